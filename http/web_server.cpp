@@ -35,6 +35,9 @@ const char XML_CGI_URI[] = "/html/xml.cgi";
 const char WEB_FOLDER_URI[] = "/html/";
 const char LIBRARY_URI[] = "/javascript/";
 const char INDEX_NAME[] = "index.htm";   // what "/" serves: "/html/index.htm"
+// Browsers ask every site for its icon at this address: the client's icon of the web folder.
+const char FAVICON_URI[] = "/favicon.ico";
+const char FAVICON_NAME[] = "favicon.svg";
 const char XML_VAR[] = "xml";
 const char ALLOW_FILE[] = "GET, HEAD";
 const char ALLOW_XML_CGI[] = "GET, POST";
@@ -399,12 +402,14 @@ int Folder_file(mg_connection* c, const char* root, const char* name, bool head)
     return HTTP_OK;
 }
 
-// The file a GET or HEAD names: "/" the index, "/html/<name>" a file of the web folder,
-// "/javascript/<name>" a file of the installed script libraries.
+// The file a GET or HEAD names: "/" the index, "/favicon.ico" the icon, "/html/<name>" a file of
+// the web folder, "/javascript/<name>" a file of the installed script libraries.
 int Static_file(mg_connection* c, const WEB_SERVER* s, const char* uri, bool head)
 {
     if (Is(uri, "/"))
         return Folder_file(c, s->folder, INDEX_NAME, head);
+    if (Is(uri, FAVICON_URI))
+        return Folder_file(c, s->folder, FAVICON_NAME, head);
     if (std::strncmp(uri, WEB_FOLDER_URI, sizeof WEB_FOLDER_URI - 1) == 0)
         return Folder_file(c, s->folder, uri + sizeof WEB_FOLDER_URI - 1, head);
     if (std::strncmp(uri, LIBRARY_URI, sizeof LIBRARY_URI - 1) == 0)

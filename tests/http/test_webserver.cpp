@@ -262,6 +262,19 @@ TEST_F(WebServer, StaticFilesStayInsideTheRoot)
     }
 }
 
+TEST_F(WebServer, TheIconIsTheWebFoldersIcon)
+{
+    // Every browser asks for /favicon.ico: without an icon in the web folder it is not found,
+    // with one it is served as the image it is.
+    EXPECT_EQ(Status_of(Served_get("/favicon.ico")), "HTTP/1.1 404 Not Found");
+    const std::string icon = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    Write(root_dir + "/html/favicon.svg", icon);
+    const std::string r = Served_get("/favicon.ico");
+    EXPECT_EQ(Status_of(r), "HTTP/1.1 200 OK");
+    EXPECT_NE(r.find("Content-Type: image/svg+xml"), std::string::npos) << r.substr(0, 200);
+    EXPECT_EQ(Body_of(r), icon);
+}
+
 TEST_F(WebServer, FilesAreServedAsTheyAreAndNeverRun)
 {
     // Scripts and server-side includes in the web folder are plain files: their bytes are sent.

@@ -151,8 +151,11 @@ class Program:
         return self.ask(f"PUTVAL {parm} {where} = {value}".replace("  ", " "), rf"\({parm}[,)]")
 
     def getval(self, parm, *idx):
+        """The stored number (a list value's text that the console adds is left out)."""
         line = self.ask(f"GETVAL {parm} {' '.join(str(i) for i in idx)}".strip(), rf"\({parm}[,)0-9 ]*\) = ")
-        return line.rsplit("=", 1)[1].strip()
+        value = line.rsplit("=", 1)[1].strip()
+        number = re.match(r"-?\d+", value)
+        return number.group(0) if number else value
 
     def getfval(self, parm, *idx):
         line = self.ask(f"GETFVAL {parm} {' '.join(str(i) for i in idx)}".strip(), rf"\({parm}[,)0-9 ]*\) = ")
@@ -164,7 +167,8 @@ class Program:
 
     def gets(self, parm, *idx):
         line = self.ask(f"GETS {parm} {' '.join(str(i) for i in idx)}".strip(), rf"\({parm}[,)0-9 ]*\) = ")
-        return line.split("=", 1)[1].strip().strip('"')
+        # The console writes the text up to its end mark, "\\0".
+        return line.split("=", 1)[1].strip().split("\\0", 1)[0]
 
     def xml(self, action, attrs=None, inner=""):
         """One request as a tool sends it (no browser headers); the reply's root element."""
@@ -214,6 +218,9 @@ PLANT = [
 def build_plant(program):
     for entry in PLANT:
         program.putval(*entry)
+    # The simulator runs the refrigeration control when asked, at one pass a second.
+    program.send("FASTALGO")
+    program.send("STARTR")
 
 
 # ---- the browser ----
@@ -274,6 +281,7 @@ class Run:
         self.driver = browser.driver
         self.shots = shots
         self.name = "start"
+        self.args = []
         self.wait = WebDriverWait(self.driver, WAIT, poll_frequency=POLL,
                                   ignored_exceptions=(StaleElementReferenceException, NoSuchElementException))
 
@@ -301,8 +309,11 @@ class Run:
 
     def go(self, fragment):
         """Opens a URL fragment of the client (#/view?...) and waits for its view."""
-        self.driver.execute_script("document.getElementById('view').dataset.ready = '0'; location.hash = arguments[0];",
-                                   fragment)
+        fragment = fragment if fragment.startswith("#") else "#" + fragment
+        self.driver.execute_script(
+            "document.getElementById('view').dataset.ready = '0';"
+            "if (location.hash === arguments[0]) window.dispatchEvent(new HashChangeEvent('hashchange'));"
+            "else location.hash = arguments[0];", fragment)
         return self.ready()
 
     def status(self):
@@ -349,6 +360,8 @@ class Run:
                     return a
             return None
         link = self.until(find, f"no tab {label!r}")
+        if "chosen" in link.get_attribute("class").split():
+            return
         self.driver.execute_script("document.getElementById('view').dataset.ready = '0'")
         link.click()
         self.ready("page")
@@ -387,8 +400,8 @@ class Run:
 
 def run(steps, argv, plant=True):
     """Runs a test's steps against a fresh program and browser; 0 when every step passed."""
-    if len(argv) != 3:
-        print(f"usage: {os.path.basename(argv[0])} QZ817 SHOT_DIR")
+    if len(argv) < 3:
+        print(f"usage: {os.path.basename(argv[0])} QZ817 SHOT_DIR [ARGS...]")
         return 2
     package = missing_package()
     if package:
@@ -406,6 +419,7 @@ def run(steps, argv, plant=True):
             build_plant(program)
         browser = Browser()
         t = Run(program, browser, shots)
+        t.args = argv[3:]
         steps(t)
         print(f"ok: {test}")
         return 0

@@ -5,6 +5,7 @@
 
 #include "Mmi/audit.h"
 #include "db/dbget.h"
+#include "db/dbinfo.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
@@ -173,6 +174,30 @@ TEST_F(WriteList, RowsItCannotHoldAreRefusedBeforeAnyCall)
     EXPECT_NE(fits.find("<operation>Failed</operation>"), std::string::npos) << fits;
     EXPECT_EQ(put_calls, 1);
     EXPECT_FLOAT_EQ(Db_getfval(rfct_mlc_kp), 1.0f);
+}
+
+TEST_F(WriteList, ATextLongerThanItsParameterIsRefusedNotCut)
+{
+    // The store name holds 15 characters: one more is refused with the reason, nothing stored.
+    Db_puts("Old name", syst_store_name);
+    const int32_t room = Db_parm_info(DBI_ELEM_SIZE, syst_store_name) - 1;
+    const auto text_row = [](const std::string& value) {
+        return "tableaddress=\"1\" index=\"0\" enterfunc=\"1\" token=\"0\" type=\"0\" pnum=\"" +
+               std::to_string(syst_store_name) + "\" value=\"" + value + "\"" + ROW1;
+    };
+    std::string body = Write(text_row(std::string(static_cast<size_t>(room) + 1, 'L')));
+    EXPECT_NE(body.find("<message>String Length of Name is too long (at most " + std::to_string(room) +
+                        " characters)</message><operation>Failed</operation>"),
+              std::string::npos)
+        << body;
+    char stored[64] = "";
+    Db_gets(stored, syst_store_name);
+    EXPECT_STREQ(stored, "Old name");
+    const std::string fits(static_cast<size_t>(room), 'F');
+    body = Write(text_row(fits));
+    EXPECT_NE(body.find("<operation>Success</operation>"), std::string::npos) << body;
+    Db_gets(stored, syst_store_name);
+    EXPECT_EQ(std::string(stored), fits);
 }
 
 TEST_F(WriteList, UnknownHandlesCallNothing)

@@ -199,6 +199,9 @@ async function renderPage(container, p, ctx) {
       title: (a.listtabname || a.value || a.name || "").trim(),
     }),
   });
+  // The request of the rows shown, for a tool that reads the same rows (it holds no credentials).
+  const shownTable = body.querySelector("table.rows");
+  if (shownTable) shownTable.dataset.request = new URLSearchParams(request).toString();
   // Keep the URL naming the tab shown, so that a reload shows the same tab.
   const shown = path.slice(0, level + 1).join(".");
   if ((p.tab || "") !== shown && ctx.alive()) {
@@ -214,6 +217,7 @@ async function renderPage(container, p, ctx) {
       if (!ctx.alive()) return;
       table.update(fresh);
       await refreshLine();
+      container.dataset.refreshes = String(Number(container.dataset.refreshes || 0) + 1);
     });
   }
 }

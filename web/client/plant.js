@@ -177,7 +177,17 @@ function navOf(sections) {
   return items;
 }
 
+// The controller's own tables, reached by name.
+const TABLES = [
+  { text: "Configuration", tn: "configure" },
+  { text: "Messages", tn: "messages" },
+  { text: "Calculations", tn: "caltable" },
+];
+
 export async function loadNavigation() {
+  setNavItems("System", TABLES.map((t) => ({
+    view: "page", params: { tn: t.tn, title: t.text }, text: t.text, object: "table:" + t.tn, indent: 0,
+  })));
   try {
     setNavItems("Plant", navOf(await plant()));
   } catch (e) {

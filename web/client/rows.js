@@ -22,6 +22,9 @@ const TIME_OF_DAY_WIDTH = 8;
 // The limits a row carries when it has none.
 const NO_MIN = -2147483648;
 const NO_MAX = 2147483647;
+// The limits a value row of a real number carries when it has none of its own.
+const REAL_NO_MIN = -32768;
+const REAL_NO_MAX = 32767;
 const FAILED_OPERATION = 21;
 
 function attrsOf(node) {
@@ -73,6 +76,7 @@ export function isEditable(a) {
 function limitsOf(a) {
   const min = Number(a.min), max = Number(a.max);
   if (a.min === undefined || a.max === undefined || min === NO_MIN || max === NO_MAX || min > max) return null;
+  if (Number(a.token) === KIND.REAL && min === REAL_NO_MIN && max === REAL_NO_MAX) return null;
   return { min, max };
 }
 
@@ -313,6 +317,7 @@ export function renderRows(container, replyRoot, opts = {}) {
       return drawRow(row);
     });
     body.replaceChildren(...trs);
+    table.dataset.count = String(rows.length);
     if (!rows.length) body.append(el("tr", { class: "empty" }, el("td", { colspan: 3 }, "No rows")));
   }
 
@@ -391,10 +396,10 @@ export function renderRows(container, replyRoot, opts = {}) {
       failure = failureText(e);
     }
     const limits = limitsText(row);
+    const reason = failure ? failure + (limits ? " (" + limits + ")" : "") : "";
     if (failure) {
-      const text = row.label + ": " + failure + (limits ? " (" + limits + ")" : "");
-      errors.set(key, failure + (limits ? " (" + limits + ")" : ""));
-      showStatus(text, "error");
+      errors.set(key, reason);
+      showStatus(row.label + ": " + reason, "error");
     } else {
       showStatus(row.label + ": Success" + (outcome.message ? " - " + outcome.message : ""), "ok");
     }
@@ -410,7 +415,7 @@ export function renderRows(container, replyRoot, opts = {}) {
     if (failure) {
       const again = body.querySelector('tr.row[data-label="' + CSS.escape(row.label) + '"] .row-error');
       if (again) {
-        again.textContent = errors.get(key) || failure;
+        again.textContent = reason;
         again.closest("tr").classList.add("refused");
         errors.delete(key);
       }

@@ -44,10 +44,22 @@ int32_t Put_by_kind(FIELD_CTX* f, const DB_ARGS& args)
 {
     int32_t status = PUT_KIND_REFUSED;
     switch (f->value_kind & VK_KIND_MASK) {
-    case VK_TEXT:
+    case VK_TEXT: {
         f->value_raw[VALUE_RAW_SIZE - 1] = '\0';
+        // A text longer than its parameter holds is refused whole: storing it would cut it.
+        const int32_t room = Db_parm_info(DBI_ELEM_TYPE, f->pnum) == DB_STRING
+                                 ? Db_parm_info(DBI_ELEM_SIZE, f->pnum) - 1
+                                 : -1;
+        if (room >= 0 && std::strlen(f->value_raw) > static_cast<size_t>(room)) {
+            item_put_status = PUT_VALUE_REFUSED;
+            item_put_msg_kind = PUT_MSG_TEXT_TOO_LONG;
+            std::snprintf(item_put_msg, sizeof item_put_msg, "String Length of Name is too long (at most %d characters)",
+                          static_cast<int>(room));
+            return PUT_VALUE_REFUSED;
+        }
         status = Db_put_core(DB_CALL_GL_PUTS, DB_STRING, f->value_raw, f->pnum, args);
         break;
+    }
     case VK_INT: {
         const int32_t v = f->ival;
         status = Db_put_core(DB_CALL_GL_PUTVAL, DB_INT, &v, f->pnum, args);

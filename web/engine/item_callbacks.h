@@ -62,6 +62,8 @@ int32_t Field_selection_dim(const FIELD_CTX* f, int32_t kind);
 // item_put_status of a point number that another point uses.
 constexpr int32_t PUT_POINT_IN_USE = 355;
 constexpr int32_t PUT_MSG_POINT_IN_USE = 4;
+// The message kind of a text longer than its parameter holds.
+constexpr int32_t PUT_MSG_TEXT_TOO_LONG = 1;
 // Largest record an array row reads.
 constexpr int32_t ARRAY_RECORD_SIZE = 128;
 

@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""Editing in the web client in headless Chromium against the real program, each change checked
+afterwards by an independent read (a Session get or an XML request): a number, a choice from its
+list texts, a time of day in the afternoon, a text; a refused value shows its reason and its
+limits and stores nothing; a text longer than its parameter is refused before it is sent; a
+circuit's manual defrost starts from its Service tab and its status shows it; a value changed in
+the database shows on the open page within its refresh, and a value being typed survives the
+refresh.
+
+Usage: browser_edit_test.py QZ817 SHOT_DIR
+"""
+import sys
+
+from browser_lib import SUPERVISOR, run, until
+
+RFCT_NAME = 1341          # a circuit's name, [suction group][circuit]
+RFCT_TARGET = 1306        # its set point
+RFCT_SENSORS = 1303       # its sensor count, 0 to 15
+RFCT_DEFR_TYPE = 1310
+HOURS_CLOSED = 4840       # the store's closing time of each weekday, hour x 100 + minute
+TUESDAY = 2
+
+
+def circuit_line(program):
+    """The circuit's summary line as a tool reads it."""
+    root = program.xml("read_kr_device_value", {"stype": 5, "combo": 5, "nodetype": 255, "arg1": 1, "arg2": 1, "arg3": 1})
+    return root.find("devicevalue").attrib
+
+
+def steps(t):
+    program = t.program
+    t.open()
+    t.ready("home")
+    t.log_in(*SUPERVISOR)
+
+    t.step("circuit 1: a number")
+    t.open_object("circuit:1:1")
+    t.tab("Settings")
+    t.edit("Target", "38.5")
+    t.status_is("Target: Success", "ok")
+    assert float(program.getfval(RFCT_TARGET, 1, 1)) == 38.5, program.getfval(RFCT_TARGET, 1, 1)
+    t.until(lambda: t.row("Target").find_element(t.By.CSS_SELECTOR, 'input[data-field="value"]').get_attribute("value") == "38.5")
+
+    t.step("a choice from its list texts")
+    t.edit("Defrost type", "Hot Gas")
+    t.status_is("Defrost type: Success", "ok")
+    assert program.getval(RFCT_DEFR_TYPE, 1, 1) == "1", program.getval(RFCT_DEFR_TYPE, 1, 1)
+    shown = t.row("Defrost type").find_element(t.By.CSS_SELECTOR, "select option:checked").text
+    assert shown == "Hot Gas", shown
+
+    t.step("a text")
+    t.edit("Name", "Dairy")
+    t.status_is("Name: Success", "ok")
+    assert program.gets(RFCT_NAME, 1, 1) == "Dairy", program.gets(RFCT_NAME, 1, 1)
+    until(lambda: circuit_line(program)["name"].startswith("Dairy"))
+
+    t.step("a text longer than the name holds is refused before it is sent")
+    since = program.mark()
+    t.edit("Name", "A" * 20)
+    t.until(lambda: "too long" in t.row_error("Name"), "no reason for a long name")
+    assert "9 characters" in t.row_error("Name"), t.row_error("Name")
+    assert "error" in t.css("#status").get_attribute("class")
+    assert program.gets(RFCT_NAME, 1, 1) == "Dairy", program.gets(RFCT_NAME, 1, 1)
+    assert not [line for line in program.lines[since:] if "write_list" in line], "the long name was sent"
+
+    t.step("a value beyond its limits shows the reason and stores nothing")
+    t.edit("Sensors", "99")
+    t.status_is("Sensors:", "error")
+    t.until(lambda: "limits 0 to 15" in t.row_error("Sensors"), "no limits with the refusal")
+    assert "Error" in t.row_error("Sensors"), t.row_error("Sensors")
+    assert program.getval(RFCT_SENSORS, 1, 1) == "1", program.getval(RFCT_SENSORS, 1, 1)
+    t.edit("Sensors", "x2")
+    t.until(lambda: "whole number" in t.row_error("Sensors"))
+
+    t.step("a time of day in the afternoon")
+    t.driver.execute_script("document.getElementById('view').dataset.ready = '0'")
+    t.nav("table:configure").click()
+    t.ready("page")
+    t.tab("Time", level=0)
+    row = t.row("Tuesday Close")
+    box = row.find_element(t.By.CSS_SELECTOR, 'input[data-field="time"]')
+    box.clear()
+    box.send_keys("10:00")
+    from selenium.webdriver.support.ui import Select
+    Select(row.find_element(t.By.CSS_SELECTOR, 'select[data-field="ampm"]')).select_by_visible_text("PM")
+    row.find_element(t.By.CSS_SELECTOR, "button.save").click()
+    t.status_is("Tuesday Close: Success", "ok")
+    assert program.getval(HOURS_CLOSED, TUESDAY) == "2200", program.getval(HOURS_CLOSED, TUESDAY)
+    t.until(lambda: t.row("Tuesday Close").find_element(t.By.CSS_SELECTOR, 'select[data-field="ampm"]').get_attribute("value") == "PM")
+    t.edit("Tuesday Close", "abc", field="time")
+    t.until(lambda: "hh:mm" in t.row_error("Tuesday Close"))
+    assert program.getval(HOURS_CLOSED, TUESDAY) == "2200"
+
+    t.step("manual defrost from the circuit's Service tab")
+    program.putval(RFCT_DEFR_TYPE, 1, 1, 4)
+    t.open_object("circuit:1:1")
+    t.tab("Service")
+    t.edit("Defrost operation", "Manual On")
+    t.status_is("Defrost operation: Success", "ok")
+    until(lambda: "Defrost" in circuit_line(program)["status"], message="the circuit is not in defrost")
+    t.until(lambda: "Defrost" in t.css("#view .dv-status").text, "the summary line does not show the defrost")
+
+    t.step("the open page follows the database within its refresh")
+    t.tab("Status")
+    program.ask(f"PUTFVAL {RFCT_TARGET} 1 1 = 41.5", r"\S")
+    t.until(lambda: "41.5" in t.css("#view .dv-setpoint").text, "the set point never showed")
+
+    t.step("a value being typed survives a refresh")
+    t.tab("Service")
+    row = t.row("Max Manual Defrost Time")
+    box = row.find_element(t.By.CSS_SELECTOR, 'input[data-field="value"]')
+    box.clear()
+    box.send_keys("77")
+    before = int(t.css("#view").get_attribute("data-refreshes") or 0)
+    t.until(lambda: int(t.css("#view").get_attribute("data-refreshes") or 0) >= before + 2, "the tab was not refreshed")
+    typed = t.row("Max Manual Defrost Time").find_element(t.By.CSS_SELECTOR, 'input[data-field="value"]').get_attribute("value")
+    assert typed == "77", typed
+
+    t.step("no script errors")
+    errors = t.browser.console_errors()
+    assert not errors, errors
+
+
+if __name__ == "__main__":
+    sys.exit(run(steps, sys.argv))

@@ -1,0 +1,155 @@
+#!/usr/bin/python3
+"""The web client's log-in in headless Chromium against the real program: nothing is offered
+before a log-in or to a wrong code (told at once with the controller's error text), a user of a
+low row sees the rows read-only, the supervisor gets editors, and a log-out forgets the code,
+which never reaches storage or the URL.  A page of another site that the technician opens first
+posts changes to the controller (as a form and as text/plain, with the factory code): they are
+refused and change nothing.  The icon and every client file are served.
+
+Usage: browser_login_test.py QZ817 SHOT_DIR
+"""
+import html
+import http.server
+import re
+import sys
+import threading
+import urllib.request
+
+from browser_lib import SUPERVISOR, WAIT, run
+
+# A user of the "Alarms" row (7): account 51 with a code of its own.
+ALARMS_USER = ("51", "24680")
+AUTH_CODES = 4826
+ACCT_CODES = 4827
+ALARMS_ROW = 7
+
+# The foreign site: its pages post a store-name change to the controller as soon as they load.
+FOREIGN_PAGE = """<!DOCTYPE html><html><body>
+<form id="f" method="post" enctype="{enctype}" action="{action}">
+<input type="hidden" name="xml" value="{xml}"></form>
+<script>document.getElementById("f").submit();</script></body></html>"""
+
+
+class ForeignSite:
+    """A web server of another site (localhost on a port of its own) with the attacking pages."""
+
+    def __init__(self, controller, xml):
+        pages = {
+            "/form.htm": FOREIGN_PAGE.format(enctype="application/x-www-form-urlencoded",
+                                             action=controller + "/html/xml.cgi", xml=html.escape(xml)),
+            "/plain.htm": FOREIGN_PAGE.format(enctype="text/plain", action=controller + "/html/xml.cgi",
+                                              xml=html.escape(xml)),
+        }
+
+        class Pages(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                body = pages.get(self.path, "").encode()
+                self.send_response(200 if body else 404)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Pages)
+        self.base = f"http://localhost:{self.server.server_address[1]}"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def store_name(program):
+    return program.xml("read_units").findtext("store_name")
+
+
+def steps(t):
+    program = t.program
+    program.putval(AUTH_CODES, ALARMS_ROW, ALARMS_USER[1])
+    program.putval(ACCT_CODES, ALARMS_ROW, 1, ALARMS_USER[0])
+
+    t.step("a page of another site")
+    before = store_name(program)
+    assert before != "Hacked", before
+    attack = (f'<cmd action="write_unit" acct="{SUPERVISOR[0]}" auth="{SUPERVISOR[1]}">'
+              "<store_name>Hacked</store_name></cmd>")
+    foreign = ForeignSite(program.base, attack)
+    try:
+        since = program.mark()
+        for page in ("/form.htm", "/plain.htm"):
+            t.driver.get(foreign.base + page)
+            t.until(lambda: t.driver.current_url.startswith(program.base))
+            t.until(lambda: 'error="69"' in t.driver.page_source)
+            assert store_name(program) == before, f"{page} changed the store name to {store_name(program)}"
+        # The console tells of it (one line a minute at most).
+        program.wait_for(r"write_unit from .* refused: a page of another site asked for it", since)
+    finally:
+        foreign.stop()
+
+    t.step("the client is served")
+    t.browser.console_errors()   # what the foreign pages logged
+    t.open()
+    t.ready("home")
+    assert t.driver.title.endswith("QZ817"), t.driver.title
+    # The page's language follows the browser's.
+    assert t.driver.execute_script("return document.documentElement.lang") == "en"
+
+    t.step("before a log-in: rows without editors")
+    t.open_object("rack:1")
+    t.tab("Settings")
+    t.row("Neutral zone")
+    assert not t.all("#view input[data-field], #view select[data-field]"), "editors before a log-in"
+    assert t.all("#view tr.row.readonly"), "editable rows do not look read-only"
+
+    t.step("a wrong code")
+    t.log_in(SUPERVISOR[0], "11111", expect_ok=False)
+    t.status_is("Error 15: Error in User Authorization", "error")
+    assert not t.css("#logout").is_displayed(), "a wrong code is shown as logged in"
+    assert not t.all("#view input[data-field], #view select[data-field]"), "editors for a wrong code"
+    assert t.css("#code").get_attribute("value") == "", "the code stays in its field"
+
+    t.step("a user of the Alarms row")
+    t.log_in(*ALARMS_USER)
+    text = t.css("#user-text").text
+    assert "Alarms" in text and "7" in text, text
+    t.row("Neutral zone")
+    assert not t.all("#view input[data-field], #view select[data-field]"), "editors for a row-7 user"
+    assert t.all("#view tr.row.readonly"), "editable rows do not look read-only"
+    t.log_out()
+
+    t.step("the supervisor")
+    t.log_in(*SUPERVISOR)
+    text = t.css("#user-text").text
+    assert "Supervisor" in text, text
+    t.row("Neutral zone").find_element(t.By.CSS_SELECTOR, 'input[data-field="value"]')
+    assert t.all("#view button.save"), "no save buttons"
+    kept = t.driver.execute_script(
+        "return JSON.stringify([Object.assign({}, localStorage), Object.assign({}, sessionStorage), "
+        "document.cookie, location.href, history.length])")
+    assert SUPERVISOR[1] not in kept, f"the code was kept: {kept}"
+
+    t.step("a log-out forgets the code")
+    t.log_out()
+    assert not t.all("#view input[data-field], #view select[data-field]"), "editors after a log-out"
+    assert t.css("#user").get_attribute("hidden") is not None
+    # A request the client makes now carries no user.
+    sent = t.driver.execute_async_script(
+        "const done = arguments[0]; import('/html/api.js').then((api) => "
+        "api.ask('getauth').then((r) => done(new XMLSerializer().serializeToString(r)), (e) => done(String(e))));")
+    assert "auth=" not in sent and SUPERVISOR[1] not in sent, sent
+
+    t.step("the icon is served")
+    for path in ("/html/favicon.svg", "/favicon.ico"):
+        with urllib.request.urlopen(program.base + path, timeout=WAIT) as reply:
+            assert reply.status == 200 and reply.headers["Content-Type"].startswith("image/"), path
+
+    t.step("no script errors")
+    errors = [e for e in t.browser.console_errors() if "/html/xml.cgi" not in e.get("message", "")]
+    assert not errors, errors
+
+
+if __name__ == "__main__":
+    sys.exit(run(steps, sys.argv))
