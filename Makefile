@@ -67,6 +67,7 @@ bench: configure
 	@bench/bench_dbstartup.sh build/win/qz817 build/bench/bench_dbstartup
 	@bench/bench_web.sh build/win/qz817 build/bench/web_load
 	@bench/bench_web_wrk.sh build/win/qz817
+	@/usr/bin/python3 bench/bench_browser.py build/win/qz817
 	@/usr/bin/python3 bench/bench_web_views.py build/win/qz817
 
 # Every target runs for FUZZ_SECONDS from its seeds (fuzz/corpus/<target>, with the inputs found

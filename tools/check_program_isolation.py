@@ -8,7 +8,8 @@ program cannot register them, and a front end of the test talks to the user's si
 
 - A shell script of a program test sources tests/win/program_lib.sh, which exports QZ817_LINK_DIR
   as a folder below the script's scratch folder; no script sets, clears or drops it itself.
-- A Python script of a program test puts QZ817_LINK_DIR into the environment of its program.
+- A Python script of a program test puts QZ817_LINK_DIR into the environment of its program, itself
+  or through a harness module beside it that it imports (tests/web/browser_lib.py).
 - A C++ source that starts the built program or relay (it names QZ817_BIN or RELAY_BIN) puts
   QZ817_LINK_DIR into the environment of what it starts.
 
@@ -29,6 +30,7 @@ LIB_EXPORTS = re.compile(r'^\s*export\s[^\n]*\bQZ817_LINK_DIR="\$work/', re.M)
 # A script of its own that sets, clears or drops the folder (QZ817_LINK_DIR=..., unset, env -u).
 SCRIPT_TOUCHES = re.compile(r'\bQZ817_LINK_DIR=|\bunset\s[^\n#]*\bQZ817_LINK_DIR\b|-u\s*QZ817_LINK_DIR\b')
 PY_SETS = re.compile(r'\bQZ817_LINK_DIR\s*=')
+PY_IMPORTS = re.compile(r'^\s*(?:from|import)\s+(\w+)', re.M)
 CPP_STARTS = re.compile(r'\b(QZ817_BIN|RELAY_BIN)\b')
 CPP_SETS = re.compile(r'"QZ817_LINK_DIR=')
 
@@ -50,7 +52,10 @@ def check_script(path, rel):
             if SCRIPT_TOUCHES.search(line):
                 faults.append(f"{rel}:{n}: sets or drops QZ817_LINK_DIR itself; {LIB} gives the folder")
     elif path.suffix == ".py":
-        if not PY_SETS.search(text):
+        harnesses = [path.parent / f"{name}.py" for name in PY_IMPORTS.findall(text)]
+        harness_sets = any(h.is_file() and PY_SETS.search(h.read_text(encoding="utf-8", errors="replace"))
+                           for h in harnesses)
+        if not PY_SETS.search(text) and not harness_sets:
             faults.append(f"{rel}: starts its program without QZ817_LINK_DIR (a link folder of its own)")
     return faults
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The program-test check passes a tree whose program tests take their link folder from the shared
 helper and reports a script that starts its programs without it, one that sets or drops the
-folder itself, a Python script and a C++ source that start a program without it, and a helper that
-gives no folder."""
+folder itself, a Python script (also one whose harness module lacks it) and a C++ source that start
+a program without it, and a helper that gives no folder."""
 import json
 import pathlib
 import subprocess
@@ -32,6 +32,11 @@ CASES = [
      "a.sh:5: sets or drops QZ817_LINK_DIR"),
     ("a Python script without it", {"b.py": "env = dict(os.environ)\n"}, ["b.py"], 1,
      "b.py: starts its program without QZ817_LINK_DIR"),
+    ("a Python script whose harness gives it", {"t/b.py": "from harness import run\n", "t/harness.py": GOOD_PY},
+     ["t/b.py"], 0, "all 1 program tests (1 scripts)"),
+    ("a Python script whose harness lacks it",
+     {"t/b.py": "from harness import run\n", "t/harness.py": "env = dict(os.environ)\n"}, ["t/b.py"], 1,
+     "t/b.py: starts its program without QZ817_LINK_DIR"),
     ("a C++ spawn without it", {"tests/link/p.cpp": 'posix_spawn(&pid, RELAY_BIN, 0, 0, argv, environ);\n'}, [], 1,
      "tests/link/p.cpp: starts the program or relay without QZ817_LINK_DIR"),
     ("a helper without the folder", {"tests/win/program_lib.sh": "work=$(mktemp -d)\n", "a.sh": GOOD_SH},

@@ -94,6 +94,9 @@ function drawDeviceLine(box, line) {
   box.hidden = false;
 }
 
+// The page last shown: its tab strip and summary line replies.
+let lastPage = null;
+
 async function renderPage(container, p, ctx) {
   const selection = selectionOf(p);
   const path = (p.tab || "").split(".").filter((x) => x !== "").map(Number);
@@ -111,9 +114,18 @@ async function renderPage(container, p, ctx) {
 
   const [action, attrs] = stripRequest(p, selection);
   const wantsLine = Boolean(p.s);
-  const lineRequest = wantsLine ? ask("read_kr_device_value", selection, { signal: ctx.signal }) : null;
-  const stripRoot = await ask(action, attrs, { signal: ctx.signal });
+  // Another tab of the page just shown: its strip and summary line are those already read.
+  const key = action + " " + JSON.stringify(attrs);
+  const sameObject = ctx.from && ctx.from.id === "page" && lastPage && lastPage.key === key;
+  const lineRequest = !wantsLine ? null
+    : sameObject && lastPage.line ? Promise.resolve(lastPage.line)
+      : ask("read_kr_device_value", selection, { signal: ctx.signal });
+  const stripRoot = sameObject ? lastPage.strip : await ask(action, attrs, { signal: ctx.signal });
   if (!ctx.alive()) return;
+  lastPage = { key, strip: stripRoot, line: null };
+  if (lineRequest) lineRequest.then((root) => {
+    if (lastPage && lastPage.key === key) lastPage.line = root;
+  }, () => {});
   let strip = stripOf(stripRoot);
   const title = p.title || (p.tn ? p.tn : "");
   if (lineRequest) {
@@ -187,8 +199,9 @@ async function renderPage(container, p, ctx) {
   }
   const refreshLine = async () => {
     if (!wantsLine) return;
-    const l = deviceLine(await ask("read_kr_device_value", selection, { signal: ctx.signal }));
-    if (ctx.alive()) drawDeviceLine(line, l);
+    const root = await ask("read_kr_device_value", selection, { signal: ctx.signal });
+    if (lastPage && lastPage.key === key) lastPage.line = root;
+    if (ctx.alive()) drawDeviceLine(line, deviceLine(root));
   };
   const table = renderRows(body, root, {
     request,

@@ -13,7 +13,7 @@ const GROUPS = ["Plant", "Alarms", "History", "Schedules", "Users", "Files", "Sy
 const views = new Map();
 const navItems = new Map();   // group -> [{ view, params, text, object, indent, title }]
 let defaultView = null;
-let current = null;           // { id, leave: [fn], abort: AbortController, alive }
+let current = null;           // { id, params, leave: [fn], abort: AbortController, alive }
 
 // def: { title, group, order, minLevel, render(container, params, ctx) -> cleanup | undefined }.
 // minLevel: the lowest authorization row (1 highest .. 7) that sees the view; none: everybody.
@@ -89,14 +89,16 @@ async function route() {
   const { id, params: p } = parseHash();
   const view = views.get(id) || views.get(defaultView);
   if (!view) return;
+  const from = current ? { id: current.id, params: current.params } : null;
   endCurrent();
-  const state = { id: view.id, leave: [], abort: new AbortController(), alive: true };
+  const state = { id: view.id, params: p, leave: [], abort: new AbortController(), alive: true };
   current = state;
   const old = document.getElementById("view");
   const container = el("section", { id: "view", dataset: { view: view.id, ready: "0" } });
   old.replaceWith(container);
   markNav();
   const ctx = {
+    from,                      // the view shown before this one, and its parameters
     signal: state.abort.signal,
     alive: () => state.alive,
     ready: () => {

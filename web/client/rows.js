@@ -177,20 +177,6 @@ function timeEditor(row) {
   };
 }
 
-// A date (and time) as the display writes it, sent as text.
-function dateEditor(row) {
-  const input = el("input", { type: "text", size: 18, value: shownValue(row.a).trim(), dataset: { field: "date" } });
-  return {
-    node: [input],
-    input,
-    read() {
-      const text = input.value.trim();
-      if (!/\d/.test(text)) throw new Error("Enter a date as the controller shows it");
-      return { value: text };
-    },
-  };
-}
-
 function maskEditor(row) {
   const a = row.a;
   const mask = Number(a.iVal) || 0;
@@ -263,7 +249,9 @@ function editorOf(row) {
     return (Number(a.type) & VALUE_KIND_MASK) === VALUE_TEXT ? textEditor(row) : numberEditor(row);
   case KIND.TIME:
   case KIND.TIME2:
-    return Number(a.width) > TIME_OF_DAY_WIDTH ? dateEditor(row) : timeEditor(row);
+    // A date and time is stored from its number, which the row's text does not give back:
+    // it is shown, not edited here.
+    return Number(a.width) > TIME_OF_DAY_WIDTH ? null : timeEditor(row);
   case KIND.MASK:
     return row.choices.length ? maskEditor(row) : null;
   case KIND.POINT:
