@@ -176,9 +176,18 @@ def bench_alarms(binary, rounds):
         for k in range(rounds):
             d.execute_script("location.hash = '#/home';")
             until(lambda: d.execute_script("return document.querySelector('#view[data-ready=\"1\"]') !== null"))
-            d.execute_script("window.qzT0 = performance.now(); location.hash = '#/alarms?list=cleared&n=' + arguments[0];", k)
-            until(lambda: d.execute_script("return document.querySelector('#view[data-view=alarms][data-ready=\"1\"]') !== null"), 120)
-            ms = d.execute_script("return performance.now() - window.qzT0;")
+            # The moment the view is drawn is taken in the page (a watch on the view's mark), not
+            # by the driver's polling.
+            d.execute_script("""
+                window.qzDone = null;
+                const watch = new MutationObserver(() => {
+                  const v = document.querySelector('#view[data-view=alarms][data-ready="1"]');
+                  if (v && window.qzDone === null) { window.qzDone = performance.now() - window.qzT0; watch.disconnect(); }
+                });
+                watch.observe(document.body, { subtree: true, attributes: true, childList: true });
+                window.qzT0 = performance.now();
+                location.hash = '#/alarms?list=cleared&n=' + arguments[0];""", k)
+            ms = until(lambda: d.execute_script("return window.qzDone;"), 120)
             rows = len(d.find_elements("css selector", "table.alarm-list tr.alarm"))
             assert rows == LOG_FULL, rows
             times.append(ms)

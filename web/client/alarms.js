@@ -8,7 +8,7 @@
 import { ask, mayWrite, onSession, childText } from "./api.js";
 import { registerView, go } from "./router.js";
 import { every } from "./live.js";
-import { el, showStatus, failureText } from "./ui.js";
+import { el, esc, showStatus, failureText } from "./ui.js";
 import { showTable, sectionStrip } from "./tables.js";
 
 // How often the lists and the header's count are read again.
@@ -123,24 +123,20 @@ function startCount() {
 
 // ---- the view ----
 
+// The list as one table; a full log is 250 rows, written as one piece of markup (every text
+// escaped) and opened through one handler of the table.
 function listTable(records, list, onOpen) {
-  const body = el("tbody", {}, records.map((r) => el("tr", {
-    class: "alarm",
-    dataset: { ref: r.ref },
-    tabindex: "0",
-    onclick: () => onOpen(r.ref),
-    onkeydown: (e) => {
-      if (e.key === "Enter") onOpen(r.ref);
-    },
-  },
-  el("td", { class: "date" }, [r.date, r.time].filter((s) => s).join(" ")),
-  el("td", { class: "source" }, r.source),
-  el("td", { class: "text" }, r.text),
-  el("td", { class: "value" }, r.value.text),
-  el("td", { class: "unit" }, r.value.unit),
-  el("td", { class: "state" }, r.status))));
+  const cell = (cls, text) => '<td class="' + cls + '">' + esc(text) + "</td>";
+  const body = el("tbody");
+  body.innerHTML = records.map((r) => '<tr class="alarm" tabindex="0" data-ref="' + esc(r.ref) + '">' +
+    cell("date", [r.date, r.time].filter((s) => s).join(" ")) + cell("source", r.source) + cell("text", r.text) +
+    cell("value", r.value.text) + cell("unit", r.value.unit) + cell("state", r.status) + "</tr>").join("");
   if (!records.length) body.append(el("tr", { class: "empty" }, el("td", { colspan: 6 }, "No " + list.title.toLowerCase() + " alarms")));
-  return el("table", { class: "alarm-list", dataset: { list: list.id } },
+  const open = (e) => {
+    const tr = e.target.closest("tr.alarm");
+    if (tr && (e.type === "click" || e.key === "Enter")) onOpen(tr.dataset.ref);
+  };
+  return el("table", { class: "alarm-list", dataset: { list: list.id }, onclick: open, onkeydown: open },
     el("thead", {}, el("tr", {}, ["Date", "Source", "Alarm", "Value", "Unit", "State"].map((h) => el("th", {}, h)))),
     body);
 }
