@@ -66,9 +66,8 @@ def steps(t):
     detail = p.xml("alarm_detail", {"current": ref, "expanded": "2"})
     value = detail.find("value")
     cells = {c.get_attribute("class"): c.text.strip() for c in row.find_elements(t.By.TAG_NAME, "td")}
-    assert cells["value"] == value.text.strip(), (cells, value.text)
-    assert f"{TRIPPED}.0" in cells["value"], cells
-    assert cells["unit"] == value.get("units").strip() and cells["unit"], (cells, value.attrib)
+    assert cells["value"] == value.get("parval").strip() == f"{TRIPPED}.0", (cells, value.attrib)
+    assert cells["unit"] == value.get("units").strip() == "psi", (cells, value.attrib)
     assert cells["text"] == detail.find("name").text.strip(), cells
     assert cells["date"].startswith(detail.find("occurDate").text.strip()), cells
     t.until(lambda: t.css("#alarm-count").get_attribute("data-count") == "1", "the header's count never read 1")

@@ -60,10 +60,14 @@ export async function details(refs, signal) {
   return records;
 }
 
+// A value of the record: its number and unit where it has a unit (the text then repeats the
+// unit), else its text ("On", "Trip").
 function valueOf(node, name) {
   const v = childrenNamed(node, name)[0];
   if (!v) return { text: "", unit: "" };
-  return { text: v.textContent.trim(), unit: (v.getAttribute("units") || "").trim() };
+  const unit = (v.getAttribute("units") || "").trim();
+  const number = (v.getAttribute("parval") || "").trim();
+  return { text: unit && number ? number : v.textContent.trim(), unit };
 }
 
 function recordOf(node) {
