@@ -5,7 +5,7 @@ list texts, a time of day in the afternoon, a text; a refused value shows its re
 limits and stores nothing; a text longer than its parameter is refused before it is sent; a
 circuit's manual defrost starts from its Service tab and its status shows it; a value changed in
 the database shows on the open page within its refresh, and a value being typed survives the
-refresh.
+refresh; the page fits a 1024x768 screen and a tablet.
 
 Usage: browser_edit_test.py QZ817 SHOT_DIR
 """
@@ -115,6 +115,15 @@ def steps(t):
     t.until(lambda: int(t.css("#view").get_attribute("data-refreshes") or 0) >= before + 2, "the tab was not refreshed")
     typed = t.row("Max Manual Defrost Time").find_element(t.By.CSS_SELECTOR, 'input[data-field="value"]').get_attribute("value")
     assert typed == "77", typed
+
+    t.step("the page fits a 1024x768 screen and a tablet")
+    t.tab("Settings")
+    for width, height in ((1024, 768), (768, 1024)):
+        t.driver.set_window_size(width, height)
+        overflow = t.until(lambda: t.driver.execute_script(
+            "return [document.documentElement.scrollWidth, window.innerWidth]"))
+        assert overflow[0] <= overflow[1], f"{width}x{height}: the page is {overflow[0]} px wide in {overflow[1]}"
+        assert t.css("nav").is_displayed() and t.row("Target").is_displayed()
 
     t.step("no script errors")
     errors = t.browser.console_errors()

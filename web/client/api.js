@@ -154,10 +154,15 @@ export async function ask(action, attrs = {}, opts = {}) {
   return root;
 }
 
+// The child elements of a reply element that have a name.
+export function childrenNamed(node, name) {
+  return Array.from(node.children).filter((c) => c.nodeName === name);
+}
+
 // The text of a child element of a reply, "" when there is none.
 export function childText(node, name) {
-  for (const c of node.children) if (c.nodeName === name) return c.textContent;
-  return "";
+  const child = childrenNamed(node, name)[0];
+  return child ? child.textContent : "";
 }
 
 // Log-in: the controller checks the account and code and tells the user's row; a pair it does not

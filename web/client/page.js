@@ -7,7 +7,7 @@
 // object, the page and the tab path, so every page can be reloaded, bookmarked and sent.
 // Tabs that the controller marks as refreshing are read again while the page is visible.
 
-import { ask } from "./api.js";
+import { ask, childrenNamed } from "./api.js";
 import { registerView, go, href, params as currentParams } from "./router.js";
 import { renderRows } from "./rows.js";
 import { every } from "./live.js";
@@ -49,10 +49,6 @@ function stripRequest(p, selection) {
   // The object's page follows the node type of its controller for HVAC units.
   if (p.pn) attrs.nodetype = p.pn;
   return ["read_status", attrs];
-}
-
-function childrenNamed(node, name) {
-  return Array.from(node.children).filter((c) => c.nodeName === name);
 }
 
 export function stripOf(root) {

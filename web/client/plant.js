@@ -6,7 +6,7 @@
 // network nodes page).  Only configured objects are listed, in the order of
 // the controller's menus.  The navigation and the store overview are built from these replies.
 
-import { ask } from "./api.js";
+import { ask, childText } from "./api.js";
 import { registerView, setNavItems, href } from "./router.js";
 import { el, showStatus, failureText } from "./ui.js";
 
@@ -19,11 +19,6 @@ const SUCTION_GROUPS = 5;
 const PARM_GROUP_INDEX = 1011;
 const PARM_PACK_NODE = 4283;
 const PARM_CIRCUITS = 1301;
-
-function childText(node, name) {
-  for (const c of node.children) if (c.nodeName === name) return c.textContent;
-  return "";
-}
 
 function devices(root) {
   return Array.from(root.children).filter((c) => c.nodeName === "device").map((d) => {
@@ -64,7 +59,6 @@ function refrigeration(rows, numbers) {
   let rack = 0;
   let places = [];     // suction groups of the rack without a pack controller, in place order
   let group = 0;
-  let circuit = 0;
   let circuitRows = [];
   const flushCircuits = () => {
     // One row per circuit when the counts agree; otherwise a circuit's cases follow each other.
@@ -101,14 +95,12 @@ function refrigeration(rows, numbers) {
       flushCircuits();
       group = row.a.arg2 ? Number(row.a.arg2) : places.shift() || 0;
       if (row.a.arg2) places = places.filter((s) => s !== group);
-      circuit = 0;
       out.push({ kind: "group", object: "group:" + group, text: row.name, indent: 1, row, params: objectParams("4", "2", [group], { title: row.name }) });
       break;
     }
     case "EVAP":
     case "EVAPIO":
       circuitRows.push(row);
-      ++circuit;
       break;
     default:
       break;

@@ -6,7 +6,7 @@
 // then reads the tab again; a refusal shows its reason and the row's limits.  A text longer than
 // the parameter holds is refused here, before it is sent, never cut.
 
-import { ask, mayWrite, errorText, ERROR_NAME_TOO_LONG } from "./api.js";
+import { ask, mayWrite, errorText, childrenNamed, ERROR_NAME_TOO_LONG } from "./api.js";
 import { el, showStatus, failureText } from "./ui.js";
 import { href } from "./router.js";
 
@@ -31,10 +31,6 @@ function attrsOf(node) {
   const out = {};
   for (const a of node.attributes) out[a.name] = a.value;
   return out;
-}
-
-function childrenNamed(node, name) {
-  return Array.from(node.children).filter((c) => c.nodeName === name);
 }
 
 // The rows of a list reply, with their choices.
@@ -281,6 +277,11 @@ function writeAttrs(request, a, entered) {
   return Object.assign(attrs, entered);
 }
 
+// Draws the rows of a read_list reply into container.  opts.request: the attributes of the read
+// (the page's selection, "tableaddress" and "index"), which a save sends back with the row;
+// opts.reread: reads the tab again (default: read_list with opts.request); opts.onSaved(root,
+// outcome): after a save and its re-read; opts.linkHref(row attributes): where a link row leads.
+// Returns { update(root) } to redraw from a newer reply (rows being typed in are kept) and rows().
 export function renderRows(container, replyRoot, opts = {}) {
   const request = opts.request || {};
   const reread = opts.reread || (() => ask("read_list", request));
