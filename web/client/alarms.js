@@ -5,7 +5,7 @@
 // acknowledge and clear where the user's level allows, the alarm set-up and routing pages, and
 // the count of active alarms in the header of every page.
 
-import { ask, mayWrite, onSession, childText } from "./api.js";
+import { ask, mayWrite, onSession, childText, childrenNamed } from "./api.js";
 import { registerView, go } from "./router.js";
 import { every } from "./live.js";
 import { el, esc, showStatus, failureText } from "./ui.js";
@@ -32,9 +32,6 @@ const SETUP = [
   { id: "routing", title: "Routing", table: "alarm_route" },
 ];
 
-function childrenNamed(node, name) {
-  return Array.from(node.children).filter((c) => c.nodeName === name);
-}
 
 // The three lists of the summary: references, newest first.
 export function summaryLists(root) {

@@ -6,7 +6,7 @@
 // the system report (read_report writes it as report.txt in the web folder; the browser then
 // downloads that file).
 
-import { ask, childText } from "./api.js";
+import { ask, childText, childrenNamed } from "./api.js";
 import { registerView } from "./router.js";
 import { el, showStatus, failureText } from "./ui.js";
 import { showTable, sectionStrip } from "./tables.js";
@@ -25,9 +25,6 @@ const DEVICE_FILES_TAB = 1;
 const INFO_INDEX = { info: 0, audit: 1, calc: 2 };
 const REPORT_URL = "/html/";
 
-function childrenNamed(node, name) {
-  return Array.from(node.children).filter((c) => c.nodeName === name);
-}
 
 // The file names of a file list's rows (the first word of each row's label, the header row
 // "Files (n)" left out).

@@ -6,7 +6,7 @@
 // per point (the system's charting library, served under /javascript/), and the same samples as
 // a table.  Alarms of the log that tripped within the period are marked on the graph.
 
-import { ask, childText } from "./api.js";
+import { ask, childText, childrenNamed } from "./api.js";
 import { registerView, go } from "./router.js";
 import { el, showStatus } from "./ui.js";
 
@@ -31,9 +31,6 @@ const LATEST_MARGIN_S = 5;
 // Epoch seconds to the milliseconds of a Date.
 const MS_PER_SECOND = 1000;
 
-function childrenNamed(node, name) {
-  return Array.from(node.children).filter((c) => c.nodeName === name);
-}
 
 // ---- the charting library, loaded once from its installed place ----
 

@@ -6,7 +6,7 @@
 // Times are edited as hours and minutes, days as the weekday letters; the controller checks
 // every change and its refusal is shown with its reason.
 
-import { ask, mayWrite, childText } from "./api.js";
+import { ask, mayWrite, childText, childrenNamed } from "./api.js";
 import { registerView } from "./router.js";
 import { el, showStatus, failureText } from "./ui.js";
 import { sectionStrip } from "./tables.js";
@@ -27,9 +27,6 @@ const ENTRIES_DEFROST = 12;
 const ENTRIES_OTHER = 8;
 const DEFROST_USAGES = ["Defrost", "Coord Defrost"];
 
-function childrenNamed(node, name) {
-  return Array.from(node.children).filter((c) => c.nodeName === name);
-}
 
 // "hh:mm" of an <open>/<close> element with hour and minute children.
 function hhmm(node) {

@@ -3,13 +3,10 @@
 // Users: the controller's named users and the level each holds (get_users), and the logged-in
 // user's own account, row and level name (getauth at log-in).  Passwords are never sent.
 
-import { ask, session } from "./api.js";
+import { ask, session, childrenNamed } from "./api.js";
 import { registerView } from "./router.js";
 import { el } from "./ui.js";
 
-function childrenNamed(node, name) {
-  return Array.from(node.children).filter((c) => c.nodeName === name);
-}
 
 async function render(container, params, ctx) {
   const root = await ask("get_users", {}, { signal: ctx.signal });
