@@ -28,6 +28,9 @@ const KINDS = new Map([
 ]);
 // A page that ends this close to the controller's clock is its last one.
 const LATEST_MARGIN_S = 5;
+// Pages of one point asked at once (the controller answers one request at a time; asking a few
+// ahead saves the round trips between them).
+const PAGES_AT_ONCE = 6;
 // Epoch seconds to the milliseconds of a Date.
 const MS_PER_SECOND = 1000;
 
@@ -114,39 +117,57 @@ export async function loggedPoints(signal) {
   return points;
 }
 
-// The samples of one point from `start` to `stop` (epochs), following the pages: each page
-// starts one sample after the last one of the page before.
+// One page of samples of a point from `from` (an epoch): its first time, step, samples (null
+// for a mark such as " -----"), last time and unit.
+async function historyPage(point, from, rate, clock, signal) {
+  const f = wallFields(from, clock);
+  const root = await ask("read_history", { hist_index: point.ldp, sample_rate: rate }, {
+    signal,
+    children: [["starttime", {}, Object.entries(f).map(([k, v]) => [k, {}, String(v)])]],
+  });
+  const step = Number(root.getAttribute("real_sample_rate")) || rate;
+  const data = childrenNamed(root, "data")[0];
+  const ys = (data ? childrenNamed(data, "y") : []).map((y) => {
+    const text = y.textContent.trim();
+    const v = Number(text);
+    return text === "" || !Number.isFinite(v) ? null : v;
+  });
+  const startNode = childrenNamed(root, "starttime")[0];
+  const first = startNode ? Number(childText(startNode, "epoch")) || from : from;
+  const stopNode = childrenNamed(root, "stoptime")[0];
+  const last = stopNode ? Number(childText(stopNode, "epoch")) : first + (ys.length - 1) * step;
+  return { first, step, ys, last, unit: childText(root, "unit").trim() };
+}
+
+// The samples of one point from `start` to `stop` (epochs).  The first page tells how many
+// samples a page holds; the pages that follow it, each starting one sample after the one
+// before, until the period or the controller's clock is reached, are then asked a few at once.
 export async function samplesOf(point, start, stop, rate, clock, signal) {
-  const times = [];
-  const values = [];
-  let unit = point.unit;
-  let from = start;
-  let step = rate;
-  while (from <= stop) {
-    const f = wallFields(from, clock);
-    const root = await ask("read_history", { hist_index: point.ldp, sample_rate: rate }, {
-      signal,
-      children: [["starttime", {}, Object.entries(f).map(([k, v]) => [k, {}, String(v)])]],
-    });
-    step = Number(root.getAttribute("real_sample_rate")) || rate;
-    unit = childText(root, "unit").trim() || unit;
-    const data = childrenNamed(root, "data")[0];
-    const ys = data ? childrenNamed(data, "y") : [];
-    const startNode = childrenNamed(root, "starttime")[0];
-    const first = startNode ? Number(childText(startNode, "epoch")) || from : from;
-    ys.forEach((y, k) => {
-      const t = first + k * step;
-      if (t > stop) return;
-      const v = Number(y.textContent.trim());
-      times.push(t);
-      values.push(y.textContent.trim() === "" || !Number.isFinite(v) ? null : v);
-    });
-    const stopNode = childrenNamed(root, "stoptime")[0];
-    const last = stopNode ? Number(childText(stopNode, "epoch")) : first + (ys.length - 1) * step;
-    if (!ys.length || !(last >= from) || last + LATEST_MARGIN_S >= clock.epoch) break;
-    from = last + step;
+  const head = await historyPage(point, start, rate, clock, signal);
+  const pages = [head];
+  const span = head.ys.length * head.step;
+  const complete = (page) => !page.ys.length || page.last + LATEST_MARGIN_S >= clock.epoch;
+  if (!complete(head) && head.last >= start) {
+    const starts = [];
+    for (let t = head.first + span; t <= stop && t < clock.epoch; t += span) starts.push(t);
+    let next = 0;
+    const worker = async () => {
+      while (next < starts.length) {
+        const at = starts[next++];
+        pages.push(await historyPage(point, at, rate, clock, signal));
+      }
+    };
+    await Promise.all(Array.from({ length: Math.min(PAGES_AT_ONCE, starts.length) }, worker));
   }
-  return { times, values, unit, step };
+  const samples = new Map();
+  for (const page of pages) {
+    page.ys.forEach((v, k) => {
+      const t = page.first + k * page.step;
+      if (t >= start && t <= stop) samples.set(t, v);
+    });
+  }
+  const times = [...samples.keys()].sort((x, y) => x - y);
+  return { times, values: times.map((t) => samples.get(t)), unit: head.unit || point.unit, step: head.step };
 }
 
 // One row per time stamp of any point: [Date, value of point 1, ...] (null where a point has no
