@@ -35,20 +35,22 @@ TEST(WebClient, WritesMissingAndOldCopiesAndLeavesOtherFilesAlone)
     char pattern[] = "/tmp/qz_client_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path dir = pattern;
-    ASSERT_EQ(web_client_file_count, 3);
-    EXPECT_EQ(Web_client_write(dir.c_str()), 3);
+    // The page, its style, its icon and its modules, each written.
+    for (const char* name : {"index.htm", "app.css", "favicon.svg", "main.js", "api.js", "router.js", "rows.js"})
+        ASSERT_NE(Embedded(name), "") << name;
+    EXPECT_EQ(Web_client_write(dir.c_str()), web_client_file_count);
     EXPECT_EQ(Read(dir / "index.htm"), Embedded("index.htm"));
-    EXPECT_EQ(Read(dir / "app.js"), Embedded("app.js"));
+    EXPECT_EQ(Read(dir / "main.js"), Embedded("main.js"));
     // Nothing changed: nothing written.
     EXPECT_EQ(Web_client_write(dir.c_str()), 0);
     // An older copy of the client (its mark on the first line) is replaced; a technician's own
     // page and a file that carries the mark only further down are kept.
-    Write(dir / "app.js", std::string("// ") + web_client_mark + " (older)\nold();\n");
+    Write(dir / "main.js", std::string("// ") + web_client_mark + " (older)\nold();\n");
     Write(dir / "index.htm", "<html>our own page</html>\n");
     Write(dir / "app.css", std::string("body {}\n/* ") + web_client_mark + " */\n");
     Write(dir / "notes.txt", "keep\n");
     EXPECT_EQ(Web_client_write(dir.c_str()), 1);
-    EXPECT_EQ(Read(dir / "app.js"), Embedded("app.js"));
+    EXPECT_EQ(Read(dir / "main.js"), Embedded("main.js"));
     EXPECT_EQ(Read(dir / "index.htm"), "<html>our own page</html>\n");
     EXPECT_EQ(Read(dir / "app.css"), std::string("body {}\n/* ") + web_client_mark + " */\n");
     EXPECT_EQ(Read(dir / "notes.txt"), "keep\n");

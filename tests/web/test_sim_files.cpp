@@ -287,7 +287,7 @@ TEST_F(WebSimFiles, DeleteFilesTellsWhatWentAndKeepsTheClientAndTheOutside)
 {
     const std::string root = web_root_dir;
     const std::string html = root + "/html/";
-    Write_file(html + "app.js", "// the client\n");
+    Write_file(html + "main.js", "// the client\n");
     Write_file(html + "mine.txt", "m");
     Write_file(root + "/outside.txt", "keep");
     std::filesystem::remove(html + "link.txt");
@@ -305,7 +305,7 @@ TEST_F(WebSimFiles, DeleteFilesTellsWhatWentAndKeepsTheClientAndTheOutside)
         std::string reply;
     } cases[] = {
         {file("nothing.txt"), data_access},
-        {file("app.js"), not_yours},
+        {file("main.js"), not_yours},
         {file("index.htm") + file("nothing.txt"), not_yours},
         {file("link.txt"), not_yours},
         {file("../outside.txt"), not_yours},
@@ -313,20 +313,20 @@ TEST_F(WebSimFiles, DeleteFilesTellsWhatWentAndKeepsTheClientAndTheOutside)
     };
     for (const Case& c : cases)
         EXPECT_NE(del(c.files).find(c.reply), std::string::npos) << c.files;
-    EXPECT_EQ(Read(html + "app.js"), "// the client\n");
+    EXPECT_EQ(Read(html + "main.js"), "// the client\n");
     EXPECT_EQ(Read(root + "/outside.txt"), "keep");
     EXPECT_TRUE(std::filesystem::is_symlink(html + "link.txt"));
     std::string served;
-    Serve_while([&] { served = Get(port, "/html/app.js"); });
+    Serve_while([&] { served = Get(port, "/html/main.js"); });
     EXPECT_EQ(served.rfind("HTTP/1.1 200", 0), 0u) << served.substr(0, 80);
 
     // One file removed: the request succeeds, each file saying what became of it.
-    const std::string reply = del(file("mine.txt") + file("app.js") + file("nothing.txt"));
+    const std::string reply = del(file("mine.txt") + file("main.js") + file("nothing.txt"));
     EXPECT_NE(reply.find("error=\"0\""), std::string::npos) << reply;
     EXPECT_NE(reply.find("<file filename=\"mine.txt\" directory=\"/User/html\" result=\"removed\""),
               std::string::npos)
         << reply;
-    EXPECT_NE(reply.find("filename=\"app.js\" directory=\"/User/html\" result=\"refused: a file of the web client\""),
+    EXPECT_NE(reply.find("filename=\"main.js\" directory=\"/User/html\" result=\"refused: a file of the web client\""),
               std::string::npos)
         << reply;
     EXPECT_NE(reply.find("filename=\"nothing.txt\" directory=\"/User/html\" result=\"not found\""), std::string::npos)
