@@ -3,9 +3,11 @@
 
 - history: a week's graph of 4 logged points at 1-minute samples (40,320 samples).  The program
   logs in real time, so a week of samples cannot be made in it; here a stand-in controller on the
-  loopback answers read_date_time, read_history_cfg, alarm_summary and read_history page by page
-  in the controller's reply format, and serves the client's files from web/client/ and the
-  charting library from its installed place.  Printed: the time to read the pages, the time the
+  loopback answers read_date_time, read_history_cfg, alarm_summary, the history query
+  (start_history_query, read_query_status, read_query_data: one query at a time, its data block
+  in the controller's binary form) and read_history page by page in the controller's reply
+  format, and serves the client's files from web/client/ and the charting library from its
+  installed place.  Printed: the time to read the samples and the requests it took, the time the
   charting library takes to draw them, and the time from the click on "Draw" to the drawn graph.
 - alarms: the list of a full alarm log (250 entries, filled by Session commands in the real
   program): the time from opening the list to the drawn list.
@@ -13,6 +15,7 @@
 Usage: bench_web_views.py QZ817 [ROUNDS]
 """
 import calendar
+import functools
 import http.server
 import math
 import os
@@ -38,6 +41,10 @@ OFFSET = -5 * 3600      # its wall time's offset from UTC
 LOG_FULL = 250
 ALMS_NO_DIALTONE = 7609
 NORMAL = 2
+QUERY_MARGIN = 30       # a query's last slot is this far behind the clock
+QUERY_ROOM = 32764      # bytes of a query's data block after its id
+SAMPLE_SIZE = 3         # a two-byte value and its status byte
+QUERY_BUSY = 26         # the reply's error while another query waits to be collected
 
 
 def wall(epoch):
@@ -55,8 +62,24 @@ def epoch_of(fields):
                             fields["second"])) - OFFSET
 
 
+@functools.lru_cache(maxsize=None)
+def sample_text(ldp, t):
+    return f"{30 + 10 * ldp + 5 * math.sin((t / 3600.0) + ldp):.1f}"
+
+
+@functools.lru_cache(maxsize=None)
+def sample_record(ldp, t):
+    """A sample of the query's data block: status 0 and the value in tenths, two bytes."""
+    return b"\0" + (round(float(sample_text(ldp, t)) * 10) & 0xFFFF).to_bytes(2, "big")
+
+
 class StandIn(http.server.BaseHTTPRequestHandler):
     """The replies the history view asks for, and the client's files."""
+
+    lock = threading.Lock()
+    query = None            # the one query: id, start, count, block
+    next_id = 1
+    asked = {}              # requests by action
 
     def log_message(self, *args):
         pass
@@ -85,6 +108,8 @@ class StandIn(http.server.BaseHTTPRequestHandler):
         import xml.etree.ElementTree as ET
         cmd = ET.fromstring(form["xml"][0])
         action = cmd.get("action")
+        with StandIn.lock:
+            StandIn.asked[action] = StandIn.asked.get(action, 0) + 1
         head = f'<?xml version="1.0" encoding="utf-8"?><resp action="{action}" error="0">'
         if action == "read_date_time":
             f = wall(NOW)
@@ -100,13 +125,40 @@ class StandIn(http.server.BaseHTTPRequestHandler):
         elif action == "alarm_summary":
             body = "<total>0</total><active><total_active>0</total_active></active><acked><total_acked>0</total_acked></acked>" \
                    "<cleared><total_cleared>0</total_cleared></cleared>"
+        elif action == "start_history_query":
+            ldp, rate = int(cmd.get("hist_index")), int(cmd.get("sample_rate"))
+            start, stop = int(cmd.get("start_epoch")), int(cmd.get("stop_epoch"))
+            limit = NOW - QUERY_MARGIN
+            if stop > limit:
+                stop -= (stop - limit + rate - 1) // rate * rate
+            slots = range(start, stop + 1, rate)[:QUERY_ROOM // SAMPLE_SIZE]
+            with StandIn.lock:
+                if StandIn.query and not StandIn.query[6]:
+                    return self.send((head.replace('error="0"', f'error="{QUERY_BUSY}"') + "</resp>").encode(), "text/xml")
+                qid = StandIn.next_id
+                StandIn.next_id += 1
+                block = qid.to_bytes(4, "big") + b"".join(sample_record(ldp, t) for t in slots)
+                more = len(slots) and slots[-1] + rate <= stop
+                StandIn.query = (qid, start, len(slots), block, "more" if more else "complete",
+                                 slots[-1] if len(slots) else start - rate, False)
+            body = f"<query_id>{qid}</query_id>"
+        elif action == "read_query_status":
+            qid, start, count, block, state, last, taken = StandIn.query
+            body = (f"<status>{state}</status><field_count>{count}</field_count><field_size>{SAMPLE_SIZE}</field_size>"
+                    f"<exp>-1</exp><unit>psi</unit><actual_sample_rate>{RATE}</actual_sample_rate>"
+                    f"<starttime>{time_elements(start)}</starttime><stoptime>{time_elements(last)}</stoptime>")
+        elif action == "read_query_data":
+            with StandIn.lock:
+                StandIn.query = StandIn.query[:6] + (True,)
+                block = StandIn.query[3]
+            return self.send(block, "application/octet-stream")
         elif action == "read_history":
             ldp = int(cmd.get("hist_index"))
             start_el = cmd.find("starttime")
             start = epoch_of({c.tag: int(c.text) for c in start_el})
             last_slot = NOW - 5
             stop = min(start + (PAGE - 1) * RATE, start + (last_slot - start) // RATE * RATE)
-            ys = "".join(f"<y>{30 + 10 * ldp + 5 * math.sin((t / 3600.0) + ldp):.1f}</y>" for t in range(start, stop + 1, RATE))
+            ys = "".join(f"<y>{sample_text(ldp, t)}</y>" for t in range(start, stop + 1, RATE))
             n = (stop - start) // RATE + 1 if stop >= start else 0
             head = f'<?xml version="1.0" encoding="utf-8"?><resp action="read_history" hist_index="{ldp}" real_sample_rate="{RATE}" actual_sample_rate="{RATE}" error="0">'
             body = (f"<name>Point {ldp}</name><starttime>{time_elements(start)}</starttime><data>{ys}</data><unit>psi</unit>"
@@ -126,29 +178,45 @@ def bench_history(rounds):
     reads, draws, totals = [], [], []
     try:
         points = ",".join(str(k) for k in range(1, POINTS + 1))
+        asked = []
         for _ in range(rounds):
             d.get(base + "/#/history")
             until(lambda: d.execute_script("return document.querySelector('#view[data-view=history][data-ready=\"1\"]') !== null"))
             for k in range(1, POINTS + 1):
                 d.find_element("css selector", f"input.point[data-ldp='{k}']").click()
             d.execute_script("document.querySelector('#period').value = 'week';")
-            t0 = d.execute_script("window.qzT0 = performance.now(); document.getElementById('view').dataset.ready = '0';"
-                                  "document.getElementById('draw').click(); return window.qzT0;")
-            until(lambda: d.execute_script("const g = document.getElementById('graph'); return g && g.dataset.drawMs !== undefined"),
-                  120)
+            StandIn.asked = {}
+            # The moment the graph is drawn is taken in the page (a watch on the graph's mark), not
+            # by the driver's polling.
+            d.execute_script("""
+                window.qzDone = null;
+                const watch = new MutationObserver(() => {
+                  const g = document.getElementById('graph');
+                  if (g && g.dataset.drawMs !== undefined && window.qzDone === null) {
+                    window.qzDone = performance.now() - window.qzT0;
+                    watch.disconnect();
+                  }
+                });
+                watch.observe(document.body, { subtree: true, attributes: true, childList: true });
+                window.qzT0 = performance.now();
+                document.getElementById('view').dataset.ready = '0';
+                document.getElementById('draw').click();""")
+            until(lambda: d.execute_script("return window.qzDone;"), 120)
             result = d.execute_script("""
                 const g = document.getElementById('graph');
                 return { read: Number(g.dataset.readMs), draw: Number(g.dataset.drawMs), rows: Number(g.dataset.rows),
-                         samples: JSON.parse(g.dataset.samples), total: performance.now() - window.qzT0 };""")
+                         samples: JSON.parse(g.dataset.samples), total: window.qzDone };""")
             assert sum(result["samples"]) >= POINTS * (WEEK // RATE), result
             reads.append(result["read"])
             draws.append(result["draw"])
             totals.append(result["total"])
+            asked.append(sum(n for a, n in StandIn.asked.items() if a in ("read_history", "start_history_query",
+                                                                          "read_query_status", "read_query_data")))
     finally:
         browser.quit()
         server.shutdown()
     print(f"history graph, {POINTS} points x {WEEK // RATE} samples (1 minute, one week), {rounds} rounds, median:")
-    print(f"  pages read (read_history x {POINTS * math.ceil(WEEK / RATE / PAGE)}): {statistics.median(reads):8.1f} ms")
+    print(f"  samples read ({statistics.median(asked):.0f} requests):      {statistics.median(reads):8.1f} ms")
     print(f"  graph drawn by the charting library:      {statistics.median(draws):8.1f} ms   (target <= 500 ms)")
     print(f"  click on Draw to drawn graph:             {statistics.median(totals):8.1f} ms")
 

@@ -6,6 +6,8 @@
 // only: never in storage, never in the URL.
 
 const XML_URL = "/html/xml.cgi";
+// A reply that starts with "<" is XML (a data block starts with its query id, high byte 0).
+const XML_FIRST_BYTE = 0x3c;
 
 // The controller's error texts, code 1 first.
 const ERROR_TEXTS = [
@@ -123,7 +125,8 @@ export function command(action, attrs = {}, children = []) {
 }
 
 // Posts one request; resolves with the reply's root element.  opts.children: child elements;
-// opts.anonymous: send no user; opts.signal: an AbortSignal.
+// opts.anonymous: send no user; opts.signal: an AbortSignal; opts.binary: the reply is a data
+// block (resolves with its bytes), an error still comes as an XML reply.
 export async function ask(action, attrs = {}, opts = {}) {
   const all = Object.assign({}, attrs);
   if (session.lang && all.lang === undefined) all.lang = session.lang;
@@ -139,7 +142,13 @@ export async function ask(action, attrs = {}, opts = {}) {
       signal: opts.signal,
     });
     if (!response.ok) throw new Error("HTTP " + response.status);
-    reply = await response.text();
+    if (opts.binary) {
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      if (bytes[0] !== XML_FIRST_BYTE) return bytes;
+      reply = new TextDecoder().decode(bytes);
+    } else {
+      reply = await response.text();
+    }
   } catch (e) {
     if (e && e.name === "AbortError") throw e;
     throw new ApiError(0, "The controller did not answer (" + (e && e.message ? e.message : e) + ")");

@@ -1,12 +1,14 @@
 // qz817 web client: written by the program at start; edit this line away to keep your own copy
 //
 // History: the logged points by kind (read_history_cfg), a choice of points and a period in the
-// controller's time, the samples of each point read page by page (read_history, each page
-// starting after the last one until the period is read), drawn as one time graph with a line
-// per point (the system's charting library, served under /javascript/), and the same samples as
-// a table.  Alarms of the log that tripped within the period are marked on the graph.
+// controller's time, the samples of each point, drawn as one time graph with a line per point
+// (the system's charting library, served under /javascript/), and the same samples as a table.
+// Alarms of the log that tripped within the period are marked on the graph.  The samples of an
+// analog point come in bulk from the controller's history query (start_history_query, its status
+// and its data block) up to the query's latest slot; the rest, and every other point, are read
+// page by page (read_history, each page starting after the last one until the period is read).
 
-import { ask, childText, childrenNamed } from "./api.js";
+import { ask, childText, childrenNamed, ApiError } from "./api.js";
 import { registerView, go } from "./router.js";
 import { el, showStatus } from "./ui.js";
 
@@ -33,6 +35,16 @@ const LATEST_MARGIN_S = 5;
 const PAGES_AT_ONCE = 6;
 // Epoch seconds to the milliseconds of a Date.
 const MS_PER_SECOND = 1000;
+// Logged values that the history query sends as the numbers the pages show: analog values in
+// tenths (16 and 32 bits) of any point but a field node's (whose texts follow its device).
+const QUERY_DATA_KINDS = new Set([2, 15]);
+const KIND_FIELD_NODE = 16;
+// Exponents of the query's values that the pages show as they are: whole values and tenths.
+const QUERY_EXPONENTS = new Map([[0, 1], [-1, 10]]);
+// A data block: the query id (4 bytes), then per sample a status byte (0 a valid value) and the
+// value's low bytes, most significant first.
+const QUERY_ID_BYTES = 4;
+const BITS_PER_BYTE = 8;
 
 
 // ---- the charting library, loaded once from its installed place ----
@@ -108,6 +120,7 @@ export async function loggedPoints(signal) {
         kind: Number(t("nodetype")),
         unit: t("units"),
         digital: t("digital") === "1",
+        dtype: Number(t("dtype")),
         rate: Number(t("actual_sample_rate")) || 60,
       });
     }
@@ -139,35 +152,92 @@ async function historyPage(point, from, rate, clock, signal) {
   return { first, step, ys, last, unit: childText(root, "unit").trim() };
 }
 
-// The samples of one point from `start` to `stop` (epochs).  The first page tells how many
-// samples a page holds; the pages that follow it, each starting one sample after the one
+// The controller runs one history query at a time: the points of a graph take their turns.
+let queryTurn = Promise.resolve();
+function inQueryTurn(fn) {
+  const run = queryTurn.then(fn, fn);
+  queryTurn = run.catch(() => {});
+  return run;
+}
+
+// The samples of one point from `start` to `stop` (epochs) that the history query gives, into
+// `samples` (epoch -> value, null for a mark); resolves with the first slot it did not give
+// (`start` when it gave none).  The controller runs one query at a time: each is collected before
+// the next starts, and one that is busy or refused leaves the slots to the pages.
+async function querySamples(point, start, stop, rate, samples, signal) {
+  let at = start;
+  try {
+    while (at <= stop) {
+      const started = await ask("start_history_query",
+        { hist_index: point.ldp, sample_rate: rate, start_epoch: at, stop_epoch: stop }, { signal });
+      const id = childText(started, "query_id").trim();
+      const status = await ask("read_query_status", { query_id: id }, { signal });
+      const state = childText(status, "status").trim();
+      if (state !== "more" && state !== "complete") break;
+      // The data block is collected even when it is not used: until then the query holds the
+      // controller's query engine.
+      const block = await ask("read_query_data", { query_id: id }, { signal, binary: true });
+      const scale = QUERY_EXPONENTS.get(Number(childText(status, "exp")));
+      const size = Number(childText(status, "field_size"));
+      const count = Number(childText(status, "field_count"));
+      const first = Number(childText(childrenNamed(status, "starttime")[0] || status, "epoch")) || at;
+      if (scale === undefined || !(size > 1) || first !== at || block.length < QUERY_ID_BYTES + count * size) break;
+      const bits = (size - 1) * BITS_PER_BYTE;
+      for (let k = 0; k < count; ++k) {
+        const o = QUERY_ID_BYTES + k * size;
+        let v = 0;
+        for (let j = 1; j < size; ++j) v = v * 256 + block[o + j];
+        if (v >= 2 ** (bits - 1)) v -= 2 ** bits;
+        samples.set(at + k * rate, block[o] === 0 ? (scale === 1 ? v : v / scale) : null);
+      }
+      at += count * rate;
+      if (state !== "more" || count === 0) break;
+    }
+  } catch (e) {
+    if (!(e instanceof ApiError)) throw e;
+  }
+  return at;
+}
+
+// The samples of one point from `start` to `stop` (epochs).  An analog point's come from the
+// history query as far as it reaches; the rest are read page by page: the first page tells how
+// many samples a page holds; the pages that follow it, each starting one sample after the one
 // before, until the period or the controller's clock is reached, are then asked a few at once.
 export async function samplesOf(point, start, stop, rate, clock, signal) {
-  const head = await historyPage(point, start, rate, clock, signal);
-  const pages = [head];
-  const span = head.ys.length * head.step;
-  const complete = (page) => !page.ys.length || page.last + LATEST_MARGIN_S >= clock.epoch;
-  if (!complete(head) && head.last >= start) {
-    const starts = [];
-    for (let t = head.first + span; t <= stop && t < clock.epoch; t += span) starts.push(t);
-    let next = 0;
-    const worker = async () => {
-      while (next < starts.length) {
-        const at = starts[next++];
-        pages.push(await historyPage(point, at, rate, clock, signal));
-      }
-    };
-    await Promise.all(Array.from({ length: Math.min(PAGES_AT_ONCE, starts.length) }, worker));
-  }
   const samples = new Map();
-  for (const page of pages) {
-    page.ys.forEach((v, k) => {
-      const t = page.first + k * page.step;
-      if (t >= start && t <= stop) samples.set(t, v);
-    });
+  let from = start;
+  if (QUERY_DATA_KINDS.has(point.dtype) && point.kind !== KIND_FIELD_NODE)
+    from = await inQueryTurn(() => querySamples(point, start, stop, rate, samples, signal));
+  let unit = "";
+  let step = rate;
+  if (from <= stop && from < clock.epoch) {
+    const head = await historyPage(point, from, rate, clock, signal);
+    const pages = [head];
+    const span = head.ys.length * head.step;
+    const complete = (page) => !page.ys.length || page.last + LATEST_MARGIN_S >= clock.epoch;
+    if (!complete(head) && head.last >= from) {
+      const starts = [];
+      for (let t = head.first + span; t <= stop && t < clock.epoch; t += span) starts.push(t);
+      let next = 0;
+      const worker = async () => {
+        while (next < starts.length) {
+          const at = starts[next++];
+          pages.push(await historyPage(point, at, rate, clock, signal));
+        }
+      };
+      await Promise.all(Array.from({ length: Math.min(PAGES_AT_ONCE, starts.length) }, worker));
+    }
+    for (const page of pages) {
+      page.ys.forEach((v, k) => {
+        const t = page.first + k * page.step;
+        if (t >= from && t <= stop) samples.set(t, v);
+      });
+    }
+    unit = head.unit;
+    step = head.step;
   }
   const times = [...samples.keys()].sort((x, y) => x - y);
-  return { times, values: times.map((t) => samples.get(t)), unit: head.unit || point.unit, step: head.step };
+  return { times, values: times.map((t) => samples.get(t)), unit: unit || point.unit, step };
 }
 
 // One row per time stamp of any point: [Date, value of point 1, ...] (null where a point has no
@@ -213,8 +283,8 @@ async function alarmMarks(start, stop, signal) {
 
 // ---- drawing ----
 
-function drawGraph(Dygraph, box, points, series, clock, marks) {
-  const rows = mergeSeries(series).map((r) => [new Date((r[0] + clock.offset) * MS_PER_SECOND), ...r.slice(1)]);
+function drawGraph(Dygraph, box, points, series, merged, clock, marks) {
+  const rows = merged.map((r) => [new Date((r[0] + clock.offset) * MS_PER_SECOND), ...r.slice(1)]);
   const labels = ["Time", ...points.map((p) => p.name + (series[points.indexOf(p)].unit ? " (" + series[points.indexOf(p)].unit + ")" : ""))];
   const units = [...new Set(series.map((s) => s.unit))];
   const seriesOpts = {};
@@ -250,8 +320,7 @@ function drawGraph(Dygraph, box, points, series, clock, marks) {
   return graph;
 }
 
-function samplesTable(points, series, clock) {
-  const rows = mergeSeries(series);
+function samplesTable(points, series, rows, clock) {
   const head = el("tr", {}, el("th", {}, "Time"), points.map((p, k) =>
     el("th", { dataset: { ldp: String(p.ldp) } }, p.name + (series[k].unit ? " (" + series[k].unit + ")" : ""))));
   const body = el("tbody");
@@ -348,14 +417,15 @@ async function render(container, params, ctx) {
   ]);
   if (!ctx.alive()) return;
   const read = performance.now() - t0;
-  drawGraph(Dygraph, graphBox, selected, series, clock, marks);
+  const merged = mergeSeries(series);
+  drawGraph(Dygraph, graphBox, selected, series, merged, clock, marks);
   graphBox.dataset.readMs = String(Math.round(read));
   Object.assign(graphBox.dataset, { start: String(start), stop: String(stop), clock: String(clock.epoch), offset: String(clock.offset), marks: String(marks.length) });
   graphBox.dataset.samples = JSON.stringify(series.map((s) => s.times.length));
   info.textContent = wallText(start, clock) + " - " + wallText(stop, clock) + " (controller time); " +
     series.map((s, k) => selected[k].name + ": " + s.times.length + " samples").join(", ") +
     (marks.length ? "; " + marks.length + " alarm(s) marked" : "") + ". Drag to zoom, shift-drag to pan, double-click to reset.";
-  tableBox.append(samplesTable(selected, series, clock));
+  tableBox.append(samplesTable(selected, series, merged, clock));
   showStatus("");
   ctx.ready();
 }
