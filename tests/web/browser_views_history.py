@@ -2,11 +2,13 @@
 """History graphs in headless Chromium against the real program: the suction pressure target and
 the capacity of suction group A are logged every 5 seconds while the plant changes them; the
 graph of the last hour holds, point by point, the samples that read_history answers page by page
-(read here as a tool reads them); the samples table holds the same; an alarm that tripped within
-the period is marked; the charting library comes from its installed place.
+(read here as a tool reads them), the pressure's drawn from the controller's history query up to
+its latest slot; the samples table holds the same; an alarm that tripped within the period is
+marked; the charting library comes from its installed place.
 
 Usage: browser_views_history.py QZ817 SHOT_DIR
 """
+import json
 import os
 import sys
 import time
@@ -131,6 +133,8 @@ def steps(t):
         assert numbers >= SAMPLES_WANTED - 1, f"point {ldp}: only {numbers} samples were compared"
         assert len([e for e in drawn if drawn[e] is not None]) == numbers, f"point {ldp}: the graph holds samples the controller did not answer"
     assert graph["ylabel"] == points[chosen[0]][1], graph["ylabel"]
+    queried = json.loads(t.css("#graph").get_attribute("data-queried"))
+    assert queried[0] >= SAMPLES_WANTED, f"the pressure's samples did not come from the history query: {queried}"
 
     assert int(t.css("#graph").get_attribute("data-marks")) >= 1, "the alarm of the period is not marked"
 

@@ -208,6 +208,7 @@ export async function samplesOf(point, start, stop, rate, clock, signal) {
   let from = start;
   if (QUERY_DATA_KINDS.has(point.dtype) && point.kind !== KIND_FIELD_NODE)
     from = await inQueryTurn(() => querySamples(point, start, stop, rate, samples, signal));
+  const queried = samples.size;
   let unit = "";
   let step = rate;
   if (from <= stop && from < clock.epoch) {
@@ -237,7 +238,7 @@ export async function samplesOf(point, start, stop, rate, clock, signal) {
     step = head.step;
   }
   const times = [...samples.keys()].sort((x, y) => x - y);
-  return { times, values: times.map((t) => samples.get(t)), unit: unit || point.unit, step };
+  return { times, values: times.map((t) => samples.get(t)), unit: unit || point.unit, step, queried };
 }
 
 // One row per time stamp of any point: [Date, value of point 1, ...] (null where a point has no
@@ -422,6 +423,7 @@ async function render(container, params, ctx) {
   graphBox.dataset.readMs = String(Math.round(read));
   Object.assign(graphBox.dataset, { start: String(start), stop: String(stop), clock: String(clock.epoch), offset: String(clock.offset), marks: String(marks.length) });
   graphBox.dataset.samples = JSON.stringify(series.map((s) => s.times.length));
+  graphBox.dataset.queried = JSON.stringify(series.map((s) => s.queried));
   info.textContent = wallText(start, clock) + " - " + wallText(stop, clock) + " (controller time); " +
     series.map((s, k) => selected[k].name + ": " + s.times.length + " samples").join(", ") +
     (marks.length ? "; " + marks.length + " alarm(s) marked" : "") + ". Drag to zoom, shift-drag to pan, double-click to reset.";
