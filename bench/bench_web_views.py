@@ -217,8 +217,8 @@ def bench_history(rounds):
         server.shutdown()
     print(f"history graph, {POINTS} points x {WEEK // RATE} samples (1 minute, one week), {rounds} rounds, median:")
     print(f"  samples read ({statistics.median(asked):.0f} requests):      {statistics.median(reads):8.1f} ms")
-    print(f"  graph drawn by the charting library:      {statistics.median(draws):8.1f} ms   (target <= 500 ms)")
-    print(f"  click on Draw to drawn graph:             {statistics.median(totals):8.1f} ms")
+    print(f"  graph drawn by the charting library:      {statistics.median(draws):8.1f} ms")
+    print(f"  click on Draw to drawn graph:             {statistics.median(totals):8.1f} ms   (target <= 500 ms)")
 
 
 def bench_alarms(binary, rounds):
