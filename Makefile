@@ -1,7 +1,7 @@
 # Set-up and build wrapper.  `make run` and `make test` install whatever Debian
 # packages are missing, build and then start the simulator or run every test.
 SHELL := /bin/bash
-PACKAGES := g++ cmake ninja-build python3 zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libcivetweb-dev curl libfreetype-dev fonts-dejavu-core fonts-droid-fallback xvfb xauth chromium chromium-driver python3-selenium poppler-utils
+PACKAGES := g++ cmake ninja-build python3 zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libcivetweb-dev curl libfreetype-dev fonts-dejavu-core fonts-droid-fallback xvfb xauth chromium chromium-driver python3-selenium poppler-utils libjs-dygraphs
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -68,6 +68,7 @@ bench: configure
 	@bench/bench_web.sh build/win/qz817 build/bench/web_load
 	@bench/bench_web_wrk.sh build/win/qz817
 	@/usr/bin/python3 bench/bench_browser.py build/win/qz817
+	@/usr/bin/python3 bench/bench_web_views.py build/win/qz817
 
 # Every target runs for FUZZ_SECONDS from its seeds (fuzz/corpus/<target>, with the inputs found
 # by earlier runs in build-fuzz/corpus/<target>) and its dictionary (fuzz/dict/<target>.dict).

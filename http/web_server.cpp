@@ -26,11 +26,14 @@ struct WEB_SERVER {
     uint32_t request_read_ms;
     // The web folder's resolved location ("" when it could not be resolved: no file is served).
     char folder[PATH_MAX];
+    // The script libraries' folder, resolved likewise ("" when there is none).
+    char library[PATH_MAX];
 };
 
 namespace {
 const char XML_CGI_URI[] = "/html/xml.cgi";
 const char WEB_FOLDER_URI[] = "/html/";
+const char LIBRARY_URI[] = "/javascript/";
 const char INDEX_NAME[] = "index.htm";   // what "/" serves: "/html/index.htm"
 // Browsers ask every site for its icon at this address: the client's icon of the web folder.
 const char FAVICON_URI[] = "/favicon.ico";
@@ -376,26 +379,19 @@ int Send_file_range(mg_connection* c, const char* path, const char* range, bool 
     return status;
 }
 
-// The file a GET or HEAD names: "/" the index, "/favicon.ico" the icon, "/html/<name>" a file of
-// the web folder.  Only a regular file whose resolved location lies inside the web folder is served.
-int Static_file(mg_connection* c, const WEB_SERVER* s, const char* uri, bool head)
+// A regular file `name` (relative) of the resolved folder `root`: only one whose resolved location
+// lies inside that folder is served.
+int Folder_file(mg_connection* c, const char* root, const char* name, bool head)
 {
-    const char* name = nullptr;
-    if (Is(uri, "/"))
-        name = INDEX_NAME;
-    else if (Is(uri, FAVICON_URI))
-        name = FAVICON_NAME;
-    else if (std::strncmp(uri, WEB_FOLDER_URI, sizeof WEB_FOLDER_URI - 1) == 0)
-        name = uri + sizeof WEB_FOLDER_URI - 1;
-    if (!name || !s->folder[0] || !Plain_relative_name(name))
+    if (!root[0] || !Plain_relative_name(name))
         return Not_found(c, head);
     char path[PATH_MAX];
-    const int n = std::snprintf(path, sizeof path, "%s/%s", s->folder, name);
+    const int n = std::snprintf(path, sizeof path, "%s/%s", root, name);
     char real[PATH_MAX];
     struct stat st{};
-    const size_t folder_len = std::strlen(s->folder);
+    const size_t root_len = std::strlen(root);
     if (n < 0 || static_cast<size_t>(n) >= sizeof path || !realpath(path, real) ||
-        std::strncmp(real, s->folder, folder_len) != 0 || real[folder_len] != '/' ||
+        std::strncmp(real, root, root_len) != 0 || real[root_len] != '/' ||
         stat(real, &st) != 0 || !S_ISREG(st.st_mode))
         return Not_found(c, head);
     // The library's own range handling answers a range it cannot give with a negative length:
@@ -404,6 +400,21 @@ int Static_file(mg_connection* c, const WEB_SERVER* s, const char* uri, bool hea
         return Send_file_range(c, real, range, head);
     mg_send_file(c, real);
     return HTTP_OK;
+}
+
+// The file a GET or HEAD names: "/" the index, "/favicon.ico" the icon, "/html/<name>" a file of
+// the web folder, "/javascript/<name>" a file of the installed script libraries.
+int Static_file(mg_connection* c, const WEB_SERVER* s, const char* uri, bool head)
+{
+    if (Is(uri, "/"))
+        return Folder_file(c, s->folder, INDEX_NAME, head);
+    if (Is(uri, FAVICON_URI))
+        return Folder_file(c, s->folder, FAVICON_NAME, head);
+    if (std::strncmp(uri, WEB_FOLDER_URI, sizeof WEB_FOLDER_URI - 1) == 0)
+        return Folder_file(c, s->folder, uri + sizeof WEB_FOLDER_URI - 1, head);
+    if (std::strncmp(uri, LIBRARY_URI, sizeof LIBRARY_URI - 1) == 0)
+        return Folder_file(c, s->library, uri + sizeof LIBRARY_URI - 1, head);
+    return Not_found(c, head);
 }
 
 int Any_request(mg_connection* c, void* user)
@@ -445,6 +456,8 @@ WEB_SERVER* Web_server_start(const WEB_SERVER_CONFIG& config)
     server->request_read_ms = config.request_read_ms;
     if (!config.web_folder || !realpath(config.web_folder, server->folder))
         server->folder[0] = '\0';
+    if (!config.library_folder || !realpath(config.library_folder, server->library))
+        server->library[0] = '\0';
     char ports[OPTION_TEXT * 2], threads[OPTION_TEXT], backlog[OPTION_TEXT], timeout[OPTION_TEXT],
         header_max[OPTION_TEXT];
     std::snprintf(ports, sizeof ports, "%s:%s", config.address, config.port);

@@ -11,6 +11,8 @@
 //   - "/" and "/html/<name>" (GET or HEAD): the index file, or a regular file of the web folder
 //     whose resolved location (symbolic links followed) lies inside the web folder; anything else
 //     gets the not-found reply;
+//   - "/javascript/<name>" (GET or HEAD): a regular file of the installed script libraries (the
+//     charting library the client draws its graphs with), read-only, by the same rules;
 //   - any other method: 405 with the methods the address takes.
 //
 // Slow clients: a request's head and body must arrive within the request-read time, or the
@@ -32,6 +34,8 @@ constexpr int WEB_WORKER_THREADS = 512;
 constexpr int WEB_LISTEN_BACKLOG = 1024;
 // The address the server listens on unless the settings name another.
 constexpr const char* WEB_LOOPBACK_ADDRESS = "127.0.0.1";
+// Where the system's packages install their script libraries; served under "/javascript/".
+constexpr const char* WEB_LIBRARY_FOLDER = "/usr/share/javascript";
 
 struct WEB_SERVER_CONFIG {
     const char* web_folder;      // the folder "/html/" names; created by the caller
@@ -39,6 +43,8 @@ struct WEB_SERVER_CONFIG {
     const char* port;            // decimal port text; "0" takes any free port
     uint32_t request_read_ms;    // WEB_REQUEST_READ_MS, shorter in tests
     int worker_threads;          // WEB_WORKER_THREADS, fewer in tests
+    // The folder "/javascript/" names (none: nothing is served there).
+    const char* library_folder = WEB_LIBRARY_FOLDER;
 };
 
 // Starts listening; none when the server cannot start (the port is taken, the address is not

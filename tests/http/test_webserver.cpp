@@ -127,9 +127,15 @@ protected:
         Write(root_dir + "/html/index.htm", "<html>index page</html>");
         Write(root_dir + "/secret.txt", "SECRET beside the web folder");
         Write(suite_dir + "/secret.txt", "SECRET");
+        // The script libraries' folder, beside the site as the system's is.
+        library_dir = suite_dir + "/javascript";
+        std::filesystem::create_directories(library_dir + "/chart");
+        Write(library_dir + "/chart/chart.js", "var chart = 1;");
         Host_xthread_open();
         const std::string folder = root_dir + "/html";
-        server = Web_server_start(WEB_SERVER_CONFIG{folder.c_str(), WEB_LOOPBACK_ADDRESS, "0", READ_MS, WORKERS});
+        WEB_SERVER_CONFIG config{folder.c_str(), WEB_LOOPBACK_ADDRESS, "0", READ_MS, WORKERS};
+        config.library_folder = library_dir.c_str();
+        server = Web_server_start(config);
         port = Web_server_port(server);
     }
     static void TearDownTestSuite()
@@ -162,11 +168,13 @@ protected:
 
     static std::string suite_dir;
     static std::string root_dir;
+    static std::string library_dir;
     static WEB_SERVER* server;
     static int port;
 };
 std::string WebServer::suite_dir;
 std::string WebServer::root_dir;
+std::string WebServer::library_dir;
 WEB_SERVER* WebServer::server = nullptr;
 int WebServer::port = 0;
 
@@ -371,6 +379,61 @@ TEST_F(WebServer, SymbolicLinksLeadingOutOfTheWebFolderAreRefused)
     // Links that stay inside the web folder lead where they point.
     EXPECT_EQ(Body_of(Served_get("/html/in.txt")), "<html>index page</html>");
     EXPECT_EQ(Body_of(Served_get("/html/insub/page.htm")), "sub page");
+}
+
+TEST_F(WebServer, LibraryFilesAreServedReadOnlyAndStayInsideTheirFolder)
+{
+    const std::string js = Served_get("/javascript/chart/chart.js");
+    EXPECT_EQ(Status_of(js), "HTTP/1.1 200 OK") << js;
+    EXPECT_EQ(Body_of(js), "var chart = 1;");
+    EXPECT_NE(Headers_of(js).find("javascript"), std::string::npos) << Headers_of(js);
+
+    // Links out of the folder, and links that stay inside it.
+    std::filesystem::create_directories(suite_dir + "/outside");
+    Write(suite_dir + "/outside/x.txt", "SECRET outside");
+    for (const char* name : {"/out", "/up.js", "/abs.js", "/in.js"})
+        std::filesystem::remove(library_dir + name);
+    std::filesystem::create_directory_symlink(suite_dir + "/outside", library_dir + "/out");
+    std::filesystem::create_symlink("../secret.txt", library_dir + "/up.js");
+    std::filesystem::create_symlink(root_dir + "/secret.txt", library_dir + "/abs.js");
+    std::filesystem::create_symlink("chart/chart.js", library_dir + "/in.js");
+    const std::string escapes[] = {
+        "/javascript/../secret.txt", "/javascript/%2e%2e/secret.txt", "/javascript/%2E%2E%2Fsecret.txt",
+        "/javascript/chart/..%2f..%2fsecret.txt", "/javascript/chart/../../secret.txt",
+        "/javascript/..\\secret.txt", "/javascript//secret.txt", "/javascript/out/x.txt", "/javascript/up.js",
+        "/javascript/abs.js", "/javascript/../site/html/index.htm",
+        "/javascript" + suite_dir + "/secret.txt",
+    };
+    for (const std::string& target : escapes) {
+        const std::string r = Served_get(target);
+        EXPECT_EQ(r.find("SECRET"), std::string::npos) << target;
+        EXPECT_EQ(Status_of(r), "HTTP/1.1 404 Not Found") << target << ": " << r.substr(0, 80);
+    }
+    EXPECT_EQ(Body_of(Served_get("/javascript/in.js")), "var chart = 1;");
+    // Folders are never listed; nothing is written.
+    for (const char* dir : {"/javascript/", "/javascript/chart/", "/javascript", "/javascript/chart"}) {
+        const std::string r = Served_get(dir);
+        EXPECT_EQ(r.find("chart.js"), std::string::npos) << dir;
+        EXPECT_EQ(r.rfind("HTTP/1.1 200", 0), std::string::npos) << dir;
+    }
+    std::string put;
+    Serve_while([&] {
+        put = Exchange(port, "PUT /javascript/chart/new.js HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nnew");
+    });
+    EXPECT_EQ(Status_of(put), "HTTP/1.1 405 Method Not Allowed");
+    EXPECT_FALSE(std::filesystem::exists(library_dir + "/chart/new.js"));
+    // A folder that is not there serves nothing.
+    const std::string html = root_dir + "/html";
+    WEB_SERVER_CONFIG none{html.c_str(), WEB_LOOPBACK_ADDRESS, "0", READ_MS, 2};
+    const std::string gone = suite_dir + "/no-such-folder";
+    none.library_folder = gone.c_str();
+    WEB_SERVER* other = Web_server_start(none);
+    ASSERT_NE(other, nullptr);
+    const int other_port = Web_server_port(other);
+    std::string r;
+    Serve_while([&] { r = Get(other_port, "/javascript/chart/chart.js"); });
+    EXPECT_EQ(Status_of(r), "HTTP/1.1 404 Not Found");
+    Web_server_stop(other);
 }
 
 TEST_F(WebServer, ListensOnTheLoopbackAddressOnly)

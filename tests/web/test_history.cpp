@@ -182,6 +182,13 @@ TEST_F(WebHistory, ReadHistoryAnswersTheLastPageInTheUnitsAsked)
     EXPECT_GT(last, static_cast<long long>(now) - 65);
     EXPECT_EQ(us.find("-----"), std::string::npos);
 
+    // Without a rate (or with 0) the page is read at the point's own period.
+    for (const char* rate : {"", " sample_rate=\"0\""}) {
+        const std::string own = Ask(std::string("<cmd action=\"read_history\" compress=\"0\" hist_index=\"1\"") + rate + "/>");
+        EXPECT_NE(own.find("real_sample_rate=\"60\" actual_sample_rate=\"60\""), std::string::npos) << rate << own.substr(0, 300);
+        EXPECT_EQ(Count(own, "<y> 72.0</y>"), 170) << rate;
+    }
+
     const std::string si = Ask("<cmd action=\"read_history\" compress=\"0\" hist_index=\"1\" sample_rate=\"60\" units=\"SI\"/>");
     EXPECT_EQ(Count(si, "<y> 22.2</y>"), 170);
 

@@ -6,6 +6,8 @@
 // only: never in storage, never in the URL.
 
 const XML_URL = "/html/xml.cgi";
+// A reply that starts with "<" is XML (a data block starts with its query id, high byte 0).
+const XML_FIRST_BYTE = 0x3c;
 
 // The controller's error texts, code 1 first.
 const ERROR_TEXTS = [
@@ -99,26 +101,32 @@ function xmlEscape(v) {
   return String(v).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 }
 
-// One request element: <cmd action="..." a="..."> with child elements given as [name, text] or
-// [name, attrs, text].
+// Child elements: each [name, text] or [name, attrs, text], where text may itself be a list of
+// child elements (<starttime><year>26</year>...</starttime>).
+function elements(children) {
+  let text = "";
+  for (const child of children) {
+    const [name, a, t] = child.length === 3 ? child : [child[0], {}, child[1]];
+    text += "<" + name;
+    for (const [k, v] of Object.entries(a)) text += " " + k + '="' + xmlEscape(v) + '"';
+    text += ">" + (Array.isArray(t) ? elements(t) : xmlEscape(t === undefined || t === null ? "" : t)) + "</" + name + ">";
+  }
+  return text;
+}
+
+// One request element: <cmd action="..." a="..."> with its child elements.
 export function command(action, attrs = {}, children = []) {
   let text = '<cmd action="' + xmlEscape(action) + '"';
   for (const [k, v] of Object.entries(attrs)) {
     if (v !== undefined && v !== null) text += " " + k + '="' + xmlEscape(v) + '"';
   }
   if (!children.length) return text + "/>";
-  text += ">";
-  for (const child of children) {
-    const [name, a, t] = child.length === 3 ? child : [child[0], {}, child[1]];
-    text += "<" + name;
-    for (const [k, v] of Object.entries(a)) text += " " + k + '="' + xmlEscape(v) + '"';
-    text += ">" + xmlEscape(t === undefined || t === null ? "" : t) + "</" + name + ">";
-  }
-  return text + "</cmd>";
+  return text + ">" + elements(children) + "</cmd>";
 }
 
 // Posts one request; resolves with the reply's root element.  opts.children: child elements;
-// opts.anonymous: send no user; opts.signal: an AbortSignal.
+// opts.anonymous: send no user; opts.signal: an AbortSignal; opts.binary: the reply is a data
+// block (resolves with its bytes), an error still comes as an XML reply.
 export async function ask(action, attrs = {}, opts = {}) {
   const all = Object.assign({}, attrs);
   if (session.lang && all.lang === undefined) all.lang = session.lang;
@@ -134,7 +142,13 @@ export async function ask(action, attrs = {}, opts = {}) {
       signal: opts.signal,
     });
     if (!response.ok) throw new Error("HTTP " + response.status);
-    reply = await response.text();
+    if (opts.binary) {
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      if (bytes[0] !== XML_FIRST_BYTE) return bytes;
+      reply = new TextDecoder().decode(bytes);
+    } else {
+      reply = await response.text();
+    }
   } catch (e) {
     if (e && e.name === "AbortError") throw e;
     throw new ApiError(0, "The controller did not answer (" + (e && e.message ? e.message : e) + ")");

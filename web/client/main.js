@@ -7,6 +7,11 @@ import { start, refresh } from "./router.js";
 import { showStatus, failureText } from "./ui.js";
 import { loadNavigation } from "./plant.js";
 import "./page.js";
+import "./alarms.js";
+import "./history.js";
+import "./schedules.js";
+import "./users.js";
+import "./files.js";
 
 const $ = (id) => document.getElementById(id);
 

@@ -51,7 +51,7 @@ function stripRequest(p, selection) {
   return ["read_status", attrs];
 }
 
-function stripOf(root) {
+export function stripOf(root) {
   const address = childrenNamed(root, "tableaddress")[0];
   const items = childrenNamed(root, "items")[0];
   const tabs = items ? childrenNamed(items, "tabitem").map((t) => ({

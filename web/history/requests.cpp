@@ -223,9 +223,11 @@ int32_t Xml_history_samples(XML_NODE* element, int32_t ldp_row, const XML_ARG* a
     int32_t asked = 0;
     if (Xml_arg_int(args, KW_SAMPLE_RATE, INT32_MIN, INT32_MAX, &asked) == XML_NUM_BAD)
         return -1;
-    const int32_t rate = Hist_rate_code(asked);
-    const uint32_t p = sample_rates[rate];
+    // A request that names no rate (or 0) reads the point at its own logging period, not at the
+    // slowest rate of the table, where a point logged every few seconds has no sample.
     const uint32_t own = Ldp_period(ldp);
+    const int32_t rate = Hist_rate_code(asked > 0 ? asked : static_cast<int32_t>(own));
+    const uint32_t p = sample_rates[rate];
     const int32_t n = Samples_per_page(pv::hist_ldp_data_type(ldp_row));
     const uint32_t now = Time_to_seconds();
     XML_NODE* start_elem = Xml_child(element, "starttime");

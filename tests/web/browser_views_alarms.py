@@ -1,0 +1,124 @@
+#!/usr/bin/python3
+"""The alarm log in headless Chromium against the real program: a high suction pressure alarm
+raised in the plant shows in the active list with its value and unit within one refresh, without
+a reload, and in the header's count; the supervisor opens it, acknowledges it from the browser, and
+it moves to the acknowledged list (each checked through an XML read of the controller).  A user of
+the "Alarms" row may acknowledge but is offered no clear.  Screenshots of the lists, the detail and
+the set-up and routing pages are kept.
+
+Usage: browser_views_alarms.py QZ817 SHOT_DIR
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser_lib import run, SUPERVISOR  # noqa: E402
+
+# Parameters of the alarm slot that watches suction group 1's pressure.
+ALMR_HI_SUCTION_PSI = 7143
+ACFG_ENABLE, ACFG_NODE_TYPE, ACFG_BPINDEX, ACFG_LOOKUP, ACFG_SETPOINT = 7034, 7035, 7036, 7039, 7040
+ACFG_TIME_UNIT, ACFG_TIME_COUNT = 7042, 7043
+RFSG_SCTN_PSI = 1803
+SLOT = 20                   # the slot, 0-based as the group's alarm parameter holds it
+HIGH_PRESSURE = 20          # the alarm definition "High Pressure" of a suction group
+NORMAL = 2                  # the slot's action level
+SENSOR_KIND = 2
+SETPOINT = 50
+TRIPPED = 60
+# An account of the "Alarms" row (7) with its code.
+ALARMS_ROW, ALARMS_PLACE = 7, 1
+ALARMS_USER = ("21", "4321")
+SYST_AUTH_CODES, SYST_ACCT_CODES = 4826, 4827
+
+
+def summary_refs(program, name):
+    root = program.xml("alarm_summary")
+    node = root.find(name)
+    return [r.text for r in node.findall("ref")] if node is not None else []
+
+
+def steps(t):
+    p = t.program
+    t.step("alarm slot of the suction group")
+    point = p.getval(RFSG_SCTN_PSI, 1)
+    slot = SLOT + 1
+    p.putval(ALMR_HI_SUCTION_PSI, 1, SLOT)
+    for parm, value in ((ACFG_LOOKUP, HIGH_PRESSURE), (ACFG_SETPOINT, SETPOINT), (ACFG_TIME_UNIT, 0),
+                        (ACFG_TIME_COUNT, 0), (ACFG_NODE_TYPE, SENSOR_KIND), (ACFG_BPINDEX, point),
+                        (ACFG_ENABLE, NORMAL)):
+        p.putval(parm, slot, value)
+    p.putval(SYST_AUTH_CODES, ALARMS_ROW, ALARMS_USER[1])
+    p.putval(SYST_ACCT_CODES, ALARMS_ROW, ALARMS_PLACE, ALARMS_USER[0])
+
+    t.step("active list, empty")
+    t.open("#/alarms?list=active")
+    t.log_in(*SUPERVISOR)
+    t.ready("alarms")
+    t.until(lambda: t.css("table.alarm-list[data-list='active'] tr.empty"))
+    t.until(lambda: t.css("#alarm-count").get_attribute("data-count") == "0", "the header's count never read 0")
+
+    t.step("an alarm raised in the plant shows without a reload")
+    p.send(f"ALARM {HIGH_PRESSURE} 1 0 0 {TRIPPED}")
+    refs = t.until(lambda: summary_refs(p, "active"), "the controller logged no alarm")
+    ref = refs[0]
+    row = t.until(lambda: t.css(f"table.alarm-list[data-list='active'] tr.alarm[data-ref='{ref}']"),
+                  "the alarm never showed in the active list")
+    detail = p.xml("alarm_detail", {"current": ref, "expanded": "2"})
+    value = detail.find("value")
+    cells = {c.get_attribute("class"): c.text.strip() for c in row.find_elements(t.By.TAG_NAME, "td")}
+    assert cells["value"] == value.get("parval").strip() == f"{TRIPPED}.0", (cells, value.attrib)
+    assert cells["unit"] == value.get("units").strip() == "psi", (cells, value.attrib)
+    assert cells["text"] == detail.find("name").text.strip(), cells
+    assert cells["date"].startswith(detail.find("occurDate").text.strip()), cells
+    t.until(lambda: t.css("#alarm-count").get_attribute("data-count") == "1", "the header's count never read 1")
+    t.shot("alarms_active")
+
+    t.step("detail and acknowledge")
+    row.click()
+    t.ready("alarms")
+    t.until(lambda: t.css(".alarm-detail-box h3").text.strip() == detail.find("name").text.strip())
+    t.until(lambda: t.css(".alarm-detail tr[data-field='setting'] td").text.strip() == detail.find("setting").text.strip())
+    assert t.all(".alarm-detail-box button.clear"), "the supervisor is offered no clear"
+    t.shot("alarms_detail")
+    t.css(".alarm-detail-box button.ack").click()
+    t.status_is("acknowledged", "ok")
+    t.until(lambda: ref in summary_refs(p, "acked") and ref not in summary_refs(p, "active"),
+            "the controller never listed the alarm as acknowledged")
+    ack = p.xml("alarm_detail", {"current": ref, "expanded": "2"}).find("ackUserAcct").text
+    assert ack == "1-1", ack
+    t.until(lambda: not t.all(f"table.alarm-list[data-list='active'] tr.alarm[data-ref='{ref}']"))
+    t.until(lambda: t.css("#alarm-count").get_attribute("data-count") == "0")
+
+    t.step("acknowledged list")
+    t.go("#/alarms?list=acked")
+    t.until(lambda: t.css(f"table.alarm-list[data-list='acked'] tr.alarm[data-ref='{ref}']"))
+    t.shot("alarms_acked")
+    t.go("#/alarms?list=cleared")
+    t.shot("alarms_cleared")
+
+    t.step("set-up and routing pages")
+    t.go("#/alarms?list=setup")
+    t.until(lambda: t.all(".alarm-setup tr.row"), "the set-up page drew no rows")
+    t.shot("alarms_setup")
+    t.go("#/alarms?list=routing")
+    rows = t.until(lambda: t.all(".alarm-setup tr.row"), "the routing page drew no rows")
+    assert all(r.get_attribute("data-label").strip() for r in rows), "an unlabelled routing row"
+    t.shot("alarms_routing")
+
+    t.step("a user of the Alarms row acknowledges, and is offered no clear")
+    t.log_out()
+    p.send(f"ALARM {HIGH_PRESSURE} 1 0 0 0")
+    p.send(f"ALARM {HIGH_PRESSURE} 1 0 0 {TRIPPED}")
+    second = t.until(lambda: [r for r in summary_refs(p, "active") if r != ref], "no second alarm was logged")[0]
+    t.log_in(*ALARMS_USER)
+    t.go(f"#/alarms?list=active&ref={second}")
+    t.until(lambda: t.css(".alarm-detail-box button.ack"))
+    assert not t.all(".alarm-detail-box button.clear"), "the Alarms row is offered a clear"
+    t.css(".alarm-detail-box button.ack").click()
+    t.until(lambda: second in summary_refs(p, "acked"), "the Alarms row's acknowledgement was not stored")
+    ack = p.xml("alarm_detail", {"current": second, "expanded": "2"}).find("ackUserAcct").text
+    assert ack == f"{ALARMS_ROW}-{ALARMS_PLACE}", ack
+
+
+if __name__ == "__main__":
+    sys.exit(run(steps, sys.argv))

@@ -1,0 +1,156 @@
+#!/usr/bin/python3
+"""History graphs in headless Chromium against the real program: the suction pressure target and
+the capacity of suction group A are logged every 5 seconds while the plant changes them; the
+graph of the last hour holds, point by point, the samples that read_history answers page by page
+(read here as a tool reads them), the pressure's drawn from the controller's history query up to
+its latest slot; the samples table holds the same; an alarm that tripped within the period is
+marked; the charting library comes from its installed place.
+
+Usage: browser_views_history.py QZ817 SHOT_DIR
+"""
+import json
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser_lib import run, until  # noqa: E402
+
+SAMPLE_SECONDS = 5
+# Samples each point must hold before the graph is drawn.
+SAMPLES_WANTED = 6
+TARGET_PSI = 1104           # rfsg_psi_target: the logged suction pressure target of group 1
+LATEST_MARGIN_S = 5
+HIST_STATE, HIST_COLLECTING = 9000, 5   # the history's state: collecting samples
+ALMS_NO_DIALTONE = 7609     # the action level of the "No dial tone" system alarm (definition 70)
+NORMAL = 2
+
+
+def history_points(program):
+    return {int(c.findtext("hist_index")): (c.findtext("name").strip(), c.findtext("units").strip(),
+                                             int(c.findtext("actual_sample_rate")))
+            for c in program.xml("read_history_cfg").findall("history_cfg")}
+
+
+def numeric_samples(program, ldp):
+    root = program.xml("read_history", {"hist_index": ldp, "sample_rate": SAMPLE_SECONDS})
+    return [y.text for y in root.find("data").findall("y") if y.text and y.text.strip().lstrip("-").replace(".", "").isdigit()]
+
+
+def time_children(fields):
+    return "".join(f"<{k}>{v}</{k}>" for k, v in fields.items())
+
+
+def pages(program, ldp, start, stop, clock_epoch):
+    """The samples of one point from start to stop (epochs) as (epoch, text) pairs, following the
+    pages as a tool would: each page starts one sample after the last one before it."""
+    out = []
+    at = start
+    while at <= stop:
+        wall = time.gmtime(at + program.offset)
+        fields = {"year": wall.tm_year % 100, "month": wall.tm_mon, "day": wall.tm_mday,
+                  "hour": wall.tm_hour, "minute": wall.tm_min, "second": wall.tm_sec}
+        root = program.xml("read_history", {"hist_index": ldp, "sample_rate": SAMPLE_SECONDS},
+                           "<starttime>" + time_children(fields) + "</starttime>")
+        step = int(root.get("real_sample_rate"))
+        first = int(root.find("starttime").findtext("epoch"))
+        ys = [y.text.strip() if y.text else "" for y in root.find("data").findall("y")]
+        for k, y in enumerate(ys):
+            if first + k * step <= stop:
+                out.append((first + k * step, y))
+        last = int(root.find("stoptime").findtext("epoch"))
+        if not ys or last < at or last + LATEST_MARGIN_S >= clock_epoch:
+            break
+        at = last + step
+    return out
+
+
+def steps(t):
+    p = t.program
+    t.step("log the plant every 5 seconds")
+    p.ask(f"HISTAUTOCONFIG {SAMPLE_SECONDS}", "History Auto Configured")
+    p.putval(HIST_STATE, HIST_COLLECTING)
+    points = history_points(p)
+    chosen = [ldp for ldp, (name, unit, rate) in points.items() if unit == "psi"][:1]
+    chosen += [ldp for ldp, (name, unit, rate) in points.items() if ldp not in chosen][:1]
+    assert len(chosen) == 2, points
+    # The plant moves: the target steps while the samples are taken.
+    for k in range(SAMPLES_WANTED):
+        p.putval(TARGET_PSI, 1, 20 + 3 * k)
+        until(lambda: len(numeric_samples(p, chosen[0])) > k, SAMPLE_SECONDS * 12,
+              f"no {k + 1} samples of point {chosen[0]}")
+    p.putval(ALMS_NO_DIALTONE, NORMAL)
+    p.send("ALARMS 70 1 0 0 1")
+    until(lambda: p.xml("alarm_summary").findtext("total") != "0", message="the alarm was not logged")
+
+    t.step("graph of the last hour")
+    t.open("#/history")
+    t.ready("history")
+    t.shot("history_points")
+    for ldp in chosen:
+        t.css(f"input.point[data-ldp='{ldp}']").click()
+    t.css("#period option[value='hour']").click()
+    t.driver.execute_script("document.getElementById('view').dataset.ready = '0'")
+    t.css("#draw").click()
+    t.ready("history")
+    graph = t.until(lambda: t.driver.execute_script("""
+        const g = document.getElementById('graph').qzGraph;
+        if (!g) return null;
+        const rows = [];
+        for (let i = 0; i < g.numRows(); ++i) {
+          const r = [g.getValue(i, 0)];
+          for (let c = 1; c < g.numColumns(); ++c) r.push(g.getValue(i, c));
+          rows.push(r);
+        }
+        return { rows, labels: g.getLabels(), ylabel: g.getOption('ylabel'),
+                 start: Number(document.getElementById('graph').dataset.start),
+                 stop: Number(document.getElementById('graph').dataset.stop),
+                 clock: Number(document.getElementById('graph').dataset.clock),
+                 offset: Number(document.getElementById('graph').dataset.offset) };"""), "no graph was drawn")
+    assert t.driver.execute_script("return typeof Dygraph") == "function", "the charting library was not loaded"
+    t.shot("history_graph")
+
+    t.step("the graph holds the samples the controller answers")
+    p.offset = graph["offset"]
+    for column, ldp in enumerate(chosen, start=1):
+        name, unit, rate = points[ldp]
+        assert graph["labels"][column] == f"{name} ({unit})" if unit else name, graph["labels"]
+        read = pages(p, ldp, graph["start"], graph["stop"], graph["clock"])
+        drawn = {int(round(r[0] / 1000)) - graph["offset"]: r[column] for r in graph["rows"]}
+        numbers = 0
+        for epoch, text in read:
+            assert epoch in drawn, f"point {ldp}: the sample of {epoch} is not in the graph"
+            try:
+                value = float(text)
+            except ValueError:
+                value = None
+            if value is None:
+                assert drawn[epoch] is None, f"point {ldp} at {epoch}: {text!r} drawn as {drawn[epoch]}"
+            else:
+                numbers += 1
+                assert drawn[epoch] is not None and abs(drawn[epoch] - value) < 1e-6, \
+                    f"point {ldp} at {epoch}: {value} drawn as {drawn[epoch]}"
+        assert numbers >= SAMPLES_WANTED - 1, f"point {ldp}: only {numbers} samples were compared"
+        assert len([e for e in drawn if drawn[e] is not None]) == numbers, f"point {ldp}: the graph holds samples the controller did not answer"
+    assert graph["ylabel"] == points[chosen[0]][1], graph["ylabel"]
+    queried = json.loads(t.css("#graph").get_attribute("data-queried"))
+    assert queried[0] >= SAMPLES_WANTED, f"the pressure's samples did not come from the history query: {queried}"
+
+    assert int(t.css("#graph").get_attribute("data-marks")) >= 1, "the alarm of the period is not marked"
+
+    t.step("the samples as a table")
+    t.css("details.samples summary").click()
+    cells = t.until(lambda: t.all("table.samples tbody tr"))
+    assert len(cells) == len(graph["rows"]), (len(cells), len(graph["rows"]))
+    t.shot("history_table")
+
+    t.step("zoom")
+    box = t.css("#graph canvas")
+    from selenium.webdriver.common.action_chains import ActionChains
+    ActionChains(t.driver).move_to_element_with_offset(box, -100, 0).click_and_hold().move_by_offset(150, 0).release().perform()
+    zoomed = t.driver.execute_script("const g = document.getElementById('graph').qzGraph; return g.isZoomed('x');")
+    assert zoomed, "dragging over the graph did not zoom"
+
+
+if __name__ == "__main__":
+    sys.exit(run(steps, sys.argv))

@@ -1,0 +1,263 @@
+// qz817 web client: written by the program at start; edit this line away to keep your own copy
+//
+// The alarm log: the active, acknowledged and cleared lists (alarm_summary names the entries by
+// reference, alarm_detail_group gives their records), an entry's detail (alarm_detail),
+// acknowledge and clear where the user's level allows, the alarm set-up and routing pages, and
+// the count of active alarms in the header of every page.
+
+import { ask, mayWrite, onSession, childText, childrenNamed } from "./api.js";
+import { registerView, go } from "./router.js";
+import { every } from "./live.js";
+import { el, esc, showStatus, failureText } from "./ui.js";
+import { showTable, sectionStrip } from "./tables.js";
+
+// How often the lists and the header's count are read again.
+const LIST_REFRESH_MS = 5000;
+const COUNT_REFRESH_MS = 10000;
+// alarm_detail_group takes fewer than this many entries per request.
+const GROUP_LIMIT = 80;
+const GROUP_SIZE = GROUP_LIMIT - 1;
+// The layouts of the detail record: the short one (what the lists show) and the full one with
+// the routing entries (an entry's detail).
+const LIST_VERSION = 1;
+const DETAIL_VERSION = 2;
+
+const LISTS = [
+  { id: "active", title: "Active", total: "total_active" },
+  { id: "acked", title: "Acknowledged", total: "total_acked" },
+  { id: "cleared", title: "Cleared", total: "total_cleared" },
+];
+const SETUP = [
+  { id: "setup", title: "Set-up", table: "configure", tabLabel: "Alarms" },
+  { id: "routing", title: "Routing", table: "alarm_route" },
+];
+
+
+// The three lists of the summary: references, newest first.
+export function summaryLists(root) {
+  const out = {};
+  for (const list of LISTS) {
+    const node = childrenNamed(root, list.id)[0];
+    out[list.id] = node ? childrenNamed(node, "ref").map((r) => r.textContent.trim()).filter((r) => r) : [];
+  }
+  return out;
+}
+
+// The detail records of the entries `refs`, in their order, in as few requests as the group
+// request allows.
+export async function details(refs, signal) {
+  const chunks = [];
+  for (let k = 0; k < refs.length; k += GROUP_SIZE) chunks.push(refs.slice(k, k + GROUP_SIZE));
+  const replies = await Promise.all(chunks.map((chunk) => ask("alarm_detail_group", {}, {
+    signal,
+    children: chunk.map((ref) => ["alm", { current: ref, expanded: LIST_VERSION }, ""]),
+  })));
+  const records = [];
+  for (const reply of replies) for (const alm of childrenNamed(reply, "alm")) records.push(recordOf(alm));
+  return records;
+}
+
+// A value of the record: its number and unit where it has a unit (the text then repeats the
+// unit), else its text ("On", "Trip").
+function valueOf(node, name) {
+  const v = childrenNamed(node, name)[0];
+  if (!v) return { text: "", unit: "" };
+  const unit = (v.getAttribute("units") || "").trim();
+  const number = (v.getAttribute("parval") || "").trim();
+  return { text: unit && number ? number : v.textContent.trim(), unit };
+}
+
+function recordOf(node) {
+  const t = (name) => childText(node, name).trim();
+  return {
+    ref: t("ref") || node.getAttribute("current") || "",
+    date: t("occurDate"),
+    time: t("occurTime"),
+    source: [t("deviceName"), t("addr")].filter((s) => s).join(" "),
+    unit: t("unitName"),
+    text: t("name"),
+    status: t("status"),
+    value: valueOf(node, "value"),
+    current: valueOf(node, "current_value"),
+    node,
+  };
+}
+
+// ---- the count in the header ----
+
+let countTimer = null;
+
+export async function refreshCount() {
+  const box = document.getElementById("alarm-count");
+  if (!box) return null;
+  try {
+    const root = await ask("alarm_summary");
+    const active = childrenNamed(root, "active")[0];
+    const n = active ? Number(childText(active, "total_active")) || 0 : 0;
+    box.textContent = n ? n + " active alarm" + (n === 1 ? "" : "s") : "No active alarms";
+    box.dataset.count = String(n);
+    box.classList.toggle("alarm", n > 0);
+    return n;
+  } catch (e) {
+    box.textContent = "Alarms: ?";
+    return null;
+  }
+}
+
+function startCount() {
+  if (countTimer !== null) return;
+  const box = document.getElementById("alarm-count");
+  if (box && !box.querySelector("a")) {
+    box.addEventListener("click", () => go("alarms", { list: "active" }));
+    box.setAttribute("role", "link");
+    box.title = "Open the active alarms";
+  }
+  const tick = () => {
+    countTimer = setTimeout(async () => {
+      countTimer = null;
+      if (!document.hidden) await refreshCount();
+      tick();
+    }, COUNT_REFRESH_MS);
+  };
+  refreshCount().finally(tick);
+}
+
+// ---- the view ----
+
+// The list as one table; a full log is 250 rows, written as one piece of markup (every text
+// escaped) and opened through one handler of the table.
+function listTable(records, list, onOpen) {
+  const cell = (cls, text) => '<td class="' + cls + '">' + esc(text) + "</td>";
+  const body = el("tbody");
+  body.innerHTML = records.map((r) => '<tr class="alarm" tabindex="0" data-ref="' + esc(r.ref) + '">' +
+    cell("date", [r.date, r.time].filter((s) => s).join(" ")) + cell("source", r.source) + cell("text", r.text) +
+    cell("value", r.value.text) + cell("unit", r.value.unit) + cell("state", r.status) + "</tr>").join("");
+  if (!records.length) body.append(el("tr", { class: "empty" }, el("td", { colspan: 6 }, "No " + list.title.toLowerCase() + " alarms")));
+  const open = (e) => {
+    const tr = e.target.closest("tr.alarm");
+    if (tr && (e.type === "click" || e.key === "Enter")) onOpen(tr.dataset.ref);
+  };
+  return el("table", { class: "alarm-list", dataset: { list: list.id }, onclick: open, onkeydown: open },
+    el("thead", {}, el("tr", {}, ["Date", "Source", "Alarm", "Value", "Unit", "State"].map((h) => el("th", {}, h)))),
+    body);
+}
+
+// The fields of a detail record as label and text, in the record's order; the routing entries
+// last.
+function detailTable(node) {
+  const rows = [];
+  for (const c of node.children) {
+    if (c.nodeName === "routing") {
+      rows.push([c.getAttribute("name") || "Routing", c.getAttribute("status") || ""]);
+    } else if (c.children.length === 0) {
+      const unit = c.getAttribute("units");
+      rows.push([c.nodeName, c.textContent.trim() + (unit && unit.trim() ? " " + unit.trim() : "")]);
+    }
+  }
+  return el("table", { class: "alarm-detail" }, el("tbody", {}, rows.map(([k, v]) =>
+    el("tr", { dataset: { field: k } }, el("th", {}, k), el("td", {}, v)))));
+}
+
+async function showDetail(box, ref, list, ctx, redraw) {
+  const root = await ask("alarm_detail", { current: ref, expanded: DETAIL_VERSION }, { signal: ctx.signal });
+  const record = recordOf(root);
+  const actions = el("div", { class: "actions" });
+  const act = async (action, attrs, done) => {
+    showStatus("Alarm " + ref + ": sending...", "busy");
+    try {
+      const reply = await ask(action, attrs, { signal: ctx.signal });
+      const answer = childrenNamed(reply, "alarm")[0];
+      const text = answer ? answer.textContent.trim() : "success";
+      showStatus("Alarm " + ref + ": " + done + (text && text !== "success" ? " (" + text + ")" : ""), "ok");
+    } catch (e) {
+      showStatus("Alarm " + ref + ": " + failureText(e), "error");
+    }
+    await refreshCount();
+    await redraw();
+  };
+  if (list.id === "active" && mayWrite("ack")) {
+    actions.append(el("button", { type: "button", class: "ack", onclick: () => act("write_alarm_ack", { ref }, "acknowledged") }, "Acknowledge"));
+  }
+  if (list.id !== "cleared" && mayWrite("object")) {
+    actions.append(el("button", { type: "button", class: "clear", onclick: () => act("clear_alarms", { ref }, "cleared") }, "Clear"));
+  }
+  box.replaceChildren(
+    el("h3", {}, record.text || "Alarm " + ref),
+    el("p", { class: "detail-line" }, [record.date, record.time, record.source, record.value.text, record.value.unit].filter((s) => s).join("  ")),
+    actions,
+    detailTable(root));
+}
+
+async function render(container, params, ctx) {
+  startCount();
+  const chosen = params.list || "active";
+  container.append(el("h2", {}, "Alarms"), sectionStrip("alarms", [...LISTS, ...SETUP], chosen, "list"));
+  const setup = SETUP.find((s) => s.id === chosen);
+  if (setup) {
+    const box = el("div", { class: "alarm-setup" });
+    container.append(box);
+    await showTable(box, setup.table, {
+      tab: params.tab,
+      tabLabel: setup.tabLabel,
+      signal: ctx.signal,
+      onTab: (k) => history.replaceState(null, "", "#/alarms?list=" + setup.id + "&tab=" + k),
+    });
+    ctx.ready();
+    return;
+  }
+  const list = LISTS.find((l) => l.id === chosen) || LISTS[0];
+  const listBox = el("div", { class: "alarm-list-box" });
+  const detailBox = el("div", { class: "alarm-detail-box" });
+  const tools = el("div", { class: "actions" });
+  container.append(tools, listBox, detailBox);
+  if (list.id === "active" && mayWrite("ack")) {
+    tools.append(el("button", {
+      type: "button",
+      class: "ack-all",
+      onclick: async () => {
+        try {
+          await ask("write_alarm_ack", { ref: "all" }, { signal: ctx.signal });
+          showStatus("Every alarm acknowledged", "ok");
+        } catch (e) {
+          showStatus(failureText(e), "error");
+        }
+        await refreshCount();
+        await draw(true);
+      },
+    }, "Acknowledge all"));
+  }
+  let shown = "";
+  const open = (ref) => go("alarms", { list: list.id, ref });
+
+  async function draw(force) {
+    const root = await ask("alarm_summary", {}, { signal: ctx.signal });
+    const refs = summaryLists(root)[list.id];
+    const key = refs.join(",");
+    if (!force && key === shown) return;
+    const records = await details(refs, ctx.signal);
+    if (!ctx.alive()) return;
+    shown = key;
+    listBox.replaceChildren(listTable(records, list, open));
+    if (params.ref) {
+      const row = listBox.querySelector('tr.alarm[data-ref="' + CSS.escape(params.ref) + '"]');
+      if (row) row.classList.add("chosen");
+    }
+  }
+
+  await draw(true);
+  if (params.ref) {
+    try {
+      await showDetail(detailBox, params.ref, list, ctx, () => draw(true));
+    } catch (e) {
+      detailBox.replaceChildren(el("p", { class: "error" }, failureText(e)));
+    }
+  }
+  ctx.ready();
+  every(LIST_REFRESH_MS, () => draw(false));
+}
+
+registerView("alarms", { title: "Alarm log", group: "Alarms", order: 1, render });
+
+onSession(() => refreshCount());
+if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", startCount);
+else startCount();
