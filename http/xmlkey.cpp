@@ -225,6 +225,9 @@ namespace {
 constexpr uint32_t KEYWORD_INDEX_SIZE = 1024;   // a power of two, over three times the records
 static_assert(KEYWORD_INDEX_SIZE >= 3 * (XML_KEYWORD_RECORDS + 1), "the index keeps a low load");
 uint16_t keyword_index[KEYWORD_INDEX_SIZE];
+// Per code below XML_ARG_SLOTS, its first named record plus one (0: none): a request's numbers
+// name their attribute, and the foreign-page check asks about its action.
+uint16_t code_index[XML_ARG_SLOTS];
 
 uint32_t Name_hash(const char* name)
 {
@@ -252,6 +255,12 @@ void Build_keyword_index(int32_t count)
         while (keyword_index[slot])
             slot = (slot + 1) & (KEYWORD_INDEX_SIZE - 1);
         keyword_index[slot] = static_cast<uint16_t>(k + 1);
+    }
+    std::memset(code_index, 0, sizeof code_index);
+    for (int32_t k = 0; k < XML_KEYWORD_RECORDS; ++k) {
+        const XML_KEYWORD& r = xml_keywords[k];
+        if (r.name[0] && r.code >= 0 && r.code < XML_ARG_SLOTS && !code_index[r.code])
+            code_index[r.code] = static_cast<uint16_t>(k + 1);
     }
 }
 }  // namespace
@@ -285,12 +294,23 @@ int32_t Xml_keyword_code(const char* name)
     return Name_order(xml_keywords[0].name, name) == 0 ? xml_keywords[0].code : -1;
 }
 
-bool Xml_request_changes(int32_t code)
+const XML_KEYWORD* Xml_keyword_of_code(int32_t code)
 {
+    if (xml_keyword_count != 0) {
+        if (code < 0 || code >= XML_ARG_SLOTS || !code_index[code])
+            return nullptr;
+        return &xml_keywords[code_index[code] - 1];
+    }
     for (int32_t k = 0; k < XML_KEYWORD_RECORDS; ++k)
         if (xml_keywords[k].code == code && xml_keywords[k].name[0])
-            return xml_keywords[k].changes == XML_CHANGES;
-    return false;
+            return &xml_keywords[k];
+    return nullptr;
+}
+
+bool Xml_request_changes(int32_t code)
+{
+    const XML_KEYWORD* k = Xml_keyword_of_code(code);
+    return k && k->changes == XML_CHANGES;
 }
 
 int32_t Xml_clear_args(XML_ARG* args, const uint16_t* list)
@@ -422,6 +442,7 @@ void Xml_key_reset()
     Xml_request_reset();
     xml_keyword_count = 0;
     std::memset(keyword_index, 0, sizeof keyword_index);
+    std::memset(code_index, 0, sizeof code_index);
     std::memset(installed_handlers, 0, sizeof installed_handlers);
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/xmlkey", Xml_key_reset};

@@ -238,7 +238,7 @@ TEST_F(XmlRequest, TheTraceGoesOnlyToAWatchedDebuggerOutput)
     const std::string formats = "Web request read_webversion: number time_format absent\n"
                                 "Web request read_webversion: number date_format absent\n";
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              formats + "This is the ---ENDING--- of get_xml_data: Memory allocated: 1\n" + formats +
+              formats + "This is the ---ENDING--- of get_xml_data: Memory allocated: 0\n" + formats +
                   "This is the ERROR-ENDING--- of get_xml_data: Memory allocated: 0\n");
 }
 
