@@ -2166,8 +2166,12 @@ char* Xml_ampencode(const char* s, ptrdiff_t len, char** dst, size_t* dlen, size
     const BYTE_SET& specials = mode == XML_ESC_ATTR ? ESCAPE_ATTR : ESCAPE_TEXT;
     while (s && (end ? s < end : true) && *s) {
         const char* r = s;
-        while ((end ? r < end : true) && *r && !specials(*r))
-            ++r;
+        if (end)
+            while (r < end && *r && !specials(*r))
+                ++r;
+        else
+            while (*r && !specials(*r))
+                ++r;
         const size_t run = static_cast<size_t>(r - s);
         if (!Grow_until(o, run + 10))
             return nullptr;
@@ -2337,6 +2341,13 @@ bool Xml_utf8_valid(const char* text, size_t length)
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     size_t i = 0;
     while (i < length) {
+        // Eight bytes of ASCII at a time: a request is mostly ASCII.
+        constexpr uint64_t HIGH_BITS = 0x8080808080808080u;
+        uint64_t eight;
+        if (length - i >= sizeof eight && (std::memcpy(&eight, p + i, sizeof eight), (eight & HIGH_BITS) == 0)) {
+            i += sizeof eight;
+            continue;
+        }
         const unsigned c = p[i];
         if (c < 0x80) {
             ++i;

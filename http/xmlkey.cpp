@@ -169,12 +169,12 @@ XML_ACTION Built_in_handler(int32_t code)
 }
 
 // A format number of the request: the slot's number when it is one from 0 to last, else the
-// controller's own setting (a missing, malformed or larger number alike).
-uint8_t Format_number(const XML_ARG* args, int32_t code, uint8_t last, int32_t own)
+// controller's own setting (a missing, malformed or larger number alike), read only then.
+uint8_t Format_number(const XML_ARG* args, int32_t code, uint8_t last, int32_t own_pnum)
 {
     int32_t v = 0;
     return Xml_arg_int(args, code, 0, static_cast<int32_t>(last), &v) == XML_NUM_OK ? static_cast<uint8_t>(v)
-                                                                                 : static_cast<uint8_t>(own);
+                                                                                 : static_cast<uint8_t>(Db_getval(own_pnum));
 }
 }
 
@@ -367,8 +367,8 @@ void Xml_set_request_context(const XML_ARG* args)
     xml_current_lang = mmi_lang;
     mmi_lang = xml_lang;
 
-    xml_time_format = Format_number(args, XK_TIME_FORMAT, TIME_FORMAT_LAST, Db_getval(syst_mmiunits_time));
-    xml_date_format = Format_number(args, XK_DATE_FORMAT, DATE_FORMAT_LAST, Db_getval(syst_mmiunits_date));
+    xml_time_format = Format_number(args, XK_TIME_FORMAT, TIME_FORMAT_LAST, syst_mmiunits_time);
+    xml_date_format = Format_number(args, XK_DATE_FORMAT, DATE_FORMAT_LAST, syst_mmiunits_date);
 
     const XML_ARG& units = args[XK_UNITS];
     const char u = units.set ? units.text[0] : '\0';
