@@ -2254,7 +2254,7 @@ char* Xml_write_element(XML_NODE* top, char** dst, size_t* dlen, size_t* max, si
             s = 0;
             continue;
         }
-        if (!Escaped(o, x->txt, -1, XML_ESC_TEXT)) {
+        if (*x->txt && !Escaped(o, x->txt, -1, XML_ESC_TEXT)) {
             ok = false;
             break;
         }
@@ -2270,7 +2270,8 @@ char* Xml_write_element(XML_NODE* top, char** dst, size_t* dlen, size_t* max, si
                 more = true;
                 break;
             }
-            if (x->parent && !Escaped(o, x->parent->txt + upto[depth], -1, XML_ESC_TEXT)) {
+            if (x->parent && x->parent->txt[upto[depth]] &&
+                !Escaped(o, x->parent->txt + upto[depth], -1, XML_ESC_TEXT)) {
                 ok = false;
                 break;
             }
