@@ -229,11 +229,14 @@ uint16_t keyword_index[KEYWORD_INDEX_SIZE];
 // name their attribute, and the foreign-page check asks about its action.
 uint16_t code_index[XML_ARG_SLOTS];
 
-uint32_t Name_hash(const char* name)
+// The hash of a name, and its length.
+uint32_t Name_hash(const char* name, size_t* length)
 {
     uint32_t h = 2166136261u;   // FNV-1a
-    for (; *name; ++name)
-        h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
+    size_t n = 0;
+    for (; name[n]; ++n)
+        h = (h ^ static_cast<unsigned char>(name[n])) * 16777619u;
+    *length = n;
     return h;
 }
 
@@ -251,7 +254,8 @@ void Build_keyword_index(int32_t count)
 {
     std::memset(keyword_index, 0, sizeof keyword_index);
     for (int32_t k = 0; k < count; ++k) {
-        uint32_t slot = Name_hash(xml_keywords[k].name) & (KEYWORD_INDEX_SIZE - 1);
+        size_t length;
+        uint32_t slot = Name_hash(xml_keywords[k].name, &length) & (KEYWORD_INDEX_SIZE - 1);
         while (keyword_index[slot])
             slot = (slot + 1) & (KEYWORD_INDEX_SIZE - 1);
         keyword_index[slot] = static_cast<uint16_t>(k + 1);
@@ -282,10 +286,16 @@ int32_t Xml_keyword_code(const char* name)
     if (!name)
         return -1;
     if (xml_keyword_count != 0) {
-        for (uint32_t slot = Name_hash(name) & (KEYWORD_INDEX_SIZE - 1); keyword_index[slot];
+        size_t length;
+        const uint32_t hash = Name_hash(name, &length);
+        // A record's name fills an array longer than any name it matches: comparing the name's
+        // bytes and its terminator reads inside the record.
+        if (length >= XML_KEYWORD_NAME_SIZE)
+            return -1;
+        for (uint32_t slot = hash & (KEYWORD_INDEX_SIZE - 1); keyword_index[slot];
              slot = (slot + 1) & (KEYWORD_INDEX_SIZE - 1)) {
             const XML_KEYWORD& k = xml_keywords[keyword_index[slot] - 1];
-            if (Name_order(k.name, name) == 0)
+            if (std::memcmp(k.name, name, length + 1) == 0)
                 return k.code;
         }
         return -1;
