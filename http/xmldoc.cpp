@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -558,10 +559,10 @@ bool Refers_to(char** list, const char* text, char marker, const char* name, boo
 
 XML_NODE* New_node(XML_DOC* doc, const char* name)
 {
-    auto* x = static_cast<XML_NODE*>(Mem_unfilled(doc, sizeof(XML_NODE)));
-    if (!x)
+    void* block = Mem_unfilled(doc, sizeof(XML_NODE));
+    if (!block)
         return nullptr;
-    *x = XML_NODE{};
+    auto* x = new (block) XML_NODE{};
     x->name = const_cast<char*>(name);
     x->attr = xml_nil;
     x->txt = xml_empty;
@@ -1761,7 +1762,7 @@ XML_DOC* Xml_new(const char* name)
     Unpoison(region, sizeof(XML_DOC));
     Poison(region + sizeof(XML_DOC), size - sizeof(XML_DOC));
     // Four kilobytes of per-level arrays are not cleared for every document.
-    auto* doc = reinterpret_cast<XML_DOC*>(region);
+    auto* doc = new (region) XML_DOC;
     std::memset(static_cast<void*>(doc), 0, offsetof(XML_DOC, txt_len));
     doc->arena.at = region + Round_up(sizeof(XML_DOC));
     doc->arena.end = region + size;
