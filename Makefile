@@ -49,8 +49,9 @@ test-quick: configure
 	cmake --build build -j $(JOBS) --target quick_tests
 	cd build && ctest -L quick --output-on-failure -j $(JOBS)
 
-# What only the benchmarks need: wrk, the HTTP load generator of bench_web_wrk.sh.
-BENCH_PACKAGES := wrk
+# What only the benchmarks need: wrk, the HTTP load generator of bench_web_wrk.sh, and valgrind,
+# whose callgrind counts the request cycle's instructions (bench_web_callgrind.sh).
+BENCH_PACKAGES := wrk valgrind
 
 bench: configure
 	@missing=""; for p in $(BENCH_PACKAGES); do \
