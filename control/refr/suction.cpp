@@ -13,6 +13,7 @@
 #include "control/refr/varspeed.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "control/common/pointio.h"
 #include "db_gen/pv.h"
 #include "kernel/countdown.h"
 #include "kernel/units.h"
@@ -570,7 +571,7 @@ void Suction_control_step(int32_t vs)
     // Without its pressure sensor the control is off for this pass: index, reference and status
     // stay as they are.
     float psi = 0.0f;
-    if (Db_cgetf(&psi, anlg_current_value, rfsg_sctn_psi, suction_group) == 0)
+    if (!Anlg_read(Point_kind_of(rfsg_sctn_psi), pv::rfsg_sctn_psi(sg), &psi))
         return;
     suction_psi = psi;
     pending_suct_status = Pattern_index() == 1 ? SG_SYSTEM_SATISFIED : SG_MAINTAINING_CAPACITY;
