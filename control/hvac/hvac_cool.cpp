@@ -288,9 +288,13 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
     st.u0 = u0;
     st.desiccant = desiccant ? 1 : 0;
     st.zone_db = Hvac_tenths(hvac_zone_db);
+    // Only dehumidification by cooling asks each stage for its demand; for any other kind the
+    // demand is none for every stage, and the first stage's call has already stored what the
+    // measure stores (the readings are the unit's, the same for each stage).
+    const bool per_stage_demand = pv::hvdh_type(u0) == DEHUM_COOLING;
     for (int32_t s = 1; s <= n; ++s) {
         hvac_dims[DK_CLS] = s;
-        if (!desiccant && !ri4)
+        if (!desiccant && !ri4 && (s == 1 || per_stage_demand))
             demand = static_cast<uint8_t>(Hvac_dehum_demand(unit));
         st.s = s;
         st.x = pv::hvac_cool_status(u0, s - 1);
