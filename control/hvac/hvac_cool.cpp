@@ -26,6 +26,7 @@ struct STAGE {
     int32_t t;           // control temperature, tenths
     int32_t target;      // target + set-back offset, tenths
     int32_t zone_db;     // tenths
+    SW_TIMER16* timers;  // the stage's countdowns, brought to the clock; null outside the block
 };
 
 bool At_or_above_on(const STAGE& st) { return st.t >= st.target + st.zone_db; }
@@ -36,7 +37,14 @@ void Dehum_status(const STAGE& st, int32_t value)
     Hvac_put(pv::hvac_dehum_status(st.u0, st.s - 1), value, hvac_dehum_status, st.unit->no, st.s);
 }
 
-SW_TIMER16* Timer(const STAGE& st, int which) { return Hvac_cool_countdown(*st.unit, which); }
+// The stage's countdowns are looked up once per stage: nothing in the stage's treatment moves
+// the clock or the selected stage.
+SW_TIMER16* Timer(const STAGE& st, int which)
+{
+    if (st.timers && which >= 0 && which < HCT_COUNT)
+        return st.timers + which;
+    return Hvac_cool_countdown(*st.unit, which);
+}
 
 bool Expired_after_minutes(const STAGE& st, int which, int32_t minutes)
 {
@@ -297,6 +305,9 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
         if (!desiccant && !ri4 && (s == 1 || per_stage_demand))
             demand = static_cast<uint8_t>(Hvac_dehum_demand(unit));
         st.s = s;
+        st.timers = Hvac_cool_countdown(unit, 0);
+        if (st.timers == &hvac_countdown_detail::scratch16)
+            st.timers = nullptr;
         st.x = pv::hvac_cool_status(u0, s - 1);
         st.demand = demand;
         st.precond = precond != 0 && s > n - precond ? 1 : 0;
