@@ -291,6 +291,7 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
     }
     // The set-back is the unit's: worked out once, not for every stage.
     hvac_cool_offset = Hvac_cool_setback(unit);
+    const int32_t cool_offset_tenths = Hvac_tenths(hvac_cool_offset);
     STAGE st{};
     st.unit = &unit;
     st.u0 = u0;
@@ -311,8 +312,11 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
         st.x = pv::hvac_cool_status(u0, s - 1);
         st.demand = demand;
         st.precond = precond != 0 && s > n - precond ? 1 : 0;
-        st.t_ok = Hvac_control_tenths(unit, &st.t, 1) ? 1 : 0;
-        st.target = pv::hvcl_target(u0, s - 1) + Hvac_tenths(hvac_cool_offset);
+        // The control temperature is the unit's, worked out once per treatment: the first stage
+        // asks for it, the others keep its answer.
+        if (s == 1)
+            st.t_ok = Hvac_control_tenths(unit, &st.t, 1) ? 1 : 0;
+        st.target = pv::hvcl_target(u0, s - 1) + cool_offset_tenths;
 
         Holds(st);
         if (unit.fan_failed)
