@@ -1,8 +1,12 @@
 # Set-up and build wrapper.  `make run` and `make test` install whatever Debian
 # packages are missing, build and then start the simulator or run every test.
 SHELL := /bin/bash
-PACKAGES := g++ cmake ninja-build python3 zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libcivetweb-dev curl libfreetype-dev fonts-dejavu-core fonts-droid-fallback xvfb xauth chromium chromium-driver python3-selenium poppler-utils libjs-dygraphs
+PACKAGES := g++ cmake ninja-build lld python3 zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libcivetweb-dev curl libfreetype-dev fonts-dejavu-core fonts-droid-fallback xvfb xauth chromium chromium-driver python3-selenium poppler-utils libjs-dygraphs
 JOBS ?= $(shell nproc)
+# Tests run one more at a time than there are cores: the program tests spend most of their time
+# waiting on the real program (the commissioning run types keys into a plant that runs in real
+# time for minutes), and a waiting test should not keep a core idle.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
 FUZZ_SECONDS ?= 20
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -41,7 +45,7 @@ build-test: deps
 	cmake --build build-test -j $(JOBS)
 
 test: build-test
-	cd build-test && ctest --output-on-failure -j $(JOBS)
+	cd build-test && ctest --output-on-failure -j $(TEST_JOBS)
 
 # The quick tier (the GoogleTest suites and the generators' checks) on the release build, for the
 # loop of editing, building and testing; `make test` stays the whole run under the sanitizers.
@@ -49,8 +53,9 @@ test-quick: configure
 	cmake --build build -j $(JOBS) --target quick_tests
 	cd build && ctest -L quick --output-on-failure -j $(JOBS)
 
-# What only the benchmarks need: wrk, the HTTP load generator of bench_web_wrk.sh.
-BENCH_PACKAGES := wrk
+# What only the benchmarks need: wrk, the HTTP load generator of bench_web_wrk.sh, and valgrind,
+# whose callgrind counts the request cycle's instructions (bench_web_callgrind.sh).
+BENCH_PACKAGES := wrk valgrind
 
 bench: configure
 	@missing=""; for p in $(BENCH_PACKAGES); do \

@@ -46,6 +46,7 @@
 #include "control/refr/refr_task.h"
 #include "control/common/task_states.h"
 #include "db/chg_refr_util.h"
+#include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "flash/histdefs.h"
@@ -75,6 +76,29 @@ uint32_t Day_seconds()
     return n > 0 && n < static_cast<long>(DAY) ? static_cast<uint32_t>(n) : DAY;
 }
 using namespace bench_plant;
+
+// The guard that a faster day is the same day: a checksum (FNV-1a) of the whole database memory
+// at the day's end, shown as the run's label.  With QZ_BENCH_DAY_CHECKSUM set (the hex figure of
+// a run before a change, for the same QZ_BENCH_DAY_SECONDS) a day that ends otherwise fails.
+uint32_t Database_checksum()
+{
+    constexpr uint32_t FNV_OFFSET = 2166136261u, FNV_PRIME = 16777619u;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&db_memory);
+    uint32_t h = FNV_OFFSET;
+    for (size_t i = 0; i < sizeof db_memory; ++i)
+        h = (h ^ bytes[i]) * FNV_PRIME;
+    return h;
+}
+
+void Check_day(benchmark::State& state)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "db=%08x", Database_checksum());
+    state.SetLabel(text);
+    const char* want = std::getenv("QZ_BENCH_DAY_CHECKSUM");
+    if (want && std::strtoul(want, nullptr, 16) != Database_checksum())
+        state.SkipWithError("the day ended with another database than the checksum given");
+}
 
 // The model.
 constexpr float STORE_F = 70.0f;
@@ -308,6 +332,7 @@ void BM_controller_day(benchmark::State& state)
         state.counters["comp_starts"] = model.comp_starts;
         state.counters["alarm_entries"] = pv::mst_alog_ref_num();
         state.counters["hist_pages_archived"] = pv::hist_sram_next_pgnum() - HIST_ARC_FIRST;
+        Check_day(state);
         Host_kill_all_timers();
         state.ResumeTiming();
     }
@@ -607,6 +632,7 @@ void BM_controller_day_all(benchmark::State& state)
         state.counters["hist_pages_archived"] = pv::hist_sram_next_pgnum() - HIST_ARC_FIRST;
         for (const TASK_CLOCK& c : task_clocks)
             state.counters[std::string("pct_") + c.name] = day > 0 ? 100.0 * c.seconds / day : 0.0;
+        Check_day(state);
         Host_kill_all_timers();
         state.ResumeTiming();
     }

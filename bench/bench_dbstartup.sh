@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of the real program (release build) with a fully configured database in the RAM image:
 # the time from process start to the first Session command having run (LOGOFF ends the program).
-# Target: 300 ms or less.
+# Target: 300 ms or less (the best and the median of 7 runs).
 set -u
 bin=$(realpath "${1:-build/win/qz817}")
 writer=$(realpath "${2:-build/bench/bench_dbstartup}")
@@ -17,14 +17,15 @@ esac
 # Each run's wall time and the processor time of all its threads (user and system), in ms: on a
 # loaded machine the wall time waits for processors, the processor time does not.
 TIMEFORMAT='%3R %3U %3S'
-best=999999
-best_cpu=999999
-for _ in 1 2 3 4 5; do
+RUNS=7
+walls=()
+cpus=()
+for _ in $(seq "$RUNS"); do
   read -r real user sys < <({ time (cd "$work" && "$bin" LOGOFF > /dev/null 2>&1); } 2>&1)
-  ms=$(awk -v r="$real" 'BEGIN { printf "%d", r * 1000 }')
-  cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%d", (u + s) * 1000 }')
-  [ "$ms" -lt "$best" ] && best=$ms
-  [ "$cpu" -lt "$best_cpu" ] && best_cpu=$cpu
+  walls+=("$(awk -v r="$real" 'BEGIN { printf "%d", r * 1000 }')")
+  cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%d", (u + s) * 1000 }')")
 done
-echo "start-up from a fully configured RAM image to the first Session command: ${best} ms (best of 5; target 300 ms)"
-echo "processor time of the start-up (user and system, all threads): ${best_cpu} ms (best of 5)"
+# The best and the median of the runs.
+best_median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%d ms best, %d ms median", v[1], v[int((NR + 1) / 2)] }'; }
+echo "start-up from a fully configured RAM image to the first Session command: $(best_median "${walls[@]}") of $RUNS (target 300 ms)"
+echo "processor time of the start-up (user and system, all threads): $(best_median "${cpus[@]}") of $RUNS"

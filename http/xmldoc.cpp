@@ -2,11 +2,17 @@
 
 #include "kernel/rawmem.h"
 #include "kernel/util.h"
+#include "host/host_reset.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
+#include <new>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 char* xml_nil[] = {nullptr};   // the shared empty attribute list
@@ -44,7 +50,8 @@ constexpr uint32_t SURROGATE_FIRST = 0xD800;      // high surrogates up to the l
 constexpr uint32_t LOW_SURROGATE_FIRST = 0xDC00;
 constexpr uint32_t SURROGATE_LAST = 0xDFFF;
 constexpr uint32_t REPLACEMENT_CHARACTER = 0xFFFD;
-constexpr size_t SMALL_LIST = 4;
+// Attributes of one start tag gathered on the parser's stack.
+constexpr size_t LOCAL_PAIRS = 32;
 
 const char XML_DECLARATION[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 
@@ -76,14 +83,6 @@ bool Is_name_start(unsigned char c)
 // are taken as printing characters.
 bool Is_nonprinting(unsigned char c) { return c <= ' ' || c == 127; }
 
-void* Mem(size_t n) { return Malloc_32(XML_MEM_TAG, n); }
-// A counted block the caller writes whole: not cleared first.
-void* Mem_unfilled(size_t n) { return Malloc_32_unfilled(XML_MEM_TAG, n); }
-void Mem_release(void* p) { Free_32(XML_MEM_TAG, p); }
-void* Mem_resize(void* p, size_t n) { return Realloc_32(XML_MEM_TAG, p, n); }
-// A new block (counted) or a resized one.
-void* Mem_grow(void* p, size_t n) { return p ? Mem_resize(p, n) : Mem(n); }
-
 XML_DOC* Doc_of(const XML_NODE* x)
 {
     while (x->parent)
@@ -103,6 +102,162 @@ void Record_error(XML_DOC* doc, const char* format, ...)
     if (!doc->err[0])
         doc->err[0] = '?';
 }
+
+// ---- The document's memory ------------------------------------------------------------------------
+
+// Blocks are 8-aligned (pointers are the widest fields) and start with their room, so that the
+// block handed out last can grow in place and any block can be copied when it grows.
+constexpr size_t BLOCK_ALIGN = 8;
+constexpr size_t BLOCK_HEAD = sizeof(size_t);
+// A region begins with the link to the region before and its own size.
+constexpr size_t REGION_HEAD = 2 * sizeof(char*);
+// The shared first region (the request being handled), and the first region of any other
+// document that lives at the same time (the version file read during a request).
+constexpr size_t SHARED_REGION_SIZE = 64 * 1024;
+constexpr size_t OWN_REGION_SIZE = 8 * 1024;
+// Each further region is at least as large as all before it together.
+constexpr size_t REGION_MIN = 16 * 1024;
+static_assert(sizeof(XML_DOC) + BLOCK_ALIGN <= OWN_REGION_SIZE, "a first region holds the record");
+static_assert(alignof(XML_DOC) <= 16 && BLOCK_HEAD % BLOCK_ALIGN == 0 && REGION_HEAD % BLOCK_ALIGN == 0);
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address checker the free part of a region and a gap after each block are marked
+// unaddressable, so an element or text read or written past its end is caught as on the heap.
+constexpr size_t RED_ZONE = 16;
+void Poison(const void* p, size_t n) { __asan_poison_memory_region(p, n); }
+void Unpoison(const void* p, size_t n) { __asan_unpoison_memory_region(p, n); }
+#else
+constexpr size_t RED_ZONE = 0;
+void Poison(const void*, size_t) {}
+void Unpoison(const void*, size_t) {}
+#endif
+
+alignas(16) char shared_region[SHARED_REGION_SIZE];
+// Whether a document holds the shared region (taken and given back on whatever thread parses).
+std::atomic<bool> shared_taken{false};
+
+// A document still holding the shared region at a reset was dropped: the next one takes it.
+void Xml_doc_reset() { shared_taken.store(false); }
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/xmldoc", Xml_doc_reset};
+
+size_t Round_up(size_t n) { return (n + BLOCK_ALIGN - 1) & ~(BLOCK_ALIGN - 1); }
+
+size_t Room_of(const char* p)
+{
+    size_t room;
+    std::memcpy(&room, p - BLOCK_HEAD, sizeof room);
+    return room;
+}
+
+// A further region with room for a step of `need` bytes; false (the document marked exhausted,
+// the reason recorded) when the bound is reached or memory runs out.
+bool Arena_grow(XML_DOC* doc, size_t need)
+{
+    XML_ARENA& a = doc->arena;
+    const size_t left = XML_DOC_MEMORY_MAX - a.taken;
+    if (need > left || REGION_HEAD > left - need) {
+        a.exhausted = true;
+        Record_error(doc, "document larger than %zu bytes", XML_DOC_MEMORY_MAX);
+        return false;
+    }
+    size_t size = a.taken > REGION_MIN ? a.taken : REGION_MIN;
+    if (size < REGION_HEAD + need)
+        size = REGION_HEAD + need;
+    if (size > left)
+        size = left;
+    auto* region = static_cast<char*>(Malloc_32_unfilled(XML_MEM_TAG, size));
+    if (!region) {
+        a.exhausted = true;
+        Record_error(doc, "out of memory");
+        return false;
+    }
+    std::memcpy(region, &a.regions, sizeof(char*));
+    std::memcpy(region + sizeof(char*), &size, sizeof size);
+    Poison(region + REGION_HEAD, size - REGION_HEAD);
+    a.regions = region;
+    a.at = region + REGION_HEAD;
+    a.end = region + size;
+    a.last = nullptr;
+    a.taken += size;
+    return true;
+}
+
+// n bytes of the document's memory, cleared when `clear`; none when it is spent.
+void* Mem_take(XML_DOC* doc, size_t n, bool clear)
+{
+    XML_ARENA& a = doc->arena;
+    if (n > XML_DOC_MEMORY_MAX) {
+        a.exhausted = true;
+        Record_error(doc, "document larger than %zu bytes", XML_DOC_MEMORY_MAX);
+        return nullptr;
+    }
+    const size_t room = Round_up(n ? n : 1);
+    const size_t step = BLOCK_HEAD + room + RED_ZONE;
+    if (step > static_cast<size_t>(a.end - a.at) && !Arena_grow(doc, step))
+        return nullptr;
+    char* head = a.at;
+    Unpoison(head, BLOCK_HEAD + room);
+    std::memcpy(head, &room, sizeof room);
+    char* p = head + BLOCK_HEAD;
+    a.at += step;
+    a.last = p;
+    if (clear)
+        std::memset(p, 0, room);
+    return p;
+}
+
+void* Mem(XML_DOC* doc, size_t n) { return Mem_take(doc, n, true); }
+// A block the caller writes whole: not cleared first.
+void* Mem_unfilled(XML_DOC* doc, size_t n) { return Mem_take(doc, n, false); }
+
+// Gives a block back: the block handed out last returns to the free part; others stay until
+// the document is released.
+void Mem_release(XML_DOC* doc, void* block)
+{
+    XML_ARENA& a = doc->arena;
+    if (!block || block != a.last)
+        return;
+    char* head = static_cast<char*>(block) - BLOCK_HEAD;
+    Poison(head, static_cast<size_t>(a.at - head));
+    a.at = head;
+    a.last = nullptr;
+}
+
+// The block with room for n bytes, its contents kept: the same block when it has the room or is
+// the last one and the region has it, else a copy with room to grow again.  None when memory is
+// spent (the block is then unchanged).
+void* Mem_resize(XML_DOC* doc, void* block, size_t n)
+{
+    XML_ARENA& a = doc->arena;
+    auto* p = static_cast<char*>(block);
+    const size_t room = Room_of(p);
+    const size_t want = Round_up(n ? n : 1);
+    if (p == a.last && want + RED_ZONE <= static_cast<size_t>(a.end - p)) {
+        // The last block grows or shrinks where it is.
+        if (want > room)
+            Unpoison(p + room, want - room);
+        else
+            Poison(p + want, room - want);
+        std::memcpy(p - BLOCK_HEAD, &want, sizeof want);
+        a.at = p + want + RED_ZONE;
+        return p;
+    }
+    if (want <= room)
+        return p;
+    auto* copy = static_cast<char*>(Mem_unfilled(doc, n > 2 * room ? n : 2 * room));
+    if (!copy)
+        return nullptr;
+    std::memcpy(copy, p, room);
+    return copy;
+}
+
+// A new block (cleared) or a resized one.
+void* Mem_grow(XML_DOC* doc, void* p, size_t n) { return p ? Mem_resize(doc, p, n) : Mem(doc, n); }
+
+// Texts handed over by callers, and the writer's output: blocks of the counting allocator.
+void Heap_release(void* p) { Free_32(XML_MEM_TAG, p); }
+void* Heap_resize(void* p, size_t n) { return Realloc_32(XML_MEM_TAG, p, n); }
+void* Heap_grow(void* p, size_t n) { return p ? Heap_resize(p, n) : Malloc_32_unfilled(XML_MEM_TAG, n); }
 
 bool Starts(const char* p, const char* end, const char* word)
 {
@@ -124,10 +279,10 @@ size_t List_count(T** list)
 // Appends `add` pointers to a null-terminated list of pointers (grown in place); false when
 // memory runs out.  `extra` keeps that many pointers after the terminator.
 template <class T>
-bool List_append(T*** list, T* const* add, size_t count, size_t extra = 0)
+bool List_append(XML_DOC* doc, T*** list, T* const* add, size_t count, size_t extra = 0)
 {
     const size_t n = List_count(*list);
-    auto* grown = static_cast<T**>(Mem_grow(*list, (n + count + 1 + extra) * sizeof(T*)));
+    auto* grown = static_cast<T**>(Mem_grow(doc, *list, (n + count + 1 + extra) * sizeof(T*)));
     if (!grown)
         return false;
     if (!*list && extra)
@@ -141,18 +296,13 @@ bool List_append(T*** list, T* const* add, size_t count, size_t extra = 0)
     return true;
 }
 
-// A pointer that does not lie in the parsed text was made by the parser.
-bool Outside_source(const XML_DOC* doc, const char* p)
-{
-    return !doc->s || p < doc->s || p > doc->e;
-}
-
 // ---- Decoding ---------------------------------------------------------------------------------
 
 // The output of one decode: in place over the source run while it does not overtake the unread
 // source, otherwise a heap copy.
 struct DECODE_OUT {
-    char* base;     // the source run, or the heap copy
+    XML_DOC* doc;
+    char* base;     // the source run, or the copy in the document's memory
     size_t len;
     size_t cap;     // 0 while in place
     bool failed;
@@ -170,7 +320,7 @@ bool Put_run(DECODE_OUT* o, const char* p, size_t n, const char* unread)
             return true;
         }
         const size_t cap = (o->len + n) * 2 + 64;
-        auto* copy = static_cast<char*>(Mem(cap));
+        auto* copy = static_cast<char*>(Mem_unfilled(o->doc, cap));
         if (!copy)
             return o->failed = true, false;
         std::memcpy(copy, o->base, o->len);
@@ -181,7 +331,7 @@ bool Put_run(DECODE_OUT* o, const char* p, size_t n, const char* unread)
         size_t cap = o->cap * 2;
         while (cap < o->len + n + 1)
             cap *= 2;
-        auto* grown = static_cast<char*>(Mem_resize(o->base, cap));
+        auto* grown = static_cast<char*>(Mem_resize(o->doc, o->base, cap));
         if (!grown)
             return o->failed = true, false;
         o->base = grown;
@@ -311,7 +461,7 @@ char* Decode(XML_DOC* doc, char* s, size_t n, char type, size_t* out_len, char**
     } frames[EXPANSION_DEPTH + 1];
     int depth = 0;
     frames[0] = FRAME{s + plain, s + n};
-    DECODE_OUT o{s, plain, 0, false};
+    DECODE_OUT o{doc, s, plain, 0, false};
     while (!o.failed) {
         FRAME& f = frames[depth];
         if (f.r >= f.end) {
@@ -360,7 +510,7 @@ char* Decode(XML_DOC* doc, char* s, size_t n, char type, size_t* out_len, char**
     }
     if (o.failed) {
         if (o.cap)
-            Mem_release(o.base);
+            Mem_release(doc, o.base);
         return nullptr;
     }
     o.base[o.len] = '\0';   // in place the output never passes the source's end
@@ -407,19 +557,21 @@ bool Refers_to(char** list, const char* text, char marker, const char* name, boo
 
 // ---- Elements -----------------------------------------------------------------------------------
 
-XML_NODE* New_node(const char* name)
+XML_NODE* New_node(XML_DOC* doc, const char* name)
 {
-    auto* x = static_cast<XML_NODE*>(Mem(sizeof(XML_NODE)));
-    if (!x)
+    void* block = Mem_unfilled(doc, sizeof(XML_NODE));
+    if (!block)
         return nullptr;
+    auto* x = new (block) XML_NODE{};
     x->name = const_cast<char*>(name);
     x->attr = xml_nil;
     x->txt = xml_empty;
     return x;
 }
 
-// `one_block`: the list and its ownership string were made as one block (by the parser).
-void Release_attrs(char** attr, bool one_block)
+// Releases the names and values of an attribute list that its marks say the element owns
+// (handed over by callers); the list itself is the document's.
+void Release_owned_attrs(char** attr)
 {
     if (!attr || attr == xml_nil)
         return;
@@ -427,36 +579,28 @@ void Release_attrs(char** attr, bool one_block)
     while (attr[n])
         n += 2;
     const char* own = attr[n + 1];
-    for (size_t k = 0; k < n; k += 2) {
-        const auto mark = static_cast<uint8_t>(own ? own[k / 2] : XML_OWN_NONE);
+    for (size_t k = 0; own && k < n; k += 2) {
+        const auto mark = static_cast<uint8_t>(own[k / 2]);
         if (mark & XML_OWN_NAME)
-            Mem_release(attr[k]);
+            Heap_release(attr[k]);
         if (mark & XML_OWN_VALUE)
-            Mem_release(attr[k + 1]);
+            Heap_release(attr[k + 1]);
     }
-    if (!one_block)
-        Mem_release(attr[n + 1]);
-    Mem_release(attr);
 }
 
 void Release_node_fields(XML_NODE* x)
 {
-    Release_attrs(x->attr, x->flags & XML_ATTR_BLOCK);
+    Release_owned_attrs(x->attr);
     x->attr = xml_nil;
     if (x->flags & XML_TXTM)
-        Mem_release(x->txt);
+        Heap_release(x->txt);
     if (x->flags & XML_NAMEM)
-        Mem_release(x->name);
-    while (x->texts) {
-        char* before;
-        std::memcpy(&before, x->texts, sizeof before);
-        Mem_release(x->texts);
-        x->texts = before;
-    }
+        Heap_release(x->name);
+    x->flags &= static_cast<uint16_t>(~(XML_TXTM | XML_NAMEM));
 }
 
-// Releases `first`, its descendants and the elements after it in document order (none of them
-// a root), without recursion: a long sibling chain or a deep tree needs no stack.
+// Releases what `first`, its descendants and the elements after it in document order (none of
+// them a root) own, without recursion: a long sibling chain or a deep tree needs no stack.
 void Release_chain(XML_NODE* first)
 {
     if (!first)
@@ -472,40 +616,7 @@ void Release_chain(XML_NODE* first)
         }
         XML_NODE* next = n->ordered ? n->ordered : (n->parent != stop ? n->parent : nullptr);
         Release_node_fields(n);
-        Mem_release(n);
         n = next;
-    }
-}
-
-void Release_doc_lists(XML_DOC* doc)
-{
-    if (doc->ent) {
-        for (size_t k = 2 * BUILTIN_ENTITIES; doc->ent[k]; k += 2)
-            if (Outside_source(doc, doc->ent[k + 1]))
-                Mem_release(doc->ent[k + 1]);
-        Mem_release(doc->ent);
-        doc->ent = nullptr;
-    }
-    if (doc->attr) {
-        for (size_t i = 0; doc->attr[i]; ++i) {
-            char** list = doc->attr[i];
-            for (size_t j = 1; list[j]; j += 3)
-                if (list[j + 1] && Outside_source(doc, list[j + 1]))
-                    Mem_release(list[j + 1]);
-            Mem_release(list);
-        }
-        Mem_release(doc->attr);
-        doc->attr = nullptr;
-    }
-    if (doc->pi) {
-        for (size_t i = 0; doc->pi[i]; ++i) {
-            char** list = doc->pi[i];
-            const size_t n = List_count(list);
-            Mem_release(list[n + 1]);   // the position string
-            Mem_release(list);
-        }
-        Mem_release(doc->pi);
-        doc->pi = nullptr;
     }
 }
 
@@ -572,7 +683,9 @@ bool Link_names_of(XML_NODE* parent)
         return true;
     }
     const size_t size = Table_size(n);
-    auto* table = static_cast<NAME_SLOT*>(Mem(size * sizeof(NAME_SLOT)));
+    // A passing table of a parent of many children: from the heap, so that it takes none of the
+    // document's memory.
+    auto* table = static_cast<NAME_SLOT*>(Malloc_32(XML_MEM_TAG, size * sizeof(NAME_SLOT)));
     if (!table)
         return false;
     XML_NODE* last_head = nullptr;
@@ -590,13 +703,14 @@ bool Link_names_of(XML_NODE* parent)
             last_head = c;
         }
     }
-    Mem_release(table);
+    Heap_release(table);
     return true;
 }
 
 // Every element of a parsed tree: its children's name chains.
-bool Link_names(XML_NODE* root)
+bool Link_names(XML_DOC* doc)
 {
+    XML_NODE* const root = &doc->root;
     XML_NODE* n = root;
     while (n) {
         if (n->child) {
@@ -633,8 +747,6 @@ bool Add_text(XML_DOC* doc, char* run, size_t len, char type)
         x->txt = dec;
         tlen = static_cast<uint32_t>(dlen);
         tcap = copied ? static_cast<uint32_t>(dlen + 1) : 0;
-        if (copied)
-            x->flags |= XML_TXTM;
         return true;
     }
     const size_t need = tlen + dlen + 1;
@@ -645,26 +757,20 @@ bool Add_text(XML_DOC* doc, char* run, size_t len, char type)
         if (cap < need)
             cap = need;
         char* grown;
-        if (x->flags & XML_TXTM)
-            grown = static_cast<char*>(Mem_resize(x->txt, cap));
+        if (tcap)
+            grown = static_cast<char*>(Mem_resize(doc, x->txt, cap));
         else {
-            grown = static_cast<char*>(Mem(cap));
+            grown = static_cast<char*>(Mem_unfilled(doc, cap));
             if (grown)
                 std::memcpy(grown, x->txt, tlen);
         }
-        if (!grown) {
-            if (copied)
-                Mem_release(dec);
+        if (!grown)
             return false;
-        }
         x->txt = grown;
-        x->flags |= XML_TXTM;
         tcap = static_cast<uint32_t>(cap);
     }
     std::memcpy(x->txt + tlen, dec, dlen + 1);
     tlen += static_cast<uint32_t>(dlen);
-    if (copied)
-        Mem_release(dec);
     return true;
 }
 
@@ -690,11 +796,9 @@ bool Open_element(XML_DOC* doc, char* name, char** attr)
 {
     XML_NODE* x = doc->cur;
     if (x->name) {
-        XML_NODE* c = New_node(name);
-        if (!c) {
-            Release_attrs(attr, true);
+        XML_NODE* c = New_node(doc, name);
+        if (!c)
             return false;
-        }
         // Children arrive in document order at offsets that never decrease, so the parser
         // appends them; the same-name chains are linked once the parse is over (Link_names).
         c->parent = x;
@@ -770,14 +874,11 @@ bool Proc_inst(XML_DOC* doc, char* s)
     const char pos = doc->root.name ? '>' : '<';
     if (!doc->pi || !doc->pi[i]) {
         // A new target: [target, null, positions].
-        auto** list = static_cast<char**>(Mem(3 * sizeof(char*)));
-        auto* positions = static_cast<char*>(Mem(1));
+        auto** list = static_cast<char**>(Mem(doc, 3 * sizeof(char*)));
+        auto* positions = static_cast<char*>(Mem(doc, 1));
         char** lists_add[] = {list};
-        if (!list || !positions || !List_append(&doc->pi, lists_add, 1)) {
-            Mem_release(list);
-            Mem_release(positions);
+        if (!list || !positions || !List_append(doc, &doc->pi, lists_add, 1))
             return false;
-        }
         list[0] = target;
         list[1] = nullptr;
         list[2] = positions;
@@ -785,12 +886,12 @@ bool Proc_inst(XML_DOC* doc, char* s)
     char**& list = doc->pi[i];
     const size_t n = List_count(list);   // target and instructions so far
     char* positions = list[n + 1];
-    auto* grown_pos = static_cast<char*>(Mem_grow(positions, n + 1));
+    auto* grown_pos = static_cast<char*>(Mem_grow(doc, positions, n + 1));
     if (!grown_pos)
         return false;
     list[n + 1] = grown_pos;
     char* add[] = {s};
-    if (!List_append(&list, add, 1, 1))
+    if (!List_append(doc, &list, add, 1, 1))
         return false;
     grown_pos[n - 1] = pos;
     grown_pos[n] = '\0';
@@ -875,27 +976,21 @@ bool Internal_subset(XML_DOC* doc, char* s, char* end, bool* oom)
             }
             char**& list = param ? pent : doc->ent;
             const size_t pairs = List_count(list) / 2;
-            bool* seen = static_cast<bool*>(Mem(pairs + 1));
+            bool* seen = static_cast<bool*>(Mem(doc, pairs + 1));
             if (!seen) {
-                if (dec != value)
-                    Mem_release(dec);
                 *oom = true;
                 ok = false;
                 break;
             }
             const bool circular = Refers_to(list, dec, param ? '%' : '&', name, seen);
-            Mem_release(seen);
+            Mem_release(doc, seen);
             if (circular) {
-                if (dec != value)
-                    Mem_release(dec);
                 Record_error(doc, "circular entity declaration %c%s", param ? '%' : '&', name);
                 ok = false;
                 break;
             }
             char* pair[] = {name, dec};
-            if (!List_append(&list, pair, 2)) {
-                if (dec != value)
-                    Mem_release(dec);
+            if (!List_append(doc, &list, pair, 2)) {
                 *oom = true;
                 ok = false;
                 break;
@@ -993,8 +1088,6 @@ bool Internal_subset(XML_DOC* doc, char* s, char* end, bool* oom)
                     break;
                 }
                 if (++declarations > DECLARATIONS_MAX) {
-                    if (def && Outside_source(doc, def))
-                        Mem_release(def);
                     fail("too many declarations");
                     break;
                 }
@@ -1003,12 +1096,9 @@ bool Internal_subset(XML_DOC* doc, char* s, char* end, bool* oom)
                     while (doc->attr[i] && std::strcmp(doc->attr[i][0], elem) != 0)
                         ++i;
                 if (!doc->attr || !doc->attr[i]) {
-                    auto** list = static_cast<char**>(Mem(2 * sizeof(char*)));
+                    auto** list = static_cast<char**>(Mem(doc, 2 * sizeof(char*)));
                     char** add[] = {list};
-                    if (!list || !List_append(&doc->attr, add, 1)) {
-                        Mem_release(list);
-                        if (def && Outside_source(doc, def))
-                            Mem_release(def);
+                    if (!list || !List_append(doc, &doc->attr, add, 1)) {
                         *oom = true;
                         ok = false;
                         break;
@@ -1021,10 +1111,8 @@ bool Internal_subset(XML_DOC* doc, char* s, char* end, bool* oom)
                 size_t n = 1;
                 while (list[n])
                     n += 3;
-                auto** grown = static_cast<char**>(Mem_resize(list, (n + 4) * sizeof(char*)));
+                auto** grown = static_cast<char**>(Mem_resize(doc, list, (n + 4) * sizeof(char*)));
                 if (!grown) {
-                    if (def && Outside_source(doc, def))
-                        Mem_release(def);
                     *oom = true;
                     ok = false;
                     break;
@@ -1067,22 +1155,16 @@ bool Internal_subset(XML_DOC* doc, char* s, char* end, bool* oom)
                 break;
         }
     }
-    if (pent) {
-        for (size_t k = 0; pent[k]; k += 2)
-            if (Outside_source(doc, pent[k + 1]))
-                Mem_release(pent[k + 1]);
-        Mem_release(pent);
-    }
-    return ok;
+    return ok;   // the parameter entities stay in the document's memory until it goes
 }
 
 // UTF-16 with a byte-order mark (text[0] is 0xFE or 0xFF) into a new UTF-8 text; none when
 // memory runs out.  *out_len receives its length.
-char* Utf16_to_utf8(const char* text, size_t length, size_t* out_len)
+char* Utf16_to_utf8(XML_DOC* doc, const char* text, size_t length, size_t* out_len)
 {
     const bool big = static_cast<unsigned char>(text[0]) == 0xFE;
     size_t cap = length + 1;
-    auto* out = static_cast<char*>(Mem(cap));
+    auto* out = static_cast<char*>(Mem_unfilled(doc, cap));
     if (!out)
         return nullptr;
     size_t n = 0;
@@ -1103,35 +1185,33 @@ char* Utf16_to_utf8(const char* text, size_t length, size_t* out_len)
             c = REPLACEMENT_CHARACTER;
         }
         if (cap - n < 7) {
-            auto* grown = static_cast<char*>(Mem_resize(out, cap + GROW_STEP));
-            if (!grown) {
-                Mem_release(out);
+            auto* grown = static_cast<char*>(Mem_resize(doc, out, cap + GROW_STEP));
+            if (!grown)
                 return nullptr;
-            }
             out = grown;
             cap += GROW_STEP;
         }
         n += static_cast<size_t>(Utf8_encode(c, out + n));
     }
     out[n] = '\0';
-    auto* shrunk = static_cast<char*>(Mem_resize(out, n + 1));
+    auto* shrunk = static_cast<char*>(Mem_resize(doc, out, n + 1));
     *out_len = n;
     return shrunk ? shrunk : out;
 }
 
-// Builds the attribute list of pairs collected in `pairs` with their ownership marks, list and
-// ownership string in one block (XML_ATTR_BLOCK).
-char** Make_attr_list(char** pairs, const char* marks, size_t count)
+// Builds the attribute list of pairs collected in `pairs`, list and ownership string in one block
+// (XML_ATTR_BLOCK); the element owns none of the texts (they are the document's).
+char** Make_attr_list(XML_DOC* doc, char** pairs, size_t count)
 {
     if (count == 0)
         return xml_nil;
     const size_t pointers = 2 * count + 2;
-    auto** list = static_cast<char**>(Mem(pointers * sizeof(char*) + count + 1));
+    auto** list = static_cast<char**>(Mem(doc, pointers * sizeof(char*) + count + 1));
     if (!list)
         return nullptr;
     auto* own = reinterpret_cast<char*>(list + pointers);
     std::memcpy(list, pairs, 2 * count * sizeof(char*));
-    std::memcpy(own, marks, count);
+    std::memset(own, XML_OWN_NONE, count);
     list[2 * count] = nullptr;
     list[2 * count + 1] = own;
     return list;
@@ -1148,10 +1228,11 @@ bool Parse(XML_DOC* doc, char last)
         Record_error(doc, "root tag missing");
         return true;
     }
-    // Attributes of the start tag being read, before they become the element's list.
-    char** pairs = nullptr;
-    char* marks = nullptr;
-    size_t pairs_cap = 0;
+    // Attributes of the start tag being read, before they become the element's list: a start tag
+    // with more of them than the stack holds gathers them in the document's memory.
+    char* local_pairs[2 * LOCAL_PAIRS];
+    char** pairs = local_pairs;
+    size_t pairs_cap = LOCAL_PAIRS;
     bool memory_ok = true;
 
     for (;;) {
@@ -1182,7 +1263,6 @@ bool Parse(XML_DOC* doc, char last)
                 while (q < e && !Is_ws(*q) && *q != '=' && *q != '/' && *q != '>')
                     ++q;
                 char* value = xml_empty;
-                char mark = XML_OWN_NONE;
                 if (q < e && (*q == '=' || Is_ws(*q))) {
                     *q++ = '\0';
                     while (q < e && (Is_ws(*q) || *q == '='))
@@ -1204,32 +1284,27 @@ bool Parse(XML_DOC* doc, char last)
                             bad = true;
                             break;
                         }
-                        if (dec != q)
-                            mark = static_cast<char>(XML_OWN_NONE | XML_OWN_VALUE);
                         value = dec;
                         q = vclose + 1;
                     }
                 }
                 if (count == pairs_cap) {
-                    const size_t cap = pairs_cap ? pairs_cap * 2 : SMALL_LIST;
-                    auto** gp = static_cast<char**>(Mem_grow(pairs, 2 * cap * sizeof(char*)));
-                    if (gp)
-                        pairs = gp;
-                    auto* gm = static_cast<char*>(Mem_grow(marks, cap));
-                    if (gm)
-                        marks = gm;
-                    if (!gp || !gm) {
-                        if (mark != XML_OWN_NONE)
-                            Mem_release(value);
+                    const size_t cap = pairs_cap * 2;
+                    auto** gp = static_cast<char**>(pairs == local_pairs
+                                                        ? Mem_unfilled(doc, 2 * cap * sizeof(char*))
+                                                        : Mem_resize(doc, pairs, 2 * cap * sizeof(char*)));
+                    if (!gp) {
                         memory_ok = false;
                         bad = true;
                         break;
                     }
+                    if (pairs == local_pairs)
+                        std::memcpy(gp, local_pairs, sizeof local_pairs);
+                    pairs = gp;
                     pairs_cap = cap;
                 }
                 pairs[2 * count] = an;
                 pairs[2 * count + 1] = value;
-                marks[count] = mark;
                 ++count;
                 while (q < e && Is_ws(*q))
                     *q++ = '\0';
@@ -1259,9 +1334,7 @@ bool Parse(XML_DOC* doc, char last)
                     // The name ends here at the latest.
                     if (close < e)
                         *close = '\0';
-                    char** list = Make_attr_list(pairs, marks, count);
-                    if (list)
-                        count = 0;   // the values now belong to the list
+                    char** list = Make_attr_list(doc, pairs, count);
                     if (!list || !Open_element(doc, name, list)) {
                         memory_ok = false;
                         bad = true;
@@ -1269,13 +1342,8 @@ bool Parse(XML_DOC* doc, char last)
                         Close_element(doc);
                 }
             }
-            if (bad) {
-                // Values the decoder copied belong to no element yet.
-                for (size_t k = 0; k < count; ++k)
-                    if (static_cast<uint8_t>(marks[k]) & XML_OWN_VALUE)
-                        Mem_release(pairs[2 * k + 1]);
+            if (bad)
                 break;
-            }
         } else if (*q == '/') {
             char* name = ++q;
             while (q < e && !Is_ws(*q) && *q != '>')
@@ -1421,8 +1489,6 @@ bool Parse(XML_DOC* doc, char last)
         }
         p = lt;
     }
-    Mem_release(pairs);
-    Mem_release(marks);
     if (!memory_ok)
         return false;
     if (!doc->root.name)
@@ -1443,11 +1509,13 @@ struct OUT {
 bool Grow_until(OUT o, size_t need)
 {
     while (*o.len + need > *o.max) {
-        auto* grown = static_cast<char*>(Mem_resize(*o.dst, *o.max + GROW_STEP));
+        // At least a step, else half as much again: a long text is not copied step by step.
+        const size_t more = *o.max / 2 > GROW_STEP ? *o.max / 2 : GROW_STEP;
+        auto* grown = static_cast<char*>(Heap_resize(*o.dst, *o.max + more));
         if (!grown)
             return false;
         *o.dst = grown;
-        *o.max += GROW_STEP;
+        *o.max += more;
     }
     return true;
 }
@@ -1529,7 +1597,7 @@ bool Start_tag(OUT o, const XML_NODE* x, char*** defaults)
     const char* local[LOCAL_NAME_TABLE];
     if (pairs > SCAN_LIMIT) {
         size = Table_size(pairs);
-        seen = size <= LOCAL_NAME_TABLE ? local : static_cast<const char**>(Mem_unfilled(size * sizeof(char*)));
+        seen = size <= LOCAL_NAME_TABLE ? local : static_cast<const char**>(Malloc_32_unfilled(XML_MEM_TAG, size * sizeof(char*)));
         if (!seen)
             return false;
         std::memset(seen, 0, size * sizeof(char*));
@@ -1539,7 +1607,7 @@ bool Start_tag(OUT o, const XML_NODE* x, char*** defaults)
         if (!Repeated_name(x, k, seen, size))
             ok = Write_attr(o, x->attr[k], x->attr[k + 1]);
     if (seen != local)
-        Mem_release(seen);
+        Heap_release(seen);
     if (!ok)
         return false;
     if (defaults) {
@@ -1612,35 +1680,35 @@ static_assert(offsetof(XML_DOC, txt_len) < offsetof(XML_DOC, txt_cap) &&
                   offsetof(XML_DOC, last_child) + sizeof(XML_DOC::last_child) == sizeof(XML_DOC),
               "the per-level arrays end the document record");
 
-XML_DOC* Xml_new(const char* name)
+namespace {
+// Gives back the document's regions; the record lives in the first, so nothing of it is read
+// after.
+void Release_memory(XML_DOC* doc)
 {
-    // Four kilobytes of per-level arrays are not cleared for every document.
-    auto* doc = static_cast<XML_DOC*>(Mem_unfilled(sizeof(XML_DOC)));
-    if (!doc)
-        return nullptr;
-    std::memset(static_cast<void*>(doc), 0, offsetof(XML_DOC, txt_len));
-    doc->txt_len[0] = 0;
-    doc->txt_cap[0] = 0;
-    doc->last_child[0] = nullptr;
-    doc->root.name = const_cast<char*>(name);
-    doc->root.attr = xml_nil;
-    doc->root.txt = xml_empty;
-    doc->cur = &doc->root;
-    doc->expansion_left = EXPANSION_BUDGET;
-    char* builtins[] = {ent_lt, ent_lt_r, ent_gt, ent_gt_r, ent_quot, ent_quot_r,
-                        ent_apos, ent_apos_r, ent_amp, ent_amp_r};
-    if (!List_append(&doc->ent, builtins, 2 * BUILTIN_ENTITIES)) {
-        Mem_release(doc);
-        return nullptr;
+    const XML_ARENA a = doc->arena;
+    char* region = a.regions;
+    while (region) {
+        char* before;
+        size_t size;
+        std::memcpy(&before, region, sizeof before);
+        std::memcpy(&size, region + sizeof(char*), sizeof size);
+        Unpoison(region, size);
+        Free_32(XML_MEM_TAG, region);
+        region = before;
     }
-    return doc;
+    auto* first = reinterpret_cast<char*>(doc);
+    if (a.shared) {
+        Poison(first, SHARED_REGION_SIZE);
+        shared_taken.store(false, std::memory_order_release);
+    } else {
+        Unpoison(first, OWN_REGION_SIZE);
+        Free_32(XML_MEM_TAG, first);
+    }
 }
 
-XML_DOC* Xml_parse_str(char* text, size_t length)
+// Parses text (length bytes, a terminator after them) in place into a new document.
+XML_DOC* Parse_text(XML_DOC* doc, char* text, size_t length)
 {
-    XML_DOC* doc = Xml_new(nullptr);
-    if (!doc)
-        return nullptr;
     doc->m = text;
     doc->len = static_cast<int32_t>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length);
     if (length == 0 || !text) {
@@ -1652,7 +1720,7 @@ XML_DOC* Xml_parse_str(char* text, size_t length)
     const auto first = static_cast<unsigned char>(text[0]);
     if (first == 0xFE || first == 0xFF) {
         size_t ulen = 0;
-        doc->u = Utf16_to_utf8(text, length, &ulen);
+        doc->u = Utf16_to_utf8(doc, text, length, &ulen);
         if (!doc->u) {
             Xml_free(doc);
             return nullptr;
@@ -1671,29 +1739,89 @@ XML_DOC* Xml_parse_str(char* text, size_t length)
     doc->e = s + n - 1;
     const char last = *doc->e;
     *doc->e = '\0';
-    if (!Parse(doc, last) || !Link_names(&doc->root)) {
+    if (!Parse(doc, last) || !Link_names(doc)) {
         Xml_free(doc);
         return nullptr;
     }
     return doc;
 }
+}
+
+XML_DOC* Xml_new(const char* name)
+{
+    // The shared region when no other document holds it, else a region of the document's own.
+    const bool shared = !shared_taken.exchange(true, std::memory_order_acquire);
+    char* region = shared_region;
+    size_t size = SHARED_REGION_SIZE;
+    if (!shared) {
+        size = OWN_REGION_SIZE;
+        region = static_cast<char*>(Malloc_32_unfilled(XML_MEM_TAG, size));
+        if (!region)
+            return nullptr;
+    }
+    Unpoison(region, sizeof(XML_DOC));
+    Poison(region + sizeof(XML_DOC), size - sizeof(XML_DOC));
+    // Four kilobytes of per-level arrays are not cleared for every document.
+    auto* doc = new (region) XML_DOC;
+    std::memset(static_cast<void*>(doc), 0, offsetof(XML_DOC, txt_len));
+    doc->arena.at = region + Round_up(sizeof(XML_DOC));
+    doc->arena.end = region + size;
+    doc->arena.taken = size;
+    doc->arena.shared = shared;
+    doc->txt_len[0] = 0;
+    doc->txt_cap[0] = 0;
+    doc->last_child[0] = nullptr;
+    doc->root.name = const_cast<char*>(name);
+    doc->root.attr = xml_nil;
+    doc->root.txt = xml_empty;
+    doc->cur = &doc->root;
+    doc->expansion_left = EXPANSION_BUDGET;
+    char* builtins[] = {ent_lt, ent_lt_r, ent_gt, ent_gt_r, ent_quot, ent_quot_r,
+                        ent_apos, ent_apos_r, ent_amp, ent_amp_r};
+    if (!List_append(doc, &doc->ent, builtins, 2 * BUILTIN_ENTITIES)) {
+        Release_memory(doc);
+        return nullptr;
+    }
+    return doc;
+}
+
+XML_DOC* Xml_parse_str(char* text, size_t length)
+{
+    XML_DOC* doc = Xml_new(nullptr);
+    return doc ? Parse_text(doc, text, length) : nullptr;
+}
 
 XML_DOC* Xml_parse_text_n(const char* text, size_t length)
 {
-    // The copy is written whole: the text, then a terminator behind it.
-    auto* copy = static_cast<char*>(Mem_unfilled(length + 1));
-    if (!copy)
+    XML_DOC* doc = Xml_new(nullptr);
+    if (!doc)
         return nullptr;
+    // The copy is written whole: the text, then a terminator behind it.
+    auto* copy = static_cast<char*>(Mem_unfilled(doc, length + 1));
+    if (!copy) {
+        Xml_free(doc);
+        return nullptr;
+    }
     if (length)
         std::memcpy(copy, text, length);
     copy[length] = '\0';
-    XML_DOC* doc = Xml_parse_str(copy, length);
-    if (!doc) {
-        Mem_release(copy);
-        return nullptr;
-    }
-    doc->len = XML_DOC_OWNS_TEXT;
+    doc = Parse_text(doc, copy, length);
+    if (doc)
+        doc->len = XML_DOC_OWNS_TEXT;
     return doc;
+}
+
+char* Xml_doc_copy(XML_NODE* x, const char* text, size_t n)
+{
+    if (!x)
+        return nullptr;
+    auto* copy = static_cast<char*>(Mem_unfilled(Doc_of(x), n + 1));
+    if (!copy)
+        return nullptr;
+    if (n)
+        std::memcpy(copy, text, n);
+    copy[n] = '\0';
+    return copy;
 }
 
 XML_DOC* Xml_parse_text(const char* text)
@@ -1829,7 +1957,7 @@ XML_NODE* Xml_add_child(XML_NODE* parent, const char* name, uint32_t off)
 {
     if (!parent || !name)
         return nullptr;
-    XML_NODE* x = New_node(name);
+    XML_NODE* x = New_node(Doc_of(parent), name);
     if (!x)
         return nullptr;
     return Xml_insert(x, parent, off);
@@ -1840,7 +1968,7 @@ XML_NODE* Xml_set_txt(XML_NODE* x, char* txt)
     if (!x)
         return nullptr;
     if (x->flags & XML_TXTM)
-        Mem_release(x->txt);
+        Heap_release(x->txt);
     x->flags &= static_cast<uint16_t>(~XML_TXTM);
     x->txt = txt ? txt : xml_empty;
     return x;
@@ -1849,22 +1977,18 @@ XML_NODE* Xml_set_txt(XML_NODE* x, char* txt)
 namespace {
 // A list the parser made as one block becomes a list and an ownership string of their own, so
 // that they can grow and shrink apart.  False when memory runs out.
-bool Split_attr_block(XML_NODE* x)
+bool Split_attr_block(XML_DOC* doc, XML_NODE* x)
 {
     size_t n = 0;
     while (x->attr[n])
         n += 2;
-    auto** list = static_cast<char**>(Mem((n + 2) * sizeof(char*)));
-    auto* own = static_cast<char*>(Mem(n / 2 + 1));
-    if (!list || !own) {
-        Mem_release(list);
-        Mem_release(own);
+    auto** list = static_cast<char**>(Mem(doc, (n + 2) * sizeof(char*)));
+    auto* own = static_cast<char*>(Mem(doc, n / 2 + 1));
+    if (!list || !own)
         return false;
-    }
     std::memcpy(list, x->attr, n * sizeof(char*));
     std::memcpy(own, x->attr[n + 1], n / 2);
     list[n + 1] = own;
-    Mem_release(x->attr);
     x->attr = list;
     x->flags &= static_cast<uint16_t>(~XML_ATTR_BLOCK);
     return true;
@@ -1877,9 +2001,10 @@ XML_NODE* Xml_set_attr(XML_NODE* x, char* name, char* value)
         return nullptr;
     const bool dup = x->flags & XML_DUP;
     x->flags &= static_cast<uint16_t>(~XML_DUP);
-    if ((x->flags & XML_ATTR_BLOCK) && !Split_attr_block(x)) {
+    XML_DOC* doc = Doc_of(x);
+    if ((x->flags & XML_ATTR_BLOCK) && !Split_attr_block(doc, x)) {
         if (dup)
-            Mem_release(name);
+            Heap_release(name);
         return nullptr;
     }
     size_t n = 0;   // pointers before the terminator
@@ -1892,16 +2017,16 @@ XML_NODE* Xml_set_attr(XML_NODE* x, char* name, char* value)
     if (k == SIZE_MAX) {
         if (!value) {
             if (dup)
-                Mem_release(name);   // handed over, and nothing keeps it
+                Heap_release(name);   // handed over, and nothing keeps it
             return x;
         }
         // One pair more: a new list (the shared empty list is never written).
-        auto** list = static_cast<char**>(Mem_grow(x->attr == xml_nil ? nullptr : x->attr,
+        auto** list = static_cast<char**>(Mem_grow(doc, x->attr == xml_nil ? nullptr : x->attr,
                                                    (n + 4) * sizeof(char*)));
         if (!list)
             return nullptr;
         char* own = x->attr == xml_nil ? nullptr : list[n + 1];
-        auto* grown = static_cast<char*>(Mem_grow(own, n / 2 + 2));
+        auto* grown = static_cast<char*>(Mem_grow(doc, own, n / 2 + 2));
         if (!grown) {
             // Keep the list consistent: the terminator and the old ownership string.
             list[n] = nullptr;
@@ -1919,11 +2044,11 @@ XML_NODE* Xml_set_attr(XML_NODE* x, char* name, char* value)
         k = n;
         n += 2;
     } else if (dup)
-        Mem_release(name);   // the element keeps the name it has
+        Heap_release(name);   // the element keeps the name it has
     char* own = x->attr[n + 1];
     auto mark = static_cast<uint8_t>(own[k / 2]);
     if (mark & XML_OWN_VALUE) {
-        Mem_release(x->attr[k + 1]);
+        Heap_release(x->attr[k + 1]);
         x->attr[k + 1] = nullptr;
     }
     mark = static_cast<uint8_t>(dup ? (mark | XML_OWN_VALUE) : (mark & ~XML_OWN_VALUE));
@@ -1934,13 +2059,13 @@ XML_NODE* Xml_set_attr(XML_NODE* x, char* name, char* value)
     }
     // Remove the pair: release an owned name, close the gap in the list and the marks.
     if (mark & XML_OWN_NAME)
-        Mem_release(x->attr[k]);
+        Heap_release(x->attr[k]);
     std::memmove(x->attr + k, x->attr + k + 2, (n - k) * sizeof(char*));   // pairs, null, own
     std::memmove(own + k / 2, own + k / 2 + 1, n / 2 - k / 2);
     if (n == 2) {
         // The last pair is gone: back to the shared empty list.
-        Mem_release(own);
-        Mem_release(x->attr);
+        Mem_release(doc, own);
+        Mem_release(doc, x->attr);
         x->attr = xml_nil;
     }
     return x;
@@ -1958,14 +2083,9 @@ const char* Xml_own_attr(const XML_NODE* x, const char* name)
 
 char* Xml_node_texts(XML_NODE* x, size_t size)
 {
-    if (!x || size > SIZE_MAX - sizeof(char*))
+    if (!x)
         return nullptr;
-    auto* block = static_cast<char*>(Mem_unfilled(sizeof(char*) + size));
-    if (!block)
-        return nullptr;
-    std::memcpy(block, &x->texts, sizeof x->texts);
-    x->texts = block;
-    return block + sizeof(char*);
+    return static_cast<char*>(Mem_unfilled(Doc_of(x), size));
 }
 
 XML_NODE* Xml_append_attrs(XML_NODE* x, char* const* pairs, const char* marks, size_t count)
@@ -1982,7 +2102,8 @@ XML_NODE* Xml_append_attrs(XML_NODE* x, char* const* pairs, const char* marks, s
     const size_t total = n + 2 * count;
     const size_t list_bytes = (total + 2) * sizeof(char*);
     // Every byte of the block is written below.
-    auto* block = static_cast<char*>(Mem_unfilled(list_bytes + total / 2 + 1));
+    XML_DOC* doc = Doc_of(x);
+    auto* block = static_cast<char*>(Mem_unfilled(doc, list_bytes + total / 2 + 1));
     if (!block)
         return nullptr;
     auto** list = reinterpret_cast<char**>(block);
@@ -2002,20 +2123,20 @@ XML_NODE* Xml_append_attrs(XML_NODE* x, char* const* pairs, const char* marks, s
     own[total / 2] = '\0';
     list[total] = nullptr;
     list[total + 1] = own;
-    if (!empty) {
-        if (!(x->flags & XML_ATTR_BLOCK))
-            Mem_release(x->attr[n + 1]);
-        Mem_release(x->attr);
-    }
     x->attr = list;
+    for (size_t k = 0; k < count && !doc->foreign; ++k)
+        doc->foreign = marks[k] != XML_OWN_NONE;
     x->flags |= XML_ATTR_BLOCK;
     return x;
 }
 
 XML_NODE* Xml_set_flag(XML_NODE* x, uint16_t flags)
 {
-    if (x)
-        x->flags |= flags;
+    if (!x)
+        return x;
+    x->flags |= flags;
+    if (flags & (XML_NAMEM | XML_TXTM | XML_DUP))
+        Doc_of(x)->foreign = true;
     return x;
 }
 
@@ -2028,14 +2149,13 @@ void Xml_free(XML_NODE* x)
         return;
     }
     XML_DOC* doc = reinterpret_cast<XML_DOC*>(x);
-    Release_chain(x->child);
-    x->child = nullptr;
-    Release_doc_lists(doc);
-    if (doc->len == XML_DOC_OWNS_TEXT)
-        Mem_release(doc->m);
-    Mem_release(doc->u);
-    Release_node_fields(x);
-    Mem_release(doc);
+    // Only texts that callers handed over are released one by one; the rest goes with the
+    // document's memory.
+    if (doc->foreign) {
+        Release_chain(x->child);
+        Release_node_fields(x);
+    }
+    Release_memory(doc);
 }
 
 char* Xml_ampencode(const char* s, ptrdiff_t len, char** dst, size_t* dlen, size_t* max, int mode)
@@ -2047,8 +2167,12 @@ char* Xml_ampencode(const char* s, ptrdiff_t len, char** dst, size_t* dlen, size
     const BYTE_SET& specials = mode == XML_ESC_ATTR ? ESCAPE_ATTR : ESCAPE_TEXT;
     while (s && (end ? s < end : true) && *s) {
         const char* r = s;
-        while ((end ? r < end : true) && *r && !specials(*r))
-            ++r;
+        if (end)
+            while (r < end && *r && !specials(*r))
+                ++r;
+        else
+            while (*r && !specials(*r))
+                ++r;
         const size_t run = static_cast<size_t>(r - s);
         if (!Grow_until(o, run + 10))
             return nullptr;
@@ -2115,7 +2239,7 @@ char* Xml_write_element(XML_NODE* top, char** dst, size_t* dlen, size_t* max, si
         }
         if (x->child) {
             if (depth + 1 == levels) {
-                auto* grown = static_cast<size_t*>(Mem_grow(upto == local ? nullptr : upto,
+                auto* grown = static_cast<size_t*>(Heap_grow(upto == local ? nullptr : upto,
                                                             2 * levels * sizeof(size_t)));
                 if (!grown) {
                     ok = false;
@@ -2131,7 +2255,7 @@ char* Xml_write_element(XML_NODE* top, char** dst, size_t* dlen, size_t* max, si
             s = 0;
             continue;
         }
-        if (!Escaped(o, x->txt, -1, XML_ESC_TEXT)) {
+        if (*x->txt && !Escaped(o, x->txt, -1, XML_ESC_TEXT)) {
             ok = false;
             break;
         }
@@ -2147,7 +2271,8 @@ char* Xml_write_element(XML_NODE* top, char** dst, size_t* dlen, size_t* max, si
                 more = true;
                 break;
             }
-            if (x->parent && !Escaped(o, x->parent->txt + upto[depth], -1, XML_ESC_TEXT)) {
+            if (x->parent && x->parent->txt[upto[depth]] &&
+                !Escaped(o, x->parent->txt + upto[depth], -1, XML_ESC_TEXT)) {
                 ok = false;
                 break;
             }
@@ -2160,26 +2285,18 @@ char* Xml_write_element(XML_NODE* top, char** dst, size_t* dlen, size_t* max, si
             break;
     }
     if (upto != local)
-        Mem_release(upto);
+        Heap_release(upto);
     if (ok && *dlen < *max)
         (*dst)[*dlen] = '\0';
     return ok ? *dst : nullptr;
 }
 
-char* Xml_toxml(XML_NODE* x)
+bool Xml_write(XML_NODE* x, char** dst, size_t* dlen, size_t* max)
 {
-    if (!x || !x->name) {
-        auto* empty = static_cast<char*>(Mem(1));
-        return empty;
-    }
+    OUT o{dst, dlen, max};
+    if (!x || !x->name)
+        return Grow_until(o, 1) && ((*dst)[*dlen] = '\0', true);
     XML_DOC* doc = Doc_of(x);
-    size_t len = 0;
-    size_t max = GROW_STEP;
-    // The output buffer is written before it is read: it needs no clearing.
-    auto* out = static_cast<char*>(Mem_unfilled(max));
-    if (!out)
-        return nullptr;
-    OUT o{&out, &len, &max};
     const bool is_root = x == &doc->root;
     const size_t decl = sizeof XML_DECLARATION - 1;
     bool ok = Grow_until(o, decl + 1) && Put_text(o, XML_DECLARATION, decl);
@@ -2190,18 +2307,32 @@ char* Xml_toxml(XML_NODE* x)
         XML_NODE* ordered = x->ordered;
         x->parent = nullptr;
         x->ordered = nullptr;
-        ok = Xml_write_element(x, &out, &len, &max, 0, doc->attr) != nullptr;
+        ok = Xml_write_element(x, dst, dlen, max, 0, doc->attr) != nullptr;
         x->parent = parent;
         x->ordered = ordered;
     }
     if (ok && is_root)
         ok = Write_instructions(o, doc, '>');
-    if (!ok) {
-        Mem_release(out);
+    if (ok)
+        ok = Grow_until(o, 1);
+    if (ok)
+        (*dst)[*dlen] = '\0';
+    return ok;
+}
+
+char* Xml_toxml(XML_NODE* x)
+{
+    size_t len = 0;
+    size_t max = x && x->name ? GROW_STEP : 1;
+    // The output buffer is written before it is read: it needs no clearing.
+    auto* out = static_cast<char*>(Malloc_32_unfilled(XML_MEM_TAG, max));
+    if (!out)
+        return nullptr;
+    if (!Xml_write(x, &out, &len, &max)) {
+        Heap_release(out);
         return nullptr;
     }
-    out[len] = '\0';
-    auto* shrunk = static_cast<char*>(Mem_resize(out, len + 1));
+    auto* shrunk = static_cast<char*>(Heap_resize(out, len + 1));
     return shrunk ? shrunk : out;
 }
 
@@ -2212,6 +2343,13 @@ bool Xml_utf8_valid(const char* text, size_t length)
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     size_t i = 0;
     while (i < length) {
+        // Eight bytes of ASCII at a time: a request is mostly ASCII.
+        constexpr uint64_t HIGH_BITS = 0x8080808080808080u;
+        uint64_t eight;
+        if (length - i >= sizeof eight && (std::memcpy(&eight, p + i, sizeof eight), (eight & HIGH_BITS) == 0)) {
+            i += sizeof eight;
+            continue;
+        }
         const unsigned c = p[i];
         if (c < 0x80) {
             ++i;

@@ -3,8 +3,16 @@
 // with which request handlers read a request, append elements, set texts and attributes, and
 // release the document, and the writer that turns a document back into text, byte for byte.
 //
-// All memory comes from the counting allocator (Malloc_32, Realloc_32, Free_32 with tag 2), so
-// the request cycle can compare the allocation count before and after a request.
+// A document's own memory (its record, elements, attribute lists and texts, the parser's copies)
+// is taken from regions that belong to the document, one bump pointer each, and is given back all
+// at once by Xml_free: a request cycle then costs no allocation per element.  The first region of
+// one document at a time is a shared one that lives as long as the program; further regions come
+// from the counting allocator (Malloc_32_unfilled, Free_32 with tag 2), so the request cycle can
+// compare the allocation count before and after a request.  A document holds at most
+// XML_DOC_MEMORY_MAX bytes: past that, what asks for more is refused as when memory runs out, and
+// the document says so (XML_ARENA::exhausted and its error text).  Texts that callers hand over
+// with the ownership flags and marks below are blocks of the counting allocator, released with
+// the element.
 //
 // Outside input is bounded: the parser never reads past its text, stops at circular entity
 // declarations, caps entity expansion, nesting depth and the number of declarations, and takes
@@ -19,6 +27,8 @@ constexpr uint8_t XML_MEM_TAG = 2;
 constexpr uint16_t XML_NAMEM = 0x80;   // the name belongs to the element
 constexpr uint16_t XML_TXTM = 0x40;    // the text belongs to the element
 constexpr uint16_t XML_DUP = 0x20;     // the next Xml_set_attr hands over its name and value
+// (Names, texts and values that the document's own memory holds carry none of these: they go
+// with the document.)
 // The attribute list and its ownership string are one block (lists the parser makes).
 constexpr uint16_t XML_ATTR_BLOCK = 0x100;
 
@@ -41,12 +51,28 @@ struct XML_NODE {
     XML_NODE* last;     // the last child in document order (appends need no walk)
     XML_NODE* parent;   // none for the root
     uint16_t flags;
-    // Blocks of attribute texts the element owns as a whole (each starts with the link to the
-    // one before), released with the element; the attribute marks leave these texts unowned.
-    char* texts;
 };
 
 constexpr int XML_ERR_SIZE = 128;
+
+// The most memory one document may hold, its first region included: room for a request of the
+// largest size the server takes in every usual shape (about 100 bytes per element, entity
+// expansion up to its budget) and for the longest replies; a request of that size made of
+// nothing but tiny elements passes it and is refused.
+constexpr size_t XML_DOC_MEMORY_MAX = 16 * 1024 * 1024;
+
+// The document's memory: the region being filled, from `at` to `end`; the block handed out last
+// (it grows and shrinks in place); the further regions, newest first, each starting with the link
+// to the one before and its size.
+struct XML_ARENA {
+    char* at;
+    char* end;
+    char* last;
+    char* regions;
+    size_t taken;      // bytes of all the document's regions, the first included
+    bool shared;       // the first region is the shared one
+    bool exhausted;    // something was refused: the document's memory reached its bound or ran out
+};
 // Deepest nesting of elements the parser opens; a deeper start tag stops the parse.
 constexpr int XML_DEPTH_MAX = 256;
 
@@ -63,6 +89,8 @@ struct XML_DOC {
     char*** pi;           // processing-instruction lists, one per target; none when empty
     int16_t standalone;   // set by a standalone declaration
     char err[XML_ERR_SIZE];   // err[0] != 0: an error was recorded
+    XML_ARENA arena;      // the memory of the document, the record itself included
+    bool foreign;         // some element owns a text of the counting allocator (flags or marks)
     // Parse bookkeeping.
     int32_t expansion_left;   // bytes of entity replacement text the decoder may still insert
     int32_t depth;            // open elements below the root
@@ -83,6 +111,9 @@ XML_DOC* Xml_parse_text_n(const char* text, size_t length);
 XML_DOC* Xml_parse_str(char* text, size_t length);
 // An empty document whose root has the given name (none for the parser's own use).
 XML_DOC* Xml_new(const char* name);
+// A copy of the n bytes of text and a terminator, kept by the document of x until it is released;
+// none when x is none or the document's memory is spent.
+char* Xml_doc_copy(XML_NODE* x, const char* text, size_t n);
 
 // The first child named `name`, or none.
 XML_NODE* Xml_child(XML_NODE* x, const char* name);
@@ -126,7 +157,7 @@ XML_NODE* Xml_set_attr(XML_NODE* x, char* name, char* value);
 XML_NODE* Xml_set_flag(XML_NODE* x, uint16_t flags);
 // The element's own attribute called name (declared defaults aside), or none.
 const char* Xml_own_attr(const XML_NODE* x, const char* name);
-// A block of `size` bytes (not cleared) for attribute texts, kept and released with the element;
+// A block of `size` bytes (not cleared) for attribute texts, kept by the element's document;
 // none when the element is none or memory runs out.
 char* Xml_node_texts(XML_NODE* x, size_t size);
 // Appends `count` pairs of name and value whose names the element does not have yet (the caller
@@ -135,8 +166,9 @@ char* Xml_node_texts(XML_NODE* x, size_t size);
 // element owns what the marks say; none when memory runs out (the element is then unchanged and
 // the caller still owns the texts).
 XML_NODE* Xml_append_attrs(XML_NODE* x, char* const* pairs, const char* marks, size_t count);
-// Releases the element, its children and every element that follows it in document order; for
-// a root also the document's lists and text.  Only whole documents are released.
+// Releases the texts that the element, its children and every element that follows it in
+// document order own; for a root, the whole document and its memory.  Only whole documents are
+// released.
 void Xml_free(XML_NODE* x);
 inline void Xml_free(XML_DOC* doc) { Xml_free(doc ? &doc->root : nullptr); }
 
@@ -144,6 +176,10 @@ inline void Xml_free(XML_DOC* doc) { Xml_free(doc ? &doc->root : nullptr); }
 // root), the element, and the instructions after it.  A new text to give back with Free_32; none
 // when memory runs out; an empty text for an element without a name.
 char* Xml_toxml(XML_NODE* x);
+// The same text appended to a buffer of the C heap (*dst, with *len bytes written and room *max;
+// none with no room), grown with realloc and terminated; false when memory runs out (the buffer
+// is then still valid, what was written of the text in it).
+bool Xml_write(XML_NODE* x, char** dst, size_t* len, size_t* max);
 
 // Escaping modes of Xml_ampencode.
 constexpr int XML_ESC_TEXT = 0;

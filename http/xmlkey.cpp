@@ -169,12 +169,12 @@ XML_ACTION Built_in_handler(int32_t code)
 }
 
 // A format number of the request: the slot's number when it is one from 0 to last, else the
-// controller's own setting (a missing, malformed or larger number alike).
-uint8_t Format_number(const XML_ARG* args, int32_t code, uint8_t last, int32_t own)
+// controller's own setting (a missing, malformed or larger number alike), read only then.
+uint8_t Format_number(const XML_ARG* args, int32_t code, uint8_t last, int32_t own_pnum)
 {
     int32_t v = 0;
     return Xml_arg_int(args, code, 0, static_cast<int32_t>(last), &v) == XML_NUM_OK ? static_cast<uint8_t>(v)
-                                                                                 : static_cast<uint8_t>(own);
+                                                                                 : static_cast<uint8_t>(Db_getval(own_pnum));
 }
 }
 
@@ -225,12 +225,18 @@ namespace {
 constexpr uint32_t KEYWORD_INDEX_SIZE = 1024;   // a power of two, over three times the records
 static_assert(KEYWORD_INDEX_SIZE >= 3 * (XML_KEYWORD_RECORDS + 1), "the index keeps a low load");
 uint16_t keyword_index[KEYWORD_INDEX_SIZE];
+// Per code below XML_ARG_SLOTS, its first named record plus one (0: none): a request's numbers
+// name their attribute, and the foreign-page check asks about its action.
+uint16_t code_index[XML_ARG_SLOTS];
 
-uint32_t Name_hash(const char* name)
+// The hash of a name, and its length.
+uint32_t Name_hash(const char* name, size_t* length)
 {
     uint32_t h = 2166136261u;   // FNV-1a
-    for (; *name; ++name)
-        h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
+    size_t n = 0;
+    for (; name[n]; ++n)
+        h = (h ^ static_cast<unsigned char>(name[n])) * 16777619u;
+    *length = n;
     return h;
 }
 
@@ -248,10 +254,17 @@ void Build_keyword_index(int32_t count)
 {
     std::memset(keyword_index, 0, sizeof keyword_index);
     for (int32_t k = 0; k < count; ++k) {
-        uint32_t slot = Name_hash(xml_keywords[k].name) & (KEYWORD_INDEX_SIZE - 1);
+        size_t length;
+        uint32_t slot = Name_hash(xml_keywords[k].name, &length) & (KEYWORD_INDEX_SIZE - 1);
         while (keyword_index[slot])
             slot = (slot + 1) & (KEYWORD_INDEX_SIZE - 1);
         keyword_index[slot] = static_cast<uint16_t>(k + 1);
+    }
+    std::memset(code_index, 0, sizeof code_index);
+    for (int32_t k = 0; k < XML_KEYWORD_RECORDS; ++k) {
+        const XML_KEYWORD& r = xml_keywords[k];
+        if (r.name[0] && r.code >= 0 && r.code < XML_ARG_SLOTS && !code_index[r.code])
+            code_index[r.code] = static_cast<uint16_t>(k + 1);
     }
 }
 }  // namespace
@@ -273,10 +286,16 @@ int32_t Xml_keyword_code(const char* name)
     if (!name)
         return -1;
     if (xml_keyword_count != 0) {
-        for (uint32_t slot = Name_hash(name) & (KEYWORD_INDEX_SIZE - 1); keyword_index[slot];
+        size_t length;
+        const uint32_t hash = Name_hash(name, &length);
+        // A record's name fills an array longer than any name it matches: comparing the name's
+        // bytes and its terminator reads inside the record.
+        if (length >= XML_KEYWORD_NAME_SIZE)
+            return -1;
+        for (uint32_t slot = hash & (KEYWORD_INDEX_SIZE - 1); keyword_index[slot];
              slot = (slot + 1) & (KEYWORD_INDEX_SIZE - 1)) {
             const XML_KEYWORD& k = xml_keywords[keyword_index[slot] - 1];
-            if (Name_order(k.name, name) == 0)
+            if (std::memcmp(k.name, name, length + 1) == 0)
                 return k.code;
         }
         return -1;
@@ -285,12 +304,23 @@ int32_t Xml_keyword_code(const char* name)
     return Name_order(xml_keywords[0].name, name) == 0 ? xml_keywords[0].code : -1;
 }
 
-bool Xml_request_changes(int32_t code)
+const XML_KEYWORD* Xml_keyword_of_code(int32_t code)
 {
+    if (xml_keyword_count != 0) {
+        if (code < 0 || code >= XML_ARG_SLOTS || !code_index[code])
+            return nullptr;
+        return &xml_keywords[code_index[code] - 1];
+    }
     for (int32_t k = 0; k < XML_KEYWORD_RECORDS; ++k)
         if (xml_keywords[k].code == code && xml_keywords[k].name[0])
-            return xml_keywords[k].changes == XML_CHANGES;
-    return false;
+            return &xml_keywords[k];
+    return nullptr;
+}
+
+bool Xml_request_changes(int32_t code)
+{
+    const XML_KEYWORD* k = Xml_keyword_of_code(code);
+    return k && k->changes == XML_CHANGES;
 }
 
 int32_t Xml_clear_args(XML_ARG* args, const uint16_t* list)
@@ -347,8 +377,8 @@ void Xml_set_request_context(const XML_ARG* args)
     xml_current_lang = mmi_lang;
     mmi_lang = xml_lang;
 
-    xml_time_format = Format_number(args, XK_TIME_FORMAT, TIME_FORMAT_LAST, Db_getval(syst_mmiunits_time));
-    xml_date_format = Format_number(args, XK_DATE_FORMAT, DATE_FORMAT_LAST, Db_getval(syst_mmiunits_date));
+    xml_time_format = Format_number(args, XK_TIME_FORMAT, TIME_FORMAT_LAST, syst_mmiunits_time);
+    xml_date_format = Format_number(args, XK_DATE_FORMAT, DATE_FORMAT_LAST, syst_mmiunits_date);
 
     const XML_ARG& units = args[XK_UNITS];
     const char u = units.set ? units.text[0] : '\0';
@@ -422,6 +452,7 @@ void Xml_key_reset()
     Xml_request_reset();
     xml_keyword_count = 0;
     std::memset(keyword_index, 0, sizeof keyword_index);
+    std::memset(code_index, 0, sizeof code_index);
     std::memset(installed_handlers, 0, sizeof installed_handlers);
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/xmlkey", Xml_key_reset};

@@ -35,6 +35,8 @@ void Xml_keywords_init();
 int32_t Xml_keyword_code(const char* name);
 // Whether the request of a code is marked XML_CHANGES in the table.
 bool Xml_request_changes(int32_t code);
+// The first record of the table (in its present order) with this code and a name, or none.
+const XML_KEYWORD* Xml_keyword_of_code(int32_t code);
 
 // Keyword codes the request cycle and its handlers name.
 enum XML_KEYWORD_CODE : int32_t {

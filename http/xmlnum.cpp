@@ -149,10 +149,8 @@ XML_NUM Xml_decimal_text(const char* name, const char* text, double min, double 
 
 const char* Xml_keyword_name(int32_t code)
 {
-    for (const XML_KEYWORD& k : xml_keywords)
-        if (k.code == code && k.name[0])
-            return k.name;
-    return "";
+    const XML_KEYWORD* k = Xml_keyword_of_code(code);
+    return k ? k->name : "";
 }
 
 namespace {

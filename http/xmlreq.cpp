@@ -228,6 +228,75 @@ bool Add_error_zero(XML_NODE* root)
     return Xml_append_attrs(root, pair, marks, 1) != nullptr;
 }
 
+// The reply headers for a body of `length` bytes in out (room REPLY_HEADERS_ROOM); their length.
+// "Content-Length: <length> \r\n\r\n" is put together without a format: every reply has it.
+size_t Format_headers(char* out, int32_t length, bool gzip)
+{
+    char* at = out;
+    if (gzip) {
+        std::memcpy(at, REPLY_HEADERS_GZIP, sizeof REPLY_HEADERS_GZIP - 1);
+        at += sizeof REPLY_HEADERS_GZIP - 1;
+    } else {
+        std::memcpy(at, REPLY_HEADERS, sizeof REPLY_HEADERS - 1);
+        at += sizeof REPLY_HEADERS - 1;
+    }
+    std::memcpy(at, CONTENT_LENGTH, sizeof CONTENT_LENGTH - 1);
+    at += sizeof CONTENT_LENGTH - 1;
+    at = std::to_chars(at, out + REPLY_HEADERS_ROOM, length).ptr;
+    std::memcpy(at, HEADERS_END, sizeof HEADERS_END - 1);
+    at += sizeof HEADERS_END - 1;
+    return static_cast<size_t>(at - out);
+}
+
+// The reply document is written straight into the reply bytes, behind room for the headers;
+// once its length is known the headers go in front of it.  `base` is where the reply starts.
+constexpr size_t REPLY_BODY_ROOM = 1024;   // what the smallest replies take without growing
+
+bool Write_reply_body(WEB_CONN* conn, XML_NODE* root, size_t base)
+{
+    if (!Web_reserve(conn, REPLY_HEADERS_ROOM + REPLY_BODY_ROOM))
+        return false;
+    conn->out_len = base + REPLY_HEADERS_ROOM;
+    return Xml_write(root, &conn->out, &conn->out_len, &conn->out_cap);
+}
+
+// The uncompressed reply: the headers, then the body moved up to them.
+void Finish_reply_in_place(WEB_CONN* conn, size_t base, int32_t length)
+{
+    char headers[REPLY_HEADERS_ROOM];
+    const size_t n = Format_headers(headers, length, false);
+    std::memmove(conn->out + base + n, conn->out + base + REPLY_HEADERS_ROOM, static_cast<size_t>(length));
+    std::memcpy(conn->out + base, headers, n);
+    conn->out_len = base + n + static_cast<size_t>(length);
+}
+
+// The body written in place, compressed; sent as it is when deflate has no memory, and when the
+// buffer for the compressed bytes cannot be had.
+void Send_compressed_body(WEB_CONN* conn, size_t base, int32_t length)
+{
+    const int32_t room = Web_gzip_room(length);
+    // Deflate writes what it sends; the rest of the room is never read.
+    auto* buffer = static_cast<char*>(Malloc_32_unfilled(XML_MEM_TAG, static_cast<size_t>(room)));
+    if (!buffer) {
+        Finish_reply_in_place(conn, base, length);
+        return;
+    }
+    int32_t packed = 0;
+    const int z = Web_gzip(conn->out + base + REPLY_HEADERS_ROOM, length, buffer, room, &packed);
+    if (z == Z_MEM_ERROR) {
+        Finish_reply_in_place(conn, base, length);
+    } else {
+        conn->out_len = base;
+        if (z == Z_OK) {
+            Web_send_reply(conn, buffer, packed, true);
+        } else {
+            resp_error = XE_COMPRESSION;
+            Xml_error_reply(conn);
+        }
+    }
+    Free_32(XML_MEM_TAG, buffer);
+}
+
 void Reply_raw(WEB_CONN* conn, uint8_t ok)
 {
     const XML_RAW_REPLY& raw = xml_raw_reply;
@@ -278,17 +347,8 @@ int Web_gzip(const char* data, int32_t length, char* out, int32_t cap, int32_t* 
 
 int Web_reply_headers(WEB_CONN* conn, int32_t length, bool gzip)
 {
-    int n = gzip ? Web_write(conn, REPLY_HEADERS_GZIP, sizeof REPLY_HEADERS_GZIP - 1)
-                 : Web_write(conn, REPLY_HEADERS, sizeof REPLY_HEADERS - 1);
-    // "Content-Length: <length> \r\n\r\n", put together without a format: every reply has it.
-    char line[sizeof CONTENT_LENGTH + INT32_DIGITS + sizeof HEADERS_END];
-    char* at = line;
-    std::memcpy(at, CONTENT_LENGTH, sizeof CONTENT_LENGTH - 1);
-    at += sizeof CONTENT_LENGTH - 1;
-    at = std::to_chars(at, line + sizeof line, length).ptr;
-    std::memcpy(at, HEADERS_END, sizeof HEADERS_END - 1);
-    at += sizeof HEADERS_END - 1;
-    return n + Web_write(conn, line, static_cast<size_t>(at - line));
+    char headers[REPLY_HEADERS_ROOM];
+    return Web_write(conn, headers, Format_headers(headers, length, gzip));
 }
 
 int Web_send_reply(WEB_CONN* conn, const char* body, int32_t length, bool gzip)
@@ -351,11 +411,12 @@ void get_xml_data(WEB_CONN* conn)
         Web_trace(WEB_TRACE_EMPTY);
         return;
     }
-    XML_DOC* doc = Request_text_acceptable(conn->xml, conn->xml_len)
-                       ? Xml_parse_text_n(conn->xml, conn->xml_len)
-                       : nullptr;
+    const bool acceptable = Request_text_acceptable(conn->xml, conn->xml_len);
+    XML_DOC* doc = acceptable ? Xml_parse_text_n(conn->xml, conn->xml_len) : nullptr;
     if (!doc) {
-        resp_error = XE_PARSER;
+        // No document: the text is none the parser takes, or it needs more memory than a
+        // document may hold.
+        resp_error = acceptable ? XE_MEMORY : XE_PARSER;
         Xml_error_reply(conn);
         Web_trace(WEB_TRACE_NO_DOCUMENT);
         return;
@@ -379,14 +440,7 @@ void get_xml_data(WEB_CONN* conn)
         return;
     }
     // The reply is the request document under the root name resp.
-    auto* resp = static_cast<char*>(Malloc_32(XML_MEM_TAG, sizeof resp_name));
-    if (!resp) {
-        Refuse_parsed(conn, doc, XE_MEMORY, WEB_TRACE_NO_DOCUMENT);
-        return;
-    }
-    std::memcpy(resp, resp_name, sizeof resp_name);
-    Xml_set_flag(root, XML_NAMEM);
-    root->name = resp;
+    root->name = resp_name;
 
     const char* compress = Xml_attr(root, "compress");
     const bool may_compress = !compress || compress[0] == '1';
@@ -398,6 +452,12 @@ void get_xml_data(WEB_CONN* conn)
     Web_login_request_end();
     mmi_lang = static_cast<uint8_t>(xml_current_lang);
 
+    // A handler whose elements did not all fit the document's memory answers nothing but that:
+    // a reply cut short is no success.
+    if (doc->arena.exhausted) {
+        Refuse_parsed(conn, doc, XE_MEMORY, WEB_TRACE_HANDLER_FAILED);
+        return;
+    }
     if (xml_raw_reply.length != 0) {
         Xml_free(doc);
         Reply_raw(conn, ok);
@@ -411,25 +471,27 @@ void get_xml_data(WEB_CONN* conn)
         Web_trace(WEB_TRACE_HANDLER_FAILED);
         return;
     }
-    char* text = Add_error_zero(root) ? Xml_toxml(root) : nullptr;
+    const size_t base = conn->out_len;
+    const bool written = Add_error_zero(root) && Write_reply_body(conn, root, base);
+    const bool exhausted = doc->arena.exhausted;
     Xml_free(doc);
-    if (!text) {
-        resp_error = XE_CONVERT;
+    const size_t body = written ? conn->out_len - base - REPLY_HEADERS_ROOM : 0;
+    if (!written || body > static_cast<size_t>(INT32_MAX)) {
+        conn->out_len = base;
+        resp_error = !written ? (exhausted ? XE_MEMORY : XE_CONVERT) : XE_RESPONSE_TOO_LONG;
         Xml_error_reply(conn);
         Web_trace(WEB_TRACE_NOT_WRITTEN);
         return;
     }
-    const auto length = static_cast<int32_t>(std::strlen(text));
+    const auto length = static_cast<int32_t>(body);
     if (length > pv::web_max_xml_size())
         pv::web_max_xml_size() = length;
     if (length <= XML_COMPRESS_OVER || !may_compress) {
-        Web_send_reply(conn, text, length, false);
-        if (memalloctimes != start_blocks + 1)   // the reply text is the one block still held
+        Finish_reply_in_place(conn, base, length);
+        if (memalloctimes != start_blocks)   // the document has given back all it took
             Web_trace(WEB_TRACE_MISMATCH);
         Web_trace(WEB_TRACE_OK);
-        Free_32(XML_MEM_TAG, text);
         return;
     }
-    Send_maybe_compressed(conn, text, length, true);
-    Free_32(XML_MEM_TAG, text);
+    Send_compressed_body(conn, base, length);
 }

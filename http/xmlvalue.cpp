@@ -27,17 +27,8 @@ constexpr int32_t PK_CASE_CONTROLLER = 4;
 char yes_text[] = "yes";
 char no_text[] = "no";
 
-// A counted copy of the n bytes of s and a terminator.
-char* Heap_copy(const char* s, size_t n)
-{
-    auto* copy = static_cast<char*>(Malloc_32_unfilled(XML_MEM_TAG, n + 1));
-    if (copy) {
-        std::memcpy(copy, s, n);
-        copy[n] = '\0';
-    }
-    return copy;
-}
-char* Heap_copy(const char* s) { return Heap_copy(s, std::strlen(s)); }
+// A copy of the text kept by the document of x.
+char* Doc_copy(XML_NODE* x, const char* s) { return Xml_doc_copy(x, s, std::strlen(s)); }
 
 // Decimal digits of v at the end of buf (room VALUE_BUFFER_SIZE); returns their start.
 char* Unsigned_text(char* buf, uint64_t v, bool negative)
@@ -154,24 +145,20 @@ XML_NODE* Xml_add_value_elem(XML_NODE* parent, const XML_ITEM* items, size_t cou
     for (size_t k = 0; k < count; ++k) {
         const XML_ITEM& item = items[k];
         // The element is linked under its own name, so Xml_child finds it.
-        char* name = Heap_copy(item.name ? item.name : "");
+        char* name = Doc_copy(parent, item.name ? item.name : "");
         XML_NODE* x = name ? Xml_add_child(parent, name, VALUE_ELEM_OFFSET) : nullptr;
-        if (!x) {
-            Free_32(XML_MEM_TAG, name);
+        if (!x)
             return nullptr;
-        }
-        Xml_set_flag(x, XML_NAMEM);
         const char* text;
         size_t length;
         if (Format(item, buf, &text, &length)) {
             if (item.kind == XV_YESNO)
                 Xml_set_txt(x, const_cast<char*>(text));
             else {
-                char* copy = Heap_copy(text, length);
+                char* copy = Xml_doc_copy(x, text, length);
                 if (!copy)
                     return nullptr;
                 Xml_set_txt(x, copy);
-                Xml_set_flag(x, XML_TXTM);
             }
         }
         last = x;
@@ -259,20 +246,9 @@ void Stage(ATTR_BATCH* b, const char* name, size_t nlen, const char* value, size
 // Sets an attribute the element (or the batch) already has: separate copies, replacing it.
 bool Replace(XML_NODE* x, const char* name_text, const char* text)
 {
-    char* name = Heap_copy(name_text);
-    char* value = name ? Heap_copy(text) : nullptr;
-    if (!value) {
-        Free_32(XML_MEM_TAG, name);
-        return false;
-    }
-    Xml_set_flag(x, XML_DUP);
-    if (!Xml_set_attr(x, name, value)) {
-        // The element took neither text.
-        Free_32(XML_MEM_TAG, name);
-        Free_32(XML_MEM_TAG, value);
-        return false;
-    }
-    return true;
+    char* name = Doc_copy(x, name_text);
+    char* value = name ? Doc_copy(x, text) : nullptr;
+    return value && Xml_set_attr(x, name, value);
 }
 }  // namespace
 

@@ -13,31 +13,89 @@
 #pragma once
 #include <cstdint>
 
+#include "db/dbpoint.h"
+#include "db_gen/pv.h"
+
 // The highest point number an assignment can hold.
 constexpr int32_t IO_POINT_MAX = 255;
 
 // The point kind (0-3 for I/O points) of an assignment parameter; 255 when it has none.
 int32_t Point_kind_of(int32_t assign_pnum);
 
+// The reads below are inline: the HVAC units and the circuits make millions of them a day.
+namespace pointio_detail {
+// The address of point p of a kind other than the four I/O kinds, from its kind's address
+// table; `known` false outside it.
+uint16_t Other_address(int32_t kind, int32_t p, bool* known);
+
+// The address of point p of kind: the four I/O kinds' tables straight through their accessors.
+inline uint16_t Io_address(int32_t kind, int32_t p, bool* known)
+{
+    *known = p >= 1 && p <= IO_POINT_MAX;
+    if (!*known)
+        return 0;
+    switch (kind) {
+    case BDPT_KIND_OI: return pv::dbsy_digi_oi_bdpt_num(p - 1);
+    case BDPT_KIND_RO: return pv::dbsy_digi_ro_bdpt_num(p - 1);
+    case BDPT_KIND_SI: return pv::dbsy_anlg_si_bdpt_num(p - 1);
+    case BDPT_KIND_VO: return pv::dbsy_anlg_vo_bdpt_num(p - 1);
+    default: return Other_address(kind, p, known);
+    }
+}
+}  // namespace pointio_detail
+
 // Whether point p of kind has an address (is configured).
-bool Point_configured(int32_t kind, int32_t p);
+inline bool Point_configured(int32_t kind, int32_t p)
+{
+    bool known = false;
+    const uint16_t a = pointio_detail::Io_address(kind, p, &known);
+    return known && a != BDPT_NOT_CONFIGURED && a != BDPT_SLOT_FREE;
+}
 // Whether point p of kind has a slot (assigned, with or without an address).
-bool Point_assigned(int32_t kind, int32_t p);
+inline bool Point_assigned(int32_t kind, int32_t p)
+{
+    bool known = false;
+    const uint16_t a = pointio_detail::Io_address(kind, p, &known);
+    return known && a != BDPT_SLOT_FREE;
+}
 
 // The value of a configured digital point; false (and *v = 0) when it is not configured.
-bool Digi_read(int32_t kind, int32_t p, int32_t* v);
-// The value of a configured analog point in its units (tenths / 10); false when not configured.
-bool Anlg_read(int32_t kind, int32_t p, float* v);
-// As Anlg_read, and the point must also be free of a value error.
-bool Anlg_read_valid(int32_t kind, int32_t p, float* v);
+inline bool Digi_read(int32_t kind, int32_t p, int32_t* v)
+{
+    *v = 0;
+    if ((kind != BDPT_KIND_OI && kind != BDPT_KIND_RO) || !Point_configured(kind, p))
+        return false;
+    *v = pv::digi_current_value(p - 1);
+    return true;
+}
 // The stored tenths of a configured analog point.
-bool Anlg_read_tenths(int32_t kind, int32_t p, int32_t* tenths);
+inline bool Anlg_read_tenths(int32_t kind, int32_t p, int32_t* tenths)
+{
+    *tenths = 0;
+    if ((kind != BDPT_KIND_SI && kind != BDPT_KIND_VO) || !Point_configured(kind, p))
+        return false;
+    *tenths = pv::anlg_current_value(p - 1);
+    return true;
+}
+// The value of a configured analog point in its units (tenths / 10); false when not configured.
+inline bool Anlg_read(int32_t kind, int32_t p, float* v)
+{
+    int32_t t = 0;
+    const bool ok = Anlg_read_tenths(kind, p, &t);
+    *v = static_cast<float>(t) / 10.0f;
+    return ok;
+}
+// As Anlg_read, and the point must also be free of a value error.
+inline bool Anlg_read_valid(int32_t kind, int32_t p, float* v)
+{
+    return Anlg_read(kind, p, v) && pv::anlg_value_error(p - 1) == 0;
+}
 
 // Override statuses (0 for point 0).
-int32_t Digi_override(int32_t p);
-int32_t Anlg_override(int32_t p);
+inline int32_t Digi_override(int32_t p) { return p >= 1 && p <= IO_POINT_MAX ? pv::digi_override_status(p - 1) : 0; }
+inline int32_t Anlg_override(int32_t p) { return p >= 1 && p <= IO_POINT_MAX ? pv::anlg_override_status(p - 1) : 0; }
 // The stored value of a digital point (0 for point 0).
-int32_t Digi_value(int32_t p);
+inline int32_t Digi_value(int32_t p) { return p >= 1 && p <= IO_POINT_MAX ? pv::digi_current_value(p - 1) : 0; }
 
 // Writes through the point writers when the value differs from the point's present value.
 void Digi_output(int32_t value, int32_t p);

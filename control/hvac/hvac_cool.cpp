@@ -26,6 +26,7 @@ struct STAGE {
     int32_t t;           // control temperature, tenths
     int32_t target;      // target + set-back offset, tenths
     int32_t zone_db;     // tenths
+    SW_TIMER16* timers;  // the stage's countdowns, brought to the clock; null outside the block
 };
 
 bool At_or_above_on(const STAGE& st) { return st.t >= st.target + st.zone_db; }
@@ -36,7 +37,14 @@ void Dehum_status(const STAGE& st, int32_t value)
     Hvac_put(pv::hvac_dehum_status(st.u0, st.s - 1), value, hvac_dehum_status, st.unit->no, st.s);
 }
 
-SW_TIMER16* Timer(const STAGE& st, int which) { return Hvac_cool_countdown(*st.unit, which); }
+// The stage's countdowns are looked up once per stage: nothing in the stage's treatment moves
+// the clock or the selected stage.
+SW_TIMER16* Timer(const STAGE& st, int which)
+{
+    if (st.timers && which >= 0 && which < HCT_COUNT)
+        return st.timers + which;
+    return Hvac_cool_countdown(*st.unit, which);
+}
 
 bool Expired_after_minutes(const STAGE& st, int which, int32_t minutes)
 {
@@ -283,21 +291,32 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
     }
     // The set-back is the unit's: worked out once, not for every stage.
     hvac_cool_offset = Hvac_cool_setback(unit);
+    const int32_t cool_offset_tenths = Hvac_tenths(hvac_cool_offset);
     STAGE st{};
     st.unit = &unit;
     st.u0 = u0;
     st.desiccant = desiccant ? 1 : 0;
     st.zone_db = Hvac_tenths(hvac_zone_db);
+    // Only dehumidification by cooling asks each stage for its demand; for any other kind the
+    // demand is none for every stage, and the first stage's call has already stored what the
+    // measure stores (the readings are the unit's, the same for each stage).
+    const bool per_stage_demand = pv::hvdh_type(u0) == DEHUM_COOLING;
     for (int32_t s = 1; s <= n; ++s) {
         hvac_dims[DK_CLS] = s;
-        if (!desiccant && !ri4)
+        if (!desiccant && !ri4 && (s == 1 || per_stage_demand))
             demand = static_cast<uint8_t>(Hvac_dehum_demand(unit));
         st.s = s;
+        st.timers = Hvac_cool_countdown(unit, 0);
+        if (st.timers == &hvac_countdown_detail::scratch16)
+            st.timers = nullptr;
         st.x = pv::hvac_cool_status(u0, s - 1);
         st.demand = demand;
         st.precond = precond != 0 && s > n - precond ? 1 : 0;
-        st.t_ok = Hvac_control_tenths(unit, &st.t, 1) ? 1 : 0;
-        st.target = pv::hvcl_target(u0, s - 1) + Hvac_tenths(hvac_cool_offset);
+        // The control temperature is the unit's, worked out once per treatment: the first stage
+        // asks for it, the others keep its answer.
+        if (s == 1)
+            st.t_ok = Hvac_control_tenths(unit, &st.t, 1) ? 1 : 0;
+        st.target = pv::hvcl_target(u0, s - 1) + cool_offset_tenths;
 
         Holds(st);
         if (unit.fan_failed)

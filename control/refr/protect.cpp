@@ -3,6 +3,7 @@
 #include "alarm/alarmcheck.h"
 #include "control/refr/circuit_loads.h"
 #include "control/common/outputs.h"
+#include "control/common/pointio.h"
 #include "control/refr/refr_state.h"
 #include "control/common/refrigerant.h"
 #include "control/refr/staging.h"
@@ -29,11 +30,11 @@ float Tenths(int32_t raw) { return static_cast<float>(raw) / 10.0f; }
 
 bool Suspended() { return Rack_alarms_suspended(); }
 
-template <class... A>
-bool Read_analog(float* v, int32_t assign_pnum, A... idx)
+// The configured analog point that an assignment element holds (`point`, an element of
+// assign_pnum), read straight from the point tables as the configured get would find it.
+bool Read_analog(float* v, int32_t assign_pnum, int32_t point)
 {
-    *v = 0.0f;
-    return Db_cgetf(v, anlg_current_value, assign_pnum, idx...) != 0;
+    return Anlg_read(Point_kind_of(assign_pnum), point, v);
 }
 
 template <class... A>
@@ -164,7 +165,8 @@ bool Oil_reading(bool* failure)
     switch (pv::rfcp_oil_mntr_digi_inp_enabl(sg - 1)) {
     case OIL_MONITOR_SENSOR: {
         float oil = 0.0f, suction = 0.0f;
-        if (!Read_analog(&oil, rfcp_oil_psi, sg, cp) || !Read_analog(&suction, rfsg_sctn_psi, sg))
+        if (!Read_analog(&oil, rfcp_oil_psi, pv::rfcp_oil_psi(sg - 1, cp - 1)) ||
+            !Read_analog(&suction, rfsg_sctn_psi, pv::rfsg_sctn_psi(sg - 1)))
             return false;
         const float net = oil - suction;
         if (!Suspended()) {
@@ -247,7 +249,7 @@ void Discharge_pressure_check()
     const int rk = Rk();
     unload_on_high_discharge_flag[rk] = 0;
     float p = 0.0f;
-    if (!Read_analog(&p, rfcd_dsch_psi, rack))
+    if (!Read_analog(&p, rfcd_dsch_psi, pv::rfcd_dsch_psi(rack - 1)))
         return;
     if (!Suspended()) {
         Alarm_check(ALARM_LO_DSCH_PSI, rack, 0, 0, static_cast<double>(p));
@@ -274,7 +276,7 @@ void Discharge_pressure_check()
 void Drop_leg_alarm()
 {
     float t = 0.0f;
-    if (Read_analog(&t, rfcd_dleg_temp, rack) && !Suspended())
+    if (Read_analog(&t, rfcd_dleg_temp, pv::rfcd_dleg_temp(rack - 1)) && !Suspended())
         Alarm_check(ALARM_HI_DROPLEG_TEMP, rack, 0, 0, static_cast<double>(t));
 }
 
@@ -284,7 +286,7 @@ void Drop_leg_alarm()
 void Desuperheat_alarm()
 {
     float t = 0.0f;
-    if (Read_analog(&t, rfsg_despht_temp, suction_group) && !Suspended())
+    if (Read_analog(&t, rfsg_despht_temp, pv::rfsg_despht_temp(suction_group - 1)) && !Suspended())
         Alarm_check(ALARM_HI_DESUPERHEAT, suction_group, 0, 0, static_cast<double>(t));
 }
 
@@ -292,14 +294,14 @@ void Superheat_step()
 {
     const int32_t sg = suction_group;
     float t = 0.0f;
-    if (!Read_analog(&t, rfsg_current_sctn_temp, sg))
+    if (!Read_analog(&t, rfsg_current_sctn_temp, pv::rfsg_current_sctn_temp(sg - 1)))
         return;
     if (!Suspended()) {
         Alarm_check(ALARM_LO_SUCTION_TEMP, sg, 0, 0, static_cast<double>(t));
         Alarm_check(ALARM_HI_SUCTION_TEMP, sg, 0, 0, static_cast<double>(t));
     }
     float p = 0.0f;
-    if (!Read_analog(&p, rfsg_sctn_psi, sg))
+    if (!Read_analog(&p, rfsg_sctn_psi, pv::rfsg_sctn_psi(sg - 1)))
         return;
     const float superheat = t - Refr_psig_to_temp(pv::refr_refrigerant(Rk()), p);
     Db_putfval(superheat, rfsg_superheat, sg);
@@ -313,7 +315,7 @@ void Low_suction_check()
 {
     const int32_t sg = suction_group;
     float p = 0.0f;
-    if (!Read_analog(&p, rfsg_sctn_psi, sg))
+    if (!Read_analog(&p, rfsg_sctn_psi, pv::rfsg_sctn_psi(sg - 1)))
         return;
     if (!Suspended()) {
         Alarm_check(ALARM_LO_SUCTION_PSI, sg, 0, 0, static_cast<double>(p));
@@ -337,13 +339,13 @@ void Desuperheater_step()
     bool have;
     switch (pv::rfsg_despht_sensor(Sg())) {
     case DESPHT_INLET:
-        have = Read_analog(&t, rfsg_despht_in, sg);
+        have = Read_analog(&t, rfsg_despht_in, pv::rfsg_despht_in(sg - 1));
         break;
     case DESPHT_OUTLET:
-        have = Read_analog(&t, rfsg_despht_out, sg);
+        have = Read_analog(&t, rfsg_despht_out, pv::rfsg_despht_out(sg - 1));
         break;
     default:
-        have = Read_analog(&t, rfsg_current_sctn_temp, sg);
+        have = Read_analog(&t, rfsg_current_sctn_temp, pv::rfsg_current_sctn_temp(sg - 1));
         break;
     }
     if (!have)
@@ -362,10 +364,12 @@ void Low_side_check()
     if (high < 1)
         return;
     float p = 0.0f, t = 0.0f;
-    if (pv::rfcp_shut_lo_on_sctn_psi_enabl(rk) != 0 && Read_analog(&p, rfsg_sctn_psi, high) &&
+    if (pv::rfcp_shut_lo_on_sctn_psi_enabl(rk) != 0 &&
+        Read_analog(&p, rfsg_sctn_psi, pv::rfsg_sctn_psi(high - 1)) &&
         p > Tenths(pv::rfcp_shut_psi_sp(rk)))
         shutdown_low_side = 1;
-    if (pv::rfcp_shut_lo_on_sctn_tmp_enabl(rk) != 0 && Read_analog(&t, rfsg_current_sctn_temp, high) &&
+    if (pv::rfcp_shut_lo_on_sctn_tmp_enabl(rk) != 0 &&
+        Read_analog(&t, rfsg_current_sctn_temp, pv::rfsg_current_sctn_temp(high - 1)) &&
         t > Tenths(pv::rfcp_shut_temp_sp(rk)))
         shutdown_low_side = 1;
 }
@@ -385,7 +389,7 @@ void Oil_pump_step(float d)
     if (sg < 1 || sg > REFR_SCTN_GRPS || cp < 1 || cp > pv::rfcp_num_of_comp(sg - 1))
         return;
     float oil = 0.0f;
-    if (Read_analog(&oil, rfcp_oil_psi, sg, cp) && !Suspended()) {
+    if (Read_analog(&oil, rfcp_oil_psi, pv::rfcp_oil_psi(sg - 1, cp - 1)) && !Suspended()) {
         Alarm_check(ALARM_LO_OIL_PSI, sg, cp, 0, static_cast<double>(oil));
         Alarm_check(ALARM_HI_OIL_PSI, sg, cp, 0, static_cast<double>(oil));
     }
@@ -396,7 +400,7 @@ void Oil_cooler_fan_step()
     const int rk = Rk();
     float t = 0.0f;
     if (pv::rfcp_oil_fan_cntl_enabl(rk) == 0 || pv::rfcp_oil_fan(rk) == 0 ||
-        !Read_analog(&t, rfcp_oil_fan_temp, rack))
+        !Read_analog(&t, rfcp_oil_fan_temp, pv::rfcp_oil_fan_temp(rack - 1)))
         return;
     Hysteresis_relay(t > Tenths(pv::rfcp_oil_fan_ci_sp(rk)), t < Tenths(pv::rfcp_oil_fan_co_sp(rk)),
                      rfcp_oil_fan, rack);
@@ -411,7 +415,7 @@ void Oil_heater_step()
     const int rk = Rk();
     float t = 0.0f;
     if (pv::rfcp_oil_htr_cntl_enabl(rk) == 0 || pv::rfcp_oil_htr(rk) == 0 ||
-        !Read_analog(&t, rfcp_oil_sump_temp, rack))
+        !Read_analog(&t, rfcp_oil_sump_temp, pv::rfcp_oil_sump_temp(rack - 1)))
         return;
     Hysteresis_relay(t < Tenths(pv::rfcp_oil_htr_ci_sp(rk)), t > Tenths(pv::rfcp_oil_htr_co_sp(rk)),
                      rfcp_oil_htr, rack);
@@ -496,7 +500,7 @@ void Discharge_temp_check()
 {
     const int32_t sg = suction_group, cp = compressor;
     float t = 0.0f;
-    if (!Read_analog(&t, rfcp_dsch_temp, sg, cp))
+    if (!Read_analog(&t, rfcp_dsch_temp, pv::rfcp_dsch_temp(sg - 1, cp - 1)))
         return;
     if (!Suspended())
         Alarm_check(ALARM_HI_DSCH_TEMP, sg, cp, 0, static_cast<double>(t));

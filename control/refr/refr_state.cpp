@@ -13,9 +13,11 @@ NZ_CTL cond_nz[REFR_RACKS];
 NZ_CTL exhaust_nz;
 MOD_CTL float_ctl[REFR_SCTN_GRPS];
 
-namespace {
 // Scratch countdowns handed out for a position outside its range; never ticked.
-SW_TIMER16 scratch16 = SW_TIMER16_STOPPED;
+SW_TIMER16 refr_countdown_detail::scratch16 = SW_TIMER16_STOPPED;
+
+namespace {
+using refr_countdown_detail::scratch16;
 SW_TIMER32 scratch32 = SW_TIMER32_STOPPED;
 
 bool In(int v, int hi) { return v >= 1 && v <= hi; }
@@ -53,14 +55,6 @@ SW_TIMER16* Comp_countdown(int which)
         which >= CPT_TIMER_COUNT)
         return &scratch16;
     return &refr_countdowns.comp[Sg()][Cp()][which];
-}
-
-SW_TIMER16* Circuit_countdown(int which)
-{
-    if (!In(suction_group, REFR_SCTN_GRPS) || !In(circuit, REFR_CIRCUITS) || which < 0 ||
-        which >= CTT_TIMER_COUNT)
-        return &scratch16;
-    return &refr_countdowns.circ[Sg()][Ct()][which];
 }
 
 SW_TIMER32* Case_hold_countdown(int slot)

@@ -99,7 +99,17 @@ inline SW_TIMER32 (&refr_hold_timers)[REFR_RACKS] = refr_countdowns.hold;
 SW_TIMER16* Rack_countdown(int which);
 SW_TIMER16* Sg_countdown(int which);
 SW_TIMER16* Comp_countdown(int which);
-SW_TIMER16* Circuit_countdown(int which);
+// The circuit's countdown is inline: the circuit steps ask for it every second for every circuit.
+namespace refr_countdown_detail {
+extern SW_TIMER16 scratch16;
+}
+inline SW_TIMER16* Circuit_countdown(int which)
+{
+    if (suction_group < 1 || suction_group > REFR_SCTN_GRPS || circuit < 1 || circuit > REFR_CIRCUITS ||
+        which < 0 || which >= CTT_TIMER_COUNT)
+        return &refr_countdown_detail::scratch16;
+    return &refr_countdowns.circ[Sg()][Ct()][which];
+}
 SW_TIMER32* Case_hold_countdown(int slot);   // case slot 1 to 15
 // While the current rack's alarm suspension runs, the steps leave out their raising alarm calls.
 bool Rack_alarms_suspended();

@@ -299,7 +299,7 @@ void Suction_group_step(bool last, float* oil_diff)
 
     // Carry the status forward: a rack shutdown found this pass holds for every suction group of
     // the rack; rack and high-side shutdowns that ended are cleared.
-    const int32_t stored = Db_getval(rfsg_algo_sctn_status, sg);
+    const int32_t stored = pv::rfsg_algo_sctn_status(sg - 1);
     if (!rack_shutdown && Rack_shutdown_status(stored))
         pending_suct_status = SG_MAINTAINING_CAPACITY;
     else if (!Rack_shutdown_status(pending_suct_status))
@@ -311,14 +311,14 @@ void Suction_group_step(bool last, float* oil_diff)
     if (pv::refr_phloss_by_suction(Rk()) != 0)
         Phase_loss_check();
 
-    const int32_t comps = Db_getval(rfcp_num_of_comp, sg);
+    const int32_t comps = pv::rfcp_num_of_comp(sg - 1);
     bool has_vs = false;
     for (int32_t c = 1; c <= comps && c <= REFR_COMPS; ++c)
-        if (Db_getval(rfcp_inv_cntl_type, sg, c) != INV_FIXED_SPEED)
+        if (pv::rfcp_inv_cntl_type(sg - 1, c - 1) != INV_FIXED_SPEED)
             has_vs = true;
     if (alternate_pattern[Sg()])
         has_vs = false;
-    if (Db_getval(rfcp_type, sg) == CP_TYPE_SCREW_NONSLIDE)
+    if (pv::rfcp_type(sg - 1) == CP_TYPE_SCREW_NONSLIDE)
         rack_screw_flag[Rk()] = 1;
 
     Desuperheat_alarm();

@@ -13,6 +13,7 @@
 #include "control/refr/varspeed.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "control/common/pointio.h"
 #include "db_gen/pv.h"
 #include "kernel/countdown.h"
 #include "kernel/units.h"
@@ -47,18 +48,43 @@ bool Rack_valid() { return rack >= 1 && rack <= REFR_RACKS; }
 float Tenths(int32_t raw) { return static_cast<float>(raw) / 10.0f; }
 
 int32_t Pattern_index() { return pv::refr_rack_pattern1_index(Sg()); }
+// A value of the current suction group's own parameters written only when it differs from the
+// stored one (the group is valid here): these parameters have no change action, no default rule
+// and no stored copy, so a write of the stored value changes nothing, and the step writes them on
+// every pass.
+template <class T>
+void Put_sg(const T& stored, int32_t value, int32_t pnum)
+{
+    if (static_cast<int32_t>(stored) != value)
+        Db_putval(value, pnum, suction_group);
+}
+
+// The same for a real value kept in tenths, rounded as the put family rounds it.
+void Putf_sg(const int16_t& stored, float value, int32_t pnum)
+{
+    const double d = value;
+    const double r = d >= 0 ? (d + 0.05) * 10.0 : (d - 0.05) * 10.0;
+    if (!(r > INT16_MIN - 1.0 && r < INT16_MAX + 1.0) || stored != static_cast<int32_t>(r))
+        Db_putfval(value, pnum, suction_group);
+}
+
 void Set_pattern_index(int32_t i) { Db_putval(i, refr_rack_pattern1_index, suction_group); }
 
 int32_t Sensitivity() { return pv::rfsg_actual_sensitivity(Sg()); }
 void Set_sensitivity(int32_t v)
 {
     const int32_t s = v < 0 ? 0 : (v > SENSITIVITY_MAX ? SENSITIVITY_MAX : v);
-    Db_putval(s, rfsg_actual_sensitivity, suction_group);
+    if (!Sg_valid() || pv::rfsg_actual_sensitivity(Sg()) != s)
+        Db_putval(s, rfsg_actual_sensitivity, suction_group);
 }
 void Restart_sensitivity() { Set_sensitivity(pv::rfcp_max_sensitivity_cntr(Sg())); }
 
 int32_t Accumulator() { return pv::rfsg_adjusted_accum(Sg()); }
-void Set_accumulator(int32_t a) { Db_putval(a, rfsg_adjusted_accum, suction_group); }
+void Set_accumulator(int32_t a)
+{
+    if (!Sg_valid() || pv::rfsg_adjusted_accum(Sg()) != a)
+        Db_putval(a, rfsg_adjusted_accum, suction_group);
+}
 
 float Target_psi() { return Tenths(pv::rfsg_target_psi(Sg())); }
 float Cutout_psi() { return Tenths(pv::rfsg_psi_target_co_sp(Sg())); }
@@ -186,16 +212,16 @@ void Neutral_zone_method(bool unloader_only)
 
     Suction_nz_step(nz);
 
-    Db_putval(nz->slope, rfsg_nz_slope, suction_group);
-    Db_putval(nz->count_up, rfsg_nz_count_up, suction_group);
-    Db_putval(nz->count_down, rfsg_nz_count_dn, suction_group);
+    Put_sg(pv::rfsg_nz_slope(sg), nz->slope, rfsg_nz_slope);
+    Put_sg(pv::rfsg_nz_count_up(sg), nz->count_up, rfsg_nz_count_up);
+    Put_sg(pv::rfsg_nz_count_dn(sg), nz->count_down, rfsg_nz_count_dn);
     // The history cursor runs 1 to 360; a value outside (never written yet) starts at 1.
     int32_t cursor = pv::rfsg_nz_cursor(sg);
     if (cursor < 1 || cursor > NZ_HISTORY)
         cursor = 1;
     Db_putfval(p - r, rfsg_nz_sample, suction_group, cursor);
     Db_putval(cursor >= NZ_HISTORY ? 1 : cursor + 1, rfsg_nz_cursor, suction_group);
-    Db_putval(nz->zone, rfsg_nz_zone, suction_group);
+    Put_sg(pv::rfsg_nz_zone(sg), nz->zone, rfsg_nz_zone);
 
     // The record keeps the index it decided last, which may lie below the minimum pattern that
     // now holds the group (the low side of a two-stage rack needs it, a hot-gas defrost runs):
@@ -570,7 +596,7 @@ void Suction_control_step(int32_t vs)
     // Without its pressure sensor the control is off for this pass: index, reference and status
     // stay as they are.
     float psi = 0.0f;
-    if (Db_cgetf(&psi, anlg_current_value, rfsg_sctn_psi, suction_group) == 0)
+    if (!Anlg_read(Point_kind_of(rfsg_sctn_psi), pv::rfsg_sctn_psi(sg), &psi))
         return;
     suction_psi = psi;
     pending_suct_status = Pattern_index() == 1 ? SG_SYSTEM_SATISFIED : SG_MAINTAINING_CAPACITY;
@@ -580,8 +606,8 @@ void Suction_control_step(int32_t vs)
 
     switch (Float_status()) {
     case 0:
-        Db_putfval(0.0, rfsg_algo_psi_adj, suction_group);
-        Db_putfval(0.0, rfsg_algo_kelvin_adj, suction_group);
+        Putf_sg(pv::rfsg_algo_psi_adj(sg), 0.0f, rfsg_algo_psi_adj);
+        Putf_sg(pv::rfsg_algo_kelvin_adj(sg), 0.0f, rfsg_algo_kelvin_adj);
         break;
     case 1:
         Float_adjust(vs);
@@ -590,7 +616,7 @@ void Suction_control_step(int32_t vs)
         break;
     }
     suction_reference = Night_setback_offset() + Tenths(pv::rfsg_algo_psi_adj(sg)) + Target_psi();
-    Db_putfval(suction_reference, rfsg_algo_reference, suction_group);
+    Putf_sg(pv::rfsg_algo_reference(sg), suction_reference, rfsg_algo_reference);
 
     const int32_t a = Accumulator_step();
     Set_accumulator(a);

@@ -403,3 +403,39 @@ TEST_F(XmlDoc, Utf8CheckAndReferencesToNoCharacter)
     EXPECT_EQ(Write(&doc->root), DECL + "<a>\xEF\xBF\xBDx\xF0\x9F\x98\x80\xEF\xBF\xBD</a>");
     Xml_free(doc);
 }
+
+TEST_F(XmlDoc, DocumentMemoryHasABoundAndSaysSo)
+{
+    // Elements are added until the document's memory is spent: the add that does not fit is
+    // refused, the document says why, and it is still written and released whole.
+    XML_DOC* doc = Xml_new("resp");
+    ASSERT_NE(doc, nullptr);
+    const size_t most = XML_DOC_MEMORY_MAX / sizeof(XML_NODE);
+    size_t added = 0;
+    while (added <= most && Xml_add_child(&doc->root, "row", 1))
+        ++added;
+    EXPECT_GT(added, most / 2);
+    EXPECT_LE(added, most);
+    EXPECT_TRUE(doc->arena.exhausted);
+    EXPECT_LE(doc->arena.taken, XML_DOC_MEMORY_MAX);
+    EXPECT_EQ(std::string(Xml_error(doc)).rfind("document larger than", 0), 0u) << Xml_error(doc);
+    char* text = Xml_toxml(&doc->root);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::strlen(text), DECL.size() + std::strlen("<resp>") + added * std::strlen("<row></row>") +
+                                     std::strlen("</resp>"));
+    Free_32(XML_MEM_TAG, text);
+    Xml_free(doc);
+
+    // Documents that live at the same time each have their own memory; one released lets the
+    // next take the shared region again.
+    XML_DOC* a = Xml_parse_text("<a x=\"1\">one</a>");
+    XML_DOC* b = Xml_parse_text("<b y=\"2\">two</b>");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    Xml_add_child(&b->root, "c", 3);
+    EXPECT_EQ(Write(&a->root), DECL + "<a x=\"1\">one</a>");
+    EXPECT_EQ(Write(&b->root), DECL + "<b y=\"2\">two<c></c></b>");
+    Xml_free(a);
+    Xml_free(b);
+    EXPECT_EQ(Round_trip("<r><s t=\"&amp;\"/></r>"), DECL + "<r><s t=\"&amp;\"></s></r>");
+}

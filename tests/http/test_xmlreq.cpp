@@ -39,6 +39,15 @@ std::string Long_request(const char* compress_attr)
 }
 
 class XmlRequest : public WebTest {};
+
+// A handler that adds rows until the document's memory is spent, heedless of failures, and
+// reports success.
+uint8_t Rows_past_the_bound(XML_NODE* root, XML_ARG*)
+{
+    for (size_t k = 0; k <= XML_DOC_MEMORY_MAX / sizeof(XML_NODE); ++k)
+        Xml_add_child(root, "row", 1);
+    return 1;
+}
 }
 
 TEST_F(XmlRequest, ReadWebVersionGivesTheExactReply)
@@ -221,6 +230,37 @@ TEST_F(XmlRequest, ThousandMixedRequestsKeepTheMemoryCount)
     }
 }
 
+TEST_F(XmlRequest, ADocumentPastItsMemoryIsRefusedWhole)
+{
+    Write_version_file("<w webversion=\"9\"/>");
+    const std::string memory = Error_reply(7, "Error in Memory Overflow");
+    // A request of the largest size taken, made of tiny elements and an attribute that expands
+    // to the entity budget, needs more memory than a document may hold.
+    std::string hostile = "<!DOCTYPE cmd [<!ENTITY e0 \"0123456789\">";
+    for (int k = 1; k <= 7; ++k) {
+        hostile += "<!ENTITY e" + std::to_string(k) + " \"";
+        for (int r = 0; r < 10; ++r)
+            hostile += "&e" + std::to_string(k - 1) + ";";
+        hostile += "\">";
+    }
+    hostile += "]><cmd action=\"read_webversion\" name=\"&e6;&e6;&e6;&e6;\">";
+    while (hostile.size() + 16 < WEB_XML_VAR_MAX)
+        hostile += "<a/>";
+    hostile += "</cmd>";
+    const int32_t before = memalloctimes;
+    EXPECT_EQ(Request(hostile), memory);
+    // A handler's reply that does not fit is no success, though the handler says so.
+    const XML_HANDLER_ROW row{Xml_keyword_code("read_status"), Rows_past_the_bound};
+    ASSERT_EQ(Xml_install_handlers(&row, 1), 1);
+    EXPECT_EQ(Request("<cmd action=\"read_status\"/>"), memory);
+    EXPECT_EQ(memalloctimes, before);
+    EXPECT_EQ(in_xml_request, 0);
+    // The next request is answered as ever.
+    EXPECT_EQ(Body_of(Request("<cmd action=\"read_webversion\"/>")),
+              DECL + "<resp action=\"read_webversion\" error=\"0\"><operation>Success</operation>"
+                     "<version>9</version><timestamp></timestamp></resp>");
+}
+
 TEST_F(XmlRequest, TheTraceGoesOnlyToAWatchedDebuggerOutput)
 {
     // A running program writes nothing per request on standard error.
@@ -238,7 +278,7 @@ TEST_F(XmlRequest, TheTraceGoesOnlyToAWatchedDebuggerOutput)
     const std::string formats = "Web request read_webversion: number time_format absent\n"
                                 "Web request read_webversion: number date_format absent\n";
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              formats + "This is the ---ENDING--- of get_xml_data: Memory allocated: 1\n" + formats +
+              formats + "This is the ---ENDING--- of get_xml_data: Memory allocated: 0\n" + formats +
                   "This is the ERROR-ENDING--- of get_xml_data: Memory allocated: 0\n");
 }
 

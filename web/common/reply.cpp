@@ -10,14 +10,11 @@ bool Xml_set_owned_text(XML_NODE* x, const char* text)
 {
     if (!x)
         return false;
-    const size_t n = std::strlen(text ? text : "");
-    // Written whole below: no clearing.
-    auto* copy = static_cast<char*>(Malloc_32_unfilled(XML_MEM_TAG, n + 1));
+    // The copy goes with the reply document.
+    char* copy = Xml_doc_copy(x, text ? text : "", std::strlen(text ? text : ""));
     if (!copy)
         return false;
-    std::memcpy(copy, text ? text : "", n + 1);
     Xml_set_txt(x, copy);
-    Xml_set_flag(x, XML_TXTM);
     return true;
 }
 
