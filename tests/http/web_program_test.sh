@@ -46,8 +46,9 @@ reply() {  # the exact bytes of a plain reply with this body (its length in byte
 webver='<cmd action="read_webversion"/>'
 
 # The web folder is made at start and holds the browser client, each file with the client's mark.
-if [ -d html ] && [ "$(ls -A html | sort | tr '\n' ' ')" = "app.css app.js index.htm " ] &&
-   head -1 html/index.htm | grep -q 'qz817 web client' && head -1 html/app.js | grep -q 'qz817 web client'; then
+client_files=$(ls -A "$(dirname "$0")/../../web/client" | sort | tr '\n' ' ')
+if [ -d html ] && [ "$(ls -A html | sort | tr '\n' ' ')" = "$client_files" ] &&
+   head -1 html/index.htm | grep -q 'qz817 web client' && head -1 html/main.js | grep -q 'qz817 web client'; then
   ok web_folder_made
 else
   fail web_folder_made; ls -A html
