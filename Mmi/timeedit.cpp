@@ -66,7 +66,7 @@ TIME_LAYOUT Layout(int32_t width)
     l.count = Time_layout_classes(width, l.cls, EDIT_POSITIONS);
     l.h24 = Db_getval(syst_mmiunits_time) != 0;
     const int32_t order = Db_getval(syst_mmiunits_date);
-    l.day_first = order == 2 || order == 3;
+    l.day_first = Date_order_day_first(order);
     l.has_seconds = false;
     for (int32_t i = 0; i < l.count; ++i)
         l.has_seconds = l.has_seconds || l.cls[i] == TC_SECOND_TENS;
@@ -205,11 +205,7 @@ void Time_value(const TIME_LAYOUT& l)
         return;
     }
     DATE_TIME dt{};
-    const int32_t first = Two_digits(POS_DATE1), second = Two_digits(POS_DATE2);
-    dt.month = static_cast<uint8_t>(l.day_first ? second : first);
-    dt.day = static_cast<uint8_t>(l.day_first ? first : second);
-    dt.year = static_cast<uint8_t>(Two_digits(POS_YEAR));
-    dt.century = dt.year < CENTURY_SPLIT ? CENTURY_20 : CENTURY_19;
+    Date_from_parts(Two_digits(POS_DATE1), Two_digits(POS_DATE2), Two_digits(POS_YEAR), l.day_first, &dt);
     dt.hour = static_cast<uint8_t>(Hour_of(l, POS_HOUR));
     dt.minute = static_cast<uint8_t>(Two_digits(POS_MINUTE));
     dt.second = static_cast<uint8_t>(l.has_seconds ? Two_digits(POS_SECOND) : 0);
@@ -422,3 +418,13 @@ void Timeedit_reset()
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "Mmi/timeedit", Timeedit_reset};
 }  // namespace
+
+bool Date_order_day_first(int32_t order) { return order == 2 || order == 3; }
+
+void Date_from_parts(int32_t first, int32_t second, int32_t year, bool day_first, DATE_TIME* dt)
+{
+    dt->month = static_cast<uint8_t>(day_first ? second : first);
+    dt->day = static_cast<uint8_t>(day_first ? first : second);
+    dt->year = static_cast<uint8_t>(year);
+    dt->century = year < CENTURY_SPLIT ? CENTURY_20 : CENTURY_19;
+}

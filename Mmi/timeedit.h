@@ -11,6 +11,8 @@
 #pragma once
 #include <cstdint>
 
+#include "kernel/datetime.h"
+
 // Position classes of a TI field's layout.
 enum TIME_CLASS : uint8_t {
     TC_NONE = 0,
@@ -30,3 +32,9 @@ bool Field_edit_duration(int32_t key);
 // The class of each position of a TI field of the given width, with the unit settings in force
 // (`syst_mmiunits_time`, `syst_mmiunits_date`); returns the number of positions laid out.
 int32_t Time_layout_classes(int32_t width, uint8_t* classes, int32_t capacity);
+// Whether a date order (`syst_mmiunits_date`) puts the day first: orders 2 and 3 (DD/MM/YY), where
+// 0 and 1 put the month first.
+bool Date_order_day_first(int32_t order);
+// Sets the date of `dt` from a field's two leading parts and its two-digit year, in the field's
+// order; years below 70 are of the 21st century, the others of the 20th.
+void Date_from_parts(int32_t first, int32_t second, int32_t year, bool day_first, DATE_TIME* dt);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
-#include <iterator>
 
 #include "Mmi/editcursor.h"
 #include "Mmi/mmiid.h"
@@ -697,9 +696,6 @@ bool Date_time_from_text(const char* text, int32_t width, int32_t order, bool h2
     constexpr int32_t PART_DIGITS_MAX = 2;
     constexpr int32_t YEAR_DIGITS = 2;
     constexpr int32_t HHMM_HOUR = 100;
-    // Two-digit years below this one are of the 21st century, the others of the 20th.
-    constexpr int32_t CENTURY_SPLIT = 70;
-    constexpr uint8_t CENTURY_20 = 20, CENTURY_19 = 19;
     if (!text)
         return false;
     // The positions of a field of this width, as the keypad lays it out: it must show a date,
@@ -733,15 +729,8 @@ bool Date_time_from_text(const char* text, int32_t width, int32_t order, bool h2
     int32_t hhmm = 0, second = 0;
     if (!Time_of_day_from_text(p, h24, &hhmm, with_seconds ? &second : nullptr))
         return false;
-    // Date orders 2 and 3 put the day first (DD/MM/YY), 0 and 1 the month.
-    constexpr int32_t DAY_FIRST_ORDERS[] = {2, 3};
-    const bool day_first = std::find(std::begin(DAY_FIRST_ORDERS), std::end(DAY_FIRST_ORDERS), order) !=
-                           std::end(DAY_FIRST_ORDERS);
     DATE_TIME dt{};
-    dt.month = static_cast<uint8_t>(day_first ? part[1] : part[0]);
-    dt.day = static_cast<uint8_t>(day_first ? part[0] : part[1]);
-    dt.year = static_cast<uint8_t>(part[2]);
-    dt.century = part[2] < CENTURY_SPLIT ? CENTURY_20 : CENTURY_19;
+    Date_from_parts(part[0], part[1], part[2], Date_order_day_first(order), &dt);
     dt.hour = static_cast<uint8_t>(hhmm / HHMM_HOUR);
     dt.minute = static_cast<uint8_t>(hhmm % HHMM_HOUR);
     dt.second = static_cast<uint8_t>(second);

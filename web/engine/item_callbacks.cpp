@@ -11,6 +11,7 @@
 #include "db/dbput.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db/dispname.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_net.h"
@@ -259,8 +260,12 @@ void Name_numbered_row(FIELD_CTX* f, MMI_ID object, int32_t number)
     std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %d%s%s", Phrase_text(object), static_cast<int>(number),
                   own ? " " : "", own ? Phrase_text(f->domain) : "");
 }
-// Racks are told apart by letter, the first rack being 'A'.
-constexpr char FIRST_RACK_LETTER = 'A';
+// A row named by a phrase of the part of the unit it belongs to, then its own label phrase
+// ("Damper Pre delay", "Setback Dewpoint").
+void Name_part_row(FIELD_CTX* f, MMI_ID part)
+{
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %s", Phrase_text(part), f->domain ? Phrase_text(f->domain) : "");
+}
 constexpr int32_t HOURS_PER_DAY = 24;
 }  // namespace
 
@@ -279,11 +284,7 @@ void Label_damper_schedule_row(FIELD_CTX* f)
                   static_cast<int>(f->index2), f->domain ? Phrase_text(f->domain) : "");
 }
 
-void Label_damper_row(FIELD_CTX* f)
-{
-    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %s", Phrase_text(FPH_Damper),
-                  f->domain ? Phrase_text(f->domain) : "");
-}
+void Label_damper_row(FIELD_CTX* f) { Name_part_row(f, FPH_Damper); }
 
 void Label_lockout_row(FIELD_CTX* f)
 {
@@ -291,11 +292,7 @@ void Label_lockout_row(FIELD_CTX* f)
                   Phrase_text(FPH_Lockout));
 }
 
-void Label_setback_row(FIELD_CTX* f)
-{
-    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %s", Phrase_text(FPH_Setback),
-                  f->domain ? Phrase_text(f->domain) : "");
-}
+void Label_setback_row(FIELD_CTX* f) { Name_part_row(f, FPH_Setback); }
 
 void Label_component_row(FIELD_CTX* f) { Name_numbered_row(f, FPH_Component, f->index2); }
 
@@ -316,7 +313,8 @@ void Label_hour_row(FIELD_CTX* f)
 
 void Label_rack_row(FIELD_CTX* f)
 {
-    const char letter = static_cast<char>(FIRST_RACK_LETTER + (f->index2 >= 1 ? f->index2 - 1 : 0));
+    // The rack's letter as every other reply names the rack (its stored id, else its place).
+    const char letter = Rack_name_letter(f->index2 >= 1 ? f->index2 : 1);
     if (f->width == 0 || f->domain == FPH_Suction_Group) {
         const bool own = f->domain != 0 && f->domain != FPH_Rack;
         std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %c%s%s", Phrase_text(FPH_Rack), letter, own ? " " : "",
