@@ -8,9 +8,13 @@
 #include "tests/web/device_world.h"
 
 #include "tests/Mmi/content_seed.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
 
+#include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
+#include "alarm/alarmchan.h"
+#include "db/chg_uconn.h"
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -19,7 +23,9 @@
 #include "db_gen/pv.h"
 #include "http/xmltext.h"
 #include "mmi_gen/mmi_ids.h"
+#include "system/devlib.h"
 #include "web/engine/page.h"
+#include "web/engine/page_requests.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +113,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "All Nodes", 0, EMPTY_TAB},
     {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Controllers", 0, EMPTY_TAB},
     {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Other Nodes", 0, EMPTY_TAB},
-    {"[Audit Trail]", "Audit Trail", 0, EMPTY_TAB},
     {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "Relays", 0, EMPTY_TAB},
     {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "System", 0, EMPTY_TAB},
     {"[Controllers]", "Controllers", 0, EMPTY_TAB},
@@ -118,7 +123,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Energy|Other Datapoints]", "Energy", 0, EMPTY_TAB},
     {"[Energy|Other Datapoints]", "Other Datapoints", 0, EMPTY_TAB},
     {"[Lighting|Addresses|Alarms]", "Alarms", 0, EMPTY_TAB},
-    {"[Logic]", "Logic", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Alarms", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Copy", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Import", 0, EMPTY_TAB},
@@ -129,24 +133,10 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Relays", 0, EMPTY_TAB},
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Sensors", 0, EMPTY_TAB},
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Variable Outputs", 0, EMPTY_TAB},
-    {"[Result]", "Result", 0, EMPTY_TAB},
-    {"[Schedule]", "Schedule", 0, EMPTY_TAB},
-    {"[Settings]", "Settings", 0, EMPTY_TAB},
-    {"air condenser", "Service", 0, EMPTY_TAB},
     {"air condenser set-up", "Alarms", 0, EMPTY_TAB},
-    {"alarm status", "Info", 0, EMPTY_TAB},
-    {"alarm status", "Status", 0, EMPTY_TAB},
-    {"alarms", "Acknowledged", 0, EMPTY_TAB},
-    {"alarms", "Cleared", 0, EMPTY_TAB},
-    {"alarms", "Info", 0, EMPTY_TAB},
-    {"alarms", "Status", 0, EMPTY_TAB},
-    {"calibration", "Calculation", 0, EMPTY_TAB},
     {"circuit set-up", "Alarms", 0, EMPTY_TAB},
     {"circuit set-up", "Copy", 0, EMPTY_TAB},
     {"evaporative condenser set-up", "Alarms", 0, EMPTY_TAB},
-    {"file management", "Device Files", 0, EMPTY_TAB},
-    {"file management", "Device Management", 0, EMPTY_TAB},
-    {"file management", "Internet Files", 0, EMPTY_TAB},
     {"generic HVAC", "Settings", 0, EMPTY_TAB},
     {"generic HVAC", "Status", 0, EMPTY_TAB},
     {"generic HVAC set-up", "Alarms", 0, EMPTY_TAB},
@@ -170,15 +160,8 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"history select", "Sensors", 0, EMPTY_TAB},
     {"history select", "Variable Outputs", 0, EMPTY_TAB},
     {"leak detector set-up", "Alarms", 0, EMPTY_TAB},
-    {"on/off input", "Service", 0, EMPTY_TAB},
-    {"rail", "Service", 0, EMPTY_TAB},
-    {"relay output", "Service", 0, EMPTY_TAB},
     {"schedules", "Controllers", 0, EMPTY_TAB},
-    {"sensor", "Service", 0, EMPTY_TAB},
-    {"suction group", "Optimization", 0, EMPTY_TAB},
-    {"suction group", "Service", 0, EMPTY_TAB},
     {"suction group set-up", "Alarms", 0, EMPTY_TAB},
-    {"variable output", "Service", 0, EMPTY_TAB},
 };
 
 // Tabs that rightly show no row on this plant, as the LCD screen they mirror shows none: page,
@@ -368,6 +351,54 @@ protected:
         Db_putval(1, wthr_time);
         for (int32_t k = 1; k <= WEATHER_ENTRIES; ++k)
             Db_puts(("Clear " + std::to_string(60 + k) + "F").c_str(), wthr_text, k);
+        Logged_use();
+        Rail_and_floating_suction();
+        Controller_files();
+    }
+
+    // What use leaves in the logs: beside the seed's active alarms one acknowledged and one
+    // acknowledged and cleared, a configured alarm slot, a line of the alarm information log and
+    // an entry of the audit trail.
+    static void Logged_use()
+    {
+        constexpr int32_t ACKED = 3, CLEARED = 4, ENTRIES = 5;
+        constexpr int32_t ACK_LEVEL_7_ACCOUNT_1 = 0x0701;
+        constexpr int32_t TRIPPED = 1700000600;
+        Db_putval(ENTRIES, alog_count);
+        Db_putval(ENTRIES, alog_cursor);
+        for (const int32_t e : {ACKED, CLEARED}) {
+            Db_putval(1, alog_lookup, e + 1);
+            Db_putval(e == ACKED ? 1 : 0, alog_status, e + 1);
+            Db_putval(TRIPPED + e * 60, alog_secs_tripped, e + 1);
+            Db_putval(ACK_LEVEL_7_ACCOUNT_1, alog_acknowledge, e + 1);
+            Db_putval(TRIPPED + e * 60 + 30, alog_secs_acked, e + 1);
+        }
+        Db_putval(TRIPPED + CLEARED * 60 + 40, alog_secs_cleared, CLEARED + 1);
+        Db_putval(TRIPPED + CLEARED * 60 + 50, alog_secs_man_cleared, CLEARED + 1);
+        constexpr int32_t SENSOR_HIGH = 73, LEVEL_ABOVE = 2, SLOT = 20;
+        Alarm_test_slot({.slot = SLOT, .def = SENSOR_HIGH, .i1 = 1, .i2 = 1, .i3 = 0, .level = LEVEL_ABOVE,
+                         .setpoint = 200});
+        const char info[] = "Dial-out to the service center answered";
+        Alarm_info_text_add(info, static_cast<int32_t>(sizeof info - 1));
+        Audit_text_entry("Walk of the web pages", "Settings reviewed", "", "", "");
+    }
+
+    // A rail heat relay, and every suction group on floating suction (its optimisation view).
+    static void Rail_and_floating_suction()
+    {
+        Db_putval(1, rail_relay_count);
+        ASSERT_NE(Plant_point(rail_heat_relay, 1), 0);
+        for (const int32_t g : Groups())
+            Db_putval(1, rfsg_float_on_type, g);
+    }
+
+    // The controller's files: its own connection as its link gives it at start (the device files
+    // of the device world are listed on it), and the device list it reads from its device folder.
+    static void Controller_files()
+    {
+        this_uconn = 1;
+        ASSERT_TRUE(Install_device_list_entry("QZCC2", "010x", "Case controller", "qzcc2.edf", 1, 1, ""));
+        ASSERT_TRUE(Install_device_list_entry("QZP2", "010x", "Pack controller", "qzp2.edf", 2, 0, ""));
     }
 
     // Names of the pages: the role the engine knows a page by, else its tab strip.
@@ -585,8 +616,11 @@ protected:
     std::string Read(uint32_t handle, int32_t slot, const SELECTION& s)
     {
         ++requests;
+        const PAGE_DEF* page = Page_of_handle(handle);
+        const int32_t type = Xml_kr_cfgtype_out(page->tab_types[slot]);
         return Send("<cmd action=\"read_list\" compress=\"0\" tableaddress=\"" + std::to_string(handle) +
-                    "\" index=\"" + std::to_string(slot) + "\"" + s.Text() + "/>");
+                    "\" index=\"" + std::to_string(slot) + "\" configuretype=\"" + std::to_string(type) + "\"" +
+                    s.Text() + "/>");
     }
 
     void Fault(FAULT_KIND kind, uint32_t handle, const std::string& tab, const SELECTION& s, int32_t row,
