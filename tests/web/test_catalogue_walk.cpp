@@ -17,6 +17,7 @@
 #include "db/chg_uconn.h"
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
+#include "db/calvocab.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
@@ -25,6 +26,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "system/devlib.h"
 #include "web/engine/page.h"
+#include "web/points/calc_rows.h"
 #include "web/engine/page_requests.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <set>
@@ -102,6 +105,22 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3705, REPEATED_LABEL},  // hvdm_num_of_scheds
     {"suction group", "Settings", 1234, REPEATED_LABEL},  // rfcp_proof_type
     {"suction group set-up", "Compressor", 1234, REPEATED_LABEL},  // rfcp_proof_type
+    // The pages of a calculated point, read with the plant's point: the tokens of its formula
+    // lines offer choices without texts and repeat their labels ("Datapoint", "Operator") line
+    // after line; the editor's style and order rows have no label:
+    {"[Logic]", "Logic", 5401, NO_LIST_TEXT},  // cal_formula_line
+    {"[Logic]", "Logic", 5401, REPEATED_LABEL},  // cal_formula_line
+    {"[Result]", "Result", 5401, NO_LIST_TEXT},  // cal_formula_line
+    {"[Result]", "Result", 5401, REPEATED_LABEL},  // cal_formula_line
+    {"[Settings]", "Settings", 5401, NO_LIST_TEXT},  // cal_formula_line
+    {"[Settings]", "Settings", 5401, REPEATED_LABEL},  // cal_formula_line
+    {"calibration", "Calculation", 5401, NO_LIST_TEXT},  // cal_formula_line
+    {"calibration", "Calculation", 5401, REPEATED_LABEL},  // cal_formula_line
+    {"calibration", "Calculation", 5402, NO_LIST_TEXT},  // cal_formula_units
+    {"calibration", "Calculation", 5403, NO_LABEL},  // cal_formula_style
+    {"calibration", "Calculation", 5403, PLAIN_NO_NAME},  // cal_formula_style
+    {"calibration", "Calculation", 5411, NO_LABEL},  // cal_depend_order
+    {"calibration", "Calculation", 5411, PLAIN_NO_NAME},  // cal_depend_order
     // Tabs without rows on this plant, to be reviewed against the LCD screens they mirror:
     {"HVAC unit set-up", "Alarms", 0, EMPTY_TAB},
     {"HVAC unit set-up", "Copy", 0, EMPTY_TAB},
@@ -173,6 +192,7 @@ struct EMPTY_OK {
 };
 constexpr EMPTY_OK RIGHTLY_EMPTY[] = {
     {"rail", "Status", "without rail heat relays the screen has no rows, its sensor rows included"},
+    {"file management", "Internet Files", "the controller keeps no user web files: its web-file listing holds no names"},
 };
 
 // The weather report keeps one blank line between today's weather and the forecast.
@@ -185,6 +205,9 @@ constexpr int32_t FIRST_CASE = 1;
 // Objects added to the seeded plant: a third lighting zone and points of every kind.
 constexpr int32_t ZONES = 3;
 constexpr int32_t POINTS_PER_KIND = 2;
+// A calculated point, and the object kind that selects one for its pages.
+constexpr int32_t CALC_POINT = 1;
+constexpr int32_t COMBO_CALC_POINT = 14;
 
 // One row of a reply: its attributes and the texts of its choices (value -> text).
 struct ROW {
@@ -354,6 +377,24 @@ protected:
         Logged_use();
         Rail_and_floating_suction();
         Controller_files();
+        Calculated_point();
+    }
+
+    // A calculated point whose formula holds a line of each kind its pages show: a schedule, a
+    // datapoint logic line, an input, and after the separator a condition.
+    static void Calculated_point()
+    {
+        constexpr uint8_t OP_SCHEDULE = 'r', OP_LOGIC = 131, OP_INPUT_MIN = '|', OP_SEPARATOR = 140,
+                          OP_CONDITION = 144;
+        constexpr int32_t UNITS_DEGF = 7;
+        Db_putval(UNITS_DEGF, cal_formula_units, CALC_POINT);
+        Db_puts("Case average", cal_formula_desc, CALC_POINT);
+        const uint8_t ops[] = {OP_SCHEDULE, OP_LOGIC, OP_INPUT_MIN, OP_SEPARATOR, OP_CONDITION};
+        for (size_t l = 0; l < std::size(ops); ++l) {
+            CAL_TOKEN t{};
+            t.op = ops[l];
+            std::memcpy(pv::cal_formula_line(CALC_POINT - 1, static_cast<int32_t>(l)), &t, sizeof t);
+        }
     }
 
     // What use leaves in the logs: beside the seed's active alarms one acknowledged and one
@@ -380,7 +421,9 @@ protected:
                          .setpoint = 200});
         const char info[] = "Dial-out to the service center answered";
         Alarm_info_text_add(info, static_cast<int32_t>(sizeof info - 1));
-        Audit_text_entry("Walk of the web pages", "Settings reviewed", "", "", "");
+        // The trail shows the entries after the one it stands on: two entries show one.
+        Audit_text_entry("Store opened", "Doors unlocked", "", "", "");
+        Audit_text_entry("Settings reviewed", "Case temperatures checked", "", "", "");
     }
 
     // A rail heat relay, and every suction group on floating suction (its optimisation view).
@@ -470,6 +513,8 @@ protected:
                     pair_combo = combo;
                 }
         const TAB_DEF* tab = page->tabs[slot];
+        if (!tab->items && tab->count >= DYN_CALC_FORMULA_EDITOR && tab->count <= DYN_CALC_INPUT_LINES)
+            return COMBO_CALC_POINT;
         if (tab->combo)
             return tab->combo;
         if (const int32_t combo = Tab_combo(page->tab_types[slot]))
@@ -605,6 +650,10 @@ protected:
             for (int32_t p : Range(POINTS_PER_KIND))
                 one(p);
             beyond->a = POINTS_PER_KIND + 1;
+            break;
+        case COMBO_CALC_POINT:   // its slots are not counted: none lies beyond
+            one(CALC_POINT);
+            beyond->combo = 0;
             break;
         default:
             beyond->combo = 0;
