@@ -191,7 +191,6 @@ struct EMPTY_OK {
     const char* why;
 };
 constexpr EMPTY_OK RIGHTLY_EMPTY[] = {
-    {"rail", "Status", "without rail heat relays the screen has no rows, its sensor rows included"},
     {"file management", "Internet Files", "the controller keeps no user web files: its web-file listing holds no names"},
 };
 
