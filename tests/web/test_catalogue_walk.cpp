@@ -105,9 +105,9 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3705, REPEATED_LABEL},  // hvdm_num_of_scheds
     {"suction group", "Settings", 1234, REPEATED_LABEL},  // rfcp_proof_type
     {"suction group set-up", "Compressor", 1234, REPEATED_LABEL},  // rfcp_proof_type
-    // The pages of a calculated point, read with the plant's point: the tokens of its formula
-    // lines offer choices without texts and repeat their labels ("Datapoint", "Operator") line
-    // after line; the editor's style and order rows have no label:
+    // The pages of a calculated point, read with the plant's point: the tokens of a formula line
+    // offer a blank choice without a text (and show it so) and repeat their labels within the
+    // line ("Datapoint", "Operator", "Input", "Condition"); the units offer one without a text:
     {"[Logic]", "Logic", 5401, NO_LIST_TEXT},  // cal_formula_line
     {"[Logic]", "Logic", 5401, REPEATED_LABEL},  // cal_formula_line
     {"[Result]", "Result", 5401, NO_LIST_TEXT},  // cal_formula_line
@@ -117,10 +117,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"calibration", "Calculation", 5401, NO_LIST_TEXT},  // cal_formula_line
     {"calibration", "Calculation", 5401, REPEATED_LABEL},  // cal_formula_line
     {"calibration", "Calculation", 5402, NO_LIST_TEXT},  // cal_formula_units
-    {"calibration", "Calculation", 5403, NO_LABEL},  // cal_formula_style
-    {"calibration", "Calculation", 5403, PLAIN_NO_NAME},  // cal_formula_style
-    {"calibration", "Calculation", 5411, NO_LABEL},  // cal_depend_order
-    {"calibration", "Calculation", 5411, PLAIN_NO_NAME},  // cal_depend_order
     // Tabs without rows on this plant, to be reviewed against the LCD screens they mirror:
     {"HVAC unit set-up", "Alarms", 0, EMPTY_TAB},
     {"HVAC unit set-up", "Copy", 0, EMPTY_TAB},
@@ -379,21 +375,32 @@ protected:
         Calculated_point();
     }
 
-    // A calculated point whose formula holds a line of each kind its pages show: a schedule, a
-    // datapoint logic line, an input, and after the separator a condition.
+    // A calculated point as a user enters it, with a line of each kind its pages show: two
+    // numbers, their average (an input line), their sum (a datapoint logic line), a weekday
+    // schedule, and after the separator the sum as the output (a condition line).
     static void Calculated_point()
     {
-        constexpr uint8_t OP_SCHEDULE = 'r', OP_LOGIC = 131, OP_INPUT_MIN = '|', OP_SEPARATOR = 140,
-                          OP_CONDITION = 144;
-        constexpr int32_t UNITS_DEGF = 7;
+        constexpr uint8_t CLS_DIGITAL = 2, CLS_NUMBER = 4, UNITS_DEGF = 7;
+        constexpr uint8_t T_ADD = 245;
+        constexpr int16_t A_LINE1 = 181, A_TRUE = 195;
+        constexpr uint8_t T_LINE2 = 202;
+        constexpr uint8_t WEEKDAYS = 0x3E;
+        constexpr int16_t OPEN = 800, CLOSE = 1700;
+        const CAL_TOKEN lines[] = {
+            {CAL_OP_NUMBER_DEGF, CLS_NUMBER, 350, {0, 0, 0, 0}},
+            {CAL_OP_NUMBER_DEGF, CLS_NUMBER, 380, {0, 0, 0, 0}},
+            {CAL_OP_AVG, CLS_NUMBER, A_LINE1, {T_LINE2, 0, 0, 0}},
+            {CAL_OP_CALC, CLS_NUMBER, A_LINE1, {T_ADD, T_LINE2, 0, 0}},
+            {CAL_OP_SCHED, CLS_DIGITAL, OPEN, {0, WEEKDAYS, 0, 0}},
+            {CAL_OP_SCHED_PAIR, CLS_DIGITAL, CLOSE, {0, 0, 0, 0}},
+            {CAL_OP_SEPARATOR, 0, 0, {0, 0, 0, 0}},
+            {CAL_OP_OUT_FIRST + 3, CLS_NUMBER, A_TRUE, {0, 0, 0, 0}},
+        };
         Db_putval(UNITS_DEGF, cal_formula_units, CALC_POINT);
+        Db_putval(CAL_STYLE_A_GENERIC, cal_formula_style, CALC_POINT);
         Db_puts("Case average", cal_formula_desc, CALC_POINT);
-        const uint8_t ops[] = {OP_SCHEDULE, OP_LOGIC, OP_INPUT_MIN, OP_SEPARATOR, OP_CONDITION};
-        for (size_t l = 0; l < std::size(ops); ++l) {
-            CAL_TOKEN t{};
-            t.op = ops[l];
-            std::memcpy(pv::cal_formula_line(CALC_POINT - 1, static_cast<int32_t>(l)), &t, sizeof t);
-        }
+        for (size_t l = 0; l < std::size(lines); ++l)
+            std::memcpy(pv::cal_formula_line(CALC_POINT - 1, static_cast<int32_t>(l)), &lines[l], sizeof lines[l]);
     }
 
     // What use leaves in the logs: beside the seed's active alarms one acknowledged and one
