@@ -73,6 +73,22 @@ def check_page(t, where, problems):
     return state
 
 
+# The object kinds whose "Service" tab lists the store's points of that kind (the relay, on/off
+# input, sensor and output pages): the store has each, so the tab shows rows.
+POINT_KINDS = ("input", "relay", "sensor", "output")
+# The one row a tab without rows shows.
+NO_DATA = "No data (or not authorized)"
+
+
+def check_service_tab(where, state, problems):
+    """A point page's Service tab that shows no row, where the store has points of its kind."""
+    kind = where.split(":")[0]
+    shown = [label for label, _ in state["rows"] if (label or "").strip() != NO_DATA]
+    if kind in POINT_KINDS and where.endswith(" / Service") and not shown:
+        problems.append(f"{where}: the Service tab shows none of the store's points")
+        print(f"   {where}: the Service tab shows none of the store's points", flush=True)
+
+
 def walk(t, href, where, problems, visited, links):
     """The page at href and every tab and sub-tab below it, depth first; collects link rows."""
     todo = [(href, where)]
@@ -84,6 +100,7 @@ def walk(t, href, where, problems, visited, links):
         visited.add(key)
         t.go(href)
         state = check_page(t, where, problems)
+        check_service_tab(where, state, problems)
         for link, text in state["links"]:
             links.append((link, f"{where} / link {text}"))
         for tab, label, _ in state["tabs"]:

@@ -8,24 +8,33 @@
 #include "tests/web/device_world.h"
 
 #include "tests/Mmi/content_seed.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
 
+#include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
+#include "alarm/alarmchan.h"
+#include "db/chg_uconn.h"
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
+#include "db/calvocab.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "http/xmltext.h"
 #include "mmi_gen/mmi_ids.h"
+#include "system/devlib.h"
 #include "web/engine/page.h"
+#include "web/points/calc_rows.h"
+#include "web/engine/page_requests.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <set>
@@ -96,6 +105,18 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3705, REPEATED_LABEL},  // hvdm_num_of_scheds
     {"suction group", "Settings", 1234, REPEATED_LABEL},  // rfcp_proof_type
     {"suction group set-up", "Compressor", 1234, REPEATED_LABEL},  // rfcp_proof_type
+    // The pages of a calculated point, read with the plant's point: the tokens of a formula line
+    // offer a blank choice without a text (and show it so) and repeat their labels within the
+    // line ("Datapoint", "Operator", "Input", "Condition"); the units offer one without a text:
+    {"[Logic]", "Logic", 5401, NO_LIST_TEXT},  // cal_formula_line
+    {"[Logic]", "Logic", 5401, REPEATED_LABEL},  // cal_formula_line
+    {"[Result]", "Result", 5401, NO_LIST_TEXT},  // cal_formula_line
+    {"[Result]", "Result", 5401, REPEATED_LABEL},  // cal_formula_line
+    {"[Settings]", "Settings", 5401, NO_LIST_TEXT},  // cal_formula_line
+    {"[Settings]", "Settings", 5401, REPEATED_LABEL},  // cal_formula_line
+    {"calibration", "Calculation", 5401, NO_LIST_TEXT},  // cal_formula_line
+    {"calibration", "Calculation", 5401, REPEATED_LABEL},  // cal_formula_line
+    {"calibration", "Calculation", 5402, NO_LIST_TEXT},  // cal_formula_units
     // Tabs without rows on this plant, to be reviewed against the LCD screens they mirror:
     {"HVAC unit set-up", "Alarms", 0, EMPTY_TAB},
     {"HVAC unit set-up", "Copy", 0, EMPTY_TAB},
@@ -107,7 +128,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "All Nodes", 0, EMPTY_TAB},
     {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Controllers", 0, EMPTY_TAB},
     {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Other Nodes", 0, EMPTY_TAB},
-    {"[Audit Trail]", "Audit Trail", 0, EMPTY_TAB},
     {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "Relays", 0, EMPTY_TAB},
     {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "System", 0, EMPTY_TAB},
     {"[Controllers]", "Controllers", 0, EMPTY_TAB},
@@ -118,7 +138,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Energy|Other Datapoints]", "Energy", 0, EMPTY_TAB},
     {"[Energy|Other Datapoints]", "Other Datapoints", 0, EMPTY_TAB},
     {"[Lighting|Addresses|Alarms]", "Alarms", 0, EMPTY_TAB},
-    {"[Logic]", "Logic", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Alarms", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Copy", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Import", 0, EMPTY_TAB},
@@ -129,24 +148,10 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Relays", 0, EMPTY_TAB},
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Sensors", 0, EMPTY_TAB},
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Variable Outputs", 0, EMPTY_TAB},
-    {"[Result]", "Result", 0, EMPTY_TAB},
-    {"[Schedule]", "Schedule", 0, EMPTY_TAB},
-    {"[Settings]", "Settings", 0, EMPTY_TAB},
-    {"air condenser", "Service", 0, EMPTY_TAB},
     {"air condenser set-up", "Alarms", 0, EMPTY_TAB},
-    {"alarm status", "Info", 0, EMPTY_TAB},
-    {"alarm status", "Status", 0, EMPTY_TAB},
-    {"alarms", "Acknowledged", 0, EMPTY_TAB},
-    {"alarms", "Cleared", 0, EMPTY_TAB},
-    {"alarms", "Info", 0, EMPTY_TAB},
-    {"alarms", "Status", 0, EMPTY_TAB},
-    {"calibration", "Calculation", 0, EMPTY_TAB},
     {"circuit set-up", "Alarms", 0, EMPTY_TAB},
     {"circuit set-up", "Copy", 0, EMPTY_TAB},
     {"evaporative condenser set-up", "Alarms", 0, EMPTY_TAB},
-    {"file management", "Device Files", 0, EMPTY_TAB},
-    {"file management", "Device Management", 0, EMPTY_TAB},
-    {"file management", "Internet Files", 0, EMPTY_TAB},
     {"generic HVAC", "Settings", 0, EMPTY_TAB},
     {"generic HVAC", "Status", 0, EMPTY_TAB},
     {"generic HVAC set-up", "Alarms", 0, EMPTY_TAB},
@@ -170,15 +175,8 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"history select", "Sensors", 0, EMPTY_TAB},
     {"history select", "Variable Outputs", 0, EMPTY_TAB},
     {"leak detector set-up", "Alarms", 0, EMPTY_TAB},
-    {"on/off input", "Service", 0, EMPTY_TAB},
-    {"rail", "Service", 0, EMPTY_TAB},
-    {"relay output", "Service", 0, EMPTY_TAB},
     {"schedules", "Controllers", 0, EMPTY_TAB},
-    {"sensor", "Service", 0, EMPTY_TAB},
-    {"suction group", "Optimization", 0, EMPTY_TAB},
-    {"suction group", "Service", 0, EMPTY_TAB},
     {"suction group set-up", "Alarms", 0, EMPTY_TAB},
-    {"variable output", "Service", 0, EMPTY_TAB},
 };
 
 // Tabs that rightly show no row on this plant, as the LCD screen they mirror shows none: page,
@@ -189,7 +187,7 @@ struct EMPTY_OK {
     const char* why;
 };
 constexpr EMPTY_OK RIGHTLY_EMPTY[] = {
-    {"rail", "Status", "without rail heat relays the screen has no rows, its sensor rows included"},
+    {"file management", "Internet Files", "the controller keeps no user web files: its web-file listing holds no names"},
 };
 
 // The weather report keeps one blank line between today's weather and the forecast.
@@ -202,6 +200,9 @@ constexpr int32_t FIRST_CASE = 1;
 // Objects added to the seeded plant: a third lighting zone and points of every kind.
 constexpr int32_t ZONES = 3;
 constexpr int32_t POINTS_PER_KIND = 2;
+// A calculated point, and the object kind that selects one for its pages.
+constexpr int32_t CALC_POINT = 1;
+constexpr int32_t COMBO_CALC_POINT = 14;
 
 // One row of a reply: its attributes and the texts of its choices (value -> text).
 struct ROW {
@@ -368,6 +369,85 @@ protected:
         Db_putval(1, wthr_time);
         for (int32_t k = 1; k <= WEATHER_ENTRIES; ++k)
             Db_puts(("Clear " + std::to_string(60 + k) + "F").c_str(), wthr_text, k);
+        Logged_use();
+        Rail_and_floating_suction();
+        Controller_files();
+        Calculated_point();
+    }
+
+    // A calculated point as a user enters it, with a line of each kind its pages show: two
+    // numbers, their average (an input line), their sum (a datapoint logic line), a weekday
+    // schedule, and after the separator the sum as the output (a condition line).
+    static void Calculated_point()
+    {
+        constexpr uint8_t CLS_DIGITAL = 2, CLS_NUMBER = 4, UNITS_DEGF = 7;
+        constexpr uint8_t T_ADD = 245;
+        constexpr int16_t A_LINE1 = 181, A_TRUE = 195;
+        constexpr uint8_t T_LINE2 = 202;
+        constexpr uint8_t WEEKDAYS = 0x3E;
+        constexpr int16_t OPEN = 800, CLOSE = 1700;
+        const CAL_TOKEN lines[] = {
+            {CAL_OP_NUMBER_DEGF, CLS_NUMBER, 350, {0, 0, 0, 0}},
+            {CAL_OP_NUMBER_DEGF, CLS_NUMBER, 380, {0, 0, 0, 0}},
+            {CAL_OP_AVG, CLS_NUMBER, A_LINE1, {T_LINE2, 0, 0, 0}},
+            {CAL_OP_CALC, CLS_NUMBER, A_LINE1, {T_ADD, T_LINE2, 0, 0}},
+            {CAL_OP_SCHED, CLS_DIGITAL, OPEN, {0, WEEKDAYS, 0, 0}},
+            {CAL_OP_SCHED_PAIR, CLS_DIGITAL, CLOSE, {0, 0, 0, 0}},
+            {CAL_OP_SEPARATOR, 0, 0, {0, 0, 0, 0}},
+            {CAL_OP_OUT_FIRST + 3, CLS_NUMBER, A_TRUE, {0, 0, 0, 0}},
+        };
+        Db_putval(UNITS_DEGF, cal_formula_units, CALC_POINT);
+        Db_putval(CAL_STYLE_A_GENERIC, cal_formula_style, CALC_POINT);
+        Db_puts("Case average", cal_formula_desc, CALC_POINT);
+        for (size_t l = 0; l < std::size(lines); ++l)
+            std::memcpy(pv::cal_formula_line(CALC_POINT - 1, static_cast<int32_t>(l)), &lines[l], sizeof lines[l]);
+    }
+
+    // What use leaves in the logs: beside the seed's active alarms one acknowledged and one
+    // acknowledged and cleared, a configured alarm slot, a line of the alarm information log and
+    // an entry of the audit trail.
+    static void Logged_use()
+    {
+        constexpr int32_t ACKED = 3, CLEARED = 4, ENTRIES = 5;
+        constexpr int32_t ACK_LEVEL_7_ACCOUNT_1 = 0x0701;
+        constexpr int32_t TRIPPED = 1700000600;
+        Db_putval(ENTRIES, alog_count);
+        Db_putval(ENTRIES, alog_cursor);
+        for (const int32_t e : {ACKED, CLEARED}) {
+            Db_putval(1, alog_lookup, e + 1);
+            Db_putval(e == ACKED ? 1 : 0, alog_status, e + 1);
+            Db_putval(TRIPPED + e * 60, alog_secs_tripped, e + 1);
+            Db_putval(ACK_LEVEL_7_ACCOUNT_1, alog_acknowledge, e + 1);
+            Db_putval(TRIPPED + e * 60 + 30, alog_secs_acked, e + 1);
+        }
+        Db_putval(TRIPPED + CLEARED * 60 + 40, alog_secs_cleared, CLEARED + 1);
+        Db_putval(TRIPPED + CLEARED * 60 + 50, alog_secs_man_cleared, CLEARED + 1);
+        constexpr int32_t SENSOR_HIGH = 73, LEVEL_ABOVE = 2, SLOT = 20;
+        Alarm_test_slot({.slot = SLOT, .def = SENSOR_HIGH, .i1 = 1, .i2 = 1, .i3 = 0, .level = LEVEL_ABOVE,
+                         .setpoint = 200});
+        const char info[] = "Dial-out to the service center answered";
+        Alarm_info_text_add(info, static_cast<int32_t>(sizeof info - 1));
+        // The trail shows the entries after the one it stands on: two entries show one.
+        Audit_text_entry("Store opened", "Doors unlocked", "", "", "");
+        Audit_text_entry("Settings reviewed", "Case temperatures checked", "", "", "");
+    }
+
+    // A rail heat relay, and every suction group on floating suction (its optimisation view).
+    static void Rail_and_floating_suction()
+    {
+        Db_putval(1, rail_relay_count);
+        ASSERT_NE(Plant_point(rail_heat_relay, 1), 0);
+        for (const int32_t g : Groups())
+            Db_putval(1, rfsg_float_on_type, g);
+    }
+
+    // The controller's files: its own connection as its link gives it at start (the device files
+    // of the device world are listed on it), and the device list it reads from its device folder.
+    static void Controller_files()
+    {
+        this_uconn = 1;
+        ASSERT_TRUE(Install_device_list_entry("QZCC2", "010x", "Case controller", "qzcc2.edf", 1, 1, ""));
+        ASSERT_TRUE(Install_device_list_entry("QZP2", "010x", "Pack controller", "qzp2.edf", 2, 0, ""));
     }
 
     // Names of the pages: the role the engine knows a page by, else its tab strip.
@@ -439,6 +519,8 @@ protected:
                     pair_combo = combo;
                 }
         const TAB_DEF* tab = page->tabs[slot];
+        if (!tab->items && tab->count >= DYN_CALC_FORMULA_EDITOR && tab->count <= DYN_CALC_INPUT_LINES)
+            return COMBO_CALC_POINT;
         if (tab->combo)
             return tab->combo;
         if (const int32_t combo = Tab_combo(page->tab_types[slot]))
@@ -575,6 +657,10 @@ protected:
                 one(p);
             beyond->a = POINTS_PER_KIND + 1;
             break;
+        case COMBO_CALC_POINT:   // its slots are not counted: none lies beyond
+            one(CALC_POINT);
+            beyond->combo = 0;
+            break;
         default:
             beyond->combo = 0;
             break;
@@ -585,8 +671,11 @@ protected:
     std::string Read(uint32_t handle, int32_t slot, const SELECTION& s)
     {
         ++requests;
+        const PAGE_DEF* page = Page_of_handle(handle);
+        const int32_t type = Xml_kr_cfgtype_out(page->tab_types[slot]);
         return Send("<cmd action=\"read_list\" compress=\"0\" tableaddress=\"" + std::to_string(handle) +
-                    "\" index=\"" + std::to_string(slot) + "\"" + s.Text() + "/>");
+                    "\" index=\"" + std::to_string(slot) + "\" configuretype=\"" + std::to_string(type) + "\"" +
+                    s.Text() + "/>");
     }
 
     void Fault(FAULT_KIND kind, uint32_t handle, const std::string& tab, const SELECTION& s, int32_t row,
