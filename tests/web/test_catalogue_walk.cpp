@@ -9,9 +9,11 @@
 
 #include "tests/Mmi/content_seed.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/web_device.h"
 
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
+#include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
@@ -97,8 +99,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"suction group", "Settings", 1234, REPEATED_LABEL},  // rfcp_proof_type
     {"suction group set-up", "Compressor", 1234, REPEATED_LABEL},  // rfcp_proof_type
     // Tabs without rows on this plant, to be reviewed against the LCD screens they mirror:
-    {"HVAC unit set-up", "Alarms", 0, EMPTY_TAB},
-    {"HVAC unit set-up", "Copy", 0, EMPTY_TAB},
     {"I/O addresses", "Controllers", 0, EMPTY_TAB},
     {"I/O addresses", "On/Off Inputs", 0, EMPTY_TAB},
     {"I/O addresses", "Relays", 0, EMPTY_TAB},
@@ -117,11 +117,7 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Controllers|QZ-CM|Calculations|Other]", "QZ-CM", 0, EMPTY_TAB},
     {"[Energy|Other Datapoints]", "Energy", 0, EMPTY_TAB},
     {"[Energy|Other Datapoints]", "Other Datapoints", 0, EMPTY_TAB},
-    {"[Lighting|Addresses|Alarms]", "Alarms", 0, EMPTY_TAB},
     {"[Logic]", "Logic", 0, EMPTY_TAB},
-    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Alarms", 0, EMPTY_TAB},
-    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Copy", 0, EMPTY_TAB},
-    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Import", 0, EMPTY_TAB},
     {"[Node Overview|Points|Scan Status|Config Status|Duplicates|Upload|Download]", "Config Status", 0, EMPTY_TAB},
     {"[Node Overview|Points|Scan Status|Config Status|Duplicates|Upload|Download]", "Duplicates", 0, EMPTY_TAB},
     {"[QZ-CM Board]", "QZ-CM Board", 0, EMPTY_TAB},
@@ -132,8 +128,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Result]", "Result", 0, EMPTY_TAB},
     {"[Schedule]", "Schedule", 0, EMPTY_TAB},
     {"[Settings]", "Settings", 0, EMPTY_TAB},
-    {"air condenser", "Service", 0, EMPTY_TAB},
-    {"air condenser set-up", "Alarms", 0, EMPTY_TAB},
     {"alarm status", "Info", 0, EMPTY_TAB},
     {"alarm status", "Status", 0, EMPTY_TAB},
     {"alarms", "Acknowledged", 0, EMPTY_TAB},
@@ -141,27 +135,9 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"alarms", "Info", 0, EMPTY_TAB},
     {"alarms", "Status", 0, EMPTY_TAB},
     {"calibration", "Calculation", 0, EMPTY_TAB},
-    {"circuit set-up", "Alarms", 0, EMPTY_TAB},
-    {"circuit set-up", "Copy", 0, EMPTY_TAB},
-    {"evaporative condenser set-up", "Alarms", 0, EMPTY_TAB},
     {"file management", "Device Files", 0, EMPTY_TAB},
     {"file management", "Device Management", 0, EMPTY_TAB},
     {"file management", "Internet Files", 0, EMPTY_TAB},
-    {"generic HVAC", "Settings", 0, EMPTY_TAB},
-    {"generic HVAC", "Status", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "Alarms", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "HVAC", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "Import OI", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "Import SI", 0, EMPTY_TAB},
-    {"generic circuit set-up", "Alarms", 0, EMPTY_TAB},
-    {"generic circuit set-up", "Copy", 0, EMPTY_TAB},
-    {"generic drive", "Settings", 0, EMPTY_TAB},
-    {"generic drive", "Status", 0, EMPTY_TAB},
-    {"generic drive set-up", "Alarms", 0, EMPTY_TAB},
-    {"generic drive set-up", "Copy", 0, EMPTY_TAB},
-    {"generic drive set-up", "Drive", 0, EMPTY_TAB},
-    {"generic drive set-up", "Import OI", 0, EMPTY_TAB},
-    {"generic drive set-up", "Import SI", 0, EMPTY_TAB},
     {"history configuration", "Controllers", 0, EMPTY_TAB},
     {"history other", "Energy", 0, EMPTY_TAB},
     {"history select", "Controllers", 0, EMPTY_TAB},
@@ -169,16 +145,26 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"history select", "Relays", 0, EMPTY_TAB},
     {"history select", "Sensors", 0, EMPTY_TAB},
     {"history select", "Variable Outputs", 0, EMPTY_TAB},
-    {"leak detector set-up", "Alarms", 0, EMPTY_TAB},
-    {"on/off input", "Service", 0, EMPTY_TAB},
     {"rail", "Service", 0, EMPTY_TAB},
-    {"relay output", "Service", 0, EMPTY_TAB},
     {"schedules", "Controllers", 0, EMPTY_TAB},
-    {"sensor", "Service", 0, EMPTY_TAB},
     {"suction group", "Optimization", 0, EMPTY_TAB},
-    {"suction group", "Service", 0, EMPTY_TAB},
-    {"suction group set-up", "Alarms", 0, EMPTY_TAB},
-    {"variable output", "Service", 0, EMPTY_TAB},
+    // The set-up pages' alarm, copy and import tabs still empty on this plant:
+    {"HVAC unit set-up", "Alarms", 0, EMPTY_TAB},
+    {"[Lighting|Addresses|Alarms]", "Alarms", 0, EMPTY_TAB},
+    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Alarms", 0, EMPTY_TAB},
+    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Copy", 0, EMPTY_TAB},
+    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Import", 0, EMPTY_TAB},
+    {"circuit set-up", "Alarms", 0, EMPTY_TAB},
+    {"generic HVAC set-up", "Alarms", 0, EMPTY_TAB},
+    {"generic HVAC set-up", "Copy", 0, EMPTY_TAB},
+    {"generic HVAC set-up", "Import OI", 0, EMPTY_TAB},
+    {"generic HVAC set-up", "Import SI", 0, EMPTY_TAB},
+    {"generic circuit set-up", "Alarms", 0, EMPTY_TAB},
+    {"generic circuit set-up", "Copy", 0, EMPTY_TAB},
+    {"generic drive set-up", "Alarms", 0, EMPTY_TAB},
+    {"generic drive set-up", "Copy", 0, EMPTY_TAB},
+    {"generic drive set-up", "Import OI", 0, EMPTY_TAB},
+    {"generic drive set-up", "Import SI", 0, EMPTY_TAB},
 };
 
 // Tabs that rightly show no row on this plant, as the LCD screen they mirror shows none: page,
@@ -190,6 +176,8 @@ struct EMPTY_OK {
 };
 constexpr EMPTY_OK RIGHTLY_EMPTY[] = {
     {"rail", "Status", "without rail heat relays the screen has no rows, its sensor rows included"},
+    {"HVAC unit set-up", "Copy", "a unit the controller runs itself has no copy screen; only a generic controller's settings are copied"},
+    {"circuit set-up", "Copy", "a circuit the controller runs itself has no copy screen; only a generic controller's settings are copied"},
 };
 
 // The weather report keeps one blank line between today's weather and the forecast.
@@ -202,6 +190,12 @@ constexpr int32_t FIRST_CASE = 1;
 // Objects added to the seeded plant: a third lighting zone and points of every kind.
 constexpr int32_t ZONES = 3;
 constexpr int32_t POINTS_PER_KIND = 2;
+// The seeded unit of a generic controller, and the node, address and device slot it is given.
+constexpr int32_t GN_HVAC_UNIT = 8, GN_HVAC_POSITION = 14, GN_HVAC_ADDRESS = 24, GN_HVAC_SLOT = 5;
+// A lighting zone of this type reports its breaker's fault.
+constexpr int32_t ZONE_WITH_BREAKER = 0;
+// The category words the device world loads its drive with.
+constexpr int32_t DRIVE_CATEGORY = 0x22;
 
 // One row of a reply: its attributes and the texts of its choices (value -> text).
 struct ROW {
@@ -368,6 +362,28 @@ protected:
         Db_putval(1, wthr_time);
         for (int32_t k = 1; k <= WEATHER_ENTRIES; ++k)
             Db_puts(("Clear " + std::to_string(60 + k) + "F").c_str(), wthr_text, k);
+        Generic_nodes_with_alarms();
+    }
+
+    // The generic field nodes serve objects and report alarms: the drive runs the first suction
+    // group's drive, the seeded generic HVAC unit has a controller of its own, and the lighting
+    // zones watch their breakers, so that their set-up pages and alarm tabs show real rows.
+    static void Generic_nodes_with_alarms()
+    {
+        pv::rfgn_drive(0, 0) = static_cast<uint8_t>(DRIVE_POSITION);
+        ASSERT_EQ(Web_device_load(DRIVE_SLOT, device_file_dir, "qzd102.edf", "QZD-102_010x", DRIVE_CATEGORY, 0,
+                                  web_models::Drive("2,\n1, 2, Overcurrent,\n2, 3, Overheat,\n")),
+                  DEV_LOAD_OK);
+        const std::string alarms = "2,\n1, 2, Supply air high,\n2, 3, Fan failure,\n";
+        const std::string rows = web_models::Temp_row(1, "Supply air") + web_models::Temp_row(2, "Return air") +
+                                 web_models::Int_row(3, "Cooling stages");
+        ASSERT_EQ(Web_device_load(GN_HVAC_SLOT, device_file_dir, "qzh1.edf", "QZH1_010x", DEVSLOT_CATEGORY_HVAC, 0,
+                                  web_models::Edf("QZH1", DEVSLOT_CATEGORY_HVAC, 0, 0, rows, 3, "", alarms)),
+                  DEV_LOAD_OK);
+        WebDevices::Gn_node(GN_HVAC_POSITION, GN_HVAC_ADDRESS, GN_HVAC_SLOT, hvgn_addr, GN_HVAC_UNIT, 0);
+        pv::hvgn_addr(GN_HVAC_UNIT - 1) = static_cast<uint8_t>(GN_HVAC_POSITION);
+        for (int32_t z = 1; z <= ZONES; ++z)
+            Db_putval(ZONE_WITH_BREAKER, lite_zone_type, z);
     }
 
     // Names of the pages: the role the engine knows a page by, else its tab strip.

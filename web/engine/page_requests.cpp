@@ -789,6 +789,26 @@ void Xml_kr_parent_selection(const XML_ARG* args)
     }
 }
 
+namespace {
+// The configure type of the tab a request on the page shows at index: that of the page the
+// object selected shows in its place, 0 for a sub-page's slot and for a tab whose type comes
+// from the request.
+int32_t Shown_tab_cfgtype(const PAGE_DEF* table, int32_t index)
+{
+    if (!table || index < 0 || index >= static_cast<int32_t>(table->tab_count) || index >= PAGE_TAB_SLOTS ||
+        !table->tabs[index])
+        return 0;
+    const PAGE_DEF* page = table;
+    if (web_override_page && web_override_page != table) {
+        page = web_override_page;
+        if (!web_object_selected || index >= static_cast<int32_t>(page->tab_count) || index >= PAGE_TAB_SLOTS)
+            index = 0;
+    }
+    const int32_t type = page->tabs[index] ? page->tab_types[index] : 0;
+    return type == CFGTYPE_REQUEST ? 0 : type;
+}
+}  // namespace
+
 void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table)
 {
     // Every number of the selection is read before any of it is used: a malformed one refuses the
@@ -804,6 +824,11 @@ void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table)
     const int32_t cfg = Arg(args, KW_CONFIGURETYPE);
     web_page_dim[DK_KRCFG] = Xml_kr_cfgtype_in(cfg == CFGTYPE_WIRE ? Arg(args, KW_OLD_CFGTYPE) : cfg);
     Xml_kr_select_object(args, table);
+    // A request that names no configure type reads and writes the tab as its own type gives it
+    // (the type the tab strip hands the client): the alarm list of an "Alarms" tab is that of the
+    // page's object whether or not the client sends the type back.
+    if (cfg == 0)
+        web_page_dim[DK_KRCFG] = Shown_tab_cfgtype(table, Arg(args, KW_INDEX));
     if (Arg(args, KW_USEPARENT) != 0)
         Xml_kr_parent_selection(args);
 }
