@@ -138,8 +138,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"file management", "Device Files", 0, EMPTY_TAB},
     {"file management", "Device Management", 0, EMPTY_TAB},
     {"file management", "Internet Files", 0, EMPTY_TAB},
-    {"history configuration", "Controllers", 0, EMPTY_TAB},
-    {"history other", "Energy", 0, EMPTY_TAB},
     {"history select", "Controllers", 0, EMPTY_TAB},
     {"history select", "On/Off Inputs", 0, EMPTY_TAB},
     {"history select", "Relays", 0, EMPTY_TAB},
@@ -150,21 +148,11 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"suction group", "Optimization", 0, EMPTY_TAB},
     // The set-up pages' alarm, copy and import tabs still empty on this plant:
     {"HVAC unit set-up", "Alarms", 0, EMPTY_TAB},
-    {"[Lighting|Addresses|Alarms]", "Alarms", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Alarms", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Copy", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Import", 0, EMPTY_TAB},
     {"circuit set-up", "Alarms", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "Alarms", 0, EMPTY_TAB},
     {"generic HVAC set-up", "Copy", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "Import OI", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "Import SI", 0, EMPTY_TAB},
-    {"generic circuit set-up", "Alarms", 0, EMPTY_TAB},
-    {"generic circuit set-up", "Copy", 0, EMPTY_TAB},
-    {"generic drive set-up", "Alarms", 0, EMPTY_TAB},
-    {"generic drive set-up", "Copy", 0, EMPTY_TAB},
-    {"generic drive set-up", "Import OI", 0, EMPTY_TAB},
-    {"generic drive set-up", "Import SI", 0, EMPTY_TAB},
 };
 
 // Tabs that rightly show no row on this plant, as the LCD screen they mirror shows none: page,
@@ -192,6 +180,8 @@ constexpr int32_t ZONES = 3;
 constexpr int32_t POINTS_PER_KIND = 2;
 // The seeded unit of a generic controller, and the node, address and device slot it is given.
 constexpr int32_t GN_HVAC_UNIT = 8, GN_HVAC_POSITION = 14, GN_HVAC_ADDRESS = 24, GN_HVAC_SLOT = 5;
+// The second case controller and the second drive (of the second suction group).
+constexpr int32_t CC2_POSITION = 15, CC2_ADDRESS = 25, DRIVE2_POSITION = 16, DRIVE2_ADDRESS = 26, DRIVE2_GROUP = 2;
 // A lighting zone of this type reports its breaker's fault.
 constexpr int32_t ZONE_WITH_BREAKER = 0;
 // The category words the device world loads its drive with.
@@ -383,7 +373,19 @@ protected:
         WebDevices::Gn_node(GN_HVAC_POSITION, GN_HVAC_ADDRESS, GN_HVAC_SLOT, hvgn_addr, GN_HVAC_UNIT, 0);
         pv::hvgn_addr(GN_HVAC_UNIT - 1) = static_cast<uint8_t>(GN_HVAC_POSITION);
         for (int32_t z = 1; z <= ZONES; ++z)
-            Db_putval(ZONE_WITH_BREAKER, lite_zone_type, z);
+            pv::lite_zone_type(z - 1) = ZONE_WITH_BREAKER;
+        Copy_targets();
+    }
+
+    // A second node of the case controller's and of the drive's model, each serving an object of
+    // its kind (the generic circuit's second case, the second suction group's drive): the copy
+    // tabs list them as targets.
+    static void Copy_targets()
+    {
+        WebDevices::Gn_node(CC2_POSITION, CC2_ADDRESS, CC_SLOT, rfgn_addr, CC_SG, CC_CT);
+        pv::raw::rfgn_addr(CC_SG - 1, CC_CT - 1, 1) = static_cast<uint8_t>(CC2_POSITION);
+        WebDevices::Gn_node(DRIVE2_POSITION, DRIVE2_ADDRESS, DRIVE_SLOT, rfgn_drive, DRIVE2_GROUP, 1);
+        pv::rfgn_drive(DRIVE2_GROUP - 1, 0) = static_cast<uint8_t>(DRIVE2_POSITION);
     }
 
     // Names of the pages: the role the engine knows a page by, else its tab strip.
