@@ -10,12 +10,14 @@
 #include "tests/Mmi/content_seed.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/web_device.h"
 
 #include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
 #include "alarm/alarmchan.h"
 #include "db/chg_uconn.h"
 #include "Mmi/phrases.h"
+#include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/calvocab.h"
 #include "db/dbput.h"
@@ -118,8 +120,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"calibration", "Calculation", 5401, REPEATED_LABEL},  // cal_formula_line
     {"calibration", "Calculation", 5402, NO_LIST_TEXT},  // cal_formula_units
     // Tabs without rows on this plant, to be reviewed against the LCD screens they mirror:
-    {"HVAC unit set-up", "Alarms", 0, EMPTY_TAB},
-    {"HVAC unit set-up", "Copy", 0, EMPTY_TAB},
     {"I/O addresses", "Controllers", 0, EMPTY_TAB},
     {"I/O addresses", "On/Off Inputs", 0, EMPTY_TAB},
     {"I/O addresses", "Relays", 0, EMPTY_TAB},
@@ -137,10 +137,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Controllers|QZ-CM|Calculations|Other]", "QZ-CM", 0, EMPTY_TAB},
     {"[Energy|Other Datapoints]", "Energy", 0, EMPTY_TAB},
     {"[Energy|Other Datapoints]", "Other Datapoints", 0, EMPTY_TAB},
-    {"[Lighting|Addresses|Alarms]", "Alarms", 0, EMPTY_TAB},
-    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Alarms", 0, EMPTY_TAB},
-    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Copy", 0, EMPTY_TAB},
-    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Import", 0, EMPTY_TAB},
     {"[Node Overview|Points|Scan Status|Config Status|Duplicates|Upload|Download]", "Config Status", 0, EMPTY_TAB},
     {"[Node Overview|Points|Scan Status|Config Status|Duplicates|Upload|Download]", "Duplicates", 0, EMPTY_TAB},
     {"[QZ-CM Board]", "QZ-CM Board", 0, EMPTY_TAB},
@@ -148,46 +144,36 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Relays", 0, EMPTY_TAB},
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Sensors", 0, EMPTY_TAB},
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Variable Outputs", 0, EMPTY_TAB},
-    {"air condenser set-up", "Alarms", 0, EMPTY_TAB},
-    {"circuit set-up", "Alarms", 0, EMPTY_TAB},
-    {"circuit set-up", "Copy", 0, EMPTY_TAB},
-    {"evaporative condenser set-up", "Alarms", 0, EMPTY_TAB},
-    {"generic HVAC", "Settings", 0, EMPTY_TAB},
-    {"generic HVAC", "Status", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "Alarms", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "HVAC", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "Import OI", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "Import SI", 0, EMPTY_TAB},
-    {"generic circuit set-up", "Alarms", 0, EMPTY_TAB},
-    {"generic circuit set-up", "Copy", 0, EMPTY_TAB},
-    {"generic drive", "Settings", 0, EMPTY_TAB},
-    {"generic drive", "Status", 0, EMPTY_TAB},
-    {"generic drive set-up", "Alarms", 0, EMPTY_TAB},
-    {"generic drive set-up", "Copy", 0, EMPTY_TAB},
-    {"generic drive set-up", "Drive", 0, EMPTY_TAB},
-    {"generic drive set-up", "Import OI", 0, EMPTY_TAB},
-    {"generic drive set-up", "Import SI", 0, EMPTY_TAB},
-    {"history configuration", "Controllers", 0, EMPTY_TAB},
-    {"history other", "Energy", 0, EMPTY_TAB},
     {"history select", "Controllers", 0, EMPTY_TAB},
     {"history select", "On/Off Inputs", 0, EMPTY_TAB},
     {"history select", "Relays", 0, EMPTY_TAB},
     {"history select", "Sensors", 0, EMPTY_TAB},
     {"history select", "Variable Outputs", 0, EMPTY_TAB},
-    {"leak detector set-up", "Alarms", 0, EMPTY_TAB},
     {"schedules", "Controllers", 0, EMPTY_TAB},
-    {"suction group set-up", "Alarms", 0, EMPTY_TAB},
 };
 
 // Tabs that rightly show no row on this plant, as the LCD screen they mirror shows none: page,
-// tab and why.
+// tab, why, and the one object it holds for where the tab shows rows for the others.
 struct EMPTY_OK {
     const char* page;
     const char* tab;
     const char* why;
+    const char* object = nullptr;   // as the walk names it ("object 9:3"); nullptr for every object
 };
 constexpr EMPTY_OK RIGHTLY_EMPTY[] = {
     {"file management", "Internet Files", "the controller keeps no user web files: its web-file listing holds no names"},
+    {"HVAC unit set-up", "Copy", "a unit the controller runs itself has no copy screen; only a generic controller's settings are copied"},
+    {"circuit set-up", "Copy", "a circuit the controller runs itself has no copy screen; only a generic controller's settings are copied"},
+    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Alarms",
+     "a pulse meter has no power alarms; only a three-phase or generic meter's are listed", "object 9:3"},
+    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Copy",
+     "only a generic meter's settings are copied", "object 9:1"},
+    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Copy",
+     "only a generic meter's settings are copied", "object 9:3"},
+    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Import",
+     "only a generic meter's node has inputs to map", "object 9:1"},
+    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Import",
+     "only a generic meter's node has inputs to map", "object 9:3"},
 };
 
 // The weather report keeps one blank line between today's weather and the forecast.
@@ -203,6 +189,19 @@ constexpr int32_t POINTS_PER_KIND = 2;
 // A calculated point, and the object kind that selects one for its pages.
 constexpr int32_t CALC_POINT = 1;
 constexpr int32_t COMBO_CALC_POINT = 14;
+// The seeded unit of a generic controller, and the node, address and device slot it is given.
+constexpr int32_t GN_HVAC_UNIT = 8, GN_HVAC_POSITION = 14, GN_HVAC_ADDRESS = 24, GN_HVAC_SLOT = 5;
+// The second case controller and the second drive (of the second suction group).
+constexpr int32_t CC2_POSITION = 15, CC2_ADDRESS = 25, DRIVE2_POSITION = 16, DRIVE2_ADDRESS = 26, DRIVE2_GROUP = 2;
+// A second unit of a generic controller, and its node; the control method of such units.
+constexpr int32_t GN_HVAC_UNIT2 = 9, GN_HVAC2_POSITION = 17, GN_HVAC2_ADDRESS = 27, HVAC_GENERIC_METHOD = 7;
+// The seeded generic meter and a fourth meter of its model, their nodes and the meter model's slot.
+constexpr int32_t GN_METER = 2, GN_METER2 = 4, GN_METER_POSITION = 18, GN_METER_ADDRESS = 28, GN_METER2_POSITION = 19,
+                  GN_METER2_ADDRESS = 29, GN_METER_SLOT = 6;
+// A lighting zone of this type reports its breaker's fault.
+constexpr int32_t ZONE_WITH_BREAKER = 0;
+// The category words the device world loads its drive with.
+constexpr int32_t DRIVE_CATEGORY = 0x22;
 
 // One row of a reply: its attributes and the texts of its choices (value -> text).
 struct ROW {
@@ -373,6 +372,7 @@ protected:
         Rail_and_floating_suction();
         Controller_files();
         Calculated_point();
+        Generic_nodes_with_alarms();
     }
 
     // A calculated point as a user enters it, with a line of each kind its pages show: two
@@ -448,6 +448,70 @@ protected:
         this_uconn = 1;
         ASSERT_TRUE(Install_device_list_entry("QZCC2", "010x", "Case controller", "qzcc2.edf", 1, 1, ""));
         ASSERT_TRUE(Install_device_list_entry("QZP2", "010x", "Pack controller", "qzp2.edf", 2, 0, ""));
+    }
+
+    // The generic field nodes serve objects and report alarms: the drive runs the first suction
+    // group's drive, the seeded generic HVAC unit has a controller of its own, and the lighting
+    // zones watch their breakers, so that their set-up pages and alarm tabs show real rows.
+    static void Generic_nodes_with_alarms()
+    {
+        pv::rfgn_drive(0, 0) = static_cast<uint8_t>(DRIVE_POSITION);
+        ASSERT_EQ(Web_device_load(DRIVE_SLOT, device_file_dir, "qzd102.edf", "QZD-102_010x", DRIVE_CATEGORY, 0,
+                                  web_models::Drive("2,\n1, 2, Overcurrent,\n2, 3, Overheat,\n")),
+                  DEV_LOAD_OK);
+        const std::string alarms = "2,\n1, 2, Supply air high,\n2, 3, Fan failure,\n";
+        const std::string rows = web_models::Temp_row(1, "Supply air") + web_models::Temp_row(2, "Return air") +
+                                 web_models::Int_row(3, "Cooling stages");
+        ASSERT_EQ(Web_device_load(GN_HVAC_SLOT, device_file_dir, "qzh1.edf", "QZH1_010x", DEVSLOT_CATEGORY_HVAC, 0,
+                                  web_models::Edf("QZH1", DEVSLOT_CATEGORY_HVAC, 0, 0, rows, 3, "", alarms)),
+                  DEV_LOAD_OK);
+        WebDevices::Gn_node(GN_HVAC_POSITION, GN_HVAC_ADDRESS, GN_HVAC_SLOT, hvgn_addr, GN_HVAC_UNIT, 0);
+        pv::hvgn_addr(GN_HVAC_UNIT - 1) = static_cast<uint8_t>(GN_HVAC_POSITION);
+        for (int32_t z = 1; z <= ZONES; ++z)
+            pv::lite_zone_type(z - 1) = ZONE_WITH_BREAKER;
+        Copy_targets();
+        Second_generic_hvac();
+        Generic_meters();
+    }
+
+    // A second unit run by a generic controller of the first one's model: the units' copy tabs
+    // list each other.
+    static void Second_generic_hvac()
+    {
+        pv::hvac_num_of_ahu() = GN_HVAC_UNIT2;
+        Db_puts("HVAC 9", hvac_unit_name, GN_HVAC_UNIT2);
+        Db_putval(HVAC_GENERIC_METHOD, hvac_cntl_mthd, GN_HVAC_UNIT2);
+        WebDevices::Gn_node(GN_HVAC2_POSITION, GN_HVAC2_ADDRESS, GN_HVAC_SLOT, hvgn_addr, GN_HVAC_UNIT2, 0);
+        pv::hvgn_addr(GN_HVAC_UNIT2 - 1) = static_cast<uint8_t>(GN_HVAC2_POSITION);
+    }
+
+    // The seeded generic meter has a node of a meter model, and a fourth meter of the same model
+    // another: their import tabs map the nodes' inputs and their copy tabs list each other.
+    static void Generic_meters()
+    {
+        const std::string rows = web_models::Int_row(1, "Energy kWh") + web_models::Int_row(2, "Demand kW");
+        ASSERT_EQ(Web_device_load(GN_METER_SLOT, device_file_dir, "qzm1.edf", "QZM1_010x", DEVSLOT_CATEGORY_ENERGY_METER,
+                                  0, web_models::Edf("QZM1", DEVSLOT_CATEGORY_ENERGY_METER, 0, 0, rows, 2, "")),
+                  DEV_LOAD_OK);
+        pv::emon_num_of_meters() = GN_METER2;
+        pv::emon_is_an_emon(GN_METER2 - 1) = pv::emon_is_an_emon(GN_METER - 1);
+        const int32_t meters[][3] = {{GN_METER, GN_METER_POSITION, GN_METER_ADDRESS},
+                                     {GN_METER2, GN_METER2_POSITION, GN_METER2_ADDRESS}};
+        for (const auto& [meter, position, address] : meters) {
+            WebDevices::Gn_node(position, address, GN_METER_SLOT, emgn_addr, meter, 0);
+            pv::emgn_addr(meter - 1) = static_cast<uint8_t>(position);
+        }
+    }
+
+    // A second node of the case controller's and of the drive's model, each serving an object of
+    // its kind (the generic circuit's second case, the second suction group's drive): the copy
+    // tabs list them as targets.
+    static void Copy_targets()
+    {
+        WebDevices::Gn_node(CC2_POSITION, CC2_ADDRESS, CC_SLOT, rfgn_addr, CC_SG, CC_CT);
+        pv::raw::rfgn_addr(CC_SG - 1, CC_CT - 1, 1) = static_cast<uint8_t>(CC2_POSITION);
+        WebDevices::Gn_node(DRIVE2_POSITION, DRIVE2_ADDRESS, DRIVE_SLOT, rfgn_drive, DRIVE2_GROUP, 1);
+        pv::rfgn_drive(DRIVE2_GROUP - 1, 0) = static_cast<uint8_t>(DRIVE2_POSITION);
     }
 
     // Names of the pages: the role the engine knows a page by, else its tab strip.
@@ -710,7 +774,7 @@ protected:
         if (rows.empty() || (rows.size() == 1 && Trim(rows[0].Get("name")) == placeholder)) {
             bool ok = false;
             for (const EMPTY_OK& e : RIGHTLY_EMPTY)
-                ok |= page_names[handle] == e.page && tab_name == e.tab;
+                ok |= page_names[handle] == e.page && tab_name == e.tab && (!e.object || s.Name() == e.object);
             if (!ok && check != NAMES_ONLY)
                 Fault(EMPTY_TAB, handle, tab_name, s, 0, 0, "");
             return;
@@ -777,6 +841,27 @@ protected:
                           Indexes(rows[static_cast<size_t>(seen[key] - 1)]));
             seen.emplace(key, n);
         }
+    }
+
+    // The labels of a page's tab (by its label) read for an object, as the walk reads it; with a
+    // configure type when one is given.
+    static std::vector<std::string> Tab_labels(const PAGE_DEF* page, const char* tab, const SELECTION& s,
+                                               int32_t configuretype = 0)
+    {
+        for (int32_t slot = 0; slot < static_cast<int32_t>(page->tab_count) && slot < PAGE_TAB_SLOTS; ++slot) {
+            if (std::string(Phrase_text(page->tab_labels[slot])) != tab)
+                continue;
+            const std::string cfg = configuretype ? " configuretype=\"" + std::to_string(configuretype) + "\"" : "";
+            const std::string body = Ask("<cmd action=\"read_list\" compress=\"0\" tableaddress=\"" +
+                                         std::to_string(Page_handle(page)) + "\" index=\"" + std::to_string(slot) +
+                                         "\"" + s.Text() + cfg + "/>");
+            std::vector<std::string> labels;
+            for (const ROW& r : Rows_with_choices(body))
+                labels.push_back(Trim(r.Get("name")));
+            return labels;
+        }
+        ADD_FAILURE() << "no tab " << tab;
+        return {};
     }
 
     std::vector<std::string> page_names;
@@ -865,4 +950,59 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
             stale += std::string(KNOWN_FAULTS[e].page) + " / " + KNOWN_FAULTS[e].tab + " " +
                      std::to_string(KNOWN_FAULTS[e].pnum) + ": " + KIND_NAMES[KNOWN_FAULTS[e].kind] + "\n";
     EXPECT_TRUE(stale.empty()) << "known faults no longer found:\n" << stale;
+}
+
+namespace {
+bool Has_label(const std::vector<std::string>& labels, const std::string& start)
+{
+    for (const std::string& l : labels)
+        if (l.compare(0, start.size(), start) == 0)
+            return true;
+    return false;
+}
+}  // namespace
+
+// An "Alarms" tab of a set-up page lists the alarms the LCD lists for its object, whether or not
+// the request names the tab's configure type: a zone, rooftop or Carrier unit its controller's, a
+// DERU or RUZ circuit its case nodes', a lighting zone its breaker's.
+TEST_F(WebWalk, AnAlarmsTabListsWhatTheLcdListsForItsObject)
+{
+    const WEB_CATALOGUE& c = *web_catalogue;
+    const struct {
+        const PAGE_DEF* page;
+        SELECTION object;
+        int32_t configuretype;
+        const char* first;
+    } cases[] = {
+        {c.hvac[1], {6, 5, 0, 1}, 5, "Sensor discard: HVAC 5"},
+        {c.hvac[1], {6, 6, 0, 1}, 5, "High zone temp: HVAC 6"},
+        {c.hvac[1], {6, 7, 0, 1}, 5, "Carrier: "},
+        {c.circuit[1], {5, 2, 1, 1, FIRST_CASE}, 4, "High case temp: Circuit AB1"},
+        {c.circuit[1], {5, 3, 1, 1, FIRST_CASE}, 4, "High case temp: Circuit BA1"},
+        {c.lighting_setup_page, {7, 1, 0, 0}, 7, "Breaker fault"},
+    };
+    for (const auto& k : cases) {
+        const std::vector<std::string> plain = Tab_labels(k.page, "Alarms", k.object);
+        ASSERT_FALSE(plain.empty()) << k.first;
+        EXPECT_EQ(plain.front().compare(0, std::strlen(k.first), k.first), 0) << plain.front();
+        EXPECT_EQ(Tab_labels(k.page, "Alarms", k.object, k.configuretype), plain) << k.first;
+    }
+}
+
+// A generic object's address parameter holds its node's position, not the node's network
+// address (every node here has an address of its own): the set-up pages of the object find the
+// node, and a drive's copy list holds the other drive of its model, never circuits.
+TEST_F(WebWalk, AGenericObjectsSetUpPagesFindItsNode)
+{
+    const WEB_CATALOGUE& c = *web_catalogue;
+    const SELECTION circuit{5, CC_SG, CC_CT, 1, FIRST_CASE}, unit{6, GN_HVAC_UNIT, 0, 1}, drive{24, 1, 1, 1};
+    EXPECT_TRUE(Has_label(Tab_labels(c.generic_circuit[1], "Alarms", circuit), "Enable All"));
+    EXPECT_TRUE(Has_label(Tab_labels(c.generic_hvac[1], "Alarms", unit), "Enable All"));
+    EXPECT_TRUE(Has_label(Tab_labels(c.generic_hvac[1], "Import SI", unit), "Import #1"));
+    // The drive's whole alarm list holds every alarm its model defines.
+    const std::vector<std::string> alarms = Tab_labels(c.generic_drive[1], "Alarms", drive);
+    EXPECT_TRUE(Has_label(alarms, "Overcurrent") && Has_label(alarms, "Overheat"));
+    const std::vector<std::string> copy = Tab_labels(c.generic_drive[1], "Copy", drive);
+    EXPECT_TRUE(Has_label(copy, "Press to copy to selection"));
+    EXPECT_EQ(copy.size(), 5u) << "the commands, a blank row and the one other drive";
 }

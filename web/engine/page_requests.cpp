@@ -123,6 +123,7 @@ const uint16_t page_arg_slots[] = {32, KW_LIST_NAME, KW_TABLE_NAME, KW_STYPE, KW
 
 int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 int32_t Group_address_pnum(int32_t combo, int32_t stype);
+int32_t Named_node(int32_t address_pnum, const DIMS_VECTOR* selection);
 bool Io_address_by_rack(int32_t type, const PAGE_DEF* page);
 bool Tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count);
 
@@ -301,11 +302,7 @@ const PAGE_DEF* Pick(const PAGE_DEF* const pages[2], int32_t isconfigure) { retu
 // and the group the request asks for.
 void Generic_groups(int32_t address_pnum, const PAGE_DEF* table)
 {
-    const int32_t address = web_page_dim[DK_SG] || web_page_dim[DK_AH] ? Db_getval(address_pnum, DB_IDX_VECTOR, &web_page_dim) : 0;
-    BDPT_REC rec{};
-    if (address > 0)
-        Bdpt_set_direct(&rec, BDPT_KIND_GN, address);
-    web_page_dim[DK_OCTL] = rec.point;
+    web_page_dim[DK_OCTL] = web_page_dim[DK_SG] || web_page_dim[DK_AH] ? Named_node(address_pnum, &web_page_dim) : 0;
     web_group_count = Xml_kr_group_count(address_pnum, &web_page_dim, table, 0, 0, 0);
     Xml_kr_select_group(address_pnum);
 }
@@ -356,12 +353,9 @@ int32_t Named_node(int32_t address_pnum, const DIMS_VECTOR* selection)
 {
     if (address_pnum <= 0 || !selection)
         return 0;
-    const int32_t address = Db_getval(address_pnum, DB_IDX_VECTOR, selection);
-    if (address <= 0)
-        return 0;
-    BDPT_REC rec{};
-    Bdpt_set_direct(&rec, BDPT_KIND_GN, address);
-    return rec.point;
+    // The parameter holds the node's position (the point number Db_getbp decodes), not its
+    // network address: a node whose address differs from its position is named all the same.
+    return Db_get_assigned_bdpt(address_pnum, DB_IDX_VECTOR, selection);
 }
 
 // The device slot (1 to 10) of the node an address parameter names, 0 for none.
@@ -789,6 +783,26 @@ void Xml_kr_parent_selection(const XML_ARG* args)
     }
 }
 
+namespace {
+// The configure type of the tab a request on the page shows at index: that of the page the
+// object selected shows in its place, 0 for a sub-page's slot and for a tab whose type comes
+// from the request.
+int32_t Shown_tab_cfgtype(const PAGE_DEF* table, int32_t index)
+{
+    if (!table || index < 0 || index >= static_cast<int32_t>(table->tab_count) || index >= PAGE_TAB_SLOTS ||
+        !table->tabs[index])
+        return 0;
+    const PAGE_DEF* page = table;
+    if (web_override_page && web_override_page != table) {
+        page = web_override_page;
+        if (!web_object_selected || index >= static_cast<int32_t>(page->tab_count) || index >= PAGE_TAB_SLOTS)
+            index = 0;
+    }
+    const int32_t type = page->tabs[index] ? page->tab_types[index] : 0;
+    return type == CFGTYPE_REQUEST ? 0 : type;
+}
+}  // namespace
+
 void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table)
 {
     // Every number of the selection is read before any of it is used: a malformed one refuses the
@@ -804,6 +818,11 @@ void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table)
     const int32_t cfg = Arg(args, KW_CONFIGURETYPE);
     web_page_dim[DK_KRCFG] = Xml_kr_cfgtype_in(cfg == CFGTYPE_WIRE ? Arg(args, KW_OLD_CFGTYPE) : cfg);
     Xml_kr_select_object(args, table);
+    // A request that names no configure type reads and writes the tab as its own type gives it
+    // (the type the tab strip hands the client): the alarm list of an "Alarms" tab is that of the
+    // page's object whether or not the client sends the type back.
+    if (cfg == 0)
+        web_page_dim[DK_KRCFG] = Shown_tab_cfgtype(table, Arg(args, KW_INDEX));
     if (Arg(args, KW_USEPARENT) != 0)
         Xml_kr_parent_selection(args);
 }
