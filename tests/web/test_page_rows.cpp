@@ -687,13 +687,21 @@ TEST_F(ObjectRows, ACondenserStatusNamesEachFanAndShowsTheTargetItHolds)
     constexpr int32_t COND_SENSOR_SAT_COND = 2;
     Db_putval(COND_SENSOR_SAT_COND, rfcd_cntl_sensor_type, 1);
     Db_putfval(95.0f, rfcd_target_temp, 1);
-    rows = status();
-    int32_t targets = 0;
-    for (const ROW& r : rows)
-        if (r.count("pnum") && std::stoi(r.at("pnum")) == rfcd_target_dsch_psi_sp) {
-            ++targets;
-            EXPECT_NE(r.at("value").find("95.0"), std::string::npos) << r.at("value");
-            EXPECT_NE(r.at("units").find("F"), std::string::npos) << r.at("units");
-        }
-    EXPECT_EQ(targets, 1);
+    const auto temperature_target = [](const std::vector<ROW>& shown) {
+        int32_t targets = 0;
+        for (const ROW& r : shown)
+            if (r.count("pnum") && std::stoi(r.at("pnum")) == rfcd_target_dsch_psi_sp) {
+                ++targets;
+                EXPECT_NE(r.at("value").find("95.0"), std::string::npos) << r.at("value");
+                EXPECT_NE(r.at("units").find("F"), std::string::npos) << r.at("units");
+            }
+        EXPECT_EQ(targets, 1);
+    };
+    temperature_target(status());
+    // Water-cooled, controlled on its temperature sensor: the same.
+    constexpr int32_t COND_WATER_COOLED = 3, WCC_SENSOR_TEMP = 1;
+    Db_putval(COND_WATER_COOLED, rfcd_cond_style, 1);
+    Db_putval(WCC_SENSOR_TEMP, rfcd_wcc_ctrl_snsr_type, 1);
+    Db_putfval(95.0f, rfcd_target_temp, 1);
+    temperature_target(Rows_of(Read(web_catalogue->water_condenser[0], 0, condenser)));
 }
