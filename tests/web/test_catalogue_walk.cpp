@@ -83,21 +83,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"relay output", "Settings", 5513, NO_LIST_TEXT},  // mis_ro_oi_control_point
     {"relay output point", "Relay", 4617, NO_LIST_TEXT},  // digi_value_type
     {"sensor point", "Sensor", 4551, NO_LIST_TEXT},  // anlg_override_status
-    // Status rows repeated under one name that do not yet name what they show:
-    {"HVAC unit", "Status", 3205, REPEATED_LABEL},  // hvcl_target
-    {"HVAC unit", "Status", 3405, REPEATED_LABEL},  // hvht_aux_target
-    {"HVAC unit", "Status", 4554, REPEATED_LABEL},  // anlg_current_value
-    {"air condenser", "Status", 1510, REPEATED_LABEL},  // rfcd_target_dsch_psi_sp
-    {"air condenser", "Status", 1542, REPEATED_LABEL},  // rfcd_fan_status
-    {"air condenser", "Status", 4554, REPEATED_LABEL},  // anlg_current_value
-    {"circuit", "Status", 4610, REPEATED_LABEL},  // digi_stat_runtime_today
-    {"circuit", "Status", 4611, REPEATED_LABEL},  // digi_stat_runtime_yesterday
-    {"circuit", "Status", 4612, REPEATED_LABEL},  // digi_stat_total_runtime
-    {"evaporative condenser", "Status", 1510, REPEATED_LABEL},  // rfcd_target_dsch_psi_sp
-    {"evaporative condenser", "Status", 1542, REPEATED_LABEL},  // rfcd_fan_status
-    {"evaporative condenser", "Status", 4554, REPEATED_LABEL},  // anlg_current_value
-    {"suction group", "Status", 1257, REPEATED_LABEL},  // rfcp_status
-    {"suction group", "Status", 4554, REPEATED_LABEL},  // anlg_current_value
     // Rows an array holds twice at one index, both shown on this plant; which of the screens'
     // conditions tells the two apart is still open:
     {"HVAC unit", "Cooling", 2655, REPEATED_LABEL},  // rtc_low_humidity_setpoint
@@ -202,6 +187,8 @@ constexpr int32_t GN_METER = 2, GN_METER2 = 4, GN_METER_POSITION = 18, GN_METER_
 constexpr int32_t ZONE_WITH_BREAKER = 0;
 // The category words the device world loads its drive with.
 constexpr int32_t DRIVE_CATEGORY = 0x22;
+// The board address of a circuit's valve: board point 1 of node 9, which no other point uses.
+constexpr int32_t VALVE_ADDRESS = 200 + 1 * 100 + 9;
 
 // One row of a reply: its attributes and the texts of its choices (value -> text).
 struct ROW {
@@ -373,6 +360,7 @@ protected:
         Controller_files();
         Calculated_point();
         Generic_nodes_with_alarms();
+        Wire_status_points();
     }
 
     // A calculated point as a user enters it, with a line of each kind its pages show: two
@@ -512,6 +500,32 @@ protected:
         pv::raw::rfgn_addr(CC_SG - 1, CC_CT - 1, 1) = static_cast<uint8_t>(CC2_POSITION);
         WebDevices::Gn_node(DRIVE2_POSITION, DRIVE2_ADDRESS, DRIVE_SLOT, rfgn_drive, DRIVE2_GROUP, 1);
         pv::rfgn_drive(DRIVE2_GROUP - 1, 0) = static_cast<uint8_t>(DRIVE2_POSITION);
+    }
+
+    // The points the status tabs show beside one another, wired on the first HVAC unit, suction
+    // group, rack and circuit, so that the walk reads each point row under its point's name: the
+    // unit's return and supply air sensors and its coils' leaving air, the group's suction and
+    // desuperheat points, the condenser's temperatures and the circuit's refrigeration relay,
+    // defrost relay, and another circuit's valve.
+    void Wire_status_points()
+    {
+        const int32_t group = pv::refr_sctn_grp_index(0, 0), rack = 1, unit = 1, circuit = 1;
+        const auto wire = [](uint16_t assign, auto... idx) { ASSERT_NE(Plant_point(assign, idx...), 0) << assign; };
+        for (int32_t n = 1; n <= 2; ++n) {
+            wire(hvac_return_air_snsr, unit, n);
+            wire(hvac_supply_air_snsr, unit, n);
+            wire(hvcl_coil_temp, unit, n);
+        }
+        for (uint16_t p : {rfsg_sctn_psi, rfsg_current_sctn_temp, rfsg_despht_temp, rfsg_despht_in, rfsg_despht_out,
+                           rfsg_despht_relay})
+            wire(p, group);
+        for (uint16_t p : {rfcd_cond_temp, rfcd_inlet_temp, rfcd_dleg_temp})
+            wire(p, rack);
+        for (uint16_t p : {rfct_temp_cntl, rfct_defr})
+            wire(p, group, circuit);
+        // A circuit that holds its temperature with a valve rather than a relay, the next group's,
+        // at an address of its own: the next free one of its kind is refused on this plant.
+        ASSERT_NE(Plant_point_at(VALVE_ADDRESS, rfct_temp_cntl_vo, pv::refr_sctn_grp_index(0, 1), circuit), 0);
     }
 
     // Names of the pages: the role the engine knows a page by, else its tab strip.

@@ -373,18 +373,39 @@ void Get_hhmm_from_minutes(FIELD_CTX* f)
                   static_cast<int>(f->ival % MINUTES_PER_HOUR));
 }
 
+namespace {
+// The name of the point that the row's point parameter (index1) designates, as its value is read
+// (element index2 of a row repeated over the parameter's elements); "" when the row names no
+// point parameter or the point has no name.
+void Row_point_name(const FIELD_CTX* f, char (&name)[POINT_NAME_SIZE])
+{
+    name[0] = '\0';
+    const int32_t row = f->index1 != 0 ? Db_parm_index(f->index1) : -1;
+    if (row < 0)
+        return;
+    // The name of the point's own class.
+    const int32_t name_parm = Point_kind_class(parm_def[row].point_kind) == VALUE_CLASS_DIGITAL ? digi_name : anlg_name;
+    Db_get_core(DB_CALL_GETS, DB_STRING, name, name_parm, Selection_args(f, f->index2));
+}
+}  // namespace
+
 void Label_point_name(FIELD_CTX* f)
 {
-    char name[POINT_NAME_SIZE] = "";
-    const int32_t row = f->index1 != 0 ? Db_parm_index(f->index1) : -1;
-    if (row >= 0) {
-        // The name of the point's own class; a row repeated over the parameter's elements names
-        // the element's point (index2), as its value is read.
-        const int32_t name_parm = Point_kind_class(parm_def[row].point_kind) == VALUE_CLASS_DIGITAL ? digi_name : anlg_name;
-        Db_get_core(DB_CALL_GETS, DB_STRING, name, name_parm, Selection_args(f, f->index2));
-    }
+    char name[POINT_NAME_SIZE];
+    Row_point_name(f, name);
     // A point without a name keeps the row's own label phrase.
     Str_copy_dbcs(f->value_raw, name[0] || f->domain == 0 ? name : Phrase_text(f->domain), VALUE_RAW_SIZE - 1);
+}
+
+void Label_point_phrase_row(FIELD_CTX* f)
+{
+    char name[POINT_NAME_SIZE];
+    Row_point_name(f, name);
+    const char* phrase = f->domain ? Phrase_text(f->domain) : "";
+    if (!name[0])
+        Str_copy_dbcs(f->value_raw, phrase, VALUE_RAW_SIZE - 1);
+    else
+        Format_text(f->value_raw, VALUE_RAW_SIZE, "%s %s", name, phrase);
 }
 
 int32_t Output_kind_code(int32_t kind, int32_t slot)

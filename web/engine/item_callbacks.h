@@ -64,6 +64,9 @@ void Label_rack_row(FIELD_CTX* f);
 // selection (element index2 when the row has one): its analog or digital point's name, or the
 // row's label phrase for a point without one.
 void Label_point_name(FIELD_CTX* f);
+// A row of one of several points under one heading: that point's name, then the row's label
+// phrase ("Refrig Relay Today"); the label phrase alone for a point without a name.
+void Label_point_phrase_row(FIELD_CTX* f);
 // The point-kind code of an output kind 0-3 (12, 14, 15, 17; 28 higher on a device slot that
 // holds a DT0012xx device); 0 for any other kind.
 int32_t Output_kind_code(int32_t kind, int32_t slot);
