@@ -1,6 +1,6 @@
 // Callbacks of the web rows of the point pages: the alarm settings of a point, which the rows
 // read and write through the shared alarm configuration list (built for the page's point when
-// its tab opens), and the choices of a relay output's control input.  The puts keep the
+// its tab opens), and the rows that choose or show a point.  The puts keep the
 // contract of web/engine/item_callbacks.h: a refused value stores nothing and leaves item_put_status at 6.
 #pragma once
 #include "web/engine/page.h"
@@ -14,7 +14,6 @@ uint8_t Cond_point_alarm_on(FIELD_CTX* f);
 void Get_list_cfg_field(FIELD_CTX* f);
 int32_t Put_list_cfg_field(FIELD_CTX* f);
 int32_t Put_list_level(FIELD_CTX* f);
-void Build_ro_control_input_options(FIELD_CTX* f, OPTION_LIST* list);
 
 // The choices of a miscellaneous output's control-point rows: entry 0 none, the points of the
 // row's kind by name except the output's own point, then the calculated points of that kind as
@@ -78,7 +77,8 @@ void Build_point_select_options(FIELD_CTX* f, OPTION_LIST* list);
 void Get_sensor_select_text(FIELD_CTX* f);
 void Get_lite_sensor_text(FIELD_CTX* f);
 void Build_sensor_select_options(FIELD_CTX* f, OPTION_LIST* list);
-// A miscellaneous output's control point, as a position in Build_point_list ("err" when absent).
+// A miscellaneous output's control point, as a position in Build_point_list ("err" when absent);
+// without an output selected the row shows nothing.
 void Get_control_point_text(FIELD_CTX* f);
 void Build_control_point_options(FIELD_CTX* f, OPTION_LIST* list);
 // Unit codes 0-24 without 15-19 and without the pressure and temperature units not in use.
@@ -89,6 +89,9 @@ void Get_digi_ovr_state_at(FIELD_CTX* f);
 void Get_digi_ovr_state(FIELD_CTX* f);
 void Get_digi_ovr_state_vec(FIELD_CTX* f);
 void Get_anlg_ovr_state(FIELD_CTX* f);
+// A point's value type (digi_value_type) read as the row names its point; a point that is not
+// there or not set up (type 0) has no type among the row's choices and shows nothing.
+void Get_point_value_type(FIELD_CTX* f);
 // The page's analog point's value and calibration with their unit (ppm in whole units).
 void Get_anlg_value_text(FIELD_CTX* f);
 void Get_anlg_calibration_text(FIELD_CTX* f);

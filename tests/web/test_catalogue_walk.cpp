@@ -60,18 +60,6 @@ struct KNOWN_FAULT {
     FAULT_KIND kind;
 };
 constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
-    // Choices whose value or one of whose choices has no text: the lists these parameters name
-    // still lack entries:
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs|Conv Factors|Calculations]", "On/Off Inputs", 4617, NO_LIST_TEXT},  // digi_value_type
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs|Conv Factors|Calculations]", "Relays", 4617, NO_LIST_TEXT},  // digi_value_type
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs|Conv Factors|Calculations]", "Relays", 5513, NO_LIST_TEXT},  // mis_ro_oi_control_point
-    {"[System]", "System", 4801, NO_LIST_TEXT},  // syst_mmiunits_pres
-    {"[System]", "System", 4802, NO_LIST_TEXT},  // syst_mmiunits_temp
-    {"on/off input", "Settings", 4617, NO_LIST_TEXT},  // digi_value_type
-    {"on/off input point", "On/Off Input", 4617, NO_LIST_TEXT},  // digi_value_type
-    {"relay output", "Settings", 5513, NO_LIST_TEXT},  // mis_ro_oi_control_point
-    {"relay output point", "Relay", 4617, NO_LIST_TEXT},  // digi_value_type
-    {"sensor point", "Sensor", 4551, NO_LIST_TEXT},  // anlg_override_status
     // Status rows repeated under one name that do not yet name what they show:
     {"HVAC unit", "Status", 3205, REPEATED_LABEL},  // hvcl_target
     {"HVAC unit", "Status", 3405, REPEATED_LABEL},  // hvht_aux_target
@@ -87,15 +75,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"evaporative condenser", "Status", 4554, REPEATED_LABEL},  // anlg_current_value
     {"suction group", "Status", 1257, REPEATED_LABEL},  // rfcp_status
     {"suction group", "Status", 4554, REPEATED_LABEL},  // anlg_current_value
-    // Rows an array holds twice at one index, both shown on this plant; which of the screens'
-    // conditions tells the two apart is still open:
-    {"HVAC unit", "Cooling", 2655, REPEATED_LABEL},  // rtc_low_humidity_setpoint
-    {"HVAC unit set-up", "Cooling", 2655, REPEATED_LABEL},  // rtc_low_humidity_setpoint
-    {"[Fan|Cooling|Heating|Dehumidify]", "Cooling", 2655, REPEATED_LABEL},  // rtc_low_humidity_setpoint
-    {"HVAC unit set-up", "Other", 3705, REPEATED_LABEL},  // hvdm_num_of_scheds
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3705, REPEATED_LABEL},  // hvdm_num_of_scheds
-    {"suction group", "Settings", 1234, REPEATED_LABEL},  // rfcp_proof_type
-    {"suction group set-up", "Compressor", 1234, REPEATED_LABEL},  // rfcp_proof_type
     // Tabs without rows on this plant, to be reviewed against the LCD screens they mirror:
     {"HVAC unit set-up", "Alarms", 0, EMPTY_TAB},
     {"HVAC unit set-up", "Copy", 0, EMPTY_TAB},
