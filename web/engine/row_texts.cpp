@@ -251,24 +251,6 @@ void Format_field_value(FIELD_CTX* f)
 
 namespace {
 void Row_list_source_reset() { row_list_source = nullptr; }
-
-// A row that writes its parameter as it stands offers only the list entries its parameter takes:
-// an entry outside the parameter's limits (the blank unit code 0 of the display units) would be
-// refused when chosen, and the LCD's put refuses it too.  Narrows *count entries from first to
-// those within the limits and returns how many entries below them are left out; a list the
-// limits do not meet at all is left whole (a row whose get maps its values).
-int32_t Entries_below_limits(const FIELD_CTX& f, int32_t first, int32_t* count)
-{
-    if (f.pnum == 0 || f.put != Put_field_value || *count < 1)
-        return 0;
-    const int32_t lo = Db_parm_info(DBI_MIN, f.pnum), hi = Db_parm_info(DBI_MAX, f.pnum);
-    const int32_t last = first + *count - 1;
-    if (lo > hi || lo > last || hi < first)
-        return 0;
-    const int32_t skip = lo > first ? lo - first : 0;
-    *count = (hi < last ? hi : last) - first - skip + 1;
-    return skip;
-}
 const RESET_REGISTRATION reset_entry{RESET_RANK_WEB, "web/engine/row_texts", Row_list_source_reset};
 }  // namespace
 
@@ -325,9 +307,6 @@ int32_t Build_row_option_lists(FIELD_CTX* rows, int32_t count, OPTION_LIST* list
                 n = pv::mis_conv_count() + FIXED_SENSOR_TYPES;
                 last_fixed = FIXED_SENSOR_TYPES - first;
             }
-            const int32_t skip = table && f.domain != LIS_ANALOG_SENSOR ? Entries_below_limits(f, first, &n) : 0;
-            first += skip;
-            last_fixed -= skip;
             if (n > OPTION_CHOICES) {
                 Alt_view_printf(0, 0, "TOO MANY PHRASELIST ITEMS! %d\n", static_cast<int>(f.domain));
                 n = OPTION_CHOICES;
@@ -335,8 +314,8 @@ int32_t Build_row_option_lists(FIELD_CTX* rows, int32_t count, OPTION_LIST* list
             list.count = static_cast<uint16_t>(n);
             list.first = static_cast<uint16_t>(first);
             for (int32_t j = 0; j < n; ++j) {
-                if (j <= last_fixed && j + skip < table->count)
-                    Str_copy_dbcs(list.texts[j], Phrase_text(table->phrase[j + skip]), OPTION_TEXT_SIZE - 1);
+                if (j <= last_fixed && j < table->count)
+                    Str_copy_dbcs(list.texts[j], Phrase_text(table->phrase[j]), OPTION_TEXT_SIZE - 1);
                 else if (j <= last_fixed)
                     list.texts[j][0] = '\0';
                 else
