@@ -181,6 +181,7 @@ constexpr int32_t FIRST_CASE = 1;
 // Objects added to the seeded plant: a third lighting zone and points of every kind.
 constexpr int32_t ZONES = 3;
 constexpr int32_t POINTS_PER_KIND = 2;
+constexpr int32_t INPUT_TYPE_CLOSED = 14;   // digi_value_type of an on/off input: "Closed"
 
 // One row of a reply: its attributes and the texts of its choices (value -> text).
 struct ROW {
@@ -312,6 +313,7 @@ protected:
         Install_page_catalogue();
         ASSERT_TRUE(Xml_kr_alloc_buffers());
         Largest_plant();
+        Input_types();
         Name_pages();
     }
     void TearDown() override
@@ -347,6 +349,14 @@ protected:
         Db_putval(1, wthr_time);
         for (int32_t k = 1; k <= WEATHER_ENTRIES; ++k)
             Db_puts(("Clear " + std::to_string(60 + k) + "F").c_str(), wthr_text, k);
+    }
+
+    // The on/off inputs have their value type, as a point set up has, so that their type rows
+    // show a choice (a point not set up shows none).
+    static void Input_types()
+    {
+        for (int32_t n = 1; n <= POINTS_PER_KIND; ++n)
+            ASSERT_EQ(Db_putval(INPUT_TYPE_CLOSED, digi_value_type, DB_IDX_POINT, Db_getval(mis_oi, n)), DB_AOK) << n;
     }
 
     // Names of the pages: the role the engine knows a page by, else its tab strip.
