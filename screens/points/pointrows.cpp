@@ -565,6 +565,14 @@ void Get_control_point_text(FIELD_CTX* f)
     Point_line(f->value_raw, VALUE_RAW_SIZE, kind, p, Name_pnum(kind));
 }
 
+void Get_ro_control_input_text(FIELD_CTX* f)
+{
+    Get_control_point_text(f);
+    const int32_t ro = Field_selection_dim(f, DK_MISRO);
+    if (f->display_kind != DKIND_TEXT && ro >= 1 && ro <= dim_kind[DK_MISRO].count)
+        f->ival = Db_getval(mis_ro_oi_control_point, ro);
+}
+
 void Build_control_point_options(FIELD_CTX* f, OPTION_LIST* list)
 {
     list->count = 0;

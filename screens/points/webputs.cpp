@@ -38,6 +38,8 @@ constexpr int32_t TENTHS_DEFS[] = {126, 179, 180, 182};
 constexpr int32_t DEF_HIGH_SENSOR = 73, DEF_LOW_SENSOR = 74;
 constexpr int32_t UNITS_PPM = 6;
 constexpr double TENTHS = 10.0;
+constexpr size_t CHOICE_TEXT_SIZE = 80;
+constexpr size_t ADDRESS_COLUMN = 6;   // width of the address before a control input's name
 
 int32_t Entry_count() { return Db_getval(list_count); }
 
@@ -176,3 +178,40 @@ int32_t Put_list_level(FIELD_CTX* f)
     return Apply(f, e);
 }
 
+void Build_ro_control_input_options(FIELD_CTX*, OPTION_LIST* list)
+{
+    // "Not configured", the on/off inputs by name, then the calculated points that stand for one.
+    list->mapped = 1;
+    list->count = 0;
+    const auto add = [list](int32_t value, const char* text) {
+        if (list->count >= OPTION_CHOICES)
+            return;
+        list->values[list->count] = static_cast<int16_t>(value);
+        Str_copy_dbcs(list->texts[list->count], text, OPTION_TEXT_SIZE - 1);
+        ++list->count;
+    };
+    add(0, Choice_text(CP_Not_configured));
+    uint8_t points[OPTION_CHOICES + 1] = {};
+    Bdpt_list_by_name(points, sizeof points, BDPT_KIND_OI, nullptr, "");
+    for (int32_t i = 0; i < points[0]; ++i) {
+        const int32_t n = points[1 + i];
+        BDPT_REC rec{};
+        Bdpt_lookup(&rec, BDPT_KIND_OI, n);
+        Bdpt_to_text(&rec);
+        char name[CHOICE_TEXT_SIZE] = "";
+        Db_gets(name, POINT_KIND_DEF[BDPT_KIND_OI].name_pnum, DB_IDX_POINT, n);
+        // The address cut or padded to its column, a blank, then the name.
+        char text[CHOICE_TEXT_SIZE * 2];
+        const size_t shown = strnlen(rec.text, ADDRESS_COLUMN);
+        std::memcpy(text, rec.text, shown);
+        std::memset(text + shown, ' ', ADDRESS_COLUMN + 1 - shown);
+        Str_copy_bounded(text + ADDRESS_COLUMN + 1, name, static_cast<int32_t>(sizeof text - ADDRESS_COLUMN - 2));
+        add(n, text);
+    }
+    for (int32_t k = 0; k < CAL_POINTS; ++k)
+        if (pv::dbsy_cal_node_type(k) == BDPT_KIND_OI) {
+            char text[CHOICE_TEXT_SIZE] = "";
+            Mmi_io_point_name(text, sizeof text, k + 1, 0);
+            add(-1 - k, text);
+        }
+}

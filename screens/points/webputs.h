@@ -1,6 +1,6 @@
 // Callbacks of the web rows of the point pages: the alarm settings of a point, which the rows
 // read and write through the shared alarm configuration list (built for the page's point when
-// its tab opens), and the rows that choose or show a point.  The puts keep the
+// its tab opens), and the choices of a relay output's control input.  The puts keep the
 // contract of web/engine/item_callbacks.h: a refused value stores nothing and leaves item_put_status at 6.
 #pragma once
 #include "web/engine/page.h"
@@ -14,6 +14,7 @@ uint8_t Cond_point_alarm_on(FIELD_CTX* f);
 void Get_list_cfg_field(FIELD_CTX* f);
 int32_t Put_list_cfg_field(FIELD_CTX* f);
 int32_t Put_list_level(FIELD_CTX* f);
+void Build_ro_control_input_options(FIELD_CTX* f, OPTION_LIST* list);
 
 // The choices of a miscellaneous output's control-point rows: entry 0 none, the points of the
 // row's kind by name except the output's own point, then the calculated points of that kind as
@@ -80,6 +81,9 @@ void Build_sensor_select_options(FIELD_CTX* f, OPTION_LIST* list);
 // A miscellaneous output's control point, as a position in Build_point_list ("err" when absent);
 // without an output selected the row shows nothing.
 void Get_control_point_text(FIELD_CTX* f);
+// A relay output's control input by the same name, its value the stored point: the value of its
+// choice among Build_ro_control_input_options, which offers the points themselves.
+void Get_ro_control_input_text(FIELD_CTX* f);
 void Build_control_point_options(FIELD_CTX* f, OPTION_LIST* list);
 // Unit codes 0-24 without 15-19 and without the pressure and temperature units not in use.
 void Build_unit_options(FIELD_CTX* f, OPTION_LIST* list);

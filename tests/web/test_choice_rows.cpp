@@ -160,9 +160,9 @@ TEST_F(ChoiceRows, SensorPointOverrideIsAutoOrManual)
     EXPECT_EQ(Db_getval(anlg_override_status, DB_IDX_POINT, point), OVERRIDE_AUTO);
 }
 
-// A relay output's control input: "Not configured", then the on/off inputs by address and name
-// as the variable output's control point names its sensors; the input chosen is stored and read
-// back by its name.
+// A relay output's control input: "Not configured", then the on/off inputs by address and name,
+// each choice's value its point; the input chosen is stored and read back by its name, the row's
+// value the chosen point.
 TEST_F(ChoiceRows, RelayControlInputNamesTheInputsAndStoresTheOneChosen)
 {
     const int32_t input = Plant_point(mis_oi, 1);
@@ -181,6 +181,7 @@ TEST_F(ChoiceRows, RelayControlInputNamesTheInputsAndStoresTheOneChosen)
             door = static_cast<int32_t>(k);
     }
     ASSERT_GT(door, 0) << "the input is offered by its name";
+    EXPECT_EQ(got[static_cast<size_t>(door)].first, std::to_string(input)) << "a choice's value is its point";
     ROW row = Find(Rows_of(body), mis_ro_oi_control_point);
     ASSERT_FALSE(row.empty());
     EXPECT_NE(row.at("value").find("Not configured"), std::string::npos) << row.at("value");
@@ -190,6 +191,7 @@ TEST_F(ChoiceRows, RelayControlInputNamesTheInputsAndStoresTheOneChosen)
     EXPECT_EQ(Db_getval(mis_ro_oi_control_point, 1), input);
     row = Find(Rows_of(Tab(page, RELAY_SETTINGS_TAB, selection)), mis_ro_oi_control_point);
     EXPECT_NE(row.at("value").find("Door 1"), std::string::npos) << row.at("value");
+    EXPECT_EQ(row.at("iVal"), std::to_string(input)) << "the value the client finds its choice by";
 }
 
 // An on/off input's settings name the selected input and its type; the input point page of a
