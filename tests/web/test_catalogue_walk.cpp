@@ -71,27 +71,6 @@ struct KNOWN_FAULT {
     FAULT_KIND kind;
 };
 constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
-    // Choices whose value or one of whose choices has no text: the lists these parameters name
-    // still lack entries:
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs|Conv Factors|Calculations]", "On/Off Inputs", 4617, NO_LIST_TEXT},  // digi_value_type
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs|Conv Factors|Calculations]", "Relays", 4617, NO_LIST_TEXT},  // digi_value_type
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs|Conv Factors|Calculations]", "Relays", 5513, NO_LIST_TEXT},  // mis_ro_oi_control_point
-    {"[System]", "System", 4801, NO_LIST_TEXT},  // syst_mmiunits_pres
-    {"[System]", "System", 4802, NO_LIST_TEXT},  // syst_mmiunits_temp
-    {"on/off input", "Settings", 4617, NO_LIST_TEXT},  // digi_value_type
-    {"on/off input point", "On/Off Input", 4617, NO_LIST_TEXT},  // digi_value_type
-    {"relay output", "Settings", 5513, NO_LIST_TEXT},  // mis_ro_oi_control_point
-    {"relay output point", "Relay", 4617, NO_LIST_TEXT},  // digi_value_type
-    {"sensor point", "Sensor", 4551, NO_LIST_TEXT},  // anlg_override_status
-    // Rows an array holds twice at one index, both shown on this plant; which of the screens'
-    // conditions tells the two apart is still open:
-    {"HVAC unit", "Cooling", 2655, REPEATED_LABEL},  // rtc_low_humidity_setpoint
-    {"HVAC unit set-up", "Cooling", 2655, REPEATED_LABEL},  // rtc_low_humidity_setpoint
-    {"[Fan|Cooling|Heating|Dehumidify]", "Cooling", 2655, REPEATED_LABEL},  // rtc_low_humidity_setpoint
-    {"HVAC unit set-up", "Other", 3705, REPEATED_LABEL},  // hvdm_num_of_scheds
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3705, REPEATED_LABEL},  // hvdm_num_of_scheds
-    {"suction group", "Settings", 1234, REPEATED_LABEL},  // rfcp_proof_type
-    {"suction group set-up", "Compressor", 1234, REPEATED_LABEL},  // rfcp_proof_type
     // The pages of a calculated point, read with the plant's point: the tokens of a formula line
     // offer a blank choice without a text (and show it so) and repeat their labels within the
     // line ("Datapoint", "Operator", "Input", "Condition"); the units offer one without a text:
@@ -189,6 +168,7 @@ constexpr int32_t ZONE_WITH_BREAKER = 0;
 constexpr int32_t DRIVE_CATEGORY = 0x22;
 // The board address of a circuit's valve: board point 1 of node 9, which no other point uses.
 constexpr int32_t VALVE_ADDRESS = 200 + 1 * 100 + 9;
+constexpr int32_t INPUT_TYPE_CLOSED = 14;   // digi_value_type of an on/off input: "Closed"
 
 // One row of a reply: its attributes and the texts of its choices (value -> text).
 struct ROW {
@@ -320,6 +300,7 @@ protected:
         Install_page_catalogue();
         ASSERT_TRUE(Xml_kr_alloc_buffers());
         Largest_plant();
+        Input_types();
         Name_pages();
     }
     void TearDown() override
@@ -526,6 +507,14 @@ protected:
         // A circuit that holds its temperature with a valve rather than a relay, the next group's,
         // at an address of its own: the next free one of its kind is refused on this plant.
         ASSERT_NE(Plant_point_at(VALVE_ADDRESS, rfct_temp_cntl_vo, pv::refr_sctn_grp_index(0, 1), circuit), 0);
+    }
+
+    // The on/off inputs have their value type, as a point set up has, so that their type rows
+    // show a choice (a point not set up shows none).
+    static void Input_types()
+    {
+        for (int32_t n = 1; n <= POINTS_PER_KIND; ++n)
+            ASSERT_EQ(Db_putval(INPUT_TYPE_CLOSED, digi_value_type, DB_IDX_POINT, Db_getval(mis_oi, n)), DB_AOK) << n;
     }
 
     // Names of the pages: the role the engine knows a page by, else its tab strip.

@@ -20,6 +20,7 @@
 #include "nodes/devslot.h"
 #include "format/point_formats.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -120,6 +121,22 @@ int32_t Put_field_value_plain(FIELD_CTX* f) { return Put_by_kind(f, Plain_args(f
 int32_t Put_field_value_plain2(FIELD_CTX* f) { return Put_field_value_plain(f); }
 int32_t Noop_field_cb(FIELD_CTX*) { return 0; }
 void Noop_list_cb(FIELD_CTX*, OPTION_LIST*) {}
+
+void Build_list_within_limits(FIELD_CTX* f, OPTION_LIST* list)
+{
+    list->count = 0;
+    list->first = 0;
+    list->mapped = 0;
+    const LIST_TABLE* table = List_table(static_cast<MMI_ID>(f->domain));
+    if (!table || !table->phrase || table->count < 1)
+        return;
+    const int32_t last = table->first + table->count - 1;
+    const int32_t lo = std::max(Db_parm_info(DBI_MIN, f->pnum), static_cast<int32_t>(table->first));
+    const int32_t hi = std::min(Db_parm_info(DBI_MAX, f->pnum), last);
+    for (int32_t v = lo; v <= hi && list->count < OPTION_CHOICES; ++v)
+        Str_copy_dbcs(list->texts[list->count++], Phrase_text(table->phrase[v - table->first]), OPTION_TEXT_SIZE - 1);
+    list->first = static_cast<uint16_t>(list->count ? lo : 0);
+}
 
 void Get_float_field_value(FIELD_CTX* f, const DB_ARGS& args)
 {
