@@ -13,6 +13,8 @@
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
+#include "db/dbinventory.h"
+#include "db/dblayout.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
@@ -104,7 +106,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"I/O addresses", "Relays", 0, EMPTY_TAB},
     {"I/O addresses", "Sensors", 0, EMPTY_TAB},
     {"I/O addresses", "Variable Outputs", 0, EMPTY_TAB},
-    {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "All Nodes", 0, EMPTY_TAB},
     {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Controllers", 0, EMPTY_TAB},
     {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Other Nodes", 0, EMPTY_TAB},
     {"[Audit Trail]", "Audit Trail", 0, EMPTY_TAB},
@@ -112,8 +113,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "System", 0, EMPTY_TAB},
     {"[Controllers]", "Controllers", 0, EMPTY_TAB},
     {"[Controllers|QZ-CM|Calculations|Other]", "Calculations", 0, EMPTY_TAB},
-    {"[Controllers|QZ-CM|Calculations|Other]", "Controllers", 0, EMPTY_TAB},
-    {"[Controllers|QZ-CM|Calculations|Other]", "Other", 0, EMPTY_TAB},
     {"[Controllers|QZ-CM|Calculations|Other]", "QZ-CM", 0, EMPTY_TAB},
     {"[Energy|Other Datapoints]", "Energy", 0, EMPTY_TAB},
     {"[Energy|Other Datapoints]", "Other Datapoints", 0, EMPTY_TAB},
@@ -122,7 +121,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Alarms", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Copy", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Import", 0, EMPTY_TAB},
-    {"[Node Overview|Points|Scan Status|Config Status|Duplicates|Upload|Download]", "Config Status", 0, EMPTY_TAB},
     {"[Node Overview|Points|Scan Status|Config Status|Duplicates|Upload|Download]", "Duplicates", 0, EMPTY_TAB},
     {"[QZ-CM Board]", "QZ-CM Board", 0, EMPTY_TAB},
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "On/Off Inputs", 0, EMPTY_TAB},
@@ -368,6 +366,18 @@ protected:
         Db_putval(1, wthr_time);
         for (int32_t k = 1; k <= WEATHER_ENTRIES; ++k)
             Db_puts(("Clear " + std::to_string(60 + k) + "F").c_str(), wthr_text, k);
+        Point_inventory();
+    }
+
+    // The inventory of boards, nodes and points, rebuilt from the address tables as the program
+    // rebuilds it once its database has started (the rebuild is refused before): the node lists
+    // and the point lists of a group read it.
+    static void Point_inventory()
+    {
+        const auto started = dbparm.bNewDB;
+        dbparm.bNewDB = 1;
+        Db_rebuild_node_points();
+        dbparm.bNewDB = started;
     }
 
     // Names of the pages: the role the engine knows a page by, else its tab strip.
