@@ -14,11 +14,13 @@
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbinventory.h"
+#include "db/dbpoint.h"
 #include "db/dblayout.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "flash/histcfg.h"
 #include "http/xmltext.h"
 #include "mmi_gen/mmi_ids.h"
 #include "web/engine/page.h"
@@ -107,7 +109,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"I/O addresses", "Sensors", 0, EMPTY_TAB},
     {"I/O addresses", "Variable Outputs", 0, EMPTY_TAB},
     {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Controllers", 0, EMPTY_TAB},
-    {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Other Nodes", 0, EMPTY_TAB},
     {"[Audit Trail]", "Audit Trail", 0, EMPTY_TAB},
     {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "Relays", 0, EMPTY_TAB},
     {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "System", 0, EMPTY_TAB},
@@ -115,7 +116,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Controllers|QZ-CM|Calculations|Other]", "Calculations", 0, EMPTY_TAB},
     {"[Controllers|QZ-CM|Calculations|Other]", "QZ-CM", 0, EMPTY_TAB},
     {"[Energy|Other Datapoints]", "Energy", 0, EMPTY_TAB},
-    {"[Energy|Other Datapoints]", "Other Datapoints", 0, EMPTY_TAB},
     {"[Lighting|Addresses|Alarms]", "Alarms", 0, EMPTY_TAB},
     {"[Logic]", "Logic", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Alarms", 0, EMPTY_TAB},
@@ -163,10 +163,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"history configuration", "Controllers", 0, EMPTY_TAB},
     {"history other", "Energy", 0, EMPTY_TAB},
     {"history select", "Controllers", 0, EMPTY_TAB},
-    {"history select", "On/Off Inputs", 0, EMPTY_TAB},
-    {"history select", "Relays", 0, EMPTY_TAB},
-    {"history select", "Sensors", 0, EMPTY_TAB},
-    {"history select", "Variable Outputs", 0, EMPTY_TAB},
     {"leak detector set-up", "Alarms", 0, EMPTY_TAB},
     {"on/off input", "Service", 0, EMPTY_TAB},
     {"rail", "Service", 0, EMPTY_TAB},
@@ -188,6 +184,8 @@ struct EMPTY_OK {
 };
 constexpr EMPTY_OK RIGHTLY_EMPTY[] = {
     {"rail", "Status", "without rail heat relays the screen has no rows, its sensor rows included"},
+    {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Other Nodes",
+     "the scan status screen of other nodes lists none on any plant: it shows its placeholder"},
 };
 
 // The weather report keeps one blank line between today's weather and the forecast.
@@ -200,6 +198,11 @@ constexpr int32_t FIRST_CASE = 1;
 // Objects added to the seeded plant: a third lighting zone and points of every kind.
 constexpr int32_t ZONES = 3;
 constexpr int32_t POINTS_PER_KIND = 2;
+// Logged points: the sample rate index they are logged at, their creation stamps and the first
+// allocated other data point.
+constexpr int32_t LOG_RATE = 1;
+constexpr int32_t LOGGED_SINCE = 1000;
+constexpr int32_t FIRST_ODP = 1;
 
 // One row of a reply: its attributes and the texts of its choices (value -> text).
 struct ROW {
@@ -367,6 +370,23 @@ protected:
         for (int32_t k = 1; k <= WEATHER_ENTRIES; ++k)
             Db_puts(("Clear " + std::to_string(60 + k) + "F").c_str(), wthr_text, k);
         Point_inventory();
+        Logged_points();
+    }
+
+    // History logs one point of every kind and the first other data point: the history selection
+    // page lists the logged ones of each kind.
+    static void Logged_points()
+    {
+        const struct {
+            uint16_t assign, value;
+            int32_t kind;
+        } logged[] = {{mis_oi, digi_current_value, BDPT_KIND_OI}, {mis_ro, digi_current_value, BDPT_KIND_RO},
+                      {mis_si, anlg_current_value, BDPT_KIND_SI}, {mis_vo, anlg_current_value, BDPT_KIND_VO}};
+        int32_t stamp = LOGGED_SINCE;
+        for (const auto& l : logged)
+            ASSERT_EQ(Hist_ldp_create(l.value, l.kind, LOG_RATE, Db_getval(l.assign, 1), 0, 0, ++stamp, 0), 1);
+        ASSERT_GT(Db_getval(odp_num_of_allocated_odps), 0);
+        ASSERT_EQ(Hist_ldp_create(FIRST_ODP, HIST_KIND_PARAM, LOG_RATE, 0, 0, 0, ++stamp, 0), 1);
     }
 
     // The inventory of boards, nodes and points, rebuilt from the address tables as the program
@@ -786,4 +806,24 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
             stale += std::string(KNOWN_FAULTS[e].page) + " / " + KNOWN_FAULTS[e].tab + " " +
                      std::to_string(KNOWN_FAULTS[e].pnum) + ": " + KIND_NAMES[KNOWN_FAULTS[e].kind] + "\n";
     EXPECT_TRUE(stale.empty()) << "known faults no longer found:\n" << stale;
+}
+
+// The other-points page under the history selection page's "Other" tab lists, as its twin under
+// the history configuration page, the logged other data points on its second tab: never the logged
+// points of the kind a request without a node type leaves (the on/off inputs).
+TEST_F(WebWalk, HistorySelectionOtherDataPointsAreTheLoggedDataPoints)
+{
+    const PAGE_DEF* select = web_catalogue->history_select_page;
+    ASSERT_NE(select, nullptr);
+    const PAGE_DEF* other = nullptr;
+    for (int32_t k = 0; k < PAGE_TAB_SLOTS; ++k)
+        if (select->subpages[k])
+            other = select->subpages[k];
+    ASSERT_NE(other, nullptr);
+    constexpr int32_t OTHER_DATA_POINTS_TAB = 1;
+    const std::vector<ROW> rows = Rows_with_choices(Read(Page_handle(other), OTHER_DATA_POINTS_TAB, SELECTION{}));
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string name = rows[0].Get("name");
+    EXPECT_EQ(name.find("Door"), std::string::npos) << name;
+    EXPECT_NE(name.find("Suction"), std::string::npos) << name;
 }
