@@ -112,7 +112,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Audit Trail]", "Audit Trail", 0, EMPTY_TAB},
     {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "Relays", 0, EMPTY_TAB},
     {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "System", 0, EMPTY_TAB},
-    {"[Controllers]", "Controllers", 0, EMPTY_TAB},
     {"[Controllers|QZ-CM|Calculations|Other]", "Calculations", 0, EMPTY_TAB},
     {"[Controllers|QZ-CM|Calculations|Other]", "QZ-CM", 0, EMPTY_TAB},
     {"[Energy|Other Datapoints]", "Energy", 0, EMPTY_TAB},
@@ -122,7 +121,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Copy", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Import", 0, EMPTY_TAB},
     {"[Node Overview|Points|Scan Status|Config Status|Duplicates|Upload|Download]", "Duplicates", 0, EMPTY_TAB},
-    {"[QZ-CM Board]", "QZ-CM Board", 0, EMPTY_TAB},
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "On/Off Inputs", 0, EMPTY_TAB},
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Relays", 0, EMPTY_TAB},
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Sensors", 0, EMPTY_TAB},
@@ -167,7 +165,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"on/off input", "Service", 0, EMPTY_TAB},
     {"rail", "Service", 0, EMPTY_TAB},
     {"relay output", "Service", 0, EMPTY_TAB},
-    {"schedules", "Controllers", 0, EMPTY_TAB},
     {"sensor", "Service", 0, EMPTY_TAB},
     {"suction group", "Optimization", 0, EMPTY_TAB},
     {"suction group", "Service", 0, EMPTY_TAB},
@@ -186,6 +183,12 @@ constexpr EMPTY_OK RIGHTLY_EMPTY[] = {
     {"rail", "Status", "without rail heat relays the screen has no rows, its sensor rows included"},
     {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Other Nodes",
      "the scan status screen of other nodes lists none on any plant: it shows its placeholder"},
+    {"[Controllers]", "Controllers",
+     "a schedule's controllers: no link opens this page with a schedule (the schedules page's own "
+     "Controllers tab, opened from the schedule list, shows them)"},
+    {"[QZ-CM Board]", "QZ-CM Board",
+     "one QZ-CM module and its sub-modules: no link or object kind selects a module for this page, and the "
+     "plant has no QZ-CM module"},
 };
 
 // The weather report keeps one blank line between today's weather and the forecast.
@@ -198,6 +201,8 @@ constexpr int32_t FIRST_CASE = 1;
 // Objects added to the seeded plant: a third lighting zone and points of every kind.
 constexpr int32_t ZONES = 3;
 constexpr int32_t POINTS_PER_KIND = 2;
+// The links to one page that the walk follows.
+constexpr size_t LINKS_PER_PAGE = 4;
 // Logged points: the sample rate index they are logged at, their creation stamps and the first
 // allocated other data point.
 constexpr int32_t LOG_RATE = 1;
@@ -310,8 +315,11 @@ struct SELECTION {
     int32_t b = 0;
     int32_t isconfigure = 0;
     int32_t c = 0;   // a circuit's case
+    std::string parent;   // the selection a link row hands the page it opens, as the client sends it
     std::string Text() const
     {
+        if (!parent.empty())
+            return parent;
         if (combo == 0)
             return "";
         return " nodetype=\"255\" combo=\"" + std::to_string(combo) + "\" arg1=\"" + std::to_string(a) +
@@ -320,6 +328,8 @@ struct SELECTION {
     }
     std::string Name() const
     {
+        if (!parent.empty())
+            return "linked:" + parent;
         if (combo == 0)
             return "no object";
         return "object " + std::to_string(combo) + ":" + std::to_string(a) + (b ? "/" + std::to_string(b) : "");
@@ -647,12 +657,16 @@ protected:
     {
         const bool plain = check != ALL_OBJECT;
         const std::vector<ROW> rows = Rows_with_choices(body);
+        Collect_links(rows);
         const std::string placeholder = Phrase_text(FPH_No_data__or_not_authorized_);
         if (rows.empty() || (rows.size() == 1 && Trim(rows[0].Get("name")) == placeholder)) {
             bool ok = false;
             for (const EMPTY_OK& e : RIGHTLY_EMPTY)
                 ok |= page_names[handle] == e.page && tab_name == e.tab;
-            if (!ok && check != NAMES_ONLY)
+            // A page that link rows open is judged by what it shows for them (below).
+            if (!ok && check == ALL_PLAIN)
+                plain_empty.push_back({handle, tab_name});
+            else if (!ok && check != NAMES_ONLY)
                 Fault(EMPTY_TAB, handle, tab_name, s, 0, 0, "");
             return;
         }
@@ -720,7 +734,68 @@ protected:
         }
     }
 
+    // The link rows of the replies: each opens a page with the selection the client sends for it
+    // (the row's parameter, indexes, group and position as its parent, its list position apart from
+    // the object kind of the selection).  A page is
+    // walked for the first LINKS_PER_PAGE different links to it.
+    void Collect_links(const std::vector<ROW>& rows)
+    {
+        for (const ROW& r : rows) {
+            const std::string address = r.Get("listtabaddr");
+            if (address.empty() || address == "0")
+                continue;
+            const uint32_t target = static_cast<uint32_t>(std::stoul(address));
+            const std::string parent = " useparent=\"1\" parentpnum=\"" + r.Get("pnum") + "\" parentbnum=\"" +
+                                       r.Get("bnum") + "\" parentgroup=\"" + r.Get("group") +
+                                       "\" parentlistindex=\"" + r.Get("listindex") + "\" calptindex=\"" +
+                                       r.Get("calptindex") + "\" listcombo=\"" + r.Get("combo") + "\"";
+            std::set<std::string>& known_links = links[target];
+            if (known_links.size() < LINKS_PER_PAGE)
+                known_links.insert(parent);
+        }
+    }
+    // The tabs of a page a link opens, and of its sub-pages, read with the link's selection.
+    void Walk_links()
+    {
+        for (const auto& [target, parents] : links) {
+            const PAGE_DEF* page = Page_of_handle(target);
+            if (!page)
+                continue;
+            for (const std::string& parent : parents) {
+                SELECTION s;
+                s.parent = parent;
+                Walk_linked_page(page, s);
+            }
+        }
+        for (const auto& [handle, tab_name] : plain_empty)
+            if (!links.count(handle))
+                Fault(EMPTY_TAB, handle, tab_name, SELECTION{}, 0, 0, "");
+    }
+    void Walk_linked_page(const PAGE_DEF* page, const SELECTION& s)
+    {
+        const uint32_t handle = Page_handle(page);
+        for (int32_t slot = 0; slot < static_cast<int32_t>(page->tab_count) && slot < PAGE_TAB_SLOTS; ++slot) {
+            const TAB_DEF* tab = page->tabs[slot];
+            if (!tab) {
+                if (const PAGE_DEF* sub = page->subpages[slot]; sub && sub != page) {
+                    links.try_emplace(Page_handle(sub));
+                    Walk_linked_page(sub, s);
+                }
+                continue;
+            }
+            const std::string body = Read(handle, slot, s);
+            if (Error_of(body) != 0)
+                continue;
+            EXPECT_EQ(Page_of_handle(Shown_page(body)), page) << page_names[handle] << " opened " << s.Name();
+            ++linked_reads;
+            Check_rows(handle, tab, Phrase_text(page->tab_labels[slot]), s, body, ALL_OBJECT);
+        }
+    }
+
     std::vector<std::string> page_names;
+    std::map<uint32_t, std::set<std::string>> links;
+    std::vector<std::pair<uint32_t, std::string>> plain_empty;   // tabs without rows read without an object
+    int32_t linked_reads = 0;
     std::array<int32_t, FAULT_KINDS> counts{};
     std::array<int32_t, FAULT_KINDS> known{};
     std::vector<std::string> faults;
@@ -781,6 +856,7 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
             }
         }
     }
+    Walk_links();
     std::string counted;
     int32_t total = 0;
     for (int32_t k = 0; k < FAULT_KINDS; ++k) {
@@ -789,9 +865,10 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
         total += counts[k];
     }
     std::printf("Walked %d tabs of %d pages: %d requests, %d object reads (%d shown on another page, %d refused), "
-                "%d setting rows, %d reads of objects beyond their count.\nFaults by kind:\n%s",
-                tabs, c.page_count, requests, object_reads, other_page_reads, refused_reads, setting_rows, beyond_reads,
-                counted.c_str());
+                "%d reads through links to %zu pages, %d setting rows, %d reads of objects beyond their count.\n"
+                "Faults by kind:\n%s",
+                tabs, c.page_count, requests, object_reads, other_page_reads, refused_reads, linked_reads, links.size(),
+                setting_rows, beyond_reads, counted.c_str());
     std::string list;
     for (const std::string& f : faults)
         list += f + "\n";

@@ -35,7 +35,9 @@ export function selectionOf(p) {
     attrs.parentgroup = p.pg || "0";
     attrs.parentlistindex = p.pl || "0";
     if (p.cal) attrs.calptindex = p.cal;
-    if (p.lc) attrs.combo = p.lc;
+    // A link row's "combo" is its place in its list (a schedule's number...), not an object kind:
+    // it goes back as the list's, so that it never selects an object of that kind.
+    if (p.lc) attrs.listcombo = p.lc;
   }
   if (p.g) attrs.group = p.g;
   return attrs;
