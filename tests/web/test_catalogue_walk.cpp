@@ -8,14 +8,19 @@
 #include "tests/web/device_world.h"
 
 #include "tests/Mmi/content_seed.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
 
+#include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
+#include "alarm/alarmchan.h"
+#include "db/chg_uconn.h"
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbinventory.h"
 #include "db/dbpoint.h"
 #include "db/dblayout.h"
+#include "db/calvocab.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
@@ -23,13 +28,17 @@
 #include "flash/histcfg.h"
 #include "http/xmltext.h"
 #include "mmi_gen/mmi_ids.h"
+#include "system/devlib.h"
 #include "web/engine/page.h"
+#include "web/points/calc_rows.h"
+#include "web/engine/page_requests.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <set>
@@ -100,6 +109,22 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3705, REPEATED_LABEL},  // hvdm_num_of_scheds
     {"suction group", "Settings", 1234, REPEATED_LABEL},  // rfcp_proof_type
     {"suction group set-up", "Compressor", 1234, REPEATED_LABEL},  // rfcp_proof_type
+    // The pages of a calculated point, read with the plant's point: the tokens of its formula
+    // lines offer choices without texts and repeat their labels ("Datapoint", "Operator") line
+    // after line; the editor's style and order rows have no label:
+    {"[Logic]", "Logic", 5401, NO_LIST_TEXT},  // cal_formula_line
+    {"[Logic]", "Logic", 5401, REPEATED_LABEL},  // cal_formula_line
+    {"[Result]", "Result", 5401, NO_LIST_TEXT},  // cal_formula_line
+    {"[Result]", "Result", 5401, REPEATED_LABEL},  // cal_formula_line
+    {"[Settings]", "Settings", 5401, NO_LIST_TEXT},  // cal_formula_line
+    {"[Settings]", "Settings", 5401, REPEATED_LABEL},  // cal_formula_line
+    {"calibration", "Calculation", 5401, NO_LIST_TEXT},  // cal_formula_line
+    {"calibration", "Calculation", 5401, REPEATED_LABEL},  // cal_formula_line
+    {"calibration", "Calculation", 5402, NO_LIST_TEXT},  // cal_formula_units
+    {"calibration", "Calculation", 5403, NO_LABEL},  // cal_formula_style
+    {"calibration", "Calculation", 5403, PLAIN_NO_NAME},  // cal_formula_style
+    {"calibration", "Calculation", 5411, NO_LABEL},  // cal_depend_order
+    {"calibration", "Calculation", 5411, PLAIN_NO_NAME},  // cal_depend_order
     // Tabs without rows on this plant, to be reviewed against the LCD screens they mirror:
     {"HVAC unit set-up", "Alarms", 0, EMPTY_TAB},
     {"HVAC unit set-up", "Copy", 0, EMPTY_TAB},
@@ -109,14 +134,11 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"I/O addresses", "Sensors", 0, EMPTY_TAB},
     {"I/O addresses", "Variable Outputs", 0, EMPTY_TAB},
     {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Controllers", 0, EMPTY_TAB},
-    {"[Audit Trail]", "Audit Trail", 0, EMPTY_TAB},
     {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "Relays", 0, EMPTY_TAB},
     {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "System", 0, EMPTY_TAB},
-    {"[Controllers|QZ-CM|Calculations|Other]", "Calculations", 0, EMPTY_TAB},
     {"[Controllers|QZ-CM|Calculations|Other]", "QZ-CM", 0, EMPTY_TAB},
     {"[Energy|Other Datapoints]", "Energy", 0, EMPTY_TAB},
     {"[Lighting|Addresses|Alarms]", "Alarms", 0, EMPTY_TAB},
-    {"[Logic]", "Logic", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Alarms", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Copy", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Import", 0, EMPTY_TAB},
@@ -125,24 +147,10 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Relays", 0, EMPTY_TAB},
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Sensors", 0, EMPTY_TAB},
     {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Variable Outputs", 0, EMPTY_TAB},
-    {"[Result]", "Result", 0, EMPTY_TAB},
-    {"[Schedule]", "Schedule", 0, EMPTY_TAB},
-    {"[Settings]", "Settings", 0, EMPTY_TAB},
-    {"air condenser", "Service", 0, EMPTY_TAB},
     {"air condenser set-up", "Alarms", 0, EMPTY_TAB},
-    {"alarm status", "Info", 0, EMPTY_TAB},
-    {"alarm status", "Status", 0, EMPTY_TAB},
-    {"alarms", "Acknowledged", 0, EMPTY_TAB},
-    {"alarms", "Cleared", 0, EMPTY_TAB},
-    {"alarms", "Info", 0, EMPTY_TAB},
-    {"alarms", "Status", 0, EMPTY_TAB},
-    {"calibration", "Calculation", 0, EMPTY_TAB},
     {"circuit set-up", "Alarms", 0, EMPTY_TAB},
     {"circuit set-up", "Copy", 0, EMPTY_TAB},
     {"evaporative condenser set-up", "Alarms", 0, EMPTY_TAB},
-    {"file management", "Device Files", 0, EMPTY_TAB},
-    {"file management", "Device Management", 0, EMPTY_TAB},
-    {"file management", "Internet Files", 0, EMPTY_TAB},
     {"generic HVAC", "Settings", 0, EMPTY_TAB},
     {"generic HVAC", "Status", 0, EMPTY_TAB},
     {"generic HVAC set-up", "Alarms", 0, EMPTY_TAB},
@@ -162,14 +170,7 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"history other", "Energy", 0, EMPTY_TAB},
     {"history select", "Controllers", 0, EMPTY_TAB},
     {"leak detector set-up", "Alarms", 0, EMPTY_TAB},
-    {"on/off input", "Service", 0, EMPTY_TAB},
-    {"rail", "Service", 0, EMPTY_TAB},
-    {"relay output", "Service", 0, EMPTY_TAB},
-    {"sensor", "Service", 0, EMPTY_TAB},
-    {"suction group", "Optimization", 0, EMPTY_TAB},
-    {"suction group", "Service", 0, EMPTY_TAB},
     {"suction group set-up", "Alarms", 0, EMPTY_TAB},
-    {"variable output", "Service", 0, EMPTY_TAB},
 };
 
 // Tabs that rightly show no row on this plant, as the LCD screen they mirror shows none: page,
@@ -189,6 +190,7 @@ constexpr EMPTY_OK RIGHTLY_EMPTY[] = {
     {"[QZ-CM Board]", "QZ-CM Board",
      "one QZ-CM module and its sub-modules: no link or object kind selects a module for this page, and the "
      "plant has no QZ-CM module"},
+    {"file management", "Internet Files", "the controller keeps no user web files: its web-file listing holds no names"},
 };
 
 // The weather report keeps one blank line between today's weather and the forecast.
@@ -208,6 +210,9 @@ constexpr size_t LINKS_PER_PAGE = 4;
 constexpr int32_t LOG_RATE = 1;
 constexpr int32_t LOGGED_SINCE = 1000;
 constexpr int32_t FIRST_ODP = 1;
+// A calculated point, and the object kind that selects one for its pages.
+constexpr int32_t CALC_POINT = 1;
+constexpr int32_t COMBO_CALC_POINT = 14;
 
 // One row of a reply: its attributes and the texts of its choices (value -> text).
 struct ROW {
@@ -379,8 +384,76 @@ protected:
         Db_putval(1, wthr_time);
         for (int32_t k = 1; k <= WEATHER_ENTRIES; ++k)
             Db_puts(("Clear " + std::to_string(60 + k) + "F").c_str(), wthr_text, k);
+        Logged_use();
+        Rail_and_floating_suction();
+        Controller_files();
+        Calculated_point();
         Point_inventory();
         Logged_points();
+    }
+
+    // A calculated point whose formula holds a line of each kind its pages show: a schedule, a
+    // datapoint logic line, an input, and after the separator a condition.
+    static void Calculated_point()
+    {
+        constexpr uint8_t OP_SCHEDULE = 'r', OP_LOGIC = 131, OP_INPUT_MIN = '|', OP_SEPARATOR = 140,
+                          OP_CONDITION = 144;
+        constexpr int32_t UNITS_DEGF = 7;
+        Db_putval(UNITS_DEGF, cal_formula_units, CALC_POINT);
+        Db_puts("Case average", cal_formula_desc, CALC_POINT);
+        const uint8_t ops[] = {OP_SCHEDULE, OP_LOGIC, OP_INPUT_MIN, OP_SEPARATOR, OP_CONDITION};
+        for (size_t l = 0; l < std::size(ops); ++l) {
+            CAL_TOKEN t{};
+            t.op = ops[l];
+            std::memcpy(pv::cal_formula_line(CALC_POINT - 1, static_cast<int32_t>(l)), &t, sizeof t);
+        }
+    }
+
+    // What use leaves in the logs: beside the seed's active alarms one acknowledged and one
+    // acknowledged and cleared, a configured alarm slot, a line of the alarm information log and
+    // an entry of the audit trail.
+    static void Logged_use()
+    {
+        constexpr int32_t ACKED = 3, CLEARED = 4, ENTRIES = 5;
+        constexpr int32_t ACK_LEVEL_7_ACCOUNT_1 = 0x0701;
+        constexpr int32_t TRIPPED = 1700000600;
+        Db_putval(ENTRIES, alog_count);
+        Db_putval(ENTRIES, alog_cursor);
+        for (const int32_t e : {ACKED, CLEARED}) {
+            Db_putval(1, alog_lookup, e + 1);
+            Db_putval(e == ACKED ? 1 : 0, alog_status, e + 1);
+            Db_putval(TRIPPED + e * 60, alog_secs_tripped, e + 1);
+            Db_putval(ACK_LEVEL_7_ACCOUNT_1, alog_acknowledge, e + 1);
+            Db_putval(TRIPPED + e * 60 + 30, alog_secs_acked, e + 1);
+        }
+        Db_putval(TRIPPED + CLEARED * 60 + 40, alog_secs_cleared, CLEARED + 1);
+        Db_putval(TRIPPED + CLEARED * 60 + 50, alog_secs_man_cleared, CLEARED + 1);
+        constexpr int32_t SENSOR_HIGH = 73, LEVEL_ABOVE = 2, SLOT = 20;
+        Alarm_test_slot({.slot = SLOT, .def = SENSOR_HIGH, .i1 = 1, .i2 = 1, .i3 = 0, .level = LEVEL_ABOVE,
+                         .setpoint = 200});
+        const char info[] = "Dial-out to the service center answered";
+        Alarm_info_text_add(info, static_cast<int32_t>(sizeof info - 1));
+        // The trail shows the entries after the one it stands on: two entries show one.
+        Audit_text_entry("Store opened", "Doors unlocked", "", "", "");
+        Audit_text_entry("Settings reviewed", "Case temperatures checked", "", "", "");
+    }
+
+    // A rail heat relay, and every suction group on floating suction (its optimisation view).
+    static void Rail_and_floating_suction()
+    {
+        Db_putval(1, rail_relay_count);
+        ASSERT_NE(Plant_point(rail_heat_relay, 1), 0);
+        for (const int32_t g : Groups())
+            Db_putval(1, rfsg_float_on_type, g);
+    }
+
+    // The controller's files: its own connection as its link gives it at start (the device files
+    // of the device world are listed on it), and the device list it reads from its device folder.
+    static void Controller_files()
+    {
+        this_uconn = 1;
+        ASSERT_TRUE(Install_device_list_entry("QZCC2", "010x", "Case controller", "qzcc2.edf", 1, 1, ""));
+        ASSERT_TRUE(Install_device_list_entry("QZP2", "010x", "Pack controller", "qzp2.edf", 2, 0, ""));
     }
 
     // History logs one point of every kind and the first other data point: the history selection
@@ -479,6 +552,8 @@ protected:
                     pair_combo = combo;
                 }
         const TAB_DEF* tab = page->tabs[slot];
+        if (!tab->items && tab->count >= DYN_CALC_FORMULA_EDITOR && tab->count <= DYN_CALC_INPUT_LINES)
+            return COMBO_CALC_POINT;
         if (tab->combo)
             return tab->combo;
         if (const int32_t combo = Tab_combo(page->tab_types[slot]))
@@ -615,6 +690,10 @@ protected:
                 one(p);
             beyond->a = POINTS_PER_KIND + 1;
             break;
+        case COMBO_CALC_POINT:   // its slots are not counted: none lies beyond
+            one(CALC_POINT);
+            beyond->combo = 0;
+            break;
         default:
             beyond->combo = 0;
             break;
@@ -625,8 +704,11 @@ protected:
     std::string Read(uint32_t handle, int32_t slot, const SELECTION& s)
     {
         ++requests;
+        const PAGE_DEF* page = Page_of_handle(handle);
+        const int32_t type = Xml_kr_cfgtype_out(page->tab_types[slot]);
         return Send("<cmd action=\"read_list\" compress=\"0\" tableaddress=\"" + std::to_string(handle) +
-                    "\" index=\"" + std::to_string(slot) + "\"" + s.Text() + "/>");
+                    "\" index=\"" + std::to_string(slot) + "\" configuretype=\"" + std::to_string(type) + "\"" +
+                    s.Text() + "/>");
     }
 
     void Fault(FAULT_KIND kind, uint32_t handle, const std::string& tab, const SELECTION& s, int32_t row,

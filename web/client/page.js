@@ -60,8 +60,18 @@ export function stripOf(root) {
     index: t.getAttribute("index"),
     label: t.getAttribute("label") || "",
     empty: t.getAttribute("emptytab") === "1",
+    configuretype: t.getAttribute("configuretype"),
   })) : [];
   return { address: address ? address.textContent.trim() : "", tabs };
+}
+
+// The request of a tab's rows: the tab's configure type goes back with it, as the tab's rows (the
+// points of a rack, of the miscellaneous group...) are chosen by it.
+export function tabRequest(selection, strip, index) {
+  const request = Object.assign({}, selection, { tableaddress: strip.address, index: String(index) });
+  const t = strip.tabs.find((x) => Number(x.index) === Number(index));
+  if (t && t.configuretype !== null) request.configuretype = t.configuretype;
+  return request;
 }
 
 function firstTab(strip) {
@@ -162,7 +172,7 @@ async function renderPage(container, p, ctx) {
     strips.append(bar);
     if (index < 0) break;
     path[level] = index;
-    request = Object.assign({}, selection, { tableaddress: strip.address, index: String(index) });
+    request = tabRequest(selection, strip, index);
     root = await ask("read_list", request, { signal: ctx.signal });
     if (!ctx.alive()) return;
     if (root.getAttribute("forceindexreset") === "1") path[level] = 0;
