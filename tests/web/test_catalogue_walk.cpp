@@ -203,6 +203,8 @@ constexpr int32_t FIRST_CASE = 1;
 // Objects added to the seeded plant: a third lighting zone and points of every kind.
 constexpr int32_t ZONES = 3;
 constexpr int32_t POINTS_PER_KIND = 2;
+// The configure type of a tab that takes the type of the page holding it.
+constexpr int32_t CFGTYPE_HELD = 20;
 // The links to one page that the walk follows.
 constexpr size_t LINKS_PER_PAGE = 4;
 // Logged points: the sample rate index they are logged at, their creation stamps and the first
@@ -321,12 +323,13 @@ struct SELECTION {
     int32_t isconfigure = 0;
     int32_t c = 0;   // a circuit's case
     std::string parent;   // the selection a link row hands the page it opens, as the client sends it
+    int32_t held = 0;     // the configure type a tab of the held type stands for (0: none sent)
     std::string Text() const
     {
         if (!parent.empty())
             return parent;
         if (combo == 0)
-            return "";
+            return held ? " old_cfgtype=\"" + std::to_string(held) + "\"" : "";
         return " nodetype=\"255\" combo=\"" + std::to_string(combo) + "\" arg1=\"" + std::to_string(a) +
                "\" arg2=\"" + std::to_string(b) + "\"" + (c ? " arg3=\"" + std::to_string(c) + "\"" : "") +
                " isconfigure=\"" + std::to_string(isconfigure) + "\"";
@@ -336,7 +339,7 @@ struct SELECTION {
         if (!parent.empty())
             return "linked:" + parent;
         if (combo == 0)
-            return "no object";
+            return held ? "no object, type " + std::to_string(held) : "no object";
         return "object " + std::to_string(combo) + ":" + std::to_string(a) + (b ? "/" + std::to_string(b) : "");
     }
 };
@@ -701,6 +704,41 @@ protected:
         return out;
     }
 
+    // The configure type a page's slot stands for, for the tabs below it: its own, else that of
+    // the first tab of its page that has one (the set-up page's object), as the client holds it.
+    static int32_t Held_type(const PAGE_DEF* page, int32_t slot)
+    {
+        const auto own = [](int32_t type) { return type != 0 && type != CFGTYPE_HELD; };
+        if (own(page->tab_types[slot]))
+            return page->tab_types[slot];
+        for (uint32_t k = 0; k < page->tab_count && k < PAGE_TAB_SLOTS; ++k)
+            if (own(page->tab_types[k]))
+                return page->tab_types[k];
+        return 0;
+    }
+    // The selections without an object a tab is read with: none, or for a tab of the held type one
+    // per configure type of the pages that hold its page.
+    std::vector<SELECTION> Plain_selections(const PAGE_DEF* page, int32_t slot) const
+    {
+        if (page->tab_types[slot] != CFGTYPE_HELD)
+            return {SELECTION{}};
+        std::set<int32_t> types;
+        const WEB_CATALOGUE& c = *web_catalogue;
+        for (int32_t p = 0; p < c.page_count; ++p)
+            for (int32_t k = 0; k < static_cast<int32_t>(c.pages[p]->tab_count) && k < PAGE_TAB_SLOTS; ++k)
+                if (c.pages[p]->subpages[k] == page && !c.pages[p]->tabs[k])
+                    types.insert(Held_type(c.pages[p], k));
+        if (types.empty())
+            return {SELECTION{}};
+        std::vector<SELECTION> out;
+        for (const int32_t t : types) {
+            SELECTION s;
+            s.held = t;
+            out.push_back(s);
+        }
+        return out;
+    }
+
     std::string Read(uint32_t handle, int32_t slot, const SELECTION& s)
     {
         ++requests;
@@ -902,13 +940,15 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
                 continue;   // a sub-page: walked as its own page
             ++tabs;
             const std::string tab_name = Phrase_text(page->tab_labels[slot]);
-            // Without an object, as a tool reading every tab asks.
-            const SELECTION none{};
-            const std::string plain = Read(handle, slot, none);
+            // Without an object, as a tool reading every tab asks; a tab of the held type as the
+            // client reads it under each page that holds it.
             int32_t isconfigure = 0;
             const int32_t combo = Combo_of(page, slot, &isconfigure);
-            if (Error_of(plain) == 0)
-                Check_rows(handle, tab, tab_name, none, plain, combo == 0 ? ALL_PLAIN : NAMES_ONLY);
+            for (const SELECTION& none : Plain_selections(page, slot)) {
+                const std::string plain = Read(handle, slot, none);
+                if (Error_of(plain) == 0)
+                    Check_rows(handle, tab, tab_name, none, plain, combo == 0 ? ALL_PLAIN : NAMES_ONLY);
+            }
             if (combo == 0)
                 continue;
             SELECTION beyond;

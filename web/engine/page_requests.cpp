@@ -248,12 +248,16 @@ bool Object_missing(int32_t combo, int32_t stype, int32_t nodetype, int32_t a, i
 }
 
 // The object kind (as a combo) of the settings a page's tab edits: its own combo, else the one
-// its configure type selects; 0 for a tab of no single object.
+// its configure type selects; 0 for a tab of no single object.  The tabs of the I/O address page
+// list the points of the object of the set-up page that holds them: the kind of the configure type
+// the request names for them.
 int32_t Tab_object_combo(const PAGE_DEF* page, int32_t index)
 {
     if (!page || index < 0 || index >= static_cast<int32_t>(page->tab_count) || index >= PAGE_TAB_SLOTS)
         return 0;
     const TAB_DEF* tab = page->tabs[index];
+    if (tab && web_catalogue && page == web_catalogue->io_address_page && page->tab_types[index] == CFGTYPE_REQUEST)
+        return Xml_kr_tab_combo(web_page_dim[DK_KRCFG], nullptr);
     if (!tab || !tab->items)
         return 0;
     return tab->combo != 0 ? tab->combo : Xml_kr_tab_combo(page->tab_types[index], nullptr);
