@@ -134,8 +134,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"I/O addresses", "Sensors", 0, EMPTY_TAB},
     {"I/O addresses", "Variable Outputs", 0, EMPTY_TAB},
     {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Controllers", 0, EMPTY_TAB},
-    {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "Relays", 0, EMPTY_TAB},
-    {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "System", 0, EMPTY_TAB},
     {"[Controllers|QZ-CM|Calculations|Other]", "QZ-CM", 0, EMPTY_TAB},
     {"[Energy|Other Datapoints]", "Energy", 0, EMPTY_TAB},
     {"[Lighting|Addresses|Alarms]", "Alarms", 0, EMPTY_TAB},
@@ -387,6 +385,7 @@ protected:
         Rail_and_floating_suction();
         Controller_files();
         Calculated_point();
+        Alarm_relay();
         Point_inventory();
         Logged_points();
     }
@@ -453,6 +452,14 @@ protected:
         this_uconn = 1;
         ASSERT_TRUE(Install_device_list_entry("QZCC2", "010x", "Case controller", "qzcc2.edf", 1, 1, ""));
         ASSERT_TRUE(Install_device_list_entry("QZP2", "010x", "Pack controller", "qzp2.edf", 2, 0, ""));
+    }
+
+    // The first alarm relay of the alarm outputs, named (the alarm configuration lists its point).
+    static void Alarm_relay()
+    {
+        const int32_t relay = Plant_point(glob_alarm_relay, 1);
+        ASSERT_NE(relay, 0);
+        Db_puts("Alarm horn", digi_name, DB_IDX_POINT, relay);
     }
 
     // History logs one point of every kind and the first other data point: the history selection
