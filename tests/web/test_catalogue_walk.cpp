@@ -133,14 +133,11 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"I/O addresses", "Relays", 0, EMPTY_TAB},
     {"I/O addresses", "Sensors", 0, EMPTY_TAB},
     {"I/O addresses", "Variable Outputs", 0, EMPTY_TAB},
-    {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Controllers", 0, EMPTY_TAB},
-    {"[Controllers|QZ-CM|Calculations|Other]", "QZ-CM", 0, EMPTY_TAB},
     {"[Energy|Other Datapoints]", "Energy", 0, EMPTY_TAB},
     {"[Lighting|Addresses|Alarms]", "Alarms", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Alarms", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Copy", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Import", 0, EMPTY_TAB},
-    {"[Node Overview|Points|Scan Status|Config Status|Duplicates|Upload|Download]", "Duplicates", 0, EMPTY_TAB},
     {"air condenser set-up", "Alarms", 0, EMPTY_TAB},
     {"circuit set-up", "Alarms", 0, EMPTY_TAB},
     {"circuit set-up", "Copy", 0, EMPTY_TAB},
@@ -181,6 +178,9 @@ constexpr EMPTY_OK RIGHTLY_EMPTY[] = {
     {"[Controllers]", "Controllers",
      "a schedule's controllers: no link opens this page with a schedule (the schedules page's own "
      "Controllers tab, opened from the schedule list, shows them)"},
+    {"[Controllers|QZ-CM|Calculations|Other]", "QZ-CM",
+     "the communication alarms of QZ-CM sub-modules: the plant's points sit on boards and nodes, none on a "
+     "QZ-CM module"},
     {"[QZ-CM Board]", "QZ-CM Board",
      "one QZ-CM module and its sub-modules: no link or object kind selects a module for this page, and the "
      "plant has no QZ-CM module"},
@@ -197,6 +197,8 @@ constexpr int32_t FIRST_CASE = 1;
 // Objects added to the seeded plant: a third lighting zone and points of every kind.
 constexpr int32_t ZONES = 3;
 constexpr int32_t POINTS_PER_KIND = 2;
+// The subnets of the node database: I/O modules and generic devices.
+constexpr uint8_t SUBNET_MODULES = 16, SUBNET_DEVICES = 18;
 // The configure type of a tab that takes the type of the page holding it.
 constexpr int32_t CFGTYPE_HELD = 20;
 // The links to one page that the walk follows.
@@ -386,6 +388,7 @@ protected:
         Controller_files();
         Calculated_point();
         Alarm_relay();
+        Network_found();
         Point_inventory();
         Logged_points();
     }
@@ -452,6 +455,27 @@ protected:
         this_uconn = 1;
         ASSERT_TRUE(Install_device_list_entry("QZCC2", "010x", "Case controller", "qzcc2.edf", 1, 1, ""));
         ASSERT_TRUE(Install_device_list_entry("QZP2", "010x", "Pack controller", "qzp2.edf", 2, 0, ""));
+    }
+
+    // What the last scan of the network found: two generic devices on the device subnet, and two
+    // I/O modules answering at one address (the network's duplicates).
+    static void Network_found()
+    {
+        const struct {
+            uint8_t subnet, address;
+            const char* model;
+            const char* version;
+        } found[] = {{SUBNET_DEVICES, 7, "QZCC2", "0102"},
+                     {SUBNET_DEVICES, 3, "QZP2", "0100"},
+                     {SUBNET_MODULES, 5, "", ""},
+                     {SUBNET_MODULES, 5, "", ""}};
+        pv::ndb_no_nodes() = static_cast<uint8_t>(std::size(found));
+        for (size_t i = 0; i < std::size(found); ++i) {
+            pv::set::ndb_subnet(static_cast<int32_t>(i), found[i].subnet);
+            pv::set::ndb_addr(static_cast<int32_t>(i), found[i].address);
+            Db_puts(found[i].model, ndb_generic_model_id, static_cast<int32_t>(i) + 1);
+            Db_puts(found[i].version, ndb_generic_model_version, static_cast<int32_t>(i) + 1);
+        }
     }
 
     // The first alarm relay of the alarm outputs, named (the alarm configuration lists its point).
