@@ -128,11 +128,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     // Tabs without rows on this plant, to be reviewed against the LCD screens they mirror:
     {"HVAC unit set-up", "Alarms", 0, EMPTY_TAB},
     {"HVAC unit set-up", "Copy", 0, EMPTY_TAB},
-    {"I/O addresses", "Controllers", 0, EMPTY_TAB},
-    {"I/O addresses", "On/Off Inputs", 0, EMPTY_TAB},
-    {"I/O addresses", "Relays", 0, EMPTY_TAB},
-    {"I/O addresses", "Sensors", 0, EMPTY_TAB},
-    {"I/O addresses", "Variable Outputs", 0, EMPTY_TAB},
     {"[Energy|Other Datapoints]", "Energy", 0, EMPTY_TAB},
     {"[Lighting|Addresses|Alarms]", "Alarms", 0, EMPTY_TAB},
     {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Alarms", 0, EMPTY_TAB},
@@ -185,6 +180,30 @@ constexpr EMPTY_OK RIGHTLY_EMPTY[] = {
      "one QZ-CM module and its sub-modules: no link or object kind selects a module for this page, and the "
      "plant has no QZ-CM module"},
     {"file management", "Internet Files", "the controller keeps no user web files: its web-file listing holds no names"},
+};
+
+// Tabs of the held type that rightly show no row under one configure type of the set-up pages
+// that hold them (the object that set-up page edits has no such points): page, tab, type and why.
+struct EMPTY_UNDER {
+    const char* page;
+    const char* tab;
+    int32_t held;
+    const char* why;
+};
+constexpr int32_t HELD_HVAC = 5, HELD_ZONE = 7, HELD_RACK = 8, HELD_METER = 9, HELD_LEAK = 12;
+constexpr EMPTY_UNDER RIGHTLY_EMPTY_UNDER[] = {
+    {"I/O addresses", "Controllers", HELD_HVAC, "the first HVAC unit is run by the controller, by no node"},
+    {"I/O addresses", "Controllers", HELD_ZONE, "the first zone is switched by board relays: it has no lighting panel"},
+    {"I/O addresses", "Controllers", HELD_RACK,
+     "the racks' generic nodes are tagged by their suction group and circuit, none by the rack"},
+    {"I/O addresses", "Controllers", HELD_LEAK, "the leak detectors read board sensors: no node runs them"},
+    {"I/O addresses", "Sensors", HELD_ZONE, "the first zone has no sensor of its own"},
+    {"I/O addresses", "Relays", HELD_METER, "an energy meter has no relay: its points are its inputs and its node"},
+    {"I/O addresses", "On/Off Inputs", HELD_METER, "an energy meter counts on sensor inputs: it has no on/off input"},
+    {"I/O addresses", "Variable Outputs", HELD_METER, "an energy meter drives no output"},
+    {"I/O addresses", "Relays", HELD_LEAK, "a leak detector's points are its sensors"},
+    {"I/O addresses", "On/Off Inputs", HELD_LEAK, "a leak detector's points are its sensors"},
+    {"I/O addresses", "Variable Outputs", HELD_LEAK, "a leak detector's points are its sensors"},
 };
 
 // The weather report keeps one blank line between today's weather and the forecast.
@@ -389,6 +408,7 @@ protected:
         Calculated_point();
         Alarm_relay();
         Network_found();
+        Object_points();
         Point_inventory();
         Logged_points();
     }
@@ -455,6 +475,21 @@ protected:
         this_uconn = 1;
         ASSERT_TRUE(Install_device_list_entry("QZCC2", "010x", "Case controller", "qzcc2.edf", 1, 1, ""));
         ASSERT_TRUE(Install_device_list_entry("QZP2", "010x", "Pack controller", "qzp2.edf", 2, 0, ""));
+    }
+
+    // Points of the first object of each kind a set-up page edits, which the I/O address page
+    // under it lists: the first zone's relay, shutdown input and dimmer, the
+    // first meter's pulse input and node, the first rack's inverter and the first unit's bypass
+    // damper.
+    static void Object_points()
+    {
+        ASSERT_NE(Plant_point(lite_zone_relays, 1, 1), 0);
+        for (const uint16_t zone_point : {lite_shutdown_input, lite_dimmer})
+            ASSERT_NE(Plant_point(zone_point, 1), 0) << zone_point;
+        ASSERT_NE(Plant_point(emon_pulse_input, 1), 0);
+        ASSERT_NE(Plant_point(emon_addr, 1), 0);
+        ASSERT_NE(Plant_point(rfcd_inv, 1), 0);
+        ASSERT_NE(Plant_point(hvac_bypass_damper, 1), 0);
     }
 
     // What the last scan of the network found: two generic devices on the device subnet, and two
@@ -810,6 +845,8 @@ protected:
             bool ok = false;
             for (const EMPTY_OK& e : RIGHTLY_EMPTY)
                 ok |= page_names[handle] == e.page && tab_name == e.tab;
+            for (const EMPTY_UNDER& e : RIGHTLY_EMPTY_UNDER)
+                ok |= page_names[handle] == e.page && tab_name == e.tab && s.held == e.held;
             // A page that link rows open is judged by what it shows for them (below).
             if (!ok && check == ALL_PLAIN)
                 plain_empty.push_back({handle, tab_name});
