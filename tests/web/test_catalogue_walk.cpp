@@ -337,7 +337,8 @@ struct SELECTION {
     int32_t b = 0;
     int32_t isconfigure = 0;
     int32_t c = 0;   // a circuit's case
-    std::string parent;   // the selection a link row hands the page it opens, as the client sends it
+    // The selection a link row hands the page it opens, as the client sends it.
+    std::string parent = std::string();
     int32_t held = 0;     // the configure type a tab of the held type stands for (0: none sent)
     std::string Text() const
     {
