@@ -19,11 +19,15 @@
 #include "Mmi/phrases.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
+#include "db/dbinventory.h"
+#include "db/dbpoint.h"
+#include "db/dblayout.h"
 #include "db/calvocab.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "flash/histcfg.h"
 #include "http/xmltext.h"
 #include "mmi_gen/mmi_ids.h"
 #include "system/devlib.h"
@@ -84,36 +88,8 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"calibration", "Calculation", 5401, REPEATED_LABEL},  // cal_formula_line
     {"calibration", "Calculation", 5402, NO_LIST_TEXT},  // cal_formula_units
     // Tabs without rows on this plant, to be reviewed against the LCD screens they mirror:
-    {"I/O addresses", "Controllers", 0, EMPTY_TAB},
-    {"I/O addresses", "On/Off Inputs", 0, EMPTY_TAB},
-    {"I/O addresses", "Relays", 0, EMPTY_TAB},
-    {"I/O addresses", "Sensors", 0, EMPTY_TAB},
-    {"I/O addresses", "Variable Outputs", 0, EMPTY_TAB},
-    {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "All Nodes", 0, EMPTY_TAB},
-    {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Controllers", 0, EMPTY_TAB},
-    {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Other Nodes", 0, EMPTY_TAB},
-    {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "Relays", 0, EMPTY_TAB},
-    {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "System", 0, EMPTY_TAB},
-    {"[Controllers]", "Controllers", 0, EMPTY_TAB},
-    {"[Controllers|QZ-CM|Calculations|Other]", "Calculations", 0, EMPTY_TAB},
-    {"[Controllers|QZ-CM|Calculations|Other]", "Controllers", 0, EMPTY_TAB},
-    {"[Controllers|QZ-CM|Calculations|Other]", "Other", 0, EMPTY_TAB},
-    {"[Controllers|QZ-CM|Calculations|Other]", "QZ-CM", 0, EMPTY_TAB},
     {"[Energy|Other Datapoints]", "Energy", 0, EMPTY_TAB},
-    {"[Energy|Other Datapoints]", "Other Datapoints", 0, EMPTY_TAB},
-    {"[Node Overview|Points|Scan Status|Config Status|Duplicates|Upload|Download]", "Config Status", 0, EMPTY_TAB},
-    {"[Node Overview|Points|Scan Status|Config Status|Duplicates|Upload|Download]", "Duplicates", 0, EMPTY_TAB},
-    {"[QZ-CM Board]", "QZ-CM Board", 0, EMPTY_TAB},
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "On/Off Inputs", 0, EMPTY_TAB},
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Relays", 0, EMPTY_TAB},
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Sensors", 0, EMPTY_TAB},
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Variable Outputs", 0, EMPTY_TAB},
     {"history select", "Controllers", 0, EMPTY_TAB},
-    {"history select", "On/Off Inputs", 0, EMPTY_TAB},
-    {"history select", "Relays", 0, EMPTY_TAB},
-    {"history select", "Sensors", 0, EMPTY_TAB},
-    {"history select", "Variable Outputs", 0, EMPTY_TAB},
-    {"schedules", "Controllers", 0, EMPTY_TAB},
 };
 
 // Tabs that rightly show no row on this plant, as the LCD screen they mirror shows none: page,
@@ -125,6 +101,17 @@ struct EMPTY_OK {
     const char* object = nullptr;   // as the walk names it ("object 9:3"); nullptr for every object
 };
 constexpr EMPTY_OK RIGHTLY_EMPTY[] = {
+    {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Other Nodes",
+     "the scan status screen of other nodes lists none on any plant: it shows its placeholder"},
+    {"[Controllers]", "Controllers",
+     "a schedule's controllers: no link opens this page with a schedule (the schedules page's own "
+     "Controllers tab, opened from the schedule list, shows them)"},
+    {"[Controllers|QZ-CM|Calculations|Other]", "QZ-CM",
+     "the communication alarms of QZ-CM sub-modules: the plant's points sit on boards and nodes, none on a "
+     "QZ-CM module"},
+    {"[QZ-CM Board]", "QZ-CM Board",
+     "one QZ-CM module and its sub-modules: no link or object kind selects a module for this page, and the "
+     "plant has no QZ-CM module"},
     {"file management", "Internet Files", "the controller keeps no user web files: its web-file listing holds no names"},
     {"HVAC unit set-up", "Copy", "a unit the controller runs itself has no copy screen; only a generic controller's settings are copied"},
     {"circuit set-up", "Copy", "a circuit the controller runs itself has no copy screen; only a generic controller's settings are copied"},
@@ -140,6 +127,30 @@ constexpr EMPTY_OK RIGHTLY_EMPTY[] = {
      "only a generic meter's node has inputs to map", "object 9:3"},
 };
 
+// Tabs of the held type that rightly show no row under one configure type of the set-up pages
+// that hold them (the object that set-up page edits has no such points): page, tab, type and why.
+struct EMPTY_UNDER {
+    const char* page;
+    const char* tab;
+    int32_t held;
+    const char* why;
+};
+constexpr int32_t HELD_HVAC = 5, HELD_ZONE = 7, HELD_RACK = 8, HELD_METER = 9, HELD_LEAK = 12;
+constexpr EMPTY_UNDER RIGHTLY_EMPTY_UNDER[] = {
+    {"I/O addresses", "Controllers", HELD_HVAC, "the first HVAC unit is run by the controller, by no node"},
+    {"I/O addresses", "Controllers", HELD_ZONE, "the first zone is switched by board relays: it has no lighting panel"},
+    {"I/O addresses", "Controllers", HELD_RACK,
+     "the racks' generic nodes are tagged by their suction group and circuit, none by the rack"},
+    {"I/O addresses", "Controllers", HELD_LEAK, "the leak detectors read board sensors: no node runs them"},
+    {"I/O addresses", "Sensors", HELD_ZONE, "the first zone has no sensor of its own"},
+    {"I/O addresses", "Relays", HELD_METER, "an energy meter has no relay: its points are its inputs and its node"},
+    {"I/O addresses", "On/Off Inputs", HELD_METER, "an energy meter counts on sensor inputs: it has no on/off input"},
+    {"I/O addresses", "Variable Outputs", HELD_METER, "an energy meter drives no output"},
+    {"I/O addresses", "Relays", HELD_LEAK, "a leak detector's points are its sensors"},
+    {"I/O addresses", "On/Off Inputs", HELD_LEAK, "a leak detector's points are its sensors"},
+    {"I/O addresses", "Variable Outputs", HELD_LEAK, "a leak detector's points are its sensors"},
+};
+
 // The weather report keeps one blank line between today's weather and the forecast.
 constexpr int32_t WEATHER_BLANK_ROW = 6;
 constexpr int32_t WEATHER_ENTRIES = 25;
@@ -150,6 +161,17 @@ constexpr int32_t FIRST_CASE = 1;
 // Objects added to the seeded plant: a third lighting zone and points of every kind.
 constexpr int32_t ZONES = 3;
 constexpr int32_t POINTS_PER_KIND = 2;
+// The subnets of the node database: I/O modules and generic devices.
+constexpr uint8_t SUBNET_MODULES = 16, SUBNET_DEVICES = 18;
+// The configure type of a tab that takes the type of the page holding it.
+constexpr int32_t CFGTYPE_HELD = 20;
+// The links to one page that the walk follows.
+constexpr size_t LINKS_PER_PAGE = 4;
+// Logged points: the sample rate index they are logged at, their creation stamps and the first
+// allocated other data point.
+constexpr int32_t LOG_RATE = 1;
+constexpr int32_t LOGGED_SINCE = 1000;
+constexpr int32_t FIRST_ODP = 1;
 // A calculated point, and the object kind that selects one for its pages.
 constexpr int32_t CALC_POINT = 1;
 constexpr int32_t COMBO_CALC_POINT = 14;
@@ -276,18 +298,25 @@ struct SELECTION {
     int32_t b = 0;
     int32_t isconfigure = 0;
     int32_t c = 0;   // a circuit's case
+    // The selection a link row hands the page it opens, as the client sends it.
+    std::string parent = std::string();
+    int32_t held = 0;     // the configure type a tab of the held type stands for (0: none sent)
     std::string Text() const
     {
+        if (!parent.empty())
+            return parent;
         if (combo == 0)
-            return "";
+            return held ? " old_cfgtype=\"" + std::to_string(held) + "\"" : "";
         return " nodetype=\"255\" combo=\"" + std::to_string(combo) + "\" arg1=\"" + std::to_string(a) +
                "\" arg2=\"" + std::to_string(b) + "\"" + (c ? " arg3=\"" + std::to_string(c) + "\"" : "") +
                " isconfigure=\"" + std::to_string(isconfigure) + "\"";
     }
     std::string Name() const
     {
+        if (!parent.empty())
+            return "linked:" + parent;
         if (combo == 0)
-            return "no object";
+            return held ? "no object, type " + std::to_string(held) : "no object";
         return "object " + std::to_string(combo) + ":" + std::to_string(a) + (b ? "/" + std::to_string(b) : "");
     }
 };
@@ -342,6 +371,11 @@ protected:
         Calculated_point();
         Generic_nodes_with_alarms();
         Wire_status_points();
+        Alarm_relay();
+        Network_found();
+        Object_points();
+        Point_inventory();
+        Logged_points();
     }
 
     // A calculated point as a user enters it, with a line of each kind its pages show: two
@@ -515,6 +549,77 @@ protected:
     {
         for (int32_t n = 1; n <= POINTS_PER_KIND; ++n)
             ASSERT_EQ(Db_putval(INPUT_TYPE_CLOSED, digi_value_type, DB_IDX_POINT, Db_getval(mis_oi, n)), DB_AOK) << n;
+    }
+
+    // Points of the first object of each kind a set-up page edits, which the I/O address page
+    // under it lists: the first zone's relay, shutdown input and dimmer, the
+    // first meter's pulse input and node, the first rack's inverter and the first unit's bypass
+    // damper.
+    static void Object_points()
+    {
+        ASSERT_NE(Plant_point(lite_zone_relays, 1, 1), 0);
+        for (const uint16_t zone_point : {lite_shutdown_input, lite_dimmer})
+            ASSERT_NE(Plant_point(zone_point, 1), 0) << zone_point;
+        ASSERT_NE(Plant_point(emon_pulse_input, 1), 0);
+        ASSERT_NE(Plant_point(emon_addr, 1), 0);
+        ASSERT_NE(Plant_point(rfcd_inv, 1), 0);
+        ASSERT_NE(Plant_point(hvac_bypass_damper, 1), 0);
+    }
+
+    // What the last scan of the network found: two generic devices on the device subnet, and two
+    // I/O modules answering at one address (the network's duplicates).
+    static void Network_found()
+    {
+        const struct {
+            uint8_t subnet, address;
+            const char* model;
+            const char* version;
+        } found[] = {{SUBNET_DEVICES, 7, "QZCC2", "0102"},
+                     {SUBNET_DEVICES, 3, "QZP2", "0100"},
+                     {SUBNET_MODULES, 5, "", ""},
+                     {SUBNET_MODULES, 5, "", ""}};
+        pv::ndb_no_nodes() = static_cast<uint8_t>(std::size(found));
+        for (size_t i = 0; i < std::size(found); ++i) {
+            pv::set::ndb_subnet(static_cast<int32_t>(i), found[i].subnet);
+            pv::set::ndb_addr(static_cast<int32_t>(i), found[i].address);
+            Db_puts(found[i].model, ndb_generic_model_id, static_cast<int32_t>(i) + 1);
+            Db_puts(found[i].version, ndb_generic_model_version, static_cast<int32_t>(i) + 1);
+        }
+    }
+
+    // The first alarm relay of the alarm outputs, named (the alarm configuration lists its point).
+    static void Alarm_relay()
+    {
+        const int32_t relay = Plant_point(glob_alarm_relay, 1);
+        ASSERT_NE(relay, 0);
+        Db_puts("Alarm horn", digi_name, DB_IDX_POINT, relay);
+    }
+
+    // History logs one point of every kind and the first other data point: the history selection
+    // page lists the logged ones of each kind.
+    static void Logged_points()
+    {
+        const struct {
+            uint16_t assign, value;
+            int32_t kind;
+        } logged[] = {{mis_oi, digi_current_value, BDPT_KIND_OI}, {mis_ro, digi_current_value, BDPT_KIND_RO},
+                      {mis_si, anlg_current_value, BDPT_KIND_SI}, {mis_vo, anlg_current_value, BDPT_KIND_VO}};
+        int32_t stamp = LOGGED_SINCE;
+        for (const auto& l : logged)
+            ASSERT_EQ(Hist_ldp_create(l.value, l.kind, LOG_RATE, Db_getval(l.assign, 1), 0, 0, ++stamp, 0), 1);
+        ASSERT_GT(Db_getval(odp_num_of_allocated_odps), 0);
+        ASSERT_EQ(Hist_ldp_create(FIRST_ODP, HIST_KIND_PARAM, LOG_RATE, 0, 0, 0, ++stamp, 0), 1);
+    }
+
+    // The inventory of boards, nodes and points, rebuilt from the address tables as the program
+    // rebuilds it once its database has started (the rebuild is refused before): the node lists
+    // and the point lists of a group read it.
+    static void Point_inventory()
+    {
+        const auto started = dbparm.bNewDB;
+        dbparm.bNewDB = 1;
+        Db_rebuild_node_points();
+        dbparm.bNewDB = started;
     }
 
     // Names of the pages: the role the engine knows a page by, else its tab strip.
@@ -735,6 +840,41 @@ protected:
         return out;
     }
 
+    // The configure type a page's slot stands for, for the tabs below it: its own, else that of
+    // the first tab of its page that has one (the set-up page's object), as the client holds it.
+    static int32_t Held_type(const PAGE_DEF* page, int32_t slot)
+    {
+        const auto own = [](int32_t type) { return type != 0 && type != CFGTYPE_HELD; };
+        if (own(page->tab_types[slot]))
+            return page->tab_types[slot];
+        for (uint32_t k = 0; k < page->tab_count && k < PAGE_TAB_SLOTS; ++k)
+            if (own(page->tab_types[k]))
+                return page->tab_types[k];
+        return 0;
+    }
+    // The selections without an object a tab is read with: none, or for a tab of the held type one
+    // per configure type of the pages that hold its page.
+    std::vector<SELECTION> Plain_selections(const PAGE_DEF* page, int32_t slot) const
+    {
+        if (page->tab_types[slot] != CFGTYPE_HELD)
+            return {SELECTION{}};
+        std::set<int32_t> types;
+        const WEB_CATALOGUE& c = *web_catalogue;
+        for (int32_t p = 0; p < c.page_count; ++p)
+            for (int32_t k = 0; k < static_cast<int32_t>(c.pages[p]->tab_count) && k < PAGE_TAB_SLOTS; ++k)
+                if (c.pages[p]->subpages[k] == page && !c.pages[p]->tabs[k])
+                    types.insert(Held_type(c.pages[p], k));
+        if (types.empty())
+            return {SELECTION{}};
+        std::vector<SELECTION> out;
+        for (const int32_t t : types) {
+            SELECTION s;
+            s.held = t;
+            out.push_back(s);
+        }
+        return out;
+    }
+
     std::string Read(uint32_t handle, int32_t slot, const SELECTION& s)
     {
         ++requests;
@@ -773,12 +913,18 @@ protected:
     {
         const bool plain = check != ALL_OBJECT;
         const std::vector<ROW> rows = Rows_with_choices(body);
+        Collect_links(rows);
         const std::string placeholder = Phrase_text(FPH_No_data__or_not_authorized_);
         if (rows.empty() || (rows.size() == 1 && Trim(rows[0].Get("name")) == placeholder)) {
             bool ok = false;
             for (const EMPTY_OK& e : RIGHTLY_EMPTY)
                 ok |= page_names[handle] == e.page && tab_name == e.tab && (!e.object || s.Name() == e.object);
-            if (!ok && check != NAMES_ONLY)
+            for (const EMPTY_UNDER& e : RIGHTLY_EMPTY_UNDER)
+                ok |= page_names[handle] == e.page && tab_name == e.tab && s.held == e.held;
+            // A page that link rows open is judged by what it shows for them (below).
+            if (!ok && check == ALL_PLAIN)
+                plain_empty.push_back({handle, tab_name});
+            else if (!ok && check != NAMES_ONLY)
                 Fault(EMPTY_TAB, handle, tab_name, s, 0, 0, "");
             return;
         }
@@ -867,7 +1013,68 @@ protected:
         return {};
     }
 
+    // The link rows of the replies: each opens a page with the selection the client sends for it
+    // (the row's parameter, indexes, group and position as its parent, its list position apart from
+    // the object kind of the selection).  A page is
+    // walked for the first LINKS_PER_PAGE different links to it.
+    void Collect_links(const std::vector<ROW>& rows)
+    {
+        for (const ROW& r : rows) {
+            const std::string address = r.Get("listtabaddr");
+            if (address.empty() || address == "0")
+                continue;
+            const uint32_t target = static_cast<uint32_t>(std::stoul(address));
+            const std::string parent = " useparent=\"1\" parentpnum=\"" + r.Get("pnum") + "\" parentbnum=\"" +
+                                       r.Get("bnum") + "\" parentgroup=\"" + r.Get("group") +
+                                       "\" parentlistindex=\"" + r.Get("listindex") + "\" calptindex=\"" +
+                                       r.Get("calptindex") + "\" listcombo=\"" + r.Get("combo") + "\"";
+            std::set<std::string>& known_links = links[target];
+            if (known_links.size() < LINKS_PER_PAGE)
+                known_links.insert(parent);
+        }
+    }
+    // The tabs of a page a link opens, and of its sub-pages, read with the link's selection.
+    void Walk_links()
+    {
+        for (const auto& [target, parents] : links) {
+            const PAGE_DEF* page = Page_of_handle(target);
+            if (!page)
+                continue;
+            for (const std::string& parent : parents) {
+                SELECTION s;
+                s.parent = parent;
+                Walk_linked_page(page, s);
+            }
+        }
+        for (const auto& [handle, tab_name] : plain_empty)
+            if (!links.count(handle))
+                Fault(EMPTY_TAB, handle, tab_name, SELECTION{}, 0, 0, "");
+    }
+    void Walk_linked_page(const PAGE_DEF* page, const SELECTION& s)
+    {
+        const uint32_t handle = Page_handle(page);
+        for (int32_t slot = 0; slot < static_cast<int32_t>(page->tab_count) && slot < PAGE_TAB_SLOTS; ++slot) {
+            const TAB_DEF* tab = page->tabs[slot];
+            if (!tab) {
+                if (const PAGE_DEF* sub = page->subpages[slot]; sub && sub != page) {
+                    links.try_emplace(Page_handle(sub));
+                    Walk_linked_page(sub, s);
+                }
+                continue;
+            }
+            const std::string body = Read(handle, slot, s);
+            if (Error_of(body) != 0)
+                continue;
+            EXPECT_EQ(Page_of_handle(Shown_page(body)), page) << page_names[handle] << " opened " << s.Name();
+            ++linked_reads;
+            Check_rows(handle, tab, Phrase_text(page->tab_labels[slot]), s, body, ALL_OBJECT);
+        }
+    }
+
     std::vector<std::string> page_names;
+    std::map<uint32_t, std::set<std::string>> links;
+    std::vector<std::pair<uint32_t, std::string>> plain_empty;   // tabs without rows read without an object
+    int32_t linked_reads = 0;
     std::array<int32_t, FAULT_KINDS> counts{};
     std::array<int32_t, FAULT_KINDS> known{};
     std::vector<std::string> faults;
@@ -892,13 +1099,15 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
                 continue;   // a sub-page: walked as its own page
             ++tabs;
             const std::string tab_name = Phrase_text(page->tab_labels[slot]);
-            // Without an object, as a tool reading every tab asks.
-            const SELECTION none{};
-            const std::string plain = Read(handle, slot, none);
+            // Without an object, as a tool reading every tab asks; a tab of the held type as the
+            // client reads it under each page that holds it.
             int32_t isconfigure = 0;
             const int32_t combo = Combo_of(page, slot, &isconfigure);
-            if (Error_of(plain) == 0)
-                Check_rows(handle, tab, tab_name, none, plain, combo == 0 ? ALL_PLAIN : NAMES_ONLY);
+            for (const SELECTION& none : Plain_selections(page, slot)) {
+                const std::string plain = Read(handle, slot, none);
+                if (Error_of(plain) == 0)
+                    Check_rows(handle, tab, tab_name, none, plain, combo == 0 ? ALL_PLAIN : NAMES_ONLY);
+            }
             if (combo == 0)
                 continue;
             SELECTION beyond;
@@ -928,6 +1137,7 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
             }
         }
     }
+    Walk_links();
     std::string counted;
     int32_t total = 0;
     for (int32_t k = 0; k < FAULT_KINDS; ++k) {
@@ -936,9 +1146,10 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
         total += counts[k];
     }
     std::printf("Walked %d tabs of %d pages: %d requests, %d object reads (%d shown on another page, %d refused), "
-                "%d setting rows, %d reads of objects beyond their count.\nFaults by kind:\n%s",
-                tabs, c.page_count, requests, object_reads, other_page_reads, refused_reads, setting_rows, beyond_reads,
-                counted.c_str());
+                "%d reads through links to %zu pages, %d setting rows, %d reads of objects beyond their count.\n"
+                "Faults by kind:\n%s",
+                tabs, c.page_count, requests, object_reads, other_page_reads, refused_reads, linked_reads, links.size(),
+                setting_rows, beyond_reads, counted.c_str());
     std::string list;
     for (const std::string& f : faults)
         list += f + "\n";
@@ -1008,4 +1219,24 @@ TEST_F(WebWalk, AGenericObjectsSetUpPagesFindItsNode)
     const std::vector<std::string> copy = Tab_labels(c.generic_drive[1], "Copy", drive);
     EXPECT_TRUE(Has_label(copy, "Press to copy to selection"));
     EXPECT_EQ(copy.size(), 5u) << "the commands, a blank row and the one other drive";
+}
+
+// The other-points page under the history selection page's "Other" tab lists, as its twin under
+// the history configuration page, the logged other data points on its second tab: never the logged
+// points of the kind a request without a node type leaves (the on/off inputs).
+TEST_F(WebWalk, HistorySelectionOtherDataPointsAreTheLoggedDataPoints)
+{
+    const PAGE_DEF* select = web_catalogue->history_select_page;
+    ASSERT_NE(select, nullptr);
+    const PAGE_DEF* other = nullptr;
+    for (int32_t k = 0; k < PAGE_TAB_SLOTS; ++k)
+        if (select->subpages[k])
+            other = select->subpages[k];
+    ASSERT_NE(other, nullptr);
+    constexpr int32_t OTHER_DATA_POINTS_TAB = 1;
+    const std::vector<ROW> rows = Rows_with_choices(Read(Page_handle(other), OTHER_DATA_POINTS_TAB, SELECTION{}));
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string name = rows[0].Get("name");
+    EXPECT_EQ(name.find("Door"), std::string::npos) << name;
+    EXPECT_NE(name.find("Suction"), std::string::npos) << name;
 }

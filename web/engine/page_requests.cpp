@@ -249,12 +249,16 @@ bool Object_missing(int32_t combo, int32_t stype, int32_t nodetype, int32_t a, i
 }
 
 // The object kind (as a combo) of the settings a page's tab edits: its own combo, else the one
-// its configure type selects; 0 for a tab of no single object.
+// its configure type selects; 0 for a tab of no single object.  The tabs of the I/O address page
+// list the points of the object of the set-up page that holds them: the kind of the configure type
+// the request names for them.
 int32_t Tab_object_combo(const PAGE_DEF* page, int32_t index)
 {
     if (!page || index < 0 || index >= static_cast<int32_t>(page->tab_count) || index >= PAGE_TAB_SLOTS)
         return 0;
     const TAB_DEF* tab = page->tabs[index];
+    if (tab && web_catalogue && page == web_catalogue->io_address_page && page->tab_types[index] == CFGTYPE_REQUEST)
+        return Xml_kr_tab_combo(web_page_dim[DK_KRCFG], nullptr);
     if (!tab || !tab->items)
         return 0;
     return tab->combo != 0 ? tab->combo : Xml_kr_tab_combo(page->tab_types[index], nullptr);
@@ -499,6 +503,23 @@ void Xml_kr_fill_group_names(int32_t combo, int32_t stype, int32_t isconfigure)
         Xml_kr_group_name(web_group_names[q], GROUP_NAME_SIZE, pnum, &web_page_dim, GROUP_HIDDEN, isconfigure, q);
 }
 
+namespace {
+// The other-points pages: that of the history configuration page and the one under the history
+// selection page's "Other" tab.  Both read energy meters (6) on their first tab and the other
+// data points (255) on their second.
+bool History_other_page(const WEB_CATALOGUE& cat, const PAGE_DEF* table)
+{
+    if (!table)
+        return false;
+    if (table == cat.history_other_page)
+        return true;
+    for (int32_t k = 0; cat.history_select_page && k < PAGE_TAB_SLOTS; ++k)
+        if (cat.history_select_page->subpages[k] == table)
+            return true;
+    return false;
+}
+}  // namespace
+
 void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
 {
     web_object_selected = 0;
@@ -519,7 +540,7 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     else if (table && (table == cat->history_config_page || table == cat->history_select_page) && index >= 0 &&
              index < 9)
         web_page_dim[DK_NTYPE] = HIST_NTYPE[index];
-    else if (table && table == cat->history_other_page && (index == 0 || index == 1))
+    else if (History_other_page(*cat, table) && (index == 0 || index == 1))
         web_page_dim[DK_NTYPE] = index == 0 ? 6 : 255;
     int32_t combo = Arg(args, KW_COMBO);
     // A configuration tab that edits one object's settings, asked for without an object, shows
