@@ -31,6 +31,10 @@ constexpr uint16_t XML_DUP = 0x20;     // the next Xml_set_attr hands over its n
 // with the document.)
 // The attribute list and its ownership string are one block (lists the parser makes).
 constexpr uint16_t XML_ATTR_BLOCK = 0x100;
+// Every attribute name of the element differs from the others, so the writer need not look for
+// repeats.  Set by Xml_set_value_attr, which never adds a name twice; kept by Xml_set_attr, which
+// replaces a name it finds; cleared by Xml_append_attrs, whose pairs nobody checked.
+constexpr uint16_t XML_ATTR_DISTINCT = 0x200;
 
 // Marks of the attribute ownership string (one byte per pair, a blank plus these bits).
 constexpr char XML_OWN_NONE = ' ';
