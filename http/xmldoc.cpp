@@ -2207,6 +2207,17 @@ char* Xml_ampencode(const char* s, ptrdiff_t len, char** dst, size_t* dlen, size
     return *dst;
 }
 
+bool Xml_write_markup(const char* s, size_t n, char** dst, size_t* dlen, size_t* max)
+{
+    OUT o{dst, dlen, max};
+    return Grow_until(o, n + 1) && Put_text(o, s, n);
+}
+
+bool Xml_write_attr(const char* name, const char* value, char** dst, size_t* dlen, size_t* max)
+{
+    return Write_attr(OUT{dst, dlen, max}, name, value);
+}
+
 char* Xml_write_element(XML_NODE* top, char** dst, size_t* dlen, size_t* max, size_t start,
                         char*** defaults)
 {
@@ -2239,11 +2250,17 @@ char* Xml_write_element(XML_NODE* top, char** dst, size_t* dlen, size_t* max, si
             }
         }
         upto[depth] = at;
-        if (!Start_tag(o, x, defaults)) {
+        if (x->flags & XML_RAW) {
+            const size_t n = std::strlen(x->txt);
+            if (!Grow_until(o, n + 1)) {
+                ok = false;
+                break;
+            }
+            Put_text(o, x->txt, n);
+        } else if (!Start_tag(o, x, defaults)) {
             ok = false;
             break;
-        }
-        if (x->child) {
+        } else if (x->child) {
             if (depth + 1 == levels) {
                 auto* grown = static_cast<size_t*>(Heap_grow(upto == local ? nullptr : upto,
                                                             2 * levels * sizeof(size_t)));
@@ -2261,13 +2278,13 @@ char* Xml_write_element(XML_NODE* top, char** dst, size_t* dlen, size_t* max, si
             s = 0;
             continue;
         }
-        if (*x->txt && !Escaped(o, x->txt, -1, XML_ESC_TEXT)) {
+        if (!(x->flags & XML_RAW) && *x->txt && !Escaped(o, x->txt, -1, XML_ESC_TEXT)) {
             ok = false;
             break;
         }
         bool more = false;
         while (ok && !more) {
-            if (!End_tag(o, x)) {
+            if (!(x->flags & XML_RAW) && !End_tag(o, x)) {
                 ok = false;
                 break;
             }

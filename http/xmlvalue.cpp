@@ -296,6 +296,19 @@ bool Xml_set_value_attr(XML_NODE* x, const XML_ITEM* items, size_t count)
     return ok;
 }
 
+bool Xml_write_value_attrs(const XML_ITEM* items, size_t count, char** dst, size_t* dlen, size_t* max)
+{
+    char buf[VALUE_BUFFER_SIZE];
+    for (size_t k = 0; k < count; ++k) {
+        const char* text;
+        size_t vlen;
+        if (!Format(items[k], buf, &text, &vlen) ||
+            !Xml_write_attr(items[k].name ? items[k].name : "", text, dst, dlen, max))
+            return false;
+    }
+    return true;
+}
+
 int32_t Xml_count_children(XML_NODE* x, const char* name)
 {
     int32_t n = 0;
