@@ -15,7 +15,9 @@
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
+#include "kernel/rawmem.h"
 #include "kernel/text.h"
+#include "kernel/util.h"
 #include "mmi_gen/mmi_ids.h"
 #include "Mmi/phrases.h"
 #include "web/engine/item_callbacks.h"
@@ -1157,8 +1159,40 @@ int32_t List_group_code(const FIELD_CTX& r)
     return 0;
 }
 
+// The rows of a list written straight to text as the writer writes their elements (tags,
+// attributes in the order set, escaped texts): a buffer of the C heap, taken for the request and
+// given back, grown by the writer's own functions.
+struct ROWS_TEXT {
+    char* text;
+    size_t len;
+    size_t max;
+};
+constexpr size_t ROWS_TEXT_START = 32 * 1024;
+
+bool Markup(ROWS_TEXT* t, const char* s) { return Xml_write_markup(s, std::strlen(s), &t->text, &t->len, &t->max); }
+
+bool Attrs(ROWS_TEXT* t, std::initializer_list<XML_ITEM> items)
+{
+    return Xml_write_value_attrs(items, &t->text, &t->len, &t->max);
+}
+
+// An element with attributes and a text, no children: <name attrs>text</name>.
+bool Text_element(ROWS_TEXT* t, const char* name, std::initializer_list<XML_ITEM> attrs, const char* text)
+{
+    return Markup(t, "<") && Markup(t, name) && Attrs(t, attrs) && Markup(t, ">") &&
+           (!*text || Xml_ampencode(text, -1, &t->text, &t->len, &t->max, XML_ESC_TEXT)) && Markup(t, "</") &&
+           Markup(t, name) && Markup(t, ">");
+}
+
+// A choice of a row's list.
+bool Listdata_text(ROWS_TEXT* t, const char* text, int32_t value)
+{
+    char buffer[XML_TEXT_SIZE];
+    return Text_element(t, "listdata", {Xml_item_int("datavalue", value)}, Utf8(text, buffer));
+}
+
 // The permission groups of the row of the web users' level bits.
-bool Level_bits_rows(XML_NODE* x)
+bool Level_bits_rows(ROWS_TEXT* t)
 {
     struct GROUP {
         const char* name;
@@ -1174,20 +1208,23 @@ bool Level_bits_rows(XML_NODE* x)
         {"Other", {"Main history", "Device history", "Use Menu", "Use USB", "Rescan Network"}, 5},
     };
     for (int32_t g = 0; g < 4; ++g) {
-        XML_NODE* d = Xml_add_child(x, "listdata", 1);
-        if (!d || !Xml_set_value_attr(d, {Xml_item_text("listname", groups[g].name), Xml_item_int("itemindex", g + 1),
-                                          Xml_item_int("itemtotal", groups[g].count)}))
+        if (!Markup(t, "<listdata") ||
+            !Attrs(t, {Xml_item_text("listname", groups[g].name), Xml_item_int("itemindex", g + 1),
+                       Xml_item_int("itemtotal", groups[g].count)}) ||
+            !Markup(t, ">"))
             return false;
         for (int32_t k = 0; k < groups[g].count; ++k)
-            if (!Add_text_child(d, "subitem", groups[g].items[k]))
+            if (!Text_element(t, "subitem", {}, groups[g].items[k]))
                 return false;
+        if (!Markup(t, "</listdata>"))
+            return false;
     }
     return true;
 }
 
 // The address of a point row as the point editor shows it: its node type, I/O type, node, module
 // and point.  (The editor's node choices are not listed.)
-bool Point_row_attrs(XML_NODE* x, const FIELD_CTX& r)
+bool Point_row_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
 {
     BDPT_REC rec{};
     Bdpt_decode_addr(&rec, BDPT_ANY_KIND, r.ival);
@@ -1195,9 +1232,8 @@ bool Point_row_attrs(XML_NODE* x, const FIELD_CTX& r)
     int32_t iotype = rec.kind;
     if (r.ival == 0)
         iotype = ntype == POINT_TYPE_VO ? POINT_TYPE_VO : IOTYPE_BOARD;
-    return Xml_set_value_attr(x, {Xml_item_int("showbdp", 1), Xml_item_int("nodetype", ntype),
-                                  Xml_item_int("iotype", iotype), Xml_item_int("node", rec.node),
-                                  Xml_item_int("mod", rec.board), Xml_item_int("point", rec.channel)});
+    return Attrs(t, {Xml_item_int("showbdp", 1), Xml_item_int("nodetype", ntype), Xml_item_int("iotype", iotype),
+                     Xml_item_int("node", rec.node), Xml_item_int("mod", rec.board), Xml_item_int("point", rec.channel)});
 }
 
 bool Group_names(XML_NODE* root)
@@ -1212,76 +1248,80 @@ bool Group_names(XML_NODE* root)
     return true;
 }
 
-bool Edit_children(XML_NODE* root, XML_NODE* x, const FIELD_CTX& r, bool* group_sent)
+// The attributes an editable row adds for its editor; a shared choice list goes to the root once.
+bool Edit_attrs(XML_NODE* root, ROWS_TEXT* t, const FIELD_CTX& r, bool* group_sent)
 {
     switch (r.display_kind) {
     case DKIND_LIST:
     case DKIND_LIST_CB: {
         // A device-type row names its family; its choices come by a request of their own.
         if (r.options == Build_device_type_options && r.list_index == NO_OPTION_LIST)
-            return Xml_set_value_attr(x, {Xml_item_int("devicetype", static_cast<int32_t>(r.pnum) + 1),
-                                          Xml_item_int("itemindex", r.ival)});
+            return Attrs(t, {Xml_item_int("devicetype", static_cast<int32_t>(r.pnum) + 1), Xml_item_int("itemindex", r.ival)});
         if (r.list_index == NO_OPTION_LIST)
             return true;
         const OPTION_LIST& list = web_option_lists[r.list_index];
         const int32_t code = r.options == Build_device_type_options ? static_cast<int32_t>(r.pnum) + 1
                                                                      : List_group_code(r);
-        if (code != 0) {
-            if (!Xml_set_value_attr(x, {Xml_item_int("devicetype", code), Xml_item_int("itemindex", r.ival - r.list_first)}))
-                return false;
-            if (r.options == Build_device_type_options || group_sent[code - 251])
-                return true;
-            group_sent[code - 251] = true;
-            XML_NODE* g = Xml_add_child(root, "listgroup", 1);
-            if (!g || !Xml_set_value_attr(g, {Xml_item_int("devicetype", code)}))
-                return false;
-            for (int32_t j = 0; j < list.count; ++j)
-                if (!Add_listdata(g, list.texts[j], list.mapped ? list.values[j] : list.first + j))
-                    return false;
+        if (code == 0)
+            return Attrs(t, {Xml_item_int("itemindex", r.ival - r.list_first)});
+        if (!Attrs(t, {Xml_item_int("devicetype", code), Xml_item_int("itemindex", r.ival - r.list_first)}))
+            return false;
+        if (r.options == Build_device_type_options || group_sent[code - 251])
             return true;
-        }
-        for (int32_t j = 0; j < list.count; ++j) {
-            const int32_t value = list.mapped ? list.values[j] : list.first + j;
-            if (!Add_listdata(x, list.texts[j], value))
+        group_sent[code - 251] = true;
+        XML_NODE* g = Xml_add_child(root, "listgroup", 1);
+        if (!g || !Xml_set_value_attr(g, {Xml_item_int("devicetype", code)}))
+            return false;
+        for (int32_t j = 0; j < list.count; ++j)
+            if (!Add_listdata(g, list.texts[j], list.mapped ? list.values[j] : list.first + j))
                 return false;
-        }
-        return Xml_set_value_attr(x, {Xml_item_int("itemindex", r.ival - r.list_first)});
+        return true;
     }
     case DKIND_POINT:
         if (Is_special_addr(r.pnum))
-            return Xml_set_value_attr(x, {Xml_item_int("showbdp", 0)});
+            return Attrs(t, {Xml_item_int("showbdp", 0)});
         if (r.ival == NO_POINT)
             return true;
-        return Point_row_attrs(x, r);
+        return Point_row_attrs(t, r);
     case DKIND_TIME:
-    case DKIND_TIME2:
-        return Xml_set_value_attr(x, {Xml_item_int("timeformat", Db_getval(syst_mmiunits_time))});
+    case DKIND_TIME2: return Attrs(t, {Xml_item_int("timeformat", Db_getval(syst_mmiunits_time))});
+    default: return true;
+    }
+}
+
+// The choices an editable row lists for its editor, as children of the row.
+bool Edit_children(ROWS_TEXT* t, const FIELD_CTX& r)
+{
+    char buffer[XML_TEXT_SIZE];
+    switch (r.display_kind) {
+    case DKIND_LIST:
+    case DKIND_LIST_CB: {
+        if (r.list_index == NO_OPTION_LIST || r.options == Build_device_type_options || List_group_code(r) != 0)
+            return true;
+        const OPTION_LIST& list = web_option_lists[r.list_index];
+        for (int32_t j = 0; j < list.count; ++j)
+            if (!Listdata_text(t, list.texts[j], list.mapped ? list.values[j] : list.first + j))
+                return false;
+        return true;
+    }
     case DKIND_DAYS: {
         if (r.width == WEEKDAYS) {
             static constexpr MMI_ID DAYS[WEEKDAYS] = {FPH_Sunday,   FPH_Monday, FPH_Tuesday, FPH_Wednesday,
                                                       FPH_Thursday, FPH_Friday, FPH_Saturday};
-            for (int32_t d = 0; d < WEEKDAYS; ++d) {
-                XML_NODE* c = Xml_add_child(x, "listdata", 1);
-                char buffer[XML_TEXT_SIZE];
-                if (!c || !Xml_set_owned_text(c, Utf8(Phrase_text(DAYS[d]), buffer)) ||
-                    !Xml_set_value_attr(c, {Xml_item_int("itemindex", d)}))
+            for (int32_t d = 0; d < WEEKDAYS; ++d)
+                if (!Text_element(t, "listdata", {Xml_item_int("itemindex", d)}, Utf8(Phrase_text(DAYS[d]), buffer)))
                     return false;
-            }
         } else if (r.width == HOLIDAYS) {
             for (int32_t d = 0; d < HOLIDAYS; ++d) {
                 char text[XML_TEXT_SIZE];
                 std::snprintf(text, sizeof text, "%s %d", Phrase_text(FPH_Holiday), static_cast<int>(d + 1));
-                XML_NODE* c = Xml_add_child(x, "listdata", 1);
-                char buffer[XML_TEXT_SIZE];
-                if (!c || !Xml_set_owned_text(c, Utf8(text, buffer)) ||
-                    !Xml_set_value_attr(c, {Xml_item_int("itemindex", d)}))
+                if (!Text_element(t, "listdata", {Xml_item_int("itemindex", d)}, Utf8(text, buffer)))
                     return false;
             }
         }
         return true;
     }
-    default:
-        return true;
+    default: return true;
     }
 }
 }  // namespace
@@ -1330,6 +1370,17 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     XML_NODE* items = Xml_add_child(root, "items", 1);
     if (!items)
         return -1;
+    // The rows go out as one run of markup: tens of attributes a row cost far less written
+    // straight to text than set on elements and written from them.
+    ROWS_TEXT t{static_cast<char*>(Malloc_32_unfilled(XML_MEM_TAG, ROWS_TEXT_START)), 0, ROWS_TEXT_START};
+    if (!t.text)
+        return -1;
+    struct RELEASE {
+        ROWS_TEXT* t;
+        ~RELEASE() { Free_32(XML_MEM_TAG, t->text); }
+    } release{&t};
+    if (!Markup(&t, "<items>"))
+        return -1;
     char name[XML_TEXT_SIZE], value[XML_TEXT_SIZE], units[XML_TEXT_SIZE], title[XML_TEXT_SIZE];
     const int32_t type = tab->items ? 0 : tab->count;
     const int32_t arrfunc = type == 521 ? 1 : type == 520 ? 2 : type == 522 ? 3 : type == 523 ? 4 : 0;
@@ -1338,9 +1389,6 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     bool group_sent[5] = {};
     for (int32_t i = 0; i < r; ++i) {
         const FIELD_CTX& row = web_rows[i];
-        XML_NODE* x = Xml_add_child(items, "listitem", 1);
-        if (!x)
-            return -1;
         const bool link = (!row.put || row.put == Noop_field_cb) && !row.editable;
         const uint32_t enterfunc = Put_handle(row.put);
         // The file rows of the Device Files tab are named by their whole line (name, date, version).
@@ -1396,13 +1444,20 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
         add({Fval_item(row)});
         if (row.access & ACCESS_MSG_TITLE)
             add({Xml_item_text("msgtitle", Utf8(row.msg_title, title))});
-        if (!Xml_set_value_attr(x, attrs, n))
+        if (!Markup(&t, "<listitem") || !Xml_write_value_attrs(attrs, n, &t.text, &t.len, &t.max) ||
+            (!link && !Edit_attrs(root, &t, row, group_sent)) || !Markup(&t, ">"))
             return -1;
-        if (!link && row.pnum == syst_auth_kr_level_bits && !Level_bits_rows(x))
+        if (!link && row.pnum == syst_auth_kr_level_bits && !Level_bits_rows(&t))
             return -1;
-        if (!link && !Edit_children(root, x, row, group_sent))
+        if ((!link && !Edit_children(&t, row)) || !Markup(&t, "</listitem>"))
             return -1;
     }
+    if (!Markup(&t, "</items>"))
+        return -1;
+    char* markup = Xml_doc_copy(items, t.text, t.len);
+    if (!markup)
+        return -1;
+    Xml_set_flag(Xml_set_txt(items, markup), XML_RAW);
     if (Tab_in(tab, web_catalogue->refresh_tabs, web_catalogue->refresh_count) || generic ||
         (!tab->items && (tab->count == CALC_TYPE_POINTS || tab->count == CALC_TYPE_CALCULATION ||
                          (tab->count >= NET_POINTS_FIRST && tab->count <= NET_POINTS_LAST)))) {
