@@ -215,6 +215,46 @@ TEST_F(ChoiceRows, OnOffInputSettingsShowTheSelectedInput)
     EXPECT_EQ(none.at("editable"), "0");
 }
 
+// A sensor's and a variable output's Settings show the selected sensor or output: its name,
+// address and type are those of its point, as the on/off input's are.
+TEST_F(ChoiceRows, SensorAndOutputSettingsShowTheSelectedPoint)
+{
+    constexpr int32_t SENSOR_COMBO = 17, OUTPUT_COMBO = 18, SENSOR_PAGE = 2, OUTPUT_PAGE = 3, SETTINGS_TAB = 1;
+    const struct {
+        uint16_t assign;
+        int32_t combo, page;
+        const char* name;
+    } cases[] = {{mis_si, SENSOR_COMBO, SENSOR_PAGE, "Outside air"}, {mis_vo, OUTPUT_COMBO, OUTPUT_PAGE, "Fan speed"}};
+    for (const auto& c : cases) {
+        const int32_t point = Plant_point(c.assign, 1);
+        ASSERT_NE(point, 0) << c.name;
+        Db_puts(c.name, anlg_name, DB_IDX_POINT, point);
+        const std::string body = Tab(web_catalogue->point_pages[c.page], SETTINGS_TAB, Selection(c.combo, 1));
+        const ROW name = Find(Rows_of(body), anlg_name);
+        ASSERT_FALSE(name.empty()) << c.name << "\n" << body.substr(0, 3000);
+        EXPECT_EQ(name.at("value"), c.name);
+    }
+    // The output's control input names the sensor it follows, as the relay's names its input.
+    const int32_t sensor = Plant_point(mis_si, 1);
+    ASSERT_EQ(Db_putval(sensor, mis_vo_si_control_point, 1), DB_AOK);
+    const ROW input = Find(Rows_of(Tab(web_catalogue->point_pages[OUTPUT_PAGE], SETTINGS_TAB, Selection(OUTPUT_COMBO, 1))),
+                           mis_vo_si_control_point);
+    ASSERT_FALSE(input.empty());
+    EXPECT_NE(input.at("value").find("Outside air"), std::string::npos) << input.at("value");
+    // Chosen back in the browser, by the choice that names it, the same sensor is stored.
+    const PAGE_DEF* page = web_catalogue->point_pages[OUTPUT_PAGE];
+    const std::string selection = Selection(OUTPUT_COMBO, 1);
+    ASSERT_EQ(Db_putval(0, mis_vo_si_control_point, 1), DB_AOK);
+    const CHOICES got = Choices(Tab(page, SETTINGS_TAB, selection), mis_vo_si_control_point);
+    int32_t chosen = -1;
+    for (const auto& [value, text] : got)
+        if (text.find("Outside air") != std::string::npos)
+            chosen = std::stoi(value);
+    ASSERT_GE(chosen, 1) << "the sensor is offered by its name";
+    EXPECT_EQ(Write(page, SETTINGS_TAB, selection, input, chosen), "Success");
+    EXPECT_EQ(Db_getval(mis_vo_si_control_point, 1), sensor);
+}
+
 // An RTC unit's damper schedule count shows once: beside the damper's method when the damper
 // runs by schedule without CO2 override and night mode is not allowed (three or more auxiliary
 // heat stages), else among the night-mode rows when the damper or its night mode runs by schedule.  The second humidity
