@@ -1245,17 +1245,25 @@ TEST_F(WebWalk, AGenericObjectsSetUpPagesFindItsNode)
     EXPECT_EQ(copy.size(), 5u) << "the commands, a blank row and the one other drive";
 }
 
+namespace {
+// The other-points page under the history selection page's "Other" tab; null without one.
+const PAGE_DEF* History_select_other()
+{
+    const PAGE_DEF* select = web_catalogue ? web_catalogue->history_select_page : nullptr;
+    const PAGE_DEF* other = nullptr;
+    for (int32_t k = 0; select && k < PAGE_TAB_SLOTS; ++k)
+        if (select->subpages[k])
+            other = select->subpages[k];
+    return other;
+}
+}  // namespace
+
 // The other-points page under the history selection page's "Other" tab lists, as its twin under
 // the history configuration page, the logged other data points on its second tab: never the logged
 // points of the kind a request without a node type leaves (the on/off inputs).
 TEST_F(WebWalk, HistorySelectionOtherDataPointsAreTheLoggedDataPoints)
 {
-    const PAGE_DEF* select = web_catalogue->history_select_page;
-    ASSERT_NE(select, nullptr);
-    const PAGE_DEF* other = nullptr;
-    for (int32_t k = 0; k < PAGE_TAB_SLOTS; ++k)
-        if (select->subpages[k])
-            other = select->subpages[k];
+    const PAGE_DEF* other = History_select_other();
     ASSERT_NE(other, nullptr);
     constexpr int32_t OTHER_DATA_POINTS_TAB = 1;
     const std::vector<ROW> rows = Rows_with_choices(Read(Page_handle(other), OTHER_DATA_POINTS_TAB, SELECTION{}));
@@ -1283,11 +1291,7 @@ TEST_F(WebWalk, HistoryTabsWithoutAnObjectListEveryNode)
 {
     const WEB_CATALOGUE& c = *web_catalogue;
     const PAGE_DEF* select = c.history_select_page;
-    ASSERT_NE(select, nullptr);
-    const PAGE_DEF* select_other = nullptr;
-    for (int32_t k = 0; k < PAGE_TAB_SLOTS; ++k)
-        if (select->subpages[k])
-            select_other = select->subpages[k];
+    const PAGE_DEF* select_other = History_select_other();
     ASSERT_NE(select_other, nullptr);
     constexpr int32_t CONTROLLERS_TAB = 1, ENERGY_TAB = 0, COMBO_NODE = 11, COMBO_METER = 9;
     const SELECTION hvac_node{COMBO_NODE, GN_HVAC_POSITION}, other_node{COMBO_NODE, GN_HVAC2_POSITION},
