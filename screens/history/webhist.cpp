@@ -63,10 +63,14 @@ int32_t Put_hist_point_logging(FIELD_CTX* f)
         const int32_t odp = Db_getval(list_odp, e);
         if (odp < 1 || odp > Db_getval(odp_num_of_allocated_odps))
             return Web_put_refused();
-        return Web_put_outcome(Hist_cmd_set_point(odp, kind, f->ival, 0, 0, 0, Now()));
+        return Hist_cmd_set_point(odp, kind, f->ival, 0, 0, 0, Now()) == DB_AOK ? Web_put_outcome(0)
+                                                                                 : Web_put_refused();
     }
-    return Web_put_outcome(Hist_cmd_set_point(Db_getval(list_pnum, e), kind, f->ival, Db_getval(list_arg1, e),
-                                              Db_getval(list_arg2, e), Db_getval(list_arg3, e), Now()));
+    // A point history cannot log is refused, never answered as logged.
+    return Hist_cmd_set_point(Db_getval(list_pnum, e), kind, f->ival, Db_getval(list_arg1, e), Db_getval(list_arg2, e),
+                              Db_getval(list_arg3, e), Now()) == DB_AOK
+               ? Web_put_outcome(0)
+               : Web_put_refused();
 }
 
 int32_t Put_hist_command(FIELD_CTX* f)

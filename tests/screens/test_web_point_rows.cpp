@@ -596,6 +596,18 @@ TEST_F(WebRows, HistoryLoggingGoesThroughTheCommandChannel)
     FIELD_CTX off = Row(0, 0, 1);
     EXPECT_EQ(Put_hist_point_logging(&off), 0);
     EXPECT_EQ(logged(), 0);
+    // A value history cannot log (a generic node's, without a device library to type it) is
+    // refused, never answered as logged.
+    constexpr int32_t NODE = 7, PARM = 1;
+    Db_putval(BDPT_KIND_GN, list_nodetype, 1);
+    Db_putval(octl_generic_value, list_pnum, 1);
+    Db_putval(NODE, list_arg1, 1);
+    Db_putval(PARM, list_arg3, 1);
+    Db_putval(0, list_ldp, 1);
+    const int32_t before = Db_getval(hist_num_of_ldps);
+    FIELD_CTX generic = Row(0, 3, 1);
+    EXPECT_EQ(Put_hist_point_logging(&generic), PUT_VALUE_REFUSED);
+    EXPECT_EQ(Db_getval(hist_num_of_ldps), before);
 }
 
 TEST_F(WebRows, HistoryPointListsOfMetersAndDrives)
