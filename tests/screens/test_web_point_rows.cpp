@@ -596,6 +596,18 @@ TEST_F(WebRows, HistoryLoggingGoesThroughTheCommandChannel)
     FIELD_CTX off = Row(0, 0, 1);
     EXPECT_EQ(Put_hist_point_logging(&off), 0);
     EXPECT_EQ(logged(), 0);
+    // A value history cannot log (a generic node's, without a device library to type it) is
+    // refused, never answered as logged.
+    constexpr int32_t NODE = 7, PARM = 1;
+    Db_putval(BDPT_KIND_GN, list_nodetype, 1);
+    Db_putval(octl_generic_value, list_pnum, 1);
+    Db_putval(NODE, list_arg1, 1);
+    Db_putval(PARM, list_arg3, 1);
+    Db_putval(0, list_ldp, 1);
+    const int32_t before = Db_getval(hist_num_of_ldps);
+    FIELD_CTX generic = Row(0, 3, 1);
+    EXPECT_EQ(Put_hist_point_logging(&generic), PUT_VALUE_REFUSED);
+    EXPECT_EQ(Db_getval(hist_num_of_ldps), before);
 }
 
 TEST_F(WebRows, HistoryPointListsOfMetersAndDrives)
@@ -702,6 +714,32 @@ TEST_F(WebRows, HistoryPointListsOfLightingPanelsAndGenericNodes)
     // Another node's points are not listed.
     sel[DK_NTYPE] = 16;
     sel[DK_OCTL] = NODE + 1;
+    Refresh_hist_logged_list(&sel);
+    EXPECT_EQ(Db_getval(list_count), 0);
+    // Without a node every node's logged points are listed, each of the list's kind: the
+    // element an alarm list left in the shared list is overwritten.
+    pv::raw::list_lkup(0) = 83;
+    sel[DK_OCTL] = 0;
+    Refresh_hist_logged_list(&sel);
+    EXPECT_EQ(Db_getval(list_count), 2);
+    EXPECT_EQ(Db_getval(list_lkup, 1), 0);
+
+    // An ordinary meter's points are logged under the meter kind: its page lists them, and the
+    // list of every meter does.
+    constexpr int32_t METER_NODE = 20, METER_LDP = 11;
+    Db_putval(3, hist_ldp_samp_rate, METER_LDP);
+    Db_putval(octl_emon_cur_kw, hist_ldp_param_num, METER_LDP);
+    Db_putval(6, hist_ldp_node_type, METER_LDP);
+    Db_putval(METER_NODE, hist_ldp_param_args, METER_LDP, 1);
+    sel[DK_NTYPE] = 6;
+    for (const int32_t node : {METER_NODE, 0}) {
+        sel[DK_OCTL] = node;
+        Refresh_hist_logged_list(&sel);
+        ASSERT_EQ(Db_getval(list_count), 1) << node;
+        EXPECT_EQ(Db_getval(list_ldp, 1), METER_LDP);
+        EXPECT_EQ(Db_getval(list_nodetype, 1), 6);
+    }
+    sel[DK_OCTL] = METER_NODE + 1;
     Refresh_hist_logged_list(&sel);
     EXPECT_EQ(Db_getval(list_count), 0);
 }

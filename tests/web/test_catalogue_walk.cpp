@@ -26,6 +26,7 @@
 #include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/phrase_ids.h"
 #include "db_gen/pv.h"
 #include "flash/histcfg.h"
 #include "http/xmltext.h"
@@ -87,9 +88,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"calibration", "Calculation", 5401, NO_LIST_TEXT},  // cal_formula_line
     {"calibration", "Calculation", 5401, REPEATED_LABEL},  // cal_formula_line
     {"calibration", "Calculation", 5402, NO_LIST_TEXT},  // cal_formula_units
-    // Tabs without rows on this plant, to be reviewed against the LCD screens they mirror:
-    {"[Energy|Other Datapoints]", "Energy", 0, EMPTY_TAB},
-    {"history select", "Controllers", 0, EMPTY_TAB},
 };
 
 // Tabs that rightly show no row on this plant, as the LCD screen they mirror shows none: page,
@@ -376,6 +374,7 @@ protected:
         Object_points();
         Point_inventory();
         Logged_points();
+        Logged_node_values();
     }
 
     // A calculated point as a user enters it, with a line of each kind its pages show: two
@@ -609,6 +608,31 @@ protected:
             ASSERT_EQ(Hist_ldp_create(l.value, l.kind, LOG_RATE, Db_getval(l.assign, 1), 0, 0, ++stamp, 0), 1);
         ASSERT_GT(Db_getval(odp_num_of_allocated_odps), 0);
         ASSERT_EQ(Hist_ldp_create(FIRST_ODP, HIST_KIND_PARAM, LOG_RATE, 0, 0, 0, ++stamp, 0), 1);
+    }
+
+    // History logs a value of a meter and of a generic node: the first meter's load under the
+    // meter kind, the first generic HVAC controller's supply air under its node (its record
+    // written as a stored history configuration holds it: the history task takes a generic
+    // node's value only from a device library).  The history selection page lists them on its
+    // Energy and Controllers tabs.
+    static void Logged_node_values()
+    {
+        const int32_t meter_node = Db_getval(emon_addr, 1);
+        ASSERT_GE(meter_node, 1);
+        ASSERT_EQ(Hist_ldp_create(octl_emon_cur_kw, BDPT_KIND_EM, LOG_RATE, meter_node, 0, 0, LOGGED_SINCE + 10, 0), 1);
+        constexpr int32_t SUPPLY_AIR_PARM = 1, TENTHS = 2;
+        int32_t ldp = 1;
+        while (Db_getval(hist_ldp_create_time, ldp) != 0)
+            ++ldp;
+        Db_putval(LOGGED_SINCE + 11, hist_ldp_create_time, ldp);
+        Db_putval(LOG_RATE, hist_ldp_samp_rate, ldp);
+        Db_putval(BDPT_KIND_GN, hist_ldp_node_type, ldp);
+        Db_putval(TENTHS, hist_ldp_data_type, ldp);
+        Db_putval(octl_generic_value, hist_ldp_param_num, ldp);
+        const int32_t args[] = {GN_HVAC_POSITION, 0, SUPPLY_AIR_PARM};
+        for (int32_t k = 0; k < 3; ++k)
+            Db_putval(args[k], hist_ldp_param_args, ldp, k + 1);
+        Db_putval(Db_getval(hist_num_of_ldps) + 1, hist_num_of_ldps);
     }
 
     // The inventory of boards, nodes and points, rebuilt from the address tables as the program
@@ -1221,17 +1245,25 @@ TEST_F(WebWalk, AGenericObjectsSetUpPagesFindItsNode)
     EXPECT_EQ(copy.size(), 5u) << "the commands, a blank row and the one other drive";
 }
 
+namespace {
+// The other-points page under the history selection page's "Other" tab; null without one.
+const PAGE_DEF* History_select_other()
+{
+    const PAGE_DEF* select = web_catalogue ? web_catalogue->history_select_page : nullptr;
+    const PAGE_DEF* other = nullptr;
+    for (int32_t k = 0; select && k < PAGE_TAB_SLOTS; ++k)
+        if (select->subpages[k])
+            other = select->subpages[k];
+    return other;
+}
+}  // namespace
+
 // The other-points page under the history selection page's "Other" tab lists, as its twin under
 // the history configuration page, the logged other data points on its second tab: never the logged
 // points of the kind a request without a node type leaves (the on/off inputs).
 TEST_F(WebWalk, HistorySelectionOtherDataPointsAreTheLoggedDataPoints)
 {
-    const PAGE_DEF* select = web_catalogue->history_select_page;
-    ASSERT_NE(select, nullptr);
-    const PAGE_DEF* other = nullptr;
-    for (int32_t k = 0; k < PAGE_TAB_SLOTS; ++k)
-        if (select->subpages[k])
-            other = select->subpages[k];
+    const PAGE_DEF* other = History_select_other();
     ASSERT_NE(other, nullptr);
     constexpr int32_t OTHER_DATA_POINTS_TAB = 1;
     const std::vector<ROW> rows = Rows_with_choices(Read(Page_handle(other), OTHER_DATA_POINTS_TAB, SELECTION{}));
@@ -1239,4 +1271,54 @@ TEST_F(WebWalk, HistorySelectionOtherDataPointsAreTheLoggedDataPoints)
     const std::string name = rows[0].Get("name");
     EXPECT_EQ(name.find("Door"), std::string::npos) << name;
     EXPECT_NE(name.find("Suction"), std::string::npos) << name;
+}
+
+namespace {
+bool Any_name_holds(const std::vector<ROW>& rows, const std::string& part)
+{
+    for (const ROW& r : rows)
+        if (r.Get("name").find(part) != std::string::npos)
+            return true;
+    return false;
+}
+}  // namespace
+
+// A history tab read without a node or meter lists the values of every node (or meter) of its
+// kind, as the LCD's history display list of that kind does, whatever node or meter an earlier
+// request selected; one read with a node lists that node's only.  The selection page lists an
+// ordinary meter's logged values on its Energy tab.
+TEST_F(WebWalk, HistoryTabsWithoutAnObjectListEveryNode)
+{
+    const WEB_CATALOGUE& c = *web_catalogue;
+    const PAGE_DEF* select = c.history_select_page;
+    const PAGE_DEF* select_other = History_select_other();
+    ASSERT_NE(select_other, nullptr);
+    constexpr int32_t CONTROLLERS_TAB = 1, ENERGY_TAB = 0, COMBO_NODE = 11, COMBO_METER = 9;
+    const SELECTION hvac_node{COMBO_NODE, GN_HVAC_POSITION}, other_node{COMBO_NODE, GN_HVAC2_POSITION},
+        generic_meter{COMBO_METER, GN_METER}, none{};
+    const auto rows = [&](const PAGE_DEF* page, int32_t tab, const SELECTION& s) {
+        return Rows_with_choices(Read(Page_handle(page), tab, s));
+    };
+    // The logged supply air of the first generic unit's node: listed for its node, not for
+    // another, and without a node after either.
+    EXPECT_TRUE(Any_name_holds(rows(select, CONTROLLERS_TAB, hvac_node), "Supply air"));
+    EXPECT_FALSE(Any_name_holds(rows(select, CONTROLLERS_TAB, other_node), "Supply air"));
+    EXPECT_TRUE(Any_name_holds(rows(select, CONTROLLERS_TAB, none), "Supply air"));
+    // The first meter's load, logged under the meter kind: listed without a meter, even after a
+    // request for the generic meter, and for its own meter.
+    const std::string load = Phrase_text(PHRASE_ID_Curr_KW_Load);
+    EXPECT_FALSE(Any_name_holds(rows(select_other, ENERGY_TAB, generic_meter), load));
+    EXPECT_TRUE(Any_name_holds(rows(select_other, ENERGY_TAB, none), load));
+    EXPECT_TRUE(Any_name_holds(rows(select_other, ENERGY_TAB, SELECTION{COMBO_METER, 1}), load));
+    // The loggable values of the configuration page: one node's for a node; without one those
+    // of every node from the first (here the drive's fill the page's rows), never only the node
+    // an earlier request selected.
+    const PAGE_DEF* config = c.history_config_page;
+    ASSERT_NE(config, nullptr);
+    const std::vector<ROW> one = rows(config, CONTROLLERS_TAB, hvac_node);
+    EXPECT_TRUE(Any_name_holds(one, "Supply air"));
+    EXPECT_FALSE(Any_name_holds(one, "Drive value"));
+    const std::vector<ROW> every = rows(config, CONTROLLERS_TAB, none);
+    EXPECT_TRUE(Any_name_holds(every, "Drive value"));
+    EXPECT_TRUE(Any_name_holds(every, "Suction"));
 }

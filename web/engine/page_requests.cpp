@@ -520,6 +520,12 @@ bool History_other_page(const WEB_CATALOGUE& cat, const PAGE_DEF* table)
             return true;
     return false;
 }
+
+bool History_page(const WEB_CATALOGUE& cat, const PAGE_DEF* table)
+{
+    return table && (table == cat.history_config_page || table == cat.history_select_page ||
+                     History_other_page(cat, table));
+}
 }  // namespace
 
 void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
@@ -544,6 +550,11 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         web_page_dim[DK_NTYPE] = HIST_NTYPE[index];
     else if (History_other_page(*cat, table) && (index == 0 || index == 1))
         web_page_dim[DK_NTYPE] = index == 0 ? 6 : 255;
+    // The history pages list the values of the node, meter and parameter group the request
+    // selects; a request that selects none lists those of every node or meter, never the ones an
+    // earlier request left in the selection.
+    if (History_page(*cat, table))
+        web_page_dim[DK_OCTL] = web_page_dim[DK_EM] = web_page_dim[DK_GROUP] = 0;
     int32_t combo = Arg(args, KW_COMBO);
     // A configuration tab that edits one object's settings, asked for without an object, shows
     // and writes the plant's first object of its kind, never the object an earlier request left.
