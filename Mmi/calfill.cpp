@@ -58,7 +58,6 @@ constexpr int32_t POINT_TYPES_LAST = 98;
 constexpr int32_t REFRIGERANTS = 39;
 constexpr MMI_ID LIST_REFRIGERANT = LIS_REFRIGERANT;
 constexpr int32_t STYLE_DIGITAL_LIMIT = 41;  // digital styles lie below, analog ones from here on
-constexpr int32_t ARG_CHAIN_FIRST = 101, ARG_CHAIN_LAST = 139;
 constexpr int32_t GROUP_ANALOG_MAX = 100;
 constexpr int32_t GROUP_DIGITAL = 101;
 constexpr int32_t GROUP_ANY = 255;
@@ -342,8 +341,8 @@ void Build_argument_column(int32_t column)
     const bool min_max_avg = t == CAL_OP_MIN || t == CAL_OP_MAX || t == CAL_OP_AVG;
     if ((column == 4 || column == 6) && !min_max_avg) {
         const int32_t s = t == CAL_OP_CALC ? 0 : column == 6 ? 1 : -1;
-        for (int32_t u = ARG_CHAIN_FIRST; u <= ARG_CHAIN_LAST; ++u)
-            if (Row(u).cls == IO_CLASS_OP && Enabled(u) && Fits(g, u) && (s < 0 || Sub_type(u) == s))
+        for (int32_t u = CAL_OPERATOR_FIRST; u <= CAL_OPERATOR_LAST; ++u)
+            if (Row(u).cls == IO_CLASS_OPERATOR && Enabled(u) && Fits(g, u) && (s < 0 || Sub_type(u) == s))
                 Add(u);
         return;
     }

@@ -105,18 +105,6 @@ constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
     {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3705, REPEATED_LABEL},  // hvdm_num_of_scheds
     {"suction group", "Settings", 1234, REPEATED_LABEL},  // rfcp_proof_type
     {"suction group set-up", "Compressor", 1234, REPEATED_LABEL},  // rfcp_proof_type
-    // The pages of a calculated point, read with the plant's point: the tokens of a formula line
-    // offer a blank choice without a text (and show it so) and repeat their labels within the
-    // line ("Datapoint", "Operator", "Input", "Condition"); the units offer one without a text:
-    {"[Logic]", "Logic", 5401, NO_LIST_TEXT},  // cal_formula_line
-    {"[Logic]", "Logic", 5401, REPEATED_LABEL},  // cal_formula_line
-    {"[Result]", "Result", 5401, NO_LIST_TEXT},  // cal_formula_line
-    {"[Result]", "Result", 5401, REPEATED_LABEL},  // cal_formula_line
-    {"[Settings]", "Settings", 5401, NO_LIST_TEXT},  // cal_formula_line
-    {"[Settings]", "Settings", 5401, REPEATED_LABEL},  // cal_formula_line
-    {"calibration", "Calculation", 5401, NO_LIST_TEXT},  // cal_formula_line
-    {"calibration", "Calculation", 5401, REPEATED_LABEL},  // cal_formula_line
-    {"calibration", "Calculation", 5402, NO_LIST_TEXT},  // cal_formula_units
     // Tabs without rows on this plant, to be reviewed against the LCD screens they mirror:
     {"HVAC unit set-up", "Alarms", 0, EMPTY_TAB},
     {"HVAC unit set-up", "Copy", 0, EMPTY_TAB},
