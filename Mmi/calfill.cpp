@@ -94,7 +94,12 @@ MMI_ID Type_phrase(int32_t t)
 
 const IO_TYPE_ROW& Row(int32_t t) { return io_type_table[static_cast<size_t>(t & 0xFF)]; }
 int32_t Group(int32_t t) { return Row(t).sub; }
-int32_t Sub_type(int32_t t) { return Row(t).sub == IO_SUB_DIGITAL ? 1 : 0; }
+// 1 when the type gives an on/off value: an operator by its group, any other type by its sub.
+int32_t Sub_type(int32_t t)
+{
+    const IO_TYPE_ROW& r = Row(t);
+    return (r.cls == IO_CLASS_OPERATOR ? r.group == IO_GROUP_ONOFF : r.sub == IO_SUB_DIGITAL) ? 1 : 0;
+}
 bool Enabled(int32_t t) { return t >= 0 && t < TYPES && pv::list_enable(t) != 0; }
 bool Fits(int32_t g, int32_t t)
 {

@@ -17,7 +17,7 @@ constexpr uint8_t IO_CLASS_UNITS = 9;   // a units code of a calculated point
 constexpr uint8_t IO_CLASS_STYLE = 10;  // a style code of a calculated point
 constexpr uint8_t IO_CLASS_OPERATOR = 4;   // an operator of an expression's argument bytes
 // Group: the point kind of a point op (0 OI, 1 RO, 2 SI, 3 VO), or none; an operator's group says
-// what it takes: numbers or on/off values.
+// what it gives: a number or an on/off value.
 constexpr uint8_t IO_GROUP_NUMBERS = 100;
 constexpr uint8_t IO_GROUP_ONOFF = 101;
 constexpr uint8_t IO_GROUP_NONE = 255;
