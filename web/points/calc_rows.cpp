@@ -251,7 +251,7 @@ const char* Line_label(const CALC_PAGE& p, const char* label, char* out)
         std::snprintf(head, sizeof head, line, static_cast<int>(p.line));
     else
         Str_copy_dbcs(head, line, static_cast<int32_t>(sizeof head - 1));
-    std::snprintf(out, TEXT_SIZE, "%s %s", head, label);
+    Format_text(out, TEXT_SIZE, "%s %s", head, label);
     return out;
 }
 
