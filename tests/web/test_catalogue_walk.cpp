@@ -66,30 +66,6 @@ constexpr std::array<const char*, FAULT_KINDS> KIND_NAMES = {
     "object beyond its count shown", "empty name without an object",
 };
 
-// Faults known when the walk was written, each left to the change that mends it: page, tab ("" for
-// any), parameter (0 for any) and kind.  An entry is removed when its fault is mended; the table
-// never holds a whole kind.
-struct KNOWN_FAULT {
-    const char* page;
-    const char* tab;
-    int32_t pnum;
-    FAULT_KIND kind;
-};
-constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
-    // The pages of a calculated point, read with the plant's point: the tokens of a formula line
-    // offer a blank choice without a text (and show it so) and repeat their labels within the
-    // line ("Datapoint", "Operator", "Input", "Condition"); the units offer one without a text:
-    {"[Logic]", "Logic", 5401, NO_LIST_TEXT},  // cal_formula_line
-    {"[Logic]", "Logic", 5401, REPEATED_LABEL},  // cal_formula_line
-    {"[Result]", "Result", 5401, NO_LIST_TEXT},  // cal_formula_line
-    {"[Result]", "Result", 5401, REPEATED_LABEL},  // cal_formula_line
-    {"[Settings]", "Settings", 5401, NO_LIST_TEXT},  // cal_formula_line
-    {"[Settings]", "Settings", 5401, REPEATED_LABEL},  // cal_formula_line
-    {"calibration", "Calculation", 5401, NO_LIST_TEXT},  // cal_formula_line
-    {"calibration", "Calculation", 5401, REPEATED_LABEL},  // cal_formula_line
-    {"calibration", "Calculation", 5402, NO_LIST_TEXT},  // cal_formula_units
-};
-
 // Tabs that rightly show no row on this plant, as the LCD screen they mirror shows none: page,
 // tab, why, and the one object it holds for where the tab shows rows for the others.
 struct EMPTY_OK {
@@ -913,15 +889,6 @@ protected:
                int32_t pnum, const std::string& what)
     {
         const std::string& page = page_names[handle];
-        for (size_t e = 0; e < std::size(KNOWN_FAULTS); ++e) {
-            const KNOWN_FAULT& k = KNOWN_FAULTS[e];
-            if (k.kind == kind && (!*k.page || page == k.page) && (!*k.tab || tab == k.tab) &&
-                (k.pnum == 0 || k.pnum == pnum)) {
-                ++known[kind];
-                known_used.insert(e);
-                return;
-            }
-        }
         ++counts[kind];
         const int32_t def = pnum ? Db_parm_index(pnum) : -1;
         faults.push_back(page + " / " + tab + " (" + s.Name() + ") row " + std::to_string(row) + " " +
@@ -1100,9 +1067,7 @@ protected:
     std::vector<std::pair<uint32_t, std::string>> plain_empty;   // tabs without rows read without an object
     int32_t linked_reads = 0;
     std::array<int32_t, FAULT_KINDS> counts{};
-    std::array<int32_t, FAULT_KINDS> known{};
     std::vector<std::string> faults;
-    std::set<size_t> known_used;   // the entries of KNOWN_FAULTS that excused a fault
     int32_t requests = 0, setting_rows = 0, tabs = 0, object_reads = 0, other_page_reads = 0, refused_reads = 0,
             beyond_reads = 0;
 };
@@ -1165,8 +1130,7 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
     std::string counted;
     int32_t total = 0;
     for (int32_t k = 0; k < FAULT_KINDS; ++k) {
-        counted += "  " + std::string(KIND_NAMES[static_cast<size_t>(k)]) + ": " + std::to_string(counts[k]) +
-                   (known[k] ? " (and " + std::to_string(known[k]) + " known)" : "") + "\n";
+        counted += "  " + std::string(KIND_NAMES[static_cast<size_t>(k)]) + ": " + std::to_string(counts[k]) + "\n";
         total += counts[k];
     }
     std::printf("Walked %d tabs of %d pages: %d requests, %d object reads (%d shown on another page, %d refused), "
@@ -1180,14 +1144,6 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
     EXPECT_GT(setting_rows, 0);
     EXPECT_GT(beyond_reads, 0);
     EXPECT_EQ(total, 0) << list << counted;
-    // An entry that excuses nothing any more names a mended fault: it goes, so that the fault
-    // cannot come back unseen.
-    std::string stale;
-    for (size_t e = 0; e < std::size(KNOWN_FAULTS); ++e)
-        if (!known_used.count(e))
-            stale += std::string(KNOWN_FAULTS[e].page) + " / " + KNOWN_FAULTS[e].tab + " " +
-                     std::to_string(KNOWN_FAULTS[e].pnum) + ": " + KIND_NAMES[KNOWN_FAULTS[e].kind] + "\n";
-    EXPECT_TRUE(stale.empty()) << "known faults no longer found:\n" << stale;
 }
 
 namespace {
