@@ -58,7 +58,6 @@ constexpr int32_t POINT_TYPES_LAST = 98;
 constexpr int32_t REFRIGERANTS = 39;
 constexpr MMI_ID LIST_REFRIGERANT = LIS_REFRIGERANT;
 constexpr int32_t STYLE_DIGITAL_LIMIT = 41;  // digital styles lie below, analog ones from here on
-constexpr int32_t ARG_CHAIN_FIRST = 101, ARG_CHAIN_LAST = 139;
 constexpr int32_t GROUP_ANALOG_MAX = 100;
 constexpr int32_t GROUP_DIGITAL = 101;
 constexpr int32_t GROUP_ANY = 255;
@@ -95,7 +94,12 @@ MMI_ID Type_phrase(int32_t t)
 
 const IO_TYPE_ROW& Row(int32_t t) { return io_type_table[static_cast<size_t>(t & 0xFF)]; }
 int32_t Group(int32_t t) { return Row(t).sub; }
-int32_t Sub_type(int32_t t) { return Row(t).sub == IO_SUB_DIGITAL ? 1 : 0; }
+// 1 when the type gives an on/off value: an operator by its group, any other type by its sub.
+int32_t Sub_type(int32_t t)
+{
+    const IO_TYPE_ROW& r = Row(t);
+    return (r.cls == IO_CLASS_OPERATOR ? r.group == IO_GROUP_ONOFF : r.sub == IO_SUB_DIGITAL) ? 1 : 0;
+}
 bool Enabled(int32_t t) { return t >= 0 && t < TYPES && pv::list_enable(t) != 0; }
 bool Fits(int32_t g, int32_t t)
 {
@@ -342,8 +346,8 @@ void Build_argument_column(int32_t column)
     const bool min_max_avg = t == CAL_OP_MIN || t == CAL_OP_MAX || t == CAL_OP_AVG;
     if ((column == 4 || column == 6) && !min_max_avg) {
         const int32_t s = t == CAL_OP_CALC ? 0 : column == 6 ? 1 : -1;
-        for (int32_t u = ARG_CHAIN_FIRST; u <= ARG_CHAIN_LAST; ++u)
-            if (Row(u).cls == IO_CLASS_OP && Enabled(u) && Fits(g, u) && (s < 0 || Sub_type(u) == s))
+        for (int32_t u = CAL_OPERATOR_FIRST; u <= CAL_OPERATOR_LAST; ++u)
+            if (Row(u).cls == IO_CLASS_OPERATOR && Enabled(u) && Fits(g, u) && (s < 0 || Sub_type(u) == s))
                 Add(u);
         return;
     }

@@ -30,6 +30,8 @@ constexpr uint8_t SLOT_FREE = 255;
 constexpr int32_t DEF_FILE_ERROR = 225;
 constexpr int32_t FILE_ERROR_SLOTS = 12;
 constexpr int32_t DEF_DOOR_POSITION = 154;
+// Circuit types (rfct_type) whose alarms are their case nodes'; the list types name them alike.
+constexpr int32_t CIRCUIT_DERU = 4, CIRCUIT_RUZ = 5;
 constexpr int32_t SCREEN_MISC_59X = 41108;   // "Alarm Cfg Node": a 59x controller's first value alarms
 constexpr int32_t SCREEN_VOZ_MONITOR = 11059;
 constexpr int32_t SCREEN_VOZ_EVAP = 11060;
@@ -689,6 +691,38 @@ void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
     }
 }
 }  // namespace
+
+bool Alarm_cfg_node_circuit(int32_t circuit_type, int32_t sg, int32_t ct)
+{
+    static constexpr struct {
+        int32_t circuit_type;
+        int32_t cls;
+        uint16_t node_pnum;
+    } NODE_CIRCUITS[] = {{CIRCUIT_DERU, ALARM_CLASS_DISPLAY_CASE, rfdm_addr},
+                         {CIRCUIT_RUZ, ALARM_CLASS_CASE_NODE_2050, rfdc_addr}};
+    for (const auto& c : NODE_CIRCUITS) {
+        if (c.circuit_type != circuit_type)
+            continue;
+        Gl_putval(c.cls, list_class);
+        Gl_putval(c.circuit_type, list_type, 1);
+        const int32_t node = Db_getval(c.node_pnum, sg, ct, 1);
+        Gl_putval(node, list_bpindex, 1);
+        Gl_putval(node, list_dim1);
+        return true;
+    }
+    return false;
+}
+
+int32_t Alarm_hvac_unit_class(int32_t method)
+{
+    switch (method) {
+    case 2: return ALARM_CLASS_ROOFTOP;
+    case 4:
+    case 5: return ALARM_CLASS_ROOFTOP_NODE;
+    case 6: return ALARM_CLASS_CARRIER;
+    default: return ALARM_CLASS_HVAC;
+    }
+}
 
 void Alarm_cfg_list_build(DIMS_VECTOR* sel, int32_t screen_key)
 {

@@ -46,6 +46,8 @@ void BM_Web_rack_page(benchmark::State& state)
     const std::string table = "<cmd action=\"read_table\" " + page + "/>";
     const std::string status = "<cmd action=\"read_list\" " + page + " index=\"0\"/>";
     const std::string settings = "<cmd action=\"read_list\" " + page + " index=\"1\"/>";
+    if (!bench_xml::Check_replies(state, {&table, &status, &settings}))
+        return;
     size_t bytes = 0;
     for (auto _ : state) {
         bytes = Ask(table) + Ask(status) + Ask(settings);

@@ -76,12 +76,15 @@ void BM_Web_point_settings_tab(benchmark::State& state)
                                 "\" index=\"1\" useparent=\"1\" parentpnum=\"" + std::to_string(mis_ro_count) +
                                 "\" parentbnum=\"" + std::to_string(RELAY_OF_THE_PAGE) + "\"/>";
     // The rows checked once in a plain reply; the measured request asks as the client does.
+    const std::string plain = request.substr(0, request.size() - 2) + " compress=\"0\"/>";
     std::string reply;
-    Ask(request.substr(0, request.size() - 2) + " compress=\"0\"/>", &reply);
+    Ask(plain, &reply);
     if (reply.find("<listcount>36</listcount>") == std::string::npos) {
         state.SkipWithError("the tab does not show its 36 rows");
         return;
     }
+    if (!bench_xml::Check_replies(state, {&plain, &request}))
+        return;
     size_t bytes = 0;
     for (auto _ : state) {
         bytes = Ask(request);

@@ -72,6 +72,23 @@ constexpr std::array<IO_TYPE_ROW, 256> Build_io_type_table()
     for (uint8_t op = CAL_OP_OUT_FIRST; op <= CAL_OP_OUT_LAST; ++op)
         t[op] = Row(IO_CLASS_OP, IO_GROUP_NONE, IO_SUB_COPY, FLAG_OUTPUT, nullptr);
     t[CAL_OP_REFUSED_FROM] = Row(IO_CLASS_OP, GROUP_OI, 0, 0, "Condensing_Temp");
+    // Operators of an expression: their sub says what they take (numbers 0, on/off values 101),
+    // their group what they give.  They join on/off values, compare numbers or compute a number.
+    t[221] = Row(IO_CLASS_OPERATOR, IO_GROUP_ONOFF, IO_SUB_DIGITAL, 0, "Op_and");
+    t[222] = Row(IO_CLASS_OPERATOR, IO_GROUP_ONOFF, IO_SUB_DIGITAL, 0, "Op_or");
+    const struct {
+        uint8_t code;
+        const char* phrase;
+    } compare[] = {{231, "LOWER_THAN"},     {232, "Op_less_or_equal"},    {234, "Op_equal"},
+                   {235, "Op_not_equal"},   {237, "Op_greater_or_equal"}, {238, "GREATER_THAN"}},
+      compute[] = {{245, "Op_plus"}, {246, "Op_minus"}, {247, "Op_times"}, {CAL_OPERATOR_LAST, "Op_divide"}};
+    for (const auto& c : compare)
+        t[c.code] = Row(IO_CLASS_OPERATOR, IO_GROUP_ONOFF, 0, 0, c.phrase);
+    for (const auto& c : compute)
+        t[c.code] = Row(IO_CLASS_OPERATOR, IO_GROUP_NUMBERS, 0, 0, c.phrase);
+    // The on/off values an expression names: True as its operand, Off as an argument.
+    t[CAL_OUTPUT_MARK] = Row(IO_CLASS_OPERATOR, IO_GROUP_ONOFF, IO_SUB_DIGITAL, 0, "True");
+    t[CAL_ARGUMENT_OFF] = Row(IO_CLASS_OPERATOR, IO_GROUP_ONOFF, IO_SUB_DIGITAL, 0, "Off");
     return t;
 }
 }  // namespace

@@ -15,7 +15,11 @@ constexpr uint8_t IO_CLASS_UNUSED = 0;
 constexpr uint8_t IO_CLASS_OP = 1;      // a formula op
 constexpr uint8_t IO_CLASS_UNITS = 9;   // a units code of a calculated point
 constexpr uint8_t IO_CLASS_STYLE = 10;  // a style code of a calculated point
-// Group: the point kind of a point op (0 OI, 1 RO, 2 SI, 3 VO), or none.
+constexpr uint8_t IO_CLASS_OPERATOR = 4;   // an operator of an expression's argument bytes
+// Group: the point kind of a point op (0 OI, 1 RO, 2 SI, 3 VO), or none; an operator's group says
+// what it gives: a number or an on/off value.
+constexpr uint8_t IO_GROUP_NUMBERS = 100;
+constexpr uint8_t IO_GROUP_ONOFF = 101;
 constexpr uint8_t IO_GROUP_NONE = 255;
 // Sub: a unit code 0-20, or one of these.
 constexpr uint8_t IO_SUB_COMPUTED = 100;   // class computed from the operands
@@ -56,6 +60,9 @@ constexpr uint8_t CAL_OP_OFF = 144;
 constexpr uint8_t CAL_OP_ON = 145;
 constexpr uint8_t CAL_OP_OUT_FIRST = 151;   // output = result of token 1 ... 159 of token 9
 constexpr uint8_t CAL_OP_OUT_LAST = 159;
+constexpr uint8_t CAL_ARGUMENT_OFF = 215;    // an expression's argument: the value Off
+constexpr uint8_t CAL_OPERATOR_FIRST = 221;  // the operators of an expression: 221 and ... 248 /
+constexpr uint8_t CAL_OPERATOR_LAST = 248;
 constexpr uint8_t CAL_OP_REFUSED_FROM = 249;   // codes from here on never stand in a formula
 constexpr int16_t CAL_REF_OPERAND_FIRST = 181;  // operand 181-189: result of token 1-9
 constexpr int16_t CAL_REF_OPERAND_LAST = 189;

@@ -173,8 +173,9 @@ DB_STATUS Run_record(PARM_CB_ARGS* args)
         db_cmd_result = Chg_hist_clear(Word(1) & LOW_BYTE) & LOW_BYTE;
         return DB_AOK;
     case DB_CMD_HIST_SET_POINT:
-        Chg_hist_ldp_create(Word(1) & LOW_WORD, Word(2) & LOW_BYTE, Word(3) & LOW_BYTE, Word(4) & LOW_BYTE,
-                            Word(5) & LOW_BYTE, Word(6) & LOW_BYTE, Word(7), 0);
+        // 1 when the point was set up, 0 when history refused it.
+        db_cmd_result = Chg_hist_ldp_create(Word(1) & LOW_WORD, Word(2) & LOW_BYTE, Word(3) & LOW_BYTE, Word(4) & LOW_BYTE,
+                            Word(5) & LOW_BYTE, Word(6) & LOW_BYTE, Word(7), 0) & LOW_BYTE;
         return DB_AOK;
     case DB_CMD_HIST_DELETE_POINT:
         Chg_hist_delete_point(Word(1) & LOW_WORD);

@@ -399,6 +399,27 @@ void Bdpt_set_direct(BDPT_REC* rec, int32_t kind, int32_t node)
             Owned_point(kind, Table_byte(POINT_KIND_DEF[kind].index_pnum, node - 1), rec->addr));
 }
 
+namespace {
+// "NN-D" and "NN-D.D" (node 0 to 99, single digits) as the formatted print writes them with
+// "%02d-%d" and "%02d-%d.%d": an address list writes one per point.  False for other numbers.
+bool Short_address(char* t, int32_t node, int32_t board, int32_t third, bool dotted)
+{
+    constexpr int32_t NODE_MAX = 99, DIGIT_MAX = 9;
+    if (node < 0 || node > NODE_MAX || board < 0 || board > DIGIT_MAX || (dotted && (third < 0 || third > DIGIT_MAX)))
+        return false;
+    *t++ = static_cast<char>('0' + node / 10);
+    *t++ = static_cast<char>('0' + node % 10);
+    *t++ = '-';
+    *t++ = static_cast<char>('0' + board);
+    if (dotted) {
+        *t++ = '.';
+        *t++ = static_cast<char>('0' + third);
+    }
+    *t = '\0';
+    return true;
+}
+}  // namespace
+
 void Bdpt_to_text(BDPT_REC* rec)
 {
     char t[48];
@@ -410,7 +431,8 @@ void Bdpt_to_text(BDPT_REC* rec)
     const int32_t platform = Platform();
     if (kind == BDPT_KIND_RCO || kind == BDPT_KIND_TEXT_RCO) {
         int32_t third = kind == BDPT_KIND_RCO ? Node_module_point(board, ch) : (ch > 9 ? 0 : ch);
-        std::snprintf(t, sizeof t, "%02d-%d.%d", node, board >= 10 ? 0 : board, third);
+        if (!Short_address(t, node, board >= 10 ? 0 : board, third, true))
+            std::snprintf(t, sizeof t, "%02d-%d.%d", node, board >= 10 ? 0 : board, third);
         if (node != 0 && board == 0) {
             t[3] = ' ';
             keep = 5;
@@ -442,7 +464,8 @@ void Bdpt_to_text(BDPT_REC* rec)
     } else if (kind == BDPT_KIND_INVALID && node == 0 && platform != PLATFORM_EXPANSION) {
         std::snprintf(t, sizeof t, "00-0.0");
     } else if (platform != PLATFORM_EXPANSION) {
-        std::snprintf(t, sizeof t, "%02d-%d", node, ch > 9 ? 0 : ch);
+        if (!Short_address(t, node, ch > 9 ? 0 : ch, 0, false))
+            std::snprintf(t, sizeof t, "%02d-%d", node, ch > 9 ? 0 : ch);
         if (node != 0 && ch == 0)
             keep = 3;
     } else {

@@ -674,7 +674,9 @@ int32_t Hist_cmd_set_point(int32_t pnum, int32_t kind, int32_t rate, int32_t idx
                            int32_t stamp)
 {
     const int32_t cmd[] = {DB_CMD_HIST_SET_POINT, pnum, kind, rate, idx1, idx2, idx3, stamp};
-    return Send_history_command(cmd, DB_GLOBAL_CMD_WORDS);
+    const int32_t status = Send_history_command(cmd, DB_GLOBAL_CMD_WORDS);
+    // A point history cannot log (a value it has no sample type for) is refused as a bad value.
+    return status == DB_AOK && db_cmd_result == 0 ? DB_VAL : status;
 }
 
 int32_t Hist_cmd_delete_point(int32_t ldp)

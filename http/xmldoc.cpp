@@ -1588,26 +1588,32 @@ bool Start_tag(OUT o, const XML_NODE* x, char*** defaults)
         return false;
     Put_text(o, "<", 1);
     Put_text(o, x->name, nlen);
-    size_t pairs = 0;
-    while (x->attr[2 * pairs])
-        ++pairs;
-    const char** seen = nullptr;
-    size_t size = 0;
-    // The table of a row of a few dozen attributes stays on the stack.
-    const char* local[LOCAL_NAME_TABLE];
-    if (pairs > SCAN_LIMIT) {
-        size = Table_size(pairs);
-        seen = size <= LOCAL_NAME_TABLE ? local : static_cast<const char**>(Malloc_32_unfilled(XML_MEM_TAG, size * sizeof(char*)));
-        if (!seen)
-            return false;
-        std::memset(seen, 0, size * sizeof(char*));
-    }
     bool ok = true;
-    for (size_t k = 0; ok && x->attr[k]; k += 2)
-        if (!Repeated_name(x, k, seen, size))
+    if (x->flags & XML_ATTR_DISTINCT) {
+        // No name repeats: every pair goes out as it stands.
+        for (size_t k = 0; ok && x->attr[k]; k += 2)
             ok = Write_attr(o, x->attr[k], x->attr[k + 1]);
-    if (seen != local)
-        Heap_release(seen);
+    } else {
+        size_t pairs = 0;
+        while (x->attr[2 * pairs])
+            ++pairs;
+        const char** seen = nullptr;
+        size_t size = 0;
+        // The table of a row of a few dozen attributes stays on the stack.
+        const char* local[LOCAL_NAME_TABLE];
+        if (pairs > SCAN_LIMIT) {
+            size = Table_size(pairs);
+            seen = size <= LOCAL_NAME_TABLE ? local : static_cast<const char**>(Malloc_32_unfilled(XML_MEM_TAG, size * sizeof(char*)));
+            if (!seen)
+                return false;
+            std::memset(seen, 0, size * sizeof(char*));
+        }
+        for (size_t k = 0; ok && x->attr[k]; k += 2)
+            if (!Repeated_name(x, k, seen, size))
+                ok = Write_attr(o, x->attr[k], x->attr[k + 1]);
+        if (seen != local)
+            Heap_release(seen);
+    }
     if (!ok)
         return false;
     if (defaults) {
@@ -2126,7 +2132,7 @@ XML_NODE* Xml_append_attrs(XML_NODE* x, char* const* pairs, const char* marks, s
     x->attr = list;
     for (size_t k = 0; k < count && !doc->foreign; ++k)
         doc->foreign = marks[k] != XML_OWN_NONE;
-    x->flags |= XML_ATTR_BLOCK;
+    x->flags = static_cast<uint16_t>((x->flags | XML_ATTR_BLOCK) & ~XML_ATTR_DISTINCT);
     return x;
 }
 
@@ -2201,6 +2207,17 @@ char* Xml_ampencode(const char* s, ptrdiff_t len, char** dst, size_t* dlen, size
     return *dst;
 }
 
+bool Xml_write_markup(const char* s, size_t n, char** dst, size_t* dlen, size_t* max)
+{
+    OUT o{dst, dlen, max};
+    return Grow_until(o, n + 1) && Put_text(o, s, n);
+}
+
+bool Xml_write_attr(const char* name, const char* value, char** dst, size_t* dlen, size_t* max)
+{
+    return Write_attr(OUT{dst, dlen, max}, name, value);
+}
+
 char* Xml_write_element(XML_NODE* top, char** dst, size_t* dlen, size_t* max, size_t start,
                         char*** defaults)
 {
@@ -2233,11 +2250,17 @@ char* Xml_write_element(XML_NODE* top, char** dst, size_t* dlen, size_t* max, si
             }
         }
         upto[depth] = at;
-        if (!Start_tag(o, x, defaults)) {
+        if (x->flags & XML_RAW) {
+            const size_t n = std::strlen(x->txt);
+            if (!Grow_until(o, n + 1)) {
+                ok = false;
+                break;
+            }
+            Put_text(o, x->txt, n);
+        } else if (!Start_tag(o, x, defaults)) {
             ok = false;
             break;
-        }
-        if (x->child) {
+        } else if (x->child) {
             if (depth + 1 == levels) {
                 auto* grown = static_cast<size_t*>(Heap_grow(upto == local ? nullptr : upto,
                                                             2 * levels * sizeof(size_t)));
@@ -2255,13 +2278,13 @@ char* Xml_write_element(XML_NODE* top, char** dst, size_t* dlen, size_t* max, si
             s = 0;
             continue;
         }
-        if (*x->txt && !Escaped(o, x->txt, -1, XML_ESC_TEXT)) {
+        if (!(x->flags & XML_RAW) && *x->txt && !Escaped(o, x->txt, -1, XML_ESC_TEXT)) {
             ok = false;
             break;
         }
         bool more = false;
         while (ok && !more) {
-            if (!End_tag(o, x)) {
+            if (!(x->flags & XML_RAW) && !End_tag(o, x)) {
                 ok = false;
                 break;
             }

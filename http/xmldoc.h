@@ -31,6 +31,14 @@ constexpr uint16_t XML_DUP = 0x20;     // the next Xml_set_attr hands over its n
 // with the document.)
 // The attribute list and its ownership string are one block (lists the parser makes).
 constexpr uint16_t XML_ATTR_BLOCK = 0x100;
+// Every attribute name of the element differs from the others, so the writer need not look for
+// repeats.  Set by Xml_set_value_attr, which never adds a name twice; kept by Xml_set_attr, which
+// replaces a name it finds; cleared by Xml_append_attrs, whose pairs nobody checked.
+constexpr uint16_t XML_ATTR_DISTINCT = 0x200;
+// The element's text is markup written as it stands in place of the whole element (its tags,
+// attributes and content, escaped beforehand); its own attributes and children are not written.
+// For a long run of rows written straight to text (Xml_write_markup, Xml_write_attr).
+constexpr uint16_t XML_RAW = 0x400;
 
 // Marks of the attribute ownership string (one byte per pair, a blank plus these bits).
 constexpr char XML_OWN_NONE = ' ';
@@ -188,6 +196,10 @@ constexpr int XML_ESC_ATTR = 1;
 // buffer *dst of *dlen bytes and *max room, growing it; returns the buffer, none when memory runs
 // out (the buffer is then still valid).
 char* Xml_ampencode(const char* s, ptrdiff_t len, char** dst, size_t* dlen, size_t* max, int mode);
+// Appends n bytes of markup as they stand, and one attribute ` name="value"` (the value escaped)
+// as the writer writes it, to the same kind of buffer; false when memory runs out.
+bool Xml_write_markup(const char* s, size_t n, char** dst, size_t* dlen, size_t* max);
+bool Xml_write_attr(const char* name, const char* value, char** dst, size_t* dlen, size_t* max);
 // Writes x, its subtree and the parent's text that follows it (from start), and the elements
 // that follow x.  Returns the buffer, none when memory runs out.
 char* Xml_write_element(XML_NODE* x, char** dst, size_t* dlen, size_t* max, size_t start,

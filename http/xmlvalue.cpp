@@ -250,12 +250,10 @@ bool Replace(XML_NODE* x, const char* name_text, const char* text)
     char* value = name ? Doc_copy(x, text) : nullptr;
     return value && Xml_set_attr(x, name, value);
 }
-}  // namespace
 
-bool Xml_set_value_attr(XML_NODE* x, const XML_ITEM* items, size_t count)
+// The items set in order, each pair appended unless the element or the batch has its name.
+bool Set_items(XML_NODE* x, const XML_ITEM* items, size_t count)
 {
-    if (!x || !x->name)
-        return false;
     char buf[VALUE_BUFFER_SIZE];
     ATTR_BATCH batch;
     batch.count = 0;
@@ -282,6 +280,33 @@ bool Xml_set_value_attr(XML_NODE* x, const XML_ITEM* items, size_t count)
         Stage(&batch, name, nlen, text, vlen, bit);
     }
     return Flush(x, &batch);
+}
+}  // namespace
+
+bool Xml_set_value_attr(XML_NODE* x, const XML_ITEM* items, size_t count)
+{
+    if (!x || !x->name)
+        return false;
+    // The names this call adds are new to the element and to each other: an element whose names
+    // were all different before keeps them so.
+    const bool distinct = !x->attr[0] || (x->flags & XML_ATTR_DISTINCT);
+    const bool ok = Set_items(x, items, count);
+    if (distinct)
+        x->flags |= XML_ATTR_DISTINCT;
+    return ok;
+}
+
+bool Xml_write_value_attrs(const XML_ITEM* items, size_t count, char** dst, size_t* dlen, size_t* max)
+{
+    char buf[VALUE_BUFFER_SIZE];
+    for (size_t k = 0; k < count; ++k) {
+        const char* text;
+        size_t vlen;
+        if (!Format(items[k], buf, &text, &vlen) ||
+            !Xml_write_attr(items[k].name ? items[k].name : "", text, dst, dlen, max))
+            return false;
+    }
+    return true;
 }
 
 int32_t Xml_count_children(XML_NODE* x, const char* name)

@@ -58,6 +58,14 @@ inline bool Xml_set_value_attr(XML_NODE* x, std::initializer_list<XML_ITEM> item
 {
     return Xml_set_value_attr(x, items.begin(), items.size());
 }
+// Appends ` name="value"` per item to a writer's buffer (see Xml_write_attr): the text Xml_write
+// gives for the items set by Xml_set_value_attr on an element without them, their names all
+// different.  False when an item has kind XV_NONE or memory runs out.
+bool Xml_write_value_attrs(const XML_ITEM* items, size_t count, char** dst, size_t* dlen, size_t* max);
+inline bool Xml_write_value_attrs(std::initializer_list<XML_ITEM> items, char** dst, size_t* dlen, size_t* max)
+{
+    return Xml_write_value_attrs(items.begin(), items.size(), dst, dlen, max);
+}
 
 // Children called name, counted along the same-name chain; 0 when there is none.
 int32_t Xml_count_children(XML_NODE* x, const char* name);

@@ -12,6 +12,12 @@ A list is named by
 
 Each such list must have a table (Mmi/content/lists/lists.txt) with at least one entry, and every
 entry a phrase with an English text (the blank phrase counts: an entry meant to show nothing).
+
+A web page row that offers the whole table of its list as the choices of its parameter (a list
+written in the row, or taken from the LCD field that edits the row, and no callback of the row's
+own choosing its choices, value or put) offers every entry to the user: each must have a text of
+its own, not the blank phrase, and lie within the parameter's limits, which refuse any other.
+
 It prints one line per fault, naming the list and who names it, and fails when there is any.
 
 usage: check_list_texts.py [ROOT]   (the source tree; default: the tree this script is in)
@@ -19,11 +25,13 @@ usage: check_list_texts.py [ROOT]   (the source tree; default: the tree this scr
 import fnmatch
 import glob
 import os
+import pathlib
 import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_mmi  # noqa: E402
+import gen_pages  # noqa: E402
 import gen_params  # noqa: E402
 
 LIST_SYMBOL = re.compile(r'\bLIS_([A-Z0-9_]+)\b')
@@ -53,6 +61,53 @@ def list_params(root, _cache={}):
     _cache[root] = [(p.name, lid, p.fields['min'], p.fields['max'])
                     for p in params for lid in (p.fields.get('lists') or ())]
     return _cache[root]
+
+
+def param_limits(root, names):
+    """name -> (min, max) of the parameters named (the rules run over those only)."""
+    params_dir = os.path.join(root, 'db', 'params')
+    faults = []
+    kinds = gen_params.read_kinds(os.path.join(params_dir, 'dim_kinds.txt'), faults)
+    index = {n: i for i, (n, _c, _a) in enumerate(kinds)}
+    params = gen_params.read_params(os.path.join(params_dir, 'parameters.txt'), index, kinds, faults)
+    params = [p for p in params if p.name in names]
+    gen_params.apply_rules(os.path.join(params_dir, 'fields'), params, faults)
+    return {p.name: (p.fields['min'], p.fields['max']) for p in params if 'min' in p.fields and 'max' in p.fields}
+
+
+# The row columns by which a row chooses its own choices, value or put.
+OWN_CHOICE_COLUMNS = ('opts', 'get', 'put')
+
+
+def page_choice_rows(root, by_name):
+    """(where, parameter, list id) of every web page row that offers its list's whole table as
+    the choices of its parameter, with the list the page generator gives it."""
+    files = sorted(pathlib.Path(root, 'screens').rglob('*.page.txt'))
+    if not files:
+        return []
+    params, elem_types = {}, {}
+    for _no, line in gen_params.data_lines(os.path.join(root, 'db', 'params', 'parameters.txt')):
+        w = line.split()
+        if len(w) >= 2:
+            params[w[1]] = int(w[0])
+            elem_types[w[1]] = w[2] if len(w) >= 3 else ''
+    names_dir = pathlib.Path(root, 'Mmi', 'content', 'names')
+    phrases = gen_pages.read_names(names_dir / 'phrase.txt') | gen_pages.read_names(names_dir / 'phrase_added.txt')
+    twins = {}
+    arrays, _pages, _roles, _order = gen_pages.parse_files(files, twins)
+    conds = gen_pages.read_item_conditions(os.path.join(root, 'screens')) | set(twins.values())
+    fields = gen_pages.read_screen_fields(os.path.join(root, 'Mmi', 'content', 'screens'))
+    gen_pages.derive_columns(arrays, fields, params, elem_types, phrases, by_name, twins, conds)
+    rows = []
+    for arr in arrays.values():
+        for r in arr['rows']:
+            parm, lst = r.get('_parm'), r.get('list')
+            if '_heading' in r or not parm or parm.isdigit() or not lst or any(k in r for k in OWN_CHOICE_COLUMNS):
+                continue
+            lid = int(lst) if lst.isdigit() else by_name.get(lst)
+            if lid is not None:
+                rows.append((r['_where'], parm, lid))
+    return rows
 
 
 def named_lists(root, by_name, by_id):
@@ -132,6 +187,30 @@ def check(root):
         if phrases and (lo < first or hi > first + len(phrases) - 1):
             faults.add('parameter %s' % pname, 'values %d to %d, but list %s (%d) names %d to %d' % (
                 lo, hi, by_id.get(lid, lid), lid, first, first + len(phrases) - 1))
+    try:
+        rows = page_choice_rows(root, by_name)
+    except gen_pages.Fault as e:
+        faults.add('web page rows', str(e))
+        return faults
+    limits = param_limits(root, {parm for _w, parm, _l in rows})
+    seen = set()
+    for where, parm, lid in rows:
+        if (where, parm) in seen:
+            continue   # a row repeated over its indexes is named once
+        seen.add((where, parm))
+        first, phrases = lists.get(lid, (0, []))
+        lo, hi = limits.get(parm, (first, first + len(phrases) - 1))
+        values = range(first, first + len(phrases))
+        blank = [v for v in values if phrase_names.get(phrases[v - first]) == 'BLANK']
+        refused = [v for v in values if not lo <= v <= hi and v not in blank]
+        place, name = os.path.relpath(where, root), '%s (%d)' % (by_id.get(lid, lid), lid)
+        if blank:
+            faults.add(place, 'row of %s offers list %s: value %s a choice without a text' % (
+                parm, name, ', '.join(map(str, blank)) + (' is' if len(blank) == 1 else ' are')))
+        if refused:
+            faults.add(place, 'row of %s offers list %s: %d values (%s) that the parameter (%d to %d) refuses' % (
+                parm, name, len(refused), ', '.join(map(str, refused[:4])) + (', ...' if len(refused) > 4 else ''),
+                lo, hi))
     return faults
 
 

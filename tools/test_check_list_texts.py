@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The check of list texts finds a list without texts, an entry without a text and a parameter
-that may hold a value its list does not name, wherever the list is named."""
+"""The check of list texts finds a list without texts, an entry without a text, a parameter that
+may hold a value its list does not name, wherever the list is named, and a web page row offering
+a choice without a text or one its parameter refuses."""
 
 import os
 import shutil
@@ -91,6 +92,26 @@ class ListTextsCheck(unittest.TestCase):
                       err)
         self.assertIn('parameter hist_disp_scroll_rate: values 0 to 14, but list SCROLL_RATE (7595) names 1 to 14',
                       err)
+
+    def test_a_page_row_offering_a_blank_or_refused_choice(self):
+        # The display units take their list from the LCD field that edits them (UNITS, codes 0 to
+        # 24: 0 blank) and offer it whole; the override row names its list (0 blank, 1 "M").  A
+        # row that builds its own choices is not held to its list.
+        self.write('Mmi/content/screens/09-0203.scr',
+                   'v09-0203.000 r=05 c=24 w=06 j=L g=N t=LI +E +N p=4801 b=0000 o=0000 '
+                   'd=255,255,255,001  LIS_UNITS  GEF_Get_mmi_fld\n')
+        self.write('screens/points/arrays.page.txt',
+                   'array a\nsyst_mmiunits_pres label=Settings\nanlg_override_status label=Man list=BLANK_M\n'
+                   'syst_mmiunits_temp label=Settings list=UNITS opts=Build_list_within_limits\n')
+        rc, err = self.run_check()
+        self.assertEqual(rc, 1)
+        self.assertIn('screens/points/arrays.page.txt:2: row of syst_mmiunits_pres offers list UNITS (7558): '
+                      'value 0 is a choice without a text', err)
+        self.assertIn('row of syst_mmiunits_pres offers list UNITS (7558): 22 values (3, 4, 5, 6, ...) that the '
+                      'parameter (1 to 2) refuses', err)
+        self.assertIn('screens/points/arrays.page.txt:3: row of anlg_override_status offers list BLANK_M (7671): '
+                      'value 0 is a choice without a text', err)
+        self.assertNotIn('syst_mmiunits_temp', err)
 
 
 if __name__ == '__main__':

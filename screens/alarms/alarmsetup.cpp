@@ -82,9 +82,10 @@ constexpr int32_t KIND_BITZER = 9;
 // Circuit types of the evaporator list (rfct_type).
 constexpr int32_t CT_OWN_IO = 0, CT_SUBCOOLER = 1, CT_59X = 2, CT_59X_NO_ROWS = 2;
 // Alarm classes.
-constexpr int32_t CLASS_CASE = 0, CLASS_RACK_CASE = 9, CLASS_HVAC = 11, CLASS_SYSTEM = 12;
+constexpr int32_t CLASS_CASE = 0, CLASS_RACK_CASE = 9, CLASS_SYSTEM = 12;
 constexpr int32_t ROWS_SYSTEM = 8, ROWS_FOUR = 4, ROWS_FIVE = 5, ROWS_EVAPORATORS = 16;   // rows per page wanted
-constexpr int32_t CLASS_HUMIDITY = 15, CLASS_DERU = 20, CLASS_ZONE = 21, CLASS_RUZ = 22, CLASS_CARRIER = 25;
+// The HVAC control methods whose units the alarm menu lists (a generic controller's are not).
+constexpr int32_t METHOD_FIRST_LISTED = 0, METHOD_LAST_LISTED = 6;
 constexpr int32_t LIST_TYPE_DERU = 4, LIST_TYPE_RUZ = 5;
 constexpr int32_t NODE_KIND_SENSORS = 2, NODE_KIND_59X = 4;
 
@@ -512,20 +513,13 @@ void Set_HVAC_alarm_class()
 {
     const int32_t c = List_entry() - 1;
     Set_target(SCREEN_CFG_ALARM);
-    switch (Db_getval(hvac_cntl_mthd, c + 1)) {
-    case 0:
-    case 1:
-    case 3: Gl_putval(CLASS_HVAC, list_class); break;
-    case 2: Gl_putval(CLASS_HUMIDITY, list_class); break;
+    const int32_t method = Db_getval(hvac_cntl_mthd, c + 1);
+    if (method >= METHOD_FIRST_LISTED && method <= METHOD_LAST_LISTED)
+        Gl_putval(Alarm_hvac_unit_class(method), list_class);
+    switch (method) {
     case 4:
-    case 5:
-        Gl_putval(CLASS_ZONE, list_class);
-        Set_target(SCREEN_CFG_ZONE);
-        break;
-    case 6:
-        Gl_putval(CLASS_CARRIER, list_class);
-        Set_target(SCREEN_CFG_HVAC_MENU);
-        break;
+    case 5: Set_target(SCREEN_CFG_ZONE); break;
+    case 6: Set_target(SCREEN_CFG_HVAC_MENU); break;
     default: break;
     }
 }
@@ -537,11 +531,7 @@ void Alarm_cfg_init()
     if (current_screen_moi == SCREEN_CFG_DERU || current_screen_moi == SCREEN_CFG_RUZ ||
         current_screen_moi == SCREEN_ACTIONS_DERU || current_screen_moi == SCREEN_ACTIONS_RUZ) {
         const bool deru = current_screen_moi == SCREEN_CFG_DERU || current_screen_moi == SCREEN_ACTIONS_DERU;
-        Gl_putval(deru ? CLASS_DERU : CLASS_RUZ, list_class);
-        Gl_putval(deru ? LIST_TYPE_DERU : LIST_TYPE_RUZ, list_type, 1);
-        const int32_t a = Db_getval(deru ? rfdm_addr : rfdc_addr, Sg(), Ct(), 1);
-        Gl_putval(a, list_bpindex, 1);
-        Gl_putval(a, list_dim1);
+        Alarm_cfg_node_circuit(deru ? LIST_TYPE_DERU : LIST_TYPE_RUZ, Sg(), Ct());
     } else if (current_screen_moi == SCREEN_CFG_81EVAP) {
         // Opened from the circuit's set-up: the list is the alarms of its first case sensor, and a
         // change is stored for every sensor of the circuit (Apply_sensor_rows).

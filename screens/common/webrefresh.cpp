@@ -18,7 +18,7 @@ namespace {
 constexpr int32_t KIND_RACK = 1, KIND_GN_RACK = 2, KIND_CIRCUIT = 4, KIND_HVAC = 5, KIND_MISC_POINT = 6,
                   KIND_LIGHT_ZONE = 7, KIND_METER = 9, KIND_SYSTEM_12 = 12, KIND_POINT_FIRST = 14,
                   KIND_POINT_LAST = 17, KIND_RACK_21 = 21, KIND_RACK_23 = 23;
-constexpr int32_t CLASS_RACK = 5, CLASS_GN_RACK = 10, CLASS_CIRCUIT = 9, CLASS_HVAC = 11, CLASS_POINT = 13,
+constexpr int32_t CLASS_RACK = 5, CLASS_GN_RACK = 10, CLASS_CIRCUIT = 9, CLASS_POINT = 13,
                   CLASS_LIGHT_ZONE = 24, CLASS_METER = 27, CLASS_KIND_12 = 23, CLASS_OTHER = 12;
 constexpr int32_t CLASS_RACK_2X[] = {3, 4, 8};   // kinds 21, 22, 23
 // The point types of kinds 14-17, and the miscellaneous point of each point type 0-3.
@@ -87,12 +87,20 @@ void Refresh_alarm_cfg_list(DIMS_VECTOR* selection)
             Build_from_node(s, object, true);
             return;
         }
+        // A DERU or RUZ circuit lists its case nodes' alarms, as the LCD does; another circuit
+        // those of its case temperature.
+        if (Alarm_cfg_node_circuit(Db_getval(rfct_type, s[DK_SG], s[DK_CT]), s[DK_SG], s[DK_CT])) {
+            Alarm_cfg_list_build(selection, 0);
+            return;
+        }
         Gl_putval(0, list_type, 1);
         Gl_putval(Db_getval(rfct_case_temp, s[DK_SG], s[DK_CT], s[DK_CA]), list_bpindex, 1);
         break;
     case KIND_HVAC:
+        // The list the LCD shows for the unit's control method: a rooftop, zone or Carrier
+        // unit's alarms are its controller's, not those of points the unit does not have.
         cur_dim[DK_AH] = s[DK_AH];
-        cls = CLASS_HVAC;
+        cls = Alarm_hvac_unit_class(Db_getval(hvac_cntl_mthd, s[DK_AH]));
         object = s[DK_AH];
         break;
     case KIND_MISC_POINT: {

@@ -63,10 +63,14 @@ int32_t Put_hist_point_logging(FIELD_CTX* f)
         const int32_t odp = Db_getval(list_odp, e);
         if (odp < 1 || odp > Db_getval(odp_num_of_allocated_odps))
             return Web_put_refused();
-        return Web_put_outcome(Hist_cmd_set_point(odp, kind, f->ival, 0, 0, 0, Now()));
+        return Hist_cmd_set_point(odp, kind, f->ival, 0, 0, 0, Now()) == DB_AOK ? Web_put_outcome(0)
+                                                                                 : Web_put_refused();
     }
-    return Web_put_outcome(Hist_cmd_set_point(Db_getval(list_pnum, e), kind, f->ival, Db_getval(list_arg1, e),
-                                              Db_getval(list_arg2, e), Db_getval(list_arg3, e), Now()));
+    // A point history cannot log is refused, never answered as logged.
+    return Hist_cmd_set_point(Db_getval(list_pnum, e), kind, f->ival, Db_getval(list_arg1, e), Db_getval(list_arg2, e),
+                              Db_getval(list_arg3, e), Now()) == DB_AOK
+               ? Web_put_outcome(0)
+               : Web_put_refused();
 }
 
 int32_t Put_hist_command(FIELD_CTX* f)
@@ -153,31 +157,38 @@ bool In_page_group(const DEVICE_SLOT* d, int32_t parm, int32_t group, bool meter
 }
 }  // namespace
 
+// The logged points of the selection's kind, as the LCD's history display list of that kind
+// lists them.  A node (or a meter) named by the selection keeps the list to its points, a generic
+// node's to the page's parameter group (a meter of a generic node to every group); without one the
+// list holds the logged points of every node (or meter) of the kind.  An ordinary meter's points
+// are logged under the meter kind, a generic meter's under its generic node.
 void Refresh_hist_logged_list(DIMS_VECTOR* selection)
 {
-    int32_t type = selection ? (*selection)[DK_NTYPE] : 0;
-    const bool meter_page = type == NTYPE_METER;
-    if (type == NTYPE_METER)
-        type = NTYPE_GENERIC;
+    const int32_t type = selection ? (*selection)[DK_NTYPE] : 0;
     const int32_t group = selection ? (*selection)[DK_GROUP] : 0;
-    Gl_putval(type, list_nodetype, 1);
     const int32_t node = selection ? (*selection)[DK_OCTL] : 0;
     const DEVICE_SLOT* device = Dev_slot(Generic_slot(node));
+    // A meter page whose meter runs on a generic node lists that node's values.
+    const bool generic_meter = type == NTYPE_METER && node >= 1 && device;
+    const int32_t kind_listed = generic_meter ? NTYPE_GENERIC : type;
+    Gl_putval(kind_listed, list_nodetype, 1);
     int32_t n = 0;
     for (int32_t ldp = 1; ldp <= LDP_COUNT && n < LIST_ENTRIES; ++ldp) {
         if (Db_getval(hist_ldp_samp_rate, ldp) == 0 || Db_getval(hist_ldp_param_num, ldp) == 0)
             continue;
         const int32_t kind = Db_getval(hist_ldp_node_type, ldp);
         const int32_t a1 = Db_getval(hist_ldp_param_args, ldp, 1);
-        bool take = kind == type;
+        bool take = kind == kind_listed;
         if (type == NTYPE_LIGHT_PANEL)
             take = kind == NTYPE_LIGHT_PANEL || kind == NTYPE_LIGHT_CHANNEL;
-        else if (type == NTYPE_GENERIC)
+        else if (kind_listed == NTYPE_GENERIC && node >= 1)
             take = kind == NTYPE_GENERIC && a1 == node &&
                    In_page_group(device,
                                  (Db_getval(hist_ldp_param_args, ldp, 2) << BYTE_BITS) |
                                      (Db_getval(hist_ldp_param_args, ldp, 3) & BYTE_MASK),
-                                 group, meter_page);
+                                 group, generic_meter);
+        else if (type == NTYPE_METER && node >= 1)
+            take = kind == NTYPE_METER && a1 == node;
         if (!take)
             continue;
         ++n;
@@ -186,6 +197,9 @@ void Refresh_hist_logged_list(DIMS_VECTOR* selection)
         Gl_putval(Db_getval(hist_ldp_param_args, ldp, 2), list_arg2, n);
         Gl_putval(Db_getval(hist_ldp_param_args, ldp, 3), list_arg3, n);
         Gl_putval(ldp, list_ldp, n);
+        // Every entry is of the list's kind (the list is shared with the alarm lists, whose
+        // entries keep an alarm number here).
+        Gl_putval(0, list_lkup, n);
     }
     Gl_putval(n, list_count);
 }
@@ -223,6 +237,24 @@ void Add_entry(int32_t* n, int32_t type, int32_t pnum, int32_t a1, int32_t a2, i
     Gl_putval(a3, list_arg3, e);
     Gl_putval(odp, list_odp, e);
     Gl_putval(odp ? 0 : Logged_as(type, pnum, a1, a2, a3), list_ldp, e);
+}
+
+// The values of meter `meter` (1-80, 0 when the selection names none) on node `node`: its
+// energy, load and peak, and a three-phase meter's phase and power values or another's daily energy.
+void Add_meter_values(int32_t* n, int32_t node, int32_t meter)
+{
+    const bool wnp = meter >= 1 && meter <= METER_COUNT && Db_getval(emon_is_an_emon, meter) == METER_KIND_WNP;
+    for (const uint16_t p : {octl_emon_acc_kwh_hourly, octl_emon_cur_kw, octl_emon_peak_kw})
+        Add_entry(n, NTYPE_METER, p, node, 0, 0, 0);
+    if (wnp) {
+        for (const uint16_t p : {emon_wnp_phase_voltage, emon_wnp_phase_current})
+            for (int32_t phase = 1; phase <= METER_PHASES; ++phase)
+                Add_entry(n, NTYPE_METER, p, node, phase, 0, 0);
+        for (const uint16_t p : {emon_wnp_reactive_pwr, emon_wnp_phase_frequency, emon_wnp_pfavg, emon_wnp_total_pwr})
+            Add_entry(n, NTYPE_METER, p, node, 0, 0, 0);
+    } else {
+        Add_entry(n, NTYPE_METER, octl_emon_acc_kwh_daily, node, 0, 0, 0);
+    }
 }
 
 constexpr int32_t PANEL_CHANNELS = 42;
@@ -299,25 +331,27 @@ void Refresh_hist_point_list(DIMS_VECTOR* selection)
                       Db_getval(odp_param_args, odp, 2), Db_getval(odp_param_args, odp, 3), odp);
     } else if (type == NTYPE_METER) {
         const int32_t node = (*selection)[DK_OCTL];
-        const int32_t meter = (*selection)[DK_EM];
         if (node >= 1) {
-            const bool wnp = meter >= 1 && meter <= METER_COUNT && Db_getval(emon_is_an_emon, meter) == METER_KIND_WNP;
-            for (const uint16_t p : {octl_emon_acc_kwh_hourly, octl_emon_cur_kw, octl_emon_peak_kw})
-                Add_entry(&n, type, p, node, 0, 0, 0);
-            if (wnp) {
-                for (const uint16_t p : {emon_wnp_phase_voltage, emon_wnp_phase_current})
-                    for (int32_t phase = 1; phase <= METER_PHASES; ++phase)
-                        Add_entry(&n, type, p, node, phase, 0, 0);
-                for (const uint16_t p : {emon_wnp_reactive_pwr, emon_wnp_phase_frequency, emon_wnp_pfavg, emon_wnp_total_pwr})
-                    Add_entry(&n, type, p, node, 0, 0, 0);
-            } else {
-                Add_entry(&n, type, octl_emon_acc_kwh_daily, node, 0, 0, 0);
+            Add_meter_values(&n, node, (*selection)[DK_EM]);
+        } else {
+            // No meter selected: the values of every meter of the plant that is no generic node
+            // (a generic meter's are its node's, listed with the controllers).
+            const int32_t meters = Db_getval(emon_num_of_meters);
+            for (int32_t m = 1; m <= meters && m <= METER_COUNT; ++m) {
+                const int32_t kind = Db_getval(emon_is_an_emon, m);
+                const int32_t addr = Db_getval(emon_addr, m);
+                if (kind != 0 && kind != METER_KIND_GENERIC && addr >= 1)
+                    Add_meter_values(&n, addr, m);
             }
         }
     } else if (type == NTYPE_LIGHT_PANEL) {
         Add_panel_channels(&n, *selection);
-    } else if (type == NTYPE_GENERIC) {
+    } else if (type == NTYPE_GENERIC && ((*selection)[DK_OCTL] >= 1 || generic_meter)) {
         Add_generic_parms(&n, (*selection)[DK_OCTL], (*selection)[DK_GROUP], generic_meter);
+    } else if (type == NTYPE_GENERIC) {
+        // No node selected: the loggable values of every generic node, node by node.
+        for (int32_t node = 1; node <= NODES; ++node)
+            Add_generic_parms(&n, node, 0, false);
     } else {
         // Any other type lists nothing.
         Gl_putval(NTYPE_PARAM, list_nodetype, 1);

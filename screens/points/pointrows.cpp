@@ -529,11 +529,13 @@ void Get_control_point_text(FIELD_CTX* f)
 {
     const bool analog_row = f->pnum == mis_vo_si_control_point || f->pnum == mis_vo_digi_override_point;
     const int32_t instance = analog_row ? Misc_vo(f) : Field_selection_dim(f, DK_MISRO);
+    if (instance < 1 || instance > dim_kind[analog_row ? DK_MISVO : DK_MISRO].count) {
+        Row_show_nothing(f);
+        return;
+    }
     f->value_kind = VK_INT;
     f->ival = 0;
     f->value_raw[0] = '\0';
-    if (instance < 1 || instance > dim_kind[analog_row ? DK_MISVO : DK_MISRO].count)
-        return;
     const int32_t p = Db_getval(f->pnum, instance);
     if (p < -CAL_POINTS_MAX || p > POINT_MAX)
         return;
@@ -561,6 +563,14 @@ void Get_control_point_text(FIELD_CTX* f)
                          : f->pnum == mis_vo_digi_override_point ? Db_getval(mis_vo_digi_override_ntype, instance)
                                                                  : BDPT_KIND_OI;
     Point_line(f->value_raw, VALUE_RAW_SIZE, kind, p, Name_pnum(kind));
+}
+
+void Get_ro_control_input_text(FIELD_CTX* f)
+{
+    Get_control_point_text(f);
+    const int32_t ro = Field_selection_dim(f, DK_MISRO);
+    if (f->display_kind != DKIND_TEXT && ro >= 1 && ro <= dim_kind[DK_MISRO].count)
+        f->ival = Db_getval(mis_ro_oi_control_point, ro);
 }
 
 void Build_control_point_options(FIELD_CTX* f, OPTION_LIST* list)
@@ -613,6 +623,14 @@ void Get_anlg_ovr_state(FIELD_CTX* f)
     const int32_t p = Page_point(f);
     f->ival = p != 0 && Db_getval(anlg_override_status, DB_IDX_POINT, p) == OVERRIDE_MANUAL ? 1 : 0;
     f->value_kind = VK_INT;
+}
+
+void Get_point_value_type(FIELD_CTX* f)
+{
+    Get_field_value(f);
+    const int32_t list_id = f->domain != 0 ? f->domain : Db_list_id_of(f->pnum, 1);
+    if (List_entry_value(static_cast<MMI_ID>(list_id), f->ival) == 0)
+        Row_show_nothing(f);
 }
 
 void Get_anlg_value_text(FIELD_CTX* f) { Analog_text(f, anlg_current_value, Page_point(f)); }

@@ -2,6 +2,7 @@
 // style rows, and the tab set-up that lists the calculated points in use.
 #include "screens/points/webputs.h"
 #include "screens/points/calpoints.h"
+#include "kernel/text.h"
 
 #include "db/chg_cal.h"
 #include "db/dbget.h"
@@ -26,7 +27,7 @@ constexpr int32_t FORMULA_LINES = 13;
 constexpr int32_t OPERAND_OFFSET = 2;
 constexpr int32_t EXTRA_OFFSET = 4;
 constexpr int32_t TOKEN_LAST = 248;
-constexpr uint8_t CLASS_LINE = 1, CLASS_LOGIC = 3, CLASS_OPERATOR = 4;
+constexpr uint8_t CLASS_LINE = 1;
 constexpr uint8_t TOKEN_INSERT = 62;
 // Line tokens whose operand is a number in tenths (the Number tokens), and their unit rows.
 constexpr int32_t NUMBER_FIRST = 101, NUMBER_LAST = 107, NUMBER_PRESSURE = 102, NUMBER_TEMPERATURE = 104,
@@ -49,6 +50,19 @@ uint8_t Class_of(int32_t token)
 }
 
 bool Zero_or_class(int32_t v, uint8_t cls) { return v == 0 || (v > 0 && v <= TOKEN_LAST && Class_of(v) == cls); }
+
+// An expression's operand: 0, the result of line 1-9 or True; its argument bytes: 0, operators,
+// the results of lines 1-9 or Off.
+bool Expression_operand(int32_t v)
+{
+    return v == 0 || v == CAL_OUTPUT_MARK || (v >= CAL_REF_OPERAND_FIRST && v <= CAL_REF_OPERAND_LAST);
+}
+
+bool Expression_argument(int32_t v)
+{
+    return v == 0 || v == CAL_ARGUMENT_OFF || (v >= CAL_REF_ARG_FIRST && v <= CAL_REF_ARG_LAST) ||
+           (v >= CAL_OPERATOR_FIRST && v <= CAL_OPERATOR_LAST && Class_of(v) == IO_CLASS_OPERATOR);
+}
 
 int32_t Point_of(const FIELD_CTX* f)
 {
@@ -121,7 +135,7 @@ int32_t Put_calc_formula_token(FIELD_CTX* f)
                 return Web_put_refused();
             operand = static_cast<int16_t>(v);
         } else {
-            if (!Zero_or_class(v, CLASS_LOGIC))
+            if (!Expression_operand(v))
                 return Web_put_refused();
             operand = static_cast<int16_t>(v);
         }
@@ -133,7 +147,7 @@ int32_t Put_calc_formula_token(FIELD_CTX* f)
         else if (token == REFRIG)
             ok = v == 0 || (v >= REFRIG_OP_FIRST && v <= REFRIG_OP_LAST);
         else
-            ok = Zero_or_class(v, CLASS_OPERATOR);
+            ok = Expression_argument(v);
         if (!ok)
             return Web_put_refused();
         next[EXTRA_OFFSET + pos - 4] = static_cast<uint8_t>(v);
@@ -348,8 +362,14 @@ void Build_calc_field_options(FIELD_CTX* f, OPTION_LIST* list)
                              : 0;
     Cal_choices_for(point, pnum, f->index2, f->index1);
     for (int32_t e = 0; e < choice_count && list->count < OPTION_CHOICES; ++e) {
+        char* text = list->texts[list->count];
+        Cal_choice_text(e, text, static_cast<int32_t>(OPTION_TEXT_SIZE));
+        const char* shown = Calc_choice_web_text(text, choice_values[e]);
+        if (!shown)
+            continue;   // a type without a name is not offered
+        if (shown != text)
+            Str_copy_dbcs(text, shown, static_cast<int32_t>(OPTION_TEXT_SIZE) - 1);
         list->values[list->count] = static_cast<int16_t>(choice_values[e]);
-        Cal_choice_text(e, list->texts[list->count], static_cast<int32_t>(OPTION_TEXT_SIZE));
         ++list->count;
     }
 }

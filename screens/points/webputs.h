@@ -78,8 +78,12 @@ void Build_point_select_options(FIELD_CTX* f, OPTION_LIST* list);
 void Get_sensor_select_text(FIELD_CTX* f);
 void Get_lite_sensor_text(FIELD_CTX* f);
 void Build_sensor_select_options(FIELD_CTX* f, OPTION_LIST* list);
-// A miscellaneous output's control point, as a position in Build_point_list ("err" when absent).
+// A miscellaneous output's control point, as a position in Build_point_list ("err" when absent);
+// without an output selected the row shows nothing.
 void Get_control_point_text(FIELD_CTX* f);
+// A relay output's control input by the same name, its value the stored point: the value of its
+// choice among Build_ro_control_input_options, which offers the points themselves.
+void Get_ro_control_input_text(FIELD_CTX* f);
 void Build_control_point_options(FIELD_CTX* f, OPTION_LIST* list);
 // Unit codes 0-24 without 15-19 and without the pressure and temperature units not in use.
 void Build_unit_options(FIELD_CTX* f, OPTION_LIST* list);
@@ -89,6 +93,9 @@ void Get_digi_ovr_state_at(FIELD_CTX* f);
 void Get_digi_ovr_state(FIELD_CTX* f);
 void Get_digi_ovr_state_vec(FIELD_CTX* f);
 void Get_anlg_ovr_state(FIELD_CTX* f);
+// A point's value type (digi_value_type) read as the row names its point; a point that is not
+// there or not set up (type 0) has no type among the row's choices and shows nothing.
+void Get_point_value_type(FIELD_CTX* f);
 // The page's analog point's value and calibration with their unit (ppm in whole units).
 void Get_anlg_value_text(FIELD_CTX* f);
 void Get_anlg_calibration_text(FIELD_CTX* f);

@@ -295,6 +295,18 @@ void Get_sg_target_temp(FIELD_CTX* f)
     Temp_unit_text(f);
 }
 
+void Get_cond_temp_target(FIELD_CTX* f)
+{
+    const int32_t rk = Selected(f, DK_RK);
+    if (rk == 0) {
+        Row_show_nothing(f);
+        return;
+    }
+    f->fval = Shown_temp(Db_getfval(rfcd_target_temp, rk));
+    f->value_kind = VK_FLOAT;
+    Str_copy_dbcs(f->unit_text, List_entry_text(LIS_UNITS, Temp_in_celsius() ? UNIT_DEGC : UNIT_DEGF), UNIT_TEXT_SIZE - 1);
+}
+
 void Get_sg_actual_temp(FIELD_CTX* f)
 {
     const int32_t sg = Selected(f, DK_SG);

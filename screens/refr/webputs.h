@@ -81,6 +81,9 @@ void Get_circuit_control_value(FIELD_CTX* f);
 // Saturation temperatures of the target and of the suction (the monitored suction temperature
 // when the group has one with a value), in the temperature unit shown.
 void Get_sg_target_temp(FIELD_CTX* f);
+// The temperature target of a condenser controlled on a temperature (its saturated or averaged
+// condensing temperature, or a water-cooled condenser's temperature sensor), in the unit shown.
+void Get_cond_temp_target(FIELD_CTX* f);
 void Get_sg_actual_temp(FIELD_CTX* f);
 // Oil pressure: the analog value with its unit, or the oil switch's FAIL / OK.
 void Get_oil_pressure_text(FIELD_CTX* f);

@@ -73,6 +73,89 @@ TEST_F(XmlValue, AttributesReplaceAndOwn)
     EXPECT_EQ(memalloctimes, before);
 }
 
+TEST_F(XmlValue, AttributesWrittenStraightAreWhatTheWriterWrites)
+{
+    // Each set of items: set on an element and written, and written straight to text after the
+    // same tag; the two texts are the same (numbers of every kind, escaped texts, a long name).
+    const std::string long_name(40, 'n');
+    const std::vector<std::vector<XML_ITEM>> sets = {
+        {Xml_item_int("a", 5), Xml_item_int("b", -2147483647 - 1), Xml_item_u32("c", 4000000000u)},
+        {Xml_item_f1("f1", 2.25), Xml_item_f2("f2", -0.126), Xml_item_f3("f3", 1e300), Xml_item_f4("f4", NAN),
+         Xml_item_double("d", 1.0 / 3), Xml_item_yesno("y", 3), Xml_item_yesno("n", 0)},
+        {Xml_item_text("t", "a&b<c>d\"e\nf\tg\rh"), Xml_item_text("empty", ""), Xml_item_text("plain", "Misc Relay 3")},
+        {Xml_item_int(long_name.c_str(), 1), Xml_item_text("u", "\xc2\xb0" "F")},
+        {},
+    };
+    for (const auto& items : sets) {
+        XML_DOC* doc = Xml_new("row");
+        ASSERT_TRUE(items.empty() || Xml_set_value_attr(&doc->root, items.data(), items.size()));
+        const std::string written = Write(&doc->root);
+        Xml_free(doc);
+        const int32_t before = memalloctimes;
+        char* text = static_cast<char*>(Malloc_32(XML_MEM_TAG, 1));
+        size_t len = 0, max = 1;
+        ASSERT_TRUE(Xml_write_markup("<row", 4, &text, &len, &max));
+        ASSERT_TRUE(Xml_write_value_attrs(items.data(), items.size(), &text, &len, &max));
+        ASSERT_TRUE(Xml_write_markup("></row>", 7, &text, &len, &max));
+        EXPECT_EQ(std::string(text, len), written);
+        Free_32(XML_MEM_TAG, text);
+        EXPECT_EQ(memalloctimes, before);
+    }
+    char* text = static_cast<char*>(Malloc_32(XML_MEM_TAG, 1));
+    size_t len = 0, max = 1;
+    EXPECT_FALSE(Xml_write_value_attrs({Xml_item_int("a", 1), Xml_item_none("n")}, &text, &len, &max));
+    Free_32(XML_MEM_TAG, text);
+}
+
+TEST_F(XmlValue, RawElementGoesOutAsItStands)
+{
+    // A raw element stands in its place among its siblings; its own attributes and children are
+    // not written, nor is its text escaped.
+    const int32_t before = memalloctimes;
+    XML_DOC* doc = Xml_parse_text("<r>x</r>");
+    Xml_add_value_elem(&doc->root, {Xml_item_int("a", 1)});
+    XML_NODE* raw = Xml_add_child(&doc->root, "items", 1);
+    ASSERT_NE(raw, nullptr);
+    const char markup[] = "<items><listitem name=\"a&amp;b\"></listitem></items>";
+    Xml_set_txt(raw, Xml_doc_copy(raw, markup, sizeof markup - 1));
+    Xml_set_flag(raw, XML_RAW);
+    ASSERT_TRUE(Xml_set_value_attr(raw, {Xml_item_int("hidden", 1)}));
+    Xml_add_value_elem(raw, {Xml_item_int("hidden", 2)});
+    Xml_add_value_elem(&doc->root, {Xml_item_int("b", 2)});
+    EXPECT_EQ(Write(&doc->root), "<r>x<a>1</a>" + std::string(markup) + "<b>2</b></r>");
+    Xml_free(doc);
+    EXPECT_EQ(memalloctimes, before);
+}
+
+TEST_F(XmlValue, RepeatedNamesAreWrittenOnce)
+{
+    // Names set by value are never repeated, and the writer takes them as they stand; pairs
+    // appended unchecked afterwards make the writer look for repeats again (the first is written).
+    XML_DOC* doc = Xml_new("row");
+    XML_NODE* x = &doc->root;
+    std::vector<XML_ITEM> items;
+    std::vector<std::string> names;
+    constexpr int PAIRS = 20;   // past the length from which the writer keeps a table of names
+    for (int k = 0; k < PAIRS; ++k)
+        names.push_back("n" + std::to_string(k));
+    for (int k = 0; k < PAIRS; ++k)
+        items.push_back(Xml_item_int(names[k].c_str(), k));
+    items.push_back(Xml_item_int("n3", 33));
+    ASSERT_TRUE(Xml_set_value_attr(x, items.data(), items.size()));
+    ASSERT_TRUE(Xml_set_value_attr(x, {Xml_item_int("n5", 55)}));
+    std::string want = "<row";
+    for (int k = 0; k < PAIRS; ++k)
+        want += " n" + std::to_string(k) + "=\"" + std::to_string(k == 3 ? 33 : k == 5 ? 55 : k) + "\"";
+    EXPECT_EQ(Write(x), want + "></row>");
+    char name[] = "n7";
+    char value[] = "77";
+    char* const pair[] = {name, value};
+    const char marks[] = {XML_OWN_NONE};
+    ASSERT_NE(Xml_append_attrs(x, pair, marks, 1), nullptr);
+    EXPECT_EQ(Write(x), want + "></row>");
+    Xml_free(doc);
+}
+
 TEST_F(XmlValue, FixedPointTextsAreWhatTheFormattedPrintGives)
 {
     // Ties (exact and near), negatives that round to zero, the sign of zero, large values, values

@@ -831,7 +831,7 @@ const int32_t CENSUS_MORE_SETTINGS[] = {
 // none.
 const int32_t CENSUS_POINTS[] = {hvac_return_air_snsr, hvac_supply_air_snsr, hvac_zone_temp, glob_inside_humidity,
                                  glob_outside_air_temp, hvcl_coil_temp, rfct_defr_mast_hot_gas_vlv,
-                                 rfct_shutdown_circ};
+                                 rfct_shutdown_circ, hvdh_outside_humidity};
 constexpr size_t CENSUS_FIRST_POINTS = 7;   // the points before rfct_shutdown_circ
 constexpr int CENSUS_PLANTS = 200;
 constexpr int ROWS_PER_PLANT = 12;

@@ -331,7 +331,7 @@ TEST_F(WebPagesReal, EveryArrayAgreesWithItsTable)
     // The 47 arrays of the static tabs, the 24 of the HVAC method tabs and the history selection
     // page's "Selected" tab.
     EXPECT_EQ(catalogue_array_count, 72);
-    EXPECT_EQ(items, 2409 + 701 + 8);
+    EXPECT_EQ(items, 2408 + 701 + 8);
 }
 
 TEST_F(WebPagesReal, StatusTypesOpenTheirObjectsPage)

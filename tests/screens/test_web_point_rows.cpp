@@ -30,6 +30,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -570,6 +572,97 @@ TEST_F(WebRows, FormulaEditorOffersOnlyWhatThePointCanUse)
     EXPECT_EQ(offered(31), 1);
 }
 
+// A formula of two numbers, their sum, two comparisons and an output: every choice a cell offers
+// has a text, the operator cells offer the operators that fit their line, and the puts take
+// what the cells offer.
+TEST_F(WebRows, FormulaCellsOfferNamedChoicesAndTheirOperators)
+{
+    constexpr int32_t C = 4;
+    Db_putval(1, syst_mmiunits_pres);
+    Db_putval(3, syst_mmiunits_temp);
+    sel[DK_CALPT] = C;
+    Db_putval(7, cal_formula_units, C);
+    const uint8_t lines[][8] = {
+        {104, 7, 100, 0, 0, 0, 0, 0},     // Number degrees F
+        {104, 7, 200, 0, 0, 0, 0, 0},
+        {131, 7, 181, 0, 245, 202, 0, 0}, // Calc: line 1 + line 2
+        {133, 2, 181, 0, 231, 202, 0, 0}, // Logic: line 1 < line 2
+        {133, 2, 184, 0, 0, 0, 0, 0},      // Logic over line 4
+        {140, 0, 0, 0, 0, 0, 0, 0},
+        {144, 0, 195, 0, 0, 0, 0, 0},      // Off when True
+    };
+    for (int32_t l = 0; l < static_cast<int32_t>(std::size(lines)); ++l)
+        std::memcpy(pv::cal_formula_line(C - 1, l), lines[l], sizeof lines[l]);
+    Refresh_calc_token_table(&sel);
+    auto choices = [&](int32_t pnum, int32_t line, int32_t column) {
+        FIELD_CTX f = Row(pnum, 0, line, column);
+        static OPTION_LIST list;
+        list = OPTION_LIST{};
+        Build_calc_field_options(&f, &list);
+        std::map<int32_t, std::string> out;
+        for (int32_t e = 0; e < list.count; ++e)
+            out[list.values[e]] = list.texts[e];
+        return out;
+    };
+    auto text = [](const std::map<int32_t, std::string>& offered, int32_t value) {
+        const auto at = offered.find(value);
+        return at == offered.end() ? std::string("(not offered)") : at->second;
+    };
+    struct CELL {
+        int32_t pnum, line, column;
+    };
+    const CELL cells[] = {{cal_formula_units, 0, 0}, {cal_formula_line, 1, 1}, {cal_formula_line, 3, 1},
+                          {cal_formula_line, 3, 3},  {cal_formula_line, 3, 4}, {cal_formula_line, 3, 5},
+                          {cal_formula_line, 4, 6},  {cal_formula_line, 5, 4}, {cal_formula_line, 7, 1},
+                          {cal_formula_line, 7, 3}};
+    for (const CELL& c : cells) {
+        SCOPED_TRACE(std::to_string(c.pnum) + " line " + std::to_string(c.line) + " column " +
+                     std::to_string(c.column));
+        const auto offered = choices(c.pnum, c.line, c.column);
+        EXPECT_FALSE(offered.empty());
+        for (const auto& [value, text] : offered)
+            EXPECT_NE(text.find_first_not_of(' '), std::string::npos) << value;
+    }
+    // The analogue units by name, those without a name not at all.
+    const auto units = choices(cal_formula_units, 0, 0);
+    EXPECT_EQ(text(units, 7), Phrase_text(FPH_SI_DEGF));
+    EXPECT_EQ(units.count(19), 0u);
+    // The type of a line: the blank line by name, the second half of a schedule not on its own.
+    const auto types = choices(cal_formula_line, 3, 1);
+    EXPECT_EQ(text(types, 63), "BLANK");
+    EXPECT_EQ(types.count(115), 0u);
+    // A sum takes the arithmetic operators; the second operator of a comparison of numbers
+    // compares, and nothing joins numbers as on/off values; on/off values are joined.
+    const std::map<int32_t, std::string> arithmetic = {
+        {0, "<Clear>"}, {245, "+"}, {246, "-"}, {247, "*"}, {248, "/"}};
+    EXPECT_EQ(choices(cal_formula_line, 3, 4), arithmetic);
+    const auto compares = choices(cal_formula_line, 4, 6);
+    EXPECT_EQ(compares.count(221), 0u);
+    EXPECT_EQ(text(compares, 231), "<");
+    EXPECT_EQ(compares.count(245), 0u);
+    const auto joins = choices(cal_formula_line, 5, 4);
+    EXPECT_EQ(text(joins, 221), "and");
+    EXPECT_EQ(text(joins, 222), "or");
+    EXPECT_EQ(joins.count(231), 0u);
+
+    // The puts take an operand, an operator and an argument of the line; a line type is no
+    // operator.
+    auto put = [&](int32_t line, int32_t column, int32_t value) {
+        FIELD_CTX f = Row(cal_formula_line, value, line, column);
+        return Put_calc_formula_token(&f);
+    };
+    EXPECT_EQ(put(3, 4, 247), 0);
+    EXPECT_EQ(put(3, 5, 201), 0);
+    EXPECT_EQ(put(3, 3, 182), 0);
+    EXPECT_EQ(put(3, 4, 131), PUT_VALUE_REFUSED);
+    EXPECT_EQ(put(3, 3, 101), PUT_VALUE_REFUSED);
+    uint8_t got[8] = {};
+    Db_geta(got, cal_formula_line, C, 3);
+    EXPECT_EQ(got[2], 182);
+    EXPECT_EQ(got[4], 247);
+    EXPECT_EQ(got[5], 201);
+}
+
 TEST_F(WebRows, HistoryLoggingGoesThroughTheCommandChannel)
 {
     const int32_t sensor = Plant_free_point(BDPT_KIND_SI);
@@ -596,6 +689,18 @@ TEST_F(WebRows, HistoryLoggingGoesThroughTheCommandChannel)
     FIELD_CTX off = Row(0, 0, 1);
     EXPECT_EQ(Put_hist_point_logging(&off), 0);
     EXPECT_EQ(logged(), 0);
+    // A value history cannot log (a generic node's, without a device library to type it) is
+    // refused, never answered as logged.
+    constexpr int32_t NODE = 7, PARM = 1;
+    Db_putval(BDPT_KIND_GN, list_nodetype, 1);
+    Db_putval(octl_generic_value, list_pnum, 1);
+    Db_putval(NODE, list_arg1, 1);
+    Db_putval(PARM, list_arg3, 1);
+    Db_putval(0, list_ldp, 1);
+    const int32_t before = Db_getval(hist_num_of_ldps);
+    FIELD_CTX generic = Row(0, 3, 1);
+    EXPECT_EQ(Put_hist_point_logging(&generic), PUT_VALUE_REFUSED);
+    EXPECT_EQ(Db_getval(hist_num_of_ldps), before);
 }
 
 TEST_F(WebRows, HistoryPointListsOfMetersAndDrives)
@@ -702,6 +807,32 @@ TEST_F(WebRows, HistoryPointListsOfLightingPanelsAndGenericNodes)
     // Another node's points are not listed.
     sel[DK_NTYPE] = 16;
     sel[DK_OCTL] = NODE + 1;
+    Refresh_hist_logged_list(&sel);
+    EXPECT_EQ(Db_getval(list_count), 0);
+    // Without a node every node's logged points are listed, each of the list's kind: the
+    // element an alarm list left in the shared list is overwritten.
+    pv::raw::list_lkup(0) = 83;
+    sel[DK_OCTL] = 0;
+    Refresh_hist_logged_list(&sel);
+    EXPECT_EQ(Db_getval(list_count), 2);
+    EXPECT_EQ(Db_getval(list_lkup, 1), 0);
+
+    // An ordinary meter's points are logged under the meter kind: its page lists them, and the
+    // list of every meter does.
+    constexpr int32_t METER_NODE = 20, METER_LDP = 11;
+    Db_putval(3, hist_ldp_samp_rate, METER_LDP);
+    Db_putval(octl_emon_cur_kw, hist_ldp_param_num, METER_LDP);
+    Db_putval(6, hist_ldp_node_type, METER_LDP);
+    Db_putval(METER_NODE, hist_ldp_param_args, METER_LDP, 1);
+    sel[DK_NTYPE] = 6;
+    for (const int32_t node : {METER_NODE, 0}) {
+        sel[DK_OCTL] = node;
+        Refresh_hist_logged_list(&sel);
+        ASSERT_EQ(Db_getval(list_count), 1) << node;
+        EXPECT_EQ(Db_getval(list_ldp, 1), METER_LDP);
+        EXPECT_EQ(Db_getval(list_nodetype, 1), 6);
+    }
+    sel[DK_OCTL] = METER_NODE + 1;
     Refresh_hist_logged_list(&sel);
     EXPECT_EQ(Db_getval(list_count), 0);
 }

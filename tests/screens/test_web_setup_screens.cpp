@@ -237,7 +237,7 @@ TEST_F(WebSetupScreens, SchedulePairInTheEditorAndInItsView)
     EXPECT_EQ(Attr(items[0], "pnum"), std::to_string(cal_formula_units));
     EXPECT_EQ(Attr(items[1], "name"), "Style");
     EXPECT_EQ(Attr(items[2], "name"), "Description");
-    EXPECT_EQ(Attr(items[3], "name"), "Datapoint type");
+    EXPECT_EQ(Attr(items[3], "name"), "Line 1 Datapoint type");
     EXPECT_EQ(Attr(items[3], "bnum"), "1");
     EXPECT_EQ(Attr(items[3], "over"), "1");
     // From, To, Days and Holidays with the value; the reply escapes the '>'.
@@ -257,7 +257,7 @@ TEST_F(WebSetupScreens, SchedulePairInTheEditorAndInItsView)
 
     items = Read(585);
     ASSERT_EQ(items.size(), 5u) << Names(items);
-    const char* labels[] = {"Datapoint type", "  From", "  To", "  Days", "  Holidays"};
+    const char* labels[] = {"Line 1 Datapoint type", "  From", "  To", "  Days", "  Holidays"};
     const char* values[] = {nullptr, "08:00", "17:30", "-MTWRF-", "1------8"};
     for (int32_t r = 0; r < 5; ++r) {
         SCOPED_TRACE(r);
@@ -312,13 +312,13 @@ TEST_F(WebSetupScreens, LinesFoldWithinTheirOwnRows)
     auto items = Read(584);
     ASSERT_GE(items.size(), 8u) << Names(items);
     // Line 1: its value appended to the first row of the line, then the input row.
-    EXPECT_EQ(Attr(items[3], "name"), "Datapoint type");
+    EXPECT_EQ(Attr(items[3], "name"), "Line 1 Datapoint type");
     const std::string with_value = Attr(items[3], "value");
     EXPECT_NE(with_value.find(" ("), std::string::npos) << with_value;
     EXPECT_EQ(with_value.back(), ')');
     EXPECT_EQ(Attr(items[4], "name"), "  Input");
     // Line 2: type, then one row for the five inputs.
-    EXPECT_EQ(Attr(items[5], "name"), "Datapoint type");
+    EXPECT_EQ(Attr(items[5], "name"), "Line 2 Datapoint type");
     EXPECT_EQ(Attr(items[6], "pnum"), std::to_string(cal_depend_order));
     EXPECT_EQ(Attr(items[6], "bnum"), "8");
     EXPECT_EQ(Attr(items[6], "over"), "2");
@@ -332,13 +332,14 @@ TEST_F(WebSetupScreens, LinesFoldWithinTheirOwnRows)
     // The views: the input line alone on 588, the condition line on 587.
     items = Read(588);
     ASSERT_EQ(items.size(), 6u) << Names(items);
-    EXPECT_EQ(Attr(items[0], "name"), "Datapoint type");
+    EXPECT_EQ(Attr(items[0], "name"), "Line 2 Datapoint type");
     EXPECT_EQ(Attr(items[0], "enterfunc"), "0");
     for (int32_t r = 1; r < 6; ++r)
-        EXPECT_EQ(Attr(items[r], "name"), "  Input") << r;
+        EXPECT_EQ(Attr(items[r], "name"), "  Input " + std::to_string(r)) << r;
     items = Read(587);
     ASSERT_EQ(items.size(), 6u) << Names(items);
-    const char* labels[] = {"Type", "  Datapoint", "  Operator", "  Datapoint", "  Operator", "  Datapoint"};
+    const char* labels[] = {"Line 4 Type",  "  Datapoint 1", "  Operator 1",
+                            "  Datapoint 2", "  Operator 2", "  Datapoint 3"};
     for (int32_t r = 0; r < 6; ++r)
         EXPECT_EQ(Attr(items[r], "name"), labels[r]) << r;
 }
@@ -364,7 +365,7 @@ TEST_F(WebSetupScreens, BadPointsAndLoneSummaryLines)
     items = Read(584);
     // Line 1's rows stay; line 2 shows its own rows only.
     ASSERT_EQ(items.size(), 3u + 2u + 2u + 2u + 1u) << Names(items);
-    EXPECT_EQ(Attr(items[3], "name"), "Datapoint type");
+    EXPECT_EQ(Attr(items[3], "name"), "Line 1 Datapoint type");
     EXPECT_EQ(Attr(items[4], "name"), "  Input");
     EXPECT_EQ(Attr(items[5], "name"), "  To");
     EXPECT_EQ(Attr(items[6], "name"), "  Holidays");

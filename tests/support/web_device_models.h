@@ -16,8 +16,9 @@ constexpr int32_t DRIVE_HZ = 1, DRIVE_PCT = 2, DRIVE_AMPS = 3, DRIVE_STATUS_ROW 
 
 namespace web_models {
 // A description with the parameter rows given and the device-specific rows.
+// `alarms` is the alarm section's count line and rows (none by default).
 inline std::string Edf(const char* model, int32_t category, int32_t subcategory, int32_t sections, const std::string& rows,
-                int32_t row_count, const std::string& specific)
+                int32_t row_count, const std::string& specific, const std::string& alarms = "0,\n")
 {
     return std::string("Device of the device request suites.\nRevision: 1.0\n<EDF_FILE_VERSION> 2.1\n"
                        "<EDF_FILE_LAYOUT_TYPE> 1\n\n<BASE_DESCRIPTION_START>\n<BASICINFO_SECTION_START>\n<MODEL> ") +
@@ -27,7 +28,7 @@ inline std::string Edf(const char* model, int32_t category, int32_t subcategory,
            "<GROUPTEXT_SECTION_START>\n1,\n1, 0, Main,\n<GROUPTEXT_SECTION_END>\n\n"
            "<XMLNAME_SECTION_START>\n0,\n<XMLNAME_SECTION_END>\n\n<PARAMETER_SECTION_START>\n" +
            std::to_string(row_count) + ",\n" + rows +
-           "<PARAMETER_SECTION_END>\n\n<ALARM_SECTION_START>\n0,\n<ALARM_SECTION_END>\n\n"
+           "<PARAMETER_SECTION_END>\n\n<ALARM_SECTION_START>\n" + alarms + "<ALARM_SECTION_END>\n\n"
            "<DYN_LIST_START>\n0,\n<DYN_LIST_END>\n\n<DEVICE_SPECIFIC_START>\n" +
            specific + "<DEVICE_SPECIFIC_END>\n<BASE_DESCRIPTION_END>\n<EDF_EOF>\n";
 }
@@ -75,12 +76,13 @@ inline std::string Pack()
                "<0301_PACK_SUCT_PRESS> 1\n<0302_PACK_SUCT_TARGET> 2\n<0304_PACK_SUCTION_STATUS> 3\n");
 }
 
-inline std::string Drive()
+inline std::string Drive(const std::string& alarms = "0,\n")
 {
     std::string rows;
     for (int32_t r = 1; r <= DRIVE_ROWS; ++r)
-        rows += Int_row(r, r == DRIVE_STATUS_ROW ? "Status word" : "Drive value");
+        rows += Int_row(r, r == DRIVE_STATUS_ROW ? "Status word" : ("Drive value " + std::to_string(r)).c_str());
     return Edf("QZD-102", 0x22, 0, 0, rows, DRIVE_ROWS,
-               "<0500_DRIVE_REF_HZ> 1\n<0501_DRIVE_REF_PCT> 2\n<0502_DRIVE_MTR_AMP> 3\n<0511_DRIVE_STATUS_WORD> 287\n");
+               "<0500_DRIVE_REF_HZ> 1\n<0501_DRIVE_REF_PCT> 2\n<0502_DRIVE_MTR_AMP> 3\n<0511_DRIVE_STATUS_WORD> 287\n",
+               alarms);
 }
 }  // namespace web_models

@@ -199,8 +199,8 @@ class Program:
 # ---- the test plant ----
 
 # Session commands that make a small store: a rack of two suction groups with a condenser and two
-# circuits on the first group, a second rack, two HVAC units, two lighting zones, meters and the
-# miscellaneous points.  Numbers are database parameters.
+# circuits on the first group, a second rack, two HVAC units, two lighting zones, meters, the
+# miscellaneous points and a schedule.  Numbers are database parameters.
 PLANT = [
     (1008, 2),             # racks
     (1012, 1, 1), (1012, 2, 1),          # both exist
@@ -212,6 +212,7 @@ PLANT = [
     (4004, 2),             # two lighting zones
     (5501, 2), (5511, 1), (5521, 1), (5531, 1),   # on/off inputs, a relay, a sensor, an output
     (2200, 1),             # one meter
+    (6800, 1),             # one schedule (the schedule list links to its page)
 ]
 
 

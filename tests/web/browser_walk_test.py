@@ -30,6 +30,7 @@ return {
   rows, count: table ? Number(table.dataset.count || 0) : -1,
   request: table ? table.dataset.request || '' : '',
   failure: failure ? failure.textContent : '',
+  table: (view.querySelector('.strip') || { dataset: {} }).dataset.table || '',
   tabs: Array.from(view.querySelectorAll('.strip a.tab')).map((a) => [a.getAttribute('href'), a.textContent.trim(), a.dataset.level]),
   links: Array.from(view.querySelectorAll('a.link')).map((a) => [a.getAttribute('href'), a.textContent.trim()]),
 };
@@ -73,6 +74,28 @@ def check_page(t, where, problems):
     return state
 
 
+# The object kinds whose "Service" tab lists the store's points of that kind (the relay, on/off
+# input, sensor and output pages): the store has each, so the tab shows rows.
+POINT_KINDS = ("input", "relay", "sensor", "output")
+# The one row a tab without rows shows.
+NO_DATA = "No data (or not authorized)"
+
+
+def check_service_tab(where, state, problems):
+    """A point page's Service tab that shows no row, where the store has points of its kind."""
+    kind = where.split(":")[0]
+    shown = [label for label, _ in state["rows"] if (label or "").strip() != NO_DATA]
+    if kind in POINT_KINDS and where.endswith(" / Service") and not shown:
+        problems.append(f"{where}: the Service tab shows none of the store's points")
+        print(f"   {where}: the Service tab shows none of the store's points", flush=True)
+
+
+def linked_page(href):
+    """The page a link row's address names ("t"), None for any other address."""
+    _, _, query = href.partition("?")
+    return dict(urllib.parse.parse_qsl(query)).get("t")
+
+
 def walk(t, href, where, problems, visited, links):
     """The page at href and every tab and sub-tab below it, depth first; collects link rows."""
     todo = [(href, where)]
@@ -84,6 +107,12 @@ def walk(t, href, where, problems, visited, links):
         visited.add(key)
         t.go(href)
         state = check_page(t, where, problems)
+        check_service_tab(where, state, problems)
+        # A link row opens the page it names, never the page of an object its list position
+        # happens to name.
+        page = linked_page(href)
+        if page is not None and state["table"] != page:
+            problems.append(f"{where}: the link to page {page} opened page {state['table']}")
         for link, text in state["links"]:
             links.append((link, f"{where} / link {text}"))
         for tab, label, _ in state["tabs"]:

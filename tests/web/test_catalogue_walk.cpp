@@ -8,24 +8,40 @@
 #include "tests/web/device_world.h"
 
 #include "tests/Mmi/content_seed.h"
+#include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/web_device.h"
 
+#include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
+#include "alarm/alarmchan.h"
+#include "db/chg_uconn.h"
 #include "Mmi/phrases.h"
+#include "db/dbdevslot.h"
 #include "db/dbget.h"
+#include "db/dbinventory.h"
+#include "db/dbpoint.h"
+#include "db/dblayout.h"
+#include "db/calvocab.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/phrase_ids.h"
 #include "db_gen/pv.h"
+#include "flash/histcfg.h"
 #include "http/xmltext.h"
 #include "mmi_gen/mmi_ids.h"
+#include "system/devlib.h"
 #include "web/engine/page.h"
+#include "web/points/calc_rows.h"
+#include "web/engine/page_requests.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <set>
@@ -50,146 +66,63 @@ constexpr std::array<const char*, FAULT_KINDS> KIND_NAMES = {
     "object beyond its count shown", "empty name without an object",
 };
 
-// Faults known when the walk was written, each left to the change that mends it: page, tab ("" for
-// any), parameter (0 for any) and kind.  An entry is removed when its fault is mended; the table
-// never holds a whole kind.
-struct KNOWN_FAULT {
-    const char* page;
-    const char* tab;
-    int32_t pnum;
-    FAULT_KIND kind;
-};
-constexpr KNOWN_FAULT KNOWN_FAULTS[] = {
-    // Choices whose value or one of whose choices has no text: the lists these parameters name
-    // still lack entries:
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs|Conv Factors|Calculations]", "On/Off Inputs", 4617, NO_LIST_TEXT},  // digi_value_type
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs|Conv Factors|Calculations]", "Relays", 4617, NO_LIST_TEXT},  // digi_value_type
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs|Conv Factors|Calculations]", "Relays", 5513, NO_LIST_TEXT},  // mis_ro_oi_control_point
-    {"[System]", "System", 4801, NO_LIST_TEXT},  // syst_mmiunits_pres
-    {"[System]", "System", 4802, NO_LIST_TEXT},  // syst_mmiunits_temp
-    {"on/off input", "Settings", 4617, NO_LIST_TEXT},  // digi_value_type
-    {"on/off input point", "On/Off Input", 4617, NO_LIST_TEXT},  // digi_value_type
-    {"relay output", "Settings", 5513, NO_LIST_TEXT},  // mis_ro_oi_control_point
-    {"relay output point", "Relay", 4617, NO_LIST_TEXT},  // digi_value_type
-    {"sensor point", "Sensor", 4551, NO_LIST_TEXT},  // anlg_override_status
-    // Status rows repeated under one name that do not yet name what they show:
-    {"HVAC unit", "Status", 3205, REPEATED_LABEL},  // hvcl_target
-    {"HVAC unit", "Status", 3405, REPEATED_LABEL},  // hvht_aux_target
-    {"HVAC unit", "Status", 4554, REPEATED_LABEL},  // anlg_current_value
-    {"air condenser", "Status", 1510, REPEATED_LABEL},  // rfcd_target_dsch_psi_sp
-    {"air condenser", "Status", 1542, REPEATED_LABEL},  // rfcd_fan_status
-    {"air condenser", "Status", 4554, REPEATED_LABEL},  // anlg_current_value
-    {"circuit", "Status", 4610, REPEATED_LABEL},  // digi_stat_runtime_today
-    {"circuit", "Status", 4611, REPEATED_LABEL},  // digi_stat_runtime_yesterday
-    {"circuit", "Status", 4612, REPEATED_LABEL},  // digi_stat_total_runtime
-    {"evaporative condenser", "Status", 1510, REPEATED_LABEL},  // rfcd_target_dsch_psi_sp
-    {"evaporative condenser", "Status", 1542, REPEATED_LABEL},  // rfcd_fan_status
-    {"evaporative condenser", "Status", 4554, REPEATED_LABEL},  // anlg_current_value
-    {"suction group", "Status", 1257, REPEATED_LABEL},  // rfcp_status
-    {"suction group", "Status", 4554, REPEATED_LABEL},  // anlg_current_value
-    // Rows an array holds twice at one index, both shown on this plant; which of the screens'
-    // conditions tells the two apart is still open:
-    {"HVAC unit", "Cooling", 2655, REPEATED_LABEL},  // rtc_low_humidity_setpoint
-    {"HVAC unit set-up", "Cooling", 2655, REPEATED_LABEL},  // rtc_low_humidity_setpoint
-    {"[Fan|Cooling|Heating|Dehumidify]", "Cooling", 2655, REPEATED_LABEL},  // rtc_low_humidity_setpoint
-    {"HVAC unit set-up", "Other", 3705, REPEATED_LABEL},  // hvdm_num_of_scheds
-    {"[Fan|Cooling|Heating|Dehumidify]", "Dehumidify", 3705, REPEATED_LABEL},  // hvdm_num_of_scheds
-    {"suction group", "Settings", 1234, REPEATED_LABEL},  // rfcp_proof_type
-    {"suction group set-up", "Compressor", 1234, REPEATED_LABEL},  // rfcp_proof_type
-    // Tabs without rows on this plant, to be reviewed against the LCD screens they mirror:
-    {"HVAC unit set-up", "Alarms", 0, EMPTY_TAB},
-    {"HVAC unit set-up", "Copy", 0, EMPTY_TAB},
-    {"I/O addresses", "Controllers", 0, EMPTY_TAB},
-    {"I/O addresses", "On/Off Inputs", 0, EMPTY_TAB},
-    {"I/O addresses", "Relays", 0, EMPTY_TAB},
-    {"I/O addresses", "Sensors", 0, EMPTY_TAB},
-    {"I/O addresses", "Variable Outputs", 0, EMPTY_TAB},
-    {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "All Nodes", 0, EMPTY_TAB},
-    {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Controllers", 0, EMPTY_TAB},
-    {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Other Nodes", 0, EMPTY_TAB},
-    {"[Audit Trail]", "Audit Trail", 0, EMPTY_TAB},
-    {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "Relays", 0, EMPTY_TAB},
-    {"[Connections|Service|Alarm Routing|Relays|System|I/O Comm]", "System", 0, EMPTY_TAB},
-    {"[Controllers]", "Controllers", 0, EMPTY_TAB},
-    {"[Controllers|QZ-CM|Calculations|Other]", "Calculations", 0, EMPTY_TAB},
-    {"[Controllers|QZ-CM|Calculations|Other]", "Controllers", 0, EMPTY_TAB},
-    {"[Controllers|QZ-CM|Calculations|Other]", "Other", 0, EMPTY_TAB},
-    {"[Controllers|QZ-CM|Calculations|Other]", "QZ-CM", 0, EMPTY_TAB},
-    {"[Energy|Other Datapoints]", "Energy", 0, EMPTY_TAB},
-    {"[Energy|Other Datapoints]", "Other Datapoints", 0, EMPTY_TAB},
-    {"[Lighting|Addresses|Alarms]", "Alarms", 0, EMPTY_TAB},
-    {"[Logic]", "Logic", 0, EMPTY_TAB},
-    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Alarms", 0, EMPTY_TAB},
-    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Copy", 0, EMPTY_TAB},
-    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Import", 0, EMPTY_TAB},
-    {"[Node Overview|Points|Scan Status|Config Status|Duplicates|Upload|Download]", "Config Status", 0, EMPTY_TAB},
-    {"[Node Overview|Points|Scan Status|Config Status|Duplicates|Upload|Download]", "Duplicates", 0, EMPTY_TAB},
-    {"[QZ-CM Board]", "QZ-CM Board", 0, EMPTY_TAB},
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "On/Off Inputs", 0, EMPTY_TAB},
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Relays", 0, EMPTY_TAB},
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Sensors", 0, EMPTY_TAB},
-    {"[Relays|Sensors|On/Off Inputs|Variable Outputs]", "Variable Outputs", 0, EMPTY_TAB},
-    {"[Result]", "Result", 0, EMPTY_TAB},
-    {"[Schedule]", "Schedule", 0, EMPTY_TAB},
-    {"[Settings]", "Settings", 0, EMPTY_TAB},
-    {"air condenser", "Service", 0, EMPTY_TAB},
-    {"air condenser set-up", "Alarms", 0, EMPTY_TAB},
-    {"alarm status", "Info", 0, EMPTY_TAB},
-    {"alarm status", "Status", 0, EMPTY_TAB},
-    {"alarms", "Acknowledged", 0, EMPTY_TAB},
-    {"alarms", "Cleared", 0, EMPTY_TAB},
-    {"alarms", "Info", 0, EMPTY_TAB},
-    {"alarms", "Status", 0, EMPTY_TAB},
-    {"calibration", "Calculation", 0, EMPTY_TAB},
-    {"circuit set-up", "Alarms", 0, EMPTY_TAB},
-    {"circuit set-up", "Copy", 0, EMPTY_TAB},
-    {"evaporative condenser set-up", "Alarms", 0, EMPTY_TAB},
-    {"file management", "Device Files", 0, EMPTY_TAB},
-    {"file management", "Device Management", 0, EMPTY_TAB},
-    {"file management", "Internet Files", 0, EMPTY_TAB},
-    {"generic HVAC", "Settings", 0, EMPTY_TAB},
-    {"generic HVAC", "Status", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "Alarms", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "HVAC", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "Import OI", 0, EMPTY_TAB},
-    {"generic HVAC set-up", "Import SI", 0, EMPTY_TAB},
-    {"generic circuit set-up", "Alarms", 0, EMPTY_TAB},
-    {"generic circuit set-up", "Copy", 0, EMPTY_TAB},
-    {"generic drive", "Settings", 0, EMPTY_TAB},
-    {"generic drive", "Status", 0, EMPTY_TAB},
-    {"generic drive set-up", "Alarms", 0, EMPTY_TAB},
-    {"generic drive set-up", "Copy", 0, EMPTY_TAB},
-    {"generic drive set-up", "Drive", 0, EMPTY_TAB},
-    {"generic drive set-up", "Import OI", 0, EMPTY_TAB},
-    {"generic drive set-up", "Import SI", 0, EMPTY_TAB},
-    {"history configuration", "Controllers", 0, EMPTY_TAB},
-    {"history other", "Energy", 0, EMPTY_TAB},
-    {"history select", "Controllers", 0, EMPTY_TAB},
-    {"history select", "On/Off Inputs", 0, EMPTY_TAB},
-    {"history select", "Relays", 0, EMPTY_TAB},
-    {"history select", "Sensors", 0, EMPTY_TAB},
-    {"history select", "Variable Outputs", 0, EMPTY_TAB},
-    {"leak detector set-up", "Alarms", 0, EMPTY_TAB},
-    {"on/off input", "Service", 0, EMPTY_TAB},
-    {"rail", "Service", 0, EMPTY_TAB},
-    {"relay output", "Service", 0, EMPTY_TAB},
-    {"schedules", "Controllers", 0, EMPTY_TAB},
-    {"sensor", "Service", 0, EMPTY_TAB},
-    {"suction group", "Optimization", 0, EMPTY_TAB},
-    {"suction group", "Service", 0, EMPTY_TAB},
-    {"suction group set-up", "Alarms", 0, EMPTY_TAB},
-    {"variable output", "Service", 0, EMPTY_TAB},
-};
-
 // Tabs that rightly show no row on this plant, as the LCD screen they mirror shows none: page,
-// tab and why.
+// tab, why, and the one object it holds for where the tab shows rows for the others.
 struct EMPTY_OK {
     const char* page;
     const char* tab;
     const char* why;
+    const char* object = nullptr;   // as the walk names it ("object 9:3"); nullptr for every object
 };
 constexpr EMPTY_OK RIGHTLY_EMPTY[] = {
-    {"rail", "Status", "without rail heat relays the screen has no rows, its sensor rows included"},
+    {"[All Nodes|Controllers|I/O Boards|Other Nodes]", "Other Nodes",
+     "the scan status screen of other nodes lists none on any plant: it shows its placeholder"},
+    {"[Controllers]", "Controllers",
+     "a schedule's controllers: no link opens this page with a schedule (the schedules page's own "
+     "Controllers tab, opened from the schedule list, shows them)"},
+    {"[Controllers|QZ-CM|Calculations|Other]", "QZ-CM",
+     "the communication alarms of QZ-CM sub-modules: the plant's points sit on boards and nodes, none on a "
+     "QZ-CM module"},
+    {"[QZ-CM Board]", "QZ-CM Board",
+     "one QZ-CM module and its sub-modules: no link or object kind selects a module for this page, and the "
+     "plant has no QZ-CM module"},
+    {"file management", "Internet Files", "the controller keeps no user web files: its web-file listing holds no names"},
+    {"HVAC unit set-up", "Copy", "a unit the controller runs itself has no copy screen; only a generic controller's settings are copied"},
+    {"circuit set-up", "Copy", "a circuit the controller runs itself has no copy screen; only a generic controller's settings are copied"},
+    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Alarms",
+     "a pulse meter has no power alarms; only a three-phase or generic meter's are listed", "object 9:3"},
+    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Copy",
+     "only a generic meter's settings are copied", "object 9:1"},
+    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Copy",
+     "only a generic meter's settings are copied", "object 9:3"},
+    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Import",
+     "only a generic meter's node has inputs to map", "object 9:1"},
+    {"[Meter Setup|Demand Limiting|Addresses|Alarms|Copy|Upload|Download|Import]", "Import",
+     "only a generic meter's node has inputs to map", "object 9:3"},
+};
+
+// Tabs of the held type that rightly show no row under one configure type of the set-up pages
+// that hold them (the object that set-up page edits has no such points): page, tab, type and why.
+struct EMPTY_UNDER {
+    const char* page;
+    const char* tab;
+    int32_t held;
+    const char* why;
+};
+constexpr int32_t HELD_HVAC = 5, HELD_ZONE = 7, HELD_RACK = 8, HELD_METER = 9, HELD_LEAK = 12;
+constexpr EMPTY_UNDER RIGHTLY_EMPTY_UNDER[] = {
+    {"I/O addresses", "Controllers", HELD_HVAC, "the first HVAC unit is run by the controller, by no node"},
+    {"I/O addresses", "Controllers", HELD_ZONE, "the first zone is switched by board relays: it has no lighting panel"},
+    {"I/O addresses", "Controllers", HELD_RACK,
+     "the racks' generic nodes are tagged by their suction group and circuit, none by the rack"},
+    {"I/O addresses", "Controllers", HELD_LEAK, "the leak detectors read board sensors: no node runs them"},
+    {"I/O addresses", "Sensors", HELD_ZONE, "the first zone has no sensor of its own"},
+    {"I/O addresses", "Relays", HELD_METER, "an energy meter has no relay: its points are its inputs and its node"},
+    {"I/O addresses", "On/Off Inputs", HELD_METER, "an energy meter counts on sensor inputs: it has no on/off input"},
+    {"I/O addresses", "Variable Outputs", HELD_METER, "an energy meter drives no output"},
+    {"I/O addresses", "Relays", HELD_LEAK, "a leak detector's points are its sensors"},
+    {"I/O addresses", "On/Off Inputs", HELD_LEAK, "a leak detector's points are its sensors"},
+    {"I/O addresses", "Variable Outputs", HELD_LEAK, "a leak detector's points are its sensors"},
 };
 
 // The weather report keeps one blank line between today's weather and the forecast.
@@ -202,6 +135,36 @@ constexpr int32_t FIRST_CASE = 1;
 // Objects added to the seeded plant: a third lighting zone and points of every kind.
 constexpr int32_t ZONES = 3;
 constexpr int32_t POINTS_PER_KIND = 2;
+// The subnets of the node database: I/O modules and generic devices.
+constexpr uint8_t SUBNET_MODULES = 16, SUBNET_DEVICES = 18;
+// The configure type of a tab that takes the type of the page holding it.
+constexpr int32_t CFGTYPE_HELD = 20;
+// The links to one page that the walk follows.
+constexpr size_t LINKS_PER_PAGE = 4;
+// Logged points: the sample rate index they are logged at, their creation stamps and the first
+// allocated other data point.
+constexpr int32_t LOG_RATE = 1;
+constexpr int32_t LOGGED_SINCE = 1000;
+constexpr int32_t FIRST_ODP = 1;
+// A calculated point, and the object kind that selects one for its pages.
+constexpr int32_t CALC_POINT = 1;
+constexpr int32_t COMBO_CALC_POINT = 14;
+// The seeded unit of a generic controller, and the node, address and device slot it is given.
+constexpr int32_t GN_HVAC_UNIT = 8, GN_HVAC_POSITION = 14, GN_HVAC_ADDRESS = 24, GN_HVAC_SLOT = 5;
+// The second case controller and the second drive (of the second suction group).
+constexpr int32_t CC2_POSITION = 15, CC2_ADDRESS = 25, DRIVE2_POSITION = 16, DRIVE2_ADDRESS = 26, DRIVE2_GROUP = 2;
+// A second unit of a generic controller, and its node; the control method of such units.
+constexpr int32_t GN_HVAC_UNIT2 = 9, GN_HVAC2_POSITION = 17, GN_HVAC2_ADDRESS = 27, HVAC_GENERIC_METHOD = 7;
+// The seeded generic meter and a fourth meter of its model, their nodes and the meter model's slot.
+constexpr int32_t GN_METER = 2, GN_METER2 = 4, GN_METER_POSITION = 18, GN_METER_ADDRESS = 28, GN_METER2_POSITION = 19,
+                  GN_METER2_ADDRESS = 29, GN_METER_SLOT = 6;
+// A lighting zone of this type reports its breaker's fault.
+constexpr int32_t ZONE_WITH_BREAKER = 0;
+// The category words the device world loads its drive with.
+constexpr int32_t DRIVE_CATEGORY = 0x22;
+// The board address of a circuit's valve: board point 1 of node 9, which no other point uses.
+constexpr int32_t VALVE_ADDRESS = 200 + 1 * 100 + 9;
+constexpr int32_t INPUT_TYPE_CLOSED = 14;   // digi_value_type of an on/off input: "Closed"
 
 // One row of a reply: its attributes and the texts of its choices (value -> text).
 struct ROW {
@@ -309,18 +272,25 @@ struct SELECTION {
     int32_t b = 0;
     int32_t isconfigure = 0;
     int32_t c = 0;   // a circuit's case
+    // The selection a link row hands the page it opens, as the client sends it.
+    std::string parent = std::string();
+    int32_t held = 0;     // the configure type a tab of the held type stands for (0: none sent)
     std::string Text() const
     {
+        if (!parent.empty())
+            return parent;
         if (combo == 0)
-            return "";
+            return held ? " old_cfgtype=\"" + std::to_string(held) + "\"" : "";
         return " nodetype=\"255\" combo=\"" + std::to_string(combo) + "\" arg1=\"" + std::to_string(a) +
                "\" arg2=\"" + std::to_string(b) + "\"" + (c ? " arg3=\"" + std::to_string(c) + "\"" : "") +
                " isconfigure=\"" + std::to_string(isconfigure) + "\"";
     }
     std::string Name() const
     {
+        if (!parent.empty())
+            return "linked:" + parent;
         if (combo == 0)
-            return "no object";
+            return held ? "no object, type " + std::to_string(held) : "no object";
         return "object " + std::to_string(combo) + ":" + std::to_string(a) + (b ? "/" + std::to_string(b) : "");
     }
 };
@@ -333,6 +303,7 @@ protected:
         Install_page_catalogue();
         ASSERT_TRUE(Xml_kr_alloc_buffers());
         Largest_plant();
+        Input_types();
         Name_pages();
     }
     void TearDown() override
@@ -368,6 +339,287 @@ protected:
         Db_putval(1, wthr_time);
         for (int32_t k = 1; k <= WEATHER_ENTRIES; ++k)
             Db_puts(("Clear " + std::to_string(60 + k) + "F").c_str(), wthr_text, k);
+        Logged_use();
+        Rail_and_floating_suction();
+        Controller_files();
+        Calculated_point();
+        Generic_nodes_with_alarms();
+        Wire_status_points();
+        Alarm_relay();
+        Network_found();
+        Object_points();
+        Point_inventory();
+        Logged_points();
+        Logged_node_values();
+    }
+
+    // A calculated point as a user enters it, with a line of each kind its pages show: two
+    // numbers, their average (an input line), their sum (a datapoint logic line), a weekday
+    // schedule, and after the separator the sum as the output (a condition line).
+    static void Calculated_point()
+    {
+        constexpr uint8_t CLS_DIGITAL = 2, CLS_NUMBER = 4, UNITS_DEGF = 7;
+        constexpr uint8_t T_ADD = 245;
+        constexpr int16_t A_LINE1 = 181, A_TRUE = 195;
+        constexpr uint8_t T_LINE2 = 202;
+        constexpr uint8_t WEEKDAYS = 0x3E;
+        constexpr int16_t OPEN = 800, CLOSE = 1700;
+        const CAL_TOKEN lines[] = {
+            {CAL_OP_NUMBER_DEGF, CLS_NUMBER, 350, {0, 0, 0, 0}},
+            {CAL_OP_NUMBER_DEGF, CLS_NUMBER, 380, {0, 0, 0, 0}},
+            {CAL_OP_AVG, CLS_NUMBER, A_LINE1, {T_LINE2, 0, 0, 0}},
+            {CAL_OP_CALC, CLS_NUMBER, A_LINE1, {T_ADD, T_LINE2, 0, 0}},
+            {CAL_OP_SCHED, CLS_DIGITAL, OPEN, {0, WEEKDAYS, 0, 0}},
+            {CAL_OP_SCHED_PAIR, CLS_DIGITAL, CLOSE, {0, 0, 0, 0}},
+            {CAL_OP_SEPARATOR, 0, 0, {0, 0, 0, 0}},
+            {CAL_OP_OUT_FIRST + 3, CLS_NUMBER, A_TRUE, {0, 0, 0, 0}},
+        };
+        Db_putval(UNITS_DEGF, cal_formula_units, CALC_POINT);
+        Db_putval(CAL_STYLE_A_GENERIC, cal_formula_style, CALC_POINT);
+        Db_puts("Case average", cal_formula_desc, CALC_POINT);
+        for (size_t l = 0; l < std::size(lines); ++l)
+            std::memcpy(pv::cal_formula_line(CALC_POINT - 1, static_cast<int32_t>(l)), &lines[l], sizeof lines[l]);
+    }
+
+    // What use leaves in the logs: beside the seed's active alarms one acknowledged and one
+    // acknowledged and cleared, a configured alarm slot, a line of the alarm information log and
+    // an entry of the audit trail.
+    static void Logged_use()
+    {
+        constexpr int32_t ACKED = 3, CLEARED = 4, ENTRIES = 5;
+        constexpr int32_t ACK_LEVEL_7_ACCOUNT_1 = 0x0701;
+        constexpr int32_t TRIPPED = 1700000600;
+        Db_putval(ENTRIES, alog_count);
+        Db_putval(ENTRIES, alog_cursor);
+        for (const int32_t e : {ACKED, CLEARED}) {
+            Db_putval(1, alog_lookup, e + 1);
+            Db_putval(e == ACKED ? 1 : 0, alog_status, e + 1);
+            Db_putval(TRIPPED + e * 60, alog_secs_tripped, e + 1);
+            Db_putval(ACK_LEVEL_7_ACCOUNT_1, alog_acknowledge, e + 1);
+            Db_putval(TRIPPED + e * 60 + 30, alog_secs_acked, e + 1);
+        }
+        Db_putval(TRIPPED + CLEARED * 60 + 40, alog_secs_cleared, CLEARED + 1);
+        Db_putval(TRIPPED + CLEARED * 60 + 50, alog_secs_man_cleared, CLEARED + 1);
+        constexpr int32_t SENSOR_HIGH = 73, LEVEL_ABOVE = 2, SLOT = 20;
+        Alarm_test_slot({.slot = SLOT, .def = SENSOR_HIGH, .i1 = 1, .i2 = 1, .i3 = 0, .level = LEVEL_ABOVE,
+                         .setpoint = 200});
+        const char info[] = "Dial-out to the service center answered";
+        Alarm_info_text_add(info, static_cast<int32_t>(sizeof info - 1));
+        // The trail shows the entries after the one it stands on: two entries show one.
+        Audit_text_entry("Store opened", "Doors unlocked", "", "", "");
+        Audit_text_entry("Settings reviewed", "Case temperatures checked", "", "", "");
+    }
+
+    // A rail heat relay, and every suction group on floating suction (its optimisation view).
+    static void Rail_and_floating_suction()
+    {
+        Db_putval(1, rail_relay_count);
+        ASSERT_NE(Plant_point(rail_heat_relay, 1), 0);
+        for (const int32_t g : Groups())
+            Db_putval(1, rfsg_float_on_type, g);
+    }
+
+    // The controller's files: its own connection as its link gives it at start (the device files
+    // of the device world are listed on it), and the device list it reads from its device folder.
+    static void Controller_files()
+    {
+        this_uconn = 1;
+        ASSERT_TRUE(Install_device_list_entry("QZCC2", "010x", "Case controller", "qzcc2.edf", 1, 1, ""));
+        ASSERT_TRUE(Install_device_list_entry("QZP2", "010x", "Pack controller", "qzp2.edf", 2, 0, ""));
+    }
+
+    // The generic field nodes serve objects and report alarms: the drive runs the first suction
+    // group's drive, the seeded generic HVAC unit has a controller of its own, and the lighting
+    // zones watch their breakers, so that their set-up pages and alarm tabs show real rows.
+    static void Generic_nodes_with_alarms()
+    {
+        pv::rfgn_drive(0, 0) = static_cast<uint8_t>(DRIVE_POSITION);
+        ASSERT_EQ(Web_device_load(DRIVE_SLOT, device_file_dir, "qzd102.edf", "QZD-102_010x", DRIVE_CATEGORY, 0,
+                                  web_models::Drive("2,\n1, 2, Overcurrent,\n2, 3, Overheat,\n")),
+                  DEV_LOAD_OK);
+        const std::string alarms = "2,\n1, 2, Supply air high,\n2, 3, Fan failure,\n";
+        const std::string rows = web_models::Temp_row(1, "Supply air") + web_models::Temp_row(2, "Return air") +
+                                 web_models::Int_row(3, "Cooling stages");
+        ASSERT_EQ(Web_device_load(GN_HVAC_SLOT, device_file_dir, "qzh1.edf", "QZH1_010x", DEVSLOT_CATEGORY_HVAC, 0,
+                                  web_models::Edf("QZH1", DEVSLOT_CATEGORY_HVAC, 0, 0, rows, 3, "", alarms)),
+                  DEV_LOAD_OK);
+        WebDevices::Gn_node(GN_HVAC_POSITION, GN_HVAC_ADDRESS, GN_HVAC_SLOT, hvgn_addr, GN_HVAC_UNIT, 0);
+        pv::hvgn_addr(GN_HVAC_UNIT - 1) = static_cast<uint8_t>(GN_HVAC_POSITION);
+        for (int32_t z = 1; z <= ZONES; ++z)
+            pv::lite_zone_type(z - 1) = ZONE_WITH_BREAKER;
+        Copy_targets();
+        Second_generic_hvac();
+        Generic_meters();
+    }
+
+    // A second unit run by a generic controller of the first one's model: the units' copy tabs
+    // list each other.
+    static void Second_generic_hvac()
+    {
+        pv::hvac_num_of_ahu() = GN_HVAC_UNIT2;
+        Db_puts("HVAC 9", hvac_unit_name, GN_HVAC_UNIT2);
+        Db_putval(HVAC_GENERIC_METHOD, hvac_cntl_mthd, GN_HVAC_UNIT2);
+        WebDevices::Gn_node(GN_HVAC2_POSITION, GN_HVAC2_ADDRESS, GN_HVAC_SLOT, hvgn_addr, GN_HVAC_UNIT2, 0);
+        pv::hvgn_addr(GN_HVAC_UNIT2 - 1) = static_cast<uint8_t>(GN_HVAC2_POSITION);
+    }
+
+    // The seeded generic meter has a node of a meter model, and a fourth meter of the same model
+    // another: their import tabs map the nodes' inputs and their copy tabs list each other.
+    static void Generic_meters()
+    {
+        const std::string rows = web_models::Int_row(1, "Energy kWh") + web_models::Int_row(2, "Demand kW");
+        ASSERT_EQ(Web_device_load(GN_METER_SLOT, device_file_dir, "qzm1.edf", "QZM1_010x", DEVSLOT_CATEGORY_ENERGY_METER,
+                                  0, web_models::Edf("QZM1", DEVSLOT_CATEGORY_ENERGY_METER, 0, 0, rows, 2, "")),
+                  DEV_LOAD_OK);
+        pv::emon_num_of_meters() = GN_METER2;
+        pv::emon_is_an_emon(GN_METER2 - 1) = pv::emon_is_an_emon(GN_METER - 1);
+        const int32_t meters[][3] = {{GN_METER, GN_METER_POSITION, GN_METER_ADDRESS},
+                                     {GN_METER2, GN_METER2_POSITION, GN_METER2_ADDRESS}};
+        for (const auto& [meter, position, address] : meters) {
+            WebDevices::Gn_node(position, address, GN_METER_SLOT, emgn_addr, meter, 0);
+            pv::emgn_addr(meter - 1) = static_cast<uint8_t>(position);
+        }
+    }
+
+    // A second node of the case controller's and of the drive's model, each serving an object of
+    // its kind (the generic circuit's second case, the second suction group's drive): the copy
+    // tabs list them as targets.
+    static void Copy_targets()
+    {
+        WebDevices::Gn_node(CC2_POSITION, CC2_ADDRESS, CC_SLOT, rfgn_addr, CC_SG, CC_CT);
+        pv::raw::rfgn_addr(CC_SG - 1, CC_CT - 1, 1) = static_cast<uint8_t>(CC2_POSITION);
+        WebDevices::Gn_node(DRIVE2_POSITION, DRIVE2_ADDRESS, DRIVE_SLOT, rfgn_drive, DRIVE2_GROUP, 1);
+        pv::rfgn_drive(DRIVE2_GROUP - 1, 0) = static_cast<uint8_t>(DRIVE2_POSITION);
+    }
+
+    // The points the status tabs show beside one another, wired on the first HVAC unit, suction
+    // group, rack and circuit, so that the walk reads each point row under its point's name: the
+    // unit's return and supply air sensors and its coils' leaving air, the group's suction and
+    // desuperheat points, the condenser's temperatures and the circuit's refrigeration relay,
+    // defrost relay, and another circuit's valve.
+    void Wire_status_points()
+    {
+        const int32_t group = pv::refr_sctn_grp_index(0, 0), rack = 1, unit = 1, circuit = 1;
+        const auto wire = [](uint16_t assign, auto... idx) { ASSERT_NE(Plant_point(assign, idx...), 0) << assign; };
+        for (int32_t n = 1; n <= 2; ++n) {
+            wire(hvac_return_air_snsr, unit, n);
+            wire(hvac_supply_air_snsr, unit, n);
+            wire(hvcl_coil_temp, unit, n);
+        }
+        for (uint16_t p : {rfsg_sctn_psi, rfsg_current_sctn_temp, rfsg_despht_temp, rfsg_despht_in, rfsg_despht_out,
+                           rfsg_despht_relay})
+            wire(p, group);
+        for (uint16_t p : {rfcd_cond_temp, rfcd_inlet_temp, rfcd_dleg_temp})
+            wire(p, rack);
+        for (uint16_t p : {rfct_temp_cntl, rfct_defr})
+            wire(p, group, circuit);
+        // A circuit that holds its temperature with a valve rather than a relay, the next group's,
+        // at an address of its own: the next free one of its kind is refused on this plant.
+        ASSERT_NE(Plant_point_at(VALVE_ADDRESS, rfct_temp_cntl_vo, pv::refr_sctn_grp_index(0, 1), circuit), 0);
+    }
+
+    // The on/off inputs have their value type, as a point set up has, so that their type rows
+    // show a choice (a point not set up shows none).
+    static void Input_types()
+    {
+        for (int32_t n = 1; n <= POINTS_PER_KIND; ++n)
+            ASSERT_EQ(Db_putval(INPUT_TYPE_CLOSED, digi_value_type, DB_IDX_POINT, Db_getval(mis_oi, n)), DB_AOK) << n;
+    }
+
+    // Points of the first object of each kind a set-up page edits, which the I/O address page
+    // under it lists: the first zone's relay, shutdown input and dimmer, the
+    // first meter's pulse input and node, the first rack's inverter and the first unit's bypass
+    // damper.
+    static void Object_points()
+    {
+        ASSERT_NE(Plant_point(lite_zone_relays, 1, 1), 0);
+        for (const uint16_t zone_point : {lite_shutdown_input, lite_dimmer})
+            ASSERT_NE(Plant_point(zone_point, 1), 0) << zone_point;
+        ASSERT_NE(Plant_point(emon_pulse_input, 1), 0);
+        ASSERT_NE(Plant_point(emon_addr, 1), 0);
+        ASSERT_NE(Plant_point(rfcd_inv, 1), 0);
+        ASSERT_NE(Plant_point(hvac_bypass_damper, 1), 0);
+    }
+
+    // What the last scan of the network found: two generic devices on the device subnet, and two
+    // I/O modules answering at one address (the network's duplicates).
+    static void Network_found()
+    {
+        const struct {
+            uint8_t subnet, address;
+            const char* model;
+            const char* version;
+        } found[] = {{SUBNET_DEVICES, 7, "QZCC2", "0102"},
+                     {SUBNET_DEVICES, 3, "QZP2", "0100"},
+                     {SUBNET_MODULES, 5, "", ""},
+                     {SUBNET_MODULES, 5, "", ""}};
+        pv::ndb_no_nodes() = static_cast<uint8_t>(std::size(found));
+        for (size_t i = 0; i < std::size(found); ++i) {
+            pv::set::ndb_subnet(static_cast<int32_t>(i), found[i].subnet);
+            pv::set::ndb_addr(static_cast<int32_t>(i), found[i].address);
+            Db_puts(found[i].model, ndb_generic_model_id, static_cast<int32_t>(i) + 1);
+            Db_puts(found[i].version, ndb_generic_model_version, static_cast<int32_t>(i) + 1);
+        }
+    }
+
+    // The first alarm relay of the alarm outputs, named (the alarm configuration lists its point).
+    static void Alarm_relay()
+    {
+        const int32_t relay = Plant_point(glob_alarm_relay, 1);
+        ASSERT_NE(relay, 0);
+        Db_puts("Alarm horn", digi_name, DB_IDX_POINT, relay);
+    }
+
+    // History logs one point of every kind and the first other data point: the history selection
+    // page lists the logged ones of each kind.
+    static void Logged_points()
+    {
+        const struct {
+            uint16_t assign, value;
+            int32_t kind;
+        } logged[] = {{mis_oi, digi_current_value, BDPT_KIND_OI}, {mis_ro, digi_current_value, BDPT_KIND_RO},
+                      {mis_si, anlg_current_value, BDPT_KIND_SI}, {mis_vo, anlg_current_value, BDPT_KIND_VO}};
+        int32_t stamp = LOGGED_SINCE;
+        for (const auto& l : logged)
+            ASSERT_EQ(Hist_ldp_create(l.value, l.kind, LOG_RATE, Db_getval(l.assign, 1), 0, 0, ++stamp, 0), 1);
+        ASSERT_GT(Db_getval(odp_num_of_allocated_odps), 0);
+        ASSERT_EQ(Hist_ldp_create(FIRST_ODP, HIST_KIND_PARAM, LOG_RATE, 0, 0, 0, ++stamp, 0), 1);
+    }
+
+    // History logs a value of a meter and of a generic node: the first meter's load under the
+    // meter kind, the first generic HVAC controller's supply air under its node (its record
+    // written as a stored history configuration holds it: the history task takes a generic
+    // node's value only from a device library).  The history selection page lists them on its
+    // Energy and Controllers tabs.
+    static void Logged_node_values()
+    {
+        const int32_t meter_node = Db_getval(emon_addr, 1);
+        ASSERT_GE(meter_node, 1);
+        ASSERT_EQ(Hist_ldp_create(octl_emon_cur_kw, BDPT_KIND_EM, LOG_RATE, meter_node, 0, 0, LOGGED_SINCE + 10, 0), 1);
+        constexpr int32_t SUPPLY_AIR_PARM = 1, TENTHS = 2;
+        int32_t ldp = 1;
+        while (Db_getval(hist_ldp_create_time, ldp) != 0)
+            ++ldp;
+        Db_putval(LOGGED_SINCE + 11, hist_ldp_create_time, ldp);
+        Db_putval(LOG_RATE, hist_ldp_samp_rate, ldp);
+        Db_putval(BDPT_KIND_GN, hist_ldp_node_type, ldp);
+        Db_putval(TENTHS, hist_ldp_data_type, ldp);
+        Db_putval(octl_generic_value, hist_ldp_param_num, ldp);
+        const int32_t args[] = {GN_HVAC_POSITION, 0, SUPPLY_AIR_PARM};
+        for (int32_t k = 0; k < 3; ++k)
+            Db_putval(args[k], hist_ldp_param_args, ldp, k + 1);
+        Db_putval(Db_getval(hist_num_of_ldps) + 1, hist_num_of_ldps);
+    }
+
+    // The inventory of boards, nodes and points, rebuilt from the address tables as the program
+    // rebuilds it once its database has started (the rebuild is refused before): the node lists
+    // and the point lists of a group read it.
+    static void Point_inventory()
+    {
+        const auto started = dbparm.bNewDB;
+        dbparm.bNewDB = 1;
+        Db_rebuild_node_points();
+        dbparm.bNewDB = started;
     }
 
     // Names of the pages: the role the engine knows a page by, else its tab strip.
@@ -439,6 +691,8 @@ protected:
                     pair_combo = combo;
                 }
         const TAB_DEF* tab = page->tabs[slot];
+        if (!tab->items && tab->count >= DYN_CALC_FORMULA_EDITOR && tab->count <= DYN_CALC_INPUT_LINES)
+            return COMBO_CALC_POINT;
         if (tab->combo)
             return tab->combo;
         if (const int32_t combo = Tab_combo(page->tab_types[slot]))
@@ -575,6 +829,10 @@ protected:
                 one(p);
             beyond->a = POINTS_PER_KIND + 1;
             break;
+        case COMBO_CALC_POINT:   // its slots are not counted: none lies beyond
+            one(CALC_POINT);
+            beyond->combo = 0;
+            break;
         default:
             beyond->combo = 0;
             break;
@@ -582,26 +840,55 @@ protected:
         return out;
     }
 
+    // The configure type a page's slot stands for, for the tabs below it: its own, else that of
+    // the first tab of its page that has one (the set-up page's object), as the client holds it.
+    static int32_t Held_type(const PAGE_DEF* page, int32_t slot)
+    {
+        const auto own = [](int32_t type) { return type != 0 && type != CFGTYPE_HELD; };
+        if (own(page->tab_types[slot]))
+            return page->tab_types[slot];
+        for (uint32_t k = 0; k < page->tab_count && k < PAGE_TAB_SLOTS; ++k)
+            if (own(page->tab_types[k]))
+                return page->tab_types[k];
+        return 0;
+    }
+    // The selections without an object a tab is read with: none, or for a tab of the held type one
+    // per configure type of the pages that hold its page.
+    std::vector<SELECTION> Plain_selections(const PAGE_DEF* page, int32_t slot) const
+    {
+        if (page->tab_types[slot] != CFGTYPE_HELD)
+            return {SELECTION{}};
+        std::set<int32_t> types;
+        const WEB_CATALOGUE& c = *web_catalogue;
+        for (int32_t p = 0; p < c.page_count; ++p)
+            for (int32_t k = 0; k < static_cast<int32_t>(c.pages[p]->tab_count) && k < PAGE_TAB_SLOTS; ++k)
+                if (c.pages[p]->subpages[k] == page && !c.pages[p]->tabs[k])
+                    types.insert(Held_type(c.pages[p], k));
+        if (types.empty())
+            return {SELECTION{}};
+        std::vector<SELECTION> out;
+        for (const int32_t t : types) {
+            SELECTION s;
+            s.held = t;
+            out.push_back(s);
+        }
+        return out;
+    }
+
     std::string Read(uint32_t handle, int32_t slot, const SELECTION& s)
     {
         ++requests;
+        const PAGE_DEF* page = Page_of_handle(handle);
+        const int32_t type = Xml_kr_cfgtype_out(page->tab_types[slot]);
         return Send("<cmd action=\"read_list\" compress=\"0\" tableaddress=\"" + std::to_string(handle) +
-                    "\" index=\"" + std::to_string(slot) + "\"" + s.Text() + "/>");
+                    "\" index=\"" + std::to_string(slot) + "\" configuretype=\"" + std::to_string(type) + "\"" +
+                    s.Text() + "/>");
     }
 
     void Fault(FAULT_KIND kind, uint32_t handle, const std::string& tab, const SELECTION& s, int32_t row,
                int32_t pnum, const std::string& what)
     {
         const std::string& page = page_names[handle];
-        for (size_t e = 0; e < std::size(KNOWN_FAULTS); ++e) {
-            const KNOWN_FAULT& k = KNOWN_FAULTS[e];
-            if (k.kind == kind && (!*k.page || page == k.page) && (!*k.tab || tab == k.tab) &&
-                (k.pnum == 0 || k.pnum == pnum)) {
-                ++known[kind];
-                known_used.insert(e);
-                return;
-            }
-        }
         ++counts[kind];
         const int32_t def = pnum ? Db_parm_index(pnum) : -1;
         faults.push_back(page + " / " + tab + " (" + s.Name() + ") row " + std::to_string(row) + " " +
@@ -617,12 +904,18 @@ protected:
     {
         const bool plain = check != ALL_OBJECT;
         const std::vector<ROW> rows = Rows_with_choices(body);
+        Collect_links(rows);
         const std::string placeholder = Phrase_text(FPH_No_data__or_not_authorized_);
         if (rows.empty() || (rows.size() == 1 && Trim(rows[0].Get("name")) == placeholder)) {
             bool ok = false;
             for (const EMPTY_OK& e : RIGHTLY_EMPTY)
-                ok |= page_names[handle] == e.page && tab_name == e.tab;
-            if (!ok && check != NAMES_ONLY)
+                ok |= page_names[handle] == e.page && tab_name == e.tab && (!e.object || s.Name() == e.object);
+            for (const EMPTY_UNDER& e : RIGHTLY_EMPTY_UNDER)
+                ok |= page_names[handle] == e.page && tab_name == e.tab && s.held == e.held;
+            // A page that link rows open is judged by what it shows for them (below).
+            if (!ok && check == ALL_PLAIN)
+                plain_empty.push_back({handle, tab_name});
+            else if (!ok && check != NAMES_ONLY)
                 Fault(EMPTY_TAB, handle, tab_name, s, 0, 0, "");
             return;
         }
@@ -690,11 +983,91 @@ protected:
         }
     }
 
+    // The labels of a page's tab (by its label) read for an object, as the walk reads it; with a
+    // configure type when one is given.
+    static std::vector<std::string> Tab_labels(const PAGE_DEF* page, const char* tab, const SELECTION& s,
+                                               int32_t configuretype = 0)
+    {
+        for (int32_t slot = 0; slot < static_cast<int32_t>(page->tab_count) && slot < PAGE_TAB_SLOTS; ++slot) {
+            if (std::string(Phrase_text(page->tab_labels[slot])) != tab)
+                continue;
+            const std::string cfg = configuretype ? " configuretype=\"" + std::to_string(configuretype) + "\"" : "";
+            const std::string body = Ask("<cmd action=\"read_list\" compress=\"0\" tableaddress=\"" +
+                                         std::to_string(Page_handle(page)) + "\" index=\"" + std::to_string(slot) +
+                                         "\"" + s.Text() + cfg + "/>");
+            std::vector<std::string> labels;
+            for (const ROW& r : Rows_with_choices(body))
+                labels.push_back(Trim(r.Get("name")));
+            return labels;
+        }
+        ADD_FAILURE() << "no tab " << tab;
+        return {};
+    }
+
+    // The link rows of the replies: each opens a page with the selection the client sends for it
+    // (the row's parameter, indexes, group and position as its parent, its list position apart from
+    // the object kind of the selection).  A page is
+    // walked for the first LINKS_PER_PAGE different links to it.
+    void Collect_links(const std::vector<ROW>& rows)
+    {
+        for (const ROW& r : rows) {
+            const std::string address = r.Get("listtabaddr");
+            if (address.empty() || address == "0")
+                continue;
+            const uint32_t target = static_cast<uint32_t>(std::stoul(address));
+            const std::string parent = " useparent=\"1\" parentpnum=\"" + r.Get("pnum") + "\" parentbnum=\"" +
+                                       r.Get("bnum") + "\" parentgroup=\"" + r.Get("group") +
+                                       "\" parentlistindex=\"" + r.Get("listindex") + "\" calptindex=\"" +
+                                       r.Get("calptindex") + "\" listcombo=\"" + r.Get("combo") + "\"";
+            std::set<std::string>& known_links = links[target];
+            if (known_links.size() < LINKS_PER_PAGE)
+                known_links.insert(parent);
+        }
+    }
+    // The tabs of a page a link opens, and of its sub-pages, read with the link's selection.
+    void Walk_links()
+    {
+        for (const auto& [target, parents] : links) {
+            const PAGE_DEF* page = Page_of_handle(target);
+            if (!page)
+                continue;
+            for (const std::string& parent : parents) {
+                SELECTION s;
+                s.parent = parent;
+                Walk_linked_page(page, s);
+            }
+        }
+        for (const auto& [handle, tab_name] : plain_empty)
+            if (!links.count(handle))
+                Fault(EMPTY_TAB, handle, tab_name, SELECTION{}, 0, 0, "");
+    }
+    void Walk_linked_page(const PAGE_DEF* page, const SELECTION& s)
+    {
+        const uint32_t handle = Page_handle(page);
+        for (int32_t slot = 0; slot < static_cast<int32_t>(page->tab_count) && slot < PAGE_TAB_SLOTS; ++slot) {
+            const TAB_DEF* tab = page->tabs[slot];
+            if (!tab) {
+                if (const PAGE_DEF* sub = page->subpages[slot]; sub && sub != page) {
+                    links.try_emplace(Page_handle(sub));
+                    Walk_linked_page(sub, s);
+                }
+                continue;
+            }
+            const std::string body = Read(handle, slot, s);
+            if (Error_of(body) != 0)
+                continue;
+            EXPECT_EQ(Page_of_handle(Shown_page(body)), page) << page_names[handle] << " opened " << s.Name();
+            ++linked_reads;
+            Check_rows(handle, tab, Phrase_text(page->tab_labels[slot]), s, body, ALL_OBJECT);
+        }
+    }
+
     std::vector<std::string> page_names;
+    std::map<uint32_t, std::set<std::string>> links;
+    std::vector<std::pair<uint32_t, std::string>> plain_empty;   // tabs without rows read without an object
+    int32_t linked_reads = 0;
     std::array<int32_t, FAULT_KINDS> counts{};
-    std::array<int32_t, FAULT_KINDS> known{};
     std::vector<std::string> faults;
-    std::set<size_t> known_used;   // the entries of KNOWN_FAULTS that excused a fault
     int32_t requests = 0, setting_rows = 0, tabs = 0, object_reads = 0, other_page_reads = 0, refused_reads = 0,
             beyond_reads = 0;
 };
@@ -715,13 +1088,15 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
                 continue;   // a sub-page: walked as its own page
             ++tabs;
             const std::string tab_name = Phrase_text(page->tab_labels[slot]);
-            // Without an object, as a tool reading every tab asks.
-            const SELECTION none{};
-            const std::string plain = Read(handle, slot, none);
+            // Without an object, as a tool reading every tab asks; a tab of the held type as the
+            // client reads it under each page that holds it.
             int32_t isconfigure = 0;
             const int32_t combo = Combo_of(page, slot, &isconfigure);
-            if (Error_of(plain) == 0)
-                Check_rows(handle, tab, tab_name, none, plain, combo == 0 ? ALL_PLAIN : NAMES_ONLY);
+            for (const SELECTION& none : Plain_selections(page, slot)) {
+                const std::string plain = Read(handle, slot, none);
+                if (Error_of(plain) == 0)
+                    Check_rows(handle, tab, tab_name, none, plain, combo == 0 ? ALL_PLAIN : NAMES_ONLY);
+            }
             if (combo == 0)
                 continue;
             SELECTION beyond;
@@ -751,29 +1126,155 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
             }
         }
     }
+    Walk_links();
     std::string counted;
     int32_t total = 0;
     for (int32_t k = 0; k < FAULT_KINDS; ++k) {
-        counted += "  " + std::string(KIND_NAMES[static_cast<size_t>(k)]) + ": " + std::to_string(counts[k]) +
-                   (known[k] ? " (and " + std::to_string(known[k]) + " known)" : "") + "\n";
+        counted += "  " + std::string(KIND_NAMES[static_cast<size_t>(k)]) + ": " + std::to_string(counts[k]) + "\n";
         total += counts[k];
     }
     std::printf("Walked %d tabs of %d pages: %d requests, %d object reads (%d shown on another page, %d refused), "
-                "%d setting rows, %d reads of objects beyond their count.\nFaults by kind:\n%s",
-                tabs, c.page_count, requests, object_reads, other_page_reads, refused_reads, setting_rows, beyond_reads,
-                counted.c_str());
+                "%d reads through links to %zu pages, %d setting rows, %d reads of objects beyond their count.\n"
+                "Faults by kind:\n%s",
+                tabs, c.page_count, requests, object_reads, other_page_reads, refused_reads, linked_reads, links.size(),
+                setting_rows, beyond_reads, counted.c_str());
     std::string list;
     for (const std::string& f : faults)
         list += f + "\n";
     EXPECT_GT(setting_rows, 0);
     EXPECT_GT(beyond_reads, 0);
     EXPECT_EQ(total, 0) << list << counted;
-    // An entry that excuses nothing any more names a mended fault: it goes, so that the fault
-    // cannot come back unseen.
-    std::string stale;
-    for (size_t e = 0; e < std::size(KNOWN_FAULTS); ++e)
-        if (!known_used.count(e))
-            stale += std::string(KNOWN_FAULTS[e].page) + " / " + KNOWN_FAULTS[e].tab + " " +
-                     std::to_string(KNOWN_FAULTS[e].pnum) + ": " + KIND_NAMES[KNOWN_FAULTS[e].kind] + "\n";
-    EXPECT_TRUE(stale.empty()) << "known faults no longer found:\n" << stale;
+}
+
+namespace {
+bool Has_label(const std::vector<std::string>& labels, const std::string& start)
+{
+    for (const std::string& l : labels)
+        if (l.compare(0, start.size(), start) == 0)
+            return true;
+    return false;
+}
+}  // namespace
+
+// An "Alarms" tab of a set-up page lists the alarms the LCD lists for its object, whether or not
+// the request names the tab's configure type: a zone, rooftop or Carrier unit its controller's, a
+// DERU or RUZ circuit its case nodes', a lighting zone its breaker's.
+TEST_F(WebWalk, AnAlarmsTabListsWhatTheLcdListsForItsObject)
+{
+    const WEB_CATALOGUE& c = *web_catalogue;
+    const struct {
+        const PAGE_DEF* page;
+        SELECTION object;
+        int32_t configuretype;
+        const char* first;
+    } cases[] = {
+        {c.hvac[1], {6, 5, 0, 1}, 5, "Sensor discard: HVAC 5"},
+        {c.hvac[1], {6, 6, 0, 1}, 5, "High zone temp: HVAC 6"},
+        {c.hvac[1], {6, 7, 0, 1}, 5, "Carrier: "},
+        {c.circuit[1], {5, 2, 1, 1, FIRST_CASE}, 4, "High case temp: Circuit AB1"},
+        {c.circuit[1], {5, 3, 1, 1, FIRST_CASE}, 4, "High case temp: Circuit BA1"},
+        {c.lighting_setup_page, {7, 1, 0, 0}, 7, "Breaker fault"},
+    };
+    for (const auto& k : cases) {
+        const std::vector<std::string> plain = Tab_labels(k.page, "Alarms", k.object);
+        ASSERT_FALSE(plain.empty()) << k.first;
+        EXPECT_EQ(plain.front().compare(0, std::strlen(k.first), k.first), 0) << plain.front();
+        EXPECT_EQ(Tab_labels(k.page, "Alarms", k.object, k.configuretype), plain) << k.first;
+    }
+}
+
+// A generic object's address parameter holds its node's position, not the node's network
+// address (every node here has an address of its own): the set-up pages of the object find the
+// node, and a drive's copy list holds the other drive of its model, never circuits.
+TEST_F(WebWalk, AGenericObjectsSetUpPagesFindItsNode)
+{
+    const WEB_CATALOGUE& c = *web_catalogue;
+    const SELECTION circuit{5, CC_SG, CC_CT, 1, FIRST_CASE}, unit{6, GN_HVAC_UNIT, 0, 1}, drive{24, 1, 1, 1};
+    EXPECT_TRUE(Has_label(Tab_labels(c.generic_circuit[1], "Alarms", circuit), "Enable All"));
+    EXPECT_TRUE(Has_label(Tab_labels(c.generic_hvac[1], "Alarms", unit), "Enable All"));
+    EXPECT_TRUE(Has_label(Tab_labels(c.generic_hvac[1], "Import SI", unit), "Import #1"));
+    // The drive's whole alarm list holds every alarm its model defines.
+    const std::vector<std::string> alarms = Tab_labels(c.generic_drive[1], "Alarms", drive);
+    EXPECT_TRUE(Has_label(alarms, "Overcurrent") && Has_label(alarms, "Overheat"));
+    const std::vector<std::string> copy = Tab_labels(c.generic_drive[1], "Copy", drive);
+    EXPECT_TRUE(Has_label(copy, "Press to copy to selection"));
+    EXPECT_EQ(copy.size(), 5u) << "the commands, a blank row and the one other drive";
+}
+
+namespace {
+// The other-points page under the history selection page's "Other" tab; null without one.
+const PAGE_DEF* History_select_other()
+{
+    const PAGE_DEF* select = web_catalogue ? web_catalogue->history_select_page : nullptr;
+    const PAGE_DEF* other = nullptr;
+    for (int32_t k = 0; select && k < PAGE_TAB_SLOTS; ++k)
+        if (select->subpages[k])
+            other = select->subpages[k];
+    return other;
+}
+}  // namespace
+
+// The other-points page under the history selection page's "Other" tab lists, as its twin under
+// the history configuration page, the logged other data points on its second tab: never the logged
+// points of the kind a request without a node type leaves (the on/off inputs).
+TEST_F(WebWalk, HistorySelectionOtherDataPointsAreTheLoggedDataPoints)
+{
+    const PAGE_DEF* other = History_select_other();
+    ASSERT_NE(other, nullptr);
+    constexpr int32_t OTHER_DATA_POINTS_TAB = 1;
+    const std::vector<ROW> rows = Rows_with_choices(Read(Page_handle(other), OTHER_DATA_POINTS_TAB, SELECTION{}));
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string name = rows[0].Get("name");
+    EXPECT_EQ(name.find("Door"), std::string::npos) << name;
+    EXPECT_NE(name.find("Suction"), std::string::npos) << name;
+}
+
+namespace {
+bool Any_name_holds(const std::vector<ROW>& rows, const std::string& part)
+{
+    for (const ROW& r : rows)
+        if (r.Get("name").find(part) != std::string::npos)
+            return true;
+    return false;
+}
+}  // namespace
+
+// A history tab read without a node or meter lists the values of every node (or meter) of its
+// kind, as the LCD's history display list of that kind does, whatever node or meter an earlier
+// request selected; one read with a node lists that node's only.  The selection page lists an
+// ordinary meter's logged values on its Energy tab.
+TEST_F(WebWalk, HistoryTabsWithoutAnObjectListEveryNode)
+{
+    const WEB_CATALOGUE& c = *web_catalogue;
+    const PAGE_DEF* select = c.history_select_page;
+    const PAGE_DEF* select_other = History_select_other();
+    ASSERT_NE(select_other, nullptr);
+    constexpr int32_t CONTROLLERS_TAB = 1, ENERGY_TAB = 0, COMBO_NODE = 11, COMBO_METER = 9;
+    const SELECTION hvac_node{COMBO_NODE, GN_HVAC_POSITION}, other_node{COMBO_NODE, GN_HVAC2_POSITION},
+        generic_meter{COMBO_METER, GN_METER}, none{};
+    const auto rows = [&](const PAGE_DEF* page, int32_t tab, const SELECTION& s) {
+        return Rows_with_choices(Read(Page_handle(page), tab, s));
+    };
+    // The logged supply air of the first generic unit's node: listed for its node, not for
+    // another, and without a node after either.
+    EXPECT_TRUE(Any_name_holds(rows(select, CONTROLLERS_TAB, hvac_node), "Supply air"));
+    EXPECT_FALSE(Any_name_holds(rows(select, CONTROLLERS_TAB, other_node), "Supply air"));
+    EXPECT_TRUE(Any_name_holds(rows(select, CONTROLLERS_TAB, none), "Supply air"));
+    // The first meter's load, logged under the meter kind: listed without a meter, even after a
+    // request for the generic meter, and for its own meter.
+    const std::string load = Phrase_text(PHRASE_ID_Curr_KW_Load);
+    EXPECT_FALSE(Any_name_holds(rows(select_other, ENERGY_TAB, generic_meter), load));
+    EXPECT_TRUE(Any_name_holds(rows(select_other, ENERGY_TAB, none), load));
+    EXPECT_TRUE(Any_name_holds(rows(select_other, ENERGY_TAB, SELECTION{COMBO_METER, 1}), load));
+    // The loggable values of the configuration page: one node's for a node; without one those
+    // of every node from the first (here the drive's fill the page's rows), never only the node
+    // an earlier request selected.
+    const PAGE_DEF* config = c.history_config_page;
+    ASSERT_NE(config, nullptr);
+    const std::vector<ROW> one = rows(config, CONTROLLERS_TAB, hvac_node);
+    EXPECT_TRUE(Any_name_holds(one, "Supply air"));
+    EXPECT_FALSE(Any_name_holds(one, "Drive value"));
+    const std::vector<ROW> every = rows(config, CONTROLLERS_TAB, none);
+    EXPECT_TRUE(Any_name_holds(every, "Drive value"));
+    EXPECT_TRUE(Any_name_holds(every, "Suction"));
 }

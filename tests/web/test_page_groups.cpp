@@ -41,7 +41,7 @@ protected:
         Web_set_catalogue(&catalogue);
         ASSERT_TRUE(Xml_kr_alloc_buffers());
         Db_putval(6, rfct_type, 1, 1);
-        pv::raw::rfgn_addr(0, 0, 0) = NODE_ADDRESS;   // work memory: the node the circuit's controller is
+        pv::raw::rfgn_addr(0, 0, 0) = NODE_POSITION;   // the node the circuit's controller is, by position
     }
     void TearDown() override { Web_set_catalogue(nullptr); }
     // The request's attributes into the argument slots, as a request loads them.

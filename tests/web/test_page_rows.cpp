@@ -630,3 +630,78 @@ TEST_F(ObjectRows, ACircuitStatusNamesEachPointItShowsAndNoMarkForAValue)
     EXPECT_NE(std::find(labels.begin(), labels.end(), std::string(defrost_name)), labels.end()) << defrost_name;
     EXPECT_GE(points, 2);
 }
+
+TEST_F(ObjectRows, ACircuitsRunTimesAreThoseOfItsOwnRelaysEachNamed)
+{
+    Two_racks();
+    const int32_t sg = pv::refr_sctn_grp_index(0, 0);
+    // The refrigeration relay ran 75 minutes today, the defrost relay 12.
+    constexpr int32_t RELAY_MINUTES = 75, DEFROST_MINUTES = 12;
+    const int32_t relay = Plant_wire(rfct_temp_cntl, sg, 1);
+    const int32_t defrost = Plant_wire(rfct_defr, sg, 1);
+    ASSERT_GT(relay, 0);
+    ASSERT_GT(defrost, 0);
+    Db_putval(RELAY_MINUTES, digi_stat_runtime_today, DB_IDX_POINT, relay);
+    Db_putval(DEFROST_MINUTES, digi_stat_runtime_today, DB_IDX_POINT, defrost);
+    char relay_name[64] = "";
+    Db_gets(relay_name, digi_name, DB_IDX_POINT, relay);
+    const std::vector<ROW> rows = Rows_of(Read(web_catalogue->circuit[0], 0, Selection(4, sg, 1, 0)));
+    // Each run-time row under its heading: the refrigeration rows name their relay, as the
+    // circuit may also have a valve whose run times stand beside them.
+    std::map<std::string, ROW> today;
+    std::string heading;
+    for (const ROW& r : rows) {
+        if (!r.count("pnum") || r.at("pnum") == "0")
+            heading = r.count("name") ? r.at("name") : "";
+        else if (std::stoi(r.at("pnum")) == digi_stat_runtime_today)
+            today[heading] = r;
+    }
+    ASSERT_EQ(today.size(), 2u);
+    const ROW& refrig = today.begin()->first.find("Refrig") != std::string::npos ? today.begin()->second
+                                                                                  : today.rbegin()->second;
+    const ROW& defr = today.begin()->first.find("Defrost") != std::string::npos ? today.begin()->second
+                                                                                 : today.rbegin()->second;
+    EXPECT_EQ(refrig.at("name").find(relay_name), 0u) << refrig.at("name");
+    EXPECT_NE(refrig.at("value").find(std::to_string(RELAY_MINUTES)), std::string::npos) << refrig.at("value");
+    EXPECT_NE(defr.at("value").find(std::to_string(DEFROST_MINUTES)), std::string::npos) << defr.at("value");
+}
+
+TEST_F(ObjectRows, ACondenserStatusNamesEachFanAndShowsTheTargetItHolds)
+{
+    Two_racks();
+    const int32_t sg = pv::refr_sctn_grp_index(0, 0);
+    Db_putval(1, rfcd_cond_style, 1);
+    Db_putval(3, rfcd_num_of_fans, 1);
+    const std::string condenser = Selection(1, sg, 0, 0);
+    const auto status = [&] { return Rows_of(Read(web_catalogue->air_condenser[0], 0, condenser)); };
+    // Controlled on its discharge pressure: the pressure target; each fan by its number.
+    std::vector<ROW> rows = status();
+    std::vector<std::string> fans;
+    for (const ROW& r : rows)
+        if (r.count("pnum") && std::stoi(r.at("pnum")) == rfcd_fan_status)
+            fans.push_back(r.at("name"));
+    EXPECT_EQ(fans, (std::vector<std::string>{"Fan 1", "Fan 2", "Fan 3"}));
+    EXPECT_FALSE(Find(rows, rfcd_target_dsch_psi_sp).empty());
+    // Controlled on its saturated condensing temperature: the temperature target its control
+    // holds, once, in the temperature unit.
+    constexpr int32_t COND_SENSOR_SAT_COND = 2;
+    Db_putval(COND_SENSOR_SAT_COND, rfcd_cntl_sensor_type, 1);
+    Db_putfval(95.0f, rfcd_target_temp, 1);
+    const auto temperature_target = [](const std::vector<ROW>& shown) {
+        int32_t targets = 0;
+        for (const ROW& r : shown)
+            if (r.count("pnum") && std::stoi(r.at("pnum")) == rfcd_target_dsch_psi_sp) {
+                ++targets;
+                EXPECT_NE(r.at("value").find("95.0"), std::string::npos) << r.at("value");
+                EXPECT_NE(r.at("units").find("F"), std::string::npos) << r.at("units");
+            }
+        EXPECT_EQ(targets, 1);
+    };
+    temperature_target(status());
+    // Water-cooled, controlled on its temperature sensor: the same.
+    constexpr int32_t COND_WATER_COOLED = 3, WCC_SENSOR_TEMP = 1;
+    Db_putval(COND_WATER_COOLED, rfcd_cond_style, 1);
+    Db_putval(WCC_SENSOR_TEMP, rfcd_wcc_ctrl_snsr_type, 1);
+    Db_putfval(95.0f, rfcd_target_temp, 1);
+    temperature_target(Rows_of(Read(web_catalogue->water_condenser[0], 0, condenser)));
+}

@@ -69,6 +69,12 @@ rm -f in.fifo out.txt; mkfifo in.fifo
 QZ817_KEYS=$keys bounded "$bin" < in.fifo > out.txt 2>&1 &
 pid=$!
 exec 4> in.fifo
+# The plant's defrost schedule and the alarm's delays follow the controller's clock: the unit's
+# time zone is set so that its day stands near noon whatever the hour the test runs at, and the
+# run never meets a scheduled defrost or midnight.
+utc_hour=$(date -u +%H)
+zone_hours=$(( (12 - 10#$utc_hour + 36) % 24 - 12 ))
+printf '%s\n' "PUTT 4842 = $(( zone_hours * 100 ))" >&4
 start_at=$(step_of @start)
 warm_at=$(step_of @warm)
 started=0 warmed=0

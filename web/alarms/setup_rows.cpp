@@ -236,9 +236,10 @@ int32_t Gn_alarm_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* row
         Add_display_row(rows, n++, tab, Phrase_text(FPH_Disable_All), "", "", cb.disable_all, nullptr, 0, 0,
                         DKIND_TEXT, 0, 0, 0, 0, REFRESH, 0, 0.0, 0, 0, 0, selection, 0, access);
     }
-    // Device alarm numbers come from the list the tab filled: below it, the device's own count
+    // Device alarm numbers come from the list the tab filled (the whole list: every alarm the
+    // device defines, since no tab set-up fills a list for it): below it, the device's own count
     // and the texts a slot holds.
-    int32_t count = Db_getval(list_count);
+    int32_t count = whole_list ? alarms->alarm_count : Db_getval(list_count);
     if (count > alarms->alarm_count)
         count = alarms->alarm_count;
     if (count > DEVSLOT_ALARM_TEXTS)

@@ -35,7 +35,9 @@ export function selectionOf(p) {
     attrs.parentgroup = p.pg || "0";
     attrs.parentlistindex = p.pl || "0";
     if (p.cal) attrs.calptindex = p.cal;
-    if (p.lc) attrs.combo = p.lc;
+    // A link row's "combo" is its place in its list (a schedule's number...), not an object kind:
+    // it goes back as the list's, so that it never selects an object of that kind.
+    if (p.lc) attrs.listcombo = p.lc;
   }
   if (p.g) attrs.group = p.g;
   return attrs;
@@ -58,8 +60,35 @@ export function stripOf(root) {
     index: t.getAttribute("index"),
     label: t.getAttribute("label") || "",
     empty: t.getAttribute("emptytab") === "1",
+    configuretype: t.getAttribute("configuretype"),
   })) : [];
   return { address: address ? address.textContent.trim() : "", tabs };
+}
+
+// The configure type of a tab that takes the type of the page holding it (the tabs of the I/O
+// address page under a meter's, a unit's or a zone's set-up page).
+const HELD_TYPE = "255";
+const ownType = (type) => type !== null && type !== undefined && type !== HELD_TYPE && type !== "0";
+
+// The configure type a strip's tab stands for, for the tabs below it: its own, else that of the
+// tab above it, else that of the first tab of its strip that has one (the set-up page's object).
+export function heldType(strip, index, above = null) {
+  const t = strip.tabs.find((x) => Number(x.index) === Number(index));
+  if (t && ownType(t.configuretype)) return t.configuretype;
+  if (ownType(above)) return above;
+  const first = strip.tabs.find((x) => ownType(x.configuretype));
+  return first ? first.configuretype : above;
+}
+
+// The request of a tab's rows: the tab's configure type goes back with it, as the tab's rows (the
+// points of a rack, of the miscellaneous group...) are chosen by it; a tab of the held type sends
+// the type it stands for beside it ("above": the type held by the tabs above).
+export function tabRequest(selection, strip, index, above = null) {
+  const request = Object.assign({}, selection, { tableaddress: strip.address, index: String(index) });
+  const t = strip.tabs.find((x) => Number(x.index) === Number(index));
+  if (t && t.configuretype !== null) request.configuretype = t.configuretype;
+  if (t && t.configuretype === HELD_TYPE) request.old_cfgtype = heldType(strip, index, above) || HELD_TYPE;
+  return request;
 }
 
 function firstTab(strip) {
@@ -146,6 +175,7 @@ async function renderPage(container, p, ctx) {
   let level = 0;
   let root = null;
   let request = null;
+  let held = null;
   for (;;) {
     let index = path[level];
     if (index === undefined || !strip.tabs.some((t) => Number(t.index) === index && !t.empty)) index = firstTab(strip);
@@ -160,7 +190,8 @@ async function renderPage(container, p, ctx) {
     strips.append(bar);
     if (index < 0) break;
     path[level] = index;
-    request = Object.assign({}, selection, { tableaddress: strip.address, index: String(index) });
+    request = tabRequest(selection, strip, index, held);
+    held = heldType(strip, index, held);
     root = await ask("read_list", request, { signal: ctx.signal });
     if (!ctx.alive()) return;
     if (root.getAttribute("forceindexreset") === "1") path[level] = 0;

@@ -7,7 +7,7 @@
 import { ask } from "./api.js";
 import { renderRows } from "./rows.js";
 import { el } from "./ui.js";
-import { stripOf } from "./page.js";
+import { stripOf, tabRequest } from "./page.js";
 
 // Draws the table into container; `tab` the index of the tab to open first (the first one that
 // is not empty when absent or empty); `tabLabel` opens only the tab of that label, without the
@@ -23,7 +23,7 @@ export async function showTable(container, tableName, { tab, tabLabel, onTab, si
 
   async function open(level, stripNow, index, into, barNow) {
     for (const b of barNow.children) b.classList.toggle("chosen", Number(b.dataset.tab) === index);
-    const request = { tableaddress: stripNow.address, index };
+    const request = tabRequest({}, stripNow, index);
     const reply = await ask("read_list", request, { signal });
     into.replaceChildren();
     if (reply.getAttribute("tabletype") === "tabs") {

@@ -20,6 +20,7 @@
 #include "nodes/devslot.h"
 #include "format/point_formats.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -120,6 +121,22 @@ int32_t Put_field_value_plain(FIELD_CTX* f) { return Put_by_kind(f, Plain_args(f
 int32_t Put_field_value_plain2(FIELD_CTX* f) { return Put_field_value_plain(f); }
 int32_t Noop_field_cb(FIELD_CTX*) { return 0; }
 void Noop_list_cb(FIELD_CTX*, OPTION_LIST*) {}
+
+void Build_list_within_limits(FIELD_CTX* f, OPTION_LIST* list)
+{
+    list->count = 0;
+    list->first = 0;
+    list->mapped = 0;
+    const LIST_TABLE* table = List_table(static_cast<MMI_ID>(f->domain));
+    if (!table || !table->phrase || table->count < 1)
+        return;
+    const int32_t last = table->first + table->count - 1;
+    const int32_t lo = std::max(Db_parm_info(DBI_MIN, f->pnum), static_cast<int32_t>(table->first));
+    const int32_t hi = std::min(Db_parm_info(DBI_MAX, f->pnum), last);
+    for (int32_t v = lo; v <= hi && list->count < OPTION_CHOICES; ++v)
+        Str_copy_dbcs(list->texts[list->count++], Phrase_text(table->phrase[v - table->first]), OPTION_TEXT_SIZE - 1);
+    list->first = static_cast<uint16_t>(list->count ? lo : 0);
+}
 
 void Get_float_field_value(FIELD_CTX* f, const DB_ARGS& args)
 {
@@ -373,18 +390,39 @@ void Get_hhmm_from_minutes(FIELD_CTX* f)
                   static_cast<int>(f->ival % MINUTES_PER_HOUR));
 }
 
+namespace {
+// The name of the point that the row's point parameter (index1) designates, as its value is read
+// (element index2 of a row repeated over the parameter's elements); "" when the row names no
+// point parameter or the point has no name.
+void Row_point_name(const FIELD_CTX* f, char (&name)[POINT_NAME_SIZE])
+{
+    name[0] = '\0';
+    const int32_t row = f->index1 != 0 ? Db_parm_index(f->index1) : -1;
+    if (row < 0)
+        return;
+    // The name of the point's own class.
+    const int32_t name_parm = Point_kind_class(parm_def[row].point_kind) == VALUE_CLASS_DIGITAL ? digi_name : anlg_name;
+    Db_get_core(DB_CALL_GETS, DB_STRING, name, name_parm, Selection_args(f, f->index2));
+}
+}  // namespace
+
 void Label_point_name(FIELD_CTX* f)
 {
-    char name[POINT_NAME_SIZE] = "";
-    const int32_t row = f->index1 != 0 ? Db_parm_index(f->index1) : -1;
-    if (row >= 0) {
-        // The name of the point's own class; a row repeated over the parameter's elements names
-        // the element's point (index2), as its value is read.
-        const int32_t name_parm = Point_kind_class(parm_def[row].point_kind) == VALUE_CLASS_DIGITAL ? digi_name : anlg_name;
-        Db_get_core(DB_CALL_GETS, DB_STRING, name, name_parm, Selection_args(f, f->index2));
-    }
+    char name[POINT_NAME_SIZE];
+    Row_point_name(f, name);
     // A point without a name keeps the row's own label phrase.
     Str_copy_dbcs(f->value_raw, name[0] || f->domain == 0 ? name : Phrase_text(f->domain), VALUE_RAW_SIZE - 1);
+}
+
+void Label_point_phrase_row(FIELD_CTX* f)
+{
+    char name[POINT_NAME_SIZE];
+    Row_point_name(f, name);
+    const char* phrase = f->domain ? Phrase_text(f->domain) : "";
+    if (!name[0])
+        Str_copy_dbcs(f->value_raw, phrase, VALUE_RAW_SIZE - 1);
+    else
+        Format_text(f->value_raw, VALUE_RAW_SIZE, "%s %s", name, phrase);
 }
 
 int32_t Output_kind_code(int32_t kind, int32_t slot)

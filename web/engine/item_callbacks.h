@@ -14,6 +14,10 @@ int32_t Put_field_value_plain(FIELD_CTX* f);
 int32_t Put_field_value_plain2(FIELD_CTX* f);
 int32_t Noop_field_cb(FIELD_CTX* f);
 void Noop_list_cb(FIELD_CTX* f, OPTION_LIST* list);
+// The entries of the row's list (its domain) that its parameter takes, from the parameter's
+// minimum to its maximum: the display units' rows offer psi and bar, or degrees F and C, not the
+// whole unit list (whose blank code 0 the parameter refuses).
+void Build_list_within_limits(FIELD_CTX* f, OPTION_LIST* list);
 // Get callbacks.
 // A row with nothing to show: an empty text that the formatter leaves alone, not editable.
 void Row_show_nothing(FIELD_CTX* f);
@@ -64,6 +68,9 @@ void Label_rack_row(FIELD_CTX* f);
 // selection (element index2 when the row has one): its analog or digital point's name, or the
 // row's label phrase for a point without one.
 void Label_point_name(FIELD_CTX* f);
+// A row of one of several points under one heading: that point's name, then the row's label
+// phrase ("Refrig Relay Today"); the label phrase alone for a point without a name.
+void Label_point_phrase_row(FIELD_CTX* f);
 // The point-kind code of an output kind 0-3 (12, 14, 15, 17; 28 higher on a device slot that
 // holds a DT0012xx device); 0 for any other kind.
 int32_t Output_kind_code(int32_t kind, int32_t slot);

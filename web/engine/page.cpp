@@ -439,7 +439,25 @@ int32_t Dyn_hvac_method_tab(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CT
     return items ? Tab_items_expand(items, selection, rows) : 0;
 }
 
-void Web_set_catalogue(const WEB_CATALOGUE* catalogue) { web_catalogue = catalogue; }
+namespace {
+// Handles found before, by the function's address: a tab's rows share a few puts, and each row
+// asks for its handle.  A slot counts only while the catalogue holds that function at that handle;
+// a new catalogue starts with none (the first of two equal entries is the handle).
+constexpr uint32_t PUT_HANDLE_SLOTS = 32;
+constexpr unsigned FUNCTION_ALIGN_BITS = 4;
+struct PUT_HANDLE_SLOT {
+    ITEM_PUT_FN put;
+    uint32_t handle;
+};
+PUT_HANDLE_SLOT put_handle_slots[PUT_HANDLE_SLOTS];
+}  // namespace
+
+void Web_set_catalogue(const WEB_CATALOGUE* catalogue)
+{
+    web_catalogue = catalogue;
+    for (PUT_HANDLE_SLOT& slot : put_handle_slots)
+        slot = PUT_HANDLE_SLOT{};
+}
 
 uint32_t Page_handle(const PAGE_DEF* page)
 {
@@ -462,9 +480,16 @@ uint32_t Put_handle(ITEM_PUT_FN put)
 {
     if (!put || !web_catalogue)
         return 0;
+    PUT_HANDLE_SLOT& slot =
+        put_handle_slots[(reinterpret_cast<uintptr_t>(put) >> FUNCTION_ALIGN_BITS) % PUT_HANDLE_SLOTS];
+    if (slot.put == put && slot.handle >= 1 && slot.handle <= static_cast<uint32_t>(web_catalogue->put_count) &&
+        web_catalogue->puts[slot.handle - 1] == put)
+        return slot.handle;
     for (int32_t k = 0; k < web_catalogue->put_count; ++k)
-        if (web_catalogue->puts[k] == put)
-            return static_cast<uint32_t>(k + 1);
+        if (web_catalogue->puts[k] == put) {
+            slot = PUT_HANDLE_SLOT{put, static_cast<uint32_t>(k + 1)};
+            return slot.handle;
+        }
     return 0;
 }
 

@@ -15,7 +15,9 @@
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
+#include "kernel/rawmem.h"
 #include "kernel/text.h"
+#include "kernel/util.h"
 #include "mmi_gen/mmi_ids.h"
 #include "Mmi/phrases.h"
 #include "web/engine/item_callbacks.h"
@@ -123,6 +125,7 @@ const uint16_t page_arg_slots[] = {32, KW_LIST_NAME, KW_TABLE_NAME, KW_STYPE, KW
 
 int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 int32_t Group_address_pnum(int32_t combo, int32_t stype);
+int32_t Named_node(int32_t address_pnum, const DIMS_VECTOR* selection);
 bool Io_address_by_rack(int32_t type, const PAGE_DEF* page);
 bool Tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count);
 
@@ -248,12 +251,16 @@ bool Object_missing(int32_t combo, int32_t stype, int32_t nodetype, int32_t a, i
 }
 
 // The object kind (as a combo) of the settings a page's tab edits: its own combo, else the one
-// its configure type selects; 0 for a tab of no single object.
+// its configure type selects; 0 for a tab of no single object.  The tabs of the I/O address page
+// list the points of the object of the set-up page that holds them: the kind of the configure type
+// the request names for them.
 int32_t Tab_object_combo(const PAGE_DEF* page, int32_t index)
 {
     if (!page || index < 0 || index >= static_cast<int32_t>(page->tab_count) || index >= PAGE_TAB_SLOTS)
         return 0;
     const TAB_DEF* tab = page->tabs[index];
+    if (tab && web_catalogue && page == web_catalogue->io_address_page && page->tab_types[index] == CFGTYPE_REQUEST)
+        return Xml_kr_tab_combo(web_page_dim[DK_KRCFG], nullptr);
     if (!tab || !tab->items)
         return 0;
     return tab->combo != 0 ? tab->combo : Xml_kr_tab_combo(page->tab_types[index], nullptr);
@@ -301,11 +308,7 @@ const PAGE_DEF* Pick(const PAGE_DEF* const pages[2], int32_t isconfigure) { retu
 // and the group the request asks for.
 void Generic_groups(int32_t address_pnum, const PAGE_DEF* table)
 {
-    const int32_t address = web_page_dim[DK_SG] || web_page_dim[DK_AH] ? Db_getval(address_pnum, DB_IDX_VECTOR, &web_page_dim) : 0;
-    BDPT_REC rec{};
-    if (address > 0)
-        Bdpt_set_direct(&rec, BDPT_KIND_GN, address);
-    web_page_dim[DK_OCTL] = rec.point;
+    web_page_dim[DK_OCTL] = web_page_dim[DK_SG] || web_page_dim[DK_AH] ? Named_node(address_pnum, &web_page_dim) : 0;
     web_group_count = Xml_kr_group_count(address_pnum, &web_page_dim, table, 0, 0, 0);
     Xml_kr_select_group(address_pnum);
 }
@@ -356,12 +359,9 @@ int32_t Named_node(int32_t address_pnum, const DIMS_VECTOR* selection)
 {
     if (address_pnum <= 0 || !selection)
         return 0;
-    const int32_t address = Db_getval(address_pnum, DB_IDX_VECTOR, selection);
-    if (address <= 0)
-        return 0;
-    BDPT_REC rec{};
-    Bdpt_set_direct(&rec, BDPT_KIND_GN, address);
-    return rec.point;
+    // The parameter holds the node's position (the point number Db_getbp decodes), not its
+    // network address: a node whose address differs from its position is named all the same.
+    return Db_get_assigned_bdpt(address_pnum, DB_IDX_VECTOR, selection);
 }
 
 // The device slot (1 to 10) of the node an address parameter names, 0 for none.
@@ -505,6 +505,29 @@ void Xml_kr_fill_group_names(int32_t combo, int32_t stype, int32_t isconfigure)
         Xml_kr_group_name(web_group_names[q], GROUP_NAME_SIZE, pnum, &web_page_dim, GROUP_HIDDEN, isconfigure, q);
 }
 
+namespace {
+// The other-points pages: that of the history configuration page and the one under the history
+// selection page's "Other" tab.  Both read energy meters (6) on their first tab and the other
+// data points (255) on their second.
+bool History_other_page(const WEB_CATALOGUE& cat, const PAGE_DEF* table)
+{
+    if (!table)
+        return false;
+    if (table == cat.history_other_page)
+        return true;
+    for (int32_t k = 0; cat.history_select_page && k < PAGE_TAB_SLOTS; ++k)
+        if (cat.history_select_page->subpages[k] == table)
+            return true;
+    return false;
+}
+
+bool History_page(const WEB_CATALOGUE& cat, const PAGE_DEF* table)
+{
+    return table && (table == cat.history_config_page || table == cat.history_select_page ||
+                     History_other_page(cat, table));
+}
+}  // namespace
+
 void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
 {
     web_object_selected = 0;
@@ -525,8 +548,13 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     else if (table && (table == cat->history_config_page || table == cat->history_select_page) && index >= 0 &&
              index < 9)
         web_page_dim[DK_NTYPE] = HIST_NTYPE[index];
-    else if (table && table == cat->history_other_page && (index == 0 || index == 1))
+    else if (History_other_page(*cat, table) && (index == 0 || index == 1))
         web_page_dim[DK_NTYPE] = index == 0 ? 6 : 255;
+    // The history pages list the values of the node, meter and parameter group the request
+    // selects; a request that selects none lists those of every node or meter, never the ones an
+    // earlier request left in the selection.
+    if (History_page(*cat, table))
+        web_page_dim[DK_OCTL] = web_page_dim[DK_EM] = web_page_dim[DK_GROUP] = 0;
     int32_t combo = Arg(args, KW_COMBO);
     // A configuration tab that edits one object's settings, asked for without an object, shows
     // and writes the plant's first object of its kind, never the object an earlier request left.
@@ -789,6 +817,26 @@ void Xml_kr_parent_selection(const XML_ARG* args)
     }
 }
 
+namespace {
+// The configure type of the tab a request on the page shows at index: that of the page the
+// object selected shows in its place, 0 for a sub-page's slot and for a tab whose type comes
+// from the request.
+int32_t Shown_tab_cfgtype(const PAGE_DEF* table, int32_t index)
+{
+    if (!table || index < 0 || index >= static_cast<int32_t>(table->tab_count) || index >= PAGE_TAB_SLOTS ||
+        !table->tabs[index])
+        return 0;
+    const PAGE_DEF* page = table;
+    if (web_override_page && web_override_page != table) {
+        page = web_override_page;
+        if (!web_object_selected || index >= static_cast<int32_t>(page->tab_count) || index >= PAGE_TAB_SLOTS)
+            index = 0;
+    }
+    const int32_t type = page->tabs[index] ? page->tab_types[index] : 0;
+    return type == CFGTYPE_REQUEST ? 0 : type;
+}
+}  // namespace
+
 void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table)
 {
     // Every number of the selection is read before any of it is used: a malformed one refuses the
@@ -804,6 +852,11 @@ void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table)
     const int32_t cfg = Arg(args, KW_CONFIGURETYPE);
     web_page_dim[DK_KRCFG] = Xml_kr_cfgtype_in(cfg == CFGTYPE_WIRE ? Arg(args, KW_OLD_CFGTYPE) : cfg);
     Xml_kr_select_object(args, table);
+    // A request that names no configure type reads and writes the tab as its own type gives it
+    // (the type the tab strip hands the client): the alarm list of an "Alarms" tab is that of the
+    // page's object whether or not the client sends the type back.
+    if (cfg == 0)
+        web_page_dim[DK_KRCFG] = Shown_tab_cfgtype(table, Arg(args, KW_INDEX));
     if (Arg(args, KW_USEPARENT) != 0)
         Xml_kr_parent_selection(args);
 }
@@ -1117,8 +1170,40 @@ int32_t List_group_code(const FIELD_CTX& r)
     return 0;
 }
 
+// The rows of a list written straight to text as the writer writes their elements (tags,
+// attributes in the order set, escaped texts): a buffer of the C heap, taken for the request and
+// given back, grown by the writer's own functions.
+struct ROWS_TEXT {
+    char* text;
+    size_t len;
+    size_t max;
+};
+constexpr size_t ROWS_TEXT_START = 32 * 1024;
+
+bool Markup(ROWS_TEXT* t, const char* s) { return Xml_write_markup(s, std::strlen(s), &t->text, &t->len, &t->max); }
+
+bool Attrs(ROWS_TEXT* t, std::initializer_list<XML_ITEM> items)
+{
+    return Xml_write_value_attrs(items, &t->text, &t->len, &t->max);
+}
+
+// An element with attributes and a text, no children: <name attrs>text</name>.
+bool Text_element(ROWS_TEXT* t, const char* name, std::initializer_list<XML_ITEM> attrs, const char* text)
+{
+    return Markup(t, "<") && Markup(t, name) && Attrs(t, attrs) && Markup(t, ">") &&
+           (!*text || Xml_ampencode(text, -1, &t->text, &t->len, &t->max, XML_ESC_TEXT)) && Markup(t, "</") &&
+           Markup(t, name) && Markup(t, ">");
+}
+
+// A choice of a row's list.
+bool Listdata_text(ROWS_TEXT* t, const char* text, int32_t value)
+{
+    char buffer[XML_TEXT_SIZE];
+    return Text_element(t, "listdata", {Xml_item_int("datavalue", value)}, Utf8(text, buffer));
+}
+
 // The permission groups of the row of the web users' level bits.
-bool Level_bits_rows(XML_NODE* x)
+bool Level_bits_rows(ROWS_TEXT* t)
 {
     struct GROUP {
         const char* name;
@@ -1134,20 +1219,23 @@ bool Level_bits_rows(XML_NODE* x)
         {"Other", {"Main history", "Device history", "Use Menu", "Use USB", "Rescan Network"}, 5},
     };
     for (int32_t g = 0; g < 4; ++g) {
-        XML_NODE* d = Xml_add_child(x, "listdata", 1);
-        if (!d || !Xml_set_value_attr(d, {Xml_item_text("listname", groups[g].name), Xml_item_int("itemindex", g + 1),
-                                          Xml_item_int("itemtotal", groups[g].count)}))
+        if (!Markup(t, "<listdata") ||
+            !Attrs(t, {Xml_item_text("listname", groups[g].name), Xml_item_int("itemindex", g + 1),
+                       Xml_item_int("itemtotal", groups[g].count)}) ||
+            !Markup(t, ">"))
             return false;
         for (int32_t k = 0; k < groups[g].count; ++k)
-            if (!Add_text_child(d, "subitem", groups[g].items[k]))
+            if (!Text_element(t, "subitem", {}, groups[g].items[k]))
                 return false;
+        if (!Markup(t, "</listdata>"))
+            return false;
     }
     return true;
 }
 
 // The address of a point row as the point editor shows it: its node type, I/O type, node, module
 // and point.  (The editor's node choices are not listed.)
-bool Point_row_attrs(XML_NODE* x, const FIELD_CTX& r)
+bool Point_row_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
 {
     BDPT_REC rec{};
     Bdpt_decode_addr(&rec, BDPT_ANY_KIND, r.ival);
@@ -1155,9 +1243,8 @@ bool Point_row_attrs(XML_NODE* x, const FIELD_CTX& r)
     int32_t iotype = rec.kind;
     if (r.ival == 0)
         iotype = ntype == POINT_TYPE_VO ? POINT_TYPE_VO : IOTYPE_BOARD;
-    return Xml_set_value_attr(x, {Xml_item_int("showbdp", 1), Xml_item_int("nodetype", ntype),
-                                  Xml_item_int("iotype", iotype), Xml_item_int("node", rec.node),
-                                  Xml_item_int("mod", rec.board), Xml_item_int("point", rec.channel)});
+    return Attrs(t, {Xml_item_int("showbdp", 1), Xml_item_int("nodetype", ntype), Xml_item_int("iotype", iotype),
+                     Xml_item_int("node", rec.node), Xml_item_int("mod", rec.board), Xml_item_int("point", rec.channel)});
 }
 
 bool Group_names(XML_NODE* root)
@@ -1172,76 +1259,80 @@ bool Group_names(XML_NODE* root)
     return true;
 }
 
-bool Edit_children(XML_NODE* root, XML_NODE* x, const FIELD_CTX& r, bool* group_sent)
+// The attributes an editable row adds for its editor; a shared choice list goes to the root once.
+bool Edit_attrs(XML_NODE* root, ROWS_TEXT* t, const FIELD_CTX& r, bool* group_sent)
 {
     switch (r.display_kind) {
     case DKIND_LIST:
     case DKIND_LIST_CB: {
         // A device-type row names its family; its choices come by a request of their own.
         if (r.options == Build_device_type_options && r.list_index == NO_OPTION_LIST)
-            return Xml_set_value_attr(x, {Xml_item_int("devicetype", static_cast<int32_t>(r.pnum) + 1),
-                                          Xml_item_int("itemindex", r.ival)});
+            return Attrs(t, {Xml_item_int("devicetype", static_cast<int32_t>(r.pnum) + 1), Xml_item_int("itemindex", r.ival)});
         if (r.list_index == NO_OPTION_LIST)
             return true;
         const OPTION_LIST& list = web_option_lists[r.list_index];
         const int32_t code = r.options == Build_device_type_options ? static_cast<int32_t>(r.pnum) + 1
                                                                      : List_group_code(r);
-        if (code != 0) {
-            if (!Xml_set_value_attr(x, {Xml_item_int("devicetype", code), Xml_item_int("itemindex", r.ival - r.list_first)}))
-                return false;
-            if (r.options == Build_device_type_options || group_sent[code - 251])
-                return true;
-            group_sent[code - 251] = true;
-            XML_NODE* g = Xml_add_child(root, "listgroup", 1);
-            if (!g || !Xml_set_value_attr(g, {Xml_item_int("devicetype", code)}))
-                return false;
-            for (int32_t j = 0; j < list.count; ++j)
-                if (!Add_listdata(g, list.texts[j], list.mapped ? list.values[j] : list.first + j))
-                    return false;
+        if (code == 0)
+            return Attrs(t, {Xml_item_int("itemindex", r.ival - r.list_first)});
+        if (!Attrs(t, {Xml_item_int("devicetype", code), Xml_item_int("itemindex", r.ival - r.list_first)}))
+            return false;
+        if (r.options == Build_device_type_options || group_sent[code - 251])
             return true;
-        }
-        for (int32_t j = 0; j < list.count; ++j) {
-            const int32_t value = list.mapped ? list.values[j] : list.first + j;
-            if (!Add_listdata(x, list.texts[j], value))
+        group_sent[code - 251] = true;
+        XML_NODE* g = Xml_add_child(root, "listgroup", 1);
+        if (!g || !Xml_set_value_attr(g, {Xml_item_int("devicetype", code)}))
+            return false;
+        for (int32_t j = 0; j < list.count; ++j)
+            if (!Add_listdata(g, list.texts[j], list.mapped ? list.values[j] : list.first + j))
                 return false;
-        }
-        return Xml_set_value_attr(x, {Xml_item_int("itemindex", r.ival - r.list_first)});
+        return true;
     }
     case DKIND_POINT:
         if (Is_special_addr(r.pnum))
-            return Xml_set_value_attr(x, {Xml_item_int("showbdp", 0)});
+            return Attrs(t, {Xml_item_int("showbdp", 0)});
         if (r.ival == NO_POINT)
             return true;
-        return Point_row_attrs(x, r);
+        return Point_row_attrs(t, r);
     case DKIND_TIME:
-    case DKIND_TIME2:
-        return Xml_set_value_attr(x, {Xml_item_int("timeformat", Db_getval(syst_mmiunits_time))});
+    case DKIND_TIME2: return Attrs(t, {Xml_item_int("timeformat", Db_getval(syst_mmiunits_time))});
+    default: return true;
+    }
+}
+
+// The choices an editable row lists for its editor, as children of the row.
+bool Edit_children(ROWS_TEXT* t, const FIELD_CTX& r)
+{
+    char buffer[XML_TEXT_SIZE];
+    switch (r.display_kind) {
+    case DKIND_LIST:
+    case DKIND_LIST_CB: {
+        if (r.list_index == NO_OPTION_LIST || r.options == Build_device_type_options || List_group_code(r) != 0)
+            return true;
+        const OPTION_LIST& list = web_option_lists[r.list_index];
+        for (int32_t j = 0; j < list.count; ++j)
+            if (!Listdata_text(t, list.texts[j], list.mapped ? list.values[j] : list.first + j))
+                return false;
+        return true;
+    }
     case DKIND_DAYS: {
         if (r.width == WEEKDAYS) {
             static constexpr MMI_ID DAYS[WEEKDAYS] = {FPH_Sunday,   FPH_Monday, FPH_Tuesday, FPH_Wednesday,
                                                       FPH_Thursday, FPH_Friday, FPH_Saturday};
-            for (int32_t d = 0; d < WEEKDAYS; ++d) {
-                XML_NODE* c = Xml_add_child(x, "listdata", 1);
-                char buffer[XML_TEXT_SIZE];
-                if (!c || !Xml_set_owned_text(c, Utf8(Phrase_text(DAYS[d]), buffer)) ||
-                    !Xml_set_value_attr(c, {Xml_item_int("itemindex", d)}))
+            for (int32_t d = 0; d < WEEKDAYS; ++d)
+                if (!Text_element(t, "listdata", {Xml_item_int("itemindex", d)}, Utf8(Phrase_text(DAYS[d]), buffer)))
                     return false;
-            }
         } else if (r.width == HOLIDAYS) {
             for (int32_t d = 0; d < HOLIDAYS; ++d) {
                 char text[XML_TEXT_SIZE];
                 std::snprintf(text, sizeof text, "%s %d", Phrase_text(FPH_Holiday), static_cast<int>(d + 1));
-                XML_NODE* c = Xml_add_child(x, "listdata", 1);
-                char buffer[XML_TEXT_SIZE];
-                if (!c || !Xml_set_owned_text(c, Utf8(text, buffer)) ||
-                    !Xml_set_value_attr(c, {Xml_item_int("itemindex", d)}))
+                if (!Text_element(t, "listdata", {Xml_item_int("itemindex", d)}, Utf8(text, buffer)))
                     return false;
             }
         }
         return true;
     }
-    default:
-        return true;
+    default: return true;
     }
 }
 }  // namespace
@@ -1290,6 +1381,17 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     XML_NODE* items = Xml_add_child(root, "items", 1);
     if (!items)
         return -1;
+    // The rows go out as one run of markup: tens of attributes a row cost far less written
+    // straight to text than set on elements and written from them.
+    ROWS_TEXT t{static_cast<char*>(Malloc_32_unfilled(XML_MEM_TAG, ROWS_TEXT_START)), 0, ROWS_TEXT_START};
+    if (!t.text)
+        return -1;
+    struct RELEASE {
+        ROWS_TEXT* t;
+        ~RELEASE() { Free_32(XML_MEM_TAG, t->text); }
+    } release{&t};
+    if (!Markup(&t, "<items>"))
+        return -1;
     char name[XML_TEXT_SIZE], value[XML_TEXT_SIZE], units[XML_TEXT_SIZE], title[XML_TEXT_SIZE];
     const int32_t type = tab->items ? 0 : tab->count;
     const int32_t arrfunc = type == 521 ? 1 : type == 520 ? 2 : type == 522 ? 3 : type == 523 ? 4 : 0;
@@ -1298,9 +1400,6 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     bool group_sent[5] = {};
     for (int32_t i = 0; i < r; ++i) {
         const FIELD_CTX& row = web_rows[i];
-        XML_NODE* x = Xml_add_child(items, "listitem", 1);
-        if (!x)
-            return -1;
         const bool link = (!row.put || row.put == Noop_field_cb) && !row.editable;
         const uint32_t enterfunc = Put_handle(row.put);
         // The file rows of the Device Files tab are named by their whole line (name, date, version).
@@ -1356,13 +1455,20 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
         add({Fval_item(row)});
         if (row.access & ACCESS_MSG_TITLE)
             add({Xml_item_text("msgtitle", Utf8(row.msg_title, title))});
-        if (!Xml_set_value_attr(x, attrs, n))
+        if (!Markup(&t, "<listitem") || !Xml_write_value_attrs(attrs, n, &t.text, &t.len, &t.max) ||
+            (!link && !Edit_attrs(root, &t, row, group_sent)) || !Markup(&t, ">"))
             return -1;
-        if (!link && row.pnum == syst_auth_kr_level_bits && !Level_bits_rows(x))
+        if (!link && row.pnum == syst_auth_kr_level_bits && !Level_bits_rows(&t))
             return -1;
-        if (!link && !Edit_children(root, x, row, group_sent))
+        if ((!link && !Edit_children(&t, row)) || !Markup(&t, "</listitem>"))
             return -1;
     }
+    if (!Markup(&t, "</items>"))
+        return -1;
+    char* markup = Xml_doc_copy(items, t.text, t.len);
+    if (!markup)
+        return -1;
+    Xml_set_flag(Xml_set_txt(items, markup), XML_RAW);
     if (Tab_in(tab, web_catalogue->refresh_tabs, web_catalogue->refresh_count) || generic ||
         (!tab->items && (tab->count == CALC_TYPE_POINTS || tab->count == CALC_TYPE_CALCULATION ||
                          (tab->count >= NET_POINTS_FIRST && tab->count <= NET_POINTS_LAST)))) {

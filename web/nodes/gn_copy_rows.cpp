@@ -140,7 +140,9 @@ int32_t Gn_copy_list_prepare(DIMS_VECTOR* selection, int32_t addr_pnum)
     gn_copy_source = source;
     if (clear)
         std::memset(gn_copy_marks, 0, sizeof gn_copy_marks);
-    Build_copy_node_list(clear ? 1 : 0, addr_pnum, node, group, circuit);
+    // Only a circuit's own number names a circuit to the list (a monitoring circuit copies to
+    // circuits): a drive's number is no circuit, and its peers are the nodes of its model.
+    Build_copy_node_list(clear ? 1 : 0, addr_pnum, node, group, addr_pnum == rfgn_addr ? circuit : 0);
     gn_copy_count = List_rows();
     for (int32_t i = 1; i <= gn_copy_count; ++i)
         pv::set::list_enable(i, gn_copy_marks[i]);

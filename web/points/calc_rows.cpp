@@ -67,6 +67,9 @@ constexpr int32_t OP_COND_LAST = 159;
 constexpr int32_t WORD1_LOW = 2;
 constexpr int32_t WORD1_HIGH = 3;
 constexpr size_t LINE_BYTES = 8;
+// The value texts a fold reads, kept as the token rows had them before an empty choice took its
+// text: enough rows for a schedule pair or the longest line.
+constexpr int32_t RAW_ROWS = 32;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
@@ -84,7 +87,11 @@ struct CALC_PAGE {
     bool after_end;       // the line lies after the formula's end
     int32_t line_first;   // the first row written for this line
     int32_t pair_first;   // the first row of an 's' line's pair (its 'r' line's first row)
+    char raw[RAW_ROWS][VALUE_CHARS + 1];   // the value text of row r at r % RAW_ROWS
 };
+
+char* Raw(CALC_PAGE& p, int32_t row) { return p.raw[row % RAW_ROWS]; }
+void Keep_raw(CALC_PAGE& p, int32_t row, const char* text) { Str_copy_dbcs(Raw(p, row), text, VALUE_CHARS); }
 
 const WEB_CALC_ROW_CALLBACKS& Cb() { return web_calc_row_callbacks; }
 
@@ -136,7 +143,11 @@ void Token_row(CALC_PAGE& p, const char* label, int32_t k, const FIELD_CTX& s, b
         return;
     const bool value_token = k == VALUE_TOKEN;
     const uint8_t editable = !value_token && pv::list_formula_edit(p.line - 1, k - 1) != 0 ? 1 : 0;
-    Add_display_row(p.rows, p.n, p.tab, label, Shown(s.value_raw, blank_for_empty), "",
+    const char* text = Shown(s.value_raw, blank_for_empty);
+    Keep_raw(p, p.n, text);
+    // An empty choice reads as the choice that empties it.
+    const char* named = s.display_kind == DKIND_LIST_CB ? Calc_choice_web_text(text, s.ival) : nullptr;
+    Add_display_row(p.rows, p.n, p.tab, label, named ? named : text, "",
                     value_token ? nullptr : Cb().token_put, Cb().token_options, s.domain, 0, s.display_kind,
                     cal_formula_line, static_cast<uint16_t>(k), static_cast<uint16_t>(p.line), editable, REFRESH_ROW,
                     s.ival, s.fval, s.min, s.max, k > 1 ? 1 : 0, p.selection, 0, ACCESS_CALC_ROW);
@@ -149,6 +160,7 @@ void Shown_token_row(CALC_PAGE& p, const char* label, int32_t k, const FIELD_CTX
 {
     if (!Room(p))
         return;
+    Keep_raw(p, p.n, Shown(s.value_raw, true));
     Add_display_row(p.rows, p.n, p.tab, label, Shown(s.value_raw, true), "", nullptr, nullptr, s.domain, 0,
                     s.display_kind, cal_formula_line, static_cast<uint16_t>(k), static_cast<uint16_t>(p.line), 0, 0,
                     s.ival, s.fval, s.min, s.max, 1, p.selection, 0, ACCESS_CALC_ROW);
@@ -161,6 +173,7 @@ void Plain_row(CALC_PAGE& p, const char* label, int32_t k, const FIELD_CTX& s)
 {
     if (!Room(p))
         return;
+    Keep_raw(p, p.n, s.value_raw);
     Add_display_row(p.rows, p.n, p.tab, label, s.value_raw, "", nullptr, nullptr, 0, 0, DKIND_TEXT, 0,
                     static_cast<uint16_t>(k), static_cast<uint16_t>(p.line), 0, 0, 0, 0.0, 0, 0, 0, p.selection, 0,
                     ACCESS_CALC_ROW);
@@ -174,13 +187,15 @@ void Append_back(CALC_PAGE& p, int32_t back, int32_t first, const char* text, bo
     const int32_t r = p.n - back;
     if (back < 1 || r < first)
         return;
-    if (value_too)
+    if (value_too) {
         Append(p.rows[r].value_text, VALUE_CHARS + 1, text);
+        Append(Raw(p, r), VALUE_CHARS + 1, text);
+    }
     Append(p.rows[r].line, LINE_CHARS + 1, text);
 }
 
-// The value text of the row `back` rows before the next one.
-const char* Back_text(const CALC_PAGE& p, int32_t back) { return p.rows[p.n - back].value_text; }
+// The value text of the row `back` rows before the next one, as its token had it.
+const char* Back_text(CALC_PAGE& p, int32_t back) { return Raw(p, p.n - back); }
 
 // Replaces the `count` rows before the next one by one row, when all of them belong to the rows
 // `first` on; false (rows unchanged) otherwise.
@@ -195,6 +210,7 @@ bool Can_fold(const CALC_PAGE& p, int32_t count, int32_t first) { return count >
 void Fold(CALC_PAGE& p, int32_t count, const FOLD_ROW& f)
 {
     const int32_t at = p.n - count;
+    Keep_raw(p, at, f.value);
     Add_display_row(p.rows, at, p.tab, f.label, f.value, "", nullptr, nullptr, 0, 0, DKIND_TEXT, f.pnum,
                     static_cast<uint16_t>(f.k), static_cast<uint16_t>(p.line), 0, 0, 0, 0.0, 0, 0, f.indent,
                     p.selection, 0, ACCESS_CALC_ROW);
@@ -225,6 +241,39 @@ const char* Phrase(MMI_ID id) { return Phrase_text(id); }
 // "op:%d" of k, "other %d %d" of k and the opcode.
 void Op_label(char* out, int32_t k) { std::snprintf(out, TEXT_SIZE, "op:%d", static_cast<int>(k)); }
 
+// A line's first row is named by its line, as the editor's grid places it: "Line 3 Datapoint
+// type".  out holds TEXT_SIZE bytes.
+const char* Line_label(const CALC_PAGE& p, const char* label, char* out)
+{
+    const char* line = Phrase(FPH_Line_PCTd);
+    char head[TEXT_SIZE] = "";
+    if (Format_takes_one(line, 'd'))
+        std::snprintf(head, sizeof head, line, static_cast<int>(p.line));
+    else
+        Str_copy_dbcs(head, line, static_cast<int32_t>(sizeof head - 1));
+    Format_text(out, TEXT_SIZE, "%s %s", head, label);
+    return out;
+}
+
+// The operands and operators of an expression are named by their place in it: an odd token k is
+// operand (k - 1) / 2, an even one operator (k - 2) / 2 ("Datapoint 2", "Operator 1"); the inputs
+// of a minimum, maximum or average are tokens 3 to 7 ("Input 1" to "Input 5").
+const char* Place_label(const char* label, int32_t place, char* out)
+{
+    std::snprintf(out, TEXT_SIZE, "%s %d", label, static_cast<int>(place));
+    return out;
+}
+int32_t Operand_place(int32_t k) { return (k - 1) / 2; }
+int32_t Operator_place(int32_t k) { return (k - 2) / 2; }
+constexpr int32_t FIRST_INPUT_TOKEN = 3;
+int32_t Input_place(int32_t k) { return k - FIRST_INPUT_TOKEN + 1; }
+// The label of an expression token: its operator or operand label and place.
+const char* Expression_label(int32_t k, MMI_ID operand, char* out)
+{
+    return k % 2 ? Place_label(Phrase(operand), Operand_place(k), out)
+                 : Place_label(Phrase(FPH_Operator), Operator_place(k), out);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The formula editor, one token at a time.
 
@@ -238,7 +287,9 @@ void Editor_token(CALC_PAGE& p, int32_t k)
     char suffix[TEXT_SIZE];
     std::snprintf(suffix, sizeof suffix, " (%s)", t);
     Op_label(label, k);
-    const char* dp_type = Phrase(FPH_Datapoint_type);
+    char first[TEXT_SIZE];
+    const char* dp_type = Line_label(p, Phrase(FPH_Datapoint_type), first);
+    char place[TEXT_SIZE];
 
     if (op == OP_SCHED) {
         switch (k) {
@@ -304,8 +355,9 @@ void Editor_token(CALC_PAGE& p, int32_t k)
     if (In(op, OP_MIN_FIRST, OP_MIN_LAST) || In(op, OP_LOGIC_FIRST, OP_LOGIC_LAST)) {
         const bool logic = In(op, OP_LOGIC_FIRST, OP_LOGIC_LAST);
         if (k != VALUE_TOKEN) {
-            const char* l = k == 1 ? dp_type : !logic ? Phrase(FPH_Input) : k % 2 ? Phrase(FPH_Datapoint)
-                                                                                   : Phrase(FPH_Operator);
+            const char* l = k == 1   ? dp_type
+                            : !logic ? Place_label(Phrase(FPH_Input), Input_place(k), place)
+                                     : Expression_label(k, FPH_Datapoint, place);
             Token_row(p, l, k, s);
             return;
         }
@@ -321,10 +373,8 @@ void Editor_token(CALC_PAGE& p, int32_t k)
     if (In(op, OP_COND_FIRST, OP_COND_LAST)) {
         const bool conditions = p.word1 == WORD1_CONDITIONS;
         if (k != VALUE_TOKEN) {
-            const char* l = k == 1       ? Phrase(FPH_Type)
-                            : k % 2 == 0 ? Phrase(FPH_Operator)
-                            : conditions ? Phrase(FPH_Condition)
-                                         : Phrase(FPH_Datapoint);
+            const char* l = k == 1 ? Line_label(p, Phrase(FPH_Type), first)
+                                   : Expression_label(k, conditions ? FPH_Condition : FPH_Datapoint, place);
             Token_row(p, l, k, s);
             return;
         }
@@ -368,7 +418,7 @@ void Editor_token(CALC_PAGE& p, int32_t k)
     // Any other line: a blank line after the formula offers a new line.
     char other[TEXT_SIZE];
     std::snprintf(other, sizeof other, "other %d %d", static_cast<int>(k), static_cast<int>(op));
-    const char* l = k != 1 ? other : op == OP_BLANK && p.after_end ? Phrase(FPH_New) : dp_type;
+    const char* l = k != 1 ? other : op == OP_BLANK && p.after_end ? Line_label(p, Phrase(FPH_New), first) : dp_type;
     if (k != 2 && k != VALUE_TOKEN && pv::list_formula_edit(p.line - 1, k - 1) != 0)
         Token_row(p, l, k, s, true);
     else
@@ -382,6 +432,8 @@ void View_token(CALC_PAGE& p, CALC_VIEW view, int32_t k)
 {
     const int32_t op = p.opcode;
     FIELD_CTX s;
+    char first[TEXT_SIZE], place[TEXT_SIZE];
+    const char* dp_type = Line_label(p, Phrase(FPH_Datapoint_type), first);
     switch (view) {
     case VIEW_SCHEDULE:
         if (op == OP_SCHED) {
@@ -389,7 +441,7 @@ void View_token(CALC_PAGE& p, CALC_VIEW view, int32_t k)
                 return;
             Prepare_token(p, k, &s);
             if (k == 1)
-                Plain_row(p, Phrase(FPH_Datapoint_type), k, s);
+                Plain_row(p, dp_type, k, s);
             else
                 Token_row(p, Phrase(k == 3 ? FPH_From : FPH_Days), k, s);
         } else if (op == OP_SCHED_PAIR && (k == 3 || k == 5)) {
@@ -402,26 +454,30 @@ void View_token(CALC_PAGE& p, CALC_VIEW view, int32_t k)
                 const FIELD_CTX swap = p.rows[days];
                 p.rows[days] = p.rows[to];
                 p.rows[to] = swap;
+                char raw[VALUE_CHARS + 1];
+                Str_copy_dbcs(raw, Raw(p, days), VALUE_CHARS);
+                Keep_raw(p, days, Raw(p, to));
+                Keep_raw(p, to, raw);
             }
         }
         return;
     case VIEW_DATAPOINT:
         Prepare_token(p, k, &s);
         if (k == 1) {
-            Plain_row(p, Phrase(FPH_Datapoint_type), k, s);
+            Plain_row(p, dp_type, k, s);
         } else if (k == VALUE_TOKEN) {
             char suffix[TEXT_SIZE];
             std::snprintf(suffix, sizeof suffix, " (%s)", s.value_raw);
             Append_back(p, 6, p.line_first, suffix, true);
         } else {
-            Token_row(p, Phrase(k % 2 ? FPH_Datapoint : FPH_Operator), k, s);
+            Token_row(p, Expression_label(k, FPH_Datapoint, place), k, s);
         }
         return;
     case VIEW_CONDITION:
         if (op == OP_BLANK) {
             if (k == 1) {
                 Prepare_token(p, k, &s);
-                Token_row(p, Phrase(FPH_Type), k, s, true);
+                Token_row(p, Line_label(p, Phrase(FPH_Type), first), k, s, true);
             }
             return;
         }
@@ -429,9 +485,8 @@ void View_token(CALC_PAGE& p, CALC_VIEW view, int32_t k)
             return;
         Prepare_token(p, k, &s);
         Token_row(p,
-                  Phrase(k == 1 ? FPH_Type : k % 2 == 0 ? FPH_Operator
-                                         : p.word1 == WORD1_CONDITIONS ? FPH_Condition
-                                                                       : FPH_Datapoint),
+                  k == 1 ? Line_label(p, Phrase(FPH_Type), first)
+                         : Expression_label(k, p.word1 == WORD1_CONDITIONS ? FPH_Condition : FPH_Datapoint, place),
                   k, s);
         return;
     case VIEW_INPUT:
@@ -439,9 +494,9 @@ void View_token(CALC_PAGE& p, CALC_VIEW view, int32_t k)
             return;
         Prepare_token(p, k, &s);
         if (k == 1)
-            Plain_row(p, Phrase(FPH_Datapoint_type), k, s);
+            Plain_row(p, dp_type, k, s);
         else
-            Token_row(p, Phrase(FPH_Input), k, s);
+            Token_row(p, Place_label(Phrase(FPH_Input), Input_place(k), place), k, s);
         return;
     default:
         return;
@@ -508,7 +563,7 @@ int32_t Line_view(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, C
     const int32_t c = Page_point(selection);
     if (!rows || c == 0 || !In_use(c))
         return 0;
-    CALC_PAGE p{tab, selection, rows, 0, 0, 0, 0, false, 0, 0};
+    CALC_PAGE p{tab, selection, rows, 0, 0, 0, 0, false, 0, 0, {}};
     Formula_lines(p, c, view);
     return p.n;
 }
@@ -552,6 +607,20 @@ void Legend_row(CALC_PAGE& p)
                     ACCESS_CALC_ROW);
 }
 }  // namespace
+
+const char* Calc_choice_web_text(const char* text, int32_t value)
+{
+    const char* c = text;
+    while (*c == ' ')
+        ++c;
+    if (*c != '\0')
+        return text;
+    if (value == OP_END)
+        return Phrase(FPH__Clear_);
+    if (value == OP_BLANK)
+        return Phrase(FPH_BLANK_2);
+    return nullptr;
+}
 
 int32_t Dyn_calc_point_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t, int32_t)
 {
@@ -600,7 +669,7 @@ int32_t Dyn_calc_formula_editor(const TAB_DEF* tab, DIMS_VECTOR* selection, FIEL
     const int32_t c = Page_point(selection);
     if (!rows || c == 0)
         return 0;
-    CALC_PAGE p{tab, selection, rows, 0, 0, 0, 0, false, 0, 0};
+    CALC_PAGE p{tab, selection, rows, 0, 0, 0, 0, false, 0, 0, {}};
     Units_or_style_row(p, cal_formula_units, FPH_Units);
     if (!In_use(c))
         return p.n;

@@ -31,6 +31,11 @@ struct WEB_CALC_ROW_CALLBACKS {
 extern WEB_CALC_ROW_CALLBACKS web_calc_row_callbacks;
 void Web_set_calc_row_callbacks(const WEB_CALC_ROW_CALLBACKS& callbacks);
 
+// The text of a formula cell's choice, or of its value, on a web page: its own text, or where
+// that is blank "<Clear>" for the empty value 0 and "BLANK" for the blank line; null for any
+// other blank text (a type without a name, which is not offered).
+const char* Calc_choice_web_text(const char* text, int32_t value);
+
 // Calculated points 1 to CALC_POINTS; a formula of CALC_LINES lines of CALC_TOKENS tokens.
 constexpr int32_t CALC_POINTS = 96;
 constexpr int32_t CALC_LINES = 13;
