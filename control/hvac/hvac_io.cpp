@@ -18,15 +18,6 @@ bool Hvac_oi_assigned(int32_t p, int32_t* v)
     return true;
 }
 
-bool Hvac_si(int32_t p, int32_t* tenths)
-{
-    if (!Anlg_read_tenths(BDPT_KIND_SI, p, tenths) || pv::anlg_value_error(p - 1) != 0) {
-        *tenths = 0;
-        return false;
-    }
-    return true;
-}
-
 bool Hvac_anlg_configured(int32_t kind, int32_t p, int32_t* tenths) { return Anlg_read_tenths(kind, p, tenths); }
 
 bool Hvac_ro_assigned(int32_t p) { return Point_assigned(BDPT_KIND_RO, p); }
@@ -35,6 +26,10 @@ int32_t Hvac_ro_override(int32_t p) { return Hvac_ro_assigned(p) ? Digi_override
 
 void Hvac_relay(int32_t value, int32_t p)
 {
+    // A relay that already stands at the value is left alone without asking for its point and
+    // override: the write would change nothing.
+    if (p >= 1 && p <= IO_POINT_MAX && pv::digi_current_value(p - 1) == (value ? 1 : 0))
+        return;
     if (Hvac_ro_assigned(p) && !Digi_value_held(Digi_override(p)))
         Digi_output_direct(value, p);
 }

@@ -13,7 +13,9 @@
 #pragma once
 #include <cstdint>
 
+#include "control/common/pointio.h"
 #include "db/dbput.h"
+#include "db_gen/pv.h"
 
 // On/off points: the value of a configured input (OI) or relay (RO); false (and *v = 0) when the
 // point is not configured.
@@ -21,8 +23,16 @@ bool Hvac_oi(int32_t p, int32_t* v);
 bool Hvac_ro(int32_t p, int32_t* v);
 // The value of an assigned input (it holds a slot, with or without an address).
 bool Hvac_oi_assigned(int32_t p, int32_t* v);
-// A valid analog sensor (SI) in tenths; false (and *tenths = 0) when it is not.
-bool Hvac_si(int32_t p, int32_t* tenths);
+// A valid analog sensor (SI) in tenths; false (and *tenths = 0) when it is not.  Inline: the
+// units read a few million sensors a day.
+inline bool Hvac_si(int32_t p, int32_t* tenths)
+{
+    if (!Anlg_read_tenths(BDPT_KIND_SI, p, tenths) || pv::anlg_value_error(p - 1) != 0) {
+        *tenths = 0;
+        return false;
+    }
+    return true;
+}
 // The tenths of a configured analog point of kind SI or VO, valid or not.
 bool Hvac_anlg_configured(int32_t kind, int32_t p, int32_t* tenths);
 // Whether relay p is assigned, and its override status (0 for no point).
