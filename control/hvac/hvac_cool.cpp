@@ -32,9 +32,17 @@ struct STAGE {
 bool At_or_above_on(const STAGE& st) { return st.t >= st.target + st.zone_db; }
 bool At_or_above_off(const STAGE& st) { return st.t >= st.target - st.zone_db; }
 
+[[gnu::noinline]] void Put_dehum_status(const STAGE& st, int32_t value)
+{
+    Gl_putval(value, hvac_dehum_status, st.unit->no, st.s);
+}
+
+// The stage's dehumidification status written when it changes (the test inline: every stage of
+// every unit asks it on every pass).
 void Dehum_status(const STAGE& st, int32_t value)
 {
-    Hvac_put(pv::hvac_dehum_status(st.u0, st.s - 1), value, hvac_dehum_status, st.unit->no, st.s);
+    if (pv::hvac_dehum_status(st.u0, st.s - 1) != value)
+        Put_dehum_status(st, value);
 }
 
 // The stage's countdowns are looked up once per stage: nothing in the stage's treatment moves

@@ -22,14 +22,8 @@ bool Hvac_anlg_configured(int32_t kind, int32_t p, int32_t* tenths) { return Anl
 
 bool Hvac_ro_assigned(int32_t p) { return Point_assigned(BDPT_KIND_RO, p); }
 
-int32_t Hvac_ro_override(int32_t p) { return Hvac_ro_assigned(p) ? Digi_override(p) : 0; }
-
-void Hvac_relay(int32_t value, int32_t p)
+void Hvac_relay_write(int32_t value, int32_t p)
 {
-    // A relay that already stands at the value is left alone without asking for its point and
-    // override: the write would change nothing.
-    if (p >= 1 && p <= IO_POINT_MAX && pv::digi_current_value(p - 1) == (value ? 1 : 0))
-        return;
     if (Hvac_ro_assigned(p) && !Digi_value_held(Digi_override(p)))
         Digi_output_direct(value, p);
 }

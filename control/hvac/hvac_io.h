@@ -37,11 +37,18 @@ inline bool Hvac_si(int32_t p, int32_t* tenths)
 bool Hvac_anlg_configured(int32_t kind, int32_t p, int32_t* tenths);
 // Whether relay p is assigned, and its override status (0 for no point).
 bool Hvac_ro_assigned(int32_t p);
-int32_t Hvac_ro_override(int32_t p);
+inline int32_t Hvac_ro_override(int32_t p) { return Point_assigned(BDPT_KIND_RO, p) ? Digi_override(p) : 0; }
 
 // Writes of a relay's value (0 or 1) and of an analog output; nothing for a point that is not
-// assigned or is held.
-void Hvac_relay(int32_t value, int32_t p);
+// assigned or is held.  A relay that already stands at the value is left at once, inline: the
+// write would change nothing, and the units ask for each of their relays on every pass.
+void Hvac_relay_write(int32_t value, int32_t p);
+inline void Hvac_relay(int32_t value, int32_t p)
+{
+    if (p >= 1 && p <= IO_POINT_MAX && pv::digi_current_value(p - 1) == (value ? 1 : 0))
+        return;
+    Hvac_relay_write(value, p);
+}
 void Hvac_analog_out(float value, int32_t p);
 
 // Tenths of a float, halves away from zero, as the put family stores them.
