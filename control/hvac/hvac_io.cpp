@@ -34,8 +34,3 @@ void Hvac_analog_out(float value, int32_t p)
         Anlg_output_direct(value, p);
 }
 
-int32_t Hvac_tenths(float value)
-{
-    const double d = value;
-    return static_cast<int32_t>(d >= 0 ? (d + 0.05) * 10.0 : (d - 0.05) * 10.0);
-}

@@ -41,18 +41,24 @@ inline int32_t Hvac_ro_override(int32_t p) { return Point_assigned(BDPT_KIND_RO,
 
 // Writes of a relay's value (0 or 1) and of an analog output; nothing for a point that is not
 // assigned or is held.  A relay that already stands at the value is left at once, inline: the
-// write would change nothing, and the units ask for each of their relays on every pass.
+// write would change nothing, and the units ask for each of their relays on every pass (those of
+// stages they do not have too, which name no point).
 void Hvac_relay_write(int32_t value, int32_t p);
 inline void Hvac_relay(int32_t value, int32_t p)
 {
-    if (p >= 1 && p <= IO_POINT_MAX && pv::digi_current_value(p - 1) == (value ? 1 : 0))
+    if (p < 1 || p > IO_POINT_MAX || pv::digi_current_value(p - 1) == (value ? 1 : 0))
         return;
     Hvac_relay_write(value, p);
 }
 void Hvac_analog_out(float value, int32_t p);
 
-// Tenths of a float, halves away from zero, as the put family stores them.
-int32_t Hvac_tenths(float value);
+// Tenths of a float, halves away from zero, as the put family stores them.  Inline: every
+// combined reading and stored value of every unit is compared in tenths on every pass.
+inline int32_t Hvac_tenths(float value)
+{
+    const double d = value;
+    return static_cast<int32_t>(d >= 0 ? (d + 0.05) * 10.0 : (d - 0.05) * 10.0);
+}
 inline float Hvac_from_tenths(int32_t tenths) { return static_cast<float>(tenths) / 10.0f; }
 
 // A parameter element written when it differs from its stored value (`stored` is the element's
