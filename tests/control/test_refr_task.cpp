@@ -451,6 +451,36 @@ TEST_F(RefrTask, CaseAlarmSuspension)
     EXPECT_FALSE(Case_alarms_suspended(5));
 }
 
+// The pass counts down only the case holds of circuits that have one running; a hold of another
+// suction group runs on while one expires, and a hold started again after its circuit's holds all
+// stopped counts down again.
+TEST_F(RefrTask, CaseHoldsOfSeveralCircuitsRunOnTheirOwn)
+{
+    Configure({1, 2}, 2);
+    pv::raw::rfct_soft_alarm_duration(0, 1, 4) = 1;   // suction group 1, circuit 2, case 5
+    pv::raw::rfct_soft_alarm_override(0, 1, 4) = 3;
+    pv::raw::rfct_soft_alarm_duration(1, 2, 0) = 2;   // suction group 2, circuit 3, case 1
+    pv::raw::rfct_soft_alarm_override(1, 2, 0) = 3;
+    Start();
+    Seconds(1);
+    Seconds(30);
+    EXPECT_EQ(pv::rfct_soft_alarm_time_remaining(0, 1, 4), 30);
+    EXPECT_EQ(pv::rfct_soft_alarm_time_remaining(1, 2, 0), 90);
+    Seconds(40);
+    EXPECT_EQ(pv::rfct_soft_alarm_override(0, 1, 4), 0);
+    EXPECT_EQ(pv::rfct_soft_alarm_time_remaining(1, 2, 0), 50);
+    pv::raw::rfct_soft_alarm_override(0, 1, 4) = 3;
+    Seconds(10);
+    EXPECT_EQ(pv::rfct_soft_alarm_time_remaining(0, 1, 4), 51);
+    EXPECT_EQ(pv::rfct_soft_alarm_time_remaining(1, 2, 0), 40);
+    Refr_set_suction_group(1);
+    Refr_set_circuit(2);
+    EXPECT_TRUE(Case_alarms_suspended(5));
+    Seconds(60);
+    EXPECT_EQ(pv::rfct_soft_alarm_override(0, 1, 4), 0);
+    EXPECT_EQ(pv::rfct_soft_alarm_override(1, 2, 0), 0);
+}
+
 TEST_F(RefrTask, ScheduleWindowsAreReadThroughTheTasksVector)
 {
     // Night set-back schedules of suction group 2: 1 Sundays all day, 2 Mondays 22:00 to 06:00,
