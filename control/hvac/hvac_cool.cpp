@@ -231,7 +231,8 @@ void State_switch(STAGE& st, int32_t n)
 // Freeze protection, ambient lockout and the maximum suction lock, in this order.
 void Holds(STAGE& st)
 {
-    if (Hvac_freeze_protect(*st.unit, st.x))
+    // A unit without freeze protection holds nothing: told without the call.
+    if (pv::hvcl_frzprot_cntl_type(st.u0) != FRZ_NONE && Hvac_freeze_protect(*st.unit, st.x))
         st.x = CLS_FREEZE;
     else if (st.x == CLS_FREEZE)
         st.x = CLS_OFF;

@@ -5,23 +5,6 @@
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 
-bool Hvac_oi(int32_t p, int32_t* v) { return Digi_read(BDPT_KIND_OI, p, v); }
-
-bool Hvac_ro(int32_t p, int32_t* v) { return Digi_read(BDPT_KIND_RO, p, v); }
-
-bool Hvac_oi_assigned(int32_t p, int32_t* v)
-{
-    *v = 0;
-    if (!Point_assigned(BDPT_KIND_OI, p))
-        return false;
-    *v = pv::digi_current_value(p - 1);
-    return true;
-}
-
-bool Hvac_anlg_configured(int32_t kind, int32_t p, int32_t* tenths) { return Anlg_read_tenths(kind, p, tenths); }
-
-bool Hvac_ro_assigned(int32_t p) { return Point_assigned(BDPT_KIND_RO, p); }
-
 void Hvac_relay_write(int32_t value, int32_t p)
 {
     if (Hvac_ro_assigned(p) && !Digi_value_held(Digi_override(p)))
