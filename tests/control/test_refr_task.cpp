@@ -4,6 +4,7 @@
 
 #include "alarm/alarmcheck.h"
 #include "tests/alarm/alarm_test.h"
+#include "control/refr/antisweat.h"
 #include "control/refr/refr_task.h"
 #include "control/common/refrigerant.h"
 #include "db/dbget.h"
@@ -479,6 +480,40 @@ TEST_F(RefrTask, CaseHoldsOfSeveralCircuitsRunOnTheirOwn)
     Seconds(60);
     EXPECT_EQ(pv::rfct_soft_alarm_override(0, 1, 4), 0);
     EXPECT_EQ(pv::rfct_soft_alarm_override(1, 2, 0), 0);
+}
+
+// The pass selects a circuit for its anti-sweat step only when the step has work: the relay's
+// first evaluation comes when its countdown runs out, a circuit of another type is left alone,
+// and a defrost stops the relay in the first pass that sees it.
+TEST_F(RefrTask, AntisweatRelaysAreSteppedWhenTheirPhaseEnds)
+{
+    Configure({1}, 1, 2, 3);
+    pv::rfct_antisweat_cycle(0) = 2;   // minutes
+    for (int ct = 0; ct < 2; ++ct) {
+        pv::raw::rfct_antisweat_enable(0, ct) = 1;
+        pv::raw::rfct_low_as_setting(0, ct) = -30000;   // any dew point is above the band: full on
+        pv::raw::rfct_high_as_setting(0, ct) = -29999;
+    }
+    // Circuit 1 own I/O, circuit 2 another type.
+    constexpr uint8_t OTHER_TYPE = 1;
+    ASSERT_EQ(Db_putval(CIRCUIT_OWN_IO, rfct_type, 1, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(OTHER_TYPE, rfct_type, 1, 2), DB_AOK);
+    Start();
+    // Two anti-sweat circuits share 120 s: the first one's phase ends after 60.
+    ASSERT_EQ(refr_countdowns.circ[0][0][CTT_ANTISWEAT], 60);
+    Seconds(59);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 0), AS_OFF);
+    Seconds(1);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 0), AS_FULL_ON);
+    EXPECT_EQ(pv::rfct_antisweat_cycle_counter(0, 0), 120);
+    EXPECT_EQ(refr_countdowns.circ[0][0][CTT_ANTISWEAT], 120);
+    Seconds(200);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 1), AS_OFF);
+    EXPECT_EQ(pv::rfct_antisweat_cycle_counter(0, 1), 0);
+    pv::rfct_algo_status(0, 0) = CIRC_DEFROSTING;
+    Seconds(1);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 0), AS_OFF);
+    EXPECT_EQ(refr_countdowns.circ[0][0][CTT_ANTISWEAT], 0);
 }
 
 TEST_F(RefrTask, ScheduleWindowsAreReadThroughTheTasksVector)
