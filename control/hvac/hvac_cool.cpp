@@ -32,9 +32,17 @@ struct STAGE {
 bool At_or_above_on(const STAGE& st) { return st.t >= st.target + st.zone_db; }
 bool At_or_above_off(const STAGE& st) { return st.t >= st.target - st.zone_db; }
 
+[[gnu::noinline]] void Put_dehum_status(const STAGE& st, int32_t value)
+{
+    Gl_putval(value, hvac_dehum_status, st.unit->no, st.s);
+}
+
+// The stage's dehumidification status written when it changes (the test inline: every stage of
+// every unit asks it on every pass).
 void Dehum_status(const STAGE& st, int32_t value)
 {
-    Hvac_put(pv::hvac_dehum_status(st.u0, st.s - 1), value, hvac_dehum_status, st.unit->no, st.s);
+    if (pv::hvac_dehum_status(st.u0, st.s - 1) != value)
+        Put_dehum_status(st, value);
 }
 
 // The stage's countdowns are looked up once per stage: nothing in the stage's treatment moves
@@ -223,7 +231,8 @@ void State_switch(STAGE& st, int32_t n)
 // Freeze protection, ambient lockout and the maximum suction lock, in this order.
 void Holds(STAGE& st)
 {
-    if (Hvac_freeze_protect(*st.unit, st.x))
+    // A unit without freeze protection holds nothing: told without the call.
+    if (pv::hvcl_frzprot_cntl_type(st.u0) != FRZ_NONE && Hvac_freeze_protect(*st.unit, st.x))
         st.x = CLS_FREEZE;
     else if (st.x == CLS_FREEZE)
         st.x = CLS_OFF;

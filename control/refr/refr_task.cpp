@@ -329,14 +329,30 @@ void Algorithm_sub_pass()
     });
 }
 
+// The own-I/O circuits' every-pass steps.  A circuit is selected only when one of them has work:
+// most passes none has (the anti-sweat relays run their phases, and valve control is rare), and
+// the circuits are many.  The pass leaves the last circuit selected, as a walk over all would.
 void Every_pass_circuits()
 {
-    For_each_plant_circuit([] {
-        if (pv::rfct_type(Sg(), Ct()) != CIRCUIT_OWN_IO)
-            return;
-        Antisweat_step();
-        if (pv::rfct_temp_cntl_enabl(Sg(), Ct()) == TEMP_CNTL_EEPR_VALVE)
-            Circuit_own_io_step();
+    For_each_rack([] {
+        For_each_sctn_grp([](int, int) {
+            const int sg0 = Sg();
+            const int n = Circuit_count();
+            for (int c = 1; c <= n; ++c) {
+                if (pv::rfct_type(sg0, c - 1) != CIRCUIT_OWN_IO)
+                    continue;
+                if (!Antisweat_idle(sg0, c - 1)) {
+                    Refr_set_circuit(c);
+                    Antisweat_step();
+                }
+                if (pv::rfct_temp_cntl_enabl(sg0, c - 1) == TEMP_CNTL_EEPR_VALVE) {
+                    Refr_set_circuit(c);
+                    Circuit_own_io_step();
+                }
+            }
+            if (n >= 1)
+                Refr_set_circuit(n);
+        });
     });
 }
 
