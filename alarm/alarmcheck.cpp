@@ -231,9 +231,14 @@ int32_t Alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double valu
     // runs on and an active alarm stays, and nothing trips.
     if (std::isnan(value))
         return 0;
-    // Most calls find no checked slot: the value is rounded only for one that does.
+    // Most calls find no checked slot: the value is rounded only for one that does, and only to
+    // the form its level compares.
     const int32_t slot = Checked_slot(def, i1, i2, i3);
-    return slot < 0 ? 0 : Check_slot(slot, CHECK_VALUE{Round_tenths(value), Round_whole(value)});
+    if (slot < 0)
+        return 0;
+    const LEVEL_KIND kind = Level_kind(pv::acfg_level(slot));
+    const bool tenths = kind == LEVEL_BELOW || kind == LEVEL_ABOVE;
+    return Check_slot(slot, CHECK_VALUE{tenths ? Round_tenths(value) : 0, tenths ? 0 : Round_whole(value)});
 }
 
 int32_t Alarm_check_int(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t value)

@@ -871,10 +871,12 @@ void Alarm_tick_1s()
             }
         }
     }
+    // Each running override timer counts down and goes idle at 0: written as one choice per
+    // timer, without a branch, so that the compiler does several at a time.
+    int32_t* overrides = pv::ptr::alma_override_timer();
     for (int32_t n = 0; n < OVERRIDE_TIMERS; ++n) {
-        int32_t& t = pv::alma_override_timer(n);
-        if (t != ALARM_TIMER_IDLE && --t <= 0)
-            t = ALARM_TIMER_IDLE;
+        const int32_t t = overrides[n];
+        overrides[n] = t == ALARM_TIMER_IDLE || t <= 1 ? ALARM_TIMER_IDLE : t - 1;
     }
     for (int32_t c = 0; c < ALARM_CHANNELS; ++c) {
         uint16_t& t = pv::comm_phone_dial_delay(c);
