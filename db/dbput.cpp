@@ -257,6 +257,48 @@ struct QUEUE_KEY {
     uint16_t idx[4];
 };
 
+// Heap rows keep their stored copy current through the store hook.
+bool Heap_row(const PARM_DEF& d)
+{
+    return (d.store_class & STORC_HEAP) && !(d.mem_class & MEMC_R) && dbparm.bNewDB;
+}
+
+// The callback record's numbers for a put into row idx; its old and new element areas are filled
+// by the converter before any callback reads them.
+void Put_cb_setup(PARM_CB_ARGS* cb, int32_t idx, int32_t code)
+{
+    cb->pnum = 0;
+    cb->def_index = idx;
+    cb->dims = nullptr;
+    cb->written = code == DB_CALL_FORCEVAL ? 2 : 0;
+    cb->text_len = 0;
+    cb->lang = mmi_lang;
+    cb->new_value = 0;
+}
+
+// The converter record of a put from src into row d (at definition index idx); the element's
+// position is set for each element.
+void Put_conv_setup(DB_CONV_ARGS* ca, const PARM_DEF& d, int32_t idx, const int32_t* loc, const void* src,
+                    PARM_CB_ARGS* cb, const DB_CALL_NAME_REC& call, int32_t code, bool action)
+{
+    *ca = DB_CONV_ARGS{};
+    ca->storage = d.storage;
+    ca->buffer = const_cast<void*>(src);   // read only: the converters never write the source
+    ca->def_index = idx;
+    ca->loc = loc;
+    ca->default_value = d.default_value;
+    ca->min_value = d.min_value;
+    ca->max_value = d.max_value;
+    ca->cb = cb;
+    ca->store_hook = Heap_row(d) ? Db_heap_store_hook : nullptr;
+    ca->global = call.global;
+    ca->has_change_action = action;
+    ca->call_code = static_cast<uint8_t>(code);
+    ca->lang = mmi_lang;
+    ca->def = &d;
+    ca->compare = action || call.global || ca->store_hook || pv::quik_prl(idx) != 0;
+}
+
 void Put_walk_setup(PUT_WALK* w)
 {
     const PARM_DEF& d = *w->d;
@@ -266,16 +308,7 @@ void Put_walk_setup(PUT_WALK* w)
     w->changed_any = false;
     w->end_suffix = "";
 
-    // The callback record's numbers; its old and new element areas are filled by the converter
-    // before any callback reads them.
-    PARM_CB_ARGS& cb = w->cadata;
-    cb.pnum = 0;
-    cb.def_index = idx;
-    cb.dims = nullptr;
-    cb.written = w->code == DB_CALL_FORCEVAL ? 2 : 0;
-    cb.text_len = 0;
-    cb.lang = mmi_lang;
-    cb.new_value = 0;
+    Put_cb_setup(&w->cadata, idx, w->code);
     if (w->action || w->assign) {
         std::memset(&w->local_dimlist, 0, sizeof w->local_dimlist);
         w->local_dimlist[0] = w->code;
@@ -284,26 +317,7 @@ void Put_walk_setup(PUT_WALK* w)
         w->cadata.pnum = w->c->pnum;
         w->cadata.dims = &w->local_dimlist;
     }
-
-    DB_CONV_ARGS& ca = w->ca;
-    ca = DB_CONV_ARGS{};
-    ca.storage = d.storage;
-    ca.buffer = const_cast<void*>(w->src);   // read only: the converters never write the source
-    ca.def_index = idx;
-    ca.loc = w->c->loc;
-    ca.default_value = d.default_value;
-    ca.min_value = d.min_value;
-    ca.max_value = d.max_value;
-    ca.cb = &w->cadata;
-    // Heap rows keep their stored copy current through the store hook.
-    const bool heap_row = (d.store_class & STORC_HEAP) && !(d.mem_class & MEMC_R) && dbparm.bNewDB;
-    ca.store_hook = heap_row ? Db_heap_store_hook : nullptr;
-    ca.global = w->call->global;
-    ca.has_change_action = w->action;
-    ca.call_code = static_cast<uint8_t>(w->code);
-    ca.lang = mmi_lang;
-    ca.def = &d;
-    ca.compare = w->action || w->call->global || ca.store_hook || pv::quik_prl(idx) != 0;
+    Put_conv_setup(&w->ca, d, idx, w->c->loc, w->src, &w->cadata, *w->call, w->code, w->action);
     w->conv = db_put_matrix[w->type * DB_ELEM_TYPES + d.elem_type];
 }
 
@@ -518,8 +532,7 @@ bool Put_direct(const DB_CALL_NAME_REC& call, int32_t code, int32_t type, const 
         return false;
     const PARM_DEF& d = parm_def[idx];
     if (d.point_role == POINT_ROLE_INDEXED || d.point_role == POINT_ROLE_ASSIGN || d.change_action ||
-        d.elem_type > DB_INT || d.num_dims > DB_DIMS_MAX ||
-        ((d.store_class & STORC_HEAP) && !(d.mem_class & MEMC_R) && dbparm.bNewDB))
+        d.elem_type > DB_INT || d.num_dims > DB_DIMS_MAX || Heap_row(d))
         return false;
     int32_t loc[3] = {0, 0, 0};
     QUEUE_KEY key{d.num_dims, {0, 0, 0, 0}};
@@ -535,28 +548,10 @@ bool Put_direct(const DB_CALL_NAME_REC& call, int32_t code, int32_t type, const 
     }
 
     PARM_CB_ARGS cb;
-    cb.pnum = 0;
-    cb.def_index = idx;
-    cb.dims = nullptr;
-    cb.written = code == DB_CALL_FORCEVAL ? 2 : 0;
-    cb.text_len = 0;
-    cb.lang = mmi_lang;
-    cb.new_value = 0;
-    DB_CONV_ARGS ca{};
-    ca.storage = d.storage;
-    ca.buffer = const_cast<void*>(src);   // read only: the converters never write the source
+    Put_cb_setup(&cb, idx, code);
+    DB_CONV_ARGS ca;
+    Put_conv_setup(&ca, d, idx, loc, src, &cb, call, code, false);
     ca.elem_index = static_cast<int32_t>(flat);
-    ca.def_index = idx;
-    ca.loc = loc;
-    ca.default_value = d.default_value;
-    ca.min_value = d.min_value;
-    ca.max_value = d.max_value;
-    ca.cb = &cb;
-    ca.global = call.global;
-    ca.call_code = static_cast<uint8_t>(code);
-    ca.lang = mmi_lang;
-    ca.def = &d;
-    ca.compare = call.global || pv::quik_prl(idx) != 0;
     if (db_put_matrix[type * DB_ELEM_TYPES + d.elem_type](&ca) != DB_AOK)
         return false;
     Queue_global_change(call, d, idx, cb, key);
