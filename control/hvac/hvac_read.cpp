@@ -68,17 +68,23 @@ struct SENSOR_SET {
     SENSOR_ALARMS alarms;
 };
 
+// A sensor alarm whose slot parameter holds no slot is not checked: the check would find none,
+// and every pass reads every sensor of every unit.
 void Sensor_alarms(const SENSOR_SET& s, int32_t i, float v)
 {
+    const int32_t u0 = s.unit - 1, i0 = i - 1;
     if (s.alarms == ALARMS_ZONE) {
-        const uint64_t bit = uint64_t{1} << (i - 1);
+        const uint64_t bit = uint64_t{1} << i0;
         if (zone_alarms_done & bit)
             return;
         zone_alarms_done |= bit;
-        Alarm_check(ALARM_LO_ZONE_TEMP, s.unit, i, 0, v);
-        Alarm_check(ALARM_HI_ZONE_TEMP, s.unit, i, 0, v);
+        if (pv::almh_lo_zone_temp(u0, i0) != ALARM_NO_SLOT)
+            Alarm_check(ALARM_LO_ZONE_TEMP, s.unit, i, 0, v);
+        if (pv::almh_hi_zone_temp(u0, i0) != ALARM_NO_SLOT)
+            Alarm_check(ALARM_HI_ZONE_TEMP, s.unit, i, 0, v);
     } else if (s.alarms == ALARMS_SUPPLY) {
-        Alarm_check(ALARM_HI_SUPPLY_TEMP, s.unit, i, 0, v);
+        if (pv::almh_hi_supply_temp(u0, i0) != ALARM_NO_SLOT)
+            Alarm_check(ALARM_HI_SUPPLY_TEMP, s.unit, i, 0, v);
     }
 }
 

@@ -9,6 +9,7 @@ namespace {
 
 constexpr int32_t ALARM_HI_ZONE = 55;
 constexpr int32_t ALARM_LO_ZONE = 56;
+constexpr int32_t ALARM_HI_SUPPLY = 60;
 
 class HvacRead : public HvacTest {
 protected:
@@ -64,6 +65,29 @@ TEST_F(HvacRead, FaultyZoneSensorIsLeftOutOfTheReadingAndItsAlarms)
     EXPECT_EQ(pv::hvac_calc_heat_cntl(0), CNTL_NONE);
     EXPECT_EQ(pv::hvac_calc_cool_temp(0), 0);
     EXPECT_EQ(pv::hvac_calc_heat_temp(0), 0);
+}
+
+TEST_F(HvacRead, EachSensorAlarmIsCheckedOnItsOwnSlot)
+{
+    // Zone sensor 1 reads 75.0, sensor 2 76.0, the supply air 60.0.  Each alarm trips on its own
+    // unit and sensor, and only where its slot parameter names a slot.
+    Slot(23, ALARM_LO_ZONE, 1, 2, 1, 770);    // sensor 2 below 77.0: trips
+    Slot(24, ALARM_LO_ZONE, 1, 1, 1, 740);    // sensor 1 below 74.0: does not
+    Slot(25, ALARM_HI_SUPPLY, 1, 1, 2, 700);  // supply above 70.0: not yet
+    Pass();
+    EXPECT_TRUE(Slot_active(23));
+    EXPECT_FALSE(Slot_active(24));
+    EXPECT_FALSE(Slot_active(25));
+    Sensor(zone.io.supply_sensor, 75.0f);
+    Sensor(z1, 73.0f);
+    Pass();
+    EXPECT_TRUE(Slot_active(24));
+    EXPECT_TRUE(Slot_active(25));
+    // A slot parameter taken back to no slot leaves the alarm as it stands: it is not checked.
+    pv::raw::almh_hi_supply_temp(0, 0) = ALARM_NO_SLOT;
+    Sensor(zone.io.supply_sensor, 60.0f);
+    Pass();
+    EXPECT_TRUE(Slot_active(25));
 }
 
 TEST_F(HvacRead, CombinationMethodsAndTheirSentinels)
