@@ -23,6 +23,9 @@ struct STAGE {
     uint8_t precond;     // a pre-conditioning coil
     uint8_t desiccant;   // the unit dehumidifies with a wheel
     uint8_t t_ok;        // the control temperature reads
+    uint8_t freeze;      // the unit has freeze protection
+    uint8_t amb_lockout; // the unit's ambient lockout is enabled
+    int32_t max_suction; // the unit's maximum-suction point (0 none)
     int32_t t;           // control temperature, tenths
     int32_t target;      // target + set-back offset, tenths
     int32_t zone_db;     // tenths
@@ -232,7 +235,7 @@ void State_switch(STAGE& st, int32_t n)
 void Holds(STAGE& st)
 {
     // A unit without freeze protection holds nothing: told without the call.
-    if (pv::hvcl_frzprot_cntl_type(st.u0) != FRZ_NONE && Hvac_freeze_protect(*st.unit, st.x))
+    if (st.freeze && Hvac_freeze_protect(*st.unit, st.x))
         st.x = CLS_FREEZE;
     else if (st.x == CLS_FREEZE)
         st.x = CLS_OFF;
@@ -246,7 +249,7 @@ void Holds(STAGE& st)
     default:
         break;
     }
-    if (pv::hvcl_amb_lockout_enable(st.u0) != 0 && wanted && Hvac_cool_ambient_lockout(*st.unit)) {
+    if (st.amb_lockout && wanted && Hvac_cool_ambient_lockout(*st.unit)) {
         Hvac_timer_stop(Timer(st, HCT_PRE));
         // Out of cooling weather: held locked while the space needs cooling, else simply off.
         const int32_t target = pv::hvcl_target(st.u0, st.s - 1) + Hvac_tenths(hvac_cool_offset);
@@ -260,7 +263,7 @@ void Holds(STAGE& st)
         st.x = CLS_OFF_VERIFYING;
     }
 
-    const int32_t p = pv::hvcl_max_suction_index(st.u0);
+    const int32_t p = st.max_suction;
     if (p != 0) {
         // The suction value by point number, in that point's units.
         if (p <= IO_POINT_MAX) {
@@ -306,6 +309,17 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
     st.u0 = u0;
     st.desiccant = desiccant ? 1 : 0;
     st.zone_db = Hvac_tenths(hvac_zone_db);
+    // The holds' settings are the unit's: read once, not for every stage.
+    st.freeze = pv::hvcl_frzprot_cntl_type(u0) != FRZ_NONE ? 1 : 0;
+    st.amb_lockout = pv::hvcl_amb_lockout_enable(u0) != 0 ? 1 : 0;
+    st.max_suction = pv::hvcl_max_suction_index(u0);
+    // The unit's countdowns are brought to the clock once (the first stage's look-up); each
+    // stage then takes its own straight from the block.
+    bool timers_in_block = false;
+    if (n >= 1) {
+        hvac_dims[DK_CLS] = 1;
+        timers_in_block = Hvac_cool_countdown(unit, 0) != &hvac_countdown_detail::scratch16;
+    }
     // Only dehumidification by cooling asks each stage for its demand; for any other kind the
     // demand is none for every stage, and the first stage's call has already stored what the
     // measure stores (the readings are the unit's, the same for each stage).
@@ -315,9 +329,7 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
         if (!desiccant && !ri4 && (s == 1 || per_stage_demand))
             demand = static_cast<uint8_t>(Hvac_dehum_demand(unit));
         st.s = s;
-        st.timers = Hvac_cool_countdown(unit, 0);
-        if (st.timers == &hvac_countdown_detail::scratch16)
-            st.timers = nullptr;
+        st.timers = timers_in_block ? &hvac_countdowns.cool[unit.ix][s - 1][0] : nullptr;
         st.x = pv::hvac_cool_status(u0, s - 1);
         st.demand = demand;
         st.precond = precond != 0 && s > n - precond ? 1 : 0;
