@@ -32,6 +32,9 @@ struct STAGE {
     SW_TIMER16* timers;  // the stage's countdowns, brought to the clock; null outside the block
 };
 
+// A stage state that is off (8, 9 or 10).
+bool Stage_off(uint8_t x) { return x == CLS_OFF || x == CLS_OFF_VERIFYING || x == CLS_OFF_NO_RESPONSE; }
+
 bool At_or_above_on(const STAGE& st) { return st.t >= st.target + st.zone_db; }
 bool At_or_above_off(const STAGE& st) { return st.t >= st.target - st.zone_db; }
 
@@ -324,6 +327,7 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
     // demand is none for every stage, and the first stage's call has already stored what the
     // measure stores (the readings are the unit's, the same for each stage).
     const bool per_stage_demand = pv::hvdh_type(u0) == DEHUM_COOLING;
+    bool all_off = true;
     for (int32_t s = 1; s <= n; ++s) {
         hvac_dims[DK_CLS] = s;
         if (!desiccant && !ri4 && (s == 1 || per_stage_demand))
@@ -357,8 +361,10 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
         else
             State_switch(st, n);
         Hvac_put(pv::hvac_cool_status(u0, s - 1), st.x, hvac_cool_status, unit.no, s);
+        // Every stage off, as Hvac_cool_all_off tells it, gathered from the states stored.
+        all_off = all_off && Stage_off(pv::hvac_cool_status(u0, s - 1));
     }
-    if (Hvac_cool_all_off(unit))
+    if (all_off)
         Hvac_set_status(unit, HST_SATISFIED);
 }
 
@@ -381,8 +387,7 @@ int Hvac_cool_all_off(const HVAC_UNIT& unit)
     const int32_t u0 = unit.ix;
     const int32_t n = Hvac_cool_stage_count(unit);
     for (int32_t s = 1; s <= n; ++s) {
-        const uint8_t x = pv::hvac_cool_status(u0, s - 1);
-        if (x != CLS_OFF && x != CLS_OFF_VERIFYING && x != CLS_OFF_NO_RESPONSE)
+        if (!Stage_off(pv::hvac_cool_status(u0, s - 1)))
             return 0;
     }
     return 1;
