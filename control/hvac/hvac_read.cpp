@@ -74,8 +74,8 @@ struct SENSOR_SET {
 
 // A sensor alarm whose slot parameter holds no slot is not checked: the check would find none,
 // and every pass reads every sensor of every unit.
-// The value in degrees is worked out only for a check that is made.  Out of line: most sets have
-// no alarms, and the sensor read stays short without the calls.
+// The value in degrees is worked out only for a check that is made.  Out of line: most sensors
+// have no alarm slot, and the sensor read stays short without the calls.
 [[gnu::noinline]] void Sensor_alarms(const SENSOR_SET& s, int32_t i, int32_t tenths)
 {
     const int32_t u0 = s.unit - 1, i0 = i - 1;
@@ -88,6 +88,18 @@ struct SENSOR_SET {
         if (pv::almh_hi_supply_temp(u0, i0) != ALARM_NO_SLOT)
             Alarm_check(ALARM_HI_SUPPLY_TEMP, s.unit, i, 0, Hvac_from_tenths(tenths));
     }
+}
+
+// Whether sensor i of the set has an alarm with a slot to check (told inline, the checks out of
+// line).
+bool Sensor_alarm_slots(const SENSOR_SET& s, int32_t i)
+{
+    const int32_t u0 = s.unit - 1, i0 = i - 1;
+    if (s.alarms == ALARMS_ZONE)
+        return pv::almh_lo_zone_temp(u0, i0) != ALARM_NO_SLOT || pv::almh_hi_zone_temp(u0, i0) != ALARM_NO_SLOT;
+    if (s.alarms == ALARMS_SUPPLY)
+        return pv::almh_hi_supply_temp(u0, i0) != ALARM_NO_SLOT;
+    return false;
 }
 
 // A valid sensor i (1-based) of the set; its alarms are checked and the supply's warmest kept.
@@ -110,7 +122,7 @@ bool Sensor(const SENSOR_SET& s, int32_t i, int32_t* tenths)
     }
     if (!valid)
         return false;
-    if (s.alarms != ALARMS_NONE)
+    if (Sensor_alarm_slots(s, i))
         Sensor_alarms(s, i, *tenths);
     if (s.alarms == ALARMS_SUPPLY && (!supply_any || *tenths > supply_max)) {
         supply_any = 1;
