@@ -328,27 +328,31 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
     // measure stores (the readings are the unit's, the same for each stage).
     const bool per_stage_demand = pv::hvdh_type(u0) == DEHUM_COOLING;
     bool all_off = true;
+    // The unit's rows of the stage parameters, looked up once (s <= n keeps within a row).
+    const uint8_t* status = &pv::hvac_cool_status(u0, 0);
+    const int16_t* targets = &pv::hvcl_target(u0, 0);
+    const uint8_t* relays = &pv::hvcl_cool_stages_outp(u0, 0);
     for (int32_t s = 1; s <= n; ++s) {
         hvac_dims[DK_CLS] = s;
         if (!desiccant && !ri4 && (s == 1 || per_stage_demand))
             demand = static_cast<uint8_t>(Hvac_dehum_demand(unit));
         st.s = s;
         st.timers = timers_in_block ? &hvac_countdowns.cool[unit.ix][s - 1][0] : nullptr;
-        st.x = pv::hvac_cool_status(u0, s - 1);
+        st.x = status[s - 1];
         st.demand = demand;
         st.precond = precond != 0 && s > n - precond ? 1 : 0;
         // The control temperature is the unit's, worked out once per treatment: the first stage
         // asks for it, the others keep its answer.
         if (s == 1)
             st.t_ok = Hvac_control_tenths(unit, &st.t, 1) ? 1 : 0;
-        st.target = pv::hvcl_target(u0, s - 1) + cool_offset_tenths;
+        st.target = targets[s - 1] + cool_offset_tenths;
 
         Holds(st);
         if (unit.fan_failed)
             st.x = CLS_NO_FAN;
         else if (st.x == CLS_NO_FAN)
             st.x = CLS_OFF;
-        const int32_t relay = pv::hvcl_cool_stages_outp(u0, s - 1);
+        const int32_t relay = relays[s - 1];
         if (Hvac_ro_override(relay) == 0) {
             if (st.x == CLS_MANUAL_OFF || st.x == CLS_MANUAL_ON)
                 st.x = CLS_OFF;
@@ -360,9 +364,9 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
             Hvac_ri4_cool_stage(&st.x, s);
         else
             State_switch(st, n);
-        Hvac_put(pv::hvac_cool_status(u0, s - 1), st.x, hvac_cool_status, unit.no, s);
+        Hvac_put(status[s - 1], st.x, hvac_cool_status, unit.no, s);
         // Every stage off, as Hvac_cool_all_off tells it, gathered from the states stored.
-        all_off = all_off && Stage_off(pv::hvac_cool_status(u0, s - 1));
+        all_off = all_off && Stage_off(status[s - 1]);
     }
     if (all_off)
         Hvac_set_status(unit, HST_SATISFIED);
@@ -397,12 +401,14 @@ void Hvac_cool_outputs(const HVAC_UNIT& unit)
 {
     const int32_t u0 = unit.ix;
     const int32_t n = Hvac_cool_stage_count(unit);
+    const uint8_t* status = &pv::hvac_cool_status(u0, 0);
+    const uint8_t* relays = &pv::hvcl_cool_stages_outp(u0, 0);
     for (int32_t s = 1; s <= n; ++s) {
-        const uint8_t x = pv::hvac_cool_status(u0, s - 1);
+        const uint8_t x = status[s - 1];
         if (x == CLS_MANUAL_OFF || x == CLS_MANUAL_ON)
             continue;
         const bool on = x == CLS_ON || x == CLS_ON_VERIFYING || x == CLS_ON_NO_RESPONSE ||
                         x == CLS_DEHUMIDIFYING || x == CLS_POST_DELAY || x == CLS_MIN_RUN;
-        Hvac_relay(on ? 1 : 0, pv::hvcl_cool_stages_outp(u0, s - 1));
+        Hvac_relay(on ? 1 : 0, relays[s - 1]);
     }
 }
