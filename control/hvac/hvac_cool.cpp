@@ -30,6 +30,7 @@ struct STAGE {
     int32_t target;      // target + set-back offset, tenths
     int32_t zone_db;     // tenths
     SW_TIMER16* timers;  // the stage's countdowns, brought to the clock; null outside the block
+    const uint8_t* dehum_status;  // the unit's row of `hvac_dehum_status`
 };
 
 // A stage state that is off (8, 9 or 10).
@@ -47,7 +48,7 @@ bool At_or_above_off(const STAGE& st) { return st.t >= st.target - st.zone_db; }
 // every unit asks it on every pass).
 void Dehum_status(const STAGE& st, int32_t value)
 {
-    if (pv::hvac_dehum_status(st.u0, st.s - 1) != value)
+    if (st.dehum_status[st.s - 1] != value)
         Put_dehum_status(st, value);
 }
 
@@ -312,6 +313,7 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
     st.u0 = u0;
     st.desiccant = desiccant ? 1 : 0;
     st.zone_db = Hvac_tenths(hvac_zone_db);
+    st.dehum_status = &pv::hvac_dehum_status(u0, 0);
     // The holds' settings are the unit's: read once, not for every stage.
     st.freeze = pv::hvcl_frzprot_cntl_type(u0) != FRZ_NONE ? 1 : 0;
     st.amb_lockout = pv::hvcl_amb_lockout_enable(u0) != 0 ? 1 : 0;
