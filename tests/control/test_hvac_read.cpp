@@ -124,6 +124,40 @@ TEST_F(HvacRead, CombinationMethodsAndTheirSentinels)
     EXPECT_EQ(pv::hvac_calc_heat_cntl(0), CNTL_ZONE);
 }
 
+TEST_F(HvacRead, CoolingAndHeatingCombineTheSameZoneSensorsEachByItsMethod)
+{
+    // Sensor 1 reads 75.0, sensor 2 76.0 (or is faulty), the return air 78.0.  Methods: 0 lowest,
+    // 1 highest, 2 average, 3 sensor 1, 4 sensor 2.
+    struct Case {
+        int cool_method, heat_method;
+        bool z2_faulty;
+        float cool, heat;   // hvac_calc_cool_temp and hvac_calc_heat_temp after the pass
+    };
+    const Case cases[] = {
+        {2, 1, false, 75.5f, 76.0f}, {0, 1, false, 75.0f, 76.0f}, {1, 0, false, 76.0f, 75.0f},
+        {2, 1, true, 75.0f, 75.0f},  {4, 3, false, 76.0f, 75.0f}, {4, 3, true, 78.0f, 75.0f},
+        {3, 4, true, 75.0f, 78.0f},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Db_putval(c.cool_method, hvac_cool_cntl_method, 1), DB_AOK);
+        ASSERT_EQ(Db_putval(c.heat_method, hvac_heat_cntl_method, 1), DB_AOK);
+        Sensor_fault(z2, c.z2_faulty);
+        Pass();
+        EXPECT_EQ(Tenths(pv::hvac_calc_cool_temp(0)), c.cool)
+            << "methods " << c.cool_method << "/" << c.heat_method << " fault " << c.z2_faulty;
+        EXPECT_EQ(Tenths(pv::hvac_calc_heat_temp(0)), c.heat)
+            << "methods " << c.cool_method << "/" << c.heat_method << " fault " << c.z2_faulty;
+    }
+    // Each pass reads the sensors anew.
+    Sensor_fault(z2, false);
+    ASSERT_EQ(Db_putval(2, hvac_cool_cntl_method, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(1, hvac_heat_cntl_method, 1), DB_AOK);
+    Sensor(z1, 80.0f);
+    Pass();
+    EXPECT_EQ(Tenths(pv::hvac_calc_cool_temp(0)), 78.0f);
+    EXPECT_EQ(Tenths(pv::hvac_calc_heat_temp(0)), 80.0f);
+}
+
 TEST_F(HvacRead, Enthalpy)
 {
     EXPECT_GT(Enthalpy_btu_per_lb(140.0f, 50.0f), 0.241f * 140.0f);
