@@ -112,6 +112,13 @@ bool Case_alarms_suspended(int slot)
     return t != &scratch32 && Timer32_running(t);
 }
 
+bool Circuit_case_holds_live()
+{
+    if (!In(suction_group, REFR_SCTN_GRPS) || !In(circuit, REFR_CIRCUITS))
+        return false;
+    return (case_holds_live[Sg()] >> Ct() & 1) != 0;
+}
+
 void Refr_tick_countdowns()
 {
     REFR_COUNTDOWNS& c = refr_countdowns;
