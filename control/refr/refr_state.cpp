@@ -24,8 +24,9 @@ bool In(int v, int hi) { return v >= 1 && v <= hi; }
 
 // A running countdown (neither stopped nor run out) loses one second.  Written without branches
 // so the loops over the circuits' thousands of countdowns vectorise: 1 and up are the running
-// values of a 32-bit countdown.
-void Tick16(SW_TIMER16* t, int n) { Timer16_tick_each(t, n); }
+// values of a 32-bit countdown.  The 16-bit tick is built twice, for processors with 256-bit
+// vectors (twice the countdowns a step) and for the others; the loader picks the one that runs.
+[[gnu::target_clones("avx2", "default")]] void Tick16(SW_TIMER16* t, int n) { Timer16_tick_each(t, n); }
 
 void Tick32(SW_TIMER32* t, int n)
 {
@@ -109,6 +110,13 @@ bool Case_alarms_suspended(int slot)
 {
     const SW_TIMER32* t = Case_hold_slot(slot);
     return t != &scratch32 && Timer32_running(t);
+}
+
+bool Circuit_case_holds_live()
+{
+    if (!In(suction_group, REFR_SCTN_GRPS) || !In(circuit, REFR_CIRCUITS))
+        return false;
+    return (case_holds_live[Sg()] >> Ct() & 1) != 0;
 }
 
 void Refr_tick_countdowns()
