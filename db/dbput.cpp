@@ -265,7 +265,7 @@ bool Heap_row(const PARM_DEF& d)
 
 // The callback record's numbers for a put into row idx; its old and new element areas are filled
 // by the converter before any callback reads them.
-void Put_cb_setup(PARM_CB_ARGS* cb, int32_t idx, int32_t code)
+[[gnu::always_inline]] inline void Put_cb_setup(PARM_CB_ARGS* cb, int32_t idx, int32_t code)
 {
     cb->pnum = 0;
     cb->def_index = idx;
@@ -278,7 +278,7 @@ void Put_cb_setup(PARM_CB_ARGS* cb, int32_t idx, int32_t code)
 
 // The converter record of a put from src into row d (at definition index idx); the element's
 // position is set for each element.
-void Put_conv_setup(DB_CONV_ARGS* ca, const PARM_DEF& d, int32_t idx, const int32_t* loc, const void* src,
+[[gnu::always_inline]] inline void Put_conv_setup(DB_CONV_ARGS* ca, const PARM_DEF& d, int32_t idx, const int32_t* loc, const void* src,
                     PARM_CB_ARGS* cb, const DB_CALL_NAME_REC& call, int32_t code, bool action)
 {
     *ca = DB_CONV_ARGS{};
