@@ -72,18 +72,36 @@ int32_t Clamp_msg(int64_t tenths)
                                                           : tenths);
 }
 
+// Where each definition's slot parameter lies, worked out at the definition's first check: the
+// control tasks check every alarm of every object on each pass, configured or not, so the check
+// that finds no slot should cost little more than reading the slot parameter.  A definition that
+// is not checked (no row, no slot parameter, a posted alarm) keeps a place that reads nothing.
+struct DEF_SLOT {
+    bool known;
+    ALARM_PARM_PLACE place;
+};
+DEF_SLOT def_slot[ALARM_DEF_COUNT];
+
+[[gnu::noinline]] const ALARM_PARM_PLACE& Learn_def_slot(int32_t def)
+{
+    DEF_SLOT& e = def_slot[def];
+    const ALARM_DEF* d = Alarm_def(def);
+    // A posted alarm's slot parameter holds its action level: never read it as a slot.
+    e.place = d && d->slot_parm != 0 && d->status_parm == 0 ? Alarm_parm_place(d->slot_parm) : ALARM_PARM_PLACE{};
+    e.known = true;
+    return e.place;
+}
+
 // The slot a definition's slot parameter names at the indexes, or -1 for none, a failed read or
 // a slot that is not checked.
 int32_t Checked_slot(int32_t def, int32_t i1, int32_t i2, int32_t i3)
 {
-    if (unit_type == UNIT_TYPE_FRONT_END)
+    if (unit_type == UNIT_TYPE_FRONT_END || def < 0 || def >= ALARM_DEF_COUNT)
         return -1;
-    const ALARM_DEF* d = Alarm_def(def);
-    // A posted alarm's slot parameter holds its action level: never read it as a slot.
-    if (!d || d->slot_parm == 0 || d->status_parm != 0)
-        return -1;
+    const DEF_SLOT& e = def_slot[def];
+    const ALARM_PARM_PLACE& place = e.known ? e.place : Learn_def_slot(def);
     int32_t slot = ALARM_NO_SLOT;
-    if (!Alarm_parm_get(d->slot_parm, i1, i2, i3, &slot) || slot < 0 || slot >= ALARM_SLOTS)
+    if (!Alarm_place_get(place, i1, i2, i3, &slot) || slot < 0 || slot >= ALARM_SLOTS)
         return -1;
     if (!Alarm_level_enabled(pv::acfg_enable(slot)))
         return -1;
@@ -213,9 +231,14 @@ int32_t Alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double valu
     // runs on and an active alarm stays, and nothing trips.
     if (std::isnan(value))
         return 0;
-    // Most calls find no checked slot: the value is rounded only for one that does.
+    // Most calls find no checked slot: the value is rounded only for one that does, and only to
+    // the form its level compares.
     const int32_t slot = Checked_slot(def, i1, i2, i3);
-    return slot < 0 ? 0 : Check_slot(slot, CHECK_VALUE{Round_tenths(value), Round_whole(value)});
+    if (slot < 0)
+        return 0;
+    const LEVEL_KIND kind = Level_kind(pv::acfg_level(slot));
+    const bool tenths = kind == LEVEL_BELOW || kind == LEVEL_ABOVE;
+    return Check_slot(slot, CHECK_VALUE{tenths ? Round_tenths(value) : 0, tenths ? 0 : Round_whole(value)});
 }
 
 int32_t Alarm_check_int(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t value)
@@ -360,6 +383,8 @@ int32_t Alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, int32
 void Alarm_check_reset()
 {
     alarm_reports_dropped = 0;
+    for (DEF_SLOT& e : def_slot)
+        e = DEF_SLOT{};
 }
 
 namespace {

@@ -116,5 +116,5 @@ int32_t Alarm_log_has_uncleared(int32_t def, int32_t i1, int32_t i2, int32_t i3)
 
 // Alarm reports and events dropped for want of an alarm buffer.
 extern uint32_t alarm_reports_dropped;
-// The check's globals back to their start (the drop count).
+// The check's globals back to their start (the drop count, the slot places learnt).
 void Alarm_check_reset();

@@ -42,102 +42,65 @@ const PARM_DEF* Element_of(int32_t pnum, int32_t i1, int32_t i2, int32_t i3, uin
 // their slot parameters thousands of times a second, and the definition row (a wide record of a
 // large table) says the same every time.  The rows and the storage never move, so a place once
 // worked out holds for good.
-enum PLACE_KIND : uint8_t { PLACE_NONE = 0, PLACE_BYTE, PLACE_WORD, PLACE_SWORD, PLACE_INT };
-struct ELEMENT_PLACE {
-    int32_t pnum;             // 0: the entry is empty
-    const uint8_t* storage;
-    int32_t count[DB_DIMS_MAX];
-    uint8_t num_dims;
-    uint8_t elem_size;
-    uint8_t kind;
+struct PLACE_ENTRY {
+    int32_t pnum;   // 0: the entry is empty
+    ALARM_PARM_PLACE place;
 };
 constexpr int32_t PLACE_CACHE_SIZE = 256;   // a power of two
-ELEMENT_PLACE place_cache[PLACE_CACHE_SIZE];
+PLACE_ENTRY place_cache[PLACE_CACHE_SIZE];
 
-ELEMENT_PLACE& Place_entry(int32_t pnum)
+PLACE_ENTRY& Place_entry(int32_t pnum)
 {
     return place_cache[static_cast<uint32_t>(pnum) & (PLACE_CACHE_SIZE - 1)];
-}
-
-ELEMENT_PLACE Place_of(int32_t pnum)
-{
-    ELEMENT_PLACE p{};
-    p.pnum = pnum;
-    const PARM_DEF* row = Numeric_row(pnum);
-    if (!row)
-        return p;
-    const PARM_DEF& d = *row;
-    p.storage = static_cast<const uint8_t*>(d.storage);
-    p.num_dims = d.num_dims;
-    p.elem_size = d.elem_size;
-    for (int k = 0; k < d.num_dims; ++k)
-        p.count[k] = Db_dim_count(d, k);
-    switch (d.elem_size) {
-    case 1: p.kind = PLACE_BYTE; break;
-    case 2: p.kind = d.elem_type == DB_WORD ? PLACE_WORD : PLACE_SWORD; break;
-    case 4: p.kind = PLACE_INT; break;
-    default: p.kind = PLACE_NONE; break;
-    }
-    return p;
 }
 
 // The parameter's place worked out into its entry, then the get again (out of line and by a
 // tail call, so the get of a known parameter saves no registers).
 [[gnu::noinline]] bool Get_after_miss(int32_t pnum, int32_t i1, int32_t i2, int32_t i3, int32_t* out)
 {
-    Place_entry(pnum) = Place_of(pnum);
+    Place_entry(pnum) = PLACE_ENTRY{pnum, Alarm_parm_place(pnum)};
     return Alarm_parm_get(pnum, i1, i2, i3, out);
 }
 
 // Emptied with the rest of the state, so a run starts as the first did.
 void Place_cache_reset()
 {
-    for (ELEMENT_PLACE& e : place_cache)
-        e = ELEMENT_PLACE{};
+    for (PLACE_ENTRY& e : place_cache)
+        e = PLACE_ENTRY{};
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "alarm/alarmdef", Place_cache_reset};
 }  // namespace
+
+ALARM_PARM_PLACE Alarm_parm_place(int32_t pnum)
+{
+    ALARM_PARM_PLACE p{};
+    const PARM_DEF* row = pnum > 0 ? Numeric_row(pnum) : nullptr;
+    if (!row)
+        return p;
+    const PARM_DEF& d = *row;
+    static_assert(ALARM_PLACE_DIMS == DB_DIMS_MAX);
+    p.storage = static_cast<const uint8_t*>(d.storage);
+    p.num_dims = d.num_dims;
+    p.elem_size = d.elem_size;
+    for (int k = 0; k < d.num_dims; ++k)
+        p.count[k] = Db_dim_count(d, k);
+    switch (d.elem_size) {
+    case 1: p.kind = ALARM_PLACE_BYTE; break;
+    case 2: p.kind = d.elem_type == DB_WORD ? ALARM_PLACE_WORD : ALARM_PLACE_SWORD; break;
+    case 4: p.kind = ALARM_PLACE_INT; break;
+    default: p.kind = ALARM_PLACE_NONE; break;
+    }
+    return p;
+}
 
 bool Alarm_parm_get(int32_t pnum, int32_t i1, int32_t i2, int32_t i3, int32_t* out)
 {
     if (pnum <= 0)
         return false;
-    const ELEMENT_PLACE& p = Place_entry(pnum);
-    if (p.pnum != pnum)
+    const PLACE_ENTRY& e = Place_entry(pnum);
+    if (e.pnum != pnum)
         return Get_after_miss(pnum, i1, i2, i3, out);
-    if (p.kind == PLACE_NONE)
-        return false;
-    const int32_t idx[DB_DIMS_MAX] = {i1, i2, i3};
-    uint32_t flat = 0;
-    for (int k = 0; k < p.num_dims; ++k) {
-        if (idx[k] < 1 || idx[k] > p.count[k])
-            return false;
-        flat = flat * static_cast<uint32_t>(p.count[k]) + static_cast<uint32_t>(idx[k] - 1);
-    }
-    const uint8_t* e = p.storage + static_cast<size_t>(flat) * p.elem_size;
-    switch (p.kind) {
-    case PLACE_BYTE:
-        *out = e[0];
-        return true;
-    case PLACE_WORD: {
-        uint16_t v;
-        std::memcpy(&v, e, 2);
-        *out = v;
-        return true;
-    }
-    case PLACE_SWORD: {
-        int16_t v;
-        std::memcpy(&v, e, 2);
-        *out = v;
-        return true;
-    }
-    default: {
-        int32_t v;
-        std::memcpy(&v, e, 4);
-        *out = v;
-        return true;
-    }
-    }
+    return Alarm_place_get(e.place, i1, i2, i3, out);
 }
 
 int32_t Alarm_parm_put(int32_t pnum, int32_t i1, int32_t i2, int32_t i3, int32_t value)

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 constexpr int32_t ALARM_DEF_COUNT = 250;
 
@@ -127,6 +128,65 @@ enum ALARM_DEF_NUM : int32_t {
 // tenths).  False, with *out untouched, when the parameter is undefined, not a number, or an
 // index of one of its dimensions is outside 1 to the dimension's count.
 bool Alarm_parm_get(int32_t pnum, int32_t i1, int32_t i2, int32_t i3, int32_t* out);
+
+// Where a numeric parameter's elements lie, as Alarm_parm_get reads them: worked out once (the
+// definition rows and the storage never move), for a caller that reads one parameter many times.
+enum ALARM_PLACE_KIND : uint8_t {
+    ALARM_PLACE_NONE = 0,   // a parameter Alarm_parm_get cannot read
+    ALARM_PLACE_BYTE,
+    ALARM_PLACE_WORD,
+    ALARM_PLACE_SWORD,
+    ALARM_PLACE_INT,
+};
+constexpr int ALARM_PLACE_DIMS = 3;
+struct ALARM_PARM_PLACE {
+    const uint8_t* storage;
+    int32_t count[ALARM_PLACE_DIMS];
+    uint8_t num_dims;
+    uint8_t elem_size;
+    uint8_t kind;   // ALARM_PLACE_KIND
+};
+// The place of parameter pnum (kind ALARM_PLACE_NONE where Alarm_parm_get would fail whatever
+// the indexes).
+ALARM_PARM_PLACE Alarm_parm_place(int32_t pnum);
+
+// Alarm_parm_get at a place worked out before.
+inline bool Alarm_place_get(const ALARM_PARM_PLACE& p, int32_t i1, int32_t i2, int32_t i3, int32_t* out)
+{
+    if (p.kind == ALARM_PLACE_NONE)
+        return false;
+    const int32_t idx[ALARM_PLACE_DIMS] = {i1, i2, i3};
+    uint32_t flat = 0;
+    for (int k = 0; k < p.num_dims; ++k) {
+        if (idx[k] < 1 || idx[k] > p.count[k])
+            return false;
+        flat = flat * static_cast<uint32_t>(p.count[k]) + static_cast<uint32_t>(idx[k] - 1);
+    }
+    const uint8_t* e = p.storage + static_cast<size_t>(flat) * p.elem_size;
+    switch (p.kind) {
+    case ALARM_PLACE_BYTE:
+        *out = e[0];
+        return true;
+    case ALARM_PLACE_WORD: {
+        uint16_t v;
+        std::memcpy(&v, e, sizeof v);
+        *out = v;
+        return true;
+    }
+    case ALARM_PLACE_SWORD: {
+        int16_t v;
+        std::memcpy(&v, e, sizeof v);
+        *out = v;
+        return true;
+    }
+    default: {
+        int32_t v;
+        std::memcpy(&v, e, sizeof v);
+        *out = v;
+        return true;
+    }
+    }
+}
 
 // Writes value (floats in tenths) to that element as a global put, so that its change action
 // runs and the other units see it; an element the put family cannot address by plain indexes

@@ -87,6 +87,18 @@ int32_t test_clear_calls = 0;
 
 int32_t Now() { return static_cast<int32_t>(Time_to_seconds()); }
 
+// Whether any slot's delay is counting down (its trip timer neither idle nor run out): one
+// branch-free pass over the timers, which the compiler does several at a time, so that the
+// seconds with no delay running (nearly all of them) cost little.
+bool Any_delay_running()
+{
+    const int32_t* t = pv::ptr::acfg_trip_timer();
+    int32_t any = 0;
+    for (int32_t s = 0; s < ALARM_SLOTS; ++s)
+        any |= static_cast<int32_t>(t[s] != ALARM_TIMER_IDLE) & static_cast<int32_t>(t[s] != ALARM_TIMER_ELAPSED);
+    return any != 0;
+}
+
 // The first index the active test alarm was raised with: the unit's address for the interval
 // test, 0 for the daily one.  Its clear must name the same instance, or it finds no entry and
 // the entry stays active; 0 when no test alarm is active.
@@ -848,7 +860,7 @@ void Alarm_tick_1s()
                 Gl_putval(0, acfg_suspend);
             }
         }
-    } else {
+    } else if (Any_delay_running()) {
         for (int32_t s = 0; s < ALARM_SLOTS; ++s) {
             int32_t& t = pv::acfg_trip_timer(s);
             if (t == ALARM_TIMER_IDLE || t == ALARM_TIMER_ELAPSED || !Alarm_level_enabled(pv::acfg_enable(s)))
@@ -859,10 +871,12 @@ void Alarm_tick_1s()
             }
         }
     }
+    // Each running override timer counts down and goes idle at 0: written as one choice per
+    // timer, without a branch, so that the compiler does several at a time.
+    int32_t* overrides = pv::ptr::alma_override_timer();
     for (int32_t n = 0; n < OVERRIDE_TIMERS; ++n) {
-        int32_t& t = pv::alma_override_timer(n);
-        if (t != ALARM_TIMER_IDLE && --t <= 0)
-            t = ALARM_TIMER_IDLE;
+        const int32_t t = overrides[n];
+        overrides[n] = t == ALARM_TIMER_IDLE || t <= 1 ? ALARM_TIMER_IDLE : t - 1;
     }
     for (int32_t c = 0; c < ALARM_CHANNELS; ++c) {
         uint16_t& t = pv::comm_phone_dial_delay(c);

@@ -1,6 +1,7 @@
 #include "alarm/alarmsrc.h"
 
 #include <cstring>
+#include <span>
 
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmdef.h"
@@ -402,11 +403,15 @@ int32_t Active_slot(int32_t slot, int32_t skip_level)
     return slot;
 }
 
-void Analogue_points(int32_t assignment)
+// A point list's board points, one for each point 1 to 255 (read straight from the row: the
+// pass looks at every point of four lists).
+using POINT_ROW = std::span<const uint16_t, POINTS>;
+
+void Analogue_points(POINT_ROW assignment)
 {
     const int32_t alarms = dim_kind[DK_ANLGA].count;
     for (int32_t p = 1; p <= POINTS; ++p) {
-        if (!Assigned(Parm_at(assignment, p)))
+        if (!Assigned(assignment[p - 1]))
             continue;
         const int32_t count = pv::anlg_alarm_count(p - 1);
         for (int32_t k = 1; k <= count && k <= alarms; ++k) {
@@ -438,11 +443,11 @@ void Case_nodes()
     }
 }
 
-void Digital_points(int32_t assignment, int32_t skip_level)
+void Digital_points(POINT_ROW assignment, int32_t skip_level)
 {
     const int32_t alarms = dim_kind[DK_DIGIA].count;
     for (int32_t p = 1; p <= POINTS; ++p) {
-        if (!Assigned(Parm_at(assignment, p)))
+        if (!Assigned(assignment[p - 1]))
             continue;
         const int32_t count = pv::digi_alarm_count(p - 1);
         for (int32_t k = 1; k <= count && k <= alarms; ++k) {
@@ -539,11 +544,11 @@ void Alarm_periodic_checks()
         Energy_meters();
     }
     Leak_detectors();
-    Analogue_points(dbsy_anlg_si_bdpt_num);
-    Analogue_points(dbsy_anlg_vo_bdpt_num);
+    Analogue_points(POINT_ROW(pv::ptr::dbsy_anlg_si_bdpt_num(), POINTS));
+    Analogue_points(POINT_ROW(pv::ptr::dbsy_anlg_vo_bdpt_num(), POINTS));
     Case_nodes();
-    Digital_points(dbsy_digi_ro_bdpt_num, LEVEL_RELAY_CYCLES);
-    Digital_points(dbsy_digi_oi_bdpt_num, LEVEL_INPUT_CYCLES);
+    Digital_points(POINT_ROW(pv::ptr::dbsy_digi_ro_bdpt_num(), POINTS), LEVEL_RELAY_CYCLES);
+    Digital_points(POINT_ROW(pv::ptr::dbsy_digi_oi_bdpt_num(), POINTS), LEVEL_INPUT_CYCLES);
 }
 
 bool Alarm_slot_sched_active(int32_t slot)

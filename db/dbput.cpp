@@ -257,6 +257,48 @@ struct QUEUE_KEY {
     uint16_t idx[4];
 };
 
+// Heap rows keep their stored copy current through the store hook.
+bool Heap_row(const PARM_DEF& d)
+{
+    return (d.store_class & STORC_HEAP) && !(d.mem_class & MEMC_R) && dbparm.bNewDB;
+}
+
+// The callback record's numbers for a put into row idx; its old and new element areas are filled
+// by the converter before any callback reads them.
+[[gnu::always_inline]] inline void Put_cb_setup(PARM_CB_ARGS* cb, int32_t idx, int32_t code)
+{
+    cb->pnum = 0;
+    cb->def_index = idx;
+    cb->dims = nullptr;
+    cb->written = code == DB_CALL_FORCEVAL ? 2 : 0;
+    cb->text_len = 0;
+    cb->lang = mmi_lang;
+    cb->new_value = 0;
+}
+
+// The converter record of a put from src into row d (at definition index idx); the element's
+// position is set for each element.
+[[gnu::always_inline]] inline void Put_conv_setup(DB_CONV_ARGS* ca, const PARM_DEF& d, int32_t idx, const int32_t* loc, const void* src,
+                    PARM_CB_ARGS* cb, const DB_CALL_NAME_REC& call, int32_t code, bool action)
+{
+    *ca = DB_CONV_ARGS{};
+    ca->storage = d.storage;
+    ca->buffer = const_cast<void*>(src);   // read only: the converters never write the source
+    ca->def_index = idx;
+    ca->loc = loc;
+    ca->default_value = d.default_value;
+    ca->min_value = d.min_value;
+    ca->max_value = d.max_value;
+    ca->cb = cb;
+    ca->store_hook = Heap_row(d) ? Db_heap_store_hook : nullptr;
+    ca->global = call.global;
+    ca->has_change_action = action;
+    ca->call_code = static_cast<uint8_t>(code);
+    ca->lang = mmi_lang;
+    ca->def = &d;
+    ca->compare = action || call.global || ca->store_hook || pv::quik_prl(idx) != 0;
+}
+
 void Put_walk_setup(PUT_WALK* w)
 {
     const PARM_DEF& d = *w->d;
@@ -266,16 +308,7 @@ void Put_walk_setup(PUT_WALK* w)
     w->changed_any = false;
     w->end_suffix = "";
 
-    // The callback record's numbers; its old and new element areas are filled by the converter
-    // before any callback reads them.
-    PARM_CB_ARGS& cb = w->cadata;
-    cb.pnum = 0;
-    cb.def_index = idx;
-    cb.dims = nullptr;
-    cb.written = w->code == DB_CALL_FORCEVAL ? 2 : 0;
-    cb.text_len = 0;
-    cb.lang = mmi_lang;
-    cb.new_value = 0;
+    Put_cb_setup(&w->cadata, idx, w->code);
     if (w->action || w->assign) {
         std::memset(&w->local_dimlist, 0, sizeof w->local_dimlist);
         w->local_dimlist[0] = w->code;
@@ -284,26 +317,7 @@ void Put_walk_setup(PUT_WALK* w)
         w->cadata.pnum = w->c->pnum;
         w->cadata.dims = &w->local_dimlist;
     }
-
-    DB_CONV_ARGS& ca = w->ca;
-    ca = DB_CONV_ARGS{};
-    ca.storage = d.storage;
-    ca.buffer = const_cast<void*>(w->src);   // read only: the converters never write the source
-    ca.def_index = idx;
-    ca.loc = w->c->loc;
-    ca.default_value = d.default_value;
-    ca.min_value = d.min_value;
-    ca.max_value = d.max_value;
-    ca.cb = &w->cadata;
-    // Heap rows keep their stored copy current through the store hook.
-    const bool heap_row = (d.store_class & STORC_HEAP) && !(d.mem_class & MEMC_R) && dbparm.bNewDB;
-    ca.store_hook = heap_row ? Db_heap_store_hook : nullptr;
-    ca.global = w->call->global;
-    ca.has_change_action = w->action;
-    ca.call_code = static_cast<uint8_t>(w->code);
-    ca.lang = mmi_lang;
-    ca.def = &d;
-    ca.compare = w->action || w->call->global || ca.store_hook || pv::quik_prl(idx) != 0;
+    Put_conv_setup(&w->ca, d, idx, w->c->loc, w->src, &w->cadata, *w->call, w->code, w->action);
     w->conv = db_put_matrix[w->type * DB_ELEM_TYPES + d.elem_type];
 }
 
@@ -312,12 +326,11 @@ void Put_walk_setup(PUT_WALK* w)
 // command text consumed): the other units must receive the write itself.  Texts and records
 // come from the callback record, where the action may also have amended the write; numbers from
 // its new value.
-const void* Written_value(const PUT_WALK* w, uint8_t (&buf)[4])
+const void* Written_value(const PARM_DEF& d, const PARM_CB_ARGS& cb, uint8_t (&buf)[4])
 {
-    const PARM_DEF& d = *w->d;
     if (d.elem_type == DB_STRING || d.elem_type == DB_ARRAY)
-        return w->cadata.new_bytes;
-    const uint32_t v = static_cast<uint32_t>(w->cadata.new_value);
+        return cb.new_bytes;
+    const uint32_t v = static_cast<uint32_t>(cb.new_value);
     if (d.elem_size == 1) {
         buf[0] = static_cast<uint8_t>(v);
     } else if (d.elem_size == 2) {
@@ -329,23 +342,36 @@ const void* Written_value(const PUT_WALK* w, uint8_t (&buf)[4])
     return buf;
 }
 
-// The element through the converter.  An accepted global change is queued for the other units
-// when it changed the element (and the parameter is not kept local), or always when forced.
+// An accepted global change is queued for the other units when it changed the element (and the
+// parameter is not kept local), or always when forced.
+void Queue_global_change(const DB_CALL_NAME_REC& call, const PARM_DEF& d, int32_t idx, const PARM_CB_ARGS& cb,
+                         const QUEUE_KEY& key)
+{
+    if (!call.global || !global_put_sink)
+        return;
+    if ((cb.written == 1 && !(d.mem_class & MEMC_LOCAL)) || call.forced) {
+        uint8_t buf[4];
+        global_put_sink(Written_value(d, cb, buf), idx, key.count, key.idx[0], key.idx[1], key.idx[2], key.idx[3]);
+    }
+}
+
+// The element through the converter, and an accepted change queued for the other units.
 inline DB_STATUS Put_convert(PUT_WALK* w, uint32_t element, const QUEUE_KEY& key)
 {
-    const PARM_DEF& d = *w->d;
     w->ca.elem_index = static_cast<int32_t>(element);
     const DB_STATUS est = w->conv(&w->ca);
     if (w->ca.changed)
         w->changed_any = true;
-    if (!w->call->global || !global_put_sink || est != DB_AOK)
-        return est;
-    if ((w->cadata.written == 1 && !(d.mem_class & MEMC_LOCAL)) || w->call->forced) {
-        uint8_t buf[4];
-        global_put_sink(Written_value(w, buf), w->c->idx, key.count, key.idx[0], key.idx[1], key.idx[2],
-                        key.idx[3]);
-    }
+    if (est == DB_AOK)
+        Queue_global_change(*w->call, *w->d, w->c->idx, w->cadata, key);
     return est;
+}
+
+// A change of a parameter marked for the quick refresh counts in its quik_prc (controllers only).
+void Count_marked_change(int32_t idx)
+{
+    if (pv::quik_prl(idx) != 0 && unit_type == UNIT_TYPE_CONTROLLER && pv::quik_prc(idx) < UINT16_MAX)
+        ++pv::quik_prc(idx);
 }
 
 // 0xffff or 0xffdc written into an element that holds points: allocate or free its point.  A
@@ -482,10 +508,56 @@ DB_STATUS Put_elements(PUT_WALK* w, int32_t errloc[3])
         if (c.nv_param != DB_FORM_BY_POINTS && k + 1 < total)
             Db_call_step(&c);
     }
-    const int32_t idx = c.idx;
-    if (w->changed_any && pv::quik_prl(idx) != 0 && unit_type == UNIT_TYPE_CONTROLLER && pv::quik_prc(idx) < UINT16_MAX)
-        ++pv::quik_prc(idx);
+    if (w->changed_any)
+        Count_marked_change(c.idx);
     return status;
+}
+
+// The common put, done without the general walk: a number written into one element of a
+// parameter that is not point-indexed, holds no points, has no change action and no stored heap
+// copy, by a call that is not the default put, while no trace runs, each index argument a number
+// inside its dimension.  It does what the walk does for such a call: the same converter record,
+// the element through its converter, the change queued and counted.  Anything else answers false,
+// and so does a converter that refuses (a number converter without a change action refuses
+// before it writes): the general path then does the whole call, with the same result for every
+// call this one takes.
+bool Put_direct(const DB_CALL_NAME_REC& call, int32_t code, int32_t type, const void* src, int32_t pnum,
+                const DB_ARGS& args)
+{
+    if (type < DB_BYTE || type > DB_INT || !src || pnum <= DB_RELATIVE_SELECTOR_LAST ||
+        code == DB_CALL_PUTDEFAULT || (mon_writes && iPcMon))
+        return false;
+    const int32_t idx = Db_parm_index(pnum);
+    if (idx < 0)
+        return false;
+    const PARM_DEF& d = parm_def[idx];
+    if (d.point_role == POINT_ROLE_INDEXED || d.point_role == POINT_ROLE_ASSIGN || d.change_action ||
+        d.elem_type > DB_INT || d.num_dims > DB_DIMS_MAX || Heap_row(d))
+        return false;
+    int32_t loc[3] = {0, 0, 0};
+    QUEUE_KEY key{d.num_dims, {0, 0, 0, 0}};
+    uint32_t flat = 0;
+    for (int k = 0; k < d.num_dims; ++k) {
+        const uint32_t a = static_cast<uint32_t>(args.At(k));
+        const uint32_t count = static_cast<uint32_t>(Db_dim_count(d, k));
+        if (a - 1 >= count)   // 0, a marker, a whole dimension or beyond it
+            return false;
+        loc[k] = static_cast<int32_t>(a - 1);
+        key.idx[k] = static_cast<uint16_t>(a);
+        flat = flat * count + (a - 1);
+    }
+
+    PARM_CB_ARGS cb;
+    Put_cb_setup(&cb, idx, code);
+    DB_CONV_ARGS ca;
+    Put_conv_setup(&ca, d, idx, loc, src, &cb, call, code, false);
+    ca.elem_index = static_cast<int32_t>(flat);
+    if (db_put_matrix[type * DB_ELEM_TYPES + d.elem_type](&ca) != DB_AOK)
+        return false;
+    Queue_global_change(call, d, idx, cb, key);
+    if (ca.changed)
+        Count_marked_change(idx);
+    return true;
 }
 }
 
@@ -508,6 +580,8 @@ int32_t Db_point_entry_put(int32_t value, int32_t kind, int32_t point)
 int32_t Db_put_core(int32_t code, int32_t type, const void* src, int32_t pnum, const DB_ARGS& args)
 {
     const DB_CALL_NAME_REC& call = Db_call_row(code, DB_CALL_PUT);
+    if (Put_direct(call, code, type, src, pnum, args))
+        return DB_AOK;
     DB_CALL c;
     DB_STATUS status = Db_call_resolve(&c, pnum, args);
     if (status == DB_AOK && (type < 0 || type >= DB_ELEM_TYPES || !src))

@@ -23,18 +23,33 @@ struct STAGE {
     uint8_t precond;     // a pre-conditioning coil
     uint8_t desiccant;   // the unit dehumidifies with a wheel
     uint8_t t_ok;        // the control temperature reads
+    uint8_t freeze;      // the unit has freeze protection
+    uint8_t amb_lockout; // the unit's ambient lockout is enabled
+    int32_t max_suction; // the unit's maximum-suction point (0 none)
     int32_t t;           // control temperature, tenths
     int32_t target;      // target + set-back offset, tenths
     int32_t zone_db;     // tenths
     SW_TIMER16* timers;  // the stage's countdowns, brought to the clock; null outside the block
+    const uint8_t* dehum_status;  // the unit's row of `hvac_dehum_status`
 };
+
+// A stage state that is off (8, 9 or 10).
+bool Stage_off(uint8_t x) { return x == CLS_OFF || x == CLS_OFF_VERIFYING || x == CLS_OFF_NO_RESPONSE; }
 
 bool At_or_above_on(const STAGE& st) { return st.t >= st.target + st.zone_db; }
 bool At_or_above_off(const STAGE& st) { return st.t >= st.target - st.zone_db; }
 
+[[gnu::noinline]] void Put_dehum_status(const STAGE& st, int32_t value)
+{
+    Gl_putval(value, hvac_dehum_status, st.unit->no, st.s);
+}
+
+// The stage's dehumidification status written when it changes (the test inline: every stage of
+// every unit asks it on every pass).
 void Dehum_status(const STAGE& st, int32_t value)
 {
-    Hvac_put(pv::hvac_dehum_status(st.u0, st.s - 1), value, hvac_dehum_status, st.unit->no, st.s);
+    if (st.dehum_status[st.s - 1] != value)
+        Put_dehum_status(st, value);
 }
 
 // The stage's countdowns are looked up once per stage: nothing in the stage's treatment moves
@@ -223,7 +238,8 @@ void State_switch(STAGE& st, int32_t n)
 // Freeze protection, ambient lockout and the maximum suction lock, in this order.
 void Holds(STAGE& st)
 {
-    if (Hvac_freeze_protect(*st.unit, st.x))
+    // A unit without freeze protection holds nothing: told without the call.
+    if (st.freeze && Hvac_freeze_protect(*st.unit, st.x))
         st.x = CLS_FREEZE;
     else if (st.x == CLS_FREEZE)
         st.x = CLS_OFF;
@@ -237,7 +253,7 @@ void Holds(STAGE& st)
     default:
         break;
     }
-    if (pv::hvcl_amb_lockout_enable(st.u0) != 0 && wanted && Hvac_cool_ambient_lockout(*st.unit)) {
+    if (st.amb_lockout && wanted && Hvac_cool_ambient_lockout(*st.unit)) {
         Hvac_timer_stop(Timer(st, HCT_PRE));
         // Out of cooling weather: held locked while the space needs cooling, else simply off.
         const int32_t target = pv::hvcl_target(st.u0, st.s - 1) + Hvac_tenths(hvac_cool_offset);
@@ -251,7 +267,7 @@ void Holds(STAGE& st)
         st.x = CLS_OFF_VERIFYING;
     }
 
-    const int32_t p = pv::hvcl_max_suction_index(st.u0);
+    const int32_t p = st.max_suction;
     if (p != 0) {
         // The suction value by point number, in that point's units.
         if (p <= IO_POINT_MAX) {
@@ -297,33 +313,48 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
     st.u0 = u0;
     st.desiccant = desiccant ? 1 : 0;
     st.zone_db = Hvac_tenths(hvac_zone_db);
+    st.dehum_status = &pv::hvac_dehum_status(u0, 0);
+    // The holds' settings are the unit's: read once, not for every stage.
+    st.freeze = pv::hvcl_frzprot_cntl_type(u0) != FRZ_NONE ? 1 : 0;
+    st.amb_lockout = pv::hvcl_amb_lockout_enable(u0) != 0 ? 1 : 0;
+    st.max_suction = pv::hvcl_max_suction_index(u0);
+    // The unit's countdowns are brought to the clock once (the first stage's look-up); each
+    // stage then takes its own straight from the block.
+    bool timers_in_block = false;
+    if (n >= 1) {
+        hvac_dims[DK_CLS] = 1;
+        timers_in_block = Hvac_cool_countdown(unit, 0) != &hvac_countdown_detail::scratch16;
+    }
     // Only dehumidification by cooling asks each stage for its demand; for any other kind the
     // demand is none for every stage, and the first stage's call has already stored what the
     // measure stores (the readings are the unit's, the same for each stage).
     const bool per_stage_demand = pv::hvdh_type(u0) == DEHUM_COOLING;
+    bool all_off = true;
+    // The unit's rows of the stage parameters, looked up once (s <= n keeps within a row).
+    const uint8_t* status = &pv::hvac_cool_status(u0, 0);
+    const int16_t* targets = &pv::hvcl_target(u0, 0);
+    const uint8_t* relays = &pv::hvcl_cool_stages_outp(u0, 0);
     for (int32_t s = 1; s <= n; ++s) {
         hvac_dims[DK_CLS] = s;
         if (!desiccant && !ri4 && (s == 1 || per_stage_demand))
             demand = static_cast<uint8_t>(Hvac_dehum_demand(unit));
         st.s = s;
-        st.timers = Hvac_cool_countdown(unit, 0);
-        if (st.timers == &hvac_countdown_detail::scratch16)
-            st.timers = nullptr;
-        st.x = pv::hvac_cool_status(u0, s - 1);
+        st.timers = timers_in_block ? &hvac_countdowns.cool[unit.ix][s - 1][0] : nullptr;
+        st.x = status[s - 1];
         st.demand = demand;
         st.precond = precond != 0 && s > n - precond ? 1 : 0;
         // The control temperature is the unit's, worked out once per treatment: the first stage
         // asks for it, the others keep its answer.
         if (s == 1)
             st.t_ok = Hvac_control_tenths(unit, &st.t, 1) ? 1 : 0;
-        st.target = pv::hvcl_target(u0, s - 1) + cool_offset_tenths;
+        st.target = targets[s - 1] + cool_offset_tenths;
 
         Holds(st);
         if (unit.fan_failed)
             st.x = CLS_NO_FAN;
         else if (st.x == CLS_NO_FAN)
             st.x = CLS_OFF;
-        const int32_t relay = pv::hvcl_cool_stages_outp(u0, s - 1);
+        const int32_t relay = relays[s - 1];
         if (Hvac_ro_override(relay) == 0) {
             if (st.x == CLS_MANUAL_OFF || st.x == CLS_MANUAL_ON)
                 st.x = CLS_OFF;
@@ -335,9 +366,11 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
             Hvac_ri4_cool_stage(&st.x, s);
         else
             State_switch(st, n);
-        Hvac_put(pv::hvac_cool_status(u0, s - 1), st.x, hvac_cool_status, unit.no, s);
+        Hvac_put(status[s - 1], st.x, hvac_cool_status, unit.no, s);
+        // Every stage off, as Hvac_cool_all_off tells it, gathered from the states stored.
+        all_off = all_off && Stage_off(status[s - 1]);
     }
-    if (Hvac_cool_all_off(unit))
+    if (all_off)
         Hvac_set_status(unit, HST_SATISFIED);
 }
 
@@ -360,8 +393,7 @@ int Hvac_cool_all_off(const HVAC_UNIT& unit)
     const int32_t u0 = unit.ix;
     const int32_t n = Hvac_cool_stage_count(unit);
     for (int32_t s = 1; s <= n; ++s) {
-        const uint8_t x = pv::hvac_cool_status(u0, s - 1);
-        if (x != CLS_OFF && x != CLS_OFF_VERIFYING && x != CLS_OFF_NO_RESPONSE)
+        if (!Stage_off(pv::hvac_cool_status(u0, s - 1)))
             return 0;
     }
     return 1;
@@ -371,12 +403,14 @@ void Hvac_cool_outputs(const HVAC_UNIT& unit)
 {
     const int32_t u0 = unit.ix;
     const int32_t n = Hvac_cool_stage_count(unit);
+    const uint8_t* status = &pv::hvac_cool_status(u0, 0);
+    const uint8_t* relays = &pv::hvcl_cool_stages_outp(u0, 0);
     for (int32_t s = 1; s <= n; ++s) {
-        const uint8_t x = pv::hvac_cool_status(u0, s - 1);
+        const uint8_t x = status[s - 1];
         if (x == CLS_MANUAL_OFF || x == CLS_MANUAL_ON)
             continue;
         const bool on = x == CLS_ON || x == CLS_ON_VERIFYING || x == CLS_ON_NO_RESPONSE ||
                         x == CLS_DEHUMIDIFYING || x == CLS_POST_DELAY || x == CLS_MIN_RUN;
-        Hvac_relay(on ? 1 : 0, pv::hvcl_cool_stages_outp(u0, s - 1));
+        Hvac_relay(on ? 1 : 0, relays[s - 1]);
     }
 }

@@ -32,8 +32,10 @@ void Hvac_damper_control(const HVAC_UNIT& unit)
     }
 
     if (x != DMS_MANUAL_CLOSED && x != DMS_MANUAL_OPEN && x != DMS_LOCKED_OUT)
-        x = Hvac_sched_active(unit, hvdm_sched_type, hvdm_num_of_scheds, hvdm_sched_on_time, hvdm_sched_off_time,
-                              hvdm_sched_days, hvdm_sched_hdays) != 0
+        // Without a schedule none is active, told without the schedule search.
+        x = pv::hvdm_num_of_scheds(u0) != 0 &&
+                    Hvac_sched_active(unit, hvdm_sched_type, hvdm_num_of_scheds, hvdm_sched_on_time,
+                                      hvdm_sched_off_time, hvdm_sched_days, hvdm_sched_hdays) != 0
                 ? DMS_OPEN
                 : DMS_CLOSED;
     Hvac_put(pv::hvac_damper_status(u0), x, hvac_damper_status, unit.no);

@@ -5,35 +5,7 @@
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 
-bool Hvac_oi(int32_t p, int32_t* v) { return Digi_read(BDPT_KIND_OI, p, v); }
-
-bool Hvac_ro(int32_t p, int32_t* v) { return Digi_read(BDPT_KIND_RO, p, v); }
-
-bool Hvac_oi_assigned(int32_t p, int32_t* v)
-{
-    *v = 0;
-    if (!Point_assigned(BDPT_KIND_OI, p))
-        return false;
-    *v = pv::digi_current_value(p - 1);
-    return true;
-}
-
-bool Hvac_si(int32_t p, int32_t* tenths)
-{
-    if (!Anlg_read_tenths(BDPT_KIND_SI, p, tenths) || pv::anlg_value_error(p - 1) != 0) {
-        *tenths = 0;
-        return false;
-    }
-    return true;
-}
-
-bool Hvac_anlg_configured(int32_t kind, int32_t p, int32_t* tenths) { return Anlg_read_tenths(kind, p, tenths); }
-
-bool Hvac_ro_assigned(int32_t p) { return Point_assigned(BDPT_KIND_RO, p); }
-
-int32_t Hvac_ro_override(int32_t p) { return Hvac_ro_assigned(p) ? Digi_override(p) : 0; }
-
-void Hvac_relay(int32_t value, int32_t p)
+void Hvac_relay_write(int32_t value, int32_t p)
 {
     if (Hvac_ro_assigned(p) && !Digi_value_held(Digi_override(p)))
         Digi_output_direct(value, p);
@@ -45,8 +17,3 @@ void Hvac_analog_out(float value, int32_t p)
         Anlg_output_direct(value, p);
 }
 
-int32_t Hvac_tenths(float value)
-{
-    const double d = value;
-    return static_cast<int32_t>(d >= 0 ? (d + 0.05) * 10.0 : (d - 0.05) * 10.0);
-}

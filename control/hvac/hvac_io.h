@@ -13,29 +13,60 @@
 #pragma once
 #include <cstdint>
 
+#include "control/common/pointio.h"
 #include "db/dbput.h"
+#include "db_gen/pv.h"
 
+// The reads are inline: the units make a few million of them a day.
+//
 // On/off points: the value of a configured input (OI) or relay (RO); false (and *v = 0) when the
 // point is not configured.
-bool Hvac_oi(int32_t p, int32_t* v);
-bool Hvac_ro(int32_t p, int32_t* v);
+inline bool Hvac_oi(int32_t p, int32_t* v) { return Digi_read(BDPT_KIND_OI, p, v); }
+inline bool Hvac_ro(int32_t p, int32_t* v) { return Digi_read(BDPT_KIND_RO, p, v); }
 // The value of an assigned input (it holds a slot, with or without an address).
-bool Hvac_oi_assigned(int32_t p, int32_t* v);
+inline bool Hvac_oi_assigned(int32_t p, int32_t* v)
+{
+    *v = 0;
+    if (!Point_assigned(BDPT_KIND_OI, p))
+        return false;
+    *v = pv::digi_current_value(p - 1);
+    return true;
+}
 // A valid analog sensor (SI) in tenths; false (and *tenths = 0) when it is not.
-bool Hvac_si(int32_t p, int32_t* tenths);
+inline bool Hvac_si(int32_t p, int32_t* tenths)
+{
+    if (!Anlg_read_tenths(BDPT_KIND_SI, p, tenths) || pv::anlg_value_error(p - 1) != 0) {
+        *tenths = 0;
+        return false;
+    }
+    return true;
+}
 // The tenths of a configured analog point of kind SI or VO, valid or not.
-bool Hvac_anlg_configured(int32_t kind, int32_t p, int32_t* tenths);
+inline bool Hvac_anlg_configured(int32_t kind, int32_t p, int32_t* tenths) { return Anlg_read_tenths(kind, p, tenths); }
 // Whether relay p is assigned, and its override status (0 for no point).
-bool Hvac_ro_assigned(int32_t p);
-int32_t Hvac_ro_override(int32_t p);
+inline bool Hvac_ro_assigned(int32_t p) { return Point_assigned(BDPT_KIND_RO, p); }
+inline int32_t Hvac_ro_override(int32_t p) { return Hvac_ro_assigned(p) ? Digi_override(p) : 0; }
 
 // Writes of a relay's value (0 or 1) and of an analog output; nothing for a point that is not
-// assigned or is held.
-void Hvac_relay(int32_t value, int32_t p);
+// assigned or is held.  A relay that already stands at the value is left at once, inline: the
+// write would change nothing, and the units ask for each of their relays on every pass (those of
+// stages they do not have too, which name no point).
+void Hvac_relay_write(int32_t value, int32_t p);
+inline void Hvac_relay(int32_t value, int32_t p)
+{
+    if (p < 1 || p > IO_POINT_MAX || pv::digi_current_value(p - 1) == (value ? 1 : 0))
+        return;
+    Hvac_relay_write(value, p);
+}
 void Hvac_analog_out(float value, int32_t p);
 
-// Tenths of a float, halves away from zero, as the put family stores them.
-int32_t Hvac_tenths(float value);
+// Tenths of a float, halves away from zero, as the put family stores them.  Inline: every
+// combined reading and stored value of every unit is compared in tenths on every pass.
+inline int32_t Hvac_tenths(float value)
+{
+    const double d = value;
+    return static_cast<int32_t>(d >= 0 ? (d + 0.05) * 10.0 : (d - 0.05) * 10.0);
+}
 inline float Hvac_from_tenths(int32_t tenths) { return static_cast<float>(tenths) / 10.0f; }
 
 // A parameter element written when it differs from its stored value (`stored` is the element's

@@ -43,9 +43,12 @@ CACHED cache[RD_COUNT];
 // The warmest valid supply-air sensor of the unit's supply reading.
 uint8_t supply_any = 0;
 int32_t supply_max = 0;
-// Zone sensors whose alarms were checked for the unit in hand (bit i - 1 for sensor i): the
-// cooling and the heating reading share the sensors and their alarms.
-uint64_t zone_alarms_done = 0;
+// Zone sensors read for the unit in hand (bit i - 1 for sensor i), those of them valid, and their
+// tenths: the cooling and the heating reading combine the same sensors, read and alarm-checked
+// once per treatment (nothing in a treatment moves an analog input).
+uint64_t zone_read = 0;
+uint64_t zone_valid = 0;
+int32_t zone_tenths[HVAC_SENSORS];
 
 void Hvac_read_reset()
 {
@@ -53,7 +56,8 @@ void Hvac_read_reset()
         c = CACHED{};
     supply_any = 0;
     supply_max = 0;
-    zone_alarms_done = 0;
+    zone_read = 0;
+    zone_valid = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/hvac/hvac_read", Hvac_read_reset};
 
@@ -68,27 +72,58 @@ struct SENSOR_SET {
     SENSOR_ALARMS alarms;
 };
 
-void Sensor_alarms(const SENSOR_SET& s, int32_t i, float v)
+// A sensor alarm whose slot parameter holds no slot is not checked: the check would find none,
+// and every pass reads every sensor of every unit.
+// The value in degrees is worked out only for a check that is made.  Out of line: most sensors
+// have no alarm slot, and the sensor read stays short without the calls.
+[[gnu::noinline]] void Sensor_alarms(const SENSOR_SET& s, int32_t i, int32_t tenths)
 {
+    const int32_t u0 = s.unit - 1, i0 = i - 1;
     if (s.alarms == ALARMS_ZONE) {
-        const uint64_t bit = uint64_t{1} << (i - 1);
-        if (zone_alarms_done & bit)
-            return;
-        zone_alarms_done |= bit;
-        Alarm_check(ALARM_LO_ZONE_TEMP, s.unit, i, 0, v);
-        Alarm_check(ALARM_HI_ZONE_TEMP, s.unit, i, 0, v);
+        if (pv::almh_lo_zone_temp(u0, i0) != ALARM_NO_SLOT)
+            Alarm_check(ALARM_LO_ZONE_TEMP, s.unit, i, 0, Hvac_from_tenths(tenths));
+        if (pv::almh_hi_zone_temp(u0, i0) != ALARM_NO_SLOT)
+            Alarm_check(ALARM_HI_ZONE_TEMP, s.unit, i, 0, Hvac_from_tenths(tenths));
     } else if (s.alarms == ALARMS_SUPPLY) {
-        Alarm_check(ALARM_HI_SUPPLY_TEMP, s.unit, i, 0, v);
+        if (pv::almh_hi_supply_temp(u0, i0) != ALARM_NO_SLOT)
+            Alarm_check(ALARM_HI_SUPPLY_TEMP, s.unit, i, 0, Hvac_from_tenths(tenths));
     }
 }
 
+// Whether sensor i of the set has an alarm with a slot to check (told inline, the checks out of
+// line).
+bool Sensor_alarm_slots(const SENSOR_SET& s, int32_t i)
+{
+    const int32_t u0 = s.unit - 1, i0 = i - 1;
+    if (s.alarms == ALARMS_ZONE)
+        return pv::almh_lo_zone_temp(u0, i0) != ALARM_NO_SLOT || pv::almh_hi_zone_temp(u0, i0) != ALARM_NO_SLOT;
+    if (s.alarms == ALARMS_SUPPLY)
+        return pv::almh_hi_supply_temp(u0, i0) != ALARM_NO_SLOT;
+    return false;
+}
+
 // A valid sensor i (1-based) of the set; its alarms are checked and the supply's warmest kept.
+// A zone sensor read before in the treatment answers from what that read found.
 bool Sensor(const SENSOR_SET& s, int32_t i, int32_t* tenths)
 {
     hvac_dims[DK_HS] = i;
-    if (!Hvac_si(s.points[i - 1], tenths))
+    const uint64_t bit = uint64_t{1} << (i - 1);
+    if (s.alarms == ALARMS_ZONE && (zone_read & bit)) {
+        *tenths = (zone_valid & bit) ? zone_tenths[i - 1] : 0;
+        return (zone_valid & bit) != 0;
+    }
+    const bool valid = Hvac_si(s.points[i - 1], tenths);
+    if (s.alarms == ALARMS_ZONE) {
+        zone_read |= bit;
+        if (valid) {
+            zone_valid |= bit;
+            zone_tenths[i - 1] = *tenths;
+        }
+    }
+    if (!valid)
         return false;
-    Sensor_alarms(s, i, Hvac_from_tenths(*tenths));
+    if (Sensor_alarm_slots(s, i))
+        Sensor_alarms(s, i, *tenths);
     if (s.alarms == ALARMS_SUPPLY && (!supply_any || *tenths > supply_max)) {
         supply_any = 1;
         supply_max = *tenths;

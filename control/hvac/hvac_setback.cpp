@@ -30,11 +30,13 @@ void Flag(const HVAC_UNIT& unit, const uint8_t& stored, int32_t pnum, int32_t va
     Hvac_put(stored, value, pnum, unit.no);
 }
 
-// Whether the function's set-back is in force; its flag is written either way.
-bool In_force(const HVAC_UNIT& unit, const SETBACK_DEF& f, const uint8_t& flag, uint8_t override_enable,
-              uint16_t override_minutes)
+// Whether the function's set-back is in force; its flag is written either way.  `schedules` is the
+// function's count of schedules: without one no schedule is active, which is told without the
+// schedule search.
+bool In_force(const HVAC_UNIT& unit, const SETBACK_DEF& f, uint8_t schedules, const uint8_t& flag,
+              uint8_t override_enable, uint16_t override_minutes)
 {
-    if (pv::hvac_manager_override(unit.ix) != 0 ||
+    if (pv::hvac_manager_override(unit.ix) != 0 || schedules == 0 ||
         Hvac_sched_active(unit, f.sched_type, f.num_of_scheds, f.on_time, f.off_time, f.days, f.hdays) == 0) {
         Flag(unit, flag, f.active, 0);
         return false;
@@ -60,8 +62,8 @@ bool In_force(const HVAC_UNIT& unit, const SETBACK_DEF& f, const uint8_t& flag, 
 float Hvac_cool_setback(const HVAC_UNIT& unit)
 {
     const int32_t u0 = unit.ix;
-    if (!In_force(unit, COOL, pv::hvcl_nsetbk_active(u0), pv::hvcl_nsetbk_override_enable(u0),
-                  pv::hvcl_nsetbk_override_dur(u0)))
+    if (!In_force(unit, COOL, pv::hvcl_nsetbk_num_of_scheds(u0), pv::hvcl_nsetbk_active(u0),
+                  pv::hvcl_nsetbk_override_enable(u0), pv::hvcl_nsetbk_override_dur(u0)))
         return 0.0f;
     return Hvac_from_tenths(pv::hvcl_nsetbk_offset(u0));
 }
@@ -69,8 +71,8 @@ float Hvac_cool_setback(const HVAC_UNIT& unit)
 float Hvac_dehum_setback(const HVAC_UNIT& unit)
 {
     const int32_t u0 = unit.ix;
-    if (!In_force(unit, DEHUM, pv::hvdh_nsetbk_active(u0), pv::hvdh_nsetbk_override_enable(u0),
-                  pv::hvdh_nsetbk_override_dur(u0)))
+    if (!In_force(unit, DEHUM, pv::hvdh_nsetbk_num_of_scheds(u0), pv::hvdh_nsetbk_active(u0),
+                  pv::hvdh_nsetbk_override_enable(u0), pv::hvdh_nsetbk_override_dur(u0)))
         return 0.0f;
     // Units that control on humidity take the humidity offset (percent), the others the dew-point
     // offset.
@@ -82,8 +84,8 @@ float Hvac_dehum_setback(const HVAC_UNIT& unit)
 float Hvac_heat_setback(const HVAC_UNIT& unit)
 {
     const int32_t u0 = unit.ix;
-    if (!In_force(unit, HEAT, pv::hvht_nsetbk_active(u0), pv::hvht_nsetbk_override_enable(u0),
-                  pv::hvht_nsetbk_override_dur(u0)))
+    if (!In_force(unit, HEAT, pv::hvht_nsetbk_num_of_scheds(u0), pv::hvht_nsetbk_active(u0),
+                  pv::hvht_nsetbk_override_enable(u0), pv::hvht_nsetbk_override_dur(u0)))
         return 0.0f;
     return Hvac_from_tenths(pv::hvht_nsetbk_offset(u0));
 }

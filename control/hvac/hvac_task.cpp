@@ -40,12 +40,19 @@ constexpr const char* HVAC_RELAY_TAG = "AH";
 // --------------------------------------------------------------------------------------------
 // The unit in hand.
 
+// The elements of the selection vector the steps select within a unit (cooling, heat-reclaim and
+// auxiliary stage, condenser fan, sensor); the task writes no others but the unit's, so the rest
+// of the vector stays as its reset left it, all 0.
+constexpr int UNIT_SELECTIONS[] = {DK_CLS, DK_AHHRS, DK_AUXHS, DK_SCCF, DK_HS};
+
 HVAC_UNIT& Take_unit(int32_t u)
 {
     HVAC_UNIT& unit = Hvac_unit(u);
     hvac_cur_unit = static_cast<uint8_t>(u);
-    // A new unit: the stage, sensor, fan and schedule elements of the last one are not its own.
-    std::memset(&hvac_dims, 0, sizeof hvac_dims);
+    // A new unit: the stage, sensor and fan elements of the last one are not its own.  Only they
+    // are cleared: the whole vector (227 elements) cost more than the rest of taking a unit.
+    for (const int kind : UNIT_SELECTIONS)
+        hvac_dims[kind] = 0;
     hvac_dims[DK_AH] = u;
     hvac_zone_db = Hvac_from_tenths(pv::hvac_zone_deadband(unit.ix));
     Hvac_readings_new_unit();

@@ -67,21 +67,26 @@ void Put_state(int32_t state)
         Db_putval(state, rfct_antisweat_state, suction_group, circuit);
 }
 
-void Antisweat_relay()
+// The relay held off through a defrost.
+[[gnu::noinline]] void Relay_defrost()
+{
+    const int32_t relay = pv::rfct_antisweat(Sg(), Ct());
+    SW_TIMER16* t = Circuit_countdown(CTT_ANTISWEAT);
+    uint32_t* rest = &antisweat_rest[Sg()][Ct()];
+    *t = 0;   // expired, so the cycle starts afresh when the defrost is over
+    *rest = 0;
+    Put_state(AS_OFF);
+    Relay_direct(relay, 0);
+}
+
+// The relay's phase is over: the next one.  Out of line, as the defrost above: a circuit's
+// relay is asked every second and has almost always nothing to do.
+[[gnu::noinline]] void Relay_next_phase()
 {
     const int32_t sg = Sg(), ct = Ct();
     const int32_t relay = pv::rfct_antisweat(sg, ct);
     SW_TIMER16* t = Circuit_countdown(CTT_ANTISWEAT);
     uint32_t* rest = &antisweat_rest[sg][ct];
-    if (Circuit_status_in_defrost(pv::rfct_algo_status(sg, ct)) && !pv::rfct_antisw_cntl_during_defr(sg, ct)) {
-        *t = 0;   // expired, so the cycle starts afresh when the defrost is over
-        *rest = 0;
-        Put_state(AS_OFF);
-        Relay_direct(relay, 0);
-        return;
-    }
-    if (!Timer16_start_expired(t, ANTISWEAT_FIRST_SECONDS))
-        return;
     if (*rest > 0) {
         Load_phase(t, rest, *rest);
         return;
@@ -116,7 +121,16 @@ void Antisweat_relay()
     Relay_direct(relay, state == AS_OFF ? 0 : 1);
 }
 
-void Antisweat_analog()
+void Antisweat_relay()
+{
+    const int32_t sg = Sg(), ct = Ct();
+    if (Circuit_status_in_defrost(pv::rfct_algo_status(sg, ct)) && !pv::rfct_antisw_cntl_during_defr(sg, ct))
+        Relay_defrost();
+    else if (Timer16_start_expired(Circuit_countdown(CTT_ANTISWEAT), ANTISWEAT_FIRST_SECONDS))
+        Relay_next_phase();
+}
+
+[[gnu::noinline]] void Antisweat_analog()
 {
     const int32_t sg = Sg(), ct = Ct();
     const int32_t out = pv::rfct_anlg_antisweat(sg, ct);

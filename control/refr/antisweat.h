@@ -4,7 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "control/refr/circuit.h"
 #include "control/refr/refr_plant.h"
+#include "control/refr/refr_state.h"
+#include "db_gen/pv.h"
 
 // Anti-sweat states (rfct_antisweat_state).
 enum ANTISWEAT_STATE : uint8_t { AS_OFF = 0, AS_FULL_ON = 1, AS_PROPORTIONING = 2 };
@@ -16,6 +19,35 @@ extern uint32_t antisweat_rest[REFR_SCTN_GRPS][REFR_CIRCUITS];
 
 // The anti-sweat step of the current circuit (rfct_type 0), every pass.
 void Antisweat_step();
+// The fields the idle test reads, as rows over the circuits of one suction group (index: the
+// zero-based circuit, below REFR_CIRCUITS): the pass tests each of its many circuits every second,
+// and a row read needs no bounds test of its own.
+struct ANTISWEAT_ROWS {
+    const uint8_t* enable;
+    const uint8_t* digi_anlg;
+    const uint8_t* status;
+    const uint8_t* during_defrost;
+    const SW_TIMER16 (*countdowns)[CTT_TIMER_COUNT];
+};
+inline ANTISWEAT_ROWS Antisweat_rows(int sg0)
+{
+    return ANTISWEAT_ROWS{&pv::rfct_antisweat_enable(sg0, 0), &pv::rfct_antisweat_digi_anlg(sg0, 0),
+                          &pv::rfct_algo_status(sg0, 0), &pv::rfct_antisw_cntl_during_defr(sg0, 0),
+                          refr_countdowns.circ[sg0]};
+}
+// Whether the step of circuit ct0 of the rows' suction group would do nothing this pass: no
+// anti-sweat, or a relay whose phase runs on outside a defrost that holds it off.  The pass asks
+// this of each circuit before it selects it for the step.
+inline bool Antisweat_idle(const ANTISWEAT_ROWS& r, int ct0)
+{
+    if (!r.enable[ct0])
+        return true;
+    if (r.digi_anlg[ct0] != 0)
+        return false;
+    if (Circuit_status_in_defrost(r.status[ct0]) && !r.during_defrost[ct0])
+        return false;
+    return Timer16_running(&r.countdowns[ct0][CTT_ANTISWEAT]) != 0;
+}
 // The inside humidity (%) and dew point (degrees F) from their sensors, by their methods; true
 // when at least one sensor was valid (the value is then the one stored in rfct_inside_humidity or
 // rfct_inside_dewpoint).

@@ -388,12 +388,6 @@ void Countdown_housekeeping()
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/refr/circuit", Circuit_flags_reset};
 }   // namespace
 
-bool Circuit_status_in_defrost(int32_t s)
-{
-    return s == CIRC_DRIP_DOWN || s == CIRC_DEFROSTING || s == CIRC_MANUAL_DEFROST ||
-           s == CIRC_PUMP_OUT || s == CIRC_EQUALIZE;
-}
-
 bool Dual_temp_active()
 {
     const int32_t sg = Sg(), ct = Ct();

@@ -34,8 +34,13 @@ constexpr float CIRCUIT_NO_SENSOR_VALUE = 444.4f;
 // Manual defrost requests (rfct_manual_defr_state).
 enum MANUAL_DEFR_STATE : uint8_t { MANUAL_DEFR_NONE = 0, MANUAL_DEFR_START = 1, MANUAL_DEFR_END = 2 };
 
-// Whether a status counts as defrost (drip, defrost, manual defrost, pump-out, equalize).
-bool Circuit_status_in_defrost(int32_t status);
+// Whether a status counts as defrost (drip, defrost, manual defrost, pump-out, equalize).  Inline:
+// every circuit asks it every second.
+inline bool Circuit_status_in_defrost(int32_t s)
+{
+    return s == CIRC_DRIP_DOWN || s == CIRC_DEFROSTING || s == CIRC_MANUAL_DEFROST || s == CIRC_PUMP_OUT ||
+           s == CIRC_EQUALIZE;
+}
 
 // The control step: Circuit_state_step, then Circuit_outputs_step.
 void Circuit_own_io_step();

@@ -58,9 +58,21 @@ void Clear_temperature_alarms(int32_t c)
         Alarm_check(ALARM_HI_CASE_DUAL, suction_group, circuit, c, SAFE_HIGH);
 }
 
-bool Case_hold_running(int32_t c)
+// The alarm suspensions of the current circuit's cases, read once for a pass over its cases: the
+// rack's, and whether any case hold of the circuit may run at all.
+struct CASE_HOLDS {
+    bool rack;
+    bool cases;
+};
+
+CASE_HOLDS Case_holds()
 {
-    return Rack_alarms_suspended() || Case_alarms_suspended(c);
+    return CASE_HOLDS{Rack_alarms_suspended(), Circuit_case_holds_live()};
+}
+
+bool Case_hold_running(const CASE_HOLDS& h, int32_t c)
+{
+    return h.rack || (h.cases && Case_alarms_suspended(c));
 }
 
 // A relay driven between two thresholds: on above the cut-in, off below the cut-out, kept in
@@ -123,11 +135,12 @@ void Circuit_case_alarms(int32_t status)
              !Timer16_running(Circuit_countdown(CTT_ALARM_OVERRIDE)) && status != CIRC_SHUTDOWN &&
              !Circuit_status_in_defrost(status))
         mode = UNINHIBITED;
+    const CASE_HOLDS holds = Case_holds();
     for (int32_t c = 1; c <= n; ++c) {
         case_sensor = static_cast<uint8_t>(c);
         if (mode == INHIBITED)
             Case_temp_alarm_check(1);
-        else if (!Case_hold_running(c))
+        else if (!Case_hold_running(holds, c))
             Case_temp_alarm_check(0);
     }
     const bool doors = pv::rfct_box_door_enable(sg, ct) != 0;
@@ -135,7 +148,7 @@ void Circuit_case_alarms(int32_t status)
     if (!doors && !positions)
         return;
     for (int32_t c = 1; c <= n; ++c) {
-        if (Case_hold_running(c))
+        if (Case_hold_running(holds, c))
             continue;
         if (doors && Has_slot(pv::almr_box_door_open(sg, ct, c - 1))) {
             int32_t open = 0;

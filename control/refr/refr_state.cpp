@@ -24,8 +24,9 @@ bool In(int v, int hi) { return v >= 1 && v <= hi; }
 
 // A running countdown (neither stopped nor run out) loses one second.  Written without branches
 // so the loops over the circuits' thousands of countdowns vectorise: 1 and up are the running
-// values of a 32-bit countdown.
-void Tick16(SW_TIMER16* t, int n) { Timer16_tick_each(t, n); }
+// values of a 32-bit countdown.  The 16-bit tick is built twice, for processors with 256-bit
+// vectors (twice the countdowns a step) and for the others; the loader picks the one that runs.
+[[gnu::target_clones("avx2", "default")]] void Tick16(SW_TIMER16* t, int n) { Timer16_tick_each(t, n); }
 
 void Tick32(SW_TIMER32* t, int n)
 {
@@ -33,6 +34,41 @@ void Tick32(SW_TIMER32* t, int n)
     for (int i = 0; i < n; ++i)
         t[i] -= t[i] > 0 ? 1 : 0;
 }
+
+// The circuits whose case holds may run, a bit per circuit (bit Ct()) of each suction group: set
+// whenever a hold of the circuit is handed out to be loaded or stopped, cleared by the tick once
+// all of the circuit's holds are stopped.  The tick counts down the holds of these circuits only;
+// the others are all stopped, so the tick would leave them as they are.  A hold runs only while
+// its case's alarm override does, so the pass usually has none to count down.
+static_assert(REFR_CIRCUITS <= 64, "a bit per circuit");
+uint64_t case_holds_live[REFR_SCTN_GRPS] = {};
+
+SW_TIMER32* Case_hold_slot(int slot)
+{
+    if (!In(suction_group, REFR_SCTN_GRPS) || !In(circuit, REFR_CIRCUITS) || !In(slot, REFR_CASES))
+        return &scratch32;
+    return &refr_countdowns.case_hold[Sg()][Ct()][slot - 1];
+}
+
+// The live holds of the first `circuits` circuits of suction group index s lose a second each.
+void Tick_case_holds(int s, int circuits)
+{
+    uint64_t live = case_holds_live[s];
+    if (circuits < REFR_CIRCUITS)
+        live &= (uint64_t{1} << circuits) - 1;
+    while (live != 0) {
+        const int ct = __builtin_ctzll(live);
+        live &= live - 1;
+        SW_TIMER32* holds = refr_countdowns.case_hold[s][ct];
+        Tick32(holds, REFR_CASES);
+        bool stopped = true;
+        for (int k = 0; k < REFR_CASES; ++k)
+            stopped = stopped && holds[k] == SW_TIMER32_STOPPED;
+        if (stopped)
+            case_holds_live[s] &= ~(uint64_t{1} << ct);
+    }
+}
+
 }  // namespace
 
 SW_TIMER16* Rack_countdown(int which)
@@ -59,9 +95,10 @@ SW_TIMER16* Comp_countdown(int which)
 
 SW_TIMER32* Case_hold_countdown(int slot)
 {
-    if (!In(suction_group, REFR_SCTN_GRPS) || !In(circuit, REFR_CIRCUITS) || !In(slot, REFR_CASES))
-        return &scratch32;
-    return &refr_countdowns.case_hold[Sg()][Ct()][slot - 1];
+    SW_TIMER32* t = Case_hold_slot(slot);
+    if (t != &scratch32)
+        case_holds_live[Sg()] |= uint64_t{1} << Ct();
+    return t;
 }
 
 bool Rack_alarms_suspended()
@@ -71,7 +108,15 @@ bool Rack_alarms_suspended()
 
 bool Case_alarms_suspended(int slot)
 {
-    return Case_hold_countdown(slot) != &scratch32 && Timer32_running(Case_hold_countdown(slot));
+    const SW_TIMER32* t = Case_hold_slot(slot);
+    return t != &scratch32 && Timer32_running(t);
+}
+
+bool Circuit_case_holds_live()
+{
+    if (!In(suction_group, REFR_SCTN_GRPS) || !In(circuit, REFR_CIRCUITS))
+        return false;
+    return (case_holds_live[Sg()] >> Ct() & 1) != 0;
 }
 
 void Refr_tick_countdowns()
@@ -105,7 +150,7 @@ void Refr_tick_countdowns()
             Tick16(&c.comp[sg - 1][0][0], comps * CPT_TIMER_COUNT);
             const int circuits = Clamp_count(pv::rfct_num_of_circuits(sg - 1), REFR_CIRCUITS);
             Tick16(&c.circ[sg - 1][0][0], circuits * CTT_TIMER_COUNT);
-            Tick32(&c.case_hold[sg - 1][0][0], circuits * REFR_CASES);
+            Tick_case_holds(sg - 1, circuits);
         }
     }
     const int subcoolers = Clamp_count(pv::rfsc_num_of_subc(), REFR_SUBCOOLERS);
@@ -124,6 +169,7 @@ void Refr_state_reset()
     rail_heat_time = 0;
     std::memset(last_key_state, 0, sizeof last_key_state);
     std::memset(&refr_countdowns, 0xFF, sizeof refr_countdowns);
+    std::memset(case_holds_live, 0, sizeof case_holds_live);
     scratch16 = SW_TIMER16_STOPPED;
     scratch32 = SW_TIMER32_STOPPED;
     for (NZ_CTL& nz : cond_nz)

@@ -115,6 +115,9 @@ SW_TIMER32* Case_hold_countdown(int slot);   // case slot 1 to 15
 bool Rack_alarms_suspended();
 // The same for the circuit alarms of a case slot of the current circuit.
 bool Case_alarms_suspended(int slot);
+// False when no case hold of the current circuit can be running (none was handed out since they
+// were all last seen stopped): a pass over its cases then needs to ask none of them.
+bool Circuit_case_holds_live();
 
 // The tick of every countdown of configured objects, once at the start of every pass.
 void Refr_tick_countdowns();

@@ -329,14 +329,33 @@ void Algorithm_sub_pass()
     });
 }
 
+// The own-I/O circuits' every-pass steps.  A circuit is selected only when one of them has work:
+// most passes none has (the anti-sweat relays run their phases, and valve control is rare), and
+// the circuits are many.  The pass leaves the last circuit selected, as a walk over all would.
 void Every_pass_circuits()
 {
-    For_each_plant_circuit([] {
-        if (pv::rfct_type(Sg(), Ct()) != CIRCUIT_OWN_IO)
-            return;
-        Antisweat_step();
-        if (pv::rfct_temp_cntl_enabl(Sg(), Ct()) == TEMP_CNTL_EEPR_VALVE)
-            Circuit_own_io_step();
+    For_each_rack([] {
+        For_each_sctn_grp([](int, int) {
+            const int sg0 = Sg();
+            const int n = Circuit_count();
+            const uint8_t* type = &pv::rfct_type(sg0, 0);
+            const uint8_t* temp_control = &pv::rfct_temp_cntl_enabl(sg0, 0);
+            const ANTISWEAT_ROWS antisweat = Antisweat_rows(sg0);
+            for (int c = 1; c <= n; ++c) {
+                if (type[c - 1] != CIRCUIT_OWN_IO)
+                    continue;
+                if (!Antisweat_idle(antisweat, c - 1)) {
+                    Refr_set_circuit(c);
+                    Antisweat_step();
+                }
+                if (temp_control[c - 1] == TEMP_CNTL_EEPR_VALVE) {
+                    Refr_set_circuit(c);
+                    Circuit_own_io_step();
+                }
+            }
+            if (n >= 1)
+                Refr_set_circuit(n);
+        });
     });
 }
 
@@ -625,6 +644,17 @@ void Refr_initialise()
     Timer_start(refr_timer_id, Ms_to_ticks(PASS_MS));
 }
 
+namespace {
+// Whether any of the n override bytes is on: one sweep, built for 256-bit vectors as well.
+[[gnu::target_clones("avx2", "default")]] bool Any_override(const uint8_t* overrides, int n)
+{
+    uint8_t any = ALARM_OVERRIDE_OFF;
+    for (int k = 0; k < n; ++k)
+        any |= overrides[k];
+    return any != ALARM_OVERRIDE_OFF;
+}
+}   // namespace
+
 void Alarm_override_step()
 {
     For_each_rack([] {
@@ -632,12 +662,7 @@ void Alarm_override_step()
             Rack_suspension();
             // A suction group whose cases all have their suspension off (the usual case) has
             // nothing to step: its 600 override bytes are tested in one sweep.
-            const uint8_t* overrides = &pv::rfct_soft_alarm_override(Sg(), 0, 0);
-            const int n = Circuit_count() * REFR_CASES;
-            uint8_t any = ALARM_OVERRIDE_OFF;
-            for (int k = 0; k < n; ++k)
-                any |= overrides[k];
-            if (any == ALARM_OVERRIDE_OFF)
+            if (!Any_override(&pv::rfct_soft_alarm_override(Sg(), 0, 0), Circuit_count() * REFR_CASES))
                 return;
             For_each_circuit([] {
                 for (int slot = 1; slot <= REFR_CASES; ++slot)

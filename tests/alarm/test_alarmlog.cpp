@@ -343,6 +343,8 @@ TEST_F(AlarmLog, CountdownsAreWrittenDirectlyNotQueuedForOtherUnits)
     const int32_t at_start = queued_timer_puts;
     EXPECT_EQ(at_start, 20);   // each delay starts with one global put
     pv::alma_override_timer(4) = 2;
+    pv::alma_override_timer(7) = 100;
+    pv::alma_override_timer(9) = 0;
     pv::comm_phone_dial_delay(6) = 3;
     // The running timers: the one-second timer of the task counts them.
     Advance(2000 + 29 * 1000);   // 30 ticks
@@ -351,6 +353,8 @@ TEST_F(AlarmLog, CountdownsAreWrittenDirectlyNotQueuedForOtherUnits)
     EXPECT_EQ(queued_timer_puts, at_start);
     EXPECT_EQ(pv::alma_override_timer(4), ALARM_TIMER_IDLE);
     EXPECT_EQ(pv::alma_override_timer(5), ALARM_TIMER_IDLE);
+    EXPECT_EQ(pv::alma_override_timer(7), 70);
+    EXPECT_EQ(pv::alma_override_timer(9), ALARM_TIMER_IDLE);
     EXPECT_EQ(pv::comm_phone_dial_delay(6), 65535);
     Db_set_global_put_sink(nullptr);
 }

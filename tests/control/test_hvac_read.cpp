@@ -9,6 +9,7 @@ namespace {
 
 constexpr int32_t ALARM_HI_ZONE = 55;
 constexpr int32_t ALARM_LO_ZONE = 56;
+constexpr int32_t ALARM_HI_SUPPLY = 60;
 
 class HvacRead : public HvacTest {
 protected:
@@ -66,6 +67,29 @@ TEST_F(HvacRead, FaultyZoneSensorIsLeftOutOfTheReadingAndItsAlarms)
     EXPECT_EQ(pv::hvac_calc_heat_temp(0), 0);
 }
 
+TEST_F(HvacRead, EachSensorAlarmIsCheckedOnItsOwnSlot)
+{
+    // Zone sensor 1 reads 75.0, sensor 2 76.0, the supply air 60.0.  Each alarm trips on its own
+    // unit and sensor, and only where its slot parameter names a slot.
+    Slot(23, ALARM_LO_ZONE, 1, 2, 1, 770);    // sensor 2 below 77.0: trips
+    Slot(24, ALARM_LO_ZONE, 1, 1, 1, 740);    // sensor 1 below 74.0: does not
+    Slot(25, ALARM_HI_SUPPLY, 1, 1, 2, 700);  // supply above 70.0: not yet
+    Pass();
+    EXPECT_TRUE(Slot_active(23));
+    EXPECT_FALSE(Slot_active(24));
+    EXPECT_FALSE(Slot_active(25));
+    Sensor(zone.io.supply_sensor, 75.0f);
+    Sensor(z1, 73.0f);
+    Pass();
+    EXPECT_TRUE(Slot_active(24));
+    EXPECT_TRUE(Slot_active(25));
+    // A slot parameter taken back to no slot leaves the alarm as it stands: it is not checked.
+    pv::raw::almh_hi_supply_temp(0, 0) = ALARM_NO_SLOT;
+    Sensor(zone.io.supply_sensor, 60.0f);
+    Pass();
+    EXPECT_TRUE(Slot_active(25));
+}
+
 TEST_F(HvacRead, CombinationMethodsAndTheirSentinels)
 {
     ASSERT_EQ(Db_putval(2, hvac_num_supp_sensors, 1), DB_AOK);
@@ -98,6 +122,40 @@ TEST_F(HvacRead, CombinationMethodsAndTheirSentinels)
     Pass();
     EXPECT_EQ(pv::hvac_calc_cool_cntl(0), CNTL_RETURN_AIR);
     EXPECT_EQ(pv::hvac_calc_heat_cntl(0), CNTL_ZONE);
+}
+
+TEST_F(HvacRead, CoolingAndHeatingCombineTheSameZoneSensorsEachByItsMethod)
+{
+    // Sensor 1 reads 75.0, sensor 2 76.0 (or is faulty), the return air 78.0.  Methods: 0 lowest,
+    // 1 highest, 2 average, 3 sensor 1, 4 sensor 2.
+    struct Case {
+        int cool_method, heat_method;
+        bool z2_faulty;
+        float cool, heat;   // hvac_calc_cool_temp and hvac_calc_heat_temp after the pass
+    };
+    const Case cases[] = {
+        {2, 1, false, 75.5f, 76.0f}, {0, 1, false, 75.0f, 76.0f}, {1, 0, false, 76.0f, 75.0f},
+        {2, 1, true, 75.0f, 75.0f},  {4, 3, false, 76.0f, 75.0f}, {4, 3, true, 78.0f, 75.0f},
+        {3, 4, true, 75.0f, 78.0f},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Db_putval(c.cool_method, hvac_cool_cntl_method, 1), DB_AOK);
+        ASSERT_EQ(Db_putval(c.heat_method, hvac_heat_cntl_method, 1), DB_AOK);
+        Sensor_fault(z2, c.z2_faulty);
+        Pass();
+        EXPECT_EQ(Tenths(pv::hvac_calc_cool_temp(0)), c.cool)
+            << "methods " << c.cool_method << "/" << c.heat_method << " fault " << c.z2_faulty;
+        EXPECT_EQ(Tenths(pv::hvac_calc_heat_temp(0)), c.heat)
+            << "methods " << c.cool_method << "/" << c.heat_method << " fault " << c.z2_faulty;
+    }
+    // Each pass reads the sensors anew.
+    Sensor_fault(z2, false);
+    ASSERT_EQ(Db_putval(2, hvac_cool_cntl_method, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(1, hvac_heat_cntl_method, 1), DB_AOK);
+    Sensor(z1, 80.0f);
+    Pass();
+    EXPECT_EQ(Tenths(pv::hvac_calc_cool_temp(0)), 78.0f);
+    EXPECT_EQ(Tenths(pv::hvac_calc_heat_temp(0)), 80.0f);
 }
 
 TEST_F(HvacRead, Enthalpy)

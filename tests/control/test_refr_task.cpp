@@ -4,6 +4,7 @@
 
 #include "alarm/alarmcheck.h"
 #include "tests/alarm/alarm_test.h"
+#include "control/refr/antisweat.h"
 #include "control/refr/refr_task.h"
 #include "control/common/refrigerant.h"
 #include "db/dbget.h"
@@ -449,6 +450,70 @@ TEST_F(RefrTask, CaseAlarmSuspension)
     Seconds(30);
     EXPECT_EQ(pv::rfct_soft_alarm_override(0, 1, 4), 0);
     EXPECT_FALSE(Case_alarms_suspended(5));
+}
+
+// The pass counts down only the case holds of circuits that have one running; a hold of another
+// suction group runs on while one expires, and a hold started again after its circuit's holds all
+// stopped counts down again.
+TEST_F(RefrTask, CaseHoldsOfSeveralCircuitsRunOnTheirOwn)
+{
+    Configure({1, 2}, 2);
+    pv::raw::rfct_soft_alarm_duration(0, 1, 4) = 1;   // suction group 1, circuit 2, case 5
+    pv::raw::rfct_soft_alarm_override(0, 1, 4) = 3;
+    pv::raw::rfct_soft_alarm_duration(1, 2, 0) = 2;   // suction group 2, circuit 3, case 1
+    pv::raw::rfct_soft_alarm_override(1, 2, 0) = 3;
+    Start();
+    Seconds(1);
+    Seconds(30);
+    EXPECT_EQ(pv::rfct_soft_alarm_time_remaining(0, 1, 4), 30);
+    EXPECT_EQ(pv::rfct_soft_alarm_time_remaining(1, 2, 0), 90);
+    Seconds(40);
+    EXPECT_EQ(pv::rfct_soft_alarm_override(0, 1, 4), 0);
+    EXPECT_EQ(pv::rfct_soft_alarm_time_remaining(1, 2, 0), 50);
+    pv::raw::rfct_soft_alarm_override(0, 1, 4) = 3;
+    Seconds(10);
+    EXPECT_EQ(pv::rfct_soft_alarm_time_remaining(0, 1, 4), 51);
+    EXPECT_EQ(pv::rfct_soft_alarm_time_remaining(1, 2, 0), 40);
+    Refr_set_suction_group(1);
+    Refr_set_circuit(2);
+    EXPECT_TRUE(Case_alarms_suspended(5));
+    Seconds(60);
+    EXPECT_EQ(pv::rfct_soft_alarm_override(0, 1, 4), 0);
+    EXPECT_EQ(pv::rfct_soft_alarm_override(1, 2, 0), 0);
+}
+
+// The pass selects a circuit for its anti-sweat step only when the step has work: the relay's
+// first evaluation comes when its countdown runs out, a circuit of another type is left alone,
+// and a defrost stops the relay in the first pass that sees it.
+TEST_F(RefrTask, AntisweatRelaysAreSteppedWhenTheirPhaseEnds)
+{
+    Configure({1}, 1, 2, 3);
+    pv::rfct_antisweat_cycle(0) = 2;   // minutes
+    for (int ct = 0; ct < 2; ++ct) {
+        pv::raw::rfct_antisweat_enable(0, ct) = 1;
+        pv::raw::rfct_low_as_setting(0, ct) = -30000;   // any dew point is above the band: full on
+        pv::raw::rfct_high_as_setting(0, ct) = -29999;
+    }
+    // Circuit 1 own I/O, circuit 2 another type.
+    constexpr uint8_t OTHER_TYPE = 1;
+    ASSERT_EQ(Db_putval(CIRCUIT_OWN_IO, rfct_type, 1, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(OTHER_TYPE, rfct_type, 1, 2), DB_AOK);
+    Start();
+    // Two anti-sweat circuits share 120 s: the first one's phase ends after 60.
+    ASSERT_EQ(refr_countdowns.circ[0][0][CTT_ANTISWEAT], 60);
+    Seconds(59);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 0), AS_OFF);
+    Seconds(1);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 0), AS_FULL_ON);
+    EXPECT_EQ(pv::rfct_antisweat_cycle_counter(0, 0), 120);
+    EXPECT_EQ(refr_countdowns.circ[0][0][CTT_ANTISWEAT], 120);
+    Seconds(200);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 1), AS_OFF);
+    EXPECT_EQ(pv::rfct_antisweat_cycle_counter(0, 1), 0);
+    pv::rfct_algo_status(0, 0) = CIRC_DEFROSTING;
+    Seconds(1);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 0), AS_OFF);
+    EXPECT_EQ(refr_countdowns.circ[0][0][CTT_ANTISWEAT], 0);
 }
 
 TEST_F(RefrTask, ScheduleWindowsAreReadThroughTheTasksVector)

@@ -1,5 +1,6 @@
 // Put engine: families, limits, change actions and the written flag, global queueing, point
 // allocation and release.
+#include "db/dbcall.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -305,5 +306,134 @@ TEST_F(DbPut, WriteTrace)
     EXPECT_EQ(Console(), "ERROR(VAL): rfsg_temp_target                 PIV (1101,1) = 101\n");
     mon_writes = 0;
     Db_putval(3, rfsg_temp_range, 2);
+    EXPECT_EQ(Console(), "");
+}
+
+namespace {
+// What a put handed to the sink: its index key and the value's first four bytes (the element's
+// size of them are the value).
+struct SUNK {
+    std::vector<int32_t> key;
+    uint8_t value[4];
+};
+std::vector<SUNK> sunk;
+void Keep_global_value(const void* v, int32_t, int32_t count, uint16_t i1, uint16_t i2, uint16_t i3, uint16_t i4)
+{
+    SUNK s{{count}, {}};
+    const uint16_t idx[4] = {i1, i2, i3, i4};
+    for (int32_t k = 0; k < count && k < 4; ++k)
+        s.key.push_back(idx[k]);
+    std::memcpy(s.value, v, sizeof s.value);
+    sunk.push_back(s);
+}
+
+// What one put left behind: its result, the parameter's storage, its change count and error
+// count, and what reached the sink.
+struct PUT_OUTCOME {
+    int32_t result;
+    std::vector<uint8_t> storage;
+    uint16_t changes;
+    int32_t errors;
+    std::vector<SUNK> sunk;
+};
+}
+
+TEST_F(DbPut, EveryPlainNumberWritesAlikeOnTheDirectAndTheGeneralPath)
+{
+    // Every number parameter that is not point-indexed and has no change action, marked for the
+    // change count, written through single elements, a whole dimension and failing indexes,
+    // with a value inside its limits, one above them and its default, as a word, a float or an
+    // int, by the plain, the global or the forced call: the same result, storage, change
+    // count, error count and queued change whether the direct path answers or the general one
+    // does (a running trace keeps every call on the general path; at level 0 with no parameter
+    // watched it prints nothing).
+    const int32_t levels = Db_parm_index(syst_param_monitor_level);
+    std::memset(parm_def[levels].storage, 0, Db_parm_elements(levels) * parm_def[levels].elem_size);
+    Db_set_global_put_sink(Keep_global_value);
+    const int32_t codes[] = {DB_CALL_PUTVAL, DB_CALL_GL_PUT, DB_CALL_P81_PUT};
+    const int32_t types[] = {DB_WORD, DB_FLOAT, DB_INT};
+    // Index forms: 1 the first, 2 the last, 3 the last dimension whole, 4 one past the last.
+    constexpr int FORMS = 4;
+    int compared = 0, calls = 0;
+    std::vector<uint8_t> src;
+    PUT_OUTCOME out[2];
+    mon_writes = 1;
+    for (int32_t i = 0; i < PARM_DEF_COUNT; ++i) {
+        const PARM_DEF& d = parm_def[i];
+        if (i == levels || !d.storage || d.elem_type > DB_INT || d.point_role == POINT_ROLE_INDEXED ||
+            d.change_action || Db_parm_elements(i) * d.elem_size > 4096)
+            continue;
+        pv::quik_prl(i) = 1;
+        uint8_t* storage = static_cast<uint8_t*>(d.storage);
+        const size_t bytes = Db_parm_elements(i) * d.elem_size;
+        for (size_t b = 0; b < bytes; ++b)
+            storage[b] = static_cast<uint8_t>(b * 29 + i * 7 + 0x33);
+        const std::vector<uint8_t> before(storage, storage + bytes);
+        for (int form = 1; form <= FORMS; ++form) {
+            DB_ARGS args{};
+            for (int k = 0; k < d.num_dims; ++k) {
+                const int32_t count = Db_dim_count(d, k);
+                const bool last = k == d.num_dims - 1;
+                const int32_t index[FORMS + 1] = {0, 1, count, last ? 0xffff : 1, count + 1};
+                args.Add_number(index[form]);
+            }
+            // Numbers on the stored scale: inside the limits, above them, the default.
+            const int64_t numbers[] = {(static_cast<int64_t>(d.min_value) + d.max_value) / 2,
+                                       static_cast<int64_t>(d.max_value) + 1, d.default_value};
+            for (int64_t n : numbers) {
+                // The converters are the general path's own: three caller types reach every
+                // step.  Types and calls take turns, so that the parameters meet every pair.
+                const int32_t type = types[calls % 3];
+                const int32_t code = codes[calls / 3 % 3];
+                ++calls;
+                // The value once for every element a buffer put of a whole dimension reads.
+                uint8_t value[4] = {};
+                if (type == DB_FLOAT) {
+                    const float f = static_cast<float>(d.elem_type == DB_FLOAT ? n / 10.0 : n);
+                    std::memcpy(value, &f, sizeof f);
+                } else {
+                    const int32_t v = static_cast<int32_t>(d.elem_type == DB_FLOAT ? n / 10 : n);
+                    std::memcpy(value, &v, sizeof v);   // little-endian: a narrower type takes the low bytes
+                }
+                const size_t width = type == DB_BYTE ? 1 : type == DB_WORD || type == DB_SWORD ? 2 : 4;
+                src.resize(width * Db_parm_elements(i));
+                for (size_t at = 0; at < src.size(); at += width)
+                    std::memcpy(&src[at], value, width);
+                for (int general = 0; general < 2; ++general) {
+                    std::memcpy(storage, before.data(), bytes);
+                    pv::quik_prc(i) = 0;
+                    pv::set::erro_write_count(i, 0);   // the count stops at 255
+                    sunk.clear();
+                    iPcMon = general;
+                    out[general].result = Db_put_core(code, type, src.data(), d.pnum, args);
+                    iPcMon = 0;
+                    out[general].storage.assign(storage, storage + bytes);
+                    out[general].changes = pv::quik_prc(i);
+                    out[general].errors = pv::erro_write_count(i);
+                    out[general].sunk = sunk;
+                }
+                const auto where = [&] {
+                    return std::string(Db_parm_name(i)) + " form " + std::to_string(form) + " type " +
+                           std::to_string(type) + " code " + std::to_string(code) + " value " + std::to_string(n);
+                };
+                ASSERT_EQ(out[0].result, out[1].result) << where();
+                ASSERT_EQ(out[0].storage, out[1].storage) << where();
+                ASSERT_EQ(out[0].changes, out[1].changes) << where();
+                ASSERT_EQ(out[0].errors, out[1].errors) << where();
+                ASSERT_EQ(out[0].sunk.size(), out[1].sunk.size()) << where();
+                for (size_t s = 0; s < out[0].sunk.size(); ++s) {
+                    ASSERT_EQ(out[0].sunk[s].key, out[1].sunk[s].key) << where();
+                    ASSERT_EQ(std::memcmp(out[0].sunk[s].value, out[1].sunk[s].value, d.elem_size), 0) << where();
+                }
+                ++compared;
+            }
+        }
+        std::memcpy(storage, before.data(), bytes);
+        pv::quik_prl(i) = 0;
+        pv::quik_prc(i) = 0;
+        pv::set::erro_write_count(i, 0);
+    }
+    mon_writes = 0;
+    EXPECT_GT(compared, 10000);
     EXPECT_EQ(Console(), "");
 }
