@@ -57,6 +57,7 @@
 #include "host/host_timer.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
+#include "kernel/round.h"
 #include "system/rtim.h"
 #include "tests/support/tasks.h"
 
@@ -214,7 +215,7 @@ struct MODEL {
 MODEL model;
 
 bool Digi(int p) { return pv::digi_current_value(p - 1) != 0; }
-void Set_analog(int p, float v) { pv::anlg_current_value(p - 1) = static_cast<int16_t>(std::lround(v * 10.0f)); }
+void Set_analog(int p, float v) { pv::anlg_current_value(p - 1) = static_cast<int16_t>(Round_half_away(v * 10.0f)); }
 
 void Model_start()
 {
