@@ -32,12 +32,16 @@ int Win_timer_start(int32_t id, uint32_t interval)
     TIMER_REC* t = Record(id);
     if (!t || t->state == 0)
         return 1;
-    if (t->state >= 2) {
-        Host_kill_timer(hwnd_main, static_cast<uint32_t>(id));
-        t->state = 1;
-    }
-    if (interval == 0)
+    if (interval == 0) {
+        if (t->state >= 2) {
+            Host_kill_timer(hwnd_main, static_cast<uint32_t>(id));
+            t->state = 1;
+        }
         return 0;
+    }
+    // A running timer is armed again in place: setting a host timer that runs gives it the new
+    // period, due time and arming order, as killing it and setting it afresh would, in one step
+    // of the timer heap instead of three.
     uint32_t leg = interval < WIN_TIMER_MAX_LEG ? interval : WIN_TIMER_MAX_LEG;
     if (!Host_set_timer(hwnd_main, static_cast<uint32_t>(id), leg * 100))
         return 1;
