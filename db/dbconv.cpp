@@ -311,6 +311,30 @@ bool Name_for_empty(const DB_CONV_ARGS* ca, uint8_t* out, int cap)
 // ---------------------------------------------------------------------------------------------
 // Get converters.
 
+// A stored number (at p, w bytes) into the caller's value at out in a numeric caller type C:
+// floats as their value (tenths for a float element), other types rounded from tenths and
+// narrowed; a value the caller's type cannot hold gives the default (0 when that does not fit
+// either) and TYPE.
+template <int S, int C>
+[[gnu::always_inline]] inline DB_STATUS Number_out(const uint8_t* p, int w, uint8_t* out, int32_t default_value)
+{
+    const int64_t s = Read_num(S, p, w);
+    if constexpr (C == EF) {
+        const float f = S == EF ? static_cast<float>(static_cast<double>(s) / 10.0) : static_cast<float>(s);
+        Write_caller_float(out, f);
+        return DB_AOK;
+    } else {
+        const int64_t v = S == EF ? Round_tenths(s) : s;
+        if (Fits(C, v)) {
+            Write_caller_int(C, out, v);
+            return DB_AOK;
+        }
+        const int64_t dv = S == EF ? Round_tenths(default_value) : default_value;
+        Write_caller_int(C, out, Fits(C, dv) ? dv : 0);
+        return DB_TYPE;
+    }
+}
+
 // Numeric stored types.
 template <int S, int C>
 DB_STATUS Get_num(DB_CONV_ARGS* ca)
@@ -327,23 +351,20 @@ DB_STATUS Get_num(DB_CONV_ARGS* ca)
     } else if constexpr (C == EA) {
         std::memcpy(Caller_ptr(ca, w), p, w);
         return DB_AOK;
-    } else if constexpr (C == EF) {
-        const int64_t s = Read_num(S, p, w);
-        const float f = S == EF ? static_cast<float>(static_cast<double>(s) / 10.0) : static_cast<float>(s);
-        Write_caller_float(Caller_ptr(ca, 4), f);
-        return DB_AOK;
     } else {
-        const int64_t s = Read_num(S, p, w);
-        uint8_t* out = Caller_ptr(ca, Caller_width(C));
-        const int64_t v = S == EF ? Round_tenths(s) : s;
-        if (Fits(C, v)) {
-            Write_caller_int(C, out, v);
-            return DB_AOK;
-        }
-        const int64_t dv = S == EF ? Round_tenths(ca->default_value) : ca->default_value;
-        Write_caller_int(C, out, Fits(C, dv) ? dv : 0);
-        return DB_TYPE;
+        return Number_out<S, C>(p, w, Caller_ptr(ca, Caller_width(C)), ca->default_value);
     }
+}
+
+// Get_num of one element into the caller's first value, without a converter record.
+template <int S, int C>
+DB_STATUS Get_plain_num(const DB_PLAIN_GET& g)
+{
+    const PARM_DEF& d = *g.def;
+    const int w = Stored_width(S, &d);
+    if (!w || !d.storage || !g.dest) return DB_TYPE;
+    const uint8_t* p = static_cast<const uint8_t*>(d.storage) + static_cast<size_t>(g.elem_index) * w;
+    return Number_out<S, C>(p, w, static_cast<uint8_t*>(g.dest), d.default_value);
 }
 
 // Text and record stored, numeric caller: the default, narrowed to the caller's type.
@@ -693,6 +714,19 @@ constinit const DB_CONV_MATRIX db_put_matrix = {
     Put_refused, Put_refused, Put_refused, Put_refused, Put_refused, Put_text, Put_text_into_record,
     // caller array
     Put_num<EA, EB>, Put_num<EA, EW>, Put_num<EA, EF>, Put_num<EA, ET>, Put_num<EA, EI>, Put_text_from_record, Put_record,
+};
+
+constinit const DB_PLAIN_GET_FN db_plain_get_matrix[DB_NUMERIC_TYPES * DB_NUMERIC_TYPES] = {
+    // stored byte:              caller byte, word, float, signed word, int
+    Get_plain_num<EB, EB>, Get_plain_num<EB, EW>, Get_plain_num<EB, EF>, Get_plain_num<EB, ET>, Get_plain_num<EB, EI>,
+    // stored word
+    Get_plain_num<EW, EB>, Get_plain_num<EW, EW>, Get_plain_num<EW, EF>, Get_plain_num<EW, ET>, Get_plain_num<EW, EI>,
+    // stored float
+    Get_plain_num<EF, EB>, Get_plain_num<EF, EW>, Get_plain_num<EF, EF>, Get_plain_num<EF, ET>, Get_plain_num<EF, EI>,
+    // stored signed word
+    Get_plain_num<ET, EB>, Get_plain_num<ET, EW>, Get_plain_num<ET, EF>, Get_plain_num<ET, ET>, Get_plain_num<ET, EI>,
+    // stored int
+    Get_plain_num<EI, EB>, Get_plain_num<EI, EW>, Get_plain_num<EI, EF>, Get_plain_num<EI, ET>, Get_plain_num<EI, EI>,
 };
 
 constinit const DB_PLAIN_PUT_FN db_plain_put_matrix[DB_NUMERIC_TYPES * DB_NUMERIC_TYPES] = {
