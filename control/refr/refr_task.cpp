@@ -8,6 +8,7 @@
 #include "control/refr/antisweat.h"
 #include "control/refr/circuit.h"
 #include "control/refr/alarm_services.h"
+#include "control/refr/cond_io.h"
 #include "control/refr/condenser.h"
 #include "control/common/ctllib.h"
 #include "control/refr/exhaust.h"
@@ -687,7 +688,7 @@ void Refr_main_pass()
     Rail_heat_step();
 
     ambient_dewpoint = Ambient_dewpoint();
-    Db_putfval(ambient_dewpoint, glob_calculated_dewpoint);
+    Putf_changed(pv::glob_calculated_dewpoint(), ambient_dewpoint, glob_calculated_dewpoint);
 
     if (pv::rfcp_cope_oil_enabled() && Sub_pass_due_from_stopped(PASS_COPE, pv::rfcp_cope_algo_interval()))
         Cope_sub_pass();

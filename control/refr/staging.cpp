@@ -270,14 +270,17 @@ void Close_evaporators_request()
     const int32_t sg = suction_group;
     const int32_t entry = this_81_addr + 1;
     float psi = 0;
-    const bool have_psi = Db_cgetf(&psi, anlg_current_value, rfsg_sctn_psi, sg) != 0;
-    const bool high = have_psi && Db_getfval(rfsg_algo_reference, sg) +
-                                          Db_getfval(rfsg_close_evaps_setpoint, sg) < psi;
+    const bool have_psi = Sensor_read(pv::rfsg_sctn_psi(sg - 1), &psi);
+    const bool high = have_psi && Tenths_of(pv::rfsg_algo_reference(sg - 1)) +
+                                          Tenths_of(pv::rfsg_close_evaps_setpoint(sg - 1)) < psi;
     SW_TIMER16* countdown = Sg_countdown(SGT_CLOSE_EVAPS);
-    if (!high && (Db_getval(rfsg_close_evaps_on_shutdown, sg) == 0 ||
-                  (!rack_shutdown && !suction_shutdown))) {
+    if (!high && (pv::rfsg_close_evaps_on_shutdown(sg - 1) == 0 || (!rack_shutdown && !suction_shutdown))) {
         Timer16_stop(countdown);
-        Gl_putval(CLOSE_EVAPS_NONE, rfsg_close_evaps_status, entry, sg);
+        // A global put of the stored value queues nothing, and the change action only tells the
+        // unit link of a change: the equal write of every pass is left out.
+        if (entry < 1 || entry > dim_kind[DK_QZ81].count ||
+            pv::rfsg_close_evaps_status(entry - 1, sg - 1) != CLOSE_EVAPS_NONE)
+            Gl_putval(CLOSE_EVAPS_NONE, rfsg_close_evaps_status, entry, sg);
         return;
     }
     const int32_t delay = Db_getval(rfsg_close_evaps_delay, sg);
@@ -368,9 +371,10 @@ void Suction_group_step(bool last, float* oil_diff)
     Close_evaporators_request();
     Compressor_walk();
 
-    Db_putval(pending_suct_status, rfsg_algo_sctn_status, sg);
+    Put_changed(pv::rfsg_algo_sctn_status(sg - 1), pending_suct_status, rfsg_algo_sctn_status, sg);
     running_capacity[Sg()] = Suction_running_capacity();
-    Db_putfval(Capacity_as_reported(running_capacity[Sg()]), rfsg_current_capacity, sg);
+    Putf_changed(pv::rfsg_current_capacity(sg - 1), Capacity_as_reported(running_capacity[Sg()]),
+                 rfsg_current_capacity, sg);
 }
 
 }  // namespace
@@ -618,6 +622,20 @@ void Short_cycle_count()
         Alarm_check_int(ALARM_COMP_SHORT_CYCLE, sg, cp, 0, count);
 }
 
+namespace {
+// Positions of a suction group's capacity list (the second dimension of rfsg_point_capacity).
+constexpr int32_t CAPACITY_POSITIONS = 32;
+
+bool Sg_valid() { return suction_group >= 1 && suction_group <= REFR_SCTN_GRPS; }
+
+// The capacity of position k (1-based) of the current suction group's capacity list, as the get
+// reads it (0 past its end); the suction group is valid.
+float Point_capacity(int32_t k)
+{
+    return k >= 1 && k <= CAPACITY_POSITIONS ? Tenths_of(pv::rfsg_point_capacity(Sg(), k - 1)) : 0.0f;
+}
+}  // namespace
+
 float Suction_running_capacity()
 {
     const int32_t sg = suction_group;
@@ -629,25 +647,25 @@ float Suction_running_capacity()
     for (int32_t c = 1; c <= n && c <= REFR_COMPS; ++c) {
         const bool on = Digi_value(pv::rfcp_outp(Sg(), c - 1)) != 0;
         if (on) {
-            float cap = Db_getfval(rfsg_point_capacity, sg, k);
+            float cap = Point_capacity(k);
             if (pv::rfcp_inv_cntl_type(Sg(), c - 1) != INV_FIXED_SPEED)
-                cap = cap * Db_getfval(rfcp_algo_inv_pct, sg, c) / 100;
+                cap = cap * Tenths_of(pv::rfcp_algo_inv_pct(Sg(), c - 1)) / 100;
             total += cap;
         }
         ++k;
         const int32_t unloaders = pv::rfcp_num_of_unld(Sg(), c - 1);
         for (int32_t ul = 1; ul <= unloaders && ul <= REFR_UNLOADERS; ++ul, ++k)
             if (on && Digi_value(pv::rfcp_unld(Sg(), c - 1, ul - 1)) != 0)
-                total += Db_getfval(rfsg_point_capacity, sg, k);
+                total += Point_capacity(k);
     }
     return total;
 }
 
 float Capacity_as_reported(float capacity)
 {
-    if (Db_getval(rfsg_capacity_as_percentage) == 0)
+    if (pv::rfsg_capacity_as_percentage() == 0)
         return capacity;
-    const float all = Db_getfval(rfsg_total_capacity, suction_group);
+    const float all = Sg_valid() ? Tenths_of(pv::rfsg_total_capacity(Sg())) : 0.0f;
     return all > 0 ? capacity / all * 100 : 0;
 }
 
