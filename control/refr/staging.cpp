@@ -264,6 +264,16 @@ void Compressor_step(int32_t* walk_u)
     }
 }
 
+// Whether the current suction group's close-evaporators word of this unit's entry differs from
+// word.  The request is written in every pass; a global put of the stored value queues nothing
+// and the word's change action only tells the unit link of a change, so an equal write is left
+// out.  An entry outside the table always differs: the put reports it.
+bool Close_evaps_status_differs(int32_t entry, int32_t word)
+{
+    return entry < 1 || entry > dim_kind[DK_QZ81].count ||
+           pv::rfsg_close_evaps_status(entry - 1, suction_group - 1) != word;
+}
+
 // The close-evaporators request of the current suction group, published for every unit.
 void Close_evaporators_request()
 {
@@ -276,19 +286,17 @@ void Close_evaporators_request()
     SW_TIMER16* countdown = Sg_countdown(SGT_CLOSE_EVAPS);
     if (!high && (pv::rfsg_close_evaps_on_shutdown(sg - 1) == 0 || (!rack_shutdown && !suction_shutdown))) {
         Timer16_stop(countdown);
-        // A global put of the stored value queues nothing, and the change action only tells the
-        // unit link of a change: the equal write of every pass is left out.
-        if (entry < 1 || entry > dim_kind[DK_QZ81].count ||
-            pv::rfsg_close_evaps_status(entry - 1, sg - 1) != CLOSE_EVAPS_NONE)
+        if (Close_evaps_status_differs(entry, CLOSE_EVAPS_NONE))
             Gl_putval(CLOSE_EVAPS_NONE, rfsg_close_evaps_status, entry, sg);
         return;
     }
-    const int32_t delay = Db_getval(rfsg_close_evaps_delay, sg);
+    const int32_t delay = pv::rfsg_close_evaps_delay(sg - 1);
     if (Timer16_start_expired(countdown, static_cast<uint16_t>(delay))) {
         char id[8] = {};
         Db_gets(id, refr_racks_id, rack);
-        const int32_t word = static_cast<uint8_t>(id[0]) * 256 + Db_getval(rfsg_sctn_grps_id, sg);
-        Gl_putval(word, rfsg_close_evaps_status, entry, sg);
+        const int32_t word = static_cast<uint8_t>(id[0]) * 256 + pv::rfsg_sctn_grps_id(sg - 1);
+        if (Close_evaps_status_differs(entry, word))
+            Gl_putval(word, rfsg_close_evaps_status, entry, sg);
     }
 }
 
