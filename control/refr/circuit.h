@@ -38,8 +38,10 @@ enum MANUAL_DEFR_STATE : uint8_t { MANUAL_DEFR_NONE = 0, MANUAL_DEFR_START = 1, 
 // every circuit asks it every second.
 inline bool Circuit_status_in_defrost(int32_t s)
 {
-    return s == CIRC_DRIP_DOWN || s == CIRC_DEFROSTING || s == CIRC_MANUAL_DEFROST || s == CIRC_PUMP_OUT ||
-           s == CIRC_EQUALIZE;
+    // One bit per status: a test without branches, for the loops over every circuit.
+    constexpr uint32_t DEFROST_STATUSES = 1u << CIRC_DRIP_DOWN | 1u << CIRC_DEFROSTING |
+                                          1u << CIRC_MANUAL_DEFROST | 1u << CIRC_PUMP_OUT | 1u << CIRC_EQUALIZE;
+    return static_cast<uint32_t>(s) < 32 && (DEFROST_STATUSES >> s & 1) != 0;
 }
 
 // The control step: Circuit_state_step, then Circuit_outputs_step.

@@ -342,7 +342,16 @@ void Every_pass_circuits()
             const uint8_t* type = &pv::rfct_type(sg0, 0);
             const uint8_t* temp_control = &pv::rfct_temp_cntl_enabl(sg0, 0);
             const ANTISWEAT_ROWS antisweat = Antisweat_rows(sg0);
+            static_assert(TEMP_CNTL_EEPR_VALVE > 1, "temperature control 0 or 1 is no valve control");
             for (int c = 1; c <= n; ++c) {
+                // Eight circuits without valve control whose anti-sweat is idle are passed over
+                // at once, as the one-by-one tests below would pass them over.
+                const int c0 = c - 1;
+                if ((c0 % ANTISWEAT_BLOCK) == 0 && c0 + ANTISWEAT_BLOCK <= n &&
+                    Bytes8_at_most_one(Row_bytes8(temp_control, c0)) && Antisweat_block_idle(antisweat, c0)) {
+                    c += ANTISWEAT_BLOCK - 1;
+                    continue;
+                }
                 if (type[c - 1] != CIRCUIT_OWN_IO)
                     continue;
                 if (!Antisweat_idle(antisweat, c - 1)) {

@@ -1,6 +1,7 @@
 // The refrigeration task: start and stop by INITIALIZE, the one-second pass with its countdown
 // tick and sub-pass gating, the rack loops, the dew-point record and the alarm suspensions.
 #include <cstring>
+#include <random>
 
 #include "alarm/alarmcheck.h"
 #include "tests/alarm/alarm_test.h"
@@ -514,6 +515,89 @@ TEST_F(RefrTask, AntisweatRelaysAreSteppedWhenTheirPhaseEnds)
     Seconds(1);
     EXPECT_EQ(pv::rfct_antisweat_state(0, 0), AS_OFF);
     EXPECT_EQ(refr_countdowns.circ[0][0][CTT_ANTISWEAT], 0);
+}
+
+// The pass passes over eight idle circuits at once: a phase that ends in the middle of such a
+// block is still stepped in its own second, and a circuit of the block whose anti-sweat is held
+// by a defrost is still stepped.
+TEST_F(RefrTask, AntisweatPhasesEndOnTimeInBlocksOfCircuits)
+{
+    constexpr int CIRCUITS = 20;   // two whole blocks and a part
+    Configure({1}, 1, 2, CIRCUITS);
+    pv::rfct_antisweat_cycle(0) = CIRCUITS;   // minutes: the phases end 60 s apart
+    for (int ct = 0; ct < CIRCUITS; ++ct) {
+        pv::raw::rfct_antisweat_enable(0, ct) = 1;
+        pv::raw::rfct_low_as_setting(0, ct) = -30000;   // full on
+        pv::raw::rfct_high_as_setting(0, ct) = -29999;
+        ASSERT_EQ(Db_putval(CIRCUIT_OWN_IO, rfct_type, 1, ct + 1), DB_AOK);
+    }
+    Start();
+    for (int ct : {4, 10, 17}) {
+        // Circuit ct + 1 starts its first phase after 60 * (ct + 1) s.
+        ASSERT_EQ(refr_countdowns.circ[0][ct][CTT_ANTISWEAT], 60 * (ct + 1));
+    }
+    Seconds(60 * 5 - 1);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 4), AS_OFF);
+    Seconds(1);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 4), AS_FULL_ON);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 5), AS_OFF);
+    Seconds(60 * 6 - 1);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 10), AS_OFF);
+    Seconds(1);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 10), AS_FULL_ON);
+    // A defrost that holds the relay off is stepped at once, whatever its phase.
+    pv::rfct_algo_status(0, 12) = CIRC_DEFROSTING;
+    pv::rfct_algo_status(0, 10) = CIRC_DEFROSTING;
+    Seconds(1);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 10), AS_OFF);
+    EXPECT_EQ(refr_countdowns.circ[0][12][CTT_ANTISWEAT], 0);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 17), AS_OFF);
+}
+
+// The block test agrees with the circuit-by-circuit one: whenever it finds eight circuits idle,
+// each of them is; and a block of idle enabled relays is found idle.
+TEST(AntisweatBlock, FindsIdleOnlyWhereEveryCircuitIsIdle)
+{
+    uint8_t enable[ANTISWEAT_BLOCK], digi_anlg[ANTISWEAT_BLOCK], status[ANTISWEAT_BLOCK], during[ANTISWEAT_BLOCK];
+    SW_TIMER16 countdowns[ANTISWEAT_BLOCK][CTT_TIMER_COUNT] = {};
+    const ANTISWEAT_ROWS rows{enable, digi_anlg, status, during, countdowns};
+    const auto all_idle = [&] {
+        for (int c = 0; c < ANTISWEAT_BLOCK; ++c)
+            if (!Antisweat_idle(rows, c))
+                return false;
+        return true;
+    };
+    // Values around each test's edges: enable 0/1/2, relay or analog, every status, during
+    // defrost or not, countdown expired, running or stopped.
+    constexpr uint8_t ENABLES[] = {0, 1, 2};
+    constexpr uint8_t OUTPUTS[] = {0, 1};
+    constexpr uint8_t DURING[] = {0, 1};
+    constexpr SW_TIMER16 COUNTS[] = {0, 1, 500, 0xFFFE, SW_TIMER16_STOPPED};
+    std::mt19937 pick(116);
+    int found = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        // Mostly quiet blocks with one or two circuits changed, so both answers occur.
+        for (int c = 0; c < ANTISWEAT_BLOCK; ++c) {
+            enable[c] = 1;
+            digi_anlg[c] = 0;
+            status[c] = static_cast<uint8_t>(pick() % 2);
+            during[c] = 0;
+            countdowns[c][CTT_ANTISWEAT] = 30;
+        }
+        for (int changes = static_cast<int>(pick() % 3); changes > 0; --changes) {
+            const int c = static_cast<int>(pick() % ANTISWEAT_BLOCK);
+            enable[c] = ENABLES[pick() % 3];
+            digi_anlg[c] = OUTPUTS[pick() % 2];
+            status[c] = static_cast<uint8_t>(pick() % (CIRC_EQUALIZE + 2));
+            during[c] = DURING[pick() % 2];
+            countdowns[c][CTT_ANTISWEAT] = COUNTS[pick() % 5];
+        }
+        if (Antisweat_block_idle(rows, 0)) {
+            ++found;
+            ASSERT_TRUE(all_idle()) << "trial " << trial;
+        }
+    }
+    EXPECT_GT(found, 1000);
 }
 
 TEST_F(RefrTask, ScheduleWindowsAreReadThroughTheTasksVector)
