@@ -44,18 +44,24 @@ inline bool Circuit_status_in_defrost(int32_t s)
     return static_cast<uint32_t>(s) < 32 && (DEFROST_STATUSES >> s & 1) != 0;
 }
 
-// The control step: Circuit_state_step, then Circuit_outputs_step.
+// The control step: Circuit_state_step, then Circuit_outputs_step.  The step reads the
+// dual-temperature input once and hands it to its parts (`dual`, Dual_temp_active): nothing the
+// step does writes an input point.
 void Circuit_own_io_step();
 void Circuit_state_step();
 void Circuit_outputs_step();
+void Circuit_state_step(bool dual);
+void Circuit_outputs_step(bool dual);
 
 // Control temperature of the circuit from its case sensors; written to rfct_temp_cntl_value
 // (444.4 when no sensor is valid).
 float Circuit_control_value();
 // The target (alternate under dual temperature), written to rfct_current_target_temp.
 float Circuit_target_temp();
+float Circuit_target_temp(bool dual);
 // The thermostat range: 0.5 with the valve control, else the (alternate) range.
 float Circuit_temp_range();
+float Circuit_temp_range(bool dual);
 // Dual temperature is active: enabled and its input on.
 bool Dual_temp_active();
 // 1 when the circuit must be shut down.
