@@ -348,11 +348,13 @@ void Fan_safe_start(int32_t status)
 }
 
 // Step 1 of the outputs step: the countdowns that stop at 0 and the minutes the screens show.
+// The position is valid: the circuit's own countdowns are taken as one row.
 void Countdown_housekeeping()
 {
     const int32_t sg = Sg(), ct = Ct();
+    SW_TIMER16* const row = refr_countdowns.circ[sg][ct];
     for (int which : {CTT_DEFROST_ALARM, CTT_POST_DEFROST, CTT_EVAP_CLOSE}) {
-        SW_TIMER16* t = Circuit_countdown(which);
+        SW_TIMER16* t = &row[which];
         if (*t == 0)
             Timer16_stop(t);
     }
@@ -363,7 +365,7 @@ void Countdown_housekeeping()
         if (pv::rfct_mmi_disp_timer(sg, ct) != minutes)
             Db_putval(minutes, rfct_mmi_disp_timer, suction_group, circuit);
     };
-    SW_TIMER16* ovr = Circuit_countdown(CTT_ALARM_OVERRIDE);
+    SW_TIMER16* ovr = &row[CTT_ALARM_OVERRIDE];
     if (*ovr == 0) {
         Timer16_stop(ovr);
         show_minutes(ovr);
@@ -374,14 +376,14 @@ void Countdown_housekeeping()
     } else if (*ovr != SW_TIMER16_STOPPED) {
         show_minutes(ovr);
     }
-    SW_TIMER16* clean = Circuit_countdown(CTT_CLEAN);
+    SW_TIMER16* clean = &row[CTT_CLEAN];
     if (*clean == 0) {
         Timer16_stop(clean);
         show_minutes(clean);
     } else if (*clean != SW_TIMER16_STOPPED) {
         show_minutes(clean);
     }
-    if (*Circuit_countdown(CTT_MON_PT_INHIBIT) == 0)
+    if (row[CTT_MON_PT_INHIBIT] == 0)
         Put_circuit_byte(rfct_mon_pt_alrm_inhibit, pv::rfct_mon_pt_alrm_inhibit(sg, ct), 0);
 }
 

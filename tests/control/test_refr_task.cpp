@@ -273,6 +273,39 @@ TEST_F(RefrTask, DelayOfNSecondsExpiresNPassesLater)
     EXPECT_EQ(*Comp_countdown(CPT_START_PROOF), SW_TIMER16_STOPPED);
 }
 
+// The blocks of groups that lie end to end are counted down as one range: a full group's last
+// circuit and compressor and the next group's first are ticked, the countdowns past a partly
+// configured group are not, in whatever order the racks name their groups.
+TEST_F(RefrTask, CountdownsOfAdjoiningGroupsTickUpToTheConfiguredEnd)
+{
+    Configure({1, 2, 3}, 3, REFR_COMPS, REFR_CIRCUITS);
+    pv::rfct_num_of_circuits(1) = 7;    // group 2: circuits 1-7 of 40
+    pv::rfcp_num_of_comp(1) = 4;
+    pv::refr_sctn_grp_index(2, 0) = 1;  // rack 3 names group 1 again, after group 2
+    Start();
+    auto& circ = refr_countdowns.circ;
+    auto& comp = refr_countdowns.comp;
+    circ[0][REFR_CIRCUITS - 1][CTT_SPARE] = 10;   // last circuit of group 1
+    circ[1][0][CTT_DRIP] = 10;                    // first of group 2
+    circ[1][6][CTT_SPARE] = 10;                   // its last configured one
+    circ[1][7][CTT_DRIP] = 10;                    // the first past it
+    circ[2][0][CTT_DRIP] = 10;                    // group 3, which no rack names now
+    comp[0][REFR_COMPS - 1][CPT_SPARE2] = 10;
+    comp[1][3][CPT_SPARE2] = 10;
+    comp[1][4][CPT_START_PROOF] = 10;
+    refr_countdowns.sg[1][SGT_INV_RAMP] = 10;
+    Seconds(3);
+    EXPECT_EQ(circ[0][REFR_CIRCUITS - 1][CTT_SPARE], 10 - 3 * 2);   // group 1 is named twice
+    EXPECT_EQ(circ[1][0][CTT_DRIP], 7);
+    EXPECT_EQ(circ[1][6][CTT_SPARE], 7);
+    EXPECT_EQ(circ[1][7][CTT_DRIP], 10);
+    EXPECT_EQ(circ[2][0][CTT_DRIP], 10);
+    EXPECT_EQ(comp[0][REFR_COMPS - 1][CPT_SPARE2], 10 - 3 * 2);
+    EXPECT_EQ(comp[1][3][CPT_SPARE2], 7);
+    EXPECT_EQ(comp[1][4][CPT_START_PROOF], 10);
+    EXPECT_EQ(refr_countdowns.sg[1][SGT_INV_RAMP], 7);
+}
+
 TEST_F(RefrTask, InitialisationOfRacks)
 {
     Configure({2}, 1, 3, 4);
