@@ -142,17 +142,25 @@ void Unloaders_shut_down()
     }
 }
 
-// Unloader bits of the compressors before compressor c in the pattern layout.
-int32_t Unloaders_before(int32_t c)
+// What the walk over the compressors of the current suction group carries from one compressor
+// to the next.
+struct COMPRESSOR_WALK {
+    int32_t u;                        // unloader bits of the positions walked so far
+    int32_t before[REFR_COMPS + 1];   // [c]: unloader bits of the compressors before c in the layout
+};
+
+// A walk's start: nothing walked, and the unloader bits before each of the n compressors (1 to
+// REFR_COMPS), counted once for the walk rather than for each compressor.
+void Compressor_walk_start(COMPRESSOR_WALK* walk, int32_t n)
 {
-    int32_t u = 0;
-    for (int32_t k = 1; k < c; ++k)
-        u += pv::rfcp_num_of_unld(Sg(), k - 1);
-    return u;
+    walk->u = 0;
+    walk->before[1] = 0;
+    for (int32_t k = 1; k < n; ++k)
+        walk->before[k + 1] = walk->before[k] + pv::rfcp_num_of_unld(Sg(), k - 1);
 }
 
 // Automatic compressor: switched by its pattern bit, its unloaders by theirs.
-void Automatic_compressor(int32_t* walk_u)
+void Automatic_compressor(COMPRESSOR_WALK* walk)
 {
     const int32_t sg = suction_group;
     const int32_t cp = compressor;
@@ -168,7 +176,7 @@ void Automatic_compressor(int32_t* walk_u)
     // With rotation the walk visits the positions in order, so the unloader bits counted so far
     // lie before this position; without it the compressor keeps its own place in the layout,
     // whichever compressor the walk started at.
-    const int32_t u = rotate ? *walk_u : Unloaders_before(cp);
+    const int32_t u = rotate ? walk->u : walk->before[cp];
 
     Refr_set_unloader(0);
     if (Pattern_position_bit_on(position, u))
@@ -181,7 +189,7 @@ void Automatic_compressor(int32_t* walk_u)
         if (Db_getval(digi_override_status, rfcp_unld, sg, cp, ul) == OVR_AUTO)
             Put_digi_point_value(Pattern_position_bit_on(position, u), rfcp_unld, sg, cp, ul);
     }
-    *walk_u += unloaders;
+    walk->u += unloaders;
 
     const int32_t type = pv::rfcp_inv_cntl_type(Sg(), Cp());
     if (type != INV_FIXED_SPEED && !alternate_pattern[Sg()]) {
@@ -209,7 +217,7 @@ void Automatic_compressor(int32_t* walk_u)
         Set_status(CP_ON_RESETTING_OIL);
 }
 
-void Compressor_step(int32_t* walk_u)
+void Compressor_step(COMPRESSOR_WALK* walk)
 {
     const int32_t sg = suction_group;
     const int32_t cp = compressor;
@@ -241,7 +249,7 @@ void Compressor_step(int32_t* walk_u)
 
     switch (Output_override()) {
     case OVR_AUTO:
-        Automatic_compressor(walk_u);
+        Automatic_compressor(walk);
         break;
     case OVR_LOCKED:
         Set_status(CP_LOCKED_OFF_ON_OIL);
@@ -462,11 +470,12 @@ void Compressor_walk()
     int32_t lead = lead_compressor[Sg()];
     if (lead < 1 || lead > n)
         lead = 1;
-    int32_t u = 0;
+    COMPRESSOR_WALK walk;
+    Compressor_walk_start(&walk, n);
     int32_t c = lead;
     do {
         Refr_set_compressor(c);
-        Compressor_step(&u);
+        Compressor_step(&walk);
         c = (c + 1) % (n + 1);
         if (c == 0)
             c = 1;
