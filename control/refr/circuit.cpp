@@ -5,6 +5,7 @@
 
 #include "control/refr/circuit_alarms.h"
 #include "control/refr/circuit_nodes.h"
+#include "control/refr/cond_io.h"
 #include "control/refr/defrost.h"
 #include "control/refr/eepr.h"
 #include "control/common/outputs.h"
@@ -50,8 +51,6 @@ uint16_t Seconds16(int32_t s)
     // 0xFFFF would read as stopped.
     return static_cast<uint16_t>(s < 0 ? 0 : (s > 0xFFFE ? 0xFFFE : s));
 }
-
-int32_t Tenths(float v) { return static_cast<int32_t>(v * 10.0f + (v < 0.0f ? -0.5f : 0.5f)); }
 
 // A byte parameter of the current circuit, written only when it changes.
 void Put_circuit_byte(int32_t pnum, uint8_t stored, int32_t value)
@@ -441,9 +440,7 @@ float Circuit_control_value()
             value = single;
         break;
     }
-    const int32_t tenths = Tenths(value);
-    if (pv::rfct_temp_cntl_value(sg, ct) != tenths)
-        Db_putfval(value, rfct_temp_cntl_value, suction_group, circuit);
+    Putf_changed(pv::rfct_temp_cntl_value(sg, ct), value, rfct_temp_cntl_value, suction_group, circuit);
     return value;
 }
 

@@ -1,11 +1,13 @@
 // The refrigeration task: start and stop by INITIALIZE, the one-second pass with its countdown
 // tick and sub-pass gating, the rack loops, the dew-point record and the alarm suspensions.
+#include <cmath>
 #include <cstring>
 #include <random>
 
 #include "alarm/alarmcheck.h"
 #include "tests/alarm/alarm_test.h"
 #include "control/refr/antisweat.h"
+#include "control/refr/cond_io.h"
 #include "control/refr/refr_task.h"
 #include "control/common/refrigerant.h"
 #include "db/dbget.h"
@@ -304,6 +306,38 @@ TEST_F(RefrTask, CountdownsOfAdjoiningGroupsTickUpToTheConfiguredEnd)
     EXPECT_EQ(comp[1][3][CPT_SPARE2], 7);
     EXPECT_EQ(comp[1][4][CPT_START_PROOF], 10);
     EXPECT_EQ(refr_countdowns.sg[1][SGT_INV_RAMP], 7);
+}
+
+// The steps leave out a write of a real that the parameter holds already; they must find the
+// tenths the put would store, which single-precision rounding misses for some values just below
+// a twentieth (0.45f is 0.4499999...: the put stores 4, single precision makes 5 of it).
+TEST_F(RefrTask, RealsAreComparedInTheTenthsThePutStores)
+{
+    std::mt19937 pick(45);
+    std::uniform_int_distribution<int> twentieths(-20000, 20000);
+    for (int k = 0; k < 20000; ++k) {
+        // Near a twentieth, where the roundings part, and anywhere.
+        float v = static_cast<float>(twentieths(pick)) / 20.0f;
+        if (k % 3 == 1)
+            v = std::nextafter(v, -1e9f);
+        else if (k % 3 == 2)
+            v = std::nextafter(v, 1e9f);
+        ASSERT_EQ(Db_putfval(v, rfct_temp_cntl_value, 1, 1), DB_AOK) << v;
+        int32_t tenths = 0;
+        ASSERT_TRUE(Put_tenths(v, &tenths)) << v;
+        ASSERT_EQ(tenths, pv::rfct_temp_cntl_value(0, 0)) << v;
+    }
+    // A value whose tenths differ from the stored ones is written.
+    const struct {
+        float stored, value;
+    } cases[] = {{0.5f, 0.45f}, {-0.5f, -0.45f}, {1.6f, 1.55f}, {0.4f, 0.45f}, {12.3f, 12.3f}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(Db_putfval(c.stored, rfct_temp_cntl_value, 1, 1), DB_AOK);
+        Putf_changed(pv::rfct_temp_cntl_value(0, 0), c.value, rfct_temp_cntl_value, 1, 1);
+        const int16_t written = pv::rfct_temp_cntl_value(0, 0);
+        ASSERT_EQ(Db_putfval(c.value, rfct_temp_cntl_value, 1, 1), DB_AOK);
+        EXPECT_EQ(written, pv::rfct_temp_cntl_value(0, 0)) << c.stored << " -> " << c.value;
+    }
 }
 
 TEST_F(RefrTask, InitialisationOfRacks)
