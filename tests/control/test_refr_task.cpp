@@ -408,6 +408,30 @@ void Suction_temp(int slot, float degf)
 }
 }
 
+// A group's dew point is sent only when a "DC" node slot in use names one of its circuits,
+// anywhere in its tag.
+TEST_F(RefrTask, DewPointsOfGroupsThatDcNodesServe)
+{
+    Configure({1, 2, 3}, 3, 2, 3);
+    pv::refr_refrigerant(1) = pv::refr_refrigerant(2) = pv::refr_refrigerant(0);
+    pv::syst_refr_bdcast_interval() = 1;
+    for (int sg = 1; sg <= 3; ++sg)
+        Dc_node_and_sensor(sg, sg + 3);
+    std::snprintf(pv::dbsy_octl_dc_bdpt_tag(3), 17, "x-SG01CT03");   // group 1, its last circuit
+    std::snprintf(pv::dbsy_octl_dc_bdpt_tag(4), 17, "SG02CT04");     // group 2 has 3 circuits
+    std::snprintf(pv::dbsy_octl_dc_bdpt_tag(5), 17, "SG03CT01");     // group 3, slot free
+    pv::raw::dbsy_octl_dc_bdpt_num(5) = BDPT_SLOT_FREE;
+    std::snprintf(pv::dbsy_octl_dc_bdpt_tag(6), 17, "SG07CT01");     // no such group
+    pv::raw::dbsy_octl_dc_bdpt_num(6) = 40;
+    for (int slot : {4, 5, 6})
+        Suction_temp(slot, 20.0f);
+    Start();
+    Seconds(2);
+    EXPECT_EQ(Dewpoint(1), 200);
+    EXPECT_EQ(Dewpoint(2), 0x7FFF);
+    EXPECT_EQ(Dewpoint(3), 0x7FFF);
+}
+
 TEST_F(RefrTask, SuctionDewPointsMoveByWholeDegrees)
 {
     Configure({1, 3}, 2);
