@@ -86,7 +86,7 @@ void Threshold_relay(int32_t level, int32_t cutin, int32_t cutout, int32_t p)
 }
 }   // namespace
 
-void Case_temp_alarm_check(int32_t inhibit)
+void Case_temp_alarm_check(int32_t inhibit, bool dual)
 {
     const int32_t sg = Sg(), ct = Ct(), c = case_sensor;
     if (c < 1 || c > REFR_CASES)
@@ -97,7 +97,6 @@ void Case_temp_alarm_check(int32_t inhibit)
     const double t = tenths / 10.0;
     const CASE_SLOTS s = Case_slots(c);
     int32_t sp = 0;
-    const bool dual = Dual_temp_active();
     // The pair not in use is cleared; the pair in use is checked with t, or, inhibited, only when
     // t is on the safe side of the set point, so that an alarm can clear but not trip.
     const uint16_t off_lo = dual ? s.lo : s.lo_dual, off_hi = dual ? s.hi : s.hi_dual;
@@ -123,7 +122,7 @@ void Case_temp_alarm_check(int32_t inhibit)
         Alarm_check(def_on_lo, suction_group, circuit, c, t);
 }
 
-void Circuit_case_alarms(int32_t status)
+void Circuit_case_alarms(int32_t status, bool dual)
 {
     const int32_t sg = Sg(), ct = Ct();
     int32_t n = pv::rfct_num_of_sensors_per_circ(sg, ct);
@@ -139,9 +138,9 @@ void Circuit_case_alarms(int32_t status)
     for (int32_t c = 1; c <= n; ++c) {
         case_sensor = static_cast<uint8_t>(c);
         if (mode == INHIBITED)
-            Case_temp_alarm_check(1);
+            Case_temp_alarm_check(1, dual);
         else if (!Case_hold_running(holds, c))
-            Case_temp_alarm_check(0);
+            Case_temp_alarm_check(0, dual);
     }
     const bool doors = pv::rfct_box_door_enable(sg, ct) != 0;
     const bool positions = pv::rfct_monitor_door_position(sg, ct) != 0;

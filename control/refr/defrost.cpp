@@ -150,7 +150,9 @@ bool Stop_temperature_reached()
 }
 }   // namespace
 
-int32_t Defrost_due()
+int32_t Defrost_due() { return Defrost_due(Dual_temp_active()); }
+
+int32_t Defrost_due(bool dual)
 {
     const int32_t sg = Sg(), ct = Ct();
     if (pv::rfct_defr_skip_enable(sg, ct)) {
@@ -163,8 +165,7 @@ int32_t Defrost_due()
                 return 0;
         }
     }
-    const int32_t interval = Dual_temp_active() ? pv::rfct_alt_defr_interval(sg, ct)
-                                                : pv::rfct_defr_interval(sg, ct);
+    const int32_t interval = dual ? pv::rfct_alt_defr_interval(sg, ct) : pv::rfct_defr_interval(sg, ct);
     int32_t extra = 0;
     if (pv::rfct_min_defr_enable(sg, ct) && interval < pv::rfct_min_defr_time(sg, ct))
         extra = pv::rfct_min_defr_time(sg, ct) - interval;
