@@ -85,6 +85,8 @@ uint32_t Database_checksum()
     constexpr uint32_t FNV_OFFSET = 2166136261u, FNV_PRIME = 16777619u;
     const auto* bytes = reinterpret_cast<const unsigned char*>(&db_memory);
     uint32_t h = FNV_OFFSET;
+    // A megabyte a day: unrolled, the loop's own counting is an eighth of what it was.
+#pragma GCC unroll 8
     for (size_t i = 0; i < sizeof db_memory; ++i)
         h = (h ^ bytes[i]) * FNV_PRIME;
     return h;
@@ -92,11 +94,12 @@ uint32_t Database_checksum()
 
 void Check_day(benchmark::State& state)
 {
+    const uint32_t sum = Database_checksum();
     char text[16];
-    std::snprintf(text, sizeof text, "db=%08x", Database_checksum());
+    std::snprintf(text, sizeof text, "db=%08x", sum);
     state.SetLabel(text);
     const char* want = std::getenv("QZ_BENCH_DAY_CHECKSUM");
-    if (want && std::strtoul(want, nullptr, 16) != Database_checksum())
+    if (want && std::strtoul(want, nullptr, 16) != sum)
         state.SkipWithError("the day ended with another database than the checksum given");
 }
 
@@ -214,7 +217,19 @@ struct MODEL {
 MODEL model;
 
 bool Digi(int p) { return pv::digi_current_value(p - 1) != 0; }
-void Set_analog(int p, float v) { pv::anlg_current_value(p - 1) = static_cast<int16_t>(std::lround(v * 10.0f)); }
+
+// std::lround (half away from zero) without the library call, which the compiler does not inline
+// and which was half of the model's second: the integer part converts exactly, and so does the
+// fraction left over (it has no more significant bits than x), so the result is std::lround's
+// for every float whose integer part fits in a long (checked over all of them).
+long Round_half_away(float x)
+{
+    const long whole = static_cast<long>(x);   // toward zero
+    const float fraction = x - static_cast<float>(whole);
+    return fraction >= 0.5f ? whole + 1 : fraction <= -0.5f ? whole - 1 : whole;
+}
+
+void Set_analog(int p, float v) { pv::anlg_current_value(p - 1) = static_cast<int16_t>(Round_half_away(v * 10.0f)); }
 
 void Model_start()
 {
