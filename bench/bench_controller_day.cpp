@@ -219,14 +219,13 @@ MODEL model;
 bool Digi(int p) { return pv::digi_current_value(p - 1) != 0; }
 
 // std::lround (half away from zero) without the library call, which the compiler does not inline
-// and which was half of the model's second: the integer part converts exactly, and so does the
-// fraction left over (it has no more significant bits than x), so the result is std::lround's
-// for every float whose integer part fits in a long (checked over all of them).
+// and which was half of the model's second: in double, x + 0.5 (x - 0.5 below zero) is exact up
+// to 2^52 and larger floats are even whole numbers, so truncating it rounds as std::lround does
+// for every float whose integer part fits in a long (checked for all floats below 1e15).
 long Round_half_away(float x)
 {
-    const long whole = static_cast<long>(x);   // toward zero
-    const float fraction = x - static_cast<float>(whole);
-    return fraction >= 0.5f ? whole + 1 : fraction <= -0.5f ? whole - 1 : whole;
+    const double d = x;
+    return static_cast<long>(x < 0.0f ? d - 0.5 : d + 0.5);
 }
 
 void Set_analog(int p, float v) { pv::anlg_current_value(p - 1) = static_cast<int16_t>(Round_half_away(v * 10.0f)); }
