@@ -71,8 +71,9 @@ bool Write_absolute(int32_t i, uint32_t t, int32_t v, uint8_t data_type)
 }
 
 // The clock went back inside the page: cut the page after the sample before t.  False when
-// nothing of the page is left to keep.
-bool Cut_page(int32_t i, uint32_t t, uint8_t rate, uint8_t data_type, uint32_t interval)
+// nothing of the page is left to keep.  Out of line, as Write_missed: both are rare, and inlined
+// they made every sample reserve room for a cursor.
+[[gnu::noinline]] bool Cut_page(int32_t i, uint32_t t, uint8_t rate, uint8_t data_type, uint32_t interval)
 {
     HIST_LDP_INFO* info = Hist_dram_info(i);
     HIST_PAGE* page = Hist_dram_page(i);
@@ -111,7 +112,7 @@ bool Cut_page(int32_t i, uint32_t t, uint8_t rate, uint8_t data_type, uint32_t i
 
 // Missed slots: one not-available sample, then the rest as repeats of it.  False when the page
 // filled up.
-bool Write_missed(int32_t i, uint64_t missed, uint32_t interval)
+[[gnu::noinline]] bool Write_missed(int32_t i, uint64_t missed, uint32_t interval)
 {
     HIST_LDP_INFO* info = Hist_dram_info(i);
     if (Room(info) < 1)
