@@ -279,7 +279,8 @@ void Model_second(uint32_t second)
         for (int c = 1; c <= COMPS; ++c) {
             const int k = (sg - 1) * COMPS + c;
             const bool on = Digi(DO_COMP + k);
-            capacity += on ? COMP_CAPACITY * per : 0.0f;
+            if (on)   // capacity starts at +0 and only grows: adding nothing is the same sum
+                capacity += COMP_CAPACITY * per;
             model.comp_starts += on && !model.comp_was[k] ? 1 : 0;
             model.comp_was[k] = on;
         }
