@@ -54,16 +54,20 @@ void For_rows(int32_t ix, int32_t units, ROW16 row16, ROW32 row32)
     row32(c.setback[ix], units * HSB_COUNT);
 }
 
-// The countdowns of `units` neighbouring units from index ix on lose a second each: loops
-// without branches over each row (the kernel's for the 16-bit ones; 1 to 0xFFFFFFFE are the
-// running values of a 32-bit one), which the compiler makes vector loops.
-void Units_tick(int32_t ix, int32_t units)
+// A row of countdowns loses a second each: loops without branches (the kernel's for the 16-bit
+// ones; 1 to 0xFFFFFFFE are the running values of a 32-bit one), which the compiler makes vector
+// loops.  Each is built twice, for processors with 256-bit vectors (twice the countdowns a step)
+// and for the others; the loader picks the one that runs.
+[[gnu::target_clones("avx2", "default")]] void Tick_row16(SW_TIMER16* t, int32_t n) { Timer16_tick_each(t, n); }
+
+[[gnu::target_clones("avx2", "default")]] void Tick_row32(HVAC_TIMER32* t, int32_t n)
 {
-    For_rows(ix, units, Timer16_tick_each, [](HVAC_TIMER32* t, int32_t n) {
-        for (int32_t i = 0; i < n; ++i)
-            t[i] -= t[i] - 1u < HVAC_TIMER32_STOPPED - 1u ? 1u : 0u;
-    });
+    for (int32_t i = 0; i < n; ++i)
+        t[i] -= t[i] - 1u < HVAC_TIMER32_STOPPED - 1u ? 1u : 0u;
 }
+
+// The countdowns of `units` neighbouring units from index ix on lose a second each.
+void Units_tick(int32_t ix, int32_t units) { For_rows(ix, units, Tick_row16, Tick_row32); }
 
 // The countdowns of the unit at index ix, which stood still since unit_clock[ix], lose the
 // ticks they missed, as if each tick had counted them down.
@@ -183,10 +187,11 @@ void Hvac_tick_countdowns()
     Timer16_decrement(&hvac_countdowns.rtc_global_update, 1);
     // The units of the pass, by runs of neighbours: a unit back in the pass first loses the ticks
     // it stood still.
+    // The unit count is read once: nothing in the tick changes it (Hvac_unit_in_pass of each).
     const int32_t n = Hvac_unit_count();
     int32_t first = -1;
     for (int32_t ix = 0; ix <= n; ++ix) {
-        if (ix < n && Hvac_unit_in_pass(ix + 1)) {
+        if (ix < n && pv::hvac_ahu_exists(ix) != 0) {
             Bring_to(ix, before);
             unit_clock[ix] = countdown_clock;
             if (first < 0)
