@@ -239,9 +239,14 @@ extern HVAC_TIMER32 scratch32;
 SW_TIMER16* Caught_up(int32_t ix, SW_TIMER16* countdown);
 HVAC_TIMER32* Caught_up(int32_t ix, HVAC_TIMER32* countdown);
 
+// For each unit, 1 when one of its countdowns may run: set whenever one is handed out (it may be
+// set running), cleared by a tick that leaves none of the unit's running.  The tick passes over
+// the countdowns of a unit that is not busy: losing a second would change none of them.
+extern uint8_t unit_busy[HVAC_UNITS];
 template <typename T>
 T* Current(const HVAC_UNIT& unit, T* countdown)
 {
+    unit_busy[unit.ix] = 1;
     return unit_clock[unit.ix] == clock ? countdown : Caught_up(unit.ix, countdown);
 }
 
