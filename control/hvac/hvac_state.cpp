@@ -217,23 +217,30 @@ void Hvac_tick_countdowns()
     const uint32_t before = countdown_clock++;
     Timer16_decrement(&hvac_countdowns.pass_interval, 1);
     Timer16_decrement(&hvac_countdowns.rtc_global_update, 1);
-    // The units of the pass, by runs of neighbours: a unit back in the pass first loses the ticks
-    // it stood still.  An idle unit (none of its countdowns runs, and none was handed out since a
-    // tick found so) is left as it stands: a tick would change none of its countdowns.
     // The unit count is read once: nothing in the tick changes it (Hvac_unit_in_pass of each).
     // The clock and the row of `hvac_ahu_exists` are taken once (n <= HVAC_UNITS keeps within
-    // the row): the loop's stores would otherwise make the compiler read them again each time.
+    // the row): the loops' stores would otherwise make the compiler read them again each time.
     const int32_t n = Hvac_unit_count();
     const uint32_t now = countdown_clock;
     const uint8_t* exists = &pv::hvac_ahu_exists(0);
+    // The units of the pass stand at the clock; a unit back in the pass first loses the ticks it
+    // stood still.
+    bool any_busy = false;
+    for (int32_t ix = 0; ix < n; ++ix) {
+        if (exists[ix] == 0)
+            continue;
+        Bring_to(ix, before);
+        unit_clock[ix] = now;
+        any_busy = any_busy || unit_busy[ix] != 0;
+    }
+    // Their countdowns lose a second, by runs of busy neighbours.  An idle unit (none of its
+    // countdowns runs, and none was handed out since a tick found so) is left as it stands: a
+    // tick would change none of its countdowns.  Most ticks find every unit idle.
+    if (!any_busy)
+        return;
     int32_t first = -1;
     for (int32_t ix = 0; ix <= n; ++ix) {
-        const bool in_pass = ix < n && exists[ix] != 0;
-        if (in_pass) {
-            Bring_to(ix, before);
-            unit_clock[ix] = now;
-        }
-        if (in_pass && unit_busy[ix]) {
+        if (ix < n && exists[ix] != 0 && unit_busy[ix]) {
             if (first < 0)
                 first = ix;
         } else if (first >= 0) {
