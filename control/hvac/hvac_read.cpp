@@ -328,6 +328,18 @@ inline bool Control_temp(const HVAC_UNIT& unit, int cool, int32_t* tenths)
     return c.valid != 0;
 }
 
+// The supply-air reading, and the high supply-air lock worked out anew from it.
+bool Supply_reading(const HVAC_UNIT& unit, int32_t* tenths)
+{
+    hvac_hi_supply_lock = 0;
+    const bool valid = Reading(unit, RD_SUPPLY, tenths);
+    // Locked while any valid sensor is: the lock rises with the temperature, so the warmest
+    // valid sensor decides.
+    if (supply_any)
+        hvac_hi_supply_lock = static_cast<uint8_t>(High_supply_locked_tenths(unit, supply_max));
+    return valid;
+}
+
 // A dew point stored in a unit parameter, unless it is not a number.
 void Store_dewpoint(const HVAC_UNIT& unit, const int16_t& stored, int32_t pnum, float degf, float rh)
 {
@@ -346,6 +358,17 @@ float Assigned_value(int32_t p)
 
 void Hvac_readings_new_unit() { Hvac_read_reset(); }
 
+void Hvac_take_readings(const HVAC_UNIT& unit)
+{
+    int32_t t = 0;
+    Reading(unit, RD_HUMIDITY, &t);
+    Control_temp(unit, 1, &t);
+    Control_temp(unit, 0, &t);
+    Reading(unit, RD_RETURN, &t);
+    Supply_reading(unit, &t);
+    Hvac_ri4_dewpoints(unit);
+}
+
 int Hvac_read_zone_temp(const HVAC_UNIT& unit, float* out, int cool)
 {
     int32_t t = 0;
@@ -362,13 +385,8 @@ int Hvac_read_return_air(const HVAC_UNIT& unit, float* out)
 
 int Hvac_read_supply_air(const HVAC_UNIT& unit, float* out)
 {
-    hvac_hi_supply_lock = 0;
     int32_t t = 0;
-    const bool valid = Reading(unit, RD_SUPPLY, &t);
-    // Locked while any valid sensor is: the lock rises with the temperature, so the warmest
-    // valid sensor decides.
-    if (supply_any)
-        hvac_hi_supply_lock = static_cast<uint8_t>(High_supply_locked_tenths(unit, supply_max));
+    const bool valid = Supply_reading(unit, &t);
     return Answer(valid, t, out);
 }
 
