@@ -105,7 +105,8 @@ void On_handling(STAGE& st)
     }
 }
 
-void Off_handling(STAGE& st)
+// Inline: every stage that is off (most of them, most of the time) runs it on every pass.
+[[gnu::always_inline]] inline void Off_handling(STAGE& st)
 {
     Hvac_timer_stop(Timer(st, HCT_POST));
     Hvac_timer_stop(Timer(st, HCT_DH_POST));
