@@ -4,21 +4,16 @@
 #pragma once
 #include <cmath>
 
-// std::lround(x) for every float x.  Truncation, then one step away from zero when the part cut
-// off is at least one half.  The part cut off, x - trunc(x), is exact: t = trunc(x) has x's sign
-// and 0 < |t| <= |x| < 2|t| (or t = 0 and the part is x itself), so the subtraction loses nothing
-// and 0.49999997f stays below the half (adding 0.5f first would round it up to 1).  A value that
-// a long cannot hold, or not a number, goes to the library, whose answer it then is.
+// std::lround(x) for every float x.  Within a long's range the float is widened and half added
+// away from zero, then cut: below 2^52 the sum is exact in a double (a float's 24 bits and the
+// half fit in its 53), so 0.49999997f stays below one (adding 0.5f in float would round it up to
+// 1); from 2^52 on every float is an even whole number, which the sum rounds back to.  A value
+// that a long cannot hold, or not a number, goes to the library, whose answer it then is.
 inline long Round_half_away(float x)
 {
     constexpr float LONG_RANGE = 0x1p63f;   // the first float beyond a long
     if (!(x > -LONG_RANGE && x < LONG_RANGE))
         return std::lround(x);
-    long t = static_cast<long>(x);
-    const float cut = x - static_cast<float>(t);
-    if (cut >= 0.5f)
-        ++t;
-    else if (cut <= -0.5f)
-        --t;
-    return t;
+    const double d = x;
+    return static_cast<long>(x < 0.0f ? d - 0.5 : d + 0.5);
 }
