@@ -236,6 +236,27 @@ void State_switch(STAGE& st, int32_t n)
     }
 }
 
+// Most stages, most of the time, are Off with the space below their "on" point.  Such a stage
+// of a unit without freeze protection or maximum suction passes the holds unchanged (Off is not
+// a state that ambient lockout holds), is neither failed-fan nor manual, and its Off treatment
+// only stops its delays and clears its dehumidification status: Stay_at_rest does just that,
+// without the general treatment's state switch.
+bool Stage_at_rest(const STAGE& st, int32_t relay)
+{
+    return st.x == CLS_OFF && st.t_ok && !st.demand && !st.precond && !At_or_above_on(st) &&
+           !st.unit->fan_failed && Hvac_ro_override(relay) == 0;
+}
+
+void Stay_at_rest(const STAGE& st)
+{
+    Hvac_timer_stop(st.timers + HCT_PRE);
+    Hvac_timer_stop(st.timers + HCT_POST);
+    Hvac_timer_stop(st.timers + HCT_DH_PRE);
+    Hvac_timer_stop(st.timers + HCT_DH_POST);
+    if (!st.desiccant)
+        Dehum_status(st, 0);
+}
+
 // Freeze protection, ambient lockout and the maximum suction lock, in this order.
 void Holds(STAGE& st)
 {
@@ -283,6 +304,8 @@ void Holds(STAGE& st)
     }
 }
 }  // namespace
+
+bool hvac_cool_rest_shortcut = true;
 
 int32_t Hvac_cool_stage_count(const HVAC_UNIT& unit)
 {
@@ -335,6 +358,11 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
     const uint8_t* status = &pv::hvac_cool_status(u0, 0);
     const int16_t* targets = &pv::hvcl_target(u0, 0);
     const uint8_t* relays = &pv::hvcl_cool_stages_outp(u0, 0);
+    // The short way of a stage at rest (Stage_at_rest) is open to a unit whose holds leave an Off
+    // stage alone (no freeze protection, no maximum suction), whose stages take the general state
+    // switch (not RI4) and whose countdowns are in the block.
+    const bool rest_possible =
+        hvac_cool_rest_shortcut && timers_in_block && !ri4 && !st.freeze && st.max_suction == 0;
     for (int32_t s = 1; s <= n; ++s) {
         hvac_dims[DK_CLS] = s;
         if (!desiccant && !ri4 && (s == 1 || per_stage_demand))
@@ -349,6 +377,11 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
         if (s == 1)
             st.t_ok = Hvac_control_tenths(unit, &st.t, 1) ? 1 : 0;
         st.target = targets[s - 1] + cool_offset_tenths;
+
+        if (rest_possible && Stage_at_rest(st, relays[s - 1])) {
+            Stay_at_rest(st);
+            continue;   // still Off: nothing to store, and every stage may still be off
+        }
 
         Holds(st);
         if (unit.fan_failed)
