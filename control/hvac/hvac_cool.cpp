@@ -238,21 +238,16 @@ void State_switch(STAGE& st, int32_t n)
 
 // Most stages, most of the time, are Off with the space below their "on" point.  Such a stage
 // of a unit without freeze protection or maximum suction passes the holds unchanged (Off is not
-// a state that ambient lockout holds), is neither failed-fan nor manual, and its Off treatment
-// only stops its delays and clears its dehumidification status: Stay_at_rest does just that,
-// without the general treatment's state switch.
-bool Stage_at_rest(const STAGE& st, int32_t relay)
+// a state that ambient lockout holds); when it is neither failed-fan nor manual, has no
+// dehumidification demand and is no pre-conditioning coil, its Off treatment only stops its
+// delays and clears its dehumidification status.  Stay_at_rest does just that, without the
+// general treatment's state switch (the stage's record holds its number and unit).
+void Stay_at_rest(const STAGE& st, SW_TIMER16* timers)
 {
-    return st.x == CLS_OFF && st.t_ok && !st.demand && !st.precond && !At_or_above_on(st) &&
-           !st.unit->fan_failed && Hvac_ro_override(relay) == 0;
-}
-
-void Stay_at_rest(const STAGE& st)
-{
-    Hvac_timer_stop(st.timers + HCT_PRE);
-    Hvac_timer_stop(st.timers + HCT_POST);
-    Hvac_timer_stop(st.timers + HCT_DH_PRE);
-    Hvac_timer_stop(st.timers + HCT_DH_POST);
+    Hvac_timer_stop(timers + HCT_PRE);
+    Hvac_timer_stop(timers + HCT_POST);
+    Hvac_timer_stop(timers + HCT_DH_PRE);
+    Hvac_timer_stop(timers + HCT_DH_POST);
     if (!st.desiccant)
         Dehum_status(st, 0);
 }
@@ -358,7 +353,7 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
     const uint8_t* status = &pv::hvac_cool_status(u0, 0);
     const int16_t* targets = &pv::hvcl_target(u0, 0);
     const uint8_t* relays = &pv::hvcl_cool_stages_outp(u0, 0);
-    // The short way of a stage at rest (Stage_at_rest) is open to a unit whose holds leave an Off
+    // The short way of a stage at rest (Stay_at_rest) is open to a unit whose holds leave an Off
     // stage alone (no freeze protection, no maximum suction), whose stages take the general state
     // switch (not RI4) and whose countdowns are in the block.
     const bool rest_possible =
@@ -368,20 +363,25 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
         if (!desiccant && !ri4 && (s == 1 || per_stage_demand))
             demand = static_cast<uint8_t>(Hvac_dehum_demand(unit));
         st.s = s;
-        st.timers = timers_in_block ? &hvac_countdowns.cool[unit.ix][s - 1][0] : nullptr;
-        st.x = status[s - 1];
-        st.demand = demand;
-        st.precond = precond != 0 && s > n - precond ? 1 : 0;
         // The control temperature is the unit's, worked out once per treatment: the first stage
         // asks for it, the others keep its answer.
         if (s == 1)
             st.t_ok = Hvac_control_tenths(unit, &st.t, 1) ? 1 : 0;
-        st.target = targets[s - 1] + cool_offset_tenths;
-
-        if (rest_possible && Stage_at_rest(st, relays[s - 1])) {
-            Stay_at_rest(st);
+        SW_TIMER16* const timers = timers_in_block ? &hvac_countdowns.cool[unit.ix][s - 1][0] : nullptr;
+        const uint8_t x = status[s - 1];
+        const bool pre = precond != 0 && s > n - precond;
+        const int32_t target = targets[s - 1] + cool_offset_tenths;
+        // A stage at rest (see Stay_at_rest), told from the stage's own values.
+        if (rest_possible && x == CLS_OFF && st.t_ok && !demand && !pre && st.t < target + st.zone_db &&
+            !unit.fan_failed && Hvac_ro_override(relays[s - 1]) == 0) {
+            Stay_at_rest(st, timers);
             continue;   // still Off: nothing to store, and every stage may still be off
         }
+        st.timers = timers;
+        st.x = x;
+        st.demand = demand;
+        st.precond = pre ? 1 : 0;
+        st.target = target;
 
         Holds(st);
         if (unit.fan_failed)
