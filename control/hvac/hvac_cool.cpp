@@ -358,6 +358,12 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
     // switch (not RI4) and whose countdowns are in the block.
     const bool rest_possible =
         hvac_cool_rest_shortcut && timers_in_block && !ri4 && !st.freeze && st.max_suction == 0;
+    // Once the control temperature is known: whether the unit's stages may rest at all (the
+    // temperature reads), and the highest target a stage at rest may have (the temperature less
+    // the dead band must stay under the stage's target).
+    bool rest_open = false;
+    int32_t rest_above = 0;
+    SW_TIMER16(*const timer_rows)[HCT_COUNT] = timers_in_block ? hvac_countdowns.cool[unit.ix] : nullptr;
     for (int32_t s = 1; s <= n; ++s) {
         hvac_dims[DK_CLS] = s;
         if (!desiccant && !ri4 && (s == 1 || per_stage_demand))
@@ -365,15 +371,18 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
         st.s = s;
         // The control temperature is the unit's, worked out once per treatment: the first stage
         // asks for it, the others keep its answer.
-        if (s == 1)
+        if (s == 1) {
             st.t_ok = Hvac_control_tenths(unit, &st.t, 1) ? 1 : 0;
-        SW_TIMER16* const timers = timers_in_block ? &hvac_countdowns.cool[unit.ix][s - 1][0] : nullptr;
+            rest_open = rest_possible && st.t_ok;
+            rest_above = st.t - st.zone_db;
+        }
+        SW_TIMER16* const timers = timer_rows ? timer_rows[s - 1] : nullptr;
         const uint8_t x = status[s - 1];
         const bool pre = precond != 0 && s > n - precond;
         const int32_t target = targets[s - 1] + cool_offset_tenths;
         // A stage at rest (see Stay_at_rest), told from the stage's own values.
-        if (rest_possible && x == CLS_OFF && st.t_ok && !demand && !pre && st.t < target + st.zone_db &&
-            !unit.fan_failed && Hvac_ro_override(relays[s - 1]) == 0) {
+        if (rest_open && x == CLS_OFF && !demand && !pre && rest_above < target && !unit.fan_failed &&
+            Hvac_ro_override(relays[s - 1]) == 0) {
             Stay_at_rest(st, timers);
             continue;   // still Off: nothing to store, and every stage may still be off
         }
