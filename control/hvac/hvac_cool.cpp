@@ -9,6 +9,7 @@
 #include "control/hvac/hvac_setback.h"
 #include "control/common/pointio.h"
 #include "db_gen/pv.h"
+#include "host/host_reset.h"
 
 namespace {
 constexpr int32_t SECONDS_PER_MINUTE = 60;
@@ -301,6 +302,10 @@ void Holds(STAGE& st)
 }  // namespace
 
 bool hvac_cool_rest_shortcut = true;
+namespace {
+void Hvac_cool_reset() { hvac_cool_rest_shortcut = true; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/hvac/hvac_cool", Hvac_cool_reset};
+}  // namespace
 
 int32_t Hvac_cool_stage_count(const HVAC_UNIT& unit)
 {
