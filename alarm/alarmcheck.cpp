@@ -108,12 +108,12 @@ int32_t Checked_slot(int32_t def, int32_t i1, int32_t i2, int32_t i3)
     return slot;
 }
 
-// The checked slot's level compared with the value: the slot trips or clears.
-int32_t Check_slot(int32_t slot, CHECK_VALUE v)
+// The checked slot's level (of that kind) compared with the value: the slot trips or clears.
+int32_t Check_slot(int32_t slot, LEVEL_KIND kind, CHECK_VALUE v)
 {
     bool alarm = false;
     int64_t passed = 0;
-    switch (Level_kind(pv::acfg_level(slot))) {
+    switch (kind) {
     case LEVEL_BELOW:
         alarm = v.tenths < pv::acfg_setpoint(slot);
         passed = v.tenths;
@@ -145,7 +145,7 @@ int32_t Check_slot(int32_t slot, CHECK_VALUE v)
 int32_t Check(int32_t def, int32_t i1, int32_t i2, int32_t i3, CHECK_VALUE v)
 {
     const int32_t slot = Checked_slot(def, i1, i2, i3);
-    return slot < 0 ? 0 : Check_slot(slot, v);
+    return slot < 0 ? 0 : Check_slot(slot, Level_kind(pv::acfg_level(slot)), v);
 }
 
 // Source task of the slot form by the definition's class.
@@ -238,7 +238,7 @@ int32_t Alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double valu
         return 0;
     const LEVEL_KIND kind = Level_kind(pv::acfg_level(slot));
     const bool tenths = kind == LEVEL_BELOW || kind == LEVEL_ABOVE;
-    return Check_slot(slot, CHECK_VALUE{tenths ? Round_tenths(value) : 0, tenths ? 0 : Round_whole(value)});
+    return Check_slot(slot, kind, CHECK_VALUE{tenths ? Round_tenths(value) : 0, tenths ? 0 : Round_whole(value)});
 }
 
 int32_t Alarm_check_int(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t value)
