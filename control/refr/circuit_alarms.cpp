@@ -105,21 +105,22 @@ void Case_temp_alarm_check(int32_t inhibit, bool dual)
     const int32_t def_off_hi = dual ? ALARM_HI_CASE_TEMP : ALARM_HI_CASE_DUAL;
     const int32_t def_on_lo = dual ? ALARM_LO_CASE_DUAL : ALARM_LO_CASE_TEMP;
     const int32_t def_on_hi = dual ? ALARM_HI_CASE_DUAL : ALARM_HI_CASE_TEMP;
+    // The slots were read from the definitions' slot parameters of this case just now.
     if (Has_slot(off_lo))
-        Alarm_check(def_off_lo, suction_group, circuit, c, SAFE_LOW);
+        Alarm_check_at_slot(def_off_lo, off_lo, SAFE_LOW);
     if (Has_slot(off_hi))
-        Alarm_check(def_off_hi, suction_group, circuit, c, SAFE_HIGH);
+        Alarm_check_at_slot(def_off_hi, off_hi, SAFE_HIGH);
     if (!inhibit) {
         if (Has_slot(on_lo))
-            Alarm_check(def_on_lo, suction_group, circuit, c, t);
+            Alarm_check_at_slot(def_on_lo, on_lo, t);
         if (Has_slot(on_hi))
-            Alarm_check(def_on_hi, suction_group, circuit, c, t);
+            Alarm_check_at_slot(def_on_hi, on_hi, t);
         return;
     }
     if (Slot_setpoint(on_hi, &sp) && tenths < sp)
-        Alarm_check(def_on_hi, suction_group, circuit, c, t);
+        Alarm_check_at_slot(def_on_hi, on_hi, t);
     if (Slot_setpoint(on_lo, &sp) && tenths > sp)
-        Alarm_check(def_on_lo, suction_group, circuit, c, t);
+        Alarm_check_at_slot(def_on_lo, on_lo, t);
 }
 
 void Circuit_case_alarms(int32_t status, bool dual)

@@ -37,7 +37,7 @@ WINDOW Window_of(int32_t start, int32_t minutes)
 {
     int32_t m = start % 100 + minutes;
     if (m >= 60)
-        m = m / 60 * 100 + m % 60;
+        m += (100 - 60) * (m / 60);   // whole hours carried: m / 60 * 100 + m % 60
     WINDOW w{start, m + start - start % 100, false};
     if (w.end > 2359) {
         w.end %= 2400;
@@ -174,8 +174,11 @@ int32_t Defrost_due(bool dual)
     int32_t n = pv::rfct_defr_num_per_day(sg, ct);
     if (n > dim_kind[DK_SCHDD].count)
         n = dim_kind[DK_SCHDD].count;
+    // The circuit's start times as one row (n is at most its length): the schedule is looked at
+    // for every circuit on each circuit pass.
+    const uint16_t* starts = &pv::rfct_defr_start_time(sg, ct, 0);
     for (int32_t d = n; d >= 1; --d)
-        if (In_window(Window_of(pv::rfct_defr_start_time(sg, ct, d - 1), minutes), now))
+        if (In_window(Window_of(starts[d - 1], minutes), now))
             return d;
     return 0;
 }

@@ -656,11 +656,20 @@ void Refr_initialise()
 }
 
 namespace {
-// Whether any of the n override bytes is on: one sweep, built for 256-bit vectors as well.
+// Whether any of the n override bytes is on: one sweep, built for 256-bit vectors as well.  It
+// runs over 8-byte words, so that the bytes past the last whole vector (up to 31 of a group's
+// 600) take a few word steps rather than a byte step each.
 [[gnu::target_clones("avx2", "default")]] bool Any_override(const uint8_t* overrides, int n)
 {
-    uint8_t any = ALARM_OVERRIDE_OFF;
-    for (int k = 0; k < n; ++k)
+    constexpr int WORD = sizeof(uint64_t);
+    uint64_t any = ALARM_OVERRIDE_OFF;
+    int k = 0;
+    for (; k + WORD <= n; k += WORD) {
+        uint64_t w;
+        std::memcpy(&w, overrides + k, WORD);
+        any |= w;
+    }
+    for (; k < n; ++k)
         any |= overrides[k];
     return any != ALARM_OVERRIDE_OFF;
 }
