@@ -92,28 +92,42 @@ DEF_SLOT def_slot[ALARM_DEF_COUNT];
     return e.place;
 }
 
-// The slot a definition's slot parameter names at the indexes, or -1 for none, a failed read or
-// a slot that is not checked.
-int32_t Checked_slot(int32_t def, int32_t i1, int32_t i2, int32_t i3)
+// The place of a definition's slot parameter; nullptr on a front end and for a definition
+// outside the table.  A definition that is not checked against a slot has a place that reads
+// nothing.
+const ALARM_PARM_PLACE* Def_place(int32_t def)
 {
     if (unit_type == UNIT_TYPE_FRONT_END || def < 0 || def >= ALARM_DEF_COUNT)
-        return -1;
+        return nullptr;
     const DEF_SLOT& e = def_slot[def];
-    const ALARM_PARM_PLACE& place = e.known ? e.place : Learn_def_slot(def);
-    int32_t slot = ALARM_NO_SLOT;
-    if (!Alarm_place_get(place, i1, i2, i3, &slot) || slot < 0 || slot >= ALARM_SLOTS)
-        return -1;
-    if (!Alarm_level_enabled(pv::acfg_enable(slot)))
+    return e.known ? &e.place : &Learn_def_slot(def);
+}
+
+// A slot parameter's value as a checked slot: the slot, or -1 outside the slots or not enabled.
+int32_t Enabled_slot(int32_t slot)
+{
+    if (slot < 0 || slot >= ALARM_SLOTS || !Alarm_level_enabled(pv::acfg_enable(slot)))
         return -1;
     return slot;
 }
 
-// The checked slot's level compared with the value: the slot trips or clears.
-int32_t Check_slot(int32_t slot, CHECK_VALUE v)
+// The slot a definition's slot parameter names at the indexes, or -1 for none, a failed read or
+// a slot that is not checked.
+int32_t Checked_slot(int32_t def, int32_t i1, int32_t i2, int32_t i3)
+{
+    const ALARM_PARM_PLACE* place = Def_place(def);
+    int32_t slot = ALARM_NO_SLOT;
+    if (!place || !Alarm_place_get(*place, i1, i2, i3, &slot))
+        return -1;
+    return Enabled_slot(slot);
+}
+
+// The checked slot's level (of that kind) compared with the value: the slot trips or clears.
+int32_t Check_slot(int32_t slot, LEVEL_KIND kind, CHECK_VALUE v)
 {
     bool alarm = false;
     int64_t passed = 0;
-    switch (Level_kind(pv::acfg_level(slot))) {
+    switch (kind) {
     case LEVEL_BELOW:
         alarm = v.tenths < pv::acfg_setpoint(slot);
         passed = v.tenths;
@@ -142,10 +156,18 @@ int32_t Check_slot(int32_t slot, CHECK_VALUE v)
     return alarm ? 1 : 0;
 }
 
+// A real value checked at a checked slot: rounded only to the form its level compares.
+int32_t Check_real(int32_t slot, double value)
+{
+    const LEVEL_KIND kind = Level_kind(pv::acfg_level(slot));
+    const bool tenths = kind == LEVEL_BELOW || kind == LEVEL_ABOVE;
+    return Check_slot(slot, kind, CHECK_VALUE{tenths ? Round_tenths(value) : 0, tenths ? 0 : Round_whole(value)});
+}
+
 int32_t Check(int32_t def, int32_t i1, int32_t i2, int32_t i3, CHECK_VALUE v)
 {
     const int32_t slot = Checked_slot(def, i1, i2, i3);
-    return slot < 0 ? 0 : Check_slot(slot, v);
+    return slot < 0 ? 0 : Check_slot(slot, Level_kind(pv::acfg_level(slot)), v);
 }
 
 // Source task of the slot form by the definition's class.
@@ -234,11 +256,20 @@ int32_t Alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double valu
     // Most calls find no checked slot: the value is rounded only for one that does, and only to
     // the form its level compares.
     const int32_t slot = Checked_slot(def, i1, i2, i3);
-    if (slot < 0)
+    return slot < 0 ? 0 : Check_real(slot, value);
+}
+
+int32_t Alarm_check_at_slot(int32_t def, int32_t slot, double value)
+{
+    if (std::isnan(value))
         return 0;
-    const LEVEL_KIND kind = Level_kind(pv::acfg_level(slot));
-    const bool tenths = kind == LEVEL_BELOW || kind == LEVEL_ABOVE;
-    return Check_slot(slot, CHECK_VALUE{tenths ? Round_tenths(value) : 0, tenths ? 0 : Round_whole(value)});
+    // The definition is still looked at: one that is not checked against a slot (or a front end)
+    // checks nothing, as Alarm_check would.
+    const ALARM_PARM_PLACE* place = Def_place(def);
+    if (!place || place->kind == ALARM_PLACE_NONE)
+        return 0;
+    const int32_t checked = Enabled_slot(slot);
+    return checked < 0 ? 0 : Check_real(checked, value);
 }
 
 int32_t Alarm_check_int(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t value)

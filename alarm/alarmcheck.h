@@ -88,6 +88,10 @@ constexpr int32_t ALARM_STATE_CLEAR_ALL = 255;
 int32_t Alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double value);
 // An integer must go through Alarm_check_int: it is never silently taken as a double.
 int32_t Alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t value) = delete;
+// Alarm_check for a caller that has just read the definition's slot parameter at the instance
+// indexes itself (slot is that value, ALARM_NO_SLOT for none): the same check and result, without
+// finding the element again.  The case temperature checks make thousands of these a minute.
+int32_t Alarm_check_at_slot(int32_t def, int32_t slot, double value);
 int32_t Alarm_check_int(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t value);
 // A value already in tenths: analogue levels compare it unchanged, counting levels compare it
 // with the slot's cycles and pass value x 10 on.

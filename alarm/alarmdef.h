@@ -155,12 +155,23 @@ inline bool Alarm_place_get(const ALARM_PARM_PLACE& p, int32_t i1, int32_t i2, i
 {
     if (p.kind == ALARM_PLACE_NONE)
         return false;
-    const int32_t idx[ALARM_PLACE_DIMS] = {i1, i2, i3};
+    // The element's flat index, row-major over at most three dimensions, written out: the checks
+    // call this for every alarm of every object on each pass.
     uint32_t flat = 0;
-    for (int k = 0; k < p.num_dims; ++k) {
-        if (idx[k] < 1 || idx[k] > p.count[k])
+    if (p.num_dims > 0) {
+        if (i1 < 1 || i1 > p.count[0])
             return false;
-        flat = flat * static_cast<uint32_t>(p.count[k]) + static_cast<uint32_t>(idx[k] - 1);
+        flat = static_cast<uint32_t>(i1 - 1);
+    }
+    if (p.num_dims > 1) {
+        if (i2 < 1 || i2 > p.count[1])
+            return false;
+        flat = flat * static_cast<uint32_t>(p.count[1]) + static_cast<uint32_t>(i2 - 1);
+    }
+    if (p.num_dims > 2) {
+        if (i3 < 1 || i3 > p.count[2])
+            return false;
+        flat = flat * static_cast<uint32_t>(p.count[2]) + static_cast<uint32_t>(i3 - 1);
     }
     const uint8_t* e = p.storage + static_cast<size_t>(flat) * p.elem_size;
     switch (p.kind) {

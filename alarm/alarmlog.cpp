@@ -89,8 +89,9 @@ int32_t Now() { return static_cast<int32_t>(Time_to_seconds()); }
 
 // Whether any slot's delay is counting down (its trip timer neither idle nor run out): one
 // branch-free pass over the timers, which the compiler does several at a time, so that the
-// seconds with no delay running (nearly all of them) cost little.
-bool Any_delay_running()
+// seconds with no delay running (nearly all of them) cost little.  Built for AVX2 as well, taken
+// where the processor has it: twice the timers at a time.
+[[gnu::target_clones("avx2", "default")]] bool Any_delay_running()
 {
     const int32_t* t = pv::ptr::acfg_trip_timer();
     int32_t any = 0;

@@ -57,6 +57,7 @@
 #include "host/host_timer.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
+#include "kernel/round.h"
 #include "system/rtim.h"
 #include "tests/support/tasks.h"
 
@@ -85,6 +86,8 @@ uint32_t Database_checksum()
     constexpr uint32_t FNV_OFFSET = 2166136261u, FNV_PRIME = 16777619u;
     const auto* bytes = reinterpret_cast<const unsigned char*>(&db_memory);
     uint32_t h = FNV_OFFSET;
+    // A megabyte a day: unrolled, the loop's own counting is an eighth of what it was.
+#pragma GCC unroll 8
     for (size_t i = 0; i < sizeof db_memory; ++i)
         h = (h ^ bytes[i]) * FNV_PRIME;
     return h;
@@ -92,11 +95,12 @@ uint32_t Database_checksum()
 
 void Check_day(benchmark::State& state)
 {
+    const uint32_t sum = Database_checksum();
     char text[16];
-    std::snprintf(text, sizeof text, "db=%08x", Database_checksum());
+    std::snprintf(text, sizeof text, "db=%08x", sum);
     state.SetLabel(text);
     const char* want = std::getenv("QZ_BENCH_DAY_CHECKSUM");
-    if (want && std::strtoul(want, nullptr, 16) != Database_checksum())
+    if (want && std::strtoul(want, nullptr, 16) != sum)
         state.SkipWithError("the day ended with another database than the checksum given");
 }
 
@@ -214,7 +218,7 @@ struct MODEL {
 MODEL model;
 
 bool Digi(int p) { return pv::digi_current_value(p - 1) != 0; }
-void Set_analog(int p, float v) { pv::anlg_current_value(p - 1) = static_cast<int16_t>(std::lround(v * 10.0f)); }
+void Set_analog(int p, float v) { pv::anlg_current_value(p - 1) = static_cast<int16_t>(Round_half_away(v * 10.0f)); }
 
 void Model_start()
 {
@@ -265,7 +269,8 @@ void Model_second(uint32_t second)
         for (int c = 1; c <= COMPS; ++c) {
             const int k = (sg - 1) * COMPS + c;
             const bool on = Digi(DO_COMP + k);
-            capacity += on ? COMP_CAPACITY * per : 0.0f;
+            if (on)   // capacity starts at +0 and only grows: adding nothing is the same sum
+                capacity += COMP_CAPACITY * per;
             model.comp_starts += on && !model.comp_was[k] ? 1 : 0;
             model.comp_was[k] = on;
         }

@@ -311,6 +311,30 @@ bool Name_for_empty(const DB_CONV_ARGS* ca, uint8_t* out, int cap)
 // ---------------------------------------------------------------------------------------------
 // Get converters.
 
+// A stored number (at p, w bytes) into the caller's value at out in a numeric caller type C:
+// floats as their value (tenths for a float element), other types rounded from tenths and
+// narrowed; a value the caller's type cannot hold gives the default (0 when that does not fit
+// either) and TYPE.
+template <int S, int C>
+[[gnu::always_inline]] inline DB_STATUS Number_out(const uint8_t* p, int w, uint8_t* out, int32_t default_value)
+{
+    const int64_t s = Read_num(S, p, w);
+    if constexpr (C == EF) {
+        const float f = S == EF ? static_cast<float>(static_cast<double>(s) / 10.0) : static_cast<float>(s);
+        Write_caller_float(out, f);
+        return DB_AOK;
+    } else {
+        const int64_t v = S == EF ? Round_tenths(s) : s;
+        if (Fits(C, v)) {
+            Write_caller_int(C, out, v);
+            return DB_AOK;
+        }
+        const int64_t dv = S == EF ? Round_tenths(default_value) : default_value;
+        Write_caller_int(C, out, Fits(C, dv) ? dv : 0);
+        return DB_TYPE;
+    }
+}
+
 // Numeric stored types.
 template <int S, int C>
 DB_STATUS Get_num(DB_CONV_ARGS* ca)
@@ -327,23 +351,20 @@ DB_STATUS Get_num(DB_CONV_ARGS* ca)
     } else if constexpr (C == EA) {
         std::memcpy(Caller_ptr(ca, w), p, w);
         return DB_AOK;
-    } else if constexpr (C == EF) {
-        const int64_t s = Read_num(S, p, w);
-        const float f = S == EF ? static_cast<float>(static_cast<double>(s) / 10.0) : static_cast<float>(s);
-        Write_caller_float(Caller_ptr(ca, 4), f);
-        return DB_AOK;
     } else {
-        const int64_t s = Read_num(S, p, w);
-        uint8_t* out = Caller_ptr(ca, Caller_width(C));
-        const int64_t v = S == EF ? Round_tenths(s) : s;
-        if (Fits(C, v)) {
-            Write_caller_int(C, out, v);
-            return DB_AOK;
-        }
-        const int64_t dv = S == EF ? Round_tenths(ca->default_value) : ca->default_value;
-        Write_caller_int(C, out, Fits(C, dv) ? dv : 0);
-        return DB_TYPE;
+        return Number_out<S, C>(p, w, Caller_ptr(ca, Caller_width(C)), ca->default_value);
     }
+}
+
+// Get_num of one element into the caller's first value, without a converter record.
+template <int S, int C>
+DB_STATUS Get_plain_num(const DB_PLAIN_GET& g)
+{
+    const PARM_DEF& d = *g.def;
+    const int w = Stored_width(S, &d);
+    if (!w || !d.storage || !g.dest) return DB_TYPE;
+    const uint8_t* p = static_cast<const uint8_t*>(d.storage) + static_cast<size_t>(g.elem_index) * w;
+    return Number_out<S, C>(p, w, static_cast<uint8_t*>(g.dest), d.default_value);
 }
 
 // Text and record stored, numeric caller: the default, narrowed to the caller's type.
@@ -446,10 +467,16 @@ DB_STATUS Finish_put(DB_CONV_ARGS* ca, uint8_t* elem, const uint8_t* old_raw, in
     return r;
 }
 
+// A number on the stored scale is refused outside the limits, unless it is the default.
+bool Outside_limits(int64_t v, int32_t default_value, int32_t min_value, int32_t max_value)
+{
+    return v != default_value && (v < min_value || v > max_value);
+}
+
 // A number already brought to the stored scale: range check, default rule, store, compare.
 DB_STATUS Put_number(DB_CONV_ARGS* ca, int s, int w, int64_t v, bool rule_allowed)
 {
-    if (v != ca->default_value && (v < ca->min_value || v > ca->max_value)) return DB_VAL;
+    if (Outside_limits(v, ca->default_value, ca->min_value, ca->max_value)) return DB_VAL;
 
     if (rule_allowed && Default_rule_applies(ca)) {
         int32_t pos[RULE_POSITIONS];
@@ -476,6 +503,30 @@ DB_STATUS Put_number(DB_CONV_ARGS* ca, int s, int w, int64_t v, bool rule_allowe
     return Finish_put(ca, p, old_raw, w, &old, sizeof old);
 }
 
+// The caller's value at src (w: the stored width) brought to the stored scale of S: floats
+// rounded half away from zero (to tenths for a float element), a record's raw stored bytes as
+// they are, other numbers as they are (times ten for a float element).  DB_VAL for a float that
+// is not a number or too large for any limit or default.
+template <int C, int S>
+[[gnu::always_inline]] inline DB_STATUS Caller_number(const uint8_t* src, int w, int64_t* v)
+{
+    if constexpr (C == EF) {
+        float x;
+        std::memcpy(&x, src, 4);
+        const double dx = x;
+        const double r = S == EF ? (dx >= 0 ? (dx + 0.05) * 10.0 : (dx - 0.05) * 10.0)
+                                 : (dx >= 0 ? dx + 0.5 : dx - 0.5);
+        if (!(r > -2147483649.0 && r < 2147483648.0)) return DB_VAL;
+        *v = static_cast<int64_t>(r);
+    } else if constexpr (C == EA) {
+        *v = Read_num(S, src, w);
+    } else {
+        *v = Read_caller_int(C, src);
+        if (S == EF) *v *= 10;
+    }
+    return DB_AOK;
+}
+
 // Numeric caller (or a record caller giving raw stored bytes) into a numeric element.
 template <int C, int S>
 DB_STATUS Put_num(DB_CONV_ARGS* ca)
@@ -484,24 +535,36 @@ DB_STATUS Put_num(DB_CONV_ARGS* ca)
     const int w = Stored_width(S, ca->def);
     if (!w) return DB_TYPE;
     int64_t v;
-    if constexpr (C == EF) {
-        float x;
-        std::memcpy(&x, Caller_ptr(ca, 4), 4);
-        const double dx = x;
-        const double r = S == EF ? (dx >= 0 ? (dx + 0.05) * 10.0 : (dx - 0.05) * 10.0)
-                                 : (dx >= 0 ? dx + 0.5 : dx - 0.5);
-        // Not a number, or too large for any limit or default: outside the limits.
-        if (!(r > -2147483649.0 && r < 2147483648.0)) return DB_VAL;
-        v = static_cast<int64_t>(r);
-    } else if constexpr (C == EA) {
-        v = Read_num(S, Caller_ptr(ca, w), w);
-    } else {
-        v = Read_caller_int(C, Caller_ptr(ca, Caller_width(C)));
-        if (S == EF) v *= 10;
-    }
+    const DB_STATUS st = Caller_number<C, S>(Caller_ptr(ca, C == EA ? w : Caller_width(C)), w, &v);
+    if (st != DB_AOK) return st;
     // The default rule runs where the caller's type is the stored type, and for the int form in
     // which a byte, word or signed word parameter's default reaches the converter.
     return Put_number(ca, S, w, v, C == S || C == EI);
+}
+
+// Put_num for an element with no change action, no store hook and no default rule to run: the
+// same conversion, limits, store and compare, so that what is stored, the answer and the change
+// reported are the put converter's own.
+template <int C, int S>
+DB_STATUS Put_plain_num(DB_PLAIN_PUT* pp)
+{
+    const PARM_DEF& d = *pp->def;
+    const int w = Stored_width(S, &d);
+    if (!w || !d.storage || !pp->src) return DB_TYPE;
+    int64_t v;
+    const DB_STATUS st = Caller_number<C, S>(static_cast<const uint8_t*>(pp->src), w, &v);
+    if (st != DB_AOK) return st;
+    if (Outside_limits(v, d.default_value, d.min_value, d.max_value)) return DB_VAL;
+    uint8_t* p = static_cast<uint8_t*>(d.storage) + static_cast<size_t>(pp->elem_index) * w;
+    if (!pp->compare) {
+        Write_num(S, p, w, v);
+        return DB_AOK;
+    }
+    const int32_t old = static_cast<int32_t>(Read_num(S, p, w));
+    Write_num(S, p, w, v);
+    pp->now = static_cast<int32_t>(Read_num(S, p, w));
+    pp->changed = pp->now != old;
+    return DB_AOK;
 }
 
 DB_STATUS Put_refused(DB_CONV_ARGS*)
@@ -651,6 +714,32 @@ constinit const DB_CONV_MATRIX db_put_matrix = {
     Put_refused, Put_refused, Put_refused, Put_refused, Put_refused, Put_text, Put_text_into_record,
     // caller array
     Put_num<EA, EB>, Put_num<EA, EW>, Put_num<EA, EF>, Put_num<EA, ET>, Put_num<EA, EI>, Put_text_from_record, Put_record,
+};
+
+constinit const DB_PLAIN_GET_FN db_plain_get_matrix[DB_NUMERIC_TYPES * DB_NUMERIC_TYPES] = {
+    // stored byte:              caller byte, word, float, signed word, int
+    Get_plain_num<EB, EB>, Get_plain_num<EB, EW>, Get_plain_num<EB, EF>, Get_plain_num<EB, ET>, Get_plain_num<EB, EI>,
+    // stored word
+    Get_plain_num<EW, EB>, Get_plain_num<EW, EW>, Get_plain_num<EW, EF>, Get_plain_num<EW, ET>, Get_plain_num<EW, EI>,
+    // stored float
+    Get_plain_num<EF, EB>, Get_plain_num<EF, EW>, Get_plain_num<EF, EF>, Get_plain_num<EF, ET>, Get_plain_num<EF, EI>,
+    // stored signed word
+    Get_plain_num<ET, EB>, Get_plain_num<ET, EW>, Get_plain_num<ET, EF>, Get_plain_num<ET, ET>, Get_plain_num<ET, EI>,
+    // stored int
+    Get_plain_num<EI, EB>, Get_plain_num<EI, EW>, Get_plain_num<EI, EF>, Get_plain_num<EI, ET>, Get_plain_num<EI, EI>,
+};
+
+constinit const DB_PLAIN_PUT_FN db_plain_put_matrix[DB_NUMERIC_TYPES * DB_NUMERIC_TYPES] = {
+    // caller byte:              stored byte, word, float, signed word, int
+    Put_plain_num<EB, EB>, Put_plain_num<EB, EW>, Put_plain_num<EB, EF>, Put_plain_num<EB, ET>, Put_plain_num<EB, EI>,
+    // caller word
+    Put_plain_num<EW, EB>, Put_plain_num<EW, EW>, Put_plain_num<EW, EF>, Put_plain_num<EW, ET>, Put_plain_num<EW, EI>,
+    // caller float
+    Put_plain_num<EF, EB>, Put_plain_num<EF, EW>, Put_plain_num<EF, EF>, Put_plain_num<EF, ET>, Put_plain_num<EF, EI>,
+    // caller signed word
+    Put_plain_num<ET, EB>, Put_plain_num<ET, EW>, Put_plain_num<ET, EF>, Put_plain_num<ET, ET>, Put_plain_num<ET, EI>,
+    // caller int
+    Put_plain_num<EI, EB>, Put_plain_num<EI, EW>, Put_plain_num<EI, EF>, Put_plain_num<EI, ET>, Put_plain_num<EI, EI>,
 };
 // clang-format on
 

@@ -55,6 +55,40 @@ using DB_CONV_MATRIX = DB_CONV_FN[DB_ELEM_TYPES * DB_ELEM_TYPES];
 extern const DB_CONV_MATRIX db_get_matrix;
 extern const DB_CONV_MATRIX db_put_matrix;
 
+// A get of one numeric element in a numeric caller type with no get hook (the engine's direct
+// path): the get converter's conversion, without a converter record.
+struct DB_PLAIN_GET {
+    const PARM_DEF* def;   // the definition row: storage, element size, default
+    void* dest;            // the caller's one value
+    uint32_t elem_index;   // flat index of the element in the storage
+};
+using DB_PLAIN_GET_FN = DB_STATUS (*)(const DB_PLAIN_GET& g);
+
+// A put of one number into one numeric element that needs nothing but the store: no change
+// action, no store hook, no default rule (the engine's direct path, for the common write of a
+// control step).  The plain put converters do what the put converters do for such an element,
+// through the same steps, without a converter record.
+struct DB_PLAIN_PUT {
+    const PARM_DEF* def;   // the definition row: storage, element size, limits, default
+    const void* src;       // the caller's one value
+    uint32_t elem_index;   // flat index of the element in the storage
+    bool compare;          // old and new value must be compared
+    bool changed;          // written when compared: the element changed
+    int32_t now;           // written when compared: the element as stored now
+};
+using DB_PLAIN_PUT_FN = DB_STATUS (*)(DB_PLAIN_PUT* pp);
+
+// The numeric types byte, word, float, signed word and int are the first five element types.
+constexpr int DB_NUMERIC_TYPES = 5;
+static_assert(DB_BYTE == 0 && DB_INT == DB_NUMERIC_TYPES - 1, "numeric types come first");
+
+// Index caller type * 5 + stored type.  A plain put converter answers 0 AOK, 5 TYPE or 6 VAL,
+// as the put converter does, and, like it, stores nothing when it refuses.
+extern const DB_PLAIN_PUT_FN db_plain_put_matrix[DB_NUMERIC_TYPES * DB_NUMERIC_TYPES];
+// Index stored type * 5 + caller type.  A plain get converter answers as the get converter does:
+// 0 AOK, or 5 TYPE with the default (or 0) written when the value does not fit the caller's type.
+extern const DB_PLAIN_GET_FN db_plain_get_matrix[DB_NUMERIC_TYPES * DB_NUMERIC_TYPES];
+
 // The largest string or array element the converters handle: the callback record keeps the old
 // element in 64 bytes.
 constexpr int DB_MAX_TEXT_ELEM = 64;

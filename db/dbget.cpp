@@ -122,11 +122,11 @@ void Conv_setup(DB_CONV_ARGS* ca, int32_t idx, const int32_t* loc, void* dest, P
 // point-indexed and has no get hook, by a call that checks no points, while no trace runs, each
 // index argument a number inside its dimension or 0xffff (the whole dimension), the whole
 // dimensions last.  The selection is then one run of the storage.  A single element goes
-// through its converter; a run is copied when it moves as bytes.  Anything else, and a converter
-// that refuses, answers false: the general path then does the whole call, with the same result
-// for every call this one takes.
-bool Get_direct(const DB_CALL_NAME_REC& call, int32_t code, int32_t type, void* dest, int32_t pnum,
-                const DB_ARGS& args)
+// through its plain get converter (the get converter's conversion without a converter record);
+// a run is copied when it moves as bytes.  Anything else, and a converter that refuses, answers
+// false: the general path then does the whole call, with the same result for every call this
+// one takes.
+bool Get_direct(const DB_CALL_NAME_REC& call, int32_t type, void* dest, int32_t pnum, const DB_ARGS& args)
 {
     if (type < DB_BYTE || type > DB_INT || pnum <= DB_RELATIVE_SELECTOR_LAST || call.assigned_check ||
         (mon_reads && iPcMon) || mmi_lang >= LANG_COUNT)
@@ -138,7 +138,6 @@ bool Get_direct(const DB_CALL_NAME_REC& call, int32_t code, int32_t type, void* 
     if (d.point_role == POINT_ROLE_INDEXED || d.get_hook || d.elem_type > DB_INT || d.num_dims > DB_DIMS_MAX)
         return false;
     // Last dimension first: the element's flat position and how many follow it in one run.
-    int32_t loc[3] = {0, 0, 0};
     uint32_t flat = 0, run = 1, stride = 1;
     bool whole_so_far = true;   // every dimension after this one is selected whole
     for (int k = d.num_dims - 1; k >= 0; --k) {
@@ -152,7 +151,6 @@ bool Get_direct(const DB_CALL_NAME_REC& call, int32_t code, int32_t type, void* 
             if (a - 1 >= count)   // 0, a marker, or beyond the dimension
                 return false;
             whole_so_far = false;
-            loc[k] = static_cast<int32_t>(a - 1);
             flat += (a - 1) * stride;
         }
         stride *= count;
@@ -164,10 +162,7 @@ bool Get_direct(const DB_CALL_NAME_REC& call, int32_t code, int32_t type, void* 
     } else {
         if (total != 1)
             return false;
-        DB_CONV_ARGS ca;
-        Conv_setup(&ca, idx, loc, dest, nullptr, code, mmi_lang);
-        ca.elem_index = static_cast<int32_t>(flat);
-        if (db_get_matrix[d.elem_type * DB_ELEM_TYPES + type](&ca) != DB_AOK)
+        if (db_plain_get_matrix[d.elem_type * DB_NUMERIC_TYPES + type](DB_PLAIN_GET{&d, dest, flat}) != DB_AOK)
             return false;
     }
     last_get_err = DB_AOK;
@@ -336,7 +331,7 @@ namespace {
 int32_t Db_get_core(int32_t code, int32_t type, void* dest, int32_t pnum, const DB_ARGS& args)
 {
     const DB_CALL_NAME_REC& call = Db_call_row(code, DB_CALL_GET);
-    if (Get_direct(call, code, type, dest, pnum, args))
+    if (Get_direct(call, type, dest, pnum, args))
         return DB_AOK;
     return Get_general(call, code, type, dest, pnum, args);
 }

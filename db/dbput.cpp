@@ -516,11 +516,11 @@ DB_STATUS Put_elements(PUT_WALK* w, int32_t errloc[3])
 // The common put, done without the general walk: a number written into one element of a
 // parameter that is not point-indexed, holds no points, has no change action and no stored heap
 // copy, by a call that is not the default put, while no trace runs, each index argument a number
-// inside its dimension.  It does what the walk does for such a call: the same converter record,
-// the element through its converter, the change queued and counted.  Anything else answers false,
-// and so does a converter that refuses (a number converter without a change action refuses
-// before it writes): the general path then does the whole call, with the same result for every
-// call this one takes.
+// inside its dimension.  It does what the walk does for such a call: the element through its
+// plain put converter (the put converter's steps without a converter record), the change
+// queued and counted.  Anything else answers false, and so does a converter that refuses (it
+// refuses before it writes): the general path then does the whole call, with the same result
+// for every call this one takes.
 bool Put_direct(const DB_CALL_NAME_REC& call, int32_t code, int32_t type, const void* src, int32_t pnum,
                 const DB_ARGS& args)
 {
@@ -534,7 +534,6 @@ bool Put_direct(const DB_CALL_NAME_REC& call, int32_t code, int32_t type, const 
     if (d.point_role == POINT_ROLE_INDEXED || d.point_role == POINT_ROLE_ASSIGN || d.change_action ||
         d.elem_type > DB_INT || d.num_dims > DB_DIMS_MAX || Heap_row(d))
         return false;
-    int32_t loc[3] = {0, 0, 0};
     QUEUE_KEY key{d.num_dims, {0, 0, 0, 0}};
     uint32_t flat = 0;
     for (int k = 0; k < d.num_dims; ++k) {
@@ -542,46 +541,32 @@ bool Put_direct(const DB_CALL_NAME_REC& call, int32_t code, int32_t type, const 
         const uint32_t count = static_cast<uint32_t>(Db_dim_count(d, k));
         if (a - 1 >= count)   // 0, a marker, a whole dimension or beyond it
             return false;
-        loc[k] = static_cast<int32_t>(a - 1);
         key.idx[k] = static_cast<uint16_t>(a);
         flat = flat * count + (a - 1);
     }
 
-    PARM_CB_ARGS cb;
-    Put_cb_setup(&cb, idx, code);
-    DB_CONV_ARGS ca;
-    Put_conv_setup(&ca, d, idx, loc, src, &cb, call, code, false);
-    ca.elem_index = static_cast<int32_t>(flat);
-    if (db_put_matrix[type * DB_ELEM_TYPES + d.elem_type](&ca) != DB_AOK)
+    // Compared as the converter record would have it: no change action and no store hook here.
+    DB_PLAIN_PUT pp{&d, src, flat, call.global || pv::quik_prl(idx) != 0, false, 0};
+    if (db_plain_put_matrix[type * DB_NUMERIC_TYPES + d.elem_type](&pp) != DB_AOK)
         return false;
-    Queue_global_change(call, d, idx, cb, key);
-    if (ca.changed)
+    if (call.global) {
+        // The callback record's fields a numeric global change is queued from.
+        PARM_CB_ARGS cb;
+        Put_cb_setup(&cb, idx, code);
+        if (cb.written != 2)
+            cb.written = pp.changed ? 1 : 0;
+        cb.new_value = pp.now;
+        Queue_global_change(call, d, idx, cb, key);
+    }
+    if (pp.changed)
         Count_marked_change(idx);
     return true;
 }
-}
 
-void Db_set_global_put_sink(DB_GLOBAL_PUT_SINK sink) { global_put_sink = sink; }
-
-bool Db_point_engine_write(int32_t pnum, int32_t element)
+// Every put the direct path does not take: the call resolved and its elements walked.
+[[gnu::noinline]] int32_t Put_general(const DB_CALL_NAME_REC& call, int32_t code, int32_t type, const void* src,
+                                      int32_t pnum, const DB_ARGS& args)
 {
-    return engine_write.pnum != 0 && engine_write.pnum == pnum && engine_write.element == element;
-}
-
-int32_t Db_point_entry_put(int32_t value, int32_t kind, int32_t point)
-{
-    if (kind < 0 || kind > DB_KIND_LAST_ADDRESSED)
-        return DB_PNUM;
-    const int32_t table = POINT_KIND_DEF[kind].addr_pnum;
-    ENGINE_WRITE_SCOPE own(table, point);
-    return Db_putval(value, table, DB_IDX_POINT, point);
-}
-
-int32_t Db_put_core(int32_t code, int32_t type, const void* src, int32_t pnum, const DB_ARGS& args)
-{
-    const DB_CALL_NAME_REC& call = Db_call_row(code, DB_CALL_PUT);
-    if (Put_direct(call, code, type, src, pnum, args))
-        return DB_AOK;
     DB_CALL c;
     DB_STATUS status = Db_call_resolve(&c, pnum, args);
     if (status == DB_AOK && (type < 0 || type >= DB_ELEM_TYPES || !src))
@@ -608,6 +593,31 @@ int32_t Db_put_core(int32_t code, int32_t type, const void* src, int32_t pnum, c
     if (tracing)
         Db_trace_call(0, type, c.idx, status, code, src, c.pnum, args, end_suffix);
     return status;
+}
+}
+
+void Db_set_global_put_sink(DB_GLOBAL_PUT_SINK sink) { global_put_sink = sink; }
+
+bool Db_point_engine_write(int32_t pnum, int32_t element)
+{
+    return engine_write.pnum != 0 && engine_write.pnum == pnum && engine_write.element == element;
+}
+
+int32_t Db_point_entry_put(int32_t value, int32_t kind, int32_t point)
+{
+    if (kind < 0 || kind > DB_KIND_LAST_ADDRESSED)
+        return DB_PNUM;
+    const int32_t table = POINT_KIND_DEF[kind].addr_pnum;
+    ENGINE_WRITE_SCOPE own(table, point);
+    return Db_putval(value, table, DB_IDX_POINT, point);
+}
+
+int32_t Db_put_core(int32_t code, int32_t type, const void* src, int32_t pnum, const DB_ARGS& args)
+{
+    const DB_CALL_NAME_REC& call = Db_call_row(code, DB_CALL_PUT);
+    if (Put_direct(call, code, type, src, pnum, args))
+        return DB_AOK;
+    return Put_general(call, code, type, src, pnum, args);
 }
 
 int32_t Db_vputdefault(int32_t pnum, const DB_ARGS& args)

@@ -103,12 +103,14 @@ void Reset_row(int32_t row, int32_t mode)
         for (int j = 0; j < nd; j++)
             count[j] = d.dim_kind[j] < DIM_KIND_COUNT ? dim_kind[d.dim_kind[j]].count : 1;
         int32_t idx[RULE_POSITIONS] = {0, 0, 0};
+        DB_RULE_WALK rule;
+        Db_rule_walk_begin(&rule, d, row, mmi_lang);
         for (uint32_t k = 0; k < n; k++) {
             if (Is_number(d)) {
-                Number_bytes(Db_rule_number(d, row, idx, mmi_lang, d.default_value), w, value);
+                Number_bytes(Db_rule_walk_number(&rule, idx, d.default_value), w, value);
             } else {
                 Default_bytes(d, w, value);
-                Db_rule_bytes(d, row, idx, mmi_lang, value);
+                Db_rule_walk_bytes(&rule, idx, value);
             }
             changed |= Store(base + static_cast<size_t>(k) * w, value, w);
             for (int j = nd - 1; j >= 0; j--) {

@@ -13,46 +13,53 @@
 #include "kernel/text.h"
 
 namespace {
-// The rule's record of an element: number, row, language and the element's selection vector.
-void Rule_record(const PARM_DEF& d, int32_t row, const int32_t pos[RULE_POSITIONS], uint8_t lang,
-                 PARM_CB_ARGS* r, DIMS_VECTOR* dims)
+// The rule's record of an element: number, row, language and the element's selection vector,
+// whose entries under the row's kinds take the element's indexes (the others are clear).
+void Rule_record(DB_RULE_WALK& w, const int32_t pos[RULE_POSITIONS], PARM_CB_ARGS* r)
 {
-    *dims = DIMS_VECTOR{};
+    const PARM_DEF& d = *w.d;
+    DIMS_VECTOR& dims = w.dims;
     const int nd = d.num_dims < RULE_POSITIONS ? d.num_dims : RULE_POSITIONS;
     for (int j = 0; j < nd; ++j) {
         const int kind = d.dim_kind[j];
         if (kind > 0 && kind < DIM_KIND_COUNT)
-            dims->v[kind] = pos[j] + 1;
+            dims.v[kind] = pos[j] + 1;
     }
     *r = PARM_CB_ARGS{};
     r->pnum = d.pnum;
-    r->def_index = row;
-    r->dims = dims;
-    r->lang = lang;
+    r->def_index = w.row;
+    r->dims = &dims;
+    r->lang = w.lang;
 }
 }  // namespace
 
-int32_t Db_rule_number(const PARM_DEF& d, int32_t row, const int32_t pos[RULE_POSITIONS], uint8_t lang,
-                       int32_t value)
+void Db_rule_walk_begin(DB_RULE_WALK* w, const PARM_DEF& d, int32_t row, uint8_t lang)
 {
+    w->d = &d;
+    w->row = row;
+    w->lang = lang;
+    w->dims = DIMS_VECTOR{};
+}
+
+int32_t Db_rule_walk_number(DB_RULE_WALK* w, const int32_t pos[RULE_POSITIONS], int32_t value)
+{
+    const PARM_DEF& d = *w->d;
     if (!d.default_rule)
         return value;
     PARM_CB_ARGS r;
-    DIMS_VECTOR dims;
-    Rule_record(d, row, pos, lang, &r, &dims);
+    Rule_record(*w, pos, &r);
     r.new_value = value;
     d.default_rule(&r);
     return static_cast<int32_t>(r.new_value);
 }
 
-void Db_rule_bytes(const PARM_DEF& d, int32_t row, const int32_t pos[RULE_POSITIONS], uint8_t lang,
-                   unsigned char* elem)
+void Db_rule_walk_bytes(DB_RULE_WALK* w, const int32_t pos[RULE_POSITIONS], unsigned char* elem)
 {
+    const PARM_DEF& d = *w->d;
     if (!d.default_rule)
         return;
     PARM_CB_ARGS r;
-    DIMS_VECTOR dims;
-    Rule_record(d, row, pos, lang, &r, &dims);
+    Rule_record(*w, pos, &r);
     // The rule's buffer is as large as the callback record's, whatever the element size.
     unsigned char buf[sizeof r.new_bytes] = {};
     const size_t n = d.elem_size < sizeof buf ? d.elem_size : sizeof buf;
@@ -62,6 +69,26 @@ void Db_rule_bytes(const PARM_DEF& d, int32_t row, const int32_t pos[RULE_POSITI
     if (d.elem_type == DB_STRING && n > 0)
         buf[n - 1] = 0;
     std::memcpy(elem, buf, n);
+}
+
+int32_t Db_rule_number(const PARM_DEF& d, int32_t row, const int32_t pos[RULE_POSITIONS], uint8_t lang,
+                       int32_t value)
+{
+    if (!d.default_rule)
+        return value;
+    DB_RULE_WALK w;
+    Db_rule_walk_begin(&w, d, row, lang);
+    return Db_rule_walk_number(&w, pos, value);
+}
+
+void Db_rule_bytes(const PARM_DEF& d, int32_t row, const int32_t pos[RULE_POSITIONS], uint8_t lang,
+                   unsigned char* elem)
+{
+    if (!d.default_rule)
+        return;
+    DB_RULE_WALK w;
+    Db_rule_walk_begin(&w, d, row, lang);
+    Db_rule_walk_bytes(&w, pos, elem);
 }
 
 namespace {

@@ -29,6 +29,21 @@ int32_t Db_rule_number(const PARM_DEF& d, int32_t row, const int32_t pos[RULE_PO
 void Db_rule_bytes(const PARM_DEF& d, int32_t row, const int32_t pos[RULE_POSITIONS], uint8_t lang,
                    unsigned char* elem);
 
+// The rule run for the elements of one row in turn (the reset of a whole row): the selection
+// vector is cleared once for the row and each element's indexes written over the last one's,
+// instead of a cleared vector for every element.  The result is Db_rule_number's and
+// Db_rule_bytes' own: the element's kinds are the same for every element of the row, and a rule
+// reads the vector, never writes it.
+struct DB_RULE_WALK {
+    const PARM_DEF* d;
+    int32_t row;
+    uint8_t lang;
+    DIMS_VECTOR dims;
+};
+void Db_rule_walk_begin(DB_RULE_WALK* w, const PARM_DEF& d, int32_t row, uint8_t lang);
+int32_t Db_rule_walk_number(DB_RULE_WALK* w, const int32_t pos[RULE_POSITIONS], int32_t value);
+void Db_rule_walk_bytes(DB_RULE_WALK* w, const int32_t pos[RULE_POSITIONS], unsigned char* elem);
+
 // Rows whose default stays the row's constant default.
 void Default_keep(PARM_CB_ARGS* args);
 

@@ -28,26 +28,6 @@ uint8_t Hist_mark_byte(int32_t mark)
     return HC_NOT_AVAIL;
 }
 
-int32_t Hist_coded_value(int32_t v, uint8_t data_type)
-{
-    if (v < HIST_MARK_LIMIT)
-        return v == HIST_SUSPENDED || v == HIST_OFFLINE ? v : HIST_NOT_AVAIL;
-    switch (data_type) {
-    case HIST_TYPE_BYTE:
-        return v & 0xFF;
-    case HIST_TYPE_WORD:
-        return v & 0xFFFF;
-    case HIST_TYPE_TENTHS16:
-    case HIST_TYPE_TIME:
-        return static_cast<int16_t>(static_cast<uint16_t>(v));
-    case HIST_TYPE_INT:
-    case HIST_TYPE_TENTHS32:
-        return v;
-    default:
-        return HIST_NOT_AVAIL;   // a data type no page can hold
-    }
-}
-
 int32_t Hist_read_abs(const uint8_t* p, uint8_t data_type)
 {
     switch (data_type) {

@@ -18,8 +18,26 @@ int32_t Hist_value_width(uint8_t data_type);
 // The value a page would give back for v: marks (below -2,000,000,000) become the mark their
 // code byte decodes to (every other value below the limit reads back as not available), and a
 // number keeps the bits its data type's width keeps (unsigned 8 or 16 bits, signed 16 bits); a
-// data type that cannot be decoded gives not available.
-int32_t Hist_coded_value(int32_t v, uint8_t data_type);
+// data type that cannot be decoded gives not available.  Inline: every sample is coded.
+inline int32_t Hist_coded_value(int32_t v, uint8_t data_type)
+{
+    if (v < HIST_MARK_LIMIT)
+        return v == HIST_SUSPENDED || v == HIST_OFFLINE ? v : HIST_NOT_AVAIL;
+    switch (data_type) {
+    case HIST_TYPE_BYTE:
+        return v & 0xFF;
+    case HIST_TYPE_WORD:
+        return v & 0xFFFF;
+    case HIST_TYPE_TENTHS16:
+    case HIST_TYPE_TIME:
+        return static_cast<int16_t>(static_cast<uint16_t>(v));
+    case HIST_TYPE_INT:
+    case HIST_TYPE_TENTHS32:
+        return v;
+    default:
+        return HIST_NOT_AVAIL;   // a data type no page can hold
+    }
+}
 
 // The code byte of a mark: 0x83 suspended, 0x82 offline, 0x81 for any other mark.
 uint8_t Hist_mark_byte(int32_t mark);

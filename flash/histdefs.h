@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "db/histcommon.h"
+#include "db_gen/pv.h"
 
 // Page numbers.
 constexpr uint16_t HIST_PAGE_NONE = 0;
@@ -73,16 +74,23 @@ static_assert(offsetof(HIST_LDP_INFO, length) == 6);
 static_assert(offsetof(HIST_LDP_INFO, start) == 8);
 static_assert(offsetof(HIST_LDP_INFO, end) == 12);
 
-// Typed views of the history parameters (index = LDP - 1).  Callers check the index.
-HIST_PAGE* Hist_dram_page(int32_t i);
-HIST_LDP_INFO* Hist_dram_info(int32_t i);
-HIST_LDP_INFO* Hist_sram_info(int32_t i);
+// Typed views of the history parameters (index = LDP - 1).  Callers check the index.  Inline,
+// as the stamp and the use below: every sample of every LDP goes through them.
+inline HIST_PAGE* Hist_dram_page(int32_t i)
+{
+    return reinterpret_cast<HIST_PAGE*>(pv::ptr::hist_dram_page() + i * HIST_PAGE_SIZE);
+}
+inline HIST_LDP_INFO* Hist_dram_info(int32_t i) { return reinterpret_cast<HIST_LDP_INFO*>(pv::ptr::hist_dram_info()[i]); }
+inline HIST_LDP_INFO* Hist_sram_info(int32_t i) { return reinterpret_cast<HIST_LDP_INFO*>(pv::ptr::hist_sram_info()[i]); }
 
 // True for LDP numbers 1 to 600.
 inline bool Hist_ldp_valid(int32_t ldp) { return ldp >= 1 && ldp <= HIST_LDP_MAX; }
 // The LDP is in use (its creation stamp is not 0).
-bool Hist_ldp_in_use(int32_t ldp);
+inline bool Hist_ldp_in_use(int32_t ldp) { return Hist_ldp_valid(ldp) && pv::hist_ldp_create_time(ldp - 1) != 0; }
 // The LDP's creation stamp, 0 for a free slot or a number outside 1 to 600.
-uint32_t Hist_ldp_stamp(int32_t ldp);
+inline uint32_t Hist_ldp_stamp(int32_t ldp)
+{
+    return Hist_ldp_valid(ldp) ? static_cast<uint32_t>(pv::hist_ldp_create_time(ldp - 1)) : 0;
+}
 // Seconds per sample of the LDP's rate; 0 when its rate index is outside 1 to 7.
 uint32_t Hist_ldp_interval(int32_t ldp);

@@ -30,11 +30,9 @@ void Lower_dirty(int32_t i, int32_t position)
         dirty = static_cast<uint16_t>(position);
 }
 
-void Append(int32_t i, uint8_t byte)
-{
-    HIST_LDP_INFO* info = Hist_dram_info(i);
-    Hist_dram_page(i)->samples[info->length++] = byte;
-}
+void Append(HIST_LDP_INFO* info, HIST_PAGE* page, uint8_t byte) { page->samples[info->length++] = byte; }
+
+void Append(int32_t i, uint8_t byte) { Append(Hist_dram_info(i), Hist_dram_page(i), byte); }
 
 // Appends a repeat run of n (1 to 65535) samples; the caller checks the room.
 void Append_run(int32_t i, uint32_t n)
@@ -73,8 +71,9 @@ bool Write_absolute(int32_t i, uint32_t t, int32_t v, uint8_t data_type)
 }
 
 // The clock went back inside the page: cut the page after the sample before t.  False when
-// nothing of the page is left to keep.
-bool Cut_page(int32_t i, uint32_t t, uint8_t rate, uint8_t data_type, uint32_t interval)
+// nothing of the page is left to keep.  Out of line, as Write_missed: both are rare, and inlined
+// they made every sample reserve room for a cursor.
+[[gnu::noinline]] bool Cut_page(int32_t i, uint32_t t, uint8_t rate, uint8_t data_type, uint32_t interval)
 {
     HIST_LDP_INFO* info = Hist_dram_info(i);
     HIST_PAGE* page = Hist_dram_page(i);
@@ -113,7 +112,7 @@ bool Cut_page(int32_t i, uint32_t t, uint8_t rate, uint8_t data_type, uint32_t i
 
 // Missed slots: one not-available sample, then the rest as repeats of it.  False when the page
 // filled up.
-bool Write_missed(int32_t i, uint64_t missed, uint32_t interval)
+[[gnu::noinline]] bool Write_missed(int32_t i, uint64_t missed, uint32_t interval)
 {
     HIST_LDP_INFO* info = Hist_dram_info(i);
     if (Room(info) < 1)
@@ -145,18 +144,18 @@ bool Run_code_at_end(const HIST_LDP_INFO* info, const uint8_t* s, uint32_t repea
     return n >= 3 && s[n - 3] == HC_RUN16;
 }
 
-// One more repeat of the last value: false when the page is full.
-bool Write_repeat(int32_t i, uint32_t t)
+// One more repeat of the last value: false when the page is full.  info and page: LDP index i's
+// working record and current page.
+bool Write_repeat(int32_t i, HIST_LDP_INFO* info, HIST_PAGE* page, uint32_t t)
 {
-    HIST_LDP_INFO* info = Hist_dram_info(i);
-    uint8_t* s = Hist_dram_page(i)->samples;
+    uint8_t* s = page->samples;
     uint16_t repeats = static_cast<uint16_t>(info->repeats + 1);
     if (repeats == 0 || (repeats > 1 && !Run_code_at_end(info, s, repeats - 1u)))
         repeats = 1;   // a run of 65535 is closed (or the page does not end with one): a new run
     if (repeats == 1) {
         if (Room(info) < 1)
             return false;
-        Append(i, HC_REPEAT);
+        Append(info, page, HC_REPEAT);
     } else if (repeats == 2) {
         if (Room(info) < 1)
             return false;
@@ -226,11 +225,11 @@ void Hist_page_start(int32_t i, int32_t v, uint8_t data_type, uint32_t t, uint16
 }
 
 namespace {
-void Store_in_page(int32_t i, uint32_t t, int32_t v, uint8_t rate, uint8_t data_type, int32_t deadband)
+// info and page: LDP index i's working record and current page, which never move.
+void Store_in_page(int32_t i, HIST_LDP_INFO* info, HIST_PAGE* page, uint32_t t, int32_t v, uint8_t rate,
+                   uint8_t data_type, int32_t deadband)
 {
     const uint32_t interval = sample_rates[rate];
-    HIST_LDP_INFO* info = Hist_dram_info(i);
-    HIST_PAGE* page = Hist_dram_page(i);
     v = Hist_coded_value(v, data_type);
     if (page->hdr.ldp != i + 1 || page->hdr.create_time != Hist_ldp_stamp(i + 1) || t <= page->hdr.start) {
         Hist_page_start(i, v, data_type, t, pv::hist_sram_previous_page(i));
@@ -254,7 +253,7 @@ void Store_in_page(int32_t i, uint32_t t, int32_t v, uint8_t rate, uint8_t data_
                 Hist_page_archive(i, t, v, data_type);
                 return;
             }
-            Append(i, static_cast<uint8_t>(static_cast<int8_t>(delta)));
+            Append(info, page, static_cast<uint8_t>(static_cast<int8_t>(delta)));
             info->value = v;
             info->repeats = 0;
             info->end = t;
@@ -263,7 +262,7 @@ void Store_in_page(int32_t i, uint32_t t, int32_t v, uint8_t rate, uint8_t data_
         }
         return;
     }
-    if (!Write_repeat(i, t))
+    if (!Write_repeat(i, info, page, t))
         Hist_page_archive(i, t, v, data_type);
 }
 }
@@ -273,9 +272,11 @@ void Hist_store_sample(int32_t i, uint32_t t, int32_t v, uint8_t rate, uint8_t d
 {
     if (i < 0 || i >= HIST_LDP_MAX || rate >= HIST_RATE_COUNT)
         return;
-    Store_in_page(i, t, v, rate, data_type, deadband);
+    HIST_LDP_INFO* info = Hist_dram_info(i);
+    HIST_PAGE* page = Hist_dram_page(i);
+    Store_in_page(i, info, page, t, v, rate, data_type, deadband);
     // The page header's end follows the working record's.
-    Hist_dram_page(i)->hdr.end = Hist_dram_info(i)->end;
+    page->hdr.end = info->end;
 }
 
 void Hist_page_archive(int32_t i, uint32_t t, int32_t v, uint8_t data_type)

@@ -12,6 +12,15 @@ TIMER_REC* Record(int32_t id)
         return nullptr;
     return &timer_table[static_cast<size_t>(id - 1)];
 }
+
+// A running timer's host timer killed: the record stays, stopped.
+void Stop_running(TIMER_REC* t, int32_t id)
+{
+    if (t->state >= 2) {
+        Host_kill_timer(hwnd_main, static_cast<uint32_t>(id));
+        t->state = 1;
+    }
+}
 }
 
 int Win_timer_create(int32_t* id, int32_t period, TIMER_CALLBACK callback)
@@ -27,17 +36,20 @@ int Win_timer_create(int32_t* id, int32_t period, TIMER_CALLBACK callback)
     return 1;
 }
 
-int Win_timer_start(int32_t id, uint32_t interval)
+// Out of line, so that Win_timer_expiry keeps a small frame for the periodic timers, which are
+// not started again.
+[[gnu::noinline]] int Win_timer_start(int32_t id, uint32_t interval)
 {
     TIMER_REC* t = Record(id);
     if (!t || t->state == 0)
         return 1;
-    if (t->state >= 2) {
-        Host_kill_timer(hwnd_main, static_cast<uint32_t>(id));
-        t->state = 1;
-    }
-    if (interval == 0)
+    if (interval == 0) {
+        Stop_running(t, id);
         return 0;
+    }
+    // A running timer is armed again in place: setting a host timer that runs gives it the new
+    // period, due time and arming order, as killing it and setting it afresh would, in one step
+    // of the timer heap instead of three.
     uint32_t leg = interval < WIN_TIMER_MAX_LEG ? interval : WIN_TIMER_MAX_LEG;
     if (!Host_set_timer(hwnd_main, static_cast<uint32_t>(id), leg * 100))
         return 1;
@@ -81,7 +93,7 @@ void Win_timer_expiry(int32_t id)
         return;
     }
     if (t->period == 0)
-        Win_timer_start(id, 0);
+        Stop_running(t, id);   // one-shot: done
     else if (t->state == 2)
         Win_timer_start(id, static_cast<uint32_t>(t->period));
     else {

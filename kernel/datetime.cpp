@@ -222,6 +222,15 @@ int Seconds_to_time(DATE_TIME* out, uint32_t s)
         *out = DATE_TIME{};
         return 1;
     }
+    // The record of the second split last (on this thread): the clock is read by every task
+    // run, many times within one second.  UINT32_MAX is beyond TIME_SECONDS_LAST, so the first
+    // call always splits.
+    thread_local uint32_t last_seconds = UINT32_MAX;
+    thread_local DATE_TIME last_split{};
+    if (s == last_seconds) {
+        *out = last_split;
+        return 0;
+    }
     const SPLIT r = Split_seconds(s);
     out->second = static_cast<uint8_t>(s % 60);
     out->minute = static_cast<uint8_t>((s % 3600) / 60);
@@ -231,6 +240,8 @@ int Seconds_to_time(DATE_TIME* out, uint32_t s)
     out->year = static_cast<uint8_t>(r.year % 100);
     out->weekday = static_cast<uint8_t>((r.days + 3) % 7 + 1);
     out->century = static_cast<uint8_t>(r.year / 100);
+    last_seconds = s;
+    last_split = *out;
     return 0;
 }
 

@@ -22,17 +22,8 @@ int32_t Current_holiday_number()
 }
 
 namespace {
-constexpr int32_t HHMM_HOURS = 100;
-constexpr int32_t MINUTES_PER_HOUR = 60;
 constexpr int32_t DAYS_PER_WEEK = 7;
 }  // namespace
-
-int32_t Hhmm_signed_minutes(int32_t hhmm)
-{
-    const int32_t m = hhmm < 0 ? -hhmm : hhmm;
-    const int32_t v = m / HHMM_HOURS * MINUTES_PER_HOUR + m % HHMM_HOURS;
-    return hhmm < 0 ? -v : v;
-}
 
 void Building_hours_today(int32_t* open, int32_t* close)
 {

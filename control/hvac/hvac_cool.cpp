@@ -9,6 +9,7 @@
 #include "control/hvac/hvac_setback.h"
 #include "control/common/pointio.h"
 #include "db_gen/pv.h"
+#include "host/host_reset.h"
 
 namespace {
 constexpr int32_t SECONDS_PER_MINUTE = 60;
@@ -105,7 +106,8 @@ void On_handling(STAGE& st)
     }
 }
 
-void Off_handling(STAGE& st)
+// Inline: every stage that is off (most of them, most of the time) runs it on every pass.
+[[gnu::always_inline]] inline void Off_handling(STAGE& st)
 {
     Hvac_timer_stop(Timer(st, HCT_POST));
     Hvac_timer_stop(Timer(st, HCT_DH_POST));
@@ -235,6 +237,22 @@ void State_switch(STAGE& st, int32_t n)
     }
 }
 
+// Most stages, most of the time, are Off with the space below their "on" point.  Such a stage
+// of a unit without freeze protection or maximum suction passes the holds unchanged (Off is not
+// a state that ambient lockout holds); when it is neither failed-fan nor manual, has no
+// dehumidification demand and is no pre-conditioning coil, its Off treatment only stops its
+// delays and clears its dehumidification status.  Stay_at_rest does just that, without the
+// general treatment's state switch (the stage's record holds its number and unit).
+void Stay_at_rest(const STAGE& st, SW_TIMER16* timers)
+{
+    Hvac_timer_stop(timers + HCT_PRE);
+    Hvac_timer_stop(timers + HCT_POST);
+    Hvac_timer_stop(timers + HCT_DH_PRE);
+    Hvac_timer_stop(timers + HCT_DH_POST);
+    if (!st.desiccant)
+        Dehum_status(st, 0);
+}
+
 // Freeze protection, ambient lockout and the maximum suction lock, in this order.
 void Holds(STAGE& st)
 {
@@ -281,6 +299,12 @@ void Holds(STAGE& st)
         }
     }
 }
+}  // namespace
+
+bool hvac_cool_rest_shortcut = true;
+namespace {
+void Hvac_cool_reset() { hvac_cool_rest_shortcut = true; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/hvac/hvac_cool", Hvac_cool_reset};
 }  // namespace
 
 int32_t Hvac_cool_stage_count(const HVAC_UNIT& unit)
@@ -334,20 +358,44 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
     const uint8_t* status = &pv::hvac_cool_status(u0, 0);
     const int16_t* targets = &pv::hvcl_target(u0, 0);
     const uint8_t* relays = &pv::hvcl_cool_stages_outp(u0, 0);
+    // The short way of a stage at rest (Stay_at_rest) is open to a unit whose holds leave an Off
+    // stage alone (no freeze protection, no maximum suction), whose stages take the general state
+    // switch (not RI4) and whose countdowns are in the block.
+    const bool rest_possible =
+        hvac_cool_rest_shortcut && timers_in_block && !ri4 && !st.freeze && st.max_suction == 0;
+    // Once the control temperature is known: whether the unit's stages may rest at all (the
+    // temperature reads), and the highest target a stage at rest may have (the temperature less
+    // the dead band must stay under the stage's target).
+    bool rest_open = false;
+    int32_t rest_above = 0;
+    SW_TIMER16(*const timer_rows)[HCT_COUNT] = timers_in_block ? hvac_countdowns.cool[unit.ix] : nullptr;
     for (int32_t s = 1; s <= n; ++s) {
         hvac_dims[DK_CLS] = s;
         if (!desiccant && !ri4 && (s == 1 || per_stage_demand))
             demand = static_cast<uint8_t>(Hvac_dehum_demand(unit));
         st.s = s;
-        st.timers = timers_in_block ? &hvac_countdowns.cool[unit.ix][s - 1][0] : nullptr;
-        st.x = status[s - 1];
-        st.demand = demand;
-        st.precond = precond != 0 && s > n - precond ? 1 : 0;
         // The control temperature is the unit's, worked out once per treatment: the first stage
         // asks for it, the others keep its answer.
-        if (s == 1)
+        if (s == 1) {
             st.t_ok = Hvac_control_tenths(unit, &st.t, 1) ? 1 : 0;
-        st.target = targets[s - 1] + cool_offset_tenths;
+            rest_open = rest_possible && st.t_ok;
+            rest_above = st.t - st.zone_db;
+        }
+        SW_TIMER16* const timers = timer_rows ? timer_rows[s - 1] : nullptr;
+        const uint8_t x = status[s - 1];
+        const bool pre = precond != 0 && s > n - precond;
+        const int32_t target = targets[s - 1] + cool_offset_tenths;
+        // A stage at rest (see Stay_at_rest), told from the stage's own values.
+        if (rest_open && x == CLS_OFF && !demand && !pre && rest_above < target && !unit.fan_failed &&
+            Hvac_ro_override(relays[s - 1]) == 0) {
+            Stay_at_rest(st, timers);
+            continue;   // still Off: nothing to store, and every stage may still be off
+        }
+        st.timers = timers;
+        st.x = x;
+        st.demand = demand;
+        st.precond = pre ? 1 : 0;
+        st.target = target;
 
         Holds(st);
         if (unit.fan_failed)

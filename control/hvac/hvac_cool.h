@@ -10,6 +10,10 @@
 
 // Every stage of the unit; `hvac_status` reports what cooling does.
 void Hvac_cool_stages(HVAC_UNIT& unit);
+// Whether a stage at rest (Off, below its "on" point, nothing holding it) takes the short way
+// that only stops its delays; the tests clear it to compare the short way with the general one
+// (a reset sets it again).
+extern bool hvac_cool_rest_shortcut;
 // 1 when the supply fan runs as commanded (proof, or the relay without a proof input).
 int Hvac_fan_proven(const HVAC_UNIT& unit);
 // 1 when every stage is off (8, 9 or 10), also with no stage.

@@ -104,12 +104,21 @@ float Hvac_dehum_error(const HVAC_UNIT& unit)
 int Hvac_dehum_demand(const HVAC_UNIT& unit)
 {
     const int32_t u0 = unit.ix;
+    // A unit that does not dehumidify has no demand; its measure is read all the same, for what
+    // reading it stores.  The humidity is only the unit's combined reading (most units, every
+    // pass): read as such, without the error around it.
+    const uint8_t type = pv::hvdh_type(u0);
+    if (type != DEHUM_COOLING && type != DEHUM_DESICCANT && pv::hvdh_cntl_mthd(u0) == DHM_HUMIDITY) {
+        float measure = 0.0f;
+        Hvac_read_humidity(unit, &measure);
+        return 0;
+    }
     const float db = pv::hvdh_cntl_mthd(u0) == DHM_HUMIDITY
                          ? static_cast<float>(pv::hvdh_humid_target_deadband(u0))
                          : Hvac_from_tenths(pv::hvdh_dewpt_target_deadband(u0));
     float e = 0.0f;
     const bool valid = Dehum_error(unit, &e);
-    switch (pv::hvdh_type(u0)) {
+    switch (type) {
     case DEHUM_COOLING: {
         int32_t t = 0;
         if (Hvac_control_tenths(unit, &t, 1) && t <= pv::hvdh_cool_lolim_target(u0))

@@ -16,21 +16,34 @@ constexpr int32_t FAN_PROOF_SECONDS = 15;
 constexpr int32_t SECONDS_PER_MINUTE = 60;
 constexpr int32_t DRIVE_NODES = 120;
 
-// The proof, relay, countdown and alarm of one supervised speed.
+// The proof, relay, countdown and alarm of one supervised speed, with the unit's value of the
+// alarm's slot parameter.
 struct FAN_SPEED_IO {
     int32_t proof;
     int32_t relay;
     int which;
     int32_t alarm;
+    uint16_t slot;
 };
 
-FAN_SPEED_IO Speed_io(int32_t u0, uint8_t speed)
+// Inline: the fan steps ask for two or three of them per unit and pass.
+[[gnu::always_inline]] inline FAN_SPEED_IO Speed_io(int32_t u0, uint8_t speed)
 {
     if (hvac_fan_type != FAN_TWO_SPEED)
-        return {pv::hvfn_inp(u0), pv::hvfn_outp(u0), HUT_PROOF_LO, ALARM_FAN_DOWN};
+        return {pv::hvfn_inp(u0), pv::hvfn_outp(u0), HUT_PROOF_LO, ALARM_FAN_DOWN, pv::almh_fan_down(u0)};
     if (speed == FAN_HIGH)
-        return {pv::hvfn_hi_speed_inp(u0), pv::hvfn_hi_speed(u0), HUT_PROOF_HI, ALARM_HI_FAN_DOWN};
-    return {pv::hvfn_lo_speed_inp(u0), pv::hvfn_lo_speed(u0), HUT_PROOF_LO, ALARM_LO_FAN_DOWN};
+        return {pv::hvfn_hi_speed_inp(u0), pv::hvfn_hi_speed(u0), HUT_PROOF_HI, ALARM_HI_FAN_DOWN,
+                pv::almh_hifan_down(u0)};
+    return {pv::hvfn_lo_speed_inp(u0), pv::hvfn_lo_speed(u0), HUT_PROOF_LO, ALARM_LO_FAN_DOWN, pv::almh_lofan_down(u0)};
+}
+
+// The speed's alarm checked with the value.  An alarm whose slot parameter holds no slot is not
+// checked: the check would find none (most units have none, and a two-speed fan checks the speed
+// it does not run at on every pass).
+void Speed_alarm(const HVAC_UNIT& unit, const FAN_SPEED_IO& io, int32_t value)
+{
+    if (io.slot != ALARM_NO_SLOT)
+        Alarm_check_int(io.alarm, unit.no, 0, 0, value);
 }
 
 bool Heating_state(uint8_t x)
@@ -158,15 +171,15 @@ void Hvac_fan_proof(HVAC_UNIT& unit)
     } else if (proof == 1) {
         unit.fan_failed = 0;
         Hvac_timer_stop(t);
-        Alarm_check_int(io.alarm, unit.no, 0, 0, 1);
+        Speed_alarm(unit, io, 1);
     } else if (Hvac_timer_start_expired(t, FAN_PROOF_SECONDS)) {
         unit.fan_failed = 1;
-        Alarm_check_int(io.alarm, unit.no, 0, 0, proof);
+        Speed_alarm(unit, io, proof);
     }
     if (hvac_fan_type == FAN_TWO_SPEED) {
         const FAN_SPEED_IO other = Speed_io(u0, unit.fan_speed == FAN_HIGH ? FAN_LOW : FAN_HIGH);
         Hvac_timer_stop(Hvac_unit_countdown(unit, other.which));
-        Alarm_check_int(other.alarm, unit.no, 0, 0, 1);
+        Speed_alarm(unit, other, 1);
     }
 }
 

@@ -348,9 +348,12 @@ void Hvac_reclaim_stages(HVAC_UNIT& unit)
 {
     const int32_t u0 = unit.ix;
     const int32_t u = unit.no;
+    const int32_t n = Reclaim_count(u0);
+    // Without stages nothing changes, so the status noted would be put back as it stands.
+    if (n == 0)
+        return;
     const uint8_t noted = Hvac_status(unit);
     const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_RI4;
-    const int32_t n = Reclaim_count(u0);
     const int32_t q = this_unit_addr + 1;
     for (int32_t s = 1; s <= n; ++s) {
         Select_stage(s);
@@ -373,10 +376,13 @@ void Hvac_aux_stages(HVAC_UNIT& unit)
 {
     const int32_t u0 = unit.ix;
     const int32_t u = unit.no;
+    const int32_t n = Aux_count(u0);
+    // Without stages nothing changes, so the status noted would be put back as it stands.
+    if (n == 0)
+        return;
     const uint8_t noted = Hvac_status(unit);
     const uint8_t type = pv::hvht_aux_type(u0);
     const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_RI4;
-    const int32_t n = Aux_count(u0);
     for (int32_t s = 1; s <= n; ++s) {
         Select_stage(s);
         HEAT_STAGE h = Stage_in_hand(unit, s, true);

@@ -62,6 +62,8 @@ void Hvac_read_reset()
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/hvac/hvac_read", Hvac_read_reset};
 
 // A set of sensors of a unit: the point numbers of sensors 1 to count, and how they are combined.
+// What else a sensor of the set does (SENSOR_ALARMS) is the combination's template argument: each
+// kind of set gets its own loop, without the tests of the others.
 struct SENSOR_SET {
     int32_t unit;            // the unit's number
     const uint8_t* points;
@@ -69,22 +71,21 @@ struct SENSOR_SET {
     int32_t method;
     int32_t result_pnum;
     const int16_t* result;   // the result's storage
-    SENSOR_ALARMS alarms;
 };
 
 // A sensor alarm whose slot parameter holds no slot is not checked: the check would find none,
 // and every pass reads every sensor of every unit.
 // The value in degrees is worked out only for a check that is made.  Out of line: most sensors
 // have no alarm slot, and the sensor read stays short without the calls.
-[[gnu::noinline]] void Sensor_alarms(const SENSOR_SET& s, int32_t i, int32_t tenths)
+[[gnu::noinline]] void Sensor_alarms(SENSOR_ALARMS alarms, const SENSOR_SET& s, int32_t i, int32_t tenths)
 {
     const int32_t u0 = s.unit - 1, i0 = i - 1;
-    if (s.alarms == ALARMS_ZONE) {
+    if (alarms == ALARMS_ZONE) {
         if (pv::almh_lo_zone_temp(u0, i0) != ALARM_NO_SLOT)
             Alarm_check(ALARM_LO_ZONE_TEMP, s.unit, i, 0, Hvac_from_tenths(tenths));
         if (pv::almh_hi_zone_temp(u0, i0) != ALARM_NO_SLOT)
             Alarm_check(ALARM_HI_ZONE_TEMP, s.unit, i, 0, Hvac_from_tenths(tenths));
-    } else if (s.alarms == ALARMS_SUPPLY) {
+    } else if (alarms == ALARMS_SUPPLY) {
         if (pv::almh_hi_supply_temp(u0, i0) != ALARM_NO_SLOT)
             Alarm_check(ALARM_HI_SUPPLY_TEMP, s.unit, i, 0, Hvac_from_tenths(tenths));
     }
@@ -92,28 +93,30 @@ struct SENSOR_SET {
 
 // Whether sensor i of the set has an alarm with a slot to check (told inline, the checks out of
 // line).
+template <SENSOR_ALARMS A>
 bool Sensor_alarm_slots(const SENSOR_SET& s, int32_t i)
 {
     const int32_t u0 = s.unit - 1, i0 = i - 1;
-    if (s.alarms == ALARMS_ZONE)
+    if constexpr (A == ALARMS_ZONE)
         return pv::almh_lo_zone_temp(u0, i0) != ALARM_NO_SLOT || pv::almh_hi_zone_temp(u0, i0) != ALARM_NO_SLOT;
-    if (s.alarms == ALARMS_SUPPLY)
+    if constexpr (A == ALARMS_SUPPLY)
         return pv::almh_hi_supply_temp(u0, i0) != ALARM_NO_SLOT;
     return false;
 }
 
 // A valid sensor i (1-based) of the set; its alarms are checked and the supply's warmest kept.
 // A zone sensor read before in the treatment answers from what that read found.
+template <SENSOR_ALARMS A>
 bool Sensor(const SENSOR_SET& s, int32_t i, int32_t* tenths)
 {
     hvac_dims[DK_HS] = i;
     const uint64_t bit = uint64_t{1} << (i - 1);
-    if (s.alarms == ALARMS_ZONE && (zone_read & bit)) {
+    if (A == ALARMS_ZONE && (zone_read & bit)) {
         *tenths = (zone_valid & bit) ? zone_tenths[i - 1] : 0;
         return (zone_valid & bit) != 0;
     }
     const bool valid = Hvac_si(s.points[i - 1], tenths);
-    if (s.alarms == ALARMS_ZONE) {
+    if constexpr (A == ALARMS_ZONE) {
         zone_read |= bit;
         if (valid) {
             zone_valid |= bit;
@@ -122,9 +125,9 @@ bool Sensor(const SENSOR_SET& s, int32_t i, int32_t* tenths)
     }
     if (!valid)
         return false;
-    if (Sensor_alarm_slots(s, i))
-        Sensor_alarms(s, i, *tenths);
-    if (s.alarms == ALARMS_SUPPLY && (!supply_any || *tenths > supply_max)) {
+    if (Sensor_alarm_slots<A>(s, i))
+        Sensor_alarms(A, s, i, *tenths);
+    if (A == ALARMS_SUPPLY && (!supply_any || *tenths > supply_max)) {
         supply_any = 1;
         supply_max = *tenths;
     }
@@ -138,6 +141,7 @@ void Store_result(const SENSOR_SET& s, float value)
 
 // Combines the set into its result parameter.  True with the stored tenths when a sensor was
 // valid.  A method naming a sensor beyond the count (or the dimension) has no valid sensor.
+template <SENSOR_ALARMS A>
 bool Combine(const SENSOR_SET& s, int32_t* out)
 {
     const int32_t n = s.count < HVAC_SENSORS ? s.count : HVAC_SENSORS;
@@ -147,7 +151,7 @@ bool Combine(const SENSOR_SET& s, int32_t* out)
     if (m >= SNS_FIRST_ONE) {
         const int32_t i = m - 2;
         int32_t t = 0;
-        if (i > n || !Sensor(s, i, &t))
+        if (i > n || !Sensor<A>(s, i, &t))
             return false;
         Store_result(s, Hvac_from_tenths(t));
         *out = *s.result;
@@ -157,7 +161,7 @@ bool Combine(const SENSOR_SET& s, int32_t* out)
     int32_t valid = 0;
     for (int32_t i = 1; i <= n; ++i) {
         int32_t t = 0;
-        if (!Sensor(s, i, &t))
+        if (!Sensor<A>(s, i, &t))
             continue;
         const float v = Hvac_from_tenths(t);
         ++valid;
@@ -183,14 +187,14 @@ SENSOR_SET Zone_set(const HVAC_UNIT& unit, int cool)
     return SENSOR_SET{unit.no, &pv::hvac_zone_temp(u0, 0), pv::hvac_num_zone_sensors(u0),
                       cool ? pv::hvac_cool_cntl_method(u0) : pv::hvac_heat_cntl_method(u0),
                       cool ? hvac_calc_cool_temp : hvac_calc_heat_temp,
-                      cool ? &pv::hvac_calc_cool_temp(u0) : &pv::hvac_calc_heat_temp(u0), ALARMS_ZONE};
+                      cool ? &pv::hvac_calc_cool_temp(u0) : &pv::hvac_calc_heat_temp(u0)};
 }
 
 SENSOR_SET Humidity_set(const HVAC_UNIT& unit)
 {
     const int32_t u0 = unit.ix;
     SENSOR_SET s{unit.no, &pv::glob_inside_humidity(0), pv::hvac_num_humi_sensors(), pv::hvac_humi_cntl_method(u0),
-                 hvac_calc_humidity, &pv::hvac_calc_humidity(u0), ALARMS_NONE};
+                 hvac_calc_humidity, &pv::hvac_calc_humidity(u0)};
     switch (pv::hvdh_cntl_mthd(u0)) {
     case DHM_CALC_INSIDE_DEW:
         s.method = pv::hvac_calc_dept_use_humi_sens(u0);
@@ -217,40 +221,48 @@ SENSOR_SET Dewpoint_set(const HVAC_UNIT& unit)
     const int32_t u0 = unit.ix;
     if (pv::hvdh_cntl_mthd(u0) == DHM_OUTSIDE_DEW)
         return SENSOR_SET{unit.no, &pv::hvdh_outside_dewpoint(), 1, SNS_FIRST_ONE, hvac_calc_dewpoint_zone,
-                          &pv::hvac_calc_dewpoint_zone(u0), ALARMS_NONE};
+                          &pv::hvac_calc_dewpoint_zone(u0)};
     return SENSOR_SET{unit.no, &pv::glob_dewpoint_sensor(0), pv::hvac_num_dept_sensors(), pv::hvac_humi_cntl_method(u0),
-                      hvac_calc_dewpoint_zone, &pv::hvac_calc_dewpoint_zone(u0), ALARMS_NONE};
+                      hvac_calc_dewpoint_zone, &pv::hvac_calc_dewpoint_zone(u0)};
 }
 
-SENSOR_SET Set_of(const HVAC_UNIT& unit, READING r)
+// Works out reading r of the unit in hand and keeps it.  Out of line: every later ask in the
+// treatment answers from what is kept, inline.
+[[gnu::noinline]] void Work_out(const HVAC_UNIT& unit, READING r)
 {
     const int32_t u0 = unit.ix;
+    int32_t t = 0;
+    bool valid = false;
     switch (r) {
-    case RD_ZONE_COOL: return Zone_set(unit, 1);
-    case RD_ZONE_HEAT: return Zone_set(unit, 0);
+    case RD_ZONE_COOL: valid = Combine<ALARMS_ZONE>(Zone_set(unit, 1), &t); break;
+    case RD_ZONE_HEAT: valid = Combine<ALARMS_ZONE>(Zone_set(unit, 0), &t); break;
     case RD_RETURN:
-        return SENSOR_SET{unit.no, &pv::hvac_return_air_snsr(u0, 0), pv::hvac_num_retn_sensors(u0),
-                          pv::hvac_retn_cntl_method(u0), hvac_calc_retn_temp, &pv::hvac_calc_retn_temp(u0),
-                          ALARMS_NONE};
+        valid = Combine<ALARMS_NONE>(SENSOR_SET{unit.no, &pv::hvac_return_air_snsr(u0, 0), pv::hvac_num_retn_sensors(u0),
+                                                pv::hvac_retn_cntl_method(u0), hvac_calc_retn_temp,
+                                                &pv::hvac_calc_retn_temp(u0)},
+                                     &t);
+        break;
     case RD_SUPPLY:
-        return SENSOR_SET{unit.no, &pv::hvac_supply_air_snsr(u0, 0), pv::hvac_num_supp_sensors(u0),
-                          pv::hvac_supp_cntl_method(u0), hvac_calc_supp_temp, &pv::hvac_calc_supp_temp(u0),
-                          ALARMS_SUPPLY};
-    case RD_HUMIDITY: return Humidity_set(unit);
-    default: return Dewpoint_set(unit);
+        valid = Combine<ALARMS_SUPPLY>(SENSOR_SET{unit.no, &pv::hvac_supply_air_snsr(u0, 0), pv::hvac_num_supp_sensors(u0),
+                                                  pv::hvac_supp_cntl_method(u0), hvac_calc_supp_temp,
+                                                  &pv::hvac_calc_supp_temp(u0)},
+                                       &t);
+        break;
+    case RD_HUMIDITY: valid = Combine<ALARMS_NONE>(Humidity_set(unit), &t); break;
+    default: valid = Combine<ALARMS_NONE>(Dewpoint_set(unit), &t); break;
     }
+    CACHED& c = cache[r];
+    c.done = 1;
+    c.valid = valid ? 1 : 0;
+    c.tenths = valid ? t : 0;
 }
 
 // The combined reading r of the unit in hand, worked out once per treatment.
-bool Reading(const HVAC_UNIT& unit, READING r, int32_t* tenths)
+inline bool Reading(const HVAC_UNIT& unit, READING r, int32_t* tenths)
 {
-    CACHED& c = cache[r];
-    if (!c.done) {
-        c.done = 1;
-        int32_t t = 0;
-        c.valid = Combine(Set_of(unit, r), &t) ? 1 : 0;
-        c.tenths = c.valid ? t : 0;
-    }
+    const CACHED& c = cache[r];
+    if (!c.done)
+        Work_out(unit, r);
     *tenths = c.tenths;
     return c.valid != 0;
 }
@@ -277,14 +289,11 @@ int High_supply_locked_tenths(const HVAC_UNIT& unit, int32_t t10)
     return t10 > sp + half ? 1 : 0;
 }
 
-// The control temperature of the unit, stored with its source; worked out once per treatment.
-bool Control_temp(const HVAC_UNIT& unit, int cool, int32_t* tenths)
+// Works out the control temperature of the unit in hand, stores it with its source and keeps it
+// (out of line, as Work_out).
+[[gnu::noinline]] void Work_out_control(const HVAC_UNIT& unit, int cool)
 {
     CACHED& c = cache[cool ? RD_CNTL_COOL : RD_CNTL_HEAT];
-    if (c.done) {
-        *tenths = c.tenths;
-        return c.valid != 0;
-    }
     const int32_t u0 = unit.ix;
     const int32_t u = unit.no;
     int32_t t = 0;
@@ -307,8 +316,28 @@ bool Control_temp(const HVAC_UNIT& unit, int cool, int32_t* tenths)
     c.done = 1;
     c.valid = source != CNTL_NONE ? 1 : 0;
     c.tenths = c.valid ? t : 0;
+}
+
+// The control temperature of the unit, stored with its source; worked out once per treatment.
+inline bool Control_temp(const HVAC_UNIT& unit, int cool, int32_t* tenths)
+{
+    const CACHED& c = cache[cool ? RD_CNTL_COOL : RD_CNTL_HEAT];
+    if (!c.done)
+        Work_out_control(unit, cool);
     *tenths = c.tenths;
     return c.valid != 0;
+}
+
+// The supply-air reading, and the high supply-air lock worked out anew from it.
+bool Supply_reading(const HVAC_UNIT& unit, int32_t* tenths)
+{
+    hvac_hi_supply_lock = 0;
+    const bool valid = Reading(unit, RD_SUPPLY, tenths);
+    // Locked while any valid sensor is: the lock rises with the temperature, so the warmest
+    // valid sensor decides.
+    if (supply_any)
+        hvac_hi_supply_lock = static_cast<uint8_t>(High_supply_locked_tenths(unit, supply_max));
+    return valid;
 }
 
 // A dew point stored in a unit parameter, unless it is not a number.
@@ -329,6 +358,17 @@ float Assigned_value(int32_t p)
 
 void Hvac_readings_new_unit() { Hvac_read_reset(); }
 
+void Hvac_take_readings(const HVAC_UNIT& unit)
+{
+    int32_t t = 0;
+    Reading(unit, RD_HUMIDITY, &t);
+    Control_temp(unit, 1, &t);
+    Control_temp(unit, 0, &t);
+    Reading(unit, RD_RETURN, &t);
+    Supply_reading(unit, &t);
+    Hvac_ri4_dewpoints(unit);
+}
+
 int Hvac_read_zone_temp(const HVAC_UNIT& unit, float* out, int cool)
 {
     int32_t t = 0;
@@ -345,13 +385,8 @@ int Hvac_read_return_air(const HVAC_UNIT& unit, float* out)
 
 int Hvac_read_supply_air(const HVAC_UNIT& unit, float* out)
 {
-    hvac_hi_supply_lock = 0;
     int32_t t = 0;
-    const bool valid = Reading(unit, RD_SUPPLY, &t);
-    // Locked while any valid sensor is: the lock rises with the temperature, so the warmest
-    // valid sensor decides.
-    if (supply_any)
-        hvac_hi_supply_lock = static_cast<uint8_t>(High_supply_locked_tenths(unit, supply_max));
+    const bool valid = Supply_reading(unit, &t);
     return Answer(valid, t, out);
 }
 

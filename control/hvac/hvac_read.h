@@ -42,3 +42,7 @@ float Enthalpy_btu_per_lb(float degf, float rh);
 
 // Forgets the readings of the unit last in hand (called when a unit is taken in hand).
 void Hvac_readings_new_unit();
+// The readings a full-control unit's treatment starts with, worked out and stored in this order:
+// humidity, cooling and heating control temperatures, return air, supply air (with its lock) and
+// the RI4 dew points.
+void Hvac_take_readings(const HVAC_UNIT& unit);

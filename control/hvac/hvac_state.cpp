@@ -1,5 +1,6 @@
 #include "control/hvac/hvac_state.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "control/common/task_states.h"
@@ -30,12 +31,14 @@ SW_TIMER16 scratch16 = SW_TIMER16_STOPPED;
 HVAC_TIMER32 scratch32 = HVAC_TIMER32_STOPPED;
 uint32_t clock = 0;
 uint32_t unit_clock[HVAC_UNITS] = {};
+uint8_t unit_busy[HVAC_UNITS] = {};
 }  // namespace hvac_countdown_detail
 
 namespace {
 using hvac_countdown_detail::scratch16;
 using hvac_countdown_detail::scratch32;
 using hvac_countdown_detail::unit_clock;
+using hvac_countdown_detail::unit_busy;
 uint32_t& countdown_clock = hvac_countdown_detail::clock;
 
 bool In_range(int32_t v, int32_t count) { return v >= 1 && v <= count; }
@@ -54,15 +57,45 @@ void For_rows(int32_t ix, int32_t units, ROW16 row16, ROW32 row32)
     row32(c.setback[ix], units * HSB_COUNT);
 }
 
-// The countdowns of `units` neighbouring units from index ix on lose a second each: loops
-// without branches over each row (the kernel's for the 16-bit ones; 1 to 0xFFFFFFFE are the
-// running values of a 32-bit one), which the compiler makes vector loops.
+// A row of countdowns loses a second each, and tells whether one of them still runs after it
+// (it ran with 2 seconds or more: 2 to 0xFFFE).  Loops without branches (the kernel's tick for
+// the 16-bit ones; 1 to 0xFFFFFFFE are the running values of a 32-bit one), which the compiler
+// makes vector loops; the test is made on the value before the tick and gathered as a maximum,
+// the forms the compiler keeps in the same vector loop.  Each is built twice, for processors with
+// 256-bit vectors (twice the countdowns a step) and for the others; the loader picks the one that
+// runs.
+[[gnu::target_clones("avx2", "default")]] bool Tick_row16(SW_TIMER16* t, int32_t n)
+{
+    uint16_t running = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        running = std::max<uint16_t>(running, static_cast<uint16_t>(t[i] - 2u) < SW_TIMER16_STOPPED - 2u ? 1 : 0);
+        Timer16_tick_each(t + i, 1);
+    }
+    return running != 0;
+}
+
+[[gnu::target_clones("avx2", "default")]] bool Tick_row32(HVAC_TIMER32* t, int32_t n)
+{
+    uint32_t running = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        running = std::max<uint32_t>(running, t[i] - 2u < HVAC_TIMER32_STOPPED - 2u ? 1u : 0u);
+        t[i] -= t[i] - 1u < HVAC_TIMER32_STOPPED - 1u ? 1u : 0u;
+    }
+    return running != 0;
+}
+
+// The countdowns of `units` neighbouring units from index ix on lose a second each.  When none
+// of them runs afterwards, the units are idle: a tick changes nothing of theirs until one of their
+// countdowns is handed out again.
 void Units_tick(int32_t ix, int32_t units)
 {
-    For_rows(ix, units, Timer16_tick_each, [](HVAC_TIMER32* t, int32_t n) {
-        for (int32_t i = 0; i < n; ++i)
-            t[i] -= t[i] - 1u < HVAC_TIMER32_STOPPED - 1u ? 1u : 0u;
-    });
+    bool running = false;
+    For_rows(
+        ix, units, [&running](SW_TIMER16* t, int32_t n) { running = Tick_row16(t, n) || running; },
+        [&running](HVAC_TIMER32* t, int32_t n) { running = Tick_row32(t, n) || running; });
+    if (!running)
+        for (int32_t k = ix; k < ix + units; ++k)
+            unit_busy[k] = 0;
 }
 
 // The countdowns of the unit at index ix, which stood still since unit_clock[ix], lose the
@@ -174,6 +207,9 @@ void Hvac_stop_countdowns()
     std::memset(&hvac_countdowns, 0xFF, sizeof hvac_countdowns);
     for (uint32_t& clock : unit_clock)
         clock = countdown_clock;
+    // Stopped, nothing runs; the units are taken as busy all the same until a tick has seen it.
+    for (uint8_t& busy : unit_busy)
+        busy = 1;
 }
 
 void Hvac_tick_countdowns()
@@ -181,14 +217,30 @@ void Hvac_tick_countdowns()
     const uint32_t before = countdown_clock++;
     Timer16_decrement(&hvac_countdowns.pass_interval, 1);
     Timer16_decrement(&hvac_countdowns.rtc_global_update, 1);
-    // The units of the pass, by runs of neighbours: a unit back in the pass first loses the ticks
-    // it stood still.
+    // The unit count is read once: nothing in the tick changes it (Hvac_unit_in_pass of each).
+    // The clock and the row of `hvac_ahu_exists` are taken once (n <= HVAC_UNITS keeps within
+    // the row): the loops' stores would otherwise make the compiler read them again each time.
     const int32_t n = Hvac_unit_count();
+    const uint32_t now = countdown_clock;
+    const uint8_t* exists = &pv::hvac_ahu_exists(0);
+    // The units of the pass stand at the clock; a unit back in the pass first loses the ticks it
+    // stood still.
+    bool any_busy = false;
+    for (int32_t ix = 0; ix < n; ++ix) {
+        if (exists[ix] == 0)
+            continue;
+        Bring_to(ix, before);
+        unit_clock[ix] = now;
+        any_busy = any_busy || unit_busy[ix] != 0;
+    }
+    // Their countdowns lose a second, by runs of busy neighbours.  An idle unit (none of its
+    // countdowns runs, and none was handed out since a tick found so) is left as it stands: a
+    // tick would change none of its countdowns.  Most ticks find every unit idle.
+    if (!any_busy)
+        return;
     int32_t first = -1;
     for (int32_t ix = 0; ix <= n; ++ix) {
-        if (ix < n && Hvac_unit_in_pass(ix + 1)) {
-            Bring_to(ix, before);
-            unit_clock[ix] = countdown_clock;
+        if (ix < n && exists[ix] != 0 && unit_busy[ix]) {
             if (first < 0)
                 first = ix;
         } else if (first >= 0) {

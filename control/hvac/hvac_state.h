@@ -164,9 +164,12 @@ bool Hvac_sane();
 // one that is neither stopped (0xFFFF) nor expired (0), before the pass-interval test.  The tick
 // counts down the task's own two and those of the units the pass treats, a run of neighbouring
 // units at a time; the countdowns of a unit outside the pass stand still until the unit is back
-// in the pass or one of them is handed out, and then lose at once the seconds they missed.  The
-// set-back overrides hold their whole duration (up to 1,439 minutes, more than 16 bits of
-// seconds) in 32-bit countdowns of the same block (0xFFFFFFFF stopped).
+// in the pass or one of them is handed out, and then lose at once the seconds they missed.  A unit
+// of the pass none of whose countdowns runs is passed over (a tick would change none of them)
+// until one of its countdowns is handed out: a countdown is set through a pointer handed out in
+// the same treatment, never through one kept from before a tick.  The set-back overrides hold
+// their whole duration (up to 1,439 minutes, more than 16 bits of seconds) in 32-bit countdowns
+// of the same block (0xFFFFFFFF stopped).
 
 enum HVAC_UNIT_TIMER : int {
     HUT_FAN_DELAY = 0,     // fan post-delay, RI4 speed-change pause
@@ -239,9 +242,14 @@ extern HVAC_TIMER32 scratch32;
 SW_TIMER16* Caught_up(int32_t ix, SW_TIMER16* countdown);
 HVAC_TIMER32* Caught_up(int32_t ix, HVAC_TIMER32* countdown);
 
+// For each unit, 1 when one of its countdowns may run: set whenever one is handed out (it may be
+// set running), cleared by a tick that leaves none of the unit's running.  The tick passes over
+// the countdowns of a unit that is not busy: losing a second would change none of them.
+extern uint8_t unit_busy[HVAC_UNITS];
 template <typename T>
 T* Current(const HVAC_UNIT& unit, T* countdown)
 {
+    unit_busy[unit.ix] = 1;
     return unit_clock[unit.ix] == clock ? countdown : Caught_up(unit.ix, countdown);
 }
 

@@ -79,17 +79,6 @@ uint8_t Occupied()
     return now >= open || now < close ? 1 : 0;
 }
 
-void Readings(const HVAC_UNIT& unit)
-{
-    float v = 0.0f;
-    Hvac_read_humidity(unit, &v);
-    Hvac_read_control_temp(unit, &v, 1);
-    Hvac_read_control_temp(unit, &v, 0);
-    Hvac_read_return_air(unit, &v);
-    Hvac_read_supply_air(unit, &v);
-    Hvac_ri4_dewpoints(unit);
-}
-
 // Whether now lies in today's opening hours, worked out for the first full-control unit of a
 // pass and kept for the others: nothing a unit's treatment does moves the clock, the calendar or
 // the opening hours.  -1 until worked out.
@@ -97,7 +86,7 @@ int8_t pass_occupied = -1;
 
 void Full_control_unit(HVAC_UNIT& unit)
 {
-    Readings(unit);
+    Hvac_take_readings(unit);
     if (pass_occupied < 0)
         pass_occupied = static_cast<int8_t>(Occupied());
     hvac_occupied = static_cast<uint8_t>(pass_occupied);

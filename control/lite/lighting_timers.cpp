@@ -17,32 +17,6 @@ int32_t Lite_zone_timer_left(int32_t zone, int32_t t)
     return v == LITE_TIMER_STOPPED ? 0 : static_cast<int32_t>(v > MOST ? MOST : v);
 }
 
-void Lite_timer_set(LITE_TIMER* t, uint32_t seconds)
-{
-    // The stopped mark is never a time left.
-    *t = seconds == LITE_TIMER_STOPPED ? LITE_TIMER_STOPPED - 1 : seconds;
-}
-
-void Lite_timer_stop(LITE_TIMER* t) { *t = LITE_TIMER_STOPPED; }
-
-void Lite_timer_decrement(LITE_TIMER* t, uint32_t seconds)
-{
-    if (*t == LITE_TIMER_STOPPED)
-        return;
-    *t = *t > seconds ? *t - seconds : 0;
-}
-
-bool Lite_timer_running(const LITE_TIMER* t) { return *t != LITE_TIMER_STOPPED && *t != 0; }
-
-bool Lite_timer_started(const LITE_TIMER* t) { return *t != LITE_TIMER_STOPPED; }
-
-bool Lite_timer_start_expired(LITE_TIMER* t, uint32_t seconds)
-{
-    if (*t == LITE_TIMER_STOPPED)
-        Lite_timer_set(t, seconds);
-    return *t == 0;
-}
-
 void Stop_lite_zone_timers(int32_t zone)
 {
     if (zone < 1 || zone > LITE_TIMER_ZONES)

@@ -36,16 +36,36 @@ extern LITE_ZONE_TIMERS lite_zone_timers[LITE_TIMER_ZONES];
 // Timer t of zone z (1-30): the seconds left, 0 when it is stopped, expired, or outside.
 int32_t Lite_zone_timer_left(int32_t zone, int32_t t);
 
-void Lite_timer_set(LITE_TIMER* t, uint32_t seconds);
-void Lite_timer_stop(LITE_TIMER* t);
+// The countdown operations are inline: a lighting pass makes about thirty of them a zone.
+inline void Lite_timer_set(LITE_TIMER* t, uint32_t seconds)
+{
+    // The stopped mark is never a time left.
+    *t = seconds == LITE_TIMER_STOPPED ? LITE_TIMER_STOPPED - 1 : seconds;
+}
+
+inline void Lite_timer_stop(LITE_TIMER* t) { *t = LITE_TIMER_STOPPED; }
+
 // A stopped countdown stays stopped; otherwise it loses `seconds`, stopping at 0.
-void Lite_timer_decrement(LITE_TIMER* t, uint32_t seconds);
+inline void Lite_timer_decrement(LITE_TIMER* t, uint32_t seconds)
+{
+    if (*t == LITE_TIMER_STOPPED)
+        return;
+    *t = *t > seconds ? *t - seconds : 0;
+}
+
 // Neither stopped nor run out.
-bool Lite_timer_running(const LITE_TIMER* t);
+inline bool Lite_timer_running(const LITE_TIMER* t) { return *t != LITE_TIMER_STOPPED && *t != 0; }
+
 // Not stopped (running or run out).
-bool Lite_timer_started(const LITE_TIMER* t);
+inline bool Lite_timer_started(const LITE_TIMER* t) { return *t != LITE_TIMER_STOPPED; }
+
 // Starts a stopped countdown with `seconds`; then whether it has run out.
-bool Lite_timer_start_expired(LITE_TIMER* t, uint32_t seconds);
+inline bool Lite_timer_start_expired(LITE_TIMER* t, uint32_t seconds)
+{
+    if (*t == LITE_TIMER_STOPPED)
+        Lite_timer_set(t, seconds);
+    return *t == 0;
+}
 
 // Stops the 24 relay countdowns of zone 1-30; its override countdowns run on.  Called at the
 // task's start for every zone and by the database for every zone that is added.

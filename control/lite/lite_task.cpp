@@ -274,20 +274,27 @@ bool Dimmer_minimum(int32_t z0, int32_t zones)
     return false;
 }
 
+// The zone's dimmer alarm has an alarm slot: alml_zone_dimr_flt, the slot parameter of its
+// definition, names one.  Alarm_post_event drops every event of an alarm without a slot.
+bool Dimmer_alarm_has_slot(int32_t z0) { return pv::alml_zone_dimr_flt(z0) != ALARM_LEVEL_DISABLED; }
+
 void Dimmer_alarm(int32_t z)
 {
     const int32_t z0 = z - 1;
     LITE_ZONE_STATE& s = lite_zone_state[z0];
     const int32_t fb = pv::lite_dimmer_feedbk(z0);
-    const int32_t fb_kind = Kind_of(lite_dimmer_feedbk);
     bool faulty = false;
-    if (pv::lite_dimmer_enable(z0) != 0 && pv::alml_zone_dimr_flt(z0) != 0 && fb > 0 && Point_assigned(fb_kind, fb)) {
+    if (pv::lite_dimmer_enable(z0) != 0 && Dimmer_alarm_has_slot(z0) && fb > 0 &&
+        Point_assigned(Kind_of(lite_dimmer_feedbk), fb)) {
         const int32_t pct = static_cast<int32_t>(static_cast<float>(pv::anlg_current_value(fb - 1)) / TENTHS);
         const int32_t lo = pv::lite_dimmer_min_output(z0), hi = pv::lite_dimmer_max_output(z0);
         faulty = (lo != 0 && pct < lo) || (hi != FULL_PERCENT && pct > hi);
     }
     if (!faulty) {
-        Alarm_post_event(LITE_DIMMER_FAULT_ALARM, z, 0, 0, 0);
+        // Every zone without a fault clears its alarm every pass; without a slot the clear would
+        // be dropped, so it is not made.
+        if (Dimmer_alarm_has_slot(z0))
+            Alarm_post_event(LITE_DIMMER_FAULT_ALARM, z, 0, 0, 0);
         Lite_timer_stop(&s.dimmer_alarm_timer);
         return;
     }
@@ -645,11 +652,11 @@ int32_t Relay_delays(int32_t z0, int32_t r, int32_t v)
     const uint32_t post_s = Minutes_seconds(pv::lite_photo_postdelay_interval(z0));
     const uint32_t off_s = Minutes_seconds(pv::lite_min_off(z0));
     const uint32_t on_s = Minutes_seconds(pv::lite_min_on(z0));
-    const RELAY_TURN on{pre, pre_s, &s.armed_pre[i], min_off, &s.armed_min_off[i],
-                        post, &s.armed_post[i], min_on, on_s, &s.armed_min_on[i]};
-    const RELAY_TURN off{post, post_s, &s.armed_post[i], min_on, &s.armed_min_on[i],
-                         pre, &s.armed_pre[i], min_off, off_s, &s.armed_min_off[i]};
-    if (Relay_turn_waits(v == 1 ? on : off))
+    const RELAY_TURN turn = v == 1 ? RELAY_TURN{pre, pre_s, &s.armed_pre[i], min_off, &s.armed_min_off[i],
+                                                post, &s.armed_post[i], min_on, on_s, &s.armed_min_on[i]}
+                                   : RELAY_TURN{post, post_s, &s.armed_post[i], min_on, &s.armed_min_on[i],
+                                                pre, &s.armed_pre[i], min_off, off_s, &s.armed_min_off[i]};
+    if (Relay_turn_waits(turn))
         v = v == 1 ? 0 : 1;
     return v;
 }

@@ -3,6 +3,7 @@
 // and the broadcast of the suction dew-point record to the field nodes.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "control/refr/circuit.h"
 #include "control/refr/refr_plant.h"
@@ -47,6 +48,32 @@ inline bool Antisweat_idle(const ANTISWEAT_ROWS& r, int ct0)
     if (Circuit_status_in_defrost(r.status[ct0]) && !r.during_defrost[ct0])
         return false;
     return Timer16_running(&r.countdowns[ct0][CTT_ANTISWEAT]) != 0;
+}
+// The pass tests the circuits eight at a time from whole rows first: the bytes of eight circuits
+// of a row as one word.
+constexpr int ANTISWEAT_BLOCK = 8;
+inline uint64_t Row_bytes8(const uint8_t* row, int ct0)
+{
+    uint64_t w = 0;
+    std::memcpy(&w, row + ct0, sizeof w);
+    return w;
+}
+// Whether each of the eight bytes of a row word is 0 or 1.
+inline bool Bytes8_at_most_one(uint64_t w) { return (w & 0xFEFEFEFEFEFEFEFEu) == 0; }
+// True when Antisweat_idle holds for each of the eight circuits from ct0 on, as found from whole
+// rows: anti-sweat enabled (1) on a relay, a status outside defrost (cut in or cut out) and the
+// phase running.  False says nothing: the circuits are then asked one by one.
+inline bool Antisweat_block_idle(const ANTISWEAT_ROWS& r, int ct0)
+{
+    static_assert(CIRC_THERMOSTAT_CUTIN == 0 && CIRC_THERMOSTAT_CUTOUT == 1, "statuses 0 and 1 cut in and out");
+    constexpr uint64_t ALL_ONE = 0x0101010101010101u;
+    if (Row_bytes8(r.enable, ct0) != ALL_ONE || Row_bytes8(r.digi_anlg, ct0) != 0 ||
+        !Bytes8_at_most_one(Row_bytes8(r.status, ct0)))
+        return false;
+    int running = 1;
+    for (int k = 0; k < ANTISWEAT_BLOCK; ++k)
+        running &= Timer16_running(&r.countdowns[ct0 + k][CTT_ANTISWEAT]);
+    return running != 0;
 }
 // The inside humidity (%) and dew point (degrees F) from their sensors, by their methods; true
 // when at least one sensor was valid (the value is then the one stored in rfct_inside_humidity or

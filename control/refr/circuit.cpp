@@ -5,6 +5,7 @@
 
 #include "control/refr/circuit_alarms.h"
 #include "control/refr/circuit_nodes.h"
+#include "control/refr/cond_io.h"
 #include "control/refr/defrost.h"
 #include "control/refr/eepr.h"
 #include "control/common/outputs.h"
@@ -50,8 +51,6 @@ uint16_t Seconds16(int32_t s)
     // 0xFFFF would read as stopped.
     return static_cast<uint16_t>(s < 0 ? 0 : (s > 0xFFFE ? 0xFFFE : s));
 }
-
-int32_t Tenths(float v) { return static_cast<int32_t>(v * 10.0f + (v < 0.0f ? -0.5f : 0.5f)); }
 
 // A byte parameter of the current circuit, written only when it changes.
 void Put_circuit_byte(int32_t pnum, uint8_t stored, int32_t value)
@@ -213,7 +212,7 @@ int32_t Status_handler(int32_t status, const THERMOSTAT& th)
 }
 
 // Step 5 of the state step: the events that start a defrost or a shutdown.  Returns the new status.
-int32_t Starting_events(int32_t status)
+int32_t Starting_events(int32_t status, bool dual)
 {
     const int32_t sg = Sg(), ct = Ct();
     int32_t manual = pv::rfct_manual_defr_state(sg, ct);
@@ -239,7 +238,7 @@ int32_t Starting_events(int32_t status)
     }
     if (Circuit_shutdown_due())
         return CIRC_SHUTDOWN;
-    const int32_t d = Defrost_due();
+    const int32_t d = Defrost_due(dual);
     if (d == 0) {
         defrost_number[sg][ct] = 0;
         return status;
@@ -348,11 +347,13 @@ void Fan_safe_start(int32_t status)
 }
 
 // Step 1 of the outputs step: the countdowns that stop at 0 and the minutes the screens show.
+// The position is valid: the circuit's own countdowns are taken as one row.
 void Countdown_housekeeping()
 {
     const int32_t sg = Sg(), ct = Ct();
+    SW_TIMER16* const row = refr_countdowns.circ[sg][ct];
     for (int which : {CTT_DEFROST_ALARM, CTT_POST_DEFROST, CTT_EVAP_CLOSE}) {
-        SW_TIMER16* t = Circuit_countdown(which);
+        SW_TIMER16* t = &row[which];
         if (*t == 0)
             Timer16_stop(t);
     }
@@ -363,7 +364,7 @@ void Countdown_housekeeping()
         if (pv::rfct_mmi_disp_timer(sg, ct) != minutes)
             Db_putval(minutes, rfct_mmi_disp_timer, suction_group, circuit);
     };
-    SW_TIMER16* ovr = Circuit_countdown(CTT_ALARM_OVERRIDE);
+    SW_TIMER16* ovr = &row[CTT_ALARM_OVERRIDE];
     if (*ovr == 0) {
         Timer16_stop(ovr);
         show_minutes(ovr);
@@ -374,14 +375,14 @@ void Countdown_housekeeping()
     } else if (*ovr != SW_TIMER16_STOPPED) {
         show_minutes(ovr);
     }
-    SW_TIMER16* clean = Circuit_countdown(CTT_CLEAN);
+    SW_TIMER16* clean = &row[CTT_CLEAN];
     if (*clean == 0) {
         Timer16_stop(clean);
         show_minutes(clean);
     } else if (*clean != SW_TIMER16_STOPPED) {
         show_minutes(clean);
     }
-    if (*Circuit_countdown(CTT_MON_PT_INHIBIT) == 0)
+    if (row[CTT_MON_PT_INHIBIT] == 0)
         Put_circuit_byte(rfct_mon_pt_alrm_inhibit, pv::rfct_mon_pt_alrm_inhibit(sg, ct), 0);
 }
 
@@ -439,27 +440,29 @@ float Circuit_control_value()
             value = single;
         break;
     }
-    const int32_t tenths = Tenths(value);
-    if (pv::rfct_temp_cntl_value(sg, ct) != tenths)
-        Db_putfval(value, rfct_temp_cntl_value, suction_group, circuit);
+    Putf_changed(pv::rfct_temp_cntl_value(sg, ct), value, rfct_temp_cntl_value, suction_group, circuit);
     return value;
 }
 
-float Circuit_target_temp()
+float Circuit_target_temp() { return Circuit_target_temp(Dual_temp_active()); }
+
+float Circuit_target_temp(bool dual)
 {
     const int32_t sg = Sg(), ct = Ct();
-    const int16_t t = Dual_temp_active() ? pv::rfct_alt_target_temp(sg, ct) : pv::rfct_target_temp(sg, ct);
+    const int16_t t = dual ? pv::rfct_alt_target_temp(sg, ct) : pv::rfct_target_temp(sg, ct);
     if (pv::rfct_current_target_temp(sg, ct) != t)
         Db_putfval(t / 10.0, rfct_current_target_temp, suction_group, circuit);
     return static_cast<float>(t) / 10.0f;
 }
 
-float Circuit_temp_range()
+float Circuit_temp_range() { return Circuit_temp_range(Dual_temp_active()); }
+
+float Circuit_temp_range(bool dual)
 {
     const int32_t sg = Sg(), ct = Ct();
     if (pv::rfct_temp_cntl_enabl(sg, ct) == TEMP_CNTL_EEPR_VALVE)
         return VALVE_CONTROL_RANGE;
-    const int16_t r = Dual_temp_active() ? pv::rfct_alt_temp_range(sg, ct) : pv::rfct_temp_range(sg, ct);
+    const int16_t r = dual ? pv::rfct_alt_temp_range(sg, ct) : pv::rfct_temp_range(sg, ct);
     return static_cast<float>(r) / 10.0f;
 }
 
@@ -521,13 +524,19 @@ int32_t Circuit_shutdown_due()
 
 void Circuit_state_step()
 {
+    if (Circuit_position_valid())
+        Circuit_state_step(Dual_temp_active());
+}
+
+void Circuit_state_step(bool dual)
+{
     if (!Circuit_position_valid())
         return;
     const int32_t sg = Sg(), ct = Ct();
     THERMOSTAT th;
     th.value = Circuit_control_value();
-    th.target = Circuit_target_temp();
-    th.range = Circuit_temp_range();
+    th.target = Circuit_target_temp(dual);
+    th.range = Circuit_temp_range(dual);
     th.solenoid = Point_assigned(BDPT_KIND_RO, pv::rfct_temp_cntl(sg, ct));
 
     Alarm_override_input_step();
@@ -555,7 +564,7 @@ void Circuit_state_step()
     if (override == OVR_AUTO) {
         if (status == CIRC_MAN_ON || status == CIRC_MAN_OFF)
             status = CIRC_THERMOSTAT_CUTOUT;
-        status = Starting_events(status);
+        status = Starting_events(status, dual);
         // The handler's decisions (termination of a manual defrost) read the status just set.
         Put_status(status);
         status = Status_handler(status, th);
@@ -567,6 +576,12 @@ void Circuit_state_step()
 }
 
 void Circuit_outputs_step()
+{
+    if (Circuit_position_valid())
+        Circuit_outputs_step(Dual_temp_active());
+}
+
+void Circuit_outputs_step(bool dual)
 {
     if (!Circuit_position_valid())
         return;
@@ -581,7 +596,7 @@ void Circuit_outputs_step()
     const bool defrost_output = pv::rfct_defr_type(sg, ct) != DEFR_NO_OUTPUT;
 
     Countdown_housekeeping();
-    Circuit_case_alarms(status);
+    Circuit_case_alarms(status, dual);
     Fan_safe_start(status);
 
     if (check_fan_in_defrost[sg][ct] &&
@@ -660,7 +675,7 @@ void Circuit_outputs_step()
         break;
     }
 
-    Digi_output(Dual_temp_active() ? 1 : 0, pv::rfct_dual_temp_ro(sg, ct));
+    Digi_output(dual ? 1 : 0, pv::rfct_dual_temp_ro(sg, ct));
     if (take_care_of_fans[sg][ct])
         Fan_delay_step();
     else if (pv::rfct_fan_control_enable(sg, ct) && status != CIRC_DEFROSTING &&
@@ -670,8 +685,11 @@ void Circuit_outputs_step()
 
 void Circuit_own_io_step()
 {
-    Circuit_state_step();
-    Circuit_outputs_step();
+    if (!Circuit_position_valid())
+        return;
+    const bool dual = Dual_temp_active();
+    Circuit_state_step(dual);
+    Circuit_outputs_step(dual);
 }
 
 void Circuit_flags_reset()

@@ -38,22 +38,30 @@ enum MANUAL_DEFR_STATE : uint8_t { MANUAL_DEFR_NONE = 0, MANUAL_DEFR_START = 1, 
 // every circuit asks it every second.
 inline bool Circuit_status_in_defrost(int32_t s)
 {
-    return s == CIRC_DRIP_DOWN || s == CIRC_DEFROSTING || s == CIRC_MANUAL_DEFROST || s == CIRC_PUMP_OUT ||
-           s == CIRC_EQUALIZE;
+    // One bit per status: a test without branches, for the loops over every circuit.
+    constexpr uint32_t DEFROST_STATUSES = 1u << CIRC_DRIP_DOWN | 1u << CIRC_DEFROSTING |
+                                          1u << CIRC_MANUAL_DEFROST | 1u << CIRC_PUMP_OUT | 1u << CIRC_EQUALIZE;
+    return static_cast<uint32_t>(s) < 32 && (DEFROST_STATUSES >> s & 1) != 0;
 }
 
-// The control step: Circuit_state_step, then Circuit_outputs_step.
+// The control step: Circuit_state_step, then Circuit_outputs_step.  The step reads the
+// dual-temperature input once and hands it to its parts (`dual`, Dual_temp_active): nothing the
+// step does writes an input point.
 void Circuit_own_io_step();
 void Circuit_state_step();
 void Circuit_outputs_step();
+void Circuit_state_step(bool dual);
+void Circuit_outputs_step(bool dual);
 
 // Control temperature of the circuit from its case sensors; written to rfct_temp_cntl_value
 // (444.4 when no sensor is valid).
 float Circuit_control_value();
 // The target (alternate under dual temperature), written to rfct_current_target_temp.
 float Circuit_target_temp();
+float Circuit_target_temp(bool dual);
 // The thermostat range: 0.5 with the valve control, else the (alternate) range.
 float Circuit_temp_range();
+float Circuit_temp_range(bool dual);
 // Dual temperature is active: enabled and its input on.
 bool Dual_temp_active();
 // 1 when the circuit must be shut down.

@@ -86,7 +86,7 @@ void Threshold_relay(int32_t level, int32_t cutin, int32_t cutout, int32_t p)
 }
 }   // namespace
 
-void Case_temp_alarm_check(int32_t inhibit)
+void Case_temp_alarm_check(int32_t inhibit, bool dual)
 {
     const int32_t sg = Sg(), ct = Ct(), c = case_sensor;
     if (c < 1 || c > REFR_CASES)
@@ -97,7 +97,6 @@ void Case_temp_alarm_check(int32_t inhibit)
     const double t = tenths / 10.0;
     const CASE_SLOTS s = Case_slots(c);
     int32_t sp = 0;
-    const bool dual = Dual_temp_active();
     // The pair not in use is cleared; the pair in use is checked with t, or, inhibited, only when
     // t is on the safe side of the set point, so that an alarm can clear but not trip.
     const uint16_t off_lo = dual ? s.lo : s.lo_dual, off_hi = dual ? s.hi : s.hi_dual;
@@ -106,24 +105,25 @@ void Case_temp_alarm_check(int32_t inhibit)
     const int32_t def_off_hi = dual ? ALARM_HI_CASE_TEMP : ALARM_HI_CASE_DUAL;
     const int32_t def_on_lo = dual ? ALARM_LO_CASE_DUAL : ALARM_LO_CASE_TEMP;
     const int32_t def_on_hi = dual ? ALARM_HI_CASE_DUAL : ALARM_HI_CASE_TEMP;
+    // The slots were read from the definitions' slot parameters of this case just now.
     if (Has_slot(off_lo))
-        Alarm_check(def_off_lo, suction_group, circuit, c, SAFE_LOW);
+        Alarm_check_at_slot(def_off_lo, off_lo, SAFE_LOW);
     if (Has_slot(off_hi))
-        Alarm_check(def_off_hi, suction_group, circuit, c, SAFE_HIGH);
+        Alarm_check_at_slot(def_off_hi, off_hi, SAFE_HIGH);
     if (!inhibit) {
         if (Has_slot(on_lo))
-            Alarm_check(def_on_lo, suction_group, circuit, c, t);
+            Alarm_check_at_slot(def_on_lo, on_lo, t);
         if (Has_slot(on_hi))
-            Alarm_check(def_on_hi, suction_group, circuit, c, t);
+            Alarm_check_at_slot(def_on_hi, on_hi, t);
         return;
     }
     if (Slot_setpoint(on_hi, &sp) && tenths < sp)
-        Alarm_check(def_on_hi, suction_group, circuit, c, t);
+        Alarm_check_at_slot(def_on_hi, on_hi, t);
     if (Slot_setpoint(on_lo, &sp) && tenths > sp)
-        Alarm_check(def_on_lo, suction_group, circuit, c, t);
+        Alarm_check_at_slot(def_on_lo, on_lo, t);
 }
 
-void Circuit_case_alarms(int32_t status)
+void Circuit_case_alarms(int32_t status, bool dual)
 {
     const int32_t sg = Sg(), ct = Ct();
     int32_t n = pv::rfct_num_of_sensors_per_circ(sg, ct);
@@ -139,9 +139,9 @@ void Circuit_case_alarms(int32_t status)
     for (int32_t c = 1; c <= n; ++c) {
         case_sensor = static_cast<uint8_t>(c);
         if (mode == INHIBITED)
-            Case_temp_alarm_check(1);
+            Case_temp_alarm_check(1, dual);
         else if (!Case_hold_running(holds, c))
-            Case_temp_alarm_check(0);
+            Case_temp_alarm_check(0, dual);
     }
     const bool doors = pv::rfct_box_door_enable(sg, ct) != 0;
     const bool positions = pv::rfct_monitor_door_position(sg, ct) != 0;

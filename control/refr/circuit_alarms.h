@@ -6,10 +6,11 @@
 #include <cstdint>
 
 // Checks the case temperature alarms of case `case_sensor` of the current circuit; inhibited,
-// alarms can clear but not trip.  Nothing when the case has no temperature sensor.
-void Case_temp_alarm_check(int32_t inhibit);
+// alarms can clear but not trip.  Nothing when the case has no temperature sensor.  `dual`:
+// Dual_temp_active, as the outputs step read it.
+void Case_temp_alarm_check(int32_t inhibit, bool dual);
 // The case and door alarms of the outputs step for the circuit's status.
-void Circuit_case_alarms(int32_t status);
+void Circuit_case_alarms(int32_t status, bool dual);
 // The alarm override input of the state step.
 void Alarm_override_input_step();
 // The leak level the circuit watches (ppm x 10 for an analog detector, the zone's ppm for a

@@ -1,6 +1,11 @@
 // Small helpers shared by the high-side steps (condensers, exhaust fans, receiver and heat
 // reclaim): reads of the points that assignment parameters name, writes of live values only when
-// they change, and the head-pressure and phase-loss inputs of the current rack.
+// they change (the suction and rack steps write theirs with them too), and the head-pressure and
+// phase-loss inputs of the current rack.
+//
+// A write left out because the parameter holds the value already changes nothing only for a
+// parameter without a change action (or one that acts on a change alone), as the steps' live
+// values are: the put engine stores the same element, queues no global change and counts none.
 #pragma once
 #include <cstdint>
 
@@ -31,11 +36,24 @@ inline void Put_changed(const T& stored, int32_t value, int32_t pnum, A... idx)
     if (static_cast<int32_t>(stored) != value)
         Db_putval(value, pnum, idx...);
 }
+// The tenths the put family stores for a real value: rounded half away from zero in double
+// precision, as its converter rounds (To_tenths, in single precision, differs from it on a few
+// values just below a twentieth).  False when they would not fit a 16-bit element.
+inline bool Put_tenths(float v, int32_t* tenths)
+{
+    const double d = v;
+    const double r = d >= 0 ? (d + 0.05) * 10.0 : (d - 0.05) * 10.0;
+    if (!(r > INT16_MIN - 1.0 && r < INT16_MAX + 1.0))
+        return false;
+    *tenths = static_cast<int32_t>(r);
+    return true;
+}
 // The same for a float parameter kept in tenths.
 template <class T, class... A>
 inline void Putf_changed(const T& stored, float value, int32_t pnum, A... idx)
 {
-    if (static_cast<int32_t>(stored) != To_tenths(value))
+    int32_t tenths = 0;
+    if (!Put_tenths(value, &tenths) || static_cast<int32_t>(stored) != tenths)
         Db_putfval(value, pnum, idx...);
 }
 

@@ -37,7 +37,7 @@ WINDOW Window_of(int32_t start, int32_t minutes)
 {
     int32_t m = start % 100 + minutes;
     if (m >= 60)
-        m = m / 60 * 100 + m % 60;
+        m += (100 - 60) * (m / 60);   // whole hours carried: m / 60 * 100 + m % 60
     WINDOW w{start, m + start - start % 100, false};
     if (w.end > 2359) {
         w.end %= 2400;
@@ -150,7 +150,9 @@ bool Stop_temperature_reached()
 }
 }   // namespace
 
-int32_t Defrost_due()
+int32_t Defrost_due() { return Defrost_due(Dual_temp_active()); }
+
+int32_t Defrost_due(bool dual)
 {
     const int32_t sg = Sg(), ct = Ct();
     if (pv::rfct_defr_skip_enable(sg, ct)) {
@@ -163,8 +165,7 @@ int32_t Defrost_due()
                 return 0;
         }
     }
-    const int32_t interval = Dual_temp_active() ? pv::rfct_alt_defr_interval(sg, ct)
-                                                : pv::rfct_defr_interval(sg, ct);
+    const int32_t interval = dual ? pv::rfct_alt_defr_interval(sg, ct) : pv::rfct_defr_interval(sg, ct);
     int32_t extra = 0;
     if (pv::rfct_min_defr_enable(sg, ct) && interval < pv::rfct_min_defr_time(sg, ct))
         extra = pv::rfct_min_defr_time(sg, ct) - interval;
@@ -173,8 +174,11 @@ int32_t Defrost_due()
     int32_t n = pv::rfct_defr_num_per_day(sg, ct);
     if (n > dim_kind[DK_SCHDD].count)
         n = dim_kind[DK_SCHDD].count;
+    // The circuit's start times as one row (n is at most its length): the schedule is looked at
+    // for every circuit on each circuit pass.
+    const uint16_t* starts = &pv::rfct_defr_start_time(sg, ct, 0);
     for (int32_t d = n; d >= 1; --d)
-        if (In_window(Window_of(pv::rfct_defr_start_time(sg, ct, d - 1), minutes), now))
+        if (In_window(Window_of(starts[d - 1], minutes), now))
             return d;
     return 0;
 }

@@ -10,6 +10,8 @@
 // The number (1-12) of the scheduled defrost whose window holds the current time (the highest of
 // overlapping ones), 0 when none is due or the defrost is skipped.
 int32_t Defrost_due();
+// The same with the dual-temperature input read already (Dual_temp_active).
+int32_t Defrost_due(bool dual);
 // 1 while the running defrost must go on, 0 when it may end.
 int32_t Defrost_continue();
 

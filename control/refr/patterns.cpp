@@ -457,7 +457,7 @@ int32_t Max_pattern_count()
     const int32_t sg = suction_group;
     if (sg < 1 || sg > REFR_SCTN_GRPS)
         return 0;
-    return Db_getval(alternate_pattern[Sg()] ? refr_rack_alt_pattern1_max : rfcp_max_pattern, sg);
+    return alternate_pattern[Sg()] ? pv::refr_rack_alt_pattern1_max(Sg()) : pv::rfcp_max_pattern(Sg());
 }
 
 COMP_PATTERN Current_pattern_bits()
@@ -467,16 +467,25 @@ COMP_PATTERN Current_pattern_bits()
     return List_entry(pv::refr_rack_pattern1_index(Sg()));
 }
 
+namespace {
+// The current suction group's pattern index, 0 without a valid group (outside the list).  The
+// suction control asks for it in every pass.
+int32_t Group_pattern_index()
+{
+    return suction_group >= 1 && suction_group <= REFR_SCTN_GRPS ? pv::refr_rack_pattern1_index(Sg()) : 0;
+}
+}  // namespace
+
 COMP_PATTERN Pattern_bits_up(int32_t n)
 {
-    const int32_t i = Db_getval(refr_rack_pattern1_index, suction_group);
+    const int32_t i = Group_pattern_index();
     const int32_t up = std::min(i + n, Max_pattern_count());
     return Index_in_list(i) && Index_in_list(up) ? List_entry(up) : 0;
 }
 
 COMP_PATTERN Pattern_bits_down(int32_t n)
 {
-    const int32_t i = Db_getval(refr_rack_pattern1_index, suction_group);
+    const int32_t i = Group_pattern_index();
     const int32_t down = std::max(i - n, 1);
     return Index_in_list(i) && Index_in_list(down) ? List_entry(down) : 0;
 }

@@ -37,11 +37,13 @@ bool Read_analog(float* v, int32_t assign_pnum, int32_t point)
     return Anlg_read(Point_kind_of(assign_pnum), point, v);
 }
 
-template <class... A>
-bool Read_digital(uint8_t* v, int32_t assign_pnum, A... idx)
+// The same for a configured digital point.
+bool Read_digital(uint8_t* v, int32_t assign_pnum, int32_t point)
 {
-    *v = 0;
-    return Db_cgetb(v, digi_current_value, assign_pnum, idx...) != 0;
+    int32_t on = 0;
+    const bool ok = Digi_read(Point_kind_of(assign_pnum), point, &on);
+    *v = static_cast<uint8_t>(on);
+    return ok;
 }
 
 int Count(int n, int hi) { return n < 0 ? 0 : (n > hi ? hi : n); }
@@ -179,7 +181,7 @@ bool Oil_reading(bool* failure)
     }
     case OIL_MONITOR_SWITCH: {
         uint8_t sw = 0;
-        if (!Read_digital(&sw, rfcp_oil_mntr, sg, cp))
+        if (!Read_digital(&sw, rfcp_oil_mntr, pv::rfcp_oil_mntr(sg - 1, cp - 1)))
             return false;
         if (!Suspended())
             Alarm_check_int(ALARM_OIL_SWITCH, sg, cp, 0, sw);
@@ -203,8 +205,8 @@ void Phase_loss_check()
         return;
     const bool by_group = pv::refr_phloss_by_suction(rk) != 0;
     uint8_t lost = 0;
-    const bool have = by_group ? Read_digital(&lost, rfsg_phloss, suction_group)
-                               : Read_digital(&lost, rfrk_phloss, rack);
+    const bool have = by_group ? Read_digital(&lost, rfsg_phloss, pv::rfsg_phloss(suction_group - 1))
+                               : Read_digital(&lost, rfrk_phloss, pv::rfrk_phloss(rk));
     if (!have)
         return;
     if (!Suspended())
@@ -224,7 +226,7 @@ void Phase_loss_check()
 void Digital_shutdown_check()
 {
     uint8_t input = 0;
-    if (Read_digital(&input, rfrk_digi_shutdown, rack) && input)
+    if (Read_digital(&input, rfrk_digi_shutdown, pv::rfrk_digi_shutdown(rack - 1)) && input)
         Shut_rack(SG_SHUTDOWN_ON_DIGI_INPUT, CP_SHUTDOWN_ON_DIGI_INPUT);
 }
 
@@ -579,7 +581,7 @@ void Cope_oil_step()
         c = 0;
     } else {
         uint8_t trouble = 0;
-        Read_digital(&trouble, rfcp_oil_mntr, sg, cp);
+        Read_digital(&trouble, rfcp_oil_mntr, pv::rfcp_oil_mntr(sg - 1, cp - 1));
         c = trouble ? c + 2 : (c > 0 ? c - 1 : 0);
     }
     if (c > COPE_LOCKOUT_COUNT)

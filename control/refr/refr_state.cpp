@@ -1,6 +1,7 @@
 #include "control/refr/refr_state.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -27,6 +28,34 @@ bool In(int v, int hi) { return v >= 1 && v <= hi; }
 // values of a 32-bit countdown.  The 16-bit tick is built twice, for processors with 256-bit
 // vectors (twice the countdowns a step) and for the others; the loader picks the one that runs.
 [[gnu::target_clones("avx2", "default")]] void Tick16(SW_TIMER16* t, int n) { Timer16_tick_each(t, n); }
+
+// Ranges of 16-bit countdowns ticked as one range when each starts where the one before ended:
+// the blocks of the racks and of their suction groups, visited in rack order, usually lie end to
+// end (a suction group with every circuit configured is followed by the next group's block), and
+// one long run costs less than many short ones.
+struct TICK_RUN {
+    SW_TIMER16* start = nullptr;
+    int n = 0;
+};
+
+void Tick_run_flush(TICK_RUN* r)
+{
+    if (r->n > 0)
+        Tick16(r->start, r->n);
+    r->n = 0;
+}
+
+void Tick_run_add(TICK_RUN* r, SW_TIMER16* t, int n)
+{
+    if (n <= 0)
+        return;
+    if (r->n > 0 && r->start + r->n == t) {
+        r->n += n;
+        return;
+    }
+    Tick_run_flush(r);
+    *r = TICK_RUN{t, n};
+}
 
 void Tick32(SW_TIMER32* t, int n)
 {
@@ -126,6 +155,7 @@ void Refr_tick_countdowns()
     Tick16(c.exh_inv, EXH_TIMER_COUNT);
     Tick32(&c.case_lights, 1);
     // Racks and what hangs on them; the loop leaves the position globals alone.
+    TICK_RUN racks, groups, comps, circuits;
     const int wanted = pv::refr_num_of_racks();
     int visited = 0;
     for (int r = 1; r <= REFR_RACKS && visited < wanted; ++r) {
@@ -133,7 +163,7 @@ void Refr_tick_countdowns()
             continue;
         ++visited;
         const int rk = r - 1;
-        Tick16(c.rack[rk], RKT_TIMER_COUNT);
+        Tick_run_add(&racks, c.rack[rk], RKT_TIMER_COUNT);
         Tick32(&c.hold[rk], 1);
         const int pairs = Clamp_count(
             pv::rfcd_num_of_fans(rk) / (pv::rfcd_air_paired_fans(rk) + 1), REFR_COND_FANS);
@@ -145,14 +175,16 @@ void Refr_tick_countdowns()
             const int sg = pv::refr_sctn_grp_index(rk, j);
             if (sg < 1 || sg > REFR_SCTN_GRPS)
                 continue;
-            Tick16(c.sg[sg - 1], SGT_TIMER_COUNT);
-            const int comps = Clamp_count(pv::rfcp_num_of_comp(sg - 1), REFR_COMPS);
-            Tick16(&c.comp[sg - 1][0][0], comps * CPT_TIMER_COUNT);
-            const int circuits = Clamp_count(pv::rfct_num_of_circuits(sg - 1), REFR_CIRCUITS);
-            Tick16(&c.circ[sg - 1][0][0], circuits * CTT_TIMER_COUNT);
-            Tick_case_holds(sg - 1, circuits);
+            Tick_run_add(&groups, c.sg[sg - 1], SGT_TIMER_COUNT);
+            const int n_comps = Clamp_count(pv::rfcp_num_of_comp(sg - 1), REFR_COMPS);
+            Tick_run_add(&comps, &c.comp[sg - 1][0][0], n_comps * CPT_TIMER_COUNT);
+            const int n_circuits = Clamp_count(pv::rfct_num_of_circuits(sg - 1), REFR_CIRCUITS);
+            Tick_run_add(&circuits, &c.circ[sg - 1][0][0], n_circuits * CTT_TIMER_COUNT);
+            Tick_case_holds(sg - 1, n_circuits);
         }
     }
+    for (TICK_RUN* r : {&racks, &groups, &comps, &circuits})
+        Tick_run_flush(r);
     const int subcoolers = Clamp_count(pv::rfsc_num_of_subc(), REFR_SUBCOOLERS);
     for (int s = 0; s < subcoolers; ++s) {
         Tick16(&c.subc[s], 1);

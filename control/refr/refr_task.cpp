@@ -8,6 +8,7 @@
 #include "control/refr/antisweat.h"
 #include "control/refr/circuit.h"
 #include "control/refr/alarm_services.h"
+#include "control/refr/cond_io.h"
 #include "control/refr/condenser.h"
 #include "control/common/ctllib.h"
 #include "control/refr/exhaust.h"
@@ -206,33 +207,33 @@ bool Store_dewpoint(int16_t* entry, int16_t v)
     return change;
 }
 
-// Whether any "DC" node slot of the current suction group serves one of its circuits.
-// Whether a "DC" node slot in use has a tag that names one of the current suction group's
-// circuits: "SGxxCTyy" (two digits each, yy one of the group's circuits) anywhere in its tag.
-// The slots' tags are scanned directly; formatting every circuit's pattern for a list by name
-// cost more than the rest of the broadcast pass.
-bool Sctn_grp_has_dc_nodes()
+// The suction groups (bit sg) that a "DC" node slot in use serves: its tag names one of the
+// group's circuits, "SGxxCTyy" (two digits each, yy one of the group's circuits), anywhere in it.
+// The slots' tags are scanned directly, once for the broadcast pass: formatting every circuit's
+// pattern for a list by name, or a scan for each suction group, cost more than the rest of it.
+uint32_t Groups_with_dc_nodes()
 {
-    const int n = Circuit_count();
-    const char sg_tens = static_cast<char>('0' + suction_group / 10);
-    const char sg_units = static_cast<char>('0' + suction_group % 10);
+    static_assert(REFR_SCTN_GRPS < 32, "a bit per suction group");
     constexpr size_t PATTERN_LEN = 8;   // "SGxxCTyy"
     const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    uint32_t groups = 0;
     for (int p = 1; p <= DC_NODE_SLOTS; ++p) {
         if (pv::dbsy_octl_dc_bdpt_num(p - 1) == BDPT_SLOT_FREE)
             continue;
         const char* tag = pv::dbsy_octl_dc_bdpt_tag(p - 1);
         const size_t len = strnlen(tag, sizeof pv::dbsy_octl_dc_bdpt_tag(p - 1));
         for (size_t i = 0; i + PATTERN_LEN <= len; ++i) {
-            if (tag[i] != 'S' || tag[i + 1] != 'G' || tag[i + 2] != sg_tens || tag[i + 3] != sg_units ||
+            if (tag[i] != 'S' || tag[i + 1] != 'G' || !digit(tag[i + 2]) || !digit(tag[i + 3]) ||
                 tag[i + 4] != 'C' || tag[i + 5] != 'T' || !digit(tag[i + 6]) || !digit(tag[i + 7]))
                 continue;
+            const int sg = (tag[i + 2] - '0') * 10 + (tag[i + 3] - '0');
             const int c = (tag[i + 6] - '0') * 10 + (tag[i + 7] - '0');
-            if (c >= 1 && c <= n)
-                return true;
+            if (sg >= 1 && sg <= REFR_SCTN_GRPS && c >= 1 &&
+                c <= Clamp_count(pv::rfct_num_of_circuits(sg - 1), REFR_CIRCUITS))
+                groups |= 1u << sg;
         }
     }
-    return false;
+    return groups;
 }
 
 void Broadcast_sub_pass()
@@ -244,13 +245,14 @@ void Broadcast_sub_pass()
     change |= Store_dewpoint(&dp[0], ambient);
 
     bool any_nodes = false;
+    const uint32_t served = Groups_with_dc_nodes();
     const int racks = Clamp_count(pv::refr_num_of_racks(), REFR_RACKS);
     for (int r = 1; r <= racks; ++r) {
         if (!pv::refr_rack_exists(r - 1))
             continue;
         Refr_set_rack(r);
         For_each_sctn_grp([&](int, int) {
-            if (!Sctn_grp_has_dc_nodes())
+            if ((served >> suction_group & 1) == 0)
                 return;
             any_nodes = true;
             float psi = 0.0f;
@@ -341,7 +343,16 @@ void Every_pass_circuits()
             const uint8_t* type = &pv::rfct_type(sg0, 0);
             const uint8_t* temp_control = &pv::rfct_temp_cntl_enabl(sg0, 0);
             const ANTISWEAT_ROWS antisweat = Antisweat_rows(sg0);
+            static_assert(TEMP_CNTL_EEPR_VALVE > 1, "temperature control 0 or 1 is no valve control");
             for (int c = 1; c <= n; ++c) {
+                // Eight circuits without valve control whose anti-sweat is idle are passed over
+                // at once, as the one-by-one tests below would pass them over.
+                const int c0 = c - 1;
+                if ((c0 % ANTISWEAT_BLOCK) == 0 && c0 + ANTISWEAT_BLOCK <= n &&
+                    Bytes8_at_most_one(Row_bytes8(temp_control, c0)) && Antisweat_block_idle(antisweat, c0)) {
+                    c += ANTISWEAT_BLOCK - 1;
+                    continue;
+                }
                 if (type[c - 1] != CIRCUIT_OWN_IO)
                     continue;
                 if (!Antisweat_idle(antisweat, c - 1)) {
@@ -645,11 +656,20 @@ void Refr_initialise()
 }
 
 namespace {
-// Whether any of the n override bytes is on: one sweep, built for 256-bit vectors as well.
+// Whether any of the n override bytes is on: one sweep, built for 256-bit vectors as well.  It
+// runs over 8-byte words, so that the bytes past the last whole vector (up to 31 of a group's
+// 600) take a few word steps rather than a byte step each.
 [[gnu::target_clones("avx2", "default")]] bool Any_override(const uint8_t* overrides, int n)
 {
-    uint8_t any = ALARM_OVERRIDE_OFF;
-    for (int k = 0; k < n; ++k)
+    constexpr int WORD = sizeof(uint64_t);
+    uint64_t any = ALARM_OVERRIDE_OFF;
+    int k = 0;
+    for (; k + WORD <= n; k += WORD) {
+        uint64_t w;
+        std::memcpy(&w, overrides + k, WORD);
+        any |= w;
+    }
+    for (; k < n; ++k)
         any |= overrides[k];
     return any != ALARM_OVERRIDE_OFF;
 }
@@ -687,7 +707,7 @@ void Refr_main_pass()
     Rail_heat_step();
 
     ambient_dewpoint = Ambient_dewpoint();
-    Db_putfval(ambient_dewpoint, glob_calculated_dewpoint);
+    Putf_changed(pv::glob_calculated_dewpoint(), ambient_dewpoint, glob_calculated_dewpoint);
 
     if (pv::rfcp_cope_oil_enabled() && Sub_pass_due_from_stopped(PASS_COPE, pv::rfcp_cope_algo_interval()))
         Cope_sub_pass();

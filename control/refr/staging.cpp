@@ -142,17 +142,25 @@ void Unloaders_shut_down()
     }
 }
 
-// Unloader bits of the compressors before compressor c in the pattern layout.
-int32_t Unloaders_before(int32_t c)
+// What the walk over the compressors of the current suction group carries from one compressor
+// to the next.
+struct COMPRESSOR_WALK {
+    int32_t u;                        // unloader bits of the positions walked so far
+    int32_t before[REFR_COMPS + 1];   // [c]: unloader bits of the compressors before c in the layout
+};
+
+// A walk's start: nothing walked, and the unloader bits before each of the n compressors (1 to
+// REFR_COMPS), counted once for the walk rather than for each compressor.
+void Compressor_walk_start(COMPRESSOR_WALK* walk, int32_t n)
 {
-    int32_t u = 0;
-    for (int32_t k = 1; k < c; ++k)
-        u += pv::rfcp_num_of_unld(Sg(), k - 1);
-    return u;
+    walk->u = 0;
+    walk->before[1] = 0;
+    for (int32_t k = 1; k < n; ++k)
+        walk->before[k + 1] = walk->before[k] + pv::rfcp_num_of_unld(Sg(), k - 1);
 }
 
 // Automatic compressor: switched by its pattern bit, its unloaders by theirs.
-void Automatic_compressor(int32_t* walk_u)
+void Automatic_compressor(COMPRESSOR_WALK* walk)
 {
     const int32_t sg = suction_group;
     const int32_t cp = compressor;
@@ -168,7 +176,7 @@ void Automatic_compressor(int32_t* walk_u)
     // With rotation the walk visits the positions in order, so the unloader bits counted so far
     // lie before this position; without it the compressor keeps its own place in the layout,
     // whichever compressor the walk started at.
-    const int32_t u = rotate ? *walk_u : Unloaders_before(cp);
+    const int32_t u = rotate ? walk->u : walk->before[cp];
 
     Refr_set_unloader(0);
     if (Pattern_position_bit_on(position, u))
@@ -181,7 +189,7 @@ void Automatic_compressor(int32_t* walk_u)
         if (Db_getval(digi_override_status, rfcp_unld, sg, cp, ul) == OVR_AUTO)
             Put_digi_point_value(Pattern_position_bit_on(position, u), rfcp_unld, sg, cp, ul);
     }
-    *walk_u += unloaders;
+    walk->u += unloaders;
 
     const int32_t type = pv::rfcp_inv_cntl_type(Sg(), Cp());
     if (type != INV_FIXED_SPEED && !alternate_pattern[Sg()]) {
@@ -209,7 +217,7 @@ void Automatic_compressor(int32_t* walk_u)
         Set_status(CP_ON_RESETTING_OIL);
 }
 
-void Compressor_step(int32_t* walk_u)
+void Compressor_step(COMPRESSOR_WALK* walk)
 {
     const int32_t sg = suction_group;
     const int32_t cp = compressor;
@@ -241,7 +249,7 @@ void Compressor_step(int32_t* walk_u)
 
     switch (Output_override()) {
     case OVR_AUTO:
-        Automatic_compressor(walk_u);
+        Automatic_compressor(walk);
         break;
     case OVR_LOCKED:
         Set_status(CP_LOCKED_OFF_ON_OIL);
@@ -264,28 +272,39 @@ void Compressor_step(int32_t* walk_u)
     }
 }
 
+// Whether the current suction group's close-evaporators word of this unit's entry differs from
+// word.  The request is written in every pass; a global put of the stored value queues nothing
+// and the word's change action only tells the unit link of a change, so an equal write is left
+// out.  An entry outside the table always differs: the put reports it.
+bool Close_evaps_status_differs(int32_t entry, int32_t word)
+{
+    return entry < 1 || entry > dim_kind[DK_QZ81].count ||
+           pv::rfsg_close_evaps_status(entry - 1, suction_group - 1) != word;
+}
+
 // The close-evaporators request of the current suction group, published for every unit.
 void Close_evaporators_request()
 {
     const int32_t sg = suction_group;
     const int32_t entry = this_81_addr + 1;
     float psi = 0;
-    const bool have_psi = Db_cgetf(&psi, anlg_current_value, rfsg_sctn_psi, sg) != 0;
-    const bool high = have_psi && Db_getfval(rfsg_algo_reference, sg) +
-                                          Db_getfval(rfsg_close_evaps_setpoint, sg) < psi;
+    const bool have_psi = Sensor_read(pv::rfsg_sctn_psi(sg - 1), &psi);
+    const bool high = have_psi && Tenths_of(pv::rfsg_algo_reference(sg - 1)) +
+                                          Tenths_of(pv::rfsg_close_evaps_setpoint(sg - 1)) < psi;
     SW_TIMER16* countdown = Sg_countdown(SGT_CLOSE_EVAPS);
-    if (!high && (Db_getval(rfsg_close_evaps_on_shutdown, sg) == 0 ||
-                  (!rack_shutdown && !suction_shutdown))) {
+    if (!high && (pv::rfsg_close_evaps_on_shutdown(sg - 1) == 0 || (!rack_shutdown && !suction_shutdown))) {
         Timer16_stop(countdown);
-        Gl_putval(CLOSE_EVAPS_NONE, rfsg_close_evaps_status, entry, sg);
+        if (Close_evaps_status_differs(entry, CLOSE_EVAPS_NONE))
+            Gl_putval(CLOSE_EVAPS_NONE, rfsg_close_evaps_status, entry, sg);
         return;
     }
-    const int32_t delay = Db_getval(rfsg_close_evaps_delay, sg);
+    const int32_t delay = pv::rfsg_close_evaps_delay(sg - 1);
     if (Timer16_start_expired(countdown, static_cast<uint16_t>(delay))) {
         char id[8] = {};
         Db_gets(id, refr_racks_id, rack);
-        const int32_t word = static_cast<uint8_t>(id[0]) * 256 + Db_getval(rfsg_sctn_grps_id, sg);
-        Gl_putval(word, rfsg_close_evaps_status, entry, sg);
+        const int32_t word = static_cast<uint8_t>(id[0]) * 256 + pv::rfsg_sctn_grps_id(sg - 1);
+        if (Close_evaps_status_differs(entry, word))
+            Gl_putval(word, rfsg_close_evaps_status, entry, sg);
     }
 }
 
@@ -368,9 +387,10 @@ void Suction_group_step(bool last, float* oil_diff)
     Close_evaporators_request();
     Compressor_walk();
 
-    Db_putval(pending_suct_status, rfsg_algo_sctn_status, sg);
+    Put_changed(pv::rfsg_algo_sctn_status(sg - 1), pending_suct_status, rfsg_algo_sctn_status, sg);
     running_capacity[Sg()] = Suction_running_capacity();
-    Db_putfval(Capacity_as_reported(running_capacity[Sg()]), rfsg_current_capacity, sg);
+    Putf_changed(pv::rfsg_current_capacity(sg - 1), Capacity_as_reported(running_capacity[Sg()]),
+                 rfsg_current_capacity, sg);
 }
 
 }  // namespace
@@ -450,11 +470,12 @@ void Compressor_walk()
     int32_t lead = lead_compressor[Sg()];
     if (lead < 1 || lead > n)
         lead = 1;
-    int32_t u = 0;
+    COMPRESSOR_WALK walk;
+    Compressor_walk_start(&walk, n);
     int32_t c = lead;
     do {
         Refr_set_compressor(c);
-        Compressor_step(&u);
+        Compressor_step(&walk);
         c = (c + 1) % (n + 1);
         if (c == 0)
             c = 1;
@@ -618,6 +639,20 @@ void Short_cycle_count()
         Alarm_check_int(ALARM_COMP_SHORT_CYCLE, sg, cp, 0, count);
 }
 
+namespace {
+// Positions of a suction group's capacity list (the second dimension of rfsg_point_capacity).
+constexpr int32_t CAPACITY_POSITIONS = 32;
+
+bool Sg_valid() { return suction_group >= 1 && suction_group <= REFR_SCTN_GRPS; }
+
+// The capacity of position k (1-based) of the current suction group's capacity list, as the get
+// reads it (0 past its end); the suction group is valid.
+float Point_capacity(int32_t k)
+{
+    return k >= 1 && k <= CAPACITY_POSITIONS ? Tenths_of(pv::rfsg_point_capacity(Sg(), k - 1)) : 0.0f;
+}
+}  // namespace
+
 float Suction_running_capacity()
 {
     const int32_t sg = suction_group;
@@ -629,25 +664,25 @@ float Suction_running_capacity()
     for (int32_t c = 1; c <= n && c <= REFR_COMPS; ++c) {
         const bool on = Digi_value(pv::rfcp_outp(Sg(), c - 1)) != 0;
         if (on) {
-            float cap = Db_getfval(rfsg_point_capacity, sg, k);
+            float cap = Point_capacity(k);
             if (pv::rfcp_inv_cntl_type(Sg(), c - 1) != INV_FIXED_SPEED)
-                cap = cap * Db_getfval(rfcp_algo_inv_pct, sg, c) / 100;
+                cap = cap * Tenths_of(pv::rfcp_algo_inv_pct(Sg(), c - 1)) / 100;
             total += cap;
         }
         ++k;
         const int32_t unloaders = pv::rfcp_num_of_unld(Sg(), c - 1);
         for (int32_t ul = 1; ul <= unloaders && ul <= REFR_UNLOADERS; ++ul, ++k)
             if (on && Digi_value(pv::rfcp_unld(Sg(), c - 1, ul - 1)) != 0)
-                total += Db_getfval(rfsg_point_capacity, sg, k);
+                total += Point_capacity(k);
     }
     return total;
 }
 
 float Capacity_as_reported(float capacity)
 {
-    if (Db_getval(rfsg_capacity_as_percentage) == 0)
+    if (pv::rfsg_capacity_as_percentage() == 0)
         return capacity;
-    const float all = Db_getfval(rfsg_total_capacity, suction_group);
+    const float all = Sg_valid() ? Tenths_of(pv::rfsg_total_capacity(Sg())) : 0.0f;
     return all > 0 ? capacity / all * 100 : 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "control/refr/cond_io.h"
 #include "control/refr/float_target.h"
 #include "control/common/outputs.h"
 #include "control/refr/patterns.h"
@@ -55,17 +56,13 @@ int32_t Pattern_index() { return pv::refr_rack_pattern1_index(Sg()); }
 template <class T>
 void Put_sg(const T& stored, int32_t value, int32_t pnum)
 {
-    if (static_cast<int32_t>(stored) != value)
-        Db_putval(value, pnum, suction_group);
+    Put_changed(stored, value, pnum, suction_group);
 }
 
-// The same for a real value kept in tenths, rounded as the put family rounds it.
+// The same for a real value kept in tenths.
 void Putf_sg(const int16_t& stored, float value, int32_t pnum)
 {
-    const double d = value;
-    const double r = d >= 0 ? (d + 0.05) * 10.0 : (d - 0.05) * 10.0;
-    if (!(r > INT16_MIN - 1.0 && r < INT16_MAX + 1.0) || stored != static_cast<int32_t>(r))
-        Db_putfval(value, pnum, suction_group);
+    Putf_changed(stored, value, pnum, suction_group);
 }
 
 void Set_pattern_index(int32_t i) { Db_putval(i, refr_rack_pattern1_index, suction_group); }
@@ -563,8 +560,9 @@ void Minimum_pattern_select(int32_t needs, int32_t g)
         ext = SG_EXT_LOW_SIDE_NEEDS;
         minimum_pattern = 2;
     } else if (Rack_valid()) {
-        uint8_t valve = 0;
-        if (Db_cgetb(&valve, digi_current_value, rfct_defr_mast_hot_gas_vlv, rack) != 0 && valve) {
+        int32_t valve = 0;
+        if (Digi_read(Point_kind_of(rfct_defr_mast_hot_gas_vlv), pv::rfct_defr_mast_hot_gas_vlv(rack - 1), &valve) &&
+            valve) {
             int32_t circuits = pv::rfct_num_of_circuits(g);
             if (circuits > REFR_CIRCUITS)
                 circuits = REFR_CIRCUITS;
@@ -580,7 +578,7 @@ void Minimum_pattern_select(int32_t needs, int32_t g)
             }
         }
     }
-    Db_putval(ext, rfsg_algo_sctn_status_ext, g + 1);
+    Put_changed(pv::rfsg_algo_sctn_status_ext(g), ext, rfsg_algo_sctn_status_ext, g + 1);
 }
 
 // -------------------------------------------------------------------------------------------------

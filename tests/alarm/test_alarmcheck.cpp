@@ -454,3 +454,72 @@ TEST_F(AlarmCheck, RepeatCountWrapsTheRingAndMidnight)
     EXPECT_EQ(Alarm_repeat_count(0, 2, &pos, big, ALARM_RING_MAX), 3);
     EXPECT_EQ(pos, 1);
 }
+
+TEST_F(AlarmCheck, ACheckAtAReadSlotDoesWhatTheCheckAtTheIndexesDoes)
+{
+    // The case temperature checks read the four slot parameters of a case and pass the slots on:
+    // those parameters must be the definitions' own, at (group, circuit, case).
+    const struct {
+        int32_t def, pnum;
+    } case_defs[] = {{ALARM_LO_CASE_TEMP, almr_lo_case_temp}, {ALARM_HI_CASE_TEMP, almr_hi_case_temp},
+                     {ALARM_LO_CASE_DUAL, almr_lo_case_dual}, {ALARM_HI_CASE_DUAL, almr_hi_case_dual}};
+    for (const auto& c : case_defs) {
+        const ALARM_DEF* d = Alarm_def(c.def);
+        ASSERT_NE(d, nullptr) << c.def;
+        EXPECT_EQ(d->slot_parm, c.pnum) << c.def;
+        EXPECT_EQ(d->status_parm, 0) << c.def;
+    }
+
+    // The same call both ways, from the same state: the same result, messages and slot state.
+    struct OUTCOME {
+        int32_t result, messages, timer, pend;
+        std::vector<uint8_t> first;   // the first message's payload
+    };
+    struct Case {
+        const char* what;
+        void (*prepare)();
+        int32_t def;
+        double value;
+        int32_t alarm;   // the result either way
+    } cases[] = {
+        {"trips", [] {}, ALARM_HI_SUCTION_PSI, 25.0, 1},
+        {"quiet", [] {}, ALARM_HI_SUCTION_PSI, 15.0, 0},
+        {"clears an active alarm", [] { pv::raw::acfg_in_log(SLOT) = ALARM_IN_LOG_ACTIVE; }, ALARM_HI_SUCTION_PSI, 15.0, 0},
+        {"delay starts", [] { Suction_slot(2, 200, 30); }, ALARM_HI_SUCTION_PSI, 25.0, 1},
+        {"counting level", [] { Suction_slot(8, 0, 0, 3); }, ALARM_HI_SUCTION_PSI, 3.6, 1},
+        {"not a number", [] {}, ALARM_HI_SUCTION_PSI, std::numeric_limits<double>::quiet_NaN(), 0},
+        {"disabled", [] { pv::raw::acfg_enable(SLOT) = ALARM_LEVEL_DISABLED; }, ALARM_HI_SUCTION_PSI, 25.0, 0},
+        {"free slot", [] { pv::raw::acfg_enable(SLOT) = ALARM_LEVEL_FREE; }, ALARM_HI_SUCTION_PSI, 25.0, 0},
+        {"no slot", [] { pv::almr_hi_suction_psi(0) = ALARM_NO_SLOT; }, ALARM_HI_SUCTION_PSI, 25.0, 0},
+        {"slot 500", [] { pv::almr_hi_suction_psi(0) = 500; }, ALARM_HI_SUCTION_PSI, 25.0, 0},
+        {"front end", [] { unit_type = UNIT_TYPE_FRONT_END; }, ALARM_HI_SUCTION_PSI, 25.0, 0},
+        {"posted alarm", [] {}, ALARM_ANLG_SENSOR_FAIL, 25.0, 0},
+        {"definition outside", [] {}, ALARM_DEF_COUNT, 25.0, 0},
+    };
+    for (const Case& c : cases) {
+        OUTCOME out[2];
+        for (int way = 0; way < 2; ++way) {
+            Suction_slot(2, 200);
+            pv::raw::acfg_in_log(SLOT) = ALARM_IN_LOG_NONE;
+            unit_type = UNIT_TYPE_CONTROLLER;
+            c.prepare();
+            seen.clear();
+            OUTCOME& o = out[way];
+            o.result = way == 0 ? Alarm_check(c.def, 1, 0, 0, c.value)
+                                : Alarm_check_at_slot(c.def, pv::almr_hi_suction_psi(0), c.value);
+            o.messages = static_cast<int32_t>(Sent().size());
+            o.timer = pv::acfg_trip_timer(SLOT);
+            o.pend = pv::acfg_pend_start(SLOT);
+            if (!seen.empty())
+                o.first.assign(seen[0].m.payload, seen[0].m.payload + ALARM_MSG_LENGTH);
+        }
+        unit_type = UNIT_TYPE_CONTROLLER;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(out[0].result, c.alarm);
+        EXPECT_EQ(out[1].result, out[0].result);
+        EXPECT_EQ(out[1].messages, out[0].messages);
+        EXPECT_EQ(out[1].timer, out[0].timer);
+        EXPECT_EQ(out[1].pend, out[0].pend);
+        EXPECT_EQ(out[1].first, out[0].first);
+    }
+}

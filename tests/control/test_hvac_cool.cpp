@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "control/common/outputs.h"
+#include "control/hvac/hvac_cool.h"
 #include "tests/control/hvac_fixture.h"
 
 namespace {
@@ -43,6 +44,9 @@ protected:
     }
     using Trail = std::vector<std::pair<int, int>>;
     int zs = 0;
+
+    // The scenario of the stage at rest's short way, its passes' ends (below).
+    std::vector<std::vector<int>> Rest_scenario(bool shortcut);
 };
 
 }  // namespace
@@ -322,4 +326,87 @@ TEST_F(HvacCool, UnitCountChangedUnderTheRunningTaskKeepsUnitOneCooling)
     Passes(3);
     EXPECT_EQ(Cool_status(1), CLS_OFF);
     EXPECT_FALSE(On(zone.io.stage_relay[0]));
+}
+
+// A stage at rest takes a short way through its pass; the general treatment must end the same.
+// One scenario, run once each way from the same start, through rest and every way out of it
+// (the on point with and without its delay, a relay held by hand, a pre-conditioning coil,
+// ambient lockout, a failed control sensor, freeze protection): after every pass the stage
+// states, dehumidification statuses, unit status, the stages' countdowns and relays agree.
+namespace {
+std::vector<std::vector<int>> HvacCool::Rest_scenario(bool shortcut)
+{
+    hvac_cool_rest_shortcut = shortcut;
+    std::vector<std::vector<int>> rows;
+    const auto record = [&](int passes) {
+        for (int i = 0; i < passes; ++i) {
+            Pass();
+            std::vector<int> row;
+            for (int s = 1; s <= 2; ++s) {
+                row.push_back(pv::hvac_cool_status(0, s - 1));
+                row.push_back(pv::hvac_dehum_status(0, s - 1));
+                for (int k = 0; k < HCT_COUNT; ++k)
+                    row.push_back(hvac_countdowns.cool[0][s - 1][k]);
+                row.push_back(pv::digi_current_value(zone.io.stage_relay[s - 1] - 1));
+            }
+            row.push_back(pv::hvac_status(0));
+            rows.push_back(row);
+        }
+    };
+    Sensor(zs, 74.9f);
+    record(2);
+    // The on point through a one-minute pre-delay, left before it ends, then taken.
+    EXPECT_EQ(Db_putval(1, hvcl_predelay_interval, 1, 1), DB_AOK);
+    Sensor(zs, 75.0f);
+    record(5);
+    Sensor(zs, 74.0f);
+    record(2);
+    Sensor(zs, 76.0f);
+    record(25);
+    Sensor(zs, 72.0f);
+    record(5);
+    // A relay held by hand, then given back.
+    const int relay = zone.io.stage_relay[0];
+    pv::set::digi_override_status(relay - 1, OVR_MANUAL);
+    record(2);
+    pv::set::digi_override_status(relay - 1, OVR_AUTO);
+    record(2);
+    // Stage 2 a pre-conditioning coil.
+    EXPECT_EQ(Db_putval(1, hvcl_num_precond_coils, 1), DB_AOK);
+    record(3);
+    EXPECT_EQ(Db_putval(0, hvcl_num_precond_coils, 1), DB_AOK);
+    // Ambient lockout enabled, in cold weather, with and without a space that needs cooling.
+    EXPECT_EQ(Db_putval(1, hvcl_amb_lockout_enable, 1), DB_AOK);
+    Sensor(zone.io.outdoor_sensor, 30.0f);
+    record(3);
+    Sensor(zs, 80.0f);
+    record(3);
+    Sensor(zs, 72.0f);
+    record(3);
+    EXPECT_EQ(Db_putval(0, hvcl_amb_lockout_enable, 1), DB_AOK);
+    // Control sensors failed.
+    pv::set::anlg_value_error(zs - 1, 1);
+    pv::set::anlg_value_error(zone.io.zone_sensor[1] - 1, 1);
+    record(3);
+    pv::set::anlg_value_error(zs - 1, 0);
+    pv::set::anlg_value_error(zone.io.zone_sensor[1] - 1, 0);
+    record(2);
+    // Freeze protection on a warm coil.
+    EXPECT_EQ(Db_putval(1, hvcl_frzprot_cntl_type, 1), DB_AOK);
+    Sensor(zone.io.coil_sensor[0], 45.0f);
+    record(3);
+    hvac_cool_rest_shortcut = true;
+    return rows;
+}
+}  // namespace
+
+TEST_F(HvacCool, StageAtRestTakesTheShortWayToTheSameEnd)
+{
+    const auto general = Rest_scenario(false);
+    TearDown();
+    SetUp();
+    const auto shortcut = Rest_scenario(true);
+    ASSERT_EQ(general.size(), shortcut.size());
+    for (size_t i = 0; i < general.size(); ++i)
+        EXPECT_EQ(general[i], shortcut[i]) << "pass " << i;
 }

@@ -1,5 +1,8 @@
 // Dehumidification: the demand of a cooling stage around its humidity target, the low limit of
 // the control temperature, a failed humidity sensor, and the desiccant wheel with its faults.
+#include "control/common/ctllib.h"
+#include "control/hvac/hvac_dehum.h"
+#include "control/hvac/hvac_read.h"
 #include "tests/control/hvac_fixture.h"
 
 namespace {
@@ -125,4 +128,40 @@ TEST_F(HvacDehum, DesiccantWheelRunsAboveTheBandAndStopsOnAFault)
     Pass();
     EXPECT_FALSE(On(wheel));
     EXPECT_EQ(pv::hvac_dehum_status(0, 0), 0);
+}
+
+// A unit that does not dehumidify has no demand, but reading its measure stores what it stores
+// for a unit that does: the combined humidity, and a dew point worked out from it.
+TEST_F(HvacDehum, WithoutDehumidificationTheMeasureIsStillReadAndStored)
+{
+    struct Case {
+        int type, measure;
+        bool dewpoint_stored;
+    };
+    const Case cases[] = {
+        {DEHUM_NONE, DHM_HUMIDITY, false},         {DEHUM_COOLING, DHM_HUMIDITY, false},
+        {DEHUM_NONE, DHM_CALC_INSIDE_DEW, true},   {DEHUM_COOLING, DHM_CALC_INSIDE_DEW, true},
+    };
+    HVAC_UNIT& unit = Hvac_unit(1);
+    for (const Case& c : cases) {
+        ASSERT_EQ(Db_putval(c.type, hvdh_type, 1), DB_AOK);
+        ASSERT_EQ(Db_putval(c.measure, hvdh_cntl_mthd, 1), DB_AOK);
+        pv::hvac_calc_humidity(0) = 0;
+        pv::hvdh_calculated_dewpoint(0) = 0;
+        // A unit taken in hand, nothing read yet: the demand reads the measure itself.
+        Hvac_readings_new_unit();
+        hvac_dims[DK_CLS] = 1;
+        const int demand = Hvac_dehum_demand(unit);
+        hvac_dims[DK_CLS] = 0;
+        const auto where = ::testing::Message() << "type " << c.type << " measure " << c.measure;
+        if (c.type == DEHUM_NONE) {
+            EXPECT_EQ(demand, 0) << where;
+        }
+        EXPECT_EQ(Tenths(pv::hvac_calc_humidity(0)), 45.0f) << where;
+        if (c.dewpoint_stored) {
+            EXPECT_NEAR(Tenths(pv::hvdh_calculated_dewpoint(0)), Dew_point_degf(72.0f, 45.0f), 0.06f) << where;
+        } else {
+            EXPECT_EQ(pv::hvdh_calculated_dewpoint(0), 0) << where;
+        }
+    }
 }

@@ -214,3 +214,32 @@ TEST_F(HvacFan, TwoSpeedRelaysNeverRunTogether)
     EXPECT_TRUE(On(zone.io.lo_relay));
     EXPECT_FALSE(On(zone.io.hi_relay));
 }
+
+// A two-speed fan supervises the speed it runs at and clears the other speed's alarm on every
+// pass: a high-speed failure logged while the fan ran high clears once it runs low.  Only the
+// high speed's alarm has a slot, so each speed's check must go by its own slot parameter.
+TEST_F(HvacFan, TwoSpeedFanClearsTheOtherSpeedsAlarm)
+{
+    constexpr int32_t ALARM_HI_FAN_DOWN = 186;
+    constexpr int32_t HI_SLOT = 32;
+    Configure(true);
+    Slot(HI_SLOT, ALARM_HI_FAN_DOWN, 1, 0, ALARM_LEVEL_ZERO);
+    ASSERT_EQ(pv::almh_lofan_down(0), ALARM_NO_SLOT);
+    ASSERT_EQ(Db_putval(FAN_HIGH, hvfn_def_speed_dur_store_hrs, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(FAN_HIGH, hvfn_def_speed_dur_off_hrs, 1), DB_AOK);
+    Start();
+    Passes(3);
+    ASSERT_EQ(Fan_status(), FNS_ON_HIGH);
+    zone.fan_proof_fails = 1;
+    Passes(8);
+    EXPECT_EQ(Hvac_unit(1).fan_failed, 1);
+    EXPECT_TRUE(Slot_active(HI_SLOT));
+    // Low speed, proven: the high speed's alarm clears.
+    zone.fan_proof_fails = 0;
+    ASSERT_EQ(Db_putval(FAN_LOW, hvfn_def_speed_dur_store_hrs, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(FAN_LOW, hvfn_def_speed_dur_off_hrs, 1), DB_AOK);
+    Passes(4);
+    EXPECT_EQ(Fan_status(), FNS_ON_LOW);
+    EXPECT_EQ(Hvac_unit(1).fan_failed, 0);
+    EXPECT_FALSE(Slot_active(HI_SLOT));
+}

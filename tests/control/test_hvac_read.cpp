@@ -158,6 +158,48 @@ TEST_F(HvacRead, CoolingAndHeatingCombineTheSameZoneSensorsEachByItsMethod)
     EXPECT_EQ(Tenths(pv::hvac_calc_heat_temp(0)), 80.0f);
 }
 
+// Whichever of the two zone readings a treatment asks for first, each reads and stores what its
+// own method gives from the same sensor reads (the second answers from the reads the first kept).
+TEST_F(HvacRead, EitherZoneReadingAskedFirstReadsByItsOwnMethod)
+{
+    // Sensor 1 reads 75.0, sensor 2 76.0 (or is faulty).  Methods: 0 lowest, 1 highest,
+    // 2 average, 3 sensor 1.
+    struct Case {
+        int cool_method, heat_method;
+        bool z2_faulty;
+        float cool, heat;
+    };
+    const Case cases[] = {
+        {2, 1, false, 75.5f, 76.0f}, {1, 2, false, 76.0f, 75.5f}, {0, 0, false, 75.0f, 75.0f},
+        {2, 0, true, 75.0f, 75.0f},  {3, 1, false, 75.0f, 76.0f}, {1, 3, true, 75.0f, 75.0f},
+    };
+    HVAC_UNIT& unit = Hvac_unit(1);
+    for (const Case& c : cases) {
+        ASSERT_EQ(Db_putval(c.cool_method, hvac_cool_cntl_method, 1), DB_AOK);
+        ASSERT_EQ(Db_putval(c.heat_method, hvac_heat_cntl_method, 1), DB_AOK);
+        Sensor_fault(z2, c.z2_faulty);
+        for (const bool heat_first : {false, true}) {
+            pv::hvac_calc_cool_temp(0) = pv::hvac_calc_heat_temp(0) = 0;
+            Hvac_readings_new_unit();
+            float cool = 0.0f, heat = 0.0f;
+            if (heat_first) {
+                ASSERT_EQ(Hvac_read_zone_temp(unit, &heat, 0), 1);
+            }
+            ASSERT_EQ(Hvac_read_zone_temp(unit, &cool, 1), 1);
+            ASSERT_EQ(Hvac_read_zone_temp(unit, &heat, 0), 1);
+            const auto where = ::testing::Message() << "methods " << c.cool_method << "/" << c.heat_method
+                                                    << " fault " << c.z2_faulty << " heat first " << heat_first;
+            EXPECT_FLOAT_EQ(cool, c.cool) << where;
+            EXPECT_FLOAT_EQ(heat, c.heat) << where;
+            EXPECT_EQ(Tenths(pv::hvac_calc_cool_temp(0)), c.cool) << where;
+            EXPECT_EQ(Tenths(pv::hvac_calc_heat_temp(0)), c.heat) << where;
+            // The sensor selected last: that of the reading worked out last (method 3 names sensor 1).
+            const int last_method = heat_first ? c.cool_method : c.heat_method;
+            EXPECT_EQ(hvac_dims[DK_HS], last_method == 3 ? 1 : 2) << where;
+        }
+    }
+}
+
 TEST_F(HvacRead, Enthalpy)
 {
     EXPECT_GT(Enthalpy_btu_per_lb(140.0f, 50.0f), 0.241f * 140.0f);

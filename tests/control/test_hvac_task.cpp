@@ -361,3 +361,43 @@ TEST_F(HvacLife, CountdownsOfAUnitOutsideThePassReadAsIfEveryTickCountedThem)
     EXPECT_TRUE(Same_countdowns(2, 4));
     EXPECT_EQ(c.unit[3][5], 100 - 40);
 }
+
+// A unit none of whose countdowns runs is passed over by the tick; one set running through the
+// accessors counts down from the next tick on, reads exactly as if every tick had counted it, and
+// the unit is passed over again once it has run out.  Unit 2 runs no control, so only the ticks
+// and the test move its countdowns.
+TEST_F(HvacLife, AnIdleUnitsCountdownSetRunningCountsDownFromTheNextTick)
+{
+    constexpr uint8_t NO_CONTROL = 9;
+    pv::hvac_num_of_ahu() = 2;
+    pv::hvac_ahu_exists(1) = 1;
+    pv::hvac_cntl_mthd(1) = NO_CONTROL;
+    Start();
+    Seconds(5);
+    const HVAC_COUNTDOWNS& c = hvac_countdowns;
+    ASSERT_EQ(c.unit[1][HUT_FAN_LOCKOUT], SW_TIMER16_STOPPED);
+    HVAC_UNIT& unit = Hvac_unit(2);
+    Hvac_timer_set(Hvac_unit_countdown(unit, HUT_FAN_LOCKOUT), 4);
+    Hvac_timer_set(Hvac_setback_countdown(unit, HSB_HEAT), 70000);
+    hvac_dims[DK_AUXHS] = 5;
+    EXPECT_EQ(Hvac_timer_start_expired(Hvac_aux_countdown(unit, HHT_MIN_RUN), 2), 0);
+    hvac_dims[DK_AUXHS] = 0;
+    // Read from the block, nothing handed out between the ticks.
+    for (int t = 1; t <= 6; ++t) {
+        Seconds(1);
+        EXPECT_EQ(c.unit[1][HUT_FAN_LOCKOUT], t < 4 ? 4 - t : 0) << "tick " << t;
+        EXPECT_EQ(c.aux[1][4][HHT_MIN_RUN], t < 2 ? 2 - t : 0) << "tick " << t;
+        EXPECT_EQ(c.setback[1][HSB_HEAT], 70000u - t) << "tick " << t;
+    }
+    // The 32-bit one stopped, every countdown of the unit is stopped or run out: a later one set
+    // runs again at once.
+    Hvac_timer_stop(Hvac_setback_countdown(unit, HSB_HEAT));
+    Seconds(3);
+    hvac_dims[DK_CLS] = 6;
+    Hvac_timer_set(Hvac_cool_countdown(unit, HCT_FREEZE_RELEASE), 3);
+    hvac_dims[DK_CLS] = 0;
+    Seconds(2);
+    EXPECT_EQ(c.cool[1][5][HCT_FREEZE_RELEASE], 1);
+    EXPECT_EQ(c.unit[1][HUT_FAN_LOCKOUT], 0);
+    EXPECT_EQ(c.setback[1][HSB_HEAT], HVAC_TIMER32_STOPPED);
+}

@@ -387,6 +387,22 @@ TEST_F(LiteDimmer, FeedbackOutOfRangeRaisesAlarmAfterDelayAndClears)
     EXPECT_NE(pv::alog_secs_cleared(e), 0) << "cleared when the feedback is back";
 }
 
+// The lighting task posts no dimmer alarm event for a zone without an alarm slot, where
+// Alarm_post_event would drop it: both must read the slot from the same element.
+TEST_F(LiteDimmer, AlarmSlotIsReadWhereTheAlarmDefinitionReadsIt)
+{
+    const ALARM_DEF* d = Alarm_def(LITE_DIMMER_FAULT_ALARM);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->slot_parm, alml_zone_dimr_flt);
+    for (int32_t z = 1; z <= LITE_ZONES; z += LITE_ZONES - 1) {
+        Db_putval(7, alml_zone_dimr_flt, z);
+        int32_t slot = 0;
+        ASSERT_TRUE(Alarm_parm_get(d->slot_parm, z, 0, 0, &slot)) << z;
+        EXPECT_EQ(slot, 7) << z;
+        EXPECT_EQ(pv::alml_zone_dimr_flt(z - 1), 7) << z;
+    }
+}
+
 TEST_F(LiteDimmer, ZoneAddedWhileRunningRegulates)
 {
     Start();

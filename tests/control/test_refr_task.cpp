@@ -1,10 +1,13 @@
 // The refrigeration task: start and stop by INITIALIZE, the one-second pass with its countdown
 // tick and sub-pass gating, the rack loops, the dew-point record and the alarm suspensions.
+#include <cmath>
 #include <cstring>
+#include <random>
 
 #include "alarm/alarmcheck.h"
 #include "tests/alarm/alarm_test.h"
 #include "control/refr/antisweat.h"
+#include "control/refr/cond_io.h"
 #include "control/refr/refr_task.h"
 #include "control/common/refrigerant.h"
 #include "db/dbget.h"
@@ -272,6 +275,71 @@ TEST_F(RefrTask, DelayOfNSecondsExpiresNPassesLater)
     EXPECT_EQ(*Comp_countdown(CPT_START_PROOF), SW_TIMER16_STOPPED);
 }
 
+// The blocks of groups that lie end to end are counted down as one range: a full group's last
+// circuit and compressor and the next group's first are ticked, the countdowns past a partly
+// configured group are not, in whatever order the racks name their groups.
+TEST_F(RefrTask, CountdownsOfAdjoiningGroupsTickUpToTheConfiguredEnd)
+{
+    Configure({1, 2, 3}, 3, REFR_COMPS, REFR_CIRCUITS);
+    pv::rfct_num_of_circuits(1) = 7;    // group 2: circuits 1-7 of 40
+    pv::rfcp_num_of_comp(1) = 4;
+    pv::refr_sctn_grp_index(2, 0) = 1;  // rack 3 names group 1 again, after group 2
+    Start();
+    auto& circ = refr_countdowns.circ;
+    auto& comp = refr_countdowns.comp;
+    circ[0][REFR_CIRCUITS - 1][CTT_SPARE] = 10;   // last circuit of group 1
+    circ[1][0][CTT_DRIP] = 10;                    // first of group 2
+    circ[1][6][CTT_SPARE] = 10;                   // its last configured one
+    circ[1][7][CTT_DRIP] = 10;                    // the first past it
+    circ[2][0][CTT_DRIP] = 10;                    // group 3, which no rack names now
+    comp[0][REFR_COMPS - 1][CPT_SPARE2] = 10;
+    comp[1][3][CPT_SPARE2] = 10;
+    comp[1][4][CPT_START_PROOF] = 10;
+    refr_countdowns.sg[1][SGT_INV_RAMP] = 10;
+    Seconds(3);
+    EXPECT_EQ(circ[0][REFR_CIRCUITS - 1][CTT_SPARE], 10 - 3 * 2);   // group 1 is named twice
+    EXPECT_EQ(circ[1][0][CTT_DRIP], 7);
+    EXPECT_EQ(circ[1][6][CTT_SPARE], 7);
+    EXPECT_EQ(circ[1][7][CTT_DRIP], 10);
+    EXPECT_EQ(circ[2][0][CTT_DRIP], 10);
+    EXPECT_EQ(comp[0][REFR_COMPS - 1][CPT_SPARE2], 10 - 3 * 2);
+    EXPECT_EQ(comp[1][3][CPT_SPARE2], 7);
+    EXPECT_EQ(comp[1][4][CPT_START_PROOF], 10);
+    EXPECT_EQ(refr_countdowns.sg[1][SGT_INV_RAMP], 7);
+}
+
+// The steps leave out a write of a real that the parameter holds already; they must find the
+// tenths the put would store, which single-precision rounding misses for some values just below
+// a twentieth (0.45f is 0.4499999...: the put stores 4, single precision makes 5 of it).
+TEST_F(RefrTask, RealsAreComparedInTheTenthsThePutStores)
+{
+    std::mt19937 pick(45);
+    std::uniform_int_distribution<int> twentieths(-20000, 20000);
+    for (int k = 0; k < 20000; ++k) {
+        // Near a twentieth, where the roundings part, and anywhere.
+        float v = static_cast<float>(twentieths(pick)) / 20.0f;
+        if (k % 3 == 1)
+            v = std::nextafter(v, -1e9f);
+        else if (k % 3 == 2)
+            v = std::nextafter(v, 1e9f);
+        ASSERT_EQ(Db_putfval(v, rfct_temp_cntl_value, 1, 1), DB_AOK) << v;
+        int32_t tenths = 0;
+        ASSERT_TRUE(Put_tenths(v, &tenths)) << v;
+        ASSERT_EQ(tenths, pv::rfct_temp_cntl_value(0, 0)) << v;
+    }
+    // A value whose tenths differ from the stored ones is written.
+    const struct {
+        float stored, value;
+    } cases[] = {{0.5f, 0.45f}, {-0.5f, -0.45f}, {1.6f, 1.55f}, {0.4f, 0.45f}, {12.3f, 12.3f}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(Db_putfval(c.stored, rfct_temp_cntl_value, 1, 1), DB_AOK);
+        Putf_changed(pv::rfct_temp_cntl_value(0, 0), c.value, rfct_temp_cntl_value, 1, 1);
+        const int16_t written = pv::rfct_temp_cntl_value(0, 0);
+        ASSERT_EQ(Db_putfval(c.value, rfct_temp_cntl_value, 1, 1), DB_AOK);
+        EXPECT_EQ(written, pv::rfct_temp_cntl_value(0, 0)) << c.stored << " -> " << c.value;
+    }
+}
+
 TEST_F(RefrTask, InitialisationOfRacks)
 {
     Configure({2}, 1, 3, 4);
@@ -338,6 +406,30 @@ void Suction_temp(int slot, float degf)
     Db_putfval(Refr_temp_to_psig(pv::refr_refrigerant(0), degf), anlg_current_value, DB_IDX_POINT,
                slot);
 }
+}
+
+// A group's dew point is sent only when a "DC" node slot in use names one of its circuits,
+// anywhere in its tag.
+TEST_F(RefrTask, DewPointsOfGroupsThatDcNodesServe)
+{
+    Configure({1, 2, 3}, 3, 2, 3);
+    pv::refr_refrigerant(1) = pv::refr_refrigerant(2) = pv::refr_refrigerant(0);
+    pv::syst_refr_bdcast_interval() = 1;
+    for (int sg = 1; sg <= 3; ++sg)
+        Dc_node_and_sensor(sg, sg + 3);
+    std::snprintf(pv::dbsy_octl_dc_bdpt_tag(3), 17, "x-SG01CT03");   // group 1, its last circuit
+    std::snprintf(pv::dbsy_octl_dc_bdpt_tag(4), 17, "SG02CT04");     // group 2 has 3 circuits
+    std::snprintf(pv::dbsy_octl_dc_bdpt_tag(5), 17, "SG03CT01");     // group 3, slot free
+    pv::raw::dbsy_octl_dc_bdpt_num(5) = BDPT_SLOT_FREE;
+    std::snprintf(pv::dbsy_octl_dc_bdpt_tag(6), 17, "SG07CT01");     // no such group
+    pv::raw::dbsy_octl_dc_bdpt_num(6) = 40;
+    for (int slot : {4, 5, 6})
+        Suction_temp(slot, 20.0f);
+    Start();
+    Seconds(2);
+    EXPECT_EQ(Dewpoint(1), 200);
+    EXPECT_EQ(Dewpoint(2), 0x7FFF);
+    EXPECT_EQ(Dewpoint(3), 0x7FFF);
 }
 
 TEST_F(RefrTask, SuctionDewPointsMoveByWholeDegrees)
@@ -514,6 +606,89 @@ TEST_F(RefrTask, AntisweatRelaysAreSteppedWhenTheirPhaseEnds)
     Seconds(1);
     EXPECT_EQ(pv::rfct_antisweat_state(0, 0), AS_OFF);
     EXPECT_EQ(refr_countdowns.circ[0][0][CTT_ANTISWEAT], 0);
+}
+
+// The pass passes over eight idle circuits at once: a phase that ends in the middle of such a
+// block is still stepped in its own second, and a circuit of the block whose anti-sweat is held
+// by a defrost is still stepped.
+TEST_F(RefrTask, AntisweatPhasesEndOnTimeInBlocksOfCircuits)
+{
+    constexpr int CIRCUITS = 20;   // two whole blocks and a part
+    Configure({1}, 1, 2, CIRCUITS);
+    pv::rfct_antisweat_cycle(0) = CIRCUITS;   // minutes: the phases end 60 s apart
+    for (int ct = 0; ct < CIRCUITS; ++ct) {
+        pv::raw::rfct_antisweat_enable(0, ct) = 1;
+        pv::raw::rfct_low_as_setting(0, ct) = -30000;   // full on
+        pv::raw::rfct_high_as_setting(0, ct) = -29999;
+        ASSERT_EQ(Db_putval(CIRCUIT_OWN_IO, rfct_type, 1, ct + 1), DB_AOK);
+    }
+    Start();
+    for (int ct : {4, 10, 17}) {
+        // Circuit ct + 1 starts its first phase after 60 * (ct + 1) s.
+        ASSERT_EQ(refr_countdowns.circ[0][ct][CTT_ANTISWEAT], 60 * (ct + 1));
+    }
+    Seconds(60 * 5 - 1);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 4), AS_OFF);
+    Seconds(1);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 4), AS_FULL_ON);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 5), AS_OFF);
+    Seconds(60 * 6 - 1);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 10), AS_OFF);
+    Seconds(1);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 10), AS_FULL_ON);
+    // A defrost that holds the relay off is stepped at once, whatever its phase.
+    pv::rfct_algo_status(0, 12) = CIRC_DEFROSTING;
+    pv::rfct_algo_status(0, 10) = CIRC_DEFROSTING;
+    Seconds(1);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 10), AS_OFF);
+    EXPECT_EQ(refr_countdowns.circ[0][12][CTT_ANTISWEAT], 0);
+    EXPECT_EQ(pv::rfct_antisweat_state(0, 17), AS_OFF);
+}
+
+// The block test agrees with the circuit-by-circuit one: whenever it finds eight circuits idle,
+// each of them is; and a block of idle enabled relays is found idle.
+TEST(AntisweatBlock, FindsIdleOnlyWhereEveryCircuitIsIdle)
+{
+    uint8_t enable[ANTISWEAT_BLOCK], digi_anlg[ANTISWEAT_BLOCK], status[ANTISWEAT_BLOCK], during[ANTISWEAT_BLOCK];
+    SW_TIMER16 countdowns[ANTISWEAT_BLOCK][CTT_TIMER_COUNT] = {};
+    const ANTISWEAT_ROWS rows{enable, digi_anlg, status, during, countdowns};
+    const auto all_idle = [&] {
+        for (int c = 0; c < ANTISWEAT_BLOCK; ++c)
+            if (!Antisweat_idle(rows, c))
+                return false;
+        return true;
+    };
+    // Values around each test's edges: enable 0/1/2, relay or analog, every status, during
+    // defrost or not, countdown expired, running or stopped.
+    constexpr uint8_t ENABLES[] = {0, 1, 2};
+    constexpr uint8_t OUTPUTS[] = {0, 1};
+    constexpr uint8_t DURING[] = {0, 1};
+    constexpr SW_TIMER16 COUNTS[] = {0, 1, 500, 0xFFFE, SW_TIMER16_STOPPED};
+    std::mt19937 pick(116);
+    int found = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        // Mostly quiet blocks with one or two circuits changed, so both answers occur.
+        for (int c = 0; c < ANTISWEAT_BLOCK; ++c) {
+            enable[c] = 1;
+            digi_anlg[c] = 0;
+            status[c] = static_cast<uint8_t>(pick() % 2);
+            during[c] = 0;
+            countdowns[c][CTT_ANTISWEAT] = 30;
+        }
+        for (int changes = static_cast<int>(pick() % 3); changes > 0; --changes) {
+            const int c = static_cast<int>(pick() % ANTISWEAT_BLOCK);
+            enable[c] = ENABLES[pick() % 3];
+            digi_anlg[c] = OUTPUTS[pick() % 2];
+            status[c] = static_cast<uint8_t>(pick() % (CIRC_EQUALIZE + 2));
+            during[c] = DURING[pick() % 2];
+            countdowns[c][CTT_ANTISWEAT] = COUNTS[pick() % 5];
+        }
+        if (Antisweat_block_idle(rows, 0)) {
+            ++found;
+            ASSERT_TRUE(all_idle()) << "trial " << trial;
+        }
+    }
+    EXPECT_GT(found, 1000);
 }
 
 TEST_F(RefrTask, ScheduleWindowsAreReadThroughTheTasksVector)

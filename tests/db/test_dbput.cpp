@@ -342,8 +342,9 @@ TEST_F(DbPut, EveryPlainNumberWritesAlikeOnTheDirectAndTheGeneralPath)
 {
     // Every number parameter that is not point-indexed and has no change action, marked for the
     // change count, written through single elements, a whole dimension and failing indexes,
-    // with a value inside its limits, one above them and its default, as a word, a float or an
-    // int, by the plain, the global or the forced call: the same result, storage, change
+    // with a value inside its limits, one above them and its default, as a byte, a word, a
+    // float, a signed word or an int, by the plain, the global or the forced call: the same
+    // result, storage, change
     // count, error count and queued change whether the direct path answers or the general one
     // does (a running trace keeps every call on the general path; at level 0 with no parameter
     // watched it prints nothing).
@@ -351,7 +352,8 @@ TEST_F(DbPut, EveryPlainNumberWritesAlikeOnTheDirectAndTheGeneralPath)
     std::memset(parm_def[levels].storage, 0, Db_parm_elements(levels) * parm_def[levels].elem_size);
     Db_set_global_put_sink(Keep_global_value);
     const int32_t codes[] = {DB_CALL_PUTVAL, DB_CALL_GL_PUT, DB_CALL_P81_PUT};
-    const int32_t types[] = {DB_WORD, DB_FLOAT, DB_INT};
+    const int32_t types[] = {DB_BYTE, DB_WORD, DB_FLOAT, DB_SWORD, DB_INT};
+    constexpr int TYPES = sizeof types / sizeof types[0];
     // Index forms: 1 the first, 2 the last, 3 the last dimension whole, 4 one past the last.
     constexpr int FORMS = 4;
     int compared = 0, calls = 0;
@@ -381,10 +383,11 @@ TEST_F(DbPut, EveryPlainNumberWritesAlikeOnTheDirectAndTheGeneralPath)
             const int64_t numbers[] = {(static_cast<int64_t>(d.min_value) + d.max_value) / 2,
                                        static_cast<int64_t>(d.max_value) + 1, d.default_value};
             for (int64_t n : numbers) {
-                // The converters are the general path's own: three caller types reach every
-                // step.  Types and calls take turns, so that the parameters meet every pair.
-                const int32_t type = types[calls % 3];
-                const int32_t code = codes[calls / 3 % 3];
+                // Every numeric caller type meets every stored type through the direct path's
+                // plain converters and the general path's own.  Types and calls take turns, so
+                // that the parameters meet every pair.
+                const int32_t type = types[calls % TYPES];
+                const int32_t code = codes[calls / TYPES % 3];
                 ++calls;
                 // The value once for every element a buffer put of a whole dimension reads.
                 uint8_t value[4] = {};

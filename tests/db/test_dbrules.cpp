@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "db/dbconv.h"
 #include "db/dbmem.h"
 #include "db/dbphrase.h"
 #include "db/dbput.h"
@@ -499,6 +500,46 @@ TEST_F(RuleTest, ResetRunsTheRuleForEveryElementInIndexOrder)
         EXPECT_EQ(Text_at(syst_auth_kr_name, {u}), "Name");
         EXPECT_EQ(Elem(syst_auth_kr_name, {u})[29], 0);
     }
+}
+
+TEST_F(RuleTest, ResetOfEveryRuleRowGivesEachElementItsOwnRule)
+{
+    // The reset runs a row's rule element after element with one selection vector for the row:
+    // every element of every rule row holds what the rule gives that element alone.
+    int rows = 0;
+    for (int32_t row = 0; row < PARM_DEF_COUNT; ++row) {
+        const PARM_DEF& d = parm_def[row];
+        if (!d.default_rule || !d.storage || d.elem_size > DB_MAX_TEXT_ELEM)
+            continue;
+        Db_set_row_default(row, DB_RESET_PLAIN);
+        const int nd = d.num_dims < RULE_POSITIONS ? d.num_dims : RULE_POSITIONS;
+        int32_t count[RULE_POSITIONS] = {1, 1, 1};
+        for (int j = 0; j < nd; ++j)
+            count[j] = dim_kind[d.dim_kind[j]].count;
+        const bool number = d.elem_type != DB_STRING && d.elem_type != DB_ARRAY;
+        const auto* stored = static_cast<const uint8_t*>(d.storage);
+        uint32_t k = 0;
+        for (int32_t a = 0; a < count[0]; ++a)
+            for (int32_t b = 0; b < count[1]; ++b)
+                for (int32_t c = 0; c < count[2]; ++c, ++k) {
+                    const int32_t pos[RULE_POSITIONS] = {a, b, c};
+                    uint8_t want[DB_MAX_TEXT_ELEM] = {};
+                    if (number) {
+                        const int32_t v = Db_rule_number(d, row, pos, mmi_lang, d.default_value);
+                        std::memcpy(want, &v, d.elem_size);   // little-endian: the low bytes
+                    } else {
+                        std::memset(want, d.default_value & 0xff, d.elem_size);
+                        if (d.elem_type == DB_STRING)
+                            want[d.elem_size - 1] = 0;
+                        Db_rule_bytes(d, row, pos, mmi_lang, want);
+                    }
+                    ASSERT_EQ(std::memcmp(stored + static_cast<size_t>(k) * d.elem_size, want, d.elem_size), 0)
+                        << Db_parm_name(row) << " element " << k;
+                }
+        ASSERT_EQ(k, Db_parm_elements(row)) << Db_parm_name(row);
+        ++rows;
+    }
+    EXPECT_GT(rows, 70);
 }
 
 TEST_F(RuleTest, ResetIgnoresRowsOutsideTheTable)

@@ -53,6 +53,44 @@ TEST_F(WinTimer, FreeRecordsAndCapacity)
     EXPECT_EQ(id, 77);
 }
 
+namespace {
+std::vector<int32_t> fired;
+void Note_fired(int32_t id) { fired.push_back(id); }
+}
+
+TEST_F(WinTimer, RestartingARunningTimerArmsItAfresh)
+{
+    // Three one-shot timers due at the same tick fire in the order they were armed; a running
+    // timer started again is armed afresh (its old due time gone, last in the order of its tick)
+    // whether it is started again with the same, a longer or a shorter interval.
+    fired.clear();
+    int32_t id[3] = {};
+    for (int32_t& t : id)
+        ASSERT_EQ(Win_timer_create(&t, 0, Note_fired), 0);
+    for (int32_t t : id)
+        ASSERT_EQ(Win_timer_start(t, 5), 0);
+    ASSERT_EQ(Win_timer_start(id[0], 5), 0);   // same tick: now after the others
+    Advance(500);
+    EXPECT_EQ(fired, (std::vector<int32_t>{id[1], id[2], id[0]}));
+
+    fired.clear();
+    ASSERT_EQ(Win_timer_start(id[0], 3), 0);
+    ASSERT_EQ(Win_timer_start(id[1], 3), 0);
+    ASSERT_EQ(Win_timer_start(id[0], 8), 0);   // longer: its first due time is gone
+    ASSERT_EQ(Win_timer_start(id[2], 1), 0);
+    ASSERT_EQ(Win_timer_start(id[2], 2), 0);
+    Advance(300);
+    EXPECT_EQ(fired, (std::vector<int32_t>{id[2], id[1]}));
+    EXPECT_EQ(Win_timer_read(id[0]), 5);
+    Advance(500);
+    EXPECT_EQ(fired, (std::vector<int32_t>{id[2], id[1], id[0]}));
+    ASSERT_EQ(Win_timer_start(id[0], 4), 0);
+    ASSERT_EQ(Win_timer_start(id[0], 0), 0);   // 0 stops it
+    EXPECT_EQ(Win_timer_read(id[0]), 0);
+    Advance(1000);
+    EXPECT_EQ(fired.size(), 3u);
+}
+
 TEST_F(WinTimer, LateExpiryOfStoppedTimerIsIgnored)
 {
     calls = 0;

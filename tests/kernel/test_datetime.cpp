@@ -167,6 +167,36 @@ TEST_F(DateTime, EveryDayOfTheRangeBothWays)
     }
 }
 
+TEST_F(DateTime, TheSameSecondSplitAgainGivesTheSameRecord)
+{
+    // The clock is split many times within one second: a second read again, between others and
+    // after a second out of range, gives its own record every time.
+    const uint32_t first = static_cast<uint32_t>(Days_from_civil(2026, 12, 15) * 86400 + 23400);
+    const uint32_t seconds[] = {first, first, first + 1, first, TIME_SECONDS_LAST + 1, first, first,
+                                first + 86400, first + 86400, 0, first};
+    for (uint32_t s : seconds) {
+        DATE_TIME got{};
+        if (s > TIME_SECONDS_LAST) {
+            EXPECT_EQ(Seconds_to_time(&got, s), 1);
+            EXPECT_EQ(Show(got), Show(DATE_TIME{}));
+            continue;
+        }
+        ASSERT_EQ(Seconds_to_time(&got, s), 0);
+        const int64_t d = s / 86400;
+        int year = 1970;
+        while (Days_from_civil(year + 1, 1, 1) <= d)
+            ++year;
+        int month = 1;
+        while (month < 12 && Days_from_civil(year, month + 1, 1) <= d)
+            ++month;
+        const int day = static_cast<int>(d - Days_from_civil(year, month, 1)) + 1;
+        const uint32_t sod = s % 86400;
+        const DATE_TIME want = Rec(year, month, day, sod / 3600, sod % 3600 / 60, sod % 60,
+                                   static_cast<int>((d + 3) % 7 + 1));
+        EXPECT_EQ(Show(got), Show(want)) << s;
+    }
+}
+
 TEST_F(DateTime, BrokenDownTimeAndCalendarRefuseTheEnds)
 {
     struct tm t;
