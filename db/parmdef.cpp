@@ -39,6 +39,15 @@ const char* Db_status_name(int32_t code)
     return code >= 0 && code < DB_STATUS_COUNT ? status_names[code] : "?";
 }
 
+int32_t Db_parm_index(int32_t pnum)
+{
+    if (pnum < PNUM_MAP_FIRST)
+        return -1;
+    if (pnum > PNUM_MAP_LAST)
+        return ~PARM_DEF_COUNT;
+    return PNUM_MAP[pnum - PNUM_MAP_FIRST];
+}
+
 const char* Db_parm_name(int32_t def_index)
 {
     const PARM_DEF& d = parm_def[def_index];

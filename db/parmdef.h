@@ -154,15 +154,8 @@ extern const DIM_KIND dim_kind[DIM_KIND_COUNT];
 
 // Definition index of a parameter number: -1 below 1000, the map entry for 1000 to 9899 (the
 // one's complement of the insertion point when undefined), the one's complement of the row
-// count above.  Negative means "not defined".  Inline: every get and put starts here.
-inline int32_t Db_parm_index(int32_t pnum)
-{
-    if (pnum < PNUM_MAP_FIRST)
-        return -1;
-    if (pnum > PNUM_MAP_LAST)
-        return ~PARM_DEF_COUNT;
-    return PNUM_MAP[pnum - PNUM_MAP_FIRST];
-}
+// count above.  Negative means "not defined".
+int32_t Db_parm_index(int32_t pnum);
 // The name of a definition row (not checked).
 const char* Db_parm_name(int32_t def_index);
 // Element count of a row: the product of its dimension counts.
