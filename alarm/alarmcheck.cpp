@@ -9,6 +9,7 @@
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
+#include "kernel/round.h"
 #include "kernel/router.h"
 
 uint32_t alarm_reports_dropped = 0;
@@ -48,7 +49,7 @@ struct CHECK_VALUE {
 // a negative value.  The caller has refused a value that is not a number.
 int64_t Round_tenths(double v)
 {
-    double t = v >= 0 ? (v + 0.05) * TENTHS : (v - 0.05) * TENTHS;
+    double t = Tenths_half_away(v);
     if (t > TENTHS_LIMIT)
         t = TENTHS_LIMIT;
     if (t < -TENTHS_LIMIT)

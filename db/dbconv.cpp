@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "db/dbrules.h"
+#include "kernel/round.h"
 #include "db/dbtypes.h"
 #include "host/host_reset.h"
 
@@ -514,7 +515,7 @@ template <int C, int S>
         float x;
         std::memcpy(&x, src, 4);
         const double dx = x;
-        const double r = S == EF ? (dx >= 0 ? (dx + 0.05) * 10.0 : (dx - 0.05) * 10.0)
+        const double r = S == EF ? Tenths_half_away(dx)
                                  : (dx >= 0 ? dx + 0.5 : dx - 0.5);
         if (!(r > -2147483649.0 && r < 2147483648.0)) return DB_VAL;
         *v = static_cast<int64_t>(r);

@@ -17,3 +17,10 @@ inline long Round_half_away(float x)
     const double d = x;
     return static_cast<long>(x < 0.0f ? d - 0.5 : d + 0.5);
 }
+
+// A real value in tenths, rounded half away from zero, before the cut to a whole number: the
+// whole part of (v + 0.05) x 10 (of (v - 0.05) x 10 below zero), worked in double precision as
+// the database's put stores a real in tenths.  A step that writes only on a change compares the
+// stored tenths with this, so that it never takes a value the put would store as a changed one
+// for unchanged.
+inline double Tenths_half_away(double v) { return v >= 0 ? (v + 0.05) * 10.0 : (v - 0.05) * 10.0; }

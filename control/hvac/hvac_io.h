@@ -16,6 +16,7 @@
 #include "control/common/pointio.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "kernel/round.h"
 
 // The reads are inline: the units make a few million of them a day.
 //
@@ -64,8 +65,7 @@ void Hvac_analog_out(float value, int32_t p);
 // combined reading and stored value of every unit is compared in tenths on every pass.
 inline int32_t Hvac_tenths(float value)
 {
-    const double d = value;
-    return static_cast<int32_t>(d >= 0 ? (d + 0.05) * 10.0 : (d - 0.05) * 10.0);
+    return static_cast<int32_t>(Tenths_half_away(value));
 }
 inline float Hvac_from_tenths(int32_t tenths) { return static_cast<float>(tenths) / 10.0f; }
 

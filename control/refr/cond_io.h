@@ -13,6 +13,7 @@
 #include "control/refr/refr_plant.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "kernel/round.h"
 
 // A stored float (tenths) in its units.
 inline float Tenths_of(int32_t raw) { return static_cast<float>(raw) / 10.0f; }
@@ -41,8 +42,7 @@ inline void Put_changed(const T& stored, int32_t value, int32_t pnum, A... idx)
 // values just below a twentieth).  False when they would not fit a 16-bit element.
 inline bool Put_tenths(float v, int32_t* tenths)
 {
-    const double d = v;
-    const double r = d >= 0 ? (d + 0.05) * 10.0 : (d - 0.05) * 10.0;
+    const double r = Tenths_half_away(v);
     if (!(r > INT16_MIN - 1.0 && r < INT16_MAX + 1.0))
         return false;
     *tenths = static_cast<int32_t>(r);
