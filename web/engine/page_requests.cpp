@@ -893,7 +893,6 @@ void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table)
 namespace {
 constexpr int32_t KW_VALUE = 360;
 constexpr int32_t MODULE_POINTS = 8;              // points of one I/O kind on a module
-constexpr int32_t RCO_MODULE_LAST = 9;            // modules 1 to 9: RCO modules of a node
 constexpr int32_t CONTROLLER_MODULE_FIRST = 10;   // modules 10 and 11: the controller's channels
 constexpr int32_t CONTROLLER_MODULE_LAST = 11;
 constexpr int32_t CONTROLLER_CHANNELS = 16;
