@@ -74,7 +74,8 @@ expect status_read_successful "MSGLINE Operation Successful"
 
 # The settings page reads the node: 41.5 and 12.5 from slots 36 and 37.  45.0 typed in the first
 # field (parameter 36) goes to the node, which keeps it in its image (the other slots as they
-# were).  The keys type it only once the test has seen the value read (settings.seen).  The node
+# were).  The keys type it only once the test has seen the value and the page's read done
+# (settings.seen).  The node
 # then holds 47 (the test changes its image once the write is there, and only then lets the keys
 # go on): coming back to the page from the main menu reads the node anew and shows 47.
 image 36 41.5 37 12.5
@@ -85,8 +86,8 @@ if ask_until "GETFVAL 6036" "GEFV\(6036\) = 41\.50*$"; then
 else
   fail "settings_read_from_the_image"; grep -E "GEFV|MSGLINE" out.txt | tail -4
 fi
-touch settings.seen
 expect settings_read_successful "MSGLINE Operation Successful"
+touch settings.seen
 slot_36_is_45() { [ "$(slot 36)" = 45 ]; }
 wait_until slot_36_is_45 && pass "the write reaches the image" || fail "image slot 36: $(slot 36)"
 [ "$(slot 37)" = 12.5 ] && pass "the other slots are kept" || fail "image slot 37: $(slot 37)"
