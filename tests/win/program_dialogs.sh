@@ -100,7 +100,7 @@ sigterm_ends sigterm_ends_the_program_while_a_dialog_is_open csi.out
 # answered as busy at once; a SIGTERM cancels the picker and the program ends.
 start_program folder.out
 pick='<cmd action="win_opendirectory" acct="50" auth="93516" directory="/tmp"/>'
-curl -s -m 60 -o /dev/null -G --data-urlencode "xml=$pick" "$url" &
+curl -s -m 60 -o /dev/null --data-urlencode "xml=$pick" "$url" &
 picker=$!
 busy=""
 # Asked until the picker holds the server (the picker's request may still be on its way).

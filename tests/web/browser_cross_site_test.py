@@ -19,7 +19,6 @@ import sys
 import threading
 import urllib.parse
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
 from browser_lib import SUPERVISOR, WAIT, Program, missing_package, until  # noqa: E402
 
 STORE_NAME = 4829

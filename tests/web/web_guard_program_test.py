@@ -6,14 +6,12 @@ change is read back through a read request and the Session.
 
 Usage: web_guard_program_test.py QZ817
 """
-import os
 import socket
 import sys
 import threading
 import time
 import urllib.parse
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
 from browser_lib import SUPERVISOR, WAIT, Program  # noqa: E402
 
 STORE_NAME = 4829            # the store name parameter
