@@ -11,15 +11,13 @@ told that the host name is 127.0.0.1, so that no traffic leaves the loopback.
 
 Usage: browser_cross_site_test.py QZ817 SHOT_DIR
 """
-import http.server
 import html
 import os
 import socket
 import sys
-import threading
 import urllib.parse
 
-from browser_lib import SUPERVISOR, WAIT, Program, missing_package, until  # noqa: E402
+from browser_lib import SUPERVISOR, WAIT, ForeignSite, Program, missing_package, until
 
 STORE_NAME = 4829
 FOREIGN_ADDRESS = "127.0.0.2"
@@ -33,30 +31,6 @@ for (const img of document.images) {{
   if (img.complete) done(); else {{ img.onload = done; img.onerror = done; }}
 }}
 </script></body></html>"""
-
-
-class ForeignSite:
-    def __init__(self, page):
-        body = page.encode()
-
-        class Pages(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-            def log_message(self, *args):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer((FOREIGN_ADDRESS, 0), Pages)
-        self.base = f"http://{FOREIGN_ADDRESS}:{self.server.server_address[1]}"
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-
-    def stop(self):
-        self.server.shutdown()
-        self.server.server_close()
 
 
 def chromium(host_name):
@@ -99,7 +73,8 @@ def main(argv):
             {"xml": f'<cmd action="write_unit" {user}><store_name>Hacked</store_name></cmd>'})]
         urls += [controller + urllib.parse.urlencode(
             {"xml": f'<cmd action="getauth" acct="{SUPERVISOR[0]}" auth="{20000 + n}"/>'}) for n in range(WRONG_CODES)]
-        foreign = ForeignSite(PAGE.format(images="\n".join(image(u) for u in urls)))
+        foreign = ForeignSite({"/page.htm": PAGE.format(images="\n".join(image(u) for u in urls))},
+                              address=FOREIGN_ADDRESS)
         driver, service = chromium(host_name)
         since = program.mark()
         driver.get(foreign.base + "/page.htm")

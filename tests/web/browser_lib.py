@@ -17,6 +17,7 @@ A test script:
         ...
     sys.exit(run(steps, sys.argv))      # argv: script QZ817 SHOT_DIR
 """
+import http.server
 import os
 import re
 import shutil
@@ -530,3 +531,32 @@ def run(steps, argv, plant=True):
         if browser:
             browser.quit()
         program.stop()
+
+
+class ForeignSite:
+    """A web server of another site on the loopback (its own address or port), serving the given
+    pages by path: the attacker's pages of the cross-site tests.  `host` is the name its address
+    (base) is written with, the address itself by default."""
+
+    def __init__(self, pages, address="127.0.0.1", host=None):
+        bodies = {path: text.encode() for path, text in pages.items()}
+
+        class Pages(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                body = bodies.get(self.path, b"")
+                self.send_response(200 if body else 404)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer((address, 0), Pages)
+        self.base = f"http://{host or address}:{self.server.server_address[1]}"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
