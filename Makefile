@@ -66,7 +66,10 @@ bench: configure
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
 	fi
 	cmake --build build -j $(JOBS) --target qz817 $(BENCH_TARGETS) web_load
-	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@# Every benchmark runs; one that fails (a day benchmark whose checksums differ from its
+	@# recorded figures, an abort) fails the run once all have run.
+	@failed=""; for b in build/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || failed="$$failed $${b##*/}"; done; \
+	if [ -n "$$failed" ]; then echo "make bench: failed:$$failed" >&2; exit 1; fi
 	@bench/bench_startup.sh build/win/qz817
 	@bench/bench_idle.sh build/win/qz817
 	@bench/bench_dbstartup.sh build/win/qz817 build/bench/bench_dbstartup

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -78,30 +79,90 @@ uint32_t Day_seconds()
 }
 using namespace bench_plant;
 
-// The guard that a faster day is the same day: a checksum (FNV-1a) of the whole database memory
-// at the day's end, shown as the run's label.  With QZ_BENCH_DAY_CHECKSUM set (the hex figure of
-// a run before a change, for the same QZ_BENCH_DAY_SECONDS) a day that ends otherwise fails.
-uint32_t Database_checksum()
+// The guard that a faster day is the same day: checksums (FNV-1a) of the memory the day leaves
+// behind, shown as the run's label: the database memory (settings and stored rows) and the
+// working memory (the rows the stored image does not hold: relays and inputs, the circuits' and
+// compressors' states, the alarm log's entries, the history's pages).  Each checked day has the
+// figures of a whole day recorded below; a day that ends otherwise fails the benchmark and the
+// program's exit status (so `make bench` fails), and says which checksum differed.
+// QZ_BENCH_DAY_CHECKSUM=<db>:<work> (hex, as the label shows them) checks other figures: a run of
+// QZ_BENCH_DAY_SECONDS, or figures taken before a change; "off" checks nothing.  A change that
+// alters the day on purpose records its new figures here.
+struct DAY_FIGURES {
+    const char* benchmark;
+    uint32_t database;
+    uint32_t work;
+    bool check_work = true;   // false: figures given with the database's alone
+};
+constexpr DAY_FIGURES RECORDED_DAYS[] = {
+    {"BM_controller_day", 0x9c612f36u, 0xf8c987fdu},
+    {"BM_controller_day_all", 0x52218186u, 0x19e4a35bu},
+};
+constexpr char CHECKSUM_OFF[] = "off";
+// Whether a day ended otherwise than its figures: the program's exit status.
+bool day_differed = false;
+
+uint32_t Checksum(const unsigned char* bytes, size_t size)
 {
     constexpr uint32_t FNV_OFFSET = 2166136261u, FNV_PRIME = 16777619u;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&db_memory);
     uint32_t h = FNV_OFFSET;
-    // A megabyte a day: unrolled, the loop's own counting is an eighth of what it was.
+    // Megabytes a day: unrolled, the loop's own counting is an eighth of what it was.
 #pragma GCC unroll 8
-    for (size_t i = 0; i < sizeof db_memory; ++i)
+    for (size_t i = 0; i < size; ++i)
         h = (h ^ bytes[i]) * FNV_PRIME;
     return h;
 }
 
-void Check_day(benchmark::State& state)
+// The figures a day is checked against: false when none applies (a part of a day without figures
+// given, or the check switched off).
+bool Wanted_figures(const char* benchmark, DAY_FIGURES* want)
 {
-    const uint32_t sum = Database_checksum();
-    char text[16];
-    std::snprintf(text, sizeof text, "db=%08x", sum);
+    const char* given = std::getenv("QZ_BENCH_DAY_CHECKSUM");
+    if (given && std::strcmp(given, CHECKSUM_OFF) == 0)
+        return false;
+    if (given && given[0]) {
+        char* end = nullptr;
+        want->database = static_cast<uint32_t>(std::strtoul(given, &end, 16));
+        want->check_work = *end == ':';
+        want->work = want->check_work ? static_cast<uint32_t>(std::strtoul(end + 1, nullptr, 16)) : 0;
+        return true;
+    }
+    if (Day_seconds() != DAY)
+        return false;
+    for (const DAY_FIGURES& f : RECORDED_DAYS)
+        if (std::strcmp(f.benchmark, benchmark) == 0) {
+            *want = f;
+            return true;
+        }
+    return false;
+}
+
+// Labels the run with the day's checksums and checks them: false (the benchmark failed, with the
+// checksum that differed and its figure) when the day ended otherwise.  A failed benchmark ends
+// its loop at once: the timing is not resumed.
+bool Check_day(benchmark::State& state, const char* benchmark)
+{
+    const uint32_t database = Checksum(reinterpret_cast<const unsigned char*>(&db_memory), sizeof db_memory);
+    const uint32_t work = Checksum(db_work, DB_WORK_SIZE);
+    char text[48];
+    std::snprintf(text, sizeof text, "db=%08x work=%08x", database, work);
     state.SetLabel(text);
-    const char* want = std::getenv("QZ_BENCH_DAY_CHECKSUM");
-    if (want && std::strtoul(want, nullptr, 16) != sum)
-        state.SkipWithError("the day ended with another database than the checksum given");
+    DAY_FIGURES want{};
+    if (!Wanted_figures(benchmark, &want))
+        return true;
+    char why[200] = "";
+    if (database != want.database)
+        std::snprintf(why, sizeof why, "the database memory differs from the day's figure: db=%08x, recorded %08x",
+                      database, want.database);
+    else if (want.check_work && work != want.work)
+        std::snprintf(why, sizeof why, "the working memory differs from the day's figure: work=%08x, recorded %08x",
+                      work, want.work);
+    if (!why[0])
+        return true;
+    std::fprintf(stderr, "%s: %s\n", benchmark, why);
+    state.SkipWithError(why);
+    day_differed = true;
+    return false;
 }
 
 // The model.
@@ -337,8 +398,10 @@ void BM_controller_day(benchmark::State& state)
         state.counters["comp_starts"] = model.comp_starts;
         state.counters["alarm_entries"] = pv::mst_alog_ref_num();
         state.counters["hist_pages_archived"] = pv::hist_sram_next_pgnum() - HIST_ARC_FIRST;
-        Check_day(state);
+        const bool same_day = Check_day(state, "BM_controller_day");
         Host_kill_all_timers();
+        if (!same_day)
+            break;
         state.ResumeTiming();
     }
 }
@@ -637,8 +700,10 @@ void BM_controller_day_all(benchmark::State& state)
         state.counters["hist_pages_archived"] = pv::hist_sram_next_pgnum() - HIST_ARC_FIRST;
         for (const TASK_CLOCK& c : task_clocks)
             state.counters[std::string("pct_") + c.name] = day > 0 ? 100.0 * c.seconds / day : 0.0;
-        Check_day(state);
+        const bool same_day = Check_day(state, "BM_controller_day_all");
         Host_kill_all_timers();
+        if (!same_day)
+            break;
         state.ResumeTiming();
     }
 }
@@ -683,5 +748,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench_world::Remove_scratch_folder();
-    return 0;
+    return day_differed ? 1 : 0;
 }

@@ -27,5 +27,9 @@ for _ in $(seq "$RUNS"); do
 done
 # The best and the median of the runs.
 best_median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%d ms best, %d ms median", v[1], v[int((NR + 1) / 2)] }'; }
+# The machine's load while it ran: the target holds for a machine at load 10 or less; above it
+# the wall time measures the wait for a processor more than the start-up.
+read -r load1 _ < /proc/loadavg
 echo "start-up from a fully configured RAM image to the first Session command: $(best_median "${walls[@]}") of $RUNS (target 300 ms)"
+echo "load average during the runs: $load1 on $(nproc) processors (the target holds at load 10 or less)"
 echo "processor time of the start-up (user and system, all threads): $(best_median "${cpus[@]}") of $RUNS"

@@ -119,8 +119,10 @@ bool One_request(int port, const std::string& request, bool root_ok = false)
 
 // The mix of the web client's most frequent requests.
 const char* const MIX_REQUESTS[] = {
-    "GET /html/xml.cgi?xml=%3Ccmd%20action%3D%22getauth%22%20acct%3D%223%22%20auth%3D%2212345%22%2F%3E "
-    "HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
+    // A log-in is posted (the server refuses it by GET).
+    "POST /html/xml.cgi HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 79\r\n\r\n"
+    "xml=%3Ccmd%20action%3D%22getauth%22%20acct%3D%223%22%20auth%3D%2212345%22%2F%3E",
     "GET /html/xml.cgi?xml=%3Ccmd%20action%3D%22read_date_time%22%2F%3E HTTP/1.1\r\n"
     "Host: 127.0.0.1\r\nConnection: close\r\n\r\n",
     "GET /html/xml.cgi?xml=%3Ccmd%20action%3D%22read_val%22%3E%3Cval%20nodetype%3D%2216%22%20node%3D%225%22%20"

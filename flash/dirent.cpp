@@ -161,33 +161,21 @@ void Pool_archive(NAME_POOL& pool, const char* archive)
         Debug_print("Error %d; get_dir_info; fcount=%d\n", static_cast<int>(status), static_cast<int>(pool.count));
 }
 
-// Whether a listed name of the device folder is the program's own output (its standard output or
-// error redirected into that folder): a text file by its name, but no device file.
-bool Own_output(const char* device_dir, const char* name)
-{
-    char path[FILE_PATH_MAX + 1];
-    const size_t folder = std::strlen(device_dir);
-    const char* separator = folder == 0 || Ends_in_separator(device_dir, folder) ? "" : "/";
-    const int n = std::snprintf(path, sizeof path, "%s%s%s", device_dir, separator, name);
-    if (n < 0 || n >= static_cast<int>(sizeof path))
-        return false;
-    for (char* c = path; *c; ++c)
-        if (*c == '\\')
-            *c = '/';
-    return Host_file_is_own_output(path);
-}
-
 void Pool_directory(NAME_POOL& pool, const char* device_dir)
 {
     DIR_STREAM* d = Dir_open(device_dir ? device_dir : "");
     if (!d)
         return;
+    // The program's standard output and error redirected into the device folder are text files
+    // by their names but no device files: looked at once, each entry then by its file number.
+    HOST_OWN_OUTPUT own;
+    Host_own_output_find(&own);
     while (pool.count < DIR_RESULT_FILES) {
         const DIR_ENTRY* e = Dir_read(d);
         if (!e)
             break;
         if ((e->attrib & ATTR_DIRECTORY) || !Fits(e->d_name) || Wildcard_match(DIR_RESULT_MASKS, e->d_name) != WILD_MATCH ||
-            Own_output(device_dir ? device_dir : "", e->d_name))
+            Host_dir_last_is_own_output(Listing_of(d), &own))
             continue;
         Insert_sorted_string(e->d_name, &pool.count, &pool.cursor, pool.bytes, pool.bytes + DIR_POOL_BYTES - 1);
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "flash/dirent.h"
 #include "flash/memfile.h"
 #include "kernel/tzone.h"
 #include "host/host_filestat.h"
@@ -109,21 +110,32 @@ uint32_t File_stat_info(FILE_PATH path, uint32_t* local_time, int32_t* size)
     return mode;
 }
 
+namespace {
+// The mode, time and size of a status looked at (rc 0), or 0, 0 and 0.
+uint32_t Link_stat_info(int rc, const HOST_FILE_STAT& st, uint32_t* utc_time, int32_t* size)
+{
+    if (utc_time)
+        *utc_time = rc == 0 ? Host_seconds(st.mtime) : 0;
+    if (size)
+        *size = rc != 0 ? 0 : st.size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.size);
+    return rc == 0 ? st.mode : 0;
+}
+}
+
 uint32_t File_link_stat_info(const char* path, uint32_t* utc_time, int32_t* size)
 {
-    HOST_FILE_STAT st;
-    if (!path || Host_file_link_stat(path, &st) != 0) {
-        if (utc_time)
-            *utc_time = 0;
-        if (size)
-            *size = 0;
-        return 0;
-    }
-    if (utc_time)
-        *utc_time = Host_seconds(st.mtime);
-    if (size)
-        *size = st.size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.size);
-    return st.mode;
+    HOST_FILE_STAT st{};
+    const int rc = path ? Host_file_link_stat(path, &st) : -1;
+    return Link_stat_info(rc, st, utc_time, size);
+}
+
+uint32_t Dir_entry_stat_info(DIR_STREAM* dirp, uint32_t* utc_time, int32_t* size)
+{
+    HOST_FILE_STAT st{};
+    const int rc = dirp && dirp->find_handle
+                       ? Host_dir_entry_stat(static_cast<HOST_DIR*>(dirp->find_handle), dirp->current.d_name, &st)
+                       : -1;
+    return Link_stat_info(rc, st, utc_time, size);
 }
 
 int32_t File_size(FILE_PATH path)

@@ -3,6 +3,7 @@
 #include "db/chg_cmd.h"
 #include "db/chg_services.h"
 #include "db/dbarray.h"
+#include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
@@ -17,13 +18,20 @@
 #include "flash/histheap.h"
 #include "flash/histwrite.h"
 #include "host/host_install.h"
+#include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "kernel/kvars.h"
 
 #include <cstring>
 #include <initializer_list>
 
+HIST_DEVICE_SERVICES hist_device_services{};
+
 namespace {
+// No device description is read until the device library installs its record.
+void Hist_cfg_reset() { hist_device_services = HIST_DEVICE_SERVICES{}; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "flash/histcfg", Hist_cfg_reset};
+
 // A first entry of hist_samp_rate_1st_ldp above 600 asks for the sampling lists to be rebuilt.
 constexpr uint16_t LISTS_STALE = 0xFFFF;
 // Display pens: 5 pens in 2 views.
@@ -132,6 +140,88 @@ bool Auto_ldp(int32_t kind, int32_t rate, int32_t stamp, int32_t point, const IT
     const uint8_t idx[3] = {static_cast<uint8_t>(point), static_cast<uint8_t>(item.idx2),
                             static_cast<uint8_t>(idx3)};
     Store_new(i, stamp, rate, kind, data_type, row, idx, item.pnum);
+    return true;
+}
+
+// Generic-node values (kind 16): the type row and data type by the device parameter's type letter
+// ('B' on/off, 'S' and 'C' bytes, 'D' and 'L' 32-bit integers, 'F' scaled values, 'I' signed
+// words; any other letter a word), then by its unit code.
+constexpr uint8_t ROW_BPCT = 1, ROW_BOOL = 2, ROW_SWPCT = 36;
+struct GN_TYPE {
+    char letter;
+    uint8_t data_type;
+    uint8_t row;
+};
+constexpr GN_TYPE GN_TYPES[] = {
+    {'B', HIST_TYPE_BYTE, ROW_BOOL},     {'S', HIST_TYPE_BYTE, DBT_BYTE},      {'C', HIST_TYPE_BYTE, DBT_BYTE},
+    {'D', HIST_TYPE_INT, DBT_INT},       {'L', HIST_TYPE_INT, DBT_INT},        {'F', HIST_TYPE_TENTHS32, DBT_FLOAT4},
+    {'I', HIST_TYPE_TIME, DBT_SWORD},
+};
+constexpr GN_TYPE GN_TYPE_OTHER{'\0', HIST_TYPE_WORD, DBT_WORD};
+constexpr char GN_LETTER_ONOFF = 'B', GN_LETTER_SCALED = 'F';
+// A device parameter is logged as generic-node value (idx2, idx3): its 1-based number's high and
+// low byte.
+constexpr int32_t GN_PARM_BYTE_BITS = 8, GN_PARM_BYTE_MASK = 0xFF;
+
+// Device parameter `parm` of slot 1-10 and the type row and data type it is logged with; false
+// when the slot's description does not define the parameter.
+bool Gn_units(int32_t slot, int32_t parm, HIST_DEVICE_PARM* d, uint8_t* row, uint8_t* data_type)
+{
+    *d = HIST_DEVICE_PARM{};
+    if (!hist_device_services.device_parm || !hist_device_services.device_parm(slot, parm, d))
+        return false;
+    GN_TYPE t = GN_TYPE_OTHER;
+    for (const GN_TYPE& g : GN_TYPES)
+        if (g.letter == d->type)
+            t = g;
+    *row = t.row;
+    *data_type = t.data_type;
+    if (d->type != GN_LETTER_ONOFF) {
+        switch (d->unit_class) {
+        case UNIT_PSI:
+        case UNIT_BAR: *row = DBT_F2PSI; break;
+        case UNIT_DEGF:
+        case UNIT_DEGC: *row = DBT_F2DEGF; break;
+        case UNIT_PERCENT: *row = d->type == GN_LETTER_SCALED ? DBT_F2PCT : ROW_BPCT; break;
+        case UNIT_DEGFD:
+        case UNIT_DEFCD: *row = DBT_F2DEGFD; break;
+        default: break;
+        }
+    }
+    // A row shown in volts, but on an energy meter, logs a signed word.
+    const DEVICE_SLOT_ALARMS* a = Dev_slot_alarms(slot);
+    if (Units_setting_of(*row) == UNIT_V && (!a || a->category != DEVSLOT_CATEGORY_ENERGY_METER)) {
+        *data_type = HIST_TYPE_TIME;
+        *row = ROW_SWPCT;
+    }
+    return true;
+}
+
+// The automatic configuration of generic node `node`: the device parameters whose history flag
+// (the user copy while the user texts are enabled) asks for logging, at most HIST_GN_AUTO_MAX;
+// false when the LDPs ran out.  A node without a device slot logs nothing.
+bool Auto_generic_node(int32_t node, int32_t rate, int32_t stamp)
+{
+    const int32_t slot = Dev_slot_of_node(node);
+    if (slot == 0)
+        return true;
+    const bool user = pv::octl_gn_user_enable() != 0;
+    int32_t logged = 0;
+    for (int32_t parm = 1; parm <= DEVSLOT_PARMS && logged < HIST_GN_AUTO_MAX; ++parm) {
+        HIST_DEVICE_PARM d;
+        uint8_t row, data_type;
+        if (!Gn_units(slot, parm, &d, &row, &data_type))
+            break;
+        if ((user ? d.user_log : d.log) != HIST_GN_LOG_AUTO)
+            continue;
+        const int32_t i = Free_slot();
+        if (i < 0)
+            return false;
+        const uint8_t idx[3] = {static_cast<uint8_t>(node), static_cast<uint8_t>(parm >> GN_PARM_BYTE_BITS),
+                                static_cast<uint8_t>(parm & GN_PARM_BYTE_MASK)};
+        Store_new(i, stamp, rate, KIND_GN, data_type, row, idx, octl_generic_value);
+        ++logged;
+    }
     return true;
 }
 
@@ -409,13 +499,15 @@ int32_t Hist_kind_autoconfig(int32_t kind, int32_t rate, int32_t stamp)
     }
     if (kind < 0 || kind > KIND_LAST_NODE)
         return 0;
-    // Field nodes described by a device file: the device library gives their loggable values.
-    // This program has no device library, so no such node has a device slot.
-    if (kind == KIND_GN)
-        return 1;
     uint8_t list[LIST_SIZE] = {};
     Bdpt_list_by_name(list, LIST_SIZE, kind, "#");
     for (int32_t k = 1; k <= list[0]; ++k) {
+        // Field nodes described by a device file: their description names the loggable values.
+        if (kind == KIND_GN) {
+            if (!Auto_generic_node(list[k], rate, stamp))
+                return 0;
+            continue;
+        }
         ITEM items[8];
         const int32_t n = Items_of(kind, list[k], items);
         for (int32_t j = 0; j < n; ++j)
@@ -501,9 +593,23 @@ int32_t Hist_ldp_create(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, 
             data_type = HIST_TYPE_TENTHS16;
         }
         break;
-    case KIND_GN:
-        // The device parameter's type letter decides; without a device library no node has one.
-        return 0;
+    case KIND_GN: {
+        // Typed by the device parameter (idx2, idx3) of the node's slot; a node without a slot is
+        // refused.
+        const int32_t slot = Dev_slot_of_node(idx[0]);
+        if (slot == 0)
+            return 0;
+        HIST_DEVICE_PARM d;
+        if (!Gn_units(slot, idx[1] << GN_PARM_BYTE_BITS | idx[2], &d, &row, &data_type)) {
+            // A value the description does not define cannot be logged; an LDP that logs one
+            // already (its description not loaded at this start) keeps its definition.
+            if (create)
+                return 0;
+            row = pv::hist_ldp_param_type(ldp - 1);
+            data_type = pv::hist_ldp_data_type(ldp - 1);
+        }
+        break;
+    }
     default:
         Units_of(kind, pnum, idx[0], idx[1], idx[2], &row, &data_type);
         break;

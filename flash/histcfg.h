@@ -33,6 +33,26 @@ int32_t Hist_cmd_delete_point(int32_t ldp);
 // Fills in the history entries of the change actions' services record (db/chg_services.h).
 void Hist_chg_services_install();
 
+// What the configuration reads of a generic node's device description (node kind 16): the device
+// library above this layer installs it at start.  While none is installed no device parameter
+// is described, so kind 16 configures nothing and its points are refused.
+struct HIST_DEVICE_PARM {
+    char type;            // type letter of the description
+    uint8_t unit_class;   // unit code
+    uint8_t log;          // history flag (0-3) as the description gives it
+    uint8_t user_log;     // the same, the user copy (in force while octl_gn_user_enable is set)
+};
+struct HIST_DEVICE_SERVICES {
+    // Device parameter `parm` (1-300) of device slot 1-10 into *out; false for a parameter the
+    // slot's loaded description does not define.
+    bool (*device_parm)(int32_t slot, int32_t parm, HIST_DEVICE_PARM* out);
+};
+extern HIST_DEVICE_SERVICES hist_device_services;
+// Generic-node values: at most this many are logged per node by the automatic configuration.
+constexpr int32_t HIST_GN_AUTO_MAX = 8;
+// The history flag of a device parameter that the automatic configuration logs.
+constexpr uint8_t HIST_GN_LOG_AUTO = 2;
+
 // Clears the history data; `full` also clears the configuration.  Result 1.
 int32_t Hist_clear(int32_t full);
 // A full clear, then every supported kind configured with rate index `rate` and creation stamp

@@ -315,7 +315,8 @@ int32_t Parameter_value(uint8_t kind, int32_t pnum, uint8_t data_type, int32_t i
     case KIND_CR:
         return read(in_slot ? pv::boot_octl_dim1(idx1 - 1) : 0, idx2, idx3);
     case KIND_GN:
-        return read(idx1, idx2 * 256 + idx3);
+        // The node's value by its point, as its other node values are read.
+        return read(DB_IDX_POINT, idx1, idx2 * 256 + idx3);
     default:
         return read(idx1, idx2, idx3);
     }

@@ -46,13 +46,14 @@
 //   Host_file_open, Host_file_read, Host_file_write, Host_file_seek, Host_file_close,
 //   Host_file_truncate, Host_file_remove, Host_file_rename, Host_dir_make, Host_dir_remove,
 //   Host_file_replace_begin, Host_file_replace_write, Host_file_replace_commit,
-//   Host_file_replace_abort, Host_file_replace, Host_file_replace_clean, Host_file_is_own_output,
-//   Host_dir_current, Host_dir_change, Host_dir_open, Host_dir_read, Host_dir_close.
+//   Host_file_replace_abort, Host_file_replace, Host_file_replace_clean, Host_dir_current,
+//   Host_dir_change, Host_dir_open, Host_dir_read, Host_dir_close, Host_dir_fd,
+//   Host_own_output_find, Host_dir_last_is_own_output.
 // Files below one folder, reached by descriptor (host_beneath.h)
 //   Host_beneath_begin, Host_beneath_end, Host_beneath_check, Host_beneath_holds, Host_at;
 //   tests: Host_beneath_use_openat2, Host_beneath_reset.
 // File status (host_filestat.h)
-//   Host_file_stat, Host_file_link_stat, Host_file_set_mode, Host_file_set_time.
+//   Host_file_stat, Host_file_link_stat, Host_dir_entry_stat, Host_file_set_mode, Host_file_set_time.
 // Starting programs (host_spawn.h)
 //   Exec_program.
 // The program's own file (host_program.h)

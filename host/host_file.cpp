@@ -16,6 +16,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// A listing: the C library's directory stream, the entry it gave last (valid until the next
+// read), and whether its folder was reached by descriptor below a held folder (host_beneath.h:
+// no link in it is followed).
+struct HOST_DIR {
+    DIR* stream;
+    const struct dirent* last;
+    bool beneath;
+};
+
 static_assert(HOST_SEEK_SET == SEEK_SET && HOST_SEEK_CUR == SEEK_CUR && HOST_SEEK_END == SEEK_END);
 
 namespace {
@@ -42,8 +51,7 @@ bool Temp_target(const char* name, char* target, size_t size)
     return true;
 }
 
-// A listing is the C library's directory stream under the host's own (incomplete) type.
-DIR* Stream_of(HOST_DIR* dir) { return reinterpret_cast<DIR*>(dir); }
+DIR* Stream_of(HOST_DIR* dir) { return dir->stream; }
 
 int Open_flags(uint32_t flags)
 {
@@ -358,24 +366,28 @@ int Host_dir_remove(const char* path)
     return Host_at(path, &at) && ::unlinkat(at.dir, at.name, AT_REMOVEDIR) == 0 ? 0 : -1;
 }
 
-bool Host_file_is_own_output(const char* path)
-{
-    HOST_AT at;
-    struct stat file{};
-    if (!path || !Host_at(path, &at) ||
-        ::fstatat(at.dir, at.name, &file, at.beneath ? AT_SYMLINK_NOFOLLOW : 0) != 0 || !S_ISREG(file.st_mode))
-        return false;
-    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-        struct stat out{};
-        if (::fstat(fd, &out) == 0 && S_ISREG(out.st_mode) && out.st_dev == file.st_dev && out.st_ino == file.st_ino)
-            return true;
-    }
-    return false;
-}
-
 char* Host_dir_current(char* buffer, size_t size) { return ::getcwd(buffer, size); }
 
 int Host_dir_change(const char* path) { return path ? ::chdir(path) : -1; }
+
+namespace {
+// The listing over an open stream: the listing, or null (errno ENOMEM, the stream closed).
+HOST_DIR* Listing_over(DIR* d, bool beneath)
+{
+    if (!d)
+        return nullptr;
+    auto* dir = static_cast<HOST_DIR*>(std::malloc(sizeof(HOST_DIR)));
+    if (!dir) {
+        ::closedir(d);
+        errno = ENOMEM;
+        return nullptr;
+    }
+    dir->stream = d;
+    dir->last = nullptr;
+    dir->beneath = beneath;
+    return dir;
+}
+}
 
 HOST_DIR* Host_dir_open(const char* path)
 {
@@ -383,7 +395,7 @@ HOST_DIR* Host_dir_open(const char* path)
     if (!Host_at(path, &at))
         return nullptr;
     if (!at.beneath)
-        return reinterpret_cast<HOST_DIR*>(::opendir(path));
+        return Listing_over(::opendir(path), false);
     int fd;
     do
         fd = ::openat(at.dir, at.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -401,7 +413,7 @@ HOST_DIR* Host_dir_open(const char* path)
         ::close(fd);
         errno = e;
     }
-    return reinterpret_cast<HOST_DIR*>(d);
+    return Listing_over(d, true);
 }
 
 int Host_dir_read(HOST_DIR* dir, char* name, size_t name_size, bool* is_dir)
@@ -412,6 +424,7 @@ int Host_dir_read(HOST_DIR* dir, char* name, size_t name_size, bool* is_dir)
     }
     errno = 0;
     const struct dirent* e = ::readdir(Stream_of(dir));
+    dir->last = e;
     if (!e)
         return errno == 0 ? 0 : -1;
     std::strncpy(name, e->d_name, name_size - 1);
@@ -426,5 +439,48 @@ int Host_dir_close(HOST_DIR* dir)
         errno = EBADF;
         return -1;
     }
-    return ::closedir(Stream_of(dir)) == 0 ? 0 : -1;
+    const int closed = ::closedir(Stream_of(dir));
+    std::free(dir);
+    return closed == 0 ? 0 : -1;
+}
+
+int Host_dir_fd(HOST_DIR* dir) { return dir ? ::dirfd(Stream_of(dir)) : -1; }
+
+void Host_own_output_find(HOST_OWN_OUTPUT* own)
+{
+    own->count = 0;
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat out {};
+        if (::fstat(fd, &out) == 0 && S_ISREG(out.st_mode)) {
+            own->device[own->count] = static_cast<uint64_t>(out.st_dev);
+            own->inode[own->count] = static_cast<uint64_t>(out.st_ino);
+            ++own->count;
+        }
+    }
+}
+
+bool Host_dir_last_is_own_output(HOST_DIR* dir, const HOST_OWN_OUTPUT* own)
+{
+    if (!dir || !dir->last || !own)
+        return false;
+    const struct dirent* e = dir->last;
+    if (own->count == 0)
+        return false;
+    // A regular file by the listing is looked at only when its file number is one of theirs; a
+    // link (followed as every host call follows it, outside a held folder) or an entry of a
+    // type the listing does not tell is looked at itself.
+    const bool look = e->d_type == DT_LNK || e->d_type == DT_UNKNOWN;
+    bool numbered = false;
+    for (int k = 0; k < own->count; ++k)
+        numbered |= static_cast<uint64_t>(e->d_ino) == own->inode[k];
+    if (!(e->d_type == DT_REG && numbered) && !look)
+        return false;
+    struct stat file {};
+    const int follow = dir->beneath || e->d_type == DT_REG ? AT_SYMLINK_NOFOLLOW : 0;
+    if (::fstatat(::dirfd(Stream_of(dir)), e->d_name, &file, follow) != 0 || !S_ISREG(file.st_mode))
+        return false;
+    for (int k = 0; k < own->count; ++k)
+        if (static_cast<uint64_t>(file.st_dev) == own->device[k] && static_cast<uint64_t>(file.st_ino) == own->inode[k])
+            return true;
+    return false;
 }

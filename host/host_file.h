@@ -99,11 +99,6 @@ char* Host_dir_current(char* buffer, size_t size);
 // Makes path the process's current directory: 0, or -1 (the current directory unchanged).
 int Host_dir_change(const char* path);
 
-// Whether path names the file the program's standard output or standard error is written to
-// (a redirection into a file of a folder the program lists): such a file is the program's own,
-// never one of the user's.
-bool Host_file_is_own_output(const char* path);
-
 // A directory listing: Host_dir_open, Host_dir_read until it gives 0, Host_dir_close.  The
 // entries "." and ".." come like any others, in the host's order.
 struct HOST_DIR;
@@ -115,3 +110,23 @@ HOST_DIR* Host_dir_open(const char* path);
 int Host_dir_read(HOST_DIR* dir, char* name, size_t name_size, bool* is_dir);
 // Ends the listing: 0, or -1 (errno EBADF for none).
 int Host_dir_close(HOST_DIR* dir);
+// The descriptor of the listed folder, for calls on its entries by name (-1 for no listing).
+// The entries so reached are those of the folder that was opened, whatever its path has become
+// meanwhile, and their names are not resolved again level by level.
+int Host_dir_fd(HOST_DIR* dir);
+
+// The program's own output files: its standard output and error where they are regular files (a
+// redirection into a file of a folder the program lists).  Such a file is the program's own,
+// never one of the user's.  They are looked at once for a whole listing.
+constexpr int HOST_OWN_OUTPUTS = 2;
+struct HOST_OWN_OUTPUT {
+    int count = 0;                              // of them regular files
+    uint64_t device[HOST_OWN_OUTPUTS] = {};
+    uint64_t inode[HOST_OWN_OUTPUTS] = {};
+};
+void Host_own_output_find(HOST_OWN_OUTPUT* own);
+// Whether the entry Host_dir_read gave last is one of them (a link to one of them too, outside a
+// held folder: there a link is followed as every host call follows it).  Nothing is looked at
+// when the program writes into no file; a regular file is looked at only when the listing gives
+// it the file number of one of them (then its device decides).
+bool Host_dir_last_is_own_output(HOST_DIR* dir, const HOST_OWN_OUTPUT* own);

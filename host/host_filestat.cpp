@@ -1,8 +1,10 @@
 #include "host/host_filestat.h"
 
 #include "host/host_beneath.h"
+#include "host/host_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -13,6 +15,20 @@ static_assert(HOST_MODE_OWNER_WRITE == S_IWUSR &&
               HOST_MODE_READ_ALL == (S_IRUSR | S_IRGRP | S_IROTH));
 
 namespace {
+// The status of the file `name` in the folder of descriptor `dir` (flags as fstatat takes them).
+int Stat_at(int dir, const char* name, int flags, HOST_FILE_STAT* out)
+{
+    struct stat st;
+    if (::fstatat(dir, name, &st, flags) != 0)
+        return -1;
+    out->mode = static_cast<uint32_t>(st.st_mode);
+    out->size = static_cast<int64_t>(st.st_size);
+    out->mtime = static_cast<int64_t>(st.st_mtime);
+    out->device = static_cast<uint64_t>(st.st_dev);
+    out->inode = static_cast<uint64_t>(st.st_ino);
+    return 0;
+}
+
 // The status of a path's file (following a link at its end when `follow` and the path is not
 // below a folder reached by descriptor).
 int Stat_of(const char* path, bool follow, HOST_FILE_STAT* out)
@@ -25,21 +41,29 @@ int Stat_of(const char* path, bool follow, HOST_FILE_STAT* out)
     HOST_AT at;
     if (!Host_at(path, &at))
         return -1;
-    struct stat st;
-    if (::fstatat(at.dir, at.name, &st, follow && !at.beneath ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
-        return -1;
-    out->mode = static_cast<uint32_t>(st.st_mode);
-    out->size = static_cast<int64_t>(st.st_size);
-    out->mtime = static_cast<int64_t>(st.st_mtime);
-    out->device = static_cast<uint64_t>(st.st_dev);
-    out->inode = static_cast<uint64_t>(st.st_ino);
-    return 0;
+    return Stat_at(at.dir, at.name, follow && !at.beneath ? 0 : AT_SYMLINK_NOFOLLOW, out);
 }
 }
 
 int Host_file_stat(const char* path, HOST_FILE_STAT* out) { return Stat_of(path, true, out); }
 
 int Host_file_link_stat(const char* path, HOST_FILE_STAT* out) { return Stat_of(path, false, out); }
+
+int Host_dir_entry_stat(HOST_DIR* dir, const char* name, HOST_FILE_STAT* out)
+{
+    if (!out || !name) {
+        errno = EINVAL;
+        return -1;
+    }
+    *out = HOST_FILE_STAT{};
+    const int fd = Host_dir_fd(dir);
+    // One level of the listed folder: a name with a separator or ".." would reach elsewhere.
+    if (fd < 0 || !name[0] || std::strchr(name, '/') || std::strcmp(name, "..") == 0) {
+        errno = fd < 0 ? EBADF : EINVAL;
+        return -1;
+    }
+    return Stat_at(fd, name, AT_SYMLINK_NOFOLLOW, out);
+}
 
 int Host_file_set_mode(const char* path, uint32_t mode)
 {

@@ -26,6 +26,10 @@ struct HOST_FILE_STAT {
 int Host_file_stat(const char* path, HOST_FILE_STAT* out);
 // Host_file_stat of the path itself: a symbolic link is not followed (its type is HOST_MODE_LINK).
 int Host_file_link_stat(const char* path, HOST_FILE_STAT* out);
+// Host_file_link_stat of the entry `name` (one level, no separator) of a listing (host_file.h),
+// by the listing's own descriptor: the entry of the folder that was opened, not its path again.
+struct HOST_DIR;
+int Host_dir_entry_stat(HOST_DIR* dir, const char* name, HOST_FILE_STAT* out);
 // Sets the permission bits (HOST_MODE_PERMISSIONS) of a file or directory: 0, or -1 with errno.
 int Host_file_set_mode(const char* path, uint32_t mode);
 // Set access and modification time to utc_seconds: 0, or -1 when the host refuses.

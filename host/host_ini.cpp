@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 // Permission bits of a settings file the program creates (less the host's mask).
@@ -138,6 +139,7 @@ struct INI_CACHE {
     std::string path;              // empty: the slot is free
     FILE_ID id{};
     bool trusted = false;          // the identity alone shows the content unchanged
+    bool held = false;             // holds changes not yet written: the text counts, not the disk
     LOAD_RESULT result = LOAD_OK;  // LOAD_OK or LOAD_TOO_BIG
     std::string text;
     std::unordered_map<std::string, std::string_view> values;
@@ -225,6 +227,10 @@ INI_CACHE* Slot_of(const char* path)
 // the file is missing (*result LOAD_MISSING) or cannot be read (LOAD_FAILED).
 const INI_CACHE* Settings_file(const char* path, LOAD_RESULT* result)
 {
+    if (INI_CACHE* held = Slot_of(path); held && held->held) {
+        *result = held->result;
+        return held;
+    }
     struct stat st {};
     if (::stat(path, &st) != 0) {
         *result = errno == ENOENT ? LOAD_MISSING : LOAD_FAILED;
@@ -352,32 +358,17 @@ int32_t Ini_read_int(const char* section, const char* key, int32_t def, const ch
     return static_cast<int32_t>(v);
 }
 
-int Ini_write_text(const char* section, const char* key, const char* value, const char* file)
+namespace {
+// The file's text with the key set to the value: the key's line replaced, or a new line after the
+// section's last key line (or its header when it has none), or a new section at the end.  Every
+// line gets a carriage return + line feed; a byte-order mark stays at the start.  False when the
+// key already holds exactly that value: the text is then left as it is.
+bool Set_key(std::string_view whole, std::string_view sec, std::string_view k, std::string_view val,
+             std::string* result)
 {
-    if (!section || !key || !value)
-        return 0;
-    const std::string_view sec = Trim(section);
-    const std::string_view k = Trim(key);
-    const std::string_view val = value;
-    if (k.empty() || Has_line_end(sec) || Has_line_end(k) || Has_line_end(val) ||
-        k.find('=') != std::string_view::npos || k.front() == '[' || k.front() == ';' ||
-        sec.find(']') != std::string_view::npos)
-        return 0;
-
-    const char* path = Ini_file_path(file);
-    LOAD_RESULT r;
-    const INI_CACHE* cache = Settings_file(path, &r);
-    if (r == LOAD_FAILED || r == LOAD_TOO_BIG)
-        return 0;
-    const std::string_view whole = cache ? std::string_view(cache->text) : std::string_view();
     const std::string_view old = Without_bom(whole);
-
     std::string key_line;
     key_line.append(k).append("=").append(val).append("\r\n");
-
-    // Every line is copied with a carriage return + line feed; the key's line is replaced, or the
-    // new line goes after the section's last key line (or its header when it has none).
-    // A byte-order mark stays at the start of the file.
     std::string out(whole.substr(0, whole.size() - old.size()));
     out.reserve(whole.size() + key_line.size() + sec.size() + 8);
     LINE_WALK walk{old};
@@ -398,6 +389,8 @@ int Ini_write_text(const char* section, const char* key, const char* value, cons
         }
         if (!done && inside && Key_of(line, &lk, &lv)) {
             if (Same_name(lk, k)) {
+                if (lv == val)
+                    return false;
                 out.append(lk).append("=").append(val).append("\r\n");
                 done = true;
                 continue;
@@ -414,25 +407,127 @@ int Ini_write_text(const char* section, const char* key, const char* value, cons
         else
             out.append("[").append(sec).append("]\r\n").append(key_line);
     }
-    if (out.size() > INI_MAX_FILE_BYTES)
-        return 0;
-    FILE_ID id{};
-    if (!Replace_file(path, out, &id))
-        return 0;
-    // The file now holds exactly the text written: keep it, so that the next read needs no disk.
+    *result = std::move(out);
+    return true;
+}
+
+// The slot that keeps the file's text.
+INI_CACHE* Keep_slot(const char* path)
+{
     INI_CACHE* slot = Slot_of(path);
     if (!slot) {
         slot = &caches[next_slot];
         next_slot = (next_slot + 1) % INI_CACHE_SLOTS;
     }
-    slot->text = std::move(out);
+    return slot;
+}
+
+void Keep_text(const char* path, std::string text, const FILE_ID& id, bool held)
+{
+    INI_CACHE* slot = Keep_slot(path);
+    slot->text = std::move(text);
     slot->id = id;
     slot->trusted = true;
+    slot->held = held;
     slot->result = LOAD_OK;
     Build_index(slot);
     slot->path = path;
+}
+
+// A key change waiting while writes are held: applied again, in order, to the file as it is when
+// they are let go, so that a change another program made meanwhile is kept.
+struct HELD_WRITE {
+    std::string path, section, key, value;
+};
+std::vector<HELD_WRITE> held_writes;
+bool writes_held = false;
+size_t file_writes = 0;
+
+// Writes the text as the whole file and keeps it.
+int Write_whole(const char* path, std::string text)
+{
+    if (text.size() > INI_MAX_FILE_BYTES)
+        return 0;
+    FILE_ID id{};
+    if (!Replace_file(path, text, &id))
+        return 0;
+    ++file_writes;
+    // The file now holds exactly the text written: keep it, so that the next read needs no disk.
+    Keep_text(path, std::move(text), id, false);
     return 1;
 }
+}  // namespace
+
+int Ini_write_text(const char* section, const char* key, const char* value, const char* file)
+{
+    if (!section || !key || !value)
+        return 0;
+    const std::string_view sec = Trim(section);
+    const std::string_view k = Trim(key);
+    const std::string_view val = value;
+    if (k.empty() || Has_line_end(sec) || Has_line_end(k) || Has_line_end(val) ||
+        k.find('=') != std::string_view::npos || k.front() == '[' || k.front() == ';' ||
+        sec.find(']') != std::string_view::npos)
+        return 0;
+
+    const char* path = Ini_file_path(file);
+    LOAD_RESULT r;
+    const INI_CACHE* cache = Settings_file(path, &r);
+    if (r == LOAD_FAILED || r == LOAD_TOO_BIG)
+        return 0;
+    const std::string_view whole = cache ? std::string_view(cache->text) : std::string_view();
+    std::string out;
+    if (!Set_key(whole, sec, k, val, &out))
+        return 1;   // the file holds the value already
+    if (out.size() > INI_MAX_FILE_BYTES)
+        return 0;
+    if (writes_held) {
+        held_writes.push_back(HELD_WRITE{path, std::string(sec), std::string(k), std::string(val)});
+        Keep_text(path, std::move(out), cache ? cache->id : FILE_ID{}, true);
+        return 1;
+    }
+    return Write_whole(path, std::move(out));
+}
+
+void Ini_hold_writes() { writes_held = true; }
+
+int Ini_release_writes()
+{
+    writes_held = false;
+    int ok = 1;
+    std::vector<HELD_WRITE> pending;
+    pending.swap(held_writes);
+    for (size_t first = 0; first < pending.size(); ++first) {
+        const std::string& path = pending[first].path;
+        if (path.empty())
+            continue;   // done with an earlier file
+        // The file as it is now, and every change held for it applied in order.
+        if (INI_CACHE* slot = Slot_of(path.c_str()))
+            slot->held = slot->trusted = false;
+        LOAD_RESULT r;
+        const INI_CACHE* cache = Settings_file(path.c_str(), &r);
+        if (r == LOAD_FAILED || r == LOAD_TOO_BIG) {
+            ok = 0;
+            continue;
+        }
+        const std::string before = cache ? cache->text : std::string();
+        std::string text = before;
+        for (size_t i = first; i < pending.size(); ++i) {
+            if (pending[i].path != path)
+                continue;
+            std::string next;
+            if (Set_key(text, pending[i].section, pending[i].key, pending[i].value, &next))
+                text = std::move(next);
+            if (i != first)
+                pending[i].path.clear();
+        }
+        if (text != before && !Write_whole(path.c_str(), std::move(text)))
+            ok = 0;
+    }
+    return ok;
+}
+
+size_t Ini_file_writes() { return file_writes; }
 
 size_t Ini_file_reads() { return file_reads; }
 
@@ -453,6 +548,9 @@ void Host_ini_reset()
         c = INI_CACHE{};
     next_slot = 0;
     file_reads = 0;
+    file_writes = 0;
+    held_writes.clear();
+    writes_held = false;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_HOST, "host/ini", Host_ini_reset};
 }

@@ -12,8 +12,8 @@
 //
 // A file is read from disk once and kept parsed; it is read again when it has changed (another
 // inode, size or modification time; a file changed within the last 2 seconds is read again each
-// time, since file times move in coarse steps).  Writes go to disk at once, by an atomic replace,
-// and the kept copy becomes the text written.
+// time, since file times move in coarse steps).  Writes go to disk at once (unless held, below), by
+// an atomic replace, and the kept copy becomes the text written.
 //
 // The host's settings file is "QZA46.INI" (INI_FILE_NAME).  By default it lies in the current
 // directory at the first INI call; the environment variable QZ817_INI names another file (tests
@@ -48,7 +48,8 @@ int32_t Ini_read_int(const char* section, const char* key, int32_t def,
 
 // Sets the key to the value, keeping every other line of the file.  A missing key is added after
 // the section's last key, a missing section at the end of the file, a missing file is created.
-// Returns 1 when written, 0 when refused: a section, key or value that holds a line end (it would
+// A key that holds exactly that value already leaves the file untouched.  Returns 1 when written
+// (or already so), 0 when refused: a section, key or value that holds a line end (it would
 // break the file into other lines), an empty key, a key that holds "=" or starts with "[" or ";",
 // a section that holds "]", a file that exists but cannot be read, a file that is or would grow
 // beyond INI_MAX_FILE_BYTES, or a file that cannot be written.  The file is replaced as a whole
@@ -59,5 +60,16 @@ int Ini_write_text(const char* section, const char* key, const char* value,
 int Ini_write_int(const char* section, const char* key, int32_t value,
                   const char* file = INI_FILE_NAME);
 
-// How many times a settings file has been read from disk so far (tests and measurements).
+// Holding writes: from Ini_hold_writes on, a write changes the kept text at once (reads see it)
+// and is recorded; Ini_release_writes applies the recorded changes, in order, to each file as it
+// is then and writes each changed file once (a change another program made meanwhile is kept).
+// The start-up holds its many settings writes so that a start that changes nothing writes nothing
+// and one that changes something writes the file once.  Ini_release_writes returns 0 when a file
+// could not be read or written, else 1; it does nothing when nothing is held.
+void Ini_hold_writes();
+int Ini_release_writes();
+
+// How many times a settings file has been read from disk, or written, so far (tests and
+// measurements).
 size_t Ini_file_reads();
+size_t Ini_file_writes();

@@ -1,11 +1,15 @@
 // The guessing limit of the web's user checks.  Every request that names a user (an account and
 // an access code, as getauth and every changing request do) has the pair looked up in the user
 // table; without a limit a client tries every five-digit code of a known account in a minute.
-// So wrong codes are counted for the account and for the client's address, each on its own:
-// after a few in a row, the next try is taken only after a pause that doubles with each further
-// wrong code, and after more the account or address is locked for a while.  A try within a pause
-// is refused without looking at its code (the request answers XE_LOGIN_PAUSED); a right code
-// after the pause is taken as ever and forgets the wrong ones.
+// So wrong codes are counted three ways: for the account from the client's address, for the
+// address (whatever account it names), and for the account (from whatever address).  After a few
+// in a row, the next try is taken only after a pause that doubles with each further wrong code,
+// and after more the account is locked for that address, or the address for every account, for
+// a while.  The account's own count slows the account as a whole, but only for the addresses
+// that sent a wrong code themselves: an address that sent none is never refused, so a guesser
+// cannot lock the real user out from another address.  A try within a pause is refused without
+// looking at its code (the request answers XE_LOGIN_PAUSED); a right code after the pause is
+// taken as ever and forgets the wrong ones of its account and of its address.
 //
 // Requests are handled one at a time on the main thread, so a pause delays nobody: it is a time
 // before which tries are refused, read from the host clock.  A page of another site gets no user
@@ -37,9 +41,11 @@ constexpr uint32_t Web_login_pause_after(int32_t failures)
         return WEB_LOGIN_LOCK_MS;
     return WEB_LOGIN_FIRST_PAUSE_MS << (failures - WEB_LOGIN_FREE_FAILURES - 1);
 }
-// Client addresses tracked at once; when all are taken, the one that failed longest ago (outside
-// a pause where it can) gives its place.  Accounts are tracked each.
+// Client addresses, and accounts of a client address, tracked at once; when all places are taken,
+// the one that failed longest ago (outside a pause where it can) gives its place, so a flood of
+// addresses takes no more memory.  Accounts are tracked each.
 constexpr int32_t WEB_LOGIN_CLIENTS = 64;
+constexpr int32_t WEB_LOGIN_PAIRS = 256;
 // Accounts are compared as bytes: only 1 to 255 can ever match, only those are tracked.
 constexpr int32_t WEB_LOGIN_ACCOUNTS = 256;
 
@@ -53,12 +59,14 @@ struct WEB_LOGIN_TRACK {
 struct WEB_CLIENT_TRACK {
     bool taken;                          // the place holds a client with wrong codes
     char address[WEB_CLIENT_TEXT_SIZE];
+    int32_t account;                     // the account of a pair's place; 0 in an address's place
     WEB_LOGIN_TRACK track;
 };
-// The tracks: one per account (place 0 unused: account 0 never matches), and the client
-// addresses with wrong codes.
+// The tracks: one per account (place 0 unused: account 0 never matches), the client addresses
+// with wrong codes, and the pairs of an account and a client address with wrong codes.
 extern WEB_LOGIN_TRACK web_login_account_tracks[WEB_LOGIN_ACCOUNTS];
 extern WEB_CLIENT_TRACK web_login_client_tracks[WEB_LOGIN_CLIENTS];
+extern WEB_CLIENT_TRACK web_login_pair_tracks[WEB_LOGIN_PAIRS];
 
 // The request cycle, around each request: the client's address ("" when unknown), and whether its
 // credentials are taken at all (false for a page of another site).
@@ -66,8 +74,9 @@ void Web_login_request_begin(const char* client, bool credentials_taken);
 void Web_login_request_end();
 
 // The user checks: whether the pair of `account` may be looked up now.  False when the request's
-// credentials are not taken, or the account or the client is within a pause (the try is refused
-// and noted for Web_login_refused).
+// credentials are not taken, or the account for this client, or the client, is within a pause, or
+// the account is within a pause and this client sent wrong codes itself (the try is refused and
+// noted for Web_login_refused).
 bool Web_login_may_try(int32_t account);
 // The outcome of a lookup that Web_login_may_try let through.  A request counts one wrong code
 // at most, however many checks it makes.
@@ -77,6 +86,7 @@ bool Web_login_refused();
 
 // The tracks are consistent: counts in range, a track without wrong codes empty, each pause the
 // one its count opens (so a lock ends no later than WEB_LOGIN_LOCK_MS after the wrong code that
-// opened it), client places taken exactly while they hold wrong codes, each address a terminated
-// text held by one place only.  Asserted (host/host_assert.h) after each check the tracks take.
+// opened it), client and pair places taken exactly while they hold wrong codes, each address a
+// terminated text, each address (and each pair) held by one place only, an address's place of
+// account 0 and a pair's of a tracked account.  Asserted (host/host_assert.h) after each check the tracks take.
 bool Web_login_sane();

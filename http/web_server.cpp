@@ -16,7 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <cerrno>
+#include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +33,8 @@ struct WEB_SERVER {
     char folder[PATH_MAX];
     // The script libraries' folder, resolved likewise ("" when there is none).
     char library[PATH_MAX];
+    // The names a request's Host may give the server (http/crosssite.h).
+    WEB_HOST_NAMES names;
 };
 
 namespace {
@@ -46,6 +53,7 @@ constexpr int HTTP_PARTIAL = 206;
 constexpr int HTTP_RANGE_NOT_SATISFIABLE = 416;
 constexpr int HTTP_NOT_FOUND = 404;
 constexpr int HTTP_METHOD_NOT_ALLOWED = 405;
+constexpr int HTTP_MISDIRECTED = 421;
 constexpr int HTTP_SERVICE_UNAVAILABLE = 503;
 constexpr int BUSY_RETRY_AFTER_S = 1;
 constexpr int HTTP_CLOSED = 499;                             // no reply: the connection is closed
@@ -56,6 +64,8 @@ constexpr size_t HEADER_MAX = 65536;                         // request line and
 constexpr size_t OPTION_TEXT = 32;
 constexpr size_t BODY_MIN_RATE = 16 * 1024;                  // bytes per second
 constexpr size_t FILE_CHUNK = 16384;                         // bytes of a file sent per write
+// The process's open descriptors, one entry per descriptor number.
+const char OWN_DESCRIPTORS[] = "/proc/self/fd";
 
 bool Is(const char* a, const char* b) { return a && std::strcmp(a, b) == 0; }
 
@@ -80,14 +90,57 @@ char* Decode_variable(const char* form, size_t len, WEB_CONN* conn)
     return nullptr;
 }
 
+// The socket of the connection: the open descriptor whose peer is the client's address and port
+// and whose own port is the server's (the library does not hand it out; a TCP connection is
+// named by these four alone, and it stays open while its handler runs).  -1 when none is found.
+int Connection_socket(const mg_request_info* ri)
+{
+    DIR* dir = ::opendir(OWN_DESCRIPTORS);
+    if (!dir)
+        return -1;
+    int found = -1;
+    while (const dirent* e = ::readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(e->d_name, &end, 10);
+        if (end == e->d_name || *end || fd < 0 || fd > INT_MAX || fd == ::dirfd(dir))
+            continue;
+        sockaddr_storage peer{}, own{};
+        socklen_t peer_len = sizeof peer, own_len = sizeof own;
+        if (::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peer_len) != 0 ||
+            ::getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&own), &own_len) != 0)
+            continue;
+        char text[INET6_ADDRSTRLEN] = "";
+        int peer_port = -1, own_port = -1;
+        if (peer.ss_family == AF_INET && own.ss_family == AF_INET) {
+            const auto* p = reinterpret_cast<const sockaddr_in*>(&peer);
+            ::inet_ntop(AF_INET, &p->sin_addr, text, sizeof text);
+            peer_port = ntohs(p->sin_port);
+            own_port = ntohs(reinterpret_cast<const sockaddr_in*>(&own)->sin_port);
+        } else if (peer.ss_family == AF_INET6 && own.ss_family == AF_INET6) {
+            const auto* p = reinterpret_cast<const sockaddr_in6*>(&peer);
+            ::inet_ntop(AF_INET6, &p->sin6_addr, text, sizeof text);
+            peer_port = ntohs(p->sin6_port);
+            own_port = ntohs(reinterpret_cast<const sockaddr_in6*>(&own)->sin6_port);
+        }
+        if (peer_port == ri->remote_port && own_port == ri->server_port && std::strcmp(text, ri->remote_addr) == 0) {
+            found = static_cast<int>(fd);
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
 // The body of a posted form, read until its announced length (or the end of the stream); false
 // when it did not arrive whole in time (nothing is then answered).
 //
-// The library's read waits until every byte asked for has come, however slowly they trickle in,
-// so the body is taken one byte per call: a call then waits at most the request-read time, and
-// the data rate is checked between calls.  The body must arrive at BODY_MIN_RATE or faster, after
-// a start of the request-read time.  (Bytes that came with the head are copied from the library's
-// buffer; only the rest costs a system call each.)
+// The library's read waits until every byte asked for has come, however slowly they trickle in.
+// So each read asks for the bytes that have already arrived on the socket and one more: the bytes
+// the library holds from the head's read come first, then the socket's, and at most that one byte
+// is waited for, for at most the request-read time.  The data rate is checked between reads: the
+// body must arrive at BODY_MIN_RATE or faster, after a start of the request-read time.  A body
+// that has come whole is thus taken in a few reads, not one system call per byte.  (Where the
+// socket cannot be found, one byte is asked for at a time.)
 bool Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** body, size_t* len)
 {
     const mg_request_info* ri = mg_get_request_info(c);
@@ -95,6 +148,7 @@ bool Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** bod
     size_t cap = ri->content_length > 0 ? static_cast<size_t>(ri->content_length) + 1 : READ_CHUNK;
     *body = static_cast<char*>(std::malloc(cap));
     *len = 0;
+    const int fd = Connection_socket(ri);
     while (*body) {
         if (ri->content_length >= 0 && *len == static_cast<size_t>(ri->content_length))
             return true;
@@ -112,7 +166,15 @@ bool Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** bod
         const auto allowed = std::chrono::milliseconds(s->request_read_ms + *len * 1000 / BODY_MIN_RATE);
         if (std::chrono::steady_clock::now() - start > allowed)
             return false;   // a client that trickles its body keeps no worker for long
-        const int got = mg_read(c, *body + *len, 1);
+        int arrived = 0;
+        if (fd < 0 || ::ioctl(fd, FIONREAD, &arrived) != 0 || arrived < 0)
+            arrived = 0;
+        size_t want = static_cast<size_t>(arrived) + 1;
+        if (want > cap - 1 - *len)
+            want = cap - 1 - *len;
+        if (ri->content_length >= 0 && want > static_cast<size_t>(ri->content_length) - *len)
+            want = static_cast<size_t>(ri->content_length) - *len;
+        const int got = mg_read(c, *body + *len, want);
         if (got == 0)
             return ri->content_length < 0;
         if (got < 0)
@@ -191,6 +253,7 @@ int Xml_cgi(mg_connection* c, const WEB_SERVER* s)
 {
     WEB_CONN conn{};
     Take_asker(c, &conn);
+    conn.by_get = Is(mg_get_request_info(c)->request_method, "GET");
     char* var = nullptr;
     int status = HTTP_CLOSED;
     // The request is handled on the main thread; this worker waits for the reply bytes.
@@ -220,6 +283,18 @@ int Not_found(mg_connection* c, bool head)
     Send(c, &conn);
     Web_conn_release(&conn);
     return HTTP_NOT_FOUND;
+}
+
+// A request whose Host names no name or address of this server (a page of another site that
+// took the server's address under its own name): refused before anything is read or served.
+int Misdirected(mg_connection* c)
+{
+    static const char body[] = "This server is not reached by that name.\n";
+    mg_printf(c,
+              "HTTP/1.1 421 Misdirected Request\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n"
+              "Connection: close\r\n\r\n%s",
+              static_cast<int>(sizeof body - 1), body);
+    return HTTP_MISDIRECTED;
 }
 
 int Method_not_allowed(mg_connection* c, const char* allow)
@@ -424,6 +499,9 @@ int Any_request(mg_connection* c, void* user)
     const char* method = ri->request_method;
     const char* uri = ri->local_uri ? ri->local_uri : "";
     mg_disable_connection_keep_alive(c);
+    const char* host = mg_get_header(c, "Host");
+    if (!Web_host_allowed(host ? host : "", &s->names))
+        return Misdirected(c);
     if (Is(uri, XML_CGI_URI))
         return Is(method, "GET") || Is(method, "POST") ? Xml_cgi(c, s) : Method_not_allowed(c, ALLOW_XML_CGI);
     if (Is(method, "GET") || Is(method, "HEAD"))
@@ -458,6 +536,7 @@ WEB_SERVER* Web_server_start(const WEB_SERVER_CONFIG& config)
         server->folder[0] = '\0';
     if (!config.library_folder || !realpath(config.library_folder, server->library))
         server->library[0] = '\0';
+    Web_host_names_take(&server->names, config.address);
     char ports[OPTION_TEXT * 2], threads[OPTION_TEXT], backlog[OPTION_TEXT], timeout[OPTION_TEXT],
         header_max[OPTION_TEXT];
     std::snprintf(ports, sizeof ports, "%s:%s", config.address, config.port);

@@ -4,7 +4,8 @@
 // Every option of the library that decides what a request may do is set here: no CGI, no
 // server-side includes, no directory listing, no write methods, no cross-origin headers, no
 // keep-alive, no access log.  The library serves no file by itself: every request comes to the
-// adapter, which answers
+// adapter, which first refuses with 421 a request whose Host names no name or address of this
+// server (http/crosssite.h), then answers
 //   - "/html/xml.cgi" (GET or POST): the "xml" variable from the query or the posted form is read
 //     on the server's worker thread, handed to the main thread, which builds the reply bytes, and
 //     sent from the worker;

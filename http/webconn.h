@@ -17,6 +17,7 @@ struct WEB_CONN {
     const char* xml;      // the decoded variable, or none when the request has none
     size_t xml_len;
     bool xml_too_long;    // the variable was longer than WEB_XML_VAR_MAX (xml is then none)
+    bool by_get;          // the request came by GET (a link, an image, a typed address)
     char* out;            // reply bytes (the server's memory, not the firmware's)
     size_t out_len;
     size_t out_cap;

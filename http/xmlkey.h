@@ -19,7 +19,8 @@ struct XML_KEYWORD {
 // The mark of the requests that change something: writes, sets, deletes, acknowledgements and
 // clears, loads, saves and resets, the desktop's commands, the queries and dialogs they open,
 // and the log-in (each wrong code counts against the guessing limit).  The request cycle refuses
-// them when a page of another site asks (http/crosssite.h).
+// them when a page of another site asks (http/crosssite.h) and when they come by GET (a link or
+// an image of any page may send a GET): this mark is the one list of them.
 constexpr uint8_t XML_CHANGES = 1;
 // The records, then one with an empty name and code 0.  Not in name order until sorted.
 constexpr int XML_KEYWORD_RECORDS = 325;

@@ -89,6 +89,7 @@ const char xml_error_text[XML_ERROR_SLOTS][XML_ERROR_TEXT_SIZE] = {
     "Error: String Length of Name is too long",   // 67
     "Error: Too Many Wrong Codes, Try Again Later",   // 68
     "Error: Change Asked by a Page of Another Site",   // 69
+    "Error: Send Changes by POST, Not by GET",   // 70
 };
 
 namespace {
@@ -437,6 +438,12 @@ void get_xml_data(WEB_CONN* conn)
     if (foreign && Xml_request_changes(Xml_keyword_code(action))) {
         Report_foreign(conn, action, foreign, header_value);
         Refuse_parsed(conn, doc, XE_FOREIGN_PAGE, WEB_TRACE_BAD_REQUEST);
+        return;
+    }
+    // A GET names no page that asks for it when the browser sends no header that tells (an image
+    // of a foreign page on a LAN address): only what a form or a script posts may change anything.
+    if (conn->by_get && Xml_request_changes(Xml_keyword_code(action))) {
+        Refuse_parsed(conn, doc, XE_POST_ONLY, WEB_TRACE_BAD_REQUEST);
         return;
     }
     // The reply is the request document under the root name resp.

@@ -22,6 +22,7 @@ enum XML_ERROR : int32_t {
     XE_CGI_TOO_LONG = 13,
     XE_LOGIN_PAUSED = 68,   // the account or client is within its pause after wrong codes
     XE_FOREIGN_PAGE = 69,   // a change that a page of another site asked for
+    XE_POST_ONLY = 70,      // a change (or a log-in) asked by GET: it must be posted
 };
 constexpr int XML_ERROR_SLOTS = 80;
 constexpr int XML_ERROR_TEXT_SIZE = 60;
@@ -48,6 +49,8 @@ constexpr uint32_t WEB_FOREIGN_REPORT_MS = 60000;
 // The request cycle.  A request without the variable, or with an empty one, gets no reply.  A
 // request that changes something (XML_CHANGES) and comes from a page of another site is refused
 // with XE_FOREIGN_PAGE; the credentials of any other request from such a page are not taken.  A
+// request that changes something and comes by GET (which a page of any site makes a browser send
+// with an image or a link, without naming itself) is refused with XE_POST_ONLY.  A
 // request refused because its user check fell within a pause (http/loginlimit.h) answers
 // XE_LOGIN_PAUSED.
 void get_xml_data(WEB_CONN* conn);

@@ -237,9 +237,8 @@ void Swap_node_items(MSG_BUF* msg, uint8_t* p, size_t len, int direction)
             PcPrintf("ERROR: OCTL EXTRACT data type unknown for pnum %d\n", index);
             return;
         }
-        const NODE_PARM_MAP& e = list[index];
         size_t size = static_cast<size_t>(fixed);
-        if (e.dtype == ND_TEXT) {
+        if (list[index].dtype == ND_TEXT) {
             // A text travels with its real length and terminator.
             const size_t n = strnlen(reinterpret_cast<const char*>(p + pos), len - pos);
             size = n + 1;
@@ -250,19 +249,7 @@ void Swap_node_items(MSG_BUF* msg, uint8_t* p, size_t len, int direction)
         if (trace_write)
             Octl_trace_print(value, kind, index, msg->sub_address, msg->destination & 0xFF,
                              static_cast<int>(size), 'W');
-        switch (e.dtype) {
-        case ND_WORD: case ND_SWORD:
-            Byte_swap_16(value);
-            break;
-        case ND_FLOAT: case ND_INT:
-            Byte_swap_32(value);
-            break;
-        case ND_ARRAY:
-            Swap_array(value, size, Node_parm_mirror(kind, index));
-            break;
-        default:
-            break;
-        }
+        Swap_node_value(value, size, kind, index);
         if (trace_read)
             Octl_trace_print(value, kind, index, msg->sub_address, msg->source & 0xFF,
                              static_cast<int>(size), 'R');
@@ -362,6 +349,30 @@ int32_t Set_unit_identity(const void* in)
     pv::quik_first_46_time() = id.quik_first_46_time;
     std::memcpy(pv::ptr::quik_81_neuron_id(), id.quik_81_neuron_id, sizeof id.quik_81_neuron_id);
     return sizeof id;
+}
+
+void Swap_node_value(uint8_t* value, size_t size, int kind, int index)
+{
+    int list_len = 0;
+    const NODE_PARM_MAP* list = Kind_list(kind, &list_len);
+    if (!value || !list || index < 0 || index >= list_len)
+        return;
+    const NODE_PARM_MAP& e = list[index];
+    switch (e.dtype) {
+    case ND_WORD: case ND_SWORD:
+        if (size >= 2)
+            Byte_swap_16(value);
+        break;
+    case ND_FLOAT: case ND_INT:
+        if (size >= 4)
+            Byte_swap_32(value);
+        break;
+    case ND_ARRAY:
+        Swap_array(value, size, Node_parm_mirror(kind, index));
+        break;
+    default:
+        break;
+    }
 }
 
 void Swap_msg_byte_order(MSG_BUF* msg, int direction)

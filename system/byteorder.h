@@ -35,6 +35,11 @@ static_assert(offsetof(UNIT_IDENTITY, quik_81_neuron_id) == 10);
 // an unconverted copy to the own DBIF, waiting in task delays for a buffer.
 void Swap_msg_byte_order(MSG_BUF* msg, int direction);
 
+// Converts the value of node parameter `index` of `kind` (size bytes at value) between the host's
+// order and the link's, by the data type of the kind's list entry, as the item walk of a node
+// message does; a byte, a text or an index beyond the list stays as it is.
+void Swap_node_value(uint8_t* value, size_t size, int kind, int index);
+
 // Copies the four identity parameters into out (16 bytes) / stores in (16 bytes) into them.
 // Both return 16, or 0 without a record.
 int32_t Get_unit_identity(void* out);

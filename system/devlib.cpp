@@ -12,6 +12,7 @@
 #include "db/chg_services.h"
 #include "db/dbdevslot.h"
 #include "db/dbstartup.h"
+#include "flash/histcfg.h"
 #include "host/host_install.h"
 #include "host/host_reset.h"
 #include "kernel/kvars.h"
@@ -295,5 +296,13 @@ extern "C" void Devlib_services_install()
     };
     chg_services.mmi_message_phrase_int = [](int32_t phrase, int32_t number) {
         Show_message_phrase_int(static_cast<MMI_ID>(phrase), number);
+    };
+    // The history's generic-node values are typed and chosen by their device parameters.
+    hist_device_services.device_parm = [](int32_t slot, int32_t parm, HIST_DEVICE_PARM* out) {
+        const DEVICE_PARM* p = Device_parm(Dev_slot(slot), parm);
+        if (!p || parm > Dev_parm_count(slot))
+            return false;
+        *out = HIST_DEVICE_PARM{p->type, p->unit_class, p->log, p->user_log};
+        return true;
     };
 }

@@ -169,11 +169,11 @@ void Walk(RUN81_CTX* c, bool del, const char* wildcards, const char* base)
         if (level.name_at + name_len > PATH_JOIN_MAX)
             continue;
         std::memcpy(path + level.name_at, e->d_name, name_len + 1);
-        // One look at the entry itself: a symbolic link is never followed, to a folder outside
-        // or anywhere else.
+        // One look at the entry itself, by its listing's descriptor: a symbolic link is never
+        // followed, to a folder outside or anywhere else, and the path is not resolved again.
         uint32_t time = 0;
         int32_t size = 0;
-        const uint32_t mode = File_link_stat_info(path, del ? nullptr : &time, &size);
+        const uint32_t mode = Dir_entry_stat_info(level.dir, del ? nullptr : &time, &size);
         if ((mode & STAT_TYPE_MASK) == STAT_LINK || mode == 0)
             continue;
         const bool directory = (mode & STAT_TYPE_MASK) == STAT_DIRECTORY;

@@ -228,7 +228,9 @@ void Walk_items(WALK& w, uint8_t* image, int32_t slots)
                 w.out[w.out_used + n] = 0;
                 w.out_used += n + 1;
             } else {
+                // Onto the node network in the link's order; the reply's conversion turns it back.
                 std::memcpy(w.out + w.out_used, slot, static_cast<size_t>(size));
+                Swap_node_value(w.out + w.out_used, static_cast<size_t>(size), w.kind, index);
                 w.out_used += size;
             }
             continue;
@@ -249,7 +251,10 @@ void Walk_items(WALK& w, uint8_t* image, int32_t slots)
                 w.status = fail;
                 return;
             }
+            // The request came off the node network in the link's order; the node keeps it in
+            // the host's.
             std::memcpy(slot, w.req + pos, static_cast<size_t>(size));
+            Swap_node_value(slot, static_cast<size_t>(size), w.kind, index);
             pos += size;
         }
     }
@@ -284,7 +289,8 @@ void Node_parm_request(MSG_BUF* m)
         return;
     }
     const bool read = mode == REQ_READ;
-    // A read carries keys only: there is nothing to convert.
+    // The request goes onto the node network (its values in the link's order, and the console's
+    // write trace); a read carries keys only, there is nothing to convert.
     if (!read)
         Swap_msg_byte_order(m, MSG_OUTGOING);
     MSG_BUF* reply = nullptr;

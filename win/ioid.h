@@ -7,8 +7,9 @@
 // complete rescan, passed on by the system monitor, finds every configured node again.
 //
 // Node image file: "OCTL-<kind code>.<address>" in the current directory, one slot of 24 bytes
-// per node parameter index holding its value as the network carries it, most significant byte
-// first (a text zero-terminated inside its slot): 350 slots (8,400 bytes) for RT, whose numbers
+// per node parameter index holding its value in the host's byte order (a text zero-terminated
+// inside its slot), as the node keeps it: the task takes a request's values off the node network
+// in the link's order and puts a read's values back onto it in that order.  350 slots (8,400 bytes) for RT, whose numbers
 // reach 349, and 255 slots (6,120 bytes) for the other kinds.  A missing file, or one of another
 // size, reads as zeros; a write replaces the whole file, so a cut write never leaves a short image.
 #pragma once

@@ -25,6 +25,7 @@
 #include "kernel/kernel.h"
 #include "kernel/nodereq.h"
 #include "host/host_console.h"
+#include "host/host_ini.h"
 #include "host/host_memory.h"
 #include "host/host_msgbox.h"
 #include "host/host_pump.h"
@@ -95,6 +96,7 @@ void After_dispatch()
 // main window, flushes and ends the process with the quit's code.
 void Leave_from_wait(int code)
 {
+    Ini_release_writes();   // settings held by a start or an exit that the quit cut short
     Qt_session_window_destroy();
     Qt_host_leave(code);
 }

@@ -216,6 +216,8 @@ void Set_unit_window_title()
 
 int Exit_simulator()
 {
+    // The settings the exit writes (views, tasks, boards, windows) go to the file at once, at the end.
+    Ini_hold_writes();
     // The history samples since the last periodic backup go to the battery-backed heap first.
     if (unit_type == UNIT_TYPE_CONTROLLER)
         Hist_backup_before_save();
@@ -233,6 +235,7 @@ int Exit_simulator()
     // keyboard focus before the program started gets it back from the desktop's window manager:
     // there is nothing to hand back on this host.
     Destroy_sim_window(hwnd_main);
+    Ini_release_writes();
     Host_post_quit(0);
     return 0;
 }
@@ -272,6 +275,9 @@ bool Simulator_start(char* cmdline)
 {
     std::memset(&sram, 0, sizeof sram);
     sram.size = DB_MEMORY_SIZE;
+    // The start reads and writes its settings many times over (style, fonts, window sizes): they
+    // go to the file at once, and only when something changed, before the command line runs.
+    Ini_hold_writes();
     // What every folder installs into the folders below it (the install table's services; the
     // tasks follow once the start-up database is in place).
     Install_ranks(INSTALL_RANK_SERVICES, INSTALL_RANK_SERVICES);
@@ -320,6 +326,7 @@ bool Simulator_start(char* cmdline)
     // The values set through the board windows at the last run, as the plant stood.
     if (unit_type == UNIT_TYPE_CONTROLLER)
         Board_values_restore();
+    Ini_release_writes();
     Run_session_script(hwnd_main, cmdline);
     Varnex_at_start();
     // The web server's worker threads are made on a thread of its own, once the command line's

@@ -5,6 +5,7 @@
 #include "nodes/devslot.h"
 #include "screens/common/itemforms.h"
 #include "screens_gen/item_members.h"
+#include "web/engine/item_callbacks.h"
 
 namespace {
 // The device slot (1-10) of the page's node, 0 when it has no description.
@@ -29,4 +30,15 @@ uint8_t Item_gn_is_distech_dt000axx(FIELD_CTX* f)
 {
     const int32_t slot = Page_node_slot(f);
     return slot != 0 && Dev_is_distech_dt000axx(slot) ? 1 : 0;
+}
+
+// The device parameter that carries the output of the row's kind (index 2) is a scaled ('F') value
+// that the node takes converted (its X column bit 4, the unconverted-write flag, clear).
+uint8_t Item_gn_output_parm_scaled(FIELD_CTX* f)
+{
+    const int32_t slot = Page_node_slot(f);
+    if (slot == 0)
+        return 0;
+    const DEVICE_PARM* p = Device_parm(Dev_slot(slot), Output_kind_code(f->index2, slot));
+    return p && p->type == DEV_PARM_FLOAT && p->flag4 == 0 ? 1 : 0;
 }

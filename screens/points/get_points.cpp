@@ -1,6 +1,8 @@
 #include "screens/points/get_points.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
@@ -31,7 +33,9 @@ constexpr int32_t POINTS = 255, CALC_POINTS = 96;
 constexpr int32_t KIND_CAL = 22;
 constexpr int32_t RACK_ROWS = 3;              // node-address rows per rack
 constexpr MMI_ID SCREEN_IO_COMM_STATUS = SCN_08_0203;
-constexpr MMI_ID SCREEN_LIGHT_PANELS = SCN_08_0112;
+// The light-panel lists, whose rows mix Dererezid panels and Cutler/Siemens panels: each row's
+// node kind is in list_nodetype.
+constexpr MMI_ID LIGHT_PANEL_LISTS[] = {SCN_08_0112, SCN_03_0112, SCN_03_0309};
 constexpr MMI_ID SCREEN_VO_POINTS = SCN_08_0106;
 constexpr MMI_ID SCREEN_HVAC_RO_SERVICE = SCN_02_0107;
 
@@ -480,7 +484,9 @@ void Get_online_status()
     if (!f)
         return;
     const int32_t e = Entry_e();
-    const int32_t kind = current_screen_moi == SCREEN_LIGHT_PANELS ? List_element_of(list_nodetype, e) : f->bnum;
+    const bool panels = std::find(std::begin(LIGHT_PANEL_LISTS), std::end(LIGHT_PANEL_LISTS), current_screen_moi) !=
+                        std::end(LIGHT_PANEL_LISTS);
+    const int32_t kind = panels ? List_element_of(list_nodetype, e) : f->bnum;
     char text[FV_TEXT_SIZE];
     if (!In(kind, 0, BDPT_KIND_LAST))
         Format_text(text, sizeof text, "%s", Phrase_text(FPH_Error));

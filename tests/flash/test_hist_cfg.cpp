@@ -95,6 +95,29 @@ TEST_F(HistCfg, UpdateModeFixesTypesOfAMatchingLdp)
     EXPECT_EQ(pv::hist_num_of_ldps(), 1);
 }
 
+// A generic node's value is typed by its device description, which the device library above this
+// layer describes (here none is installed): a new point of a node whose description defines no
+// such parameter is refused, while one already logging keeps its definition (a start whose
+// description could not be read loses no history); a node without a device slot keeps nothing.
+TEST_F(HistCfg, GenericNodeValuesWithoutADescriptionAreRefusedButKept)
+{
+    constexpr int32_t NODE = 7, BARE = 8, PARM = 3;
+    pv::raw::octl_generic_file_idx(NODE - 1) = 2;
+    pv::raw::octl_generic_file_idx(BARE - 1) = 0;
+    EXPECT_EQ(Hist_ldp_create(octl_generic_value, 16, RATE_5S, NODE, 0, PARM, STAMP, 0), 0);
+    EXPECT_EQ(pv::hist_num_of_ldps(), 0);
+    Define_ldp(4, 16, octl_generic_value, RATE_5S, HIST_TYPE_TENTHS32, NODE, 0, PARM);
+    pv::raw::hist_ldp_param_type(3) = DBT_F2DEGF;
+    Define_ldp(5, 16, octl_generic_value, RATE_5S, HIST_TYPE_WORD, BARE, 0, PARM);
+    EXPECT_EQ(Hist_ldp_create(octl_generic_value, 16, 0, NODE, 0, PARM, PARM, 4), 1);
+    EXPECT_EQ(pv::hist_ldp_data_type(3), HIST_TYPE_TENTHS32);
+    EXPECT_EQ(pv::hist_ldp_param_type(3), DBT_F2DEGF);
+    EXPECT_EQ(Hist_ldp_create(octl_generic_value, 16, 0, BARE, 0, PARM, PARM, 5), 0);
+    // The automatic configuration logs nothing of either.
+    EXPECT_EQ(Hist_kind_autoconfig(16, RATE_5S, STAMP), 1);
+    EXPECT_EQ(pv::hist_num_of_ldps(), 2);
+}
+
 TEST_F(HistCfg, DeletingClearsTheLdpAndDeletingTheLastIsAFullClear)
 {
     Define_ldp(4, 255, hist_state, RATE_5S, HIST_TYPE_BYTE);

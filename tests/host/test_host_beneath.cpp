@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 namespace fs = std::filesystem;
@@ -235,4 +238,106 @@ TEST_F(HostBeneath, WhichPathsAreInsideAndTheCheckOfTheirLevels)
     Host_beneath_end(&here);
     Host_beneath_end(&below);
     EXPECT_FALSE(Host_beneath_holds((base + "/sub/inner").c_str()));
+}
+
+// A listing's entries looked at by the listing's own descriptor (one look per entry, as the
+// remote directory walk does): each is the entry of the folder that was opened, a link is shown
+// as a link, and a name that would reach elsewhere is refused.  A folder on the way swapped for a
+// link to the outside after the opening changes nothing: the entries are still the folder's.
+TEST_F(HostBeneath, AListingsEntriesAreLookedAtInTheFolderThatWasOpened)
+{
+    std::ofstream(outside + "/inner") << "outside, longer";
+    HOST_BENEATH below;
+    ASSERT_EQ(Host_beneath_begin(&below, base.c_str()), 0);
+    HOST_DIR* top = Host_dir_open(base.c_str());
+    HOST_DIR* sub = Host_dir_open((base + "/sub").c_str());
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(sub, nullptr);
+    fs::rename(base + "/sub", base + "/sub_was");
+    fs::create_directory_symlink(outside, base + "/sub");
+    struct CASE {
+        HOST_DIR* dir;
+        const char* name;
+        int rc;
+        uint32_t type;   // HOST_MODE_* of a look that succeeds, else the errno
+        int64_t size;
+    };
+    const CASE cases[] = {
+        {sub, "inner", 0, HOST_MODE_REGULAR, 5},      // the opened folder's, not the outside's
+        {top, "link", 0, HOST_MODE_LINK, -1},         // a link to a folder outside, not followed
+        {top, "flink", 0, HOST_MODE_LINK, -1},        // a link to a file outside
+        {top, "sub_was", 0, HOST_MODE_DIRECTORY, -1},
+        {sub, "..", -1, EINVAL, -1},
+        {top, "sub/inner", -1, EINVAL, -1},
+        {top, "", -1, EINVAL, -1},
+        {nullptr, "inner", -1, EBADF, -1},
+        {sub, "missing", -1, ENOENT, -1},
+    };
+    for (const CASE& c : cases) {
+        HOST_FILE_STAT st{};
+        errno = 0;
+        EXPECT_EQ(Host_dir_entry_stat(c.dir, c.name, &st), c.rc) << c.name;
+        if (c.rc == 0) {
+            EXPECT_EQ(st.mode & HOST_MODE_TYPE_MASK, c.type) << c.name;
+            if (c.size >= 0) {
+                EXPECT_EQ(st.size, c.size) << c.name;
+            }
+        } else {
+            EXPECT_EQ(errno, static_cast<int>(c.type)) << c.name;
+        }
+    }
+    // By its path the entry is now behind a link, and refused.
+    HOST_FILE_STAT st{};
+    EXPECT_EQ(Host_file_link_stat((base + "/sub/inner").c_str(), &st), -1);
+    EXPECT_EQ(errno, ELOOP);
+    Host_dir_close(top);
+    Host_dir_close(sub);
+}
+
+// The program's standard output and error, when they are files of a listed folder, are told
+// from the other entries by one look at the streams for the whole listing.
+TEST_F(HostBeneath, AListingTellsTheProgramsOwnOutputFiles)
+{
+    std::ofstream(base + "/out.txt") << "";
+    std::ofstream(base + "/notes.txt") << "";
+    fs::create_hard_link(base + "/out.txt", base + "/same.txt");
+    fs::create_symlink(base + "/out.txt", base + "/link.txt");
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    const int fd = ::open((base + "/out.txt").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::dup2(fd, STDOUT_FILENO), STDOUT_FILENO);
+    ::close(fd);
+    HOST_OWN_OUTPUT own;
+    Host_own_output_find(&own);
+    std::map<std::string, bool> seen;
+    for (const bool held : {false, true}) {
+        HOST_BENEATH below;
+        if (held) {
+            ASSERT_EQ(Host_beneath_begin(&below, base.c_str()), 0);
+        }
+        HOST_DIR* d = Host_dir_open(base.c_str());
+        ASSERT_NE(d, nullptr);
+        char name[64];
+        bool is_dir = false;
+        while (Host_dir_read(d, name, sizeof name, &is_dir) == 1)
+            if (std::strstr(name, ".txt"))
+                seen[std::string(held ? "held " : "") + name] = Host_dir_last_is_own_output(d, &own);
+        Host_dir_close(d);
+    }
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    EXPECT_GE(own.count, 1);
+    // A link to the file is followed outside a held folder only, as every host call does.
+    EXPECT_EQ(seen, (std::map<std::string, bool>{{"notes.txt", false}, {"out.txt", true}, {"same.txt", true},
+                                                 {"link.txt", true}, {"held notes.txt", false},
+                                                 {"held out.txt", true}, {"held same.txt", true},
+                                                 {"held link.txt", false}}));
+    HOST_OWN_OUTPUT none;
+    Host_own_output_find(&none);
+    HOST_DIR* d = Host_dir_open(base.c_str());
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(Host_dir_last_is_own_output(d, &none)) << "nothing read yet";
+    Host_dir_close(d);
 }

@@ -326,3 +326,59 @@ TEST_F(Ini, ChangesByOthersAreSeen)
     std::remove(Ini_path().c_str());
     EXPECT_EQ(Ini_read_int("S", "K", 0), 0);
 }
+
+// A write of the value a key holds leaves the file alone (same inode, time and bytes); held
+// writes (the program's start and exit) reach the file once, after a change another program made
+// meanwhile, and not at all when they change nothing.
+TEST_F(Ini, UnchangedWritesLeaveTheFileAndHeldWritesGoOnce)
+{
+    Put_file("[Zuv 81]\r\nLCDstyle=0\r\nw320=0\r\n[81 Options]\r\nlfHeight=16\r\n");
+    Age_file(100);
+    struct stat before {};
+    ASSERT_EQ(stat(Ini_path().c_str(), &before), 0);
+    const std::string bytes = File_bytes();
+    const size_t writes = Ini_file_writes();
+    EXPECT_EQ(Ini_write_int("Zuv 81", "LCDstyle", 0), 1);
+    EXPECT_EQ(Ini_write_text("81 Options", "lfHeight", "16"), 1);
+    EXPECT_EQ(Ini_file_writes(), writes);
+    struct stat after {};
+    ASSERT_EQ(stat(Ini_path().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(File_bytes(), bytes);
+
+    // Twenty writes held, as a start makes them: nothing changes, nothing is written.
+    Ini_hold_writes();
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(Ini_write_int("Zuv 81", "LCDstyle", 0), 1);
+        EXPECT_EQ(Ini_write_int("81 Options", "lfHeight", 16), 1);
+    }
+    EXPECT_EQ(Ini_release_writes(), 1);
+    EXPECT_EQ(Ini_file_writes(), writes);
+    EXPECT_EQ(File_bytes(), bytes);
+
+    // One row changes among them, twice over, and a new one is added: read back at once, on disk
+    // once they are let go, beside a line another program wrote meanwhile.
+    Ini_hold_writes();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(Ini_write_int("Zuv 81", "LCDstyle", i < 5 ? 1 : 2), 1);
+        EXPECT_EQ(Ini_write_int("81 Options", "lfHeight", 16), 1);
+        EXPECT_EQ(Ini_write_int("81 Options", "lfWidth", 8), 1);
+    }
+    EXPECT_EQ(Ini_read_int("Zuv 81", "LCDstyle", -1), 2);
+    EXPECT_EQ(Ini_read_int("81 Options", "lfWidth", -1), 8);
+    EXPECT_EQ(File_bytes(), bytes);
+    Put_file(bytes + "[Other]\r\nKey=7\r\n");
+    EXPECT_EQ(Ini_file_writes(), writes);
+    EXPECT_EQ(Ini_release_writes(), 1);
+    EXPECT_EQ(Ini_file_writes(), writes + 1);
+    EXPECT_EQ(File_bytes(), "[Zuv 81]\r\nLCDstyle=2\r\nw320=0\r\n[81 Options]\r\nlfHeight=16\r\nlfWidth=8\r\n"
+                            "[Other]\r\nKey=7\r\n");
+    EXPECT_EQ(Ini_read_int("Other", "Key", 0), 7);
+    // Without a hold a change goes to disk at once.
+    EXPECT_EQ(Ini_write_int("Zuv 81", "w320", 9), 1);
+    EXPECT_EQ(Ini_file_writes(), writes + 2);
+    EXPECT_EQ(Ini_release_writes(), 1);
+    EXPECT_EQ(Ini_file_writes(), writes + 2);
+}

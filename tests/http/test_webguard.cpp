@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,6 +31,36 @@ WEB_CONN Asked(const char* host, const char* origin, const char* referer, const 
 }
 
 bool Starts_with(const char* name, const char* prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
+
+// One try of a code for the account from the address, as the user checks make it: whether it was
+// looked up (not refused within a pause); `right` tells the table's answer.
+bool Try(const std::string& address, int32_t account, bool right)
+{
+    Web_login_request_begin(address.c_str(), true);
+    const bool looked = Web_login_may_try(account);
+    if (looked)
+        Web_login_outcome(account, right);
+    Web_login_request_end();
+    return looked;
+}
+
+// An address of this PC other than loopback ("" when it has none).
+std::string Interface_address()
+{
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return "";
+    std::string found;
+    for (ifaddrs* i = list; i && found.empty(); i = i->ifa_next)
+        if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET) {
+            const in_addr a = reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr;
+            char text[INET_ADDRSTRLEN];
+            if ((ntohl(a.s_addr) >> 24) != 127 && inet_ntop(AF_INET, &a, text, sizeof text))
+                found = text;
+        }
+    freeifaddrs(list);
+    return found;
+}
 }  // namespace
 
 class WebGuardTest : public QzTest {};
@@ -196,4 +231,126 @@ TEST_F(WebGuardTest, CorruptTracksAreCaughtAtTheNextCheck)
     EXPECT_EQ(web_login_account_tracks[ACCOUNT].failures, 0);
     EXPECT_FALSE(web_login_client_tracks[0].taken);
     EXPECT_TRUE(Web_login_sane());
+}
+
+TEST_F(WebGuardTest, OnlyTheServersOwnNamesAndAddressesAreAnswered)
+{
+    WEB_HOST_NAMES names{};
+    Web_host_names_take(&names, "127.0.0.1");
+    char own[WEB_HOST_NAME_SIZE] = "";
+    ASSERT_EQ(gethostname(own, sizeof own - 1), 0);
+    struct CASE {
+        std::string host;
+        bool answered;
+    };
+    const CASE cases[] = {
+        {"", true},   // no Host at all: an HTTP/1.0 tool, never a browser
+        {"127.0.0.1:8080", true},
+        {"127.0.0.1", true},
+        {"127.1.2.3:8080", true},   // the whole loopback net
+        {"localhost:8080", true},
+        {"LocalHost", true},
+        {"localhost.:8080", true},
+        {"[::1]:8080", true},
+        {std::string(own) + ":8080", true},   // the PC's host name
+        {"evil.example:8080", false},   // a name that another site took the server's address under
+        {"evil.example", false},
+        {"localhost.evil.example:8080", false},
+        {"127.0.0.1.evil.example", false},
+        {"evil.localhost.example", false},
+        {"203.0.113.9:8080", false},   // an address of no interface of this PC
+        {"[2001:db8::1]:8080", false},
+        {"127.0.0.1:80x", false},   // no port number
+        {"127.0.0.1:", false},
+        {"127.0.0.1:123456", false},
+        {"[::1", false},
+        {"[::1]x", false},
+        {":8080", false},
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(Web_host_allowed(c.host.c_str(), &names), c.answered) << c.host;
+    // An address of one of the PC's interfaces is its own; "0.0.0.0" (every interface) is none.
+    const std::string address = Interface_address();
+    if (!address.empty()) {
+        EXPECT_TRUE(Web_host_allowed((address + ":8080").c_str(), &names)) << address;
+    }
+    Web_host_names_take(&names, "0.0.0.0");
+    EXPECT_FALSE(Web_host_allowed("0.0.0.0:8080", &names));
+    EXPECT_TRUE(Web_host_allowed("localhost", &names));
+}
+
+TEST_F(WebGuardTest, AGuesserLocksOnlyItsOwnAddressOutOfTheAccount)
+{
+    constexpr int32_t SUPERVISOR = 50;
+    const std::string guesser = "127.0.0.1", supervisor = "127.0.0.2", third = "127.0.0.3";
+    // Ten wrong codes from one address lock the account for that address ...
+    for (int32_t n = 0; n < WEB_LOGIN_LOCK_FAILURES; ++n) {
+        EXPECT_TRUE(Try(guesser, SUPERVISOR, false)) << n;
+        if (n + 1 < WEB_LOGIN_LOCK_FAILURES)
+            Host_clock_advance(Web_login_pause_after(n + 1));
+    }
+    Host_clock_advance(1000);
+    EXPECT_FALSE(Try(guesser, SUPERVISOR, true));   // even the right code, within the lock
+    // ... and not for the supervisor, whose right code from another address is taken at once.
+    EXPECT_TRUE(Try(supervisor, SUPERVISOR, true));
+    EXPECT_FALSE(Try(guesser, SUPERVISOR, true));
+    // After the lock one more wrong code from the guesser locks it again, and only it.
+    Host_clock_advance(WEB_LOGIN_LOCK_MS);
+    EXPECT_TRUE(Try(guesser, SUPERVISOR, false));
+    EXPECT_FALSE(Try(guesser, SUPERVISOR, false));
+    EXPECT_TRUE(Try(third, SUPERVISOR, true));
+    EXPECT_TRUE(Web_login_sane());
+
+    // The old way round the limit: ten wrong codes for each of the 255 accounts from one address.
+    // The address is locked for every account after its tenth; nobody else is.
+    int32_t looked = 0;
+    for (int32_t account = 1; account < WEB_LOGIN_ACCOUNTS; ++account)
+        for (int32_t n = 0; n < WEB_LOGIN_LOCK_FAILURES; ++n)
+            looked += Try("10.9.9.9", account, false);
+    EXPECT_LE(looked, WEB_LOGIN_LOCK_FAILURES);
+    for (int32_t account = 1; account < WEB_LOGIN_ACCOUNTS; ++account)
+        EXPECT_TRUE(Try(supervisor, account, true)) << account;
+    EXPECT_TRUE(Web_login_sane());
+}
+
+TEST_F(WebGuardTest, ManyGuessersSlowTheAccountForThemselvesOnly)
+{
+    // Guessers from many addresses, one wrong code each: the account's own count opens its pause,
+    // which holds for every address that sent a wrong code, not for one that sent none.
+    constexpr int32_t ACCOUNT = 50;
+    const int32_t guessers = WEB_LOGIN_LOCK_FAILURES + 2;
+    for (int32_t k = 0; k < guessers; ++k)
+        EXPECT_TRUE(Try("10.0.1." + std::to_string(k), ACCOUNT, false)) << k;
+    EXPECT_EQ(web_login_account_tracks[ACCOUNT].failures, WEB_LOGIN_LOCK_FAILURES);
+    Host_clock_advance(WEB_LOGIN_LOCK_MS / 2);
+    for (int32_t k = 0; k < guessers; ++k)
+        EXPECT_FALSE(Try("10.0.1." + std::to_string(k), ACCOUNT, true)) << k;
+    // A guesser's own other accounts are not slowed by this one's count.
+    EXPECT_TRUE(Try("10.0.1.0", ACCOUNT + 1, false));
+    EXPECT_TRUE(Try("127.0.0.2", ACCOUNT, true));
+    EXPECT_TRUE(Web_login_sane());
+}
+
+TEST_F(WebGuardTest, AFloodOfAddressesTakesNoMoreMemory)
+{
+    // The tables are arrays of fixed size: a flood of addresses reuses their places; a locked
+    // guesser keeps its place while unlocked ones come and go.
+    constexpr int32_t ACCOUNT = 9;
+    for (int32_t n = 0; n < WEB_LOGIN_LOCK_FAILURES; ++n) {
+        Try("10.0.0.1", ACCOUNT, false);
+        if (n + 1 < WEB_LOGIN_LOCK_FAILURES)
+            Host_clock_advance(Web_login_pause_after(n + 1));
+    }
+    Host_clock_advance(1000);
+    constexpr int32_t FLOOD = 4 * WEB_LOGIN_PAIRS;
+    for (int32_t k = 0; k < FLOOD; ++k) {
+        Try("10.2." + std::to_string(k / 250) + "." + std::to_string(k % 250), 1 + k % (WEB_LOGIN_ACCOUNTS - 1), false);
+        Host_clock_advance(1);
+    }
+    ASSERT_TRUE(Web_login_sane());
+    int32_t taken = 0;
+    for (const WEB_CLIENT_TRACK& p : web_login_pair_tracks)
+        taken += p.taken;
+    EXPECT_EQ(taken, WEB_LOGIN_PAIRS);
+    EXPECT_FALSE(Try("10.0.0.1", ACCOUNT, true)) << "the locked guesser was pushed out";
 }

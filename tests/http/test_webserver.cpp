@@ -307,16 +307,16 @@ TEST_F(WebServer, MethodsThatWriteAreRefusedAndHeadHasNoBody)
         const char* request;
         const char* allow;
     } refused[] = {
-        {"PUT /html/new.txt HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nnew", "GET, HEAD"},
-        {"DELETE /html/index.htm HTTP/1.1\r\nHost: x\r\n\r\n", "GET, HEAD"},
-        {"POST /html/index.htm HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n\r\nx", "GET, HEAD"},
-        {"OPTIONS /html/index.htm HTTP/1.1\r\nHost: x\r\n\r\n", "GET, HEAD"},
-        {"PATCH /html/index.htm HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n\r\nx", "GET, HEAD"},
-        {"MKCOL /html/dir HTTP/1.1\r\nHost: x\r\n\r\n", "GET, HEAD"},
-        {"PROPFIND /html/ HTTP/1.1\r\nHost: x\r\n\r\n", "GET, HEAD"},
-        {"HEAD /html/xml.cgi?xml=%3Ccmd%20action%3D%22read_webversion%22%2F%3E HTTP/1.1\r\nHost: x\r\n\r\n",
+        {"PUT /html/new.txt HTTP/1.1\r\nHost: localhost\r\nContent-Length: 3\r\n\r\nnew", "GET, HEAD"},
+        {"DELETE /html/index.htm HTTP/1.1\r\nHost: localhost\r\n\r\n", "GET, HEAD"},
+        {"POST /html/index.htm HTTP/1.1\r\nHost: localhost\r\nContent-Length: 1\r\n\r\nx", "GET, HEAD"},
+        {"OPTIONS /html/index.htm HTTP/1.1\r\nHost: localhost\r\n\r\n", "GET, HEAD"},
+        {"PATCH /html/index.htm HTTP/1.1\r\nHost: localhost\r\nContent-Length: 1\r\n\r\nx", "GET, HEAD"},
+        {"MKCOL /html/dir HTTP/1.1\r\nHost: localhost\r\n\r\n", "GET, HEAD"},
+        {"PROPFIND /html/ HTTP/1.1\r\nHost: localhost\r\n\r\n", "GET, HEAD"},
+        {"HEAD /html/xml.cgi?xml=%3Ccmd%20action%3D%22read_webversion%22%2F%3E HTTP/1.1\r\nHost: localhost\r\n\r\n",
          "GET, POST"},
-        {"PUT /html/xml.cgi HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nxml", "GET, POST"},
+        {"PUT /html/xml.cgi HTTP/1.1\r\nHost: localhost\r\nContent-Length: 3\r\n\r\nxml", "GET, POST"},
     };
     for (const auto& c : refused) {
         std::string r;
@@ -331,11 +331,11 @@ TEST_F(WebServer, MethodsThatWriteAreRefusedAndHeadHasNoBody)
     EXPECT_NE(stat((root_dir + "/html/dir").c_str(), &st), 0);
 
     std::string head;
-    Serve_while([&] { head = Exchange(port, "HEAD /html/index.htm HTTP/1.1\r\nHost: x\r\n\r\n"); });
+    Serve_while([&] { head = Exchange(port, "HEAD /html/index.htm HTTP/1.1\r\nHost: localhost\r\n\r\n"); });
     EXPECT_EQ(Status_of(head), "HTTP/1.1 200 OK");
     EXPECT_NE(head.find("\r\nContent-Length: 23\r\n"), std::string::npos) << head;
     EXPECT_EQ(Body_of(head), "");
-    Serve_while([&] { head = Exchange(port, "HEAD /html/missing.htm HTTP/1.1\r\nHost: x\r\n\r\n"); });
+    Serve_while([&] { head = Exchange(port, "HEAD /html/missing.htm HTTP/1.1\r\nHost: localhost\r\n\r\n"); });
     EXPECT_EQ(Status_of(head), "HTTP/1.1 404 Not Found");
     EXPECT_EQ(Body_of(head), "");
 }
@@ -348,7 +348,7 @@ TEST_F(WebServer, NoCrossOriginHeaders)
                                       std::string("/html/webver.xml"), "/html/xml.cgi?" + xml}) {
         std::string r;
         Serve_while([&] {
-            r = Exchange(port, "GET " + target + " HTTP/1.1\r\nHost: x\r\nOrigin: http://elsewhere\r\n\r\n");
+            r = Exchange(port, "GET " + target + " HTTP/1.1\r\nHost: localhost\r\nOrigin: http://elsewhere\r\n\r\n");
         });
         EXPECT_EQ(Status_of(r), "HTTP/1.1 200 OK") << target;
         EXPECT_EQ(Headers_of(r).find("Access-Control"), std::string::npos) << target << ": " << r;
@@ -418,7 +418,7 @@ TEST_F(WebServer, LibraryFilesAreServedReadOnlyAndStayInsideTheirFolder)
     }
     std::string put;
     Serve_while([&] {
-        put = Exchange(port, "PUT /javascript/chart/new.js HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nnew");
+        put = Exchange(port, "PUT /javascript/chart/new.js HTTP/1.1\r\nHost: localhost\r\nContent-Length: 3\r\n\r\nnew");
     });
     EXPECT_EQ(Status_of(put), "HTTP/1.1 405 Method Not Allowed");
     EXPECT_FALSE(std::filesystem::exists(library_dir + "/chart/new.js"));
@@ -475,11 +475,11 @@ TEST_F(WebServer, SlowClientsCostOnlyTheirOwnConnections)
     // Fewer slow clients than workers: every other request is answered at once.
     {
         TRICKLE slow;
-        slow.Start(port, WORKERS / 2, "GET /html/index.htm HTTP/1.1\r\nHost: x\r\nX-Pad: " +
+        slow.Start(port, WORKERS / 2, "GET /html/index.htm HTTP/1.1\r\nHost: localhost\r\nX-Pad: " +
                                           std::string(200, 'p'), 20);
         long took = 0;
         const int fd = Connect(port);
-        const std::string req = "GET /html/index.htm HTTP/1.1\r\nHost: x\r\n\r\n";
+        const std::string req = "GET /html/index.htm HTTP/1.1\r\nHost: localhost\r\n\r\n";
         ASSERT_EQ(send(fd, req.data(), req.size(), MSG_NOSIGNAL), static_cast<ssize_t>(req.size()));
         const std::string r = Read_to_close(fd, GIVE_UP_MS, &took);
         close(fd);
@@ -504,11 +504,11 @@ TEST_F(WebServer, SlowClientsCostOnlyTheirOwnConnections)
     // time, never for the slow clients to finish.
     {
         TRICKLE slow;
-        slow.Start(port, 2 * WORKERS, "GET /html/index.htm HTTP/1.1\r\nHost: x\r\nX-Pad: " +
+        slow.Start(port, 2 * WORKERS, "GET /html/index.htm HTTP/1.1\r\nHost: localhost\r\nX-Pad: " +
                                           std::string(2000, 'p'), 20);
         long took = 0;
         const int fd = Connect(port);
-        const std::string req = "GET /html/index.htm HTTP/1.1\r\nHost: x\r\n\r\n";
+        const std::string req = "GET /html/index.htm HTTP/1.1\r\nHost: localhost\r\n\r\n";
         ASSERT_EQ(send(fd, req.data(), req.size(), MSG_NOSIGNAL), static_cast<ssize_t>(req.size()));
         const std::string r = Read_to_close(fd, GIVE_UP_MS, &took);
         close(fd);
@@ -519,7 +519,7 @@ TEST_F(WebServer, SlowClientsCostOnlyTheirOwnConnections)
     // request gets no reply.
     {
         const int fd = Connect(port);
-        const std::string head = "POST /html/xml.cgi HTTP/1.1\r\nHost: x\r\n"
+        const std::string head = "POST /html/xml.cgi HTTP/1.1\r\nHost: localhost\r\n"
                                  "Content-Type: application/x-www-form-urlencoded\r\n"
                                  "Content-Length: 100000\r\n\r\nxml=";
         ASSERT_EQ(send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));

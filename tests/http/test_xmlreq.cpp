@@ -153,7 +153,8 @@ TEST_F(XmlRequest, ErrorRepliesCarryNumberAndText)
     EXPECT_STREQ(xml_error_text[67], "Error: String Length of Name is too long");
     EXPECT_STREQ(xml_error_text[68], "Error: Too Many Wrong Codes, Try Again Later");
     EXPECT_STREQ(xml_error_text[69], "Error: Change Asked by a Page of Another Site");
-    EXPECT_STREQ(xml_error_text[70], "");
+    EXPECT_STREQ(xml_error_text[70], "Error: Send Changes by POST, Not by GET");
+    EXPECT_STREQ(xml_error_text[71], "");
 }
 
 TEST_F(XmlRequest, MissingEmptyOrOversizedVariable)
@@ -310,4 +311,26 @@ TEST_F(XmlRequest, DeclaredDefaultsFollowTheRootsNewName)
     EXPECT_EQ(Headers_of(plain).rfind(PLAIN, 0), 0u);
     EXPECT_NE(Body_of(plain).find("<resp action=\"read_webversion\" error=\"0\" compress=\"0\">"),
               std::string::npos);
+}
+
+TEST_F(XmlRequest, ChangesAndLogInsAreNotTakenByGet)
+{
+    // Whatever page sent it, a GET changes nothing and logs nobody in: the request is refused
+    // before its handler runs (its codes are never looked at).  Reads are answered by GET.
+    auto by_get = [](const std::string& xml) {
+        WEB_CONN conn{};
+        conn.xml = xml.data();
+        conn.xml_len = xml.size();
+        conn.by_get = true;
+        get_xml_data(&conn);
+        std::string out(conn.out ? conn.out : "", conn.out_len);
+        Web_conn_release(&conn);
+        return out;
+    };
+    for (const char* xml : {"<cmd action=\"write_unit\" acct=\"3\" auth=\"12345\"/>",
+                            "<cmd action=\"set_store_time\"/>", "<cmd action=\"getauth\" acct=\"3\" auth=\"1\"/>",
+                            "<cmd action=\"write_list\"/>", "<cmd action=\"delete_files\"/>"})
+        EXPECT_EQ(by_get(xml), Error_reply(XE_POST_ONLY, "Error: Send Changes by POST, Not by GET")) << xml;
+    EXPECT_EQ(by_get("<cmd action=\"read_webversion\"/>").find("error=\"70\""), std::string::npos);
+    EXPECT_EQ(Request("<cmd action=\"getauth\" acct=\"3\" auth=\"1\"/>").find("error=\"70\""), std::string::npos);
 }

@@ -2,7 +2,9 @@
 # The real qz817 program under a steady web load: 32 clients send read_webversion requests one
 # after the other, each on a new connection.  Meanwhile the program still answers a Session
 # command at once, and SIGTERM ends it at once: web work is done in slices between the main
-# loop's other events, never instead of them.
+# loop's other events, never instead of them.  "At once" is judged against the load itself, not a
+# number of seconds (a loaded machine slows both alike): the answer comes, and the program ends,
+# while the load client is still sending.
 set -u
 bin=$(realpath "$1")
 load=$(realpath "$2")
@@ -36,26 +38,37 @@ lpid=$!
 # The load is on once the server answers the load client.
 timeout "$WAIT_LIMIT" bash -c "until curl -s -m 2 -o /dev/null http://127.0.0.1:$port/html/webver.xml; do :; done"
 
+load_on() { kill -0 "$lpid" 2>/dev/null; }
 t0=$(ms)
 echo "GETB 1015" >&3
-if timeout 10 grep -q -m1 "GETB(1015)" <(tail -f out.txt); then
-  took=$(( $(ms) - t0 ))
-  if [ "$took" -lt 2000 ]; then echo "ok   session_answered_under_load ($took ms)"
-  else echo "FAIL session_answered_under_load: $took ms"; fails=$((fails+1)); fi
+on_at_answer=0
+answered() {
+  if grep -q "GETB(1015)" out.txt; then load_on && on_at_answer=1; return 0; fi
+  ! load_on
+}
+wait_until answered
+took=$(( $(ms) - t0 ))
+if [ "$on_at_answer" = 1 ]; then echo "ok   session_answered_under_load ($took ms)"
+elif grep -q "GETB(1015)" out.txt; then
+  echo "FAIL session_answered_under_load: answered only after the load ended ($took ms)"; fails=$((fails+1))
 else
-  echo "FAIL session_answered_under_load: no answer in 10 s"; fails=$((fails+1))
+  echo "FAIL session_answered_under_load: no answer in $took ms"; fails=$((fails+1))
 fi
 
 t0=$(ms)
 kill -TERM "$pid"
-ended=0
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || { ended=1; break; }; timeout 0.1 tail -f /dev/null; done
+program_ended() { ! kill -0 "$pid" 2>/dev/null; }
+# Looked at together: the program must end while the load client still sends.
+ended_or_load_off() { program_ended || ! load_on; }
+wait_until ended_or_load_off
 took=$(( $(ms) - t0 ))
-if [ "$ended" = 1 ] && [ "$took" -lt 3000 ]; then
+if program_ended; then
   wait "$pid"; rc=$?
   pid=""
   if [ "$rc" = 0 ]; then echo "ok   sigterm_under_load ($took ms)"
   else echo "FAIL sigterm_under_load: exit $rc"; fails=$((fails+1)); fi
+elif wait_until program_ended; then
+  echo "FAIL sigterm_under_load: ended only after the load ended ($took ms)"; fails=$((fails+1))
 else
   echo "FAIL sigterm_under_load: still running after $took ms"; fails=$((fails+1))
 fi

@@ -145,4 +145,28 @@ TEST_F(AlarmActions, AlarmRelaysTakeHandControlAndGiveItBack)
     EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, light), OVERRIDE_AUTO);
 }
 
+// The alarm outputs' enable inputs beside the relays: each input listed by name, and one set to
+// Manual Off there is the only one under hand control.
+TEST_F(AlarmActions, AlarmEnableInputsTakeHandControlOneByOne)
+{
+    ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, glob_oab_enable_oi, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, glob_oab_enable_oi, 2), DB_AOK);
+    const int32_t key_switch = Db_getval(glob_oab_enable_oi, 1), door = Db_getval(glob_oab_enable_oi, 2);
+    ASSERT_GT(key_switch, 0);
+    ASSERT_GT(door, 0);
+    ASSERT_EQ(Db_puts("Key switch", digi_name, DB_IDX_POINT, key_switch), DB_AOK);
+    ASSERT_EQ(Db_puts("Back door", digi_name, DB_IDX_POINT, door), DB_AOK);
+    Key(KEY_HOME);
+    Open(SCN_04_0001);
+    Open(SCN_04_0201);
+    Open(SCN_04_0203);
+    EXPECT_TRUE(Shows("Key switch"));
+    EXPECT_TRUE(Shows("Back door"));
+    // The first input: "+" opens the list, Down twice to Manual Off, Enter.
+    Keys({KEY_PLUS, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+    EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, key_switch), OVERRIDE_MANUAL);
+    EXPECT_EQ(Db_getval(digi_current_value, DB_IDX_POINT, key_switch), 0);
+    EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, door), OVERRIDE_AUTO);
+}
+
 }  // namespace

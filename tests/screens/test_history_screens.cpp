@@ -19,8 +19,11 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db/dbtypes.h"
+#include "db/dbunits.h"
 #include "db_gen/pv.h"
 #include "flash/histcfg.h"
+#include "flash/histdefs.h"
 #include "kernel/datetime.h"
 #include "nodes/devslot.h"
 #include "screens/history/hist_setup_members.h"
@@ -281,6 +284,139 @@ TEST_F(HistoryScreens, GenericNodeRowsAreItsDeviceParameters)
     EXPECT_EQ(pv::list_arg3(2), 3);
     EXPECT_EQ(pv::list_ldp(2), 9);
     EXPECT_EQ(pv::list_ldp(1), 0);
+}
+
+// Generic nodes logged by their device descriptions: node slots 3 and 4 use device slot 1 (nine
+// parameters flagged for logging, of every type letter), node slot 5 device slot 2, node slot 6
+// names no device.  Each value is typed by its parameter's type letter and unit code.
+namespace {
+constexpr int32_t GN_A = 3, GN_B = 4, GN_OTHER = 5, GN_NO_DEVICE = 6;
+constexpr uint8_t ROW_BPCT = 1, ROW_BOOL = 2;
+struct GN_PARM {
+    char type;
+    uint8_t unit;
+    uint8_t log, user_log;
+    uint8_t row, data_type;   // what history logs it as
+};
+// Device slot 1, parameters 1-12.
+constexpr GN_PARM GN_PARMS[] = {
+    {'B', 3, 2, 0, ROW_BOOL, HIST_TYPE_BYTE},            // on/off: the unit code does not count
+    {'S', 0, 2, 2, DBT_BYTE, HIST_TYPE_BYTE},
+    {'C', 5, 2, 0, ROW_BPCT, HIST_TYPE_BYTE},             // a percentage in a byte
+    {'F', 5, 1, 2, DBT_F2PCT, HIST_TYPE_TENTHS32},       // logged only by the user's copy
+    {'D', 0, 2, 0, DBT_INT, HIST_TYPE_INT},
+    {'L', 1, 2, 0, DBT_F2PSI, HIST_TYPE_INT},
+    {'F', 3, 2, 2, DBT_F2DEGF, HIST_TYPE_TENTHS32},
+    {'I', 15, 2, 0, DBT_F2DEGFD, HIST_TYPE_TIME},
+    {'W', 0, 2, 0, DBT_WORD, HIST_TYPE_WORD},
+    {'X', 2, 2, 0, DBT_F2PSI, HIST_TYPE_WORD},            // the ninth flagged: past the eight per node
+    {'F', 4, 0, 2, DBT_F2DEGF, HIST_TYPE_TENTHS32},       // not flagged in the description
+    {'I', 0, 3, 3, DBT_SWORD, HIST_TYPE_TIME},            // another flag
+};
+
+void Define_devices()
+{
+    DEVICE_SLOT* d = Dev_slot_define(1, "QZ2-HIST", 1, 0);
+    ASSERT_NE(d, nullptr);
+    for (int32_t p = 1; p <= static_cast<int32_t>(std::size(GN_PARMS)); ++p) {
+        const GN_PARM& g = GN_PARMS[p - 1];
+        Dev_parm_define(1, p, g.type, 1, g.unit, 0, "value");
+        d->parm[p - 1].log = g.log;
+        d->parm[p - 1].user_log = g.user_log;
+    }
+    DEVICE_SLOT* other = Dev_slot_define(2, "QZ2-OTHER", 2, 0);
+    ASSERT_NE(other, nullptr);
+    Dev_parm_define(2, 1, 'F', 1, 0, 0, "first");
+    Dev_parm_define(2, 2, 'I', 0, 0, 0, "second");
+    other->parm[1].log = other->parm[1].user_log = 2;
+    for (const int32_t n : {GN_A, GN_B, GN_OTHER, GN_NO_DEVICE})
+        Plant_node(BDPT_KIND_GN, n, 40 + n, 1, n);
+    pv::raw::octl_generic_file_idx(GN_A - 1) = 1;
+    pv::raw::octl_generic_file_idx(GN_B - 1) = 1;
+    pv::raw::octl_generic_file_idx(GN_OTHER - 1) = 2;
+    pv::raw::octl_generic_file_idx(GN_NO_DEVICE - 1) = 0;
+}
+
+// The LDP that logs device parameter `parm` of node slot `node`; 0 none.
+int32_t Gn_ldp(int32_t node, int32_t parm)
+{
+    for (int32_t l = 0; l < HIST_LDP_MAX; ++l)
+        if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == BDPT_KIND_GN &&
+            pv::hist_ldp_param_num(l) == octl_generic_value && pv::hist_ldp_param_args(l, 0) == node &&
+            (pv::hist_ldp_param_args(l, 1) << 8 | pv::hist_ldp_param_args(l, 2)) == parm)
+            return l + 1;
+    return 0;
+}
+std::vector<int32_t> Gn_logged(int32_t node)
+{
+    std::vector<int32_t> parms;
+    for (int32_t p = 1; p <= DEVICE_PARM_COUNT; ++p)
+        if (Gn_ldp(node, p))
+            parms.push_back(p);
+    return parms;
+}
+}  // namespace
+
+TEST_F(HistoryScreens, AutomaticConfigurationLogsTheFlaggedValuesOfEachGenericNodeTyped)
+{
+    Define_devices();
+    // The keypad's automatic configuration writes the command the interpreter runs.
+    ASSERT_EQ(Hist_cmd_autoconfig(3, 5000), 1);
+    const std::vector<int32_t> first_eight = {1, 2, 3, 5, 6, 7, 8, 9};
+    EXPECT_EQ(Gn_logged(GN_A), first_eight);
+    EXPECT_EQ(Gn_logged(GN_B), first_eight) << "every node of the device";
+    EXPECT_EQ(Gn_logged(GN_OTHER), std::vector<int32_t>{2});
+    EXPECT_TRUE(Gn_logged(GN_NO_DEVICE).empty());
+    EXPECT_EQ(pv::hist_num_of_ldps(), 17);
+    for (const int32_t p : first_eight) {
+        SCOPED_TRACE("parameter " + std::to_string(p));
+        const int32_t l = Gn_ldp(GN_A, p);
+        EXPECT_EQ(pv::hist_ldp_param_type(l - 1), GN_PARMS[p - 1].row);
+        EXPECT_EQ(pv::hist_ldp_data_type(l - 1), GN_PARMS[p - 1].data_type);
+        EXPECT_EQ(pv::hist_ldp_samp_rate(l - 1), 3);
+    }
+    EXPECT_EQ(pv::hist_ldp_param_type(Gn_ldp(GN_OTHER, 2) - 1), DBT_SWORD);
+
+    // With the user texts enabled the user's copy of the flags counts.
+    pv::octl_gn_user_enable() = 1;
+    ASSERT_EQ(Hist_cmd_autoconfig(3, 5000), 1);
+    EXPECT_EQ(Gn_logged(GN_A), (std::vector<int32_t>{2, 4, 7, 11}));
+    EXPECT_EQ(pv::hist_ldp_param_type(Gn_ldp(GN_A, 4) - 1), DBT_F2PCT);
+    EXPECT_EQ(pv::hist_ldp_data_type(Gn_ldp(GN_A, 4) - 1), HIST_TYPE_TENTHS32);
+
+    // A scaled temperature is shown in the display unit: 50.0 F is 10.0 C.
+    const int32_t temp = Gn_ldp(GN_A, 7);
+    pv::syst_mmiunits_temp() = UNIT_DEGC;
+    EXPECT_EQ(Hist_value_int(500, temp), 100);
+    EXPECT_FLOAT_EQ(Hist_value_float(500, temp), Units_to_display(50.0f, DBT_F2DEGF));
+}
+
+TEST_F(HistoryScreens, AGenericNodeValueTakesARateOnItsSetUpListAndIsTypedByItsParameter)
+{
+    Define_devices();
+    // The node's set-up list: its device parameters, the seventh (a scaled temperature) and the
+    // tenth (a pressure of another letter) given a rate.
+    cur_dim[DK_OCTL] = GN_B;
+    page_num = 1;
+    flds_per_page = 12;
+    ASSERT_EQ(Hist_config_list_build(440), BDPT_KIND_GN);
+    ASSERT_EQ(pv::list_count(), static_cast<int32_t>(std::size(GN_PARMS)));
+    for (const int32_t row : {7, 10}) {
+        Rate(row, 1);
+        const int32_t l = Gn_ldp(GN_B, row);
+        ASSERT_NE(l, 0) << "row " << row;
+        EXPECT_EQ(pv::hist_ldp_samp_rate(l - 1), 1);
+        EXPECT_EQ(pv::hist_ldp_param_type(l - 1), GN_PARMS[row - 1].row);
+        EXPECT_EQ(pv::hist_ldp_data_type(l - 1), GN_PARMS[row - 1].data_type);
+    }
+    EXPECT_EQ(Gn_logged(GN_B), (std::vector<int32_t>{7, 10}));
+    EXPECT_TRUE(Gn_logged(GN_A).empty()) << "the neighbour on the same device is not logged";
+
+    // A value the node cannot have (past its description), or of a node without a device, is
+    // refused and logs nothing.
+    EXPECT_NE(Hist_cmd_set_point(octl_generic_value, BDPT_KIND_GN, 1, GN_B, 0, 13, 5000), DB_AOK);
+    EXPECT_NE(Hist_cmd_set_point(octl_generic_value, BDPT_KIND_GN, 1, GN_NO_DEVICE, 0, 1, 5000), DB_AOK);
+    EXPECT_EQ(pv::hist_num_of_ldps(), 2);
 }
 
 TEST_F(HistoryScreens, CaseHistoryListsThePointsOfTheCase)

@@ -966,7 +966,7 @@ TEST_F(ItemConditions, CensusEveryMemberIsTrueAndFalseOverRandomPlants)
     const std::set<std::string> own_tests = {
         "Item_no_func", "Item_support_main_switch", "Item_support_defrost_off", "Item_support_defrost",
         "Item_support_cleaning", "Item_support_light", "Item_support_nightsb", "Item_support_shutdown",
-        "Item_gn_is_distech_dt000axx", "Item_ao_failsafe_setup", "Item_ao_failsafe_value",
+        "Item_gn_is_distech_dt000axx", "Item_gn_output_parm_scaled", "Item_ao_failsafe_setup", "Item_ao_failsafe_value",
         "Item_io_network_status_1000", "Item_io_network_status_is_ff", "Item_unknown_nodes",
         "Item_ao_is_type_94", "Item_point_alarm_cycles", "Item_bp_alarm_cycles"};
     for (size_t m = 0; m < members; ++m) {
@@ -1491,6 +1491,57 @@ TEST_F(ItemConditions, GenericNodeSlotsAndTheirButtons)
     EXPECT_EQ(Item_support_main_switch(&f), 0);
     v[DK_OCTL] = 0;
     EXPECT_EQ(Item_support_defrost(&f), 0);
+}
+
+// Whether the parameter carrying an output of the row's kind (index 2: 0-3 give device parameters
+// 12, 14, 15, 17, 28 higher on a DT0012xx device) is a scaled value the node takes converted,
+// looked up by its name in the table the page engine is given.
+TEST_F(ItemConditions, GenericNodeOutputParameterIsScaled)
+{
+    ITEM_COND_FN scaled = nullptr;
+    for (const ITEM_COND_ROW& r : item_cond_rows)
+        if (std::strcmp(r.name, "Item_gn_output_parm_scaled") == 0)
+            scaled = r.fn;
+    ASSERT_NE(scaled, nullptr);
+    constexpr int32_t NODE = 7, NEIGHBOUR = 8;
+    DEVICE_SLOT* d = Dev_slot_define(3, "QZ2-OUT", 1, 0);
+    ASSERT_NE(d, nullptr);
+    Dev_parm_define(3, 12, 'F', 1, 0, 0, "relay");   // kind 0
+    Dev_parm_define(3, 14, 'F', 1, 0, 0, "sensor");  // kind 1
+    Dev_parm_define(3, 15, 'I', 0, 0, 0, "input");   // kind 2
+    d->parm[13].flag4 = 1;                           // kind 1 takes its value unconverted
+    pv::raw::octl_generic_file_idx(NODE - 1) = 3;
+    pv::raw::octl_generic_file_idx(NEIGHBOUR - 1) = 0;
+    DIMS_VECTOR v{};
+    FIELD_CTX f{};
+    f.selection = &v;
+    auto shown = [&](int32_t node, int32_t kind) {
+        v[DK_OCTL] = node;
+        f.index2 = static_cast<uint16_t>(kind);
+        return scaled(&f);
+    };
+    EXPECT_EQ(shown(NODE, 0), 1);
+    EXPECT_EQ(shown(NODE, 1), 0) << "written unconverted";
+    EXPECT_EQ(shown(NODE, 2), 0) << "not a scaled value";
+    EXPECT_EQ(shown(NODE, 3), 0) << "a parameter the device lacks";
+    EXPECT_EQ(shown(NODE, 4), 0) << "no such output kind";
+    EXPECT_EQ(shown(NEIGHBOUR, 0), 0) << "a node without a device";
+    // The flag changed in the description: the row follows.
+    d->parm[13].flag4 = 0;
+    EXPECT_EQ(shown(NODE, 1), 1);
+    d->parm[11].type = 'W';
+    EXPECT_EQ(shown(NODE, 0), 0);
+    // A DT0012xx device keeps its outputs 28 parameters further on.
+    DEVICE_SLOT* dt = Dev_slot_define(4, "DT0012XX_003x", 8, 0);
+    ASSERT_NE(dt, nullptr);
+    ASSERT_EQ(Dev_is_distech_dt0012xx(4), 1);
+    Dev_parm_define(4, 12, 'F', 1, 0, 0, "not this");
+    Dev_parm_define(4, 40, 'F', 1, 0, 0, "relay");
+    pv::raw::octl_generic_file_idx(NEIGHBOUR - 1) = 4;
+    EXPECT_EQ(shown(NEIGHBOUR, 0), 1);
+    dt->parm[39].flag4 = 1;
+    EXPECT_EQ(shown(NEIGHBOUR, 0), 0);
+    EXPECT_EQ(shown(NODE, 1), 1) << "the other node's device is its own";
 }
 
 // Twins of the circuit and suction-group members: the LCD member on cur_dim and the item

@@ -8,8 +8,10 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db/dbtypes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "flash/histdefs.h"
 #include "flash/histfiles.h"
 #include "flash/histheap.h"
 #include "flash/histname.h"
@@ -740,6 +742,70 @@ TEST_F(WebDynHistory, RateRowLogsThePointAndTheGraphChoiceShowsIt)
                std::to_string(Put_handle(Put_hist_point_logging)) + "\" pnum=\"" + std::to_string(list_pnum) +
                "\" over=\"601\" token=\"4\" type=\"256\" ival=\"3\" value=\"01 Min\"/>");
     EXPECT_EQ(body.find("<operation>Success</operation>"), std::string::npos) << body;
+}
+
+// The Controllers tab of the set-up page offers a generic node's device values: the browser logs
+// the node's case temperature every minute, the history task samples the node's value, and the
+// samples read back in the display unit; the neighbour node on the same device logs nothing.
+TEST_F(WebDynHistory, ControllersTabLogsAGenericNodeValueAndItsSamplesReadBack)
+{
+    constexpr int32_t NODE = 3, NEIGHBOUR = 4, CASE_TEMP = 2, COMBO_NODE = 11, CONTROLLERS = 1;
+    Plant_node(BDPT_KIND_GN, NODE, 10 + NODE, 1, 1);
+    Plant_node(BDPT_KIND_GN, NEIGHBOUR, 10 + NEIGHBOUR, 1, 2);
+    ASSERT_NE(Dev_slot_define(1, "QZ2-HIST", 1, 0), nullptr);
+    Dev_parm_define(1, 1, 'B', 0, 0, 0, "Main switch");
+    Dev_parm_define(1, CASE_TEMP, 'F', 1, 3, 0, "Case temp");
+    for (const int32_t n : {NODE, NEIGHBOUR})
+        pv::raw::octl_generic_file_idx(n - 1) = 1;
+    pv::raw::octl_generic_value(NODE - 1, CASE_TEMP - 1) = 500;       // 50.0 F
+    pv::raw::octl_generic_value(NEIGHBOUR - 1, CASE_TEMP - 1) = 410;
+    pv::syst_mmiunits_temp() = UNIT_DEGC;
+    Start_history();
+
+    const std::string config = Handle(web_catalogue->history_config_page);
+    const std::string where = "tableaddress=\"" + config + "\" index=\"" + std::to_string(CONTROLLERS) +
+                              "\" nodetype=\"255\" combo=\"" + std::to_string(COMBO_NODE) + "\" arg1=\"" +
+                              std::to_string(NODE) + "\"";
+    std::string body = Ask("<cmd action=\"read_list\" " + where + " compress=\"0\"/>");
+    std::string row;
+    for (const auto& it : Items(body))
+        if (Attr(it, "name").find("Case temp") != std::string::npos)
+            row = it;
+    ASSERT_FALSE(row.empty()) << body.substr(0, 2000);
+    EXPECT_EQ(Attr(row, "value"), "Off");
+    body = Ask("<cmd action=\"write_list\" " + where + USER + " enterfunc=\"" +
+               std::to_string(Put_handle(Put_hist_point_logging)) + "\" pnum=\"" + std::to_string(list_pnum) +
+               "\" over=\"" + Attr(row, "over") + "\" token=\"4\" type=\"256\" ival=\"3\" value=\"01 Min\"/>");
+    EXPECT_NE(body.find("<operation>Success</operation>"), std::string::npos) << body;
+    int32_t ldp = 0, logged = 0;
+    for (int32_t d = 1; d <= 600; ++d)
+        if (Db_getval(hist_ldp_create_time, d) != 0) {
+            ++logged;
+            if (Db_getval(hist_ldp_node_type, d) == BDPT_KIND_GN && Db_getval(hist_ldp_param_args, d, 1) == NODE &&
+                Db_getval(hist_ldp_param_args, d, 3) == CASE_TEMP)
+                ldp = d;
+        }
+    ASSERT_NE(ldp, 0);
+    EXPECT_EQ(logged, 1) << "the neighbour and the other value are not logged";
+    EXPECT_EQ(Db_getval(hist_ldp_param_num, ldp), octl_generic_value);
+    EXPECT_EQ(Db_getval(hist_ldp_samp_rate, ldp), RATE_01_MIN);
+    EXPECT_EQ(Db_getval(hist_ldp_param_type, ldp), DBT_F2DEGF);
+    EXPECT_EQ(Db_getval(hist_ldp_data_type, ldp), HIST_TYPE_TENTHS32);
+    body = Ask("<cmd action=\"read_list\" " + where + " compress=\"0\"/>");
+    for (const auto& it : Items(body)) {
+        if (Attr(it, "name").find("Case temp") != std::string::npos) {
+            EXPECT_EQ(Attr(it, "value"), "01 Min");
+        }
+    }
+
+    // Ten minutes of virtual time: a sample each minute, 50.0 F shown as 10.0 C.
+    for (int32_t step = 0; step < 10 * 12; ++step)
+        Advance(5000);
+    const std::string samples = Ask("<cmd action=\"read_history\" compress=\"0\" hist_index=\"" +
+                                    std::to_string(ldp) + "\" sample_rate=\"60\"/>");
+    const int n = Count(samples, "<y> 10.0</y>");
+    EXPECT_GE(n, 8) << samples.substr(0, 1500);
+    EXPECT_LE(n, 11);
 }
 
 // ---------------------------------------------------------------------------------------------

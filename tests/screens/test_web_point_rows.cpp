@@ -9,9 +9,11 @@
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "flash/histdefs.h"
 #include "kernel/kvars.h"
 #include "kernel/nodereq.h"
 #include "nodes/devslot.h"
@@ -689,7 +691,7 @@ TEST_F(WebRows, HistoryLoggingGoesThroughTheCommandChannel)
     FIELD_CTX off = Row(0, 0, 1);
     EXPECT_EQ(Put_hist_point_logging(&off), 0);
     EXPECT_EQ(logged(), 0);
-    // A value history cannot log (a generic node's, without a device library to type it) is
+    // A value history cannot log (a generic node's without a device description to type it) is
     // refused, never answered as logged.
     constexpr int32_t NODE = 7, PARM = 1;
     Db_putval(BDPT_KIND_GN, list_nodetype, 1);
@@ -701,6 +703,22 @@ TEST_F(WebRows, HistoryLoggingGoesThroughTheCommandChannel)
     FIELD_CTX generic = Row(0, 3, 1);
     EXPECT_EQ(Put_hist_point_logging(&generic), PUT_VALUE_REFUSED);
     EXPECT_EQ(Db_getval(hist_num_of_ldps), before);
+    // With its device described the node's value is logged, typed by the device parameter (a
+    // scaled temperature).
+    ASSERT_NE(Dev_slot_define(2, "QZ2-HIST", 1, 0), nullptr);
+    Dev_parm_define(2, PARM, 'F', 1, 3, 0, "Case temp");
+    pv::raw::octl_generic_file_idx(NODE - 1) = 2;
+    EXPECT_EQ(Put_hist_point_logging(&generic), 0);
+    EXPECT_EQ(Db_getval(hist_num_of_ldps), before + 1);
+    int32_t gn = 0;
+    for (int32_t l = 1; l <= 600 && !gn; ++l)
+        if (Db_getval(hist_ldp_create_time, l) != 0 && Db_getval(hist_ldp_node_type, l) == BDPT_KIND_GN)
+            gn = l;
+    ASSERT_NE(gn, 0);
+    EXPECT_EQ(Db_getval(hist_ldp_param_args, gn, 1), NODE);
+    EXPECT_EQ(Db_getval(hist_ldp_param_args, gn, 3), PARM);
+    EXPECT_EQ(Db_getval(hist_ldp_param_type, gn), DBT_F2DEGF);
+    EXPECT_EQ(Db_getval(hist_ldp_data_type, gn), HIST_TYPE_TENTHS32);
 }
 
 TEST_F(WebRows, HistoryPointListsOfMetersAndDrives)

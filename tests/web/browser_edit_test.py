@@ -33,7 +33,6 @@ def circuit_line(program):
 
 
 def steps(t):
-    from selenium.webdriver.support.ui import Select
     program = t.program
     t.open()
     t.ready("home")
@@ -51,7 +50,7 @@ def steps(t):
     t.edit("Defrost type", "Hot Gas")
     t.status_is("Defrost type: Success", "ok")
     assert program.getval(RFCT_DEFR_TYPE, 1, 1) == "1", program.getval(RFCT_DEFR_TYPE, 1, 1)
-    shown = t.row("Defrost type").find_element(t.By.CSS_SELECTOR, "select option:checked").text
+    shown = t.again(lambda: t.row("Defrost type").find_element(t.By.CSS_SELECTOR, "select option:checked").text)
     assert shown == "Hot Gas", shown
 
     t.step("a text")
@@ -83,12 +82,7 @@ def steps(t):
     t.nav("table:configure").click()
     t.ready("page")
     t.tab("Time", level=0)
-    row = t.row("Tuesday Close")
-    box = row.find_element(t.By.CSS_SELECTOR, 'input[data-field="time"]')
-    box.clear()
-    box.send_keys("10:00")
-    Select(row.find_element(t.By.CSS_SELECTOR, 'select[data-field="ampm"]')).select_by_visible_text("PM")
-    row.find_element(t.By.CSS_SELECTOR, "button.save").click()
+    t.fill("Tuesday Close", {"time": "10:00", "ampm": "PM"})
     t.status_is("Tuesday Close: Success", "ok")
     assert program.getval(HOURS_CLOSED, TUESDAY) == "2200", program.getval(HOURS_CLOSED, TUESDAY)
     t.until(lambda: t.row("Tuesday Close").find_element(t.By.CSS_SELECTOR, 'select[data-field="ampm"]').get_attribute("value") == "PM")
@@ -112,13 +106,10 @@ def steps(t):
 
     t.step("a value being typed survives a refresh")
     t.tab("Service")
-    row = t.row("Max Manual Defrost Time")
-    box = row.find_element(t.By.CSS_SELECTOR, 'input[data-field="value"]')
-    box.clear()
-    box.send_keys("77")
+    t.fill("Max Manual Defrost Time", {"value": "77"}, save=False)
     before = int(t.css("#view").get_attribute("data-refreshes") or 0)
     t.until(lambda: int(t.css("#view").get_attribute("data-refreshes") or 0) >= before + 2, "the tab was not refreshed")
-    typed = t.row("Max Manual Defrost Time").find_element(t.By.CSS_SELECTOR, 'input[data-field="value"]').get_attribute("value")
+    typed = t.again(lambda: t.row("Max Manual Defrost Time").find_element(t.By.CSS_SELECTOR, 'input[data-field="value"]').get_attribute("value"))
     assert typed == "77", typed
 
     t.step("the page fits a 1024x768 screen and a tablet")
@@ -139,13 +130,7 @@ def steps(t):
 
     def set_clock(date, time, half):
         t.driver.execute_script("document.getElementById('status').textContent = ''")
-        row = t.row("Time")
-        for field, text in (("date", date), ("time", time)):
-            box = row.find_element(t.By.CSS_SELECTOR, f'input[data-field="{field}"]')
-            box.clear()
-            box.send_keys(text)
-        Select(row.find_element(t.By.CSS_SELECTOR, 'select[data-field="ampm"]')).select_by_visible_text(half)
-        row.find_element(t.By.CSS_SELECTOR, "button.save").click()
+        t.fill("Time", {"date": date, "time": time, "ampm": half})
 
     def clock():
         return tuple(program.getval(p) for p in (CLOCK_YEAR, CLOCK_MONTH, CLOCK_DAY, CLOCK_TIME))

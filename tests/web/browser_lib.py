@@ -17,6 +17,7 @@ A test script:
         ...
     sys.exit(run(steps, sys.argv))      # argv: script QZ817 SHOT_DIR
 """
+import http.server
 import os
 import re
 import shutil
@@ -269,6 +270,58 @@ class Browser:
                 pass
 
 
+def live_element(found, locate):
+    """The element `found`, kept up to date: the client redraws what it shows (a tab's rows on
+    each refresh, a list when its data comes), so an element found a moment ago may be gone when
+    it is used.  Each use of this one that meets such a stale element finds it again with `locate`
+    (as it was found: its selector, below its parent found the same way) and is done again, within
+    WAIT; elements found below it are kept up to date the same way."""
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.remote.webelement import WebElement
+    from selenium.common.exceptions import StaleElementReferenceException, NoSuchElementException
+
+    class LiveElement(WebElement):
+        def __init__(self, element, again):
+            super().__init__(element.parent, element.id)
+            self._again_locate = again
+
+        def _again(self, use):
+            end = time.monotonic() + WAIT
+            while True:
+                try:
+                    return use()
+                except StaleElementReferenceException:
+                    if time.monotonic() >= end:
+                        raise
+                # Redrawn: the new element, as soon as the page holds it.
+                while True:
+                    try:
+                        self._id = self._again_locate().id
+                        break
+                    except (StaleElementReferenceException, NoSuchElementException):
+                        if time.monotonic() >= end:
+                            raise
+                        time.sleep(POLL)
+
+        # Every command on the element (text, tag name, click, clear, typing, finding below it)
+        # goes through _execute; the attribute and display checks are scripts given the element.
+        def _execute(self, command, params=None):
+            return self._again(lambda: WebElement._execute(self, command, dict(params) if params else None))
+
+        def get_attribute(self, name):
+            return self._again(lambda: WebElement.get_attribute(self, name))
+
+        def is_displayed(self):
+            return self._again(lambda: WebElement.is_displayed(self))
+
+        def find_element(self, by=By.ID, value=None):
+            def below():
+                return WebElement.find_element(self, by, value)
+            return LiveElement(below(), below)
+
+    return LiveElement(found, locate)
+
+
 class Run:
     """What a test's steps use: the program, the browser, the waits of the client's hooks."""
 
@@ -294,7 +347,25 @@ class Run:
         return self.wait.until(lambda d: what(), message)
 
     def css(self, selector):
-        return self.driver.find_element(self.By.CSS_SELECTOR, selector)
+        """The element of the selector (NoSuchElementException when there is none), kept up to date
+        when the page redraws it (live_element)."""
+        def locate():
+            return self.driver.find_element(self.By.CSS_SELECTOR, selector)
+        return live_element(locate(), locate)
+
+    def again(self, action, message=None):
+        """Runs action() until it gets through without meeting an element the page redrew meanwhile
+        (stale, or not there again yet); its value.  For a sequence of uses that must be done
+        whole on the same elements (typing into two boxes, then saving), bounded by WAIT."""
+        from selenium.common.exceptions import StaleElementReferenceException, NoSuchElementException
+        end = time.monotonic() + WAIT
+        while True:
+            try:
+                return action()
+            except (StaleElementReferenceException, NoSuchElementException) as e:
+                if time.monotonic() >= end:
+                    raise AssertionError(f"{message or 'the page kept changing'}: {type(e).__name__}") from e
+                time.sleep(POLL)
 
     def all(self, selector):
         return self.driver.find_elements(self.By.CSS_SELECTOR, selector)
@@ -360,11 +431,10 @@ class Run:
                 if a.text.strip() == label and (level is None or a.get_attribute("data-level") == str(level)):
                     return a
             return None
-        link = self.until(find, f"no tab {label!r}")
-        if "chosen" in link.get_attribute("class").split():
+        if self.again(lambda: "chosen" in self.until(find, f"no tab {label!r}").get_attribute("class").split()):
             return
         self.driver.execute_script("document.getElementById('view').dataset.ready = '0'")
-        link.click()
+        self.again(lambda: self.until(find, f"no tab {label!r}").click())
         self.ready("page")
         self.until(lambda: any(a.text.strip() == label for a in self.all(".strip a.tab.chosen")), f"tab {label} not chosen")
 
@@ -374,18 +444,44 @@ class Run:
     def row_value(self, label):
         return self.row(label).find_element(self.By.CSS_SELECTOR, ".value").text.strip()
 
+    def fill(self, label, values, save=True):
+        """Enters values into a row's editors ({field: text}; a list's shown text for a select) and
+        saves them with the row's button.  The row may be redrawn while it is filled in (its tab
+        refreshes): what is typed is looked at before the save, and typed again on the row as
+        redrawn until it shows (a few rounds; a box that changes what it is given is then saved
+        as it stands, for the program to judge)."""
+        from selenium.webdriver.support.ui import Select
+        fill_rounds = 3
+
+        def shows(box, value):
+            if box.tag_name == "select":
+                return Select(box).first_selected_option.text.strip() == value
+            return box.get_attribute("value") == value
+
+        def typed():
+            row = self.row(label)
+            boxes = []
+            for field, value in values.items():
+                box = row.find_element(self.By.CSS_SELECTOR, f'[data-field="{field}"]')
+                if box.tag_name == "select":
+                    Select(box).select_by_visible_text(value)
+                else:
+                    box.clear()
+                    box.send_keys(value)
+                boxes.append((box, value))
+            return all(shows(box, value) for box, value in boxes)
+
+        for _ in range(fill_rounds):
+            if self.again(typed, f"the row {label!r} could not be filled in"):
+                break
+        if save:
+            self.again(lambda: self.row(label).find_element(self.By.CSS_SELECTOR, "button.save").click(),
+                       f"the row {label!r} could not be saved")
+
     def edit(self, label, value, field="value"):
         """Enters a value into a row's editor and saves it."""
-        from selenium.webdriver.support.ui import Select
         self.driver.execute_script("document.getElementById('status').textContent = ''")
-        row = self.row(label)
-        box = row.find_element(self.By.CSS_SELECTOR, f'[data-field="{field}"]')
-        if box.tag_name == "select":
-            Select(box).select_by_visible_text(value)
-        else:
-            box.clear()
-            box.send_keys(value)
-        row.find_element(self.By.CSS_SELECTOR, "button.save").click()
+        self.fill(label, {field: value})
 
     def row_error(self, label):
         return self.row(label).find_element(self.By.CSS_SELECTOR, ".row-error").text
@@ -435,3 +531,32 @@ def run(steps, argv, plant=True):
         if browser:
             browser.quit()
         program.stop()
+
+
+class ForeignSite:
+    """A web server of another site on the loopback (its own address or port), serving the given
+    pages by path: the attacker's pages of the cross-site tests.  `host` is the name its address
+    (base) is written with, the address itself by default."""
+
+    def __init__(self, pages, address="127.0.0.1", host=None):
+        bodies = {path: text.encode() for path, text in pages.items()}
+
+        class Pages(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                body = bodies.get(self.path, b"")
+                self.send_response(200 if body else 404)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer((address, 0), Pages)
+        self.base = f"http://{host or address}:{self.server.server_address[1]}"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()

@@ -9,13 +9,11 @@ refused and change nothing.  The icon and every client file are served.
 Usage: browser_login_test.py QZ817 SHOT_DIR
 """
 import html
-import http.server
 import re
 import sys
-import threading
 import urllib.request
 
-from browser_lib import SUPERVISOR, WAIT, run
+from browser_lib import SUPERVISOR, WAIT, ForeignSite, run
 
 # A user of the "Alarms" row (7): account 51 with a code of its own.
 ALARMS_USER = ("51", "24680")
@@ -30,36 +28,14 @@ FOREIGN_PAGE = """<!DOCTYPE html><html><body>
 <script>document.getElementById("f").submit();</script></body></html>"""
 
 
-class ForeignSite:
+def foreign_site(controller, xml):
     """A web server of another site (localhost on a port of its own) with the attacking pages."""
-
-    def __init__(self, controller, xml):
-        pages = {
-            "/form.htm": FOREIGN_PAGE.format(enctype="application/x-www-form-urlencoded",
-                                             action=controller + "/html/xml.cgi", xml=html.escape(xml)),
-            "/plain.htm": FOREIGN_PAGE.format(enctype="text/plain", action=controller + "/html/xml.cgi",
-                                              xml=html.escape(xml)),
-        }
-
-        class Pages(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                body = pages.get(self.path, "").encode()
-                self.send_response(200 if body else 404)
-                self.send_header("Content-Type", "text/html")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-            def log_message(self, *args):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Pages)
-        self.base = f"http://localhost:{self.server.server_address[1]}"
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-
-    def stop(self):
-        self.server.shutdown()
-        self.server.server_close()
+    return ForeignSite({
+        "/form.htm": FOREIGN_PAGE.format(enctype="application/x-www-form-urlencoded",
+                                         action=controller + "/html/xml.cgi", xml=html.escape(xml)),
+        "/plain.htm": FOREIGN_PAGE.format(enctype="text/plain", action=controller + "/html/xml.cgi",
+                                          xml=html.escape(xml)),
+    }, host="localhost")
 
 
 def store_name(program):
@@ -76,7 +52,7 @@ def steps(t):
     assert before != "Hacked", before
     attack = (f'<cmd action="write_unit" acct="{SUPERVISOR[0]}" auth="{SUPERVISOR[1]}">'
               "<store_name>Hacked</store_name></cmd>")
-    foreign = ForeignSite(program.base, attack)
+    foreign = foreign_site(program.base, attack)
     try:
         since = program.mark()
         for page in ("/form.htm", "/plain.htm"):

@@ -434,6 +434,7 @@ protected:
     static void Generic_nodes_with_alarms()
     {
         pv::rfgn_drive(0, 0) = static_cast<uint8_t>(DRIVE_POSITION);
+        pv::rfct_num_of_drives(0) = 1;   // the group's one drive (a drive beyond the count is missing)
         ASSERT_EQ(Web_device_load(DRIVE_SLOT, device_file_dir, "qzd102.edf", "QZD-102_010x", DRIVE_CATEGORY, 0,
                                   web_models::Drive("2,\n1, 2, Overcurrent,\n2, 3, Overheat,\n")),
                   DEV_LOAD_OK);
@@ -490,6 +491,7 @@ protected:
         pv::raw::rfgn_addr(CC_SG - 1, CC_CT - 1, 1) = static_cast<uint8_t>(CC2_POSITION);
         WebDevices::Gn_node(DRIVE2_POSITION, DRIVE2_ADDRESS, DRIVE_SLOT, rfgn_drive, DRIVE2_GROUP, 1);
         pv::rfgn_drive(DRIVE2_GROUP - 1, 0) = static_cast<uint8_t>(DRIVE2_POSITION);
+        pv::rfct_num_of_drives(DRIVE2_GROUP - 1) = 1;
     }
 
     // The points the status tabs show beside one another, wired on the first HVAC unit, suction

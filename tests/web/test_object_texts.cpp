@@ -478,6 +478,8 @@ TEST_F(ObjectTexts, CircuitNodeIsReadAtItsPositionNotItsAddress)
 TEST_F(ObjectTexts, DeviceValueOfDrivesAndPacks)
 {
     Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    // Group 1 has two drives (a drive beyond the group's count is refused as missing).
+    pv::rfct_num_of_drives(0) = 2;
     // Drive 2 of group 1 has no node: "not cfg", Offline, Error.
     std::string body = Ask("<cmd action=\"read_kr_device_value\" stype=\"26\" nodetype=\"255\" combo=\"24\" arg1=\"1\" arg2=\"2\"/>");
     EXPECT_NE(body.find(std::string("name=\"") + Phrase_text(FPH_Error) + "\" status=\"" + Phrase_text(FPH_Offline) +

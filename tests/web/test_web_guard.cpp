@@ -31,6 +31,7 @@ const std::string ANSWERED_WRONG = "<authorization>0</authorization>";
 const std::string ANSWERED_RIGHT = "<authorization>01-03</authorization>";
 const std::string PAUSED = "error=\"" + std::to_string(XE_LOGIN_PAUSED) + "\"";
 const std::string FOREIGN = "error=\"" + std::to_string(XE_FOREIGN_PAGE) + "\"";
+const std::string POST_ONLY = "error=\"" + std::to_string(XE_POST_ONLY) + "\"";
 const char* const SECOND_CLIENT = "127.0.0.2";
 const char* const THIRD_CLIENT = "127.0.0.3";
 
@@ -151,13 +152,26 @@ TEST_F(WebGuard, EveryUserCheckCountsAgainstTheLimit)
 
 TEST_F(WebGuard, LockOutIsKeyedByTheAccountAndByTheClientAddress)
 {
-    // One client guesses account 3's code: the account is paused for every client, and that
-    // client for every account; another client's own user is not.
-    for (int n = 1; n <= WEB_LOGIN_FREE_FAILURES + 1; ++n)
+    // One client guesses account 3's code up to the lock: that client is refused for the account
+    // and for every other, but the real user's right code from another address is taken at once.
+    for (int n = 1; n <= WEB_LOGIN_LOCK_FAILURES; ++n) {
         Tool(Getauth(3, Wrong_code(n)));
-    EXPECT_NE(Tool(Getauth(3, RIGHT_CODE), SECOND_CLIENT).find(PAUSED), std::string::npos);
+        if (n < WEB_LOGIN_LOCK_FAILURES)
+            Advance(Web_login_pause_after(n));
+    }
+    EXPECT_NE(Tool(Getauth(3, RIGHT_CODE)).find(PAUSED), std::string::npos);
+    EXPECT_NE(Tool(Getauth(3, RIGHT_CODE), SECOND_CLIENT).find(ANSWERED_RIGHT), std::string::npos);
     EXPECT_NE(Tool(Getauth(9, "777")).find(PAUSED), std::string::npos);
     EXPECT_NE(Tool(Getauth(9, "777"), SECOND_CLIENT).find("<authorization>05-01</authorization>"), std::string::npos);
+    // The guesser's next wrong code after the lock renews its own lock, nobody else's.
+    Advance(WEB_LOGIN_LOCK_MS);
+    EXPECT_NE(Tool(Getauth(3, Wrong_code(0))).find(ANSWERED_WRONG), std::string::npos);
+    EXPECT_NE(Tool(Getauth(3, RIGHT_CODE)).find(PAUSED), std::string::npos);
+    const std::string right = "acct=\"3\" auth=\"" + RIGHT_CODE + "\"";
+    EXPECT_NE(Tool("<cmd action=\"write_unit\" " + right + "><store_name>Owner</store_name></cmd>", THIRD_CLIENT)
+                  .find("error=\"0\""),
+              std::string::npos);
+    EXPECT_EQ(Store_name(), "Owner");
 
     // A client that tries one code on each of many accounts is paused as well.
     for (int account = 20; account <= 20 + WEB_LOGIN_FREE_FAILURES; ++account)
@@ -187,12 +201,25 @@ TEST_F(WebGuard, ChangesAskedByPagesOfOtherSitesAreRefused)
         {"the browser says cross-site", "POST", form, FORM, own + "Sec-Fetch-Site: cross-site\r\n"},
         {"the browser says same-site", "POST", form, FORM, own + "Sec-Fetch-Site: same-site\r\n"},
         {"a link or image of another site", "GET", form, "", "Sec-Fetch-Site: cross-site\r\n"},
+        {"a link or image of another site on a LAN address (no header tells)", "GET", form, "", ""},
         {"an https page of this host", "POST", form, FORM, "Origin: https://127.0.0.1:" + std::to_string(port) + "\r\n"},
     };
     for (const ASKED& a : foreign) {
-        EXPECT_NE(Ask_as(a.method, a.body, a.type, a.headers).find(FOREIGN), std::string::npos) << a.what;
+        const std::string reply = Ask_as(a.method, a.body, a.type, a.headers);
+        // A GET that no header shows to be foreign is refused all the same: changes are posted.
+        const std::string& refusal = a.headers.empty() ? POST_ONLY : FOREIGN;
+        EXPECT_NE(reply.find(refusal), std::string::npos) << a.what << ": " << reply;
         EXPECT_EQ(Store_name(), "Before") << a.what;
     }
+    // Nor is a change the user types into the address bar carried out, nor a log-in by GET: their
+    // codes are not looked at, so they count toward no lock.
+    for (const std::string& xml : {write, Getauth(3, Wrong_code(1))}) {
+        EXPECT_NE(Ask_as("GET", "xml=" + Url_encode(xml), "", "Sec-Fetch-Site: none\r\n").find(POST_ONLY),
+                  std::string::npos)
+            << xml;
+        EXPECT_EQ(Store_name(), "Before");
+    }
+    EXPECT_EQ(web_login_account_tracks[3].failures, 0);
     EXPECT_NE(Console().find("Web: write_unit from 127.0.0.1 refused: a page of another site asked for it (Origin "
                              "http://evil.example); 0 more refused before"),
               std::string::npos);
@@ -212,7 +239,6 @@ TEST_F(WebGuard, ChangesAskedByPagesOfOtherSitesAreRefused)
     const ASKED own_asks[] = {
         {"the program's own page", "POST", form, FORM, own + "Sec-Fetch-Site: same-origin\r\n"},
         {"the own page's Referer, no Origin", "POST", form, FORM, "Referer: " + Own_origin() + "/html/index.htm\r\n"},
-        {"typed by the user", "GET", form, "", "Sec-Fetch-Site: none\r\n"},
         {"a tool", "POST", form, FORM, ""},
     };
     for (const ASKED& a : own_asks) {

@@ -188,6 +188,19 @@ std::string WebWorld::Send(const std::string& xml, bool by_get)
 
 std::string WebWorld::Ask(const std::string& xml)
 {
+    // A request that changes something (or logs in) is refused by GET and carried out by POST.
+    static const std::regex action("action=\"([^\"]*)\"");
+    std::smatch named;
+    if (std::regex_search(xml, named, action) && Xml_request_changes(Xml_keyword_code(named[1].str().c_str()))) {
+        // (A request refused before it is weighed, its attributes unreadable, gets that refusal.)
+        const std::string by_get = Send(xml, true);
+        const std::string by_post = Send(xml, false);
+        if (by_get != by_post || by_post.find(" error=\"0\"") != std::string::npos) {
+            EXPECT_EQ(by_get, Xml_reply("<resp error=\"70\">Error: Send Changes by POST, Not by GET</resp>"))
+                << xml;
+        }
+        return by_post;
+    }
     const std::string by_get = Send(xml, true);
     const std::string by_post = Send(xml, false);
     EXPECT_EQ(by_get, by_post) << xml;

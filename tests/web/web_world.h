@@ -26,8 +26,9 @@ protected:
     static void TearDownTestSuite();
     void SetUp() override;
 
-    // The body of the reply to a request sent by GET and by form POST, both compared; the
-    // changing requests are sent once, by POST (by GET with by_get).
+    // The body of the reply to a request sent by GET and by form POST, both compared; a request
+    // that changes something (or logs in) is refused by GET, and its POST's reply is returned.
+    // The changing requests are sent once, by POST (by GET with by_get).
     static std::string Ask(const std::string& xml);
     static std::string Send(const std::string& xml, bool by_get = false);
     // The whole reply (headers and body) of a POST.

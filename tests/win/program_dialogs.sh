@@ -12,23 +12,16 @@ port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); p
 export QZ817_WEB_PORT=$port QZ817_STDOUT=1
 url=http://127.0.0.1:$port/html/xml.cgi
 no_report() { ! grep -qE "AddressSanitizer|runtime error|LeakSanitizer" "$1"; }
-# Waits up to `secs` seconds until the file holds the extended pattern.
-wait_for() {   # file, pattern, secs
-  local i
-  for i in $(seq 1 $(($3 * 5))); do
-    grep -qE -- "$2" "$1" && return 0
-    sleep 0.2
-  done
-  return 1
+# Waits until the file holds the extended pattern: 1 when WAIT_LIMIT seconds pass first.
+wait_for() {   # file, pattern
+  wait_until grep -qE -- "$2" "$1"
 }
-# Waits up to `secs` seconds for the process to end; its status in $rc (124 when it did not).
-wait_end() {   # pid, secs
-  local i
+# Waits for the process to end; its status in $rc (124, and the process killed, when WAIT_LIMIT
+# seconds pass first: a program that a SIGTERM does not end hangs, however slow the machine).
+ended() { ! kill -0 "$1" 2>/dev/null; }
+wait_end() {   # pid
   rc=124
-  for i in $(seq 1 $(($2 * 5))); do
-    if ! kill -0 "$1" 2>/dev/null; then wait "$1"; rc=$?; return 0; fi
-    sleep 0.2
-  done
+  if wait_until ended "$1"; then wait "$1"; rc=$?; return 0; fi
   kill -KILL "$1" 2>/dev/null; wait "$1" 2>/dev/null
   return 1
 }
@@ -46,7 +39,7 @@ open("d1.mot", "w").write(text + rec(7, 0x300000, b""))
 EOF
 
 # A named file: converted, and on to the next command, with no dialog to wait for.
-timeout -k 5 90 "$bin" "CSI $work/d1.mot;CMOT d1.csi;LOGOFF" > named.out 2>&1; rc=$?
+bounded "$bin" "CSI $work/d1.mot;CMOT d1.csi;LOGOFF" > named.out 2>&1; rc=$?
 if [ "$rc" = 0 ] && grep -q "App file d1.csi saved" named.out && grep -q "App file d1.cmot saved" named.out &&
    [ -s d1.csi ] && [ -s d1.cmot ] && ! grep -q "No files chosen" named.out && no_report named.out; then
   pass named_file_opens_no_dialog
@@ -57,17 +50,17 @@ fi
 # Starts the program with Session lines from a pipe kept open on fd 4; its output in $1.
 start_program() {
   rm -f in.fifo; mkfifo in.fifo
-  QZ817_SESSION_STDIN=1 timeout -k 5 120 "$bin" < in.fifo > "$1" 2>&1 &
+  QZ817_SESSION_STDIN=1 bounded "$bin" < in.fifo > "$1" 2>&1 &
   pid=$!
   exec 4> in.fifo
   say HELP
-  wait_for "$1" "SESSION COMMANDS" 60 || { fail "the program did not start"; tail -5 "$1"; }
+  wait_for "$1" "SESSION COMMANDS" || { fail "the program did not start"; tail -5 "$1"; }
 }
 say() { printf '%s\n' "$1" >&4; }
 # A SIGTERM to the running program: it ends within a few seconds, through its exit path.
 sigterm_ends() {   # name, output
   kill -TERM "$pid"
-  wait_end "$pid" 10
+  wait_end "$pid"
   exec 4>&-
   if [ "$rc" = 0 ] && no_report "$2"; then pass "$1"; else fail "$1: exit $rc"; tail -3 "$2"; fi
 }
@@ -76,7 +69,7 @@ webver='<cmd action="read_webversion"/>'
 # CSI without a name: its dialog stays open, no one answers it.
 start_program csi.out
 say CSI
-wait_for csi.out "Running CSI Velmora" 30
+wait_for csi.out "Running CSI Velmora" || { fail "the CSI dialog was not opened"; tail -3 csi.out; }
 code=$(curl -s -m 20 -o web.txt -w '%{http_code}' -G --data-urlencode "xml=$webver" "$url")
 if [ "$code" = 200 ] && grep -q '<resp action="read_webversion" error="0">' web.txt && ! grep -q "No files chosen" csi.out; then
   pass web_answered_while_a_dialog_is_open
@@ -85,15 +78,17 @@ else
 fi
 # The clock task's seconds since start move on while the dialog stays open.
 say "GETB 4890"
-wait_for csi.out "GETB\(4890\) = " 30
+wait_for csi.out "GETB\(4890\) = "
 first=$(grep -oE "GETB\(4890\) = [0-9]+" csi.out | head -1 | grep -oE "[0-9]+$")
 later=$first
-for i in $(seq 1 60); do
+# Asked again every half second until an answer is past the first one.
+moved_on() {
   say "GETB 4890"
   sleep 0.5
   later=$(grep -oE "GETB\(4890\) = [0-9]+" csi.out | tail -1 | grep -oE "[0-9]+$")
-  [ -n "$first" ] && [ -n "$later" ] && [ "$later" -gt "$first" ] && break
-done
+  [ -n "$first" ] && [ -n "$later" ] && [ "$later" -gt "$first" ]
+}
+wait_until moved_on
 if [ -n "$first" ] && [ -n "$later" ] && [ "$later" -gt "$first" ] && ! grep -q "No files chosen" csi.out; then
   pass timers_and_session_run_while_a_dialog_is_open
 else
@@ -105,14 +100,15 @@ sigterm_ends sigterm_ends_the_program_while_a_dialog_is_open csi.out
 # answered as busy at once; a SIGTERM cancels the picker and the program ends.
 start_program folder.out
 pick='<cmd action="win_opendirectory" acct="50" auth="93516" directory="/tmp"/>'
-curl -s -m 60 -o /dev/null -G --data-urlencode "xml=$pick" "$url" &
+curl -s -m 60 -o /dev/null --data-urlencode "xml=$pick" "$url" &
 picker=$!
 busy=""
-for i in $(seq 1 50); do
+# Asked until the picker holds the server (the picker's request may still be on its way).
+answered_busy() {
   busy=$(curl -s -m 20 -o busy.txt -w '%{http_code}' -G --data-urlencode "xml=$webver" "$url")
-  [ "$busy" = 503 ] && break
-  sleep 0.2
-done
+  [ "$busy" = 503 ]
+}
+wait_until answered_busy
 if [ "$busy" = 503 ]; then
   pass web_busy_while_a_request_holds_a_dialog
 else

@@ -59,8 +59,8 @@ else
   fail "seeded: the nodes were not configured"; grep -E "1849|2204|1406|2257|3500|ERROR|Saved" seed.txt | tail -8
 fi
 
-# The value in a slot of an image file: a float (as the node's messages carry it, most
-# significant byte first) or a byte; "size N" when the file is not 6120 bytes (8400 for an RTC).
+# The value in a slot of an image file: a float (as the node keeps it, in the host's byte order)
+# or a byte; "size N" when the file is not 6120 bytes (8400 for an RTC).
 slot() {   # file, slot, f|b
   python3 - "$@" <<'EOF'
 import os, struct, sys
@@ -70,7 +70,7 @@ if n != (8400 if '-RT.' in name else 6120):
     print('size', n)
 else:
     d = open(name, 'rb').read()
-    print('%g' % struct.unpack_from('>f', d, 24 * i)[0] if t == 'f' else d[24 * i])
+    print('%g' % struct.unpack_from('<f', d, 24 * i)[0] if t == 'f' else d[24 * i])
 EOF
 }
 

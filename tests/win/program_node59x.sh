@@ -4,9 +4,12 @@
 # parameters, each ending in "Operation Successful"; a value typed there rewrites the image (6120
 # bytes, the other slots kept), and opening the page again reads what the node holds then.  The
 # message line is read from the console (QZ817_MSGLINE), the results with Session commands and
-# from the image file.
+# from the image file.  Then the same node from a front end, through the relay and the
+# controller: its writes reach the image in the host's byte order, and its reads give back what
+# the image holds.
 set -u
 bin=$1
+relay_bin=${2:-}
 source "$(dirname "$0")/program_lib.sh"
 export QZ817_STDOUT=1 QZ817_SESSION_STDIN=1 QZ817_MSGLINE=1
 
@@ -19,8 +22,9 @@ else
   fail "seeded: the controller was not configured"; grep -E "1008|1849|1406|ERROR|Saved" seed.txt | tail -8
 fi
 
-# Node 5's image: `slot value` pairs of floats as the node's messages carry them (most significant
-# byte first), the rest zeros; with -k the file is changed in place of being made anew.
+# Node 5's image: `slot value` pairs of floats as the node keeps them (in the host's byte order,
+# least significant byte first), the rest zeros; with -k the file is changed in place of being
+# made anew.
 image() {
   python3 - "$@" <<'EOF'
 import os, struct, sys
@@ -28,7 +32,7 @@ a = sys.argv[1:]
 keep = a[:1] == ['-k']
 d = bytearray(open('OCTL-59.5', 'rb').read()) if keep else bytearray(6120)
 for i in range(1 if keep else 0, len(a), 2):
-    struct.pack_into('>f', d, 24 * int(a[i]), float(a[i + 1]))
+    struct.pack_into('<f', d, 24 * int(a[i]), float(a[i + 1]))
 open('OCTL-59.5', 'wb').write(d)
 EOF
 }
@@ -37,7 +41,7 @@ slot() {
   python3 - "$1" <<'EOF'
 import os, struct, sys
 n = os.path.getsize('OCTL-59.5')
-print(('size %d' % n) if n != 6120 else '%g' % struct.unpack_from('>f', open('OCTL-59.5', 'rb').read(), 24 * int(sys.argv[1]))[0])
+print(('size %d' % n) if n != 6120 else '%g' % struct.unpack_from('<f', open('OCTL-59.5', 'rb').read(), 24 * int(sys.argv[1]))[0])
 EOF
 }
 
@@ -70,18 +74,20 @@ expect status_read_successful "MSGLINE Operation Successful"
 
 # The settings page reads the node: 41.5 and 12.5 from slots 36 and 37.  45.0 typed in the first
 # field (parameter 36) goes to the node, which keeps it in its image (the other slots as they
-# were).  The node then holds 47 (the test changes its image once the write is there, and only
-# then lets the keys go on): coming back to the page from the main menu reads the node anew and
-# shows 47.
+# were).  The keys type it only once the test has seen the value and the page's read done
+# (settings.seen).  The node
+# then holds 47 (the test changes its image once the write is there, and only then lets the keys
+# go on): coming back to the page from the main menu reads the node anew and shows 47.
 image 36 41.5 37 12.5
-rm -f image.changed
-start "$login,$to_settings,+1000,Enter,4,5,0,Enter,@file:image.changed,Home,+1000,$to_settings"
+rm -f image.changed settings.seen
+start "$login,$to_settings,@file:settings.seen,Enter,4,5,0,Enter,@file:image.changed,Home,+1000,$to_settings"
 if ask_until "GETFVAL 6036" "GEFV\(6036\) = 41\.50*$"; then
   pass settings_read_from_the_image
 else
   fail "settings_read_from_the_image"; grep -E "GEFV|MSGLINE" out.txt | tail -4
 fi
 expect settings_read_successful "MSGLINE Operation Successful"
+touch settings.seen
 slot_36_is_45() { [ "$(slot 36)" = 45 ]; }
 wait_until slot_36_is_45 && pass "the write reaches the image" || fail "image slot 36: $(slot 36)"
 [ "$(slot 37)" = 12.5 ] && pass "the other slots are kept" || fail "image slot 37: $(slot 37)"
@@ -92,6 +98,74 @@ ask_until "GETFVAL 6036" "GEFV\(6036\) = 47\.0*$"
 finish "$(printf 'GETFVAL 6037\nLOGOFF')"
 expect read_again_shows_the_nodes_value "GEFV\(6036\) = 47\.0*$"
 reject no_failure_shown "MSGLINE Operation Failed"
+
+# ---- The node from a front end: the relay, the controller (in this folder, beside the image)
+# and a front end (in its own folder), each ended by the test.
+if [ -z "$relay_bin" ]; then
+  fail "front end: no relay given"
+else
+  # Each slot's bytes in hex, as the file holds them.
+  bytes() {   # slot, count
+    python3 -c "import sys; d = open('OCTL-59.5', 'rb').read(); i = 24 * int(sys.argv[1]); print(d[i:i + int(sys.argv[2])].hex(' '))" "$1" "$2"
+  }
+  fe_shows() { grep -qE -- "$1" fe.txt 2>/dev/null; }
+  fe_wait() {   # pattern: waited for while the front end runs
+    local end=$((SECONDS + WAIT_LIMIT))
+    until fe_shows "$1"; do
+      if ! kill -0 "$fe_pid" 2>/dev/null || [ "$SECONDS" -ge "$end" ]; then fe_shows "$1"; return; fi
+      sleep "$POLL"
+    done
+  }
+  fe_say() { printf '%s\n' "$1" >&5; }
+  # At the end, also of a failed check, every program still running is ended.
+  trap 'for p in ${pid:-} ${fe_pid:-} ${relay_pid:-}; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+  # The image holds 12.5 in slot 22, as the node keeps it.
+  image 22 12.5
+  bounded "$relay_bin" > relay.txt 2>&1 &
+  relay_pid=$!
+  relay_ready() { grep -q "ready in" relay.txt; }
+  wait_until relay_ready || fail "relay: not ready"
+  start "+100"
+  wait_out "81 to 46 started HCONV:" || fail "controller: the link did not start"
+  mkdir -p fe
+  rm -f fe.fifo; mkfifo fe.fifo
+  (cd fe && bounded "$bin" 46.0.0.E < ../fe.fifo > ../fe.txt 2>&1) &
+  fe_pid=$!
+  exec 5> fe.fifo
+  # The front end has loaded the controller's database once it knows the node.
+  fe_loaded() {
+    fe_shows "GETW\(0,1849,1,1,1\) = 5$" && return 0
+    kill -0 "$fe_pid" 2>/dev/null && fe_say "GETW BP_NUM 1849 1 1 1"
+    sleep 1
+    return 1
+  }
+  if wait_until fe_loaded; then pass "front end loaded"; else fail "front end: not loaded"; tail -5 fe.txt; fi
+  # 37.5 into parameter 21 (a float) and 300 into 19 (a word), from the front end.
+  fe_say "WRITE59X 5 21 = 37.5"
+  fe_say "WRITE59X 5 19 = 300"
+  slot_21_is_37_5() { [ "$(slot 21)" = 37.5 ]; }
+  if wait_until slot_21_is_37_5; then pass "a front end's float reaches the image"; else fail "front end's float: slot 21 $(slot 21), bytes $(bytes 21 4)"; fi
+  [ "$(bytes 21 4)" = "00 00 16 42" ] && pass "the float in the host's byte order" || fail "slot 21 bytes: $(bytes 21 4)"
+  slot_19_written() { [ "$(bytes 19 2)" != "00 00" ]; }
+  wait_until slot_19_written
+  [ "$(bytes 19 2)" = "2c 01" ] && pass "the word in the host's byte order" || fail "slot 19 bytes: $(bytes 19 2)"
+  [ "$(slot 22)" = 12.5 ] && pass "the front end's writes keep the other slots" || fail "slot 22: $(slot 22)"
+  # The front end reads back what it wrote and what the image held: the reply's trace on its
+  # console shows each value.
+  fe_say "READ59X 5 21 22 19"
+  fe_wait "RD-59\(# 05\)\[021\].*= 37\.5" && pass "the front end reads its float back" ||
+    { fail "front end read of 21"; grep -E "RD-|ERROR" fe.txt | tail -4; }
+  fe_wait "RD-59\(# 05\)\[022\].*= 12\.5" && pass "the front end reads the image's float" ||
+    { fail "front end read of 22"; grep -E "RD-|ERROR" fe.txt | tail -4; }
+  fe_wait "RD-59\(# 05\)\[019\].*= 300$" && pass "the front end reads its word back" ||
+    { fail "front end read of 19"; grep -E "RD-|ERROR" fe.txt | tail -4; }
+  fe_say "LOGOFF"
+  exec 5>&-
+  wait "$fe_pid"
+  finish "LOGOFF"
+  kill "$relay_pid" 2>/dev/null
+  wait "$relay_pid" 2>/dev/null
+fi
 
 echo "$passed passed, $fails failed"
 [ "$fails" = 0 ]

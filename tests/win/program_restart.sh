@@ -23,6 +23,20 @@ rc=$?
 grep -q "GETF(4554,BPINDEX,1) = 45.0" out2.txt && pass sensor_value_after_restart || { fail sensor_value_after_restart; cat out2.txt; }
 grep -q "Corner Store" out2.txt && pass store_name_kept || fail store_name_kept
 
+# A start that changes no setting leaves the settings file as it was (the same file, time and
+# bytes); one that changes a row writes the file anew with the row's value.
+ini_id() { stat -c '%i %Y.%y' QZA46.INI; }
+ini_before=$(ini_id); ini_bytes=$(md5sum < QZA46.INI)
+bounded "$bin" "LOGOFF" > out_same.txt 2>&1 < /dev/null
+[ "$(ini_id)" = "$ini_before" ] && [ "$(md5sum < QZA46.INI)" = "$ini_bytes" ] &&
+  pass settings_file_untouched || { fail "settings_file_untouched: $ini_before / $(ini_id)"; cat QZA46.INI; }
+font_height=$(key "81 Options" lfHeight)
+sed -i "s/^lfHeight=.*/lfHeight=$((font_height + 1))\r/" QZA46.INI
+ini_before=$(ini_id)
+bounded "$bin" "LOGOFF" > out_row.txt 2>&1 < /dev/null
+[ "$(ini_id)" != "$ini_before" ] && [ "$(key "81 Options" lfHeight)" = "$font_height" ] &&
+  pass settings_file_written_for_a_row || { fail "settings_file_written_for_a_row"; cat QZA46.INI; }
+
 # RUN81 on the controller, typed as a Session line: the reason, nothing sent to the controller's
 # own link services, and the next line runs.
 printf 'RUN81 TEST\nGETTIME 0\nLOGOFF\n' | QZ817_SESSION_STDIN=1 bounded "$bin" > out3.txt 2>&1

@@ -52,8 +52,13 @@ signal_test() {   # name, signal, input line, line to wait for
   exec 4> in.fifo 3< out.fifo
   [ -n "$input" ] && printf '%s\n' "$input" >&4
   while IFS= read -r -t "$WAIT_LIMIT" line <&3; do [[ "$line" == *"$wait_for"* ]] && break; done
+  # The output is read on to its end: a program whose console pipe fills up waits in its write
+  # and cannot take the signal (on a slow machine it writes more before the signal comes).
+  cat <&3 > /dev/null &
+  local drain=$!
   kill -"$sig" "$pid"; wait "$pid"; rc=$?
   exec 3<&- 4>&-
+  wait "$drain"
   if [ "$rc" = 0 ]; then pass "$name"; else fail "$name: exit $rc"; fi
 }
 signal_test sigterm TERM "" "Database Path"

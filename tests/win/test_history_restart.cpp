@@ -10,18 +10,23 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Mmi/histgraph.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db/dbstartup.h"
+#include "db/dbtypes.h"
 #include "db/dbver.h"
 #include "db/histcommon.h"
+#include "db/dbdevslot.h"
 #include "db_gen/pv.h"
 #include "flash/fileio.h"
 #include "flash/histcfg.h"
+#include "flash/histcode.h"
 #include "flash/histfiles.h"
 #include "flash/histheap.h"
+#include "flash/histread.h"
 #include "flash/histtask.h"
 #include "host/host_clock.h"
 #include "host/host_paths.h"
@@ -30,6 +35,7 @@
 #include "kernel/kvars.h"
 #include "link/dbif.h"
 #include "tests/screens/panel_test.h"
+#include "tests/support/circuit_plant.h"
 #include "tests/support/hist_folder.h"
 #include "win/dbfiles.h"
 #include "win/session.h"
@@ -182,6 +188,109 @@ TEST_F(HistoryRestart, TheTableShowsTheSuctionPressureAndItsSamplesAfterARestart
             << Row(FIRST_SAMPLE_ROW) << "\n" << Row(LAST_SAMPLE_ROW);
         Key(KEY_HOME);
         Key(KEY_HOME);
+    }
+}
+
+// Generic nodes whose devices come from the built-in library: the Session's HISTAUTOCONFIG logs
+// the values each description flags for logging (the case controller's two states, the pack
+// controller's suction status; nothing of the node without a device), the command the web and
+// keypad send logs the case temperature, and after SAVERAM and a start from the RAM image the
+// start-up keeps every point as it was and its samples read back.
+TEST_F(HistoryRestart, GenericNodeValuesConfiguredFromTheSessionSurviveARestart)
+{
+    constexpr int32_t CASE = 3, PACK = 4, BARE = 5;   // node slots
+    constexpr int32_t CASE_TEMP = 2, CASE_STATUS = 8, CASE_STATE = 26, SUCTION_STATUS = 6;
+    constexpr uint8_t RATE_1MIN = 3;
+    struct DEVICE {
+        int32_t slot;
+        const char* id;
+        const char* file;
+        int32_t node;
+    };
+    const DEVICE devices[] = {{1, "QZ2CC303_010x", "qz2cc303.edf", CASE}, {2, "QZP220_010x", "qzp220.edf", PACK}};
+    for (const int32_t n : {CASE, PACK, BARE})
+        Plant_node(BDPT_KIND_GN, n, 40 + n, 1, n);
+    for (const DEVICE& d : devices) {
+        ASSERT_EQ(Db_puts(d.id, octl_generic_device_id, d.slot), DB_AOK);
+        ASSERT_EQ(Db_puts(d.file, octl_generic_filename, d.slot), DB_AOK);
+        ASSERT_EQ(Db_putval(d.slot, octl_generic_file_idx, DB_IDX_POINT, d.node), DB_AOK);
+        ASSERT_EQ(device_slot_alarms[d.slot - 1].loaded, 1) << d.file;
+    }
+    struct VALUE {
+        int32_t node, parm, raw;
+    };
+    const VALUE values[] = {{CASE, CASE_STATUS, 2}, {CASE, CASE_STATE, 1}, {PACK, SUCTION_STATUS, 3}, {CASE, CASE_TEMP, 385}};
+    for (const VALUE& v : values)
+        pv::raw::octl_generic_value(v.node - 1, v.parm - 1) = v.raw;
+
+    char command[] = "HISTAUTOCONFIG 60";
+    ASSERT_TRUE(Run_session_script(0, command));
+    ASSERT_EQ(Hist_cmd_set_point(octl_generic_value, BDPT_KIND_GN, RATE_1MIN, CASE, 0, CASE_TEMP,
+                                 static_cast<int32_t>(Time_to_seconds())),
+              DB_AOK);
+    struct LDP {
+        int32_t ldp, kind, pnum, a1, a2, a3, row, data_type, rate, stamp;
+        bool operator==(const LDP&) const = default;
+    };
+    const auto ldps = [] {
+        std::vector<LDP> v;
+        for (int32_t l = 1; l <= HIST_LDP_MAX; ++l)
+            if (pv::hist_ldp_create_time(l - 1) != 0)
+                v.push_back(LDP{l, pv::hist_ldp_node_type(l - 1), pv::hist_ldp_param_num(l - 1),
+                                pv::hist_ldp_param_args(l - 1, 0), pv::hist_ldp_param_args(l - 1, 1),
+                                pv::hist_ldp_param_args(l - 1, 2), pv::hist_ldp_param_type(l - 1),
+                                pv::hist_ldp_data_type(l - 1), pv::hist_ldp_samp_rate(l - 1),
+                                pv::hist_ldp_create_time(l - 1)});
+        return v;
+    };
+    const std::vector<LDP> made = ldps();
+    // The two devices' flagged states are signed words; the case temperature a scaled temperature.
+    ASSERT_EQ(made.size(), std::size(values));
+    for (size_t k = 0; k < made.size(); ++k) {
+        SCOPED_TRACE(k);
+        const LDP& l = made[k];
+        EXPECT_EQ(l.kind, BDPT_KIND_GN);
+        EXPECT_EQ(l.pnum, octl_generic_value);
+        EXPECT_EQ(l.a1, values[k].node);
+        EXPECT_EQ(l.a2 << 8 | l.a3, values[k].parm);
+        EXPECT_EQ(l.rate, RATE_1MIN);
+        EXPECT_EQ(l.row, values[k].parm == CASE_TEMP ? DBT_F2DEGF : DBT_SWORD);
+        EXPECT_EQ(l.data_type, values[k].parm == CASE_TEMP ? HIST_TYPE_TENTHS32 : HIST_TYPE_TIME);
+    }
+
+    // Ten minutes of samples, saved to the history files.
+    ASSERT_EQ(Db_putval(HIST_STATE_COLLECTING, hist_state), DB_AOK);
+    const uint32_t start = Time_to_seconds();
+    ASSERT_EQ(Db_putval(static_cast<int32_t>(start), hist_clear_time), DB_AOK);
+    const auto run = [](int32_t seconds) {
+        for (int32_t s = 0; s < seconds; s += 5) {
+            pv::syst_current_on_sec() += 5;
+            Advance(5000);
+        }
+    };
+    run(10 * 60);
+    while (hist_last_backup != static_cast<uint32_t>(pv::syst_current_on_sec()))
+        run(5);
+    // The samples of each point from its second minute to its ninth.
+    constexpr int32_t MINUTES = 8;
+    const auto samples_of = [&](const LDP& l) {
+        HIST_PAGE page{};
+        const uint32_t first = start + 120;
+        Hist_page_find(&page, HIST_PAGE_OF_REQUEST, l.ldp, 0, first);
+        std::vector<int32_t> out(MINUTES);
+        Hist_decode_samples(page.samples, static_cast<uint8_t>(l.rate), static_cast<uint8_t>(l.data_type), first, 60,
+                            MINUTES, out.data());
+        return out;
+    };
+    for (int32_t run_no = 0; run_no < 2; ++run_no) {
+        SCOPED_TRACE(run_no == 0 ? "before the restart" : "after the restart");
+        if (run_no == 1) {
+            Restart_program();
+            EXPECT_EQ(ldps(), made) << "the start-up keeps every generic-node point as it was";
+            EXPECT_EQ(pv::hist_num_of_ldps(), static_cast<int32_t>(made.size()));
+        }
+        for (size_t k = 0; k < made.size(); ++k)
+            EXPECT_EQ(samples_of(made[k]), std::vector<int32_t>(MINUTES, values[k].raw)) << "LDP " << made[k].ldp;
     }
 }
 

@@ -3,7 +3,9 @@
 // offline, and the node requests answered from the nodes' image files.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "kernel/msgbuf.h"
 #include "kernel/router.h"
 #include "nodes/nodekind.h"
+#include "nodes/octlmsg.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/tasks.h"
@@ -223,12 +226,53 @@ TEST_F(IoidNodes, A59xReadIsAnsweredFromTheImageAndAWriteRewritesIt)
     EXPECT_EQ(r.payload, B({20, 0, 0, 0, 0, 21, 0, 0, 0, 0}));
     EXPECT_EQ(File_size("OCTL-59.5"), -1);   // a read writes nothing
 
-    Request(255, 5, 0, B({20, 0x3f, 0xc0, 0, 0, 164, 'v', '1', '.', '2', 0}));   // 1.5 and a text
+    Request(255, 5, 0, B({20, 0, 0, 0xc0, 0x3f, 164, 'v', '1', '.', '2', 0}));   // 1.5 and a text
     EXPECT_EQ(Only_reply().command, 32);
     EXPECT_EQ(File_size("OCTL-59.5"), 6120);
     Request(255, 5, 1, B({164, 20}));
     r = Only_reply();
-    EXPECT_EQ(r.payload, B({164, 'v', '1', '.', '2', 0, 20, 0x3f, 0xc0, 0, 0}));
+    EXPECT_EQ(r.payload, B({164, 'v', '1', '.', '2', 0, 20, 0, 0, 0xc0, 0x3f}));
+}
+
+// The node keeps its values in the host's byte order: a write's float and word land in their
+// slots as the host holds them (the neighbouring slots and nodes untouched), and a read gives
+// back an image's values as they are stored, also those the file held before.
+TEST_F(IoidNodes, TheImageHoldsValuesInTheHostsOrder)
+{
+    uint8_t payload[OCTL_PAYLOAD_MAX] = {};
+    const float gas = 37.5f;
+    const uint16_t valve = 300;
+    int32_t len = Append_octl(OV_FLOAT, payload, 0, NK_59X, 21, &gas);
+    len = Append_octl(OV_WORD, payload, len, NK_59X, 19, &valve);
+    ASSERT_EQ(len, 1 + 4 + 1 + 2);
+    Request(255, 5, 0, std::vector<uint8_t>(payload, payload + len));
+    EXPECT_EQ(Only_reply().command, 32);
+    uint8_t image[IOID_IMAGE_MAX];
+    Ioid_read_image(NK_59X, 5, image);
+    EXPECT_EQ(std::memcmp(image + 21 * IOID_SLOT_BYTES, &gas, sizeof gas), 0);
+    EXPECT_EQ(std::memcmp(image + 19 * IOID_SLOT_BYTES, &valve, sizeof valve), 0);
+    for (int slot : {20, 22})
+        for (int b = 0; b < IOID_SLOT_BYTES; ++b)
+            EXPECT_EQ(image[slot * IOID_SLOT_BYTES + b], 0) << slot;
+    EXPECT_EQ(File_size("OCTL-59.6"), -1);
+
+    // 12.5 put into slot 22 of the file, as the node keeps it.
+    const float spht = 12.5f;
+    std::memcpy(image + 22 * IOID_SLOT_BYTES, &spht, sizeof spht);
+    std::ofstream("OCTL-59.5", std::ios::binary).write(reinterpret_cast<const char*>(image), IOID_SLOTS * IOID_SLOT_BYTES);
+    Request(255, 5, 1, B({21, 22, 19}));
+    const REPLY r = Only_reply();
+    EXPECT_EQ(r.command, 32);
+    std::vector<uint8_t> want = {21};
+    const auto add = [&want](const void* v, size_t n) {
+        want.insert(want.end(), static_cast<const uint8_t*>(v), static_cast<const uint8_t*>(v) + n);
+    };
+    add(&gas, sizeof gas);
+    want.push_back(22);
+    add(&spht, sizeof spht);
+    want.push_back(19);
+    add(&valve, sizeof valve);
+    EXPECT_EQ(r.payload, want);
 }
 
 TEST_F(IoidNodes, RtNumbersFrom254TravelWithTheirEscapeAndTheImageHoldsAll350)

@@ -132,11 +132,12 @@ protected:
         image.resize(static_cast<size_t>(Ioid_read_image(kind, address, image.data())));
         return image;
     }
-    // A slot's value of `bytes` bytes, as the network carries it (most significant byte first).
+    // A slot's value of `bytes` bytes, as the node keeps it (in the host's order, least
+    // significant byte first).
     static int32_t Slot(const std::vector<uint8_t>& image, int index, int bytes)
     {
         uint32_t v = 0;
-        for (int i = 0; i < bytes; ++i)
+        for (int i = bytes - 1; i >= 0; --i)
             v = v << 8 | image[static_cast<size_t>(index * IOID_SLOT_BYTES + i)];
         return bytes == 2 ? static_cast<int16_t>(v) : static_cast<int32_t>(v);
     }

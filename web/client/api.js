@@ -28,6 +28,8 @@ const ERROR_TEXTS = [
   "Error: HOLIDAY NOT CONFIG", "Error: HOLIDAY NO DESC", "Error: CANNOT CLEAR ALARM", "Error: Store OPEN",
   "Error: Store CLOSE", "Error: Alarm Not Configured", "Error: Node is Offline", "Error: Missing index",
   "Error: Invalid index", "Error: Relay Cannot be Timed On", "Error: String Length of Name is too long",
+  "Error: Too Many Wrong Codes, Try Again Later", "Error: Change Asked by a Page of Another Site",
+  "Error: Send Changes by POST, Not by GET",
 ];
 export const ERROR_USER = 15;
 export const ERROR_NAME_TOO_LONG = 67;
@@ -124,7 +126,8 @@ export function command(action, attrs = {}, children = []) {
   return text + ">" + elements(children) + "</cmd>";
 }
 
-// Posts one request; resolves with the reply's root element.  opts.children: child elements;
+// Posts one request (every request is posted: the controller carries out no change, nor a log-in,
+// asked by GET); resolves with the reply's root element.  opts.children: child elements;
 // opts.anonymous: send no user; opts.signal: an AbortSignal; opts.binary: the reply is a data
 // block (resolves with its bytes), an error still comes as an XML reply.
 export async function ask(action, attrs = {}, opts = {}) {

@@ -359,7 +359,9 @@ export function renderRows(container, replyRoot, opts = {}) {
   table.append(body);
   container.append(table);
   let rows = [];
-  const errors = new Map();   // row key -> text shown under the row after a re-read
+  // Row key -> the reason of a refused save, shown under the row until the row is edited or saved
+  // again (the tab's refreshes redraw the row and keep it).
+  const errors = new Map();
   const editing = new Map();  // row key -> tr whose editor the user is typing in
 
   function draw(root) {
@@ -406,11 +408,12 @@ export function renderRows(container, replyRoot, opts = {}) {
     tr.classList.add("editable");
     const save = el("button", { type: "submit", class: "save" }, "Save");
     const error = el("span", { class: "row-error", role: "alert" }, errors.get(key) || "");
-    errors.delete(key);
+    if (errors.has(key)) tr.classList.add("refused");
     const form = el("form", { class: "edit" }, editor.node, save, error);
     const mark = () => {
       tr.dataset.dirty = "1";
       editing.set(key, tr);
+      errors.delete(key);
     };
     form.addEventListener("input", mark);
     form.addEventListener("change", mark);
@@ -426,12 +429,14 @@ export function renderRows(container, replyRoot, opts = {}) {
   async function submit(row, editor, tr, error, save) {
     const key = rowKey(row);
     error.textContent = "";
+    errors.delete(key);
     tr.classList.remove("refused");
     let entered;
     try {
       entered = editor.read();
     } catch (reason) {
       error.textContent = reason.message;
+      errors.set(key, reason.message);
       tr.classList.add("refused");
       showStatus(row.label + ": " + reason.message, "error");
       return;
@@ -472,7 +477,6 @@ export function renderRows(container, replyRoot, opts = {}) {
       if (again) {
         again.textContent = reason;
         again.closest("tr").classList.add("refused");
-        errors.delete(key);
       }
     }
   }

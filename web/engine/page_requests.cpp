@@ -61,6 +61,7 @@ constexpr int32_t KW_IOTYPE = 137;
 constexpr int32_t KW_NODE = 33;
 constexpr int32_t KW_MOD = 66;
 constexpr int32_t KW_POINT = 67;
+constexpr int32_t KW_PNUM = 354;
 constexpr int32_t IOTYPE_BOARD = 20;
 constexpr int32_t IOTYPE_EXPANSION = 21;
 constexpr int32_t IOTYPE_CALCULATED = 22;
@@ -106,6 +107,8 @@ constexpr int32_t NO_POINT = 65500;
 constexpr int32_t SCHEDULE_CONTROLLERS_TYPE = 513;
 constexpr int32_t SHARED_ALARMS_TYPE = 502;
 constexpr int32_t GENERIC_NODE_KIND = 16;
+// The status type of a group's generic drive.
+constexpr int32_t STYPE_DRIVE = 26;
 constexpr int32_t EMON_GENERIC_TYPE = 5;
 constexpr size_t AUDIT_NAME_SIZE = 64;
 constexpr int32_t CALC_TYPE_POINTS = 583;
@@ -179,7 +182,9 @@ int32_t First_group_of_rack(int32_t rack)
 }
 
 // An object number beyond its kind's count in the plant.  0 names no object (a page opened
-// without one) and is let through; any other number must be 1 to `count`.
+// without one) and is let through; any other number must be 1 to `count`.  NO_OBJECT stands for
+// a request that names an object the plant cannot have.
+constexpr int32_t NO_OBJECT = -1;
 bool Beyond(int32_t value, int32_t count) { return value != 0 && (value < 1 || value > count); }
 
 bool Rack_missing(int32_t rack)
@@ -218,6 +223,44 @@ bool Circuit_missing(int32_t sg, int32_t ct)
     return Group_missing(sg) || Beyond(ct, Circuit_count(sg));
 }
 
+// The owner of a point or node: the object indexes its kind records for it, by point number.
+struct POINT_OWNER {
+    int32_t kind;
+    uint16_t dims[3];
+};
+constexpr POINT_OWNER POINT_OWNERS[] = {
+    {DK_DIGI, {boot_digi_dim1, boot_digi_dim2, boot_digi_dim3}},
+    {DK_ANLG, {boot_anlg_dim1, boot_anlg_dim2, boot_anlg_dim3}},
+    {DK_OCTL, {boot_octl_dim1, boot_octl_dim2, boot_octl_dim3}},
+};
+// Node types 0 and 1 name digital points, 2 and 3 analog points, 4 to 16 nodes.
+constexpr int32_t NODETYPE_DIGITAL_LAST = 1, NODETYPE_ANALOG_LAST = 3, NODETYPE_NODE_LAST = 16;
+
+// The object indexes a request names by one of the object's points: "nodetype" the point's kind
+// and "bpidx" its number (as the device lists hand them out).  Leaves `out` (the request's own
+// numbers) when the request names no point (another node type, or no point number); false when
+// the point named is none of its kind, or belongs to no object.
+bool Point_owner(int32_t nodetype, int32_t point, int32_t out[3])
+{
+    if (nodetype < 0 || nodetype > NODETYPE_NODE_LAST || point == 0)
+        return true;
+    const POINT_OWNER& o = POINT_OWNERS[nodetype <= NODETYPE_DIGITAL_LAST  ? 0
+                                        : nodetype <= NODETYPE_ANALOG_LAST ? 1
+                                                                           : 2];
+    const bool named = point >= 1 && point <= dim_kind[o.kind].count;
+    for (int32_t k = 0; k < 3; ++k)
+        out[k] = named ? Db_getval(o.dims[k], DB_IDX_POINT, point) : 0;
+    return out[0] != 0;
+}
+
+// A group's generic drive: the group must exist and hold that many drives.
+bool Drive_missing(int32_t sg, int32_t drive)
+{
+    if (sg == 0)
+        return drive != 0;
+    return Group_missing(sg) || Beyond(drive, pv::rfct_num_of_drives(sg - 1));
+}
+
 // Whether the selection of a request (its combo and object numbers) names an object the plant
 // does not have: the page, read or write of it is refused.
 bool Object_missing(int32_t combo, int32_t stype, int32_t nodetype, int32_t a, int32_t b)
@@ -226,8 +269,8 @@ bool Object_missing(int32_t combo, int32_t stype, int32_t nodetype, int32_t a, i
     case 1:    // condenser of the group's rack
     case 2:
     case 3:
-    case 24:   // generic drive of a group
     case 26: return Group_missing(a);
+    case 24: return Drive_missing(a, b);   // generic drive of a group
     case 4:
     case 5: return Circuit_missing(a, b);
     case 6: return Beyond(a, pv::hvac_num_of_ahu());
@@ -238,6 +281,7 @@ bool Object_missing(int32_t combo, int32_t stype, int32_t nodetype, int32_t a, i
     case 12:
         return stype == 1 ? Beyond(a, pv::hvac_num_of_ahu()) : stype == 2 ? Circuit_missing(a, b)
                : stype == 3                                              ? Group_missing(a)
+               : stype == STYPE_DRIVE                                    ? Drive_missing(a, b)
                                                                          : false;
     case 13: return Db_getval(glob_leak_type) != LEAK_ZONED && Beyond(a, pv::glob_leak_number_of_detectors());
     case 15: return Beyond(a, pv::mis_oi_count());
@@ -564,33 +608,18 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         combo = tab_combo;
     if (Io_address_by_rack(web_page_dim[DK_KRCFG], table))
         combo = Xml_kr_tab_combo(web_page_dim[DK_KRCFG], table);
-    int32_t a, b, c;
     const int32_t bpidx = Arg(args, KW_BPIDX);
-    if (nodetype == 0 || nodetype == 1) {
-        const int32_t p = Instance(DK_DIGI, bpidx);
-        a = p ? Db_getval(boot_digi_dim1, p) : 0;
-        b = p ? Db_getval(boot_digi_dim2, p) : 0;
-        c = p ? Db_getval(boot_digi_dim3, p) : 0;
-    } else if (nodetype == 2 || nodetype == 3) {
-        const int32_t p = Instance(DK_ANLG, bpidx);
-        a = p ? Db_getval(boot_anlg_dim1, p) : 0;
-        b = p ? Db_getval(boot_anlg_dim2, p) : 0;
-        c = p ? Db_getval(boot_anlg_dim3, p) : 0;
-    } else if (nodetype >= 4 && nodetype <= 16) {
-        const int32_t p = Instance(DK_OCTL, bpidx);
-        a = p ? Db_getval(boot_octl_dim1, p) : 0;
-        b = p ? Db_getval(boot_octl_dim2, p) : 0;
-        c = p ? Db_getval(boot_octl_dim3, p) : 0;
-    } else {
-        a = Arg(args, KW_ARG1);
-        b = Arg(args, KW_ARG2);
-        c = Arg(args, KW_ARG3);
-    }
+    int32_t owner[3] = {Arg(args, KW_ARG1), Arg(args, KW_ARG2), Arg(args, KW_ARG3)};
+    // A point or node that names the object but belongs to none names an object the plant does
+    // not have.
+    const bool unowned = !Point_owner(nodetype, bpidx, owner);
+    int32_t a = owner[0], b = owner[1];
+    const int32_t c = owner[2];
     if (default_object && a == 0)
         First_object(combo, &a, &b);
     web_object_combo = combo;
     const int32_t isconfigure = Arg(args, KW_ISCONFIGURE) != 0;
-    web_object_missing = Object_missing(combo, Arg(args, KW_STYPE), nodetype, a, b) ? 1 : 0;
+    web_object_missing = Object_missing(combo, Arg(args, KW_STYPE), nodetype, unowned ? NO_OBJECT : a, b) ? 1 : 0;
     auto group_rack = [&](int32_t sg) {
         web_page_dim[DK_SG] = Instance(DK_SG, sg);
         web_page_dim[DK_RK] = Rack_of_group(web_page_dim[DK_SG]);
@@ -861,17 +890,89 @@ void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table)
         Xml_kr_parent_selection(args);
 }
 
-int32_t Xml_kr_point_address(const XML_ARG* args)
+namespace {
+constexpr int32_t KW_VALUE = 360;
+constexpr int32_t MODULE_POINTS = 8;              // points of one I/O kind on a module
+constexpr int32_t CONTROLLER_MODULE_FIRST = 10;   // modules 10 and 11: the controller's channels
+constexpr int32_t CONTROLLER_MODULE_LAST = 11;
+constexpr int32_t CONTROLLER_CHANNELS = 16;
+constexpr int32_t IO_KIND_LAST = 3;
+
+// The node, module and point a request gives: its "node", "mod" and "point", or, when it gives
+// none of them, the numbers of its value text as the address is written ("01-2.3", "1-2-3": node,
+// module, point; "01-3": node, point).  False when the text holds no such address.
+bool Address_fields(const XML_ARG* args, int32_t* node, int32_t* mod, int32_t* point)
 {
-    int32_t type = Arg(args, KW_IOTYPE);
+    if (args[KW_NODE].set || args[KW_MOD].set || args[KW_POINT].set) {
+        *node = Arg(args, KW_NODE);
+        *mod = Arg(args, KW_MOD);
+        *point = Arg(args, KW_POINT);
+        return true;
+    }
+    constexpr int32_t FIELDS = 3;
+    constexpr int32_t FIELD_MAX = 9999;
+    int32_t numbers[FIELDS] = {};
+    int32_t n = 0;
+    bool in_number = false;
+    for (const char* c = args[KW_VALUE].text; *c; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            if (!in_number && n++ == FIELDS)
+                return false;
+            in_number = true;
+            numbers[n - 1] = numbers[n - 1] * 10 + (*c - '0');
+            if (numbers[n - 1] > FIELD_MAX)
+                return false;
+        } else if (*c == '-' || *c == '.' || *c == ' ') {
+            in_number = false;
+        } else {
+            return false;
+        }
+    }
+    if (n < 2)
+        return n == 0 && (*node = *mod = *point = 0, true);
+    *node = numbers[0];
+    *mod = n == FIELDS ? numbers[1] : 0;
+    *point = numbers[n - 1];
+    return true;
+}
+
+// The device point of the n-th point of I/O kind `kind` on module `mod`, as the keypad takes it:
+// 1 to 8 on a module of a node, 1 to 16 over the controller's two modules; a device point of the
+// kind stands for itself.  0 when the point is none of these.
+int32_t Module_slot(int32_t kind, int32_t mod, int32_t point)
+{
+    if (kind < 0 || kind > IO_KIND_LAST || point < 1)
+        return 0;
+    const bool controller = mod >= CONTROLLER_MODULE_FIRST && mod <= CONTROLLER_MODULE_LAST;
+    if (controller ? point <= CONTROLLER_CHANNELS && Node_io_module_num(point) == mod : point <= MODULE_POINTS)
+        return Node_board_slot(kind, point);
+    return Node_board_slot(kind, point) == point ? point : 0;
+}
+}  // namespace
+
+int32_t Xml_kr_point_address(const XML_ARG* args, bool* named)
+{
+    int32_t node = 0, mod = 0, point = 0;
+    const bool fields = Address_fields(args, &node, &mod, &point);
+    if (named)
+        *named = !fields || node != 0 || mod != 0 || point != 0;
+    if (!fields)
+        return 0;
+    // The I/O kind the row addresses: its parameter's, else the selection's node type.
+    const int32_t row_kind = Db_parm_info(DBI_POINT_KIND, Arg(args, KW_PNUM));
+    const int32_t kind = row_kind >= 0 && row_kind <= IO_KIND_LAST ? row_kind : web_page_dim[DK_NTYPE];
+    int32_t type = args[KW_IOTYPE].set ? Arg(args, KW_IOTYPE) : IOTYPE_BOARD;
     if (type == CFGTYPE_WIRE)
-        type = web_page_dim[DK_NTYPE];
-    const int32_t node = Arg(args, KW_NODE);
-    const int32_t point = Arg(args, KW_POINT);
+        type = kind;
     BDPT_REC rec{};
     switch (type) {
     case IOTYPE_BOARD:
-        Bdpt_encode_addr(&rec, type, node, Arg(args, KW_MOD), point);
+        if (mod >= 1 && mod <= CONTROLLER_MODULE_LAST)
+            Bdpt_encode_addr(&rec, type, node, mod, Module_slot(kind, mod, point));
+        else if (mod == 0)
+            Bdpt_encode_addr(&rec, type, node, 0, point);
+        else
+            rec.kind = BDPT_INVALID;
         break;
     case IOTYPE_EXPANSION:
         Bdpt_encode_addr(&rec, type, node, point > 0 ? (point - 1) / EXPANSION_CHANNELS + 1 : 0,
@@ -881,7 +982,7 @@ int32_t Xml_kr_point_address(const XML_ARG* args)
         Bdpt_encode_addr(&rec, type, 0, 0, point);
         break;
     default:
-        Bdpt_encode_addr(&rec, type, node, 0, Arg(args, KW_MOD));
+        Bdpt_encode_addr(&rec, type, node, 0, mod);
         break;
     }
     // Types 20 to 22 become the kind of the point found; any other type must stay as it is.

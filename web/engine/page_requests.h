@@ -17,9 +17,11 @@ void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table);
 void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table);
 // The selection of a page opened from a link row ("useparent").
 void Xml_kr_parent_selection(const XML_ARG* args);
-// The point address value of the request's "iotype", "node", "mod" and "point"; 0 when it does
-// not encode as that type.
-int32_t Xml_kr_point_address(const XML_ARG* args);
+// The point address value of the request's "iotype", "node", "mod" and "point" (or, without
+// them, of the address its "value" text writes); 0 when it does not encode as that type or as a
+// point of the row's kind.  *named (when given): the request names an address at all (0-0-0 and
+// an empty text name none, and clear the address).
+int32_t Xml_kr_point_address(const XML_ARG* args, bool* named = nullptr);
 int32_t Xml_kr_group_count(int32_t address_pnum, const DIMS_VECTOR* selection, const PAGE_DEF* table,
                            int32_t isconfigure, int32_t combo, int32_t nodetype);
 // The n-th group (1-based) of a device slot whose info word has no bit of the mask, 0 for none.

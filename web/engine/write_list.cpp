@@ -88,7 +88,20 @@ struct ROW_REQUEST {
     FIELD_CTX f;
     ITEM_PUT_FN put;
     char audit[3][XML_TEXT_SIZE];
+    bool bad_address;   // a point address row whose request names no address of the row's kind
 };
+
+// The reason a point address row is refused, when its put left none.
+constexpr int32_t MSG_KIND_PLAIN = 1;
+constexpr const char* BAD_ADDRESS_TEXT = "Invalid address";
+constexpr const char* REFUSED_ADDRESS_TEXT = "Address not accepted for this point";
+
+void Refuse_address(const char* reason)
+{
+    item_put_status = PUT_VALUE_REFUSED;
+    item_put_msg_kind = MSG_KIND_PLAIN;
+    Str_copy_bounded(item_put_msg, reason, static_cast<int32_t>(sizeof item_put_msg) - 1);
+}
 
 // The row of the request (step 3); false (resp_error 11) for a value it cannot hold.
 bool Row_of_request(const XML_ARG* args, ROW_REQUEST* row)
@@ -126,8 +139,11 @@ bool Row_of_request(const XML_ARG* args, ROW_REQUEST* row)
     f.ival = static_cast<int32_t>(ival);
     f.domain = static_cast<uint16_t>(domain);
     f.fval = fval;
-    if (f.display_kind == DKIND_POINT)
-        f.ival = Xml_kr_point_address(args);
+    if (f.display_kind == DKIND_POINT) {
+        bool named = false;
+        f.ival = Xml_kr_point_address(args, &named);
+        row->bad_address = named && f.ival == 0;
+    }
     return !web_number_refused;
 }
 
@@ -260,8 +276,15 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
 
     web_put_active = 1;
     web_disp_lang = -1;
-    row.put(&row.f);
+    // An address that names no point of the row's kind is refused before anything is stored, and
+    // a refused address always says why.
+    if (row.bad_address)
+        Refuse_address(BAD_ADDRESS_TEXT);
+    else
+        row.put(&row.f);
     web_put_active = 0;
+    if (row.f.display_kind == DKIND_POINT && item_put_status != 0 && item_put_msg_kind == 0)
+        Refuse_address(REFUSED_ADDRESS_TEXT);
 
     if (web_disp_lang != -1 && !Xml_set_value_attr(root, {Xml_item_int("set_disp_lang", web_disp_lang)}))
         return 0;

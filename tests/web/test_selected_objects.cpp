@@ -1,0 +1,357 @@
+// Rows and pages read and write the object the request names, through the requests a client
+// sends, on a plant whose objects differ: rack A holding suction groups 1 and 2, rack B holding
+// group 3, two objects of every point kind, each with its own point and name.  A page selected by
+// one of the object's points shows that object; the Control tab's suction group rows show and set
+// their own group; a drop-leg condenser's fan rows show and set the drop-leg set points; an
+// object beyond its count is refused in every selection form.
+#include "tests/web/web_world.h"
+
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "db/dbpoint.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "tests/support/circuit_plant.h"
+#include "web/engine/page.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+using ROW = LIST_ROW;
+constexpr const char* USER = " acct=\"3\" auth=\"12345\"";
+constexpr int32_t ERR_BAD_OBJECT = 65;
+constexpr int32_t SETTINGS_TAB = 1;
+// Rack A holds groups 1 and 2, rack B group 3; their circuit counts.
+constexpr int32_t RACK_A = 1, RACK_B = 2;
+constexpr int32_t CIRCUITS[3] = {3, 4, 7};
+constexpr int32_t UNIT_DEGF = 3, UNIT_DEGC = 4;
+constexpr int32_t SENSOR_DROP_LEG_TEMP = 0, SENSOR_DISCHARGE_PSI = 1;
+constexpr int32_t CUT_IN_OUT = 1, FANS_STAGED = 1;
+constexpr int32_t AIR_COOLED = 1;
+// The address type of a point on a node's modules, as the keypad and the client write it.
+constexpr int32_t IOTYPE_MODULES = 20;
+
+std::string Num(int32_t v) { return std::to_string(v); }
+
+int32_t Error_of(const std::string& body)
+{
+    static const std::regex error("<resp[^>]* error=\"([0-9]+)\"");
+    std::smatch m;
+    return std::regex_search(body, m, error) ? std::stoi(m[1].str()) : 0;
+}
+
+std::string Operation_of(const std::string& body)
+{
+    static const std::regex op("<operation>([^<]*)</operation>");
+    std::smatch m;
+    return std::regex_search(body, m, op) ? m[1].str() : "<no operation: " + body + ">";
+}
+
+class SelectedObjects : public WebWorld {
+protected:
+    void SetUp() override
+    {
+        WebWorld::SetUp();
+        Install_page_catalogue();
+        ASSERT_TRUE(Xml_kr_alloc_buffers());
+        Plant_objects(CIRCUITS[0], 2);
+        pv::refr_num_of_racks() = 2;
+        pv::refr_rack_exists(RACK_B - 1) = 1;
+        pv::refr_num_of_sctn_grps_per_rack(RACK_A - 1) = 2;
+        pv::refr_num_of_sctn_grps_per_rack(RACK_B - 1) = 1;
+        pv::refr_sctn_grp_index(RACK_A - 1, 1) = 2;
+        pv::refr_sctn_grp_index(RACK_B - 1, 0) = 3;
+        for (int32_t sg = 1; sg <= 3; ++sg)
+            pv::rfct_num_of_circuits(sg - 1) = static_cast<uint8_t>(CIRCUITS[sg - 1]);
+    }
+    void TearDown() override
+    {
+        Web_set_catalogue(nullptr);
+        WebWorld::TearDown();
+    }
+    static std::string Read(const PAGE_DEF* page, int32_t slot, const std::string& selection)
+    {
+        return Send("<cmd action=\"read_list\" compress=\"0\" tableaddress=\"" + Num(static_cast<int32_t>(Page_handle(page))) +
+                    "\" index=\"" + Num(slot) + "\"" + selection + "/>");
+    }
+    // write_list of a row as the reply gave it, with the new value text (and number); the reply.
+    static std::string Write(const PAGE_DEF* page, int32_t slot, const std::string& selection, const ROW& row,
+                             const std::string& value, const std::string& extra = "")
+    {
+        // A number goes in "ival" and "fval" as well; a text (an address) keeps the row's.
+        const bool number = std::regex_match(value, std::regex("-?[0-9]+(\\.[0-9]+)?"));
+        const std::string ival = number ? value.substr(0, value.find('.')) : row.at("iVal");
+        const std::string fval = number ? value : row.at("fVal");
+        std::string attrs;
+        for (const char* name : {"enterfunc", "pnum", "bnum", "over", "token", "type", "width", "domain"})
+            if (row.count(name))
+                attrs += std::string(" ") + name + "=\"" + row.at(name) + "\"";
+        return Send("<cmd action=\"write_list\" tableaddress=\"" + Num(static_cast<int32_t>(Page_handle(page))) +
+                    "\" index=\"" + Num(slot) + "\"" + selection + attrs + " ival=\"" + ival + "\" fval=\"" + fval +
+                    "\" value=\"" + value + "\"" + extra + USER + "/>");
+    }
+    // The label and value of every row of a reply, in order.
+    static std::vector<std::pair<std::string, std::string>> Shown(const std::string& body)
+    {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const ROW& r : Rows_of(body))
+            out.emplace_back(r.count("name") ? r.at("name") : "", r.count("value") ? r.at("value") : "");
+        return out;
+    }
+    // The rows of a parameter in a reply, in order.
+    static std::vector<ROW> All(const std::vector<ROW>& rows, int32_t pnum)
+    {
+        std::vector<ROW> out;
+        for (const ROW& r : rows)
+            if (r.count("pnum") && r.at("pnum") == Num(pnum))
+                out.push_back(r);
+        return out;
+    }
+    // The page and slot of the tab whose items name the parameter, on the page given.
+    static int32_t Slot_with(const PAGE_DEF* page, int32_t pnum)
+    {
+        for (int32_t s = 0; page && s < static_cast<int32_t>(page->tab_count) && s < PAGE_TAB_SLOTS; ++s) {
+            const TAB_DEF* tab = page->tabs[s];
+            for (int32_t k = 0; tab && tab->items && k < tab->count; ++k)
+                if (tab->items[k].pnum == pnum)
+                    return s;
+        }
+        return -1;
+    }
+};
+}  // namespace
+
+// A point page selected by one of the object's points ("nodetype" 0 to 3 and its point number
+// "bpidx", as the device lists hand them out) shows the object that owns the point, as the page
+// selected by the object's number does; a name written through it is the named object's, and its
+// neighbour's stays.
+TEST_F(SelectedObjects, APointPageSelectedByItsPointShowsAndWritesThatObject)
+{
+    const struct {
+        const char* kind;
+        int32_t nodetype, stype, combo, assign, name_pnum;
+    } cases[] = {
+        {"on/off input", 0, 16, 15, mis_oi, digi_name},
+        {"relay", 1, 17, 16, mis_ro, digi_name},
+        {"sensor", 2, 18, 17, mis_si, anlg_name},
+        {"variable output", 3, 19, 18, mis_vo, anlg_name},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        // Object 2's point first, so that its point number differs from its object number.
+        const int32_t second = Plant_point(c.assign, 2), first = Plant_point(c.assign, 1);
+        ASSERT_NE(first, 0);
+        ASSERT_NE(second, 0);
+        ASSERT_NE(first, second);
+        Db_puts("First", c.name_pnum, DB_IDX_POINT, first);
+        Db_puts("Second", c.name_pnum, DB_IDX_POINT, second);
+        const PAGE_DEF* page = web_catalogue->point_pages[c.nodetype];
+        const std::string by_point = " nodetype=\"" + Num(c.nodetype) + "\" bpidx=\"" + Num(second) +
+                                     "\" combo=\"" + Num(c.combo) + "\" stype=\"" + Num(c.stype) + "\" isconfigure=\"0\"";
+        const std::string by_number = " nodetype=\"255\" arg1=\"2\" combo=\"" + Num(c.combo) + "\" stype=\"" +
+                                      Num(c.stype) + "\" isconfigure=\"0\"";
+        const std::string status = Send("<cmd action=\"read_status\"" + by_point + "/>");
+        EXPECT_EQ(Error_of(status), 0) << status.substr(0, 2000);
+        const std::string shown = Read(page, SETTINGS_TAB, by_point);
+        const ROW name = Find(Rows_of(shown), c.name_pnum);
+        ASSERT_FALSE(name.empty()) << shown.substr(0, 3000);
+        EXPECT_EQ(name.at("value"), "Second");
+        EXPECT_EQ(Shown(shown), Shown(Read(page, SETTINGS_TAB, by_number))) << "the same object by its number";
+
+        EXPECT_EQ(Operation_of(Write(page, SETTINGS_TAB, by_point, name, "Renamed")), "Success");
+        char text[32] = "";
+        Db_gets(text, c.name_pnum, DB_IDX_POINT, second);
+        EXPECT_STREQ(text, "Renamed");
+        Db_gets(text, c.name_pnum, DB_IDX_POINT, first);
+        EXPECT_STREQ(text, "First");
+    }
+}
+
+// The Control tab's suction group rows of each rack show and set the group at their place: with
+// rack A holding groups 1 and 2 and rack B group 3, "Rack A Suction Group 2 Number of circuits"
+// is group 2's count.
+TEST_F(SelectedObjects, ControlTabGroupRowsShowAndSetTheirOwnGroup)
+{
+    const PAGE_DEF* page = nullptr;
+    int32_t slot = -1;
+    for (int32_t p = 0; p < web_catalogue->page_count && slot < 0; ++p)
+        if ((slot = Slot_with(web_catalogue->pages[p], rfct_num_of_circuits)) >= 0)
+            page = web_catalogue->pages[p];
+    ASSERT_NE(page, nullptr);
+    const std::string body = Read(page, slot, "");
+    const std::vector<ROW> rows = All(Rows_of(body), rfct_num_of_circuits);
+    ASSERT_EQ(rows.size(), 3u) << body.substr(0, 4000);
+    const char* const labels[] = {"Rack A Suction Group 1", "Rack A Suction Group 2", "Rack B Suction Group 1"};
+    for (size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].at("value"), Num(CIRCUITS[k])) << labels[k];
+        EXPECT_EQ(rows[k].at("name").rfind(labels[k], 0), 0u) << rows[k].at("name");
+    }
+    EXPECT_EQ(Operation_of(Write(page, slot, "", rows[1], "9")), "Success");
+    EXPECT_EQ(pv::rfct_num_of_circuits(0), CIRCUITS[0]);
+    EXPECT_EQ(pv::rfct_num_of_circuits(1), 9);
+    EXPECT_EQ(pv::rfct_num_of_circuits(2), CIRCUITS[2]);
+    const std::vector<ROW> again = All(Rows_of(Read(page, slot, "")), rfct_num_of_circuits);
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again[1].at("value"), "9");
+}
+
+// A condenser controlled by its drop-leg temperature shows its fan stages' drop-leg cut-in and
+// cut-out set points, labelled in the temperature unit, and a write sets that set point of that
+// stage in the unit shown; a condenser controlled by discharge pressure keeps its pressure set
+// points.  Stages and racks not written keep theirs.
+TEST_F(SelectedObjects, DropLegCondenserFanRowsShowAndSetTheDropLegSetPoints)
+{
+    constexpr int32_t FANS = 3;
+    for (int32_t rk : {RACK_A, RACK_B}) {
+        Db_putval(AIR_COOLED, rfcd_cond_style, rk);
+        Db_putval(rk == RACK_A ? SENSOR_DROP_LEG_TEMP : SENSOR_DISCHARGE_PSI, rfcd_cntl_sensor_type, rk);
+        Db_putval(CUT_IN_OUT, rfcd_cntl_mthd, rk);
+        Db_putval(FANS_STAGED, rfcd_fan_style, rk);
+        Db_putval(0, rfcd_air_paired_fans, rk);
+        Db_putval(FANS, rfcd_num_of_fans, rk);
+    }
+    const struct {
+        const char* block;
+        const PAGE_DEF* page;
+    } pages[] = {{"air-cooled", web_catalogue->air_condenser[1]}, {"evaporative", web_catalogue->evap_condenser[1]}};
+    for (const auto& pg : pages) {
+        SCOPED_TRACE(pg.block);
+        const int32_t slot = Slot_with(pg.page, rfcd_fan_ci_sp);
+        ASSERT_GE(slot, 0);
+        const struct {
+            int32_t group, rack;
+            const char* cut_in;
+            const char* unit;
+        } racks[] = {{1, RACK_A, "75.0", "(\xc2\xb0""F)"}, {3, RACK_B, "150.0", "(psi)"}};
+        for (const auto& r : racks) {
+            const std::string selection = " nodetype=\"255\" combo=\"1\" arg1=\"" + Num(r.group) + "\" isconfigure=\"1\"";
+            const std::string body = Read(pg.page, slot, selection);
+            const std::vector<ROW> ins = All(Rows_of(body), rfcd_fan_ci_sp);
+            ASSERT_EQ(ins.size(), static_cast<size_t>(FANS)) << r.rack << "\n" << body.substr(0, 3000);
+            for (const ROW& row : ins) {
+                EXPECT_EQ(row.at("value"), r.cut_in) << r.rack;
+                EXPECT_NE(row.at("name").find(r.unit), std::string::npos) << row.at("name");
+            }
+        }
+    }
+    // Stage 2 of rack A set to 30.0 degrees C: the drop-leg cut-in of that stage is 86.0 degrees F.
+    Db_putval(UNIT_DEGC, syst_mmiunits_temp);
+    const PAGE_DEF* page = web_catalogue->air_condenser[1];
+    const int32_t slot = Slot_with(page, rfcd_fan_ci_sp);
+    const std::string selection = " nodetype=\"255\" combo=\"1\" arg1=\"1\" isconfigure=\"1\"";
+    const std::vector<ROW> ins = All(Rows_of(Read(page, slot, selection)), rfcd_fan_ci_sp);
+    ASSERT_EQ(ins.size(), static_cast<size_t>(FANS));
+    EXPECT_EQ(ins[1].at("value"), "23.9");
+    EXPECT_EQ(Operation_of(Write(page, slot, selection, ins[1], "30.0")), "Success");
+    EXPECT_NEAR(Db_getfval(rfcd_fan_ci_sp_dleg, RACK_A, 2), 86.0f, 0.05f);
+    EXPECT_NEAR(Db_getfval(rfcd_fan_ci_sp_dleg, RACK_A, 1), 75.0f, 0.05f);
+    EXPECT_NEAR(Db_getfval(rfcd_fan_ci_sp, RACK_A, 2), 150.0f, 0.05f);
+    EXPECT_NEAR(Db_getfval(rfcd_fan_ci_sp_dleg, RACK_B, 2), 75.0f, 0.05f);
+    Db_putval(UNIT_DEGF, syst_mmiunits_temp);
+}
+
+// An object beyond its count is refused with error 65 in every form a request names it: by its
+// number with or without the node type of its controller, and by one of its points; the objects
+// that exist are shown, their summary naming them.
+TEST_F(SelectedObjects, AnObjectBeyondItsCountIsRefusedInEverySelectionForm)
+{
+    // HVAC units 1 and 2, each with a zone sensor, and a zone sensor still recorded for unit 3;
+    // group 1 without generic drives.
+    const int32_t zone2 = Plant_point(hvac_zone_temp, 2, 1), zone3 = Plant_point(hvac_zone_temp, 3, 1);
+    ASSERT_NE(zone2, 0);
+    ASSERT_NE(zone3, 0);
+    Db_puts("Unit Two", hvac_unit_name, 2);
+    pv::rfct_num_of_drives(0) = 0;
+    const int32_t unowned = Plant_free_point(BDPT_KIND_RO);
+    ASSERT_NE(unowned, 0);
+    const struct {
+        const char* form;
+        int32_t stype;
+        std::string selection;
+        int32_t error;
+    } cases[] = {
+        {"unit 3 by number", 1, " nodetype=\"255\" combo=\"6\" arg1=\"3\"", ERR_BAD_OBJECT},
+        {"unit 3 by number, native controller", 1, " nodetype=\"2\" combo=\"6\" arg1=\"3\"", ERR_BAD_OBJECT},
+        {"unit 3 by number, generic controller", 1, " nodetype=\"16\" combo=\"6\" arg1=\"3\"", ERR_BAD_OBJECT},
+        {"unit 3 by its zone sensor", 1, " nodetype=\"2\" combo=\"6\" bpidx=\"" + Num(zone3) + "\"", ERR_BAD_OBJECT},
+        {"unit 2 by number, native controller", 1, " nodetype=\"2\" combo=\"6\" arg1=\"2\"", 0},
+        {"unit 2 by its zone sensor", 1, " nodetype=\"2\" combo=\"6\" bpidx=\"" + Num(zone2) + "\"", 0},
+        {"drive 1 of a group without drives", 26, " nodetype=\"255\" combo=\"24\" arg1=\"1\" arg2=\"1\"", ERR_BAD_OBJECT},
+        {"relay by a point of no relay", 17, " nodetype=\"1\" combo=\"16\" bpidx=\"" + Num(unowned) + "\"",
+         ERR_BAD_OBJECT},
+        {"relay by a point beyond the points", 17, " nodetype=\"1\" combo=\"16\" bpidx=\"999\"", ERR_BAD_OBJECT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const std::string selection = " stype=\"" + Num(c.stype) + "\"" + c.selection + " isconfigure=\"0\"";
+        for (const char* action : {"read_status", "read_kr_device_value"}) {
+            const std::string body = Send("<cmd action=\"" + std::string(action) + "\"" + selection + "/>");
+            EXPECT_EQ(Error_of(body), c.error) << action << "\n" << body.substr(0, 1500);
+            if (c.error == 0 && std::string(action) == "read_kr_device_value") {
+                EXPECT_NE(body.find("name=\"Unit Two\""), std::string::npos) << body.substr(0, 1500);
+            }
+        }
+    }
+}
+
+// A sensor's board address set from its settings tab, as the client sends it (the node, module
+// and point fields) and as a tool sends it (the address text): node 1, module 2, point 3 is the
+// third sensor input of module 2 of node 1, stored as the keypad stores it and shown back as
+// written; an address that names no sensor input is refused with its reason and stores nothing.
+// The other sensor keeps its address throughout.
+TEST_F(SelectedObjects, ABoardAddressIsStoredWhenValidAndRefusedWithItsReasonOtherwise)
+{
+    const int32_t first = Plant_point(mis_si, 1), second = Plant_point(mis_si, 2);
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    const int32_t addr_pnum = POINT_KIND_DEF[BDPT_KIND_SI].addr_pnum;
+    const auto address = [&](int32_t p) { return Db_getval(addr_pnum, DB_IDX_POINT, p); };
+    const int32_t first_at = address(first), second_at = address(second);
+    // The keypad's address of the third sensor input of module 2 of node 1.
+    BDPT_REC keypad{};
+    Bdpt_encode_addr(&keypad, IOTYPE_MODULES, 1, 2, Node_board_slot(BDPT_KIND_SI, 3));
+    ASSERT_NE(keypad.kind, BDPT_KIND_INVALID);
+    Bdpt_to_text(&keypad);
+    const std::string keypad_text(keypad.text, strnlen(keypad.text, sizeof keypad.text));
+
+    const PAGE_DEF* page = web_catalogue->point_pages[2];
+    const std::string selection = " nodetype=\"255\" combo=\"17\" arg1=\"1\" isconfigure=\"0\"";
+    const auto row = [&] { return Find(Rows_of(Read(page, SETTINGS_TAB, selection)), dbsy_anlg_si_bdpt_num); };
+    const struct {
+        const char* form;
+        std::string value, fields;
+        bool valid;
+    } cases[] = {
+        {"client, module form", "1-2-3", " iotype=\"20\" node=\"1\" mod=\"2\" point=\"3\"", true},
+        {"tool, address text", "01-2.3", "", true},
+        {"client, no such module point", "1-99-99", " iotype=\"20\" node=\"1\" mod=\"99\" point=\"99\"", false},
+        {"tool, no such module point", "1-99-99", "", false},
+        {"client, point 9 of a module", "1-2-9", " iotype=\"20\" node=\"1\" mod=\"2\" point=\"9\"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        Db_putval(first_at, addr_pnum, DB_IDX_POINT, first);
+        ASSERT_EQ(address(first), first_at);
+        const ROW shown = row();
+        ASSERT_FALSE(shown.empty());
+        const std::string reply = Write(page, SETTINGS_TAB, selection, shown, c.value, c.fields);
+        static const std::regex message("<message[^>]*>([^<]+)</message>");
+        std::smatch m;
+        if (c.valid) {
+            EXPECT_EQ(Operation_of(reply), "Success") << reply;
+            EXPECT_EQ(address(first), keypad.addr);
+            EXPECT_EQ(row().at("value"), keypad_text);
+        } else {
+            EXPECT_EQ(Operation_of(reply), "Failed") << reply;
+            EXPECT_TRUE(std::regex_search(reply, m, message)) << "a refusal says why: " << reply;
+            EXPECT_EQ(address(first), first_at) << "nothing is stored";
+        }
+        EXPECT_EQ(address(second), second_at);
+    }
+}

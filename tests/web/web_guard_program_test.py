@@ -1,0 +1,170 @@
+#!/usr/bin/python3
+"""The real qz817 program's web server against requests that try to get round its guards, on the
+loopback only: a Host that names another site (a page of that site that took the server's address
+under its own name), changes and log-ins sent by GET, and many large request bodies at once.  Each
+change is read back through a read request and the Session.
+
+Usage: web_guard_program_test.py QZ817
+"""
+import socket
+import sys
+import threading
+import time
+import urllib.parse
+
+from browser_lib import SUPERVISOR, WAIT, Program  # noqa: E402
+
+STORE_NAME = 4829            # the store name parameter
+XML_URL = "/html/xml.cgi"
+PARALLEL = 20                # large requests sent at once
+LARGE_BODY = 1_300_000       # bytes of each, form-encoded
+FORM = "application/x-www-form-urlencoded"
+
+results = []
+
+
+def check(name, ok, detail=""):
+    results.append(ok)
+    print(f"{'ok  ' if ok else 'FAIL'} {name}{'' if ok else ': ' + str(detail)[:400]}", flush=True)
+
+
+def exchange(port, request, timeout=WAIT):
+    """Sends the bytes, reads the reply until the server closes; (status line, whole reply)."""
+    with socket.create_connection(("127.0.0.1", port), timeout=timeout) as s:
+        s.sendall(request)
+        reply = b""
+        while True:
+            chunk = s.recv(65536)
+            if not chunk:
+                break
+            reply += chunk
+    return reply.split(b"\r\n", 1)[0].decode("latin-1"), reply
+
+
+def form(xml):
+    return urllib.parse.urlencode({"xml": xml}).encode()
+
+
+def post(port, body, host, headers=""):
+    return (f"POST {XML_URL} HTTP/1.1\r\nHost: {host}\r\nContent-Type: {FORM}\r\n"
+            f"Content-Length: {len(body)}\r\n{headers}Connection: close\r\n\r\n").encode() + body
+
+
+def get(port, query, host, headers=""):
+    return f"GET {XML_URL}?{query.decode()} HTTP/1.1\r\nHost: {host}\r\n{headers}Connection: close\r\n\r\n".encode()
+
+
+def store_name(program):
+    by_request = program.xml("read_units").findtext("store_name")
+    by_session = program.gets(STORE_NAME)
+    return by_request if by_request == by_session else f"{by_request!r} / {by_session!r}"
+
+
+def hostile_host(program):
+    port = program.port
+    own = f"127.0.0.1:{port}"
+    before = store_name(program)
+    write = form(f'<cmd action="write_unit" acct="{SUPERVISOR[0]}" auth="{SUPERVISOR[1]}">'
+                 "<store_name>Rebound</store_name></cmd>")
+    foreign = f"evil.example:{port}"
+    cases = [
+        ("a posted change under another site's name, with that site's Origin",
+         post(port, write, foreign, f"Origin: http://{foreign}\r\n")),
+        ("the same with the browser's headers of a same-origin page",
+         post(port, write, foreign, f"Origin: http://{foreign}\r\nSec-Fetch-Site: same-origin\r\n")),
+        ("a read under another site's name", post(port, form('<cmd action="read_units"/>'), foreign)),
+        ("a file under another site's name", f"GET /html/index.htm HTTP/1.1\r\nHost: {foreign}\r\n\r\n".encode()),
+        ("a Host without a name", post(port, write, f":{port}")),
+    ]
+    for what, request in cases:
+        status, reply = exchange(port, request)
+        check(f"hostile_host: {what}", status == "HTTP/1.1 421 Misdirected Request", reply[:200])
+    check("hostile_host: nothing changed", store_name(program) == before, store_name(program))
+    # The server's own names are answered: the loopback name, and the PC's host name.
+    for host in (f"localhost:{port}", f"{socket.gethostname()}:{port}"):
+        status, reply = exchange(port, post(port, write, host, f"Origin: http://{host}\r\n"))
+        check(f"own_host: {host}", status == "HTTP/1.1 200 OK" and b'error="0"' in reply, reply[:300])
+    check("own_host: the change was made", store_name(program) == "Rebound", store_name(program))
+    program.xml("write_unit", {"acct": SUPERVISOR[0], "auth": SUPERVISOR[1]}, f"<store_name>{before}</store_name>")
+    assert store_name(program) == before, store_name(program)
+
+
+def changes_by_get(program):
+    port = program.port
+    own = f"127.0.0.1:{port}"
+    before = store_name(program)
+    time_before = program.xml("read_date_time").findtext("year")
+    user = f'acct="{SUPERVISOR[0]}" auth="{SUPERVISOR[1]}"'
+    changes = [
+        ("write_unit", f'<cmd action="write_unit" {user}><store_name>ByGet</store_name></cmd>'),
+        ("set_store_time", f'<cmd action="set_store_time" {user}><year>1</year><month>1</month><day>1</day>'
+                           "<hour>1</hour><minute>1</minute><second>1</second></cmd>"),
+    ]
+    for what, xml in changes:
+        status, reply = exchange(port, get(port, form(xml), own))
+        check(f"change_by_get: {what} refused", b'error="70"' in reply and b"POST" in reply, reply[-200:])
+    check("change_by_get: nothing changed",
+          store_name(program) == before and program.xml("read_date_time").findtext("year") == time_before,
+          store_name(program))
+    # Wrong codes by GET are not looked at: they count toward no lock.
+    for n in range(12):
+        exchange(port, get(port, form(f'<cmd action="getauth" acct="{SUPERVISOR[0]}" auth="{20000 + n}"/>'), own))
+    root = program.xml("getauth", {"acct": SUPERVISOR[0], "auth": SUPERVISOR[1]})
+    check("change_by_get: no lock from wrong codes by GET", root.findtext("authorization") == "01-01",
+          root.attrib)
+    # Reads stay open to GET.
+    status, reply = exchange(port, get(port, form('<cmd action="read_units"/>'), own))
+    check("read_by_get", b'error="0"' in reply, reply[:200])
+
+
+def large_bodies(program):
+    """PARALLEL requests of LARGE_BODY bytes at once: each gets its reply."""
+    port = program.port
+    pad = '"' * (LARGE_BODY // 3)   # each quote takes three bytes form-encoded
+    body = form(f'<cmd action="read_webversion" compress="0"><p>{pad}</p></cmd>')
+    request = post(port, body, f"127.0.0.1:{port}")
+    statuses = [None] * PARALLEL
+    took = [0.0] * PARALLEL
+
+    def one(k):
+        t0 = time.monotonic()
+        try:
+            statuses[k], reply = exchange(port, request, timeout=WAIT)
+            if statuses[k] == "HTTP/1.1 200 OK" and len(reply) < len(pad):
+                statuses[k] = f"short reply of {len(reply)} bytes"
+        except OSError as e:
+            statuses[k] = f"no reply: {e}"
+        took[k] = time.monotonic() - t0
+
+    threads = [threading.Thread(target=one, args=(k,)) for k in range(PARALLEL)]
+    t0 = time.monotonic()
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    total = time.monotonic() - t0
+    answered = sum(1 for s in statuses if s == "HTTP/1.1 200 OK")
+    check(f"large_bodies: {PARALLEL} x {len(body)} bytes at once all answered ({total:.1f} s, "
+          f"slowest {max(took):.1f} s)", answered == PARALLEL, statuses)
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(f"usage: {argv[0]} QZ817")
+        return 2
+    program = Program(argv[1])
+    try:
+        program.started()
+        for part in (hostile_host, changes_by_get, large_bodies):
+            part(program)
+    except Exception as e:  # noqa: BLE001 - a failure of the harness is a failure of the test
+        check("run", False, f"{type(e).__name__}: {e}")
+    finally:
+        program.stop()
+    passed = sum(results)
+    print(f"{passed} passed, {len(results) - passed} failed")
+    return 0 if results and all(results) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
