@@ -178,11 +178,14 @@ void Run_step(std::shared_ptr<SCRIPT> s)
     }
     s->polls = 0;
     ++s->next;
-    // The next step is due while the program may still be busy with this one: a close after a
-    // download that waits between its parts (the window system delivers a close box's click then
-    // too), a key in the dialog that a menu command or a key opens and waits for.  So it is
-    // scheduled before this step runs.
-    QTimer::singleShot(step.wait_ms, [s] { Run_step(s); });
+    // A close that follows a key is due while the program may still be busy with that key (a
+    // download that waits between its parts): the window system delivers a close box's click
+    // then too.  A menu command may open a dialog and wait in it for the keys that follow.  In
+    // both cases the next step is scheduled before this one runs; after a key, once it is taken.
+    const bool close_next = s->next < s->steps.size() && s->steps[s->next].key == CLOSE_WINDOW;
+    const bool next_first = close_next || step.menu != 0;
+    if (next_first)
+        QTimer::singleShot(step.wait_ms, [s] { Run_step(s); });
     if (step.print_lcd)
         Print_lcd();
     if (step.print_focus)
@@ -201,6 +204,8 @@ void Run_step(std::shared_ptr<SCRIPT> s)
             QCoreApplication::sendEvent(target, &release);
         }
     }
+    if (!next_first)
+        QTimer::singleShot(step.wait_ms, [s] { Run_step(s); });
 }
 
 }  // namespace
