@@ -220,7 +220,8 @@ TEST_F(Commissioned, AlarmSetUpPagesHaveTitlesWholeNamesAndNoBareLimitWords)
 }
 
 // The suction group's compressor patterns before the refrigeration task has built any: no step
-// rows (there were fourteen of identical icons on two pages), a note, and no second page.
+// rows (there were fourteen of identical icons on two pages), a note, and no second page: the
+// next PgDn goes on to the group's circuits, as after the last page of steps.
 TEST_F(Commissioned, CompressorPatternsDrawOnlyTheStepsThatExist)
 {
     Go("Configuration|Refrigeration|Rack A|Suction AA");
@@ -228,10 +229,9 @@ TEST_F(Commissioned, CompressorPatternsDrawOnlyTheStepsThatExist)
     ASSERT_EQ(current_screen_moi, SCN_01_1025) << Lcd();
     EXPECT_GE(Row_of("No pattern steps yet"), 0) << Lcd();
     EXPECT_EQ(Row_of("Step"), -1) << Lcd();
-    const int32_t page = page_num;
     Press(KEY_PGDN);
-    EXPECT_EQ(current_screen_moi, SCN_01_1025);
-    EXPECT_EQ(page_num, page) << "a page after the last step\n" << Lcd();
+    EXPECT_EQ(current_screen_moi, SCN_01_1027) << "no second page of steps\n" << Lcd();
+    EXPECT_GE(Row_of("Number of circuits"), 0) << Lcd();
 }
 
 // Values with a unit show it: the suction target, a compressor's capacity (in the group's capacity
