@@ -340,3 +340,15 @@ TEST_F(Commissioned, NoFixedTextIsCutByItsWidth)
         }
     }
 }
+
+// The evaporator overview: Enter on a circuit's row opens that circuit's status, not a page
+// titled "Status" whose one entry "Status" leads there.
+TEST_F(Commissioned, EnterOnAnEvaporatorOverviewRowOpensTheCircuitsStatus)
+{
+    Go("Refrigeration|Evap Overview");
+    ASSERT_EQ(current_screen_moi, SCN_01_0280) << Lcd();
+    Press(KEY_ENTER);
+    EXPECT_EQ(current_screen_moi, SCN_01_0209) << Lcd();
+    EXPECT_EQ(Row(1).find("Status"), std::string::npos) << Lcd();
+    EXPECT_GE(Row_of("Temperature"), 0) << Lcd();
+}
