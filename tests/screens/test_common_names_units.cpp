@@ -352,3 +352,14 @@ TEST_F(Commissioned, EnterOnAnEvaporatorOverviewRowOpensTheCircuitsStatus)
     EXPECT_EQ(Row(1).find("Status"), std::string::npos) << Lcd();
     EXPECT_GE(Row_of("Temperature"), 0) << Lcd();
 }
+
+// The evaporator overview: the circuit's number stands apart from its name ("  1Circuit AA1"
+// ran together).
+TEST_F(Commissioned, TheEvaporatorOverviewKeepsTheNumberApartFromTheName)
+{
+    Go("Refrigeration|Evap Overview");
+    ASSERT_EQ(current_screen_moi, SCN_01_0280) << Lcd();
+    const int32_t r = Row_of("Circuit AA1");
+    ASSERT_GE(r, 0) << Lcd();
+    EXPECT_NE(Row(r).find("1 Circuit AA1"), std::string::npos) << Row(r);
+}
