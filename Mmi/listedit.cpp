@@ -79,6 +79,7 @@ const char* const choice_phrase_names[CHOICE_PHRASE_COUNT] = {
     "Load_factory_settings", "Extended_Configuration", "Read_from_or_write_to_file", "Comp",
     "Unloaders", "Unloader", "Device", "Subcooler", "IO_F2_QZ2CM_F3_Controller_F4_Qzgate",
     "IO_F2_QZ2CM_F3_Controller_F4_ECI", "IO_F2_QZ2CM_F3_Controller_F4_ZIRUR",
+    "Choose_with_plus_or_minus",
 };
 uint16_t choice_phrase_ids[CHOICE_PHRASE_COUNT];
 DB_PHRASE_NAME_TABLE choice_phrase_table{choice_phrase_names, choice_phrase_ids, CHOICE_PHRASE_COUNT, 0};
@@ -169,6 +170,16 @@ bool First_switch(int32_t& key, bool popup, bool& taken)
         taken = false;
         return false;
     }
+    return true;
+}
+
+bool Is_digit(int32_t key) { return key >= KEY_DIGIT_0 && key <= KEY_DIGIT_9; }
+
+// A digit that a list field cannot take (a list is chosen, not typed): the message line says so,
+// so that the digit does not vanish without a word.  The key counts as taken.
+bool Refuse_digit()
+{
+    Show_message_phrase(Choice_phrase(CP_Choose_with_plus_or_minus));
     return true;
 }
 
@@ -425,7 +436,7 @@ bool Field_edit_list(int32_t key)
     const bool was_editing = Editing();
     bool taken = true;
     if (!First_switch(key, false, taken))
-        return taken;
+        return taken || !Is_digit(key) ? taken : Refuse_digit();
     if (!was_editing || !list_state.loaded)
         Load_list(f);
     if (list_state.count < 1) {
@@ -470,7 +481,7 @@ bool Field_edit_list(int32_t key)
             const int32_t k = Is_insert_key(key) ? Insert_phrase_position(list_state.phrases, count)
                                                  : Null_phrase_position(list_state.phrases, count);
             if (k < 0)
-                return false;
+                return Is_digit(key) ? Refuse_digit() : false;
             value = first + k;
             if (!Editing()) {
                 Quick_store(list_state.phrases[k], f->width);
@@ -478,6 +489,8 @@ bool Field_edit_list(int32_t key)
             }
             break;
         }
+        if (Is_digit(key))
+            return Refuse_digit();
         if (!Is_toggle(key) && !Is_click(key))
             return false;
         break;

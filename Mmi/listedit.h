@@ -87,7 +87,7 @@ enum CHOICE_PHRASE : int32_t {
     CP_Copy_settings_into_817_database, CP_Import_parameter_data, CP_Configure_alarms,
     CP_Load_factory_settings, CP_Extended_Configuration, CP_Read_from_or_write_to_file, CP_Comp,
     CP_Unloaders, CP_Unloader, CP_Device, CP_Subcooler, CP_IO_help_Qzgate, CP_IO_help_ECI,
-    CP_IO_help_ZIRUR,
+    CP_IO_help_ZIRUR, CP_Choose_with_plus_or_minus,
     CHOICE_PHRASE_COUNT
 };
 // The phrase's id (0 when the tables have no phrase of that name) and its text ("?" then).

@@ -103,8 +103,13 @@ constexpr const char* INI_KEY_SESSION_MENU = "SessionMenu";
 constexpr const char* INI_KEY_SESSION_WIN = "SessionWin";
 constexpr const char* INITIALIZATION_WARNING =
     "@Initialization Warning\nControllers are being initialized.\nDo you want to cancel initialization?";
+// The warning's two lines, then where Yes puts the database and how the next start gets it back:
+// a start reads the RAM image of "SAVERAM" by itself, a database file only when named.
 constexpr const char* DATABASE_WARNING =
-    "@Database Warning\nThe database has changed.\nDo you want to save it to disk?";
+    "@Database Warning\nThe database has changed.\nDo you want to save it to disk?\n\n"
+    "Yes saves it as a database file, name.S81 in the database folder; the next start gets it "
+    "back only when started as qz817 \"LOAD name\". The Session command SAVERAM instead saves "
+    "the RAM image WIN81.RAM, which every start reads.";
 
 // The key the MMI gets to ask for a supervisor login.
 constexpr uint8_t KEY_SUPERVISOR_LOGIN = 2;

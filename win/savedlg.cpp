@@ -18,6 +18,7 @@
 #include <strings.h>
 
 HOST_WINDOW hwnd_db_dialog = 0;
+DB_DIALOG_FIELD db_dialog_mark = DBF_NONE;
 
 namespace {
 DB_DIALOG_UI dialog_ui = nullptr;
@@ -50,6 +51,7 @@ constexpr size_t PATH_MAX_BYTES = 600;
 void Savedlg_reset()
 {
     hwnd_db_dialog = 0;
+    db_dialog_mark = DBF_NONE;
     dialog_ui = nullptr;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/savedlg", Savedlg_reset};
@@ -163,6 +165,7 @@ int32_t Db_dialog_fill_list(uint32_t mode, DB_DIALOG_LIST* list)
 {
     list->count = 0;
     std::memset(&db_file_choice, 0, sizeof db_file_choice);
+    db_dialog_mark = DBF_NONE;
     HOST_DIR* dir = Host_dir_open(szDbPath[0] ? szDbPath : ".");
     if (!dir)
         return 0;
@@ -252,18 +255,29 @@ DB_DIALOG_OK Db_dialog_ok(uint32_t mode, const char* name_text, const char* desc
         bad = true;
     std::snprintf(db_file_choice.name, sizeof db_file_choice.name, "%s", name);
     if (bad) {
+        // In load mode the edits are read-only: the list is where the user chooses again.
+        db_dialog_mark = save ? DBF_NAME : DBF_NONE;
         Message(TX_INVALID_NAME);
         return DBOK_BAD_NAME;
     }
-    if (name_has_focus)
-        return DBOK_TO_DESCRIPTION;
+    if (db_dialog_mark == DBF_NAME)
+        db_dialog_mark = DBF_NONE;
     const char* d = description_text ? description_text : "";
     Skip_blanks(d);
     const size_t dlen = strnlen(d, DESCRIPTION_READ_MAX);
+    if (name_has_focus) {
+        // The focus goes on to the description: an empty one, which OK would refuse, is marked
+        // as the field still to fill in.
+        if (save && dlen == 0)
+            db_dialog_mark = DBF_DESCRIPTION;
+        return DBOK_TO_DESCRIPTION;
+    }
     if (save && (dlen == 0 || dlen > static_cast<size_t>(DB_DIALOG_DESC_MAX))) {
+        db_dialog_mark = DBF_DESCRIPTION;
         Message(TX_INVALID_DESCRIPTION);
         return DBOK_BAD_DESCRIPTION;
     }
+    db_dialog_mark = DBF_NONE;
     std::snprintf(db_file_choice.description, sizeof db_file_choice.description, "%.*s", DB_DIALOG_DESC_MAX, d);
     if (save) {
         char path[PATH_MAX_BYTES];
@@ -280,6 +294,12 @@ DB_DIALOG_OK Db_dialog_ok(uint32_t mode, const char* name_text, const char* desc
     }
     hwnd_db_dialog = 0;
     return DBOK_DONE;
+}
+
+void Db_dialog_edited(DB_DIALOG_FIELD field)
+{
+    if (field == db_dialog_mark)
+        db_dialog_mark = DBF_NONE;
 }
 
 int Save_database_dialog(HOST_WINDOW)

@@ -37,7 +37,7 @@ void Db_dialog_texts(uint32_t mode, DB_DIALOG_TEXTS* out);
 // Empties the choice and fills the list from the database files in szDbPath: a file that cannot
 // be read, or whose description is longer than 30 characters, is left out; in load mode so is a
 // file of a newer version.  In save mode the last file saved or loaded fills the choice when it
-// is listed.  Returns the number of lines.
+// is listed.  No field is marked.  Returns the number of lines.
 int32_t Db_dialog_fill_list(uint32_t mode, DB_DIALOG_LIST* list);
 // The line that begins with the name (any case) and a tab; -1 when none.
 int32_t Db_dialog_find_line(const DB_DIALOG_LIST* list, const char* name);
@@ -56,6 +56,12 @@ enum DB_DIALOG_OK : int32_t {
 };
 DB_DIALOG_OK Db_dialog_ok(uint32_t mode, const char* name_text, const char* description_text,
                           bool name_has_focus);
+
+// The edit a refusal marks, so that the form shows which field to mend: OK sets it (the name or
+// the description it refused; none once both passed) and an edit of the marked field clears it.
+enum DB_DIALOG_FIELD : int32_t { DBF_NONE, DBF_NAME, DBF_DESCRIPTION };
+extern DB_DIALOG_FIELD db_dialog_mark;
+void Db_dialog_edited(DB_DIALOG_FIELD field);
 
 // Shows the dialog in a mode; 1 when it ended with OK, 0 when cancelled.
 using DB_DIALOG_UI = int (*)(uint32_t mode);

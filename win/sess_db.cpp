@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "host/host_console.h"
+#include "host/host_paths.h"
 #include "win/dbfiles.h"
 
 bool Sess_db_command(const char* word, TEXT_READER* /*reader*/)
@@ -10,6 +12,13 @@ bool Sess_db_command(const char* word, TEXT_READER* /*reader*/)
         return Save_ram_image();
     if (std::strcmp(word, "KILLRAM") == 0) {
         Kill_ram_image();
+        return true;
+    }
+    if (std::strcmp(word, "LOAD") == 0) {
+        // A database file is loaded only as the start's database; the running one stays.
+        PcPrintf("LOAD works only at start, as the first command of the program's command line: "
+                 "qz817 \"LOAD name\" starts from name.S81 in %s\n",
+                 szDbPath);
         return true;
     }
     return false;

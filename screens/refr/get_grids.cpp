@@ -606,16 +606,19 @@ void Get_evap_list_grid()
         else
             Format_evap_node_address(text, sizeof text, sg, ct, sections ? 1 : ca);
         Grid_set_cell(g, text, i, 0, 0, CELL_TEXT, 0, 0, 0);
-        // Column 1: the name.
+        // Column 1: the name, after a blank that keeps it apart from the circuit's number or
+        // address, which fill their column.
+        char name[GRID_TEXT_SIZE];
         if (generic) {
             const int32_t line = sections ? ca : 1;
             if (Octl_node(node) && In(line, 1, SECTIONS))
-                Text_field(text, sizeof text, pv::octl_description(node - 1, line - 1), sizeof pv::octl_description(0, 0));
+                Text_field(name, sizeof name, pv::octl_description(node - 1, line - 1), sizeof pv::octl_description(0, 0));
             else
-                text[0] = '\0';
+                name[0] = '\0';
         } else {
-            Own_name_text(text, sizeof text, pts, sg, ct, ca, n);
+            Own_name_text(name, sizeof name, pts, sg, ct, ca, n);
         }
+        Format_text(text, sizeof text, " %s", name);
         Grid_set_cell(g, text, i, 1, 0, CELL_TEXT, 0, 0, 0);
         // Column 2: the value.
         char value[GRID_TEXT_SIZE];

@@ -73,7 +73,7 @@ constexpr int32_t PAGEBAR_FRAME_PEN = 1, PAGEBAR_MARK_PEN = 2;
 constexpr int32_t LEVEL_WRITE_VIEW_MAX = 3;
 
 // Circuit types.
-constexpr int32_t CIRCUIT_MONITOR = 0, CIRCUIT_GENERIC_NODE = 6;
+constexpr int32_t CIRCUIT_GENERIC_NODE = 6;
 // The node kind of generic nodes in dbsy_node_status.
 constexpr int32_t NODE_KIND_GN = 17;
 
@@ -92,7 +92,9 @@ constexpr int32_t DRIVE_OFF_VALUE_1 = 1000, DRIVE_OFF_VALUE_2 = 2120;
 constexpr int32_t DRIVES_PER_GROUP = 3;
 
 // Screens.
-constexpr MMI_ID SCREEN_CIRCUIT_STATUS = SCN_01_0267;
+// Evap_step's "other" (no screen id): a circuit of no generic node opens the status screen
+// its kind has.
+constexpr MMI_ID CIRCUIT_OWN_STATUS = 1;
 constexpr MMI_ID SCREEN_EVAP_DETAIL = SCN_01_0281, SCREEN_MULTI_EVAP = SCN_01_0282;
 constexpr MMI_ID SCREEN_PACK_DETAIL = SCN_01_0285, SCREEN_DRIVE_DETAIL = SCN_01_0286;
 constexpr MMI_ID SCREEN_EVAP_DETAIL_FULL = SCN_01_0283;
@@ -271,7 +273,8 @@ bool Step_key(int32_t key) { return key == KEY_PREVIOUS || key == KEY_NEXT; }
 int64_t Evap_place() { return (int64_t{cur_dim[DK_SG]} * 100 + cur_dim[DK_CT]) * 100 + cur_dim[DK_CA]; }
 
 // Steps the evaporator for the grid keys: `on_generic` the screen of a generic circuit, `other`
-// that of any other (0: the key steps on to the next generic circuit, for one round at most).
+// that of any other (0: the key steps on to the next generic circuit, for one round at most;
+// CIRCUIT_OWN_STATUS: the circuit's own status screen).
 uint8_t Evap_step(int32_t key, MMI_ID on_generic, MMI_ID other)
 {
     const int64_t origin = Evap_place();
@@ -283,6 +286,8 @@ uint8_t Evap_step(int32_t key, MMI_ID on_generic, MMI_ID other)
     if (generic)
         Select(Grid_node(rfgn_addr));
     // Without a screen the key goes round once more; either way it is taken.
+    if (other == CIRCUIT_OWN_STATUS)
+        other = Evap_type_status_screen(cur_dim[DK_SG], cur_dim[DK_CT]);
     Key_goto_or_repost(generic ? on_generic : other, key, origin, Evap_place());
     return 1;
 }
@@ -398,12 +403,9 @@ void Grid_set_evap_list_selection()
     cur_dim[DK_RK] = Node_type_group(sg);
     update_qz2_now = 1;
     const int32_t type = Db_getval(rfct_type, sg, ct);
-    if (type == CIRCUIT_MONITOR) {
-        Set_target(SCREEN_CIRCUIT_STATUS);
-        return;
-    }
     if (type != CIRCUIT_GENERIC_NODE) {
-        // Rows of other controllers have no node: their own status screen.
+        // Rows of the controller's own sensors and of other controllers have no node: the
+        // circuit's own status screen.
         Set_target(Evap_type_status_screen(sg, ct));
         return;
     }
@@ -594,7 +596,7 @@ uint8_t Keypress_qz2_evap_detail(int32_t key)
         return 0;
     if (s == SCREEN_GENERIC_DETAIL || s == SCREEN_GENERIC_PAGE2)
         return Evap_step(key, s, 0);
-    return Evap_step(key, SCREEN_EVAP_DETAIL, SCREEN_CIRCUIT_STATUS);
+    return Evap_step(key, SCREEN_EVAP_DETAIL, CIRCUIT_OWN_STATUS);
 }
 
 uint8_t Keypress_qz2_pack_detail(int32_t key)

@@ -98,8 +98,10 @@ uint8_t Number_of_compressors_and_steps2()
 
 uint8_t Pattern_step_line()
 {
+    // The group's set-up goes on after its last pattern page with its circuits, as the pages of
+    // a suction group end.
     if (LINES_PER_PAGE * Screen_run_page() >= Max_pattern_steps())
-        Cond_end_paging();
+        Cf_next_page(SCN_01_1027);
     return Pattern_step_of_line() <= Max_pattern_steps() ? 1 : 0;
 }
 

@@ -21,6 +21,7 @@ struct COMMISSION_STEP {
     std::string argument;               // of an action: its number as written
     std::vector<COMMISSION_KEY> keys;
     std::vector<std::string> shows;     // texts the LCD must show after the keys
+    std::vector<std::string> hides;     // texts ("!text") no row of the LCD may show after them
     std::string error;                  // a key the table names that the keypad has not
 };
 
@@ -103,11 +104,15 @@ inline std::vector<COMMISSION_STEP> Read_table(const char* path)
                     step.error = token;
             }
         if (cols.size() > 2)
-            for (const std::string& text : Split(cols[2], ';'))
-                if (!text.empty())
-                    step.shows.push_back(text.front() == '"' && text.size() > 1 && text.back() == '"'
-                                             ? text.substr(1, text.size() - 2)
-                                             : text);
+            for (const std::string& check : Split(cols[2], ';')) {
+                const bool hidden = !check.empty() && check.front() == '!';
+                const std::string text = hidden ? check.substr(1) : check;
+                if (text.empty())
+                    continue;
+                (hidden ? step.hides : step.shows)
+                    .push_back(text.front() == '"' && text.size() > 1 && text.back() == '"' ? text.substr(1, text.size() - 2)
+                                                                                            : text);
+            }
         steps.push_back(step);
     }
     return steps;

@@ -86,6 +86,9 @@ protected:
         for (const std::string& text : step.shows)
             EXPECT_TRUE(Screen_shows(text.c_str())) << "the LCD does not show \"" << text << "\" on screen "
                                                     << current_screen_moi << "\n" << Lcd();
+        for (const std::string& text : step.hides)
+            EXPECT_FALSE(Screen_shows(text.c_str())) << "the LCD shows \"" << text << "\" on screen "
+                                                     << current_screen_moi << "\n" << Lcd();
         text_check::Check_screen_texts("screen " + std::to_string(current_screen_moi));
     }
     // Every step of the table in order, until one fails fatally.

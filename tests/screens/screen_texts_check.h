@@ -30,6 +30,7 @@
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db/parmdef.h"
+#include "db_gen/parm_table.h"
 #include "mmi_gen/mmi_ids.h"
 
 namespace text_check {
@@ -108,10 +109,26 @@ inline FIELD_TEXT Field_text(int32_t i)
     return t;
 }
 
-// The unit code of the field's parameter as the field reads it, 0 for a field of no parameter or
+// Values whose unit their field's parameter does not carry: a getter that works a temperature
+// out (the condenser's, from its sensor or its discharge pressure), a parameter stored as a bare
+// number that is a temperature difference (the suction target's set-back offset).
+struct UNIT_SOURCE {
+    MMI_ID get;      // 0: any getter of the parameter
+    int32_t pnum;    // 0: any parameter of the getter
+    int32_t units;   // the unit class (DBT_F2DEGF, DBT_F2PSI)
+};
+constexpr UNIT_SOURCE UNIT_SOURCES[] = {
+    {GEF_Get_condenser_temp, 0, DBT_F2DEGF},
+    {0, rfsg_sched_setbk_offset_sp, DBT_F2DEGF},
+};
+
+// The unit code of the field's value as the field reads it, 0 for a field of no parameter or
 // of a parameter without a unit.
 inline int32_t Field_unit(const SCREEN_FIELD* f)
 {
+    for (const UNIT_SOURCE& u : UNIT_SOURCES)
+        if ((u.get == 0 || u.get == f->get_id) && (u.pnum == 0 || u.pnum == f->pnum))
+            return Units_setting_of(u.units);
     if (f->pnum == 0 || Db_parm_index(f->pnum) < 0)
         return 0;
     global_v_fld = const_cast<SCREEN_FIELD*>(f);

@@ -220,7 +220,8 @@ TEST_F(Commissioned, AlarmSetUpPagesHaveTitlesWholeNamesAndNoBareLimitWords)
 }
 
 // The suction group's compressor patterns before the refrigeration task has built any: no step
-// rows (there were fourteen of identical icons on two pages), a note, and no second page.
+// rows (there were fourteen of identical icons on two pages), a note, and no second page: the
+// next PgDn goes on to the group's circuits, as after the last page of steps.
 TEST_F(Commissioned, CompressorPatternsDrawOnlyTheStepsThatExist)
 {
     Go("Configuration|Refrigeration|Rack A|Suction AA");
@@ -228,22 +229,27 @@ TEST_F(Commissioned, CompressorPatternsDrawOnlyTheStepsThatExist)
     ASSERT_EQ(current_screen_moi, SCN_01_1025) << Lcd();
     EXPECT_GE(Row_of("No pattern steps yet"), 0) << Lcd();
     EXPECT_EQ(Row_of("Step"), -1) << Lcd();
-    const int32_t page = page_num;
     Press(KEY_PGDN);
-    EXPECT_EQ(current_screen_moi, SCN_01_1025);
-    EXPECT_EQ(page_num, page) << "a page after the last step\n" << Lcd();
+    EXPECT_EQ(current_screen_moi, SCN_01_1027) << "no second page of steps\n" << Lcd();
+    EXPECT_GE(Row_of("Number of circuits"), 0) << Lcd();
 }
 
-// Values with a unit show it: the suction target, a compressor's capacity (in the group's capacity
-// unit), the condenser's discharge pressure, the circuit's temperature and target, the HVAC
-// unit's sensor readings.
+// Values with a unit show it: the suction target and its set-back offset (a temperature, "Offset
+// 3.0" before), a compressor's capacity (in the group's capacity unit), the condenser's discharge
+// pressure and temperature ("Condenser temp 94.8" before), the circuit's temperature and target,
+// the HVAC unit's sensor readings.
 TEST_F(Commissioned, ValuesShowTheirUnits)
 {
     Go("Configuration|Refrigeration|Rack A|Suction AA");
     const int32_t target = Row_of("Target pressure");
     ASSERT_GE(target, 0) << Lcd();
     EXPECT_NE(Row(target).find(Press_unit()), std::string::npos) << Row(target);
-    Press(KEY_PGDN, 2);
+    Press(KEY_PGDN);
+    const int32_t offset = Row_of("Offset");
+    ASSERT_GE(offset, 0) << Lcd();
+    EXPECT_NE(Row(offset).find(Temp_unit()), std::string::npos) << Row(offset);
+    text_check::Check_screen_texts("suction group page 2");
+    Press(KEY_PGDN);
     const int32_t capacity = Row_of("Capacity");
     ASSERT_GE(capacity, 0) << Lcd();
     EXPECT_NE(Row(capacity).find("hp"), std::string::npos) << Row(capacity);
@@ -252,6 +258,10 @@ TEST_F(Commissioned, ValuesShowTheirUnits)
     const int32_t discharge = Row_of("Discharge");
     ASSERT_GE(discharge, 0) << Lcd();
     EXPECT_NE(Row(discharge).find(Press_unit()), std::string::npos) << Row(discharge);
+    const int32_t condenser = Row_of("Condenser temp");
+    ASSERT_GE(condenser, 0) << Lcd();
+    EXPECT_NE(Row(condenser).find(Temp_unit()), std::string::npos) << Row(condenser);
+    text_check::Check_screen_texts("condenser status");
 
     Go("Refrigeration|Rack A|Evaporators|Circuit AA1");
     for (const char* label : {"Temperature", "Target"}) {
@@ -329,4 +339,27 @@ TEST_F(Commissioned, NoFixedTextIsCutByItsWidth)
                                               << t << " \"" << text << "\"";
         }
     }
+}
+
+// The evaporator overview: Enter on a circuit's row opens that circuit's status, not a page
+// titled "Status" whose one entry "Status" leads there.
+TEST_F(Commissioned, EnterOnAnEvaporatorOverviewRowOpensTheCircuitsStatus)
+{
+    Go("Refrigeration|Evap Overview");
+    ASSERT_EQ(current_screen_moi, SCN_01_0280) << Lcd();
+    Press(KEY_ENTER);
+    EXPECT_EQ(current_screen_moi, SCN_01_0209) << Lcd();
+    EXPECT_EQ(Row(1).find("Status"), std::string::npos) << Lcd();
+    EXPECT_GE(Row_of("Temperature"), 0) << Lcd();
+}
+
+// The evaporator overview: the circuit's number stands apart from its name ("  1Circuit AA1"
+// ran together).
+TEST_F(Commissioned, TheEvaporatorOverviewKeepsTheNumberApartFromTheName)
+{
+    Go("Refrigeration|Evap Overview");
+    ASSERT_EQ(current_screen_moi, SCN_01_0280) << Lcd();
+    const int32_t r = Row_of("Circuit AA1");
+    ASSERT_GE(r, 0) << Lcd();
+    EXPECT_NE(Row(r).find("1 Circuit AA1"), std::string::npos) << Row(r);
 }

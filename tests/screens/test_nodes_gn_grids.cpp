@@ -159,7 +159,7 @@ TEST_F(GnGridScreens, EvapOverviewOpensTheScreenOfEachRow)
     EXPECT_GT(grid_current->total, 0);
     To_overview();
     Select_row(Row_of(CT_OWN));
-    EXPECT_EQ(current_screen_moi, SCN_01_0267);
+    EXPECT_EQ(current_screen_moi, SCN_01_0209);
 }
 
 // The overviews of packs and drives are reached from the evaporator overview; a row opens the
@@ -269,7 +269,7 @@ TEST_F(GnGridScreens, AboveLevel3TheDetailGridIsReadOnlyWithTwoMoreRows)
 }
 
 // Previous/next on the evaporator detail grid: a generic circuit opens its detail grid, any other
-// circuit 6703; an evaporator outside the walk takes the key and changes nothing.
+// circuit its own status; an evaporator outside the walk takes the key and changes nothing.
 TEST_F(GnGridScreens, EvapDetailKeysStepToTheNextCircuitsScreen)
 {
     To_overview();
@@ -282,7 +282,7 @@ TEST_F(GnGridScreens, EvapDetailKeysStepToTheNextCircuitsScreen)
     for (int32_t i = 0; i < 4 && cur_dim[DK_CT] == CT_FOUR; ++i)
         Key(KEY_NEXT);
     EXPECT_EQ(cur_dim[DK_CT], CT_OWN);
-    EXPECT_EQ(current_screen_moi, SCN_01_0267);
+    EXPECT_EQ(current_screen_moi, SCN_01_0209);
     // Not in the walk: taken, nothing changes.
     Screen_goto(SCN_01_0281);
     cur_dim[DK_SG] = 5;

@@ -125,7 +125,7 @@ TEST_F(PanelFaults, ManualPatternsHaveAnEditableStepCountAndNumberedStepRows)
     EXPECT_NE(Row(5).find("Step 8"), std::string::npos) << Row(5);
     EXPECT_NE(Row(7).find("Step 9"), std::string::npos) << Row(7);
     EXPECT_EQ(Row(9).find("Step"), std::string::npos) << Row(9);
-    EXPECT_EQ(cur_screen_def.next_page, 0) << "a page after the last step";
+    EXPECT_EQ(cur_screen_def.next_page, SCN_01_1027) << "after the last step, the group's circuits";
 }
 
 // The circuit list names each circuit (it read the float list's row, "Float up-all OK").

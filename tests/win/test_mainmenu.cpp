@@ -369,7 +369,16 @@ TEST_F(MainMenu, DatabaseWarningOnlyWhenChangedAndAskedFor)
         testing::internal::CaptureStdout();
         Database_warning();
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.find("MSGBOX [Database Warning] The database has changed.") != std::string::npos, c.asked)
+        EXPECT_EQ(out.find("MSGBOX [Database Warning] The database has changed.\nDo you want to save it to disk?\n") !=
+                      std::string::npos,
+                  c.asked)
+            << out;
+        // Where Yes puts the database and how the next start gets it back: a start reads a database
+        // file only when named, the RAM image by itself.
+        EXPECT_EQ(out.find("Yes saves it as a database file, name.S81 in the database folder; the next start gets "
+                           "it back only when started as qz817 \"LOAD name\". The Session command SAVERAM instead "
+                           "saves the RAM image WIN81.RAM, which every start reads.") != std::string::npos,
+                  c.asked)
             << out;
     }
 }

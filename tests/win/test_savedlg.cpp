@@ -163,6 +163,58 @@ TEST_F(SaveDialog, DescriptionRulesAndTheOverwriteQuestion)
     EXPECT_STREQ(db_file_choice.description, "New");
 }
 
+// Enter or OK on the form, one key after the other as the user types: each refusal marks the
+// edit to mend, an edit of that field takes the mark away, and a form that passes has none.
+TEST_F(SaveDialog, ARefusedFieldIsMarkedUntilItIsEdited)
+{
+    struct STEP {
+        const char* what;
+        DB_DIALOG_FIELD edited;     // the edit typed in before OK (none: no typing)
+        const char* name;
+        const char* description;
+        bool name_has_focus;
+        DB_DIALOG_OK result;
+        DB_DIALOG_FIELD mark;       // after OK, or after the edit when result is none
+    } steps[] = {
+        {"Enter in an empty name", DBF_NONE, "", "", true, DBOK_BAD_NAME, DBF_NAME},
+        {"typing the name", DBF_NAME, "plant", "", true, DBOK_BAD_NAME, DBF_NONE},
+        {"Enter in the name", DBF_NONE, "plant", "", true, DBOK_TO_DESCRIPTION, DBF_DESCRIPTION},
+        {"Enter in the empty description", DBF_NONE, "plant", "", false, DBOK_BAD_DESCRIPTION, DBF_DESCRIPTION},
+        {"typing the name again", DBF_NAME, "plant", "", false, DBOK_BAD_DESCRIPTION, DBF_DESCRIPTION},
+        {"a bad name while the description is marked", DBF_NONE, "Pl nt", "", true, DBOK_BAD_NAME, DBF_NAME},
+        {"Enter in a name fixed", DBF_NONE, "plant", "Dairy", true, DBOK_TO_DESCRIPTION, DBF_NONE},
+        {"Enter in a blank description", DBF_NONE, "plant", "   ", false, DBOK_BAD_DESCRIPTION, DBF_DESCRIPTION},
+        {"typing the description", DBF_DESCRIPTION, "plant", "Dairy", false, DBOK_BAD_DESCRIPTION, DBF_NONE},
+        {"Enter in the description", DBF_NONE, "plant", "Dairy", false, DBOK_DONE, DBF_NONE},
+    };
+    Host_set_message_box_script("ok");
+    DB_DIALOG_LIST* l = list.get();
+    Db_dialog_fill_list(DB_DIALOG_SAVE, l);
+    EXPECT_EQ(db_dialog_mark, DBF_NONE) << "a form opens unmarked";
+    for (const STEP& s : steps) {
+        if (s.edited != DBF_NONE) {
+            Db_dialog_edited(s.edited);
+            EXPECT_EQ(db_dialog_mark, s.mark) << s.what;
+            continue;
+        }
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Db_dialog_ok(DB_DIALOG_SAVE, s.name, s.description, s.name_has_focus), s.result) << s.what;
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(db_dialog_mark, s.mark) << s.what;
+    }
+    // Loading marks nothing: its edits are read-only and a bad name sends the focus to the list.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Db_dialog_ok(DB_DIALOG_LOAD, "", "", false), DBOK_BAD_NAME);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(db_dialog_mark, DBF_NONE);
+    // A mark left at a cancel is gone when the form opens again.
+    testing::internal::CaptureStdout();
+    Db_dialog_ok(DB_DIALOG_SAVE, "", "", true);
+    testing::internal::GetCapturedStdout();
+    Db_dialog_fill_list(DB_DIALOG_SAVE, l);
+    EXPECT_EQ(db_dialog_mark, DBF_NONE);
+}
+
 TEST_F(SaveDialog, OkSavesTheDatabaseUnderTheChosenName)
 {
     // A database of defaults with the build's layout, open for use.

@@ -2,10 +2,12 @@
 #include "kernel/kvars.h"
 #include "tests/support/db_fixture.h"
 #include "host/host_msgbox.h"
+#include "host/host_paths.h"
 #include "host/host_pump.h"
 #include "win/session.h"
 #include "win/testtimer.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -110,7 +112,9 @@ TEST_F(Session, ScriptLinesPromptsAndBlankLines)
     EXPECT_EQ(boxes[0].owner, 7u);
     EXPECT_EQ(boxes[0].flags & 0xF0, MB_ICONSTOP);
     EXPECT_EQ(session_msgbox_owner, 7u);
-    EXPECT_EQ(Console(), "");
+    // LOAD ran (it says where it works) and the line stopped at the unknown word.
+    EXPECT_EQ(Console().rfind("LOAD works only at start", 0), 0u);
+    EXPECT_EQ(Console().find(HEADER), std::string::npos);
 
     EXPECT_TRUE(Run(""));
     EXPECT_TRUE(Run(" ; ;\n"));
@@ -174,6 +178,25 @@ TEST_F(Session, CommandWordIsUpperCasedAndCutAt50)
     boxes.clear();
     EXPECT_TRUE(Run("LOAD" + std::string(46, ' ') + "x"));
     EXPECT_TRUE(Run(std::string("loadDBpath")));
+    EXPECT_TRUE(boxes.empty());
+}
+
+// "LOAD name" loads a database only as the start's first command; typed while the program runs it
+// changes nothing, says so and where it works, and the commands after it run.
+TEST_F(Session, LoadWhileRunningSaysItWorksOnTheCommandLine)
+{
+    std::snprintf(szDbPath, sizeof szDbPath, "%s", "./");
+    for (const char* line : {"LOAD plant;GETVAL 1008", "load PLANT.S81;GETVAL 1008", "LOAD;GETVAL 1008"}) {
+        Console();
+        EXPECT_TRUE(Run(line)) << line;
+        const std::string out = Console();
+        EXPECT_EQ(out.rfind("LOAD works only at start, as the first command of the program's command line: "
+                            "qz817 \"LOAD name\" starts from name.S81 in ./\n",
+                            0),
+                  0u)
+            << line << ": " << out;
+        EXPECT_NE(out.find("GEIV(1008) = "), std::string::npos) << line << ": " << out;
+    }
     EXPECT_TRUE(boxes.empty());
 }
 

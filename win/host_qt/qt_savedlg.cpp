@@ -17,12 +17,16 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 // The dialog's window number while it is open.
 constexpr HOST_WINDOW DB_DIALOG_WINDOW = 101;
 constexpr int LIST_COLUMNS = 4;
 constexpr int LINE_ROLE = Qt::UserRole;
+// A refused edit: a red frame on a pale red ground, and the property "marked" set.
+constexpr const char* MARKED_STYLE = "QLineEdit { border: 2px solid #c00000; background: #ffe0e0; }";
+constexpr const char* MARKED_PROPERTY = "marked";
 
 class DbFileDialog : public QDialog {
 public:
@@ -88,9 +92,13 @@ public:
                 name.setText(t.toLower());
                 name.setCursorPosition(at);
             }
+            Db_dialog_edited(DBF_NAME);
             Edits_changed();
         });
-        QObject::connect(&description, &QLineEdit::textEdited, [this](const QString&) { Edits_changed(); });
+        QObject::connect(&description, &QLineEdit::textEdited, [this](const QString&) {
+            Db_dialog_edited(DBF_DESCRIPTION);
+            Edits_changed();
+        });
         QObject::connect(&files, &QTreeWidget::itemSelectionChanged, [this] { List_chosen(false); });
         QObject::connect(&files, &QTreeWidget::itemDoubleClicked, [this](QTreeWidgetItem*, int) { List_chosen(true); });
         QObject::connect(&ok, &QPushButton::clicked, [this] { Ok(); });
@@ -143,8 +151,21 @@ private:
         return nullptr;
     }
 
+    // Shows the mark the rules keep on the refused edit.
+    void Show_mark()
+    {
+        for (auto [edit, field] : {std::pair{&name, DBF_NAME}, std::pair{&description, DBF_DESCRIPTION}}) {
+            const bool marked = db_dialog_mark == field;
+            if (edit->property(MARKED_PROPERTY).toBool() == marked)
+                continue;
+            edit->setProperty(MARKED_PROPERTY, marked);
+            edit->setStyleSheet(marked ? QString::fromLatin1(MARKED_STYLE) : QString());
+        }
+    }
+
     void Edits_changed()
     {
+        Show_mark();
         Select(Db_dialog_match(list.get(), name.text().toLatin1().constData(),
                                description.text().toLatin1().constData()));
     }
@@ -166,8 +187,10 @@ private:
     void Ok()
     {
         const bool save = mode == DB_DIALOG_SAVE;
-        switch (Db_dialog_ok(mode, name.text().toLatin1().constData(), description.text().toLatin1().constData(),
-                             name.hasFocus())) {
+        const DB_DIALOG_OK result = Db_dialog_ok(mode, name.text().toLatin1().constData(),
+                                                 description.text().toLatin1().constData(), name.hasFocus());
+        Show_mark();
+        switch (result) {
         case DBOK_BAD_NAME:
             if (save) {
                 name.setFocus();

@@ -6,6 +6,7 @@
 #include "win/host_qt/qt_mainwin.h"
 #include "win/mainmenu.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -58,6 +59,7 @@ struct STEP {
     bool wait_db;     // wait until the database is accessible
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     bool print_lcd = false;   // print the LCD's text rows
+    bool print_focus = false; // print the focused widget of an open dialog
     uint32_t menu = 0;        // a command of the main menu, chosen as the user chooses it
     std::string file{};       // wait until this file exists
 };
@@ -99,6 +101,11 @@ bool Parse_step(const std::string& token, STEP* step)
         step->print_lcd = true;
         return true;
     }
+    if (token == "@focus") {
+        *step = STEP{0, QString(), 0, false};
+        step->print_focus = true;
+        return true;
+    }
     if (token.size() == 1) {
         const char c = token[0];
         if (c >= '0' && c <= '9') {
@@ -136,6 +143,25 @@ void Print_lcd()
     }
 }
 
+// Where a typed key goes: the focused widget of an open dialog, as the keyboard's keys do, else
+// the LCD.
+QWidget* Key_target()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal->focusWidget() ? modal->focusWidget() : modal;
+    return Qt_lcd_view();
+}
+
+// The focused widget of an open dialog as a line "FOCUS|<object name>|<marked>|" ("marked" when
+// the dialog marks it as refused); "FOCUS|||" without a dialog.
+void Print_focus()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* w = modal ? modal->focusWidget() : nullptr;
+    PcPrintf("FOCUS|%s|%s|\n", w ? w->objectName().toLatin1().constData() : "",
+             w && w->property("marked").toBool() ? "marked" : "");
+}
+
 void Run_step(std::shared_ptr<SCRIPT> s)
 {
     if (s->next >= s->steps.size()) {
@@ -154,12 +180,16 @@ void Run_step(std::shared_ptr<SCRIPT> s)
     ++s->next;
     // A close that follows a key is due while the program may still be busy with that key (a
     // download that waits between its parts): the window system delivers a close box's click
-    // then too, so it is scheduled before the key goes.
+    // then too.  A menu command may open a dialog and wait in it for the keys that follow.  In
+    // both cases the next step is scheduled before this one runs; after a key, once it is taken.
     const bool close_next = s->next < s->steps.size() && s->steps[s->next].key == CLOSE_WINDOW;
-    if (close_next)
+    const bool next_first = close_next || step.menu != 0;
+    if (next_first)
         QTimer::singleShot(step.wait_ms, [s] { Run_step(s); });
     if (step.print_lcd)
         Print_lcd();
+    if (step.print_focus)
+        Print_focus();
     if (step.menu)
         Main_menu_command(step.menu);
     if (step.key == CLOSE_WINDOW) {
@@ -167,14 +197,14 @@ void Run_step(std::shared_ptr<SCRIPT> s)
         if (QWidget* view = Qt_lcd_view())
             view->window()->close();
     } else if (step.key != 0) {
-        if (QWidget* view = Qt_lcd_view()) {
+        if (QWidget* target = Key_target()) {
             QKeyEvent press(QEvent::KeyPress, step.key, step.modifiers, step.text);
-            QCoreApplication::sendEvent(view, &press);
+            QCoreApplication::sendEvent(target, &press);
             QKeyEvent release(QEvent::KeyRelease, step.key, step.modifiers, step.text);
-            QCoreApplication::sendEvent(view, &release);
+            QCoreApplication::sendEvent(target, &release);
         }
     }
-    if (!close_next)
+    if (!next_first)
         QTimer::singleShot(step.wait_ms, [s] { Run_step(s); });
 }
 

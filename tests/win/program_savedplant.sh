@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# A plant set up by keys, saved at the exit and found again at the next start, in the real program
+# on an X server (the Save Database dialog is shown only where one runs; keys go to it as the
+# keyboard's do).  Run 1: the commissioning table's rack and history set-up typed on a cleared
+# controller, the Simulator menu's Refrig Task ticked, then File, Exit: "Database Warning" says
+# where Yes puts the database and how the next start gets it back; Yes opens the Save Database
+# dialog, where Enter in the name goes on to the description (marked as still to fill in), Enter
+# in the empty description is refused and keeps the mark, typing takes the mark away and Enter
+# saves PLANT.S81.  Run 2, started as the README says (qz817 "LOAD PLANT"): the rack is there, the
+# Refrig Task runs again by its tick (the compressors stage on), the history logs, and LOAD typed
+# at run time says where it works; SAVERAM ends it.  Run 3, a plain start from the RAM image: the
+# history table shows the samples taken in run 2 before its exit.
+set -u
+bin=$1
+command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 77; }
+if [ -z "${QZ_UNDER_XVFB:-}" ]; then
+  xvfb-run -a true >/dev/null 2>&1 || { echo "no X server starts"; exit 77; }
+  QZ_UNDER_XVFB=1 exec xvfb-run -a "$0" "$@"
+fi
+table=$(cd "$(dirname "$0")/../screens" && pwd)/commissioning_keys.txt
+source "$(dirname "$0")/program_lib.sh"
+# The X client libraries keep a D-Bus connection buffer until the process ends.
+printf 'leak:libdbus-1.so\n' > lsan.supp
+export QT_QPA_PLATFORM=xcb LSAN_OPTIONS="suppressions=$work/lsan.supp" QZ817_STDOUT=1 QZ817_SESSION_STDIN=1
+RUN_LIMIT=900
+PAUSE_PIECE_MS=60000
+SAMPLE_MS=100000   # run 2 logs this long: the compressors stage on, and two minutes get samples
+ID_Exit=4133
+ID_Refrig_Task=4154
+
+# The table's keys from the log-in through the start of the history, one "@lcd" after the last.
+setup=$(python3 - "$table" <<'PY'
+import sys
+out = []
+for line in open(sys.argv[1], encoding="utf-8"):
+    line = line.strip()
+    if not line or line.startswith("#"):
+        continue
+    cols = [c.strip() for c in line.split("|")]
+    out += [k.strip() for k in cols[1].split(",") if k.strip()] + ["+400"]
+    if cols[0] == "hist_start":
+        break
+print(",".join(out + ["@lcd"]))
+PY
+)
+[ -n "$setup" ] && pass table_read || { fail table_read; exit 1; }
+# The controller's day stands near noon whatever the hour the test runs at (no defrost, no midnight).
+utc_hour=$(date -u +%H)
+zone="PUTT 4842 = $(( ((12 - 10#$utc_hour + 36) % 24 - 12) * 100 ))"
+# The inputs as the board windows write them: the suction pressure far above its target, a
+# discharge pressure, a cold case.
+inputs=("PUTF 4554 1803 1 = 60.0" "PUTF 4554 1854 1 = 180.0" "PUTF 4554 1839 1 1 1 = 34.0")
+expect() {   # name, pattern
+  if shows "$2"; then pass "$1"; else fail "$1: no '$2'"; fi
+}
+# The history table of the last LCD dump: the rows (8 to 19) whose first pen (columns 6 to 11)
+# shows a sample.
+sampled_rows() {
+  grep '^LCD|' out.txt | tail -24 | sed -n '9,20p' | cut -c11-16 | grep -c '[0-9]'
+}
+
+# Run 1: the plant by keys, the task's tick, the exit with Yes and the dialog.
+export QZ817_MSGBOX=yes,ok
+start "$setup,Menu$ID_Refrig_Task,+500,Menu$ID_Exit,+1500,@focus,p,l,a,n,t,+300,@focus,Enter,+300,@focus,Enter,+300,@focus,D,a,i,r,y,+300,@focus,Enter" ""
+say "$zone"
+wait "$pid"
+rc=$?
+exec 4>&-
+[ "$rc" = 0 ] && pass exit_1 || fail "exit_1: $rc"
+cp out.txt out1.txt
+expect set_up "LCD\|.*Logged points +1"
+expect warning_says_where "MSGBOX \[Database Warning\] The database has changed\."
+expect warning_says_how "database file, name\.S81 in the database folder; the next start gets it back only when started as qz817 \"LOAD name\""
+expect dialog_opens_on_the_name "^FOCUS\|name\|\|$"
+expect enter_goes_to_the_description "^FOCUS\|description\|marked\|$"
+expect empty_description_refused "MSGBOX \[Input Error\] Invalid File Description"
+[ "$(grep -c '^FOCUS|description|marked|$' out.txt)" = 2 ] && pass refused_field_stays_marked || fail refused_field_stays_marked
+expect typing_takes_the_mark "^FOCUS\|description\|\|$"
+expect saved "Saved [0-9]+ parameters \([0-9]+ bytes\) to: PLANT\.S81"
+[ -s PLANT.S81 ] && pass plant_file || fail plant_file
+[ "$(key "Zuv 81" SimRefrigTask)" = 1 ] && pass tick_kept || fail "tick_kept: '$(key "Zuv 81" SimRefrigTask)'"
+
+# Run 2: started as the README says.  The compressors' status, then the history table.
+export QZ817_MSGBOX=ok
+pause=""
+for ((ms = SAMPLE_MS; ms > 0; ms -= PAUSE_PIECE_MS)); do pause="$pause,+$(( ms < PAUSE_PIECE_MS ? ms : PAUSE_PIECE_MS ))"; done
+start "@db,@file:fed$pause,Home,Enter,Enter,Down,Down,Down,Down,Down,Enter,+400,@lcd,Home,Down,Down,Enter,Enter,+1000,@lcd" "LOAD PLANT"
+say "$zone"
+for line in "${inputs[@]}" "LOAD PLANT" "GETVAL 1008" "GETVAL 1201 1"; do say "$line"; done
+wait_out "GEIV\(1201,1\)" && touch fed
+finish "SAVERAM"
+rc=$?
+[ "$rc" = 0 ] && pass exit_2 || fail "exit_2: $rc"
+cp out.txt out2.txt
+expect loaded "Loaded [0-9]+ parameters from: PLANT\.S81"
+expect runtime_load_answers "LOAD works only at start, as the first command of the program's command line: qz817 \"LOAD name\" starts from name\.S81"
+expect rack_back "GEIV\(1008\) = 1$"
+expect compressors_back "\(1201,1\) = 2$"
+expect tick_runs_the_task "LCD\|.*Compressor AA1 +On"
+n=$(sampled_rows)
+[ "$n" -ge 2 ] && pass history_logs || fail "history_logs: $n rows"
+
+# Run 3: a plain start, from the RAM image that SAVERAM wrote.
+start "@db,+1000,Home,Down,Down,Enter,Enter,+1000,@lcd" ""
+finish "GETVAL 1008"
+rc=$?
+[ "$rc" = 0 ] && pass exit_3 || fail "exit_3: $rc"
+cp out.txt out3.txt
+expect rack_in_the_image "GEIV\(1008\) = 1$"
+n=$(sampled_rows)
+[ "$n" -ge 2 ] && pass samples_kept || fail "samples_kept: $n rows"
+
+[ -n "${QZ_KEEP_OUT:-}" ] && cp out1.txt out2.txt out3.txt "$QZ_KEEP_OUT"
+echo "$passed passed, $fails failed"
+[ "$fails" = 0 ]
