@@ -35,6 +35,7 @@ namespace {
 // programs many times over.
 constexpr int START_MS = 120000;   // a program under the sanitizers starts within this
 constexpr int STEP_MS = 60000;
+constexpr int SQUAT_SPEAKS_MS = 1000;   // how often a squatting program speaks while it holds an address
 
 long Now_ms()
 {
@@ -1623,7 +1624,14 @@ TEST_F(Programs, AFrontEndGetsItsAddressBackFromAProgramThatLeftOrFellSilent)
 
     folder = "fe";
     PROC* fe = Program("front end", {"46.0.0.E"}, periods);
-    EXPECT_TRUE(Wait_for(fe, "Error notice 103: unit 100 port 1 is held by another program", START_MS));
+    // The silent program goes on speaking until the front end has been told that the address is
+    // held, and only then falls silent: a front end that takes longer to start than two keep-alive
+    // periods (a loaded machine, the sanitizers) would otherwise find the address free already.
+    const std::string held = "Error notice 103: unit 100 port 1 is held by another program";
+    const long told_by = Now_ms() + START_MS;
+    while (!Wait_for(fe, held, SQUAT_SPEAKS_MS) && Now_ms() < told_by)
+        ASSERT_TRUE(Link_poke(silent.out, "Zuv 81 Item", keep_alive.data(), keep_alive.size(), LINK_CF_TEXT, 2000));
+    EXPECT_TRUE(Wait_for(fe, held, 0));
     EXPECT_TRUE(Wait_for(fe, "Connecting to unit 0 again"));
     EXPECT_TRUE(Wait_for(relay, "Zuv 817 has sent nothing for "));
     EXPECT_TRUE(Wait_for(fe, "Loaded final block", START_MS));
