@@ -159,9 +159,6 @@ constexpr GN_TYPE GN_TYPES[] = {
 };
 constexpr GN_TYPE GN_TYPE_OTHER{'\0', HIST_TYPE_WORD, DBT_WORD};
 constexpr char GN_LETTER_ONOFF = 'B', GN_LETTER_SCALED = 'F';
-// A device parameter is logged as generic-node value (idx2, idx3): its 1-based number's high and
-// low byte.
-constexpr int32_t GN_PARM_BYTE_BITS = 8, GN_PARM_BYTE_MASK = 0xFF;
 
 // Device parameter `parm` of slot 1-10 and the type row and data type it is logged with; false
 // when the slot's description does not define the parameter.
@@ -217,8 +214,8 @@ bool Auto_generic_node(int32_t node, int32_t rate, int32_t stamp)
         const int32_t i = Free_slot();
         if (i < 0)
             return false;
-        const uint8_t idx[3] = {static_cast<uint8_t>(node), static_cast<uint8_t>(parm >> GN_PARM_BYTE_BITS),
-                                static_cast<uint8_t>(parm & GN_PARM_BYTE_MASK)};
+        const uint8_t idx[3] = {static_cast<uint8_t>(node), static_cast<uint8_t>(parm >> HIST_GN_PARM_BYTE_BITS),
+                                static_cast<uint8_t>(parm & HIST_GN_PARM_BYTE_MASK)};
         Store_new(i, stamp, rate, KIND_GN, data_type, row, idx, octl_generic_value);
         ++logged;
     }
@@ -600,7 +597,7 @@ int32_t Hist_ldp_create(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, 
         if (slot == 0)
             return 0;
         HIST_DEVICE_PARM d;
-        if (!Gn_units(slot, idx[1] << GN_PARM_BYTE_BITS | idx[2], &d, &row, &data_type)) {
+        if (!Gn_units(slot, idx[1] << HIST_GN_PARM_BYTE_BITS | idx[2], &d, &row, &data_type)) {
             // A value the description does not define cannot be logged; an LDP that logs one
             // already (its description not loaded at this start) keeps its definition.
             if (create)

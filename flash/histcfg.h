@@ -46,10 +46,16 @@ struct HIST_DEVICE_SERVICES {
     // Device parameter `parm` (1-300) of device slot 1-10 into *out; false for a parameter the
     // slot's loaded description does not define.
     bool (*device_parm)(int32_t slot, int32_t parm, HIST_DEVICE_PARM* out);
+    // A raw node value of scaled ('F') parameter `parm` (1-300) of slot 1-10 in tenths, by the
+    // exponent its description gives; other parameters' values come back unchanged.
+    int32_t (*parm_scale_int)(int32_t raw, int32_t slot, int32_t parm);
 };
 extern HIST_DEVICE_SERVICES hist_device_services;
 // Generic-node values: at most this many are logged per node by the automatic configuration.
 constexpr int32_t HIST_GN_AUTO_MAX = 8;
+// A device parameter is logged as generic-node value (idx2, idx3): its 1-based number's high and
+// low byte.
+constexpr int32_t HIST_GN_PARM_BYTE_BITS = 8, HIST_GN_PARM_BYTE_MASK = 0xFF;
 // The history flag of a device parameter that the automatic configuration logs.
 constexpr uint8_t HIST_GN_LOG_AUTO = 2;
 

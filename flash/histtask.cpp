@@ -1,5 +1,6 @@
 #include "flash/histtask.h"
 
+#include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbimage.h"
 #include "db/dbinfo.h"
@@ -314,9 +315,17 @@ int32_t Parameter_value(uint8_t kind, int32_t pnum, uint8_t data_type, int32_t i
         return read(in_slot ? pv::boot_octl_dim1(idx1 - 1) : 0, idx2);
     case KIND_CR:
         return read(in_slot ? pv::boot_octl_dim1(idx1 - 1) : 0, idx2, idx3);
-    case KIND_GN:
-        // The node's value by its point, as its other node values are read.
-        return read(DB_IDX_POINT, idx1, idx2 * 256 + idx3);
+    case KIND_GN: {
+        // The node's value by its point, as its other node values are read; a scaled value is
+        // kept in tenths by the exponent the node's device description gives it.
+        const int32_t parm = (idx2 << HIST_GN_PARM_BYTE_BITS) | idx3;
+        const int32_t v = read(DB_IDX_POINT, idx1, parm);
+        const int32_t slot = Dev_slot_of_node(idx1);
+        if (data_type == HIST_TYPE_TENTHS32 && pnum == octl_generic_value && slot != 0 &&
+            hist_device_services.parm_scale_int)
+            return hist_device_services.parm_scale_int(v, slot, parm);
+        return v;
+    }
     default:
         return read(idx1, idx2, idx3);
     }

@@ -305,4 +305,7 @@ extern "C" void Devlib_services_install()
         *out = HIST_DEVICE_PARM{p->type, p->unit_class, p->log, p->user_log};
         return true;
     };
+    hist_device_services.parm_scale_int = [](int32_t raw, int32_t slot, int32_t parm) {
+        return Dev_parm_scale_int(raw, slot - 1, parm - 1);
+    };
 }

@@ -100,8 +100,8 @@ GENERATOR_CASES = [
     ('title of a pin changed', SCREENS, '6632 00_0001 "Main Menu"',
      '6632 00_0001 "Top Menu"', 'pinned screen 6632 (00_0001) is "Top Menu"'),
     # What a screen binds.
-    ('menu entry leading to a placeholder', MENU, 'SCN_11_0201', 'SCN_01_0333',
-     'target SCN_01_0333 is a placeholder'),
+    ('menu entry leading to a placeholder', MENU, 'SCN_11_0201', 'SCN_01_0336',
+     'target SCN_01_0336 is a placeholder'),
     ('value field without a get function', AUTH_DIALOG, '  GEF_Get_auth_code_entered  '
      'PUF_Check_auth_code_entered\nv99-0002.001', '  PUF_Check_auth_code_entered\nv99-0002.001',
      'value field without a get function'),

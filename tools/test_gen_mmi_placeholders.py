@@ -78,14 +78,14 @@ def main():
         write(os.path.join(tmp, 'no_issue.txt'), '\n'.join(lines() + ['04_0005']))
         expect('a line without its issue', run(os.path.join(tmp, 'no_issue.txt')),
                'expected \'GG_NNNN "Issue title" (issue N)\'')
-        # A content source whose field opens an unlisted placeholder (01_0105 has no content).
+        # A content source whose field opens an unlisted placeholder (01_0336 has no content).
         content = os.path.join(tmp, 'content')
         shutil.copytree(CONTENT, content)
         scr = os.path.join(content, 'screens', '01-0926.scr')
         with open(scr, encoding='utf-8') as f:
             text = f.read()
-        write(scr, text.replace('PUF_Put_mmi_fld\n', 'PUF_Put_mmi_fld  SCN_01_0105\n', 1))
-        expect('a field that opens an unlisted placeholder', run(LIST, content=content), 'SCN_01_0105')
+        write(scr, text.replace('PUF_Put_mmi_fld\n', 'PUF_Put_mmi_fld  SCN_01_0336\n', 1))
+        expect('a field that opens an unlisted placeholder', run(LIST, content=content), 'SCN_01_0336')
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
     return 0

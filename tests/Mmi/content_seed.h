@@ -4,7 +4,8 @@
 // transmission log, a manager override, a leak detector, two HVAC air handlers (control
 // method 0), a rooftop unit (method 1), a smart-coil unit (method 3), a unit run by a rooftop
 // controller (method 2) and units run by a VuzorEZEZ node (method 4), a Carrier node (method 6)
-// and a generic node (method 7), two lighting zones, three energy meters and a schedule.
+// and a generic node (method 7), two lighting zones, three energy meters and a schedule; rack A
+// with heat reclaim, a receiver and a night set-back.
 #pragma once
 #include <cstdio>
 
@@ -105,6 +106,11 @@ inline void Content_seed_plant()
     pv::dlim_use_emon() = 1;
     pv::gsp_count() = 1;
     pv::raw::gsp_usage(0) = 1;
+    // Rack A reclaims heat and controls its receiver, and its first group has a night set-back,
+    // stored as they stand, so that the service and set-up lists of these have their entries.
+    pv::rfhr_cntl_enabl(0) = 1;
+    pv::rfsu_cntl_enabl(0) = 1;
+    pv::rfsg_night_setbk_enabl(0) = 1;
     // The refrigeration menu's cells as its start-up fills them: each rack on the line of its first
     // suction group (rack A on line 1, rack B on line 4, after rack A's two groups and a blank
     // line), the groups on lines 1, 2 and 4 (cells 16 on).

@@ -266,6 +266,11 @@ public:
         if (seeded) {
             Content_seed_plant();
             Seed_device_files();
+            // The first alarm relay (digital point 1) is used with an enable input (point 2), so
+            // that the alarm relays' address lists have a row.
+            pv::glob_alarm_relay(0) = 1;
+            pv::glob_oab_enable_oi_needed(0) = 1;
+            pv::glob_oab_enable_oi(0) = 2;
         }
         Set_auth(level);
         Screen_stack_reset();

@@ -82,7 +82,7 @@ TEST_F(CircuitService, EachTypesLineOpensItsMenuAndEveryPageOfIt)
         {SUBCOOLER, SCN_01_0220, {SCN_01_0216, SCN_01_0227, SCN_01_0217}},
         {CASE_59X, SCN_01_0205,
          {SCN_01_0204, SCN_01_0221, SCN_01_0207, SCN_01_0206, SCN_01_0208, SCN_01_0238, SCN_01_0203}},
-        {DERU, SCN_01_0255, {SCN_01_1079, SCN_01_1087}},
+        {DERU, SCN_01_0255, {SCN_01_1079, SCN_01_1087, SCN_01_0231}},
         {RUZ, SCN_01_0235, {}},
     };
     for (const auto& c : cases) {
@@ -173,6 +173,34 @@ TEST_F(CircuitService, AlarmOverrideIsSetForTheCaseOfTheLine)
     Type("30");
     Key(KEY_ENTER);
     EXPECT_EQ(Db_getval(rfct_soft_alarm_duration, SG, 1, 1), 30);
+}
+
+// A DERU circuit's on/off inputs, from the line of the second of two DERU circuits: its own dual
+// temperature switch is listed and the other circuit's is not; Manual On there overrides that
+// switch alone.
+TEST_F(CircuitService, DeruInputsShowTheLinesCircuitAndOverrideItsPoint)
+{
+    constexpr int32_t AUTO = 0;
+    Plant({DERU, DERU});
+    int32_t dual[2] = {};
+    for (int32_t ct = 1; ct <= 2; ++ct) {
+        dual[ct - 1] = Plant_point(rfct_dual_temp, SG, ct);
+        ASSERT_GT(dual[ct - 1], 0);
+        const std::string name = "Dual " + std::to_string(ct);
+        ASSERT_EQ(Db_puts(name.c_str(), digi_name, DB_IDX_POINT, dual[ct - 1]), DB_AOK);
+    }
+    To_line(2);
+    ASSERT_EQ(current_screen_moi, SCN_01_0255);
+    Open(SCN_01_0231);
+    Mmi_refresh_screen();
+    EXPECT_TRUE(Screen_shows("Dual 2")) << Screen_text();
+    EXPECT_FALSE(Screen_shows("Dual 1")) << Screen_text();
+    Key(KEY_PLUS);
+    Key(KEY_DOWN);   // Auto, Manual On
+    Key(KEY_ENTER);
+    EXPECT_NE(Db_getval(digi_override_status, DB_IDX_POINT, dual[1]), AUTO);
+    EXPECT_EQ(Db_getval(digi_current_value, DB_IDX_POINT, dual[1]), 1);
+    EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, dual[0]), AUTO);
 }
 
 // A circuit's Alarms page lists the alarms of the case of its line (its case sensor's low and

@@ -808,6 +808,66 @@ TEST_F(WebDynHistory, ControllersTabLogsAGenericNodeValueAndItsSamplesReadBack)
     EXPECT_LE(n, 11);
 }
 
+// A scaled device value whose description gives it in hundredths, thousandths or ten-thousandths
+// is sampled in tenths: each node's case temperature, 50.0 F by its own exponent, reads back as
+// 10.0 C.  The history holds what the display shows, not the node's raw count.
+TEST_F(WebDynHistory, ScaledGenericNodeValuesAreSampledInTenthsByTheirExponent)
+{
+    constexpr int32_t CASE_TEMP = 2, COMBO_NODE = 11, CONTROLLERS = 1;
+    struct CASE {
+        int32_t node, slot;
+        uint8_t exp_code;
+        int32_t raw;   // 50.0 F in the node's own scale
+    };
+    constexpr CASE CASES[] = {{3, 1, 2, 5000}, {4, 2, 3, 50000}, {5, 3, 4, 500000}, {6, 4, 253, 50000}};
+    for (const CASE& c : CASES) {
+        Plant_node(BDPT_KIND_GN, c.node, 10 + c.node, 1, c.node);
+        ASSERT_NE(Dev_slot_define(c.slot, "QZ2-SCALE", c.slot, 0), nullptr);
+        Dev_parm_define(c.slot, 1, 'B', 0, 0, 0, "Main switch");
+        Dev_parm_define(c.slot, CASE_TEMP, 'F', c.exp_code, 3, 0, "Case temp");
+        pv::raw::octl_generic_file_idx(c.node - 1) = static_cast<uint8_t>(c.slot);
+        pv::raw::octl_generic_value(c.node - 1, CASE_TEMP - 1) = c.raw;
+    }
+    pv::syst_mmiunits_temp() = UNIT_DEGC;
+    Start_history();
+
+    const std::string config = Handle(web_catalogue->history_config_page);
+    std::vector<int32_t> ldps;
+    for (const CASE& c : CASES) {
+        SCOPED_TRACE("exponent code " + std::to_string(c.exp_code));
+        const std::string where = "tableaddress=\"" + config + "\" index=\"" + std::to_string(CONTROLLERS) +
+                                  "\" nodetype=\"255\" combo=\"" + std::to_string(COMBO_NODE) + "\" arg1=\"" +
+                                  std::to_string(c.node) + "\"";
+        std::string row;
+        for (const auto& it : Items(Ask("<cmd action=\"read_list\" " + where + " compress=\"0\"/>")))
+            if (Attr(it, "name").find("Case temp") != std::string::npos)
+                row = it;
+        ASSERT_FALSE(row.empty());
+        const std::string body = Ask("<cmd action=\"write_list\" " + where + USER + " enterfunc=\"" +
+                                     std::to_string(Put_handle(Put_hist_point_logging)) + "\" pnum=\"" +
+                                     std::to_string(list_pnum) + "\" over=\"" + Attr(row, "over") +
+                                     "\" token=\"4\" type=\"256\" ival=\"3\" value=\"01 Min\"/>");
+        ASSERT_NE(body.find("<operation>Success</operation>"), std::string::npos) << body;
+        int32_t ldp = 0;
+        for (int32_t d = 1; d <= HIST_LDP_MAX; ++d)
+            if (Db_getval(hist_ldp_create_time, d) != 0 && Db_getval(hist_ldp_param_args, d, 1) == c.node)
+                ldp = d;
+        ASSERT_NE(ldp, 0);
+        ldps.push_back(ldp);
+    }
+
+    for (int32_t step = 0; step < 10 * 12; ++step)
+        Advance(5000);
+    for (size_t k = 0; k < ldps.size(); ++k) {
+        SCOPED_TRACE("exponent code " + std::to_string(CASES[k].exp_code));
+        const std::string samples = Ask("<cmd action=\"read_history\" compress=\"0\" hist_index=\"" +
+                                        std::to_string(ldps[k]) + "\" sample_rate=\"60\"/>");
+        const int n = Count(samples, "<y> 10.0</y>");
+        EXPECT_GE(n, 8) << samples.substr(0, 1500);
+        EXPECT_LE(n, 11);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Schedules and lighting through the server.
 

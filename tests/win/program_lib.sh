@@ -24,8 +24,12 @@ POLL=0.1   # seconds between two looks
 # The command, ended (TERM, then KILL) when it runs longer than RUN_LIMIT seconds (exit 124).  In
 # a subshell (a job started with &, a part of a pipeline, a command substitution) timeout takes the
 # subshell's place, so that a job's process id is timeout's, which passes the signals it gets on.
+# KILL_GRACE: seconds a program has to end after a TERM (the bound's own, or one a test sends to
+# the job, which timeout passes on) before it is killed; ending saves the program's state, which
+# on a loaded machine under the sanitizers can take more than ten seconds.
+KILL_GRACE=${KILL_GRACE:-60}
 bounded() {
-  if [ "$BASHPID" = "$$" ]; then timeout -k 10 "$RUN_LIMIT" "$@"; else exec timeout -k 10 "$RUN_LIMIT" "$@"; fi
+  if [ "$BASHPID" = "$$" ]; then timeout -k "$KILL_GRACE" "$RUN_LIMIT" "$@"; else exec timeout -k "$KILL_GRACE" "$RUN_LIMIT" "$@"; fi
 }
 # Runs the command every POLL seconds until it succeeds: 0 as soon as it does, 1 when WAIT_LIMIT
 # seconds pass first.
