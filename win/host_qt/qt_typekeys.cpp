@@ -1,8 +1,11 @@
 #include "win/host_qt/qt_typekeys.h"
 
 #include "Mmi/lcd/lcd.h"
+#include "Mmi/mmitask.h"
 #include "host/host_console.h"
+#include "kernel/ktimer.h"
 #include "kernel/kvars.h"
+#include "kernel/nodereq.h"
 #include "win/host_qt/qt_mainwin.h"
 #include "win/mainmenu.h"
 
@@ -29,6 +32,10 @@ constexpr int DB_WAIT_POLLS = 1200;   // two minutes at most
 // between two keys is done), polled as the database is, at most as long.
 constexpr char FILE_STEP[] = "@file:";
 constexpr size_t FILE_STEP_LEN = sizeof FILE_STEP - 1;
+// "@see:TEXT": the keys wait until a row of the LCD shows TEXT; "@idle": until the keypad takes
+// keys again (see Keypad_idle).  Both polled as the database is, at most as long.
+constexpr char SEE_STEP[] = "@see:";
+constexpr size_t SEE_STEP_LEN = sizeof SEE_STEP - 1;
 
 struct NAMED_KEY {
     const char* name;
@@ -62,6 +69,8 @@ struct STEP {
     bool print_focus = false; // print the focused widget of an open dialog
     uint32_t menu = 0;        // a command of the main menu, chosen as the user chooses it
     std::string file{};       // wait until this file exists
+    std::string see{};        // wait until a row of the LCD shows this text
+    bool wait_idle = false;   // wait until the keypad takes keys again
 };
 
 struct SCRIPT {
@@ -89,6 +98,16 @@ bool Parse_step(const std::string& token, STEP* step)
     if (token.size() > FILE_STEP_LEN && token.compare(0, FILE_STEP_LEN, FILE_STEP) == 0) {
         *step = STEP{0, QString(), DB_POLL_MS, false};
         step->file = token.substr(FILE_STEP_LEN);
+        return true;
+    }
+    if (token.size() > SEE_STEP_LEN && token.compare(0, SEE_STEP_LEN, SEE_STEP) == 0) {
+        *step = STEP{0, QString(), DB_POLL_MS, false};
+        step->see = token.substr(SEE_STEP_LEN);
+        return true;
+    }
+    if (token == "@idle") {
+        *step = STEP{0, QString(), DB_POLL_MS, false};
+        step->wait_idle = true;
         return true;
     }
     if (token.size() > 4 && token.compare(0, 4, "Menu") == 0) {
@@ -126,21 +145,49 @@ bool Parse_step(const std::string& token, STEP* step)
     return false;
 }
 
-// The LCD's text as the user reads it, a line "LCD|<row>|" per row: icons and characters beyond
-// Latin-1 as blanks.
+// A row of the LCD's text as the user reads it: icons and characters beyond Latin-1 as blanks.
+void Lcd_row_text(int32_t r, char (&row)[LCD_COLUMNS + 1])
+{
+    for (int32_t c = 0; c < LCD_COLUMNS; ++c) {
+        const uint16_t code = lcd.active->cells[r][c].code;
+        row[c] = code < 0x20 || code > 0xFF || Lcd_is_icon_code(code) ? ' ' : static_cast<char>(code);
+    }
+    row[LCD_COLUMNS] = '\0';
+}
+
+// The LCD's text, a line "LCD|<row>|" per row.
 void Print_lcd()
 {
     if (!lcd.active)
         return;
     for (int32_t r = 0; r < LCD_ROWS; ++r) {
         char row[LCD_COLUMNS + 1];
-        for (int32_t c = 0; c < LCD_COLUMNS; ++c) {
-            const uint16_t code = lcd.active->cells[r][c].code;
-            row[c] = code < 0x20 || code > 0xFF || Lcd_is_icon_code(code) ? ' ' : static_cast<char>(code);
-        }
-        row[LCD_COLUMNS] = '\0';
+        Lcd_row_text(r, row);
         PcPrintf("LCD|%s|\n", row);
     }
+}
+
+// A row of the LCD shows the text.
+bool Lcd_shows(const std::string& text)
+{
+    if (!lcd.active)
+        return false;
+    for (int32_t r = 0; r < LCD_ROWS; ++r) {
+        char row[LCD_COLUMNS + 1];
+        Lcd_row_text(r, row);
+        if (std::strstr(row, text.c_str()))
+            return true;
+    }
+    return false;
+}
+
+// The keypad takes the next key as a user's: no key lock runs (after a log-in, during a node's
+// reply), no move of the focus that an entry started is still to come, no dialog is closing and
+// no node request waits for its reply.
+bool Keypad_idle()
+{
+    return !keyboard_disabled && Timer_read(mmi_inject_timer) <= 0 && Timer_read(mmi_dialog_timer) <= 0 &&
+           node_req.busy == NODE_REQ_IDLE;
 }
 
 // Where a typed key goes: the focused widget of an open dialog, as the keyboard's keys do, else
@@ -171,11 +218,17 @@ void Run_step(std::shared_ptr<SCRIPT> s)
     }
     const STEP& step = s->steps[s->next];
     const bool waiting = (step.wait_db && !ok_to_access_db) ||
-                         (!step.file.empty() && access(step.file.c_str(), F_OK) != 0);
+                         (!step.file.empty() && access(step.file.c_str(), F_OK) != 0) ||
+                         (!step.see.empty() && !Lcd_shows(step.see)) || (step.wait_idle && !Keypad_idle());
     if (waiting && ++s->polls < DB_WAIT_POLLS) {
         QTimer::singleShot(DB_POLL_MS, [s] { Run_step(s); });
         return;
     }
+    // A wait that ran out is said, so that a test sees which condition never came.
+    if (waiting && !step.see.empty())
+        PcPrintf("QZ817_KEYS: \"%.40s\" not seen\n", step.see.c_str());
+    else if (waiting && step.wait_idle)
+        PcPrintf("QZ817_KEYS: the keypad stayed busy\n");
     s->polls = 0;
     ++s->next;
     // A close that follows a key is due while the program may still be busy with that key (a
