@@ -3,8 +3,9 @@
 # (tests/screens/commissioning_keys.txt) is typed into the LCD of a program started on a cleared
 # database, through the window's keyboard mapping (QZ817_KEYS).  Every step waits for what it
 # needs, never for a fixed time: a key waits until the keypad takes keys ("@idle": the lock after
-# a log-in, the focus moving on after an entry), and the LCD is printed ("@lcd") once it shows
-# the step's texts ("@see", each wait ends as soon as its text is there).  The simulator's part
+# a log-in, the focus moving on after an entry), and the LCD is printed ("@lcd") as soon as it
+# shows all the step's texts at once ("@see"; a screen that closes by itself, as an alarm's detail
+# once the alarm is acknowledged, is read while it shows).  The simulator's part
 # is done through the Session on standard input as the step comes: "@start" runs STARTR (the
 # Simulator menu's Refrig Task) and feeds the sensor inputs as the board windows do (a point's
 # current value), "@warm" warms the case's sensor; the keys wait for the test's file ("started",
@@ -59,7 +60,8 @@ for line in open(table, encoding="utf-8"):
     else:
         # A pause of the table waits until the keypad takes keys again.
         out += ["@idle" if k.startswith("+") else k for k in keys]
-        out += ["@idle"] + ["@see:" + t for t in texts for _ in range(reps)] + ["@lcd"]
+        # The step's texts shown at once, then the LCD printed right away.
+        out += ["@idle"] + (["@see:" + "|".join(texts)] * reps if texts else []) + ["@lcd"]
     reps = 1
     after_warm = False
 open("steps.txt", "w").write("\n".join(names) + "\n")
@@ -103,14 +105,16 @@ while running; do
   if [ "$started" = 0 ] && [ -n "$start_at" ] && [ "$n" -ge "$start_at" ]; then
     # The Simulator menu's Refrig Task; then the inputs as the board windows write them: the
     # suction pressure far above its target, a discharge pressure, a cold case.
-    feed "\(4554,1839,1,1,1\) = 34\.0*$" "GETVAL 4554 1839 1 1 1" \
-         "STARTR" "PUTF 4554 1803 1 = 60.0" "PUTF 4554 1854 1 = 180.0" "PUTF 4554 1839 1 1 1 = 34.0"
+    feed "\(4554,1839,1,1,1\) = 34(\.0+)?$" "GETVAL 4554 1839 1 1 1" \
+         "STARTR" "PUTF 4554 1803 1 = 60.0" "PUTF 4554 1854 1 = 180.0" "PUTF 4554 1839 1 1 1 = 34.0" ||
+      fail "start: the Session did not take the inputs"
     touch started
     started=1
   fi
   if [ "$warmed" = 0 ] && [ -n "$warm_at" ] && [ "$n" -ge "$warm_at" ]; then
     # The case warms: its sensor as the SI Board window writes it.
-    feed "\(4554,1839,1,1,1\) = 60\.0*$" "GETVAL 4554 1839 1 1 1" "PUTF 4554 1839 1 1 1 = 60.0"
+    feed "\(4554,1839,1,1,1\) = 60(\.0+)?$" "GETVAL 4554 1839 1 1 1" "PUTF 4554 1839 1 1 1 = 60.0" ||
+      fail "warm: the Session did not take the input"
     touch warmed
     warmed=1
   fi

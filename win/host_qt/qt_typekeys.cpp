@@ -32,8 +32,10 @@ constexpr int DB_WAIT_POLLS = 1200;   // two minutes at most
 // between two keys is done), polled as the database is, at most as long.
 constexpr char FILE_STEP[] = "@file:";
 constexpr size_t FILE_STEP_LEN = sizeof FILE_STEP - 1;
-// "@see:TEXT": the keys wait until a row of the LCD shows TEXT; "@idle": until the keypad takes
-// keys again (see Keypad_idle).  Both polled as the database is, at most as long.
+// "@see:TEXT|TEXT...": the keys wait until the LCD shows each TEXT at once, each within a row, and
+// the next step follows at once (a screen that a timer closes is read while it shows); "@idle":
+// until the keypad takes keys again (see Keypad_idle); "@dialog": until a dialog is open.  All
+// polled as the database is, at most as long.
 constexpr char SEE_STEP[] = "@see:";
 constexpr size_t SEE_STEP_LEN = sizeof SEE_STEP - 1;
 
@@ -71,6 +73,7 @@ struct STEP {
     std::string file{};       // wait until this file exists
     std::string see{};        // wait until a row of the LCD shows this text
     bool wait_idle = false;   // wait until the keypad takes keys again
+    bool wait_dialog = false; // wait until a dialog is open
 };
 
 struct SCRIPT {
@@ -101,8 +104,13 @@ bool Parse_step(const std::string& token, STEP* step)
         return true;
     }
     if (token.size() > SEE_STEP_LEN && token.compare(0, SEE_STEP_LEN, SEE_STEP) == 0) {
-        *step = STEP{0, QString(), DB_POLL_MS, false};
+        *step = STEP{0, QString(), 0, false};
         step->see = token.substr(SEE_STEP_LEN);
+        return true;
+    }
+    if (token == "@dialog") {
+        *step = STEP{0, QString(), DB_POLL_MS, false};
+        step->wait_dialog = true;
         return true;
     }
     if (token == "@idle") {
@@ -167,18 +175,28 @@ void Print_lcd()
     }
 }
 
-// A row of the LCD shows the text.
-bool Lcd_shows(const std::string& text)
+// The LCD shows each of the "|"-separated texts, each within a row.
+bool Lcd_shows(const std::string& texts)
 {
     if (!lcd.active)
         return false;
-    for (int32_t r = 0; r < LCD_ROWS; ++r) {
-        char row[LCD_COLUMNS + 1];
-        Lcd_row_text(r, row);
-        if (std::strstr(row, text.c_str()))
-            return true;
+    char rows[LCD_ROWS][LCD_COLUMNS + 1];
+    for (int32_t r = 0; r < LCD_ROWS; ++r)
+        Lcd_row_text(r, rows[r]);
+    size_t at = 0;
+    while (at <= texts.size()) {
+        size_t end = texts.find('|', at);
+        if (end == std::string::npos)
+            end = texts.size();
+        const std::string text = texts.substr(at, end - at);
+        bool found = false;
+        for (int32_t r = 0; r < LCD_ROWS && !found; ++r)
+            found = std::strstr(rows[r], text.c_str()) != nullptr;
+        if (!found)
+            return false;
+        at = end + 1;
     }
-    return false;
+    return true;
 }
 
 // The keypad takes the next key as a user's: no key lock runs (after a log-in, during a node's
@@ -219,16 +237,22 @@ void Run_step(std::shared_ptr<SCRIPT> s)
     const STEP& step = s->steps[s->next];
     const bool waiting = (step.wait_db && !ok_to_access_db) ||
                          (!step.file.empty() && access(step.file.c_str(), F_OK) != 0) ||
-                         (!step.see.empty() && !Lcd_shows(step.see)) || (step.wait_idle && !Keypad_idle());
+                         (!step.see.empty() && !Lcd_shows(step.see)) || (step.wait_idle && !Keypad_idle()) ||
+                         (step.wait_dialog && !QApplication::activeModalWidget());
     if (waiting && ++s->polls < DB_WAIT_POLLS) {
         QTimer::singleShot(DB_POLL_MS, [s] { Run_step(s); });
         return;
     }
-    // A wait that ran out is said, so that a test sees which condition never came.
-    if (waiting && !step.see.empty())
-        PcPrintf("QZ817_KEYS: \"%.40s\" not seen\n", step.see.c_str());
-    else if (waiting && step.wait_idle)
+    // A wait that ran out is said, so that a test sees which condition never came, and with a
+    // text the LCD that was there instead.
+    if (waiting && !step.see.empty()) {
+        PcPrintf("QZ817_KEYS: \"%.200s\" not seen\n", step.see.c_str());
+        Print_lcd();
+    } else if (waiting && step.wait_idle) {
         PcPrintf("QZ817_KEYS: the keypad stayed busy\n");
+    } else if (waiting && step.wait_dialog) {
+        PcPrintf("QZ817_KEYS: no dialog opened\n");
+    }
     s->polls = 0;
     ++s->next;
     // A close that follows a key is due while the program may still be busy with that key (a
