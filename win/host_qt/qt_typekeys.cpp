@@ -83,6 +83,36 @@ struct SCRIPT {
     void (*done)() = nullptr;
 };
 
+// Calls `take` with each piece of `text` between the separators, in order, while it returns true:
+// true when every piece was taken.
+template <typename TAKE>
+bool Each_piece(const std::string& text, char separator, TAKE take)
+{
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find(separator, at);
+        if (end == std::string::npos)
+            end = text.size();
+        if (!take(text.substr(at, end - at)))
+            return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+// The steps that set one flag of their record: the waits and what they print.
+struct FLAG_STEP {
+    const char* name;
+    bool STEP::*flag;
+    int wait_ms;
+};
+constexpr FLAG_STEP FLAG_STEPS[] = {
+    {"@idle", &STEP::wait_idle, DB_POLL_MS},
+    {"@dialog", &STEP::wait_dialog, DB_POLL_MS},
+    {"@lcd", &STEP::print_lcd, 0},
+    {"@focus", &STEP::print_focus, 0},
+};
+
 bool Parse_step(const std::string& token, STEP* step)
 {
     if (token.size() > 1 && token[0] == '+') {
@@ -108,30 +138,16 @@ bool Parse_step(const std::string& token, STEP* step)
         step->see = token.substr(SEE_STEP_LEN);
         return true;
     }
-    if (token == "@dialog") {
-        *step = STEP{0, QString(), DB_POLL_MS, false};
-        step->wait_dialog = true;
-        return true;
-    }
-    if (token == "@idle") {
-        *step = STEP{0, QString(), DB_POLL_MS, false};
-        step->wait_idle = true;
-        return true;
-    }
+    for (const FLAG_STEP& f : FLAG_STEPS)
+        if (token == f.name) {
+            *step = STEP{0, QString(), f.wait_ms, false};
+            step->*f.flag = true;
+            return true;
+        }
     if (token.size() > 4 && token.compare(0, 4, "Menu") == 0) {
         *step = STEP{0, QString(), KEY_PACE_MS, false};
         step->menu = static_cast<uint32_t>(std::strtoul(token.c_str() + 4, nullptr, 10));
         return step->menu != 0;
-    }
-    if (token == "@lcd") {
-        *step = STEP{0, QString(), 0, false};
-        step->print_lcd = true;
-        return true;
-    }
-    if (token == "@focus") {
-        *step = STEP{0, QString(), 0, false};
-        step->print_focus = true;
-        return true;
     }
     if (token.size() == 1) {
         const char c = token[0];
@@ -183,20 +199,12 @@ bool Lcd_shows(const std::string& texts)
     char rows[LCD_ROWS][LCD_COLUMNS + 1];
     for (int32_t r = 0; r < LCD_ROWS; ++r)
         Lcd_row_text(r, rows[r]);
-    size_t at = 0;
-    while (at <= texts.size()) {
-        size_t end = texts.find('|', at);
-        if (end == std::string::npos)
-            end = texts.size();
-        const std::string text = texts.substr(at, end - at);
-        bool found = false;
-        for (int32_t r = 0; r < LCD_ROWS && !found; ++r)
-            found = std::strstr(rows[r], text.c_str()) != nullptr;
-        if (!found)
-            return false;
-        at = end + 1;
-    }
-    return true;
+    return Each_piece(texts, '|', [&rows](const std::string& text) {
+        for (const char* row : rows)
+            if (std::strstr(row, text.c_str()))
+                return true;
+        return false;
+    });
 }
 
 // The keypad takes the next key as a user's: no key lock runs (after a log-in, during a node's
@@ -292,12 +300,7 @@ void Qt_type_keys(const char* script, void (*done)())
     auto s = std::make_shared<SCRIPT>();
     s->done = done;
     const std::string text = script ? script : "";
-    size_t at = 0;
-    while (at <= text.size()) {
-        size_t end = text.find(',', at);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string token = text.substr(at, end - at);
+    Each_piece(text, ',', [&s](const std::string& token) {
         STEP step{};
         if (!token.empty()) {
             if (Parse_step(token, &step))
@@ -305,7 +308,7 @@ void Qt_type_keys(const char* script, void (*done)())
             else
                 PcPrintf("QZ817_KEYS: unknown key \"%.20s\" skipped\n", token.c_str());
         }
-        at = end + 1;
-    }
+        return true;
+    });
     QTimer::singleShot(KEY_PACE_MS, [s] { Run_step(s); });
 }
