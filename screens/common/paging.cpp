@@ -249,6 +249,16 @@ int32_t Screen_run_page()
     return run;
 }
 
+int32_t Screen_chain_count(uint16_t screen)
+{
+    // The chain's earlier pages are the page_num - 1 entries below the top.
+    int32_t count = current_screen_moi == screen ? 1 : 0;
+    for (int32_t k = 1; k < page_num && scr_depth - k >= 0; ++k)
+        if (screen_stack[scr_depth - k].screen == screen)
+            ++count;
+    return count;
+}
+
 void Paging_reset()
 {
     clearBtnHasFocus = 0;

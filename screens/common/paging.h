@@ -54,6 +54,8 @@ void CancelClearBtnFocus();
 // a screen that pages onto itself after other pages of the chain (one page per compressor, seven
 // pattern steps a page) numbers its own pages from 1 whatever came before it.
 int32_t Screen_run_page();
+// How many pages of the chain up to the shown one (it included) show `screen`.
+int32_t Screen_chain_count(uint16_t screen);
 
 // The clear button of the point-list screens has the focus.
 extern uint8_t clearBtnHasFocus;

@@ -25,6 +25,7 @@
 #include "screens/refr/get_evap.h"
 #include "screens/nodes/gn_grid_cells.h"
 #include "screens/refr/gn_grids.h"
+#include "format/cells.h"
 #include "format/line_formats.h"
 #include "format/value_formats.h"
 #include "screens/common/getcommon.h"
@@ -55,6 +56,9 @@ constexpr int32_t NAME_SIZE = 48;
 constexpr int32_t MULTI_NAME_CHARS = 15;
 constexpr int32_t MULTI_NAME_COLUMN = 12;
 constexpr int32_t MULTI_VALUE_COLUMN = 6;
+// The evaporator overview's value column: a temperature with its unit ("-40.0°F") and a blank
+// that keeps it off the status column.
+constexpr int32_t OVERVIEW_VALUE_COLUMN = 8;
 
 // Cell codes of the pack and drive rows.
 constexpr int32_t CELL_OVERVIEW = 14, CELL_FIRST = 0, CELL_PACK_PRESSURE = 1, CELL_PACK_STATUS = 5;
@@ -168,7 +172,7 @@ void Own_value_text(char* out, size_t size, const EVAP_ROW_POINTS& pts)
             double v = In(p.rec.point, 1, 255) ? pv::anlg_current_value(p.rec.point - 1) / 10.0 : 0.0;
             if (pv::syst_mmiunits_temp() == UNITS_DEGC)
                 v = (v - 32.0) * 5.0 / 9.0;
-            Format_text(out, size, "%0.1f", v);
+            Format_text(out, size, "%0.1f%s", v, Temp_unit_name());
         } else {
             const int32_t v = In(p.rec.point, 1, 255) ? pv::digi_current_value(p.rec.point - 1) : 0;
             Format_text(out, size, "%s", Phrase_or(v ? FPH_On : FPH_Off));
@@ -626,7 +630,7 @@ void Get_evap_list_grid()
             const int32_t v = Octl_at(node, ca, SECTIONS) ? pv::octl_status_overview_val(node - 1, ca - 1) : 0;
             const int32_t slot = Slot_of_node(node);
             if (v != 0 && slot != 0 && In(v, 1, DEVICE_PARM_COUNT)) {
-                int32_t width = MULTI_VALUE_COLUMN;
+                int32_t width = OVERVIEW_VALUE_COLUMN;
                 Dev_parm_format(pv::octl_generic_value(node - 1, v - 1), slot - 1, v - 1, DEV_UNITS_DISPLAY, value, sizeof value, &width);
             } else if (v != 0) {
                 value[0] = '\0';
@@ -636,7 +640,7 @@ void Get_evap_list_grid()
         } else {
             Own_value_text(value, sizeof value, pts);
         }
-        Right(text, sizeof text, value, MULTI_VALUE_COLUMN);
+        Right(text, sizeof text, value, OVERVIEW_VALUE_COLUMN);
         Grid_set_cell(g, text, i, 2, 0, CELL_VALUE, 0, 0, 0);
         // Column 3: the status, stale for a generic row whose section status is old.
         bool stale = false;

@@ -356,7 +356,7 @@ int32_t Build_evap_grid_rows()
 
 void Init_evap_list_grid()
 {
-    static constexpr int32_t widths[] = {3, 12, 7, 16};
+    static constexpr int32_t widths[] = {3, 12, 9, 14};
     static constexpr int32_t headings[] = {FPH_ID, FPH_Description, FPH_Value, FPH_Status};
     Overview_grid(4, Build_evap_grid_rows(), widths, headings, Get_evap_list_grid);
     page_bar.selected = 0;

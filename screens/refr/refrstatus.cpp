@@ -290,12 +290,23 @@ void Config_compressors()
         return;
     }
     // The compressor pages follow the suction group's own pages in the chain: the compressor is
-    // the page counted from the first compressor page, and the page after the last compressor's
-    // is the compressor count and type.
-    const int32_t cp = Screen_run_page();
+    // the compressor page counted from the chain's first (compressors added on the count page
+    // get theirs after it), and the page after the last compressor's is the compressor count and
+    // type.
+    const int32_t cp = Screen_chain_count(SCN_01_0922);
     if (cp >= comps)
         Next_page(SCN_01_0927);
     cur_dim[DK_CP] = std::min(cp, comps);
+}
+
+void Set_next_compressor_page()
+{
+    // Leaving the count page forward: compressors counted beyond those whose pages the chain
+    // has shown get their pages next, the first of them at once.
+    const int32_t sg = cur_dim[DK_SG];
+    const int32_t comps = In(sg, 1, REFR_SCTN_GRPS) ? pv::rfcp_num_of_comp(sg - 1) : 0;
+    if (comps > Screen_chain_count(SCN_01_0922))
+        Next_page(SCN_01_0922);
 }
 
 void Config_circuits()

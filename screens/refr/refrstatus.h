@@ -24,6 +24,7 @@ void Init_evap_cond_NZ_screen();
 void Init_cond_NZ_screen();
 void Set_WCC_next_cfg_pg();
 void Config_compressors();
+void Set_next_compressor_page();
 void Config_circuits();
 void Config_leak_detectors();
 void init_leak();

@@ -4,6 +4,8 @@
 // number; no title or label is cut, by its own width or by a field drawn over it, and no two
 // texts run into each other; a name column shows the name its object has.  The screen suite runs
 // it over every screen of the content walk and after every step of the commissioning by keys.
+// A list field shows its whole text, and the cells of a grid do as a field does: each within its
+// column, a value of a column with a unit class with its unit.
 #pragma once
 #include <algorithm>
 #include <cctype>
@@ -18,6 +20,7 @@
 #include "Mmi/drawtext.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/fieldval.h"
+#include "Mmi/grid.h"
 #include "Mmi/lcd/lcd.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/msgbox.h"
@@ -120,6 +123,16 @@ struct UNIT_SOURCE {
 constexpr UNIT_SOURCE UNIT_SOURCES[] = {
     {GEF_Get_condenser_temp, 0, DBT_F2DEGF},
     {0, rfsg_sched_setbk_offset_sp, DBT_F2DEGF},
+};
+
+// Grid columns whose numbers have a unit class: the grid of the getter, the column, the class.
+struct GRID_UNIT_COLUMN {
+    MMI_ID get;
+    int32_t column;
+    int32_t units;
+};
+constexpr GRID_UNIT_COLUMN GRID_UNIT_COLUMNS[] = {
+    {GEF_Get_evap_list_grid, 2, DBT_F2DEGF},   // the evaporator overview's case temperature
 };
 
 // The unit code of the field's value as the field reads it, 0 for a field of no parameter or
@@ -253,13 +266,40 @@ inline std::vector<std::string> Screen_text_faults(const std::string& where)
                 fault(name + " shows the number \"" + Trimmed(t.shown) + "\" where its list has \"" +
                       List_entry_text(list, t.value) + "\"");
         }
-        // A label or a title cut by the field's own width.
+        // A label, a title or a list's text (a state, a type) cut by the field's own width.
         const bool label = f.type == FT_ST && f.phrase_id != 0 && f.get_id == 0;
         const bool title = f.row <= TITLE_LAST_ROW;
+        const bool list_text = f.type == FT_LI;
         const std::string whole = Trimmed(t.whole);
         const bool words = std::any_of(whole.begin(), whole.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
-        if ((label || title) && words && static_cast<int32_t>(whole.size()) > t.width && t.width > 0)
+        if ((label || title || list_text) && words && static_cast<int32_t>(whole.size()) > t.width && t.width > 0)
             fault(name + " cuts \"" + whole + "\" to \"" + t.shown + "\"");
+    }
+    // The grid a shown field draws: each cell's text within its column, a number of a column with
+    // a unit class with its unit in the cell or in the column's heading.
+    for (int32_t i = 0; i < count; ++i) {
+        if (!shown[i])
+            continue;
+        for (const GRID_UNIT_COLUMN& u : GRID_UNIT_COLUMNS) {
+            const GRID_CTX* g = Get_grid_current();
+            if (screen_fields[i].get_id != u.get || !g)
+                continue;
+            const std::string unit = Unit_shown(Units_setting_of(u.units));
+            const std::string heading =
+                g->column_heading[u.column] > 0 ? Phrase_text(static_cast<MMI_ID>(g->column_heading[u.column])) : "";
+            for (int32_t r = 0; r < g->rows_shown && r < GRID_ROWS && g->top + r < g->total; ++r) {
+                const std::string cell = g->rows[r].text[u.column];
+                const std::string where_cell = "grid row " + std::to_string(r) + " column " + std::to_string(u.column);
+                if (static_cast<int32_t>(cell.find_last_not_of(' ') + 1) > g->column_width[u.column])
+                    fault(where_cell + " cuts \"" + Trimmed(cell) + "\" to its " +
+                          std::to_string(g->column_width[u.column]) + " columns");
+                std::string number = Trimmed(cell);
+                if (!unit.empty() && number.size() > unit.size() && number.compare(number.size() - unit.size(), unit.size(), unit) == 0)
+                    continue;
+                if (Is_number(number) && heading.find(unit) == std::string::npos)
+                    fault(where_cell + " shows \"" + number + "\" without its unit \"" + unit + "\"");
+            }
+        }
     }
     // A name column left empty while its object has a name: a name parameter's field blank while
     // the database names its object; a name getter's field (or a line's name columns) blank while

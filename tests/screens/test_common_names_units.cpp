@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Mmi/phrases.h"
 #include "Mmi/scrstack.h"
 #include "db/dbget.h"
 #include "db/dblayout.h"
@@ -362,4 +363,63 @@ TEST_F(Commissioned, TheEvaporatorOverviewKeepsTheNumberApartFromTheName)
     const int32_t r = Row_of("Circuit AA1");
     ASSERT_GE(r, 0) << Lcd();
     EXPECT_NE(Row(r).find("1 Circuit AA1"), std::string::npos) << Row(r);
+}
+
+// The evaporator overview's value column carries the case temperature's unit ("Value 38.0" had
+// none: the column was 7 wide, too narrow for "-40.0°F").
+TEST_F(Commissioned, TheEvaporatorOverviewShowsTheTemperatureWithItsUnit)
+{
+    constexpr int32_t CASE_NODE = 1, CASE_MODULE = 1, ONLINE = 1;
+    ASSERT_EQ(Db_putval(ONLINE, dbsy_node_status_rco, CASE_NODE, CASE_MODULE), DB_AOK);
+    Go("Refrigeration|Evap Overview");
+    ASSERT_EQ(current_screen_moi, SCN_01_0280) << Lcd();
+    const int32_t r = Row_of("Circuit AA1");
+    ASSERT_GE(r, 0) << Lcd();
+    EXPECT_NE(Row(r).find(Temp_unit()), std::string::npos) << Row(r);
+    text_check::Check_screen_texts("evaporator overview");
+}
+
+// Texts that filled their column to the screen's edge are whole: a compressor shut down by a
+// phase loss ("Shutdown On Pha" before) and every other compressor state.
+TEST_F(Commissioned, CompressorStatesAreWhole)
+{
+    constexpr int32_t STATES = 22, PHASE_LOSS = 17;
+    for (int32_t state = 0; state < STATES; ++state) {
+        SCOPED_TRACE(state);
+        ASSERT_EQ(Db_putval(state, rfcp_status, GROUP, 1), DB_AOK);
+        Go("Refrigeration|Rack A|Compressors");
+        ASSERT_EQ(current_screen_moi, SCN_01_0103) << Lcd();
+        const std::string text = List_entry_text(LIS_COMPRESSOR_STATUS, state);
+        EXPECT_GE(Row_of(text), 0) << text << "\n" << Lcd();
+        if (state == PHASE_LOSS) {
+            EXPECT_GE(Row_of("Shutdown On Phase"), 0) << Lcd();
+        }
+        text_check::Check_screen_texts("compressor status " + std::to_string(state));
+    }
+}
+
+// A unit's Cooling set-up: the set-back schedules' heading and rows show only while Night Setback
+// is Yes; set back to No by keys, the page shows neither ("Type Start Stop" stayed).
+TEST_F(Commissioned, TheCoolingSetUpHidesTheSetBackSchedulesWhenSetBackIsNo)
+{
+    Press(KEY_HOME);
+    for (const COMMISSION_STEP& step : commissioning::Read_table(COMMISSIONING_HVAC_LITE_KEYS)) {
+        if (step.name == "login")
+            continue;
+        Type(step.keys);
+        if (step.name == "night_setback")
+            break;
+    }
+    ASSERT_GE(Row_of("Start"), 0) << "the schedules while Night Setback is Yes\n" << Lcd();
+    ASSERT_TRUE(Focus("Yes")) << Lcd();
+    Press(KEY_TOGGLE);
+    Press(KEY_UP);
+    Press(KEY_ENTER);
+    Advance(1000);
+    const int32_t setback = Row_of("Night Setback");
+    ASSERT_GE(setback, 0) << Lcd();
+    EXPECT_NE(Row(setback).find("No"), std::string::npos) << Lcd();
+    EXPECT_EQ(Row_of("Start"), -1) << Lcd();
+    EXPECT_EQ(Row_of("Standard"), -1) << Lcd();
+    text_check::Check_screen_texts("cooling set-up");
 }

@@ -76,7 +76,7 @@ TEST_F(Grids, OwnSensorCircuitRows)
     EXPECT_EQ(name.back(), 'a');
     EXPECT_EQ(Cell(1, 1).back(), 'b');
     EXPECT_EQ(Cell(2, 1).back(), 'c');
-    EXPECT_EQ(Cell(0, 2), "   5.0");
+    EXPECT_EQ(Cell(0, 2), "   5.0\xB0" "C") << "the value with its unit";
     // The grid keeps the last row's object in the selection.
     EXPECT_EQ(cur_dim[DK_CA], 3);
     EXPECT_EQ(cur_dim[DK_RK], 1);
@@ -91,17 +91,17 @@ TEST_F(Grids, OwnSensorValueFallsBackAndOfflineBoards)
     ASSERT_NE(Db_putval(0xffff, rfct_case_temp, 1, 1, 1), 1);
     Grid(1);
     Call_get_fn(GEF_Get_evap_list_grid);
-    EXPECT_EQ(Cell(0, 2), " Uncfg");
+    EXPECT_EQ(Cell(0, 2), "   Uncfg");
     EXPECT_EQ(Cell(0, 3), "Uncfg");
     // A defrost input on a responding board takes its place.
     ASSERT_NE(Plant_point_at(301, rfct_mon_defr_oi, 1, 1), 0);
     pv::dbsy_node_status(BDPT_KIND_OI, 0) = 1;
     Call_get_fn(GEF_Get_evap_list_grid);
-    EXPECT_EQ(Cell(0, 2), "   Off");
+    EXPECT_EQ(Cell(0, 2), "     Off");
     // That board stops answering.
     pv::dbsy_node_status(BDPT_KIND_OI, 0) = 0;
     Call_get_fn(GEF_Get_evap_list_grid);
-    EXPECT_EQ(Cell(0, 2), "   ***");
+    EXPECT_EQ(Cell(0, 2), "     ***");
     EXPECT_EQ(Cell(0, 3), "Offline");
     EXPECT_EQ(g->rows[0].state, 1);
 }

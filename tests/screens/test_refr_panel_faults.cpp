@@ -85,6 +85,47 @@ TEST_F(PanelFaults, CompressorPagesNameTheirCompressorAndEndOnTheCountPage)
     }
 }
 
+// Compressors added on the count page get their pages at once: Page Down from the count page
+// shows each new compressor's page, a capacity typed there lands on that compressor, and after
+// the last of them the count page again, then the pattern set-up.  Page Up goes back the same way.
+TEST_F(PanelFaults, CompressorsAddedOnTheCountPageGetTheirPagesAtOnce)
+{
+    Rack_a(1);
+    for (int32_t cp = 1; cp <= 3; ++cp)
+        ASSERT_EQ(Db_putfval(10.0, rfcp_btus, GROUP, cp), DB_AOK);
+    To_suction_group_setup();
+    for (int32_t i = 0; i < 4 && current_screen_moi != SCN_01_0927; ++i)
+        Key(KEY_PGDN);
+    ASSERT_EQ(current_screen_moi, SCN_01_0927);
+    Focus_parameter(rfcp_num_of_comp);
+    Type("3");
+    Key(KEY_ENTER);
+    ASSERT_EQ(pv::rfcp_num_of_comp(GROUP - 1), 3);
+    for (int32_t cp = 2; cp <= 3; ++cp) {
+        Key(KEY_PGDN);
+        ASSERT_EQ(current_screen_moi, SCN_01_0922) << "compressor " << cp;
+        EXPECT_NE(Heading().find("Compressor " + std::to_string(cp)), std::string::npos) << Heading();
+        Focus_parameter(rfcp_btus);
+        Type(std::to_string(20 + cp).c_str());
+        Key(KEY_ENTER);
+    }
+    Key(KEY_PGDN);
+    EXPECT_EQ(current_screen_moi, SCN_01_0927) << "the count page after the last compressor's";
+    Key(KEY_PGDN);
+    EXPECT_EQ(current_screen_moi, SCN_01_0926) << "then the pattern set-up";
+    EXPECT_EQ(Db_getfval(rfcp_btus, GROUP, 1), 10.0) << "compressor 1 kept its capacity";
+    EXPECT_NE(Db_getfval(rfcp_btus, GROUP, 2), 10.0) << "compressor 2 took no capacity";
+    EXPECT_NE(Db_getfval(rfcp_btus, GROUP, 3), 10.0) << "compressor 3 took no capacity";
+    EXPECT_NE(Db_getfval(rfcp_btus, GROUP, 2), Db_getfval(rfcp_btus, GROUP, 3));
+    // Back up the chain: the count page, compressor 3, compressor 2.
+    Key(KEY_PGUP);
+    Key(KEY_PGUP);
+    ASSERT_EQ(current_screen_moi, SCN_01_0922);
+    EXPECT_NE(Heading().find("Compressor 3"), std::string::npos) << Heading();
+    Key(KEY_PGUP);
+    EXPECT_NE(Heading().find("Compressor 2"), std::string::npos) << Heading();
+}
+
 // Step patterns by hand: the manual step count is a field of the pattern set-up, the step rows
 // start below the title rule with step 1, carry their numbers, and Enter on a compressor of a
 // row steps that row's pattern.  Only the steps of the count are drawn, and the pages end with

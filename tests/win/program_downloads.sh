@@ -78,25 +78,25 @@ expect() {   # name, pattern: shown by the run, waited for while it runs
   if wait_out "$2"; then pass "$1"; else fail "$1: no '$2'"; grep -E "GE|ERROR|MSG" out.txt | tail -8; fi
 }
 
-login="F2,9,3,5,1,6,Enter,5,0,Enter,+1500"
+login="F2,9,3,5,1,6,Enter,5,0,Enter,@idle"
 # Main menu: Refrigeration, rack A, down to Rack Service; there QZC 59x Init, the first
 # controller's Init.
-to_rack_service="Enter,+300,Enter,+300,Down,Down,Down,Down,Down,Down,Enter,+300"
-init_59x="$to_rack_service,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,+500,Enter"
+to_rack_service="Enter,@idle,Enter,@idle,Down,Down,Down,Down,Down,Down,Enter,@idle"
+init_59x="$to_rack_service,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,@idle,Enter"
 # Main menu: down the left column to Energy; Meter Config; meter 1; its Init.
-init_meter="Down,Down,Down,Down,Down,Enter,+300,Down,Down,Down,Enter,+300,Down,Enter,+500,Down,Down,Down,Enter"
+init_meter="Down,Down,Down,Down,Down,Enter,@idle,Down,Down,Down,Enter,@idle,Down,Enter,@idle,Down,Down,Down,Enter"
 # Main menu: Configuration, HVAC (the configuration summary); a unit's line opens its
 # configuration menu.  The RTC's: Init, Init this RTC.  The VuzorEZEZ unit's: Init, Init.
-to_hvac_config="Down,Down,Down,Enter,+300,Down,Down,Down,Down,Down,Down,Down,Down,Enter,+500"
-init_rtc="$to_hvac_config,Down,Down,Down,Enter,+500,Down,Down,Down,Down,Enter,+300,Enter"
-init_ct="$to_hvac_config,Down,Down,Down,Down,Enter,+500,Down,Down,Down,Down,Down,Down,Down,Down,Enter,+300,Enter"
+to_hvac_config="Down,Down,Down,Enter,@idle,Down,Down,Down,Down,Down,Down,Down,Down,Enter,@idle"
+init_rtc="$to_hvac_config,Down,Down,Down,Enter,@idle,Down,Down,Down,Down,Enter,@idle,Enter"
+init_ct="$to_hvac_config,Down,Down,Down,Down,Enter,@idle,Down,Down,Down,Down,Down,Down,Down,Down,Enter,@idle,Enter"
 
 # 59x: the node's image is a directory, so the node cannot store the download and refuses it:
 # the download ends failed and the controller is stamped so.  With the image writable again (the
 # keys wait for the test's file "retry" until then) the same Init completes, and the image holds
 # the circuit's target temperature (item 36).
 rm -rf OCTL-59.5 retry; mkdir OCTL-59.5
-start "$login,$init_59x,@file:retry,Enter,+500"
+start "$login,$init_59x,@file:retry,Enter,@idle"
 if ask_until "GETVAL 4669 BPINDEX 1" "GEIV\(4669,BPINDEX,1\) = [1-9][0-9]+$"; then
   say "GETVAL 4668 BPINDEX 1"
   expect 59x_down_fails "GEIV\(4668,BPINDEX,1\) = 0$"
@@ -114,7 +114,7 @@ expect 59x_retry_stamped "GEIV\(4668,BPINDEX,1\) = 1$"
   fail "59x image slot 36 after the download: $(slot OCTL-59.5 36 f)"
 
 # Energy meter: one message of its three items, then success.
-start "$login,$init_meter,+500"
+start "$login,$init_meter,@idle"
 wait_out "MSGLINE Operation (Successful|Failed)"
 finish "LOGOFF"
 expect meter_successful "MSGLINE Operation Successful"
@@ -123,14 +123,14 @@ items="$(slot OCTL-EM.30 0 b) $(slot OCTL-EM.30 1 b) $(slot OCTL-EM.30 2 b)"
   fail "meter image items 0-2: $items"
 
 # RTC: the plan's parts one per reply, then success; the node's image is written.
-start "$login,$init_rtc,+500"
+start "$login,$init_rtc,@idle"
 wait_out "MSGLINE Operation (Successful|Failed)"
 finish "LOGOFF"
 expect rtc_successful "MSGLINE Operation Successful"
 case "$(slot OCTL-RT.17 0 b)" in size*) fail "rtc image: $(slot OCTL-RT.17 0 b)";; *) pass "rtc image written";; esac
 
 # VuzorEZEZ: thirteen records, then success.
-start "$login,$init_ct,+500"
+start "$login,$init_ct,@idle"
 wait_out "MSGLINE Operation (Successful|Failed)"
 finish "LOGOFF"
 expect ct_successful "MSGLINE Operation Successful"

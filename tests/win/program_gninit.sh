@@ -27,14 +27,14 @@ expect() {   # name, pattern: shown by the run, waited for while it runs
 reject() {   # name, pattern
   if grep -qE -- "$2" out.txt; then fail "$1: '$2' seen"; grep -E -- "$2" out.txt | head -3; else pass "$1"; fi
 }
-login="F2,9,3,5,1,6,Enter,5,0,Enter,+1500"
+login="F2,9,3,5,1,6,Enter,5,0,Enter,@idle"
 # Main menu: right column, down to Communications; Field Nodes; Initialize Generic Nodes.
-to_init_list="Right,Down,Down,Down,Enter,+300,Down,Down,Down,Down,Down,Enter,+300,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,+500"
+to_init_list="Right,Down,Down,Down,Enter,@idle,Down,Down,Down,Down,Down,Enter,@idle,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,@idle"
 # On the list: mark the two node rows, then up to the start row.
 mark_and_start="Down,Enter,Down,Enter,Up,Up,Up,Enter"
 
 # Main menu: Authorization, Audit Trail; the LCD's text printed.
-to_audit="Home,+500,Down,Down,Down,Down,Enter,+500,Down,Enter,+1000,@lcd"
+to_audit="Home,@idle,Down,Down,Down,Down,Enter,@idle,Down,Enter,@idle,@lcd"
 
 # 1. Both nodes initialised one after the other; once the run is over (the keys wait for the
 #    test's file "run.over"), the audit trail holds an "Initialize Generic" entry for each with
@@ -62,12 +62,12 @@ finish "$(printf 'GETVAL 4668 BPINDEX 1\nLOGOFF')"
 expect close_during_the_run_asks "MSGBOX \[Initialization Warning\] Controllers are being initialized\."
 expect no_keeps_the_run_first "GEIV\(4668,BPINDEX,1\) = 1$"
 expect no_keeps_the_run_second "GEIV\(4668,BPINDEX,2\) = 1$"
-# The keys after the close would take 20 s more: the program ends long before.
-QZ817_MSGBOX=yes,no start "$login,$to_init_list,$mark_and_start,Close,+20000"
+# The keys after the close would take a minute more: the program ends long before.
+QZ817_MSGBOX=yes,no start "$login,$to_init_list,$mark_and_start,Close,+60000"
 finish ""
 expect yes_asks "MSGBOX \[Initialization Warning\]"
 reject yes_ends_the_program "QZ817_KEYS typed"
-QZ817_MSGBOX=no start "$login,+300,Close,+20000"
+QZ817_MSGBOX=no start "$login,@idle,Close,+60000"
 finish ""
 reject idle_close_asks_nothing "Initialization Warning"
 expect idle_close_ends_the_program "MSGBOX \[Database Warning\]"
@@ -78,7 +78,7 @@ reject idle_close_ends_before_the_keys "QZ817_KEYS typed"
 #    Once the refresh is on again the nodes are heard (the keys wait for the test's file "online"
 #    until then), and the same run from the keys completes.
 rm -f online
-QZ817_MSGBOX=ok start "$login,$to_init_list,$mark_and_start,@file:online,Home,+500,$to_init_list,$mark_and_start,+500" \
+QZ817_MSGBOX=ok start "$login,$to_init_list,$mark_and_start,@file:online,Home,@idle,$to_init_list,$mark_and_start,@idle" \
   "PUTVAL 4932 = 0;PUTVAL 4896 17 = 1;PUTVAL 4936 = 7"
 if ask_until "GETVAL 4669 BPINDEX 2" "GEIV\(4669,BPINDEX,2\) = [1-9][0-9]+$"; then
   say "GETB 5271 17 21"; say "GETVAL 4668 BPINDEX 1"; say "GETVAL 4668 BPINDEX 2"

@@ -23,7 +23,7 @@ expect() {   # name, pattern
 }
 
 to_override_hours="Down,Right,Enter,Enter,Right,Right"
-run_keys "F2,9,3,5,1,6,Enter,5,0,Enter,+1500,$to_override_hours,8,Enter,+300" \
+run_keys "F2,9,3,5,1,6,Enter,5,0,Enter,@idle,$to_override_hours,8,Enter,@idle" \
          "$(printf 'GETB 4828 1\nGETW 4849 1\nGETW 5105 1\nGETVAL 5603 1')"
 expect logged_in_as_supervisor "GETB\(4828,1\) = 0"
 expect account_level "GETW\(4849,1\) = 306$"
@@ -31,7 +31,7 @@ expect logon_log "GETW\(5105,1\) = 306$"
 expect settings_taken_after_log_in "\(5603,1\) = 8$"
 
 # A wrong account: view only, and the settings screen keeps its value (the default, 1).
-run_keys "F2,9,3,5,1,6,Enter,5,1,Enter,+1500,Esc,$to_override_hours,8,Enter,+300" \
+run_keys "F2,9,3,5,1,6,Enter,5,1,Enter,@idle,Esc,$to_override_hours,8,Enter,@idle" \
          "$(printf 'GETB 4828 1\nGETW 4849 1\nGETVAL 5603 1')"
 expect wrong_account_view_only "GETB\(4828,1\) = 7"
 expect wrong_account_not_logged "GETW\(4849,1\) = 0$"

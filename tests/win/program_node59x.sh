@@ -52,18 +52,18 @@ reject() {   # name, pattern
   if grep -qE -- "$2" out.txt; then fail "$1: '$2' seen"; grep -E -- "$2" out.txt | head -3; else pass "$1"; fi
 }
 
-login="F2,9,3,5,1,6,Enter,5,0,Enter,+1500"
+login="F2,9,3,5,1,6,Enter,5,0,Enter,@idle,@see:Main Menu"
 # Main menu: Refrigeration, rack A, down to Rack Service.
-to_rack_service="Enter,+300,Enter,+300,Down,Down,Down,Down,Down,Down,Enter,+300"
+to_rack_service="Enter,@idle,Enter,@idle,Down,Down,Down,Down,Down,Down,Enter,@idle"
 # Rack Service: Evaporators, the first line (the 59x controller), Settings.
-to_settings="$to_rack_service,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,+300,Enter,+300,Enter,+1500"
+to_settings="$to_rack_service,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,@idle,Enter,@idle,Enter,@idle"
 
 # Rack Service: Evaporators, the first line, Status.
-to_status="$to_rack_service,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,+300,Enter,+300,Down,Down,Down,Down,Down,Down,Enter,+1500"
+to_status="$to_rack_service,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,@idle,Enter,@idle,Down,Down,Down,Down,Down,Down,Enter,@idle"
 
 # The status page reads the node's state: the case temperature 36.5 from slot 23.
 image 23 36.5
-start "$login,$to_status,+1000"
+start "$login,$to_status,@idle"
 if ask_until "GETFVAL 6023" "GEFV\(6023\) = 36\.50*$"; then
   pass status_read_from_the_image
 else
@@ -73,14 +73,15 @@ finish "LOGOFF"
 expect status_read_successful "MSGLINE Operation Successful"
 
 # The settings page reads the node: 41.5 and 12.5 from slots 36 and 37.  45.0 typed in the first
-# field (parameter 36) goes to the node, which keeps it in its image (the other slots as they
-# were).  The keys type it only once the test has seen the value and the page's read done
-# (settings.seen).  The node
-# then holds 47 (the test changes its image once the write is there, and only then lets the keys
-# go on): coming back to the page from the main menu reads the node anew and shows 47.
+# field (parameter 36), where the page opens with the focus, goes to the node, which keeps it in
+# its image (the other slots as they were).  The keys type it only once the test has seen the
+# value and the page's read done (settings.seen) and the keypad takes keys, straight into the
+# field: an Enter before the digits would move the focus on to the next field a moment later.
+# The node then holds 47 (the test changes its image once the write is there, and only then lets
+# the keys go on): coming back to the page from the main menu reads the node anew and shows 47.
 image 36 41.5 37 12.5
 rm -f image.changed settings.seen
-start "$login,$to_settings,@file:settings.seen,Enter,4,5,0,Enter,@file:image.changed,Home,+1000,$to_settings"
+start "$login,$to_settings,@file:settings.seen,@idle,@see:41.5,4,5,0,Enter,@file:image.changed,Home,@idle,$to_settings"
 if ask_until "GETFVAL 6036" "GEFV\(6036\) = 41\.50*$"; then
   pass settings_read_from_the_image
 else

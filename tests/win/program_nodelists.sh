@@ -23,9 +23,9 @@ expect() {   # name, pattern
   if grep -qE -- "$2" out.txt; then pass "$1"; else fail "$1: no '$2'"; grep -E "GE|ERROR|Initiali" out.txt | tail -6; fi
 }
 
-login="F2,9,3,5,1,6,Enter,5,0,Enter,+1500"
+login="F2,9,3,5,1,6,Enter,5,0,Enter,@idle"
 # Main menu: right column, down to Communications; Field Nodes; Initialize Generic Nodes.
-to_init_list="Right,Down,Down,Down,Enter,+300,Down,Down,Down,Down,Down,Enter,+300,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,+500"
+to_init_list="Right,Down,Down,Down,Enter,@idle,Down,Down,Down,Down,Down,Enter,@idle,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Down,Enter,@idle"
 # On the list: mark the two node rows, then up to the start row.
 mark_and_start="Down,Enter,Down,Enter,Up,Up,Up,Enter"
 

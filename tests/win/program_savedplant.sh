@@ -6,10 +6,12 @@
 # where Yes puts the database and how the next start gets it back; Yes opens the Save Database
 # dialog, where Enter in the name goes on to the description (marked as still to fill in), Enter
 # in the empty description is refused and keeps the mark, typing takes the mark away and Enter
-# saves PLANT.S81.  Run 2, started as the README says (qz817 "LOAD PLANT"): the rack is there, the
-# Refrig Task runs again by its tick (the compressors stage on), the history logs, and LOAD typed
-# at run time says where it works; SAVERAM ends it.  Run 3, a plain start from the RAM image: the
-# history table shows the samples taken in run 2 before its exit.
+# saves PLANT.S81.  Run 2, started as the README says (qz817 "LOAD PLANT"): the plant is there as
+# run 1 left it (its objects and set points read back through the Session alike), the Refrig Task
+# runs again by its tick (the compressors stage on), the history logs, and LOAD typed at run time
+# says where it works; SAVERAM ends it.  Run 3, a plain start from the RAM image: the plant again,
+# and the history table shows the samples taken in run 2 before its exit.  The keys wait for what
+# they need (the keypad idle, the dialog open, the compressor's state shown), never for a time.
 set -u
 bin=$1
 command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 77; }
@@ -27,6 +29,16 @@ PAUSE_PIECE_MS=60000
 SAMPLE_MS=100000   # run 2 logs this long: the compressors stage on, and two minutes get samples
 ID_Exit=4133
 ID_Refrig_Task=4154
+# The plant as the keys set it up: the rack, its compressors, circuits and condenser fans, the
+# suction target (20.0 psi typed) and the circuit's defrost type (Electric chosen).
+plant_reads=("GETVAL 1008" "GETVAL 1201 1" "GETVAL 1301 1" "GETVAL 1502 1" "GETVAL 1104 1" "GETVAL 1310 1 1")
+# The answers of a run to the plant's reads, one a line in the order asked (the first of each).
+plant_of() {   # output file
+  local r
+  for r in 1008 1201,1 1301,1 1502,1 1104,1 1310,1,1; do
+    grep -aoE -m1 "\($r\) = .*" "$1"
+  done
+}
 
 # The table's keys from the log-in through the start of the history, one "@lcd" after the last.
 setup=$(python3 - "$table" <<'PY'
@@ -37,7 +49,9 @@ for line in open(sys.argv[1], encoding="utf-8"):
     if not line or line.startswith("#"):
         continue
     cols = [c.strip() for c in line.split("|")]
-    out += [k.strip() for k in cols[1].split(",") if k.strip()] + ["+400"]
+    # A pause of the table waits until the keypad takes keys again.
+    out += ["@idle" if k.strip().startswith("+") else k.strip() for k in cols[1].split(",") if k.strip()]
+    out.append("@idle")
     if cols[0] == "hist_start":
         break
 print(",".join(out + ["@lcd"]))
@@ -59,10 +73,16 @@ sampled_rows() {
   grep '^LCD|' out.txt | tail -24 | sed -n '9,20p' | cut -c11-16 | grep -c '[0-9]'
 }
 
-# Run 1: the plant by keys, the task's tick, the exit with Yes and the dialog.
+# Run 1: the plant by keys, the task's tick, the plant read back through the Session (the keys
+# wait for "read" until it answered), the exit with Yes and the dialog.
 export QZ817_MSGBOX=yes,ok
-start "$setup,Menu$ID_Refrig_Task,+500,Menu$ID_Exit,+1500,@focus,p,l,a,n,t,+300,@focus,Enter,+300,@focus,Enter,+300,@focus,D,a,i,r,y,+300,@focus,Enter" ""
+rm -f read
+start "$setup,Menu$ID_Refrig_Task,@idle,@file:read,Menu$ID_Exit,@dialog,@focus,p,l,a,n,t,@focus,Enter,@focus,Enter,@focus,D,a,i,r,y,@focus,Enter" ""
 say "$zone"
+wait_out "LCD\|.*Logged points"
+for line in "${plant_reads[@]}"; do say "$line"; done
+wait_out "\(1310,1,1\) = "
+touch read
 wait "$pid"
 rc=$?
 exec 4>&-
@@ -77,6 +97,9 @@ expect empty_description_refused "MSGBOX \[Input Error\] Invalid File Descriptio
 [ "$(grep -c '^FOCUS|description|marked|$' out.txt)" = 2 ] && pass refused_field_stays_marked || fail refused_field_stays_marked
 expect typing_takes_the_mark "^FOCUS\|description\|\|$"
 expect saved "Saved [0-9]+ parameters \([0-9]+ bytes\) to: PLANT\.S81"
+plant_1=$(plant_of out.txt)
+[ "$(echo "$plant_1" | head -5 | tr '\n' ' ')" = "(1008) = 1 (1201,1) = 2 (1301,1) = 1 (1502,1) = 2 (1104,1) = 20 " ] &&
+  pass plant_as_typed || fail "plant_as_typed: $(echo $plant_1)"
 [ -s PLANT.S81 ] && pass plant_file || fail plant_file
 [ "$(key "Zuv 81" SimRefrigTask)" = 1 ] && pass tick_kept || fail "tick_kept: '$(key "Zuv 81" SimRefrigTask)'"
 
@@ -84,9 +107,9 @@ expect saved "Saved [0-9]+ parameters \([0-9]+ bytes\) to: PLANT\.S81"
 export QZ817_MSGBOX=ok
 pause=""
 for ((ms = SAMPLE_MS; ms > 0; ms -= PAUSE_PIECE_MS)); do pause="$pause,+$(( ms < PAUSE_PIECE_MS ? ms : PAUSE_PIECE_MS ))"; done
-start "@db,@file:fed$pause,Home,Enter,Enter,Down,Down,Down,Down,Down,Enter,+400,@lcd,Home,Down,Down,Enter,Enter,+1000,@lcd" "LOAD PLANT"
+start "@db,@file:fed$pause,Home,Enter,Enter,Down,Down,Down,Down,Down,Enter,@idle,@see:Compressor AA1   On,@lcd,Home,Down,Down,Enter,Enter,@idle,@lcd" "LOAD PLANT"
 say "$zone"
-for line in "${inputs[@]}" "LOAD PLANT" "GETVAL 1008" "GETVAL 1201 1"; do say "$line"; done
+for line in "${inputs[@]}" "LOAD PLANT" "${plant_reads[@]}"; do say "$line"; done
 wait_out "GEIV\(1201,1\)" && touch fed
 finish "SAVERAM"
 rc=$?
@@ -94,19 +117,18 @@ rc=$?
 cp out.txt out2.txt
 expect loaded "Loaded [0-9]+ parameters from: PLANT\.S81"
 expect runtime_load_answers "LOAD works only at start, as the first command of the program's command line: qz817 \"LOAD name\" starts from name\.S81"
-expect rack_back "GEIV\(1008\) = 1$"
-expect compressors_back "\(1201,1\) = 2$"
+[ "$(plant_of out.txt)" = "$plant_1" ] && pass plant_loaded || fail "plant_loaded: $(plant_of out.txt | tr '\n' ' ')"
 expect tick_runs_the_task "LCD\|.*Compressor AA1 +On"
 n=$(sampled_rows)
 [ "$n" -ge 2 ] && pass history_logs || fail "history_logs: $n rows"
 
 # Run 3: a plain start, from the RAM image that SAVERAM wrote.
-start "@db,+1000,Home,Down,Down,Enter,Enter,+1000,@lcd" ""
-finish "GETVAL 1008"
+start "@db,@idle,Home,Down,Down,Enter,Enter,@idle,@lcd" ""
+finish "$(printf '%s\n' "${plant_reads[@]}")"
 rc=$?
 [ "$rc" = 0 ] && pass exit_3 || fail "exit_3: $rc"
 cp out.txt out3.txt
-expect rack_in_the_image "GEIV\(1008\) = 1$"
+[ "$(plant_of out.txt)" = "$plant_1" ] && pass plant_in_the_image || fail "plant_in_the_image: $(plant_of out.txt | tr '\n' ' ')"
 n=$(sampled_rows)
 [ "$n" -ge 2 ] && pass samples_kept || fail "samples_kept: $n rows"
 

@@ -1,8 +1,11 @@
 #include "win/host_qt/qt_typekeys.h"
 
 #include "Mmi/lcd/lcd.h"
+#include "Mmi/mmitask.h"
 #include "host/host_console.h"
+#include "kernel/ktimer.h"
 #include "kernel/kvars.h"
+#include "kernel/nodereq.h"
 #include "win/host_qt/qt_mainwin.h"
 #include "win/mainmenu.h"
 
@@ -29,6 +32,12 @@ constexpr int DB_WAIT_POLLS = 1200;   // two minutes at most
 // between two keys is done), polled as the database is, at most as long.
 constexpr char FILE_STEP[] = "@file:";
 constexpr size_t FILE_STEP_LEN = sizeof FILE_STEP - 1;
+// "@see:TEXT|TEXT...": the keys wait until the LCD shows each TEXT at once, each within a row, and
+// the next step follows at once (a screen that a timer closes is read while it shows); "@idle":
+// until the keypad takes keys again (see Keypad_idle); "@dialog": until a dialog is open.  All
+// polled as the database is, at most as long.
+constexpr char SEE_STEP[] = "@see:";
+constexpr size_t SEE_STEP_LEN = sizeof SEE_STEP - 1;
 
 struct NAMED_KEY {
     const char* name;
@@ -62,6 +71,9 @@ struct STEP {
     bool print_focus = false; // print the focused widget of an open dialog
     uint32_t menu = 0;        // a command of the main menu, chosen as the user chooses it
     std::string file{};       // wait until this file exists
+    std::string see{};        // wait until a row of the LCD shows this text
+    bool wait_idle = false;   // wait until the keypad takes keys again
+    bool wait_dialog = false; // wait until a dialog is open
 };
 
 struct SCRIPT {
@@ -69,6 +81,36 @@ struct SCRIPT {
     size_t next = 0;
     int polls = 0;
     void (*done)() = nullptr;
+};
+
+// Calls `take` with each piece of `text` between the separators, in order, while it returns true:
+// true when every piece was taken.
+template <typename TAKE>
+bool Each_piece(const std::string& text, char separator, TAKE take)
+{
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find(separator, at);
+        if (end == std::string::npos)
+            end = text.size();
+        if (!take(text.substr(at, end - at)))
+            return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+// The steps that set one flag of their record: the waits and what they print.
+struct FLAG_STEP {
+    const char* name;
+    bool STEP::*flag;
+    int wait_ms;
+};
+constexpr FLAG_STEP FLAG_STEPS[] = {
+    {"@idle", &STEP::wait_idle, DB_POLL_MS},
+    {"@dialog", &STEP::wait_dialog, DB_POLL_MS},
+    {"@lcd", &STEP::print_lcd, 0},
+    {"@focus", &STEP::print_focus, 0},
 };
 
 bool Parse_step(const std::string& token, STEP* step)
@@ -91,20 +133,21 @@ bool Parse_step(const std::string& token, STEP* step)
         step->file = token.substr(FILE_STEP_LEN);
         return true;
     }
+    if (token.size() > SEE_STEP_LEN && token.compare(0, SEE_STEP_LEN, SEE_STEP) == 0) {
+        *step = STEP{0, QString(), 0, false};
+        step->see = token.substr(SEE_STEP_LEN);
+        return true;
+    }
+    for (const FLAG_STEP& f : FLAG_STEPS)
+        if (token == f.name) {
+            *step = STEP{0, QString(), f.wait_ms, false};
+            step->*f.flag = true;
+            return true;
+        }
     if (token.size() > 4 && token.compare(0, 4, "Menu") == 0) {
         *step = STEP{0, QString(), KEY_PACE_MS, false};
         step->menu = static_cast<uint32_t>(std::strtoul(token.c_str() + 4, nullptr, 10));
         return step->menu != 0;
-    }
-    if (token == "@lcd") {
-        *step = STEP{0, QString(), 0, false};
-        step->print_lcd = true;
-        return true;
-    }
-    if (token == "@focus") {
-        *step = STEP{0, QString(), 0, false};
-        step->print_focus = true;
-        return true;
     }
     if (token.size() == 1) {
         const char c = token[0];
@@ -126,21 +169,51 @@ bool Parse_step(const std::string& token, STEP* step)
     return false;
 }
 
-// The LCD's text as the user reads it, a line "LCD|<row>|" per row: icons and characters beyond
-// Latin-1 as blanks.
+// A row of the LCD's text as the user reads it: icons and characters beyond Latin-1 as blanks.
+void Lcd_row_text(int32_t r, char (&row)[LCD_COLUMNS + 1])
+{
+    for (int32_t c = 0; c < LCD_COLUMNS; ++c) {
+        const uint16_t code = lcd.active->cells[r][c].code;
+        row[c] = code < 0x20 || code > 0xFF || Lcd_is_icon_code(code) ? ' ' : static_cast<char>(code);
+    }
+    row[LCD_COLUMNS] = '\0';
+}
+
+// The LCD's text, a line "LCD|<row>|" per row.
 void Print_lcd()
 {
     if (!lcd.active)
         return;
     for (int32_t r = 0; r < LCD_ROWS; ++r) {
         char row[LCD_COLUMNS + 1];
-        for (int32_t c = 0; c < LCD_COLUMNS; ++c) {
-            const uint16_t code = lcd.active->cells[r][c].code;
-            row[c] = code < 0x20 || code > 0xFF || Lcd_is_icon_code(code) ? ' ' : static_cast<char>(code);
-        }
-        row[LCD_COLUMNS] = '\0';
+        Lcd_row_text(r, row);
         PcPrintf("LCD|%s|\n", row);
     }
+}
+
+// The LCD shows each of the "|"-separated texts, each within a row.
+bool Lcd_shows(const std::string& texts)
+{
+    if (!lcd.active)
+        return false;
+    char rows[LCD_ROWS][LCD_COLUMNS + 1];
+    for (int32_t r = 0; r < LCD_ROWS; ++r)
+        Lcd_row_text(r, rows[r]);
+    return Each_piece(texts, '|', [&rows](const std::string& text) {
+        for (const char* row : rows)
+            if (std::strstr(row, text.c_str()))
+                return true;
+        return false;
+    });
+}
+
+// The keypad takes the next key as a user's: no key lock runs (after a log-in, during a node's
+// reply), no move of the focus that an entry started is still to come, no dialog is closing and
+// no node request waits for its reply.
+bool Keypad_idle()
+{
+    return !keyboard_disabled && Timer_read(mmi_inject_timer) <= 0 && Timer_read(mmi_dialog_timer) <= 0 &&
+           node_req.busy == NODE_REQ_IDLE;
 }
 
 // Where a typed key goes: the focused widget of an open dialog, as the keyboard's keys do, else
@@ -171,10 +244,22 @@ void Run_step(std::shared_ptr<SCRIPT> s)
     }
     const STEP& step = s->steps[s->next];
     const bool waiting = (step.wait_db && !ok_to_access_db) ||
-                         (!step.file.empty() && access(step.file.c_str(), F_OK) != 0);
+                         (!step.file.empty() && access(step.file.c_str(), F_OK) != 0) ||
+                         (!step.see.empty() && !Lcd_shows(step.see)) || (step.wait_idle && !Keypad_idle()) ||
+                         (step.wait_dialog && !QApplication::activeModalWidget());
     if (waiting && ++s->polls < DB_WAIT_POLLS) {
         QTimer::singleShot(DB_POLL_MS, [s] { Run_step(s); });
         return;
+    }
+    // A wait that ran out is said, so that a test sees which condition never came, and with a
+    // text the LCD that was there instead.
+    if (waiting && !step.see.empty()) {
+        PcPrintf("QZ817_KEYS: \"%.200s\" not seen\n", step.see.c_str());
+        Print_lcd();
+    } else if (waiting && step.wait_idle) {
+        PcPrintf("QZ817_KEYS: the keypad stayed busy\n");
+    } else if (waiting && step.wait_dialog) {
+        PcPrintf("QZ817_KEYS: no dialog opened\n");
     }
     s->polls = 0;
     ++s->next;
@@ -215,12 +300,7 @@ void Qt_type_keys(const char* script, void (*done)())
     auto s = std::make_shared<SCRIPT>();
     s->done = done;
     const std::string text = script ? script : "";
-    size_t at = 0;
-    while (at <= text.size()) {
-        size_t end = text.find(',', at);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string token = text.substr(at, end - at);
+    Each_piece(text, ',', [&s](const std::string& token) {
         STEP step{};
         if (!token.empty()) {
             if (Parse_step(token, &step))
@@ -228,7 +308,7 @@ void Qt_type_keys(const char* script, void (*done)())
             else
                 PcPrintf("QZ817_KEYS: unknown key \"%.20s\" skipped\n", token.c_str());
         }
-        at = end + 1;
-    }
+        return true;
+    });
     QTimer::singleShot(KEY_PACE_MS, [s] { Run_step(s); });
 }

@@ -7,9 +7,12 @@
 // Up, Down, Left, Right, PgUp, PgDn, Tab and Backspace name their keys, KP+ and KP- the numeric
 // keypad's + and -, Next and Prev Ctrl+Right and Ctrl+Left; "+N" waits N ms before the next key,
 // "@db" until the database is accessible (a front end has loaded it from its unit), "@file:NAME"
-// until a file of that name exists (both at most two minutes), "@lcd" prints
-// the LCD's text, a line "LCD|<row>|" per row; "Close" closes the main window as its close box
-// does (the program may ask first and keep running); "Menu<id>" chooses the main menu's command of
-// that id.  Unknown names are reported on the console
-// and skipped.  `done` runs after the last.
+// until a file of that name exists, "@see:TEXT|TEXT..." until the LCD shows each TEXT at once
+// (each within a row; the next step follows at once), "@idle" until the keypad takes keys again
+// (no key lock, no pending move of the focus, no node request waiting), "@dialog" until a dialog
+// is open; each wait at most two minutes, and a "@see", "@idle" or "@dialog" that runs out is
+// said (a "@see" with the LCD's text).  "@lcd" prints the LCD's text, a line "LCD|<row>|" per
+// row; "Close" closes the main window as its close box does (the program may ask first and keep
+// running); "Menu<id>" chooses the main menu's command of that id.  Unknown names are reported on
+// the console and skipped.  `done` runs after the last.
 void Qt_type_keys(const char* script, void (*done)());
