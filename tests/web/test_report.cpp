@@ -92,9 +92,11 @@ TEST_F(WebWorld, GetUsersListsTheNamedUsersWithoutPasswords)
     Db_putval(1, syst_auth_kr_level, 1);
     Db_putval(4, syst_auth_kr_level, 3);
     Db_puts("secret", syst_auth_kr_pass, 1);
+    Db_puts("Service", syst_auth_kr_level_name, 2);
+    Db_puts("Night crew", syst_auth_kr_level_name, 5);
     const std::string r = Ask("<cmd action=\"get_users\"/>");
-    EXPECT_EQ(r, Xml_reply("<resp action=\"get_users\" error=\"0\"><user access=\"1\">Ann</user>"
-                           "<user access=\"4\">Bob</user><total_users>2</total_users></resp>"));
+    EXPECT_EQ(r, Xml_reply("<resp action=\"get_users\" error=\"0\"><user access=\"1\" access_name=\"Service\">Ann</user>"
+                           "<user access=\"4\" access_name=\"Night crew\">Bob</user><total_users>2</total_users></resp>"));
 }
 
 TEST_F(WebWorld, SystemNotesAreNotKeptByThisSystem)
