@@ -64,14 +64,15 @@ TEST_F(WebWorld, ReadReportWritesTheReportIntoTheWebFolder)
               Xml_reply("<resp action=\"read_report\" error=\"0\"><operation>Success</operation>"
                         "<filename>report.txt</filename></resp>"));
     const std::string first = Web_file("report.txt");
-    EXPECT_EQ(first.rfind("System Report            : Store 7\r\n", 0), 0u) << first;
+    // UTF-8 behind its signature.
+    EXPECT_EQ(first.rfind("\xEF\xBB\xBFSystem Report            : Store 7\r\n", 0), 0u) << first;
     EXPECT_NE(first.find("Software Version         : "), std::string::npos);
     EXPECT_NE(first.find("\r\nIP Address               : "), std::string::npos);
     EXPECT_EQ(Get_body(port, "/html/report.txt"), first);
     // A second report replaces the first.
     Db_puts("Store 8", syst_store_name);
     Send("<cmd action=\"read_report\"/>");
-    EXPECT_EQ(Web_file("report.txt").rfind("System Report            : Store 8\r\n", 0), 0u);
+    EXPECT_EQ(Web_file("report.txt").rfind("\xEF\xBB\xBFSystem Report            : Store 8\r\n", 0), 0u);
     // A report that cannot be written says so, and what stood there stays.
     const std::string path = std::string(web_root_dir) + "/html/report.txt";
     std::filesystem::remove(path);
