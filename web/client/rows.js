@@ -153,18 +153,27 @@ function textEditor(row) {
   };
 }
 
+// The text a choice shows while the controller holds a code that none of its choices has (a
+// schedule whose type was never set): the user sees that, and picks one.
+const NOT_SET = "Not set";
+
 function listEditor(row) {
   const a = row.a;
   const select = el("select", { dataset: { field: "value" } },
     row.choices.map((c) => el("option", { value: c.value }, c.text)));
-  const current = row.choices.findIndex((c) => c.value === a.iVal);
+  let current = row.choices.findIndex((c) => c.value === a.iVal);
+  const index = Number(a.itemindex);
+  if (current < 0 && a.itemindex !== undefined && index >= 0 && index < row.choices.length) current = index;
   if (current >= 0) select.selectedIndex = current;
-  else if (a.itemindex !== undefined && Number(a.itemindex) < row.choices.length) select.selectedIndex = Number(a.itemindex);
+  else {
+    select.prepend(el("option", { value: "", disabled: true, dataset: { unset: "1" } }, (a.value || "").trim() || NOT_SET));
+    select.selectedIndex = 0;
+  }
   return {
     node: [select],
     input: select,
     read() {
-      if (select.selectedIndex < 0) throw new Error("Choose a value");
+      if (select.selectedIndex < 0 || select.selectedOptions[0].dataset.unset) throw new Error("Choose a value");
       return { ival: select.value, value: select.selectedOptions[0].textContent };
     },
   };
