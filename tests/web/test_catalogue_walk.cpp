@@ -1187,6 +1187,28 @@ TEST_F(WebWalk, FirstRowsShowCodesByTextAndValuesWithUnits)
     }
 }
 
+// What the last network scan found (its status and counts) is shown on the network page, never
+// offered for editing.
+TEST_F(WebWalk, ScanCountsAreShownNotEdited)
+{
+    const WEB_CATALOGUE& c = *web_catalogue;
+    std::set<int32_t> found;
+    for (int32_t p = 0; p < c.page_count; ++p) {
+        const PAGE_DEF* page = c.pages[p];
+        for (int32_t slot = 0; slot < static_cast<int32_t>(page->tab_count) && slot < PAGE_TAB_SLOTS; ++slot) {
+            if (!page->tabs[slot])
+                continue;
+            for (const ROW& r : Rows_with_choices(Read(Page_handle(page), slot, SELECTION{})))
+                if (r.Pnum() == syst_io_network_status || r.Pnum() == syst_no_nodes ||
+                    r.Pnum() == dbsy_board_count_total) {
+                    found.insert(r.Pnum());
+                    EXPECT_EQ(r.Get("editable"), "0") << Trim(r.Get("name"));
+                }
+        }
+    }
+    EXPECT_EQ(found.size(), 3u);
+}
+
 TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
 {
     const WEB_CATALOGUE& c = *web_catalogue;
