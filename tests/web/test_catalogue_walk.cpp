@@ -1009,6 +1009,17 @@ protected:
         }
     }
 
+    // Calls fn(page, slot) for every tab of items or of a dynamic type of every page.
+    template <typename FN>
+    static void Each_tab(FN fn)
+    {
+        const WEB_CATALOGUE& c = *web_catalogue;
+        for (int32_t p = 0; p < c.page_count; ++p)
+            for (int32_t slot = 0; slot < static_cast<int32_t>(c.pages[p]->tab_count) && slot < PAGE_TAB_SLOTS; ++slot)
+                if (c.pages[p]->tabs[slot])
+                    fn(c.pages[p], slot);
+    }
+
     // The labels of a page's tab (by its label) read for an object, as the walk reads it; with a
     // configure type when one is given.
     static std::vector<std::string> Tab_labels(const PAGE_DEF* page, const char* tab, const SELECTION& s,
@@ -1127,7 +1138,6 @@ constexpr FIRST_ROW FIRST_ROWS[] = {
 // degrees C (a suction group's target converted with its unit).
 TEST_F(WebWalk, FirstRowsShowCodesByTextAndValuesWithUnits)
 {
-    const WEB_CATALOGUE& c = *web_catalogue;
     const int32_t group = Groups().front();
     constexpr float TARGET_PSI = 100.0f;
     ASSERT_EQ(Db_putfval(TARGET_PSI, rfsg_algo_reference, group), DB_AOK);
@@ -1140,48 +1150,43 @@ TEST_F(WebWalk, FirstRowsShowCodesByTextAndValuesWithUnits)
         Db_putval(metric ? BAR : PSI, syst_mmiunits_pres);
         Db_putval(metric ? DEG_C : DEG_F, syst_mmiunits_temp);
         std::set<uint16_t> found;
-        for (int32_t p = 0; p < c.page_count; ++p) {
-            const PAGE_DEF* page = c.pages[p];
-            for (int32_t slot = 0; slot < static_cast<int32_t>(page->tab_count) && slot < PAGE_TAB_SLOTS; ++slot) {
-                if (!page->tabs[slot])
-                    continue;
-                int32_t isconfigure = 0;
-                const int32_t combo = Combo_of(page, slot, &isconfigure);
-                const bool wanted = std::any_of(std::begin(FIRST_ROWS), std::end(FIRST_ROWS),
-                                                [&](const FIRST_ROW& f) { return f.combo == combo; });
-                if (!wanted)
-                    continue;
-                SELECTION s{combo, combo == COMBO_GROUP ? group : 1, 0, isconfigure};
-                if (combo == COMBO_NONE)
-                    s = SELECTION{};
-                const std::string body = Read(Page_handle(page), slot, s);
-                const std::string where = page_names[Page_handle(page)] + " / " +
-                                          Phrase_text(page->tab_labels[slot]) + (metric ? " (metric)" : "");
-                for (const ROW& r : Rows_with_choices(body))
-                    for (const FIRST_ROW& f : FIRST_ROWS) {
-                        if (r.Pnum() != f.pnum || f.combo != combo)
-                            continue;
-                        found.insert(f.pnum);
-                        const std::string value = Trim(r.Get("value")), name = Trim(r.Get("name"));
-                        if (f.unit == 0) {
-                            EXPECT_FALSE(Only_digits(value) || value.empty()) << where << ": " << name << " " << value;
-                            continue;
-                        }
-                        int32_t shown = f.unit;
-                        if (metric && f.unit == UNIT_PSI)
-                            shown = UNIT_BAR;
-                        if (metric && (f.unit == UNIT_DEGF || f.unit == UNIT_DEGFD))
-                            shown = UNIT_DEGC;
-                        char unit[XML_TEXT_SIZE] = {};
-                        std::snprintf(unit, sizeof unit, "%s", List_entry_text(XML_LIST_UNITS, shown));
-                        Xml_text_to_utf8(unit);
-                        EXPECT_EQ(Trim(r.Get("units")), Trim(unit)) << where << ": " << name << " " << value;
-                        if (f.pnum == rfsg_algo_reference) {
-                            EXPECT_EQ(value, metric ? "6.9" : "100.0") << where << ": " << name;
-                        }
+        Each_tab([&](const PAGE_DEF* page, int32_t slot) {
+            int32_t isconfigure = 0;
+            const int32_t combo = Combo_of(page, slot, &isconfigure);
+            const bool wanted = std::any_of(std::begin(FIRST_ROWS), std::end(FIRST_ROWS),
+                                            [&](const FIRST_ROW& f) { return f.combo == combo; });
+            if (!wanted)
+                return;
+            SELECTION s{combo, combo == COMBO_GROUP ? group : 1, 0, isconfigure};
+            if (combo == COMBO_NONE)
+                s = SELECTION{};
+            const std::string body = Read(Page_handle(page), slot, s);
+            const std::string where = page_names[Page_handle(page)] + " / " +
+                                      Phrase_text(page->tab_labels[slot]) + (metric ? " (metric)" : "");
+            for (const ROW& r : Rows_with_choices(body))
+                for (const FIRST_ROW& f : FIRST_ROWS) {
+                    if (r.Pnum() != f.pnum || f.combo != combo)
+                        continue;
+                    found.insert(f.pnum);
+                    const std::string value = Trim(r.Get("value")), name = Trim(r.Get("name"));
+                    if (f.unit == 0) {
+                        EXPECT_FALSE(Only_digits(value) || value.empty()) << where << ": " << name << " " << value;
+                        continue;
                     }
-            }
-        }
+                    int32_t shown = f.unit;
+                    if (metric && f.unit == UNIT_PSI)
+                        shown = UNIT_BAR;
+                    if (metric && (f.unit == UNIT_DEGF || f.unit == UNIT_DEGFD))
+                        shown = UNIT_DEGC;
+                    char unit[XML_TEXT_SIZE] = {};
+                    std::snprintf(unit, sizeof unit, "%s", List_entry_text(XML_LIST_UNITS, shown));
+                    Xml_text_to_utf8(unit);
+                    EXPECT_EQ(Trim(r.Get("units")), Trim(unit)) << where << ": " << name << " " << value;
+                    if (f.pnum == rfsg_algo_reference) {
+                        EXPECT_EQ(value, metric ? "6.9" : "100.0") << where << ": " << name;
+                    }
+                }
+        });
         for (const FIRST_ROW& f : FIRST_ROWS)
             EXPECT_TRUE(found.count(f.pnum)) << "no page shows parameter " << f.pnum;
     }
@@ -1191,21 +1196,14 @@ TEST_F(WebWalk, FirstRowsShowCodesByTextAndValuesWithUnits)
 // offered for editing.
 TEST_F(WebWalk, ScanCountsAreShownNotEdited)
 {
-    const WEB_CATALOGUE& c = *web_catalogue;
     std::set<int32_t> found;
-    for (int32_t p = 0; p < c.page_count; ++p) {
-        const PAGE_DEF* page = c.pages[p];
-        for (int32_t slot = 0; slot < static_cast<int32_t>(page->tab_count) && slot < PAGE_TAB_SLOTS; ++slot) {
-            if (!page->tabs[slot])
-                continue;
-            for (const ROW& r : Rows_with_choices(Read(Page_handle(page), slot, SELECTION{})))
-                if (r.Pnum() == syst_io_network_status || r.Pnum() == syst_no_nodes ||
-                    r.Pnum() == dbsy_board_count_total) {
-                    found.insert(r.Pnum());
-                    EXPECT_EQ(r.Get("editable"), "0") << Trim(r.Get("name"));
-                }
-        }
-    }
+    Each_tab([&](const PAGE_DEF* page, int32_t slot) {
+        for (const ROW& r : Rows_with_choices(Read(Page_handle(page), slot, SELECTION{})))
+            if (r.Pnum() == syst_io_network_status || r.Pnum() == syst_no_nodes || r.Pnum() == dbsy_board_count_total) {
+                found.insert(r.Pnum());
+                EXPECT_EQ(r.Get("editable"), "0") << Trim(r.Get("name"));
+            }
+    });
     EXPECT_EQ(found.size(), 3u);
 }
 
