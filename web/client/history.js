@@ -118,7 +118,7 @@ export async function loggedPoints(signal) {
         name: t("name"),
         device: t("devicename"),
         kind: Number(t("nodetype")),
-        unit: t("units"),
+        unit: t("unit") || t("units"),
         digital: t("digital") === "1",
         dtype: Number(t("dtype")),
         rate: Number(t("actual_sample_rate")) || 60,
