@@ -83,11 +83,12 @@ def steps(t):
     t.until(lambda: p.getval(SENSORS, 1, 1) == "3", "the sensor count was not stored")
 
     t.step("the menu read again lists each circuit once, by its own name")
-    t.open("#/home")
+    t.driver.execute_script("location.hash = '#/home'; location.reload()")
+    t.until(lambda: t.driver.execute_script("return document.readyState") == "complete")
     logged_in(t)
     links = t.until(lambda: t.all('nav a[data-object^="circuit:"]'), "no circuit in the menu")
     listed = [(a.get_attribute("data-object"), a.text.strip()) for a in links]
-    expected = [(f"circuit:{sg}:{ct}", page_name(p, {"stype": "5", "combo": "5", "arg1": sg, "arg2": ct}))
+    expected = [(f"circuit:{sg}:{ct}", page_name(p, {"stype": "5", "combo": "5", "arg1": sg, "arg2": ct, "arg3": 1}))
                 for sg, ct in STORE_CIRCUITS]
     assert listed == expected, f"the menu lists {listed}, the store has {expected}"
     assert len({name for _, name in expected}) == len(expected), f"two circuits share a name: {expected}"

@@ -38,6 +38,8 @@ const STYPE_DRIVE = "26";
 const COMBO_CIRCUIT = "5";
 const COMBO_DRIVE = "24";
 const COMBO_GENERIC_GROUP = "26";
+// A circuit's page shows its cases from the first (its defrost and service rows name a case).
+const FIRST_CASE = 1;
 
 function devices(root) {
   return Array.from(root.children).filter((c) => c.nodeName === "device").map((d) => {
@@ -129,7 +131,7 @@ function refrigeration(rows, numbers) {
   const groupObjects = (group) => {
     for (const c of numbers.circuits[group - 1] || []) {
       out.push(namedEntry("circuit", "circuit:" + group + ":" + c.number, 2,
-        objectParams(c.stype, COMBO_CIRCUIT, [group, c.number])));
+        objectParams(c.stype, COMBO_CIRCUIT, [group, c.number, FIRST_CASE])));
     }
     for (const d of numbers.drives[group - 1] || []) {
       out.push(namedEntry("drive", "drive:" + group + ":" + d.number, 2,
