@@ -146,6 +146,8 @@ async function renderPage(container, p, ctx) {
   const lineRequest = !wantsLine ? null
     : sameObject && lastPage.line ? Promise.resolve(lastPage.line)
       : ask("read_kr_device_value", selection, { signal: ctx.signal });
+  // A refused summary line is shown where it is awaited; a refused strip must not leave it unheard.
+  if (lineRequest) lineRequest.catch(() => {});
   const stripRoot = sameObject ? lastPage.strip : await ask(action, attrs, { signal: ctx.signal });
   if (!ctx.alive()) return;
   lastPage = { key, strip: stripRoot, line: null };
