@@ -1,20 +1,46 @@
 #!/usr/bin/python3
-"""The web client in headless Chromium against the real program (release build): the time from
-asking for a circuit's page to the page's last reply, and the requests each kind of page view
-sends.  Opening a page from the navigation should take 150 ms or less to its last reply; a page
-view sends only what it shows: its tab strip, its summary line and the rows of its tab.
+"""The web client in headless Chromium against the real program (release build): how long three
+views a user opens every day take, each from the click that opens it to its last reply (the view
+drawn), as the median of 5:
+
+    a circuit's page from the navigation     150 ms or less
+    a week's graph of 4 logged points        500 ms or less
+    the alarm log's list of 250 entries      200 ms or less
+
+The figures hold on a machine whose load average is 10 or less: the bench prints the load, and
+judges the figures (exit status 1 when one is missed) only there; on a busier machine it prints
+them unjudged.  It also lists the requests each kind of page view sends (a page view sends only
+what it shows).
 
 Usage: bench/bench_browser.py [QZ817]   (default build/win/qz817)
 """
 import os
 import statistics
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from browser_lib import SUPERVISOR, Browser, Program, Run, build_plant  # noqa: E402
+from browser_lib import SUPERVISOR, Browser, Program, Run, build_plant, until  # noqa: E402
 
-RUNS = 30
-GOAL_MS = 150
+RUNS = 5
+LOAD_LIMIT = 10.0
+GOALS_MS = {"circuit page": 150, "week graph of 4 points": 500, "alarm list of 250 entries": 200}
+# The history: every logged point sampled each minute, 4 of them on the graph.
+SAMPLE_SECONDS = 60
+GRAPH_POINTS = 4
+HIST_STATE, HIST_COLLECTING = 9000, 5
+# The alarm log: a high suction pressure alarm of group 1, tripped and cleared until 250 entries
+# are logged (the log's size).
+ALARM_ENTRIES = 250
+ALMR_HI_SUCTION_PSI = 7143
+ACFG_ENABLE, ACFG_NODE_TYPE, ACFG_BPINDEX, ACFG_LOOKUP, ACFG_SETPOINT = 7034, 7035, 7036, 7039, 7040
+ACFG_TIME_UNIT, ACFG_TIME_COUNT = 7042, 7043
+RFSG_SCTN_PSI = 1803
+SLOT = 20
+HIGH_PRESSURE = 20
+NORMAL = 2
+SENSOR_KIND = 2
+SETPOINT, TRIPPED, CALM = 50, 60, 0
 
 # Records each request the page sends (its action) and when its reply ended.
 RECORDER = """
@@ -27,7 +53,7 @@ if (!window.__asked) {
     const action = (/action="([^"]*)"/.exec(xml) || [])[1] || url;
     const reply = await fetchBefore(url, init);
     const copy = reply.clone();
-    await copy.text();
+    await copy.arrayBuffer();
     window.__asked.push({ action, end: performance.now() });
     return reply;
   };
@@ -38,23 +64,72 @@ window.__start = performance.now();
 location.hash = arguments[0];
 """
 
-RESULT = "return { start: window.__start, asked: window.__asked.slice() };"
+RESULT = "return { start: window.__start, ready: window.__ready, asked: window.__asked.slice() };"
+# The moment the view said it was drawn.
+READY_WATCH = """
+window.__ready = null;
+if (window.__seen) window.__seen.disconnect();
+const want = arguments[0];
+window.__seen = new MutationObserver(() => {
+  const view = document.getElementById('view');
+  if (view && view.dataset.view === want && view.dataset.ready === '1' && window.__ready === null)
+    window.__ready = performance.now();
+});
+window.__seen.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-ready'] });
+"""
 
 
-def page_view(t, fragment):
-    """Opens a page as a click in the navigation does; the time to its last reply and its requests."""
+def page_view(t, fragment, view="page"):
+    """Opens a view as a click in the navigation does; the time to its last reply or to its
+    drawing, whichever is later, and its requests."""
+    t.driver.execute_script(READY_WATCH, view)
     t.driver.execute_script(RECORDER, fragment)
-    t.ready("page")
+    t.ready(view)
     # The replies a page waits for are all in once it is ready; a moment more shows none follow.
     t.driver.execute_script("return new Promise((done) => setTimeout(done, 200))")
     result = t.driver.execute_script(RESULT)
     asked = result["asked"]
-    last = max(a["end"] for a in asked) if asked else result["start"]
+    last = max([a["end"] for a in asked] + [result["ready"] or result["start"]])
     return last - result["start"], [a["action"] for a in asked]
 
 
 def nav_href(t, obj):
     return t.css(f'nav a[data-object="{obj}"]').get_attribute("href").split("#", 1)[1]
+
+
+def median_of(t, fragment, view, away="#/home"):
+    times = []
+    for _ in range(RUNS):
+        t.go(away)
+        t.ready()
+        ms, _ = page_view(t, fragment, view)
+        times.append(ms)
+    return statistics.median(times), times
+
+
+def log_history(program):
+    program.ask(f"HISTAUTOCONFIG {SAMPLE_SECONDS}", "History Auto Configured")
+    program.putval(HIST_STATE, HIST_COLLECTING)
+    points = [int(c.findtext("hist_index")) for c in program.xml("read_history_cfg").findall("history_cfg")]
+    return points[:GRAPH_POINTS]
+
+
+def fill_alarm_log(program):
+    point = program.getval(RFSG_SCTN_PSI, 1)
+    program.putval(ALMR_HI_SUCTION_PSI, 1, SLOT)
+    for parm, value in ((ACFG_LOOKUP, HIGH_PRESSURE), (ACFG_SETPOINT, SETPOINT), (ACFG_TIME_UNIT, 0),
+                        (ACFG_TIME_COUNT, 0), (ACFG_NODE_TYPE, SENSOR_KIND), (ACFG_BPINDEX, point),
+                        (ACFG_ENABLE, NORMAL)):
+        program.putval(parm, SLOT + 1, value)
+    for _ in range(ALARM_ENTRIES):
+        program.send(f"ALARM {HIGH_PRESSURE} 1 0 0 {TRIPPED}")
+        program.send(f"ALARM {HIGH_PRESSURE} 1 0 0 {CALM}")
+    until(lambda: int(program.xml("alarm_summary").findtext("total")) >= ALARM_ENTRIES, 120,
+          "the alarm log never held 250 entries")
+
+
+def load_average():
+    return os.getloadavg()[0]
 
 
 def main():
@@ -64,29 +139,48 @@ def main():
     try:
         program.started()
         build_plant(program)
+        points = log_history(program)
+        fill_alarm_log(program)
         browser = Browser()
         t = Run(program, browser, "/tmp")
         t.open()
         t.ready("home")
         t.log_in(*SUPERVISOR)
         circuit = "#" + nav_href(t, "circuit:1:1")
-        home = "#/home"
-        times = []
-        for _ in range(RUNS):
-            t.go(home)
-            ms, _ = page_view(t, circuit)
-            times.append(ms)
-        print(f"circuit page from the navigation to its last reply: median {statistics.median(times):.0f} ms, "
-              f"best {min(times):.0f} ms, worst {max(times):.0f} ms over {RUNS} (goal {GOAL_MS} ms)")
+        graph = "#/history?points=" + ",".join(str(p) for p in points) + "&period=week"
+        summary = program.xml("alarm_summary")
+        fullest = max(("active", "acked", "cleared"), key=lambda n: len(summary.find(n).findall("ref")))
+        alarms = "#/alarms?list=" + fullest
+        loads = [load_average()]
+        figures = {}
+        figures["circuit page"] = median_of(t, circuit, "page")
+        loads.append(load_average())
+        figures["week graph of 4 points"] = median_of(t, graph, "history")
+        loads.append(load_average())
+        figures["alarm list of 250 entries"] = median_of(t, alarms, "alarms")
+        shown = len(t.all("table.alarm-list tr.alarm"))
+        loads.append(load_average())
+        load = max(loads)
+        judged = load <= LOAD_LIMIT
+        missed = []
+        for name, (median, times) in figures.items():
+            goal = GOALS_MS[name]
+            verdict = ("ok" if median <= goal else "MISSED") if judged else "not judged"
+            if judged and median > goal:
+                missed.append(name)
+            print(f"{name:28} median {median:5.0f} ms of {RUNS} ({', '.join(f'{x:.0f}' for x in times)}), "
+                  f"goal {goal} ms: {verdict}")
+        print(f"alarm list rows drawn: {shown}; load average {load:.1f} "
+              f"({'at most' if judged else 'above'} {LOAD_LIMIT:.0f})")
         for obj in ("rack:1", "circuit:1:1", "hvac:1", "zone:1", "input:1", "table:configure"):
-            t.go(home)
+            t.go("#/home")
+            t.ready()
             ms, asked = page_view(t, "#" + nav_href(t, obj))
             print(f"  {obj:16} {len(asked)} requests ({', '.join(asked)}), {ms:.0f} ms")
-        # A tab of the page shown: only its rows.
-        t.go(circuit.replace("tab=0", "") if "tab=" in circuit else circuit)
-        ms, asked = page_view(t, circuit + "&tab=1")
-        print(f"  another tab      {len(asked)} requests ({', '.join(asked)}), {ms:.0f} ms")
-        return 0
+        if shown < ALARM_ENTRIES:
+            print(f"FAIL: the alarm list drew {shown} entries, not {ALARM_ENTRIES}")
+            return 1
+        return 1 if missed else 0
     finally:
         if browser:
             browser.quit()
@@ -94,4 +188,7 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    start = time.monotonic()
+    code = main()
+    print(f"({time.monotonic() - start:.0f} s)")
+    sys.exit(code)

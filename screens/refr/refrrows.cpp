@@ -261,6 +261,15 @@ void Get_sg_algo_status(FIELD_CTX* f)
     Row_list_entry_text(f, LIS_SUCTION_STATUS);
 }
 
+void Get_cond_algo_status(FIELD_CTX* f)
+{
+    const int32_t rk = Selected(f, DK_RK);
+    f->ival = rk == 0 ? 0 : Db_getval(rfcd_algo_status, rk);
+    f->value_kind = VK_INT;
+    if (f->ival == 0 || !Row_list_entry_text(f, LIS_CONDENSER_STATUS))
+        Row_show_nothing(f);
+}
+
 void Get_sg_capacity(FIELD_CTX* f)
 {
     const int32_t sg = Selected(f, DK_SG);

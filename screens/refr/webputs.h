@@ -75,6 +75,8 @@ void Get_cond_target_mode(FIELD_CTX* f);
 void Get_compressor_status_row(FIELD_CTX* f);
 void Get_sg_algo_status(FIELD_CTX* f);
 void Get_sg_capacity(FIELD_CTX* f);
+// The condenser's control status by its text; none while the control has set none (code 0).
+void Get_cond_algo_status(FIELD_CTX* f);
 // The circuit's control temperature: while none of its case sensors is valid the control keeps
 // a mark there, not a temperature, and the row shows no value.
 void Get_circuit_control_value(FIELD_CTX* f);

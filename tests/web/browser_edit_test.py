@@ -24,6 +24,8 @@ CLOCK_YEAR = 4881         # the controller's clock: year, month, day, hour x 100
 CLOCK_MONTH = 4882
 CLOCK_DAY = 4883
 CLOCK_TIME = 4885
+# The widest screen on which the menu folds away behind its button (a tablet held upright).
+TABLET_WIDTH = 900
 
 
 def circuit_line(program):
@@ -119,7 +121,8 @@ def steps(t):
         overflow = t.until(lambda: t.driver.execute_script(
             "return [document.documentElement.scrollWidth, window.innerWidth]"))
         assert overflow[0] <= overflow[1], f"{width}x{height}: the page is {overflow[0]} px wide in {overflow[1]}"
-        assert t.css("nav").is_displayed() and t.row("Target").is_displayed()
+        # On a tablet the menu is folded away behind its button, and the row is what is shown.
+        assert t.css("nav").is_displayed() == (width > TABLET_WIDTH) and t.row("Target").is_displayed()
 
     t.step("the controller's clock: a date and time in the form its row shows")
     t.driver.set_window_size(1024, 768)

@@ -2,8 +2,11 @@
 """Schedules, users, files and the report in headless Chromium against the real program: a store
 hours change, a new holiday and a general-purpose schedule's entries are stored (read back through
 Session gets and XML reads); a user of the "Alarms" row logs in with that level, is refused a store
-hours change with the controller's reason and changes nothing; the system report downloads as
-report.txt and matches what read_report wrote; the file, information and message pages draw.
+hours change with the controller's reason and changes nothing; the users view lists what get_users
+gives with each level's name; the system report downloads as report.txt in UTF-8 with the one MAC
+address the information page shows; the audit trail opens at the newest entry (the browser's own
+change, its value before and after) and pages back; the file, information and message pages draw;
+a log-in within the pause after wrong codes shows the reply's text.
 Screenshots of each view are kept.
 
 Usage: browser_views_admin.py QZ817 SHOT_DIR
@@ -24,6 +27,12 @@ USAGE_DEFROST = 4
 ALARMS_ROW = 7
 ALARMS_USER = ("21", "4321")
 TUESDAY = 2
+SYST_AUTH_KR_NAME, SYST_AUTH_KR_LEVEL, SYST_AUTH_KR_COUNT, SYST_AUTH_KR_LEVEL_NAME = 4901, 4903, 4905, 4914
+AUDU_FINAL_ANUM = 5102      # the number of the newest audit entry
+AUDIT_CHANGES = 40          # three lines each: more than the 32 entries of one page
+# Wrong codes until a try falls within a pause (five cost nothing), and the text the reply carries.
+WRONG_CODES = 12
+LOGIN_PAUSED_TEXT = "Error: Too Many Wrong Codes, Try Again Later"
 
 
 def set_time(t, selector, hhmm):
@@ -96,9 +105,20 @@ def steps(t):
     assert not t.all("table.schedule input[data-field='off']"), "a defrost schedule offered off-times"
     t.shot("schedules_defrost")
 
-    t.step("users")
+    t.step("users: what get_users gives, each level by its name")
+    p.putval(SYST_AUTH_KR_COUNT, 2)
+    p.puts(SYST_AUTH_KR_NAME, 2, "Night crew")
+    p.putval(SYST_AUTH_KR_LEVEL, 2, 2)
     t.go("#/users")
-    t.until(lambda: t.all("table.users tr.user"))
+    rows = t.until(lambda: len(t.all("table.users tr.user")) == 2 and t.all("table.users tr.user"))
+    given = [(u.text.strip(), u.get("access"), u.get("access_name")) for u in p.xml("get_users").findall("user")]
+    shown = [(r.find_element(t.By.CSS_SELECTOR, "td:nth-child(2)").text.strip(),
+              r.find_element(t.By.CSS_SELECTOR, "td.level").text.strip()) for r in rows]
+    assert [name for name, _ in shown] == [name for name, _, _ in given], (shown, given)
+    for (name, level), (_, number, level_name) in zip(shown, given):
+        assert level_name and level == f"{level_name} (level {number})", (shown, given)
+    assert p.gets(SYST_AUTH_KR_LEVEL_NAME, 1) in shown[0][1], shown
+    assert "keypad" in t.css("p.managed").text, "the view does not say where accounts are managed"
     t.shot("users")
 
     t.step("the report downloads as report.txt")
@@ -118,6 +138,14 @@ def steps(t):
     strip = lambda b: [l for l in b.splitlines() if b"/" not in l and b":" not in l]  # noqa: E731
     assert saved and strip(saved) == strip(written), "the downloaded report differs from read_report's"
     assert len(saved.splitlines()) == len(written.splitlines())
+    # UTF-8 behind its signature: a degree sign is one character, never the lone code-page byte.
+    assert saved.startswith(b"\xef\xbb\xbf"), saved[:8]
+    text = saved.decode("utf-8")
+    assert "\u00b0" in text, "the report holds no degree sign to check"
+    # One MAC address, the one the information page shows.
+    info = [d.findtext("name") for d in p.xml("read_info", {"info_index": "0"}).findall("device")]
+    mac = [line.split()[-1] for line in info if line.startswith("MAC Address")][0]
+    assert f"MAC Address              : {mac}\r\n" in text, (mac, text[:200])
     t.shot("files_report")
 
     t.step("files, information and messages")
@@ -137,13 +165,42 @@ def steps(t):
     names = [(i.get("name") or "").split(" ")[0] for i in left.iter("listitem")]
     assert victim not in names and "device.lst" in names, names
     assert not os.path.exists(os.path.join(p.work, victim)), "the file is still there"
-    for section in ("info", "audit", "calc"):
+    for section in ("info", "calc"):
         t.go(f"#/files?section={section}")
         t.until(lambda: t.css(".files-box h3").text.strip())
         t.shot(f"files_{section}")
     t.go("#/files?section=messages")
     t.until(lambda: t.all(".files-box tr.row"))
     t.shot("files_messages")
+
+    t.step("the audit trail: newest entry first, paging back")
+    for minute in range(AUDIT_CHANGES):   # more entries than one page holds
+        p.xml("write_store_schedule", {"id": str(TUESDAY + 1), "acct": SUPERVISOR[0], "auth": SUPERVISOR[1]},
+              f"<open><hour>7</hour><minute>{minute}</minute></open>")
+    t.go("#/schedules?section=store")
+    t.until(lambda: t.css(f"tr.day[data-day='{TUESDAY}'] input[data-field='open']").is_enabled())
+    set_time(t, f"tr.day[data-day='{TUESDAY}'] input[data-field='open']", "06:40")
+    t.css(f"tr.day[data-day='{TUESDAY}'] button.save").click()
+    t.status_is("Success", "ok")
+    newest = int(p.getval(AUDU_FINAL_ANUM, 1))
+    t.go("#/files?section=audit")
+    heads = t.until(lambda: t.all("ol.audit li.audit-entry .audit-head"))
+    numbers = [int(h.text.split()[0]) for h in heads]
+    assert numbers[0] == newest, f"the page starts at entry {numbers[0]}, the newest is {newest}"
+    assert numbers == sorted(numbers, reverse=True), numbers
+    # The page's save sends the day's open and close time: its two entries are the newest two,
+    # the open time's with the value before and after.
+    entries = [[line.text for line in e.find_elements(t.By.CSS_SELECTOR, ".audit-line")]
+               for e in t.all("ol.audit li.audit-entry")[:2]]
+    assert any(any("Open" in line for line in lines) and any("6:15" in line and "6:40" in line for line in lines)
+               for lines in entries), entries
+    t.shot("files_audit")
+    t.css(".audit-pages button.older").click()
+    older = t.until(lambda: [int(h.text.split()[0]) for h in t.all("ol.audit li.audit-entry .audit-head")]
+                    if t.css(".audit-pages").text.find("Page 2") >= 0 else None)
+    assert older[0] < numbers[-1], (older[:3], numbers[-3:])
+    t.css(".audit-pages button.newer").click()
+    t.until(lambda: int(t.css("ol.audit li.audit-entry .audit-head").text.split()[0]) == newest)
 
     t.step("a user of the Alarms row is refused above its level")
     t.log_out()
@@ -159,8 +216,16 @@ def steps(t):
             { children: [['open', {}, [['hour', {}, '3'], ['minute', {}, '0']]]] }))
           .then(() => done('accepted'), (e) => done(String(e.code) + ' ' + e.text));""")
     assert reply.startswith("15 "), reply
-    assert p.getval(SYST_BUILDING_HOURS_OPEN, TUESDAY) == "615", "the refused change was stored"
+    assert p.getval(SYST_BUILDING_HOURS_OPEN, TUESDAY) == "640", "the refused change was stored"
     t.shot("schedules_refused")
+
+    t.step("too many wrong codes: the reply's own text")
+    t.log_out()
+    for _ in range(WRONG_CODES):
+        t.log_in(ALARMS_USER[0], "1", expect_ok=False)
+        if "Error 68" in t.status():
+            break
+    t.until(lambda: "Error 68: " + LOGIN_PAUSED_TEXT in t.status(), "no pause was told after the wrong codes")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The alarm log in headless Chromium against the real program: a high suction pressure alarm
 raised in the plant shows in the active list with its value and unit within one refresh, without
-a reload, and in the header's count; the supervisor opens it, acknowledges it from the browser, and
-it moves to the acknowledged list (each checked through an XML read of the controller).  A user of
+a reload, and in the header's count; the supervisor opens it (its detail in labelled fields, each
+unit once), acknowledges it from the browser, and it moves to the acknowledged list while the
+header still counts it active (each checked through an XML read of the controller).  A user of
 the "Alarms" row may acknowledge but is offered no clear.  Screenshots of the lists, the detail and
 the set-up and routing pages are kept.
 
@@ -29,6 +30,9 @@ TRIPPED = 60
 ALARMS_ROW, ALARMS_PLACE = 7, 1
 ALARMS_USER = ("21", "4321")
 SYST_AUTH_CODES, SYST_ACCT_CODES = 4826, 4827
+# What a person reads in an entry's detail, and record element names that must not stand as labels.
+DETAIL_LABELS = ("Alarm", "Source", "Occurred", "Value", "Limit", "Current value", "State", "Acknowledged")
+RECORD_NAMES = {"storeName", "class_id", "lookup_id", "epoch", "action", "value", "current_value", "status"}
 
 
 def summary_refs(program, name):
@@ -79,6 +83,15 @@ def steps(t):
     t.until(lambda: t.css(".alarm-detail-box h3").text.strip() == detail.find("name").text.strip())
     t.until(lambda: t.css(".alarm-detail tr[data-field='setting'] td").text.strip() == detail.find("setting").text.strip())
     assert t.all(".alarm-detail-box button.clear"), "the supervisor is offered no clear"
+    fields = {r.find_element(t.By.TAG_NAME, "th").text.strip(): r.find_element(t.By.TAG_NAME, "td").text.strip()
+              for r in t.all(".alarm-detail tr")}
+    for label in DETAIL_LABELS:
+        assert fields.get(label), f"the detail has no {label!r}: {fields}"
+    assert not set(fields) & RECORD_NAMES, f"field names shown as labels: {set(fields) & RECORD_NAMES}"
+    assert fields["Value"] == f"{TRIPPED}.0 psi", fields["Value"]
+    assert all(v.count("psi") <= 1 for v in fields.values()), fields
+    assert fields["Source"] == detail.find("deviceName").text.strip() and "*" not in fields["Source"], fields["Source"]
+    assert fields["Limit"] == detail.find("setting").text.strip(), fields["Limit"]
     t.shot("alarms_detail")
     t.css(".alarm-detail-box button.ack").click()
     t.status_is("acknowledged", "ok")
@@ -88,6 +101,10 @@ def steps(t):
     assert ack == "1-1", ack
     t.until(lambda: not t.all(f"table.alarm-list[data-list='active'] tr.alarm[data-ref='{ref}']"))
     t.until(lambda: t.css("#alarm-count").get_attribute("data-count") == "0")
+    # Acknowledged but not returned to normal: the header still says one is active.
+    t.until(lambda: t.css("#alarm-count").get_attribute("data-active") == "1", "the header lost the active alarm")
+    assert "No active alarms" not in t.css("#alarm-count").text, t.css("#alarm-count").text
+    assert "1 active" in t.css("#alarm-count").text, t.css("#alarm-count").text
 
     t.step("acknowledged list")
     t.go("#/alarms?list=acked")

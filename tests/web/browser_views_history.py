@@ -144,6 +144,46 @@ def steps(t):
     assert len(cells) == len(graph["rows"]), (len(cells), len(graph["rows"]))
     t.shot("history_table")
 
+    t.step("every period holds the newest samples")
+    # The point has been logged for less than a page: its samples are the newest the controller
+    # holds.  Each period's graph and table hold those that read_history answers.
+    ldp = chosen[0]
+    for period in ("day", "week", "hour"):
+        t.go(f"#/history?points={ldp}&period={period}")
+        t.ready("history")
+        drawn = t.until(lambda: t.driver.execute_script("""
+            const box = document.getElementById('graph');
+            const g = box && box.qzGraph;
+            if (!g || box.dataset.clock === undefined) return null;
+            const rows = {};
+            for (let i = 0; i < g.numRows(); ++i) {
+              const v = g.getValue(i, 1);
+              if (v !== null && !Number.isNaN(v)) rows[Math.round(g.getValue(i, 0) / 1000) - Number(box.dataset.offset)] = v;
+            }
+            return { rows, clock: Number(box.dataset.clock) };"""), f"no {period} graph was drawn")
+        # The slots the controller had logged when the graph was drawn (its clock then, less the
+        # margin a sample takes to be logged).
+        logged_by = drawn["clock"] - LATEST_MARGIN_S
+        newest = [(e, float(v)) for e, v in pages(p, ldp, drawn["clock"] - 600, logged_by, drawn["clock"])
+                  if v.strip() and v.strip().lstrip("-").replace(".", "").isdigit()]
+        assert len(newest) >= SAMPLES_WANTED, f"only {len(newest)} samples answered"
+        for epoch, value in newest:
+            assert abs(drawn["rows"].get(str(epoch), float("nan")) - value) < 1e-6, \
+                f"{period}: the sample of {epoch} ({value}) is not drawn ({len(drawn['rows'])} drawn)"
+        t.css("details.samples summary").click()
+        # The table's rows that hold a value, read in one go (a week has thousands of rows).
+        table = {int(k): v for k, v in t.until(lambda: t.driver.execute_script("""
+            const out = {};
+            for (const r of document.querySelectorAll('table.samples tbody tr')) {
+              const v = r.querySelector('td.num').textContent;
+              if (v) out[r.dataset.epoch] = v;
+            }
+            return Object.keys(out).length ? out : null;""")).items()}
+        for epoch, value in newest:
+            assert epoch in table and abs(float(table[epoch]) - value) < 1e-6, f"{period}: {epoch} not in the table"
+        assert len(table) == len(drawn["rows"]), (period, len(table), len(drawn["rows"]))
+        t.shot(f"history_{period}")
+
     t.step("zoom")
     box = t.css("#graph canvas")
     from selenium.webdriver.common.action_chains import ActionChains

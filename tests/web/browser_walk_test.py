@@ -10,6 +10,7 @@ Usage: browser_walk_test.py QZ817 SHOT_DIR PART, PART "plant" (the store's objec
 (the controller's tables and every other group of the navigation), so that the two halves run
 side by side.
 """
+import re
 import sys
 import urllib.parse
 
@@ -23,16 +24,23 @@ PLANT_KINDS = ["rack", "condenser", "group", "circuit", "hvac", "zone", "input",
 PAGE_STATE = """
 const view = document.getElementById('view');
 const table = view.querySelector('table.rows');
-const rows = Array.from(view.querySelectorAll('table.rows tr.row')).map(
-  (tr) => [tr.dataset.label, tr.querySelector('.value').textContent.trim()]);
+const rows = Array.from(view.querySelectorAll('table.rows tr.row')).map((tr) => {
+  const select = tr.querySelector('.value select');
+  const value = select ? (select.selectedIndex >= 0 ? select.options[select.selectedIndex].textContent : null)
+    : tr.querySelector('.value').textContent;
+  return [tr.dataset.label, value === null ? null : value.trim(), tr.dataset.kind || '', select !== null];
+});
 const failure = view.querySelector('.view-error');
 return {
   rows, count: table ? Number(table.dataset.count || 0) : -1,
   request: table ? table.dataset.request || '' : '',
   failure: failure ? failure.textContent : '',
+  hidden: table ? Number(table.dataset.hidden || 0) : 0,
+  text: document.querySelector('main') ? document.querySelector('main').innerText : view.innerText,
   table: (view.querySelector('.strip') || { dataset: {} }).dataset.table || '',
   tabs: Array.from(view.querySelectorAll('.strip a.tab')).map((a) => [a.getAttribute('href'), a.textContent.trim(), a.dataset.level]),
   links: Array.from(view.querySelectorAll('a.link')).map((a) => [a.getAttribute('href'), a.textContent.trim()]),
+  path: Array.from(view.querySelectorAll('.strip a.tab.chosen')).map((a) => a.textContent.trim()),
 };
 """
 
@@ -42,6 +50,29 @@ def same_page(href):
     path, _, query = href.partition("?")
     kept = [(k, v) for k, v in urllib.parse.parse_qsl(query) if k != "title"]
     return path + "?" + urllib.parse.urlencode(sorted(kept))
+
+
+# Texts a script writes where it lost a value.
+LOST_VALUE = re.compile(r"\b(null|undefined|NaN)\b")
+# Display kinds of a row whose value is a choice of a list.
+CHOICE_KINDS = ("4", "5")
+
+
+def misread(state):
+    """What on the page a user would misread: a lost value written as "null" (or "undefined",
+    "NaN"), a choice shown as its bare code, or a choice editor with nothing chosen."""
+    found = []
+    lost = LOST_VALUE.findall(state["text"])
+    if lost:
+        found.append(f"the page shows {sorted(set(lost))}")
+    bare = [f"{label} {value}" for label, value, kind, _ in state["rows"]
+            if kind in CHOICE_KINDS and value is not None and re.fullmatch(r"-?\d+", value)]
+    if bare:
+        found.append(f"choices shown as their codes: {bare[:3]}")
+    unchosen = [label for label, value, _, select in state["rows"] if select and value is None]
+    if unchosen:
+        found.append(f"choices with nothing chosen: {unchosen[:3]}")
+    return found
 
 
 def check_page(t, where, problems):
@@ -56,17 +87,19 @@ def check_page(t, where, problems):
     state = t.driver.execute_script(PAGE_STATE)
     if state["failure"]:
         found.append(f"the page failed: {state['failure']}")
-    unlabelled = [value for label, value in state["rows"] if not label and value]
+    unlabelled = [value for label, value, _, _ in state["rows"] if not label and value]
     if unlabelled:
         found.append(f"rows without a label: {unlabelled[:3]}")
     if state["count"] >= 0 and len(state["rows"]) != state["count"]:
         found.append(f"the reply held {state['count']} rows, the page shows {len(state['rows'])}")
+    found += misread(state)
     if state["count"] == 0 and state["request"]:
-        # Drawn empty: the controller must have none either (a read of its own).
+        # Drawn empty: the controller must have none either (a read of its own), or only headings
+        # that head no row.
         reply = t.program.xml("read_list", dict(urllib.parse.parse_qsl(state["request"])))
         items = reply.find("items")
         answered = len(items.findall("listitem")) if items is not None else 0
-        if answered:
+        if answered > state["hidden"]:
             found.append(f"the controller answers {answered} rows, the page shows none")
     if found:
         problems.append(f"{where}: " + "; ".join(found))
@@ -84,8 +117,8 @@ NO_DATA = "No data (or not authorized)"
 def check_service_tab(where, state, problems):
     """A point page's Service tab that shows no row, where the store has points of its kind."""
     kind = where.split(":")[0]
-    shown = [label for label, _ in state["rows"] if (label or "").strip() != NO_DATA]
-    if kind in POINT_KINDS and where.endswith(" / Service") and not shown:
+    shown = [label for label, _, _, _ in state["rows"] if (label or "").strip() != NO_DATA]
+    if kind in POINT_KINDS and where.endswith(" > Service") and not shown:
         problems.append(f"{where}: the Service tab shows none of the store's points")
         print(f"   {where}: the Service tab shows none of the store's points", flush=True)
 
@@ -96,28 +129,100 @@ def linked_page(href):
     return dict(urllib.parse.parse_qsl(query)).get("t")
 
 
-def walk(t, href, where, problems, visited, links):
-    """The page at href and every tab and sub-tab below it, depth first; collects link rows."""
-    todo = [(href, where)]
+# Tabs that rightly show no row (or only the placeholder) on the test store: the pages (their
+# object or table, then the tabs chosen), the part of the walk that must reach them, and why; the
+# LCD screen each tab mirrors shows none there either.  The walk fails on a tab that shows no row
+# and is not listed, and on an entry that excuses no tab of its part (the tab shows rows now, or is
+# gone).  "Network nodes" opens the Configuration table: its tabs are listed under both.
+CONFIGURE = ("table:configure", "nodes:0")
+PER_OBJECT = ("the settings of one {0}: the Configuration table opens the page with no {0} chosen, "
+              "and each {0}'s own set-up page shows them")
+NO_POINTS = ("the test store has no point of this kind on such an object (no field node, no output, "
+             "no leak detector): the LCD's address screen of the kind lists none")
+RIGHTLY_EMPTY = [
+    (CONFIGURE, "tables", ["Control > HVAC > Alarms", "Control > HVAC > Copy"],
+     PER_OBJECT.format("HVAC unit")),
+    (CONFIGURE, "tables", ["Control > Refrigeration > Circuits > Alarms", "Control > Refrigeration > Circuits > Copy"],
+     PER_OBJECT.format("circuit")),
+    (CONFIGURE, "tables", ["Control > Energy > Alarms", "Control > Energy > Copy", "Control > Energy > Import"],
+     PER_OBJECT.format("meter")),
+    (CONFIGURE, "tables", ["Control > Leak > Alarms"], PER_OBJECT.format("leak detector")),
+    (CONFIGURE, "tables", ["Control > Light > Alarms"], PER_OBJECT.format("lighting zone")),
+    (CONFIGURE, "tables", [f"Control > {kind} > Addresses > {points}"
+                           for kind, kinds_points in (
+                               ("Refrigeration", ("Controllers", "Variable Outputs")),
+                               ("HVAC", ("Controllers", "Variable Outputs")),
+                               ("Energy", ("Controllers", "Relays", "On/Off Inputs", "Variable Outputs")),
+                               ("Leak", ("Controllers", "Relays", "Sensors", "On/Off Inputs", "Variable Outputs")),
+                               ("Light", ("Controllers", "Sensors", "On/Off Inputs", "Variable Outputs")))
+                           for points in kinds_points], NO_POINTS),
+    (CONFIGURE, "tables", ["Alarms > Relays"], "the test store has no alarm relay: the alarm relay list is empty"),
+    (CONFIGURE, "tables", ["Alarms > I/O Comm > Controllers", "Alarms > I/O Comm > QZ-CM",
+                           "Alarms > I/O Comm > Calculations", "Alarms > I/O Comm > Other"],
+     "the communication alarms of field nodes, QZ-CM modules, calculated points and other nodes: the "
+     "test store has none of them"),
+    (CONFIGURE, "tables", ["History > Controllers"], "no generic controller: there is no node value to log"),
+    (CONFIGURE, "tables", ["Network Nodes > Config Status", "Network Nodes > Duplicates",
+                           "Network Nodes > Scan Status > All Nodes", "Network Nodes > Scan Status > Controllers",
+                           "Network Nodes > Scan Status > I/O Boards", "Network Nodes > Scan Status > Other Nodes"],
+     "the test store's network has no node: no scan found one, none is configured, none answers twice"),
+    (CONFIGURE, "tables", ["Control > Refrigeration > Schedules > link Disabled > Controllers"],
+     "the store's one schedule is disabled and assigned to no controller"),
+    (("table:caltable",), "tables", ["Calculation"], "no calculated point is configured"),
+    (("rack:1", "rack:2", "group:1", "group:2", "group:3"), "plant", ["Optimization"],
+     "floating suction is off on every suction group: the optimisation view shows a floating group's "
+     "values only"),
+]
+
+
+def rightly_empty(where):
+    """The index of the entry that lists a page (root, then its chosen tabs), None for none."""
+    root, _, path = where.partition(" > ")
+    for k, (roots, _, paths, _) in enumerate(RIGHTLY_EMPTY):
+        if root in roots and path in paths:
+            return k
+    return None
+
+
+def check_rightly_empty(where, state, excused, problems):
+    """A tab that shows no row, or only the placeholder row, unless the list above excuses it."""
+    labels = [(label or "").strip() for label, _, _, _ in state["rows"]]
+    if state["count"] < 0 or labels not in ([], [NO_DATA]):
+        return
+    entry = rightly_empty(where)
+    if entry is not None:
+        excused.add((entry, where.partition(" > ")[2]))
+        return
+    problems.append(f"{where}: shows no row")
+    print(f"   {where}: shows no row", flush=True)
+
+
+def walk(t, href, root, problems, visited, links, excused):
+    """The page at href and every tab and sub-tab below it, depth first; collects link rows.
+    A page is named by root (its object or table) and the path of its chosen tabs."""
+    todo = [href]
     while todo:
-        href, where = todo.pop()
+        href = todo.pop()
         key = same_page(href)
         if key in visited:
             continue
         visited.add(key)
         t.go(href)
+        where = " > ".join([root] + t.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#view .strip a.tab.chosen')).map((a) => a.textContent.trim())"))
         state = check_page(t, where, problems)
         check_service_tab(where, state, problems)
+        check_rightly_empty(where, state, excused, problems)
         # A link row opens the page it names, never the page of an object its list position
         # happens to name.
         page = linked_page(href)
         if page is not None and state["table"] != page:
             problems.append(f"{where}: the link to page {page} opened page {state['table']}")
         for link, text in state["links"]:
-            links.append((link, f"{where} / link {text}"))
-        for tab, label, _ in state["tabs"]:
+            links.append((link, f"{where} > link {text}"))
+        for tab, _, _ in state["tabs"]:
             if same_page(tab) not in visited:
-                todo.append((tab, f"{where} / {label}"))
+                todo.append(tab)
 
 
 def steps(t):
@@ -150,10 +255,15 @@ def steps(t):
     t.step(f"every page, tab and link of the {part}")
     visited = set()
     links = []
-    for href, obj, text in chosen:
-        walk(t, href, f"{obj} ({text})", problems, visited, links)
+    excused = set()
+    for href, obj, _ in chosen:
+        walk(t, href, obj, problems, visited, links, excused)
     for href, where in links:
-        walk(t, href, where, problems, visited, [])
+        walk(t, href, where, problems, visited, [], excused)
+    for k, (_, due, paths, why) in enumerate(RIGHTLY_EMPTY):
+        for path in paths:
+            if due == part and (k, path) not in excused:
+                problems.append(f"rightly empty, yet excusing nothing: {path} ({why})")
     print(f"   {len(visited)} pages walked", flush=True)
     assert not problems, "\n".join(problems)
 

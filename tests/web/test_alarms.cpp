@@ -150,7 +150,7 @@ TEST_F(WebAlarms, SummaryListsTheLogByStateNewestFirst)
     Alarm_time_text(when_c, sizeof when_c, static_cast<uint32_t>(pv::alog_secs_tripped(c)), 1);
     Alarm_date_text(date_c, sizeof date_c, static_cast<uint32_t>(pv::alog_secs_tripped(c)), 2);
     const std::string head = "<resp action=\"alarm_summary\" compress=\"0\" time_format=\"1\" date_format=\"2\" error=\"0\">";
-    EXPECT_EQ(reply, Xml_reply(head + "<total>3</total><active><ref>" + Ref(c) + "</ref><ref>" + Ref(b) +
+    EXPECT_EQ(reply, Xml_reply(head + "<total>3</total><in_alarm>3</in_alarm><active><ref>" + Ref(c) + "</ref><ref>" + Ref(b) +
                                "</ref><ref>" + Ref(a) +
                                "</ref><unacknowledged>3</unacknowledged><total_active>3</total_active></active>"
                                "<acked><total_acked>0</total_acked></acked><cleared><total_cleared>0</total_cleared>"
@@ -174,6 +174,23 @@ TEST_F(WebAlarms, SummaryListsTheLogByStateNewestFirst)
     const std::string none = Ask(Cmd("alarm_summary", "day=\"1\""));
     EXPECT_EQ(One(none, "total"), "0");
     EXPECT_EQ(All(none, "ref"), (std::vector<std::string>{Ref(a), Ref(c)}));
+}
+
+// The summary tells unacknowledged entries and entries still in alarm apart: acknowledging one
+// takes it off the unacknowledged count but not off the count still in alarm; one whose condition
+// has gone leaves both.
+TEST_F(WebAlarms, SummaryCountsEntriesStillInAlarmApartFromUnacknowledged)
+{
+    Trip(0);
+    const int32_t b = Trip(1);
+    Trip(2);
+    Send(Cmd("write_alarm_ack", ROW7 + " ref=\"" + Ref(b) + "\""));
+    Run_all_pending_tasks();
+    Calm(2);
+    const std::string reply = Ask(Cmd("alarm_summary"));
+    EXPECT_EQ(One(reply, "unacknowledged"), "1") << reply;
+    EXPECT_EQ(One(reply, "total_acked"), "1") << reply;
+    EXPECT_EQ(One(reply, "in_alarm"), "2") << reply;
 }
 
 TEST_F(WebAlarms, AcknowledgingAndClearingAsTheWebUser)

@@ -14,6 +14,7 @@
 
 #include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
+#include "Mmi/mmitables.h"
 #include "alarm/alarmchan.h"
 #include "db/chg_uconn.h"
 #include "Mmi/phrases.h"
@@ -24,6 +25,7 @@
 #include "db/dblayout.h"
 #include "db/calvocab.h"
 #include "db/dbput.h"
+#include "db/dbtypes.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/phrase_ids.h"
@@ -38,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -263,6 +266,16 @@ bool Only_digits(const std::string& v)
         if (!std::isdigit(static_cast<unsigned char>(t[k])) && !(k == 0 && t[k] == '-'))
             return false;
     return true;
+}
+
+// Whether a row's domain names a list of texts (a domain may also name a label's phrase).
+bool Names_list(const std::string& domain)
+{
+    if (domain.empty() || !std::isdigit(static_cast<unsigned char>(domain[0])))
+        return false;
+    const unsigned long id = std::stoul(domain);
+    const LIST_TABLE* list = id != 0 && id < ITEM_LIST_FROM_TABLE ? List_table(static_cast<MMI_ID>(id)) : nullptr;
+    return list && list->phrase && list->count > 0;
 }
 
 // The selection of a request: the object kind (combo), its numbers, set-up or object page.
@@ -910,10 +923,18 @@ protected:
         const std::string placeholder = Phrase_text(FPH_No_data__or_not_authorized_);
         if (rows.empty() || (rows.size() == 1 && Trim(rows[0].Get("name")) == placeholder)) {
             bool ok = false;
-            for (const EMPTY_OK& e : RIGHTLY_EMPTY)
-                ok |= page_names[handle] == e.page && tab_name == e.tab && (!e.object || s.Name() == e.object);
-            for (const EMPTY_UNDER& e : RIGHTLY_EMPTY_UNDER)
-                ok |= page_names[handle] == e.page && tab_name == e.tab && s.held == e.held;
+            for (size_t k = 0; k < std::size(RIGHTLY_EMPTY); ++k) {
+                const EMPTY_OK& e = RIGHTLY_EMPTY[k];
+                const bool excused = page_names[handle] == e.page && tab_name == e.tab && (!e.object || s.Name() == e.object);
+                ok |= excused;
+                excused_ok[k] |= excused;
+            }
+            for (size_t k = 0; k < std::size(RIGHTLY_EMPTY_UNDER); ++k) {
+                const EMPTY_UNDER& e = RIGHTLY_EMPTY_UNDER[k];
+                const bool excused = page_names[handle] == e.page && tab_name == e.tab && s.held == e.held;
+                ok |= excused;
+                excused_under[k] |= excused;
+            }
             // A page that link rows open is judged by what it shows for them (below).
             if (!ok && check == ALL_PLAIN)
                 plain_empty.push_back({handle, tab_name});
@@ -966,7 +987,10 @@ protected:
                     Trim(value).compare(Trim(value).size() - units.size(), units.size(), units) == 0)
                     Fault(UNIT_TWICE, handle, tab_name, s, n, pnum, "\"" + value + "\" beside \"" + units + "\"");
             }
-            if ((token == "4" || token == "5") && !r.choices.empty()) {
+            // A value of a list (the row's domain names one) shows its text, never its code.
+            if (Only_digits(value) && Names_list(r.Get("domain")))
+                Fault(NO_LIST_TEXT, handle, tab_name, s, n, pnum, "code \"" + Trim(value) + "\" of its list");
+            else if ((token == "4" || token == "5") && !r.choices.empty()) {
                 if (Trim(value).empty() || Only_digits(value))
                     Fault(NO_LIST_TEXT, handle, tab_name, s, n, pnum, "value \"" + value + "\"");
                 int32_t blank = 0;
@@ -983,6 +1007,17 @@ protected:
                           Indexes(rows[static_cast<size_t>(seen[key] - 1)]));
             seen.emplace(key, n);
         }
+    }
+
+    // Calls fn(page, slot) for every tab of items or of a dynamic type of every page.
+    template <typename FN>
+    static void Each_tab(FN fn)
+    {
+        const WEB_CATALOGUE& c = *web_catalogue;
+        for (int32_t p = 0; p < c.page_count; ++p)
+            for (int32_t slot = 0; slot < static_cast<int32_t>(c.pages[p]->tab_count) && slot < PAGE_TAB_SLOTS; ++slot)
+                if (c.pages[p]->tabs[slot])
+                    fn(c.pages[p], slot);
     }
 
     // The labels of a page's tab (by its label) read for an object, as the walk reads it; with a
@@ -1065,6 +1100,9 @@ protected:
     }
 
     std::vector<std::string> page_names;
+    // Which entries of the lists of rightly empty tabs excused a tab of the walk.
+    std::array<bool, std::size(RIGHTLY_EMPTY)> excused_ok{};
+    std::array<bool, std::size(RIGHTLY_EMPTY_UNDER)> excused_under{};
     std::map<uint32_t, std::set<std::string>> links;
     std::vector<std::pair<uint32_t, std::string>> plain_empty;   // tabs without rows read without an object
     int32_t linked_reads = 0;
@@ -1074,6 +1112,100 @@ protected:
             beyond_reads = 0;
 };
 }  // namespace
+
+namespace {
+// A row an engineer reads first on an object's pages: its parameter, the object its page shows
+// (none: a page of no object), and the unit code its value shows with (0: a coded value, shown by
+// its list text).
+struct FIRST_ROW {
+    uint16_t pnum;
+    int32_t combo;
+    int32_t unit;
+};
+constexpr int32_t COMBO_GROUP = 2, COMBO_RACK = 1, COMBO_METER = 9, COMBO_SENSOR = 17, COMBO_NONE = 0;
+constexpr FIRST_ROW FIRST_ROWS[] = {
+    {rfsg_algo_sctn_status, COMBO_GROUP, 0},   {rfsg_algo_reference, COMBO_GROUP, UNIT_PSI},
+    {rfsg_superheat, COMBO_GROUP, UNIT_DEGFD},   {rfsg_night_setbk_active, COMBO_GROUP, 0},
+    {rfcd_algo_status, COMBO_RACK, 0},          {octl_emon_acc_kwh, COMBO_METER, UNIT_KWH},
+    {anlg_value_type, COMBO_SENSOR, 0},         {refr_refrigerant, COMBO_NONE, 0},
+    {refr_mntr_phloss_enabl, COMBO_NONE, 0},
+};
+}  // namespace
+
+// The status and settings rows an engineer looks at first show a coded value by its list text and
+// a value of a unit class with its unit, in the units the controller shows: every page and tab
+// that holds such a row, for the first object of its kind, in psi and degrees F and in bar and
+// degrees C (a suction group's target converted with its unit).
+TEST_F(WebWalk, FirstRowsShowCodesByTextAndValuesWithUnits)
+{
+    const int32_t group = Groups().front();
+    constexpr float TARGET_PSI = 100.0f;
+    ASSERT_EQ(Db_putfval(TARGET_PSI, rfsg_algo_reference, group), DB_AOK);
+    // The condensers' control runs: each shows a status of its own.
+    constexpr int32_t MAINTAINING = 2;
+    for (int32_t rack = 1; rack <= pv::refr_num_of_racks(); ++rack)
+        pv::rfcd_algo_status(rack - 1) = MAINTAINING;
+    constexpr int32_t PSI = 1, BAR = 2, DEG_F = 3, DEG_C = 4;
+    for (const bool metric : {false, true}) {
+        Db_putval(metric ? BAR : PSI, syst_mmiunits_pres);
+        Db_putval(metric ? DEG_C : DEG_F, syst_mmiunits_temp);
+        std::set<uint16_t> found;
+        Each_tab([&](const PAGE_DEF* page, int32_t slot) {
+            int32_t isconfigure = 0;
+            const int32_t combo = Combo_of(page, slot, &isconfigure);
+            const bool wanted = std::any_of(std::begin(FIRST_ROWS), std::end(FIRST_ROWS),
+                                            [&](const FIRST_ROW& f) { return f.combo == combo; });
+            if (!wanted)
+                return;
+            SELECTION s{combo, combo == COMBO_GROUP ? group : 1, 0, isconfigure};
+            if (combo == COMBO_NONE)
+                s = SELECTION{};
+            const std::string body = Read(Page_handle(page), slot, s);
+            const std::string where = page_names[Page_handle(page)] + " / " +
+                                      Phrase_text(page->tab_labels[slot]) + (metric ? " (metric)" : "");
+            for (const ROW& r : Rows_with_choices(body))
+                for (const FIRST_ROW& f : FIRST_ROWS) {
+                    if (r.Pnum() != f.pnum || f.combo != combo)
+                        continue;
+                    found.insert(f.pnum);
+                    const std::string value = Trim(r.Get("value")), name = Trim(r.Get("name"));
+                    if (f.unit == 0) {
+                        EXPECT_FALSE(Only_digits(value) || value.empty()) << where << ": " << name << " " << value;
+                        continue;
+                    }
+                    int32_t shown = f.unit;
+                    if (metric && f.unit == UNIT_PSI)
+                        shown = UNIT_BAR;
+                    if (metric && (f.unit == UNIT_DEGF || f.unit == UNIT_DEGFD))
+                        shown = UNIT_DEGC;
+                    char unit[XML_TEXT_SIZE] = {};
+                    std::snprintf(unit, sizeof unit, "%s", List_entry_text(XML_LIST_UNITS, shown));
+                    Xml_text_to_utf8(unit);
+                    EXPECT_EQ(Trim(r.Get("units")), Trim(unit)) << where << ": " << name << " " << value;
+                    if (f.pnum == rfsg_algo_reference) {
+                        EXPECT_EQ(value, metric ? "6.9" : "100.0") << where << ": " << name;
+                    }
+                }
+        });
+        for (const FIRST_ROW& f : FIRST_ROWS)
+            EXPECT_TRUE(found.count(f.pnum)) << "no page shows parameter " << f.pnum;
+    }
+}
+
+// What the last network scan found (its status and counts) is shown on the network page, never
+// offered for editing.
+TEST_F(WebWalk, ScanCountsAreShownNotEdited)
+{
+    std::set<int32_t> found;
+    Each_tab([&](const PAGE_DEF* page, int32_t slot) {
+        for (const ROW& r : Rows_with_choices(Read(Page_handle(page), slot, SELECTION{})))
+            if (r.Pnum() == syst_io_network_status || r.Pnum() == syst_no_nodes || r.Pnum() == dbsy_board_count_total) {
+                found.insert(r.Pnum());
+                EXPECT_EQ(r.Get("editable"), "0") << Trim(r.Get("name"));
+            }
+    });
+    EXPECT_EQ(found.size(), 3u);
+}
 
 TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
 {
@@ -1146,6 +1278,15 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
     EXPECT_GT(setting_rows, 0);
     EXPECT_GT(beyond_reads, 0);
     EXPECT_EQ(total, 0) << list << counted;
+    // An entry of the lists of rightly empty tabs that excused no tab excuses nothing: the tab
+    // shows rows now, or the entry names a tab that is not there.
+    for (size_t k = 0; k < std::size(RIGHTLY_EMPTY); ++k)
+        EXPECT_TRUE(excused_ok[k]) << "rightly empty, yet excusing nothing: " << RIGHTLY_EMPTY[k].page << " / "
+                                   << RIGHTLY_EMPTY[k].tab << (RIGHTLY_EMPTY[k].object ? " " : "")
+                                   << (RIGHTLY_EMPTY[k].object ? RIGHTLY_EMPTY[k].object : "");
+    for (size_t k = 0; k < std::size(RIGHTLY_EMPTY_UNDER); ++k)
+        EXPECT_TRUE(excused_under[k]) << "rightly empty, yet excusing nothing: " << RIGHTLY_EMPTY_UNDER[k].page
+                                      << " / " << RIGHTLY_EMPTY_UNDER[k].tab << " type " << RIGHTLY_EMPTY_UNDER[k].held;
 }
 
 namespace {

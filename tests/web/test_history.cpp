@@ -384,12 +384,15 @@ TEST_F(WebHistory, HistoryConfigurationLists)
     const size_t gn = r.find("<history_cfg>");
     const std::string gn_cfg = r.substr(gn, r.find("</history_cfg>", gn) - gn);
     EXPECT_EQ(gn_cfg.find("<history_cfg><devicename>"), 0u) << gn_cfg;
-    EXPECT_EQ(Count(gn_cfg, "</"), 21) << gn_cfg;
+    // The listed children and, after the unit's code, the unit as the point's graph shows it.
+    EXPECT_EQ(Count(gn_cfg, "</"), 22) << gn_cfg;
+    EXPECT_NE(gn_cfg.find("<units>degf</units><units_index>3</units_index><unit>\xC2\xB0" "F</unit>"), std::string::npos)
+        << gn_cfg;
     EXPECT_NE(gn_cfg.find("<tag>CaseTemp</tag>"), std::string::npos);
     EXPECT_NE(gn_cfg.find("<hist_index>560</hist_index>"), std::string::npos);
     const size_t plain = r.find("<history_cfg>", gn + 1);
     const std::string plain_cfg = r.substr(plain, r.find("</history_cfg>", plain) - plain);
-    EXPECT_EQ(Count(plain_cfg, "</"), 16) << plain_cfg;
+    EXPECT_EQ(Count(plain_cfg, "</"), 17) << plain_cfg;
 
     // By point: the sensor's LDP alone; bad starts and indexes.
     BDPT_REC rec{};

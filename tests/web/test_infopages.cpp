@@ -227,6 +227,43 @@ TEST_F(InfoPages, AuditEntriesFillFirstAndFurtherLines)
     EXPECT_EQ(std::string(rows[older - 2].text), "  Suction 1 setpoint") << "ends at the viewer's entry";
 }
 
+// The web's audit pages run from the newest entry whatever the audit screen was left at, and page
+// back to the oldest.
+TEST_F(InfoPages, AuditPagesRunNewestFirstWhereverTheScreenStands)
+{
+    static INFO_ROW rows[INFO_PAGE_ROWS];
+    bool older = true;
+    EXPECT_EQ(Audit_newest_page_rows(rows, 0, &older), 0) << "an empty trail";
+    EXPECT_FALSE(older);
+    for (int32_t k = 0; k < 61; ++k) {
+        char text[32];
+        std::snprintf(text, sizeof text, "Change %d", k);
+        Audit_text_entry(text, nullptr, nullptr, nullptr, nullptr);
+    }
+    // The screen left at the oldest entry, as a fresh controller has it.
+    pv::audt_view_top() = 0;
+    Db_putval(Audit_oldest_entry(), audt_view_bnum);
+    const struct {
+        int32_t page, rows;
+        const char* first;
+        const char* last;
+        bool older;
+    } cases[] = {
+        {0, 96, "  Change 60", "  Change 29", true},   // 32 entries of 3 lines
+        {1, 87, "  Change 28", "  Change 0", false},   // the 29 left
+    };
+    for (const auto& c : cases) {
+        const int32_t n = Audit_newest_page_rows(rows, c.page, &older);
+        ASSERT_EQ(n, c.rows) << c.page;
+        EXPECT_EQ(std::string(rows[1].text), c.first) << c.page;
+        EXPECT_EQ(std::string(rows[n - 2].text), c.last) << c.page;
+        EXPECT_EQ(rows[0].kind, INFO_KIND_AUDIT_FIRST) << c.page;
+        EXPECT_EQ(older, c.older) << c.page;
+    }
+    EXPECT_EQ(Audit_newest_page_rows(rows, 2, &older), 0) << "past the oldest entry";
+    EXPECT_FALSE(older);
+}
+
 TEST_F(InfoPages, CalculationPageListsConfiguredPoints)
 {
     Db_putval(0, syst_mmiunits_pres);

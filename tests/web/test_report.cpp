@@ -64,14 +64,15 @@ TEST_F(WebWorld, ReadReportWritesTheReportIntoTheWebFolder)
               Xml_reply("<resp action=\"read_report\" error=\"0\"><operation>Success</operation>"
                         "<filename>report.txt</filename></resp>"));
     const std::string first = Web_file("report.txt");
-    EXPECT_EQ(first.rfind("System Report            : Store 7\r\n", 0), 0u) << first;
+    // UTF-8 behind its signature.
+    EXPECT_EQ(first.rfind("\xEF\xBB\xBFSystem Report            : Store 7\r\n", 0), 0u) << first;
     EXPECT_NE(first.find("Software Version         : "), std::string::npos);
     EXPECT_NE(first.find("\r\nIP Address               : "), std::string::npos);
     EXPECT_EQ(Get_body(port, "/html/report.txt"), first);
     // A second report replaces the first.
     Db_puts("Store 8", syst_store_name);
     Send("<cmd action=\"read_report\"/>");
-    EXPECT_EQ(Web_file("report.txt").rfind("System Report            : Store 8\r\n", 0), 0u);
+    EXPECT_EQ(Web_file("report.txt").rfind("\xEF\xBB\xBFSystem Report            : Store 8\r\n", 0), 0u);
     // A report that cannot be written says so, and what stood there stays.
     const std::string path = std::string(web_root_dir) + "/html/report.txt";
     std::filesystem::remove(path);
@@ -92,9 +93,11 @@ TEST_F(WebWorld, GetUsersListsTheNamedUsersWithoutPasswords)
     Db_putval(1, syst_auth_kr_level, 1);
     Db_putval(4, syst_auth_kr_level, 3);
     Db_puts("secret", syst_auth_kr_pass, 1);
+    Db_puts("Service", syst_auth_kr_level_name, 2);
+    Db_puts("Night crew", syst_auth_kr_level_name, 5);
     const std::string r = Ask("<cmd action=\"get_users\"/>");
-    EXPECT_EQ(r, Xml_reply("<resp action=\"get_users\" error=\"0\"><user access=\"1\">Ann</user>"
-                           "<user access=\"4\">Bob</user><total_users>2</total_users></resp>"));
+    EXPECT_EQ(r, Xml_reply("<resp action=\"get_users\" error=\"0\"><user access=\"1\" access_name=\"Service\">Ann</user>"
+                           "<user access=\"4\" access_name=\"Night crew\">Bob</user><total_users>2</total_users></resp>"));
 }
 
 TEST_F(WebWorld, SystemNotesAreNotKeptByThisSystem)

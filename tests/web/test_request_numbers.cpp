@@ -718,6 +718,7 @@ TEST_F(RequestNumbers, PointsAndNodes)
     rows.push_back(ROW{"<cmd action=\"getauth\" " + USER + "/>", "acct", "", 0, NO_USER, "", 0, "", nullptr});
     rows.push_back(Root("<cmd action=\"write_unit\" " + USER + "><store_name>Store</store_name></cmd>", "acct", 15));
     rows.push_back(Root("<cmd action=\"read_info\" info_index=\"2\"/>", "info_index", 11));
+    rows.push_back(Root("<cmd action=\"read_info\" info_index=\"1\" page=\"0\"/>", "page", 11));
     Run("PointsAndNodes", rows);
 }
 

@@ -53,9 +53,11 @@ protected:
         Report_set_alarm_output_line(Fake_output_line);
         std::snprintf(own_ip_text, sizeof own_ip_text, "%s", "127.0.0.1");
         std::snprintf(web_port_text, sizeof web_port_text, "%s", "8080");
-        const uint8_t mac[6] = {0x11, 0x22, 0xAA, 0xBB, 0xCC, 0x0D};
+        // The host's address, which the information page shows too; the stored parameter holds
+        // another that the report must not show.
+        std::snprintf(mac_address_text, sizeof mac_address_text, "%s", "11-22-AA-BB-CC-0D");
         for (int32_t k = 0; k < 6; ++k)
-            pv::ethe_mac_address(k) = mac[k];
+            pv::ethe_mac_address(k) = 0;
         const int32_t hw[15] = {3, 128, 2, 16, 64, 0, 32, 0, 0, 1, 4, 0x98, 0x75, 7, 0x227e};
         for (int32_t k = 0; k < 15; ++k)
             pv::syst_817_hardware_info(k) = hw[k];
@@ -84,7 +86,7 @@ protected:
         char version[128];
         Software_version_text(version, sizeof version);
         return "System Report            : Store 7\r\n"
-               "MAC Address              : 11:22:AA:BB:CC:0D\r\n"
+               "MAC Address              : 11-22-AA-BB-CC-0D\r\n"
                "Created on               : 03/04/26 05:06 AM\r\n"
                "Software Version         : " +
                std::string(version) +
@@ -290,8 +292,16 @@ TEST_F(SystemReport, AFullBufferStopsAtTheLastWholeLine)
     EXPECT_EQ(Build_system_report(exact.data(), exact.size()), whole.size());
 }
 
-TEST_F(SystemReport, ReadReportServesTheBytesTheReportMade)
+// The served file is the report in UTF-8 behind its signature, so that a browser shows a degree
+// sign as one ("\xB0" alone reads as a broken character there).
+TEST_F(SystemReport, ReadReportServesTheReportInUtf8)
 {
+    Db_puts("Cold \xB0 7", syst_store_name);
+    std::string expected = "\xEF\xBB\xBF" + Report();
+    const size_t degree = expected.find('\xB0');
+    ASSERT_NE(degree, std::string::npos);
+    expected.replace(degree, 1, "\xC2\xB0");
+    EXPECT_EQ(expected.find('\xB0', degree + 2), std::string::npos) << "one code-page character in the report";
     EXPECT_EQ(Send("<cmd action=\"read_report\"/>"),
               Xml_reply("<resp action=\"read_report\" error=\"0\"><operation>Success</operation>"
                         "<filename>report.txt</filename></resp>"));
@@ -299,7 +309,8 @@ TEST_F(SystemReport, ReadReportServesTheBytesTheReportMade)
     Serve_while([&] { body = Get(port, "/html/report.txt"); });
     const size_t at = body.find("\r\n\r\n");
     ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(body.substr(at + 4), Report());
+    EXPECT_EQ(body.substr(at + 4), expected);
+    EXPECT_NE(body.find("System Report            : Cold \xC2\xB0 7\r\n"), std::string::npos);
 }
 
 namespace {

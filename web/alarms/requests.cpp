@@ -232,6 +232,9 @@ uint8_t Xml_alarm_summary(XML_NODE* root, XML_ARG* args)
     LOG_ENDS ends = Log_ends();
     int32_t active[ALARM_LOG_SIZE], acked[ALARM_LOG_SIZE], cleared[ALARM_LOG_SIZE];
     int32_t n_active = 0, n_acked = 0, n_cleared = 0;
+    // Entries whose condition holds yet (not returned to normal), acknowledged or not: what a
+    // header that tells unacknowledged and active apart needs without reading every entry.
+    int32_t n_in_alarm = 0;
     int32_t first = -1, last = -1;
     const int32_t used = Used_entries();
     int32_t e = ends.newest;
@@ -242,6 +245,8 @@ uint8_t Xml_alarm_summary(XML_NODE* root, XML_ARG* args)
             first = e;
         last = e;
         const int32_t ref = Ref_of(e);
+        if (pv::alog_status(e) != 0)
+            ++n_in_alarm;
         if (pv::alog_acknowledge(e) == 0)
             active[n_active++] = ref;
         else if (pv::alog_secs_cleared(e) != 0 && pv::alog_secs_man_cleared(e) != 0)
@@ -258,6 +263,7 @@ uint8_t Xml_alarm_summary(XML_NODE* root, XML_ARG* args)
     Trip_time_text(oldest_time, ends.oldest);
     Trip_time_text(newest_time, ends.newest);
     if (!Xml_add_value_elem(root, {Xml_item_int("total", n_active + n_acked + n_cleared)}) ||
+        !Xml_add_value_elem(root, {Xml_item_int("in_alarm", n_in_alarm)}) ||
         !Ref_group(root, "active", active, n_active, {"unacknowledged", "total_active"}) ||
         !Ref_group(root, "acked", acked, n_acked, {"total_acked"}) ||
         !Ref_group(root, "cleared", cleared, n_cleared, {"total_cleared"}))

@@ -67,13 +67,18 @@ function valueOf(node, name) {
   return { text: unit && number ? number : v.textContent.trim(), unit };
 }
 
+// An address the controller writes for a source it has no address of ("**-*.*") is no address.
+function addressText(text) {
+  return /\d/.test(text) ? text : "";
+}
+
 function recordOf(node) {
   const t = (name) => childText(node, name).trim();
   return {
     ref: t("ref") || node.getAttribute("current") || "",
     date: t("occurDate"),
     time: t("occurTime"),
-    source: [t("deviceName"), t("addr")].filter((s) => s).join(" "),
+    source: [t("deviceName"), addressText(t("addr"))].filter((s) => s).join(" "),
     unit: t("unitName"),
     text: t("name"),
     status: t("status"),
@@ -87,6 +92,15 @@ function recordOf(node) {
 
 let countTimer = null;
 
+// The header tells the entries nobody has acknowledged from those whose condition still holds
+// (an acknowledged alarm stays active until it returns to normal).
+export function countText(unacked, inAlarm) {
+  const plural = (n) => (n === 1 ? "" : "s");
+  if (!unacked && !inAlarm) return "No active alarms";
+  if (!unacked) return inAlarm + " active alarm" + plural(inAlarm) + ", all acknowledged";
+  return unacked + " unacknowledged alarm" + plural(unacked) + (inAlarm ? ", " + inAlarm + " active" : ", none active");
+}
+
 export async function refreshCount() {
   const box = document.getElementById("alarm-count");
   if (!box) return null;
@@ -94,9 +108,11 @@ export async function refreshCount() {
     const root = await ask("alarm_summary");
     const active = childrenNamed(root, "active")[0];
     const n = active ? Number(childText(active, "total_active")) || 0 : 0;
-    box.textContent = n ? n + " active alarm" + (n === 1 ? "" : "s") : "No active alarms";
+    const inAlarm = Number(childText(root, "in_alarm")) || 0;
+    box.textContent = countText(n, inAlarm);
     box.dataset.count = String(n);
-    box.classList.toggle("alarm", n > 0);
+    box.dataset.active = String(inAlarm);
+    box.classList.toggle("alarm", n > 0 || inAlarm > 0);
     return n;
   } catch (e) {
     box.textContent = "Alarms: ?";
@@ -142,20 +158,43 @@ function listTable(records, list, onOpen) {
     body);
 }
 
-// The fields of a detail record as label and text, in the record's order; the routing entries
-// last.
+// The fields of an entry's detail a person reads, each under its label: what tripped, where,
+// when, its value against its limit, its state, who acknowledged and cleared it; then where the
+// alarm was sent.  A value's text carries its unit once.  A field the record leaves empty is left
+// out; the record's element names stay on the rows (data-field) for tools.
+const DETAIL_FIELDS = [
+  { label: "Alarm", fields: ["name"] },
+  { label: "Source", fields: ["deviceName", "addr"], text: (t) => [t("deviceName"), addressText(t("addr"))] },
+  { label: "Controller", fields: ["unitName"] },
+  { label: "Occurred", fields: ["occurDate", "occurTime"] },
+  { label: "Value", fields: ["value"] },
+  { label: "Limit", fields: ["setting"] },
+  { label: "Current value", fields: ["current_value"] },
+  { label: "State", fields: ["status"], text: (t) => [stateText(t)] },
+  { label: "Returned to normal", fields: ["inactiveDate", "inactiveTime"] },
+  { label: "Acknowledged", fields: ["acknowledgement"] },
+  { label: "Cleared", fields: ["clearDate", "clearTime", "clearUserAcct"] },
+  { label: "Action", fields: ["action"], text: (t) => [t("action") === "?" ? "" : t("action")] },
+];
+
+function stateText(t) {
+  const active = t("status") === "active";
+  const acked = t("ack") !== "" && t("ack") !== "0";
+  return (active ? "Active" : "Returned to normal") + (acked ? ", acknowledged" : ", not acknowledged");
+}
+
 function detailTable(node) {
+  const t = (name) => childText(node, name).trim();
   const rows = [];
-  for (const c of node.children) {
-    if (c.nodeName === "routing") {
-      rows.push([c.getAttribute("name") || "Routing", c.getAttribute("status") || ""]);
-    } else if (c.children.length === 0) {
-      const unit = c.getAttribute("units");
-      rows.push([c.nodeName, c.textContent.trim() + (unit && unit.trim() ? " " + unit.trim() : "")]);
-    }
+  for (const d of DETAIL_FIELDS) {
+    const text = (d.text ? d.text(t) : d.fields.map(t)).filter((s) => s).join(" ");
+    if (text) rows.push([d.fields[0], d.label, text]);
   }
-  return el("table", { class: "alarm-detail" }, el("tbody", {}, rows.map(([k, v]) =>
-    el("tr", { dataset: { field: k } }, el("th", {}, k), el("td", {}, v)))));
+  for (const r of childrenNamed(node, "routing")) {
+    rows.push(["routing", "Sent to " + (r.getAttribute("name") || "").trim(), (r.getAttribute("status") || "").trim()]);
+  }
+  return el("table", { class: "alarm-detail" }, el("tbody", {}, rows.map(([field, label, text]) =>
+    el("tr", { dataset: { field } }, el("th", {}, label), el("td", {}, text)))));
 }
 
 async function showDetail(box, ref, list, ctx, redraw) {
@@ -183,7 +222,6 @@ async function showDetail(box, ref, list, ctx, redraw) {
   }
   box.replaceChildren(
     el("h3", {}, record.text || "Alarm " + ref),
-    el("p", { class: "detail-line" }, [record.date, record.time, record.source, record.value.text, record.value.unit].filter((s) => s).join("  ")),
     actions,
     detailTable(root));
 }

@@ -34,11 +34,26 @@ const ERROR_TEXTS = [
 export const ERROR_USER = 15;
 export const ERROR_NAME_TOO_LONG = 67;
 
-// The text of an error code: "Error 15: Error in User Authorization".
-export function errorText(code) {
+// The text of an error code: "Error 15: Error in User Authorization".  An error reply carries
+// its own text, which is shown as it stands (`given`); the copy above serves the codes that only
+// an element's error attribute or the client itself names.
+export function errorText(code, given = "") {
   const n = Number(code);
-  const text = Number.isInteger(n) && n >= 1 && n <= ERROR_TEXTS.length ? ERROR_TEXTS[n - 1] : "Unknown error";
+  const own = String(given || "").trim();
+  const text = own || (Number.isInteger(n) && n >= 1 && n <= ERROR_TEXTS.length ? ERROR_TEXTS[n - 1] : "Unknown error");
   return "Error " + code + ": " + text;
+}
+
+// The elements of a reply that the controller refused one by one (an error attribute other than
+// 0 on an element below the root), as texts "start: Error 47: Error: INV MINUTE"; none when the
+// whole request was carried out.
+export function refusals(root) {
+  const out = [];
+  for (const x of root.querySelectorAll("[error]")) {
+    const code = x.getAttribute("error").trim();
+    if (code && code !== "0") out.push(x.nodeName + ": " + errorText(code));
+  }
+  return out;
 }
 
 export class ApiError extends Error {
@@ -162,7 +177,7 @@ export async function ask(action, attrs = {}, opts = {}) {
     throw new ApiError(0, "The controller's reply could not be read");
   }
   const error = root.getAttribute("error");
-  if (error && error !== "0") throw new ApiError(Number(error), errorText(error));
+  if (error && error !== "0") throw new ApiError(Number(error), errorText(error, root.textContent));
   return root;
 }
 

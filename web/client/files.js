@@ -2,12 +2,13 @@
 //
 // Files, information and report: the controller's file lists (the file management page, where a
 // file is deleted by its row; what was removed is told back from the list read again), the
-// information pages (read_info: information, audit trail, calculations), the messages page, and
+// information pages (read_info: information, the audit trail newest first by page, calculations),
+// the messages page, and
 // the system report (read_report writes it as report.txt in the web folder; the browser then
 // downloads that file).
 
 import { ask, childText, childrenNamed } from "./api.js";
-import { registerView } from "./router.js";
+import { registerView, go } from "./router.js";
 import { el, showStatus, failureText } from "./ui.js";
 import { showTable, sectionStrip } from "./tables.js";
 
@@ -67,6 +68,37 @@ async function infoSection(box, index, ctx) {
   box.append(el("h3", {}, childText(root, "title").trim()), el("pre", { class: "info" }, lines));
 }
 
+// The audit trail newest first, a page at a time (page 0 the newest entries), each entry as its
+// head line (number, date, who) and the lines below it (what changed, from and to where the log
+// holds the values).
+async function auditSection(box, params, ctx) {
+  const page = Math.max(0, Number(params.page) || 0);
+  const root = await ask("read_info", { info_index: INFO_INDEX.audit, page }, { signal: ctx.signal });
+  const entries = [];
+  for (const d of childrenNamed(root, "device")) {
+    const n = childrenNamed(d, "name")[0];
+    if (!n) continue;
+    const text = n.textContent.replace(/\s+$/, "");
+    if (n.getAttribute("atitle") === "1" || !entries.length) entries.push({ head: text.trim(), lines: [] });
+    else if (!/^[\s_]*$/.test(text)) entries[entries.length - 1].lines.push(text.trim());
+  }
+  const older = childText(root, "older").trim() === "1";
+  const pageLink = (to, text) => el("button", {
+    type: "button",
+    class: to > page ? "older" : "newer",
+    onclick: () => go("files", { section: "audit", page: String(to) }),
+  }, text);
+  const nav = el("p", { class: "audit-pages" },
+    page > 0 ? pageLink(page - 1, "Newer entries") : null,
+    " Page " + (page + 1) + " (newest first) ",
+    older ? pageLink(page + 1, "Older entries") : null);
+  box.append(el("h3", {}, childText(root, "title").trim()), nav,
+    entries.length ? el("ol", { class: "audit" }, entries.map((e) => el("li", { class: "audit-entry" },
+      el("div", { class: "audit-head" }, e.head),
+      e.lines.map((l) => el("div", { class: "audit-line" }, l)))))
+      : el("p", { class: "notice" }, "The audit trail holds no entry."));
+}
+
 // The report as the controller wrote it, saved by the browser under the file's own name.
 async function downloadReport(ctx) {
   showStatus("Building the system report...", "busy");
@@ -102,6 +134,8 @@ async function render(container, params, ctx) {
         id: "report",
         onclick: () => downloadReport(ctx).catch((e) => showStatus(failureText(e), "error")),
       }, "Download the system report"));
+  } else if (section.id === "audit") {
+    await auditSection(box, params, ctx);
   } else {
     await infoSection(box, INFO_INDEX[section.id], ctx);
   }

@@ -10,7 +10,7 @@
 
 import { ask, childText, childrenNamed, ApiError } from "./api.js";
 import { registerView, go } from "./router.js";
-import { el, showStatus } from "./ui.js";
+import { el, esc, showStatus } from "./ui.js";
 
 const CHART_SCRIPT = "/javascript/dygraphs/dygraph.min.js";
 const CHART_STYLE = "/javascript/dygraphs/dygraph.min.css";
@@ -118,7 +118,7 @@ export async function loggedPoints(signal) {
         name: t("name"),
         device: t("devicename"),
         kind: Number(t("nodetype")),
-        unit: t("units"),
+        unit: t("unit") || t("units"),
         digital: t("digital") === "1",
         dtype: Number(t("dtype")),
         rate: Number(t("actual_sample_rate")) || 60,
@@ -325,12 +325,16 @@ function samplesTable(points, series, rows, clock) {
   const head = el("tr", {}, el("th", {}, "Time"), points.map((p, k) =>
     el("th", { dataset: { ldp: String(p.ldp) } }, p.name + (series[k].unit ? " (" + series[k].unit + ")" : ""))));
   const body = el("tbody");
+  // Written as one piece of markup (times and numbers only): a week of samples is 10,000 rows
+  // and more, which element by element takes seconds.
   const add = (from, to) => {
+    const parts = [];
     for (let i = from; i < to; ++i) {
       const r = rows[i];
-      body.append(el("tr", { dataset: { epoch: String(r[0]) } }, el("td", {}, wallText(r[0], clock)),
-        r.slice(1).map((v) => el("td", { class: "num" }, v === null ? "" : String(v)))));
+      parts.push('<tr data-epoch="' + r[0] + '"><td>' + esc(wallText(r[0], clock)) + "</td>" +
+        r.slice(1).map((v) => '<td class="num">' + (v === null ? "" : esc(String(v))) + "</td>").join("") + "</tr>");
     }
+    body.insertAdjacentHTML("beforeend", parts.join(""));
   };
   // A week of samples is thousands of rows: they are added when the table is opened.
   const details = el("details", { class: "samples" },

@@ -48,6 +48,18 @@ $("logout").addEventListener("click", () => {
   showStatus("Logged out", "ok");
 });
 
+// On a narrow screen the navigation is folded away: the menu button unfolds it, and choosing a
+// view folds it again, so that the view is what the screen shows.
+function foldNav(open) {
+  document.body.classList.toggle("nav-open", open);
+  $("nav-toggle").setAttribute("aria-expanded", open ? "true" : "false");
+}
+$("nav-toggle").addEventListener("click", () => foldNav(!document.body.classList.contains("nav-open")));
+window.addEventListener("hashchange", () => foldNav(false));
+$("nav").addEventListener("click", (e) => {
+  if (e.target.closest("a")) foldNav(false);
+});
+
 onSession(() => {
   drawUser();
   refresh();

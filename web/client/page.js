@@ -109,12 +109,13 @@ function drawDeviceLine(box, line) {
     return;
   }
   const part = (cls, label, text) => text ? el("span", { class: cls }, el("b", {}, label + " "), text) : null;
-  box.replaceChildren(
+  // replaceChildren would write an absent part as the text "null": only the parts present go in.
+  box.replaceChildren(...[
     el("span", { class: "dv-name" }, line.name),
     part("dv-status", "Status", line.status),
     part("dv-setpoint", "Set point", line.setpoint),
     part("dv-value", "Value", line.value),
-    part("dv-alarm", "Alarm", line.alarm));
+    part("dv-alarm", "Alarm", line.alarm)].filter((node) => node !== null));
   box.classList.toggle("alarm", line.alarmExist);
   box.hidden = false;
 }
@@ -145,6 +146,8 @@ async function renderPage(container, p, ctx) {
   const lineRequest = !wantsLine ? null
     : sameObject && lastPage.line ? Promise.resolve(lastPage.line)
       : ask("read_kr_device_value", selection, { signal: ctx.signal });
+  // A refused summary line is shown where it is awaited; a refused strip must not leave it unheard.
+  if (lineRequest) lineRequest.catch(() => {});
   const stripRoot = sameObject ? lastPage.strip : await ask(action, attrs, { signal: ctx.signal });
   if (!ctx.alive()) return;
   lastPage = { key, strip: stripRoot, line: null };

@@ -1,24 +1,45 @@
 // qz817 web client: written by the program at start; edit this line away to keep your own copy
 //
-// The store's objects, as the controller lists them: racks with their condensers, suction groups
-// and circuits (read_devices), HVAC units (read_hvac), lighting zones (read_lighting), meters, leak
-// detectors and the miscellaneous inputs and outputs (read_misc), and the field nodes (the
-// network nodes page).  Only configured objects are listed, in the order of
-// the controller's menus.  The navigation and the store overview are built from these replies.
+// The store's objects, as the controller lists them: racks with their condensers and suction groups
+// (read_devices), each group's circuits and drives by their own numbers (the database's counts and
+// kinds, named by their pages' summary lines: a circuit is one entry whatever its sensor count),
+// HVAC units (read_hvac), lighting zones (read_lighting), meters, leak detectors and the
+// miscellaneous inputs and outputs (read_misc), and the field nodes (the network nodes page).
+// Only configured objects are listed, in the order of the controller's menus.  The navigation and
+// the store overview are built from these replies.
 
 import { ask, childText } from "./api.js";
 import { registerView, setNavItems, href } from "./router.js";
+import { selectionOf } from "./page.js";
 import { el, showStatus, failureText } from "./ui.js";
 
-// The places a rack's suction groups are listed in, and the suction groups.
+// The places a rack's suction groups are listed in, the suction groups, the circuits of a group
+// and the drives of a group (the database's dimensions).
 const RACKS = 5;
 const GROUPS_PER_RACK = 5;
 const SUCTION_GROUPS = 5;
+const CIRCUITS_PER_GROUP = 40;
+const DRIVES_PER_GROUP = 3;
 // Database parameters read to number the tree's objects: the suction group of each rack place, the
-// pack controller of a suction group, and the circuit count of a suction group.
+// pack controller of a suction group, the circuit count and each circuit's kind, the drive count
+// and each drive's node.
 const PARM_GROUP_INDEX = 1011;
 const PARM_PACK_NODE = 4283;
 const PARM_CIRCUITS = 1301;
+const PARM_CIRCUIT_TYPE = 1302;
+const PARM_DRIVES = 1777;
+const PARM_DRIVE_NODE = 4294;
+// The circuit kinds the store tree lists, with the status type of each one's page: a circuit with
+// its own sensor inputs and one run by a generic controller.
+const CIRCUIT_PAGES = { 0: "5", 6: "2" };
+// Status types and list codes of the objects the tree names by their numbers.
+const STYPE_GENERIC_PACK = "3";
+const STYPE_DRIVE = "26";
+const COMBO_CIRCUIT = "5";
+const COMBO_DRIVE = "24";
+const COMBO_GENERIC_GROUP = "26";
+// A circuit's page shows its cases from the first (its defrost and service rows name a case).
+const FIRST_CASE = 1;
 
 function devices(root) {
   return Array.from(root.children).filter((c) => c.nodeName === "device").map((d) => {
@@ -36,52 +57,99 @@ function objectParams(stype, combo, args, extra = {}) {
   return Object.assign(p, extra);
 }
 
-// The numbers the tree leaves out: which suction group each rack place holds, which groups a pack
-// controller runs, how many circuits each group has.
-async function treeNumbers(signal) {
-  const children = [];
-  for (let r = 1; r <= RACKS; ++r)
-    for (let k = 1; k <= GROUPS_PER_RACK; ++k) children.push(["index", { arg1: r, arg2: k }, PARM_GROUP_INDEX]);
-  for (let s = 1; s <= SUCTION_GROUPS; ++s) children.push(["index", { arg1: s }, PARM_PACK_NODE]);
-  for (let s = 1; s <= SUCTION_GROUPS; ++s) children.push(["index", { arg1: s }, PARM_CIRCUITS]);
+// Reads database values in one request: asks is a list of [parameter, arg1, arg2]; the values in
+// the same order.
+async function readParms(asks, signal) {
+  if (!asks.length) return [];
+  const children = asks.map(([pnum, arg1, arg2]) => ["index", arg2 === undefined ? { arg1 } : { arg1, arg2 }, pnum]);
   const root = await ask("read_database_parms", {}, { children, signal });
-  const values = Array.from(root.children).filter((c) => c.nodeName === "index").map((c) => Number(c.getAttribute("val")));
-  const groupIndex = [], pack = [], circuits = [];
-  for (let r = 0; r < RACKS; ++r) groupIndex.push(values.slice(r * GROUPS_PER_RACK, (r + 1) * GROUPS_PER_RACK));
-  for (let s = 0; s < SUCTION_GROUPS; ++s) pack.push(values[RACKS * GROUPS_PER_RACK + s]);
-  for (let s = 0; s < SUCTION_GROUPS; ++s) circuits.push(values[RACKS * GROUPS_PER_RACK + SUCTION_GROUPS + s]);
-  return { groupIndex, pack, circuits };
+  return Array.from(root.children).filter((c) => c.nodeName === "index").map((c) => Number(c.getAttribute("val")));
 }
 
-// The refrigeration tree as navigation entries.
+// The numbers the tree leaves out: which suction group each rack place holds, which groups a pack
+// controller runs, each group's circuits with their kinds, and each group's configured drives.
+async function treeNumbers(signal) {
+  const first = [];
+  for (let r = 1; r <= RACKS; ++r)
+    for (let k = 1; k <= GROUPS_PER_RACK; ++k) first.push([PARM_GROUP_INDEX, r, k]);
+  for (let s = 1; s <= SUCTION_GROUPS; ++s) first.push([PARM_PACK_NODE, s], [PARM_CIRCUITS, s], [PARM_DRIVES, s]);
+  const values = await readParms(first, signal);
+  const groupIndex = [], pack = [], circuitCount = [], driveCount = [];
+  for (let r = 0; r < RACKS; ++r) groupIndex.push(values.slice(r * GROUPS_PER_RACK, (r + 1) * GROUPS_PER_RACK));
+  for (let s = 0; s < SUCTION_GROUPS; ++s) {
+    const at = RACKS * GROUPS_PER_RACK + 3 * s;
+    pack.push(values[at]);
+    circuitCount.push(Math.min(Math.max(values[at + 1] || 0, 0), CIRCUITS_PER_GROUP));
+    driveCount.push(Math.min(Math.max(values[at + 2] || 0, 0), DRIVES_PER_GROUP));
+  }
+  const second = [];
+  for (let s = 1; s <= SUCTION_GROUPS; ++s) {
+    for (let t = 1; t <= circuitCount[s - 1]; ++t) second.push([PARM_CIRCUIT_TYPE, s, t]);
+    for (let d = 1; d <= driveCount[s - 1]; ++d) second.push([PARM_DRIVE_NODE, s, d]);
+  }
+  const more = await readParms(second, signal);
+  const circuits = [], drives = [];
+  let k = 0;
+  for (let s = 1; s <= SUCTION_GROUPS; ++s) {
+    const types = [], nodes = [];
+    for (let t = 1; t <= circuitCount[s - 1]; ++t) types.push(more[k++]);
+    for (let d = 1; d <= driveCount[s - 1]; ++d) nodes.push(more[k++]);
+    // The circuits the store tree lists, and the drives that have a controller.
+    circuits.push(types.map((type, i) => ({ number: i + 1, stype: CIRCUIT_PAGES[type] })).filter((c) => c.stype));
+    drives.push(nodes.map((node, i) => ({ number: i + 1, node })).filter((d) => d.node > 0));
+  }
+  return { groupIndex, pack, circuits, drives };
+}
+
+// An object's summary line as its page shows it (the same name, value and alarm); null when the
+// controller refuses it.
+async function summaryOf(params, signal) {
+  try {
+    const root = await ask("read_kr_device_value", selectionOf(params), { signal });
+    const d = root.getElementsByTagName("devicevalue")[0];
+    if (!d) return null;
+    const get = (k) => (d.getAttribute(k) || "").trim();
+    return { name: get("name"), value: get("value"), alarm: get("alarm_exist") === "1" };
+  } catch (e) {
+    if (e && e.name === "AbortError") throw e;
+    return null;
+  }
+}
+
+// An entry named by its own page: the entries whose object the lists name by no row (a circuit
+// whatever its sensor count, a drive, a group run by a pack controller).
+function namedEntry(kind, object, indent, params) {
+  return { kind, object, indent, params, text: "", named: true };
+}
+
+// The refrigeration tree as navigation entries: racks, condensers and suction groups from the
+// store tree's rows, each group's circuits and drives from the database's own numbers.
 function refrigeration(rows, numbers) {
   const out = [];
   let rack = 0;
   let places = [];     // suction groups of the rack without a pack controller, in place order
-  let group = 0;
-  let circuitRows = [];
-  const flushCircuits = () => {
-    // One row per circuit when the counts agree; otherwise a circuit's cases follow each other.
-    const count = group ? numbers.circuits[group - 1] || 0 : 0;
-    const perCircuit = count && circuitRows.length % count === 0 ? circuitRows.length / count : 1;
-    circuitRows.forEach((row, k) => {
-      const t = Math.floor(k / perCircuit) + 1, e = (k % perCircuit) + 1;
-      out.push({
-        kind: "circuit", object: "circuit:" + group + ":" + t + (e > 1 ? ":" + e : ""), text: row.name, indent: 2, row,
-        params: objectParams(row.stype || "5", "5", [group, t, e], { title: row.name }),
-      });
-    });
-    circuitRows = [];
+  const groupObjects = (group) => {
+    for (const c of numbers.circuits[group - 1] || []) {
+      out.push(namedEntry("circuit", "circuit:" + group + ":" + c.number, 2,
+        objectParams(c.stype, COMBO_CIRCUIT, [group, c.number, FIRST_CASE])));
+    }
+    for (const d of numbers.drives[group - 1] || []) {
+      out.push(namedEntry("drive", "drive:" + group + ":" + d.number, 2,
+        objectParams(STYPE_DRIVE, COMBO_DRIVE, [group, d.number])));
+    }
   };
   for (const row of rows) {
     switch (row.type) {
     case "RACK_ONLY": {
-      flushCircuits();
       rack = Number(row.a.arg1);
       const placeGroups = (numbers.groupIndex[rack - 1] || []).slice(0, Number(row.d.querySelector("rack_id")?.getAttribute("num_suction") || GROUPS_PER_RACK));
       places = placeGroups.filter((s) => s > 0 && !(numbers.pack[s - 1] > 0));
-      group = 0;
       out.push({ kind: "rack", object: "rack:" + rack, text: row.name, indent: 0, row, params: objectParams("4", "27", [rack], { title: row.name }) });
+      // The groups a pack controller runs have no row of their own: named by their pages.
+      for (const s of placeGroups.filter((g) => g > 0 && numbers.pack[g - 1] > 0)) {
+        out.push(namedEntry("group", "group:" + s, 1, objectParams(STYPE_GENERIC_PACK, COMBO_GENERIC_GROUP, [s])));
+        groupObjects(s);
+      }
       break;
     }
     case "COND": {
@@ -92,22 +160,33 @@ function refrigeration(rows, numbers) {
       break;
     }
     case "RACK": {
-      flushCircuits();
-      group = row.a.arg2 ? Number(row.a.arg2) : places.shift() || 0;
+      const group = row.a.arg2 ? Number(row.a.arg2) : places.shift() || 0;
       if (row.a.arg2) places = places.filter((s) => s !== group);
       out.push({ kind: "group", object: "group:" + group, text: row.name, indent: 1, row, params: objectParams("4", "2", [group], { title: row.name }) });
+      if (group) groupObjects(group);
       break;
     }
-    case "EVAP":
-    case "EVAPIO":
-      circuitRows.push(row);
-      break;
     default:
       break;
     }
   }
-  flushCircuits();
   return out;
+}
+
+// Names the entries that no list row names, from their pages' summary lines; an object the
+// controller refuses is left out.
+async function nameEntries(items, signal) {
+  const lines = await Promise.all(items.map((item) => item.named ? summaryOf(item.params, signal) : null));
+  return items.filter((item, k) => {
+    if (!item.named) return true;
+    const line = lines[k];
+    if (!line || !line.name) return false;
+    item.text = line.name;
+    item.params.title = line.name;
+    item.value = line.value;
+    item.alarm = line.alarm;
+    return true;
+  });
 }
 
 function simpleList(rows, kind, make) {
@@ -122,13 +201,28 @@ export function plant(again = false) {
   return loaded;
 }
 
+// The network nodes page on its own: the page the Configuration table holds under that tab (its
+// address read from the table), so that the entry shows that page and not the whole table.
+const CONFIGURATION = "configure";
+const NODES_TAB = "5";
+async function nodesPage() {
+  const root = await ask("read_list", { table_name: CONFIGURATION, index: NODES_TAB }).catch((e) => {
+    if (e && e.name === "AbortError") throw e;
+    return null;
+  });
+  if (!root) return null;
+  const address = root.getAttribute("tabletype") === "tabs" ? childText(root, "tableaddress").trim() : "";
+  if (!address) return null;
+  return { kind: "nodes", text: "Network nodes", indent: 0, object: "nodes:0", params: { t: address, title: "Network nodes" } };
+}
+
 async function readPlant() {
   const list = (action) => ask(action).then(devices);
-  const [tree, hvac, lighting, misc, numbers] = await Promise.all([
-    list("read_devices"), list("read_hvac"), list("read_lighting"), list("read_misc"), treeNumbers(),
+  const [tree, hvac, lighting, misc, numbers, nodes] = await Promise.all([
+    list("read_devices"), list("read_hvac"), list("read_lighting"), list("read_misc"), treeNumbers(), nodesPage(),
   ]);
   const sections = [];
-  sections.push({ title: "Refrigeration", items: refrigeration(tree, numbers) });
+  sections.push({ title: "Refrigeration", items: await nameEntries(refrigeration(tree, numbers)) });
   sections.push({ title: "HVAC units", items: simpleList(hvac, "hvac", (row) => ({
     object: "hvac:" + row.a.ahindex,
     params: objectParams("1", "6", [row.a.ahindex], { pn: row.a.nodetype === "16" ? "16" : "2", title: row.name }),
@@ -142,9 +236,7 @@ async function readPlant() {
     const n = Number(row.a.comboindex) + 1;
     return { kind, text: row.name, indent: 0, row, object: kind + ":" + n, params: objectParams(stype, combo, [n], { title: row.name }) };
   }) });
-  sections.push({ title: "Field nodes", items: [
-    { kind: "nodes", text: "Network nodes", indent: 0, object: "nodes:0", params: { tn: "configure", tab: "5.0", title: "Network nodes" } },
-  ] });
+  if (nodes) sections.push({ title: "Field nodes", items: [nodes] });
   sections.push({ title: "Meters", items: simpleList(misc.filter((r) => r.type === "METER"), "meter", (row, k) => ({
     object: "meter:" + (k + 1), params: objectParams("7", "9", [k + 1], { title: row.name }),
   })) });
@@ -197,7 +289,7 @@ async function renderHome(container, p, ctx) {
   for (const s of sections) {
     container.append(el("h3", {}, s.title));
     container.append(el("table", { class: "overview" }, el("tbody", {}, s.items.map((item) => {
-      const a = item.row ? item.row.a : {};
+      const a = item.row ? item.row.a : { alarm: item.alarm ? "1" : "0", value: item.value };
       return el("tr", { class: "indent-" + item.indent + (a.alarm === "1" ? " alarm" : ""), dataset: { object: item.object } },
         el("td", {}, el("a", { href: href("page", item.params), dataset: { object: item.object } }, item.text)),
         el("td", { class: "value" }, (a.value || "").trim()));

@@ -21,12 +21,6 @@ const VALUE_KIND_MASK = 0xff00;
 const TIME_OF_DAY_WIDTH = 8;
 // Date-and-time rows this wide or wider show seconds.
 const DATE_TIME_SECONDS_WIDTH = 18;
-// The limits a row carries when it has none.
-const NO_MIN = -2147483648;
-const NO_MAX = 2147483647;
-// The limits a value row of a real number carries when it has none of its own.
-const REAL_NO_MIN = -32768;
-const REAL_NO_MAX = 32767;
 const FAILED_OPERATION = 21;
 
 function attrsOf(node) {
@@ -59,6 +53,31 @@ function shownValue(a) {
   return v;
 }
 
+// A heading: a row that names a section and leads nowhere.
+function isHeading(row) {
+  return isLink(row.a) && !linkTarget(row.a) && row.label !== "" && !shownValue(row.a).trim();
+}
+
+// A blank line between sections.
+function isBlank(row) {
+  return isLink(row.a) && !linkTarget(row.a) && row.label === "" && !shownValue(row.a).trim();
+}
+
+// The rows without the headings that head no row (a section whose sensors or points the object
+// does not have): the rows below a heading up to the next heading of its indent or less are its.
+function withoutEmptyHeadings(rows) {
+  const indent = (row) => Number(row.a.indent) || 0;
+  return rows.filter((row, k) => {
+    if (!isHeading(row)) return true;
+    for (let j = k + 1; j < rows.length; j++) {
+      if (isBlank(rows[j])) continue;
+      if (isHeading(rows[j]) && indent(rows[j]) <= indent(row)) return false;
+      if (!isHeading(rows[j])) return true;
+    }
+    return false;
+  });
+}
+
 function isLink(a) {
   return a.listtabaddr !== undefined;
 }
@@ -71,22 +90,20 @@ export function isEditable(a) {
   return !isLink(a) && a.editable === "1" && a.token !== undefined && a.enterfunc && a.enterfunc !== "0";
 }
 
-function limitsOf(a) {
-  const min = Number(a.min), max = Number(a.max);
-  if (a.min === undefined || a.max === undefined || min === NO_MIN || max === NO_MAX || min > max) return null;
-  if (Number(a.token) === KIND.REAL && min === REAL_NO_MIN && max === REAL_NO_MAX) return null;
-  return { min, max };
-}
-
+// The limits of a number row as the controller shows them: in the row's own unit and scale
+// ("showmin", "showmax"), each only where the row has it ("min" and "max" are the stored tenths).
 function limitsText(row) {
   const a = row.a;
   const token = Number(a.token);
   if (isDateTime(a)) return "in the form " + dateTimeForm(a);
   if (token === KIND.TEXT && Number(a.size) > 0) return "at most " + textRoom(a) + " characters";
   if (token !== KIND.INTEGER && token !== KIND.REAL) return "";
-  const l = limitsOf(a);
-  if (!l) return "";
-  return "limits " + l.min + " to " + l.max + (a.units ? " " + a.units.trim() : "");
+  const unit = a.units && a.units.trim() ? " " + a.units.trim() : "";
+  const min = a.showmin, max = a.showmax;
+  if (min !== undefined && max !== undefined) return "limits " + min + " to " + max + unit;
+  if (min !== undefined) return "at least " + min + unit;
+  if (max !== undefined) return "at most " + max + unit;
+  return "";
 }
 
 // The characters a text parameter holds (its size less the terminating byte).
@@ -136,18 +153,27 @@ function textEditor(row) {
   };
 }
 
+// The text a choice shows while the controller holds a code that none of its choices has (a
+// schedule whose type was never set): the user sees that, and picks one.
+const NOT_SET = "Not set";
+
 function listEditor(row) {
   const a = row.a;
   const select = el("select", { dataset: { field: "value" } },
     row.choices.map((c) => el("option", { value: c.value }, c.text)));
-  const current = row.choices.findIndex((c) => c.value === a.iVal);
+  let current = row.choices.findIndex((c) => c.value === a.iVal);
+  const index = Number(a.itemindex);
+  if (current < 0 && a.itemindex !== undefined && index >= 0 && index < row.choices.length) current = index;
   if (current >= 0) select.selectedIndex = current;
-  else if (a.itemindex !== undefined && Number(a.itemindex) < row.choices.length) select.selectedIndex = Number(a.itemindex);
+  else {
+    select.prepend(el("option", { value: "", disabled: true, dataset: { unset: "1" } }, (a.value || "").trim() || NOT_SET));
+    select.selectedIndex = 0;
+  }
   return {
     node: [select],
     input: select,
     read() {
-      if (select.selectedIndex < 0) throw new Error("Choose a value");
+      if (select.selectedIndex < 0 || select.selectedOptions[0].dataset.unset) throw new Error("Choose a value");
       return { ival: select.value, value: select.selectedOptions[0].textContent };
     },
   };
@@ -365,7 +391,8 @@ export function renderRows(container, replyRoot, opts = {}) {
   const editing = new Map();  // row key -> tr whose editor the user is typing in
 
   function draw(root) {
-    rows = rowsOf(root);
+    const replied = rowsOf(root);
+    rows = withoutEmptyHeadings(replied);
     const trs = rows.map((row) => {
       const key = rowKey(row);
       const kept = editing.get(key);
@@ -375,6 +402,7 @@ export function renderRows(container, replyRoot, opts = {}) {
     });
     body.replaceChildren(...trs);
     table.dataset.count = String(rows.length);
+    table.dataset.hidden = String(replied.length - rows.length);
     if (!rows.length) body.append(el("tr", { class: "empty" }, el("td", { colspan: 3 }, "No rows")));
   }
 
@@ -382,7 +410,8 @@ export function renderRows(container, replyRoot, opts = {}) {
     const a = row.a;
     const key = rowKey(row);
     const indent = Math.max(0, Math.min(4, Number(a.indent) || 0));
-    const tr = el("tr", { class: "row indent-" + indent, dataset: { label: row.label, index: a.listindex || "" } });
+    // The row's display kind goes with it, for a tool that checks what the page shows.
+    const tr = el("tr", { class: "row indent-" + indent, dataset: { label: row.label, index: a.listindex || "", kind: a.token || "" } });
     const label = el("td", { class: "label" }, row.label);
     const value = el("td", { class: "value" });
     const unit = el("td", { class: "unit" }, (a.units || "").trim());

@@ -6,7 +6,7 @@
 // Times are edited as hours and minutes, days as the weekday letters; the controller checks
 // every change and its refusal is shown with its reason.
 
-import { ask, mayWrite, childText, childrenNamed } from "./api.js";
+import { ask, mayWrite, childText, childrenNamed, refusals } from "./api.js";
 import { registerView } from "./router.js";
 import { el, showStatus, failureText } from "./ui.js";
 import { sectionStrip } from "./tables.js";
@@ -57,7 +57,13 @@ function timeChildren(value) {
 async function sendChange(what, action, attrs, children, signal) {
   showStatus(what + ": saving...", "busy");
   try {
-    await ask(action, attrs, { children, signal });
+    const reply = await ask(action, attrs, { children, signal });
+    // A change is carried out part by part: a part the controller refused says which and why.
+    const refused = refusals(reply);
+    if (refused.length) {
+      showStatus(what + ": refused - " + refused.join("; "), "error");
+      return false;
+    }
     showStatus(what + ": Success", "ok");
     return true;
   } catch (e) {

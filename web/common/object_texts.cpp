@@ -423,6 +423,13 @@ float Analog_of(int32_t pnum, A... idx)
 char* Tenths(char* out, size_t size, double value) { return Format_text(out, size, "%.1f", value); }
 }  // namespace
 
+char* Rack_name_text(char* out, size_t size, int32_t rk)
+{
+    if (!Rack_ok(rk))
+        return Obj_copy(out, size, "rk err");
+    return Format_text(out, size, "%s %c", Phrase_text(FPH_Rack), Rack_name_letter(rk));
+}
+
 char* Condenser_name_text(char* out, size_t size, int32_t rk)
 {
     if (!Rack_ok(rk))

@@ -59,6 +59,8 @@ char* Relay_delay_text(char* out, size_t size, int32_t relay);
 
 // ---- Refrigeration --------------------------------------------------------------------------
 
+// A rack's name as the LCD heads its screens: "Rack" and the rack's letter.
+char* Rack_name_text(char* out, size_t size, int32_t rk);
 char* Condenser_name_text(char* out, size_t size, int32_t rk);
 char* Condenser_value_text(char* out, size_t size, int32_t rk);
 char* Condenser_status_text(char* out, size_t size, int32_t rk);

@@ -34,6 +34,21 @@ constexpr int32_t POINT_NUMBER_FIRST = dbsy_digi_oi_bdpt_num;
 constexpr int32_t POINT_NUMBER_LAST = dbsy_octl_gn_bdpt_num;
 constexpr int32_t STATUS_VAL = 6;
 
+// The unit rows that convert a stored value into the display units.
+bool Converting_row(int32_t row) { return row == DBT_F2PSI || row == DBT_F2DEGF || row == DBT_F2DEGFD; }
+
+// The unit row of a row's unit code, for a parameter stored in psi or degrees F without a unit row
+// of its own (the row names its unit): 0 for a unit that is shown as stored.
+uint8_t Row_of_unit_code(int32_t unit_code)
+{
+    switch (unit_code) {
+    case UNIT_PSI: return DBT_F2PSI;
+    case UNIT_DEGF: return DBT_F2DEGF;
+    case UNIT_DEGFD: return DBT_F2DEGFD;
+    default: return 0;
+    }
+}
+
 DB_ARGS Selection_args(const FIELD_CTX* f, int32_t index2)
 {
     if (f->index1 != 0)
@@ -145,17 +160,35 @@ void Get_float_field_value(FIELD_CTX* f, const DB_ARGS& args)
     double value = stored;
     f->min = Db_parm_info(DBI_MIN, f->pnum);
     f->max = Db_parm_info(DBI_MAX, f->pnum);
+    uint8_t row = 0;
     if (!Display_units_native()) {
-        uint8_t row = 0;
         Db_vget_units(&row, f->pnum, args);
+        if (!Converting_row(row))
+            row = Row_of_unit_code(f->unit_code);
         value = Units_to_display_d(value, row);
-        if (row == DBT_F2DEGF && Db_getval(syst_mmiunits_temp) == DEG_C) {
-            f->min -= FREEZING_TENTHS_F;
-            f->max -= FREEZING_TENTHS_F;
-        }
+    }
+    Set_shown_limits(f, row);
+    if (row == DBT_F2DEGF && Db_getval(syst_mmiunits_temp) == DEG_C) {
+        f->min -= FREEZING_TENTHS_F;
+        f->max -= FREEZING_TENTHS_F;
     }
     f->fval = value;
     f->value_kind = VK_FLOAT;
+}
+
+void Set_shown_limits(FIELD_CTX* f, int32_t row)
+{
+    // The parameter's limits are tenths of the stored unit; each is shown converted as the value
+    // is (a bound at the limit a row of no limits carries stays none).
+    f->shown_limits = LIMITS_SHOWN_SET;
+    if (f->min != FIELD_NO_MIN && f->min > REAL_NO_MIN) {
+        f->shown_min = Units_to_display_tenths(f->min, row) / TENTHS_PER_UNIT;
+        f->shown_limits |= LIMIT_SHOWN_MIN;
+    }
+    if (f->max != FIELD_NO_MAX && f->max < REAL_NO_MAX) {
+        f->shown_max = Units_to_display_tenths(f->max, row) / TENTHS_PER_UNIT;
+        f->shown_limits |= LIMIT_SHOWN_MAX;
+    }
 }
 
 void Get_array_field_value(FIELD_CTX* f)

@@ -77,6 +77,9 @@ int32_t Output_kind_code(int32_t kind, int32_t slot);
 // The reads that the gets above stand on.
 void Get_array_field_value(FIELD_CTX* f);
 void Get_float_field_value(FIELD_CTX* f, const struct DB_ARGS& args);
+// The row's limits (min and max, tenths of the stored unit) in the unit and scale of unit row
+// `row` (0: as stored), as its value is shown: FIELD_CTX shown_min, shown_max, shown_limits.
+void Set_shown_limits(FIELD_CTX* f, int32_t row);
 // The unit text of the row's unit code (nothing for code 0).
 void Field_unit_text(FIELD_CTX* f);
 

@@ -36,6 +36,7 @@ constexpr int32_t ST_HVAC = 1, ST_GENERIC_CIRCUIT = 2, ST_GENERIC_PACK = 3, ST_S
                   ST_ON_OFF = 16, ST_RELAY = 17, ST_SENSOR = 18, ST_VAR_OUT = 19, ST_CONDENSER = 21,
                   ST_DRIVE = 26, ST_RAIL = 27;
 constexpr int32_t NTYPE_GENERIC = 16;
+constexpr int32_t COMBO_RACK = 27;
 constexpr int32_t NTYPE_HVAC = 2;
 constexpr int32_t LEAK_ZONED = 1;
 constexpr int32_t CIRCUIT_GENERIC = 6;
@@ -136,7 +137,11 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
     case ST_GENERIC_PACK:
     case ST_SUCTION: {
         const int32_t sg = d[DK_SG];
-        Suction_group_name_text(t->name, TEXT_SIZE, sg);
+        // A rack's page shows its first group's values under the rack's own name.
+        if (web_object_combo == COMBO_RACK)
+            Rack_name_text(t->name, TEXT_SIZE, d[DK_RK]);
+        else
+            Suction_group_name_text(t->name, TEXT_SIZE, sg);
         Suction_group_status_text(t->status, TEXT_SIZE, sg);
         Suction_group_setpoint_text(t->setpoint, TEXT_SIZE, sg);
         Suction_group_value_text(t->value, TEXT_SIZE, sg);

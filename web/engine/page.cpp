@@ -6,6 +6,7 @@
 #include "http/xmlnum.h"
 #include "http/xmltext.h"
 #include "Mmi/mmiid.h"
+#include "Mmi/mmitables.h"
 #include "Mmi/phrases.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
@@ -301,10 +302,16 @@ void Item_open_columns(const SCREEN_ITEM& item, uint8_t* display_kind, uint8_t* 
     const uint16_t list = type < 0 ? 0 : Db_list_id_of(pnum, 1);
     if (item.domain == ITEM_LIST_FROM_TABLE)
         *domain = list;
+    // A list the item names (a parameter whose table row names none) shows the value as a choice
+    // too: its text, never the bare code.
+    const LIST_TABLE* named = item.domain != ITEM_LIST_FROM_TABLE && item.domain != 0
+                                  ? List_table(static_cast<MMI_ID>(item.domain))
+                                  : nullptr;
+    const bool item_list = named && named->phrase && named->count > 0;
     if (item.display_kind == ITEM_KIND_FROM_TABLE) {
         if (type == DB_STRING)
             *display_kind = DKIND_TEXT;
-        else if (list != 0)
+        else if (list != 0 || item_list)
             *display_kind = DKIND_LIST;
         else if (type == DB_FLOAT)
             *display_kind = DKIND_FLOAT;
@@ -315,7 +322,7 @@ void Item_open_columns(const SCREEN_ITEM& item, uint8_t* display_kind, uint8_t* 
     }
     if (item.unit_code == ITEM_UNIT_FROM_TABLE) {
         const int32_t row = Db_parm_info(DBI_TYPE_ROW, pnum);
-        *unit_code = row < 0 || type == DB_STRING || list != 0 ? 0 : Xml_unit_code(row, UNITS_STORED);
+        *unit_code = row < 0 || type == DB_STRING || list != 0 || item_list ? 0 : Xml_unit_code(row, UNITS_STORED);
     }
 }
 

@@ -39,6 +39,10 @@ constexpr uint16_t VK_KIND_MASK = 0xff00;
 
 constexpr int32_t FIELD_NO_MIN = INT32_MIN;
 constexpr int32_t FIELD_NO_MAX = INT32_MAX;
+// The limits, in tenths, of a real-number row that has none of its own.
+constexpr int32_t REAL_NO_MIN = -32768;
+constexpr int32_t REAL_NO_MAX = 32767;
+constexpr double TENTHS_PER_UNIT = 10.0;
 // The access word's top bit marks a row that carries a message title.
 constexpr uint32_t ACCESS_MSG_TITLE = 0x80000000u;
 
@@ -93,9 +97,20 @@ constexpr size_t LINE_SIZE = 72;
 constexpr size_t MSG_TITLE_SIZE = 51;
 
 // One display row: the record every item callback receives, stored once filled.
+// Which of a row's limits in its shown unit and scale (FIELD_CTX shown_min, shown_max) a get set.
+constexpr uint8_t LIMIT_SHOWN_MIN = 1;
+constexpr uint8_t LIMIT_SHOWN_MAX = 2;
+// A get that converts the value set the shown limits (those of them the parameter has).
+constexpr uint8_t LIMITS_SHOWN_SET = 4;
+
 struct FIELD_CTX {
     int32_t min;
     int32_t max;
+    // The limits in the unit and scale the value is shown in, where the get converts the value
+    // (shown_limits: LIMIT_SHOWN_* bits); min and max stay as the parameter holds them.
+    double shown_min;
+    double shown_max;
+    uint8_t shown_limits;
     int32_t ival;
     double fval;
     uint8_t width;

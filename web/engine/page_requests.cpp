@@ -1401,6 +1401,45 @@ bool Edit_attrs(XML_NODE* root, ROWS_TEXT* t, const FIELD_CTX& r, bool* group_se
     }
 }
 
+// An editable number row's limits in the unit and scale its value is shown in, "showmin" and
+// "showmax", each only where the row has that limit: those its get converted with the value,
+// else a real number's tenths or an integer's own.  "min" and "max" stay as the parameter holds
+// them.
+bool Shown_limit_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
+{
+    if (!r.editable || (r.display_kind != DKIND_INTEGER && r.display_kind != DKIND_FLOAT))
+        return true;
+    const bool real = r.display_kind == DKIND_FLOAT;
+    double lo = 0.0, hi = 0.0;
+    uint8_t has = 0;
+    if (r.shown_limits & LIMITS_SHOWN_SET) {
+        lo = r.shown_min;
+        hi = r.shown_max;
+        has = r.shown_limits;
+    } else {
+        const int32_t none_min = real ? REAL_NO_MIN : FIELD_NO_MIN, none_max = real ? REAL_NO_MAX : FIELD_NO_MAX;
+        const double scale = real ? TENTHS_PER_UNIT : 1.0;
+        if (r.min != FIELD_NO_MIN && r.min > none_min) {
+            lo = r.min / scale;
+            has |= LIMIT_SHOWN_MIN;
+        }
+        if (r.max != FIELD_NO_MAX && r.max < none_max) {
+            hi = r.max / scale;
+            has |= LIMIT_SHOWN_MAX;
+        }
+    }
+    constexpr uint8_t BOTH = LIMIT_SHOWN_MIN | LIMIT_SHOWN_MAX;
+    if ((has & BOTH) == BOTH && lo > hi)
+        return true;   // no range a value could lie in: the row shows none
+    constexpr int32_t REAL_DECIMALS = 1;
+    const int32_t decimals = !real ? 0 : (r.value_kind & ~VK_KIND_MASK) ? (r.value_kind & ~VK_KIND_MASK) : REAL_DECIMALS;
+    char lo_text[NUMBER_SIZE], hi_text[NUMBER_SIZE];
+    std::snprintf(lo_text, sizeof lo_text, "%.*f", static_cast<int>(decimals), lo);
+    std::snprintf(hi_text, sizeof hi_text, "%.*f", static_cast<int>(decimals), hi);
+    return (!(has & LIMIT_SHOWN_MIN) || Attrs(t, {Xml_item_text("showmin", lo_text)})) &&
+           (!(has & LIMIT_SHOWN_MAX) || Attrs(t, {Xml_item_text("showmax", hi_text)}));
+}
+
 // The choices an editable row lists for its editor, as children of the row.
 bool Edit_children(ROWS_TEXT* t, const FIELD_CTX& r)
 {
@@ -1557,7 +1596,7 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
         if (row.access & ACCESS_MSG_TITLE)
             add({Xml_item_text("msgtitle", Utf8(row.msg_title, title))});
         if (!Markup(&t, "<listitem") || !Xml_write_value_attrs(attrs, n, &t.text, &t.len, &t.max) ||
-            (!link && !Edit_attrs(root, &t, row, group_sent)) || !Markup(&t, ">"))
+            (!link && (!Edit_attrs(root, &t, row, group_sent) || !Shown_limit_attrs(&t, row))) || !Markup(&t, ">"))
             return -1;
         if (!link && row.pnum == syst_auth_kr_level_bits && !Level_bits_rows(&t))
             return -1;

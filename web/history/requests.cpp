@@ -412,6 +412,9 @@ bool Add_cfg(XML_NODE* root, int32_t ldp)
     Xml_hist_point_name(name, sizeof name, kind, pnum, a);
     const int32_t digital = dtype == DATA_BYTE && ptype == ROW_BOOL ? 1 : 0;
     const int32_t sample_size = dtype == DATA_BYTE ? 1 : In(dtype, 1, 3) ? 2 : 3;
+    // Beside the unit's code name ("units"), the unit as the graph of the point shows it.
+    char shown_unit[XML_TEXT_SIZE];
+    Xml_hist_unit_text(shown_unit, sizeof shown_unit, nullptr, 0, ldp);
     XML_NODE* x = Xml_add_value_elem(root, {Xml_item_none("history_cfg")});
     if (!x)
         return false;
@@ -441,6 +444,7 @@ bool Add_cfg(XML_NODE* root, int32_t ldp)
                        Xml_item_int("point", rec.channel), Xml_item_text("tag", tag), Xml_item_text("tag_desc", desc),
                        Xml_item_int("cid", cid), Xml_item_int("vid", vid), Xml_item_int("hist_index", ldp),
                        Xml_item_text("units", Unit_code_text(code)), Xml_item_int("units_index", code),
+                       Xml_item_text("unit", shown_unit),
                        Xml_item_int("digital", digital), Xml_item_int("dtype", dtype), Xml_item_int("ptype", ptype),
                        Xml_item_u32("start_epoch", static_cast<uint32_t>(pv::hist_ldp_create_time(i))),
                        Xml_item_int("sample_size", sample_size), Xml_item_u32("actual_sample_rate", Ldp_period(ldp))}) !=
@@ -452,6 +456,7 @@ bool Add_cfg(XML_NODE* root, int32_t ldp)
                    Xml_item_int("node", rec.node), Xml_item_int("mod", rec.board), Xml_item_int("point", rec.channel),
                    Xml_item_int("bpidx", rec.point), Xml_item_int("hist_index", ldp),
                    Xml_item_text("units", Unit_code_text(code)), Xml_item_int("units_index", code),
+                   Xml_item_text("unit", shown_unit),
                    Xml_item_int("digital", digital), Xml_item_int("dtype", dtype), Xml_item_int("ptype", ptype),
                    Xml_item_u32("start_epoch", static_cast<uint32_t>(pv::hist_ldp_create_time(i))),
                    Xml_item_int("sample_size", sample_size), Xml_item_u32("actual_sample_rate", Ldp_period(ldp))}) !=

@@ -7,6 +7,7 @@
 #include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
+#include "db/chg_audit.h"
 #include "db/dbget.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
@@ -273,6 +274,43 @@ void Audit_trail_walk(AUDIT_LINE_FN line, void* ctx)
             return;
         e = Audit_prev_entry(e);
     }
+}
+
+namespace {
+// Fills one audit page from entry e towards older entries (rows null: counts only) and returns
+// the entry after the page's last one (0 when the trail ends there).
+int32_t Audit_fill_from(int32_t e, PAGE* page)
+{
+    int32_t count = 0;
+    // A walk never takes more steps than the ring has blocks, whatever the blocks hold.
+    for (int32_t steps = 0; e != 0 && steps < AUDIT_BLOCKS && count < AUDIT_ENTRY_START_LIMIT; ++steps) {
+        const int32_t n = Format_event_list_line(e, 0);
+        if (n == 0)
+            return 0;
+        for (int32_t k = 0; k < n && count < AUDIT_PAGE_ROWS; ++k, ++count) {
+            INFO_ROW* row = page ? Next_row(*page) : nullptr;
+            if (!row)
+                continue;
+            char text[AUDIT_LINE_SIZE];
+            Format_text(text, sizeof text, "%.*s", AUDIT_COLUMNS, pv::list_view(k));
+            Format_text(row->text, sizeof row->text, "%s%s", k == 0 ? "" : AUDIT_MORE_PREFIX, text);
+            row->kind = k == 0 ? INFO_KIND_AUDIT_FIRST : INFO_KIND_AUDIT_MORE;
+        }
+        e = Audit_prev_entry(e);
+    }
+    return e;
+}
+}  // namespace
+
+int32_t Audit_newest_page_rows(INFO_ROW* rows, int32_t page, bool* older)
+{
+    int32_t e = Audit_newest_entry();
+    for (int32_t k = 0; k < page && e != 0; ++k)
+        e = Audit_fill_from(e, nullptr);
+    PAGE p{rows, 0, AUDIT_PAGE_ROWS};
+    e = e != 0 ? Audit_fill_from(e, &p) : 0;
+    *older = e != 0;
+    return p.count;
 }
 
 int32_t Audit_page_rows(INFO_ROW* rows)

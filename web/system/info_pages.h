@@ -32,6 +32,10 @@ constexpr uint32_t INFO_KIND_CALC = 20;
 int32_t Info_page_rows(INFO_ROW* rows);
 int32_t Audit_page_rows(INFO_ROW* rows);
 int32_t Calc_page_rows(INFO_ROW* rows);
+// The audit trail newest first whatever the audit viewer's position: page 0 holds the newest
+// entries, page 1 the entries just older than page 0's, and so on; pages are filled as
+// Audit_page_rows fills one.  *older tells whether entries older than the page remain.
+int32_t Audit_newest_page_rows(INFO_ROW* rows, int32_t page, bool* older);
 
 // Walks the audit trail newest first from the audit viewer's entry, as the audit page shows it:
 // from the older end (audt_view_top 0) it starts one page newer and stops back at the viewer's

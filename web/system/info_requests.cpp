@@ -15,11 +15,12 @@
 
 namespace {
 constexpr int32_t KW_INFO_INDEX = 348;
+constexpr int32_t KW_PAGE = 142;
 constexpr int32_t XML_ERR_DATA_ACCESS = 10;
 constexpr int32_t XML_ERR_ATTRIBUTE_VALUE = 11;
 constexpr int32_t PAGE_AUDIT = 1;
 constexpr int32_t PAGE_CALC = 2;
-constexpr uint16_t info_slots[] = {1, KW_INFO_INDEX};
+constexpr uint16_t info_slots[] = {2, KW_INFO_INDEX, KW_PAGE};
 
 // The page's rows: too large for the stack, written whole before they are read.
 INFO_ROW info_rows[INFO_PAGE_ROWS];
@@ -41,9 +42,18 @@ uint8_t Xml_read_info(XML_NODE* root, XML_ARG* args)
     int32_t page = 0;
     if (Xml_arg_int(args, KW_INFO_INDEX, INT32_MIN, INT32_MAX, &page) == XML_NUM_BAD)
         return Fail(XML_ERR_ATTRIBUTE_VALUE);
+    // The audit trail by page, newest first ("page" 0 the newest entries), apart from where the
+    // audit screen stands; without "page" the page the audit screen shows.
+    int32_t audit_page = -1;
+    if (Xml_arg_int(args, KW_PAGE, 0, INT32_MAX, &audit_page) == XML_NUM_BAD)
+        return Fail(XML_ERR_ATTRIBUTE_VALUE);
+    bool older = false;
     int32_t count;
     MMI_ID title_phrase;
-    if (page == PAGE_AUDIT) {
+    if (page == PAGE_AUDIT && audit_page >= 0) {
+        count = Audit_newest_page_rows(info_rows, audit_page, &older);
+        title_phrase = FPH_Audit_Trail;
+    } else if (page == PAGE_AUDIT) {
         count = Audit_page_rows(info_rows);
         title_phrase = FPH_Audit_Trail;
     } else if (page == PAGE_CALC) {
@@ -73,5 +83,9 @@ uint8_t Xml_read_info(XML_NODE* root, XML_ARG* args)
     char title[XML_TEXT_SIZE];
     std::snprintf(title, sizeof title, "%s", Phrase_text(title_phrase));
     Xml_text_to_utf8(title);
-    return Xml_add_value_elem(root, {Xml_item_text("title", title), Xml_item_int("total", count)}) ? 1 : 0;
+    if (!Xml_add_value_elem(root, {Xml_item_text("title", title), Xml_item_int("total", count)}))
+        return 0;
+    if (page == PAGE_AUDIT && audit_page >= 0)
+        return Xml_add_value_elem(root, {Xml_item_int("older", older ? 1 : 0)}) ? 1 : 0;
+    return 1;
 }

@@ -19,6 +19,7 @@
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
 #include "kernel/text.h"
+#include "kernel/utf8.h"
 #include "kernel/util.h"
 #include "mmi_gen/mmi_ids.h"
 #include "system/devlib.h"
@@ -45,7 +46,6 @@ constexpr uint8_t DISPLAY_TYPE_DIN = 0xFF;
 constexpr int32_t STATS_HISTORY = 5;
 constexpr int32_t STATS_LAST = 5;
 constexpr const char* REPORT_NAME = "report.txt";
-constexpr const char UTF8_BOM[] = "\xEF\xBB\xBF";
 
 
 // One audit entry of a web change by the admitted user.
@@ -118,12 +118,28 @@ bool Html_file_write(const char* name, const char* text)
     HOST_FILE_REPLACE w;
     if (Host_file_replace_begin(&w, path, FILE_MODE) != 0)
         return false;
-    if (Host_file_replace_write(&w, UTF8_BOM, sizeof UTF8_BOM - 1) != 0 ||
+    if (Host_file_replace_write(&w, UTF8_BOM, UTF8_BOM_LEN) != 0 ||
         Host_file_replace_write(&w, text, std::strlen(text)) != 0) {
         Host_file_replace_abort(&w);
         return false;
     }
     return Host_file_replace_commit(&w) == 0;
+}
+
+size_t Report_utf8(char* buffer, size_t size)
+{
+    // The report is built in the controller's code page into the first half of the buffer (a
+    // character grows to at most twice its bytes), behind the UTF-8 signature that tells a browser
+    // or an editor how to read the file, then converted in place.
+    constexpr size_t BOM_BYTES = UTF8_BOM_LEN;
+    if (!buffer || size <= BOM_BYTES)
+        return 0;
+    const size_t room = (size - BOM_BYTES) / REPORT_UTF8_GROWTH;
+    const size_t n = Build_system_report(buffer + BOM_BYTES, room);
+    if (n == 0)
+        return 0;
+    std::memcpy(buffer, UTF8_BOM, BOM_BYTES);
+    return static_cast<size_t>(Dbcs_to_utf8(buffer, static_cast<int32_t>(n + BOM_BYTES), static_cast<int32_t>(size)));
 }
 
 uint8_t Xml_read_report(XML_NODE* root, XML_ARG*)
@@ -134,7 +150,7 @@ uint8_t Xml_read_report(XML_NODE* root, XML_ARG*)
     auto* buffer = static_cast<char*>(Malloc_32(XML_MEM_TAG, SYSTEM_REPORT_SIZE));
     if (!buffer)
         return Fail(ERR_MEMORY);
-    const size_t n = Build_system_report(buffer, SYSTEM_REPORT_SIZE);
+    const size_t n = Report_utf8(buffer, SYSTEM_REPORT_SIZE);
     // The report replaces the file whole: a failed write keeps the previous report and says so;
     // nothing is written through a symbolic link.
     HOST_BENEATH below;
@@ -157,7 +173,15 @@ uint8_t Xml_get_users(XML_NODE* root, XML_ARG*)
             continue;
         Xml_text_to_utf8(name);
         XML_NODE* u = Xml_add_value_elem(root, {Xml_item_text("user", name)});
-        if (!u || !Xml_set_value_attr(u, {Xml_item_int("access", Db_getval(syst_auth_kr_level, k))}))
+        const int32_t level = Db_getval(syst_auth_kr_level, k);
+        if (!u || !Xml_set_value_attr(u, {Xml_item_int("access", level)}))
+            return 0;
+        // The level's own name beside its number (level 0 is the first named level).
+        char level_name[XML_TEXT_SIZE] = {};
+        if (level >= 0 && level < dim_kind[DK_CAUTT].count)
+            Db_gets(level_name, syst_auth_kr_level_name, level + 1);
+        Xml_text_to_utf8(level_name);
+        if (!Xml_set_value_attr(u, {Xml_item_text("access_name", level_name)}))
             return 0;
         ++listed;
     }

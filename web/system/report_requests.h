@@ -26,6 +26,11 @@ constexpr size_t SYSTEM_REPORT_SIZE = 1048576;
 // a report that reaches the end of the buffer stops after the last line that fits (the text is
 // always terminated within size).
 size_t Build_system_report(char* buffer, size_t size);
+// The report as read_report writes it to its file: UTF-8 behind its signature (the code page's
+// "°" is two bytes there), built in the first half of buffer and converted within size bytes.
+// The bytes written, 0 when nothing was.
+constexpr size_t REPORT_UTF8_GROWTH = 2;
+size_t Report_utf8(char* buffer, size_t size);
 // The alarm outputs' routing line of the alarm set-up page (the screens install it; none: the
 // report's routing lines carry no routing text).
 void Report_set_alarm_output_line(ITEM_TEXT_FN getter);

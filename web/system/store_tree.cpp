@@ -287,18 +287,16 @@ struct DEVICE_COUNTERS {
 
 bool Rack_row(LIST& list, int32_t r, int32_t position, DEVICE_COUNTERS& c, int32_t condenser)
 {
-    TEXT id, name;
-    Db_gets(id.s, refr_racks_id, r);
-    id.s[XML_TEXT_SIZE - 1] = '\0';
-    const TEXT rack = Phrase(FPH_Rack);
-    std::snprintf(name.s, sizeof name.s, "%.150s %.40s", rack.s, Utf8(id));
+    // Named as the LCD and the rack's page name it: a rack without an id of its own by its letter.
+    TEXT name;
+    Rack_name_text(name.s, sizeof name.s, r);
     ITEMS a;
     a.Int("host", this_81_addr).Int("nodetype", NODETYPE_NONE).Text("addr", "").Int("filex", 0).Text("modelname", "");
     a.Int("combo", COMBO_RACK).Int("comboindex", position).Int("comboindexall", c.all++).Int("bpidx", 0).Int("node", 0);
     a.Int("alarm", 0).Int("online", 1).Int("mod", 0).Int("point", 0).Int("condenser", condenser).Text("value", "");
     a.Int("arg1", r).Int("arg2", 0).Int("arg3", 0).Int("dblclk", 1).Int("indent", INDENT_RACK);
     ITEMS ch;
-    ch.Text("name", name.s).Text("type", "RACK_ONLY").Int("stype", STYPE_RACK_ONLY);
+    ch.Text("name", Utf8(name)).Text("type", "RACK_ONLY").Int("stype", STYPE_RACK_ONLY);
     XML_NODE* d = list.Add(a, ch);
     if (!d)
         return false;

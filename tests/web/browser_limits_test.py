@@ -1,0 +1,69 @@
+#!/usr/bin/python3
+"""The limits a number row shows beside its editor, in headless Chromium against the real program:
+in the row's own unit and scale (a real number in its tenths, never the stored count of tenths),
+on a controller set to psi and degrees F and again on one set to bar and degrees C, where a row
+without limits still shows none once its "no limit" bounds are converted.
+
+Usage: browser_limits_test.py QZ817 SHOT_DIR
+"""
+import re
+import sys
+
+from browser_lib import SUPERVISOR, run
+
+SYST_MMIUNITS_PRES = 4801     # 1 psi, 2 bar
+SYST_MMIUNITS_TEMP = 4802     # 3 degrees F, 4 degrees C
+BAR, DEG_C = 2, 4
+
+# Rows of the test plant: (object, tab, row label, the limits shown in psi and degrees F, the
+# limits shown in bar and degrees C); None where the row has no limits.
+ROWS = [
+    ("hvac:1", "Cooling", "Pre-cond. coil 1 enable", "limits 40.0 to 95.0 °F", "limits 4.4 to 35.0 °C"),
+    ("group:1", "Settings", "Neutral zone", "limits 0.1 to 150.0 psi", "limits 0.0 to 10.3 Bar"),
+    ("group:1", "Settings", "Compressor 1 Capacity", "limits 1.0 to 500.0", "limits 1.0 to 500.0"),
+    ("circuit:1:1", "Settings", "Target", None, None),
+]
+
+
+def shown_limits(t, label):
+    """The limits beside the row's editor ("" when it shows none)."""
+    row = t.row(label)
+    t.until(lambda: row.find_element(t.By.CSS_SELECTOR, 'input[data-field="value"]'), f"no editor on {label!r}")
+    found = t.again(lambda: [s.text for s in row.find_elements(t.By.CSS_SELECTOR, ".limits")])
+    return found[0].strip("()") if found else ""
+
+
+def check(t, metric, problems):
+    shown = None
+    for obj, tab, label, imperial, si in ROWS:
+        if obj != shown:
+            t.open_object(obj)
+            shown = obj
+        t.tab(tab)
+        want = si if metric else imperial
+        got = shown_limits(t, label)
+        if (want or "") != got:
+            problems.append(f"{obj} / {tab} / {label}: shows {got!r}, want {want!r}")
+        # Never the stored tenths nor a converted bound of a row without limits.
+        if re.search(r"-?3\d{4}|\d{4,}", got):
+            problems.append(f"{obj} / {tab} / {label}: a raw bound in {got!r}")
+
+
+def steps(t):
+    t.open()
+    t.ready("home")
+    t.log_in(*SUPERVISOR)
+    problems = []
+
+    t.step("psi and degrees F")
+    check(t, False, problems)
+
+    t.step("bar and degrees C")
+    t.program.putval(SYST_MMIUNITS_PRES, BAR)
+    t.program.putval(SYST_MMIUNITS_TEMP, DEG_C)
+    check(t, True, problems)
+    assert not problems, "\n".join(problems)
+
+
+if __name__ == "__main__":
+    sys.exit(run(steps, sys.argv))
