@@ -133,8 +133,8 @@ def linked_page(href):
 # object or table, then the tabs chosen), the part of the walk that must reach them, and why; the
 # LCD screen each tab mirrors shows none there either.  The walk fails on a tab that shows no row
 # and is not listed, and on an entry that excuses no tab of its part (the tab shows rows now, or is
-# gone).  "Network nodes" opens the Configuration table: its tabs are listed under both.
-CONFIGURE = ("table:configure", "nodes:0")
+# gone).
+CONFIGURE = ("table:configure",)
 PER_OBJECT = ("the settings of one {0}: the Configuration table opens the page with no {0} chosen, "
               "and each {0}'s own set-up page shows them")
 NO_POINTS = ("the test store has no point of this kind on such an object (no field node, no output, "
@@ -142,8 +142,7 @@ NO_POINTS = ("the test store has no point of this kind on such an object (no fie
 RIGHTLY_EMPTY = [
     (CONFIGURE, "tables", ["Control > HVAC > Alarms", "Control > HVAC > Copy"],
      PER_OBJECT.format("HVAC unit")),
-    (CONFIGURE, "tables", ["Control > Refrigeration > Circuits > Alarms", "Control > Refrigeration > Circuits > Copy"],
-     PER_OBJECT.format("circuit")),
+    (CONFIGURE, "tables", ["Control > Refrigeration > Circuits > Copy"], PER_OBJECT.format("circuit")),
     (CONFIGURE, "tables", ["Control > Energy > Alarms", "Control > Energy > Copy", "Control > Energy > Import"],
      PER_OBJECT.format("meter")),
     (CONFIGURE, "tables", ["Control > Leak > Alarms"], PER_OBJECT.format("leak detector")),
@@ -165,6 +164,9 @@ RIGHTLY_EMPTY = [
     (CONFIGURE, "tables", ["Network Nodes > Config Status", "Network Nodes > Duplicates",
                            "Network Nodes > Scan Status > All Nodes", "Network Nodes > Scan Status > Controllers",
                            "Network Nodes > Scan Status > I/O Boards", "Network Nodes > Scan Status > Other Nodes"],
+     "the test store's network has no node: no scan found one, none is configured, none answers twice"),
+    (("nodes:0",), "plant", ["Config Status", "Duplicates", "Scan Status > All Nodes", "Scan Status > Controllers",
+                             "Scan Status > I/O Boards", "Scan Status > Other Nodes"],
      "the test store's network has no node: no scan found one, none is configured, none answers twice"),
     (CONFIGURE, "tables", ["Control > Refrigeration > Schedules > link Disabled > Controllers"],
      "the store's one schedule is disabled and assigned to no controller"),
