@@ -25,8 +25,8 @@ source "$(dirname "$0")/program_lib.sh"
 printf 'leak:libdbus-1.so\n' > lsan.supp
 export QT_QPA_PLATFORM=xcb LSAN_OPTIONS="suppressions=$work/lsan.supp" QZ817_STDOUT=1 QZ817_SESSION_STDIN=1
 RUN_LIMIT=900
-PAUSE_PIECE_MS=60000
-SAMPLE_MS=100000   # run 2 logs this long: the compressors stage on, and two minutes get samples
+LATEST_SAMPLE=9017   # the time of the history's latest sampling pass
+SAMPLE_S=60          # the logged point's sample rate
 ID_Exit=4133
 ID_Refrig_Task=4154
 # The plant as the keys set it up: the rack, its compressors, circuits and condenser fans, the
@@ -67,6 +67,15 @@ inputs=("PUTF 4554 1803 1 = 60.0" "PUTF 4554 1854 1 = 180.0" "PUTF 4554 1839 1 1
 expect() {   # name, pattern
   if shows "$2"; then pass "$1"; else fail "$1: no '$2'"; fi
 }
+# The Session's answer to a read of the latest sampling pass's time (empty when none comes).
+answers() { [ "$(grep -ac "GEIV($LATEST_SAMPLE)" out.txt)" -gt "$1" ]; }
+sample_time() {
+  local before
+  before=$(grep -ac "GEIV($LATEST_SAMPLE)" out.txt)
+  say "GETVAL $LATEST_SAMPLE"
+  wait_until answers "$before" || return 0
+  grep -a "GEIV($LATEST_SAMPLE)" out.txt | tail -1 | sed 's/.*= //'
+}
 # The history table of the last LCD dump: the rows (8 to 19) whose first pen (columns 6 to 11)
 # shows a sample.
 sampled_rows() {
@@ -103,14 +112,29 @@ plant_1=$(plant_of out.txt)
 [ -s PLANT.S81 ] && pass plant_file || fail plant_file
 [ "$(key "Zuv 81" SimRefrigTask)" = 1 ] && pass tick_kept || fail "tick_kept: '$(key "Zuv 81" SimRefrigTask)'"
 
-# Run 2: started as the README says.  The compressors' status, then the history table.
+# Run 2: started as the README says.  Once the history took two samples, the compressors' status,
+# then the history table.
 export QZ817_MSGBOX=ok
-pause=""
-for ((ms = SAMPLE_MS; ms > 0; ms -= PAUSE_PIECE_MS)); do pause="$pause,+$(( ms < PAUSE_PIECE_MS ? ms : PAUSE_PIECE_MS ))"; done
-start "@db,@file:fed$pause,Home,Enter,Enter,Down,Down,Down,Down,Down,Enter,@idle,@see:Compressor AA1   On,@lcd,Home,Down,Down,Enter,Enter,@idle,@lcd" "LOAD PLANT"
+start "@db,@file:fed,@file:sampled_1,@file:sampled_2,Home,Enter,Enter,Down,Down,Down,Down,Down,Enter,@idle,@see:Compressor AA1   On,@lcd,Home,Down,Down,Enter,Enter,@idle,@lcd" "LOAD PLANT"
 say "$zone"
 for line in "${inputs[@]}" "LOAD PLANT" "${plant_reads[@]}"; do say "$line"; done
 wait_out "GEIV\(1201,1\)" && touch fed
+# The keys go on once the history table can show two samples of this run: the time of the
+# history's latest sampling pass (one each few seconds; the logged point is sampled on the minute,
+# and the table ends at the last whole minute before now), asked each second, is past the third
+# whole minute after the first pass.  Each minute is told to the keys by a file, as each of their
+# waits is bounded.
+first=0
+end=$((SECONDS + 3 * WAIT_LIMIT))
+while [ ! -e sampled_2 ] && [ "$SECONDS" -lt "$end" ] && running; do
+  t=$(sample_time)
+  if [ "${t:-0}" -gt 0 ]; then
+    [ "$first" = 0 ] && first=$(( (t / SAMPLE_S + 1) * SAMPLE_S ))
+    [ "$t" -ge $((first + SAMPLE_S)) ] && touch sampled_1
+    [ "$t" -ge $((first + 2 * SAMPLE_S)) ] && touch sampled_2
+  fi
+  sleep 1
+done
 finish "SAVERAM"
 rc=$?
 [ "$rc" = 0 ] && pass exit_2 || fail "exit_2: $rc"
