@@ -6,6 +6,7 @@
 #include <string>
 
 #include "db_gen/pv.h"
+#include "tests/support/node_db_model.h"
 #include "nodes/duplist.h"
 #include "tests/support/db_fixture.h"
 
@@ -15,11 +16,7 @@ class DupList : public QzDbTest {
 protected:
     static void Node(int32_t i, int32_t subnet, int32_t address, char board)
     {
-        pv::raw::ndb_subnet(i) = static_cast<uint8_t>(subnet);
-        pv::raw::ndb_addr(i) = static_cast<uint8_t>(address);
-        pv::raw::ndb_board_type(i) = static_cast<uint8_t>(board);
-        if (pv::ndb_no_nodes() < i + 1)
-            pv::ndb_no_nodes() = static_cast<uint8_t>(i + 1);
+        Seed_node_db_entry(i, subnet, address, board);
     }
     static void Controller(int32_t k, int32_t address, int32_t ip, const char* mac)
     {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "db_gen/pv.h"
+#include "tests/support/node_db_model.h"
 #include "tests/screens/panel_test.h"
 
 namespace {
@@ -19,11 +20,7 @@ class NodeDuplicates : public PanelTest {
 protected:
     static void Node(int32_t i, int32_t subnet, int32_t address, char board)
     {
-        pv::raw::ndb_subnet(i) = static_cast<uint8_t>(subnet);
-        pv::raw::ndb_addr(i) = static_cast<uint8_t>(address);
-        pv::raw::ndb_board_type(i) = static_cast<uint8_t>(board);
-        if (pv::ndb_no_nodes() < i + 1)
-            pv::ndb_no_nodes() = static_cast<uint8_t>(i + 1);
+        Seed_node_db_entry(i, subnet, address, board);
     }
 };
 
