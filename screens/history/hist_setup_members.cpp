@@ -78,8 +78,11 @@ void Point_rows(int32_t kind, int32_t pnum)
     uint8_t list[POINT_LIST_SIZE] = {};
     Bdpt_list_by_name(list, sizeof list, kind, "");
     const int32_t n = list[0];
-    for (int32_t k = 0; k <= n; ++k)
+    // Each entry names a point or node, never a circuit (a circuit list left its entries' class).
+    for (int32_t k = 0; k <= n; ++k) {
         Gl_putval(list[k], list_mmi_bp, k + 1);
+        Gl_putval(0, list_type, k + 1);
+    }
     bdpt_list_len = static_cast<uint8_t>(n);
     for (int32_t k = 1; k <= n; ++k)
         Add(pnum, list[k]);
