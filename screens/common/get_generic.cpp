@@ -212,6 +212,7 @@ void Get_mmi_fld_int10() { Float_as_integer([](double v) { return Saturate_trunc
 
 void Get_bp_fld() { Bp_fld(list_mmi_bp); }
 void Get_bp_fld2() { Bp_fld(list_mmi_bp2); }
+void Get_bp_index_fld() { Bp_fld(list_bpindex); }
 
 void Get_float_as_int()
 {

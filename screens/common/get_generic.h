@@ -12,6 +12,8 @@ void Get_mmi_fld_int();
 void Get_mmi_fld_int10();
 void Get_bp_fld();
 void Get_bp_fld2();
+// As Get_bp_fld through `list_bpindex` (count in its first element, the points after it).
+void Get_bp_index_fld();
 void Get_float_as_int();
 void Get_formatted_string();
 void Get_one_of_two_in_page();

@@ -210,6 +210,7 @@ const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {99, 206, "the rescan channels after the SNMP selection changed (Rescan_doit)"},
     {8, 303, "a module's line of the QZ2 grid (QZ2_Details_Select)"},
     {8, 307, "a gateway's line of the gateway grid with the service door open (Goto_PI_device_lost_stats)"},
+    {8, 308, "Invalid I/O Setup on the Communications menu while points name inputs their module cannot serve (check_invalid_io_setup)"},
     {99, 1000, "the grid editor (list cell)"},   {99, 1001, "the grid editor (integer cell)"},
     {99, 1002, "the grid editor (text cell)"},   {99, 1003, "the grid editor (float cell)"},
     {99, 1004, "the grid editor (dynamic list)"}, {99, 1005, "the grid editor (dynamic list)"},

@@ -1,0 +1,83 @@
+// The second page of a module alarm's details, by keys: PgDn on Alarm Detail QZ2.  With two alarms
+// in the log that differ in trip time and clearing, the second page shows the entry the first page
+// shows (its trip time, its value, cleared or not) and nothing of the other; PgUp goes back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "db/dbput.h"
+#include "db_gen/pv.h"
+#include "Mmi/mmiid.h"
+#include "tests/screens/panel_test.h"
+
+namespace {
+
+constexpr int32_t ENTRIES = 2;
+constexpr int32_t FIRST_TRIPPED_ROW = 9;                         // Alarm Detail QZ2
+constexpr int32_t TRIPPED_ROW = 7, VALUE_ROW = 9, CLEARED_ROW = 11;   // its second page
+constexpr int32_t DAY = 86400;
+constexpr int32_t TRIPPED[ENTRIES] = {1000 * DAY + 3600, 1003 * DAY + 7 * 3600};
+constexpr int32_t CLEARED_AT = 1004 * DAY;   // entry 1 only
+
+class ModuleAlarmDetail : public PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        for (int32_t e = 0; e < ENTRIES; ++e) {
+            pv::raw::alog_lookup(e) = 38;
+            pv::raw::alog_arg1(e) = 1;
+            pv::raw::alog_arg2(e) = 1;
+            pv::raw::alog_arg3(e) = static_cast<uint8_t>(e + 1);
+            pv::raw::alog_status(e) = 1;
+            pv::raw::alog_secs_tripped(e) = TRIPPED[e];
+        }
+        pv::raw::alog_secs_cleared(1) = CLEARED_AT;
+        pv::alog_count() = ENTRIES;
+        pv::alog_cursor() = ENTRIES;
+    }
+    static std::string Trimmed(std::string s)
+    {
+        s.erase(0, s.find_first_not_of(' '));
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    }
+    // The details of entry e as the module log's Enter leaves them, then PgDn.
+    static std::string Second_page_of(int32_t e, std::string* first_tripped)
+    {
+        Key(KEY_HOME);
+        EXPECT_EQ(Gl_putval(e, alog_alarm_detail), DB_AOK);
+        Screen_goto(SCN_04_1004);
+        Mmi_refresh_screen();
+        *first_tripped = Trimmed(Row(FIRST_TRIPPED_ROW));
+        Key(KEY_PGDN);
+        Mmi_refresh_screen();
+        EXPECT_EQ(current_screen_moi, SCN_04_1005);
+        return Row(TRIPPED_ROW);
+    }
+};
+
+TEST_F(ModuleAlarmDetail, SecondPageShowsTheEntryOfTheFirstPageAndNoOther)
+{
+    std::string tripped[ENTRIES], second[ENTRIES];
+    std::string cleared[ENTRIES], value[ENTRIES];
+    for (int32_t e = 0; e < ENTRIES; ++e) {
+        SCOPED_TRACE(e);
+        second[e] = Second_page_of(e, &tripped[e]);
+        ASSERT_FALSE(tripped[e].empty());
+        value[e] = Trimmed(Row(VALUE_ROW));
+        cleared[e] = Trimmed(Row(CLEARED_ROW));
+        // The trip time with the value: the first page's trip time starts it.
+        EXPECT_EQ(Trimmed(second[e]).rfind(tripped[e], 0), 0u) << second[e] << " / " << tripped[e];
+        EXPECT_FALSE(value[e].empty());
+        Key(KEY_PGUP);
+        Mmi_refresh_screen();
+        EXPECT_EQ(current_screen_moi, SCN_04_1004);
+    }
+    EXPECT_NE(tripped[0], tripped[1]);
+    EXPECT_EQ(second[0].find(tripped[1]), std::string::npos);
+    EXPECT_EQ(second[1].find(tripped[0]), std::string::npos);
+    EXPECT_TRUE(cleared[0].empty()) << cleared[0];
+    EXPECT_FALSE(cleared[1].empty()) << "entry 1 has cleared";
+}
+
+}  // namespace
