@@ -290,8 +290,8 @@ protected:
     }
 };
 
-// The switch kinds by name; On/Auto/Off assigns both inputs (the rack's own input is never one
-// of the page's rows); a timed override takes its duration.
+// The switch kinds by name; On/Auto/Off assigns both inputs, which the page then lists (and not
+// the rack's own input); a timed override takes its duration.
 TEST_F(CaseLightsOverride, SwitchKindInputsAndDuration)
 {
     To_case_lights();
@@ -303,6 +303,8 @@ TEST_F(CaseLightsOverride, SwitchKindInputsAndDuration)
     EXPECT_TRUE(Screen_shows("On/Auto/Off")) << Row(4);
     EXPECT_NE(Db_getval(refr_case_lights_on), 0);
     EXPECT_NE(Db_getval(refr_case_lights_off), 0);
+    EXPECT_TRUE(Screen_shows("Case Lights ON")) << Row(10);
+    EXPECT_TRUE(Screen_shows("Case Lights OFF")) << Row(11);
     EXPECT_FALSE(Screen_shows("Rack input"));
 
     EXPECT_TRUE(Screen_shows("Override duration")) << "timed by default";
