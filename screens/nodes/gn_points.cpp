@@ -139,7 +139,9 @@ void Init_generic_vo_bdpt_list() { Init_point_list(LIST_VO); }
 void Create_generic_bdpt()
 {
     const SCREEN_FIELD* f = global_v_fld;
-    if (!f || !Entered_int() || (f->pnum != octl_generic_si_bdpt_alloc && f->pnum != octl_generic_oi_bdpt_alloc))
+    // A channel's device parameter, or the parameter an overview section of the node shows.
+    if (!f || !Entered_int() ||
+        (f->pnum != octl_generic_si_bdpt_alloc && f->pnum != octl_generic_oi_bdpt_alloc && f->pnum != octl_status_overview_val))
         return;
     POINT_ROW at;
     if (!Point_row(&at))

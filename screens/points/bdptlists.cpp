@@ -43,7 +43,8 @@ constexpr int32_t PANEL_NONE = 6;                             // a CH point no p
 // Screens whose presence on the stack turns the refrigeration lists to the exhaust fans.
 constexpr MMI_ID SCREEN_EXHAUST_FAN_MENU = 6869;
 constexpr MMI_ID SCREEN_COND_SERVICE_3 = 6868;
-constexpr int32_t CASE_LIGHTS_RACK = 99;
+// The case-lights override lists its own on and off inputs, at most two rows.
+constexpr int32_t CASE_LIGHTS_ROWS = 2;
 
 // Miscellaneous-point screens (group 11) by number.
 constexpr int32_t GROUP_MISC = 11;
@@ -281,7 +282,20 @@ void Init_refr_bdpt_OI() { Refrigeration_list(BDPT_KIND_OI, "RK00|RK%02d"); }
 void Init_refr_bdpt_RO() { Refrigeration_list(BDPT_KIND_RO, "RK00|RK%02d|AB"); }
 void Init_refr_bdpt_SI() { Refrigeration_list(BDPT_KIND_SI, "RK00|RK%02d"); }
 void Init_refr_bdpt_VO() { Refrigeration_list(BDPT_KIND_VO, "RK00|RK%02d"); }
-void Init_refr_bdpt_OI_case_lights() { Tag_list(2, BDPT_KIND_OI, "RK00|RK%02d", CASE_LIGHTS_RACK); }
+// The inputs of the case-lights override switch: its on input, then its off input, those that are
+// assigned.  (The unit-level inputs carry no owner tag, so a tag pattern would find neither.)
+void Init_refr_bdpt_OI_case_lights()
+{
+    flds_per_page = CASE_LIGHTS_ROWS;
+    uint8_t list[CASE_LIGHTS_ROWS + 1] = {};
+    for (const int32_t pnum : {refr_case_lights_on, refr_case_lights_off}) {
+        const int32_t point = Db_getval(pnum);
+        if (point != 0)
+            list[++list[0]] = static_cast<uint8_t>(point);
+    }
+    Store_list(list);
+    total_pages = 1;
+}
 
 void Init_refr_bdpt_CM_12()
 {

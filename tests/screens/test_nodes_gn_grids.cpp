@@ -27,6 +27,7 @@
 #include "screens/refr/gn_grids.h"
 #include "system/devlib.h"
 #include "system/nodesteps.h"
+#include "tests/screens/gn_plant.h"
 #include "tests/screens/panel_test.h"
 #include "tests/support/circuit_plant.h"
 
@@ -45,10 +46,7 @@ protected:
     void SetUp() override
     {
         PanelTest::SetUp();
-        Gn_msg_reset();
-        node_req.busy = NODE_REQ_IDLE;
-        Db_putval(0, octl_generic_devlist_num);
-        ASSERT_EQ(Dev_read_device_list("device.lst"), DEVLIST_OK);
+        Gn_plant_reset();
         ASSERT_EQ(Db_puts("A", refr_racks_id, RACK), DB_AOK);
         ASSERT_EQ(Db_putval(2, refr_num_of_sctn_grps_per_rack, RACK), DB_AOK);
         pv::refr_sctn_grp_index(0, 1) = SG2;
@@ -72,27 +70,12 @@ protected:
         ASSERT_TRUE(case_node && four_node && pack_node && drive1 && drive2);
         Key(KEY_HOME);
     }
-    static void Load(int32_t slot, const char* key, const char* file)
-    {
-        ASSERT_EQ(Db_puts(key, octl_generic_device_id, slot), DB_AOK);
-        ASSERT_EQ(Db_puts(file, octl_generic_filename, slot), DB_AOK);
-        Dev_load_device_file(slot - 1);
-        ASSERT_TRUE(Dev_slot(slot) != nullptr) << file;
-    }
+    static void Load(int32_t slot, const char* key, const char* file) { Gn_load_slot(slot, key, file); }
     // A node of the address parameter at the indexes, on network address `address`, of the slot.
     template <class... A>
     static int32_t Bind(int32_t a, int32_t slot, int32_t address, A... idx)
     {
-        if (Db_putval(0xffff, a, idx...) != DB_AOK)
-            return 0;
-        BDPT_REC rec{};
-        if (Db_getbp(&rec, a, idx...) != DB_AOK || rec.point < 1 || rec.point > 120)
-            return 0;
-        const int32_t node = rec.point;
-        Plant_set_address(BDPT_KIND_GN, node, address);
-        pv::raw::octl_generic_file_idx(node - 1) = static_cast<uint8_t>(slot);
-        pv::dbsy_node_status(GN_NODE_KIND, address - 1) = 1;
-        return node;
+        return Gn_bind(a, slot, address, idx...);
     }
     // Main menu -> Refrigeration -> Evap Overview.
     void To_overview()

@@ -28,6 +28,7 @@
 #include "screens/nodes/gn_service.h"
 #include "screens/nodes/gn_values.h"
 #include "system/devlib.h"
+#include "tests/screens/gn_plant.h"
 #include "tests/screens/panel_test.h"
 #include "tests/support/circuit_plant.h"
 
@@ -43,10 +44,7 @@ protected:
     void SetUp() override
     {
         PanelTest::SetUp();
-        Gn_msg_reset();
-        node_req.busy = NODE_REQ_IDLE;
-        Db_putval(0, octl_generic_devlist_num);
-        ASSERT_EQ(Dev_read_device_list("device.lst"), DEVLIST_OK);
+        Gn_plant_reset();
         ASSERT_EQ(Db_puts("A", refr_racks_id, RACK), DB_AOK);
         ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, RACK), DB_AOK);
         ASSERT_EQ(Db_putval(1, rfct_num_of_circuits, SG), DB_AOK);
