@@ -36,8 +36,9 @@ int32_t sublist_val[CHOICE_MAX];
 namespace {
 
 constexpr int32_t LISTBOX_TOP = 1;
-constexpr int32_t LISTBOX_BOTTOM = 22;
-constexpr int32_t LISTBOX_BOTTOM_WITH_HELP = 21;
+// The last row of entries: the box's lower frame line falls on row 22, so the box never covers
+// the message line (row 23), which shows the entries' help and the editor's messages.
+constexpr int32_t LISTBOX_BOTTOM = 21;
 constexpr int32_t LISTBOX_ROW_LIMIT = 23;      // a field on the message line takes no box
 constexpr int32_t LISTBOX_POPUP_MARGIN = 2;
 constexpr int32_t LISTBOX_NARROW = 2;          // boxes this narrow have no rounded frame
@@ -400,7 +401,7 @@ void Listbox_setup(LIST_BOX* box, int32_t a, int32_t b, int32_t c, int32_t n, in
 {
     if (!box)
         return;
-    int32_t kind = LISTBOX_SCREEN, top = LISTBOX_TOP, bottom = h ? LISTBOX_BOTTOM_WITH_HELP : LISTBOX_BOTTOM;
+    int32_t kind = LISTBOX_SCREEN, top = LISTBOX_TOP, bottom = LISTBOX_BOTTOM;
     if (dialog_screen == SCREEN_F5_SELECT) {
         kind = LISTBOX_DIALOG;
         top = dlg_y + LISTBOX_POPUP_MARGIN;
@@ -411,11 +412,14 @@ void Listbox_setup(LIST_BOX* box, int32_t a, int32_t b, int32_t c, int32_t n, in
         std::memset(box, 0, sizeof *box);
         return;
     }
-    const int32_t first = f + top - b > 0 ? f + top - b : 0;
-    const int32_t last = bottom + f - b < n - 1 ? bottom + f - b : n - 1;
+    // The current entry stays on the field's row; a field below the last row of entries has it
+    // on that last row, the box above the field.
+    const int32_t at = b < bottom ? b : bottom;
+    const int32_t first = f + top - at > 0 ? f + top - at : 0;
+    const int32_t last = bottom + f - at < n - 1 ? bottom + f - at : n - 1;
     box->kind = kind;
     box->col = a + c <= MMI_COLUMNS ? a : MMI_COLUMNS - c;
-    box->row = b + first - f;
+    box->row = at + first - f;
     box->width = c;
     box->rows = last - first + 1;
     box->selection = f - first;

@@ -46,7 +46,8 @@ extern int32_t sublist_val[CHOICE_MAX];
 void Choice_lines_clear();
 
 // Lays the list box out around the field at (column, row): the current entry stays on the
-// field's row, the box keeps inside the screen or the pop-up dialog.  Impossible geometry
+// field's row (on the last row of entries for a field below it), the box keeps inside the screen
+// above the message line, or inside the pop-up dialog.  Impossible geometry
 // (column outside 0-39, row outside the usable rows, width outside 1-40, no entries, a current
 // entry outside them) empties the box (kind 0).
 void Listbox_setup(LIST_BOX* box, int32_t column, int32_t row, int32_t width, int32_t count,

@@ -854,6 +854,7 @@ void Initialisation()
         lite_zone_state[z0].keep_on_relay = 0;
         lite_zone_state[z0].rotation_day = static_cast<uint8_t>(pv::syst_current_dow());
         lite_zone_state[z0].dimmer_alarm_timer = LITE_TIMER_STOPPED;
+        lite_zone_state[z0].status_worked_out = 0;
     }
     zones_seen = zones;
     if (lite_timer_id < 0)
@@ -947,9 +948,12 @@ void Lite_pass()
 {
     ++lite_pass_count;
     const int32_t zones = Zone_count();
-    // Zones added since the last pass start their regulators afresh.
+    // Zones added since the last pass start their regulators afresh; zones removed since lose
+    // their worked-out status.
     for (int32_t z0 = zones_seen > 0 ? zones_seen : 0; z0 < zones; ++z0)
         Zone_regulator_init(z0);
+    for (int32_t z0 = zones; z0 < LITE_ZONES; ++z0)
+        lite_zone_state[z0].status_worked_out = 0;
     zones_seen = zones;
     const bool skylight_due = lite_skylight_counter == 0;
     for (int32_t z = 1; z <= zones; ++z) {
@@ -960,6 +964,7 @@ void Lite_pass()
         Zone_outputs(z, &status);
         Put_if_changed(pv::lite_zone_status(z0), status, lite_zone_status, z);
         Put_if_changed(pv::lite_zone_status_hist(z0), Status_hist(status), lite_zone_status_hist, z);
+        lite_zone_state[z0].status_worked_out = 1;
         QZ_ASSERT(Lite_zone_sane(z));
     }
     int32_t speed = pv::lite_dimmer_speed();
@@ -967,6 +972,11 @@ void Lite_pass()
     lite_skylight_counter = static_cast<uint8_t>((lite_skylight_counter + 1) % speed);
     Panels(lite_num_of_panels, lite_dererezid_zone, lite_dererezid_ovr, lite_dererezid_state, LZK_PANEL);
     Panels(lite_num_of_cutlers, lite_cutler_zone, lite_cutler_ovr, lite_cutler_state, LZK_CUTLER);
+}
+
+bool Lite_zone_status_known(int32_t z)
+{
+    return z >= 1 && z <= LITE_ZONES && lite_zone_state[z - 1].status_worked_out != 0;
 }
 
 void Lite_task(MSG_BUF* msg)
@@ -1001,7 +1011,8 @@ bool Lite_zone_sane(int32_t z)
         return false;
     const LITE_ZONE_STATE& s = lite_zone_state[z - 1];
     if (!Flags_sane(s.armed_pre) || !Flags_sane(s.armed_post) || !Flags_sane(s.armed_min_off) ||
-        !Flags_sane(s.armed_min_on) || s.shutdown_latched > 1 || !Countdown_sane(s.dimmer_alarm_timer))
+        !Flags_sane(s.armed_min_on) || s.shutdown_latched > 1 || s.status_worked_out > 1 ||
+        !Countdown_sane(s.dimmer_alarm_timer))
         return false;
     for (LITE_TIMER t : lite_zone_timers[z - 1].timer)
         if (!Countdown_sane(t))

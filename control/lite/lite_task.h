@@ -57,6 +57,7 @@ struct LITE_ZONE_STATE {
     MOD_CTL regulator;
     uint32_t last_step_sec;      // `syst_current_on_sec` at the regulator's last step
     uint32_t dimmer_alarm_timer; // dimmer fault delay, seconds (LITE_TIMER_STOPPED when stopped)
+    uint8_t status_worked_out;   // 1 once a pass has written the zone's status since the start
 };
 extern LITE_ZONE_STATE lite_zone_state[LITE_ZONES];
 
@@ -75,6 +76,10 @@ void Lite_task(MSG_BUF* msg);
 void Lite_timer_callback(int32_t id);
 // One pass over the zones and panels (what a timer message runs).
 void Lite_pass();
+// Whether a pass has worked out the status of zone z (1-30) since the task's initialisation (or
+// since the zone was added): until then `lite_zone_status` holds a default or an old value, not
+// the zone's state.
+bool Lite_zone_status_known(int32_t z);
 // The active schedule slot (1-8) of zone z (1-30), 0 when none.
 int32_t Lite_active_schedule(int32_t z);
 // Whether the dimmer night set-back window of zone z is open.

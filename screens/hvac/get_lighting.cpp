@@ -11,6 +11,7 @@
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "control/lite/lite_task.h"
 #include "host/host_reset.h"
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
@@ -72,11 +73,25 @@ int64_t Timed_on_left(int32_t z)
 
 const char* Zone_status_text(int32_t status) { return List_entry_text(LIS_LIGHTING_ZONE_STATUS, status); }
 
+// A zone's status before the lighting task has worked it out (the stored value is then a default
+// or an old one, not the zone's state), and the list value that stands for it: no entry of the
+// status list, so a list field shows the text.
+constexpr const char* STATUS_NOT_WORKED_OUT = "----";
+constexpr int32_t STATUS_VALUE_NOT_WORKED_OUT = 255;
+
+// The status text of zone z: its list text, or the mark of a status not worked out yet.
+const char* Zone_status_shown(int32_t z)
+{
+    return Lite_zone_status_known(z) ? Zone_status_text(Db_getval(lite_zone_status, z)) : STATUS_NOT_WORKED_OUT;
+}
+
 // The state column of a zone row of the lighting list.
 void Zone_state(char* out, size_t size, int32_t z)
 {
     const int32_t status = Db_getval(lite_zone_status, z);
-    if (status == ZONE_MANAGER_OVERRIDE) {
+    if (!Lite_zone_status_known(z)) {
+        Format_text(out, size, "%s", STATUS_NOT_WORKED_OUT);
+    } else if (status == ZONE_MANAGER_OVERRIDE) {
         Format_text(out, size, "%s", Phrase_text(FPH_Manager_s_Override));
         for (int32_t u = 1; u <= OVERRIDES; ++u)
             if (Db_getval(movr_zones_selected, u, z)) {
@@ -145,8 +160,8 @@ void Get_lighting_zone_name_and_status()
     char name[48], column[48], line[96];
     Lite_zone_name(name, sizeof name, z);
     const int32_t status = Db_getval(lite_zone_status, z);
-    Format_text(line, sizeof line, "%s%s", Column_padded(column, sizeof column, name, NAME_COLUMNS), Zone_status_text(status));
-    if (status == ZONE_TIMED_ON) {
+    Format_text(line, sizeof line, "%s%s", Column_padded(column, sizeof column, name, NAME_COLUMNS), Zone_status_shown(z));
+    if (status == ZONE_TIMED_ON && Lite_zone_status_known(z)) {
         const size_t used = std::strlen(line);
         Word_hms(line + used, sizeof line - used, "%s   %02d:%02d:%02d", "", Timed_on_left(z));
     }
@@ -232,6 +247,10 @@ void Get_lite_zone_status()
     if (!global_v_fld)
         return;
     Get_mmi_fld();
+    if (!Lite_zone_status_known(cur_dim[DK_LZ])) {
+        field_value.mmi_fld_value.i = STATUS_VALUE_NOT_WORKED_OUT;
+        Fv_text(STATUS_NOT_WORKED_OUT);
+    }
     bool changed = false;
     Watch(Dimmer_out_in_NSB(), &lite_dimmer_nsb_seen, &changed);
     Watch(Lite_zone_in_delay(), &lite_delay_seen, &changed);

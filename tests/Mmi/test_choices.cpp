@@ -214,11 +214,11 @@ TEST_F(ChoiceTest, ListBoxLayout)
     Listbox_setup(&box, 10, 5, 12, 30, 10, nullptr);
     EXPECT_EQ(box.kind, LISTBOX_SCREEN);
     EXPECT_EQ(box.item[0], 6);
-    EXPECT_EQ(box.item[box.rows - 1], 27);
+    EXPECT_EQ(box.item[box.rows - 1], 26);
     EXPECT_EQ(box.row + box.selection, 5) << "the current entry stays on the field's row";
     EXPECT_EQ(box.more_above, 1);
     EXPECT_EQ(box.more_below, 1);
-    EXPECT_EQ(box.window_lines, 22);
+    EXPECT_EQ(box.window_lines, 21);
     EXPECT_EQ(box.style, 3);
     Listbox_setup(&box, 35, 5, 10, 30, 10, nullptr);
     EXPECT_EQ(box.col, 30);
@@ -234,6 +234,32 @@ TEST_F(ChoiceTest, ListBoxLayout)
     for (const auto& b : bad) {
         Listbox_setup(&box, b.col, b.row, b.width, b.count, b.current, nullptr);
         EXPECT_EQ(box.kind, LISTBOX_NONE) << b.col << "," << b.row << "," << b.width;
+    }
+}
+
+// A long list opened low on the screen, at the right edge too: the box's frame (one row above
+// its first entry, one below its last) stays off the message line, the current entry on the
+// field's row where the box can hold it there, and every entry shown lies in the list.
+TEST_F(ChoiceTest, AListBoxLeavesTheMessageLineFree)
+{
+    constexpr int32_t MESSAGE_ROW = 23;
+    const struct {
+        int32_t col, row, width, count, current, entry_row;
+    } cases[] = {
+        {10, 20, 12, 30, 10, 20}, {35, 20, 5, 30, 29, 20}, {30, 21, 10, 30, 0, 21},
+        {30, 22, 10, 30, 15, 21}, {0, 22, 8, 3, 2, 21},    {36, 12, 4, 40, 39, 12},
+    };
+    LIST_BOX box{};
+    for (const auto& c : cases) {
+        Listbox_setup(&box, c.col, c.row, c.width, c.count, c.current, nullptr);
+        ASSERT_EQ(box.kind, LISTBOX_SCREEN) << c.col << "," << c.row;
+        EXPECT_LT(box.row + box.rows, MESSAGE_ROW) << c.col << "," << c.row << ": the lower frame line";
+        EXPECT_GE(box.row - 1, 0) << c.col << "," << c.row;
+        EXPECT_LE(box.col + box.width, 40) << c.col << "," << c.row;
+        EXPECT_EQ(box.row + box.selection, c.entry_row) << c.col << "," << c.row;
+        EXPECT_EQ(box.item[box.selection], c.current) << c.col << "," << c.row;
+        EXPECT_GE(box.item[0], 0);
+        EXPECT_LT(box.item[box.rows - 1], c.count);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,17 @@ struct GRID_UNIT_COLUMN {
 constexpr GRID_UNIT_COLUMN GRID_UNIT_COLUMNS[] = {
     {GEF_Get_evap_list_grid, 2, DBT_F2DEGF},   // the evaporator overview's case temperature
 };
+
+// Screens (group x 10000 + number) whose get functions still write a text wider than its field:
+// the check prints these cuts as known gaps instead of failing on them.  The alarm log's entry
+// line (its current part), the file detail's folder path, the DERU evaporator's sensor-failure
+// labels.
+constexpr int32_t GETTER_CUTS_KNOWN[] = {41000, 90352, 11087};
+inline bool Getter_cut_known()
+{
+    const int32_t key = cur_screen_def.group * 10000 + cur_screen_def.number;
+    return std::find(std::begin(GETTER_CUTS_KNOWN), std::end(GETTER_CUTS_KNOWN), key) != std::end(GETTER_CUTS_KNOWN);
+}
 
 // The unit code of the field's value as the field reads it, 0 for a field of no parameter or
 // of a parameter without a unit.
@@ -266,14 +278,21 @@ inline std::vector<std::string> Screen_text_faults(const std::string& where)
                 fault(name + " shows the number \"" + Trimmed(t.shown) + "\" where its list has \"" +
                       List_entry_text(list, t.value) + "\"");
         }
-        // A label, a title or a list's text (a state, a type) cut by the field's own width.
+        // A label, a title, a list's text (a state, a type) or the text a get function writes (a
+        // time with its AM or PM, a result line) cut by the field's own width.
         const bool label = f.type == FT_ST && f.phrase_id != 0 && f.get_id == 0;
         const bool title = f.row <= TITLE_LAST_ROW;
         const bool list_text = f.type == FT_LI;
+        const bool getter_text = f.type == FT_ST && f.get_id != 0 && (t.kind & FV_KIND_CLASS) == FV_TEXT;
         const std::string whole = Trimmed(t.whole);
         const bool words = std::any_of(whole.begin(), whole.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
-        if ((label || title || list_text) && words && static_cast<int32_t>(whole.size()) > t.width && t.width > 0)
-            fault(name + " cuts \"" + whole + "\" to \"" + t.shown + "\"");
+        if ((label || title || list_text || getter_text) && words && static_cast<int32_t>(whole.size()) > t.width && t.width > 0) {
+            const std::string cut = name + " cuts \"" + whole + "\" to \"" + t.shown + "\"";
+            if (getter_text && !label && !title && !list_text && Getter_cut_known())
+                std::printf("known gap: %s: %s\n", where.c_str(), cut.c_str());
+            else
+                fault(cut);
+        }
     }
     // The grid a shown field draws: each cell's text within its column, a number of a column with
     // a unit class with its unit in the cell or in the column's heading.

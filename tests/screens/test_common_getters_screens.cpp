@@ -9,6 +9,7 @@
 #include "Mmi/lcd/lcdgraph.h"
 #include "Mmi/refresh.h"
 #include "control/energy/emonhist.h"
+#include "control/lite/lite_task.h"
 #include "host/host_lcd.h"
 #include "kernel/datetime.h"
 #include "nodes/devslot.h"
@@ -277,6 +278,7 @@ TEST_F(Getters, ZoneNameAndStateColumns)
     std::memcpy(pv::raw::lite_zone_edited_name(0), "Twelve chars", 12);
     char name[32];
     EXPECT_STREQ(Lite_zone_name(name, sizeof name, 1), "Twelve chars");
+    lite_zone_state[0].status_worked_out = 1;   // the lighting task has worked the status out
     pv::lite_zone_status(0) = 1;
     Field(0, 0, 1);
     const std::string line = Text(GEF_Get_lighting_zone_name_and_status);

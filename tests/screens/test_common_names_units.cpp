@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Mmi/phrases.h"
+#include "control/lite/lite_task.h"
 #include "Mmi/scrstack.h"
 #include "db/dbget.h"
 #include "db/dblayout.h"
@@ -311,6 +312,43 @@ TEST_F(Commissioned, ALightingZoneReadsInWords)
     Press(KEY_ENTER);
     EXPECT_EQ(pv::lite_photo_type(0), 1);
     EXPECT_NE(Row(Row_of("Photocell type")).find("Inside"), std::string::npos) << Lcd();
+}
+
+// A lighting zone's status before the lighting task has worked it out reads "----", not "On"
+// beside relays that are off, on the zone's status page and in the lighting list; a pass gives
+// each zone its own status (zone 1 off, zone 2 held on by hand).
+TEST_F(Commissioned, ALightingZoneStatusIsNotShownBeforeTheTaskWorksItOut)
+{
+    ASSERT_EQ(Db_putval(2, lite_num_of_zones), DB_AOK);
+    constexpr int32_t MANUAL_ON = 2;
+    ASSERT_EQ(Db_putval(MANUAL_ON, lite_zone_status, 2), DB_AOK);
+    const auto status_row = []() {
+        for (int32_t r = 0; r < LCD_ROWS; ++r)
+            if (Row(r).rfind("  Status ", 0) == 0)
+                return Row(r);
+        return std::string();
+    };
+    const struct {
+        bool worked_out;
+        const char* zone;
+        const char* shows;
+        const char* hides;
+    } cases[] = {
+        {false, "Zone 1", "----", " On"}, {false, "Zone 2", "----", "Manual On"},
+        {true, "Zone 1", "Off", "----"},  {true, "Zone 2", "Manual On", "----"},
+    };
+    for (const auto& c : cases) {
+        if (c.worked_out && !Lite_zone_status_known(1))
+            Lite_pass();
+        Go(std::string("Lighting|") + c.zone);
+        const std::string row = status_row();
+        EXPECT_NE(row.find(c.shows), std::string::npos) << c.zone << "\n" << Lcd();
+        EXPECT_EQ(row.find(c.hides), std::string::npos) << c.zone << "\n" << Lcd();
+        Go("Lighting|Zone Outputs");
+        const int32_t line = Row_of(std::string(c.zone) + "      ------ ");
+        ASSERT_GE(line, 0) << Lcd();
+        EXPECT_NE(Row(line).find(c.shows), std::string::npos) << Row(line);
+    }
 }
 
 // The I/O communication alarm menu: no entry runs into its neighbour ("59X Case ControllersCR

@@ -65,7 +65,7 @@ constexpr int32_t NODE_HEARD = 1;   // a node's communication status: online
 constexpr int32_t GRAPH_LEFT_CELL = 1, GRAPH_RIGHT_CELL = 39, GRAPH_TOP_CELL = 6, GRAPH_BOTTOM_CELL = 20;
 constexpr int32_t FIRST_PEN = 3;
 // The history table: twelve rows of samples from row 8, the first pen's in columns 6 to 11.
-constexpr int32_t TABLE_FIRST_ROW = 8, TABLE_ROWS = 12, TABLE_PEN1_COLUMN = 6, TABLE_CELL_WIDTH = 6;
+constexpr int32_t TABLE_FIRST_ROW = 8, TABLE_ROWS = 12, TABLE_PEN1_COLUMN = 10, TABLE_CELL_WIDTH = 6;
 // The plant's suction pressure over the table's span (twelve minutes and a little), and the
 // rounding of a sample shown to a tenth.
 constexpr int32_t RECENT_SECONDS = 13 * 60;

@@ -49,7 +49,7 @@ constexpr int32_t ANALOG_INPUT = 2;
 constexpr int32_t SI_NODE_BASE = 300;
 constexpr int32_t LOGGED_MINUTES = 30;
 constexpr int32_t PEN_NAME_ROW = 2, FIRST_SAMPLE_ROW = 8, LAST_SAMPLE_ROW = 19;
-constexpr int32_t PEN1_COLUMN = 6, VALUE_WIDTH = 6;
+constexpr int32_t PEN1_COLUMN = 10, VALUE_WIDTH = 6;
 
 // The point reads 25.0 plus a tenth per minute.
 int16_t Value_at(int64_t t) { return static_cast<int16_t>(250 + (t / 60) % 100); }
