@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The web client in headless Chromium against the real program (release build): how long three
-views a user opens every day take, each from the click that opens it to its last reply (the view
-drawn), as the median of 5:
+views a user opens every day take, each from the click that opens it to its last reply or to the
+frame that shows it drawn, whichever comes later, as the median of 5:
 
     a circuit's page from the navigation     150 ms or less
     a week's graph of 4 logged points        500 ms or less
@@ -64,32 +64,35 @@ window.__start = performance.now();
 location.hash = arguments[0];
 """
 
-RESULT = "return { start: window.__start, ready: window.__ready, asked: window.__asked.slice() };"
-# The moment the view said it was drawn.
+RESULT = "return { start: window.__start, drawn: window.__drawn, asked: window.__asked.slice() };"
+# The moment the view said it was ready and the browser then showed it: the frame after the ready
+# mark is laid out and painted before a task queued from that frame's own callback runs.
 READY_WATCH = """
-window.__ready = null;
+window.__drawn = null;
 if (window.__seen) window.__seen.disconnect();
 const want = arguments[0];
+let ready = false;
 window.__seen = new MutationObserver(() => {
   const view = document.getElementById('view');
-  if (view && view.dataset.view === want && view.dataset.ready === '1' && window.__ready === null)
-    window.__ready = performance.now();
+  if (ready || !view || view.dataset.view !== want || view.dataset.ready !== '1') return;
+  ready = true;
+  requestAnimationFrame(() => setTimeout(() => { window.__drawn = performance.now(); }, 0));
 });
 window.__seen.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-ready'] });
 """
 
 
 def page_view(t, fragment, view="page"):
-    """Opens a view as a click in the navigation does; the time to its last reply or to its
-    drawing, whichever is later, and its requests."""
+    """Opens a view as a click in the navigation does; the time to its last reply or to the
+    screen that shows it drawn, whichever is later, and its requests."""
     t.driver.execute_script(READY_WATCH, view)
     t.driver.execute_script(RECORDER, fragment)
     t.ready(view)
     # The replies a page waits for are all in once it is ready; a moment more shows none follow.
     t.driver.execute_script("return new Promise((done) => setTimeout(done, 200))")
-    result = t.driver.execute_script(RESULT)
+    result = t.until(lambda: (r := t.driver.execute_script(RESULT))["drawn"] is not None and r)
     asked = result["asked"]
-    last = max([a["end"] for a in asked] + [result["ready"] or result["start"]])
+    last = max([a["end"] for a in asked] + [result["drawn"]])
     return last - result["start"], [a["action"] for a in asked]
 
 
@@ -112,6 +115,20 @@ def log_history(program):
     program.putval(HIST_STATE, HIST_COLLECTING)
     points = [int(c.findtext("hist_index")) for c in program.xml("read_history_cfg").findall("history_cfg")]
     return points[:GRAPH_POINTS]
+
+
+def logged(program, point):
+    """Whether the point holds a sample: its newest page has a number."""
+    data = program.xml("read_history", {"hist_index": point}).find("data")
+    return any(number(y.text) for y in data.findall("y"))
+
+
+def number(text):
+    try:
+        float(text)
+        return True
+    except (TypeError, ValueError):
+        return False
 
 
 def fill_alarm_log(program):
@@ -141,6 +158,10 @@ def main():
         build_plant(program)
         points = log_history(program)
         fill_alarm_log(program)
+        # A point's first sample comes up to a sampling period after the logging starts; the graph
+        # is timed on points that have one (before it, the history query has no page to read).
+        until(lambda: all(logged(program, p) for p in points), 3 * SAMPLE_SECONDS,
+              "a graphed point holds no sample")
         browser = Browser()
         t = Run(program, browser, "/tmp")
         t.open()

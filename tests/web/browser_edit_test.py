@@ -2,9 +2,10 @@
 """Editing in the web client in headless Chromium against the real program, each change checked
 afterwards by an independent read (a Session get or an XML request): a number, a choice from its
 list texts, a time of day in the afternoon, a text, the controller's clock as a date and time in
-the form its row shows; a refused value shows its reason and its
-limits and stores nothing; a text longer than its parameter is refused before it is sent; a
-circuit's manual defrost starts from its Service tab and its status shows it; a value changed in
+the form its row shows; a refused value shows its reason (its range, or the rule that refused it)
+and its limits and stores nothing; a text longer than its parameter is refused before it is sent; a
+set-up tab of the Configuration table names the HVAC unit it edits, and a unit chosen there
+is the one read and written; a circuit's manual defrost starts from its Service tab and its status shows it; a value changed in
 the database shows on the open page within its refresh, and a value being typed survives the
 refresh; the page fits a 1024x768 screen and a tablet.
 
@@ -18,8 +19,10 @@ RFCT_NAME = 1341          # a circuit's name, [suction group][circuit]
 RFCT_TARGET = 1306        # its set point
 RFCT_SENSORS = 1303       # its sensor count, 0 to 15
 RFCT_DEFR_TYPE = 1310
-HOURS_CLOSED = 4840       # the store's closing time of each weekday, hour x 100 + minute
+HOURS_OPEN = 4839         # the store's opening time of each weekday, hour x 100 + minute
+HOURS_CLOSED = 4840       # its closing time
 TUESDAY = 2
+HVAC_POST_DELAY = 3104    # an HVAC unit's fan post delay
 CLOCK_YEAR = 4881         # the controller's clock: year, month, day, hour x 100 + minute
 CLOCK_MONTH = 4882
 CLOCK_DAY = 4883
@@ -35,6 +38,7 @@ def circuit_line(program):
 
 
 def steps(t):
+    from selenium.webdriver.support.ui import Select
     program = t.program
     t.open()
     t.ready("home")
@@ -74,7 +78,7 @@ def steps(t):
     t.edit("Sensors", "99")
     t.status_is("Sensors:", "error")
     t.until(lambda: "limits 0 to 15" in t.row_error("Sensors"), "no limits with the refusal")
-    assert "Error" in t.row_error("Sensors"), t.row_error("Sensors")
+    assert t.row_error("Sensors").startswith("Out of range"), t.row_error("Sensors")
     assert program.getval(RFCT_SENSORS, 1, 1) == "1", program.getval(RFCT_SENSORS, 1, 1)
     t.edit("Sensors", "x2")
     t.until(lambda: "whole number" in t.row_error("Sensors"))
@@ -91,6 +95,37 @@ def steps(t):
     t.edit("Tuesday Close", "abc", field="time")
     t.until(lambda: "hh:mm" in t.row_error("Tuesday Close"))
     assert program.getval(HOURS_CLOSED, TUESDAY) == "2200"
+
+    t.step("a refused time names the rule that refused it")
+    opens = program.getval(HOURS_OPEN, TUESDAY)
+    t.fill("Tuesday Open", {"time": "11:00", "ampm": "PM"})
+    t.status_is("Tuesday Open:", "error")
+    t.until(lambda: "The store must open before it closes" in t.row_error("Tuesday Open"),
+            f"the refusal gave no rule: {t.row_error('Tuesday Open')!r}")
+    assert "Error 21" not in t.row_error("Tuesday Open"), t.row_error("Tuesday Open")
+    assert program.getval(HOURS_OPEN, TUESDAY) == opens, program.getval(HOURS_OPEN, TUESDAY)
+
+    t.step("a set-up tab of the Configuration table names its object and edits the one chosen")
+    for unit, delay in ((1, "5"), (2, "7")):
+        program.putval(HVAC_POST_DELAY, unit, delay)
+    t.tab("Control", level=0)
+    t.tab("HVAC", level=1)
+    t.tab("Fan", level=2)
+    t.until(lambda: t.css(".tab-object-name").text.strip() == "Unit 1", "the Fan tab names no unit")
+    t.until(lambda: t.row("Post delay").find_element(t.By.CSS_SELECTOR, 'input[data-field="value"]').get_attribute("value") == "5")
+    t.driver.execute_script("document.getElementById('view').dataset.ready = '0'")
+    t.again(lambda: Select(t.css("select.object-select")).select_by_visible_text("Unit 2"))
+    t.ready("page")
+    t.until(lambda: t.css(".tab-object-name").text.strip() == "Unit 2", "the chosen unit is not named")
+    t.until(lambda: t.row("Post delay").find_element(t.By.CSS_SELECTOR, 'input[data-field="value"]').get_attribute("value") == "7",
+            "the Fan tab does not show the chosen unit's rows")
+    t.edit("Post delay", "9")
+    t.status_is("Post delay: Success", "ok")
+    assert program.getval(HVAC_POST_DELAY, 2) == "9", program.getval(HVAC_POST_DELAY, 2)
+    assert program.getval(HVAC_POST_DELAY, 1) == "5", "the other unit changed too"
+    # Another tab of the same unit keeps it chosen.
+    t.tab("Cooling", level=2)
+    t.until(lambda: t.css(".tab-object-name").text.strip() == "Unit 2", "the next tab forgot the chosen unit")
 
     t.step("manual defrost from the circuit's Service tab")
     program.putval(RFCT_DEFR_TYPE, 1, 1, 4)

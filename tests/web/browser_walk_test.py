@@ -140,8 +140,7 @@ PER_OBJECT = ("the settings of one {0}: the Configuration table opens the page w
 NO_POINTS = ("the test store has no point of this kind on such an object (no field node, no output, "
              "no leak detector): the LCD's address screen of the kind lists none")
 RIGHTLY_EMPTY = [
-    (CONFIGURE, "tables", ["Control > HVAC > Alarms", "Control > HVAC > Copy"],
-     PER_OBJECT.format("HVAC unit")),
+    (CONFIGURE, "tables", ["Control > HVAC > Copy"], PER_OBJECT.format("HVAC unit")),
     (CONFIGURE, "tables", ["Control > Refrigeration > Circuits > Copy"], PER_OBJECT.format("circuit")),
     (CONFIGURE, "tables", ["Control > Energy > Alarms", "Control > Energy > Copy", "Control > Energy > Import"],
      PER_OBJECT.format("meter")),

@@ -20,6 +20,7 @@
 #include "Mmi/phrases.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
+#include "db/dbinfo.h"
 #include "db/dbinventory.h"
 #include "db/dbpoint.h"
 #include "db/dblayout.h"
@@ -276,6 +277,23 @@ bool Names_list(const std::string& domain)
     const unsigned long id = std::stoul(domain);
     const LIST_TABLE* list = id != 0 && id < ITEM_LIST_FROM_TABLE ? List_table(static_cast<MMI_ID>(id)) : nullptr;
     return list && list->phrase && list->count > 0;
+}
+
+// Whether a parameter is a flag: a whole number that holds 0 or 1 and has no unit, which reads as
+// No or Yes.
+// Parameters of 0 or 1 that choose between two things rather than answer yes or no, and have no
+// list of their own yet: a 12- or 24-hour clock, a meter's link, the kind of an override input,
+// the photocell's scale, where a gas valve is switched from.
+constexpr int32_t TWO_WAY_CODES[] = {syst_mmiunits_time, emon_wnp_comm_type, mis_vo_digi_override_ntype,
+                                     lite_photo_display_type, hvht_ctrl_gas_from};
+
+bool Is_flag(int32_t pnum)
+{
+    if (std::find(std::begin(TWO_WAY_CODES), std::end(TWO_WAY_CODES), pnum) != std::end(TWO_WAY_CODES))
+        return false;
+    const int32_t type = Db_parm_info(DBI_ELEM_TYPE, pnum);
+    return type >= 0 && type != DB_STRING && type != DB_ARRAY && type != DB_FLOAT &&
+           Db_parm_info(DBI_MIN, pnum) == 0 && Db_parm_info(DBI_MAX, pnum) == 1 && Xml_parm_unit_index(nullptr, pnum) == 0;
 }
 
 // The selection of a request: the object kind (combo), its numbers, set-up or object page.
@@ -978,7 +996,10 @@ protected:
             const std::string value = r.Get("value");
             const std::string units = Trim(r.Get("units"));
             const std::string token = r.Get("token");
-            if ((token == "6" || token == "7") && Starts_numeric(value)) {
+            // A number of a unit class carries its unit whatever kind of row shows it (a status
+            // row as much as a setting); a time or a date is no such number.
+            const bool timed = token == "9" || token == "10" || token == "11" || token == "13";
+            if (!timed && Starts_numeric(value)) {
                 const uint8_t code = Xml_parm_unit_index(nullptr, pnum);
                 const std::string unit_text = code ? Trim(List_entry_text(LIS_UNITS, code)) : "";
                 if (!unit_text.empty() && units.empty() && !Has_suffix(value))
@@ -987,8 +1008,9 @@ protected:
                     Trim(value).compare(Trim(value).size() - units.size(), units.size(), units) == 0)
                     Fault(UNIT_TWICE, handle, tab_name, s, n, pnum, "\"" + value + "\" beside \"" + units + "\"");
             }
-            // A value of a list (the row's domain names one) shows its text, never its code.
-            if (Only_digits(value) && Names_list(r.Get("domain")))
+            // A value of a list (the row's domain names one, or its parameter has one) shows its
+            // text, never its code.
+            if (Only_digits(value) && (Names_list(r.Get("domain")) || Db_list_id_of(pnum, 1) != 0 || Is_flag(pnum)))
                 Fault(NO_LIST_TEXT, handle, tab_name, s, n, pnum, "code \"" + Trim(value) + "\" of its list");
             else if ((token == "4" || token == "5") && !r.choices.empty()) {
                 if (Trim(value).empty() || Only_digits(value))
@@ -1121,6 +1143,7 @@ struct FIRST_ROW {
     uint16_t pnum;
     int32_t combo;
     int32_t unit;
+    uint16_t index1 = 0;   // the point parameter of a point's value; 0: any row of the parameter
 };
 constexpr int32_t COMBO_GROUP = 2, COMBO_RACK = 1, COMBO_METER = 9, COMBO_SENSOR = 17, COMBO_NONE = 0;
 constexpr FIRST_ROW FIRST_ROWS[] = {
@@ -1129,6 +1152,11 @@ constexpr FIRST_ROW FIRST_ROWS[] = {
     {rfcd_algo_status, COMBO_RACK, 0},          {octl_emon_acc_kwh, COMBO_METER, UNIT_KWH},
     {anlg_value_type, COMBO_SENSOR, 0},         {refr_refrigerant, COMBO_NONE, 0},
     {refr_mntr_phloss_enabl, COMBO_NONE, 0},
+    // A condenser's discharge pressure, in the unit of its sensor; its flags and a sensor's
+    // failure action by their list texts.
+    {anlg_current_value, COMBO_RACK, UNIT_PSI, rfcd_dsch_psi},
+    {rfcd_mntr_dleg_temp_sp, COMBO_RACK, 0},    {rfcd_auto_rotate, COMBO_RACK, 0},
+    {almn_anlg_sensor_fail_act, COMBO_SENSOR, 0},
 };
 }  // namespace
 
@@ -1165,7 +1193,8 @@ TEST_F(WebWalk, FirstRowsShowCodesByTextAndValuesWithUnits)
                                       Phrase_text(page->tab_labels[slot]) + (metric ? " (metric)" : "");
             for (const ROW& r : Rows_with_choices(body))
                 for (const FIRST_ROW& f : FIRST_ROWS) {
-                    if (r.Pnum() != f.pnum || f.combo != combo)
+                    if (r.Pnum() != f.pnum || f.combo != combo ||
+                        (f.index1 != 0 && r.Get("bnum") != std::to_string(f.index1)))
                         continue;
                     found.insert(f.pnum);
                     const std::string value = Trim(r.Get("value")), name = Trim(r.Get("name"));

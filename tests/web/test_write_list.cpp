@@ -68,8 +68,8 @@ const TAB_DEF plain_tab = {1, 0, 1, 0, items, nullptr, 0, nullptr, nullptr, 0, 4
 const TAB_DEF setup_tab = {1, 0, 1, 0, items, nullptr, 0, Count_setup, nullptr, 0, 40};
 const PAGE_DEF page = {2, {&plain_tab, &setup_tab}, {}, {FPH_Status, FPH_Settings}, {0, 0}};
 const PAGE_DEF* const pages[] = {&page};
-// Handles 1 to 4.
-const ITEM_PUT_FN puts[] = {Counting_put, Refusing_put, Silent_refusal, Language_put};
+// Handles 1 to 5.
+const ITEM_PUT_FN puts[] = {Counting_put, Refusing_put, Silent_refusal, Language_put, Put_field_value_plain};
 WEB_CATALOGUE catalogue;
 
 constexpr const char* ROW1 = " acct=\"3\" auth=\"12345\"";
@@ -84,7 +84,7 @@ protected:
         catalogue.pages = pages;
         catalogue.page_count = 1;
         catalogue.puts = puts;
-        catalogue.put_count = 4;
+        catalogue.put_count = 5;
         Web_set_catalogue(&catalogue);
         ASSERT_TRUE(Xml_kr_alloc_buffers());
         for (int32_t row = 1; row <= 7; ++row)
@@ -204,7 +204,7 @@ TEST_F(WriteList, UnknownHandlesCallNothing)
 {
     const std::pair<std::string, const char*> cases[] = {
         {Kp("2.5", ROW1).replace(Kp("2.5", ROW1).find("enterfunc=\"1\""), 13, "enterfunc=\"0\""), "error=\"10\""},
-        {Kp("2.5", ROW1).replace(Kp("2.5", ROW1).find("enterfunc=\"1\""), 13, "enterfunc=\"5\""), "error=\"10\""},
+        {Kp("2.5", ROW1).replace(Kp("2.5", ROW1).find("enterfunc=\"1\""), 13, "enterfunc=\"6\""), "error=\"10\""},
         {Kp("2.5", ROW1).replace(Kp("2.5", ROW1).find("enterfunc=\"1\""), 13, "enterfunc=\"a\""), "error=\"10\""},
         {Kp("2.5", ROW1).replace(0, 16, "tableaddress=\"9\""), "error=\"10\""},
         {Kp("2.5", ROW1) + " nokeyword=\"1\"", "error=\"2\""},   // the dispatcher's attribute check
@@ -227,6 +227,41 @@ TEST_F(WriteList, RefusalsAnswerFailedWithTheirOwnMessageOnly)
     EXPECT_EQ(body.find("Value refused"), std::string::npos) << body;
     EXPECT_NE(body.find("<operation>Failed</operation>"), std::string::npos) << body;
     EXPECT_EQ(body.find("set_disp_lang"), std::string::npos) << body;
+}
+
+TEST_F(WriteList, ARefusedValueSaysWhichRuleRefusedIt)
+{
+    // Kp holds 0.2 to 10.0; the store opens before it closes on each day.
+    constexpr int32_t TUESDAY = 2;
+    const auto hours_row = [](int32_t pnum, int32_t time) {
+        return "tableaddress=\"1\" index=\"0\" enterfunc=\"5\" token=\"4\" type=\"256\" pnum=\"" +
+               std::to_string(pnum) + "\" bnum=\"" + std::to_string(TUESDAY) + "\" ival=\"" + std::to_string(time) +
+               "\"" + ROW1;
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {Kp("10.1", ROW1), "Out of range"},
+        {Kp("0.1", ROW1), "Out of range"},
+        {hours_row(syst_building_hours_open, 1800), "The store must open before it closes"},
+        {hours_row(syst_building_hours_closed, 600), "The store must close after it opens"},
+        {hours_row(syst_building_hours_open, 2400), "Out of range"},
+    };
+    for (const auto& [attrs, reason] : cases) {
+        Db_putfval(1.0f, rfct_mlc_kp);
+        Db_putval(700, syst_building_hours_open, TUESDAY);
+        Db_putval(1700, syst_building_hours_closed, TUESDAY);
+        const std::string body = Write(attrs);
+        EXPECT_NE(body.find(std::string("<message>") + reason + "</message><operation>Failed</operation>"),
+                  std::string::npos)
+            << attrs << "\n" << body;
+        EXPECT_FLOAT_EQ(Db_getfval(rfct_mlc_kp), 1.0f) << attrs;
+        EXPECT_EQ(Db_getval(syst_building_hours_open, TUESDAY), 700) << attrs;
+        EXPECT_EQ(Db_getval(syst_building_hours_closed, TUESDAY), 1700) << attrs;
+    }
+    // Within its limits and its rule: stored, and no reason in the reply.
+    const std::string body = Write(hours_row(syst_building_hours_closed, 1900));
+    EXPECT_NE(body.find("<operation>Success</operation>"), std::string::npos) << body;
+    EXPECT_EQ(body.find("<message>"), std::string::npos) << body;
+    EXPECT_EQ(Db_getval(syst_building_hours_closed, TUESDAY), 1900);
 }
 
 TEST_F(WriteList, TheTabSetupRunsBeforeThePut)

@@ -16,7 +16,7 @@ const LIST_REFRESH_MS = 5000;
 const COUNT_REFRESH_MS = 10000;
 // alarm_detail_group takes fewer than this many entries per request.
 const GROUP_LIMIT = 80;
-const GROUP_SIZE = GROUP_LIMIT - 1;
+export const GROUP_SIZE = GROUP_LIMIT - 1;
 // The layouts of the detail record: the short one (what the lists show) and the full one with
 // the routing entries (an entry's detail).
 const LIST_VERSION = 1;
@@ -44,23 +44,33 @@ export function summaryLists(root) {
 }
 
 // The detail records of the entries `refs`, in their order, in as few requests as the group
-// request allows.
+// request allows; each reply is read as it comes, while the others are still on their way.
 export async function details(refs, signal) {
   const chunks = [];
   for (let k = 0; k < refs.length; k += GROUP_SIZE) chunks.push(refs.slice(k, k + GROUP_SIZE));
-  const replies = await Promise.all(chunks.map((chunk) => ask("alarm_detail_group", {}, {
-    signal,
-    children: chunk.map((ref) => ["alm", { current: ref, expanded: LIST_VERSION }, ""]),
-  })));
-  const records = [];
-  for (const reply of replies) for (const alm of childrenNamed(reply, "alm")) records.push(recordOf(alm));
-  return records;
+  const parts = await Promise.all(chunks.map(async (chunk) => {
+    const reply = await ask("alarm_detail_group", {}, {
+      signal,
+      children: chunk.map((ref) => ["alm", { current: ref, expanded: LIST_VERSION }, ""]),
+    });
+    return childrenNamed(reply, "alm").map(recordOf);
+  }));
+  return parts.flat();
+}
+
+// The child elements of a record by name (the first of each name), in one pass: a list reads a
+// dozen fields of each of 250 records.
+function fieldsOf(node) {
+  const fields = new Map();
+  for (let c = node.firstElementChild; c; c = c.nextElementSibling) {
+    if (!fields.has(c.nodeName)) fields.set(c.nodeName, c);
+  }
+  return fields;
 }
 
 // A value of the record: its number and unit where it has a unit (the text then repeats the
 // unit), else its text ("On", "Trip").
-function valueOf(node, name) {
-  const v = childrenNamed(node, name)[0];
+function valueOf(v) {
   if (!v) return { text: "", unit: "" };
   const unit = (v.getAttribute("units") || "").trim();
   const number = (v.getAttribute("parval") || "").trim();
@@ -73,7 +83,11 @@ function addressText(text) {
 }
 
 function recordOf(node) {
-  const t = (name) => childText(node, name).trim();
+  const fields = fieldsOf(node);
+  const t = (name) => {
+    const c = fields.get(name);
+    return c ? c.textContent.trim() : "";
+  };
   return {
     ref: t("ref") || node.getAttribute("current") || "",
     date: t("occurDate"),
@@ -82,8 +96,9 @@ function recordOf(node) {
     unit: t("unitName"),
     text: t("name"),
     status: t("status"),
-    value: valueOf(node, "value"),
-    current: valueOf(node, "current_value"),
+    epoch: Number(t("epoch")),
+    value: valueOf(fields.get("value")),
+    current: valueOf(fields.get("current_value")),
     node,
   };
 }

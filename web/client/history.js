@@ -11,6 +11,7 @@
 import { ask, childText, childrenNamed, ApiError } from "./api.js";
 import { registerView, go } from "./router.js";
 import { el, esc, showStatus } from "./ui.js";
+import { summaryLists, details, GROUP_SIZE } from "./alarms.js";
 
 const CHART_SCRIPT = "/javascript/dygraphs/dygraph.min.js";
 const CHART_STYLE = "/javascript/dygraphs/dygraph.min.css";
@@ -163,7 +164,8 @@ function inQueryTurn(fn) {
 // The samples of one point from `start` to `stop` (epochs) that the history query gives, into
 // `samples` (epoch -> value, null for a mark); resolves with the first slot it did not give
 // (`start` when it gave none).  The controller runs one query at a time: each is collected before
-// the next starts, and one that is busy or refused leaves the slots to the pages.
+// the next starts, and one that is busy or refused leaves the slots to the pages.  A query is
+// computed while it is started, so its status and its data block are asked together.
 async function querySamples(point, start, stop, rate, samples, signal) {
   let at = start;
   try {
@@ -171,12 +173,14 @@ async function querySamples(point, start, stop, rate, samples, signal) {
       const started = await ask("start_history_query",
         { hist_index: point.ldp, sample_rate: rate, start_epoch: at, stop_epoch: stop }, { signal });
       const id = childText(started, "query_id").trim();
-      const status = await ask("read_query_status", { query_id: id }, { signal });
-      const state = childText(status, "status").trim();
-      if (state !== "more" && state !== "complete") break;
       // The data block is collected even when it is not used: until then the query holds the
       // controller's query engine.
-      const block = await ask("read_query_data", { query_id: id }, { signal, binary: true });
+      const [status, block] = await Promise.all([
+        ask("read_query_status", { query_id: id }, { signal }),
+        ask("read_query_data", { query_id: id }, { signal, binary: true }),
+      ]);
+      const state = childText(status, "status").trim();
+      if (state !== "more" && state !== "complete") break;
       const scale = QUERY_EXPONENTS.get(Number(childText(status, "exp")));
       const size = Number(childText(status, "field_size"));
       const count = Number(childText(status, "field_count"));
@@ -259,24 +263,15 @@ export function mergeSeries(series) {
   return [...rows.values()].sort((a, b) => a[0] - b[0]);
 }
 
-// Trip times of the alarm log's entries within the period, for the graph's marks.
+// Trip times of the alarm log's entries within the period, for the graph's marks.  The entries
+// are read one group after another, beside the samples, which take the connections first.
 async function alarmMarks(start, stop, signal) {
-  const summary = await ask("alarm_summary", {}, { signal });
-  const refs = [];
-  for (const list of ["active", "acked", "cleared"]) {
-    const node = childrenNamed(summary, list)[0];
-    if (node) for (const r of childrenNamed(node, "ref")) refs.push(r.textContent.trim());
-  }
+  const lists = summaryLists(await ask("alarm_summary", {}, { signal }));
+  const refs = [...lists.active, ...lists.acked, ...lists.cleared];
   const marks = [];
-  const GROUP = 79;
-  for (let k = 0; k < refs.length; k += GROUP) {
-    const reply = await ask("alarm_detail_group", {}, {
-      signal,
-      children: refs.slice(k, k + GROUP).map((ref) => ["alm", { current: ref }, ""]),
-    });
-    for (const alm of childrenNamed(reply, "alm")) {
-      const epoch = Number(childText(alm, "epoch"));
-      if (epoch >= start && epoch <= stop) marks.push({ epoch, text: childText(alm, "name").trim() });
+  for (let k = 0; k < refs.length; k += GROUP_SIZE) {
+    for (const r of await details(refs.slice(k, k + GROUP_SIZE), signal)) {
+      if (r.epoch >= start && r.epoch <= stop) marks.push({ epoch: r.epoch, text: r.text });
     }
   }
   return marks;
@@ -351,6 +346,9 @@ function samplesTable(points, series, rows, clock) {
 async function render(container, params, ctx) {
   const { signal } = ctx;
   container.append(el("h2", {}, "History"));
+  // The charting library loads while the points and the clock are read.
+  const chart = loadChart();
+  chart.catch(() => {});
   const [points, clock] = await Promise.all([loggedPoints(signal), controllerClock(signal)]);
   if (!points.length) {
     container.append(el("p", { class: "notice" }, "No point is logged."));
@@ -359,6 +357,25 @@ async function render(container, params, ctx) {
   }
   const chosen = new Set(String(params.points || "").split(",").filter((s) => s).map(Number));
   const period = PERIODS.find((p) => p.id === params.period) || PERIODS[1];
+  const now = clock.epoch;
+  const fromText = params.from || wallInput(now - 86400, clock);
+  const toText = params.to || wallInput(now, clock);
+  const selected = points.filter((p) => chosen.has(p.ldp));
+  let start = now - period.seconds;
+  let stop = now;
+  if (period.id === "range") {
+    start = epochOfWall(fromText, clock);
+    stop = epochOfWall(toText, clock);
+  }
+  const span = start !== null && stop !== null && stop >= start;
+  // The samples are asked for first; the form is drawn while they come.
+  const t0 = performance.now();
+  const reading = selected.length && span ? Promise.all([
+    chart,
+    Promise.all(selected.map((p) => samplesOf(p, start, stop, p.rate, clock, signal))),
+    alarmMarks(start, stop, signal).catch(() => []),
+  ]) : null;
+
   const byKind = new Map();
   for (const p of points) {
     if (!byKind.has(p.kind)) byKind.set(p.kind, []);
@@ -371,9 +388,8 @@ async function render(container, params, ctx) {
         el("input", { type: "checkbox", class: "point", value: String(p.ldp), checked: chosen.has(p.ldp), dataset: { ldp: String(p.ldp) } }),
         " " + p.name + (p.unit ? " (" + p.unit + ")" : "") + (p.device ? " - " + p.device : ""))))));
   const periodSel = el("select", { id: "period" }, PERIODS.map((p) => el("option", { value: p.id, selected: p.id === period.id }, p.title)));
-  const now = clock.epoch;
-  const fromIn = el("input", { type: "datetime-local", id: "from", value: params.from || wallInput(now - 86400, clock) });
-  const toIn = el("input", { type: "datetime-local", id: "to", value: params.to || wallInput(now, clock) });
+  const fromIn = el("input", { type: "datetime-local", id: "from", value: fromText });
+  const toIn = el("input", { type: "datetime-local", id: "to", value: toText });
   const range = el("span", { class: "range", hidden: period.id !== "range" }, el("label", {}, "From ", fromIn), " ", el("label", {}, "To ", toIn));
   periodSel.addEventListener("change", () => { range.hidden = periodSel.value !== "range"; });
   const drawButton = el("button", { type: "submit", id: "draw" }, "Draw");
@@ -395,31 +411,17 @@ async function render(container, params, ctx) {
   const tableBox = el("div", { class: "samples-box" });
   container.append(form, info, graphBox, tableBox);
 
-  const selected = points.filter((p) => chosen.has(p.ldp));
   if (!selected.length) {
     ctx.ready();
     return;
   }
-  let start, stop;
-  if (period.id === "range") {
-    start = epochOfWall(fromIn.value, clock);
-    stop = epochOfWall(toIn.value, clock);
-    if (start === null || stop === null || stop < start) {
-      showStatus("The period needs a start before its end", "error");
-      ctx.ready();
-      return;
-    }
-  } else {
-    stop = now;
-    start = now - period.seconds;
+  if (!span) {
+    showStatus("The period needs a start before its end", "error");
+    ctx.ready();
+    return;
   }
   showStatus("Reading the samples...", "busy");
-  const t0 = performance.now();
-  const [Dygraph, series, marks] = await Promise.all([
-    loadChart(),
-    Promise.all(selected.map((p) => samplesOf(p, start, stop, p.rate, clock, signal))),
-    alarmMarks(start, stop, signal).catch(() => []),
-  ]);
+  const [Dygraph, series, marks] = await reading;
   if (!ctx.alive()) return;
   const read = performance.now() - t0;
   const merged = mergeSeries(series);

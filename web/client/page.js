@@ -12,6 +12,7 @@ import { registerView, go, href, params as currentParams } from "./router.js";
 import { renderRows } from "./rows.js";
 import { every } from "./live.js";
 import { el, showStatus, failureText } from "./ui.js";
+import { plant } from "./plant.js";
 
 // How often a refreshing tab is read again.
 export const REFRESH_MS = 5000;
@@ -120,6 +121,42 @@ function drawDeviceLine(box, line) {
   box.hidden = false;
 }
 
+// The object kind (combo) of a store object as the controller names a set-up tab's object: a
+// circuit goes by either of its two kinds.
+const KIND_ALIASES = { 4: "5" };
+const kindOf = (combo) => KIND_ALIASES[combo] || String(combo);
+
+// The store's objects of the kind a set-up tab edits (the navigation's entries).
+async function objectsOfKind(combo) {
+  const sections = await plant();
+  const out = [];
+  for (const s of sections) {
+    for (const item of s.items) if (item.params && item.params.c && kindOf(item.params.c) === kindOf(combo)) out.push(item);
+  }
+  return out;
+}
+
+// The selection of a store object for a set-up tab's requests: read through its set-up page.
+function objectSelection(item) {
+  const attrs = { combo: item.params.c, nodetype: NODETYPE_NONE, isconfigure: "1" };
+  if (item.params.a1) attrs.arg1 = item.params.a1;
+  if (item.params.a2) attrs.arg2 = item.params.a2;
+  if (item.params.a3) attrs.arg3 = item.params.a3;
+  return attrs;
+}
+
+// The line that names the object a set-up tab's rows belong to, with a choice of the store's
+// other objects of its kind (the URL's "o" keeps the one chosen).
+function objectChooser(p, name, objects, chosen) {
+  const shown = el("b", { class: "tab-object-name" }, name);
+  if (objects.length < 2) return el("p", { class: "tab-object" }, "Settings of ", shown);
+  const select = el("select", { class: "object-select", dataset: { field: "object" } },
+    objects.map((o) => el("option", { value: o.object }, o.text)));
+  select.value = chosen ? chosen.object : (objects.find((o) => o.text.trim() === name) || objects[0]).object;
+  select.addEventListener("change", () => go("page", Object.assign({}, p, { o: select.value })));
+  return el("p", { class: "tab-object" }, "Settings of ", shown, " ", el("label", {}, "Choose ", select));
+}
+
 // The page last shown: its tab strip and summary line replies.
 let lastPage = null;
 
@@ -210,6 +247,21 @@ async function renderPage(container, p, ctx) {
     if (lineRequest) await lineRequest.catch(() => null);
     ctx.ready();
     return;
+  }
+
+  // A set-up tab of one object, on a page that names no object (the Configuration table): the
+  // object chosen (the first of its kind until one is) is read and named above the rows.
+  const objectCombo = root.getAttribute("objectcombo");
+  if (objectCombo && !request.combo) {
+    const objects = await objectsOfKind(objectCombo).catch(() => []);
+    if (!ctx.alive()) return;
+    const chosen = p.o ? objects.find((o) => o.object === p.o) : null;
+    if (chosen) {
+      request = Object.assign({}, request, objectSelection(chosen));
+      root = await ask("read_list", request, { signal: ctx.signal });
+      if (!ctx.alive()) return;
+    }
+    groups.append(objectChooser(p, (root.getAttribute("objectname") || "").trim(), objects, chosen));
   }
 
   // Parameter groups of a generic node: one list of names, the chosen one in the URL.

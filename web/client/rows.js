@@ -480,7 +480,9 @@ export function renderRows(container, replyRoot, opts = {}) {
       const message = childrenNamed(root, "message")[0];
       const messageText = message ? message.textContent.trim() : "";
       outcome = { ok: operation && operation.textContent.trim() === "Success", message: messageText, root };
-      if (!outcome.ok) failure = (messageText ? messageText + " - " : "") + errorText(FAILED_OPERATION);
+      // A refusal names the rule that refused where the controller gives it; the bare code only
+      // where it does not.
+      if (!outcome.ok) failure = messageText || errorText(FAILED_OPERATION);
     } catch (e) {
       failure = failureText(e);
     }

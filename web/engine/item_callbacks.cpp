@@ -21,6 +21,7 @@
 #include "format/point_formats.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -57,6 +58,61 @@ DB_ARGS Selection_args(const FIELD_CTX* f, int32_t index2)
 }
 
 DB_ARGS Plain_args(const FIELD_CTX* f) { return Db_args(static_cast<int32_t>(f->index1), static_cast<int32_t>(f->index2)); }
+
+// Why the database refused a row's value, for the rules whose refusal it cannot tell apart from a
+// range (a change action answers the same status): the rule's text by parameter.
+struct RULE_REASON {
+    int32_t pnum;
+    const char* text;
+};
+constexpr RULE_REASON RULE_REASONS[] = {
+    {syst_building_hours_open, "The store must open before it closes"},
+    {syst_building_hours_closed, "The store must close after it opens"},
+};
+constexpr const char* OUT_OF_RANGE_TEXT = "Out of range";
+constexpr int32_t PUT_MSG_PLAIN = 1;
+constexpr double TENTHS_PER_UNIT_D = 10.0;
+
+// Whether the value the row put lies outside its parameter's limits as the put engine weighs it:
+// in tenths of the stored unit for a real number, the default always allowed.
+bool Outside_parm_limits(const FIELD_CTX* f, const DB_ARGS& args)
+{
+    int64_t v = 0;
+    const int32_t type = Db_parm_info(DBI_ELEM_TYPE, f->pnum);
+    const int32_t kind = f->value_kind & VK_KIND_MASK;
+    if (type == DB_FLOAT && kind == VK_FLOAT) {
+        double x = f->fval;
+        if (!Display_units_native()) {
+            uint8_t row = 0;
+            Db_vget_units(&row, f->pnum, args);
+            x = Units_from_display_d(x, row);
+        }
+        v = std::llround(x * TENTHS_PER_UNIT_D);
+    } else if (kind == VK_INT && type != DB_STRING && type != DB_ARRAY) {
+        v = type == DB_FLOAT ? static_cast<int64_t>(f->ival) * static_cast<int64_t>(TENTHS_PER_UNIT_D) : f->ival;
+    } else {
+        return false;
+    }
+    return v != Db_parm_info(DBI_DEFAULT, f->pnum) &&
+           (v < Db_parm_info(DBI_MIN, f->pnum) || v > Db_parm_info(DBI_MAX, f->pnum));
+}
+
+// The reason of a refused value, on the message line of the reply: its range, or the rule of
+// its parameter that refused it; none where the database gives no more than its status.
+void Explain_refusal(const FIELD_CTX* f, const DB_ARGS& args)
+{
+    const char* reason = nullptr;
+    if (Outside_parm_limits(f, args))
+        reason = OUT_OF_RANGE_TEXT;
+    else
+        for (const RULE_REASON& r : RULE_REASONS)
+            if (r.pnum == f->pnum)
+                reason = r.text;
+    if (!reason)
+        return;
+    item_put_msg_kind = PUT_MSG_PLAIN;
+    Str_copy_bounded(item_put_msg, reason, static_cast<int32_t>(sizeof item_put_msg) - 1);
+}
 
 int32_t Put_by_kind(FIELD_CTX* f, const DB_ARGS& args)
 {
@@ -96,6 +152,8 @@ int32_t Put_by_kind(FIELD_CTX* f, const DB_ARGS& args)
         break;   // nothing stored
     }
     item_put_status = status;
+    if (status == STATUS_VAL)
+        Explain_refusal(f, args);
     return status;
 }
 
@@ -161,6 +219,10 @@ void Get_float_field_value(FIELD_CTX* f, const DB_ARGS& args)
     f->min = Db_parm_info(DBI_MIN, f->pnum);
     f->max = Db_parm_info(DBI_MAX, f->pnum);
     uint8_t row = 0;
+    // A point's value (and its offset) is in the unit of the point's own value type, which no
+    // parameter's unit row gives: the row shows that unit.
+    if (f->unit_code == 0 && (f->pnum == anlg_current_value || f->pnum == anlg_calibration))
+        f->unit_code = Db_vget_units(&row, f->pnum, args);
     if (!Display_units_native()) {
         Db_vget_units(&row, f->pnum, args);
         if (!Converting_row(row))

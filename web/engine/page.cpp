@@ -289,6 +289,44 @@ int32_t Build_dynamic_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX
     return Dynamic_builder(tab ? tab->count : 0)(tab, selection, rows, extra_a, extra_b);
 }
 
+namespace {
+// Parameters that hold a coded value whose list the parameter table does not name: the list that
+// gives each code its text.
+struct CODED_PARM {
+    uint16_t pnum;
+    uint16_t list;
+};
+constexpr CODED_PARM CODED_PARMS[] = {
+    {rfcd_mntr_dleg_temp_sp, LIS_NO_YES},
+    {rfcd_use_unique_outside_temp, LIS_NO_YES},
+    {rfcd_monitor_inlet_temp_enable, LIS_NO_YES},
+    {alma_sensor_fail_action, LIS_ALARM_ACTION},
+    {almn_anlg_sensor_fail_act, LIS_ALARM_ACTION},
+};
+// Parameters of 0 or 1 that choose between two things rather than answer a question: shown as
+// their numbers until their lists are written (12- or 24-hour clock, a meter's link, the kind of
+// an override input, the photocell's scale, where a gas valve is switched from).
+constexpr uint16_t TWO_WAY_CODES[] = {syst_mmiunits_time, emon_wnp_comm_type, mis_vo_digi_override_ntype,
+                                      lite_photo_display_type, hvht_ctrl_gas_from};
+
+// The list of a parameter whose table row names none: its entry above, else No/Yes for a flag (a
+// whole number of no unit that holds 0 or 1); 0 for none.
+uint16_t Coded_list_of(int32_t pnum, int32_t type)
+{
+    for (const CODED_PARM& c : CODED_PARMS)
+        if (c.pnum == pnum)
+            return c.list;
+    for (const uint16_t p : TWO_WAY_CODES)
+        if (p == pnum)
+            return 0;
+    const bool whole = type == DB_BYTE || type == DB_WORD || type == DB_SWORD || type == DB_INT;
+    const int32_t row = Db_parm_info(DBI_TYPE_ROW, pnum);
+    if (!whole || row < 0 || Xml_unit_code(row, UNITS_STORED) != 0)
+        return 0;
+    return Db_parm_info(DBI_MIN, pnum) == 0 && Db_parm_info(DBI_MAX, pnum) == 1 ? LIS_NO_YES : 0;
+}
+}  // namespace
+
 void Item_open_columns(const SCREEN_ITEM& item, uint8_t* display_kind, uint8_t* unit_code, uint16_t* domain)
 {
     *display_kind = item.display_kind;
@@ -299,7 +337,9 @@ void Item_open_columns(const SCREEN_ITEM& item, uint8_t* display_kind, uint8_t* 
         return;
     const int32_t pnum = item.pnum;
     const int32_t type = Db_parm_info(DBI_ELEM_TYPE, pnum);
-    const uint16_t list = type < 0 ? 0 : Db_list_id_of(pnum, 1);
+    uint16_t list = type < 0 ? 0 : Db_list_id_of(pnum, 1);
+    if (list == 0 && type >= 0 && item.domain == ITEM_LIST_FROM_TABLE)
+        list = Coded_list_of(pnum, type);
     if (item.domain == ITEM_LIST_FROM_TABLE)
         *domain = list;
     // A list the item names (a parameter whose table row names none) shows the value as a choice

@@ -64,6 +64,8 @@ constexpr int32_t KW_POINT = 67;
 constexpr int32_t KW_PNUM = 354;
 constexpr int32_t IOTYPE_BOARD = 20;
 constexpr int32_t IOTYPE_EXPANSION = 21;
+// A circuit chosen for its settings shows its cases from the first.
+constexpr int32_t FIRST_CASE = 1;
 constexpr int32_t IOTYPE_CALCULATED = 22;
 constexpr int32_t EXPANSION_CHANNELS = 8;
 constexpr uint8_t BDPT_INVALID = 255;
@@ -294,6 +296,19 @@ bool Object_missing(int32_t combo, int32_t stype, int32_t nodetype, int32_t a, i
     }
 }
 
+// The dynamic type of the alarm set-up list of one object.
+constexpr int32_t DYN_OBJECT_ALARM_SETUP = 502;
+bool Object_dynamic_tab(int32_t type)
+{
+    return type == DYN_OBJECT_ALARM_SETUP || (type >= HVAC_METHOD_TYPE_FIRST && type <= HVAC_METHOD_TYPE_LAST);
+}
+
+bool Items_tab(const PAGE_DEF* page, int32_t index)
+{
+    return page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS &&
+           page->tabs[index] && page->tabs[index]->items;
+}
+
 // The object kind (as a combo) of the settings a page's tab edits: its own combo, else the one
 // its configure type selects; 0 for a tab of no single object.  The tabs of the I/O address page
 // list the points of the object of the set-up page that holds them: the kind of the configure type
@@ -305,8 +320,12 @@ int32_t Tab_object_combo(const PAGE_DEF* page, int32_t index)
     const TAB_DEF* tab = page->tabs[index];
     if (tab && web_catalogue && page == web_catalogue->io_address_page && page->tab_types[index] == CFGTYPE_REQUEST)
         return Xml_kr_tab_combo(web_page_dim[DK_KRCFG], nullptr);
-    if (!tab || !tab->items)
+    if (!tab)
         return 0;
+    // Of the tabs built at run time, those that edit one object's settings: an HVAC unit's method
+    // tabs and the alarm set-up of the object the set-up page edits.
+    if (!tab->items)
+        return Object_dynamic_tab(tab->count) ? Xml_kr_tab_combo(page->tab_types[index], nullptr) : 0;
     return tab->combo != 0 ? tab->combo : Xml_kr_tab_combo(page->tab_types[index], nullptr);
 }
 
@@ -613,10 +632,13 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     // A point or node that names the object but belongs to none names an object the plant does
     // not have.
     const bool unowned = !Point_owner(nodetype, bpidx, owner);
-    int32_t a = owner[0], b = owner[1];
-    const int32_t c = owner[2];
-    if (default_object && a == 0)
+    int32_t a = owner[0], b = owner[1], c = owner[2];
+    // The first object of its kind; a circuit's alarms name its first case.
+    if (default_object && a == 0) {
         First_object(combo, &a, &b);
+        if (b != 0 && c == 0)
+            c = FIRST_CASE;
+    }
     web_object_combo = combo;
     const int32_t isconfigure = Arg(args, KW_ISCONFIGURE) != 0;
     web_object_missing = Object_missing(combo, Arg(args, KW_STYPE), nodetype, unowned ? NO_OBJECT : a, b) ? 1 : 0;
@@ -776,8 +798,9 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     default:
         break;
     }
-    // A tab's own object never turns the page into another.
-    if (combo != 0 && combo == tab_combo) {
+    // A tab's own object never turns the page into another: a tab of rows of that object's kind,
+    // or a tab built at run time for the first object of its kind.
+    if (combo != 0 && combo == tab_combo && (default_object || Items_tab(table, index))) {
         web_override_page = nullptr;
         web_object_selected = 0;
     }
@@ -1792,7 +1815,8 @@ uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
     char name[AUDIT_NAME_SIZE] = "";
     char utf8[XML_TEXT_SIZE];
     if (web_object_combo != 0 && Object_name(web_object_combo, Arg(args, KW_STYPE), name, sizeof name) &&
-        !Xml_set_value_attr(root, {Xml_item_text("objectname", Utf8(name, utf8))})) {
+        !Xml_set_value_attr(root, {Xml_item_text("objectname", Utf8(name, utf8)),
+                                   Xml_item_int("objectcombo", web_object_combo)})) {
         resp_error = XML_ERR_DATA_ACCESS;
         return 0;
     }
