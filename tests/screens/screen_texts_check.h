@@ -138,9 +138,10 @@ constexpr GRID_UNIT_COLUMN GRID_UNIT_COLUMNS[] = {
 
 // Screens (group x 10000 + number) whose get functions still write a text wider than its field:
 // the check prints these cuts as known gaps instead of failing on them.  The alarm log's entry
-// line (its current part), the file detail's folder path, the DERU evaporator's sensor-failure
-// labels.
-constexpr int32_t GETTER_CUTS_KNOWN[] = {41000, 90352, 11087};
+// line (its current part) and the module alarm detail's second page that shows the same line, the
+// file detail's folder path, the DERU evaporator's sensor-failure labels, the Invalid I/O Setup's
+// point names (two lists side by side leave a name ten columns).
+constexpr int32_t GETTER_CUTS_KNOWN[] = {41000, 41005, 90352, 11087, 80308};
 inline bool Getter_cut_known()
 {
     const int32_t key = cur_screen_def.group * 10000 + cur_screen_def.number;

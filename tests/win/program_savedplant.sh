@@ -76,10 +76,10 @@ sample_time() {
   wait_until answers "$before" || return 0
   grep -a "GEIV($LATEST_SAMPLE)" out.txt | tail -1 | sed 's/.*= //'
 }
-# The history table of the last LCD dump: the rows (8 to 19) whose first pen (columns 6 to 11)
+# The history table of the last LCD dump: the rows (8 to 19) whose first pen (columns 10 to 15)
 # shows a sample.
 sampled_rows() {
-  grep '^LCD|' out.txt | tail -24 | sed -n '9,20p' | cut -c11-16 | grep -c '[0-9]'
+  grep '^LCD|' out.txt | tail -24 | sed -n '9,20p' | cut -c15-20 | grep -c '[0-9]'
 }
 
 # Run 1: the plant by keys, the task's tick, the plant read back through the Session (the keys
