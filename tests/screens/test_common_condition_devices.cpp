@@ -16,6 +16,7 @@
 #include "screens_gen/cond_members.h"
 #include "tests/screens/conditions_test.h"
 #include "tests/support/circuit_plant.h"
+#include "tests/support/node_db_model.h"
 
 namespace {
 
@@ -910,15 +911,13 @@ protected:
     // Module `board` of node `node` with a type code in its record.
     static void Module(int32_t node, int32_t board, int32_t index, const char code[2])
     {
-        pv::raw::ndb_rco_module_index(node - 1, board - 1) = static_cast<uint8_t>(index);
-        pv::raw::ndb_rco_mdidx_type_string(index - 1, 1) = static_cast<uint8_t>(code[0]);
-        pv::raw::ndb_rco_mdidx_type_string(index - 1, 2) = static_cast<uint8_t>(code[1]);
+        Seed_node_module(node, board, index, code);
     }
     // An input on device point p of module `board` of node `node` (address p x 1000 + board x
     // 100 + node).
     static uint16_t On_module(int32_t node, int32_t board, int32_t p)
     {
-        return static_cast<uint16_t>(p * 1000 + board * 100 + node);
+        return Module_input_address(node, board, p);
     }
 };
 

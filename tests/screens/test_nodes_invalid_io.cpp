@@ -13,6 +13,7 @@
 #include "db_gen/pv.h"
 #include "Mmi/mmiid.h"
 #include "tests/screens/panel_test.h"
+#include "tests/support/node_db_model.h"
 
 namespace {
 
@@ -41,13 +42,11 @@ class InvalidIo : public PanelTest {
 protected:
     static void Module(int32_t node, int32_t board, int32_t index, const char code[2])
     {
-        pv::raw::ndb_rco_module_index(node - 1, board - 1) = static_cast<uint8_t>(index);
-        pv::raw::ndb_rco_mdidx_type_string(index - 1, 1) = static_cast<uint8_t>(code[0]);
-        pv::raw::ndb_rco_mdidx_type_string(index - 1, 2) = static_cast<uint8_t>(code[1]);
+        Seed_node_module(node, board, index, code);
     }
     static uint16_t On_module(int32_t node, int32_t board, int32_t input)
     {
-        return static_cast<uint16_t>(input * 1000 + board * 100 + node);
+        return Module_input_address(node, board, input);
     }
     static void Plant()
     {
