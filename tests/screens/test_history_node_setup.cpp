@@ -289,9 +289,11 @@ TEST_F(HistoryNodeSetup, GenericNodeOffersOnlyItsListedParameters)
             EXPECT_EQ(pv::list_arg2(e) << 8 | pv::list_arg3(e), c.rows[k]) << "row " << e + 1;
             EXPECT_TRUE(Screen_shows(NAMES[c.rows[k] - 1])) << NAMES[c.rows[k] - 1];
         }
-        for (int32_t p = 1; p <= PARMS; ++p)
-            if (std::find(c.rows.begin(), c.rows.end(), p) == c.rows.end())
+        for (int32_t p = 1; p <= PARMS; ++p) {
+            if (std::find(c.rows.begin(), c.rows.end(), p) == c.rows.end()) {
                 EXPECT_FALSE(Screen_shows(NAMES[p - 1])) << NAMES[p - 1];
+            }
+        }
         // The second row logs the parameter it shows.
         Key(KEY_DOWN);
         First_rate();

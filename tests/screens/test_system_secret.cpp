@@ -42,14 +42,14 @@ protected:
     // The figures of priority p, each told apart by its parameter (hundreds) and p.
     static void Figures(int32_t p)
     {
-        pv::raw::prof_current_samples(p - 1) = 100 + p;
-        pv::raw::prof_average_samples(p - 1) = 200 + p;
-        pv::raw::prof_maximum_samples(p - 1) = 300 + p;
-        pv::raw::prof_current_abs_delays(p - 1) = 400 + p;
-        pv::raw::prof_average_abs_delays(p - 1) = 500 + p;
-        pv::raw::prof_maximum_abs_delays(p - 1) = 600 + p;
+        pv::prof_current_samples(p - 1) = 100 + p;
+        pv::prof_average_samples(p - 1) = 200 + p;
+        pv::prof_maximum_samples(p - 1) = 300 + p;
+        pv::prof_current_abs_delays(p - 1) = 400 + p;
+        pv::prof_average_abs_delays(p - 1) = 500 + p;
+        pv::prof_maximum_abs_delays(p - 1) = 600 + p;
         for (int32_t c = 1; c <= CLASSES; ++c)
-            pv::raw::prof_delta_distribution(p - 1, c - 1) = 10 * p + c;
+            pv::prof_delta_distribution(p - 1, c - 1) = 10 * p + c;
     }
     static bool Row_has(int32_t row, const char* text) { return Row(row).find(text) != std::string::npos; }
 };
@@ -98,9 +98,9 @@ TEST_F(SecretGeneral, FiguresOfTheTypedPriorityAndClear)
     pv::prof_number_readings() = 4321;
     pv::prof_delay_ms() = 250;
     for (int32_t k = 1; k <= SLIPS; ++k)
-        pv::raw::prof_slip(k - 1) = 70 + k;
+        pv::prof_slip(k - 1) = 70 + k;
     for (int32_t c = 1; c <= CLASSES; ++c)
-        pv::raw::prof_slip_distribution(c - 1) = 80 + c;
+        pv::prof_slip_distribution(c - 1) = 80 + c;
     pv::prof_num_slip_readings() = 99;
     pv::prof_reset_stats() = 1;
 
