@@ -389,10 +389,11 @@ TEST_F(SelectedObjects, ABoardAddressIsStoredWhenValidAndRefusedWithItsReasonOth
 }
 
 // A refused write says why and leaves the row as it was: a device type beyond the types its list
-// offers, a number outside its row's range, a text a row needs given empty.
+// offers (a circuit's type row is the first of its set-up), a text a row needs given empty.
 TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
 {
     Db_puts("Meter node", octl_name, DB_IDX_POINT, 1);
+    const int32_t circuit_type = Db_getval(rfct_type, 1, 1);
     const struct {
         const char* what;
         const PAGE_DEF* page;
@@ -404,6 +405,10 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
          "Unit 1", "257"},
         {"unit device type 99999999", web_catalogue->hvac[1],
          " stype=\"1\" nodetype=\"2\" combo=\"6\" arg1=\"1\" isconfigure=\"1\"", "Unit 1", "99999999"},
+        {"circuit device type 2 without such a type", web_catalogue->circuit[0],
+         " stype=\"5\" nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"1\" isconfigure=\"1\"", "", "2"},
+        {"circuit device type 99999999", web_catalogue->circuit[0],
+         " stype=\"5\" nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"1\" isconfigure=\"1\"", "", "99999999"},
         {"meter controller empty", web_catalogue->energy_meter_page,
          " stype=\"7\" nodetype=\"255\" combo=\"9\" arg1=\"1\" isconfigure=\"1\"", "Controller", ""},
     };
@@ -424,6 +429,9 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
                 }
             }
         ASSERT_GE(slot, 0) << seen;
+        if (c.label.empty()) {
+            ASSERT_EQ(row.at("token"), "5") << "the circuit's device-type row comes first";
+        }
         const std::string reply = Write(c.page, slot, c.selection, row, c.value);
         std::smatch m;
         EXPECT_EQ(Operation_of(reply), "Failed") << reply;
@@ -432,4 +440,5 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
         EXPECT_EQ(after.count("value") ? after.at("value") : "", row.at("value")) << "the row is as it was";
     }
     EXPECT_EQ(pv::hvac_cntl_mthd(0), 0);
+    EXPECT_EQ(Db_getval(rfct_type, 1, 1), circuit_type) << "the circuit keeps its type";
 }
