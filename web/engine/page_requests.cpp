@@ -681,7 +681,8 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     }
     web_object_combo = combo;
     const int32_t isconfigure = Arg(args, KW_ISCONFIGURE) != 0;
-    web_object_missing = Object_missing(combo, Arg(args, KW_STYPE), nodetype, unowned ? NO_OBJECT : a, b, named) ? 1 : 0;
+    const int32_t named_a = unowned ? NO_OBJECT : a;
+    web_object_missing = Object_missing(combo, Arg(args, KW_STYPE), nodetype, named_a, b, named) ? 1 : 0;
     auto group_rack = [&](int32_t sg) {
         web_page_dim[DK_SG] = Instance(DK_SG, sg);
         web_page_dim[DK_RK] = Rack_of_group(web_page_dim[DK_SG]);
