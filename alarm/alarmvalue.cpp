@@ -427,6 +427,11 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
     }
 }
 
+// The width that pads a trip part of `len` characters to `column`.  A negative width pads by as
+// many blanks as the trip part runs past the column; one that ends right at the column keeps one
+// blank, so that the two parts never run together.
+int32_t Pad_to(int32_t column, int32_t len) { return len == column ? 1 : column - len; }
+
 char* Assemble(char* out, size_t size, const VALUE_PARTS& p, ENTRY_FORM form, bool active)
 {
     if (p.whole_blank)
@@ -439,12 +444,12 @@ char* Assemble(char* out, size_t size, const VALUE_PARTS& p, ENTRY_FORM form, bo
     const int32_t len = static_cast<int32_t>(std::strlen(p.trip));
     switch (form) {
     case FORM_LOG:
-        return Fmt(out, size, "%s%*s%s", p.trip, LOG_COLUMN - len, "", p.now);
+        return Fmt(out, size, "%s%*s%s", p.trip, Pad_to(LOG_COLUMN, len), "", p.now);
     case FORM_REPORT:
         if (!active)
-            return Fmt(out, size, "%s%*s%s: %s", p.trip, REPORT_COLUMN - len, "", Ap(AP_Current_Value),
+            return Fmt(out, size, "%s%*s%s: %s", p.trip, Pad_to(REPORT_COLUMN, len), "", Ap(AP_Current_Value),
                        Ap(AP_Cleared));
-        return Fmt(out, size, "%s%*s%s: %s%s", p.trip, REPORT_COLUMN - len, "", Ap(AP_Current_Value),
+        return Fmt(out, size, "%s%*s%s: %s%s", p.trip, Pad_to(REPORT_COLUMN, len), "", Ap(AP_Current_Value),
                    p.current, p.unit);
     default:
         return Put(out, size, p.short_text);

@@ -71,6 +71,12 @@ int32_t Win_timer_read(int32_t id)
     return left > 0 ? left / 100 : 0;
 }
 
+bool Win_timer_running(int32_t id)
+{
+    const TIMER_REC* t = Record(id);
+    return t && t->state >= 2;
+}
+
 int Win_timer_delete(int32_t id)
 {
     TIMER_REC* t = Record(id);

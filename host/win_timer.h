@@ -27,6 +27,10 @@ int Win_timer_create(int32_t* id, int32_t period, TIMER_CALLBACK callback);
 int Win_timer_start(int32_t id, uint32_t interval);
 // Tenths left; 0 idle or past; -1 free (or id out of range).
 int32_t Win_timer_read(int32_t id);
+// True while the timer runs: its interval has not ended, or it ended and its expiry (and the
+// callback) has not been handled yet.  A read of 0 tenths does not say that: it is also what a
+// timer reads in the last tenth before it ends.
+bool Win_timer_running(int32_t id);
 // 0, or 1 for a free record or when the host timer cannot be killed.
 int Win_timer_delete(int32_t id);
 // The main window's timer message for host timer `id`.

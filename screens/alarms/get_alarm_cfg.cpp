@@ -47,6 +47,12 @@ constexpr int32_t ROUTED_OUTPUTS = 12, OUTPUT_BELL = 21;
 constexpr int32_t STOP_BY_ACK = 1, STOP_BY_ACK_REP = 2, STOP_BY_CLEAR = 4;
 constexpr int32_t CHANNEL_ROW_BASE = 1;
 constexpr int32_t ACK_FORM_DETAIL = 4;
+// Field codes of the alarm log's entry: its trip date, time and value on one line, the trip date
+// and time alone, and (the screens' own code, after the log's sixteen) the trip value and the
+// value now of that line without the date and time that start it, for a screen that shows the
+// line on two rows.
+constexpr int32_t LOG_FIELD_TRIP = 2, LOG_FIELD_TRIP_TIME = 12, LOG_FIELD_TRIP_VALUE = 17;
+constexpr size_t LOG_LINE_SIZE = 256;
 constexpr int32_t NAME_COLUMN = 22, TARGET_COLUMN = 10;
 constexpr int32_t RACK_GROUPS = 5;
 constexpr int32_t MISC_KIND_OI = 0, MISC_KIND_RO = 1, MISC_KIND_SI = 2, MISC_KIND_VO = 3, MISC_KIND_59X = 4, MISC_KIND_NODE = 9;
@@ -264,8 +270,22 @@ void Get_alarm_log_str()
         index = e >= 1 && e <= 600 ? Db_getval(list_pnum, e) : -1;
     }
     char text[FV_TEXT_SIZE] = {};
-    Alarm_log_field_text(text, sizeof text, n, f->bnum, index, pv::list_dim1(), nullptr, nullptr, 0);
-    Text_kind(text);
+    if (f->bnum != LOG_FIELD_TRIP_VALUE) {
+        Alarm_log_field_text(text, sizeof text, n, f->bnum, index, pv::list_dim1(), nullptr, nullptr, 0);
+        Text_kind(text);
+        return;
+    }
+    // The whole line, wider than a field's text: the values are taken from it before they are cut.
+    char line[LOG_LINE_SIZE] = {}, head[FV_TEXT_SIZE] = {};
+    Alarm_log_field_text(line, sizeof line, n, LOG_FIELD_TRIP, index, pv::list_dim1(), nullptr, nullptr, 0);
+    Alarm_log_field_text(head, sizeof head, n, LOG_FIELD_TRIP_TIME, index, pv::list_dim1(), nullptr, nullptr, 0);
+    const size_t length = std::strlen(head);
+    const char* value = line;
+    if (length > 0 && std::strncmp(line, head, length) == 0)
+        value = line + length;
+    while (*value == ' ')   // the blanks that set the values apart from the time on one line
+        ++value;
+    Text_kind(value);
 }
 
 void Get_alarm_state_str()

@@ -15,6 +15,8 @@
 // Alarm log, status and configuration enable/action columns.
 void Get_rfct_alarm_override_name();
 void Get_alarm_tx_log_str();
+// One field of an alarm log entry, the field's code in its first index b; code 17 is the trip
+// value and the value now of field 2 without its trip date and time (a line too long for a row).
 void Get_alarm_log_str();
 void Get_alarm_state_str();
 void Get_alarm_cfg_enable();

@@ -12,6 +12,7 @@
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
+#include "mmi_gen/mmi_ids.h"
 #include "screens/common/getcommon.h"
 #include "screens/common/members.h"
 
@@ -213,6 +214,44 @@ void Get_mmi_fld_int10() { Float_as_integer([](double v) { return Saturate_trunc
 void Get_bp_fld() { Bp_fld(list_mmi_bp); }
 void Get_bp_fld2() { Bp_fld(list_mmi_bp2); }
 void Get_bp_index_fld() { Bp_fld(list_bpindex); }
+
+void Get_invalid_io_fld()
+{
+    const SCREEN_FIELD* f = global_v_fld;
+    if (!f)
+        return;
+    struct INPUT_KIND {
+        int32_t list, name, address;
+        MMI_ID phrase;
+    };
+    static constexpr INPUT_KIND KINDS[] = {
+        {list_mmi_bp, anlg_name, dbsy_anlg_si_bdpt_num, FPH_Sensor_Input},
+        {list_bpindex, digi_name, dbsy_digi_oi_bdpt_num, FPH_On_Off_Input},
+    };
+    int32_t e = Field_row_entry(f);
+    const INPUT_KIND* kind = nullptr;
+    for (const INPUT_KIND& k : KINDS) {
+        const int32_t count = List_byte(k.list, 1);
+        if (e >= 1 && e <= count) {
+            kind = &k;
+            break;
+        }
+        e -= count;
+    }
+    if (f->type == FT_BD) {
+        if (kind)
+            Get_parm_by_type(kind->address, Db_args(DB_IDX_POINT, List_byte(kind->list, e + 1)));
+        else
+            Fv_int(0, 0);
+    } else if (f->pnum != 0) {
+        if (kind)
+            Get_parm_by_type(kind->name, Db_args(DB_IDX_POINT, List_byte(kind->list, e + 1)));
+        else
+            Fv_text_kind("");
+    } else {
+        Fv_text_kind(kind ? Phrase_text(kind->phrase) : "");
+    }
+}
 
 void Get_float_as_int()
 {

@@ -14,6 +14,11 @@ void Get_bp_fld();
 void Get_bp_fld2();
 // As Get_bp_fld through `list_bpindex` (count in its first element, the points after it).
 void Get_bp_index_fld();
+// One list of the sensor inputs of `list_mmi_bp` followed by the on/off inputs of `list_bpindex`
+// (each with its count in its first element): a row's point's name on a field of a name
+// parameter, its address on a board-point field, and its kind ("Sensor Input", "On/Off Input") on
+// a field of no parameter.
+void Get_invalid_io_fld();
 void Get_float_as_int();
 void Get_formatted_string();
 void Get_one_of_two_in_page();

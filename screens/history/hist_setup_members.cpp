@@ -257,7 +257,8 @@ void Rows_ct(int32_t node)
     }
 }
 
-// The device parameters of a generic node's device slot; false when the node names no slot.
+// The device parameters of a generic node's device slot that its lists show (not hidden, in the
+// copy the node's user setting chooses); false when the node names no slot.
 bool Rows_generic(int32_t node)
 {
     const int32_t slot = Cf_at_point(octl_generic_file_idx, node);
@@ -266,7 +267,8 @@ bool Rows_generic(int32_t node)
     const int32_t n = device_slot[slot - 1].parm_count < DEVICE_PARM_COUNT ? device_slot[slot - 1].parm_count
                                                                             : DEVICE_PARM_COUNT;
     for (int32_t i = 1; i <= n && hlist.count < LIST_ROWS; ++i)
-        hlist.rows[hlist.count++] = HROW{octl_generic_value, node, i >> 8, i & 0xFF, 0, 1, true, true};
+        if (!Dev_parm_hidden(slot, i))
+            hlist.rows[hlist.count++] = HROW{octl_generic_value, node, i >> 8, i & 0xFF, 0, 1, true, true};
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "screens/system/get_files.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "Mmi/msgline.h"
@@ -26,7 +27,8 @@ namespace {
 constexpr int32_t DIR_FILES = 200;           // names of one listing
 constexpr int32_t DIR_NAME_SIZE = 24;
 constexpr int32_t DIR_VER_SIZE = 16;
-constexpr int32_t DEV_DIR_FIRST_LINE = 38;   // characters of the directory's first line
+constexpr int32_t DEV_DIR_FIRST_LINE = 38;   // characters of each of the directory's two rows
+constexpr const char* DIR_CUT_MARK = "...";  // marks the directory's second row shortened from the left
 constexpr int32_t TIME_LAYOUT_LONG = 15;
 constexpr int32_t TEXT_UPDATE_NAME = 12;     // "txNN_NNN.upd"
 constexpr int32_t SIZE_MAX_SHOWN = 9999999;
@@ -277,14 +279,26 @@ void Get_cfg_filename()
     Fv_text(mmi_filepath);
 }
 
+// The device directory on two rows: row 0 its first characters, row 1 the rest.  A rest longer
+// than a row shows its end after a mark, so that the folders nearest the files stay in view.
 void Get_dev_file_dir()
 {
     if (!global_v_fld)
         return;
-    if (Row_ordinal() == 0)
-        Fv_text(device_file_dir);
-    else
-        Fv_text(std::strlen(device_file_dir) > DEV_DIR_FIRST_LINE ? device_file_dir + DEV_DIR_FIRST_LINE : "");
+    const size_t length = ::strnlen(device_file_dir, sizeof device_file_dir);
+    const size_t row = DEV_DIR_FIRST_LINE;
+    char text[DEV_DIR_FIRST_LINE + 1] = {};
+    if (Row_ordinal() == 0) {
+        std::memcpy(text, device_file_dir, length < row ? length : row);
+    } else if (length > row) {
+        const char* rest = device_file_dir + row;
+        const size_t left = length - row;
+        if (left <= row)
+            std::memcpy(text, rest, left);
+        else
+            std::snprintf(text, sizeof text, "%s%s", DIR_CUT_MARK, rest + left - (row - std::strlen(DIR_CUT_MARK)));
+    }
+    Fv_text(text);
 }
 
 void Get_file_detail_name()

@@ -208,6 +208,13 @@ TEST_F(AlarmText, CaseControllerLogLineAndReportLine)
     const std::string trip = "at 45.2" + unit;
     Alarm_entry_value_text(t, sizeof t, 3, 0, nullptr, nullptr, 0);
     EXPECT_EQ(std::string(t), trip + std::string(12 - trip.size(), ' ') + "Now:41.0");
+    // A trip part as wide as the column keeps a blank before the now part.
+    pv::raw::alog_trip_value(3) = -12345;
+    const std::string wide = "at -1234.5" + unit;
+    ASSERT_EQ(wide.size(), 12u);
+    Alarm_entry_value_text(t, sizeof t, 3, 0, nullptr, nullptr, 0);
+    EXPECT_EQ(std::string(t), wide + " Now:41.0");
+    pv::raw::alog_trip_value(3) = 452;
     // Not active any more: the report line ends in Current Value: Cleared.
     pv::raw::alog_status(3) = 0;
     Alarm_entry_value_text(t, sizeof t, 3, 1, nullptr, nullptr, 0);

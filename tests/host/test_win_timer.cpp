@@ -39,6 +39,26 @@ TEST_F(WinTimer, PeriodicReadCountsDown)
     EXPECT_EQ(Win_timer_read(id), -1);
 }
 
+// A one-shot timer reads 0 tenths in its last tenth, before its callback has run: whoever waits
+// for the callback (a key typed after the focus moves on) asks whether it still runs.
+TEST_F(WinTimer, AOneShotRunsUntilItsCallbackHasRun)
+{
+    calls = 0;
+    int32_t id = 0;
+    ASSERT_EQ(Win_timer_create(&id, 0, Count), 0);
+    EXPECT_FALSE(Win_timer_running(id));
+    ASSERT_EQ(Win_timer_start(id, 1), 0);
+    Advance(60);
+    EXPECT_EQ(Win_timer_read(id), 0);
+    EXPECT_TRUE(Win_timer_running(id));
+    EXPECT_EQ(calls, 0);
+    Advance(60);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(Win_timer_running(id));
+    EXPECT_FALSE(Win_timer_running(0));
+    EXPECT_FALSE(Win_timer_running(WIN_TIMER_COUNT + 1));
+}
+
 TEST_F(WinTimer, FreeRecordsAndCapacity)
 {
     EXPECT_EQ(Win_timer_read(1), -1);

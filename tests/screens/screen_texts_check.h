@@ -136,18 +136,6 @@ constexpr GRID_UNIT_COLUMN GRID_UNIT_COLUMNS[] = {
     {GEF_Get_evap_list_grid, 2, DBT_F2DEGF},   // the evaporator overview's case temperature
 };
 
-// Screens (group x 10000 + number) whose get functions still write a text wider than its field:
-// the check prints these cuts as known gaps instead of failing on them.  The alarm log's entry
-// line (its current part) and the module alarm detail's second page that shows the same line, the
-// file detail's folder path, the DERU evaporator's sensor-failure labels, the Invalid I/O Setup's
-// point names (two lists side by side leave a name ten columns).
-constexpr int32_t GETTER_CUTS_KNOWN[] = {41000, 41005, 90352, 11087, 80308};
-inline bool Getter_cut_known()
-{
-    const int32_t key = cur_screen_def.group * 10000 + cur_screen_def.number;
-    return std::find(std::begin(GETTER_CUTS_KNOWN), std::end(GETTER_CUTS_KNOWN), key) != std::end(GETTER_CUTS_KNOWN);
-}
-
 // The unit code of the field's value as the field reads it, 0 for a field of no parameter or
 // of a parameter without a unit.
 inline int32_t Field_unit(const SCREEN_FIELD* f)
@@ -288,11 +276,7 @@ inline std::vector<std::string> Screen_text_faults(const std::string& where)
         const std::string whole = Trimmed(t.whole);
         const bool words = std::any_of(whole.begin(), whole.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
         if ((label || title || list_text || getter_text) && words && static_cast<int32_t>(whole.size()) > t.width && t.width > 0) {
-            const std::string cut = name + " cuts \"" + whole + "\" to \"" + t.shown + "\"";
-            if (getter_text && !label && !title && !list_text && Getter_cut_known())
-                std::printf("known gap: %s: %s\n", where.c_str(), cut.c_str());
-            else
-                fault(cut);
+            fault(name + " cuts \"" + whole + "\" to \"" + t.shown + "\"");
         }
     }
     // The grid a shown field draws: each cell's text within its column, a number of a column with

@@ -1,5 +1,5 @@
 // The alarm logs from the screens: the unit request of a front end, the views, acknowledging and
-// clearing, the network log.
+// clearing, the module log's rows, the network log.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Mmi/audit.h"
+#include "Mmi/condfn.h"
 #include "Mmi/keycodes.h"
 #include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
@@ -15,6 +16,7 @@
 #include "alarm/alarmlog.h"
 #include "db/chg_cmd.h"
 #include "db/dbget.h"
+#include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -227,6 +229,44 @@ TEST_F(AlarmLogs, DetailIndexCountsTheEntriesOfTheView)
     Focus(0, 0, 1);
     Put(PUF_Set_alarm_detail_index);
     EXPECT_EQ(pv::alog_alarm_detail(), 3);
+}
+
+// The module alarm log lists the alarms of the case's generic node only, newest first; Enter on
+// its n-th row opens the n-th of them, wherever they lie among the other alarms of the log.
+TEST_F(AlarmLogs, ModuleLogRowOpensThatRowsEntry)
+{
+    constexpr int32_t DEF_CASE_TEMP = 38, DEF_GENERIC_NODE = 206;
+    for (int32_t kind : {DK_SG, DK_CT, DK_CA})
+        cur_dim[kind] = 1;
+    ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfgn_addr, 1, 1, 1), DB_AOK);
+    const int32_t node = Db_getval(rfgn_addr, 1, 1, 1);
+    ASSERT_GT(node, 0);
+    // Positions 0 to 5, newest last: the node's alarms at 1 and 4, the others a case's.
+    Log(6);
+    for (int32_t q : {1, 4}) {
+        pv::raw::alog_lookup(q) = DEF_GENERIC_NODE;
+        pv::raw::alog_arg1(q) = static_cast<uint8_t>(node);
+    }
+    ASSERT_EQ(pv::alog_lookup(0), DEF_CASE_TEMP);
+    Open_screen(4, 1003);
+    ASSERT_EQ(current_screen_moi, SCN_04_1003);
+    int32_t shown = 0;
+    for (int32_t i = 0; i < cur_screen_def.field_count; ++i)
+        shown += screen_fields[i].put_id == PUF_Set_alarm_detail_index && Condition_true(i) ? 1 : 0;
+    EXPECT_EQ(shown, 2) << "one row for each of the node's alarms";
+    const struct {
+        int32_t downs;
+        int32_t position;
+    } rows[] = {{0, 4}, {1, 1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.position);
+        Open_screen(4, 1003);
+        for (int32_t k = 0; k < r.downs; ++k)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        EXPECT_EQ(current_screen_moi, SCN_04_1004);
+        EXPECT_EQ(pv::alog_alarm_detail(), r.position);
+    }
 }
 
 TEST_F(AlarmLogs, NetworkRecordIsAcknowledgedAtItsUnit)

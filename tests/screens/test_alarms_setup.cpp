@@ -11,6 +11,7 @@
 #include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
+#include "Mmi/scrstack.h"
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmlog.h"
 #include "db/chg_cmd.h"
@@ -65,6 +66,36 @@ protected:
     }
     static bool Message_is(const char* text) { return std::string(msg_line.text).rfind(text, 0) == 0; }
 };
+
+// The alarm configuration of a DERU circuit's case controllers names each alarm whole, the
+// longest (a sensor's failure) among them, beside its action and set point.
+TEST_F(AlarmSetup, DeruAlarmsShowTheirWholeNames)
+{
+    constexpr int32_t FIRST_ROW = 5, LAST_ROW = 17, NAME_WIDTH = 24;
+    cur_dim[DK_SG] = 1;
+    cur_dim[DK_CT] = 1;
+    Screen_goto(SCN_01_1087);
+    Refresh_request(REFRESH_ENTER);
+    Mmi_refresh_screen();
+    ASSERT_EQ(current_screen_moi, SCN_01_1087);
+    // The controllers' alarm definitions, one row each, as the list of the circuit holds them.
+    constexpr int32_t FIRST_DEF = 141, DEFS = 13;
+    pv::list_count() = DEFS;
+    for (int32_t i = 0; i < DEFS; ++i) {
+        pv::raw::list_lkup(i) = static_cast<uint16_t>(FIRST_DEF + i);
+        pv::raw::list_enable(i) = 2;
+        pv::raw::list_cfgidx(i) = 65535;
+    }
+    Refresh_request(REFRESH_VALUES);
+    Mmi_refresh_screen();
+    std::set<std::string> names;
+    for (int32_t r = FIRST_ROW; r <= LAST_ROW; ++r) {
+        std::string name = Row(r).substr(0, NAME_WIDTH);
+        names.insert(name.substr(0, name.find_last_not_of(' ') + 1));
+    }
+    for (const char* whole : {"Defrost Term sensor fail", "Discharge sensor fail", "Coil Out sensor fail"})
+        EXPECT_EQ(names.count(whole), 1u) << whole << "\n" << Row(FIRST_ROW);
+}
 
 TEST_F(AlarmSetup, CaseLimitEnteredInCelsiusTripsTheAlarmCheck)
 {

@@ -95,14 +95,16 @@ TEST_F(Getters, EveryGetterBuiltSoFarHasItsBody)
     EXPECT_EQ(count, 428u);
 }
 
-// Every get id has its body, bar the ten that no screen names (5900-5910 but 5905, the on/off
-// column of Invalid I/O Setup).
+// Every get id has its body, bar the eight that no screen names (5902-5910 but 5905, the list of
+// `list_bpindex`; 5900 shows the task timings of the hidden service screen, 5901 is the Invalid I/O
+// Setup's one list).
 TEST_F(Getters, NoGetIdIsLeftOnTheInertBody)
 {
     constexpr int32_t BP_INDEX_FLD = 5905;
     const std::set<int32_t> inert = Inert_members();
     ASSERT_TRUE(Inert_list_readable()) << SCREENS_INERT_MEMBERS;
-    const auto unnamed = [](int32_t id) { return id >= 5900 && id <= 5910 && id != BP_INDEX_FLD; };
+    constexpr int32_t INVALID_IO_FLD = 5901;
+    const auto unnamed = [](int32_t id) { return id > INVALID_IO_FLD && id <= 5910 && id != BP_INDEX_FLD; };
     std::string still;
     for (MMI_ID id = MMI_GET_FIRST; id <= MMI_GET_LAST; ++id) {
         const bool on_inert = inert.count(id) != 0 || mmi_fn.get[id - MMI_GET_FIRST] == Mmi_inert_void;

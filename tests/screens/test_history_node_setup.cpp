@@ -1,18 +1,24 @@
 // By keys from the main menu, the history set-up of field nodes and allocated points:
 // Configuration -> History -> a node kind -> a node -> its first value given a sample rate.  Two
 // nodes of each kind (other addresses, circuits and HVAC units): the value logged is the chosen
-// node's, typed by the list's kind, and the other node logs nothing.
+// node's, typed by the list's kind, and the other node logs nothing.  Also by keys: the set-up
+// screen's two clear entries, and the parameters a generic node offers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Mmi/keycodes.h"
 #include "Mmi/scrstack.h"
+#include "Mmi/setfuncs.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "flash/histcfg.h"
+#include "flash/histdefs.h"
+#include "flash/histwrite.h"
 #include "nodes/devslot.h"
 #include "tests/screens/panel_test.h"
 #include "tests/support/circuit_plant.h"
@@ -195,6 +201,107 @@ TEST_F(HistoryNodeSetup, AnAllocatedPointIsLoggedByItsOwnIndexes)
     EXPECT_EQ(pv::hist_ldp_param_args(l, 2), 1);
     EXPECT_EQ(pv::list_ldp(0), 0) << "the first point is not logged";
     EXPECT_EQ(pv::list_ldp(1), l + 1);
+}
+
+// The set-up screen's two clear entries, each through the same two questions: "Log" empties
+// the logged samples and keeps every point being logged; "Configuration" removes the points too.
+TEST_F(HistoryNodeSetup, ClearEntriesClearTheLogAloneOrTheConfigurationToo)
+{
+    constexpr uint32_t SAMPLE_TIME = 1000;
+    constexpr int32_t SAMPLE = 7;
+    constexpr int32_t CELL_OPTION = 2;
+    const struct {
+        const char* name;
+        int32_t option;   // the entry's first index: 1 the configuration and the log, 0 the log
+        bool configuration_kept;
+    } cases[] = {{"Clear History Log", 0, true}, {"Clear History Configuration", 1, false}};
+    ASSERT_EQ(Odp_list_update(ODP_ADD, rfct_mlc_target, 1, 1, 1), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Hist_cmd_set_point(1, KIND_ALLOCATED, RATE_5S, 0, 0, 0, SAMPLE_TIME), DB_AOK);
+        const int32_t l = First_ldp();
+        ASSERT_NE(l, 0);
+        Hist_store_sample(l - 1, SAMPLE_TIME, SAMPLE, RATE_5S, pv::hist_ldp_data_type(l - 1), 0);
+        ASSERT_EQ(+Hist_dram_page(l - 1)->hdr.ldp, l);
+        // An option left behind by the automatic configuration's rate.
+        Mmi_cell_set(CELL_OPTION, 5);
+
+        Screen_goto(SCN_MAIN);
+        Mmi_refresh_screen();
+        Open(SCN_09_0001);
+        Open(SCN_09_0401);
+        for (int32_t i = 0; i < cur_screen_def.field_count; ++i) {
+            const SCREEN_FIELD& f = screen_fields[current_location];
+            if (f.put_id == PUF_Set_mmi_cell_to_board_num && f.bnum == c.option)
+                break;
+            Key(KEY_DOWN);
+        }
+        const SCREEN_FIELD& entry = screen_fields[current_location];
+        ASSERT_EQ(entry.put_id, PUF_Set_mmi_cell_to_board_num) << "no entry " << c.name;
+        ASSERT_EQ(entry.bnum, c.option);
+        EXPECT_TRUE(Screen_shows(c.name));
+        Key(KEY_ENTER);
+        ASSERT_EQ(current_screen_moi, SCN_09_0430);
+        Keys({KEY_TOGGLE, KEY_DOWN, KEY_ENTER});   // "Yes"
+        Key(KEY_DOWN);
+        ASSERT_EQ(screen_fields[current_location].put_id, PUF_Do_hist_clear_if_yes);
+        Keys({KEY_TOGGLE, KEY_DOWN, KEY_ENTER});   // "Are you sure?" "Yes"
+
+        EXPECT_EQ(+Hist_dram_page(l - 1)->hdr.ldp, 0) << "the samples are gone";
+        EXPECT_EQ(Ldps(), c.configuration_kept ? 1 : 0);
+        EXPECT_EQ(pv::hist_ldp_create_time(l - 1) != 0, c.configuration_kept);
+        // The next case starts from no point logged.
+        Hist_cmd_clear(1);
+    }
+}
+
+// A generic node's values on its history set-up are the device parameters its lists show: a
+// parameter flagged hidden, in the copy that the node's user setting chooses, has no row.
+TEST_F(HistoryNodeSetup, GenericNodeOffersOnlyItsListedParameters)
+{
+    constexpr int32_t PARMS = 4, HIDDEN_BY_DESCRIPTION = 2, HIDDEN_BY_USER_FILE = 3;
+    const struct {
+        const char* name;
+        int32_t user_enable;
+        std::vector<int32_t> rows;   // the device parameters listed, in order
+    } cases[] = {{"as described", 0, {1, 3, 4}}, {"as the user file changes it", 1, {1, 2, 4}}};
+    Plant_node(BDPT_KIND_GN, NODE_A.slot, NODE_A.address, 1, NODE_A.ct);
+    ASSERT_NE(Dev_slot_define(DEVICE_SLOT, "QZ2-HIST", 1, 0), nullptr);
+    static const char* const NAMES[PARMS] = {"Parm one", "Parm two", "Parm three", "Parm four"};
+    for (int32_t p = 1; p <= PARMS; ++p)
+        Dev_parm_define(DEVICE_SLOT, p, 'F', 1, 0, 0, NAMES[p - 1]);
+    auto& slot = device_slot[DEVICE_SLOT - 1];
+    slot.parm[HIDDEN_BY_DESCRIPTION - 1].hide_base = 1;
+    slot.parm[HIDDEN_BY_USER_FILE - 1].hide = 1;
+    pv::raw::octl_generic_file_idx(NODE_A.slot - 1) = DEVICE_SLOT;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pv::octl_gn_user_enable() = static_cast<uint8_t>(c.user_enable);
+        Screen_goto(SCN_MAIN);
+        Mmi_refresh_screen();
+        Open(SCN_09_0001);
+        Open(SCN_09_0401);
+        Open(SCN_09_0438);
+        Open_row(NODE_A.slot, SCN_09_0440);
+        ASSERT_EQ(pv::list_count(), static_cast<int32_t>(c.rows.size()));
+        for (size_t k = 0; k < c.rows.size(); ++k) {
+            const int32_t e = static_cast<int32_t>(k);
+            EXPECT_EQ(pv::list_arg2(e) << 8 | pv::list_arg3(e), c.rows[k]) << "row " << e + 1;
+            EXPECT_TRUE(Screen_shows(NAMES[c.rows[k] - 1])) << NAMES[c.rows[k] - 1];
+        }
+        for (int32_t p = 1; p <= PARMS; ++p) {
+            if (std::find(c.rows.begin(), c.rows.end(), p) == c.rows.end()) {
+                EXPECT_FALSE(Screen_shows(NAMES[p - 1])) << NAMES[p - 1];
+            }
+        }
+        // The second row logs the parameter it shows.
+        Key(KEY_DOWN);
+        First_rate();
+        ASSERT_EQ(Ldps(), 1);
+        const int32_t l = First_ldp() - 1;
+        EXPECT_EQ(pv::hist_ldp_param_args(l, 1) << 8 | pv::hist_ldp_param_args(l, 2), c.rows[1]);
+        Hist_cmd_clear(1);
+    }
 }
 
 }  // namespace

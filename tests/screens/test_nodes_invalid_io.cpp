@@ -1,8 +1,9 @@
 // The points set to module inputs their module cannot serve, by keys: Communications -> Invalid
 // I/O Setup.  On a plant where one module of type "00" carries sensors and switches on inputs it
 // serves and on inputs it does not, and a module of another type carries one on a high input, the
-// page lists exactly the sensors and the switch beyond the module's inputs, each by its own name
-// and address; while no point is set so, the menu offers no such entry.
+// page lists exactly the sensors and then the switch beyond the module's inputs, each by its own
+// whole name (names as long as a name may be), its address and its kind; while no point is set
+// so, the menu offers no such entry.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,7 +21,7 @@ namespace {
 constexpr int32_t NODE = 5, BOARD = 1, INDEX = 3;               // the "00" module
 constexpr int32_t OTHER_NODE = 6, OTHER_BOARD = 2, OTHER_INDEX = 4;   // an "AI" module
 constexpr int32_t FIRST_ROW = 5;
-constexpr int32_t SENSOR_NAME_COL = 0, SWITCH_NAME_COL = 20, NAME_WIDTH = 10;
+constexpr int32_t NAME_COL = 0, NAME_WIDTH = 16, ADDRESS_COL = 17, ADDRESS_WIDTH = 8, KIND_COL = 26, KIND_WIDTH = 14;
 
 struct Point {
     bool sensor;      // sensor input, else on/off input
@@ -31,11 +32,11 @@ struct Point {
 };
 constexpr Point POINTS[] = {
     {true, 1, "SensOk", NODE, BOARD, 20, false},             // the module's last sensor input
-    {true, 2, "SensBad21", NODE, BOARD, 21, true},
+    {true, 2, "Dairy Case 21 S", NODE, BOARD, 21, true},
     {true, 3, "SensAI", OTHER_NODE, OTHER_BOARD, 21, false}, // another type serves it
-    {true, 7, "SensBad24", NODE, BOARD, 24, true},
+    {true, 7, "Meat Case 24 Ai", NODE, BOARD, 24, true},
     {false, 4, "SwOk", NODE, BOARD, 4, false},                // the module's last on/off input
-    {false, 5, "SwBad5", NODE, BOARD, 5, true},
+    {false, 5, "Freezer Door 5B", NODE, BOARD, 5, true},
 };
 
 class InvalidIo : public PanelTest {
@@ -63,9 +64,9 @@ protected:
             }
         }
     }
-    static std::string Name_at(int32_t row, int32_t col)
+    static std::string Text_at(int32_t row, int32_t col, int32_t width)
     {
-        std::string s = Row(row).substr(col, NAME_WIDTH);
+        std::string s = Row(row).substr(col, width);
         return s.substr(0, s.find_last_not_of(' ') + 1);
     }
     // The menu field that opens the page, shown or not.
@@ -95,23 +96,27 @@ TEST_F(InvalidIo, PageListsThePointsOnUnservedInputsByTheirOwnNames)
     Open(SCN_08_0308);
     Mmi_refresh_screen();
     EXPECT_TRUE(Screen_shows("Invalid I/O Setup"));
-    std::vector<std::string> sensors, switches;
-    for (int32_t r = FIRST_ROW; r < FIRST_ROW + 3; ++r) {
-        if (!Name_at(r, SENSOR_NAME_COL).empty())
-            sensors.push_back(Name_at(r, SENSOR_NAME_COL));
-        if (!Name_at(r, SWITCH_NAME_COL).empty())
-            switches.push_back(Name_at(r, SWITCH_NAME_COL));
+    // One list: the sensors, then the switch, each row its point's whole name (as long as a name
+    // may be), its address (the module input it names) and its kind.
+    struct Listed {
+        const char *name, *address, *kind;
+    };
+    const Listed want[] = {{"Dairy Case 21 S", "05-1.5", "Sensor Input"},
+                           {"Meat Case 24 Ai", "05-1.8", "Sensor Input"},
+                           {"Freezer Door 5B", "05-1.5", "On/Off Input"}};
+    int32_t r = FIRST_ROW;
+    for (const Listed& w : want) {
+        EXPECT_EQ(Text_at(r, NAME_COL, NAME_WIDTH), w.name) << Row(r);
+        EXPECT_EQ(Text_at(r, ADDRESS_COL, ADDRESS_WIDTH), w.address) << Row(r);
+        EXPECT_EQ(Text_at(r, KIND_COL, KIND_WIDTH), w.kind) << Row(r);
+        ++r;
     }
-    EXPECT_EQ(sensors, (std::vector<std::string>{"SensBad21", "SensBad24"}));
-    EXPECT_EQ(switches, (std::vector<std::string>{"SwBad5"}));
+    EXPECT_EQ(Text_at(r, NAME_COL, NAME_WIDTH), "") << Row(r);
     for (const Point& p : POINTS) {
         if (!p.listed) {
             EXPECT_FALSE(Screen_shows(p.name)) << p.name;
         }
     }
-    // Each listed point shows its own address: the module input it names.
-    EXPECT_NE(Row(FIRST_ROW).find("21"), std::string::npos) << Row(FIRST_ROW);
-    EXPECT_NE(Row(FIRST_ROW + 1).find("24"), std::string::npos) << Row(FIRST_ROW + 1);
 }
 
 }  // namespace

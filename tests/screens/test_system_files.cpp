@@ -122,6 +122,44 @@ TEST_F(SystemFiles, TheListingShowsTheMaskedFilesByKeys)
     EXPECT_LT(Entry_of("b.udf"), Entry_of("c.cfx"));
 }
 
+// The details show the device folder whole on the two rows under its label: a short folder on
+// the first row, a longer one on both; one longer than both rows shows its start on the first
+// and its end, after a mark, on the second.
+TEST_F(SystemFiles, TheDetailsShowTheDeviceFolderWhole)
+{
+    constexpr int32_t FIRST_ROW = 6, SECOND_ROW = 7, COL = 2, WIDTH = 38;
+    const std::string kept = device_file_dir;
+    const std::string short_dir = "/srv/qz817/devices/";
+    const std::string two_rows = "/srv/qz817/store-0042/device-descriptions/controllers/";
+    const std::string long_dir =
+        "/srv/qz817/stores/region-north-east/district-0042/store-0042-main-street/backups/descriptions/";
+    struct Case {
+        std::string dir, first, second;
+    };
+    const Case cases[] = {
+        {short_dir, short_dir, ""},
+        {two_rows, two_rows.substr(0, WIDTH), two_rows.substr(WIDTH)},
+        {long_dir, long_dir.substr(0, WIDTH), "..." + long_dir.substr(long_dir.size() - (WIDTH - 3))},
+    };
+    auto at = [](int32_t row) {
+        std::string t = Row(row).substr(COL, WIDTH);
+        return t.substr(0, t.find_last_not_of(' ') + 1);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        std::snprintf(device_file_dir, sizeof device_file_dir, "%s", c.dir.c_str());
+        Show(SCN_09_0352);
+        Refresh_request(REFRESH_ENTER);
+        Mmi_refresh_screen();
+        EXPECT_EQ(at(FIRST_ROW), c.first);
+        EXPECT_EQ(at(SECOND_ROW), c.second);
+        if (c.dir.size() <= 2 * static_cast<size_t>(WIDTH)) {
+            EXPECT_EQ(at(FIRST_ROW) + at(SECOND_ROW), c.dir);
+        }
+    }
+    std::snprintf(device_file_dir, sizeof device_file_dir, "%s", kept.c_str());
+}
+
 TEST_F(SystemFiles, InfoOpensTheDetailsAndTheArrowsWrapAroundTheListing)
 {
     To_listing();

@@ -121,6 +121,56 @@ TEST_F(WebCalendar, TheClockAndItsRules)
     EXPECT_EQ(Db_getval(syst_dst_enable), 0);
 }
 
+// A date whose field is outside what the clock holds is refused as a whole: the clock keeps its
+// year, month, day and time alike.  A year given whole is taken when the clock holds it (up to
+// 2099); a request with no clock child sets nothing and is refused.  A daylight-saving rule with
+// one field out of range writes none of its fields.
+TEST_F(WebCalendar, AClockChangeOutOfRangeChangesNothing)
+{
+    ASSERT_TRUE(Has(Send(Cmd("set_store_time", "", "<date year=\"27\" month=\"3\" day=\"14\" hour=\"9\" minute=\"41\"/>")),
+                    "error=\"0\""));
+    const uint32_t before = Time_to_seconds();
+    const int32_t entries = Audit_entries();
+    const struct {
+        const char* what;
+        std::string body;
+        const char* answer;
+    } refused[] = {
+        {"year 2100", "<date year=\"2100\" month=\"6\" day=\"1\" hour=\"1\" minute=\"1\"/>", "error=\"2\""},
+        {"year 100", "<date year=\"100\" month=\"6\" day=\"1\" hour=\"1\" minute=\"1\"/>", "error=\"2\""},
+        {"year 137", "<date year=\"137\" month=\"6\" day=\"1\" hour=\"1\" minute=\"1\"/>", "error=\"2\""},
+        {"month 13", "<date year=\"28\" month=\"13\" day=\"1\" hour=\"1\" minute=\"1\"/>", "error=\"2\""},
+        {"hour 24", "<date year=\"28\" month=\"6\" day=\"1\" hour=\"24\" minute=\"1\"/>", "error=\"2\""},
+        {"no date child", "<year>2038</year><month>6</month><day>1</day><hour>1</hour>", "<resp error=\"27\">"},
+        {"no child at all", "", "<resp error=\"27\">"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const std::string reply = Send(Cmd("set_store_time", "", c.body));
+        EXPECT_TRUE(Has(reply, c.answer)) << reply;
+        EXPECT_LT(Time_to_seconds() - before, 60u) << "the clock keeps its date and time";
+    }
+    EXPECT_EQ(Audit_entries(), entries);
+
+    const auto spring_month = pv::syst_dst_sf_month();
+    const auto spring_week = pv::syst_dst_sf_week();
+    EXPECT_TRUE(Has(Send(Cmd("set_store_time", "", "<spring month=\"13\" week=\"1\"/>")), "error=\"2\""));
+    EXPECT_EQ(pv::syst_dst_sf_month(), spring_month);
+    EXPECT_EQ(pv::syst_dst_sf_week(), spring_week);
+
+    // 2038 and later, given whole or within the century.
+    for (const char* year : {"2038", "39"}) {
+        SCOPED_TRACE(year);
+        const std::string reply = Send(
+            Cmd("set_store_time", "", std::string("<date year=\"") + year + "\" month=\"6\" day=\"1\" hour=\"1\" minute=\"1\"/>"));
+        EXPECT_TRUE(Has(reply, "error=\"0\"")) << reply;
+        DATE_TIME dt{};
+        Get_clock(&dt);
+        EXPECT_EQ(dt.century * 100 + dt.year, std::string(year).size() == 4 ? 2038 : 2039);
+        EXPECT_EQ(dt.month, 6);
+    }
+}
+
 TEST_F(WebCalendar, ScheduleTimesAreCheckedBeforeAnythingIsWritten)
 {
     Db_putval(2, gsp_count);

@@ -257,8 +257,9 @@ TEST_F(SelectedObjects, DropLegCondenserFanRowsShowAndSetTheDropLegSetPoints)
 }
 
 // An object beyond its count is refused with error 65 in every form a request names it: by its
-// number with or without the node type of its controller, and by one of its points; the objects
-// that exist are shown, their summary naming them.
+// number with or without the node type of its controller or a combo, and by one of its points; so
+// is a kind named with number 0 or none.  The objects that exist are shown, their summary naming
+// them.
 TEST_F(SelectedObjects, AnObjectBeyondItsCountIsRefusedInEverySelectionForm)
 {
     // HVAC units 1 and 2, each with a zone sensor, and a zone sensor still recorded for unit 3;
@@ -286,6 +287,19 @@ TEST_F(SelectedObjects, AnObjectBeyondItsCountIsRefusedInEverySelectionForm)
         {"relay by a point of no relay", 17, " nodetype=\"1\" combo=\"16\" bpidx=\"" + Num(unowned) + "\"",
          ERR_BAD_OBJECT},
         {"relay by a point beyond the points", 17, " nodetype=\"1\" combo=\"16\" bpidx=\"999\"", ERR_BAD_OBJECT},
+        // A number 0 or none names no object of the kind the combo names.
+        {"group 0", 4, " nodetype=\"255\" combo=\"2\" arg1=\"0\"", ERR_BAD_OBJECT},
+        {"circuit 0 of group 1", 5, " nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"0\"", ERR_BAD_OBJECT},
+        {"unit 0, native controller", 1, " nodetype=\"2\" combo=\"6\" arg1=\"0\"", ERR_BAD_OBJECT},
+        {"condenser of group 0", 21, " nodetype=\"255\" combo=\"1\" arg1=\"0\"", ERR_BAD_OBJECT},
+        {"zone 0", 6, " nodetype=\"255\" combo=\"7\" arg1=\"0\"", ERR_BAD_OBJECT},
+        {"relay 0", 17, " nodetype=\"255\" combo=\"16\" arg1=\"0\"", ERR_BAD_OBJECT},
+        {"rack without a number", 4, " nodetype=\"255\" combo=\"27\"", ERR_BAD_OBJECT},
+        {"drive without a number", 26, " nodetype=\"255\" combo=\"24\"", ERR_BAD_OBJECT},
+        // Without a combo the status type names the object's kind.
+        {"unit 3 without a combo", 1, " nodetype=\"2\" arg1=\"3\"", ERR_BAD_OBJECT},
+        {"drive without a combo or number", 26, " nodetype=\"255\"", ERR_BAD_OBJECT},
+        {"unit 2 without a combo", 1, " nodetype=\"2\" arg1=\"2\"", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
@@ -300,29 +314,21 @@ TEST_F(SelectedObjects, AnObjectBeyondItsCountIsRefusedInEverySelectionForm)
     }
 }
 
-// A sensor's board address set from its settings tab, as the client sends it (the node, module
+// A point's board address set from its settings tab, as the client sends it (the node, module
 // and point fields) and as a tool sends it (the address text): node 1, module 2, point 3 is the
-// third sensor input of module 2 of node 1, stored as the keypad stores it and shown back as
-// written; an address that names no sensor input is refused with its reason and stores nothing.
-// The other sensor keeps its address throughout.
+// third input of the row's kind on module 2 of node 1, stored as the keypad stores it and shown
+// back as written, its editor's fields as sent; an address that names no input of the kind (a
+// point beyond the module's eight of the kind, a module beyond the node's) is refused with its
+// reason and stores nothing.  The other point of the kind keeps its address throughout.
 TEST_F(SelectedObjects, ABoardAddressIsStoredWhenValidAndRefusedWithItsReasonOtherwise)
 {
-    const int32_t first = Plant_point(mis_si, 1), second = Plant_point(mis_si, 2);
-    ASSERT_NE(first, 0);
-    ASSERT_NE(second, 0);
-    const int32_t addr_pnum = POINT_KIND_DEF[BDPT_KIND_SI].addr_pnum;
-    const auto address = [&](int32_t p) { return Db_getval(addr_pnum, DB_IDX_POINT, p); };
-    const int32_t first_at = address(first), second_at = address(second);
-    // The keypad's address of the third sensor input of module 2 of node 1.
-    BDPT_REC keypad{};
-    Bdpt_encode_addr(&keypad, IOTYPE_MODULES, 1, 2, Node_board_slot(BDPT_KIND_SI, 3));
-    ASSERT_NE(keypad.kind, BDPT_KIND_INVALID);
-    Bdpt_to_text(&keypad);
-    const std::string keypad_text(keypad.text, strnlen(keypad.text, sizeof keypad.text));
-
-    const PAGE_DEF* page = web_catalogue->point_pages[2];
-    const std::string selection = " nodetype=\"255\" combo=\"17\" arg1=\"1\" isconfigure=\"0\"";
-    const auto row = [&] { return Find(Rows_of(Read(page, SETTINGS_TAB, selection)), dbsy_anlg_si_bdpt_num); };
+    const struct {
+        const char* kind;
+        int32_t assign, bdpt_kind, nodetype, combo;
+    } kinds[] = {
+        {"sensor", mis_si, BDPT_KIND_SI, 2, 17},
+        {"relay", mis_ro, BDPT_KIND_RO, 1, 16},
+    };
     const struct {
         const char* form;
         std::string value, fields;
@@ -333,25 +339,106 @@ TEST_F(SelectedObjects, ABoardAddressIsStoredWhenValidAndRefusedWithItsReasonOth
         {"client, no such module point", "1-99-99", " iotype=\"20\" node=\"1\" mod=\"99\" point=\"99\"", false},
         {"tool, no such module point", "1-99-99", "", false},
         {"client, point 9 of a module", "1-2-9", " iotype=\"20\" node=\"1\" mod=\"2\" point=\"9\"", false},
+        {"tool, point 9 of a module", "01-2.9", "", false},
+        {"client, point 12 of a module", "1-2-12", " iotype=\"20\" node=\"1\" mod=\"2\" point=\"12\"", false},
+        {"tool, point 9 of module 9 of node 99", "99-9.9", "", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.form);
-        Db_putval(first_at, addr_pnum, DB_IDX_POINT, first);
-        ASSERT_EQ(address(first), first_at);
-        const ROW shown = row();
-        ASSERT_FALSE(shown.empty());
-        const std::string reply = Write(page, SETTINGS_TAB, selection, shown, c.value, c.fields);
-        static const std::regex message("<message[^>]*>([^<]+)</message>");
-        std::smatch m;
-        if (c.valid) {
-            EXPECT_EQ(Operation_of(reply), "Success") << reply;
-            EXPECT_EQ(address(first), keypad.addr);
-            EXPECT_EQ(row().at("value"), keypad_text);
-        } else {
-            EXPECT_EQ(Operation_of(reply), "Failed") << reply;
-            EXPECT_TRUE(std::regex_search(reply, m, message)) << "a refusal says why: " << reply;
-            EXPECT_EQ(address(first), first_at) << "nothing is stored";
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        const int32_t first = Plant_point(k.assign, 1), second = Plant_point(k.assign, 2);
+        ASSERT_NE(first, 0);
+        ASSERT_NE(second, 0);
+        const int32_t addr_pnum = POINT_KIND_DEF[k.bdpt_kind].addr_pnum;
+        const auto address = [&](int32_t p) { return Db_getval(addr_pnum, DB_IDX_POINT, p); };
+        const int32_t first_at = address(first), second_at = address(second);
+        // The keypad's address of the third input of the kind on module 2 of node 1.
+        BDPT_REC keypad{};
+        Bdpt_encode_addr(&keypad, IOTYPE_MODULES, 1, 2, Node_board_slot(k.bdpt_kind, 3));
+        ASSERT_NE(keypad.kind, BDPT_KIND_INVALID);
+        Bdpt_to_text(&keypad);
+        const std::string keypad_text(keypad.text, strnlen(keypad.text, sizeof keypad.text));
+
+        const PAGE_DEF* page = web_catalogue->point_pages[k.nodetype];
+        const std::string selection =
+            " nodetype=\"255\" combo=\"" + Num(k.combo) + "\" arg1=\"1\" isconfigure=\"0\"";
+        const auto row = [&] { return Find(Rows_of(Read(page, SETTINGS_TAB, selection)), addr_pnum); };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.form);
+            Db_putval(first_at, addr_pnum, DB_IDX_POINT, first);
+            ASSERT_EQ(address(first), first_at);
+            const ROW shown = row();
+            ASSERT_FALSE(shown.empty());
+            const std::string reply = Write(page, SETTINGS_TAB, selection, shown, c.value, c.fields);
+            static const std::regex message("<message[^>]*>([^<]+)</message>");
+            std::smatch m;
+            if (c.valid) {
+                EXPECT_EQ(Operation_of(reply), "Success") << reply;
+                EXPECT_EQ(address(first), keypad.addr);
+                const ROW back = row();
+                EXPECT_EQ(back.at("value"), keypad_text);
+                EXPECT_EQ(back.at("node") + "-" + back.at("mod") + "-" + back.at("point"), "1-2-3")
+                    << "the editor's fields as written";
+            } else {
+                EXPECT_EQ(Operation_of(reply), "Failed") << reply;
+                EXPECT_TRUE(std::regex_search(reply, m, message)) << "a refusal says why: " << reply;
+                EXPECT_EQ(address(first), first_at) << "nothing is stored";
+            }
+            EXPECT_EQ(address(second), second_at);
         }
-        EXPECT_EQ(address(second), second_at);
     }
+}
+
+// A refused write says why and leaves the row as it was: a device type beyond the types its list
+// offers (a circuit's type row is the first of its set-up), a text a row needs given empty.
+TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
+{
+    Db_puts("Meter node", octl_name, DB_IDX_POINT, 1);
+    const int32_t circuit_type = Db_getval(rfct_type, 1, 1);
+    const struct {
+        const char* what;
+        const PAGE_DEF* page;
+        std::string selection, label, value;
+    } cases[] = {
+        {"unit device type 256", web_catalogue->hvac[1], " stype=\"1\" nodetype=\"2\" combo=\"6\" arg1=\"1\" isconfigure=\"1\"",
+         "Unit 1", "256"},
+        {"unit device type 257", web_catalogue->hvac[1], " stype=\"1\" nodetype=\"2\" combo=\"6\" arg1=\"1\" isconfigure=\"1\"",
+         "Unit 1", "257"},
+        {"unit device type 99999999", web_catalogue->hvac[1],
+         " stype=\"1\" nodetype=\"2\" combo=\"6\" arg1=\"1\" isconfigure=\"1\"", "Unit 1", "99999999"},
+        {"circuit device type 2 without such a type", web_catalogue->circuit[0],
+         " stype=\"5\" nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"1\" isconfigure=\"1\"", "", "2"},
+        {"circuit device type 99999999", web_catalogue->circuit[0],
+         " stype=\"5\" nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"1\" isconfigure=\"1\"", "", "99999999"},
+        {"meter controller empty", web_catalogue->energy_meter_page,
+         " stype=\"7\" nodetype=\"255\" combo=\"9\" arg1=\"1\" isconfigure=\"1\"", "Controller", ""},
+    };
+    static const std::regex message("<message[^>]*>([^<]+)</message>");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.page, nullptr);
+        int32_t slot = -1;
+        ROW row;
+        std::string seen;
+        for (int32_t s = 0; s < static_cast<int32_t>(c.page->tab_count) && s < PAGE_TAB_SLOTS && slot < 0; ++s)
+            for (const ROW& r : Rows_of(Read(c.page, s, c.selection + USER))) {
+                const std::string name = r.count("name") ? r.at("name") : "";
+                seen += name + "|";
+                if (slot < 0 && r.count("enterfunc") && r.at("enterfunc") != "0" && name.rfind(c.label, 0) == 0) {
+                    slot = s;
+                    row = r;
+                }
+            }
+        ASSERT_GE(slot, 0) << seen;
+        if (c.label.empty()) {
+            ASSERT_EQ(row.at("token"), "5") << "the circuit's device-type row comes first";
+        }
+        const std::string reply = Write(c.page, slot, c.selection, row, c.value);
+        std::smatch m;
+        EXPECT_EQ(Operation_of(reply), "Failed") << reply;
+        EXPECT_TRUE(std::regex_search(reply, m, message)) << "a refusal says why: " << reply;
+        const ROW after = Find(Rows_of(Read(c.page, slot, c.selection + USER)), std::stoi(row.at("pnum")));
+        EXPECT_EQ(after.count("value") ? after.at("value") : "", row.at("value")) << "the row is as it was";
+    }
+    EXPECT_EQ(pv::hvac_cntl_mthd(0), 0);
+    EXPECT_EQ(Db_getval(rfct_type, 1, 1), circuit_type) << "the circuit keeps its type";
 }

@@ -183,16 +183,20 @@ int32_t First_group_of_rack(int32_t rack)
     return 0;
 }
 
-// An object number beyond its kind's count in the plant.  0 names no object (a page opened
-// without one) and is let through; any other number must be 1 to `count`.  NO_OBJECT stands for
-// a request that names an object the plant cannot have.
+// An object number the plant has no object for: it must be 1 to `count`.  0 names no object: a
+// request that names the object's kind itself (`named`) is refused for it, while a page asked
+// without any object (its tab's own kind, the rack of the I/O address page) is let through.
+// NO_OBJECT stands for a request that names an object the plant cannot have.
 constexpr int32_t NO_OBJECT = -1;
-bool Beyond(int32_t value, int32_t count) { return value != 0 && (value < 1 || value > count); }
+bool Beyond(int32_t value, int32_t count, bool named)
+{
+    return value == 0 ? named : value < 1 || value > count;
+}
 
-bool Rack_missing(int32_t rack)
+bool Rack_missing(int32_t rack, bool named)
 {
     if (rack == 0)
-        return false;
+        return named;
     int32_t racks[REFR_RACKS];
     const int32_t n = Existing_racks(racks);
     for (int32_t k = 0; k < n; ++k)
@@ -202,10 +206,10 @@ bool Rack_missing(int32_t rack)
 }
 
 // A suction group exists when an existing rack holds it in one of its slots.
-bool Group_missing(int32_t sg)
+bool Group_missing(int32_t sg, bool named)
 {
     if (sg == 0)
-        return false;
+        return named;
     int32_t racks[REFR_RACKS];
     const int32_t n = Existing_racks(racks);
     for (int32_t k = 0; k < n; ++k) {
@@ -218,11 +222,11 @@ bool Group_missing(int32_t sg)
     return true;
 }
 
-bool Circuit_missing(int32_t sg, int32_t ct)
+bool Circuit_missing(int32_t sg, int32_t ct, bool named)
 {
     if (sg == 0)
-        return ct != 0;
-    return Group_missing(sg) || Beyond(ct, Circuit_count(sg));
+        return named || ct != 0;
+    return Group_missing(sg, named) || Beyond(ct, Circuit_count(sg), named);
 }
 
 // The owner of a point or node: the object indexes its kind records for it, by point number.
@@ -256,43 +260,71 @@ bool Point_owner(int32_t nodetype, int32_t point, int32_t out[3])
 }
 
 // A group's generic drive: the group must exist and hold that many drives.
-bool Drive_missing(int32_t sg, int32_t drive)
+bool Drive_missing(int32_t sg, int32_t drive, bool named)
 {
     if (sg == 0)
-        return drive != 0;
-    return Group_missing(sg) || Beyond(drive, pv::rfct_num_of_drives(sg - 1));
+        return named || drive != 0;
+    return Group_missing(sg, named) || Beyond(drive, pv::rfct_num_of_drives(sg - 1), named);
 }
 
 // Whether the selection of a request (its combo and object numbers) names an object the plant
-// does not have: the page, read or write of it is refused.
-bool Object_missing(int32_t combo, int32_t stype, int32_t nodetype, int32_t a, int32_t b)
+// does not have, or (`named`: the request names the kind) an object's kind without its number:
+// the page, read or write of it is refused.  A group's compressor page may name no compressor.
+bool Object_missing(int32_t combo, int32_t stype, int32_t nodetype, int32_t a, int32_t b, bool named)
 {
     switch (combo) {
     case 1:    // condenser of the group's rack
     case 2:
     case 3:
-    case 26: return Group_missing(a);
-    case 24: return Drive_missing(a, b);   // generic drive of a group
+    case 26: return Group_missing(a, named);
+    case 24: return Drive_missing(a, b, named);   // generic drive of a group
     case 4:
-    case 5: return Circuit_missing(a, b);
-    case 6: return Beyond(a, pv::hvac_num_of_ahu());
-    case 7: return Beyond(a, pv::lite_num_of_zones());
-    case 8: return Beyond(a, pv::gsp_count());
-    case 9: return Beyond(a, pv::emon_num_of_meters());
-    case 10: return nodetype == NTYPE_LIGHT_PANEL && Beyond(a, pv::lite_num_of_panels());
+    case 5: return Circuit_missing(a, b, named);
+    case 6: return Beyond(a, pv::hvac_num_of_ahu(), named);
+    case 7: return Beyond(a, pv::lite_num_of_zones(), named);
+    case 8: return Beyond(a, pv::gsp_count(), named);
+    case 9: return Beyond(a, pv::emon_num_of_meters(), named);
+    case 10: return nodetype == NTYPE_LIGHT_PANEL && Beyond(a, pv::lite_num_of_panels(), named);
     case 12:
-        return stype == 1 ? Beyond(a, pv::hvac_num_of_ahu()) : stype == 2 ? Circuit_missing(a, b)
-               : stype == 3                                              ? Group_missing(a)
-               : stype == STYPE_DRIVE                                    ? Drive_missing(a, b)
-                                                                         : false;
-    case 13: return Db_getval(glob_leak_type) != LEAK_ZONED && Beyond(a, pv::glob_leak_number_of_detectors());
-    case 15: return Beyond(a, pv::mis_oi_count());
-    case 16: return Beyond(a, pv::mis_ro_count());
-    case 17: return Beyond(a, pv::mis_si_count());
-    case 18: return Beyond(a, pv::mis_vo_count());
-    case 27: return Rack_missing(a);
-    case 28: return Group_missing(a) || (a != 0 && Beyond(b, pv::rfcp_num_of_comp(a - 1)));
+        return stype == 1             ? Beyond(a, pv::hvac_num_of_ahu(), named)
+               : stype == 2           ? Circuit_missing(a, b, named)
+               : stype == 3           ? Group_missing(a, named)
+               : stype == STYPE_DRIVE ? Drive_missing(a, b, named)
+                                      : false;
+    case 13:
+        return Db_getval(glob_leak_type) != LEAK_ZONED && Beyond(a, pv::glob_leak_number_of_detectors(), named);
+    case 15: return Beyond(a, pv::mis_oi_count(), named);
+    case 16: return Beyond(a, pv::mis_ro_count(), named);
+    case 17: return Beyond(a, pv::mis_si_count(), named);
+    case 18: return Beyond(a, pv::mis_vo_count(), named);
+    case 27: return Rack_missing(a, named);
+    case 28: return Group_missing(a, named) || (a != 0 && b != 0 && Beyond(b, pv::rfcp_num_of_comp(a - 1), named));
     default: return false;
+    }
+}
+
+// The object kind (as a combo) of a status type, for a request that names its object by number
+// without a combo; 0 for a status type of no numbered object.
+int32_t Stype_combo(int32_t stype)
+{
+    switch (stype) {
+    case 1: return 6;          // HVAC unit
+    case 2:                    // generic circuit
+    case 5: return 4;          // circuit
+    case 3:                    // generic pack
+    case 4: return 2;          // suction group
+    case 6:
+    case 9:
+    case 10: return 7;         // lighting zone
+    case 7: return 9;          // energy meter
+    case 13: return 13;        // leak detector
+    case 16: return 15;        // on/off input
+    case 17: return 16;        // relay
+    case 18: return 17;        // sensor
+    case 19: return 18;        // variable output
+    case 21: return 1;         // condenser
+    case STYPE_DRIVE: return 24;
+    default: return 0;
     }
 }
 
@@ -360,7 +392,7 @@ void First_object(int32_t combo, int32_t* a, int32_t* b)
         return;
     }
     default:
-        *a = Object_missing(combo, 1, 255, 1, 0) ? 0 : 1;
+        *a = Object_missing(combo, 1, 255, 1, 0, true) ? 0 : 1;
         return;
     }
 }
@@ -625,8 +657,16 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     const bool default_object = combo == 0 && Arg(args, KW_ARG1) == 0 && tab_combo != 0;
     if (default_object)
         combo = tab_combo;
-    if (Io_address_by_rack(web_page_dim[DK_KRCFG], table))
+    // A status type without a combo names an object of its own kind.
+    else if (combo == 0)
+        combo = Stype_combo(Arg(args, KW_STYPE));
+    // The request names the object's kind itself (not its tab's kind, nor the I/O page's rack):
+    // it must name the object too.
+    bool named = !default_object && combo != 0;
+    if (Io_address_by_rack(web_page_dim[DK_KRCFG], table)) {
         combo = Xml_kr_tab_combo(web_page_dim[DK_KRCFG], table);
+        named = false;
+    }
     const int32_t bpidx = Arg(args, KW_BPIDX);
     int32_t owner[3] = {Arg(args, KW_ARG1), Arg(args, KW_ARG2), Arg(args, KW_ARG3)};
     // A point or node that names the object but belongs to none names an object the plant does
@@ -641,7 +681,8 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     }
     web_object_combo = combo;
     const int32_t isconfigure = Arg(args, KW_ISCONFIGURE) != 0;
-    web_object_missing = Object_missing(combo, Arg(args, KW_STYPE), nodetype, unowned ? NO_OBJECT : a, b) ? 1 : 0;
+    const int32_t named_a = unowned ? NO_OBJECT : a;
+    web_object_missing = Object_missing(combo, Arg(args, KW_STYPE), nodetype, named_a, b, named) ? 1 : 0;
     auto group_rack = [&](int32_t sg) {
         web_page_dim[DK_SG] = Instance(DK_SG, sg);
         web_page_dim[DK_RK] = Rack_of_group(web_page_dim[DK_SG]);
@@ -959,17 +1000,19 @@ bool Address_fields(const XML_ARG* args, int32_t* node, int32_t* mod, int32_t* p
     return true;
 }
 
-// The device point of the n-th point of I/O kind `kind` on module `mod`, as the keypad takes it:
-// 1 to 8 on a module of a node, 1 to 16 over the controller's two modules; a device point of the
-// kind stands for itself.  0 when the point is none of these.
+// The device point of the n-th point of I/O kind `kind` on module `mod`, as the keypad takes it
+// and the row shows it: 1 to the kind's points on a module of a node (8 inputs, relays or
+// sensors, 4 variable outputs), channel 1 to 8 on the controller's module 10 and 9 to 16 on its
+// module 11.  0 when the module has no such point: a point beyond the kind's count never stands
+// for another point of the module.
 int32_t Module_slot(int32_t kind, int32_t mod, int32_t point)
 {
     if (kind < 0 || kind > IO_KIND_LAST || point < 1)
         return 0;
     const bool controller = mod >= CONTROLLER_MODULE_FIRST && mod <= CONTROLLER_MODULE_LAST;
-    if (controller ? point <= CONTROLLER_CHANNELS && Node_io_module_num(point) == mod : point <= MODULE_POINTS)
-        return Node_board_slot(kind, point);
-    return Node_board_slot(kind, point) == point ? point : 0;
+    const bool on_module = controller ? Node_io_module_num(point) == mod : point <= MODULE_POINTS;
+    const int32_t slot = on_module ? Node_board_slot(kind, point) : 0;
+    return slot <= max_devpt[kind] ? slot : 0;
 }
 }  // namespace
 
@@ -1358,11 +1401,15 @@ bool Level_bits_rows(ROWS_TEXT* t)
 }
 
 // The address of a point row as the point editor shows it: its node type, I/O type, node, module
-// and point.  (The editor's node choices are not listed.)
+// and point, the point of a module numbered as the row's text and the keypad show it (the n-th
+// point of its kind, a channel of the controller's modules), which is what a write takes back.
+// (The editor's node choices are not listed.)
 bool Point_row_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
 {
     BDPT_REC rec{};
     Bdpt_decode_addr(&rec, BDPT_ANY_KIND, r.ival);
+    if (rec.board != 0)
+        rec.channel = static_cast<uint8_t>(Node_module_point(rec.board, rec.channel));
     const int32_t ntype = web_page_dim[DK_NTYPE];
     int32_t iotype = rec.kind;
     if (r.ival == 0)

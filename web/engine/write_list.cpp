@@ -9,6 +9,7 @@
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
+#include "web/engine/device_types.h"
 #include "web/engine/item_callbacks.h"
 #include "web/engine/page.h"
 #include "web/engine/page_requests.h"
@@ -101,6 +102,46 @@ void Refuse_address(const char* reason)
     item_put_status = PUT_VALUE_REFUSED;
     item_put_msg_kind = MSG_KIND_PLAIN;
     Str_copy_bounded(item_put_msg, reason, static_cast<int32_t>(sizeof item_put_msg) - 1);
+}
+
+// The reason of a refusal whose put gave none, by the row's kind: a number or a choice outside
+// what the row takes, an empty text where the row needs one.
+constexpr const char* OUT_OF_RANGE_TEXT = "Out of range";
+constexpr const char* VALUE_REQUIRED_TEXT = "A value is required";
+constexpr const char* NOT_ACCEPTED_TEXT = "Value not accepted";
+
+const char* Default_reason(const FIELD_CTX& f)
+{
+    switch (f.display_kind) {
+    case DKIND_TEXT: return f.value_raw[0] == '\0' ? VALUE_REQUIRED_TEXT : NOT_ACCEPTED_TEXT;
+    case DKIND_LIST:
+    case DKIND_LIST_CB:
+    case DKIND_INTEGER:
+    case DKIND_FLOAT:
+    case DKIND_MASKED: return OUT_OF_RANGE_TEXT;
+    default: return NOT_ACCEPTED_TEXT;
+    }
+}
+
+// Whether a device-type row's choice is none of those its list offers (the fixed kinds, then the
+// device types): such a number would store another kind, or nothing, and still succeed.
+bool Device_type_choice_beyond(const FIELD_CTX& f, ITEM_PUT_FN put)
+{
+    if ((f.display_kind != DKIND_LIST && f.display_kind != DKIND_LIST_CB) || f.pnum >= DEVFAM_COUNT ||
+        !web_option_lists)
+        return false;
+    // The type text reads the selection it is given: a copy, so the put sees the request's own.
+    DIMS_VECTOR scratch{};
+    if (f.selection)
+        scratch = *f.selection;
+    FIELD_CTX probe = f;
+    probe.selection = &scratch;
+    probe.put = put;
+    if (!Type_text_of_put(&probe))
+        return false;
+    OPTION_LIST& list = web_option_lists[0];
+    Build_device_type_options(&probe, &list);
+    return f.ival < 0 || f.ival >= list.count;
 }
 
 // The row of the request (step 3); false (resp_error 11) for a value it cannot hold.
@@ -280,11 +321,19 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     // a refused address always says why.
     if (row.bad_address)
         Refuse_address(BAD_ADDRESS_TEXT);
+    else if (Device_type_choice_beyond(row.f, row.put))
+        Refuse_address(OUT_OF_RANGE_TEXT);
     else
         row.put(&row.f);
     web_put_active = 0;
     if (row.f.display_kind == DKIND_POINT && item_put_status != 0 && item_put_msg_kind == 0)
         Refuse_address(REFUSED_ADDRESS_TEXT);
+    // Every refusal says why (a refusal that asks for a refresh keeps asking).
+    if (item_put_status != 0 && (item_put_msg_kind == 0 || item_put_msg[0] == '\0')) {
+        if (item_put_msg_kind == 0)
+            item_put_msg_kind = MSG_KIND_PLAIN;
+        Str_copy_bounded(item_put_msg, Default_reason(row.f), static_cast<int32_t>(sizeof item_put_msg) - 1);
+    }
 
     if (web_disp_lang != -1 && !Xml_set_value_attr(root, {Xml_item_int("set_disp_lang", web_disp_lang)}))
         return 0;

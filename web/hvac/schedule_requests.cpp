@@ -38,6 +38,10 @@ constexpr int32_t ORDER_MONTH_DAY = 5;
 constexpr int32_t DAY_MAX = 31;
 constexpr int32_t MONTH_MAX = 12;
 constexpr int32_t YEAR_MAX = 99;
+// A year given whole: the years the clock holds (1970 to 2099).
+constexpr int32_t FULL_YEAR_FIRST = 1970;
+constexpr int32_t FULL_YEAR_LAST = 2099;
+constexpr int32_t YEARS_PER_CENTURY = 100;
 constexpr int32_t WEEK_LAST = 5;
 constexpr int32_t GSP_ENTRIES_DEFROST = 12;    // defrost schedules keep on-times only
 constexpr int32_t GSP_ENTRIES = 8;
@@ -168,8 +172,8 @@ bool Set_child_error(XML_NODE* x, bool accepted)
     return Xml_set_value_attr(x, {Xml_item_text("error", accepted ? "0" : "2")});
 }
 
-// Whether every clock attribute a child gave is a whole number.  A number outside its field's
-// range is passed over (the clock keeps that field); one that is no number refuses the child.
+// Whether every clock attribute a child gave is a whole number.  One that is no number refuses
+// the child.
 bool Clock_numbers_valid(const XML_ARG* args)
 {
     for (int32_t k = 1; k <= clock_clear_list[0]; ++k) {
@@ -184,6 +188,32 @@ bool Clock_numbers_valid(const XML_ARG* args)
 bool Clock_field(const XML_ARG* args, int32_t code, int32_t lo, int32_t hi, int32_t* v)
 {
     return Xml_arg_int(args, code, INT32_MIN, INT32_MAX, v) == XML_NUM_OK && In(*v, lo, hi);
+}
+
+// A clock attribute that is given but outside its field's range: the child that holds it is
+// refused as a whole, none of its fields written.
+bool Clock_field_beyond(const XML_ARG* args, int32_t code, int32_t lo, int32_t hi)
+{
+    int32_t v = 0;
+    return Xml_arg_int(args, code, INT32_MIN, INT32_MAX, &v) == XML_NUM_OK && !In(v, lo, hi);
+}
+
+// The year of a date child: within the century (0 to 99) or whole (1970 to 2099).  The record
+// keeps its year when none is given; false when the year is none the clock holds.
+bool Clock_year(const XML_ARG* args, DATE_TIME* dt)
+{
+    int32_t v = 0;
+    if (Xml_arg_int(args, XK_YEAR_ARG, INT32_MIN, INT32_MAX, &v) != XML_NUM_OK)
+        return true;
+    if (In(v, 0, YEAR_MAX)) {
+        dt->year = static_cast<uint8_t>(v);
+        return true;
+    }
+    if (!In(v, FULL_YEAR_FIRST, FULL_YEAR_LAST))
+        return false;
+    dt->century = static_cast<uint8_t>(v / YEARS_PER_CENTURY);
+    dt->year = static_cast<uint8_t>(v % YEARS_PER_CENTURY);
+    return true;
 }
 
 void Append(char* text, size_t size, const char* format, const char* a, const char* b, int32_t v)
@@ -205,7 +235,10 @@ bool Set_dst_rule(XML_NODE* x, XML_ARG* args, const DST_RULE& r)
         if (Gl_putval(value, pnum) != DB_AOK)
             all = false;
     };
-    if (!Clock_numbers_valid(args))
+    if (!Clock_numbers_valid(args) || Clock_field_beyond(args, XK_MONTH_ARG, 1, MONTH_MAX) ||
+        Clock_field_beyond(args, XK_WEEK_ARG, 1, WEEK_LAST) || Clock_field_beyond(args, XK_DAY, 1, DAYS_IN_WEEK) ||
+        Clock_field_beyond(args, XK_HOUR_ARG, 0, HOURS_MAX) ||
+        Clock_field_beyond(args, XK_MINUTE_ARG, 0, MINUTES_PER_HOUR_MAX))
         return Set_child_error(x, false);
     if (Clock_field(args, XK_MONTH_ARG, 1, MONTH_MAX, &v)) {
         put(v, r.month);
@@ -539,14 +572,24 @@ uint8_t Xml_set_store_time(XML_NODE* root, XML_ARG* args)
 {
     if (!Xml_admit_rows_1_to_6(root, args))
         return 0;
+    // A request that carries none of the clock's children sets nothing: it is refused.
+    static constexpr const char* CLOCK_CHILDREN[] = {"date", "time_zone", "spring", "fall", "daylight_savings"};
+    bool any_child = false;
+    for (const char* name : CLOCK_CHILDREN)
+        any_child = any_child || Xml_child(root, name) != nullptr;
+    if (!any_child)
+        return Fail(XML_ERR_NO_ATTRS);
     if (XML_NODE* x = Xml_child(root, "date")) {
         if (!Load_attrs(x, args, clock_clear_list))
             return Fail(XE_ATTRIBUTES);
         DATE_TIME dt{};
         Get_clock(&dt);
         int32_t v = 0;
-        if (Clock_field(args, XK_YEAR_ARG, 0, YEAR_MAX, &v))
-            dt.year = static_cast<uint8_t>(v);
+        // A field outside its range refuses the date as a whole: the clock keeps every field.
+        const bool in_range = Clock_year(args, &dt) && !Clock_field_beyond(args, XK_MONTH_ARG, 1, MONTH_MAX) &&
+                              !Clock_field_beyond(args, XK_DAY, 1, DAY_MAX) &&
+                              !Clock_field_beyond(args, XK_HOUR_ARG, 0, HOURS_MAX) &&
+                              !Clock_field_beyond(args, XK_MINUTE_ARG, 0, MINUTES_PER_HOUR_MAX);
         if (Clock_field(args, XK_MONTH_ARG, 1, MONTH_MAX, &v))
             dt.month = static_cast<uint8_t>(v);
         if (Clock_field(args, XK_DAY, 1, DAY_MAX, &v))
@@ -555,7 +598,7 @@ uint8_t Xml_set_store_time(XML_NODE* root, XML_ARG* args)
             dt.hour = static_cast<uint8_t>(v);
         if (Clock_field(args, XK_MINUTE_ARG, 0, MINUTES_PER_HOUR_MAX, &v))
             dt.minute = static_cast<uint8_t>(v);
-        const bool accepted = Clock_numbers_valid(args) && Set_clock(&dt) == 1;
+        const bool accepted = in_range && Clock_numbers_valid(args) && Set_clock(&dt) == 1;
         if (accepted) {
             char when[XML_TEXT_SIZE], detail[DETAIL_SIZE];
             Format_date_time(when, sizeof when, &dt, DATE_LAYOUT_FULL, xml_date_format, xml_time_format == 1);

@@ -3,7 +3,7 @@
 #include "Mmi/lcd/lcd.h"
 #include "Mmi/mmitask.h"
 #include "host/host_console.h"
-#include "kernel/ktimer.h"
+#include "host/win_timer.h"
 #include "kernel/kvars.h"
 #include "kernel/nodereq.h"
 #include "win/host_qt/qt_mainwin.h"
@@ -209,10 +209,12 @@ bool Lcd_shows(const std::string& texts)
 
 // The keypad takes the next key as a user's: no key lock runs (after a log-in, during a node's
 // reply), no move of the focus that an entry started is still to come, no dialog is closing and
-// no node request waits for its reply.
+// no node request waits for its reply.  The two timers count as pending until their expiry has
+// been handled: a timer reads 0 tenths in its last tenth and between its end and the handling of
+// its message, and a key typed then went to the field the focus was about to leave.
 bool Keypad_idle()
 {
-    return !keyboard_disabled && Timer_read(mmi_inject_timer) <= 0 && Timer_read(mmi_dialog_timer) <= 0 &&
+    return !keyboard_disabled && !Win_timer_running(mmi_inject_timer) && !Win_timer_running(mmi_dialog_timer) &&
            node_req.busy == NODE_REQ_IDLE;
 }
 
