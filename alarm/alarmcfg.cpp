@@ -36,6 +36,8 @@ constexpr int32_t SCREEN_MISC_59X = 41108;   // "Alarm Cfg Node": a 59x controll
 constexpr int32_t SCREEN_VOZ_MONITOR = 11059;
 constexpr int32_t SCREEN_VOZ_EVAP = 11060;
 constexpr int32_t SCREEN_CIRCUIT_STATUS = 10265;
+// "Circuit status" of a monitored circuit: its own points' alarms, as on the two screens above.
+constexpr int32_t SCREEN_MONITOR_STATUS = 10267;
 constexpr int32_t DEFAULT_LIMIT = 500;
 constexpr int32_t DEFAULT_DELAY = 15;
 constexpr int32_t DEFAULT_CYCLES = 3;
@@ -493,7 +495,7 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
     switch (pv::list_type(0)) {
     case 0: {
         const bool on_screen = screen_key == SCREEN_VOZ_MONITOR || screen_key == SCREEN_VOZ_EVAP ||
-                               screen_key == SCREEN_CIRCUIT_STATUS;
+                               screen_key == SCREEN_CIRCUIT_STATUS || screen_key == SCREEN_MONITOR_STATUS;
         if (!on_screen) {
             if (!In(p, 1, 255) || pv::boot_anlg_pnum(p - 1) != rfct_case_temp || !sel)
                 return;

@@ -61,9 +61,11 @@ inline bool Key_of(const std::string& token, COMMISSION_KEY* out)
         {"Down", KEY_DOWN},   {"Left", KEY_LEFT},   {"Right", KEY_RIGHT}, {"PgUp", KEY_PGUP},
         {"PgDn", KEY_PGDN},   {"F1", KEY_F1},       {"F2", KEY_F2},       {"F3", KEY_F3},
         {"F4", KEY_F4},       {"KP+", KEY_TOGGLE},  {"KP-", KEY_TOGGLE},  {"Next", KEY_NEXT},
-        {"Prev", KEY_PREVIOUS},
+        {"Prev", KEY_PREVIOUS}, {"Del", KEY_DELETE},
     };
-    if (token.size() == 1 && token[0] >= '0' && token[0] <= '9') {
+    // A digit, or a letter of a name, is its own character.
+    const bool letter = token.size() == 1 && ((token[0] >= 'A' && token[0] <= 'Z') || (token[0] >= 'a' && token[0] <= 'z'));
+    if (letter || (token.size() == 1 && token[0] >= '0' && token[0] <= '9')) {
         *out = {token[0], 0};
         return true;
     }

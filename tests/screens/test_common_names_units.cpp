@@ -169,7 +169,7 @@ protected:
 }  // namespace
 
 // The Evaporators list of the rack and its service list: each line starts with the name of the
-// circuit's case (the name the database gives a point left unnamed, "Circuit AA1"; a generic
+// circuit's case (the name typed at commissioning, "Dairy AA1"; a generic
 // circuit's node likewise) and both temperatures carry their unit.  The lines were drawn without
 // names ("01-1.3 D 34.0°F 35.0", the generic circuit "0 Coo") and cut before the second unit.
 TEST_F(Commissioned, TheEvaporatorListsNameEachCircuitAndShowBothUnits)
@@ -179,7 +179,7 @@ TEST_F(Commissioned, TheEvaporatorListsNameEachCircuitAndShowBothUnits)
     ASSERT_EQ(current_screen_moi, SCN_01_0201) << Lcd();
     const int32_t own = Row_of("01-1.3");
     ASSERT_GE(own, 0) << Lcd();
-    EXPECT_EQ(Row(own).find("Circuit AA1"), 0u) << Row(own);
+    EXPECT_EQ(Row(own).find("Dairy AA1"), 0u) << Row(own);
     EXPECT_EQ(Count(Row(own), Temp_unit()), 2u) << Row(own);
     const int32_t generic = Row_of(" 21 ");
     ASSERT_GE(generic, 0) << Lcd();
@@ -189,15 +189,15 @@ TEST_F(Commissioned, TheEvaporatorListsNameEachCircuitAndShowBothUnits)
     Go("Refrigeration|Rack A|Rack Service|Evaporators");
     const int32_t service = Row_of("01-1.3");
     ASSERT_GE(service, 0) << Lcd();
-    EXPECT_EQ(Row(service).find("Circuit AA1"), 0u) << Row(service);
+    EXPECT_EQ(Row(service).find("Dairy AA1"), 0u) << Row(service);
 }
 
 // A circuit's Relay Service: each relay's state is the text its state has ("Auto-Off"), not the
 // "?" of a value its list of hand settings (Auto, Manual On, Manual Off) has no entry for.
 TEST_F(Commissioned, RelayServiceShowsEachRelaysState)
 {
-    Go("Refrigeration|Rack A|Evaporators|Circuit AA1|Relay Service");
-    const int32_t relay = Row_of("Circuit AA1");
+    Go("Refrigeration|Rack A|Evaporators|Dairy AA1|Relay Service");
+    const int32_t relay = Row_of("Dairy AA1");
     ASSERT_GE(relay, 0) << Lcd();
     EXPECT_NE(Row(relay).find("Auto-Off"), std::string::npos) << Row(relay);
     for (int32_t r = 4; r < LCD_ROWS - 1; ++r)
@@ -209,7 +209,7 @@ TEST_F(Commissioned, RelayServiceShowsEachRelaysState)
 // Network failu") and puts no "above" or "below" beside a status alarm, which has no limit.
 TEST_F(Commissioned, AlarmSetUpPagesHaveTitlesWholeNamesAndNoBareLimitWords)
 {
-    Go("Alarms|Alarm Configuration|Evaporators|Circuit AA1");
+    Go("Alarms|Alarm Configuration|Evaporators|Dairy AA1");
     ASSERT_EQ(current_screen_moi, SCN_04_1105) << Lcd();
     EXPECT_NE(Row(1).find("Alarm Configuration"), std::string::npos) << Lcd();
     EXPECT_EQ(Lcd().find("81evap"), std::string::npos) << Lcd();
@@ -265,7 +265,7 @@ TEST_F(Commissioned, ValuesShowTheirUnits)
     EXPECT_NE(Row(condenser).find(Temp_unit()), std::string::npos) << Row(condenser);
     text_check::Check_screen_texts("condenser status");
 
-    Go("Refrigeration|Rack A|Evaporators|Circuit AA1");
+    Go("Refrigeration|Rack A|Evaporators|Dairy AA1");
     for (const char* label : {"Temperature", "Target"}) {
         const int32_t r = Row_of(label);
         ASSERT_GE(r, 0) << Lcd();
@@ -392,15 +392,15 @@ TEST_F(Commissioned, EnterOnAnEvaporatorOverviewRowOpensTheCircuitsStatus)
     EXPECT_GE(Row_of("Temperature"), 0) << Lcd();
 }
 
-// The evaporator overview: the circuit's number stands apart from its name ("  1Circuit AA1"
+// The evaporator overview: the circuit's number stands apart from its name ("  1Dairy AA1"
 // ran together).
 TEST_F(Commissioned, TheEvaporatorOverviewKeepsTheNumberApartFromTheName)
 {
     Go("Refrigeration|Evap Overview");
     ASSERT_EQ(current_screen_moi, SCN_01_0280) << Lcd();
-    const int32_t r = Row_of("Circuit AA1");
+    const int32_t r = Row_of("Dairy AA1");
     ASSERT_GE(r, 0) << Lcd();
-    EXPECT_NE(Row(r).find("1 Circuit AA1"), std::string::npos) << Row(r);
+    EXPECT_NE(Row(r).find("1 Dairy AA1"), std::string::npos) << Row(r);
 }
 
 // The evaporator overview's value column carries the case temperature's unit ("Value 38.0" had
@@ -411,7 +411,7 @@ TEST_F(Commissioned, TheEvaporatorOverviewShowsTheTemperatureWithItsUnit)
     ASSERT_EQ(Db_putval(ONLINE, dbsy_node_status_rco, CASE_NODE, CASE_MODULE), DB_AOK);
     Go("Refrigeration|Evap Overview");
     ASSERT_EQ(current_screen_moi, SCN_01_0280) << Lcd();
-    const int32_t r = Row_of("Circuit AA1");
+    const int32_t r = Row_of("Dairy AA1");
     ASSERT_GE(r, 0) << Lcd();
     EXPECT_NE(Row(r).find(Temp_unit()), std::string::npos) << Row(r);
     text_check::Check_screen_texts("evaporator overview");

@@ -44,7 +44,9 @@ for line in open(table, encoding="utf-8"):
     name = head[0]
     names.append(name)
     keys = [k.strip() for k in cols[1].split(",") if k.strip()] if len(cols) > 1 else []
-    texts = [t.strip().strip('"') for t in cols[2].split(";") if t.strip()] if len(cols) > 2 else []
+    # The keys wait only for the texts that show; a text that must not show ("!text") is
+    # checked on the LCD printed after the step.
+    texts = [t.strip().strip('"') for t in cols[2].split(";") if t.strip() and not t.strip().startswith("!")] if len(cols) > 2 else []
     if name == "@start":
         out += ["@lcd", "@file:started"]
     elif name == "@warm":
@@ -148,7 +150,11 @@ for line in open(sys.argv[1], encoding="utf-8"):
     shows = [t.strip().strip('"') for t in cols[2].split(";")] if len(cols) > 2 else []
     screen = blocks[k] if k < len(blocks) else []
     for t in shows:
-        if t and not any(t in r for r in screen):
+        if t.startswith("!") and any(t[1:] in r for r in screen):
+            print("FAIL %s: shows \"%s\"" % (name, t[1:]))
+            print("\n".join("     |%s|" % r for r in screen))
+            break
+        if t and not t.startswith("!") and not any(t in r for r in screen):
             print("FAIL %s: no \"%s\"" % (name, t))
             print("\n".join("     |%s|" % r for r in screen))
             break

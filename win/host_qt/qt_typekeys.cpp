@@ -53,7 +53,7 @@ constexpr NAMED_KEY NAMED_KEYS[] = {
     {"Enter", Qt::Key_Return, "\r"}, {"Esc", Qt::Key_Escape, ""}, {"Home", Qt::Key_Home, ""},
     {"Up", Qt::Key_Up, ""},   {"Down", Qt::Key_Down, ""}, {"Left", Qt::Key_Left, ""},
     {"Right", Qt::Key_Right, ""}, {"PgUp", Qt::Key_PageUp, ""}, {"PgDn", Qt::Key_PageDown, ""},
-    {"Tab", Qt::Key_Tab, ""}, {"Backspace", Qt::Key_Backspace, ""},
+    {"Tab", Qt::Key_Tab, ""}, {"Backspace", Qt::Key_Backspace, ""}, {"Del", Qt::Key_Delete, ""},
     // The numeric keypad's + and - (the keypad's +/- key), Ctrl+Right and Ctrl+Left (Next, Prev).
     {"KP+", Qt::Key_Plus, "+", Qt::KeypadModifier}, {"KP-", Qt::Key_Minus, "-", Qt::KeypadModifier},
     {"Next", Qt::Key_Right, "", Qt::ControlModifier}, {"Prev", Qt::Key_Left, "", Qt::ControlModifier},

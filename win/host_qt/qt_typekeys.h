@@ -4,7 +4,7 @@
 
 // Types the comma-separated keys of `script` into the LCD view, one every 50 ms once the event
 // loop runs: a single character (digit or letter) types that character; F1-F12, Enter, Esc, Home,
-// Up, Down, Left, Right, PgUp, PgDn, Tab and Backspace name their keys, KP+ and KP- the numeric
+// Up, Down, Left, Right, PgUp, PgDn, Tab, Backspace and Del name their keys, KP+ and KP- the numeric
 // keypad's + and -, Next and Prev Ctrl+Right and Ctrl+Left; "+N" waits N ms before the next key,
 // "@db" until the database is accessible (a front end has loaded it from its unit), "@file:NAME"
 // until a file of that name exists, "@see:TEXT|TEXT..." until the LCD shows each TEXT at once
