@@ -349,7 +349,7 @@ function renderNoDevice(container, p, ctx) {
     el("p", { class: "notice no-device" },
       "The pack controller of this suction group" + (p.addr ? " (network address " + p.addr + ")" : "") +
       " has no device description loaded, so none of its values or settings can be shown. They show " +
-      "here once a device is assigned to the node and its description is loaded."),
+      "on the controller's page once a device is assigned to the node and its description is loaded."),
     el("p", {}, el("a", { href: href("page", page), class: "no-device-page" }, "Open the controller's page as it stands")));
   ctx.ready();
 }
