@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Suction groups run by pack controllers, reached from the navigation in headless Chromium
 against the real program.  Two groups on different racks are run by pack controllers of the
-library's pack device (loaded when the program starts), a third by a controller whose node has
-no device yet.  Each controller with a device is listed by its node's name and opens its group's
+library's pack device (loaded when the program starts), two more by controllers whose nodes
+have no device yet, one with a description and one without.  Each controller with a device is listed by its node's name and opens its group's
 generic page (heading, summary line and tabs as the controller answers them); a set point saved
-there reaches that controller's node alone, read back through the Session.  The controller
-without a device is listed too, by its network address, and opens a page that says why there is
-nothing to show, from which the controller's own page opens; no script error on the way.
+there reaches that controller's node alone, read back through the Session.  The controllers
+without a device are listed too, by their description or else their network address, and open a
+page that says why there is nothing to show, from which the controller's own page opens; no
+script error on the way.
 
 Usage: browser_pack_test.py QZ817 SHOT_DIR
 """
@@ -19,12 +20,13 @@ GROUPS_OF_RACK = 1010       # suction groups per rack
 PACK_NODE = 4283            # the pack controller's node of a suction group
 NODE_VALUE = 4220           # a generic node's values, by node and device parameter
 
-# The store: rack A holds groups 1 (its own control) and 2, rack B groups 3 and 4.  Groups 2 and 3
-# are run by pack controllers of device slot 2, group 4 by one whose node has no device yet.
+# The store: rack A holds groups 1 (its own control) and 2, rack B groups 3, 4 and 5.  Groups 2 and
+# 3 are run by pack controllers of device slot 2, groups 4 and 5 by ones whose nodes have no device
+# yet: (network address, description, the name the navigation gives).
 SLOT = 2
-RACK_B_GROUPS = 2
+RACK_B_GROUPS = 3
 PACKS = {2: (23, "Pack North"), 3: (24, "Pack South")}
-BARE_GROUP, BARE_ADDRESS = 4, 25
+BARE = {4: (25, "", "Pack controller 25"), 5: (26, "Pack East", "Pack East")}
 # The pack device's suction target: its parameter, the value saved through the page and the
 # value stored (tenths).
 SUCTION_TARGET, TARGET_LABEL = 3, "Suction target"
@@ -37,7 +39,8 @@ def seed(p):
     device_slot(p, SLOT, PACK_CONTROLLER)
     for group, (address, name) in PACKS.items():
         nodes[group] = generic_node(p, PACK_NODE, [group], address, SLOT, name)
-    nodes[BARE_GROUP] = generic_node(p, PACK_NODE, [BARE_GROUP], BARE_ADDRESS)
+    for group, (address, description, _) in BARE.items():
+        nodes[group] = generic_node(p, PACK_NODE, [group], address, 0, description)
 
 
 def pack_selection(group):
@@ -92,27 +95,26 @@ def steps(t):
             f"the target did not reach node {nodes[group]}")
     assert node_value(p, neighbour, SUCTION_TARGET) == before, "the other rack's pack controller changed too"
 
-    t.step("a pack controller without a device listed, its page saying why it shows nothing")
-    name, status = summary(p, BARE_GROUP)
-    assert status == "not cfg", f"the controller without a device says {status!r}"
-    expected = name or f"Pack controller {BARE_ADDRESS}"
-    link = t.nav(f"group:{BARE_GROUP}")
-    assert link.text.strip() == expected, f"the entry reads {link.text!r}"
-    t.go("#/home")
-    overview = t.css(f'#view a[data-object="group:{BARE_GROUP}"]')
-    assert overview.get_attribute("href") == link.get_attribute("href"), "the overview links elsewhere"
-    t.driver.execute_script("document.getElementById('view').dataset.ready = '0'")
-    link.click()
-    t.ready("nodevice")
-    assert t.css(".page-head h2").text.strip() == expected
-    notice = t.css(".no-device").text
-    assert "no device description" in notice and str(BARE_ADDRESS) in notice, f"the page says {notice!r}"
-    t.driver.execute_script("document.getElementById('view').dataset.ready = '0'")
-    t.css("a.no-device-page").click()
-    t.ready("page")
-    assert t.css(".page-head h2").text.strip() == expected
-    shown = [a.text.strip() for a in t.all('.strip[data-level="0"] a.tab, .strip[data-level="0"] span.tab')]
-    assert shown == tab_labels(p, BARE_GROUP), f"the controller's page shows the tabs {shown}"
+    t.step("each pack controller without a device listed, its page saying why it shows nothing")
+    for group, (address, description, expected) in BARE.items():
+        assert summary(p, group) == (description, "not cfg"), f"group {group} is {summary(p, group)}"
+        link = t.nav(f"group:{group}")
+        assert link.text.strip() == expected, f"group {group} reads {link.text!r} in the menu"
+        t.go("#/home")
+        overview = t.css(f'#view a[data-object="group:{group}"]')
+        assert overview.get_attribute("href") == link.get_attribute("href"), f"the overview links group {group} elsewhere"
+        t.driver.execute_script("document.getElementById('view').dataset.ready = '0'")
+        link.click()
+        t.ready("nodevice")
+        assert t.css(".page-head h2").text.strip() == expected
+        notice = t.css(".no-device").text
+        assert "no device description" in notice and str(address) in notice, f"group {group}'s page says {notice!r}"
+        t.driver.execute_script("document.getElementById('view').dataset.ready = '0'")
+        t.css("a.no-device-page").click()
+        t.ready("page")
+        assert t.css(".page-head h2").text.strip() == expected
+        shown = [a.text.strip() for a in t.all('.strip[data-level="0"] a.tab, .strip[data-level="0"] span.tab')]
+        assert shown == tab_labels(p, group), f"group {group}'s page shows the tabs {shown}"
     t.go("#/home")
     errors = t.browser.console_errors()
     assert not errors, f"script errors: {[e.get('message') for e in errors]}"
