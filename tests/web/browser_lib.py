@@ -274,7 +274,7 @@ def device_slot(program, slot, device):
 
 def generic_node(program, address_parm, idx, address, slot=0, description=""):
     """A generic node at network address `address` for the object of the address parameter at
-    the indexes (a list), of device slot `slot` (0: none loaded yet) and named `description`;
+    the indexes (a list), of device slot `slot` (0: no device assigned) and named `description`;
     its node number."""
     where = " ".join(str(i) for i in idx)
     program.ask(f"PUTVAL {address_parm} {where} = {NEW_NODE}", rf"\({address_parm}[,)]")
