@@ -36,6 +36,9 @@ const LATEST_MARGIN_S = 5;
 const PAGES_AT_ONCE = 6;
 // Epoch seconds to the milliseconds of a Date.
 const MS_PER_SECOND = 1000;
+const SECONDS_PER_DAY = 86400;
+// Days read beyond those a period spans for its alarm marks.
+const MARK_DAYS_MARGIN = 2;
 // Logged values that the history query sends as the numbers the pages show: analog values in
 // tenths (16 and 32 bits) of any point but a field node's (whose texts follow its device).
 const QUERY_DATA_KINDS = new Set([2, 15]);
@@ -108,26 +111,31 @@ function wallInput(epoch, clock) {
 
 // ---- the logged points ----
 
+function pointOf(c) {
+  const t = (name) => childText(c, name).trim();
+  return {
+    ldp: Number(t("hist_index")),
+    name: t("name"),
+    device: t("devicename"),
+    kind: Number(t("nodetype")),
+    unit: t("unit") || t("units"),
+    digital: t("digital") === "1",
+    dtype: Number(t("dtype")),
+    rate: Number(t("actual_sample_rate")) || 60,
+  };
+}
+
+// The logged points, a page per CFG_PAGE slots of the point table: the first page tells how many
+// points are logged; when it does not hold them all, the other pages are asked together.
 export async function loggedPoints(signal) {
-  const points = [];
-  for (let first = 0; first < LDP_MAX; first += CFG_PAGE) {
-    const root = await ask("read_history_cfg", { start_point: first }, { signal });
-    for (const c of childrenNamed(root, "history_cfg")) {
-      const t = (name) => childText(c, name).trim();
-      points.push({
-        ldp: Number(t("hist_index")),
-        name: t("name"),
-        device: t("devicename"),
-        kind: Number(t("nodetype")),
-        unit: t("unit") || t("units"),
-        digital: t("digital") === "1",
-        dtype: Number(t("dtype")),
-        rate: Number(t("actual_sample_rate")) || 60,
-      });
-    }
-    const total = Number(childText(root, "total_points")) || 0;
-    if (points.length >= total || !childrenNamed(root, "history_cfg").length) break;
-  }
+  const page = (first) => ask("read_history_cfg", { start_point: first }, { signal });
+  const head = await page(0);
+  const points = childrenNamed(head, "history_cfg").map(pointOf);
+  const total = Number(childText(head, "total_points")) || 0;
+  if (points.length >= total) return points;
+  const firsts = [];
+  for (let first = CFG_PAGE; first < LDP_MAX; first += CFG_PAGE) firsts.push(first);
+  for (const root of await Promise.all(firsts.map(page))) points.push(...childrenNamed(root, "history_cfg").map(pointOf));
   return points;
 }
 
@@ -265,8 +273,11 @@ export function mergeSeries(series) {
 
 // Trip times of the alarm log's entries within the period, for the graph's marks.  The entries
 // are read one group after another, beside the samples, which take the connections first.
-async function alarmMarks(start, stop, signal) {
-  const lists = summaryLists(await ask("alarm_summary", {}, { signal }));
+async function alarmMarks(start, stop, clock, signal) {
+  // Only the entries of the days the period reaches into (a day more on each side for the
+  // controller's day boundary); the trip times then pick those within the period.
+  const days = Math.ceil((clock.epoch - start) / SECONDS_PER_DAY) + MARK_DAYS_MARGIN;
+  const lists = summaryLists(await ask("alarm_summary", { day: days }, { signal }));
   const refs = [...lists.active, ...lists.acked, ...lists.cleared];
   const marks = [];
   for (let k = 0; k < refs.length; k += GROUP_SIZE) {
@@ -280,7 +291,13 @@ async function alarmMarks(start, stop, signal) {
 // ---- drawing ----
 
 function drawGraph(Dygraph, box, points, series, merged, clock, marks) {
-  const rows = merged.map((r) => [new Date((r[0] + clock.offset) * MS_PER_SECOND), ...r.slice(1)]);
+  // The times go in as milliseconds of the controller's wall time, with the date axis set
+  // explicitly: a Date per row would be made here and copied again by the library.
+  const rows = merged.map((r) => {
+    const row = r.slice();
+    row[0] = (r[0] + clock.offset) * MS_PER_SECOND;
+    return row;
+  });
   const labels = ["Time", ...points.map((p) => p.name + (series[points.indexOf(p)].unit ? " (" + series[points.indexOf(p)].unit + ")" : ""))];
   const units = [...new Set(series.map((s) => s.unit))];
   const seriesOpts = {};
@@ -290,9 +307,16 @@ function drawGraph(Dygraph, box, points, series, merged, clock, marks) {
     });
   }
   const t0 = performance.now();
-  const graph = new Dygraph(box, rows.length ? rows : [[new Date(), ...points.map(() => null)]], {
+  const graph = new Dygraph(box, rows.length ? rows : [[Date.now(), ...points.map(() => null)]], {
     labels,
     labelsUTC: true,            // the times are the controller's wall times
+    axes: {
+      x: {
+        ticker: Dygraph.dateTicker,
+        axisLabelFormatter: Dygraph.dateAxisLabelFormatter,
+        valueFormatter: (ms, opts) => Dygraph.dateString_(ms, opts("labelsUTC")),
+      },
+    },
     ylabel: units[0] || "",
     y2label: units.length > 1 ? units.slice(1).join(", ") : undefined,
     series: seriesOpts,
@@ -373,7 +397,7 @@ async function render(container, params, ctx) {
   const reading = selected.length && span ? Promise.all([
     chart,
     Promise.all(selected.map((p) => samplesOf(p, start, stop, p.rate, clock, signal))),
-    alarmMarks(start, stop, signal).catch(() => []),
+    alarmMarks(start, stop, clock, signal).catch(() => []),
   ]) : null;
 
   const byKind = new Map();
