@@ -195,11 +195,13 @@ async function querySamples(point, start, stop, rate, samples, signal) {
       const first = Number(childText(childrenNamed(status, "starttime")[0] || status, "epoch")) || at;
       if (scale === undefined || !(size > 1) || first !== at || block.length < QUERY_ID_BYTES + count * size) break;
       const bits = (size - 1) * BITS_PER_BYTE;
+      const negative = 2 ** (bits - 1);
+      const wrap = 2 ** bits;
       for (let k = 0; k < count; ++k) {
         const o = QUERY_ID_BYTES + k * size;
         let v = 0;
         for (let j = 1; j < size; ++j) v = v * 256 + block[o + j];
-        if (v >= 2 ** (bits - 1)) v -= 2 ** bits;
+        if (v >= negative) v -= wrap;
         samples.set(at + k * rate, block[o] === 0 ? (scale === 1 ? v : v / scale) : null);
       }
       at += count * rate;
@@ -249,13 +251,25 @@ export async function samplesOf(point, start, stop, rate, clock, signal) {
     unit = head.unit;
     step = head.step;
   }
-  const times = [...samples.keys()].sort((x, y) => x - y);
+  // The query's samples come in time order, and so do those of a single page after them: a
+  // week is ten thousand samples and more, sorted only when the pages came out of order.
+  const times = [...samples.keys()];
+  if (times.some((t, i) => i > 0 && t < times[i - 1])) times.sort((x, y) => x - y);
   return { times, values: times.map((t) => samples.get(t)), unit: unit || point.unit, step, queried };
 }
 
 // One row per time stamp of any point: [Date, value of point 1, ...] (null where a point has no
 // sample at that time).
 export function mergeSeries(series) {
+  // Points of one rate over one period share their time stamps: a row per stamp at once.
+  const first = series.length ? series[0].times : [];
+  if (series.every((s) => s.times.length === first.length && s.times.every((t, i) => t === first[i]))) {
+    return first.map((t, i) => {
+      const row = [t];
+      for (const s of series) row.push(s.values[i]);
+      return row;
+    });
+  }
   const rows = new Map();
   series.forEach((s, k) => {
     s.times.forEach((t, i) => {
