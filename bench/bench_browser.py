@@ -20,7 +20,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from browser_lib import SUPERVISOR, Browser, Program, Run, build_plant, until  # noqa: E402
+from browser_lib import SUPERVISOR, WAIT, Browser, Program, Run, build_plant, until  # noqa: E402
 
 RUNS = 5
 LOAD_LIMIT = 10.0
@@ -171,6 +171,8 @@ def main():
               "a graphed point holds no sample")
         browser = Browser()
         t = Run(program, browser, "/tmp")
+        # The wait for a view runs in the page: it is bounded like every other wait.
+        browser.driver.set_script_timeout(WAIT)
         t.open()
         t.ready("home")
         t.log_in(*SUPERVISOR)
