@@ -169,12 +169,13 @@ function inQueryTurn(fn) {
   return run;
 }
 
-// The samples of one point from `start` to `stop` (epochs) that the history query gives, into
-// `samples` (epoch -> value, null for a mark); resolves with the first slot it did not give
-// (`start` when it gave none).  The controller runs one query at a time: each is collected before
-// the next starts, and one that is busy or refused leaves the slots to the pages.  A query is
-// computed while it is started, so its status and its data block are asked together.
-async function querySamples(point, start, stop, rate, samples, signal) {
+// The data blocks of one point from `start` to `stop` (epochs) that the history query gives, into
+// `blocks` (each with its first slot and its layout); resolves with the first slot they do not
+// give (`start` when they give none).  The controller runs one query at a time: each is collected
+// before the next starts, and one that is busy or refused leaves the slots to the pages.  A query
+// is computed while it is started, so its status and its data block are asked together.  The
+// blocks are decoded after the turn (decodeBlocks), so the next point's query starts at once.
+async function queryBlocks(point, start, stop, rate, blocks, signal) {
   let at = start;
   try {
     while (at <= stop) {
@@ -194,16 +195,7 @@ async function querySamples(point, start, stop, rate, samples, signal) {
       const count = Number(childText(status, "field_count"));
       const first = Number(childText(childrenNamed(status, "starttime")[0] || status, "epoch")) || at;
       if (scale === undefined || !(size > 1) || first !== at || block.length < QUERY_ID_BYTES + count * size) break;
-      const bits = (size - 1) * BITS_PER_BYTE;
-      const negative = 2 ** (bits - 1);
-      const wrap = 2 ** bits;
-      for (let k = 0; k < count; ++k) {
-        const o = QUERY_ID_BYTES + k * size;
-        let v = 0;
-        for (let j = 1; j < size; ++j) v = v * 256 + block[o + j];
-        if (v >= negative) v -= wrap;
-        samples.set(at + k * rate, block[o] === 0 ? (scale === 1 ? v : v / scale) : null);
-      }
+      blocks.push({ at, count, size, scale, block });
       at += count * rate;
       if (state !== "more" || count === 0) break;
     }
@@ -213,6 +205,22 @@ async function querySamples(point, start, stop, rate, samples, signal) {
   return at;
 }
 
+// The samples of the query's data blocks into `samples` (epoch -> value, null for a mark).
+function decodeBlocks(blocks, rate, samples) {
+  for (const { at, count, size, scale, block } of blocks) {
+    const bits = (size - 1) * BITS_PER_BYTE;
+    const negative = 2 ** (bits - 1);
+    const wrap = 2 ** bits;
+    for (let k = 0; k < count; ++k) {
+      const o = QUERY_ID_BYTES + k * size;
+      let v = 0;
+      for (let j = 1; j < size; ++j) v = v * 256 + block[o + j];
+      if (v >= negative) v -= wrap;
+      samples.set(at + k * rate, block[o] === 0 ? (scale === 1 ? v : v / scale) : null);
+    }
+  }
+}
+
 // The samples of one point from `start` to `stop` (epochs).  An analog point's come from the
 // history query as far as it reaches; the rest are read page by page: the first page tells how
 // many samples a page holds; the pages that follow it, each starting one sample after the one
@@ -220,8 +228,11 @@ async function querySamples(point, start, stop, rate, samples, signal) {
 export async function samplesOf(point, start, stop, rate, clock, signal) {
   const samples = new Map();
   let from = start;
-  if (QUERY_DATA_KINDS.has(point.dtype) && point.kind !== KIND_FIELD_NODE)
-    from = await inQueryTurn(() => querySamples(point, start, stop, rate, samples, signal));
+  if (QUERY_DATA_KINDS.has(point.dtype) && point.kind !== KIND_FIELD_NODE) {
+    const blocks = [];
+    from = await inQueryTurn(() => queryBlocks(point, start, stop, rate, blocks, signal));
+    decodeBlocks(blocks, rate, samples);
+  }
   const queried = samples.size;
   let unit = "";
   let step = rate;
