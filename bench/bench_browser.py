@@ -20,7 +20,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from browser_lib import SUPERVISOR, Browser, Program, Run, build_plant, until  # noqa: E402
+from browser_lib import SUPERVISOR, WAIT, Browser, Program, Run, build_plant, until  # noqa: E402
 
 RUNS = 5
 LOAD_LIMIT = 10.0
@@ -65,6 +65,13 @@ location.hash = arguments[0];
 """
 
 RESULT = "return { start: window.__start, drawn: window.__drawn, asked: window.__asked.slice() };"
+# Waits in the page for the view to be shown, then a moment more: the replies a page waits for are
+# all in once it is ready, and the moment shows that none follow.  One command that the page
+# answers itself, not a poll from outside: each look from the driver is a task on the page's own
+# thread, which a user's browser does not run while the view is drawn.
+SHOWN_WAIT = """
+return window.__shown.then(() => new Promise((done) => setTimeout(done, 200)));
+"""
 # The moment the view said it was ready and the browser then showed it: the frame after the ready
 # mark is laid out and painted before a task queued from that frame's own callback runs.
 READY_WATCH = """
@@ -72,11 +79,13 @@ window.__drawn = null;
 if (window.__seen) window.__seen.disconnect();
 const want = arguments[0];
 let ready = false;
+let shown = null;
+window.__shown = new Promise((done) => { shown = done; });
 window.__seen = new MutationObserver(() => {
   const view = document.getElementById('view');
   if (ready || !view || view.dataset.view !== want || view.dataset.ready !== '1') return;
   ready = true;
-  requestAnimationFrame(() => setTimeout(() => { window.__drawn = performance.now(); }, 0));
+  requestAnimationFrame(() => setTimeout(() => { window.__drawn = performance.now(); shown(); }, 0));
 });
 window.__seen.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-ready'] });
 """
@@ -87,10 +96,8 @@ def page_view(t, fragment, view="page"):
     screen that shows it drawn, whichever is later, and its requests."""
     t.driver.execute_script(READY_WATCH, view)
     t.driver.execute_script(RECORDER, fragment)
-    t.ready(view)
-    # The replies a page waits for are all in once it is ready; a moment more shows none follow.
-    t.driver.execute_script("return new Promise((done) => setTimeout(done, 200))")
-    result = t.until(lambda: (r := t.driver.execute_script(RESULT))["drawn"] is not None and r)
+    t.driver.execute_script(SHOWN_WAIT)
+    result = t.driver.execute_script(RESULT)
     asked = result["asked"]
     last = max([a["end"] for a in asked] + [result["drawn"]])
     return last - result["start"], [a["action"] for a in asked]
@@ -164,6 +171,8 @@ def main():
               "a graphed point holds no sample")
         browser = Browser()
         t = Run(program, browser, "/tmp")
+        # The wait for a view runs in the page: it is bounded like every other wait.
+        browser.driver.set_script_timeout(WAIT)
         t.open()
         t.ready("home")
         t.log_in(*SUPERVISOR)

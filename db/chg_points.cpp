@@ -7,6 +7,7 @@
 #include "db/chg_refr_util.h"
 #include "db/chg_services.h"
 #include "db/dbget.h"
+#include "db/dispname.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
@@ -83,10 +84,6 @@ void Circuit_nodes(PARM_CB_ARGS* args, int32_t point_pnum, int32_t kind)
     Circuit_node_group_update(args, kind);
     Circuit_point_naming(args);
 }
-
-// The letter of a text's first character; a blank for an empty text, so that a name never ends
-// at a missing letter.
-char Letter(const char* text) { return text && text[0] ? text[0] : ' '; }
 
 char Sctn_grp_letter(int32_t sg)
 {
@@ -262,7 +259,9 @@ void Circuit_point_naming(PARM_CB_ARGS* args)
     const int32_t rack = Chg_dim(args, DK_RK), sg = Chg_dim(args, DK_SG), ct = Chg_dim(args, DK_CT);
     if (rack > dim_kind[DK_RK].count || sg < 1 || ct < 1 || sg > dim_kind[DK_SG].count || ct > dim_kind[DK_CT].count)
         return;
-    const char rack_letter = rack >= 1 ? Letter(pv::refr_racks_id(rack - 1)) : ' ';
+    // The rack's letter as the circuit's own name and the LCD give it: its id, or the letter of
+    // its number while the rack has no id.
+    const char rack_letter = rack >= 1 ? Rack_name_letter(rack) : ' ';
     const char group_letter = Sctn_grp_letter(sg);
     const int32_t fixture = pv::rfct_fixture_name_num(sg - 1, ct - 1);
     char prefix[sizeof pv::rfct_edited_name(0, 0) + 64];

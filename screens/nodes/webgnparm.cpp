@@ -10,6 +10,7 @@
 #include "http/xmltext.h"
 #include "nodes/devslot.h"
 #include "web/nodes/gn_copy_rows.h"
+#include "web/nodes/gn_parameter_tabs.h"
 #include "web/engine/item_callbacks.h"
 #include "web/common/gn_request_values.h"
 
@@ -31,6 +32,9 @@ int32_t Put_gn_addr_param_value(FIELD_CTX* f)
     // The parameter index comes from the client: below the device's own count.
     if (!slot || f->index1 >= Dev_parm_count(slot))
         return Web_put_refused();
+    // A value the device measures takes no write, whatever the client sends.
+    if (!Gn_parm_writable(slot - 1, f->index1))
+        return Gn_parm_read_only_refused();
     char value[VALUE_TEXT_BYTES] = "";
     if (f->display_kind >= DKIND_WHOLE_FIRST && f->display_kind <= DKIND_WHOLE_LAST)
         std::snprintf(value, sizeof value, "%d", static_cast<int>(f->ival));

@@ -24,6 +24,7 @@
 #include "db/chg_uconn.h"
 #include "web/engine/device_types.h"
 #include "web/nodes/comm_rows.h"
+#include "web/nodes/gn_parameter_tabs.h"
 #include "screens/nodes/gntexts.h"
 #include "host/host_install.h"
 #include "host/host_reset.h"
@@ -634,6 +635,8 @@ int32_t Get_gn_addr_param_value(FIELD_CTX* f)
     const int32_t slot = Dev_slot_of_node(rec.point);
     if (!slot || f->index1 < 1 || f->index1 > GN_DEVICE_PARMS || f->display_kind <= DKIND_INT_FIRST - 1)
         return Web_put_refused();
+    if (!Gn_parm_writable(slot - 1, f->index1 - 1))
+        return Gn_parm_read_only_refused();
     char value[VALUE_TEXT_BYTES] = "";
     if (f->display_kind >= DKIND_INT_FIRST && f->display_kind <= DKIND_INT_LAST)
         std::snprintf(value, sizeof value, "%d", static_cast<int>(f->ival));

@@ -68,12 +68,13 @@ int32_t Put_gn_device_meter(FIELD_CTX* f);
 // The selected node's user file (entry ival of this connection's listing, 0 "None"); the device
 // defaults (the user file's while user files are on and one is chosen) into the node's writable
 // and logged parameters; a generic meter's setting (index1 = device parameter 1-300) written
-// through the web's checked parameter write.
+// through the web's checked parameter write (refused with its reason for a read-only parameter).
 int32_t Put_gn_userfile_select(FIELD_CTX* f);
 int32_t Put_gn_load_defaults(FIELD_CTX* f);
 int32_t Get_gn_addr_param_value(FIELD_CTX* f);
 // A generic node's device parameter row (index1 = parameter index 0-299, the node by the row's
-// address parameter at its selection): the value written through the web's checked write.
+// address parameter at its selection): the value written through the web's checked write; a
+// parameter the device gives as read only is refused with its reason and nothing is stored.
 int32_t Put_gn_addr_param_value(FIELD_CTX* f);
 // The description line (index2, 1-4) of generic node index1 (1-120), a text row.
 int32_t Put_gn_node_description(FIELD_CTX* f);

@@ -457,10 +457,11 @@ TEST_F(ChgPoints, CaseControllerCountRegroupsAndRenamesTheCircuitsNodes)
     }
     EXPECT_STREQ(pv::octl_name(a - 1), " CB3a");
     EXPECT_STREQ(pv::octl_name(b - 1), " CB3b");
-    // An empty rack identifier gives a blank letter, not the end of the name.
+    // An empty rack identifier gives the rack's own letter, as the circuit's name and the LCD
+    // show it: neither a blank nor the end of the name.
     pv::refr_racks_id(0)[0] = 0;
     ASSERT_EQ(Db_putval(1, rfdc_num_of_dc_in_circ, 2, 3), DB_AOK);
-    EXPECT_STREQ(pv::octl_name(Point_of(rfdc_addr, 2, 3, 1) - 1), "  B3");
+    EXPECT_STREQ(pv::octl_name(Point_of(rfdc_addr, 2, 3, 1) - 1), " AB3");
 }
 
 TEST_F(ChgPoints, DefrostInfoOfAPlainCircuit)

@@ -27,6 +27,8 @@ CLOCK_YEAR = 4881         # the controller's clock: year, month, day, hour x 100
 CLOCK_MONTH = 4882
 CLOCK_DAY = 4883
 CLOCK_TIME = 4885
+MMIUNITS_TIME = 4803      # the clock's format: 0 12-hour, 1 24-hour
+DEWPOINT_METHOD = 1357    # the refrigeration's dew point: 1 from temperature and humidity, 2 a sensor
 # The widest screen on which the menu folds away behind its button (a tablet held upright).
 TABLET_WIDTH = 900
 
@@ -190,6 +192,18 @@ def steps(t):
     t.until(lambda: "Enter the date" in t.row_error("Time"), "no reason for a text that is no date")
     assert not [line for line in program.lines[since:] if "write_list" in line], "the text was sent"
     assert clock()[:3] == ("2027", "3", "14"), clock()
+
+    t.step("a coded setting shows its name and stores the code chosen")
+    for tab, sub, label, choice, parm, code in (("System", "System", "Time Format", "24 Hour", MMIUNITS_TIME, "1"),
+                                                ("Control", "Control", "Dewpoint method", "Dewpoint sensor",
+                                                 DEWPOINT_METHOD, "2")):
+        t.tab(tab, level=0)
+        t.tab(sub, level=1)
+        t.edit(label, choice)
+        t.status_is(f"{label}: Success", "ok")
+        assert program.getval(parm) == code, (label, program.getval(parm))
+        shown = t.again(lambda: t.row(label).find_element(t.By.CSS_SELECTOR, "select option:checked").text)
+        assert shown == choice, (label, shown)
 
     t.step("no script errors")
     errors = t.browser.console_errors()

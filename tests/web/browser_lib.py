@@ -94,21 +94,39 @@ class Program:
             os.link(binary, exe)
         except OSError:
             shutil.copy(binary, exe)
+        self.exe = exe
         self.port = free_port()
         self.base = f"http://127.0.0.1:{self.port}"
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QZ817_INI=os.path.join(self.work, "QZA46.INI"),
-                   QZ817_STDOUT="1", QZ817_WEB_PORT=str(self.port), QZ817_SESSION_STDIN="1",
-                   QZ817_LINK_DIR=link)
-        self.proc = subprocess.Popen([exe], cwd=self.work, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.STDOUT, text=True, bufsize=1)
+        self.env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QZ817_INI=os.path.join(self.work, "QZA46.INI"),
+                        QZ817_STDOUT="1", QZ817_WEB_PORT=str(self.port), QZ817_SESSION_STDIN="1",
+                        QZ817_LINK_DIR=link)
         self.lines = []
         self.lock = threading.Lock()
-        threading.Thread(target=self._read, daemon=True).start()
+        self._launch()
 
-    def _read(self):
-        for line in self.proc.stdout:
+    def _launch(self):
+        self.proc = subprocess.Popen([self.exe], cwd=self.work, env=self.env, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
+        threading.Thread(target=self._read, args=(self.proc,), daemon=True).start()
+
+    def _read(self, proc):
+        for line in proc.stdout:
             with self.lock:
                 self.lines.append(line.rstrip("\r\n"))
+
+    def restarted(self):
+        """Saves the database to the RAM image of the scratch folder and starts the program again
+        on it, as a controller restarts: what only a start does (a device slot's description
+        loaded from the library) is then done for the settings made before.  The web port and
+        folders stay; the console lines of both runs are kept in order."""
+        since = self.mark()
+        self.send("SAVERAM")
+        self.wait_for(r"Saved [0-9]+ parameters", since)
+        self._end()
+        since = self.mark()
+        self._launch()
+        self.started()
+        self.wait_for(r"Restored [0-9]+ SRAM and Flash params from WIN81\.RAM", since, START_WAIT)
 
     def started(self):
         self.send("HELP")
@@ -153,13 +171,13 @@ class Program:
 
     def getval(self, parm, *idx):
         """The stored number (a list value's text that the console adds is left out)."""
-        line = self.ask(f"GETVAL {parm} {' '.join(str(i) for i in idx)}".strip(), rf"\({parm}[,)0-9 ]*\) = ")
+        line = self.ask(f"GETVAL {parm} {' '.join(str(i) for i in idx)}".strip(), rf"\({parm}[,)0-9A-Z ]*\) = ")
         value = line.rsplit("=", 1)[1].strip()
         number = re.match(r"-?\d+", value)
         return number.group(0) if number else value
 
     def getfval(self, parm, *idx):
-        line = self.ask(f"GETFVAL {parm} {' '.join(str(i) for i in idx)}".strip(), rf"\({parm}[,)0-9 ]*\) = ")
+        line = self.ask(f"GETFVAL {parm} {' '.join(str(i) for i in idx)}".strip(), rf"\({parm}[,)0-9A-Z ]*\) = ")
         return line.rsplit("=", 1)[1].strip()
 
     def puts(self, parm, *idx_text):
@@ -167,7 +185,7 @@ class Program:
         return self.ask(f"PUTS {parm} {' '.join(str(i) for i in idx)} = {text}", rf"\({parm}[,)]")
 
     def gets(self, parm, *idx):
-        line = self.ask(f"GETS {parm} {' '.join(str(i) for i in idx)}".strip(), rf"\({parm}[,)0-9 ]*\) = ")
+        line = self.ask(f"GETS {parm} {' '.join(str(i) for i in idx)}".strip(), rf"\({parm}[,)0-9A-Z ]*\) = ")
         # The console writes the text up to its end mark, "\\0".
         return line.split("=", 1)[1].strip().split("\\0", 1)[0]
 
@@ -186,7 +204,7 @@ class Program:
             body = gzip.decompress(body)
         return ET.fromstring(body)
 
-    def stop(self):
+    def _end(self):
         if self.proc.poll() is None:
             os.kill(self.proc.pid, signal.SIGTERM)
             try:
@@ -194,6 +212,9 @@ class Program:
             except subprocess.TimeoutExpired:
                 os.kill(self.proc.pid, signal.SIGKILL)
                 self.proc.wait()
+
+    def stop(self):
+        self._end()
         shutil.rmtree(self.work, ignore_errors=True)
 
 
@@ -220,9 +241,49 @@ PLANT = [
 def build_plant(program):
     for entry in PLANT:
         program.putval(*entry)
+    start_control(program)
+
+
+def start_control(program):
     # The simulator runs the refrigeration control when asked, at one pass a second.
     program.send("FASTALGO")
     program.send("STARTR")
+
+
+# Generic nodes and the device slots of their descriptions (database parameters): a node's
+# slot, a slot's device id, file name and category (a bit of each kind the device may run), and a
+# node's description, by which the store names the object the node runs.
+NODE_SLOT = 4200
+SLOT_DEVICE_ID = 4201
+SLOT_FILE = 4203
+SLOT_CATEGORY = 4204
+NODE_DESCRIPTION = 4241
+NEW_NODE = 65535            # an address parameter given this value gets a node of its own
+# Devices of the built-in library: (device id, description file, category).
+PACK_CONTROLLER = ("QZP220_010x", "qzp220.edf", 2)
+
+
+def device_slot(program, slot, device):
+    """Device slot `slot` (1-10) holds the library's description of `device`; the description is
+    loaded at the next start (Program.restarted)."""
+    device_id, filename, category = device
+    program.puts(SLOT_DEVICE_ID, slot, device_id)
+    program.puts(SLOT_FILE, slot, filename)
+    program.putval(SLOT_CATEGORY, slot, 1, category)
+
+
+def generic_node(program, address_parm, idx, address, slot=0, description=""):
+    """A generic node at network address `address` for the object of the address parameter at
+    the indexes (a list), of device slot `slot` (0: no device assigned) and named `description`;
+    its node number."""
+    where = " ".join(str(i) for i in idx)
+    program.ask(f"PUTVAL {address_parm} {where} = {NEW_NODE}", rf"\({address_parm}[,)]")
+    program.ask(f"PUTW BP_NUM {address_parm} {where} = {address}", rf"\(0,{address_parm}[,)]")
+    node = program.getval(address_parm, *idx)
+    program.ask(f"PUTVAL {NODE_SLOT} BPINDEX {node} = {slot}", rf"\({NODE_SLOT},BPINDEX")
+    if description:
+        program.ask(f"PUTS {NODE_DESCRIPTION} BPINDEX {node} 1 = {description}", rf"\({NODE_DESCRIPTION},BPINDEX")
+    return int(node)
 
 
 # ---- the browser ----
@@ -495,8 +556,11 @@ class Run:
         return path
 
 
-def run(steps, argv, plant=True):
-    """Runs a test's steps against a fresh program and browser; 0 when every step passed."""
+def run(steps, argv, plant=True, seed=None):
+    """Runs a test's steps against a fresh program and browser; 0 when every step passed.  A
+    test's seed(program), when given, adds to the plant settings that take effect only at a start
+    (a generic node's device slot, whose description the start loads from the library): the
+    program is then restarted on its saved database before the browser opens."""
     if len(argv) < 3:
         print(f"usage: {os.path.basename(argv[0])} QZ817 SHOT_DIR [ARGS...]")
         return 2
@@ -512,8 +576,14 @@ def run(steps, argv, plant=True):
     t = None
     try:
         program.started()
-        if plant:
+        if plant and not seed:
             build_plant(program)
+        elif seed:
+            for entry in PLANT if plant else []:
+                program.putval(*entry)
+            seed(program)
+            program.restarted()
+            start_control(program)
         browser = Browser()
         t = Run(program, browser, shots)
         t.args = argv[3:]

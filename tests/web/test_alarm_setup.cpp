@@ -81,6 +81,7 @@ protected:
             const int32_t j = static_cast<int32_t>(k + 1);
             Db_putval(entries[k].level, list_enable, j);
             Db_putval(entries[k].def, list_lkup, j);
+            Db_putval(j, list_arg3, j);   // each entry an alarm of its own (one of the object's cases)
             Db_putfval(entries[k].setpoint, list_setpoint, j);
             Db_putval(entries[k].cycles, list_cycles, j);
             Db_putval(5, list_time_count, j);

@@ -280,17 +280,9 @@ bool Names_list(const std::string& domain)
 }
 
 // Whether a parameter is a flag: a whole number that holds 0 or 1 and has no unit, which reads as
-// No or Yes.
-// Parameters of 0 or 1 that choose between two things rather than answer yes or no, and have no
-// list of their own yet: a 12- or 24-hour clock, a meter's link, the kind of an override input,
-// the photocell's scale, where a gas valve is switched from.
-constexpr int32_t TWO_WAY_CODES[] = {syst_mmiunits_time, emon_wnp_comm_type, mis_vo_digi_override_ntype,
-                                     lite_photo_display_type, hvht_ctrl_gas_from};
-
+// No or Yes (or as the text of its own list).
 bool Is_flag(int32_t pnum)
 {
-    if (std::find(std::begin(TWO_WAY_CODES), std::end(TWO_WAY_CODES), pnum) != std::end(TWO_WAY_CODES))
-        return false;
     const int32_t type = Db_parm_info(DBI_ELEM_TYPE, pnum);
     return type >= 0 && type != DB_STRING && type != DB_ARRAY && type != DB_FLOAT &&
            Db_parm_info(DBI_MIN, pnum) == 0 && Db_parm_info(DBI_MAX, pnum) == 1 && Xml_parm_unit_index(nullptr, pnum) == 0;

@@ -21,6 +21,7 @@
 
 #include <regex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -283,4 +284,57 @@ TEST_F(ChoiceRows, RtcRowsAnArrayNamesTwiceShowOnce)
     }
     const std::vector<ROW> cooling = Rows_of(Tab(page, 2, selection));
     EXPECT_FALSE(Find(cooling, rtc_hi_humidity_setpoint).empty());
+}
+
+// Settings that hold a code for one of two or three things show the thing's name, offer each
+// name, and a name chosen stores its code: the clock's format, the photocell's scale, where the
+// refrigeration's dew point comes from, the point kind of a variable output's override input, and
+// the condenser's target mode.
+TEST_F(ChoiceRows, CodedSettingsShowTheirNamesAndStoreTheCodeChosen)
+{
+    constexpr int32_t OUTPUT_COMBO = 18, OUTPUT_PAGE = 3, CONDENSER_COMBO = 1;   // a condenser by its group
+    constexpr int32_t AIR_COOLED = 1, TARGET_CONTROL = 2, NO_INVERTER = 0;
+    ASSERT_NE(Plant_point(mis_vo, 1), 0);
+    ASSERT_EQ(Db_putval(AIR_COOLED, rfcd_cond_style, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(TARGET_CONTROL, rfcd_cntl_mthd, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(NO_INVERTER, rfcd_inv_cntl_type, 1), DB_AOK);
+    const struct {
+        uint16_t pnum;
+        int32_t combo, page;   // the object page of the row (page -1: the first tab that names it)
+        int32_t stored;
+        const char* shown;
+        int32_t chosen;
+        const char* shown_after;
+    } cases[] = {
+        {syst_mmiunits_time, 0, -1, 0, "12 Hour", 1, "24 Hour"},
+        {lite_photo_display_type, 0, -1, 0, "%", 1, "fc"},
+        {rfct_dewpoint_method, 0, -1, 1, "Temp and humidity", 2, "Dewpoint sensor"},
+        {mis_vo_digi_override_ntype, OUTPUT_COMBO, OUTPUT_PAGE, 0, "On/Off Input", 1, "Relay Output"},
+        {rfcd_target_mode, CONDENSER_COMBO, -1, 3, "Rate of change", 1, "Neutral Zone"},
+    };
+    for (const auto& c : cases) {
+        const PAGE_DEF* page = nullptr;
+        int32_t slot = 1;
+        if (c.page >= 0)
+            page = web_catalogue->point_pages[c.page];
+        else
+            std::tie(page, slot) = Tab_with(c.pnum);
+        ASSERT_NE(page, nullptr) << c.pnum;
+        const std::string selection = c.combo ? Selection(c.combo, 1) : "";
+        ASSERT_EQ(Db_putval(c.stored, c.pnum, 1), DB_AOK) << c.pnum;
+        const std::string body = Tab(page, slot, selection);
+        const ROW row = Find(Rows_of(body), c.pnum);
+        ASSERT_FALSE(row.empty()) << c.pnum << "\n" << body.substr(0, 3000);
+        EXPECT_EQ(row.at("value"), c.shown) << c.pnum;
+        const CHOICES got = Choices(body, c.pnum);
+        bool offered = false;
+        for (const auto& [value, text] : got) {
+            EXPECT_FALSE(text.empty()) << c.pnum << " choice " << value;
+            offered = offered || (value == std::to_string(c.chosen) && text == c.shown_after);
+        }
+        EXPECT_TRUE(offered) << c.pnum << ": \"" << c.shown_after << "\" is offered as code " << c.chosen;
+        EXPECT_EQ(Write(page, slot, selection, row, c.chosen), "Success") << c.pnum;
+        EXPECT_EQ(Db_getval(c.pnum, 1), c.chosen) << c.pnum;
+        EXPECT_EQ(Find(Rows_of(Tab(page, slot, selection)), c.pnum).at("value"), c.shown_after) << c.pnum;
+    }
 }

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -55,9 +56,9 @@ void Select_hvac(DIMS_VECTOR* s) { (*s)[DK_AH] = HVAC_UNIT; }
 TAB_DEF tabs[5];
 PAGE_DEF page;
 const PAGE_DEF* pages[1];
-// Handles 1 to 4.
+// Handles 1 to 5 (5: the generic meter's parameter write, the parameter 1-based).
 const ITEM_PUT_FN puts[] = {Put_gn_addr_param_value, Put_field_value_plain, Put_field_value_plain2,
-                           Put_gn_node_description};
+                           Put_gn_node_description, Get_gn_addr_param_value};
 WEB_CATALOGUE catalogue;
 
 // One expected row: the columns the builders set.
@@ -120,7 +121,7 @@ protected:
         catalogue.pages = pages;
         catalogue.page_count = 1;
         catalogue.puts = puts;
-        catalogue.put_count = 4;
+        catalogue.put_count = 5;
         Web_set_catalogue(&catalogue);
         ASSERT_TRUE(Xml_kr_alloc_buffers());
         Db_putval(12345, syst_auth_codes, 1);
@@ -355,6 +356,94 @@ TEST_F(GnParmScreens, WriteListWritesTheNodeParameterAndSendsIt)
     EXPECT_TRUE(Plant_take_node_msgs().empty());
 }
 
+TEST_F(GnParmScreens, ReadOnlyParametersAreShownAsTheyStandAndTakeNoWrite)
+{
+    // Beside the pack's read-only and writable parameters: one logged (writable) and one
+    // volatile (read only), each in a list.
+    constexpr int32_t P_LOGGED = 8, P_VOLATILE = 9, PARMS = 9;
+    DEVICE_SLOT& d = device_slot[RACK_SLOT - 1];
+    for (const auto& [parm, letter, name] :
+         {std::tuple{P_LOGGED, DEV_ACCESS_LOG, "Logged"}, std::tuple{P_VOLATILE, DEV_ACCESS_VOLATILE, "Volatile"}}) {
+        Dev_parm_define(RACK_SLOT, parm, 'I', 0, 0, 0, name);
+        d.parm[parm - 1].access = letter;
+        d.parm[parm - 1].max = 100;
+        d.parm[parm - 1].pnum = static_cast<uint16_t>(parm);
+    }
+    d.summary_msr = DEVICE_SUMMARY{3, {P_SUCTION, P_LOGGED, P_ALARMS}};
+    d.summary_set = DEVICE_SUMMARY{3, {P_SETPOINT, P_VOLATILE, P_BIG}};
+    int32_t stored[PARMS] = {1250, 42, 0, 0, 3, 0, 0, 7, 5};
+    for (int32_t p = 0; p < PARMS; ++p)
+        pv::raw::octl_generic_value(RACK_POSITION - 1, p) = stored[p];
+
+    // Each list row is editable exactly where its parameter is writable, in the rows and in the
+    // reply the browser reads.
+    const struct {
+        int32_t tab;
+        const char* label;
+        const char* editable;
+    } shown[] = {{TAB_RACK_MSR, "Suction", "0"},  {TAB_RACK_MSR, "Logged", "1"},   {TAB_RACK_MSR, "Alarms", "0"},
+                 {TAB_RACK_SET, "Setpoint", "1"}, {TAB_RACK_SET, "Volatile", "0"}, {TAB_RACK_SET, "Big", "1"}};
+    for (const auto& c : shown) {
+        SCOPED_TRACE(c.label);
+        const std::string body = Ask("<cmd compress=\"0\" action=\"read_list\" tableaddress=\"1\" index=\"" +
+                                     std::to_string(c.tab) + "\" page=\"0\"/>");
+        const size_t at = body.find(std::string("name=\"") + c.label + "\"");
+        ASSERT_NE(at, std::string::npos) << body;
+        const size_t start = body.rfind("<listitem ", at);
+        const std::string item = body.substr(start, body.find('>', at) - start);
+        EXPECT_EQ(Attr_of(item, "editable"), c.editable) << item;
+        const FIELD_CTX* row = nullptr;
+        for (int32_t k = 0; k < Count_of(body, "<listitem "); ++k)
+            if (std::string(web_rows[k].label_text) == c.label)
+                row = &web_rows[k];
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->editable, c.editable[0] - '0');
+        EXPECT_EQ(row->access, 4u) << "the object's access word stays";
+    }
+
+    // A write to a read-only parameter is refused with its reason whatever the client sends,
+    // through the row's put and the meter's alike: nothing stored, nothing sent.  A write to a
+    // writable one lands on that parameter alone.
+    Plant_capture_node_msgs();
+    const struct {
+        int32_t handle;
+        int32_t parm;
+        const char* value;   // the row's value attributes
+        int32_t raw;         // stored when accepted
+        bool accepted;
+    } writes[] = {
+        {1, P_SUCTION, "token=\"6\" ival=\"99\"", 99, false},
+        {5, P_SUCTION, "token=\"6\" ival=\"99\"", 99, false},
+        {1, P_ALARMS, "token=\"6\" ival=\"1\"", 1, false},
+        {1, P_VOLATILE, "token=\"6\" ival=\"9\"", 9, false},
+        {1, P_LOGGED, "token=\"6\" ival=\"9\"", 9, true},
+        {5, P_LOGGED, "token=\"6\" ival=\"11\"", 11, true},
+        {1, P_SETPOINT, "token=\"7\" fval=\"30.0\"", 3000, true},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE("put " + std::to_string(w.handle) + " parameter " + std::to_string(w.parm));
+        Plant_take_node_msgs();
+        const int32_t bnum = w.handle == 5 ? w.parm : w.parm - 1;
+        const std::string reply = Send(std::string("<cmd action=\"write_list\"") + ROW1 +
+                                       " tableaddress=\"1\" index=\"1\" enterfunc=\"" + std::to_string(w.handle) +
+                                       "\" pnum=\"" + std::to_string(rfgn_pack) + "\" bnum=\"" +
+                                       std::to_string(bnum) + "\" " + w.value + "/>");
+        if (w.accepted) {
+            EXPECT_EQ(Text_of(reply, "operation"), "Success") << reply;
+            stored[w.parm - 1] = w.raw;
+        } else {
+            EXPECT_EQ(Text_of(reply, "operation"), "Failed") << reply;
+            EXPECT_EQ(Text_of(reply, "message"), GN_READ_ONLY_TEXT) << reply;
+        }
+        for (int32_t p = 0; p < PARMS; ++p)
+            EXPECT_EQ(pv::octl_generic_value(RACK_POSITION - 1, p), stored[p]) << "parameter " << p + 1;
+        int32_t sent = 0;
+        for (const NODE_MSG& m : Plant_take_node_msgs())
+            sent += (m.destination & 0xFF) == RACK_ADDRESS ? 1 : 0;
+        EXPECT_EQ(sent >= 1, w.accepted) << sent;
+    }
+}
+
 TEST_F(GnParmScreens, HvacHeaderStagesAreTheUnitsNodeValues)
 {
     Hvac_node("MUN168_010x");
@@ -365,39 +454,55 @@ TEST_F(GnParmScreens, HvacHeaderStagesAreTheUnitsNodeValues)
     Db_putval(1, hvac_mntr_phloss_enabl, HVAC_UNIT);
     const ITEM_PUT_FN put = Put_gn_addr_param_value;
     const uint16_t ah = HVAC_UNIT;
-    const std::vector<FIELD_CTX> rows = Read(TAB_HVAC_SET);
-    ASSERT_EQ(rows.size(), 12u) << "header only: the unit's parameters are all read-only";
-    Expect_rows({rows.begin() + 9, rows.end()},
-                {{"Cooling Stages", "4", put, DKIND_INTEGER, hvgn_addr, GN_HVAC_COOL_STAGES_PARM - 1, 0, 1, 0, 4, 0, 9,
-                  0, 8},
-                 {"Heating Stages", "2", put, DKIND_INTEGER, hvgn_addr, GN_HVAC_HEAT_STAGES_PARM - 1, 0, 1, 0, 2, 0, 9,
-                  0, 8},
-                 {"Send Outside Temp", "No", Put_field_value_plain2, DKIND_LIST, hvac_out_temp_enable, ah, 0, 1, 0, 0,
-                  0, 255, 0, 8}});
-    EXPECT_EQ(Labels({rows.begin(), rows.begin() + 9}),
-              (std::vector<std::string>{"Name", "Monitor phase loss", "  Which phase loss monitor",
-                                        "  Shut down phase loss", "Shut down smoke detector", "Shut down fire alarm",
-                                        "Zone Temp", "Outside Humidity", "Outside Dew"}));
-    EXPECT_STREQ(rows[0].value_text, "Roof 3");
-    EXPECT_STREQ(rows[2].value_text, "Not configured");
-    EXPECT_EQ(rows[2].index1, hvac_mntr_phloss);
-    EXPECT_EQ(rows[2].pnum, digi_name);
-
-    // A stage row written through write_list lands on the unit's node and is sent to it.
-    Plant_capture_node_msgs();
-    Plant_take_node_msgs();
     const std::string write = std::string("<cmd action=\"write_list\"") + ROW1 +
                               " tableaddress=\"1\" index=\"3\" enterfunc=\"1\" pnum=\"" + std::to_string(hvgn_addr) +
                               "\" bnum=\"" + std::to_string(GN_HVAC_COOL_STAGES_PARM - 1) +
                               "\" token=\"6\" type=\"256\" ival=\"3\" value=\"3\"/>";
-    const std::string reply = Send(write);
-    EXPECT_NE(reply.find("<operation>Success</operation>"), std::string::npos) << reply;
-    EXPECT_EQ(pv::octl_generic_value(HVAC_POSITION - 1, GN_HVAC_COOL_STAGES_PARM - 1), 3);
-    EXPECT_EQ(pv::octl_generic_value(GN_HVAC_COOL_STAGES_PARM - 1, 0), 7);
-    int32_t sent = 0;
-    for (const NODE_MSG& m : Plant_take_node_msgs())
-        sent += (m.destination & 0xFF) == HVAC_ADDRESS ? 1 : 0;
-    EXPECT_GE(sent, 1);
+    Plant_capture_node_msgs();
+    // The stage counts follow their parameters' letters: read only as the device gives them, a
+    // write refused and nothing sent; writable, edited and sent to the unit's node.
+    const struct {
+        char letter;
+        size_t rows;   // writable stage parameters are listed with the settings too
+        uint8_t editable;
+        int32_t stored;
+    } cases[] = {{DEV_ACCESS_READ, 12, 0, 4}, {DEV_ACCESS_WRITE, 14, 1, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("letter ") + c.letter);
+        DEVICE_SLOT& h = device_slot[HVAC_SLOT - 1];
+        h.parm[GN_HVAC_COOL_STAGES_PARM - 1].access = c.letter;
+        h.parm[GN_HVAC_HEAT_STAGES_PARM - 1].access = c.letter;
+        const std::vector<FIELD_CTX> rows = Read(TAB_HVAC_SET);
+        ASSERT_EQ(rows.size(), c.rows);
+        Expect_rows({rows.begin() + 9, rows.begin() + 12},
+                    {{"Cooling Stages", "4", put, DKIND_INTEGER, hvgn_addr, GN_HVAC_COOL_STAGES_PARM - 1, 0,
+                      c.editable, 0, 4, 0, 9, 0, 8},
+                     {"Heating Stages", "2", put, DKIND_INTEGER, hvgn_addr, GN_HVAC_HEAT_STAGES_PARM - 1, 0,
+                      c.editable, 0, 2, 0, 9, 0, 8},
+                     {"Send Outside Temp", "No", Put_field_value_plain2, DKIND_LIST, hvac_out_temp_enable, ah, 0, 1,
+                      0, 0, 0, 255, 0, 8}});
+        EXPECT_EQ(Labels({rows.begin(), rows.begin() + 9}),
+                  (std::vector<std::string>{"Name", "Monitor phase loss", "  Which phase loss monitor",
+                                            "  Shut down phase loss", "Shut down smoke detector",
+                                            "Shut down fire alarm", "Zone Temp", "Outside Humidity", "Outside Dew"}));
+        EXPECT_STREQ(rows[0].value_text, "Roof 3");
+        EXPECT_STREQ(rows[2].value_text, "Not configured");
+        EXPECT_EQ(rows[2].index1, hvac_mntr_phloss);
+        EXPECT_EQ(rows[2].pnum, digi_name);
+
+        // A stage row written through write_list lands on the unit's node and is sent to it.
+        Plant_take_node_msgs();
+        const std::string reply = Send(write);
+        EXPECT_NE(reply.find(c.editable ? "<operation>Success</operation>" : "<operation>Failed</operation>"),
+                  std::string::npos)
+            << reply;
+        EXPECT_EQ(pv::octl_generic_value(HVAC_POSITION - 1, GN_HVAC_COOL_STAGES_PARM - 1), c.stored);
+        EXPECT_EQ(pv::octl_generic_value(GN_HVAC_COOL_STAGES_PARM - 1, 0), 7);
+        int32_t sent = 0;
+        for (const NODE_MSG& m : Plant_take_node_msgs())
+            sent += (m.destination & 0xFF) == HVAC_ADDRESS ? 1 : 0;
+        EXPECT_EQ(sent >= 1, c.editable == 1) << sent;
+    }
 
     // Another model has no stage rows; the measurements list every read-only parameter.
     Hvac_node("OTHER_010x");

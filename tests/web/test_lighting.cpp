@@ -14,6 +14,9 @@
 #include "tests/support/lite_plant_model.h"
 #include "tests/support/refr_plant_model.h"
 #include "tests/support/tasks.h"
+#include "web/common/object_texts.h"
+#include "web/common/zone_status.h"
+#include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,7 @@ TEST_F(WebLighting, TheScheduleInForceAndTheLastOne)
 
 TEST_F(WebLighting, StatusRelaysAndRunTimes)
 {
+    lite_zone_state[0].status_worked_out = 1;   // as the lighting task leaves a zone it has passed
     Db_putval(9, lite_zone_status, 1);
     Db_putval(Db_getval(syst_current_tot_sec) - 5, lite_timed_on_stop, 1);
     Db_putval(2, lite_num_of_relays, 1);
@@ -198,4 +202,55 @@ TEST_F(WebLighting, AScheduleWrittenHereSwitchesTheRelaysAtItsOnTime)
     if (lite_timer_id >= 0)
         Timer_delete(lite_timer_id);
     Run_all_pending_tasks();
+}
+
+// Until the lighting task has worked a zone's status out, the stored status is a default or an old
+// value: every place the web shows it reads "----" (as the LCD does), never "On"; after the task's
+// pass each shows the zone's state.
+TEST_F(WebLighting, AStatusNotWorkedOutYetReadsAsNotKnown)
+{
+    constexpr int32_t STATUS_MANUAL_ON = 2;
+    constexpr int32_t LIGHTING_COMBO = 7, STATUS_TAB = 0, SERVICE_TAB = 2;
+    Install_page_catalogue();
+    ASSERT_TRUE(Xml_kr_alloc_buffers());
+    const std::string zone1 = " nodetype=\"255\" combo=\"" + std::to_string(LIGHTING_COMBO) + "\" arg1=\"1\"";
+    const int32_t page = Page_handle(web_catalogue->lighting_zone_page);
+    auto tab_value = [&](int32_t slot, int32_t pnum) {
+        const std::string body = Send("<cmd action=\"read_list\" compress=\"0\" tableaddress=\"" +
+                                      std::to_string(page) + "\" index=\"" + std::to_string(slot) + "\"" + zone1 + "/>");
+        const LIST_ROW row = Find(Rows_of(body), pnum);
+        return row.empty() ? "<no row in " + body.substr(0, 2000) + ">" : row.at("value");
+    };
+    auto zone_line = []() {
+        char line[128], name[64], value[64];
+        Lighting_line_text(line, sizeof line, LITE_LINE_ZONE, 1, 0, 0, true, LINE_PARTS{name, value, sizeof value});
+        return std::string(value);
+    };
+    auto status_attr = [](const std::string& reply) {
+        const size_t at = reply.find("status=\"");
+        return at == std::string::npos ? "<none>" : reply.substr(at + 8, reply.find('"', at + 8) - at - 8);
+    };
+    // The zone was left Manual On before the start; zone 2 holds the default status.
+    Db_putval(STATUS_MANUAL_ON, lite_zone_status, 1);
+    const struct {
+        bool worked_out;
+        const char* request;    // read_lighting_zone's status
+        const char* line;       // the zone's line in the lists and summaries
+        const char* status;     // the Status tab's row
+        const char* service;    // the Service tab's zone state
+    } cases[] = {
+        {false, "----", "----", "----", "----"},
+        {true, "Manual On", "Manual On", "Manual On", "Manual On"},
+    };
+    for (const auto& c : cases) {
+        if (c.worked_out)
+            lite_zone_state[0].status_worked_out = 1;
+        ASSERT_EQ(Lite_zone_status_known(1), c.worked_out);
+        EXPECT_EQ(status_attr(Zone(1)), c.request);
+        EXPECT_EQ(zone_line(), c.line);
+        EXPECT_EQ(tab_value(STATUS_TAB, lite_zone_status), c.status);
+        EXPECT_EQ(tab_value(SERVICE_TAB, lite_zone_status), c.service);
+    }
+    EXPECT_EQ(status_attr(Zone(2)), "----") << "a zone the task has not passed";
+    Web_set_catalogue(nullptr);
 }

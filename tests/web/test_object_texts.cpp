@@ -1,5 +1,6 @@
 // The object texts: the shared formatting rules byte for byte, the bounds every builder keeps, and
 // read_kr_device_value through the loopback server for the plant objects of each status type.
+#include "control/lite/lite_task.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -513,6 +514,7 @@ TEST_F(ObjectTexts, DeviceValueOfPointsMetersAndZones)
     Db_puts("Sales floor", lite_zone_edited_name, 1);
     Db_putval(33, lite_zone_name_type, 1);
     Db_putval(1, lite_zone_status, 1);
+    lite_zone_state[0].status_worked_out = 1;   // as the lighting task leaves a zone it has passed
     body = Ask("<cmd action=\"read_kr_device_value\" stype=\"6\" nodetype=\"255\" combo=\"7\" arg1=\"1\"/>");
     EXPECT_NE(body.find(std::string("name=\"Sales floor\" status=\"") + Phrase_text(FPH_Off) + "\""), std::string::npos)
         << body;

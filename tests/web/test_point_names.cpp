@@ -1,10 +1,12 @@
 // Names of unnamed points and circuits in the dynamic tabs, read through the web server on the
 // loopback as the browser asks for them: the history set-up's Relays, Sensors and Variable
-// Outputs tabs and a monitoring circuit's Copy tab.  Every row names its object with the text the
-// LCD shows for it, never an empty label.
+// Outputs tabs, a monitoring circuit's Copy tab, the circuits' sensors on a condenser's Service
+// tab and in the alarm set-up, and the alarms of a rack.  Every row names its object with the text
+// the LCD shows for it, never an empty label.
 #include "tests/web/web_world.h"
 #include "tests/support/circuit_plant.h"
 
+#include "alarm/alarmtext.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -12,6 +14,8 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "format/line_formats.h"
+#include "kernel/kvars.h"
+#include "mmi_gen/mmi_ids.h"
 #include "web/engine/page.h"
 
 #include <gtest/gtest.h>
@@ -144,4 +148,102 @@ TEST_F(PointNames, CopyTabNamesEveryTargetCircuitAsTheLcdDoes)
     char circuit[32] = "";
     Db_gets(circuit, rfct_name, 1, 4);
     EXPECT_EQ(rows[FIRST_TARGET_ROW + 2].at("name"), circuit);
+}
+
+namespace {
+// A store of two racks as a commissioning makes it, through the change actions that allocate and
+// name the points: rack A with three suction groups (1 to 3) and rack B with two (4 and 5), an
+// air-cooled condenser on each, two circuits on group 1 and two on group 4.  The racks have no
+// ids of their own.
+constexpr int32_t GROUP_A = 1, GROUP_B = 4;
+void Two_rack_plant()
+{
+    ASSERT_EQ(Db_putval(2, refr_num_of_racks), DB_AOK);
+    for (int32_t rack = 1; rack <= 2; ++rack) {
+        ASSERT_EQ(Db_putval(1, refr_rack_exists, rack), DB_AOK);
+        ASSERT_EQ(Db_putval(rack == 1 ? 3 : 2, refr_num_of_sctn_grps_per_rack, rack), DB_AOK);
+        ASSERT_EQ(Db_putval(1, rfcd_cond_style, rack), DB_AOK);
+    }
+    for (const int32_t sg : {GROUP_A, GROUP_B}) {
+        ASSERT_EQ(Db_putval(2, rfct_num_of_circuits, sg), DB_AOK);
+        for (int32_t ct = 1; ct <= 2; ++ct)
+            ASSERT_EQ(Db_putval(0, rfct_type, sg, ct), DB_AOK);
+    }
+}
+
+std::string Name(const LIST_ROW& r)
+{
+    const std::string n = r.count("name") ? r.at("name") : "";
+    const size_t first = n.find_first_not_of(' ');
+    return first == std::string::npos ? "" : n.substr(first);
+}
+}  // namespace
+
+// The rack's letter in a circuit's points: the condenser's Service tab and the source of an alarm
+// name the circuit's sensors as the circuit's page and the LCD do ("Circuit BA1"), never
+// with a blank for the letter of a rack that has no id ("Circuit  A1").
+TEST_F(PointNames, CircuitPointsCarryTheirRacksLetter)
+{
+    Install_page_catalogue();
+    Two_rack_plant();
+    constexpr int32_t SERVICE_TAB = 2, CONDENSER_COMBO = 1;
+    const struct {
+        int32_t group;
+        const char* circuit1;
+        const char* circuit2;
+    } cases[] = {{GROUP_A, "Circuit AA1", "Circuit AA2"}, {GROUP_B, "Circuit BA1", "Circuit BA2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.circuit1);
+        const std::string condenser = " nodetype=\"255\" combo=\"" + std::to_string(CONDENSER_COMBO) + "\" arg1=\"" +
+                                      std::to_string(c.group) + "\"";
+        const std::string body = Send("<cmd action=\"read_list\" compress=\"0\" tableaddress=\"" +
+                                      std::to_string(Page_handle(web_catalogue->air_condenser[0])) + "\" index=\"" +
+                                      std::to_string(SERVICE_TAB) + "\"" + condenser + "/>");
+        std::vector<std::string> names;
+        for (const LIST_ROW& r : Rows_of(body))
+            names.push_back(Name(r));
+        for (const char* circuit : {c.circuit1, c.circuit2})
+            EXPECT_NE(std::find(names.begin(), names.end(), circuit), names.end()) << body.substr(0, 3000);
+        for (const std::string& n : names)
+            EXPECT_EQ(n.find("  "), std::string::npos) << "\"" << n << "\"";
+        // An alarm of the circuit's case temperature names its source the same way.
+        const int32_t sensor = Db_getval(rfct_case_temp, c.group, 1, 1);
+        ASSERT_NE(sensor, 0);
+        char source[64] = "";
+        Io_point_name(source, sizeof source, sensor, BDPT_KIND_SI, mmi_lang);
+        EXPECT_EQ(std::string(source).rfind(c.circuit1, 0), 0u) << "\"" << source << "\"";
+    }
+}
+
+// The alarm set-up of a rack's suction: one row per alarm, each named by its own alarm and object,
+// though the rack's compressors and condenser both hold the high discharge pressure alarm; the
+// rack's own alarm names the rack as its page does.
+TEST_F(PointNames, RackAlarmSetUpNamesEachAlarmOnce)
+{
+    Install_page_catalogue();
+    Two_rack_plant();
+    const PAGE_DEF* suction = nullptr;
+    for (int32_t p = 0; p < web_catalogue->page_count; ++p) {
+        const PAGE_DEF* page = web_catalogue->pages[p];
+        if (page->tab_count == 2 && page->tab_labels[0] == FPH_Suction && page->tab_labels[1] == FPH_Alarms)
+            suction = page;
+    }
+    ASSERT_NE(suction, nullptr);
+    const std::vector<LIST_ROW> rows = Tab(suction, 1);
+    ASSERT_FALSE(rows.empty());
+    std::vector<std::string> labels;
+    for (const LIST_ROW& r : rows)
+        if (r.at("name").rfind(" ", 0) != 0)   // an entry's own row (its limit and delay rows are indented)
+            labels.push_back(r.at("name"));
+    std::vector<std::string> sorted = labels;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+        << "a label twice: " << *std::adjacent_find(sorted.begin(), sorted.end());
+    const auto has = [&](const std::string& part) {
+        return std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("High Pressure: Disch Press A ")) << labels.size();
+    EXPECT_TRUE(has("Low Pressure: Disch Press A "));
+    EXPECT_TRUE(has("High Pressure: Suction Pres AC "));
+    EXPECT_TRUE(has(": Rack A ")) << labels[0];
 }

@@ -7,6 +7,7 @@
 
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
+#include "control/lite/lite_task.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -381,6 +382,7 @@ TEST_F(PointScreens, ZoneStateRows)
         MMI_ID shown;
         int choice;
     };
+    lite_zone_state[ZONE - 1].status_worked_out = 1;   // as the lighting task leaves a zone it has passed
     for (const CASE& c : {CASE{1, FPH_Auto_DASH_Off, 0}, CASE{2, FPH_Manual_On, 1}, CASE{3, FPH_Manual_Off, 2},
                           CASE{9, FPH_Timed_On, 3}, CASE{5, FPH_Auto_DASH_On, 0}}) {
         Db_putval(c.status, lite_zone_status, ZONE);

@@ -15,6 +15,7 @@
 #include "kernel/kvars.h"
 #include "mmi_gen/mmi_ids.h"
 #include "web/common/gn_alarm_list.h"
+#include "web/common/object_texts.h"
 #include "web/engine/item_callbacks.h"
 
 #include <cstdio>
@@ -108,10 +109,8 @@ void Entry_label(char* out, size_t size, int32_t cls, int32_t j, int32_t def)
     char object[TEXT_SIZE] = "";
     char address[TEXT_SIZE] = "";
     if (def == DEF_RACK_NODE) {
-        char id[NAME_SIZE] = "";
-        Db_gets(id, refr_racks_id, Db_getval(list_arg1, j));
-        id[NAME_SIZE - 1] = '\0';
-        std::snprintf(object, sizeof object, "%s %s", Phrase_text(FPH_Rack), id);
+        // The rack as its page and the LCD name it ("Rack A" while it has no id of its own).
+        Rack_name_text(object, sizeof object, Db_getval(list_arg1, j));
         std::snprintf(address, sizeof address, " %d", static_cast<int>(this_81_addr));
     } else {
         if (kind == KIND_HVAC_A || kind == KIND_HVAC_B)
@@ -124,6 +123,22 @@ void Entry_label(char* out, size_t size, int32_t cls, int32_t j, int32_t def)
         Point_address_text(address, sizeof address, kind, point);
     }
     std::snprintf(out, size, "%s: %s %s", name, object, address);
+}
+
+// Whether entry j names the same alarm as an earlier entry of the list (the lists of several
+// objects of a rack can each hold the rack's alarm): the form shows one row per alarm.
+bool Same_as_earlier_entry(int32_t j)
+{
+    static constexpr uint16_t KEY[] = {list_bpindex, list_nodetype, list_arg1, list_arg2, list_arg3};
+    const int32_t def = Db_getval(list_lkup, j);
+    for (int32_t e = 1; e < j; ++e) {
+        bool same = Db_getval(list_lkup, e) == def;
+        for (const uint16_t pnum : KEY)
+            same = same && Db_getval(pnum, e) == Db_getval(pnum, j);
+        if (same)
+            return true;
+    }
+    return false;
 }
 
 // A row of the alarm form on list field pnum of entry j.
@@ -146,6 +161,8 @@ int32_t Alarm_form(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
     int32_t n = 0;
     char text[TEXT_SIZE];
     for (int32_t j = 1; j <= count && n <= ALARM_FORM_LAST_START; ++j) {
+        if (Same_as_earlier_entry(j))
+            continue;
         const int32_t level = Db_getval(list_enable, j);
         const int32_t def = Db_getval(list_lkup, j);
         const ALARM_DEF* d = In(def, 0, ALARM_DEF_COUNT - 1) ? &alarm_def[def] : nullptr;

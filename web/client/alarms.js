@@ -17,9 +17,10 @@ const COUNT_REFRESH_MS = 10000;
 // alarm_detail_group takes fewer than this many entries per request.
 const GROUP_LIMIT = 80;
 export const GROUP_SIZE = GROUP_LIMIT - 1;
-// The layouts of the detail record: the short one (what the lists show) and the full one with
-// the routing entries (an entry's detail).
-const LIST_VERSION = 1;
+// The layouts of the detail record: the short one without the clear times (what the lists show:
+// the fewest fields, so the smallest replies) and the full one with the routing entries (an
+// entry's detail).
+const LIST_VERSION = 0;
 const DETAIL_VERSION = 2;
 
 const LISTS = [

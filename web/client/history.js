@@ -36,6 +36,9 @@ const LATEST_MARGIN_S = 5;
 const PAGES_AT_ONCE = 6;
 // Epoch seconds to the milliseconds of a Date.
 const MS_PER_SECOND = 1000;
+const SECONDS_PER_DAY = 86400;
+// Days read beyond those a period spans for its alarm marks.
+const MARK_DAYS_MARGIN = 2;
 // Logged values that the history query sends as the numbers the pages show: analog values in
 // tenths (16 and 32 bits) of any point but a field node's (whose texts follow its device).
 const QUERY_DATA_KINDS = new Set([2, 15]);
@@ -108,26 +111,31 @@ function wallInput(epoch, clock) {
 
 // ---- the logged points ----
 
+function pointOf(c) {
+  const t = (name) => childText(c, name).trim();
+  return {
+    ldp: Number(t("hist_index")),
+    name: t("name"),
+    device: t("devicename"),
+    kind: Number(t("nodetype")),
+    unit: t("unit") || t("units"),
+    digital: t("digital") === "1",
+    dtype: Number(t("dtype")),
+    rate: Number(t("actual_sample_rate")) || 60,
+  };
+}
+
+// The logged points, a page per CFG_PAGE slots of the point table: the first page tells how many
+// points are logged; when it does not hold them all, the other pages are asked together.
 export async function loggedPoints(signal) {
-  const points = [];
-  for (let first = 0; first < LDP_MAX; first += CFG_PAGE) {
-    const root = await ask("read_history_cfg", { start_point: first }, { signal });
-    for (const c of childrenNamed(root, "history_cfg")) {
-      const t = (name) => childText(c, name).trim();
-      points.push({
-        ldp: Number(t("hist_index")),
-        name: t("name"),
-        device: t("devicename"),
-        kind: Number(t("nodetype")),
-        unit: t("unit") || t("units"),
-        digital: t("digital") === "1",
-        dtype: Number(t("dtype")),
-        rate: Number(t("actual_sample_rate")) || 60,
-      });
-    }
-    const total = Number(childText(root, "total_points")) || 0;
-    if (points.length >= total || !childrenNamed(root, "history_cfg").length) break;
-  }
+  const page = (first) => ask("read_history_cfg", { start_point: first }, { signal });
+  const head = await page(0);
+  const points = childrenNamed(head, "history_cfg").map(pointOf);
+  const total = Number(childText(head, "total_points")) || 0;
+  if (points.length >= total) return points;
+  const firsts = [];
+  for (let first = CFG_PAGE; first < LDP_MAX; first += CFG_PAGE) firsts.push(first);
+  for (const root of await Promise.all(firsts.map(page))) points.push(...childrenNamed(root, "history_cfg").map(pointOf));
   return points;
 }
 
@@ -161,12 +169,13 @@ function inQueryTurn(fn) {
   return run;
 }
 
-// The samples of one point from `start` to `stop` (epochs) that the history query gives, into
-// `samples` (epoch -> value, null for a mark); resolves with the first slot it did not give
-// (`start` when it gave none).  The controller runs one query at a time: each is collected before
-// the next starts, and one that is busy or refused leaves the slots to the pages.  A query is
-// computed while it is started, so its status and its data block are asked together.
-async function querySamples(point, start, stop, rate, samples, signal) {
+// The data blocks of one point from `start` to `stop` (epochs) that the history query gives, into
+// `blocks` (each with its first slot and its layout); resolves with the first slot they do not
+// give (`start` when they give none).  The controller runs one query at a time: each is collected
+// before the next starts, and one that is busy or refused leaves the slots to the pages.  A query
+// is computed while it is started, so its status and its data block are asked together.  The
+// blocks are decoded after the turn (decodeBlocks), so the next point's query starts at once.
+async function queryBlocks(point, start, stop, rate, blocks, signal) {
   let at = start;
   try {
     while (at <= stop) {
@@ -186,14 +195,7 @@ async function querySamples(point, start, stop, rate, samples, signal) {
       const count = Number(childText(status, "field_count"));
       const first = Number(childText(childrenNamed(status, "starttime")[0] || status, "epoch")) || at;
       if (scale === undefined || !(size > 1) || first !== at || block.length < QUERY_ID_BYTES + count * size) break;
-      const bits = (size - 1) * BITS_PER_BYTE;
-      for (let k = 0; k < count; ++k) {
-        const o = QUERY_ID_BYTES + k * size;
-        let v = 0;
-        for (let j = 1; j < size; ++j) v = v * 256 + block[o + j];
-        if (v >= 2 ** (bits - 1)) v -= 2 ** bits;
-        samples.set(at + k * rate, block[o] === 0 ? (scale === 1 ? v : v / scale) : null);
-      }
+      blocks.push({ at, count, size, scale, block });
       at += count * rate;
       if (state !== "more" || count === 0) break;
     }
@@ -203,6 +205,22 @@ async function querySamples(point, start, stop, rate, samples, signal) {
   return at;
 }
 
+// The samples of the query's data blocks into `samples` (epoch -> value, null for a mark).
+function decodeBlocks(blocks, rate, samples) {
+  for (const { at, count, size, scale, block } of blocks) {
+    const bits = (size - 1) * BITS_PER_BYTE;
+    const negative = 2 ** (bits - 1);
+    const wrap = 2 ** bits;
+    for (let k = 0; k < count; ++k) {
+      const o = QUERY_ID_BYTES + k * size;
+      let v = 0;
+      for (let j = 1; j < size; ++j) v = v * 256 + block[o + j];
+      if (v >= negative) v -= wrap;
+      samples.set(at + k * rate, block[o] === 0 ? (scale === 1 ? v : v / scale) : null);
+    }
+  }
+}
+
 // The samples of one point from `start` to `stop` (epochs).  An analog point's come from the
 // history query as far as it reaches; the rest are read page by page: the first page tells how
 // many samples a page holds; the pages that follow it, each starting one sample after the one
@@ -210,8 +228,11 @@ async function querySamples(point, start, stop, rate, samples, signal) {
 export async function samplesOf(point, start, stop, rate, clock, signal) {
   const samples = new Map();
   let from = start;
-  if (QUERY_DATA_KINDS.has(point.dtype) && point.kind !== KIND_FIELD_NODE)
-    from = await inQueryTurn(() => querySamples(point, start, stop, rate, samples, signal));
+  if (QUERY_DATA_KINDS.has(point.dtype) && point.kind !== KIND_FIELD_NODE) {
+    const blocks = [];
+    from = await inQueryTurn(() => queryBlocks(point, start, stop, rate, blocks, signal));
+    decodeBlocks(blocks, rate, samples);
+  }
   const queried = samples.size;
   let unit = "";
   let step = rate;
@@ -241,13 +262,25 @@ export async function samplesOf(point, start, stop, rate, clock, signal) {
     unit = head.unit;
     step = head.step;
   }
-  const times = [...samples.keys()].sort((x, y) => x - y);
+  // The query's samples come in time order, and so do those of a single page after them: a
+  // week is ten thousand samples and more, sorted only when the pages came out of order.
+  const times = [...samples.keys()];
+  if (times.some((t, i) => i > 0 && t < times[i - 1])) times.sort((x, y) => x - y);
   return { times, values: times.map((t) => samples.get(t)), unit: unit || point.unit, step, queried };
 }
 
 // One row per time stamp of any point: [Date, value of point 1, ...] (null where a point has no
 // sample at that time).
 export function mergeSeries(series) {
+  // Points of one rate over one period share their time stamps: a row per stamp at once.
+  const first = series.length ? series[0].times : [];
+  if (series.every((s) => s.times.length === first.length && s.times.every((t, i) => t === first[i]))) {
+    return first.map((t, i) => {
+      const row = [t];
+      for (const s of series) row.push(s.values[i]);
+      return row;
+    });
+  }
   const rows = new Map();
   series.forEach((s, k) => {
     s.times.forEach((t, i) => {
@@ -265,8 +298,11 @@ export function mergeSeries(series) {
 
 // Trip times of the alarm log's entries within the period, for the graph's marks.  The entries
 // are read one group after another, beside the samples, which take the connections first.
-async function alarmMarks(start, stop, signal) {
-  const lists = summaryLists(await ask("alarm_summary", {}, { signal }));
+async function alarmMarks(start, stop, clock, signal) {
+  // Only the entries of the days the period reaches into (a day more on each side for the
+  // controller's day boundary); the trip times then pick those within the period.
+  const days = Math.ceil((clock.epoch - start) / SECONDS_PER_DAY) + MARK_DAYS_MARGIN;
+  const lists = summaryLists(await ask("alarm_summary", { day: days }, { signal }));
   const refs = [...lists.active, ...lists.acked, ...lists.cleared];
   const marks = [];
   for (let k = 0; k < refs.length; k += GROUP_SIZE) {
@@ -280,7 +316,13 @@ async function alarmMarks(start, stop, signal) {
 // ---- drawing ----
 
 function drawGraph(Dygraph, box, points, series, merged, clock, marks) {
-  const rows = merged.map((r) => [new Date((r[0] + clock.offset) * MS_PER_SECOND), ...r.slice(1)]);
+  // The times go in as milliseconds of the controller's wall time, with the date axis set
+  // explicitly: a Date per row would be made here and copied again by the library.
+  const rows = merged.map((r) => {
+    const row = r.slice();
+    row[0] = (r[0] + clock.offset) * MS_PER_SECOND;
+    return row;
+  });
   const labels = ["Time", ...points.map((p) => p.name + (series[points.indexOf(p)].unit ? " (" + series[points.indexOf(p)].unit + ")" : ""))];
   const units = [...new Set(series.map((s) => s.unit))];
   const seriesOpts = {};
@@ -290,9 +332,16 @@ function drawGraph(Dygraph, box, points, series, merged, clock, marks) {
     });
   }
   const t0 = performance.now();
-  const graph = new Dygraph(box, rows.length ? rows : [[new Date(), ...points.map(() => null)]], {
+  const graph = new Dygraph(box, rows.length ? rows : [[Date.now(), ...points.map(() => null)]], {
     labels,
     labelsUTC: true,            // the times are the controller's wall times
+    axes: {
+      x: {
+        ticker: Dygraph.dateTicker,
+        axisLabelFormatter: Dygraph.dateAxisLabelFormatter,
+        valueFormatter: (ms, opts) => Dygraph.dateString_(ms, opts("labelsUTC")),
+      },
+    },
     ylabel: units[0] || "",
     y2label: units.length > 1 ? units.slice(1).join(", ") : undefined,
     series: seriesOpts,
@@ -373,7 +422,7 @@ async function render(container, params, ctx) {
   const reading = selected.length && span ? Promise.all([
     chart,
     Promise.all(selected.map((p) => samplesOf(p, start, stop, p.rate, clock, signal))),
-    alarmMarks(start, stop, signal).catch(() => []),
+    alarmMarks(start, stop, clock, signal).catch(() => []),
   ]) : null;
 
   const byKind = new Map();

@@ -40,6 +40,11 @@ const COMBO_DRIVE = "24";
 const COMBO_GENERIC_GROUP = "26";
 // A circuit's page shows its cases from the first (its defrost and service rows name a case).
 const FIRST_CASE = 1;
+// The status a generic node's summary line gives while the node has no device description loaded
+// (none assigned to it yet, or not read since): its page then has nothing to show.
+const NOT_CONFIGURED = "not cfg";
+// The view of a pack controller whose page has nothing to show yet.
+const NO_DEVICE_VIEW = "nodevice";
 
 function devices(root) {
   return Array.from(root.children).filter((c) => c.nodeName === "device").map((d) => {
@@ -109,7 +114,7 @@ async function summaryOf(params, signal) {
     const d = root.getElementsByTagName("devicevalue")[0];
     if (!d) return null;
     const get = (k) => (d.getAttribute(k) || "").trim();
-    return { name: get("name"), value: get("value"), alarm: get("alarm_exist") === "1" };
+    return { name: get("name"), status: get("status"), value: get("value"), alarm: get("alarm_exist") === "1" };
   } catch (e) {
     if (e && e.name === "AbortError") throw e;
     return null;
@@ -120,6 +125,22 @@ async function summaryOf(params, signal) {
 // whatever its sensor count, a drive, a group run by a pack controller).
 function namedEntry(kind, object, indent, params) {
   return { kind, object, indent, params, text: "", named: true };
+}
+
+// The pack controllers' nodes by node number (read_generic's rows of refrigeration): the network
+// address each is known by on the controller's node lists.
+const GENERIC_REFRIGERATION = "1";
+async function packAddresses(numbers, signal) {
+  const out = new Map();
+  if (!numbers.pack.some((node) => node > 0)) return out;
+  const root = await ask("read_generic", {}, { signal }).catch((e) => {
+    if (e && e.name === "AbortError") throw e;
+    return null;
+  });
+  for (const row of root ? devices(root) : []) {
+    if (childText(row.d, "stypeindex") === GENERIC_REFRIGERATION) out.set(Number(row.a.bpidx), (row.a.addr || "").trim());
+  }
+  return out;
 }
 
 // The refrigeration tree as navigation entries: racks, condensers and suction groups from the
@@ -147,7 +168,9 @@ function refrigeration(rows, numbers) {
       out.push({ kind: "rack", object: "rack:" + rack, text: row.name, indent: 0, row, params: objectParams("4", "27", [rack], { title: row.name }) });
       // The groups a pack controller runs have no row of their own: named by their pages.
       for (const s of placeGroups.filter((g) => g > 0 && numbers.pack[g - 1] > 0)) {
-        out.push(namedEntry("group", "group:" + s, 1, objectParams(STYPE_GENERIC_PACK, COMBO_GENERIC_GROUP, [s])));
+        const entry = namedEntry("group", "group:" + s, 1, objectParams(STYPE_GENERIC_PACK, COMBO_GENERIC_GROUP, [s]));
+        entry.packAddress = numbers.packAddress.get(numbers.pack[s - 1]) || "";
+        out.push(entry);
         groupObjects(s);
       }
       break;
@@ -173,18 +196,31 @@ function refrigeration(rows, numbers) {
   return out;
 }
 
+// A pack controller's name where its node has no description: as the controller's node list
+// shows it, by its network address.
+function packName(item) {
+  return "Pack controller" + (item.packAddress ? " " + item.packAddress : "");
+}
+
 // Names the entries that no list row names, from their pages' summary lines; an object the
-// controller refuses is left out.
+// controller refuses is left out.  A group run by a pack controller is listed whether or not its
+// node has a description and a device yet: one without a device opens a page that says why it
+// shows nothing.
 async function nameEntries(items, signal) {
   const lines = await Promise.all(items.map((item) => item.named ? summaryOf(item.params, signal) : null));
   return items.filter((item, k) => {
     if (!item.named) return true;
     const line = lines[k];
-    if (!line || !line.name) return false;
-    item.text = line.name;
-    item.params.title = line.name;
+    const pack = item.packAddress !== undefined;
+    if (!line || (!line.name && !pack)) return false;
+    item.text = line.name || packName(item);
+    item.params.title = item.text;
     item.value = line.value;
     item.alarm = line.alarm;
+    if (pack && line.status === NOT_CONFIGURED) {
+      item.view = NO_DEVICE_VIEW;
+      if (item.packAddress) item.params.addr = item.packAddress;
+    }
     return true;
   });
 }
@@ -221,6 +257,7 @@ async function readPlant() {
   const [tree, hvac, lighting, misc, numbers, nodes] = await Promise.all([
     list("read_devices"), list("read_hvac"), list("read_lighting"), list("read_misc"), treeNumbers(), nodesPage(),
   ]);
+  numbers.packAddress = await packAddresses(numbers);
   const sections = [];
   sections.push({ title: "Refrigeration", items: await nameEntries(refrigeration(tree, numbers)) });
   sections.push({ title: "HVAC units", items: simpleList(hvac, "hvac", (row) => ({
@@ -255,7 +292,7 @@ function navOf(sections) {
   for (const s of sections) {
     items.push({ heading: true, text: s.title });
     for (const item of s.items) {
-      items.push({ view: "page", params: item.params, text: item.text, object: item.object, indent: item.indent });
+      items.push({ view: item.view || "page", params: item.params, text: item.text, object: item.object, indent: item.indent });
     }
   }
   return items;
@@ -291,7 +328,7 @@ async function renderHome(container, p, ctx) {
     container.append(el("table", { class: "overview" }, el("tbody", {}, s.items.map((item) => {
       const a = item.row ? item.row.a : { alarm: item.alarm ? "1" : "0", value: item.value };
       return el("tr", { class: "indent-" + item.indent + (a.alarm === "1" ? " alarm" : ""), dataset: { object: item.object } },
-        el("td", {}, el("a", { href: href("page", item.params), dataset: { object: item.object } }, item.text)),
+        el("td", {}, el("a", { href: href(item.view || "page", item.params), dataset: { object: item.object } }, item.text)),
         el("td", { class: "value" }, (a.value || "").trim()));
     }))));
   }
@@ -299,3 +336,22 @@ async function renderHome(container, p, ctx) {
 }
 
 registerView("home", { title: "Store", group: "Plant", order: 0, render: renderHome });
+
+// A suction group whose pack controller has no device description loaded: its page would show
+// tabs without rows, so this says why, and still leads to that page.
+function renderNoDevice(container, p, ctx) {
+  const name = p.title || "Pack controller";
+  const page = Object.assign({}, p);
+  delete page.addr;
+  ctx.title(name);
+  container.append(
+    el("div", { class: "page-head" }, el("h2", {}, name)),
+    el("p", { class: "notice no-device" },
+      "The pack controller of this suction group" + (p.addr ? " (network address " + p.addr + ")" : "") +
+      " has no device description loaded, so none of its values or settings can be shown. They show " +
+      "on the controller's page once a device is assigned to the node and its description is loaded."),
+    el("p", {}, el("a", { href: href("page", page), class: "no-device-page" }, "Open the controller's page as it stands")));
+  ctx.ready();
+}
+
+registerView(NO_DEVICE_VIEW, { title: "Pack controller", render: renderNoDevice });

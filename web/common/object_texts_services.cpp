@@ -4,6 +4,8 @@
 #include "web/common/object_texts.h"
 
 #include "alarm/alarmtext.h"
+#include "control/lite/lite_task.h"
+#include "web/common/zone_status.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
@@ -291,7 +293,10 @@ char* Zone_line(char* line, size_t size, int32_t zone, const LINE_PARTS& parts)
     Lite_zone_name(name, sizeof name, zone);
     const int32_t status = Db_getval(lite_zone_status, zone);
     int32_t h = 0, m = 0, s = 0;
-    if (status == ZONE_TIMED_ON) {
+    if (!Lite_zone_status_known(zone)) {
+        Obj_copy(value, sizeof value, ZONE_STATUS_NOT_WORKED_OUT);
+        Format_text(line, size, "%-12.12s %s", name, value);
+    } else if (status == ZONE_TIMED_ON) {
         Hms(Db_getval(lite_timed_on_stop, zone) - Db_getval(syst_current_tot_sec), &h, &m, &s);
         Format_text(value, sizeof value, "%-8.8s %02d:%02d:%02d", Phrase_text(FPH_Timed_On), h, m, s);
         Format_text(line, size, "%-11.11s %s", name, value);

@@ -4,6 +4,7 @@
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "mmi_gen/mmi_ids.h"
+#include "control/lite/lite_task.h"
 #include "db/dbarray.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -19,6 +20,7 @@
 #include "kernel/text.h"
 #include "nodes/devslot.h"
 #include "format/point_formats.h"
+#include "web/common/zone_status.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +60,34 @@ DB_ARGS Selection_args(const FIELD_CTX* f, int32_t index2)
 }
 
 DB_ARGS Plain_args(const FIELD_CTX* f) { return Db_args(static_cast<int32_t>(f->index1), static_cast<int32_t>(f->index2)); }
+
+// States a control task works out after the start, shown as the LCD shows them: until the task
+// has worked a state out, the stored value is a default or an old one and the row shows the mark
+// of a state not known yet; after, the text of the state's own list (the parameter table's list
+// is that of the choices that set the state).
+struct WORKED_OUT_PARM {
+    int32_t pnum;
+    int32_t dim;                 // the dimension kind of the object the state belongs to
+    bool (*known)(int32_t n);    // whether the task has worked out the state of object n
+    const char* not_known;
+    uint16_t list;               // the list of the state's texts
+};
+constexpr WORKED_OUT_PARM WORKED_OUT_PARMS[] = {
+    {lite_zone_status, DK_LZ, Lite_zone_status_known, ZONE_STATUS_NOT_WORKED_OUT, LIS_LIGHTING_ZONE_STATUS},
+};
+
+// The text of a row that shows a worked-out state, by the row's value; null for another row.
+const char* Worked_out_text(const FIELD_CTX* f)
+{
+    for (const WORKED_OUT_PARM& w : WORKED_OUT_PARMS) {
+        if (w.pnum != f->pnum || !f->selection)
+            continue;
+        if (!w.known((*f->selection)[w.dim]))
+            return w.not_known;
+        return List_entry_value(w.list, f->ival) != 0 ? List_entry_text(w.list, f->ival) : nullptr;
+    }
+    return nullptr;
+}
 
 // Why the database refused a row's value, for the rules whose refusal it cannot tell apart from a
 // range (a change action answers the same status): the rule's text by parameter.
@@ -184,6 +214,10 @@ void Read_by_type(FIELD_CTX* f, const DB_ARGS& args, bool plain)
         f->value_kind = VK_INT;
         f->min = Db_parm_info(DBI_MIN, f->pnum);
         f->max = Db_parm_info(DBI_MAX, f->pnum);
+        if (const char* state = plain ? nullptr : Worked_out_text(f)) {
+            Str_copy_dbcs(f->value_raw, state, VALUE_RAW_SIZE - 1);
+            f->value_kind = VK_TEXT;
+        }
         break;
     }
 }

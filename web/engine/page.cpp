@@ -14,9 +14,11 @@
 #include "kernel/util.h"
 #include "mmi_gen/mmi_ids.h"
 #include "web/engine/item_callbacks.h"
+#include "web/engine/web_lists.h"
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 FIELD_CTX* web_rows = nullptr;
 OPTION_LIST* web_option_lists = nullptr;
@@ -290,6 +292,53 @@ int32_t Build_dynamic_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX
 }
 
 namespace {
+// An entry of a web list: its phrase, or its text where no phrase names it.
+struct WEB_LIST_ENTRY {
+    MMI_ID phrase;
+    const char* text;
+};
+struct WEB_LIST {
+    uint16_t id;
+    int32_t first;   // the value of the first entry
+    std::span<const WEB_LIST_ENTRY> entries;
+};
+// Settings that choose between two or three things, by their codes: the clock's format
+// (syst_mmiunits_time), a meter's link (emon_wnp_comm_type), the point kind of a variable output's
+// override input (mis_vo_digi_override_ntype), the photocell's scale (lite_photo_display_type),
+// where the gas valve is switched from (hvht_ctrl_gas_from), where the dew point comes from
+// (rfct_dewpoint_method, rail_dewpoint_method) and the condenser's target mode (rfcd_target_mode).
+constexpr WEB_LIST_ENTRY TIME_FORMAT[] = {{0, "12 Hour"}, {0, "24 Hour"}};
+constexpr WEB_LIST_ENTRY METER_LINK[] = {{FPH_LON, nullptr}, {0, "Modbus"}};
+constexpr WEB_LIST_ENTRY OVERRIDE_INPUT_KIND[] = {{FPH_On_Off_Input, nullptr}, {FPH_Relay_Output, nullptr}};
+constexpr WEB_LIST_ENTRY PHOTO_SCALE[] = {{FPH_PERCENT, nullptr}, {FPH_fc, nullptr}};
+constexpr WEB_LIST_ENTRY GAS_CONTROL_FROM[] = {{FPH_Supply_Air, nullptr}, {FPH_Zone, nullptr}};
+// 1 from a temperature and a humidity, 2 from a dew-point sensor, any other code none.
+constexpr WEB_LIST_ENTRY DEWPOINT_METHOD[] = {{FPH_None, nullptr}, {0, "Temp and humidity"}, {FPH_Dewpoint_sensor, nullptr}};
+// 1 the neutral zone, 2 ramping together (switched by the outside temperature), 3 the rate of change.
+constexpr WEB_LIST_ENTRY COND_TARGET_MODE[] = {{FPH_Neutral_Zone_Target, nullptr}, {0, "Ramp together"},
+                                               {FPH_Rate_of_change, nullptr}};
+constexpr uint16_t LIST_TIME_FORMAT = WEB_LIST_FIRST, LIST_METER_LINK = WEB_LIST_FIRST + 1,
+                   LIST_OVERRIDE_INPUT_KIND = WEB_LIST_FIRST + 2, LIST_PHOTO_SCALE = WEB_LIST_FIRST + 3,
+                   LIST_GAS_CONTROL_FROM = WEB_LIST_FIRST + 4, LIST_DEWPOINT_METHOD = WEB_LIST_FIRST + 5,
+                   LIST_COND_TARGET_MODE = WEB_LIST_FIRST + 6;
+constexpr WEB_LIST WEB_LISTS[] = {
+    {LIST_TIME_FORMAT, 0, TIME_FORMAT},
+    {LIST_METER_LINK, 0, METER_LINK},
+    {LIST_OVERRIDE_INPUT_KIND, 0, OVERRIDE_INPUT_KIND},
+    {LIST_PHOTO_SCALE, 0, PHOTO_SCALE},
+    {LIST_GAS_CONTROL_FROM, 0, GAS_CONTROL_FROM},
+    {LIST_DEWPOINT_METHOD, 0, DEWPOINT_METHOD},
+    {LIST_COND_TARGET_MODE, 1, COND_TARGET_MODE},
+};
+
+const WEB_LIST* Web_list(int32_t id)
+{
+    for (const WEB_LIST& l : WEB_LISTS)
+        if (l.id == id)
+            return &l;
+    return nullptr;
+}
+
 // Parameters that hold a coded value whose list the parameter table does not name: the list that
 // gives each code its text.
 struct CODED_PARM {
@@ -302,23 +351,30 @@ constexpr CODED_PARM CODED_PARMS[] = {
     {rfcd_monitor_inlet_temp_enable, LIS_NO_YES},
     {alma_sensor_fail_action, LIS_ALARM_ACTION},
     {almn_anlg_sensor_fail_act, LIS_ALARM_ACTION},
+    {syst_mmiunits_time, LIST_TIME_FORMAT},
+    {emon_wnp_comm_type, LIST_METER_LINK},
+    {mis_vo_digi_override_ntype, LIST_OVERRIDE_INPUT_KIND},
+    {lite_photo_display_type, LIST_PHOTO_SCALE},
+    {hvht_ctrl_gas_from, LIST_GAS_CONTROL_FROM},
+    {rfct_dewpoint_method, LIST_DEWPOINT_METHOD},
+    {rail_dewpoint_method, LIST_DEWPOINT_METHOD},
+    {rfcd_target_mode, LIST_COND_TARGET_MODE},
 };
-// Parameters of 0 or 1 that choose between two things rather than answer a question: shown as
-// their numbers until their lists are written (12- or 24-hour clock, a meter's link, the kind of
-// an override input, the photocell's scale, where a gas valve is switched from).
-constexpr uint16_t TWO_WAY_CODES[] = {syst_mmiunits_time, emon_wnp_comm_type, mis_vo_digi_override_ntype,
-                                      lite_photo_display_type, hvht_ctrl_gas_from};
 
 // The list of a parameter whose table row names none: its entry above, else No/Yes for a flag (a
 // whole number of no unit that holds 0 or 1); 0 for none.
-uint16_t Coded_list_of(int32_t pnum, int32_t type)
+uint16_t Coded_parm_list(int32_t pnum)
 {
     for (const CODED_PARM& c : CODED_PARMS)
         if (c.pnum == pnum)
             return c.list;
-    for (const uint16_t p : TWO_WAY_CODES)
-        if (p == pnum)
-            return 0;
+    return 0;
+}
+
+uint16_t Coded_list_of(int32_t pnum, int32_t type)
+{
+    if (const uint16_t list = Coded_parm_list(pnum))
+        return list;
     const bool whole = type == DB_BYTE || type == DB_WORD || type == DB_SWORD || type == DB_INT;
     const int32_t row = Db_parm_info(DBI_TYPE_ROW, pnum);
     if (!whole || row < 0 || Xml_unit_code(row, UNITS_STORED) != 0)
@@ -326,6 +382,26 @@ uint16_t Coded_list_of(int32_t pnum, int32_t type)
     return Db_parm_info(DBI_MIN, pnum) == 0 && Db_parm_info(DBI_MAX, pnum) == 1 ? LIS_NO_YES : 0;
 }
 }  // namespace
+
+const char* Web_list_text(int32_t id, int32_t value)
+{
+    const WEB_LIST* l = Web_list(id);
+    const int64_t k = static_cast<int64_t>(value) - (l ? l->first : 0);
+    if (!l || k < 0 || k >= static_cast<int64_t>(l->entries.size()))
+        return nullptr;
+    const WEB_LIST_ENTRY& e = l->entries[static_cast<size_t>(k)];
+    return e.phrase ? Phrase_text(e.phrase) : e.text;
+}
+
+bool Web_list_range(int32_t id, int32_t* first, int32_t* count)
+{
+    const WEB_LIST* l = Web_list(id);
+    if (!l)
+        return false;
+    *first = l->first;
+    *count = static_cast<int32_t>(l->entries.size());
+    return true;
+}
 
 void Item_open_columns(const SCREEN_ITEM& item, uint8_t* display_kind, uint8_t* unit_code, uint16_t* domain)
 {
@@ -348,6 +424,10 @@ void Item_open_columns(const SCREEN_ITEM& item, uint8_t* display_kind, uint8_t* 
                                   ? List_table(static_cast<MMI_ID>(item.domain))
                                   : nullptr;
     const bool item_list = named && named->phrase && named->count > 0;
+    // A coded setting that the LCD edits as a number is a choice of its texts here.
+    if (item.display_kind == DKIND_INTEGER && item.domain == ITEM_LIST_FROM_TABLE && list != 0 &&
+        list == Coded_parm_list(pnum))
+        *display_kind = DKIND_LIST;
     if (item.display_kind == ITEM_KIND_FROM_TABLE) {
         if (type == DB_STRING)
             *display_kind = DKIND_TEXT;

@@ -19,9 +19,11 @@
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "web/engine/device_types.h"
+#include "web/engine/web_lists.h"
 #include "web/engine/row_helpers.h"
 #include "host/host_reset.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -187,6 +189,10 @@ void Format_mask_row(FIELD_CTX* f)
 
 int32_t Row_list_entry_text(FIELD_CTX* f, int32_t list_id)
 {
+    if (const char* text = Web_list_text(list_id, f->ival)) {
+        Set_text(f, text);
+        return 1;
+    }
     if (list_id < LIST_ID_FIRST || list_id > LIST_ID_LAST)
         return 0;
     const MMI_ID phrase = List_entry_value(static_cast<MMI_ID>(list_id), f->ival);
@@ -293,6 +299,17 @@ int32_t Build_row_option_lists(FIELD_CTX* rows, int32_t count, OPTION_LIST* list
             if (f.display_kind == DKIND_LIST_CB)
                 continue;
             const int32_t list_id = f.domain != 0 ? f.domain : Db_list_id_of(f.pnum, 1);
+            int32_t web_first = 0, web_count = 0;
+            if (Web_list_range(list_id, &web_first, &web_count)) {
+                list.count = static_cast<uint16_t>(std::min(web_count, static_cast<int32_t>(OPTION_CHOICES)));
+                list.first = static_cast<uint16_t>(web_first);
+                for (int32_t j = 0; j < list.count; ++j)
+                    Str_copy_dbcs(list.texts[j], Web_list_text(list_id, web_first + j), OPTION_TEXT_SIZE - 1);
+                f.list_index = static_cast<uint16_t>(k);
+                f.list_first = list.first;
+                ++k;
+                continue;
+            }
             const LIST_TABLE* table = nullptr;
             if (list_id >= LIST_ID_FIRST && list_id <= LIST_ID_LAST)
                 table = row_list_source ? row_list_source(static_cast<uint16_t>(list_id))

@@ -3,6 +3,8 @@
 
 #include "alarm/alarmtext.h"
 #include "control/common/calendar.h"
+#include "control/lite/lite_task.h"
+#include "web/common/zone_status.h"
 #include "db/dbget.h"
 #include "db/dbphrase.h"
 #include "db/dbpoint.h"
@@ -78,6 +80,10 @@ void Status_text(char* text, int32_t z)
 {
     const int32_t status = Db_getval(lite_zone_status, z);
     char word[XML_TEXT_SIZE];
+    if (!Lite_zone_status_known(z)) {
+        std::snprintf(text, XML_TEXT_SIZE, "%s", ZONE_STATUS_NOT_WORKED_OUT);
+        return;
+    }
     if (status == STATUS_MANAGER_OVERRIDE) {
         Request_text(text, FPH_Manager_s_Override);
         for (int32_t o = 1; o <= MANAGER_OVERRIDES; ++o) {

@@ -16,6 +16,9 @@
 #include "web/engine/device_types.h"
 #include "web/engine/item_callbacks.h"
 #include "format/line_formats.h"
+#include "format/point_formats.h"
+#include "kernel/kvars.h"
+#include "kernel/text.h"
 #include "web/common/object_texts.h"
 
 #include <cmath>
@@ -59,6 +62,8 @@ constexpr size_t TEXT_SIZE = 64;
 constexpr size_t UNITS_SIZE = 24;
 constexpr size_t NAME_SIZE = 24;
 constexpr int32_t DIR_NAME_SIZE = 22;
+// The message kind of a refusal's reason: a plain line.
+constexpr int32_t MSG_KIND_PLAIN = 1;
 
 bool In(int32_t v, int32_t first, int32_t last) { return v >= first && v <= last; }
 
@@ -182,6 +187,21 @@ bool Parm_listed(const DEVICE_SLOT& d, int32_t slot, int32_t i, int32_t settings
 }
 }  // namespace
 
+bool Gn_parm_writable(int32_t slot, int32_t parm)
+{
+    if (!In(slot, 0, DEVICE_SLOT_COUNT - 1) || !In(parm, 0, DEVICE_PARM_COUNT - 1))
+        return false;
+    const char letter = device_slot[slot].parm[parm].access;
+    return letter == DEV_ACCESS_WRITE || letter == DEV_ACCESS_LOG;
+}
+
+int32_t Gn_parm_read_only_refused()
+{
+    item_put_msg_kind = MSG_KIND_PLAIN;
+    Str_copy_bounded(item_put_msg, GN_READ_ONLY_TEXT, static_cast<int32_t>(sizeof item_put_msg) - 1);
+    return Web_put_refused();
+}
+
 int32_t Gn_node_slot_of(BDPT_REC* rec, int32_t addr_pnum, DIMS_VECTOR* selection)
 {
     if (!rec || !selection)
@@ -236,9 +256,11 @@ void Gn_parm_row(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, in
     else
         std::snprintf(text, sizeof text, "%s", shown);
 
+    // A value the device measures is shown as it stands: only a writable parameter is edited.
+    const uint8_t editable = Gn_parm_writable(slot, parm) ? 1 : 0;
     Add_display_row(rows, n, tab, label, text, "", web_gn_parm_callbacks.parm_value, Build_gn_value_options,
                     static_cast<uint16_t>(slot), 0, static_cast<uint8_t>(v.kind), static_cast<uint16_t>(addr_pnum),
-                    static_cast<uint16_t>(parm), 0, 1, 0, v.raw, v.fval, min, max, 0, selection, 0, access);
+                    static_cast<uint16_t>(parm), 0, editable, 0, v.raw, v.fval, min, max, 0, selection, 0, access);
     FIELD_CTX& r = rows[n];
     const int64_t read_at = In(node, 1, GN_NODE_COUNT) ? pv::octl_generic_timestamp(node - 1, parm) : 0;
     r.old = read_at + GN_VALUE_OLD_SECONDS < static_cast<int64_t>(pv::syst_current_tot_sec()) ? 1 : 0;
@@ -380,7 +402,8 @@ int32_t Gn_header_hvac(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* ro
             MMI_ID label;
             int32_t parm;
         } stages[] = {{FPH_Cooling, GN_HVAC_COOL_STAGES_PARM}, {FPH_Heating, GN_HVAC_HEAT_STAGES_PARM}};
-        // Written as the node's other parameters are: checked against the device's limits and sent.
+        // Written as the node's other parameters are: checked against the device's limits and sent,
+        // and edited only where the device takes the value.
         const DEVICE_SLOT& d = device_slot[slot - 1];
         for (const auto& s : stages) {
             char label[TEXT_SIZE];
@@ -389,8 +412,9 @@ int32_t Gn_header_hvac(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* ro
             const int32_t count = pv::octl_generic_value(node - 1, i);
             std::snprintf(text, sizeof text, "%d", static_cast<int>(count));
             Add_display_row(rows, n++, tab, label, text, "", web_gn_parm_callbacks.parm_value, nullptr, 0, 0,
-                            DKIND_INTEGER, hvgn_addr, static_cast<uint16_t>(i), 0, 1, 0, count, 0.0, d.parm[i].min,
-                            d.parm[i].max, 0, selection, 0, GN_ACCESS_HVAC);
+                            DKIND_INTEGER, hvgn_addr, static_cast<uint16_t>(i), 0,
+                            Gn_parm_writable(slot - 1, i) ? 1 : 0, 0, count, 0.0, d.parm[i].min, d.parm[i].max, 0,
+                            selection, 0, GN_ACCESS_HVAC);
         }
     }
     No_yes_row(tab, selection, rows, n++, FPH_Send_Outside_Temp, hvac_out_temp_enable, ah, 0, 0, 0, GN_ACCESS_HVAC,

@@ -44,9 +44,21 @@ constexpr int32_t GN_HVAC_HEAT_STAGES_PARM = 58;
 // *rec and its device slot (1-10); 0 when the parameter names no node or the node has no slot.
 int32_t Gn_node_slot_of(BDPT_REC* rec, int32_t addr_pnum, DIMS_VECTOR* selection);
 
+// Whether device parameter `parm` (0-299) of slot index `slot` (0-9) takes a value from a user:
+// its access letter is 'W' (writable) or 'L' (writable and logged), the parameters the keypad's
+// generic screens edit.  'R' (a value the device measures) and 'V' are shown read-only, and a
+// write to them is refused.  False outside the slots and parameters.
+bool Gn_parm_writable(int32_t slot, int32_t parm);
+// The reason a write to a parameter that takes none is refused with.
+inline constexpr char GN_READ_ONLY_TEXT[] = "Read only: the device does not take this value";
+// Refuses such a write: item_put_status PUT_VALUE_REFUSED with GN_READ_ONLY_TEXT on the reply's
+// message line; returns the status.
+int32_t Gn_parm_read_only_refused();
+
 // One parameter row at rows[n]: device parameter index `parm` (0-299) of slot index `slot`
 // (0-9) for the node `rec`, with its label, value text and units, limits (a floating value's in
-// whole units of its shown decimals, within the 32-bit range), the age mark and the node's put.
+// whole units of its shown decimals, within the 32-bit range), the age mark and the node's put;
+// editable only where the parameter is writable (Gn_parm_writable).
 // window_first -1, or n within window_first to window_last, reads the value from the node too.
 void Gn_parm_row(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t n, const BDPT_REC& rec,
                  int32_t addr_pnum, int32_t parm, int32_t slot, uint32_t access, int32_t settings,

@@ -4,9 +4,11 @@
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "control/lite/lite_task.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
 #include "mmi_gen/mmi_ids.h"
+#include "web/common/zone_status.h"
 #include "web/points/config_rows.h"
 #include "web/engine/item_callbacks.h"
 #include "format/line_formats.h"
@@ -383,7 +385,8 @@ int32_t Dyn_zone_override_screen(const TAB_DEF* tab, DIMS_VECTOR* selection, FIE
         int32_t lo, hi;
         List_limits(LIS_AUTO_MAN_TIMED, &lo, &hi);
         Add_named_row(rows, &n, tab, selection,
-            DISPLAY_ROW{.label = Ph(FPH_Zone_State), .value = Ph(phrase), .put = web_point_row_callbacks.lite_zone_override,
+            DISPLAY_ROW{.label = Ph(FPH_Zone_State),
+                .value = Lite_zone_status_known(zone) ? Ph(phrase) : ZONE_STATUS_NOT_WORKED_OUT, .put = web_point_row_callbacks.lite_zone_override,
                 .list = LIS_AUTO_MAN_TIMED, .kind = DKIND_LIST, .pnum = lite_zone_status, .index2 = z,
                 .editable = 1, .refresh = 1, .ival = choice, .min = lo, .max = hi, .access = ZONE_ACCESS});
         if (status == ZONE_TIMED_ON) {
