@@ -67,7 +67,12 @@ class ListTextsCheck(unittest.TestCase):
 
     def test_an_entry_without_a_text(self):
         # A phrase that has a name but no text, and a list of a screen field that uses it.
-        self.write('Mmi/content/names/phrase_added.txt', '3899 Not_written_yet\n', append=True)
+        used = set()
+        for name in ('phrase.txt', 'phrase_added.txt'):
+            with open(os.path.join(self.tmp, 'Mmi/content/names', name), encoding='utf-8', errors='replace') as f:
+                used |= {int(line.split()[0]) for line in f if line.strip()[:1].isdigit()}
+        free = next(i for i in range(1, max(used) + 2) if i not in used)
+        self.write('Mmi/content/names/phrase_added.txt', '%d Not_written_yet\n' % free, append=True)
         self.replace('Mmi/content/lists/lists.txt', 'LIS_FAN_SPEED 0: Low_Speed High_Speed',
                      'LIS_FAN_SPEED 0: Low_Speed Not_written_yet')
         rc, err = self.run_check()

@@ -44,6 +44,19 @@ def edit(path, old, new, count=1):
         f.write(text.replace(old, new, count))
 
 
+def free_phrase_id(content):
+    """The lowest phrase id that no names file of `content` gives a name."""
+    names = os.path.join(content, 'names')
+    used = set()
+    for name in ('phrase.txt', 'phrase_added.txt'):
+        with open(os.path.join(names, name), encoding='utf-8', errors='replace') as f:
+            for line in f:
+                m = re.match(r'\s*(\d+)\s', line)
+                if m:
+                    used.add(int(m.group(1)))
+    return next(i for i in range(1, max(used) + 2) if i not in used)
+
+
 def append(path, text):
     with open(path, 'a', encoding='utf-8') as f:
         f.write(text)
@@ -144,7 +157,7 @@ def check_generator_cases(tmp):
     # A phrase without an English text used on a screen.
     shutil.rmtree(content, ignore_errors=True)
     shutil.copytree(CONTENT, content)
-    append(os.path.join(content, 'names', 'phrase_added.txt'), '3899 Never_written\n')
+    append(os.path.join(content, 'names', 'phrase_added.txt'), '%d Never_written\n' % free_phrase_id(content))
     edit(os.path.join(content, MENU), 'FPH_Communications', 'FPH_Never_written')
     faults = run_generator(content, os.path.join(tmp, 'out'))
     if not any('Never_written has no English text' in f for f in faults):
