@@ -20,6 +20,7 @@
 #include "screens/common/pages.h"
 #include "screens/points/webputs.h"
 #include "web/engine/page_requests.h"
+#include "web/engine/web_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -317,7 +318,8 @@ TEST_F(WebPagesReal, ObjectSelectionByCombo)
 TEST_F(WebPagesReal, EveryArrayAgreesWithItsTable)
 {
     // The open columns come from the parameter table: every row of every array gets a display
-    // kind the engine knows, a unit of the list and a list id of the screen lists (or none).
+    // kind the engine knows, a unit of the list and a list id of the screen lists or of the web's
+    // own lists (or none).
     int32_t items = 0;
     for (int32_t a = 0; a < catalogue_array_count; ++a)
         for (int32_t k = 0; k < catalogue_array_sizes[a]; ++k, ++items) {
@@ -326,7 +328,10 @@ TEST_F(WebPagesReal, EveryArrayAgreesWithItsTable)
             Item_open_columns(catalogue_arrays[a][k], &kind, &unit, &domain);
             EXPECT_LE(kind, DKIND_TIME2) << a << " " << k;
             EXPECT_LE(unit, 24) << a << " " << k;
-            EXPECT_TRUE(domain == 0 || (domain >= 7375 && domain <= 7702)) << a << " " << k;
+            int32_t first = 0, count = 0;
+            EXPECT_TRUE(domain == 0 || (domain >= 7375 && domain <= 7702) ||
+                        (domain >= WEB_LIST_FIRST && Web_list_range(domain, &first, &count)))
+                << a << " " << k;
         }
     // The 47 arrays of the static tabs, the 24 of the HVAC method tabs and the history selection
     // page's "Selected" tab.
@@ -341,12 +346,13 @@ TEST_F(WebPagesReal, StatusTypesOpenTheirObjectsPage)
     Db_putval(1, refr_num_of_sctn_grps_per_rack, 2);
     const int32_t group = pv::refr_sctn_grp_index(1, 0);
     const std::pair<std::string, std::string> cases[] = {
-        {"stype=\"1\" nodetype=\"5\"", "error=\"10\""},
         {"stype=\"8\"", "error=\"10\""},
-        {"stype=\"1\" nodetype=\"2\"", "<tableaddress>" + Handle(web_catalogue->hvac[0]) + "<"},
+        // A form that names no object of its kind: the object is missing.
+        {"stype=\"1\" nodetype=\"5\"", "error=\"65\""},
+        {"stype=\"1\" nodetype=\"2\"", "error=\"65\""},
+        {"stype=\"17\"", "error=\"65\""},
         {"stype=\"4\" nodetype=\"255\" combo=\"27\" arg1=\"1\"",
          "<tableaddress>" + Handle(web_catalogue->suction_group[0]) + "<"},
-        {"stype=\"17\"", "<tableaddress>" + Handle(web_catalogue->point_pages[1]) + "<"},
     };
     for (const auto& [attrs, want] : cases) {
         const std::string body = Ask("<cmd action=\"read_status\" " + attrs + "/>");
