@@ -1,5 +1,6 @@
 #include "web/alarms/monitor_requests.h"
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "Mmi/screenrec.h"
@@ -208,7 +209,7 @@ bool Xml_alarm_clearable(int32_t) { return false; }
 // ---- Monitoring point requests ------------------------------------------------------------------
 
 namespace {
-constexpr int32_t GROUPS = 5, CIRCUITS = 40, CASES = 15;
+constexpr int32_t GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA;
 constexpr int32_t NO_SLOT = 0xFFFF;
 constexpr int32_t ALARM_SLOTS = 500;
 constexpr int32_t ALARM_HIGH_TEMP_DEF = 38, ALARM_LOW_TEMP_DEF = 39;

@@ -6,6 +6,7 @@
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
+#include "db_gen/plant_sizes.h"
 #include "nodes/devslot.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
@@ -93,8 +94,8 @@ constexpr int32_t LIGHTING_COMBO = 7;
 constexpr int32_t NETWORK_SCAN_LAST = 119;
 constexpr int32_t NETWORK_VERIFY_FIRST = 1000;
 constexpr int32_t NETWORK_VERIFY_LAST = 1119;
-constexpr int32_t RACKS = 5;
-constexpr int32_t RACK_SLOTS = 5;
+constexpr int32_t RACKS = DIM_SIZE_RK;
+constexpr int32_t RACK_SLOTS = DIM_SIZE_SG;
 constexpr int32_t RACK_GENERIC = 2;
 constexpr int32_t HVAC_GENERIC = 7;
 constexpr int32_t COND_WATER = 3;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "db_gen/plant_sizes.h"
 #include "http/xmlkey.h"
 
 enum XML_METER_REQUEST : int32_t { XK_READ_METERS = 210, XK_READ_METER = 238 };
@@ -10,7 +11,7 @@ enum XML_METER_REQUEST : int32_t { XK_READ_METERS = 210, XK_READ_METER = 238 };
 constexpr int32_t XML_ERR_METER_NO_ID = 38;
 constexpr int32_t XML_ERR_METER_BAD_ID = 39;
 // The most meters a controller has.
-constexpr int32_t XML_METERS_MAX = 80;
+constexpr int32_t XML_METERS_MAX = DIM_SIZE_EM;
 
 uint8_t Xml_read_meters(XML_NODE* root, XML_ARG* args);
 uint8_t Xml_read_meter(XML_NODE* root, XML_ARG* args);

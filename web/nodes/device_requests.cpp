@@ -7,6 +7,7 @@
 #include "db/dbinfo.h"
 #include "db/dbphrase.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "http/xmlnum.h"
 #include "http/xmltext.h"
@@ -30,7 +31,7 @@ constexpr int32_t XML_ERR_VALUE = 11;
 constexpr int32_t BYTE_MAX = 255;
 constexpr int32_t UNIT_TEXT_SIZE = 48;
 constexpr int32_t SECTIONS = 4;
-constexpr int32_t SUCTION_GROUPS = 5, CIRCUITS = 40;
+constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT;
 constexpr int32_t GRID_STATUS_COLUMN_BASE = 20;   // the grid column of section s is 20 + s
 constexpr int32_t GRID_PACK_COLUMN = 5;
 constexpr int32_t PACK_ALARM_KIND = 21;            // read_device_value: the suction controller's alarm kind
