@@ -7,9 +7,6 @@
 #include "http/xmlkey.h"
 
 enum XML_METER_REQUEST : int32_t { XK_READ_METERS = 210, XK_READ_METER = 238 };
-// The per-child errors of read_meter: attributes that do not load, an id that names no meter.
-constexpr int32_t XML_ERR_METER_NO_ID = 38;
-constexpr int32_t XML_ERR_METER_BAD_ID = 39;
 // The most meters a controller has.
 constexpr int32_t XML_METERS_MAX = DIM_SIZE_EM;
 
