@@ -16,6 +16,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
@@ -29,7 +30,7 @@ constexpr int32_t DEVICE_PARMS = 300;
 constexpr int32_t LOAD_OK = 1;
 constexpr int32_t UDF_OK = 1;
 constexpr int32_t ALARM_LEVEL_NORMAL = 2, ALARM_ACTION_FIRST = 1;
-constexpr int32_t REFR_SCTN_GRPS = 5, REFR_CIRCUITS = 40, REFR_CASES = 15;
+constexpr int32_t REFR_SCTN_GRPS = DIM_SIZE_SG, REFR_CIRCUITS = DIM_SIZE_CT, REFR_CASES = DIM_SIZE_CA;
 constexpr char NO_FILE[] = "none";
 constexpr char NO_DESCRIPTION[] = "nofile";
 constexpr int32_t TEXT_SIZE = 20;

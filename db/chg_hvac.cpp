@@ -14,13 +14,14 @@
 #include "db/dbget.h"
 #include "db/dbphrase.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 
 namespace {
 constexpr int32_t BYPASS_CLEAR_REQUESTED = 2;
 constexpr int32_t OVERRIDE_AUTO = 0;
-constexpr int32_t UNITS = 45;
+constexpr int32_t UNITS = DIM_SIZE_AH;
 constexpr int32_t DIGITAL_POINTS = 255;
 
 // Control methods (`hvac_cntl_mthd`).
@@ -71,7 +72,7 @@ constexpr int32_t RTC_INPUT_CO2 = 9;
 constexpr int32_t RTC_TARGET_ADJUST_FROM_CO2_INPUT = 2;
 constexpr int32_t AMB_LOCKOUT_CO2_BIT = 8;
 constexpr int32_t RTC_ANALOG_TEMP_CONTROL = 1;
-constexpr int32_t CONDENSER_RACKS = 5;
+constexpr int32_t CONDENSER_RACKS = DIM_SIZE_RK;
 constexpr int32_t COND_COMPARE_OUTSIDE_HUMIDITY = 1;
 
 // Schedule types of the set-back schedules: 10 absolute times (their defaults), 11 relative.

@@ -13,10 +13,11 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 
 namespace {
-constexpr int32_t UNITS = 45;
+constexpr int32_t UNITS = DIM_SIZE_AH;
 constexpr int32_t SCHEDULES = 12;
 constexpr int32_t METHOD_RTC = 2, METHOD_CT65 = 4, METHOD_CT1024 = 5;
 

@@ -10,6 +10,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/util.h"
@@ -31,7 +32,7 @@ constexpr int32_t SLOT_TRIP_TIMER_RESET = 1000000;
 constexpr int32_t ALARM_GROUP_SLOTS = 1;
 constexpr int32_t CYCLE_RING = 10;
 constexpr int32_t CIRCUIT_TYPE_OVERRIDE = 2;
-constexpr int32_t SUCTION_GROUPS = 5, CIRCUITS = 40;
+constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT;
 constexpr int32_t SECONDS_PER_MINUTE = 60;
 constexpr int32_t LEVEL_DIGITAL_CYCLES = 8, LEVEL_CYCLES = 11;
 constexpr int32_t SECTION_NAME = 1;

@@ -17,17 +17,18 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dispname.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 
 namespace {
-constexpr int32_t ZONES = 30;
-constexpr int32_t PANELS = 5;
+constexpr int32_t ZONES = DIM_SIZE_LZ;
+constexpr int32_t PANELS = DIM_SIZE_LP;
 constexpr int32_t CIRCUITS = 42;
 constexpr int32_t SHARED_PHOTOCELLS = 8;
 constexpr int32_t CUTLER_TYPES = 10;
-constexpr int32_t METERS = 80;
+constexpr int32_t METERS = DIM_SIZE_EM;
 constexpr int32_t SOFT_START_STEPS = 4;
 
 constexpr int32_t ZONE_PANEL = 0, ZONE_RELAYS = 1, ZONE_CUTLER = 2;

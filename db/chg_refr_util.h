@@ -9,6 +9,7 @@
 #include "db/chg_services.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 
 // Operations of the allocated-points list (chg_services.odp_list_update).
@@ -16,7 +17,7 @@ constexpr int32_t ODP_LIST_ADD = 0xFFFF;
 constexpr int32_t ODP_LIST_REMOVE = 65500;
 
 // Objects of the structure.
-constexpr int32_t RF_RACKS = 5, RF_SLOTS = 5, RF_GROUPS = 5, RF_COMPS = 9, RF_CIRCUITS = 40, RF_CASES = 15;
+constexpr int32_t RF_RACKS = DIM_SIZE_RK, RF_SLOTS = DIM_SIZE_SG, RF_GROUPS = DIM_SIZE_SG, RF_COMPS = DIM_SIZE_CP, RF_CIRCUITS = DIM_SIZE_CT, RF_CASES = DIM_SIZE_CA;
 constexpr int32_t RF_SUBCOOLERS = 5;
 
 inline bool Rf_rack_ok(int32_t rk) { return rk >= 1 && rk <= RF_RACKS; }

@@ -7,6 +7,7 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
@@ -23,7 +24,7 @@ constexpr int32_t FIRST_FRONT_END_SLOT = 2;
 constexpr int32_t LANGUAGES = 8;
 constexpr int32_t MAX_OTHER_LANGUAGES = 4;     // languages enabled besides language 0
 constexpr int32_t ALARM_CHANNELS = 8;
-constexpr int32_t RACKS = 5;
+constexpr int32_t RACKS = DIM_SIZE_RK;
 constexpr int32_t DISPLAYS = 21;
 constexpr int32_t DISPLAY_TIMEOUT_DEFAULT = 30;
 constexpr int32_t REFRESH_FULL = 4;

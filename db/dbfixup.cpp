@@ -17,6 +17,7 @@
 #include "db/dbstreamrec.h"
 #include "db/dbver.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_install.h"
 #include "host/host_reset.h"
@@ -29,11 +30,11 @@ int32_t db_loaded_version = DB_BUILD_VERSION;
 namespace {
 
 // Counts of the families the steps walk.
-constexpr int32_t SUCTION_GROUPS = 5;
-constexpr int32_t CIRCUITS = 40;
-constexpr int32_t RACKS = 5;
-constexpr int32_t HVAC_UNITS = 45;
-constexpr int32_t LIGHT_ZONES = 30;
+constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG;
+constexpr int32_t CIRCUITS = DIM_SIZE_CT;
+constexpr int32_t RACKS = DIM_SIZE_RK;
+constexpr int32_t HVAC_UNITS = DIM_SIZE_AH;
+constexpr int32_t LIGHT_ZONES = DIM_SIZE_LZ;
 constexpr int32_t ANALOG_POINTS = 255;
 constexpr int32_t NODE_SLOTS = 120;
 constexpr int32_t GENERIC_ALARMS = 150;

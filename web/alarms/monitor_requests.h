@@ -51,14 +51,6 @@ enum MONITOR_REQUEST_CODE : int32_t {
     XK_READ_MONITOR = 187, XK_READ_MONITOR_SUMMARY = 211, XK_READ_MONITOR_DETAIL = 212, XK_SET_MONITOR_POINT = 335,
 };
 
-// Request errors of the monitoring requests.
-constexpr int32_t MON_ERR_WRITE = 2;         // the database refused the write
-constexpr int32_t MON_ERR_VALUE = 11;        // a value or node type the request cannot take
-constexpr int32_t MON_ERR_ADDRESS = 14;      // no monitoring point at the address
-constexpr int32_t MON_ERR_USER = 15;         // the user may not change monitoring points
-constexpr int32_t MON_ERR_NO_ALARM = 62;     // the setting's alarm slot is not configured
-constexpr int32_t MON_ERR_OFFLINE = 63;      // the point's node does not communicate
-
 // read_monitor: the state of one point in 15 elements.
 uint8_t Xml_read_monitor(XML_NODE* root, XML_ARG* args);
 // read_monitor_summary: every monitoring point of the controlled circuits, per circuit.

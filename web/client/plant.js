@@ -12,14 +12,15 @@ import { ask, childText } from "./api.js";
 import { registerView, setNavItems, href } from "./router.js";
 import { selectionOf } from "./page.js";
 import { el, showStatus, failureText } from "./ui.js";
+import { DIM_SIZE_CT, DIM_SIZE_RFDRV, DIM_SIZE_RK, DIM_SIZE_SG } from "./codes.js";
 
 // The places a rack's suction groups are listed in, the suction groups, the circuits of a group
 // and the drives of a group (the database's dimensions).
-const RACKS = 5;
-const GROUPS_PER_RACK = 5;
-const SUCTION_GROUPS = 5;
-const CIRCUITS_PER_GROUP = 40;
-const DRIVES_PER_GROUP = 3;
+const RACKS = DIM_SIZE_RK;
+const GROUPS_PER_RACK = DIM_SIZE_SG;
+const SUCTION_GROUPS = DIM_SIZE_SG;
+const CIRCUITS_PER_GROUP = DIM_SIZE_CT;
+const DRIVES_PER_GROUP = DIM_SIZE_RFDRV;
 // Database parameters read to number the tree's objects: the suction group of each rack place, the
 // pack controller of a suction group, the circuit count and each circuit's kind, the drive count
 // and each drive's node.

@@ -11,6 +11,7 @@
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
@@ -32,7 +33,7 @@
 #include <initializer_list>
 
 namespace {
-constexpr int32_t RACKS = 5, SUCTION_GROUPS = 5, DRIVES = 3, CIRCUITS = 40, CASES = 15, COMPRESSORS = 16;
+constexpr int32_t RACKS = DIM_SIZE_RK, SUCTION_GROUPS = DIM_SIZE_SG, DRIVES = DIM_SIZE_RFDRV, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA, COMPRESSORS = 16;
 constexpr int32_t RELAYS = 64;
 constexpr int32_t NAME_SIZE = 40;
 constexpr int32_t CALCULATIONS = 96;

@@ -6,6 +6,8 @@
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
+#include "db_gen/plant_sizes.h"
+#include "http/xmlreq.h"
 #include "nodes/devslot.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
@@ -76,8 +78,6 @@ constexpr int32_t ALARM_OUTPUT_NETWORK_LAST = 20;
 // The table keywords, in the order of WEB_CATALOGUE::by_name.
 constexpr int32_t TABLE_KEYWORDS[9] = {385, 386, 387, 388, 393, 394, 395, 396, 436};
 
-constexpr int32_t XML_ERR_DATA_ACCESS = 10;
-constexpr int32_t XML_ERR_ATTRIBUTE = 11;
 
 constexpr int32_t CFGTYPE_REQUEST = 20;
 constexpr int32_t CFGTYPE_WIRE = 255;
@@ -93,8 +93,8 @@ constexpr int32_t LIGHTING_COMBO = 7;
 constexpr int32_t NETWORK_SCAN_LAST = 119;
 constexpr int32_t NETWORK_VERIFY_FIRST = 1000;
 constexpr int32_t NETWORK_VERIFY_LAST = 1119;
-constexpr int32_t RACKS = 5;
-constexpr int32_t RACK_SLOTS = 5;
+constexpr int32_t RACKS = DIM_SIZE_RK;
+constexpr int32_t RACK_SLOTS = DIM_SIZE_SG;
 constexpr int32_t RACK_GENERIC = 2;
 constexpr int32_t HVAC_GENERIC = 7;
 constexpr int32_t COND_WATER = 3;
@@ -1715,14 +1715,14 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
 {
     Xml_clear_args(args, page_arg_slots);
     if (!Xml_load_args(root, args)) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return nullptr;
     }
     const PAGE_DEF* page = nullptr;
     if (args[KW_TABLE_NAME].text[0]) {
         const int32_t keyword = Xml_keyword_code(args[KW_TABLE_NAME].text);
         if (keyword < 0) {
-            resp_error = XML_ERR_ATTRIBUTE;
+            resp_error = XE_ATTRIBUTE_VALUE;
             return nullptr;
         }
         page = Xml_kr_table_by_name(keyword);
@@ -1737,20 +1737,20 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
     Xml_kr_number(args, KW_INDEX);
     Xml_kr_number(args, KW_PAGE);
     if (web_number_refused) {
-        resp_error = XML_ERR_ATTRIBUTE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return nullptr;
     }
     if (!page) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return nullptr;
     }
     Xml_kr_load_context(args, page);
     if (web_number_refused) {
-        resp_error = XML_ERR_ATTRIBUTE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return nullptr;
     }
     if (web_object_missing) {
-        resp_error = XML_ERR_BAD_OBJECT;
+        resp_error = XE_BAD_INDEX;
         return nullptr;
     }
     return page;
@@ -1855,7 +1855,7 @@ uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
     if (!page)
         return 0;
     if (Xml_kr_read_list_tab(root, args, page, Arg(args, KW_INDEX)) < 0) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return 0;
     }
     // The object whose settings the tab shows (and a write from it changes), by name.
@@ -1864,7 +1864,7 @@ uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
     if (web_object_combo != 0 && Object_name(web_object_combo, Arg(args, KW_STYPE), name, sizeof name) &&
         !Xml_set_value_attr(root, {Xml_item_text("objectname", Utf8(name, utf8)),
                                    Xml_item_int("objectcombo", web_object_combo)})) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return 0;
     }
     return 1;

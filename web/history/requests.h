@@ -21,22 +21,6 @@ enum XML_HISTORY_REQUEST : int32_t {
     XK_READ_QUERY_DATA = 190, XK_READ_MONITOR_HISTORY_CFG = 216,
 };
 
-// Reply error codes of the history requests.
-constexpr int32_t XML_ERR_MONITOR_POINT = 14;
-constexpr int32_t XML_ERR_NO_LDPS = 16;
-constexpr int32_t XML_ERR_HIST_FETCH = 17;
-constexpr int32_t XML_ERR_BAD_LDP = 22;
-constexpr int32_t XML_ERR_NO_BPIDX = 23;
-constexpr int32_t XML_ERR_NO_LDP = 24;
-constexpr int32_t XML_ERR_NO_ATTRIBUTES = 27;
-constexpr int32_t XML_ERR_BAD_EPOCH = 28;
-constexpr int32_t XML_ERR_BAD_TIME = 29;
-constexpr int32_t XML_ERR_NO_QUERY_ID = 30;
-constexpr int32_t XML_ERR_XML_ADD = 31;
-constexpr int32_t XML_ERR_BAD_RATE = 34;
-constexpr int32_t XML_ERR_BAD_AVERAGE = 35;
-constexpr int32_t XML_ERR_BAD_SPAN = 36;
-
 // The sample-rate code (1-11) of a period: the first rate not shorter; 11 above 43200 s and for
 // 0 or negative periods.
 int32_t Hist_rate_code(int32_t seconds);

@@ -1,5 +1,6 @@
 // The texts of logged data points and their samples for the history requests, and the small
 // schedule, monitoring and circuit set-up texts the web pages share with them.
+#include "db_gen/plant_sizes.h"
 #include "web/history/requests.h"
 
 #include "db/dbget.h"
@@ -49,7 +50,7 @@ constexpr int32_t COLUMN_WIDE = 15, COLUMN_NARROW = 11;
 constexpr int32_t PLAIN_NAME_WIDTH = 25;
 constexpr int32_t PLAIN_INDEX_MAX = 15;
 constexpr int32_t SCHEDULES = 100;
-constexpr int32_t MONITOR_GROUPS = 5, MONITOR_CIRCUITS = 40;
+constexpr int32_t MONITOR_GROUPS = DIM_SIZE_SG, MONITOR_CIRCUITS = DIM_SIZE_CT;
 constexpr int32_t MONITOR_ALARM_DELAY = 4;
 constexpr uint32_t LIST_CAPACITY_TYPE = 7384;
 constexpr uint32_t LIST_GSP_USAGE = 7414;
