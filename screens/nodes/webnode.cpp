@@ -42,7 +42,6 @@
 namespace {
 constexpr int32_t ONLINE = 1;
 constexpr uint8_t INIT_MODE = 1, UPLOAD_MODE = 0;
-constexpr int32_t MSG_KIND_LINE = 1;
 constexpr int32_t DEVICE_LIST_ENTRIES = 800;
 constexpr size_t DEVICE_ID_SIZE = 15;
 // Unit classes of device parameters that the unit tab lists.
@@ -90,7 +89,7 @@ int32_t Start_all(bool init)
 {
     if (node_req.busy != NODE_REQ_IDLE) {
         std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(MPH_Operation_Failed));
-        item_put_msg_kind = MSG_KIND_LINE;
+        item_put_msg_kind = MSG_KIND_PLAIN;
         return Web_put_outcome(PUT_NODE_REQ_BUSY);
     }
     if (init)

@@ -62,8 +62,6 @@ constexpr size_t TEXT_SIZE = 64;
 constexpr size_t UNITS_SIZE = 24;
 constexpr size_t NAME_SIZE = 24;
 constexpr int32_t DIR_NAME_SIZE = 22;
-// The message kind of a refusal's reason: a plain line.
-constexpr int32_t MSG_KIND_PLAIN = 1;
 
 bool In(int32_t v, int32_t first, int32_t last) { return v >= first && v <= last; }
 
