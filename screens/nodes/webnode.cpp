@@ -619,7 +619,7 @@ int32_t Put_gn_load_defaults(FIELD_CTX* f)
     const bool user_defaults = Db_getval(octl_gn_user_enable) != 0 && user[0] && strcasecmp(user, NO_USER_FILE) != 0;
     for (int32_t p = 1; p <= GN_DEVICE_PARMS; ++p) {
         const DEVICE_PARM* parm = Device_parm(d, p);
-        if (!parm || (parm->access != DEV_ACCESS_WRITE && parm->access != DEV_ACCESS_LOG))
+        if (!parm || !Dev_parm_writable(*parm))
             continue;
         Gl_putval(user_defaults ? parm->user_def : parm->def, octl_generic_value, DB_IDX_POINT, node, p);
     }

@@ -189,8 +189,7 @@ bool Gn_parm_writable(int32_t slot, int32_t parm)
 {
     if (!In(slot, 0, DEVICE_SLOT_COUNT - 1) || !In(parm, 0, DEVICE_PARM_COUNT - 1))
         return false;
-    const char letter = device_slot[slot].parm[parm].access;
-    return letter == DEV_ACCESS_WRITE || letter == DEV_ACCESS_LOG;
+    return Dev_parm_writable(device_slot[slot].parm[parm]);
 }
 
 int32_t Gn_parm_read_only_refused()
