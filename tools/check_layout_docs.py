@@ -9,6 +9,10 @@
   with its trailing slash (`control/refr/`, `web/client/`), so that a new sub-folder is described
   where its folder is.
   A sub-folder that ARCHITECTURE.md names but the tree lacks is printed as a note.
+- A rank table with a `depends on` column (the README's) names there exactly the folders whose
+  headers the row's folders include: folder names, `rank N` for every folder of rank N, `every
+  folder below` for every folder of a lower rank, `-` for none.  A row also names each sub-folder
+  of its folders (`refr/` or `control/refr/`), so that the row says what the folder holds now.
 
 Every fault says what to write: the folder and the rank layers.py gives it, or the sub-folder to
 describe.
@@ -20,12 +24,16 @@ import re
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from layers import OUTSIDE, RANKS  # noqa: E402
+from layers import OUTSIDE, RANKS, folder_of  # noqa: E402
+from check_layers import BLOCK_COMMENT, DIRECTIVE, SOURCE_SUFFIXES, resolve_include  # noqa: E402
 
 DOCS = (("README.md", "the layout table"), ("ARCHITECTURE.md", "the rank table"))
 CELL_SPLIT = re.compile(r"(?<!\\)\|")
 FOLDER = re.compile(r"`([^`/\s]+)/[^`]*`")
 SUB_FOLDER = re.compile(r"`([A-Za-z0-9_.-]+)/([A-Za-z0-9_.-]+)/`")
+DEPENDS_HEAD = "depends on"
+RANK_WORD = re.compile(r"^rank (\d+)$")
+ALL_BELOW = "every folder below"
 
 
 def cells(line):
@@ -42,6 +50,7 @@ def rank_table(path, what):
             break
     else:
         return [], [f"{path.name}: {what} is missing (a table whose header starts `| rank | folder |`)"]
+    depends_col = next((k for k, h in enumerate(head) if h.lower() == DEPENDS_HEAD), None)
     rows, faults = [], []
     for no in range(i + 2, len(lines)):
         if not lines[no].lstrip().startswith("|"):
@@ -60,8 +69,9 @@ def rank_table(path, what):
         folders = FOLDER.findall(row[1])
         if not folders:
             faults.append(f"{path.name}:{no + 1}: {what} has a row without a folder in backticks (`name/`)")
+        depends = row[depends_col] if depends_col is not None and depends_col < len(row) else None
         for folder in folders:
-            rows.append((no + 1, value, folder))
+            rows.append((no + 1, value, folder, row[2] if len(row) > 2 else "", depends))
     return rows, faults
 
 
@@ -70,7 +80,7 @@ def check_table(path, what):
     if not rows and faults:
         return faults
     named = {}
-    for line, rank, folder in rows:
+    for line, rank, folder, _holds, _depends in rows:
         if rank is None:
             if folder in RANKS:
                 faults.append(f"{path.name}:{line}: {what} puts {folder}/ outside the ranks; tools/layers.py ranks "
@@ -93,6 +103,70 @@ def check_table(path, what):
         if folder not in named:
             faults.append(f"{path.name}: {what} does not name {folder}/: add it at rank {rank}, as tools/layers.py "
                           "ranks it")
+    return faults
+
+
+def included_folders(root, folder):
+    """The other ranked folders whose headers the files of `folder` include."""
+    out = set()
+    base = root / folder
+    for path in sorted(base.rglob("*")) if base.is_dir() else []:
+        if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
+            continue
+        text = BLOCK_COMMENT.sub(" ", path.read_text(encoding="utf-8", errors="replace"))
+        for m in DIRECTIVE.finditer(text):
+            to = resolve_include(root, path, m.group(1), m.group(2)) if m.group(2) else None
+            if to and folder_of(to) in RANKS and folder_of(to) != folder:
+                out.add(folder_of(to))
+    return out
+
+
+def named_depends(cell, rank):
+    """The folders a `depends on` cell names, or a fault text for a word it cannot read."""
+    out = set()
+    for word in (w.strip().strip("`").rstrip("/") for w in cell.split(",")):
+        m = RANK_WORD.match(word)
+        if word in ("", "-"):
+            continue
+        if word == ALL_BELOW:
+            out |= {f for f, r in RANKS.items() if r < rank}
+        elif m:
+            out |= {f for f, r in RANKS.items() if r == int(m.group(1))}
+        elif word in RANKS:
+            out.add(word)
+        else:
+            return f"cannot read `{word}` (write folders, `rank N`, `{ALL_BELOW}` or `-`)"
+    return out
+
+
+def check_rows(root, path, what):
+    """Faults of the rows' `depends on` cells and of the sub-folders a row leaves unnamed."""
+    rows, _ = rank_table(path, what)
+    if not any(depends is not None for *_x, depends in rows):
+        return []
+    faults = []
+    by_name = {}
+    for line, rank, folder, holds, depends in rows:
+        if rank is None or folder not in RANKS:
+            continue
+        by_name[folder] = (line, holds)
+        named = named_depends(depends or "-", rank)
+        if isinstance(named, str):
+            faults.append(f"{path.name}:{line}: {what}, {folder}/ depends on: {named}")
+            continue
+        real = included_folders(root, folder)
+        for f in sorted(real - named, key=lambda f: (RANKS[f], f)):
+            faults.append(f"{path.name}:{line}: {what} says {folder}/ depends on {depends or '-'}, but it "
+                          f"includes {f}/ too")
+        for f in sorted(named - real, key=lambda f: (RANKS[f], f)):
+            faults.append(f"{path.name}:{line}: {what} says {folder}/ depends on {f}/, which it does not "
+                          "include")
+    for sub in sub_folders(root):
+        folder, name = sub.split("/")
+        line, holds = by_name.get(folder, (None, ""))
+        if line is not None and f"`{name}/`" not in holds and f"`{sub}/`" not in holds:
+            faults.append(f"{path.name}:{line}: {what}'s row of {folder}/ does not name its sub-folder "
+                          f"{sub}/: say what it holds (as `{sub}/` or `{name}/`)")
     return faults
 
 
@@ -126,6 +200,7 @@ def main(argv):
             faults.append(f"{name}: missing")
             continue
         faults += check_table(path, what)
+        faults += check_rows(root, path, what)
     if (root / "ARCHITECTURE.md").is_file():
         faults += check_sub_folders(root, notes)
     for n in notes:

@@ -796,20 +796,20 @@ CODE_SUFFIXES = ('.cpp', '.h', '.txt')
 
 
 def read_placeholder_list(path, faults):
-    """The reviewed placeholders: "GG_NNNN  "Issue title" (issue N)" a line; a screen listed may
-    be targeted while it has no content, because the issue named writes it."""
+    """The reviewed placeholders: 'GG_NNNN  "Screen title"  the work that writes it' a line; a
+    screen listed may be targeted while it has no content, because the work named writes it."""
     listed = {}
     with open(path, encoding='utf-8') as f:
         for no, line in enumerate(f, 1):
             text = line.split('#', 1)[0].strip()
             if not text:
                 continue
-            m = re.fullmatch(r'(\d\d)_(\d{4})\s+"([^"]+)" \(issue (\d+)\)', text)
+            m = re.fullmatch(r'(\d\d)_(\d{4})\s+"([^"]+)"\s+(\S.*)', text)
             if not m:
                 faults.add('%s:%d' % (os.path.basename(path), no),
-                           'expected \'GG_NNNN "Issue title" (issue N)\'')
+                           'expected \'GG_NNNN  "Screen title"  the work that writes it\'')
                 continue
-            listed[int(m.group(1)) * 10000 + int(m.group(2))] = (no, m.group(3), int(m.group(4)))
+            listed[int(m.group(1)) * 10000 + int(m.group(2))] = (no, m.group(3), m.group(4))
     return listed
 
 
@@ -840,7 +840,7 @@ def check_placeholder_paths(args, sources, id_key, faults):
     """No code path opens a placeholder: every screen that a source's field or next page, or the
     code of the members, the engine and the control tasks names (set-function targets, next pages
     of init members, start screens) has content, unless the reviewed list names it with the
-    issue that writes it.  A listed screen that has content, or that nothing targets, is refused
+    work that writes it.  A listed screen that has content, or that nothing targets, is refused
     too: the list only ever holds what still waits."""
     listed = read_placeholder_list(args.placeholders, faults)
     key_id = {k: i for i, k in id_key.items()}
@@ -862,11 +862,11 @@ def check_placeholder_paths(args, sources, id_key, faults):
         shown = places[:3] + (['and %d more' % (len(places) - 3)] if len(places) > 3 else [])
         faults.add(places[0], 'screen %d (SCN_%02d_%04d) is a placeholder; it is targeted by %s' % (
             (key_id[key],) + divmod(key, 10000) + (', '.join(shown),)))
-    for key, (no, title, issue) in sorted(listed.items()):
+    for key, (no, title, work) in sorted(listed.items()):
         where = '%s:%d' % (os.path.basename(args.placeholders), no)
         if key in sources:
-            faults.add(where, 'SCN_%02d_%04d has content now: "%s" (issue %d) takes it off the list' %
-                       (divmod(key, 10000) + (title, issue)))
+            faults.add(where, 'SCN_%02d_%04d has content now: "%s" (%s) comes off the list' %
+                       (divmod(key, 10000) + (title, work)))
         elif key not in targeted:
             faults.add(where, 'SCN_%02d_%04d is targeted by nothing' % divmod(key, 10000))
 

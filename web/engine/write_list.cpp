@@ -92,7 +92,6 @@ struct ROW_REQUEST {
 };
 
 // The reason a point address row is refused, when its put left none.
-constexpr int32_t MSG_KIND_PLAIN = 1;
 constexpr const char* BAD_ADDRESS_TEXT = "Invalid address";
 constexpr const char* REFUSED_ADDRESS_TEXT = "Address not accepted for this point";
 
