@@ -36,7 +36,8 @@ and prints those, range by range.  With --index as well it writes the member ind
   flat_paths.txt     the old flat paths of DIR (from DIR/flat_paths.txt, every new path checked).
 With --web WEB (the web folder) as well, members.txt also lists the members of the web pages after
 the screens' ones: every builder of the dynamic screens (its types in the id column, kind
-web-builder), every row callback (kinds row-get, row-label, row-put, row-options, row-condition,
+web-builder), every object kind of the page engine (its number in the id column, kind web-kind,
+read by tools/kinds_table.py), every row callback (kinds row-get, row-label, row-put, row-options, row-condition,
 tab-setup: the functions of those shapes that the headers of DIR and WEB declare or the page rows
 name) and every item condition (kind item-condition; a condition generated from its row points
 at the row), each with the file:line of its body, the flat path that file had, and the pages
@@ -1545,8 +1546,9 @@ def web_member_lines(members_dir, web_dir, root, moved_to, faults):
         return ' '.join(moved_to.get(where.split(':')[0], [])) or '-'
 
     lines = ['# The members of the web pages: for a builder of the dynamic screens the types it builds',
-             '# (id) and the pages whose tabs name them; for a row callback or item condition the item',
-             '# arrays and pages that name it (last column).']
+             '# (id) and the pages whose tabs name them; for an object kind of the page engine its number',
+             '# (id) and the configure types of the tabs that edit it; for a row callback or item',
+             '# condition the item arrays and pages that name it (last column).']
     types_of = {}
     for r in builder_rows:
         types_of.setdefault(r['builder'], []).append((r['first'], r['last'], r['body']))
@@ -1557,6 +1559,18 @@ def web_member_lines(members_dir, web_dir, root, moved_to, faults):
         where = spans[0][2]
         lines.append('%s | %s | web-builder | %s | %s | %s' % (ids, builder, where, old_path(where),
                                                                ' '.join(names) or '-'))
+    # The object kinds of the page engine, as the builders: the kind's number on the wire (id), its
+    # name, its row, and the configure types of the tabs that edit it (last column).
+    import kinds_table
+    try:
+        kinds = kinds_table.read_kinds(web_dir)
+    except (kinds_table.Fault, OSError) as e:
+        faults.add(web_dir, str(e))
+        kinds = []
+    for k in kinds:
+        lines.append('%d | %s | web-kind | %s:%d | - | %s' % (
+            k['combo'], k['name'], k['file'], k['line'],
+            ' '.join('cfgtype-%d' % t for t in k['tab_types']) or '-'))
     names = set(shapes) | set(used_as) | set(item_rows)
     for name in sorted(names):
         if name.startswith('Item_'):

@@ -238,11 +238,7 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
         resp_error = XE_BAD_INDEX;
         return 0;
     }
-    // The set-up may have changed argument slots: the request's own values again.
-    if (!Xml_load_args(root, args)) {
-        resp_error = XE_DATA_ACCESS;
-        return 0;
-    }
+    // The selection reads the request's arguments and never writes them: they are read once.
     const uint16_t level = Xml_check_user(args);
     if ((level >> LEVEL_ROW_SHIFT) > WRITE_LIST_LOWEST_ROW) {
         resp_error = XE_USER;
