@@ -9,6 +9,9 @@
   with its trailing slash (`control/refr/`, `web/client/`), so that a new sub-folder is described
   where its folder is.
   A sub-folder that ARCHITECTURE.md names but the tree lacks is printed as a note.
+- ARCHITECTURE.md writes the features' order of web/ and screens/ down in one line that starts
+  `Feature order, bottom up:` and names each feature in backticks, in the order and with the names
+  of FEATURE_ORDER in tools/layers.py.
 
 Every fault says what to write: the folder and the rank layers.py gives it, or the sub-folder to
 describe.
@@ -20,12 +23,14 @@ import re
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from layers import OUTSIDE, RANKS  # noqa: E402
+from layers import FEATURE_ORDER, OUTSIDE, RANKS  # noqa: E402
 
 DOCS = (("README.md", "the layout table"), ("ARCHITECTURE.md", "the rank table"))
 CELL_SPLIT = re.compile(r"(?<!\\)\|")
 FOLDER = re.compile(r"`([^`/\s]+)/[^`]*`")
 SUB_FOLDER = re.compile(r"`([A-Za-z0-9_.-]+)/([A-Za-z0-9_.-]+)/`")
+FEATURE_LINE = "Feature order, bottom up:"
+NAME = re.compile(r"`([^`]+)`")
 
 
 def cells(line):
@@ -117,6 +122,23 @@ def check_sub_folders(root, notes):
     return faults
 
 
+def check_feature_order(root):
+    """Faults unless ARCHITECTURE.md's feature-order line names FEATURE_ORDER, in its order."""
+    path = root / "ARCHITECTURE.md"
+    want = ", ".join(f"`{f}`" for f in FEATURE_ORDER)
+    lines = [(no, line) for no, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1)
+             if line.startswith(FEATURE_LINE)]
+    if not lines:
+        return [f"ARCHITECTURE.md does not write the features' order down: add the line "
+                f"\"{FEATURE_LINE} {want}.\" (FEATURE_ORDER in tools/layers.py)"]
+    faults = []
+    for no, line in lines:
+        if tuple(NAME.findall(line)) != FEATURE_ORDER:
+            faults.append(f"ARCHITECTURE.md:{no}: the features' order is not the order of tools/layers.py "
+                          f"(FEATURE_ORDER): write \"{FEATURE_LINE} {want}.\"")
+    return faults
+
+
 def main(argv):
     root = pathlib.Path(argv[1] if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
     faults, notes = [], []
@@ -128,6 +150,7 @@ def main(argv):
         faults += check_table(path, what)
     if (root / "ARCHITECTURE.md").is_file():
         faults += check_sub_folders(root, notes)
+        faults += check_feature_order(root)
     for n in notes:
         print(n)
     for f in faults:
@@ -136,7 +159,7 @@ def main(argv):
         print(f"{len(faults)} fault(s) between the layout's documents, tools/layers.py and the tree")
         return 1
     print(f"README.md and ARCHITECTURE.md name the {len(RANKS)} ranked folders at their ranks, and "
-          "ARCHITECTURE.md every sub-folder")
+          "ARCHITECTURE.md every sub-folder and the features' order")
     return 0
 
 
