@@ -28,7 +28,7 @@
 #include "Mmi/screenrec.h"
 #include "Mmi/scrstack.h"
 #include "Mmi/undo.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbfixup.h"
 #include "db/dbget.h"
 #include "db/dbheap.h"

@@ -6,7 +6,7 @@
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmdef.h"
 #include "alarm/alarmtext_int.h"
-#include "db/chg_alarm.h"
+#include "db/changes/chg_alarm.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"

@@ -11,7 +11,7 @@
 
 #include "control/hvac/hvac_nodes.h"
 #include "control/hvac/hvac_task.h"
-#include "db/chg_refr_util.h"
+#include "db/changes/chg_refr_util.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"

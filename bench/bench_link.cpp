@@ -13,7 +13,7 @@
 // middle; no link code).  The put's median is reported as a ratio to the bare round trip's
 // median (goal 1.5 or less) and to the bare way there alone (the echo's arrival, as the put's
 // time ends at the controller's), and its p99 as a ratio to its own median (goal 3 or less).
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "bench/bench_plant.h"
 #include "db/dbbind.h"
 #include "db/dblaybuild.h"

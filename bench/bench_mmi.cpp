@@ -39,7 +39,7 @@
 #include "db_gen/display_table.h"
 #include "kernel/lang.h"
 #include "db/dbput.h"
-#include "db/chg_audit.h"
+#include "db/changes/chg_audit.h"
 #include "db_gen/pv.h"
 #include "bench/bench_engine.h"
 #include "tests/Mmi/audit_screen.h"

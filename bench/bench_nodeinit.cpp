@@ -14,7 +14,7 @@
 #include "Mmi/fieldval.h"
 #include "Mmi/mmireply.h"
 #include "Mmi/mmisvc.h"
-#include "db/chg_refr_util.h"
+#include "db/changes/chg_refr_util.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

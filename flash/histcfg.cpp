@@ -1,7 +1,7 @@
 #include "flash/histcfg.h"
 
-#include "db/chg_cmd.h"
-#include "db/chg_services.h"
+#include "db/changes/chg_cmd.h"
+#include "db/changes/chg_services.h"
 #include "db/dbarray.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"

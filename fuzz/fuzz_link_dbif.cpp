@@ -1,7 +1,7 @@
 // Unit-link messages arrive with any code, command/return code, addresses and payload: DBIF
 // handles them on a controller or a front end (with up to three front ends connected), and every
 // message buffer it does not keep comes back.
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbbind.h"
 #include "db/dblaybuild.h"
 #include "db/dblayout.h"

@@ -1,6 +1,6 @@
 #include "link/dbif.h"
 
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbmem.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

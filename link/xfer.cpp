@@ -1,6 +1,6 @@
 #include "link/xfer.h"
 
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbcalcorder.h"
 #include "db/dbphrase.h"
 #include "db/dbpointrefs.h"

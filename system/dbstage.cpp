@@ -2,7 +2,7 @@
 
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
-#include "db/chg_syst.h"
+#include "db/changes/chg_syst.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db/dbreset.h"

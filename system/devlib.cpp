@@ -9,7 +9,7 @@
 #include "Mmi/screenrec.h"
 #include "Mmi/mmiboot.h"
 #include "Mmi/msgline.h"
-#include "db/chg_services.h"
+#include "db/changes/chg_services.h"
 #include "db/dbdevslot.h"
 #include "db/dbstartup.h"
 #include "flash/histcfg.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "db/chg_refr.h"
+#include "db/changes/chg_refr.h"
 #include "tests/db/refr_support.h"
 
 namespace {

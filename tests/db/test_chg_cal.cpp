@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "db/chg_cal.h"
-#include "db/chg_common.h"
+#include "db/changes/chg_cal.h"
+#include "db/changes/chg_common.h"
 #include "db/dbcalcorder.h"
 #include "db/dbfinish.h"
 #include "db/dbget.h"

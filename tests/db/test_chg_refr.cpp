@@ -2,7 +2,7 @@
 // compressors, capacity steps and oil equipment.
 #include <cstring>
 
-#include "db/chg_refr.h"
+#include "db/changes/chg_refr.h"
 #include "db/dbclear.h"
 #include "db/dbreset.h"
 #include "tests/db/refr_support.h"

@@ -7,7 +7,7 @@
 #include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
-#include "db/chg_audit.h"
+#include "db/changes/chg_audit.h"
 #include "db/dbget.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
