@@ -9,7 +9,7 @@
 #include "db/changes/chg_alarm.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"

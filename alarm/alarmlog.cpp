@@ -15,7 +15,7 @@
 #include "db/changes/chg_services.h"
 #include "db/changes/chg_uconn.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "host/host_install.h"

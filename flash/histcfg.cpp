@@ -7,7 +7,7 @@
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/dbsel.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"

@@ -4,7 +4,7 @@
 // header agrees with the length returned, and no handler leaves its reply to the frame's cut.
 #include "fuzz/fuzz_world.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"

@@ -4,7 +4,7 @@
 #include "db/dbmem.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"

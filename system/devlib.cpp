@@ -11,7 +11,7 @@
 #include "Mmi/msgline.h"
 #include "db/changes/chg_services.h"
 #include "db/dbdevslot.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 #include "flash/histcfg.h"
 #include "host/host_install.h"
 #include "host/host_reset.h"

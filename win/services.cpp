@@ -11,7 +11,7 @@
 #include "alarm/alarmdef.h"
 #include "db/changes/chg_cal.h"
 #include "db/changes/chg_syst.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 #include "flash/histcfg.h"
 #include "flash/histfiles.h"
 #include "flash/histread.h"

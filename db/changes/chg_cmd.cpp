@@ -6,7 +6,7 @@
 #include "db/changes/chg_cal.h"
 #include "db/changes/chg_common.h"
 #include "db/changes/chg_services.h"
-#include "db/dbclear.h"
+#include "db/startup/dbclear.h"
 #include "db/dbget.h"
 #include "db/dbinventory.h"
 #include "db/dbpoint.h"

@@ -7,7 +7,7 @@
 #include "db/changes/chg_cmd.h"
 #include "db/changes/chg_common.h"
 #include "db/dbget.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"

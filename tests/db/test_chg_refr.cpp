@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "db/changes/chg_refr.h"
-#include "db/dbclear.h"
-#include "db/dbreset.h"
+#include "db/startup/dbclear.h"
+#include "db/startup/dbreset.h"
 #include "tests/db/refr_support.h"
 
 namespace {

@@ -30,6 +30,6 @@ void Db_set_row_default(int32_t row, int32_t mode);
 // the header is re-initialised with an empty heap; every row is reset (a partial clear leaves
 // runtime rows, and rows that survive a clear while the database is open); the flash-image file
 // is deleted; the layout is rebuilt; a full clear refreshes the clock (through the start-up's
-// services, db/dbstartup_services.h), the daylight-saving flag and, on the controller, sets
+// services, db/startup/dbstartup_services.h), the daylight-saving flag and, on the controller, sets
 // alms_db_cleared_flag.
 void Db_clear(bool full, const char* reason);

@@ -1,15 +1,15 @@
 // The layout record's build from the running build, the check of a stored image that fills it
 // from the image, and the set-up of the stored image header.
-#include "db/dblaybuild.h"
+#include "db/startup/dblaybuild.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "db/dbheap.h"
-#include "db/dbimage.h"
+#include "db/startup/dbimage.h"
 #include "db/dblayout.h"
-#include "db/dbstreamrec.h"
+#include "db/startup/dbstreamrec.h"
 #include "db/dbver.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"

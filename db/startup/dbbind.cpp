@@ -1,4 +1,4 @@
-#include "db/dbbind.h"
+#include "db/startup/dbbind.h"
 #include "db/dbunits.h"
 #include "db_gen/pv.h"
 #include "kernel/datetime.h"

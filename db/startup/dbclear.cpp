@@ -1,8 +1,8 @@
-#include "db/dbclear.h"
+#include "db/startup/dbclear.h"
 
 #include <cstring>
 
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 
 void Db_reset_parm(int32_t pnum)

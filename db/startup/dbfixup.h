@@ -39,7 +39,7 @@ void Db_convert_3_to_4(int32_t pnum, int32_t count1, int32_t count2);
 
 // Installs the resync and the fix-up as the work the end of a stream load runs, and the
 // formula renumbering of the start-up's finishing steps as the fix-up's (the load's services,
-// db/dbload.h): this module's row of the install table.  What the fix-up asks of the parts above
+// db/startup/dbload.h): this module's row of the install table.  What the fix-up asks of the parts above
 // the database (its message box, the alarm class of an alarm definition) is in the start-up's
-// services (db/dbstartup_services.h); nothing is shown or converted while none is installed.
+// services (db/startup/dbstartup_services.h); nothing is shown or converted while none is installed.
 void Db_fixup_install();

@@ -1,5 +1,5 @@
 // The rebuild of the point references from the back-reference tables.
-#include "db/dbpointrefs.h"
+#include "db/startup/dbpointrefs.h"
 
 #include "db/dbaddr.h"
 #include "db/dbput.h"

@@ -1,5 +1,5 @@
 // Resets of single parameters and of every parameter of a name prefix, counted for the quick
-// transfer (tracked).  The whole-database clear and the row reset are in db/dbreset.h.
+// transfer (tracked).  The whole-database clear and the row reset are in db/startup/dbreset.h.
 #pragma once
 #include <cstdint>
 

@@ -1,15 +1,15 @@
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 
 #include <cstring>
 
 #include "db/dbconv.h"
 #include "db/dbheap.h"
-#include "db/dbimage.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dbimage.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/parmdef.h"
 #include "db/dbrules.h"
-#include "db/dbstartup_services.h"
+#include "db/startup/dbstartup_services.h"
 #include "db_gen/pv.h"
 #include "host/host_file.h"
 #include "kernel/kvars.h"

@@ -1,5 +1,5 @@
 // The post-load fix-up.
-#include "db/dbfixup.h"
+#include "db/startup/dbfixup.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -7,14 +7,14 @@
 #include "db/dbcalcorder.h"
 #include "db/dbget.h"
 #include "db/dbheap.h"
-#include "db/dbload.h"
+#include "db/startup/dbload.h"
 #include "db/dbmem.h"
 #include "db/dbpoint.h"
-#include "db/dbpointrefs.h"
+#include "db/startup/dbpointrefs.h"
 #include "db/dbput.h"
-#include "db/dbresync.h"
-#include "db/dbstartup_services.h"
-#include "db/dbstreamrec.h"
+#include "db/startup/dbresync.h"
+#include "db/startup/dbstartup_services.h"
+#include "db/startup/dbstreamrec.h"
 #include "db/dbver.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
@@ -846,6 +846,6 @@ void Db_fixup_reset()
     db_loaded_version = DB_BUILD_VERSION;
     cal_upgrade_done = 0;
 }
-const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbfixup", Db_fixup_reset};
-const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "db/dbfixup", Db_fixup_install};
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/startup/dbfixup", Db_fixup_reset};
+const INSTALL_REGISTRATION install_entry{INSTALL_RANK_SERVICES, "db/startup/dbfixup", Db_fixup_install};
 }  // namespace

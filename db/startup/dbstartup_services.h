@@ -1,7 +1,7 @@
 // What the database's start-up, clears, fix-up and finishing steps need from the folders above
 // it: the LCD's message boxes and progress line, the database-file load, the audit trail, the
 // formula check, the history and the device list.  A record of its own below the modules that
-// call it, so those modules need not include the start-up (db/dbstartup.h), which runs them all.
+// call it, so those modules need not include the start-up (db/startup/dbstartup.h), which runs them all.
 #pragma once
 #include <cstdint>
 
@@ -44,10 +44,10 @@ struct DB_STARTUP_SERVICES {
     // The build time of the running software (local time, seconds since 1970).
     uint32_t (*software_time)();
     // Refreshes the clock globals once the database is open, and after a full clear
-    // (db/dbreset.h).
+    // (db/startup/dbreset.h).
     void (*clock_refresh)();
     // The post-load fix-up's blocking message box (kind -1) with the key awaited, a phrase name
-    // and two numbers for the phrase's conversions (db/dbfixup.h).
+    // and two numbers for the phrase's conversions (db/startup/dbfixup.h).
     void (*fixup_message_box)(int32_t key, const char* phrase, int32_t arg1, int32_t arg2);
     // The alarm class (0 and up) of the alarm definition an acfg_lookup value names, -1 for none
     // (the fix-up's conversion of old alarm routings).

@@ -24,7 +24,7 @@
 #pragma once
 #include <cstdint>
 
-#include "db/dbstreamrec.h"
+#include "db/startup/dbstreamrec.h"
 
 // Prepares a writer of `save_type` on a block buffer; `arg` by type: 0 a DB_SAVE_VERSION, 3 a
 // pointer to the 16-bit change level, 4 the 16-bit list (count, then ascending numbers), 5 the

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "db/dbstartup_services.h"
+#include "db/startup/dbstartup_services.h"
 
 // The outcome of Db_startup.
 enum DB_STARTUP_MODE : int32_t {

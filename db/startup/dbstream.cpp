@@ -1,13 +1,13 @@
 // The database block stream: the item codec shared by both sides, the writer (the save types)
 // and the reader's decoding.  What a load does with the decoded values is in dbload.cpp.
-#include "db/dbstream.h"
+#include "db/startup/dbstream.h"
 
 #include <cstring>
 
 #include "db/dbarray.h"
 #include "db/dbheap.h"
 #include "db/dblayout.h"
-#include "db/dbload.h"
+#include "db/startup/dbload.h"
 #include "db/dbver.h"
 #include "db_gen/pv.h"
 #include "kernel/datetime.h"

@@ -1,27 +1,27 @@
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "db/dbbind.h"
-#include "db/dbclear.h"
-#include "db/dbfinish.h"
-#include "db/dbfixval.h"
+#include "db/startup/dbbind.h"
+#include "db/startup/dbclear.h"
+#include "db/startup/dbfinish.h"
+#include "db/startup/dbfixval.h"
 #include "db/dbheap.h"
-#include "db/dbimage.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dbimage.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
-#include "db/dbload.h"
+#include "db/startup/dbload.h"
 #include "db/dbmem.h"
-#include "db/dbpointrefs.h"
+#include "db/startup/dbpointrefs.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
-#include "db/dbresync.h"
-#include "db/dbstream.h"
+#include "db/startup/dbreset.h"
+#include "db/startup/dbresync.h"
+#include "db/startup/dbstream.h"
 #include "db/dbver.h"
-#include "db/dbwrap.h"
+#include "db/startup/dbwrap.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "host/host_file.h"
@@ -49,7 +49,7 @@ void Db_startup_reset()
     load_fname12[0] = '\0';
     boot_awaited_key = 0;
 }
-const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbstartup", Db_startup_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/startup/dbstartup", Db_startup_reset};
 
 // Version limits of the decisions.
 constexpr int32_t VERSION_NUMBER_LAST = 99999;

@@ -1,7 +1,7 @@
 // The block stream's records: the save and load types, the call results and limits, the chain
-// record and the stream's context (DB_STREAM), which the writer and reader of db/dbstream.h keep
-// their whole position in and the load of db/dbload.h fills its targets from.  The format is
-// described in db/dbstream.h.
+// record and the stream's context (DB_STREAM), which the writer and reader of db/startup/dbstream.h keep
+// their whole position in and the load of db/startup/dbload.h fills its targets from.  The format is
+// described in db/startup/dbstream.h.
 #pragma once
 #include <cstdint>
 

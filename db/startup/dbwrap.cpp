@@ -1,12 +1,12 @@
 // Stream wrappers and database file names.
-#include "db/dbwrap.h"
+#include "db/startup/dbwrap.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "db/dbheap.h"
-#include "db/dbstartup_services.h"
-#include "db/dbstream.h"
+#include "db/startup/dbstartup_services.h"
+#include "db/startup/dbstream.h"
 #include "host/host_reset.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -205,5 +205,5 @@ void Db_wrap_reset()
     image_writer = DB_STREAM{};
     memory_writer = DB_STREAM{};
 }
-const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbwrap", Db_wrap_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/startup/dbwrap", Db_wrap_reset};
 }  // namespace

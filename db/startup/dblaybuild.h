@@ -1,7 +1,7 @@
 // The layout record's set-up: its build from the running build, the check of a stored image that
 // fills it from the image, the scan of the flash image's change journal, and the set-up of the
 // stored image header.  The record and its tables are in db/dblayout.h; the check finishes a heap
-// operation cut short (db/dbheap.h) and reads the journal's records (db/dbimage.h).
+// operation cut short (db/dbheap.h) and reads the journal's records (db/startup/dbimage.h).
 #pragma once
 
 struct DB_STREAM;

@@ -1,14 +1,14 @@
-#include "db/dbfixval.h"
+#include "db/startup/dbfixval.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "db/dbheap.h"
-#include "db/dbimage.h"
+#include "db/startup/dbimage.h"
 #include "db/dblayout.h"
-#include "db/dbload.h"
+#include "db/startup/dbload.h"
 #include "db/dbmem.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "kernel/util.h"

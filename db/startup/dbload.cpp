@@ -1,18 +1,18 @@
 // Database stream load: the load types, the mapping of stream records onto the definitions, the
 // conversions and repairs, the end-of-load work and the two-pass image load.
-#include "db/dbload.h"
+#include "db/startup/dbload.h"
 
 #include <cstring>
 
 #include "db/dbarray.h"
 #include "db/dbconv.h"
 #include "db/dbheap.h"
-#include "db/dbimage.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dbimage.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/dbrules.h"
-#include "db/dbstreamrec.h"
+#include "db/startup/dbstreamrec.h"
 #include "db/dbver.h"
 #include "host/host_reset.h"
 #include "db_gen/pv.h"
@@ -662,7 +662,7 @@ void Db_load_reset()
     std::memset(db_load_mark, 0, sizeof db_load_mark);
     db_load_services = DB_LOAD_SERVICES{};
 }
-const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbload", Db_load_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/startup/dbload", Db_load_reset};
 }  // namespace
 
 void Db_store_reset()

@@ -1,5 +1,5 @@
 // Resync of the row-indexed values and the self-description.
-#include "db/dbresync.h"
+#include "db/startup/dbresync.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The database flash image: dirty sectors, the change journal and posting.
-#include "db/dbimage.h"
+#include "db/startup/dbimage.h"
 
 #include <cstring>
 
@@ -478,5 +478,5 @@ void Fmem_reset()
 }
 
 namespace {
-const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbimage", Fmem_reset};
+const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/startup/dbimage", Fmem_reset};
 }  // namespace
