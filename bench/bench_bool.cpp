@@ -7,7 +7,7 @@
 #include "control/sched/bool_jobs.h"
 #include "control/sched/bool_task.h"
 #include "control/sched/gsp_sched.h"
-#include "db/chg_refr_util.h"
+#include "db/changes/chg_refr_util.h"
 #include "db/dbput.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"

@@ -46,7 +46,7 @@
 #include "control/lite/lite_task.h"
 #include "control/refr/refr_task.h"
 #include "control/common/task_states.h"
-#include "db/chg_refr_util.h"
+#include "db/changes/chg_refr_util.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db_gen/plant_sizes.h"

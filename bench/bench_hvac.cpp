@@ -19,7 +19,7 @@
 #include "control/hvac/hvac_task.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"

@@ -23,7 +23,7 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
-#include "db/chg_refr_util.h"
+#include "db/changes/chg_refr_util.h"
 #include "db/dbpoint.h"
 #include "kernel/kernel.h"
 #include "kernel/msgbuf.h"

@@ -10,7 +10,7 @@
 
 #include "db/dbheap.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"

@@ -25,7 +25,7 @@
 #include "control/refr/patterns.h"
 #include "control/refr/refr_task.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"

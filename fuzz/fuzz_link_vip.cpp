@@ -5,7 +5,7 @@
 #include "db_gen/plant_sizes.h"
 #include "fuzz/fuzz_world.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"

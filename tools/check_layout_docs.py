@@ -13,6 +13,9 @@
   headers the row's folders include: folder names, `rank N` for every folder of rank N, `every
   folder below` for every folder of a lower rank, `-` for none.  A row also names each sub-folder
   of its folders (`refr/` or `control/refr/`), so that the row says what the folder holds now.
+- ARCHITECTURE.md writes the features' order of web/ and screens/ down in one line that starts
+  `Feature order, bottom up:` and names each feature in backticks, in the order and with the names
+  of FEATURE_ORDER in tools/layers.py.
 
 Every fault says what to write: the folder and the rank layers.py gives it, or the sub-folder to
 describe.
@@ -24,7 +27,7 @@ import re
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from layers import OUTSIDE, RANKS, folder_of  # noqa: E402
+from layers import FEATURE_ORDER, OUTSIDE, RANKS, folder_of  # noqa: E402
 from check_layers import BLOCK_COMMENT, DIRECTIVE, SOURCE_SUFFIXES, resolve_include  # noqa: E402
 
 DOCS = (("README.md", "the layout table"), ("ARCHITECTURE.md", "the rank table"))
@@ -34,6 +37,8 @@ SUB_FOLDER = re.compile(r"`([A-Za-z0-9_.-]+)/([A-Za-z0-9_.-]+)/`")
 DEPENDS_HEAD = "depends on"
 RANK_WORD = re.compile(r"^rank (\d+)$")
 ALL_BELOW = "every folder below"
+FEATURE_LINE = "Feature order, bottom up:"
+NAME = re.compile(r"`([^`]+)`")
 
 
 def cells(line):
@@ -191,6 +196,23 @@ def check_sub_folders(root, notes):
     return faults
 
 
+def check_feature_order(root):
+    """Faults unless ARCHITECTURE.md's feature-order line names FEATURE_ORDER, in its order."""
+    path = root / "ARCHITECTURE.md"
+    want = ", ".join(f"`{f}`" for f in FEATURE_ORDER)
+    lines = [(no, line) for no, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1)
+             if line.startswith(FEATURE_LINE)]
+    if not lines:
+        return [f"ARCHITECTURE.md does not write the features' order down: add the line "
+                f"\"{FEATURE_LINE} {want}.\" (FEATURE_ORDER in tools/layers.py)"]
+    faults = []
+    for no, line in lines:
+        if tuple(NAME.findall(line)) != FEATURE_ORDER:
+            faults.append(f"ARCHITECTURE.md:{no}: the features' order is not the order of tools/layers.py "
+                          f"(FEATURE_ORDER): write \"{FEATURE_LINE} {want}.\"")
+    return faults
+
+
 def main(argv):
     root = pathlib.Path(argv[1] if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
     faults, notes = [], []
@@ -203,6 +225,7 @@ def main(argv):
         faults += check_rows(root, path, what)
     if (root / "ARCHITECTURE.md").is_file():
         faults += check_sub_folders(root, notes)
+        faults += check_feature_order(root)
     for n in notes:
         print(n)
     for f in faults:
@@ -211,7 +234,7 @@ def main(argv):
         print(f"{len(faults)} fault(s) between the layout's documents, tools/layers.py and the tree")
         return 1
     print(f"README.md and ARCHITECTURE.md name the {len(RANKS)} ranked folders at their ranks, and "
-          "ARCHITECTURE.md every sub-folder")
+          "ARCHITECTURE.md every sub-folder and the features' order")
     return 0
 
 

@@ -50,6 +50,17 @@ MODULE_CYCLE_LIMITS = {
 # Folders that hold no part of the program: nothing in a ranked folder includes, links or calls them.
 OUTSIDE = ("tests", "tools", "bench", "fuzz")
 
+# The feature sub-folders of web/ and screens/ in one order, bottom up: a feature stands at the
+# same height in both folders, so that a page's request handlers and its screens reach the same
+# features.  Each folder puts its shared sub-folders first (SUB_FOLDER_ORDER); a sub-folder
+# includes only sub-folders before it in its folder's order, and every sub-folder that holds
+# sources has a place in it.
+FEATURE_ORDER = ("points", "nodes", "refr", "hvac", "system", "history", "alarms", "access")
+SUB_FOLDER_ORDER = {
+    "web": ("common", "engine") + FEATURE_ORDER,
+    "screens": ("common", "nav") + FEATURE_ORDER,
+}
+
 
 def folder_of(name):
     """The folder a top-level name (folder, generated-header directory, library) belongs to."""

@@ -3,8 +3,9 @@
 tools/layers.py, and ARCHITECTURE.md to the tree's sub-folders: it fails on a ranked folder left
 out, named at another rank, named twice or put outside the ranks, on a folder layers.py does not
 rank (in a ranked row or a '-' row), on a missing table or document, and on a sub-folder of a
-ranked folder that ARCHITECTURE.md does not name as a folder; it passes documents that name every
-folder at its rank (one row per rank or several), and notes a named sub-folder the tree lacks.
+ranked folder that ARCHITECTURE.md does not name as a folder, and on a features' order line that
+is missing or does not follow tools/layers.py; it passes documents that name every folder at its
+rank (one row per rank or several), and notes a named sub-folder the tree lacks.
 Where a table has a `depends on` column, it fails on a cell that leaves out a folder the row's
 folder includes, names one it does not include, or cannot be read, and on a row that leaves a
 sub-folder of its folder unnamed; `rank N` and `every folder below` stand for their folders.
@@ -14,7 +15,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from scratch_trees import run_tree_cases  # noqa: E402
-from layers import LAYERS, OUTSIDE  # noqa: E402
+from layers import FEATURE_ORDER, LAYERS, OUTSIDE  # noqa: E402
 
 CHECK = pathlib.Path(__file__).resolve().parent / "check_layout_docs.py"
 # A ranked folder of a row of its own and a rank that holds several, from the real table.
@@ -38,8 +39,11 @@ def table(head, split_shared=False):
 
 
 README = "# Program\n\n## Layout\n\n" + table("| rank | folder | holds |", split_shared=True) + "\nAfter.\n"
+ORDER_LINE = "Feature order, bottom up: " + ", ".join(f"`{f}`" for f in FEATURE_ORDER) + "."
 ARCH = ("# Architecture\n\n" + table("| rank | folder | holds |") +
-        f"\nSub-folders: `{ALONE}/one/` holds one thing, `{SHARED[0]}/two/` another.\n")
+        f"\nSub-folders: `{ALONE}/one/` holds one thing, `{SHARED[0]}/two/` another.\n\n{ORDER_LINE}\n")
+SWAPPED = ORDER_LINE.replace(f"`{FEATURE_ORDER[0]}`", "`swap`").replace(
+    f"`{FEATURE_ORDER[1]}`", f"`{FEATURE_ORDER[0]}`").replace("`swap`", f"`{FEATURE_ORDER[1]}`")
 TREE = {f"{ALONE}/one/a.cpp": "", f"{SHARED[0]}/two/b.h": "", f"{ALONE}/.hidden/x": "",
         f"{ALONE}/__pycache__/y.pyc": "", f"{OUTSIDE[0]}/unnamed/t.cpp": ""}
 
@@ -142,6 +146,12 @@ CASES = [
     ("a sub-folder named only by the README", tree(arch=ARCH.replace(f"`{SHARED[0]}/two/`", "it"),
                                                  readme=README + f"\n`{SHARED[0]}/two/`\n"), 1,
      f"ARCHITECTURE.md does not name {SHARED[0]}/two/"),
+    ("no features' order", tree(arch=ARCH.replace(ORDER_LINE, "")), 1,
+     f"ARCHITECTURE.md does not write the features' order down: add the line \"{ORDER_LINE}\""),
+    ("two features swapped", tree(arch=ARCH.replace(ORDER_LINE, SWAPPED)), 1,
+     "the features' order is not the order of tools/layers.py"),
+    ("a feature left out", tree(arch=ARCH.replace(f", `{FEATURE_ORDER[-1]}`", "")), 1,
+     "the features' order is not the order of tools/layers.py"),
 ]
 
 

@@ -4,7 +4,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/scrstack.h"
 #include "Mmi/setfuncs.h"
-#include "db/chg_points.h"
+#include "db/changes/chg_points.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"

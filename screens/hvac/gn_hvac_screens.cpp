@@ -11,7 +11,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "control/hvac/hvac_generic.h"
-#include "db/chg_common.h"
+#include "db/changes/chg_common.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

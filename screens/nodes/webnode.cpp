@@ -21,7 +21,7 @@
 #include "screens/nodes/gn_bind.h"
 #include "system/nodesteps.h"
 #include "system/objcopy.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "web/engine/device_types.h"
 #include "web/nodes/comm_rows.h"
 #include "web/nodes/gn_parameter_tabs.h"

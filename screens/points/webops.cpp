@@ -4,7 +4,7 @@
 
 #include "Mmi/fieldval.h"
 #include "Mmi/phrases.h"
-#include "db/chg_cal.h"
+#include "db/changes/chg_cal.h"
 #include "db/dbcalcorder.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"

@@ -7,7 +7,7 @@
 
 #include "control/common/refrigerant.h"
 #include "control/refr/circuit.h"
-#include "db/chg_refr_util.h"
+#include "db/changes/chg_refr_util.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/dbtypes.h"

@@ -12,7 +12,7 @@
 #include "Mmi/scrstack.h"
 #include "control/refr/refr_plant.h"
 #include "control/refr/watercond.h"
-#include "db/chg_refr.h"
+#include "db/changes/chg_refr.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

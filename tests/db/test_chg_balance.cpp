@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "db/chg_refr.h"
+#include "db/changes/chg_refr.h"
 #include "db_gen/plant_sizes.h"
 #include "tests/db/refr_support.h"
 

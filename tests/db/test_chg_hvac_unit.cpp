@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "db/chg_hvac.h"
+#include "db/changes/chg_hvac.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/plant_sizes.h"

@@ -17,7 +17,7 @@
 #include "Mmi/mmiid.h"
 #include "Mmi/mmitables.h"
 #include "alarm/alarmchan.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "Mmi/phrases.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"

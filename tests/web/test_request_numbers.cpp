@@ -21,7 +21,7 @@
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
 #include "alarm/alarmtext.h"
-#include "db/chg_services.h"
+#include "db/changes/chg_services.h"
 #include "db/dbtypes.h"
 #include "http/hq.h"
 #include "kernel/datetime.h"

@@ -27,7 +27,6 @@
 #include "mmi_gen/mmi_ids.h"
 #include "web/common/point_status.h"
 #include "format/plant_walks.h"
-#include "web/history/requests.h"
 #include "web/common/user_checks.h"
 #include "web/common/reply.h"
 
@@ -933,4 +932,25 @@ uint8_t Xml_set_monitor_point(XML_NODE* root, XML_ARG* args)
             return 0;
     }
     return 1;
+}
+
+namespace {
+constexpr int32_t MONITOR_GROUPS = DIM_SIZE_SG, MONITOR_CIRCUITS = DIM_SIZE_CT;
+constexpr int32_t MONITOR_ALARM_DELAY = 4;
+constexpr uint32_t LIST_MON_STATES = 7460;
+}  // namespace
+
+void Mon_point_state_text(char* text, size_t size, int32_t sg, int32_t ct)
+{
+    if (size)
+        text[0] = '\0';
+    if (!In(sg, 1, MONITOR_GROUPS) || !In(ct, 1, MONITOR_CIRCUITS))
+        return;
+    const int32_t state = pv::rfct_mon_pt_alrm_inhibit(sg - 1, ct - 1);
+    const char* word = List_entry_text(LIST_MON_STATES, state);
+    if (state == MONITOR_ALARM_DELAY)
+        std::snprintf(text, size, "%s %d %s", word, static_cast<int>(pv::rfct_mmi_disp_timer(sg - 1, ct - 1)),
+                      Phrase_text(FPH_min));
+    else
+        std::snprintf(text, size, "%s", word);
 }

@@ -29,6 +29,8 @@ constexpr uint16_t MONITOR_ANY_ALARM_ROW = 9;
 // subcooler of g for the temperature types.
 bool Monitor_alarm_configured(int32_t g, int32_t c, int32_t k, int32_t subcooler, int32_t type);
 bool Monitor_alarms_inhibited(int32_t g, int32_t c);
+// The monitoring state of circuit ct (1-40) of suction group sg (1-5); empty outside.
+void Mon_point_state_text(char* text, size_t size, int32_t sg, int32_t ct);
 // Configured, the circuit neither cleaning, inhibited nor in another algorithm state, and no
 // active high case temperature alarm logged for the case.
 bool Monitor_alarm_shown(int32_t g, int32_t c, int32_t k, int32_t subcooler, int32_t type);

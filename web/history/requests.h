@@ -43,15 +43,6 @@ void Xml_hist_unit_text(char* text, size_t size, char* name, size_t name_size, i
 // The display name of a logged point, in UTF-8 (at most size - 1 bytes).
 char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, const uint8_t args[3]);
 
-// The state text of a general-purpose schedule 0-99.
-void Xml_schedule_state_text(char* text, size_t size, int32_t schedule);
-// The detail elements of schedule 0-99 under element; false when an element could not be added.
-bool Xml_schedule_detail_elems(XML_NODE* element, int32_t schedule);
-// The monitoring state of circuit ct (1-40) of suction group sg (1-5); empty outside.
-void Mon_point_state_text(char* text, size_t size, int32_t sg, int32_t ct);
-// The group (0-5) of a circuit set-up item 0-55, or with `last` the group's last item; -1 outside.
-int32_t Circuit_setting_group(int32_t item, bool last);
-
 // The LDP (1-600) that logs the point of rec (kind and point number) and, for a generic node,
 // the device parameter the request names ("tag", or "cid" and "vid"); for other kinds also the
 // parameter "pnum" when given.  0 when none.  *tag_index receives the XML-name place of "tag"

@@ -14,8 +14,8 @@
 #include "kernel/text.h"
 #include "Mmi/refresh.h"
 #include "mmi_gen/mmi_ids.h"
-#include "web/history/requests.h"
 #include "web/common/reply.h"
+#include "web/hvac/schedule_texts.h"
 #include "web/common/user_checks.h"
 
 #include <cstdio>

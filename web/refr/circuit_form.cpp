@@ -17,9 +17,9 @@
 #include "format/refr_formats.h"
 #include "web/common/object_texts.h"
 #include "web/refr/forms.h"
-#include "web/history/requests.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -556,4 +556,13 @@ uint8_t Xml_set_circuit(XML_NODE* root, XML_ARG* args)
     Defrost_items(root, &f, units);
     Alarm_items(root, &f, units);
     return f.failed ? 0 : 1;
+}
+
+int32_t Circuit_setting_group(int32_t item, bool last)
+{
+    static constexpr int32_t group_last[] = {13, 25, 38, 44, 48, 55};
+    for (int32_t g = 0; g < static_cast<int32_t>(std::size(group_last)); ++g)
+        if (item >= 0 && item <= group_last[g])
+            return last ? group_last[g] : g;
+    return -1;
 }
