@@ -7,6 +7,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "http/xmlkey.h"
+#include "http/xmlreq.h"
 #include "tests/web/web_world.h"
 #include "web/engine/object_kinds.h"
 #include "web/engine/page.h"
