@@ -12,7 +12,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
-#include "db/chg_audit.h"
+#include "db/changes/chg_audit.h"
 #include "db/dbget.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"

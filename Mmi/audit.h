@@ -8,7 +8,7 @@
 // capture names the device parameter instead.
 //
 // Writer: after the put, the new value is rendered into row 6 and the entry is written into the
-// ring of the database (db/chg_audit.h): a head block (record number, date and time, the user's
+// ring of the database (db/changes/chg_audit.h): a head block (record number, date and time, the user's
 // level and account, the connection's origin) and text blocks of 11 bytes.  The text holds, per
 // language in language order, a marker byte (0xA0 + language, or 0xDC + language after an Asian
 // language; none for English), then the rows joined by newlines.  Rows 0-2 are trimmed and their

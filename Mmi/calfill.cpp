@@ -14,7 +14,7 @@
 #include "Mmi/msgbox.h"
 #include "Mmi/nodesvc.h"
 #include "Mmi/phrases.h"
-#include "db/chg_cal.h"
+#include "db/changes/chg_cal.h"
 #include "db/dbcalcorder.h"
 #include "db/dbget.h"
 #include "db/dbinventory.h"

@@ -20,6 +20,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
@@ -38,8 +39,8 @@ constexpr int32_t DROP_TEXT = 17;
 constexpr int32_t DEVICE_NAME_CUT = 13;
 constexpr int32_t GN_NODES = 120;
 constexpr uint16_t CATEGORY_EVAPORATORS = 0x0003;     // bits 0 and 1 of the first category word
-constexpr int32_t RACKS = 5;
-constexpr int32_t SUCTION_GROUPS = 5;
+constexpr int32_t RACKS = DIM_SIZE_RK;
+constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG;
 constexpr int32_t RELAYS_PER_ZONE = 8;
 constexpr int32_t LITE_NAME_CUT = 15;
 constexpr int32_t PANEL_LP = 7;                       // list_arg2[1]: the panel's point kind

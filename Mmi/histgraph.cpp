@@ -6,7 +6,7 @@
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
-#include "db/chg_hist.h"
+#include "db/changes/chg_hist.h"
 #include "db/dbput.h"
 #include "db/histcommon.h"
 #include "db_gen/phrase_ids.h"

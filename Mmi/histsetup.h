@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "Mmi/screenrec.h"
-#include "db/dbfinish.h"   // HIST_LDP_COUNT, the logged data points
+#include "db/startup/dbfinish.h"   // HIST_LDP_COUNT, the logged data points
 
 constexpr int32_t HIST_SLOTS = 5;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/altview.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/fieldval.h"
@@ -161,7 +162,7 @@ constexpr int32_t NODE_FIELD_CHAR_FAILED = '*';
 
 constexpr int32_t RX_DRIVE_GROUP_FIRST = 46;   // suction-group entries from 46 on are drives
 constexpr int32_t RX_CONDENSER_GROUP_FIRST = 51;
-constexpr int32_t COMPRESSORS_PER_GROUP = 9;
+constexpr int32_t COMPRESSORS_PER_GROUP = DIM_SIZE_CP;
 
 uint8_t program_id_tag = 0;
 int32_t quick_attempts = 0;

@@ -11,7 +11,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
-#include "db/chg_services.h"
+#include "db/changes/chg_services.h"
 #include "db/dbinfo.h"
 #include "db/dbphrase.h"
 #include "db/dbtrace.h"

@@ -8,7 +8,7 @@
 void Mmi_build_tables();
 // Forgets that the tables were built and empties them (tests).
 void Mmi_tables_reset();
-// Fills in the MMI entries of the change actions' services record (db/chg_services.h): the
+// Fills in the MMI entries of the change actions' services record (db/changes/chg_services.h): the
 // shown screen, the refresh request and the texts of list entries.
 void Mmi_chg_services_install();
 

@@ -19,7 +19,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/scrstack.h"
 #include "Mmi/setfuncs.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "host/host_assert.h"
 #include "db/dbget.h"
 #include "db/dbput.h"

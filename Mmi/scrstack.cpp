@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/condfn.h"
 #include "Mmi/fieldedit.h"
 #include "Mmi/fieldval.h"
@@ -13,7 +14,7 @@
 #include "Mmi/msgline.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "kernel/msgbuf.h"
@@ -37,8 +38,8 @@ namespace {
 constexpr MMI_ID START_SCREENS[] = {6872, 7018, 7153, 6659, 7085, 7303};
 constexpr int32_t START_SUCTION_GROUP_BASE = 5;   // settings 7 and up: suction group setting - 5
 constexpr int32_t START_FIRST_SUCTION = 7;
-constexpr int32_t RACKS = 5;
-constexpr int32_t GROUPS_PER_RACK = 5;
+constexpr int32_t RACKS = DIM_SIZE_RK;
+constexpr int32_t GROUPS_PER_RACK = DIM_SIZE_SG;
 constexpr MMI_ID RACK_OVERVIEW_1 = 6753, RACK_OVERVIEW_2 = 6754, RACK_OVERVIEW_3 = 6755;
 constexpr int32_t COND_STYLE_OVERVIEW_2 = 2;
 constexpr MMI_ID SCREEN_REFR_MENU = 6640;

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "Mmi/watchpage.h"
-#include "db/dbimage.h"
+#include "db/startup/dbimage.h"
 #include "db/dbinfo.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"

@@ -72,7 +72,7 @@ void Alarm_cmd_reset_group(int32_t group);
 // console line when nobody is), its slot or instance marked logged and cleared, and on the
 // controller the notification sent and the entry's outputs released.
 void Alarm_entry_local_clear(int32_t entry);
-// Fills in the alarm entries of the change actions' services record (db/chg_services.h).
+// Fills in the alarm entries of the change actions' services record (db/changes/chg_services.h).
 void Alarm_chg_services_install();
 // Resets groups of alarm parameters to their defaults (1 the log and slot states, 2 the network
 // list, 3 and 4 both, 5 the whole alarm configuration); every group ends by switching off every

@@ -10,6 +10,7 @@
 #include "db/dbput.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/kvars.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr int32_t DAYS_PER_WEEK = 7;
 constexpr int32_t NODES = 120;
 constexpr int32_t POINTS = 255;
-constexpr int32_t RACKS = 5;
+constexpr int32_t RACKS = DIM_SIZE_RK;
 constexpr int32_t KIND_CASE_NODE = 4;
 constexpr int32_t POINT_UNASSIGNED = 65500;
 constexpr int32_t ALARM_DEF_RAMDISK_FULL = 137;

@@ -13,6 +13,7 @@
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
@@ -41,8 +42,8 @@ constexpr int32_t LAYOUT_DATE = 81;
 constexpr int32_t CFG_ROWS_SEARCHED = 500;
 constexpr int32_t NODE_KIND_RT = 5;
 constexpr int32_t POINT_KIND_MAX = 16;
-constexpr int32_t RACKS = 5;
-constexpr int32_t GROUPS_PER_RACK = 5;
+constexpr int32_t RACKS = DIM_SIZE_RK;
+constexpr int32_t GROUPS_PER_RACK = DIM_SIZE_SG;
 
 // The database's type rows of the power units.
 constexpr int32_t DBT_F2VOLT = 21;

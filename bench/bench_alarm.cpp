@@ -8,7 +8,7 @@
 #include "alarm/alarmxml.h"
 #include "kernel/datetime.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"

@@ -7,8 +7,9 @@
 #include "control/sched/bool_jobs.h"
 #include "control/sched/bool_task.h"
 #include "control/sched/gsp_sched.h"
-#include "db/chg_refr_util.h"
+#include "db/changes/chg_refr_util.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "fuzz/fuzz_db_state.h"
 #include "host/host_clock.h"
@@ -17,7 +18,7 @@
 #include "nodes/devslot.h"
 
 namespace {
-constexpr int METERS = 80, SCHEDULES = 100, SLOTS = 12, NODES = 120, OVERRIDES = 16, POINTS = 255;
+constexpr int METERS = DIM_SIZE_EM, SCHEDULES = 100, SLOTS = 12, NODES = 120, OVERRIDES = 16, POINTS = 255;
 constexpr int NODE_POINTS = 16, DEVICE_PARMS = 100;
 
 uint16_t Board_address(int p) { return static_cast<uint16_t>(200 + ((p - 1) / 99 + 1) * 100 + (p - 1) % 99 + 1); }

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <vector>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/scrstack.h"
@@ -41,8 +42,8 @@ namespace {
 
 uint8_t frame[LCD_VIDEO_BUF_SIZE];
 
-constexpr int32_t RACKS = 5, COMPS = 9, CIRCUITS = 40, CASES = 15;
-constexpr int32_t UNITS = 45, ZONES = 30, DETECTORS = 50, LOG_POSITIONS = 250, LOG_STATUS_BYTE = 3;
+constexpr int32_t RACKS = DIM_SIZE_RK, COMPS = DIM_SIZE_CP, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA;
+constexpr int32_t UNITS = DIM_SIZE_AH, ZONES = DIM_SIZE_LZ, DETECTORS = 50, LOG_POSITIONS = 250, LOG_STATUS_BYTE = 3;
 constexpr int32_t STAGES = 4, FANS = 12;
 
 // The families of the rack, condenser, circuit, HVAC, lighting and list rows, those of the

@@ -46,9 +46,10 @@
 #include "control/lite/lite_task.h"
 #include "control/refr/refr_task.h"
 #include "control/common/task_states.h"
-#include "db/chg_refr_util.h"
+#include "db/changes/chg_refr_util.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "flash/histdefs.h"
 #include "flash/histtask.h"
@@ -423,8 +424,8 @@ BENCHMARK(BM_controller_day)->Iterations(1)->UseRealTime()->Unit(benchmark::kSec
 // 15 s).  Each task's entry is timed (its own time, the tasks it runs inside excluded), so the counters
 // say where the day's time goes: refr, hvac, lite, bool, deml, alrm, hist and rtim as shares of
 // the whole (what is left is the host's timers, the message traffic and the models).
-constexpr int HVAC_UNITS = 45, HVAC_STAGES = 6, HVAC_ZONE_SENSORS = 4, HVAC_HUMIDITY_SENSORS = 4;
-constexpr int LITE_ZONES = 30, GSP_SCHEDULES = 20, GSP_SLOTS = 4, METERS = 10;
+constexpr int HVAC_UNITS = DIM_SIZE_AH, HVAC_STAGES = 6, HVAC_ZONE_SENSORS = 4, HVAC_HUMIDITY_SENSORS = 4;
+constexpr int LITE_ZONES = DIM_SIZE_LZ, GSP_SCHEDULES = 20, GSP_SLOTS = 4, METERS = 10;
 // Analog points: 86-89 zone, 90-91 return, 92-93 supply, 94-97 humidity, 98 outside air, 99-108
 // the meters' pulse counters.  Digital points: 246-251 the stage relays, 252-253 the fan's speed
 // relays, 254-255 the lighting relays.

@@ -3,13 +3,13 @@
 //
 // `bench_dbstartup --write-image DIR` writes the RAM image of that database to DIR and ends; the
 // script bench_dbstartup.sh times the real program starting from it.
-#include "db/dbbind.h"
+#include "db/startup/dbbind.h"
 #include "db/dbheap.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
-#include "db/dbload.h"
-#include "db/dbreset.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbload.h"
+#include "db/startup/dbreset.h"
+#include "db/startup/dbstartup.h"
 #include "db/dbver.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"

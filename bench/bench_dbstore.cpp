@@ -1,15 +1,15 @@
 // The stored database's speed targets: saving the whole database (every row at its default and
 // 1,000 changed elements) into memory, loading that stream back, keeping the heap copy of one
 // changed element current, and posting a whole heap row.
-#include "db/dbbind.h"
+#include "db/startup/dbbind.h"
 #include "db/dbheap.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
-#include "db/dbstream.h"
+#include "db/startup/dbreset.h"
+#include "db/startup/dbstream.h"
 #include "db/dbver.h"
-#include "db/dbwrap.h"
+#include "db/startup/dbwrap.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"
 #include "kernel/kernel.h"

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "db/dbbind.h"
+#include "db/startup/dbbind.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
 #include "nodes/devslot.h"

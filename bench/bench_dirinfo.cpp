@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "db/dbbind.h"
-#include "db/dbreset.h"
+#include "db/startup/dbbind.h"
+#include "db/startup/dbreset.h"
 #include "db_gen/parm_table.h"
 #include "flash/dirent.h"
 #include "flash/unzip.h"

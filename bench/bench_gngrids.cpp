@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/grid.h"
 #include "Mmi/keycodes.h"
@@ -41,7 +42,7 @@ namespace {
 
 uint8_t frame[LCD_VIDEO_BUF_SIZE];
 
-constexpr int32_t GROUPS = 5, CIRCUITS = 40, CASES = 3, ROWS = 22, ALARMS = 20, PARMS = 300;
+constexpr int32_t GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, CASES = 3, ROWS = 22, ALARMS = 20, PARMS = 300;
 constexpr int32_t NOW = 1000000;
 
 // Gives point `point` of `kind` an address, with its entry in the kind's point index table.

@@ -10,7 +10,7 @@
 
 #include "Mmi/fieldval.h"
 #include "bench/bench_engine.h"
-#include "db/chg_audit.h"
+#include "db/changes/chg_audit.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/histcommon.h"

@@ -19,15 +19,16 @@
 #include "control/hvac/hvac_task.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_clock.h"
 #include "host/host_console.h"
 #include "host/host_reset.h"
 
 namespace {
-constexpr int UNITS = 45;
+constexpr int UNITS = DIM_SIZE_AH;
 constexpr int STAGES = 6;
 constexpr int SCHEDULES = 8;
 constexpr int ZONE_SENSORS = 4;

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Mmi/fieldval.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/keycodes.h"
 #include "Mmi/lcd/lcd.h"
@@ -22,7 +23,7 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
-#include "db/chg_refr_util.h"
+#include "db/changes/chg_refr_util.h"
 #include "db/dbpoint.h"
 #include "kernel/kernel.h"
 #include "kernel/msgbuf.h"
@@ -38,7 +39,7 @@
 
 namespace {
 constexpr int32_t UNIT = 1;
-constexpr int32_t UNITS = 45;
+constexpr int32_t UNITS = DIM_SIZE_AH;
 constexpr int32_t SCHEDULES = 8;
 constexpr int32_t PAGES = 5;
 

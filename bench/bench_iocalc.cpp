@@ -11,7 +11,7 @@
 #include "db/dbcalcorder.h"
 #include "db/dbinventory.h"
 #include "db/dbpoint.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"

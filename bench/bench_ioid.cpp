@@ -11,7 +11,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbget.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "flash/fileio.h"

@@ -14,6 +14,7 @@
 #include "Mmi/scrstack.h"
 #include "bench/bench_engine.h"
 #include "bench/bench_screens.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/evaplist.h"
@@ -23,7 +24,7 @@ namespace {
 
 uint8_t frame[LCD_VIDEO_BUF_SIZE];
 
-constexpr int32_t GROUPS = 5, CIRCUITS = 40, SENSORS = 15;
+constexpr int32_t GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, SENSORS = 15;
 
 void BM_Key_next_circuit(benchmark::State& state)
 {

@@ -13,14 +13,14 @@
 // middle; no link code).  The put's median is reported as a ratio to the bare round trip's
 // median (goal 1.5 or less) and to the bare way there alone (the echo's arrival, as the put's
 // time ends at the controller's), and its p99 as a ratio to its own median (goal 3 or less).
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "bench/bench_plant.h"
-#include "db/dbbind.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dbbind.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "link/dbif.h"

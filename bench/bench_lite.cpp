@@ -9,6 +9,7 @@
 #include "control/lite/lite_task.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "fuzz/fuzz_db_state.h"
 #include "host/host_clock.h"
@@ -17,10 +18,10 @@
 #include "kernel/kvars.h"
 
 namespace {
-constexpr int ZONES = 30;
+constexpr int ZONES = DIM_SIZE_LZ;
 constexpr int RELAYS = 6;
 constexpr int SCHEDULES = 8;
-constexpr int PANELS = 5;
+constexpr int PANELS = DIM_SIZE_LP;
 constexpr int CIRCUITS = 42;
 constexpr int POINTS = 255;
 constexpr int NOON = 12 * 3600;

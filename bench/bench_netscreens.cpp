@@ -5,10 +5,10 @@
 // the final arrangement written once), 2 ms or less.
 #include <benchmark/benchmark.h>
 
-#include "db/dbbind.h"
+#include "db/startup/dbbind.h"
 #include "db/dbinventory.h"
 #include "db/dbpoint.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"

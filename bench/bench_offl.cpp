@@ -1,11 +1,11 @@
 // The controller's remote commands and history upload requests, in-process: "FILECMD DIR" over a
 // tree of 1,000 files in four levels, and "READHIST" of 100 pages (3 RAM pages, 97 archive pages),
 // with every reply message captured where it arrives.
-#include "db/dbbind.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dbbind.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "flash/histdefs.h"
 #include "flash/histfiles.h"
 #include "host/host_clock.h"

@@ -10,14 +10,15 @@
 
 #include "db/dbheap.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 
 namespace bench_plant {
-constexpr int RACKS = 5;
-constexpr int COMPS = 9;
-constexpr int CIRCUITS = 40;
+constexpr int RACKS = DIM_SIZE_RK;
+constexpr int COMPS = DIM_SIZE_CP;
+constexpr int CIRCUITS = DIM_SIZE_CT;
 constexpr uint16_t NO_SLOT = 0xFFFF;
 // Analog points: 1-40 case sensors, 41-80 termination sensors, 81-85 suction pressures.
 // Digital points: 1-40 solenoids, 41-80 defrost relays, 81-120 fans, 121-160 anti-sweat heaters,

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/lcd/lcd.h"
 #include "Mmi/refresh.h"
@@ -30,7 +31,7 @@ namespace {
 
 uint8_t frame[LCD_VIDEO_BUF_SIZE];
 
-constexpr int32_t GROUPS = 5, COMPRESSORS = 9, CIRCUITS = 40, SENSORS = 15, POINTS = 255;
+constexpr int32_t GROUPS = DIM_SIZE_SG, COMPRESSORS = DIM_SIZE_CP, CIRCUITS = DIM_SIZE_CT, SENSORS = 15, POINTS = 255;
 constexpr uint16_t BOARD_ADDRESS = 301;
 
 int32_t next_point = 0;

@@ -25,8 +25,9 @@
 #include "control/refr/patterns.h"
 #include "control/refr/refr_task.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"
 
@@ -35,8 +36,8 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int RACKS = 5;
-constexpr int COMPS = 9;
+constexpr int RACKS = DIM_SIZE_RK;
+constexpr int COMPS = DIM_SIZE_CP;
 
 void Largest_plant()
 {

@@ -11,6 +11,7 @@
 #include "Mmi/mmiid.h"
 #include "bench/bench_engine.h"
 #include "bench/bench_screens.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "screens/common/install.h"
 #include "screens/refr/mandefrost.h"
@@ -20,7 +21,7 @@ namespace {
 
 uint8_t frame[LCD_VIDEO_BUF_SIZE];
 
-constexpr int32_t GROUPS = 5, CIRCUITS = 40, CASES = 15, SCHEDULES = 12;
+constexpr int32_t GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA, SCHEDULES = 12;
 
 // One rack holding five suction groups, every circuit of own I/O with 15 cases.
 void Largest_rack()

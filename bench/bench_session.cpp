@@ -1,7 +1,7 @@
 // A Session script of 10,000 parameter commands (puts and gets of several types) through the
 // script runner and interpreter, without the Session window.
-#include "db/dbbind.h"
-#include "db/dbreset.h"
+#include "db/startup/dbbind.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "host/host_console.h"
 #include "host/host_msgbox.h"

@@ -9,6 +9,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "nodes/devslot.h"
 #include "tests/support/circuit_plant.h"
 #include "web/system/report_requests.h"
@@ -20,7 +21,7 @@
 #include <vector>
 
 namespace {
-constexpr int32_t HVAC_UNITS = 45, ZONES = 30, ZONE_SCHEDULES = 4, EXTRA_POINTS = 64;
+constexpr int32_t HVAC_UNITS = DIM_SIZE_AH, ZONES = DIM_SIZE_LZ, ZONE_SCHEDULES = 4, EXTRA_POINTS = 64;
 constexpr int32_t NODES = 120, NODES_PER_GROUP = 24, PARMS = 300, GROUPS = 15;
 constexpr int32_t AUDIT_ENTRIES = 1500;
 constexpr int32_t SLOT = 1;

@@ -12,6 +12,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/histcommon.h"
+#include "db_gen/plant_sizes.h"
 #include "flash/histdefs.h"
 #include "flash/histread.h"
 #include "flash/histwrite.h"
@@ -148,7 +149,7 @@ void Circuits_world(int32_t type)
 {
     bench_world::Fresh_world(0, 1293840000, "bench_vip");
     Qz_install_phrases();
-    constexpr int32_t SG = 1, CIRCUITS = 40;
+    constexpr int32_t SG = 1, CIRCUITS = DIM_SIZE_CT;
     pv::refr_num_of_racks() = 1;
     pv::refr_rack_exists(0) = 1;
     pv::refr_num_of_sctn_grps_per_rack(0) = 1;

@@ -7,6 +7,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "http/webconn.h"
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
@@ -28,7 +29,7 @@ constexpr int32_t CC_SLOT = 1, PACK_SLOT = 2, DRIVE_SLOT = 3;
 constexpr int32_t CASE_NODES = 15, PACK_NODES = 8, DRIVE_NODES = 7;   // positions 1-30, addresses 1-30
 constexpr int32_t POINTS_PER_KIND = 12;
 constexpr int32_t DEVS = 79;
-constexpr int32_t METERS = 80, METER_NODE_FIRST = 31;                 // generic meters on positions 31-70
+constexpr int32_t METERS = DIM_SIZE_EM, METER_NODE_FIRST = 31;                 // generic meters on positions 31-70
 constexpr int32_t EMON_GENERIC = 5, EMON_NODE = 1;
 constexpr uint8_t GENERIC_CIRCUIT = 6;
 constexpr int32_t BOARD_BASE = 200, BOARD_POINT_STEP = 100;

@@ -8,7 +8,7 @@
 #include "Mmi/audit.h"
 #include "bench/bench_engine.h"
 #include "alarm/alarmcheck.h"
-#include "db/chg_audit.h"
+#include "db/changes/chg_audit.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "db/dbbind.h"
-#include "db/dbreset.h"
+#include "db/startup/dbbind.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "flash/histfiles.h"

@@ -1,6 +1,6 @@
 // The stored layout: how the stored database describes itself and the run-time description of the
 // layout in use (`dbparm`).  Its build from the running build and the check of a stored image
-// that fills it are in db/dblaybuild.h, above the heap and the flash image they use.
+// that fills it are in db/startup/dblaybuild.h, above the heap and the flash image they use.
 //
 // The stored image describes itself in ordinary parameters: parm_addr (one address per stored
 // row), parm_count, parm_number, parm_dim1 to parm_dim3, parm_is, parm_esize, parm_eachaddr and

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "db/chg_cal.h"
+#include "db/calvocab.h"
 #include "db/dbget.h"
 #include "db/dbphrase.h"
 #include "db/dbpoint.h"

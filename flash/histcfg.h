@@ -30,7 +30,7 @@ int32_t Hist_cmd_clear(int32_t mode);
 int32_t Hist_cmd_set_point(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, int32_t idx2, int32_t idx3,
                            int32_t stamp);
 int32_t Hist_cmd_delete_point(int32_t ldp);
-// Fills in the history entries of the change actions' services record (db/chg_services.h).
+// Fills in the history entries of the change actions' services record (db/changes/chg_services.h).
 void Hist_chg_services_install();
 
 // What the configuration reads of a generic node's device description (node kind 16): the device

@@ -11,6 +11,7 @@
 #include "db/dispname.h"
 #include "db/parmdef.h"
 #include "db_gen/phrase_ids.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
@@ -44,7 +45,7 @@ constexpr int32_t CIRCUIT_TYPE_DC = 5;
 constexpr int32_t ADJUST_ON_INPUT_5 = 1;
 constexpr int32_t ADJUST_ON_INPUT_2 = 2;
 constexpr int32_t DAMPER_CO2_CONTROL = 3;
-constexpr int32_t HVAC_UNITS = 45;
+constexpr int32_t HVAC_UNITS = DIM_SIZE_AH;
 constexpr int32_t PARM_INDEX_STEP = 256;   // a device parameter is idx2 x 256 + idx3
 
 const char* Phrase(uint32_t id) { return Db_phrase_text_lang(id, mmi_lang); }

@@ -2,7 +2,7 @@
 
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
-#include "db/dbimage.h"
+#include "db/startup/dbimage.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

@@ -5,7 +5,7 @@
 
 #include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
-#include "db/chg_audit.h"
+#include "db/changes/chg_audit.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"

@@ -1,5 +1,6 @@
 #include "format/hvac_formats.h"
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "db_gen/pv.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t ZONES = 30;
+constexpr int32_t ZONES = DIM_SIZE_LZ;
 constexpr int32_t ALARM_PARM = 30, MUNTERS_ALARM_LAST = 35, CARRIER_ALARM_1 = 63, CARRIER_ALARM_2 = 64;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }

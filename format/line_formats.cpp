@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/phrases.h"
 #include "Mmi/mmiid.h"
 #include "alarm/alarmtext.h"
@@ -789,7 +790,7 @@ int32_t Gn_drop_list_index(int32_t slot, int32_t list, int32_t parm, int32_t nod
 namespace {
 constexpr int32_t ALARM_CODE_PACK_OR_DRIVE = 5;
 constexpr int32_t ALARM_CODE_EVAPORATOR_BASE = 20;
-constexpr int32_t SUCTION_GROUPS = 5, CIRCUITS = 40, CASES = 15, DRIVES = 3;
+constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA, DRIVES = DIM_SIZE_RFDRV;
 
 // The alarm code the alarm log gives a generic node's alarm: evaporator e of a circuit 20 + e,
 // packs and drives 5.  Both ways of asking use it.

@@ -40,6 +40,42 @@ int32_t Circuit_count(int32_t sg)
     return In(sg, 1, REFR_SCTN_GRPS) ? Clamp(pv::rfct_num_of_circuits(sg - 1), REFR_CIRCUITS) : 0;
 }
 
+bool Rack_exists(int32_t rack)
+{
+    int32_t racks[REFR_RACKS];
+    const int32_t n = Existing_racks(racks);
+    for (int32_t k = 0; k < n; ++k)
+        if (racks[k] == rack)
+            return true;
+    return false;
+}
+
+bool Group_exists(int32_t sg)
+{
+    int32_t racks[REFR_RACKS];
+    const int32_t n = Existing_racks(racks);
+    for (int32_t k = 0; k < n; ++k) {
+        int32_t groups[REFR_SLOTS_PER_RACK];
+        const int32_t ng = Rack_groups(racks[k], groups);
+        for (int32_t g = 0; g < ng; ++g)
+            if (groups[g] == sg)
+                return true;
+    }
+    return false;
+}
+
+int32_t First_group()
+{
+    int32_t racks[REFR_RACKS];
+    const int32_t n = Existing_racks(racks);
+    for (int32_t k = 0; k < n; ++k) {
+        int32_t groups[REFR_SLOTS_PER_RACK];
+        if (Rack_groups(racks[k], groups) > 0)
+            return groups[0];
+    }
+    return 0;
+}
+
 int32_t Circuit_type(int32_t sg, int32_t ct)
 {
     if (!In(sg, 1, REFR_SCTN_GRPS) || !In(ct, 1, REFR_CIRCUITS))

@@ -13,6 +13,13 @@
 int32_t Existing_racks(int32_t out[REFR_RACKS]);
 int32_t Rack_groups(int32_t rack, int32_t out[REFR_SLOTS_PER_RACK]);
 int32_t Circuit_count(int32_t sg);
+// Whether a rack exists (one of Existing_racks), and whether a suction group exists (an existing
+// rack holds it in one of its slots).
+bool Rack_exists(int32_t rack);
+bool Group_exists(int32_t sg);
+// The plant's first suction group: the first group of the first existing rack that holds one; 0
+// for none.
+int32_t First_group();
 // The circuit's type (rfct_type); EVAP_LIST_END for a position outside the plant.
 int32_t Circuit_type(int32_t sg, int32_t ct);
 // The node position (1-120) of a circuit's case on a node-address parameter, 0 none.

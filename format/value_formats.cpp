@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/editcursor.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
@@ -206,7 +207,7 @@ int32_t Format_gte_bar(char* out, size_t size, int32_t rack, int32_t g, int32_t 
 // Drive and pack grids.
 
 namespace {
-constexpr int32_t GROUPS = 5, DRIVES = 3;
+constexpr int32_t GROUPS = DIM_SIZE_SG, DRIVES = DIM_SIZE_RFDRV;
 
 struct GRID_NODE {
     int32_t sg;

@@ -5,7 +5,7 @@
 #include "alarm/alarmtext.h"
 #include "db/dbdevslot.h"
 #include "db/dbpoint.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"

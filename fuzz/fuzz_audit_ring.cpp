@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "Mmi/audit.h"
-#include "db/chg_audit.h"
+#include "db/changes/chg_audit.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"

@@ -1,8 +1,8 @@
 // Messages from links arrive with any code, length and payload: convert them in both directions
 // (with the node traces switched on), check that every buffer comes back, and that converting
 // out and back in restores the payload for every code that is converted both ways.
-#include "db/dbbind.h"
-#include "db/dbreset.h"
+#include "db/startup/dbbind.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "system/byteorder.h"
 #include "kernel/kernel.h"

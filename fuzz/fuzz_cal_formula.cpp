@@ -6,7 +6,7 @@
 // refuses must leave the line as it was.  The point is computed on the line as delivered and
 // after every write: the calculation reads only the 13 lines and the tables.
 #include "control/common/iocalc.h"
-#include "db/chg_cal.h"
+#include "db/changes/chg_cal.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "fuzz/fuzz_db_state.h"

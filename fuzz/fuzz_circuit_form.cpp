@@ -3,10 +3,10 @@
 // three sensors whose case temperature alarm slots are configured (the third only its high
 // alarm), four electric defrosts a day and a user of row 1.  Every block is given back, no
 // request is left running, and the MMI language and the web user end as they began.
-#include "db/dbbind.h"
+#include "db/startup/dbbind.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "fuzz/fuzz_xml.h"

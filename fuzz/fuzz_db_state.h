@@ -1,12 +1,12 @@
 // The database state the database fuzz targets start every input from: a controller's database at
 // its defaults with its layout built, taken once and put back before each input.
 #pragma once
-#include "db/dbbind.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dbbind.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
-#include "db/dbload.h"
+#include "db/startup/dbload.h"
 #include "db/dbmem.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/dbver.h"
 #include "db/parmdef.h"
 #include "kernel/kernel.h"

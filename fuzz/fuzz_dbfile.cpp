@@ -3,11 +3,11 @@
 // passes).  The database starts each input from the same state; the loader must read nothing
 // past the file and write only into the database.
 #include "fuzz/fuzz_db_state.h"
-#include "db/dbbind.h"
+#include "db/startup/dbbind.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
-#include "db/dbreset.h"
-#include "db/dbstream.h"
+#include "db/startup/dbreset.h"
+#include "db/startup/dbstream.h"
 #include "db/dbver.h"
 #include "db/parmdef.h"
 #include "host/host_console.h"

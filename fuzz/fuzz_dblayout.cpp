@@ -3,12 +3,12 @@
 // applied to the image of this build, so the check reaches its table and row findings; the check
 // may finish a pending heap operation, which must stay in the memory.  After a usable image the
 // stored-row search and the version record read the stored layout.
-#include "db/dbbind.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dbbind.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
-#include "db/dbload.h"
+#include "db/startup/dbload.h"
 #include "db/dbmem.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/dbver.h"
 #include "db/parmdef.h"
 #include "kernel/kernel.h"

@@ -3,11 +3,11 @@
 // same state; a load may reset, reshape, repair and post whatever the stream names, but every
 // write must stay in the definitions' storage and the stored image, and every read in the block.
 #include "fuzz/fuzz_db_state.h"
-#include "db/dbbind.h"
+#include "db/startup/dbbind.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
-#include "db/dbreset.h"
-#include "db/dbstream.h"
+#include "db/startup/dbreset.h"
+#include "db/startup/dbstream.h"
 #include "db/dbver.h"
 #include "db/parmdef.h"
 #include "host/host_console.h"

@@ -1,10 +1,10 @@
 // Device description and user files of any bytes: the description parsed for its base device and
 // for the first variant it names, then read as a user file over the slot.  No read leaves the
 // parse buffer, no write leaves the slot's arrays, and what the slot holds stays within them.
-#include "db/dbbind.h"
+#include "db/startup/dbbind.h"
 #include "db/dbdevslot.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db_gen/parm_table.h"
 #include "flash/textread.h"
 #include "host/host_reset.h"

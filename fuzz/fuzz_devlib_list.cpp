@@ -1,10 +1,10 @@
 // A device list of any bytes read from the device directory, with the emergency files beside it,
 // sorted, and its description-file names compacted: no read leaves the parse buffer, the list
 // never passes its 800 entries, and its rows stay terminated.
-#include "db/dbbind.h"
+#include "db/startup/dbbind.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "flash/textread.h"

@@ -2,7 +2,7 @@
 // rebuild the pages from any heap chain, journal entry and page records, compact and merge them,
 // run a backup over what was rebuilt and list the heaps.  Nothing may read or write outside a
 // page, a heap or a work buffer.
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "flash/histcfg.h"

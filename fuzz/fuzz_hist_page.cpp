@@ -1,7 +1,7 @@
 // History pages come from the archive files and from other units: decode any page at every time
 // of its span, forward and backward, and answer page and statistics requests over it as the
 // current page of an LDP.  Nothing may read or write outside the page or the message.
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "flash/histcode.h"

@@ -1,13 +1,13 @@
 // Unit-link messages arrive with any code, command/return code, addresses and payload: DBIF
 // handles them on a controller or a front end (with up to three front ends connected), and every
 // message buffer it does not keep comes back.
-#include "db/chg_uconn.h"
-#include "db/dbbind.h"
-#include "db/dblaybuild.h"
+#include "db/changes/chg_uconn.h"
+#include "db/startup/dbbind.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/router.h"

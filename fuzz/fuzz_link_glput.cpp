@@ -1,8 +1,8 @@
 // Global-put items arrive in any shape: the walk stores what it can with the local puts (limits
 // and change actions included) and stops at anything it cannot read, without reading outside the
 // message.
-#include "db/dbbind.h"
-#include "db/dbreset.h"
+#include "db/startup/dbbind.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "kernel/kernel.h"
 #include "link/globalput.h"

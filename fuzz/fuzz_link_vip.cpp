@@ -2,9 +2,10 @@
 // installed handlers on a configured database (points, nodes, circuits, zones and breakers with
 // names that fill their fields, a full alarm log): the reply always fits the 528-byte frame, its
 // header agrees with the length returned, and no handler leaves its reply to the frame's cut.
+#include "db_gen/plant_sizes.h"
 #include "fuzz/fuzz_world.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"
@@ -19,7 +20,7 @@
 #include <string_view>
 
 namespace {
-constexpr int32_t RELAYS = 40, SENSORS = 40, CIRCUITS = 40, GN_NODES = 20, ZONES = 30, PANELS = 5;
+constexpr int32_t RELAYS = 40, SENSORS = 40, CIRCUITS = DIM_SIZE_CT, GN_NODES = 20, ZONES = DIM_SIZE_LZ, PANELS = DIM_SIZE_LP;
 constexpr int32_t OTHER_NODES = 20, LDPS = 200;
 constexpr int32_t LOG_SIZE = 250;
 

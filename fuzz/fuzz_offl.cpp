@@ -1,11 +1,11 @@
 // Requests of any kind reach the controller's OFFL task: remote commands (826, with any command
 // text, run in a database folder of their own), the logged-point list (920) and page requests
 // (922).  Every reply stays within its payload and every buffer comes back.
-#include "db/dbbind.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dbbind.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "flash/histfiles.h"
 #include "host/host_clock.h"
 #include "host/host_console.h"

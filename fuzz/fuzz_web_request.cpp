@@ -7,12 +7,12 @@
 // and answered; every block is given back, no request is left running, and the MMI language and
 // the web user end as they began.
 #include "db/authcode.h"
-#include "db/dbbind.h"
+#include "db/startup/dbbind.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "flash/histfiles.h"

@@ -4,10 +4,10 @@
 // and a generic rack, so read_table and read_list reach every page with any combo, index, group,
 // page and handle.  At the start every registered put callback is driven once through write_list
 // with hostile rows, and delete_files with hostile paths (nothing outside the web folder may go).
-#include "db/dbbind.h"
+#include "db/startup/dbbind.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "http/webconn.h"
 #include "http/xmlkey.h"

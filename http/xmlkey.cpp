@@ -4,6 +4,7 @@
 #include "http/pagesvc.h"
 #include "http/webver.h"
 #include "http/xmlnum.h"
+#include "http/xmlreq.h"
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
 #include "host/host_console.h"
@@ -135,15 +136,13 @@ XML_RAW_REPLY xml_raw_reply;
 namespace {
 constexpr uint8_t TIME_FORMAT_LAST = 1;
 constexpr uint8_t DATE_FORMAT_LAST = 5;
-constexpr int32_t ERR_ACTION = 11;            // "Error in XML Attribute Value"
-constexpr int32_t ERR_XML_COMMAND = 3;        // "Error in XML Command"
 constexpr size_t WEEKDAY_ALPHABET_MAX = 8;
 
 // Requests this system refuses: without a code (answered with 10), or with "Error in XML Command".
 uint8_t Xml_request_refused(XML_NODE*, XML_ARG*) { return 0; }
 uint8_t Xml_read_refrigeration(XML_NODE*, XML_ARG*)
 {
-    resp_error = ERR_XML_COMMAND;
+    resp_error = XE_COMMAND;
     return 0;
 }
 
@@ -393,7 +392,7 @@ uint8_t Xml_dispatch(XML_NODE* root, XML_ARG* args, XML_RAW_REPLY* raw)
     *raw = XML_RAW_REPLY{};
     const int32_t code = Xml_keyword_code(Xml_attr(root, "action"));
     if (code < 0) {
-        resp_error = ERR_ACTION;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     Web_page_clear_request_state();

@@ -18,80 +18,6 @@
 #include <cstdio>
 #include <cstring>
 
-const char xml_error_text[XML_ERROR_SLOTS][XML_ERROR_TEXT_SIZE] = {
-    "",   // 0
-    "Error in Response, Too Long",   // 1
-    "Error in XML Attributes",   // 2
-    "Error in XML Command",   // 3
-    "Error in CGI Input",   // 4
-    "Error in Converting XML into String",   // 5
-    "Error in URL Decoding",   // 6
-    "Error in Memory Overflow",   // 7
-    "Error in Data Compression",   // 8
-    "Error in XML Parser",   // 9
-    "Error in Data Access",   // 10
-    "Error in XML Attribute Value",   // 11
-    "Error in Finding Alarm Ref. Number",   // 12
-    "Error in CGI input, too long",   // 13
-    "Error in Device/Point Address",   // 14
-    "Error in User Authorization",   // 15
-    "Error: No Local History Point Configured",   // 16
-    "Error in History Data Fetch",   // 17
-    "Error in Creating System Note File",   // 18
-    "Error in Reading System Note File",   // 19
-    "Error: Exceed Group Size Limit(80)",   // 20
-    "Error: Failed Operation",   // 21
-    "Error: Invalid LDP index",   // 22
-    "Error: No BPIDX found",   // 23
-    "Error: No LDP index found",   // 24
-    "Error: HQ NOT INITIALIZED",   // 25
-    "Error: HQ BUSY",   // 26
-    "Error: NO ATTRIBUTES",   // 27
-    "Error: INV EPOCH",   // 28
-    "Error: INV TIME",   // 29
-    "Error: NO QUERY ID",   // 30
-    "Error: XML ADD",   // 31
-    "Error: HQ INVALID QUERY ID",   // 32
-    "Error: HQ DATA NOT AVAILABLE",   // 33
-    "Error: INV SAMPLE RATE",   // 34
-    "Error: INV AVERAGED OVER",   // 35
-    "Error: INV TIMESPAN",   // 36
-    "Error: NO MATCH DEVICE ID",   // 37
-    "Error: NO ID",   // 38
-    "Error: INV ID",   // 39
-    "Error: NO SCH NUMBER",   // 40
-    "Error: INV SCH NUMBER",   // 41
-    "Error: NO SCH DETAILS",   // 42
-    "Error: MISSING ON TIME",   // 43
-    "Error: MISSING HOUR",   // 44
-    "Error: INV HOUR",   // 45
-    "Error: MISSING MINUTE",   // 46
-    "Error: INV MINUTE",   // 47
-    "Error: MISSING OFF TIME",   // 48
-    "Error: MISSING WEEKDAYS",   // 49
-    "Error: INV WEEKDAYS",   // 50
-    "Error: MISSING HOLIDAYS",   // 51
-    "Error: INV HOLIDAYS",   // 52
-    "Error: HOLIDAY START",   // 53
-    "Error: HOLIDAY END",   // 54
-    "Error: HOLIDAY OPEN",   // 55
-    "Error: HOLIDAY CLOSE",   // 56
-    "Error: HOLIDAY NOT CONFIG",   // 57
-    "Error: HOLIDAY NO DESC",   // 58
-    "Error: CANNOT CLEAR ALARM",   // 59
-    "Error: Store OPEN",   // 60
-    "Error: Store CLOSE",   // 61
-    "Error: Alarm Not Configured",   // 62
-    "Error: Node is Offline",   // 63
-    "Error: Missing index",   // 64
-    "Error: Invalid index",   // 65
-    "Error: Relay Cannot be Timed On",   // 66
-    "Error: String Length of Name is too long",   // 67
-    "Error: Too Many Wrong Codes, Try Again Later",   // 68
-    "Error: Change Asked by a Page of Another Site",   // 69
-    "Error: Send Changes by POST, Not by GET",   // 70
-};
-
 namespace {
 constexpr int GZIP_LEVEL = 1;
 constexpr int GZIP_WINDOW_BITS = 31;   // deflate with the gzip header and trailer
@@ -362,7 +288,7 @@ int Web_send_reply(WEB_CONN* conn, const char* body, int32_t length, bool gzip)
 int Xml_error_reply(WEB_CONN* conn)
 {
     const int32_t code = resp_error;
-    const char* text = code >= 0 && code < XML_ERROR_SLOTS ? xml_error_text[code] : "";
+    const char* text = Xml_error_text(code);
     char reply[sizeof ERROR_REPLY_FORMAT + 16 + XML_ERROR_TEXT_SIZE];
     const int n = std::snprintf(reply, sizeof reply, ERROR_REPLY_FORMAT, static_cast<int>(code), text);
     resp_error = 0;

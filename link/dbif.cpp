@@ -1,10 +1,10 @@
 #include "link/dbif.h"
 
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbmem.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"

@@ -1,6 +1,6 @@
 #include "link/linksvc.h"
 
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "host/host_clock.h"
 #include "host/host_ini.h"
 #include "host/host_reset.h"

@@ -116,6 +116,13 @@ struct DEVICE_PARM {
     // Its name: db/dbdevslot.h's device_slot_names.
 };
 
+// Whether a device parameter takes a value from a user: its access is 'W' (writable) or 'L'
+// (writable and logged).  'R' (a value the device measures) and 'V' are read-only.
+inline bool Dev_parm_writable(const DEVICE_PARM& p)
+{
+    return p.access == DEV_ACCESS_WRITE || p.access == DEV_ACCESS_LOG;
+}
+
 // A summary list of a device: its parameters (1-based, 0 empty place), shown as the summary of
 // the settings ("<0003_SUMMARY_SET_LIST>") or of the measurements ("<0004_SUMMARY_MSR_LIST>").
 constexpr int32_t DEV_SUMMARY_ENTRIES = 48;

@@ -9,7 +9,7 @@
 #include "kernel/msgbuf.h"
 #include "kernel/nodereq.h"
 #include "kernel/router.h"
-#include "db/chg_common.h"
+#include "db/changes/chg_common.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"

@@ -9,7 +9,7 @@
 #include "Mmi/msgbox.h"
 #include "Mmi/phrases.h"
 #include "mmi_gen/mmi_ids.h"
-#include "db/chg_common.h"
+#include "db/changes/chg_common.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbput.h"

@@ -8,7 +8,7 @@
 #include "kernel/router.h"
 #include "nodes/nodekind.h"
 #include "host/host_console.h"
-#include "db/chg_services.h"
+#include "db/changes/chg_services.h"
 #include "host/host_install.h"
 #include "host/host_reset.h"
 

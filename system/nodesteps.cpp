@@ -12,7 +12,7 @@
 #include "Mmi/msgline.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
-#include "db/chg_common.h"
+#include "db/changes/chg_common.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"

@@ -1,8 +1,8 @@
 #include "system/params.h"
 
-#include "db/dbload.h"
-#include "db/dbstream.h"
-#include "db/dbwrap.h"
+#include "db/startup/dbload.h"
+#include "db/startup/dbstream.h"
+#include "db/startup/dbwrap.h"
 #include "db_gen/pv.h"
 #include "flash/fileio.h"
 #include "host/host_console.h"

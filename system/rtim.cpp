@@ -4,6 +4,7 @@
 
 #include "db/dbheap.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
@@ -26,13 +27,13 @@ constexpr int ANLG_POINTS = 255;
 constexpr int CAL_POINTS = 96;
 constexpr int MIS_RO_COUNT = 64;
 constexpr int HOLIDAYS = 8;
-constexpr int SCTN_GROUPS = 5;
-constexpr int CIRCUITS = 40;
-constexpr int CASES = 15;
-constexpr int AHU_COUNT = 45;
-constexpr int LITE_PANELS = 5;
+constexpr int SCTN_GROUPS = DIM_SIZE_SG;
+constexpr int CIRCUITS = DIM_SIZE_CT;
+constexpr int CASES = DIM_SIZE_CA;
+constexpr int AHU_COUNT = DIM_SIZE_AH;
+constexpr int LITE_PANELS = DIM_SIZE_LP;
 constexpr int LITE_RELAYS = 42;
-constexpr int LITE_ZONES = 30;
+constexpr int LITE_ZONES = DIM_SIZE_LZ;
 constexpr int OCTL_SLOTS = 120;
 constexpr int OCTL_PARMS = 300;
 

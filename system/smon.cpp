@@ -2,7 +2,7 @@
 
 #include "Mmi/mmiboot.h"
 #include "db/dbput.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 #include "db_gen/pv.h"
 #include "http/hq.h"
 #include "kernel/kernel.h"

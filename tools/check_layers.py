@@ -9,7 +9,10 @@ Three checks, each printing every fault it finds:
   of tests/, tools/, bench/ or fuzz/; firmware (every folder below the program's) includes no GUI
   toolkit or window-system header.  Within a folder, its sub-folders (screens/refr/,
   screens/common/, ...) include each other without a cycle: the check names each cycle with one
-  include of every step.  Inside a folder that tools/layers.py gives a module cycle limit (db/, a
+  include of every step.  The sub-folders of web/ and screens/ stand in the order tools/layers.py
+  gives them (SUB_FOLDER_ORDER, one order of features for both): each includes only sub-folders
+  before it, and each that holds sources has a place.  Inside a folder that tools/layers.py gives
+  a module cycle limit (db/, a
   sub-folder such as control/refr/), no set of modules (x.cpp with x.h) that include each other
   round a cycle is larger than the limit: the check names the modules of each larger one and one
   cycle through them with one include of every step.
@@ -39,7 +42,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from layers import MODULE_CYCLE_LIMITS, OUTSIDE, PROGRAM_FOLDERS, RANKS, folder_of, may_reach  # noqa: E402
+from layers import (MODULE_CYCLE_LIMITS, OUTSIDE, PROGRAM_FOLDERS, RANKS, SUB_FOLDER_ORDER,  # noqa: E402
+                    folder_of, may_reach)
 
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".cxx", ".inc", ".ipp"}
 FIRMWARE_FORBIDDEN = re.compile(r"^(Q[A-Za-z]*|qt[A-Za-z/]*|X11/|windows\.h|gtk/|wayland)")
@@ -169,6 +173,25 @@ def check_sub_folders(sub_edges):
     return faults
 
 
+def check_sub_folder_order(sub_edges, holding, orders):
+    """Faults for a sub-folder without a place in its folder's order (orders: {folder: sub-folders
+    bottom up}) and for an include of a sub-folder that stands at or above the including one.
+    holding: {folder: the sub-folders that hold sources}."""
+    faults = []
+    for top, order in sorted(orders.items()):
+        place = {sub: i for i, sub in enumerate(order)}
+        for sub in sorted(holding.get(top, ())):
+            if sub not in place:
+                faults.append(f"{top}/{sub}/: a sub-folder without a place in the order of {top}/'s sub-folders: "
+                              f"give it one in SUB_FOLDER_ORDER (tools/layers.py)")
+        for a, to in sorted(sub_edges.get(top, {}).items()):
+            for b, example in sorted(to.items()):
+                if a in place and b in place and place[b] > place[a]:
+                    faults.append(f"{example}: {top}/{a}/ includes {top}/{b}/, which stands above it in the order "
+                                  f"of {top}/'s sub-folders ({', '.join(order)}; tools/layers.py)")
+    return faults
+
+
 def module_of(rel):
     """The module of a path: the path without its suffix (db/dbheap for db/dbheap.cpp and .h)."""
     return str(pathlib.PurePosixPath(rel).with_suffix(""))
@@ -201,7 +224,7 @@ def module_cycles(module_edges, folder):
 
 def check_includes(root, module_edges=None):
     faults = []
-    sub_edges = {}
+    sub_edges, holding = {}, {}
     module_edges = {} if module_edges is None else module_edges
     for top in sorted(RANKS):
         base = root / top
@@ -211,6 +234,8 @@ def check_includes(root, module_edges=None):
             if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
                 continue
             rel = path.relative_to(root)
+            if sub_folder(rel.as_posix()):
+                holding.setdefault(top, set()).add(sub_folder(rel.as_posix()))
             try:
                 text = path.read_text(encoding="utf-8", errors="replace")
             except OSError as e:
@@ -250,7 +275,8 @@ def check_includes(root, module_edges=None):
                 elif folder_of(to) in RANKS and not may_reach(top, to):
                     faults.append(f"{rel}:{no}: {top}/ (rank {RANKS[top]}) includes {name} of "
                                   f"{folder_of(to)}/ (rank {RANKS[folder_of(to)]})")
-    return faults + check_sub_folders(sub_edges) + module_cycle_faults(module_edges, MODULE_CYCLE_LIMITS)
+    return (faults + check_sub_folders(sub_edges) + check_sub_folder_order(sub_edges, holding, SUB_FOLDER_ORDER) +
+            module_cycle_faults(module_edges, MODULE_CYCLE_LIMITS))
 
 
 # ---- links, from CMake's file API ----

@@ -9,6 +9,13 @@
   with its trailing slash (`control/refr/`, `web/client/`), so that a new sub-folder is described
   where its folder is.
   A sub-folder that ARCHITECTURE.md names but the tree lacks is printed as a note.
+- A rank table with a `depends on` column (the README's) names there exactly the folders whose
+  headers the row's folders include: folder names, `rank N` for every folder of rank N, `every
+  folder below` for every folder of a lower rank, `-` for none.  A row also names each sub-folder
+  of its folders (`refr/` or `control/refr/`), so that the row says what the folder holds now.
+- ARCHITECTURE.md writes the features' order of web/ and screens/ down in one line that starts
+  `Feature order, bottom up:` and names each feature in backticks, in the order and with the names
+  of FEATURE_ORDER in tools/layers.py.
 
 Every fault says what to write: the folder and the rank layers.py gives it, or the sub-folder to
 describe.
@@ -20,12 +27,18 @@ import re
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from layers import OUTSIDE, RANKS  # noqa: E402
+from layers import FEATURE_ORDER, OUTSIDE, RANKS, folder_of  # noqa: E402
+from check_layers import BLOCK_COMMENT, DIRECTIVE, SOURCE_SUFFIXES, resolve_include  # noqa: E402
 
 DOCS = (("README.md", "the layout table"), ("ARCHITECTURE.md", "the rank table"))
 CELL_SPLIT = re.compile(r"(?<!\\)\|")
 FOLDER = re.compile(r"`([^`/\s]+)/[^`]*`")
 SUB_FOLDER = re.compile(r"`([A-Za-z0-9_.-]+)/([A-Za-z0-9_.-]+)/`")
+DEPENDS_HEAD = "depends on"
+RANK_WORD = re.compile(r"^rank (\d+)$")
+ALL_BELOW = "every folder below"
+FEATURE_LINE = "Feature order, bottom up:"
+NAME = re.compile(r"`([^`]+)`")
 
 
 def cells(line):
@@ -42,6 +55,7 @@ def rank_table(path, what):
             break
     else:
         return [], [f"{path.name}: {what} is missing (a table whose header starts `| rank | folder |`)"]
+    depends_col = next((k for k, h in enumerate(head) if h.lower() == DEPENDS_HEAD), None)
     rows, faults = [], []
     for no in range(i + 2, len(lines)):
         if not lines[no].lstrip().startswith("|"):
@@ -60,8 +74,9 @@ def rank_table(path, what):
         folders = FOLDER.findall(row[1])
         if not folders:
             faults.append(f"{path.name}:{no + 1}: {what} has a row without a folder in backticks (`name/`)")
+        depends = row[depends_col] if depends_col is not None and depends_col < len(row) else None
         for folder in folders:
-            rows.append((no + 1, value, folder))
+            rows.append((no + 1, value, folder, row[2] if len(row) > 2 else "", depends))
     return rows, faults
 
 
@@ -70,7 +85,7 @@ def check_table(path, what):
     if not rows and faults:
         return faults
     named = {}
-    for line, rank, folder in rows:
+    for line, rank, folder, _holds, _depends in rows:
         if rank is None:
             if folder in RANKS:
                 faults.append(f"{path.name}:{line}: {what} puts {folder}/ outside the ranks; tools/layers.py ranks "
@@ -96,6 +111,70 @@ def check_table(path, what):
     return faults
 
 
+def included_folders(root, folder):
+    """The other ranked folders whose headers the files of `folder` include."""
+    out = set()
+    base = root / folder
+    for path in sorted(base.rglob("*")) if base.is_dir() else []:
+        if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
+            continue
+        text = BLOCK_COMMENT.sub(" ", path.read_text(encoding="utf-8", errors="replace"))
+        for m in DIRECTIVE.finditer(text):
+            to = resolve_include(root, path, m.group(1), m.group(2)) if m.group(2) else None
+            if to and folder_of(to) in RANKS and folder_of(to) != folder:
+                out.add(folder_of(to))
+    return out
+
+
+def named_depends(cell, rank):
+    """The folders a `depends on` cell names, or a fault text for a word it cannot read."""
+    out = set()
+    for word in (w.strip().strip("`").rstrip("/") for w in cell.split(",")):
+        m = RANK_WORD.match(word)
+        if word in ("", "-"):
+            continue
+        if word == ALL_BELOW:
+            out |= {f for f, r in RANKS.items() if r < rank}
+        elif m:
+            out |= {f for f, r in RANKS.items() if r == int(m.group(1))}
+        elif word in RANKS:
+            out.add(word)
+        else:
+            return f"cannot read `{word}` (write folders, `rank N`, `{ALL_BELOW}` or `-`)"
+    return out
+
+
+def check_rows(root, path, what):
+    """Faults of the rows' `depends on` cells and of the sub-folders a row leaves unnamed."""
+    rows, _ = rank_table(path, what)
+    if not any(depends is not None for *_x, depends in rows):
+        return []
+    faults = []
+    by_name = {}
+    for line, rank, folder, holds, depends in rows:
+        if rank is None or folder not in RANKS:
+            continue
+        by_name[folder] = (line, holds)
+        named = named_depends(depends or "-", rank)
+        if isinstance(named, str):
+            faults.append(f"{path.name}:{line}: {what}, {folder}/ depends on: {named}")
+            continue
+        real = included_folders(root, folder)
+        for f in sorted(real - named, key=lambda f: (RANKS[f], f)):
+            faults.append(f"{path.name}:{line}: {what} says {folder}/ depends on {depends or '-'}, but it "
+                          f"includes {f}/ too")
+        for f in sorted(named - real, key=lambda f: (RANKS[f], f)):
+            faults.append(f"{path.name}:{line}: {what} says {folder}/ depends on {f}/, which it does not "
+                          "include")
+    for sub in sub_folders(root):
+        folder, name = sub.split("/")
+        line, holds = by_name.get(folder, (None, ""))
+        if line is not None and f"`{name}/`" not in holds and f"`{sub}/`" not in holds:
+            faults.append(f"{path.name}:{line}: {what}'s row of {folder}/ does not name its sub-folder "
+                          f"{sub}/: say what it holds (as `{sub}/` or `{name}/`)")
+    return faults
+
+
 def sub_folders(root):
     """The sub-folders of the ranked folders that the tree holds, as 'folder/sub'."""
     out = []
@@ -117,6 +196,23 @@ def check_sub_folders(root, notes):
     return faults
 
 
+def check_feature_order(root):
+    """Faults unless ARCHITECTURE.md's feature-order line names FEATURE_ORDER, in its order."""
+    path = root / "ARCHITECTURE.md"
+    want = ", ".join(f"`{f}`" for f in FEATURE_ORDER)
+    lines = [(no, line) for no, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1)
+             if line.startswith(FEATURE_LINE)]
+    if not lines:
+        return [f"ARCHITECTURE.md does not write the features' order down: add the line "
+                f"\"{FEATURE_LINE} {want}.\" (FEATURE_ORDER in tools/layers.py)"]
+    faults = []
+    for no, line in lines:
+        if tuple(NAME.findall(line)) != FEATURE_ORDER:
+            faults.append(f"ARCHITECTURE.md:{no}: the features' order is not the order of tools/layers.py "
+                          f"(FEATURE_ORDER): write \"{FEATURE_LINE} {want}.\"")
+    return faults
+
+
 def main(argv):
     root = pathlib.Path(argv[1] if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
     faults, notes = [], []
@@ -126,8 +222,10 @@ def main(argv):
             faults.append(f"{name}: missing")
             continue
         faults += check_table(path, what)
+        faults += check_rows(root, path, what)
     if (root / "ARCHITECTURE.md").is_file():
         faults += check_sub_folders(root, notes)
+        faults += check_feature_order(root)
     for n in notes:
         print(n)
     for f in faults:
@@ -136,7 +234,7 @@ def main(argv):
         print(f"{len(faults)} fault(s) between the layout's documents, tools/layers.py and the tree")
         return 1
     print(f"README.md and ARCHITECTURE.md name the {len(RANKS)} ranked folders at their ranks, and "
-          "ARCHITECTURE.md every sub-folder")
+          "ARCHITECTURE.md every sub-folder and the features' order")
     return 0
 
 

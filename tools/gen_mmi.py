@@ -36,7 +36,8 @@ and prints those, range by range.  With --index as well it writes the member ind
   flat_paths.txt     the old flat paths of DIR (from DIR/flat_paths.txt, every new path checked).
 With --web WEB (the web folder) as well, members.txt also lists the members of the web pages after
 the screens' ones: every builder of the dynamic screens (its types in the id column, kind
-web-builder), every row callback (kinds row-get, row-label, row-put, row-options, row-condition,
+web-builder), every object kind of the page engine (its number in the id column, kind web-kind,
+read by tools/kinds_table.py), every row callback (kinds row-get, row-label, row-put, row-options, row-condition,
 tab-setup: the functions of those shapes that the headers of DIR and WEB declare or the page rows
 name) and every item condition (kind item-condition; a condition generated from its row points
 at the row), each with the file:line of its body, the flat path that file had, and the pages
@@ -796,20 +797,20 @@ CODE_SUFFIXES = ('.cpp', '.h', '.txt')
 
 
 def read_placeholder_list(path, faults):
-    """The reviewed placeholders: "GG_NNNN  "Issue title" (issue N)" a line; a screen listed may
-    be targeted while it has no content, because the issue named writes it."""
+    """The reviewed placeholders: 'GG_NNNN  "Screen title"  the work that writes it' a line; a
+    screen listed may be targeted while it has no content, because the work named writes it."""
     listed = {}
     with open(path, encoding='utf-8') as f:
         for no, line in enumerate(f, 1):
             text = line.split('#', 1)[0].strip()
             if not text:
                 continue
-            m = re.fullmatch(r'(\d\d)_(\d{4})\s+"([^"]+)" \(issue (\d+)\)', text)
+            m = re.fullmatch(r'(\d\d)_(\d{4})\s+"([^"]+)"\s+(\S.*)', text)
             if not m:
                 faults.add('%s:%d' % (os.path.basename(path), no),
-                           'expected \'GG_NNNN "Issue title" (issue N)\'')
+                           'expected \'GG_NNNN  "Screen title"  the work that writes it\'')
                 continue
-            listed[int(m.group(1)) * 10000 + int(m.group(2))] = (no, m.group(3), int(m.group(4)))
+            listed[int(m.group(1)) * 10000 + int(m.group(2))] = (no, m.group(3), m.group(4))
     return listed
 
 
@@ -840,7 +841,7 @@ def check_placeholder_paths(args, sources, id_key, faults):
     """No code path opens a placeholder: every screen that a source's field or next page, or the
     code of the members, the engine and the control tasks names (set-function targets, next pages
     of init members, start screens) has content, unless the reviewed list names it with the
-    issue that writes it.  A listed screen that has content, or that nothing targets, is refused
+    work that writes it.  A listed screen that has content, or that nothing targets, is refused
     too: the list only ever holds what still waits."""
     listed = read_placeholder_list(args.placeholders, faults)
     key_id = {k: i for i, k in id_key.items()}
@@ -862,11 +863,11 @@ def check_placeholder_paths(args, sources, id_key, faults):
         shown = places[:3] + (['and %d more' % (len(places) - 3)] if len(places) > 3 else [])
         faults.add(places[0], 'screen %d (SCN_%02d_%04d) is a placeholder; it is targeted by %s' % (
             (key_id[key],) + divmod(key, 10000) + (', '.join(shown),)))
-    for key, (no, title, issue) in sorted(listed.items()):
+    for key, (no, title, work) in sorted(listed.items()):
         where = '%s:%d' % (os.path.basename(args.placeholders), no)
         if key in sources:
-            faults.add(where, 'SCN_%02d_%04d has content now: "%s" (issue %d) takes it off the list' %
-                       (divmod(key, 10000) + (title, issue)))
+            faults.add(where, 'SCN_%02d_%04d has content now: "%s" (%s) comes off the list' %
+                       (divmod(key, 10000) + (title, work)))
         elif key not in targeted:
             faults.add(where, 'SCN_%02d_%04d is targeted by nothing' % divmod(key, 10000))
 
@@ -1545,8 +1546,9 @@ def web_member_lines(members_dir, web_dir, root, moved_to, faults):
         return ' '.join(moved_to.get(where.split(':')[0], [])) or '-'
 
     lines = ['# The members of the web pages: for a builder of the dynamic screens the types it builds',
-             '# (id) and the pages whose tabs name them; for a row callback or item condition the item',
-             '# arrays and pages that name it (last column).']
+             '# (id) and the pages whose tabs name them; for an object kind of the page engine its number',
+             '# (id) and the configure types of the tabs that edit it; for a row callback or item',
+             '# condition the item arrays and pages that name it (last column).']
     types_of = {}
     for r in builder_rows:
         types_of.setdefault(r['builder'], []).append((r['first'], r['last'], r['body']))
@@ -1557,6 +1559,18 @@ def web_member_lines(members_dir, web_dir, root, moved_to, faults):
         where = spans[0][2]
         lines.append('%s | %s | web-builder | %s | %s | %s' % (ids, builder, where, old_path(where),
                                                                ' '.join(names) or '-'))
+    # The object kinds of the page engine, as the builders: the kind's number on the wire (id), its
+    # name, its row, and the configure types of the tabs that edit it (last column).
+    import kinds_table
+    try:
+        kinds = kinds_table.read_kinds(web_dir)
+    except (kinds_table.Fault, OSError) as e:
+        faults.add(web_dir, str(e))
+        kinds = []
+    for k in kinds:
+        lines.append('%d | %s | web-kind | %s:%d | - | %s' % (
+            k['combo'], k['name'], k['file'], k['line'],
+            ' '.join('cfgtype-%d' % t for t in k['tab_types']) or '-'))
     names = set(shapes) | set(used_as) | set(item_rows)
     for name in sorted(names):
         if name.startswith('Item_'):

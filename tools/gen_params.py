@@ -15,6 +15,7 @@ Writes into the output directory (the build tree, never the source tree):
   parm_table.cpp  the working storage, parm_def[], PNUM_MAP, the two name lists, dim_kind[],
                   point_value_type[]
   pv.h            typed storage accessors in namespace pv
+  plant_sizes.h   the element count of every dimension kind (DIM_SIZE_<kind>)
 
 Rule files are read in file-name order, lines in order; a later rule overrides the fields an
 earlier one set.  A rule line reads
@@ -657,6 +658,10 @@ def kind_ident(name):
     return 'DK_' + name
 
 
+def size_ident(name):
+    return 'DIM_SIZE_' + name
+
+
 def elem_ctype(p):
     if p.etype in C_TYPE:
         return C_TYPE[p.etype]
@@ -755,6 +760,15 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
         h.append('    %s = %d,\n' % (p.name, p.pnum))
     h.append('};\n')
     write_if_changed(os.path.join(out_dir, 'parm_table.h'), ''.join(h))
+
+    # ---- plant_sizes.h
+    z = [banner, '#pragma once\n#include <cstdint>\n\n',
+         '// The element count of each dimension kind: how many of an object the plant can hold\n'
+         '// (racks, suction groups of a rack, circuits of a group, ...).  Code that sizes arrays or\n'
+         '// bounds loops by a plant size takes it from here.\n']
+    for name, count, _a in kinds:
+        z.append('constexpr int32_t %s = %d;\n' % (size_ident(name), count))
+    write_if_changed(os.path.join(out_dir, 'plant_sizes.h'), ''.join(z))
 
     # ---- parm_table.cpp
     c = [banner, '#include "db/parmdef.h"\n#include "db/dbmem.h"\n\n']

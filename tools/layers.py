@@ -34,15 +34,32 @@ FIRMWARE_FOLDERS = tuple(f for row in LAYERS[:-1] for f in row)
 # tested and changed as one piece, so a folder keeps its cycles small: the layering check fails on
 # a strongly connected set of modules larger than the limit.  A key is a folder or a sub-folder
 # ("control/refr"); its modules are the files below it, and only includes between them count.
+# The limits of the folders that still hold cycles are their measured sizes: lower one when a
+# cycle is broken, never raise it.
 MODULE_CYCLE_LIMITS = {
+    "control/hvac": 3,
+    "control/refr": 6,
     "db": 1,
     "format": 1,
+    "http": 8,
     "nodes": 1,
     "vip": 1,
+    "web": 3,
 }
 
 # Folders that hold no part of the program: nothing in a ranked folder includes, links or calls them.
 OUTSIDE = ("tests", "tools", "bench", "fuzz")
+
+# The feature sub-folders of web/ and screens/ in one order, bottom up: a feature stands at the
+# same height in both folders, so that a page's request handlers and its screens reach the same
+# features.  Each folder puts its shared sub-folders first (SUB_FOLDER_ORDER); a sub-folder
+# includes only sub-folders before it in its folder's order, and every sub-folder that holds
+# sources has a place in it.
+FEATURE_ORDER = ("points", "nodes", "refr", "hvac", "system", "history", "alarms", "access")
+SUB_FOLDER_ORDER = {
+    "web": ("common", "engine") + FEATURE_ORDER,
+    "screens": ("common", "nav") + FEATURE_ORDER,
+}
 
 
 def folder_of(name):

@@ -3,8 +3,10 @@
 include form, links written anywhere and in any CMake form, another folder's sources compiled
 into a library, includes of tests/ and tools/, toolkit headers in firmware, and calls that no
 include shows (a hand-written declaration or `extern`), which only the symbols of the built
-libraries reveal; on sub-folders of one folder that include each other in a cycle; and on more
-modules of a folder in one include cycle than its limit.  A tree without any of these passes.
+libraries reveal; on sub-folders of one folder that include each other in a cycle; on a
+sub-folder of web/ or screens/ that includes one standing above it in the features' order, or that
+has no place in it; and on more modules of a folder in one include cycle than its limit.  A tree
+without any of these passes.
 
 usage: test_check_layers.py [C++ compiler]
 """
@@ -18,7 +20,7 @@ from concurrent.futures import ThreadPoolExecutor
 CHECK = pathlib.Path(__file__).resolve().parent / "check_layers.py"
 sys.path.insert(0, str(CHECK.parent))
 import check_layers  # noqa: E402
-from layers import MODULE_CYCLE_LIMITS  # noqa: E402
+from layers import FEATURE_ORDER, MODULE_CYCLE_LIMITS, SUB_FOLDER_ORDER  # noqa: E402
 
 
 def write(root, files):
@@ -86,6 +88,27 @@ INCLUDE_CASES += [
      "db/m0, db/m1"),
     ("module cycle above the limit, one step shown", module_ring(DB_LIMIT + 1), 1,
      f"(db/m0.h:1 includes db/m1.h; db/m1.cpp:2 includes db/m{2 % (DB_LIMIT + 1)}.h"),
+]
+
+# The features' order, from the real table: a low and a high feature, and each folder's shared
+# sub-folder that stands below every feature.
+LOW, HIGH = FEATURE_ORDER[0], FEATURE_ORDER[-1]
+WEB_BASE, SCREENS_BASE = SUB_FOLDER_ORDER["web"][0], SUB_FOLDER_ORDER["screens"][0]
+INCLUDE_CASES += [
+    ("sub-folders down the order", {f"web/{HIGH}/a.cpp": f'#include "web/{LOW}/b.h"\n#include "web/{WEB_BASE}/c.h"\n',
+                                    f"web/{LOW}/b.h": f'#include "web/{WEB_BASE}/c.h"\n',
+                                    f"web/{WEB_BASE}/c.h": "",
+                                    f"screens/{HIGH}/a.cpp": f'#include "screens/{LOW}/b.h"\n',
+                                    f"screens/{LOW}/b.h": f'#include "../{SCREENS_BASE}/c.h"\n',
+                                    f"screens/{SCREENS_BASE}/c.h": ""}, 0, "layering holds"),
+    ("sub-folder up the order", {f"web/{LOW}/a.cpp": f'#include "web/{HIGH}/b.h"\n', f"web/{HIGH}/b.h": ""}, 1,
+     f"web/{LOW}/a.cpp:1 includes web/{HIGH}/b.h: web/{LOW}/ includes web/{HIGH}/, which stands above it"),
+    ("shared sub-folder up the order, relative",
+     {f"screens/{SCREENS_BASE}/a.h": f'#include "../{LOW}/b.h"\n', f"screens/{LOW}/b.h": ""}, 1,
+     f"screens/{SCREENS_BASE}/ includes screens/{LOW}/, which stands above it"),
+    ("sub-folder without a place", {"screens/unplaced/a.cpp": "", "web/unplaced/b.h": ""}, 1,
+     "screens/unplaced/: a sub-folder without a place in the order of screens/'s sub-folders"),
+    ("sub-folder without sources needs no place", {"web/unplaced/page.js": ""}, 0, "layering holds"),
 ]
 
 

@@ -3,15 +3,19 @@
 tools/layers.py, and ARCHITECTURE.md to the tree's sub-folders: it fails on a ranked folder left
 out, named at another rank, named twice or put outside the ranks, on a folder layers.py does not
 rank (in a ranked row or a '-' row), on a missing table or document, and on a sub-folder of a
-ranked folder that ARCHITECTURE.md does not name as a folder; it passes documents that name every
-folder at its rank (one row per rank or several), and notes a named sub-folder the tree lacks.
+ranked folder that ARCHITECTURE.md does not name as a folder, and on a features' order line that
+is missing or does not follow tools/layers.py; it passes documents that name every folder at its
+rank (one row per rank or several), and notes a named sub-folder the tree lacks.
+Where a table has a `depends on` column, it fails on a cell that leaves out a folder the row's
+folder includes, names one it does not include, or cannot be read, and on a row that leaves a
+sub-folder of its folder unnamed; `rank N` and `every folder below` stand for their folders.
 The documents are written from the real tools/layers.py, so the cases hold whatever it ranks."""
 import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from scratch_trees import run_tree_cases  # noqa: E402
-from layers import LAYERS, OUTSIDE  # noqa: E402
+from layers import FEATURE_ORDER, LAYERS, OUTSIDE  # noqa: E402
 
 CHECK = pathlib.Path(__file__).resolve().parent / "check_layout_docs.py"
 # A ranked folder of a row of its own and a rank that holds several, from the real table.
@@ -35,8 +39,11 @@ def table(head, split_shared=False):
 
 
 README = "# Program\n\n## Layout\n\n" + table("| rank | folder | holds |", split_shared=True) + "\nAfter.\n"
+ORDER_LINE = "Feature order, bottom up: " + ", ".join(f"`{f}`" for f in FEATURE_ORDER) + "."
 ARCH = ("# Architecture\n\n" + table("| rank | folder | holds |") +
-        f"\nSub-folders: `{ALONE}/one/` holds one thing, `{SHARED[0]}/two/` another.\n")
+        f"\nSub-folders: `{ALONE}/one/` holds one thing, `{SHARED[0]}/two/` another.\n\n{ORDER_LINE}\n")
+SWAPPED = ORDER_LINE.replace(f"`{FEATURE_ORDER[0]}`", "`swap`").replace(
+    f"`{FEATURE_ORDER[1]}`", f"`{FEATURE_ORDER[0]}`").replace("`swap`", f"`{FEATURE_ORDER[1]}`")
 TREE = {f"{ALONE}/one/a.cpp": "", f"{SHARED[0]}/two/b.h": "", f"{ALONE}/.hidden/x": "",
         f"{ALONE}/__pycache__/y.pyc": "", f"{OUTSIDE[0]}/unnamed/t.cpp": ""}
 
@@ -57,6 +64,55 @@ def moved(text, folder, rank):
 
 
 LAST = LAYERS[-1][0]
+SHARED_RANK = RANK_OF[SHARED[0]]
+
+
+def readme_with_depends(depends=None, holds=None):
+    """A README whose layout table has a `depends on` column: one row per folder, each naming its
+    sub-folders of TREE and depending on nothing unless `depends` says otherwise."""
+    holds = {ALONE: "one thing (`one/`)", SHARED[0]: f"another (`{SHARED[0]}/two/`)", **(holds or {})}
+    lines = ["| rank | folder | holds | depends on |", "|---|---|---|---|"]
+    for rank, row in enumerate(LAYERS, 1):
+        lines += [f"| {rank} | `{f}/` | {holds.get(f, 'its part')} | {(depends or {}).get(f, '-')} |"
+                  for f in row]
+    lines.append(f"| - | {', '.join(f'`{f}/`' for f in OUTSIDE)} | the rest | |")
+    return "# Program\n\n## Layout\n\n" + "\n".join(lines) + "\n"
+
+
+def includes(folder, targets, name="a.cpp"):
+    """A file of `folder` that includes a header of each target folder (one in a block comment)."""
+    body = "".join(f'#include "{t}/x.h"\n' for t in targets) + f'/* once:\n#include "{LAYERS[0][0]}/c.h"\n */\n'
+    return {f"{folder}/{name}": body}
+
+
+BELOW_LAST = [f for f in RANK_OF if RANK_OF[f] < RANK_OF[LAST]]
+DEPENDS_CASES = [
+    ("a depends column that holds", tree(readme=readme_with_depends()), 0, "name the"),
+    ("an include in a comment does not count", tree(readme=readme_with_depends(), extra=includes(LAST, [])), 0,
+     "name the"),
+    ("every folder below, written so",
+     tree(readme=readme_with_depends({LAST: "every folder below"}), extra=includes(LAST, BELOW_LAST)), 0,
+     "name the"),
+    ("a rank, written so",
+     tree(readme=readme_with_depends({LAST: f"rank {SHARED_RANK}"}), extra=includes(LAST, SHARED)), 0,
+     "name the"),
+    ("an include the cell leaves out",
+     tree(readme=readme_with_depends({LAST: SHARED[1]}), extra=includes(LAST, SHARED[:2])), 1,
+     f"the layout table says {LAST}/ depends on {SHARED[1]}, but it includes {SHARED[0]}/ too"),
+    ("a folder named but not included",
+     tree(readme=readme_with_depends({LAST: f"`{SHARED[0]}`, {SHARED[1]}"}), extra=includes(LAST, SHARED[:1])),
+     1, f"the layout table says {LAST}/ depends on {SHARED[1]}/, which it does not include"),
+    ("a rank of which one folder is not included",
+     tree(readme=readme_with_depends({LAST: f"rank {SHARED_RANK}"}), extra=includes(LAST, SHARED[1:])), 1,
+     f"depends on {SHARED[0]}/, which it does not include"),
+    ("every folder below, but not all included",
+     tree(readme=readme_with_depends({LAST: "every folder below"}), extra=includes(LAST, BELOW_LAST[1:])), 1,
+     f"depends on {BELOW_LAST[0]}/, which it does not include"),
+    ("a cell in prose", tree(readme=readme_with_depends({LAST: "everything"})), 1,
+     f"the layout table, {LAST}/ depends on: cannot read `everything`"),
+    ("a row that leaves a sub-folder out", tree(readme=readme_with_depends(holds={ALONE: "one thing"})), 1,
+     f"the layout table's row of {ALONE}/ does not name its sub-folder {ALONE}/one/"),
+]
 CASES = [
     # label, files, exit code, text the output holds
     ("every folder at its rank", tree(), 0, f"name the {len(RANK_OF)} ranked folders at their ranks"),
@@ -90,11 +146,17 @@ CASES = [
     ("a sub-folder named only by the README", tree(arch=ARCH.replace(f"`{SHARED[0]}/two/`", "it"),
                                                  readme=README + f"\n`{SHARED[0]}/two/`\n"), 1,
      f"ARCHITECTURE.md does not name {SHARED[0]}/two/"),
+    ("no features' order", tree(arch=ARCH.replace(ORDER_LINE, "")), 1,
+     f"ARCHITECTURE.md does not write the features' order down: add the line \"{ORDER_LINE}\""),
+    ("two features swapped", tree(arch=ARCH.replace(ORDER_LINE, SWAPPED)), 1,
+     "the features' order is not the order of tools/layers.py"),
+    ("a feature left out", tree(arch=ARCH.replace(f", `{FEATURE_ORDER[-1]}`", "")), 1,
+     "the features' order is not the order of tools/layers.py"),
 ]
 
 
 def main():
-    return run_tree_cases(CHECK, CASES)
+    return run_tree_cases(CHECK, CASES + DEPENDS_CASES)
 
 
 if __name__ == "__main__":

@@ -104,6 +104,29 @@ def check_index(tmp, table):
     if set(builders) != set(table.values()):
         print("the member index names builders the table lacks:", sorted(set(builders) - set(table.values())))
         return False
+    return check_kinds(out / "members.txt")
+
+
+def check_kinds(members):
+    """Every object kind of the page engine is in the member index, at its row, by its number."""
+    sys.path.insert(0, str(ROOT / "tools"))
+    import kinds_table
+    kinds = {k["name"]: k for k in kinds_table.read_kinds(ROOT / "web")}
+    listed = {}
+    for line in members.read_text().splitlines():
+        cols = line.split(" | ")
+        if len(cols) == 6 and cols[2] == "web-kind":
+            listed[cols[1]] = cols
+    if set(listed) != set(kinds):
+        print("the member index and the table of object kinds differ:", sorted(set(listed) ^ set(kinds)))
+        return False
+    for name, cols in listed.items():
+        file, _, line = cols[3].rpartition(":")
+        row = (ROOT / file).read_text().split("\n")[int(line) - 1]
+        if cols[0] != str(kinds[name]["combo"]) or not row.lstrip().startswith("{.combo = ") or \
+                f'.name = "{name}"' not in row:
+            print(f"the member index puts kind {name} ({cols[0]}) at {cols[3]}, which is not its row")
+            return False
     return True
 
 

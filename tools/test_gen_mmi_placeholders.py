@@ -4,7 +4,7 @@
 The real content, code and list pass.  Then each case spoils one thing in a copy and expects
 tools/gen_mmi.py --placeholders to refuse it with a message that names the screen: the list line
 a screen that code opens left without its content, a field that opens an unlisted placeholder, a listed screen that nothing targets,
-a listed screen that has content, a list line without its issue.  Exit status 1 on the first case
+a listed screen that has content, a list line without the work that writes its screen.  Exit status 1 on the first case
 that is not refused as expected.
 """
 
@@ -66,18 +66,18 @@ def main():
                'SCN_04_0005) is a placeholder')
         # A listed screen that nothing targets.
         write(os.path.join(tmp, 'extra.txt'),
-              '\n'.join(lines() + ['99_0998  "HVAC III" (issue 59)']))
+              '\n'.join(lines() + ['99_0998  "Unit stages"  the HVAC unit screens']))
         expect('a listed screen targeted by nothing', run(os.path.join(tmp, 'extra.txt')),
                'SCN_99_0998 is targeted by nothing')
         # A listed screen that has content.
         write(os.path.join(tmp, 'has_content.txt'),
-              '\n'.join(lines() + ['01_0922  "HVAC III" (issue 59)']))
+              '\n'.join(lines() + ['01_0922  "Unit stages"  the HVAC unit screens']))
         expect('a listed screen with content', run(os.path.join(tmp, 'has_content.txt')),
                'SCN_01_0922 has content now')
-        # A line without its issue.
-        write(os.path.join(tmp, 'no_issue.txt'), '\n'.join(lines() + ['04_0005']))
-        expect('a line without its issue', run(os.path.join(tmp, 'no_issue.txt')),
-               'expected \'GG_NNNN "Issue title" (issue N)\'')
+        # A line without the work that writes its screen.
+        write(os.path.join(tmp, 'no_work.txt'), '\n'.join(lines() + ['04_0005  "Unit stages"']))
+        expect('a line without the work that writes it', run(os.path.join(tmp, 'no_work.txt')),
+               'expected \'GG_NNNN  "Screen title"  the work that writes it\'')
         # A content source whose field opens an unlisted placeholder (01_0336 has no content).
         content = os.path.join(tmp, 'content')
         shutil.copytree(CONTENT, content)

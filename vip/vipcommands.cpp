@@ -9,6 +9,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/nodereq.h"
@@ -25,7 +26,7 @@
 #include "vip/vippoint.h"
 
 namespace {
-constexpr int32_t SUCTION_GROUPS = 5, CIRCUITS = 40, EVAPORATORS = 15, LIGHT_ZONES = 30;
+constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, EVAPORATORS = 15, LIGHT_ZONES = DIM_SIZE_LZ;
 constexpr uint16_t ARGUMENT_OUT_OF_RANGE = 1, CANNOT_DEFROST = 2;
 constexpr int32_t TEXT_WORK = 128;
 

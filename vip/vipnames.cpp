@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "db/dbdevslot.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
@@ -11,11 +12,11 @@
 namespace {
 constexpr int32_t CIRCUIT_TYPE_SUBCOOLER = 1;
 constexpr int32_t CIRCUIT_TYPE_GENERIC = 6;
-constexpr int32_t RACKS = 5;
-constexpr int32_t RACK_SG_SLOTS = 5;
-constexpr int32_t SUCTION_GROUPS = 5;
-constexpr int32_t CIRCUITS = 40;
-constexpr int32_t LIGHT_ZONES = 30;
+constexpr int32_t RACKS = DIM_SIZE_RK;
+constexpr int32_t RACK_SG_SLOTS = DIM_SIZE_SG;
+constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG;
+constexpr int32_t CIRCUITS = DIM_SIZE_CT;
+constexpr int32_t LIGHT_ZONES = DIM_SIZE_LZ;
 constexpr int32_t NAME_WORK = 64;
 
 bool Circuit_ok(int32_t sg, int32_t circuit)

@@ -6,6 +6,7 @@
 #include "alarm/alarmtext.h"
 #include "db/dbdevslot.h"
 #include "db/havedata.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "nodes/devslot.h"
 #include "nodes/gnvalue.h"
@@ -15,8 +16,8 @@ namespace {
 constexpr int32_t NODE_CLASS = 2;
 constexpr uint8_t DEFROST = 2;
 constexpr uint8_t ALARM = 1;
-constexpr int32_t SUCTION_GROUPS = 5, CIRCUITS = 40, CASES = 15;
-constexpr int32_t LIGHT_PANELS = 5;
+constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA;
+constexpr int32_t LIGHT_PANELS = DIM_SIZE_LP;
 constexpr uint8_t RTC_STATUS_MASK = 0xF0;
 
 bool Defrost_algo_status(int32_t s) { return s == 2 || s == 3 || s == 4 || s == 8 || s == 9; }

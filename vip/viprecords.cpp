@@ -8,6 +8,7 @@
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "mmi_gen/mmi_ids.h"
@@ -16,7 +17,7 @@
 #include "vip/vipnames.h"
 
 namespace {
-constexpr int32_t RACKS = 5, SUCTION_GROUPS = 5, CIRCUITS = 40, CASES = 15, LIGHT_ZONES = 30, HVAC_UNITS = 45;
+constexpr int32_t RACKS = DIM_SIZE_RK, SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA, LIGHT_ZONES = DIM_SIZE_LZ, HVAC_UNITS = DIM_SIZE_AH;
 constexpr int32_t SUBCOOLERS = 5;
 constexpr int32_t RECORD_WORK = 600;
 constexpr int32_t NAME_WORK = 64;
@@ -36,7 +37,7 @@ constexpr int32_t RF59_TYPE_2 = 2;
 // Sub-code 13.
 constexpr uint16_t STRUCT_LEN = 5;
 constexpr int32_t STRUCT_UNIT_AT = 8, STRUCT_MODE_AT = 10, STRUCT_RACK_AT = 11, STRUCT_SG_AT = 12, STRUCT_OUT_AT = 13;
-constexpr int32_t SG_PER_RACK = 5;
+constexpr int32_t SG_PER_RACK = DIM_SIZE_SG;
 // Single records (28-30) and lists (35-37): the record or count with ten bytes between it and
 // the unit byte.
 constexpr int32_t AFTER_UNIT = 11;

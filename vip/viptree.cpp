@@ -6,6 +6,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "vip/vipcommon.h"
 #include "vip/viphandlers.h"
@@ -26,11 +27,11 @@ constexpr int32_t FIRST_RANGE_PAGE = 4;
 constexpr int32_t RANGES = 5, RANGE_CUTLER = 4;
 constexpr int32_t CUT_NAME = 19;                      // a page that would not fit shows names this long
 constexpr int32_t FULL_NAME = 64;
-constexpr int32_t RACKS = 5, RACK_SG_SLOTS = 5, SUMMARY_RACKS = 8, CIRCUITS = 40;
+constexpr int32_t RACKS = DIM_SIZE_RK, RACK_SG_SLOTS = DIM_SIZE_SG, SUMMARY_RACKS = 8, CIRCUITS = DIM_SIZE_CT;
 constexpr int32_t BREAKERS = VIP_BREAKERS;
-constexpr int32_t LIGHT_ZONES = 30;
+constexpr int32_t LIGHT_ZONES = DIM_SIZE_LZ;
 constexpr int32_t ZONE_SHIFT = 3;
-constexpr int32_t SUMMARY_SG_FIELDS = 24, SUCTION_GROUPS = 5, SUMMARY_ZERO_DIGITS = 18;
+constexpr int32_t SUMMARY_SG_FIELDS = 24, SUCTION_GROUPS = DIM_SIZE_SG, SUMMARY_ZERO_DIGITS = 18;
 constexpr int32_t FIELD4_MIN = -999, FIELD4_MAX = 9999;
 constexpr int32_t NAME_WORK = 64;
 

@@ -7,10 +7,10 @@
 
 #include "Mmi/fieldedit.h"
 #include "db/dbmem.h"
-#include "db/dbstartup.h"
-#include "db/dbstream.h"
+#include "db/startup/dbstartup.h"
+#include "db/startup/dbstream.h"
 #include "db/dbver.h"
-#include "db/dbwrap.h"
+#include "db/startup/dbwrap.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "flash/histheap.h"
@@ -536,7 +536,7 @@ struct OWN_FILE {
 constexpr OWN_FILE own_files[] = {
     {OWN_NAME::WHOLE, RAM_IMAGE_NAME},      // Save_ram_image
     {OWN_NAME::ENDING, DB_EXTENSION},       // Save_database_file
-    {OWN_NAME::WHOLE, DB_BACKUP_FILE},      // db/dbstartup: Backup_database
+    {OWN_NAME::WHOLE, DB_BACKUP_FILE},      // db/startup/dbstartup: Backup_database
     {OWN_NAME::WHOLE, DB_STAGING_FILE},     // system/dbstage: the staged database
     {OWN_NAME::WHOLE, PARAMS_FILE_NAME},    // system/params: "SAVEPARAMS"
     {OWN_NAME::START, IOID_IMAGE_PREFIX},   // win/ioid: the field-node image files

@@ -4,10 +4,11 @@
 #include "Mmi/phrases.h"
 #include "Mmi/scrstack.h"
 #include "Mmi/setfuncs.h"
-#include "db/chg_points.h"
+#include "db/changes/chg_points.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_ini.h"
 #include "host/host_reset.h"
@@ -28,7 +29,7 @@ int32_t map_rack_filter = 0;
 int32_t map_kind_filter = 0;
 
 namespace {
-constexpr int32_t RACKS_MAX = 5;
+constexpr int32_t RACKS_MAX = DIM_SIZE_RK;
 constexpr int32_t HHMM_LAST = 2359, MINUTE_LAST = 59;
 // Layout of the client area in pixels.
 constexpr int32_t GRID_LEFT = 10, GRID_TOP = 30, GRID_RIGHT_GAP = 20, GRID_BOTTOM_GAP = 70;

@@ -2,9 +2,9 @@
 
 #include "Mmi/phrases.h"
 #include "db/dbmem.h"
-#include "db/dbstream.h"
+#include "db/startup/dbstream.h"
 #include "db/dbver.h"
-#include "db/dbwrap.h"
+#include "db/startup/dbwrap.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"
 #include "host/host_file.h"

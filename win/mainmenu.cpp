@@ -7,7 +7,7 @@
 #include "Mmi/refresh.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db_gen/parm_table.h"
 #include "host/host_console.h"
 #include "host/host_ini.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbinfo.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"

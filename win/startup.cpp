@@ -5,7 +5,7 @@
 #include "Mmi/mmistart.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 #include "db_gen/pv.h"
 #include "flash/histfiles.h"
 #include "flash/histheap.h"

@@ -35,7 +35,7 @@ constexpr uint8_t TOKEN_AND = 221, TOKEN_OR = 222;
 constexpr uint8_t TOKEN_LT = 231, TOKEN_LE = 232, TOKEN_EQ = 234, TOKEN_NE = 235, TOKEN_GE = 237, TOKEN_GT = 238;
 constexpr uint8_t TOKEN_ADD = 245, TOKEN_SUB = 246, TOKEN_MUL = 247, TOKEN_DIV = 248;
 
-// Line codes besides those of db/chg_cal.h.
+// Line codes besides those of db/changes/chg_cal.h.
 constexpr uint8_t CODE_NUMBER_FIRST = 99;
 constexpr uint8_t CODE_NUMBER_LAST = 109;
 constexpr uint8_t CODE_LOGIC = 133;

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "db/chg_cal.h"
+#include "db/changes/chg_cal.h"
 
 constexpr int32_t IO_CALC_POINT_FIRST = 1;
 constexpr int32_t IO_CALC_POINT_LAST = 208;

@@ -2,6 +2,7 @@
 
 #include "control/common/pointio.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_assert.h"
 #include "host/host_reset.h"
@@ -20,7 +21,7 @@ constexpr int32_t HHMM_HOURS = 100;
 constexpr int32_t PERCENT = 100;
 constexpr int32_t TENTHS = 10;
 constexpr int32_t EMON_TYPE_EMON = 1;   // meters of this type send their 15-sample demand
-constexpr int32_t METERS = 80;
+constexpr int32_t METERS = DIM_SIZE_EM;
 constexpr int32_t UNITS = 10;
 // The window lengths of dlim_window_size 0-2; sizes beyond have none and use the shortest.
 constexpr int32_t WINDOW_SAMPLES[] = {15, 20, 30};

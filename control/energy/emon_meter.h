@@ -6,7 +6,9 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t EMON_METERS = 80;
+#include "db_gen/plant_sizes.h"
+
+constexpr int32_t EMON_METERS = DIM_SIZE_EM;
 constexpr int32_t EMON_METER_NODES = 120;   // meter node positions 1-120
 // Meter types (`emon_is_an_emon`).
 enum EMON_TYPE : uint8_t {

@@ -4,7 +4,7 @@
 #include "control/hvac/hvac_nodes.h"
 #include "control/hvac/hvac_state.h"
 #include "control/common/pointio.h"
-#include "db/chg_common.h"
+#include "db/changes/chg_common.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"

@@ -6,7 +6,7 @@
 #include "control/hvac/hvac_io.h"
 #include "control/hvac/hvac_nodes.h"
 #include "control/common/pointio.h"
-#include "db/chg_common.h"
+#include "db/changes/chg_common.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"

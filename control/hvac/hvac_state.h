@@ -12,10 +12,11 @@
 
 #include "control/common/ctllib.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "kernel/countdown.h"
 
 // Dimensions the task loops over.
-constexpr int32_t HVAC_UNITS = 45;
+constexpr int32_t HVAC_UNITS = DIM_SIZE_AH;
 constexpr int32_t HVAC_COOL_STAGES = 6;
 constexpr int32_t HVAC_RI4_STAGES = 4;
 constexpr int32_t HVAC_RECLAIM_STAGES = 4;

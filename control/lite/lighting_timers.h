@@ -10,7 +10,9 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t LITE_TIMER_ZONES = 30;
+#include "db_gen/plant_sizes.h"
+
+constexpr int32_t LITE_TIMER_ZONES = DIM_SIZE_LZ;
 constexpr int32_t LITE_TIMER_RELAYS = 6;
 constexpr int32_t LITE_ZONE_TIMER_COUNT = 28;
 constexpr int32_t LITE_ZONE_OVERRIDE_TIMERS = 4;

@@ -9,7 +9,7 @@
 #include "control/common/outputs.h"
 #include "control/common/pointio.h"
 #include "control/common/task_states.h"
-#include "db/chg_services.h"
+#include "db/changes/chg_services.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

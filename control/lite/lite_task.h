@@ -12,13 +12,14 @@
 #include <cstdint>
 
 #include "control/common/ctllib.h"
+#include "db_gen/plant_sizes.h"
 #include "kernel/msgbuf.h"
 
-constexpr int32_t LITE_ZONES = 30;
+constexpr int32_t LITE_ZONES = DIM_SIZE_LZ;
 constexpr int32_t LITE_RELAYS = 6;
 constexpr int32_t LITE_SCHEDULES = 8;
 constexpr int32_t LITE_SHARED_PHOTOCELLS = 8;
-constexpr int32_t LITE_PANELS = 5;
+constexpr int32_t LITE_PANELS = DIM_SIZE_LP;
 constexpr int32_t LITE_PANEL_CIRCUITS = 42;
 constexpr int32_t LITE_FIRST_PASS_MS = 10000;
 

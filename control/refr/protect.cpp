@@ -205,7 +205,7 @@ void Phase_loss_check()
         return;
     const bool by_group = pv::refr_phloss_by_suction(rk) != 0;
     uint8_t lost = 0;
-    const bool have = by_group ? Read_digital(&lost, rfsg_phloss, pv::rfsg_phloss(suction_group - 1))
+    const bool have = by_group ? Read_digital(&lost, rfsg_phloss, pv::rfsg_phloss(Sg()))
                                : Read_digital(&lost, rfrk_phloss, pv::rfrk_phloss(rk));
     if (!have)
         return;
@@ -226,7 +226,7 @@ void Phase_loss_check()
 void Digital_shutdown_check()
 {
     uint8_t input = 0;
-    if (Read_digital(&input, rfrk_digi_shutdown, pv::rfrk_digi_shutdown(rack - 1)) && input)
+    if (Read_digital(&input, rfrk_digi_shutdown, pv::rfrk_digi_shutdown(Rk())) && input)
         Shut_rack(SG_SHUTDOWN_ON_DIGI_INPUT, CP_SHUTDOWN_ON_DIGI_INPUT);
 }
 
@@ -251,7 +251,7 @@ void Discharge_pressure_check()
     const int rk = Rk();
     unload_on_high_discharge_flag[rk] = 0;
     float p = 0.0f;
-    if (!Read_analog(&p, rfcd_dsch_psi, pv::rfcd_dsch_psi(rack - 1)))
+    if (!Read_analog(&p, rfcd_dsch_psi, pv::rfcd_dsch_psi(Rk())))
         return;
     if (!Suspended()) {
         Alarm_check(ALARM_LO_DSCH_PSI, rack, 0, 0, static_cast<double>(p));
@@ -278,7 +278,7 @@ void Discharge_pressure_check()
 void Drop_leg_alarm()
 {
     float t = 0.0f;
-    if (Read_analog(&t, rfcd_dleg_temp, pv::rfcd_dleg_temp(rack - 1)) && !Suspended())
+    if (Read_analog(&t, rfcd_dleg_temp, pv::rfcd_dleg_temp(Rk())) && !Suspended())
         Alarm_check(ALARM_HI_DROPLEG_TEMP, rack, 0, 0, static_cast<double>(t));
 }
 
@@ -288,7 +288,7 @@ void Drop_leg_alarm()
 void Desuperheat_alarm()
 {
     float t = 0.0f;
-    if (Read_analog(&t, rfsg_despht_temp, pv::rfsg_despht_temp(suction_group - 1)) && !Suspended())
+    if (Read_analog(&t, rfsg_despht_temp, pv::rfsg_despht_temp(Sg())) && !Suspended())
         Alarm_check(ALARM_HI_DESUPERHEAT, suction_group, 0, 0, static_cast<double>(t));
 }
 
@@ -402,7 +402,7 @@ void Oil_cooler_fan_step()
     const int rk = Rk();
     float t = 0.0f;
     if (pv::rfcp_oil_fan_cntl_enabl(rk) == 0 || pv::rfcp_oil_fan(rk) == 0 ||
-        !Read_analog(&t, rfcp_oil_fan_temp, pv::rfcp_oil_fan_temp(rack - 1)))
+        !Read_analog(&t, rfcp_oil_fan_temp, pv::rfcp_oil_fan_temp(Rk())))
         return;
     Hysteresis_relay(t > Tenths(pv::rfcp_oil_fan_ci_sp(rk)), t < Tenths(pv::rfcp_oil_fan_co_sp(rk)),
                      rfcp_oil_fan, rack);
@@ -417,7 +417,7 @@ void Oil_heater_step()
     const int rk = Rk();
     float t = 0.0f;
     if (pv::rfcp_oil_htr_cntl_enabl(rk) == 0 || pv::rfcp_oil_htr(rk) == 0 ||
-        !Read_analog(&t, rfcp_oil_sump_temp, pv::rfcp_oil_sump_temp(rack - 1)))
+        !Read_analog(&t, rfcp_oil_sump_temp, pv::rfcp_oil_sump_temp(Rk())))
         return;
     Hysteresis_relay(t < Tenths(pv::rfcp_oil_htr_ci_sp(rk)), t > Tenths(pv::rfcp_oil_htr_co_sp(rk)),
                      rfcp_oil_htr, rack);

@@ -5,6 +5,7 @@
 #include "control/refr/condenser.h"
 #include "control/common/outputs.h"
 #include "control/refr/refr_state.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 
 namespace {
@@ -13,7 +14,7 @@ constexpr int32_t HHMM_HOUR = 100;
 constexpr int32_t MINUTES_PER_HOUR = 60;
 // HVAC heat-reclaim statuses that call for heat.
 constexpr uint8_t HVAC_RECLAIM_CALLS[] = {7, 8, 9, 10, 11, 15, 16};
-constexpr int32_t HVAC_UNIT_INDEXES = 10, HVAC_UNITS = 45, HVAC_RECLAIM_STAGES = 4;
+constexpr int32_t HVAC_UNIT_INDEXES = 10, HVAC_UNITS = DIM_SIZE_AH, HVAC_RECLAIM_STAGES = 4;
 
 bool Shutdown_state(int32_t s) { return s == HR_SHUT_LOW_DISCH || s == HR_SHUT_LIQ_LEVEL || s == HR_SHUT_HIGH_DISCH; }
 

@@ -7,15 +7,16 @@
 #include <cstdint>
 
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 
 // Largest plant.
-constexpr int REFR_RACKS = 5;
-constexpr int REFR_SCTN_GRPS = 5;        // unit-wide suction groups
-constexpr int REFR_SLOTS_PER_RACK = 5;
-constexpr int REFR_COMPS = 9;            // per suction group
-constexpr int REFR_CIRCUITS = 40;        // per suction group
+constexpr int REFR_RACKS = DIM_SIZE_RK;
+constexpr int REFR_SCTN_GRPS = DIM_SIZE_SG;   // unit-wide suction groups
+constexpr int REFR_SLOTS_PER_RACK = DIM_SIZE_SG;
+constexpr int REFR_COMPS = DIM_SIZE_CP;   // per suction group
+constexpr int REFR_CIRCUITS = DIM_SIZE_CT;   // per suction group
 constexpr int REFR_UNLOADERS = 4;        // per compressor
-constexpr int REFR_CASES = 15;           // case slots per circuit
+constexpr int REFR_CASES = DIM_SIZE_CA;   // case slots per circuit
 constexpr int REFR_COND_FANS = 12;       // per condenser
 constexpr int REFR_EVAP_PUMPS = 2;       // per evaporative condenser
 constexpr int REFR_SUBCOOLERS = 5;

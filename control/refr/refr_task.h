@@ -42,7 +42,7 @@ void Alarm_override_step();
 // a new one.  Reached from the change action of rfct_num_of_circuits.
 void Refr_circuit_removed(int32_t sg, int32_t ct);
 
-// Fills in the refrigeration entries of the change actions' services record (db/chg_services.h):
+// Fills in the refrigeration entries of the change actions' services record (db/changes/chg_services.h):
 // the alternate-pattern clear, the lead condenser and exhaust fans, the circuit countdowns, the
 // removal of a circuit.
 void Refr_chg_services_install();

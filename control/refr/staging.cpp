@@ -279,7 +279,7 @@ void Compressor_step(COMPRESSOR_WALK* walk)
 bool Close_evaps_status_differs(int32_t entry, int32_t word)
 {
     return entry < 1 || entry > dim_kind[DK_QZ81].count ||
-           pv::rfsg_close_evaps_status(entry - 1, suction_group - 1) != word;
+           pv::rfsg_close_evaps_status(entry - 1, Sg()) != word;
 }
 
 // The close-evaporators request of the current suction group, published for every unit.

@@ -561,7 +561,7 @@ void Minimum_pattern_select(int32_t needs, int32_t g)
         minimum_pattern = 2;
     } else if (Rack_valid()) {
         int32_t valve = 0;
-        if (Digi_read(Point_kind_of(rfct_defr_mast_hot_gas_vlv), pv::rfct_defr_mast_hot_gas_vlv(rack - 1), &valve) &&
+        if (Digi_read(Point_kind_of(rfct_defr_mast_hot_gas_vlv), pv::rfct_defr_mast_hot_gas_vlv(Rk()), &valve) &&
             valve) {
             int32_t circuits = pv::rfct_num_of_circuits(g);
             if (circuits > REFR_CIRCUITS)

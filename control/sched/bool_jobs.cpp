@@ -5,13 +5,14 @@
 #include "control/common/pointio.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "nodes/devslot.h"
 
 namespace {
 constexpr int32_t SECONDS_PER_HOUR = 3600;
-constexpr int32_t LIGHT_ZONES = 30;
-constexpr int32_t HVAC_UNITS = 45;
+constexpr int32_t LIGHT_ZONES = DIM_SIZE_LZ;
+constexpr int32_t HVAC_UNITS = DIM_SIZE_AH;
 constexpr int32_t BROADCAST = 2;            // digi_bcast: the input comes from another unit
 constexpr int32_t OVERRIDE_FORCED_ON = 2;   // digi_override_status: held on, not by hand
 constexpr int32_t DEVICE_SLOTS = 10;

@@ -1,7 +1,7 @@
 #include "screens/access/webputs.h"
 
 #include "Mmi/audit.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"

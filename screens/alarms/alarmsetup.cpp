@@ -13,7 +13,7 @@
 #include "alarm/alarmcfg.h"
 #include "alarm/alarmdef.h"
 #include "alarm/alarmlog.h"
-#include "db/chg_cmd.h"
+#include "db/changes/chg_cmd.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
@@ -54,7 +55,7 @@ constexpr int32_t ACK_FORM_DETAIL = 4;
 constexpr int32_t LOG_FIELD_TRIP = 2, LOG_FIELD_TRIP_TIME = 12, LOG_FIELD_TRIP_VALUE = 17;
 constexpr size_t LOG_LINE_SIZE = 256;
 constexpr int32_t NAME_COLUMN = 22, TARGET_COLUMN = 10;
-constexpr int32_t RACK_GROUPS = 5;
+constexpr int32_t RACK_GROUPS = DIM_SIZE_SG;
 constexpr int32_t MISC_KIND_OI = 0, MISC_KIND_RO = 1, MISC_KIND_SI = 2, MISC_KIND_VO = 3, MISC_KIND_59X = 4, MISC_KIND_NODE = 9;
 constexpr int32_t MISC_LEVEL_BASE[] = {9, 6, 0, 2, 4};
 constexpr int32_t MON_LEVEL_BASE = 9;

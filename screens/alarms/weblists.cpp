@@ -31,7 +31,6 @@ constexpr int32_t GN_LEVEL_ON = 2;
 constexpr int32_t GN_ACTION_ON = 1;
 constexpr int32_t GN_LEVEL_DELETE = 5;   // the "<Delete>" entry of the level list
 constexpr int32_t ACTION_LAST = 8;
-constexpr int32_t MSG_KIND_LINE = 1;
 
 // The remap of list choices that skip stored codes: 2 -> 3, 3-12 -> +2, 13 and above -> +7.
 constexpr int32_t REMAP_ONE_AFTER = 2, REMAP_TWO_FIRST = 3, REMAP_TWO_LAST = 12;
@@ -71,7 +70,7 @@ int32_t Row_node(const FIELD_CTX* f)
 void Message(MMI_ID phrase)
 {
     std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(phrase));
-    item_put_msg_kind = MSG_KIND_LINE;
+    item_put_msg_kind = MSG_KIND_PLAIN;
 }
 
 void Clear_levels(int32_t node)

@@ -1,5 +1,6 @@
 #include "screens/common/get_drawing.h"
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/lcd/lcd.h"
 #include "Mmi/lcd/lcdbox.h"
 #include "Mmi/lcd/lcdgraph.h"
@@ -30,7 +31,7 @@ constexpr int32_t TEXT_ARTWORK_UNDERLINE = 1, TEXT_ARTWORK_UNDER_OVER = 2;
 constexpr MMI_ID SCREEN_PATTERNS = SCN_01_1025;     // "Rack Patterns" of the rack menu
 constexpr MMI_ID SCREEN_PATTERNS_2 = SCN_04_0005;   // "Rack Patterns" of the set-up
 constexpr int32_t ROW_PREVIOUS_STEP = 17, ROW_PREVIOUS_STEP_2 = 18;
-constexpr int32_t COMPRESSORS = 9;
+constexpr int32_t COMPRESSORS = DIM_SIZE_CP;
 constexpr int32_t UNITS_DEG_F = 3;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr int32_t SUM_ROWS_PER_PAGE = 5;   // the rack sums list five racks a page
 constexpr int32_t CELL_FACTOR = 1000;      // a cell packs its indexes in decimal thousands
-constexpr int32_t RACK_GROUPS_MAX = 5;
+constexpr int32_t RACK_GROUPS_MAX = DIM_SIZE_SG;
 constexpr int32_t ADDRESS_MASK = 0x7f;     // the low seven bits of a controller address
 constexpr int32_t TEXT_MAX = 128;          // bytes of a text or record element read here
 constexpr int32_t STAGE_ROW_CO2 = 3;       // the third override row names a damper output

@@ -5,7 +5,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "alarm/alarmout.h"
-#include "db/chg_logon.h"
+#include "db/changes/chg_logon.h"
 #include "host/host_install.h"
 #include "link/unitcmd.h"
 #include "mmi_gen/mmi_ids.h"

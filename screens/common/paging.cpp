@@ -7,7 +7,7 @@
 #include "Mmi/mmiid.h"
 #include "Mmi/screenrec.h"
 #include "Mmi/scrstack.h"
-#include "db/dbclear.h"
+#include "db/startup/dbclear.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"

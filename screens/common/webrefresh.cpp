@@ -7,7 +7,7 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "system/udflist.h"
 #include "web/common/gn_alarm_list.h"
 

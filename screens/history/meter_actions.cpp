@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/condfn.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/keyhook.h"
@@ -40,7 +41,7 @@
 #include "screens_gen/cond_members.h"
 
 namespace {
-constexpr int32_t METERS = 80;
+constexpr int32_t METERS = DIM_SIZE_EM;
 constexpr int32_t TYPE_PULSE_KW = 2, TYPE_WNPLUS = 3, TYPE_ECI_KW = 4, TYPE_PULSE_VOL = 6;
 constexpr int32_t MESSAGE_SECONDS = 3;
 constexpr int32_t MMI_TASK = 201;

@@ -1,3 +1,4 @@
+#include "db_gen/plant_sizes.h"
 #include "screens/history/webputs.h"
 
 #include "db/dbget.h"
@@ -210,7 +211,7 @@ constexpr int32_t NTYPE_PARAM = HIST_KIND_PARAM;
 constexpr uint16_t DRIVE_PARMS[] = {octl_rxt_output_pct_in, octl_rxt_output_hz_in, octl_rxt_drv_current_in,
                                     octl_rxt_run, octl_rxt_reset};
 constexpr int32_t POINTS_MAX = 255;
-constexpr int32_t METER_COUNT = 80;
+constexpr int32_t METER_COUNT = DIM_SIZE_EM;
 constexpr int32_t METER_KIND_WNP = 3;
 constexpr int32_t METER_KIND_GENERIC = 5;
 constexpr int32_t METER_PHASES = 3;
@@ -362,7 +363,7 @@ void Refresh_hist_point_list(DIMS_VECTOR* selection)
 }
 
 namespace {
-constexpr int32_t METERS = 80;
+constexpr int32_t METERS = DIM_SIZE_EM;
 constexpr int32_t METER_KIND_PULSE = 2, METER_KIND_ECI = 4;
 constexpr int32_t MSG_KIND_BUSY = 6;
 constexpr int32_t PUT_BUSY = 100;

@@ -12,6 +12,7 @@
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
@@ -37,7 +38,7 @@ constexpr int32_t FAN_BYPASS_FAULT = 10, FAN_BYPASS_NO_PROOF = 12;
 constexpr int32_t PAIRED_ICON_WIDTH = 5;
 constexpr int32_t SPLIT_DROP_ODD = 1, SPLIT_DROP_EVEN = 2;
 constexpr int32_t MONITOR_INPUTS = 1;
-constexpr int32_t SUCTION_GROUPS = 5, COMPRESSORS = 9;
+constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, COMPRESSORS = DIM_SIZE_CP;
 constexpr uint8_t REDRAW = REFRESH_ENTER;
 
 constexpr MMI_ID SCREEN_COOLING_SETTINGS = 6879;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/lcd/lcdgraph.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
@@ -33,7 +34,7 @@ constexpr int32_t FAN_LOCKED_OUT = 13;
 constexpr int32_t LOCKOUT_SHOWN = 2, LOCKOUT_NOT_SHOWN = 1;
 constexpr MMI_ID SCREEN_RACK_PATTERNS = SCN_01_1025;
 constexpr MMI_ID SCREEN_LEAK_STATUS = SCN_06_0706;
-constexpr int32_t RACKS = 5;
+constexpr int32_t RACKS = DIM_SIZE_RK;
 
 int32_t fan_lockout_state = LOCKOUT_NOT_SHOWN;   // 2 when the fan status last shown was "Locked Out"
 

@@ -11,7 +11,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "control/hvac/hvac_generic.h"
-#include "db/chg_common.h"
+#include "db/changes/chg_common.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -331,7 +331,7 @@ void Init_carrier_hvac_setting_list()
     const int32_t count = d.parm_count < GN_PARMS ? d.parm_count : GN_PARMS;
     for (int32_t k = 1; k <= count; ++k) {
         const DEVICE_PARM& p = d.parm[k - 1];
-        if (p.group != 1 || (p.access != DEV_ACCESS_WRITE && p.access != DEV_ACCESS_LOG) || Dev_parm_hidden(b.slot, k))
+        if (p.group != 1 || !Dev_parm_writable(p) || Dev_parm_hidden(b.slot, k))
             continue;
         b.Add(k, p.enum_list != 0);
     }

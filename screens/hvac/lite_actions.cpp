@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/msgbox.h"
@@ -27,9 +28,9 @@
 #include "format/line_formats.h"
 
 namespace {
-constexpr int32_t ZONES = 30;
+constexpr int32_t ZONES = DIM_SIZE_LZ;
 constexpr int32_t RELAYS = 6;
-constexpr int32_t PANELS = 5;
+constexpr int32_t PANELS = DIM_SIZE_LP;
 constexpr int32_t CIRCUITS = 42;
 constexpr int32_t ZONES_PER_PAGE = 10;
 constexpr int32_t ZONE_LIST_PER_PAGE = 16;

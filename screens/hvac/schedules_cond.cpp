@@ -1,6 +1,6 @@
 // The hand-written condition members of the generic case controllers' section rows, the device
 // family and the directory lists: the rows of screens/hvac/schedules.cond.txt marked hand.
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"

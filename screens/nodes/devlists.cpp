@@ -5,7 +5,7 @@
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/refresh.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"

@@ -1,7 +1,7 @@
 // The hand-written condition members of the generic-node screens: the rows of
 // screens/nodes/generic_params.cond.txt marked hand.
 #include "Mmi/fieldval.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"

@@ -10,7 +10,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
-#include "db/chg_common.h"
+#include "db/changes/chg_common.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/parmdef.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "Mmi/scrstack.h"
@@ -30,7 +31,7 @@ constexpr int32_t STALE_SECONDS = 60;
 constexpr const char* NOT_CFG = "not cfg";
 constexpr int32_t DEVICE_ID_SIZE = 16;
 constexpr int32_t ID_CHARS = 4;              // device id: characters 1-4, version: 5-8
-constexpr int32_t RACKS = 5, GROUPS = 5, DRIVES = 3, CIRCUITS = 40, CASES = 15, HVAC_UNITS = 45, METERS = 80;
+constexpr int32_t RACKS = DIM_SIZE_RK, GROUPS = DIM_SIZE_SG, DRIVES = DIM_SIZE_RFDRV, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA, HVAC_UNITS = DIM_SIZE_AH, METERS = DIM_SIZE_EM;
 constexpr int32_t HUM_INSIDE = 1, HUM_OUTSIDE = 2;
 constexpr int32_t MUNTER_ALARM_ROW_BASE = 29;
 constexpr int32_t LENNOX_NO_ALARM_ROW = 30;

@@ -564,7 +564,7 @@ int32_t Gn_defaults_confirm_key(int32_t key)
         const DEVICE_SLOT& d = device_slot[s - 1];
         for (int32_t i = 1; i <= GN_PARMS && i <= d.parm_count; ++i) {
             const DEVICE_PARM& p = d.parm[i - 1];
-            if (p.access != DEV_ACCESS_WRITE && p.access != DEV_ACCESS_LOG)
+            if (!Dev_parm_writable(p))
                 continue;
             Gl_putval(base ? p.def : p.user_def, octl_generic_value, DB_IDX_POINT, node, i);
         }

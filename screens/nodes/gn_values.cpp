@@ -7,7 +7,7 @@
 #include "Mmi/mmiid.h"
 #include "Mmi/msgline.h"
 #include "Mmi/scrstack.h"
-#include "db/chg_common.h"
+#include "db/changes/chg_common.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"

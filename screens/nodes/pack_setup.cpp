@@ -14,7 +14,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/screenrec.h"
 #include "Mmi/scrstack.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

@@ -21,7 +21,7 @@
 #include "screens/nodes/gn_bind.h"
 #include "system/nodesteps.h"
 #include "system/objcopy.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "web/engine/device_types.h"
 #include "web/nodes/comm_rows.h"
 #include "web/nodes/gn_parameter_tabs.h"
@@ -42,7 +42,6 @@
 namespace {
 constexpr int32_t ONLINE = 1;
 constexpr uint8_t INIT_MODE = 1, UPLOAD_MODE = 0;
-constexpr int32_t MSG_KIND_LINE = 1;
 constexpr int32_t DEVICE_LIST_ENTRIES = 800;
 constexpr size_t DEVICE_ID_SIZE = 15;
 // Unit classes of device parameters that the unit tab lists.
@@ -90,7 +89,7 @@ int32_t Start_all(bool init)
 {
     if (node_req.busy != NODE_REQ_IDLE) {
         std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(MPH_Operation_Failed));
-        item_put_msg_kind = MSG_KIND_LINE;
+        item_put_msg_kind = MSG_KIND_PLAIN;
         return Web_put_outcome(PUT_NODE_REQ_BUSY);
     }
     if (init)
@@ -620,7 +619,7 @@ int32_t Put_gn_load_defaults(FIELD_CTX* f)
     const bool user_defaults = Db_getval(octl_gn_user_enable) != 0 && user[0] && strcasecmp(user, NO_USER_FILE) != 0;
     for (int32_t p = 1; p <= GN_DEVICE_PARMS; ++p) {
         const DEVICE_PARM* parm = Device_parm(d, p);
-        if (!parm || (parm->access != DEV_ACCESS_WRITE && parm->access != DEV_ACCESS_LOG))
+        if (!parm || !Dev_parm_writable(*parm))
             continue;
         Gl_putval(user_defaults ? parm->user_def : parm->def, octl_generic_value, DB_IDX_POINT, node, p);
     }

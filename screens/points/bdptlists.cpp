@@ -18,6 +18,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "mmi_gen/mmi_ids.h"
@@ -37,7 +38,7 @@ constexpr int32_t LIST_BYTES = LIST_MAX + 1;                 // with its count
 // HVAC unit.
 constexpr int32_t OWNER_CONDENSER_BASE = 45;
 constexpr int32_t OWNER_HVAC_BASE = 50;
-constexpr int32_t SUCTION_GROUPS = 5, COMPRESSORS = 9, RACKS = 5, HVAC_UNITS = 45, LIGHT_PANELS = 5;
+constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, COMPRESSORS = DIM_SIZE_CP, RACKS = DIM_SIZE_RK, HVAC_UNITS = DIM_SIZE_AH, LIGHT_PANELS = DIM_SIZE_LP;
 constexpr int32_t PANEL_NONE = 6;                             // a CH point no panel holds
 
 // Screens whose presence on the stack turns the refrigeration lists to the exhaust fans.

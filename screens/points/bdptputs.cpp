@@ -14,6 +14,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/members.h"
@@ -36,7 +37,7 @@ constexpr int32_t MODULE_TYPE_WORD_POS = 2;   // 1-based index of the word's hig
 // Node-address checks.
 constexpr int32_t DISPLAY_UNITS = 21;
 constexpr int32_t DISPLAYS_PER_RACK = 3;
-constexpr int32_t LIGHT_PANELS = 5;
+constexpr int32_t LIGHT_PANELS = DIM_SIZE_LP;
 constexpr int32_t EMON_METER_TYPE = 3;          // emon_is_an_emon of an E-MON meter
 constexpr int32_t EMON_COMM_NODE = 1;           // emon_wnp_comm_type on the node network
 constexpr MMI_ID NODE_CHECK_SCREENS[] = {6852, 6820, 6853, 6967, 7316};

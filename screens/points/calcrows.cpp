@@ -3,7 +3,7 @@
 // cell outside the editor's working copy read nothing.
 #include "screens/points/webputs.h"
 
-#include "db/chg_cal.h"
+#include "db/changes/chg_cal.h"
 #include "db/dbget.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"

@@ -3,7 +3,7 @@
 // the units, style and formula cells, and the conversion-factor screen.
 //
 // A formula line is 8 bytes: the line token, its result kind, a signed 16-bit value and four
-// operand bytes (db/chg_cal.h).
+// operand bytes (db/changes/chg_cal.h).
 #pragma once
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
-#include "db/chg_cal.h"
+#include "db/changes/chg_cal.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbphrase.h"

@@ -1,5 +1,6 @@
 #include "screens/points/get_gnpoints.h"
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/mmitables.h"
 #include "Mmi/phrases.h"
 #include "Mmi/scrstack.h"
@@ -22,8 +23,8 @@
 namespace {
 
 constexpr int32_t CHANNELS = 16;
-constexpr int32_t HVAC_UNITS = 45;
-constexpr int32_t METERS = 80;
+constexpr int32_t HVAC_UNITS = DIM_SIZE_AH;
+constexpr int32_t METERS = DIM_SIZE_EM;
 constexpr int32_t NAME_CHARS = 13;           // characters of the parameter name beside an address
 constexpr int32_t NAME_SIZE = 48;
 constexpr int32_t CTL_MODULE_LOW = 10, CTL_MODULE_HIGH = 11;

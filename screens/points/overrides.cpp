@@ -6,7 +6,7 @@
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
-#include "db/chg_points.h"
+#include "db/changes/chg_points.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

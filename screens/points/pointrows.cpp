@@ -3,6 +3,7 @@
 // values of I/O points, the voltages of analog outputs, the board counts of the network page and
 // the network scan status.  Every table a row indexes (sensors, points, list entries) is bounded
 // by its dimension: a position outside shows "?????" or nothing, and nothing outside is read.
+#include "db_gen/plant_sizes.h"
 #include "screens/points/webputs.h"
 
 #include "db/dbget.h"
@@ -39,7 +40,7 @@ constexpr int32_t TERM_TYPE_DIGITAL = 2;
 constexpr int32_t NO_CANDIDATES = 9999;
 constexpr int32_t CAL_POINTS_MAX = 96;
 constexpr int32_t POINT_MAX = 255;
-constexpr int32_t SUCTION_GROUPS = 5;
+constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG;
 constexpr int32_t OVERRIDE_MANUAL = 2;
 constexpr int32_t REMOTE_ON = 6;
 constexpr int32_t REMOTE_OFF = 7;

@@ -4,7 +4,7 @@
 #include "screens/points/calpoints.h"
 #include "kernel/text.h"
 
-#include "db/chg_cal.h"
+#include "db/changes/chg_cal.h"
 #include "db/dbget.h"
 #include "control/common/iocalc.h"
 #include "db/dbpoint.h"

@@ -4,7 +4,7 @@
 
 #include "Mmi/fieldval.h"
 #include "Mmi/phrases.h"
-#include "db/chg_cal.h"
+#include "db/changes/chg_cal.h"
 #include "db/dbcalcorder.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -215,7 +215,6 @@ int32_t Put_misc_limit(FIELD_CTX* f)
 namespace {
 constexpr int32_t AO_PREDEFINED = 3;
 constexpr double AO_PREDEF_SCALE = 10.0;
-constexpr int32_t MSG_KIND_LINE = 1;
 
 bool Point_ok(int32_t p) { return p >= 1 && p <= BPIDX_POINTS_PER_TABLE; }
 
@@ -258,7 +257,7 @@ int32_t Put_anlg_override(FIELD_CTX* f)
     const int32_t status = Anlg_override(f, f->index2);
     if (status == 0 && f->ival != CHOICE_AUTO) {
         std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(FPH_Enter_manual_value));
-        item_put_msg_kind = MSG_KIND_LINE;
+        item_put_msg_kind = MSG_KIND_PLAIN;
     }
     return status;
 }

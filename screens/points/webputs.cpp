@@ -3,7 +3,7 @@
 #include "Mmi/listedit.h"
 #include "Mmi/nodesvc.h"
 #include "alarm/alarmcfg.h"
-#include "db/chg_cal.h"
+#include "db/changes/chg_cal.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"

@@ -11,6 +11,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/kvars.h"
@@ -47,7 +48,7 @@ constexpr uint8_t NODE_UNKNOWN = 255;
 constexpr int32_t NODE_TABLE_ROW = 18;       // the node network's row of ndb_node_to_idx
 constexpr uint8_t VERSION_PARM = 164;
 constexpr uint16_t RETRY_TICKS = 10;
-constexpr int32_t SUCTION_GROUPS = 5, CIRCUITS = 40, CASES = 15, HVAC_UNITS = 45;
+constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA, HVAC_UNITS = DIM_SIZE_AH;
 constexpr int32_t MULTI_INIT_RTC = 5, MULTI_INIT_NONE = 255;
 constexpr int32_t START_ALL_NODES = 253;
 constexpr uint16_t FRONT_END_VERSION_PNUM = 999;

@@ -15,6 +15,7 @@
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/countdown.h"
@@ -35,7 +36,7 @@ constexpr int32_t SENSOR_LINE = 40, SENSOR_COLON = 9, SENSOR_VALUE = 10;
 constexpr int32_t ALT_NAME_MAX = 15;
 constexpr int32_t LAYOUT_DATE = 81;
 constexpr int32_t RECORD_MAX = 128;
-constexpr int32_t RACKS = 5;
+constexpr int32_t RACKS = DIM_SIZE_RK;
 constexpr MMI_ID SCREEN_EXHAUST_FANS = SCN_01_1309, SCREEN_EXHAUST_FAN_SETUP = SCN_01_1308;
 
 uint8_t heat_reclaim_shown = 0;   // the heat reclaim was waiting out its minimum off time when last shown

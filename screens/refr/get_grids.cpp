@@ -337,7 +337,7 @@ void Set_detail_grid_row(GRID_CTX* g, const BDPT_REC& rec, int32_t a, int32_t x,
     Grid_set_row(g, r, 0, 1, r, 0, 0);
     Grid_set_cell(g, Device_parm_name(s0, x + 1), r, 0, 0, CELL_TEXT, 0, 0, 0);
     const DEVICE_PARM& p = device_slot[s0].parm[x];
-    const bool editable = p.access == DEV_ACCESS_WRITE || p.access == DEV_ACCESS_LOG;
+    const bool editable = Dev_parm_writable(p);
     const bool stale = Older_than(node, x + 1, STALE_SECONDS);
     const int32_t alarm = rec.node != 0 ? Gn_node_alarm_or_offline(a, 0, 0, 0, rec.node) : 0;
     char value[NAME_SIZE];

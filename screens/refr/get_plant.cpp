@@ -1,5 +1,6 @@
 #include "screens/refr/get_plant.h"
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
@@ -27,7 +28,7 @@ int32_t voz_clean_status_shown = 0;
 namespace {
 
 constexpr int32_t RACK_ROWS_PER_PAGE = 5;    // the rack screens list five racks a page
-constexpr int32_t RACKS = 5;
+constexpr int32_t RACKS = DIM_SIZE_RK;
 constexpr int32_t FULL_REDRAWS = 5;          // extra_refresh level of a whole-screen redraw
 
 // Screens some members serve.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/audit.h"
 #include "Mmi/cnstrain.h"
 #include "Mmi/fieldval.h"
@@ -89,7 +90,7 @@ constexpr int32_t DRIVE_OFF_FIRST = 4, DRIVE_OFF_LAST = 7;
 constexpr int32_t DRIVE_OFF_VALUE_1 = 1000, DRIVE_OFF_VALUE_2 = 2120;
 
 // Drives of a suction group.
-constexpr int32_t DRIVES_PER_GROUP = 3;
+constexpr int32_t DRIVES_PER_GROUP = DIM_SIZE_RFDRV;
 
 // Screens.
 // Evap_step's "other" (no screen id): a circuit of no generic node opens the status screen

@@ -7,6 +7,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "nodes/nodekind.h"
 #include "screens/refr/casenodes.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr uint16_t CODE_LOCATE_RX = 856;
 constexpr uint16_t CODE_LOCATE_LP = 857;
 constexpr uint16_t CODE_LOCATE_CM = 858;
-constexpr int32_t COMPRESSORS_PER_GROUP = 9;
+constexpr int32_t COMPRESSORS_PER_GROUP = DIM_SIZE_CP;
 constexpr int32_t COMPRESSOR_DRIVES = 45;   // drives 1-45 run compressors
 constexpr int32_t CONDENSER_DRIVES = 50;    // drives 46-50 condenser fans, above them HVAC fans
 constexpr int32_t NAME_SIZE = sizeof pv::octl_name(0) + 1;

@@ -6,6 +6,7 @@
 
 #include "db/dbget.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "screens/common/condforms.h"
 #include "format/plant_walks.h"
 #include "screens/common/itemforms.h"
@@ -13,7 +14,7 @@
 
 namespace {
 // The racks the walk inspects, whatever the rack count holds.
-constexpr int32_t LAST_RACK = 5;
+constexpr int32_t LAST_RACK = DIM_SIZE_RK;
 // Circuit settings that mean an electronic expansion valve (circuit types: control/refr/refr_plant.h).
 constexpr int32_t VALVE_EEV = 1;          // rf59_valve_type
 constexpr int32_t DC_CONTROL_EEV = 0;     // rfdc_control_type

@@ -2,11 +2,12 @@
 // pick the instance a row stands for, give labels that follow the configuration, and compute the
 // values a row shows (saturation temperatures, split states, oil pressure).  A row whose instance
 // lies outside its table reads nothing and shows an empty value.
+#include "db_gen/plant_sizes.h"
 #include "screens/refr/webputs.h"
 
 #include "control/common/refrigerant.h"
 #include "control/refr/circuit.h"
-#include "db/chg_refr_util.h"
+#include "db/changes/chg_refr_util.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/dbtypes.h"
@@ -27,7 +28,7 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t CIRCUITS_SHOWN_MAX = 40;
+constexpr int32_t CIRCUITS_SHOWN_MAX = DIM_SIZE_CT;
 constexpr float NO_SENSOR_MARGIN = 0.05f;   // the control's no-sensor mark, read back as a float
 constexpr int32_t UNLOADER_PCT_MAX = 99;
 constexpr int32_t SINGLE_COMPRESSOR = 2;   // below this count a group's rows are not numbered

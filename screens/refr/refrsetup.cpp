@@ -12,11 +12,12 @@
 #include "Mmi/scrstack.h"
 #include "control/refr/refr_plant.h"
 #include "control/refr/watercond.h"
-#include "db/chg_refr.h"
+#include "db/changes/chg_refr.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/members.h"
@@ -43,7 +44,7 @@ constexpr int32_t ASH_ROWS = 6;
 constexpr int32_t MESSAGE_SECONDS = 2;
 // Target modes.
 constexpr int32_t TARGET_SPLIT = 1, TARGET_OTHER = 3;
-constexpr int32_t SUCTION_GROUPS_MAX = 5;
+constexpr int32_t SUCTION_GROUPS_MAX = DIM_SIZE_SG;
 // Message box kinds (draws the box stays for).
 constexpr int32_t BOX_NOT_AVAILABLE = 7, BOX_OUT_OF_RANGE = 3;
 // The audit value text of a rack deletion.

@@ -27,7 +27,6 @@
 
 namespace {
 constexpr int32_t OVERRIDE_LOCKED = 3;
-constexpr int32_t MSG_KIND_LINE = 1;
 constexpr int32_t PUT_NOT_SENT = 100;
 constexpr int32_t BUTTON_ON = 1, BUTTON_OFF = 2;
 constexpr int32_t SOFT_ALARM_MINUTES_MAX = 255;
@@ -68,7 +67,7 @@ int32_t Gn_pack_cmd_btn(FIELD_CTX* f)
     if (node >= 1 && slot >= 1 && (f->index2 == BUTTON_ON || f->index2 == BUTTON_OFF) &&
         Send_generic_node_cmd(slot - 1, rfgn_pack, sg, 1, 1, f->index2 == BUTTON_ON ? 1 : 0, true))
         return Web_put_outcome(0);
-    item_put_msg_kind = MSG_KIND_LINE;
+    item_put_msg_kind = MSG_KIND_PLAIN;
     std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(FPH_Error));
     return Web_put_outcome(PUT_NOT_SENT);
 }
@@ -87,7 +86,7 @@ int32_t Gn_case_cmd_btn(FIELD_CTX* f)
     if (node >= 1 && slot >= 1 &&
         Send_generic_node_cmd(slot - 1, rfgn_addr, sg, ct, ca, f->index2 == BUTTON_ON ? 1 : 0, true))
         return Web_put_outcome(0);
-    item_put_msg_kind = MSG_KIND_LINE;
+    item_put_msg_kind = MSG_KIND_PLAIN;
     std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(FPH_Error));
     return Web_put_outcome(PUT_NOT_SENT);
 }

@@ -3,6 +3,7 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "Mmi/phrases.h"
@@ -18,9 +19,9 @@
 #include <iterator>
 
 namespace {
-constexpr int32_t RACKS = 5;
-constexpr int32_t RACK_SLOTS = 5;
-constexpr int32_t GROUPS_MAX = 5;
+constexpr int32_t RACKS = DIM_SIZE_RK;
+constexpr int32_t RACK_SLOTS = DIM_SIZE_SG;
+constexpr int32_t GROUPS_MAX = DIM_SIZE_SG;
 constexpr int32_t FANS_PAIRED = 1;
 constexpr int32_t FANS_NONE = 2;
 constexpr int32_t TARGET_RATE_OF_CHANGE = 1;

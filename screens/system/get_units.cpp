@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/dynlist.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
@@ -36,7 +37,7 @@ constexpr int32_t PANEL_LP = 7;
 constexpr int32_t ZONE_SHIFT = 3, RELAY_MASK = 7;
 constexpr int32_t ZONE_TYPE_UNUSED = 1;
 constexpr int32_t ZONE_NAME_WITH_SUFFIX = 14;   // characters; 15 bytes with the terminator
-constexpr int32_t LIGHT_ZONES = 30;
+constexpr int32_t LIGHT_ZONES = DIM_SIZE_LZ;
 constexpr int32_t SETBACK_HEAT = 0, SETBACK_COOL = 1, SETBACK_DEHUM = 2;
 
 SCREEN_FIELD* Fld() { return global_v_fld; }

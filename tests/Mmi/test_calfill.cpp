@@ -9,7 +9,7 @@
 #include "Mmi/calfill.h"
 #include "Mmi/dynlist.h"
 #include "Mmi/listedit.h"
-#include "db/chg_cal.h"
+#include "db/changes/chg_cal.h"
 #include "db/dbinventory.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"

@@ -12,7 +12,7 @@
 #include "Mmi/mmisvc.h"
 #include "Mmi/refresh.h"
 #include "Mmi/textupd.h"
-#include "db/chg_syst.h"
+#include "db/changes/chg_syst.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/dbver.h"

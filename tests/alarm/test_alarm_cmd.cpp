@@ -5,7 +5,7 @@
 #include <string>
 
 #include "alarm/alarmlog.h"
-#include "db/chg_services.h"
+#include "db/changes/chg_services.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/datetime.h"

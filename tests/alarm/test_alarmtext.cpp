@@ -18,7 +18,7 @@
 #include "alarm/alarmout.h"
 #include "alarm/alarmtext.h"
 #include "alarm/alarmtext_int.h"
-#include "db/chg_alarm.h"
+#include "db/changes/chg_alarm.h"
 #include "db/dbdevslot.h"
 #include "db/dbphrase.h"
 #include "db/dbpoint.h"

@@ -14,7 +14,7 @@
 #include "db/dbcalcorder.h"
 #include "db/dbget.h"
 #include "db/dbinventory.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

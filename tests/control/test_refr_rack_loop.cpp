@@ -16,7 +16,7 @@
 #include "control/refr/staging.h"
 #include "control/refr/suction.h"
 #include "control/refr/varspeed.h"
-#include "db/chg_refr.h"
+#include "db/changes/chg_refr.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "db/chg_services.h"
+#include "db/changes/chg_services.h"
 #include "kernel/msgbuf.h"
 #include "tests/db/store_support.h"
 

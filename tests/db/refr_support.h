@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "db/chg_refr.h"
+#include "db/changes/chg_refr.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

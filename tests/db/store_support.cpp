@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "db/dbheap.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
-#include "db/dbload.h"
+#include "db/startup/dbload.h"
 #include "db/dbmem.h"
 #include "db/dbver.h"
 #include "kernel/kvars.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "db/dbstream.h"
+#include "db/startup/dbstream.h"
 #include "tests/support/db_fixture.h"
 
 class StoreTest : public QzDbTest {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "db/chg_alarm.h"
+#include "db/changes/chg_alarm.h"
 #include "db/dbget.h"
 #include "db/dbphrase.h"
 #include "db/dbput.h"

@@ -2,7 +2,7 @@
 // the newest record number and the audit screen's remembered entry.
 #include <cstring>
 
-#include "db/chg_audit.h"
+#include "db/changes/chg_audit.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "tests/support/db_fixture.h"

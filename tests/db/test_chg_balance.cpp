@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "db/chg_refr.h"
+#include "db/changes/chg_refr.h"
+#include "db_gen/plant_sizes.h"
 #include "tests/db/refr_support.h"
 
 namespace {
 constexpr int32_t RACKS = 5;
+static_assert(RACKS == DIM_SIZE_RK, "the fixture pins the plant's racks");
 
 
 // The writes of a structure, each with the value it replaced: taking the structure down writes

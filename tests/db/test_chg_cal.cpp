@@ -3,16 +3,16 @@
 #include <cstring>
 #include <vector>
 
-#include "db/chg_cal.h"
-#include "db/chg_common.h"
+#include "db/changes/chg_cal.h"
+#include "db/changes/chg_common.h"
 #include "db/dbcalcorder.h"
-#include "db/dbfinish.h"
+#include "db/startup/dbfinish.h"
 #include "db/dbget.h"
 #include "db/dbinventory.h"
-#include "db/dbload.h"
+#include "db/startup/dbload.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbreset.h"
+#include "db/startup/dbstartup.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "tests/db/chg_support.h"

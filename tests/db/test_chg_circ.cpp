@@ -2,7 +2,7 @@
 // and the defrost schedulers, case-controller, Ruredi-Devida and RUZ circuits.
 #include <cstring>
 
-#include "db/chg_refr.h"
+#include "db/changes/chg_refr.h"
 #include "kernel/kvars.h"
 #include "tests/db/refr_support.h"
 

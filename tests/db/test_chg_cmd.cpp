@@ -3,11 +3,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "db/chg_cal.h"
-#include "db/chg_cmd.h"
-#include "db/chg_common.h"
+#include "db/changes/chg_cal.h"
+#include "db/changes/chg_cmd.h"
+#include "db/changes/chg_common.h"
 #include "db/dbget.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "db/chg_comm.h"
+#include "db/changes/chg_comm.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

@@ -1,5 +1,5 @@
 // Change actions of the refrigeration structure III: condensers, receivers and exhaust fans.
-#include "db/chg_refr.h"
+#include "db/changes/chg_refr.h"
 #include "tests/db/refr_support.h"
 
 namespace {

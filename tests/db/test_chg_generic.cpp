@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "db/chg_common.h"
+#include "db/changes/chg_common.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "db/chg_gsp.h"
-#include "db/chg_refr.h"
+#include "db/changes/chg_gsp.h"
+#include "db/changes/chg_refr.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

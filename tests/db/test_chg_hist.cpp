@@ -1,7 +1,7 @@
 // Change actions of the history state and the graph's display settings, through the put family.
 #include <gtest/gtest.h>
 
-#include "db/chg_hist.h"
+#include "db/changes/chg_hist.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

@@ -1,5 +1,5 @@
 // The change action of the HVAC units: the clear of a fan drive's bypass.
-#include "db/chg_hvac.h"
+#include "db/changes/chg_hvac.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

@@ -3,7 +3,7 @@
 // control, the damper night mode and the data update time sent at once.
 #include <cstring>
 
-#include "db/chg_hvac.h"
+#include "db/changes/chg_hvac.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

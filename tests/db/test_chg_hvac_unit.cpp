@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "db/chg_hvac.h"
+#include "db/changes/chg_hvac.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "tests/db/chg_support.h"
 
 namespace {
 constexpr int32_t AHU = 0, RTU = 1, RTC = 2, RI4 = 3, CT65 = 4, CT1024 = 5, CARRIER = 6, GENERIC = 7;
 constexpr int32_t UNITS = 45;
+static_assert(UNITS == DIM_SIZE_AH, "the fixture pins the plant's HVAC units");
 constexpr int32_t FAN_1_SPEED = 0, FAN_2_SPEED = 1, FAN_VARIABLE_VO = 2, FAN_VARIABLE_RXT = 3;
 
 class ChgHvacUnit : public ChgTest {

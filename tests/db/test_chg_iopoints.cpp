@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "db/chg_common.h"
-#include "db/chg_iopoints.h"
-#include "db/chg_points.h"
+#include "db/changes/chg_common.h"
+#include "db/changes/chg_iopoints.h"
+#include "db/changes/chg_points.h"
 #include "db/dbget.h"
 #include "db/dbinventory.h"
 #include "db/dbpoint.h"

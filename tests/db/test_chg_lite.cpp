@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "db/chg_common.h"
+#include "db/changes/chg_common.h"
 #include "db/dbget.h"
 #include "db/dispname.h"
 #include "db/dbput.h"

@@ -9,7 +9,7 @@
 // shrinks back (Qz_point_census).
 #include <initializer_list>
 
-#include "db/chg_refr.h"
+#include "db/changes/chg_refr.h"
 #include "tests/db/refr_support.h"
 
 namespace {

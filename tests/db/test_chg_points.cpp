@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
-#include "db/chg_bpnum.h"
-#include "db/chg_common.h"
-#include "db/chg_points.h"
+#include "db/changes/chg_bpnum.h"
+#include "db/changes/chg_common.h"
+#include "db/changes/chg_points.h"
 #include "db/dbcalcorder.h"
 #include "db/dbget.h"
 #include "db/dbinventory.h"

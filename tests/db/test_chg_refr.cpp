@@ -2,9 +2,9 @@
 // compressors, capacity steps and oil equipment.
 #include <cstring>
 
-#include "db/chg_refr.h"
-#include "db/dbclear.h"
-#include "db/dbreset.h"
+#include "db/changes/chg_refr.h"
+#include "db/startup/dbclear.h"
+#include "db/startup/dbreset.h"
 #include "tests/db/refr_support.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "db/chg_alarm.h"
-#include "db/chg_common.h"
-#include "db/chg_syst.h"
-#include "db/chg_users.h"
+#include "db/changes/chg_alarm.h"
+#include "db/changes/chg_common.h"
+#include "db/changes/chg_syst.h"
+#include "db/changes/chg_users.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

@@ -1,6 +1,6 @@
 // The connection table's change action: the count of connected units, the unit addresses of the
 // exchange, the values cleared with a freed slot, and a front end whose own slot is freed.
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"

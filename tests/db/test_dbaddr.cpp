@@ -1,7 +1,7 @@
 // Object address texts and the rebuild of the point references from the back-references.
 #include "db/dbaddr.h"
 #include "db/dbmem.h"
-#include "db/dbpointrefs.h"
+#include "db/startup/dbpointrefs.h"
 #include "db_gen/pv.h"
 #include "tests/support/db_fixture.h"
 

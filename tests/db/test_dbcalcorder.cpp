@@ -1,7 +1,7 @@
 // The evaluation order of calculated points and misc outputs and the dependency bit tables.
 #include "db/dbcalcorder.h"
 #include "db/dbinventory.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"

@@ -7,7 +7,7 @@
 
 #include "db/dbconv.h"
 #include "db/dbheap.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

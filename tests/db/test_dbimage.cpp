@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "db/dbheap.h"
-#include "db/dbimage.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dbimage.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db_gen/pv.h"
 #include "tests/db/store_support.h"

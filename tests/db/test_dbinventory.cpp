@@ -1,6 +1,6 @@
 // The I/O point inventory rebuilt from the address tables.
 #include "db/dbinventory.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"

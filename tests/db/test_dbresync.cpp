@@ -1,7 +1,7 @@
 // The resync of row-indexed values from a stored row order to the build's, and the rewrite of the
 // self-description.
-#include "db/dbresync.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dbresync.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/parmdef.h"

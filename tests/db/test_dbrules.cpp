@@ -11,7 +11,7 @@
 #include "db/dbmem.h"
 #include "db/dbphrase.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db/dbrules.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"

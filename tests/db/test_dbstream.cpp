@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "db/dblayout.h"
-#include "db/dbstream.h"
+#include "db/startup/dbstream.h"
 #include "db_gen/pv.h"
 #include "tests/db/store_support.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "db/dbmem.h"
-#include "db/dbstream.h"
-#include "db/dbwrap.h"
+#include "db/startup/dbstream.h"
+#include "db/startup/dbwrap.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"

@@ -2,7 +2,7 @@
 // clearing the history, display conversion and the allocated-point list.
 #include <cstring>
 
-#include "db/chg_services.h"
+#include "db/changes/chg_services.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db_gen/pv.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "db/dbimage.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dbimage.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbpoint.h"

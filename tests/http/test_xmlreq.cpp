@@ -12,6 +12,7 @@
 #include "kernel/util.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 namespace {
@@ -47,6 +48,14 @@ uint8_t Rows_past_the_bound(XML_NODE* root, XML_ARG*)
     for (size_t k = 0; k <= XML_DOC_MEMORY_MAX / sizeof(XML_NODE); ++k)
         Xml_add_child(root, "row", 1);
     return 1;
+}
+
+// A handler that refuses its request with the code in refusal_code.
+int32_t refusal_code = 0;
+uint8_t Refuse_with_code(XML_NODE*, XML_ARG*)
+{
+    resp_error = refusal_code;
+    return 0;
 }
 }
 
@@ -148,13 +157,34 @@ TEST_F(XmlRequest, ErrorRepliesCarryNumberAndText)
         EXPECT_EQ(resp_error, 0) << c.xml;
         EXPECT_EQ(in_xml_request, 0) << c.xml;
     }
-    EXPECT_STREQ(xml_error_text[52], "Error: INV HOLIDAYS");
-    EXPECT_STREQ(xml_error_text[65], "Error: Invalid index");
-    EXPECT_STREQ(xml_error_text[67], "Error: String Length of Name is too long");
-    EXPECT_STREQ(xml_error_text[68], "Error: Too Many Wrong Codes, Try Again Later");
-    EXPECT_STREQ(xml_error_text[69], "Error: Change Asked by a Page of Another Site");
-    EXPECT_STREQ(xml_error_text[70], "Error: Send Changes by POST, Not by GET");
-    EXPECT_STREQ(xml_error_text[71], "");
+    EXPECT_STREQ(Xml_error_text(52), "Error: INV HOLIDAYS");
+    EXPECT_STREQ(Xml_error_text(65), "Error: Invalid index");
+    EXPECT_STREQ(Xml_error_text(67), "Error: String Length of Name is too long");
+    EXPECT_STREQ(Xml_error_text(68), "Error: Too Many Wrong Codes, Try Again Later");
+    EXPECT_STREQ(Xml_error_text(69), "Error: Change Asked by a Page of Another Site");
+    EXPECT_STREQ(Xml_error_text(70), "Error: Send Changes by POST, Not by GET");
+    EXPECT_STREQ(Xml_error_text(71), "");
+}
+
+TEST_F(XmlRequest, EveryCodeIsAnsweredWithItsOwnText)
+{
+    // Each code a handler may refuse with comes back under its number with its row's text; the
+    // texts are all there and none stands for two codes.
+    const XML_HANDLER_ROW row{Xml_keyword_code("read_status"), Refuse_with_code};
+    ASSERT_EQ(Xml_install_handlers(&row, 1), 1);
+    std::set<std::string> seen;
+    for (int32_t code = 1; code <= XML_ERROR_LAST; ++code) {
+        refusal_code = code;
+        const std::string text = Xml_error_text(code);
+        EXPECT_FALSE(text.empty()) << code;
+        EXPECT_TRUE(seen.insert(text).second) << code << " repeats " << text;
+        EXPECT_EQ(Request("<cmd action=\"read_status\"/>"), Error_reply(code, text)) << code;
+        EXPECT_EQ(resp_error, 0) << code;
+    }
+    EXPECT_EQ(XML_ERROR_ROW_COUNT, XML_ERROR_LAST);
+    // Numbers that are no code have no text.
+    for (const int32_t none : {0, -1, XML_ERROR_LAST + 1, 1000})
+        EXPECT_STREQ(Xml_error_text(none), "") << none;
 }
 
 TEST_F(XmlRequest, MissingEmptyOrOversizedVariable)

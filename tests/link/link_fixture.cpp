@@ -1,7 +1,7 @@
 #include "tests/link/link_fixture.h"
 #include "tests/support/tasks.h"
 
-#include "db/dblaybuild.h"
+#include "db/startup/dblaybuild.h"
 
 std::vector<LINK_SENT> link_sent;
 std::vector<MSG_BUF> rtim_received;

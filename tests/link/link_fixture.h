@@ -2,11 +2,11 @@
 // by the reset table), the link tasks (R232, MODM, ETHR) replaced by recorders of what leaves the unit, and a
 // clock task stand-in that moves `syst_current_on_sec` with the virtual clock.
 #pragma once
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
-#include "db/dbstartup.h"
-#include "db/dbstream.h"
+#include "db/startup/dbstartup.h"
+#include "db/startup/dbstream.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/router.h"

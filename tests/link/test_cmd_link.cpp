@@ -2,8 +2,8 @@
 // global-put buffer as written, and the unit that receives it runs it.
 #include "tests/link/link_fixture.h"
 
-#include "db/chg_cmd.h"
-#include "db/chg_services.h"
+#include "db/changes/chg_cmd.h"
+#include "db/changes/chg_services.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 

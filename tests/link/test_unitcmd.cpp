@@ -1,10 +1,10 @@
 // Commands between units: who gets them, with which header and payload, the freeing of a
 // disconnected peer's connection, error texts bounded to the payload, and the wait for a buffer.
 #include "db/dbphrase.h"
-#include "db/dbbind.h"
+#include "db/startup/dbbind.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
-#include "db/dbreset.h"
+#include "db/startup/dbreset.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"

@@ -5,7 +5,7 @@
 
 #include "db/dbput.h"
 #include "db/dbcalcorder.h"
-#include "db/dbstream.h"
+#include "db/startup/dbstream.h"
 #include "kernel/util.h"
 
 #include <utility>

@@ -9,7 +9,7 @@
 #include "Mmi/fieldedit.h"
 #include "Mmi/keycodes.h"
 #include "Mmi/refresh.h"
-#include "db/chg_audit.h"
+#include "db/changes/chg_audit.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Mmi/audit.h"
-#include "db/chg_audit.h"
-#include "db/chg_logon.h"
+#include "db/changes/chg_audit.h"
+#include "db/changes/chg_logon.h"
 #include "db_gen/pv.h"
 #include "link/unitcmd.h"
 #include "screens/common/members.h"

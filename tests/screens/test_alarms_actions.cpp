@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "db/chg_common.h"
+#include "db/changes/chg_common.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

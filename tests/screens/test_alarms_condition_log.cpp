@@ -9,6 +9,7 @@
 #include "alarm/alarmlog.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "tests/alarm/alarm_test.h"
@@ -189,6 +190,7 @@ TEST_F(AlarmLogConditions, TheWalkStartsBehindTheCursorAndVisitsEachPositionOnce
     EXPECT_EQ(Rows_shown(VIF_Alarm_count), 0);
     // A full log: 250 alarms through the task, each counted once.
     constexpr int32_t CASES = 15;
+    static_assert(CASES == DIM_SIZE_CA, "the fixture pins the plant's cases of a circuit");
     for (int32_t ct = 1; ct <= 17; ++ct)
         for (int32_t ca = 1; ca <= CASES && (ct - 1) * CASES + ca <= ALARM_LOG_SIZE; ++ca) {
             Alarm_test_slot({.slot = (ct - 1) * CASES + ca - 1, .def = ALARM_HI_CASE_TEMP, .i1 = 1, .i2 = ct,

@@ -14,7 +14,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "alarm/alarmlog.h"
-#include "db/chg_cmd.h"
+#include "db/changes/chg_cmd.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

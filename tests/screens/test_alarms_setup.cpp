@@ -14,7 +14,7 @@
 #include "Mmi/scrstack.h"
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmlog.h"
-#include "db/chg_cmd.h"
+#include "db/changes/chg_cmd.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

@@ -10,7 +10,7 @@
 
 #include "db/dbdevslot.h"
 #include "db_gen/pv.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "kernel/kvars.h"
 #include "nodes/devslot.h"
 #include "screens/common/evaplist.h"

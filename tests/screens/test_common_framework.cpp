@@ -12,7 +12,7 @@ namespace {
 
 using Framework = ScreensTest;
 
-// The members of the framework Parts that must have a body (every member of the put, init, key
+// The members of the screen framework that must have a body (every member of the put, init, key
 // and button ranges of value entry, switching, paging, keys and users, but the key members whose
 // screens come later).
 constexpr const char* BUILT[] = {

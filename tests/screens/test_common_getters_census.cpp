@@ -17,7 +17,7 @@
 #include "Mmi/mminames.h"
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbdevslot.h"
 #include "kernel/kvars.h"
 #include "nodes/devslot.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "control/energy/emon_meter.h"
-#include "db/chg_refr_util.h"
+#include "db/changes/chg_refr_util.h"
 #include "flash/histcfg.h"
 #include "flash/histtask.h"
 #include "http/xmlkey.h"

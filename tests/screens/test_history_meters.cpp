@@ -14,7 +14,7 @@
 #include "Mmi/screenrec.h"
 #include "Mmi/scrstack.h"
 #include "control/energy/emonhist.h"
-#include "db/chg_refr_util.h"
+#include "db/changes/chg_refr_util.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"

@@ -8,8 +8,8 @@
 // that names their opener.  Every screen with content must be reached one way or the other.
 //
 // The walk runs on the default database and on a seeded plant, at Supervisor and at View Only.
-// Behaviour that waits for the screen-logic functions still being built is listed as expected
-// gaps, keyed by the issue that brings them: the test prints which gaps still stand and which hold.
+// Screens whose labels may still stand without their value are listed by screen below: the test
+// prints what they show instead of failing, and fails on such a label anywhere else.
 #include <algorithm>
 #include <array>
 #include <cstdio>

@@ -9,7 +9,7 @@
 
 #include "Mmi/audit.h"
 #include "Mmi/fieldedit.h"
-#include "db/chg_audit.h"
+#include "db/changes/chg_audit.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"

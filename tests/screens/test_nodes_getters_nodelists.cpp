@@ -11,7 +11,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "alarm/alarmdef.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "flash/textread.h"
 #include "kernel/kvars.h"
 #include "nodes/devslot.h"

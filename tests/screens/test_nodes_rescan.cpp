@@ -12,7 +12,7 @@
 #include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
 #include "Mmi/phrases.h"
-#include "db/chg_syst.h"
+#include "db/changes/chg_syst.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

@@ -10,7 +10,7 @@
 #include "Mmi/screenrec.h"
 #include "Mmi/scrstack.h"
 #include "Mmi/undo.h"
-#include "db/chg_cal.h"
+#include "db/changes/chg_cal.h"
 #include "db_gen/pv.h"
 #include "screens/points/calpoints.h"
 #include "screens/common/pointlist.h"

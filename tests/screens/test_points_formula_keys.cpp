@@ -9,7 +9,7 @@
 
 #include "Mmi/listedit.h"
 #include "Mmi/refresh.h"
-#include "db/chg_cal.h"
+#include "db/changes/chg_cal.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "Mmi/fieldedit.h"

@@ -7,7 +7,7 @@
 
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
-#include "db/chg_points.h"
+#include "db/changes/chg_points.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 #include "screens/common/adjust.h"

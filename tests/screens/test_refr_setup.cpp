@@ -12,7 +12,7 @@
 #include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
 #include "control/refr/refr_task.h"
-#include "db/chg_refr.h"
+#include "db/changes/chg_refr.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "db_gen/pv.h"

@@ -16,7 +16,7 @@
 #include "Mmi/msgbox.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db_gen/pv.h"
 #include "flash/dirent.h"
 #include "kernel/kernel.h"

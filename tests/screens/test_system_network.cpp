@@ -21,7 +21,7 @@
 #include "Mmi/msgline.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db_gen/pv.h"
 #include "host/host_net.h"
 #include "kernel/kernel.h"

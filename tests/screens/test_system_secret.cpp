@@ -10,7 +10,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "Mmi/textupd.h"
-#include "db/chg_syst.h"
+#include "db/changes/chg_syst.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"

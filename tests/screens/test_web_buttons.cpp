@@ -10,7 +10,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "alarm/alarmcfg.h"
 #include "flash/dirent.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "system/devlib.h"
 #include "Mmi/mmisvc.h"
 #include "db/dbget.h"

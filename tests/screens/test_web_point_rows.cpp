@@ -4,7 +4,7 @@
 #include "tests/screens/screens_test.h"
 #include "tests/support/circuit_plant.h"
 
-#include "db/chg_cal.h"
+#include "db/changes/chg_cal.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"

@@ -13,7 +13,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
-#include "db/chg_cal.h"
+#include "db/changes/chg_cal.h"
 #include "screens/points/get_calc.h"
 #include "screens/points/webputs.h"
 #include "web/engine/item_callbacks.h"

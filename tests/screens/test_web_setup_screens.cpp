@@ -7,7 +7,7 @@
 #include "tests/support/web_test.h"
 
 #include "Mmi/phrases.h"
-#include "db/chg_cal.h"
+#include "db/changes/chg_cal.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"

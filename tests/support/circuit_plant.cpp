@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "db/chg_refr_util.h"
+#include "db/changes/chg_refr_util.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"

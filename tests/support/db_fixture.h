@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "db/dbbind.h"
+#include "db/startup/dbbind.h"
 #include "tests/support/fixture.h"
 
 void Qz_db_plain_defaults();

@@ -1,8 +1,8 @@
 // Link byte order: the swaps by message code, parameter records and value messages, node
 // parameter items by their kind's list, the request copy to DBIF, the node traces, the unit
 // identity, and payloads whose lengths or contents do not fit.
-#include "db/dbbind.h"
-#include "db/dbreset.h"
+#include "db/startup/dbbind.h"
+#include "db/startup/dbreset.h"
 #include "db_gen/pv.h"
 #include "system/byteorder.h"
 #include "kernel/kernel.h"

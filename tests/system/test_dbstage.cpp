@@ -1,10 +1,10 @@
 // Database staging on the controller: the load request, the numbered blocks into the staging
 // area, the staging file written whole, and the checks before a restart into it.
-#include "db/dblaybuild.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 #include "db_gen/pv.h"
 #include "flash/histfiles.h"
 #include "Mmi/refresh.h"

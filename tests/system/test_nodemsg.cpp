@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "db/dbbind.h"
-#include "db/dbreset.h"
+#include "db/startup/dbbind.h"
+#include "db/startup/dbreset.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"

@@ -1,8 +1,8 @@
 // The controller's OFFL task: remote commands (framing, FILECMD, READHIST, TEST) and the history
 // upload requests 920 and 922, run through the task with its replies captured where they arrive.
-#include "db/dblaybuild.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 #include "db_gen/pv.h"
 #include "flash/histdefs.h"
 #include "flash/histfiles.h"

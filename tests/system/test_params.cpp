@@ -1,11 +1,11 @@
 // The parameter file params.p81: a selection saved and loaded back, the answers and progress
 // marks, and files that must change nothing (empty selection, long description, cut file).
 #include "db/dbget.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 #include "db_gen/pv.h"
 #include "host/host_paths.h"
 #include "kernel/kernel.h"

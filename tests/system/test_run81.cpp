@@ -1,8 +1,8 @@
 // Replies to remote commands on the front end: a READHIST reply's pages into RAM and archive
 // pages, printed replies, the end of a reply and sequence errors.
-#include "db/dblaybuild.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 #include "flash/histdefs.h"
 #include "flash/histfiles.h"
 #include "host/host_paths.h"

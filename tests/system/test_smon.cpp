@@ -1,6 +1,6 @@
 // Firmware start-up by SMON: wake order on both products, control-task requests, its tick.
 #include "Mmi/mmiboot.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"

@@ -9,7 +9,7 @@
 #include "control/refr/circuit.h"
 #include "control/refr/refr_plant.h"
 #include "control/refr/refr_state.h"
-#include "db/chg_audit.h"
+#include "db/changes/chg_audit.h"
 #include "db/dbpoint.h"
 #include "link/globalput.h"
 #include "Mmi/audit.h"

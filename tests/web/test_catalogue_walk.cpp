@@ -12,11 +12,12 @@
 #include "tests/support/circuit_plant.h"
 #include "tests/support/web_device.h"
 
+#include "http/xmlreq.h"
 #include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/mmitables.h"
 #include "alarm/alarmchan.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "Mmi/phrases.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
@@ -134,7 +135,6 @@ constexpr int32_t WEATHER_BLANK_ROW = 6;
 constexpr int32_t WEATHER_ENTRIES = 25;
 // The condenser styles of a rack and the pages they show.
 constexpr int32_t COND_AIR = 1, COND_EVAPORATIVE = 2, COND_WATER = 3;
-constexpr int32_t ERR_BAD_OBJECT = 65;
 constexpr int32_t FIRST_CASE = 1;
 // Objects added to the seeded plant: a third lighting zone and points of every kind.
 constexpr int32_t ZONES = 3;
@@ -1276,7 +1276,7 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
             if (beyond.combo != 0) {
                 ++beyond_reads;
                 const int32_t error = Error_of(Read(handle, slot, beyond));
-                if (error != ERR_BAD_OBJECT)
+                if (error != XE_BAD_INDEX)
                     Fault(BEYOND_COUNT, handle, tab_name, beyond, 0, 0, "error " + std::to_string(error));
             }
         }

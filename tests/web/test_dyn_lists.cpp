@@ -4,7 +4,7 @@
 #include "tests/web/web_world.h"
 
 #include "Mmi/audit.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "flash/dirent.h"
 #include "nodes/devslot.h"
 #include "system/devlib.h"

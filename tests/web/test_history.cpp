@@ -20,6 +20,7 @@
 #include "tests/support/circuit_plant.h"
 #include "tests/support/tasks.h"
 #include "web/history/requests.h"
+#include "web/refr/circuit_form.h"
 #include "tests/support/hist_folder.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,9 @@
 #include "Mmi/mmistart.h"
 #include "kernel/util.h"
 #include "tests/support/circuit_plant.h"
+#include "web/alarms/monitor_requests.h"
 #include "web/history/requests.h"
+#include "web/hvac/schedule_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "kernel/kernel.h"
 #include "nodes/devslot.h"
 #include "system/rtim.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbpoint.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/tasks.h"

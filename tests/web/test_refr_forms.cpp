@@ -5,6 +5,7 @@
 #include "db_gen/pv.h"
 #include "http/xmldoc.h"
 #include "http/xmlkey.h"
+#include "http/xmlreq.h"
 #include "kernel/util.h"
 #include "tests/web/web_world.h"
 #include "web/refr/forms.h"
@@ -91,24 +92,24 @@ TEST_F(RefrFormRules, IdsNameOnlyObjectsThatExist)
         int32_t r, g, c;
     };
     const CASE cases[] = {
-        {"", RF_LEVEL_RACK, RF_ERR_NO_ID, -1, -1, -1},
-        {"rack_id=\"0\"", RF_LEVEL_RACK, RF_ERR_BAD_ID, -1, -1, -1},
-        {"rack_id=\"x\"", RF_LEVEL_RACK, RF_ERR_BAD_ID, -1, -1, -1},
-        {"rack_id=\"6\"", RF_LEVEL_RACK, RF_ERR_BAD_ID, -1, -1, -1},
+        {"", RF_LEVEL_RACK, XE_NO_ID, -1, -1, -1},
+        {"rack_id=\"0\"", RF_LEVEL_RACK, XE_BAD_ID, -1, -1, -1},
+        {"rack_id=\"x\"", RF_LEVEL_RACK, XE_BAD_ID, -1, -1, -1},
+        {"rack_id=\"6\"", RF_LEVEL_RACK, XE_BAD_ID, -1, -1, -1},
         // A deleted rack between two others, and the rack past it, which does exist.
-        {"rack_id=\"2\"", RF_LEVEL_RACK, RF_ERR_BAD_ID, -1, -1, -1},
+        {"rack_id=\"2\"", RF_LEVEL_RACK, XE_BAD_ID, -1, -1, -1},
         {"rack_id=\"3\"", RF_LEVEL_RACK, 0, 2, -1, -1},
         {"rack_id=\"3\" suction_id=\"1\"", RF_LEVEL_GROUP, 0, 2, 1, -1},
-        {"rack_id=\"1\"", RF_LEVEL_GROUP, RF_ERR_NO_ID, 0, -1, -1},
+        {"rack_id=\"1\"", RF_LEVEL_GROUP, XE_NO_ID, 0, -1, -1},
         {"rack_id=\"1\" suction_id=\"1\"", RF_LEVEL_GROUP, 0, 0, 3, -1},
-        {"rack_id=\"1\" suction_id=\"2\"", RF_LEVEL_GROUP, RF_ERR_BAD_ID, 0, -1, -1},
-        {"rack_id=\"1\" suction_id=\"3\"", RF_LEVEL_GROUP, RF_ERR_BAD_ID, 0, -1, -1},
+        {"rack_id=\"1\" suction_id=\"2\"", RF_LEVEL_GROUP, XE_BAD_ID, 0, -1, -1},
+        {"rack_id=\"1\" suction_id=\"3\"", RF_LEVEL_GROUP, XE_BAD_ID, 0, -1, -1},
         // The rack is checked before the group is looked at.
-        {"rack_id=\"2\" suction_id=\"x\"", RF_LEVEL_GROUP, RF_ERR_BAD_ID, -1, -1, -1},
-        {"rack_id=\"1\" suction_id=\"1\"", RF_LEVEL_CIRCUIT, RF_ERR_NO_ID, 0, 3, -1},
+        {"rack_id=\"2\" suction_id=\"x\"", RF_LEVEL_GROUP, XE_BAD_ID, -1, -1, -1},
+        {"rack_id=\"1\" suction_id=\"1\"", RF_LEVEL_CIRCUIT, XE_NO_ID, 0, 3, -1},
         {"rack_id=\"1\" suction_id=\"1\" circuit_id=\"2\"", RF_LEVEL_CIRCUIT, 0, 0, 3, 1},
-        {"rack_id=\"1\" suction_id=\"1\" circuit_id=\"3\"", RF_LEVEL_CIRCUIT, RF_ERR_BAD_ID, 0, 3, -1},
-        {"rack_id=\"1\" suction_id=\"1\" circuit_id=\"0\"", RF_LEVEL_CIRCUIT, RF_ERR_BAD_ID, 0, 3, -1},
+        {"rack_id=\"1\" suction_id=\"1\" circuit_id=\"3\"", RF_LEVEL_CIRCUIT, XE_BAD_ID, 0, 3, -1},
+        {"rack_id=\"1\" suction_id=\"1\" circuit_id=\"0\"", RF_LEVEL_CIRCUIT, XE_BAD_ID, 0, 3, -1},
     };
     for (const CASE& k : cases) {
         SCOPED_TRACE(k.attrs);

@@ -21,7 +21,7 @@
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
 #include "alarm/alarmtext.h"
-#include "db/chg_services.h"
+#include "db/changes/chg_services.h"
 #include "db/dbtypes.h"
 #include "http/hq.h"
 #include "kernel/datetime.h"
@@ -518,15 +518,14 @@ protected:
                 continue;
             users.insert(action);
             const uint8_t shows = action == "getauth" ? NO_USER : ON_ROOT;
-            all.push_back(ROW{r.request, "acct", "", XML_ERR_USER, shows, "", 0, "", r.before});
-            all.push_back(ROW{r.request, "auth", "", XML_ERR_USER, shows, "", 0, "", r.before});
+            all.push_back(ROW{r.request, "acct", "", XE_USER, shows, "", 0, "", r.before});
+            all.push_back(ROW{r.request, "auth", "", XE_USER, shows, "", 0, "", r.before});
         }
         DB_IMAGE image;
         for (const ROW& r : all)
             Run_row(r, listed[Action_of(r.request)], &image);
     }
 
-    static constexpr int32_t XML_ERR_USER = 15;
 
     void Run_row(const ROW& r, const std::set<std::string>& listed, DB_IMAGE* image)
     {

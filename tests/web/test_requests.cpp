@@ -3,7 +3,7 @@
 #include "tests/web/web_world.h"
 
 #include "Mmi/audit.h"
-#include "db/chg_audit.h"
+#include "db/changes/chg_audit.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/dbpoint.h"

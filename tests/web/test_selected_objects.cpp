@@ -11,6 +11,7 @@
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "http/xmlreq.h"
 #include "tests/support/circuit_plant.h"
 #include "web/engine/page.h"
 
@@ -25,7 +26,6 @@
 namespace {
 using ROW = LIST_ROW;
 constexpr const char* USER = " acct=\"3\" auth=\"12345\"";
-constexpr int32_t ERR_BAD_OBJECT = 65;
 constexpr int32_t SETTINGS_TAB = 1;
 // Rack A holds groups 1 and 2, rack B group 3; their circuit counts.
 constexpr int32_t RACK_A = 1, RACK_B = 2;
@@ -277,28 +277,28 @@ TEST_F(SelectedObjects, AnObjectBeyondItsCountIsRefusedInEverySelectionForm)
         std::string selection;
         int32_t error;
     } cases[] = {
-        {"unit 3 by number", 1, " nodetype=\"255\" combo=\"6\" arg1=\"3\"", ERR_BAD_OBJECT},
-        {"unit 3 by number, native controller", 1, " nodetype=\"2\" combo=\"6\" arg1=\"3\"", ERR_BAD_OBJECT},
-        {"unit 3 by number, generic controller", 1, " nodetype=\"16\" combo=\"6\" arg1=\"3\"", ERR_BAD_OBJECT},
-        {"unit 3 by its zone sensor", 1, " nodetype=\"2\" combo=\"6\" bpidx=\"" + Num(zone3) + "\"", ERR_BAD_OBJECT},
+        {"unit 3 by number", 1, " nodetype=\"255\" combo=\"6\" arg1=\"3\"", XE_BAD_INDEX},
+        {"unit 3 by number, native controller", 1, " nodetype=\"2\" combo=\"6\" arg1=\"3\"", XE_BAD_INDEX},
+        {"unit 3 by number, generic controller", 1, " nodetype=\"16\" combo=\"6\" arg1=\"3\"", XE_BAD_INDEX},
+        {"unit 3 by its zone sensor", 1, " nodetype=\"2\" combo=\"6\" bpidx=\"" + Num(zone3) + "\"", XE_BAD_INDEX},
         {"unit 2 by number, native controller", 1, " nodetype=\"2\" combo=\"6\" arg1=\"2\"", 0},
         {"unit 2 by its zone sensor", 1, " nodetype=\"2\" combo=\"6\" bpidx=\"" + Num(zone2) + "\"", 0},
-        {"drive 1 of a group without drives", 26, " nodetype=\"255\" combo=\"24\" arg1=\"1\" arg2=\"1\"", ERR_BAD_OBJECT},
+        {"drive 1 of a group without drives", 26, " nodetype=\"255\" combo=\"24\" arg1=\"1\" arg2=\"1\"", XE_BAD_INDEX},
         {"relay by a point of no relay", 17, " nodetype=\"1\" combo=\"16\" bpidx=\"" + Num(unowned) + "\"",
-         ERR_BAD_OBJECT},
-        {"relay by a point beyond the points", 17, " nodetype=\"1\" combo=\"16\" bpidx=\"999\"", ERR_BAD_OBJECT},
+         XE_BAD_INDEX},
+        {"relay by a point beyond the points", 17, " nodetype=\"1\" combo=\"16\" bpidx=\"999\"", XE_BAD_INDEX},
         // A number 0 or none names no object of the kind the combo names.
-        {"group 0", 4, " nodetype=\"255\" combo=\"2\" arg1=\"0\"", ERR_BAD_OBJECT},
-        {"circuit 0 of group 1", 5, " nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"0\"", ERR_BAD_OBJECT},
-        {"unit 0, native controller", 1, " nodetype=\"2\" combo=\"6\" arg1=\"0\"", ERR_BAD_OBJECT},
-        {"condenser of group 0", 21, " nodetype=\"255\" combo=\"1\" arg1=\"0\"", ERR_BAD_OBJECT},
-        {"zone 0", 6, " nodetype=\"255\" combo=\"7\" arg1=\"0\"", ERR_BAD_OBJECT},
-        {"relay 0", 17, " nodetype=\"255\" combo=\"16\" arg1=\"0\"", ERR_BAD_OBJECT},
-        {"rack without a number", 4, " nodetype=\"255\" combo=\"27\"", ERR_BAD_OBJECT},
-        {"drive without a number", 26, " nodetype=\"255\" combo=\"24\"", ERR_BAD_OBJECT},
+        {"group 0", 4, " nodetype=\"255\" combo=\"2\" arg1=\"0\"", XE_BAD_INDEX},
+        {"circuit 0 of group 1", 5, " nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"0\"", XE_BAD_INDEX},
+        {"unit 0, native controller", 1, " nodetype=\"2\" combo=\"6\" arg1=\"0\"", XE_BAD_INDEX},
+        {"condenser of group 0", 21, " nodetype=\"255\" combo=\"1\" arg1=\"0\"", XE_BAD_INDEX},
+        {"zone 0", 6, " nodetype=\"255\" combo=\"7\" arg1=\"0\"", XE_BAD_INDEX},
+        {"relay 0", 17, " nodetype=\"255\" combo=\"16\" arg1=\"0\"", XE_BAD_INDEX},
+        {"rack without a number", 4, " nodetype=\"255\" combo=\"27\"", XE_BAD_INDEX},
+        {"drive without a number", 26, " nodetype=\"255\" combo=\"24\"", XE_BAD_INDEX},
         // Without a combo the status type names the object's kind.
-        {"unit 3 without a combo", 1, " nodetype=\"2\" arg1=\"3\"", ERR_BAD_OBJECT},
-        {"drive without a combo or number", 26, " nodetype=\"255\"", ERR_BAD_OBJECT},
+        {"unit 3 without a combo", 1, " nodetype=\"2\" arg1=\"3\"", XE_BAD_INDEX},
+        {"drive without a combo or number", 26, " nodetype=\"255\"", XE_BAD_INDEX},
         {"unit 2 without a combo", 1, " nodetype=\"2\" arg1=\"2\"", 0},
     };
     for (const auto& c : cases) {

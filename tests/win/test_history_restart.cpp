@@ -15,7 +15,7 @@
 #include "Mmi/histgraph.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 #include "db/dbtypes.h"
 #include "db/dbver.h"
 #include "db/histcommon.h"

@@ -9,7 +9,7 @@
 
 #include "Mmi/phrases.h"
 #include "db/dbmem.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 #include "db/dbver.h"
 #include "db_gen/pv.h"
 #include "flash/unzipx.h"

@@ -1,12 +1,12 @@
 // The front end's Load Database wizard and Load Files: the dialogs answered as a user answers
 // them, the unit's answers handed in as DBIF hands them, the messages captured where they leave.
-#include "db/dblaybuild.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
 #include "db/dbmem.h"
-#include "db/dbstartup.h"
-#include "db/dbstream.h"
+#include "db/startup/dbstartup.h"
+#include "db/startup/dbstream.h"
 #include "db/dbver.h"
-#include "db/dbwrap.h"
+#include "db/startup/dbwrap.h"
 #include "Mmi/mmistart.h"
 #include "Mmi/phrases.h"
 #include "flash/unzipx.h"

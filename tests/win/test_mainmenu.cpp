@@ -1,6 +1,6 @@
 // The main window's menus: the tree per product mode, texts and help texts that follow the MMI
 // language, and the commands.
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"

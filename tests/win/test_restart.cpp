@@ -21,7 +21,7 @@
 #include "db/dbmem.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 #include "db/dbver.h"
 #include "db_gen/pv.h"
 #include "flash/histcfg.h"

@@ -1,11 +1,11 @@
 // The database file dialog's decisions: the list of existing files, the lines that edits select,
 // the name and description checks, the overwrite question and the save on OK.
-#include "db/dblaybuild.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
-#include "db/dbload.h"
+#include "db/startup/dbload.h"
 #include "db/dbmem.h"
 #include "db/dbver.h"
-#include "db/dbwrap.h"
+#include "db/startup/dbwrap.h"
 #include "kernel/kvars.h"
 #include "Mmi/phrases.h"
 #include "tests/Mmi/mmi_test.h"

@@ -3,7 +3,7 @@
 #include "alarm/alarmdef.h"
 #include "control/refr/refr_task.h"
 #include "control/common/task_states.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "host/host_console.h"

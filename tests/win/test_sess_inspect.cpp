@@ -2,9 +2,9 @@
 // as a user types them: the memory tables, the parameter pages and memory map written to files,
 // the name search, the service view's text log, the LCD colours and the history set-up.
 #include "db/dbinfo.h"
-#include "db/dblaybuild.h"
+#include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
-#include "db/dbload.h"
+#include "db/startup/dbload.h"
 #include "db/dbmem.h"
 #include "db/dbver.h"
 #include "kernel/kvars.h"

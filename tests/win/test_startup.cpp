@@ -6,9 +6,9 @@
 #include "Mmi/mmitask.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 #include "db/dbput.h"
-#include "db/dbwrap.h"
+#include "db/startup/dbwrap.h"
 #include "db_gen/parm_table.h"
 #include "control/refr/refr_task.h"
 #include "system/smon.h"
@@ -20,7 +20,7 @@
 #include "tests/support/db_fixture.h"
 #include "tests/support/ini_env.h"
 #include "tests/support/tasks.h"
-#include "db/dbstartup.h"
+#include "db/startup/dbstartup.h"
 #include "host/host_ini.h"
 #include "host/host_msgbox.h"
 #include "host/host_pump.h"
@@ -276,7 +276,8 @@ TEST_F(Startup, TheProgramInstallsWhatTheFirmwareAsksOfIt)
     // screen members' and the tasks'.  The fixture ran the services; the tasks' rows run where the
     // program starts the kernel, and only the controller runs the refrigeration task.
     for (const char* row : {"win/services", "win/mmiservices", "win/porttasks:R232,MODM", "screens/common/install",
-                            "control/refr/refr_task", "control/refr/refr_task:REFR", "db/dbfixup", "link/globalput"})
+                            "control/refr/refr_task", "control/refr/refr_task:REFR", "db/startup/dbfixup",
+                            "link/globalput"})
         EXPECT_NE(Install_find(row), nullptr) << row;
     EXPECT_EQ(Task_entry(SMON_ID).entry, nullptr);
     Install_ranks(INSTALL_RANK_TASKS, INSTALL_RANK_TASKS);

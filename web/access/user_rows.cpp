@@ -3,7 +3,7 @@
 #include "Mmi/mmiid.h"
 #include "host/host_reset.h"
 #include "Mmi/phrases.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbget.h"
 #include "db_gen/parm_table.h"
 #include "http/xmlkey.h"

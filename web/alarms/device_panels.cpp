@@ -4,6 +4,7 @@
 // for, or by the history groups the history display uses) and describes each one.
 #include "web/alarms/device_panels.h"
 
+#include "http/xmlreq.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/histsetup.h"
 #include "alarm/alarmtext.h"
@@ -48,7 +49,6 @@ constexpr uint16_t history_cfg_slots[] = {12,      KW_START_POINT, KW_NODETYPE, 
                                           KW_CID, KW_VID};
 
 constexpr int32_t ALARM_LOG_ENTRIES = 250;
-constexpr int32_t XML_ERR_ATTRIBUTE_VALUE = 11;
 constexpr int32_t ALARM_ACTIVE = 1;
 constexpr int32_t ALARM_CLEARED = 0;
 constexpr int32_t REF_OLDEST_START = 0x7fffffff;
@@ -99,7 +99,7 @@ const PAGE_DEF* Request_page(const XML_ARG* args)
 // A request whose numbers were malformed: refused before anything is answered.
 uint8_t Refuse_numbers()
 {
-    resp_error = XML_ERR_ATTRIBUTE_VALUE;
+    resp_error = XE_ATTRIBUTE_VALUE;
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "web/alarms/monitor_requests.h"
 
+#include "db_gen/plant_sizes.h"
+#include "http/xmlreq.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "Mmi/screenrec.h"
@@ -25,7 +27,6 @@
 #include "mmi_gen/mmi_ids.h"
 #include "web/common/point_status.h"
 #include "format/plant_walks.h"
-#include "web/history/requests.h"
 #include "web/common/user_checks.h"
 #include "web/common/reply.h"
 
@@ -208,7 +209,7 @@ bool Xml_alarm_clearable(int32_t) { return false; }
 // ---- Monitoring point requests ------------------------------------------------------------------
 
 namespace {
-constexpr int32_t GROUPS = 5, CIRCUITS = 40, CASES = 15;
+constexpr int32_t GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA;
 constexpr int32_t NO_SLOT = 0xFFFF;
 constexpr int32_t ALARM_SLOTS = 500;
 constexpr int32_t ALARM_HIGH_TEMP_DEF = 38, ALARM_LOW_TEMP_DEF = 39;
@@ -278,25 +279,25 @@ int32_t Resolve_point(const XML_ARG* args, MON_POINT* m, int32_t kind_given = -1
     if (given)
         Bdpt_encode_addr(&rec, kind, a.node, a.mod, a.point);
     if (rec.point == 0)
-        return MON_ERR_ADDRESS;
+        return XE_ADDRESS;
     if (kind != BDPT_KIND_OI && kind != BDPT_KIND_SI)
-        return MON_ERR_VALUE;
+        return XE_ATTRIBUTE_VALUE;
     const int32_t n = rec.point - 1;
     if (kind == BDPT_KIND_OI) {
         if (!Is_monitor_input(pv::boot_digi_pnum(n)))
-            return MON_ERR_ADDRESS;
+            return XE_ADDRESS;
         m->g = pv::boot_digi_dim1(n);
         m->c = pv::boot_digi_dim2(n);
         m->k = 1;
     } else {
         if (pv::boot_anlg_pnum(n) != rfct_case_temp)
-            return MON_ERR_ADDRESS;
+            return XE_ADDRESS;
         m->g = pv::boot_anlg_dim1(n);
         m->c = pv::boot_anlg_dim2(n);
         m->k = pv::boot_anlg_dim3(n);
     }
     if (!In(m->g, 1, GROUPS) || !In(m->c, 1, CIRCUITS) || !In(m->k, 1, CASES))
-        return MON_ERR_ADDRESS;
+        return XE_ADDRESS;
     if (kind == BDPT_KIND_OI)
         Db_getbp(&m->p, rfct_case_temp, m->g, m->c, 1);
     else
@@ -657,7 +658,7 @@ uint8_t Xml_read_monitor_detail(XML_NODE* root, XML_ARG* args)
         if (!Load_query(q, args))
             return 0;
         MON_POINT m{};
-        if (const int32_t error = valid_read ? Resolve_point(args, &m) : MON_ERR_VALUE) {
+        if (const int32_t error = valid_read ? Resolve_point(args, &m) : XE_ATTRIBUTE_VALUE) {
             // The request element as the only query answers as a whole.
             if (!first) {
                 resp_error = error;
@@ -721,7 +722,7 @@ int32_t Set_name(const MON_SET& s, XML_NODE* x, int32_t pnum, int32_t point, cha
     char text[TEXT];
     Xml_text_from_utf8(text, x->txt);
     if (!Written(Gl_puts(text, pnum, DB_IDX_POINT, point)))
-        return MON_ERR_WRITE;
+        return XE_ATTRIBUTES;
     char detail[3 * TEXT];
     std::snprintf(detail, sizeof detail, "%s: %s %s %s %s", Phrase_text(FPH_Name), Phrase_text(FPH_From), name,
                   Phrase_text(FPH_To), text);
@@ -733,13 +734,13 @@ int32_t Set_name(const MON_SET& s, XML_NODE* x, int32_t pnum, int32_t point, cha
 int32_t Set_limit(const MON_SET& s, XML_NODE* x, int32_t slot, uint32_t above_phrase, uint32_t alarm_phrase)
 {
     if (!Slot_of(slot))
-        return MON_ERR_NO_ALARM;
+        return XE_ALARM_NOT_CONFIGURED;
     float given = 0;
     if (!Element_float(x, &given))
-        return MON_ERR_VALUE;
+        return XE_ATTRIBUTE_VALUE;
     const float old = Slot_limit(slot, s.value_row);
     if (!Written(Gl_putfval(Stored_from_request(given, Limit_row(slot, s.value_row)), acfg_setpoint, slot + 1)))
-        return MON_ERR_WRITE;
+        return XE_ATTRIBUTES;
     // Both limits in the request's units.
     char detail[3 * TEXT], subject[2 * TEXT];
     std::snprintf(detail, sizeof detail, "%s: %s %5.1f %s %5.1f", Phrase_text(above_phrase), Phrase_text(FPH_From), old,
@@ -752,13 +753,13 @@ int32_t Set_limit(const MON_SET& s, XML_NODE* x, int32_t slot, uint32_t above_ph
 int32_t Set_delay(const MON_SET& s, XML_NODE* x, int32_t slot, const char* subject)
 {
     if (!Slot_of(slot))
-        return MON_ERR_NO_ALARM;
+        return XE_ALARM_NOT_CONFIGURED;
     int32_t count = 0;
     if (!Element_int(x, &count))
-        return MON_ERR_VALUE;
+        return XE_ATTRIBUTE_VALUE;
     const int32_t old = Db_getval(acfg_time_count, slot + 1), old_unit = Db_getval(acfg_time_unit, slot + 1);
     if (!Written(Gl_putval(count, acfg_time_count, slot + 1)))
-        return MON_ERR_WRITE;
+        return XE_ATTRIBUTES;
     char detail[3 * TEXT];
     std::snprintf(detail, sizeof detail, "%s: %s %d%s %s %d%s", Phrase_text(FPH_Alarm_delay), Phrase_text(FPH_From), old,
                   Time_unit_phrase(old_unit), Phrase_text(FPH_To), count, Time_unit_phrase(s.delay_unit));
@@ -770,16 +771,16 @@ int32_t Set_delay(const MON_SET& s, XML_NODE* x, int32_t slot, const char* subje
 int32_t Set_condition(const MON_SET& s, XML_NODE* x, int32_t input, int32_t slot, const char* subject)
 {
     if (!Slot_of(slot))
-        return MON_ERR_NO_ALARM;
+        return XE_ALARM_NOT_CONFIGURED;
     int32_t on = 0;
     if (!Element_int(x, &on))
-        return MON_ERR_VALUE;
+        return XE_ATTRIBUTE_VALUE;
     const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(slot));
     const bool was_on = !(d && d->condition == INPUT_OFF_CONDITION);
     const MON_INPUT_DEF& in = mon_inputs[input];
     if (!Written(Gl_putval(on ? in.def_on : in.def_off, acfg_lookup, slot + 1)) ||
         !Written(Gl_putval(on ? INPUT_ON_CONDITION : INPUT_OFF_CONDITION, acfg_level, slot + 1)))
-        return MON_ERR_WRITE;
+        return XE_ATTRIBUTES;
     char detail[3 * TEXT];
     std::snprintf(detail, sizeof detail, "%s: %s %s %s %s", Phrase_text(FPH_Digital_input), Phrase_text(FPH_From),
                   Phrase_text(was_on ? FPH_Input_ON : FPH_Input_OFF), Phrase_text(FPH_To),
@@ -792,10 +793,10 @@ int32_t Set_minutes(const MON_SET& s, XML_NODE* x, int32_t pnum, const char* sub
 {
     int32_t minutes = 0;
     if (!Element_int(x, &minutes))
-        return MON_ERR_VALUE;
+        return XE_ATTRIBUTE_VALUE;
     const int32_t old = Db_getval(pnum, s.m.g, s.m.c);
     if (!Written(Gl_putval(minutes, pnum, s.m.g, s.m.c)))
-        return MON_ERR_WRITE;
+        return XE_ATTRIBUTES;
     char detail[3 * TEXT];
     const char* min = Phrase_text(FPH_min);
     std::snprintf(detail, sizeof detail, "%s: %s %d%s %s %d%s", Phrase_text(FPH_Alarm_delay), Phrase_text(FPH_From), old,
@@ -841,7 +842,7 @@ uint8_t Xml_set_monitor_point(XML_NODE* root, XML_ARG* args)
     const uint16_t level = Xml_check_auth_level(root, args);
     const int32_t level_row = level >> 8;
     if (level == 0 || !In(level_row, LEVEL_ROW_FIRST, LEVEL_ROW_LAST)) {
-        resp_error = MON_ERR_USER;
+        resp_error = XE_USER;
         return 0;
     }
     xml_auth = level;
@@ -855,13 +856,13 @@ uint8_t Xml_set_monitor_point(XML_NODE* root, XML_ARG* args)
         return 0;
     }
     if (Ref_comm_status(&s.m.p) == 0) {
-        resp_error = MON_ERR_OFFLINE;
+        resp_error = XE_NODE_OFFLINE;
         return 0;
     }
     s.delay_unit = DELAY_MINUTES;
     if (XML_NODE* u = Xml_child(root, "delay_units")) {
         if (Xml_text_int(u, DELAY_SECONDS, DELAY_HOURS, &s.delay_unit) != XML_NUM_OK) {
-            resp_error = MON_ERR_VALUE;
+            resp_error = XE_ATTRIBUTE_VALUE;
             return 0;
         }
     }
@@ -918,7 +919,7 @@ uint8_t Xml_set_monitor_point(XML_NODE* root, XML_ARG* args)
         int32_t outcome = 0;
         Input_subject(subject, i, row.what, input_name[i]);
         if (r.point == 0 || Ref_comm_status(&r) == 0)
-            outcome = MON_ERR_OFFLINE;
+            outcome = XE_NODE_OFFLINE;
         else if (row.what == SET_NAME)
             outcome = Set_name(s, x, digi_name, r.point, input_name[i], subject);
         else if (row.what == SET_COND)
@@ -931,4 +932,25 @@ uint8_t Xml_set_monitor_point(XML_NODE* root, XML_ARG* args)
             return 0;
     }
     return 1;
+}
+
+namespace {
+constexpr int32_t MONITOR_GROUPS = DIM_SIZE_SG, MONITOR_CIRCUITS = DIM_SIZE_CT;
+constexpr int32_t MONITOR_ALARM_DELAY = 4;
+constexpr uint32_t LIST_MON_STATES = 7460;
+}  // namespace
+
+void Mon_point_state_text(char* text, size_t size, int32_t sg, int32_t ct)
+{
+    if (size)
+        text[0] = '\0';
+    if (!In(sg, 1, MONITOR_GROUPS) || !In(ct, 1, MONITOR_CIRCUITS))
+        return;
+    const int32_t state = pv::rfct_mon_pt_alrm_inhibit(sg - 1, ct - 1);
+    const char* word = List_entry_text(LIST_MON_STATES, state);
+    if (state == MONITOR_ALARM_DELAY)
+        std::snprintf(text, size, "%s %d %s", word, static_cast<int>(pv::rfct_mmi_disp_timer(sg - 1, ct - 1)),
+                      Phrase_text(FPH_min));
+    else
+        std::snprintf(text, size, "%s", word);
 }

@@ -29,6 +29,8 @@ constexpr uint16_t MONITOR_ANY_ALARM_ROW = 9;
 // subcooler of g for the temperature types.
 bool Monitor_alarm_configured(int32_t g, int32_t c, int32_t k, int32_t subcooler, int32_t type);
 bool Monitor_alarms_inhibited(int32_t g, int32_t c);
+// The monitoring state of circuit ct (1-40) of suction group sg (1-5); empty outside.
+void Mon_point_state_text(char* text, size_t size, int32_t sg, int32_t ct);
 // Configured, the circuit neither cleaning, inhibited nor in another algorithm state, and no
 // active high case temperature alarm logged for the case.
 bool Monitor_alarm_shown(int32_t g, int32_t c, int32_t k, int32_t subcooler, int32_t type);
@@ -50,14 +52,6 @@ bool Xml_alarm_clearable(int32_t e);
 enum MONITOR_REQUEST_CODE : int32_t {
     XK_READ_MONITOR = 187, XK_READ_MONITOR_SUMMARY = 211, XK_READ_MONITOR_DETAIL = 212, XK_SET_MONITOR_POINT = 335,
 };
-
-// Request errors of the monitoring requests.
-constexpr int32_t MON_ERR_WRITE = 2;         // the database refused the write
-constexpr int32_t MON_ERR_VALUE = 11;        // a value or node type the request cannot take
-constexpr int32_t MON_ERR_ADDRESS = 14;      // no monitoring point at the address
-constexpr int32_t MON_ERR_USER = 15;         // the user may not change monitoring points
-constexpr int32_t MON_ERR_NO_ALARM = 62;     // the setting's alarm slot is not configured
-constexpr int32_t MON_ERR_OFFLINE = 63;      // the point's node does not communicate
 
 // read_monitor: the state of one point in 15 elements.
 uint8_t Xml_read_monitor(XML_NODE* root, XML_ARG* args);

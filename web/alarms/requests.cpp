@@ -10,6 +10,7 @@
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "http/xmlnum.h"
+#include "http/xmlreq.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
@@ -22,8 +23,6 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t XML_ERR_DATA_ACCESS = 10;
-constexpr int32_t XML_ERR_ATTRIBUTE_VALUE = 11;
 constexpr uint16_t ACK_ROW_MAX = 7;                  // write_alarm_ack: rows 1 to 7
 constexpr int32_t SECONDS_PER_DAY = 86400;
 constexpr const char* VIA_WEB = " (via Web/XML)";
@@ -224,7 +223,7 @@ uint8_t Xml_alarm_summary(XML_NODE* root, XML_ARG* args)
 {
     int32_t days = 0;
     if (Xml_arg_int(args, XK_DAY, INT32_MIN, INT32_MAX, &days) == XML_NUM_BAD) {
-        resp_error = XML_ERR_ATTRIBUTE_VALUE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     const uint32_t midnight = static_cast<uint32_t>(pv::syst_current_tot_sec() - pv::syst_current_day_sec());
@@ -284,11 +283,11 @@ uint8_t Xml_alarm_detail(XML_NODE* element, XML_ARG* args)
         return 0;
     int32_t expanded = 0;
     if (Xml_arg_int(args, XK_EXPANDED, INT32_MIN, INT32_MAX, &expanded) == XML_NUM_BAD) {
-        resp_error = XML_ERR_ATTRIBUTE_VALUE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     if (Used_entries() == 0) {
-        resp_error = XML_ERR_ALARM_REF;
+        resp_error = XE_ALARM_REF;
         return 0;
     }
     const LOG_ENDS ends = Log_ends();
@@ -313,7 +312,7 @@ uint8_t Xml_alarm_detail(XML_NODE* element, XML_ARG* args)
         }
     }
     if (e < 0 || Ref_of(e) < ends.oldest_ref || Ref_of(e) > ends.newest_ref) {
-        resp_error = XML_ERR_ALARM_REF;
+        resp_error = XE_ALARM_REF;
         return 0;
     }
     return Xml_add_alarm_elems(element, e, expanded) ? 1 : 0;
@@ -323,7 +322,7 @@ uint8_t Xml_alarm_detail_group(XML_NODE* root, XML_ARG* args)
 {
     const int32_t n = Xml_count_children(root, "alm");
     if (n > XML_ALARM_GROUP_MAX) {
-        resp_error = XML_ERR_GROUP_SIZE;
+        resp_error = XE_GROUP_SIZE;
         return 0;
     }
     if (n == 0)
@@ -340,13 +339,13 @@ uint8_t Xml_write_alarm_ack(XML_NODE* root, XML_ARG* args)
 {
     const uint16_t level = Xml_check_user(args);
     if ((level >> 8) > ACK_ROW_MAX) {
-        resp_error = XML_ERR_USER;
+        resp_error = XE_USER;
         return 0;
     }
     xml_auth = level;
     Xml_clear_args(args, ref_clear_list);
     if (!Xml_attrs_fit(root, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(root, args)) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return 0;
     }
     const LOG_ENDS ends = Log_ends();
@@ -354,7 +353,7 @@ uint8_t Xml_write_alarm_ack(XML_NODE* root, XML_ARG* args)
     if (args[XK_REF].set && std::strcmp(args[XK_REF].text, ALL) == 0) {
         for (int32_t e = 0; e < Used_entries(); ++e)
             if (!Xml_ack_alarm_entry(root, e, level)) {
-                resp_error = XML_ERR_DATA_ACCESS;
+                resp_error = XE_DATA_ACCESS;
                 return 0;
             }
         std::snprintf(t1, sizeof t1, "%s%s", Db_phrase_text_lang(FPH_Alarm, mmi_lang), VIA_WEB);
@@ -366,12 +365,12 @@ uint8_t Xml_write_alarm_ack(XML_NODE* root, XML_ARG* args)
                                                                           ALARM_FILTER_ANY, ALARM_WALK_THIS)
                                                     : -1;
     if (e < 0) {
-        resp_error = XML_ERR_ALARM_REF;
+        resp_error = XE_ALARM_REF;
         return 0;
     }
     const bool was_acked = pv::alog_acknowledge(e) != 0;
     if (!Xml_ack_alarm_entry(root, e, level)) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return 0;
     }
     if (was_acked)
@@ -394,14 +393,14 @@ uint8_t Xml_clear_alarms(XML_NODE* root, XML_ARG* args)
 {
     const uint16_t level = Xml_check_auth_level(root, args);
     if (level == 0 || level >= WEB_LEVEL_ROWS_1_TO_6) {
-        resp_error = XML_ERR_USER;
+        resp_error = XE_USER;
         return 0;
     }
     xml_auth = level;
     web_user_index = 0;   // the audit entries name the user found
     Xml_clear_args(args, ref_clear_list);
     if (!Xml_attrs_fit(root, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(root, args)) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return 0;
     }
     if (args[XK_REF].set && std::strcmp(args[XK_REF].text, ALL) == 0) {
@@ -416,7 +415,7 @@ uint8_t Xml_clear_alarms(XML_NODE* root, XML_ARG* args)
                                                                           ALARM_FILTER_ANY, ALARM_WALK_THIS)
                                                     : -1;
     if (e < 0) {
-        resp_error = XML_ERR_ALARM_REF;
+        resp_error = XE_ALARM_REF;
         return 0;
     }
     return Xml_clear_alarm_entry(root, e, xml_lang) ? 1 : 0;
@@ -428,13 +427,13 @@ uint8_t Xml_read_generic_alarms(XML_NODE* root, XML_ARG* args)
     int32_t kind = 0;
     if (!Xml_attrs_fit(root, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(root, args) ||
         !Xml_nodetype_arg(args, &kind) || kind != BDPT_KIND_GN || !args[XK_NODE].set) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return 0;
     }
     BDPT_REC rec{};
     Xml_point_of_args(args, BDPT_KIND_GN, &rec);
     if (rec.point == 0) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return 0;
     }
     const int32_t slot = Dev_slot_of_node(rec.point);

@@ -7,9 +7,6 @@
 
 #include "http/xmlkey.h"
 
-// Reply errors of the alarm requests.
-constexpr int32_t XML_ERR_ALARM_REF = 12;        // "Error in Finding Alarm Ref. Number"
-constexpr int32_t XML_ERR_GROUP_SIZE = 20;       // "Error: Exceed Group Size Limit(80)"
 // The most "alm" children an alarm_detail_group request may hold.
 constexpr int32_t XML_ALARM_GROUP_MAX = 79;
 

@@ -5,42 +5,19 @@
 // that carries the controller's code and its text.  The access code lives in this module's memory
 // only: never in storage, never in the URL.
 
+import { ERROR_TEXTS, XE_USER } from "./codes.js";
+
 const XML_URL = "/html/xml.cgi";
 // A reply that starts with "<" is XML (a data block starts with its query id, high byte 0).
 const XML_FIRST_BYTE = 0x3c;
 
-// The controller's error texts, code 1 first.
-const ERROR_TEXTS = [
-  "Error in Response, Too Long", "Error in XML Attributes", "Error in XML Command", "Error in CGI Input",
-  "Error in Converting XML into String", "Error in URL Decoding", "Error in Memory Overflow",
-  "Error in Data Compression", "Error in XML Parser", "Error in Data Access", "Error in XML Attribute Value",
-  "Error in Finding Alarm Ref. Number", "Error in CGI input, too long", "Error in Device/Point Address",
-  "Error in User Authorization", "Error: No Local History Point Configured", "Error in History Data Fetch",
-  "Error in Creating System Note File", "Error in Reading System Note File", "Error: Exceed Group Size Limit(80)",
-  "Error: Failed Operation", "Error: Invalid LDP index", "Error: No BPIDX found", "Error: No LDP index found",
-  "Error: HQ NOT INITIALIZED", "Error: HQ BUSY", "Error: NO ATTRIBUTES", "Error: INV EPOCH", "Error: INV TIME",
-  "Error: NO QUERY ID", "Error: XML ADD", "Error: HQ INVALID QUERY ID", "Error: HQ DATA NOT AVAILABLE",
-  "Error: INV SAMPLE RATE", "Error: INV AVERAGED OVER", "Error: INV TIMESPAN", "Error: NO MATCH DEVICE ID",
-  "Error: NO ID", "Error: INV ID", "Error: NO SCH NUMBER", "Error: INV SCH NUMBER", "Error: NO SCH DETAILS",
-  "Error: MISSING ON TIME", "Error: MISSING HOUR", "Error: INV HOUR", "Error: MISSING MINUTE", "Error: INV MINUTE",
-  "Error: MISSING OFF TIME", "Error: MISSING WEEKDAYS", "Error: INV WEEKDAYS", "Error: MISSING HOLIDAYS",
-  "Error: INV HOLIDAYS", "Error: HOLIDAY START", "Error: HOLIDAY END", "Error: HOLIDAY OPEN", "Error: HOLIDAY CLOSE",
-  "Error: HOLIDAY NOT CONFIG", "Error: HOLIDAY NO DESC", "Error: CANNOT CLEAR ALARM", "Error: Store OPEN",
-  "Error: Store CLOSE", "Error: Alarm Not Configured", "Error: Node is Offline", "Error: Missing index",
-  "Error: Invalid index", "Error: Relay Cannot be Timed On", "Error: String Length of Name is too long",
-  "Error: Too Many Wrong Codes, Try Again Later", "Error: Change Asked by a Page of Another Site",
-  "Error: Send Changes by POST, Not by GET",
-];
-export const ERROR_USER = 15;
-export const ERROR_NAME_TOO_LONG = 67;
-
 // The text of an error code: "Error 15: Error in User Authorization".  An error reply carries
-// its own text, which is shown as it stands (`given`); the copy above serves the codes that only
-// an element's error attribute or the client itself names.
+// its own text, which is shown as it stands (`given`); the controller's table (codes.js, written
+// from it) serves the codes that only an element's error attribute or the client itself names.
 export function errorText(code, given = "") {
   const n = Number(code);
   const own = String(given || "").trim();
-  const text = own || (Number.isInteger(n) && n >= 1 && n <= ERROR_TEXTS.length ? ERROR_TEXTS[n - 1] : "Unknown error");
+  const text = own || (Number.isInteger(n) && ERROR_TEXTS[n]) || "Unknown error";
   return "Error " + code + ": " + text;
 }
 
@@ -197,11 +174,11 @@ export function childText(node, name) {
 export async function logIn(acct, code) {
   const a = String(acct).trim();
   const c = String(code).trim();
-  if (!/^\d+$/.test(a) || !/^\d+$/.test(c)) throw new ApiError(ERROR_USER, errorText(ERROR_USER));
+  if (!/^\d+$/.test(a) || !/^\d+$/.test(c)) throw new ApiError(XE_USER, errorText(XE_USER));
   const root = await ask("getauth", { acct: a, auth: c }, { anonymous: true });
   const authorization = childText(root, "authorization").trim();
   const found = /^(\d{2})-(\d{2})$/.exec(authorization);
-  if (!found || Number(found[1]) < 1) throw new ApiError(ERROR_USER, errorText(ERROR_USER));
+  if (!found || Number(found[1]) < 1) throw new ApiError(XE_USER, errorText(XE_USER));
   accessCode = c;
   session.acct = a;
   session.level = Number(found[1]);

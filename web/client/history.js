@@ -12,12 +12,13 @@ import { ask, childText, childrenNamed, ApiError } from "./api.js";
 import { registerView, go } from "./router.js";
 import { el, esc, showStatus } from "./ui.js";
 import { summaryLists, details, GROUP_SIZE } from "./alarms.js";
+import { DIM_SIZE_LDP } from "./codes.js";
 
 const CHART_SCRIPT = "/javascript/dygraphs/dygraph.min.js";
 const CHART_STYLE = "/javascript/dygraphs/dygraph.min.css";
 // read_history_cfg lists at most this many points per request.
 const CFG_PAGE = 100;
-const LDP_MAX = 600;
+const LDP_MAX = DIM_SIZE_LDP;
 const PERIODS = [
   { id: "hour", title: "Last hour", seconds: 3600 },
   { id: "day", title: "Last day", seconds: 86400 },

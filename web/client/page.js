@@ -13,6 +13,7 @@ import { renderRows } from "./rows.js";
 import { every } from "./live.js";
 import { el, showStatus, failureText } from "./ui.js";
 import { plant } from "./plant.js";
+import { KIND_ALIASES } from "./kinds.js";
 
 // How often a refreshing tab is read again.
 export const REFRESH_MS = 5000;
@@ -122,8 +123,7 @@ function drawDeviceLine(box, line) {
 }
 
 // The object kind (combo) of a store object as the controller names a set-up tab's object: a
-// circuit goes by either of its two kinds.
-const KIND_ALIASES = { 4: "5" };
+// circuit goes by either of its two kinds (the aliases of the server's table of kinds).
 const kindOf = (combo) => KIND_ALIASES[combo] || String(combo);
 
 // The store's objects of the kind a set-up tab edits (the navigation's entries).

@@ -12,14 +12,16 @@ import { ask, childText } from "./api.js";
 import { registerView, setNavItems, href } from "./router.js";
 import { selectionOf } from "./page.js";
 import { el, showStatus, failureText } from "./ui.js";
+import { DIM_SIZE_CT, DIM_SIZE_RFDRV, DIM_SIZE_RK, DIM_SIZE_SG } from "./codes.js";
+import { KINDS } from "./kinds.js";
 
 // The places a rack's suction groups are listed in, the suction groups, the circuits of a group
 // and the drives of a group (the database's dimensions).
-const RACKS = 5;
-const GROUPS_PER_RACK = 5;
-const SUCTION_GROUPS = 5;
-const CIRCUITS_PER_GROUP = 40;
-const DRIVES_PER_GROUP = 3;
+const RACKS = DIM_SIZE_RK;
+const GROUPS_PER_RACK = DIM_SIZE_SG;
+const SUCTION_GROUPS = DIM_SIZE_SG;
+const CIRCUITS_PER_GROUP = DIM_SIZE_CT;
+const DRIVES_PER_GROUP = DIM_SIZE_RFDRV;
 // Database parameters read to number the tree's objects: the suction group of each rack place, the
 // pack controller of a suction group, the circuit count and each circuit's kind, the drive count
 // and each drive's node.
@@ -29,15 +31,11 @@ const PARM_CIRCUITS = 1301;
 const PARM_CIRCUIT_TYPE = 1302;
 const PARM_DRIVES = 1777;
 const PARM_DRIVE_NODE = 4294;
-// The circuit kinds the store tree lists, with the status type of each one's page: a circuit with
-// its own sensor inputs and one run by a generic controller.
-const CIRCUIT_PAGES = { 0: "5", 6: "2" };
-// Status types and list codes of the objects the tree names by their numbers.
-const STYPE_GENERIC_PACK = "3";
-const STYPE_DRIVE = "26";
-const COMBO_CIRCUIT = "5";
-const COMBO_DRIVE = "24";
-const COMBO_GENERIC_GROUP = "26";
+// The circuit kinds the store tree lists (the database's circuit types), with the status type of
+// each one's page: a circuit with its own sensor inputs and one run by a generic controller.
+const CIRCUIT_OWN_IO = 0;
+const CIRCUIT_GENERIC = 6;
+const CIRCUIT_PAGES = { [CIRCUIT_OWN_IO]: KINDS.circuit.stype, [CIRCUIT_GENERIC]: KINDS.circuit.genericStype };
 // A circuit's page shows its cases from the first (its defrost and service rows name a case).
 const FIRST_CASE = 1;
 // The status a generic node's summary line gives while the node has no device description loaded
@@ -152,11 +150,11 @@ function refrigeration(rows, numbers) {
   const groupObjects = (group) => {
     for (const c of numbers.circuits[group - 1] || []) {
       out.push(namedEntry("circuit", "circuit:" + group + ":" + c.number, 2,
-        objectParams(c.stype, COMBO_CIRCUIT, [group, c.number, FIRST_CASE])));
+        objectParams(c.stype, KINDS.circuit.combo, [group, c.number, FIRST_CASE])));
     }
     for (const d of numbers.drives[group - 1] || []) {
       out.push(namedEntry("drive", "drive:" + group + ":" + d.number, 2,
-        objectParams(STYPE_DRIVE, COMBO_DRIVE, [group, d.number])));
+        objectParams(KINDS.drive.stype, KINDS.drive.combo, [group, d.number])));
     }
   };
   for (const row of rows) {
@@ -165,10 +163,10 @@ function refrigeration(rows, numbers) {
       rack = Number(row.a.arg1);
       const placeGroups = (numbers.groupIndex[rack - 1] || []).slice(0, Number(row.d.querySelector("rack_id")?.getAttribute("num_suction") || GROUPS_PER_RACK));
       places = placeGroups.filter((s) => s > 0 && !(numbers.pack[s - 1] > 0));
-      out.push({ kind: "rack", object: "rack:" + rack, text: row.name, indent: 0, row, params: objectParams("4", "27", [rack], { title: row.name }) });
+      out.push({ kind: "rack", object: "rack:" + rack, text: row.name, indent: 0, row, params: objectParams(KINDS.rack.stype, KINDS.rack.combo, [rack], { title: row.name }) });
       // The groups a pack controller runs have no row of their own: named by their pages.
       for (const s of placeGroups.filter((g) => g > 0 && numbers.pack[g - 1] > 0)) {
-        const entry = namedEntry("group", "group:" + s, 1, objectParams(STYPE_GENERIC_PACK, COMBO_GENERIC_GROUP, [s]));
+        const entry = namedEntry("group", "group:" + s, 1, objectParams(KINDS.pack_group.stype, KINDS.pack_group.combo, [s]));
         entry.packAddress = numbers.packAddress.get(numbers.pack[s - 1]) || "";
         out.push(entry);
         groupObjects(s);
@@ -177,7 +175,8 @@ function refrigeration(rows, numbers) {
     }
     case "COND": {
       const first = (numbers.groupIndex[rack - 1] || []).find((s) => s > 0);
-      const params = first ? objectParams("21", "1", [first]) : objectParams("21", "27", [rack]);
+      const { stype, combo } = KINDS.condenser;
+      const params = first ? objectParams(stype, combo, [first]) : objectParams(stype, KINDS.rack.combo, [rack]);
       params.title = row.name;
       out.push({ kind: "condenser", object: "condenser:" + rack, text: row.name, indent: 1, row, params });
       break;
@@ -185,7 +184,7 @@ function refrigeration(rows, numbers) {
     case "RACK": {
       const group = row.a.arg2 ? Number(row.a.arg2) : places.shift() || 0;
       if (row.a.arg2) places = places.filter((s) => s !== group);
-      out.push({ kind: "group", object: "group:" + group, text: row.name, indent: 1, row, params: objectParams("4", "2", [group], { title: row.name }) });
+      out.push({ kind: "group", object: "group:" + group, text: row.name, indent: 1, row, params: objectParams(KINDS.group.stype, KINDS.group.combo, [group], { title: row.name }) });
       if (group) groupObjects(group);
       break;
     }
@@ -262,26 +261,27 @@ async function readPlant() {
   sections.push({ title: "Refrigeration", items: await nameEntries(refrigeration(tree, numbers)) });
   sections.push({ title: "HVAC units", items: simpleList(hvac, "hvac", (row) => ({
     object: "hvac:" + row.a.ahindex,
-    params: objectParams("1", "6", [row.a.ahindex], { pn: row.a.nodetype === "16" ? "16" : "2", title: row.name }),
+    params: objectParams(KINDS.hvac.stype, KINDS.hvac.combo, [row.a.ahindex], { pn: row.a.nodetype === "16" ? "16" : "2", title: row.name }),
   })) });
   sections.push({ title: "Lighting zones", items: simpleList(lighting.filter((r) => r.type === "ZONE"), "zone", (row) => ({
-    object: "zone:" + row.a.arg1, params: objectParams("6", "7", [row.a.arg1], { title: row.name }),
+    object: "zone:" + row.a.arg1, params: objectParams(KINDS.zone.stype, KINDS.zone.combo, [row.a.arg1], { title: row.name }),
   })) });
-  const points = { OI: ["input", "16", "15"], RO: ["relay", "17", "16"], SI: ["sensor", "18", "17"], VO: ["output", "19", "18"] };
+  const points = { OI: "input", RO: "relay", SI: "sensor", VO: "output" };
   sections.push({ title: "Inputs and outputs", items: misc.filter((r) => points[r.type]).map((row) => {
-    const [kind, stype, combo] = points[row.type];
+    const kind = points[row.type];
+    const { stype, combo } = KINDS[kind];
     const n = Number(row.a.comboindex) + 1;
     return { kind, text: row.name, indent: 0, row, object: kind + ":" + n, params: objectParams(stype, combo, [n], { title: row.name }) };
   }) });
   if (nodes) sections.push({ title: "Field nodes", items: [nodes] });
   sections.push({ title: "Meters", items: simpleList(misc.filter((r) => r.type === "METER"), "meter", (row, k) => ({
-    object: "meter:" + (k + 1), params: objectParams("7", "9", [k + 1], { title: row.name }),
+    object: "meter:" + (k + 1), params: objectParams(KINDS.meter.stype, KINDS.meter.combo, [k + 1], { title: row.name }),
   })) });
   const leaks = misc.filter((r) => r.type === "LEAK");
   if (leaks.length) {
     sections.push({ title: "Leak detectors", items: simpleList(leaks, "leak", (row) => ({
       object: "leak:" + row.a.arg1 + (row.a.arg2 ? ":" + row.a.arg2 : ""),
-      params: objectParams("13", "13", [row.a.arg1, row.a.arg2], { title: row.name }),
+      params: objectParams(KINDS.leak.stype, KINDS.leak.combo, [row.a.arg1, row.a.arg2], { title: row.name }),
     })) });
   }
   return sections.filter((s) => s.items.length);

@@ -6,7 +6,8 @@
 // then reads the tab again; a refusal shows its reason and the row's limits.  A text longer than
 // the parameter holds is refused here, before it is sent, never cut.
 
-import { ask, mayWrite, errorText, childrenNamed, ERROR_NAME_TOO_LONG } from "./api.js";
+import { ask, mayWrite, errorText, childrenNamed } from "./api.js";
+import { XE_FAILED, XE_NAME_TOO_LONG } from "./codes.js";
 import { el, showStatus, failureText } from "./ui.js";
 import { href } from "./router.js";
 
@@ -21,7 +22,6 @@ const VALUE_KIND_MASK = 0xff00;
 const TIME_OF_DAY_WIDTH = 8;
 // Date-and-time rows this wide or wider show seconds.
 const DATE_TIME_SECONDS_WIDTH = 18;
-const FAILED_OPERATION = 21;
 
 function attrsOf(node) {
   const out = {};
@@ -146,7 +146,7 @@ function textEditor(row) {
     read() {
       const text = input.value;
       if (room && [...text].length > room) {
-        throw new Error(errorText(ERROR_NAME_TOO_LONG) + " (at most " + room + " characters, " + [...text].length + " given)");
+        throw new Error(errorText(XE_NAME_TOO_LONG) + " (at most " + room + " characters, " + [...text].length + " given)");
       }
       return { value: text };
     },
@@ -482,7 +482,7 @@ export function renderRows(container, replyRoot, opts = {}) {
       outcome = { ok: operation && operation.textContent.trim() === "Success", message: messageText, root };
       // A refusal names the rule that refused where the controller gives it; the bare code only
       // where it does not.
-      if (!outcome.ok) failure = messageText || errorText(FAILED_OPERATION);
+      if (!outcome.ok) failure = messageText || errorText(XE_FAILED);
     } catch (e) {
       failure = failureText(e);
     }

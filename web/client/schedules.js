@@ -10,6 +10,7 @@ import { ask, mayWrite, childText, childrenNamed, refusals } from "./api.js";
 import { registerView } from "./router.js";
 import { el, showStatus, failureText } from "./ui.js";
 import { sectionStrip } from "./tables.js";
+import { DIM_SIZE_HD } from "./codes.js";
 
 const SECTIONS = [
   { id: "store", title: "Store hours" },
@@ -21,7 +22,7 @@ const SECTIONS = [
 const TIME_24H = 1;
 // Weekday letters of a schedule entry, Sunday first; holidays are the digits 1-8.
 const WEEKDAYS = [["S", "Sun"], ["M", "Mon"], ["T", "Tue"], ["W", "Wed"], ["R", "Thu"], ["F", "Fri"], ["A", "Sat"]];
-const HOLIDAYS = 8;
+const HOLIDAYS = DIM_SIZE_HD;
 // Entries a schedule holds: defrost schedules (usages 4 and 5) have on-times only.
 const ENTRIES_DEFROST = 12;
 const ENTRIES_OTHER = 8;

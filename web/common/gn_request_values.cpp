@@ -2,7 +2,7 @@
 
 #include "alarm/alarmtext.h"
 #include "db/dbdevslot.h"
-#include "db/chg_common.h"
+#include "db/changes/chg_common.h"
 #include "db/dbget.h"
 #include "db_gen/pv.h"
 #include "db/dbinfo.h"

@@ -11,6 +11,7 @@
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
@@ -32,7 +33,7 @@
 #include <initializer_list>
 
 namespace {
-constexpr int32_t RACKS = 5, SUCTION_GROUPS = 5, DRIVES = 3, CIRCUITS = 40, CASES = 15, COMPRESSORS = 16;
+constexpr int32_t RACKS = DIM_SIZE_RK, SUCTION_GROUPS = DIM_SIZE_SG, DRIVES = DIM_SIZE_RFDRV, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA, COMPRESSORS = 16;
 constexpr int32_t RELAYS = 64;
 constexpr int32_t NAME_SIZE = 40;
 constexpr int32_t CALCULATIONS = 96;
@@ -512,9 +513,11 @@ char* Single_rack_name(char* out, size_t size, int32_t sg)
     Db_gets(oil, refr_oil_type, sg);
     return Obj_copy(out, size, oil[0] ? oil : Phrase_text(FPH_Controllers));
 }
-}  // namespace
 
-char* Suction_group_name_text(char* out, size_t size, int32_t sg)
+// The name of a group that its rack's letter does not name: "sg err" for no group, the pack
+// node's description, a single-controller rack's name (kept at the group's number, the numbering
+// of single and pack racks); null for a group named by its own name and letters.
+char* Group_name_without_letters(char* out, size_t size, int32_t sg)
 {
     if (!Group_ok(sg))
         return Obj_copy(out, size, "sg err");
@@ -526,13 +529,33 @@ char* Suction_group_name_text(char* out, size_t size, int32_t sg)
         Db_gets(name, octl_description, DB_IDX_POINT, node, 1);
         return Obj_copy(out, size, name);
     }
-    // A single-controller rack's name is kept at the group's number (the numbering of single
-    // and pack racks).
     if (Db_getval(refr_type_of_rack, sg) == RACK_SINGLE_CONTROLLER)
         return Single_rack_name(out, size, sg);
+    return nullptr;
+}
+
+// The group's edited name followed by rack rk's letter and the group's own letter.
+char* Group_lettered_name(char* out, size_t size, int32_t rk, int32_t sg)
+{
+    char name[NAME_SIZE] = "";
+    Db_gets(name, rfsg_edited_name, sg);
+    const char* letter = List_entry_text_lang(LIS_SUCTION_ID, Db_getval(rfsg_sctn_grps_id, sg), xml_lang);
+    // Bounded by the caller's buffer: the name gives way so that both letters always remain.
+    if (size == 0)
+        return out;
+    char letters[8];
+    std::snprintf(letters, sizeof letters, " %c%c", Rack_name_letter(rk), letter && letter[0] ? letter[0] : ' ');
+    return Format_prefixed(out, static_cast<int32_t>(size - 1), name, "%s", letters);
+}
+}  // namespace
+
+char* Suction_group_name_text(char* out, size_t size, int32_t sg)
+{
+    if (char* named = Group_name_without_letters(out, size, sg))
+        return named;
     // The group's own name, as the LCD heads the group's screens with it: its edited name, its
     // rack's letter and its own letter.
-    return Suction_group_label_text(out, size, Rack_holding_group(sg), sg);
+    return Group_lettered_name(out, size, Rack_holding_group(sg), sg);
 }
 
 char* Suction_group_units_text(char* out, size_t size, int32_t sg, bool default_parm)
@@ -619,27 +642,9 @@ char* Suction_group_alarm_text(char* out, size_t size, int32_t sg)
 
 char* Suction_group_label_text(char* out, size_t size, int32_t rk, int32_t sg)
 {
-    if (!Group_ok(sg))
-        return Obj_copy(out, size, "sg err");
-    const int32_t node = Db_getval(rfgn_pack, sg);
-    if (node != 0) {
-        if (!In(node, 1, GN_NODE_COUNT))
-            return Obj_copy(out, size, "OCTL err");
-        char name[NAME_SIZE] = "";
-        Db_gets(name, octl_description, DB_IDX_POINT, node, 1);
-        return Obj_copy(out, size, name);
-    }
-    if (Db_getval(refr_type_of_rack, sg) == RACK_SINGLE_CONTROLLER)
-        return Single_rack_name(out, size, sg);
-    char name[NAME_SIZE] = "";
-    Db_gets(name, rfsg_edited_name, sg);
-    const char* letter = List_entry_text_lang(LIS_SUCTION_ID, Db_getval(rfsg_sctn_grps_id, sg), xml_lang);
-    // Bounded by the caller's buffer: the name gives way so that both letters always remain.
-    if (size == 0)
-        return out;
-    char letters[8];
-    std::snprintf(letters, sizeof letters, " %c%c", Rack_name_letter(rk), letter && letter[0] ? letter[0] : ' ');
-    return Format_prefixed(out, static_cast<int32_t>(size - 1), name, "%s", letters);
+    if (char* named = Group_name_without_letters(out, size, sg))
+        return named;
+    return Group_lettered_name(out, size, rk, sg);
 }
 
 char* Compressor_name_text(char* out, size_t size, int32_t sg, int32_t cp)

@@ -1,6 +1,7 @@
 // The object texts of HVAC units, lighting zones and panels, energy meters, rail heat, the
 // miscellaneous points and leak detectors, and the fixed-column lines the point lists and the
 // system report print.
+#include "db_gen/plant_sizes.h"
 #include "web/common/object_texts.h"
 
 #include "alarm/alarmtext.h"
@@ -26,7 +27,7 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t UNITS_AH = 45, ZONES = 30, METERS = 80, MISC_POINTS = 64, OVERRIDES = 16;
+constexpr int32_t UNITS_AH = DIM_SIZE_AH, ZONES = DIM_SIZE_LZ, METERS = DIM_SIZE_EM, MISC_POINTS = 64, OVERRIDES = 16;
 constexpr int32_t POINTS = 255;
 constexpr int32_t NAME_SIZE = 40;
 // HVAC control methods with texts: the controller's own, and a generic HVAC node.

@@ -21,9 +21,6 @@ constexpr uint16_t WEB_LEVEL_ROWS_1_TO_6 = 0x0700;   // level not 0 and below: r
 constexpr uint16_t WEB_LEVEL_ROW_1_MAX = 0x01FF;     // level not above: row 1
 // The connection origin of a change made through the web.
 constexpr int32_t WEB_CONNECT_ORIGIN = 4;
-// The reply error of a user below the request's threshold ("Error in User Authorization").
-constexpr int32_t XML_ERR_USER = 15;
-
 // The request's user from "acct" and "auth", or "user" and "password" ("acct"/"auth" win where
 // both are given): its level word, WEB_USER_NONE when neither pair is complete or the user is not
 // in the table.  A found user sets web_user_index to 0.

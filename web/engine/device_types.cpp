@@ -1,5 +1,6 @@
 #include "web/engine/device_types.h"
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "mmi_gen/mmi_ids.h"
@@ -23,7 +24,7 @@ constexpr uint16_t HIDDEN_BIT = 0x01;
 constexpr int32_t KIND_TEXT_CUT = 5;
 constexpr int32_t SLOT_FIRST = 1;
 constexpr int32_t SLOT_LAST = 10;
-constexpr int32_t HVAC_UNITS = 45;
+constexpr int32_t HVAC_UNITS = DIM_SIZE_AH;
 constexpr size_t ID_SIZE = 14;
 constexpr size_t NAME_SIZE = 17;
 constexpr size_t INFO_SIZE = 41;

@@ -4,7 +4,7 @@
 #include "web/engine/item_callbacks.h"
 
 #include "Mmi/phrases.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbget.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"

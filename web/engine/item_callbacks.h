@@ -9,6 +9,9 @@
 #include "web/engine/page.h"
 
 // Put callbacks.
+// The message kind (item_put_msg_kind) of a put whose message (item_put_msg) is shown as a plain
+// line beside its row; 0 is no message.
+constexpr int32_t MSG_KIND_PLAIN = 1;
 int32_t Put_field_value(FIELD_CTX* f);
 int32_t Put_field_value_plain(FIELD_CTX* f);
 int32_t Put_field_value_plain2(FIELD_CTX* f);

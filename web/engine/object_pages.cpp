@@ -5,6 +5,7 @@
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "http/xmlreq.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/text.h"
@@ -22,8 +23,6 @@ constexpr int32_t KW_MOD = 66;
 constexpr int32_t KW_POINT = 67;
 constexpr int32_t KW_ISCONFIGURE = 343;
 constexpr int32_t KW_STYPE = 369;
-constexpr int32_t XML_ERR_DATA_ACCESS = 10;
-constexpr int32_t XML_ERR_ATTRIBUTE = 11;
 
 // The argument slots of the page requests (as read_table and read_list clear them).
 const uint16_t object_arg_slots[] = {32,  256, 257, 369, 142, 338, 339, 337, 342, 346, 32,  72,  73,  124, 125,
@@ -50,7 +49,7 @@ bool Load_request(XML_NODE* root, XML_ARG* args)
 {
     Xml_clear_args(args, object_arg_slots);
     if (!Xml_load_args(root, args)) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return false;
     }
     return true;
@@ -280,21 +279,21 @@ uint8_t Xml_read_status(XML_NODE* root, XML_ARG* args)
     Xml_kr_clear_context();
     Xml_kr_load_context(args, nullptr);
     if (web_number_refused) {
-        resp_error = XML_ERR_ATTRIBUTE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     if (web_object_missing) {
-        resp_error = XML_ERR_BAD_OBJECT;
+        resp_error = XE_BAD_INDEX;
         return 0;
     }
     const PAGE_DEF* page = Xml_kr_status_page(stype, nodetype, isconfigure);
     if (!page) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return 0;
     }
     Xml_kr_load_context(args, page);
     if (Xml_kr_tab_strip(root, args, web_override_page ? web_override_page : page) < 0) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return 0;
     }
     return 1;
@@ -313,11 +312,11 @@ uint8_t Xml_read_kr_device_value(XML_NODE* root, XML_ARG* args)
     Xml_kr_clear_context();
     Xml_kr_load_context(args, Xml_kr_status_page(stype, Arg(args, KW_NODETYPE), Arg(args, KW_ISCONFIGURE)));
     if (web_number_refused) {
-        resp_error = XML_ERR_ATTRIBUTE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     if (web_object_missing) {
-        resp_error = XML_ERR_BAD_OBJECT;
+        resp_error = XE_BAD_INDEX;
         return 0;
     }
     DEVICE_TEXTS t{};
@@ -335,7 +334,7 @@ uint8_t Xml_read_kr_device_value(XML_NODE* root, XML_ARG* args)
                                       Xml_item_text("setpoint", utf8[2]), Xml_item_text("alarm", utf8[3]),
                                       Xml_item_text("addr", addr), Xml_item_text("value", utf8[4]),
                                       Xml_item_int("alarm_exist", t.alarm_exist)})) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return 0;
     }
     return 1;

@@ -181,12 +181,11 @@ extern char web_group_names[GROUP_NAMES][GROUP_NAME_SIZE];
 // Set when a number the page request read was malformed (Xml_kr_number); the request is refused.
 extern uint8_t web_number_refused;
 // Set when the request's selection names an object beyond the plant's count of its kind (rack 3 of
-// two racks, circuit 7 of a group of six): the request is refused with XML_ERR_BAD_OBJECT and
+// two racks, circuit 7 of a group of six): the request is refused with XE_BAD_INDEX and
 // changes nothing.
 extern uint8_t web_object_missing;
 // The object kind (a combo) the request's selection named or its tab defaulted to; 0 none.
 extern int32_t web_object_combo;
-constexpr int32_t XML_ERR_BAD_OBJECT = 65;   // "Error: Invalid index"
 
 // Clears the per-request state (the dispatcher, before and after each request).
 void Xml_kr_clear_request_state();

@@ -6,6 +6,8 @@
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
+#include "db_gen/plant_sizes.h"
+#include "http/xmlreq.h"
 #include "nodes/devslot.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
@@ -21,6 +23,8 @@
 #include "mmi_gen/mmi_ids.h"
 #include "Mmi/phrases.h"
 #include "web/engine/item_callbacks.h"
+#include "web/engine/object_kinds.h"
+#include "web/engine/page_consts.h"
 #include "web/common/object_texts.h"
 #include "db/dbput.h"
 #include "web/common/reply.h"
@@ -34,34 +38,6 @@ namespace {
 // Attributes of one list row: at most 29 (the toggle, needbpidx, the 25 of a link row, fVal and
 // msgtitle).
 constexpr size_t ROW_ATTRS_MAX = 32;
-// Keyword codes of the request attributes.
-constexpr int32_t KW_LIST_NAME = 256;
-constexpr int32_t KW_TABLE_NAME = 257;
-constexpr int32_t KW_NODETYPE = 32;
-constexpr int32_t KW_GROUP = 105;
-constexpr int32_t KW_ARG1 = 124;
-constexpr int32_t KW_ARG2 = 125;
-constexpr int32_t KW_ARG3 = 126;
-constexpr int32_t KW_PAGE = 142;
-constexpr int32_t KW_BPIDX = 197;
-constexpr int32_t KW_INDEX = 337;
-constexpr int32_t KW_TABLEADDRESS = 338;
-constexpr int32_t KW_CONFIGURETYPE = 339;
-constexpr int32_t KW_COMBO = 341;
-constexpr int32_t KW_ISCONFIGURE = 343;
-constexpr int32_t KW_OLD_CFGTYPE = 345;
-constexpr int32_t KW_USEPARENT = 365;
-constexpr int32_t KW_STYPE = 369;
-constexpr int32_t KW_PARENTPNUM = 361;
-constexpr int32_t KW_PARENTBNUM = 362;
-constexpr int32_t KW_PARENTGROUP = 363;
-constexpr int32_t KW_PARENTLISTINDEX = 364;
-constexpr int32_t KW_CALPTINDEX = 349;
-constexpr int32_t KW_IOTYPE = 137;
-constexpr int32_t KW_NODE = 33;
-constexpr int32_t KW_MOD = 66;
-constexpr int32_t KW_POINT = 67;
-constexpr int32_t KW_PNUM = 354;
 constexpr int32_t IOTYPE_BOARD = 20;
 constexpr int32_t IOTYPE_EXPANSION = 21;
 // A circuit chosen for its settings shows its cases from the first.
@@ -76,32 +52,18 @@ constexpr int32_t ALARM_OUTPUT_NETWORK_LAST = 20;
 // The table keywords, in the order of WEB_CATALOGUE::by_name.
 constexpr int32_t TABLE_KEYWORDS[9] = {385, 386, 387, 388, 393, 394, 395, 396, 436};
 
-constexpr int32_t XML_ERR_DATA_ACCESS = 10;
-constexpr int32_t XML_ERR_ATTRIBUTE = 11;
 
-constexpr int32_t CFGTYPE_REQUEST = 20;
-constexpr int32_t CFGTYPE_WIRE = 255;
-// The I/O address page listing a rack's points: its configure type and combo.
+// The I/O address page listing a rack's points: its configure type (its kind COMBO_RACK_GROUP).
 constexpr int32_t IO_RACK_CFGTYPE = 2;
-constexpr int32_t IO_RACK_COMBO = 3;
-// The lighting set-up page's Addresses tab lists the zones' points: configure type and combo.
+// The lighting set-up page's Addresses tab lists the zones' points: its configure type (its kind
+// COMBO_ZONE).
 constexpr int32_t LIGHTING_ADDRESS_SLOT = 1;
 constexpr int32_t LIGHTING_CFGTYPE = 7;
-constexpr int32_t LIGHTING_COMBO = 7;
 // syst_io_network_status while the network is scanned (0 to 119) or verified (1000 to 1119): the
 // device list is not to be reloaded until it is done.
 constexpr int32_t NETWORK_SCAN_LAST = 119;
 constexpr int32_t NETWORK_VERIFY_FIRST = 1000;
 constexpr int32_t NETWORK_VERIFY_LAST = 1119;
-constexpr int32_t RACKS = 5;
-constexpr int32_t RACK_SLOTS = 5;
-constexpr int32_t RACK_GENERIC = 2;
-constexpr int32_t HVAC_GENERIC = 7;
-constexpr int32_t COND_WATER = 3;
-constexpr int32_t LEAK_ZONED = 1;
-constexpr int32_t EMON_GENERIC = 5;
-constexpr int32_t NTYPE_ENERGY = 6;
-constexpr int32_t NTYPE_LIGHT_PANEL = 7;
 constexpr int32_t OPTIMIZATION_TYPE = 611;
 constexpr int32_t GENERIC_SETTINGS_FIRST = 553;
 constexpr int32_t GENERIC_SETTINGS_LAST = 556;
@@ -109,9 +71,6 @@ constexpr int32_t NO_POINT = 65500;
 constexpr int32_t SCHEDULE_CONTROLLERS_TYPE = 513;
 constexpr int32_t SHARED_ALARMS_TYPE = 502;
 constexpr int32_t GENERIC_NODE_KIND = 16;
-// The status type of a group's generic drive.
-constexpr int32_t STYPE_DRIVE = 26;
-constexpr int32_t EMON_GENERIC_TYPE = 5;
 constexpr size_t AUDIT_NAME_SIZE = 64;
 constexpr int32_t CALC_TYPE_POINTS = 583;
 constexpr int32_t CALC_TYPE_CALCULATION = 584;
@@ -129,7 +88,6 @@ const uint16_t page_arg_slots[] = {32, KW_LIST_NAME, KW_TABLE_NAME, KW_STYPE, KW
                                    367, KW_COMBO};
 
 int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
-int32_t Group_address_pnum(int32_t combo, int32_t stype);
 int32_t Named_node(int32_t address_pnum, const DIMS_VECTOR* selection);
 bool Io_address_by_rack(int32_t type, const PAGE_DEF* page);
 bool Tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count);
@@ -150,83 +108,6 @@ int32_t Alarm_output_of_row(int32_t i)
     if (o >= 18 && o <= 20)
         o += 2;
     return o;
-}
-
-
-
-// A 1-based instance of a dimension kind, 0 when outside its count.
-int32_t Instance(int32_t kind, int32_t value)
-{
-    return value >= 1 && value <= dim_kind[kind].count ? value : 0;
-}
-
-int32_t Rack_of_group(int32_t sg)
-{
-    if (sg <= 0)
-        return 0;
-    for (int32_t rack = 1; rack <= RACKS; ++rack)
-        for (int32_t j = 1; j <= RACK_SLOTS; ++j)
-            if (pv::refr_sctn_grp_index(rack - 1, j - 1) == sg)
-                return rack;
-    return 0;
-}
-
-int32_t First_group_of_rack(int32_t rack)
-{
-    if (rack <= 0)
-        return 0;
-    for (int32_t j = 1; j <= RACK_SLOTS; ++j) {
-        const int32_t sg = pv::refr_sctn_grp_index(rack - 1, j - 1);
-        if (sg > 0)
-            return sg;
-    }
-    return 0;
-}
-
-// An object number the plant has no object for: it must be 1 to `count`.  0 names no object: a
-// request that names the object's kind itself (`named`) is refused for it, while a page asked
-// without any object (its tab's own kind, the rack of the I/O address page) is let through.
-// NO_OBJECT stands for a request that names an object the plant cannot have.
-constexpr int32_t NO_OBJECT = -1;
-bool Beyond(int32_t value, int32_t count, bool named)
-{
-    return value == 0 ? named : value < 1 || value > count;
-}
-
-bool Rack_missing(int32_t rack, bool named)
-{
-    if (rack == 0)
-        return named;
-    int32_t racks[REFR_RACKS];
-    const int32_t n = Existing_racks(racks);
-    for (int32_t k = 0; k < n; ++k)
-        if (racks[k] == rack)
-            return false;
-    return true;
-}
-
-// A suction group exists when an existing rack holds it in one of its slots.
-bool Group_missing(int32_t sg, bool named)
-{
-    if (sg == 0)
-        return named;
-    int32_t racks[REFR_RACKS];
-    const int32_t n = Existing_racks(racks);
-    for (int32_t k = 0; k < n; ++k) {
-        int32_t groups[REFR_SLOTS_PER_RACK];
-        const int32_t ng = Rack_groups(racks[k], groups);
-        for (int32_t g = 0; g < ng; ++g)
-            if (groups[g] == sg)
-                return false;
-    }
-    return true;
-}
-
-bool Circuit_missing(int32_t sg, int32_t ct, bool named)
-{
-    if (sg == 0)
-        return named || ct != 0;
-    return Group_missing(sg, named) || Beyond(ct, Circuit_count(sg), named);
 }
 
 // The owner of a point or node: the object indexes its kind records for it, by point number.
@@ -257,75 +138,6 @@ bool Point_owner(int32_t nodetype, int32_t point, int32_t out[3])
     for (int32_t k = 0; k < 3; ++k)
         out[k] = named ? Db_getval(o.dims[k], DB_IDX_POINT, point) : 0;
     return out[0] != 0;
-}
-
-// A group's generic drive: the group must exist and hold that many drives.
-bool Drive_missing(int32_t sg, int32_t drive, bool named)
-{
-    if (sg == 0)
-        return named || drive != 0;
-    return Group_missing(sg, named) || Beyond(drive, pv::rfct_num_of_drives(sg - 1), named);
-}
-
-// Whether the selection of a request (its combo and object numbers) names an object the plant
-// does not have, or (`named`: the request names the kind) an object's kind without its number:
-// the page, read or write of it is refused.  A group's compressor page may name no compressor.
-bool Object_missing(int32_t combo, int32_t stype, int32_t nodetype, int32_t a, int32_t b, bool named)
-{
-    switch (combo) {
-    case 1:    // condenser of the group's rack
-    case 2:
-    case 3:
-    case 26: return Group_missing(a, named);
-    case 24: return Drive_missing(a, b, named);   // generic drive of a group
-    case 4:
-    case 5: return Circuit_missing(a, b, named);
-    case 6: return Beyond(a, pv::hvac_num_of_ahu(), named);
-    case 7: return Beyond(a, pv::lite_num_of_zones(), named);
-    case 8: return Beyond(a, pv::gsp_count(), named);
-    case 9: return Beyond(a, pv::emon_num_of_meters(), named);
-    case 10: return nodetype == NTYPE_LIGHT_PANEL && Beyond(a, pv::lite_num_of_panels(), named);
-    case 12:
-        return stype == 1             ? Beyond(a, pv::hvac_num_of_ahu(), named)
-               : stype == 2           ? Circuit_missing(a, b, named)
-               : stype == 3           ? Group_missing(a, named)
-               : stype == STYPE_DRIVE ? Drive_missing(a, b, named)
-                                      : false;
-    case 13:
-        return Db_getval(glob_leak_type) != LEAK_ZONED && Beyond(a, pv::glob_leak_number_of_detectors(), named);
-    case 15: return Beyond(a, pv::mis_oi_count(), named);
-    case 16: return Beyond(a, pv::mis_ro_count(), named);
-    case 17: return Beyond(a, pv::mis_si_count(), named);
-    case 18: return Beyond(a, pv::mis_vo_count(), named);
-    case 27: return Rack_missing(a, named);
-    case 28: return Group_missing(a, named) || (a != 0 && b != 0 && Beyond(b, pv::rfcp_num_of_comp(a - 1), named));
-    default: return false;
-    }
-}
-
-// The object kind (as a combo) of a status type, for a request that names its object by number
-// without a combo; 0 for a status type of no numbered object.
-int32_t Stype_combo(int32_t stype)
-{
-    switch (stype) {
-    case 1: return 6;          // HVAC unit
-    case 2:                    // generic circuit
-    case 5: return 4;          // circuit
-    case 3:                    // generic pack
-    case 4: return 2;          // suction group
-    case 6:
-    case 9:
-    case 10: return 7;         // lighting zone
-    case 7: return 9;          // energy meter
-    case 13: return 13;        // leak detector
-    case 16: return 15;        // on/off input
-    case 17: return 16;        // relay
-    case 18: return 17;        // sensor
-    case 19: return 18;        // variable output
-    case 21: return 1;         // condenser
-    case STYPE_DRIVE: return 24;
-    default: return 0;
-    }
 }
 
 // The dynamic type of the alarm set-up list of one object.
@@ -361,42 +173,6 @@ int32_t Tab_object_combo(const PAGE_DEF* page, int32_t index)
     return tab->combo != 0 ? tab->combo : Xml_kr_tab_combo(page->tab_types[index], nullptr);
 }
 
-// The plant's first object of a combo's kind (*a, and *b the first circuit of the group);
-// both 0 when the plant has none.
-void First_object(int32_t combo, int32_t* a, int32_t* b)
-{
-    *a = *b = 0;
-    switch (combo) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 24:
-    case 26:
-    case 28: {
-        int32_t racks[REFR_RACKS];
-        const int32_t n = Existing_racks(racks);
-        for (int32_t k = 0; k < n && *a == 0; ++k) {
-            int32_t groups[REFR_SLOTS_PER_RACK];
-            if (Rack_groups(racks[k], groups) > 0)
-                *a = groups[0];
-        }
-        if ((combo == 4 || combo == 5) && *a != 0 && Circuit_count(*a) > 0)
-            *b = 1;
-        return;
-    }
-    case 27: {
-        int32_t racks[REFR_RACKS];
-        *a = Existing_racks(racks) > 0 ? racks[0] : 0;
-        return;
-    }
-    default:
-        *a = Object_missing(combo, 1, 255, 1, 0, true) ? 0 : 1;
-        return;
-    }
-}
-
 const PAGE_DEF* Pick(const PAGE_DEF* const pages[2], int32_t isconfigure) { return pages[isconfigure ? 1 : 0]; }
 
 // A generic object: the node its address parameter names, the number of its parameter groups
@@ -416,15 +192,6 @@ void Set_object(const PAGE_DEF* page, bool io_page)
     web_override_page = page;
 }
 
-// The generic rack of the selection: the suction set-up page or the generic pack page.
-void Rack_object(const WEB_CATALOGUE& c, int32_t isconfigure, bool io_page, const PAGE_DEF* table)
-{
-    const int32_t rack = web_page_dim[DK_RK];
-    if (rack > 0 && Db_getval(refr_type_of_rack, rack) == RACK_GENERIC) {
-        Generic_groups(rfgn_pack, table);
-        Set_object(Pick(c.generic_pack, isconfigure), io_page);
-    }
-}
 }  // namespace
 
 int32_t Xml_kr_cfgtype_in(int32_t code) { return code == CFGTYPE_WIRE ? CFGTYPE_REQUEST : code; }
@@ -441,7 +208,6 @@ const PAGE_DEF* Xml_kr_table_by_name(int32_t keyword)
 }
 
 namespace {
-constexpr int32_t GROUPS_MAX = 16;
 constexpr uint16_t CATEGORY_RACK = 2;
 constexpr uint16_t SUBCATEGORY_GROUPED = 1;
 constexpr uint16_t GROUP_HIDDEN = 1;
@@ -482,31 +248,6 @@ uint16_t Group_info(int32_t slot, int32_t g)
     return d && g >= 1 && g <= GROUPS_MAX ? d->group_info[g - 1] : 0;
 }
 
-// The address parameter whose groups a combo names (0: none).
-int32_t Group_address_pnum(int32_t combo, int32_t stype)
-{
-    switch (combo) {
-    case 2:
-    case 3:
-    case 26:
-        return rfgn_pack;
-    case 4:
-    case 5:
-        return rfgn_addr;
-    case 6:
-        return hvgn_addr;
-    case 9:
-        return web_page_dim[DK_EM] >= 1 && Db_getval(emon_is_an_emon, web_page_dim[DK_EM]) == EMON_GENERIC_TYPE
-                   ? emgn_addr
-                   : emon_addr;
-    case 12:
-        return stype == 1 ? hvgn_addr : stype == 2 ? rfgn_addr : stype == 3 ? rfgn_pack : stype == 26 ? rfgn_drive : 0;
-    case 24:
-        return rfgn_drive;
-    default:
-        return 0;
-    }
-}
 }  // namespace
 
 int32_t Xml_kr_visible_group(int32_t slot, int32_t n, uint16_t mask)
@@ -593,7 +334,7 @@ void Xml_kr_select_group(int32_t address_pnum)
 void Xml_kr_fill_group_names(int32_t combo, int32_t stype, int32_t isconfigure)
 {
     std::memset(web_group_names, 0, sizeof web_group_names);
-    const int32_t pnum = Group_address_pnum(combo, stype);
+    const int32_t pnum = Kind_group_address(combo, stype);
     if (pnum == 0)
         return;
     for (int32_t q = 0; q < web_group_count && q < GROUP_NAMES; ++q)
@@ -620,6 +361,49 @@ bool History_page(const WEB_CATALOGUE& cat, const PAGE_DEF* table)
 {
     return table && (table == cat.history_config_page || table == cat.history_select_page ||
                      History_other_page(cat, table));
+}
+
+// The page of the selected object, as its kind picks it.
+void Pick_object_page(const OBJECT_KIND& kind, const KIND_REQUEST& r, bool io_page, const PAGE_DEF* table)
+{
+    const WEB_CATALOGUE& cat = *web_catalogue;
+    switch (kind.pick) {
+    case PAGE_PICK::NONE: return;
+    case PAGE_PICK::PAGES: {
+        const bool alternate = kind.variant && kind.variant(web_page_dim);
+        if (alternate && kind.alternate_groups != 0)
+            Generic_groups(kind.alternate_groups, table);
+        const PAGE_PAIR pages = alternate ? kind.alternate : kind.standard;
+        if (pages)
+            Set_object(Pick(cat.*pages, r.isconfigure), io_page);
+        return;
+    }
+    case PAGE_PICK::CONDENSER_STYLE: {
+        const int32_t rack = web_page_dim[DK_RK];
+        const int32_t style = rack ? Db_getval(rfcd_cond_style, rack) : 0;
+        const PAGE_DEF* const* pages = style == COND_EVAPORATIVE ? cat.evap_condenser
+                                       : style == COND_WATER     ? cat.water_condenser
+                                                                 : cat.air_condenser;
+        Set_object(Pick(pages, r.isconfigure), io_page);
+        return;
+    }
+    case PAGE_PICK::BY_STATUS_TYPE:
+        if (!io_page)
+            web_object_selected = 1;
+        if (const int32_t pnum = kind.groups ? kind.groups(r.stype) : 0) {
+            Generic_groups(pnum, table);
+            if (web_group_count > 0)
+                --web_group_count;
+        }
+        return;
+    case PAGE_PICK::POINT:
+        if (io_page)
+            return;
+        web_object_selected = 1;
+        if (!r.isconfigure && r.nodetype >= 0 && r.nodetype <= NTYPE_POINT_LAST)
+            web_override_page = cat.point_pages[r.nodetype];
+        return;
+    }
 }
 }  // namespace
 
@@ -654,15 +438,15 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     // A configuration tab that edits one object's settings, asked for without an object, shows
     // and writes the plant's first object of its kind, never the object an earlier request left.
     const int32_t tab_combo = Tab_object_combo(table, index);
-    const bool default_object = combo == 0 && Arg(args, KW_ARG1) == 0 && tab_combo != 0;
+    const bool default_object = combo == COMBO_NONE && Arg(args, KW_ARG1) == 0 && tab_combo != 0;
     if (default_object)
         combo = tab_combo;
     // A status type without a combo names an object of its own kind.
-    else if (combo == 0)
+    else if (combo == COMBO_NONE)
         combo = Stype_combo(Arg(args, KW_STYPE));
     // The request names the object's kind itself (not its tab's kind, nor the I/O page's rack):
     // it must name the object too.
-    bool named = !default_object && combo != 0;
+    bool named = !default_object && combo != COMBO_NONE;
     if (Io_address_by_rack(web_page_dim[DK_KRCFG], table)) {
         combo = Xml_kr_tab_combo(web_page_dim[DK_KRCFG], table);
         named = false;
@@ -675,173 +459,29 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     int32_t a = owner[0], b = owner[1], c = owner[2];
     // The first object of its kind; a circuit's alarms name its first case.
     if (default_object && a == 0) {
-        First_object(combo, &a, &b);
+        Kind_first_object(combo, &a, &b);
         if (b != 0 && c == 0)
             c = FIRST_CASE;
     }
     web_object_combo = combo;
-    const int32_t isconfigure = Arg(args, KW_ISCONFIGURE) != 0;
-    const int32_t named_a = unowned ? NO_OBJECT : a;
-    web_object_missing = Object_missing(combo, Arg(args, KW_STYPE), nodetype, named_a, b, named) ? 1 : 0;
-    auto group_rack = [&](int32_t sg) {
-        web_page_dim[DK_SG] = Instance(DK_SG, sg);
-        web_page_dim[DK_RK] = Rack_of_group(web_page_dim[DK_SG]);
-    };
-    switch (combo) {
-    case 1: {
-        group_rack(a);
-        const int32_t style = web_page_dim[DK_RK] ? Db_getval(rfcd_cond_style, web_page_dim[DK_RK]) : 0;
-        const PAGE_DEF* const* pages = style == COND_EVAPORATIVE ? cat->evap_condenser
-                                       : style == COND_WATER     ? cat->water_condenser
-                                                                 : cat->air_condenser;
-        Set_object(Pick(pages, isconfigure), io_page);
-        break;
-    }
-    case 2:
-    case 3:
-        group_rack(a);
-        if (web_page_dim[DK_RK] && Db_getval(refr_type_of_rack, web_page_dim[DK_RK]) == RACK_GENERIC)
-            Rack_object(*cat, isconfigure, io_page, table);
-        else
-            Set_object(Pick(cat->suction_group, isconfigure), io_page);
-        break;
-    case 4:
-    case 5:
-        group_rack(a);
-        web_page_dim[DK_CT] = Instance(DK_CT, b);
-        web_page_dim[DK_CA] = Instance(DK_CA, c);
-        if (web_page_dim[DK_SG] && web_page_dim[DK_CT] &&
-            Db_getval(rfct_type, web_page_dim[DK_SG], web_page_dim[DK_CT]) == CIRCUIT_GENERIC) {
-            Generic_groups(rfgn_addr, table);
-            Set_object(Pick(cat->generic_circuit, isconfigure), io_page);
-        } else {
-            Set_object(Pick(cat->circuit, isconfigure), io_page);
-        }
-        break;
-    case 6:
-        web_page_dim[DK_AH] = Instance(DK_AH, a);
-        if (web_page_dim[DK_AH] && Db_getval(hvac_cntl_mthd, web_page_dim[DK_AH]) == HVAC_GENERIC) {
-            Generic_groups(hvgn_addr, table);
-            Set_object(Pick(cat->generic_hvac, isconfigure), io_page);
-        } else {
-            Set_object(Pick(cat->hvac, isconfigure), io_page);
-        }
-        break;
-    case 7:
-        web_page_dim[DK_LZ] = Instance(DK_LZ, a);
-        break;
-    case 8:
-        web_page_dim[DK_GSP] = Instance(DK_GSP, a);
-        break;
-    case 9: {
-        const int32_t em = Instance(DK_EM, a);
-        web_page_dim[DK_EM] = em;
-        if (em)
-            web_page_dim[DK_OCTL] =
-                Db_getval(Db_getval(emon_is_an_emon, em) == EMON_GENERIC ? emgn_addr : emon_addr, em);
-        break;
-    }
-    case 10:
-        if (nodetype == NTYPE_LIGHT_PANEL) {
-            web_page_dim[DK_LP] = Instance(DK_LP, a);
-            web_page_dim[DK_CH] = 0;
-        } else {
-            web_page_dim[DK_CH] = Instance(DK_CH, a);
-            web_page_dim[DK_LP] = 0;
-        }
-        break;
-    case 11:
-        web_page_dim[DK_OCTL] = Instance(DK_OCTL, a);
-        break;
-    case 12:
-        web_page_dim[DK_AH] = Instance(DK_AH, a);
-        group_rack(a);
-        web_page_dim[DK_CT] = Instance(DK_CT, b);
-        web_page_dim[DK_CA] = Instance(DK_CA, c);
-        web_page_dim[DK_RFDRV] = Instance(DK_RFDRV, b);
-        if (!io_page)
-            web_object_selected = 1;
-        if (const int32_t pnum = Group_address_pnum(12, Arg(args, KW_STYPE))) {
-            Generic_groups(pnum, table);
-            if (web_group_count > 0)
-                --web_group_count;
-        }
-        break;
-    case 13:
-        web_page_dim[DK_LEAK] = Instance(DK_LEAK, a);
-        if (Db_getval(glob_leak_type) == LEAK_ZONED) {
-            web_page_dim[DK_ZONE] = 1;
-            Set_object(Pick(cat->leak_zone, isconfigure), io_page);
-        } else {
-            web_page_dim[DK_ZONE] = 0;
-            Set_object(Pick(cat->leak, isconfigure), io_page);
-        }
-        break;
-    case 14:
-        web_page_dim[DK_CALPT] = Instance(DK_CALPT, a);
-        break;
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-    case 23: {
-        if (combo == 23) {
-            web_page_dim[DK_NTYPE] = a;
-            web_page_dim[DK_MISRO] = web_page_dim[DK_MISVO] = web_page_dim[DK_MISOI] = web_page_dim[DK_MISSI] = 1;
-        } else {
-            static constexpr int32_t KINDS[4] = {DK_MISOI, DK_MISRO, DK_MISSI, DK_MISVO};
-            web_page_dim[KINDS[combo - 15]] = Instance(KINDS[combo - 15], a);
-        }
-        if (io_page)
-            break;
-        web_object_selected = 1;
-        if (!isconfigure && nodetype >= 0 && nodetype <= 3)
-            web_override_page = cat->point_pages[nodetype];
-        break;
-    }
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-        web_page_dim[DK_BPIDX] = bpidx + 1 <= dim_kind[DK_BPIDX].count && bpidx >= 0 ? bpidx + 1 : 0;
-        break;
-    case 24:
-        group_rack(a);
-        web_page_dim[DK_RFDRV] = Instance(DK_RFDRV, b);
-        if (web_page_dim[DK_SG] && web_page_dim[DK_RFDRV])
-            Generic_groups(rfgn_drive, table);
-        Set_object(Pick(cat->generic_drive, isconfigure), io_page);
-        break;
-    case 25: {
-        web_page_dim[DK_NTYPE] = a;
-        web_page_dim[DK_MISRO] = web_page_dim[DK_MISSI] = web_page_dim[DK_MISOI] = web_page_dim[DK_MISVO] = 1;
-        const int32_t em = Instance(DK_EM, a);
-        web_page_dim[DK_EM] = em;
-        if (!isconfigure && nodetype == NTYPE_ENERGY && em)
-            web_page_dim[DK_OCTL] =
-                Db_getval(Db_getval(emon_is_an_emon, em) == EMON_GENERIC ? emgn_addr : emon_addr, em);
-        break;
-    }
-    case 26:
-        group_rack(a);
-        Rack_object(*cat, isconfigure, io_page, table);
-        break;
-    case 27:
-        web_page_dim[DK_RK] = Instance(DK_RK, a);
-        web_page_dim[DK_SG] = First_group_of_rack(web_page_dim[DK_RK]);
-        Rack_object(*cat, isconfigure, io_page, table);
-        break;
-    case 28:
-        group_rack(a);
-        web_page_dim[DK_CP] = Instance(DK_CP, b);
-        Rack_object(*cat, isconfigure, io_page, table);
-        break;
-    default:
-        break;
+    KIND_REQUEST request{};
+    request.stype = Arg(args, KW_STYPE);
+    request.nodetype = nodetype;
+    request.a = unowned ? NO_OBJECT : a;
+    request.b = b;
+    request.c = c;
+    request.bpidx = bpidx;
+    request.isconfigure = Arg(args, KW_ISCONFIGURE) != 0;
+    request.named = named;
+    web_object_missing = Kind_object_missing(combo, request) ? 1 : 0;
+    request.a = a;
+    if (const OBJECT_KIND* kind = Object_kind(combo)) {
+        kind->select(request, &web_page_dim);
+        Pick_object_page(*kind, request, io_page, table);
     }
     // A tab's own object never turns the page into another: a tab of rows of that object's kind,
     // or a tab built at run time for the first object of its kind.
-    if (combo != 0 && combo == tab_combo && (default_object || Items_tab(table, index))) {
+    if (combo != COMBO_NONE && combo == tab_combo && (default_object || Items_tab(table, index))) {
         web_override_page = nullptr;
         web_object_selected = 0;
     }
@@ -853,7 +493,7 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         web_group_count = 0;
     if (web_group < 0 || web_group >= web_group_count)
         web_group = 0;
-    Xml_kr_fill_group_names(combo, Arg(args, KW_STYPE), isconfigure);
+    Xml_kr_fill_group_names(combo, Arg(args, KW_STYPE), request.isconfigure);
 }
 
 void Xml_kr_parent_selection(const XML_ARG* args)
@@ -861,14 +501,14 @@ void Xml_kr_parent_selection(const XML_ARG* args)
     const int32_t pnum = Arg(args, KW_PARENTPNUM);
     const int32_t bnum = Arg(args, KW_PARENTBNUM);
     const int32_t list_index = Arg(args, KW_PARENTLISTINDEX);
-    web_page_dim[DK_GROUP] = Instance(DK_GROUP, Arg(args, KW_PARENTGROUP));
+    web_page_dim[DK_GROUP] = Dim_instance(DK_GROUP, Arg(args, KW_PARENTGROUP));
     auto point = [&](int32_t ntype, int32_t kind) {
         web_page_dim[DK_NTYPE] = ntype;
-        web_page_dim[kind] = Instance(kind, bnum);
+        web_page_dim[kind] = Dim_instance(kind, bnum);
     };
     switch (pnum) {
     case LINK_SCHEDULE_PNUM:
-        web_page_dim[DK_GSP] = Instance(DK_GSP, list_index);
+        web_page_dim[DK_GSP] = Dim_instance(DK_GSP, list_index);
         break;
     case mis_oi_count:
         point(0, DK_MISOI);
@@ -884,26 +524,26 @@ void Xml_kr_parent_selection(const XML_ARG* args)
         break;
     case acfg_action_use: {
         const int32_t o = Alarm_output_of_row(list_index);
-        web_page_dim[DK_AACMP] = Instance(DK_AACMP, o);
+        web_page_dim[DK_AACMP] = Dim_instance(DK_AACMP, o);
         if (o >= ALARM_OUTPUT_PHONE_FIRST && o <= ALARM_OUTPUT_NETWORK_LAST)
-            web_page_dim[DK_PN] = Instance(DK_PN, o - ALARM_OUTPUT_PHONE_FIRST + 1);
+            web_page_dim[DK_PN] = Dim_instance(DK_PN, o - ALARM_OUTPUT_PHONE_FIRST + 1);
         break;
     }
     case cal_formula_desc:
-        web_page_dim[DK_CALPT] = Instance(DK_CALPT, bnum);
+        web_page_dim[DK_CALPT] = Dim_instance(DK_CALPT, bnum);
         break;
     case cal_formula_version:
     case cal_formula_style:
     case cal_formula_units:
-        web_page_dim[DK_CALPT] = Instance(DK_CALPT, Arg(args, KW_CALPTINDEX));
+        web_page_dim[DK_CALPT] = Dim_instance(DK_CALPT, Arg(args, KW_CALPTINDEX));
         break;
     case digi_stat_last_on_time:
     case digi_stat_last_off_time:
-        web_page_dim[DK_DIGI] = web_page_dim[DK_BPIDX] = Instance(DK_DIGI, bnum);
+        web_page_dim[DK_DIGI] = web_page_dim[DK_BPIDX] = Dim_instance(DK_DIGI, bnum);
         break;
     case anlg_stat_avgtime_today:
     case anlg_stat_runtime_today:
-        web_page_dim[DK_ANLG] = web_page_dim[DK_BPIDX] = Instance(DK_ANLG, bnum);
+        web_page_dim[DK_ANLG] = web_page_dim[DK_BPIDX] = Dim_instance(DK_ANLG, bnum);
         break;
     default:
         break;
@@ -1062,17 +702,7 @@ namespace {
 // circuit, a schedule or a drive, it lists the points of the rack (configure type 2, combo 3).
 bool Io_address_by_rack(int32_t type, const PAGE_DEF* page)
 {
-    if (!web_catalogue || !page || page != web_catalogue->io_address_page)
-        return false;
-    switch (type) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 8:
-    case 18: return true;
-    default: return false;
-    }
+    return web_catalogue && page && page == web_catalogue->io_address_page && Cfgtype_lists_rack(type);
 }
 }  // namespace
 
@@ -1080,26 +710,9 @@ int32_t Xml_kr_tab_combo(int32_t type, const PAGE_DEF* page)
 {
     if (Io_address_by_rack(type, page)) {
         web_page_dim[DK_KRCFG] = IO_RACK_CFGTYPE;
-        return IO_RACK_COMBO;
+        return COMBO_RACK_GROUP;
     }
-    switch (type) {
-    case 1: return 1;
-    case 2: return 2;
-    case 3: return 4;
-    case 4: return 5;
-    case 5: return 6;
-    case 7: return 7;
-    case 8: return 8;
-    case 9: return 9;
-    case 11: return 10;
-    case 12: return 13;
-    case 13: return 14;
-    case 18: return 24;
-    case 21:
-    case 22:
-    case 23: return 26;
-    default: return 0;
-    }
+    return Cfgtype_combo(type);
 }
 
 namespace {
@@ -1129,7 +742,7 @@ bool Shared_alarms_tab(const PAGE_DEF* page, const TAB_DEF* tab)
 void Xml_kr_fix_address_tab(const PAGE_DEF* page, int32_t index, int32_t* combo, int32_t* cfgtype)
 {
     if (web_catalogue && page == web_catalogue->lighting_setup_page && index == LIGHTING_ADDRESS_SLOT) {
-        *combo = LIGHTING_COMBO;
+        *combo = COMBO_ZONE;
         *cfgtype = LIGHTING_CFGTYPE;
     }
 }
@@ -1715,14 +1328,14 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
 {
     Xml_clear_args(args, page_arg_slots);
     if (!Xml_load_args(root, args)) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return nullptr;
     }
     const PAGE_DEF* page = nullptr;
     if (args[KW_TABLE_NAME].text[0]) {
         const int32_t keyword = Xml_keyword_code(args[KW_TABLE_NAME].text);
         if (keyword < 0) {
-            resp_error = XML_ERR_ATTRIBUTE;
+            resp_error = XE_ATTRIBUTE_VALUE;
             return nullptr;
         }
         page = Xml_kr_table_by_name(keyword);
@@ -1737,75 +1350,23 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
     Xml_kr_number(args, KW_INDEX);
     Xml_kr_number(args, KW_PAGE);
     if (web_number_refused) {
-        resp_error = XML_ERR_ATTRIBUTE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return nullptr;
     }
     if (!page) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return nullptr;
     }
     Xml_kr_load_context(args, page);
     if (web_number_refused) {
-        resp_error = XML_ERR_ATTRIBUTE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return nullptr;
     }
     if (web_object_missing) {
-        resp_error = XML_ERR_BAD_OBJECT;
+        resp_error = XE_BAD_INDEX;
         return nullptr;
     }
     return page;
-}
-}  // namespace
-
-namespace {
-// The name of the object a combo selects in web_page_dim (stype tells a generic object's kind):
-// false when the combo names no object.
-bool Object_name(int32_t combo, int32_t stype, char* name, size_t size)
-{
-    const DIMS_VECTOR& d = web_page_dim;
-    bool named = true;
-    auto octl_name_of = [&](int32_t octl) {
-        if (octl >= 1 && octl <= dim_kind[DK_OCTL].count)
-            Db_gets(name, octl_name, DB_IDX_POINT, octl);   // size is at least AUDIT_NAME_SIZE
-    };
-    switch (combo) {
-    case 1:
-    case 2:
-    case 3:
-    case 26:
-        Suction_group_name_text(name, size, d[DK_SG]);
-        break;
-    case 4:
-    case 5:
-        Circuit_object_name(name, size, d[DK_SG], d[DK_CT], d[DK_CA]);
-        break;
-    case 6:
-        Hvac_unit_name_text(name, size, d[DK_AH]);
-        break;
-    case 9:
-        if (d[DK_EM] >= 1 && d[DK_EM] <= dim_kind[DK_EM].count)
-            octl_name_of(Db_getval(Db_getval(emon_is_an_emon, d[DK_EM]) == EMON_GENERIC_TYPE ? emgn_addr : emon_addr,
-                                   d[DK_EM]));
-        break;
-    case 12:
-        if (stype == 1)
-            Hvac_unit_name_text(name, size, d[DK_AH]);
-        else if (stype == 2)
-            Circuit_object_name(name, size, d[DK_SG], d[DK_CT], d[DK_CA]);
-        else if (stype == 3)
-            Suction_group_name_text(name, size, d[DK_SG]);
-        break;
-    case 13:
-        Leak_name_text(name, size, d[DK_LEAK], 0);
-        break;
-    case 24:
-        Gn_drive_name_text(name, size, d[DK_SG], d[DK_RFDRV]);
-        break;
-    default:
-        named = false;
-        break;
-    }
-    return named;
 }
 }  // namespace
 
@@ -1855,16 +1416,17 @@ uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
     if (!page)
         return 0;
     if (Xml_kr_read_list_tab(root, args, page, Arg(args, KW_INDEX)) < 0) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return 0;
     }
     // The object whose settings the tab shows (and a write from it changes), by name.
     char name[AUDIT_NAME_SIZE] = "";
     char utf8[XML_TEXT_SIZE];
-    if (web_object_combo != 0 && Object_name(web_object_combo, Arg(args, KW_STYPE), name, sizeof name) &&
+    if (web_object_combo != COMBO_NONE &&
+        Kind_object_name(web_object_combo, Arg(args, KW_STYPE), web_page_dim, name, sizeof name) &&
         !Xml_set_value_attr(root, {Xml_item_text("objectname", Utf8(name, utf8)),
                                    Xml_item_int("objectcombo", web_object_combo)})) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return 0;
     }
     return 1;
@@ -1879,11 +1441,11 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
     const int32_t stype = Arg(args, KW_STYPE);
     const int32_t index = Arg(args, KW_INDEX);
     char name[AUDIT_NAME_SIZE] = "";
-    const bool named = Object_name(combo, stype, name, sizeof name);
+    const bool named = Kind_object_name(combo, stype, web_page_dim, name, sizeof name);
     if (named)
         std::snprintf(out, size, "%s - ", name);
     if (web_group_count != 0) {
-        const int32_t pnum = Group_address_pnum(combo, stype);
+        const int32_t pnum = Kind_group_address(combo, stype);
         if (pnum != 0) {
             char group[GROUP_NAME_SIZE];
             Xml_kr_group_name(group, sizeof group, pnum, &web_page_dim, GROUP_HIDDEN, Arg(args, KW_ISCONFIGURE),
@@ -1894,8 +1456,8 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
     } else if (page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS) {
         const size_t n = std::strlen(out);
         Str_copy_dbcs(out + n, Phrase_text(page->tab_labels[index]), static_cast<int32_t>(size - 1 - n));
-        if (page == web_catalogue->by_name[3] && combo != 2 && combo != 3 && combo != 5 && combo != 6 && combo != 9 &&
-            combo != 12 && combo != 24)
+        const OBJECT_KIND* kind = Object_kind(combo);
+        if (page == web_catalogue->by_name[3] && !(kind && kind->audit_tab_label))
             Str_copy_dbcs(out, args[340].text, static_cast<int32_t>(size - 1));   // "listtabname"
     }
 }

@@ -5,6 +5,7 @@
 #include "web/engine/write_list.h"
 
 #include "http/xmlnum.h"
+#include "http/xmlreq.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
@@ -44,10 +45,8 @@ constexpr int32_t KW_AUDIT2 = 417;
 constexpr int32_t KW_AUDIT3 = 418;
 constexpr int32_t KW_AUDIT4 = 419;
 
-constexpr int32_t XML_ERR_DATA_ACCESS = 10;
 // Time rows up to this width show a time of day (hour x 100 + minute); wider ones a date too.
 constexpr int32_t TIME_OF_DAY_WIDTH = 8;
-constexpr int32_t XML_ERR_ATTRIBUTE = 11;
 // Users of authorization rows above this one may not write rows.
 constexpr int32_t WRITE_LIST_LOWEST_ROW = 1;
 constexpr int32_t LEVEL_ROW_SHIFT = 8;
@@ -93,7 +92,6 @@ struct ROW_REQUEST {
 };
 
 // The reason a point address row is refused, when its put left none.
-constexpr int32_t MSG_KIND_PLAIN = 1;
 constexpr const char* BAD_ADDRESS_TEXT = "Invalid address";
 constexpr const char* REFUSED_ADDRESS_TEXT = "Address not accepted for this point";
 
@@ -213,41 +211,37 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
 {
     Xml_clear_args(args, write_list_slots);
     if (!Xml_load_args(root, args)) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return 0;
     }
     // The page of the row, when the request names one; a handle that names no page is refused.
     const PAGE_DEF* page = nullptr;
     int64_t handle = 0;
     if (!Xml_kr_number_in(args, KW_TABLEADDRESS, 0, UINT32_MAX, &handle)) {
-        resp_error = XML_ERR_ATTRIBUTE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     if (handle != 0) {
         page = Page_of_handle(static_cast<uint32_t>(handle));
         if (!page) {
-            resp_error = XML_ERR_DATA_ACCESS;
+            resp_error = XE_DATA_ACCESS;
             return 0;
         }
     }
     Xml_kr_clear_context();
     Xml_kr_load_context(args, page);
     if (web_number_refused) {
-        resp_error = XML_ERR_ATTRIBUTE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     if (web_object_missing) {
-        resp_error = XML_ERR_BAD_OBJECT;
+        resp_error = XE_BAD_INDEX;
         return 0;
     }
-    // The set-up may have changed argument slots: the request's own values again.
-    if (!Xml_load_args(root, args)) {
-        resp_error = XML_ERR_DATA_ACCESS;
-        return 0;
-    }
+    // The selection reads the request's arguments and never writes them: they are read once.
     const uint16_t level = Xml_check_user(args);
     if ((level >> LEVEL_ROW_SHIFT) > WRITE_LIST_LOWEST_ROW) {
-        resp_error = XML_ERR_USER;
+        resp_error = XE_USER;
         return 0;
     }
     // The audit entry names this user.
@@ -258,13 +252,13 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     row.f.max = FIELD_NO_MAX;
     row.f.selection = &web_page_dim;
     if (!Row_of_request(args, &row)) {
-        resp_error = XML_ERR_ATTRIBUTE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     int64_t put_handle = 0;
     if (!Xml_kr_number_in(args, KW_ENTERFUNC, 0, UINT32_MAX, &put_handle) ||
         !(row.put = Put_of_handle(static_cast<uint32_t>(put_handle)))) {
-        resp_error = XML_ERR_DATA_ACCESS;
+        resp_error = XE_DATA_ACCESS;
         return 0;
     }
     // A time of day that a row stores as it stands is read whole from the text the row showed,
@@ -274,7 +268,7 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
         row.put == Put_field_value || row.put == Put_field_value_plain || row.put == Put_field_value_plain2;
     if (stored_as_is && row.f.display_kind == DKIND_TIME && row.f.width <= TIME_OF_DAY_WIDTH &&
         !Time_of_day_from_text(row.f.value_raw, Db_getval(syst_mmiunits_time) != 0, &row.f.ival)) {
-        resp_error = XML_ERR_ATTRIBUTE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     // A date and time (seconds since 1970) is read whole from the text the row showed, in the
@@ -285,7 +279,7 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
         uint32_t seconds = 0;
         if (!Date_time_from_text(row.f.value_raw, row.f.width, Db_getval(syst_mmiunits_date),
                                  Db_getval(syst_mmiunits_time) != 0, &seconds)) {
-            resp_error = XML_ERR_ATTRIBUTE;
+            resp_error = XE_ATTRIBUTE_VALUE;
             return 0;
         }
         // The row's integer carries the seconds as the keypad's value area does.
@@ -293,7 +287,7 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     }
     int64_t index = 0;
     if (!Xml_kr_number_in(args, KW_INDEX, INT32_MIN, INT32_MAX, &index)) {
-        resp_error = XML_ERR_ATTRIBUTE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     if (page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS &&

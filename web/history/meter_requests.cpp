@@ -5,6 +5,7 @@
 #include "db/dbpoint.h"
 #include "db/parmdef.h"
 #include "http/xmlnum.h"
+#include "http/xmlreq.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "nodes/devslot.h"
@@ -20,7 +21,6 @@ constexpr double TENTHS = 10.0;              // a generic meter's device values 
 constexpr int32_t GN_ROW_KWH = 1, GN_ROW_PEAK = 3, GN_ROW_KW = 4;
 constexpr int32_t DATE_TEXT_SIZE = 32;
 constexpr uint16_t ARG_ID = 64, ARG_TYPE = 117;
-constexpr int32_t XML_ERR_ATTRIBUTE_VALUE = 11;   // a "type" that is no number
 constexpr uint16_t meter_clear_list[] = {2, ARG_ID, ARG_TYPE};
 // The amount of detail of read_meter.
 constexpr int32_t DETAIL_ALL = 0, DETAIL_POWER = 1, DETAIL_POWER_PEAK_DAY = 2;
@@ -145,18 +145,18 @@ uint8_t Xml_read_meter(XML_NODE* root, XML_ARG* args)
     for (XML_NODE* x = root->child; x; x = x->next) {
         Xml_clear_args(args, meter_clear_list);
         if (!Xml_attrs_fit(x, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(x, args)) {
-            if (!Set_error(x, XML_ERR_METER_NO_ID))
+            if (!Set_error(x, XE_NO_ID))
                 return 0;
             continue;
         }
         int32_t id = 0, type = 0;
         if (Xml_arg_int(args, ARG_ID, 1, count, &id) != XML_NUM_OK) {
-            if (!Set_error(x, XML_ERR_METER_BAD_ID))
+            if (!Set_error(x, XE_BAD_ID))
                 return 0;
             continue;
         }
         if (Xml_arg_int(args, ARG_TYPE, INT32_MIN, INT32_MAX, &type) == XML_NUM_BAD) {
-            if (!Set_error(x, XML_ERR_ATTRIBUTE_VALUE))
+            if (!Set_error(x, XE_ATTRIBUTE_VALUE))
                 return 0;
             continue;
         }

@@ -3,14 +3,12 @@
 #pragma once
 #include <cstdint>
 
+#include "db_gen/plant_sizes.h"
 #include "http/xmlkey.h"
 
 enum XML_METER_REQUEST : int32_t { XK_READ_METERS = 210, XK_READ_METER = 238 };
-// The per-child errors of read_meter: attributes that do not load, an id that names no meter.
-constexpr int32_t XML_ERR_METER_NO_ID = 38;
-constexpr int32_t XML_ERR_METER_BAD_ID = 39;
 // The most meters a controller has.
-constexpr int32_t XML_METERS_MAX = 80;
+constexpr int32_t XML_METERS_MAX = DIM_SIZE_EM;
 
 uint8_t Xml_read_meters(XML_NODE* root, XML_ARG* args);
 uint8_t Xml_read_meter(XML_NODE* root, XML_ARG* args);

@@ -13,6 +13,7 @@
 #include "flash/histcode.h"
 #include "flash/histread.h"
 #include "http/xmlnum.h"
+#include "http/xmlreq.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "host/host_reset.h"
@@ -44,7 +45,6 @@ constexpr int32_t EXP_TENTHS = -1, EXP_WHOLE = 0, EXP_THOUSANDTHS = -3;
 constexpr uint16_t CAT_CIRCUIT = 0x1, CAT_SUCTION = 0x2, CAT_HVAC = 0x8, CAT_METER = 0x10, CAT_DRIVE = 0x20;
 constexpr int32_t EMON_GENERIC = 5;
 constexpr int32_t FILE_FORM = 1;
-constexpr int32_t XML_ERR_ATTRIBUTE_VALUE = 11;   // a "hist_file" that is no number
 constexpr uint8_t RATE_FALLBACK = 5;
 
 // Request keywords of this file.
@@ -303,7 +303,7 @@ int32_t Xml_history_samples(XML_NODE* element, int32_t ldp_row, const XML_ARG* a
 uint8_t Xml_read_history(XML_NODE* root, XML_ARG* args)
 {
     if (pv::hist_num_of_ldps() == 0) {
-        resp_error = XML_ERR_NO_LDPS;
+        resp_error = XE_NO_HISTORY_POINT;
         return 0;
     }
     if (!Load(root, args))
@@ -352,7 +352,7 @@ uint8_t Xml_read_history(XML_NODE* root, XML_ARG* args)
     if (!Xml_add_value_elem(root, {Xml_item_text("name", name)}))
         return 0;
     if (Xml_history_samples(root, i, args) < 0) {
-        resp_error = XML_ERR_HIST_FETCH;
+        resp_error = XE_HISTORY_FETCH;
         return 0;
     }
     return 1;
@@ -485,7 +485,7 @@ uint8_t Xml_read_history_cfg(XML_NODE* root, XML_ARG* args)
     if (args[KW_HIST_INDEX].set) {
         int32_t h = 0;
         if (!Ldp_arg(args, &h)) {
-            resp_error = XML_ERR_BAD_LDP;
+            resp_error = XE_BAD_LDP;
             return 0;
         }
         first = h - 1;
@@ -499,13 +499,13 @@ uint8_t Xml_read_history_cfg(XML_NODE* root, XML_ARG* args)
         if (Xml_nodetype_arg(args, &kind) && Xml_point_args(args, &a))
             Bdpt_encode_addr(&rec, kind, a.node, both ? a.mod : 0, both ? a.point : 0);
         if (rec.point == 0) {
-            resp_error = XML_ERR_NO_BPIDX;
+            resp_error = XE_NO_BPIDX;
             return 0;
         }
         int32_t tag_index = -1;
         const int32_t ldp = Xml_hist_ldp_find(&rec, args, &tag_index);
         if (ldp == 0) {
-            resp_error = XML_ERR_NO_LDP;
+            resp_error = XE_NO_LDP;
             return 0;
         }
         first = ldp - 1;
@@ -553,7 +553,7 @@ uint8_t Xml_read_monitor_history_cfg(XML_NODE* root, XML_ARG* args)
         return 0;
     BDPT_REC rec = Request_point(args);
     if (rec.point == 0) {
-        resp_error = XML_ERR_MONITOR_POINT;
+        resp_error = XE_ADDRESS;
         return 0;
     }
     int32_t kind = rec.kind;
@@ -563,12 +563,12 @@ uint8_t Xml_read_monitor_history_cfg(XML_NODE* root, XML_ARG* args)
     if (kind == BDPT_KIND_OI) {
         const int32_t role = pv::boot_digi_pnum(point - 1);
         if (role != rfct_mon_defr_oi && role != rfct_clean_oi && role != rfct_mon_digi_oi) {
-            resp_error = XML_ERR_MONITOR_POINT;
+            resp_error = XE_ADDRESS;
             return 0;
         }
         const int32_t sg = pv::boot_digi_dim1(point - 1), ct = pv::boot_digi_dim2(point - 1);
         if (!In(sg, 1, dim_kind[DK_SG].count) || !In(ct, 1, dim_kind[DK_CT].count)) {
-            resp_error = XML_ERR_MONITOR_POINT;
+            resp_error = XE_ADDRESS;
             return 0;
         }
         // The input stands for its case: the LDPs of the case's first temperature sensor.
@@ -643,14 +643,14 @@ int32_t Query_times(XML_NODE* root, const XML_ARG* args, uint32_t* start, uint32
     uint32_t a = 0, b = 0;
     if ((args[KW_START_EPOCH].set && !Unsigned_arg(args, KW_START_EPOCH, &a)) ||
         (args[KW_STOP_EPOCH].set && !Unsigned_arg(args, KW_STOP_EPOCH, &b)))
-        return XML_ERR_BAD_EPOCH;
+        return XE_BAD_EPOCH;
     if ((a == 0) != (b == 0))
-        return XML_ERR_BAD_EPOCH;
+        return XE_BAD_EPOCH;
     if (a == 0) {
         a = Xml_parse_date_time(root, "starttime");
         b = Xml_parse_date_time(root, "stoptime");
         if (a == 0 || b == 0)
-            return XML_ERR_BAD_TIME;
+            return XE_BAD_TIME;
     }
     *start = a;
     *stop = b;
@@ -680,7 +680,7 @@ uint8_t Start_file_query(XML_NODE* root, const XML_ARG* args)
     if (r.stop > limit)
         r.stop = limit;
     if (r.stop < r.start)
-        return Fail(XML_ERR_BAD_SPAN);
+        return Fail(XE_BAD_SPAN);
     int32_t good = 0;
     XML_NODE* p = Xml_child(points, "hist_point");
     XML_ARG* point_args = work.point_args;
@@ -688,17 +688,17 @@ uint8_t Start_file_query(XML_NODE* root, const XML_ARG* args)
         std::memset(point_args, 0, sizeof work.point_args);
         int32_t error = 0, ldp = 0;
         if (!Xml_load_args(p, point_args)) {
-            error = XML_ERR_NO_ATTRIBUTES;
+            error = XE_NO_ATTRIBUTES;
         } else if (point_args[KW_HIST_INDEX].set) {
             if (!Ldp_arg(point_args, &ldp) || !Ldp_in_use(ldp))
-                error = XML_ERR_BAD_LDP;
+                error = XE_BAD_LDP;
         } else {
             BDPT_REC rec = Request_point(point_args);
             int32_t tag_index = -1;
             if (rec.point == 0)
-                error = XML_ERR_NO_BPIDX;
+                error = XE_NO_BPIDX;
             else if ((ldp = Xml_hist_ldp_find(&rec, point_args, &tag_index)) == 0)
-                error = XML_ERR_NO_LDP;
+                error = XE_NO_LDP;
             else if (!Xml_set_value_attr(p, {Xml_item_int("hist_index", ldp)}))
                 return 0;
         }
@@ -713,7 +713,7 @@ uint8_t Start_file_query(XML_NODE* root, const XML_ARG* args)
     if (good < HQ_LDP_LIST_SIZE)
         r.ldp_list[good] = -1;
     if (good == 0)
-        return Fail(XML_ERR_NO_ATTRIBUTES);
+        return Fail(XE_NO_ATTRIBUTES);
     r.units = xml_units;
     uint32_t id = 0;
     const int32_t result = Hq_start_query(&r, &id, true);
@@ -726,7 +726,7 @@ uint8_t Start_file_query(XML_NODE* root, const XML_ARG* args)
 int32_t Query_id(const XML_ARG* args, uint32_t* id)
 {
     if (!args[KW_QUERY_ID].set)
-        return XML_ERR_NO_QUERY_ID;
+        return XE_NO_QUERY_ID;
     return Unsigned_arg(args, KW_QUERY_ID, id) ? 0 : HQ_BAD_ID;
 }
 }  // namespace
@@ -734,12 +734,12 @@ int32_t Query_id(const XML_ARG* args, uint32_t* id)
 uint8_t Xml_start_history_query(XML_NODE* root, XML_ARG* args)
 {
     if (pv::hist_num_of_ldps() == 0)
-        return Fail(XML_ERR_NO_LDPS);
+        return Fail(XE_NO_HISTORY_POINT);
     if (!Load(root, args))
-        return Fail(XML_ERR_NO_ATTRIBUTES);
+        return Fail(XE_NO_ATTRIBUTES);
     int32_t file_form = 0;
     if (Xml_arg_int(args, KW_HIST_FILE, INT32_MIN, INT32_MAX, &file_form) == XML_NUM_BAD)
-        return Fail(XML_ERR_ATTRIBUTE_VALUE);
+        return Fail(XE_ATTRIBUTE_VALUE);
     if (file_form == FILE_FORM)
         return Start_file_query(root, args);
     HQ_REQUEST& r = work.request;
@@ -748,31 +748,31 @@ uint8_t Xml_start_history_query(XML_NODE* root, XML_ARG* args)
     if (args[KW_HIST_INDEX].set) {
         // A free LDP has no rate to run a query at.
         if (!Ldp_arg(args, &ldp) || !Ldp_in_use(ldp))
-            return Fail(XML_ERR_BAD_LDP);
+            return Fail(XE_BAD_LDP);
         r.point = Ldp_point(ldp);
     } else {
         r.point = Request_point(args);
         if (r.point.point == 0)
-            return Fail(XML_ERR_NO_BPIDX);
+            return Fail(XE_NO_BPIDX);
         int32_t tag_index = -1;
         ldp = Xml_hist_ldp_find(&r.point, args, &tag_index);
         if (ldp == 0)
-            return Fail(XML_ERR_NO_LDP);
+            return Fail(XE_NO_LDP);
     }
     r.ldp = ldp - 1;
     uint32_t interval = 0;
     if (args[KW_SAMPLE_RATE].set && !Unsigned_arg(args, KW_SAMPLE_RATE, &interval))
-        return Fail(XML_ERR_BAD_RATE);
+        return Fail(XE_BAD_SAMPLE_RATE);
     if (interval == 0)
         interval = Ldp_period(ldp);
     if (!Rate_allowed(interval))
-        return Fail(XML_ERR_BAD_RATE);
+        return Fail(XE_BAD_SAMPLE_RATE);
     r.interval = interval;
     uint32_t averaged = 0;
     if (args[KW_AVERAGED_OVER].set && !Unsigned_arg(args, KW_AVERAGED_OVER, &averaged))
-        return Fail(XML_ERR_BAD_AVERAGE);
+        return Fail(XE_BAD_AVERAGE);
     if (averaged != 0 && averaged <= interval)
-        return Fail(XML_ERR_BAD_AVERAGE);
+        return Fail(XE_BAD_AVERAGE);
     r.averaged_over = averaged;
     r.units = xml_units;
     const char* compress = args[XK_COMPRESS].set ? args[XK_COMPRESS].text : "";
@@ -788,7 +788,7 @@ uint8_t Xml_start_history_query(XML_NODE* root, XML_ARG* args)
     if (r.stop > limit)
         r.stop -= (r.stop - limit + step - 1) / step * step;
     if (r.stop < r.start || (averaged && r.stop - r.start + 1 < averaged))
-        return Fail(XML_ERR_BAD_SPAN);
+        return Fail(XE_BAD_SPAN);
     Seconds_to_time(&r.start_time, r.start);
     Seconds_to_time(&r.stop_time, r.stop);
     uint32_t id = 0;
@@ -801,7 +801,7 @@ uint8_t Xml_start_history_query(XML_NODE* root, XML_ARG* args)
 uint8_t Xml_read_query_status(XML_NODE* root, XML_ARG* args)
 {
     if (!Load(root, args))
-        return Fail(XML_ERR_NO_ATTRIBUTES);
+        return Fail(XE_NO_ATTRIBUTES);
     uint32_t id = 0;
     int32_t err = Query_id(args, &id);
     if (err)
@@ -813,10 +813,10 @@ uint8_t Xml_read_query_status(XML_NODE* root, XML_ARG* args)
         return Fail(err);
     static constexpr const char* status_words[] = {"idle", "active", "more", "complete"};
     if (s.status <= HQ_COMPLETE && !Xml_add_value_elem(root, {Xml_item_text("status", status_words[s.status])}))
-        return Fail(XML_ERR_XML_ADD);
+        return Fail(XE_XML_ADD);
     if (!Xml_set_value_attr(root, {Xml_item_u32("total_points", s.total_points),
                                    Xml_item_u32("points_collected", s.points_collected)}))
-        return Fail(XML_ERR_XML_ADD);
+        return Fail(XE_XML_ADD);
     if (s.status != HQ_MORE && s.status != HQ_COMPLETE)
         return 1;
     const uint32_t period = In(s.request.ldp, 0, HIST_LDP_MAX - 1) ? Ldp_period(s.request.ldp + 1) : s.period;
@@ -824,7 +824,7 @@ uint8_t Xml_read_query_status(XML_NODE* root, XML_ARG* args)
                                    Xml_item_int("exp", s.exp), Xml_item_text("unit", Unit_code_text(static_cast<int32_t>(s.unit))),
                                    Xml_item_u32("actual_sample_rate", period)}) ||
         !Add_time_element(root, "starttime", s.request.start) || !Add_time_element(root, "stoptime", s.last_time))
-        return Fail(XML_ERR_XML_ADD);
+        return Fail(XE_XML_ADD);
     return 1;
 }
 
@@ -832,7 +832,7 @@ uint8_t Xml_read_query_data(XML_NODE* root, XML_ARG* args)
 {
     xml_raw_reply.length = -1;
     if (!Load(root, args))
-        return Fail(XML_ERR_NO_ATTRIBUTES);
+        return Fail(XE_NO_ATTRIBUTES);
     uint32_t id = 0;
     int32_t err = Query_id(args, &id);
     if (err)

@@ -21,22 +21,6 @@ enum XML_HISTORY_REQUEST : int32_t {
     XK_READ_QUERY_DATA = 190, XK_READ_MONITOR_HISTORY_CFG = 216,
 };
 
-// Reply error codes of the history requests.
-constexpr int32_t XML_ERR_MONITOR_POINT = 14;
-constexpr int32_t XML_ERR_NO_LDPS = 16;
-constexpr int32_t XML_ERR_HIST_FETCH = 17;
-constexpr int32_t XML_ERR_BAD_LDP = 22;
-constexpr int32_t XML_ERR_NO_BPIDX = 23;
-constexpr int32_t XML_ERR_NO_LDP = 24;
-constexpr int32_t XML_ERR_NO_ATTRIBUTES = 27;
-constexpr int32_t XML_ERR_BAD_EPOCH = 28;
-constexpr int32_t XML_ERR_BAD_TIME = 29;
-constexpr int32_t XML_ERR_NO_QUERY_ID = 30;
-constexpr int32_t XML_ERR_XML_ADD = 31;
-constexpr int32_t XML_ERR_BAD_RATE = 34;
-constexpr int32_t XML_ERR_BAD_AVERAGE = 35;
-constexpr int32_t XML_ERR_BAD_SPAN = 36;
-
 // The sample-rate code (1-11) of a period: the first rate not shorter; 11 above 43200 s and for
 // 0 or negative periods.
 int32_t Hist_rate_code(int32_t seconds);
@@ -58,15 +42,6 @@ float Hist_sample_to_float(int32_t raw, int32_t ldp, uint8_t mode);
 void Xml_hist_unit_text(char* text, size_t size, char* name, size_t name_size, int32_t ldp);
 // The display name of a logged point, in UTF-8 (at most size - 1 bytes).
 char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, const uint8_t args[3]);
-
-// The state text of a general-purpose schedule 0-99.
-void Xml_schedule_state_text(char* text, size_t size, int32_t schedule);
-// The detail elements of schedule 0-99 under element; false when an element could not be added.
-bool Xml_schedule_detail_elems(XML_NODE* element, int32_t schedule);
-// The monitoring state of circuit ct (1-40) of suction group sg (1-5); empty outside.
-void Mon_point_state_text(char* text, size_t size, int32_t sg, int32_t ct);
-// The group (0-5) of a circuit set-up item 0-55, or with `last` the group's last item; -1 outside.
-int32_t Circuit_setting_group(int32_t item, bool last);
 
 // The LDP (1-600) that logs the point of rec (kind and point number) and, for a generic node,
 // the device parameter the request names ("tag", or "cid" and "vid"); for other kinds also the

@@ -1,5 +1,5 @@
-// The texts of logged data points and their samples for the history requests, and the small
-// schedule, monitoring and circuit set-up texts the web pages share with them.
+// The texts of logged data points and their samples for the history requests.
+#include "db_gen/plant_sizes.h"
 #include "web/history/requests.h"
 
 #include "db/dbget.h"
@@ -48,15 +48,8 @@ constexpr int32_t CASE_STATE_ARG = 1;
 constexpr int32_t COLUMN_WIDE = 15, COLUMN_NARROW = 11;
 constexpr int32_t PLAIN_NAME_WIDTH = 25;
 constexpr int32_t PLAIN_INDEX_MAX = 15;
-constexpr int32_t SCHEDULES = 100;
-constexpr int32_t MONITOR_GROUPS = 5, MONITOR_CIRCUITS = 40;
-constexpr int32_t MONITOR_ALARM_DELAY = 4;
+constexpr int32_t MONITOR_GROUPS = DIM_SIZE_SG, MONITOR_CIRCUITS = DIM_SIZE_CT;
 constexpr uint32_t LIST_CAPACITY_TYPE = 7384;
-constexpr uint32_t LIST_GSP_USAGE = 7414;
-constexpr uint32_t LIST_LIGHT_SCHEDULE_TYPE = 7426;
-constexpr uint32_t LIST_MON_STATES = 7460;
-constexpr uint32_t LIST_FALSE_TRUE_DISABLED = 7679;
-constexpr int32_t GSP_USAGE_START_TIME_FIRST = 4, GSP_USAGE_START_TIME_LAST = 5;
 constexpr uint32_t LIST_HVAC_RTC_OI3 = 7418;
 constexpr uint32_t LIST_HVAC_RTC_OI4 = 7419;
 constexpr uint32_t LIST_ALT_DEFROST_NAME = 7602;
@@ -809,105 +802,4 @@ char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, c
     }
     To_utf8(text, size);
     return text;
-}
-
-void Xml_schedule_state_text(char* text, size_t size, int32_t schedule)
-{
-    if (size)
-        text[0] = '\0';
-    if (!In(schedule, 0, SCHEDULES - 1))
-        return;
-    if (pv::gsp_confirmed(schedule) == 0) {
-        Xml_phrase_text(FPH_Disabled, text, static_cast<int32_t>(size));
-        return;
-    }
-    const int32_t usage = pv::gsp_usage(schedule);
-    if (In(usage, GSP_USAGE_START_TIME_FIRST, GSP_USAGE_START_TIME_LAST)) {
-        char start[XML_TEXT_SIZE] = {};
-        Db_gets(start, gsp_def_starttime, schedule + 1);
-        if (start[0] && start[0] != ' ')
-            Put(text, size, start);
-        else
-            Xml_phrase_text(FPH_Not_Sent, text, static_cast<int32_t>(size));
-        return;
-    }
-    Xml_list_phrase_text(LIST_FALSE_TRUE_DISABLED, pv::gsp_active(schedule, 0), text, static_cast<int32_t>(size));
-}
-
-bool Xml_schedule_detail_elems(XML_NODE* element, int32_t schedule)
-{
-    if (!In(schedule, 0, SCHEDULES - 1))
-        return false;
-    char name[XML_TEXT_SIZE] = {}, usage[XML_TEXT_SIZE], state[XML_TEXT_SIZE], start[XML_TEXT_SIZE] = {};
-    char interval[32];
-    Db_gets(name, gsp_name, schedule + 1);
-    Xml_text_to_utf8(name);
-    Xml_list_phrase_text(LIST_GSP_USAGE, pv::gsp_usage(schedule), usage, XML_TEXT_SIZE);
-    Xml_schedule_state_text(state, sizeof state, schedule);
-    Db_gets(start, gsp_def_starttime, schedule + 1);
-    std::snprintf(interval, sizeof interval, "%d min", static_cast<int>(pv::gsp_def_stagger_interval(schedule)));
-    if (!Xml_add_value_elem(element, {Xml_item_int("id", schedule + 1), Xml_item_text("desc", name),
-                                      Xml_item_text("usage", usage),
-                                      Xml_item_text("stagger", pv::gsp_def_auto_stagger(schedule) ? "yes" : "no"),
-                                      Xml_item_int("enable", pv::gsp_confirmed(schedule)),
-                                      Xml_item_text("def_start_time", start), Xml_item_text("def_interval", interval),
-                                      Xml_item_text("status", state)}))
-        return false;
-    XML_NODE* list = Xml_add_value_elem(element, {Xml_item_none("schedules")});
-    if (!list)
-        return false;
-    const int32_t events = pv::gsp_sched_num(schedule);
-    if (!Xml_add_value_elem(list, {Xml_item_int("sch_number", events)}))
-        return false;
-    for (int32_t e = 0; e < events && e < dim_kind[DK_SCHED].count; ++e) {
-        XML_NODE* d = Xml_add_value_elem(list, {Xml_item_none("sch_detail")});
-        if (!d)
-            return false;
-        char type[XML_TEXT_SIZE], on[32], off[32], days[8] = {}, hdays[9] = {};
-        Xml_list_phrase_text(LIST_LIGHT_SCHEDULE_TYPE, pv::gsp_sched_type(schedule, e), type, XML_TEXT_SIZE);
-        for (int32_t w = 0; w < 2; ++w) {
-            const int32_t hhmm = w == 0 ? pv::gsp_sched_ontime(schedule, e) : pv::gsp_sched_offtime(schedule, e);
-            DATE_TIME dt{};
-            dt.hour = static_cast<uint8_t>(hhmm / 100);
-            dt.minute = static_cast<uint8_t>(hhmm % 100);
-            Format_date_time(w == 0 ? on : off, 32, &dt, 8, xml_date_format, xml_time_format);
-        }
-        const int32_t dmask = pv::gsp_sched_days(schedule, e);
-        const int32_t hmask = pv::gsp_sched_hdays(schedule, e);
-        if (dmask)
-            for (int32_t b = 0; b < 7; ++b)
-                days[b] = (dmask >> b & 1) ? "SMTWRFA"[b] : ' ';
-        if (hmask)
-            for (int32_t b = 0; b < 8; ++b)
-                hdays[b] = (hmask >> b & 1) ? static_cast<char>('1' + b) : ' ';
-        if (!Xml_add_value_elem(d, {Xml_item_text("type", type), Xml_item_text("on_time", on),
-                                    Xml_item_text("off_time", off), Xml_item_text("weekdays", days),
-                                    Xml_item_text("holidays", hdays)}))
-            return false;
-    }
-    return true;
-}
-
-void Mon_point_state_text(char* text, size_t size, int32_t sg, int32_t ct)
-{
-    if (size)
-        text[0] = '\0';
-    if (!In(sg, 1, MONITOR_GROUPS) || !In(ct, 1, MONITOR_CIRCUITS))
-        return;
-    const int32_t state = pv::rfct_mon_pt_alrm_inhibit(sg - 1, ct - 1);
-    const char* word = List_entry_text(LIST_MON_STATES, state);
-    if (state == MONITOR_ALARM_DELAY)
-        std::snprintf(text, size, "%s %d %s", word, static_cast<int>(pv::rfct_mmi_disp_timer(sg - 1, ct - 1)),
-                      Phrase_text(FPH_min));
-    else
-        Put(text, size, word);
-}
-
-int32_t Circuit_setting_group(int32_t item, bool last)
-{
-    static constexpr int32_t group_last[] = {13, 25, 38, 44, 48, 55};
-    for (int32_t g = 0; g < static_cast<int32_t>(std::size(group_last)); ++g)
-        if (item >= 0 && item <= group_last[g])
-            return last ? group_last[g] : g;
-    return -1;
 }

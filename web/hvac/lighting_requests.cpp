@@ -4,6 +4,7 @@
 #include "alarm/alarmtext.h"
 #include "control/common/calendar.h"
 #include "control/lite/lite_task.h"
+#include "http/xmlreq.h"
 #include "web/common/zone_status.h"
 #include "db/dbget.h"
 #include "db/dbphrase.h"
@@ -64,10 +65,10 @@ int32_t Request_zone(XML_NODE* root, XML_ARG* args)
     static constexpr uint16_t clear_list[] = {3, XK_INDEX, XK_NAME, XK_NUM_SCHEDS};
     Xml_clear_args(args, clear_list);
     if (!Xml_attrs_fit(root, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(root, args) || !args[XK_INDEX].set)
-        return Fail(XML_ERR_NO_INDEX), 0;
+        return Fail(XE_NO_INDEX), 0;
     int32_t z = 0;
     if (Xml_arg_int(args, XK_INDEX, 1, Zone_count(), &z) != XML_NUM_OK)
-        return Fail(XML_ERR_BAD_INDEX), 0;
+        return Fail(XE_BAD_INDEX), 0;
     return z;
 }
 
@@ -191,16 +192,16 @@ void Write_schedule(XML_NODE* s, XML_ARG* args, int32_t z, int32_t count)
     Xml_clear_args(args, clear_list);
     int32_t i = 0;
     if (!Xml_attrs_fit(s, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(s, args) || !args[XK_INDEX].set) {
-        Set_error(s, XML_ERR_NO_INDEX);
+        Set_error(s, XE_NO_INDEX);
         return;
     }
     if (Xml_arg_int(args, XK_INDEX, 1, count, &i) != XML_NUM_OK) {
-        Set_error(s, XML_ERR_BAD_INDEX);
+        Set_error(s, XE_BAD_INDEX);
         return;
     }
     int32_t type = -1;
     if (Xml_arg_int(args, XK_SCH_TYPE, 0, 1, &type) == XML_NUM_BAD) {
-        Set_error(s, XML_ERR_BAD_VALUE);
+        Set_error(s, XE_ATTRIBUTE_VALUE);
         return;
     }
     Xml_write_schedule_parts(s, {lite_sched_type, lite_sched_ontime, lite_sched_offtime, lite_sched_days, lite_sched_hdays},
@@ -342,18 +343,18 @@ uint8_t Xml_write_lighting_zone(XML_NODE* root, XML_ARG* args)
         return 0;
     int32_t count_wanted = -1;
     if (Xml_arg_int(args, XK_NUM_SCHEDS, 0, SETBACK_SCHEDULES, &count_wanted) == XML_NUM_BAD)
-        return Fail(XML_ERR_WRITE);
+        return Fail(XE_ATTRIBUTES);
     if (args[XK_NAME].set) {
         // The name is converted and checked, then written before the zone shows its own name, so
         // a refused name leaves the zone as it was.
         char name[XML_TEXT_SIZE] = {}, old[XML_TEXT_SIZE] = {};
         if (Xml_text_from_utf8(name, args[XK_NAME].text) > ZONE_NAME_CHARS)
-            return Fail(XML_ERR_TEXT_TOO_LONG);
+            return Fail(XE_NAME_TOO_LONG);
         const int32_t user_def = User_def_value();
         Zone_name_text(old, z);
         if (user_def < 0 || Gl_puts(name, lite_zone_edited_name, z) != DB_AOK ||
             Gl_putval(user_def, lite_zone_name_type, z) != DB_AOK)
-            return Fail(XML_ERR_WRITE);
+            return Fail(XE_ATTRIBUTES);
         char detail[DETAIL_SIZE];
         std::snprintf(detail, sizeof detail, "%s %s %s %s %s", Ph(FPH_Zone_name), Ph(FPH_From), old, Ph(FPH_To), name);
         Audit(detail);
@@ -361,7 +362,7 @@ uint8_t Xml_write_lighting_zone(XML_NODE* root, XML_ARG* args)
     if (count_wanted >= 0) {
         const int32_t old = Db_getval(lite_num_of_scheds, z);
         if (Gl_putval(count_wanted, lite_num_of_scheds, z) != DB_AOK)
-            return Fail(XML_ERR_WRITE);
+            return Fail(XE_ATTRIBUTES);
         if (old != count_wanted) {
             Audit_numbers(FPH_Num_of_schedules, old, count_wanted);
             if (!Set_error(root, 0))

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "db_gen/plant_sizes.h"
 #include "http/xmlkey.h"
 
 enum XML_HVAC_REQUEST : int32_t {
@@ -17,8 +18,8 @@ enum XML_HVAC_REQUEST : int32_t {
     XK_WRITE_LIGHTING_ZONE = 235, XK_READ_HVAC_SERVICE = 397, XK_READ_HVACS = 398, XK_SET_HVAC_SERVICE = 399,
 };
 
-constexpr int32_t HVAC_UNITS = 45;
-constexpr int32_t LIGHTING_ZONES = 30;
+constexpr int32_t HVAC_UNITS = DIM_SIZE_AH;
+constexpr int32_t LIGHTING_ZONES = DIM_SIZE_LZ;
 constexpr int32_t SETBACK_SCHEDULES = 8;
 
 // The summary (detail false) or the whole detail of unit u under element: false, with the

@@ -14,8 +14,8 @@
 #include "kernel/text.h"
 #include "Mmi/refresh.h"
 #include "mmi_gen/mmi_ids.h"
-#include "web/history/requests.h"
 #include "web/common/reply.h"
+#include "web/hvac/schedule_texts.h"
 #include "web/common/user_checks.h"
 
 #include <cstdio>
@@ -285,7 +285,7 @@ int32_t Gsp_entry(XML_NODE* d, bool on_only, GSP_ENTRY* e)
         int32_t missing;
         int32_t* dest;
     };
-    const PART parts[] = {{"on_time", XML_ERR_NO_ON_TIME, &e->on}, {"off_time", XML_ERR_NO_OFF_TIME, &e->off}};
+    const PART parts[] = {{"on_time", XE_NO_ON_TIME, &e->on}, {"off_time", XE_NO_OFF_TIME, &e->off}};
     for (const PART& p : parts) {
         if (on_only && p.dest == &e->off)
             break;
@@ -294,25 +294,25 @@ int32_t Gsp_entry(XML_NODE* d, bool on_only, GSP_ENTRY* e)
             return p.missing;
         int32_t h = 0, m = 0;
         if (!Xml_child(t, "hour"))
-            return XML_ERR_NO_HOUR;
+            return XE_NO_HOUR;
         if (Xml_child_int(t, "hour", 0, HOURS_MAX, &h) != XML_NUM_OK)
-            return XML_ERR_BAD_HOUR;
+            return XE_BAD_HOUR;
         if (!Xml_child(t, "minute"))
-            return XML_ERR_NO_MINUTE;
+            return XE_NO_MINUTE;
         if (Xml_child_int(t, "minute", 0, MINUTES_PER_HOUR_MAX, &m) != XML_NUM_OK)
-            return XML_ERR_BAD_MINUTE;
+            return XE_BAD_MINUTE;
         *p.dest = h * HHMM_HOUR + m;
     }
     XML_NODE* w = Xml_child(d, "weekdays");
     if (!w)
-        return XML_ERR_NO_WEEKDAYS;
+        return XE_NO_WEEKDAYS;
     if (!Xml_weekday_mask(w->txt, XML_WEEKDAY_LETTERS, &e->days))
-        return XML_ERR_BAD_WEEKDAYS;
+        return XE_BAD_WEEKDAYS;
     XML_NODE* h = Xml_child(d, "holidays");
     if (!h)
-        return XML_ERR_NO_HOLIDAYS;
+        return XE_NO_HOLIDAYS;
     if (!Xml_weekday_mask(h->txt, XML_HOLIDAY_DIGITS, &e->hdays))
-        return XML_ERR_BAD_HOLIDAYS;
+        return XE_BAD_HOLIDAYS;
     return 0;
 }
 
@@ -404,7 +404,7 @@ bool Xml_write_schedule_parts(XML_NODE* s, const SCHED_PARMS& p, int32_t owner, 
         const int32_t stored = SCHED_TYPE_FIXED + type, old = Db_getval(p.type, owner, schedule);
         if (stored != old) {
             if (Gl_putval(stored, p.type, owner, schedule) != DB_AOK) {
-                Set_error(s, XML_ERR_WRITE);
+                Set_error(s, XE_ATTRIBUTES);
                 return false;
             }
             Audit_words(type_item, Ph(old == SCHED_TYPE_RELATIVE ? FPH_Relative : FPH_Standard),
@@ -424,12 +424,12 @@ bool Xml_write_schedule_parts(XML_NODE* s, const SCHED_PARMS& p, int32_t owner, 
             continue;
         int32_t hhmm = 0;
         if (Xml_text_int(x, -HHMM_MAX, HHMM_MAX, &hhmm) != XML_NUM_OK || !Hhmm_valid(hhmm)) {
-            Set_error(x, XML_ERR_BAD_VALUE);
+            Set_error(x, XE_ATTRIBUTE_VALUE);
             return false;
         }
         const int32_t old = Db_getval(t.pnum, owner, schedule);
         if (Gl_putval(hhmm, t.pnum, owner, schedule) != DB_AOK) {
-            Set_error(x, XML_ERR_WRITE);
+            Set_error(x, XE_ATTRIBUTES);
             return false;
         }
         char from[XML_TEXT_SIZE], to[XML_TEXT_SIZE];
@@ -451,13 +451,13 @@ bool Xml_write_schedule_parts(XML_NODE* s, const SCHED_PARMS& p, int32_t owner, 
             continue;
         uint8_t mask = 0;
         if (!Xml_weekday_mask(x->txt, m.holidays ? XML_HOLIDAY_DIGITS : XML_WEEKDAY_LETTERS, &mask)) {
-            Set_error(x, XML_ERR_BAD_VALUE);
+            Set_error(x, XE_ATTRIBUTE_VALUE);
             return false;
         }
         char was[XML_TEXT_SIZE];
         Mask_letters_text(was, sizeof was, Db_getval(m.pnum, owner, schedule), m.holidays);
         if (Gl_putval(mask, m.pnum, owner, schedule) != DB_AOK) {
-            Set_error(x, XML_ERR_WRITE);
+            Set_error(x, XE_ATTRIBUTES);
             return false;
         }
         Audit_words(m.phrase, was, x->txt);
@@ -476,7 +476,7 @@ bool Xml_admit_rows_1_to_6(XML_NODE* root, XML_ARG* args)
 {
     const uint16_t level = Xml_check_auth_level(root, args);
     if (level == 0 || level >= WEB_LEVEL_ROWS_1_TO_6)
-        return Fail(XML_ERR_USER);
+        return Fail(XE_USER);
     xml_auth = level;
     return true;
 }
@@ -530,18 +530,18 @@ uint8_t Xml_write_store_schedule(XML_NODE* root, XML_ARG* args)
     if (!Xml_admit_rows_1_to_6(root, args))
         return 0;
     if (!Load_attrs(root, args, clear_list) || !args[XK_ID].set)
-        return Fail(XML_ERR_NO_ID);
+        return Fail(XE_NO_ID);
     int32_t day = 0;
     if (!Arg_in(args, XK_ID, 1, DAYS_IN_WEEK, &day))
-        return Fail(XML_ERR_BAD_ID);
+        return Fail(XE_BAD_ID);
     const bool has_open = Xml_child(root, "open") != nullptr, has_close = Xml_child(root, "close") != nullptr;
     if (!has_open && !has_close)
-        return Fail(XML_ERR_NO_SCH_DETAILS);
+        return Fail(XE_NO_SCHEDULE_DETAILS);
     int32_t open = 0, close = 0;
     if (has_open && !Child_time(root, "open", &open))
-        return Fail(XML_ERR_STORE_OPEN);
+        return Fail(XE_STORE_OPEN);
     if (has_close && !Child_time(root, "close", &close))
-        return Fail(XML_ERR_STORE_CLOSE);
+        return Fail(XE_STORE_CLOSE);
     struct CHANGE {
         bool given;
         int32_t value, pnum;
@@ -557,7 +557,7 @@ uint8_t Xml_write_store_schedule(XML_NODE* root, XML_ARG* args)
             continue;
         const int32_t old = Db_getval(c.pnum, day);
         if (Gl_putval(c.value, c.pnum, day) != DB_AOK)
-            return Fail(XML_ERR_REFUSED);
+            return Fail(XE_FAILED);
         char was[XML_TEXT_SIZE], now[XML_TEXT_SIZE], subject[DETAIL_SIZE], detail[DETAIL_SIZE];
         Hhmm_text(was, sizeof was, old, xml_date_format, xml_time_format == 1);
         Hhmm_text(now, sizeof now, c.value, xml_date_format, xml_time_format == 1);
@@ -578,7 +578,7 @@ uint8_t Xml_set_store_time(XML_NODE* root, XML_ARG* args)
     for (const char* name : CLOCK_CHILDREN)
         any_child = any_child || Xml_child(root, name) != nullptr;
     if (!any_child)
-        return Fail(XML_ERR_NO_ATTRS);
+        return Fail(XE_NO_ATTRIBUTES);
     if (XML_NODE* x = Xml_child(root, "date")) {
         if (!Load_attrs(x, args, clock_clear_list))
             return Fail(XE_ATTRIBUTES);
@@ -671,10 +671,10 @@ uint8_t Xml_schedule_detail(XML_NODE* root, XML_ARG* args)
 {
     static constexpr uint16_t clear_list[] = {1, XK_ID};
     if (!Load_attrs(root, args, clear_list) || !args[XK_ID].set)
-        return Fail(XML_ERR_NO_ID);
+        return Fail(XE_NO_ID);
     int32_t id = 0;
     if (!Arg_in(args, XK_ID, 1, Schedules_in_use(), &id))
-        return Fail(XML_ERR_BAD_VALUE);
+        return Fail(XE_ATTRIBUTE_VALUE);
     return Xml_schedule_detail_elems(root, id - 1) ? 1 : 0;
 }
 
@@ -683,29 +683,29 @@ uint8_t Xml_write_schedule_times(XML_NODE* root, XML_ARG* args)
     static constexpr uint16_t clear_list[] = {2, XK_ID, XK_NEW};
     const uint16_t level = Xml_check_user(args);
     if (level > WEB_LEVEL_ROW_1_MAX)
-        return Fail(XML_ERR_USER);
+        return Fail(XE_USER);
     xml_auth = level;
     if (!Load_attrs(root, args, clear_list) || !args[XK_ID].set)
-        return Fail(XML_ERR_NO_ID);
+        return Fail(XE_NO_ID);
     int32_t id = 0;
     if (!Arg_in(args, XK_ID, 1, Schedules_in_use(), &id))
-        return Fail(XML_ERR_BAD_ID);
+        return Fail(XE_BAD_ID);
     const int32_t usage = Db_getval(gsp_usage, id);
     const bool on_only = usage == GSP_USAGE_DEFROST || usage == GSP_USAGE_COORD_DEFROST;
     const int32_t most = on_only ? GSP_ENTRIES_DEFROST : GSP_ENTRIES;
     if (!Xml_child(root, "sch_number"))
-        return Fail(XML_ERR_NO_SCH_NUMBER);
+        return Fail(XE_NO_SCHEDULE);
     int32_t n = 0;
     if (Xml_child_int(root, "sch_number", 0, most, &n) != XML_NUM_OK)
-        return Fail(XML_ERR_BAD_SCH_NUMBER);
+        return Fail(XE_BAD_SCHEDULE);
     GSP_ENTRY entries[GSP_ENTRIES_DEFROST] = {};
     XML_NODE* d = n ? Xml_child(root, "sch_detail") : nullptr;
     if (n && !d)
-        return Fail(XML_ERR_NO_SCH_DETAILS);
+        return Fail(XE_NO_SCHEDULE_DETAILS);
     // Every entry is checked before the first write; fewer details than entries write nothing.
     for (int32_t k = 0; k < n; ++k, d = d->next) {
         if (!d)
-            return Fail(XML_ERR_NO_SCH_DETAILS);
+            return Fail(XE_NO_SCHEDULE_DETAILS);
         if (const int32_t code = Gsp_entry(d, on_only, &entries[k]))
             return Fail(code);
     }
@@ -718,7 +718,7 @@ uint8_t Xml_write_schedule_times(XML_NODE* root, XML_ARG* args)
                   Gl_putval(e.hdays, gsp_sched_hdays, id, k + 1) != DB_AOK;
     }
     if (refused)
-        return Fail(XML_ERR_REFUSED);
+        return Fail(XE_FAILED);
     char name[XML_TEXT_SIZE] = {}, detail[DETAIL_SIZE];
     Db_gets(name, gsp_name, id);
     // A schedule without a name is named by its number.
@@ -775,42 +775,42 @@ uint8_t Xml_write_holiday_sch(XML_NODE* root, XML_ARG* args)
     bool is_new = false;
     if (loaded && args[XK_ID].set) {
         if (!Arg_in(args, XK_ID, 1, HOLIDAYS, &h))
-            return Fail(XML_ERR_BAD_ID);
+            return Fail(XE_BAD_ID);
         if (Db_getval(syst_hol_config, h) == 0)
-            return Fail(XML_ERR_HOL_NOT_CONFIG);
+            return Fail(XE_HOLIDAY_NOT_CONFIGURED);
     } else {
         if (args[XK_ID].set || !args[XK_NEW].set)
-            return Fail(XML_ERR_NO_ID);
+            return Fail(XE_NO_ID);
         int32_t v = 0;
         if (!Arg_in(args, XK_NEW, 1, 1, &v))
-            return Fail(XML_ERR_NO_SCH_NUMBER);
+            return Fail(XE_NO_SCHEDULE);
         // A new holiday takes the first free place; it is set up only once every check passed.
         h = Free_holiday();
         if (h == 0)
-            return Fail(XML_ERR_NO_SCH_NUMBER);
+            return Fail(XE_NO_SCHEDULE);
         is_new = true;
     }
     char name[XML_TEXT_SIZE] = {};
     if (XML_NODE* desc = Xml_child(root, "desc")) {
         if (!desc->txt[0])
-            return Fail(XML_ERR_HOL_NO_DESC);
+            return Fail(XE_HOLIDAY_NO_DESCRIPTION);
         if (std::strlen(desc->txt) >= XML_TEXT_SIZE || Xml_text_from_utf8(name, desc->txt) > HOLIDAY_NAME_CHARS)
-            return Fail(XML_ERR_TEXT_TOO_LONG);
+            return Fail(XE_NAME_TOO_LONG);
     } else if (is_new || Db_gets(name, syst_hol_name, h) != DB_AOK) {
-        return Fail(XML_ERR_HOL_NO_DESC);
+        return Fail(XE_HOLIDAY_NO_DESCRIPTION);
     }
     int32_t sd = 0, sm = 0, ed = 0, em = 0, open = 0, close = 0;
     if (!Child_day_month(root, "start", &sd, &sm))
-        return Fail(XML_ERR_HOL_START);
+        return Fail(XE_HOLIDAY_START);
     if (!Child_day_month(root, "end", &ed, &em))
-        return Fail(XML_ERR_HOL_END);
+        return Fail(XE_HOLIDAY_END);
     if (!Child_time(root, "open", &open))
-        return Fail(XML_ERR_HOL_OPEN);
+        return Fail(XE_HOLIDAY_OPEN);
     if (!Child_time(root, "close", &close))
-        return Fail(XML_ERR_HOL_CLOSE);
+        return Fail(XE_HOLIDAY_CLOSE);
     if (is_new) {
         if (Gl_putval(1, syst_hol_config, h) != DB_AOK)
-            return Fail(XML_ERR_REFUSED);
+            return Fail(XE_FAILED);
         refresh_mode = REFRESH_REDRAW;
     }
     const bool refused = Gl_puts(name, syst_hol_name, h) != DB_AOK ||
@@ -821,7 +821,7 @@ uint8_t Xml_write_holiday_sch(XML_NODE* root, XML_ARG* args)
                          Gl_putval(open, syst_hol_open_time, h) != DB_AOK ||
                          Gl_putval(close, syst_hol_close_time, h) != DB_AOK;
     if (refused)
-        return Fail(XML_ERR_REFUSED);
+        return Fail(XE_FAILED);
     char dates[XML_TEXT_SIZE], detail[DETAIL_SIZE];
     std::snprintf(dates, sizeof dates, "%02d/%02d-%02d/%02d %02d:%02d-%02d:%02d", static_cast<int>(sm),
                   static_cast<int>(sd), static_cast<int>(em), static_cast<int>(ed), static_cast<int>(open / HHMM_HOUR),

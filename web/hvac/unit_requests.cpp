@@ -8,6 +8,7 @@
 #include "db/dbput.h"
 #include "db_gen/pv.h"
 #include "http/xmlnum.h"
+#include "http/xmlreq.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
@@ -375,10 +376,10 @@ int32_t Request_unit(XML_NODE* root, XML_ARG* args)
     static constexpr uint16_t clear_list[] = {1, XK_AHINDEX};
     Xml_clear_args(args, clear_list);
     if (!Xml_attrs_fit(root, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(root, args) || !args[XK_AHINDEX].set)
-        return Fail(XML_ERR_NO_INDEX), 0;
+        return Fail(XE_NO_INDEX), 0;
     int32_t u = 0;
     if (Xml_arg_int(args, XK_AHINDEX, 1, Clamp(Db_getval(hvac_num_of_ahu), HVAC_UNITS), &u) != XML_NUM_OK)
-        return Fail(XML_ERR_BAD_INDEX), 0;
+        return Fail(XE_BAD_INDEX), 0;
     return u;
 }
 
@@ -432,7 +433,7 @@ void Audit_numbers(uint32_t item, int32_t from, int32_t to, uint32_t subject)
 bool Hvac_unit_elems(XML_NODE* element, int32_t u, bool detail)
 {
     if (!In(u, 1, HVAC_UNITS) || Db_getval(hvac_ahu_exists, u) == 0)
-        return Fail(XML_ERR_BAD_INDEX);
+        return Fail(XE_BAD_INDEX);
     struct METHOD_ROW {
         int32_t method;
         const char* type;
@@ -510,9 +511,9 @@ int32_t Hvac_set_point(const char* kind, int32_t point, int32_t status, double v
         if (kind && std::strcmp(kind, row.kind_text) == 0)
             g = &row;
     if (!g)
-        return XML_ERR_BAD_VALUE;
+        return XE_ATTRIBUTE_VALUE;
     if (!Point_assigned(g->kind, point))
-        return XML_ERR_BAD_ID;
+        return XE_BAD_ID;
     char name[XML_TEXT_SIZE] = {}, detail[DETAIL_SIZE];
     if (g->kind != BDPT_KIND_SI) {
         bool accepted = false;
@@ -525,7 +526,7 @@ int32_t Hvac_set_point(const char* kind, int32_t point, int32_t status, double v
             accepted = Gl_putval(OVERRIDE_AUTO, digi_override_status, DB_IDX_POINT, point) == DB_AOK;
         }
         if (!accepted)
-            return XML_ERR_WRITE;
+            return XE_ATTRIBUTES;
         Db_gets(name, digi_name, DB_IDX_POINT, point);
         std::snprintf(detail, sizeof detail, "%s %s %s", Ph(FPH_Change_Config), Ph(FPH_To), Ph(word));
         Audit(detail, name);
@@ -549,7 +550,7 @@ int32_t Hvac_set_point(const char* kind, int32_t point, int32_t status, double v
         accepted = Gl_putfval(stored, anlg_calibration, DB_IDX_POINT, point) == DB_AOK;
     }
     if (!accepted)
-        return XML_ERR_WRITE;
+        return XE_ATTRIBUTES;
     Db_gets(name, anlg_name, DB_IDX_POINT, point);
     std::snprintf(detail, sizeof detail, "%s %s %s %s %5.1f", Ph(FPH_Change_Config), Ph(FPH_To),
                   Ph(status ? FPH_Manual : FPH_Auto), Ph(status ? FPH_Manual_Value : FPH_Offset), stored);
@@ -566,7 +567,7 @@ uint8_t Xml_set_hvac_service(XML_NODE* root, XML_ARG* args)
         XML_NODE* group = Xml_child(root, g.group);
         for (XML_NODE* x = group ? Xml_child(group, g.element) : nullptr; x; x = x->next) {
             Xml_clear_args(args, clear_list);
-            int32_t id = 0, status = 0, result = XML_ERR_BAD_VALUE;
+            int32_t id = 0, status = 0, result = XE_ATTRIBUTE_VALUE;
             double value = 0.0;
             const bool loaded = Xml_attrs_fit(x, XML_KEYWORD_NAME_SIZE - 1) && Xml_load_args(x, args);
             bool ok = loaded && Xml_arg_int(args, XK_ID, INT32_MIN, INT32_MAX, &id) == XML_NUM_OK &&
@@ -587,13 +588,13 @@ uint8_t Xml_set_hvac_service(XML_NODE* root, XML_ARG* args)
 int32_t Xml_hvac_unit_write(XML_NODE* val, XML_ARG* args, int32_t u)
 {
     if (!args[XK_SET].set)
-        return Refuse(val, XML_ERR_BAD_VALUE, "Missing Set Value");
+        return Refuse(val, XE_ATTRIBUTE_VALUE, "Missing Set Value");
     int32_t index = 0, stype = -1, set_int = 0;
     double set_real = 0;
     if (Xml_arg_int(args, XK_INDEX, INT32_MIN, INT32_MAX, &index) == XML_NUM_BAD)
-        return Refuse(val, XML_ERR_BAD_VALUE, "Invalid Index Value");
+        return Refuse(val, XE_ATTRIBUTE_VALUE, "Invalid Index Value");
     if (Xml_arg_int(args, XK_STYPE, INT32_MIN, INT32_MAX, &stype) == XML_NUM_BAD)
-        return Refuse(val, XML_ERR_BAD_VALUE, "Invalid stype");
+        return Refuse(val, XE_ATTRIBUTE_VALUE, "Invalid stype");
     const char* type = args[XK_TYPE_ARG].text;
     const int32_t cool_n = Clamp(Db_getval(hvcl_num_of_cool_stages, u), COOL_STAGES);
     struct FAMILY_ROW {
@@ -604,17 +605,17 @@ int32_t Xml_hvac_unit_write(XML_NODE* val, XML_ARG* args, int32_t u)
     };
     static const FAMILY_ROW families[] = {
         {"cooling", FPH_Cooling, hvcl_num_of_cool_stages, COOL_STAGES,
-         {{hvcl_target, true, WK_FLOAT_TEMP, FPH_Cool_Target, XML_ERR_WRITE, UNIT_DEGF},
-          {hvcl_predelay_interval, true, WK_INT, FPH_Pre_delay, XML_ERR_WRITE, UNIT_MINUTES},
-          {hvcl_postdelay_interval, true, WK_INT, FPH_Post_delay, XML_ERR_WRITE, UNIT_MINUTES}}},
+         {{hvcl_target, true, WK_FLOAT_TEMP, FPH_Cool_Target, XE_ATTRIBUTES, UNIT_DEGF},
+          {hvcl_predelay_interval, true, WK_INT, FPH_Pre_delay, XE_ATTRIBUTES, UNIT_MINUTES},
+          {hvcl_postdelay_interval, true, WK_INT, FPH_Post_delay, XE_ATTRIBUTES, UNIT_MINUTES}}},
         {"aux_heat", FPH_Aux_Heat, hvht_num_of_aux_heat_stages, AUX_STAGES,
-         {{hvht_aux_target, true, WK_FLOAT_TEMP, FPH_Heat_Target, XML_ERR_BAD_VALUE, UNIT_DEGF},
-          {hvht_aux_predelay_interval, true, WK_INT, FPH_Pre_delay, XML_ERR_WRITE, UNIT_MINUTES},
-          {hvht_aux_postdelay_interval, true, WK_INT, FPH_Post_delay, XML_ERR_WRITE, UNIT_MINUTES}}},
+         {{hvht_aux_target, true, WK_FLOAT_TEMP, FPH_Heat_Target, XE_ATTRIBUTE_VALUE, UNIT_DEGF},
+          {hvht_aux_predelay_interval, true, WK_INT, FPH_Pre_delay, XE_ATTRIBUTES, UNIT_MINUTES},
+          {hvht_aux_postdelay_interval, true, WK_INT, FPH_Post_delay, XE_ATTRIBUTES, UNIT_MINUTES}}},
         {"heat_reclaim", FPH_Heat_Reclaim, hvht_num_of_htrm_stages, RECLAIM_STAGES,
-         {{hvht_target, true, WK_FLOAT_TEMP, FPH_Target, XML_ERR_BAD_VALUE, UNIT_DEGF},
-          {hvht_predelay_interval, true, WK_INT, FPH_Pre_delay, XML_ERR_WRITE, UNIT_MINUTES},
-          {hvht_postdelay_interval, true, WK_INT, FPH_Post_delay, XML_ERR_WRITE, UNIT_MINUTES}}},
+         {{hvht_target, true, WK_FLOAT_TEMP, FPH_Target, XE_ATTRIBUTE_VALUE, UNIT_DEGF},
+          {hvht_predelay_interval, true, WK_INT, FPH_Pre_delay, XE_ATTRIBUTES, UNIT_MINUTES},
+          {hvht_postdelay_interval, true, WK_INT, FPH_Post_delay, XE_ATTRIBUTES, UNIT_MINUTES}}},
     };
     WRITE_ITEM item{};
     uint32_t object = 0;
@@ -626,59 +627,59 @@ int32_t Xml_hvac_unit_write(XML_NODE* val, XML_ARG* args, int32_t u)
     if (family) {
         // Each stage family checks its index against its own stage count.
         if (stype < 0)
-            return Refuse(val, XML_ERR_BAD_VALUE, nullptr);
+            return Refuse(val, XE_ATTRIBUTE_VALUE, nullptr);
         if (!In(index, 1, Clamp(Db_getval(family->count_parm, u), family->most)))
-            return Refuse(val, XML_ERR_BAD_VALUE, "Invalid Index Value");
+            return Refuse(val, XE_ATTRIBUTE_VALUE, "Invalid Index Value");
         if (stype > 2)
-            return Refuse(val, XML_ERR_BAD_VALUE, "Invalid stype");
+            return Refuse(val, XE_ATTRIBUTE_VALUE, "Invalid stype");
         item = family->items[stype];
         object = family->object;
     } else if (std::strcmp(type, "range") == 0) {
         // The zone range is a temperature difference.
-        item = {hvac_zone_deadband, false, WK_FLOAT_DIFF, FPH_HVAC_Set, XML_ERR_BAD_VALUE, UNIT_DEGF};
+        item = {hvac_zone_deadband, false, WK_FLOAT_DIFF, FPH_HVAC_Set, XE_ATTRIBUTE_VALUE, UNIT_DEGF};
         object = FPH_HVAC_Set;
     } else if (std::strcmp(type, "humidity") == 0) {
         object = FPH_Humidity;
         if (stype < 0)
-            return Refuse(val, XML_ERR_BAD_VALUE, "Invalid stype");
+            return Refuse(val, XE_ATTRIBUTE_VALUE, "Invalid stype");
         const int32_t dh_type = Db_getval(hvdh_type, u);
         if (dh_type == DEHUM_NONE && stype != 4)
-            return Refuse(val, XML_ERR_WRITE, "Error setting value");
+            return Refuse(val, XE_ATTRIBUTES, "Error setting value");
         const int32_t humid_unit = Xml_unit_code(ROW_HUMIDITY, XML_UNITS_US);
         switch (stype) {
         case 0:
             if (dh_type == DEHUM_DESICCANT)
                 index = 1;
-            item = humid_method ? WRITE_ITEM{hvdh_humid_target, true, WK_INT, FPH_Stage_target, XML_ERR_WRITE, humid_unit}
-                                : WRITE_ITEM{hvdh_dewpt_target, true, WK_FLOAT_TEMP, FPH_Stage_target, XML_ERR_WRITE,
+            item = humid_method ? WRITE_ITEM{hvdh_humid_target, true, WK_INT, FPH_Stage_target, XE_ATTRIBUTES, humid_unit}
+                                : WRITE_ITEM{hvdh_dewpt_target, true, WK_FLOAT_TEMP, FPH_Stage_target, XE_ATTRIBUTES,
                                              UNIT_DEGF};
             if (dh_type == DEHUM_DESICCANT)
                 item.phrase = FPH_Desiccant_target_Q;
             break;
-        case 1: item = {hvdh_predelay_interval, true, WK_INT, FPH_Pre_delay, XML_ERR_WRITE, UNIT_MINUTES}; break;
-        case 2: item = {hvdh_postdelay_interval, true, WK_INT, FPH_Post_delay, XML_ERR_WRITE, UNIT_MINUTES}; break;
+        case 1: item = {hvdh_predelay_interval, true, WK_INT, FPH_Pre_delay, XE_ATTRIBUTES, UNIT_MINUTES}; break;
+        case 2: item = {hvdh_postdelay_interval, true, WK_INT, FPH_Post_delay, XE_ATTRIBUTES, UNIT_MINUTES}; break;
         case 3:
             item = humid_method ? WRITE_ITEM{hvdh_humid_target_deadband, false, WK_INT,
-                                             FPH_Range_PLUSORMINUS________________, XML_ERR_WRITE, humid_unit}
+                                             FPH_Range_PLUSORMINUS________________, XE_ATTRIBUTES, humid_unit}
                                 : WRITE_ITEM{hvdh_dewpt_target_deadband, false, WK_FLOAT_DIFF,
-                                             FPH_Range_PLUSORMINUS________________, XML_ERR_WRITE, UNIT_DEGF};
+                                             FPH_Range_PLUSORMINUS________________, XE_ATTRIBUTES, UNIT_DEGF};
             break;
-        case 4: item = {hvdh_type, false, WK_INT, FPH_Type, XML_ERR_WRITE, 0}; break;
-        case 5: item = {hvdh_cntl_mthd, false, WK_INT, FPH_Control, XML_ERR_WRITE, 0}; break;
-        default: return Refuse(val, XML_ERR_BAD_VALUE, "Invalid stype");
+        case 4: item = {hvdh_type, false, WK_INT, FPH_Type, XE_ATTRIBUTES, 0}; break;
+        case 5: item = {hvdh_cntl_mthd, false, WK_INT, FPH_Control, XE_ATTRIBUTES, 0}; break;
+        default: return Refuse(val, XE_ATTRIBUTE_VALUE, "Invalid stype");
         }
         // Humidity stages follow the cooling stages.
         if (item.staged && !In(index, 1, cool_n))
-            return Refuse(val, XML_ERR_BAD_VALUE, "Invalid Index Value");
+            return Refuse(val, XE_ATTRIBUTE_VALUE, "Invalid Index Value");
     } else {
-        return Refuse(val, XML_ERR_BAD_ID, "Invalid Type");
+        return Refuse(val, XE_BAD_ID, "Invalid Type");
     }
     // The value is a whole number or a decimal by the item it sets.
     const bool set_ok = item.kind == WK_INT
                             ? Xml_arg_int(args, XK_SET, INT32_MIN, INT32_MAX, &set_int) == XML_NUM_OK
                             : Xml_arg_decimal(args, XK_SET, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &set_real) == XML_NUM_OK;
     if (!set_ok)
-        return Refuse(val, XML_ERR_BAD_VALUE, "Error setting value");
+        return Refuse(val, XE_ATTRIBUTE_VALUE, "Error setting value");
     char detail[DETAIL_SIZE];
     const char* unit = item.unit ? Unit_name(item.unit) : "";
     int32_t status = DB_AOK;
@@ -727,7 +728,7 @@ uint8_t Xml_write_hvac_unit(XML_NODE* root, XML_ARG* args)
         Xml_clear_args(args, clear_list);
         int32_t code = 0;
         if (!Xml_attrs_fit(val, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(val, args))
-            code = XML_ERR_NO_ID;
+            code = XE_NO_ID;
         else if (args[XK_TYPE_ARG].set && !node_unit)
             code = Xml_hvac_unit_write(val, args, u);
         if (!Set_error(val, code))
@@ -740,10 +741,10 @@ int32_t Xml_hvac_setback_write(XML_NODE* root, XML_ARG* args, int32_t u)
 {
     XML_NODE* nb = Xml_child(root, "nightsetback");
     if (!nb)
-        return XML_ERR_NO_ATTRS;
+        return XE_NO_ATTRIBUTES;
     Xml_clear_args(args, setback_clear_list);
     if (!Xml_attrs_fit(nb, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(nb, args))
-        return XML_ERR_NO_ATTRS;
+        return XE_NO_ATTRIBUTES;
     const SETBACK_PARMS* p = nullptr;
     uint32_t object = 0;
     if (std::strcmp(args[XK_TYPE_ARG].text, "cooling") == 0)
@@ -756,7 +757,7 @@ int32_t Xml_hvac_setback_write(XML_NODE* root, XML_ARG* args, int32_t u)
     if (!p || Xml_arg_int(args, XK_VALUE, INT32_MIN, INT32_MAX, &v) != XML_NUM_OK ||
         Xml_arg_decimal(args, XK_OFFSET_ARG, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &offset) == XML_NUM_BAD ||
         Xml_arg_int(args, XK_NUM_SCHEDS, 0, SETBACK_SCHEDULES, &n) == XML_NUM_BAD)
-        return XML_ERR_BAD_VALUE;
+        return XE_ATTRIBUTE_VALUE;
     char yes[XML_TEXT_SIZE], no[XML_TEXT_SIZE];
     std::snprintf(yes, sizeof yes, "%s", Ph(FPH_Yes));
     std::snprintf(no, sizeof no, "%s", Ph(FPH_No));
@@ -765,11 +766,11 @@ int32_t Xml_hvac_setback_write(XML_NODE* root, XML_ARG* args, int32_t u)
         return 0;
     if (enabled == 0 && v == 1) {
         if (Gl_putval(1, p->enable, u) != DB_AOK)
-            return XML_ERR_WRITE;
+            return XE_ATTRIBUTES;
         Audit_words(FPH_Night_Setback, no, yes, object);
     } else if (enabled != 0 && v == 0) {
         if (Gl_putval(0, p->enable, u) != DB_AOK)
-            return XML_ERR_WRITE;
+            return XE_ATTRIBUTES;
         Audit_words(FPH_Night_Setback, yes, no, object);
         return 0;
     }
@@ -789,11 +790,11 @@ int32_t Xml_hvac_setback_write(XML_NODE* root, XML_ARG* args, int32_t u)
     if (n >= 0) {
         const int32_t old = Db_getval(p->count, u);
         if (Gl_putval(n, p->count, u) != DB_AOK)
-            return XML_ERR_WRITE;
+            return XE_ATTRIBUTES;
         if (n != old) {
             Audit_numbers(FPH_Num_of_schedules, old, n, object);
             if (!Set_error(nb, 0))
-                return XML_ERR_WRITE;
+                return XE_ATTRIBUTES;
         }
     }
     // The schedules are bounded by the count in force after this request's change.
@@ -801,16 +802,16 @@ int32_t Xml_hvac_setback_write(XML_NODE* root, XML_ARG* args, int32_t u)
     for (XML_NODE* s = Xml_child(nb, "schedule"); s; s = s->next) {
         Xml_clear_args(args, schedule_clear_list);
         if (!Xml_attrs_fit(s, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(s, args))
-            return XML_ERR_NO_ATTRS;
+            return XE_NO_ATTRIBUTES;
         int32_t i = 0;
         if (!args[XK_INDEX].set)
-            return XML_ERR_NO_INDEX;
+            return XE_NO_INDEX;
         if (Xml_arg_int(args, XK_INDEX, 1, count, &i) != XML_NUM_OK)
-            return XML_ERR_BAD_INDEX;
+            return XE_BAD_INDEX;
         // Each part: a refused write or a bad value marks its element and ends this schedule.
         int32_t type = -1;
         if (Xml_arg_int(args, XK_SCH_TYPE, 0, 1, &type) == XML_NUM_BAD)
-            return XML_ERR_BAD_VALUE;
+            return XE_ATTRIBUTE_VALUE;
         Xml_write_schedule_parts(s, {p->type, p->on, p->off, p->days, p->hdays}, u, i, type, FPH_Night_Setback,
                                  object);
     }
@@ -826,7 +827,7 @@ uint8_t Xml_write_hvac_setback(XML_NODE* root, XML_ARG* args)
         return 0;
     const int32_t method = Db_getval(hvac_cntl_mthd, u);
     if (method != METHOD_AHU && method != METHOD_RTU)
-        return Fail(XML_ERR_BAD_INDEX);
+        return Fail(XE_BAD_INDEX);
     const int32_t result = Xml_hvac_setback_write(root, args, u);
     return result == 0 ? 1 : Fail(result);
 }

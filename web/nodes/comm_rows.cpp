@@ -75,32 +75,10 @@ constexpr size_t TEXT_SIZE = 96;
 bool In(int32_t v, int32_t first, int32_t last) { return v >= first && v <= last; }
 const char* Ph(MMI_ID phrase) { return Phrase_text(phrase); }
 
-// One display row: the columns of Add_display_row, by name.
-struct ROW {
-    const char* label = "";
-    const char* value = " ";
-    ITEM_PUT_FN put = nullptr;
-    uint16_t list = 0;
-    uint8_t kind = DKIND_TEXT;
-    uint16_t pnum = 0;
-    uint16_t index1 = 0;
-    uint16_t index2 = 0;
-    uint8_t editable = 0;
-    uint8_t refresh = 0;
-    int32_t ival = 0;
-    int32_t min = 0;
-    int32_t max = 0;
-    uint8_t indent = 0;
-    uint32_t access = NODE_ACCESS;
-};
-
-void Add(FIELD_CTX* rows, int32_t* n, const TAB_DEF* tab, DIMS_VECTOR* selection, const ROW& r)
+// A line of text: a blank value, seen at the node access level.
+void Add_line(FIELD_CTX* rows, int32_t* n, const TAB_DEF* tab, DIMS_VECTOR* selection, const char* label)
 {
-    if (*n >= ROW_LIMIT)
-        return;
-    Add_display_row(rows, *n, tab, r.label, r.value, "", r.put, nullptr, r.list, 0, r.kind, r.pnum, r.index1,
-                    r.index2, r.editable, r.refresh, r.ival, 0.0, r.min, r.max, r.indent, selection, 0, r.access);
-    ++*n;
+    Add_named_row(rows, n, tab, selection, DISPLAY_ROW{.label = label, .value = " ", .access = NODE_ACCESS});
 }
 
 // A node list: entries as the line formatter reads them (node, board, point, kind).
@@ -182,15 +160,16 @@ int32_t Node_select_rows(int32_t mode, const TAB_DEF* tab, DIMS_VECTOR* selectio
     if (select) {
         const bool upload = mode == MODE_UPLOAD;
         ITEM_PUT_FN fill = upload ? cb.fill_upload_list : cb.fill_init_list;
-        Add(rows, &n, tab, selection,
-            ROW{.label = Ph(upload ? FPH_Press_to_upload_from_selection : FPH_Press_to_download_to_selection),
-                .value = "", .put = upload ? cb.upload_all : cb.init_all, .refresh = 1});
-        Add(rows, &n, tab, selection,
-            ROW{.label = Ph(FPH_Press_to_select_all), .value = "", .put = fill, .refresh = 1, .indent = 2});
-        Add(rows, &n, tab, selection,
-            ROW{.label = Ph(FPH_Press_to_deselect_all), .value = "", .put = fill, .index2 = 1, .refresh = 1,
-                .indent = 2});
-        Add(rows, &n, tab, selection, ROW{.label = " ", .value = ""});
+        Add_named_row(rows, &n, tab, selection,
+            DISPLAY_ROW{.label = Ph(upload ? FPH_Press_to_upload_from_selection : FPH_Press_to_download_to_selection),
+                .value = "", .put = upload ? cb.upload_all : cb.init_all, .refresh = 1, .access = NODE_ACCESS});
+        Add_named_row(rows, &n, tab, selection,
+            DISPLAY_ROW{.label = Ph(FPH_Press_to_select_all), .value = "", .put = fill, .refresh = 1, .indent = 2,
+                        .access = NODE_ACCESS});
+        Add_named_row(rows, &n, tab, selection,
+            DISPLAY_ROW{.label = Ph(FPH_Press_to_deselect_all), .value = "", .put = fill, .index2 = 1, .refresh = 1,
+                .indent = 2, .access = NODE_ACCESS});
+        Add_named_row(rows, &n, tab, selection, DISPLAY_ROW{.label = " ", .value = "", .access = NODE_ACCESS});
         entry_put = upload ? cb.upload_list_entry : cb.init_list_entry;
         list_pnum = upload ? octl_upload_list : octl_init_list;
     }
@@ -199,16 +178,18 @@ int32_t Node_select_rows(int32_t mode, const TAB_DEF* tab, DIMS_VECTOR* selectio
     char line[TEXT_SIZE];
     const auto shown = [&](const char* text) { return select && std::strlen(text) >= SELECT_LINE_SKIP ? text + SELECT_LINE_SKIP : text; };
     List_line(line, sizeof line, list, -1, true);
-    Add(rows, &n, tab, selection, ROW{.label = shown(line), .value = select ? Ph(FPH_Select) : " ", .refresh = 0});
+    Add_named_row(rows, &n, tab, selection,
+                  DISPLAY_ROW{.label = shown(line), .value = select ? Ph(FPH_Select) : " ", .refresh = 0,
+                              .access = NODE_ACCESS});
     for (int32_t m = 0; m < list.count && n <= LIST_ROW_LIMIT; ++m) {
         List_line(line, sizeof line, list, m, true);
         const int32_t node = list.e[m].index[0];
         const bool chosen = select && In(m + 1, 1, dim_kind[DK_OCTL].count) &&
                             Db_getval(list_pnum, DB_IDX_POINT, m + 1) != 0;
-        Add(rows, &n, tab, selection,
-            ROW{.label = shown(line), .value = select ? Ph(chosen ? FPH_Selected : FPH_Not_Selected) : " ",
+        Add_named_row(rows, &n, tab, selection,
+            DISPLAY_ROW{.label = shown(line), .value = select ? Ph(chosen ? FPH_Selected : FPH_Not_Selected) : " ",
                 .put = entry_put, .pnum = dbsy_node_status, .index1 = static_cast<uint16_t>(select ? node : 0),
-                .index2 = static_cast<uint16_t>(m), .refresh = 1});
+                .index2 = static_cast<uint16_t>(m), .refresh = 1, .access = NODE_ACCESS});
     }
     return n;
 }
@@ -242,8 +223,9 @@ void Alarm_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int
     const int32_t action = i2 ? Db_getval(action_pnum, i1, i2) : Db_getval(action_pnum, i1);
     const char* text = List_entry_text(LIS_ALARM_ACTION2, level);
     const auto index1 = static_cast<uint16_t>(i1), index2 = static_cast<uint16_t>(i2);
-    Add(rows, n, tab, selection,
-        ROW{.label = line, .value = text ? text : "", .put = Put_field_value_plain, .list = LIS_ALARM_ACTION2,
+    Add_named_row(rows, n, tab, selection,
+        DISPLAY_ROW{.label = line, .value = text ? text : "", .put = Put_field_value_plain,
+                    .list = LIS_ALARM_ACTION2,
             .kind = DKIND_LIST, .pnum = level_pnum, .index1 = index1, .index2 = index2, .editable = 1,
             .refresh = 1, .ival = level, .min = 0, .max = LEVEL_MAX, .access = ALARM_ACCESS});
     if (level <= LEVEL_LOG_ONLY)
@@ -251,8 +233,8 @@ void Alarm_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int
     char label[TEXT_SIZE], value[TEXT_SIZE];
     std::snprintf(label, sizeof label, "    %s", Ph(FPH_Action));
     std::snprintf(value, sizeof value, "%d", static_cast<int>(action));
-    Add(rows, n, tab, selection,
-        ROW{.label = label, .value = value, .put = Put_field_value_plain, .kind = DKIND_INTEGER,
+    Add_named_row(rows, n, tab, selection,
+        DISPLAY_ROW{.label = label, .value = value, .put = Put_field_value_plain, .kind = DKIND_INTEGER,
             .pnum = action_pnum, .index1 = index1, .index2 = index2, .editable = 1, .ival = action,
             .min = ACTION_MIN, .max = ACTION_MAX, .indent = 1, .access = ALARM_ACCESS});
 }
@@ -262,7 +244,7 @@ void Alarm_header(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, i
     char label[TEXT_SIZE];
     std::snprintf(label, sizeof label, "   %-4.4s   %-7.7s %-21.21s %s", Ph(FPH_Type), Ph(FPH_Address),
                   Ph(FPH_Status), Ph(FPH_Alarm));
-    Add(rows, n, tab, selection, ROW{.label = label});
+    Add_line(rows, n, tab, selection, label);
 }
 
 // The alarm rows of every entry of a node list of one kind group (alms_io_comm_*).
@@ -291,11 +273,12 @@ int32_t Dyn_node_comm_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX
         return n;
     char line[TEXT_SIZE];
     List_line(line, sizeof line, list, -1, true);
-    Add(rows, &n, tab, selection, ROW{.label = line});
+    Add_line(rows, &n, tab, selection, line);
     for (int32_t m = 0; m < list.count && n <= LIST_ROW_LIMIT; ++m) {
         List_line(line, sizeof line, list, m, true);
-        Add(rows, &n, tab, selection,
-            ROW{.label = line, .pnum = dbsy_node_status, .index2 = static_cast<uint16_t>(m), .refresh = 1});
+        Add_named_row(rows, &n, tab, selection,
+            DISPLAY_ROW{.label = line, .value = " ", .pnum = dbsy_node_status, .index2 = static_cast<uint16_t>(m),
+                        .refresh = 1, .access = NODE_ACCESS});
     }
     return n;
 }
@@ -330,10 +313,12 @@ int32_t Dyn_duplicate_node_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIEL
     char line[TEXT_SIZE];
     std::snprintf(line, sizeof line, "%-5.5s %-8.8s %-5.5s%-12.12s %-7.7s", Ph(FPH_Type), Ph(FPH_Subnet),
                   Ph(FPH_Node), Ph(FPH_Last_Message), Ph(FPH_Active));
-    Add(rows, &n, tab, selection, ROW{.label = line});
+    Add_line(rows, &n, tab, selection, line);
     for (int32_t j = 0; j < count && n <= LIST_ROW_LIMIT; ++j) {
         Format_duplicate_node_line(line, sizeof line, j, items, count);
-        Add(rows, &n, tab, selection, ROW{.label = line, .index2 = static_cast<uint16_t>(j)});
+        Add_named_row(rows, &n, tab, selection,
+                      DISPLAY_ROW{.label = line, .value = " ", .index2 = static_cast<uint16_t>(j),
+                                  .access = NODE_ACCESS});
     }
     return n;
 }
@@ -360,7 +345,7 @@ int32_t Dyn_network_device_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIEL
     char line[TEXT_SIZE];
     std::snprintf(line, sizeof line, "%-4.4s %-8.8s  %-16.16s  %s", Ph(FPH_Addr), Ph(FPH_Device), Ph(FPH_Model),
                   Ph(FPH_SW_Version));
-    Add(rows, &n, tab, selection, ROW{.label = line});
+    Add_line(rows, &n, tab, selection, line);
     const int32_t entries = std::min<int32_t>(Db_getval(octl_generic_devlist_num), dim_kind[DK_DLIST].count);
     for (int32_t q = 0; q < count && n <= LIST_ROW_LIMIT; ++q) {
         const int32_t i = order[q];
@@ -402,7 +387,7 @@ int32_t Dyn_network_device_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIEL
             break;
         }
         std::snprintf(line, sizeof line, "%3d  %-8.8s  %-16.16s  %s", static_cast<int>(address), id, device, shown);
-        Add(rows, &n, tab, selection, ROW{.label = line});
+        Add_line(rows, &n, tab, selection, line);
     }
     return n;
 }
@@ -419,7 +404,7 @@ int32_t Dyn_io_module_detail(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_C
     char line[TEXT_SIZE], first[TEXT_SIZE];
     std::snprintf(line, sizeof line, "%-4.4s %-7.7s %-13.13s %-16.16s %s", Ph(FPH_Addr), Ph(FPH_Cfg_Ins),
                   Ph(FPH_State), Ph(FPH_State_Command), Ph(FPH_Error));
-    Add(rows, &n, tab, selection, ROW{.label = line});
+    Add_line(rows, &n, tab, selection, line);
     std::snprintf(first, sizeof first, "%3d   %d   %d ", static_cast<int>(m), static_cast<int>(s.configured),
                   static_cast<int>(s.installed));
     const auto text = [](MMI_ID list, int32_t v) {
@@ -429,16 +414,16 @@ int32_t Dyn_io_module_detail(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_C
     std::snprintf(line, sizeof line, "%-12.12s %-13.13s %-16.16s %s", first,
                   text(LIS_QZ2CM_STATE, s.status[STATUS_STATE]), text(LIS_QZ2CM_STATE_CMD, s.status[STATUS_COMMAND]),
                   text(LIS_QZ2CM_ERROR, s.status[STATUS_ERROR]));
-    Add(rows, &n, tab, selection, ROW{.label = line});
-    Add(rows, &n, tab, selection, ROW{.label = " "});
-    Add(rows, &n, tab, selection, ROW{.label = Ph(FPH_I_O_Modules)});
+    Add_line(rows, &n, tab, selection, line);
+    Add_line(rows, &n, tab, selection, " ");
+    Add_line(rows, &n, tab, selection, Ph(FPH_I_O_Modules));
     std::snprintf(line, sizeof line, "# %-4.4s  %-7.7s  %-3.3s  %-6.6s  +12V  +5v  %s", Ph(FPH_Type),
                   Ph(FPH_Cfg_Ins), Ph(FPH_Err), Ph(FPH_Supply), Ph(FPH_Temp));
-    Add(rows, &n, tab, selection, ROW{.label = line});
+    Add_line(rows, &n, tab, selection, line);
     const int32_t last = s.installed > s.highest ? s.installed : s.highest;
     for (int32_t i = 1; i <= last; ++i) {
         Format_qz2_module_info(line, sizeof line, m, i, last, true);
-        Add(rows, &n, tab, selection, ROW{.label = line});
+        Add_line(rows, &n, tab, selection, line);
     }
     return n;
 }
@@ -456,7 +441,7 @@ int32_t Dyn_io_module_grid(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX
         if (n == 0) {
             std::snprintf(line, sizeof line, "%-4.4s %-11.11s  1  2  3  4  5  6  7  8  9", Ph(FPH_Addr),
                           Ph(FPH_Cfg_Ins));
-            Add(rows, &n, tab, selection, ROW{.label = line});
+            Add_line(rows, &n, tab, selection, line);
         }
         const MODULE_STATE s = Module_state(m);
         const int32_t cells = s.installed > s.configured ? s.installed : s.configured;
@@ -470,7 +455,9 @@ int32_t Dyn_io_module_grid(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX
                 at += std::snprintf(line + at, sizeof line - static_cast<size_t>(at), " %s",
                                     Ph((answered >> q) & 1 ? FPH_OK : FPH_Er));
         }
-        Add(rows, &n, tab, selection, ROW{.label = line, .pnum = dbsy_qz2_status, .index1 = static_cast<uint16_t>(m)});
+        Add_named_row(rows, &n, tab, selection,
+                      DISPLAY_ROW{.label = line, .value = " ", .pnum = dbsy_qz2_status,
+                                  .index1 = static_cast<uint16_t>(m), .access = NODE_ACCESS});
     }
     return n;
 }

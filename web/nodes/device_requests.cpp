@@ -7,8 +7,10 @@
 #include "db/dbinfo.h"
 #include "db/dbphrase.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "http/xmlnum.h"
+#include "http/xmlreq.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
@@ -26,11 +28,10 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t XML_ERR_VALUE = 11;
 constexpr int32_t BYTE_MAX = 255;
 constexpr int32_t UNIT_TEXT_SIZE = 48;
 constexpr int32_t SECTIONS = 4;
-constexpr int32_t SUCTION_GROUPS = 5, CIRCUITS = 40;
+constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT;
 constexpr int32_t GRID_STATUS_COLUMN_BASE = 20;   // the grid column of section s is 20 + s
 constexpr int32_t GRID_PACK_COLUMN = 5;
 constexpr int32_t PACK_ALARM_KIND = 21;            // read_device_value: the suction controller's alarm kind
@@ -75,7 +76,7 @@ bool Section_of(const XML_ARG* args, int32_t* sect)
 }
 
 // A "dev" child whose numbers are malformed: error="2"; false when the mark cannot be set.
-bool Mark_bad_child(XML_NODE* x) { return Xml_set_value_attr(x, {Xml_item_text("error", "2")}); }
+bool Mark_bad_child(XML_NODE* x) { return Xml_set_value_attr(x, {Xml_item_int("error", XE_ATTRIBUTES)}); }
 
 void Copy(char* out, const char* text) { Str_copy_bounded(out, text ? text : "", XML_TEXT_SIZE - 1); }
 
@@ -459,7 +460,7 @@ bool Describe_point(XML_NODE* parent, const XML_ARG* args, bool group)
         // A sensor or node that is not there is an address error of read_device; the other kinds
         // (and every kind of a group) add nothing.
         if (!group && (kind == BDPT_KIND_SI || kind == BDPT_KIND_GN || !fits)) {
-            resp_error = XML_ERR_BAD_ADDRESS;
+            resp_error = XE_ADDRESS;
             return false;
         }
         return true;
@@ -528,7 +529,7 @@ uint8_t Xml_read_device(XML_NODE* root, XML_ARG* args)
 {
     Xml_clear_args(args, device_clear_list);
     if (!Xml_attrs_fit(root, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(root, args)) {
-        resp_error = XML_ERR_VALUE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     return Describe_point(root, args, false) ? 1 : 0;
@@ -538,21 +539,21 @@ uint8_t Xml_read_device_params(XML_NODE* root, XML_ARG* args)
 {
     Xml_clear_args(args, device_clear_list);
     if (!Xml_attrs_fit(root, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(root, args)) {
-        resp_error = XML_ERR_VALUE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     if (!args[XK_NODE].set)
         return 0;
     int32_t n = 0;
     if (Xml_arg_int(args, XK_NODE, 0, INT32_MAX, &n) != XML_NUM_OK) {
-        resp_error = XML_ERR_VALUE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     int32_t slot = -1;
     if (n >= FILE_NUMBER_BASE) {
         slot = n - FILE_NUMBER_BASE;
         if (slot >= DEVICE_SLOT_COUNT) {
-            resp_error = XML_ERR_VALUE;
+            resp_error = XE_ATTRIBUTE_VALUE;
             return 0;
         }
         const DEVICE_SLOT& s = device_slot[slot];
@@ -565,7 +566,7 @@ uint8_t Xml_read_device_params(XML_NODE* root, XML_ARG* args)
     } else {
         BDPT_REC rec{};
         if (!Point_of_args(&rec, BDPT_KIND_GN, args) || rec.point == 0) {
-            resp_error = XML_ERR_BAD_ADDRESS;
+            resp_error = XE_ADDRESS;
             return 0;
         }
         const int32_t node = rec.point;
@@ -625,7 +626,7 @@ uint8_t Xml_read_device_group(XML_NODE* root, XML_ARG* args)
 {
     const int32_t n = Xml_count_children(root, "dev");
     if (n > XML_DEVS_MAX) {
-        resp_error = XML_ERR_TOO_MANY_DEVS;
+        resp_error = XE_GROUP_SIZE;
         return 0;
     }
     XML_NODE* x = Xml_child(root, "dev");
@@ -644,7 +645,7 @@ uint8_t Xml_read_device_value(XML_NODE* root, XML_ARG* args)
 {
     const int32_t n = Xml_count_children(root, "dev");
     if (n > XML_DEVS_MAX) {
-        resp_error = XML_ERR_TOO_MANY_DEVS;
+        resp_error = XE_GROUP_SIZE;
         return 0;
     }
     XML_NODE* x = Xml_child(root, "dev");
@@ -670,7 +671,7 @@ uint8_t Xml_read_device_value(XML_NODE* root, XML_ARG* args)
         int32_t value_row = 0, status_row = 0, alarm_kind = 0;
         bool is_case = false;
         if (!Value_rows(s, node, sect, &value_row, &status_row, &alarm_kind, &is_case)) {
-            if (!Xml_set_value_attr(x, {Xml_item_text("error", "2")}))
+            if (!Xml_set_value_attr(x, {Xml_item_int("error", XE_ATTRIBUTES)}))
                 return 0;
             continue;
         }
@@ -701,7 +702,7 @@ uint8_t Xml_set_inhibit(XML_NODE* root, XML_ARG* args)
 {
     const uint16_t level = Xml_check_auth_level(root, args);
     if (level == 0 || level >= WEB_LEVEL_ROWS_1_TO_6) {
-        resp_error = XML_ERR_USER;
+        resp_error = XE_USER;
         return 0;
     }
     xml_auth = level;
@@ -711,11 +712,11 @@ uint8_t Xml_set_inhibit(XML_NODE* root, XML_ARG* args)
     int32_t kind = 0, operation = 0;
     BDPT_REC rec{};
     if (!Xml_nodetype_arg(args, &kind) || !Point_of_args(&rec, kind, args)) {
-        resp_error = XML_ERR_BAD_ADDRESS;
+        resp_error = XE_ADDRESS;
         return 0;
     }
     if (Xml_arg_int(args, ARG_OPERATION, INT32_MIN, INT32_MAX, &operation) == XML_NUM_BAD) {
-        resp_error = XML_ERR_VALUE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     if (rec.point == 0)
@@ -731,7 +732,7 @@ uint8_t Xml_set_inhibit(XML_NODE* root, XML_ARG* args)
         ct = pv::boot_anlg_dim2(p - 1);
     }
     if (!Circuit_ok(sg, ct)) {
-        resp_error = XML_ERR_BAD_ADDRESS;
+        resp_error = XE_ADDRESS;
         return 0;
     }
     int32_t value = operation == 0 ? INHIBIT_SET : INHIBIT_NONE;

@@ -18,9 +18,6 @@ enum XML_DEVICE_REQUEST : int32_t {
     XK_READ_DEVICE = 154, XK_READ_DEVICE_PARAMS = 183, XK_READ_DEVICE_VALUE = 184, XK_READ_DEVICE_GROUP = 185,
     XK_SET_INHIBIT = 250,
 };
-// Reply errors of the family.
-constexpr int32_t XML_ERR_BAD_ADDRESS = 14;      // "Error in Device/Point Address"
-constexpr int32_t XML_ERR_TOO_MANY_DEVS = 20;
 // The most "dev" children read_device_group and read_device_value take.
 constexpr int32_t XML_DEVS_MAX = 79;
 

@@ -7,6 +7,7 @@
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
 #include "http/xmlnum.h"
+#include "http/xmlreq.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "system/nodemsg.h"
@@ -25,8 +26,6 @@ enum : int32_t {
     KW_SET_DIALOGBOX = 376, KW_DEVICE_TYPE_EVAP = 410, KW_DEVICE_TYPE_RACK = 411, KW_DEVICE_TYPE_HVAC = 412,
     KW_DEVICE_TYPE_METER = 413, KW_DEVICE_TYPE_DRIVE = 414, KW_ACTION = 16,
 };
-constexpr int32_t XML_ERR_DATA_ACCESS = 10;
-constexpr int32_t XML_ERR_ATTRIBUTE_VALUE = 11;
 constexpr int32_t DIALOG_REFRESH_QUESTION = 1;
 constexpr int32_t ANSWER_YES = 1;
 constexpr int32_t NODES = 120;
@@ -68,10 +67,10 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "web/nodes/device_typ
 uint8_t Xml_read_device_type(XML_NODE* root, XML_ARG* args)
 {
     if (!Xml_load_args(root, args))
-        return Fail(XML_ERR_DATA_ACCESS);
+        return Fail(XE_DATA_ACCESS);
     const int32_t family = Family_of(Xml_keyword_code(args[KW_ACTION].text));
     if (family < 0)
-        return Fail(XML_ERR_DATA_ACCESS);
+        return Fail(XE_DATA_ACCESS);
     XML_NODE* list = Xml_add_value_elem(root, {Xml_item_text("devicetype", "")});
     if (!list)
         return 0;
@@ -95,7 +94,7 @@ uint8_t Xml_set_dialogbox(XML_NODE* root, XML_ARG* args)
     Xml_clear_args(args, dialog_slots);
     Xml_clear_args(args, page_arg_slots);
     if (!Xml_load_args(root, args))
-        return Fail(XML_ERR_DATA_ACCESS);
+        return Fail(XE_DATA_ACCESS);
     Xml_kr_clear_context();
     Xml_kr_load_context(args, nullptr);
     const int32_t node = web_page_dim[DK_OCTL];
@@ -103,22 +102,22 @@ uint8_t Xml_set_dialogbox(XML_NODE* root, XML_ARG* args)
     if (web_number_refused || Xml_arg_int(args, KW_VALUE, INT32_MIN, INT32_MAX, &value) == XML_NUM_BAD ||
         Xml_arg_int(args, KW_SET, INT32_MIN, INT32_MAX, &set) == XML_NUM_BAD ||
         Xml_arg_int(args, KW_TYPE, INT32_MIN, INT32_MAX, &type) == XML_NUM_BAD)
-        return Fail(XML_ERR_ATTRIBUTE_VALUE);
+        return Fail(XE_ATTRIBUTE_VALUE);
     if (type != DIALOG_REFRESH_QUESTION)
         return 1;
     // The answer changes the node's state: the common threshold of the changing requests.
     const uint16_t level = Xml_check_user(args);
     if (level == 0 || level >= WEB_LEVEL_ROWS_1_TO_6)
-        return Fail(XML_ERR_USER);
+        return Fail(XE_USER);
     xml_auth = level;
     if (node < 1 || node > NODES)
-        return Fail(XML_ERR_DATA_ACCESS);
+        return Fail(XE_DATA_ACCESS);
     const bool yes = value == ANSWER_YES;
     const bool kept = set == ANSWER_YES;
     const int32_t state = yes ? (kept ? REFRESH_YES_KEPT : REFRESH_YES) : (kept ? REFRESH_NO_KEPT : REFRESH_NO);
     const int32_t status = Gl_putval(state, octl_generic_ask_refresh_web, DB_IDX_POINT, node);
     if (status != DB_AOK && status != DB_AOKDON)
-        return Fail(XML_ERR_DATA_ACCESS);
+        return Fail(XE_DATA_ACCESS);
     if (yes) {
         // The refresh reads the node's parameters again: send what is queued now.
         const uint8_t was = in_xml_request;

@@ -3,7 +3,7 @@
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
@@ -62,8 +62,6 @@ constexpr size_t TEXT_SIZE = 64;
 constexpr size_t UNITS_SIZE = 24;
 constexpr size_t NAME_SIZE = 24;
 constexpr int32_t DIR_NAME_SIZE = 22;
-// The message kind of a refusal's reason: a plain line.
-constexpr int32_t MSG_KIND_PLAIN = 1;
 
 bool In(int32_t v, int32_t first, int32_t last) { return v >= first && v <= last; }
 
@@ -191,8 +189,7 @@ bool Gn_parm_writable(int32_t slot, int32_t parm)
 {
     if (!In(slot, 0, DEVICE_SLOT_COUNT - 1) || !In(parm, 0, DEVICE_PARM_COUNT - 1))
         return false;
-    const char letter = device_slot[slot].parm[parm].access;
-    return letter == DEV_ACCESS_WRITE || letter == DEV_ACCESS_LOG;
+    return Dev_parm_writable(device_slot[slot].parm[parm]);
 }
 
 int32_t Gn_parm_read_only_refused()

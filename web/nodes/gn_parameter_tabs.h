@@ -44,10 +44,9 @@ constexpr int32_t GN_HVAC_HEAT_STAGES_PARM = 58;
 // *rec and its device slot (1-10); 0 when the parameter names no node or the node has no slot.
 int32_t Gn_node_slot_of(BDPT_REC* rec, int32_t addr_pnum, DIMS_VECTOR* selection);
 
-// Whether device parameter `parm` (0-299) of slot index `slot` (0-9) takes a value from a user:
-// its access letter is 'W' (writable) or 'L' (writable and logged), the parameters the keypad's
-// generic screens edit.  'R' (a value the device measures) and 'V' are shown read-only, and a
-// write to them is refused.  False outside the slots and parameters.
+// Whether device parameter `parm` (0-299) of slot index `slot` (0-9) takes a value from a user
+// (Dev_parm_writable), the parameters the keypad's generic screens edit; the others are shown
+// read-only, and a write to them is refused.  False outside the slots and parameters.
 bool Gn_parm_writable(int32_t slot, int32_t parm);
 // The reason a write to a parameter that takes none is refused with.
 inline constexpr char GN_READ_ONLY_TEXT[] = "Read only: the device does not take this value";

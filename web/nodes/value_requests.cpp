@@ -2,6 +2,7 @@
 
 #include "db/dbpoint.h"
 #include "http/xmlnum.h"
+#include "http/xmlreq.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "web/common/gn_request_values.h"
@@ -13,8 +14,6 @@
 
 namespace {
 constexpr int32_t GN_NODE_TYPE = BDPT_KIND_GN;   // the nodetype of generic nodes
-constexpr int32_t XML_ERR_DATA_ACCESS = 10;
-constexpr int32_t XML_ERR_ATTRIBUTE_VALUE = 11;
 constexpr int32_t FIELD_FIRST = XK_NAME;         // field="name" is index 0 ... "all" index 4
 constexpr uint8_t USER_ROW_MAX = 1;              // write_val: users of row 1 only
 constexpr int32_t ID_CLASS_SHIFT = 16;
@@ -66,7 +65,7 @@ void Answer(XML_NODE* val, bool ok, const char* text)
         return;
     }
     Xml_set_txt(val, nullptr);
-    Xml_set_value_attr(val, {Xml_item_text("error", "2")});
+    Xml_set_value_attr(val, {Xml_item_int("error", XE_ATTRIBUTES)});
 }
 
 // Loads a val element's attributes after its list is cleared; 0 when a name is not a keyword
@@ -154,7 +153,7 @@ uint8_t Xml_read_val(XML_NODE* root, XML_ARG* args)
     int32_t num_only = 0, valid_only = 0;
     if (Xml_arg_int(args, XK_NUM_ONLY, FLAG_MIN, FLAG_MAX, &num_only) == XML_NUM_BAD ||
         Xml_arg_int(args, XK_VALID_ONLY, FLAG_MIN, FLAG_MAX, &valid_only) == XML_NUM_BAD) {
-        resp_error = XML_ERR_ATTRIBUTE_VALUE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     const bool numbers = num_only != 0, valid = valid_only != 0;
@@ -167,7 +166,7 @@ uint8_t Xml_read_val(XML_NODE* root, XML_ARG* args)
         if (loaded == 0)
             continue;
         if (loaded > 0 && !Is_generic(args)) {
-            resp_error = XML_ERR_DATA_ACCESS;
+            resp_error = XE_DATA_ACCESS;
             return 0;
         }
         char text[XML_TEXT_SIZE] = {};
@@ -195,7 +194,7 @@ uint8_t Xml_write_val(XML_NODE* root, XML_ARG* args)
 {
     const uint16_t level = Xml_check_user(args);
     if ((level >> 8) > USER_ROW_MAX) {
-        resp_error = XML_ERR_USER;
+        resp_error = XE_USER;
         return 0;
     }
     xml_auth = level;

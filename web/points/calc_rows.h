@@ -43,6 +43,10 @@ constexpr int32_t CALC_TOKENS = 8;
 // Every row of these screens carries this access word.
 constexpr uint32_t ACCESS_CALC_ROW = 128;
 
+// The row of calculated point index2 (1-CALC_POINTS) of the calculated-point list into
+// value_raw: address, description, value with unit and state; index2 0 gives the column headings.
+void Get_calc_point_line(FIELD_CTX* f);
+
 // Builders of types 583 (point list), 584 (formula editor), 585 (schedule lines), 586 (datapoint
 // lines), 587 (condition lines) and 588 (input lines).  Row count; 0 gives the placeholder row.
 int32_t Dyn_calc_point_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,

@@ -10,6 +10,7 @@
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "http/xmlnum.h"
+#include "http/xmlreq.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
@@ -23,7 +24,6 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t XML_ERR_VALUE = 11;
 constexpr int32_t POINTS_PER_KIND = 255;
 constexpr int32_t ADDR_NONE = 0, ADDR_NOT_ALLOCATED = 65500;
 constexpr int32_t LEGACY_EXPANSION = 1;
@@ -197,7 +197,7 @@ uint8_t Xml_read_point(XML_NODE* root, XML_ARG* args, int32_t code)
     int32_t num_only = 0, valid_only = 0;
     if (Xml_arg_int(args, XK_NUM_ONLY, INT32_MIN, INT32_MAX, &num_only) == XML_NUM_BAD ||
         Xml_arg_int(args, XK_VALID_ONLY, INT32_MIN, INT32_MAX, &valid_only) == XML_NUM_BAD) {
-        resp_error = XML_ERR_VALUE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     const int32_t count = Xml_count_children(root, k->element);
@@ -212,7 +212,7 @@ uint8_t Xml_read_point(XML_NODE* root, XML_ARG* args, int32_t code)
         if (ok && Xml_set_owned_text(x, text) && Xml_set_value_attr(x, {Xml_item_text("name", name)}))
             continue;
         Xml_set_txt(x, nullptr);
-        if (!Xml_set_value_attr(x, {Xml_item_text("error", "2")}))
+        if (!Xml_set_value_attr(x, {Xml_item_int("error", XE_ATTRIBUTES)}))
             return 0;
     }
     return 1;
@@ -263,7 +263,7 @@ uint8_t Xml_set_offset(XML_NODE* root, XML_ARG* args)
 {
     const uint16_t level = Xml_check_auth_level(root, args);
     if (level == 0 || level >= WEB_LEVEL_ROWS_1_TO_6) {
-        resp_error = XML_ERR_USER;
+        resp_error = XE_USER;
         return 0;
     }
     xml_auth = level;
@@ -275,14 +275,14 @@ uint8_t Xml_set_offset(XML_NODE* root, XML_ARG* args)
             return 0;
     double requested = 0;
     if (Xml_arg_decimal(args, XK_VALUE, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &requested) != XML_NUM_OK) {
-        resp_error = XML_ERR_VALUE;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     // Only a sensor input that exists takes an offset.
     int32_t kind = 0;
     const int32_t p = Xml_nodetype_arg(args, &kind) && kind == BDPT_KIND_SI ? Named_point(args, kind).point : 0;
     if (p == 0) {
-        resp_error = XML_ERR_NO_POINT;
+        resp_error = XE_NO_BPIDX;
         return 0;
     }
     // The request gives the offset in its own units; the database keeps degrees F (differences)
@@ -306,7 +306,7 @@ uint8_t Xml_set_offset(XML_NODE* root, XML_ARG* args)
     }
     const double old_offset = Db_getfval(anlg_calibration, DB_IDX_POINT, p);
     if (Gl_putfval(requested * factor, anlg_calibration, DB_IDX_POINT, p) != DB_AOK) {
-        resp_error = XML_ERR_FAILED_OPERATION;
+        resp_error = XE_FAILED;
         return 0;
     }
     char units[XML_TEXT_SIZE], detail[3 * XML_TEXT_SIZE], name[XML_TEXT_SIZE] = {};

@@ -6,10 +6,6 @@
 
 #include "http/xmlkey.h"
 
-// Reply errors of set_offset.
-constexpr int32_t XML_ERR_FAILED_OPERATION = 21;   // "Error: Failed Operation"
-constexpr int32_t XML_ERR_NO_POINT = 23;           // "Error: No BPIDX found"
-
 // Every configured point of the request code's kind (157 OI, 159 RO, 161 SI, 164 VO).
 uint8_t Xml_read_points(XML_NODE* root, XML_ARG* args, int32_t code);
 // The values of the points the root's children of the kind name (156, 158, 160, 163), each

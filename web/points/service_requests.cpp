@@ -1,5 +1,6 @@
 #include "web/points/service_requests.h"
 
+#include "http/xmlreq.h"
 #include "Mmi/refresh.h"
 #include "db/dbget.h"
 #include "db/dbphrase.h"
@@ -24,9 +25,6 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t XML_ERR_DATA_ACCESS = 10;
-constexpr int32_t XML_ERR_VALUE = 11;
-constexpr int32_t XML_ERR_BAD_ADDRESS = 14;
 constexpr int32_t TEXT_SIZE = 200;
 constexpr int32_t NAME_SIZE = 64;
 // Argument codes of the attributes.
@@ -128,25 +126,25 @@ uint8_t Service(XML_NODE* root, XML_ARG* args, int32_t code)
         return 0;
     const uint16_t level = Xml_check_user(args);
     if (level == WEB_USER_NONE || level > WEB_LEVEL_ROW_1_MAX)
-        return Fail(XML_ERR_USER);
+        return Fail(XE_USER);
     xml_auth = level;
     if (!Load(root, args, service_clear_list))
-        return Fail(XML_ERR_DATA_ACCESS);
+        return Fail(XE_DATA_ACCESS);
     if (!Generic_nodetype(args))
-        return Fail(XML_ERR_VALUE);
+        return Fail(XE_ATTRIBUTE_VALUE);
     BDPT_REC rec{};
     if (!Xml_point_of_args(args, BDPT_KIND_GN, &rec))
-        return Fail(XML_ERR_BAD_ADDRESS);
+        return Fail(XE_ADDRESS);
     if (rec.point == 0)
-        return Fail(XML_ERR_DATA_ACCESS);
+        return Fail(XE_DATA_ACCESS);
     int32_t operation = -1;
     if (Xml_arg_int(args, ARG_OPERATION, 0, 1, &operation) != XML_NUM_OK)
-        return Fail(XML_ERR_VALUE);
+        return Fail(XE_ATTRIBUTE_VALUE);
     const int32_t node = rec.point;
     // A device without the parameter for the service, or a node without device, is told so and
     // nothing is audited as set.
     if (!Device_serves(node, operation == 1 ? r->on_function : r->off_function))
-        return Fail(XML_ERR_NO_SERVICE);
+        return Fail(XE_FAILED);
     (operation == 1 ? r->on : r->off)(node - 1);
     char state[TEXT_SIZE], object[TEXT_SIZE];
     Copy(state, Phrase_in(operation == 1 ? r->on_state : r->off_state, xml_lang));
@@ -292,7 +290,7 @@ bool Digi_child(XML_NODE* x, XML_ARG* args, int32_t kind)
         }
     }
     Xml_set_txt(x, nullptr);
-    return Xml_set_value_attr(x, {Xml_item_text("error", "2")});
+    return Xml_set_value_attr(x, {Xml_item_int("error", XE_ATTRIBUTES)});
 }
 }  // namespace
 
@@ -327,33 +325,33 @@ uint8_t Xml_set_night_setback(XML_NODE* root, XML_ARG* args) { return Service(ro
 uint8_t Xml_set_zone_override(XML_NODE* root, XML_ARG* args)
 {
     if (!Web_user_of_rows_1_to_6(root, args))
-        return Fail(XML_ERR_USER);
+        return Fail(XE_USER);
     if (!Load(root, args, zone_clear_list)) {
         Unchanged(root);
-        return Fail(XML_ERR_VALUE);
+        return Fail(XE_ATTRIBUTE_VALUE);
     }
     if (!args[ARG_INDEX].set)
-        return Fail(XML_ERR_NO_ZONE_INDEX);
+        return Fail(XE_NO_INDEX);
     if (!args[ARG_STATE].set)
-        return Fail(XML_ERR_VALUE);
+        return Fail(XE_ATTRIBUTE_VALUE);
     int32_t zone = 0, state = 0, relay = 0;
     if (Xml_arg_int(args, ARG_INDEX, 1, Db_getval(lite_num_of_zones), &zone) != XML_NUM_OK)
-        return Fail(XML_ERR_BAD_ZONE);
+        return Fail(XE_BAD_INDEX);
     if (Xml_arg_int(args, ARG_STATE, 0, STATE_TIMED, &state) != XML_NUM_OK)
-        return Fail(XML_ERR_STATE);
+        return Fail(XE_COMMAND);
     const int32_t relays = Db_getval(lite_num_of_relays, zone);
     if (Xml_arg_int(args, ARG_RELAY, 0, relays < RELAYS_PER_ZONE ? relays : RELAYS_PER_ZONE, &relay) == XML_NUM_BAD)
-        return Fail(XML_ERR_BAD_ZONE);
+        return Fail(XE_BAD_INDEX);
     int32_t time = 0, units = 0;
     if (state == STATE_TIMED) {
         if (relay != 0)
-            return Fail(XML_ERR_RELAY_TIMED);
+            return Fail(XE_RELAY_NOT_TIMED);
         if (!args[ARG_TIME].set || !args[ARG_UNITS].set)
-            return Fail(XML_ERR_TIMED_OVERRIDE);
+            return Fail(XE_ATTRIBUTES);
         if (Xml_arg_int(args, ARG_TIME, 1, TIME_MAX, &time) != XML_NUM_OK)
-            return Fail(XML_ERR_OVERRIDE_TIME);
+            return Fail(XE_BAD_TIME);
         if (Xml_arg_int(args, ARG_UNITS, 0, TIME_UNIT_MAX, &units) != XML_NUM_OK)
-            return Fail(XML_ERR_TIMED_OVERRIDE);
+            return Fail(XE_ATTRIBUTES);
     }
     if (relay == 0)
         return Zone_request(root, zone, state, time, units);
@@ -361,14 +359,14 @@ uint8_t Xml_set_zone_override(XML_NODE* root, XML_ARG* args)
     BDPT_REC rec{};
     Bdpt_lookup(&rec, BDPT_KIND_RO, point);
     if (point == 0 || Ref_comm_status(&rec) == 0)
-        return Fail(XML_ERR_RELAY_OFFLINE);
+        return Fail(XE_NODE_OFFLINE);
     return Relay_request(root, point, state);
 }
 
 uint8_t Xml_write_digi_op(XML_NODE* root, XML_ARG* args)
 {
     if (!Web_user_of_rows_1_to_6(root, args))
-        return Fail(XML_ERR_USER);
+        return Fail(XE_USER);
     struct GROUP {
         const char* group;
         const char* element;
@@ -390,14 +388,14 @@ uint8_t Xml_write_digi_op(XML_NODE* root, XML_ARG* args)
 uint8_t Xml_read_device_schedules(XML_NODE* root, XML_ARG* args)
 {
     if (!Load(root, args, schedule_clear_list))
-        return Fail(XML_ERR_DATA_ACCESS);
+        return Fail(XE_DATA_ACCESS);
     if (!Generic_nodetype(args))
-        return Fail(XML_ERR_VALUE);
+        return Fail(XE_ATTRIBUTE_VALUE);
     BDPT_REC rec{};
     if (!Xml_point_of_args(args, BDPT_KIND_GN, &rec))
-        return Fail(XML_ERR_BAD_ADDRESS);
+        return Fail(XE_ADDRESS);
     if (rec.point == 0)
-        return Fail(XML_ERR_DATA_ACCESS);
+        return Fail(XE_DATA_ACCESS);
     struct SCHEDULE {
         int32_t pnum;
         const char* element;
@@ -412,7 +410,7 @@ uint8_t Xml_read_device_schedules(XML_NODE* root, XML_ARG* args)
         if (n == 0)
             continue;
         if (n > SCHEDULE_MAX || !Xml_add_value_elem(root, {Xml_item_int(s.element, n)}))
-            return Fail(XML_ERR_DATA_ACCESS);
+            return Fail(XE_DATA_ACCESS);
         ++count;
     }
     return Xml_add_value_elem(root, {Xml_item_int("total_sch", count)}) ? 1 : 0;

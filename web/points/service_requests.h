@@ -13,16 +13,6 @@ enum XML_SERVICE_REQUEST : int32_t {
     XK_SET_CLEANING = 180, XK_SET_SHUTDOWN = 181, XK_SET_NIGHT_SETBACK = 182, XK_SET_ZONE_OVERRIDE = 222,
     XK_WRITE_DIGI_OP = 224,
 };
-// Reply errors of the family.
-constexpr int32_t XML_ERR_TIMED_OVERRIDE = 2;     // missing or bad time or units of a timed override
-constexpr int32_t XML_ERR_STATE = 3;              // a state above 3
-constexpr int32_t XML_ERR_NO_SERVICE = 21;        // the device has no parameter for the service
-constexpr int32_t XML_ERR_OVERRIDE_TIME = 29;     // a time outside 1-999
-constexpr int32_t XML_ERR_RELAY_OFFLINE = 63;
-constexpr int32_t XML_ERR_NO_ZONE_INDEX = 64;
-constexpr int32_t XML_ERR_BAD_ZONE = 65;          // a zone (or a zone's relay) that is not there
-constexpr int32_t XML_ERR_RELAY_TIMED = 66;       // a timed override asked of a relay
-
 uint8_t Xml_set_defrost(XML_NODE* root, XML_ARG* args);
 uint8_t Xml_set_light(XML_NODE* root, XML_ARG* args);
 uint8_t Xml_set_main_switch(XML_NODE* root, XML_ARG* args);

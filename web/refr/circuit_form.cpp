@@ -17,9 +17,9 @@
 #include "format/refr_formats.h"
 #include "web/common/object_texts.h"
 #include "web/refr/forms.h"
-#include "web/history/requests.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -241,7 +241,7 @@ void Name_item(XML_NODE* root, REFR_FORM* f)
     bool user = true;
     if (const XML_NUM index = Xml_attr_int(x, "name_index", INT32_MIN, INT32_MAX, &n); index != XML_NUM_ABSENT) {
         if (index != XML_NUM_OK || Circuit_setting_group(n, false) < 0) {
-            Refr_form_mark(f, x, RF_BAD_VALUE);
+            Refr_form_mark(f, x, XE_ATTRIBUTE_VALUE);
             return;
         }
         user = User_defined(n);
@@ -249,7 +249,7 @@ void Name_item(XML_NODE* root, REFR_FORM* f)
         n = Circuit_setting_group(old_name, true);
     }
     if (user && !text[0]) {
-        Refr_form_mark(f, x, RF_BAD_VALUE);
+        Refr_form_mark(f, x, XE_ATTRIBUTE_VALUE);
         return;
     }
     char old_edited[XML_TEXT_SIZE] = "";
@@ -266,7 +266,7 @@ void Name_item(XML_NODE* root, REFR_FORM* f)
         if (Db_getval(rfct_fixture_name_num, g, c) != old_name)
             Gl_putval(old_name, rfct_fixture_name_num, g, c);
         Gl_puts(old_edited, rfct_edited_name, g, c);
-        Refr_form_mark(f, x, RF_PUT_REFUSED);
+        Refr_form_mark(f, x, XE_ATTRIBUTES);
         return;
     }
     char new_name[XML_TEXT_SIZE];
@@ -274,7 +274,7 @@ void Name_item(XML_NODE* root, REFR_FORM* f)
     Audit_from_to(*f, LABEL(FPH_Circuit).text, f->object, new_name);
     // Later items of the request name the circuit by its new name.
     Copy(f->object, sizeof f->object, new_name);
-    Refr_form_mark(f, x, RF_STORED);
+    Refr_form_mark(f, x, XE_NONE);
 }
 
 // The "man_defrost" item: the state in "defrost", with the optional "allow_term" and "max_time"
@@ -293,13 +293,13 @@ void Manual_defrost_item(XML_NODE* root, REFR_FORM* f)
     const XML_NUM max_time_given = Xml_attr_int(x, "max_time", INT32_MIN, INT32_MAX, &max_time);
     if (Xml_attr_int(x, "defrost", INT32_MIN, INT32_MAX, &state) != XML_NUM_OK || allow_given == XML_NUM_BAD ||
         max_time_given == XML_NUM_BAD) {
-        Refr_form_mark(f, x, RF_BAD_VALUE);
+        Refr_form_mark(f, x, XE_ATTRIBUTE_VALUE);
         return;
     }
     if (state == Db_getval(rfct_manual_defr_state, g, c))
         return;
     if (!In(state, MANUAL_DEFROST_AUTO, MANUAL_DEFROST_STOP)) {
-        Refr_form_mark(f, x, RF_BAD_VALUE);
+        Refr_form_mark(f, x, XE_ATTRIBUTE_VALUE);
         return;
     }
     const LABEL label(FPH_Manual_Defrost);
@@ -307,34 +307,34 @@ void Manual_defrost_item(XML_NODE* root, REFR_FORM* f)
     if (allow_given == XML_NUM_OK) {
         const int32_t old_value = Db_getval(rfct_defr_man_term_enable, g, c);
         if (Gl_putval(allow, rfct_defr_man_term_enable, g, c) != DB_AOK) {
-            Refr_form_mark(f, x, RF_PUT_REFUSED);
+            Refr_form_mark(f, x, XE_ATTRIBUTES);
             return;
         }
         Refr_form_list_text(LIS_NO_YES, old_value, was, sizeof was);
         Refr_form_list_text(LIS_NO_YES, allow, now, sizeof now);
         Audit_from_to(*f, label.text, was, now);
-        Refr_form_mark(f, x, RF_STORED);
+        Refr_form_mark(f, x, XE_NONE);
     }
     if (max_time_given == XML_NUM_OK) {
         const int32_t old_value = Db_getval(rfct_manual_defr_interval, g, c);
         if (Gl_putval(max_time, rfct_manual_defr_interval, g, c) != DB_AOK) {
-            Refr_form_mark(f, x, RF_PUT_REFUSED);
+            Refr_form_mark(f, x, XE_ATTRIBUTES);
             return;
         }
         std::snprintf(was, sizeof was, "%d", static_cast<int>(old_value));
         std::snprintf(now, sizeof now, "%d", static_cast<int>(max_time));
         Audit_from_to(*f, label.text, was, now);
-        Refr_form_mark(f, x, RF_STORED);
+        Refr_form_mark(f, x, XE_NONE);
     }
     const int32_t old_state = Db_getval(rfct_manual_defr_state, g, c);
     if (!Manual_defrost_state_allowed(f->r + 1, g, c, state) || Gl_putval(state, rfct_manual_defr_state, g, c) != DB_AOK) {
-        Refr_form_mark(f, x, RF_PUT_REFUSED);
+        Refr_form_mark(f, x, XE_ATTRIBUTES);
         return;
     }
     Refr_form_list_text(LIS_AUTO_OR_MANUAL, old_state, was, sizeof was);
     Refr_form_list_text(LIS_AUTO_OR_MANUAL, state, now, sizeof now);
     Audit_from_to(*f, label.text, was, now);
-    Refr_form_mark(f, x, RF_STORED);
+    Refr_form_mark(f, x, XE_NONE);
 }
 
 // A float item that applies only in some configurations ("11" when it does not).
@@ -343,7 +343,7 @@ void Put_float_if(REFR_FORM* f, XML_NODE* x, bool applies, uint32_t label, int32
     if (!x)
         return;
     if (!applies)
-        Refr_form_mark(f, x, RF_BAD_VALUE);
+        Refr_form_mark(f, x, XE_ATTRIBUTE_VALUE);
     else
         Refr_form_put_float(f, x, LABEL(label).text, row, unit, pnum, Circuit_args(*f));
 }
@@ -354,7 +354,7 @@ void Temperature_items(XML_NODE* root, REFR_FORM* f, const UNIT_TEXTS& units)
         int32_t v = 0;
         // A number outside the list is passed over without an outcome (the client relies on it).
         if (Xml_text_int(x, INT32_MIN, INT32_MAX, &v) != XML_NUM_OK)
-            Refr_form_mark(f, x, RF_BAD_VALUE);
+            Refr_form_mark(f, x, XE_ATTRIBUTE_VALUE);
         else if (In(v, TEMP_CONTROL_NONE, TEMP_CONTROL_VALVE))
             Refr_form_put_choice(f, x, LABEL(FPH_Control).text, LIS_REFR_CONTROL, TEMP_CONTROL_NONE, TEMP_CONTROL_VALVE,
                                  rfct_temp_cntl_enabl, Circuit_args(*f));
@@ -382,7 +382,7 @@ void Defrost_start(XML_NODE* x, REFR_FORM* f, int32_t bound)
     const int32_t g = G(*f), c = C(*f);
     int32_t d = 0;
     if (Xml_attr_int(x, "num", 1, bound, &d) != XML_NUM_OK) {
-        Refr_form_mark(f, x, RF_BAD_VALUE);
+        Refr_form_mark(f, x, XE_ATTRIBUTE_VALUE);
         return;
     }
     const int32_t old_time = Db_getval(rfct_defr_start_time, g, c, d);
@@ -390,12 +390,12 @@ void Defrost_start(XML_NODE* x, REFR_FORM* f, int32_t bound)
     if (Xml_child_int(x, "hour", 0, HOURS_PER_DAY - 1, &hour) == XML_NUM_BAD ||
         Xml_child_int(x, "minute", 0, MINUTES_PER_HOUR - 1, &minute) == XML_NUM_BAD ||
         !In(hour, 0, HOURS_PER_DAY - 1) || !In(minute, 0, MINUTES_PER_HOUR - 1)) {
-        Refr_form_mark(f, x, RF_BAD_VALUE);
+        Refr_form_mark(f, x, XE_ATTRIBUTE_VALUE);
         return;
     }
     const int32_t new_time = hour * HHMM_HOUR + minute;
     if (Gl_putval(new_time, rfct_defr_start_time, g, c, d) != DB_AOK) {
-        Refr_form_mark(f, x, RF_PUT_REFUSED);
+        Refr_form_mark(f, x, XE_ATTRIBUTES);
         return;
     }
     char format[XML_TEXT_SIZE], label[XML_TEXT_SIZE], was[XML_TEXT_SIZE], now[XML_TEXT_SIZE];
@@ -404,7 +404,7 @@ void Defrost_start(XML_NODE* x, REFR_FORM* f, int32_t bound)
     Time_text(was, sizeof was, old_time);
     Time_text(now, sizeof now, new_time);
     Audit_from_to(*f, label, was, now);
-    Refr_form_mark(f, x, RF_STORED);
+    Refr_form_mark(f, x, XE_NONE);
 }
 
 void Defrost_items(XML_NODE* root, REFR_FORM* f, const UNIT_TEXTS& units)
@@ -419,7 +419,7 @@ void Defrost_items(XML_NODE* root, REFR_FORM* f, const UNIT_TEXTS& units)
     const bool defrosting = Db_getval(rfct_defr_type, g, c) != DEFROST_NONE;
     if (XML_NODE* term = Xml_child(defrosts, "term")) {
         if (!defrosting) {
-            Refr_form_mark(f, term, RF_BAD_VALUE);
+            Refr_form_mark(f, term, XE_ATTRIBUTE_VALUE);
         } else {
             Refr_form_put_choice(f, Xml_child(term, "type_index"), LABEL(FPH_Def_Term).text, LIS_DEFROST_TERMINATION, 0,
                                  TERM_TYPE_LAST, rfct_defr_term_type, args);
@@ -448,7 +448,7 @@ void Defrost_items(XML_NODE* root, REFR_FORM* f, const UNIT_TEXTS& units)
         if (!x)
             continue;
         if (!defrosting || (item.needs_min && Db_getval(rfct_min_defr_enable, g, c) == 0))
-            Refr_form_mark(f, x, RF_BAD_VALUE);
+            Refr_form_mark(f, x, XE_ATTRIBUTE_VALUE);
         else if (item.choice)
             Refr_form_put_choice(f, x, LABEL(item.label).text, LIS_NO_YES, 0, NO_YES_LAST, item.pnum, args);
         else
@@ -458,7 +458,7 @@ void Defrost_items(XML_NODE* root, REFR_FORM* f, const UNIT_TEXTS& units)
     if (!loop)
         return;
     if (!defrosting) {
-        Refr_form_mark(f, loop, RF_BAD_VALUE);
+        Refr_form_mark(f, loop, XE_ATTRIBUTE_VALUE);
         return;
     }
     const int32_t bound = Db_getval(rfct_defr_num_per_day, g, c);
@@ -490,7 +490,7 @@ void Alarm_items(XML_NODE* root, REFR_FORM* f, const UNIT_TEXTS& units)
         return;
     XML_NODE* first = Xml_child(alarms, "alarm");
     if (!first) {
-        Refr_form_mark(f, alarms, RF_BAD_VALUE);
+        Refr_form_mark(f, alarms, XE_ATTRIBUTE_VALUE);
         return;
     }
     const int32_t count = Sensor_count(*f);
@@ -503,7 +503,7 @@ void Alarm_items(XML_NODE* root, REFR_FORM* f, const UNIT_TEXTS& units)
     for (XML_NODE* a = first; a; a = a->next) {
         int32_t t = 0;
         if (Xml_attr_int(a, "sensor_num", 1, count, &t) != XML_NUM_OK)
-            Refr_form_mark(f, a, RF_BAD_VALUE);
+            Refr_form_mark(f, a, XE_ATTRIBUTE_VALUE);
         else
             Sensor_alarm_items(a, f, t, false, units);
     }
@@ -556,4 +556,13 @@ uint8_t Xml_set_circuit(XML_NODE* root, XML_ARG* args)
     Defrost_items(root, &f, units);
     Alarm_items(root, &f, units);
     return f.failed ? 0 : 1;
+}
+
+int32_t Circuit_setting_group(int32_t item, bool last)
+{
+    static constexpr int32_t group_last[] = {13, 25, 38, 44, 48, 55};
+    for (int32_t g = 0; g < static_cast<int32_t>(std::size(group_last)); ++g)
+        if (item >= 0 && item <= group_last[g])
+            return last ? group_last[g] : g;
+    return -1;
 }

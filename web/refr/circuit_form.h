@@ -11,3 +11,5 @@
 
 uint8_t Xml_read_circuit(XML_NODE* root, XML_ARG* args);
 uint8_t Xml_set_circuit(XML_NODE* root, XML_ARG* args);
+// The group (0-5) of a circuit set-up item 0-55, or with `last` the group's last item; -1 outside.
+int32_t Circuit_setting_group(int32_t item, bool last);

@@ -104,7 +104,7 @@ void Set_stages(REFR_FORM* f, XML_NODE* root, const char* list_name, uint32_t ph
         int32_t fan = 0;
         const XML_NUM num = Xml_attr_int(stage, "num", 1, fans, &fan);
         if (num != XML_NUM_OK) {
-            Refr_form_mark(f, stage, num == XML_NUM_ABSENT ? RF_NO_NUM : RF_BAD_NUM);
+            Refr_form_mark(f, stage, num == XML_NUM_ABSENT ? XE_NO_ID : XE_BAD_ID);
             continue;
         }
         std::snprintf(label, sizeof label, "%s %d", word, static_cast<int>(fan));

@@ -8,6 +8,7 @@
 #include "db/dbtypes.h"
 #include "db_gen/pv.h"
 #include "http/xmlnum.h"
+#include "http/xmlreq.h"
 #include "http/xmlvalue.h"
 #include "mmi_gen/mmi_ids.h"
 #include "web/common/user_checks.h"
@@ -76,7 +77,7 @@ bool Refr_form_admit(XML_NODE* root, XML_ARG* args)
 {
     const uint16_t level = Xml_check_auth_level(root, args);
     if (level == 0 || level >= WEB_LEVEL_ROWS_1_TO_6) {
-        resp_error = XML_ERR_USER;
+        resp_error = XE_USER;
         return false;
     }
     xml_auth = level;
@@ -89,31 +90,31 @@ bool Refr_form_ids(XML_NODE* root, XML_ARG* args, RF_LEVEL level, REFR_FORM* for
         return false;
     int32_t id = 0;
     if (!Id_of(args, XK_RACK_ID, &id))
-        return resp_error = RF_ERR_NO_ID, false;
+        return resp_error = XE_NO_ID, false;
     // Racks need not be contiguous: a rack is there when its position exists.
     if (!In(id, 1, REFR_RACKS) || Db_getval(refr_rack_exists, id) == 0)
-        return resp_error = RF_ERR_BAD_ID, false;
+        return resp_error = XE_BAD_ID, false;
     form->r = id - 1;
     if (level == RF_LEVEL_RACK)
         return true;
     if (!Id_of(args, XK_SUCTION_ID, &id))
-        return resp_error = RF_ERR_NO_ID, false;
+        return resp_error = XE_NO_ID, false;
     const int32_t groups = Db_getval(refr_num_of_sctn_grps_per_rack, form->r + 1);
     if (!In(id, 1, groups < REFR_SCTN_GRPS ? groups : REFR_SCTN_GRPS))
-        return resp_error = RF_ERR_BAD_ID, false;
+        return resp_error = XE_BAD_ID, false;
     // The rack's group slot names the group's number in the whole unit; 0 names none.
     const int32_t g = Db_getval(refr_sctn_grp_index, form->r + 1, id);
     if (!In(g, 1, REFR_SCTN_GRPS))
-        return resp_error = RF_ERR_BAD_ID, false;
+        return resp_error = XE_BAD_ID, false;
     form->s = id - 1;
     form->g = g - 1;
     if (level == RF_LEVEL_GROUP)
         return true;
     if (!Id_of(args, XK_CIRCUIT_ID, &id))
-        return resp_error = RF_ERR_NO_ID, false;
+        return resp_error = XE_NO_ID, false;
     const int32_t circuits = Db_getval(rfct_num_of_circuits, g);
     if (!In(id, 1, circuits < REFR_CIRCUITS ? circuits : REFR_CIRCUITS))
-        return resp_error = RF_ERR_BAD_ID, false;
+        return resp_error = XE_BAD_ID, false;
     form->c = id - 1;
     return true;
 }
@@ -195,16 +196,16 @@ int32_t Refr_form_put_float(REFR_FORM* form, XML_NODE* x, const char* label, int
         return RF_ITEM_SKIPPED;
     double entered = 0;
     if (Xml_text_decimal(x, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &entered) != XML_NUM_OK)
-        return Refr_form_mark(form, x, RF_BAD_VALUE);
+        return Refr_form_mark(form, x, XE_ATTRIBUTE_VALUE);
     const float old = Refr_form_to_request(Get_float(pnum, args), row);
     if (Put_float(Refr_form_to_stored(entered, row), pnum, args) != DB_AOK)
-        return Refr_form_mark(form, x, RF_PUT_REFUSED);
+        return Refr_form_mark(form, x, XE_ATTRIBUTES);
     const FROM_TO w = From_to();
     char detail[RF_AUDIT_SIZE];
     std::snprintf(detail, sizeof detail, "%s %s %5.1f%s %s %5.1f%s", label, w.from, static_cast<double>(old), unit,
                   w.to, entered, unit);
     Refr_form_audit(*form, detail);
-    return Refr_form_mark(form, x, RF_STORED);
+    return Refr_form_mark(form, x, XE_NONE);
 }
 
 int32_t Refr_form_put_int(REFR_FORM* form, XML_NODE* x, const char* label, const char* unit, int32_t pnum,
@@ -214,15 +215,15 @@ int32_t Refr_form_put_int(REFR_FORM* form, XML_NODE* x, const char* label, const
         return RF_ITEM_SKIPPED;
     int32_t given = 0;
     if (Xml_text_int(x, INT32_MIN, INT32_MAX, &given) != XML_NUM_OK)
-        return Refr_form_mark(form, x, RF_BAD_VALUE);
+        return Refr_form_mark(form, x, XE_ATTRIBUTE_VALUE);
     const int32_t value = static_cast<int32_t>(static_cast<int64_t>(given) - minus < INT32_MIN
                                                    ? INT32_MIN
                                                    : static_cast<int64_t>(given) - minus);
     if (lo <= hi && !In(value, lo, hi))
-        return Refr_form_mark(form, x, RF_BAD_VALUE);
+        return Refr_form_mark(form, x, XE_ATTRIBUTE_VALUE);
     const int32_t old = Get_int(pnum, args);
     if (Put_int(value, pnum, args) != DB_AOK)
-        return Refr_form_mark(form, x, RF_PUT_REFUSED);
+        return Refr_form_mark(form, x, XE_ATTRIBUTES);
     const FROM_TO w = From_to();
     char detail[RF_AUDIT_SIZE];
     if (unit)
@@ -232,7 +233,7 @@ int32_t Refr_form_put_int(REFR_FORM* form, XML_NODE* x, const char* label, const
         std::snprintf(detail, sizeof detail, "%s %s %d %s %d", label, w.from, static_cast<int>(old), w.to,
                       static_cast<int>(value));
     Refr_form_audit(*form, detail);
-    return Refr_form_mark(form, x, RF_STORED);
+    return Refr_form_mark(form, x, XE_NONE);
 }
 
 int32_t Refr_form_put_choice(REFR_FORM* form, XML_NODE* x, const char* label, uint32_t list, int32_t lo,
@@ -242,17 +243,17 @@ int32_t Refr_form_put_choice(REFR_FORM* form, XML_NODE* x, const char* label, ui
         return RF_ITEM_SKIPPED;
     int32_t value = 0;
     if (Xml_text_int(x, lo, hi, &value) != XML_NUM_OK)
-        return Refr_form_mark(form, x, RF_BAD_VALUE);
+        return Refr_form_mark(form, x, XE_ATTRIBUTE_VALUE);
     const int32_t old = Get_int(pnum, args);
     if (Put_int(value, pnum, args) != DB_AOK)
-        return Refr_form_mark(form, x, RF_PUT_REFUSED);
+        return Refr_form_mark(form, x, XE_ATTRIBUTES);
     const FROM_TO w = From_to();
     char was[XML_TEXT_SIZE], now[XML_TEXT_SIZE], detail[RF_AUDIT_SIZE];
     Refr_form_list_text(list, old, was, sizeof was);
     Refr_form_list_text(list, value, now, sizeof now);
     std::snprintf(detail, sizeof detail, "%s %s %s %s %s", label, w.from, was, w.to, now);
     Refr_form_audit(*form, detail);
-    return Refr_form_mark(form, x, RF_STORED);
+    return Refr_form_mark(form, x, XE_NONE);
 }
 
 namespace {
@@ -263,12 +264,12 @@ void Put_routing(REFR_FORM* form, XML_NODE* x, const DB_ARGS& args)
         return;
     int32_t value = 0;
     if (Xml_text_int(x, INT32_MIN, INT32_MAX, &value) != XML_NUM_OK) {
-        Refr_form_mark(form, x, RF_BAD_VALUE);
+        Refr_form_mark(form, x, XE_ATTRIBUTE_VALUE);
         return;
     }
     const int32_t old = Get_int(acfg_action, args);
     if (Put_int(value, acfg_action, args) != DB_AOK) {
-        Refr_form_mark(form, x, RF_PUT_REFUSED);
+        Refr_form_mark(form, x, XE_ATTRIBUTES);
         return;
     }
     char label[XML_TEXT_SIZE], detail[RF_AUDIT_SIZE];
@@ -277,7 +278,7 @@ void Put_routing(REFR_FORM* form, XML_NODE* x, const DB_ARGS& args)
     std::snprintf(detail, sizeof detail, "%s: %s %d %s %d", label, w.from, static_cast<int>(old), w.to,
                   static_cast<int>(value));
     Refr_form_audit(*form, detail);
-    Refr_form_mark(form, x, RF_STORED);
+    Refr_form_mark(form, x, XE_NONE);
 }
 
 // The alarm's action, 1-based from the client: "From <old action> To <new action>" without label
@@ -288,12 +289,12 @@ void Put_action(REFR_FORM* form, XML_NODE* x, const DB_ARGS& args)
         return;
     int32_t given = 0;
     if (Xml_text_int(x, 1, ALARM_ACTIONS, &given) != XML_NUM_OK) {
-        Refr_form_mark(form, x, RF_BAD_VALUE);
+        Refr_form_mark(form, x, XE_ATTRIBUTE_VALUE);
         return;
     }
     const int32_t old = Get_int(acfg_enable, args);
     if (Put_int(given - 1, acfg_enable, args) != DB_AOK) {
-        Refr_form_mark(form, x, RF_PUT_REFUSED);
+        Refr_form_mark(form, x, XE_ATTRIBUTES);
         return;
     }
     char was[XML_TEXT_SIZE], now[XML_TEXT_SIZE], detail[RF_AUDIT_SIZE];
@@ -302,7 +303,7 @@ void Put_action(REFR_FORM* form, XML_NODE* x, const DB_ARGS& args)
     const FROM_TO w = From_to();
     std::snprintf(detail, sizeof detail, "%s %s %s %s", w.from, was, w.to, now);
     Refr_form_audit(*form, detail);
-    Refr_form_mark(form, x, RF_STORED);
+    Refr_form_mark(form, x, XE_NONE);
 }
 
 // The delay's unit, 1-based from the client: the count stays and is shown with both units.
@@ -312,12 +313,12 @@ void Put_delay_unit(REFR_FORM* form, XML_NODE* x, const char* label, const DB_AR
         return;
     int32_t given = 0;
     if (Xml_text_int(x, 1, DELAY_UNITS, &given) != XML_NUM_OK) {
-        Refr_form_mark(form, x, RF_BAD_VALUE);
+        Refr_form_mark(form, x, XE_ATTRIBUTE_VALUE);
         return;
     }
     const int32_t old = Get_int(acfg_time_unit, args);
     if (Put_int(given - 1, acfg_time_unit, args) != DB_AOK) {
-        Refr_form_mark(form, x, RF_PUT_REFUSED);
+        Refr_form_mark(form, x, XE_ATTRIBUTES);
         return;
     }
     const int32_t count = Get_int(acfg_time_count, args);
@@ -328,7 +329,7 @@ void Put_delay_unit(REFR_FORM* form, XML_NODE* x, const char* label, const DB_AR
     std::snprintf(detail, sizeof detail, "%s %s %d%s %s %d%s", label, w.from, static_cast<int>(count), was, w.to,
                   static_cast<int>(count), now);
     Refr_form_audit(*form, detail);
-    Refr_form_mark(form, x, RF_STORED);
+    Refr_form_mark(form, x, XE_NONE);
 }
 }  // namespace
 
@@ -338,8 +339,8 @@ void Refr_form_set_alarm(REFR_FORM* form, XML_NODE* parent, const RF_ALARM_NAMES
     XML_NODE* limit = Xml_child(parent, names.limit);
     XML_NODE* delay = Xml_child(parent, names.delay);
     if (!Slot_ok(slot)) {
-        Refr_form_mark(form, limit, RF_NO_ALARM);
-        Refr_form_mark(form, delay, RF_NO_ALARM);
+        Refr_form_mark(form, limit, XE_ALARM_REF);
+        Refr_form_mark(form, delay, XE_ALARM_REF);
         return;
     }
     const DB_ARGS args = Db_args(slot + 1);

@@ -17,25 +17,18 @@
 #include "db/dbargs.h"
 #include "http/xmldoc.h"
 #include "http/xmlkey.h"
+#include "http/xmlreq.h"
 #include "http/xmltext.h"
 
 // Request codes of the forms.
 constexpr int32_t XK_READ_SUCTION_GROUP = 480, XK_SET_SUCTION_GROUP = 481, XK_READ_CONDENSER = 482,
                   XK_SET_CONDENSER = 483, XK_READ_CIRCUIT = 484, XK_SET_CIRCUIT = 485;
 
-// Request errors of the checks before the items.
-constexpr int32_t RF_ERR_NO_ID = 38;    // an id the request needs is missing
-constexpr int32_t RF_ERR_BAD_ID = 39;   // an id names no object
-
-// Item outcomes, the "error" attribute of an item's element.
-enum RF_ITEM_ERROR : int32_t {
-    RF_STORED = 0,        // stored and audited
-    RF_PUT_REFUSED = 2,   // the database refused the put (limits or change action); nothing audited
-    RF_BAD_VALUE = 11,    // no number, outside the item's choices, or the item does not apply now
-    RF_NO_ALARM = 12,     // the item's alarm is not configured
-    RF_NO_NUM = 38,       // a list element without its required number
-    RF_BAD_NUM = 39,      // a list element whose number names nothing
-};
+// Item outcomes, the "error" attribute of an item's element: XE_NONE stored and audited;
+// XE_ATTRIBUTES the database refused the put (limits or change action), nothing audited;
+// XE_ATTRIBUTE_VALUE no number, outside the item's choices, or the item does not apply now;
+// XE_ALARM_REF the item's alarm is not configured; XE_NO_ID a list element without its required
+// number; XE_BAD_ID a list element whose number names nothing.
 constexpr int32_t RF_ITEM_SKIPPED = -1;   // the item's element is absent: nothing done
 
 // Data-type rows of the quantities the forms show (the rows of Xml_convert_unit).

@@ -24,8 +24,6 @@
 
 namespace {
 constexpr uint16_t KW_DIRECTORY = 84, KW_TYPE = 117, KW_FILENAME = 127, KW_DESCRIPTION = 244;
-constexpr int32_t XML_ERR_COMMAND = 3;
-constexpr int32_t XML_ERR_DATA_ACCESS = 10;
 // The attribute of a reply's file element that says what became of the file.
 constexpr const char* RESULT_ATTR = "result";
 constexpr const char* RESULT_NO_NAME = "refused: no filename or directory";
@@ -90,12 +88,12 @@ uint8_t Xml_delete_files(XML_NODE* root, XML_ARG* args)
     const int32_t files = first ? Xml_count_children(root, "file") : 0;
     Xml_clear_args(args, request_slots);
     if (!Xml_load_args(root, args))
-        return Fail(XML_ERR_DATA_ACCESS);
+        return Fail(XE_DATA_ACCESS);
     const uint16_t level = Xml_check_user(args);
     if ((level >> LEVEL_ROW_SHIFT) > DELETE_LOWEST_ROW || level == 0)
-        return Fail(XML_ERR_USER);
+        return Fail(XE_USER);
     if (files == 0)
-        return Fail(XML_ERR_DATA_ACCESS);
+        return Fail(XE_DATA_ACCESS);
     char type[TYPE_SIZE] = "";
     std::snprintf(type, sizeof type, "%.*s", TYPE_CHARS, args[KW_TYPE].set ? args[KW_TYPE].text : "");
     int32_t removed = 0;
@@ -137,15 +135,15 @@ uint8_t Xml_delete_files(XML_NODE* root, XML_ARG* args)
     // Nothing removed is a failure: the user may not remove what was named, or none of it was
     // there to remove.
     if (removed == 0)
-        return Fail(refused ? XML_ERR_USER : XML_ERR_DATA_ACCESS);
+        return Fail(refused ? XE_USER : XE_DATA_ACCESS);
     return 1;
 }
 
 namespace {
-uint8_t Xml_rename_file(XML_NODE*, XML_ARG*) { return Fail(XML_ERR_DATA_ACCESS); }
-uint8_t Xml_read_viz_value(XML_NODE*, XML_ARG*) { return Fail(XML_ERR_COMMAND); }
-uint8_t Xml_read_viz_file(XML_NODE*, XML_ARG*) { return Fail(XML_ERR_COMMAND); }
-uint8_t Xml_win_update_viz_status(XML_NODE*, XML_ARG*) { return Fail(XML_ERR_DATA_ACCESS); }
+uint8_t Xml_rename_file(XML_NODE*, XML_ARG*) { return Fail(XE_DATA_ACCESS); }
+uint8_t Xml_read_viz_value(XML_NODE*, XML_ARG*) { return Fail(XE_COMMAND); }
+uint8_t Xml_read_viz_file(XML_NODE*, XML_ARG*) { return Fail(XE_COMMAND); }
+uint8_t Xml_win_update_viz_status(XML_NODE*, XML_ARG*) { return Fail(XE_DATA_ACCESS); }
 
 constexpr int32_t XK_READ_VIZ_VALUE = 192, XK_READ_VIZ_FILE = 217, XK_RENAME_FILE = 420, XK_DELETE_FILES = 421,
                   XK_WIN_UPDATE_VIZ_STATUS = 438;

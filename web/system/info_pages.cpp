@@ -7,7 +7,7 @@
 #include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
-#include "db/chg_audit.h"
+#include "db/changes/chg_audit.h"
 #include "db/dbget.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
@@ -23,6 +23,7 @@
 #include "format/audit_formats.h"
 #include "web/common/object_text_helpers.h"
 #include "web/engine/page.h"
+#include "web/points/calc_rows.h"
 
 namespace {
 
@@ -45,16 +46,6 @@ constexpr int32_t modem_init_modes[] = {0, 11, 13, 14};
 constexpr int32_t AUDIT_ENTRY_START_LIMIT = 95;
 constexpr int32_t AUDIT_PAGE_ROWS = 100;
 constexpr const char* AUDIT_MORE_PREFIX = "  ";
-// Calculated points 1-96; formula unit codes: 2 on/off, 4 and above a unit code + 4, 25 units.
-constexpr int32_t CALC_POINTS = 96;
-constexpr int32_t CAL_UNITS_ONOFF = 2;
-constexpr int32_t CAL_UNITS_FIRST = 4;
-constexpr int32_t CAL_UNIT_CODES = 25;
-constexpr int32_t CAL_VALUE_WHOLE_BELOW = -999;
-constexpr int32_t TENTHS = 10;
-// Get_io_point_name: the address takes the first six characters, the description follows.
-constexpr int32_t IO_NAME_DESC_AT = 6;
-constexpr size_t IO_NAME_SIZE = 64;
 constexpr size_t PART_SIZE = 64;
 
 // The page being filled.
@@ -335,52 +326,6 @@ int32_t Audit_page_rows(INFO_ROW* rows)
         },
         &p);
     return p.count;
-}
-
-void Get_calc_point_line(FIELD_CTX* f)
-{
-    f->value_kind = VK_TEXT;
-    const int32_t point = f->index2;
-    if (point == 0) {
-        Format_text(f->value_raw, sizeof f->value_raw, "%-5.5s %-17.17s  %-15.15s %.7s", Ph(FPH_Point),
-                    Ph(FPH_Description), Ph(FPH_Value), Ph(FPH_Status));
-        return;
-    }
-    f->value_raw[0] = '\0';
-    if (point < 1 || point > CALC_POINTS)
-        return;
-    const int32_t u = Db_getval(cal_formula_units, point);
-    int32_t v = Db_getval(cal_point_value, point);
-    char value[PART_SIZE];
-    if (u == CAL_UNITS_ONOFF) {
-        std::snprintf(value, sizeof value, "   %s", Ph(v != 0 ? FPH_On : FPH_Off));
-    } else if (u < CAL_UNITS_FIRST || u - CAL_UNITS_FIRST >= CAL_UNIT_CODES) {
-        std::snprintf(value, sizeof value, "   ---");
-    } else {
-        int32_t unit = u - CAL_UNITS_FIRST;
-        if (unit == UNIT_PSI) {
-            unit = Db_getval(syst_mmiunits_pres);
-            v = Units_to_display_tenths(v, DBT_F2PSI);
-        } else if (unit == UNIT_DEGF) {
-            unit = Db_getval(syst_mmiunits_temp);
-            v = Units_to_display_tenths(v, DBT_F2DEGF);
-        }
-        char units[PART_SIZE];
-        Obj_units_entry(units, sizeof units, unit);
-        if (unit == UNIT_PPM)
-            std::snprintf(value, sizeof value, "%5d%-3.3s", static_cast<int>(v), units);
-        else if (v < CAL_VALUE_WHOLE_BELOW)
-            std::snprintf(value, sizeof value, "%5d%-3.3s", static_cast<int>((v - TENTHS / 2) / TENTHS), units);
-        else
-            std::snprintf(value, sizeof value, "%5.1f%-3.3s", static_cast<double>(v) / TENTHS, units);
-    }
-    char name[IO_NAME_SIZE] = "";
-    Get_io_point_name(name, sizeof name, point, 1);
-    const char* desc = "";
-    if (std::strlen(name) > static_cast<size_t>(IO_NAME_DESC_AT))
-        desc = name + IO_NAME_DESC_AT + (name[IO_NAME_DESC_AT] == ' ' ? 1 : 0);
-    Format_text(f->value_raw, sizeof f->value_raw, "%-5.5s %-17.17s %-16.16s %.7s", name, desc, value,
-                List_entry_text(LIS_COMM_STATUS, Db_getval(dbsy_point_status_cal, point)));
 }
 
 int32_t Calc_page_rows(INFO_ROW* rows)

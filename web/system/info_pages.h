@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-struct FIELD_CTX;
-
 constexpr size_t INFO_TEXT_SIZE = 74;
 // One line of a page.
 struct INFO_ROW {
@@ -58,7 +56,3 @@ void Parallel_flash_maker_text(char* out, size_t size, int32_t maker, int32_t de
 // The RAM disk's fill in percent (integer arithmetic); -1 when the disk's total (hardware
 // information 7) is 0.
 int32_t Ram_disk_full_percent(const int32_t* hardware);
-
-// The row of calculated point index2 (1-96) of the calculated-point list into value_raw:
-// address, description, value with unit and state; index2 0 gives the column headings.
-void Get_calc_point_line(FIELD_CTX* f);

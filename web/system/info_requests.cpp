@@ -1,6 +1,7 @@
 // read_info: one of the information dialog's pages, a device element per line.
 #include "web/system/info_requests.h"
 
+#include "http/xmlreq.h"
 #include "Mmi/phrases.h"
 #include "host/host_reset.h"
 #include "http/xmlnum.h"
@@ -16,8 +17,6 @@
 namespace {
 constexpr int32_t KW_INFO_INDEX = 348;
 constexpr int32_t KW_PAGE = 142;
-constexpr int32_t XML_ERR_DATA_ACCESS = 10;
-constexpr int32_t XML_ERR_ATTRIBUTE_VALUE = 11;
 constexpr int32_t PAGE_AUDIT = 1;
 constexpr int32_t PAGE_CALC = 2;
 constexpr uint16_t info_slots[] = {2, KW_INFO_INDEX, KW_PAGE};
@@ -38,15 +37,15 @@ uint8_t Xml_read_info(XML_NODE* root, XML_ARG* args)
 {
     Xml_clear_args(args, info_slots);
     if (!Xml_load_args(root, args))
-        return Fail(XML_ERR_DATA_ACCESS);
+        return Fail(XE_DATA_ACCESS);
     int32_t page = 0;
     if (Xml_arg_int(args, KW_INFO_INDEX, INT32_MIN, INT32_MAX, &page) == XML_NUM_BAD)
-        return Fail(XML_ERR_ATTRIBUTE_VALUE);
+        return Fail(XE_ATTRIBUTE_VALUE);
     // The audit trail by page, newest first ("page" 0 the newest entries), apart from where the
     // audit screen stands; without "page" the page the audit screen shows.
     int32_t audit_page = -1;
     if (Xml_arg_int(args, KW_PAGE, 0, INT32_MAX, &audit_page) == XML_NUM_BAD)
-        return Fail(XML_ERR_ATTRIBUTE_VALUE);
+        return Fail(XE_ATTRIBUTE_VALUE);
     bool older = false;
     int32_t count;
     MMI_ID title_phrase;

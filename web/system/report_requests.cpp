@@ -13,6 +13,7 @@
 #include "http/webstart.h"
 #include "http/webver.h"
 #include "http/xmlnum.h"
+#include "http/xmlreq.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/datetime.h"
@@ -36,11 +37,6 @@ constexpr uint32_t FILE_MODE = 0644;
 // A user level word: row << 8 | place.
 constexpr int32_t LEVEL_ROW_SHIFT = 8;
 constexpr int32_t LEVEL_PLACE_MASK = 0xFF;
-constexpr int32_t ERR_MEMORY = 7;
-constexpr int32_t ERR_LANGUAGE = 3;
-constexpr int32_t ERR_BAD_VALUE = 10;   // a value the request cannot take
-constexpr int32_t ERR_NOTE_NOT_STORED = 18;
-constexpr int32_t ERR_NOTE_NOT_FOUND = 19;
 constexpr int32_t NOTE_TEXT_MAX = 512;
 constexpr uint8_t DISPLAY_TYPE_DIN = 0xFF;
 constexpr int32_t STATS_HISTORY = 5;
@@ -149,7 +145,7 @@ uint8_t Xml_read_report(XML_NODE* root, XML_ARG*)
         return 0;
     auto* buffer = static_cast<char*>(Malloc_32(XML_MEM_TAG, SYSTEM_REPORT_SIZE));
     if (!buffer)
-        return Fail(ERR_MEMORY);
+        return Fail(XE_MEMORY);
     const size_t n = Report_utf8(buffer, SYSTEM_REPORT_SIZE);
     // The report replaces the file whole: a failed write keeps the previous report and says so;
     // nothing is written through a symbolic link.
@@ -194,7 +190,7 @@ uint8_t Xml_write_sys_notes(XML_NODE* root, XML_ARG* args)
     if (!Xml_load_args(root, args))
         return 0;
     if (!User_admitted(root, args, WEB_LEVEL_ROW_1_MAX, true))
-        return Fail(XML_ERR_USER);
+        return Fail(XE_USER);
     XML_NODE* txt = Xml_child(root, "txt");
     if (!txt)
         return 0;
@@ -205,7 +201,7 @@ uint8_t Xml_write_sys_notes(XML_NODE* root, XML_ARG* args)
     if (!Xml_add_value_elem(root, {Xml_item_text("filename", name)}))
         return 0;
     // This system keeps no note store: a note is never stored.
-    return Fail(ERR_NOTE_NOT_STORED);
+    return Fail(XE_NOTE_CREATE);
 }
 
 uint8_t Xml_read_sys_notes(XML_NODE* root, XML_ARG* args)
@@ -214,7 +210,7 @@ uint8_t Xml_read_sys_notes(XML_NODE* root, XML_ARG* args)
     if (!Xml_load_args(root, args))
         return 0;
     // This system keeps no note store: nothing is ever found.
-    return Fail(ERR_NOTE_NOT_FOUND);
+    return Fail(XE_NOTE_READ);
 }
 
 uint8_t Xml_write_language(XML_NODE* root, XML_ARG* args)
@@ -224,11 +220,11 @@ uint8_t Xml_write_language(XML_NODE* root, XML_ARG* args)
     if (!Xml_load_args(root, args))
         return 0;
     if (!User_admitted(root, args, WEB_LEVEL_ROW_1_MAX, true))
-        return Fail(XML_ERR_USER);
+        return Fail(XE_USER);
     int32_t index = 0;
     const XML_NUM given = Xml_arg_int(args, XK_INDEX, INT32_MIN, INT32_MAX, &index);
     if (given == XML_NUM_BAD)
-        return Fail(ERR_BAD_VALUE);
+        return Fail(XE_DATA_ACCESS);
     const WEB_LANGUAGE_FILE* f = nullptr;
     for (const WEB_LANGUAGE_FILE& row : language_files)
         if (row.index == index && given == XML_NUM_OK)
@@ -265,11 +261,11 @@ uint8_t Xml_set_din_lang(XML_NODE* root, XML_ARG* args)
     if (!Xml_load_args(root, args))
         return 0;
     if (!User_admitted(root, args, WEB_LEVEL_ROWS_1_TO_6 - 1, false))
-        return Fail(XML_ERR_USER);
+        return Fail(XE_USER);
     int32_t index = 0;
     if (lcd.type != DISPLAY_TYPE_DIN || Xml_arg_int(args, XK_INDEX, 0, LANG_COUNT - 1, &index) != XML_NUM_OK ||
         Check_lang_index(index) != index)
-        return Fail(ERR_LANGUAGE);
+        return Fail(XE_COMMAND);
     sram.language = static_cast<uint8_t>(index);
     mmi_lang = static_cast<uint8_t>(index);
     // The request's context switches the MMI language back after the request: keep the new one.
@@ -298,10 +294,10 @@ uint8_t Xml_clear_prof_stats(XML_NODE* root, XML_ARG* args)
     if (!Xml_load_args(root, args))
         return 0;
     if (!User_admitted(root, args, WEB_LEVEL_ROWS_1_TO_6 - 1, false))
-        return Fail(XML_ERR_USER);
+        return Fail(XE_USER);
     int32_t value = 0;
     if (Xml_arg_int(args, XK_VALUE, 0, STATS_LAST, &value) != XML_NUM_OK)
-        return Fail(ERR_BAD_VALUE);
+        return Fail(XE_DATA_ACCESS);
     if (value == STATS_HISTORY)
         Gl_putval(1, hist_reset_stats);
     else

@@ -16,6 +16,7 @@
 #include "host/host_reset.h"
 #include "http/xmlkey.h"
 #include "http/xmlnum.h"
+#include "http/xmlreq.h"
 #include "http/xmlvalue.h"
 #include "kernel/text.h"
 #include "web/common/reply.h"
@@ -32,8 +33,6 @@ void Web_set_sim_services(const WEB_SIM_SERVICES& services) { web_sim_services =
 namespace {
 constexpr uint16_t KW_DIRECTORY = 84, KW_STATUS = 114, KW_FILENAME = 127, KW_DESCRIPTION = 244, KW_TASKNAME = 464;
 constexpr uint16_t KW_IVAL = 358, KW_FVAL = 359;
-constexpr int32_t XML_ERR_DATA_ACCESS = 10;
-constexpr int32_t XML_ERR_ATTRIBUTE_VALUE = 11;
 // Request texts the handlers hold: a folder as long as szDbPath holds, a description of 39
 // characters (the file keeps 30), a task name of 29.
 constexpr size_t DIRECTORY_MAX = SIM_PATH_SIZE - 1;
@@ -84,10 +83,10 @@ bool Load_checked(XML_NODE* root, XML_ARG* args, const uint16_t* slots)
 {
     Xml_clear_args(args, slots);
     if (!Xml_load_args(root, args))
-        return Fail(XML_ERR_DATA_ACCESS);
+        return Fail(XE_DATA_ACCESS);
     const uint16_t level = Xml_check_user(args);
     if (level == 0 || level >= WEB_LEVEL_ROWS_1_TO_6)
-        return Fail(XML_ERR_USER);
+        return Fail(XE_USER);
     xml_auth = level;
     return true;
 }
@@ -205,7 +204,7 @@ uint8_t Xml_win_savedatabase(XML_NODE* root, XML_ARG* args)
     if (!Text_of(args[KW_DIRECTORY], directory, DIRECTORY_MAX) ||
         !Text_of(args[KW_FILENAME], filename, SIM_PATH_SIZE - 1) ||
         !Text_of(args[KW_DESCRIPTION], description, DESCRIPTION_MAX))
-        return Fail(XML_ERR_DATA_ACCESS);
+        return Fail(XE_DATA_ACCESS);
     bool saved = false;
     char name[DB_NAME_SIZE] = "";
     // The file name of the rule of the database files ("NAME.S81"), never the client's path.
@@ -244,7 +243,7 @@ uint8_t Xml_win_opendirectory(XML_NODE* root, XML_ARG* args)
     char start[SIM_PATH_SIZE];
     // A folder as long as the path buffer (or longer) cannot be held with its separator.
     if (!Text_of(args[KW_DIRECTORY], start, DIRECTORY_MAX - 1))
-        return Fail(XML_ERR_DATA_ACCESS);
+        return Fail(XE_DATA_ACCESS);
     With_separator(start, sizeof start);
     char chosen[SIM_PATH_SIZE] = "";
     // Only a folder the user chose on the host becomes the database folder: a cancelled picker,
@@ -263,7 +262,7 @@ uint8_t Xml_sim_enable_task(XML_NODE* root, XML_ARG* args)
         return 0;
     int32_t status = 0;
     if (Xml_arg_int(args, KW_STATUS, INT32_MIN, INT32_MAX, &status) == XML_NUM_BAD)
-        return Fail(XML_ERR_ATTRIBUTE_VALUE);
+        return Fail(XE_ATTRIBUTE_VALUE);
     char name[TASKNAME_MAX + 1];
     if (!Text_of(args[KW_TASKNAME], name, TASKNAME_MAX))
         return 1;   // no task of that name
@@ -282,7 +281,7 @@ uint8_t Xml_sim_enable_task(XML_NODE* root, XML_ARG* args)
 uint8_t Xml_sim_read_task(XML_NODE* root, XML_ARG* args)
 {
     if (!Xml_load_args(root, args))
-        return Fail(XML_ERR_DATA_ACCESS);
+        return Fail(XE_DATA_ACCESS);
     for (int32_t t = 0; t < SIM_TASKS; ++t) {
         const uint8_t* flag = web_sim_services.task_flag ? web_sim_services.task_flag(t) : nullptr;
         if (!Xml_add_value_elem(root, {Xml_item_int(TASK_STATUS_NAMES[t], flag ? *flag : 0)}))
@@ -302,7 +301,7 @@ uint8_t Xml_sim_write_misc_value(XML_NODE* root, XML_ARG* args)
     if (!Xml_nodetype_arg(args, &kind) || !Xml_point_of_args(args, kind, &rec) ||
         Xml_arg_int(args, KW_IVAL, INT32_MIN, INT32_MAX, &ival) == XML_NUM_BAD ||
         Xml_arg_decimal(args, KW_FVAL, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &fval) == XML_NUM_BAD)
-        return Fail(XML_ERR_ATTRIBUTE_VALUE);
+        return Fail(XE_ATTRIBUTE_VALUE);
     const int32_t point = rec.point;
     if (point == 0)
         return 1;

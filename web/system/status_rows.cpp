@@ -3,7 +3,7 @@
 #include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
-#include "db/chg_uconn.h"
+#include "db/changes/chg_uconn.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"

@@ -5,6 +5,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
@@ -22,7 +23,7 @@
 
 namespace {
 // The object counts the lists walk; a stored count above its table is walked within the table.
-constexpr int32_t RACK_POSITIONS = 5;
+constexpr int32_t RACK_POSITIONS = DIM_SIZE_RK;
 constexpr int32_t GN_NODES = 120;
 constexpr int32_t DEVICE_SLOTS = 10;
 constexpr int32_t PANEL_CIRCUITS = 42;

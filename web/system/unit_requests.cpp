@@ -12,6 +12,7 @@
 #include "host/host_program.h"
 #include "host/host_reset.h"
 #include "http/xmlnum.h"
+#include "http/xmlreq.h"
 #include "http/xmltext.h"
 #include "http/xmlvalue.h"
 #include "kernel/datetime.h"
@@ -32,9 +33,6 @@
 namespace {
 const XML_HOST_SERVICES* host_services = nullptr;
 
-constexpr int32_t XML_ERR_WRITE_REFUSED = 2;
-constexpr int32_t XML_ERR_BAD_ATTRIBUTES = 11;
-constexpr int32_t XML_ERR_NO_POINT = 14;
 constexpr int32_t MEMSIZE_SIMULATED = 32;   // the simulated unit has the smaller memory
 constexpr int32_t SOFTWARE_VERSION_OFFSET = 10;   // the version's place in the build's version text
 constexpr int32_t UNIT_ADDRESS_MASK = 0x7F;
@@ -134,7 +132,7 @@ int32_t Device_slot_of_request(XML_NODE* root, XML_ARG* args, bool device_id_onl
         if (std::strcmp(key, args[XK_DEVICE_ID].text) == 0)
             return s;
     }
-    resp_error = XML_ERR_NO_DEVICE;
+    resp_error = XE_NO_DEVICE;
     return -1;
 }
 
@@ -239,7 +237,7 @@ uint8_t Xml_write_unit(XML_NODE* root, XML_ARG* args)
 {
     const uint16_t level = Xml_check_auth_level(root, args);
     if (level == 0 || level >= WEB_LEVEL_ROWS_1_TO_6) {
-        resp_error = XML_ERR_USER;
+        resp_error = XE_USER;
         return 0;
     }
     xml_auth = level;
@@ -254,7 +252,7 @@ uint8_t Xml_write_unit(XML_NODE* root, XML_ARG* args)
         given[k] = true;
         if (std::strlen(x->txt) >= XML_TEXT_SIZE ||
             Xml_text_from_utf8(texts[k], x->txt) > unit_texts[k].max_chars) {
-            resp_error = XML_ERR_NAME_TOO_LONG;
+            resp_error = XE_NAME_TOO_LONG;
             return 0;
         }
     }
@@ -265,7 +263,7 @@ uint8_t Xml_write_unit(XML_NODE* root, XML_ARG* args)
         char old_text[XML_TEXT_SIZE] = {};
         Db_gets(old_text, t.pnum);
         if (Gl_puts(texts[k], t.pnum) != DB_AOK) {
-            resp_error = XML_ERR_WRITE_REFUSED;
+            resp_error = XE_ATTRIBUTES;
             return 0;
         }
         char detail[4 * XML_TEXT_SIZE + 4];   // four texts, three blanks and the terminator
@@ -305,7 +303,7 @@ uint8_t Xml_read_parm_info(XML_NODE* root, XML_ARG* args)
     int32_t tag = 0, numbers = 0;
     if (Xml_arg_int(args, XK_TAG, INT32_MIN, INT32_MAX, &tag) == XML_NUM_BAD ||
         Xml_arg_int(args, XK_NUM_ONLY, INT32_MIN, INT32_MAX, &numbers) == XML_NUM_BAD) {
-        resp_error = XML_ERR_BAD_ATTRIBUTES;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     const bool tagged_only = tag != 0;
@@ -431,7 +429,7 @@ uint8_t Xml_read_database_parms(XML_NODE* root, XML_ARG* args)
         // The parameter number is the element's text; a malformed one (or index) marks the element.
         int32_t pnum = 0;
         if (Xml_text_int(x, 0, INT32_MAX, &pnum) != XML_NUM_OK) {
-            if (!Xml_set_value_attr(x, {Xml_item_int("error", XML_ERR_BAD_ATTRIBUTES)}))
+            if (!Xml_set_value_attr(x, {Xml_item_int("error", XE_ATTRIBUTE_VALUE)}))
                 return 0;
             continue;
         }
@@ -439,13 +437,13 @@ uint8_t Xml_read_database_parms(XML_NODE* root, XML_ARG* args)
         for (int32_t p : secret_parms)
             secret |= p == pnum;
         if (secret) {
-            if (!Xml_set_value_attr(x, {Xml_item_int("error", XML_ERR_USER)}))
+            if (!Xml_set_value_attr(x, {Xml_item_int("error", XE_USER)}))
                 return 0;
             continue;
         }
         Xml_clear_args(args, arg_list);
         if (!Xml_attrs_fit(x, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(x, args)) {
-            if (!Xml_set_value_attr(x, {Xml_item_int("error", XML_ERR_WRITE_REFUSED)}))
+            if (!Xml_set_value_attr(x, {Xml_item_int("error", XE_ATTRIBUTES)}))
                 return 0;
             continue;
         }
@@ -453,7 +451,7 @@ uint8_t Xml_read_database_parms(XML_NODE* root, XML_ARG* args)
         if (Xml_arg_int(args, XK_ARG1, INT32_MIN, INT32_MAX, &index[0]) == XML_NUM_BAD ||
             Xml_arg_int(args, XK_ARG2, INT32_MIN, INT32_MAX, &index[1]) == XML_NUM_BAD ||
             Xml_arg_int(args, XK_ARG3, INT32_MIN, INT32_MAX, &index[2]) == XML_NUM_BAD) {
-            if (!Xml_set_value_attr(x, {Xml_item_int("error", XML_ERR_BAD_ATTRIBUTES)}))
+            if (!Xml_set_value_attr(x, {Xml_item_int("error", XE_ATTRIBUTE_VALUE)}))
                 return 0;
             continue;
         }
@@ -469,18 +467,18 @@ uint8_t Xml_read_device_summary(XML_NODE* root, XML_ARG* args)
     static constexpr uint16_t list[] = {3, XK_NODE, XK_MOD, XK_POINT};
     Xml_clear_args(args, list);
     if (!Xml_attrs_fit(root, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(root, args)) {
-        resp_error = XML_ERR_BAD_ATTRIBUTES;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     if (!args[XK_NODE].set)
         return 0;
     BDPT_REC rec{};
     if (!Xml_point_of_args(args, BDPT_KIND_GN, &rec)) {
-        resp_error = XML_ERR_BAD_ATTRIBUTES;
+        resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
     if (rec.point == 0) {
-        resp_error = XML_ERR_NO_POINT;
+        resp_error = XE_ADDRESS;
         return 0;
     }
     const int32_t file = Db_getval(octl_generic_file_idx, DB_IDX_POINT, rec.point);

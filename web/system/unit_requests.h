@@ -17,11 +17,6 @@ struct XML_HOST_SERVICES {
 };
 void Xml_set_host_services(const XML_HOST_SERVICES* services);
 
-// The reply error of a name longer than its parameter holds.
-constexpr int32_t XML_ERR_NAME_TOO_LONG = 67;
-// The reply error of a device id no slot holds.
-constexpr int32_t XML_ERR_NO_DEVICE = 37;
-
 uint8_t Xml_read_date_time(XML_NODE* root, XML_ARG* args);
 uint8_t Xml_read_units(XML_NODE* root, XML_ARG* args);
 uint8_t Xml_write_unit(XML_NODE* root, XML_ARG* args);

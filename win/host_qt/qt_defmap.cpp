@@ -1,6 +1,6 @@
 #include "win/host_qt/qt_defmap.h"
 
-#include "db/chg_refr.h"
+#include "db/changes/chg_refr.h"
 #include "host/host_reset.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"

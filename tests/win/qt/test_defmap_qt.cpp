@@ -3,7 +3,7 @@
 // information window's lines, the double click, and the window opened from the View menu.
 #include "tests/win/qt/qt_fixture.h"
 #include "Mmi/scrstack.h"
-#include "db/chg_refr.h"
+#include "db/changes/chg_refr.h"
 #include "db/dbconv.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"

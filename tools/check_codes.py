@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Checks that the reply error codes and the plant sizes each keep their one home.
+
+- Reply error codes live in the enum XML_ERROR of http/xmlreq.h, one name a code, with their
+  texts in XML_ERROR_ROWS beside it.  Elsewhere in http/ and web/ no constant or enum member
+  named as an error (ERR in its name) may hold a number of the codes, and no element's "error"
+  attribute is written from a number in quotes.
+- Plant sizes live in the generated db_gen/plant_sizes.h (from db/params/dim_kinds.txt).  No
+  source of the program, its benchmarks or fuzz targets gives a constant named as a plant size
+  (RACKS, SUCTION_GROUPS, CIRCUITS, ...) that size's number of its own; a test that pins a size
+  keeps its number beside a static_assert against the generated one.
+
+It prints one line per fault and fails when there is any.
+
+usage: check_codes.py [ROOT]   (the source tree; default: the tree this script is in)
+"""
+import pathlib
+import re
+import sys
+
+CODE_HOME = pathlib.Path("http/xmlreq.h")
+CODE_FOLDERS = ("http", "web")
+SIZE_SKIP = ("tests", "build", "tools")
+ENUM_ROW = re.compile(r"^\s+(XE_[A-Z0-9_]+) = (\d+),", re.M)
+# A constant or enum member named as a reply error (XML_ERR_..., MON_ERR_..., ERR_...), given a
+# number.
+ERROR_CONSTANT = re.compile(r"\b((?:[A-Z0-9]+_)?ERR_[A-Z0-9_]+)\s*=\s*(\d+)\b")
+QUOTED_ERROR = re.compile(r'"error",\s*"(\d+)"')
+# Names of plant sizes (with a module's prefix or none) and the dimension kind each one counts.
+SIZE_PREFIX = r"(?:RF_|REFR_|XML_|MONITOR_|CONDENSER_)?"
+SIZE_NAMES = (
+    (r"RACKS(?:_MAX)?", "RK"),
+    (r"(?:SUCTION_GROUPS|SCTN_GRPS|GROUPS_PER_RACK|SG_PER_RACK|SLOTS_PER_RACK)", "SG"),
+    (r"CIRCUITS(?:_PER_GROUP)?", "CT"),
+    (r"CASES", "CA"),
+    (r"(?:HVAC_UNITS|UNITS_AH)", "AH"),
+    (r"(?:LIGHT|LITE|LIGHTING)_ZONES", "LZ"),
+    (r"(?:LIGHT|LITE)_PANELS", "LP"),
+    (r"(?:EMON_)?METERS", "EM"),
+    (r"DRIVES_PER_GROUP", "RFDRV"),
+    (r"COMPRESSORS_PER_GROUP", "CP"),
+)
+SIZE_CONSTANT = re.compile(r"\bconstexpr\s+[a-z0-9_]+\s+([A-Z0-9_]+)\s*=\s*(\d+)\b|,\s*([A-Z0-9_]+)\s*=\s*(\d+)\b")
+
+
+def read_kinds(root):
+    kinds = {}
+    for line in (root / "db" / "params" / "dim_kinds.txt").read_text().splitlines():
+        parts = line.split("#", 1)[0].split()
+        if len(parts) == 4:
+            kinds[parts[1]] = int(parts[2])
+    return kinds
+
+
+def code_faults(root):
+    faults = []
+    home = (root / CODE_HOME).read_text()
+    codes = {int(v) for _n, v in ENUM_ROW.findall(home)}
+    if not codes:
+        return [f"{CODE_HOME}: no reply error codes found"]
+    for folder in CODE_FOLDERS:
+        for path in sorted((root / folder).rglob("*")):
+            if path.suffix not in (".cpp", ".h") or path.relative_to(root) == CODE_HOME:
+                continue
+            rel = path.relative_to(root)
+            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+                code = line.split("//", 1)[0]
+                for name, value in ERROR_CONSTANT.findall(code):
+                    if int(value) in codes and int(value) != 0:
+                        faults.append(f"{rel}:{no}: {name} = {value} is a reply error code of its own; "
+                                      f"name it from XML_ERROR in {CODE_HOME}")
+                for value in QUOTED_ERROR.findall(code):
+                    if int(value) in codes and int(value) != 0:
+                        faults.append(f"{rel}:{no}: error code {value} written in quotes; "
+                                      f"write it from XML_ERROR in {CODE_HOME}")
+    return faults
+
+
+def size_faults(root):
+    faults = []
+    kinds = read_kinds(root)
+    sizes = [(re.compile(r"^%s%s$" % (SIZE_PREFIX, pattern)), kind) for pattern, kind in SIZE_NAMES]
+    tops = [d for d in sorted(root.iterdir())
+            if d.is_dir() and d.name not in SIZE_SKIP and not d.name.startswith((".", "build"))]
+    for path in (p for top in tops for p in sorted(top.rglob("*"))):
+        if path.suffix not in (".cpp", ".h") or not path.is_file():
+            continue
+        rel = path.relative_to(root)
+        for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+            code = line.split("//", 1)[0]
+            if "constexpr" not in code:
+                continue
+            for m in SIZE_CONSTANT.finditer(code):
+                name, value = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
+                for pattern, kind in sizes:
+                    if pattern.match(name) and kind in kinds and int(value) == kinds[kind]:
+                        faults.append(f"{rel}:{no}: {name} = {value} is the plant's size of its own; "
+                                      f"take DIM_SIZE_{kind} from db_gen/plant_sizes.h")
+    return faults
+
+
+def main(argv):
+    root = pathlib.Path(argv[1]) if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent
+    faults = code_faults(root) + size_faults(root)
+    for fault in faults:
+        print(fault)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

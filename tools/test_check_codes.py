@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""The check of the one home of reply error codes and plant sizes finds a copy and passes the
+rest."""
+
+import pathlib
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = pathlib.Path(__file__).resolve().parent / "check_codes.py"
+HEADER = "enum XML_ERROR : int32_t {\n    XE_NONE = 0,\n    XE_DATA_ACCESS = 10,\n    XE_ATTRIBUTE_VALUE = 11,\n};\n"
+KINDS = "0 NONE 1 -\n1 RK 5 RK\n2 SG 5 *\n3 CT 40 CT\n"
+
+
+class CheckCodes(unittest.TestCase):
+    def run_check(self, files):
+        with tempfile.TemporaryDirectory() as tmp:
+            root = pathlib.Path(tmp)
+            for name, text in {"http/xmlreq.h": HEADER, "db/params/dim_kinds.txt": KINDS, **files}.items():
+                (root / name).parent.mkdir(parents=True, exist_ok=True)
+                (root / name).write_text(text)
+            res = subprocess.run([sys.executable, str(CHECK), str(root)], capture_output=True, text=True)
+            return res.returncode, res.stdout
+
+    def test_copies_are_found(self):
+        cases = [
+            ("an error constant", "web/a.cpp", "constexpr int32_t XML_ERR_ATTRIBUTE = 11;\n",
+             "web/a.cpp:1: XML_ERR_ATTRIBUTE = 11"),
+            ("an error enum member", "web/a.h", "enum E : int32_t {\n    MON_ERR_VALUE = 11, MON_ERR_X = 10,\n};\n",
+             "web/a.h:2: MON_ERR_X = 10"),
+            ("a code in quotes", "http/b.cpp", 'Xml_set_value_attr(x, {Xml_item_text("error", "10")});\n',
+             "http/b.cpp:1: error code 10 written in quotes"),
+            ("a rack count", "screens/c.cpp", "constexpr int32_t RACKS = 5;\n", "screens/c.cpp:1: RACKS = 5"),
+            ("a second size on the line", "vip/d.cpp", "constexpr int32_t RACKS = DIM_SIZE_RK, CIRCUITS = 40;\n",
+             "vip/d.cpp:1: CIRCUITS = 40"),
+            ("a module's prefix", "db/e.h", "constexpr int RF_CIRCUITS = 40;\n", "db/e.h:1: RF_CIRCUITS = 40"),
+        ]
+        for what, name, text, message in cases:
+            with self.subTest(what):
+                code, out = self.run_check({name: text})
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
+
+    def test_the_rest_passes(self):
+        code, out = self.run_check({
+            # Names from the one enum, sizes from the generated header.
+            "web/a.cpp": "resp_error = XE_ATTRIBUTE_VALUE;\nconstexpr int32_t RACKS = DIM_SIZE_RK;\n",
+            # Numbers that are no code, or constants that are no error.
+            "web/b.cpp": "constexpr int32_t XML_ERR_SIZE = 128;\nconstexpr int32_t OVERRIDE_MANUAL = 11;\n"
+                         "constexpr int32_t STATUS_ERROR = 10;\n",
+            # Another count under a size's name, a number of rows, and a test's pinned size.
+            "web/c.cpp": "constexpr int32_t SUMMARY_RACKS = 8;\nconstexpr int32_t ROWS_RACKS = 5;\n",
+            "tests/t.cpp": "constexpr int32_t RACKS = 5;\nstatic_assert(RACKS == DIM_SIZE_RK);\n",
+            # The home itself, and a comment.
+            "screens/d.cpp": "// constexpr int32_t RACKS = 5;\n",
+        })
+        self.assertEqual((code, out), (0, ""))
+
+
+if __name__ == "__main__":
+    unittest.main()

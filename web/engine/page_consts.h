@@ -1,0 +1,80 @@
+// The numbers the page requests and the table of object kinds share: the keyword codes of the
+// request's attributes, the configure types the wire and the engine tell apart, and the values of
+// the plant's parameters that pick an object's page.  Kept in one header, below both, so that
+// neither has to include the other for them.
+#pragma once
+#include "db_gen/plant_sizes.h"
+
+#include <cstdint>
+
+// Keyword codes of the request attributes.
+constexpr int32_t KW_LIST_NAME = 256;
+constexpr int32_t KW_TABLE_NAME = 257;
+constexpr int32_t KW_NODETYPE = 32;
+constexpr int32_t KW_GROUP = 105;
+constexpr int32_t KW_ARG1 = 124;
+constexpr int32_t KW_ARG2 = 125;
+constexpr int32_t KW_ARG3 = 126;
+constexpr int32_t KW_PAGE = 142;
+constexpr int32_t KW_BPIDX = 197;
+constexpr int32_t KW_INDEX = 337;
+constexpr int32_t KW_TABLEADDRESS = 338;
+constexpr int32_t KW_CONFIGURETYPE = 339;
+constexpr int32_t KW_COMBO = 341;
+constexpr int32_t KW_ISCONFIGURE = 343;
+constexpr int32_t KW_OLD_CFGTYPE = 345;
+constexpr int32_t KW_USEPARENT = 365;
+constexpr int32_t KW_STYPE = 369;
+constexpr int32_t KW_PARENTPNUM = 361;
+constexpr int32_t KW_PARENTBNUM = 362;
+constexpr int32_t KW_PARENTGROUP = 363;
+constexpr int32_t KW_PARENTLISTINDEX = 364;
+constexpr int32_t KW_CALPTINDEX = 349;
+constexpr int32_t KW_IOTYPE = 137;
+constexpr int32_t KW_NODE = 33;
+constexpr int32_t KW_MOD = 66;
+constexpr int32_t KW_POINT = 67;
+constexpr int32_t KW_PNUM = 354;
+
+// The configure type of a tab whose type the request supplies, and how the wire writes it.
+constexpr int32_t CFGTYPE_REQUEST = 20;
+constexpr int32_t CFGTYPE_WIRE = 255;
+
+// The plant's dimensions the page engine walks by hand: racks and the suction-group places of one.
+constexpr int32_t RACKS = DIM_SIZE_RK;
+constexpr int32_t RACK_SLOTS = DIM_SIZE_SG;
+// The limit of a device's parameter groups.
+constexpr int32_t GROUPS_MAX = 16;
+
+// Parameter values that pick an object's page: a generic rack (refr_type_of_rack), a generic HVAC
+// unit (hvac_cntl_mthd), a water-cooled condenser (rfcd_cond_style), zoned leak detection
+// (glob_leak_type), a generic meter (emon_is_an_emon).
+constexpr int32_t RACK_GENERIC = 2;
+constexpr int32_t HVAC_GENERIC = 7;
+constexpr int32_t COND_WATER = 3;
+constexpr int32_t LEAK_ZONED = 1;
+constexpr int32_t EMON_GENERIC = 5;
+
+// Node types of the request: an energy meter, a lighting panel.
+constexpr int32_t NTYPE_ENERGY = 6;
+constexpr int32_t NTYPE_LIGHT_PANEL = 7;
+// Node types 0 to 3 name points: on/off input, relay, sensor, variable output.
+constexpr int32_t NTYPE_POINT_LAST = 3;
+
+// Status types of the objects the request names by number (its "stype").
+constexpr int32_t STYPE_HVAC = 1;
+constexpr int32_t STYPE_GENERIC_CIRCUIT = 2;
+constexpr int32_t STYPE_GENERIC_PACK = 3;
+constexpr int32_t STYPE_GROUP = 4;
+constexpr int32_t STYPE_CIRCUIT = 5;
+constexpr int32_t STYPE_ZONE = 6;
+constexpr int32_t STYPE_METER = 7;
+constexpr int32_t STYPE_ZONE_LIGHTS = 9;
+constexpr int32_t STYPE_ZONE_SCHEDULE = 10;
+constexpr int32_t STYPE_LEAK = 13;
+constexpr int32_t STYPE_INPUT = 16;
+constexpr int32_t STYPE_RELAY = 17;
+constexpr int32_t STYPE_SENSOR = 18;
+constexpr int32_t STYPE_OUTPUT = 19;
+constexpr int32_t STYPE_CONDENSER = 21;
+constexpr int32_t STYPE_DRIVE = 26;
