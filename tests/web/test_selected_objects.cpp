@@ -258,7 +258,7 @@ TEST_F(SelectedObjects, DropLegCondenserFanRowsShowAndSetTheDropLegSetPoints)
 
 // An object beyond its count is refused with error 65 in every form a request names it: by its
 // number with or without the node type of its controller or a combo, and by one of its points; so
-// is a kind named with number 0 or none.  The objects that exist are shown, their summary naming
+// is a kind named with number 0 or none, and a point object named by a point of another kind.  The objects that exist are shown, their summary naming
 // them.
 TEST_F(SelectedObjects, AnObjectBeyondItsCountIsRefusedInEverySelectionForm)
 {
@@ -271,6 +271,9 @@ TEST_F(SelectedObjects, AnObjectBeyondItsCountIsRefusedInEverySelectionForm)
     pv::rfct_num_of_drives(0) = 0;
     const int32_t unowned = Plant_free_point(BDPT_KIND_RO);
     ASSERT_NE(unowned, 0);
+    // An on/off input's point, numbered among the digital points as relays are.
+    const int32_t input = Plant_point(mis_oi, 1);
+    ASSERT_NE(input, 0);
     const struct {
         const char* form;
         int32_t stype;
@@ -287,6 +290,11 @@ TEST_F(SelectedObjects, AnObjectBeyondItsCountIsRefusedInEverySelectionForm)
         {"relay by a point of no relay", 17, " nodetype=\"1\" combo=\"16\" bpidx=\"" + Num(unowned) + "\"",
          ERR_BAD_OBJECT},
         {"relay by a point beyond the points", 17, " nodetype=\"1\" combo=\"16\" bpidx=\"999\"", ERR_BAD_OBJECT},
+        // A point of another kind names no object of the combo's kind, whatever its first index.
+        {"relay by an on/off input's point", 17, " nodetype=\"1\" combo=\"16\" bpidx=\"" + Num(input) + "\"",
+         ERR_BAD_OBJECT},
+        {"sensor by a unit's zone sensor", 18, " nodetype=\"2\" combo=\"17\" bpidx=\"" + Num(zone2) + "\"",
+         ERR_BAD_OBJECT},
         // A number 0 or none names no object of the kind the combo names.
         {"group 0", 4, " nodetype=\"255\" combo=\"2\" arg1=\"0\"", ERR_BAD_OBJECT},
         {"circuit 0 of group 1", 5, " nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"0\"", ERR_BAD_OBJECT},
