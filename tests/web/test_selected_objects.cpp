@@ -450,3 +450,39 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
     EXPECT_EQ(pv::hvac_cntl_mthd(0), 0);
     EXPECT_EQ(Db_getval(rfct_type, 1, 1), circuit_type) << "the circuit keeps its type";
 }
+
+// A circuit's device type whose node cannot take the device (the circuit has no node) is refused
+// with its reason, and the circuit keeps the type it had: the type is not left generic without a
+// device.
+TEST_F(SelectedObjects, ACircuitDeviceTypeItsNodeCannotTakeKeepsTheOldType)
+{
+    // One case controller in the device list: choice 2, the first device after "Monitoring".
+    constexpr int32_t CATEGORY_CASE = 0x01, DEVICE_CHOICE = 2;
+    Db_putval(1, octl_generic_devlist_num);
+    Db_puts("QZCC2_010x", octl_generic_devlist_id, 1);
+    Db_puts("Case controller", octl_generic_devlist_name, 1);
+    Db_puts("qzcc2.edf", octl_generic_devlist_filename, 1);
+    Db_putval(CATEGORY_CASE, octl_generic_devlist_category, 1, 1);
+    Db_putval(1, octl_generic_devlist_show, 1);
+    ASSERT_EQ(Db_getval(rfgn_addr, 1, 1, 1), 0) << "circuit 1 of group 1 has no node";
+    const int32_t type = Db_getval(rfct_type, 1, 1), neighbour = Db_getval(rfct_type, 1, 2);
+
+    const PAGE_DEF* page = web_catalogue->circuit[0];
+    const std::string selection = " stype=\"5\" nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"1\" isconfigure=\"1\"";
+    int32_t slot = -1;
+    ROW row;
+    for (int32_t s = 0; s < static_cast<int32_t>(page->tab_count) && s < PAGE_TAB_SLOTS && slot < 0; ++s)
+        for (const ROW& r : Rows_of(Read(page, s, selection + USER)))
+            if (slot < 0 && r.count("token") && r.at("token") == "5" && r.at("enterfunc") != "0") {
+                slot = s;
+                row = r;
+            }
+    ASSERT_GE(slot, 0) << "the circuit's device-type row";
+    const std::string reply = Write(page, slot, selection, row, Num(DEVICE_CHOICE));
+    EXPECT_EQ(Operation_of(reply), "Failed") << reply;
+    static const std::regex message("<message[^>]*>([^<]+)</message>");
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(reply, m, message)) << "a refusal says why: " << reply;
+    EXPECT_EQ(Db_getval(rfct_type, 1, 1), type) << "the circuit keeps its type";
+    EXPECT_EQ(Db_getval(rfct_type, 1, 2), neighbour);
+}
