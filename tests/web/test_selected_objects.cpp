@@ -442,3 +442,118 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
     EXPECT_EQ(pv::hvac_cntl_mthd(0), 0);
     EXPECT_EQ(Db_getval(rfct_type, 1, 1), circuit_type) << "the circuit keeps its type";
 }
+
+// A row written from a page is audited on the object the page names, with the row's value before
+// the store and after it as the row shows them (unit and format): an integer count of a Control
+// tab row, a drop-leg condenser's cut-in temperature (its pressure set point's unit would
+// mislead), a sensor's board address and a relay's name.  Writing the value the row already
+// shows records nothing.
+TEST_F(SelectedObjects, AWriteIsAuditedOnItsObjectWithTheValueBeforeAndAfter)
+{
+    constexpr int32_t FANS = 3;
+    Db_putval(AIR_COOLED, rfcd_cond_style, RACK_A);
+    Db_putval(SENSOR_DROP_LEG_TEMP, rfcd_cntl_sensor_type, RACK_A);
+    Db_putval(CUT_IN_OUT, rfcd_cntl_mthd, RACK_A);
+    Db_putval(FANS_STAGED, rfcd_fan_style, RACK_A);
+    Db_putval(0, rfcd_air_paired_fans, RACK_A);
+    Db_putval(FANS, rfcd_num_of_fans, RACK_A);
+    // The lines of the newest audit entry as the browser's audit page reads them (read_info of
+    // the audit trail, newest first): after the first head line, up to the next head line.
+    const auto newest_entry_lines = [] {
+        const std::string reply = Send("<cmd action=\"read_info\" compress=\"0\" info_index=\"1\" page=\"0\"/>");
+        static const std::regex line("<name([^>]*)>([^<]*)</name>");
+        std::vector<std::string> out;
+        int heads = 0;
+        for (auto it = std::sregex_iterator(reply.begin(), reply.end(), line); it != std::sregex_iterator(); ++it) {
+            if ((*it)[1].str().find("atitle=\"1\"") != std::string::npos) {
+                if (++heads > 1)
+                    break;
+                continue;
+            }
+            // A line as shown: without its indent and the markup's escapes; the entry ends at its
+            // rule of underscores.
+            std::string text = std::regex_replace((*it)[2].str(), std::regex("^ +"), "");
+            text = std::regex_replace(text, std::regex("&gt;"), ">");
+            text = std::regex_replace(text, std::regex("&amp;"), "&");
+            if (heads == 1 && text.find_first_not_of('_') != std::string::npos)
+                out.push_back(text);
+        }
+        return out;
+    };
+    const int32_t sensor = Plant_point(mis_si, 1), relay = Plant_point(mis_ro, 1);
+    ASSERT_NE(sensor, 0);
+    ASSERT_NE(relay, 0);
+    Db_puts("Suction probe", anlg_name, DB_IDX_POINT, sensor);
+    Db_puts("Fan relay", digi_name, DB_IDX_POINT, relay);
+    const int32_t sensor_addr = POINT_KIND_DEF[BDPT_KIND_SI].addr_pnum;
+    // The keypad's text of the third input on module 2 of node 1.
+    BDPT_REC keypad{};
+    Bdpt_encode_addr(&keypad, IOTYPE_MODULES, 1, 2, Node_board_slot(BDPT_KIND_SI, 3));
+    Bdpt_to_text(&keypad);
+    const std::string keypad_text(keypad.text, strnlen(keypad.text, sizeof keypad.text));
+
+    const PAGE_DEF* control = nullptr;
+    int32_t control_slot = -1;
+    for (int32_t p = 0; p < web_catalogue->page_count && control_slot < 0; ++p)
+        if ((control_slot = Slot_with(web_catalogue->pages[p], rfct_num_of_circuits)) >= 0)
+            control = web_catalogue->pages[p];
+    ASSERT_NE(control, nullptr);
+    const PAGE_DEF* condenser = web_catalogue->air_condenser[1];
+    const std::string degf = "\xc2\xb0""F";
+    const struct {
+        const char* kind;
+        const PAGE_DEF* page;
+        int32_t slot, pnum, nth;   // the nth row of the parameter on the tab
+        std::string selection, value;
+        std::string object;        // what the entry's first line begins with
+        std::string label;         // what its second line holds
+        std::string before, after;
+    } cases[] = {
+        {"integer count", control, control_slot, rfct_num_of_circuits, 1, "", "5", "", "Rack A Suction Group 2", "4",
+         "5"},
+        {"drop-leg cut-in", condenser, Slot_with(condenser, rfcd_fan_ci_sp), rfcd_fan_ci_sp, 1,
+         " nodetype=\"255\" combo=\"1\" arg1=\"1\" isconfigure=\"1\"", "80.0", "Condenser A - ", "Cutin",
+         "75.0 " + degf, "80.0 " + degf},
+        {"board address", web_catalogue->point_pages[2], SETTINGS_TAB, sensor_addr, 0,
+         " nodetype=\"255\" combo=\"17\" arg1=\"1\" isconfigure=\"0\"", "01-2.3", "Suction probe - ", "", "",
+         keypad_text},
+        {"name", web_catalogue->point_pages[1], SETTINGS_TAB, digi_name, 0,
+         " nodetype=\"255\" combo=\"16\" arg1=\"1\" isconfigure=\"0\"", "Pump relay", "Fan relay - ", "", "Fan relay",
+         "Pump relay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_NE(c.page, nullptr);
+        ASSERT_GE(c.slot, 0);
+        const auto row = [&] {
+            const std::vector<ROW> rows = All(Rows_of(Read(c.page, c.slot, c.selection)), c.pnum);
+            return static_cast<size_t>(c.nth) < rows.size() ? rows[c.nth] : ROW{};
+        };
+        const ROW shown = row();
+        ASSERT_FALSE(shown.empty());
+        // The board address row shows the address the plant gave the sensor.
+        const std::string before = c.before.empty() ? shown.at("value") : c.before;
+        EXPECT_EQ(shown.at("value") + (shown.at("units").empty() ? "" : " " + shown.at("units")), before);
+        std::string label = shown.at("name");
+        label.erase(0, label.find_first_not_of(' '));
+        label.erase(label.find_last_not_of(' ') + 1);
+        const std::string audit2 = " audit2=\"" + label + "\"";
+        ASSERT_EQ(Operation_of(Write(c.page, c.slot, c.selection, shown, c.value, audit2)), "Success");
+        const std::vector<std::string> lines = newest_entry_lines();
+        std::string all;
+        for (const std::string& l : lines)
+            all += l + "|";
+        ASSERT_GE(lines.size(), 3u) << all;
+        EXPECT_EQ(lines[0].rfind(c.object, 0), 0u) << all;
+        EXPECT_NE(lines[0].find("(via Web/XML)"), std::string::npos) << all;
+        EXPECT_NE(lines[1].find(c.label), std::string::npos) << all;
+        EXPECT_EQ(lines.back(), before + " -> " + c.after) << all;
+
+        // The value the row now shows, written again: nothing changed, nothing recorded.
+        const int32_t entries = Audit_entries();
+        const ROW again = row();
+        ASSERT_FALSE(again.empty());
+        ASSERT_EQ(Operation_of(Write(c.page, c.slot, c.selection, again, again.at("value"), audit2)), "Success");
+        EXPECT_EQ(Audit_entries(), entries);
+    }
+}
