@@ -416,6 +416,14 @@ void Set_object(const PAGE_DEF* page, bool io_page)
     web_override_page = page;
 }
 
+// Whether a pack controller runs suction group sg of rack: the group has the controller's node,
+// or the rack is a generic one.
+bool Pack_controlled(int32_t sg, int32_t rack)
+{
+    return (sg > 0 && Db_getval(rfgn_pack, sg) != 0) ||
+           (rack > 0 && Db_getval(refr_type_of_rack, rack) == RACK_GENERIC);
+}
+
 // The generic rack of the selection: the suction set-up page or the generic pack page.
 void Rack_object(const WEB_CATALOGUE& c, int32_t isconfigure, bool io_page, const PAGE_DEF* table)
 {
@@ -824,7 +832,12 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     }
     case 26:
         group_rack(a);
-        Rack_object(*cat, isconfigure, io_page, table);
+        // A group that no pack controller runs (its rack set back to its own control, which frees
+        // the controller's node) has the standard suction group page, as the rack's entry has.
+        if (Pack_controlled(web_page_dim[DK_SG], web_page_dim[DK_RK]))
+            Rack_object(*cat, isconfigure, io_page, table);
+        else
+            Set_object(Pick(cat->suction_group, isconfigure), io_page);
         break;
     case 27:
         web_page_dim[DK_RK] = Instance(DK_RK, a);
