@@ -241,6 +241,18 @@ void Result_eci(BDPT_EDIT& e, BDPT_REC* rec)
     Bdpt_to_text(rec);
 }
 
+// The device point of the n-th point of point class `cls` on an expansion module: 0 when the
+// module has no such point (beyond the 8 points of a kind on a module, or the 4 variable
+// outputs), so that such a point never stands for another point of the module.
+int32_t Module_board_slot(int32_t cls, int32_t n)
+{
+    constexpr int32_t MODULE_POINTS = 8;
+    if (n > MODULE_POINTS)
+        return 0;
+    const int32_t slot = Node_board_slot(cls, n);
+    return slot != 0 && slot <= max_devpt[cls] ? slot : 0;
+}
+
 void Result_typed(BDPT_EDIT& e, BDPT_REC* rec)
 {
     const int32_t n = e.count < e.limit ? e.count : e.limit;
@@ -298,7 +310,7 @@ void Result_typed(BDPT_EDIT& e, BDPT_REC* rec)
     rec->kind = rec->kind_asked = BDPT_KIND_INVALID;
     if (node <= NODE_MAX) {
         if (e.iotype == BDPT_TYPE_RCO)
-            Bdpt_encode_addr(rec, BDPT_TYPE_RCO, node, board, Node_board_slot(cls, point));
+            Bdpt_encode_addr(rec, BDPT_TYPE_RCO, node, board, Module_board_slot(cls, point));
         else if (e.iotype == BDPT_TYPE_CTL)
             Bdpt_encode_addr(rec, BDPT_TYPE_CTL, node, Node_io_module_num(point), Node_board_slot(cls, point));
         else
@@ -314,6 +326,7 @@ void Result_typed(BDPT_EDIT& e, BDPT_REC* rec)
         rec->channel = static_cast<uint8_t>(point);
     }
     e.value = rec->addr;
+    e.point_not_found = !resolved && point != 0 ? 1 : 0;
     if (e.iotype == BDPT_TYPE_RCO) {
         rec->channel = static_cast<uint8_t>(point);
         rec->kind = BDPT_KIND_TEXT_RCO;
@@ -527,6 +540,7 @@ bool Bdpt_edit_init(int32_t key, BDPT_REC* rec, const DIMS_VECTOR* dims, int32_t
     e.count = 0;
     e.ctl_point_digits = 1;
     e.legacy = 0;
+    e.point_not_found = 0;
     bool changed = false;
     if (rec->kind == BDPT_KIND_CAL) {
         e.current_cal = rec->channel;
@@ -712,6 +726,7 @@ bool Field_edit_bdpt(int32_t key)
         e.prev_key = key;
         return false;
     }
+    e.point_not_found = 0;
     if (e.choice_mode) {
         Result_choices(e, f);
     } else if (Eci_addressing(e)) {
@@ -723,6 +738,19 @@ bool Field_edit_bdpt(int32_t key)
         Str_copy_dbcs(edit_value.mmi_fld_text, bdpt_edit_rec.text, FV_TEXT_SIZE - 1);
     edit_value.mmi_fld_value.i = e.value;
     e.prev_key = key;
+    return true;
+}
+
+// Seconds the reason of a refused address stays on the message line.
+constexpr int32_t REFUSAL_MESSAGE_SECONDS = 5;
+
+bool Bdpt_edit_refuses_store()
+{
+    if (!bdpt_edit.point_not_found || bdpt_edit.choice_mode)
+        return false;
+    Field_edit_end();
+    Show_message_phrase(FPH_Invalid_I_O_Setup);
+    Set_message_timeout(REFUSAL_MESSAGE_SECONDS);
     return true;
 }
 

@@ -45,6 +45,7 @@ struct BDPT_EDIT {
     int32_t node, board, point;
     int32_t iotype;                    // in-out: the type typed in
     int32_t value;                     // in-out: the address value
+    uint8_t point_not_found;           // the typed digits name a point no module has
 };
 
 // Decodes value into the typed digits and sets the parameter's rules (point class, whether
@@ -67,5 +68,10 @@ uint16_t Cal_choice_open(int32_t line);
 // The entry's state and last record, for tests and the web request's own use.
 extern BDPT_EDIT bdpt_edit;
 extern BDPT_REC bdpt_edit_rec;
+
+// Enter on a typed address whose point no module has (point 9 of a module's eight, a module or
+// node beyond the network's): the entry ends without storing anything, the message line says
+// why, and true.  False for any other entry.
+bool Bdpt_edit_refuses_store();
 
 void Bdptedit_reset();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Mmi/bdptedit.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/msgline.h"
@@ -425,7 +426,10 @@ uint16_t Field_edit_key(int32_t key)
         return 0;
     if (key == KEY_ENTER) {
         if (edit_mode != EDIT_NONE) {
-            Field_store_edit();
+            if (f->type == FT_BD && Bdpt_edit_refuses_store())
+                Beep_refused(key, true);
+            else
+                Field_store_edit();
         } else if (Runs_on_enter(f->put_id)) {
             global_v_fld = f;
             Call_put_fn(f->put_id);

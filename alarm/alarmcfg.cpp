@@ -192,12 +192,27 @@ void Write_slot(const ALARM_CFG_REC& r, int32_t s, int32_t point)
 // ---------------------------------------------------------------------------------------------
 // Rows.
 
+namespace {
+// Whether the built list already holds this alarm of this point and object.  A list that gathers
+// several objects of a rack meets some alarms more than once (the compressors and the condenser
+// both watch the rack's discharge pressure): one slot is one row, shown and edited once.
+bool Listed_already(int32_t def, int32_t point, int32_t a1, int32_t a2, int32_t a3)
+{
+    const int32_t count = pv::list_count();
+    for (int32_t r = 0; r < count && r < ALARM_CFG_ROWS; ++r)
+        if (pv::list_lkup(r) == def && pv::list_bpindex(r) == point && pv::list_arg1(r) == a1 &&
+            pv::list_arg2(r) == a2 && pv::list_arg3(r) == a3)
+            return true;
+    return false;
+}
+}  // namespace
+
 void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int32_t a3, int32_t rack,
                         const DIMS_VECTOR* sel)
 {
     const ALARM_DEF* d = Alarm_def(def);
     const int32_t row = pv::list_count();
-    if (!d || row >= ALARM_CFG_ROWS)
+    if (!d || row >= ALARM_CFG_ROWS || Listed_already(def, point, a1, a2, a3))
         return;
     const int32_t cls = List_class();
     Put_row(list_nodetype, row, d->point_kind);

@@ -45,7 +45,7 @@ int32_t Alarm_hvac_unit_class(int32_t method);
 bool Alarm_cfg_node_circuit(int32_t circuit_type, int32_t sg, int32_t ct);
 // Rebuilds the list for list_class; the circuit builders may set the selection's SG, CT, CA.
 void Alarm_cfg_list_build(DIMS_VECTOR* sel, int32_t screen_key);
-// Appends one row (up to 600).
+// Appends one row (up to 600), unless the list already holds this alarm of this point and object.
 void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int32_t a3, int32_t rack,
                         const DIMS_VECTOR* sel);
 // True when row (0 to 599) of the built list is a status alarm: it has no limit, only its enable

@@ -43,6 +43,8 @@ constexpr int32_t CFG_ROWS_SEARCHED = 500;
 constexpr int32_t NODE_KIND_RT = 5;
 constexpr int32_t POINT_KIND_MAX = 16;
 constexpr int32_t RACKS = DIM_SIZE_RK;
+// The letter of rack 1; the others follow it.
+constexpr char FIRST_RACK_LETTER = 'A';
 constexpr int32_t GROUPS_PER_RACK = DIM_SIZE_SG;
 
 // The database's type rows of the power units.
@@ -164,11 +166,17 @@ int32_t Rack_of_group(int32_t sg)
     return 0;
 }
 
+// The rack's id; a rack without one is named by its letter, as its screens and pages name it.
 char* Rack_name(char* out, int32_t rack)
 {
     out[0] = '\0';
-    if (In(rack, 1, RACKS))
-        Fixed_text(out, pv::refr_racks_id(rack - 1));
+    if (!In(rack, 1, RACKS))
+        return out;
+    Fixed_text(out, pv::refr_racks_id(rack - 1));
+    if (out[0] == '\0') {
+        out[0] = static_cast<char>(FIRST_RACK_LETTER + rack - 1);
+        out[1] = '\0';
+    }
     return out;
 }
 

@@ -63,6 +63,7 @@ constexpr size_t READ_CHUNK = 65536;
 constexpr size_t HEADER_MAX = 65536;                         // request line and headers
 constexpr size_t OPTION_TEXT = 32;
 constexpr size_t BODY_MIN_RATE = 16 * 1024;                  // bytes per second
+constexpr size_t LOOK_GAP_MAX = 4096;                        // one-byte reads between looks
 constexpr size_t FILE_CHUNK = 16384;                         // bytes of a file sent per write
 // The process's open descriptors, one entry per descriptor number.
 const char OWN_DESCRIPTORS[] = "/proc/self/fd";
@@ -138,9 +139,15 @@ int Connection_socket(const mg_request_info* ri)
 // So each read asks for the bytes that have already arrived on the socket and one more: the bytes
 // the library holds from the head's read come first, then the socket's, and at most that one byte
 // is waited for, for at most the request-read time.  The data rate is checked between reads: the
-// body must arrive at BODY_MIN_RATE or faster, after a start of the request-read time.  A body
-// that has come whole is thus taken in a few reads, not one system call per byte.  (Where the
+// body must arrive at BODY_MIN_RATE or faster, after a start of the request-read time.  (Where the
 // socket cannot be found, one byte is asked for at a time.)
+//
+// The bytes the library holds cannot be counted from outside: while they last, each read gives
+// one of them, and a look at the socket before each read would cost a system call per byte of a
+// body that came with its head (every form a browser posts).  So after a look that finds the
+// socket empty, the next look comes after twice as many one-byte reads as the last time, up to
+// LOOK_GAP_MAX; a look that finds bytes waiting brings the gap back to one.  A body held whole by
+// the library is thus taken with a few looks, and a read still waits for one byte at most.
 bool Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** body, size_t* len)
 {
     const mg_request_info* ri = mg_get_request_info(c);
@@ -149,6 +156,8 @@ bool Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** bod
     *body = static_cast<char*>(std::malloc(cap));
     *len = 0;
     const int fd = Connection_socket(ri);
+    size_t gap = 1;          // one-byte reads between looks at an empty socket
+    size_t until_look = 0;   // reads left before the next look
     while (*body) {
         if (ri->content_length >= 0 && *len == static_cast<size_t>(ri->content_length))
             return true;
@@ -167,8 +176,13 @@ bool Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** bod
         if (std::chrono::steady_clock::now() - start > allowed)
             return false;   // a client that trickles its body keeps no worker for long
         int arrived = 0;
-        if (fd < 0 || ::ioctl(fd, FIONREAD, &arrived) != 0 || arrived < 0)
-            arrived = 0;
+        if (until_look == 0) {
+            if (fd < 0 || ::ioctl(fd, FIONREAD, &arrived) != 0 || arrived < 0)
+                arrived = 0;
+            gap = arrived > 0 ? 1 : (gap * 2 < LOOK_GAP_MAX ? gap * 2 : LOOK_GAP_MAX);
+            until_look = arrived > 0 ? 1 : gap;
+        }
+        --until_look;
         size_t want = static_cast<size_t>(arrived) + 1;
         if (want > cap - 1 - *len)
             want = cap - 1 - *len;

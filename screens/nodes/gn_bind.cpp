@@ -206,8 +206,11 @@ int32_t Assign_device_file_to_node(int32_t kind, int32_t row, int32_t choice, DI
         if (slot == 0)
             return GN_ASSIGN_NO_SLOT;   // nothing written
     }
-    // The pack circuit becomes generic only now that the device has a slot.
-    if (kind == GN_OBJ_PACK_CIRCUIT && with_monitoring)
+    // The pack circuit becomes generic only now that the device has a slot; it keeps its old
+    // type when its node cannot take the device.
+    const bool pack_circuit = kind == GN_OBJ_PACK_CIRCUIT && with_monitoring;
+    const int32_t old_type = pack_circuit ? Db_getval(rfct_type, v[DK_SG], row) : 0;
+    if (pack_circuit)
         Gl_putval(CIRCUIT_GENERIC, rfct_type, v[DK_SG], row);
     v[DK_DFILE] = slot;
     if (!loaded_already) {
@@ -225,6 +228,8 @@ int32_t Assign_device_file_to_node(int32_t kind, int32_t row, int32_t choice, DI
     const int32_t status = Bind_node(ref.node, slot);
     if (loaded_already)
         refresh_mode = REFRESH_REDRAW;
+    if (status != DB_AOK && pack_circuit)
+        Gl_putval(old_type, rfct_type, v[DK_SG], row);
     return status == DB_AOK ? GN_ASSIGN_DONE : GN_ASSIGN_UNPROCESSABLE;
 }
 

@@ -490,23 +490,23 @@ void Label_rail_dewpoint_off(FIELD_CTX* f) { Rail_label(f, false, FPH_Dewpoint, 
 void Label_rail_duty_on(FIELD_CTX* f) { Rail_label(f, false, FPH_Duty_Cycle, " >"); }
 void Label_rail_duty_off(FIELD_CTX* f) { Rail_label(f, false, FPH_Duty_Cycle, " <"); }
 
-void Get_fan_cutin_value(FIELD_CTX* f)
+namespace {
+// A fan stage's set point: where the condenser is not controlled by discharge pressure, the
+// drop-leg temperature's, shown in the temperature unit its label names.
+void Get_fan_stage_value(FIELD_CTX* f, uint16_t drop_leg)
 {
     const uint16_t keep = f->pnum;
-    if (!Item_cond_sens_disch_psi(f))
-        f->pnum = rfcd_fan_ci_sp_dleg;
+    if (!Item_cond_sens_disch_psi(f)) {
+        f->pnum = drop_leg;
+        f->unit_code = UNIT_DEGF;
+    }
     Get_field_value(f);
     f->pnum = keep;
 }
+}  // namespace
 
-void Get_fan_cutout_value(FIELD_CTX* f)
-{
-    const uint16_t keep = f->pnum;
-    if (!Item_cond_sens_disch_psi(f))
-        f->pnum = rfcd_fan_co_sp_dleg;
-    Get_field_value(f);
-    f->pnum = keep;
-}
+void Get_fan_cutin_value(FIELD_CTX* f) { Get_fan_stage_value(f, rfcd_fan_ci_sp_dleg); }
+void Get_fan_cutout_value(FIELD_CTX* f) { Get_fan_stage_value(f, rfcd_fan_co_sp_dleg); }
 
 void Label_fan_stage_limit(FIELD_CTX* f)
 {

@@ -7,6 +7,8 @@
 
 #include "Mmi/bdptedit.h"
 #include "Mmi/listedit.h"
+#include "Mmi/msgline.h"
+#include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -76,6 +78,46 @@ TEST_F(BdptEditTest, TypedAddressesOfEachType)
             EXPECT_EQ(Text(), Expected(c.kind, c.node, c.board, c.channel)) << c.keys;
         }
         Field_edit_end();
+    }
+}
+
+// A module holds 8 points of each kind (4 variable outputs): a typed point past the kind's count
+// on a module names no point.  Enter refuses it with the reason on the message line and stores
+// nothing; a point the module has is stored at once.
+TEST_F(BdptEditTest, APointPastTheModulesPointsIsRefusedNotWrapped)
+{
+    constexpr int32_t NODE = 1, MODULE = 2;
+    const struct {
+        int32_t pnum, kind;
+        const char* keys;   // node 1, module 2 and the point
+        int32_t point;      // the point stored, 0 for a refusal
+    } cases[] = {
+        {dbsy_digi_ro_bdpt_num, BDPT_KIND_RO, "123", 3},
+        {dbsy_digi_ro_bdpt_num, BDPT_KIND_RO, "128", 8},
+        {dbsy_digi_ro_bdpt_num, BDPT_KIND_RO, "129", 0},
+        {dbsy_anlg_vo_bdpt_num, BDPT_KIND_VO, "124", 4},
+        {dbsy_anlg_vo_bdpt_num, BDPT_KIND_VO, "125", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        constexpr int32_t OLD = 0x1234;
+        Board_field(BDPT_TYPE_RCO, OLD);
+        screen_fields[0].pnum = static_cast<uint16_t>(c.pnum);
+        Show_message_line("");
+        Typed(c.keys);
+        Field_edit_key(KEY_ENTER);
+        if (c.point != 0) {
+            BDPT_REC want{};
+            Bdpt_encode_addr(&want, BDPT_TYPE_RCO, NODE, MODULE, Node_board_slot(c.kind, c.point));
+            ASSERT_EQ(want.kind, BDPT_KIND_RCO);
+            EXPECT_EQ(edit_mode, EDIT_NONE);
+            EXPECT_EQ(field_value.mmi_fld_value.i, want.addr);
+        } else {
+            EXPECT_EQ(edit_mode, EDIT_NONE);
+            EXPECT_EQ(field_value.mmi_fld_value.i, OLD) << "nothing is stored";
+            const std::string reason = Phrase_text(FPH_Invalid_I_O_Setup);
+            EXPECT_EQ(std::string(msg_line.text).substr(0, reason.size()), reason) << "the message line says why";
+        }
     }
 }
 

@@ -574,7 +574,8 @@ TEST_F(AlarmCfg, RackClassListsSuctionCompressorCondenserReclaimInOrder)
     std::string order;
     for (int32_t r = 0; r < pv::list_count(); ++r)
         order += std::to_string(pv::list_lkup(r)) + " ";
-    EXPECT_EQ(order, "178 21 20 37 24 192 37 50 ");
+    // The compressors and the condenser both watch the discharge sensor: its alarm is one row.
+    EXPECT_EQ(order, "178 21 20 37 24 192 50 ");
 }
 
 // The circuit builder by list_type, on the circuit screens and elsewhere: the rows (definition,
@@ -736,8 +737,9 @@ TEST_F(AlarmCfg, The601stRowIsDropped)
 {
     pv::list_class() = 12;
     Gl_putval(0, list_count);
+    // Distinct objects: a row the list already holds is not added again.
     for (int32_t i = 0; i < 601; ++i)
-        Alarm_cfg_list_add(68, 1, 1, 0, 0, 0, &sel);
+        Alarm_cfg_list_add(68, 1, i + 1, 0, 0, 0, &sel);
     EXPECT_EQ(pv::list_count(), ALARM_CFG_ROWS);
 }
 

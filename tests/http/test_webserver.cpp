@@ -16,6 +16,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -199,6 +200,36 @@ TEST_F(WebServer, XmlRequestByGetAndByPost)
     EXPECT_EQ(Served_get("/html/xml.cgi?xml="), "");
     // Only the address itself is the request entry.
     EXPECT_EQ(Served_get("/html/xml.cgi/more?" + xml).rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
+}
+
+// A form posted whole with its head is, once the head is read, mostly held by the library, which
+// gives such bytes one per read while the socket is empty.  A look at the socket before each of
+// those reads made a system call per byte: tens of thousands for a large form.  The same request
+// by GET, whose bytes are all in the head, is the yardstick: the form costs about as much system
+// time, not that and a call per byte.
+TEST_F(WebServer, AFormThatCameWholeIsTakenWithoutACallPerByte)
+{
+    constexpr int REQUESTS = 8;
+    constexpr size_t PAD = 60000;                  // its form nearly fills the head's buffer
+    constexpr long EXTRA_SYSTEM_US_MAX = 250000;   // for all the requests together
+    const std::string xml = "xml=" + Url_encode("<cmd action=\"read_webversion\" compress=\"0\"><p>" +
+                                                std::string(PAD, 'p') + "</p></cmd>");
+    ASSERT_LT(xml.size() + 200, static_cast<size_t>(65536));
+    const auto system_us = [&](const std::function<std::string()>& ask) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        for (int k = 0; k < REQUESTS; ++k) {
+            std::string reply;
+            Serve_while([&] { reply = ask(); });
+            EXPECT_EQ(Status_of(reply), "HTTP/1.1 200 OK") << reply.substr(0, 200);
+        }
+        getrusage(RUSAGE_SELF, &after);
+        return (after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1000000L +
+               (after.ru_stime.tv_usec - before.ru_stime.tv_usec);
+    };
+    const long by_get = system_us([&] { return Get(port, "/html/xml.cgi?" + xml); });
+    const long by_post = system_us([&] { return Post_form(port, xml); });
+    EXPECT_LT(by_post, by_get + EXTRA_SYSTEM_US_MAX) << "GET " << by_get << " us, POST " << by_post << " us";
 }
 
 TEST_F(WebServer, ARequestTheMainThreadRefusesIsAnsweredBusy)

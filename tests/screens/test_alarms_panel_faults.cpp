@@ -7,6 +7,7 @@
 #include <string>
 
 #include "alarm/alarmcfg.h"
+#include "alarm/alarmdef.h"
 #include "alarm/alarmtext.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr int32_t RACK = 1, GROUP = 1, CIRCUIT = 1;
+// The list class of a rack with all of its objects.
+constexpr int32_t RACK_CLASS = 10;
 constexpr int32_t TITLE_WIDTH = 24;
 constexpr int32_t MAX_PAGES = 20;
 
@@ -114,5 +117,48 @@ TEST_F(AlarmPanelFaults, AnEvaporatorsAlarmsAreAllReachable)
     Open(SCN_04_1105);
     const std::multiset<std::string> listed = Listed_kinds();
     ASSERT_GT(listed.size(), 2u);
+    EXPECT_EQ(Shown_kinds(5), listed);
+}
+
+// A rack's own list (Refrigeration, Rack) gathers its suction groups', compressors' and
+// condenser's alarms: the compressors and the condenser both watch the rack's discharge pressure,
+// and the high discharge pressure alarm was listed twice, one slot shown and edited on two rows.
+// Each alarm of the rack is one row.
+TEST_F(AlarmPanelFaults, ARacksListShowsEachAlarmOnce)
+{
+    ASSERT_EQ(Db_puts("A", refr_racks_id, RACK), DB_AOK);
+    ASSERT_EQ(Db_putval(2, refr_num_of_sctn_grps_per_rack, RACK), DB_AOK);
+    const int32_t groups[] = {Db_getval(refr_sctn_grp_index, RACK, 1), Db_getval(refr_sctn_grp_index, RACK, 2)};
+    for (const int32_t g : groups) {
+        ASSERT_GT(g, 0);
+        ASSERT_EQ(Db_putval(2, rfcp_num_of_comp, g), DB_AOK);
+        ASSERT_GT(Plant_point(rfsg_sctn_psi, g), 0);
+    }
+    ASSERT_GT(Plant_point(rfcd_dsch_psi, RACK), 0);
+
+    // A controller of one rack goes straight from Refrigeration to that rack's alarm classes.
+    ASSERT_EQ(Db_getval(refr_num_of_racks), 1);
+    Open(SCN_09_0001);
+    Open(SCN_04_0002);
+    Open(SCN_01_0914);
+    ASSERT_EQ(cur_dim[DK_RK], RACK);
+    Open(SCN_04_1100);   // the first entry: the rack itself
+    ASSERT_EQ(pv::list_class(), RACK_CLASS);
+    ASSERT_EQ(pv::list_dim1(), RACK);
+    const std::multiset<std::string> listed = Listed_kinds();
+    ASSERT_GT(listed.size(), 4u);
+    // Its name is shared with the suction groups' high pressure: count the rows of the alarm.
+    int32_t high_discharge_rows = 0;
+    for (int32_t i = 0; i < pv::list_count(); ++i)
+        high_discharge_rows += pv::list_lkup(i) == ALARM_HI_DSCH_PSI ? 1 : 0;
+    EXPECT_EQ(high_discharge_rows, 1);
+    // No two rows name the same alarm of the same point.
+    std::set<std::string> entries;
+    for (int32_t i = 0; i < pv::list_count(); ++i) {
+        const std::string key = std::to_string(pv::list_lkup(i)) + "/" + std::to_string(pv::list_bpindex(i)) + "/" +
+                                std::to_string(pv::list_arg1(i)) + "/" + std::to_string(pv::list_arg2(i)) + "/" +
+                                std::to_string(pv::list_arg3(i));
+        EXPECT_TRUE(entries.insert(key).second) << "row " << i << " repeats " << key;
+    }
     EXPECT_EQ(Shown_kinds(5), listed);
 }

@@ -362,6 +362,35 @@ TEST_F(WebAlarms, DetailPicksAnEntryByPositionReferenceAndState)
     EXPECT_EQ(Child_names(Ask(Cmd("alarm_detail", "newest=\"1\"")), "resp").size(), 22u);
 }
 
+// A rack's alarm names its rack as the rack's screens and pages do: by its id, and a rack that has
+// no id by its letter, never by an empty name.
+TEST_F(WebAlarms, ARackAlarmNamesItsRackByItsIdOrLetter)
+{
+    constexpr int32_t HIGH_OIL_TEMP = 32;   // a rack's alarm: its slot's first argument is the rack
+    const int32_t e = Trip(0);
+    const int32_t slot = pv::alog_config_index(e);
+    pv::raw::alog_lookup(e) = HIGH_OIL_TEMP;
+    pv::raw::acfg_lookup(slot) = HIGH_OIL_TEMP;
+    const struct {
+        int32_t rack;
+        const char* id;
+        const char* named;
+    } cases[] = {
+        {1, "", "Rack A"},
+        {2, "", "Rack B"},
+        {1, "N", "Rack N"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        char (&id)[2] = pv::refr_racks_id(c.rack - 1);
+        std::memset(id, 0, sizeof id);
+        std::memcpy(id, c.id, std::strlen(c.id));
+        pv::raw::acfg_arg1(slot) = static_cast<uint8_t>(c.rack);
+        const std::string reply = Ask(Cmd("alarm_detail", "current=\"" + Ref(e) + "\" expanded=\"2\""));
+        EXPECT_EQ(One(reply, "class"), c.named) << reply;
+    }
+}
+
 TEST_F(WebAlarms, DetailGroupDetailsEachAlmChild)
 {
     const int32_t a = Trip(0);

@@ -245,7 +245,8 @@ TEST_F(ObjectKinds, NamesAndGroupsComeFromTheKindsThatHaveThem)
     Whole_plant();
     const std::set<int32_t> named = {COMBO_CONDENSER, COMBO_GROUP, COMBO_RACK_GROUP, COMBO_CIRCUIT_STATUS,
                                      COMBO_CIRCUIT,   COMBO_HVAC,  COMBO_METER,      COMBO_GENERIC,
-                                     COMBO_LEAK,      COMBO_DRIVE, COMBO_PACK_GROUP};
+                                     COMBO_LEAK,      COMBO_DRIVE, COMBO_PACK_GROUP, COMBO_RACK,
+                                     COMBO_INPUT,     COMBO_RELAY, COMBO_SENSOR,     COMBO_OUTPUT};
     for (const OBJECT_KIND& k : object_kinds) {
         DIMS_VECTOR d{};
         KIND_REQUEST r{};

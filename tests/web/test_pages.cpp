@@ -492,3 +492,37 @@ TEST_F(WebPages, SharedListsPointRowsAndTheGenericRackPage)
     // A handle of the catalogue that names no page is refused.
     EXPECT_NE(Body("<cmd action=\"read_table\" tableaddress=\"5\"/>").find("error=\"10\""), std::string::npos);
 }
+
+// A suction group run by a pack controller is asked for by the generic pack page's selection.
+// Once its rack is set back to its own control (the controller's node freed), that selection
+// kept answering the pack page, with nothing to show: it answers the standard suction group page,
+// as the rack's own entry does.
+TEST_F(WebPages, AGroupThatNoPackControllerRunsHasTheStandardPage)
+{
+    Db_putval(1, refr_num_of_racks);
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
+    const std::string ask = "<cmd action=\"read_status\" stype=\"3\" combo=\"26\" nodetype=\"255\" arg1=\"1\"/>";
+    const auto address = [&] {
+        const std::string body = Body(ask);
+        const size_t at = body.find("<tableaddress>");
+        return at == std::string::npos ? body.substr(0, 300) : body.substr(at, body.find('<', at + 1) - at);
+    };
+    const std::string pack_page = "<tableaddress>3", group_page = "<tableaddress>4";
+    struct CASE {
+        const char* what;
+        int32_t type, pack;
+        const std::string& page;
+    };
+    const CASE cases[] = {
+        {"a generic rack", 2, 1, pack_page},
+        {"set back to its own control", 0, 0, group_page},
+        {"a generic rack again", 2, 1, pack_page},
+        {"set back to a single controller", 1, 0, group_page},
+    };
+    for (const CASE& c : cases) {
+        Db_putval(c.type, refr_type_of_rack, 1);
+        Db_putval(c.pack, refr_pack_enable, 1);
+        EXPECT_EQ(Db_getval(rfgn_pack, 1) != 0, c.pack != 0) << c.what;
+        EXPECT_EQ(address(), c.page) << c.what;
+    }
+}

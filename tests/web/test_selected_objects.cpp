@@ -258,7 +258,7 @@ TEST_F(SelectedObjects, DropLegCondenserFanRowsShowAndSetTheDropLegSetPoints)
 
 // An object beyond its count is refused with error 65 in every form a request names it: by its
 // number with or without the node type of its controller or a combo, and by one of its points; so
-// is a kind named with number 0 or none.  The objects that exist are shown, their summary naming
+// is a kind named with number 0 or none, and a point object named by a point of another kind.  The objects that exist are shown, their summary naming
 // them.
 TEST_F(SelectedObjects, AnObjectBeyondItsCountIsRefusedInEverySelectionForm)
 {
@@ -271,6 +271,9 @@ TEST_F(SelectedObjects, AnObjectBeyondItsCountIsRefusedInEverySelectionForm)
     pv::rfct_num_of_drives(0) = 0;
     const int32_t unowned = Plant_free_point(BDPT_KIND_RO);
     ASSERT_NE(unowned, 0);
+    // An on/off input's point, numbered among the digital points as relays are.
+    const int32_t input = Plant_point(mis_oi, 1);
+    ASSERT_NE(input, 0);
     const struct {
         const char* form;
         int32_t stype;
@@ -287,6 +290,11 @@ TEST_F(SelectedObjects, AnObjectBeyondItsCountIsRefusedInEverySelectionForm)
         {"relay by a point of no relay", 17, " nodetype=\"1\" combo=\"16\" bpidx=\"" + Num(unowned) + "\"",
          XE_BAD_INDEX},
         {"relay by a point beyond the points", 17, " nodetype=\"1\" combo=\"16\" bpidx=\"999\"", XE_BAD_INDEX},
+        // A point of another kind names no object of the combo's kind, whatever its first index.
+        {"relay by an on/off input's point", 17, " nodetype=\"1\" combo=\"16\" bpidx=\"" + Num(input) + "\"",
+         XE_BAD_INDEX},
+        {"sensor by a unit's zone sensor", 18, " nodetype=\"2\" combo=\"17\" bpidx=\"" + Num(zone2) + "\"",
+         XE_BAD_INDEX},
         // A number 0 or none names no object of the kind the combo names.
         {"group 0", 4, " nodetype=\"255\" combo=\"2\" arg1=\"0\"", XE_BAD_INDEX},
         {"circuit 0 of group 1", 5, " nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"0\"", XE_BAD_INDEX},
@@ -441,4 +449,155 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
     }
     EXPECT_EQ(pv::hvac_cntl_mthd(0), 0);
     EXPECT_EQ(Db_getval(rfct_type, 1, 1), circuit_type) << "the circuit keeps its type";
+}
+
+// A row written from a page is audited on the object the page names, with the row's value before
+// the store and after it as the row shows them (unit and format): an integer count of a Control
+// tab row, a drop-leg condenser's cut-in temperature (its pressure set point's unit would
+// mislead), a sensor's board address and a relay's name.  Writing the value the row already
+// shows records nothing.
+TEST_F(SelectedObjects, AWriteIsAuditedOnItsObjectWithTheValueBeforeAndAfter)
+{
+    constexpr int32_t FANS = 3;
+    Db_putval(AIR_COOLED, rfcd_cond_style, RACK_A);
+    Db_putval(SENSOR_DROP_LEG_TEMP, rfcd_cntl_sensor_type, RACK_A);
+    Db_putval(CUT_IN_OUT, rfcd_cntl_mthd, RACK_A);
+    Db_putval(FANS_STAGED, rfcd_fan_style, RACK_A);
+    Db_putval(0, rfcd_air_paired_fans, RACK_A);
+    Db_putval(FANS, rfcd_num_of_fans, RACK_A);
+    // The lines of the newest audit entry as the browser's audit page reads them (read_info of
+    // the audit trail, newest first): after the first head line, up to the next head line.
+    const auto newest_entry_lines = [] {
+        const std::string reply = Send("<cmd action=\"read_info\" compress=\"0\" info_index=\"1\" page=\"0\"/>");
+        static const std::regex line("<name([^>]*)>([^<]*)</name>");
+        std::vector<std::string> out;
+        int heads = 0;
+        for (auto it = std::sregex_iterator(reply.begin(), reply.end(), line); it != std::sregex_iterator(); ++it) {
+            if ((*it)[1].str().find("atitle=\"1\"") != std::string::npos) {
+                if (++heads > 1)
+                    break;
+                continue;
+            }
+            // A line as shown: without its indent and the markup's escapes; the entry ends at its
+            // rule of underscores.
+            std::string text = std::regex_replace((*it)[2].str(), std::regex("^ +"), "");
+            text = std::regex_replace(text, std::regex("&gt;"), ">");
+            text = std::regex_replace(text, std::regex("&amp;"), "&");
+            if (heads == 1 && text.find_first_not_of('_') != std::string::npos)
+                out.push_back(text);
+        }
+        return out;
+    };
+    const int32_t sensor = Plant_point(mis_si, 1), relay = Plant_point(mis_ro, 1);
+    ASSERT_NE(sensor, 0);
+    ASSERT_NE(relay, 0);
+    Db_puts("Suction probe", anlg_name, DB_IDX_POINT, sensor);
+    Db_puts("Fan relay", digi_name, DB_IDX_POINT, relay);
+    const int32_t sensor_addr = POINT_KIND_DEF[BDPT_KIND_SI].addr_pnum;
+    // The keypad's text of the third input on module 2 of node 1.
+    BDPT_REC keypad{};
+    Bdpt_encode_addr(&keypad, IOTYPE_MODULES, 1, 2, Node_board_slot(BDPT_KIND_SI, 3));
+    Bdpt_to_text(&keypad);
+    const std::string keypad_text(keypad.text, strnlen(keypad.text, sizeof keypad.text));
+
+    const PAGE_DEF* control = nullptr;
+    int32_t control_slot = -1;
+    for (int32_t p = 0; p < web_catalogue->page_count && control_slot < 0; ++p)
+        if ((control_slot = Slot_with(web_catalogue->pages[p], rfct_num_of_circuits)) >= 0)
+            control = web_catalogue->pages[p];
+    ASSERT_NE(control, nullptr);
+    const PAGE_DEF* condenser = web_catalogue->air_condenser[1];
+    const std::string degf = "\xc2\xb0""F";
+    const struct {
+        const char* kind;
+        const PAGE_DEF* page;
+        int32_t slot, pnum, nth;   // the nth row of the parameter on the tab
+        std::string selection, value;
+        std::string object;        // what the entry's first line begins with
+        std::string label;         // what its second line holds
+        std::string before, after;
+    } cases[] = {
+        {"integer count", control, control_slot, rfct_num_of_circuits, 1, "", "5", "", "Rack A Suction Group 2", "4",
+         "5"},
+        {"drop-leg cut-in", condenser, Slot_with(condenser, rfcd_fan_ci_sp), rfcd_fan_ci_sp, 1,
+         " nodetype=\"255\" combo=\"1\" arg1=\"1\" isconfigure=\"1\"", "80.0", "Condenser A - ", "Cutin",
+         "75.0 " + degf, "80.0 " + degf},
+        {"board address", web_catalogue->point_pages[2], SETTINGS_TAB, sensor_addr, 0,
+         " nodetype=\"255\" combo=\"17\" arg1=\"1\" isconfigure=\"0\"", "01-2.3", "Suction probe - ", "", "",
+         keypad_text},
+        {"name", web_catalogue->point_pages[1], SETTINGS_TAB, digi_name, 0,
+         " nodetype=\"255\" combo=\"16\" arg1=\"1\" isconfigure=\"0\"", "Pump relay", "Fan relay - ", "", "Fan relay",
+         "Pump relay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_NE(c.page, nullptr);
+        ASSERT_GE(c.slot, 0);
+        const auto row = [&] {
+            const std::vector<ROW> rows = All(Rows_of(Read(c.page, c.slot, c.selection)), c.pnum);
+            return static_cast<size_t>(c.nth) < rows.size() ? rows[c.nth] : ROW{};
+        };
+        const ROW shown = row();
+        ASSERT_FALSE(shown.empty());
+        // The board address row shows the address the plant gave the sensor.
+        const std::string before = c.before.empty() ? shown.at("value") : c.before;
+        EXPECT_EQ(shown.at("value") + (shown.at("units").empty() ? "" : " " + shown.at("units")), before);
+        std::string label = shown.at("name");
+        label.erase(0, label.find_first_not_of(' '));
+        label.erase(label.find_last_not_of(' ') + 1);
+        const std::string audit2 = " audit2=\"" + label + "\"";
+        ASSERT_EQ(Operation_of(Write(c.page, c.slot, c.selection, shown, c.value, audit2)), "Success");
+        const std::vector<std::string> lines = newest_entry_lines();
+        std::string all;
+        for (const std::string& l : lines)
+            all += l + "|";
+        ASSERT_GE(lines.size(), 3u) << all;
+        EXPECT_EQ(lines[0].rfind(c.object, 0), 0u) << all;
+        EXPECT_NE(lines[0].find("(via Web/XML)"), std::string::npos) << all;
+        EXPECT_NE(lines[1].find(c.label), std::string::npos) << all;
+        EXPECT_EQ(lines.back(), before + " -> " + c.after) << all;
+
+        // The value the row now shows, written again: nothing changed, nothing recorded.
+        const int32_t entries = Audit_entries();
+        const ROW again = row();
+        ASSERT_FALSE(again.empty());
+        ASSERT_EQ(Operation_of(Write(c.page, c.slot, c.selection, again, again.at("value"), audit2)), "Success");
+        EXPECT_EQ(Audit_entries(), entries);
+    }
+}
+
+// A circuit's device type whose node cannot take the device (the circuit has no node) is refused
+// with its reason, and the circuit keeps the type it had: the type is not left generic without a
+// device.
+TEST_F(SelectedObjects, ACircuitDeviceTypeItsNodeCannotTakeKeepsTheOldType)
+{
+    // One case controller in the device list: choice 2, the first device after "Monitoring".
+    constexpr int32_t CATEGORY_CASE = 0x01, DEVICE_CHOICE = 2;
+    Db_putval(1, octl_generic_devlist_num);
+    Db_puts("QZCC2_010x", octl_generic_devlist_id, 1);
+    Db_puts("Case controller", octl_generic_devlist_name, 1);
+    Db_puts("qzcc2.edf", octl_generic_devlist_filename, 1);
+    Db_putval(CATEGORY_CASE, octl_generic_devlist_category, 1, 1);
+    Db_putval(1, octl_generic_devlist_show, 1);
+    ASSERT_EQ(Db_getval(rfgn_addr, 1, 1, 1), 0) << "circuit 1 of group 1 has no node";
+    const int32_t type = Db_getval(rfct_type, 1, 1), neighbour = Db_getval(rfct_type, 1, 2);
+
+    const PAGE_DEF* page = web_catalogue->circuit[0];
+    const std::string selection = " stype=\"5\" nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"1\" isconfigure=\"1\"";
+    int32_t slot = -1;
+    ROW row;
+    for (int32_t s = 0; s < static_cast<int32_t>(page->tab_count) && s < PAGE_TAB_SLOTS && slot < 0; ++s)
+        for (const ROW& r : Rows_of(Read(page, s, selection + USER)))
+            if (slot < 0 && r.count("token") && r.at("token") == "5" && r.at("enterfunc") != "0") {
+                slot = s;
+                row = r;
+            }
+    ASSERT_GE(slot, 0) << "the circuit's device-type row";
+    const std::string reply = Write(page, slot, selection, row, Num(DEVICE_CHOICE));
+    EXPECT_EQ(Operation_of(reply), "Failed") << reply;
+    static const std::regex message("<message[^>]*>([^<]+)</message>");
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(reply, m, message)) << "a refusal says why: " << reply;
+    EXPECT_EQ(Db_getval(rfct_type, 1, 1), type) << "the circuit keeps its type";
+    EXPECT_EQ(Db_getval(rfct_type, 1, 2), neighbour);
 }

@@ -293,7 +293,12 @@ TEST_F(WriteList, AuditEntriesOnlyWhenAskedAndWhenSomethingChanged)
         all += r + "|";
     EXPECT_NE(all.find(" (via Web/XML)|"), std::string::npos) << all;
     EXPECT_NE(all.find("Kp factor|"), std::string::npos) << all;
-    EXPECT_NE(all.find("3.5 -> 3.5"), std::string::npos) << all;
+    // The value the row showed before the store, then the one it shows after it.
+    EXPECT_NE(all.find("|2.5 -> 3.5|"), std::string::npos) << all;
+    // The value the row already shows, written again: no change, no entry.
+    const int32_t newest = Audit_newest_entry();
+    Write(Kp("3.5", std::string(ROW1) + " audit2=\"Kp factor\""));
+    EXPECT_EQ(Audit_newest_entry(), newest);
 }
 
 TEST_F(WriteList, OnlyALanguagePutAnswersTheDisplayLanguage)

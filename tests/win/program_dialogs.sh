@@ -8,9 +8,17 @@
 set -u
 bin=$1
 source "$(dirname "$0")/program_lib.sh"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-export QZ817_WEB_PORT=$port QZ817_STDOUT=1
-url=http://127.0.0.1:$port/html/xml.cgi
+export QZ817_STDOUT=1
+# A free web port.  Another program (a browser driver of another test) may take it before this
+# program listens on it: the program then says it cannot listen, and start_program tries again on
+# another port.
+new_port() {
+  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  export QZ817_WEB_PORT=$port
+  url=http://127.0.0.1:$port/html/xml.cgi
+}
+new_port
+PORT_TRIES=5
 no_report() { ! grep -qE "AddressSanitizer|runtime error|LeakSanitizer" "$1"; }
 # Waits until the file holds the extended pattern: 1 when WAIT_LIMIT seconds pass first.
 wait_for() {   # file, pattern
@@ -47,14 +55,29 @@ else
   fail "named_file_opens_no_dialog: exit $rc"; tail -5 named.out
 fi
 
-# Starts the program with Session lines from a pipe kept open on fd 4; its output in $1.
+# Starts the program with Session lines from a pipe kept open on fd 4; its output in $1.  It
+# returns once the program's own web server answers on the port, after trying again on a new
+# port as often as another program took the port first.
 start_program() {
-  rm -f in.fifo; mkfifo in.fifo
-  QZ817_SESSION_STDIN=1 bounded "$bin" < in.fifo > "$1" 2>&1 &
-  pid=$!
-  exec 4> in.fifo
-  say HELP
-  wait_for "$1" "SESSION COMMANDS" || { fail "the program did not start"; tail -5 "$1"; }
+  local try
+  for try in $(seq "$PORT_TRIES"); do
+    rm -f in.fifo; mkfifo in.fifo
+    QZ817_SESSION_STDIN=1 bounded "$bin" < in.fifo > "$1" 2>&1 &
+    pid=$!
+    exec 4> in.fifo
+    say HELP
+    wait_for "$1" "SESSION COMMANDS" || { fail "the program did not start"; tail -5 "$1"; return; }
+    if wait_until web_up "$1" && ! grep -q "web server cannot listen" "$1"; then return; fi
+    # The port was taken: this program ends and another starts on a new port.
+    kill -TERM "$pid"; wait_end "$pid"; exec 4>&-
+    new_port
+  done
+  fail "the program's web server never listened (ports taken $PORT_TRIES times)"; tail -3 "$1"
+}
+# The program's web server answers the version request, or the program says it cannot listen.
+web_up() {   # output
+  grep -q "web server cannot listen" "$1" && return 0
+  curl -s -m 5 -G --data-urlencode "xml=$webver" "$url" 2>/dev/null | grep -q '<resp action="read_webversion"'
 }
 say() { printf '%s\n' "$1" >&4; }
 # A SIGTERM to the running program: it ends within a few seconds, through its exit path.

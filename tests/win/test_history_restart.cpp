@@ -6,6 +6,7 @@
 // through the real history task and DBIF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -291,6 +292,41 @@ TEST_F(HistoryRestart, GenericNodeValuesConfiguredFromTheSessionSurviveARestart)
         }
         for (size_t k = 0; k < made.size(); ++k)
             EXPECT_EQ(samples_of(made[k]), std::vector<int32_t>(MINUTES, values[k].raw)) << "LDP " << made[k].ldp;
+    }
+}
+
+// A pack controller on node slot 1 whose description arrives from device slot 1, the Session's
+// HISTAUTOCONFIG given after a restart: the node logs the values its description asks to log
+// automatically (history code 2 in bits 1-2 of the X column: the suction status, X = 4), and not
+// those it only offers for logging (code 1, X = 2: the suction and discharge pressures), before
+// and after another restart.
+TEST_F(HistoryRestart, APackControllerLogsItsAutomaticValuesWhenConfiguredAfterARestart)
+{
+    constexpr int32_t PACK = 1, DEVICE_SLOT = 1;   // node slot and device slot
+    constexpr int32_t SUCTION_PRESSURE = 2, DISCHARGE_PRESSURE = 4, SUCTION_STATUS = 6;
+    Plant_node(BDPT_KIND_GN, PACK, 41, 1, 1);
+    ASSERT_EQ(Db_puts("QZP220_010x", octl_generic_device_id, DEVICE_SLOT), DB_AOK);
+    ASSERT_EQ(Db_puts("qzp220.edf", octl_generic_filename, DEVICE_SLOT), DB_AOK);
+    ASSERT_EQ(Db_putval(DEVICE_SLOT, octl_generic_file_idx, DB_IDX_POINT, PACK), DB_AOK);
+    ASSERT_EQ(device_slot_alarms[DEVICE_SLOT - 1].loaded, 1);
+    const auto node_parms = [] {
+        std::vector<int32_t> v;
+        for (int32_t l = 1; l <= HIST_LDP_MAX; ++l)
+            if (pv::hist_ldp_create_time(l - 1) != 0 && pv::hist_ldp_node_type(l - 1) == BDPT_KIND_GN &&
+                pv::hist_ldp_param_args(l - 1, 0) == PACK)
+                v.push_back(pv::hist_ldp_param_args(l - 1, 1) << 8 | pv::hist_ldp_param_args(l - 1, 2));
+        return v;
+    };
+    for (int32_t run_no = 0; run_no < 2; ++run_no) {
+        SCOPED_TRACE(run_no == 0 ? "after the first restart" : "after the second restart");
+        Restart_program();
+        ASSERT_EQ(device_slot_alarms[DEVICE_SLOT - 1].loaded, 1) << "the description is loaded again";
+        char command[] = "HISTAUTOCONFIG 5";
+        ASSERT_TRUE(Run_session_script(0, command));
+        const std::vector<int32_t> parms = node_parms();
+        EXPECT_EQ(parms, std::vector<int32_t>{SUCTION_STATUS});
+        for (const int32_t offered : {SUCTION_PRESSURE, DISCHARGE_PRESSURE})
+            EXPECT_EQ(std::count(parms.begin(), parms.end(), offered), 0) << "parameter " << offered;
     }
 }
 

@@ -233,6 +233,38 @@ bool Group_name(int32_t, const DIMS_VECTOR& d, char* name, size_t size)
     Suction_group_name_text(name, size, d[DK_SG]);
     return true;
 }
+// The condenser of the selected group's rack and the rack itself, as their page headings name them.
+bool Condenser_kind_name(int32_t, const DIMS_VECTOR& d, char* name, size_t size)
+{
+    Condenser_name_text(name, size, d[DK_RK]);
+    return true;
+}
+bool Rack_kind_name(int32_t, const DIMS_VECTOR& d, char* name, size_t size)
+{
+    Rack_name_text(name, size, d[DK_RK]);
+    return true;
+}
+// The points, by the names their pages show.
+bool Input_kind_name(int32_t, const DIMS_VECTOR& d, char* name, size_t size)
+{
+    Onoff_input_name(name, size, d[DK_MISOI]);
+    return true;
+}
+bool Relay_kind_name(int32_t, const DIMS_VECTOR& d, char* name, size_t size)
+{
+    Relay_output_name(name, size, d[DK_MISRO]);
+    return true;
+}
+bool Sensor_kind_name(int32_t, const DIMS_VECTOR& d, char* name, size_t size)
+{
+    Sensor_input_name(name, size, d[DK_MISSI]);
+    return true;
+}
+bool Output_kind_name(int32_t, const DIMS_VECTOR& d, char* name, size_t size)
+{
+    Var_output_name(name, size, d[DK_MISVO]);
+    return true;
+}
 bool Circuit_name(int32_t, const DIMS_VECTOR& d, char* name, size_t size)
 {
     Circuit_object_name(name, size, d[DK_SG], d[DK_CT], d[DK_CA]);
@@ -288,6 +320,9 @@ bool Hvac_generic(const DIMS_VECTOR& d)
 {
     return d[DK_AH] && Db_getval(hvac_cntl_mthd, d[DK_AH]) == HVAC_GENERIC;
 }
+// A group that a pack controller's node runs keeps the pack page asked for; a group no controller
+// runs (its rack set back to its own control, which frees the node) has the standard group page.
+bool Pack_node_assigned(const DIMS_VECTOR& d) { return d[DK_SG] > 0 && Db_getval(rfgn_pack, d[DK_SG]) != 0; }
 // A drive shows its node's groups once the group and the drive are named.
 bool Drive_named(const DIMS_VECTOR& d) { return d[DK_SG] && d[DK_RFDRV]; }
 bool Leak_zoned(const DIMS_VECTOR&) { return Db_getval(glob_leak_type) == LEAK_ZONED; }
@@ -298,137 +333,138 @@ constexpr OBJECT_KIND KINDS[] = {
     {.combo = COMBO_CONDENSER, .name = "condenser", .page_stype = STYPE_CONDENSER, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_CONDENSER}, .tab_types = {1}, .io_by_rack = true, .audit_tab_label = false,
      .missing = Group_object_missing, .first = First_kind_group, .select = Select_group, .groups = nullptr,
-     .name_text = Group_name, .pick = PAGE_PICK::CONDENSER_STYLE, .variant = nullptr, .standard = nullptr,
-     .alternate = nullptr, .alternate_groups = 0},
+     .name_text = Condenser_kind_name, .pick = PAGE_PICK::CONDENSER_STYLE, .variant = nullptr, .standard = nullptr,
+     .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_GROUP, .name = "group", .page_stype = STYPE_GROUP, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_GENERIC_PACK, STYPE_GROUP}, .tab_types = {2}, .io_by_rack = true, .audit_tab_label = true,
      .missing = Group_object_missing, .first = First_kind_group, .select = Select_group, .groups = Pack_groups,
      .name_text = Group_name, .pick = PAGE_PICK::PAGES, .variant = Rack_generic,
      .standard = &WEB_CATALOGUE::suction_group, .alternate = &WEB_CATALOGUE::generic_pack,
-     .alternate_groups = rfgn_pack},
+     .alternate_groups = rfgn_pack, .keeps_page = nullptr},
     {.combo = COMBO_RACK_GROUP, .name = "rack_group", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
      .tab_types = {}, .io_by_rack = false, .audit_tab_label = true, .missing = Group_object_missing,
      .first = First_kind_group, .select = Select_group, .groups = Pack_groups, .name_text = Group_name,
      .pick = PAGE_PICK::PAGES, .variant = Rack_generic, .standard = &WEB_CATALOGUE::suction_group,
-     .alternate = &WEB_CATALOGUE::generic_pack, .alternate_groups = rfgn_pack},
+     .alternate = &WEB_CATALOGUE::generic_pack, .alternate_groups = rfgn_pack, .keeps_page = nullptr},
     {.combo = COMBO_CIRCUIT_STATUS, .name = "circuit_status", .page_stype = 0, .generic_stype = 0,
      .alias = COMBO_CIRCUIT, .stypes = {STYPE_GENERIC_CIRCUIT, STYPE_CIRCUIT}, .tab_types = {3}, .io_by_rack = true,
      .audit_tab_label = false, .missing = Circuit_object_missing, .first = First_circuit, .select = Select_circuit,
      .groups = Circuit_groups, .name_text = Circuit_name, .pick = PAGE_PICK::PAGES, .variant = Circuit_generic,
      .standard = &WEB_CATALOGUE::circuit, .alternate = &WEB_CATALOGUE::generic_circuit,
-     .alternate_groups = rfgn_addr},
+     .alternate_groups = rfgn_addr, .keeps_page = nullptr},
     {.combo = COMBO_CIRCUIT, .name = "circuit", .page_stype = STYPE_CIRCUIT, .generic_stype = STYPE_GENERIC_CIRCUIT,
      .alias = 0, .stypes = {}, .tab_types = {4}, .io_by_rack = true, .audit_tab_label = true,
      .missing = Circuit_object_missing, .first = First_circuit, .select = Select_circuit, .groups = Circuit_groups,
      .name_text = Circuit_name, .pick = PAGE_PICK::PAGES, .variant = Circuit_generic,
      .standard = &WEB_CATALOGUE::circuit, .alternate = &WEB_CATALOGUE::generic_circuit,
-     .alternate_groups = rfgn_addr},
+     .alternate_groups = rfgn_addr, .keeps_page = nullptr},
     {.combo = COMBO_HVAC, .name = "hvac", .page_stype = STYPE_HVAC, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_HVAC}, .tab_types = {5}, .io_by_rack = false, .audit_tab_label = true, .missing = Hvac_missing,
      .first = nullptr, .select = Select_one<DK_AH>, .groups = Hvac_groups, .name_text = Hvac_name,
      .pick = PAGE_PICK::PAGES, .variant = Hvac_generic, .standard = &WEB_CATALOGUE::hvac,
-     .alternate = &WEB_CATALOGUE::generic_hvac, .alternate_groups = hvgn_addr},
+     .alternate = &WEB_CATALOGUE::generic_hvac, .alternate_groups = hvgn_addr, .keeps_page = nullptr},
     {.combo = COMBO_ZONE, .name = "zone", .page_stype = STYPE_ZONE, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_ZONE, STYPE_ZONE_LIGHTS, STYPE_ZONE_SCHEDULE}, .tab_types = {7}, .io_by_rack = false,
      .audit_tab_label = false, .missing = Zone_missing, .first = nullptr, .select = Select_one<DK_LZ>,
      .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE, .variant = nullptr, .standard = nullptr,
-     .alternate = nullptr, .alternate_groups = 0},
+     .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_SCHEDULE, .name = "schedule", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
      .tab_types = {8}, .io_by_rack = true, .audit_tab_label = false, .missing = Schedule_missing, .first = nullptr,
      .select = Select_one<DK_GSP>, .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE,
-     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0},
+     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_METER, .name = "meter", .page_stype = STYPE_METER, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_METER}, .tab_types = {9}, .io_by_rack = false, .audit_tab_label = true,
      .missing = Meter_missing, .first = nullptr, .select = Select_meter, .groups = Meter_groups,
      .name_text = Meter_name, .pick = PAGE_PICK::NONE, .variant = nullptr, .standard = nullptr, .alternate = nullptr,
-     .alternate_groups = 0},
+     .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_LIGHTING_NODE, .name = "lighting_node", .page_stype = 0, .generic_stype = 0, .alias = 0,
      .stypes = {}, .tab_types = {11}, .io_by_rack = false, .audit_tab_label = false, .missing = Lighting_node_missing,
      .first = nullptr, .select = Select_lighting_node, .groups = nullptr, .name_text = nullptr,
-     .pick = PAGE_PICK::NONE, .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0},
+     .pick = PAGE_PICK::NONE, .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_NODE, .name = "node", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
      .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing, .first = nullptr,
      .select = Select_one<DK_OCTL>, .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE,
-     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0},
+     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_GENERIC, .name = "generic", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
      .tab_types = {}, .io_by_rack = false, .audit_tab_label = true, .missing = Generic_missing, .first = nullptr,
      .select = Select_generic, .groups = Generic_groups_of, .name_text = Generic_name,
      .pick = PAGE_PICK::BY_STATUS_TYPE, .variant = nullptr, .standard = nullptr, .alternate = nullptr,
-     .alternate_groups = 0},
+     .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_LEAK, .name = "leak", .page_stype = STYPE_LEAK, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_LEAK}, .tab_types = {12}, .io_by_rack = false, .audit_tab_label = false,
      .missing = Leak_missing, .first = nullptr, .select = Select_leak, .groups = nullptr, .name_text = Leak_name,
      .pick = PAGE_PICK::PAGES, .variant = Leak_zoned, .standard = &WEB_CATALOGUE::leak,
-     .alternate = &WEB_CATALOGUE::leak_zone, .alternate_groups = 0},
+     .alternate = &WEB_CATALOGUE::leak_zone, .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_CALC_POINT, .name = "calc_point", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
      .tab_types = {13}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing, .first = nullptr,
      .select = Select_one<DK_CALPT>, .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE,
-     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0},
+     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_INPUT, .name = "input", .page_stype = STYPE_INPUT, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_INPUT}, .tab_types = {}, .io_by_rack = false, .audit_tab_label = false,
      .missing = Input_missing, .first = nullptr, .select = Select_one<DK_MISOI>, .groups = nullptr,
-     .name_text = nullptr, .pick = PAGE_PICK::POINT, .variant = nullptr, .standard = nullptr, .alternate = nullptr,
-     .alternate_groups = 0},
+     .name_text = Input_kind_name, .pick = PAGE_PICK::POINT, .variant = nullptr, .standard = nullptr, .alternate = nullptr,
+     .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_RELAY, .name = "relay", .page_stype = STYPE_RELAY, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_RELAY}, .tab_types = {}, .io_by_rack = false, .audit_tab_label = false,
      .missing = Relay_missing, .first = nullptr, .select = Select_one<DK_MISRO>, .groups = nullptr,
-     .name_text = nullptr, .pick = PAGE_PICK::POINT, .variant = nullptr, .standard = nullptr, .alternate = nullptr,
-     .alternate_groups = 0},
+     .name_text = Relay_kind_name, .pick = PAGE_PICK::POINT, .variant = nullptr, .standard = nullptr, .alternate = nullptr,
+     .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_SENSOR, .name = "sensor", .page_stype = STYPE_SENSOR, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_SENSOR}, .tab_types = {}, .io_by_rack = false, .audit_tab_label = false,
      .missing = Sensor_missing, .first = nullptr, .select = Select_one<DK_MISSI>, .groups = nullptr,
-     .name_text = nullptr, .pick = PAGE_PICK::POINT, .variant = nullptr, .standard = nullptr, .alternate = nullptr,
-     .alternate_groups = 0},
+     .name_text = Sensor_kind_name, .pick = PAGE_PICK::POINT, .variant = nullptr, .standard = nullptr, .alternate = nullptr,
+     .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_OUTPUT, .name = "output", .page_stype = STYPE_OUTPUT, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_OUTPUT}, .tab_types = {}, .io_by_rack = false, .audit_tab_label = false,
      .missing = Output_missing, .first = nullptr, .select = Select_one<DK_MISVO>, .groups = nullptr,
-     .name_text = nullptr, .pick = PAGE_PICK::POINT, .variant = nullptr, .standard = nullptr, .alternate = nullptr,
-     .alternate_groups = 0},
+     .name_text = Output_kind_name, .pick = PAGE_PICK::POINT, .variant = nullptr, .standard = nullptr, .alternate = nullptr,
+     .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_INPUT_POINT, .name = "input_point", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
      .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing, .first = nullptr,
      .select = Select_point_index, .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE,
-     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0},
+     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_RELAY_POINT, .name = "relay_point", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
      .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing, .first = nullptr,
      .select = Select_point_index, .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE,
-     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0},
+     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_SENSOR_POINT, .name = "sensor_point", .page_stype = 0, .generic_stype = 0, .alias = 0,
      .stypes = {}, .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing,
      .first = nullptr, .select = Select_point_index, .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE,
-     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0},
+     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_OUTPUT_POINT, .name = "output_point", .page_stype = 0, .generic_stype = 0, .alias = 0,
      .stypes = {}, .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing,
      .first = nullptr, .select = Select_point_index, .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE,
-     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0},
+     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_POINTS_OF_TYPE, .name = "points_of_type", .page_stype = 0, .generic_stype = 0, .alias = 0,
      .stypes = {}, .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing,
      .first = nullptr, .select = Select_points_of_type, .groups = nullptr, .name_text = nullptr,
-     .pick = PAGE_PICK::POINT, .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0},
+     .pick = PAGE_PICK::POINT, .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_DRIVE, .name = "drive", .page_stype = STYPE_DRIVE, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_DRIVE}, .tab_types = {18}, .io_by_rack = true, .audit_tab_label = true,
      .missing = Drive_object_missing, .first = First_kind_group, .select = Select_drive, .groups = Drive_groups,
      .name_text = Drive_name, .pick = PAGE_PICK::PAGES, .variant = Drive_named,
      .standard = &WEB_CATALOGUE::generic_drive, .alternate = &WEB_CATALOGUE::generic_drive,
-     .alternate_groups = rfgn_drive},
+     .alternate_groups = rfgn_drive, .keeps_page = nullptr},
     {.combo = COMBO_METER_POINTS, .name = "meter_points", .page_stype = 0, .generic_stype = 0, .alias = 0,
      .stypes = {}, .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing,
      .first = nullptr, .select = Select_meter_points, .groups = nullptr, .name_text = nullptr,
-     .pick = PAGE_PICK::NONE, .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0},
+     .pick = PAGE_PICK::NONE, .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
     {.combo = COMBO_PACK_GROUP, .name = "pack_group", .page_stype = STYPE_GENERIC_PACK, .generic_stype = 0,
      .alias = 0, .stypes = {}, .tab_types = {21, 22, 23}, .io_by_rack = false, .audit_tab_label = false,
      .missing = Group_object_missing, .first = First_kind_group, .select = Select_group, .groups = Pack_groups,
-     .name_text = Group_name, .pick = PAGE_PICK::PAGES, .variant = Rack_generic, .standard = nullptr,
-     .alternate = &WEB_CATALOGUE::generic_pack, .alternate_groups = rfgn_pack},
+     .name_text = Group_name, .pick = PAGE_PICK::PAGES, .variant = Rack_generic,
+     .standard = &WEB_CATALOGUE::suction_group, .alternate = &WEB_CATALOGUE::generic_pack,
+     .alternate_groups = rfgn_pack, .keeps_page = Pack_node_assigned},
     {.combo = COMBO_RACK, .name = "rack", .page_stype = STYPE_GROUP, .generic_stype = 0, .alias = 0, .stypes = {},
      .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Rack_object_missing,
-     .first = First_rack, .select = Select_rack, .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::PAGES,
+     .first = First_rack, .select = Select_rack, .groups = nullptr, .name_text = Rack_kind_name, .pick = PAGE_PICK::PAGES,
      .variant = Rack_generic, .standard = nullptr, .alternate = &WEB_CATALOGUE::generic_pack,
-     .alternate_groups = rfgn_pack},
+     .alternate_groups = rfgn_pack, .keeps_page = nullptr},
     {.combo = COMBO_COMPRESSOR, .name = "compressor", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
      .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Compressor_missing,
      .first = First_kind_group, .select = Select_compressor, .groups = nullptr, .name_text = nullptr,
      .pick = PAGE_PICK::PAGES, .variant = Rack_generic, .standard = nullptr,
-     .alternate = &WEB_CATALOGUE::generic_pack, .alternate_groups = rfgn_pack},
+     .alternate = &WEB_CATALOGUE::generic_pack, .alternate_groups = rfgn_pack, .keeps_page = nullptr},
 };
 
 // Each kind once, each status type and each tab type of one kind only.

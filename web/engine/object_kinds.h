@@ -100,6 +100,9 @@ struct OBJECT_KIND {
     PAGE_PAIR standard;        // PAGES: status and configuration page; null: the page asked for
     PAGE_PAIR alternate;
     int32_t alternate_groups;  // PAGES: the address parameter whose groups the alternate pages show
+    // PAGES: whether the object keeps the page asked for instead of its standard pages (a group a
+    // pack controller's node runs on a rack of its own control); null: never.
+    KIND_VARIANT_FN keeps_page;
 };
 
 extern const std::span<const OBJECT_KIND> object_kinds;

@@ -140,6 +140,35 @@ bool Point_owner(int32_t nodetype, int32_t point, int32_t out[3])
     return out[0] != 0;
 }
 
+// The parameter that assigns the points of each point object's kind, by its combo: a point page
+// of that kind selected by a point another parameter holds (an input, a circuit's relay, a
+// sensor) names no object of the kind.
+struct POINT_KIND_OWNER {
+    int32_t combo;
+    uint16_t assign;
+};
+constexpr POINT_KIND_OWNER POINT_KIND_OWNERS[] = {
+    {COMBO_INPUT, mis_oi}, {COMBO_RELAY, mis_ro}, {COMBO_SENSOR, mis_si}, {COMBO_OUTPUT, mis_vo}};
+
+// Whether `point` of node type `nodetype` (0 to 3) is held by a parameter other than the one that
+// assigns the points of the combo's kind; false for a combo of no point kind and for a request
+// that names no point.
+bool Point_of_other_kind(int32_t combo, int32_t nodetype, int32_t point)
+{
+    if (nodetype < 0 || nodetype > NODETYPE_ANALOG_LAST || point == 0)
+        return false;
+    for (const POINT_KIND_OWNER& k : POINT_KIND_OWNERS) {
+        if (k.combo != combo)
+            continue;
+        const int32_t kind = nodetype <= NODETYPE_DIGITAL_LAST ? DK_DIGI : DK_ANLG;
+        if (point < 1 || point > dim_kind[kind].count)
+            return true;
+        const uint16_t holder = kind == DK_DIGI ? boot_digi_pnum : boot_anlg_pnum;
+        return Db_getval(holder, DB_IDX_POINT, point) != k.assign;
+    }
+    return false;
+}
+
 // The dynamic type of the alarm set-up list of one object.
 constexpr int32_t DYN_OBJECT_ALARM_SETUP = 502;
 bool Object_dynamic_tab(int32_t type)
@@ -371,6 +400,8 @@ void Pick_object_page(const OBJECT_KIND& kind, const KIND_REQUEST& r, bool io_pa
     case PAGE_PICK::NONE: return;
     case PAGE_PICK::PAGES: {
         const bool alternate = kind.variant && kind.variant(web_page_dim);
+        if (!alternate && kind.keeps_page && kind.keeps_page(web_page_dim))
+            return;
         if (alternate && kind.alternate_groups != 0)
             Generic_groups(kind.alternate_groups, table);
         const PAGE_PAIR pages = alternate ? kind.alternate : kind.standard;
@@ -455,7 +486,7 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     int32_t owner[3] = {Arg(args, KW_ARG1), Arg(args, KW_ARG2), Arg(args, KW_ARG3)};
     // A point or node that names the object but belongs to none names an object the plant does
     // not have.
-    const bool unowned = !Point_owner(nodetype, bpidx, owner);
+    const bool unowned = !Point_owner(nodetype, bpidx, owner) || Point_of_other_kind(combo, nodetype, bpidx);
     int32_t a = owner[0], b = owner[1], c = owner[2];
     // The first object of its kind; a circuit's alarms name its first case.
     if (default_object && a == 0) {
@@ -1378,36 +1409,108 @@ uint8_t Xml_read_table(XML_NODE* root, XML_ARG* args)
     return Xml_kr_tab_strip(root, args, web_override_page ? web_override_page : page) >= 0;
 }
 
+namespace {
+// The tab whose rows a list request of the page's slot `index` shows: the slot's own, or where
+// the selection turned the page into an object's own page, that page's tab (its first when the
+// slot is beyond its tabs: *reset).  Null for a slot that holds a sub-page or nothing.
+const TAB_DEF* Listed_tab(const PAGE_DEF* page, int32_t index, bool* reset)
+{
+    *reset = false;
+    if (!page || index < 0 || index >= static_cast<int32_t>(page->tab_count) || index >= PAGE_TAB_SLOTS ||
+        !page->tabs[index])
+        return nullptr;
+    const PAGE_DEF* over = web_override_page;
+    if (!over || over == page)
+        return page->tabs[index];
+    if (web_object_selected && index < static_cast<int32_t>(over->tab_count))
+        return over->tabs[index];
+    *reset = web_object_selected != 0;
+    return over->tabs[0];
+}
+
+// A row label as the client sends it back: without the indent and the blanks around it.
+bool Same_label(const char* row_label, const char* sent)
+{
+    const auto trimmed = [](const char* s, size_t* n) {
+        while (*s == ' ')
+            ++s;
+        size_t k = std::strlen(s);
+        while (k > 0 && s[k - 1] == ' ')
+            --k;
+        *n = k;
+        return s;
+    };
+    size_t a = 0, b = 0;
+    const char* x = trimmed(row_label, &a);
+    const char* y = trimmed(sent, &b);
+    return a == b && std::strncmp(x, y, a) == 0;
+}
+}  // namespace
+
 int32_t Xml_kr_read_list_tab(XML_NODE* root, const XML_ARG* args, const PAGE_DEF* page, int32_t index)
 {
     if (index < 0 || index >= static_cast<int32_t>(page->tab_count) || index >= PAGE_TAB_SLOTS)
         return -1;
-    const TAB_DEF* tab = page->tabs[index];
-    if (!tab) {
+    if (!page->tabs[index]) {
         const PAGE_DEF* sub = web_override_page ? web_override_page : page->subpages[index];
         if (!sub)
             return -1;
         return Xml_kr_tab_strip(root, args, sub);
     }
-    if (web_override_page && web_override_page != page) {
-        const PAGE_DEF* over = web_override_page;
-        if (web_object_selected) {
-            if (index < static_cast<int32_t>(over->tab_count)) {
-                tab = over->tabs[index];
-            } else {
-                tab = over->tabs[0];
-                if (!Xml_set_value_attr(root, {Xml_item_int("forceindexreset", 1)}))
-                    return -1;
-            }
-        } else {
-            tab = over->tabs[0];
-        }
-        page = over;
-        if (!tab)
-            return -1;
-    }
+    bool reset = false;
+    const TAB_DEF* tab = Listed_tab(page, index, &reset);
+    if (reset && !Xml_set_value_attr(root, {Xml_item_int("forceindexreset", 1)}))
+        return -1;
+    if (web_override_page && web_override_page != page)
+        page = web_override_page;
+    if (!tab)
+        return -1;
     const int32_t r = Xml_kr_list_page(root, args, tab, page);
     return r <= 0 ? -1 : r;
+}
+
+bool Xml_kr_shown_row_text(const XML_ARG* args, const PAGE_DEF* page, const FIELD_CTX& want, const char* label,
+                           char* out, size_t size)
+{
+    if (!out || size == 0)
+        return false;
+    out[0] = '\0';
+    bool reset = false;
+    const TAB_DEF* tab = Listed_tab(page, Arg(args, KW_INDEX), &reset);
+    if (!tab || !web_rows)
+        return false;
+    // The rows are built as read_list builds them, on a copy of the selection: a row's get must
+    // not move the object the write goes to.
+    DIMS_VECTOR selection = web_page_dim;
+    const uint8_t keep_request = in_xml_request;
+    const int32_t keep_page = g_iPageNum;
+    const uint8_t keep_multi = g_iMultiPage;
+    in_xml_request = 1;
+    g_iPageNum = Arg(args, KW_PAGE) < 0 ? 0 : Arg(args, KW_PAGE);
+    const int32_t n = Tab_items_to_rows(tab, &selection, web_rows, -1, -1);
+    in_xml_request = keep_request;
+    g_iPageNum = keep_page;
+    g_iMultiPage = keep_multi;
+    // The row of the parameter, indexes and put; of several such rows, the one of the label sent.
+    const FIELD_CTX* found = nullptr;
+    for (int32_t i = 0; i < n && i < ROW_LIMIT; ++i) {
+        const FIELD_CTX& r = web_rows[i];
+        if (r.pnum != want.pnum || r.index1 != want.index1 || r.index2 != want.index2 || r.put != want.put)
+            continue;
+        if (!found)
+            found = &r;
+        if (label && Same_label(r.label_text, label)) {
+            found = &r;
+            break;
+        }
+    }
+    if (!found)
+        return false;
+    if (found->unit_text[0])
+        std::snprintf(out, size, "%s %s", found->value_text, found->unit_text);
+    else
+        std::snprintf(out, size, "%s", found->value_text);
+    return true;
 }
 
 uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)

@@ -27,6 +27,7 @@
 
 namespace {
 constexpr int32_t KW_UNITS = 20;
+constexpr int32_t KW_PAGE = 142;
 constexpr int32_t KW_TYPE = 117;
 constexpr int32_t KW_WIDTH = 136;
 constexpr int32_t KW_INDEX = 337;
@@ -53,7 +54,9 @@ constexpr int32_t LEVEL_ROW_SHIFT = 8;
 // The message kind that also asks the client to refresh the page.
 constexpr int32_t MSG_KIND_REFRESH = 5;
 constexpr size_t AUDIT_LABEL_SIZE = 120;
-constexpr size_t CHANGE_TEXT_SIZE = 2 * VALUE_RAW_SIZE + 8;
+// A row's value as the page shows it: the value text, a blank and the unit.
+constexpr size_t VALUE_SHOWN_SIZE = VALUE_TEXT_SIZE + UNIT_TEXT_SIZE + 2;
+constexpr size_t CHANGE_TEXT_SIZE = 2 * VALUE_SHOWN_SIZE + 8;
 constexpr char VIA_WEB[] = " (via Web/XML)";
 constexpr size_t VIA_WEB_SIZE = sizeof VIA_WEB;
 constexpr const char* CHANGE_ARROW = " -> ";
@@ -63,7 +66,7 @@ const uint16_t write_list_slots[] = {
     48,  367, KW_WIDTH, 339, 32,  137, 33,  66,  67,  256, 321, KW_ENTERFUNC, KW_PNUM, KW_BNUM,
     369, 365, 361,      362, KW_INDEX, KW_TABLEADDRESS, 344, 346, 105, 363, 364, KW_OVER, KW_TOKEN, KW_UNITS,
     KW_TYPE, KW_IVAL, 124, 125, 126, KW_VALUE, KW_FVAL, 341, 81, 345, 82, 343, 197, 85, 340, 86, KW_DOMAIN, 366,
-    KW_AUDIT1, KW_AUDIT2, KW_AUDIT3, KW_AUDIT4};
+    KW_AUDIT1, KW_AUDIT2, KW_AUDIT3, KW_AUDIT4, KW_PAGE};
 
 // A request text in the code page: false when it is no UTF-8 or longer than `room` bytes.
 bool Text_arg(const XML_ARG& arg, char* out, size_t room)
@@ -186,6 +189,17 @@ bool Row_of_request(const XML_ARG* args, ROW_REQUEST* row)
     return !web_number_refused;
 }
 
+// The row of the request as the page's rows are matched to it: its parameter, indexes and put.
+FIELD_CTX Shown_row_key(const ROW_REQUEST& row)
+{
+    FIELD_CTX key{};
+    key.pnum = row.f.pnum;
+    key.index1 = row.f.index1;
+    key.index2 = row.f.index2;
+    key.put = row.put;
+    return key;
+}
+
 bool Add_text(XML_NODE* parent, const char* name, const char* text, XML_NODE** made = nullptr)
 {
     XML_NODE* x = Xml_add_child(parent, name, 1);
@@ -306,8 +320,10 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
         Xml_kr_audit_label(args, page, object, sizeof object);
         std::snprintf(label, sizeof label, "%s%s", object, VIA_WEB);
     }
-    char sent[VALUE_RAW_SIZE];
-    std::memcpy(sent, row.f.value_raw, sizeof sent);
+    // The value the row shows before the store, as the page shows it (its unit and format).
+    char before[VALUE_SHOWN_SIZE] = "";
+    const bool before_shown =
+        audit && Xml_kr_shown_row_text(args, page, Shown_row_key(row), row.audit[0], before, sizeof before);
 
     web_put_active = 1;
     web_disp_lang = -1;
@@ -343,10 +359,21 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
         !Xml_set_value_attr(root, {Xml_item_int("noalert", 1)}))
         return 0;
     if (audit) {
-        Format_field_value(&row.f);
+        // The value the row shows now; where the page no longer shows the row, the value written
+        // as the request gave it.
+        char after[VALUE_SHOWN_SIZE] = "";
+        if (!Xml_kr_shown_row_text(args, page, Shown_row_key(row), row.audit[0], after, sizeof after)) {
+            Format_field_value(&row.f);
+            Str_copy_bounded(after, row.f.value_raw, static_cast<int32_t>(sizeof after) - 1);
+        }
+        // Without the row's earlier value the entry gives the new one alone; a value the store
+        // left as it was is no change.
         char change[CHANGE_TEXT_SIZE];
-        std::snprintf(change, sizeof change, "%s%s%s", sent, CHANGE_ARROW, row.f.value_raw);
-        if (std::strcmp(change, CHANGE_ARROW) != 0)
+        if (before_shown)
+            std::snprintf(change, sizeof change, "%s%s%s", before, CHANGE_ARROW, after);
+        else
+            std::snprintf(change, sizeof change, "%s", after);
+        if (change[0] != '\0' && !(before_shown && std::strcmp(before, after) == 0))
             Xml_audit_user_change(label, row.audit[0], row.audit[1], row.audit[2], change);
     }
     if (item_put_msg_kind != 0 && !Add_message(root, false))
