@@ -46,8 +46,8 @@ reply() {  # the exact bytes of a plain reply with this body (its length in byte
 webver='<cmd action="read_webversion"/>'
 
 # The web folder is made at start and holds the browser client, each file with the client's mark,
-# and the module the build writes from the controller's tables (codes.js).
-client_files=$( (ls -A "$(dirname "$0")/../../web/client"; echo codes.js) | sort | tr '\n' ' ')
+# and the modules the build writes from the controller's tables (codes.js, kinds.js).
+client_files=$( (ls -A "$(dirname "$0")/../../web/client"; echo codes.js; echo kinds.js) | sort | tr '\n' ' ')
 if [ -d html ] && [ "$(ls -A html | sort | tr '\n' ' ')" = "$client_files" ] &&
    head -1 html/index.htm | grep -q 'qz817 web client' && head -1 html/main.js | grep -q 'qz817 web client' &&
    head -1 html/codes.js | grep -q 'qz817 web client'; then
