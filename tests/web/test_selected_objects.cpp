@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -399,28 +400,42 @@ TEST_F(SelectedObjects, ABoardAddressIsStoredWhenValidAndRefusedWithItsReasonOth
 }
 
 // A refused write says why and leaves the row as it was: a device type beyond the types its list
-// offers (a circuit's type row is the first of its set-up), a text a row needs given empty.
+// offers (a circuit's type row is the first of its set-up), a text a row needs given empty, a
+// number beyond its row's limits (a sensor's offset, a suction group's inverter choice).
 TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
 {
     Db_puts("Meter node", octl_name, DB_IDX_POINT, 1);
+    ASSERT_NE(Plant_point(mis_si, 1), 0);
     const int32_t circuit_type = Db_getval(rfct_type, 1, 1);
+    const std::string sensor = " stype=\"18\" nodetype=\"255\" combo=\"17\" arg1=\"1\" isconfigure=\"1\"";
+    // The group's set-up tab stands while the plant counts its suction groups.
+    pv::refr_num_of_sctn_groups() = 3;
+    const std::string group = " stype=\"4\" nodetype=\"255\" combo=\"3\" arg1=\"1\" isconfigure=\"1\"";
+    constexpr const char* ANY_REASON = nullptr;
+    constexpr const char* OUT_OF_RANGE = "Out of range";
     const struct {
         const char* what;
         const PAGE_DEF* page;
         std::string selection, label, value;
+        const char* reason;
     } cases[] = {
         {"unit device type 256", web_catalogue->hvac[1], " stype=\"1\" nodetype=\"2\" combo=\"6\" arg1=\"1\" isconfigure=\"1\"",
-         "Unit 1", "256"},
+         "Unit 1", "256", ANY_REASON},
         {"unit device type 257", web_catalogue->hvac[1], " stype=\"1\" nodetype=\"2\" combo=\"6\" arg1=\"1\" isconfigure=\"1\"",
-         "Unit 1", "257"},
+         "Unit 1", "257", ANY_REASON},
         {"unit device type 99999999", web_catalogue->hvac[1],
-         " stype=\"1\" nodetype=\"2\" combo=\"6\" arg1=\"1\" isconfigure=\"1\"", "Unit 1", "99999999"},
+         " stype=\"1\" nodetype=\"2\" combo=\"6\" arg1=\"1\" isconfigure=\"1\"", "Unit 1", "99999999", ANY_REASON},
         {"circuit device type 2 without such a type", web_catalogue->circuit[0],
-         " stype=\"5\" nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"1\" isconfigure=\"1\"", "", "2"},
+         " stype=\"5\" nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"1\" isconfigure=\"1\"", "", "2", ANY_REASON},
         {"circuit device type 99999999", web_catalogue->circuit[0],
-         " stype=\"5\" nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"1\" isconfigure=\"1\"", "", "99999999"},
+         " stype=\"5\" nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"1\" isconfigure=\"1\"", "", "99999999", ANY_REASON},
         {"meter controller empty", web_catalogue->energy_meter_page,
-         " stype=\"7\" nodetype=\"255\" combo=\"9\" arg1=\"1\" isconfigure=\"1\"", "Controller", ""},
+         " stype=\"7\" nodetype=\"255\" combo=\"9\" arg1=\"1\" isconfigure=\"1\"", "Controller", "", ANY_REASON},
+        {"sensor offset above its limit", web_catalogue->point_pages[2], sensor, "Offset", "99999", OUT_OF_RANGE},
+        {"sensor offset below its limit", web_catalogue->point_pages[2], sensor, "Offset", "-99999", OUT_OF_RANGE},
+        {"group inverter choice 3", web_catalogue->suction_group[1], group, "Inverter", "3", OUT_OF_RANGE},
+        {"group inverter choice -1", web_catalogue->suction_group[1], group, "Inverter", "-1", OUT_OF_RANGE},
+        {"group inverter choice 99999999", web_catalogue->suction_group[1], group, "Inverter", "99999999", OUT_OF_RANGE},
     };
     static const std::regex message("<message[^>]*>([^<]+)</message>");
     for (const auto& c : cases) {
@@ -433,7 +448,9 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
             for (const ROW& r : Rows_of(Read(c.page, s, c.selection + USER))) {
                 const std::string name = r.count("name") ? r.at("name") : "";
                 seen += name + "|";
-                if (slot < 0 && r.count("enterfunc") && r.at("enterfunc") != "0" && name.rfind(c.label, 0) == 0) {
+                // A row under a heading is indented by blanks.
+                const std::string label = name.substr(std::min(name.find_first_not_of(' '), name.size()));
+                if (slot < 0 && r.count("enterfunc") && r.at("enterfunc") != "0" && label.rfind(c.label, 0) == 0) {
                     slot = s;
                     row = r;
                 }
@@ -446,6 +463,9 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
         std::smatch m;
         EXPECT_EQ(Operation_of(reply), "Failed") << reply;
         EXPECT_TRUE(std::regex_search(reply, m, message)) << "a refusal says why: " << reply;
+        if (c.reason != ANY_REASON && !m.empty()) {
+            EXPECT_EQ(m[1].str(), c.reason) << reply;
+        }
         const ROW after = Find(Rows_of(Read(c.page, slot, c.selection + USER)), std::stoi(row.at("pnum")));
         EXPECT_EQ(after.count("value") ? after.at("value") : "", row.at("value")) << "the row is as it was";
     }
