@@ -2,11 +2,11 @@
 """The alarm log in headless Chromium against the real program: a high suction pressure alarm
 raised in the plant shows in the active list with its value and unit within one refresh, without
 a reload, and in the header's count; the supervisor opens it (its detail in labelled fields, each
-unit once), acknowledges it from the browser, and it moves to the acknowledged list while the
-header still counts it active; the open detail then reads acknowledged, by whom and when, and
-later returned to normal (each checked through an XML read of the controller).  A user of the
-"Alarms" row may acknowledge but is offered no clear.  Screenshots of the lists, the detail and the
-set-up and routing pages are kept.
+unit once and after one blank), acknowledges it from the browser, and it moves to the
+acknowledged list while the header still counts it active; the open detail then reads
+acknowledged, by whom and when, and later returned to normal (each checked through an XML read
+of the controller).  A user of the "Alarms" row may acknowledge but is offered no clear.
+Screenshots of the lists, the detail and the set-up and routing pages are kept.
 
 Usage: browser_views_alarms.py QZ817 SHOT_DIR
 """
@@ -49,6 +49,22 @@ def detail_field(t, field):
         "return td ? td.textContent.trim() : '';", field)
 
 
+# A value's text as the controller writes it, and as the detail shows it: a number and the unit
+# that follows it parted by one blank, everything else as it was.
+SPACED_UNITS = (
+    ("Alarm if above 50.0psi for 5 minutes", "Alarm if above 50.0 psi for 5 minutes"),
+    ("Alarm if below -12.5\u00b0F ", "Alarm if below -12.5 \u00b0F"),
+    ("Alarm if above 80.0%", "Alarm if above 80.0 %"),
+    ("Alarm if above 500ppm in 3 hours", "Alarm if above 500 ppm in 3 hours"),
+    ("26.7 psi", "26.7 psi"),
+    ("60.0  psi", "60.0 psi"),
+    ("Alarm if above 3 Cycles", "Alarm if above 3 Cycles"),
+    ("R404A (1-1)  12-16-26 4:05PM", "R404A (1-1) 12-16-26 4:05PM"),
+    ("Alarm if ON", "Alarm if ON"),
+    ("", ""),
+)
+
+
 def steps(t):
     p = t.program
     t.step("alarm slot of the suction group")
@@ -66,6 +82,12 @@ def steps(t):
     t.open("#/alarms?list=active")
     t.log_in(*SUPERVISOR)
     t.ready("alarms")
+    spaced = t.driver.execute_async_script(
+        "const [cases, done] = arguments;"
+        "import('/html/alarms.js').then((m) => done(cases.map((c) => m.spacedUnits(c))));",
+        [c for c, _ in SPACED_UNITS])
+    wrong = [(c, got, want) for (c, want), got in zip(SPACED_UNITS, spaced) if got != want]
+    assert not wrong, f"value texts spaced wrongly (text, got, wanted): {wrong}"
     t.until(lambda: t.css("table.alarm-list[data-list='active'] tr.empty"))
     t.until(lambda: t.css("#alarm-count").get_attribute("data-count") == "0", "the header's count never read 0")
 
@@ -99,7 +121,8 @@ def steps(t):
     assert fields["Value"] == f"{TRIPPED}.0 psi", fields["Value"]
     assert all(v.count("psi") <= 1 for v in fields.values()), fields
     assert fields["Source"] == detail.find("deviceName").text.strip() and "*" not in fields["Source"], fields["Source"]
-    assert fields["Limit"] == detail.find("setting").text.strip(), fields["Limit"]
+    # The controller's limit text runs number and unit together; the detail parts them.
+    assert fields["Limit"].startswith(f"Alarm if above {SETPOINT}.0 psi"), fields["Limit"]
     assert fields["State"] == "Active, not acknowledged", fields["State"]
     t.shot("alarms_detail")
     t.css(".alarm-detail-box button.ack").click()

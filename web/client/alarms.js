@@ -176,22 +176,30 @@ function listTable(records, list, onOpen) {
 
 // The fields of an entry's detail a person reads, each under its label: what tripped, where,
 // when, its value against its limit, its state, who acknowledged and cleared it; then where the
-// alarm was sent.  A value's text carries its unit once.  A field the record
+// alarm was sent.  A value's text carries its unit once, after one blank.  A field the record
 // leaves empty is left out; the record's element names stay on the rows (data-field) for tools.
 const DETAIL_FIELDS = [
   { label: "Alarm", fields: ["name"] },
   { label: "Source", fields: ["deviceName", "addr"], text: (t) => [t("deviceName"), addressText(t("addr"))] },
   { label: "Controller", fields: ["unitName"] },
   { label: "Occurred", fields: ["occurDate", "occurTime"] },
-  { label: "Value", fields: ["value"] },
-  { label: "Limit", fields: ["setting"] },
-  { label: "Current value", fields: ["current_value"] },
+  { label: "Value", fields: ["value"], text: (t) => [spacedUnits(t("value"))] },
+  { label: "Limit", fields: ["setting"], text: (t) => [spacedUnits(t("setting"))] },
+  { label: "Current value", fields: ["current_value"], text: (t) => [spacedUnits(t("current_value"))] },
   { label: "State", fields: ["status"], text: (t) => [stateText(t)] },
   { label: "Returned to normal", fields: ["inactiveDate", "inactiveTime"] },
   { label: "Acknowledged", fields: ["acknowledgement"] },
   { label: "Cleared", fields: ["clearDate", "clearTime", "clearUserAcct"] },
   { label: "Action", fields: ["action"], text: (t) => [t("action") === "?" ? "" : t("action")] },
 ];
+
+// The controller writes a limit's unit straight after its number ("Alarm if above 50.0psi for 5
+// minutes"), as its own screens show it; here a number and the unit that follows it are parted
+// by one blank, as every other value of the client shows them.  A blank already there is kept,
+// and the digits of a word ("R404A") are left alone.
+export function spacedUnits(text) {
+  return String(text || "").replace(/(^|[\s(])([-+]?\d+(?:[.,]\d+)?)(?=[^\s\d.,:;)\/-])/g, "$1$2 ").replace(/\s+/g, " ").trim();
+}
 
 function isAcked(t) {
   return t("ack") !== "" && t("ack") !== "0";
