@@ -1137,7 +1137,8 @@ struct FIRST_ROW {
     int32_t unit;
     uint16_t index1 = 0;   // the point parameter of a point's value; 0: any row of the parameter
 };
-constexpr int32_t COMBO_GROUP = 2, COMBO_RACK = 1, COMBO_METER = 9, COMBO_SENSOR = 17, COMBO_NONE = 0;
+constexpr int32_t COMBO_GROUP = 2, COMBO_RACK = 1, COMBO_METER = 9, COMBO_SENSOR = 17, COMBO_NONE = 0,
+                  COMBO_CIRCUIT_PAGE = 5, COMBO_ZONE_PAGE = 7;
 constexpr FIRST_ROW FIRST_ROWS[] = {
     {rfsg_algo_sctn_status, COMBO_GROUP, 0},   {rfsg_algo_reference, COMBO_GROUP, UNIT_PSI},
     {rfsg_superheat, COMBO_GROUP, UNIT_DEGFD},   {rfsg_night_setbk_active, COMBO_GROUP, 0},
@@ -1149,6 +1150,12 @@ constexpr FIRST_ROW FIRST_ROWS[] = {
     {anlg_current_value, COMBO_RACK, UNIT_PSI, rfcd_dsch_psi},
     {rfcd_mntr_dleg_temp_sp, COMBO_RACK, 0},    {rfcd_auto_rotate, COMBO_RACK, 0},
     {almn_anlg_sensor_fail_act, COMBO_SENSOR, 0},
+    // A group's compressor proof, a sensor's failure alarm, a circuit's shutdown input and the
+    // sensor its temperature control follows by their texts; a zone's run times of today and
+    // yesterday as hours and minutes.
+    {rfcp_proof_type, COMBO_GROUP, 0},         {almm_anlg_sensor_fail, COMBO_SENSOR, 0},
+    {rfct_shutdown_oi_type, COMBO_CIRCUIT_PAGE, 0}, {rfct_temp_cntl_method, COMBO_CIRCUIT_PAGE, 0},
+    {lite_zstat_runtime_today, COMBO_ZONE_PAGE, 0}, {lite_zstat_runtime_yesterday, COMBO_ZONE_PAGE, 0},
 };
 }  // namespace
 
@@ -1165,6 +1172,16 @@ TEST_F(WebWalk, FirstRowsShowCodesByTextAndValuesWithUnits)
     constexpr int32_t MAINTAINING = 2;
     for (int32_t rack = 1; rack <= pv::refr_num_of_racks(); ++rack)
         pv::rfcd_algo_status(rack - 1) = MAINTAINING;
+    // The group's first circuit controls its temperature on the second of three sensors; its
+    // compressors are proved by current transducers.
+    constexpr int32_t CIRCUIT = 1, SENSORS = 3, SECOND_SENSOR = 4, PROOF_CT = 2;
+    ASSERT_EQ(Db_putval(SENSORS, rfct_num_of_sensors_per_circ, group, CIRCUIT), DB_AOK);
+    ASSERT_EQ(Db_putval(1, rfct_temp_cntl_enabl, group, CIRCUIT), DB_AOK);
+    ASSERT_EQ(Db_putval(SECOND_SENSOR, rfct_temp_cntl_method, group, CIRCUIT), DB_AOK);
+    ASSERT_EQ(Db_putval(PROOF_CT, rfcp_proof_type, group), DB_AOK);
+    // A zone that has run 2 hours 5 minutes today.
+    constexpr int32_t RUN_MINUTES = 125;
+    pv::lite_zstat_runtime_today(0) = RUN_MINUTES;
     constexpr int32_t PSI = 1, BAR = 2, DEG_F = 3, DEG_C = 4;
     for (const bool metric : {false, true}) {
         Db_putval(metric ? BAR : PSI, syst_mmiunits_pres);
@@ -1177,7 +1194,8 @@ TEST_F(WebWalk, FirstRowsShowCodesByTextAndValuesWithUnits)
                                             [&](const FIRST_ROW& f) { return f.combo == combo; });
             if (!wanted)
                 return;
-            SELECTION s{combo, combo == COMBO_GROUP ? group : 1, 0, isconfigure};
+            SELECTION s{combo, combo == COMBO_GROUP || combo == COMBO_CIRCUIT_PAGE ? group : 1,
+                        combo == COMBO_CIRCUIT_PAGE ? CIRCUIT : 0, isconfigure};
             if (combo == COMBO_NONE)
                 s = SELECTION{};
             const std::string body = Read(Page_handle(page), slot, s);
@@ -1190,6 +1208,12 @@ TEST_F(WebWalk, FirstRowsShowCodesByTextAndValuesWithUnits)
                         continue;
                     found.insert(f.pnum);
                     const std::string value = Trim(r.Get("value")), name = Trim(r.Get("name"));
+                    if (f.pnum == lite_zstat_runtime_today && s.a == 1) {
+                        EXPECT_EQ(value, "02:05") << where << ": " << name;
+                    }
+                    if (f.pnum == rfcp_proof_type && s.a == group) {
+                        EXPECT_EQ(value, "CT") << where << ": " << name;
+                    }
                     if (f.unit == 0) {
                         EXPECT_FALSE(Only_digits(value) || value.empty()) << where << ": " << name << " " << value;
                         continue;
