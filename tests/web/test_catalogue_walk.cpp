@@ -58,6 +58,7 @@ enum FAULT_KIND {
     NO_LABEL,         // a setting row without a label, on an object's page
     NO_UNIT,          // a value of a unit class without its unit
     UNIT_TWICE,       // the unit both in the value and beside it
+    UNIT_IN_VALUE,    // a number row whose unit is written into its value, not beside it
     NO_LIST_TEXT,     // a choice row whose value, or one of whose choices, has no text
     REPEATED_LABEL,   // two rows of a tab under one label
     EMPTY_TAB,        // a tab that shows no row
@@ -67,6 +68,7 @@ enum FAULT_KIND {
 };
 constexpr std::array<const char*, FAULT_KINDS> KIND_NAMES = {
     "setting row without a label", "value without its unit",        "unit shown twice",
+    "unit inside a number's value",
     "choice without its text",     "repeated label",                "tab without rows",
     "object beyond its count shown", "empty name without an object",
 };
@@ -129,6 +131,10 @@ constexpr EMPTY_UNDER RIGHTLY_EMPTY_UNDER[] = {
     {"I/O addresses", "On/Off Inputs", HELD_LEAK, "a leak detector's points are its sensors"},
     {"I/O addresses", "Variable Outputs", HELD_LEAK, "a leak detector's points are its sensors"},
 };
+
+// Rows still writing their unit into a number's value: a generic node's value rows (the node's
+// own parameters, named by its address parameter), whose unit comes from the device file.
+constexpr int32_t UNIT_IN_VALUE_LEFT[] = {hvgn_addr, rfgn_addr};
 
 // The weather report keeps one blank line between today's weather and the forecast.
 constexpr int32_t WEATHER_BLANK_ROW = 6;
@@ -991,6 +997,12 @@ protected:
             // A number of a unit class carries its unit whatever kind of row shows it (a status
             // row as much as a setting); a time or a date is no such number.
             const bool timed = token == "9" || token == "10" || token == "11" || token == "13";
+            // A number row's editor keeps the number of its value and takes the unit from the
+            // row's unit: a unit written into the value is lost there.
+            const bool number_row = token == "6" || token == "7";
+            if (number_row && units.empty() && Starts_numeric(value) && Has_suffix(value) &&
+                std::find(std::begin(UNIT_IN_VALUE_LEFT), std::end(UNIT_IN_VALUE_LEFT), pnum) == std::end(UNIT_IN_VALUE_LEFT))
+                Fault(UNIT_IN_VALUE, handle, tab_name, s, n, pnum, "\"" + value + "\"");
             if (!timed && Starts_numeric(value)) {
                 const uint8_t code = Xml_parm_unit_index(nullptr, pnum);
                 const std::string unit_text = code ? Trim(List_entry_text(LIS_UNITS, code)) : "";
