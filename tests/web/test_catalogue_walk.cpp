@@ -991,6 +991,8 @@ protected:
             }
             if (check == NAMES_ONLY)
                 continue;
+            if (check == ALL_OBJECT)
+                object_rows[pnum] = r;
             const std::string value = r.Get("value");
             const std::string units = Trim(r.Get("units"));
             const std::string token = r.Get("token");
@@ -1134,6 +1136,8 @@ protected:
     int32_t linked_reads = 0;
     std::array<int32_t, FAULT_KINDS> counts{};
     std::vector<std::string> faults;
+    // The rows of an object's page by parameter, as the walk read them last.
+    std::map<int32_t, ROW> object_rows;
     int32_t requests = 0, setting_rows = 0, tabs = 0, object_reads = 0, other_page_reads = 0, refused_reads = 0,
             beyond_reads = 0;
 };
@@ -1310,6 +1314,32 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
         list += f + "\n";
     EXPECT_GT(setting_rows, 0);
     EXPECT_GT(beyond_reads, 0);
+    // Settings that are set or not show No and Yes; the fan's heating speed limits are in percent
+    // as its cooling ones.
+    const struct {
+        int32_t pnum;
+        const char* units;   // nullptr: a choice of No and Yes
+    } shown[] = {{rfsg_capacity_as_percentage, nullptr}, {rfcp_oil_mntr_enabl, nullptr},
+                 {rfcp_mntr_indv_dsch_temp, nullptr},    {rfcp_dsch_psi_sfty_enabl, nullptr},
+                 {hvac_mntr_phloss_enabl, nullptr},      {hvfn_shtdwn_on_digi_input, nullptr},
+                 {hvfn_shtdwn_on_smoke_detect, nullptr}, {hvht_fan_speed_min, "%"},
+                 {hvht_fan_speed_max, "%"},              {hvcl_fan_speed_min, "%"}};
+    for (const auto& w : shown) {
+        const auto it = object_rows.find(w.pnum);
+        if (it == object_rows.end()) {
+            ADD_FAILURE() << "no object page shows parameter " << w.pnum;
+            continue;
+        }
+        const ROW& r = it->second;
+        if (w.units) {
+            EXPECT_EQ(Trim(r.Get("units")), w.units) << w.pnum;
+            continue;
+        }
+        ASSERT_EQ(r.choices.size(), 2u) << w.pnum;
+        EXPECT_EQ(r.choices[0].second, "No") << w.pnum;
+        EXPECT_EQ(r.choices[1].second, "Yes") << w.pnum;
+        EXPECT_TRUE(Trim(r.Get("value")) == "No" || Trim(r.Get("value")) == "Yes") << w.pnum << " " << r.Get("value");
+    }
     EXPECT_EQ(total, 0) << list << counted;
     // An entry of the lists of rightly empty tabs that excused no tab excuses nothing: the tab
     // shows rows now, or the entry names a tab that is not there.
