@@ -142,6 +142,13 @@ def steps(t):
         assert part in said, f"the acknowledgement {said!r} lacks {part!r}"
     assert not t.all(".alarm-detail-box button.ack"), "an acknowledged alarm is offered Acknowledge again"
 
+    t.until(lambda: not t.all(f"table.alarm-list[data-list='active'] tr.alarm[data-ref='{ref}']"))
+    t.until(lambda: t.css("#alarm-count").get_attribute("data-count") == "0")
+    # Acknowledged but not returned to normal: the header still says one is active.
+    t.until(lambda: t.css("#alarm-count").get_attribute("data-active") == "1", "the header lost the active alarm")
+    assert "No active alarms" not in t.css("#alarm-count").text, t.css("#alarm-count").text
+    assert "1 active" in t.css("#alarm-count").text, t.css("#alarm-count").text
+
     t.step("the open detail reads returned to normal")
     p.send(f"ALARM {HIGH_PRESSURE} 1 0 0 0")
     t.until(lambda: p.xml("alarm_detail", {"current": ref, "expanded": "2"}).findtext("status").strip() != "active",
@@ -152,12 +159,6 @@ def steps(t):
     t.shot("alarms_detail_normal")
     t.go(f"#/alarms?list=acked&ref={ref}")
     t.until(lambda: detail_field(t, "status") == "Returned to normal, acknowledged")
-    t.until(lambda: not t.all(f"table.alarm-list[data-list='active'] tr.alarm[data-ref='{ref}']"))
-    t.until(lambda: t.css("#alarm-count").get_attribute("data-count") == "0")
-    # Acknowledged but not returned to normal: the header still says one is active.
-    t.until(lambda: t.css("#alarm-count").get_attribute("data-active") == "1", "the header lost the active alarm")
-    assert "No active alarms" not in t.css("#alarm-count").text, t.css("#alarm-count").text
-    assert "1 active" in t.css("#alarm-count").text, t.css("#alarm-count").text
 
     t.step("acknowledged list")
     t.go("#/alarms?list=acked")
