@@ -14,6 +14,7 @@
 #include "web/engine/item_callbacks.h"
 #include "web/engine/page.h"
 #include "web/engine/page_requests.h"
+#include "web/engine/shown_row.h"
 #include "format/point_formats.h"
 #include "format/value_formats.h"
 #include "db/dbget.h"
