@@ -332,16 +332,16 @@ TEST_F(ObjectKinds, EveryKindPicksThePageItsObjectTakes)
             args[code].set = 1;
             std::snprintf(args[code].text, sizeof args[code].text, "%d", static_cast<int>(value));
         };
-        set(KW_COMBO, k.combo);
-        set(KW_STYPE, k.stype);
-        set(KW_NODETYPE, k.nodetype);
-        set(KW_ARG1, k.combo == COMBO_RACK ? 1 : k.combo == COMBO_HVAC || k.combo == COMBO_LEAK ||
+        set(XK_COMBO, k.combo);
+        set(XK_STYPE, k.stype);
+        set(XK_NODETYPE, k.nodetype);
+        set(XK_ARG1, k.combo == COMBO_RACK ? 1 : k.combo == COMBO_HVAC || k.combo == COMBO_LEAK ||
                                                      k.combo == COMBO_RELAY || k.combo == COMBO_ZONE
                                                  ? 1
                                                  : GROUP);
-        set(KW_ARG2, 1);
-        set(KW_ISCONFIGURE, k.isconfigure);
-        set(KW_INDEX, NO_TAB);
+        set(XK_ARG2, 1);
+        set(XK_ISCONFIGURE, k.isconfigure);
+        set(XK_INDEX, NO_TAB);
         Xml_kr_load_context(args, c.by_name[0]);
         EXPECT_EQ(web_object_missing, 0) << k.what;
         EXPECT_EQ(web_override_page, k.page) << k.what;

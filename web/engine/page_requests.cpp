@@ -82,11 +82,11 @@ constexpr int32_t HOLIDAYS = 8;
 constexpr int32_t NUMBER_SIZE = 24;
 
 // The argument slots of the page requests.
-const uint16_t page_arg_slots[] = {32, KW_LIST_NAME, KW_TABLE_NAME, KW_STYPE, KW_PAGE, KW_TABLEADDRESS,
-                                   KW_CONFIGURETYPE, KW_INDEX, 342, 346, KW_NODETYPE, 72, 73, KW_ARG1,
-                                   KW_ARG2, KW_ARG3, 14, 340, KW_USEPARENT, 344, 361, 362, 363,
-                                   KW_OLD_CFGTYPE, 364, KW_GROUP, KW_ISCONFIGURE, KW_BPIDX, 79, 80, 366,
-                                   367, KW_COMBO};
+const uint16_t page_arg_slots[] = {32, XK_LIST_NAME, XK_TABLE_NAME, XK_STYPE, XK_PAGE, XK_TABLEADDRESS,
+                                   XK_CONFIGURETYPE, XK_INDEX, 342, 346, XK_NODETYPE, 72, 73, XK_ARG1,
+                                   XK_ARG2, XK_ARG3, 14, 340, XK_USEPARENT, 344, 361, 362, 363,
+                                   XK_OLD_CFGTYPE, 364, XK_GROUP, XK_ISCONFIGURE, XK_BPIDX, 79, 80, 366,
+                                   367, XK_COMBO};
 
 int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 int32_t Named_node(int32_t address_pnum, const DIMS_VECTOR* selection);
@@ -446,10 +446,10 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     const WEB_CATALOGUE* cat = web_catalogue;
     if (!cat)
         return;
-    const int32_t nodetype = Arg(args, KW_NODETYPE);
-    const int32_t index = Arg(args, KW_INDEX);
+    const int32_t nodetype = Arg(args, XK_NODETYPE);
+    const int32_t index = Arg(args, XK_INDEX);
     web_page_dim[DK_NTYPE] = nodetype;
-    web_group = Arg(args, KW_GROUP);
+    web_group = Arg(args, XK_GROUP);
     web_history_page = table && table == cat->history_config_page;
     const bool io_page = table && table == cat->io_address_page;
     static constexpr int32_t IO_NTYPE[5] = {16, 1, 2, 0, 3};
@@ -466,16 +466,16 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     // earlier request left in the selection.
     if (History_page(*cat, table))
         web_page_dim[DK_OCTL] = web_page_dim[DK_EM] = web_page_dim[DK_GROUP] = 0;
-    int32_t combo = Arg(args, KW_COMBO);
+    int32_t combo = Arg(args, XK_COMBO);
     // A configuration tab that edits one object's settings, asked for without an object, shows
     // and writes the plant's first object of its kind, never the object an earlier request left.
     const int32_t tab_combo = Tab_object_combo(table, index);
-    const bool default_object = combo == COMBO_NONE && Arg(args, KW_ARG1) == 0 && tab_combo != 0;
+    const bool default_object = combo == COMBO_NONE && Arg(args, XK_ARG1) == 0 && tab_combo != 0;
     if (default_object)
         combo = tab_combo;
     // A status type without a combo names an object of its own kind.
     else if (combo == COMBO_NONE)
-        combo = Stype_combo(Arg(args, KW_STYPE));
+        combo = Stype_combo(Arg(args, XK_STYPE));
     // The request names the object's kind itself (not its tab's kind, nor the I/O page's rack):
     // it must name the object too.
     bool named = !default_object && combo != COMBO_NONE;
@@ -483,8 +483,8 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         combo = Xml_kr_tab_combo(web_page_dim[DK_KRCFG], table);
         named = false;
     }
-    const int32_t bpidx = Arg(args, KW_BPIDX);
-    int32_t owner[3] = {Arg(args, KW_ARG1), Arg(args, KW_ARG2), Arg(args, KW_ARG3)};
+    const int32_t bpidx = Arg(args, XK_BPIDX);
+    int32_t owner[3] = {Arg(args, XK_ARG1), Arg(args, XK_ARG2), Arg(args, XK_ARG3)};
     // A point or node that names the object but belongs to none names an object the plant does
     // not have.
     const bool unowned = !Point_owner(nodetype, bpidx, owner) || Point_of_other_kind(combo, nodetype, bpidx);
@@ -497,13 +497,13 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     }
     web_object_combo = combo;
     KIND_REQUEST request{};
-    request.stype = Arg(args, KW_STYPE);
+    request.stype = Arg(args, XK_STYPE);
     request.nodetype = nodetype;
     request.a = unowned ? NO_OBJECT : a;
     request.b = b;
     request.c = c;
     request.bpidx = bpidx;
-    request.isconfigure = Arg(args, KW_ISCONFIGURE) != 0;
+    request.isconfigure = Arg(args, XK_ISCONFIGURE) != 0;
     request.named = named;
     web_object_missing = Kind_object_missing(combo, request) ? 1 : 0;
     request.a = a;
@@ -525,15 +525,15 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         web_group_count = 0;
     if (web_group < 0 || web_group >= web_group_count)
         web_group = 0;
-    Xml_kr_fill_group_names(combo, Arg(args, KW_STYPE), request.isconfigure);
+    Xml_kr_fill_group_names(combo, Arg(args, XK_STYPE), request.isconfigure);
 }
 
 void Xml_kr_parent_selection(const XML_ARG* args)
 {
-    const int32_t pnum = Arg(args, KW_PARENTPNUM);
-    const int32_t bnum = Arg(args, KW_PARENTBNUM);
-    const int32_t list_index = Arg(args, KW_PARENTLISTINDEX);
-    web_page_dim[DK_GROUP] = Dim_instance(DK_GROUP, Arg(args, KW_PARENTGROUP));
+    const int32_t pnum = Arg(args, XK_PARENTPNUM);
+    const int32_t bnum = Arg(args, XK_PARENTBNUM);
+    const int32_t list_index = Arg(args, XK_PARENTLISTINDEX);
+    web_page_dim[DK_GROUP] = Dim_instance(DK_GROUP, Arg(args, XK_PARENTGROUP));
     auto point = [&](int32_t ntype, int32_t kind) {
         web_page_dim[DK_NTYPE] = ntype;
         web_page_dim[kind] = Dim_instance(kind, bnum);
@@ -567,7 +567,7 @@ void Xml_kr_parent_selection(const XML_ARG* args)
     case cal_formula_version:
     case cal_formula_style:
     case cal_formula_units:
-        web_page_dim[DK_CALPT] = Dim_instance(DK_CALPT, Arg(args, KW_CALPTINDEX));
+        web_page_dim[DK_CALPT] = Dim_instance(DK_CALPT, Arg(args, XK_CALPTINDEX));
         break;
     case digi_stat_last_on_time:
     case digi_stat_last_off_time:
@@ -607,27 +607,26 @@ void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table)
     // Every number of the selection is read before any of it is used: a malformed one refuses the
     // request before the selection reads the database.
     static constexpr int32_t selection_numbers[] = {
-        KW_CONFIGURETYPE, KW_OLD_CFGTYPE, KW_NODETYPE,   KW_INDEX,      KW_GROUP,       KW_COMBO,
-        KW_BPIDX,         KW_ARG1,        KW_ARG2,       KW_ARG3,       KW_ISCONFIGURE, KW_STYPE,
-        KW_USEPARENT,     KW_PARENTPNUM,  KW_PARENTBNUM, KW_PARENTGROUP, KW_PARENTLISTINDEX};
+        XK_CONFIGURETYPE, XK_OLD_CFGTYPE, XK_NODETYPE,   XK_INDEX,      XK_GROUP,       XK_COMBO,
+        XK_BPIDX,         XK_ARG1,        XK_ARG2,       XK_ARG3,       XK_ISCONFIGURE, XK_STYPE,
+        XK_USEPARENT,     XK_PARENTPNUM,  XK_PARENTBNUM, XK_PARENTGROUP, XK_PARENTLISTINDEX};
     for (int32_t code : selection_numbers)
         Arg(args, code);
     if (web_number_refused)
         return;
-    const int32_t cfg = Arg(args, KW_CONFIGURETYPE);
-    web_page_dim[DK_KRCFG] = Xml_kr_cfgtype_in(cfg == CFGTYPE_WIRE ? Arg(args, KW_OLD_CFGTYPE) : cfg);
+    const int32_t cfg = Arg(args, XK_CONFIGURETYPE);
+    web_page_dim[DK_KRCFG] = Xml_kr_cfgtype_in(cfg == CFGTYPE_WIRE ? Arg(args, XK_OLD_CFGTYPE) : cfg);
     Xml_kr_select_object(args, table);
     // A request that names no configure type reads and writes the tab as its own type gives it
     // (the type the tab strip hands the client): the alarm list of an "Alarms" tab is that of the
     // page's object whether or not the client sends the type back.
     if (cfg == 0)
-        web_page_dim[DK_KRCFG] = Shown_tab_cfgtype(table, Arg(args, KW_INDEX));
-    if (Arg(args, KW_USEPARENT) != 0)
+        web_page_dim[DK_KRCFG] = Shown_tab_cfgtype(table, Arg(args, XK_INDEX));
+    if (Arg(args, XK_USEPARENT) != 0)
         Xml_kr_parent_selection(args);
 }
 
 namespace {
-constexpr int32_t KW_VALUE = 360;
 constexpr int32_t MODULE_POINTS = 8;              // points of one I/O kind on a module
 constexpr int32_t CONTROLLER_MODULE_FIRST = 10;   // modules 10 and 11: the controller's channels
 constexpr int32_t CONTROLLER_MODULE_LAST = 11;
@@ -639,10 +638,10 @@ constexpr int32_t IO_KIND_LAST = 3;
 // module, point; "01-3": node, point).  False when the text holds no such address.
 bool Address_fields(const XML_ARG* args, int32_t* node, int32_t* mod, int32_t* point)
 {
-    if (args[KW_NODE].set || args[KW_MOD].set || args[KW_POINT].set) {
-        *node = Arg(args, KW_NODE);
-        *mod = Arg(args, KW_MOD);
-        *point = Arg(args, KW_POINT);
+    if (args[XK_NODE].set || args[XK_MOD].set || args[XK_POINT].set) {
+        *node = Arg(args, XK_NODE);
+        *mod = Arg(args, XK_MOD);
+        *point = Arg(args, XK_POINT);
         return true;
     }
     constexpr int32_t FIELDS = 3;
@@ -650,7 +649,7 @@ bool Address_fields(const XML_ARG* args, int32_t* node, int32_t* mod, int32_t* p
     int32_t numbers[FIELDS] = {};
     int32_t n = 0;
     bool in_number = false;
-    for (const char* c = args[KW_VALUE].text; *c; ++c) {
+    for (const char* c = args[XK_VALUE].text; *c; ++c) {
         if (*c >= '0' && *c <= '9') {
             if (!in_number && n++ == FIELDS)
                 return false;
@@ -697,9 +696,9 @@ int32_t Xml_kr_point_address(const XML_ARG* args, bool* named)
     if (!fields)
         return 0;
     // The I/O kind the row addresses: its parameter's, else the selection's node type.
-    const int32_t row_kind = Db_parm_info(DBI_POINT_KIND, Arg(args, KW_PNUM));
+    const int32_t row_kind = Db_parm_info(DBI_POINT_KIND, Arg(args, XK_PNUM));
     const int32_t kind = row_kind >= 0 && row_kind <= IO_KIND_LAST ? row_kind : web_page_dim[DK_NTYPE];
-    int32_t type = args[KW_IOTYPE].set ? Arg(args, KW_IOTYPE) : IOTYPE_BOARD;
+    int32_t type = args[XK_IOTYPE].set ? Arg(args, XK_IOTYPE) : IOTYPE_BOARD;
     if (type == CFGTYPE_WIRE)
         type = kind;
     BDPT_REC rec{};
@@ -808,7 +807,7 @@ int32_t Xml_kr_tab_strip(XML_NODE* target, const XML_ARG* args, const PAGE_DEF* 
             continue;
         }
         const int32_t type = page->tab_types[i];
-        int32_t combo = type == CFGTYPE_REQUEST ? Xml_kr_tab_combo(Arg(args, KW_OLD_CFGTYPE), page)
+        int32_t combo = type == CFGTYPE_REQUEST ? Xml_kr_tab_combo(Arg(args, XK_OLD_CFGTYPE), page)
                         : Shared_alarms_tab(page, tab) ? Xml_kr_tab_combo(type, page)
                                                        : tab->combo;
         int32_t cfgtype = Xml_kr_cfgtype_out(type);
@@ -1217,7 +1216,7 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     // Only the parts of the work areas a page reads are reset: each row is cleared as it is
     // written, and each list as it is built.
     const int32_t keep_page = g_iPageNum;
-    g_iPageNum = Arg(args, KW_PAGE) < 0 ? 0 : Arg(args, KW_PAGE);
+    g_iPageNum = Arg(args, XK_PAGE) < 0 ? 0 : Arg(args, XK_PAGE);
     g_iMultiPage = 0;
     const int32_t r = Tab_items_to_rows(tab, &web_page_dim, web_rows, -1, -1);
     const int32_t lists = Build_row_option_lists(web_rows, r, web_option_lists);
@@ -1364,8 +1363,8 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
         return nullptr;
     }
     const PAGE_DEF* page = nullptr;
-    if (args[KW_TABLE_NAME].text[0]) {
-        const int32_t keyword = Xml_keyword_code(args[KW_TABLE_NAME].text);
+    if (args[XK_TABLE_NAME].text[0]) {
+        const int32_t keyword = Xml_keyword_code(args[XK_TABLE_NAME].text);
         if (keyword < 0) {
             resp_error = XE_ATTRIBUTE_VALUE;
             return nullptr;
@@ -1374,13 +1373,13 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
     } else {
         // A handle that is no number names no page, as the handle of a page that is not there.
         int64_t handle = 0;
-        Xml_arg_int(args, KW_TABLEADDRESS, int64_t{0}, int64_t{UINT32_MAX}, &handle);
+        Xml_arg_int(args, XK_TABLEADDRESS, int64_t{0}, int64_t{UINT32_MAX}, &handle);
         page = Page_of_handle(static_cast<uint32_t>(handle));
     }
     // The tab and the page of a multi-page screen are read here too, so that a malformed one is
     // refused before anything is built.
-    Xml_kr_number(args, KW_INDEX);
-    Xml_kr_number(args, KW_PAGE);
+    Xml_kr_number(args, XK_INDEX);
+    Xml_kr_number(args, XK_PAGE);
     if (web_number_refused) {
         resp_error = XE_ATTRIBUTE_VALUE;
         return nullptr;
@@ -1438,7 +1437,7 @@ uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
     const PAGE_DEF* page = Load_page_request(root, args);
     if (!page)
         return 0;
-    if (Xml_kr_read_list_tab(root, args, page, Arg(args, KW_INDEX)) < 0) {
+    if (Xml_kr_read_list_tab(root, args, page, Arg(args, XK_INDEX)) < 0) {
         resp_error = XE_DATA_ACCESS;
         return 0;
     }
@@ -1446,7 +1445,7 @@ uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
     char name[AUDIT_NAME_SIZE] = "";
     char utf8[XML_TEXT_SIZE];
     if (web_object_combo != COMBO_NONE &&
-        Kind_object_name(web_object_combo, Arg(args, KW_STYPE), web_page_dim, name, sizeof name) &&
+        Kind_object_name(web_object_combo, Arg(args, XK_STYPE), web_page_dim, name, sizeof name) &&
         !Xml_set_value_attr(root, {Xml_item_text("objectname", Utf8(name, utf8)),
                                    Xml_item_int("objectcombo", web_object_combo)})) {
         resp_error = XE_DATA_ACCESS;
@@ -1460,9 +1459,9 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
     if (!size)
         return;
     out[0] = '\0';
-    const int32_t combo = Arg(args, KW_COMBO) != 0 ? Arg(args, KW_COMBO) : web_object_combo;
-    const int32_t stype = Arg(args, KW_STYPE);
-    const int32_t index = Arg(args, KW_INDEX);
+    const int32_t combo = Arg(args, XK_COMBO) != 0 ? Arg(args, XK_COMBO) : web_object_combo;
+    const int32_t stype = Arg(args, XK_STYPE);
+    const int32_t index = Arg(args, XK_INDEX);
     char name[AUDIT_NAME_SIZE] = "";
     const bool named = Kind_object_name(combo, stype, web_page_dim, name, sizeof name);
     if (named)
@@ -1471,8 +1470,8 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
         const int32_t pnum = Kind_group_address(combo, stype);
         if (pnum != 0) {
             char group[GROUP_NAME_SIZE];
-            Xml_kr_group_name(group, sizeof group, pnum, &web_page_dim, GROUP_HIDDEN, Arg(args, KW_ISCONFIGURE),
-                              Arg(args, KW_GROUP));
+            Xml_kr_group_name(group, sizeof group, pnum, &web_page_dim, GROUP_HIDDEN, Arg(args, XK_ISCONFIGURE),
+                              Arg(args, XK_GROUP));
             const size_t n = std::strlen(out);
             Str_copy_dbcs(out + n, group, static_cast<int32_t>(size - 1 - n));
         }

@@ -1,8 +1,6 @@
 // The rows a page request's tab shows, read back for a write.
 #include "web/engine/shown_row.h"
 
-#include "web/engine/page_consts.h"
-
 #include <cstdio>
 #include <cstring>
 
@@ -50,7 +48,7 @@ bool Xml_kr_shown_row_text(const XML_ARG* args, const PAGE_DEF* page, const FIEL
         return false;
     out[0] = '\0';
     bool reset = false;
-    const TAB_DEF* tab = Xml_kr_listed_tab(page, Arg(args, KW_INDEX), &reset);
+    const TAB_DEF* tab = Xml_kr_listed_tab(page, Arg(args, XK_INDEX), &reset);
     if (!tab || !web_rows)
         return false;
     // The rows are built as read_list builds them, on a copy of the selection: a row's get must
@@ -60,7 +58,7 @@ bool Xml_kr_shown_row_text(const XML_ARG* args, const PAGE_DEF* page, const FIEL
     const int32_t keep_page = g_iPageNum;
     const uint8_t keep_multi = g_iMultiPage;
     in_xml_request = 1;
-    g_iPageNum = Arg(args, KW_PAGE) < 0 ? 0 : Arg(args, KW_PAGE);
+    g_iPageNum = Arg(args, XK_PAGE) < 0 ? 0 : Arg(args, XK_PAGE);
     const int32_t n = Tab_items_to_rows(tab, &selection, web_rows, -1, -1);
     in_xml_request = keep_request;
     g_iPageNum = keep_page;
