@@ -203,6 +203,56 @@ TEST_F(ObjectKinds, EveryCountedKindRefusesAnObjectBeyondItsCount)
     }
 }
 
+// The point kinds refuse a point page selected by a point that another parameter holds (an input,
+// a circuit's relay, a sensor): the parameter that assigns each kind's points is its row's, and
+// the kinds that are no point kinds never refuse a point.
+TEST_F(ObjectKinds, PointKindsRefuseAPointAnotherParameterHolds)
+{
+    struct CASE {
+        int32_t combo;
+        uint16_t assign;
+        int32_t nodetype;   // 0 and 1 digital points, 2 and 3 analog ones
+        uint16_t other;     // a parameter that holds no point of the kind
+    };
+    constexpr int32_t NODETYPE_DIGITAL_LAST = 1;
+    constexpr int32_t NODE_NODETYPE = 4;
+    constexpr int32_t POINT = 1;
+    const CASE CASES[] = {
+        {COMBO_INPUT, mis_oi, 0, mis_ro},
+        {COMBO_RELAY, mis_ro, 1, rfct_box_door},
+        {COMBO_SENSOR, mis_si, 2, rfct_case_temp},
+        {COMBO_OUTPUT, mis_vo, 3, mis_si},
+    };
+    std::set<int32_t> point_kinds;
+    for (const CASE& c : CASES) {
+        point_kinds.insert(c.combo);
+        const char* name = Object_kind(c.combo)->name;
+        EXPECT_EQ(Object_kind(c.combo)->point_assign, c.assign) << name;
+        const bool digital = c.nodetype <= NODETYPE_DIGITAL_LAST;
+        auto hold = [&](uint16_t pnum) {
+            if (digital)
+                pv::set::boot_digi_pnum(POINT - 1, pnum);
+            else
+                pv::set::boot_anlg_pnum(POINT - 1, pnum);
+        };
+        const int32_t points = dim_kind[digital ? DK_DIGI : DK_ANLG].count;
+        hold(c.assign);
+        EXPECT_FALSE(Kind_point_of_other_kind(c.combo, c.nodetype, POINT)) << name;
+        // No point named, or a node type of no point: nothing to refuse.
+        EXPECT_FALSE(Kind_point_of_other_kind(c.combo, c.nodetype, 0)) << name;
+        EXPECT_FALSE(Kind_point_of_other_kind(c.combo, NODE_NODETYPE, POINT)) << name;
+        EXPECT_TRUE(Kind_point_of_other_kind(c.combo, c.nodetype, points + 1)) << name;
+        hold(c.other);
+        EXPECT_TRUE(Kind_point_of_other_kind(c.combo, c.nodetype, POINT)) << name;
+    }
+    for (const OBJECT_KIND& k : object_kinds) {
+        if (point_kinds.count(k.combo))
+            continue;
+        EXPECT_EQ(k.point_assign, 0) << k.name;
+        EXPECT_FALSE(Kind_point_of_other_kind(k.combo, 0, POINT)) << k.name;
+    }
+}
+
 // The first object of a kind is the plant's first: the first group of the first rack that holds
 // one (and its first circuit), the first rack, otherwise object 1; none in a plant without one.
 TEST_F(ObjectKinds, FirstObjectOfEveryKindIsThePlantsFirst)

@@ -141,35 +141,6 @@ bool Point_owner(int32_t nodetype, int32_t point, int32_t out[3])
     return out[0] != 0;
 }
 
-// The parameter that assigns the points of each point object's kind, by its combo: a point page
-// of that kind selected by a point another parameter holds (an input, a circuit's relay, a
-// sensor) names no object of the kind.
-struct POINT_KIND_OWNER {
-    int32_t combo;
-    uint16_t assign;
-};
-constexpr POINT_KIND_OWNER POINT_KIND_OWNERS[] = {
-    {COMBO_INPUT, mis_oi}, {COMBO_RELAY, mis_ro}, {COMBO_SENSOR, mis_si}, {COMBO_OUTPUT, mis_vo}};
-
-// Whether `point` of node type `nodetype` (0 to 3) is held by a parameter other than the one that
-// assigns the points of the combo's kind; false for a combo of no point kind and for a request
-// that names no point.
-bool Point_of_other_kind(int32_t combo, int32_t nodetype, int32_t point)
-{
-    if (nodetype < 0 || nodetype > NODETYPE_ANALOG_LAST || point == 0)
-        return false;
-    for (const POINT_KIND_OWNER& k : POINT_KIND_OWNERS) {
-        if (k.combo != combo)
-            continue;
-        const int32_t kind = nodetype <= NODETYPE_DIGITAL_LAST ? DK_DIGI : DK_ANLG;
-        if (point < 1 || point > dim_kind[kind].count)
-            return true;
-        const uint16_t holder = kind == DK_DIGI ? boot_digi_pnum : boot_anlg_pnum;
-        return Db_getval(holder, DB_IDX_POINT, point) != k.assign;
-    }
-    return false;
-}
-
 // The dynamic type of the alarm set-up list of one object.
 constexpr int32_t DYN_OBJECT_ALARM_SETUP = 502;
 bool Object_dynamic_tab(int32_t type)
@@ -487,7 +458,7 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     int32_t owner[3] = {Arg(args, XK_ARG1), Arg(args, XK_ARG2), Arg(args, XK_ARG3)};
     // A point or node that names the object but belongs to none names an object the plant does
     // not have.
-    const bool unowned = !Point_owner(nodetype, bpidx, owner) || Point_of_other_kind(combo, nodetype, bpidx);
+    const bool unowned = !Point_owner(nodetype, bpidx, owner) || Kind_point_of_other_kind(combo, nodetype, bpidx);
     int32_t a = owner[0], b = owner[1], c = owner[2];
     // The first object of its kind; a circuit's alarms name its first case.
     if (default_object && a == 0) {
