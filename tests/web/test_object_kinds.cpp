@@ -137,6 +137,9 @@ TEST_F(ObjectKinds, EveryCountedKindRefusesAnObjectBeyondItsCount)
     struct CASE {
         OBJECT last, beyond;
     };
+    // The node places and the calculated points the store has room for.
+    const int32_t nodes = dim_kind[DK_OCTL].count;
+    const int32_t calc_points = dim_kind[DK_CALPT].count;
     const CASE CASES[] = {
         {{COMBO_CONDENSER, 0, ANY_NODETYPE, GROUP, 0}, {COMBO_CONDENSER, 0, ANY_NODETYPE, GROUP + 1, 0}},
         {{COMBO_GROUP, 0, ANY_NODETYPE, GROUP, 0}, {COMBO_GROUP, 0, ANY_NODETYPE, 1, 0}},
@@ -161,12 +164,13 @@ TEST_F(ObjectKinds, EveryCountedKindRefusesAnObjectBeyondItsCount)
         {{COMBO_RACK, 0, ANY_NODETYPE, 1, 0}, {COMBO_RACK, 0, ANY_NODETYPE, 2, 0}},
         {{COMBO_COMPRESSOR, 0, ANY_NODETYPE, GROUP, COMPRESSORS},
          {COMBO_COMPRESSOR, 0, ANY_NODETYPE, GROUP, COMPRESSORS + 1}},
+        {{COMBO_NODE, 0, ANY_NODETYPE, nodes, 0}, {COMBO_NODE, 0, ANY_NODETYPE, nodes + 1, 0}},
+        {{COMBO_CALC_POINT, 0, ANY_NODETYPE, calc_points, 0}, {COMBO_CALC_POINT, 0, ANY_NODETYPE, calc_points + 1, 0}},
     };
-    // The kinds that take any number: a node, a lighting channel, a calculated point, a point by
-    // its index, the points of a node type.
-    const std::set<int32_t> uncounted = {COMBO_NODE,          COMBO_CALC_POINT,    COMBO_INPUT_POINT,
-                                         COMBO_RELAY_POINT,   COMBO_SENSOR_POINT,  COMBO_OUTPUT_POINT,
-                                         COMBO_POINTS_OF_TYPE, COMBO_METER_POINTS};
+    // The kinds that take any number: a lighting channel, a point by its index, the points of a
+    // node type.
+    const std::set<int32_t> uncounted = {COMBO_INPUT_POINT,  COMBO_RELAY_POINT,    COMBO_SENSOR_POINT,
+                                         COMBO_OUTPUT_POINT, COMBO_POINTS_OF_TYPE, COMBO_METER_POINTS};
     const std::string page = std::to_string(Page_handle(web_catalogue->by_name[0]));
     std::set<int32_t> covered;
     for (const CASE& c : CASES) {

@@ -84,6 +84,10 @@ bool Input_missing(const KIND_REQUEST& r) { return Beyond(r.a, pv::mis_oi_count(
 bool Relay_missing(const KIND_REQUEST& r) { return Beyond(r.a, pv::mis_ro_count(), r.named); }
 bool Sensor_missing(const KIND_REQUEST& r) { return Beyond(r.a, pv::mis_si_count(), r.named); }
 bool Output_missing(const KIND_REQUEST& r) { return Beyond(r.a, pv::mis_vo_count(), r.named); }
+// A node is one of the node places the node lists show; a calculated point one of the calculated
+// points the store defines places for.
+bool Node_missing(const KIND_REQUEST& r) { return Beyond(r.a, dim_kind[DK_OCTL].count, r.named); }
+bool Calc_point_missing(const KIND_REQUEST& r) { return Beyond(r.a, dim_kind[DK_CALPT].count, r.named); }
 // A lighting channel is any; a lighting panel one of the plant's panels.
 bool Lighting_node_missing(const KIND_REQUEST& r)
 {
@@ -388,7 +392,7 @@ constexpr OBJECT_KIND KINDS[] = {
      .pick = PAGE_PICK::NONE, .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr,
      .point_assign = 0},
     {.combo = COMBO_NODE, .name = "node", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
-     .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing, .first = nullptr,
+     .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Node_missing, .first = nullptr,
      .select = Select_one<DK_OCTL>, .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE,
      .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr,
      .point_assign = 0},
@@ -403,7 +407,7 @@ constexpr OBJECT_KIND KINDS[] = {
      .pick = PAGE_PICK::PAGES, .variant = Leak_zoned, .standard = &WEB_CATALOGUE::leak,
      .alternate = &WEB_CATALOGUE::leak_zone, .alternate_groups = 0, .keeps_page = nullptr, .point_assign = 0},
     {.combo = COMBO_CALC_POINT, .name = "calc_point", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
-     .tab_types = {13}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing, .first = nullptr,
+     .tab_types = {13}, .io_by_rack = false, .audit_tab_label = false, .missing = Calc_point_missing, .first = nullptr,
      .select = Select_one<DK_CALPT>, .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE,
      .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr,
      .point_assign = 0},
