@@ -363,6 +363,12 @@ TEST_F(ObjectKinds, EveryKindPicksThePageItsObjectTakes)
         {"generic HVAC unit", COMBO_HVAC, 0, ANY_NODETYPE, 0, [] { pv::hvac_cntl_mthd(0) = HVAC_GENERIC; },
          c.generic_hvac[0]},
         {"leak detector", COMBO_LEAK, 0, ANY_NODETYPE, 0, native, c.leak[0]},
+        {"leak zone", COMBO_LEAK, 0, ANY_NODETYPE, 0, [] { pv::glob_leak_type(0) = LEAK_ZONED; }, c.leak_zone[0]},
+        {"leak zone set-up", COMBO_LEAK, 0, ANY_NODETYPE, 1, [] { pv::glob_leak_type(0) = LEAK_ZONED; },
+         c.leak_zone[1]},
+        // The type is the detector's own: another detector's zones leave this one's page.
+        {"leak detector beside a zoned one", COMBO_LEAK, 0, ANY_NODETYPE, 0,
+         [] { pv::glob_leak_type(1) = LEAK_ZONED; }, c.leak[0]},
         {"drive", COMBO_DRIVE, 0, ANY_NODETYPE, 0, native, c.generic_drive[0]},
         {"air condenser", COMBO_CONDENSER, 0, ANY_NODETYPE, 0, [] { pv::rfcd_cond_style(0) = COND_AIR_COOLED; },
          c.air_condenser[0]},
@@ -378,6 +384,7 @@ TEST_F(ObjectKinds, EveryKindPicksThePageItsObjectTakes)
         pv::refr_type_of_rack(0) = 0;
         pv::raw::rfct_type(GROUP - 1, 0) = 0;
         pv::hvac_cntl_mthd(0) = 0;
+        pv::glob_leak_type(0) = pv::glob_leak_type(1) = 0;
         k.plant();
         Xml_kr_clear_request_state();
         Xml_kr_clear_context();
@@ -399,6 +406,10 @@ TEST_F(ObjectKinds, EveryKindPicksThePageItsObjectTakes)
         Xml_kr_load_context(args, c.by_name[0]);
         EXPECT_EQ(web_object_missing, 0) << k.what;
         EXPECT_EQ(web_override_page, k.page) << k.what;
+        // A zoned detector's page shows its first zone.
+        if (k.combo == COMBO_LEAK) {
+            EXPECT_EQ(web_page_dim[DK_ZONE], k.page == c.leak_zone[k.isconfigure] ? 1 : 0) << k.what;
+        }
     }
     // The I/O address page opened for a kind it lists by rack shows the rack's points.
     for (const OBJECT_KIND& k : object_kinds)

@@ -93,10 +93,12 @@ bool Lighting_node_missing(const KIND_REQUEST& r)
 {
     return r.nodetype == NTYPE_LIGHT_PANEL && Beyond(r.a, pv::lite_num_of_panels(), r.named);
 }
-// Zoned leak detection names its zones, not detectors.
-bool Leak_missing(const KIND_REQUEST& r)
+// A leak detector, zoned or not: its zone rows name the detector too.
+bool Leak_missing(const KIND_REQUEST& r) { return Beyond(r.a, pv::glob_leak_number_of_detectors(), r.named); }
+// Whether a leak detector reports by zones; the detector type is kept per detector.
+bool Detector_zoned(int32_t leak)
 {
-    return Db_getval(glob_leak_type) != LEAK_ZONED && Beyond(r.a, pv::glob_leak_number_of_detectors(), r.named);
+    return leak >= 1 && leak <= dim_kind[DK_LEAK].count && Db_getval(glob_leak_type, leak) == LEAK_ZONED;
 }
 // A group's compressor page may name no compressor.
 bool Compressor_missing(const KIND_REQUEST& r)
@@ -191,7 +193,7 @@ void Select_generic(const KIND_REQUEST& r, DIMS_VECTOR* d)
 void Select_leak(const KIND_REQUEST& r, DIMS_VECTOR* d)
 {
     (*d)[DK_LEAK] = Dim_instance(DK_LEAK, r.a);
-    (*d)[DK_ZONE] = Db_getval(glob_leak_type) == LEAK_ZONED ? 1 : 0;
+    (*d)[DK_ZONE] = Detector_zoned((*d)[DK_LEAK]) ? 1 : 0;
 }
 void Select_point_index(const KIND_REQUEST& r, DIMS_VECTOR* d)
 {
@@ -331,7 +333,7 @@ bool Hvac_generic(const DIMS_VECTOR& d)
 bool Pack_node_assigned(const DIMS_VECTOR& d) { return d[DK_SG] > 0 && Db_getval(rfgn_pack, d[DK_SG]) != 0; }
 // A drive shows its node's groups once the group and the drive are named.
 bool Drive_named(const DIMS_VECTOR& d) { return d[DK_SG] && d[DK_RFDRV]; }
-bool Leak_zoned(const DIMS_VECTOR&) { return Db_getval(glob_leak_type) == LEAK_ZONED; }
+bool Leak_zoned(const DIMS_VECTOR& d) { return Detector_zoned(d[DK_LEAK]); }
 
 // The rows.  A row's members are written as ".member = value", one kind a row (the build reads
 // them too).
