@@ -15,7 +15,7 @@ constexpr int32_t CFGTYPE_WIRE = 255;
 constexpr int32_t RACKS = DIM_SIZE_RK;
 constexpr int32_t RACK_SLOTS = DIM_SIZE_SG;
 // The limit of a device's parameter groups.
-constexpr int32_t GROUPS_MAX = 16;
+constexpr int32_t GROUPS_MAX = DIM_SIZE_GROUP;
 
 // Parameter values that pick an object's page: a generic rack (refr_type_of_rack), a generic HVAC
 // unit (hvac_cntl_mthd), a water-cooled condenser (rfcd_cond_style), zoned leak detection
