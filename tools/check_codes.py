@@ -56,6 +56,7 @@ SIZE_NAMES = (
     (r"HVAC_AUX_STAGES", "AUXHS"),
     (r"HVAC_RECLAIM_STAGES", "AHHRS"),
     (r"HVAC_COND_FANS", "SCCF"),
+    (r"HOLIDAYS", "HD"),
     (r"(?:DEV_GROUPS|GROUPS_MAX)", "GROUP"),
     (r"(?:GSP_)?ENTRIES_DEFROST", "SCHED"),
     (r"(?:GSP_ENTRIES|ENTRIES_OTHER)", "SCHD8"),

@@ -78,7 +78,7 @@ constexpr int32_t CALC_TYPE_CALCULATION = 584;
 constexpr int32_t NET_POINTS_FIRST = 603;
 constexpr int32_t NET_POINTS_LAST = 606;
 constexpr int32_t WEEKDAYS = 7;
-constexpr int32_t HOLIDAYS = 8;
+constexpr int32_t HOLIDAYS = DIM_SIZE_HD;
 constexpr int32_t NUMBER_SIZE = 24;
 
 // The argument slots of the page requests.
