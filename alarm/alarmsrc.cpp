@@ -283,7 +283,7 @@ constexpr int32_t METER_KIND_WIRED = 3;
 constexpr int32_t METER_KIND_GENERIC = 5;
 constexpr int32_t PHASES = 3;
 constexpr int32_t LEAK_TYPE_SYSTEM = 1;
-constexpr int32_t LEAK_ZONES = 16;
+constexpr int32_t LEAK_ZONES = DIM_SIZE_ZONE;   // zones one detector watches
 constexpr int32_t LEVEL_RELAY_CYCLES = 8;
 constexpr int32_t LEVEL_INPUT_CYCLES = 11;
 

@@ -64,6 +64,17 @@ enum XML_KEYWORD_CODE : int32_t {
     XK_READ_VAR_OUT = 163, XK_READ_VAR_OUTS = 164, XK_READ_GENERIC_ALARMS = 170,
     XK_ALARM_DETAIL_GROUP = 186, XK_CLEAR_ALARMS = 205, XK_READ_ALARM_RELAYS = 209,
     XK_WRITE_ALARM_ACK = 226, XK_WRITE_ALARM_CLEAR = 231, XK_SET_OFFSET = 237,
+    // The page requests' selection of a page, a tab and the object it shows.
+    XK_LIST_NAME = 256, XK_TABLE_NAME = 257, XK_GROUP = 105, XK_PAGE = 142, XK_BPIDX = 197,
+    XK_TABLEADDRESS = 338, XK_CONFIGURETYPE = 339, XK_COMBO = 341, XK_ISCONFIGURE = 343,
+    XK_OLD_CFGTYPE = 345, XK_CALPTINDEX = 349, XK_PARENTPNUM = 361, XK_PARENTBNUM = 362,
+    XK_PARENTGROUP = 363, XK_PARENTLISTINDEX = 364, XK_USEPARENT = 365, XK_STYPE = 369,
+    XK_IOTYPE = 137,
+    // The edited row write_list sends back: its parameter, indexes, kinds, put and value, and the
+    // texts of its audit entry.
+    XK_TYPE = 117, XK_WIDTH = 136, XK_DOMAIN = 350, XK_ENTERFUNC = 353, XK_PNUM = 354, XK_BNUM = 355,
+    XK_OVER = 356, XK_TOKEN = 357, XK_IVAL = 358, XK_FVAL = 359, XK_AUDIT1 = 416, XK_AUDIT2 = 417,
+    XK_AUDIT3 = 418, XK_AUDIT4 = 419,
 };
 
 // ---- Arguments --------------------------------------------------------------------------------

@@ -31,6 +31,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "db_gen/plant_sizes.h"
+
 constexpr int32_t DEVICE_SLOT_COUNT = 10;
 constexpr int32_t DEVICE_PARM_COUNT = 300;     // device parameters 1 to 300
 constexpr int32_t DEVICE_ENUM_VALUES = 101;    // entries of one drop list
@@ -145,8 +147,9 @@ struct DEVICE_NUMBER_LIST {
 };
 // The polling lists: per place the row polled, its period and its priority.
 constexpr int32_t DEV_POLLING_ENTRIES = 50;
-// Parameter groups of a device and their texts (two copies, as the names).
-constexpr int32_t DEV_GROUPS = 16;
+// Parameter groups of a device and their texts (two copies, as the names); the group dimension
+// of a page's selection counts the same groups.
+constexpr int32_t DEV_GROUPS = DIM_SIZE_GROUP;
 constexpr int32_t DEV_GROUP_ALL = 16;        // parameters of group 16 are shown with every group
 constexpr int32_t DEV_GROUP_TEXT_SIZE = 31;  // 30 characters and a NUL
 // Bit of a group's info word (the second column of its row) that keeps the group out of the

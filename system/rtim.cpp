@@ -26,7 +26,9 @@ constexpr int DIGI_POINTS = 255;
 constexpr int ANLG_POINTS = 255;
 constexpr int CAL_POINTS = 96;
 constexpr int MIS_RO_COUNT = 64;
-constexpr int HOLIDAYS = 8;
+constexpr int HOLIDAYS = DIM_SIZE_HD;
+constexpr int HOLIDAY_SHIFT = 8;   // the holiday bits are the high byte of the day word
+static_assert(HOLIDAYS <= 16 - HOLIDAY_SHIFT, "a day word holds one bit a holiday in its high byte");
 constexpr int SCTN_GROUPS = DIM_SIZE_SG;
 constexpr int CIRCUITS = DIM_SIZE_CT;
 constexpr int CASES = DIM_SIZE_CA;
@@ -520,7 +522,7 @@ uint16_t Rtim_day_bits(int month, int day, int weekday)
             continue;
         if (Holiday_contains(pv::syst_hol_start_month(h), pv::syst_hol_start_day(h),
                              pv::syst_hol_end_month(h), pv::syst_hol_end_day(h), month, day))
-            bits = static_cast<uint16_t>(bits | 1u << (8 + h));
+            bits = static_cast<uint16_t>(bits | 1u << (HOLIDAY_SHIFT + h));
     }
     if (bits == 0)
         bits = static_cast<uint16_t>(1u << (weekday % 7));

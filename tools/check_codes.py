@@ -8,7 +8,8 @@
 - Plant sizes live in the generated db_gen/plant_sizes.h (from db/params/dim_kinds.txt).  No
   source of the program, its benchmarks or fuzz targets gives a constant named as a plant size
   (RACKS, SUCTION_GROUPS, CIRCUITS, ...) that size's number of its own; a test that pins a size
-  keeps its number beside a static_assert against the generated one.
+  keeps its number beside a static_assert against the generated one.  The web client's modules
+  take theirs from the generated codes.js the same way: no module gives such a name a number.
 
 It prints one line per fault and fails when there is any.
 
@@ -39,8 +40,31 @@ SIZE_NAMES = (
     (r"(?:EMON_)?METERS", "EM"),
     (r"DRIVES_PER_GROUP", "RFDRV"),
     (r"COMPRESSORS_PER_GROUP", "CP"),
+    (r"UNLOADERS", "UL"),
+    (r"COND_FANS", "FN"),
+    (r"EXHAUST_FANS", "EF"),
+    (r"EVAP_PUMPS", "PP"),
+    (r"SUBCOOLERS", "SC"),
+    (r"SUBC_VALVES", "SCV"),
+    (r"SUBC_STAGES", "SCS"),
+    (r"EVAPORATORS", "CA"),
+    (r"LEAK_DETECTORS", "LEAK"),
+    (r"LEAK_ZONES", "ZONE"),
+    (r"LEAK_SHUNTS", "SHNT"),
+    (r"HVAC_SENSORS", "HS"),
+    (r"HVAC_COOL_STAGES", "CLS"),
+    (r"HVAC_AUX_STAGES", "AUXHS"),
+    (r"HVAC_RECLAIM_STAGES", "AHHRS"),
+    (r"HVAC_COND_FANS", "SCCF"),
+    (r"HOLIDAYS", "HD"),
+    (r"(?:DEV_GROUPS|GROUPS_MAX)", "GROUP"),
+    (r"(?:GSP_)?ENTRIES_DEFROST", "SCHED"),
+    (r"(?:GSP_ENTRIES|ENTRIES_OTHER)", "SCHD8"),
 )
 SIZE_CONSTANT = re.compile(r"\bconstexpr\s+[a-z0-9_]+\s+([A-Z0-9_]+)\s*=\s*(\d+)\b|,\s*([A-Z0-9_]+)\s*=\s*(\d+)\b")
+# The web client's modules, which give a constant its number as `const NAME = 12;`.
+CLIENT_FOLDER = pathlib.Path("web/client")
+CLIENT_CONSTANT = re.compile(r"\bconst\s+([A-Z0-9_]+)\s*=\s*(\d+)\s*;")
 
 
 def read_kinds(root):
@@ -82,20 +106,30 @@ def size_faults(root):
     sizes = [(re.compile(r"^%s%s$" % (SIZE_PREFIX, pattern)), kind) for pattern, kind in SIZE_NAMES]
     tops = [d for d in sorted(root.iterdir())
             if d.is_dir() and d.name not in SIZE_SKIP and not d.name.startswith((".", "build"))]
+
+    def given(name, value):
+        return [kind for pattern, kind in sizes if pattern.match(name) and kind in kinds and int(value) == kinds[kind]]
+
     for path in (p for top in tops for p in sorted(top.rglob("*"))):
-        if path.suffix not in (".cpp", ".h") or not path.is_file():
+        if not path.is_file():
             continue
         rel = path.relative_to(root)
-        for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-            code = line.split("//", 1)[0]
-            if "constexpr" not in code:
-                continue
-            for m in SIZE_CONSTANT.finditer(code):
-                name, value = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
-                for pattern, kind in sizes:
-                    if pattern.match(name) and kind in kinds and int(value) == kinds[kind]:
+        if path.suffix in (".cpp", ".h"):
+            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+                code = line.split("//", 1)[0]
+                if "constexpr" not in code:
+                    continue
+                for m in SIZE_CONSTANT.finditer(code):
+                    name, value = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
+                    for kind in given(name, value):
                         faults.append(f"{rel}:{no}: {name} = {value} is the plant's size of its own; "
                                       f"take DIM_SIZE_{kind} from db_gen/plant_sizes.h")
+        elif path.suffix == ".js" and rel.parent == CLIENT_FOLDER:
+            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+                for name, value in CLIENT_CONSTANT.findall(line.split("//", 1)[0]):
+                    for kind in given(name, value):
+                        faults.append(f"{rel}:{no}: {name} = {value} is the plant's size of its own; "
+                                      f"import DIM_SIZE_{kind} from codes.js")
     return faults
 
 

@@ -10,7 +10,7 @@ import unittest
 
 CHECK = pathlib.Path(__file__).resolve().parent / "check_codes.py"
 HEADER = "enum XML_ERROR : int32_t {\n    XE_NONE = 0,\n    XE_DATA_ACCESS = 10,\n    XE_ATTRIBUTE_VALUE = 11,\n};\n"
-KINDS = "0 NONE 1 -\n1 RK 5 RK\n2 SG 5 *\n3 CT 40 CT\n"
+KINDS = "0 NONE 1 -\n1 RK 5 RK\n2 SG 5 *\n3 CT 40 CT\n4 FN 12 FN\n5 LEAK 50 LK\n6 ZONE 16 -\n7 SCHD8 8 -\n"
 
 
 class CheckCodes(unittest.TestCase):
@@ -35,6 +35,12 @@ class CheckCodes(unittest.TestCase):
             ("a second size on the line", "vip/d.cpp", "constexpr int32_t RACKS = DIM_SIZE_RK, CIRCUITS = 40;\n",
              "vip/d.cpp:1: CIRCUITS = 40"),
             ("a module's prefix", "db/e.h", "constexpr int RF_CIRCUITS = 40;\n", "db/e.h:1: RF_CIRCUITS = 40"),
+            ("a condenser's fans", "control/f.h", "constexpr int REFR_COND_FANS = 12;   // per condenser\n",
+             "control/f.h:1: REFR_COND_FANS = 12"),
+            ("the zones of a leak detector", "alarm/g.cpp", "constexpr int32_t LEAK_ZONES = 16;\n",
+             "alarm/g.cpp:1: LEAK_ZONES = 16"),
+            ("a client module's count", "web/client/h.js", "const ENTRIES_OTHER = 8;\n",
+             "web/client/h.js:1: ENTRIES_OTHER = 8 is the plant's size of its own; import DIM_SIZE_SCHD8 from codes.js"),
         ]
         for what, name, text, message in cases:
             with self.subTest(what):
@@ -54,6 +60,14 @@ class CheckCodes(unittest.TestCase):
             "tests/t.cpp": "constexpr int32_t RACKS = 5;\nstatic_assert(RACKS == DIM_SIZE_RK);\n",
             # The home itself, and a comment.
             "screens/d.cpp": "// constexpr int32_t RACKS = 5;\n",
+            # Leak zones and detectors are two counts: each is held to its own kind.
+            "db/f.cpp": "constexpr int32_t LEAK_DETECTORS = DIM_SIZE_LEAK, LEAK_ZONES = DIM_SIZE_ZONE;\n"
+                        "constexpr int32_t DEVICE_EVAPORATORS = 4;\n",
+            # Client modules import their sizes; a count that is no size, a comment, and a script
+            # outside the client pass.
+            "web/client/g.js": 'import { DIM_SIZE_SCHD8 } from "./codes.js";\nconst ENTRIES_OTHER = DIM_SIZE_SCHD8;\n'
+                               "const TIME_24H = 1;\n// const ENTRIES_OTHER = 8;\n",
+            "web/h.js": "const ENTRIES_OTHER = 8;\n",
         })
         self.assertEqual((code, out), (0, ""))
 

@@ -46,7 +46,7 @@ CASES = [
 # width, a column written in the row that holds over the field's, a parameter no screen edits.
 DERIVED = [
     ("hvac_method_0_1_cooling", "hvcl_target", "kind=7 label=Stage cond=Item_number_of_cooling_stages"),
-    ("circuit_settings", "rfct_temp_cntl_method", "kind=6"),
+    ("circuit_settings", "rfct_num_of_sensors_per_circ", "kind=6"),
     ("circuit_settings", "rfct_dual_temp_enable", "kind=4"),
     ("circuit_settings", "rfct_defr_start_time", "kind=9 width=8"),
     ("relay_output_settings", "list_time_unit", "list=SEC_MIN_HOUR"),

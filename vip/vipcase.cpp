@@ -22,7 +22,7 @@
 #include "vip/vippoint.h"
 
 namespace {
-constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA, SUBCOOLERS = 5;
+constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA, SUBCOOLERS = DIM_SIZE_SC;
 constexpr uint16_t LEN_POINT = 7, LEN_POINT_SET = 8, LEN_ROLE = 15;
 constexpr int32_t UNIT_FLAG_AT = 9, UNIT_AT = 10, ADDR_AT = 11, SET_AT = 15, ROLE_AT = 11, ROLE_INDEX_AT = 12;
 constexpr int32_t RECORD_AT = 15;

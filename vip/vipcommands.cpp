@@ -26,7 +26,8 @@
 #include "vip/vippoint.h"
 
 namespace {
-constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, EVAPORATORS = 15, LIGHT_ZONES = DIM_SIZE_LZ;
+// A circuit's evaporators are its case slots.
+constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, EVAPORATORS = DIM_SIZE_CA, LIGHT_ZONES = DIM_SIZE_LZ;
 constexpr uint16_t ARGUMENT_OUT_OF_RANGE = 1, CANNOT_DEFROST = 2;
 constexpr int32_t TEXT_WORK = 128;
 

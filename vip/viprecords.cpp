@@ -18,7 +18,7 @@
 
 namespace {
 constexpr int32_t RACKS = DIM_SIZE_RK, SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA, LIGHT_ZONES = DIM_SIZE_LZ, HVAC_UNITS = DIM_SIZE_AH;
-constexpr int32_t SUBCOOLERS = 5;
+constexpr int32_t SUBCOOLERS = DIM_SIZE_SC;
 constexpr int32_t RECORD_WORK = 600;
 constexpr int32_t NAME_WORK = 64;
 constexpr int32_t RECORD_CLEAR = 503;

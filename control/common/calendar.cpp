@@ -1,10 +1,12 @@
 #include "control/common/calendar.h"
 
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 
 namespace {
 constexpr int32_t HOLIDAY_SHIFT = 8;   // the holiday bits are the high byte of the day word
-constexpr int32_t HOLIDAYS = 8;
+constexpr int32_t HOLIDAYS = DIM_SIZE_HD;
+static_assert(HOLIDAYS <= 16 - HOLIDAY_SHIFT, "a day word holds one bit a holiday in its high byte");
 }  // namespace
 
 int32_t Current_holiday_number()

@@ -17,12 +17,12 @@
 
 // Dimensions the task loops over.
 constexpr int32_t HVAC_UNITS = DIM_SIZE_AH;
-constexpr int32_t HVAC_COOL_STAGES = 6;
-constexpr int32_t HVAC_RI4_STAGES = 4;
-constexpr int32_t HVAC_RECLAIM_STAGES = 4;
-constexpr int32_t HVAC_AUX_STAGES = 5;
-constexpr int32_t HVAC_COND_FANS = 8;
-constexpr int32_t HVAC_SENSORS = 45;        // zone, return, supply, humidity, dew-point sensors
+constexpr int32_t HVAC_COOL_STAGES = DIM_SIZE_CLS;
+constexpr int32_t HVAC_RI4_STAGES = 4;         // cool stages an RI4 unit always has, whatever is configured
+constexpr int32_t HVAC_RECLAIM_STAGES = DIM_SIZE_AHHRS;
+constexpr int32_t HVAC_AUX_STAGES = DIM_SIZE_AUXHS;
+constexpr int32_t HVAC_COND_FANS = DIM_SIZE_SCCF;
+constexpr int32_t HVAC_SENSORS = DIM_SIZE_HS;   // zone, return, supply, humidity, dew-point sensors
 constexpr int32_t HVAC_SCHEDULES = 8;       // schedules of one function of a unit
 
 // Control methods (`hvac_cntl_mthd`, list "HVAC_UNIT").

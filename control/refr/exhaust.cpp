@@ -10,6 +10,7 @@
 #include "control/refr/refr_state.h"
 #include "control/common/refrigerant.h"
 #include "control/refr/varspeed.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 
@@ -23,7 +24,7 @@ int32_t exhaust_off_rotate_count;
 
 namespace {
 constexpr int32_t ROTATE_DAY_SECONDS = 5;
-constexpr int32_t EXHAUST_FANS = 12;
+constexpr int32_t EXHAUST_FANS = DIM_SIZE_EF;
 constexpr int32_t ROOM_SENSORS = 10;
 constexpr float AVERAGE_START = -100.0f;
 constexpr float FULL_OUTPUT = 100.0f;

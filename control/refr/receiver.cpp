@@ -14,7 +14,7 @@ constexpr int32_t HHMM_HOUR = 100;
 constexpr int32_t MINUTES_PER_HOUR = 60;
 // HVAC heat-reclaim statuses that call for heat.
 constexpr uint8_t HVAC_RECLAIM_CALLS[] = {7, 8, 9, 10, 11, 15, 16};
-constexpr int32_t HVAC_UNIT_INDEXES = 10, HVAC_UNITS = DIM_SIZE_AH, HVAC_RECLAIM_STAGES = 4;
+constexpr int32_t HVAC_UNIT_INDEXES = DIM_SIZE_QZ81, HVAC_UNITS = DIM_SIZE_AH, HVAC_RECLAIM_STAGES = DIM_SIZE_AHHRS;
 
 bool Shutdown_state(int32_t s) { return s == HR_SHUT_LOW_DISCH || s == HR_SHUT_LIQ_LEVEL || s == HR_SHUT_HIGH_DISCH; }
 

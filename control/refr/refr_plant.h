@@ -15,14 +15,14 @@ constexpr int REFR_SCTN_GRPS = DIM_SIZE_SG;   // unit-wide suction groups
 constexpr int REFR_SLOTS_PER_RACK = DIM_SIZE_SG;
 constexpr int REFR_COMPS = DIM_SIZE_CP;   // per suction group
 constexpr int REFR_CIRCUITS = DIM_SIZE_CT;   // per suction group
-constexpr int REFR_UNLOADERS = 4;        // per compressor
+constexpr int REFR_UNLOADERS = DIM_SIZE_UL;   // per compressor
 constexpr int REFR_CASES = DIM_SIZE_CA;   // case slots per circuit
-constexpr int REFR_COND_FANS = 12;       // per condenser
-constexpr int REFR_EVAP_PUMPS = 2;       // per evaporative condenser
-constexpr int REFR_SUBCOOLERS = 5;
-constexpr int REFR_SUBC_VALVES = 2;
-constexpr int REFR_SUBC_STAGES = 3;
-constexpr int REFR_LEAK_DETECTORS = 50;
+constexpr int REFR_COND_FANS = DIM_SIZE_FN;   // fan stages per condenser
+constexpr int REFR_EVAP_PUMPS = DIM_SIZE_PP;   // per evaporative condenser
+constexpr int REFR_SUBCOOLERS = DIM_SIZE_SC;
+constexpr int REFR_SUBC_VALVES = DIM_SIZE_SCV;   // per subcooler
+constexpr int REFR_SUBC_STAGES = DIM_SIZE_SCS;   // per subcooler
+constexpr int REFR_LEAK_DETECTORS = DIM_SIZE_LEAK;
 
 // A configured count clamped to 0 .. hi (hi: the largest plant's count).
 inline int Clamp_count(int n, int hi) { return n < 0 ? 0 : (n > hi ? hi : n); }

@@ -12,6 +12,7 @@
 #include "db/dbget.h"
 #include "db/dbphrase.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 
@@ -21,8 +22,8 @@ constexpr int32_t RAIL_METHOD_CALCULATED = 1, RAIL_METHOD_SENSOR = 2;
 constexpr double RAIL_FIRST_DEW_SPOINT = 45.0, RAIL_FIRST_DEW_SPOINT2 = 25.0;
 constexpr int32_t RAIL_FIRST_DUTY = 0, RAIL_FIRST_DUTY2 = 100;
 
-// Leak detection.
-constexpr int32_t LEAK_DETECTORS = 50, LEAK_ZONES = 16, LEAK_SHUNTS = 2;
+// Leak detection: the detectors, the zones one detector watches and its shunt relays.
+constexpr int32_t LEAK_DETECTORS = DIM_SIZE_LEAK, LEAK_ZONES = DIM_SIZE_ZONE, LEAK_SHUNTS = DIM_SIZE_SHNT;
 constexpr int32_t LEAK_TYPE_ZONED = 1, LEAK_TYPE_SCALED = 2;
 constexpr int32_t LEAK_SCALED_FULL_SCALE = 3000;
 constexpr int32_t LEAK_NAME_PHRASE_CHARS = 13;

@@ -11,7 +11,7 @@ constexpr int32_t INV_VO = 1, INV_RXT = 2;
 constexpr int32_t OIL_BY_PRESSURE = 0, OIL_BY_MODULE = 2;
 constexpr int32_t BYPASS_CLEAR_REQUESTED = 2;
 constexpr int32_t RUNTIME_END_NONE = 2147483647;
-constexpr int32_t RF_UNLOADERS = 4;
+constexpr int32_t RF_UNLOADERS = DIM_SIZE_UL;
 constexpr float PERCENT = 100.0f;
 
 struct OIL_RULE {

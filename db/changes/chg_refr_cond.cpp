@@ -23,8 +23,9 @@ constexpr double SPLIT_PSI_DEADBAND = 10.0, SPLIT_AMBIENT_DIFFERENTIAL = 4.0;
 constexpr int32_t AVERAGING_SENSORS = 8, AVERAGE_DEFAULT_SENSORS = 2;
 constexpr int32_t AVERAGE_BY_TEMP = 1;
 constexpr int32_t COMPARE_WET_BULB = 1;
-constexpr int32_t FANS = 12;
-constexpr int32_t EVAP_PUMPS = 2, PUMP_ALTERNATE = 2;
+constexpr int32_t FANS = DIM_SIZE_FN;   // fan stages of a condenser
+constexpr int32_t EXHAUST_FANS = DIM_SIZE_EF;
+constexpr int32_t EVAP_PUMPS = DIM_SIZE_PP, PUMP_ALTERNATE = 2;
 constexpr int32_t SUMP_ANALOG = 0, SUMP_DIGITAL = 1;
 constexpr int32_t WCC_SENSOR_TEMP = 1;
 constexpr int32_t TOWER_FAN_RELAY = 0, TOWER_FAN_VO = 1, TOWER_FAN_RXT = 2;
@@ -246,7 +247,7 @@ void Cond_drive_points(const DIMS_VECTOR& v, int32_t kind)
 
 void Exhaust_inputs(int32_t fans)
 {
-    Chg_points(false, rffn_fan_inp, 1, FANS);
+    Chg_points(false, rffn_fan_inp, 1, EXHAUST_FANS);
     if (pv::rffn_air_monitor_fans())
         Chg_points(true, rffn_fan_inp, 1, fans);
 }

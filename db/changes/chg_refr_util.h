@@ -18,7 +18,7 @@ constexpr int32_t ODP_LIST_REMOVE = 65500;
 
 // Objects of the structure.
 constexpr int32_t RF_RACKS = DIM_SIZE_RK, RF_SLOTS = DIM_SIZE_SG, RF_GROUPS = DIM_SIZE_SG, RF_COMPS = DIM_SIZE_CP, RF_CIRCUITS = DIM_SIZE_CT, RF_CASES = DIM_SIZE_CA;
-constexpr int32_t RF_SUBCOOLERS = 5;
+constexpr int32_t RF_SUBCOOLERS = DIM_SIZE_SC;
 
 inline bool Rf_rack_ok(int32_t rk) { return rk >= 1 && rk <= RF_RACKS; }
 inline bool Rf_group_ok(int32_t sg) { return sg >= 1 && sg <= RF_GROUPS; }

@@ -10,6 +10,7 @@
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "control/lite/lite_task.h"
 #include "host/host_reset.h"
@@ -26,7 +27,7 @@ uint8_t lite_timed_ovrd_seen = 0;
 
 namespace {
 
-constexpr int32_t HOLIDAYS = 8, LANGUAGES = 8, OVERRIDES = 16;
+constexpr int32_t HOLIDAYS = DIM_SIZE_HD, LANGUAGES = 8, OVERRIDES = 16;
 constexpr int32_t NAME_COLUMNS = 13, LINE_COLUMNS = 35, LABEL_COLUMNS = 19;
 constexpr int32_t ZONE_MANAGER_OVERRIDE = 7, ZONE_TIMED_ON = 9;
 constexpr int32_t ROW_ZONE = 255, ROW_RELAY = 1, ROW_DIMMER = 3, ROW_LP_CIRCUIT = 7, ROW_CH_CIRCUIT = 14;

@@ -6,7 +6,9 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t HOLIDAYS = 8;
+#include "db_gen/plant_sizes.h"
+
+constexpr int32_t HOLIDAYS = DIM_SIZE_HD;
 constexpr int32_t GSP_LIST_ROWS = 15;
 constexpr int32_t GSP_NODE_ROWS = 12;
 constexpr int32_t HOLIDAY_ROWS = 3;

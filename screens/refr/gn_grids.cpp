@@ -73,8 +73,8 @@ constexpr int32_t PAGEBAR_FRAME_PEN = 1, PAGEBAR_MARK_PEN = 2;
 // The highest access level of the detail grids' write view (syst_auth_level 0-3).
 constexpr int32_t LEVEL_WRITE_VIEW_MAX = 3;
 
-// Circuit types.
-constexpr int32_t CIRCUIT_GENERIC_NODE = 6;
+// Circuit types: cases watched by the controller's own sensors and inputs, generic-node cases.
+constexpr int32_t CIRCUIT_MONITORED = 0, CIRCUIT_GENERIC_NODE = 6;
 // The node kind of generic nodes in dbsy_node_status.
 constexpr int32_t NODE_KIND_GN = 17;
 
@@ -96,6 +96,9 @@ constexpr int32_t DRIVES_PER_GROUP = DIM_SIZE_RFDRV;
 // Evap_step's "other" (no screen id): a circuit of no generic node opens the status screen
 // its kind has.
 constexpr MMI_ID CIRCUIT_OWN_STATUS = 1;
+// The status of a circuit the controller watches with its own sensors and inputs: its case
+// state, points and their alarms, and the inhibit of its monitoring alarms.
+constexpr MMI_ID SCREEN_MONITORED_CIRCUIT = SCN_01_0267;
 constexpr MMI_ID SCREEN_EVAP_DETAIL = SCN_01_0281, SCREEN_MULTI_EVAP = SCN_01_0282;
 constexpr MMI_ID SCREEN_PACK_DETAIL = SCN_01_0285, SCREEN_DRIVE_DETAIL = SCN_01_0286;
 constexpr MMI_ID SCREEN_EVAP_DETAIL_FULL = SCN_01_0283;
@@ -273,6 +276,16 @@ bool Step_key(int32_t key) { return key == KEY_PREVIOUS || key == KEY_NEXT; }
 // The evaporator walk's place: suction group, circuit and case packed into one number.
 int64_t Evap_place() { return (int64_t{cur_dim[DK_SG]} * 100 + cur_dim[DK_CT]) * 100 + cur_dim[DK_CA]; }
 
+// The status screen of a circuit without a generic node, as the evaporator grids open it: a
+// circuit watched by the controller's own sensors shows its monitoring status, any other the
+// status screen of its kind.
+MMI_ID Circuit_status_screen(int32_t sg, int32_t ct)
+{
+    if (Circuit_type(sg, ct) == CIRCUIT_MONITORED)
+        return SCREEN_MONITORED_CIRCUIT;
+    return Evap_type_status_screen(sg, ct);
+}
+
 // Steps the evaporator for the grid keys: `on_generic` the screen of a generic circuit, `other`
 // that of any other (0: the key steps on to the next generic circuit, for one round at most;
 // CIRCUIT_OWN_STATUS: the circuit's own status screen).
@@ -288,7 +301,7 @@ uint8_t Evap_step(int32_t key, MMI_ID on_generic, MMI_ID other)
         Select(Grid_node(rfgn_addr));
     // Without a screen the key goes round once more; either way it is taken.
     if (other == CIRCUIT_OWN_STATUS)
-        other = Evap_type_status_screen(cur_dim[DK_SG], cur_dim[DK_CT]);
+        other = Circuit_status_screen(cur_dim[DK_SG], cur_dim[DK_CT]);
     Key_goto_or_repost(generic ? on_generic : other, key, origin, Evap_place());
     return 1;
 }
@@ -407,7 +420,7 @@ void Grid_set_evap_list_selection()
     if (type != CIRCUIT_GENERIC_NODE) {
         // Rows of the controller's own sensors and of other controllers have no node: the
         // circuit's own status screen.
-        Set_target(Evap_type_status_screen(sg, ct));
+        Set_target(Circuit_status_screen(sg, ct));
         return;
     }
     Select(Grid_node(rfgn_addr));

@@ -9,6 +9,7 @@
 #include "control/refr/circuit.h"
 #include "db/changes/chg_refr_util.h"
 #include "db/dbget.h"
+#include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
@@ -24,6 +25,7 @@
 #include "web/common/object_texts.h"
 #include "web/engine/row_helpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -283,11 +285,32 @@ void Get_sg_capacity(FIELD_CTX* f)
     Str_copy_dbcs(f->unit_text, List_entry_text(LIS_CAPACITY_TYPE, Db_getval(rfsg_capacity_type)), UNIT_TEXT_SIZE - 1);
 }
 
+namespace {
+// Whether one of the case sensors a circuit counts has an address.
+bool Case_sensor_addressed(int32_t sg, int32_t ct)
+{
+    const int32_t sensors = std::min(Db_getval(rfct_num_of_sensors_per_circ, sg, ct), DIM_SIZE_CA);
+    for (int32_t k = 1; k <= sensors; ++k)
+        if (Db_get_assigned_bdpt(rfct_case_temp, sg, ct, k))
+            return true;
+    return false;
+}
+}  // namespace
+
+// The circuit's control temperature.  While no case sensor gives one (the control holds its
+// no-sensor mark) the row says why: no sensor addressed, or the addressed ones failing.
 void Get_circuit_control_value(FIELD_CTX* f)
 {
     const int32_t sg = Selected(f, DK_SG), ct = Selected(f, DK_CT);
-    if (sg == 0 || ct == 0 || Db_getfval(rfct_temp_cntl_value, sg, ct) >= CIRCUIT_NO_SENSOR_VALUE - NO_SENSOR_MARGIN) {
+    if (sg == 0 || ct == 0) {
         Row_show_nothing(f);
+        return;
+    }
+    if (Db_getfval(rfct_temp_cntl_value, sg, ct) >= CIRCUIT_NO_SENSOR_VALUE - NO_SENSOR_MARGIN) {
+        Row_show_nothing(f);
+        Str_copy_dbcs(f->value_raw,
+                      Phrase_text(Case_sensor_addressed(sg, ct) ? FPH_Sensor_Failure : MPH_No_sensor_addressed),
+                      VALUE_RAW_SIZE - 1);
         return;
     }
     Get_field_value_units(f);

@@ -3,6 +3,7 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "kernel/kvars.h"
@@ -24,7 +25,7 @@
 #include <iterator>
 
 namespace {
-constexpr int32_t HOLIDAYS = 8;
+constexpr int32_t HOLIDAYS = DIM_SIZE_HD;
 constexpr int32_t SCHEDULES = 100;
 constexpr int32_t ON_TIMES_MAX = 100;
 constexpr int32_t MINUTES_PER_DAY = 1440;

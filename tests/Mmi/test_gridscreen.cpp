@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t EVAPORATORS = 20;
+constexpr int32_t EVAPORATORS = 20;   // rows of the test grid, more than one screen shows
 constexpr int32_t ROWS_SHOWN = 13;
 constexpr int32_t COLUMNS = 3;
 constexpr uint8_t GRID_FIRST_ROW = 5;   // the row of the screen's first field

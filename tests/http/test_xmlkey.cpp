@@ -132,6 +132,39 @@ TEST_F(XmlKey, TableHoldsTheVocabulary)
     EXPECT_EQ(have, want);
 }
 
+// The codes the handlers name read the attribute of their name: a code mistyped in the enum reads
+// another attribute of the request.
+TEST_F(XmlKey, NamedCodesAreTheirKeywords)
+{
+    struct NAMED {
+        int32_t code;
+        const char* name;
+    };
+    static constexpr NAMED NAMES[] = {
+        {XK_LIST_NAME, "list_name"},     {XK_TABLE_NAME, "table_name"},
+        {XK_GROUP, "group"},             {XK_PAGE, "page"},
+        {XK_BPIDX, "bpidx"},             {XK_TABLEADDRESS, "tableaddress"},
+        {XK_CONFIGURETYPE, "configuretype"}, {XK_COMBO, "combo"},
+        {XK_ISCONFIGURE, "isconfigure"}, {XK_OLD_CFGTYPE, "old_cfgtype"},
+        {XK_CALPTINDEX, "calptindex"},   {XK_PARENTPNUM, "parentpnum"},
+        {XK_PARENTBNUM, "parentbnum"},   {XK_PARENTGROUP, "parentgroup"},
+        {XK_PARENTLISTINDEX, "parentlistindex"}, {XK_USEPARENT, "useparent"},
+        {XK_STYPE, "stype"},             {XK_IOTYPE, "iotype"},
+        {XK_TYPE, "type"},               {XK_WIDTH, "width"},
+        {XK_DOMAIN, "domain"},           {XK_ENTERFUNC, "enterfunc"},
+        {XK_PNUM, "pnum"},               {XK_BNUM, "bnum"},
+        {XK_OVER, "over"},               {XK_TOKEN, "token"},
+        {XK_IVAL, "ival"},               {XK_FVAL, "fval"},
+        {XK_AUDIT1, "audit1"},           {XK_AUDIT2, "audit2"},
+        {XK_AUDIT3, "audit3"},           {XK_AUDIT4, "audit4"},
+        {XK_INDEX, "index"},             {XK_VALUE, "value"},
+        {XK_NODETYPE, "nodetype"},       {XK_UNITS, "units"},
+        {XK_ARG1, "arg1"},               {XK_ARG3, "arg3"},
+    };
+    for (const NAMED& n : NAMES)
+        EXPECT_EQ(Xml_keyword_code(n.name), n.code) << n.name;
+}
+
 TEST_F(XmlKey, ArgumentsLoadAndClear)
 {
     XML_DOC* doc = Xml_parse_text("<cmd action=\"read_val\" lang=\" e  \" units=\"\" ahindex=\"x\"/>");

@@ -381,15 +381,17 @@ TEST_F(Commissioned, NoFixedTextIsCutByItsWidth)
 }
 
 // The evaporator overview: Enter on a circuit's row opens that circuit's status, not a page
-// titled "Status" whose one entry "Status" leads there.
+// titled "Status" whose one entry "Status" leads there.  The commissioned circuit is watched by
+// the controller's own sensors: its monitoring status ("Circuit status") names it.
 TEST_F(Commissioned, EnterOnAnEvaporatorOverviewRowOpensTheCircuitsStatus)
 {
     Go("Refrigeration|Evap Overview");
     ASSERT_EQ(current_screen_moi, SCN_01_0280) << Lcd();
     Press(KEY_ENTER);
-    EXPECT_EQ(current_screen_moi, SCN_01_0209) << Lcd();
+    EXPECT_EQ(current_screen_moi, SCN_01_0267) << Lcd();
     EXPECT_EQ(Row(1).find("Status"), std::string::npos) << Lcd();
-    EXPECT_GE(Row_of("Temperature"), 0) << Lcd();
+    EXPECT_NE(Row(1).find("Dairy"), std::string::npos) << Lcd();
+    EXPECT_GE(Row_of("Action"), 0) << Lcd();
 }
 
 // The evaporator overview: the circuit's number stands apart from its name ("  1Dairy AA1"

@@ -230,8 +230,6 @@ struct Drawn_not_opened {
 };
 const Drawn_not_opened DRAWN_NOT_OPENED[] = {
     {4, 5, "the pattern icons' getters, as the third and later pages of a chain (Animate_icon_if_on)"},
-    {1, 267, "a monitored circuit's status (Init_VOZ_817circuit_cfg, the alarm list builder, the inhibit "
-             "buttons): the evaporator overview and the detail grid's Prev/Next open the circuit's own status"},
     {4, 1300, "the hidden service screen: no key leads to it; while shown, the connection values' change "
               "action redraws it (Chg_syst_uconn_vals)"},
 };

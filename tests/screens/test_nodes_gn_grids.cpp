@@ -129,7 +129,8 @@ protected:
 
 // The evaporator overview lists every evaporator of the unit: one row for the single-section case,
 // four for the four-section one and one for the own-sensor circuit; a single-section case opens
-// its detail grid, the four-section case its sections (case 1), the own-sensor circuit 6703.
+// its detail grid, the four-section case its sections (case 1), the own-sensor circuit its
+// monitoring status ("Circuit status").
 TEST_F(GnGridScreens, EvapOverviewOpensTheScreenOfEachRow)
 {
     To_overview();
@@ -142,7 +143,9 @@ TEST_F(GnGridScreens, EvapOverviewOpensTheScreenOfEachRow)
     EXPECT_GT(grid_current->total, 0);
     To_overview();
     Select_row(Row_of(CT_OWN));
-    EXPECT_EQ(current_screen_moi, SCN_01_0209);
+    EXPECT_EQ(current_screen_moi, SCN_01_0267);
+    EXPECT_EQ(cur_dim[DK_SG], SG);
+    EXPECT_EQ(cur_dim[DK_CT], CT_OWN);
 }
 
 // The overviews of packs and drives are reached from the evaporator overview; a row opens the
@@ -265,7 +268,7 @@ TEST_F(GnGridScreens, EvapDetailKeysStepToTheNextCircuitsScreen)
     for (int32_t i = 0; i < 4 && cur_dim[DK_CT] == CT_FOUR; ++i)
         Key(KEY_NEXT);
     EXPECT_EQ(cur_dim[DK_CT], CT_OWN);
-    EXPECT_EQ(current_screen_moi, SCN_01_0209);
+    EXPECT_EQ(current_screen_moi, SCN_01_0267);
     // Not in the walk: taken, nothing changes.
     Screen_goto(SCN_01_0281);
     cur_dim[DK_SG] = 5;

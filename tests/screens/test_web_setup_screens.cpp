@@ -344,14 +344,16 @@ TEST_F(WebSetupScreens, LinesFoldWithinTheirOwnRows)
         EXPECT_EQ(Attr(items[r], "name"), labels[r]) << r;
 }
 
-// Bad selections and formulas: no rows for a point outside 1-96 or not in use (the editor keeps
-// its units row); an 's' line without its 'r' line folds nothing of earlier lines.
+// Bad selections and formulas: a point outside 1-96 is no calculated point and the request is
+// refused with error 65; no rows for a point not in use (the editor keeps its units row); an 's'
+// line without its 'r' line folds nothing of earlier lines.
 TEST_F(WebSetupScreens, BadPointsAndLoneSummaryLines)
 {
     for (const int32_t point : {0, 97, 300}) {
         SCOPED_TRACE(point);
-        EXPECT_EQ(Read(584, point).size(), 1u);
-        EXPECT_EQ(Attr(Read(584, point)[0], "name"), "No data (or not authorized)");
+        const std::string reply = Ask("<cmd action=\"read_list\" " + Where(584, point) + " compress=\"0\"/>");
+        EXPECT_NE(reply.find("<resp error=\"65\">"), std::string::npos) << reply;
+        EXPECT_TRUE(Items(reply).empty()) << reply;
     }
     auto items = Read(584);
     ASSERT_EQ(items.size(), 1u) << Names(items);
@@ -436,12 +438,13 @@ TEST_F(WebSetupScreens, ConversionTableShowsUnitsAndOutputsInTheirUnit)
         EXPECT_EQ(Attr(out, "over"), std::to_string(j));
         EXPECT_EQ(Attr(out, "authtype"), "32");
     }
-    // The unit rows offer the units in use; choosing position 8 stores kWh (10).
-    const std::string body = Ask("<cmd action=\"read_list\" " + Where(564, 0) + " compress=\"0\"/>");
+    // The unit rows offer the units in use; choosing position 8 stores kWh (10). The requests name
+    // a calculated point (point 0 is none and is refused), as every read of this fixture does.
+    const std::string body = Ask("<cmd action=\"read_list\" " + Where(564, POINT) + " compress=\"0\"/>");
     const std::string unit_row = body.substr(body.find("name=\"  Units\""));
     EXPECT_NE(unit_row.find("<listdata datavalue=\"21\">lpm</listdata>"), std::string::npos) << unit_row.substr(0, 800);
     const std::string reply =
-        Ask("<cmd action=\"write_list\" " + Where(564, 0) + USER + " enterfunc=\"" +
+        Ask("<cmd action=\"write_list\" " + Where(564, POINT) + USER + " enterfunc=\"" +
             std::to_string(Put_handle(Put_list_item_remap)) + "\" pnum=\"" + std::to_string(mis_conv_dbunits) +
             "\" bnum=\"2\" over=\"0\" token=\"5\" type=\"256\" ival=\"8\" value=\"kWh\"/>");
     EXPECT_NE(reply.find("<operation>Success</operation>"), std::string::npos) << reply;

@@ -2,10 +2,11 @@
 """The alarm log in headless Chromium against the real program: a high suction pressure alarm
 raised in the plant shows in the active list with its value and unit within one refresh, without
 a reload, and in the header's count; the supervisor opens it (its detail in labelled fields, each
-unit once), acknowledges it from the browser, and it moves to the acknowledged list while the
-header still counts it active (each checked through an XML read of the controller).  A user of
-the "Alarms" row may acknowledge but is offered no clear.  Screenshots of the lists, the detail and
-the set-up and routing pages are kept.
+unit once and after one blank), acknowledges it from the browser, and it moves to the
+acknowledged list while the header still counts it active; the open detail then reads
+acknowledged, by whom and when, and later returned to normal (each checked through an XML read
+of the controller).  A user of the "Alarms" row may acknowledge but is offered no clear.
+Screenshots of the lists, the detail and the set-up and routing pages are kept.
 
 Usage: browser_views_alarms.py QZ817 SHOT_DIR
 """
@@ -41,6 +42,29 @@ def summary_refs(program, name):
     return [r.text for r in node.findall("ref")] if node is not None else []
 
 
+def detail_field(t, field):
+    """The text of the open detail's row of a record field ('' without one)."""
+    return t.driver.execute_script(
+        "const td = document.querySelector(`.alarm-detail tr[data-field='${arguments[0]}'] td`);"
+        "return td ? td.textContent.trim() : '';", field)
+
+
+# A value's text as the controller writes it, and as the detail shows it: a number and the unit
+# that follows it parted by one blank, everything else as it was.
+SPACED_UNITS = (
+    ("Alarm if above 50.0psi for 5 minutes", "Alarm if above 50.0 psi for 5 minutes"),
+    ("Alarm if below -12.5\u00b0F ", "Alarm if below -12.5 \u00b0F"),
+    ("Alarm if above 80.0%", "Alarm if above 80.0 %"),
+    ("Alarm if above 500ppm in 3 hours", "Alarm if above 500 ppm in 3 hours"),
+    ("26.7 psi", "26.7 psi"),
+    ("60.0  psi", "60.0 psi"),
+    ("Alarm if above 3 Cycles", "Alarm if above 3 Cycles"),
+    ("R404A (1-1)  12-16-26 4:05PM", "R404A (1-1) 12-16-26 4:05PM"),
+    ("Alarm if ON", "Alarm if ON"),
+    ("", ""),
+)
+
+
 def steps(t):
     p = t.program
     t.step("alarm slot of the suction group")
@@ -58,6 +82,12 @@ def steps(t):
     t.open("#/alarms?list=active")
     t.log_in(*SUPERVISOR)
     t.ready("alarms")
+    spaced = t.driver.execute_async_script(
+        "const [cases, done] = arguments;"
+        "import('/html/alarms.js').then((m) => done(cases.map((c) => m.spacedUnits(c))));",
+        [c for c, _ in SPACED_UNITS])
+    wrong = [(c, got, want) for (c, want), got in zip(SPACED_UNITS, spaced) if got != want]
+    assert not wrong, f"value texts spaced wrongly (text, got, wanted): {wrong}"
     t.until(lambda: t.css("table.alarm-list[data-list='active'] tr.empty"))
     t.until(lambda: t.css("#alarm-count").get_attribute("data-count") == "0", "the header's count never read 0")
 
@@ -81,7 +111,7 @@ def steps(t):
     row.click()
     t.ready("alarms")
     t.until(lambda: t.css(".alarm-detail-box h3").text.strip() == detail.find("name").text.strip())
-    t.until(lambda: t.css(".alarm-detail tr[data-field='setting'] td").text.strip() == detail.find("setting").text.strip())
+    t.until(lambda: detail_field(t, "setting"), "the detail shows no limit")
     assert t.all(".alarm-detail-box button.clear"), "the supervisor is offered no clear"
     fields = {r.find_element(t.By.TAG_NAME, "th").text.strip(): r.find_element(t.By.TAG_NAME, "td").text.strip()
               for r in t.all(".alarm-detail tr")}
@@ -91,20 +121,44 @@ def steps(t):
     assert fields["Value"] == f"{TRIPPED}.0 psi", fields["Value"]
     assert all(v.count("psi") <= 1 for v in fields.values()), fields
     assert fields["Source"] == detail.find("deviceName").text.strip() and "*" not in fields["Source"], fields["Source"]
-    assert fields["Limit"] == detail.find("setting").text.strip(), fields["Limit"]
+    # The controller's limit text runs number and unit together; the detail parts them.
+    assert fields["Limit"].startswith(f"Alarm if above {SETPOINT}.0 psi"), fields["Limit"]
+    assert fields["State"] == "Active, not acknowledged", fields["State"]
     t.shot("alarms_detail")
     t.css(".alarm-detail-box button.ack").click()
     t.status_is("acknowledged", "ok")
     t.until(lambda: ref in summary_refs(p, "acked") and ref not in summary_refs(p, "active"),
             "the controller never listed the alarm as acknowledged")
-    ack = p.xml("alarm_detail", {"current": ref, "expanded": "2"}).find("ackUserAcct").text
+    acked = p.xml("alarm_detail", {"current": ref, "expanded": "2"})
+    ack = acked.find("ackUserAcct").text
     assert ack == "1-1", ack
+
+    t.step("the open detail reads acknowledged while the alarm stays active")
+    t.until(lambda: detail_field(t, "status") == "Active, acknowledged",
+            f"the open detail still reads {detail_field(t, 'status')!r} after the acknowledgement")
+    # Who acknowledged and when, as the reply carries them.
+    said = detail_field(t, "acknowledgement")
+    for part in (ack, acked.findtext("ackDate").strip(), acked.findtext("ackTime").strip()):
+        assert part in said, f"the acknowledgement {said!r} lacks {part!r}"
+    assert not t.all(".alarm-detail-box button.ack"), "an acknowledged alarm is offered Acknowledge again"
+
     t.until(lambda: not t.all(f"table.alarm-list[data-list='active'] tr.alarm[data-ref='{ref}']"))
     t.until(lambda: t.css("#alarm-count").get_attribute("data-count") == "0")
     # Acknowledged but not returned to normal: the header still says one is active.
     t.until(lambda: t.css("#alarm-count").get_attribute("data-active") == "1", "the header lost the active alarm")
     assert "No active alarms" not in t.css("#alarm-count").text, t.css("#alarm-count").text
     assert "1 active" in t.css("#alarm-count").text, t.css("#alarm-count").text
+
+    t.step("the open detail reads returned to normal")
+    p.send(f"ALARM {HIGH_PRESSURE} 1 0 0 0")
+    t.until(lambda: p.xml("alarm_detail", {"current": ref, "expanded": "2"}).findtext("status").strip() != "active",
+            "the controller never returned the alarm to normal")
+    t.until(lambda: detail_field(t, "status") == "Returned to normal, acknowledged",
+            f"the open detail reads {detail_field(t, 'status')!r} after the return to normal")
+    assert detail_field(t, "inactiveDate"), "the detail does not say when the alarm returned to normal"
+    t.shot("alarms_detail_normal")
+    t.go(f"#/alarms?list=acked&ref={ref}")
+    t.until(lambda: detail_field(t, "status") == "Returned to normal, acknowledged")
 
     t.step("acknowledged list")
     t.go("#/alarms?list=acked")

@@ -4,7 +4,8 @@ the capacity of suction group A are logged every 5 seconds while the plant chang
 graph of the last hour holds, point by point, the samples that read_history answers page by page
 (read here as a tool reads them), the pressure's drawn from the controller's history query up to
 its latest slot; the samples table holds the same; an alarm that tripped within the period is
-marked; the charting library comes from its installed place.
+marked; the charting library comes from its installed place; a series denser than the plot's
+pixels is drawn column by column in the shape a line through every sample has.
 
 Usage: browser_views_history.py QZ817 SHOT_DIR
 """
@@ -24,6 +25,78 @@ LATEST_MARGIN_S = 5
 HIST_STATE, HIST_COLLECTING = 9000, 5   # the history's state: collecting samples
 ALMS_NO_DIALTONE = 7609     # the action level of the "No dial tone" system alarm (definition 70)
 NORMAL = 2
+
+
+# How far apart, in pixels, the painted rows of a column may be between the two drawings (the
+# line's width and its smoothed edges).
+PIXEL_SLACK = 2
+# The same dense series drawn by the library's line and by the client's column plotter on two
+# plots of one size; per pixel column of each the topmost and bottommost painted row (null for a
+# column left empty).
+COLUMN_SHAPE = """
+const done = arguments[arguments.length - 1];
+import('/html/history.js').then(async (h) => {
+  const Dygraph = await h.loadChart();
+  const rows = [];
+  for (let i = 0; i < 6000; ++i) {
+    let v = 50 + 40 * Math.sin(i / 300);
+    if (i === 1234) v = 140;
+    if (i === 4321) v = -30;
+    rows.push([i, i >= 3000 && i < 3400 ? null : v]);
+  }
+  let decimated = false;
+  const columnPlotter = (e) => {
+    decimated = e.points.length > 2 * e.plotArea.w;
+    h.columnPlotter(e);
+  };
+  const paint = (plotter) => {
+    const box = document.createElement('div');
+    document.body.append(box);
+    const g = new Dygraph(box, rows, { labels: ['x', 'y'], width: 400, height: 200, plotter,
+      colors: ['#000'], strokeWidth: 1, drawGrid: false, drawAxesAtZero: false, axes: { x: { drawAxis: false },
+      y: { drawAxis: false } }, valueRange: [-40, 150], legend: 'never', connectSeparatedPoints: false });
+    const c = g.hidden_;
+    const px = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const out = [];
+    for (let x = 0; x < c.width; ++x) {
+      let top = null, bottom = null;
+      for (let y = 0; y < c.height; ++y) {
+        if (px[(y * c.width + x) * 4 + 3] > 64) {
+          if (top === null) top = y;
+          bottom = y;
+        }
+      }
+      out.push(top === null ? null : [top, bottom]);
+    }
+    g.destroy();
+    box.remove();
+    return out;
+  };
+  const line = paint(Dygraph.Plotters.linePlotter);
+  const column = paint(columnPlotter);
+  done({ line, column, decimated, columns: line.filter((c) => c).length });
+});
+"""
+
+
+def beyond(a, b):
+    """The columns where drawing a paints rows that drawing b does not paint within a pixel to
+    either side (the smoothed edge of a steep stroke falls on either column of a boundary)."""
+    out = []
+    for x, painted in enumerate(a):
+        if painted is None:
+            continue
+        near = [c for c in b[max(0, x - 1):x + 2] if c is not None]
+        if not near or painted[0] < min(c[0] for c in near) - PIXEL_SLACK or \
+                painted[1] > max(c[1] for c in near) + PIXEL_SLACK:
+            out.append((x, painted, near))
+    return out
+
+
+def longest_gap(columns):
+    """The most empty columns in a row between painted ones."""
+    painted = [x for x, c in enumerate(columns) if c is not None]
+    return max((b - a - 1 for a, b in zip(painted, painted[1:])), default=0)
 
 
 def history_points(program):
@@ -183,6 +256,18 @@ def steps(t):
             assert epoch in table and abs(float(table[epoch]) - value) < 1e-6, f"{period}: {epoch} not in the table"
         assert len(table) == len(drawn["rows"]), (period, len(table), len(drawn["rows"]))
         t.shot(f"history_{period}")
+
+    t.step("a dense series is drawn column by column in the shape of every sample")
+    # Thousands of samples a few hundred pixels wide, a one-sample spike, a one-sample dip and a
+    # gap among them: drawn through every sample and drawn by pixel column, each column of the
+    # plot is painted over the same rows, and the gap stays empty.
+    painted = t.driver.execute_async_script(COLUMN_SHAPE)
+    assert painted["decimated"], "the dense series was not drawn column by column"
+    assert painted["columns"] > 200, painted
+    line, column = painted["line"], painted["column"]
+    wrong = beyond(line, column) + beyond(column, line)
+    assert not wrong, f"columns painted otherwise than the line through every sample (x, painted, nearby): {wrong[:10]}"
+    assert longest_gap(column) >= longest_gap(line) - PIXEL_SLACK > 0, "the gap was bridged"
 
     t.step("zoom")
     box = t.css("#graph canvas")

@@ -10,11 +10,21 @@ Usage: browser_walk_test.py QZ817 SHOT_DIR PART, PART "plant" (the store's objec
 (the controller's tables and every other group of the navigation), so that the two halves run
 side by side.
 """
+import os
+import pathlib
 import re
 import sys
 import urllib.parse
 
 from browser_lib import SUPERVISOR, run
+
+# The source tree, whose parameter table and display content say which parameters hold codes.
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tools"))
+import check_list_texts  # noqa: E402
+import gen_mmi  # noqa: E402
+import gen_pages  # noqa: E402
+import gen_params  # noqa: E402
 
 # Every kind of object of the test store that the navigation must offer.
 PLANT_KINDS = ["rack", "condenser", "group", "circuit", "hvac", "zone", "input", "relay", "sensor", "output",
@@ -25,10 +35,14 @@ PAGE_STATE = """
 const view = document.getElementById('view');
 const table = view.querySelector('table.rows');
 const rows = Array.from(view.querySelectorAll('table.rows tr.row')).map((tr) => {
+  // A row's value as the user reads it: the choice chosen, the number or text in its editor, or
+  // the text shown.
   const select = tr.querySelector('.value select');
+  const input = tr.querySelector('.value input[data-field="value"]');
   const value = select ? (select.selectedIndex >= 0 ? select.options[select.selectedIndex].textContent : null)
-    : tr.querySelector('.value').textContent;
-  return [tr.dataset.label, value === null ? null : value.trim(), tr.dataset.kind || '', select !== null];
+    : input ? input.value : tr.querySelector('.value').textContent;
+  return [tr.dataset.label, value === null ? null : value.trim(), tr.dataset.kind || '', select !== null,
+          Number(tr.dataset.pnum || 0)];
 });
 const failure = view.querySelector('.view-error');
 return {
@@ -58,18 +72,55 @@ LOST_VALUE = re.compile(r"\b(null|undefined|NaN)\b")
 CHOICE_KINDS = ("4", "5")
 
 
+def coded_parameters(root=ROOT):
+    """The numbers of the parameters that hold a code, each code with a text: those whose row of
+    the parameter table names the lists of their texts, and those that a web page row shows as a
+    choice (the row names a list, or the callback that builds its choices; a choice kind alone is
+    no witness, its row's get may show a number so).  A row
+    of such a parameter that shows a bare number shows a code without its text, on whatever page.
+    (The LCD's fields are no witness: a screen may edit a working parameter through a list.)"""
+    numbers = {}
+    for _no, line in gen_params.data_lines(os.path.join(root, "db", "params", "parameters.txt")):
+        w = line.split()
+        if len(w) >= 2:
+            numbers[w[1]] = int(w[0])
+    coded = {numbers[name] for name, _list, _lo, _hi in check_list_texts.list_params(str(root))}
+    # The rows that offer their list's whole table, with the list the LCD field of the row's
+    # parameter gives where the row names none.
+    list_ids = gen_mmi.read_all_names(os.path.join(root, "Mmi", "content"), gen_mmi.Faults())["list"]
+    for _where, parm, _list in check_list_texts.page_choice_rows(str(root), {n: i for i, n in list_ids.items()}):
+        coded.add(numbers[parm])
+    arrays, _pages, _roles, _order = gen_pages.parse_files(sorted(pathlib.Path(root, "screens").rglob("*.page.txt")))
+    for arr in arrays.values():
+        for r in arr["rows"]:
+            parm = r.get("_parm")
+            if parm in numbers and ("list" in r or "opts" in r):
+                coded.add(numbers[parm])
+    return coded
+
+
+CODED = coded_parameters()
+
+
+def bare_codes(rows, coded=CODED):
+    """The rows (label and value) that show a code as its bare number: a row of a choice kind, or
+    of a parameter that holds a code, whose value is a whole number."""
+    return [f"{label} {value}" for label, value, kind, _, pnum in rows
+            if (kind in CHOICE_KINDS or pnum in coded) and value is not None and re.fullmatch(r"-?\d+", value)]
+
+
 def misread(state):
     """What on the page a user would misread: a lost value written as "null" (or "undefined",
-    "NaN"), a choice shown as its bare code, or a choice editor with nothing chosen."""
+    "NaN"), a choice or a coded setting shown as its bare code, or a choice editor with nothing
+    chosen."""
     found = []
     lost = LOST_VALUE.findall(state["text"])
     if lost:
         found.append(f"the page shows {sorted(set(lost))}")
-    bare = [f"{label} {value}" for label, value, kind, _ in state["rows"]
-            if kind in CHOICE_KINDS and value is not None and re.fullmatch(r"-?\d+", value)]
+    bare = bare_codes(state["rows"])
     if bare:
         found.append(f"choices shown as their codes: {bare[:3]}")
-    unchosen = [label for label, value, _, select in state["rows"] if select and value is None]
+    unchosen = [label for label, value, _, select, _ in state["rows"] if select and value is None]
     if unchosen:
         found.append(f"choices with nothing chosen: {unchosen[:3]}")
     return found
@@ -87,7 +138,7 @@ def check_page(t, where, problems):
     state = t.driver.execute_script(PAGE_STATE)
     if state["failure"]:
         found.append(f"the page failed: {state['failure']}")
-    unlabelled = [value for label, value, _, _ in state["rows"] if not label and value]
+    unlabelled = [value for label, value, _, _, _ in state["rows"] if not label and value]
     if unlabelled:
         found.append(f"rows without a label: {unlabelled[:3]}")
     if state["count"] >= 0 and len(state["rows"]) != state["count"]:
@@ -117,7 +168,7 @@ NO_DATA = "No data (or not authorized)"
 def check_service_tab(where, state, problems):
     """A point page's Service tab that shows no row, where the store has points of its kind."""
     kind = where.split(":")[0]
-    shown = [label for label, _, _, _ in state["rows"] if (label or "").strip() != NO_DATA]
+    shown = [label for label, _, _, _, _ in state["rows"] if (label or "").strip() != NO_DATA]
     if kind in POINT_KINDS and where.endswith(" > Service") and not shown:
         problems.append(f"{where}: the Service tab shows none of the store's points")
         print(f"   {where}: the Service tab shows none of the store's points", flush=True)
@@ -187,7 +238,7 @@ def rightly_empty(where):
 
 def check_rightly_empty(where, state, excused, problems):
     """A tab that shows no row, or only the placeholder row, unless the list above excuses it."""
-    labels = [(label or "").strip() for label, _, _, _ in state["rows"]]
+    labels = [(label or "").strip() for label, _, _, _, _ in state["rows"]]
     if state["count"] < 0 or labels not in ([], [NO_DATA]):
         return
     entry = rightly_empty(where)

@@ -58,6 +58,7 @@ enum FAULT_KIND {
     NO_LABEL,         // a setting row without a label, on an object's page
     NO_UNIT,          // a value of a unit class without its unit
     UNIT_TWICE,       // the unit both in the value and beside it
+    UNIT_IN_VALUE,    // a number row whose unit is written into its value, not beside it
     NO_LIST_TEXT,     // a choice row whose value, or one of whose choices, has no text
     REPEATED_LABEL,   // two rows of a tab under one label
     EMPTY_TAB,        // a tab that shows no row
@@ -67,6 +68,7 @@ enum FAULT_KIND {
 };
 constexpr std::array<const char*, FAULT_KINDS> KIND_NAMES = {
     "setting row without a label", "value without its unit",        "unit shown twice",
+    "unit inside a number's value",
     "choice without its text",     "repeated label",                "tab without rows",
     "object beyond its count shown", "empty name without an object",
 };
@@ -129,6 +131,10 @@ constexpr EMPTY_UNDER RIGHTLY_EMPTY_UNDER[] = {
     {"I/O addresses", "On/Off Inputs", HELD_LEAK, "a leak detector's points are its sensors"},
     {"I/O addresses", "Variable Outputs", HELD_LEAK, "a leak detector's points are its sensors"},
 };
+
+// Rows still writing their unit into a number's value: a generic node's value rows (the node's
+// own parameters, named by its address parameter), whose unit comes from the device file.
+constexpr int32_t UNIT_IN_VALUE_LEFT[] = {hvgn_addr, rfgn_addr};
 
 // The weather report keeps one blank line between today's weather and the forecast.
 constexpr int32_t WEATHER_BLANK_ROW = 6;
@@ -985,12 +991,20 @@ protected:
             }
             if (check == NAMES_ONLY)
                 continue;
+            if (check == ALL_OBJECT)
+                object_rows[pnum] = r;
             const std::string value = r.Get("value");
             const std::string units = Trim(r.Get("units"));
             const std::string token = r.Get("token");
             // A number of a unit class carries its unit whatever kind of row shows it (a status
             // row as much as a setting); a time or a date is no such number.
             const bool timed = token == "9" || token == "10" || token == "11" || token == "13";
+            // A number row's editor keeps the number of its value and takes the unit from the
+            // row's unit: a unit written into the value is lost there.
+            const bool number_row = token == "6" || token == "7";
+            if (number_row && units.empty() && Starts_numeric(value) && Has_suffix(value) &&
+                std::find(std::begin(UNIT_IN_VALUE_LEFT), std::end(UNIT_IN_VALUE_LEFT), pnum) == std::end(UNIT_IN_VALUE_LEFT))
+                Fault(UNIT_IN_VALUE, handle, tab_name, s, n, pnum, "\"" + value + "\"");
             if (!timed && Starts_numeric(value)) {
                 const uint8_t code = Xml_parm_unit_index(nullptr, pnum);
                 const std::string unit_text = code ? Trim(List_entry_text(LIS_UNITS, code)) : "";
@@ -1122,6 +1136,8 @@ protected:
     int32_t linked_reads = 0;
     std::array<int32_t, FAULT_KINDS> counts{};
     std::vector<std::string> faults;
+    // The rows of an object's page by parameter, as the walk read them last.
+    std::map<int32_t, ROW> object_rows;
     int32_t requests = 0, setting_rows = 0, tabs = 0, object_reads = 0, other_page_reads = 0, refused_reads = 0,
             beyond_reads = 0;
 };
@@ -1137,7 +1153,8 @@ struct FIRST_ROW {
     int32_t unit;
     uint16_t index1 = 0;   // the point parameter of a point's value; 0: any row of the parameter
 };
-constexpr int32_t COMBO_GROUP = 2, COMBO_RACK = 1, COMBO_METER = 9, COMBO_SENSOR = 17, COMBO_NONE = 0;
+constexpr int32_t COMBO_GROUP = 2, COMBO_RACK = 1, COMBO_METER = 9, COMBO_SENSOR = 17, COMBO_NONE = 0,
+                  COMBO_CIRCUIT_PAGE = 5, COMBO_ZONE_PAGE = 7;
 constexpr FIRST_ROW FIRST_ROWS[] = {
     {rfsg_algo_sctn_status, COMBO_GROUP, 0},   {rfsg_algo_reference, COMBO_GROUP, UNIT_PSI},
     {rfsg_superheat, COMBO_GROUP, UNIT_DEGFD},   {rfsg_night_setbk_active, COMBO_GROUP, 0},
@@ -1149,6 +1166,12 @@ constexpr FIRST_ROW FIRST_ROWS[] = {
     {anlg_current_value, COMBO_RACK, UNIT_PSI, rfcd_dsch_psi},
     {rfcd_mntr_dleg_temp_sp, COMBO_RACK, 0},    {rfcd_auto_rotate, COMBO_RACK, 0},
     {almn_anlg_sensor_fail_act, COMBO_SENSOR, 0},
+    // A group's compressor proof, a sensor's failure alarm, a circuit's shutdown input and the
+    // sensor its temperature control follows by their texts; a zone's run times of today and
+    // yesterday as hours and minutes.
+    {rfcp_proof_type, COMBO_GROUP, 0},         {almm_anlg_sensor_fail, COMBO_SENSOR, 0},
+    {rfct_shutdown_oi_type, COMBO_CIRCUIT_PAGE, 0}, {rfct_temp_cntl_method, COMBO_CIRCUIT_PAGE, 0},
+    {lite_zstat_runtime_today, COMBO_ZONE_PAGE, 0}, {lite_zstat_runtime_yesterday, COMBO_ZONE_PAGE, 0},
 };
 }  // namespace
 
@@ -1165,6 +1188,16 @@ TEST_F(WebWalk, FirstRowsShowCodesByTextAndValuesWithUnits)
     constexpr int32_t MAINTAINING = 2;
     for (int32_t rack = 1; rack <= pv::refr_num_of_racks(); ++rack)
         pv::rfcd_algo_status(rack - 1) = MAINTAINING;
+    // The group's first circuit controls its temperature on the second of three sensors; its
+    // compressors are proved by current transducers.
+    constexpr int32_t CIRCUIT = 1, SENSORS = 3, SECOND_SENSOR = 4, PROOF_CT = 2;
+    ASSERT_EQ(Db_putval(SENSORS, rfct_num_of_sensors_per_circ, group, CIRCUIT), DB_AOK);
+    ASSERT_EQ(Db_putval(1, rfct_temp_cntl_enabl, group, CIRCUIT), DB_AOK);
+    ASSERT_EQ(Db_putval(SECOND_SENSOR, rfct_temp_cntl_method, group, CIRCUIT), DB_AOK);
+    ASSERT_EQ(Db_putval(PROOF_CT, rfcp_proof_type, group), DB_AOK);
+    // A zone that has run 2 hours 5 minutes today.
+    constexpr int32_t RUN_MINUTES = 125;
+    pv::lite_zstat_runtime_today(0) = RUN_MINUTES;
     constexpr int32_t PSI = 1, BAR = 2, DEG_F = 3, DEG_C = 4;
     for (const bool metric : {false, true}) {
         Db_putval(metric ? BAR : PSI, syst_mmiunits_pres);
@@ -1177,7 +1210,8 @@ TEST_F(WebWalk, FirstRowsShowCodesByTextAndValuesWithUnits)
                                             [&](const FIRST_ROW& f) { return f.combo == combo; });
             if (!wanted)
                 return;
-            SELECTION s{combo, combo == COMBO_GROUP ? group : 1, 0, isconfigure};
+            SELECTION s{combo, combo == COMBO_GROUP || combo == COMBO_CIRCUIT_PAGE ? group : 1,
+                        combo == COMBO_CIRCUIT_PAGE ? CIRCUIT : 0, isconfigure};
             if (combo == COMBO_NONE)
                 s = SELECTION{};
             const std::string body = Read(Page_handle(page), slot, s);
@@ -1190,6 +1224,12 @@ TEST_F(WebWalk, FirstRowsShowCodesByTextAndValuesWithUnits)
                         continue;
                     found.insert(f.pnum);
                     const std::string value = Trim(r.Get("value")), name = Trim(r.Get("name"));
+                    if (f.pnum == lite_zstat_runtime_today && s.a == 1) {
+                        EXPECT_EQ(value, "02:05") << where << ": " << name;
+                    }
+                    if (f.pnum == rfcp_proof_type && s.a == group) {
+                        EXPECT_EQ(value, "CT") << where << ": " << name;
+                    }
                     if (f.unit == 0) {
                         EXPECT_FALSE(Only_digits(value) || value.empty()) << where << ": " << name << " " << value;
                         continue;
@@ -1298,6 +1338,32 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
         list += f + "\n";
     EXPECT_GT(setting_rows, 0);
     EXPECT_GT(beyond_reads, 0);
+    // Settings that are set or not show No and Yes; the fan's heating speed limits are in percent
+    // as its cooling ones.
+    const struct {
+        int32_t pnum;
+        const char* units;   // nullptr: a choice of No and Yes
+    } shown[] = {{rfsg_capacity_as_percentage, nullptr}, {rfcp_oil_mntr_enabl, nullptr},
+                 {rfcp_mntr_indv_dsch_temp, nullptr},    {rfcp_dsch_psi_sfty_enabl, nullptr},
+                 {hvac_mntr_phloss_enabl, nullptr},      {hvfn_shtdwn_on_digi_input, nullptr},
+                 {hvfn_shtdwn_on_smoke_detect, nullptr}, {hvht_fan_speed_min, "%"},
+                 {hvht_fan_speed_max, "%"},              {hvcl_fan_speed_min, "%"}};
+    for (const auto& w : shown) {
+        const auto it = object_rows.find(w.pnum);
+        if (it == object_rows.end()) {
+            ADD_FAILURE() << "no object page shows parameter " << w.pnum;
+            continue;
+        }
+        const ROW& r = it->second;
+        if (w.units) {
+            EXPECT_EQ(Trim(r.Get("units")), w.units) << w.pnum;
+            continue;
+        }
+        ASSERT_EQ(r.choices.size(), 2u) << w.pnum;
+        EXPECT_EQ(r.choices[0].second, "No") << w.pnum;
+        EXPECT_EQ(r.choices[1].second, "Yes") << w.pnum;
+        EXPECT_TRUE(Trim(r.Get("value")) == "No" || Trim(r.Get("value")) == "Yes") << w.pnum << " " << r.Get("value");
+    }
     EXPECT_EQ(total, 0) << list << counted;
     // An entry of the lists of rightly empty tabs that excused no tab excuses nothing: the tab
     // shows rows now, or the entry names a tab that is not there.

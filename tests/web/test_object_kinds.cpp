@@ -137,6 +137,9 @@ TEST_F(ObjectKinds, EveryCountedKindRefusesAnObjectBeyondItsCount)
     struct CASE {
         OBJECT last, beyond;
     };
+    // The node places and the calculated points the store has room for.
+    const int32_t nodes = dim_kind[DK_OCTL].count;
+    const int32_t calc_points = dim_kind[DK_CALPT].count;
     const CASE CASES[] = {
         {{COMBO_CONDENSER, 0, ANY_NODETYPE, GROUP, 0}, {COMBO_CONDENSER, 0, ANY_NODETYPE, GROUP + 1, 0}},
         {{COMBO_GROUP, 0, ANY_NODETYPE, GROUP, 0}, {COMBO_GROUP, 0, ANY_NODETYPE, 1, 0}},
@@ -161,12 +164,13 @@ TEST_F(ObjectKinds, EveryCountedKindRefusesAnObjectBeyondItsCount)
         {{COMBO_RACK, 0, ANY_NODETYPE, 1, 0}, {COMBO_RACK, 0, ANY_NODETYPE, 2, 0}},
         {{COMBO_COMPRESSOR, 0, ANY_NODETYPE, GROUP, COMPRESSORS},
          {COMBO_COMPRESSOR, 0, ANY_NODETYPE, GROUP, COMPRESSORS + 1}},
+        {{COMBO_NODE, 0, ANY_NODETYPE, nodes, 0}, {COMBO_NODE, 0, ANY_NODETYPE, nodes + 1, 0}},
+        {{COMBO_CALC_POINT, 0, ANY_NODETYPE, calc_points, 0}, {COMBO_CALC_POINT, 0, ANY_NODETYPE, calc_points + 1, 0}},
     };
-    // The kinds that take any number: a node, a lighting channel, a calculated point, a point by
-    // its index, the points of a node type.
-    const std::set<int32_t> uncounted = {COMBO_NODE,          COMBO_CALC_POINT,    COMBO_INPUT_POINT,
-                                         COMBO_RELAY_POINT,   COMBO_SENSOR_POINT,  COMBO_OUTPUT_POINT,
-                                         COMBO_POINTS_OF_TYPE, COMBO_METER_POINTS};
+    // The kinds that take any number: a lighting channel, a point by its index, the points of a
+    // node type.
+    const std::set<int32_t> uncounted = {COMBO_INPUT_POINT,  COMBO_RELAY_POINT,    COMBO_SENSOR_POINT,
+                                         COMBO_OUTPUT_POINT, COMBO_POINTS_OF_TYPE, COMBO_METER_POINTS};
     const std::string page = std::to_string(Page_handle(web_catalogue->by_name[0]));
     std::set<int32_t> covered;
     for (const CASE& c : CASES) {
@@ -200,6 +204,56 @@ TEST_F(ObjectKinds, EveryCountedKindRefusesAnObjectBeyondItsCount)
         } else {
             EXPECT_TRUE(covered.count(k.combo)) << k.name << " has a count and no case";
         }
+    }
+}
+
+// The point kinds refuse a point page selected by a point that another parameter holds (an input,
+// a circuit's relay, a sensor): the parameter that assigns each kind's points is its row's, and
+// the kinds that are no point kinds never refuse a point.
+TEST_F(ObjectKinds, PointKindsRefuseAPointAnotherParameterHolds)
+{
+    struct CASE {
+        int32_t combo;
+        uint16_t assign;
+        int32_t nodetype;   // 0 and 1 digital points, 2 and 3 analog ones
+        uint16_t other;     // a parameter that holds no point of the kind
+    };
+    constexpr int32_t NODETYPE_DIGITAL_LAST = 1;
+    constexpr int32_t NODE_NODETYPE = 4;
+    constexpr int32_t POINT = 1;
+    const CASE CASES[] = {
+        {COMBO_INPUT, mis_oi, 0, mis_ro},
+        {COMBO_RELAY, mis_ro, 1, rfct_box_door},
+        {COMBO_SENSOR, mis_si, 2, rfct_case_temp},
+        {COMBO_OUTPUT, mis_vo, 3, mis_si},
+    };
+    std::set<int32_t> point_kinds;
+    for (const CASE& c : CASES) {
+        point_kinds.insert(c.combo);
+        const char* name = Object_kind(c.combo)->name;
+        EXPECT_EQ(Object_kind(c.combo)->point_assign, c.assign) << name;
+        const bool digital = c.nodetype <= NODETYPE_DIGITAL_LAST;
+        auto hold = [&](uint16_t pnum) {
+            if (digital)
+                pv::set::boot_digi_pnum(POINT - 1, pnum);
+            else
+                pv::set::boot_anlg_pnum(POINT - 1, pnum);
+        };
+        const int32_t points = dim_kind[digital ? DK_DIGI : DK_ANLG].count;
+        hold(c.assign);
+        EXPECT_FALSE(Kind_point_of_other_kind(c.combo, c.nodetype, POINT)) << name;
+        // No point named, or a node type of no point: nothing to refuse.
+        EXPECT_FALSE(Kind_point_of_other_kind(c.combo, c.nodetype, 0)) << name;
+        EXPECT_FALSE(Kind_point_of_other_kind(c.combo, NODE_NODETYPE, POINT)) << name;
+        EXPECT_TRUE(Kind_point_of_other_kind(c.combo, c.nodetype, points + 1)) << name;
+        hold(c.other);
+        EXPECT_TRUE(Kind_point_of_other_kind(c.combo, c.nodetype, POINT)) << name;
+    }
+    for (const OBJECT_KIND& k : object_kinds) {
+        if (point_kinds.count(k.combo))
+            continue;
+        EXPECT_EQ(k.point_assign, 0) << k.name;
+        EXPECT_FALSE(Kind_point_of_other_kind(k.combo, 0, POINT)) << k.name;
     }
 }
 
@@ -309,6 +363,12 @@ TEST_F(ObjectKinds, EveryKindPicksThePageItsObjectTakes)
         {"generic HVAC unit", COMBO_HVAC, 0, ANY_NODETYPE, 0, [] { pv::hvac_cntl_mthd(0) = HVAC_GENERIC; },
          c.generic_hvac[0]},
         {"leak detector", COMBO_LEAK, 0, ANY_NODETYPE, 0, native, c.leak[0]},
+        {"leak zone", COMBO_LEAK, 0, ANY_NODETYPE, 0, [] { pv::glob_leak_type(0) = LEAK_ZONED; }, c.leak_zone[0]},
+        {"leak zone set-up", COMBO_LEAK, 0, ANY_NODETYPE, 1, [] { pv::glob_leak_type(0) = LEAK_ZONED; },
+         c.leak_zone[1]},
+        // The type is the detector's own: another detector's zones leave this one's page.
+        {"leak detector beside a zoned one", COMBO_LEAK, 0, ANY_NODETYPE, 0,
+         [] { pv::glob_leak_type(1) = LEAK_ZONED; }, c.leak[0]},
         {"drive", COMBO_DRIVE, 0, ANY_NODETYPE, 0, native, c.generic_drive[0]},
         {"air condenser", COMBO_CONDENSER, 0, ANY_NODETYPE, 0, [] { pv::rfcd_cond_style(0) = COND_AIR_COOLED; },
          c.air_condenser[0]},
@@ -324,6 +384,7 @@ TEST_F(ObjectKinds, EveryKindPicksThePageItsObjectTakes)
         pv::refr_type_of_rack(0) = 0;
         pv::raw::rfct_type(GROUP - 1, 0) = 0;
         pv::hvac_cntl_mthd(0) = 0;
+        pv::glob_leak_type(0) = pv::glob_leak_type(1) = 0;
         k.plant();
         Xml_kr_clear_request_state();
         Xml_kr_clear_context();
@@ -332,19 +393,23 @@ TEST_F(ObjectKinds, EveryKindPicksThePageItsObjectTakes)
             args[code].set = 1;
             std::snprintf(args[code].text, sizeof args[code].text, "%d", static_cast<int>(value));
         };
-        set(KW_COMBO, k.combo);
-        set(KW_STYPE, k.stype);
-        set(KW_NODETYPE, k.nodetype);
-        set(KW_ARG1, k.combo == COMBO_RACK ? 1 : k.combo == COMBO_HVAC || k.combo == COMBO_LEAK ||
+        set(XK_COMBO, k.combo);
+        set(XK_STYPE, k.stype);
+        set(XK_NODETYPE, k.nodetype);
+        set(XK_ARG1, k.combo == COMBO_RACK ? 1 : k.combo == COMBO_HVAC || k.combo == COMBO_LEAK ||
                                                      k.combo == COMBO_RELAY || k.combo == COMBO_ZONE
                                                  ? 1
                                                  : GROUP);
-        set(KW_ARG2, 1);
-        set(KW_ISCONFIGURE, k.isconfigure);
-        set(KW_INDEX, NO_TAB);
+        set(XK_ARG2, 1);
+        set(XK_ISCONFIGURE, k.isconfigure);
+        set(XK_INDEX, NO_TAB);
         Xml_kr_load_context(args, c.by_name[0]);
         EXPECT_EQ(web_object_missing, 0) << k.what;
         EXPECT_EQ(web_override_page, k.page) << k.what;
+        // A zoned detector's page shows its first zone.
+        if (k.combo == COMBO_LEAK) {
+            EXPECT_EQ(web_page_dim[DK_ZONE], k.page == c.leak_zone[k.isconfigure] ? 1 : 0) << k.what;
+        }
     }
     // The I/O address page opened for a kind it lists by rack shows the rack's points.
     for (const OBJECT_KIND& k : object_kinds)

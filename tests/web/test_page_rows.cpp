@@ -631,6 +631,44 @@ TEST_F(ObjectRows, ACircuitStatusNamesEachPointItShowsAndNoMarkForAValue)
     EXPECT_GE(points, 2);
 }
 
+// The circuit's case temperature row shows the control temperature with its unit; while the
+// control has none it says why, instead of an empty row under a summary that shows a value.
+TEST_F(ObjectRows, ACircuitsCaseTempRowSaysWhyItHasNoValue)
+{
+    Two_racks();
+    const int32_t sg = pv::refr_sctn_grp_index(0, 0);
+    constexpr float NO_SENSOR_MARK = 444.4f;
+    const struct {
+        int32_t sensors;   // case sensors the circuit counts
+        bool wired;        // its first case sensor has an address
+        float control;     // the control temperature the circuit holds
+        const char* value;
+        const char* units;
+    } cases[] = {
+        {0, false, NO_SENSOR_MARK, "No sensor addressed", ""},
+        {1, false, NO_SENSOR_MARK, "No sensor addressed", ""},
+        {1, true, NO_SENSOR_MARK, "Sensor Failure", ""},
+        {1, true, 35.0f, "35.0", "\xC2\xB0" "F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sensors) + (c.wired ? " wired " : " unwired ") + std::to_string(c.control));
+        Db_putval(c.sensors, rfct_num_of_sensors_per_circ, sg, 1);
+        if (c.wired) {
+            ASSERT_GT(Plant_wire(rfct_case_temp, sg, 1, 1), 0);
+        }
+        Db_putfval(c.control, rfct_temp_cntl_value, sg, 1);
+        bool found = false;
+        for (const ROW& r : Rows_of(Read(web_catalogue->circuit[0], 0, Selection(4, sg, 1, 0)))) {
+            if (!r.count("pnum") || std::stoi(r.at("pnum")) != rfct_temp_cntl_value)
+                continue;
+            found = true;
+            EXPECT_EQ(r.at("value"), c.value);
+            EXPECT_EQ(r.at("units"), c.units);
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
 TEST_F(ObjectRows, ACircuitsRunTimesAreThoseOfItsOwnRelaysEachNamed)
 {
     Two_racks();

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -187,6 +188,14 @@ protected:
         get(&f);
         return f.value_raw;
     }
+    // The number at the start of a value text, as an edited row carries it (its unit beside it).
+    static std::string Number(const std::string& text)
+    {
+        size_t k = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+        while (k < text.size() && (std::isdigit(static_cast<unsigned char>(text[k])) || text[k] == '.'))
+            ++k;
+        return text.substr(0, k);
+    }
     static std::string Line(const char* a, const char* b, const char* c)
     {
         char text[80];
@@ -338,7 +347,7 @@ TEST_F(PointScreens, OverrideSectionsAndARelayPutInManualOn)
             {"  " + std::string(name), manual ? "Manual" : "Auto", Put_anlg_override, LIS_AUTO_OR_MANUAL_SI,
              DKIND_LIST, anlg_override_status, MARK, u(p), 1, 1, manual, 0, 1, 1, POINT_ACCESS},
             {"    " + Ph(manual ? FPH_Value : FPH_Offset),
-             Analog(manual ? Get_anlg_value_text : Get_anlg_calibration_text, p), Put_point_float_field, 0,
+             Number(Analog(manual ? Get_anlg_value_text : Get_anlg_calibration_text, p)), Put_point_float_field, 0,
              DKIND_FLOAT, static_cast<uint16_t>(manual ? anlg_current_value : anlg_calibration), 0, u(p), 1, 0, 0,
              -32768, 32767, 2, POINT_ACCESS}};
     };
@@ -371,6 +380,46 @@ TEST_F(PointScreens, OverrideSectionsAndARelayPutInManualOn)
     EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, relay_a), 2);
     EXPECT_EQ(Plant_digi(relay_a), 1);
     EXPECT_EQ(Read(TAB_RELAYS, Group(IOGROUP_MISC))[relay_a == lo ? 1 : 2].value_text, Ph(FPH_Manual_On));
+}
+
+// The number editor of a sensor's offset or manual value keeps the number of the value and takes
+// the unit from the row's unit text: a unit written into the value would be lost on the page.
+TEST_F(PointScreens, SensorOffsetAndValueRowsCarryTheirUnitBesideTheNumber)
+{
+    struct CASE {
+        int32_t type;          // the sensor's value type
+        int32_t manual;        // 1: the manual value row, 0: the offset row
+        float stored;          // the offset or value stored
+        int32_t light_unit;    // how light levels are shown (0 percent, 1 foot-candles)
+        const char* value;
+        const char* units;
+    };
+    const CASE cases[] = {
+        {1, 0, 1.5f, 0, "1.5", "\xC2\xB0" "F"},   // a temperature's offset
+        {4, 0, -2.0f, 0, "-2.0", "psi"},             // a pressure's
+        {10, 0, 3.0f, 0, "3.0", "%"},                // a percentage's
+        {17, 0, 0.5f, 0, "5", "ppm"},                // parts per million, in whole ppm
+        {13, 0, 4.0f, 0, "4.0", "%"},                // a light level in percent
+        {13, 0, 4.0f, 1, "4.0", "fc"},               // and in foot-candles
+        {4, 1, 120.0f, 0, "120.0", "psi"},           // a manual pressure
+        {1, 1, 40.0f, 0, "40.0", "\xC2\xB0" "F"},  // a manual temperature
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + (c.manual ? " manual" : " offset"));
+        Db_putval(c.type, anlg_value_type, DB_IDX_POINT, sensor);
+        Db_putval(c.light_unit, lite_photo_display_type);
+        Db_putval(c.manual ? 2 : 0, anlg_override_status, DB_IDX_POINT, sensor);
+        Db_putfval(c.stored, c.manual ? anlg_current_value : anlg_calibration, DB_IDX_POINT, sensor);
+        const std::string body = Ask("<cmd compress=\"0\" action=\"read_list\" tableaddress=\"1\" index=\"" +
+                                     std::to_string(TAB_SENSORS) + "\" " + Group(IOGROUP_MISC) + "/>");
+        const std::string pnum = std::to_string(c.manual ? anlg_current_value : anlg_calibration);
+        const size_t at = body.find("pnum=\"" + pnum + "\" bnum=\"0\" over=\"" + std::to_string(sensor) + "\"");
+        ASSERT_NE(at, std::string::npos) << body;
+        const size_t start = body.rfind("<listitem ", at);
+        const std::string item = body.substr(start, body.find('>', at) - start);
+        EXPECT_NE(item.find(" value=\"" + std::string(c.value) + "\""), std::string::npos) << item;
+        EXPECT_NE(item.find(" units=\"" + std::string(c.units) + "\""), std::string::npos) << item;
+    }
 }
 
 TEST_F(PointScreens, ZoneStateRows)

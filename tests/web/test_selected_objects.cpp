@@ -12,11 +12,14 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "http/xmlreq.h"
+#include "Mmi/mmiid.h"
+#include "mmi_gen/mmi_ids.h"
 #include "tests/support/circuit_plant.h"
 #include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -397,28 +400,42 @@ TEST_F(SelectedObjects, ABoardAddressIsStoredWhenValidAndRefusedWithItsReasonOth
 }
 
 // A refused write says why and leaves the row as it was: a device type beyond the types its list
-// offers (a circuit's type row is the first of its set-up), a text a row needs given empty.
+// offers (a circuit's type row is the first of its set-up), a text a row needs given empty, a
+// number beyond its row's limits (a sensor's offset, a suction group's inverter choice).
 TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
 {
     Db_puts("Meter node", octl_name, DB_IDX_POINT, 1);
+    ASSERT_NE(Plant_point(mis_si, 1), 0);
     const int32_t circuit_type = Db_getval(rfct_type, 1, 1);
+    const std::string sensor = " stype=\"18\" nodetype=\"255\" combo=\"17\" arg1=\"1\" isconfigure=\"1\"";
+    // The group's set-up tab stands while the plant counts its suction groups.
+    pv::refr_num_of_sctn_groups() = 3;
+    const std::string group = " stype=\"4\" nodetype=\"255\" combo=\"3\" arg1=\"1\" isconfigure=\"1\"";
+    constexpr const char* ANY_REASON = nullptr;
+    constexpr const char* OUT_OF_RANGE = "Out of range";
     const struct {
         const char* what;
         const PAGE_DEF* page;
         std::string selection, label, value;
+        const char* reason;
     } cases[] = {
         {"unit device type 256", web_catalogue->hvac[1], " stype=\"1\" nodetype=\"2\" combo=\"6\" arg1=\"1\" isconfigure=\"1\"",
-         "Unit 1", "256"},
+         "Unit 1", "256", ANY_REASON},
         {"unit device type 257", web_catalogue->hvac[1], " stype=\"1\" nodetype=\"2\" combo=\"6\" arg1=\"1\" isconfigure=\"1\"",
-         "Unit 1", "257"},
+         "Unit 1", "257", ANY_REASON},
         {"unit device type 99999999", web_catalogue->hvac[1],
-         " stype=\"1\" nodetype=\"2\" combo=\"6\" arg1=\"1\" isconfigure=\"1\"", "Unit 1", "99999999"},
+         " stype=\"1\" nodetype=\"2\" combo=\"6\" arg1=\"1\" isconfigure=\"1\"", "Unit 1", "99999999", ANY_REASON},
         {"circuit device type 2 without such a type", web_catalogue->circuit[0],
-         " stype=\"5\" nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"1\" isconfigure=\"1\"", "", "2"},
+         " stype=\"5\" nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"1\" isconfigure=\"1\"", "", "2", ANY_REASON},
         {"circuit device type 99999999", web_catalogue->circuit[0],
-         " stype=\"5\" nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"1\" isconfigure=\"1\"", "", "99999999"},
+         " stype=\"5\" nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"1\" isconfigure=\"1\"", "", "99999999", ANY_REASON},
         {"meter controller empty", web_catalogue->energy_meter_page,
-         " stype=\"7\" nodetype=\"255\" combo=\"9\" arg1=\"1\" isconfigure=\"1\"", "Controller", ""},
+         " stype=\"7\" nodetype=\"255\" combo=\"9\" arg1=\"1\" isconfigure=\"1\"", "Controller", "", ANY_REASON},
+        {"sensor offset above its limit", web_catalogue->point_pages[2], sensor, "Offset", "99999", OUT_OF_RANGE},
+        {"sensor offset below its limit", web_catalogue->point_pages[2], sensor, "Offset", "-99999", OUT_OF_RANGE},
+        {"group inverter choice 3", web_catalogue->suction_group[1], group, "Inverter", "3", OUT_OF_RANGE},
+        {"group inverter choice -1", web_catalogue->suction_group[1], group, "Inverter", "-1", OUT_OF_RANGE},
+        {"group inverter choice 99999999", web_catalogue->suction_group[1], group, "Inverter", "99999999", OUT_OF_RANGE},
     };
     static const std::regex message("<message[^>]*>([^<]+)</message>");
     for (const auto& c : cases) {
@@ -431,7 +448,9 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
             for (const ROW& r : Rows_of(Read(c.page, s, c.selection + USER))) {
                 const std::string name = r.count("name") ? r.at("name") : "";
                 seen += name + "|";
-                if (slot < 0 && r.count("enterfunc") && r.at("enterfunc") != "0" && name.rfind(c.label, 0) == 0) {
+                // A row under a heading is indented by blanks.
+                const std::string label = name.substr(std::min(name.find_first_not_of(' '), name.size()));
+                if (slot < 0 && r.count("enterfunc") && r.at("enterfunc") != "0" && label.rfind(c.label, 0) == 0) {
                     slot = s;
                     row = r;
                 }
@@ -444,6 +463,9 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
         std::smatch m;
         EXPECT_EQ(Operation_of(reply), "Failed") << reply;
         EXPECT_TRUE(std::regex_search(reply, m, message)) << "a refusal says why: " << reply;
+        if (c.reason != ANY_REASON && !m.empty()) {
+            EXPECT_EQ(m[1].str(), c.reason) << reply;
+        }
         const ROW after = Find(Rows_of(Read(c.page, slot, c.selection + USER)), std::stoi(row.at("pnum")));
         EXPECT_EQ(after.count("value") ? after.at("value") : "", row.at("value")) << "the row is as it was";
     }
@@ -600,4 +622,115 @@ TEST_F(SelectedObjects, ACircuitDeviceTypeItsNodeCannotTakeKeepsTheOldType)
     EXPECT_TRUE(std::regex_search(reply, m, message)) << "a refusal says why: " << reply;
     EXPECT_EQ(Db_getval(rfct_type, 1, 1), type) << "the circuit keeps its type";
     EXPECT_EQ(Db_getval(rfct_type, 1, 2), neighbour);
+}
+
+// An empty name written on an object's name row, as the client sends it, is stored on every
+// kind of object that has a name row, and the reply says "Success" only because it was: the
+// object written holds an empty name, its neighbour keeps its own.  A name that the store
+// generates when none is given (a point's, an HVAC unit's) then reads, on the row and from the
+// store, as that generated name, as it does on the keypad; a circuit's or a zone's own name has
+// none and reads empty.
+TEST_F(SelectedObjects, AnEmptyNameIsStoredOnEveryKindOfObject)
+{
+    enum OWNER { BY_POINT, BY_NUMBER, BY_CIRCUIT };
+    const int32_t points[][2] = {{Plant_point(mis_si, 1), Plant_point(mis_si, 2)},
+                                 {Plant_point(mis_ro, 1), Plant_point(mis_ro, 2)},
+                                 {Plant_point(mis_oi, 1), Plant_point(mis_oi, 2)}};
+    for (const auto& p : points) {
+        ASSERT_NE(p[0], 0);
+        ASSERT_NE(p[1], 0);
+    }
+    constexpr int32_t SENSORS = 0, RELAYS = 1, INPUTS = 2, NONE = -1;
+    // Circuits and zones show their name row while their name is the user's own: the entry of
+    // their name lists that names no fixture.
+    const auto user_entry = [](MMI_ID list) {
+        int32_t v = 0;
+        while (v < UINT8_MAX && List_entry_value(list, v) != FPH_User_Def_)
+            ++v;
+        return v;
+    };
+    for (int32_t n = 1; n <= 2; ++n) {
+        ASSERT_EQ(Db_putval(user_entry(LIS_CASE_FIXTURE_NAME), rfct_fixture_name_num, 1, n), DB_AOK);
+        ASSERT_EQ(Db_putval(user_entry(LIS_LIGHTING_ZONE), lite_zone_name_type, n), DB_AOK);
+    }
+    const struct {
+        const char* kind;
+        const PAGE_DEF* page;
+        // The selection of object n: head, n, tail.
+        std::string head, tail;
+        int32_t name_pnum;
+        OWNER owner;
+        int32_t points;
+        const char* reads_empty_as;
+    } cases[] = {
+        {"misc sensor", web_catalogue->point_pages[2], " stype=\"18\" nodetype=\"255\" combo=\"17\" arg1=\"",
+         "\" isconfigure=\"0\"", anlg_name, BY_POINT, SENSORS, "Misc Sensor 1"},
+        {"misc relay", web_catalogue->point_pages[1], " stype=\"17\" nodetype=\"255\" combo=\"16\" arg1=\"",
+         "\" isconfigure=\"0\"", digi_name, BY_POINT, RELAYS, "Misc Relay 1"},
+        {"misc input", web_catalogue->point_pages[0], " stype=\"16\" nodetype=\"255\" combo=\"15\" arg1=\"",
+         "\" isconfigure=\"0\"", digi_name, BY_POINT, INPUTS, "Misc Input 1"},
+        {"HVAC unit", web_catalogue->hvac[1], " stype=\"1\" nodetype=\"2\" combo=\"6\" arg1=\"", "\" isconfigure=\"1\"",
+         hvac_unit_name, BY_NUMBER, NONE, "Unit 1"},
+        {"circuit", web_catalogue->circuit[0], " stype=\"5\" nodetype=\"255\" combo=\"4\" arg1=\"1\" arg2=\"",
+         "\" isconfigure=\"1\"", rfct_edited_name, BY_CIRCUIT, NONE, ""},
+        {"lighting zone", web_catalogue->lighting_zone_page, " stype=\"6\" nodetype=\"255\" combo=\"7\" arg1=\"",
+         "\" isconfigure=\"1\"", lite_zone_edited_name, BY_NUMBER, NONE, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_NE(c.page, nullptr);
+        // The name of object n as the store hands it out, and as it holds it.
+        const auto read = [&](int32_t n) {
+            char text[64] = "";
+            switch (c.owner) {
+            case BY_POINT: Db_gets(text, c.name_pnum, DB_IDX_POINT, points[c.points][n - 1]); break;
+            case BY_NUMBER: Db_gets(text, c.name_pnum, n); break;
+            case BY_CIRCUIT: Db_gets(text, c.name_pnum, 1, n); break;
+            }
+            return std::string(text);
+        };
+        const auto held = [&](int32_t n) -> std::string {
+            switch (c.name_pnum) {
+            case anlg_name: return pv::anlg_name(points[c.points][n - 1] - 1);
+            case digi_name: return pv::digi_name(points[c.points][n - 1] - 1);
+            case hvac_unit_name: return pv::hvac_unit_name(n - 1);
+            case rfct_edited_name: return pv::rfct_edited_name(0, n - 1);
+            default: return pv::lite_zone_edited_name(n - 1);
+            }
+        };
+        const auto name = [&](int32_t n, const char* text) {
+            switch (c.owner) {
+            case BY_POINT: Db_puts(text, c.name_pnum, DB_IDX_POINT, points[c.points][n - 1]); break;
+            case BY_NUMBER: Db_puts(text, c.name_pnum, n); break;
+            case BY_CIRCUIT: Db_puts(text, c.name_pnum, 1, n); break;
+            }
+        };
+        name(1, "First");
+        name(2, "Second");
+        ASSERT_EQ(held(1), "First");
+        ASSERT_EQ(held(2), "Second");
+        // The name row of object 1, on whichever tab holds it.
+        const std::string selection = c.head + "1" + c.tail;
+        int32_t slot = -1;
+        ROW row;
+        std::string seen;
+        for (int32_t s = 0; s < static_cast<int32_t>(c.page->tab_count) && s < PAGE_TAB_SLOTS && slot < 0; ++s)
+            for (const ROW& r : Rows_of(Read(c.page, s, selection + USER))) {
+                seen += (r.count("name") ? r.at("name") : "") + "|";
+                if (slot < 0 && r.count("pnum") && r.at("pnum") == Num(c.name_pnum) && r.count("enterfunc") &&
+                    r.at("enterfunc") != "0") {
+                    slot = s;
+                    row = r;
+                }
+            }
+        ASSERT_GE(slot, 0) << seen;
+        ASSERT_EQ(row.at("value"), "First");
+        const std::string reply = Write(c.page, slot, selection, row, "");
+        EXPECT_EQ(Operation_of(reply), "Success") << reply;
+        EXPECT_EQ(held(1), "") << "the empty name is stored";
+        EXPECT_EQ(read(1), c.reads_empty_as);
+        EXPECT_EQ(held(2), "Second");
+        const ROW after = Find(Rows_of(Read(c.page, slot, selection + USER)), c.name_pnum);
+        EXPECT_EQ(after.count("value") ? after.at("value") : "<no row>", c.reads_empty_as);
+    }
 }

@@ -176,16 +176,16 @@ function listTable(records, list, onOpen) {
 
 // The fields of an entry's detail a person reads, each under its label: what tripped, where,
 // when, its value against its limit, its state, who acknowledged and cleared it; then where the
-// alarm was sent.  A value's text carries its unit once.  A field the record leaves empty is left
-// out; the record's element names stay on the rows (data-field) for tools.
+// alarm was sent.  A value's text carries its unit once, after one blank.  A field the record
+// leaves empty is left out; the record's element names stay on the rows (data-field) for tools.
 const DETAIL_FIELDS = [
   { label: "Alarm", fields: ["name"] },
   { label: "Source", fields: ["deviceName", "addr"], text: (t) => [t("deviceName"), addressText(t("addr"))] },
   { label: "Controller", fields: ["unitName"] },
   { label: "Occurred", fields: ["occurDate", "occurTime"] },
-  { label: "Value", fields: ["value"] },
-  { label: "Limit", fields: ["setting"] },
-  { label: "Current value", fields: ["current_value"] },
+  { label: "Value", fields: ["value"], text: (t) => [spacedUnits(t("value"))] },
+  { label: "Limit", fields: ["setting"], text: (t) => [spacedUnits(t("setting"))] },
+  { label: "Current value", fields: ["current_value"], text: (t) => [spacedUnits(t("current_value"))] },
   { label: "State", fields: ["status"], text: (t) => [stateText(t)] },
   { label: "Returned to normal", fields: ["inactiveDate", "inactiveTime"] },
   { label: "Acknowledged", fields: ["acknowledgement"] },
@@ -193,14 +193,27 @@ const DETAIL_FIELDS = [
   { label: "Action", fields: ["action"], text: (t) => [t("action") === "?" ? "" : t("action")] },
 ];
 
-function stateText(t) {
-  const active = t("status") === "active";
-  const acked = t("ack") !== "" && t("ack") !== "0";
-  return (active ? "Active" : "Returned to normal") + (acked ? ", acknowledged" : ", not acknowledged");
+// The controller writes a limit's unit straight after its number ("Alarm if above 50.0psi for 5
+// minutes"), as its own screens show it; here a number and the unit that follows it are parted
+// by one blank, as every other value of the client shows them.  A blank already there is kept,
+// and the digits of a word ("R404A") are left alone.
+export function spacedUnits(text) {
+  return String(text || "").replace(/(^|[\s(])([-+]?\d+(?:[.,]\d+)?)(?=[^\s\d.,:;)\/-])/g, "$1$2 ").replace(/\s+/g, " ").trim();
 }
 
-function detailTable(node) {
-  const t = (name) => childText(node, name).trim();
+function isAcked(t) {
+  return t("ack") !== "" && t("ack") !== "0";
+}
+
+// Whether the condition still holds, and whether somebody acknowledged it: an acknowledged alarm
+// stays active until it returns to normal.
+export function stateText(t) {
+  const active = t("status") === "active";
+  return (active ? "Active" : "Returned to normal") + (isAcked(t) ? ", acknowledged" : ", not acknowledged");
+}
+
+export function detailRows(node) {
+  const t = (name) => childText(node, name).replace(/\s+/g, " ").trim();
   const rows = [];
   for (const d of DETAIL_FIELDS) {
     const text = (d.text ? d.text(t) : d.fields.map(t)).filter((s) => s).join(" ");
@@ -209,37 +222,53 @@ function detailTable(node) {
   for (const r of childrenNamed(node, "routing")) {
     rows.push(["routing", "Sent to " + (r.getAttribute("name") || "").trim(), (r.getAttribute("status") || "").trim()]);
   }
+  return rows;
+}
+
+function detailTable(rows) {
   return el("table", { class: "alarm-detail" }, el("tbody", {}, rows.map(([field, label, text]) =>
     el("tr", { dataset: { field } }, el("th", {}, label), el("td", {}, text)))));
 }
 
-async function showDetail(box, ref, list, ctx, redraw) {
-  const root = await ask("alarm_detail", { current: ref, expanded: DETAIL_VERSION }, { signal: ctx.signal });
-  const record = recordOf(root);
-  const actions = el("div", { class: "actions" });
-  const act = async (action, attrs, done) => {
-    showStatus("Alarm " + ref + ": sending...", "busy");
-    try {
-      const reply = await ask(action, attrs, { signal: ctx.signal });
-      const answer = childrenNamed(reply, "alarm")[0];
-      const text = answer ? answer.textContent.trim() : "success";
-      showStatus("Alarm " + ref + ": " + done + (text && text !== "success" ? " (" + text + ")" : ""), "ok");
-    } catch (e) {
-      showStatus("Alarm " + ref + ": " + failureText(e), "error");
+// An entry's detail, read again after each action and on each refresh of the list: the state an
+// acknowledgement or a return to normal changes shows without a reload.  The box is redrawn only
+// when what it shows changed, so a refresh neither flickers nor takes a button's focus.
+function detailView(box, ref, list, ctx, redraw) {
+  let shown = "";
+  const show = async () => {
+    const root = await ask("alarm_detail", { current: ref, expanded: DETAIL_VERSION }, { signal: ctx.signal });
+    if (!ctx.alive()) return;
+    const record = recordOf(root);
+    const rows = detailRows(root);
+    const t = (name) => childText(root, name).trim();
+    const mayAck = !isAcked(t) && mayWrite("ack");
+    const mayClear = list.id !== "cleared" && mayWrite("object");
+    const key = JSON.stringify([record.text, rows, mayAck, mayClear]);
+    if (key === shown) return;
+    shown = key;
+    const actions = el("div", { class: "actions" });
+    const act = async (action, attrs, done) => {
+      showStatus("Alarm " + ref + ": sending...", "busy");
+      try {
+        const reply = await ask(action, attrs, { signal: ctx.signal });
+        const answer = childrenNamed(reply, "alarm")[0];
+        const text = answer ? answer.textContent.trim() : "success";
+        showStatus("Alarm " + ref + ": " + done + (text && text !== "success" ? " (" + text + ")" : ""), "ok");
+      } catch (e) {
+        showStatus("Alarm " + ref + ": " + failureText(e), "error");
+      }
+      await refreshCount();
+      await Promise.all([redraw(), show()]);
+    };
+    if (mayAck) {
+      actions.append(el("button", { type: "button", class: "ack", onclick: () => act("write_alarm_ack", { ref }, "acknowledged") }, "Acknowledge"));
     }
-    await refreshCount();
-    await redraw();
+    if (mayClear) {
+      actions.append(el("button", { type: "button", class: "clear", onclick: () => act("clear_alarms", { ref }, "cleared") }, "Clear"));
+    }
+    box.replaceChildren(el("h3", {}, record.text || "Alarm " + ref), actions, detailTable(rows));
   };
-  if (list.id === "active" && mayWrite("ack")) {
-    actions.append(el("button", { type: "button", class: "ack", onclick: () => act("write_alarm_ack", { ref }, "acknowledged") }, "Acknowledge"));
-  }
-  if (list.id !== "cleared" && mayWrite("object")) {
-    actions.append(el("button", { type: "button", class: "clear", onclick: () => act("clear_alarms", { ref }, "cleared") }, "Clear"));
-  }
-  box.replaceChildren(
-    el("h3", {}, record.text || "Alarm " + ref),
-    actions,
-    detailTable(root));
+  return show;
 }
 
 async function render(container, params, ctx) {
@@ -299,15 +328,16 @@ async function render(container, params, ctx) {
   }
 
   await draw(true);
-  if (params.ref) {
+  const detail = params.ref ? detailView(detailBox, params.ref, list, ctx, () => draw(true)) : null;
+  if (detail) {
     try {
-      await showDetail(detailBox, params.ref, list, ctx, () => draw(true));
+      await detail();
     } catch (e) {
       detailBox.replaceChildren(el("p", { class: "error" }, failureText(e)));
     }
   }
   ctx.ready();
-  every(LIST_REFRESH_MS, () => draw(false));
+  every(LIST_REFRESH_MS, () => Promise.all([draw(false), detail ? detail() : null]));
 }
 
 registerView("alarms", { title: "Alarm log", group: "Alarms", order: 1, render });

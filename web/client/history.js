@@ -11,7 +11,7 @@
 import { ask, childText, childrenNamed, ApiError } from "./api.js";
 import { registerView, go } from "./router.js";
 import { el, esc, showStatus } from "./ui.js";
-import { summaryLists, details, GROUP_SIZE } from "./alarms.js";
+import { summaryLists, details } from "./alarms.js";
 import { DIM_SIZE_LDP } from "./codes.js";
 
 const CHART_SCRIPT = "/javascript/dygraphs/dygraph.min.js";
@@ -297,24 +297,77 @@ export function mergeSeries(series) {
   return [...rows.values()].sort((a, b) => a[0] - b[0]);
 }
 
-// Trip times of the alarm log's entries within the period, for the graph's marks.  The entries
-// are read one group after another, beside the samples, which take the connections first.
+// Trip times of the alarm log's entries within the period, for the graph's marks.  The entries'
+// groups are asked together (a full log is a few groups), beside the samples.
 async function alarmMarks(start, stop, clock, signal) {
   // Only the entries of the days the period reaches into (a day more on each side for the
   // controller's day boundary); the trip times then pick those within the period.
   const days = Math.ceil((clock.epoch - start) / SECONDS_PER_DAY) + MARK_DAYS_MARGIN;
   const lists = summaryLists(await ask("alarm_summary", { day: days }, { signal }));
   const refs = [...lists.active, ...lists.acked, ...lists.cleared];
-  const marks = [];
-  for (let k = 0; k < refs.length; k += GROUP_SIZE) {
-    for (const r of await details(refs.slice(k, k + GROUP_SIZE), signal)) {
-      if (r.epoch >= start && r.epoch <= stop) marks.push({ epoch: r.epoch, text: r.text });
-    }
-  }
-  return marks;
+  return (await details(refs, signal))
+    .filter((r) => r.epoch >= start && r.epoch <= stop)
+    .map((r) => ({ epoch: r.epoch, text: r.text }));
 }
 
 // ---- drawing ----
+
+// A series with more samples than this many per pixel column of the plot is drawn column by
+// column (columnPlotter); a sparser one as the library draws it.
+const SAMPLES_PER_COLUMN = 2;
+const HALF_PIXEL = 0.5;
+
+// Draws a series' line as the library does, but, where several samples fall into one pixel
+// column, as that column's first, lowest, highest and last sample joined in that order: what a
+// line through every sample paints there, with a few strokes per column instead of one per
+// sample (a week of minute samples is ten thousand).  The samples themselves are untouched: the
+// legend, the zoom and a read of the graph's values see every one.  A sample without a value
+// breaks the line, as it does in the library's own drawing.
+export function columnPlotter(e) {
+  const points = e.points;
+  if (points.length <= SAMPLES_PER_COLUMN * e.plotArea.w) {
+    window.Dygraph.Plotters.linePlotter(e);
+    return;
+  }
+  const ctx = e.drawingContext;
+  ctx.beginPath();
+  let column = null;
+  let first = 0, low = 0, high = 0, last = 0;
+  let joined = false;     // the next column continues the line of the one before
+  const flush = () => {
+    if (column === null) return;
+    // Through the middle of the pixel column: a line of one pixel paints that column alone.
+    const x = column + HALF_PIXEL;
+    if (joined) ctx.lineTo(x, first);
+    else ctx.moveTo(x, first);
+    // Canvas y grows downwards: the lowest value has the largest y.
+    ctx.lineTo(x, high);
+    ctx.lineTo(x, low);
+    ctx.lineTo(x, last);
+    joined = true;
+    column = null;
+  };
+  for (const p of points) {
+    const y = p.canvasy;
+    if (y === null || y === undefined || Number.isNaN(y)) {
+      flush();
+      joined = false;
+      continue;
+    }
+    const x = Math.floor(p.canvasx);
+    if (x !== column) {
+      flush();
+      column = x;
+      first = low = high = last = y;
+    } else {
+      if (y < low) low = y;
+      if (y > high) high = y;
+      last = y;
+    }
+  }
+  flush();
+  ctx.stroke();
+}
 
 function drawGraph(Dygraph, box, points, series, merged, clock, marks) {
   // The times go in as milliseconds of the controller's wall time, with the date axis set
@@ -332,8 +385,10 @@ function drawGraph(Dygraph, box, points, series, merged, clock, marks) {
       if (series[k].unit !== units[0]) seriesOpts[labels[k + 1]] = { axis: "y2" };
     });
   }
+  const width = Math.max(400, box.clientWidth || 900);
   const t0 = performance.now();
   const graph = new Dygraph(box, rows.length ? rows : [[Date.now(), ...points.map(() => null)]], {
+    plotter: columnPlotter,
     labels,
     labelsUTC: true,            // the times are the controller's wall times
     axes: {
@@ -350,7 +405,7 @@ function drawGraph(Dygraph, box, points, series, merged, clock, marks) {
     showRangeSelector: true,
     legend: "always",
     labelsSeparateLines: true,
-    width: Math.max(400, box.clientWidth || 900),
+    width,
     height: 360,
     underlayCallback: (canvas, area, g) => {
       canvas.fillStyle = "rgba(200, 0, 0, 0.6)";

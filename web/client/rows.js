@@ -410,8 +410,8 @@ export function renderRows(container, replyRoot, opts = {}) {
     const a = row.a;
     const key = rowKey(row);
     const indent = Math.max(0, Math.min(4, Number(a.indent) || 0));
-    // The row's display kind goes with it, for a tool that checks what the page shows.
-    const tr = el("tr", { class: "row indent-" + indent, dataset: { label: row.label, index: a.listindex || "", kind: a.token || "" } });
+    // The row's display kind and parameter go with it, for a tool that checks what the page shows.
+    const tr = el("tr", { class: "row indent-" + indent, dataset: { label: row.label, index: a.listindex || "", kind: a.token || "", pnum: a.pnum || "" } });
     const label = el("td", { class: "label" }, row.label);
     const value = el("td", { class: "value" });
     const unit = el("td", { class: "unit" }, (a.units || "").trim());

@@ -10,7 +10,7 @@ import { ask, mayWrite, childText, childrenNamed, refusals } from "./api.js";
 import { registerView } from "./router.js";
 import { el, showStatus, failureText } from "./ui.js";
 import { sectionStrip } from "./tables.js";
-import { DIM_SIZE_HD } from "./codes.js";
+import { DIM_SIZE_HD, DIM_SIZE_SCHD8, DIM_SIZE_SCHED } from "./codes.js";
 
 const SECTIONS = [
   { id: "store", title: "Store hours" },
@@ -24,8 +24,8 @@ const TIME_24H = 1;
 const WEEKDAYS = [["S", "Sun"], ["M", "Mon"], ["T", "Tue"], ["W", "Wed"], ["R", "Thu"], ["F", "Fri"], ["A", "Sat"]];
 const HOLIDAYS = DIM_SIZE_HD;
 // Entries a schedule holds: defrost schedules (usages 4 and 5) have on-times only.
-const ENTRIES_DEFROST = 12;
-const ENTRIES_OTHER = 8;
+const ENTRIES_DEFROST = DIM_SIZE_SCHED;
+const ENTRIES_OTHER = DIM_SIZE_SCHD8;
 const DEFROST_USAGES = ["Defrost", "Coord Defrost"];
 
 

@@ -11,6 +11,8 @@
 namespace {
 // The node type of a request that names none.
 constexpr int32_t NODETYPE_ANY = 255;
+// Node types 0 and 1 name digital points, 2 and 3 analog points.
+constexpr int32_t NODETYPE_DIGITAL_LAST = 1, NODETYPE_ANALOG_LAST = 3;
 
 // An object number the plant has no object for: it must be 1 to `count`.  0 names no object: a
 // request that names the object's kind itself (`named`) is refused for it, while a page asked
@@ -82,15 +84,21 @@ bool Input_missing(const KIND_REQUEST& r) { return Beyond(r.a, pv::mis_oi_count(
 bool Relay_missing(const KIND_REQUEST& r) { return Beyond(r.a, pv::mis_ro_count(), r.named); }
 bool Sensor_missing(const KIND_REQUEST& r) { return Beyond(r.a, pv::mis_si_count(), r.named); }
 bool Output_missing(const KIND_REQUEST& r) { return Beyond(r.a, pv::mis_vo_count(), r.named); }
+// A node is one of the node places the node lists show; a calculated point one of the calculated
+// points the store defines places for.
+bool Node_missing(const KIND_REQUEST& r) { return Beyond(r.a, dim_kind[DK_OCTL].count, r.named); }
+bool Calc_point_missing(const KIND_REQUEST& r) { return Beyond(r.a, dim_kind[DK_CALPT].count, r.named); }
 // A lighting channel is any; a lighting panel one of the plant's panels.
 bool Lighting_node_missing(const KIND_REQUEST& r)
 {
     return r.nodetype == NTYPE_LIGHT_PANEL && Beyond(r.a, pv::lite_num_of_panels(), r.named);
 }
-// Zoned leak detection names its zones, not detectors.
-bool Leak_missing(const KIND_REQUEST& r)
+// A leak detector, zoned or not: its zone rows name the detector too.
+bool Leak_missing(const KIND_REQUEST& r) { return Beyond(r.a, pv::glob_leak_number_of_detectors(), r.named); }
+// Whether a leak detector reports by zones; the detector type is kept per detector.
+bool Detector_zoned(int32_t leak)
 {
-    return Db_getval(glob_leak_type) != LEAK_ZONED && Beyond(r.a, pv::glob_leak_number_of_detectors(), r.named);
+    return leak >= 1 && leak <= dim_kind[DK_LEAK].count && Db_getval(glob_leak_type, leak) == LEAK_ZONED;
 }
 // A group's compressor page may name no compressor.
 bool Compressor_missing(const KIND_REQUEST& r)
@@ -185,7 +193,7 @@ void Select_generic(const KIND_REQUEST& r, DIMS_VECTOR* d)
 void Select_leak(const KIND_REQUEST& r, DIMS_VECTOR* d)
 {
     (*d)[DK_LEAK] = Dim_instance(DK_LEAK, r.a);
-    (*d)[DK_ZONE] = Db_getval(glob_leak_type) == LEAK_ZONED ? 1 : 0;
+    (*d)[DK_ZONE] = Detector_zoned((*d)[DK_LEAK]) ? 1 : 0;
 }
 void Select_point_index(const KIND_REQUEST& r, DIMS_VECTOR* d)
 {
@@ -325,7 +333,7 @@ bool Hvac_generic(const DIMS_VECTOR& d)
 bool Pack_node_assigned(const DIMS_VECTOR& d) { return d[DK_SG] > 0 && Db_getval(rfgn_pack, d[DK_SG]) != 0; }
 // A drive shows its node's groups once the group and the drive are named.
 bool Drive_named(const DIMS_VECTOR& d) { return d[DK_SG] && d[DK_RFDRV]; }
-bool Leak_zoned(const DIMS_VECTOR&) { return Db_getval(glob_leak_type) == LEAK_ZONED; }
+bool Leak_zoned(const DIMS_VECTOR& d) { return Detector_zoned(d[DK_LEAK]); }
 
 // The rows.  A row's members are written as ".member = value", one kind a row (the build reads
 // them too).
@@ -334,137 +342,150 @@ constexpr OBJECT_KIND KINDS[] = {
      .stypes = {STYPE_CONDENSER}, .tab_types = {1}, .io_by_rack = true, .audit_tab_label = false,
      .missing = Group_object_missing, .first = First_kind_group, .select = Select_group, .groups = nullptr,
      .name_text = Condenser_kind_name, .pick = PAGE_PICK::CONDENSER_STYLE, .variant = nullptr, .standard = nullptr,
-     .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
+     .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr, .point_assign = 0},
     {.combo = COMBO_GROUP, .name = "group", .page_stype = STYPE_GROUP, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_GENERIC_PACK, STYPE_GROUP}, .tab_types = {2}, .io_by_rack = true, .audit_tab_label = true,
      .missing = Group_object_missing, .first = First_kind_group, .select = Select_group, .groups = Pack_groups,
      .name_text = Group_name, .pick = PAGE_PICK::PAGES, .variant = Rack_generic,
      .standard = &WEB_CATALOGUE::suction_group, .alternate = &WEB_CATALOGUE::generic_pack,
-     .alternate_groups = rfgn_pack, .keeps_page = nullptr},
+     .alternate_groups = rfgn_pack, .keeps_page = nullptr, .point_assign = 0},
     {.combo = COMBO_RACK_GROUP, .name = "rack_group", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
      .tab_types = {}, .io_by_rack = false, .audit_tab_label = true, .missing = Group_object_missing,
      .first = First_kind_group, .select = Select_group, .groups = Pack_groups, .name_text = Group_name,
      .pick = PAGE_PICK::PAGES, .variant = Rack_generic, .standard = &WEB_CATALOGUE::suction_group,
-     .alternate = &WEB_CATALOGUE::generic_pack, .alternate_groups = rfgn_pack, .keeps_page = nullptr},
+     .alternate = &WEB_CATALOGUE::generic_pack, .alternate_groups = rfgn_pack, .keeps_page = nullptr,
+     .point_assign = 0},
     {.combo = COMBO_CIRCUIT_STATUS, .name = "circuit_status", .page_stype = 0, .generic_stype = 0,
      .alias = COMBO_CIRCUIT, .stypes = {STYPE_GENERIC_CIRCUIT, STYPE_CIRCUIT}, .tab_types = {3}, .io_by_rack = true,
      .audit_tab_label = false, .missing = Circuit_object_missing, .first = First_circuit, .select = Select_circuit,
      .groups = Circuit_groups, .name_text = Circuit_name, .pick = PAGE_PICK::PAGES, .variant = Circuit_generic,
      .standard = &WEB_CATALOGUE::circuit, .alternate = &WEB_CATALOGUE::generic_circuit,
-     .alternate_groups = rfgn_addr, .keeps_page = nullptr},
+     .alternate_groups = rfgn_addr, .keeps_page = nullptr, .point_assign = 0},
     {.combo = COMBO_CIRCUIT, .name = "circuit", .page_stype = STYPE_CIRCUIT, .generic_stype = STYPE_GENERIC_CIRCUIT,
      .alias = 0, .stypes = {}, .tab_types = {4}, .io_by_rack = true, .audit_tab_label = true,
      .missing = Circuit_object_missing, .first = First_circuit, .select = Select_circuit, .groups = Circuit_groups,
      .name_text = Circuit_name, .pick = PAGE_PICK::PAGES, .variant = Circuit_generic,
      .standard = &WEB_CATALOGUE::circuit, .alternate = &WEB_CATALOGUE::generic_circuit,
-     .alternate_groups = rfgn_addr, .keeps_page = nullptr},
+     .alternate_groups = rfgn_addr, .keeps_page = nullptr, .point_assign = 0},
     {.combo = COMBO_HVAC, .name = "hvac", .page_stype = STYPE_HVAC, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_HVAC}, .tab_types = {5}, .io_by_rack = false, .audit_tab_label = true, .missing = Hvac_missing,
      .first = nullptr, .select = Select_one<DK_AH>, .groups = Hvac_groups, .name_text = Hvac_name,
      .pick = PAGE_PICK::PAGES, .variant = Hvac_generic, .standard = &WEB_CATALOGUE::hvac,
-     .alternate = &WEB_CATALOGUE::generic_hvac, .alternate_groups = hvgn_addr, .keeps_page = nullptr},
+     .alternate = &WEB_CATALOGUE::generic_hvac, .alternate_groups = hvgn_addr, .keeps_page = nullptr,
+     .point_assign = 0},
     {.combo = COMBO_ZONE, .name = "zone", .page_stype = STYPE_ZONE, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_ZONE, STYPE_ZONE_LIGHTS, STYPE_ZONE_SCHEDULE}, .tab_types = {7}, .io_by_rack = false,
      .audit_tab_label = false, .missing = Zone_missing, .first = nullptr, .select = Select_one<DK_LZ>,
      .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE, .variant = nullptr, .standard = nullptr,
-     .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
+     .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr, .point_assign = 0},
     {.combo = COMBO_SCHEDULE, .name = "schedule", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
      .tab_types = {8}, .io_by_rack = true, .audit_tab_label = false, .missing = Schedule_missing, .first = nullptr,
      .select = Select_one<DK_GSP>, .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE,
-     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
+     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr,
+     .point_assign = 0},
     {.combo = COMBO_METER, .name = "meter", .page_stype = STYPE_METER, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_METER}, .tab_types = {9}, .io_by_rack = false, .audit_tab_label = true,
      .missing = Meter_missing, .first = nullptr, .select = Select_meter, .groups = Meter_groups,
      .name_text = Meter_name, .pick = PAGE_PICK::NONE, .variant = nullptr, .standard = nullptr, .alternate = nullptr,
-     .alternate_groups = 0, .keeps_page = nullptr},
+     .alternate_groups = 0, .keeps_page = nullptr, .point_assign = 0},
     {.combo = COMBO_LIGHTING_NODE, .name = "lighting_node", .page_stype = 0, .generic_stype = 0, .alias = 0,
      .stypes = {}, .tab_types = {11}, .io_by_rack = false, .audit_tab_label = false, .missing = Lighting_node_missing,
      .first = nullptr, .select = Select_lighting_node, .groups = nullptr, .name_text = nullptr,
-     .pick = PAGE_PICK::NONE, .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
+     .pick = PAGE_PICK::NONE, .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr,
+     .point_assign = 0},
     {.combo = COMBO_NODE, .name = "node", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
-     .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing, .first = nullptr,
+     .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Node_missing, .first = nullptr,
      .select = Select_one<DK_OCTL>, .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE,
-     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
+     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr,
+     .point_assign = 0},
     {.combo = COMBO_GENERIC, .name = "generic", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
      .tab_types = {}, .io_by_rack = false, .audit_tab_label = true, .missing = Generic_missing, .first = nullptr,
      .select = Select_generic, .groups = Generic_groups_of, .name_text = Generic_name,
      .pick = PAGE_PICK::BY_STATUS_TYPE, .variant = nullptr, .standard = nullptr, .alternate = nullptr,
-     .alternate_groups = 0, .keeps_page = nullptr},
+     .alternate_groups = 0, .keeps_page = nullptr, .point_assign = 0},
     {.combo = COMBO_LEAK, .name = "leak", .page_stype = STYPE_LEAK, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_LEAK}, .tab_types = {12}, .io_by_rack = false, .audit_tab_label = false,
      .missing = Leak_missing, .first = nullptr, .select = Select_leak, .groups = nullptr, .name_text = Leak_name,
      .pick = PAGE_PICK::PAGES, .variant = Leak_zoned, .standard = &WEB_CATALOGUE::leak,
-     .alternate = &WEB_CATALOGUE::leak_zone, .alternate_groups = 0, .keeps_page = nullptr},
+     .alternate = &WEB_CATALOGUE::leak_zone, .alternate_groups = 0, .keeps_page = nullptr, .point_assign = 0},
     {.combo = COMBO_CALC_POINT, .name = "calc_point", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
-     .tab_types = {13}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing, .first = nullptr,
+     .tab_types = {13}, .io_by_rack = false, .audit_tab_label = false, .missing = Calc_point_missing, .first = nullptr,
      .select = Select_one<DK_CALPT>, .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE,
-     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
+     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr,
+     .point_assign = 0},
     {.combo = COMBO_INPUT, .name = "input", .page_stype = STYPE_INPUT, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_INPUT}, .tab_types = {}, .io_by_rack = false, .audit_tab_label = false,
      .missing = Input_missing, .first = nullptr, .select = Select_one<DK_MISOI>, .groups = nullptr,
      .name_text = Input_kind_name, .pick = PAGE_PICK::POINT, .variant = nullptr, .standard = nullptr, .alternate = nullptr,
-     .alternate_groups = 0, .keeps_page = nullptr},
+     .alternate_groups = 0, .keeps_page = nullptr, .point_assign = mis_oi},
     {.combo = COMBO_RELAY, .name = "relay", .page_stype = STYPE_RELAY, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_RELAY}, .tab_types = {}, .io_by_rack = false, .audit_tab_label = false,
      .missing = Relay_missing, .first = nullptr, .select = Select_one<DK_MISRO>, .groups = nullptr,
      .name_text = Relay_kind_name, .pick = PAGE_PICK::POINT, .variant = nullptr, .standard = nullptr, .alternate = nullptr,
-     .alternate_groups = 0, .keeps_page = nullptr},
+     .alternate_groups = 0, .keeps_page = nullptr, .point_assign = mis_ro},
     {.combo = COMBO_SENSOR, .name = "sensor", .page_stype = STYPE_SENSOR, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_SENSOR}, .tab_types = {}, .io_by_rack = false, .audit_tab_label = false,
      .missing = Sensor_missing, .first = nullptr, .select = Select_one<DK_MISSI>, .groups = nullptr,
      .name_text = Sensor_kind_name, .pick = PAGE_PICK::POINT, .variant = nullptr, .standard = nullptr, .alternate = nullptr,
-     .alternate_groups = 0, .keeps_page = nullptr},
+     .alternate_groups = 0, .keeps_page = nullptr, .point_assign = mis_si},
     {.combo = COMBO_OUTPUT, .name = "output", .page_stype = STYPE_OUTPUT, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_OUTPUT}, .tab_types = {}, .io_by_rack = false, .audit_tab_label = false,
      .missing = Output_missing, .first = nullptr, .select = Select_one<DK_MISVO>, .groups = nullptr,
      .name_text = Output_kind_name, .pick = PAGE_PICK::POINT, .variant = nullptr, .standard = nullptr, .alternate = nullptr,
-     .alternate_groups = 0, .keeps_page = nullptr},
+     .alternate_groups = 0, .keeps_page = nullptr, .point_assign = mis_vo},
     {.combo = COMBO_INPUT_POINT, .name = "input_point", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
      .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing, .first = nullptr,
      .select = Select_point_index, .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE,
-     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
+     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr,
+     .point_assign = 0},
     {.combo = COMBO_RELAY_POINT, .name = "relay_point", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
      .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing, .first = nullptr,
      .select = Select_point_index, .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE,
-     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
+     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr,
+     .point_assign = 0},
     {.combo = COMBO_SENSOR_POINT, .name = "sensor_point", .page_stype = 0, .generic_stype = 0, .alias = 0,
      .stypes = {}, .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing,
      .first = nullptr, .select = Select_point_index, .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE,
-     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
+     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr,
+     .point_assign = 0},
     {.combo = COMBO_OUTPUT_POINT, .name = "output_point", .page_stype = 0, .generic_stype = 0, .alias = 0,
      .stypes = {}, .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing,
      .first = nullptr, .select = Select_point_index, .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE,
-     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
+     .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr,
+     .point_assign = 0},
     {.combo = COMBO_POINTS_OF_TYPE, .name = "points_of_type", .page_stype = 0, .generic_stype = 0, .alias = 0,
      .stypes = {}, .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing,
      .first = nullptr, .select = Select_points_of_type, .groups = nullptr, .name_text = nullptr,
-     .pick = PAGE_PICK::POINT, .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
+     .pick = PAGE_PICK::POINT, .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr,
+     .point_assign = 0},
     {.combo = COMBO_DRIVE, .name = "drive", .page_stype = STYPE_DRIVE, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_DRIVE}, .tab_types = {18}, .io_by_rack = true, .audit_tab_label = true,
      .missing = Drive_object_missing, .first = First_kind_group, .select = Select_drive, .groups = Drive_groups,
      .name_text = Drive_name, .pick = PAGE_PICK::PAGES, .variant = Drive_named,
      .standard = &WEB_CATALOGUE::generic_drive, .alternate = &WEB_CATALOGUE::generic_drive,
-     .alternate_groups = rfgn_drive, .keeps_page = nullptr},
+     .alternate_groups = rfgn_drive, .keeps_page = nullptr, .point_assign = 0},
     {.combo = COMBO_METER_POINTS, .name = "meter_points", .page_stype = 0, .generic_stype = 0, .alias = 0,
      .stypes = {}, .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Never_missing,
      .first = nullptr, .select = Select_meter_points, .groups = nullptr, .name_text = nullptr,
-     .pick = PAGE_PICK::NONE, .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr},
+     .pick = PAGE_PICK::NONE, .variant = nullptr, .standard = nullptr, .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr,
+     .point_assign = 0},
     {.combo = COMBO_PACK_GROUP, .name = "pack_group", .page_stype = STYPE_GENERIC_PACK, .generic_stype = 0,
      .alias = 0, .stypes = {}, .tab_types = {21, 22, 23}, .io_by_rack = false, .audit_tab_label = false,
      .missing = Group_object_missing, .first = First_kind_group, .select = Select_group, .groups = Pack_groups,
      .name_text = Group_name, .pick = PAGE_PICK::PAGES, .variant = Rack_generic,
      .standard = &WEB_CATALOGUE::suction_group, .alternate = &WEB_CATALOGUE::generic_pack,
-     .alternate_groups = rfgn_pack, .keeps_page = Pack_node_assigned},
+     .alternate_groups = rfgn_pack, .keeps_page = Pack_node_assigned, .point_assign = 0},
     {.combo = COMBO_RACK, .name = "rack", .page_stype = STYPE_GROUP, .generic_stype = 0, .alias = 0, .stypes = {},
      .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Rack_object_missing,
      .first = First_rack, .select = Select_rack, .groups = nullptr, .name_text = Rack_kind_name, .pick = PAGE_PICK::PAGES,
      .variant = Rack_generic, .standard = nullptr, .alternate = &WEB_CATALOGUE::generic_pack,
-     .alternate_groups = rfgn_pack, .keeps_page = nullptr},
+     .alternate_groups = rfgn_pack, .keeps_page = nullptr, .point_assign = 0},
     {.combo = COMBO_COMPRESSOR, .name = "compressor", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
      .tab_types = {}, .io_by_rack = false, .audit_tab_label = false, .missing = Compressor_missing,
      .first = First_kind_group, .select = Select_compressor, .groups = nullptr, .name_text = nullptr,
      .pick = PAGE_PICK::PAGES, .variant = Rack_generic, .standard = nullptr,
-     .alternate = &WEB_CATALOGUE::generic_pack, .alternate_groups = rfgn_pack, .keeps_page = nullptr},
+     .alternate = &WEB_CATALOGUE::generic_pack, .alternate_groups = rfgn_pack, .keeps_page = nullptr,
+     .point_assign = 0},
 };
 
 // Each kind once, each status type and each tab type of one kind only.
@@ -551,6 +572,20 @@ void Kind_first_object(int32_t combo, int32_t* a, int32_t* b)
     first.a = 1;
     first.named = true;
     *a = Kind_object_missing(combo, first) ? 0 : 1;
+}
+
+bool Kind_point_of_other_kind(int32_t combo, int32_t nodetype, int32_t point)
+{
+    if (nodetype < 0 || nodetype > NODETYPE_ANALOG_LAST || point == 0)
+        return false;
+    const OBJECT_KIND* k = Object_kind(combo);
+    if (!k || k->point_assign == 0)
+        return false;
+    const int32_t kind = nodetype <= NODETYPE_DIGITAL_LAST ? DK_DIGI : DK_ANLG;
+    if (point < 1 || point > dim_kind[kind].count)
+        return true;
+    const uint16_t holder = kind == DK_DIGI ? boot_digi_pnum : boot_anlg_pnum;
+    return Db_getval(holder, DB_IDX_POINT, point) != k->point_assign;
 }
 
 int32_t Kind_group_address(int32_t combo, int32_t stype)

@@ -103,6 +103,9 @@ struct OBJECT_KIND {
     // PAGES: whether the object keeps the page asked for instead of its standard pages (a group a
     // pack controller's node runs on a rack of its own control); null: never.
     KIND_VARIANT_FN keeps_page;
+    // The parameter that assigns the points of a point object's kind: a page of that kind selected
+    // by a point another parameter holds names no object of the kind.  0: not a point kind.
+    uint16_t point_assign;
 };
 
 extern const std::span<const OBJECT_KIND> object_kinds;
@@ -119,6 +122,10 @@ bool Cfgtype_lists_rack(int32_t type);
 bool Kind_object_missing(int32_t combo, const KIND_REQUEST& r);
 // The plant's first object of a kind (*a, and *b the first circuit of a group); both 0 for none.
 void Kind_first_object(int32_t combo, int32_t* a, int32_t* b);
+// Whether `point` of node type `nodetype` (0 to 3) is held by a parameter other than the one that
+// assigns the points of the combo's kind; false for a kind of no points and for a request that
+// names no point.
+bool Kind_point_of_other_kind(int32_t combo, int32_t nodetype, int32_t point);
 // The address parameter whose groups name the object's settings; 0 for none.
 int32_t Kind_group_address(int32_t combo, int32_t stype);
 // The name of the selected object; false when the kind names none.

@@ -17,12 +17,6 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t KW_NODETYPE = 32;
-constexpr int32_t KW_NODE = 33;
-constexpr int32_t KW_MOD = 66;
-constexpr int32_t KW_POINT = 67;
-constexpr int32_t KW_ISCONFIGURE = 343;
-constexpr int32_t KW_STYPE = 369;
 
 // The argument slots of the page requests (as read_table and read_list clear them).
 const uint16_t object_arg_slots[] = {32,  256, 257, 369, 142, 338, 339, 337, 342, 346, 32,  72,  73,  124, 125,
@@ -271,9 +265,9 @@ uint8_t Xml_read_status(XML_NODE* root, XML_ARG* args)
 {
     if (!Load_request(root, args))
         return 0;
-    const int32_t stype = Arg(args, KW_STYPE);
-    const int32_t nodetype = Arg(args, KW_NODETYPE);
-    const int32_t isconfigure = Arg(args, KW_ISCONFIGURE);
+    const int32_t stype = Arg(args, XK_STYPE);
+    const int32_t nodetype = Arg(args, XK_NODETYPE);
+    const int32_t isconfigure = Arg(args, XK_ISCONFIGURE);
     // The request's own selection first, so that a leak detector's page follows the detector
     // this request names, not the one of the request before.
     Xml_kr_clear_context();
@@ -303,14 +297,14 @@ uint8_t Xml_read_kr_device_value(XML_NODE* root, XML_ARG* args)
 {
     if (!Load_request(root, args))
         return 0;
-    const int32_t stype = Arg(args, KW_STYPE);
+    const int32_t stype = Arg(args, XK_STYPE);
     BDPT_REC rec{};
-    Bdpt_encode_addr(&rec, Arg(args, KW_NODETYPE), Arg(args, KW_NODE), Arg(args, KW_MOD), Arg(args, KW_POINT));
+    Bdpt_encode_addr(&rec, Arg(args, XK_NODETYPE), Arg(args, XK_NODE), Arg(args, XK_MOD), Arg(args, XK_POINT));
     Bdpt_to_text(&rec);
     char addr[sizeof rec.text + 1];
     std::snprintf(addr, sizeof addr, "%s", rec.kind == 255 ? "" : rec.text);
     Xml_kr_clear_context();
-    Xml_kr_load_context(args, Xml_kr_status_page(stype, Arg(args, KW_NODETYPE), Arg(args, KW_ISCONFIGURE)));
+    Xml_kr_load_context(args, Xml_kr_status_page(stype, Arg(args, XK_NODETYPE), Arg(args, XK_ISCONFIGURE)));
     if (web_number_refused) {
         resp_error = XE_ATTRIBUTE_VALUE;
         return 0;

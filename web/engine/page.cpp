@@ -31,9 +31,6 @@ uint8_t web_number_refused = 0;
 uint8_t web_object_missing = 0;
 int32_t web_object_combo = 0;
 
-namespace {
-constexpr int32_t PAGE_KW_TABLEADDRESS = 338;   // the page handle, an unsigned 32-bit number
-}
 uint8_t web_object_selected = 0;
 uint8_t web_history_page = 0;
 uint8_t web_optimization_tab = 0;
@@ -84,7 +81,8 @@ bool Xml_kr_number_in(const XML_ARG* args, int32_t code, int64_t lo, int64_t hi,
 int64_t Xml_kr_number(const XML_ARG* args, int32_t code)
 {
     int64_t v = 0;
-    const bool handle = code == PAGE_KW_TABLEADDRESS;
+    // The page handle is an unsigned 32-bit number.
+    const bool handle = code == XK_TABLEADDRESS;
     if (!Xml_kr_number_in(args, code, handle ? 0 : INT32_MIN, handle ? UINT32_MAX : INT32_MAX, &v)) {
         web_number_refused = 1;
         return 0;

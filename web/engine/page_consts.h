@@ -1,40 +1,11 @@
-// The numbers the page requests and the table of object kinds share: the keyword codes of the
-// request's attributes, the configure types the wire and the engine tell apart, and the values of
-// the plant's parameters that pick an object's page.  Kept in one header, below both, so that
+// The numbers the page requests and the table of object kinds share: the configure types the wire
+// and the engine tell apart, and the values of the plant's parameters that pick an object's page
+// (the request's keyword codes are those of the keyword table, http/xmlkey.h).  Kept in one header, below both, so that
 // neither has to include the other for them.
 #pragma once
 #include "db_gen/plant_sizes.h"
 
 #include <cstdint>
-
-// Keyword codes of the request attributes.
-constexpr int32_t KW_LIST_NAME = 256;
-constexpr int32_t KW_TABLE_NAME = 257;
-constexpr int32_t KW_NODETYPE = 32;
-constexpr int32_t KW_GROUP = 105;
-constexpr int32_t KW_ARG1 = 124;
-constexpr int32_t KW_ARG2 = 125;
-constexpr int32_t KW_ARG3 = 126;
-constexpr int32_t KW_PAGE = 142;
-constexpr int32_t KW_BPIDX = 197;
-constexpr int32_t KW_INDEX = 337;
-constexpr int32_t KW_TABLEADDRESS = 338;
-constexpr int32_t KW_CONFIGURETYPE = 339;
-constexpr int32_t KW_COMBO = 341;
-constexpr int32_t KW_ISCONFIGURE = 343;
-constexpr int32_t KW_OLD_CFGTYPE = 345;
-constexpr int32_t KW_USEPARENT = 365;
-constexpr int32_t KW_STYPE = 369;
-constexpr int32_t KW_PARENTPNUM = 361;
-constexpr int32_t KW_PARENTBNUM = 362;
-constexpr int32_t KW_PARENTGROUP = 363;
-constexpr int32_t KW_PARENTLISTINDEX = 364;
-constexpr int32_t KW_CALPTINDEX = 349;
-constexpr int32_t KW_IOTYPE = 137;
-constexpr int32_t KW_NODE = 33;
-constexpr int32_t KW_MOD = 66;
-constexpr int32_t KW_POINT = 67;
-constexpr int32_t KW_PNUM = 354;
 
 // The configure type of a tab whose type the request supplies, and how the wire writes it.
 constexpr int32_t CFGTYPE_REQUEST = 20;
@@ -44,7 +15,7 @@ constexpr int32_t CFGTYPE_WIRE = 255;
 constexpr int32_t RACKS = DIM_SIZE_RK;
 constexpr int32_t RACK_SLOTS = DIM_SIZE_SG;
 // The limit of a device's parameter groups.
-constexpr int32_t GROUPS_MAX = 16;
+constexpr int32_t GROUPS_MAX = DIM_SIZE_GROUP;
 
 // Parameter values that pick an object's page: a generic rack (refr_type_of_rack), a generic HVAC
 // unit (hvac_cntl_mthd), a water-cooled condenser (rfcd_cond_style), zoned leak detection

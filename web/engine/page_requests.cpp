@@ -25,6 +25,7 @@
 #include "web/engine/item_callbacks.h"
 #include "web/engine/object_kinds.h"
 #include "web/engine/page_consts.h"
+#include "web/engine/shown_row.h"
 #include "web/common/object_texts.h"
 #include "db/dbput.h"
 #include "web/common/reply.h"
@@ -77,15 +78,15 @@ constexpr int32_t CALC_TYPE_CALCULATION = 584;
 constexpr int32_t NET_POINTS_FIRST = 603;
 constexpr int32_t NET_POINTS_LAST = 606;
 constexpr int32_t WEEKDAYS = 7;
-constexpr int32_t HOLIDAYS = 8;
+constexpr int32_t HOLIDAYS = DIM_SIZE_HD;
 constexpr int32_t NUMBER_SIZE = 24;
 
 // The argument slots of the page requests.
-const uint16_t page_arg_slots[] = {32, KW_LIST_NAME, KW_TABLE_NAME, KW_STYPE, KW_PAGE, KW_TABLEADDRESS,
-                                   KW_CONFIGURETYPE, KW_INDEX, 342, 346, KW_NODETYPE, 72, 73, KW_ARG1,
-                                   KW_ARG2, KW_ARG3, 14, 340, KW_USEPARENT, 344, 361, 362, 363,
-                                   KW_OLD_CFGTYPE, 364, KW_GROUP, KW_ISCONFIGURE, KW_BPIDX, 79, 80, 366,
-                                   367, KW_COMBO};
+const uint16_t page_arg_slots[] = {32, XK_LIST_NAME, XK_TABLE_NAME, XK_STYPE, XK_PAGE, XK_TABLEADDRESS,
+                                   XK_CONFIGURETYPE, XK_INDEX, 342, 346, XK_NODETYPE, 72, 73, XK_ARG1,
+                                   XK_ARG2, XK_ARG3, 14, 340, XK_USEPARENT, 344, 361, 362, 363,
+                                   XK_OLD_CFGTYPE, 364, XK_GROUP, XK_ISCONFIGURE, XK_BPIDX, 79, 80, 366,
+                                   367, XK_COMBO};
 
 int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 int32_t Named_node(int32_t address_pnum, const DIMS_VECTOR* selection);
@@ -138,35 +139,6 @@ bool Point_owner(int32_t nodetype, int32_t point, int32_t out[3])
     for (int32_t k = 0; k < 3; ++k)
         out[k] = named ? Db_getval(o.dims[k], DB_IDX_POINT, point) : 0;
     return out[0] != 0;
-}
-
-// The parameter that assigns the points of each point object's kind, by its combo: a point page
-// of that kind selected by a point another parameter holds (an input, a circuit's relay, a
-// sensor) names no object of the kind.
-struct POINT_KIND_OWNER {
-    int32_t combo;
-    uint16_t assign;
-};
-constexpr POINT_KIND_OWNER POINT_KIND_OWNERS[] = {
-    {COMBO_INPUT, mis_oi}, {COMBO_RELAY, mis_ro}, {COMBO_SENSOR, mis_si}, {COMBO_OUTPUT, mis_vo}};
-
-// Whether `point` of node type `nodetype` (0 to 3) is held by a parameter other than the one that
-// assigns the points of the combo's kind; false for a combo of no point kind and for a request
-// that names no point.
-bool Point_of_other_kind(int32_t combo, int32_t nodetype, int32_t point)
-{
-    if (nodetype < 0 || nodetype > NODETYPE_ANALOG_LAST || point == 0)
-        return false;
-    for (const POINT_KIND_OWNER& k : POINT_KIND_OWNERS) {
-        if (k.combo != combo)
-            continue;
-        const int32_t kind = nodetype <= NODETYPE_DIGITAL_LAST ? DK_DIGI : DK_ANLG;
-        if (point < 1 || point > dim_kind[kind].count)
-            return true;
-        const uint16_t holder = kind == DK_DIGI ? boot_digi_pnum : boot_anlg_pnum;
-        return Db_getval(holder, DB_IDX_POINT, point) != k.assign;
-    }
-    return false;
 }
 
 // The dynamic type of the alarm set-up list of one object.
@@ -445,10 +417,10 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     const WEB_CATALOGUE* cat = web_catalogue;
     if (!cat)
         return;
-    const int32_t nodetype = Arg(args, KW_NODETYPE);
-    const int32_t index = Arg(args, KW_INDEX);
+    const int32_t nodetype = Arg(args, XK_NODETYPE);
+    const int32_t index = Arg(args, XK_INDEX);
     web_page_dim[DK_NTYPE] = nodetype;
-    web_group = Arg(args, KW_GROUP);
+    web_group = Arg(args, XK_GROUP);
     web_history_page = table && table == cat->history_config_page;
     const bool io_page = table && table == cat->io_address_page;
     static constexpr int32_t IO_NTYPE[5] = {16, 1, 2, 0, 3};
@@ -465,16 +437,16 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     // earlier request left in the selection.
     if (History_page(*cat, table))
         web_page_dim[DK_OCTL] = web_page_dim[DK_EM] = web_page_dim[DK_GROUP] = 0;
-    int32_t combo = Arg(args, KW_COMBO);
+    int32_t combo = Arg(args, XK_COMBO);
     // A configuration tab that edits one object's settings, asked for without an object, shows
     // and writes the plant's first object of its kind, never the object an earlier request left.
     const int32_t tab_combo = Tab_object_combo(table, index);
-    const bool default_object = combo == COMBO_NONE && Arg(args, KW_ARG1) == 0 && tab_combo != 0;
+    const bool default_object = combo == COMBO_NONE && Arg(args, XK_ARG1) == 0 && tab_combo != 0;
     if (default_object)
         combo = tab_combo;
     // A status type without a combo names an object of its own kind.
     else if (combo == COMBO_NONE)
-        combo = Stype_combo(Arg(args, KW_STYPE));
+        combo = Stype_combo(Arg(args, XK_STYPE));
     // The request names the object's kind itself (not its tab's kind, nor the I/O page's rack):
     // it must name the object too.
     bool named = !default_object && combo != COMBO_NONE;
@@ -482,11 +454,11 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         combo = Xml_kr_tab_combo(web_page_dim[DK_KRCFG], table);
         named = false;
     }
-    const int32_t bpidx = Arg(args, KW_BPIDX);
-    int32_t owner[3] = {Arg(args, KW_ARG1), Arg(args, KW_ARG2), Arg(args, KW_ARG3)};
+    const int32_t bpidx = Arg(args, XK_BPIDX);
+    int32_t owner[3] = {Arg(args, XK_ARG1), Arg(args, XK_ARG2), Arg(args, XK_ARG3)};
     // A point or node that names the object but belongs to none names an object the plant does
     // not have.
-    const bool unowned = !Point_owner(nodetype, bpidx, owner) || Point_of_other_kind(combo, nodetype, bpidx);
+    const bool unowned = !Point_owner(nodetype, bpidx, owner) || Kind_point_of_other_kind(combo, nodetype, bpidx);
     int32_t a = owner[0], b = owner[1], c = owner[2];
     // The first object of its kind; a circuit's alarms name its first case.
     if (default_object && a == 0) {
@@ -496,13 +468,13 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
     }
     web_object_combo = combo;
     KIND_REQUEST request{};
-    request.stype = Arg(args, KW_STYPE);
+    request.stype = Arg(args, XK_STYPE);
     request.nodetype = nodetype;
     request.a = unowned ? NO_OBJECT : a;
     request.b = b;
     request.c = c;
     request.bpidx = bpidx;
-    request.isconfigure = Arg(args, KW_ISCONFIGURE) != 0;
+    request.isconfigure = Arg(args, XK_ISCONFIGURE) != 0;
     request.named = named;
     web_object_missing = Kind_object_missing(combo, request) ? 1 : 0;
     request.a = a;
@@ -524,15 +496,15 @@ void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
         web_group_count = 0;
     if (web_group < 0 || web_group >= web_group_count)
         web_group = 0;
-    Xml_kr_fill_group_names(combo, Arg(args, KW_STYPE), request.isconfigure);
+    Xml_kr_fill_group_names(combo, Arg(args, XK_STYPE), request.isconfigure);
 }
 
 void Xml_kr_parent_selection(const XML_ARG* args)
 {
-    const int32_t pnum = Arg(args, KW_PARENTPNUM);
-    const int32_t bnum = Arg(args, KW_PARENTBNUM);
-    const int32_t list_index = Arg(args, KW_PARENTLISTINDEX);
-    web_page_dim[DK_GROUP] = Dim_instance(DK_GROUP, Arg(args, KW_PARENTGROUP));
+    const int32_t pnum = Arg(args, XK_PARENTPNUM);
+    const int32_t bnum = Arg(args, XK_PARENTBNUM);
+    const int32_t list_index = Arg(args, XK_PARENTLISTINDEX);
+    web_page_dim[DK_GROUP] = Dim_instance(DK_GROUP, Arg(args, XK_PARENTGROUP));
     auto point = [&](int32_t ntype, int32_t kind) {
         web_page_dim[DK_NTYPE] = ntype;
         web_page_dim[kind] = Dim_instance(kind, bnum);
@@ -566,7 +538,7 @@ void Xml_kr_parent_selection(const XML_ARG* args)
     case cal_formula_version:
     case cal_formula_style:
     case cal_formula_units:
-        web_page_dim[DK_CALPT] = Dim_instance(DK_CALPT, Arg(args, KW_CALPTINDEX));
+        web_page_dim[DK_CALPT] = Dim_instance(DK_CALPT, Arg(args, XK_CALPTINDEX));
         break;
     case digi_stat_last_on_time:
     case digi_stat_last_off_time:
@@ -606,27 +578,26 @@ void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table)
     // Every number of the selection is read before any of it is used: a malformed one refuses the
     // request before the selection reads the database.
     static constexpr int32_t selection_numbers[] = {
-        KW_CONFIGURETYPE, KW_OLD_CFGTYPE, KW_NODETYPE,   KW_INDEX,      KW_GROUP,       KW_COMBO,
-        KW_BPIDX,         KW_ARG1,        KW_ARG2,       KW_ARG3,       KW_ISCONFIGURE, KW_STYPE,
-        KW_USEPARENT,     KW_PARENTPNUM,  KW_PARENTBNUM, KW_PARENTGROUP, KW_PARENTLISTINDEX};
+        XK_CONFIGURETYPE, XK_OLD_CFGTYPE, XK_NODETYPE,   XK_INDEX,      XK_GROUP,       XK_COMBO,
+        XK_BPIDX,         XK_ARG1,        XK_ARG2,       XK_ARG3,       XK_ISCONFIGURE, XK_STYPE,
+        XK_USEPARENT,     XK_PARENTPNUM,  XK_PARENTBNUM, XK_PARENTGROUP, XK_PARENTLISTINDEX};
     for (int32_t code : selection_numbers)
         Arg(args, code);
     if (web_number_refused)
         return;
-    const int32_t cfg = Arg(args, KW_CONFIGURETYPE);
-    web_page_dim[DK_KRCFG] = Xml_kr_cfgtype_in(cfg == CFGTYPE_WIRE ? Arg(args, KW_OLD_CFGTYPE) : cfg);
+    const int32_t cfg = Arg(args, XK_CONFIGURETYPE);
+    web_page_dim[DK_KRCFG] = Xml_kr_cfgtype_in(cfg == CFGTYPE_WIRE ? Arg(args, XK_OLD_CFGTYPE) : cfg);
     Xml_kr_select_object(args, table);
     // A request that names no configure type reads and writes the tab as its own type gives it
     // (the type the tab strip hands the client): the alarm list of an "Alarms" tab is that of the
     // page's object whether or not the client sends the type back.
     if (cfg == 0)
-        web_page_dim[DK_KRCFG] = Shown_tab_cfgtype(table, Arg(args, KW_INDEX));
-    if (Arg(args, KW_USEPARENT) != 0)
+        web_page_dim[DK_KRCFG] = Shown_tab_cfgtype(table, Arg(args, XK_INDEX));
+    if (Arg(args, XK_USEPARENT) != 0)
         Xml_kr_parent_selection(args);
 }
 
 namespace {
-constexpr int32_t KW_VALUE = 360;
 constexpr int32_t MODULE_POINTS = 8;              // points of one I/O kind on a module
 constexpr int32_t CONTROLLER_MODULE_FIRST = 10;   // modules 10 and 11: the controller's channels
 constexpr int32_t CONTROLLER_MODULE_LAST = 11;
@@ -638,10 +609,10 @@ constexpr int32_t IO_KIND_LAST = 3;
 // module, point; "01-3": node, point).  False when the text holds no such address.
 bool Address_fields(const XML_ARG* args, int32_t* node, int32_t* mod, int32_t* point)
 {
-    if (args[KW_NODE].set || args[KW_MOD].set || args[KW_POINT].set) {
-        *node = Arg(args, KW_NODE);
-        *mod = Arg(args, KW_MOD);
-        *point = Arg(args, KW_POINT);
+    if (args[XK_NODE].set || args[XK_MOD].set || args[XK_POINT].set) {
+        *node = Arg(args, XK_NODE);
+        *mod = Arg(args, XK_MOD);
+        *point = Arg(args, XK_POINT);
         return true;
     }
     constexpr int32_t FIELDS = 3;
@@ -649,7 +620,7 @@ bool Address_fields(const XML_ARG* args, int32_t* node, int32_t* mod, int32_t* p
     int32_t numbers[FIELDS] = {};
     int32_t n = 0;
     bool in_number = false;
-    for (const char* c = args[KW_VALUE].text; *c; ++c) {
+    for (const char* c = args[XK_VALUE].text; *c; ++c) {
         if (*c >= '0' && *c <= '9') {
             if (!in_number && n++ == FIELDS)
                 return false;
@@ -696,9 +667,9 @@ int32_t Xml_kr_point_address(const XML_ARG* args, bool* named)
     if (!fields)
         return 0;
     // The I/O kind the row addresses: its parameter's, else the selection's node type.
-    const int32_t row_kind = Db_parm_info(DBI_POINT_KIND, Arg(args, KW_PNUM));
+    const int32_t row_kind = Db_parm_info(DBI_POINT_KIND, Arg(args, XK_PNUM));
     const int32_t kind = row_kind >= 0 && row_kind <= IO_KIND_LAST ? row_kind : web_page_dim[DK_NTYPE];
-    int32_t type = args[KW_IOTYPE].set ? Arg(args, KW_IOTYPE) : IOTYPE_BOARD;
+    int32_t type = args[XK_IOTYPE].set ? Arg(args, XK_IOTYPE) : IOTYPE_BOARD;
     if (type == CFGTYPE_WIRE)
         type = kind;
     BDPT_REC rec{};
@@ -807,7 +778,7 @@ int32_t Xml_kr_tab_strip(XML_NODE* target, const XML_ARG* args, const PAGE_DEF* 
             continue;
         }
         const int32_t type = page->tab_types[i];
-        int32_t combo = type == CFGTYPE_REQUEST ? Xml_kr_tab_combo(Arg(args, KW_OLD_CFGTYPE), page)
+        int32_t combo = type == CFGTYPE_REQUEST ? Xml_kr_tab_combo(Arg(args, XK_OLD_CFGTYPE), page)
                         : Shared_alarms_tab(page, tab) ? Xml_kr_tab_combo(type, page)
                                                        : tab->combo;
         int32_t cfgtype = Xml_kr_cfgtype_out(type);
@@ -1216,7 +1187,7 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     // Only the parts of the work areas a page reads are reset: each row is cleared as it is
     // written, and each list as it is built.
     const int32_t keep_page = g_iPageNum;
-    g_iPageNum = Arg(args, KW_PAGE) < 0 ? 0 : Arg(args, KW_PAGE);
+    g_iPageNum = Arg(args, XK_PAGE) < 0 ? 0 : Arg(args, XK_PAGE);
     g_iMultiPage = 0;
     const int32_t r = Tab_items_to_rows(tab, &web_page_dim, web_rows, -1, -1);
     const int32_t lists = Build_row_option_lists(web_rows, r, web_option_lists);
@@ -1363,8 +1334,8 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
         return nullptr;
     }
     const PAGE_DEF* page = nullptr;
-    if (args[KW_TABLE_NAME].text[0]) {
-        const int32_t keyword = Xml_keyword_code(args[KW_TABLE_NAME].text);
+    if (args[XK_TABLE_NAME].text[0]) {
+        const int32_t keyword = Xml_keyword_code(args[XK_TABLE_NAME].text);
         if (keyword < 0) {
             resp_error = XE_ATTRIBUTE_VALUE;
             return nullptr;
@@ -1373,13 +1344,13 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
     } else {
         // A handle that is no number names no page, as the handle of a page that is not there.
         int64_t handle = 0;
-        Xml_arg_int(args, KW_TABLEADDRESS, int64_t{0}, int64_t{UINT32_MAX}, &handle);
+        Xml_arg_int(args, XK_TABLEADDRESS, int64_t{0}, int64_t{UINT32_MAX}, &handle);
         page = Page_of_handle(static_cast<uint32_t>(handle));
     }
     // The tab and the page of a multi-page screen are read here too, so that a malformed one is
     // refused before anything is built.
-    Xml_kr_number(args, KW_INDEX);
-    Xml_kr_number(args, KW_PAGE);
+    Xml_kr_number(args, XK_INDEX);
+    Xml_kr_number(args, XK_PAGE);
     if (web_number_refused) {
         resp_error = XE_ATTRIBUTE_VALUE;
         return nullptr;
@@ -1409,43 +1380,6 @@ uint8_t Xml_read_table(XML_NODE* root, XML_ARG* args)
     return Xml_kr_tab_strip(root, args, web_override_page ? web_override_page : page) >= 0;
 }
 
-namespace {
-// The tab whose rows a list request of the page's slot `index` shows: the slot's own, or where
-// the selection turned the page into an object's own page, that page's tab (its first when the
-// slot is beyond its tabs: *reset).  Null for a slot that holds a sub-page or nothing.
-const TAB_DEF* Listed_tab(const PAGE_DEF* page, int32_t index, bool* reset)
-{
-    *reset = false;
-    if (!page || index < 0 || index >= static_cast<int32_t>(page->tab_count) || index >= PAGE_TAB_SLOTS ||
-        !page->tabs[index])
-        return nullptr;
-    const PAGE_DEF* over = web_override_page;
-    if (!over || over == page)
-        return page->tabs[index];
-    if (web_object_selected && index < static_cast<int32_t>(over->tab_count))
-        return over->tabs[index];
-    *reset = web_object_selected != 0;
-    return over->tabs[0];
-}
-
-// A row label as the client sends it back: without the indent and the blanks around it.
-bool Same_label(const char* row_label, const char* sent)
-{
-    const auto trimmed = [](const char* s, size_t* n) {
-        while (*s == ' ')
-            ++s;
-        size_t k = std::strlen(s);
-        while (k > 0 && s[k - 1] == ' ')
-            --k;
-        *n = k;
-        return s;
-    };
-    size_t a = 0, b = 0;
-    const char* x = trimmed(row_label, &a);
-    const char* y = trimmed(sent, &b);
-    return a == b && std::strncmp(x, y, a) == 0;
-}
-}  // namespace
 
 int32_t Xml_kr_read_list_tab(XML_NODE* root, const XML_ARG* args, const PAGE_DEF* page, int32_t index)
 {
@@ -1458,7 +1392,7 @@ int32_t Xml_kr_read_list_tab(XML_NODE* root, const XML_ARG* args, const PAGE_DEF
         return Xml_kr_tab_strip(root, args, sub);
     }
     bool reset = false;
-    const TAB_DEF* tab = Listed_tab(page, index, &reset);
+    const TAB_DEF* tab = Xml_kr_listed_tab(page, index, &reset);
     if (reset && !Xml_set_value_attr(root, {Xml_item_int("forceindexreset", 1)}))
         return -1;
     if (web_override_page && web_override_page != page)
@@ -1469,56 +1403,12 @@ int32_t Xml_kr_read_list_tab(XML_NODE* root, const XML_ARG* args, const PAGE_DEF
     return r <= 0 ? -1 : r;
 }
 
-bool Xml_kr_shown_row_text(const XML_ARG* args, const PAGE_DEF* page, const FIELD_CTX& want, const char* label,
-                           char* out, size_t size)
-{
-    if (!out || size == 0)
-        return false;
-    out[0] = '\0';
-    bool reset = false;
-    const TAB_DEF* tab = Listed_tab(page, Arg(args, KW_INDEX), &reset);
-    if (!tab || !web_rows)
-        return false;
-    // The rows are built as read_list builds them, on a copy of the selection: a row's get must
-    // not move the object the write goes to.
-    DIMS_VECTOR selection = web_page_dim;
-    const uint8_t keep_request = in_xml_request;
-    const int32_t keep_page = g_iPageNum;
-    const uint8_t keep_multi = g_iMultiPage;
-    in_xml_request = 1;
-    g_iPageNum = Arg(args, KW_PAGE) < 0 ? 0 : Arg(args, KW_PAGE);
-    const int32_t n = Tab_items_to_rows(tab, &selection, web_rows, -1, -1);
-    in_xml_request = keep_request;
-    g_iPageNum = keep_page;
-    g_iMultiPage = keep_multi;
-    // The row of the parameter, indexes and put; of several such rows, the one of the label sent.
-    const FIELD_CTX* found = nullptr;
-    for (int32_t i = 0; i < n && i < ROW_LIMIT; ++i) {
-        const FIELD_CTX& r = web_rows[i];
-        if (r.pnum != want.pnum || r.index1 != want.index1 || r.index2 != want.index2 || r.put != want.put)
-            continue;
-        if (!found)
-            found = &r;
-        if (label && Same_label(r.label_text, label)) {
-            found = &r;
-            break;
-        }
-    }
-    if (!found)
-        return false;
-    if (found->unit_text[0])
-        std::snprintf(out, size, "%s %s", found->value_text, found->unit_text);
-    else
-        std::snprintf(out, size, "%s", found->value_text);
-    return true;
-}
-
 uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
 {
     const PAGE_DEF* page = Load_page_request(root, args);
     if (!page)
         return 0;
-    if (Xml_kr_read_list_tab(root, args, page, Arg(args, KW_INDEX)) < 0) {
+    if (Xml_kr_read_list_tab(root, args, page, Arg(args, XK_INDEX)) < 0) {
         resp_error = XE_DATA_ACCESS;
         return 0;
     }
@@ -1526,7 +1416,7 @@ uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
     char name[AUDIT_NAME_SIZE] = "";
     char utf8[XML_TEXT_SIZE];
     if (web_object_combo != COMBO_NONE &&
-        Kind_object_name(web_object_combo, Arg(args, KW_STYPE), web_page_dim, name, sizeof name) &&
+        Kind_object_name(web_object_combo, Arg(args, XK_STYPE), web_page_dim, name, sizeof name) &&
         !Xml_set_value_attr(root, {Xml_item_text("objectname", Utf8(name, utf8)),
                                    Xml_item_int("objectcombo", web_object_combo)})) {
         resp_error = XE_DATA_ACCESS;
@@ -1540,9 +1430,9 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
     if (!size)
         return;
     out[0] = '\0';
-    const int32_t combo = Arg(args, KW_COMBO) != 0 ? Arg(args, KW_COMBO) : web_object_combo;
-    const int32_t stype = Arg(args, KW_STYPE);
-    const int32_t index = Arg(args, KW_INDEX);
+    const int32_t combo = Arg(args, XK_COMBO) != 0 ? Arg(args, XK_COMBO) : web_object_combo;
+    const int32_t stype = Arg(args, XK_STYPE);
+    const int32_t index = Arg(args, XK_INDEX);
     char name[AUDIT_NAME_SIZE] = "";
     const bool named = Kind_object_name(combo, stype, web_page_dim, name, sizeof name);
     if (named)
@@ -1551,8 +1441,8 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
         const int32_t pnum = Kind_group_address(combo, stype);
         if (pnum != 0) {
             char group[GROUP_NAME_SIZE];
-            Xml_kr_group_name(group, sizeof group, pnum, &web_page_dim, GROUP_HIDDEN, Arg(args, KW_ISCONFIGURE),
-                              Arg(args, KW_GROUP));
+            Xml_kr_group_name(group, sizeof group, pnum, &web_page_dim, GROUP_HIDDEN, Arg(args, XK_ISCONFIGURE),
+                              Arg(args, XK_GROUP));
             const size_t n = std::strlen(out);
             Str_copy_dbcs(out + n, group, static_cast<int32_t>(size - 1 - n));
         }

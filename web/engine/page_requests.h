@@ -42,11 +42,6 @@ int32_t Xml_kr_tab_strip(XML_NODE* target, const XML_ARG* args, const PAGE_DEF* 
 // The rows of a tab onto root: the number of rows, 0 without work areas, -1 out of memory.
 int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab, const PAGE_DEF* page);
 int32_t Xml_kr_read_list_tab(XML_NODE* root, const XML_ARG* args, const PAGE_DEF* page, int32_t index);
-// The text the request's tab shows for the row of want's parameter, indexes and put (of several,
-// the one labelled `label`): its value, and a blank and its unit where it has one.  False when the
-// tab shows no such row.
-bool Xml_kr_shown_row_text(const XML_ARG* args, const PAGE_DEF* page, const FIELD_CTX& want, const char* label,
-                           char* out, size_t size);
 // The label write_list puts before the audit entry of an edited row: the object's name, " - ",
 // and the tab's label.
 void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, size_t size);

@@ -14,6 +14,7 @@
 #include "web/engine/item_callbacks.h"
 #include "web/engine/page.h"
 #include "web/engine/page_requests.h"
+#include "web/engine/shown_row.h"
 #include "format/point_formats.h"
 #include "format/value_formats.h"
 #include "db/dbget.h"
@@ -26,26 +27,6 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t KW_UNITS = 20;
-constexpr int32_t KW_PAGE = 142;
-constexpr int32_t KW_TYPE = 117;
-constexpr int32_t KW_WIDTH = 136;
-constexpr int32_t KW_INDEX = 337;
-constexpr int32_t KW_TABLEADDRESS = 338;
-constexpr int32_t KW_DOMAIN = 350;
-constexpr int32_t KW_ENTERFUNC = 353;
-constexpr int32_t KW_PNUM = 354;
-constexpr int32_t KW_BNUM = 355;
-constexpr int32_t KW_OVER = 356;
-constexpr int32_t KW_TOKEN = 357;
-constexpr int32_t KW_IVAL = 358;
-constexpr int32_t KW_FVAL = 359;
-constexpr int32_t KW_VALUE = 360;
-constexpr int32_t KW_AUDIT1 = 416;
-constexpr int32_t KW_AUDIT2 = 417;
-constexpr int32_t KW_AUDIT3 = 418;
-constexpr int32_t KW_AUDIT4 = 419;
-
 // Time rows up to this width show a time of day (hour x 100 + minute); wider ones a date too.
 constexpr int32_t TIME_OF_DAY_WIDTH = 8;
 // Users of authorization rows above this one may not write rows.
@@ -63,10 +44,10 @@ constexpr const char* CHANGE_ARROW = " -> ";
 
 // The argument slots write_list clears before it loads the request.
 const uint16_t write_list_slots[] = {
-    48,  367, KW_WIDTH, 339, 32,  137, 33,  66,  67,  256, 321, KW_ENTERFUNC, KW_PNUM, KW_BNUM,
-    369, 365, 361,      362, KW_INDEX, KW_TABLEADDRESS, 344, 346, 105, 363, 364, KW_OVER, KW_TOKEN, KW_UNITS,
-    KW_TYPE, KW_IVAL, 124, 125, 126, KW_VALUE, KW_FVAL, 341, 81, 345, 82, 343, 197, 85, 340, 86, KW_DOMAIN, 366,
-    KW_AUDIT1, KW_AUDIT2, KW_AUDIT3, KW_AUDIT4, KW_PAGE};
+    48,  367, XK_WIDTH, 339, 32,  137, 33,  66,  67,  256, 321, XK_ENTERFUNC, XK_PNUM, XK_BNUM,
+    369, 365, 361,      362, XK_INDEX, XK_TABLEADDRESS, 344, 346, 105, 363, 364, XK_OVER, XK_TOKEN, XK_UNITS,
+    XK_TYPE, XK_IVAL, 124, 125, 126, XK_VALUE, XK_FVAL, 341, 81, 345, 82, 343, 197, 85, 340, 86, XK_DOMAIN, 366,
+    XK_AUDIT1, XK_AUDIT2, XK_AUDIT3, XK_AUDIT4, XK_PAGE};
 
 // A request text in the code page: false when it is no UTF-8 or longer than `room` bytes.
 bool Text_arg(const XML_ARG& arg, char* out, size_t room)
@@ -152,24 +133,24 @@ bool Row_of_request(const XML_ARG* args, ROW_REQUEST* row)
     // The row's numbers, each within what its field holds.  The client sends back every attribute
     // the page reply gave the row, empty ones included: an absent or empty one is 0.
     int64_t pnum, bnum, over, token, type, width, ival, domain;
-    if (!Xml_kr_number_in(args, KW_PNUM, 0, UINT16_MAX, &pnum) ||
-        !Xml_kr_number_in(args, KW_BNUM, 0, UINT16_MAX, &bnum) ||
-        !Xml_kr_number_in(args, KW_OVER, 0, UINT16_MAX, &over) ||
-        !Xml_kr_number_in(args, KW_TOKEN, 0, UINT8_MAX, &token) ||
-        !Xml_kr_number_in(args, KW_TYPE, 0, UINT16_MAX, &type) ||
-        !Xml_kr_number_in(args, KW_WIDTH, 0, UINT8_MAX, &width) ||
-        !Xml_kr_number_in(args, KW_IVAL, INT32_MIN, INT32_MAX, &ival) ||
-        !Xml_kr_number_in(args, KW_DOMAIN, 0, UINT16_MAX, &domain))
+    if (!Xml_kr_number_in(args, XK_PNUM, 0, UINT16_MAX, &pnum) ||
+        !Xml_kr_number_in(args, XK_BNUM, 0, UINT16_MAX, &bnum) ||
+        !Xml_kr_number_in(args, XK_OVER, 0, UINT16_MAX, &over) ||
+        !Xml_kr_number_in(args, XK_TOKEN, 0, UINT8_MAX, &token) ||
+        !Xml_kr_number_in(args, XK_TYPE, 0, UINT16_MAX, &type) ||
+        !Xml_kr_number_in(args, XK_WIDTH, 0, UINT8_MAX, &width) ||
+        !Xml_kr_number_in(args, XK_IVAL, INT32_MIN, INT32_MAX, &ival) ||
+        !Xml_kr_number_in(args, XK_DOMAIN, 0, UINT16_MAX, &domain))
         return false;
     double fval = 0;
-    if (args[KW_FVAL].set && args[KW_FVAL].text[0] &&
-        Xml_arg_decimal(args, KW_FVAL, -DBL_MAX, DBL_MAX, &fval) != XML_NUM_OK)
+    if (args[XK_FVAL].set && args[XK_FVAL].text[0] &&
+        Xml_arg_decimal(args, XK_FVAL, -DBL_MAX, DBL_MAX, &fval) != XML_NUM_OK)
         return false;
-    if (!Text_arg(args[KW_VALUE], f.value_raw, VALUE_RAW_SIZE - 1) ||
-        !Text_arg(args[KW_UNITS], f.unit_text, UNIT_TEXT_SIZE - 1))
+    if (!Text_arg(args[XK_VALUE], f.value_raw, VALUE_RAW_SIZE - 1) ||
+        !Text_arg(args[XK_UNITS], f.unit_text, UNIT_TEXT_SIZE - 1))
         return false;
     for (int32_t k = 0; k < 3; ++k)
-        if (!Text_arg(args[KW_AUDIT2 + k], row->audit[k], XML_TEXT_SIZE - 1))
+        if (!Text_arg(args[XK_AUDIT2 + k], row->audit[k], XML_TEXT_SIZE - 1))
             return false;
     Str_copy_dbcs(f.value_text, f.value_raw, VALUE_TEXT_SIZE - 1);
     f.pnum = static_cast<uint16_t>(pnum);
@@ -231,7 +212,7 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     // The page of the row, when the request names one; a handle that names no page is refused.
     const PAGE_DEF* page = nullptr;
     int64_t handle = 0;
-    if (!Xml_kr_number_in(args, KW_TABLEADDRESS, 0, UINT32_MAX, &handle)) {
+    if (!Xml_kr_number_in(args, XK_TABLEADDRESS, 0, UINT32_MAX, &handle)) {
         resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
@@ -270,7 +251,7 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
         return 0;
     }
     int64_t put_handle = 0;
-    if (!Xml_kr_number_in(args, KW_ENTERFUNC, 0, UINT32_MAX, &put_handle) ||
+    if (!Xml_kr_number_in(args, XK_ENTERFUNC, 0, UINT32_MAX, &put_handle) ||
         !(row.put = Put_of_handle(static_cast<uint32_t>(put_handle)))) {
         resp_error = XE_DATA_ACCESS;
         return 0;
@@ -300,7 +281,7 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
         row.f.ival = static_cast<int32_t>(seconds);
     }
     int64_t index = 0;
-    if (!Xml_kr_number_in(args, KW_INDEX, INT32_MIN, INT32_MAX, &index)) {
+    if (!Xml_kr_number_in(args, XK_INDEX, INT32_MIN, INT32_MAX, &index)) {
         resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }
@@ -313,7 +294,7 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     item_put_msg_kind = 0;
     item_put_msg[0] = '\0';
 
-    const bool audit = args[KW_AUDIT2].set || args[KW_AUDIT3].set || args[KW_AUDIT4].set;
+    const bool audit = args[XK_AUDIT2].set || args[XK_AUDIT3].set || args[XK_AUDIT4].set;
     char label[AUDIT_LABEL_SIZE + VIA_WEB_SIZE] = "";
     if (audit) {
         char object[AUDIT_LABEL_SIZE];

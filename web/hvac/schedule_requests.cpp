@@ -4,6 +4,7 @@
 #include "db/dbget.h"
 #include "db/dbphrase.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "http/xmlnum.h"
 #include "http/xmlreq.h"
@@ -23,7 +24,7 @@
 
 namespace {
 constexpr int32_t DAYS_IN_WEEK = 7;
-constexpr int32_t HOLIDAYS = 8;
+constexpr int32_t HOLIDAYS = DIM_SIZE_HD;
 constexpr int32_t HOLIDAY_NAME_CHARS = 15;     // syst_hol_name holds 16 bytes
 constexpr int32_t MINUTES_PER_HOUR_MAX = 59;
 constexpr int32_t HOURS_MAX = 23;
@@ -43,8 +44,10 @@ constexpr int32_t FULL_YEAR_FIRST = 1970;
 constexpr int32_t FULL_YEAR_LAST = 2099;
 constexpr int32_t YEARS_PER_CENTURY = 100;
 constexpr int32_t WEEK_LAST = 5;
-constexpr int32_t GSP_ENTRIES_DEFROST = 12;    // defrost schedules keep on-times only
-constexpr int32_t GSP_ENTRIES = 8;
+// Entries a schedule takes: a defrost schedule (on-times only) all of its entries, any other eight.
+constexpr int32_t GSP_ENTRIES_DEFROST = DIM_SIZE_SCHED;
+constexpr int32_t GSP_ENTRIES = DIM_SIZE_SCHD8;
+static_assert(GSP_ENTRIES <= GSP_ENTRIES_DEFROST, "the entries of a write are gathered in a defrost-sized array");
 constexpr int32_t GSP_USAGE_DEFROST = 4;
 constexpr int32_t GSP_USAGE_COORD_DEFROST = 5;
 constexpr size_t DETAIL_SIZE = 4 * XML_TEXT_SIZE;

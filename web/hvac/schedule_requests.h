@@ -22,7 +22,7 @@ enum XML_SCHED_REQUEST : int32_t {
 enum XML_SCHED_ARG : int32_t {
     XK_RANGE_ARG = 25, XK_OFFSET_ARG = 26, XK_NUM_SCHEDS = 27, XK_SCH_TYPE = 28, XK_HUMIDITY_ARG = 30,
     XK_NEW = 58, XK_MONTH_ARG = 59, XK_WEEK_ARG = 60, XK_HOUR_ARG = 61, XK_MINUTE_ARG = 62, XK_YEAR_ARG = 63,
-    XK_ID = 64, XK_STATUS_ARG = 114, XK_TYPE_ARG = 117, XK_STYPE = 369,
+    XK_ID = 64, XK_STATUS_ARG = 114, XK_TYPE_ARG = 117,
 };
 
 // The letters of weekday masks as requests give them, and the digits of holiday masks.

@@ -4,6 +4,8 @@
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db/dbtypes.h"
+#include "db/dbunits.h"
 #include "control/lite/lite_task.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
@@ -14,6 +16,7 @@
 #include "format/line_formats.h"
 #include "web/engine/row_helpers.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -63,6 +66,9 @@ constexpr int32_t HUNDREDTHS_TYPE_LAST = 42;
 constexpr int32_t HUNDREDTHS_COUNT = 0xFFFF;
 constexpr double HUNDREDTHS = 100.0;
 constexpr int32_t RESISTANCE_TYPES[] = {1, 9, 30, 31, 32, 36, 46, 47, 48, 50, 51};
+// Light-level sensors: their values read in percent or foot-candles, as the zones show light.
+constexpr int32_t PHOTO_TYPE_FIRST = 13;
+constexpr int32_t PHOTO_TYPE_LAST = 15;
 
 // Lighting zone states and their place in AUTO_MAN_TIMED.
 constexpr int32_t ZONE_AUTO_OFF_1 = 1, ZONE_AUTO_OFF_8 = 8, ZONE_AUTO_OFF_14 = 14;
@@ -134,6 +140,27 @@ void Analog_text(ITEM_TEXT_FN get, DIMS_VECTOR* selection, int32_t point, char* 
     std::snprintf(out, size, "%s", f.value_raw);
     if (fval)
         *fval = f.fval;
+}
+
+// The unit code of an analog point's value and offset; a light level's is the light unit, which
+// the rows show in percent or foot-candles as the zones are set.
+uint8_t Analog_unit(int32_t point)
+{
+    if (In(Db_getval(anlg_value_type, DB_IDX_POINT, point), PHOTO_TYPE_FIRST, PHOTO_TYPE_LAST))
+        return UNIT_FC;
+    uint8_t row = 0;
+    const uint8_t code = Db_get_units(&row, anlg_current_value, DB_IDX_POINT, point);
+    return code < UNIT_CLASS_COUNT ? code : 0;
+}
+
+// The number at the start of a value text, without the unit written after it ("0.0psi" leaves
+// "0.0"): an edited row carries its number in its value and its unit beside it.
+void Keep_number(char* text)
+{
+    size_t k = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    while (std::isdigit(static_cast<unsigned char>(text[k])) || text[k] == '.')
+        ++k;
+    text[k] = '\0';
 }
 
 int32_t Point_list_rows(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
@@ -264,11 +291,14 @@ int32_t Analog_section(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTOR
         double fval = 0.0;
         Analog_text(manual ? cb.anlg_value_text : cb.anlg_calibration_text, selection, p, value, sizeof value,
                     &fval);
+        const uint8_t unit = Analog_unit(p);
+        if (unit != 0)
+            Keep_number(value);
         Add_named_row(rows, &n, tab, selection,
             DISPLAY_ROW{.label = Ph(manual ? FPH_Value : FPH_Offset), .value = value, .put = cb.point_float_field,
                 .kind = DKIND_FLOAT, .pnum = static_cast<uint16_t>(manual ? anlg_current_value : anlg_calibration),
                 .index2 = point, .editable = 1, .fval = fval, .min = MANUAL_VALUE_MIN, .max = MANUAL_VALUE_MAX,
-                .indent = 2, .access = POINT_ACCESS});
+                .indent = 2, .unit = unit, .access = POINT_ACCESS});
     }
     return n;
 }

@@ -7,6 +7,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "flash/dirent.h"
 #include "host/host_reset.h"
@@ -44,8 +45,8 @@ constexpr int32_t RAIL_NAME_COLUMN = 16;
 constexpr int32_t POINT_FIRST = 1;
 constexpr int32_t POINT_LAST = 255;
 constexpr int32_t LEAK_FIRST = 1;
-constexpr int32_t LEAK_LAST = 50;
-constexpr int32_t LEAK_ZONES = 16;
+constexpr int32_t LEAK_LAST = DIM_SIZE_LEAK;
+constexpr int32_t LEAK_ZONES = DIM_SIZE_ZONE;   // zones one detector watches
 constexpr int32_t LEAK_TYPE_ZONED = 1;
 constexpr int32_t LIMIT_BYTE_MAX = 255;
 constexpr int32_t LIMIT_REAL_MIN = -32768;

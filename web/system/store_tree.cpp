@@ -28,7 +28,7 @@ constexpr int32_t GN_NODES = 120;
 constexpr int32_t DEVICE_SLOTS = 10;
 constexpr int32_t PANEL_CIRCUITS = 42;
 constexpr int32_t ZONE_SHIFT = 3;            // a breaker's zone field: the upper five bits
-constexpr int32_t LEAK_ZONES = 16;
+constexpr int32_t LEAK_ZONES = DIM_SIZE_ZONE;   // zones one detector watches
 constexpr int32_t CAL_POINTS = 96;
 constexpr int32_t POINT_LIST_SIZE = 256;     // a count, then up to 255 point numbers
 
