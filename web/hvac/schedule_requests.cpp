@@ -44,10 +44,12 @@ constexpr int32_t FULL_YEAR_FIRST = 1970;
 constexpr int32_t FULL_YEAR_LAST = 2099;
 constexpr int32_t YEARS_PER_CENTURY = 100;
 constexpr int32_t WEEK_LAST = 5;
-// Entries a schedule takes: a defrost schedule (on-times only) all of its entries, any other eight.
+// Entries a schedule takes: a defrost schedule (on-times only) all of the entries the store holds,
+// a schedule with on and off times at most eight of them (a limit of the request, not a size of
+// the store).
 constexpr int32_t GSP_ENTRIES_DEFROST = DIM_SIZE_SCHED;
-constexpr int32_t GSP_ENTRIES = DIM_SIZE_SCHD8;
-static_assert(GSP_ENTRIES <= GSP_ENTRIES_DEFROST, "the entries of a write are gathered in a defrost-sized array");
+constexpr int32_t GSP_ENTRIES_ON_OFF = 8;
+static_assert(GSP_ENTRIES_ON_OFF <= GSP_ENTRIES_DEFROST, "the entries of a write are gathered in a defrost-sized array");
 constexpr int32_t GSP_USAGE_DEFROST = 4;
 constexpr int32_t GSP_USAGE_COORD_DEFROST = 5;
 constexpr size_t DETAIL_SIZE = 4 * XML_TEXT_SIZE;
@@ -695,7 +697,7 @@ uint8_t Xml_write_schedule_times(XML_NODE* root, XML_ARG* args)
         return Fail(XE_BAD_ID);
     const int32_t usage = Db_getval(gsp_usage, id);
     const bool on_only = usage == GSP_USAGE_DEFROST || usage == GSP_USAGE_COORD_DEFROST;
-    const int32_t most = on_only ? GSP_ENTRIES_DEFROST : GSP_ENTRIES;
+    const int32_t most = on_only ? GSP_ENTRIES_DEFROST : GSP_ENTRIES_ON_OFF;
     if (!Xml_child(root, "sch_number"))
         return Fail(XE_NO_SCHEDULE);
     int32_t n = 0;
