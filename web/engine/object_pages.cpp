@@ -17,12 +17,6 @@
 #include <cstring>
 
 namespace {
-
-// The argument slots of the page requests (as read_table and read_list clear them).
-const uint16_t object_arg_slots[] = {32,  256, 257, 369, 142, 338, 339, 337, 342, 346, 32,  72,  73,  124, 125,
-                                     126, 14,  340, 365, 344, 361, 362, 363, 345, 364, 105, 343, 197, 79,  80,
-                                     366, 367, 341};
-
 // Status types.
 constexpr int32_t ST_HVAC = 1, ST_GENERIC_CIRCUIT = 2, ST_GENERIC_PACK = 3, ST_SUCTION = 4, ST_CIRCUIT = 5,
                   ST_LIGHTING = 6, ST_METER = 7, ST_LIGHTING_2 = 9, ST_LIGHTING_3 = 10, ST_LEAK = 13,
@@ -41,7 +35,7 @@ int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml
 
 bool Load_request(XML_NODE* root, XML_ARG* args)
 {
-    Xml_clear_args(args, object_arg_slots);
+    Xml_clear_args(args, web_page_arg_slots);
     if (!Xml_load_args(root, args)) {
         resp_error = XE_DATA_ACCESS;
         return false;

@@ -51,7 +51,9 @@ constexpr int32_t POINT_TYPE_VO = 3;
 constexpr int32_t ALARM_OUTPUT_PHONE_FIRST = 13;
 constexpr int32_t ALARM_OUTPUT_NETWORK_LAST = 20;
 // The table keywords, in the order of WEB_CATALOGUE::by_name.
-constexpr int32_t TABLE_KEYWORDS[9] = {385, 386, 387, 388, 393, 394, 395, 396, 436};
+constexpr int32_t TABLE_KEYWORDS[9] = {XK_EVAP,        XK_EVAP_GENERIC, XK_ALARMS,
+                                       XK_ALARM_ROUTE, XK_CONFIGURE,    XK_FILEMANAGEMENT,
+                                       XK_MESSAGES,    XK_ALARM_STATUS, XK_CALTABLE};
 
 
 // The I/O address page listing a rack's points: its configure type (its kind COMBO_RACK_GROUP).
@@ -80,13 +82,6 @@ constexpr int32_t NET_POINTS_LAST = 606;
 constexpr int32_t WEEKDAYS = 7;
 constexpr int32_t HOLIDAYS = DIM_SIZE_HD;
 constexpr int32_t NUMBER_SIZE = 24;
-
-// The argument slots of the page requests.
-const uint16_t page_arg_slots[] = {32, XK_LIST_NAME, XK_TABLE_NAME, XK_STYPE, XK_PAGE, XK_TABLEADDRESS,
-                                   XK_CONFIGURETYPE, XK_INDEX, 342, 346, XK_NODETYPE, 72, 73, XK_ARG1,
-                                   XK_ARG2, XK_ARG3, 14, 340, XK_USEPARENT, 344, 361, 362, 363,
-                                   XK_OLD_CFGTYPE, 364, XK_GROUP, XK_ISCONFIGURE, XK_BPIDX, 79, 80, 366,
-                                   367, XK_COMBO};
 
 int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 int32_t Named_node(int32_t address_pnum, const DIMS_VECTOR* selection);
@@ -1328,7 +1323,7 @@ namespace {
 // the request names no page.
 const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
 {
-    Xml_clear_args(args, page_arg_slots);
+    Xml_clear_args(args, web_page_arg_slots);
     if (!Xml_load_args(root, args)) {
         resp_error = XE_DATA_ACCESS;
         return nullptr;
@@ -1451,6 +1446,6 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
         Str_copy_dbcs(out + n, Phrase_text(page->tab_labels[index]), static_cast<int32_t>(size - 1 - n));
         const OBJECT_KIND* kind = Object_kind(combo);
         if (page == web_catalogue->by_name[3] && !(kind && kind->audit_tab_label))
-            Str_copy_dbcs(out, args[340].text, static_cast<int32_t>(size - 1));   // "listtabname"
+            Str_copy_dbcs(out, args[XK_LISTTABNAME].text, static_cast<int32_t>(size - 1));
     }
 }
