@@ -319,10 +319,35 @@ TEST_F(ObjectTexts, HvacTargetFollowsTheRememberedMode)
     EXPECT_STREQ(Hvac_unit_target_text(out, sizeof out, 1), "68.0");
     Object_texts_reset();           // a restart: nothing remembered
     EXPECT_STREQ(Hvac_unit_target_text(out, sizeof out, 1), "74.0");
-    Db_putval(3, hvac_cntl_mthd, 1);
-    EXPECT_STREQ(Hvac_unit_target_text(out, sizeof out, 1), "err");
     EXPECT_STREQ(Hvac_unit_target_text(out, sizeof out, 46), "ah err");
     EXPECT_EQ(Hvac_unit_in_alarm(46), 1);
+}
+
+// A unit the controller runs on its own I/O points has its texts whatever its kind (a new unit is
+// a roof-top unit); a unit run by a node of another kind has none, and shows "err" and an alarm.
+TEST_F(ObjectTexts, HvacUnitsRunOnTheControllersPointsHaveTheirTexts)
+{
+    constexpr int32_t AHU = 0, RTU = 1, RTC = 2, RI4 = 3, CT65 = 4, CARRIER = 6;
+    constexpr int32_t SATISFIED = 4;
+    struct CASE {
+        int32_t method;
+        bool own;
+    } const cases[] = {{AHU, true}, {RTU, true}, {RI4, true}, {RTC, false}, {CT65, false}, {CARRIER, false}};
+    char out[TEXT];
+    for (const CASE& c : cases) {
+        // The method's change actions set the unit up anew: its stages and values come after.
+        Db_putval(c.method, hvac_cntl_mthd, 1);
+        Db_putval(2, hvcl_num_of_cool_stages, 1);
+        Db_putfval(74.0f, hvcl_target, 1, 1);
+        Db_putfval(71.5f, hvac_calc_cool_temp, 1);
+        Db_putval(SATISFIED, hvac_status, 1);
+        const std::string where = "method " + std::to_string(c.method);
+        EXPECT_STREQ(Hvac_unit_target_text(out, sizeof out, 1), c.own ? "74.0" : "err") << where;
+        EXPECT_STREQ(Hvac_unit_value_text(out, sizeof out, 1), c.own ? "71.5" : "err") << where;
+        EXPECT_STREQ(Hvac_unit_status_text(out, sizeof out, 1),
+                     c.own ? List_entry_text(LIS_HVAC_STATUS, SATISFIED) : "err") << where;
+        EXPECT_EQ(Hvac_unit_in_alarm(1), c.own ? 0 : 1) << where;
+    }
 }
 
 TEST_F(ObjectTexts, SuctionGroupAlarmSeesTheLastCompressor)

@@ -272,17 +272,34 @@ void Get_float_field_value(FIELD_CTX* f, const DB_ARGS& args)
     f->value_kind = VK_FLOAT;
 }
 
+namespace {
+// How far a converted bound may lie past a whole tenth and still be that tenth (the conversions
+// run in 32-bit floats): a thousandth of a tenth.
+constexpr double BOUND_SLACK_TENTHS = 1e-3;
+
+// A bound in tenths of the stored unit, converted to the display unit and brought to a whole
+// tenth on the side the limit allows: a minimum up, a maximum down.  Rounding to the nearest tenth
+// would show a bound the controller refuses (0.1 psi is 0.007 bar, which "0.0" would promise).
+double Shown_bound(int32_t tenths, int32_t row, bool minimum)
+{
+    const double shown = Units_to_display_d(tenths / TENTHS_PER_UNIT_D, row) * TENTHS_PER_UNIT_D;
+    const double whole = minimum ? std::ceil(shown - BOUND_SLACK_TENTHS) : std::floor(shown + BOUND_SLACK_TENTHS);
+    return whole / TENTHS_PER_UNIT_D;
+}
+}  // namespace
+
 void Set_shown_limits(FIELD_CTX* f, int32_t row)
 {
     // The parameter's limits are tenths of the stored unit; each is shown converted as the value
-    // is (a bound at the limit a row of no limits carries stays none).
+    // is (a bound at the limit a row of no limits carries stays none), at a tenth the controller
+    // accepts.
     f->shown_limits = LIMITS_SHOWN_SET;
     if (f->min != FIELD_NO_MIN && f->min > REAL_NO_MIN) {
-        f->shown_min = Units_to_display_tenths(f->min, row) / TENTHS_PER_UNIT;
+        f->shown_min = Shown_bound(f->min, row, true);
         f->shown_limits |= LIMIT_SHOWN_MIN;
     }
     if (f->max != FIELD_NO_MAX && f->max < REAL_NO_MAX) {
-        f->shown_max = Units_to_display_tenths(f->max, row) / TENTHS_PER_UNIT;
+        f->shown_max = Shown_bound(f->max, row, false);
         f->shown_limits |= LIMIT_SHOWN_MAX;
     }
 }
