@@ -4,10 +4,10 @@ program: a store of two racks, three suction groups with circuits on each, and a
 circuit's sensor count is raised through its page, every circuit entry opens that circuit (heading
 and summary line agree with the entry, which agrees with what the controller calls it), and a set
 point saved on the page of one entry changes that circuit alone, read back through the Session.
-Racks are named by their letters, the drive is reached from the menu, the network nodes entry
-shows that page alone with its counts read-only, the page of an object that is gone shows its
-error without a script error, and on a tablet's screen the view, not the menu, is what a click
-shows.
+Racks are named by their letters, the drive is reached from the menu (its controller's node has
+no device yet, which each of its tabs says), the network nodes entry shows that page alone with
+its counts read-only, the page of an object that is gone shows its error without a script error,
+and on a tablet's screen the view, not the menu, is what a click shows.
 
 Usage: browser_nav_test.py QZ817 SHOT_DIR
 """
@@ -124,6 +124,12 @@ def steps(t):
     t.open_object(f"drive:{DRIVE[0]}:{DRIVE[1]}")
     assert heading_and_line(t) == (name, name)
     assert t.all(".strip a.tab"), "the drive's page has no tabs"
+    # The drive's controller has no device description: each tab says so instead of showing nothing.
+    for label in [a.text.strip() for a in t.all('.strip[data-level="0"] a.tab')]:
+        t.tab(label)
+        shown = t.row_value("Device")
+        assert shown == "Not configured", f"the drive's {label} tab shows the device as {shown!r}"
+        assert not t.all("tr.empty"), f"the drive's {label} tab shows no rows"
 
     t.step("the network nodes page alone, its counts shown, not edited")
     t.open_object("nodes:0")

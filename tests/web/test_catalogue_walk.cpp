@@ -132,10 +132,6 @@ constexpr EMPTY_UNDER RIGHTLY_EMPTY_UNDER[] = {
     {"I/O addresses", "Variable Outputs", HELD_LEAK, "a leak detector's points are its sensors"},
 };
 
-// Rows still writing their unit into a number's value: a generic node's value rows (the node's
-// own parameters, named by its address parameter), whose unit comes from the device file.
-constexpr int32_t UNIT_IN_VALUE_LEFT[] = {hvgn_addr, rfgn_addr};
-
 // The weather report keeps one blank line between today's weather and the forecast.
 constexpr int32_t WEATHER_BLANK_ROW = 6;
 constexpr int32_t WEATHER_ENTRIES = 25;
@@ -1002,8 +998,7 @@ protected:
             // A number row's editor keeps the number of its value and takes the unit from the
             // row's unit: a unit written into the value is lost there.
             const bool number_row = token == "6" || token == "7";
-            if (number_row && units.empty() && Starts_numeric(value) && Has_suffix(value) &&
-                std::find(std::begin(UNIT_IN_VALUE_LEFT), std::end(UNIT_IN_VALUE_LEFT), pnum) == std::end(UNIT_IN_VALUE_LEFT))
+            if (number_row && units.empty() && Starts_numeric(value) && Has_suffix(value))
                 Fault(UNIT_IN_VALUE, handle, tab_name, s, n, pnum, "\"" + value + "\"");
             if (!timed && Starts_numeric(value)) {
                 const uint8_t code = Xml_parm_unit_index(nullptr, pnum);

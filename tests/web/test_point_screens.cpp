@@ -463,6 +463,55 @@ TEST_F(PointScreens, ATypedSensorValueIsStoredInTheScaleItIsShown)
         const size_t start = body.rfind("<listitem ", at);
         const std::string item = body.substr(start, body.find('>', at) - start);
         EXPECT_NE(item.find(" value=\"" + std::string(c.typed) + "\""), std::string::npos) << item;
+
+namespace {
+// The text a sensor's reading gives, as the sensor rows ask for it: a number with its unit, or a
+// mark where the sensor gives no reading.
+const char* reading_text = "";
+void Reading_text(FIELD_CTX* f)
+{
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s", reading_text);
+    f->fval = 0.0;
+}
+}  // namespace
+
+// An offset or manual value row shows the number of its reading without the unit (the unit stands
+// beside it), and a reading that is no number as it stands: a mark cut down to "its number" would
+// leave the row empty.
+TEST_F(PointScreens, SensorRowsShowTheNumberOrTheMarkOfTheirReading)
+{
+    const WEB_POINT_ROW_CALLBACKS installed = web_point_row_callbacks;
+    struct RESTORE {
+        WEB_POINT_ROW_CALLBACKS callbacks;
+        ~RESTORE() { Web_set_point_row_callbacks(callbacks); }
+    } restore{installed};
+    WEB_POINT_ROW_CALLBACKS reading = installed;
+    reading.anlg_value_text = Reading_text;
+    reading.anlg_calibration_text = Reading_text;
+    Web_set_point_row_callbacks(reading);
+    Db_putval(4, anlg_value_type, DB_IDX_POINT, sensor);   // a pressure: its rows carry "psi"
+    const struct {
+        int32_t manual;
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {0, "0.0psi", "0.0"},     {0, "-2.5psi", "-2.5"}, {1, "120.0psi", "120.0"},
+        {0, "------", "------"},  {1, "----", "----"},    {0, "**-*.*", "**-*.*"},
+        {0, "Sensor fail", "Sensor fail"},                {1, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.manual ? "manual value " : "offset ") + "\"" + c.text + "\"");
+        reading_text = c.text;
+        Db_putval(c.manual ? 2 : 0, anlg_override_status, DB_IDX_POINT, sensor);
+        const uint16_t pnum = static_cast<uint16_t>(c.manual ? anlg_current_value : anlg_calibration);
+        const FIELD_CTX* row = nullptr;
+        const std::vector<FIELD_CTX> rows = Read(TAB_SENSORS, Group(IOGROUP_MISC));
+        for (const FIELD_CTX& f : rows)
+            if (f.pnum == pnum && f.index2 == sensor)
+                row = &f;
+        ASSERT_NE(row, nullptr);
+        EXPECT_STREQ(row->value_text, c.value);
+        EXPECT_STREQ(row->unit_text, "psi");
     }
 }
 
