@@ -3,7 +3,9 @@
 program: a store of two racks, three suction groups with circuits on each, and a drive.  After a
 circuit's sensor count is raised through its page, every circuit entry opens that circuit (heading
 and summary line agree with the entry, which agrees with what the controller calls it), and a set
-point saved on the page of one entry changes that circuit alone, read back through the Session.
+point saved on the page of one entry changes that circuit alone, read back through the Session;
+so do a lighting zone's relay count saved on the third zone's page and a target saved on the
+evaporative condenser of the second rack, each page showing its own object's value first.
 Racks are named by their letters, the drive is reached from the menu (its controller's node has
 no device yet, which each of its tabs says), the network nodes entry shows that page alone with
 its counts read-only, the page of an object that is gone shows its error without a script error,
@@ -30,6 +32,21 @@ DRIVE = (2, 1)              # the drive of group 2
 DRIVE_CONTROLLER = 7
 CHANGED = (1, 2)            # the circuit whose target is saved through its page
 NEW_TARGET = "44.0"
+# Lighting zones, each with a relay count of its own; the third one's is saved through its page.
+ZONES = 4004                # lighting zones of the store
+RELAYS = 4006               # a zone's relay count
+ZONE_RELAYS = {1: 1, 2: 3, 3: 4}
+CHANGED_ZONE, NEW_RELAYS = 3, "2"
+# Condensers: rack A air-cooled, rack B evaporative, both controlled to a discharge-pressure
+# target of their own; rack B's is saved through its page.
+COND_STYLE = 1501           # 1 air-cooled, 2 evaporative
+COND_METHOD = 1507          # 2: to a target
+COND_SENSOR = 1505          # 1: discharge pressure
+COND_TARGET = 1510          # the discharge-pressure target
+RACK_CONDENSERS = {1: (1, "150.0"), 2: (2, "160.0")}
+CHANGED_RACK, NEW_COND_TARGET = 2, "175.0"
+COND_STYPE, COND_COMBO = 21, 1   # a condenser's page, by its rack's suction group
+GROUP_OF_RACK_B = 3
 # A circuit number the store does not have.
 GONE_CIRCUIT = 9
 TABLET = (800, 1280)
@@ -49,6 +66,14 @@ def build_store(p):
         p.ask(f"PUTFVAL {TARGET} {sg} {ct} = {target_of(sg, ct)}", rf"\({TARGET}[,)]")
     p.putval(DRIVES, DRIVE[0], DRIVE[1])
     p.putval(DRIVE_NODE, DRIVE[0], DRIVE[1], DRIVE_CONTROLLER)
+    p.putval(ZONES, len(ZONE_RELAYS))
+    for zone, relays in ZONE_RELAYS.items():
+        p.putval(RELAYS, zone, relays)
+    for rack, (style, target) in RACK_CONDENSERS.items():
+        p.putval(COND_STYLE, rack, style)
+        p.putval(COND_METHOD, rack, 2)
+        p.putval(COND_SENSOR, rack, 1)
+        p.ask(f"PUTFVAL {COND_TARGET} {rack} = {target}", rf"\({COND_TARGET}[,)]")
 
 
 def page_name(p, attrs):
@@ -62,6 +87,12 @@ def page_name(p, attrs):
 def heading_and_line(t):
     t.until(lambda: t.css(".devicevalue .dv-name").text.strip(), "the page drew no summary line")
     return t.css(".page-head h2").text.strip(), t.css(".devicevalue .dv-name").text.strip()
+
+
+def shown(t, label):
+    """The value a row shows: its editor's, or its text."""
+    editors = t.row(label).find_elements(t.By.CSS_SELECTOR, 'input[data-field="value"]')
+    return editors[0].get_attribute("value").strip() if editors else t.row_value(label)
 
 
 def logged_in(t):
@@ -108,6 +139,28 @@ def steps(t):
     for sg, ct in STORE_CIRCUITS:
         if (sg, ct) != CHANGED:
             assert p.getfval(TARGET, sg, ct).startswith(target_of(sg, ct)), f"circuit {sg}.{ct} changed too"
+
+    t.step("the third lighting zone's relay count read and saved on its own page")
+    t.open_object(f"zone:{CHANGED_ZONE}")
+    t.tab("Settings")
+    assert shown(t, "Relays") == str(ZONE_RELAYS[CHANGED_ZONE]), f"zone {CHANGED_ZONE} shows {shown(t, 'Relays')!r}"
+    t.edit("Relays", NEW_RELAYS)
+    t.until(lambda: p.getval(RELAYS, CHANGED_ZONE) == NEW_RELAYS, "the relay count was not stored")
+    for zone, relays in ZONE_RELAYS.items():
+        if zone != CHANGED_ZONE:
+            assert p.getval(RELAYS, zone) == str(relays), f"zone {zone}'s relay count changed too"
+
+    t.step("the evaporative condenser of rack B read and saved on its own page")
+    # (The navigation lists a rack's condenser of the first style only: this one is opened by its
+    # page's address, as the rack's suction group names it.)
+    t.go(f"#/page?s={COND_STYPE}&c={COND_COMBO}&a1={GROUP_OF_RACK_B}")
+    t.tab("Settings")
+    assert shown(t, "Target") == RACK_CONDENSERS[CHANGED_RACK][1], f"rack B's condenser shows {shown(t, 'Target')!r}"
+    t.edit("Target", NEW_COND_TARGET)
+    t.until(lambda: p.getfval(COND_TARGET, CHANGED_RACK).startswith(NEW_COND_TARGET), "the target was not stored")
+    for rack, (_, target) in RACK_CONDENSERS.items():
+        if rack != CHANGED_RACK:
+            assert p.getfval(COND_TARGET, rack).startswith(target), f"rack {rack}'s condenser target changed too"
 
     t.step("racks named by their letters, as their pages name them")
     for rack in (1, 2):

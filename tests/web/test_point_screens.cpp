@@ -463,6 +463,8 @@ TEST_F(PointScreens, ATypedSensorValueIsStoredInTheScaleItIsShown)
         const size_t start = body.rfind("<listitem ", at);
         const std::string item = body.substr(start, body.find('>', at) - start);
         EXPECT_NE(item.find(" value=\"" + std::string(c.typed) + "\""), std::string::npos) << item;
+    }
+}
 
 namespace {
 // The text a sensor's reading gives, as the sensor rows ask for it: a number with its unit, or a

@@ -52,13 +52,6 @@ uint8_t Row_of_unit_code(int32_t unit_code)
     }
 }
 
-DB_ARGS Selection_args(const FIELD_CTX* f, int32_t index2)
-{
-    if (f->index1 != 0)
-        return Db_args(static_cast<int32_t>(f->index1), DB_IDX_VECTOR_NTH, f->selection, index2);
-    return Db_args(DB_IDX_VECTOR_NTH, f->selection, index2);
-}
-
 DB_ARGS Plain_args(const FIELD_CTX* f) { return Db_args(static_cast<int32_t>(f->index1), static_cast<int32_t>(f->index2)); }
 
 // States a control task works out after the start, shown as the LCD shows them: until the task
@@ -223,7 +216,15 @@ void Read_by_type(FIELD_CTX* f, const DB_ARGS& args, bool plain)
 }
 }  // namespace
 
-int32_t Put_field_value(FIELD_CTX* f) { return Put_by_kind(f, Selection_args(f, f->index2)); }
+DB_ARGS Item_selection_args(const FIELD_CTX* f)
+{
+    if (f->index1 != 0)
+        return Db_args(static_cast<int32_t>(f->index1), DB_IDX_VECTOR_NTH, f->selection,
+                       static_cast<int32_t>(f->index2));
+    return Db_args(DB_IDX_VECTOR_NTH, f->selection, static_cast<int32_t>(f->index2));
+}
+
+int32_t Put_field_value(FIELD_CTX* f) { return Put_by_kind(f, Item_selection_args(f)); }
 int32_t Put_field_value_plain(FIELD_CTX* f) { return Put_by_kind(f, Plain_args(f)); }
 int32_t Put_field_value_plain2(FIELD_CTX* f) { return Put_field_value_plain(f); }
 int32_t Noop_field_cb(FIELD_CTX*) { return 0; }
@@ -348,7 +349,7 @@ void Get_array_field_value(FIELD_CTX* f)
     }
 }
 
-void Get_field_value(FIELD_CTX* f) { Read_by_type(f, Selection_args(f, f->index2), false); }
+void Get_field_value(FIELD_CTX* f) { Read_by_type(f, Item_selection_args(f), false); }
 void Get_field_value_plain(FIELD_CTX* f) { Read_by_type(f, Plain_args(f), true); }
 
 void Field_unit_text(FIELD_CTX* f)
@@ -548,7 +549,7 @@ void Row_point_name(const FIELD_CTX* f, char (&name)[POINT_NAME_SIZE])
         return;
     // The name of the point's own class.
     const int32_t name_parm = Point_kind_class(parm_def[row].point_kind) == VALUE_CLASS_DIGITAL ? digi_name : anlg_name;
-    Db_get_core(DB_CALL_GETS, DB_STRING, name, name_parm, Selection_args(f, f->index2));
+    Db_get_core(DB_CALL_GETS, DB_STRING, name, name_parm, Item_selection_args(f));
 }
 }  // namespace
 

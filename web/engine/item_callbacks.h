@@ -5,8 +5,15 @@
 #pragma once
 #include <cstdint>
 
+#include "db/dbargs.h"
 #include "web/engine/dynamic_screens.h"
 #include "web/engine/page.h"
+
+// The database arguments of a row's default get and put: the page's selection vector, with the
+// row's index 1 first when it has one, and its index 2 as the instance of the parameter's last
+// dimension (a rack as the plant's n-th rack, a suction group as its rack's n-th).  A row shown
+// on an object's page whose last dimension is that object's own leaves index 2 at 0.
+DB_ARGS Item_selection_args(const FIELD_CTX* f);
 
 // Put callbacks.
 // The message kind (item_put_msg_kind) of a put whose message (item_put_msg) is shown as a plain
