@@ -5,7 +5,7 @@
 // acknowledge and clear where the user's level allows, the alarm set-up and routing pages, and
 // the count of active alarms in the header of every page.
 
-import { ask, mayWrite, onSession, childText, childrenNamed } from "./api.js";
+import { ask, mayWrite, onSession, childText, childrenNamed, flatRecords, replyRoot } from "./api.js";
 import { registerView, go } from "./router.js";
 import { every } from "./live.js";
 import { el, esc, showStatus, failureText } from "./ui.js";
@@ -45,37 +45,47 @@ export function summaryLists(root) {
 }
 
 // The detail records of the entries `refs`, in their order, in as few requests as the group
-// request allows; each reply is read as it comes, while the others are still on their way.
+// request allows; each reply is read as it comes, while the others are still on their way.  The
+// short records hold text only and are read from the reply's text: a full log's four replies
+// are a few hundred kilobytes, which as documents take the browser longer to build than the
+// rest of the list together.
 export async function details(refs, signal) {
   const chunks = [];
   for (let k = 0; k < refs.length; k += GROUP_SIZE) chunks.push(refs.slice(k, k + GROUP_SIZE));
   const parts = await Promise.all(chunks.map(async (chunk) => {
-    const reply = await ask("alarm_detail_group", {}, {
+    const text = await ask("alarm_detail_group", {}, {
       signal,
+      text: true,
       children: chunk.map((ref) => ["alm", { current: ref, expanded: LIST_VERSION }, ""]),
     });
-    return childrenNamed(reply, "alm").map(recordOf);
+    const flat = flatRecords(text, "alm");
+    if (flat) return flat.map((r) => recordOf(r.fields, r.attributes));
+    return childrenNamed(replyRoot(text), "alm").map((node) => recordOf(fieldsOf(node), attributesOfNode(node)));
   }));
   return parts.flat();
 }
 
-// The child elements of a record by name (the first of each name), in one pass: a list reads a
-// dozen fields of each of 250 records.
+// The child elements of a record by name (the first of each name), in one pass, each as its text
+// and its attributes: a list reads a dozen fields of each of 250 records.
 function fieldsOf(node) {
   const fields = new Map();
   for (let c = node.firstElementChild; c; c = c.nextElementSibling) {
-    if (!fields.has(c.nodeName)) fields.set(c.nodeName, c);
+    if (!fields.has(c.nodeName)) fields.set(c.nodeName, { text: c.textContent, attributes: attributesOfNode(c) });
   }
   return fields;
+}
+
+function attributesOfNode(node) {
+  return new Map(Array.from(node.attributes, (a) => [a.name, a.value]));
 }
 
 // A value of the record: its number and unit where it has a unit (the text then repeats the
 // unit), else its text ("On", "Trip").
 function valueOf(v) {
   if (!v) return { text: "", unit: "" };
-  const unit = (v.getAttribute("units") || "").trim();
-  const number = (v.getAttribute("parval") || "").trim();
-  return { text: unit && number ? number : v.textContent.trim(), unit };
+  const unit = (v.attributes.get("units") || "").trim();
+  const number = (v.attributes.get("parval") || "").trim();
+  return { text: unit && number ? number : v.text.trim(), unit };
 }
 
 // An address the controller writes for a source it has no address of ("**-*.*") is no address.
@@ -83,14 +93,14 @@ function addressText(text) {
   return /\d/.test(text) ? text : "";
 }
 
-function recordOf(node) {
-  const fields = fieldsOf(node);
+// A record from its fields (by name, each its text and attributes) and its own attributes.
+function recordOf(fields, attributes) {
   const t = (name) => {
     const c = fields.get(name);
-    return c ? c.textContent.trim() : "";
+    return c ? c.text.trim() : "";
   };
   return {
-    ref: t("ref") || node.getAttribute("current") || "",
+    ref: t("ref") || attributes.get("current") || "",
     date: t("occurDate"),
     time: t("occurTime"),
     source: [t("deviceName"), addressText(t("addr"))].filter((s) => s).join(" "),
@@ -100,7 +110,6 @@ function recordOf(node) {
     epoch: Number(t("epoch")),
     value: valueOf(fields.get("value")),
     current: valueOf(fields.get("current_value")),
-    node,
   };
 }
 
@@ -238,7 +247,7 @@ function detailView(box, ref, list, ctx, redraw) {
   const show = async () => {
     const root = await ask("alarm_detail", { current: ref, expanded: DETAIL_VERSION }, { signal: ctx.signal });
     if (!ctx.alive()) return;
-    const record = recordOf(root);
+    const record = recordOf(fieldsOf(root), attributesOfNode(root));
     const rows = detailRows(root);
     const t = (name) => childText(root, name).trim();
     const mayAck = !isAcked(t) && mayWrite("ack");
