@@ -5,6 +5,7 @@
 #include "Mmi/phrases.h"
 #include "mmi_gen/mmi_ids.h"
 #include "control/lite/lite_task.h"
+#include "db/changes/chg_syst.h"
 #include "db/dbarray.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -96,8 +97,8 @@ struct RULE_REASON {
     const char* text;
 };
 constexpr RULE_REASON RULE_REASONS[] = {
-    {syst_building_hours_open, "The store must open before it closes"},
-    {syst_building_hours_closed, "The store must close after it opens"},
+    {syst_building_hours_open, BUILDING_OPEN_RULE_TEXT},
+    {syst_building_hours_closed, BUILDING_CLOSE_RULE_TEXT},
 };
 constexpr const char* OUT_OF_RANGE_TEXT = "Out of range";
 constexpr int32_t PUT_MSG_PLAIN = 1;
