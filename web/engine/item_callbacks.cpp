@@ -57,6 +57,10 @@ DB_ARGS Selection_args(const FIELD_CTX* f, int32_t index2)
 {
     if (f->index1 != 0)
         return Db_args(static_cast<int32_t>(f->index1), DB_IDX_VECTOR_NTH, f->selection, index2);
+    // A parameter of the points that no assignment names (the row of a page of one point) is
+    // that of the point the page selects, by its number.
+    if (f->selection && Db_parm_info(DBI_POINT_ROLE, f->pnum) == POINT_ROLE_INDEXED)
+        return Db_args(static_cast<int32_t>(DB_IDX_POINT), (*f->selection)[DK_BPIDX], index2);
     return Db_args(DB_IDX_VECTOR_NTH, f->selection, index2);
 }
 
