@@ -6,10 +6,12 @@ and summary line agree with the entry, which agrees with what the controller cal
 point saved on the page of one entry changes that circuit alone, read back through the Session;
 so do a lighting zone's relay count saved on the third zone's page and a target saved on the
 evaporative condenser of the second rack, each page showing its own object's value first.
-Racks are named by their letters, the drive is reached from the menu (its controller's node has
-no device yet, which each of its tabs says), the network nodes entry shows that page alone with
-its counts read-only, the page of an object that is gone shows its error without a script error,
-and on a tablet's screen the view, not the menu, is what a click shows.
+Racks are named by their letters, the drive (its controller's node has no device yet, which each
+of its tabs says) and each condenser (an air-cooled and an evaporative one, each saved through its
+own page) are reached from the menu and the condensers' set-up tab chooses among both, the network
+nodes entry shows that page alone with its counts read-only, the page of an object that is gone
+shows its error without a script error, and on a tablet's screen the view, not the menu, is what a
+click shows.
 
 Usage: browser_nav_test.py QZ817 SHOT_DIR
 """
@@ -24,6 +26,8 @@ SENSORS = 1303              # a circuit's sensor count
 TARGET = 1306               # a circuit's target temperature
 DRIVES = 1777               # drives of a suction group
 DRIVE_NODE = 4294           # a drive's controller position
+COND_STYLE = 1501           # a rack's condenser: 1 air-cooled, 2 evaporative, 3 water-cooled
+NEUTRAL_ZONE = 1561         # a condenser's neutral zone
 
 # The store's circuits (suction group, circuit): three on group 1, two on groups 2 and 3 (the
 # group of the second rack).  Each gets a target of its own, so that a write to the wrong one shows.
@@ -39,7 +43,6 @@ ZONE_RELAYS = {1: 1, 2: 3, 3: 4}
 CHANGED_ZONE, NEW_RELAYS = 3, "2"
 # Condensers: rack A air-cooled, rack B evaporative, both controlled to a discharge-pressure
 # target of their own; rack B's is saved through its page.
-COND_STYLE = 1501           # 1 air-cooled, 2 evaporative
 COND_METHOD = 1507          # 2: to a target
 COND_SENSOR = 1505          # 1: discharge pressure
 COND_TARGET = 1510          # the discharge-pressure target
@@ -47,6 +50,12 @@ RACK_CONDENSERS = {1: (1, "150.0"), 2: (2, "160.0")}
 CHANGED_RACK, NEW_COND_TARGET = 2, "175.0"
 COND_STYPE, COND_COMBO = 21, 1   # a condenser's page, by its rack's suction group
 GROUP_OF_RACK_B = 3
+# The racks' condensers: rack 1's air-cooled (the test plant's), rack 2's evaporative; each
+# condenser's page is opened by the first suction group of its rack.
+EVAPORATIVE = 2
+CONDENSER_GROUPS = {1: 1, 2: 3}
+NEUTRAL_ZONE_SAVED = {2: "12.5", 1: "11.0"}   # saved in this order, each through its own page
+NEUTRAL_ZONE_DEFAULT = "10.0"
 # A circuit number the store does not have.
 GONE_CIRCUIT = 9
 TABLET = (800, 1280)
@@ -64,6 +73,7 @@ def build_store(p):
     for sg, ct in STORE_CIRCUITS:
         p.putval(CIRCUIT_TYPE, sg, ct, 0)
         p.ask(f"PUTFVAL {TARGET} {sg} {ct} = {target_of(sg, ct)}", rf"\({TARGET}[,)]")
+    p.putval(COND_STYLE, 2, EVAPORATIVE)
     p.putval(DRIVES, DRIVE[0], DRIVE[1])
     p.putval(DRIVE_NODE, DRIVE[0], DRIVE[1], DRIVE_CONTROLLER)
     p.putval(ZONES, len(ZONE_RELAYS))
@@ -183,6 +193,29 @@ def steps(t):
         shown = t.row_value("Device")
         assert shown == "Not configured", f"the drive's {label} tab shows the device as {shown!r}"
         assert not t.all("tr.empty"), f"the drive's {label} tab shows no rows"
+
+    t.step("every condenser reached from the menu, a save landing on it alone")
+    names = {rack: page_name(p, {"stype": "21", "combo": "1", "arg1": sg}) for rack, sg in CONDENSER_GROUPS.items()}
+    assert names == {1: "Condenser A", 2: "Condenser B"}, names
+    held = {rack: NEUTRAL_ZONE_DEFAULT for rack in CONDENSER_GROUPS}
+    for rack, value in NEUTRAL_ZONE_SAVED.items():
+        assert t.nav(f"condenser:{rack}").text.strip() == names[rack]
+        t.open_object(f"condenser:{rack}")
+        assert heading_and_line(t) == (names[rack], names[rack])
+        t.tab("Settings")
+        t.edit("Neutral zone", value)
+        t.until(lambda: p.getfval(NEUTRAL_ZONE, rack).startswith(value), f"condenser {rack}'s neutral zone not stored")
+        held[rack] = value
+        for other, kept in held.items():
+            assert p.getfval(NEUTRAL_ZONE, other).startswith(kept), f"the save on {names[rack]} changed rack {other}"
+
+    t.step("the set-up tab of the condensers chooses among them all")
+    t.open_object("table:configure")
+    t.tab("Control")
+    t.tab("Refrigeration")
+    t.tab("Condenser")
+    options = [o.text.strip() for o in t.until(lambda: t.all("select.object-select option"), "no choice of condenser")]
+    assert options == [names[1], names[2]], f"the condenser tab offers {options}"
 
     t.step("the network nodes page alone, its counts shown, not edited")
     t.open_object("nodes:0")

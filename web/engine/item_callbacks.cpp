@@ -5,6 +5,7 @@
 #include "Mmi/phrases.h"
 #include "mmi_gen/mmi_ids.h"
 #include "control/lite/lite_task.h"
+#include "db/changes/chg_syst.h"
 #include "db/dbarray.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -89,8 +90,8 @@ struct RULE_REASON {
     const char* text;
 };
 constexpr RULE_REASON RULE_REASONS[] = {
-    {syst_building_hours_open, "The store must open before it closes"},
-    {syst_building_hours_closed, "The store must close after it opens"},
+    {syst_building_hours_open, BUILDING_OPEN_RULE_TEXT},
+    {syst_building_hours_closed, BUILDING_CLOSE_RULE_TEXT},
 };
 constexpr const char* OUT_OF_RANGE_TEXT = "Out of range";
 constexpr int32_t PUT_MSG_PLAIN = 1;
@@ -220,6 +221,11 @@ DB_ARGS Item_selection_args(const FIELD_CTX* f)
 {
     if (f->index1 != 0)
         return Db_args(static_cast<int32_t>(f->index1), DB_IDX_VECTOR_NTH, f->selection,
+                       static_cast<int32_t>(f->index2));
+    // A parameter of the points that no assignment names (the row of a page of one point) is
+    // that of the point the page selects, by its number.
+    if (f->selection && Db_parm_info(DBI_POINT_ROLE, f->pnum) == POINT_ROLE_INDEXED)
+        return Db_args(static_cast<int32_t>(DB_IDX_POINT), (*f->selection)[DK_BPIDX],
                        static_cast<int32_t>(f->index2));
     return Db_args(DB_IDX_VECTOR_NTH, f->selection, static_cast<int32_t>(f->index2));
 }

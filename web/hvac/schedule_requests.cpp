@@ -1,6 +1,7 @@
 #include "web/hvac/schedule_requests.h"
 
 #include "alarm/alarmtext.h"
+#include "db/changes/chg_syst.h"
 #include "db/dbget.h"
 #include "db/dbphrase.h"
 #include "db/dbput.h"
@@ -554,10 +555,21 @@ uint8_t Xml_write_store_schedule(XML_NODE* root, XML_ARG* args)
     };
     const CHANGE changes[] = {{has_open, open, syst_building_hours_open, FPH_Open_business},
                               {has_close, close, syst_building_hours_closed, FPH_Close_business}};
+    // The pair the day would have is checked before either time is stored: a refusal stores
+    // neither and says which time broke the order.
+    const int32_t was_open = Db_getval(syst_building_hours_open, day);
+    const int32_t was_close = Db_getval(syst_building_hours_closed, day);
+    if (!Building_hours_in_order(has_open ? open : was_open, has_close ? close : was_close))
+        return Xml_refuse(XE_FAILED, has_close ? BUILDING_CLOSE_RULE_TEXT : BUILDING_OPEN_RULE_TEXT);
+    // Stored in the order in which the day's times stand together after each store: the closing
+    // time first when the new opening time would not come before the old closing time.
+    const bool close_first = has_open && has_close && !Building_hours_in_order(open, was_close);
+    const CHANGE* const order[] = {&changes[close_first ? 1 : 0], &changes[close_first ? 0 : 1]};
     char day_name[XML_TEXT_SIZE] = {};
     Calendar_word_text(day_name, sizeof day_name, day, CW_DAY);
     Xml_text_from_utf8(day_name, nullptr);
-    for (const CHANGE& c : changes) {
+    for (const CHANGE* change : order) {
+        const CHANGE& c = *change;
         if (!c.given)
             continue;
         const int32_t old = Db_getval(c.pnum, day);
