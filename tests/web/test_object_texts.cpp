@@ -632,6 +632,18 @@ TEST_F(ObjectTexts, DeviceValueOfHvacLeakMeterAndRail)
               std::string::npos)
         << body;
     EXPECT_NE(body.find("value=\"72.5 " + degf + "\""), std::string::npos) << body;
+    // A unit run by a roof-top controller node has no texts here: "err", with no unit after it.
+    constexpr uint8_t RTC = 2;
+    pv::hvac_cntl_mthd(0) = RTC;
+    body = Ask("<cmd action=\"read_kr_device_value\" stype=\"1\" nodetype=\"255\" combo=\"6\" arg1=\"1\"/>");
+    EXPECT_NE(body.find("setpoint=\"err\""), std::string::npos) << body;
+    EXPECT_NE(body.find("value=\"err\""), std::string::npos) << body;
+    pv::hvac_cntl_mthd(0) = 0;
+    // An evaporative condenser has no value: its text stands without a unit.
+    constexpr uint8_t EVAPORATIVE = 2;
+    pv::rfcd_cond_style(0) = EVAPORATIVE;
+    body = Ask("<cmd action=\"read_kr_device_value\" stype=\"21\" nodetype=\"255\" combo=\"1\" arg1=\"1\"/>");
+    EXPECT_NE(body.find("value=\"not supported\""), std::string::npos) << body;
     // A leak detector at 4.96 on its sensor: 50 ppm.
     Db_putval(1, glob_leak_number_of_detectors);
     const int32_t leak = Io_point(BDPT_KIND_SI, "Leak", glob_leak_detect, 1, 0);

@@ -13,6 +13,7 @@
 #include "web/engine/page_requests.h"
 #include "web/common/object_texts.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -80,9 +81,13 @@ struct DEVICE_TEXTS {
     int32_t alarm_exist;
 };
 
-// A value text, a blank and its units.
+// A value text, a blank and its units; a text that ends in no number ("err", "not supported", a
+// node's state) stands alone: a unit after it would read as a value.
 void With_units(char* out, size_t size, const char* units)
 {
+    const size_t n = std::strlen(out);
+    if (n == 0 || !std::isdigit(static_cast<unsigned char>(out[n - 1])))
+        return;
     Append(out, size, " ");
     Append(out, size, units);
 }
