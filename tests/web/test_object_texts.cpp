@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <string>
 
 namespace {
@@ -536,6 +537,14 @@ TEST_F(ObjectTexts, DeviceValueOfPointsMetersAndZones)
     std::string body = Ask("<cmd action=\"read_kr_device_value\" stype=\"17\" nodetype=\"255\" combo=\"16\" arg1=\"1\"/>");
     EXPECT_NE(body.find(std::string("name=\"Door heater\" status=\"") + Phrase_text(FPH_On) + "\""), std::string::npos)
         << body;
+    // A sensor's reading with its unit apart from the number, as every other summary shows it.
+    const int32_t sensor = Io_point(BDPT_KIND_SI, "Room temp", mis_si, 1, 0);
+    pv::mis_si(0) = static_cast<uint8_t>(sensor);
+    constexpr int32_t SENSOR_TYPE_TEMPERATURE = 1;
+    Db_putval(SENSOR_TYPE_TEMPERATURE, anlg_value_type, DB_IDX_POINT, sensor);
+    Db_putfval(40.0f, anlg_current_value, DB_IDX_POINT, sensor);
+    body = Ask("<cmd action=\"read_kr_device_value\" stype=\"18\" nodetype=\"255\" combo=\"17\" arg1=\"1\"/>");
+    EXPECT_TRUE(std::regex_search(body, std::regex("name=\"Room temp\" status=\"40\\.0 [^\" 0-9]"))) << body;
     Db_puts("Sales floor", lite_zone_edited_name, 1);
     Db_putval(33, lite_zone_name_type, 1);
     Db_putval(1, lite_zone_status, 1);

@@ -408,7 +408,8 @@ TEST_F(SelectedObjects, ABoardAddressIsStoredWhenValidAndRefusedWithItsReasonOth
 
 // A refused write says why and leaves the row as it was: a device type beyond the types its list
 // offers (a circuit's type row is the first of its set-up), a text a row needs given empty, a
-// number beyond its row's limits (a sensor's offset, a suction group's inverter choice).
+// number beyond its row's limits (a sensor's offset, a suction group's inverter choice, a zone's
+// name past the zone-name list).
 TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
 {
     Db_puts("Meter node", octl_name, DB_IDX_POINT, 1);
@@ -418,6 +419,8 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
     // The group's set-up tab stands while the plant counts its suction groups.
     pv::refr_num_of_sctn_groups() = 3;
     const std::string group = " stype=\"4\" nodetype=\"255\" combo=\"3\" arg1=\"1\" isconfigure=\"1\"";
+    const std::string zone = " stype=\"6\" nodetype=\"255\" combo=\"7\" arg1=\"1\" isconfigure=\"1\"";
+    const int32_t zone_name = Db_getval(lite_zone_name_type, 1);
     constexpr const char* ANY_REASON = nullptr;
     constexpr const char* OUT_OF_RANGE = "Out of range";
     const struct {
@@ -443,6 +446,10 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
         {"group inverter choice 3", web_catalogue->suction_group[1], group, "Inverter", "3", OUT_OF_RANGE},
         {"group inverter choice -1", web_catalogue->suction_group[1], group, "Inverter", "-1", OUT_OF_RANGE},
         {"group inverter choice 99999999", web_catalogue->suction_group[1], group, "Inverter", "99999999", OUT_OF_RANGE},
+        // A zone's name is an entry of the zone-name list: a number past its last entry names none.
+        {"zone name 34 past the list", web_catalogue->lighting_zone_page, zone, "Zone name", "34", OUT_OF_RANGE},
+        {"zone name 255", web_catalogue->lighting_zone_page, zone, "Zone name", "255", OUT_OF_RANGE},
+        {"zone name -1", web_catalogue->lighting_zone_page, zone, "Zone name", "-1", OUT_OF_RANGE},
     };
     static const std::regex message("<message[^>]*>([^<]+)</message>");
     for (const auto& c : cases) {
@@ -478,6 +485,7 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
     }
     EXPECT_EQ(pv::hvac_cntl_mthd(0), 0);
     EXPECT_EQ(Db_getval(rfct_type, 1, 1), circuit_type) << "the circuit keeps its type";
+    EXPECT_EQ(Db_getval(lite_zone_name_type, 1), zone_name) << "the zone keeps its name";
 }
 
 // A row written from a page is audited on the object the page names, with the row's value before

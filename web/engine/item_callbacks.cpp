@@ -236,6 +236,16 @@ int32_t Put_field_value_plain2(FIELD_CTX* f) { return Put_field_value_plain(f); 
 int32_t Noop_field_cb(FIELD_CTX*) { return 0; }
 void Noop_list_cb(FIELD_CTX*, OPTION_LIST*) {}
 
+namespace {
+bool Blank_option(const char* text)
+{
+    for (; *text; ++text)
+        if (*text != ' ')
+            return false;
+    return true;
+}
+}  // namespace
+
 void Build_list_within_limits(FIELD_CTX* f, OPTION_LIST* list)
 {
     list->count = 0;
@@ -249,6 +259,10 @@ void Build_list_within_limits(FIELD_CTX* f, OPTION_LIST* list)
     const int32_t hi = std::min(Db_parm_info(DBI_MAX, f->pnum), last);
     for (int32_t v = lo; v <= hi && list->count < OPTION_CHOICES; ++v)
         Str_copy_dbcs(list->texts[list->count++], Phrase_text(table->phrase[v - table->first]), OPTION_TEXT_SIZE - 1);
+    // Blank entries at the list's end stand for no choice (a group without its letter): a user
+    // could not tell them apart, so they are not offered.
+    while (list->count > 0 && Blank_option(list->texts[list->count - 1]))
+        --list->count;
     list->first = static_cast<uint16_t>(list->count ? lo : 0);
 }
 

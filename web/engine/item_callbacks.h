@@ -26,7 +26,8 @@ int32_t Noop_field_cb(FIELD_CTX* f);
 void Noop_list_cb(FIELD_CTX* f, OPTION_LIST* list);
 // The entries of the row's list (its domain) that its parameter takes, from the parameter's
 // minimum to its maximum: the display units' rows offer psi and bar, or degrees F and C, not the
-// whole unit list (whose blank code 0 the parameter refuses).
+// whole unit list (whose blank code 0 the parameter refuses); blank entries at the list's end
+// (a value that stands for no choice) are not offered.
 void Build_list_within_limits(FIELD_CTX* f, OPTION_LIST* list);
 // Get callbacks.
 // A row with nothing to show: an empty text that the formatter leaves alone, not editable.

@@ -92,6 +92,24 @@ void With_units(char* out, size_t size, const char* units)
     Append(out, size, units);
 }
 
+// A reading whose unit follows its number straight ("0.0°F") gets a blank between them, as the
+// other summary lines show a value and its unit; a text without the unit, or a blank unit, is
+// left as it is.
+void Unit_apart(char* value, size_t size, const char* units)
+{
+    const char* shown = units;
+    while (*shown == ' ')
+        ++shown;
+    if (!*shown)
+        return;
+    const char* at = std::strstr(value, units);
+    if (!at || at == value || at[-1] == ' ')
+        return;
+    char out[TEXT_SIZE];
+    std::snprintf(out, sizeof out, "%.*s %s", static_cast<int>(at - value), value, at);
+    std::snprintf(value, size, "%s", out);
+}
+
 void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
 {
     const DIMS_VECTOR& d = web_page_dim;
@@ -181,6 +199,8 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
         break;
     case ST_SENSOR:
         Sensor_input_line_text(line, sizeof line, d[DK_MISSI], parts);
+        Sensor_input_display_text(line, sizeof line, d[DK_MISSI], units, sizeof units);
+        Unit_apart(t->status, TEXT_SIZE, units);
         Point_parm_alarm_text(t->alarm, TEXT_SIZE, d[DK_MISSI], mis_si);
         break;
     case ST_VAR_OUT:

@@ -1120,6 +1120,24 @@ bool Shown_limit_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
            (!(has & LIMIT_SHOWN_MAX) || Attrs(t, {Xml_item_text("showmax", hi_text)}));
 }
 
+// Whether a text holds nothing but blanks.
+bool Blank_text(const char* text)
+{
+    for (; *text; ++text)
+        if (*text != ' ')
+            return false;
+    return true;
+}
+
+// Whether a row shows nothing and takes nothing: no parameter, no callback, not editable, and
+// blank label, value, unit and line (a spacing heading of the keypad's screen).  An editable row
+// without texts (an entry of the alarm log, named by its number) is kept.
+bool Blank_row(const FIELD_CTX& r)
+{
+    return r.pnum == 0 && !r.put && !r.options && !r.editable && Blank_text(r.label_text) &&
+           Blank_text(r.value_text) && Blank_text(r.unit_text) && Blank_text(r.line);
+}
+
 // The choices an editable row lists for its editor, as children of the row.
 bool Edit_children(ROWS_TEXT* t, const FIELD_CTX& r)
 {
@@ -1184,7 +1202,10 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     const int32_t keep_page = g_iPageNum;
     g_iPageNum = Arg(args, XK_PAGE) < 0 ? 0 : Arg(args, XK_PAGE);
     g_iMultiPage = 0;
-    const int32_t r = Tab_items_to_rows(tab, &web_page_dim, web_rows, -1, -1);
+    int32_t r = Tab_items_to_rows(tab, &web_page_dim, web_rows, -1, -1);
+    // The blank rows that end a tab (the keypad screen's empty lines) show nothing: not sent.
+    while (r > 0 && Blank_row(web_rows[r - 1]))
+        --r;
     const int32_t lists = Build_row_option_lists(web_rows, r, web_option_lists);
     for (int32_t k = 0; k < lists; ++k)
         if (web_option_lists[k].row < r) {
