@@ -242,6 +242,9 @@ def steps(t):
     for b in buttons:
         right = t.driver.execute_script("return arguments[0].getBoundingClientRect().right", b)
         assert right <= width, f"the button {b.text!r} ends at {right} px of {width}"
+    overflow = t.driver.execute_script(
+        "const e = document.documentElement; return e.scrollWidth - e.clientWidth")
+    assert overflow <= 0, f"the holidays view is {overflow} px wider than the screen"
 
     t.step("a tablet's screen shows the view a click opens")
     t.driver.set_window_size(*TABLET)

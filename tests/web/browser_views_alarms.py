@@ -172,6 +172,11 @@ def steps(t):
     assert fields["Limit"].startswith(f"Alarm if above {SETPOINT}.0 psi"), fields["Limit"]
     assert fields["State"] == "Active, not acknowledged", fields["State"]
     t.shot("alarms_detail")
+    # Every text the header shows from here on, to tell a header that lagged the list.
+    t.driver.execute_script(
+        "const box = document.getElementById('alarm-count'); window.countTexts = [];"
+        "new MutationObserver(() => window.countTexts.push(box.textContent))"
+        ".observe(box, {childList: true, characterData: true, subtree: true});")
     t.css(".alarm-detail-box button.ack").click()
     t.status_is("acknowledged", "ok")
     t.until(lambda: ref in summary_refs(p, "acked") and ref not in summary_refs(p, "active"),
@@ -188,8 +193,17 @@ def steps(t):
     for part in (ack, acked.findtext("ackDate").strip(), acked.findtext("ackTime").strip()):
         assert part in said, f"the acknowledgement {said!r} lacks {part!r}"
     assert not t.all(".alarm-detail-box button.ack"), "an acknowledged alarm is offered Acknowledge again"
+    # The header was read again with the action, before the detail: it agrees at once.
+    header = t.css("#alarm-count")
+    assert (header.get_attribute("data-count"), header.get_attribute("data-active")) == ("0", "1"), header.text
 
     t.until(lambda: not t.all(f"table.alarm-list[data-list='active'] tr.alarm[data-ref='{ref}']"))
+    # Through the next timed reads of the header and the list, it never said no alarm was active.
+    seen = len(t.driver.execute_script("return window.countTexts;"))
+    t.until(lambda: len(t.driver.execute_script("return window.countTexts;")) >= seen + 2,
+            "the header was not read again after the acknowledgement")
+    texts = t.driver.execute_script("return window.countTexts;")
+    assert not [x for x in texts if "No active alarms" in x], texts
     t.until(lambda: t.css("#alarm-count").get_attribute("data-count") == "0")
     # Acknowledged but not returned to normal: the header still says one is active.
     t.until(lambda: t.css("#alarm-count").get_attribute("data-active") == "1", "the header lost the active alarm")

@@ -13,6 +13,7 @@
 #include "nodes/devslot.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/web/device_world.h"
+#include "web/engine/object_kinds.h"
 #include "web/engine/page.h"
 #include "web/engine/page_requests.h"
 #include "web/common/object_texts.h"
@@ -25,6 +26,8 @@
 #include <cstring>
 #include <regex>
 #include <string>
+#include <vector>
+#include <utility>
 
 namespace {
 constexpr int32_t TEXT = 80;
@@ -421,6 +424,114 @@ TEST_F(ObjectTexts, AuditLabelNamesUnitsAndLeakDetectorsAsTheirPages)
         EXPECT_EQ(label(COMBO_LEAK), std::string(name) + " - ");
         EXPECT_EQ(label(COMBO_LEAK), std::string(Leak_name_text(page, sizeof page, 1, 0)) + " - ");
     }
+}
+
+// An edit on object N's page is audited with object N's name as the page names it, then the tab
+// it was made on: every kind the browser's menu opens, each with a neighbour named otherwise.
+TEST_F(ObjectTexts, AuditLabelNamesEveryMenuObjectAndItsTab)
+{
+    constexpr int32_t N = 2, ZONE = 3, TAB = 1;
+    // A page of several tabs, none of them the alarm routing page.
+    const PAGE_DEF* page = nullptr;
+    for (int32_t p = 0; p < web_catalogue->page_count && !page; ++p) {
+        const PAGE_DEF* c = web_catalogue->pages[p];
+        if (c && c != web_catalogue->by_name[3] && c->tab_count > TAB && c->tab_labels[TAB] != 0)
+            page = c;
+    }
+    ASSERT_NE(page, nullptr);
+    const std::string tab = Phrase_text(page->tab_labels[TAB]);
+
+    pv::refr_num_of_racks() = 2;
+    pv::refr_rack_exists(1) = 1;
+    pv::lite_num_of_zones() = ZONE;
+    // The zone's own name: the entry of the name list that names no fixture.
+    int32_t user_def = 0;
+    while (user_def < UINT8_MAX && List_entry_value(LIS_LIGHTING_ZONE, user_def) != FPH_User_Def_)
+        ++user_def;
+    for (int32_t z = 1; z <= ZONE; ++z) {
+        ASSERT_EQ(Db_putval(user_def, lite_zone_name_type, z), DB_AOK);
+        Db_puts(z == ZONE ? "Bakery" : "Aisle", lite_zone_edited_name, z);
+    }
+    Db_putval(N, glob_leak_number_of_detectors);
+    Db_puts("Deli", glob_leak_name, 1);
+    Db_puts("Machine room", glob_leak_name, N);
+    Db_puts("Store AHU", hvac_unit_name, 1);
+    Db_puts("Bakery AHU", hvac_unit_name, N);
+    // The points of each kind, number N named.
+    const struct {
+        int32_t assign, name_pnum;
+        const char* name;
+    } points[] = {{mis_ro, digi_name, "Fan relay"},
+                  {mis_oi, digi_name, "Door switch"},
+                  {mis_si, anlg_name, "Suction probe"},
+                  {mis_vo, anlg_name, "Valve output"}};
+    for (const auto& pt : points) {
+        Plant_point(pt.assign, 1);
+        const int32_t point = Plant_point(pt.assign, N);
+        ASSERT_NE(point, 0) << pt.name;
+        Db_puts(pt.name, pt.name_pnum, DB_IDX_POINT, point);
+    }
+    char text[TEXT];
+    using NAME_FN = std::string (*)(char* out);
+    const struct {
+        const char* kind;
+        int32_t combo;
+        std::vector<std::pair<int32_t, int32_t>> dims;   // selection element, object
+        NAME_FN name;                                    // the name its page heading shows
+    } cases[] = {
+        {"rack", COMBO_RACK, {{DK_RK, N}}, [](char* o) { return std::string(Rack_name_text(o, TEXT, N)); }},
+        {"condenser", COMBO_CONDENSER, {{DK_RK, N}},
+         [](char* o) { return std::string(Condenser_name_text(o, TEXT, N)); }},
+        {"group", COMBO_GROUP, {{DK_SG, N}}, [](char* o) { return std::string(Suction_group_name_text(o, TEXT, N)); }},
+        {"circuit", COMBO_CIRCUIT, {{DK_SG, 1}, {DK_CT, N}},
+         [](char* o) { return std::string(Circuit_object_name(o, TEXT, 1, N, 0)); }},
+        {"drive", COMBO_DRIVE, {{DK_SG, 1}, {DK_RFDRV, 1}},
+         [](char* o) { return std::string(Gn_drive_name_text(o, TEXT, 1, 1)); }},
+        {"HVAC unit", COMBO_HVAC, {{DK_AH, N}}, [](char*) { return std::string("Bakery AHU"); }},
+        {"lighting zone", COMBO_ZONE, {{DK_LZ, ZONE}}, [](char*) { return std::string("Bakery"); }},
+        {"leak detector", COMBO_LEAK, {{DK_LEAK, N}}, [](char*) { return std::string("Machine room"); }},
+        {"relay", COMBO_RELAY, {{DK_MISRO, N}}, [](char*) { return std::string("Fan relay"); }},
+        {"input", COMBO_INPUT, {{DK_MISOI, N}}, [](char*) { return std::string("Door switch"); }},
+        {"sensor", COMBO_SENSOR, {{DK_MISSI, N}}, [](char*) { return std::string("Suction probe"); }},
+        {"output", COMBO_OUTPUT, {{DK_MISVO, N}}, [](char*) { return std::string("Valve output"); }},
+    };
+    XML_ARG args[XML_ARG_SLOTS] = {};
+    const uint16_t combo_arg = Xml_keyword_code("combo"), index_arg = Xml_keyword_code("index");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        web_page_dim = {};
+        for (const auto& [kind, value] : c.dims)
+            web_page_dim[kind] = value;
+        std::snprintf(args[combo_arg].text, sizeof args[0].text, "%d", static_cast<int>(c.combo));
+        args[combo_arg].set = 1;
+        std::snprintf(args[index_arg].text, sizeof args[0].text, "%d", static_cast<int>(TAB));
+        args[index_arg].set = 1;
+        char out[AUDIT_LABEL_SIZE];
+        Xml_kr_audit_label(args, page, out, sizeof out);
+        const std::string name = c.name(text);
+        EXPECT_FALSE(name.empty());
+        EXPECT_EQ(std::string(out), name + " - " + tab);
+    }
+    // A drive's page lists its node's parameter groups: an edit made under the first entry (the
+    // summary of them all, no group of the node) is named by the tab it was made on.
+    web_page_dim = {};
+    web_page_dim[DK_SG] = 1;
+    web_page_dim[DK_RFDRV] = 1;
+    web_group_count = 2;
+    std::snprintf(args[combo_arg].text, sizeof args[0].text, "%d", static_cast<int>(COMBO_DRIVE));
+    {
+        char out[AUDIT_LABEL_SIZE];
+        Xml_kr_audit_label(args, page, out, sizeof out);
+        EXPECT_EQ(std::string(out), std::string(Gn_drive_name_text(text, sizeof text, 1, 1)) + " - " + tab);
+    }
+    web_group_count = 0;
+    // A zone beyond the plant's names none.
+    web_page_dim = {};
+    web_page_dim[DK_LZ] = 0;
+    std::snprintf(args[combo_arg].text, sizeof args[0].text, "%d", static_cast<int>(COMBO_ZONE));
+    char out[AUDIT_LABEL_SIZE];
+    Xml_kr_audit_label(args, page, out, sizeof out);
+    EXPECT_EQ(std::string(out), tab);
 }
 
 // ---- read_kr_device_value through the server ---------------------------------------------------

@@ -126,21 +126,45 @@ export function countText(unacked, inAlarm) {
   return unacked + " unacknowledged alarm" + plural(unacked) + (inAlarm ? ", " + inAlarm + " active" : ", none active");
 }
 
+// Summaries are numbered as they are asked for: a reply older than the one the header shows (a
+// timed read that set out before an acknowledgement and came back after it) never overwrites it.
+let countAsked = 0;
+let countShown = 0;
+
+// The header from a reply of alarm_summary asked as number `asked`; the count of unacknowledged
+// entries, or null when a newer reply is shown already.
+function showCount(root, asked) {
+  const box = document.getElementById("alarm-count");
+  if (!box || asked < countShown) return null;
+  countShown = asked;
+  const active = childrenNamed(root, "active")[0];
+  const n = active ? Number(childText(active, "total_active")) || 0 : 0;
+  const inAlarm = Number(childText(root, "in_alarm")) || 0;
+  box.textContent = countText(n, inAlarm);
+  box.dataset.count = String(n);
+  box.dataset.active = String(inAlarm);
+  box.classList.toggle("alarm", n > 0 || inAlarm > 0);
+  return n;
+}
+
+// alarm_summary, its reply shown in the header as well: the header and a list drawn from the
+// same reply always agree.
+async function askSummary(opts = {}) {
+  const asked = ++countAsked;
+  const root = await ask("alarm_summary", {}, opts);
+  showCount(root, asked);
+  return root;
+}
+
 export async function refreshCount() {
   const box = document.getElementById("alarm-count");
   if (!box) return null;
+  const asked = ++countAsked;
   try {
     const root = await ask("alarm_summary");
-    const active = childrenNamed(root, "active")[0];
-    const n = active ? Number(childText(active, "total_active")) || 0 : 0;
-    const inAlarm = Number(childText(root, "in_alarm")) || 0;
-    box.textContent = countText(n, inAlarm);
-    box.dataset.count = String(n);
-    box.dataset.active = String(inAlarm);
-    box.classList.toggle("alarm", n > 0 || inAlarm > 0);
-    return n;
+    return showCount(root, asked);
   } catch (e) {
-    box.textContent = "Alarms: ?";
+    if (asked >= countShown) box.textContent = "Alarms: ?";
     return null;
   }
 }
@@ -322,7 +346,7 @@ async function render(container, params, ctx) {
   const open = (ref) => go("alarms", { list: list.id, ref });
 
   async function draw(force) {
-    const root = await ask("alarm_summary", {}, { signal: ctx.signal });
+    const root = await askSummary({ signal: ctx.signal });
     const refs = summaryLists(root)[list.id];
     const key = refs.join(",");
     if (!force && key === shown) return;

@@ -1453,7 +1453,10 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
     const bool named = Kind_object_name(combo, stype, web_page_dim, name, sizeof name);
     if (named)
         std::snprintf(out, size, "%s - ", name);
-    if (web_group_count != 0) {
+    const bool on_tab = page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS;
+    // A node's parameter group names the change; the first entry of the group list is no group
+    // of the node but the summary of them all, so an edit made there is named by its tab.
+    if (web_group_count != 0 && (Arg(args, XK_GROUP) != 0 || !on_tab)) {
         const int32_t pnum = Kind_group_address(combo, stype);
         if (pnum != 0) {
             char group[GROUP_NAME_SIZE];
@@ -1462,7 +1465,7 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
             const size_t n = std::strlen(out);
             Str_copy_dbcs(out + n, group, static_cast<int32_t>(size - 1 - n));
         }
-    } else if (page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS) {
+    } else if (on_tab) {
         const size_t n = std::strlen(out);
         Str_copy_dbcs(out + n, Phrase_text(page->tab_labels[index]), static_cast<int32_t>(size - 1 - n));
         const OBJECT_KIND* kind = Object_kind(combo);
