@@ -184,6 +184,21 @@ protected:
         const int32_t n = Count_of(body, "<listitem ");
         return std::vector<FIELD_CTX>(web_rows, web_rows + n);
     }
+    // The reply of a tab's read_list and the attributes of its row of one label ("" when the reply
+    // has no such row).
+    static std::string Tab_body(int32_t tab)
+    {
+        return Ask("<cmd compress=\"0\" action=\"read_list\" tableaddress=\"1\" index=\"" + std::to_string(tab) +
+                   "\" page=\"0\"/>");
+    }
+    static std::string Item_of(const std::string& body, const char* label)
+    {
+        const size_t at = body.find(std::string("name=\"") + label + "\"");
+        if (at == std::string::npos)
+            return "";
+        const size_t start = body.rfind("<listitem ", at);
+        return body.substr(start, body.find('>', at) - start);
+    }
     static std::vector<std::string> Labels(const std::vector<FIELD_CTX>& rows)
     {
         std::vector<std::string> out;
@@ -365,12 +380,9 @@ TEST_F(GnParmScreens, ValueRowsCarryTheDevicesUnitBesideTheNumber)
     for (const auto& c : cases) {
         SCOPED_TRACE("parameter " + std::to_string(c.parm) + " unit " + std::to_string(c.unit));
         d.parm[c.parm - 1].unit_class = c.unit;
-        const std::string body = Ask("<cmd compress=\"0\" action=\"read_list\" tableaddress=\"1\" index=\"" +
-                                     std::to_string(c.tab) + "\" page=\"0\"/>");
-        const size_t at = body.find(std::string("name=\"") + c.label + "\"");
-        ASSERT_NE(at, std::string::npos) << body;
-        const size_t start = body.rfind("<listitem ", at);
-        const std::string item = body.substr(start, body.find('>', at) - start);
+        const std::string body = Tab_body(c.tab);
+        const std::string item = Item_of(body, c.label);
+        ASSERT_FALSE(item.empty()) << body;
         EXPECT_EQ(Attr_of(item, "value"), c.value) << item;
         EXPECT_EQ(Attr_of(item, "units"), c.units) << item;
     }
@@ -455,12 +467,9 @@ TEST_F(GnParmScreens, ReadOnlyParametersAreShownAsTheyStandAndTakeNoWrite)
                  {TAB_RACK_SET, "Setpoint", "1"}, {TAB_RACK_SET, "Volatile", "0"}, {TAB_RACK_SET, "Big", "1"}};
     for (const auto& c : shown) {
         SCOPED_TRACE(c.label);
-        const std::string body = Ask("<cmd compress=\"0\" action=\"read_list\" tableaddress=\"1\" index=\"" +
-                                     std::to_string(c.tab) + "\" page=\"0\"/>");
-        const size_t at = body.find(std::string("name=\"") + c.label + "\"");
-        ASSERT_NE(at, std::string::npos) << body;
-        const size_t start = body.rfind("<listitem ", at);
-        const std::string item = body.substr(start, body.find('>', at) - start);
+        const std::string body = Tab_body(c.tab);
+        const std::string item = Item_of(body, c.label);
+        ASSERT_FALSE(item.empty()) << body;
         EXPECT_EQ(Attr_of(item, "editable"), c.editable) << item;
         const FIELD_CTX* row = nullptr;
         for (int32_t k = 0; k < Count_of(body, "<listitem "); ++k)
