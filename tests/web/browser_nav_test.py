@@ -190,8 +190,8 @@ def steps(t):
     # The drive's controller has no device description: each tab says so instead of showing nothing.
     for label in [a.text.strip() for a in t.all('.strip[data-level="0"] a.tab')]:
         t.tab(label)
-        shown = t.row_value("Device")
-        assert shown == "Not configured", f"the drive's {label} tab shows the device as {shown!r}"
+        device = t.row_value("Device")
+        assert device == "Not configured", f"the drive's {label} tab shows the device as {device!r}"
         assert not t.all("tr.empty"), f"the drive's {label} tab shows no rows"
 
     t.step("every condenser reached from the menu, a save landing on it alone")
