@@ -18,6 +18,7 @@
 #include "db/dbput.h"
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
@@ -28,7 +29,7 @@ BDPT_REC bdpt_edit_rec;
 
 namespace {
 
-constexpr int32_t CAL_POINTS = 96;
+constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
 constexpr int32_t ECI_ADDRESSING = 1;       // ecio_legacy_iotype: group, module, point
 constexpr int32_t ECI_TYPES_BELOW = 4;      // the board types that ECI addressing applies to
 constexpr int32_t ECI_GROUPS = 6;

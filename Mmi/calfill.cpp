@@ -22,6 +22,7 @@
 #include "db/dbpoint.h"
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
@@ -63,7 +64,7 @@ constexpr int32_t GROUP_DIGITAL = 101;
 constexpr int32_t GROUP_ANY = 255;
 constexpr uint8_t CLASS_PSI = 5, CLASS_DEGF = 7, CLASS_PERCENT = 9;
 constexpr int32_t UNIT_PRESSURE = 1, UNIT_TEMPERATURE = 3;
-constexpr int32_t CAL_POINTS = 96;
+constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
 constexpr int32_t BPIDX_POINTS = 255;
 constexpr int32_t DEPEND_BYTES = 28;
 constexpr int32_t FIRST_OWNER_RO = 96, FIRST_OWNER_VO = 160;

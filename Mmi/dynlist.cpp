@@ -37,7 +37,7 @@ constexpr int32_t ADDRESS_COLUMN_MIN_WIDTH = 22;      // narrower point lists ha
 constexpr int32_t SLOT_FIRST = 1, SLOT_LAST = 10;
 constexpr int32_t DROP_TEXT = 17;
 constexpr int32_t DEVICE_NAME_CUT = 13;
-constexpr int32_t GN_NODES = 120;
+constexpr int32_t GN_NODES = DIM_SIZE_OCTL;
 constexpr uint16_t CATEGORY_EVAPORATORS = 0x0003;     // bits 0 and 1 of the first category word
 constexpr int32_t RACKS = DIM_SIZE_RK;
 constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG;

@@ -24,6 +24,7 @@
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "Mmi/keycodes.h"
+#include "db_gen/plant_sizes.h"
 #include "kernel/kernel.h"
 #include "kernel/lang.h"
 #include "kernel/msgbuf.h"
@@ -130,7 +131,7 @@ int32_t Node_of(int32_t pnum, A... idx)
     Db_getbp(&rec, pnum, idx...);
     return rec.point;
 }
-constexpr int32_t GN_NODES = 120;
+constexpr int32_t GN_NODES = DIM_SIZE_OCTL;
 int32_t Slot_of_node(int32_t node) { return node >= 1 && node <= GN_NODES ? pv::octl_generic_file_idx(node - 1) : 0; }
 
 // Selects a node and its device slot (0 without a node).

@@ -217,7 +217,7 @@ BENCHMARK(BM_Getters_detail_grid)->Unit(benchmark::kMicrosecond);
 
 // Five suction groups (one a rack) of 24 generic circuits, one node each: 120 nodes of a device of
 // 300 parameters in ten columns of 30.
-constexpr int32_t GN_NODES = 120, GN_CIRCUITS = 24, DEVICE_COLUMNS = 10, PACK_GROUPS = 16;
+constexpr int32_t GN_NODES = DIM_SIZE_OCTL, GN_CIRCUITS = 24, DEVICE_COLUMNS = 10, PACK_GROUPS = 16;
 
 void Generic_plant()
 {

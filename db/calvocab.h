@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 
+#include "db_gen/plant_sizes.h"
+
 // Classes of an io_type_table row.
 constexpr uint8_t IO_CLASS_UNUSED = 0;
 constexpr uint8_t IO_CLASS_OP = 1;      // a formula op
@@ -96,7 +98,7 @@ constexpr uint8_t CAL_CLASS_DEGF = 7;
 constexpr uint8_t CAL_CLASS_DEGC = 8;       // also a temperature difference
 constexpr uint8_t CAL_CLASS_PERCENT = 9;
 
-constexpr int32_t CAL_POINTS = 96;
+constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
 constexpr int32_t CAL_TOKENS = 13;
 constexpr int32_t CAL_TOKEN_SIZE = 8;
 

@@ -12,6 +12,7 @@
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "flash/histdefs.h"
 #include "flash/histfiles.h"
@@ -222,7 +223,7 @@ bool Auto_generic_node(int32_t node, int32_t rate, int32_t stamp)
     return true;
 }
 
-constexpr int32_t OCTL_SLOTS = 120;
+constexpr int32_t OCTL_SLOTS = DIM_SIZE_OCTL;
 constexpr int32_t POINT_SLOTS = 255;
 
 // The circuit (suction group, circuit) a node serves; 0, 0 for a slot out of range.

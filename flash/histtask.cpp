@@ -7,6 +7,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/havedata.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "flash/histcfg.h"
 #include "flash/histcode.h"
@@ -76,8 +77,8 @@ const int32_t POLL_TARGETS[POLL_ITEMS] = {octl_hist_liq_temp, octl_hist_gas_temp
 constexpr int32_t NODE_MAX = 199;
 constexpr int32_t NTYPE_COUNT = 17;
 constexpr int32_t RCO_NODES = 99, RCO_MODULES = 9;
-constexpr int32_t CAL_POINTS = 96;
-constexpr int32_t OCTL_SLOTS = 120;
+constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
+constexpr int32_t OCTL_SLOTS = DIM_SIZE_OCTL;
 constexpr int32_t POINT_SLOTS = 255;
 constexpr int32_t AH_COUNT = 45;
 constexpr int32_t EMON_COUNT = 80;

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 
+const char* resp_error_reason = nullptr;
+
 namespace {
 constexpr int GZIP_LEVEL = 1;
 constexpr int GZIP_WINDOW_BITS = 31;   // deflate with the gzip header and trailer
@@ -73,6 +75,7 @@ char error_zero[] = "0";
 void Xml_req_reset()
 {
     web_trace_line[0] = '\0';
+    resp_error_reason = nullptr;
     gzip_arena_used = 0;
     foreign_reported = false;
     foreign_report_tick = 0;
@@ -134,10 +137,32 @@ void Report_foreign(const WEB_CONN* conn, const char* action, const char* header
     foreign_unreported = 0;
 }
 
+// A handler's reason escaped as the text of an element into out (room size); false when there
+// is none or it does not fit, and the code's own text is sent instead.
+bool Reason_text(const char* reason, char* out, size_t size)
+{
+    if (!reason || !reason[0])
+        return false;
+    size_t at = 0;
+    for (const char* c = reason; *c; ++c) {
+        const char* piece = *c == '&' ? "&amp;" : *c == '<' ? "&lt;" : *c == '>' ? "&gt;" : nullptr;
+        const size_t length = piece ? std::strlen(piece) : 1;
+        if (at + length >= size)
+            return false;
+        if (piece)
+            std::memcpy(out + at, piece, length);
+        else
+            out[at] = *c;
+        at += length;
+    }
+    out[at] = '\0';
+    return true;
+}
+
 // The error reply to a parsed request whose handler did not run; the MMI's language back.
 void Refuse_parsed(WEB_CONN* conn, XML_DOC* doc, int32_t code, int outcome)
 {
-    resp_error = code;
+    Xml_refuse(code, nullptr);
     Xml_error_reply(conn);
     Xml_free(doc);
     mmi_lang = static_cast<uint8_t>(xml_current_lang);
@@ -285,13 +310,22 @@ int Web_send_reply(WEB_CONN* conn, const char* body, int32_t length, bool gzip)
     return n + Web_write(conn, body, static_cast<size_t>(length));
 }
 
+bool Xml_refuse(int32_t code, const char* reason)
+{
+    resp_error = code;
+    resp_error_reason = reason;
+    return false;
+}
+
 int Xml_error_reply(WEB_CONN* conn)
 {
     const int32_t code = resp_error;
-    const char* text = Xml_error_text(code);
+    char reason[XML_ERROR_TEXT_SIZE];
+    const char* text = Reason_text(resp_error_reason, reason, sizeof reason) ? reason : Xml_error_text(code);
     char reply[sizeof ERROR_REPLY_FORMAT + 16 + XML_ERROR_TEXT_SIZE];
     const int n = std::snprintf(reply, sizeof reply, ERROR_REPLY_FORMAT, static_cast<int>(code), text);
     resp_error = 0;
+    resp_error_reason = nullptr;
     return Web_send_reply(conn, reply, n, false);
 }
 
@@ -379,9 +413,10 @@ void get_xml_data(WEB_CONN* conn)
     const bool may_compress = !compress || compress[0] == '1';
 
     Web_login_request_begin(conn->client, foreign == nullptr);
+    resp_error_reason = nullptr;
     const uint8_t ok = Xml_dispatch(root, xml_args, &xml_raw_reply);
     if (!ok && Web_login_refused())
-        resp_error = XE_LOGIN_PAUSED;   // the check was refused unseen, not found wrong
+        Xml_refuse(XE_LOGIN_PAUSED, nullptr);   // the check was refused unseen, not found wrong
     Web_login_request_end();
     mmi_lang = static_cast<uint8_t>(xml_current_lang);
 

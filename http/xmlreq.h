@@ -11,8 +11,9 @@
 #include "http/webconn.h"
 
 // Reply error codes: every code a request can answer, one name each.  The reply for code n is
-// <resp error="n">text</resp> with the text of its row in XML_ERROR_ROWS; an element that a
-// request refused on its own carries the code alone in its "error" attribute.
+// <resp error="n">text</resp> with the text of its row in XML_ERROR_ROWS, or the reason the
+// handler gave for its refusal (resp_error_reason); an element that a request refused on its own
+// carries the code alone in its "error" attribute.
 enum XML_ERROR : int32_t {
     XE_NONE = 0,
     XE_RESPONSE_TOO_LONG = 1,
@@ -183,6 +184,13 @@ constexpr bool Xml_error_rows_whole()
     return true;
 }
 static_assert(Xml_error_rows_whole(), "XML_ERROR_ROWS must hold one row a code, in code order");
+
+// The reason a handler gives for its refusal (a text that lives as long as the program), which
+// the error reply carries in place of the code's own text; null for none.  Cleared before each
+// request is run and by each error reply.
+extern const char* resp_error_reason;
+// Refuses the request with `code` and the reason its reply carries; false, for the handler.
+bool Xml_refuse(int32_t code, const char* reason);
 
 // The text a reply carries for the code; "" for 0 and for a number that is no code.
 constexpr const char* Xml_error_text(int32_t code)

@@ -11,12 +11,13 @@
 #include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 
 namespace {
 
-constexpr int32_t GN_NODES = 120;         // generic node positions
+constexpr int32_t GN_NODES = DIM_SIZE_OCTL;         // generic node positions
 constexpr int32_t DEVICE_PARMS = 300;     // device values of a generic node
 constexpr int32_t NODE_ALARMS = 150;      // alarm positions of a generic node
 constexpr int32_t GN_CHANNELS = 16;       // sensor and on/off input points of a generic node

@@ -22,10 +22,10 @@ uint8_t g_bTimeChanged = 0;
 
 namespace {
 // Sizes of the tables the clock task walks.
-constexpr int DIGI_POINTS = 255;
-constexpr int ANLG_POINTS = 255;
-constexpr int CAL_POINTS = 96;
-constexpr int MIS_RO_COUNT = 64;
+constexpr int DIGI_POINTS = DIM_SIZE_DIGI;
+constexpr int ANLG_POINTS = DIM_SIZE_ANLG;
+constexpr int CAL_POINTS = DIM_SIZE_CALPT;
+constexpr int MIS_RO_COUNT = DIM_SIZE_MISRO;
 constexpr int HOLIDAYS = DIM_SIZE_HD;
 constexpr int HOLIDAY_SHIFT = 8;   // the holiday bits are the high byte of the day word
 static_assert(HOLIDAYS <= 16 - HOLIDAY_SHIFT, "a day word holds one bit a holiday in its high byte");
@@ -34,10 +34,13 @@ constexpr int CIRCUITS = DIM_SIZE_CT;
 constexpr int CASES = DIM_SIZE_CA;
 constexpr int AHU_COUNT = DIM_SIZE_AH;
 constexpr int LITE_PANELS = DIM_SIZE_LP;
-constexpr int LITE_RELAYS = 42;
+constexpr int PANEL_CIRCUITS = DIM_SIZE_LPCIR;
+// The contactors' statistics are walked with the panels' bounds.
+static_assert(DIM_SIZE_CH == DIM_SIZE_LP && DIM_SIZE_CHCIR == DIM_SIZE_LPCIR,
+              "a contactor has as many circuits as a panel, and there are as many contactors as panels");
 constexpr int LITE_ZONES = DIM_SIZE_LZ;
-constexpr int OCTL_SLOTS = 120;
-constexpr int OCTL_PARMS = 300;
+constexpr int OCTL_SLOTS = DIM_SIZE_OCTL;
+constexpr int OCTL_PARMS = DIM_SIZE_GPARM;
 
 // Minutes of a day: a point's minutes today never count beyond it.
 constexpr uint16_t DAY_MINUTES = 1440;
@@ -202,7 +205,7 @@ void Roll_statistics_over()
         pv::raw::anlg_stat_avgtime_today(i) = 0;
     }
     for (int p = 0; p < LITE_PANELS; ++p)
-        for (int r = 0; r < LITE_RELAYS; ++r) {
+        for (int r = 0; r < PANEL_CIRCUITS; ++r) {
             pv::raw::lite_pstat_runtime_yesterday(p, r) = pv::raw::lite_pstat_runtime_today(p, r);
             pv::raw::lite_pstat_runtime_today(p, r) = 0;
             pv::raw::lite_pstat_cyc_yesterday(p, r) = pv::raw::lite_pstat_cyc_today(p, r);
@@ -285,7 +288,7 @@ void Minute_job()
             Count_minute(pv::raw::digi_stat_runtime_today(i), pv::raw::digi_stat_total_runtime(i),
                          pv::raw::digi_stat_maint_mins(i));
     for (int p = 0; p < LITE_PANELS; ++p)
-        for (int r = 0; r < LITE_RELAYS; ++r) {
+        for (int r = 0; r < PANEL_CIRCUITS; ++r) {
             if (pv::lite_dererezid_state(p, r) != 0)
                 Count_minute(pv::raw::lite_pstat_runtime_today(p, r), pv::raw::lite_pstat_total_runtime(p, r),
                              pv::raw::lite_pstat_maint_mins(p, r));

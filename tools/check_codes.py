@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
-"""Checks that the reply error codes and the plant sizes each keep their one home.
+"""Checks that the reply error codes, the keyword codes and the plant sizes each keep their one
+home.
 
 - Reply error codes live in the enum XML_ERROR of http/xmlreq.h, one name a code, with their
   texts in XML_ERROR_ROWS beside it.  Elsewhere in http/ and web/ no constant or enum member
   named as an error (ERR in its name) may hold a number of the codes, and no element's "error"
   attribute is written from a number in quotes.
+- Keyword codes live in the enum XML_KEYWORD_CODE of http/xmlkey.h, each named XK_ and its
+  keyword.  Elsewhere in http/, web/ and screens/ no constant or enum member named as a keyword
+  code (XK_... or KW_...) is given a number: a copy that is mistyped reads another attribute than
+  its name says.
 - Plant sizes live in the generated db_gen/plant_sizes.h (from db/params/dim_kinds.txt).  No
   source of the program, its benchmarks or fuzz targets gives a constant named as a plant size
   (RACKS, SUCTION_GROUPS, CIRCUITS, ...) that size's number of its own; a test that pins a size
@@ -21,6 +26,11 @@ import sys
 
 CODE_HOME = pathlib.Path("http/xmlreq.h")
 CODE_FOLDERS = ("http", "web")
+KEYWORD_HOME = pathlib.Path("http/xmlkey.h")
+KEYWORD_FOLDERS = ("http", "web", "screens")
+KEYWORD_ROW = re.compile(r"\b(XK_[A-Z0-9_]+) = (\d+)\b")
+# A constant or enum member named as a keyword code, given a number.
+KEYWORD_CONSTANT = re.compile(r"\b((?:XK|KW)_[A-Z0-9_]+)\s*=\s*(\d+)\b")
 SIZE_SKIP = ("tests", "build", "tools")
 ENUM_ROW = re.compile(r"^\s+(XE_[A-Z0-9_]+) = (\d+),", re.M)
 # A constant or enum member named as a reply error (XML_ERR_..., MON_ERR_..., ERR_...), given a
@@ -59,7 +69,13 @@ SIZE_NAMES = (
     (r"HOLIDAYS", "HD"),
     (r"(?:DEV_GROUPS|GROUPS_MAX)", "GROUP"),
     (r"(?:GSP_)?ENTRIES_DEFROST", "SCHED"),
-    (r"(?:GSP_ENTRIES|ENTRIES_OTHER)", "SCHD8"),
+    (r"DIGI_POINTS", "DIGI"),
+    (r"ANLG_POINTS", "ANLG"),
+    (r"CAL_POINTS", "CALPT"),
+    (r"MIS_RO_COUNT", "MISRO"),
+    (r"(?:GN_NODES|OCTL_SLOTS)", "OCTL"),
+    (r"OCTL_PARMS", "GPARM"),
+    (r"PANEL_CIRCUITS", "LPCIR"),
 )
 SIZE_CONSTANT = re.compile(r"\bconstexpr\s+[a-z0-9_]+\s+([A-Z0-9_]+)\s*=\s*(\d+)\b|,\s*([A-Z0-9_]+)\s*=\s*(\d+)\b")
 # The web client's modules, which give a constant its number as `const NAME = 12;`.
@@ -100,6 +116,23 @@ def code_faults(root):
     return faults
 
 
+def keyword_faults(root):
+    home = root / KEYWORD_HOME
+    if not home.is_file() or not KEYWORD_ROW.search(home.read_text()):
+        return [f"{KEYWORD_HOME}: no keyword codes found"]
+    faults = []
+    for folder in KEYWORD_FOLDERS:
+        for path in sorted((root / folder).rglob("*")):
+            if path.suffix not in (".cpp", ".h") or path.relative_to(root) == KEYWORD_HOME:
+                continue
+            rel = path.relative_to(root)
+            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+                for name, value in KEYWORD_CONSTANT.findall(line.split("//", 1)[0]):
+                    faults.append(f"{rel}:{no}: {name} = {value} is a keyword code of its own; "
+                                  f"name it from XML_KEYWORD_CODE in {KEYWORD_HOME}")
+    return faults
+
+
 def size_faults(root):
     faults = []
     kinds = read_kinds(root)
@@ -135,7 +168,7 @@ def size_faults(root):
 
 def main(argv):
     root = pathlib.Path(argv[1]) if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent
-    faults = code_faults(root) + size_faults(root)
+    faults = code_faults(root) + keyword_faults(root) + size_faults(root)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The check of the one home of reply error codes and plant sizes finds a copy and passes the
-rest."""
+"""The check of the one home of reply error codes, keyword codes and plant sizes finds a copy and
+passes the rest."""
 
 import pathlib
 import subprocess
@@ -10,14 +10,17 @@ import unittest
 
 CHECK = pathlib.Path(__file__).resolve().parent / "check_codes.py"
 HEADER = "enum XML_ERROR : int32_t {\n    XE_NONE = 0,\n    XE_DATA_ACCESS = 10,\n    XE_ATTRIBUTE_VALUE = 11,\n};\n"
-KINDS = "0 NONE 1 -\n1 RK 5 RK\n2 SG 5 *\n3 CT 40 CT\n4 FN 12 FN\n5 LEAK 50 LK\n6 ZONE 16 -\n7 SCHD8 8 -\n"
+KEYWORDS = "enum XML_KEYWORD_CODE : int32_t {\n    XK_CMD = 1, XK_NODE = 33, XK_FILENAME = 127,\n};\n"
+KINDS = ("0 NONE 1 -\n1 RK 5 RK\n2 SG 5 *\n3 CT 40 CT\n4 FN 12 FN\n5 LEAK 50 LK\n6 ZONE 16 -\n7 SCHD8 8 -\n"
+         "8 SCHED 12 -\n9 OCTL 120 OC\n10 CALPT 96 -\n")
 
 
 class CheckCodes(unittest.TestCase):
     def run_check(self, files):
         with tempfile.TemporaryDirectory() as tmp:
             root = pathlib.Path(tmp)
-            for name, text in {"http/xmlreq.h": HEADER, "db/params/dim_kinds.txt": KINDS, **files}.items():
+            homes = {"http/xmlreq.h": HEADER, "http/xmlkey.h": KEYWORDS, "db/params/dim_kinds.txt": KINDS}
+            for name, text in {**homes, **files}.items():
                 (root / name).parent.mkdir(parents=True, exist_ok=True)
                 (root / name).write_text(text)
             res = subprocess.run([sys.executable, str(CHECK), str(root)], capture_output=True, text=True)
@@ -39,8 +42,18 @@ class CheckCodes(unittest.TestCase):
              "control/f.h:1: REFR_COND_FANS = 12"),
             ("the zones of a leak detector", "alarm/g.cpp", "constexpr int32_t LEAK_ZONES = 16;\n",
              "alarm/g.cpp:1: LEAK_ZONES = 16"),
-            ("a client module's count", "web/client/h.js", "const ENTRIES_OTHER = 8;\n",
-             "web/client/h.js:1: ENTRIES_OTHER = 8 is the plant's size of its own; import DIM_SIZE_SCHD8 from codes.js"),
+            ("a client module's count", "web/client/h.js", "const ENTRIES_DEFROST = 12;\n",
+             "web/client/h.js:1: ENTRIES_DEFROST = 12 is the plant's size of its own; import DIM_SIZE_SCHED from codes.js"),
+            ("a keyword constant", "web/system/i.cpp", "constexpr uint16_t KW_FILENAME = 127, KW_DIRECTORY = 84;\n",
+             "web/system/i.cpp:1: KW_DIRECTORY = 84 is a keyword code of its own"),
+            ("a request code in a feature header", "web/j.h", "enum : int32_t { XK_READ_INFO = 347 };\n",
+             "web/j.h:1: XK_READ_INFO = 347 is a keyword code of its own"),
+            ("a keyword code in a screen", "screens/k.cpp", "constexpr int32_t XK_NODE = 33;\n",
+             "screens/k.cpp:1: XK_NODE = 33 is a keyword code of its own"),
+            ("the generic nodes", "screens/l.cpp", "constexpr int32_t GN_NODES = 120;\n",
+             "screens/l.cpp:1: GN_NODES = 120 is the plant's size of its own; take DIM_SIZE_OCTL"),
+            ("the calculated points", "system/m.cpp", "constexpr int CAL_POINTS = 96;\n",
+             "system/m.cpp:1: CAL_POINTS = 96 is the plant's size of its own; take DIM_SIZE_CALPT"),
         ]
         for what, name, text, message in cases:
             with self.subTest(what):
@@ -65,11 +78,22 @@ class CheckCodes(unittest.TestCase):
                         "constexpr int32_t DEVICE_EVAPORATORS = 4;\n",
             # Client modules import their sizes; a count that is no size, a comment, and a script
             # outside the client pass.
-            "web/client/g.js": 'import { DIM_SIZE_SCHD8 } from "./codes.js";\nconst ENTRIES_OTHER = DIM_SIZE_SCHD8;\n'
-                               "const TIME_24H = 1;\n// const ENTRIES_OTHER = 8;\n",
-            "web/h.js": "const ENTRIES_OTHER = 8;\n",
+            "web/client/g.js": 'import { DIM_SIZE_SCHED } from "./codes.js";\nconst ENTRIES_DEFROST = DIM_SIZE_SCHED;\n'
+                               "const TIME_24H = 1;\n// const ENTRIES_DEFROST = 12;\n",
+            "web/h.js": "const ENTRIES_DEFROST = 12;\n",
+            # Keyword codes by their names; the home itself is http/xmlkey.h; a key of the keypad
+            # is no keyword code.
+            "web/i.cpp": "const uint16_t slots[] = {2, XK_FILENAME, XK_NODE};\nconstexpr int32_t KEY_NEXT = 14;\n",
+            # A schedule's limit of eight on and off entries is no store size, though a kind of 8
+            # exists.
+            "web/n.cpp": "constexpr int32_t GSP_ENTRIES_ON_OFF = 8;\n",
         })
         self.assertEqual((code, out), (0, ""))
+
+    def test_a_home_without_keyword_codes_fails(self):
+        code, out = self.run_check({"http/xmlkey.h": "// nothing here\n"})
+        self.assertEqual(code, 1, out)
+        self.assertIn("http/xmlkey.h: no keyword codes found", out)
 
 
 if __name__ == "__main__":

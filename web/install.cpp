@@ -159,12 +159,6 @@ extern "C" void Web_request_handlers_install()
 }
 
 namespace {
-// Keyword codes of the page requests.
-constexpr int32_t KW_READ_LIST = 336;
-constexpr int32_t KW_READ_TABLE = 384;
-constexpr int32_t KW_WRITE_LIST = 352;
-constexpr int32_t KW_READ_STATUS = 368;
-constexpr int32_t KW_READ_KR_DEVICE_VALUE = 370;
 
 void Write_client(const char* folder)
 {
@@ -173,11 +167,11 @@ void Write_client(const char* folder)
 }
 
 const XML_HANDLER_ROW page_handler_rows[] = {
-    {KW_READ_TABLE, Xml_read_table},
-    {KW_READ_LIST, Xml_read_list},
-    {KW_WRITE_LIST, Xml_write_list},
-    {KW_READ_STATUS, Xml_read_status},
-    {KW_READ_KR_DEVICE_VALUE, Xml_read_kr_device_value},
+    {XK_READ_TABLE, Xml_read_table},
+    {XK_READ_LIST, Xml_read_list},
+    {XK_WRITE_LIST, Xml_write_list},
+    {XK_READ_STATUS, Xml_read_status},
+    {XK_READ_KR_DEVICE_VALUE, Xml_read_kr_device_value},
 };
 }  // namespace
 

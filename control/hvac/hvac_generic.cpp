@@ -9,12 +9,13 @@
 #include "db/changes/chg_common.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "nodes/devslot.h"
 
 namespace {
 
-constexpr int32_t GN_NODES = 120;
+constexpr int32_t GN_NODES = DIM_SIZE_OCTL;
 constexpr int32_t GN_VALUES = 300;
 constexpr int32_t HVAC_DEW_SENSORS = 45;
 constexpr int32_t RUN_DENIED = 6;          // the run permission written under a shut-down

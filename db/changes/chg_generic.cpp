@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int32_t GN_NODES = 120;          // generic nodes
+constexpr int32_t GN_NODES = DIM_SIZE_OCTL;          // generic nodes
 constexpr int32_t GN_CHANNELS = 16;        // sensor and on/off inputs of a generic node
 constexpr int32_t NODE_ALARMS = 150;       // alarm slots of a node
 constexpr int32_t DEVICE_PARMS = 300;

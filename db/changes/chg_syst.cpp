@@ -104,8 +104,7 @@ DB_STATUS Chg_syst_building_hours_open(PARM_CB_ARGS* args)
 {
     if (args->written == 0)
         return DB_AOK;
-    const int32_t closed = Db_getval(syst_building_hours_closed, Chg_dim(args, DK_DOW));
-    if (closed != 0 && Chg_new_num(args) >= closed)
+    if (!Building_hours_in_order(Chg_new_num(args), Db_getval(syst_building_hours_closed, Chg_dim(args, DK_DOW))))
         return DB_VAL;
     Notify(args);
     return DB_AOK;
@@ -115,8 +114,7 @@ DB_STATUS Chg_syst_building_hours_closed(PARM_CB_ARGS* args)
 {
     if (args->written == 0)
         return DB_AOK;
-    const int32_t v = Chg_new_num(args);
-    if (v != 0 && Db_getval(syst_building_hours_open, Chg_dim(args, DK_DOW)) >= v)
+    if (!Building_hours_in_order(Db_getval(syst_building_hours_open, Chg_dim(args, DK_DOW)), Chg_new_num(args)))
         return DB_VAL;
     Notify(args);
     return DB_AOK;

@@ -47,6 +47,13 @@ DB_STATUS Chg_notify_link(PARM_CB_ARGS* args);
 DB_STATUS Chg_syst_dst_rule(PARM_CB_ARGS* args);          // syst_dst_sf_*, syst_dst_fb_*
 DB_STATUS Chg_syst_building_hours_open(PARM_CB_ARGS* args);
 DB_STATUS Chg_syst_building_hours_closed(PARM_CB_ARGS* args);
+
+// Whether a day's opening and closing times stand together: a closing time of 0 means none, any
+// other must come after the opening time.  The two actions above refuse a time that breaks it.
+constexpr bool Building_hours_in_order(int32_t open, int32_t close) { return close == 0 || open < close; }
+// Why a time that breaks that order is refused, by the time that was changed.
+constexpr const char* BUILDING_OPEN_RULE_TEXT = "The store must open before it closes";
+constexpr const char* BUILDING_CLOSE_RULE_TEXT = "The store must close after it opens";
 DB_STATUS Chg_syst_hol_config(PARM_CB_ARGS* args);
 DB_STATUS Chg_syst_nav(PARM_CB_ARGS* args);               // syst_arrow_nav, syst_enter_nav
 DB_STATUS Chg_syst_lang_enabl(PARM_CB_ARGS* args);

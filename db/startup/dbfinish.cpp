@@ -9,6 +9,7 @@
 #include "db/dbput.h"
 #include "db/startup/dbstartup_services.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 
@@ -25,7 +26,7 @@ constexpr int32_t PN_OCTL_DM_CURRENT_VALUE = 4693;
 constexpr int32_t PN_HVAC_CT_NVOSTATUS = 3503, PN_HVAC_CT_NVOTEMPS = 3504, PN_HVAC_CT_NVOCHANVALS = 3506;
 constexpr int32_t PN_OCTL_DC_STATUS = 4310, PN_OCTL_DC_INPUT_VAL2 = 4313;
 
-constexpr int32_t CAL_POINTS = 96;
+constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
 
 // Node kinds of a calculated point's I/O point.
 constexpr uint8_t CAL_NODE_DIGITAL = 0;

@@ -7,6 +7,7 @@
 #include "db/dbinventory.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "screens/common/adjust.h"
 #include "screens/common/pointlist.h"
@@ -18,7 +19,7 @@ constexpr int32_t PLANE_ALL = 0;    // dbsy_point_count: every point with an add
 constexpr int32_t PLANE_OWN = 1;    // only the points not received from another controller
 constexpr int32_t RCO_NODES = 99, RCO_MODULES = 9, CTL_NODES = 199, DEVICE_POINTS = 28;
 constexpr int32_t CTL_FIRST_BOARD = 10, CTL_LAST_BOARD = 11;
-constexpr int32_t CAL_POINTS = 96;
+constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
 constexpr uint8_t CAL_NO_SLOT = 255;
 constexpr int32_t LEGACY_BOARDS_ECI = 95, LEGACY_BOARDS = 99;
 constexpr int32_t IOTYPE_ECI = 1;

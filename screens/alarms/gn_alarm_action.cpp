@@ -4,12 +4,13 @@
 #include "Mmi/refresh.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "screens/alarms/alarmsetup.h"
 #include "screens/common/nodeviews.h"
 
 namespace {
-constexpr int32_t GN_NODES = 120;
+constexpr int32_t GN_NODES = DIM_SIZE_OCTL;
 constexpr int32_t ALARM_ACTIVE = 1;
 }  // namespace
 

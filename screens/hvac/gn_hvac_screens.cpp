@@ -16,6 +16,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "mmi_gen/mmi_ids.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-constexpr int32_t GN_NODES = 120;
+constexpr int32_t GN_NODES = DIM_SIZE_OCTL;
 constexpr int32_t GN_PARMS = 300;
 constexpr int32_t LIST_POSITIONS = 500;
 constexpr int32_t READ_EVERY = 15;

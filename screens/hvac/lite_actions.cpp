@@ -64,7 +64,7 @@ constexpr int32_t DERU_SCHEDULES_ON_FIRST_PAGE = 2;
 // Case-light commands: the field's row and the manual setting each stores.
 constexpr int32_t LIGHT_ROW_ON = 1, LIGHT_ROW_OFF = 2, LIGHT_ROW_AUTO = 3;
 constexpr int32_t LIGHT_CTRL_AUTO = 0, LIGHT_CTRL_ON = 1, LIGHT_CTRL_OFF = 2;
-constexpr int32_t GN_NODES = 120;
+constexpr int32_t GN_NODES = DIM_SIZE_OCTL;
 constexpr int32_t CONFIRM_KEY = '1', CANCEL_KEY = '2';
 constexpr int32_t BOX_MESSAGE_SECONDS = 3;
 

@@ -16,6 +16,7 @@
 #include "db/parmdef.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/nodereq.h"
 #include "mmi_gen/mmi_ids.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int32_t GN_NODES = 120;
+constexpr int32_t GN_NODES = DIM_SIZE_OCTL;
 constexpr int32_t GN_PARMS = 300;
 constexpr int32_t DEVICE_LIST_ROWS = 800;
 constexpr int32_t MODEL_KEY_SIZE = 14;

@@ -13,6 +13,7 @@
 #include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "flash/fileio.h"
 #include "mmi_gen/mmi_ids.h"
@@ -26,7 +27,7 @@ namespace {
 constexpr char TAG_DEVICE_ID[] = "<CFG_DEVICE_ID>";
 constexpr char TAG_LAYOUT[] = "<CFG_FILE_LAYOUT_TYPE>";
 constexpr char LAYOUT_1 = '1';
-constexpr int32_t GN_NODES = 120, DEVICE_SLOTS = 10;
+constexpr int32_t GN_NODES = DIM_SIZE_OCTL, DEVICE_SLOTS = 10;
 constexpr int32_t NODE_ALARMS = 150, DEVICE_PARMS = 300, GN_CHANNELS = 16;
 constexpr int32_t MODEL_KEY_SIZE = 15;   // octl_generic_device_id and its terminator
 constexpr int32_t MESSAGE_SECONDS = 3;

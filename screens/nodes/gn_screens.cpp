@@ -19,6 +19,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/kvars.h"
@@ -39,7 +40,7 @@ uint8_t exited_generic_config = 0;
 
 namespace {
 
-constexpr int32_t GN_NODES = 120;
+constexpr int32_t GN_NODES = DIM_SIZE_OCTL;
 constexpr int32_t GN_PARMS = 300;
 constexpr int32_t LIST_POSITIONS = 500;
 constexpr int32_t DROP_POSITIONS = 300;

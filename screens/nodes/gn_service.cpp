@@ -10,6 +10,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "kernel/nodereq.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
@@ -28,7 +29,7 @@ constexpr int32_t BOX_MESSAGE_SECONDS = 3;
 // Rows of the command fields and boxes, and the manual settings they store.
 constexpr int32_t ROW_MANUAL_ON = 1, ROW_MANUAL_OFF = 2, ROW_AUTOMATIC = 3;
 constexpr int32_t MANUAL_AUTO = 0, MANUAL_ON = 1, MANUAL_OFF = 2;
-constexpr int32_t GN_NODES = 120;
+constexpr int32_t GN_NODES = DIM_SIZE_OCTL;
 
 // Closes a confirmation box after key 1 or 2.
 void Close_box()

@@ -11,6 +11,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int32_t GN_NODES = 120;
+constexpr int32_t GN_NODES = DIM_SIZE_OCTL;
 constexpr int32_t GN_PARMS = 300;
 constexpr int32_t READ_LIST_MAX = 30;
 constexpr uint8_t READ_COMMAND = 2;

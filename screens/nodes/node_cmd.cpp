@@ -7,11 +7,12 @@
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 
 namespace {
-constexpr int32_t GN_NODES = 120;
+constexpr int32_t GN_NODES = DIM_SIZE_OCTL;
 constexpr int32_t FIRST_SECTION = 1;
 constexpr int32_t SECTIONS = 4;
 constexpr int32_t NAME_TEXT = sizeof pv::octl_name(0) + 1;   // the text and its end

@@ -10,6 +10,7 @@
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
@@ -278,11 +279,20 @@ int32_t Put_anlg_offset_point(FIELD_CTX* f)
     return Web_put_outcome(Gl_putfval_display(f->fval, anlg_calibration, DB_IDX_POINT, point));
 }
 
+// A sensor's reading in parts per million is shown in whole ppm, ten times its stored value (the
+// offset and manual value rows show it so): a number typed there is brought back to the stored scale.
+constexpr double PPM_SHOWN_PER_STORED = 10.0;
+
 int32_t Put_point_float_field(FIELD_CTX* f)
 {
     if (!Point_ok(f->index2) || !std::isfinite(static_cast<float>(f->fval)))
         return Web_put_refused();
-    return Web_put_outcome(Gl_putfval_display(f->fval, f->pnum, DB_IDX_POINT, f->index2));
+    double value = f->fval;
+    uint8_t row = 0;
+    if ((f->pnum == anlg_current_value || f->pnum == anlg_calibration) &&
+        Db_get_units(&row, anlg_current_value, DB_IDX_POINT, f->index2) == UNIT_PPM)
+        value /= PPM_SHOWN_PER_STORED;
+    return Web_put_outcome(Gl_putfval_display(value, f->pnum, DB_IDX_POINT, f->index2));
 }
 
 int32_t Put_point_field_by_kind(FIELD_CTX* f)

@@ -39,7 +39,7 @@ enum VIEW : int32_t {
 constexpr int32_t SHOW_VERSION = 2;          // syst_init_stat_display "Version"
 constexpr int32_t PLANE_ALL = 0;             // dbsy_point_count: every point with an address
 constexpr int32_t PLANE_OWN = 1;             // only the points not received from another controller
-constexpr int32_t RCO_NODES = 99, RCO_MODULES = 9, RECEIVED_NODES = 199, CAL_POINTS = 96, DISPLAYS = 21;
+constexpr int32_t RCO_NODES = 99, RCO_MODULES = 9, RECEIVED_NODES = 199, CAL_POINTS = DIM_SIZE_CALPT, DISPLAYS = 21;
 constexpr int32_t RECEIVED_BOARD = 10;
 constexpr uint8_t CAL_NO_SLOT = 255;
 constexpr int32_t VERSION_POINTS = 120;

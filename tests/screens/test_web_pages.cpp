@@ -447,11 +447,11 @@ TEST_F(WebPagesReal, SuctionGroupLineShowsItsStatusPressuresAndAlarm)
     ASSERT_FALSE(status.empty());
     EXPECT_NE(body.find("status=\"" + status + "\" setpoint=\"2.0 Bar\" alarm=\"OK\""), std::string::npos) << body;
     EXPECT_NE(body.find("value=\"2.1 Bar\" alarm_exist=\"0\""), std::string::npos) << body;
-    // A group behind a generic pack node without a loaded description: "not cfg".
+    // A group behind a generic pack node without a loaded description: "not cfg", with no unit.
     pv::rfgn_pack(sg - 1) = 3;   // as its node assignment stores it
     const std::string generic =
         Ask("<cmd action=\"read_kr_device_value\" stype=\"4\" nodetype=\"255\" combo=\"27\" arg1=\"1\"/>");
-    EXPECT_NE(generic.find("status=\"not cfg\" setpoint=\"not cfg Bar\" alarm=\"OK\""), std::string::npos) << generic;
+    EXPECT_NE(generic.find("status=\"not cfg\" setpoint=\"not cfg\" alarm=\"OK\""), std::string::npos) << generic;
 }
 
 TEST_F(WebPagesReal, CondenserLineShowsItsSetPointValueAndAlarm)
@@ -476,10 +476,10 @@ TEST_F(WebPagesReal, CondenserLineShowsItsSetPointValueAndAlarm)
     Db_putval(1, digi_current_value, DB_IDX_POINT, valve);
     body = Ask(ask);
     EXPECT_NE(body.find("setpoint=\"195.0" + units + "\""), std::string::npos) << body;
-    // A condenser of another style: no value of its own.
+    // A condenser of another style: no value of its own, and no unit after the text that says so.
     Db_putval(2, rfcd_cond_style, 1);
     body = Ask(ask);
-    EXPECT_NE(body.find("value=\"not supported" + units + "\""), std::string::npos) << body;
+    EXPECT_NE(body.find("value=\"not supported\""), std::string::npos) << body;
 }
 
 namespace {

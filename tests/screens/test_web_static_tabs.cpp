@@ -91,7 +91,11 @@ TEST_F(WebStaticTabs, EveryStaticTabAnswersWithItsArrayWhenEveryConditionHolds)
             if (!tab || !tab->items)
                 continue;
             const std::string body = List(page, s);
-            EXPECT_EQ(Pnums(body), Pnums(tab)) << "page " << p << " slot " << s << "\n" << body.substr(0, 3000);
+            // The blank lines that end a tab (headings without a parameter) are not sent.
+            std::vector<int> sent = Pnums(body), items = Pnums(tab);
+            while (!items.empty() && items.back() == 0 && (sent.size() < items.size()))
+                items.pop_back();
+            EXPECT_EQ(sent, items) << "page " << p << " slot " << s << "\n" << body.substr(0, 3000);
             ++tabs;
             rows += tab->count;
         }

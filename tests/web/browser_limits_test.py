@@ -14,12 +14,13 @@ from browser_lib import SUPERVISOR, run
 SYST_MMIUNITS_PRES = 4801     # 1 psi, 2 bar
 SYST_MMIUNITS_TEMP = 4802     # 3 degrees F, 4 degrees C
 BAR, DEG_C = 2, 4
+RFSG_NEUTRAL_ZONE_PSI = 1161  # per suction group
 
 # Rows of the test plant: (object, tab, row label, the limits shown in psi and degrees F, the
 # limits shown in bar and degrees C); None where the row has no limits.
 ROWS = [
-    ("hvac:1", "Cooling", "Pre-cond. coil 1 enable", "limits 40.0 to 95.0 °F", "limits 4.4 to 35.0 °C"),
-    ("group:1", "Settings", "Neutral zone", "limits 0.1 to 150.0 psi", "limits 0.0 to 10.3 Bar"),
+    ("hvac:1", "Cooling", "Pre-cond. coil 1 enable", "limits 40.0 to 95.0 °F", "limits 4.5 to 35.0 °C"),
+    ("group:1", "Settings", "Neutral zone", "limits 0.1 to 150.0 psi", "limits 0.1 to 10.3 Bar"),
     ("group:1", "Settings", "Compressor 1 Capacity", "limits 1.0 to 500.0", "limits 1.0 to 500.0"),
     ("circuit:1:1", "Settings", "Target", None, None),
 ]
@@ -63,6 +64,19 @@ def steps(t):
     t.program.putval(SYST_MMIUNITS_TEMP, DEG_C)
     check(t, True, problems)
     assert not problems, "\n".join(problems)
+
+    t.step("the shown minimum in bar is a value the controller takes")
+    t.open_object("group:1")
+    t.tab("Settings")
+    t.edit("Neutral zone", "0.1")
+    t.status_is("Neutral zone: Success", "ok")
+    # 0.1 bar is 1.45 psi: stored, not refused as below the 0.1 psi minimum.
+    stored = float(t.program.getfval(RFSG_NEUTRAL_ZONE_PSI, 1))
+    assert 1.4 <= stored <= 1.5, stored
+    t.edit("Neutral zone", "0.0")
+    t.status_is("Neutral zone:", "error")
+    assert t.row_error("Neutral zone").startswith("Out of range"), t.row_error("Neutral zone")
+    assert float(t.program.getfval(RFSG_NEUTRAL_ZONE_PSI, 1)) == stored
 
 
 if __name__ == "__main__":

@@ -3,8 +3,9 @@
 against the real program.  Two groups on different racks are run by pack controllers of the
 library's pack device (loaded when the program starts), two more by controllers whose nodes
 have no device yet, one with a description and one without.  Each controller with a device is listed by its node's name and opens its group's
-generic page (heading, summary line and tabs as the controller answers them); a set point saved
-there reaches that controller's node alone, read back through the Session.  The controllers
+generic page (heading, summary line and tabs as the controller answers them); a set point, its
+unit beside its number, saved there reaches that controller's node alone, read back through the
+Session and on the page.  The controllers
 without a device are listed too, by their description or else their network address, and open a
 page that says why there is nothing to show, from which the controller's own page opens; no
 script error on the way.
@@ -29,7 +30,7 @@ PACKS = {2: (23, "Pack North"), 3: (24, "Pack South")}
 BARE = {4: (25, "", "Pack controller 25"), 5: (26, "Pack East", "Pack East")}
 # The pack device's suction target: its parameter, the value saved through the page and the
 # value stored (tenths).
-SUCTION_TARGET, TARGET_LABEL = 3, "Suction target"
+SUCTION_TARGET, TARGET_LABEL, TARGET_UNIT = 3, "Suction target", "psi"
 NEW_TARGET, NEW_TARGET_STORED = "25.5", "255"
 nodes = {}
 
@@ -63,6 +64,10 @@ def node_value(p, group, parm):
     return p.getval(NODE_VALUE, "BPINDEX", nodes[group], parm)
 
 
+def editor_value(t, label):
+    return t.row(label).find_element(t.By.CSS_SELECTOR, '[data-field="value"]').get_attribute("value")
+
+
 def heading_and_line(t):
     t.until(lambda: t.css(".devicevalue .dv-name").text.strip(), "the page drew no summary line")
     return t.css(".page-head h2").text.strip(), t.css(".devicevalue .dv-name").text.strip()
@@ -90,10 +95,17 @@ def steps(t):
     before = node_value(p, neighbour, SUCTION_TARGET)
     t.open_object(f"group:{group}")
     t.tab("Settings")
+    # The device's unit stands beside the number, not in the value the editor takes.
+    unit = t.row(TARGET_LABEL).find_element(t.By.CSS_SELECTOR, "td.unit").text.strip()
+    assert unit == TARGET_UNIT, f"the target's unit reads {unit!r}"
     t.edit(TARGET_LABEL, NEW_TARGET)
     t.until(lambda: node_value(p, group, SUCTION_TARGET) == NEW_TARGET_STORED,
             f"the target did not reach node {nodes[group]}")
     assert node_value(p, neighbour, SUCTION_TARGET) == before, "the other rack's pack controller changed too"
+    t.tab("Status")
+    t.tab("Settings")
+    t.until(lambda: editor_value(t, TARGET_LABEL) == NEW_TARGET,
+            f"the target reads {editor_value(t, TARGET_LABEL)!r} on the page once saved")
 
     t.step("each pack controller without a device listed, its page saying why it shows nothing")
     for group, (address, description, expected) in BARE.items():
@@ -115,6 +127,7 @@ def steps(t):
         assert t.css(".page-head h2").text.strip() == expected
         shown = [a.text.strip() for a in t.all('.strip[data-level="0"] a.tab, .strip[data-level="0"] span.tab')]
         assert shown == tab_labels(p, group), f"group {group}'s page shows the tabs {shown}"
+        assert t.row_value("Device") == "Not configured", f"group {group}'s page shows no reason"
     t.go("#/home")
     errors = t.browser.console_errors()
     assert not errors, f"script errors: {[e.get('message') for e in errors]}"

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Schedules, users, files and the report in headless Chromium against the real program: a store
 hours change, a new holiday and a general-purpose schedule's entries are stored (read back through
-Session gets and XML reads); a user of the "Alarms" row logs in with that level, is refused a store
+Session gets and XML reads), and store hours out of order are refused with the reason, storing
+neither time; a user of the "Alarms" row logs in with that level, is refused a store
 hours change with the controller's reason and changes nothing; the users view lists what get_users
 gives with each level's name; the system report downloads as report.txt in UTF-8 with the one MAC
 address the information page shows; the audit trail opens at the newest entry (the browser's own
@@ -26,7 +27,7 @@ SYST_AUTH_CODES, SYST_ACCT_CODES = 4826, 4827
 USAGE_DEFROST = 4
 ALARMS_ROW = 7
 ALARMS_USER = ("21", "4321")
-TUESDAY = 2
+MONDAY, TUESDAY = 1, 2
 SYST_AUTH_KR_NAME, SYST_AUTH_KR_LEVEL, SYST_AUTH_KR_COUNT, SYST_AUTH_KR_LEVEL_NAME = 4901, 4903, 4905, 4914
 AUDU_FINAL_ANUM = 5102      # the number of the newest audit entry
 AUDIT_CHANGES = 40          # three lines each: more than the 32 entries of one page
@@ -61,6 +62,19 @@ def steps(t):
     assert p.getval(SYST_BUILDING_HOURS_OPEN, TUESDAY) == "615", p.getval(SYST_BUILDING_HOURS_OPEN, TUESDAY)
     assert p.getval(SYST_BUILDING_HOURS_CLOSED, TUESDAY) == "2245"
     t.shot("schedules_store")
+
+    t.step("store hours out of order: the reason shown, neither time stored")
+    p.putval(SYST_BUILDING_HOURS_CLOSED, MONDAY, 0)
+    p.putval(SYST_BUILDING_HOURS_OPEN, MONDAY, 700)
+    t.go("#/schedules?section=gp")
+    t.go("#/schedules?section=store")
+    t.until(lambda: t.css(f"tr.day[data-day='{MONDAY}'] input[data-field='open']").get_attribute("value") == "07:00")
+    set_time(t, f"tr.day[data-day='{MONDAY}'] input[data-field='open']", "22:00")
+    set_time(t, f"tr.day[data-day='{MONDAY}'] input[data-field='close']", "06:00")
+    t.css(f"tr.day[data-day='{MONDAY}'] button.save").click()
+    t.status_is("The store must close after it opens", "error")
+    assert p.getval(SYST_BUILDING_HOURS_OPEN, MONDAY) == "700", p.getval(SYST_BUILDING_HOURS_OPEN, MONDAY)
+    assert p.getval(SYST_BUILDING_HOURS_CLOSED, MONDAY) == "0", p.getval(SYST_BUILDING_HOURS_CLOSED, MONDAY)
 
     t.step("a holiday")
     t.go("#/schedules?section=holidays")

@@ -64,6 +64,47 @@ SPACED_UNITS = (
     ("", ""),
 )
 
+# Reply texts of the group request as the list reads them without a document: each either gives
+# the records a document of it gives (fields, texts and attributes, references decoded), or is
+# left to the document (None): what the reading does not take must not come out changed.
+REPLY = '<?xml version="1.0" encoding="utf-8"?><resp action="alarm_detail_group" error="0">{}</resp>'
+FLAT_REPLIES = (
+    ("two records", REPLY.format('<alm current="2" expanded="0"><ref>2</ref><name>High Pressure</name>'
+                                 '<value parval="60.0" units="psi" units_index="1">60.0 psi</value><unitName></unitName>'
+                                 '</alm><alm current="1" expanded="0"><ref>1</ref><name>Low</name></alm>'), True),
+    ("references", REPLY.format('<alm current="a&amp;b"><name>R&amp;D &lt;1&gt; &#233;&#x41; &quot;x&apos;</name>'
+                                '<value parval="&lt;5" units="&#176;F">x</value></alm>'), True),
+    ("an empty and a refused record", REPLY.format('<alm current="9" error="38"/><alm current="3"><ref>3</ref>'
+                                                   '<name>A</name><name>second of a name</name></alm>'), True),
+    ("no record", REPLY.format(""), True),
+    ("a nested child", REPLY.format('<alm current="1"><routing name="x"><to>1</to></routing></alm>'), False),
+    ("a comment", REPLY.format('<alm current="1"><!-- c --><name>A</name></alm>'), False),
+    ("CDATA", REPLY.format('<alm current="1"><name><![CDATA[A<B]]></name></alm>'), False),
+    ("a record left open", REPLY.format('<alm current="1"><name>A</name>'), False),
+    ("loose text", REPLY.format('<alm current="1">x<name>A</name></alm>'), False),
+)
+# Both readings of each reply text in the page: the text reading's records (or null), and the
+# document's, in one form.
+FLAT_READ = """
+const [cases, done] = arguments;
+import('/html/api.js').then((api) => done(cases.map((text) => {
+  const form = (attributes, fields) => ({ attributes: Object.fromEntries(attributes),
+    fields: Object.fromEntries([...fields].map(([k, f]) => [k, [f.text, Object.fromEntries(f.attributes)]])) });
+  const flat = api.flatRecords(text, 'alm');
+  const doc = new DOMParser().parseFromString(text, 'application/xml');
+  const byDocument = [...doc.documentElement.children].filter((c) => c.nodeName === 'alm').map((r) => {
+    const fields = new Map();
+    for (const c of r.children) {
+      if (!fields.has(c.nodeName)) {
+        fields.set(c.nodeName, { text: c.textContent, attributes: new Map([...c.attributes].map((a) => [a.name, a.value])) });
+      }
+    }
+    return form(new Map([...r.attributes].map((a) => [a.name, a.value])), fields);
+  });
+  return { flat: flat && flat.map((r) => form(r.attributes, r.fields)), byDocument };
+})));
+"""
+
 
 def steps(t):
     p = t.program
@@ -88,6 +129,12 @@ def steps(t):
         [c for c, _ in SPACED_UNITS])
     wrong = [(c, got, want) for (c, want), got in zip(SPACED_UNITS, spaced) if got != want]
     assert not wrong, f"value texts spaced wrongly (text, got, wanted): {wrong}"
+    read = t.driver.execute_async_script(FLAT_READ, [text for _, text, _ in FLAT_REPLIES])
+    for (name, _, taken), got in zip(FLAT_REPLIES, read):
+        if taken:
+            assert got["flat"] == got["byDocument"], f"{name}: read as {got['flat']}, the document holds {got['byDocument']}"
+        else:
+            assert got["flat"] is None, f"{name}: read without the document as {got['flat']}"
     t.until(lambda: t.css("table.alarm-list[data-list='active'] tr.empty"))
     t.until(lambda: t.css("#alarm-count").get_attribute("data-count") == "0", "the header's count never read 0")
 
@@ -125,6 +172,11 @@ def steps(t):
     assert fields["Limit"].startswith(f"Alarm if above {SETPOINT}.0 psi"), fields["Limit"]
     assert fields["State"] == "Active, not acknowledged", fields["State"]
     t.shot("alarms_detail")
+    # Every text the header shows from here on, to tell a header that lagged the list.
+    t.driver.execute_script(
+        "const box = document.getElementById('alarm-count'); window.countTexts = [];"
+        "new MutationObserver(() => window.countTexts.push(box.textContent))"
+        ".observe(box, {childList: true, characterData: true, subtree: true});")
     t.css(".alarm-detail-box button.ack").click()
     t.status_is("acknowledged", "ok")
     t.until(lambda: ref in summary_refs(p, "acked") and ref not in summary_refs(p, "active"),
@@ -141,8 +193,17 @@ def steps(t):
     for part in (ack, acked.findtext("ackDate").strip(), acked.findtext("ackTime").strip()):
         assert part in said, f"the acknowledgement {said!r} lacks {part!r}"
     assert not t.all(".alarm-detail-box button.ack"), "an acknowledged alarm is offered Acknowledge again"
+    # The header was read again with the action, before the detail: it agrees at once.
+    header = t.css("#alarm-count")
+    assert (header.get_attribute("data-count"), header.get_attribute("data-active")) == ("0", "1"), header.text
 
     t.until(lambda: not t.all(f"table.alarm-list[data-list='active'] tr.alarm[data-ref='{ref}']"))
+    # Through the next timed reads of the header and the list, it never said no alarm was active.
+    seen = len(t.driver.execute_script("return window.countTexts;"))
+    t.until(lambda: len(t.driver.execute_script("return window.countTexts;")) >= seen + 2,
+            "the header was not read again after the acknowledgement")
+    texts = t.driver.execute_script("return window.countTexts;")
+    assert not [x for x in texts if "No active alarms" in x], texts
     t.until(lambda: t.css("#alarm-count").get_attribute("data-count") == "0")
     # Acknowledged but not returned to normal: the header still says one is active.
     t.until(lambda: t.css("#alarm-count").get_attribute("data-active") == "1", "the header lost the active alarm")

@@ -88,6 +88,50 @@ TEST_F(WebCalendar, StoreHoursAreWrittenCheckedAndAudited)
     EXPECT_EQ(rows[1], "From 07:00 AM To 07:30 AM");
 }
 
+// A day's times are checked as the pair they would make before either is stored: a pair out of
+// order is refused with the rule that refused it and stores neither time, and a pair in order is
+// stored whichever time the old pair would have refused first.
+TEST_F(WebCalendar, StoreHoursOutOfOrderStoreNeitherTimeAndSayWhy)
+{
+    constexpr int MONDAY = 1;
+    constexpr int32_t NONE = -1;   // the time is not sent
+    struct CASE {
+        const char* what;
+        int32_t old_open, old_close, open, close;   // hhmm
+        const char* refusal;                         // null: stored
+    };
+    const CASE cases[] = {
+        {"closing before the new opening", 700, 0, 2200, 600, "The store must close after it opens"},
+        {"opening at the old closing", 700, 1200, 1200, NONE, "The store must open before it closes"},
+        {"closing at the old opening", 700, 1200, NONE, 700, "The store must close after it opens"},
+        {"both equal", 700, 1200, 900, 900, "The store must close after it opens"},
+        {"both after the old closing", 700, 1200, 1300, 1800, nullptr},
+        {"both before the old opening", 1300, 1800, 600, 1000, nullptr},
+        {"closing at midnight", 700, 1200, 2200, 0, nullptr},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Db_putval(0, syst_building_hours_closed, MONDAY), DB_AOK);
+        ASSERT_EQ(Db_putval(c.old_open, syst_building_hours_open, MONDAY), DB_AOK);
+        ASSERT_EQ(Db_putval(c.old_close, syst_building_hours_closed, MONDAY), DB_AOK);
+        std::string times;
+        if (c.open != NONE)
+            times += Time_elem("open", c.open / 100, c.open % 100);
+        if (c.close != NONE)
+            times += Time_elem("close", c.close / 100, c.close % 100);
+        const std::string reply = Send(Cmd("write_store_schedule", "id=\"" + std::to_string(MONDAY) + "\"", times));
+        if (c.refusal) {
+            EXPECT_EQ(reply, Error_reply(21, c.refusal));
+            EXPECT_EQ(Db_getval(syst_building_hours_open, MONDAY), c.old_open);
+            EXPECT_EQ(Db_getval(syst_building_hours_closed, MONDAY), c.old_close);
+        } else {
+            EXPECT_TRUE(Has(reply, "error=\"0\"")) << reply;
+            EXPECT_EQ(Db_getval(syst_building_hours_open, MONDAY), c.open == NONE ? c.old_open : c.open);
+            EXPECT_EQ(Db_getval(syst_building_hours_closed, MONDAY), c.close == NONE ? c.old_close : c.close);
+        }
+    }
+}
+
 TEST_F(WebCalendar, TheClockAndItsRules)
 {
     const std::string date = Send(Cmd("set_store_time", "", "<date year=\"27\" month=\"3\" day=\"14\" hour=\"9\" minute=\"41\"/>"));

@@ -64,13 +64,14 @@ enum FAULT_KIND {
     EMPTY_TAB,        // a tab that shows no row
     BEYOND_COUNT,     // a page of an object beyond its count that does not answer an error
     PLAIN_NO_NAME,    // read_list of a tab without an object: a setting row with an empty name
+    BLANK_END,        // a tab whose last row shows nothing (a blank line sent for nothing)
     FAULT_KINDS
 };
 constexpr std::array<const char*, FAULT_KINDS> KIND_NAMES = {
     "setting row without a label", "value without its unit",        "unit shown twice",
     "unit inside a number's value",
     "choice without its text",     "repeated label",                "tab without rows",
-    "object beyond its count shown", "empty name without an object",
+    "object beyond its count shown", "empty name without an object", "blank row at the end",
 };
 
 // Tabs that rightly show no row on this plant, as the LCD screen they mirror shows none: page,
@@ -131,10 +132,6 @@ constexpr EMPTY_UNDER RIGHTLY_EMPTY_UNDER[] = {
     {"I/O addresses", "On/Off Inputs", HELD_LEAK, "a leak detector's points are its sensors"},
     {"I/O addresses", "Variable Outputs", HELD_LEAK, "a leak detector's points are its sensors"},
 };
-
-// Rows still writing their unit into a number's value: a generic node's value rows (the node's
-// own parameters, named by its address parameter), whose unit comes from the device file.
-constexpr int32_t UNIT_IN_VALUE_LEFT[] = {hvgn_addr, rfgn_addr};
 
 // The weather report keeps one blank line between today's weather and the forecast.
 constexpr int32_t WEATHER_BLANK_ROW = 6;
@@ -959,6 +956,10 @@ protected:
             return;
         }
         const bool files = !tab->items && tab->count == DYN_NODE_FILE_LIST;
+        // (An alarm log entry is an editable row named by its number alone: no blank line.)
+        if (const ROW& last = rows.back(); last.Pnum() == 0 && last.Get("editable") != "1" &&
+                                           Trim(last.Get("name")).empty() && Trim(last.Get("value")).empty())
+            Fault(BLANK_END, handle, tab_name, s, static_cast<int32_t>(rows.size()), 0, "");
         // A label counts as repeated within its section: under the same heading and the same
         // rows of smaller indent ("Stage 2" above "Pre delay").
         std::map<std::string, int32_t> seen;
@@ -1002,8 +1003,7 @@ protected:
             // A number row's editor keeps the number of its value and takes the unit from the
             // row's unit: a unit written into the value is lost there.
             const bool number_row = token == "6" || token == "7";
-            if (number_row && units.empty() && Starts_numeric(value) && Has_suffix(value) &&
-                std::find(std::begin(UNIT_IN_VALUE_LEFT), std::end(UNIT_IN_VALUE_LEFT), pnum) == std::end(UNIT_IN_VALUE_LEFT))
+            if (number_row && units.empty() && Starts_numeric(value) && Has_suffix(value))
                 Fault(UNIT_IN_VALUE, handle, tab_name, s, n, pnum, "\"" + value + "\"");
             if (!timed && Starts_numeric(value)) {
                 const uint8_t code = Xml_parm_unit_index(nullptr, pnum);
@@ -1154,7 +1154,7 @@ struct FIRST_ROW {
     uint16_t index1 = 0;   // the point parameter of a point's value; 0: any row of the parameter
 };
 constexpr int32_t COMBO_GROUP = 2, COMBO_RACK = 1, COMBO_METER = 9, COMBO_SENSOR = 17, COMBO_NONE = 0,
-                  COMBO_CIRCUIT_PAGE = 5, COMBO_ZONE_PAGE = 7;
+                  COMBO_CIRCUIT_PAGE = 5, COMBO_ZONE_PAGE = 7, COMBO_LEAK = 13;
 constexpr FIRST_ROW FIRST_ROWS[] = {
     {rfsg_algo_sctn_status, COMBO_GROUP, 0},   {rfsg_algo_reference, COMBO_GROUP, UNIT_PSI},
     {rfsg_superheat, COMBO_GROUP, UNIT_DEGFD},   {rfsg_night_setbk_active, COMBO_GROUP, 0},
@@ -1172,6 +1172,15 @@ constexpr FIRST_ROW FIRST_ROWS[] = {
     {rfcp_proof_type, COMBO_GROUP, 0},         {almm_anlg_sensor_fail, COMBO_SENSOR, 0},
     {rfct_shutdown_oi_type, COMBO_CIRCUIT_PAGE, 0}, {rfct_temp_cntl_method, COMBO_CIRCUIT_PAGE, 0},
     {lite_zstat_runtime_today, COMBO_ZONE_PAGE, 0}, {lite_zstat_runtime_yesterday, COMBO_ZONE_PAGE, 0},
+    // A zone's name by its list text and the times it last switched on and off as times of day;
+    // the store's suction group letters, shared lighting inputs, IP network and last network scan;
+    // a group's compressor drive and suction temperature monitoring; a leak detector's refrigerant.
+    {lite_zone_name_type, COMBO_ZONE_PAGE, 0},      {lite_zstat_last_on_time, COMBO_ZONE_PAGE, 0},
+    {lite_zstat_last_off_time, COMBO_ZONE_PAGE, 0}, {rfsg_sctn_grps_id, COMBO_NONE, 0},
+    {lite_share_photocells, COMBO_NONE, 0},         {lite_zone_share_shtdwn_enabl, COMBO_NONE, 0},
+    {ethe_use_internet, COMBO_NONE, 0},             {syst_io_network_status, COMBO_NONE, 0},
+    {rfcp_inv_cntl_type, COMBO_GROUP, 0},           {rfsg_mntr_sctn_temp_enabl, COMBO_GROUP, 0},
+    {glob_leak_refrig_type, COMBO_LEAK, 0},
 };
 }  // namespace
 
@@ -1198,6 +1207,12 @@ TEST_F(WebWalk, FirstRowsShowCodesByTextAndValuesWithUnits)
     // A zone that has run 2 hours 5 minutes today.
     constexpr int32_t RUN_MINUTES = 125;
     pv::lite_zstat_runtime_today(0) = RUN_MINUTES;
+    // It last switched on at 13:10 and off at 07:45 (hours x 100 + minutes); the store has a leak
+    // detector.
+    constexpr int32_t LAST_ON = 1310, LAST_OFF = 745;
+    pv::lite_zstat_last_on_time(0) = LAST_ON;
+    pv::lite_zstat_last_off_time(0) = LAST_OFF;
+    ASSERT_EQ(Db_putval(1, glob_leak_number_of_detectors), DB_AOK);
     constexpr int32_t PSI = 1, BAR = 2, DEG_F = 3, DEG_C = 4;
     for (const bool metric : {false, true}) {
         Db_putval(metric ? BAR : PSI, syst_mmiunits_pres);
@@ -1230,6 +1245,9 @@ TEST_F(WebWalk, FirstRowsShowCodesByTextAndValuesWithUnits)
                     if (f.pnum == rfcp_proof_type && s.a == group) {
                         EXPECT_EQ(value, "CT") << where << ": " << name;
                     }
+                    if ((f.pnum == lite_zstat_last_on_time || f.pnum == lite_zstat_last_off_time) && s.a == 1) {
+                        EXPECT_NE(value.find(':'), std::string::npos) << where << ": " << name << " " << value;
+                    }
                     if (f.unit == 0) {
                         EXPECT_FALSE(Only_digits(value) || value.empty()) << where << ": " << name << " " << value;
                         continue;
@@ -1250,6 +1268,26 @@ TEST_F(WebWalk, FirstRowsShowCodesByTextAndValuesWithUnits)
         });
         for (const FIRST_ROW& f : FIRST_ROWS)
             EXPECT_TRUE(found.count(f.pnum)) << "no page shows parameter " << f.pnum;
+    }
+}
+
+// The store's Control tab lists a leak detector's type for each detector the store has, none for
+// the others.
+TEST_F(WebWalk, TheControlTabListsOneTypeRowPerLeakDetector)
+{
+    for (const int32_t detectors : {0, 2}) {
+        ASSERT_EQ(Db_putval(detectors, glob_leak_number_of_detectors), DB_AOK);
+        int32_t control_tabs = 0;
+        Each_tab([&](const PAGE_DEF* page, int32_t slot) {
+            const std::vector<ROW> rows = Rows_with_choices(Read(Page_handle(page), slot, SELECTION{}));
+            if (std::none_of(rows.begin(), rows.end(), [](const ROW& r) { return r.Pnum() == glob_leak_number_of_detectors; }))
+                return;
+            ++control_tabs;
+            EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const ROW& r) { return r.Pnum() == glob_leak_type; }),
+                      detectors)
+                << page_names[Page_handle(page)];
+        });
+        EXPECT_GT(control_tabs, 0) << detectors;
     }
 }
 
@@ -1338,16 +1376,22 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
         list += f + "\n";
     EXPECT_GT(setting_rows, 0);
     EXPECT_GT(beyond_reads, 0);
-    // Settings that are set or not show No and Yes; the fan's heating speed limits are in percent
-    // as its cooling ones.
+    // Settings that are set or not show No and Yes, a coded setting its list's texts; the fan's
+    // heating speed limits are in percent as its cooling ones.
     const struct {
         int32_t pnum;
-        const char* units;   // nullptr: a choice of No and Yes
+        const char* units;   // nullptr: a choice of the list
+        MMI_ID list = LIS_NO_YES;
     } shown[] = {{rfsg_capacity_as_percentage, nullptr}, {rfcp_oil_mntr_enabl, nullptr},
                  {rfcp_mntr_indv_dsch_temp, nullptr},    {rfcp_dsch_psi_sfty_enabl, nullptr},
                  {hvac_mntr_phloss_enabl, nullptr},      {hvfn_shtdwn_on_digi_input, nullptr},
                  {hvfn_shtdwn_on_smoke_detect, nullptr}, {hvht_fan_speed_min, "%"},
-                 {hvht_fan_speed_max, "%"},              {hvcl_fan_speed_min, "%"}};
+                 {hvht_fan_speed_max, "%"},              {hvcl_fan_speed_min, "%"},
+                 {rfsg_mntr_sctn_temp_enabl, nullptr},   {rfcd_evap_daily_rotation_enabl, nullptr},
+                 {rfcd_inv_cntl_type, nullptr, LIS_INVERTER_TYPE},
+                 {rfcp_inv_cntl_type, nullptr, LIS_INVERTER_TYPE},
+                 {rfcd_air_monitor_fans, nullptr, LIS_FAN_MONITORING},
+                 {glob_leak_refrig_type, nullptr, LIS_REFRIGERANT}};
     for (const auto& w : shown) {
         const auto it = object_rows.find(w.pnum);
         if (it == object_rows.end()) {
@@ -1359,10 +1403,14 @@ TEST_F(WebWalk, EveryTabOfEveryPageSaysWhatItShows)
             EXPECT_EQ(Trim(r.Get("units")), w.units) << w.pnum;
             continue;
         }
-        ASSERT_EQ(r.choices.size(), 2u) << w.pnum;
-        EXPECT_EQ(r.choices[0].second, "No") << w.pnum;
-        EXPECT_EQ(r.choices[1].second, "Yes") << w.pnum;
-        EXPECT_TRUE(Trim(r.Get("value")) == "No" || Trim(r.Get("value")) == "Yes") << w.pnum << " " << r.Get("value");
+        const LIST_TABLE* list = List_table(w.list);
+        ASSERT_NE(list, nullptr) << w.pnum;
+        ASSERT_EQ(r.choices.size(), static_cast<size_t>(list->count)) << w.pnum;
+        for (size_t k = 0; k < r.choices.size(); ++k)
+            EXPECT_EQ(Trim(r.choices[k].second), Trim(List_entry_text(w.list, list->first + static_cast<int32_t>(k)))) << w.pnum;
+        const std::string value = Trim(r.Get("value"));
+        EXPECT_TRUE(std::any_of(r.choices.begin(), r.choices.end(), [&](const auto& c) { return Trim(c.second) == value; }))
+            << w.pnum << " " << value;
     }
     EXPECT_EQ(total, 0) << list << counted;
     // An entry of the lists of rightly empty tabs that excused no tab excuses nothing: the tab

@@ -184,6 +184,21 @@ protected:
         const int32_t n = Count_of(body, "<listitem ");
         return std::vector<FIELD_CTX>(web_rows, web_rows + n);
     }
+    // The reply of a tab's read_list and the attributes of its row of one label ("" when the reply
+    // has no such row).
+    static std::string Tab_body(int32_t tab)
+    {
+        return Ask("<cmd compress=\"0\" action=\"read_list\" tableaddress=\"1\" index=\"" + std::to_string(tab) +
+                   "\" page=\"0\"/>");
+    }
+    static std::string Item_of(const std::string& body, const char* label)
+    {
+        const size_t at = body.find(std::string("name=\"") + label + "\"");
+        if (at == std::string::npos)
+            return "";
+        const size_t start = body.rfind("<listitem ", at);
+        return body.substr(start, body.find('>', at) - start);
+    }
     static std::vector<std::string> Labels(const std::vector<FIELD_CTX>& rows)
     {
         std::vector<std::string> out;
@@ -320,13 +335,80 @@ TEST_F(GnParmScreens, OldValuesAndNodesWithoutSlot)
     EXPECT_EQ(rows[0].old, 1);
     EXPECT_EQ(rows[1].old, 0);
     EXPECT_STREQ(rows[0].value_text, "42");
-    // A node without a slot, or a slot out of range: the placeholder.
+    // A node without a slot, or a slot out of range: one row that says the node has no device,
+    // on the settings and the measurements alike, nothing to edit.
     for (int slot : {0, 11}) {
         pv::set::octl_generic_file_idx(RACK_POSITION - 1, static_cast<uint8_t>(slot));
-        const std::vector<FIELD_CTX> none = Read(TAB_RACK_SET);
-        ASSERT_EQ(none.size(), 1u) << slot;
-        EXPECT_EQ(none[0].put, nullptr) << slot;
+        for (const int32_t tab : {TAB_RACK_SET, TAB_RACK_MSR}) {
+            SCOPED_TRACE("slot " + std::to_string(slot) + " tab " + std::to_string(tab));
+            const std::vector<FIELD_CTX> none = Read(tab);
+            ASSERT_EQ(none.size(), 1u);
+            EXPECT_EQ(none[0].put, nullptr);
+            EXPECT_EQ(none[0].editable, 0);
+            EXPECT_STREQ(none[0].label_text, Phrase_text(FPH_Device));
+            EXPECT_STREQ(none[0].value_text, Phrase_text(FPH_Not_configured));
+        }
     }
+    // No node addressed at all: nothing to say about a device, the placeholder.
+    pv::rfgn_pack(RACK_SG - 1) = 0;
+    const std::vector<FIELD_CTX> unaddressed = Read(TAB_RACK_SET);
+    ASSERT_EQ(unaddressed.size(), 1u);
+    EXPECT_STREQ(unaddressed[0].label_text, Phrase_text(FPH_No_data__or_not_authorized_));
+}
+
+// A number row of a node carries the number alone in its value and the device's unit in the
+// row's unit text: the browser's number editor keeps the value as the number to store, so a unit
+// written into the value would be lost there.  An edit stores the number typed and leaves the
+// node's other parameters as they were.
+TEST_F(GnParmScreens, ValueRowsCarryTheDevicesUnitBesideTheNumber)
+{
+    constexpr uint8_t UNIT_NONE = 0, UNIT_PERCENT = 5, UNIT_HERTZ = 11;
+    DEVICE_SLOT& d = device_slot[RACK_SLOT - 1];
+    const struct {
+        int32_t tab;
+        int32_t parm;
+        const char* label;
+        uint8_t unit;
+        const char* value;
+        const char* units;
+    } cases[] = {
+        {TAB_RACK_SET, P_SETPOINT, "Setpoint", DEV_UNIT_PSI, "12.50", "psi"},   // a setting of two decimals
+        {TAB_RACK_SET, P_SETPOINT, "Setpoint", UNIT_PERCENT, "12.50", "%"},
+        {TAB_RACK_MSR, P_SUCTION, "Suction", UNIT_HERTZ, "42", "Hz"},          // a whole measurement
+        {TAB_RACK_MSR, P_SUCTION, "Suction", UNIT_NONE, "42", ""},            // none: no unit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("parameter " + std::to_string(c.parm) + " unit " + std::to_string(c.unit));
+        d.parm[c.parm - 1].unit_class = c.unit;
+        const std::string body = Tab_body(c.tab);
+        const std::string item = Item_of(body, c.label);
+        ASSERT_FALSE(item.empty()) << body;
+        EXPECT_EQ(Attr_of(item, "value"), c.value) << item;
+        EXPECT_EQ(Attr_of(item, "units"), c.units) << item;
+    }
+
+    // The setting edited as the browser sends it back: the number typed, the row's unit beside it.
+    d.parm[P_SETPOINT - 1].unit_class = DEV_UNIT_PSI;
+    const int32_t suction = pv::octl_generic_value(RACK_POSITION - 1, P_SUCTION - 1);
+    const int32_t big = pv::octl_generic_value(RACK_POSITION - 1, P_BIG - 1);
+    const std::string reply = Send(std::string("<cmd action=\"write_list\"") + ROW1 +
+                                   " tableaddress=\"1\" index=\"0\" enterfunc=\"1\" pnum=\"" +
+                                   std::to_string(rfgn_pack) + "\" bnum=\"" + std::to_string(P_SETPOINT - 1) +
+                                   "\" token=\"7\" type=\"514\" units=\"psi\" fval=\"20.25\" value=\"20.25\"/>");
+    EXPECT_EQ(Text_of(reply, "operation"), "Success") << reply;
+    EXPECT_EQ(pv::octl_generic_value(RACK_POSITION - 1, P_SETPOINT - 1), 2025);
+    EXPECT_EQ(pv::octl_generic_value(RACK_POSITION - 1, P_SUCTION - 1), suction);
+    EXPECT_EQ(pv::octl_generic_value(RACK_POSITION - 1, P_BIG - 1), big);
+    const std::vector<FIELD_CTX> rows = Read(TAB_RACK_SET);
+    bool found = false;
+    for (const FIELD_CTX& f : rows) {
+        if (std::string(f.label_text) != "Setpoint")
+            continue;
+        found = true;
+        EXPECT_STREQ(f.value_text, "20.25");
+        EXPECT_STREQ(f.unit_text, "psi");
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(GnParmScreens, WriteListWritesTheNodeParameterAndSendsIt)
@@ -385,12 +467,9 @@ TEST_F(GnParmScreens, ReadOnlyParametersAreShownAsTheyStandAndTakeNoWrite)
                  {TAB_RACK_SET, "Setpoint", "1"}, {TAB_RACK_SET, "Volatile", "0"}, {TAB_RACK_SET, "Big", "1"}};
     for (const auto& c : shown) {
         SCOPED_TRACE(c.label);
-        const std::string body = Ask("<cmd compress=\"0\" action=\"read_list\" tableaddress=\"1\" index=\"" +
-                                     std::to_string(c.tab) + "\" page=\"0\"/>");
-        const size_t at = body.find(std::string("name=\"") + c.label + "\"");
-        ASSERT_NE(at, std::string::npos) << body;
-        const size_t start = body.rfind("<listitem ", at);
-        const std::string item = body.substr(start, body.find('>', at) - start);
+        const std::string body = Tab_body(c.tab);
+        const std::string item = Item_of(body, c.label);
+        ASSERT_FALSE(item.empty()) << body;
         EXPECT_EQ(Attr_of(item, "editable"), c.editable) << item;
         const FIELD_CTX* row = nullptr;
         for (int32_t k = 0; k < Count_of(body, "<listitem "); ++k)

@@ -300,7 +300,8 @@ TEST_F(ObjectKinds, NamesAndGroupsComeFromTheKindsThatHaveThem)
     const std::set<int32_t> named = {COMBO_CONDENSER, COMBO_GROUP, COMBO_RACK_GROUP, COMBO_CIRCUIT_STATUS,
                                      COMBO_CIRCUIT,   COMBO_HVAC,  COMBO_METER,      COMBO_GENERIC,
                                      COMBO_LEAK,      COMBO_DRIVE, COMBO_PACK_GROUP, COMBO_RACK,
-                                     COMBO_INPUT,     COMBO_RELAY, COMBO_SENSOR,     COMBO_OUTPUT};
+                                     COMBO_INPUT,     COMBO_RELAY, COMBO_SENSOR,     COMBO_OUTPUT,
+                                     COMBO_ZONE};
     for (const OBJECT_KIND& k : object_kinds) {
         DIMS_VECTOR d{};
         KIND_REQUEST r{};

@@ -13,6 +13,7 @@
 #include "nodes/devslot.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/web/device_world.h"
+#include "web/engine/object_kinds.h"
 #include "web/engine/page.h"
 #include "web/engine/page_requests.h"
 #include "web/common/object_texts.h"
@@ -23,7 +24,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <string>
+#include <vector>
+#include <utility>
 
 namespace {
 constexpr int32_t TEXT = 80;
@@ -319,10 +323,35 @@ TEST_F(ObjectTexts, HvacTargetFollowsTheRememberedMode)
     EXPECT_STREQ(Hvac_unit_target_text(out, sizeof out, 1), "68.0");
     Object_texts_reset();           // a restart: nothing remembered
     EXPECT_STREQ(Hvac_unit_target_text(out, sizeof out, 1), "74.0");
-    Db_putval(3, hvac_cntl_mthd, 1);
-    EXPECT_STREQ(Hvac_unit_target_text(out, sizeof out, 1), "err");
     EXPECT_STREQ(Hvac_unit_target_text(out, sizeof out, 46), "ah err");
     EXPECT_EQ(Hvac_unit_in_alarm(46), 1);
+}
+
+// A unit the controller runs on its own I/O points has its texts whatever its kind (a new unit is
+// a roof-top unit); a unit run by a node of another kind has none, and shows "err" and an alarm.
+TEST_F(ObjectTexts, HvacUnitsRunOnTheControllersPointsHaveTheirTexts)
+{
+    constexpr int32_t AHU = 0, RTU = 1, RTC = 2, RI4 = 3, CT65 = 4, CARRIER = 6;
+    constexpr int32_t SATISFIED = 4;
+    struct CASE {
+        int32_t method;
+        bool own;
+    } const cases[] = {{AHU, true}, {RTU, true}, {RI4, true}, {RTC, false}, {CT65, false}, {CARRIER, false}};
+    char out[TEXT];
+    for (const CASE& c : cases) {
+        // The method's change actions set the unit up anew: its stages and values come after.
+        Db_putval(c.method, hvac_cntl_mthd, 1);
+        Db_putval(2, hvcl_num_of_cool_stages, 1);
+        Db_putfval(74.0f, hvcl_target, 1, 1);
+        Db_putfval(71.5f, hvac_calc_cool_temp, 1);
+        Db_putval(SATISFIED, hvac_status, 1);
+        const std::string where = "method " + std::to_string(c.method);
+        EXPECT_STREQ(Hvac_unit_target_text(out, sizeof out, 1), c.own ? "74.0" : "err") << where;
+        EXPECT_STREQ(Hvac_unit_value_text(out, sizeof out, 1), c.own ? "71.5" : "err") << where;
+        EXPECT_STREQ(Hvac_unit_status_text(out, sizeof out, 1),
+                     c.own ? List_entry_text(LIS_HVAC_STATUS, SATISFIED) : "err") << where;
+        EXPECT_EQ(Hvac_unit_in_alarm(1), c.own ? 0 : 1) << where;
+    }
 }
 
 TEST_F(ObjectTexts, SuctionGroupAlarmSeesTheLastCompressor)
@@ -395,6 +424,114 @@ TEST_F(ObjectTexts, AuditLabelNamesUnitsAndLeakDetectorsAsTheirPages)
         EXPECT_EQ(label(COMBO_LEAK), std::string(name) + " - ");
         EXPECT_EQ(label(COMBO_LEAK), std::string(Leak_name_text(page, sizeof page, 1, 0)) + " - ");
     }
+}
+
+// An edit on object N's page is audited with object N's name as the page names it, then the tab
+// it was made on: every kind the browser's menu opens, each with a neighbour named otherwise.
+TEST_F(ObjectTexts, AuditLabelNamesEveryMenuObjectAndItsTab)
+{
+    constexpr int32_t N = 2, ZONE = 3, TAB = 1;
+    // A page of several tabs, none of them the alarm routing page.
+    const PAGE_DEF* page = nullptr;
+    for (int32_t p = 0; p < web_catalogue->page_count && !page; ++p) {
+        const PAGE_DEF* c = web_catalogue->pages[p];
+        if (c && c != web_catalogue->by_name[3] && c->tab_count > TAB && c->tab_labels[TAB] != 0)
+            page = c;
+    }
+    ASSERT_NE(page, nullptr);
+    const std::string tab = Phrase_text(page->tab_labels[TAB]);
+
+    pv::refr_num_of_racks() = 2;
+    pv::refr_rack_exists(1) = 1;
+    pv::lite_num_of_zones() = ZONE;
+    // The zone's own name: the entry of the name list that names no fixture.
+    int32_t user_def = 0;
+    while (user_def < UINT8_MAX && List_entry_value(LIS_LIGHTING_ZONE, user_def) != FPH_User_Def_)
+        ++user_def;
+    for (int32_t z = 1; z <= ZONE; ++z) {
+        ASSERT_EQ(Db_putval(user_def, lite_zone_name_type, z), DB_AOK);
+        Db_puts(z == ZONE ? "Bakery" : "Aisle", lite_zone_edited_name, z);
+    }
+    Db_putval(N, glob_leak_number_of_detectors);
+    Db_puts("Deli", glob_leak_name, 1);
+    Db_puts("Machine room", glob_leak_name, N);
+    Db_puts("Store AHU", hvac_unit_name, 1);
+    Db_puts("Bakery AHU", hvac_unit_name, N);
+    // The points of each kind, number N named.
+    const struct {
+        int32_t assign, name_pnum;
+        const char* name;
+    } points[] = {{mis_ro, digi_name, "Fan relay"},
+                  {mis_oi, digi_name, "Door switch"},
+                  {mis_si, anlg_name, "Suction probe"},
+                  {mis_vo, anlg_name, "Valve output"}};
+    for (const auto& pt : points) {
+        Plant_point(pt.assign, 1);
+        const int32_t point = Plant_point(pt.assign, N);
+        ASSERT_NE(point, 0) << pt.name;
+        Db_puts(pt.name, pt.name_pnum, DB_IDX_POINT, point);
+    }
+    char text[TEXT];
+    using NAME_FN = std::string (*)(char* out);
+    const struct {
+        const char* kind;
+        int32_t combo;
+        std::vector<std::pair<int32_t, int32_t>> dims;   // selection element, object
+        NAME_FN name;                                    // the name its page heading shows
+    } cases[] = {
+        {"rack", COMBO_RACK, {{DK_RK, N}}, [](char* o) { return std::string(Rack_name_text(o, TEXT, N)); }},
+        {"condenser", COMBO_CONDENSER, {{DK_RK, N}},
+         [](char* o) { return std::string(Condenser_name_text(o, TEXT, N)); }},
+        {"group", COMBO_GROUP, {{DK_SG, N}}, [](char* o) { return std::string(Suction_group_name_text(o, TEXT, N)); }},
+        {"circuit", COMBO_CIRCUIT, {{DK_SG, 1}, {DK_CT, N}},
+         [](char* o) { return std::string(Circuit_object_name(o, TEXT, 1, N, 0)); }},
+        {"drive", COMBO_DRIVE, {{DK_SG, 1}, {DK_RFDRV, 1}},
+         [](char* o) { return std::string(Gn_drive_name_text(o, TEXT, 1, 1)); }},
+        {"HVAC unit", COMBO_HVAC, {{DK_AH, N}}, [](char*) { return std::string("Bakery AHU"); }},
+        {"lighting zone", COMBO_ZONE, {{DK_LZ, ZONE}}, [](char*) { return std::string("Bakery"); }},
+        {"leak detector", COMBO_LEAK, {{DK_LEAK, N}}, [](char*) { return std::string("Machine room"); }},
+        {"relay", COMBO_RELAY, {{DK_MISRO, N}}, [](char*) { return std::string("Fan relay"); }},
+        {"input", COMBO_INPUT, {{DK_MISOI, N}}, [](char*) { return std::string("Door switch"); }},
+        {"sensor", COMBO_SENSOR, {{DK_MISSI, N}}, [](char*) { return std::string("Suction probe"); }},
+        {"output", COMBO_OUTPUT, {{DK_MISVO, N}}, [](char*) { return std::string("Valve output"); }},
+    };
+    XML_ARG args[XML_ARG_SLOTS] = {};
+    const uint16_t combo_arg = Xml_keyword_code("combo"), index_arg = Xml_keyword_code("index");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        web_page_dim = {};
+        for (const auto& [kind, value] : c.dims)
+            web_page_dim[kind] = value;
+        std::snprintf(args[combo_arg].text, sizeof args[0].text, "%d", static_cast<int>(c.combo));
+        args[combo_arg].set = 1;
+        std::snprintf(args[index_arg].text, sizeof args[0].text, "%d", static_cast<int>(TAB));
+        args[index_arg].set = 1;
+        char out[AUDIT_LABEL_SIZE];
+        Xml_kr_audit_label(args, page, out, sizeof out);
+        const std::string name = c.name(text);
+        EXPECT_FALSE(name.empty());
+        EXPECT_EQ(std::string(out), name + " - " + tab);
+    }
+    // A drive's page lists its node's parameter groups: an edit made under the first entry (the
+    // summary of them all, no group of the node) is named by the tab it was made on.
+    web_page_dim = {};
+    web_page_dim[DK_SG] = 1;
+    web_page_dim[DK_RFDRV] = 1;
+    web_group_count = 2;
+    std::snprintf(args[combo_arg].text, sizeof args[0].text, "%d", static_cast<int>(COMBO_DRIVE));
+    {
+        char out[AUDIT_LABEL_SIZE];
+        Xml_kr_audit_label(args, page, out, sizeof out);
+        EXPECT_EQ(std::string(out), std::string(Gn_drive_name_text(text, sizeof text, 1, 1)) + " - " + tab);
+    }
+    web_group_count = 0;
+    // A zone beyond the plant's names none.
+    web_page_dim = {};
+    web_page_dim[DK_LZ] = 0;
+    std::snprintf(args[combo_arg].text, sizeof args[0].text, "%d", static_cast<int>(COMBO_ZONE));
+    char out[AUDIT_LABEL_SIZE];
+    Xml_kr_audit_label(args, page, out, sizeof out);
+    EXPECT_EQ(std::string(out), tab);
 }
 
 // ---- read_kr_device_value through the server ---------------------------------------------------
@@ -511,6 +648,14 @@ TEST_F(ObjectTexts, DeviceValueOfPointsMetersAndZones)
     std::string body = Ask("<cmd action=\"read_kr_device_value\" stype=\"17\" nodetype=\"255\" combo=\"16\" arg1=\"1\"/>");
     EXPECT_NE(body.find(std::string("name=\"Door heater\" status=\"") + Phrase_text(FPH_On) + "\""), std::string::npos)
         << body;
+    // A sensor's reading with its unit apart from the number, as every other summary shows it.
+    const int32_t sensor = Io_point(BDPT_KIND_SI, "Room temp", mis_si, 1, 0);
+    pv::mis_si(0) = static_cast<uint8_t>(sensor);
+    constexpr int32_t SENSOR_TYPE_TEMPERATURE = 1;
+    Db_putval(SENSOR_TYPE_TEMPERATURE, anlg_value_type, DB_IDX_POINT, sensor);
+    Db_putfval(40.0f, anlg_current_value, DB_IDX_POINT, sensor);
+    body = Ask("<cmd action=\"read_kr_device_value\" stype=\"18\" nodetype=\"255\" combo=\"17\" arg1=\"1\"/>");
+    EXPECT_TRUE(std::regex_search(body, std::regex("name=\"Room temp\" status=\"40\\.0 [^\" 0-9]"))) << body;
     Db_puts("Sales floor", lite_zone_edited_name, 1);
     Db_putval(33, lite_zone_name_type, 1);
     Db_putval(1, lite_zone_status, 1);
@@ -607,6 +752,18 @@ TEST_F(ObjectTexts, DeviceValueOfHvacLeakMeterAndRail)
               std::string::npos)
         << body;
     EXPECT_NE(body.find("value=\"72.5 " + degf + "\""), std::string::npos) << body;
+    // A unit run by a roof-top controller node has no texts here: "err", with no unit after it.
+    constexpr uint8_t RTC = 2;
+    pv::hvac_cntl_mthd(0) = RTC;
+    body = Ask("<cmd action=\"read_kr_device_value\" stype=\"1\" nodetype=\"255\" combo=\"6\" arg1=\"1\"/>");
+    EXPECT_NE(body.find("setpoint=\"err\""), std::string::npos) << body;
+    EXPECT_NE(body.find("value=\"err\""), std::string::npos) << body;
+    pv::hvac_cntl_mthd(0) = 0;
+    // An evaporative condenser has no value: its text stands without a unit.
+    constexpr uint8_t EVAPORATIVE = 2;
+    pv::rfcd_cond_style(0) = EVAPORATIVE;
+    body = Ask("<cmd action=\"read_kr_device_value\" stype=\"21\" nodetype=\"255\" combo=\"1\" arg1=\"1\"/>");
+    EXPECT_NE(body.find("value=\"not supported\""), std::string::npos) << body;
     // A leak detector at 4.96 on its sensor: 50 ppm.
     Db_putval(1, glob_leak_number_of_detectors);
     const int32_t leak = Io_point(BDPT_KIND_SI, "Leak", glob_leak_detect, 1, 0);

@@ -51,6 +51,9 @@ std::string Error_of(const std::string& body)
     return std::regex_search(body, m, error) ? m[1].str() : "<none>";
 }
 
+// The first word of a text: the board and point that open a points list's row.
+std::string First_word(const std::string& text) { return text.substr(0, text.find(' ')); }
+
 class PageRows : public WebWorld {
 protected:
     void SetUp() override
@@ -398,6 +401,72 @@ TEST_F(PageRows, RowsRepeatedOverCompressorsAndRelaysNameTheirObject)
     ASSERT_FALSE(name.empty());
     EXPECT_NE(name.at("bnum"), "0");
     EXPECT_EQ(alarms.at("bnum"), name.at("bnum"));
+}
+
+// A point of the network's points lists opens that point's own page, as the client opens a link
+// row (its parameter, number, group and list place as the parent): the point's name, address and
+// type, and a name saved there lands on that point, its neighbour unchanged.
+TEST_F(PageRows, ANetworkPointOpensItsOwnPageAndANameSavedThereLandsOnIt)
+{
+    Plant();
+    const int32_t points[] = {Plant_point(mis_ro, 1), Plant_point(mis_ro, 2)};
+    const char* names[] = {"Dock light", "Sign relay"};
+    for (int32_t k = 0; k < 2; ++k) {
+        ASSERT_NE(points[k], 0);
+        Db_puts(names[k], digi_name, DB_IDX_POINT, points[k]);
+    }
+    constexpr const char* NODES_TAB = "5";
+    constexpr const char* POINTS_TAB = "1";
+    constexpr const char* RELAYS_TAB = "0";
+    const std::string relays_type = " configuretype=\"14\"";   // the relays' tab and page type
+    auto address = [](const std::string& body) {
+        static const std::regex at("<tableaddress>([0-9]+)</tableaddress>");
+        std::smatch m;
+        return std::regex_search(body, m, at) ? m[1].str() : std::string("0");
+    };
+    const std::string nodes = address(Send("<cmd action=\"read_list\" compress=\"0\" table_name=\"configure\" index=\"" +
+                                           std::string(NODES_TAB) + "\"" + ROW1 + "/>"));
+    const std::string lists = address(Send("<cmd action=\"read_list\" compress=\"0\" tableaddress=\"" + nodes +
+                                           "\" index=\"" + POINTS_TAB + "\"" + ROW1 + "/>"));
+    const std::vector<ROW> relays = Rows_of(Send("<cmd action=\"read_list\" compress=\"0\" tableaddress=\"" + lists +
+                                                 "\" index=\"" + RELAYS_TAB + "\"" + relays_type + ROW1 + "/>"));
+    int32_t opened = 0;
+    for (const ROW& link : relays) {
+        const auto target = link.find("listtabaddr");
+        if (target == link.end() || target->second == "0")
+            continue;
+        const int32_t k = link.at("bnum") == std::to_string(points[0]) ? 0
+                          : link.at("bnum") == std::to_string(points[1]) ? 1
+                                                                          : -1;
+        if (k < 0)
+            continue;
+        SCOPED_TRACE(names[k]);
+        ++opened;
+        const PAGE_DEF* page = Page_of_handle(static_cast<uint32_t>(std::stoul(target->second)));
+        ASSERT_NE(page, nullptr);
+        const std::string parent = " useparent=\"1\" parentpnum=\"" + link.at("pnum") + "\" parentbnum=\"" +
+                                   link.at("bnum") + "\" parentgroup=\"" + link.at("group") +
+                                   "\" parentlistindex=\"" + link.at("listindex") + "\" listcombo=\"" +
+                                   link.at("combo") + "\"" + relays_type;
+        const std::vector<ROW> rows = Rows_of(Read(page, 0, parent));
+        const ROW name = Find(rows, digi_name);
+        const ROW type = Find(rows, digi_value_type);
+        ASSERT_FALSE(name.empty());
+        ASSERT_FALSE(type.empty());
+        EXPECT_EQ(name.at("value"), names[k]);
+        EXPECT_NE(type.at("value"), "");
+        EXPECT_EQ(Find(rows, dbsy_digi_ro_bdpt_num).at("value"), First_word(link.at("name")));
+
+        const char* renamed = k == 0 ? "Door alarm" : "Back light";
+        EXPECT_EQ(Operation(Write(page, 0, parent, name, renamed)), "Success");
+        char stored[32] = "", other[32] = "";
+        Db_gets(stored, digi_name, DB_IDX_POINT, points[k]);
+        Db_gets(other, digi_name, DB_IDX_POINT, points[1 - k]);
+        EXPECT_EQ(std::string(stored), renamed);
+        EXPECT_EQ(std::string(other), names[1 - k]);
+        names[k] = renamed;   // the name the other point's check finds here
+    }
+    EXPECT_EQ(opened, 2);
 }
 
 TEST_F(PageRows, DeviceFilesShowTheirTimeOnTheControllersClock)

@@ -146,6 +146,19 @@ std::string Attr_names(const std::string& element)
 }
 }  // namespace
 
+TEST_F(WebPages, EveryArgumentSlotOfThePageRequestsIsAKeywordOnce)
+{
+    // A slot that no keyword names is never loaded: clearing it leaves the attribute it stands
+    // for to be read by the next request as its own.
+    const int32_t count = web_page_arg_slots[0];
+    for (int32_t k = 1; k <= count; ++k) {
+        const uint16_t code = web_page_arg_slots[k];
+        EXPECT_NE(Xml_keyword_of_code(code), nullptr) << code;
+        for (int32_t j = 1; j < k; ++j)
+            EXPECT_NE(web_page_arg_slots[j], code) << code;
+    }
+}
+
 TEST_F(WebPages, IndentsAndLabelTrimming)
 {
     char buffer[16];

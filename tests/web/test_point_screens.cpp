@@ -422,6 +422,101 @@ TEST_F(PointScreens, SensorOffsetAndValueRowsCarryTheirUnitBesideTheNumber)
     }
 }
 
+// A number typed into a sensor's offset or manual value row is stored in the scale the row shows:
+// a reading in parts per million is shown in whole ppm (ten times the stored value), so 7 typed
+// there is 0.7 stored and reads back as 7; other units are stored as typed.
+TEST_F(PointScreens, ATypedSensorValueIsStoredInTheScaleItIsShown)
+{
+    struct CASE {
+        int32_t type;      // the sensor's value type
+        int32_t manual;    // 1: the manual value row, 0: the offset row
+        const char* typed;
+        float stored;
+    };
+    const CASE cases[] = {
+        {17, 1, "7", 0.7f},       // a manual reading in ppm
+        {17, 0, "3", 0.3f},       // a ppm offset
+        {4, 1, "120.5", 120.5f},  // a manual pressure
+        {1, 0, "-1.5", -1.5f},    // a temperature's offset
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + (c.manual ? " manual" : " offset"));
+        const int32_t pnum = c.manual ? anlg_current_value : anlg_calibration;
+        Db_putval(c.type, anlg_value_type, DB_IDX_POINT, sensor);
+        Db_putval(c.manual ? 2 : 0, anlg_override_status, DB_IDX_POINT, sensor);
+        Db_putfval(0.0f, pnum, DB_IDX_POINT, sensor);
+        const float neighbour = Db_getfval(pnum, DB_IDX_POINT, manual_sensor);
+        const std::string reply =
+            Send("<cmd action=\"write_list\" tableaddress=\"1\" index=\"" + std::to_string(TAB_SENSORS) +
+                 "\" " + Group(IOGROUP_MISC) + " enterfunc=\"" + std::to_string(Put_handle(Put_point_float_field)) +
+                 "\" pnum=\"" + std::to_string(pnum) + "\" bnum=\"0\" over=\"" + std::to_string(sensor) +
+                 "\" token=\"7\" type=\"513\" fval=\"" + c.typed + "\" value=\"" + c.typed +
+                 "\" acct=\"3\" auth=\"12345\"/>");
+        EXPECT_NE(reply.find("<operation>Success</operation>"), std::string::npos) << reply;
+        EXPECT_NEAR(Db_getfval(pnum, DB_IDX_POINT, sensor), c.stored, 1e-4);
+        EXPECT_EQ(Db_getfval(pnum, DB_IDX_POINT, manual_sensor), neighbour);
+        const std::string body = Ask("<cmd compress=\"0\" action=\"read_list\" tableaddress=\"1\" index=\"" +
+                                     std::to_string(TAB_SENSORS) + "\" " + Group(IOGROUP_MISC) + "/>");
+        const size_t at = body.find("pnum=\"" + std::to_string(pnum) + "\" bnum=\"0\" over=\"" +
+                                    std::to_string(sensor) + "\"");
+        ASSERT_NE(at, std::string::npos) << body;
+        const size_t start = body.rfind("<listitem ", at);
+        const std::string item = body.substr(start, body.find('>', at) - start);
+        EXPECT_NE(item.find(" value=\"" + std::string(c.typed) + "\""), std::string::npos) << item;
+    }
+}
+
+namespace {
+// The text a sensor's reading gives, as the sensor rows ask for it: a number with its unit, or a
+// mark where the sensor gives no reading.
+const char* reading_text = "";
+void Reading_text(FIELD_CTX* f)
+{
+    std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s", reading_text);
+    f->fval = 0.0;
+}
+}  // namespace
+
+// An offset or manual value row shows the number of its reading without the unit (the unit stands
+// beside it), and a reading that is no number as it stands: a mark cut down to "its number" would
+// leave the row empty.
+TEST_F(PointScreens, SensorRowsShowTheNumberOrTheMarkOfTheirReading)
+{
+    const WEB_POINT_ROW_CALLBACKS installed = web_point_row_callbacks;
+    struct RESTORE {
+        WEB_POINT_ROW_CALLBACKS callbacks;
+        ~RESTORE() { Web_set_point_row_callbacks(callbacks); }
+    } restore{installed};
+    WEB_POINT_ROW_CALLBACKS reading = installed;
+    reading.anlg_value_text = Reading_text;
+    reading.anlg_calibration_text = Reading_text;
+    Web_set_point_row_callbacks(reading);
+    Db_putval(4, anlg_value_type, DB_IDX_POINT, sensor);   // a pressure: its rows carry "psi"
+    const struct {
+        int32_t manual;
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {0, "0.0psi", "0.0"},     {0, "-2.5psi", "-2.5"}, {1, "120.0psi", "120.0"},
+        {0, "------", "------"},  {1, "----", "----"},    {0, "**-*.*", "**-*.*"},
+        {0, "Sensor fail", "Sensor fail"},                {1, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.manual ? "manual value " : "offset ") + "\"" + c.text + "\"");
+        reading_text = c.text;
+        Db_putval(c.manual ? 2 : 0, anlg_override_status, DB_IDX_POINT, sensor);
+        const uint16_t pnum = static_cast<uint16_t>(c.manual ? anlg_current_value : anlg_calibration);
+        const FIELD_CTX* row = nullptr;
+        const std::vector<FIELD_CTX> rows = Read(TAB_SENSORS, Group(IOGROUP_MISC));
+        for (const FIELD_CTX& f : rows)
+            if (f.pnum == pnum && f.index2 == sensor)
+                row = &f;
+        ASSERT_NE(row, nullptr);
+        EXPECT_STREQ(row->value_text, c.value);
+        EXPECT_STREQ(row->unit_text, "psi");
+    }
+}
+
 TEST_F(PointScreens, ZoneStateRows)
 {
     Tag(pv::dbsy_digi_ro_bdpt_tag(relay_a - 1), "LZ02 LIGHTS");

@@ -116,16 +116,16 @@ TEST_F(WebWorld, SystemNotesAreNotKeptByThisSystem)
         std::snprintf(args[code].text, sizeof args[code].text, "%s", text);
     };
     char name[64];
-    set(XK_NOTE_TYPE, "A");
+    set(XK_TYPE, "A");
     set(XK_ARG1, "7");
     Xml_sys_note_name(name, sizeof name, args);
     EXPECT_STREQ(name, "A070000.txt");
-    set(XK_NOTE_TYPE, "R");
+    set(XK_TYPE, "R");
     set(XK_ARG1, "1");
     set(XK_ARG2, "12");
     Xml_sys_note_name(name, sizeof name, args);
     EXPECT_STREQ(name, "R011200.txt");
-    set(XK_NOTE_FILENAME, "mine.txt");
+    set(XK_FILENAME, "mine.txt");
     Xml_sys_note_name(name, sizeof name, args);
     EXPECT_STREQ(name, "mine.txt");
 }

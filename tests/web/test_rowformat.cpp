@@ -14,6 +14,7 @@
 #include "db/dbpoint.h"
 #include "db/dbunits.h"
 #include "db/dbput.h"
+#include "db/dbtypes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "http/xmlkey.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <utility>
 #include <cstring>
 #include <string>
@@ -615,3 +617,44 @@ TEST_F(RowFormat, GenericNodeChoices)
     Build_gn_param_name_options(&names, &list);
     EXPECT_EQ(list.count, 1);
 }
+
+namespace {
+// A number row's limits shown in the display unit are bounds the controller accepts: a minimum
+// converted to bar or degrees C is brought up to the next tenth and a maximum down, so neither
+// promises a value a write would refuse (0.1 psi is 0.007 bar: "0.0" would be refused).
+TEST_F(RowFormat, ShownLimitsAreBoundsAWriteAccepts)
+{
+    constexpr int32_t PSI = 1, BAR = 2, DEG_F = 3, DEG_C = 4;
+    struct CASE {
+        int32_t row, pres, temp, min, max;   // the stored limits in tenths
+        double shown_min, shown_max;
+    } const cases[] = {
+        {DBT_F2PSI, PSI, DEG_F, 1, 1500, 0.1, 150.0},
+        {DBT_F2PSI, BAR, DEG_F, 1, 1500, 0.1, 10.3},
+        {DBT_F2PSI, BAR, DEG_F, -145, 145, -1.0, 1.0},        // whole bars stay whole
+        {DBT_F2DEGF, PSI, DEG_F, 400, 950, 40.0, 95.0},
+        {DBT_F2DEGF, PSI, DEG_C, 400, 950, 4.5, 35.0},          // 4.44 and 35.0 degrees C
+        {DBT_F2DEGF, PSI, DEG_C, 320, 500, 0.0, 10.0},          // exact conversions stay exact
+        {DBT_F2DEGF, PSI, DEG_C, -400, 951, -40.0, 35.0},
+        {DBT_F2DEGFD, PSI, DEG_C, 10, 100, 0.6, 5.5},           // a difference of 1 and 10 degrees F
+    };
+    for (const CASE& c : cases) {
+        Db_putval(c.pres, syst_mmiunits_pres);
+        Db_putval(c.temp, syst_mmiunits_temp);
+        FIELD_CTX f{};
+        f.min = c.min;
+        f.max = c.max;
+        Set_shown_limits(&f, c.row);
+        const std::string where = "row " + std::to_string(c.row) + " units " + std::to_string(c.pres) + "/" +
+                                  std::to_string(c.temp) + " limits " + std::to_string(c.min) + ".." +
+                                  std::to_string(c.max);
+        ASSERT_EQ(f.shown_limits, LIMITS_SHOWN_SET | LIMIT_SHOWN_MIN | LIMIT_SHOWN_MAX) << where;
+        EXPECT_NEAR(f.shown_min, c.shown_min, 1e-9) << where;
+        EXPECT_NEAR(f.shown_max, c.shown_max, 1e-9) << where;
+        // Typed back, each shown bound lies inside the stored limits.
+        constexpr double TENTHS = 10.0;
+        EXPECT_GE(std::llround(Units_from_display_d(f.shown_min, c.row) * TENTHS), c.min) << where;
+        EXPECT_LE(std::llround(Units_from_display_d(f.shown_max, c.row) * TENTHS), c.max) << where;
+    }
+}
+}  // namespace

@@ -6,7 +6,9 @@
 // object beyond its count is refused in every selection form.
 #include "tests/web/web_world.h"
 
+#include "db/dbcall.h"
 #include "db/dbget.h"
+#include "db/dbinfo.h"
 #include "db/dbput.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
@@ -15,12 +17,17 @@
 #include "Mmi/mmiid.h"
 #include "mmi_gen/mmi_ids.h"
 #include "tests/support/circuit_plant.h"
+#include "Mmi/phrases.h"
+#include "web/engine/item_callbacks.h"
+#include "web/engine/object_kinds.h"
 #include "web/engine/page.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cstring>
+#include <functional>
 #include <regex>
 #include <string>
 #include <utility>
@@ -401,7 +408,8 @@ TEST_F(SelectedObjects, ABoardAddressIsStoredWhenValidAndRefusedWithItsReasonOth
 
 // A refused write says why and leaves the row as it was: a device type beyond the types its list
 // offers (a circuit's type row is the first of its set-up), a text a row needs given empty, a
-// number beyond its row's limits (a sensor's offset, a suction group's inverter choice).
+// number beyond its row's limits (a sensor's offset, a suction group's inverter choice, a zone's
+// name past the zone-name list).
 TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
 {
     Db_puts("Meter node", octl_name, DB_IDX_POINT, 1);
@@ -411,6 +419,8 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
     // The group's set-up tab stands while the plant counts its suction groups.
     pv::refr_num_of_sctn_groups() = 3;
     const std::string group = " stype=\"4\" nodetype=\"255\" combo=\"3\" arg1=\"1\" isconfigure=\"1\"";
+    const std::string zone = " stype=\"6\" nodetype=\"255\" combo=\"7\" arg1=\"1\" isconfigure=\"1\"";
+    const int32_t zone_name = Db_getval(lite_zone_name_type, 1);
     constexpr const char* ANY_REASON = nullptr;
     constexpr const char* OUT_OF_RANGE = "Out of range";
     const struct {
@@ -436,6 +446,10 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
         {"group inverter choice 3", web_catalogue->suction_group[1], group, "Inverter", "3", OUT_OF_RANGE},
         {"group inverter choice -1", web_catalogue->suction_group[1], group, "Inverter", "-1", OUT_OF_RANGE},
         {"group inverter choice 99999999", web_catalogue->suction_group[1], group, "Inverter", "99999999", OUT_OF_RANGE},
+        // A zone's name is an entry of the zone-name list: a number past its last entry names none.
+        {"zone name 34 past the list", web_catalogue->lighting_zone_page, zone, "Zone name", "34", OUT_OF_RANGE},
+        {"zone name 255", web_catalogue->lighting_zone_page, zone, "Zone name", "255", OUT_OF_RANGE},
+        {"zone name -1", web_catalogue->lighting_zone_page, zone, "Zone name", "-1", OUT_OF_RANGE},
     };
     static const std::regex message("<message[^>]*>([^<]+)</message>");
     for (const auto& c : cases) {
@@ -471,6 +485,7 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
     }
     EXPECT_EQ(pv::hvac_cntl_mthd(0), 0);
     EXPECT_EQ(Db_getval(rfct_type, 1, 1), circuit_type) << "the circuit keeps its type";
+    EXPECT_EQ(Db_getval(lite_zone_name_type, 1), zone_name) << "the zone keeps its name";
 }
 
 // A row written from a page is audited on the object the page names, with the row's value before
@@ -733,4 +748,280 @@ TEST_F(SelectedObjects, AnEmptyNameIsStoredOnEveryKindOfObject)
         const ROW after = Find(Rows_of(Read(c.page, slot, selection + USER)), c.name_pnum);
         EXPECT_EQ(after.count("value") ? after.at("value") : "<no row>", c.reads_empty_as);
     }
+}
+
+namespace {
+// The object kinds whose pages the plant holds two objects or more of: the kind, the selection
+// elements that are the object's own (a row of the object's page that indexes one of them must
+// name the object's), the objects as the requests name them (first and second number) and the
+// pages that show them.
+struct OBJECT_PAGES {
+    const char* kind;
+    int32_t combo;
+    std::vector<int32_t> own;
+    std::vector<std::pair<int32_t, int32_t>> objects;
+    std::vector<const PAGE_DEF*> pages;
+};
+
+// Rows of an object's page whose index 2 names another instance of one of the object's own
+// elements: the parameter and label of such rows, and why.
+struct OTHER_INSTANCE_ROW {
+    int32_t pnum;
+    MMI_ID label;
+    const char* why;
+};
+constexpr OTHER_INSTANCE_ROW OTHER_INSTANCE_ROWS[] = {
+    {emgn_addr, FPH_User_PCTd_address,
+     "a generic meter's user address rows (set-up tab): user n's node is the node address of meter n"},
+};
+
+bool Other_instance_row(const SCREEN_ITEM& item)
+{
+    for (const OTHER_INSTANCE_ROW& r : OTHER_INSTANCE_ROWS)
+        if (item.index2 != 0 && r.pnum == item.pnum && r.label == item.label_phrase)
+            return true;
+    return false;
+}
+
+// Whether a row reads and writes its parameter through the engine's selection arguments.
+bool Selection_row(const SCREEN_ITEM& item)
+{
+    return item.get == Get_field_value || item.get == Get_field_value_units || item.get == Get_field_value_max_width ||
+           item.put == Put_field_value;
+}
+
+// The pages and the sub-pages they hold, each once.
+std::vector<const PAGE_DEF*> With_subpages(const std::vector<const PAGE_DEF*>& pages)
+{
+    std::vector<const PAGE_DEF*> out;
+    for (const PAGE_DEF* p : pages) {
+        if (!p || std::find(out.begin(), out.end(), p) != out.end())
+            continue;
+        out.push_back(p);
+        for (int32_t s = 0; s < static_cast<int32_t>(p->tab_count) && s < PAGE_TAB_SLOTS; ++s)
+            if (p->subpages[s] && std::find(out.begin(), out.end(), p->subpages[s]) == out.end())
+                out.push_back(p->subpages[s]);
+    }
+    return out;
+}
+}  // namespace
+
+// Every row that an object's page reads and writes through the selection names that object: on
+// every page of every kind the plant holds two or more of (racks and their condensers of each
+// style, suction groups, circuits, HVAC units, lighting zones, meters, leak detectors, drives,
+// points of each kind), each row, whatever its condition, resolves the object's own dimensions
+// to the object's numbers.  A row whose index 2 rightly names another instance is listed above
+// with the reason.
+TEST_F(SelectedObjects, EveryRowOfAnObjectsPageAddressesThatObject)
+{
+    constexpr int32_t ZONES = 3, DRIVES = 2;
+    pv::lite_num_of_zones() = ZONES;
+    pv::rfct_num_of_drives(0) = pv::rfct_num_of_drives(2) = DRIVES;
+    const WEB_CATALOGUE& c = *web_catalogue;
+    const std::vector<std::pair<int32_t, int32_t>> two = {{1, 0}, {2, 0}};
+    const std::vector<OBJECT_PAGES> kinds = {
+        {"condenser", COMBO_CONDENSER, {DK_RK}, {{1, 0}, {3, 0}},
+         {c.air_condenser[0], c.air_condenser[1], c.evap_condenser[0], c.evap_condenser[1], c.water_condenser[0],
+          c.water_condenser[1]}},
+        {"rack", COMBO_RACK, {DK_RK}, two,
+         {c.suction_group[0], c.suction_group[1], c.generic_pack[0], c.generic_pack[1]}},
+        {"suction group", COMBO_GROUP, {DK_SG, DK_RK}, {{1, 0}, {2, 0}, {3, 0}},
+         {c.suction_group[0], c.suction_group[1], c.generic_pack[0], c.generic_pack[1]}},
+        {"circuit", COMBO_CIRCUIT, {DK_SG, DK_CT, DK_RK}, {{1, 1}, {1, 2}, {3, 1}},
+         {c.circuit[0], c.circuit[1], c.generic_circuit[0], c.generic_circuit[1]}},
+        {"drive", COMBO_DRIVE, {DK_SG, DK_RFDRV, DK_RK}, {{1, 1}, {1, 2}, {3, 1}},
+         {c.generic_drive[0], c.generic_drive[1]}},
+        {"HVAC unit", COMBO_HVAC, {DK_AH}, two, {c.hvac[0], c.hvac[1], c.generic_hvac[0], c.generic_hvac[1]}},
+        {"lighting zone", COMBO_ZONE, {DK_LZ}, {{1, 0}, {2, 0}, {3, 0}}, {c.lighting_zone_page}},
+        {"meter", COMBO_METER, {DK_EM}, two, {c.energy_meter_page}},
+        {"leak detector", COMBO_LEAK, {DK_LEAK}, two, {c.leak[0], c.leak[1], c.leak_zone[0], c.leak_zone[1]}},
+        {"on/off input", COMBO_INPUT, {DK_MISOI}, two, {c.point_pages[0]}},
+        {"relay", COMBO_RELAY, {DK_MISRO}, two, {c.point_pages[1]}},
+        {"sensor", COMBO_SENSOR, {DK_MISSI}, two, {c.point_pages[2]}},
+        {"output", COMBO_OUTPUT, {DK_MISVO}, two, {c.point_pages[3]}},
+    };
+    int32_t checked = 0;
+    std::set<std::string> faults;
+    for (const OBJECT_PAGES& k : kinds) {
+        const OBJECT_KIND* kind = Object_kind(k.combo);
+        ASSERT_NE(kind, nullptr) << k.kind;
+        ASSERT_NE(kind->select, nullptr) << k.kind;
+        for (const auto& [a, b] : k.objects) {
+            KIND_REQUEST r{};
+            r.a = a;
+            r.b = b;
+            r.named = true;
+            ASSERT_FALSE(kind->missing && kind->missing(r)) << k.kind << " " << a << ":" << b;
+            DIMS_VECTOR d{};
+            kind->select(r, &d);
+            for (const PAGE_DEF* page : With_subpages(k.pages)) {
+                for (int32_t s = 0; s < static_cast<int32_t>(page->tab_count) && s < PAGE_TAB_SLOTS; ++s) {
+                    const TAB_DEF* tab = page->tabs[s];
+                    for (int32_t j = 0; tab && tab->items && j < tab->count; ++j) {
+                        const SCREEN_ITEM& item = tab->items[j];
+                        if (item.pnum == 0 || !Selection_row(item) || Other_instance_row(item))
+                            continue;
+                        FIELD_CTX f{};
+                        f.selection = &d;
+                        f.pnum = item.pnum;
+                        f.index1 = item.index1;
+                        f.index2 = item.index2;
+                        DB_CALL call{};
+                        Db_call_resolve(&call, item.pnum, Item_selection_args(&f));
+                        if (call.idx < 0 || call.nv_param != DB_FORM_PLAIN)
+                            continue;
+                        const PARM_DEF& def = parm_def[call.pidx];
+                        for (int32_t dim = 0; dim < def.num_dims; ++dim) {
+                            const int32_t dk = def.dim_kind[dim];
+                            if (std::find(k.own.begin(), k.own.end(), dk) == k.own.end() || d[dk] == 0)
+                                continue;
+                            ++checked;
+                            if (call.sel.given[dim] != d[dk])
+                                faults.insert(std::string(k.kind) + " " + std::to_string(a) + ":" +
+                                              std::to_string(b) + ", tab \"" + Phrase_text(page->tab_labels[s]) +
+                                              "\" row " + std::to_string(j) + " " + Db_parm_name(call.idx) +
+                                              " i2=" + std::to_string(item.index2) + ": dimension " +
+                                              std::to_string(dim + 1) + " reads " +
+                                              std::to_string(call.sel.given[dim]) + ", the object is " +
+                                              std::to_string(d[dk]));
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+    std::string all;
+    for (const std::string& f : faults)
+        all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " rows address another object:\n" << all;
+}
+
+// A setting shown in one of two forms by its object's state (a lighting zone's relay count by its
+// type; a condenser's target mode by its fan drive, its target by its control sensor, its discharge
+// margin by its pressure sensor) reads the value of the object whose page shows it, and a value
+// written there is that object's, its neighbours keeping theirs: zone 3 of three, rack B's
+// evaporative and air-cooled condenser.
+TEST_F(SelectedObjects, ASettingOfTwoFormsReadsAndWritesItsOwnObject)
+{
+    constexpr int32_t ZONES = 3, GROUP_OF_RACK_B = 3;
+    constexpr int32_t EVAPORATIVE = 2, TO_TARGET = 2, DISCHARGE_PSI = 1, DROP_LEG = 0;
+    pv::lite_num_of_zones() = ZONES;
+    const WEB_CATALOGUE& c = *web_catalogue;
+    const std::string zone3 = " nodetype=\"255\" combo=\"7\" arg1=\"3\"";
+    const std::string rack_b = " nodetype=\"255\" combo=\"1\" arg1=\"" + Num(GROUP_OF_RACK_B) + "\" isconfigure=\"1\"";
+    const auto condensers = [](int32_t style, int32_t sensor, int32_t drive) {
+        return [=] {
+            for (int32_t rk : {RACK_A, RACK_B}) {
+                Db_putval(style, rfcd_cond_style, rk);
+                Db_putval(TO_TARGET, rfcd_cntl_mthd, rk);
+                Db_putval(sensor, rfcd_cntl_sensor_type, rk);
+                Db_putval(drive, rfcd_inv_cntl_type, rk);
+            }
+        };
+    };
+    const auto frostwarden = [](int32_t spr_sensor) {
+        return [=] {
+            for (int32_t rk : {RACK_A, RACK_B}) {
+                Db_putval(AIR_COOLED, rfcd_cond_style, rk);
+                Db_putval(1, rfcd_enable_frostwarden, rk);
+                Db_putval(spr_sensor, rfcd_spr_sensor_type, rk);
+            }
+        };
+    };
+    const auto zone_type = [](int32_t type) {
+        return [=] {
+            for (int32_t lz = 1; lz <= ZONES; ++lz)
+                Db_putval(type, lite_zone_type, lz);
+        };
+    };
+    const struct {
+        const char* what;
+        const PAGE_DEF* page;
+        std::string selection;
+        std::function<void()> setup;
+        int32_t pnum;
+        std::vector<double> stored;   // by object, the first one 1
+        int32_t object;
+        double written;
+    } cases[] = {
+        {"relays of a direct zone", c.lighting_zone_page, zone3, zone_type(1), lite_num_of_relays, {1, 3, 4}, 3, 2},
+        {"relays of a zone of another type", c.lighting_zone_page, zone3, zone_type(2), lite_num_of_relays, {1, 3, 4}, 3, 2},
+        {"target mode, fans staged", c.evap_condenser[1], rack_b, condensers(EVAPORATIVE, DISCHARGE_PSI, 0),
+         rfcd_target_mode, {1, 2}, RACK_B, 3},
+        {"target mode, fans on a drive", c.evap_condenser[1], rack_b, condensers(EVAPORATIVE, DISCHARGE_PSI, 1),
+         rfcd_target_mode, {1, 2}, RACK_B, 3},
+        {"target by discharge pressure", c.evap_condenser[1], rack_b, condensers(EVAPORATIVE, DISCHARGE_PSI, 0),
+         rfcd_target_dsch_psi_sp, {150, 160}, RACK_B, 175},
+        {"target by drop-leg temperature", c.evap_condenser[1], rack_b, condensers(EVAPORATIVE, DROP_LEG, 0),
+         rfcd_target_dsch_psi_sp, {150, 160}, RACK_B, 175},
+        {"discharge margin, pressure sensor", c.air_condenser[1], rack_b, frostwarden(1), rfcd_high_spr_discharge,
+         {40, 45}, RACK_B, 55},
+        {"discharge margin, no pressure sensor", c.air_condenser[1], rack_b, frostwarden(0), rfcd_high_spr_discharge,
+         {40, 45}, RACK_B, 55},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.setup();
+        const bool real = Db_parm_info(DBI_ELEM_TYPE, k.pnum) == DB_FLOAT;
+        const auto stored = [&](int32_t n) { return real ? Db_getfval(k.pnum, n) : Db_getval(k.pnum, n); };
+        for (size_t n = 0; n < k.stored.size(); ++n) {
+            const int32_t object = static_cast<int32_t>(n) + 1;
+            if (real)
+                Db_putfval(static_cast<float>(k.stored[n]), k.pnum, object);
+            else
+                Db_putval(static_cast<int32_t>(k.stored[n]), k.pnum, object);
+            ASSERT_NEAR(stored(object), k.stored[n], 0.05) << object;
+        }
+        const int32_t slot = Slot_with(k.page, k.pnum);
+        ASSERT_GE(slot, 0);
+        const std::string body = Read(k.page, slot, k.selection);
+        const std::vector<ROW> rows = All(Rows_of(body), k.pnum);
+        ASSERT_EQ(rows.size(), 1u) << body.substr(0, 3000);
+        const double shown = std::stod(rows[0].at(real ? "fVal" : "iVal"));
+        EXPECT_NEAR(shown, k.stored[static_cast<size_t>(k.object - 1)], 0.05) << rows[0].at("value");
+        const std::string value = real ? std::to_string(k.written).substr(0, std::to_string(k.written).find('.') + 2)
+                                       : Num(static_cast<int32_t>(k.written));
+        EXPECT_EQ(Operation_of(Write(k.page, slot, k.selection, rows[0], value)), "Success");
+        for (size_t n = 0; n < k.stored.size(); ++n) {
+            const int32_t object = static_cast<int32_t>(n) + 1;
+            EXPECT_NEAR(stored(object), object == k.object ? k.written : k.stored[n], 0.05) << "object " << object;
+        }
+    }
+}
+
+// A compressor's unloader rows on a suction group's page read and write that group's compressor:
+// group 3 (rack B) with two compressors of two unloaders each, groups 1 and 2 holding other values.
+TEST_F(SelectedObjects, UnloaderRowsReadAndWriteTheirGroupsCompressor)
+{
+    constexpr int32_t GROUP = 3, COMPRESSORS = 2, UNLOADERS = 2, WRITTEN = 75;
+    const auto pct = [](int32_t sg, int32_t cp, int32_t ul) { return 10 * sg + 4 * cp + ul; };
+    pv::refr_num_of_sctn_groups() = 3;
+    for (int32_t sg = 1; sg <= 3; ++sg) {
+        Db_putval(COMPRESSORS, rfcp_num_of_comp, sg);
+        for (int32_t cp = 1; cp <= COMPRESSORS; ++cp) {
+            Db_putval(UNLOADERS, rfcp_num_of_unld, sg, cp);
+            for (int32_t ul = 1; ul <= UNLOADERS; ++ul)
+                Db_putval(pct(sg, cp, ul), rfcp_unld_pct, sg, cp, ul);
+        }
+    }
+    const PAGE_DEF* page = web_catalogue->suction_group[1];
+    const int32_t slot = Slot_with(page, rfcp_unld_pct);
+    ASSERT_GE(slot, 0);
+    const std::string selection = " nodetype=\"255\" combo=\"2\" arg1=\"" + Num(GROUP) + "\" isconfigure=\"1\"";
+    const std::string body = Read(page, slot, selection + USER);
+    const std::vector<ROW> rows = All(Rows_of(body), rfcp_unld_pct);
+    ASSERT_EQ(rows.size(), static_cast<size_t>(COMPRESSORS * UNLOADERS)) << body.substr(0, 3000);
+    for (const ROW& r : rows)
+        EXPECT_EQ(r.at("iVal"), Num(pct(GROUP, std::stoi(r.at("bnum")), std::stoi(r.at("over"))))) << r.at("name");
+    const ROW& second = rows[3];   // compressor 2, unloader 2
+    ASSERT_EQ(second.at("bnum"), "2");
+    ASSERT_EQ(second.at("over"), "2");
+    EXPECT_EQ(Operation_of(Write(page, slot, selection, second, Num(WRITTEN))), "Success");
+    for (int32_t sg = 1; sg <= 3; ++sg)
+        for (int32_t cp = 1; cp <= COMPRESSORS; ++cp)
+            for (int32_t ul = 1; ul <= UNLOADERS; ++ul)
+                EXPECT_EQ(Db_getval(rfcp_unld_pct, sg, cp, ul),
+                          sg == GROUP && cp == 2 && ul == 2 ? WRITTEN : pct(sg, cp, ul))
+                    << sg << "." << cp << "." << ul;
 }

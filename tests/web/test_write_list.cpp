@@ -301,6 +301,24 @@ TEST_F(WriteList, AuditEntriesOnlyWhenAskedAndWhenSomethingChanged)
     EXPECT_EQ(Audit_newest_entry(), newest);
 }
 
+TEST_F(WriteList, AnEarlierRequestsAuditTextIsNotCarriedOver)
+{
+    // Each audit text alone asks for an entry; the next write, which sends none, asks for none.
+    Db_putfval(1.0f, rfct_mlc_kp);
+    const char* values[] = {"2.5", "3.5", "4.5", "5.5", "6.5", "7.5"};
+    int32_t v = 0;
+    for (const char* text : {"audit2", "audit3", "audit4"}) {
+        SCOPED_TRACE(text);
+        const int32_t before = Audit_newest_entry();
+        Write(Kp(values[v++], std::string(ROW1) + " " + text + "=\"Kp factor\""));
+        ASSERT_NE(Audit_newest_entry(), before);
+        const int32_t asked = Audit_newest_entry();
+        Write(Kp(values[v++], ROW1));
+        EXPECT_FLOAT_EQ(Db_getfval(rfct_mlc_kp), std::stof(values[v - 1]));   // stored, not refused
+        EXPECT_EQ(Audit_newest_entry(), asked);
+    }
+}
+
 TEST_F(WriteList, OnlyALanguagePutAnswersTheDisplayLanguage)
 {
     std::string body = Write(std::string("enterfunc=\"4\" token=\"4\" type=\"256\" ival=\"2\"") + ROW1);

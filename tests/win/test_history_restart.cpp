@@ -15,6 +15,7 @@
 
 #include "Mmi/histgraph.h"
 #include "db/dbmem.h"
+#include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/startup/dbstartup.h"
 #include "db/dbtypes.h"

@@ -34,19 +34,9 @@
 int32_t hist_found_points[FOUND_POINTS_MAX];
 
 namespace {
-// Request keywords of this file.
-enum : int32_t {
-    KW_NODETYPE = 32, KW_NODE = 33, KW_VID = 34, KW_CID = 35, KW_TAG = 42, KW_MOD = 66, KW_POINT = 67,
-    KW_START_POINT = 128, KW_HIST_INDEX = 129, KW_BPIDX = 197, KW_OPTIMIZATION = 215, KW_TABLEADDRESS = 338,
-    KW_STYPE = 369, KW_SINGLECFG = 371,
-};
-// The argument slots of the page requests, which the device's selection reads.
-constexpr uint16_t page_arg_slots[] = {32,  256, 257, 369, 142, 338, 339, 337, 342, 346, 32,  72, 73,
-                                       124, 125, 126, 14,  340, 365, 344, 361, 362, 363, 345, 364, 105,
-                                       343, 197, 79,  80,  366, 367, 341};
-constexpr uint16_t history_cfg_slots[] = {12,      KW_START_POINT, KW_NODETYPE, KW_SINGLECFG, KW_BPIDX,
-                                          KW_HIST_INDEX, KW_NODE, KW_OPTIMIZATION, KW_MOD, KW_POINT, KW_TAG,
-                                          KW_CID, KW_VID};
+constexpr uint16_t history_cfg_slots[] = {12,      XK_START_POINT, XK_NODETYPE, XK_SINGLECFG, XK_BPIDX,
+                                          XK_HIST_INDEX, XK_NODE, XK_OPTIMIZATION, XK_MOD, XK_POINT, XK_TAG,
+                                          XK_CID, XK_VID};
 
 constexpr int32_t ALARM_LOG_ENTRIES = 250;
 constexpr int32_t ALARM_ACTIVE = 1;
@@ -93,7 +83,7 @@ bool In(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
 // The page the request names by its handle; none without one.
 const PAGE_DEF* Request_page(const XML_ARG* args)
 {
-    return Page_of_handle(static_cast<uint32_t>(Xml_kr_number(args, KW_TABLEADDRESS)));
+    return Page_of_handle(static_cast<uint32_t>(Xml_kr_number(args, XK_TABLEADDRESS)));
 }
 
 // A request whose numbers were malformed: refused before anything is answered.
@@ -448,11 +438,11 @@ int32_t Hist_find_by_group(HIST_GROUP_SETUP setup, int32_t category, const int32
 
 uint8_t Xml_read_device_alarms(XML_NODE* root, XML_ARG* args)
 {
-    Xml_clear_args(args, page_arg_slots);
+    Xml_clear_args(args, web_page_arg_slots);
     if (!Xml_load_args(root, args))
         return 0;
-    const int32_t nodetype_arg = Arg(args, KW_NODETYPE);
-    const int32_t bpidx = Arg(args, KW_BPIDX);
+    const int32_t nodetype_arg = Arg(args, XK_NODETYPE);
+    const int32_t bpidx = Arg(args, XK_BPIDX);
     // The selection is the request's own: an entry a former request selected (a leak detector)
     // must not change how this device is matched.
     Xml_kr_clear_context();
@@ -539,16 +529,16 @@ uint8_t Xml_read_device_history_cfg(XML_NODE* root, XML_ARG* args)
         return Xml_add_value_elem(root, {Xml_item_int("total_points", 0)}) ? 1 : 0;
     // The history slots and the page slots the object's selection reads.
     Xml_clear_args(args, history_cfg_slots);
-    Xml_clear_args(args, page_arg_slots);
+    Xml_clear_args(args, web_page_arg_slots);
     if (!Xml_load_args(root, args))
         return 0;
-    const int32_t singlecfg = static_cast<uint8_t>(Arg(args, KW_SINGLECFG));
+    const int32_t singlecfg = static_cast<uint8_t>(Arg(args, XK_SINGLECFG));
     Xml_kr_clear_context();
     Xml_kr_load_context(args, Request_page(args));
-    const int32_t stype = Arg(args, KW_STYPE);
-    const int32_t nodetype = Arg(args, KW_NODETYPE);
-    const int32_t bpidx = Arg(args, KW_BPIDX);
-    const bool optimization = Arg(args, KW_OPTIMIZATION) != 0;
+    const int32_t stype = Arg(args, XK_STYPE);
+    const int32_t nodetype = Arg(args, XK_NODETYPE);
+    const int32_t bpidx = Arg(args, XK_BPIDX);
+    const bool optimization = Arg(args, XK_OPTIMIZATION) != 0;
     if (web_number_refused)
         return Refuse_numbers();
     const int32_t found = singlecfg == 0 ? Select_device(stype, nodetype, bpidx)

@@ -5,9 +5,6 @@
 
 #include "http/xmlkey.h"
 
-// Codes of the requests of this file.
-enum : int32_t { XK_READ_DEVICE_ALARMS = 171, XK_READ_DEVICE_HISTORY_CFG = 174 };
-
 // Entries of the found-points list: logged data point numbers (1-based, 0 empty).
 constexpr int32_t FOUND_POINTS_MAX = 20;
 // A selection by history group stops at this many points.

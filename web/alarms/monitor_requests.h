@@ -48,11 +48,6 @@ bool Xml_alarm_clearable(int32_t e);
 // digital inputs); the request names it by "nodetype", "node", "mod" and "point".  An input is
 // answered as its circuit, through the circuit's first case sensor.
 
-// The request codes.
-enum MONITOR_REQUEST_CODE : int32_t {
-    XK_READ_MONITOR = 187, XK_READ_MONITOR_SUMMARY = 211, XK_READ_MONITOR_DETAIL = 212, XK_SET_MONITOR_POINT = 335,
-};
-
 // read_monitor: the state of one point in 15 elements.
 uint8_t Xml_read_monitor(XML_NODE* root, XML_ARG* args);
 // read_monitor_summary: every monitoring point of the controlled circuits, per circuit.

@@ -5,7 +5,7 @@
 // acknowledge and clear where the user's level allows, the alarm set-up and routing pages, and
 // the count of active alarms in the header of every page.
 
-import { ask, mayWrite, onSession, childText, childrenNamed } from "./api.js";
+import { ask, mayWrite, onSession, childText, childrenNamed, flatRecords, replyRoot } from "./api.js";
 import { registerView, go } from "./router.js";
 import { every } from "./live.js";
 import { el, esc, showStatus, failureText } from "./ui.js";
@@ -45,37 +45,47 @@ export function summaryLists(root) {
 }
 
 // The detail records of the entries `refs`, in their order, in as few requests as the group
-// request allows; each reply is read as it comes, while the others are still on their way.
+// request allows; each reply is read as it comes, while the others are still on their way.  The
+// short records hold text only and are read from the reply's text: a full log's four replies
+// are a few hundred kilobytes, which as documents take the browser longer to build than the
+// rest of the list together.
 export async function details(refs, signal) {
   const chunks = [];
   for (let k = 0; k < refs.length; k += GROUP_SIZE) chunks.push(refs.slice(k, k + GROUP_SIZE));
   const parts = await Promise.all(chunks.map(async (chunk) => {
-    const reply = await ask("alarm_detail_group", {}, {
+    const text = await ask("alarm_detail_group", {}, {
       signal,
+      text: true,
       children: chunk.map((ref) => ["alm", { current: ref, expanded: LIST_VERSION }, ""]),
     });
-    return childrenNamed(reply, "alm").map(recordOf);
+    const flat = flatRecords(text, "alm");
+    if (flat) return flat.map((r) => recordOf(r.fields, r.attributes));
+    return childrenNamed(replyRoot(text), "alm").map((node) => recordOf(fieldsOf(node), attributesOfNode(node)));
   }));
   return parts.flat();
 }
 
-// The child elements of a record by name (the first of each name), in one pass: a list reads a
-// dozen fields of each of 250 records.
+// The child elements of a record by name (the first of each name), in one pass, each as its text
+// and its attributes: a list reads a dozen fields of each of 250 records.
 function fieldsOf(node) {
   const fields = new Map();
   for (let c = node.firstElementChild; c; c = c.nextElementSibling) {
-    if (!fields.has(c.nodeName)) fields.set(c.nodeName, c);
+    if (!fields.has(c.nodeName)) fields.set(c.nodeName, { text: c.textContent, attributes: attributesOfNode(c) });
   }
   return fields;
+}
+
+function attributesOfNode(node) {
+  return new Map(Array.from(node.attributes, (a) => [a.name, a.value]));
 }
 
 // A value of the record: its number and unit where it has a unit (the text then repeats the
 // unit), else its text ("On", "Trip").
 function valueOf(v) {
   if (!v) return { text: "", unit: "" };
-  const unit = (v.getAttribute("units") || "").trim();
-  const number = (v.getAttribute("parval") || "").trim();
-  return { text: unit && number ? number : v.textContent.trim(), unit };
+  const unit = (v.attributes.get("units") || "").trim();
+  const number = (v.attributes.get("parval") || "").trim();
+  return { text: unit && number ? number : v.text.trim(), unit };
 }
 
 // An address the controller writes for a source it has no address of ("**-*.*") is no address.
@@ -83,14 +93,14 @@ function addressText(text) {
   return /\d/.test(text) ? text : "";
 }
 
-function recordOf(node) {
-  const fields = fieldsOf(node);
+// A record from its fields (by name, each its text and attributes) and its own attributes.
+function recordOf(fields, attributes) {
   const t = (name) => {
     const c = fields.get(name);
-    return c ? c.textContent.trim() : "";
+    return c ? c.text.trim() : "";
   };
   return {
-    ref: t("ref") || node.getAttribute("current") || "",
+    ref: t("ref") || attributes.get("current") || "",
     date: t("occurDate"),
     time: t("occurTime"),
     source: [t("deviceName"), addressText(t("addr"))].filter((s) => s).join(" "),
@@ -100,7 +110,6 @@ function recordOf(node) {
     epoch: Number(t("epoch")),
     value: valueOf(fields.get("value")),
     current: valueOf(fields.get("current_value")),
-    node,
   };
 }
 
@@ -117,21 +126,45 @@ export function countText(unacked, inAlarm) {
   return unacked + " unacknowledged alarm" + plural(unacked) + (inAlarm ? ", " + inAlarm + " active" : ", none active");
 }
 
+// Summaries are numbered as they are asked for: a reply older than the one the header shows (a
+// timed read that set out before an acknowledgement and came back after it) never overwrites it.
+let countAsked = 0;
+let countShown = 0;
+
+// The header from a reply of alarm_summary asked as number `asked`; the count of unacknowledged
+// entries, or null when a newer reply is shown already.
+function showCount(root, asked) {
+  const box = document.getElementById("alarm-count");
+  if (!box || asked < countShown) return null;
+  countShown = asked;
+  const active = childrenNamed(root, "active")[0];
+  const n = active ? Number(childText(active, "total_active")) || 0 : 0;
+  const inAlarm = Number(childText(root, "in_alarm")) || 0;
+  box.textContent = countText(n, inAlarm);
+  box.dataset.count = String(n);
+  box.dataset.active = String(inAlarm);
+  box.classList.toggle("alarm", n > 0 || inAlarm > 0);
+  return n;
+}
+
+// alarm_summary, its reply shown in the header as well: the header and a list drawn from the
+// same reply always agree.
+async function askSummary(opts = {}) {
+  const asked = ++countAsked;
+  const root = await ask("alarm_summary", {}, opts);
+  showCount(root, asked);
+  return root;
+}
+
 export async function refreshCount() {
   const box = document.getElementById("alarm-count");
   if (!box) return null;
+  const asked = ++countAsked;
   try {
     const root = await ask("alarm_summary");
-    const active = childrenNamed(root, "active")[0];
-    const n = active ? Number(childText(active, "total_active")) || 0 : 0;
-    const inAlarm = Number(childText(root, "in_alarm")) || 0;
-    box.textContent = countText(n, inAlarm);
-    box.dataset.count = String(n);
-    box.dataset.active = String(inAlarm);
-    box.classList.toggle("alarm", n > 0 || inAlarm > 0);
-    return n;
+    return showCount(root, asked);
   } catch (e) {
-    box.textContent = "Alarms: ?";
+    if (asked >= countShown) box.textContent = "Alarms: ?";
     return null;
   }
 }
@@ -238,7 +271,7 @@ function detailView(box, ref, list, ctx, redraw) {
   const show = async () => {
     const root = await ask("alarm_detail", { current: ref, expanded: DETAIL_VERSION }, { signal: ctx.signal });
     if (!ctx.alive()) return;
-    const record = recordOf(root);
+    const record = recordOf(fieldsOf(root), attributesOfNode(root));
     const rows = detailRows(root);
     const t = (name) => childText(root, name).trim();
     const mayAck = !isAcked(t) && mayWrite("ack");
@@ -313,7 +346,7 @@ async function render(container, params, ctx) {
   const open = (ref) => go("alarms", { list: list.id, ref });
 
   async function draw(force) {
-    const root = await ask("alarm_summary", {}, { signal: ctx.signal });
+    const root = await askSummary({ signal: ctx.signal });
     const refs = summaryLists(root)[list.id];
     const key = refs.join(",");
     if (!force && key === shown) return;

@@ -121,7 +121,8 @@ export function command(action, attrs = {}, children = []) {
 // Posts one request (every request is posted: the controller carries out no change, nor a log-in,
 // asked by GET); resolves with the reply's root element.  opts.children: child elements;
 // opts.anonymous: send no user; opts.signal: an AbortSignal; opts.binary: the reply is a data
-// block (resolves with its bytes), an error still comes as an XML reply.
+// block (resolves with its bytes), an error still comes as an XML reply; opts.text: resolves with
+// the reply's text, for a reader of its own (an error reply is still an ApiError).
 export async function ask(action, attrs = {}, opts = {}) {
   const all = Object.assign({}, attrs);
   if (session.lang && all.lang === undefined) all.lang = session.lang;
@@ -148,7 +149,27 @@ export async function ask(action, attrs = {}, opts = {}) {
     if (e && e.name === "AbortError") throw e;
     throw new ApiError(0, "The controller did not answer (" + (e && e.message ? e.message : e) + ")");
   }
-  const doc = new DOMParser().parseFromString(reply, "application/xml");
+  if (opts.text && !refusedAtRoot(reply)) return reply;
+  return replyRoot(reply);
+}
+
+// The root's start tag of a reply text (after the XML declaration) and its error attribute.
+const ROOT_START = /^\s*(?:<\?xml[^>]*\?>\s*)?<[A-Za-z_][\w.-]*([^>]*)>/;
+const ERROR_ATTRIBUTE = /\serror\s*=\s*"([^"]*)"/;
+
+// Whether a reply text may be an error reply (or no element at all): then it is read as a
+// document, which turns it into the ApiError it carries.
+function refusedAtRoot(text) {
+  const start = ROOT_START.exec(text);
+  if (!start) return true;
+  const error = ERROR_ATTRIBUTE.exec(start[1]);
+  return error !== null && error[1].trim() !== "" && error[1].trim() !== "0";
+}
+
+// A reply text as a document: its root element, or the ApiError of an error reply or of a text
+// that is no XML.
+export function replyRoot(text) {
+  const doc = new DOMParser().parseFromString(text, "application/xml");
   const root = doc.documentElement;
   if (!root || root.nodeName === "parsererror" || doc.getElementsByTagName("parsererror").length) {
     throw new ApiError(0, "The controller's reply could not be read");
@@ -156,6 +177,59 @@ export async function ask(action, attrs = {}, opts = {}) {
   const error = root.getAttribute("error");
   if (error && error !== "0") throw new ApiError(Number(error), errorText(error, root.textContent));
   return root;
+}
+
+// Named XML entities of a text and what they stand for.
+const NAMED_ENTITIES = { amp: "&", lt: "<", gt: ">", quot: '"', apos: "'" };
+const HEX_BASE = 16;
+const DECIMAL_BASE = 10;
+
+// The text an element's or attribute's source stands for: its entity and character references
+// replaced (what textContent and getAttribute give).
+export function xmlText(source) {
+  if (source.indexOf("&") < 0) return source;
+  return source.replace(/&(#x[0-9a-fA-F]+|#[0-9]+|[A-Za-z]+);/g, (whole, name) => {
+    if (name[0] !== "#") return NAMED_ENTITIES[name] !== undefined ? NAMED_ENTITIES[name] : whole;
+    const code = name[1] === "x" ? parseInt(name.slice(2), HEX_BASE) : parseInt(name.slice(1), DECIMAL_BASE);
+    return code <= 0x10ffff ? String.fromCodePoint(code) : whole;
+  });
+}
+
+const ATTRIBUTE = /([A-Za-z_][\w.:-]*)\s*=\s*"([^"]*)"/g;
+
+// The attributes of a start tag's source, by name.
+function attributesOf(source) {
+  const out = new Map();
+  for (const m of source.matchAll(ATTRIBUTE)) out.set(m[1], xmlText(m[2]));
+  return out;
+}
+
+// The elements `name` of a reply text whose children hold text only, read without building a
+// document (a reply of hundreds of records is read many times faster so): each as its
+// attributes and its children by name (the first of each name), each child as its text and its
+// attributes.  Null when the text holds what this reading does not take (comments, CDATA, a
+// child with elements of its own, a record it cannot close): the caller then reads the reply as
+// a document.
+export function flatRecords(text, name) {
+  if (text.indexOf("<!") >= 0) return null;
+  const record = new RegExp("<" + name + "(\\s[^>]*?)?(?:/>|>([^]*?)</" + name + "\\s*>)", "g");
+  const child = /<([A-Za-z_][\w.-]*)(\s[^>]*?)?(?:\/>|>([^<]*)<\/\1\s*>)|<[^>]*>/g;
+  const out = [];
+  for (const r of text.matchAll(record)) {
+    const fields = new Map();
+    const body = r[2] || "";
+    let read = 0;
+    for (const c of body.matchAll(child)) {
+      if (c[1] === undefined) return null;
+      if (body.slice(read, c.index).trim()) return null;
+      read = c.index + c[0].length;
+      if (!fields.has(c[1])) fields.set(c[1], { text: xmlText(c[3] || ""), attributes: attributesOf(c[2] || "") });
+    }
+    if (body.slice(read).trim()) return null;
+    out.push({ attributes: attributesOf(r[1] || ""), fields });
+  }
+  const opened = text.split("<" + name).filter((rest) => /^[\s/>]/.test(rest)).length;
+  return opened === out.length ? out : null;
 }
 
 // The child elements of a reply element that have a name.

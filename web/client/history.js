@@ -385,6 +385,9 @@ function drawGraph(Dygraph, box, points, series, merged, clock, marks) {
       if (series[k].unit !== units[0]) seriesOpts[labels[k + 1]] = { axis: "y2" };
     });
   }
+  // The range selector's overview follows the first point alone: an average of points of other
+  // units has no meaning, and each point more in it is another pass over a week of samples.
+  if (labels.length > 1) seriesOpts[labels[1]] = Object.assign(seriesOpts[labels[1]] || {}, { showInRangeSelector: true });
   const width = Math.max(400, box.clientWidth || 900);
   const t0 = performance.now();
   const graph = new Dygraph(box, rows.length ? rows : [[Date.now(), ...points.map(() => null)]], {

@@ -22,10 +22,11 @@ const GROUPS_PER_RACK = DIM_SIZE_SG;
 const SUCTION_GROUPS = DIM_SIZE_SG;
 const CIRCUITS_PER_GROUP = DIM_SIZE_CT;
 const DRIVES_PER_GROUP = DIM_SIZE_RFDRV;
-// Database parameters read to number the tree's objects: the suction group of each rack place, the
-// pack controller of a suction group, the circuit count and each circuit's kind, the drive count
-// and each drive's node.
+// Database parameters read to number the tree's objects: the suction group of each rack place, a
+// rack's condenser kind, the pack controller of a suction group, the circuit count and each
+// circuit's kind, the drive count and each drive's node.
 const PARM_GROUP_INDEX = 1011;
+const PARM_COND_STYLE = 1501;
 const PARM_PACK_NODE = 4283;
 const PARM_CIRCUITS = 1301;
 const PARM_CIRCUIT_TYPE = 1302;
@@ -69,18 +70,21 @@ async function readParms(asks, signal) {
   return Array.from(root.children).filter((c) => c.nodeName === "index").map((c) => Number(c.getAttribute("val")));
 }
 
-// The numbers the tree leaves out: which suction group each rack place holds, which groups a pack
+// The numbers the tree leaves out: which suction group each rack place holds, which racks have a
+// condenser (of any kind: the store tree lists the air-cooled ones only), which groups a pack
 // controller runs, each group's circuits with their kinds, and each group's configured drives.
 async function treeNumbers(signal) {
   const first = [];
   for (let r = 1; r <= RACKS; ++r)
     for (let k = 1; k <= GROUPS_PER_RACK; ++k) first.push([PARM_GROUP_INDEX, r, k]);
+  for (let r = 1; r <= RACKS; ++r) first.push([PARM_COND_STYLE, r]);
   for (let s = 1; s <= SUCTION_GROUPS; ++s) first.push([PARM_PACK_NODE, s], [PARM_CIRCUITS, s], [PARM_DRIVES, s]);
   const values = await readParms(first, signal);
   const groupIndex = [], pack = [], circuitCount = [], driveCount = [];
   for (let r = 0; r < RACKS; ++r) groupIndex.push(values.slice(r * GROUPS_PER_RACK, (r + 1) * GROUPS_PER_RACK));
+  const condensers = values.slice(RACKS * GROUPS_PER_RACK, RACKS * GROUPS_PER_RACK + RACKS).map((style) => style > 0);
   for (let s = 0; s < SUCTION_GROUPS; ++s) {
-    const at = RACKS * GROUPS_PER_RACK + 3 * s;
+    const at = RACKS * GROUPS_PER_RACK + RACKS + 3 * s;
     pack.push(values[at]);
     circuitCount.push(Math.min(Math.max(values[at + 1] || 0, 0), CIRCUITS_PER_GROUP));
     driveCount.push(Math.min(Math.max(values[at + 2] || 0, 0), DRIVES_PER_GROUP));
@@ -101,7 +105,7 @@ async function treeNumbers(signal) {
     circuits.push(types.map((type, i) => ({ number: i + 1, stype: CIRCUIT_PAGES[type] })).filter((c) => c.stype));
     drives.push(nodes.map((node, i) => ({ number: i + 1, node })).filter((d) => d.node > 0));
   }
-  return { groupIndex, pack, circuits, drives };
+  return { groupIndex, condensers, pack, circuits, drives };
 }
 
 // An object's summary line as its page shows it (the same name, value and alarm); null when the
@@ -120,7 +124,8 @@ async function summaryOf(params, signal) {
 }
 
 // An entry named by its own page: the entries whose object the lists name by no row (a circuit
-// whatever its sensor count, a drive, a group run by a pack controller).
+// whatever its sensor count, a drive, a group run by a pack controller, a condenser that is not
+// air-cooled).
 function namedEntry(kind, object, indent, params) {
   return { kind, object, indent, params, text: "", named: true };
 }
@@ -141,8 +146,9 @@ async function packAddresses(numbers, signal) {
   return out;
 }
 
-// The refrigeration tree as navigation entries: racks, condensers and suction groups from the
-// store tree's rows, each group's circuits and drives from the database's own numbers.
+// The refrigeration tree as navigation entries: racks and suction groups from the store tree's
+// rows, each rack's condenser, each group's circuits and drives from the database's own numbers
+// (a condenser the tree lists is named by its row).
 function refrigeration(rows, numbers) {
   const out = [];
   let rack = 0;
@@ -164,6 +170,12 @@ function refrigeration(rows, numbers) {
       const placeGroups = (numbers.groupIndex[rack - 1] || []).slice(0, Number(row.d.querySelector("rack_id")?.getAttribute("num_suction") || GROUPS_PER_RACK));
       places = placeGroups.filter((s) => s > 0 && !(numbers.pack[s - 1] > 0));
       out.push({ kind: "rack", object: "rack:" + rack, text: row.name, indent: 0, row, params: objectParams(KINDS.rack.stype, KINDS.rack.combo, [rack], { title: row.name }) });
+      if (numbers.condensers[rack - 1]) {
+        const first = (numbers.groupIndex[rack - 1] || []).find((s) => s > 0);
+        const { stype, combo } = KINDS.condenser;
+        const params = first ? objectParams(stype, combo, [first]) : objectParams(stype, KINDS.rack.combo, [rack]);
+        out.push(namedEntry("condenser", "condenser:" + rack, 1, params));
+      }
       // The groups a pack controller runs have no row of their own: named by their pages.
       for (const s of placeGroups.filter((g) => g > 0 && numbers.pack[g - 1] > 0)) {
         const entry = namedEntry("group", "group:" + s, 1, objectParams(KINDS.pack_group.stype, KINDS.pack_group.combo, [s]));
@@ -174,11 +186,8 @@ function refrigeration(rows, numbers) {
       break;
     }
     case "COND": {
-      const first = (numbers.groupIndex[rack - 1] || []).find((s) => s > 0);
-      const { stype, combo } = KINDS.condenser;
-      const params = first ? objectParams(stype, combo, [first]) : objectParams(stype, KINDS.rack.combo, [rack]);
-      params.title = row.name;
-      out.push({ kind: "condenser", object: "condenser:" + rack, text: row.name, indent: 1, row, params });
+      const entry = out.find((item) => item.object === "condenser:" + rack);
+      if (entry) Object.assign(entry, { text: row.name, row, named: false, params: Object.assign(entry.params, { title: row.name }) });
       break;
     }
     case "RACK": {

@@ -10,7 +10,7 @@ import { ask, mayWrite, childText, childrenNamed, refusals } from "./api.js";
 import { registerView } from "./router.js";
 import { el, showStatus, failureText } from "./ui.js";
 import { sectionStrip } from "./tables.js";
-import { DIM_SIZE_HD, DIM_SIZE_SCHD8, DIM_SIZE_SCHED } from "./codes.js";
+import { DIM_SIZE_HD, DIM_SIZE_SCHED } from "./codes.js";
 
 const SECTIONS = [
   { id: "store", title: "Store hours" },
@@ -23,9 +23,10 @@ const TIME_24H = 1;
 // Weekday letters of a schedule entry, Sunday first; holidays are the digits 1-8.
 const WEEKDAYS = [["S", "Sun"], ["M", "Mon"], ["T", "Tue"], ["W", "Wed"], ["R", "Thu"], ["F", "Fri"], ["A", "Sat"]];
 const HOLIDAYS = DIM_SIZE_HD;
-// Entries a schedule holds: defrost schedules (usages 4 and 5) have on-times only.
+// Entries a schedule takes: a defrost schedule (usages 4 and 5, on-times only) all the store
+// holds, a schedule with on and off times at most eight (the server's limit, no store size).
 const ENTRIES_DEFROST = DIM_SIZE_SCHED;
-const ENTRIES_OTHER = DIM_SIZE_SCHD8;
+const ENTRIES_ON_OFF = 8;
 const DEFROST_USAGES = ["Defrost", "Coord Defrost"];
 
 
@@ -158,7 +159,7 @@ async function scheduleDetail(box, id, ctx, redraw) {
   const root = await ask("schedule_detail", { id }, { signal: ctx.signal });
   const usage = childText(root, "usage").trim();
   const defrost = DEFROST_USAGES.includes(usage);
-  const most = defrost ? ENTRIES_DEFROST : ENTRIES_OTHER;
+  const most = defrost ? ENTRIES_DEFROST : ENTRIES_ON_OFF;
   const editable = mayWrite("write_list");
   const schedules = childrenNamed(root, "schedules")[0];
   const entries = schedules ? childrenNamed(schedules, "sch_detail") : [];

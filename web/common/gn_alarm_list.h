@@ -3,8 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "db_gen/plant_sizes.h"
+
 constexpr int32_t GN_ALARM_SLOTS = 150;
-constexpr int32_t GN_NODES = 120;
+constexpr int32_t GN_NODES = DIM_SIZE_OCTL;
 constexpr int32_t GN_DEVICE_PARMS = 300;
 
 // The position (0-149) in the alarm list of node index `node` (0-119) of device parameter

@@ -30,8 +30,11 @@ namespace {
 constexpr int32_t UNITS_AH = DIM_SIZE_AH, ZONES = DIM_SIZE_LZ, METERS = DIM_SIZE_EM, MISC_POINTS = 64, OVERRIDES = 16;
 constexpr int32_t POINTS = 255;
 constexpr int32_t NAME_SIZE = 40;
-// HVAC control methods with texts: the controller's own, and a generic HVAC node.
-constexpr int32_t METHOD_OWN = 0, METHOD_GENERIC = 7;
+// HVAC control methods with texts: the units the controller runs on its own I/O points (an air
+// handler, a roof-top unit and an RI4 unit, all run by the controller's HVAC control), and a
+// generic HVAC node.  The node-run methods between them have no texts here ("err").
+constexpr int32_t METHOD_AHU = 0, METHOD_RTU = 1, METHOD_RI4 = 3, METHOD_GENERIC = 7;
+bool Own_io_method(int32_t method) { return method == METHOD_AHU || method == METHOD_RTU || method == METHOD_RI4; }
 // HVAC states: satisfied and the cooling capacity states (4-7), the heating ones (8-10).
 constexpr int32_t HVAC_SATISFIED = 4, HVAC_COOL_FIRST = 5, HVAC_COOL_LAST = 7, HVAC_HEAT_FIRST = 8, HVAC_HEAT_LAST = 10;
 constexpr int32_t COOL_STAGE_FREEZE = 4;
@@ -135,7 +138,7 @@ char* Hvac_unit_status_text(char* out, size_t size, int32_t ah)
         Obj_copy(out, size, "");
         return Format_hvac_name_and_status(out, size, ah);
     }
-    if (method != METHOD_OWN)
+    if (!Own_io_method(method))
         return Obj_copy(out, size, "err");
     const int32_t status = Db_getval(hvac_status, ah);
     if (In(status, HVAC_SATISFIED, HVAC_COOL_LAST)) {
@@ -155,7 +158,7 @@ int32_t Hvac_unit_in_alarm(int32_t u)
         return 1;
     const int32_t method = Db_getval(hvac_cntl_mthd, u);
     BDPT_REC rec{};
-    if (method == METHOD_OWN) {
+    if (Own_io_method(method)) {
         if (Db_getbp(&rec, hvac_zone_temp, u, 1) == DB_AOK && rec.kind != BDPT_KIND_INVALID && Point_in_alarm(&rec))
             return 1;
         rec = BDPT_REC{};
@@ -180,7 +183,7 @@ char* Hvac_unit_target_text(char* out, size_t size, int32_t ah)
         return Obj_copy(out, size, "ah err");
     uint8_t& seen = hvac_mode_seen[ah - 1];
     const int32_t method = Db_getval(hvac_cntl_mthd, ah);
-    if (method == METHOD_OWN) {
+    if (Own_io_method(method)) {
         const int32_t status = Db_getval(hvac_status, ah);
         bool heating = false;
         if (Db_getval(hvcl_num_of_cool_stages, ah) == 0) {
@@ -231,7 +234,7 @@ char* Hvac_unit_value_text(char* out, size_t size, int32_t ah)
     if (!In(ah, 1, UNITS_AH))
         return Obj_copy(out, size, "ah err");
     const int32_t method = Db_getval(hvac_cntl_mthd, ah);
-    if (method == METHOD_OWN) {
+    if (Own_io_method(method)) {
         const float value = Db_getval(hvcl_num_of_cool_stages, ah) != 0 ? Db_getfval(hvac_calc_cool_temp, ah)
                                                                          : Db_getfval(hvac_calc_heat_temp, ah);
         return Format_text(out, size, "%0.1f", static_cast<double>(Obj_temperature(value)));

@@ -2,6 +2,7 @@
 
 #include "db/dbget.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "http/xmlkey.h"
 #include "http/xmltext.h"
 #include "kernel/text.h"
@@ -13,7 +14,7 @@ namespace {
 constexpr int32_t POINTS = 255;
 constexpr int32_t UNIT_TEXT_SIZE = 32;
 constexpr int32_t GN_NODE_ROW = BDPT_KIND_GN + 1;       // its row of the generic nodes
-constexpr int32_t NODE_ADDRESSES = 199, RCO_NODES = 99, RCO_MODULES = 9, CAL_POINTS = 96;
+constexpr int32_t NODE_ADDRESSES = 199, RCO_NODES = 99, RCO_MODULES = 9, CAL_POINTS = DIM_SIZE_CALPT;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 

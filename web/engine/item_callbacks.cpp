@@ -5,6 +5,7 @@
 #include "Mmi/phrases.h"
 #include "mmi_gen/mmi_ids.h"
 #include "control/lite/lite_task.h"
+#include "db/changes/chg_syst.h"
 #include "db/dbarray.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -52,13 +53,6 @@ uint8_t Row_of_unit_code(int32_t unit_code)
     }
 }
 
-DB_ARGS Selection_args(const FIELD_CTX* f, int32_t index2)
-{
-    if (f->index1 != 0)
-        return Db_args(static_cast<int32_t>(f->index1), DB_IDX_VECTOR_NTH, f->selection, index2);
-    return Db_args(DB_IDX_VECTOR_NTH, f->selection, index2);
-}
-
 DB_ARGS Plain_args(const FIELD_CTX* f) { return Db_args(static_cast<int32_t>(f->index1), static_cast<int32_t>(f->index2)); }
 
 // States a control task works out after the start, shown as the LCD shows them: until the task
@@ -96,8 +90,8 @@ struct RULE_REASON {
     const char* text;
 };
 constexpr RULE_REASON RULE_REASONS[] = {
-    {syst_building_hours_open, "The store must open before it closes"},
-    {syst_building_hours_closed, "The store must close after it opens"},
+    {syst_building_hours_open, BUILDING_OPEN_RULE_TEXT},
+    {syst_building_hours_closed, BUILDING_CLOSE_RULE_TEXT},
 };
 constexpr const char* OUT_OF_RANGE_TEXT = "Out of range";
 constexpr int32_t PUT_MSG_PLAIN = 1;
@@ -223,11 +217,34 @@ void Read_by_type(FIELD_CTX* f, const DB_ARGS& args, bool plain)
 }
 }  // namespace
 
-int32_t Put_field_value(FIELD_CTX* f) { return Put_by_kind(f, Selection_args(f, f->index2)); }
+DB_ARGS Item_selection_args(const FIELD_CTX* f)
+{
+    if (f->index1 != 0)
+        return Db_args(static_cast<int32_t>(f->index1), DB_IDX_VECTOR_NTH, f->selection,
+                       static_cast<int32_t>(f->index2));
+    // A parameter of the points that no assignment names (the row of a page of one point) is
+    // that of the point the page selects, by its number.
+    if (f->selection && Db_parm_info(DBI_POINT_ROLE, f->pnum) == POINT_ROLE_INDEXED)
+        return Db_args(static_cast<int32_t>(DB_IDX_POINT), (*f->selection)[DK_BPIDX],
+                       static_cast<int32_t>(f->index2));
+    return Db_args(DB_IDX_VECTOR_NTH, f->selection, static_cast<int32_t>(f->index2));
+}
+
+int32_t Put_field_value(FIELD_CTX* f) { return Put_by_kind(f, Item_selection_args(f)); }
 int32_t Put_field_value_plain(FIELD_CTX* f) { return Put_by_kind(f, Plain_args(f)); }
 int32_t Put_field_value_plain2(FIELD_CTX* f) { return Put_field_value_plain(f); }
 int32_t Noop_field_cb(FIELD_CTX*) { return 0; }
 void Noop_list_cb(FIELD_CTX*, OPTION_LIST*) {}
+
+namespace {
+bool Blank_option(const char* text)
+{
+    for (; *text; ++text)
+        if (*text != ' ')
+            return false;
+    return true;
+}
+}  // namespace
 
 void Build_list_within_limits(FIELD_CTX* f, OPTION_LIST* list)
 {
@@ -242,6 +259,10 @@ void Build_list_within_limits(FIELD_CTX* f, OPTION_LIST* list)
     const int32_t hi = std::min(Db_parm_info(DBI_MAX, f->pnum), last);
     for (int32_t v = lo; v <= hi && list->count < OPTION_CHOICES; ++v)
         Str_copy_dbcs(list->texts[list->count++], Phrase_text(table->phrase[v - table->first]), OPTION_TEXT_SIZE - 1);
+    // Blank entries at the list's end stand for no choice (a group without its letter): a user
+    // could not tell them apart, so they are not offered.
+    while (list->count > 0 && Blank_option(list->texts[list->count - 1]))
+        --list->count;
     list->first = static_cast<uint16_t>(list->count ? lo : 0);
 }
 
@@ -272,17 +293,34 @@ void Get_float_field_value(FIELD_CTX* f, const DB_ARGS& args)
     f->value_kind = VK_FLOAT;
 }
 
+namespace {
+// How far a converted bound may lie past a whole tenth and still be that tenth (the conversions
+// run in 32-bit floats): a thousandth of a tenth.
+constexpr double BOUND_SLACK_TENTHS = 1e-3;
+
+// A bound in tenths of the stored unit, converted to the display unit and brought to a whole
+// tenth on the side the limit allows: a minimum up, a maximum down.  Rounding to the nearest tenth
+// would show a bound the controller refuses (0.1 psi is 0.007 bar, which "0.0" would promise).
+double Shown_bound(int32_t tenths, int32_t row, bool minimum)
+{
+    const double shown = Units_to_display_d(tenths / TENTHS_PER_UNIT_D, row) * TENTHS_PER_UNIT_D;
+    const double whole = minimum ? std::ceil(shown - BOUND_SLACK_TENTHS) : std::floor(shown + BOUND_SLACK_TENTHS);
+    return whole / TENTHS_PER_UNIT_D;
+}
+}  // namespace
+
 void Set_shown_limits(FIELD_CTX* f, int32_t row)
 {
     // The parameter's limits are tenths of the stored unit; each is shown converted as the value
-    // is (a bound at the limit a row of no limits carries stays none).
+    // is (a bound at the limit a row of no limits carries stays none), at a tenth the controller
+    // accepts.
     f->shown_limits = LIMITS_SHOWN_SET;
     if (f->min != FIELD_NO_MIN && f->min > REAL_NO_MIN) {
-        f->shown_min = Units_to_display_tenths(f->min, row) / TENTHS_PER_UNIT;
+        f->shown_min = Shown_bound(f->min, row, true);
         f->shown_limits |= LIMIT_SHOWN_MIN;
     }
     if (f->max != FIELD_NO_MAX && f->max < REAL_NO_MAX) {
-        f->shown_max = Units_to_display_tenths(f->max, row) / TENTHS_PER_UNIT;
+        f->shown_max = Shown_bound(f->max, row, false);
         f->shown_limits |= LIMIT_SHOWN_MAX;
     }
 }
@@ -331,7 +369,7 @@ void Get_array_field_value(FIELD_CTX* f)
     }
 }
 
-void Get_field_value(FIELD_CTX* f) { Read_by_type(f, Selection_args(f, f->index2), false); }
+void Get_field_value(FIELD_CTX* f) { Read_by_type(f, Item_selection_args(f), false); }
 void Get_field_value_plain(FIELD_CTX* f) { Read_by_type(f, Plain_args(f), true); }
 
 void Field_unit_text(FIELD_CTX* f)
@@ -531,7 +569,7 @@ void Row_point_name(const FIELD_CTX* f, char (&name)[POINT_NAME_SIZE])
         return;
     // The name of the point's own class.
     const int32_t name_parm = Point_kind_class(parm_def[row].point_kind) == VALUE_CLASS_DIGITAL ? digi_name : anlg_name;
-    Db_get_core(DB_CALL_GETS, DB_STRING, name, name_parm, Selection_args(f, f->index2));
+    Db_get_core(DB_CALL_GETS, DB_STRING, name, name_parm, Item_selection_args(f));
 }
 }  // namespace
 

@@ -5,8 +5,15 @@
 #pragma once
 #include <cstdint>
 
+#include "db/dbargs.h"
 #include "web/engine/dynamic_screens.h"
 #include "web/engine/page.h"
+
+// The database arguments of a row's default get and put: the page's selection vector, with the
+// row's index 1 first when it has one, and its index 2 as the instance of the parameter's last
+// dimension (a rack as the plant's n-th rack, a suction group as its rack's n-th).  A row shown
+// on an object's page whose last dimension is that object's own leaves index 2 at 0.
+DB_ARGS Item_selection_args(const FIELD_CTX* f);
 
 // Put callbacks.
 // The message kind (item_put_msg_kind) of a put whose message (item_put_msg) is shown as a plain
@@ -19,7 +26,8 @@ int32_t Noop_field_cb(FIELD_CTX* f);
 void Noop_list_cb(FIELD_CTX* f, OPTION_LIST* list);
 // The entries of the row's list (its domain) that its parameter takes, from the parameter's
 // minimum to its maximum: the display units' rows offer psi and bar, or degrees F and C, not the
-// whole unit list (whose blank code 0 the parameter refuses).
+// whole unit list (whose blank code 0 the parameter refuses); blank entries at the list's end
+// (a value that stands for no choice) are not offered.
 void Build_list_within_limits(FIELD_CTX* f, OPTION_LIST* list);
 // Get callbacks.
 // A row with nothing to show: an empty text that the formatter leaves alone, not editable.

@@ -5,6 +5,7 @@
 #include "db/dbget.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "format/hvac_formats.h"
 #include "format/plant_walks.h"
 #include "web/common/object_texts.h"
 
@@ -293,6 +294,14 @@ bool Meter_name(int32_t, const DIMS_VECTOR& d, char* name, size_t)
     }
     return true;
 }
+// A lighting zone by the name its page and the lighting list show; none for a zone out of range.
+bool Zone_kind_name(int32_t, const DIMS_VECTOR& d, char* name, size_t size)
+{
+    if (d[DK_LZ] < 1 || d[DK_LZ] > dim_kind[DK_LZ].count)
+        return false;
+    Lite_zone_name(name, size, d[DK_LZ]);
+    return true;
+}
 bool Leak_name(int32_t, const DIMS_VECTOR& d, char* name, size_t size)
 {
     Leak_name_text(name, size, d[DK_LEAK], 0);
@@ -376,7 +385,7 @@ constexpr OBJECT_KIND KINDS[] = {
     {.combo = COMBO_ZONE, .name = "zone", .page_stype = STYPE_ZONE, .generic_stype = 0, .alias = 0,
      .stypes = {STYPE_ZONE, STYPE_ZONE_LIGHTS, STYPE_ZONE_SCHEDULE}, .tab_types = {7}, .io_by_rack = false,
      .audit_tab_label = false, .missing = Zone_missing, .first = nullptr, .select = Select_one<DK_LZ>,
-     .groups = nullptr, .name_text = nullptr, .pick = PAGE_PICK::NONE, .variant = nullptr, .standard = nullptr,
+     .groups = nullptr, .name_text = Zone_kind_name, .pick = PAGE_PICK::NONE, .variant = nullptr, .standard = nullptr,
      .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr, .point_assign = 0},
     {.combo = COMBO_SCHEDULE, .name = "schedule", .page_stype = 0, .generic_stype = 0, .alias = 0, .stypes = {},
      .tab_types = {8}, .io_by_rack = true, .audit_tab_label = false, .missing = Schedule_missing, .first = nullptr,

@@ -13,16 +13,11 @@
 #include "web/engine/page_requests.h"
 #include "web/common/object_texts.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-// The argument slots of the page requests (as read_table and read_list clear them).
-const uint16_t object_arg_slots[] = {32,  256, 257, 369, 142, 338, 339, 337, 342, 346, 32,  72,  73,  124, 125,
-                                     126, 14,  340, 365, 344, 361, 362, 363, 345, 364, 105, 343, 197, 79,  80,
-                                     366, 367, 341};
-
 // Status types.
 constexpr int32_t ST_HVAC = 1, ST_GENERIC_CIRCUIT = 2, ST_GENERIC_PACK = 3, ST_SUCTION = 4, ST_CIRCUIT = 5,
                   ST_LIGHTING = 6, ST_METER = 7, ST_LIGHTING_2 = 9, ST_LIGHTING_3 = 10, ST_LEAK = 13,
@@ -41,7 +36,7 @@ int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml
 
 bool Load_request(XML_NODE* root, XML_ARG* args)
 {
-    Xml_clear_args(args, object_arg_slots);
+    Xml_clear_args(args, web_page_arg_slots);
     if (!Xml_load_args(root, args)) {
         resp_error = XE_DATA_ACCESS;
         return false;
@@ -86,11 +81,33 @@ struct DEVICE_TEXTS {
     int32_t alarm_exist;
 };
 
-// A value text, a blank and its units.
+// A value text, a blank and its units; a text that ends in no number ("err", "not supported", a
+// node's state) stands alone: a unit after it would read as a value.
 void With_units(char* out, size_t size, const char* units)
 {
+    const size_t n = std::strlen(out);
+    if (n == 0 || !std::isdigit(static_cast<unsigned char>(out[n - 1])))
+        return;
     Append(out, size, " ");
     Append(out, size, units);
+}
+
+// A reading whose unit follows its number straight ("0.0°F") gets a blank between them, as the
+// other summary lines show a value and its unit; a text without the unit, or a blank unit, is
+// left as it is.
+void Unit_apart(char* value, size_t size, const char* units)
+{
+    const char* shown = units;
+    while (*shown == ' ')
+        ++shown;
+    if (!*shown)
+        return;
+    const char* at = std::strstr(value, units);
+    if (!at || at == value || at[-1] == ' ')
+        return;
+    char out[TEXT_SIZE];
+    std::snprintf(out, sizeof out, "%.*s %s", static_cast<int>(at - value), value, at);
+    std::snprintf(value, size, "%s", out);
 }
 
 void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
@@ -182,6 +199,8 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
         break;
     case ST_SENSOR:
         Sensor_input_line_text(line, sizeof line, d[DK_MISSI], parts);
+        Sensor_input_display_text(line, sizeof line, d[DK_MISSI], units, sizeof units);
+        Unit_apart(t->status, TEXT_SIZE, units);
         Point_parm_alarm_text(t->alarm, TEXT_SIZE, d[DK_MISSI], mis_si);
         break;
     case ST_VAR_OUT:

@@ -233,6 +233,15 @@ void Row_value_without_unit(char* value, const char* unit)
     value[n] = '\0';
 }
 
+void Row_set_unit_text(FIELD_CTX* rows, int32_t n, const TAB_DEF* tab, const char* unit)
+{
+    if (!rows || n < 0 || n >= ROW_LIMIT)
+        return;
+    FIELD_CTX& r = rows[n];
+    Str_copy_dbcs(r.unit_text, unit ? unit : "", static_cast<int32_t>(UNIT_TEXT_SIZE - 1));
+    Compose_line(tab, &r, r.value_text, true);
+}
+
 void Add_named_row(FIELD_CTX* rows, int32_t* n, const TAB_DEF* tab, DIMS_VECTOR* selection, const DISPLAY_ROW& r)
 {
     if (*n >= ROW_LIMIT)

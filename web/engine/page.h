@@ -251,6 +251,9 @@ void Unit_code_display_text(char* out, size_t size, int32_t unit_code);
 // A row carries its unit once, in its unit text: removes the unit from the end of a value text
 // that a builder or get wrote with it ("12.5 psi" and "psi" leave "12.5").
 void Row_value_without_unit(char* value, const char* unit);
+// Gives row n a unit text of its own (a device's unit, which no unit code names), cut to the
+// row's unit field, and composes its line again with it.
+void Row_set_unit_text(FIELD_CTX* rows, int32_t n, const TAB_DEF* tab, const char* unit);
 
 // Item columns that a row leaves to the parameter table, filled when the item is expanded: the
 // display kind by element type and list (text 0, list 4, float 7, point number 8, else integer

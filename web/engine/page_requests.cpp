@@ -51,7 +51,9 @@ constexpr int32_t POINT_TYPE_VO = 3;
 constexpr int32_t ALARM_OUTPUT_PHONE_FIRST = 13;
 constexpr int32_t ALARM_OUTPUT_NETWORK_LAST = 20;
 // The table keywords, in the order of WEB_CATALOGUE::by_name.
-constexpr int32_t TABLE_KEYWORDS[9] = {385, 386, 387, 388, 393, 394, 395, 396, 436};
+constexpr int32_t TABLE_KEYWORDS[9] = {XK_EVAP,        XK_EVAP_GENERIC, XK_ALARMS,
+                                       XK_ALARM_ROUTE, XK_CONFIGURE,    XK_FILEMANAGEMENT,
+                                       XK_MESSAGES,    XK_ALARM_STATUS, XK_CALTABLE};
 
 
 // The I/O address page listing a rack's points: its configure type (its kind COMBO_RACK_GROUP).
@@ -80,13 +82,6 @@ constexpr int32_t NET_POINTS_LAST = 606;
 constexpr int32_t WEEKDAYS = 7;
 constexpr int32_t HOLIDAYS = DIM_SIZE_HD;
 constexpr int32_t NUMBER_SIZE = 24;
-
-// The argument slots of the page requests.
-const uint16_t page_arg_slots[] = {32, XK_LIST_NAME, XK_TABLE_NAME, XK_STYPE, XK_PAGE, XK_TABLEADDRESS,
-                                   XK_CONFIGURETYPE, XK_INDEX, 342, 346, XK_NODETYPE, 72, 73, XK_ARG1,
-                                   XK_ARG2, XK_ARG3, 14, 340, XK_USEPARENT, 344, 361, 362, 363,
-                                   XK_OLD_CFGTYPE, 364, XK_GROUP, XK_ISCONFIGURE, XK_BPIDX, 79, 80, 366,
-                                   367, XK_COMBO};
 
 int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 int32_t Named_node(int32_t address_pnum, const DIMS_VECTOR* selection);
@@ -1125,6 +1120,24 @@ bool Shown_limit_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
            (!(has & LIMIT_SHOWN_MAX) || Attrs(t, {Xml_item_text("showmax", hi_text)}));
 }
 
+// Whether a text holds nothing but blanks.
+bool Blank_text(const char* text)
+{
+    for (; *text; ++text)
+        if (*text != ' ')
+            return false;
+    return true;
+}
+
+// Whether a row shows nothing and takes nothing: no parameter, no callback, not editable, and
+// blank label, value, unit and line (a spacing heading of the keypad's screen).  An editable row
+// without texts (an entry of the alarm log, named by its number) is kept.
+bool Blank_row(const FIELD_CTX& r)
+{
+    return r.pnum == 0 && !r.put && !r.options && !r.editable && Blank_text(r.label_text) &&
+           Blank_text(r.value_text) && Blank_text(r.unit_text) && Blank_text(r.line);
+}
+
 // The choices an editable row lists for its editor, as children of the row.
 bool Edit_children(ROWS_TEXT* t, const FIELD_CTX& r)
 {
@@ -1189,7 +1202,10 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     const int32_t keep_page = g_iPageNum;
     g_iPageNum = Arg(args, XK_PAGE) < 0 ? 0 : Arg(args, XK_PAGE);
     g_iMultiPage = 0;
-    const int32_t r = Tab_items_to_rows(tab, &web_page_dim, web_rows, -1, -1);
+    int32_t r = Tab_items_to_rows(tab, &web_page_dim, web_rows, -1, -1);
+    // The blank rows that end a tab (the keypad screen's empty lines) show nothing: not sent.
+    while (r > 0 && Blank_row(web_rows[r - 1]))
+        --r;
     const int32_t lists = Build_row_option_lists(web_rows, r, web_option_lists);
     for (int32_t k = 0; k < lists; ++k)
         if (web_option_lists[k].row < r) {
@@ -1328,7 +1344,7 @@ namespace {
 // the request names no page.
 const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
 {
-    Xml_clear_args(args, page_arg_slots);
+    Xml_clear_args(args, web_page_arg_slots);
     if (!Xml_load_args(root, args)) {
         resp_error = XE_DATA_ACCESS;
         return nullptr;
@@ -1437,7 +1453,10 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
     const bool named = Kind_object_name(combo, stype, web_page_dim, name, sizeof name);
     if (named)
         std::snprintf(out, size, "%s - ", name);
-    if (web_group_count != 0) {
+    const bool on_tab = page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS;
+    // A node's parameter group names the change; the first entry of the group list is no group
+    // of the node but the summary of them all, so an edit made there is named by its tab.
+    if (web_group_count != 0 && (Arg(args, XK_GROUP) != 0 || !on_tab)) {
         const int32_t pnum = Kind_group_address(combo, stype);
         if (pnum != 0) {
             char group[GROUP_NAME_SIZE];
@@ -1446,11 +1465,11 @@ void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, si
             const size_t n = std::strlen(out);
             Str_copy_dbcs(out + n, group, static_cast<int32_t>(size - 1 - n));
         }
-    } else if (page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS) {
+    } else if (on_tab) {
         const size_t n = std::strlen(out);
         Str_copy_dbcs(out + n, Phrase_text(page->tab_labels[index]), static_cast<int32_t>(size - 1 - n));
         const OBJECT_KIND* kind = Object_kind(combo);
         if (page == web_catalogue->by_name[3] && !(kind && kind->audit_tab_label))
-            Str_copy_dbcs(out, args[340].text, static_cast<int32_t>(size - 1));   // "listtabname"
+            Str_copy_dbcs(out, args[XK_LISTTABNAME].text, static_cast<int32_t>(size - 1));
     }
 }

@@ -7,6 +7,19 @@
 #include "http/xmlkey.h"
 #include "web/engine/page.h"
 
+// The argument slots of the page requests, a count and then the keyword codes: read_table,
+// read_list and every request that takes a page's selection clear them before they load the
+// request, so that no attribute of an earlier request is read as this one's.
+inline constexpr uint16_t web_page_arg_slots[] = {
+    32,
+    XK_LIST_NAME, XK_TABLE_NAME, XK_STYPE, XK_PAGE, XK_TABLEADDRESS, XK_CONFIGURETYPE, XK_INDEX,
+    XK_LISTINDEX, XK_LISTGROUP, XK_NODETYPE, XK_PNUM, XK_BNUM, XK_ARG1, XK_ARG2, XK_ARG3, XK_UNITS,
+    XK_LISTTABNAME, XK_USEPARENT, XK_LISTCOMBO, XK_PARENTPNUM, XK_PARENTBNUM, XK_PARENTGROUP,
+    XK_OLD_CFGTYPE, XK_PARENTLISTINDEX, XK_GROUP, XK_ISCONFIGURE, XK_BPIDX, XK_USER, XK_PASSWORD,
+    XK_AUTHTYPE, XK_DOMAIN, XK_COMBO,
+};
+static_assert(web_page_arg_slots[0] == sizeof web_page_arg_slots / sizeof web_page_arg_slots[0] - 1);
+
 int32_t Xml_kr_cfgtype_in(int32_t code);    // 255 becomes 20
 int32_t Xml_kr_cfgtype_out(int32_t code);   // 20 becomes 255
 // The page of a table keyword code; null for any other code.

@@ -42,12 +42,18 @@ constexpr char VIA_WEB[] = " (via Web/XML)";
 constexpr size_t VIA_WEB_SIZE = sizeof VIA_WEB;
 constexpr const char* CHANGE_ARROW = " -> ";
 
-// The argument slots write_list clears before it loads the request.
-const uint16_t write_list_slots[] = {
-    48,  367, XK_WIDTH, 339, 32,  137, 33,  66,  67,  256, 321, XK_ENTERFUNC, XK_PNUM, XK_BNUM,
-    369, 365, 361,      362, XK_INDEX, XK_TABLEADDRESS, 344, 346, 105, 363, 364, XK_OVER, XK_TOKEN, XK_UNITS,
-    XK_TYPE, XK_IVAL, 124, 125, 126, XK_VALUE, XK_FVAL, 341, 81, 345, 82, 343, 197, 85, 340, 86, XK_DOMAIN, 366,
-    XK_AUDIT1, XK_AUDIT2, XK_AUDIT3, XK_AUDIT4, XK_PAGE};
+// The argument slots write_list clears before it loads the request: a count, then the codes.
+constexpr uint16_t write_list_slots[] = {
+    50,
+    XK_AUTHTYPETAB, XK_WIDTH, XK_CONFIGURETYPE, XK_NODETYPE, XK_IOTYPE, XK_NODE, XK_MOD, XK_POINT,
+    XK_LIST_NAME, XK_SYSTEM_CONFIGURE, XK_ENTERFUNC, XK_PNUM, XK_BNUM, XK_STYPE, XK_USEPARENT,
+    XK_PARENTPNUM, XK_PARENTBNUM, XK_INDEX, XK_TABLEADDRESS, XK_LISTCOMBO, XK_LISTGROUP, XK_GROUP,
+    XK_PARENTGROUP, XK_PARENTLISTINDEX, XK_OVER, XK_TOKEN, XK_UNITS, XK_TYPE, XK_IVAL, XK_ARG1,
+    XK_ARG2, XK_ARG3, XK_VALUE, XK_FVAL, XK_COMBO, XK_ACCT, XK_OLD_CFGTYPE, XK_AUTH, XK_ISCONFIGURE,
+    XK_BPIDX, XK_USER, XK_LISTTABNAME, XK_PASSWORD, XK_DOMAIN, XK_AUTHTYPE, XK_AUDIT1, XK_AUDIT2,
+    XK_AUDIT3, XK_AUDIT4, XK_PAGE};
+static_assert(write_list_slots[0] == sizeof write_list_slots / sizeof write_list_slots[0] - 1,
+              "the count covers every slot listed");
 
 // A request text in the code page: false when it is no UTF-8 or longer than `room` bytes.
 bool Text_arg(const XML_ARG& arg, char* out, size_t room)

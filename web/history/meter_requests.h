@@ -6,7 +6,6 @@
 #include "db_gen/plant_sizes.h"
 #include "http/xmlkey.h"
 
-enum XML_METER_REQUEST : int32_t { XK_READ_METERS = 210, XK_READ_METER = 238 };
 // The most meters a controller has.
 constexpr int32_t XML_METERS_MAX = DIM_SIZE_EM;
 

@@ -47,15 +47,10 @@ constexpr int32_t EMON_GENERIC = 5;
 constexpr int32_t FILE_FORM = 1;
 constexpr uint8_t RATE_FALLBACK = 5;
 
-// Request keywords of this file.
-enum : int32_t {
-    KW_SAMPLE_RATE = 121, KW_STARTTIME = 122, KW_START_POINT = 128, KW_HIST_INDEX = 129, KW_AVERAGED_OVER = 132,
-    KW_START_EPOCH = 133, KW_STOP_EPOCH = 134, KW_QUERY_ID = 135, KW_HIST_FILE = 143, KW_PNUM = 354,
-};
 constexpr uint16_t history_clear_list[] = {13,         XK_NODETYPE,    XK_NODE,       XK_MOD,         XK_POINT,
-                                           XK_TAG,     XK_CID,         XK_VID,        KW_PNUM,        KW_HIST_INDEX,
-                                           KW_SAMPLE_RATE, KW_START_POINT, KW_START_EPOCH, KW_STOP_EPOCH};
-constexpr uint16_t query_clear_list[] = {4, KW_QUERY_ID, KW_AVERAGED_OVER, KW_HIST_FILE, XK_COMPRESS};
+                                           XK_TAG,     XK_CID,         XK_VID,        XK_PNUM,        XK_HIST_INDEX,
+                                           XK_SAMPLE_RATE, XK_START_POINT, XK_START_EPOCH, XK_STOP_EPOCH};
+constexpr uint16_t query_clear_list[] = {4, XK_QUERY_ID, XK_AVERAGED_OVER, XK_HIST_FILE, XK_COMPRESS};
 
 bool In(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
 
@@ -100,7 +95,7 @@ bool Unsigned_arg(const XML_ARG* args, int32_t code, uint32_t* out)
 // The LDP number "hist_index" gives (1-600); false when it is none (the caller checks presence).
 bool Ldp_arg(const XML_ARG* args, int32_t* ldp)
 {
-    return Xml_arg_int(args, KW_HIST_INDEX, 1, HIST_LDP_MAX, ldp) == XML_NUM_OK;
+    return Xml_arg_int(args, XK_HIST_INDEX, 1, HIST_LDP_MAX, ldp) == XML_NUM_OK;
 }
 
 int32_t Samples_per_page(int32_t data_type)
@@ -195,9 +190,9 @@ int32_t Xml_hist_ldp_find(const BDPT_REC* rec, const XML_ARG* args, int32_t* tag
             want_parm = s.parm_key_row[place - 1] + 1;
         }
     }
-    const bool by_pnum = rec->kind != BDPT_KIND_GN && args[KW_PNUM].set;
+    const bool by_pnum = rec->kind != BDPT_KIND_GN && args[XK_PNUM].set;
     int32_t pnum = 0;
-    if (by_pnum && Xml_arg_int(args, KW_PNUM, 0, INT32_MAX, &pnum) != XML_NUM_OK)
+    if (by_pnum && Xml_arg_int(args, XK_PNUM, 0, INT32_MAX, &pnum) != XML_NUM_OK)
         return 0;
     for (int32_t ldp = 1; ldp <= HIST_LDP_MAX; ++ldp) {
         const int32_t i = ldp - 1;
@@ -221,7 +216,7 @@ int32_t Xml_history_samples(XML_NODE* element, int32_t ldp_row, const XML_ARG* a
     if (!Ldp_in_use(ldp))
         return -1;
     int32_t asked = 0;
-    if (Xml_arg_int(args, KW_SAMPLE_RATE, INT32_MIN, INT32_MAX, &asked) == XML_NUM_BAD)
+    if (Xml_arg_int(args, XK_SAMPLE_RATE, INT32_MIN, INT32_MAX, &asked) == XML_NUM_BAD)
         return -1;
     // A request that names no rate (or 0) reads the point at its own logging period, not at the
     // slowest rate of the table, where a point logged every few seconds has no sample.
@@ -311,7 +306,7 @@ uint8_t Xml_read_history(XML_NODE* root, XML_ARG* args)
     int32_t ldp = 0;
     int32_t tag_index = -1;
     BDPT_REC rec{};
-    if (args[KW_HIST_INDEX].set) {
+    if (args[XK_HIST_INDEX].set) {
         if (!Ldp_arg(args, &ldp) || !Ldp_in_use(ldp))
             return 0;
         rec = Ldp_point(ldp);
@@ -478,11 +473,11 @@ uint8_t Xml_read_history_cfg(XML_NODE* root, XML_ARG* args)
     if (!Load(root, args))
         return 0;
     int32_t start_point = 0;
-    if (Xml_arg_int(args, KW_START_POINT, 0, HIST_LDP_MAX, &start_point) == XML_NUM_BAD)
+    if (Xml_arg_int(args, XK_START_POINT, 0, HIST_LDP_MAX, &start_point) == XML_NUM_BAD)
         return 0;
     int32_t first = start_point;
     bool single = false;
-    if (args[KW_HIST_INDEX].set) {
+    if (args[XK_HIST_INDEX].set) {
         int32_t h = 0;
         if (!Ldp_arg(args, &h)) {
             resp_error = XE_BAD_LDP;
@@ -641,8 +636,8 @@ bool Rate_allowed(uint32_t seconds)
 int32_t Query_times(XML_NODE* root, const XML_ARG* args, uint32_t* start, uint32_t* stop)
 {
     uint32_t a = 0, b = 0;
-    if ((args[KW_START_EPOCH].set && !Unsigned_arg(args, KW_START_EPOCH, &a)) ||
-        (args[KW_STOP_EPOCH].set && !Unsigned_arg(args, KW_STOP_EPOCH, &b)))
+    if ((args[XK_START_EPOCH].set && !Unsigned_arg(args, XK_START_EPOCH, &a)) ||
+        (args[XK_STOP_EPOCH].set && !Unsigned_arg(args, XK_STOP_EPOCH, &b)))
         return XE_BAD_EPOCH;
     if ((a == 0) != (b == 0))
         return XE_BAD_EPOCH;
@@ -689,7 +684,7 @@ uint8_t Start_file_query(XML_NODE* root, const XML_ARG* args)
         int32_t error = 0, ldp = 0;
         if (!Xml_load_args(p, point_args)) {
             error = XE_NO_ATTRIBUTES;
-        } else if (point_args[KW_HIST_INDEX].set) {
+        } else if (point_args[XK_HIST_INDEX].set) {
             if (!Ldp_arg(point_args, &ldp) || !Ldp_in_use(ldp))
                 error = XE_BAD_LDP;
         } else {
@@ -725,9 +720,9 @@ uint8_t Start_file_query(XML_NODE* root, const XML_ARG* args)
 // The query id of the request: 0, or the reply error (30 missing, 32 not a number).
 int32_t Query_id(const XML_ARG* args, uint32_t* id)
 {
-    if (!args[KW_QUERY_ID].set)
+    if (!args[XK_QUERY_ID].set)
         return XE_NO_QUERY_ID;
-    return Unsigned_arg(args, KW_QUERY_ID, id) ? 0 : HQ_BAD_ID;
+    return Unsigned_arg(args, XK_QUERY_ID, id) ? 0 : HQ_BAD_ID;
 }
 }  // namespace
 
@@ -738,14 +733,14 @@ uint8_t Xml_start_history_query(XML_NODE* root, XML_ARG* args)
     if (!Load(root, args))
         return Fail(XE_NO_ATTRIBUTES);
     int32_t file_form = 0;
-    if (Xml_arg_int(args, KW_HIST_FILE, INT32_MIN, INT32_MAX, &file_form) == XML_NUM_BAD)
+    if (Xml_arg_int(args, XK_HIST_FILE, INT32_MIN, INT32_MAX, &file_form) == XML_NUM_BAD)
         return Fail(XE_ATTRIBUTE_VALUE);
     if (file_form == FILE_FORM)
         return Start_file_query(root, args);
     HQ_REQUEST& r = work.request;
     r = HQ_REQUEST{};
     int32_t ldp = 0;
-    if (args[KW_HIST_INDEX].set) {
+    if (args[XK_HIST_INDEX].set) {
         // A free LDP has no rate to run a query at.
         if (!Ldp_arg(args, &ldp) || !Ldp_in_use(ldp))
             return Fail(XE_BAD_LDP);
@@ -761,7 +756,7 @@ uint8_t Xml_start_history_query(XML_NODE* root, XML_ARG* args)
     }
     r.ldp = ldp - 1;
     uint32_t interval = 0;
-    if (args[KW_SAMPLE_RATE].set && !Unsigned_arg(args, KW_SAMPLE_RATE, &interval))
+    if (args[XK_SAMPLE_RATE].set && !Unsigned_arg(args, XK_SAMPLE_RATE, &interval))
         return Fail(XE_BAD_SAMPLE_RATE);
     if (interval == 0)
         interval = Ldp_period(ldp);
@@ -769,7 +764,7 @@ uint8_t Xml_start_history_query(XML_NODE* root, XML_ARG* args)
         return Fail(XE_BAD_SAMPLE_RATE);
     r.interval = interval;
     uint32_t averaged = 0;
-    if (args[KW_AVERAGED_OVER].set && !Unsigned_arg(args, KW_AVERAGED_OVER, &averaged))
+    if (args[XK_AVERAGED_OVER].set && !Unsigned_arg(args, XK_AVERAGED_OVER, &averaged))
         return Fail(XE_BAD_AVERAGE);
     if (averaged != 0 && averaged <= interval)
         return Fail(XE_BAD_AVERAGE);

@@ -15,12 +15,6 @@
 #include "http/xmldoc.h"
 #include "http/xmlkey.h"
 
-// The request codes of the history requests.
-enum XML_HISTORY_REQUEST : int32_t {
-    XK_READ_HISTORY = 172, XK_READ_HISTORY_CFG = 173, XK_START_HISTORY_QUERY = 188, XK_READ_QUERY_STATUS = 189,
-    XK_READ_QUERY_DATA = 190, XK_READ_MONITOR_HISTORY_CFG = 216,
-};
-
 // The sample-rate code (1-11) of a period: the first rate not shorter; 11 above 43200 s and for
 // 0 or negative periods.
 int32_t Hist_rate_code(int32_t seconds);

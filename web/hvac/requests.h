@@ -13,11 +13,6 @@
 #include "db_gen/plant_sizes.h"
 #include "http/xmlkey.h"
 
-enum XML_HVAC_REQUEST : int32_t {
-    XK_READ_HVAC_UNIT = 220, XK_READ_LIGHTING_ZONE = 221, XK_WRITE_HVAC_UNIT = 232, XK_WRITE_HVAC_SETBACK = 234,
-    XK_WRITE_LIGHTING_ZONE = 235, XK_READ_HVAC_SERVICE = 397, XK_READ_HVACS = 398, XK_SET_HVAC_SERVICE = 399,
-};
-
 constexpr int32_t HVAC_UNITS = DIM_SIZE_AH;
 constexpr int32_t LIGHTING_ZONES = DIM_SIZE_LZ;
 constexpr int32_t SETBACK_SCHEDULES = 8;

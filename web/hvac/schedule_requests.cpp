@@ -1,6 +1,7 @@
 #include "web/hvac/schedule_requests.h"
 
 #include "alarm/alarmtext.h"
+#include "db/changes/chg_syst.h"
 #include "db/dbget.h"
 #include "db/dbphrase.h"
 #include "db/dbput.h"
@@ -44,10 +45,12 @@ constexpr int32_t FULL_YEAR_FIRST = 1970;
 constexpr int32_t FULL_YEAR_LAST = 2099;
 constexpr int32_t YEARS_PER_CENTURY = 100;
 constexpr int32_t WEEK_LAST = 5;
-// Entries a schedule takes: a defrost schedule (on-times only) all of its entries, any other eight.
+// Entries a schedule takes: a defrost schedule (on-times only) all of the entries the store holds,
+// a schedule with on and off times at most eight of them (a limit of the request, not a size of
+// the store).
 constexpr int32_t GSP_ENTRIES_DEFROST = DIM_SIZE_SCHED;
-constexpr int32_t GSP_ENTRIES = DIM_SIZE_SCHD8;
-static_assert(GSP_ENTRIES <= GSP_ENTRIES_DEFROST, "the entries of a write are gathered in a defrost-sized array");
+constexpr int32_t GSP_ENTRIES_ON_OFF = 8;
+static_assert(GSP_ENTRIES_ON_OFF <= GSP_ENTRIES_DEFROST, "the entries of a write are gathered in a defrost-sized array");
 constexpr int32_t GSP_USAGE_DEFROST = 4;
 constexpr int32_t GSP_USAGE_COORD_DEFROST = 5;
 constexpr size_t DETAIL_SIZE = 4 * XML_TEXT_SIZE;
@@ -167,8 +170,8 @@ const DST_RULE dst_rules[] = {
     {"fall", FPH_Fall_Back, syst_dst_fb_month, syst_dst_fb_week, syst_dst_fb_day, syst_dst_fb_time},
 };
 
-constexpr uint16_t clock_clear_list[] = {7, XK_YEAR_ARG, XK_MONTH_ARG, XK_WEEK_ARG, XK_DAY, XK_HOUR_ARG,
-                                         XK_MINUTE_ARG, XK_VALUE};
+constexpr uint16_t clock_clear_list[] = {7, XK_YEAR, XK_MONTH, XK_WEEK, XK_DAY, XK_HOUR,
+                                         XK_MINUTE, XK_VALUE};
 
 bool Set_child_error(XML_NODE* x, bool accepted)
 {
@@ -206,7 +209,7 @@ bool Clock_field_beyond(const XML_ARG* args, int32_t code, int32_t lo, int32_t h
 bool Clock_year(const XML_ARG* args, DATE_TIME* dt)
 {
     int32_t v = 0;
-    if (Xml_arg_int(args, XK_YEAR_ARG, INT32_MIN, INT32_MAX, &v) != XML_NUM_OK)
+    if (Xml_arg_int(args, XK_YEAR, INT32_MIN, INT32_MAX, &v) != XML_NUM_OK)
         return true;
     if (In(v, 0, YEAR_MAX)) {
         dt->year = static_cast<uint8_t>(v);
@@ -238,17 +241,17 @@ bool Set_dst_rule(XML_NODE* x, XML_ARG* args, const DST_RULE& r)
         if (Gl_putval(value, pnum) != DB_AOK)
             all = false;
     };
-    if (!Clock_numbers_valid(args) || Clock_field_beyond(args, XK_MONTH_ARG, 1, MONTH_MAX) ||
-        Clock_field_beyond(args, XK_WEEK_ARG, 1, WEEK_LAST) || Clock_field_beyond(args, XK_DAY, 1, DAYS_IN_WEEK) ||
-        Clock_field_beyond(args, XK_HOUR_ARG, 0, HOURS_MAX) ||
-        Clock_field_beyond(args, XK_MINUTE_ARG, 0, MINUTES_PER_HOUR_MAX))
+    if (!Clock_numbers_valid(args) || Clock_field_beyond(args, XK_MONTH, 1, MONTH_MAX) ||
+        Clock_field_beyond(args, XK_WEEK, 1, WEEK_LAST) || Clock_field_beyond(args, XK_DAY, 1, DAYS_IN_WEEK) ||
+        Clock_field_beyond(args, XK_HOUR, 0, HOURS_MAX) ||
+        Clock_field_beyond(args, XK_MINUTE, 0, MINUTES_PER_HOUR_MAX))
         return Set_child_error(x, false);
-    if (Clock_field(args, XK_MONTH_ARG, 1, MONTH_MAX, &v)) {
+    if (Clock_field(args, XK_MONTH, 1, MONTH_MAX, &v)) {
         put(v, r.month);
         const size_t n = std::strlen(built);
         std::snprintf(built + n, sizeof built - n, "%s %d ", Ph(FPH_Month), static_cast<int>(v));
     }
-    if (Clock_field(args, XK_WEEK_ARG, 1, WEEK_LAST, &v)) {
+    if (Clock_field(args, XK_WEEK, 1, WEEK_LAST, &v)) {
         put(v, r.week);
         Append(built, sizeof built, "%s%s %d ", Ph(FPH_Week), "", v);
     }
@@ -256,11 +259,11 @@ bool Set_dst_rule(XML_NODE* x, XML_ARG* args, const DST_RULE& r)
         put(v, r.day);
         Append(built, sizeof built, "%s%s %d ", Ph(FPH_Day), "", v);
     }
-    if (Clock_field(args, XK_HOUR_ARG, 0, HOURS_MAX, &v)) {
+    if (Clock_field(args, XK_HOUR, 0, HOURS_MAX, &v)) {
         put(v * HHMM_HOUR + Db_getval(r.time) % HHMM_HOUR, r.time);
         Append(built, sizeof built, "%s%s %d ", Ph(FPH_hour), "", v);
     }
-    if (Clock_field(args, XK_MINUTE_ARG, 0, MINUTES_PER_HOUR_MAX, &v)) {
+    if (Clock_field(args, XK_MINUTE, 0, MINUTES_PER_HOUR_MAX, &v)) {
         put(Db_getval(r.time) / HHMM_HOUR * HHMM_HOUR + v, r.time);
         Append(built, sizeof built, "%s%s %d", Ph(FPH_minute), "", v);
     }
@@ -552,10 +555,21 @@ uint8_t Xml_write_store_schedule(XML_NODE* root, XML_ARG* args)
     };
     const CHANGE changes[] = {{has_open, open, syst_building_hours_open, FPH_Open_business},
                               {has_close, close, syst_building_hours_closed, FPH_Close_business}};
+    // The pair the day would have is checked before either time is stored: a refusal stores
+    // neither and says which time broke the order.
+    const int32_t was_open = Db_getval(syst_building_hours_open, day);
+    const int32_t was_close = Db_getval(syst_building_hours_closed, day);
+    if (!Building_hours_in_order(has_open ? open : was_open, has_close ? close : was_close))
+        return Xml_refuse(XE_FAILED, has_close ? BUILDING_CLOSE_RULE_TEXT : BUILDING_OPEN_RULE_TEXT);
+    // Stored in the order in which the day's times stand together after each store: the closing
+    // time first when the new opening time would not come before the old closing time.
+    const bool close_first = has_open && has_close && !Building_hours_in_order(open, was_close);
+    const CHANGE* const order[] = {&changes[close_first ? 1 : 0], &changes[close_first ? 0 : 1]};
     char day_name[XML_TEXT_SIZE] = {};
     Calendar_word_text(day_name, sizeof day_name, day, CW_DAY);
     Xml_text_from_utf8(day_name, nullptr);
-    for (const CHANGE& c : changes) {
+    for (const CHANGE* change : order) {
+        const CHANGE& c = *change;
         if (!c.given)
             continue;
         const int32_t old = Db_getval(c.pnum, day);
@@ -589,17 +603,17 @@ uint8_t Xml_set_store_time(XML_NODE* root, XML_ARG* args)
         Get_clock(&dt);
         int32_t v = 0;
         // A field outside its range refuses the date as a whole: the clock keeps every field.
-        const bool in_range = Clock_year(args, &dt) && !Clock_field_beyond(args, XK_MONTH_ARG, 1, MONTH_MAX) &&
+        const bool in_range = Clock_year(args, &dt) && !Clock_field_beyond(args, XK_MONTH, 1, MONTH_MAX) &&
                               !Clock_field_beyond(args, XK_DAY, 1, DAY_MAX) &&
-                              !Clock_field_beyond(args, XK_HOUR_ARG, 0, HOURS_MAX) &&
-                              !Clock_field_beyond(args, XK_MINUTE_ARG, 0, MINUTES_PER_HOUR_MAX);
-        if (Clock_field(args, XK_MONTH_ARG, 1, MONTH_MAX, &v))
+                              !Clock_field_beyond(args, XK_HOUR, 0, HOURS_MAX) &&
+                              !Clock_field_beyond(args, XK_MINUTE, 0, MINUTES_PER_HOUR_MAX);
+        if (Clock_field(args, XK_MONTH, 1, MONTH_MAX, &v))
             dt.month = static_cast<uint8_t>(v);
         if (Clock_field(args, XK_DAY, 1, DAY_MAX, &v))
             dt.day = static_cast<uint8_t>(v);
-        if (Clock_field(args, XK_HOUR_ARG, 0, HOURS_MAX, &v))
+        if (Clock_field(args, XK_HOUR, 0, HOURS_MAX, &v))
             dt.hour = static_cast<uint8_t>(v);
-        if (Clock_field(args, XK_MINUTE_ARG, 0, MINUTES_PER_HOUR_MAX, &v))
+        if (Clock_field(args, XK_MINUTE, 0, MINUTES_PER_HOUR_MAX, &v))
             dt.minute = static_cast<uint8_t>(v);
         const bool accepted = in_range && Clock_numbers_valid(args) && Set_clock(&dt) == 1;
         if (accepted) {
@@ -695,7 +709,7 @@ uint8_t Xml_write_schedule_times(XML_NODE* root, XML_ARG* args)
         return Fail(XE_BAD_ID);
     const int32_t usage = Db_getval(gsp_usage, id);
     const bool on_only = usage == GSP_USAGE_DEFROST || usage == GSP_USAGE_COORD_DEFROST;
-    const int32_t most = on_only ? GSP_ENTRIES_DEFROST : GSP_ENTRIES;
+    const int32_t most = on_only ? GSP_ENTRIES_DEFROST : GSP_ENTRIES_ON_OFF;
     if (!Xml_child(root, "sch_number"))
         return Fail(XE_NO_SCHEDULE);
     int32_t n = 0;

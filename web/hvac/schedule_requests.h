@@ -11,20 +11,6 @@
 
 #include "http/xmlkey.h"
 
-// Request codes of this file's requests.
-enum XML_SCHED_REQUEST : int32_t {
-    XK_SCHEDULE_DETAIL = 167, XK_SCHEDULE_SUMMARY = 168, XK_READ_HOLIDAYS = 169, XK_WRITE_SCHEDULE_TIMES = 213,
-    XK_WRITE_HOLIDAY_SCH = 214, XK_READ_STORE_SCHEDULE = 218, XK_WRITE_STORE_SCHEDULE = 219,
-    XK_SET_STORE_TIME = 223,
-};
-
-// Argument keywords the calendar, HVAC and lighting requests read.
-enum XML_SCHED_ARG : int32_t {
-    XK_RANGE_ARG = 25, XK_OFFSET_ARG = 26, XK_NUM_SCHEDS = 27, XK_SCH_TYPE = 28, XK_HUMIDITY_ARG = 30,
-    XK_NEW = 58, XK_MONTH_ARG = 59, XK_WEEK_ARG = 60, XK_HOUR_ARG = 61, XK_MINUTE_ARG = 62, XK_YEAR_ARG = 63,
-    XK_ID = 64, XK_STATUS_ARG = 114, XK_TYPE_ARG = 117,
-};
-
 // The letters of weekday masks as requests give them, and the digits of holiday masks.
 constexpr const char* XML_WEEKDAY_LETTERS = "SMTWRFA";
 constexpr const char* XML_HOLIDAY_DIGITS = "12345678";

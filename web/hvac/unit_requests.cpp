@@ -409,7 +409,7 @@ const char* Unit_name(int32_t code) { return Db_list_text_lang(LIS_UNITS, code, 
 
 // ---- Set-back writes --------------------------------------------------------------------------
 
-constexpr uint16_t setback_clear_list[] = {4, XK_VALUE, XK_OFFSET_ARG, XK_TYPE_ARG, XK_NUM_SCHEDS};
+constexpr uint16_t setback_clear_list[] = {4, XK_VALUE, XK_OFFSET, XK_TYPE, XK_NUM_SCHEDS};
 constexpr uint16_t schedule_clear_list[] = {2, XK_INDEX, XK_SCH_TYPE};
 
 void Audit_words(uint32_t item, const char* from, const char* to, uint32_t subject)
@@ -560,7 +560,7 @@ int32_t Hvac_set_point(const char* kind, int32_t point, int32_t status, double v
 
 uint8_t Xml_set_hvac_service(XML_NODE* root, XML_ARG* args)
 {
-    static constexpr uint16_t clear_list[] = {3, XK_ID, XK_STATUS_ARG, XK_VALUE};
+    static constexpr uint16_t clear_list[] = {3, XK_ID, XK_STATUS, XK_VALUE};
     if (!Xml_admit_rows_1_to_6(root, args) || !Request_unit(root, args))
         return 0;
     for (const POINT_GROUP& g : point_groups) {
@@ -571,7 +571,7 @@ uint8_t Xml_set_hvac_service(XML_NODE* root, XML_ARG* args)
             double value = 0.0;
             const bool loaded = Xml_attrs_fit(x, XML_KEYWORD_NAME_SIZE - 1) && Xml_load_args(x, args);
             bool ok = loaded && Xml_arg_int(args, XK_ID, INT32_MIN, INT32_MAX, &id) == XML_NUM_OK &&
-                      Xml_arg_int(args, XK_STATUS_ARG, INT32_MIN, INT32_MAX, &status) == XML_NUM_OK;
+                      Xml_arg_int(args, XK_STATUS, INT32_MIN, INT32_MAX, &status) == XML_NUM_OK;
             if (ok && g.kind == BDPT_KIND_SI)
                 ok = Xml_arg_decimal(args, XK_VALUE, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &value) == XML_NUM_OK;
             if (ok)
@@ -595,7 +595,7 @@ int32_t Xml_hvac_unit_write(XML_NODE* val, XML_ARG* args, int32_t u)
         return Refuse(val, XE_ATTRIBUTE_VALUE, "Invalid Index Value");
     if (Xml_arg_int(args, XK_STYPE, INT32_MIN, INT32_MAX, &stype) == XML_NUM_BAD)
         return Refuse(val, XE_ATTRIBUTE_VALUE, "Invalid stype");
-    const char* type = args[XK_TYPE_ARG].text;
+    const char* type = args[XK_TYPE].text;
     const int32_t cool_n = Clamp(Db_getval(hvcl_num_of_cool_stages, u), COOL_STAGES);
     struct FAMILY_ROW {
         const char* type;
@@ -715,7 +715,7 @@ int32_t Xml_hvac_unit_write(XML_NODE* val, XML_ARG* args, int32_t u)
 
 uint8_t Xml_write_hvac_unit(XML_NODE* root, XML_ARG* args)
 {
-    static constexpr uint16_t clear_list[] = {6, XK_TYPE_ARG, XK_STYPE, XK_INDEX, XK_RANGE_ARG, XK_HUMIDITY_ARG, XK_SET};
+    static constexpr uint16_t clear_list[] = {6, XK_TYPE, XK_STYPE, XK_INDEX, XK_RANGE, XK_HUMIDITY, XK_SET};
     if (!Xml_admit_rows_1_to_6(root, args))
         return 0;
     const int32_t u = Request_unit(root, args);
@@ -729,7 +729,7 @@ uint8_t Xml_write_hvac_unit(XML_NODE* root, XML_ARG* args)
         int32_t code = 0;
         if (!Xml_attrs_fit(val, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(val, args))
             code = XE_NO_ID;
-        else if (args[XK_TYPE_ARG].set && !node_unit)
+        else if (args[XK_TYPE].set && !node_unit)
             code = Xml_hvac_unit_write(val, args, u);
         if (!Set_error(val, code))
             return 0;
@@ -747,15 +747,15 @@ int32_t Xml_hvac_setback_write(XML_NODE* root, XML_ARG* args, int32_t u)
         return XE_NO_ATTRIBUTES;
     const SETBACK_PARMS* p = nullptr;
     uint32_t object = 0;
-    if (std::strcmp(args[XK_TYPE_ARG].text, "cooling") == 0)
+    if (std::strcmp(args[XK_TYPE].text, "cooling") == 0)
         p = &cool_setback, object = FPH_Cooling;
-    else if (std::strcmp(args[XK_TYPE_ARG].text, "heating") == 0)
+    else if (std::strcmp(args[XK_TYPE].text, "heating") == 0)
         p = &heat_setback, object = FPH_Heating;
     // Every number of the element is read before anything is written.
     int32_t v = 0, n = -1;
     double offset = 0;
     if (!p || Xml_arg_int(args, XK_VALUE, INT32_MIN, INT32_MAX, &v) != XML_NUM_OK ||
-        Xml_arg_decimal(args, XK_OFFSET_ARG, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &offset) == XML_NUM_BAD ||
+        Xml_arg_decimal(args, XK_OFFSET, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &offset) == XML_NUM_BAD ||
         Xml_arg_int(args, XK_NUM_SCHEDS, 0, SETBACK_SCHEDULES, &n) == XML_NUM_BAD)
         return XE_ATTRIBUTE_VALUE;
     char yes[XML_TEXT_SIZE], no[XML_TEXT_SIZE];
@@ -774,7 +774,7 @@ int32_t Xml_hvac_setback_write(XML_NODE* root, XML_ARG* args, int32_t u)
         Audit_words(FPH_Night_Setback, yes, no, object);
         return 0;
     }
-    if (args[XK_OFFSET_ARG].set) {
+    if (args[XK_OFFSET].set) {
         // The offset is a temperature difference in the request's units.
         const double stored = Xml_to_request_units(static_cast<float>(offset), UNIT_REQ_DEGC_DIFF);
         const float old = Db_getfval(p->offset, u);

@@ -13,11 +13,6 @@
 #include "db/dbpoint.h"
 #include "http/xmlkey.h"
 
-// The request codes of this family.
-enum XML_DEVICE_REQUEST : int32_t {
-    XK_READ_DEVICE = 154, XK_READ_DEVICE_PARAMS = 183, XK_READ_DEVICE_VALUE = 184, XK_READ_DEVICE_GROUP = 185,
-    XK_SET_INHIBIT = 250,
-};
 // The most "dev" children read_device_group and read_device_value take.
 constexpr int32_t XML_DEVS_MAX = 79;
 

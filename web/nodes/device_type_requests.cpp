@@ -20,24 +20,14 @@
 #include <cstring>
 
 namespace {
-// Request keywords of this file.
-enum : int32_t {
-    KW_SET = 43, KW_ACCT = 81, KW_AUTH = 82, KW_USER = 85, KW_PASSWORD = 86, KW_TYPE = 117, KW_VALUE = 360,
-    KW_SET_DIALOGBOX = 376, KW_DEVICE_TYPE_EVAP = 410, KW_DEVICE_TYPE_RACK = 411, KW_DEVICE_TYPE_HVAC = 412,
-    KW_DEVICE_TYPE_METER = 413, KW_DEVICE_TYPE_DRIVE = 414, KW_ACTION = 16,
-};
 constexpr int32_t DIALOG_REFRESH_QUESTION = 1;
 constexpr int32_t ANSWER_YES = 1;
 constexpr int32_t NODES = 120;
 constexpr int32_t LEVEL_ROW_SHIFT = 8;
 constexpr int32_t LEVEL_PLACE_MASK = 0xFF;
 
-constexpr uint16_t dialog_slots[] = {8, KW_ACCT, KW_AUTH, KW_USER, KW_PASSWORD, KW_SET_DIALOGBOX, KW_SET, KW_TYPE,
-                                     KW_VALUE};
-// The page slots the selection of the node reads (a missing attribute reads as 0).
-constexpr uint16_t page_arg_slots[] = {32,  256, 257, 369, 142, 338, 339, 337, 342, 346, 32,  72, 73,
-                                       124, 125, 126, 14,  340, 365, 344, 361, 362, 363, 345, 364, 105,
-                                       343, 197, 79,  80,  366, 367, 341};
+constexpr uint16_t dialog_slots[] = {8, XK_ACCT, XK_AUTH, XK_USER, XK_PASSWORD, XK_SET_DIALOGBOX, XK_SET, XK_TYPE,
+                                     XK_VALUE};
 
 uint8_t Fail(int32_t code)
 {
@@ -49,11 +39,11 @@ uint8_t Fail(int32_t code)
 int32_t Family_of(int32_t action)
 {
     switch (action) {
-    case KW_DEVICE_TYPE_EVAP: return DEVFAM_CIRCUIT;
-    case KW_DEVICE_TYPE_RACK: return DEVFAM_RACK;
-    case KW_DEVICE_TYPE_HVAC: return DEVFAM_HVAC;
-    case KW_DEVICE_TYPE_METER: return DEVFAM_METER;
-    case KW_DEVICE_TYPE_DRIVE: return DEVFAM_DRIVE;
+    case XK_READ_DEVICE_TYPE_EVAP: return DEVFAM_CIRCUIT;
+    case XK_READ_DEVICE_TYPE_RACK: return DEVFAM_RACK;
+    case XK_READ_DEVICE_TYPE_HVAC: return DEVFAM_HVAC;
+    case XK_READ_DEVICE_TYPE_METER: return DEVFAM_METER;
+    case XK_READ_DEVICE_TYPE_DRIVE: return DEVFAM_DRIVE;
     default: return -1;
     }
 }
@@ -68,7 +58,7 @@ uint8_t Xml_read_device_type(XML_NODE* root, XML_ARG* args)
 {
     if (!Xml_load_args(root, args))
         return Fail(XE_DATA_ACCESS);
-    const int32_t family = Family_of(Xml_keyword_code(args[KW_ACTION].text));
+    const int32_t family = Family_of(Xml_keyword_code(args[XK_ACTION].text));
     if (family < 0)
         return Fail(XE_DATA_ACCESS);
     XML_NODE* list = Xml_add_value_elem(root, {Xml_item_text("devicetype", "")});
@@ -92,16 +82,16 @@ uint8_t Xml_read_device_type(XML_NODE* root, XML_ARG* args)
 uint8_t Xml_set_dialogbox(XML_NODE* root, XML_ARG* args)
 {
     Xml_clear_args(args, dialog_slots);
-    Xml_clear_args(args, page_arg_slots);
+    Xml_clear_args(args, web_page_arg_slots);
     if (!Xml_load_args(root, args))
         return Fail(XE_DATA_ACCESS);
     Xml_kr_clear_context();
     Xml_kr_load_context(args, nullptr);
     const int32_t node = web_page_dim[DK_OCTL];
     int32_t value = 0, set = 0, type = 0;
-    if (web_number_refused || Xml_arg_int(args, KW_VALUE, INT32_MIN, INT32_MAX, &value) == XML_NUM_BAD ||
-        Xml_arg_int(args, KW_SET, INT32_MIN, INT32_MAX, &set) == XML_NUM_BAD ||
-        Xml_arg_int(args, KW_TYPE, INT32_MIN, INT32_MAX, &type) == XML_NUM_BAD)
+    if (web_number_refused || Xml_arg_int(args, XK_VALUE, INT32_MIN, INT32_MAX, &value) == XML_NUM_BAD ||
+        Xml_arg_int(args, XK_SET, INT32_MIN, INT32_MAX, &set) == XML_NUM_BAD ||
+        Xml_arg_int(args, XK_TYPE, INT32_MIN, INT32_MAX, &type) == XML_NUM_BAD)
         return Fail(XE_ATTRIBUTE_VALUE);
     if (type != DIALOG_REFRESH_QUESTION)
         return 1;

@@ -5,12 +5,6 @@
 
 #include "http/xmlkey.h"
 
-// Codes of the requests of this file.
-enum : int32_t {
-    XK_SET_DIALOGBOX = 376, XK_READ_DEVICE_TYPE_EVAP = 410, XK_READ_DEVICE_TYPE_RACK = 411,
-    XK_READ_DEVICE_TYPE_HVAC = 412, XK_READ_DEVICE_TYPE_METER = 413, XK_READ_DEVICE_TYPE_DRIVE = 414,
-};
-
 // States of a node's refresh question (octl_generic_ask_refresh_web) that an answer writes, by
 // its "value" (1: refresh) and "set" (1: keep the answer).
 constexpr int32_t REFRESH_NO_KEPT = 0;

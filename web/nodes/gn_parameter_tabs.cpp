@@ -171,6 +171,20 @@ void User_file_row(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, 
                     selection, 0, ACCESS_USER_FILE);
 }
 
+// The object's address names a node that has no device description (none assigned yet, or one
+// that did not load): its parameters cannot be listed, and the one row says so.  No row when no
+// node is addressed at all.
+int32_t No_device_row(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t addr_pnum)
+{
+    BDPT_REC rec{};
+    if (!selection || Db_getbp(&rec, addr_pnum, DB_IDX_VECTOR, selection) != DB_AOK ||
+        !In(rec.point, 1, GN_NODE_COUNT))
+        return 0;
+    Add_display_row(rows, 0, tab, Phrase_text(FPH_Device), Phrase_text(FPH_Not_configured), "", nullptr, nullptr, 0,
+                    0, DKIND_TEXT, 0, 0, 0, 0, 0, 0, 0.0, 0, 0, 0, selection, 0, 0);
+    return 1;
+}
+
 // Whether parameter i (0-based) of the slot passes the hidden and letter tests of the list.
 bool Parm_listed(const DEVICE_SLOT& d, int32_t slot, int32_t i, int32_t settings)
 {
@@ -242,22 +256,20 @@ void Gn_parm_row(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, in
     for (size_t end = std::strlen(value); end > 0 && value[end - 1] == ' '; --end)
         value[end - 1] = '\0';
     char units[UNITS_SIZE] = "";
-    char text[VALUE_RAW_SIZE + UNITS_SIZE + 1] = "";
     if (*shown)
         Dev_parm_units_text(units, sizeof units, slot, parm);
     // A parameter without units has a blank unit text.
     for (size_t end = std::strlen(units); end > 0 && units[end - 1] == ' '; --end)
         units[end - 1] = '\0';
-    if (units[0])
-        std::snprintf(text, sizeof text, "%s %s", shown, units);
-    else
-        std::snprintf(text, sizeof text, "%s", shown);
 
     // A value the device measures is shown as it stands: only a writable parameter is edited.
+    // The value is the number alone and the device's unit stands beside it, as on every number
+    // row: the number editor takes the value as the number to store.
     const uint8_t editable = Gn_parm_writable(slot, parm) ? 1 : 0;
-    Add_display_row(rows, n, tab, label, text, "", web_gn_parm_callbacks.parm_value, Build_gn_value_options,
+    Add_display_row(rows, n, tab, label, shown, "", web_gn_parm_callbacks.parm_value, Build_gn_value_options,
                     static_cast<uint16_t>(slot), 0, static_cast<uint8_t>(v.kind), static_cast<uint16_t>(addr_pnum),
                     static_cast<uint16_t>(parm), 0, editable, 0, v.raw, v.fval, min, max, 0, selection, 0, access);
+    Row_set_unit_text(rows, n, tab, units);
     FIELD_CTX& r = rows[n];
     const int64_t read_at = In(node, 1, GN_NODE_COUNT) ? pv::octl_generic_timestamp(node - 1, parm) : 0;
     r.old = read_at + GN_VALUE_OLD_SECONDS < static_cast<int64_t>(pv::syst_current_tot_sec()) ? 1 : 0;
@@ -425,7 +437,7 @@ int32_t Dyn_gn_parm_screen(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX
     BDPT_REC rec{};
     const int32_t slot = rows ? Gn_node_slot_of(&rec, addr_pnum, selection) : 0;
     if (!slot)
-        return 0;
+        return rows ? No_device_row(tab, selection, rows, addr_pnum) : 0;
     const DEVICE_SLOT& d = device_slot[slot - 1];
     const uint32_t access = Access_of(addr_pnum);
     const int32_t group = Row_value(selection, DK_GROUP);

@@ -55,9 +55,10 @@ inline constexpr char GN_READ_ONLY_TEXT[] = "Read only: the device does not take
 int32_t Gn_parm_read_only_refused();
 
 // One parameter row at rows[n]: device parameter index `parm` (0-299) of slot index `slot`
-// (0-9) for the node `rec`, with its label, value text and units, limits (a floating value's in
-// whole units of its shown decimals, within the 32-bit range), the age mark and the node's put;
-// editable only where the parameter is writable (Gn_parm_writable).
+// (0-9) for the node `rec`, with its label, value text (the number alone) and the device's unit in
+// the row's unit text, limits (a floating value's in whole units of its shown decimals, within the
+// 32-bit range), the age mark and the node's put; editable only where the parameter is writable
+// (Gn_parm_writable).
 // window_first -1, or n within window_first to window_last, reads the value from the node too.
 void Gn_parm_row(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t n, const BDPT_REC& rec,
                  int32_t addr_pnum, int32_t parm, int32_t slot, uint32_t access, int32_t settings,
@@ -73,6 +74,8 @@ int32_t Gn_header_hvac(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* ro
 // The screen of the node of `addr_pnum`: measurements (settings 0) or settings (1); row count.
 // With no GROUP selection the device's measurements or settings list (its first 48 entries) is
 // shown, else (or for an empty list) every parameter of group 16, then of the selected group.
+// A node that has no device description gives one row that says so ("Device", "Not configured");
+// no node at all gives no row.
 int32_t Dyn_gn_parm_screen(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t addr_pnum,
                            int32_t settings, int32_t window_first, int32_t window_last);
 

@@ -154,13 +154,20 @@ uint8_t Analog_unit(int32_t point)
 }
 
 // The number at the start of a value text, without the unit written after it ("0.0psi" leaves
-// "0.0"): an edited row carries its number in its value and its unit beside it.
+// "0.0"): an edited row carries its number in its value and its unit beside it.  The number is
+// the one the point's text shows (a ppm reading in whole ppm, not its stored tenths).  A text
+// that starts with no number (a failure mark, a reading that could not be had) is kept whole:
+// cut, it would leave the row empty.
 void Keep_number(char* text)
 {
     size_t k = text[0] == '-' || text[0] == '+' ? 1 : 0;
-    while (std::isdigit(static_cast<unsigned char>(text[k])) || text[k] == '.')
+    bool digits = false;
+    while (std::isdigit(static_cast<unsigned char>(text[k])) || text[k] == '.') {
+        digits = digits || text[k] != '.';
         ++k;
-    text[k] = '\0';
+    }
+    if (digits)
+        text[k] = '\0';
 }
 
 int32_t Point_list_rows(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)

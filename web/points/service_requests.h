@@ -8,11 +8,6 @@
 
 #include "http/xmlkey.h"
 
-enum XML_SERVICE_REQUEST : int32_t {
-    XK_READ_DEVICE_SCHEDULES = 175, XK_SET_DEFROST = 177, XK_SET_LIGHT = 178, XK_SET_MAIN_SWITCH = 179,
-    XK_SET_CLEANING = 180, XK_SET_SHUTDOWN = 181, XK_SET_NIGHT_SETBACK = 182, XK_SET_ZONE_OVERRIDE = 222,
-    XK_WRITE_DIGI_OP = 224,
-};
 uint8_t Xml_set_defrost(XML_NODE* root, XML_ARG* args);
 uint8_t Xml_set_light(XML_NODE* root, XML_ARG* args);
 uint8_t Xml_set_main_switch(XML_NODE* root, XML_ARG* args);

@@ -20,10 +20,6 @@
 #include "http/xmlreq.h"
 #include "http/xmltext.h"
 
-// Request codes of the forms.
-constexpr int32_t XK_READ_SUCTION_GROUP = 480, XK_SET_SUCTION_GROUP = 481, XK_READ_CONDENSER = 482,
-                  XK_SET_CONDENSER = 483, XK_READ_CIRCUIT = 484, XK_SET_CIRCUIT = 485;
-
 // Item outcomes, the "error" attribute of an item's element: XE_NONE stored and audited;
 // XE_ATTRIBUTES the database refused the put (limits or change action), nothing audited;
 // XE_ATTRIBUTE_VALUE no number, outside the item's choices, or the item does not apply now;

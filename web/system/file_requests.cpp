@@ -23,7 +23,6 @@
 #include <cstring>
 
 namespace {
-constexpr uint16_t KW_DIRECTORY = 84, KW_TYPE = 117, KW_FILENAME = 127, KW_DESCRIPTION = 244;
 // The attribute of a reply's file element that says what became of the file.
 constexpr const char* RESULT_ATTR = "result";
 constexpr const char* RESULT_NO_NAME = "refused: no filename or directory";
@@ -38,9 +37,9 @@ constexpr size_t SITE_FILE_NAME_SIZE = 24;
 constexpr size_t TYPE_SIZE = 16;
 constexpr int TYPE_CHARS = static_cast<int>(TYPE_SIZE) - 1;
 
-const uint16_t request_slots[] = {8, XK_ACCT, XK_AUTH, XK_USER, XK_PASSWORD, KW_FILENAME, KW_DESCRIPTION, KW_DIRECTORY,
-                                  KW_TYPE};
-const uint16_t file_slots[] = {9, XK_ACCT, XK_AUTH, XK_USER, XK_PASSWORD, KW_FILENAME, KW_DIRECTORY, XK_ARG1, XK_ARG2,
+const uint16_t request_slots[] = {8, XK_ACCT, XK_AUTH, XK_USER, XK_PASSWORD, XK_FILENAME, XK_DESCRIPTION, XK_DIRECTORY,
+                                  XK_TYPE};
+const uint16_t file_slots[] = {9, XK_ACCT, XK_AUTH, XK_USER, XK_PASSWORD, XK_FILENAME, XK_DIRECTORY, XK_ARG1, XK_ARG2,
                                XK_ARG3};
 
 uint8_t Fail(int32_t error)
@@ -95,7 +94,7 @@ uint8_t Xml_delete_files(XML_NODE* root, XML_ARG* args)
     if (files == 0)
         return Fail(XE_DATA_ACCESS);
     char type[TYPE_SIZE] = "";
-    std::snprintf(type, sizeof type, "%.*s", TYPE_CHARS, args[KW_TYPE].set ? args[KW_TYPE].text : "");
+    std::snprintf(type, sizeof type, "%.*s", TYPE_CHARS, args[XK_TYPE].set ? args[XK_TYPE].text : "");
     int32_t removed = 0;
     bool refused = false;   // a file the user may not remove was named
     for (int32_t k = 0; k < files; ++k) {
@@ -104,16 +103,16 @@ uint8_t Xml_delete_files(XML_NODE* root, XML_ARG* args)
         if (!file || !Xml_load_args(file, args))
             continue;
         // An element without a type keeps the type last loaded.
-        if (args[KW_TYPE].set)
-            std::snprintf(type, sizeof type, "%.*s", TYPE_CHARS, args[KW_TYPE].text);
+        if (args[XK_TYPE].set)
+            std::snprintf(type, sizeof type, "%.*s", TYPE_CHARS, args[XK_TYPE].text);
         // Each file element of the reply says what became of its file.
         const char* result = RESULT_NO_NAME;
         char path[WEB_FILE_PATH_MAX + 1];
-        if (!args[KW_FILENAME].set || !args[KW_DIRECTORY].set) {
+        if (!args[XK_FILENAME].set || !args[XK_DIRECTORY].set) {
             refused = true;
         } else {
             const WEB_REMOVE outcome =
-                Web_join_controller_path(path, sizeof path, args[KW_DIRECTORY].text, args[KW_FILENAME].text)
+                Web_join_controller_path(path, sizeof path, args[XK_DIRECTORY].text, args[XK_FILENAME].text)
                     ? Web_delete_controller_file(path)
                     : WEB_REMOVE_OUTSIDE;
             result = Web_remove_text(outcome);
@@ -121,7 +120,7 @@ uint8_t Xml_delete_files(XML_NODE* root, XML_ARG* args)
                       outcome == WEB_REMOVE_LINK;
             if (outcome == WEB_REMOVED) {
                 ++removed;
-                const int32_t site = Viz_site_of_file(args[KW_FILENAME].text);
+                const int32_t site = Viz_site_of_file(args[XK_FILENAME].text);
                 if (std::strcmp(type, SITE_FILE_TYPE) == 0 && site >= 0) {
                     Gl_putval(0, web_viz_file_enable, site + 1);
                     Gl_puts("", web_viz_file_desc, site + 1);
@@ -145,8 +144,6 @@ uint8_t Xml_read_viz_value(XML_NODE*, XML_ARG*) { return Fail(XE_COMMAND); }
 uint8_t Xml_read_viz_file(XML_NODE*, XML_ARG*) { return Fail(XE_COMMAND); }
 uint8_t Xml_win_update_viz_status(XML_NODE*, XML_ARG*) { return Fail(XE_DATA_ACCESS); }
 
-constexpr int32_t XK_READ_VIZ_VALUE = 192, XK_READ_VIZ_FILE = 217, XK_RENAME_FILE = 420, XK_DELETE_FILES = 421,
-                  XK_WIN_UPDATE_VIZ_STATUS = 438;
 const XML_HANDLER_ROW file_handler_rows[] = {
     {XK_DELETE_FILES, Xml_delete_files},   {XK_RENAME_FILE, Xml_rename_file},
     {XK_READ_VIZ_VALUE, Xml_read_viz_value}, {XK_READ_VIZ_FILE, Xml_read_viz_file},

@@ -15,11 +15,9 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t KW_INFO_INDEX = 348;
-constexpr int32_t KW_PAGE = 142;
 constexpr int32_t PAGE_AUDIT = 1;
 constexpr int32_t PAGE_CALC = 2;
-constexpr uint16_t info_slots[] = {2, KW_INFO_INDEX, KW_PAGE};
+constexpr uint16_t info_slots[] = {2, XK_INFO_INDEX, XK_PAGE};
 
 // The page's rows: too large for the stack, written whole before they are read.
 INFO_ROW info_rows[INFO_PAGE_ROWS];
@@ -39,12 +37,12 @@ uint8_t Xml_read_info(XML_NODE* root, XML_ARG* args)
     if (!Xml_load_args(root, args))
         return Fail(XE_DATA_ACCESS);
     int32_t page = 0;
-    if (Xml_arg_int(args, KW_INFO_INDEX, INT32_MIN, INT32_MAX, &page) == XML_NUM_BAD)
+    if (Xml_arg_int(args, XK_INFO_INDEX, INT32_MIN, INT32_MAX, &page) == XML_NUM_BAD)
         return Fail(XE_ATTRIBUTE_VALUE);
     // The audit trail by page, newest first ("page" 0 the newest entries), apart from where the
     // audit screen stands; without "page" the page the audit screen shows.
     int32_t audit_page = -1;
-    if (Xml_arg_int(args, KW_PAGE, 0, INT32_MAX, &audit_page) == XML_NUM_BAD)
+    if (Xml_arg_int(args, XK_PAGE, 0, INT32_MAX, &audit_page) == XML_NUM_BAD)
         return Fail(XE_ATTRIBUTE_VALUE);
     bool older = false;
     int32_t count;

@@ -5,9 +5,6 @@
 
 #include "http/xmlkey.h"
 
-// Codes of the requests of this file.
-enum : int32_t { XK_READ_INFO = 347 };
-
 // read_info: info_index 1 the audit trail, 2 the calculated points, anything else the
 // information page.
 uint8_t Xml_read_info(XML_NODE* root, XML_ARG* args);

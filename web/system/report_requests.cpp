@@ -63,7 +63,7 @@ bool Web_path(char* out, size_t size, const char* name)
     return n > 0 && static_cast<size_t>(n) < size;
 }
 
-constexpr uint16_t note_clear_list[] = {5, XK_NOTE_TYPE, XK_NOTE_FILENAME, XK_ARG1, XK_ARG2, XK_ARG3};
+constexpr uint16_t note_clear_list[] = {5, XK_TYPE, XK_FILENAME, XK_ARG1, XK_ARG2, XK_ARG3};
 
 struct WEB_LANGUAGE_FILE {
     int32_t index;
@@ -95,11 +95,11 @@ bool User_admitted(XML_NODE* root, const XML_ARG* args, uint16_t limit, bool by_
 // places, blanks made zeros, and ".txt".
 void Xml_sys_note_name(char* out, size_t size, const XML_ARG* args)
 {
-    if (args[XK_NOTE_FILENAME].set) {
-        std::snprintf(out, size, "%s", args[XK_NOTE_FILENAME].text);
+    if (args[XK_FILENAME].set) {
+        std::snprintf(out, size, "%s", args[XK_FILENAME].text);
         return;
     }
-    std::snprintf(out, size, "%1.1s%2.2s%2.2s%2.2s", args[XK_NOTE_TYPE].text, args[XK_ARG1].text, args[XK_ARG2].text,
+    std::snprintf(out, size, "%1.1s%2.2s%2.2s%2.2s", args[XK_TYPE].text, args[XK_ARG1].text, args[XK_ARG2].text,
                   args[XK_ARG3].text);
     Blanks_to_zeros(out);
     std::strncat(out, ".txt", size - std::strlen(out) - 1);

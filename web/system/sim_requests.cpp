@@ -31,8 +31,6 @@ WEB_SIM_SERVICES web_sim_services;
 void Web_set_sim_services(const WEB_SIM_SERVICES& services) { web_sim_services = services; }
 
 namespace {
-constexpr uint16_t KW_DIRECTORY = 84, KW_STATUS = 114, KW_FILENAME = 127, KW_DESCRIPTION = 244, KW_TASKNAME = 464;
-constexpr uint16_t KW_IVAL = 358, KW_FVAL = 359;
 // Request texts the handlers hold: a folder as long as szDbPath holds, a description of 39
 // characters (the file keeps 30), a task name of 29.
 constexpr size_t DIRECTORY_MAX = SIM_PATH_SIZE - 1;
@@ -40,10 +38,10 @@ constexpr size_t DESCRIPTION_MAX = 39;
 constexpr size_t TASKNAME_MAX = 29;
 constexpr size_t DB_NAME_SIZE = 13;
 
-const uint16_t file_slots[] = {7, XK_ACCT, XK_AUTH, XK_USER, XK_PASSWORD, KW_FILENAME, KW_DIRECTORY, KW_DESCRIPTION};
-const uint16_t task_slots[] = {6, XK_ACCT, XK_AUTH, XK_USER, XK_PASSWORD, KW_TASKNAME, KW_STATUS};
+const uint16_t file_slots[] = {7, XK_ACCT, XK_AUTH, XK_USER, XK_PASSWORD, XK_FILENAME, XK_DIRECTORY, XK_DESCRIPTION};
+const uint16_t task_slots[] = {6, XK_ACCT, XK_AUTH, XK_USER, XK_PASSWORD, XK_TASKNAME, XK_STATUS};
 const uint16_t point_slots[] = {10, XK_ACCT, XK_AUTH, XK_USER, XK_PASSWORD, XK_NODETYPE, XK_NODE, XK_MOD, XK_POINT,
-                                KW_IVAL, KW_FVAL};
+                                XK_IVAL, XK_FVAL};
 
 // The database files: "*.S81", each the description (at most 30 characters and a NUL), then the
 // stream whose first 16 bytes name the version and the time of the save.
@@ -201,9 +199,9 @@ uint8_t Xml_win_savedatabase(XML_NODE* root, XML_ARG* args)
     if (!Load_checked(root, args, file_slots))
         return 0;
     char directory[DIRECTORY_MAX + 1], filename[SIM_PATH_SIZE], description[DESCRIPTION_MAX + 1];
-    if (!Text_of(args[KW_DIRECTORY], directory, DIRECTORY_MAX) ||
-        !Text_of(args[KW_FILENAME], filename, SIM_PATH_SIZE - 1) ||
-        !Text_of(args[KW_DESCRIPTION], description, DESCRIPTION_MAX))
+    if (!Text_of(args[XK_DIRECTORY], directory, DIRECTORY_MAX) ||
+        !Text_of(args[XK_FILENAME], filename, SIM_PATH_SIZE - 1) ||
+        !Text_of(args[XK_DESCRIPTION], description, DESCRIPTION_MAX))
         return Fail(XE_DATA_ACCESS);
     bool saved = false;
     char name[DB_NAME_SIZE] = "";
@@ -242,7 +240,7 @@ uint8_t Xml_win_opendirectory(XML_NODE* root, XML_ARG* args)
         return 0;
     char start[SIM_PATH_SIZE];
     // A folder as long as the path buffer (or longer) cannot be held with its separator.
-    if (!Text_of(args[KW_DIRECTORY], start, DIRECTORY_MAX - 1))
+    if (!Text_of(args[XK_DIRECTORY], start, DIRECTORY_MAX - 1))
         return Fail(XE_DATA_ACCESS);
     With_separator(start, sizeof start);
     char chosen[SIM_PATH_SIZE] = "";
@@ -261,10 +259,10 @@ uint8_t Xml_sim_enable_task(XML_NODE* root, XML_ARG* args)
     if (!Load_checked(root, args, task_slots))
         return 0;
     int32_t status = 0;
-    if (Xml_arg_int(args, KW_STATUS, INT32_MIN, INT32_MAX, &status) == XML_NUM_BAD)
+    if (Xml_arg_int(args, XK_STATUS, INT32_MIN, INT32_MAX, &status) == XML_NUM_BAD)
         return Fail(XE_ATTRIBUTE_VALUE);
     char name[TASKNAME_MAX + 1];
-    if (!Text_of(args[KW_TASKNAME], name, TASKNAME_MAX))
+    if (!Text_of(args[XK_TASKNAME], name, TASKNAME_MAX))
         return 1;   // no task of that name
     const bool start = status != 0;
     for (const SIM_TASK_ROW& row : SIM_TASK_ROWS) {
@@ -299,8 +297,8 @@ uint8_t Xml_sim_write_misc_value(XML_NODE* root, XML_ARG* args)
     double fval = 0;
     BDPT_REC rec{};
     if (!Xml_nodetype_arg(args, &kind) || !Xml_point_of_args(args, kind, &rec) ||
-        Xml_arg_int(args, KW_IVAL, INT32_MIN, INT32_MAX, &ival) == XML_NUM_BAD ||
-        Xml_arg_decimal(args, KW_FVAL, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &fval) == XML_NUM_BAD)
+        Xml_arg_int(args, XK_IVAL, INT32_MIN, INT32_MAX, &ival) == XML_NUM_BAD ||
+        Xml_arg_decimal(args, XK_FVAL, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &fval) == XML_NUM_BAD)
         return Fail(XE_ATTRIBUTE_VALUE);
     const int32_t point = rec.point;
     if (point == 0)
@@ -320,8 +318,6 @@ uint8_t Xml_sim_write_misc_value(XML_NODE* root, XML_ARG* args)
     return 1;
 }
 
-constexpr int32_t XK_SIM_WRITE_MISC_VALUE = 432, XK_SIM_ENABLE_TASK = 433, XK_WIN_SAVEDATABASE = 434,
-                  XK_WIN_LOADDATABASE = 435, XK_WIN_OPENDIRECTORY = 437, XK_SIM_READ_TASK = 439;
 const XML_HANDLER_ROW sim_handler_rows[] = {
     {XK_WIN_SAVEDATABASE, Xml_win_savedatabase}, {XK_WIN_LOADDATABASE, Xml_win_loaddatabase},
     {XK_WIN_OPENDIRECTORY, Xml_win_opendirectory}, {XK_SIM_ENABLE_TASK, Xml_sim_enable_task},

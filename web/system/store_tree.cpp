@@ -24,12 +24,13 @@
 namespace {
 // The object counts the lists walk; a stored count above its table is walked within the table.
 constexpr int32_t RACK_POSITIONS = DIM_SIZE_RK;
-constexpr int32_t GN_NODES = 120;
+constexpr int32_t GN_NODES = DIM_SIZE_OCTL;
 constexpr int32_t DEVICE_SLOTS = 10;
-constexpr int32_t PANEL_CIRCUITS = 42;
+constexpr int32_t PANEL_CIRCUITS = DIM_SIZE_LPCIR;
+static_assert(DIM_SIZE_CHCIR == DIM_SIZE_LPCIR, "a contactor's breakers are walked with a panel's bound");
 constexpr int32_t ZONE_SHIFT = 3;            // a breaker's zone field: the upper five bits
 constexpr int32_t LEAK_ZONES = DIM_SIZE_ZONE;   // zones one detector watches
-constexpr int32_t CAL_POINTS = 96;
+constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
 constexpr int32_t POINT_LIST_SIZE = 256;     // a count, then up to 255 point numbers
 
 // Values of the rows.

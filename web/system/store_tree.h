@@ -13,12 +13,6 @@
 
 #include "http/xmlkey.h"
 
-enum XML_DEVLIST_REQUEST : int32_t {
-    XK_READ_DEVICES = 155, XK_READ_GENERIC = 207, XK_READ_HVAC = 401, XK_READ_LIGHTING = 402, XK_READ_MISC = 403,
-    XK_READ_SCHEDULE = 404, XK_READ_OTHERS = 405, XK_READ_POINTS_OI = 406, XK_READ_POINTS_RO = 407,
-    XK_READ_POINTS_SI = 408, XK_READ_POINTS_VO = 409,
-};
-
 uint8_t Xml_read_devices(XML_NODE* root, XML_ARG* args);
 uint8_t Xml_read_generic(XML_NODE* root, XML_ARG* args);
 uint8_t Xml_read_lighting(XML_NODE* root, XML_ARG* args);
