@@ -7,6 +7,7 @@
 #include "control/lite/lite_task.h"
 #include "db/changes/chg_syst.h"
 #include "db/dbarray.h"
+#include "db/dbcall.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
@@ -121,6 +122,19 @@ bool Outside_parm_limits(const FIELD_CTX* f, const DB_ARGS& args)
            (v < Db_parm_info(DBI_MIN, f->pnum) || v > Db_parm_info(DBI_MAX, f->pnum));
 }
 
+// Why a holiday's date was refused: the rule of the period its value breaks (null for another
+// parameter).
+const char* Holiday_rule_reason(const FIELD_CTX* f, const DB_ARGS& args)
+{
+    if (f->pnum != syst_hol_start_day && f->pnum != syst_hol_start_month && f->pnum != syst_hol_end_day &&
+        f->pnum != syst_hol_end_month)
+        return nullptr;
+    DB_CALL call{};
+    if (Db_call_resolve(&call, f->pnum, args) != DB_AOK)
+        return nullptr;
+    return Holiday_change_refusal(f->pnum, call.sel.given[0], f->ival);
+}
+
 // The reason of a refused value, on the message line of the reply: its range, or the rule of
 // its parameter that refused it; none where the database gives no more than its status.
 void Explain_refusal(const FIELD_CTX* f, const DB_ARGS& args)
@@ -128,6 +142,8 @@ void Explain_refusal(const FIELD_CTX* f, const DB_ARGS& args)
     const char* reason = nullptr;
     if (Outside_parm_limits(f, args))
         reason = OUT_OF_RANGE_TEXT;
+    else if (const char* holiday = Holiday_rule_reason(f, args))
+        reason = holiday;
     else
         for (const RULE_REASON& r : RULE_REASONS)
             if (r.pnum == f->pnum)

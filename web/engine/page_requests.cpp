@@ -1082,42 +1082,16 @@ bool Edit_attrs(XML_NODE* root, ROWS_TEXT* t, const FIELD_CTX& r, bool* group_se
 }
 
 // An editable number row's limits in the unit and scale its value is shown in, "showmin" and
-// "showmax", each only where the row has that limit: those its get converted with the value,
-// else a real number's tenths or an integer's own.  "min" and "max" stay as the parameter holds
-// them.
+// "showmax", each only where the row has that limit (Row_shown_limits; a write refuses a value
+// outside them).  "min" and "max" stay as the parameter holds them.
 bool Shown_limit_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
 {
-    if (!r.editable || (r.display_kind != DKIND_INTEGER && r.display_kind != DKIND_FLOAT))
-        return true;
-    const bool real = r.display_kind == DKIND_FLOAT;
-    double lo = 0.0, hi = 0.0;
-    uint8_t has = 0;
-    if (r.shown_limits & LIMITS_SHOWN_SET) {
-        lo = r.shown_min;
-        hi = r.shown_max;
-        has = r.shown_limits;
-    } else {
-        const int32_t none_min = real ? REAL_NO_MIN : FIELD_NO_MIN, none_max = real ? REAL_NO_MAX : FIELD_NO_MAX;
-        const double scale = real ? TENTHS_PER_UNIT : 1.0;
-        if (r.min != FIELD_NO_MIN && r.min > none_min) {
-            lo = r.min / scale;
-            has |= LIMIT_SHOWN_MIN;
-        }
-        if (r.max != FIELD_NO_MAX && r.max < none_max) {
-            hi = r.max / scale;
-            has |= LIMIT_SHOWN_MAX;
-        }
-    }
-    constexpr uint8_t BOTH = LIMIT_SHOWN_MIN | LIMIT_SHOWN_MAX;
-    if ((has & BOTH) == BOTH && lo > hi)
-        return true;   // no range a value could lie in: the row shows none
-    constexpr int32_t REAL_DECIMALS = 1;
-    const int32_t decimals = !real ? 0 : (r.value_kind & ~VK_KIND_MASK) ? (r.value_kind & ~VK_KIND_MASK) : REAL_DECIMALS;
+    const SHOWN_LIMITS limits = Row_shown_limits(r);
     char lo_text[NUMBER_SIZE], hi_text[NUMBER_SIZE];
-    std::snprintf(lo_text, sizeof lo_text, "%.*f", static_cast<int>(decimals), lo);
-    std::snprintf(hi_text, sizeof hi_text, "%.*f", static_cast<int>(decimals), hi);
-    return (!(has & LIMIT_SHOWN_MIN) || Attrs(t, {Xml_item_text("showmin", lo_text)})) &&
-           (!(has & LIMIT_SHOWN_MAX) || Attrs(t, {Xml_item_text("showmax", hi_text)}));
+    std::snprintf(lo_text, sizeof lo_text, "%.*f", static_cast<int>(limits.decimals), limits.lo);
+    std::snprintf(hi_text, sizeof hi_text, "%.*f", static_cast<int>(limits.decimals), limits.hi);
+    return (!(limits.has & LIMIT_SHOWN_MIN) || Attrs(t, {Xml_item_text("showmin", lo_text)})) &&
+           (!(limits.has & LIMIT_SHOWN_MAX) || Attrs(t, {Xml_item_text("showmax", hi_text)}));
 }
 
 // Whether a text holds nothing but blanks.

@@ -132,6 +132,23 @@ bool Device_type_choice_beyond(const FIELD_CTX& f, ITEM_PUT_FN put)
     return f.ival < 0 || f.ival >= list.count;
 }
 
+// Whether the value sent is none the row as the page shows it offers: a choice its list does not
+// hold, a number outside the limits it shows.  The keypad offers only the list and its limits; a
+// put given another number would store it (a code no text names, a point put in manual by a
+// state past its list, a set point below its minimum) and succeed.
+bool Beyond_shown_row(const FIELD_CTX& sent, const FIELD_CTX& shown)
+{
+    if (!shown.editable)
+        return false;
+    if (shown.display_kind == DKIND_LIST || shown.display_kind == DKIND_LIST_CB)
+        return !Row_offers_choice(shown, sent.ival);
+    if (shown.display_kind != DKIND_INTEGER && shown.display_kind != DKIND_FLOAT)
+        return false;
+    // A real number goes in the request's "fval", a whole one in its "ival", as the client sends them.
+    const bool real = shown.display_kind == DKIND_FLOAT || (sent.value_kind & VK_KIND_MASK) == VK_FLOAT;
+    return Outside_shown_limits(Row_shown_limits(shown), real ? sent.fval : static_cast<double>(sent.ival));
+}
+
 // The row of the request (step 3); false (resp_error 11) for a value it cannot hold.
 bool Row_of_request(const XML_ARG* args, ROW_REQUEST* row)
 {
@@ -307,10 +324,13 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
         Xml_kr_audit_label(args, page, object, sizeof object);
         std::snprintf(label, sizeof label, "%s%s", object, VIA_WEB);
     }
-    // The value the row shows before the store, as the page shows it (its unit and format).
+    // The row as the page shows it, and the value it shows before the store (its unit and format).
+    FIELD_CTX shown{};
+    const bool row_shown = Xml_kr_shown_row(args, page, Shown_row_key(row), row.audit[0], true, &shown);
     char before[VALUE_SHOWN_SIZE] = "";
-    const bool before_shown =
-        audit && Xml_kr_shown_row_text(args, page, Shown_row_key(row), row.audit[0], before, sizeof before);
+    const bool before_shown = audit && row_shown;
+    if (before_shown)
+        Row_shown_text(shown, before, sizeof before);
 
     web_put_active = 1;
     web_disp_lang = -1;
@@ -318,7 +338,7 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     // a refused address always says why.
     if (row.bad_address)
         Refuse_address(BAD_ADDRESS_TEXT);
-    else if (Device_type_choice_beyond(row.f, row.put))
+    else if (Device_type_choice_beyond(row.f, row.put) || (row_shown && Beyond_shown_row(row.f, shown)))
         Refuse_address(OUT_OF_RANGE_TEXT);
     else
         row.put(&row.f);
