@@ -1375,6 +1375,9 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
         resp_error = XE_DATA_ACCESS;
         return nullptr;
     }
+    // The page's rows read the selection of this request alone: nothing an earlier request
+    // selected (another page's rack, unit or point) may show or hide them.
+    Xml_kr_clear_context();
     Xml_kr_load_context(args, page);
     if (web_number_refused) {
         resp_error = XE_ATTRIBUTE_VALUE;
