@@ -69,6 +69,16 @@ int32_t Row_rack_setting(FIELD_CTX* f, int32_t pnum)
 }
 }  // namespace
 
+// A row of no rack (i2 0) stands; a rack row stands when its place is within the rack count and
+// holds an existing rack (a count above the existing racks shows no rows of racks that are not).
+uint8_t Item_rack_exists(FIELD_CTX* f)
+{
+    const int32_t place = It_index2(f);
+    if (place == 0)
+        return 1;
+    return place <= Cf_at(refr_num_of_racks) && In_kind(Row_rack(f), DK_RK) ? 1 : 0;
+}
+
 uint8_t Item_rack_is_rack_type(FIELD_CTX* f) { return Row_rack_setting(f, refr_type_of_rack) == 0 ? 1 : 0; }
 uint8_t Item_rack_is_single(FIELD_CTX* f) { return Row_rack_setting(f, refr_type_of_rack) == 1 ? 1 : 0; }
 uint8_t Item_rack_not_two_stage(FIELD_CTX* f) { return Row_rack_setting(f, refr_two_stage_cntl_enabl) == 0 ? 1 : 0; }
