@@ -4,7 +4,7 @@ real program: after the suction group counts of two racks are changed on the con
 Control tab (rack A 2 -> 1, rack B 2 -> 3, the new group taking the freed number), every menu
 entry lists the group its rack holds now, opens that group's page, and a neutral zone saved there
 lands on that group alone (read back through the Session); after a rack is renamed the menu names
-it and its groups by the new name.  A rack whose place comes after a rack without groups is
+it and its groups by the new name, and so does the condensers' set-up tab its choice of condenser.  A rack whose place comes after a rack without groups is
 listed, opened and saved from the menu, and the Control tab names it by its own letter.
 
 Usage: browser_menu_test.py QZ817 SHOT_DIR
@@ -19,6 +19,7 @@ GROUP_INDEX = 1011          # the suction group in a rack's place
 RACK_EXISTS = 1012
 NEUTRAL_ZONE = 1161         # a suction group's neutral zone
 RACK_ID = 1009              # a rack's letter
+COND_STYLE, AIR_COOLED = 1501, 1
 GROUP_STYPE, GROUP_COMBO = "4", "2"
 RACK_STYPE, RACK_COMBO = "4", "27"
 PLACES = 5
@@ -106,8 +107,9 @@ def each_group_opens_and_saves_its_own(t, p, held):
 
 def steps(t):
     p = t.program
-    # Racks A and B of two suction groups each.
+    # Racks A and B of two suction groups each, each with an air-cooled condenser.
     p.putval(GROUPS_PER_RACK, 2, 2)
+    p.putval(COND_STYLE, 2, AIR_COOLED)
     assert held_groups(p) == {1: [1, 2], 2: [3, 4]}, held_groups(p)
     t.open("#/home")
     logged_in(t)
@@ -135,8 +137,13 @@ def steps(t):
         group = page_name(p, {"stype": GROUP_STYPE, "combo": GROUP_COMBO, "arg1": g})
         t.until(lambda: t.nav(f"group:{g}").text.strip() == group,
                 f"the menu names group {g} {t.nav(f'group:{g}').text!r}, its page {group!r}")
-    # The Control tab's rows of that rack carry its new name.
+    # The Control tab's rows of that rack carry its new name, and the condensers' set-up tab
+    # offers its condenser by it.
     t.row("Rack D Suction Groups")
+    t.tab("Refrigeration", level=1)
+    t.tab("Condenser")
+    options = [o.text.strip() for o in t.until(lambda: t.all("select.object-select option"), "no choice of condenser")]
+    assert options == ["Condenser A", "Condenser D"], f"the condenser tab offers {options}"
 
     t.step("a rack after a rack without groups, reached from the menu")
     control_tab(t)
