@@ -13,6 +13,7 @@
 #include "db/dbput.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -124,19 +125,21 @@ bool Digital_on(int32_t pnum, int32_t i1, int32_t i2 = 0)
 }
 
 // Reads the row through Get_field_value with the vector's rack and group set to the group that
-// rack index2 lists at position width; false (and nothing shown) when that position is empty.
+// the existing rack at place index2 lists at position width; false (and nothing shown) when that
+// position is empty.
 bool Read_rack_slot(FIELD_CTX* f, bool group_row)
 {
     if (f->index2 == 0 || f->width == 0) {
         Get_field_value(f);
         return true;
     }
-    const int32_t sg = Group_at_slot(f->index2, f->width);
+    const int32_t rack = Nth_existing_rack(f->index2);
+    const int32_t sg = Group_at_slot(rack, f->width);
     if (sg == 0 || !f->selection) {
         Row_show_nothing(f);
         return false;
     }
-    (*f->selection)[DK_RK] = f->index2;
+    (*f->selection)[DK_RK] = rack;
     (*f->selection)[DK_SG] = sg;
     if (!group_row) {
         Get_field_value(f);
@@ -156,7 +159,7 @@ void Get_sg_row_value(FIELD_CTX* f) { Read_rack_slot(f, true); }
 
 void Get_sg_circuit_count(FIELD_CTX* f)
 {
-    const int32_t sg = Group_at_slot(f->index2, f->width);
+    const int32_t sg = Group_at_slot(Nth_existing_rack(f->index2), f->width);
     if (sg == 0) {
         Row_show_nothing(f);
         return;

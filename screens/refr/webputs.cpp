@@ -2,6 +2,7 @@
 
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -58,10 +59,15 @@ int32_t Put_rack_count(FIELD_CTX* f)
     const int32_t count = f->ival;
     if (!In(count, 0, RACKS))
         return Web_put_refused();
-    const int32_t now = Db_getval(refr_num_of_racks);
-    if (count > now) {
+    // The racks are counted as they exist, not by their places: a rack that lost its groups
+    // leaves a free place among them.
+    int32_t existing = 0;
+    for (int32_t r = 1; r <= RACKS; ++r)
+        existing += Db_getval(refr_rack_exists, r) ? 1 : 0;
+    if (count > existing) {
+        // New racks take the first free places until the count is reached.
         const bool digits = Rack_has_digit_id();
-        for (int32_t r = 1; r <= count; ++r) {
+        for (int32_t r = 1; r <= RACKS && existing < count; ++r) {
             if (Db_getval(refr_rack_exists, r))
                 continue;
             // No group is left for another rack: the count stops here.
@@ -70,18 +76,22 @@ int32_t Put_rack_count(FIELD_CTX* f)
             const char id[2] = {static_cast<char>((digits ? '0' : 'A') + r - 1), '\0'};
             Gl_puts(id, refr_racks_id, r);
             Gl_putval(1, refr_num_of_sctn_grps_per_rack, r);
+            ++existing;
         }
     } else {
-        for (int32_t r = RACKS; r > count; --r)
-            if (Db_getval(refr_rack_exists, r))
+        // The existing racks past the first `count` of them go, the last first.
+        for (int32_t r = RACKS; r >= 1 && existing > count; --r)
+            if (Db_getval(refr_rack_exists, r)) {
                 Gl_putval(0, refr_num_of_sctn_grps_per_rack, r);
+                --existing;
+            }
     }
     return Web_put_outcome(0);
 }
 
 int32_t Put_circuit_count(FIELD_CTX* f)
 {
-    const int32_t sg = Group_at(f->index2, f->width);
+    const int32_t sg = Group_at(Nth_existing_rack(f->index2), f->width);
     if (sg == 0)
         return Web_put_refused();
     return Web_put_outcome(Gl_putval(f->ival, rfct_num_of_circuits, sg));
@@ -95,7 +105,8 @@ int32_t Put_unloader_pct(FIELD_CTX* f)
 
 int32_t Put_sctn_grp_row(FIELD_CTX* f)
 {
-    const int32_t rack = f->index2;
+    // The row's place names the existing rack there, as its label and its reads do.
+    const int32_t rack = Nth_existing_rack(f->index2);
     const int32_t sg = Group_at(rack, f->width);
     if (sg == 0 || !f->selection)
         return Web_put_refused();

@@ -371,8 +371,9 @@ function writeAttrs(request, a, entered) {
 
 // Draws the rows of a read_list reply into container.  opts.request: the attributes of the read
 // (the page's selection, "tableaddress" and "index"), which a save sends back with the row;
-// opts.reread: reads the tab again (default: read_list with opts.request); opts.onSaved(root,
-// outcome): after a save and its re-read; opts.linkHref(row attributes): where a link row leads.
+// opts.reread: reads the tab again (default: read_list with opts.request); opts.onWritten(outcome):
+// after a save the controller took, before the re-read; opts.onSaved(root, outcome): after a save
+// and its re-read; opts.linkHref(row attributes): where a link row leads.
 // Returns { update(root) } to redraw from a newer reply (rows being typed in are kept) and rows().
 export function renderRows(container, replyRoot, opts = {}) {
   const request = opts.request || {};
@@ -493,6 +494,7 @@ export function renderRows(container, replyRoot, opts = {}) {
       showStatus(row.label + ": " + reason, "error");
     } else {
       showStatus(row.label + ": Success" + (outcome.message ? " - " + outcome.message : ""), "ok");
+      if (opts.onWritten) opts.onWritten(outcome);
     }
     // The row shows what the controller holds now, whatever the outcome.
     editing.delete(key);

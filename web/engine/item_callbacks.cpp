@@ -15,6 +15,7 @@
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db/dispname.h"
+#include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_net.h"
@@ -513,8 +514,12 @@ void Label_hour_row(FIELD_CTX* f)
 
 void Label_rack_row(FIELD_CTX* f)
 {
-    // The rack's letter as every other reply names the rack (its stored id, else its place).
-    const char letter = Rack_name_letter(f->index2 >= 1 ? f->index2 : 1);
+    // The row's place names the existing rack there, as the LCD counts racks and as the row's
+    // values read it; the letter is that rack's as every other reply names it (its stored id,
+    // else its number).
+    const int32_t place = f->index2 >= 1 ? f->index2 : 1;
+    const int32_t rack = Nth_existing_rack(place);
+    const char letter = Rack_name_letter(rack != 0 ? rack : place);
     if (f->width == 0 || f->domain == FPH_Suction_Group) {
         const bool own = f->domain != 0 && f->domain != FPH_Rack;
         std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %c%s%s", Phrase_text(FPH_Rack), letter, own ? " " : "",

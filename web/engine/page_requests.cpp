@@ -136,11 +136,14 @@ bool Point_owner(int32_t nodetype, int32_t point, int32_t out[3])
     return out[0] != 0;
 }
 
-// The dynamic type of the alarm set-up list of one object.
+// The dynamic type of the alarm set-up list of one object, and that of the device types of one
+// suction group's circuits (the tab's circuit names its group).
 constexpr int32_t DYN_OBJECT_ALARM_SETUP = 502;
+constexpr int32_t DYN_GROUP_CIRCUIT_TYPES = 612;
 bool Object_dynamic_tab(int32_t type)
 {
-    return type == DYN_OBJECT_ALARM_SETUP || (type >= HVAC_METHOD_TYPE_FIRST && type <= HVAC_METHOD_TYPE_LAST);
+    return type == DYN_OBJECT_ALARM_SETUP || type == DYN_GROUP_CIRCUIT_TYPES ||
+           (type >= HVAC_METHOD_TYPE_FIRST && type <= HVAC_METHOD_TYPE_LAST);
 }
 
 bool Items_tab(const PAGE_DEF* page, int32_t index)
@@ -1349,6 +1352,9 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
         resp_error = XE_DATA_ACCESS;
         return nullptr;
     }
+    // The page's rows read the selection of this request alone: nothing an earlier request
+    // selected (another page's rack, unit or point) may show or hide them.
+    Xml_kr_clear_context();
     Xml_kr_load_context(args, page);
     if (web_number_refused) {
         resp_error = XE_ATTRIBUTE_VALUE;

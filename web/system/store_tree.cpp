@@ -256,17 +256,6 @@ bool Unit_names(XML_NODE* root, bool with_store)
            nullptr;
 }
 
-// The racks that exist, in position order, up to refr_num_of_racks of them.
-int32_t Listed_racks(int32_t out[RACK_POSITIONS])
-{
-    const int32_t wanted = pv::refr_num_of_racks();
-    int32_t n = 0;
-    for (int32_t pos = 0; pos < RACK_POSITIONS && n < wanted; ++pos)
-        if (pv::refr_rack_exists(pos) != 0)
-            out[n++] = pos + 1;
-    return n;
-}
-
 // The point record of a suction group: its pack node's, else its suction pressure's.
 POINT Group_point(int32_t sg)
 {
@@ -846,7 +835,7 @@ uint8_t Xml_read_devices(XML_NODE* root, XML_ARG*)
     if (!Unit_names(root, true))
         return 0;
     int32_t racks[RACK_POSITIONS];
-    const int32_t count = Listed_racks(racks);
+    const int32_t count = Existing_racks(racks);
     DEVICE_COUNTERS c;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t r = racks[i];
@@ -876,7 +865,7 @@ uint8_t Xml_read_generic(XML_NODE* root, XML_ARG*)
     if (!Unit_names(root, true))
         return 0;
     int32_t racks[RACK_POSITIONS];
-    const int32_t count = Listed_racks(racks);
+    const int32_t count = Existing_racks(racks);
     for (int32_t i = 0; i < count; ++i) {
         int32_t groups[REFR_SLOTS_PER_RACK];
         const int32_t ng = Rack_groups(racks[i], groups);
