@@ -1261,13 +1261,175 @@ TEST_F(WebWalk, FirstRowsShowCodesByTextAndValuesWithUnits)
                     std::snprintf(unit, sizeof unit, "%s", List_entry_text(XML_LIST_UNITS, shown));
                     Xml_text_to_utf8(unit);
                     EXPECT_EQ(Trim(r.Get("units")), Trim(unit)) << where << ": " << name << " " << value;
+                    // 6.9 bar typed back would be 100.05 psi, stored as 100.1: the value shows
+                    // the decimals that store it unchanged.
                     if (f.pnum == rfsg_algo_reference) {
-                        EXPECT_EQ(value, metric ? "6.9" : "100.0") << where << ": " << name;
+                        EXPECT_EQ(value, metric ? "6.897" : "100.0") << where << ": " << name;
                     }
                 }
         });
         for (const FIRST_ROW& f : FIRST_ROWS)
             EXPECT_TRUE(found.count(f.pnum)) << "no page shows parameter " << f.pnum;
+    }
+}
+
+namespace {
+// The bytes a parameter keeps, every element of it: what a write must leave as it was.
+std::vector<uint8_t> Parameter_bytes(int32_t pnum)
+{
+    void* storage = nullptr;
+    if (Db_parm_info(DBI_STORAGE, pnum, 0, &storage, sizeof storage) != 0 || !storage)
+        return {};
+    size_t size = static_cast<size_t>(std::max(Db_parm_info(DBI_ELEM_SIZE, pnum), 0));
+    for (int32_t d = 1; d <= Db_parm_info(DBI_NUM_DIMS, pnum); ++d)
+        size *= static_cast<size_t>(std::max(Db_parm_info(DBI_DIM_COUNT, pnum, d), 1));
+    const uint8_t* bytes = static_cast<const uint8_t*>(storage);
+    return std::vector<uint8_t>(bytes, bytes + size);
+}
+}  // namespace
+
+// A setting shown in bar or degrees C and saved as shown stays what it was: every editable number
+// row in those units, on every tab, for the first object of each kind (and without one), is
+// written back with the number it shows, and its parameter must hold the same tenths after.
+// Values chosen where one decimal of bar or of a degree is too coarse: a neutral zone of 2.0 psi
+// (0.1 bar would store 1.5), 275.0 psi (19.0 bar, 275.5), 35.0 degrees F (1.7 C, 35.1), 115.0 psi
+// (7.9 bar, 114.6).
+TEST_F(WebWalk, MetricSettingsSavedAsShownStayUnchanged)
+{
+    constexpr int32_t BAR = 2, DEG_C = 4;
+    ASSERT_EQ(Db_putval(BAR, syst_mmiunits_pres), DB_AOK);
+    ASSERT_EQ(Db_putval(DEG_C, syst_mmiunits_temp), DB_AOK);
+    const int32_t group = Groups().front();
+    constexpr float NEUTRAL_ZONE = 2.0f, HIGH_LIMIT = 275.0f, TARGET_F = 35.0f, CUT_IN = 115.0f;
+    ASSERT_EQ(Db_putfval(NEUTRAL_ZONE, rfsg_neutral_zone_psi, group), DB_AOK);
+    ASSERT_EQ(Db_putfval(HIGH_LIMIT, rfcd_high_pressure_sp, 1), DB_AOK);
+    ASSERT_EQ(Db_putfval(TARGET_F, rfct_target_temp, group, 1), DB_AOK);
+    // The second rack's condenser is evaporative, its louvers run on the discharge pressure.
+    constexpr int32_t EVAP_RACK = 2, ON_DISCHARGE_PSI = 1;
+    pv::rfcd_cond_style(EVAP_RACK - 1) = COND_EVAPORATIVE;
+    pv::rfcd_evap_louver_cntl_enabl(EVAP_RACK - 1) = 1;
+    pv::rfcd_cntl_sensor_type(EVAP_RACK - 1) = ON_DISCHARGE_PSI;
+    ASSERT_EQ(Db_putfval(CUT_IN, rfcd_evap_louver_ci_sp, EVAP_RACK), DB_AOK);
+    auto unit_of = [](int32_t code) {
+        char unit[XML_TEXT_SIZE] = {};
+        std::snprintf(unit, sizeof unit, "%s", List_entry_text(XML_LIST_UNITS, code));
+        Xml_text_to_utf8(unit);
+        return Trim(unit);
+    };
+    const std::set<std::string> metric_units = {unit_of(UNIT_BAR), unit_of(UNIT_DEGC)};
+    static const std::regex number("^\\s*(-?[0-9]+(\\.[0-9]+)?)");
+    std::set<int32_t> written;
+    std::vector<std::string> moved;
+    int32_t refused = 0;
+    Each_tab([&](const PAGE_DEF* page, int32_t slot) {
+        int32_t isconfigure = 0;
+        const int32_t combo = Combo_of(page, slot, &isconfigure);
+        std::vector<SELECTION> objects{SELECTION{}};
+        if (combo != 0) {
+            // The first object the page shows (a condenser page the racks of its style).
+            SELECTION beyond;
+            const int32_t style = Condenser_style(page);
+            objects.clear();
+            for (const SELECTION& s : Objects(combo, isconfigure, &beyond))
+                if (objects.empty() && !(style && combo == 1 && Rack_style(s.a) != style))
+                    objects.push_back(s);
+        }
+        for (const SELECTION& s : objects) {
+            const uint32_t handle = Page_handle(page);
+            const std::string body = Read(handle, slot, s);
+            if (Error_of(body) != 0)
+                continue;
+            for (const ROW& r : Rows_with_choices(body)) {
+                std::smatch m;
+                const std::string value = r.Get("value");
+                if (r.Get("editable") != "1" || r.Get("enterfunc").empty() || r.Get("enterfunc") == "0" ||
+                    r.Get("token") != "7" || !metric_units.count(Trim(r.Get("units"))) ||
+                    !std::regex_search(value, m, number))
+                    continue;
+                const int32_t pnum = r.Pnum();
+                const std::vector<uint8_t> before = Parameter_bytes(pnum);
+                const std::string shown = m[1];
+                const std::string reply = Send(
+                    "<cmd action=\"write_list\" tableaddress=\"" + std::to_string(handle) + "\" index=\"" +
+                    std::to_string(slot) + "\"" + s.Text() + " enterfunc=\"" + r.Get("enterfunc") + "\" pnum=\"" +
+                    r.Get("pnum") + "\" bnum=\"" + r.Get("bnum") + "\" over=\"" + r.Get("over") + "\" token=\"" +
+                    r.Get("token") + "\" type=\"" + r.Get("type") + "\" width=\"" + r.Get("width") +
+                    "\" domain=\"" + r.Get("domain") + "\" units=\"" + r.Get("units") + "\" ival=\"0\" fval=\"" +
+                    shown + "\" value=\"" + shown + "\" acct=\"3\" auth=\"12345\"/>");
+                written.insert(pnum);
+                if (reply.find("<operation>Success</operation>") == std::string::npos)
+                    ++refused;   // a tab read without its object writes none
+                if (Parameter_bytes(pnum) != before)
+                    moved.push_back(page_names[handle] + " / " + Phrase_text(page->tab_labels[slot]) + " / " +
+                                    Trim(r.Get("name")) + " (" + std::to_string(pnum) + ") shown " + shown + " " +
+                                    Trim(r.Get("units")));
+            }
+        }
+    });
+    std::string list;
+    for (const std::string& m : moved)
+        list += m + "\n";
+    EXPECT_TRUE(moved.empty()) << moved.size() << " settings moved when saved as shown:\n" << list;
+    for (const int32_t pnum : {rfsg_neutral_zone_psi, rfcd_high_pressure_sp, rfct_target_temp, rfcd_evap_louver_ci_sp})
+        EXPECT_TRUE(written.count(pnum)) << "no metric row of parameter " << pnum << " was written";
+    std::printf("Wrote back %zu parameters' metric rows, %d refused.\n", written.size(), refused);
+}
+
+// An HVAC unit's dead bands are temperature differences: in degrees C a 1.8 degrees F band is
+// 1.0 (5/9 of it, no 32 taken away), shown with its unit, and a band saved in degrees C is stored
+// as its difference in degrees F.
+TEST_F(WebWalk, HvacDeadBandsAreTemperatureDifferencesWithTheirUnit)
+{
+    constexpr int32_t PSI = 1, BAR = 2, DEG_F = 3, DEG_C = 4;
+    constexpr int32_t COMBO_HVAC = 6;
+    constexpr float ZONE_BAND_F = 1.8f, OUTSIDE_BAND_F = 3.6f;
+    for (int32_t u = 1; u <= pv::hvac_num_of_ahu(); ++u)
+        ASSERT_EQ(Db_putfval(ZONE_BAND_F, hvac_zone_deadband, u), DB_AOK);
+    ASSERT_EQ(Db_putfval(OUTSIDE_BAND_F, hvac_outside_deadband), DB_AOK);
+    const struct {
+        bool metric;
+        const char* zone;
+        const char* outside;
+        int32_t unit;
+    } cases[] = {{false, "1.8", "3.6", UNIT_DEGF}, {true, "1.0", "2.0", UNIT_DEGC}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(Db_putval(c.metric ? BAR : PSI, syst_mmiunits_pres), DB_AOK);
+        ASSERT_EQ(Db_putval(c.metric ? DEG_C : DEG_F, syst_mmiunits_temp), DB_AOK);
+        char unit[XML_TEXT_SIZE] = {};
+        std::snprintf(unit, sizeof unit, "%s", List_entry_text(XML_LIST_UNITS, c.unit));
+        Xml_text_to_utf8(unit);
+        std::set<int32_t> seen;
+        Each_tab([&](const PAGE_DEF* page, int32_t slot) {
+            int32_t isconfigure = 0;
+            if (Combo_of(page, slot, &isconfigure) != COMBO_HVAC)
+                return;
+            SELECTION beyond;
+            for (const SELECTION& s : Objects(COMBO_HVAC, isconfigure, &beyond)) {
+                const std::string body = Read(Page_handle(page), slot, s);
+                for (const ROW& r : Rows_with_choices(body)) {
+                    if (r.Pnum() != hvac_zone_deadband && r.Pnum() != hvac_outside_deadband)
+                        continue;
+                    seen.insert(r.Pnum());
+                    const std::string where = page_names[Page_handle(page)] + " / " + Phrase_text(page->tab_labels[slot]) +
+                                              " / " + s.Name() + " / " + Trim(r.Get("name"));
+                    EXPECT_EQ(Trim(r.Get("value")), r.Pnum() == hvac_zone_deadband ? c.zone : c.outside) << where;
+                    EXPECT_EQ(Trim(r.Get("units")), Trim(unit)) << where;
+                    if (!c.metric || r.Pnum() != hvac_zone_deadband || r.Get("editable") != "1")
+                        continue;
+                    // 1.5 degrees C written back is a band of 2.7 degrees F.
+                    const std::string reply = Send(
+                        "<cmd action=\"write_list\" tableaddress=\"" + std::to_string(Page_handle(page)) +
+                        "\" index=\"" + std::to_string(slot) + "\"" + s.Text() + " enterfunc=\"" + r.Get("enterfunc") +
+                        "\" pnum=\"" + r.Get("pnum") + "\" bnum=\"" + r.Get("bnum") + "\" over=\"" + r.Get("over") +
+                        "\" token=\"" + r.Get("token") + "\" type=\"" + r.Get("type") + "\" width=\"" + r.Get("width") +
+                        "\" ival=\"0\" fval=\"1.5\" value=\"1.5\" acct=\"3\" auth=\"12345\"/>");
+                    EXPECT_NE(reply.find("<operation>Success</operation>"), std::string::npos) << where << reply;
+                    EXPECT_FLOAT_EQ(Db_getfval(hvac_zone_deadband, s.a), 2.7f) << where;
+                    ASSERT_EQ(Db_putfval(ZONE_BAND_F, hvac_zone_deadband, s.a), DB_AOK);
+                }
+            }
+        });
+        EXPECT_EQ(seen.size(), 2u) << (c.metric ? "metric" : "US");
     }
 }
 

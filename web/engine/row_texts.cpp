@@ -61,6 +61,8 @@ constexpr size_t LEVEL_NAME_SIZE = 32;
 
 void Set_text(FIELD_CTX* f, const char* text) { Str_copy_dbcs(f->value_raw, text, VALUE_RAW_SIZE - 1); }
 
+}  // namespace
+
 int32_t Float_decimals(uint16_t value_kind)
 {
     switch (value_kind) {
@@ -71,6 +73,17 @@ int32_t Float_decimals(uint16_t value_kind)
     }
 }
 
+uint16_t Float_kind_of_decimals(int32_t decimals)
+{
+    switch (decimals) {
+    case 2: return VK_FLOAT_2;
+    case 3: return VK_FLOAT_3;
+    case 4: return VK_FLOAT_4;
+    default: return VK_FLOAT;
+    }
+}
+
+namespace {
 // The point (1-255) that a sensor-type or input-type row of a point list shows; 0 for none.
 int32_t Row_point_number(const FIELD_CTX* f)
 {
