@@ -1375,6 +1375,58 @@ TEST_F(WebWalk, MetricSettingsSavedAsShownStayUnchanged)
     std::printf("Wrote back %zu parameters' metric rows, %d refused.\n", written.size(), refused);
 }
 
+// On a 12-hour clock every time of day a tab shows carries its AM or PM, whatever width its row
+// has: "01:00" of a schedule stored as 13:00 reads as one in the morning, and its editor then
+// starts there.  Every tab, for the first object of each kind and without one.
+TEST_F(WebWalk, TimesOfDayShowAmOrPmOnATwelveHourClock)
+{
+    constexpr int32_t CLOCK_12_HOURS = 0;
+    ASSERT_EQ(Db_putval(CLOCK_12_HOURS, syst_mmiunits_time), DB_AOK);
+    // The schedule of the seed has one period, switched on at 1:00 PM.
+    constexpr int32_t ONE_PM = 1300, BY_TIME = 0;
+    ASSERT_EQ(Db_putval(1, gsp_sched_num, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(BY_TIME, gsp_sched_ctrl, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(ONE_PM, gsp_sched_ontime, 1, 1), DB_AOK);
+    static const std::regex time_of_day("^\\s*[0-9]{1,2}:[0-9]{2}");
+    static const std::regex marked("^\\s*[0-9]{1,2}:[0-9]{2}\\s*(AM|PM)\\s*$");
+    int32_t times = 0;
+    std::set<std::string> bare;
+    bool one_pm = false;
+    Each_tab([&](const PAGE_DEF* page, int32_t slot) {
+        int32_t isconfigure = 0;
+        const int32_t combo = Combo_of(page, slot, &isconfigure);
+        std::vector<SELECTION> objects{SELECTION{}};
+        if (combo != 0) {
+            SELECTION beyond;
+            const std::vector<SELECTION> all = Objects(combo, isconfigure, &beyond);
+            if (!all.empty())
+                objects.push_back(all.front());
+        }
+        for (const SELECTION& s : objects) {
+            const std::string body = Read(Page_handle(page), slot, s);
+            for (const ROW& r : Rows_with_choices(body)) {
+                const std::string token = r.Get("token"), value = r.Get("value");
+                const std::string width = r.Get("width");
+                if ((token != "9" && token != "13") || (!width.empty() && std::stoi(width) > 8) ||
+                    !std::regex_search(value, time_of_day))
+                    continue;
+                ++times;
+                one_pm |= r.Pnum() == gsp_sched_ontime && Trim(value) == "01:00 PM";
+                if (!std::regex_match(value, marked))
+                    bare.insert(page_names[Page_handle(page)] + " / " + Phrase_text(page->tab_labels[slot]) + " / " +
+                                Trim(r.Get("name")) + " (" + std::to_string(r.Pnum()) + ", width " + width + "): \"" +
+                                value + "\"");
+            }
+        }
+    });
+    std::string list;
+    for (const std::string& b : bare)
+        list += b + "\n";
+    EXPECT_GT(times, 0);
+    EXPECT_TRUE(bare.empty()) << bare.size() << " times of day without AM or PM:\n" << list;
+    EXPECT_TRUE(one_pm) << "the schedule's on time is not shown as 01:00 PM";
+}
+
 // An HVAC unit's dead bands are temperature differences: in degrees C a 1.8 degrees F band is
 // 1.0 (5/9 of it, no 32 taken away), shown with its unit, and a band saved in degrees C is stored
 // as its difference in degrees F.
