@@ -1293,7 +1293,7 @@ std::vector<uint8_t> Parameter_bytes(int32_t pnum)
 // written back with the number it shows, and its parameter must hold the same tenths after.
 // Values chosen where one decimal of bar or of a degree is too coarse: a neutral zone of 2.0 psi
 // (0.1 bar would store 1.5), 275.0 psi (19.0 bar, 275.5), 35.0 degrees F (1.7 C, 35.1), 115.0 psi
-// (7.9 bar, 114.6).
+// (7.9 bar, 114.6), a sensor's offset of 1.0 degree F (0.6 C, 1.1).
 TEST_F(WebWalk, MetricSettingsSavedAsShownStayUnchanged)
 {
     constexpr int32_t BAR = 2, DEG_C = 4;
@@ -1310,6 +1310,11 @@ TEST_F(WebWalk, MetricSettingsSavedAsShownStayUnchanged)
     pv::rfcd_evap_louver_cntl_enabl(EVAP_RACK - 1) = 1;
     pv::rfcd_cntl_sensor_type(EVAP_RACK - 1) = ON_DISCHARGE_PSI;
     ASSERT_EQ(Db_putfval(CUT_IN, rfcd_evap_louver_ci_sp, EVAP_RACK), DB_AOK);
+    // Every sensor is offset by 1.0 (0.56 degrees C, 0.069 bar).
+    constexpr float OFFSET = 1.0f;
+    constexpr int32_t POINTS = 255;
+    for (int32_t point = 1; point <= POINTS; ++point)
+        Db_putfval(OFFSET, anlg_calibration, DB_IDX_POINT, point);
     auto unit_of = [](int32_t code) {
         char unit[XML_TEXT_SIZE] = {};
         std::snprintf(unit, sizeof unit, "%s", List_entry_text(XML_LIST_UNITS, code));

@@ -1112,7 +1112,12 @@ bool Shown_limit_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
     if ((has & BOTH) == BOTH && lo > hi)
         return true;   // no range a value could lie in: the row shows none
     constexpr int32_t REAL_DECIMALS = 1;
-    const int32_t decimals = !real ? 0 : (r.value_kind & ~VK_KIND_MASK) ? (r.value_kind & ~VK_KIND_MASK) : REAL_DECIMALS;
+    // Bounds converted with the value are whole tenths of its unit, whatever decimals the value
+    // needs to be typed back unchanged.
+    const int32_t decimals = !real                                   ? 0
+                             : (r.shown_limits & LIMITS_SHOWN_SET)   ? REAL_DECIMALS
+                             : (r.value_kind & ~VK_KIND_MASK)        ? (r.value_kind & ~VK_KIND_MASK)
+                                                                     : REAL_DECIMALS;
     char lo_text[NUMBER_SIZE], hi_text[NUMBER_SIZE];
     std::snprintf(lo_text, sizeof lo_text, "%.*f", static_cast<int>(decimals), lo);
     std::snprintf(hi_text, sizeof hi_text, "%.*f", static_cast<int>(decimals), hi);
