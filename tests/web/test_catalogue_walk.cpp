@@ -39,6 +39,8 @@
 #include "web/engine/page.h"
 #include "web/points/calc_rows.h"
 #include "web/engine/page_requests.h"
+#include "web/engine/page_consts.h"
+#include "format/value_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -1774,4 +1776,118 @@ TEST_F(WebWalk, HistoryTabsWithoutAnObjectListEveryNode)
     const std::vector<ROW> every = rows(config, CONTROLLERS_TAB, none);
     EXPECT_TRUE(Any_name_holds(every, "Drive value"));
     EXPECT_TRUE(Any_name_holds(every, "Suction"));
+}
+
+namespace {
+// A number with a unit written straight after it: "161.5psi", "0.0°F", "Output 0% at".
+bool Glued(const std::string& text)
+{
+    static const std::regex glued("(^|[\\s(])[-+]?[0-9]+(\\.[0-9]+)?(°|psi|Bar|%|ppm|V\\b|Amp|kw|Hz|R\\b)");
+    return std::regex_search(text, glued);
+}
+}  // namespace
+
+// A person reads a number and its unit apart, one blank between them, on every tab (the point
+// lists of Network nodes > Points, a sensor's status, a calculation's line, a variable output's
+// rows) and in every object's summary line of the store overview, though the lines the LCD
+// shares with the pages glue them to fit its columns; the columns keep their place.  A
+// compressor's capacity carries the store's capacity unit.
+TEST_F(WebWalk, NumbersAndTheirUnitsAreReadApart)
+{
+    const std::string deg = Trim(List_entry_text(LIS_UNITS, UNIT_DEGF));
+    const struct {
+        std::string text;
+        std::string spaced;
+    } cases[] = {
+        {"161.5psi", "161.5 psi"},
+        {" 0.0psi   0.0psi   0000.0V ", " 0.0 psi  0.0 psi  0000.0 V "},
+        {"OffLn 0.0" + deg + "       0.0R", "OffLn 0.0 " + deg + "      0.0 R"},
+        {"Output 0% at", "Output 0 % at"},
+        {"(-5.0" + deg + ")", "(-5.0 " + deg + ")"},
+        {"12 ppm", "12 ppm"},
+        // Not a number and its unit: a refrigerant, a version, a time, a word.
+        {"R404A", "R404A"},
+        {"2.0b", "2.0b"},
+        {"10:00 PM", "10:00 PM"},
+        {"2nd stage", "2nd stage"},
+    };
+    for (const auto& c : cases) {
+        char text[XML_TEXT_SIZE];
+        std::snprintf(text, sizeof text, "%s", c.text.c_str());
+        Space_number_units(text, sizeof text);
+        EXPECT_EQ(std::string(text), c.spaced) << c.text;
+    }
+    // The first sensor reads a voltage: its value and its offset are in volts.
+    constexpr int32_t TYPE_VOLTS = 49;
+    const int32_t volt_point = Plant_point(mis_si, 1);
+    ASSERT_NE(volt_point, 0);
+    ASSERT_EQ(Db_putval(TYPE_VOLTS, anlg_value_type, DB_IDX_POINT, volt_point), DB_AOK);
+    const std::string volts = Trim(List_entry_text(LIS_UNITS, UNIT_V));
+    int32_t offsets = 0;
+    std::set<std::string> glued;
+    int32_t values = 0, capacities = 0;
+    constexpr int32_t CAPACITY_KW = 2;
+    ASSERT_EQ(Db_putval(CAPACITY_KW, rfsg_capacity_type), DB_AOK);
+    const std::string capacity_unit = Trim(List_entry_text(LIS_CAPACITY_TYPE, CAPACITY_KW));
+    ASSERT_FALSE(capacity_unit.empty());
+    Each_tab([&](const PAGE_DEF* page, int32_t slot) {
+        int32_t isconfigure = 0;
+        const int32_t combo = Combo_of(page, slot, &isconfigure);
+        std::vector<SELECTION> objects{SELECTION{}};
+        if (combo != 0) {
+            SELECTION beyond;
+            const std::vector<SELECTION> all = Objects(combo, isconfigure, &beyond);
+            if (!all.empty())
+                objects.push_back(all.front());
+        }
+        for (const SELECTION& s : objects)
+            for (const ROW& r : Rows_with_choices(Read(Page_handle(page), slot, s))) {
+                // The offset of the sensor page's own point, or of that point among a list's.
+                if (combo == COMBO_SENSOR && r.Pnum() == anlg_calibration && s.a == 1 &&
+                    (r.Get("over") == "0" || r.Get("over") == std::to_string(volt_point))) {
+                    ++offsets;
+                    EXPECT_EQ(Trim(r.Get("units")), volts) << page_names[Page_handle(page)] << " / " << Trim(r.Get("name"));
+                }
+                // A compressor's capacity is in the store's capacity unit.
+                if (r.Pnum() == rfcp_btus && Starts_numeric(r.Get("value"))) {
+                    ++capacities;
+                    EXPECT_EQ(Trim(r.Get("units")), capacity_unit) << page_names[Page_handle(page)] << " " << r.Get("name");
+                }
+                for (const char* k : {"value", "name"}) {
+                    ++values;
+                    // A weather report's lines are its own text.
+                    if (r.Pnum() != wthr_text && Glued(r.Get(k)))
+                        glued.insert(page_names[Page_handle(page)] + " / " + Phrase_text(page->tab_labels[slot]) +
+                                     " / " + k + " of " + std::to_string(r.Pnum()) + ": \"" + r.Get(k) + "\"");
+                }
+            }
+    });
+    EXPECT_GT(capacities, 0);
+    EXPECT_GT(offsets, 0);
+    // The summary line of the first object of each kind that the store overview lists.
+    const struct {
+        int32_t stype, combo;
+    } summaries[] = {{STYPE_CONDENSER, 1}, {STYPE_GROUP, 2},     {STYPE_GENERIC_PACK, 2}, {STYPE_CIRCUIT, 4},
+                     {STYPE_GENERIC_CIRCUIT, 4}, {STYPE_HVAC, 6}, {STYPE_ZONE, 7},        {STYPE_METER, 9},
+                     {STYPE_LEAK, 13},     {STYPE_INPUT, 15},    {STYPE_RELAY, 16},       {STYPE_SENSOR, 17},
+                     {STYPE_OUTPUT, 18},   {STYPE_DRIVE, 24}};
+    for (const auto& k : summaries) {
+        SELECTION beyond;
+        const std::vector<SELECTION> all = Objects(k.combo, 0, &beyond);
+        const SELECTION s = all.empty() ? SELECTION{k.combo, 1, 0, 0} : all.front();
+        const std::string body = Send("<cmd action=\"read_kr_device_value\" stype=\"" + std::to_string(k.stype) + "\"" +
+                                      s.Text() + "/>");
+        for (const ROW& r : Rows_with_choices(std::regex_replace(body, std::regex("<devicevalue "), "<listitem ")))
+            for (const char* key : {"value", "status", "setpoint", "name"}) {
+                ++values;
+                if (Glued(r.Get(key)))
+                    glued.insert("summary of status type " + std::to_string(k.stype) + " / " + key + ": \"" +
+                                 r.Get(key) + "\"");
+            }
+    }
+    std::string list;
+    for (const std::string& g : glued)
+        list += g + "\n";
+    EXPECT_GT(values, 0);
+    EXPECT_TRUE(glued.empty()) << glued.size() << " numbers glued to their units:\n" << list;
 }
