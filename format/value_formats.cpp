@@ -1,6 +1,7 @@
 #include "format/value_formats.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -739,4 +740,67 @@ bool Date_time_from_text(const char* text, int32_t width, int32_t order, bool h2
         return false;
     *seconds = Time_to_seconds(&dt);
     return true;
+}
+
+namespace {
+// Units written after a number besides the list's: percent and a resistance's "R".
+constexpr const char* EXTRA_UNITS[] = {"%", "R"};
+constexpr int32_t UNIT_TEXT_MAX = 16;
+
+bool Alnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// The length of the longest unit text that `at` starts with and that ends there (0 for none).
+size_t Unit_at(const char* at)
+{
+    size_t best = 0;
+    const auto take = [&](const char* unit) {
+        char u[UNIT_TEXT_MAX + 1];
+        size_t n = 0;
+        for (const char* c = unit; *c && n < UNIT_TEXT_MAX; ++c)
+            if (*c != ' ')
+                u[n++] = *c;
+        if (n > best && std::strncmp(at, u, n) == 0 && !Alnum(at[n]))
+            best = n;
+    };
+    for (int32_t code = 1; code < UNIT_CLASS_COUNT; ++code)
+        if (const char* unit = List_entry_text(LIS_UNITS, code))
+            take(unit);
+    for (const char* unit : EXTRA_UNITS)
+        take(unit);
+    return best;
+}
+}  // namespace
+
+void Space_number_units(char* text, size_t size)
+{
+    if (!text || size == 0)
+        return;
+    size_t len = std::strlen(text);
+    for (size_t k = 0; k < len; ++k) {
+        if (k > 0 && text[k - 1] != ' ' && text[k - 1] != '(')
+            continue;
+        size_t e = k + (text[k] == '-' || text[k] == '+' ? 1 : 0);
+        const size_t digits_at = e;
+        while (e < len && (std::isdigit(static_cast<unsigned char>(text[e])) || text[e] == '.'))
+            ++e;
+        if (e == digits_at || !std::isdigit(static_cast<unsigned char>(text[e - 1])))
+            continue;
+        const size_t unit = Unit_at(text + e);
+        if (unit == 0) {
+            k = e;
+            continue;
+        }
+        const size_t after = e + unit;
+        // A blank after the unit makes way; else the text grows by one, where it has room.
+        if (text[after] == ' ' && text[after + 1] == ' ') {
+            std::memmove(text + e + 1, text + e, unit);
+        } else if (len + 1 < size) {
+            std::memmove(text + e + 1, text + e, len - e + 1);
+            ++len;
+        } else {
+            return;
+        }
+        text[e] = ' ';
+        k = after;
+    }
 }

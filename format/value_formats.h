@@ -62,3 +62,11 @@ bool Time_of_day_from_text(const char* text, bool h24, int32_t* hhmm, int32_t* s
 // date and time in that form (the years 70-99 are of the 20th century, the others of the 21st):
 // false (*seconds untouched) for anything else, a width that shows no date included.
 bool Date_time_from_text(const char* text, int32_t width, int32_t order, bool h24, uint32_t* seconds);
+
+// A number and the unit written straight after it parted by one blank, in place, within `size`
+// bytes ("161.5psi" becomes "161.5 psi", "Output 0% at" "Output 0 % at"): the texts shared with
+// the LCD glue them to fit its columns, a page shows them apart.  A unit is a text of the list of
+// units, "%" or "R" (a resistance); a number starts the text or follows a blank or "(", and the
+// unit ends at a character that is no letter or digit.  Where blanks follow the unit, one of them
+// makes way, so that columns keep their place.
+void Space_number_units(char* text, size_t size);

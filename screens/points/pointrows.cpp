@@ -307,8 +307,8 @@ void Analog_text(FIELD_CTX* f, int32_t pnum, int32_t point)
     const int32_t code = Analog_unit_code(point);
     if (code == UNIT_PPM)
         std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%ld", std::lround(f->fval * 10.0));
-    else
-        std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%0.1f", f->fval);
+    else   // with the decimals that store the value unchanged when it is typed back
+        std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%0.*f", static_cast<int>(Float_decimals(f->value_kind)), f->fval);
     char unit[UNIT_TEXT_SIZE] = "";
     const int32_t type = Db_getval(anlg_value_type, DB_IDX_POINT, point);
     if (In(type, PHOTO_TYPE_FIRST, PHOTO_TYPE_LAST))

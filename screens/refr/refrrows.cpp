@@ -288,6 +288,12 @@ void Get_sg_capacity(FIELD_CTX* f)
     Str_copy_dbcs(f->unit_text, List_entry_text(LIS_CAPACITY_TYPE, Db_getval(rfsg_capacity_type)), UNIT_TEXT_SIZE - 1);
 }
 
+void Get_compressor_capacity(FIELD_CTX* f)
+{
+    Get_field_value(f);
+    Str_copy_dbcs(f->unit_text, List_entry_text(LIS_CAPACITY_TYPE, Db_getval(rfsg_capacity_type)), UNIT_TEXT_SIZE - 1);
+}
+
 namespace {
 // Whether one of the case sensors a circuit counts has an address.
 bool Case_sensor_addressed(int32_t sg, int32_t ct)

@@ -75,6 +75,8 @@ void Get_cond_target_mode(FIELD_CTX* f);
 void Get_compressor_status_row(FIELD_CTX* f);
 void Get_sg_algo_status(FIELD_CTX* f);
 void Get_sg_capacity(FIELD_CTX* f);
+// A compressor's capacity, in the store's capacity unit.
+void Get_compressor_capacity(FIELD_CTX* f);
 // The condenser's control status by its text; none while the control has set none (code 0).
 void Get_cond_algo_status(FIELD_CTX* f);
 // The circuit's control temperature: while none of its case sensors is valid the control keeps

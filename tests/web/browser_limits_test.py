@@ -21,7 +21,8 @@ RFSG_NEUTRAL_ZONE_PSI = 1161  # per suction group
 ROWS = [
     ("hvac:1", "Cooling", "Pre-cond. coil 1 enable", "limits 40.0 to 95.0 °F", "limits 4.5 to 35.0 °C"),
     ("group:1", "Settings", "Neutral zone", "limits 0.1 to 150.0 psi", "limits 0.1 to 10.3 Bar"),
-    ("group:1", "Settings", "Compressor 1 Capacity", "limits 1.0 to 500.0", "limits 1.0 to 500.0"),
+    # A compressor's capacity in the store's capacity unit (horsepower by default).
+    ("group:1", "Settings", "Compressor 1 Capacity", "limits 1.0 to 500.0 hp", "limits 1.0 to 500.0 hp"),
     # A circuit's target takes a case temperature target: -50.0 to 100.0 degrees F, each bound
     # brought inside the range in degrees C.
     ("circuit:1:1", "Settings", "Target", "limits -50.0 to 100.0 °F", "limits -45.5 to 37.7 °C"),

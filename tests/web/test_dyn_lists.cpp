@@ -21,6 +21,7 @@
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
 #include "format/audit_formats.h"
+#include "format/value_formats.h"
 #include "web/alarms/log_rows.h"
 #include "web/system/status_rows.h"
 #include "web/engine/item_callbacks.h"
@@ -269,7 +270,12 @@ TEST_F(WebDynLists, ConfiguredAlarmSlots)
         std::snprintf(label, sizeof label, "%-40.40s", source);
         EXPECT_EQ(rows[2 * s].at("name"), Utf8(std::string(label).substr(0, LABEL_CHARS))) << s;
         EXPECT_EQ(rows[2 * s].at("value"), Utf8(state)) << s;
-        EXPECT_EQ(rows[2 * s + 1].at("name"), Utf8(" " + std::string(value))) << s;
+        // The page parts the limit's number from its unit, which the shared text glues.
+        char spaced[sizeof value + 2];
+        std::snprintf(spaced, sizeof spaced, " %s", value);
+        Space_number_units(spaced, sizeof spaced);
+        EXPECT_NE(std::string(spaced), " " + std::string(value)) << s;
+        EXPECT_EQ(rows[2 * s + 1].at("name"), Utf8(spaced)) << s;
         EXPECT_EQ(rows[2 * s + 1].at("value"), "") << s;
     }
     // The line of the first row joins both fields.

@@ -4,7 +4,8 @@
 // chosen by the row's display kind where the row is editable and the user's level admits
 // write_list.  A save sends the row back as the reply gave it with the new value (write_list),
 // then reads the tab again; a refusal shows its reason and the row's limits.  A text longer than
-// the parameter holds is refused here, before it is sent, never cut.
+// the parameter holds is refused here, before it is sent, never cut.  A save of a row the user
+// left as it stands sends nothing: the value as shown is not always the value held.
 
 import { ask, mayWrite, errorText, childrenNamed } from "./api.js";
 import { XE_FAILED, XE_NAME_TOO_LONG } from "./codes.js";
@@ -351,6 +352,23 @@ function editorOf(row) {
 
 // ---- the table ----
 
+// The status of a save of a row the user left as it was.
+const UNCHANGED = "unchanged, nothing saved";
+
+// What an editor reads as it stands; null where it reads nothing yet (a choice not set).
+function entryOf(editor) {
+  try {
+    return editor.read();
+  } catch (e) {
+    return null;
+  }
+}
+
+function sameEntry(a, b) {
+  const keys = Object.keys(a);
+  return keys.length === Object.keys(b).length && keys.every((k) => b[k] === a[k]);
+}
+
 function rowKey(row) {
   return (row.a.listindex || "") + "|" + row.label;
 }
@@ -436,6 +454,9 @@ export function renderRows(container, replyRoot, opts = {}) {
       return tr;
     }
     tr.classList.add("editable");
+    // What the editor reads before the user touches it: a save that would send just this sends
+    // nothing, so that a row saved as it stands never changes.
+    const untouched = entryOf(editor);
     const save = el("button", { type: "submit", class: "save" }, "Save");
     const error = el("span", { class: "row-error", role: "alert" }, errors.get(key) || "");
     if (errors.has(key)) tr.classList.add("refused");
@@ -450,13 +471,13 @@ export function renderRows(container, replyRoot, opts = {}) {
     form.addEventListener("focusin", () => editing.set(key, tr));
     form.addEventListener("submit", (e) => {
       e.preventDefault();
-      submit(row, editor, tr, error, save).catch((x) => console.error(x));
+      submit(row, editor, tr, error, save, untouched).catch((x) => console.error(x));
     });
     value.append(form);
     return tr;
   }
 
-  async function submit(row, editor, tr, error, save) {
+  async function submit(row, editor, tr, error, save, untouched) {
     const key = rowKey(row);
     error.textContent = "";
     errors.delete(key);
@@ -469,6 +490,12 @@ export function renderRows(container, replyRoot, opts = {}) {
       errors.set(key, reason.message);
       tr.classList.add("refused");
       showStatus(row.label + ": " + reason.message, "error");
+      return;
+    }
+    if (untouched && sameEntry(entered, untouched)) {
+      editing.delete(key);
+      delete tr.dataset.dirty;
+      showStatus(row.label + ": " + UNCHANGED, "ok");
       return;
     }
     save.disabled = true;

@@ -308,6 +308,14 @@ void Get_float_field_value(FIELD_CTX* f, const DB_ARGS& args)
     }
     f->fval = value;
     f->value_kind = VK_FLOAT;
+    Show_converted_decimals(f, stored, row);
+}
+
+void Show_converted_decimals(FIELD_CTX* f, double stored, int32_t row)
+{
+    if ((f->value_kind & VK_KIND_MASK) != VK_FLOAT)
+        return;
+    f->value_kind = Float_kind_of_decimals(Units_display_decimals(stored, row, Float_decimals(f->value_kind)));
 }
 
 namespace {
@@ -366,11 +374,14 @@ void Get_array_field_value(FIELD_CTX* f)
         return;
     }
     switch (field.field_type) {
-    case AF_TENTHS:
-        f->fval = Units_to_display(Db_array_get_float(record, &field), field.data_type);
+    case AF_TENTHS: {
+        const float stored = Db_array_get_float(record, &field);
+        f->fval = Units_to_display(stored, field.data_type);
         f->value_kind = VK_FLOAT;
+        Show_converted_decimals(f, stored, field.data_type);
         f->min = ARRAY_FLOAT_MIN;
         break;
+    }
     case AF_TEXT: {
         const int32_t n = field.size < VALUE_RAW_SIZE - 1 ? field.size : VALUE_RAW_SIZE - 1;
         std::memcpy(f->value_raw, record + field.offset, static_cast<size_t>(n));

@@ -12,6 +12,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "format/plant_walks.h"
+#include "format/value_formats.h"
 #include "http/xmlkey.h"
 #include "http/xmlnum.h"
 #include "http/xmltext.h"
@@ -1221,8 +1222,17 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
         const bool link = (!row.put || row.put == Noop_field_cb) && !row.editable;
         const uint32_t enterfunc = Put_handle(row.put);
         // The file rows of the Device Files tab are named by their whole line (name, date, version).
-        Utf8(type == DYN_NODE_FILE_LIST ? row.line : row.label_text, name);
-        Utf8(row.value_text, value);
+        // A number and its unit are read apart, however a shared line glued them.
+        char spaced[XML_TEXT_SIZE];
+        Str_copy_bounded(spaced, type == DYN_NODE_FILE_LIST ? row.line : row.label_text, XML_TEXT_SIZE - 1);
+        if (type != DYN_NODE_FILE_LIST)
+            Space_number_units(spaced, sizeof spaced);
+        Utf8(spaced, name);
+        Str_copy_bounded(spaced, row.value_text, XML_TEXT_SIZE - 1);
+        // A text the user edits is shown as it is held: a name "Pump 3V" stays as typed.
+        if (!(row.editable && (row.value_kind & VK_KIND_MASK) == VK_TEXT && row.put))
+            Space_number_units(spaced, sizeof spaced);
+        Utf8(spaced, value);
         Utf8(row.unit_text, units);
         const bool controllers_toggle = type == SCHEDULE_CONTROLLERS_TYPE && row.pnum == octl_gsp_defrost;
         const bool toggle = controllers_toggle || ((row.pnum == dbsy_node_status || row.pnum == syst_init_stat_display) && row.put);

@@ -147,7 +147,12 @@ SHOWN_LIMITS Row_shown_limits(const FIELD_CTX& r)
         limits.has = 0;   // no range a value could lie in: the row shows none
     constexpr int32_t REAL_DECIMALS = 1;
     const int32_t own = r.value_kind & ~VK_KIND_MASK;
-    limits.decimals = !real ? 0 : own ? own : REAL_DECIMALS;
+    // Bounds converted with the value are whole tenths of its unit, whatever decimals the value
+    // needs to be typed back unchanged.
+    limits.decimals = !real                                 ? 0
+                      : (r.shown_limits & LIMITS_SHOWN_SET) ? REAL_DECIMALS
+                      : own                                 ? own
+                                                            : REAL_DECIMALS;
     return limits;
 }
 
