@@ -15,9 +15,13 @@
 #include "web/engine/item_callbacks.h"
 #include "web/engine/object_kinds.h"
 #include "web/engine/page.h"
+#include "alarm/alarmtext.h"
+#include "db/dbpoint.h"
+#include "web/alarms/setup_rows.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <regex>
 #include <string>
@@ -351,4 +355,36 @@ TEST_F(OwnRows, ALimitOfZeroIsShownWithoutASign)
             }
     }
     EXPECT_GT(limits, 20);
+}
+
+
+// An alarm set-up row names the alarm, its point and the point's address; a point without an
+// address shows none, never the stars of an empty address ("**-*.*").
+TEST_F(OwnRows, AnAlarmSetUpRowShowsNoEmptyAddress)
+{
+    constexpr int32_t SUCTION_GROUP_TABS = 2;   // the configure type of a suction group's set-up tabs
+    const int32_t addressed = Plant_point(rfcp_outp, GROUP_OF_RACK_B, 2);
+    ASSERT_NE(addressed, 0);
+    char address[32] = "";
+    Point_address_text(address, sizeof address, BDPT_KIND_RO, addressed);
+    int32_t rows = 0, with_address = 0;
+    for (int32_t p = 0; p < web_catalogue->page_count; ++p) {
+        const PAGE_DEF* page = web_catalogue->pages[p];
+        for (int32_t s = 0; s < static_cast<int32_t>(page->tab_count) && s < PAGE_TAB_SLOTS; ++s) {
+            const TAB_DEF* tab = page->tabs[s];
+            if (!tab || tab->items || tab->count != DYN_ALARM_SETUP_LIST || page->tab_types[s] != SUCTION_GROUP_TABS)
+                continue;
+            for (const ROW& r : Rows_of(Read(page, s, Object(COMBO_GROUP, GROUP_OF_RACK_B, true)))) {
+                const std::string name = r.count("name") ? r.at("name") : "";
+                if (name.find("Compressor") == std::string::npos)
+                    continue;
+                ++rows;
+                EXPECT_EQ(name.find("*"), std::string::npos) << name;
+                if (name.size() > std::strlen(address) && name.compare(name.size() - std::strlen(address), std::string::npos, address) == 0)
+                    ++with_address;
+            }
+        }
+    }
+    EXPECT_GT(rows, 0);
+    EXPECT_GT(with_address, 0) << "the addressed compressor's rows name its address " << address;
 }
