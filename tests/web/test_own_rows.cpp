@@ -388,3 +388,24 @@ TEST_F(OwnRows, AnAlarmSetUpRowShowsNoEmptyAddress)
     EXPECT_GT(rows, 0);
     EXPECT_GT(with_address, 0) << "the addressed compressor's rows name its address " << address;
 }
+
+// A lighting zone's schedule and its dimmer's set-back schedule show the kind of schedule they
+// run by its name: zone 1's relative, zone 2's standard.
+TEST_F(OwnRows, ALightingScheduleShowsItsKind)
+{
+    constexpr int32_t STANDARD = 10, RELATIVE = 11;
+    for (int32_t zone : {1, 2}) {
+        Db_putval(1, lite_num_of_scheds, zone);
+        Db_putval(1, lite_dimmer_use_nsb, zone);
+        Db_putval(zone == 1 ? RELATIVE : STANDARD, lite_sched_type, zone, 1);
+        Db_putval(zone == 1 ? RELATIVE : STANDARD, lite_nsb_sched_type, zone);
+    }
+    for (const int32_t pnum : {lite_sched_type, lite_nsb_sched_type})
+        for (int32_t zone : {1, 2}) {
+            SCOPED_TRACE(std::string(Db_parm_name(Db_parm_index(pnum))) + " zone " + Num(zone));
+            const std::vector<SHOWN_ROW> rows =
+                Rows_of_parm({web_catalogue->lighting_zone_page}, pnum, Object(COMBO_ZONE, zone));
+            ASSERT_FALSE(rows.empty());
+            EXPECT_EQ(rows[0].row.at("value"), zone == 1 ? "Relative" : "Standard");
+        }
+}
