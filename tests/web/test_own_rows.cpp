@@ -11,6 +11,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "Mmi/phrases.h"
+#include "mmi_gen/mmi_ids.h"
 #include "tests/support/circuit_plant.h"
 #include "web/engine/item_callbacks.h"
 #include "web/engine/object_kinds.h"
@@ -408,4 +409,23 @@ TEST_F(OwnRows, ALightingScheduleShowsItsKind)
             ASSERT_FALSE(rows.empty());
             EXPECT_EQ(rows[0].row.at("value"), zone == 1 ? "Relative" : "Standard");
         }
+}
+
+// A drive added to a suction group holds a node place without a device on it: its summary line
+// says the drive is offline, its values "not cfg"; another group's drive on no node likewise.
+TEST_F(OwnRows, ADriveWithoutItsNodeIsOffline)
+{
+    constexpr int32_t STYPE_DRIVE = 26;
+    ASSERT_EQ(Db_putval(1, rfct_num_of_drives, GROUP_OF_RACK_B), 0);
+    ASSERT_NE(Db_getval(rfgn_drive, GROUP_OF_RACK_B, 1), 0) << "the drive holds a node place";
+    pv::rfct_num_of_drives(0) = 1;
+    pv::rfgn_drive(0, 0) = 0;
+    for (int32_t group : {1, GROUP_OF_RACK_B}) {
+        SCOPED_TRACE(group);
+        const std::string body = Send("<cmd action=\"read_kr_device_value\" stype=\"" + Num(STYPE_DRIVE) +
+                                      "\" nodetype=\"255\" combo=\"" + Num(COMBO_DRIVE) + "\" arg1=\"" + Num(group) +
+                                      "\" arg2=\"1\"/>");
+        EXPECT_NE(body.find(std::string(" status=\"") + Phrase_text(FPH_Offline) + "\""), std::string::npos) << body;
+        EXPECT_NE(body.find("value=\"not cfg"), std::string::npos) << body;
+    }
 }
