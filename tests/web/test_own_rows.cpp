@@ -429,3 +429,13 @@ TEST_F(OwnRows, ADriveWithoutItsNodeIsOffline)
         EXPECT_NE(body.find("value=\"not cfg"), std::string::npos) << body;
     }
 }
+
+// The network page's board counts name the kind of board each counts, not a type number.
+TEST_F(OwnRows, ABoardCountNamesItsKindOfBoard)
+{
+    std::vector<SHOWN_ROW> rows = Rows_of_parm(Every_page(), dbsy_board_count, "");
+    ASSERT_EQ(rows.size(), 5u);
+    const char* const kinds[] = {"On/Off Inputs", "Relays", "Sensors", "Variable Outputs", "QZC 59x"};
+    for (size_t k = 0; k < rows.size(); ++k)
+        EXPECT_EQ(rows[k].row.at("name"), kinds[k]) << k;
+}
