@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -693,11 +694,38 @@ bool Time_of_day_from_text(const char* text, bool h24, int32_t* hhmm, int32_t* s
     return true;
 }
 
-bool Date_time_from_text(const char* text, int32_t width, int32_t order, bool h24, uint32_t* seconds)
+namespace {
+constexpr const char* NOT_A_DATE_TIME_TEXT = "Not a date and time";
+constexpr int32_t MONTHS = 12;
+constexpr const char* MONTH_NAMES[MONTHS] = {"January", "February", "March",     "April",   "May",      "June",
+                                             "July",    "August",   "September", "October", "November", "December"};
+constexpr int32_t DAYS_IN_MONTH[MONTHS] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr int32_t FEBRUARY = 2;
+constexpr int32_t LEAP_YEAR_STEP = 4;   // the two-digit years 1970-2069: every fourth is a leap year
+
+// Why a date and time that reads in its form is no real one: the month that does not exist, or
+// the days its month has.
+void No_such_date(char* why, size_t size, const DATE_TIME& dt)
+{
+    if (dt.month < 1 || dt.month > MONTHS) {
+        std::snprintf(why, size, "There is no month %d", static_cast<int>(dt.month));
+        return;
+    }
+    const int32_t year = dt.century * 100 + dt.year;
+    const int32_t days = DAYS_IN_MONTH[dt.month - 1] + (dt.month == FEBRUARY && year % LEAP_YEAR_STEP == 0 ? 1 : 0);
+    std::snprintf(why, size, "%s %d has %d days", MONTH_NAMES[dt.month - 1], static_cast<int>(year),
+                  static_cast<int>(days));
+}
+}  // namespace
+
+bool Date_time_from_text(const char* text, int32_t width, int32_t order, bool h24, uint32_t* seconds, char* why,
+                         size_t why_size)
 {
     constexpr int32_t PART_DIGITS_MAX = 2;
     constexpr int32_t YEAR_DIGITS = 2;
     constexpr int32_t HHMM_HOUR = 100;
+    if (why && why_size > 0)
+        std::snprintf(why, why_size, "%s", NOT_A_DATE_TIME_TEXT);
     if (!text)
         return false;
     // The positions of a field of this width, as the keypad lays it out: it must show a date,
@@ -736,8 +764,11 @@ bool Date_time_from_text(const char* text, int32_t width, int32_t order, bool h2
     dt.hour = static_cast<uint8_t>(hhmm / HHMM_HOUR);
     dt.minute = static_cast<uint8_t>(hhmm % HHMM_HOUR);
     dt.second = static_cast<uint8_t>(second);
-    if (!Check_date_time(&dt))
+    if (!Check_date_time(&dt)) {
+        if (why && why_size > 0)
+            No_such_date(why, why_size, dt);
         return false;
+    }
     *seconds = Time_to_seconds(&dt);
     return true;
 }

@@ -816,6 +816,20 @@ void Get_board_counts(FIELD_CTX* f)
     std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%-12d  %d", static_cast<int>(configured), static_cast<int>(scanned));
 }
 
+void Label_board_type_row(FIELD_CTX* f)
+{
+    // Board type t counts the boards of point kind t - 1: on/off inputs, relays, sensors,
+    // variable outputs, case controllers.
+    static constexpr MMI_ID BOARD_TYPE_NAMES[] = {FPH_On_Off_Inputs, FPH_Relays, FPH_Sensors, FPH_Variable_Outputs,
+                                                  FPH_QZC_59x};
+    constexpr int32_t NAMED = static_cast<int32_t>(sizeof BOARD_TYPE_NAMES / sizeof BOARD_TYPE_NAMES[0]);
+    if (In(f->index2, 1, NAMED)) {
+        Copy_phrase(f->value_raw, VALUE_RAW_SIZE, BOARD_TYPE_NAMES[f->index2 - 1]);
+        return;
+    }
+    Label_phrase_row(f);
+}
+
 void Label_io_scan_status(FIELD_CTX* f)
 {
     const int32_t status = Db_getval(syst_io_network_status);

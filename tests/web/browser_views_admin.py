@@ -4,7 +4,7 @@ hours change, a new holiday and a general-purpose schedule's entries are stored 
 Session gets and XML reads), and store hours out of order are refused with the reason, storing
 neither time; a user of the "Alarms" row logs in with that level, is refused a store
 hours change with the controller's reason and changes nothing; the users view lists what get_users
-gives with each level's name; the system report downloads as report.txt in UTF-8 with the one MAC
+gives with each level's name, and the header numbers the user's level as that view does; the system report downloads as report.txt in UTF-8 with the one MAC
 address the information page shows; the audit trail opens at the newest entry (the browser's own
 change, its value before and after) and pages back; the file, information and message pages draw;
 a log-in within the pause after wrong codes shows the reply's text.
@@ -132,6 +132,9 @@ def steps(t):
     for (name, level), (_, number, level_name) in zip(shown, given):
         assert level_name and level == f"{level_name} (level {number})", (shown, given)
     assert p.gets(SYST_AUTH_KR_LEVEL_NAME, 1) in shown[0][1], shown
+    # The header numbers the logged-in supervisor's level as this view numbers the supervisor's: 0.
+    header = t.css("#user-text").text
+    assert f"(level 0, account {SUPERVISOR[0]})" in header, (header, shown)
     assert "keypad" in t.css("p.managed").text, "the view does not say where accounts are managed"
     t.shot("users")
 
@@ -219,7 +222,7 @@ def steps(t):
     t.step("a user of the Alarms row is refused above its level")
     t.log_out()
     t.log_in(*ALARMS_USER)
-    t.until(lambda: f"level {ALARMS_ROW}" in t.css("#user-text").text)
+    t.until(lambda: f"level {ALARMS_ROW - 1}, " in t.css("#user-text").text)
     t.go("#/schedules?section=store")
     t.until(lambda: t.css(f"tr.day[data-day='{TUESDAY}']"))
     assert not t.all(f"tr.day[data-day='{TUESDAY}'] button.save"), "store hours offered to the Alarms row"

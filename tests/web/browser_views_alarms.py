@@ -188,10 +188,13 @@ def steps(t):
     t.step("the open detail reads acknowledged while the alarm stays active")
     t.until(lambda: detail_field(t, "status") == "Active, acknowledged",
             f"the open detail still reads {detail_field(t, 'status')!r} after the acknowledgement")
-    # Who acknowledged and when, as the reply carries them.
+    # Who acknowledged, by level and account as the header names the user, and when, as the
+    # reply carries them; never the row and place alone.
     said = detail_field(t, "acknowledgement")
-    for part in (ack, acked.findtext("ackDate").strip(), acked.findtext("ackTime").strip()):
+    for part in (f"(Supervisor, Account {SUPERVISOR[0]})", acked.findtext("ackDate").strip(),
+                 acked.findtext("ackTime").strip()):
         assert part in said, f"the acknowledgement {said!r} lacks {part!r}"
+    assert f"({ack})" not in said, said
     assert not t.all(".alarm-detail-box button.ack"), "an acknowledged alarm is offered Acknowledge again"
     # The header was read again with the action, before the detail: it agrees at once.
     header = t.css("#alarm-count")

@@ -954,7 +954,7 @@ TEST_F(SelectedObjects, ASettingOfTwoFormsReadsAndWritesItsOwnObject)
         {"target by discharge pressure", c.evap_condenser[1], rack_b, condensers(EVAPORATIVE, DISCHARGE_PSI, 0),
          rfcd_target_dsch_psi_sp, {150, 160}, RACK_B, 175},
         {"target by drop-leg temperature", c.evap_condenser[1], rack_b, condensers(EVAPORATIVE, DROP_LEG, 0),
-         rfcd_target_dsch_psi_sp, {150, 160}, RACK_B, 175},
+         rfcd_target_temp, {80, 85}, RACK_B, 90},
         {"discharge margin, pressure sensor", c.air_condenser[1], rack_b, frostwarden(1), rfcd_high_spr_discharge,
          {40, 45}, RACK_B, 55},
         {"discharge margin, no pressure sensor", c.air_condenser[1], rack_b, frostwarden(0), rfcd_high_spr_discharge,

@@ -330,6 +330,9 @@ double Shown_bound(int32_t tenths, int32_t row, bool minimum)
 {
     const double shown = Units_to_display_d(tenths / TENTHS_PER_UNIT_D, row) * TENTHS_PER_UNIT_D;
     const double whole = minimum ? std::ceil(shown - BOUND_SLACK_TENTHS) : std::floor(shown + BOUND_SLACK_TENTHS);
+    // A bound just below zero rounds up to a negative zero, which would read "-0.0".
+    if (whole == 0.0)
+        return 0.0;
     return whole / TENTHS_PER_UNIT_D;
 }
 }  // namespace

@@ -871,10 +871,13 @@ void Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
     link->name[0] = '\0';
     auto detail = [&](int32_t kind, int32_t point_kind, const PAGE_DEF* page) {
         web_page_dim[kind] = web_page_dim[DK_BPIDX] = r.index1;
-        (void)point_kind;
         link->page = page;
         link->group = 0;
         link->combo = i - 1;
+        // The point's page is headed by the point's name (the row shows its value columns).
+        constexpr int32_t LAST_DIGITAL_KIND = 1;
+        Db_gets(link->name, point_kind <= LAST_DIGITAL_KIND ? digi_name : anlg_name, DB_IDX_POINT, r.index1);
+        link->name[XML_TEXT_SIZE - 1] = '\0';
     };
     auto calc = [&](const PAGE_DEF* page) {
         link->page = page;

@@ -79,6 +79,7 @@ struct ROW_REQUEST {
     ITEM_PUT_FN put;
     char audit[3][XML_TEXT_SIZE];
     bool bad_address;   // a point address row whose request names no address of the row's kind
+    char refusal[ITEM_PUT_MSG_SIZE];   // why a value the row cannot read is refused; empty for none
 };
 
 // The reason a point address row is refused, when its put left none.
@@ -295,11 +296,10 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     if ((stored_as_is || row.put == web_catalogue->clock_put) && row.f.display_kind == DKIND_TIME &&
         row.f.width > TIME_OF_DAY_WIDTH) {
         uint32_t seconds = 0;
-        if (!Date_time_from_text(row.f.value_raw, row.f.width, Db_getval(syst_mmiunits_date),
-                                 Db_getval(syst_mmiunits_time) != 0, &seconds)) {
-            resp_error = XE_ATTRIBUTE_VALUE;
-            return 0;
-        }
+        // A date that does not exist is the user's slip, not the client's: refused with its reason.
+        if (Date_time_from_text(row.f.value_raw, row.f.width, Db_getval(syst_mmiunits_date),
+                                Db_getval(syst_mmiunits_time) != 0, &seconds, row.refusal, sizeof row.refusal))
+            row.refusal[0] = '\0';
         // The row's integer carries the seconds as the keypad's value area does.
         row.f.ival = static_cast<int32_t>(seconds);
     }
@@ -336,7 +336,9 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     web_disp_lang = -1;
     // An address that names no point of the row's kind is refused before anything is stored, and
     // a refused address always says why.
-    if (row.bad_address)
+    if (row.refusal[0] != '\0')
+        Refuse_address(row.refusal);
+    else if (row.bad_address)
         Refuse_address(BAD_ADDRESS_TEXT);
     else if (Device_type_choice_beyond(row.f, row.put) || (row_shown && Beyond_shown_row(row.f, shown)))
         Refuse_address(OUT_OF_RANGE_TEXT);
