@@ -1156,7 +1156,7 @@ struct FIRST_ROW {
     uint16_t index1 = 0;   // the point parameter of a point's value; 0: any row of the parameter
 };
 constexpr int32_t COMBO_GROUP = 2, COMBO_RACK = 1, COMBO_METER = 9, COMBO_SENSOR = 17, COMBO_NONE = 0,
-                  COMBO_CIRCUIT_PAGE = 5, COMBO_ZONE_PAGE = 7, COMBO_LEAK = 13;
+                  COMBO_CIRCUIT_PAGE = 5, COMBO_ZONE_PAGE = 7, COMBO_LEAK = 13, COMBO_SCHEDULE = 8;
 constexpr FIRST_ROW FIRST_ROWS[] = {
     {rfsg_algo_sctn_status, COMBO_GROUP, 0},   {rfsg_algo_reference, COMBO_GROUP, UNIT_PSI},
     {rfsg_superheat, COMBO_GROUP, UNIT_DEGFD},   {rfsg_night_setbk_active, COMBO_GROUP, 0},
@@ -1409,6 +1409,9 @@ TEST_F(WebWalk, TimesOfDayShowAmOrPmOnATwelveHourClock)
             if (!all.empty())
                 objects.push_back(all.front());
         }
+        // The schedules' page shows the schedule its request names, as the link to it does.
+        if (page == web_catalogue->schedules_page)
+            objects.push_back(SELECTION{COMBO_SCHEDULE, 1});
         for (const SELECTION& s : objects) {
             const std::string body = Read(Page_handle(page), slot, s);
             for (const ROW& r : Rows_with_choices(body)) {
