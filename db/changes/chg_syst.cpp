@@ -133,6 +133,10 @@ bool Day_of_month(int32_t day, int32_t month)
 
 const char* Holiday_period_refusal(const HOLIDAY_PERIOD& p)
 {
+    if (p.start_month < 1 || p.start_month > MONTHS)
+        return HOLIDAY_START_MONTH_TEXT;
+    if (p.end_month < 1 || p.end_month > MONTHS)
+        return HOLIDAY_END_MONTH_TEXT;
     if (!Day_of_month(p.start_day, p.start_month))
         return HOLIDAY_START_DAY_TEXT;
     if (!Day_of_month(p.end_day, p.end_month))

@@ -59,10 +59,12 @@ constexpr const char* BUILDING_CLOSE_RULE_TEXT = "The store must close after it 
 struct HOLIDAY_PERIOD {
     int32_t start_day, start_month, end_day, end_month;
 };
-// Why a period would not stand, null when it stands: a day its month does not have (February has
-// 29, for the leap years), or an end before its start within one month (read over New Year it
-// would last all the year but those days).
+// Why a period would not stand, null when it stands: a month the year does not have, a day its
+// month does not have (February has 29, for the leap years), or an end before its start within
+// one month (read over New Year it would last all the year but those days).
 const char* Holiday_period_refusal(const HOLIDAY_PERIOD& period);
+constexpr const char* HOLIDAY_START_MONTH_TEXT = "The holiday's start month must be 1 to 12";
+constexpr const char* HOLIDAY_END_MONTH_TEXT = "The holiday's end month must be 1 to 12";
 constexpr const char* HOLIDAY_START_DAY_TEXT = "The holiday's start month has no such day";
 constexpr const char* HOLIDAY_END_DAY_TEXT = "The holiday's end month has no such day";
 constexpr const char* HOLIDAY_ORDER_TEXT = "The holiday must end after it starts";

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -157,6 +158,48 @@ protected:
         return Send("<cmd action=\"write_list\" tableaddress=\"" + Num(Page_handle(page)) + "\" index=\"" + Num(slot) +
                     "\"" + selection + attrs + number + " value=\"" + value + "\" audit2=\"" + row.at("name") + "\"" +
                     USER + "/>");
+    }
+    // write_list of a row as the reply gave it, its value unchanged, each attribute of `changed`
+    // given instead of the row's (left out where it holds no value): the requests a stale page,
+    // another tab or a hand-made client sends.
+    using ATTRS = std::map<std::string, std::optional<std::string>>;
+    static std::string Write_changed(const std::string& selection, const ROW& row, const ATTRS& changed)
+    {
+        std::map<std::string, std::string> attrs;
+        for (const char* name : {"enterfunc", "pnum", "bnum", "over", "token", "type", "width", "domain", "units"})
+            if (row.count(name))
+                attrs[name] = row.at(name);
+        attrs["ival"] = row.at("iVal");
+        attrs["fval"] = row.at("fVal");
+        attrs["value"] = row.at("value");
+        attrs["audit2"] = row.at("name");
+        for (const auto& [name, value] : changed) {
+            if (value)
+                attrs[name] = *value;
+            else
+                attrs.erase(name);
+        }
+        std::string text = "<cmd action=\"write_list\"" + selection;
+        for (const auto& [name, value] : attrs)
+            text += " " + name + "=\"" + value + "\"";
+        return Send(text + USER + "/>");
+    }
+    // The row of a parameter as the first tab of the pages that shows it for the selection gives
+    // it: the page, the tab's slot and the row (slot -1 where no tab shows it).
+    struct FOUND_ROW {
+        const PAGE_DEF* page = nullptr;
+        int32_t slot = -1;
+        ROW row;
+    };
+    static FOUND_ROW Shown_row(const std::vector<const PAGE_DEF*>& pages, const std::string& selection, int32_t pnum)
+    {
+        for (const PAGE_DEF* page : pages)
+            for (int32_t s = 0; page && s < static_cast<int32_t>(page->tab_count) && s < PAGE_TAB_SLOTS; ++s)
+                if (page->tabs[s])
+                    for (const SHOWN_ROW& r : Editable_rows(Read(page, s, selection)))
+                        if (r.a.at("pnum") == Num(pnum))
+                            return {page, s, r.a};
+        return {};
     }
     // The editable rows of a reply with their choices.
     static std::vector<SHOWN_ROW> Editable_rows(const std::string& body)
@@ -401,6 +444,152 @@ TEST_F(RefusedWrites, CircuitTargetTakesACaseTemperatureTarget)
 }
 
 namespace {
+// The reason a write is refused that names no row its page shows for the selected object.
+constexpr const char* ROW_NOT_SHOWN = "The page does not show this row";
+// Circuit AA2 (group 1, circuit 2) and the past-list choice of its "Sensor method" row.
+constexpr int32_t AA = 1, AA2 = 2;
+constexpr const char* PAST_SENSOR_METHOD = "11";
+std::string Circuit_selection(int32_t group, int32_t circuit)
+{
+    return " nodetype=\"255\" combo=\"" + Num(COMBO_CIRCUIT) + "\" arg1=\"" + Num(group) + "\" arg2=\"" +
+           Num(circuit) + "\" isconfigure=\"1\"";
+}
+}  // namespace
+
+// A write that names no row its page shows for the selected object is refused with the reason
+// and stores nothing: without a page (or page 0) nothing said what the row takes, and circuit
+// AA2's "Sensor method" took 11, a choice past its list, and a relay's override row took 9 and
+// put the relay in manual; a tab without the row (index 0 or another) stored it the same.
+TEST_F(RefusedWrites, AWriteNamingNoRowItsPageShowsIsRefused)
+{
+    const std::string circuit = Circuit_selection(AA, AA2);
+    const FOUND_ROW method = Shown_row({web_catalogue->circuit[0], web_catalogue->circuit[1]}, circuit,
+                                       rfct_temp_cntl_method);
+    ASSERT_GE(method.slot, 0);
+    int32_t without = -1;   // a tab of the page that does not show the row
+    for (int32_t s = 0; s < static_cast<int32_t>(method.page->tab_count) && s < PAGE_TAB_SLOTS && without < 0; ++s)
+        if (method.page->tabs[s] && Find(Rows_of(Read(method.page, s, circuit)), rfct_temp_cntl_method).empty())
+            without = s;
+    ASSERT_GE(without, 0);
+    const int32_t relay = Plant_point(mis_ro, 1);
+    ASSERT_NE(relay, 0);
+    const std::string relay_selection =
+        " nodetype=\"255\" combo=\"" + Num(COMBO_RELAY) + "\" arg1=\"1\" arg2=\"0\" isconfigure=\"1\"";
+    const FOUND_ROW over = Shown_row({web_catalogue->point_pages[1]}, relay_selection, digi_override_status);
+    ASSERT_GE(over.slot, 0);
+    ASSERT_EQ(over.row.at("over"), Num(relay));
+    const std::string page = Num(Page_handle(method.page)), slot = Num(method.slot);
+    const struct {
+        const char* what;
+        const FOUND_ROW& row;
+        const std::string& selection;
+        ATTRS changed;
+    } cases[] = {
+        {"no page", method, circuit, {{"tableaddress", std::nullopt}, {"index", slot}}},
+        {"page 0", method, circuit, {{"tableaddress", "0"}, {"index", slot}}},
+        {"no page nor tab", method, circuit, {{"tableaddress", std::nullopt}, {"index", std::nullopt}}},
+        {"no page, tab 0", method, circuit, {{"tableaddress", std::nullopt}, {"index", "0"}}},
+        {"a tab without the row", method, circuit, {{"tableaddress", page}, {"index", Num(without)}}},
+        {"a relay's override, no page", over, relay_selection,
+         {{"tableaddress", std::nullopt}, {"index", Num(over.slot)}, {"ival", "9"}, {"value", "9"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ATTRS changed = c.changed;
+        if (!changed.count("ival"))
+            changed["ival"] = changed["value"] = PAST_SENSOR_METHOD;
+        const auto before = Settings();
+        const std::string reply = Write_changed(c.selection, c.row.row, changed);
+        EXPECT_EQ(Operation_of(reply), "Failed") << reply;
+        EXPECT_EQ(Message_of(reply), ROW_NOT_SHOWN);
+        EXPECT_EQ(Changed(before, Settings()), "") << "nothing stored";
+    }
+    EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, relay), 0) << "the relay stays automatic";
+    // The row of its page and tab takes what its list offers.
+    const int32_t neighbour = Db_getval(rfct_temp_cntl_method, AA, 1);
+    const std::string reply = Write_changed(circuit, method.row,
+                                            {{"tableaddress", page}, {"index", slot}, {"ival", "1"}, {"value", "1"}});
+    EXPECT_EQ(Operation_of(reply), "Success") << reply;
+    EXPECT_EQ(Db_getval(rfct_temp_cntl_method, AA, AA2), 1);
+    EXPECT_EQ(Db_getval(rfct_temp_cntl_method, AA, 1), neighbour) << "the neighbour keeps its own";
+}
+
+// A page read while circuit AA2 had two case sensors shows its "Sensor method"; set to one
+// sensor, the circuit hides the row, and the page's write (a stale page) is refused with the
+// reason, whatever the choice, and stores nothing.
+TEST_F(RefusedWrites, AWriteOfARowHiddenSinceThePageWasReadIsRefused)
+{
+    const std::string circuit = Circuit_selection(AA, AA2);
+    const FOUND_ROW method = Shown_row({web_catalogue->circuit[0], web_catalogue->circuit[1]}, circuit,
+                                       rfct_temp_cntl_method);
+    ASSERT_GE(method.slot, 0);
+    ASSERT_EQ(Db_putval(1, rfct_num_of_sensors_per_circ, AA, AA2), DB_AOK);
+    ASSERT_TRUE(Find(Rows_of(Read(method.page, method.slot, circuit)), rfct_temp_cntl_method).empty())
+        << "the row hides with one sensor";
+    for (const char* choice : {PAST_SENSOR_METHOD, "1"}) {
+        SCOPED_TRACE(choice);
+        const auto before = Settings();
+        const std::string reply =
+            Write_changed(circuit, method.row,
+                          {{"tableaddress", Num(Page_handle(method.page))}, {"index", Num(method.slot)},
+                           {"ival", choice}, {"value", choice}});
+        EXPECT_EQ(Operation_of(reply), "Failed") << reply;
+        EXPECT_EQ(Message_of(reply), ROW_NOT_SHOWN);
+        EXPECT_EQ(Changed(before, Settings()), "") << "nothing stored";
+    }
+}
+
+// The value weighed is the one stored: a choice row's value sent as a real number ("fval" 11,
+// "ival" 1) was weighed by its "ival" and stored from its "fval"; a real-number row's value sent
+// whole the reverse.  Each is refused "Out of range" and stores nothing; the row's own kind stores.
+TEST_F(RefusedWrites, TheValueWeighedIsTheValueStored)
+{
+    const std::string circuit = Circuit_selection(AA, AA2);
+    const std::vector<const PAGE_DEF*> pages = {web_catalogue->circuit[0], web_catalogue->circuit[1]};
+    const FOUND_ROW method = Shown_row(pages, circuit, rfct_temp_cntl_method);
+    const FOUND_ROW target = Shown_row(pages, circuit, rfct_target_temp);
+    ASSERT_GE(method.slot, 0);
+    ASSERT_GE(target.slot, 0);
+    ASSERT_EQ(Db_putfval(35.0f, rfct_target_temp, AA, AA2), DB_AOK);
+    const int32_t neighbour_method = Db_getval(rfct_temp_cntl_method, AA, 1);
+    const float neighbour_target = Db_getfval(rfct_target_temp, AA, 1);
+    const std::string real = Num(VK_FLOAT), whole = Num(VK_INT), real_token = TOKEN_REAL;
+    const struct {
+        const char* what;
+        const FOUND_ROW& row;
+        ATTRS changed;
+        const char* operation;
+    } cases[] = {
+        {"choice as a real number", method, {{"type", real}, {"fval", "11"}, {"ival", "1"}}, "Failed"},
+        {"choice as a real number row's", method, {{"type", real}, {"token", real_token}, {"fval", "11"}, {"ival", "1"}},
+         "Failed"},
+        {"choice as a real number within the list", method, {{"type", real}, {"fval", "1"}, {"ival", "1"}}, "Failed"},
+        {"choice as a text", method, {{"type", Num(VK_TEXT)}, {"value", "11"}, {"ival", "1"}}, "Failed"},
+        {"target sent whole", target, {{"type", whole}, {"ival", "500"}, {"fval", "40.0"}}, "Failed"},
+        {"target sent whole within its limits", target, {{"type", whole}, {"ival", "40"}, {"fval", "40.0"}}, "Failed"},
+        {"choice as the row sends it", method, {{"ival", "1"}, {"fval", "11"}}, "Success"},
+        {"target as the row sends it", target, {{"fval", "40.0"}, {"ival", "500"}}, "Success"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ATTRS changed = c.changed;
+        changed["tableaddress"] = Num(Page_handle(c.row.page));
+        changed["index"] = Num(c.row.slot);
+        const auto before = Settings();
+        const std::string reply = Write_changed(circuit, c.row.row, changed);
+        EXPECT_EQ(Operation_of(reply), c.operation) << reply;
+        if (std::string(c.operation) == "Failed") {
+            EXPECT_EQ(Message_of(reply), OUT_OF_RANGE);
+            EXPECT_EQ(Changed(before, Settings()), "") << "nothing stored";
+        }
+    }
+    EXPECT_EQ(Db_getval(rfct_temp_cntl_method, AA, AA2), 1);
+    EXPECT_FLOAT_EQ(Db_getfval(rfct_target_temp, AA, AA2), 40.0f);
+    EXPECT_EQ(Db_getval(rfct_temp_cntl_method, AA, 1), neighbour_method) << "the neighbour keeps its own";
+    EXPECT_FLOAT_EQ(Db_getfval(rfct_target_temp, AA, 1), neighbour_target) << "the neighbour keeps its own";
+}
+
+namespace {
 std::string Holiday_cmd(const std::string& attrs, int32_t sd, int32_t sm, int32_t ed, int32_t em, int32_t open,
                         int32_t close)
 {
@@ -433,7 +622,7 @@ std::string Text(const HOLIDAY& h)
 }  // namespace
 
 // A holiday is refused with its reason, and nothing of it stored, when a date is none its month
-// has (day 0, 31 February, 30 February) or the period ends before it starts within one month (15
+// has (day 0 or 32, 31 February, 30 February) or its month none of the year's (0, 13) or the period ends before it starts within one month (15
 // to 10 March, which over New Year would hold all the year but four days).  A period over New
 // Year (1 December to 1 January), 29 February and hours over midnight (10:00 PM to 6:00 AM) are
 // what the control applies: they are stored.  The other holiday keeps its own throughout.
@@ -457,7 +646,11 @@ TEST_F(RefusedWrites, AHolidayThatNoCalendarHasIsRefusedWithItsReason)
         int32_t error;        // STORED, or the reply's error code
         const char* reason;   // the reply's text
     } cases[] = {
-        {"day 0", {0, 3, 5, 3, 900, 1400}, 53, "Error: HOLIDAY START"},
+        {"day 0", {0, 3, 5, 3, 900, 1400}, 53, "The holiday's start month has no such day"},
+        {"day 32", {32, 3, 5, 4, 900, 1400}, 53, "The holiday's start month has no such day"},
+        {"month 13", {1, 13, 5, 3, 900, 1400}, 53, "The holiday's start month must be 1 to 12"},
+        {"ends day 0", {1, 3, 0, 4, 900, 1400}, 54, "The holiday's end month has no such day"},
+        {"ends month 0", {1, 3, 5, 0, 900, 1400}, 54, "The holiday's end month must be 1 to 12"},
         {"31 February", {31, 2, 5, 3, 900, 1400}, 53, "The holiday's start month has no such day"},
         {"ends 30 February", {1, 2, 30, 2, 900, 1400}, 54, "The holiday's end month has no such day"},
         {"ends 31 April", {1, 4, 31, 4, 900, 1400}, 54, "The holiday's end month has no such day"},

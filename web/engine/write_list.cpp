@@ -23,6 +23,7 @@
 #include "web/common/user_checks.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -85,6 +86,10 @@ struct ROW_REQUEST {
 // The reason a point address row is refused, when its put left none.
 constexpr const char* BAD_ADDRESS_TEXT = "Invalid address";
 constexpr const char* REFUSED_ADDRESS_TEXT = "Address not accepted for this point";
+// The reason a write is refused that names no row its page shows for the selected object: no
+// page, a tab without the row, a row hidden since the page was read (a stale page).  What such a
+// row would take is unknown, so nothing is stored.
+constexpr const char* ROW_NOT_SHOWN_TEXT = "The page does not show this row";
 
 void Refuse_address(const char* reason)
 {
@@ -133,21 +138,40 @@ bool Device_type_choice_beyond(const FIELD_CTX& f, ITEM_PUT_FN put)
     return f.ival < 0 || f.ival >= list.count;
 }
 
+// The number a write stores, from the request's field the store reads: "fval" for a value sent
+// as a real number, "ival" for one sent whole, as the row's put takes them; a row of neither kind
+// (its put reads the value itself) by how the row shows it, as the client sends it.
+double Sent_number(const FIELD_CTX& sent, const FIELD_CTX& shown)
+{
+    switch (sent.value_kind & VK_KIND_MASK) {
+    case VK_FLOAT: return sent.fval;
+    case VK_INT: return sent.ival;
+    default: return shown.display_kind == DKIND_FLOAT ? sent.fval : sent.ival;
+    }
+}
+
 // Whether the value sent is none the row as the page shows it offers: a choice its list does not
-// hold, a number outside the limits it shows.  The keypad offers only the list and its limits; a
+// hold, a number outside the limits it shows, or a value sent as another kind than the row's
+// (a real number to a whole-number row, or the reverse), which would have the store read another
+// field of the request than the one weighed.  The keypad offers only the list and its limits; a
 // put given another number would store it (a code no text names, a point put in manual by a
 // state past its list, a set point below its minimum) and succeed.
 bool Beyond_shown_row(const FIELD_CTX& sent, const FIELD_CTX& shown)
 {
     if (!shown.editable)
         return false;
-    if (shown.display_kind == DKIND_LIST || shown.display_kind == DKIND_LIST_CB)
-        return !Row_offers_choice(shown, sent.ival);
-    if (shown.display_kind != DKIND_INTEGER && shown.display_kind != DKIND_FLOAT)
+    const bool list = shown.display_kind == DKIND_LIST || shown.display_kind == DKIND_LIST_CB;
+    if (!list && shown.display_kind != DKIND_INTEGER && shown.display_kind != DKIND_FLOAT)
         return false;
-    // A real number goes in the request's "fval", a whole one in its "ival", as the client sends them.
-    const bool real = shown.display_kind == DKIND_FLOAT || (sent.value_kind & VK_KIND_MASK) == VK_FLOAT;
-    return Outside_shown_limits(Row_shown_limits(shown), real ? sent.fval : static_cast<double>(sent.ival));
+    const uint16_t kind = shown.value_kind & VK_KIND_MASK, sent_kind = sent.value_kind & VK_KIND_MASK;
+    const auto number_kind = [](uint16_t k) { return k == VK_INT || k == VK_FLOAT; };
+    if (number_kind(kind) && number_kind(sent_kind) && sent_kind != kind)
+        return true;
+    const double value = Sent_number(sent, shown);
+    if (list)
+        return value != std::trunc(value) || value < INT32_MIN || value > INT32_MAX ||
+               !Row_offers_choice(shown, static_cast<int32_t>(value));
+    return Outside_shown_limits(Row_shown_limits(shown), value);
 }
 
 // The row of the request (step 3); false (resp_error 11) for a value it cannot hold.
@@ -340,7 +364,9 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
         Refuse_address(row.refusal);
     else if (row.bad_address)
         Refuse_address(BAD_ADDRESS_TEXT);
-    else if (Device_type_choice_beyond(row.f, row.put) || (row_shown && Beyond_shown_row(row.f, shown)))
+    else if (!row_shown)
+        Refuse_address(ROW_NOT_SHOWN_TEXT);
+    else if (Device_type_choice_beyond(row.f, row.put) || Beyond_shown_row(row.f, shown))
         Refuse_address(OUT_OF_RANGE_TEXT);
     else
         row.put(&row.f);

@@ -323,11 +323,13 @@ int32_t Gsp_entry(XML_NODE* d, bool on_only, GSP_ENTRY* e)
 }
 
 // The day and month children of a holiday's "start" or "end".
+// A holiday's day and month as whole numbers: whether they make a date is the period's rule, which
+// says why it refuses one (day 0, month 13).
 bool Child_day_month(XML_NODE* parent, const char* name, int32_t* day, int32_t* month)
 {
     XML_NODE* x = Xml_child(parent, name);
-    return x && Xml_child_int(x, "day", 1, DAY_MAX, day) == XML_NUM_OK &&
-           Xml_child_int(x, "month", 1, MONTH_MAX, month) == XML_NUM_OK;
+    return x && Xml_child_int(x, "day", INT32_MIN, INT32_MAX, day) == XML_NUM_OK &&
+           Xml_child_int(x, "month", INT32_MIN, INT32_MAX, month) == XML_NUM_OK;
 }
 
 // The number of general-purpose schedules in use (at most the table's).
@@ -845,8 +847,11 @@ uint8_t Xml_write_holiday_sch(XML_NODE* root, XML_ARG* args)
     // A period that no calendar has, or that ends before it starts, is refused with its reason
     // before anything is stored (a period over New Year is one the control applies).
     const HOLIDAY_PERIOD period{sd, sm, ed, em};
-    if (const char* reason = Holiday_period_refusal(period))
-        return Xml_refuse(std::strcmp(reason, HOLIDAY_START_DAY_TEXT) == 0 ? XE_HOLIDAY_START : XE_HOLIDAY_END, reason);
+    if (const char* reason = Holiday_period_refusal(period)) {
+        const bool start =
+            std::strcmp(reason, HOLIDAY_START_DAY_TEXT) == 0 || std::strcmp(reason, HOLIDAY_START_MONTH_TEXT) == 0;
+        return Xml_refuse(start ? XE_HOLIDAY_START : XE_HOLIDAY_END, reason);
+    }
     if (is_new) {
         if (Gl_putval(1, syst_hol_config, h) != DB_AOK)
             return Fail(XE_FAILED);
