@@ -55,9 +55,13 @@ uint8_t Item_tab_any_circuits(FIELD_CTX* f)
 }
 
 namespace {
-// The rack of a rack row: the existing rack at the row's place (i2), the rack the row's label and
-// its values name too; 0 when the place holds none.
-int32_t Row_rack(const FIELD_CTX* f) { return Nth_existing_rack(It_index2(f)); }
+// The rack of a rack row: the rack whose number the row carries (i2), the rack the row's label,
+// its values and its writes name too, when it is one of the plant's existing racks; 0 otherwise.
+int32_t Row_rack(const FIELD_CTX* f)
+{
+    const int32_t rack = It_index2(f);
+    return Rack_exists(rack) ? rack : 0;
+}
 
 // A rack-wide setting of the row's rack, for a row shown at all; -1 when the place holds no rack.
 int32_t Row_rack_setting(FIELD_CTX* f, int32_t pnum)
@@ -69,14 +73,13 @@ int32_t Row_rack_setting(FIELD_CTX* f, int32_t pnum)
 }
 }  // namespace
 
-// A row of no rack (i2 0) stands; a rack row stands when its place is within the rack count and
-// holds an existing rack (a count above the existing racks shows no rows of racks that are not).
+// A row of no rack (i2 0) stands; a rack row stands when its rack is one of the existing racks the
+// rack count counts (a rack without groups has no rows; the racks after it keep theirs).
 uint8_t Item_rack_exists(FIELD_CTX* f)
 {
-    const int32_t place = It_index2(f);
-    if (place == 0)
+    if (It_index2(f) == 0)
         return 1;
-    return place <= Cf_at(refr_num_of_racks) && In_kind(Row_rack(f), DK_RK) ? 1 : 0;
+    return In_kind(Row_rack(f), DK_RK) ? 1 : 0;
 }
 
 uint8_t Item_rack_is_rack_type(FIELD_CTX* f) { return Row_rack_setting(f, refr_type_of_rack) == 0 ? 1 : 0; }

@@ -1097,7 +1097,7 @@ TEST_F(ItemConditions, CircuitTemperatureControlAntisweatAndLeaks)
     EXPECT_EQ(Item_have_circuit_shutdown_OI(Circuit_row(f, v, 1, 2)), 0);
 }
 
-TEST_F(ItemConditions, RackRowsFollowTheRackCountAndTheRackAtTheirPlace)
+TEST_F(ItemConditions, RackRowsFollowTheRackCountAndTheRackTheyCarry)
 {
     FIELD_CTX f{};
     DIMS_VECTOR v{};
@@ -1141,19 +1141,23 @@ TEST_F(ItemConditions, RackRowsFollowTheRackCountAndTheRackAtTheirPlace)
     EXPECT_EQ(Item_rack_sg_auto_defrost(Place_row(f, v, 2, 2)), 1);
     EXPECT_EQ(Item_rack_sg_auto_defrost(Place_row(f, v, 2, 3)), 0);
     EXPECT_EQ(Item_rack_sg_auto_defrost(Place_row(f, v, 0, 2)), 0);
-    // Rack 2 without groups between racks 1 and 3: the second place's rows are rack 3's.
+    // Rack 2 without groups between racks 1 and 3: rack 2's rows go, rack 3's rows are its own
+    // (a row carries its rack's number, not its count among the racks that exist).
     Plant_store(refr_rack_exists, 0, 2);
     Plant_store(refr_rack_exists, 1, 3);
     Plant_store(refr_num_of_sctn_grps_per_rack, 1, 3);
     Plant_store(refr_sctn_grp_index, 5, 3, 1);
     Plant_store(rfct_defr_auto_sched_enable, 0, 5);
     Plant_store(refr_two_stage_cntl_enabl, 1, 3);
-    EXPECT_EQ(Item_rack_not_two_stage(Place_row(f, v, 2, 0)), 0);
-    EXPECT_EQ(Item_rack_suction_group(Place_row(f, v, 2, 1)), 1);
-    EXPECT_EQ(Item_rack_suction_group(Place_row(f, v, 2, 2)), 0);
-    EXPECT_EQ(Item_rack_sg_auto_defrost(Place_row(f, v, 2, 1)), 0);
+    EXPECT_EQ(Item_rack_exists(Place_row(f, v, 2, 0)), 0);
+    EXPECT_EQ(Item_rack_suction_group(Place_row(f, v, 2, 1)), 0);
+    EXPECT_EQ(Item_rack_exists(Place_row(f, v, 3, 0)), 1);
+    EXPECT_EQ(Item_rack_not_two_stage(Place_row(f, v, 3, 0)), 0);
+    EXPECT_EQ(Item_rack_suction_group(Place_row(f, v, 3, 1)), 1);
+    EXPECT_EQ(Item_rack_suction_group(Place_row(f, v, 3, 2)), 0);
+    EXPECT_EQ(Item_rack_sg_auto_defrost(Place_row(f, v, 3, 1)), 0);
     Plant_store(rfct_defr_auto_sched_enable, 1, 5);
-    EXPECT_EQ(Item_rack_sg_auto_defrost(Place_row(f, v, 2, 1)), 1);
+    EXPECT_EQ(Item_rack_sg_auto_defrost(Place_row(f, v, 3, 1)), 1);
     Plant_store(refr_rack_exists, 1, 2);
     Plant_store(refr_rack_exists, 0, 3);
     // A place naming a group past the table has no group.
@@ -1752,6 +1756,7 @@ TEST_F(ItemConditions, CircuitGroupAndPointMembersRefuseSelectionsOutsideTheirTa
     EXPECT_EQ(Item_misc_point_bdpt_index(&bare), 0);
     Plant_store(comm_modem_on_this_unit, 1);
     EXPECT_EQ(Item_modem_on_this_unit(&bare), 1);
+    Plant_store(refr_num_of_racks, 1);
     Plant_store(refr_rack_exists, 1, 1);
     Plant_store(refr_num_of_sctn_grps_per_rack, 1, 1);
     EXPECT_EQ(Item_rack_suction_group(&bare), 1);

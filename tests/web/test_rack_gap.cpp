@@ -265,3 +265,71 @@ TEST_F(RackGap, RackCountCountsTheRacksThatExist)
             EXPECT_EQ(pv::refr_rack_exists(rack - 1) != 0 ? 1 : 0, c.exist[rack - 1]) << c.what << ": rack " << rack;
     }
 }
+
+TEST_F(RackGap, RowsReadBeforeTheRacksChangedWriteTheRackTheyNamed)
+{
+    // Each case: a row of rack C read in the gap, the rack count written after it (rack B is made
+    // again at its place, or rack C goes), the value the old row then writes, and what is stored.
+    struct CASE {
+        const char* row;
+        int32_t racks_after, value;
+        const char* outcome;
+        int32_t c_groups, c_refrigerant;
+    };
+    const CASE cases[] = {
+        {"Rack C Suction Groups", 3, 2, "Success", 2, 4},
+        {"Rack C Refrigerant", 3, 5, "Success", 1, 5},
+        {"Rack C Suction Groups", 1, 2, "Failed", 0, 4},
+        {"Rack C Refrigerant", 1, 5, "Failed", 0, 4},
+    };
+    for (const CASE& c : cases) {
+        for (int32_t rack = 1; rack <= 3; ++rack)
+            Db_putval(0, refr_num_of_sctn_grps_per_rack, rack);
+        Gap();
+        Db_putval(4, refr_refrigerant, 3);
+        Db_putval(2, refr_refrigerant, 2);
+        const PAGE_DEF* page = Control_page();
+        ASSERT_NE(page, nullptr);
+        const ROW old = Named_row(Control_rows(page), c.row);
+        ASSERT_FALSE(old.empty()) << c.row;
+        ASSERT_EQ(Write(page, Named_row(Control_rows(page), "Racks"), c.racks_after), "Success") << c.row;
+        const int32_t b_groups = pv::refr_num_of_sctn_grps_per_rack(1);
+        const int32_t b_refrigerant = pv::refr_refrigerant(1);
+        EXPECT_EQ(Write(page, old, c.value), c.outcome) << c.row << " after racks " << c.racks_after;
+        EXPECT_EQ(pv::refr_num_of_sctn_grps_per_rack(2), c.c_groups) << c.row << " after racks " << c.racks_after;
+        EXPECT_EQ(pv::refr_refrigerant(2), c.c_refrigerant) << c.row << " after racks " << c.racks_after;
+        EXPECT_EQ(pv::refr_num_of_sctn_grps_per_rack(1), b_groups) << c.row << ": rack B changed";
+        EXPECT_EQ(pv::refr_refrigerant(1), b_refrigerant) << c.row << ": rack B changed";
+        EXPECT_EQ(pv::refr_rack_exists(1) != 0, c.racks_after == 3) << c.row;
+    }
+}
+
+TEST_F(RackGap, RackCountThatNeedsMoreGroupsThanAreFreeStoresNothingAndSaysWhy)
+{
+    Gap();
+    // Rack A takes a third group: four of the five are used, one is free.
+    Db_putval(3, refr_num_of_sctn_grps_per_rack, 1);
+    ASSERT_EQ(pv::refr_num_of_sctn_groups(), 4);
+    const PAGE_DEF* page = Control_page();
+    ASSERT_NE(page, nullptr);
+    const ROW racks = Named_row(Control_rows(page), "Racks");
+    ASSERT_FALSE(racks.empty());
+    const std::string v = "4";
+    const std::string reply = Send(
+        "<cmd action=\"write_list\" tableaddress=\"" + std::to_string(Page_handle(page)) + "\" index=\"" +
+        std::to_string(CONTROL_TAB) + "\" enterfunc=\"" + racks.at("enterfunc") + "\" pnum=\"" + racks.at("pnum") +
+        "\" bnum=\"" + racks.at("bnum") + "\" over=\"" + racks.at("over") + "\" token=\"" + racks.at("token") +
+        "\" type=\"" + racks.at("type") + "\" width=\"0\" ival=\"" + v + "\" value=\"" + v + "\"" + ROW1 + "/>");
+    EXPECT_EQ(Text(reply, "operation"), "Failed");
+    const std::string message = Text(reply, "message");
+    EXPECT_NE(message.find("free suction groups"), std::string::npos) << message;
+    EXPECT_EQ(message.find("Out of range"), std::string::npos) << message;
+    // Nothing was stored: rack B was not made.
+    EXPECT_EQ(pv::refr_num_of_racks(), 2);
+    EXPECT_EQ(pv::refr_rack_exists(1), 0);
+    EXPECT_EQ(pv::refr_num_of_sctn_groups(), 4);
+    // One more rack fits.
+    EXPECT_EQ(Write(page, racks, 3), "Success");
+    EXPECT_EQ(pv::refr_num_of_racks(), 3);
+    EXPECT_NE(pv::refr_rack_exists(1), 0);
+}

@@ -390,7 +390,7 @@ function writeAttrs(request, a, entered) {
 // Draws the rows of a read_list reply into container.  opts.request: the attributes of the read
 // (the page's selection, "tableaddress" and "index"), which a save sends back with the row;
 // opts.reread: reads the tab again (default: read_list with opts.request); opts.onWritten(outcome):
-// after a save the controller took, before the re-read; opts.onSaved(root, outcome): after a save
+// after every save the controller answered (taken or refused), before the re-read; opts.onSaved(root, outcome): after a save
 // and its re-read; opts.linkHref(row attributes): where a link row leads.
 // Returns { update(root) } to redraw from a newer reply (rows being typed in are kept) and rows().
 export function renderRows(container, replyRoot, opts = {}) {
@@ -521,8 +521,10 @@ export function renderRows(container, replyRoot, opts = {}) {
       showStatus(row.label + ": " + reason, "error");
     } else {
       showStatus(row.label + ": Success" + (outcome.message ? " - " + outcome.message : ""), "ok");
-      if (opts.onWritten) opts.onWritten(outcome);
     }
+    // Whatever the controller answered, a write it received may have stored part of a change:
+    // what follows the store (the navigation, the choosers) is read again after every reply.
+    if (outcome && opts.onWritten) opts.onWritten(outcome);
     // The row shows what the controller holds now, whatever the outcome.
     editing.delete(key);
     try {

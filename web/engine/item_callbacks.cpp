@@ -528,12 +528,9 @@ void Label_hour_row(FIELD_CTX* f)
 
 void Label_rack_row(FIELD_CTX* f)
 {
-    // The row's place names the existing rack there, as the LCD counts racks and as the row's
-    // values read it; the letter is that rack's as every other reply names it (its stored id,
-    // else its number).
-    const int32_t place = f->index2 >= 1 ? f->index2 : 1;
-    const int32_t rack = Nth_existing_rack(place);
-    const char letter = Rack_name_letter(rack != 0 ? rack : place);
+    // The row carries its rack's number, which its values read and its writes store; the letter
+    // is that rack's as every other reply names it (its stored id, else its number).
+    const char letter = Rack_name_letter(f->index2 >= 1 ? f->index2 : 1);
     if (f->width == 0 || f->domain == FPH_Suction_Group) {
         const bool own = f->domain != 0 && f->domain != FPH_Rack;
         std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%s %c%s%s", Phrase_text(FPH_Rack), letter, own ? " " : "",
