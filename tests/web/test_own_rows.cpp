@@ -168,6 +168,36 @@ TEST_F(OwnRows, TheInverterRowSetsItsGroupsFirstCompressor)
     }
 }
 
+// The drive rows a group shows once its first compressor runs on a variable-speed drive ("Proof
+// delay", "Reset delay") set that compressor's, which the Session sets as PUTVAL 1253 <group> 1;
+// the other groups and compressors keep theirs.
+TEST_F(OwnRows, TheDriveDelayRowsSetTheirGroupsFirstCompressor)
+{
+    constexpr int32_t VARIABLE_RXT = 2, KEPT = 10, WRITTEN = 20;
+    const PAGE_DEF* const pages[] = {web_catalogue->suction_group[0], web_catalogue->suction_group[1]};
+    for (const int32_t pnum : {static_cast<int32_t>(rfcp_inv_proof_delay), static_cast<int32_t>(rfcp_inv_reset_delay)})
+        for (const PAGE_DEF* page : pages) {
+            SCOPED_TRACE(std::string(Db_parm_name(Db_parm_index(pnum))) + " on " + Phrase_text(page->tab_labels[0]));
+            for (int32_t sg = 1; sg <= GROUPS; ++sg) {
+                Db_putval(VARIABLE_RXT, rfcp_inv_cntl_type, sg, 1);
+                for (int32_t cp = 1; cp <= COMPRESSORS; ++cp)
+                    Db_putval(KEPT, pnum, sg, cp);
+            }
+            const std::string selection = Object(COMBO_GROUP, GROUP_OF_RACK_B, page == pages[1]);
+            const std::vector<SHOWN_ROW> rows = Rows_of_parm({page}, pnum, selection);
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0].row.at("iVal"), Num(KEPT));
+            EXPECT_EQ(Operation_of(Write(rows[0], selection, Num(WRITTEN))), "Success");
+            for (int32_t sg = 1; sg <= GROUPS; ++sg)
+                for (int32_t cp = 1; cp <= COMPRESSORS; ++cp)
+                    EXPECT_EQ(Db_getval(pnum, sg, cp), sg == GROUP_OF_RACK_B && cp == 1 ? WRITTEN : KEPT)
+                        << "group " << sg << " compressor " << cp;
+            const std::vector<SHOWN_ROW> again = Rows_of_parm({page}, pnum, selection);
+            ASSERT_EQ(again.size(), 1u);
+            EXPECT_EQ(again[0].row.at("iVal"), Num(WRITTEN));
+        }
+}
+
 // An evaporative condenser controlled to a target by its drop-leg temperature shows and sets
 // the temperature target its control uses, not the discharge pressure target it ignores; the
 // other rack's condenser keeps its targets.
