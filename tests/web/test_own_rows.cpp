@@ -16,6 +16,7 @@
 #include "web/engine/item_callbacks.h"
 #include "web/engine/object_kinds.h"
 #include "web/engine/page.h"
+#include "screens/system/webputs.h"
 #include "alarm/alarmtext.h"
 #include "db/dbpoint.h"
 #include "web/alarms/setup_rows.h"
@@ -196,6 +197,64 @@ TEST_F(OwnRows, TheDriveDelayRowsSetTheirGroupsFirstCompressor)
             ASSERT_EQ(again.size(), 1u);
             EXPECT_EQ(again[0].row.at("iVal"), Num(WRITTEN));
         }
+}
+
+// The offered-language rows ("Enabled 1" to "Enabled 5" of the system settings): a choice equal to
+// what the slot holds is taken and changes nothing (the blank of an empty slot too); a language
+// another slot offers is refused with that reason; a free language is taken. The flags are read
+// back through the database.
+TEST_F(OwnRows, ALanguageSlotTakesItsOwnChoiceAndRefusesADuplicateWithItsReason)
+{
+    constexpr int32_t ENGLISH = 0, GERMAN = 3, DUTCH = 5, BLANK = 8, LANGUAGES = 8;
+    // English and German offered: slots 1 and 2; slot 3 empty.
+    const auto offer_english_and_german = [] {
+        for (int32_t lang = 0; lang < LANGUAGES; ++lang)
+            Db_putval(lang == ENGLISH || lang == GERMAN ? 1 : 0, syst_lang_enabl, lang + 1);
+    };
+    const auto slot_row = [&](int32_t slot) {
+        const std::string label = "Enabled " + Num(slot);
+        for (const PAGE_DEF* page : Every_page())
+            for (int32_t s = 0; page && s < static_cast<int32_t>(page->tab_count) && s < PAGE_TAB_SLOTS; ++s) {
+                const TAB_DEF* tab = page->tabs[s];
+                bool slots = false;
+                for (int32_t k = 0; tab && tab->items && k < tab->count; ++k)
+                    slots = slots || tab->items[k].label == Label_language_slot;
+                if (!slots)
+                    continue;
+                for (const ROW& r : Rows_of(Read(page, s, "")))
+                    if (r.count("name") && r.at("name").rfind(label, 0) == 0)
+                        return SHOWN_ROW{page, s, r};
+            }
+        return SHOWN_ROW{nullptr, 0, {}};
+    };
+    const struct {
+        int32_t slot, value;
+        bool taken;
+        int32_t enabled;   // the language enabled by the write, or -1
+    } cases[] = {
+        {1, ENGLISH, true, -1},   // as stored
+        {2, GERMAN, true, -1},    // as stored
+        {3, BLANK, true, -1},     // an empty slot left empty
+        {2, ENGLISH, false, -1},  // English is slot 1's
+        {3, GERMAN, false, -1},   // German is slot 2's
+        {3, DUTCH, true, DUTCH},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("slot " + Num(c.slot) + " language " + Num(c.value));
+        offer_english_and_german();
+        const SHOWN_ROW row = slot_row(c.slot);
+        ASSERT_NE(row.page, nullptr);
+        const std::string reply = Write(row, "", Num(c.value));
+        EXPECT_EQ(Operation_of(reply), c.taken ? "Success" : "Failed") << reply;
+        if (!c.taken) {
+            EXPECT_NE(reply.find("already"), std::string::npos) << reply;
+            EXPECT_EQ(reply.find("Out of range"), std::string::npos) << reply;
+        }
+        for (int32_t lang = 0; lang < LANGUAGES; ++lang)
+            EXPECT_EQ(Db_getval(syst_lang_enabl, lang + 1),
+                      lang == ENGLISH || lang == GERMAN || lang == c.enabled ? 1 : 0)
+                << "language " << lang;
+    }
 }
 
 // An evaporative condenser controlled to a target by its drop-leg temperature shows and sets
