@@ -140,6 +140,8 @@ int32_t Units_display_decimals(double stored, int32_t row, int32_t decimals)
     return DISPLAY_DECIMALS_MAX;
 }
 
+double Units_stored_tenths(double shown, int32_t row) { return Stored_tenths(Units_from_display_d(shown, row)); }
+
 namespace {
 constexpr int64_t FREEZING_TENTHS_F = 320;
 constexpr int64_t PSI_PER_BAR_TENTHS = 145;   // 14.5 psi

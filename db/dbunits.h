@@ -34,6 +34,10 @@ constexpr int32_t DISPLAY_DECIMALS_MAX = 4;
 // tenth the database keeps.  A row that shows the stored unit keeps `decimals`.
 int32_t Units_display_decimals(double stored, int32_t row, int32_t decimals);
 
+// The tenths of the stored unit a put stores of `shown`, a value typed in the display unit of row:
+// brought back to the stored unit and rounded to its tenth as the put does.
+double Units_stored_tenths(double shown, int32_t row);
+
 // Tenths of degrees F, psi or a degrees-F difference (any signed 32-bit value) as tenths of
 // degrees C, bar or a degrees-C difference, whatever the unit settings are: the exact quotient
 // rounded half away from zero (no intermediate rounding), saturated at the 32-bit limits.

@@ -1295,23 +1295,34 @@ std::vector<uint8_t> Parameter_bytes(int32_t pnum)
 // written back with the number it shows, and its parameter must hold the same tenths after.
 // Values chosen where one decimal of bar or of a degree is too coarse: a neutral zone of 2.0 psi
 // (0.1 bar would store 1.5), 275.0 psi (19.0 bar, 275.5), 35.0 degrees F (1.7 C, 35.1), 115.0 psi
-// (7.9 bar, 114.6), a sensor's offset of 1.0 degree F (0.6 C, 1.1).
+// (7.9 bar, 114.6), a sensor's offset of 1.0 degree F (0.6 C, 1.1).  Then again with each of
+// those settings at its minimum and at its maximum, where a value shown with more decimals than its
+// limits once was refused as outside them: every such row is taken.
 TEST_F(WebWalk, MetricSettingsSavedAsShownStayUnchanged)
 {
     constexpr int32_t BAR = 2, DEG_C = 4;
     ASSERT_EQ(Db_putval(BAR, syst_mmiunits_pres), DB_AOK);
     ASSERT_EQ(Db_putval(DEG_C, syst_mmiunits_temp), DB_AOK);
     const int32_t group = Groups().front();
-    constexpr float NEUTRAL_ZONE = 2.0f, HIGH_LIMIT = 275.0f, TARGET_F = 35.0f, CUT_IN = 115.0f;
-    ASSERT_EQ(Db_putfval(NEUTRAL_ZONE, rfsg_neutral_zone_psi, group), DB_AOK);
-    ASSERT_EQ(Db_putfval(HIGH_LIMIT, rfcd_high_pressure_sp, 1), DB_AOK);
-    ASSERT_EQ(Db_putfval(TARGET_F, rfct_target_temp, group, 1), DB_AOK);
     // The second rack's condenser is evaporative, its louvers run on the discharge pressure.
     constexpr int32_t EVAP_RACK = 2, ON_DISCHARGE_PSI = 1;
     pv::rfcd_cond_style(EVAP_RACK - 1) = COND_EVAPORATIVE;
     pv::rfcd_evap_louver_cntl_enabl(EVAP_RACK - 1) = 1;
     pv::rfcd_cntl_sensor_type(EVAP_RACK - 1) = ON_DISCHARGE_PSI;
-    ASSERT_EQ(Db_putfval(CUT_IN, rfcd_evap_louver_ci_sp, EVAP_RACK), DB_AOK);
+    const struct {
+        const char* what;
+        float neutral_zone, high_limit, target_f, cut_in;
+    } settings[] = {
+        {"between the limits", 2.0f, 275.0f, 35.0f, 115.0f},
+        {"at the minimums", 0.1f, 0.0f, -50.0f, 115.0f},
+        {"at the maximums", 150.0f, 2300.0f, 100.0f, 115.0f},
+    };
+    for (const auto& v : settings) {
+    SCOPED_TRACE(v.what);
+    ASSERT_EQ(Db_putfval(v.neutral_zone, rfsg_neutral_zone_psi, group), DB_AOK);
+    ASSERT_EQ(Db_putfval(v.high_limit, rfcd_high_pressure_sp, 1), DB_AOK);
+    ASSERT_EQ(Db_putfval(v.target_f, rfct_target_temp, group, 1), DB_AOK);
+    ASSERT_EQ(Db_putfval(v.cut_in, rfcd_evap_louver_ci_sp, EVAP_RACK), DB_AOK);
     // Every sensor is offset by 1.0 (0.56 degrees C, 0.069 bar).
     constexpr float OFFSET = 1.0f;
     constexpr int32_t POINTS = 255;
@@ -1326,7 +1337,7 @@ TEST_F(WebWalk, MetricSettingsSavedAsShownStayUnchanged)
     const std::set<std::string> metric_units = {unit_of(UNIT_BAR), unit_of(UNIT_DEGC)};
     static const std::regex number("^\\s*(-?[0-9]+(\\.[0-9]+)?)");
     std::set<int32_t> written;
-    std::vector<std::string> moved;
+    std::vector<std::string> moved, refused_rows;
     int32_t refused = 0;
     Each_tab([&](const PAGE_DEF* page, int32_t slot) {
         int32_t isconfigure = 0;
@@ -1364,8 +1375,12 @@ TEST_F(WebWalk, MetricSettingsSavedAsShownStayUnchanged)
                     "\" domain=\"" + r.Get("domain") + "\" units=\"" + r.Get("units") + "\" ival=\"0\" fval=\"" +
                     shown + "\" value=\"" + shown + "\" acct=\"3\" auth=\"12345\"/>");
                 written.insert(pnum);
-                if (reply.find("<operation>Success</operation>") == std::string::npos)
+                if (reply.find("<operation>Success</operation>") == std::string::npos) {
                     ++refused;   // a tab read without its object writes none
+                    if (pnum == rfsg_neutral_zone_psi || pnum == rfcd_high_pressure_sp || pnum == rfct_target_temp)
+                        refused_rows.push_back(Trim(r.Get("name")) + " (" + std::to_string(pnum) + ") shown " +
+                                               shown + " " + Trim(r.Get("units")) + ": " + reply);
+                }
                 if (Parameter_bytes(pnum) != before)
                     moved.push_back(page_names[handle] + " / " + Phrase_text(page->tab_labels[slot]) + " / " +
                                     Trim(r.Get("name")) + " (" + std::to_string(pnum) + ") shown " + shown + " " +
@@ -1379,7 +1394,12 @@ TEST_F(WebWalk, MetricSettingsSavedAsShownStayUnchanged)
     EXPECT_TRUE(moved.empty()) << moved.size() << " settings moved when saved as shown:\n" << list;
     for (const int32_t pnum : {rfsg_neutral_zone_psi, rfcd_high_pressure_sp, rfct_target_temp, rfcd_evap_louver_ci_sp})
         EXPECT_TRUE(written.count(pnum)) << "no metric row of parameter " << pnum << " was written";
+    std::string refusals;
+    for (const std::string& m : refused_rows)
+        refusals += m + "\n";
+    EXPECT_TRUE(refused_rows.empty()) << "refused as shown:\n" << refusals;
     std::printf("Wrote back %zu parameters' metric rows, %d refused.\n", written.size(), refused);
+    }
 }
 
 // On a 12-hour clock every time of day a tab shows carries its AM or PM, whatever width its row

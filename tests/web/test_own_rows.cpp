@@ -16,6 +16,7 @@
 #include "web/engine/item_callbacks.h"
 #include "web/engine/object_kinds.h"
 #include "web/engine/page.h"
+#include "screens/system/webputs.h"
 #include "alarm/alarmtext.h"
 #include "db/dbpoint.h"
 #include "web/alarms/setup_rows.h"
@@ -165,6 +166,94 @@ TEST_F(OwnRows, TheInverterRowSetsItsGroupsFirstCompressor)
         const std::vector<SHOWN_ROW> again = Rows_of_parm({page}, rfcp_inv_cntl_type, selection);
         ASSERT_EQ(again.size(), 1u);
         EXPECT_EQ(again[0].row.at("iVal"), Num(VARIABLE_VO));
+    }
+}
+
+// The drive rows a group shows once its first compressor runs on a variable-speed drive ("Proof
+// delay", "Reset delay") set that compressor's, which the Session sets as PUTVAL 1253 <group> 1;
+// the other groups and compressors keep theirs.
+TEST_F(OwnRows, TheDriveDelayRowsSetTheirGroupsFirstCompressor)
+{
+    constexpr int32_t VARIABLE_RXT = 2, KEPT = 10, WRITTEN = 20;
+    const PAGE_DEF* const pages[] = {web_catalogue->suction_group[0], web_catalogue->suction_group[1]};
+    for (const int32_t pnum : {static_cast<int32_t>(rfcp_inv_proof_delay), static_cast<int32_t>(rfcp_inv_reset_delay)})
+        for (const PAGE_DEF* page : pages) {
+            SCOPED_TRACE(std::string(Db_parm_name(Db_parm_index(pnum))) + " on " + Phrase_text(page->tab_labels[0]));
+            for (int32_t sg = 1; sg <= GROUPS; ++sg) {
+                Db_putval(VARIABLE_RXT, rfcp_inv_cntl_type, sg, 1);
+                for (int32_t cp = 1; cp <= COMPRESSORS; ++cp)
+                    Db_putval(KEPT, pnum, sg, cp);
+            }
+            const std::string selection = Object(COMBO_GROUP, GROUP_OF_RACK_B, page == pages[1]);
+            const std::vector<SHOWN_ROW> rows = Rows_of_parm({page}, pnum, selection);
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0].row.at("iVal"), Num(KEPT));
+            EXPECT_EQ(Operation_of(Write(rows[0], selection, Num(WRITTEN))), "Success");
+            for (int32_t sg = 1; sg <= GROUPS; ++sg)
+                for (int32_t cp = 1; cp <= COMPRESSORS; ++cp)
+                    EXPECT_EQ(Db_getval(pnum, sg, cp), sg == GROUP_OF_RACK_B && cp == 1 ? WRITTEN : KEPT)
+                        << "group " << sg << " compressor " << cp;
+            const std::vector<SHOWN_ROW> again = Rows_of_parm({page}, pnum, selection);
+            ASSERT_EQ(again.size(), 1u);
+            EXPECT_EQ(again[0].row.at("iVal"), Num(WRITTEN));
+        }
+}
+
+// The offered-language rows ("Enabled 1" to "Enabled 5" of the system settings): a choice equal to
+// what the slot holds is taken and changes nothing (the blank of an empty slot too); a language
+// another slot offers is refused with that reason; a free language is taken. The flags are read
+// back through the database.
+TEST_F(OwnRows, ALanguageSlotTakesItsOwnChoiceAndRefusesADuplicateWithItsReason)
+{
+    constexpr int32_t ENGLISH = 0, GERMAN = 3, DUTCH = 5, BLANK = 8, LANGUAGES = 8;
+    // English and German offered: slots 1 and 2; slot 3 empty.
+    const auto offer_english_and_german = [] {
+        for (int32_t lang = 0; lang < LANGUAGES; ++lang)
+            Db_putval(lang == ENGLISH || lang == GERMAN ? 1 : 0, syst_lang_enabl, lang + 1);
+    };
+    const auto slot_row = [&](int32_t slot) {
+        const std::string label = "Enabled " + Num(slot);
+        for (const PAGE_DEF* page : Every_page())
+            for (int32_t s = 0; page && s < static_cast<int32_t>(page->tab_count) && s < PAGE_TAB_SLOTS; ++s) {
+                const TAB_DEF* tab = page->tabs[s];
+                bool slots = false;
+                for (int32_t k = 0; tab && tab->items && k < tab->count; ++k)
+                    slots = slots || tab->items[k].label == Label_language_slot;
+                if (!slots)
+                    continue;
+                for (const ROW& r : Rows_of(Read(page, s, "")))
+                    if (r.count("name") && r.at("name").rfind(label, 0) == 0)
+                        return SHOWN_ROW{page, s, r};
+            }
+        return SHOWN_ROW{nullptr, 0, {}};
+    };
+    const struct {
+        int32_t slot, value;
+        bool taken;
+        int32_t enabled;   // the language enabled by the write, or -1
+    } cases[] = {
+        {1, ENGLISH, true, -1},   // as stored
+        {2, GERMAN, true, -1},    // as stored
+        {3, BLANK, true, -1},     // an empty slot left empty
+        {2, ENGLISH, false, -1},  // English is slot 1's
+        {3, GERMAN, false, -1},   // German is slot 2's
+        {3, DUTCH, true, DUTCH},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("slot " + Num(c.slot) + " language " + Num(c.value));
+        offer_english_and_german();
+        const SHOWN_ROW row = slot_row(c.slot);
+        ASSERT_NE(row.page, nullptr);
+        const std::string reply = Write(row, "", Num(c.value));
+        EXPECT_EQ(Operation_of(reply), c.taken ? "Success" : "Failed") << reply;
+        if (!c.taken) {
+            EXPECT_NE(reply.find("already"), std::string::npos) << reply;
+            EXPECT_EQ(reply.find("Out of range"), std::string::npos) << reply;
+        }
+        for (int32_t lang = 0; lang < LANGUAGES; ++lang)
+            EXPECT_EQ(Db_getval(syst_lang_enabl, lang + 1),
+                      lang == ENGLISH || lang == GERMAN || lang == c.enabled ? 1 : 0)
+                << "language " << lang;
     }
 }
 

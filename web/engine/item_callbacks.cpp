@@ -319,36 +319,45 @@ void Show_converted_decimals(FIELD_CTX* f, double stored, int32_t row)
 }
 
 namespace {
-// How far a converted bound may lie past a whole tenth and still be that tenth (the conversions
-// run in 32-bit floats): a thousandth of a tenth.
-constexpr double BOUND_SLACK_TENTHS = 1e-3;
+// The decimals a bound is shown with at least: a real number's tenth.
+constexpr int32_t BOUND_DECIMALS_MIN = 1;
 
-// A bound in tenths of the stored unit, converted to the display unit and brought to a whole
-// tenth on the side the limit allows: a minimum up, a maximum down.  Rounding to the nearest tenth
-// would show a bound the controller refuses (0.1 psi is 0.007 bar, which "0.0" would promise).
-double Shown_bound(int32_t tenths, int32_t row, bool minimum)
+// A bound in tenths of the stored unit, converted to the display unit and written with the
+// decimals a value there is shown with (Units_display_decimals), so that the bound typed back
+// stores itself; where no such decimals exist, the bound at the most decimals, brought one step
+// inside on the side the limit allows (a minimum up, a maximum down), so that it is still taken.
+double Shown_bound(int32_t tenths, int32_t row, bool minimum, uint8_t* decimals)
 {
-    const double shown = Units_to_display_d(tenths / TENTHS_PER_UNIT_D, row) * TENTHS_PER_UNIT_D;
-    const double whole = minimum ? std::ceil(shown - BOUND_SLACK_TENTHS) : std::floor(shown + BOUND_SLACK_TENTHS);
-    // A bound just below zero rounds up to a negative zero, which would read "-0.0".
-    if (whole == 0.0)
+    const double stored = tenths / TENTHS_PER_UNIT_D;
+    const int32_t d = Units_display_decimals(stored, row, BOUND_DECIMALS_MIN);
+    const double step = std::pow(10.0, -d);
+    double shown = std::round(Units_to_display_d(stored, row) / step) * step;
+    const double typed = Units_stored_tenths(shown, row);
+    if (minimum ? typed < tenths : typed > tenths)
+        shown += minimum ? step : -step;
+    *decimals = static_cast<uint8_t>(d);
+    // A bound that rounds to zero from below would read "-0.0".
+    if (std::fabs(shown) < step / 2)
         return 0.0;
-    return whole / TENTHS_PER_UNIT_D;
+    return shown;
 }
 }  // namespace
 
 void Set_shown_limits(FIELD_CTX* f, int32_t row)
 {
     // The parameter's limits are tenths of the stored unit; each is shown converted as the value
-    // is (a bound at the limit a row of no limits carries stays none), at a tenth the controller
-    // accepts.
+    // is (a bound at the limit a row of no limits carries stays none), at decimals that the
+    // controller takes back as the bound.
     f->shown_limits = LIMITS_SHOWN_SET;
+    f->shown_row = static_cast<uint8_t>(row);
+    f->stored_min = f->min;
+    f->stored_max = f->max;
     if (f->min != FIELD_NO_MIN && f->min > REAL_NO_MIN) {
-        f->shown_min = Shown_bound(f->min, row, true);
+        f->shown_min = Shown_bound(f->min, row, true, &f->shown_min_decimals);
         f->shown_limits |= LIMIT_SHOWN_MIN;
     }
     if (f->max != FIELD_NO_MAX && f->max < REAL_NO_MAX) {
-        f->shown_max = Shown_bound(f->max, row, false);
+        f->shown_max = Shown_bound(f->max, row, false, &f->shown_max_decimals);
         f->shown_limits |= LIMIT_SHOWN_MAX;
     }
 }

@@ -1095,8 +1095,8 @@ bool Shown_limit_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
 {
     const SHOWN_LIMITS limits = Row_shown_limits(r);
     char lo_text[NUMBER_SIZE], hi_text[NUMBER_SIZE];
-    std::snprintf(lo_text, sizeof lo_text, "%.*f", static_cast<int>(limits.decimals), limits.lo);
-    std::snprintf(hi_text, sizeof hi_text, "%.*f", static_cast<int>(limits.decimals), limits.hi);
+    std::snprintf(lo_text, sizeof lo_text, "%.*f", static_cast<int>(limits.lo_decimals), limits.lo);
+    std::snprintf(hi_text, sizeof hi_text, "%.*f", static_cast<int>(limits.hi_decimals), limits.hi);
     return (!(limits.has & LIMIT_SHOWN_MIN) || Attrs(t, {Xml_item_text("showmin", lo_text)})) &&
            (!(limits.has & LIMIT_SHOWN_MAX) || Attrs(t, {Xml_item_text("showmax", hi_text)}));
 }

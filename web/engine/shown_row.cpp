@@ -1,6 +1,7 @@
 // The rows a page request's tab shows, read back for a write.
 #include "web/engine/shown_row.h"
 
+#include "db/dbunits.h"
 #include "host/host_reset.h"
 #include "web/engine/device_types.h"
 #include "web/engine/item_callbacks.h"
@@ -147,24 +148,36 @@ SHOWN_LIMITS Row_shown_limits(const FIELD_CTX& r)
         limits.has = 0;   // no range a value could lie in: the row shows none
     constexpr int32_t REAL_DECIMALS = 1;
     const int32_t own = r.value_kind & ~VK_KIND_MASK;
-    // Bounds converted with the value are whole tenths of its unit, whatever decimals the value
-    // needs to be typed back unchanged.
-    limits.decimals = !real                                 ? 0
-                      : (r.shown_limits & LIMITS_SHOWN_SET) ? REAL_DECIMALS
-                      : own                                 ? own
-                                                            : REAL_DECIMALS;
+    if (real && (r.shown_limits & LIMITS_SHOWN_SET)) {
+        // Bounds converted with the value carry the decimals that type each back as itself.
+        limits.lo_decimals = r.shown_min_decimals;
+        limits.hi_decimals = r.shown_max_decimals;
+        limits.converted = true;
+        limits.row = r.shown_row;
+        limits.stored_lo = r.stored_min;
+        limits.stored_hi = r.stored_max;
+        return limits;
+    }
+    limits.lo_decimals = limits.hi_decimals = !real ? 0 : own ? own : REAL_DECIMALS;
     return limits;
 }
 
 bool Outside_shown_limits(const SHOWN_LIMITS& limits, double value)
 {
+    if (limits.converted) {
+        const double tenths = Units_stored_tenths(value, limits.row);
+        return ((limits.has & LIMIT_SHOWN_MIN) && tenths < limits.stored_lo) ||
+               ((limits.has & LIMIT_SHOWN_MAX) && tenths > limits.stored_hi);
+    }
     // Each limit as it is shown, at its decimals; a value is compared with it to within a
     // thousandth of its last decimal, so that a number typed as shown is never outside.
-    const double step = std::pow(10.0, -limits.decimals);
-    const double slack = step / 1000.0;
-    const auto shown = [&](double bound) { return std::round(bound / step) * step; };
-    return ((limits.has & LIMIT_SHOWN_MIN) && value < shown(limits.lo) - slack) ||
-           ((limits.has & LIMIT_SHOWN_MAX) && value > shown(limits.hi) + slack);
+    const auto outside = [&](double bound, int32_t decimals, bool below) {
+        const double step = std::pow(10.0, -decimals);
+        const double shown = std::round(bound / step) * step;
+        return below ? value < shown - step / 1000.0 : value > shown + step / 1000.0;
+    };
+    return ((limits.has & LIMIT_SHOWN_MIN) && outside(limits.lo, limits.lo_decimals, true)) ||
+           ((limits.has & LIMIT_SHOWN_MAX) && outside(limits.hi, limits.hi_decimals, false));
 }
 
 bool Row_offers_choice(const FIELD_CTX& row, int32_t value)

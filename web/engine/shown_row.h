@@ -29,15 +29,24 @@ void Row_shown_text(const FIELD_CTX& row, char* out, size_t size);
 // An editable number row's limits in the unit and scale its value is shown in: those its get
 // converted with the value, else a real number's tenths or an integer's own; `has` holds the
 // LIMIT_SHOWN_* bits of the limits the row has (none also where no value could lie between
-// them), `decimals` the decimals they are shown with.
+// them), `lo_decimals` and `hi_decimals` the decimals each is shown with.  Where the get
+// converted them, `converted` is set with the unit row it converted by (`row`) and the limits in
+// tenths of the stored unit (`stored_lo`, `stored_hi`).
 struct SHOWN_LIMITS {
     double lo;
     double hi;
     uint8_t has;
-    int32_t decimals;
+    int32_t lo_decimals;
+    int32_t hi_decimals;
+    bool converted;
+    int32_t row;
+    int32_t stored_lo;
+    int32_t stored_hi;
 };
 SHOWN_LIMITS Row_shown_limits(const FIELD_CTX& row);
-// Whether a number lies outside the limits as the row shows them (each at its shown decimals).
+// Whether a number typed in the row's shown unit lies outside the row's limits: where the get
+// converted them, weighed as the put will store it (in the stored unit, rounded to its tenth)
+// against the stored limits; else against the limits as shown, each at its shown decimals.
 bool Outside_shown_limits(const SHOWN_LIMITS& limits, double value);
 // Whether a choice row offers the value: one of the choices its list builds as a page shows them.
 // True for a row whose choices the page does not list with the row (a device type, a row past the
