@@ -20,6 +20,7 @@
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "kernel/utf8.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "flash/histcfg.h"
@@ -784,14 +785,20 @@ bool Alnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 size_t Unit_at(const char* at)
 {
     size_t best = 0;
+    const auto match = [&](const char* u, size_t n) {
+        if (n > best && std::strncmp(at, u, n) == 0 && !Alnum(at[n]))
+            best = n;
+    };
     const auto take = [&](const char* unit) {
-        char u[UNIT_TEXT_MAX + 1];
+        // The unit as the code page writes it, and as a text made UTF-8 carries it.
+        char u[2 * UNIT_TEXT_MAX + 1];
         size_t n = 0;
         for (const char* c = unit; *c && n < UNIT_TEXT_MAX; ++c)
             if (*c != ' ')
                 u[n++] = *c;
-        if (n > best && std::strncmp(at, u, n) == 0 && !Alnum(at[n]))
-            best = n;
+        match(u, n);
+        const int32_t wide = Dbcs_to_utf8(u, static_cast<int32_t>(n), 2 * UNIT_TEXT_MAX);
+        match(u, static_cast<size_t>(wide));
     };
     for (int32_t code = 1; code < UNIT_CLASS_COUNT; ++code)
         if (const char* unit = List_entry_text(LIS_UNITS, code))

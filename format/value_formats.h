@@ -69,7 +69,7 @@ bool Date_time_from_text(const char* text, int32_t width, int32_t order, bool h2
 // A number and the unit written straight after it parted by one blank, in place, within `size`
 // bytes ("161.5psi" becomes "161.5 psi", "Output 0% at" "Output 0 % at"): the texts shared with
 // the LCD glue them to fit its columns, a page shows them apart.  A unit is a text of the list of
-// units, "%" or "R" (a resistance); a number starts the text or follows a blank or "(", and the
+// units (in the code page or made UTF-8), "%" or "R" (a resistance); a number starts the text or follows a blank or "(", and the
 // unit ends at a character that is no letter or digit.  Where blanks follow the unit, one of them
 // makes way, so that columns keep their place.
 void Space_number_units(char* text, size_t size);

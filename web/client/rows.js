@@ -181,24 +181,41 @@ function listEditor(row) {
 }
 
 // A time of day in the display's form: hours and minutes, with AM/PM for the 12-hour form.
-function timeEditor(row) {
-  const a = row.a;
-  const shown = shownValue(a).trim();
-  const found = /^(\d{1,2}):(\d{2})\s*([AaPp])?/.exec(shown);
-  const twelve = found ? found[3] !== undefined : a.timeformat === "0";
-  const input = el("input", { type: "text", size: 5, placeholder: "hh:mm", value: found ? found[1] + ":" + found[2] : "", dataset: { field: "time" } });
+// shown: the time as the controller gives it ("01:00 PM", "01:00PM", "13:00"); twelve: the
+// controller's clock is the 12-hour one.  An AM or PM typed after the minutes counts as chosen.
+// read() gives { hour, minute } on the 24-hour clock and the text in the display's form.
+export function timeOfDayEditor(shown, twelve, field = "time") {
+  const found = /^\s*(\d{1,2}):(\d{2})\s*([AaPp])?/.exec(shown || "");
+  const input = el("input", { type: "text", size: 5, placeholder: "hh:mm", value: found ? found[1] + ":" + found[2] : "", dataset: { field } });
   const half = twelve ? el("select", { dataset: { field: "ampm" } }, el("option", { value: "AM" }, "AM"), el("option", { value: "PM" }, "PM")) : null;
   if (half && found && found[3]) half.value = found[3].toUpperCase() === "P" ? "PM" : "AM";
   return {
     node: [input, half],
     input,
+    half,
     read() {
-      const t = /^\s*(\d{1,2}):(\d{2})\s*$/.exec(input.value);
+      const t = /^\s*(\d{1,2}):(\d{2})\s*(?:([AaPp])[Mm]?)?\s*$/.exec(input.value);
       const hour = t ? Number(t[1]) : -1, minute = t ? Number(t[2]) : -1;
-      const good = t && minute < 60 && (twelve ? hour >= 1 && hour <= 12 : hour <= 23);
+      const good = t && minute < 60 && (twelve ? hour >= 1 && hour <= 12 : hour <= 23 && !t[3]);
       if (!good) throw new Error(twelve ? "Enter a time as hh:mm, 1:00 to 12:59, with AM or PM" : "Enter a time as hh:mm, 0:00 to 23:59");
-      const text = (twelve ? String(hour) : String(hour).padStart(2, "0")) + ":" + t[2] + (twelve ? " " + half.value : "");
-      return { value: text };
+      const pm = twelve && (t[3] ? t[3].toUpperCase() === "P" : half.value === "PM");
+      const text = (twelve ? String(hour) : String(hour).padStart(2, "0")) + ":" + t[2] + (twelve ? (pm ? " PM" : " AM") : "");
+      return { hour: twelve ? (hour % 12) + (pm ? 12 : 0) : hour, minute, text };
+    },
+  };
+}
+
+function timeEditor(row) {
+  const a = row.a;
+  const shown = shownValue(a).trim();
+  const found = /^(\d{1,2}):(\d{2})\s*([AaPp])?/.exec(shown);
+  const twelve = found ? found[3] !== undefined : a.timeformat === "0";
+  const editor = timeOfDayEditor(shown, twelve);
+  return {
+    node: editor.node,
+    input: editor.input,
+    read() {
+      return { value: editor.read().text };
     },
   };
 }

@@ -16,6 +16,7 @@
 #include "web/common/object_texts.h"
 #include "format/plant_walks.h"
 #include "format/refr_formats.h"
+#include "format/value_formats.h"
 #include "web/hvac/requests.h"
 
 #include <cstdio>
@@ -229,11 +230,23 @@ struct LIST {
     XML_NODE* root;
     int32_t rows = 0;
     TEXT temp = Temp_units();   // the temperature unit text, read once for the rows
-    // Adds one device row; the added element, or none when memory ran out.
+    // Adds one device row; the added element, or none when memory ran out.  The row's value is
+    // the line its LCD screen shows, which glues a number to its unit ("OffLn 0.0°F"): a page
+    // shows them apart.
     XML_NODE* Add(const ITEMS& attrs, const ITEMS& children)
     {
+        ITEMS shown = attrs;
+        char spaced[XML_TEXT_SIZE];
+        for (size_t k = 0; k < shown.n; ++k) {
+            XML_ITEM& it = shown.item[k];
+            if (it.kind == XV_TEXT && it.text && std::strcmp(it.name, "value") == 0) {
+                std::snprintf(spaced, sizeof spaced, "%s", it.text);
+                Space_number_units(spaced, sizeof spaced);
+                it.text = spaced;
+            }
+        }
         XML_NODE* d = Xml_add_child(root, "device", 1);
-        if (!d || !Xml_set_value_attr(d, attrs.item, attrs.n) || !Xml_add_value_elem(d, children.item, children.n))
+        if (!d || !Xml_set_value_attr(d, shown.item, shown.n) || !Xml_add_value_elem(d, children.item, children.n))
             return nullptr;
         ++rows;
         return d;
