@@ -54,19 +54,8 @@ std::string Error_of(const std::string& body)
 // The first word of a text: the board and point that open a points list's row.
 std::string First_word(const std::string& text) { return text.substr(0, text.find(' ')); }
 
-class PageRows : public WebWorld {
+class PageRows : public PageWorld {
 protected:
-    void SetUp() override
-    {
-        WebWorld::SetUp();
-        Install_page_catalogue();
-        ASSERT_TRUE(Xml_kr_alloc_buffers());
-    }
-    void TearDown() override
-    {
-        Web_set_catalogue(nullptr);
-        WebWorld::TearDown();
-    }
     // A plant of two racks (one suction group on the first, two on the second), six circuits on
     // group 1, two HVAC units, three lighting zones, one meter and two relay outputs.
     void Plant()

@@ -57,19 +57,8 @@ std::vector<std::string> Names(const std::vector<ROW>& rows)
     return out;
 }
 
-class RackGap : public WebWorld {
+class RackGap : public PageWorld {
 protected:
-    void SetUp() override
-    {
-        WebWorld::SetUp();
-        Install_page_catalogue();
-        ASSERT_TRUE(Xml_kr_alloc_buffers());
-    }
-    void TearDown() override
-    {
-        Web_set_catalogue(nullptr);
-        WebWorld::TearDown();
-    }
     // Racks A and B of two groups each and rack C of one (the plant's five), made as the Control
     // tab makes them; rack C has a water-cooled condenser and one circuit on its group.
     void Three_racks()

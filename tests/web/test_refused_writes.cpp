@@ -32,7 +32,6 @@ using ROW = LIST_ROW;
 constexpr const char* USER = " acct=\"3\" auth=\"12345\"";
 constexpr const char* OUT_OF_RANGE = "Out of range";
 // Rack A holds groups 1 and 2, rack B group 3; their circuit counts.
-constexpr int32_t RACK_A = 1, RACK_B = 2;
 constexpr int32_t CIRCUITS[3] = {3, 4, 7};
 constexpr int32_t ZONES = 3, DRIVES = 2;
 // Case sensors of every circuit: a circuit's sensor method row shows with two or more.
@@ -114,19 +113,11 @@ protected:
         WebWorld::SetUp();
         Install_page_catalogue();
         ASSERT_TRUE(Xml_kr_alloc_buffers());
-        Plant_objects(CIRCUITS[0], 2);
-        pv::refr_num_of_racks() = 2;
-        pv::refr_rack_exists(RACK_B - 1) = 1;
-        pv::refr_num_of_sctn_grps_per_rack(RACK_A - 1) = 2;
-        pv::refr_num_of_sctn_grps_per_rack(RACK_B - 1) = 1;
-        pv::refr_sctn_grp_index(RACK_A - 1, 1) = 2;
-        pv::refr_sctn_grp_index(RACK_B - 1, 0) = 3;
+        Plant_two_racks(CIRCUITS);
         pv::refr_num_of_sctn_groups() = 3;
-        for (int32_t sg = 1; sg <= 3; ++sg) {
-            pv::rfct_num_of_circuits(sg - 1) = static_cast<uint8_t>(CIRCUITS[sg - 1]);
+        for (int32_t sg = 1; sg <= 3; ++sg)
             for (int32_t ct = 1; ct <= CIRCUITS[sg - 1]; ++ct)
                 Db_putval(CASE_SENSORS, rfct_num_of_sensors_per_circ, sg, ct);
-        }
         // Each leak detector reads its sensor: its alarms stand in the leak detectors' alarm list.
         for (int32_t d = 1; d <= 2; ++d)
             ASSERT_NE(Plant_point(glob_leak_detect, d), 0);
