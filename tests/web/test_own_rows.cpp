@@ -528,3 +528,131 @@ TEST_F(OwnRows, ABoardCountNamesItsKindOfBoard)
     for (size_t k = 0; k < rows.size(); ++k)
         EXPECT_EQ(rows[k].row.at("name"), kinds[k]) << k;
 }
+
+// The fan cut-in and cut-out rows of a condenser with one fan, or with one two-speed fan, show
+// and set that condenser's own fan settings: the single fan's are fan 1's, the "Low Speed" rows
+// fan 1's and the "High Speed" rows fan 2's, which its control stages by; the other fans and the
+// other rack's condenser keep theirs.  Pressure rows where a pressure controls, drop-leg
+// temperature rows where the drop-leg temperature does.
+TEST_F(OwnRows, TheFanRowsOfASingleOrTwoSpeedFanSetTheirOwnFan)
+{
+    constexpr int32_t AIR_COOLED = 1, EVAPORATIVE = 2, SINGLE_FAN = 0, TWO_SPEED = 2, CUTIN_CUTOUT = 1;
+    constexpr int32_t DROP_LEG_TEMP = 0, DISCHARGE_PSI = 1, FANS = 12;
+    constexpr float WRITTEN = 66.0f;
+    const auto kept = [](int32_t rk, int32_t fn) { return 70.0f + static_cast<float>(rk * 10 + fn); };
+    const struct {
+        const char* what;
+        int32_t style, fan_style, sensor;
+        std::vector<int32_t> fans;   // the fan of each row, in the page's order
+    } cases[] = {
+        {"air-cooled single fan, pressure", AIR_COOLED, SINGLE_FAN, DISCHARGE_PSI, {1}},
+        {"air-cooled single fan, drop-leg", AIR_COOLED, SINGLE_FAN, DROP_LEG_TEMP, {1}},
+        {"air-cooled two-speed fan, pressure", AIR_COOLED, TWO_SPEED, DISCHARGE_PSI, {1, 2}},
+        {"air-cooled two-speed fan, drop-leg", AIR_COOLED, TWO_SPEED, DROP_LEG_TEMP, {1, 2}},
+        {"evaporative two-speed fan, pressure", EVAPORATIVE, TWO_SPEED, DISCHARGE_PSI, {1, 2}},
+        {"evaporative two-speed fan, drop-leg", EVAPORATIVE, TWO_SPEED, DROP_LEG_TEMP, {1, 2}},
+    };
+    const std::string rack_b = Object(COMBO_CONDENSER, GROUP_OF_RACK_B, true);
+    for (const auto& c : cases) {
+        const bool pressure = c.sensor == DISCHARGE_PSI;
+        const int32_t shown[] = {pressure ? rfcd_fan_ci_sp : rfcd_fan_ci_sp_dleg,
+                                 pressure ? rfcd_fan_co_sp : rfcd_fan_co_sp_dleg};
+        const PAGE_DEF* const* pages = c.style == AIR_COOLED ? web_catalogue->air_condenser : web_catalogue->evap_condenser;
+        for (const int32_t pnum : shown) {
+            SCOPED_TRACE(std::string(c.what) + " " + Db_parm_name(Db_parm_index(pnum)));
+            int32_t tabs = 0;
+            for (const PAGE_DEF* page : {pages[0], pages[1]})
+                for (size_t k = 0; k < c.fans.size(); ++k) {
+                    for (int32_t rk : {RACK_A, RACK_B}) {
+                        Db_putval(c.style, rfcd_cond_style, rk);
+                        Db_putval(c.fan_style, rfcd_fan_style, rk);
+                        Db_putval(c.sensor, rfcd_cntl_sensor_type, rk);
+                        Db_putval(CUTIN_CUTOUT, rfcd_cntl_mthd, rk);
+                        for (int32_t fn = 1; fn <= FANS; ++fn)
+                            Db_putfval(kept(rk, fn), pnum, rk, fn);
+                    }
+                    const std::vector<SHOWN_ROW> rows = Rows_of_parm({page}, pnum, rack_b);
+                    if (rows.empty())
+                        break;
+                    tabs += k == 0;
+                    ASSERT_EQ(rows.size(), c.fans.size());
+                    const int32_t fan = c.fans[k];
+                    EXPECT_NEAR(std::stod(rows[k].row.at("fVal")), kept(RACK_B, fan), 0.05) << "row " << k;
+                    EXPECT_EQ(Operation_of(Write(rows[k], rack_b, "66.0")), "Success") << "row " << k;
+                    for (int32_t rk : {RACK_A, RACK_B})
+                        for (int32_t fn = 1; fn <= FANS; ++fn)
+                            EXPECT_NEAR(Db_getfval(pnum, rk, fn), rk == RACK_B && fn == fan ? WRITTEN : kept(rk, fn), 0.05)
+                                << "row " << k << ": rack " << rk << " fan " << fn;
+                }
+            EXPECT_GT(tabs, 0) << "no page shows the rows";
+        }
+    }
+}
+
+// A meter's "Phase A", "Phase B" and "Phase C" rows show that meter's voltage and current of
+// phases 1, 2 and 3; the other meter holds other readings.
+TEST_F(OwnRows, AMetersPhaseRowsShowTheirOwnPhase)
+{
+    constexpr int32_t METER_WNPLUS = 3, PHASES = 3, METERS = 2;
+    const auto volts = [](int32_t em, int32_t ph) { return 200.0f + static_cast<float>(em * 10 + ph); };
+    const auto amps = [](int32_t em, int32_t ph) { return 20.0f + static_cast<float>(em * 10 + ph); };
+    for (int32_t em = 1; em <= METERS; ++em) {
+        Db_putval(METER_WNPLUS, emon_is_an_emon, em);
+        for (int32_t ph = 1; ph <= PHASES; ++ph) {
+            Db_putfval(volts(em, ph), emon_wnp_phase_voltage, em, ph);
+            Db_putfval(amps(em, ph), emon_wnp_phase_current, em, ph);
+        }
+    }
+    for (const int32_t pnum : {static_cast<int32_t>(emon_wnp_phase_voltage), static_cast<int32_t>(emon_wnp_phase_current)}) {
+        SCOPED_TRACE(Db_parm_name(Db_parm_index(pnum)));
+        const std::vector<SHOWN_ROW> rows = Rows_of_parm({web_catalogue->energy_meter_page}, pnum, Object(COMBO_METER, 2));
+        ASSERT_EQ(rows.size(), static_cast<size_t>(PHASES));
+        for (int32_t ph = 1; ph <= PHASES; ++ph)
+            EXPECT_NEAR(std::stod(rows[ph - 1].row.at("fVal")), pnum == emon_wnp_phase_voltage ? volts(2, ph) : amps(2, ph), 0.05)
+                << "phase " << ph;
+    }
+}
+
+// The night set-back rows of a suction group's "Suction" tab (Start, Stop, Days, Holidays) show
+// and set the group's first set-back schedule; its other schedule and the other groups keep
+// theirs.
+TEST_F(OwnRows, TheNightSetbackRowsSetTheGroupsFirstSchedule)
+{
+    constexpr int32_t SCHEDULES = 2;
+    const auto kept = [](int32_t pnum, int32_t sg, int32_t s) {
+        switch (pnum) {
+        case rfsg_sched_setbk_on_time: return sg * 100 + s;          // 1:01 AM and on
+        case rfsg_sched_setbk_off_time: return 1200 + sg * 100 + s;  // 1:01 PM and on
+        default: return sg * 8 + s;                                 // a day mask
+        }
+    };
+    const struct {
+        int32_t pnum;
+        const char* written;
+        int32_t stored;
+    } cases[] = {
+        {rfsg_sched_setbk_on_time, "10:00 PM", 2200},
+        {rfsg_sched_setbk_off_time, "6:30 AM", 630},
+        {rfsg_sched_setbk_days, "62", 62},
+        {rfsg_sched_setbk_hdays, "129", 129},
+    };
+    const std::string group_b = Object(COMBO_GROUP, GROUP_OF_RACK_B, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Db_parm_name(Db_parm_index(c.pnum)));
+        for (int32_t sg = 1; sg <= GROUPS; ++sg) {
+            Db_putval(1, rfsg_night_setbk_enabl, sg);
+            Db_putval(SCHEDULES, rfsg_num_of_setbk_scheds, sg);
+            for (int32_t s = 1; s <= SCHEDULES; ++s)
+                Db_putval(kept(c.pnum, sg, s), c.pnum, sg, s);
+        }
+        const std::vector<SHOWN_ROW> rows = Rows_of_parm(Every_page(), c.pnum, group_b);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].row.at("iVal"), Num(kept(c.pnum, GROUP_OF_RACK_B, 1)));
+        const std::string reply = Write(rows[0], group_b, c.written);
+        EXPECT_EQ(Operation_of(reply), "Success") << reply;
+        for (int32_t sg = 1; sg <= GROUPS; ++sg)
+            for (int32_t s = 1; s <= SCHEDULES; ++s)
+                EXPECT_EQ(Db_getval(c.pnum, sg, s), sg == GROUP_OF_RACK_B && s == 1 ? c.stored : kept(c.pnum, sg, s))
+                    << "group " << sg << " schedule " << s;
+    }
+}
