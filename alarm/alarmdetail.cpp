@@ -22,6 +22,7 @@
 
 namespace {
 constexpr uint32_t LIST_ALARM_ACTION2 = 7486;
+constexpr uint32_t LIST_AUTH = 7500;          // the authorization levels, row 1 first
 constexpr int32_t LEVEL_CRITICAL = 4;
 constexpr int32_t KIND_SYSTEM = 255;
 constexpr int32_t POINT_KIND_MAX = 16;
@@ -56,6 +57,23 @@ constexpr int32_t FIRST_NETWORK_CHANNEL = 4;
 constexpr int32_t EMAIL_ADDRESSES = 5;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+
+// Who acknowledged an entry, named as the header names a logged-in user: the level of the
+// authorization row and the account its place holds ("Supervisor, Account 50"); "Auto" for an
+// acknowledgement the system made (by the entry's clear); the row and place where the place
+// holds no account any more.
+char* Acknowledged_by(char* out, size_t size, int32_t ack)
+{
+    const int32_t row = (ack >> 8) & 0xFF, place = ack & 0xFF;
+    if (row == 0 || row == SYSTEM_LEVEL)
+        return Put(out, size, Ap(AP_Auto));
+    const int32_t account = In(row, 1, dim_kind[DK_AUTHC].count) && In(place, 1, dim_kind[DK_ACCTC].count)
+                                ? Db_getval(syst_acct_codes, row, place)
+                                : 0;
+    if (account == 0)
+        return Fmt(out, size, "%d-%d", row, place);
+    return Fmt(out, size, "%s, %s %d", Alarm_list_phrase(LIST_AUTH, row - 1), Ap(AP_Account), account);
+}
 
 template <size_t N>
 char* Set(char (&field)[N], const char* text)
@@ -513,7 +531,7 @@ void Fill_alarm_detail(int32_t e, int32_t version, ALARM_DETAIL* d, int32_t alar
     // Acknowledgement and severity.
     if (acked) {
         char who[ALARM_WORK / 4];
-        Alarm_ack_text(who, sizeof who, e, 2, alm_lang);
+        Acknowledged_by(who, sizeof who, d->ack);
         Fmt(d->acknowledgement, sizeof d->acknowledgement, "%s (%s)  %s %s", Ap(AP_Yes), who, d->ackDate, d->ackTime);
     } else {
         Set(d->acknowledgement, Ap(AP_No));

@@ -5,6 +5,11 @@
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
+#include "kernel/round.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 bool units_bound = false;
@@ -110,6 +115,32 @@ int32_t Units_to_display_tenths(int32_t tenths, int32_t row)
     if (t.tenths_to_display == nullptr || !Converts(t)) return tenths;
     return t.tenths_to_display(tenths);
 }
+
+namespace {
+// The tenths the database's put stores of a real value handed over as a 32-bit float.
+double Stored_tenths(double value) { return std::trunc(Tenths_half_away(static_cast<float>(value))); }
+constexpr size_t DECIMAL_TEXT_SIZE = 48;
+}  // namespace
+
+int32_t Units_display_decimals(double stored, int32_t row, int32_t decimals)
+{
+    Bind_once();
+    if (decimals < 0) decimals = 0;
+    if (!Row_ok(row) || decimals >= DISPLAY_DECIMALS_MAX) return decimals;
+    const DB_TYPE_DEF& t = db_type_def[row];
+    if (t.to_display == nullptr || t.from_display == nullptr || !Converts(t)) return decimals;
+    const double want = Stored_tenths(stored);
+    const double shown = Units_to_display_d(stored, row);
+    for (int32_t d = decimals; d < DISPLAY_DECIMALS_MAX; ++d) {
+        // The value as its text reads it, as a user would type it back.
+        char text[DECIMAL_TEXT_SIZE];
+        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(d), shown);
+        if (Stored_tenths(Units_from_display_d(std::strtod(text, nullptr), row)) == want) return d;
+    }
+    return DISPLAY_DECIMALS_MAX;
+}
+
+double Units_stored_tenths(double shown, int32_t row) { return Stored_tenths(Units_from_display_d(shown, row)); }
 
 namespace {
 constexpr int64_t FREEZING_TENTHS_F = 320;

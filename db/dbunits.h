@@ -26,6 +26,18 @@ double Units_from_display_d(double value, int32_t row);
 // Tenths of the stored unit converted to tenths of the display unit, rounded half away from zero.
 int32_t Units_to_display_tenths(int32_t tenths, int32_t row);
 
+// The most decimals a value is shown with.
+constexpr int32_t DISPLAY_DECIMALS_MAX = 4;
+// The decimals, from `decimals` up to DISPLAY_DECIMALS_MAX, that a value stored in tenths needs in
+// its display unit so that the value as shown, typed back, stores the tenths it came from (the
+// fewest that do): one decimal of bar is 1.45 psi, of a degree C 0.18 degrees F, coarser than the
+// tenth the database keeps.  A row that shows the stored unit keeps `decimals`.
+int32_t Units_display_decimals(double stored, int32_t row, int32_t decimals);
+
+// The tenths of the stored unit a put stores of `shown`, a value typed in the display unit of row:
+// brought back to the stored unit and rounded to its tenth as the put does.
+double Units_stored_tenths(double shown, int32_t row);
+
 // Tenths of degrees F, psi or a degrees-F difference (any signed 32-bit value) as tenths of
 // degrees C, bar or a degrees-C difference, whatever the unit settings are: the exact quotient
 // rounded half away from zero (no intermediate rounding), saturated at the 32-bit limits.

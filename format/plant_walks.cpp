@@ -13,9 +13,11 @@ int32_t Clamp(int32_t v, int32_t hi) { return v < 0 ? 0 : v > hi ? hi : v; }
 
 int32_t Existing_racks(int32_t out[REFR_RACKS])
 {
-    const int32_t racks = Clamp(pv::refr_num_of_racks(), REFR_RACKS);
+    // The rack count counts existing racks, not places: a rack after one that lost its groups
+    // is still one of them, as the control's pass visits it.
+    const int32_t wanted = Clamp(pv::refr_num_of_racks(), REFR_RACKS);
     int32_t n = 0;
-    for (int32_t r = 1; r <= racks; ++r)
+    for (int32_t r = 1; r <= REFR_RACKS && n < wanted; ++r)
         if (pv::refr_rack_exists(r - 1))
             out[n++] = r;
     return n;

@@ -7,7 +7,8 @@
 #include "Mmi/setfuncs.h"
 #include "control/refr/refr_plant.h"
 
-// The plant.  Racks 1-5 that exist among the first refr_num_of_racks; a rack's suction groups in
+// The plant.  The existing racks among 1-5 in order, the first refr_num_of_racks of them (a rack
+// without groups between them is passed over, not counted); a rack's suction groups in
 // slot order (empty slots left out); a suction group's circuit count (at most 40).  Each fills
 // `out` and returns the count.
 int32_t Existing_racks(int32_t out[REFR_RACKS]);

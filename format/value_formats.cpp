@@ -1,7 +1,9 @@
 #include "format/value_formats.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -18,6 +20,7 @@
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "kernel/utf8.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "flash/histcfg.h"
@@ -692,11 +695,38 @@ bool Time_of_day_from_text(const char* text, bool h24, int32_t* hhmm, int32_t* s
     return true;
 }
 
-bool Date_time_from_text(const char* text, int32_t width, int32_t order, bool h24, uint32_t* seconds)
+namespace {
+constexpr const char* NOT_A_DATE_TIME_TEXT = "Not a date and time";
+constexpr int32_t MONTHS = 12;
+constexpr const char* MONTH_NAMES[MONTHS] = {"January", "February", "March",     "April",   "May",      "June",
+                                             "July",    "August",   "September", "October", "November", "December"};
+constexpr int32_t DAYS_IN_MONTH[MONTHS] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr int32_t FEBRUARY = 2;
+constexpr int32_t LEAP_YEAR_STEP = 4;   // the two-digit years 1970-2069: every fourth is a leap year
+
+// Why a date and time that reads in its form is no real one: the month that does not exist, or
+// the days its month has.
+void No_such_date(char* why, size_t size, const DATE_TIME& dt)
+{
+    if (dt.month < 1 || dt.month > MONTHS) {
+        std::snprintf(why, size, "There is no month %d", static_cast<int>(dt.month));
+        return;
+    }
+    const int32_t year = dt.century * 100 + dt.year;
+    const int32_t days = DAYS_IN_MONTH[dt.month - 1] + (dt.month == FEBRUARY && year % LEAP_YEAR_STEP == 0 ? 1 : 0);
+    std::snprintf(why, size, "%s %d has %d days", MONTH_NAMES[dt.month - 1], static_cast<int>(year),
+                  static_cast<int>(days));
+}
+}  // namespace
+
+bool Date_time_from_text(const char* text, int32_t width, int32_t order, bool h24, uint32_t* seconds, char* why,
+                         size_t why_size)
 {
     constexpr int32_t PART_DIGITS_MAX = 2;
     constexpr int32_t YEAR_DIGITS = 2;
     constexpr int32_t HHMM_HOUR = 100;
+    if (why && why_size > 0)
+        std::snprintf(why, why_size, "%s", NOT_A_DATE_TIME_TEXT);
     if (!text)
         return false;
     // The positions of a field of this width, as the keypad lays it out: it must show a date,
@@ -735,8 +765,80 @@ bool Date_time_from_text(const char* text, int32_t width, int32_t order, bool h2
     dt.hour = static_cast<uint8_t>(hhmm / HHMM_HOUR);
     dt.minute = static_cast<uint8_t>(hhmm % HHMM_HOUR);
     dt.second = static_cast<uint8_t>(second);
-    if (!Check_date_time(&dt))
+    if (!Check_date_time(&dt)) {
+        if (why && why_size > 0)
+            No_such_date(why, why_size, dt);
         return false;
+    }
     *seconds = Time_to_seconds(&dt);
     return true;
+}
+
+namespace {
+// Units written after a number besides the list's: percent and a resistance's "R".
+constexpr const char* EXTRA_UNITS[] = {"%", "R"};
+constexpr int32_t UNIT_TEXT_MAX = 16;
+
+bool Alnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// The length of the longest unit text that `at` starts with and that ends there (0 for none).
+size_t Unit_at(const char* at)
+{
+    size_t best = 0;
+    const auto match = [&](const char* u, size_t n) {
+        if (n > best && std::strncmp(at, u, n) == 0 && !Alnum(at[n]))
+            best = n;
+    };
+    const auto take = [&](const char* unit) {
+        // The unit as the code page writes it, and as a text made UTF-8 carries it.
+        char u[2 * UNIT_TEXT_MAX + 1];
+        size_t n = 0;
+        for (const char* c = unit; *c && n < UNIT_TEXT_MAX; ++c)
+            if (*c != ' ')
+                u[n++] = *c;
+        match(u, n);
+        const int32_t wide = Dbcs_to_utf8(u, static_cast<int32_t>(n), 2 * UNIT_TEXT_MAX);
+        match(u, static_cast<size_t>(wide));
+    };
+    for (int32_t code = 1; code < UNIT_CLASS_COUNT; ++code)
+        if (const char* unit = List_entry_text(LIS_UNITS, code))
+            take(unit);
+    for (const char* unit : EXTRA_UNITS)
+        take(unit);
+    return best;
+}
+}  // namespace
+
+void Space_number_units(char* text, size_t size)
+{
+    if (!text || size == 0)
+        return;
+    size_t len = std::strlen(text);
+    for (size_t k = 0; k < len; ++k) {
+        if (k > 0 && text[k - 1] != ' ' && text[k - 1] != '(')
+            continue;
+        size_t e = k + (text[k] == '-' || text[k] == '+' ? 1 : 0);
+        const size_t digits_at = e;
+        while (e < len && (std::isdigit(static_cast<unsigned char>(text[e])) || text[e] == '.'))
+            ++e;
+        if (e == digits_at || !std::isdigit(static_cast<unsigned char>(text[e - 1])))
+            continue;
+        const size_t unit = Unit_at(text + e);
+        if (unit == 0) {
+            k = e;
+            continue;
+        }
+        const size_t after = e + unit;
+        // A blank after the unit makes way; else the text grows by one, where it has room.
+        if (text[after] == ' ' && text[after + 1] == ' ') {
+            std::memmove(text + e + 1, text + e, unit);
+        } else if (len + 1 < size) {
+            std::memmove(text + e + 1, text + e, len - e + 1);
+            ++len;
+        } else {
+            return;
+        }
+        text[e] = ' ';
+        k = after;
+    }
 }

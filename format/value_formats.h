@@ -60,5 +60,16 @@ bool Time_of_day_from_text(const char* text, bool h24, int32_t* hhmm, int32_t* s
 // 1 month first, 2 and 3 day first, "mm/dd/yy"), a blank, then the time as above, with seconds
 // where the width shows them; read back as seconds since 1970.  The whole text must be one real
 // date and time in that form (the years 70-99 are of the 20th century, the others of the 21st):
-// false (*seconds untouched) for anything else, a width that shows no date included.
-bool Date_time_from_text(const char* text, int32_t width, int32_t order, bool h24, uint32_t* seconds);
+// false (*seconds untouched) for anything else, a width that shows no date included.  With `why`
+// given (why_size bytes) a refusal says why: a text in no such form, or the date that does not
+// exist ("February 2026 has 28 days").
+bool Date_time_from_text(const char* text, int32_t width, int32_t order, bool h24, uint32_t* seconds,
+                         char* why = nullptr, size_t why_size = 0);
+
+// A number and the unit written straight after it parted by one blank, in place, within `size`
+// bytes ("161.5psi" becomes "161.5 psi", "Output 0% at" "Output 0 % at"): the texts shared with
+// the LCD glue them to fit its columns, a page shows them apart.  A unit is a text of the list of
+// units (in the code page or made UTF-8), "%" or "R" (a resistance); a number starts the text or follows a blank or "(", and the
+// unit ends at a character that is no letter or digit.  Where blanks follow the unit, one of them
+// makes way, so that columns keep their place.
+void Space_number_units(char* text, size_t size);

@@ -120,6 +120,75 @@ DB_STATUS Chg_syst_building_hours_closed(PARM_CB_ARGS* args)
     return DB_AOK;
 }
 
+namespace {
+constexpr int32_t MONTHS = 12;
+// The days of each month, February with its leap day.
+constexpr int32_t MONTH_DAYS[MONTHS] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+bool Day_of_month(int32_t day, int32_t month)
+{
+    return month >= 1 && month <= MONTHS && day >= 1 && day <= MONTH_DAYS[month - 1];
+}
+}  // namespace
+
+const char* Holiday_period_refusal(const HOLIDAY_PERIOD& p)
+{
+    if (p.start_month < 1 || p.start_month > MONTHS)
+        return HOLIDAY_START_MONTH_TEXT;
+    if (p.end_month < 1 || p.end_month > MONTHS)
+        return HOLIDAY_END_MONTH_TEXT;
+    if (!Day_of_month(p.start_day, p.start_month))
+        return HOLIDAY_START_DAY_TEXT;
+    if (!Day_of_month(p.end_day, p.end_month))
+        return HOLIDAY_END_DAY_TEXT;
+    if (p.start_month == p.end_month && p.start_day > p.end_day)
+        return HOLIDAY_ORDER_TEXT;
+    return nullptr;
+}
+
+HOLIDAY_PERIOD Holiday_period_stored(int32_t h)
+{
+    return {Db_getval(syst_hol_start_day, h), Db_getval(syst_hol_start_month, h), Db_getval(syst_hol_end_day, h),
+            Db_getval(syst_hol_end_month, h)};
+}
+
+const char* Holiday_change_refusal(int32_t pnum, int32_t h, int32_t value)
+{
+    if (h < 1 || h > DIM_SIZE_HD)
+        return nullptr;
+    const HOLIDAY_PERIOD stored = Holiday_period_stored(h);
+    HOLIDAY_PERIOD changed = stored;
+    switch (pnum) {
+    case syst_hol_start_day: changed.start_day = value; break;
+    case syst_hol_start_month: changed.start_month = value; break;
+    case syst_hol_end_day: changed.end_day = value; break;
+    case syst_hol_end_month: changed.end_month = value; break;
+    default: return nullptr;
+    }
+    if (Holiday_period_refusal(stored))
+        return nullptr;
+    return Holiday_period_refusal(changed);
+}
+
+DB_STATUS Chg_syst_hol_period(PARM_CB_ARGS* args)
+{
+    if (args->written == 0)
+        return DB_AOK;
+    // The element holds the new value already: the rule weighs the period as it was.
+    const int32_t h = Chg_dim(args, DK_HD);
+    HOLIDAY_PERIOD was = Holiday_period_stored(h);
+    switch (args->pnum) {
+    case syst_hol_start_day: was.start_day = Chg_old_num(args); break;
+    case syst_hol_start_month: was.start_month = Chg_old_num(args); break;
+    case syst_hol_end_day: was.end_day = Chg_old_num(args); break;
+    default: was.end_month = Chg_old_num(args); break;
+    }
+    if (!Holiday_period_refusal(was) && Holiday_period_refusal(Holiday_period_stored(h)))
+        return DB_VAL;
+    Notify(args);
+    return DB_AOK;
+}
+
 DB_STATUS Chg_syst_hol_config(PARM_CB_ARGS* args)
 {
     if (args->written == 0)

@@ -54,6 +54,28 @@ constexpr bool Building_hours_in_order(int32_t open, int32_t close) { return clo
 // Why a time that breaks that order is refused, by the time that was changed.
 constexpr const char* BUILDING_OPEN_RULE_TEXT = "The store must open before it closes";
 constexpr const char* BUILDING_CLOSE_RULE_TEXT = "The store must close after it opens";
+// A holiday's period: its first and last day (month 1-12 and day), both included.  A period whose
+// start month comes after its end month runs over New Year, on its days in both years.
+struct HOLIDAY_PERIOD {
+    int32_t start_day, start_month, end_day, end_month;
+};
+// Why a period would not stand, null when it stands: a month the year does not have, a day its
+// month does not have (February has 29, for the leap years), or an end before its start within
+// one month (read over New Year it would last all the year but those days).
+const char* Holiday_period_refusal(const HOLIDAY_PERIOD& period);
+constexpr const char* HOLIDAY_START_MONTH_TEXT = "The holiday's start month must be 1 to 12";
+constexpr const char* HOLIDAY_END_MONTH_TEXT = "The holiday's end month must be 1 to 12";
+constexpr const char* HOLIDAY_START_DAY_TEXT = "The holiday's start month has no such day";
+constexpr const char* HOLIDAY_END_DAY_TEXT = "The holiday's end month has no such day";
+constexpr const char* HOLIDAY_ORDER_TEXT = "The holiday must end after it starts";
+// The period holiday h (1-8) has stored.
+HOLIDAY_PERIOD Holiday_period_stored(int32_t h);
+// Why the action of a holiday's date parameter (pnum: syst_hol_start_day, _start_month, _end_day
+// or _end_month) refuses `value` for holiday h: the period's rule the value breaks, null when the
+// change is taken.  A period that does not stand as stored (from an older store) takes every
+// change, so that it can be mended a field at a time.
+const char* Holiday_change_refusal(int32_t pnum, int32_t h, int32_t value);
+DB_STATUS Chg_syst_hol_period(PARM_CB_ARGS* args);   // syst_hol_start_*, syst_hol_end_*
 DB_STATUS Chg_syst_hol_config(PARM_CB_ARGS* args);
 DB_STATUS Chg_syst_nav(PARM_CB_ARGS* args);               // syst_arrow_nav, syst_enter_nav
 DB_STATUS Chg_syst_lang_enabl(PARM_CB_ARGS* args);

@@ -7,6 +7,8 @@
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
+#include "db/dispname.h"
+#include "db/parmdef.h"
 #include "control/refr/refr_plant.h"
 #include "control/refr/staging.h"
 #include "db_gen/parm_table.h"
@@ -134,6 +136,31 @@ void Rtc_ovrd(int32_t stages_pnum, int32_t option_pnum, const char* name)
         Get_override_num();
     else if (o == STAGE_ROW_CO2 && Db_getval(option_pnum, DB_IDX_VECTOR, cur_dim) != 0)
         Fv_text(name);
+}
+
+// A rack's id that is not stored shows the rack's letter, as its groups, its alarms and the web's
+// pages and menu name it; rack is the rack the field read (0 for none).
+void Name_unnamed_rack(const SCREEN_FIELD* f, int32_t rack)
+{
+    if (!f || f->pnum != refr_racks_id || f->bnum != 0 ||
+        (field_value.mmi_fld_kind & FV_KIND_CLASS) != (FV_TEXT & FV_KIND_CLASS) || field_value.mmi_fld_text[0] != '\0')
+        return;
+    if (rack < 1 || rack > DIM_SIZE_RK)
+        return;
+    const char letter[2] = {Rack_name_letter(rack), '\0'};
+    Fv_text(letter);
+}
+
+// A field's value as Get_mmi_fld reads it, a rack's id named as above: the rack of the field's
+// row entry among the existing racks, else the selected one.
+void Get_mmi_fld_rack_named()
+{
+    Get_mmi_fld();
+    const SCREEN_FIELD* f = global_v_fld;
+    if (!f)
+        return;
+    const int32_t entry = Field_row_entry(f);
+    Name_unnamed_rack(f, entry >= 1 ? Map_dim_index(DK_RK, &cur_dim, entry) : cur_dim[DK_RK]);
 }
 
 }  // namespace
@@ -266,7 +293,7 @@ void Get_float_as_int()
     field_value.mmi_fld_max = Scale_limit(field_value.mmi_fld_max);
 }
 
-void Get_formatted_string() { Print_through_phrase(Get_mmi_fld); }
+void Get_formatted_string() { Print_through_phrase(Get_mmi_fld_rack_named); }
 
 void Get_one_of_two_in_page()
 {
@@ -315,7 +342,15 @@ void Get_mmi_fld_via_cell()
         Get_parm_by_type(f->pnum, Cell_args(Field_first_index(f), Mmi_cell(f->ordinal)));
 }
 
-void Get_formatted_string_via_cell() { Print_through_phrase(Get_mmi_fld_via_cell); }
+void Get_formatted_string_via_cell()
+{
+    // The rack list's cells: a rack's id named as every other page names it.
+    Print_through_phrase([] {
+        Get_mmi_fld_via_cell();
+        if (global_v_fld)
+            Name_unnamed_rack(global_v_fld, Mmi_cell(global_v_fld->ordinal));
+    });
+}
 
 void Sum_for_all_suctions_on_rack()
 {

@@ -17,6 +17,7 @@ namespace {
 // Humidity and dew-point sensors share 45 inputs.
 constexpr int32_t HUMIDITY_SENSORS_MAX = 45;
 constexpr int32_t DEHUMID_COOLING = 1;
+constexpr const char* DEHUMID_NEEDS_COOLING_TEXT = "Dehumidifying by cooling needs cooling stages: set the unit's cooling stages first";
 constexpr int32_t DAMPER_VARI_OUTPUT = 1;
 constexpr int32_t LOCKOUT_ROWS = 4;
 constexpr uint8_t LOCKOUT_BITS[LOCKOUT_ROWS] = {1, 2, 4, 8};
@@ -58,8 +59,12 @@ int32_t Put_aux_heat_stages(FIELD_CTX* f)
 int32_t Put_dehumid_type(FIELD_CTX* f)
 {
     const int32_t ah = Field_selection_dim(f, DK_AH);
-    if (f->ival == DEHUMID_COOLING && (ah < 1 || ah > dim_kind[DK_AH].count || Db_getval(hvcl_num_of_cool_stages, ah) == 0))
+    if (f->ival == DEHUMID_COOLING && (ah < 1 || ah > dim_kind[DK_AH].count || Db_getval(hvcl_num_of_cool_stages, ah) == 0)) {
+        // The unit dehumidifies by running its cooling stages: without one, say so.
+        item_put_msg_kind = MSG_KIND_PLAIN;
+        std::snprintf(item_put_msg, sizeof item_put_msg, "%s", DEHUMID_NEEDS_COOLING_TEXT);
         return Web_put_refused();
+    }
     return Put_field_value(f);
 }
 

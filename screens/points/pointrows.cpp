@@ -307,8 +307,8 @@ void Analog_text(FIELD_CTX* f, int32_t pnum, int32_t point)
     const int32_t code = Analog_unit_code(point);
     if (code == UNIT_PPM)
         std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%ld", std::lround(f->fval * 10.0));
-    else
-        std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%0.1f", f->fval);
+    else   // with the decimals that store the value unchanged when it is typed back
+        std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%0.*f", static_cast<int>(Float_decimals(f->value_kind)), f->fval);
     char unit[UNIT_TEXT_SIZE] = "";
     const int32_t type = Db_getval(anlg_value_type, DB_IDX_POINT, point);
     if (In(type, PHOTO_TYPE_FIRST, PHOTO_TYPE_LAST))
@@ -814,6 +814,20 @@ void Get_board_counts(FIELD_CTX* f)
             ++scanned;
     }
     std::snprintf(f->value_raw, VALUE_RAW_SIZE, "%-12d  %d", static_cast<int>(configured), static_cast<int>(scanned));
+}
+
+void Label_board_type_row(FIELD_CTX* f)
+{
+    // Board type t counts the boards of point kind t - 1: on/off inputs, relays, sensors,
+    // variable outputs, case controllers.
+    static constexpr MMI_ID BOARD_TYPE_NAMES[] = {FPH_On_Off_Inputs, FPH_Relays, FPH_Sensors, FPH_Variable_Outputs,
+                                                  FPH_QZC_59x};
+    constexpr int32_t NAMED = static_cast<int32_t>(sizeof BOARD_TYPE_NAMES / sizeof BOARD_TYPE_NAMES[0]);
+    if (In(f->index2, 1, NAMED)) {
+        Copy_phrase(f->value_raw, VALUE_RAW_SIZE, BOARD_TYPE_NAMES[f->index2 - 1]);
+        return;
+    }
+    Label_phrase_row(f);
 }
 
 void Label_io_scan_status(FIELD_CTX* f)

@@ -124,6 +124,8 @@ void Get_converted_float(FIELD_CTX* f);
 // The network page: configured and scanned boards by type, and the scan status.
 void Get_board_count_heading(FIELD_CTX* f);
 void Get_board_counts(FIELD_CTX* f);
+// A board count row (index2 the board type): the kind of board it counts ("Relays").
+void Label_board_type_row(FIELD_CTX* f);
 void Label_io_scan_status(FIELD_CTX* f);
 void Get_io_scan_status(FIELD_CTX* f);
 // Calculated points: the units and style of a point (index2: its position in the point list, 0

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "db/dbget.h"
+#include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "screens/common/condforms.h"
@@ -53,24 +54,53 @@ uint8_t Item_tab_any_circuits(FIELD_CTX* f)
     return 0;
 }
 
-// The rack's suction group rows: the row's rack (i2) goes into RK of the page's vector first, so
-// the rows that follow read that rack, also when this one is hidden.  True when the rack's group
-// count reaches the row's place (its first kind byte).
-uint8_t Item_rack_suction_group(FIELD_CTX* f)
+namespace {
+// The rack of a rack row: the rack whose number the row carries (i2), the rack the row's label,
+// its values and its writes name too, when it is one of the plant's existing racks; 0 otherwise.
+int32_t Row_rack(const FIELD_CTX* f)
 {
     const int32_t rack = It_index2(f);
-    if (f->selection)
-        (*f->selection)[DK_RK] = rack;
+    return Rack_exists(rack) ? rack : 0;
+}
+
+// A rack-wide setting of the row's rack, for a row shown at all; -1 when the place holds no rack.
+int32_t Row_rack_setting(FIELD_CTX* f, int32_t pnum)
+{
+    const int32_t rack = Row_rack(f);
+    if (!In_kind(rack, DK_RK) || !Cf_low(Item_rack_exists(f)))
+        return -1;
+    return Cf_at(pnum, rack);
+}
+}  // namespace
+
+// A row of no rack (i2 0) stands; a rack row stands when its rack is one of the existing racks the
+// rack count counts (a rack without groups has no rows; the racks after it keep theirs).
+uint8_t Item_rack_exists(FIELD_CTX* f)
+{
+    if (It_index2(f) == 0)
+        return 1;
+    return In_kind(Row_rack(f), DK_RK) ? 1 : 0;
+}
+
+uint8_t Item_rack_is_rack_type(FIELD_CTX* f) { return Row_rack_setting(f, refr_type_of_rack) == 0 ? 1 : 0; }
+uint8_t Item_rack_is_single(FIELD_CTX* f) { return Row_rack_setting(f, refr_type_of_rack) == 1 ? 1 : 0; }
+uint8_t Item_rack_not_two_stage(FIELD_CTX* f) { return Row_rack_setting(f, refr_two_stage_cntl_enabl) == 0 ? 1 : 0; }
+uint8_t Item_rack_phase_loss(FIELD_CTX* f) { return Row_rack_setting(f, refr_mntr_phloss_enabl) > 0 ? 1 : 0; }
+
+// The row's rack's group count reaches the row's place (its first kind byte).
+uint8_t Item_rack_suction_group(FIELD_CTX* f)
+{
+    const int32_t rack = Row_rack(f);
     if (!In_kind(rack, DK_RK))
         return 0;
     return Cf_at(refr_num_of_sctn_grps_per_rack, rack) >= f->width ? 1 : 0;
 }
 
-// Automatic defrost scheduling of the group in place (kind byte) of rack i2: the place holds a
-// group, lies within the rack's group count, and that group schedules its defrosts.
+// Automatic defrost scheduling of the group in place (kind byte) of the row's rack: the place
+// holds a group, lies within the rack's group count, and that group schedules its defrosts.
 uint8_t Item_rack_sg_auto_defrost(FIELD_CTX* f)
 {
-    const int32_t rack = It_index2(f);
+    const int32_t rack = Row_rack(f);
     const int32_t place = f->width;
     if (!In_kind(rack, DK_RK) || !In_kind(place, DK_SG))
         return 0;

@@ -13,8 +13,10 @@
 #include "db/dbput.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "format/plant_walks.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "Mmi/mmiid.h"
@@ -123,28 +125,36 @@ bool Digital_on(int32_t pnum, int32_t i1, int32_t i2 = 0)
     return point >= 1 && Db_getval(digi_current_value, DB_IDX_POINT, point) != 0;
 }
 
-// Reads the row through Get_field_value with the vector's rack and group set to the group that
-// rack index2 lists at position width; false (and nothing shown) when that position is empty.
+// The rack a rack row stands for: the rack whose number the row carries (index2), when it is one
+// of the plant's existing racks; 0 otherwise.  A row read before the racks changed still names the
+// same rack, so its write can never reach another one.
+int32_t Row_rack(const FIELD_CTX* f) { return Rack_exists(f->index2) ? f->index2 : 0; }
+
+// Reads the row with the vector's rack set to the row's rack and, for a row of a group position
+// (width), its group to the group that rack lists there; false (and nothing shown) when the row's
+// rack does not exist or that position is empty.  The read takes the rack from the vector, never
+// from the row's index, which names the rack and not its count among the existing racks.
 bool Read_rack_slot(FIELD_CTX* f, bool group_row)
 {
-    if (f->index2 == 0 || f->width == 0) {
-        Get_field_value(f);
+    if (f->index2 == 0) {
+        Get_field_value_units(f);
         return true;
     }
-    const int32_t sg = Group_at_slot(f->index2, f->width);
-    if (sg == 0 || !f->selection) {
+    const int32_t rack = Row_rack(f);
+    const int32_t sg = f->width != 0 ? Group_at_slot(rack, f->width) : 0;
+    if (rack == 0 || (f->width != 0 && sg == 0) || !f->selection) {
         Row_show_nothing(f);
         return false;
     }
-    (*f->selection)[DK_RK] = f->index2;
-    (*f->selection)[DK_SG] = sg;
-    if (!group_row) {
-        Get_field_value(f);
-        return true;
-    }
+    (*f->selection)[DK_RK] = rack;
+    if (sg != 0)
+        (*f->selection)[DK_SG] = sg;
     const uint16_t keep = f->index2;
-    f->index2 = f->width;
-    Get_field_value(f);
+    f->index2 = group_row ? f->width : 0;
+    if (f->width == 0)
+        Get_field_value_units(f);
+    else
+        Get_field_value(f);
     f->index2 = keep;
     return true;
 }
@@ -156,7 +166,7 @@ void Get_sg_row_value(FIELD_CTX* f) { Read_rack_slot(f, true); }
 
 void Get_sg_circuit_count(FIELD_CTX* f)
 {
-    const int32_t sg = Group_at_slot(f->index2, f->width);
+    const int32_t sg = Group_at_slot(Row_rack(f), f->width);
     if (sg == 0) {
         Row_show_nothing(f);
         return;
@@ -282,6 +292,12 @@ void Get_sg_capacity(FIELD_CTX* f)
     }
     f->fval = Db_getfval(rfsg_current_capacity, sg);
     f->value_kind = VK_FLOAT;
+    Str_copy_dbcs(f->unit_text, List_entry_text(LIS_CAPACITY_TYPE, Db_getval(rfsg_capacity_type)), UNIT_TEXT_SIZE - 1);
+}
+
+void Get_compressor_capacity(FIELD_CTX* f)
+{
+    Get_field_value(f);
     Str_copy_dbcs(f->unit_text, List_entry_text(LIS_CAPACITY_TYPE, Db_getval(rfsg_capacity_type)), UNIT_TEXT_SIZE - 1);
 }
 

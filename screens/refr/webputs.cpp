@@ -2,9 +2,12 @@
 
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
+#include "format/plant_walks.h"
+#include "format/point_formats.h"
 #include "kernel/kvars.h"
 #include "Mmi/phrases.h"
 #include "db/dbpoint.h"
@@ -27,6 +30,9 @@ constexpr int32_t FANS_NONE = 2;
 constexpr int32_t TARGET_RATE_OF_CHANGE = 1;
 constexpr int32_t MODE_RATE_OF_CHANGE = 1;
 constexpr int32_t MODE_NEUTRAL_ZONE = 3;
+// Why a rack count is refused that needs more suction groups than are free (free groups, the most
+// racks there can be).
+constexpr const char* NO_FREE_GROUPS_TEXT = "Not enough free suction groups: %d free, at most %d racks";
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
@@ -38,6 +44,11 @@ int32_t Group_at(int32_t rack, int32_t slot)
     const int32_t sg = pv::refr_sctn_grp_index(rack - 1, slot - 1);
     return In(sg, 1, dim_kind[DK_SG].count) ? sg : 0;
 }
+
+// The rack a rack row stands for: the rack whose number the row carries (index2), when it is one of
+// the plant's existing racks; 0 otherwise.  A row read before the racks changed still names its own
+// rack, so a write through it never reaches another one.
+int32_t Row_rack(const FIELD_CTX* f) { return Rack_exists(f->index2) ? f->index2 : 0; }
 
 bool Rack_has_digit_id()
 {
@@ -58,30 +69,45 @@ int32_t Put_rack_count(FIELD_CTX* f)
     const int32_t count = f->ival;
     if (!In(count, 0, RACKS))
         return Web_put_refused();
-    const int32_t now = Db_getval(refr_num_of_racks);
-    if (count > now) {
+    // The racks are counted as they exist, not by their places: a rack that lost its groups
+    // leaves a free place among them.
+    int32_t existing = 0;
+    for (int32_t r = 1; r <= RACKS; ++r)
+        existing += Db_getval(refr_rack_exists, r) ? 1 : 0;
+    if (count > existing) {
+        // Each new rack takes one suction group: the whole change is checked before anything is
+        // stored, so a count that cannot be reached leaves the racks as they were and says why.
+        const int32_t free_groups = GROUPS_MAX - Db_getval(refr_num_of_sctn_groups);
+        if (count - existing > free_groups) {
+            std::snprintf(item_put_msg, sizeof item_put_msg, NO_FREE_GROUPS_TEXT, static_cast<int>(free_groups),
+                          static_cast<int>(existing + (free_groups > 0 ? free_groups : 0)));
+            item_put_msg_kind = MSG_KIND_PLAIN;
+            return Web_put_refused();
+        }
+        // New racks take the first free places until the count is reached.
         const bool digits = Rack_has_digit_id();
-        for (int32_t r = 1; r <= count; ++r) {
+        for (int32_t r = 1; r <= RACKS && existing < count; ++r) {
             if (Db_getval(refr_rack_exists, r))
                 continue;
-            // No group is left for another rack: the count stops here.
-            if (Db_getval(refr_num_of_sctn_groups) >= GROUPS_MAX)
-                return Web_put_refused();
             const char id[2] = {static_cast<char>((digits ? '0' : 'A') + r - 1), '\0'};
             Gl_puts(id, refr_racks_id, r);
             Gl_putval(1, refr_num_of_sctn_grps_per_rack, r);
+            ++existing;
         }
     } else {
-        for (int32_t r = RACKS; r > count; --r)
-            if (Db_getval(refr_rack_exists, r))
+        // The existing racks past the first `count` of them go, the last first.
+        for (int32_t r = RACKS; r >= 1 && existing > count; --r)
+            if (Db_getval(refr_rack_exists, r)) {
                 Gl_putval(0, refr_num_of_sctn_grps_per_rack, r);
+                --existing;
+            }
     }
     return Web_put_outcome(0);
 }
 
 int32_t Put_circuit_count(FIELD_CTX* f)
 {
-    const int32_t sg = Group_at(f->index2, f->width);
+    const int32_t sg = Group_at(Row_rack(f), f->width);
     if (sg == 0)
         return Web_put_refused();
     return Web_put_outcome(Gl_putval(f->ival, rfct_num_of_circuits, sg));
@@ -93,20 +119,27 @@ int32_t Put_unloader_pct(FIELD_CTX* f)
                              static_cast<int32_t>(f->index2)));
 }
 
-int32_t Put_sctn_grp_row(FIELD_CTX* f)
+// A row of a setting of a whole rack, or of a group at a position of the rack (width): stored for
+// the rack the row carries and no other, and refused when that rack (or the group at that
+// position) no longer exists.
+int32_t Put_rack_row(FIELD_CTX* f)
 {
-    const int32_t rack = f->index2;
-    const int32_t sg = Group_at(rack, f->width);
-    if (sg == 0 || !f->selection)
+    const int32_t rack = Row_rack(f);
+    const int32_t sg = f->width != 0 ? Group_at(rack, f->width) : 0;
+    if (rack == 0 || (f->width != 0 && sg == 0) || !f->selection)
         return Web_put_refused();
     (*f->selection)[DK_RK] = rack;
-    (*f->selection)[DK_SG] = sg;
+    if (sg != 0)
+        (*f->selection)[DK_SG] = sg;
+    // The stored element is taken from the vector: the group's place for a group row, else the rack.
     const uint16_t keep = f->index2;
     f->index2 = f->width;
     const int32_t status = Put_field_value(f);
     f->index2 = keep;
     return status;
 }
+
+int32_t Put_sctn_grp_row(FIELD_CTX* f) { return f->width == 0 ? Web_put_refused() : Put_rack_row(f); }
 
 int32_t Put_fan_monitoring_row(FIELD_CTX* f)
 {

@@ -8,6 +8,10 @@
 int32_t Put_rack_count(FIELD_CTX* f);
 int32_t Put_circuit_count(FIELD_CTX* f);
 int32_t Put_unloader_pct(FIELD_CTX* f);
+// Rows of one rack (index2 carries the rack's own number, never its count among the existing
+// racks): a setting of the whole rack, or of the group at position width of the rack.  A rack
+// that no longer exists, or an empty position, is refused and nothing is stored.
+int32_t Put_rack_row(FIELD_CTX* f);
 int32_t Put_sctn_grp_row(FIELD_CTX* f);
 int32_t Put_fan_monitoring_row(FIELD_CTX* f);
 int32_t Put_cond_target_mode(FIELD_CTX* f);
@@ -61,8 +65,9 @@ int32_t Put_manual_defrost_state(FIELD_CTX* f);
 int32_t Put_soft_alarm_duration(FIELD_CTX* f);
 
 // Rows of racks, suction groups, compressors and condensers.  The rack overview's rows stand
-// for the group that rack index2 lists at position width (nothing is shown for an empty
-// position); the others take their rack, group and compressor from the selection.
+// for rack index2 (its own number; nothing is shown when it does not exist) or the group that
+// rack lists at position width (nothing is shown for an empty position); the others take their
+// rack, group and compressor from the selection.
 void Get_rack_row_value(FIELD_CTX* f);
 void Get_sg_row_value(FIELD_CTX* f);
 void Get_sg_circuit_count(FIELD_CTX* f);
@@ -75,6 +80,8 @@ void Get_cond_target_mode(FIELD_CTX* f);
 void Get_compressor_status_row(FIELD_CTX* f);
 void Get_sg_algo_status(FIELD_CTX* f);
 void Get_sg_capacity(FIELD_CTX* f);
+// A compressor's capacity, in the store's capacity unit.
+void Get_compressor_capacity(FIELD_CTX* f);
 // The condenser's control status by its text; none while the control has set none (code 0).
 void Get_cond_algo_status(FIELD_CTX* f);
 // The circuit's control temperature: while none of its case sensors is valid the control keeps

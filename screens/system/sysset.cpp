@@ -68,8 +68,9 @@ void Show_for_a_while(const char* text)
 // empty).
 bool Replace_offered_language(int32_t old, int32_t now)
 {
+    // The slot's own language (or an empty slot left empty) changes nothing: taken as it is.
     if (now == old)
-        return false;
+        return true;
     if (now != LANG_NONE && (!Is_language(now) || Is_offered(now)))
         return false;
     char line[FORMAT_TEXT_MAX] = "";
@@ -176,6 +177,10 @@ int32_t Offered_language(int32_t o)
     Offered_flags(flags);
     return Nth_lang_by_flag(o - 1, flags, LANG_OFFERED, LANG_ENGLISH);
 }
+
+bool Language_offered(int32_t l) { return Is_language(l) && Is_offered(l); }
+
+const char* Language_name(int32_t l) { return Lang_name(l); }
 
 int32_t Language_row_put(int32_t slot, int32_t pnum, DIMS_VECTOR* sel, int32_t value)
 {

@@ -11,12 +11,15 @@
 void Set_system_time();
 void Put_language();
 // The put of a language row, from the keypad or a web row.  Slot rows (slot 1-5) put `value` in
-// place of the slot's offered language (LANG_NONE empties it; nothing when it is the slot's own
-// or offered elsewhere); the Display row (slot 0) makes `value` the display language, with its
+// place of the slot's offered language (LANG_NONE empties it; the slot's own changes nothing and
+// is taken; refused when offered elsewhere); the Display row (slot 0) makes `value` the display language, with its
 // settings file entry, menus and field-reference tool; with a parameter the row stores `value`
 // for the row's language.  0 when done, LANGUAGE_ROW_REFUSED (or the put's status) when not.
 constexpr int32_t LANGUAGE_ROW_REFUSED = 6;
 int32_t Language_row_put(int32_t slot, int32_t pnum, DIMS_VECTOR* sel, int32_t value);
+// Whether language l is offered (English always is), and its name ("" for no language).
+bool Language_offered(int32_t l);
+const char* Language_name(int32_t l);
 // The language of offered-language slot o (from 1, English counted first), LANG_NONE for none.
 int32_t Offered_language(int32_t o);
 void Set_all_to_sram_language();

@@ -17,6 +17,7 @@
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "web/engine/item_callbacks.h"
+#include "format/point_formats.h"
 #include "host/host_install.h"
 #include "web/hvac/schedule_rows.h"
 #include "screens/hvac/webputs.h"
@@ -147,6 +148,7 @@ namespace {
 constexpr int32_t LANGUAGES = 8;
 constexpr int32_t LANGUAGE_SLOTS = 5;
 constexpr int32_t LANGUAGE_LAST = LANGUAGES - 1;
+constexpr const char* LANGUAGE_OFFERED_TEXT = " is already enabled in another slot";
 constexpr uint32_t DAY_PHRASES[] = {FPH_Monday, FPH_Tuesday, FPH_Wednesday, FPH_Thursday,
                                     FPH_Friday, FPH_Saturday, FPH_Sunday};
 
@@ -295,6 +297,11 @@ int32_t Put_language_row(FIELD_CTX* f)
 {
     const int32_t slot = f->index1 <= LANGUAGE_SLOTS ? f->index1 : 0;
     const int32_t status = Language_row_put(slot, f->pnum, f->selection, f->ival);
+    if (status != 0 && slot != 0 && f->pnum == 0 && f->ival != Offered_language(slot) && Language_offered(f->ival)) {
+        // A language another slot offers: each language is offered once.
+        item_put_msg_kind = MSG_KIND_PLAIN;
+        std::snprintf(item_put_msg, sizeof item_put_msg, "%s%s", Language_name(f->ival), LANGUAGE_OFFERED_TEXT);
+    }
     if (status == 0 && slot == 0 && f->pnum == 0) {
         // The pages a web user is served follow the display language chosen from the web.
         xml_current_lang = f->ival;

@@ -463,3 +463,36 @@ TEST_F(Commissioned, TheCoolingSetUpHidesTheSetBackSchedulesWhenSetBackIsNo)
     EXPECT_EQ(Row_of("Standard"), -1) << Lcd();
     text_check::Check_screen_texts("cooling set-up");
 }
+
+// Racks A and C with rack B between them without groups (emptied as the Control tab does it): the
+// keypad's rack lists name each rack by its own letter, as the web's pages and menu do, with no
+// entry of rack B, and the set-up list's entry opens its rack; whether the racks were made with
+// their letters stored (as the Control tab and New Rack make them) or without (a store that holds
+// no id names a rack by its letter everywhere else).
+TEST_F(Commissioned, RackListsNameTheRacksAfterARackWithoutGroups)
+{
+    for (const bool ids : {true, false}) {
+        SCOPED_TRACE(ids ? "letters stored" : "no letters stored");
+        for (int32_t rack : {2, 3}) {
+            ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, rack), DB_AOK);
+            if (ids)
+                ASSERT_EQ(Db_puts(rack == 2 ? "B" : "C", refr_racks_id, rack), DB_AOK);
+            else
+                pv::refr_racks_id(rack - 1)[0] = '\0';   // as a store loaded without the letters holds it
+        }
+        ASSERT_EQ(Db_putval(0, refr_num_of_sctn_grps_per_rack, 2), DB_AOK);
+        ASSERT_EQ(pv::refr_num_of_racks(), 2);
+        ASSERT_EQ(pv::refr_rack_exists(1), 0);
+        for (const char* way : {"Configuration|Refrigeration", "Refrigeration"}) {
+            Go(way);
+            EXPECT_GE(Row_of("Rack A "), 0) << way << "\n" << Lcd();
+            EXPECT_GE(Row_of("Rack C "), 0) << way << "\n" << Lcd();
+            EXPECT_EQ(Row_of("Rack B "), -1) << way << "\n" << Lcd();
+        }
+        // The second entry of the set-up list opens rack C's set-up, which lists rack C's group.
+        Go("Configuration|Refrigeration|Rack C");
+        EXPECT_EQ(cur_dim[DK_RK], 3) << Lcd();
+        EXPECT_GE(Row_of("Suction CA"), 0) << Lcd();
+        ASSERT_EQ(Db_putval(0, refr_num_of_sctn_grps_per_rack, 3), DB_AOK);
+    }
+}

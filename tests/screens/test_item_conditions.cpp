@@ -1097,39 +1097,69 @@ TEST_F(ItemConditions, CircuitTemperatureControlAntisweatAndLeaks)
     EXPECT_EQ(Item_have_circuit_shutdown_OI(Circuit_row(f, v, 1, 2)), 0);
 }
 
-TEST_F(ItemConditions, RackRowsFollowTheRackCountAndTheRackOfTheRowsBefore)
+TEST_F(ItemConditions, RackRowsFollowTheRackCountAndTheRackTheyCarry)
 {
     FIELD_CTX f{};
     DIMS_VECTOR v{};
     Plant_store(refr_num_of_racks, 2);
     for (int32_t rk = 1; rk <= 5; ++rk) {
+        Plant_store(refr_rack_exists, rk <= 2 ? 1 : 0, rk);
         Plant_store(refr_type_of_rack, 0, rk);
         Plant_store(refr_two_stage_cntl_enabl, 0, rk);
         Plant_store(refr_num_of_sctn_grps_per_rack, 2, rk);
     }
-    // Racks 3 to 5 lose every row whatever their settings.
+    // Places 3 to 5 lose every row whatever their settings, and whatever rack the vector holds.
     for (int32_t rk = 1; rk <= 5; ++rk) {
         v = DIMS_VECTOR{};
-        v[DK_RK] = rk;
+        v[DK_RK] = 6 - rk;
         EXPECT_EQ(Item_rack_exists(Place_row(f, v, rk, 0)), rk <= 2 ? 1 : 0) << rk;
         EXPECT_EQ(Item_rack_is_rack_type(Place_row(f, v, rk, 0)), rk <= 2 ? 1 : 0) << rk;
         EXPECT_EQ(Item_rack_not_two_stage(Place_row(f, v, rk, 0)), rk <= 2 ? 1 : 0) << rk;
     }
-    // Rack 2's groups: places 1 and 2 show; the row writes its rack into RK, also when false.
+    // Each row reads its own place's rack, not the rack an earlier row or request left.
+    Plant_store(refr_two_stage_cntl_enabl, 1, 2);
+    Plant_store(refr_mntr_phloss_enabl, 1, 1);
+    Plant_store(refr_mntr_phloss_enabl, 0, 2);
+    for (int32_t left : {0, 1, 2, 7}) {
+        v = DIMS_VECTOR{};
+        v[DK_RK] = left;
+        EXPECT_EQ(Item_rack_not_two_stage(Place_row(f, v, 1, 0)), 1) << left;
+        EXPECT_EQ(Item_rack_not_two_stage(Place_row(f, v, 2, 0)), 0) << left;
+        EXPECT_EQ(Item_rack_phase_loss(Place_row(f, v, 1, 0)), 1) << left;
+        EXPECT_EQ(Item_rack_phase_loss(Place_row(f, v, 2, 0)), 0) << left;
+        EXPECT_EQ(v[DK_RK], left);
+    }
+    Plant_store(refr_two_stage_cntl_enabl, 0, 2);
+    // Rack 2's groups: places 1 and 2 show.
     v = DIMS_VECTOR{};
-    v[DK_RK] = 1;
     EXPECT_EQ(Item_rack_suction_group(Place_row(f, v, 2, 2)), 1);
-    EXPECT_EQ(v[DK_RK], 2);
     EXPECT_EQ(Item_rack_suction_group(Place_row(f, v, 4, 3)), 0);
-    EXPECT_EQ(v[DK_RK], 4);
     EXPECT_EQ(Item_rack_suction_group(Place_row(f, v, 2, 3)), 0);
-    EXPECT_EQ(v[DK_RK], 2);
     // Automatic defrost of the group in rack 2's place 2.
     Plant_store(refr_sctn_grp_index, 3, 2, 2);
     Plant_store(rfct_defr_auto_sched_enable, 1, 3);
     EXPECT_EQ(Item_rack_sg_auto_defrost(Place_row(f, v, 2, 2)), 1);
     EXPECT_EQ(Item_rack_sg_auto_defrost(Place_row(f, v, 2, 3)), 0);
     EXPECT_EQ(Item_rack_sg_auto_defrost(Place_row(f, v, 0, 2)), 0);
+    // Rack 2 without groups between racks 1 and 3: rack 2's rows go, rack 3's rows are its own
+    // (a row carries its rack's number, not its count among the racks that exist).
+    Plant_store(refr_rack_exists, 0, 2);
+    Plant_store(refr_rack_exists, 1, 3);
+    Plant_store(refr_num_of_sctn_grps_per_rack, 1, 3);
+    Plant_store(refr_sctn_grp_index, 5, 3, 1);
+    Plant_store(rfct_defr_auto_sched_enable, 0, 5);
+    Plant_store(refr_two_stage_cntl_enabl, 1, 3);
+    EXPECT_EQ(Item_rack_exists(Place_row(f, v, 2, 0)), 0);
+    EXPECT_EQ(Item_rack_suction_group(Place_row(f, v, 2, 1)), 0);
+    EXPECT_EQ(Item_rack_exists(Place_row(f, v, 3, 0)), 1);
+    EXPECT_EQ(Item_rack_not_two_stage(Place_row(f, v, 3, 0)), 0);
+    EXPECT_EQ(Item_rack_suction_group(Place_row(f, v, 3, 1)), 1);
+    EXPECT_EQ(Item_rack_suction_group(Place_row(f, v, 3, 2)), 0);
+    EXPECT_EQ(Item_rack_sg_auto_defrost(Place_row(f, v, 3, 1)), 0);
+    Plant_store(rfct_defr_auto_sched_enable, 1, 5);
+    EXPECT_EQ(Item_rack_sg_auto_defrost(Place_row(f, v, 3, 1)), 1);
+    Plant_store(refr_rack_exists, 1, 2);
+    Plant_store(refr_rack_exists, 0, 3);
     // A place naming a group past the table has no group.
     Plant_store(refr_sctn_grp_index, 9, 2, 2);
     EXPECT_EQ(Item_rack_sg_auto_defrost(Place_row(f, v, 2, 2)), 0);
@@ -1713,11 +1743,10 @@ TEST_F(ItemConditions, CircuitGroupAndPointMembersRefuseSelectionsOutsideTheirTa
     FIELD_CTX f{};
     f.selection = &v;
     EXPECT_EQ(Item_is_59x_or_ruz_and_eev(&f), 0);
-    // The rack members with a rack past the five.
+    // The rack members with a place past the five.
     f.index2 = 6;
     f.width = 1;
     EXPECT_EQ(Item_rack_suction_group(&f), 0);
-    EXPECT_EQ(v[DK_RK], 6);
     EXPECT_EQ(Item_rack_sg_auto_defrost(&f), 0);
     // A row without a vector selects nothing and is written to nowhere.
     FIELD_CTX bare{};
@@ -1727,6 +1756,8 @@ TEST_F(ItemConditions, CircuitGroupAndPointMembersRefuseSelectionsOutsideTheirTa
     EXPECT_EQ(Item_misc_point_bdpt_index(&bare), 0);
     Plant_store(comm_modem_on_this_unit, 1);
     EXPECT_EQ(Item_modem_on_this_unit(&bare), 1);
+    Plant_store(refr_num_of_racks, 1);
+    Plant_store(refr_rack_exists, 1, 1);
     Plant_store(refr_num_of_sctn_grps_per_rack, 1, 1);
     EXPECT_EQ(Item_rack_suction_group(&bare), 1);
 }

@@ -13,6 +13,7 @@
 #include "db/changes/chg_uconn.h"
 #include "system/devlib.h"
 #include "Mmi/mmisvc.h"
+#include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -46,12 +47,16 @@
 #include <fstream>
 #include <unistd.h>
 #include <regex>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr int32_t KRCFG_MISC_POINT = 6, NTYPE_RELAY = 1;
 constexpr int32_t RELAY_LEVEL_OFFSET = 6;
 constexpr int32_t GN_POS = 7, GN_ADDR = 21;
+// The configure type of the I/O address page that lists every node.
+constexpr int32_t CFGTYPE_ALL_NODES = 14;
 
 class WebButtons : public ScreensTest {
 protected:
@@ -81,14 +86,47 @@ protected:
         std::smatch m;
         return std::regex_search(row, m, std::regex("enterfunc=\"([0-9]+)\"")) ? m[1].str() : "";
     }
-    // A write_list of one row by the row-1 user.
-    static std::string Write(const std::string& where, ITEM_PUT_FN put, int32_t pnum, int32_t over, int32_t ival,
-                             int32_t token = DKIND_INTEGER)
+    // Where the page of the selection `where` shows the row of that put and index 2: the first
+    // tab of the catalogue's pages (and their sub-pages) that lists it, as the request attributes
+    // the browser sends back ("tableaddress", "index", the row's "pnum" and "bnum"); "" for none.
+    static std::string Shown_at(const std::string& where, ITEM_PUT_FN put, int32_t over)
     {
-        return Ask("<cmd action=\"write_list\" " + where + " acct=\"3\" auth=\"12345\" enterfunc=\"" +
-                   std::to_string(Put_handle(put)) + "\" pnum=\"" + std::to_string(pnum) + "\" over=\"" +
-                   std::to_string(over) + "\" token=\"" + std::to_string(token) + "\" type=\"256\" ival=\"" +
-                   std::to_string(ival) + "\" value=\"" + std::to_string(ival) + "\"/>");
+        const std::regex item("<listitem [^>]*enterfunc=\"" + std::to_string(Put_handle(put)) + "\"[^>]*>");
+        const std::regex attr("(pnum|bnum|over)=\"([0-9]+)\"");
+        std::vector<const PAGE_DEF*> pages(web_catalogue->pages, web_catalogue->pages + web_catalogue->page_count);
+        for (size_t n = 0; n < pages.size(); ++n) {
+            const PAGE_DEF* page = pages[n];
+            for (int32_t s = 0; page && s < static_cast<int32_t>(page->tab_count) && s < PAGE_TAB_SLOTS; ++s) {
+                if (page->subpages[s])
+                    pages.push_back(page->subpages[s]);
+                if (!page->tabs[s])
+                    continue;
+                const std::string at =
+                    "tableaddress=\"" + std::to_string(Page_handle(page)) + "\" index=\"" + std::to_string(s) + "\"";
+                const std::string body = Ask("<cmd action=\"read_list\" compress=\"0\" " + at + " " + where + "/>");
+                if (getenv("DBG_SHOWN")) fprintf(stderr, "%s: %zu bytes, %s\n", at.c_str(), body.size(), body.substr(0, 200).c_str());
+                for (auto i = std::sregex_iterator(body.begin(), body.end(), item); i != std::sregex_iterator(); ++i) {
+                    const std::string text = i->str();
+                    std::map<std::string, std::string> a;
+                    for (auto m = std::sregex_iterator(text.begin(), text.end(), attr); m != std::sregex_iterator(); ++m)
+                        a[(*m)[1].str()] = (*m)[2].str();
+                    if (a["over"] == std::to_string(over))
+                        return at + " pnum=\"" + a["pnum"] + "\" bnum=\"" + a["bnum"] + "\"";
+                }
+            }
+        }
+        return "";
+    }
+    // A write_list of one row by the row-1 user, on the page and tab that show it (`shown`, from
+    // Shown_at), or with the parameter given where no page shows it.
+    static std::string Write(const std::string& where, ITEM_PUT_FN put, int32_t pnum, int32_t over, int32_t ival,
+                             int32_t token = DKIND_INTEGER, const std::string& shown = "")
+    {
+        const std::string row = shown.empty() ? "pnum=\"" + std::to_string(pnum) + "\"" : shown;
+        return Ask("<cmd action=\"write_list\" " + where + " " + row + " acct=\"3\" auth=\"12345\" enterfunc=\"" +
+                   std::to_string(Put_handle(put)) + "\" over=\"" + std::to_string(over) + "\" token=\"" +
+                   std::to_string(token) + "\" type=\"256\" ival=\"" + std::to_string(ival) + "\" value=\"" +
+                   std::to_string(ival) + "\"/>");
     }
     // The list the LCD's alarm set-up screen of relay `relay` works on, built as its screen builds
     // it from the MMI selection.
@@ -172,8 +210,13 @@ TEST_F(WebButtons, NodeDownloadStartsOnlyWhenTheChannelIsFreeAndTheNodeOnline)
         Dev_parm_define(1, p, 'I', 0, 0, 0, "p");
     Plant_node(BDPT_KIND_GN, GN_POS, GN_ADDR, 1, 1);
     pv::raw::octl_generic_file_idx(GN_POS - 1) = 1;
-    const std::string where = "";
-    auto start = [&](ITEM_PUT_FN put) { return Write(where, put, 0, GN_POS, 1); };
+    // The I/O address page of every node lists each node's download and upload rows.
+    const std::string where = "configuretype=\"" + std::to_string(CFGTYPE_ALL_NODES) + "\"";
+    auto start = [&](ITEM_PUT_FN put) {
+        const std::string shown = Shown_at(where, put, GN_POS);
+        EXPECT_NE(shown, "") << "a page shows the node's button";
+        return Write(where, put, 0, GN_POS, 1, DKIND_INTEGER, shown);
+    };
 
     // Busy: the request in flight stays as it was.
     node_req.busy = NODE_REQ_WAITING;
@@ -205,7 +248,7 @@ TEST_F(WebButtons, NodeDownloadStartsOnlyWhenTheChannelIsFreeAndTheNodeOnline)
     // Node numbers outside 1-120 are refused before anything is read.
     node_req.busy = NODE_REQ_IDLE;
     for (const int32_t bad : {0, 121, 65535}) {
-        r = Write(where, Start_gn_node_init, 0, bad, 1);
+        r = Write(where, Start_gn_node_init, 0, bad, 1, DKIND_INTEGER, Shown_at(where, Start_gn_node_init, GN_POS));
         EXPECT_NE(r.find("<operation>Failed</operation>"), std::string::npos) << bad;
     }
 }
@@ -250,12 +293,19 @@ TEST_F(WebButtons, NodeAlarmListTogglesFillsHolesAndRefusesWhenFull)
     EXPECT_EQ(toggle(301), PUT_VALUE_REFUSED);
     sel[DK_OCTL] = 121;
     EXPECT_EQ(toggle(5), PUT_VALUE_REFUSED);
-    // Through write_list: the add answers without an alert.
+    // Through write_list: the add answers without an alert.  The node's page lists its
+    // device's alarms to pick from once the device has more than the list holds.
     sel[DK_OCTL] = GN_POS;
     Clear_gn_alrm_list(&f);
-    const std::string r = Ask("<cmd action=\"write_list\" " + where + " acct=\"3\" auth=\"12345\" enterfunc=\"" +
-                              std::to_string(Put_handle(Put_gn_alrm_list_entry)) +
-                              "\" over=\"33\" token=\"6\" type=\"256\" ival=\"1\" value=\"1\"/>");
+    constexpr int32_t DEVICE_ALARMS = 151;   // more than the 150 of the node's alarm list
+    Dev_slot_define(1, "QZ2-TEST", 1, 0);
+    pv::raw::octl_generic_file_idx(GN_POS - 1) = 1;
+    device_slot_alarms[0].alarm_count = DEVICE_ALARMS;
+    Db_putval(DEVICE_ALARMS, list_count);
+    constexpr int32_t ENTRY = 33;
+    const std::string shown = Shown_at(where, Put_gn_alrm_list_entry, ENTRY);
+    ASSERT_NE(shown, "") << "a page shows the node's parameter row";
+    const std::string r = Write(where, Put_gn_alrm_list_entry, 0, ENTRY, 1, DKIND_INTEGER, shown);
     EXPECT_NE(r.find("noalert=\"1\""), std::string::npos) << r;
     EXPECT_NE(r.find("<operation>Success</operation>"), std::string::npos) << r;
     EXPECT_EQ(slot(1), 33);
@@ -347,12 +397,30 @@ TEST_F(WebButtons, CaseNodeMainSwitchFromTheBrowser)
     Db_putval(6, rfct_type, sg, 1);
     const std::string where =
         "nodetype=\"255\" combo=\"4\" arg1=\"" + std::to_string(sg) + "\" arg2=\"1\" arg3=\"1\"";
-    auto press = [&](int32_t button) {
-        return Ask("<cmd action=\"write_list\" " + where + " acct=\"3\" auth=\"12345\" enterfunc=\"" +
-                   std::to_string(Put_handle(Gn_case_cmd_btn)) + "\" over=\"" + std::to_string(button) +
-                   "\" token=\"6\" type=\"256\" ival=\"1\" value=\"1\"/>");
-    };
+    // No page shows the main switch buttons as rows: write_list refuses them, nothing sent.  The
+    // button's put is called as write_list calls it, on the case's selection.
     ASSERT_NE(Put_handle(Gn_case_cmd_btn), 0u);
+    const std::string refused = Write(where, Gn_case_cmd_btn, 0, 1, 1);
+    EXPECT_NE(refused.find("<message>The page does not show this row</message><operation>Failed</operation>"),
+              std::string::npos)
+        << refused;
+    EXPECT_TRUE(Plant_take_node_msgs().empty());
+    DIMS_VECTOR selection{};
+    selection[DK_SG] = sg;
+    selection[DK_CT] = selection[DK_CA] = 1;
+    auto press = [&](int32_t button) {
+        FIELD_CTX f{};
+        f.selection = &selection;
+        f.index2 = static_cast<uint16_t>(button);
+        item_put_status = 0;
+        item_put_msg_kind = 0;
+        item_put_msg[0] = '\0';
+        web_put_active = 1;
+        Gn_case_cmd_btn(&f);
+        web_put_active = 0;
+        return std::string(item_put_msg) +
+               (item_put_status == 0 ? "<operation>Success</operation>" : "<operation>Failed</operation>");
+    };
     // The case's node has no device yet: nothing sent, "Error".
     std::string r = press(1);
     EXPECT_NE(r.find("<operation>Failed</operation>"), std::string::npos) << r;

@@ -630,9 +630,7 @@ TEST_F(WebPagesReal, AlarmServiceButtonsRunTheirCommandsAndAuditThem)
 {
     Db_putval(12345, syst_auth_codes, 1);
     Db_putval(3, syst_acct_codes, 1, 3);
-    Db_putval(1, alms_test_alarm);
     const std::string service = "tableaddress=\"" + Handle(web_catalogue->by_name[2]) + "\" index=\"4\"";
-    const std::string body = Ask("<cmd action=\"read_list\" " + service + "/>");
     struct BUTTON {
         const char* label;
         MMI_ID audit;
@@ -640,12 +638,18 @@ TEST_F(WebPagesReal, AlarmServiceButtonsRunTheirCommandsAndAuditThem)
     for (const BUTTON& b : {BUTTON{"Press to clear the alarm log", FPH_Clear_Alarm_Logs},
                             BUTTON{"Press to delete alarm configuration", FPH_Delete_Alarm_Configuration},
                             BUTTON{"Press to send test alarm now", FPH_Send_Test_Alarm}}) {
+        // The tab as it stands before each press, as the browser reads it again after each; the
+        // test alarm's button shows while a test alarm is set up (deleting the alarm
+        // configuration clears it: it is set up again).
+        Db_putval(1, alms_test_alarm);
+        const std::string body = Ask("<cmd action=\"read_list\" " + service + "/>");
         const std::string row = Row(body, b.label);
         ASSERT_FALSE(row.empty()) << b.label << "\n" << body.substr(0, 4000);
         const int32_t before = Audit_newest_entry();
         const std::string written =
             Ask("<cmd action=\"write_list\" " + service + " acct=\"3\" auth=\"12345\" enterfunc=\"" +
-                Row_attr(row, "enterfunc") + "\" pnum=\"0\" token=\"" + Row_attr(row, "token") + "\" type=\"" +
+                Row_attr(row, "enterfunc") + "\" pnum=\"" + Row_attr(row, "pnum") + "\" bnum=\"" + Row_attr(row, "bnum") +
+                "\" over=\"" + Row_attr(row, "over") + "\" token=\"" + Row_attr(row, "token") + "\" type=\"" +
                 Row_attr(row, "type") + "\" ival=\"1\" value=\"\"/>");
         EXPECT_NE(written.find("<operation>Success</operation>"), std::string::npos) << b.label << "\n" << written;
         const int32_t head = Audit_newest_entry();

@@ -395,13 +395,14 @@ TEST_F(WebPuts, LanguageRowsChangeOnlyWhatTheyMayAndTheWebFollowsTheDisplay)
     struct CASE {
         int32_t slot, value, status;
     };
-    for (const CASE c : {CASE{2, 3, 6}, CASE{3, 3, 6}, CASE{3, 0, 6}, CASE{3, 9, 6}, CASE{3, 5, 0}}) {
+    // The slot's own language changes nothing and is taken; one offered elsewhere is refused.
+    for (const CASE c : {CASE{2, 3, 0}, CASE{3, 3, 6}, CASE{3, 0, 6}, CASE{3, 9, 6}, CASE{3, 5, 0}}) {
         item_put_status = 0;
         FIELD_CTX f = Row(0, c.value);
         f.index1 = static_cast<uint16_t>(c.slot);
         EXPECT_EQ(Put_language_row(&f), c.status) << c.slot << "/" << c.value;
         EXPECT_EQ(item_put_status, c.status);
-        EXPECT_EQ(Db_getval(syst_lang_enabl, 6), c.status == 0 ? 1 : 0) << c.slot << "/" << c.value;
+        EXPECT_EQ(Db_getval(syst_lang_enabl, 6), c.value == 5 ? 1 : 0) << c.slot << "/" << c.value;
         EXPECT_EQ(Db_getval(syst_lang_enabl, 4), 1);
     }
     // The Display row: the MMI, its menus and the tool follow; so do the web pages.

@@ -430,7 +430,7 @@ TEST_F(WebSetupScreens, ConversionTableShowsUnitsAndOutputsInTheirUnit)
         EXPECT_EQ(Attr(unit, "iVal"), std::to_string(c.position));
         EXPECT_EQ(Attr(unit, "token"), "5");
         EXPECT_EQ(Attr(unit, "enterfunc"), std::to_string(Put_handle(Put_list_item_remap)));
-        EXPECT_EQ(Attr(vmin, "value"), "0.5V");
+        EXPECT_EQ(Attr(vmin, "value"), "0.5 V");
         EXPECT_EQ(Attr(out, "value"), c.min_text);
         EXPECT_EQ(Attr(out, "token"), c.token);
         EXPECT_EQ(Attr(out, "pnum"), std::to_string(mis_conv_min_value));

@@ -113,6 +113,33 @@ TEST_F(DevList, TheFamiliesTheBuiltInDescriptionsServe)
     EXPECT_EQ(device_slot[3].booleanize.present, 1);
 }
 
+// The drive's and the pack controller's rows carry their unit in their unit column, never in
+// their names: a page shows "Power" with "0.00" and "kW" beside it, not "Power kW 0.00".
+TEST_F(DevList, TheDriveAndPackRowsNameNoUnit)
+{
+    const struct {
+        const char* id;
+        const char* file;
+        int32_t category;
+    } devices[] = {{"QZD-102_010x", "qzd102.edf", 34}, {"QZP220_010x", "qzp220.edf", 2}};
+    const char* const unit_words[] = {"kW", "kWh", "V", "A", "Hz", "%", "rpm"};
+    for (int32_t k = 0; k < 2; ++k) {
+        Name_slot(k, devices[k].id, devices[k].file, devices[k].category, 0);
+        ASSERT_EQ(Dev_load_device_file(k), DEV_LOAD_OK) << devices[k].id;
+        const DEVICE_SLOT& s = device_slot[k];
+        for (int32_t p = 1; p <= s.parm_count; ++p) {
+            const std::string name = Dev_slot_parm_name(k + 1, p, false);
+            const std::string last = name.substr(name.rfind(' ') + 1);
+            for (const char* unit : unit_words)
+                EXPECT_NE(last, unit) << devices[k].file << " row " << p << " \"" << name << "\"";
+        }
+    }
+    // The drive's power readout: "Power", in kW.
+    constexpr int32_t POWER_ROW = 277, UNIT_KW = 9;
+    EXPECT_STREQ(Dev_slot_parm_name(1, POWER_ROW, false), "Power");
+    EXPECT_EQ(device_slot[0].parm[POWER_ROW - 1].unit_class, UNIT_KW);
+}
+
 TEST_F(DevList, ANewerListInTheDirectoryWinsAndEmergencyFilesJoinIt)
 {
     Write("device.lst", Table(THREE));

@@ -184,8 +184,9 @@ def steps(t):
     # A day its month does not have: the controller refuses it, the row says why and the form.
     set_clock("02/30/27", "10:00", "AM")
     t.status_is("Time:", "error")
-    t.until(lambda: "Error 11" in t.row_error("Time") and "in the form" in t.row_error("Time"),
+    t.until(lambda: "February 2027 has 28 days" in t.row_error("Time") and "in the form" in t.row_error("Time"),
             "no reason for a day the month does not have")
+    assert "Error 11" not in t.row_error("Time"), t.row_error("Time")
     # A text that is no date: refused before it is sent.
     since = program.mark()
     set_clock("abc", "10:00", "AM")

@@ -223,10 +223,13 @@ class Program:
 # Session commands that make a small store: a rack of two suction groups with a condenser and two
 # circuits on the first group, a second rack, two HVAC units, two lighting zones, meters, the
 # miscellaneous points and a schedule.  Numbers are database parameters.
+# A rack is made by giving it suction groups, as the Control tab makes it: the store then marks it
+# as existing and counts it, so the rack count stays the number of racks that exist.
+RACK_COUNT = 1008
+RACK_EXISTS = 1012
+RACK_PLACES = 5
 PLANT = [
-    (1008, 2),             # racks
-    (1012, 1, 1), (1012, 2, 1),          # both exist
-    (1010, 1, 2), (1010, 2, 1),          # suction groups per rack
+    (1010, 1, 2), (1010, 2, 1),          # two racks: suction groups per rack
     (1301, 1, 2), (1302, 1, 1, 0), (1302, 1, 2, 0),   # two sensor circuits on group 1
     (1310, 1, 1, 4),       # circuit 1 has electric defrost
     (1501, 1, 1),          # rack 1 has an air-cooled condenser
@@ -241,6 +244,10 @@ PLANT = [
 def build_plant(program):
     for entry in PLANT:
         program.putval(*entry)
+    existing = sum(program.getval(RACK_EXISTS, r) == "1" for r in range(1, RACK_PLACES + 1))
+    count = int(program.getval(RACK_COUNT))
+    if count != existing:
+        raise AssertionError(f"the test plant counts {count} racks, {existing} exist")
     start_control(program)
 
 

@@ -19,10 +19,14 @@ RFSG_NEUTRAL_ZONE_PSI = 1161  # per suction group
 # Rows of the test plant: (object, tab, row label, the limits shown in psi and degrees F, the
 # limits shown in bar and degrees C); None where the row has no limits.
 ROWS = [
-    ("hvac:1", "Cooling", "Pre-cond. coil 1 enable", "limits 40.0 to 95.0 °F", "limits 4.5 to 35.0 °C"),
-    ("group:1", "Settings", "Neutral zone", "limits 0.1 to 150.0 psi", "limits 0.1 to 10.3 Bar"),
-    ("group:1", "Settings", "Compressor 1 Capacity", "limits 1.0 to 500.0", "limits 1.0 to 500.0"),
-    ("circuit:1:1", "Settings", "Target", None, None),
+    ("hvac:1", "Cooling", "Pre-cond. coil 1 enable", "limits 40.0 to 95.0 °F", "limits 4.44 to 35.0 °C"),
+    ("group:1", "Settings", "Neutral zone", "limits 0.1 to 150.0 psi", "limits 0.01 to 10.345 Bar"),
+    # A compressor's capacity in the store's capacity unit (horsepower by default).
+    ("group:1", "Settings", "Compressor 1 Capacity", "limits 1.0 to 500.0 hp", "limits 1.0 to 500.0 hp"),
+    # A circuit's target takes a case temperature target: -50.0 to 100.0 degrees F, each bound in
+    # degrees C with the decimals that store it unchanged.
+    ("circuit:1:1", "Settings", "Target", "limits -50.0 to 100.0 °F", "limits -45.56 to 37.8 °C"),
+    ("circuit:1:1", "Settings", "Range", None, None),
 ]
 
 
@@ -68,11 +72,11 @@ def steps(t):
     t.step("the shown minimum in bar is a value the controller takes")
     t.open_object("group:1")
     t.tab("Settings")
-    t.edit("Neutral zone", "0.1")
+    t.edit("Neutral zone", "0.01")
     t.status_is("Neutral zone: Success", "ok")
-    # 0.1 bar is 1.45 psi: stored, not refused as below the 0.1 psi minimum.
+    # 0.01 bar is 0.145 psi: stored as the 0.1 psi minimum, not refused below it.
     stored = float(t.program.getfval(RFSG_NEUTRAL_ZONE_PSI, 1))
-    assert 1.4 <= stored <= 1.5, stored
+    assert abs(stored - 0.1) < 1e-3, stored
     t.edit("Neutral zone", "0.0")
     t.status_is("Neutral zone:", "error")
     assert t.row_error("Neutral zone").startswith("Out of range"), t.row_error("Neutral zone")

@@ -90,7 +90,8 @@ def steps(t):
     t.step("a user of the Alarms row")
     t.log_in(*ALARMS_USER)
     text = t.css("#user-text").text
-    assert "Alarms" in text and "7" in text, text
+    # The header numbers the level as the Users view does: the Alarms row 7 is level 6.
+    assert "Alarms" in text and "level 6" in text and "account 51" in text, text
     t.row("Neutral zone")
     assert not t.all("#view input[data-field], #view select[data-field]"), "editors for a row-7 user"
     assert t.all("#view tr.row.readonly"), "editable rows do not look read-only"

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
-"""Schedules, users, files and the report in headless Chromium against the real program: a store
-hours change, a new holiday and a general-purpose schedule's entries are stored (read back through
-Session gets and XML reads), and store hours out of order are refused with the reason, storing
-neither time; a user of the "Alarms" row logs in with that level, is refused a store
+"""Schedules, users, files and the report in headless Chromium against the real program: on the
+controller's 12-hour clock the store hours, the clock and a holiday show AM or PM, times typed
+with AM or PM are stored as the hours of the day, and a day or holiday saved as it stands sends
+nothing; a store hours change, a new holiday and a general-purpose schedule's entries are stored
+(read back through Session gets and XML reads), and store hours out of order are refused with the
+reason, storing neither time; a user of the "Alarms" row logs in with that level, is refused a store
 hours change with the controller's reason and changes nothing; the users view lists what get_users
-gives with each level's name; the system report downloads as report.txt in UTF-8 with the one MAC
+gives with each level's name, and the header numbers the user's level as that view does; the system report downloads as report.txt in UTF-8 with the one MAC
 address the information page shows; the audit trail opens at the newest entry (the browser's own
 change, its value before and after) and pages back; the file, information and message pages draw;
 a log-in within the pause after wrong codes shows the reply's text.
@@ -21,6 +23,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_lib import run, until, SUPERVISOR  # noqa: E402
 
 SYST_BUILDING_HOURS_OPEN, SYST_BUILDING_HOURS_CLOSED = 4839, 4840
+SYST_HOL_OPEN_TIME, SYST_HOL_CLOSE_TIME = 4820, 4821
+SYST_MMIUNITS_TIME = 4803     # the clock's format: 0 12-hour, 1 24-hour
+CLOCK_12_HOUR = 0
 GSP_COUNT, GSP_USAGE = 6800, 6802
 GSP_SCHED_NUM, GSP_SCHED_ONTIME, GSP_SCHED_DAYS = 6804, 6806, 6808
 SYST_AUTH_CODES, SYST_ACCT_CODES = 4826, 4827
@@ -43,6 +48,25 @@ def set_time(t, selector, hhmm):
                             box, hhmm)
 
 
+def type_time(t, selector, text):
+    """A time field of the store hours or a holiday typed as a user types it."""
+    box = t.css(selector)
+    box.clear()
+    box.send_keys(text)
+
+
+def shown_time(t, selector):
+    """A time field as it shows: its hours and minutes, and its AM or PM where it has one."""
+    cell = t.css(selector).find_element(t.By.XPATH, "..")
+    half = cell.find_elements(t.By.CSS_SELECTOR, "select[data-field='ampm']")
+    text = t.css(selector).get_attribute("value")
+    return text + (" " + half[0].get_attribute("value") if half else "")
+
+
+def sent_since(program, since, action):
+    return [line for line in program.lines[since:] if action in line]
+
+
 def steps(t):
     p = t.program
     p.putval(GSP_COUNT, 2)
@@ -50,27 +74,42 @@ def steps(t):
     p.putval(SYST_AUTH_CODES, ALARMS_ROW, ALARMS_USER[1])
     p.putval(SYST_ACCT_CODES, ALARMS_ROW, 1, ALARMS_USER[0])
 
-    t.step("store hours")
+    t.step("store hours on a 12-hour clock: AM and PM shown and typed")
+    p.putval(SYST_MMIUNITS_TIME, CLOCK_12_HOUR)
+    p.putval(SYST_BUILDING_HOURS_CLOSED, TUESDAY, 2100)
     t.open("#/schedules?section=store")
     t.log_in(*SUPERVISOR)
     t.ready("schedules")
     t.until(lambda: t.css(f"tr.day[data-day='{TUESDAY}'] input[data-field='open']").is_enabled())
-    set_time(t, f"tr.day[data-day='{TUESDAY}'] input[data-field='open']", "06:15")
-    set_time(t, f"tr.day[data-day='{TUESDAY}'] input[data-field='close']", "22:45")
-    t.css(f"tr.day[data-day='{TUESDAY}'] button.save").click()
+    tuesday = f"tr.day[data-day='{TUESDAY}']"
+    assert shown_time(t, f"{tuesday} input[data-field='close']") == "09:00 PM", shown_time(t, f"{tuesday} input[data-field='close']")
+    clock = t.css("p.clock").text
+    assert " AM," in clock or " PM," in clock, clock
+    assert t.css("p.dst").text.endswith((" AM", " PM")), t.css("p.dst").text
+    type_time(t, f"{tuesday} input[data-field='open']", "6:15 AM")
+    type_time(t, f"{tuesday} input[data-field='close']", "10:45 PM")
+    t.css(f"{tuesday} button.save").click()
     t.status_is("Success", "ok")
     assert p.getval(SYST_BUILDING_HOURS_OPEN, TUESDAY) == "615", p.getval(SYST_BUILDING_HOURS_OPEN, TUESDAY)
-    assert p.getval(SYST_BUILDING_HOURS_CLOSED, TUESDAY) == "2245"
+    assert p.getval(SYST_BUILDING_HOURS_CLOSED, TUESDAY) == "2245", p.getval(SYST_BUILDING_HOURS_CLOSED, TUESDAY)
+    t.until(lambda: shown_time(t, f"{tuesday} input[data-field='close']") == "10:45 PM", "the new closing time is not shown as 10:45 PM")
     t.shot("schedules_store")
+
+    t.step("store hours saved as they stand send nothing")
+    since = p.mark()
+    t.css(f"{tuesday} button.save").click()
+    t.status_is("unchanged, nothing saved", "ok")
+    assert not sent_since(p, since, "write_store_schedule"), "an untouched day was sent"
+    assert (p.getval(SYST_BUILDING_HOURS_OPEN, TUESDAY), p.getval(SYST_BUILDING_HOURS_CLOSED, TUESDAY)) == ("615", "2245")
 
     t.step("store hours out of order: the reason shown, neither time stored")
     p.putval(SYST_BUILDING_HOURS_CLOSED, MONDAY, 0)
     p.putval(SYST_BUILDING_HOURS_OPEN, MONDAY, 700)
     t.go("#/schedules?section=gp")
     t.go("#/schedules?section=store")
-    t.until(lambda: t.css(f"tr.day[data-day='{MONDAY}'] input[data-field='open']").get_attribute("value") == "07:00")
-    set_time(t, f"tr.day[data-day='{MONDAY}'] input[data-field='open']", "22:00")
-    set_time(t, f"tr.day[data-day='{MONDAY}'] input[data-field='close']", "06:00")
+    t.until(lambda: shown_time(t, f"tr.day[data-day='{MONDAY}'] input[data-field='open']") == "07:00 AM")
+    type_time(t, f"tr.day[data-day='{MONDAY}'] input[data-field='open']", "10:00 PM")
+    type_time(t, f"tr.day[data-day='{MONDAY}'] input[data-field='close']", "6:00 AM")
     t.css(f"tr.day[data-day='{MONDAY}'] button.save").click()
     t.status_is("The store must close after it opens", "error")
     assert p.getval(SYST_BUILDING_HOURS_OPEN, MONDAY) == "700", p.getval(SYST_BUILDING_HOURS_OPEN, MONDAY)
@@ -84,8 +123,8 @@ def steps(t):
         box = new.find_element(t.By.CSS_SELECTOR, f"input[data-field='{field}']")
         box.clear()
         box.send_keys(value)
-    set_time(t, "tr.holiday.new input[data-field='open']", "10:00")
-    set_time(t, "tr.holiday.new input[data-field='close']", "16:30")
+    type_time(t, "tr.holiday.new input[data-field='open']", "10:00 AM")
+    type_time(t, "tr.holiday.new input[data-field='close']", "4:30 PM")
     new.find_element(t.By.CSS_SELECTOR, "button.save").click()
     t.status_is("Success", "ok")
     holidays = p.xml("read_holidays").findall("holiday")
@@ -94,7 +133,20 @@ def steps(t):
     assert (h.findtext("desc").strip(), h.findtext("start"), h.findtext("end"), h.findtext("open"), h.findtext("close")) == \
         ("Boxing Day", "12/26", "12/27", "10:00 AM", "04:30 PM"), [e.text for e in h]
     t.until(lambda: t.css("tr.holiday[data-id='1']"))
+    assert shown_time(t, "tr.holiday[data-id='1'] input[data-field='close']") == "04:30 PM", \
+        shown_time(t, "tr.holiday[data-id='1'] input[data-field='close']")
     t.shot("schedules_holidays")
+
+    t.step("a holiday saved as it stands sends nothing; 10:00 PM typed is stored as 22:00")
+    since = p.mark()
+    t.css("tr.holiday[data-id='1'] button.save").click()
+    t.status_is("Holiday 1: unchanged, nothing saved", "ok")
+    assert not sent_since(p, since, "write_holiday_sch"), "an untouched holiday was sent"
+    assert (p.getval(SYST_HOL_OPEN_TIME, 1), p.getval(SYST_HOL_CLOSE_TIME, 1)) == ("1000", "1630")
+    type_time(t, "tr.holiday[data-id='1'] input[data-field='close']", "10:00 PM")
+    t.css("tr.holiday[data-id='1'] button.save").click()
+    t.status_is("Holiday 1: Success", "ok")
+    assert p.getval(SYST_HOL_CLOSE_TIME, 1) == "2200", p.getval(SYST_HOL_CLOSE_TIME, 1)
 
     t.step("a schedule's entries")
     t.go("#/schedules?section=gp&id=1")
@@ -132,6 +184,9 @@ def steps(t):
     for (name, level), (_, number, level_name) in zip(shown, given):
         assert level_name and level == f"{level_name} (level {number})", (shown, given)
     assert p.gets(SYST_AUTH_KR_LEVEL_NAME, 1) in shown[0][1], shown
+    # The header numbers the logged-in supervisor's level as this view numbers the supervisor's: 0.
+    header = t.css("#user-text").text
+    assert f"(level 0, account {SUPERVISOR[0]})" in header, (header, shown)
     assert "keypad" in t.css("p.managed").text, "the view does not say where accounts are managed"
     t.shot("users")
 
@@ -193,7 +248,7 @@ def steps(t):
               f"<open><hour>7</hour><minute>{minute}</minute></open>")
     t.go("#/schedules?section=store")
     t.until(lambda: t.css(f"tr.day[data-day='{TUESDAY}'] input[data-field='open']").is_enabled())
-    set_time(t, f"tr.day[data-day='{TUESDAY}'] input[data-field='open']", "06:40")
+    type_time(t, f"tr.day[data-day='{TUESDAY}'] input[data-field='open']", "6:40 AM")
     t.css(f"tr.day[data-day='{TUESDAY}'] button.save").click()
     t.status_is("Success", "ok")
     newest = int(p.getval(AUDU_FINAL_ANUM, 1))
@@ -219,7 +274,7 @@ def steps(t):
     t.step("a user of the Alarms row is refused above its level")
     t.log_out()
     t.log_in(*ALARMS_USER)
-    t.until(lambda: f"level {ALARMS_ROW}" in t.css("#user-text").text)
+    t.until(lambda: f"level {ALARMS_ROW - 1}, " in t.css("#user-text").text)
     t.go("#/schedules?section=store")
     t.until(lambda: t.css(f"tr.day[data-day='{TUESDAY}']"))
     assert not t.all(f"tr.day[data-day='{TUESDAY}'] button.save"), "store hours offered to the Alarms row"

@@ -11,6 +11,7 @@ Screenshots of the lists, the detail and the set-up and routing pages are kept.
 Usage: browser_views_alarms.py QZ817 SHOT_DIR
 """
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -171,6 +172,10 @@ def steps(t):
     # The controller's limit text runs number and unit together; the detail parts them.
     assert fields["Limit"].startswith(f"Alarm if above {SETPOINT}.0 psi"), fields["Limit"]
     assert fields["State"] == "Active, not acknowledged", fields["State"]
+    # The time reads as every other time of the client: AM or PM one blank after the minutes.
+    occurred = f"{detail.find('occurDate').text.strip()} {detail.find('occurTime').text.strip()[:5]}"
+    assert re.fullmatch(re.escape(occurred) + r" [AP]M", fields["Occurred"]), (fields["Occurred"], occurred)
+    assert re.search(r"\d{2}:\d{2} [AP]M$", cells["date"]), cells["date"]
     t.shot("alarms_detail")
     # Every text the header shows from here on, to tell a header that lagged the list.
     t.driver.execute_script(
@@ -188,10 +193,13 @@ def steps(t):
     t.step("the open detail reads acknowledged while the alarm stays active")
     t.until(lambda: detail_field(t, "status") == "Active, acknowledged",
             f"the open detail still reads {detail_field(t, 'status')!r} after the acknowledgement")
-    # Who acknowledged and when, as the reply carries them.
+    # Who acknowledged, by level and account as the header names the user, and when, as the
+    # reply carries them; never the row and place alone.
     said = detail_field(t, "acknowledgement")
-    for part in (ack, acked.findtext("ackDate").strip(), acked.findtext("ackTime").strip()):
+    for part in (f"(Supervisor, Account {SUPERVISOR[0]})", acked.findtext("ackDate").strip(),
+                 acked.findtext("ackTime").strip()):
         assert part in said, f"the acknowledgement {said!r} lacks {part!r}"
+    assert f"({ack})" not in said, said
     assert not t.all(".alarm-detail-box button.ack"), "an acknowledged alarm is offered Acknowledge again"
     # The header was read again with the action, before the detail: it agrees at once.
     header = t.css("#alarm-count")

@@ -141,12 +141,11 @@ TEST_F(AlarmSetup, AlarmFormRowsByLevelModeAndClass)
     Db_putval(0, list_bpindex, 1);
     const std::vector<FIELD_CTX> rows = Read(TAB_FORM);
     const std::string case_temp = Name(DEF_CASE_TEMP);
-    // The object text and the address of the entry's point.
-    char object[64], address[64];
+    // The object text of the entry's point; a point without an address shows none.
+    char object[64];
     Io_point_name(object, sizeof object, 0, 0, mmi_lang);
-    Point_address_text(address, sizeof address, 0, 0);
     const std::vector<std::string> labels = {
-        case_temp + ": " + object + " " + address,
+        case_temp + ": " + object,
         // Log Only: limit and delay rows, no action.
         "(entry 2)", "  Limit", "  Delay", "  Units",
         // Counting: the cycles.
@@ -160,6 +159,7 @@ TEST_F(AlarmSetup, AlarmFormRowsByLevelModeAndClass)
         if (labels[k][0] != '(') {
             EXPECT_EQ(std::string(rows[k].label_text).substr(0, labels[k].size()), labels[k]) << k;
         }
+    EXPECT_EQ(std::string(rows[0].label_text).find('*'), std::string::npos) << rows[0].label_text;
     const ITEM_PUT_FN put = Put_list_cfg_field;
     const struct {
         size_t row;

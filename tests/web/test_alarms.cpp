@@ -207,8 +207,10 @@ TEST_F(WebAlarms, AcknowledgingAndClearingAsTheWebUser)
     EXPECT_EQ(pv::alog_alarm_warning(), 0);
     EXPECT_NE(pv::alog_secs_acked(b), 0);
     EXPECT_EQ(Audit_entries(), entries + 1);
-    // Acknowledged and still active: listed as acknowledged.
-    EXPECT_EQ(One(Ask(Cmd("alarm_detail", "current=\"" + Ref(b) + "\" expanded=\"2\"")), "listed_as"), "2");
+    // Acknowledged and still active: listed as acknowledged, by the user's level and account.
+    const std::string acked = Ask(Cmd("alarm_detail", "current=\"" + Ref(b) + "\" expanded=\"2\""));
+    EXPECT_EQ(One(acked, "listed_as"), "2");
+    EXPECT_EQ(One(acked, "acknowledgement").rfind("Yes (Alarms, Account 7)  ", 0), 0u) << One(acked, "acknowledgement");
     std::vector<std::string> rows = Newest_audit_rows();
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows[0], "Alarm Acknowledged (via Web/XML)");

@@ -39,6 +39,8 @@
 #include "web/engine/page.h"
 #include "web/points/calc_rows.h"
 #include "web/engine/page_requests.h"
+#include "web/engine/page_consts.h"
+#include "format/value_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -1154,7 +1156,7 @@ struct FIRST_ROW {
     uint16_t index1 = 0;   // the point parameter of a point's value; 0: any row of the parameter
 };
 constexpr int32_t COMBO_GROUP = 2, COMBO_RACK = 1, COMBO_METER = 9, COMBO_SENSOR = 17, COMBO_NONE = 0,
-                  COMBO_CIRCUIT_PAGE = 5, COMBO_ZONE_PAGE = 7, COMBO_LEAK = 13;
+                  COMBO_CIRCUIT_PAGE = 5, COMBO_ZONE_PAGE = 7, COMBO_LEAK = 13, COMBO_SCHEDULE = 8;
 constexpr FIRST_ROW FIRST_ROWS[] = {
     {rfsg_algo_sctn_status, COMBO_GROUP, 0},   {rfsg_algo_reference, COMBO_GROUP, UNIT_PSI},
     {rfsg_superheat, COMBO_GROUP, UNIT_DEGFD},   {rfsg_night_setbk_active, COMBO_GROUP, 0},
@@ -1261,13 +1263,255 @@ TEST_F(WebWalk, FirstRowsShowCodesByTextAndValuesWithUnits)
                     std::snprintf(unit, sizeof unit, "%s", List_entry_text(XML_LIST_UNITS, shown));
                     Xml_text_to_utf8(unit);
                     EXPECT_EQ(Trim(r.Get("units")), Trim(unit)) << where << ": " << name << " " << value;
+                    // 6.9 bar typed back would be 100.05 psi, stored as 100.1: the value shows
+                    // the decimals that store it unchanged.
                     if (f.pnum == rfsg_algo_reference) {
-                        EXPECT_EQ(value, metric ? "6.9" : "100.0") << where << ": " << name;
+                        EXPECT_EQ(value, metric ? "6.897" : "100.0") << where << ": " << name;
                     }
                 }
         });
         for (const FIRST_ROW& f : FIRST_ROWS)
             EXPECT_TRUE(found.count(f.pnum)) << "no page shows parameter " << f.pnum;
+    }
+}
+
+namespace {
+// The bytes a parameter keeps, every element of it: what a write must leave as it was.
+std::vector<uint8_t> Parameter_bytes(int32_t pnum)
+{
+    void* storage = nullptr;
+    if (Db_parm_info(DBI_STORAGE, pnum, 0, &storage, sizeof storage) != 0 || !storage)
+        return {};
+    size_t size = static_cast<size_t>(std::max(Db_parm_info(DBI_ELEM_SIZE, pnum), 0));
+    for (int32_t d = 1; d <= Db_parm_info(DBI_NUM_DIMS, pnum); ++d)
+        size *= static_cast<size_t>(std::max(Db_parm_info(DBI_DIM_COUNT, pnum, d), 1));
+    const uint8_t* bytes = static_cast<const uint8_t*>(storage);
+    return std::vector<uint8_t>(bytes, bytes + size);
+}
+}  // namespace
+
+// A setting shown in bar or degrees C and saved as shown stays what it was: every editable number
+// row in those units, on every tab, for the first object of each kind (and without one), is
+// written back with the number it shows, and its parameter must hold the same tenths after.
+// Values chosen where one decimal of bar or of a degree is too coarse: a neutral zone of 2.0 psi
+// (0.1 bar would store 1.5), 275.0 psi (19.0 bar, 275.5), 35.0 degrees F (1.7 C, 35.1), 115.0 psi
+// (7.9 bar, 114.6), a sensor's offset of 1.0 degree F (0.6 C, 1.1).  Then again with each of
+// those settings at its minimum and at its maximum, where a value shown with more decimals than its
+// limits once was refused as outside them: every such row is taken.
+TEST_F(WebWalk, MetricSettingsSavedAsShownStayUnchanged)
+{
+    constexpr int32_t BAR = 2, DEG_C = 4;
+    ASSERT_EQ(Db_putval(BAR, syst_mmiunits_pres), DB_AOK);
+    ASSERT_EQ(Db_putval(DEG_C, syst_mmiunits_temp), DB_AOK);
+    const int32_t group = Groups().front();
+    // The second rack's condenser is evaporative, its louvers run on the discharge pressure.
+    constexpr int32_t EVAP_RACK = 2, ON_DISCHARGE_PSI = 1;
+    pv::rfcd_cond_style(EVAP_RACK - 1) = COND_EVAPORATIVE;
+    pv::rfcd_evap_louver_cntl_enabl(EVAP_RACK - 1) = 1;
+    pv::rfcd_cntl_sensor_type(EVAP_RACK - 1) = ON_DISCHARGE_PSI;
+    const struct {
+        const char* what;
+        float neutral_zone, high_limit, target_f, cut_in;
+    } settings[] = {
+        {"between the limits", 2.0f, 275.0f, 35.0f, 115.0f},
+        {"at the minimums", 0.1f, 0.0f, -50.0f, 115.0f},
+        {"at the maximums", 150.0f, 2300.0f, 100.0f, 115.0f},
+    };
+    for (const auto& v : settings) {
+    SCOPED_TRACE(v.what);
+    ASSERT_EQ(Db_putfval(v.neutral_zone, rfsg_neutral_zone_psi, group), DB_AOK);
+    ASSERT_EQ(Db_putfval(v.high_limit, rfcd_high_pressure_sp, 1), DB_AOK);
+    ASSERT_EQ(Db_putfval(v.target_f, rfct_target_temp, group, 1), DB_AOK);
+    ASSERT_EQ(Db_putfval(v.cut_in, rfcd_evap_louver_ci_sp, EVAP_RACK), DB_AOK);
+    // Every sensor is offset by 1.0 (0.56 degrees C, 0.069 bar).
+    constexpr float OFFSET = 1.0f;
+    constexpr int32_t POINTS = 255;
+    for (int32_t point = 1; point <= POINTS; ++point)
+        Db_putfval(OFFSET, anlg_calibration, DB_IDX_POINT, point);
+    auto unit_of = [](int32_t code) {
+        char unit[XML_TEXT_SIZE] = {};
+        std::snprintf(unit, sizeof unit, "%s", List_entry_text(XML_LIST_UNITS, code));
+        Xml_text_to_utf8(unit);
+        return Trim(unit);
+    };
+    const std::set<std::string> metric_units = {unit_of(UNIT_BAR), unit_of(UNIT_DEGC)};
+    static const std::regex number("^\\s*(-?[0-9]+(\\.[0-9]+)?)");
+    std::set<int32_t> written;
+    std::vector<std::string> moved, refused_rows;
+    int32_t refused = 0;
+    Each_tab([&](const PAGE_DEF* page, int32_t slot) {
+        int32_t isconfigure = 0;
+        const int32_t combo = Combo_of(page, slot, &isconfigure);
+        std::vector<SELECTION> objects{SELECTION{}};
+        if (combo != 0) {
+            // The first object the page shows (a condenser page the racks of its style).
+            SELECTION beyond;
+            const int32_t style = Condenser_style(page);
+            objects.clear();
+            for (const SELECTION& s : Objects(combo, isconfigure, &beyond))
+                if (objects.empty() && !(style && combo == 1 && Rack_style(s.a) != style))
+                    objects.push_back(s);
+        }
+        for (const SELECTION& s : objects) {
+            const uint32_t handle = Page_handle(page);
+            const std::string body = Read(handle, slot, s);
+            if (Error_of(body) != 0)
+                continue;
+            for (const ROW& r : Rows_with_choices(body)) {
+                std::smatch m;
+                const std::string value = r.Get("value");
+                if (r.Get("editable") != "1" || r.Get("enterfunc").empty() || r.Get("enterfunc") == "0" ||
+                    r.Get("token") != "7" || !metric_units.count(Trim(r.Get("units"))) ||
+                    !std::regex_search(value, m, number))
+                    continue;
+                const int32_t pnum = r.Pnum();
+                const std::vector<uint8_t> before = Parameter_bytes(pnum);
+                const std::string shown = m[1];
+                const std::string reply = Send(
+                    "<cmd action=\"write_list\" tableaddress=\"" + std::to_string(handle) + "\" index=\"" +
+                    std::to_string(slot) + "\"" + s.Text() + " enterfunc=\"" + r.Get("enterfunc") + "\" pnum=\"" +
+                    r.Get("pnum") + "\" bnum=\"" + r.Get("bnum") + "\" over=\"" + r.Get("over") + "\" token=\"" +
+                    r.Get("token") + "\" type=\"" + r.Get("type") + "\" width=\"" + r.Get("width") +
+                    "\" domain=\"" + r.Get("domain") + "\" units=\"" + r.Get("units") + "\" ival=\"0\" fval=\"" +
+                    shown + "\" value=\"" + shown + "\" acct=\"3\" auth=\"12345\"/>");
+                written.insert(pnum);
+                if (reply.find("<operation>Success</operation>") == std::string::npos) {
+                    ++refused;   // a tab read without its object writes none
+                    if (pnum == rfsg_neutral_zone_psi || pnum == rfcd_high_pressure_sp || pnum == rfct_target_temp)
+                        refused_rows.push_back(Trim(r.Get("name")) + " (" + std::to_string(pnum) + ") shown " +
+                                               shown + " " + Trim(r.Get("units")) + ": " + reply);
+                }
+                if (Parameter_bytes(pnum) != before)
+                    moved.push_back(page_names[handle] + " / " + Phrase_text(page->tab_labels[slot]) + " / " +
+                                    Trim(r.Get("name")) + " (" + std::to_string(pnum) + ") shown " + shown + " " +
+                                    Trim(r.Get("units")));
+            }
+        }
+    });
+    std::string list;
+    for (const std::string& m : moved)
+        list += m + "\n";
+    EXPECT_TRUE(moved.empty()) << moved.size() << " settings moved when saved as shown:\n" << list;
+    for (const int32_t pnum : {rfsg_neutral_zone_psi, rfcd_high_pressure_sp, rfct_target_temp, rfcd_evap_louver_ci_sp})
+        EXPECT_TRUE(written.count(pnum)) << "no metric row of parameter " << pnum << " was written";
+    std::string refusals;
+    for (const std::string& m : refused_rows)
+        refusals += m + "\n";
+    EXPECT_TRUE(refused_rows.empty()) << "refused as shown:\n" << refusals;
+    std::printf("Wrote back %zu parameters' metric rows, %d refused.\n", written.size(), refused);
+    }
+}
+
+// On a 12-hour clock every time of day a tab shows carries its AM or PM, whatever width its row
+// has: "01:00" of a schedule stored as 13:00 reads as one in the morning, and its editor then
+// starts there.  Every tab, for the first object of each kind and without one.
+TEST_F(WebWalk, TimesOfDayShowAmOrPmOnATwelveHourClock)
+{
+    constexpr int32_t CLOCK_12_HOURS = 0;
+    ASSERT_EQ(Db_putval(CLOCK_12_HOURS, syst_mmiunits_time), DB_AOK);
+    // The schedule of the seed has one period, switched on at 1:00 PM.
+    constexpr int32_t ONE_PM = 1300, BY_TIME = 0;
+    ASSERT_EQ(Db_putval(1, gsp_sched_num, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(BY_TIME, gsp_sched_ctrl, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(ONE_PM, gsp_sched_ontime, 1, 1), DB_AOK);
+    static const std::regex time_of_day("^\\s*[0-9]{1,2}:[0-9]{2}");
+    static const std::regex marked("^\\s*[0-9]{1,2}:[0-9]{2}\\s*(AM|PM)\\s*$");
+    int32_t times = 0;
+    std::set<std::string> bare;
+    bool one_pm = false;
+    Each_tab([&](const PAGE_DEF* page, int32_t slot) {
+        int32_t isconfigure = 0;
+        const int32_t combo = Combo_of(page, slot, &isconfigure);
+        std::vector<SELECTION> objects{SELECTION{}};
+        if (combo != 0) {
+            SELECTION beyond;
+            const std::vector<SELECTION> all = Objects(combo, isconfigure, &beyond);
+            if (!all.empty())
+                objects.push_back(all.front());
+        }
+        // The schedules' page shows the schedule its request names, as the link to it does.
+        if (page == web_catalogue->schedules_page)
+            objects.push_back(SELECTION{COMBO_SCHEDULE, 1});
+        for (const SELECTION& s : objects) {
+            const std::string body = Read(Page_handle(page), slot, s);
+            for (const ROW& r : Rows_with_choices(body)) {
+                const std::string token = r.Get("token"), value = r.Get("value");
+                const std::string width = r.Get("width");
+                if ((token != "9" && token != "13") || (!width.empty() && std::stoi(width) > 8) ||
+                    !std::regex_search(value, time_of_day))
+                    continue;
+                ++times;
+                one_pm |= r.Pnum() == gsp_sched_ontime && Trim(value) == "01:00 PM";
+                if (!std::regex_match(value, marked))
+                    bare.insert(page_names[Page_handle(page)] + " / " + Phrase_text(page->tab_labels[slot]) + " / " +
+                                Trim(r.Get("name")) + " (" + std::to_string(r.Pnum()) + ", width " + width + "): \"" +
+                                value + "\"");
+            }
+        }
+    });
+    std::string list;
+    for (const std::string& b : bare)
+        list += b + "\n";
+    EXPECT_GT(times, 0);
+    EXPECT_TRUE(bare.empty()) << bare.size() << " times of day without AM or PM:\n" << list;
+    EXPECT_TRUE(one_pm) << "the schedule's on time is not shown as 01:00 PM";
+}
+
+// An HVAC unit's dead bands are temperature differences: in degrees C a 1.8 degrees F band is
+// 1.0 (5/9 of it, no 32 taken away), shown with its unit, and a band saved in degrees C is stored
+// as its difference in degrees F.
+TEST_F(WebWalk, HvacDeadBandsAreTemperatureDifferencesWithTheirUnit)
+{
+    constexpr int32_t PSI = 1, BAR = 2, DEG_F = 3, DEG_C = 4;
+    constexpr int32_t COMBO_HVAC = 6;
+    constexpr float ZONE_BAND_F = 1.8f, OUTSIDE_BAND_F = 3.6f;
+    for (int32_t u = 1; u <= pv::hvac_num_of_ahu(); ++u)
+        ASSERT_EQ(Db_putfval(ZONE_BAND_F, hvac_zone_deadband, u), DB_AOK);
+    ASSERT_EQ(Db_putfval(OUTSIDE_BAND_F, hvac_outside_deadband), DB_AOK);
+    const struct {
+        bool metric;
+        const char* zone;
+        const char* outside;
+        int32_t unit;
+    } cases[] = {{false, "1.8", "3.6", UNIT_DEGF}, {true, "1.0", "2.0", UNIT_DEGC}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(Db_putval(c.metric ? BAR : PSI, syst_mmiunits_pres), DB_AOK);
+        ASSERT_EQ(Db_putval(c.metric ? DEG_C : DEG_F, syst_mmiunits_temp), DB_AOK);
+        char unit[XML_TEXT_SIZE] = {};
+        std::snprintf(unit, sizeof unit, "%s", List_entry_text(XML_LIST_UNITS, c.unit));
+        Xml_text_to_utf8(unit);
+        std::set<int32_t> seen;
+        Each_tab([&](const PAGE_DEF* page, int32_t slot) {
+            int32_t isconfigure = 0;
+            if (Combo_of(page, slot, &isconfigure) != COMBO_HVAC)
+                return;
+            SELECTION beyond;
+            for (const SELECTION& s : Objects(COMBO_HVAC, isconfigure, &beyond)) {
+                const std::string body = Read(Page_handle(page), slot, s);
+                for (const ROW& r : Rows_with_choices(body)) {
+                    if (r.Pnum() != hvac_zone_deadband && r.Pnum() != hvac_outside_deadband)
+                        continue;
+                    seen.insert(r.Pnum());
+                    const std::string where = page_names[Page_handle(page)] + " / " + Phrase_text(page->tab_labels[slot]) +
+                                              " / " + s.Name() + " / " + Trim(r.Get("name"));
+                    EXPECT_EQ(Trim(r.Get("value")), r.Pnum() == hvac_zone_deadband ? c.zone : c.outside) << where;
+                    EXPECT_EQ(Trim(r.Get("units")), Trim(unit)) << where;
+                    if (!c.metric || r.Pnum() != hvac_zone_deadband || r.Get("editable") != "1")
+                        continue;
+                    // 1.5 degrees C written back is a band of 2.7 degrees F.
+                    const std::string reply = Send(
+                        "<cmd action=\"write_list\" tableaddress=\"" + std::to_string(Page_handle(page)) +
+                        "\" index=\"" + std::to_string(slot) + "\"" + s.Text() + " enterfunc=\"" + r.Get("enterfunc") +
+                        "\" pnum=\"" + r.Get("pnum") + "\" bnum=\"" + r.Get("bnum") + "\" over=\"" + r.Get("over") +
+                        "\" token=\"" + r.Get("token") + "\" type=\"" + r.Get("type") + "\" width=\"" + r.Get("width") +
+                        "\" ival=\"0\" fval=\"1.5\" value=\"1.5\" acct=\"3\" auth=\"12345\"/>");
+                    EXPECT_NE(reply.find("<operation>Success</operation>"), std::string::npos) << where << reply;
+                    EXPECT_FLOAT_EQ(Db_getfval(hvac_zone_deadband, s.a), 2.7f) << where;
+                    ASSERT_EQ(Db_putfval(ZONE_BAND_F, hvac_zone_deadband, s.a), DB_AOK);
+                }
+            }
+        });
+        EXPECT_EQ(seen.size(), 2u) << (c.metric ? "metric" : "US");
     }
 }
 
@@ -1555,4 +1799,118 @@ TEST_F(WebWalk, HistoryTabsWithoutAnObjectListEveryNode)
     const std::vector<ROW> every = rows(config, CONTROLLERS_TAB, none);
     EXPECT_TRUE(Any_name_holds(every, "Drive value"));
     EXPECT_TRUE(Any_name_holds(every, "Suction"));
+}
+
+namespace {
+// A number with a unit written straight after it: "161.5psi", "0.0°F", "Output 0% at".
+bool Glued(const std::string& text)
+{
+    static const std::regex glued("(^|[\\s(])[-+]?[0-9]+(\\.[0-9]+)?(°|psi|Bar|%|ppm|V\\b|Amp|kw|Hz|R\\b)");
+    return std::regex_search(text, glued);
+}
+}  // namespace
+
+// A person reads a number and its unit apart, one blank between them, on every tab (the point
+// lists of Network nodes > Points, a sensor's status, a calculation's line, a variable output's
+// rows) and in every object's summary line of the store overview, though the lines the LCD
+// shares with the pages glue them to fit its columns; the columns keep their place.  A
+// compressor's capacity carries the store's capacity unit.
+TEST_F(WebWalk, NumbersAndTheirUnitsAreReadApart)
+{
+    const std::string deg = Trim(List_entry_text(LIS_UNITS, UNIT_DEGF));
+    const struct {
+        std::string text;
+        std::string spaced;
+    } cases[] = {
+        {"161.5psi", "161.5 psi"},
+        {" 0.0psi   0.0psi   0000.0V ", " 0.0 psi  0.0 psi  0000.0 V "},
+        {"OffLn 0.0" + deg + "       0.0R", "OffLn 0.0 " + deg + "      0.0 R"},
+        {"Output 0% at", "Output 0 % at"},
+        {"(-5.0" + deg + ")", "(-5.0 " + deg + ")"},
+        {"12 ppm", "12 ppm"},
+        // Not a number and its unit: a refrigerant, a version, a time, a word.
+        {"R404A", "R404A"},
+        {"2.0b", "2.0b"},
+        {"10:00 PM", "10:00 PM"},
+        {"2nd stage", "2nd stage"},
+    };
+    for (const auto& c : cases) {
+        char text[XML_TEXT_SIZE];
+        std::snprintf(text, sizeof text, "%s", c.text.c_str());
+        Space_number_units(text, sizeof text);
+        EXPECT_EQ(std::string(text), c.spaced) << c.text;
+    }
+    // The first sensor reads a voltage: its value and its offset are in volts.
+    constexpr int32_t TYPE_VOLTS = 49;
+    const int32_t volt_point = Plant_point(mis_si, 1);
+    ASSERT_NE(volt_point, 0);
+    ASSERT_EQ(Db_putval(TYPE_VOLTS, anlg_value_type, DB_IDX_POINT, volt_point), DB_AOK);
+    const std::string volts = Trim(List_entry_text(LIS_UNITS, UNIT_V));
+    int32_t offsets = 0;
+    std::set<std::string> glued;
+    int32_t values = 0, capacities = 0;
+    constexpr int32_t CAPACITY_KW = 2;
+    ASSERT_EQ(Db_putval(CAPACITY_KW, rfsg_capacity_type), DB_AOK);
+    const std::string capacity_unit = Trim(List_entry_text(LIS_CAPACITY_TYPE, CAPACITY_KW));
+    ASSERT_FALSE(capacity_unit.empty());
+    Each_tab([&](const PAGE_DEF* page, int32_t slot) {
+        int32_t isconfigure = 0;
+        const int32_t combo = Combo_of(page, slot, &isconfigure);
+        std::vector<SELECTION> objects{SELECTION{}};
+        if (combo != 0) {
+            SELECTION beyond;
+            const std::vector<SELECTION> all = Objects(combo, isconfigure, &beyond);
+            if (!all.empty())
+                objects.push_back(all.front());
+        }
+        for (const SELECTION& s : objects)
+            for (const ROW& r : Rows_with_choices(Read(Page_handle(page), slot, s))) {
+                // The offset of the sensor page's own point, or of that point among a list's.
+                if (combo == COMBO_SENSOR && r.Pnum() == anlg_calibration && s.a == 1 &&
+                    (r.Get("over") == "0" || r.Get("over") == std::to_string(volt_point))) {
+                    ++offsets;
+                    EXPECT_EQ(Trim(r.Get("units")), volts) << page_names[Page_handle(page)] << " / " << Trim(r.Get("name"));
+                }
+                // A compressor's capacity is in the store's capacity unit.
+                if (r.Pnum() == rfcp_btus && Starts_numeric(r.Get("value"))) {
+                    ++capacities;
+                    EXPECT_EQ(Trim(r.Get("units")), capacity_unit) << page_names[Page_handle(page)] << " " << r.Get("name");
+                }
+                for (const char* k : {"value", "name"}) {
+                    ++values;
+                    // A weather report's lines are its own text.
+                    if (r.Pnum() != wthr_text && Glued(r.Get(k)))
+                        glued.insert(page_names[Page_handle(page)] + " / " + Phrase_text(page->tab_labels[slot]) +
+                                     " / " + k + " of " + std::to_string(r.Pnum()) + ": \"" + r.Get(k) + "\"");
+                }
+            }
+    });
+    EXPECT_GT(capacities, 0);
+    EXPECT_GT(offsets, 0);
+    // The summary line of the first object of each kind that the store overview lists.
+    const struct {
+        int32_t stype, combo;
+    } summaries[] = {{STYPE_CONDENSER, 1}, {STYPE_GROUP, 2},     {STYPE_GENERIC_PACK, 2}, {STYPE_CIRCUIT, 4},
+                     {STYPE_GENERIC_CIRCUIT, 4}, {STYPE_HVAC, 6}, {STYPE_ZONE, 7},        {STYPE_METER, 9},
+                     {STYPE_LEAK, 13},     {STYPE_INPUT, 15},    {STYPE_RELAY, 16},       {STYPE_SENSOR, 17},
+                     {STYPE_OUTPUT, 18},   {STYPE_DRIVE, 24}};
+    for (const auto& k : summaries) {
+        SELECTION beyond;
+        const std::vector<SELECTION> all = Objects(k.combo, 0, &beyond);
+        const SELECTION s = all.empty() ? SELECTION{k.combo, 1, 0, 0} : all.front();
+        const std::string body = Send("<cmd action=\"read_kr_device_value\" stype=\"" + std::to_string(k.stype) + "\"" +
+                                      s.Text() + "/>");
+        for (const ROW& r : Rows_with_choices(std::regex_replace(body, std::regex("<devicevalue "), "<listitem ")))
+            for (const char* key : {"value", "status", "setpoint", "name"}) {
+                ++values;
+                if (Glued(r.Get(key)))
+                    glued.insert("summary of status type " + std::to_string(k.stype) + " / " + key + ": \"" +
+                                 r.Get(key) + "\"");
+            }
+    }
+    std::string list;
+    for (const std::string& g : glued)
+        list += g + "\n";
+    EXPECT_GT(values, 0);
+    EXPECT_TRUE(glued.empty()) << glued.size() << " numbers glued to their units:\n" << list;
 }

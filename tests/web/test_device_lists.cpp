@@ -14,6 +14,7 @@
 #include "web/system/store_tree.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 
 #include <string>
 #include <vector>
@@ -468,6 +469,34 @@ TEST_F(DeviceLists, ReadMiscOrderCountersAndCaptions)
     EXPECT_EQ(Types(rows), "METER METER RO SI LEAK LEAK LEAK");
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[2].Attr("comboindex"), "0");
+}
+
+// The store overview reads the rows' values as a person does: a number and its unit apart
+// ("OffLn 0.0 °F", "0.0 %"), in every summary reply it reads.
+TEST_F(DeviceLists, SummaryValuesPartNumberAndUnit)
+{
+    pv::mis_si_count() = 1;
+    pv::mis_si(0) = 4;
+    pv::mis_vo_count() = 1;
+    pv::mis_vo(0) = 2;
+    pv::mis_ro_count() = 1;
+    pv::mis_ro(0) = 5;
+    constexpr int32_t TYPE_DEGF = 1;   // a temperature sensor's value type
+    constexpr int32_t TYPE_PERCENT = 91;   // an output's value type shown in percent
+    Db_putval(TYPE_DEGF, anlg_value_type, DB_IDX_POINT, 4);
+    Db_putval(TYPE_PERCENT, anlg_value_type, DB_IDX_POINT, 2);
+    const std::regex glued("[0-9](\xC2\xB0|%|psi|bar|kW|V\\b)");
+    int32_t numbers = 0;
+    for (const char* action : {"read_devices", "read_hvac", "read_lighting", "read_misc", "read_others"}) {
+        const std::string r = Ask(Cmd(action));
+        for (const ROW& row : Rows(r)) {
+            const std::string value = row.Attr("value");
+            EXPECT_FALSE(std::regex_search(value, glued)) << action << ": " << value;
+            numbers += std::regex_search(value, std::regex("[0-9] (\xC2\xB0|%)")) ? 1 : 0;
+        }
+    }
+    // The misc sensor's and output's rows carry a number and a unit.
+    EXPECT_GE(numbers, 2);
 }
 
 TEST_F(DeviceLists, ReadOthersDrivesAndCalculationPoints)

@@ -21,6 +21,7 @@
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
 #include "format/audit_formats.h"
+#include "format/value_formats.h"
 #include "web/alarms/log_rows.h"
 #include "web/system/status_rows.h"
 #include "web/engine/item_callbacks.h"
@@ -83,8 +84,13 @@ constexpr int32_t ALARM_TYPES[] = {500, 506, 501, 507, 504};
 constexpr int32_t STATUS_TYPES[] = {508, 520, 521, 522, 523, 524, 525, 589, 590};
 constexpr int32_t OBJECT_TYPES[] = {602, 611};
 TAB_DEF alarm_tabs[5], status_tabs[9], object_tabs[2];
-PAGE_DEF alarm_page, status_page, object_page;
-const PAGE_DEF* pages[3];
+// Page 4 a setting the browser changes, for the audit trail.
+const SCREEN_ITEM kp_item[] = {{FPH_Name, 0, DKIND_FLOAT, 0, 0, rfct_mlc_kp, 0, 0, nullptr, nullptr, Get_field_value,
+                                Put_field_value, nullptr, 0, 1, 0, 0}};
+const TAB_DEF setting_tab = {1, 0, 1, 0, kp_item, nullptr, 0, nullptr, nullptr, 0, 40};
+constexpr int32_t SETTING_PAGE = 4;
+PAGE_DEF alarm_page, status_page, object_page, setting_page;
+const PAGE_DEF* pages[SETTING_PAGE];
 const ITEM_PUT_FN puts[] = {Put_field_value};
 WEB_CATALOGUE catalogue;
 
@@ -117,9 +123,13 @@ protected:
         pages[0] = &alarm_page;
         pages[1] = &status_page;
         pages[2] = &object_page;
+        setting_page = PAGE_DEF{};
+        setting_page.tabs[0] = &setting_tab;
+        setting_page.tab_count = 1;
+        pages[SETTING_PAGE - 1] = &setting_page;
         catalogue = WEB_CATALOGUE{};
         catalogue.pages = pages;
-        catalogue.page_count = 3;
+        catalogue.page_count = SETTING_PAGE;
         catalogue.puts = puts;
         catalogue.put_count = 1;
         Web_set_catalogue(&catalogue);
@@ -269,7 +279,12 @@ TEST_F(WebDynLists, ConfiguredAlarmSlots)
         std::snprintf(label, sizeof label, "%-40.40s", source);
         EXPECT_EQ(rows[2 * s].at("name"), Utf8(std::string(label).substr(0, LABEL_CHARS))) << s;
         EXPECT_EQ(rows[2 * s].at("value"), Utf8(state)) << s;
-        EXPECT_EQ(rows[2 * s + 1].at("name"), Utf8(" " + std::string(value))) << s;
+        // The page parts the limit's number from its unit, which the shared text glues.
+        char spaced[sizeof value + 2];
+        std::snprintf(spaced, sizeof spaced, " %s", value);
+        Space_number_units(spaced, sizeof spaced);
+        EXPECT_NE(std::string(spaced), " " + std::string(value)) << s;
+        EXPECT_EQ(rows[2 * s + 1].at("name"), Utf8(spaced)) << s;
         EXPECT_EQ(rows[2 * s + 1].at("value"), "") << s;
     }
     // The line of the first row joins both fields.
@@ -576,7 +591,8 @@ TEST_F(WebDynLists, FileListings)
 
 TEST_F(WebDynLists, AuditTrailListsAChangeMadeFromTheBrowser)
 {
-    const std::string reply = Send("<cmd action=\"write_list\" tableaddress=\"1\" index=\"0\" enterfunc=\"1\" pnum=\"" +
+    const std::string reply = Send("<cmd action=\"write_list\" tableaddress=\"" + std::to_string(SETTING_PAGE) +
+                                   "\" index=\"0\" enterfunc=\"1\" pnum=\"" +
                                    std::to_string(rfct_mlc_kp) +
                                    "\" token=\"7\" type=\"513\" fval=\"3.5\" value=\"3.5\" audit2=\"Kp factor\" " +
                                    ROW1 + "/>");

@@ -107,10 +107,29 @@ protected:
             out.emplace_back(rows[k].value_text);
         return out;
     }
+    // write_list of the tab's row of that put (of index 2 `over` where `row` gives one) with the
+    // attributes of `row`; the row's parameter and indexes that `row` leaves out are sent as the
+    // tab shows them, as the browser sends them back.
     static std::string Write(int32_t tab, int32_t put, const std::string& row)
     {
+        const auto attr = [&](const char* name) -> int32_t {
+            const std::string key = std::string(name) + "=\"";
+            const size_t at = row.find(key);
+            return at == std::string::npos ? -1 : std::stoi(row.substr(at + key.size()));
+        };
+        std::string shown;
+        for (const FIELD_CTX& r : Read(tab)) {
+            if (r.put != Put_of_handle(static_cast<uint32_t>(put)) || (attr("over") >= 0 && r.index2 != attr("over")))
+                continue;
+            if (attr("pnum") < 0)
+                shown += " pnum=\"" + std::to_string(r.pnum) + "\"";
+            shown += " bnum=\"" + std::to_string(r.index1) + "\"";
+            if (attr("over") < 0)
+                shown += " over=\"" + std::to_string(r.index2) + "\"";
+            break;
+        }
         return Send(std::string("<cmd action=\"write_list\"") + ROW1 + " tableaddress=\"1\" index=\"" +
-                    std::to_string(tab) + "\" enterfunc=\"" + std::to_string(put) + "\" " + row + "/>");
+                    std::to_string(tab) + "\" enterfunc=\"" + std::to_string(put) + "\" " + row + shown + "/>");
     }
     static bool Succeeded(const std::string& reply)
     {

@@ -16,6 +16,7 @@
 #include "nodes/devslot.h"
 #include "nodes/gnmsg.h"
 #include "screens/nodes/webputs.h"
+#include "format/point_formats.h"
 #include "web/engine/device_types.h"
 #include "web/nodes/gn_parameter_tabs.h"
 #include "web/engine/item_callbacks.h"
@@ -499,20 +500,45 @@ TEST_F(GnParmScreens, ReadOnlyParametersAreShownAsTheyStandAndTakeNoWrite)
         {5, P_LOGGED, "token=\"6\" ival=\"11\"", 11, true},
         {1, P_SETPOINT, "token=\"7\" fval=\"30.0\"", 3000, true},
     };
+    constexpr int32_t METER_PUT = 5;
     for (const auto& w : writes) {
         SCOPED_TRACE("put " + std::to_string(w.handle) + " parameter " + std::to_string(w.parm));
         Plant_take_node_msgs();
-        const int32_t bnum = w.handle == 5 ? w.parm : w.parm - 1;
+        const int32_t bnum = w.handle == METER_PUT ? w.parm : w.parm - 1;
+        // Each row is written on the tab that shows it.
+        const int32_t tab = w.parm == P_SETPOINT || w.parm == P_VOLATILE ? TAB_RACK_SET : TAB_RACK_MSR;
         const std::string reply = Send(std::string("<cmd action=\"write_list\"") + ROW1 +
-                                       " tableaddress=\"1\" index=\"1\" enterfunc=\"" + std::to_string(w.handle) +
-                                       "\" pnum=\"" + std::to_string(rfgn_pack) + "\" bnum=\"" +
-                                       std::to_string(bnum) + "\" " + w.value + "/>");
+                                       " tableaddress=\"1\" index=\"" + std::to_string(tab) + "\" enterfunc=\"" +
+                                       std::to_string(w.handle) + "\" pnum=\"" + std::to_string(rfgn_pack) +
+                                       "\" bnum=\"" + std::to_string(bnum) + "\" " + w.value + "/>");
+        std::string operation = Text_of(reply, "operation"), message = Text_of(reply, "message");
+        if (w.handle == METER_PUT) {
+            // The rack's tabs show no meter's row: write_list refuses it before the put.  The
+            // meter's put itself is called as write_list calls it, on the rack's selection.
+            EXPECT_EQ(operation, "Failed") << reply;
+            EXPECT_EQ(message, "The page does not show this row") << reply;
+            Tab_body(tab);
+            FIELD_CTX f{};
+            f.pnum = rfgn_pack;
+            f.index1 = static_cast<uint16_t>(bnum);
+            const std::string number = w.value;
+            f.display_kind = static_cast<uint8_t>(std::stoi(number.substr(number.find("token=\"") + 7)));
+            f.ival = std::stoi(number.substr(number.find("ival=\"") + 6));
+            f.selection = &web_page_dim;
+            item_put_status = 0;
+            item_put_msg[0] = '\0';
+            web_put_active = 1;
+            Get_gn_addr_param_value(&f);
+            web_put_active = 0;
+            operation = item_put_status == 0 ? "Success" : "Failed";
+            message = item_put_msg;
+        }
         if (w.accepted) {
-            EXPECT_EQ(Text_of(reply, "operation"), "Success") << reply;
+            EXPECT_EQ(operation, "Success") << reply;
             stored[w.parm - 1] = w.raw;
         } else {
-            EXPECT_EQ(Text_of(reply, "operation"), "Failed") << reply;
-            EXPECT_EQ(Text_of(reply, "message"), GN_READ_ONLY_TEXT) << reply;
+            EXPECT_EQ(operation, "Failed") << reply;
+            EXPECT_EQ(message, GN_READ_ONLY_TEXT) << reply;
         }
         for (int32_t p = 0; p < PARMS; ++p)
             EXPECT_EQ(pv::octl_generic_value(RACK_POSITION - 1, p), stored[p]) << "parameter " << p + 1;

@@ -771,7 +771,7 @@ TEST_F(ObjectTexts, DeviceValueOfHvacLeakMeterAndRail)
     Db_putfval(4.96f, anlg_current_value, DB_IDX_POINT, leak);
     Db_puts("Machine room", glob_leak_name, 1);
     body = Ask("<cmd action=\"read_kr_device_value\" stype=\"13\" nodetype=\"255\" combo=\"13\" arg1=\"1\"/>");
-    EXPECT_NE(body.find(std::string("name=\"Machine room\" status=\"50") + Phrase_text(FPH_ppm) + "\""), std::string::npos)
+    EXPECT_NE(body.find(std::string("name=\"Machine room\" status=\"50 ") + Phrase_text(FPH_ppm) + "\""), std::string::npos)
         << body;
     // A meter whose node does not answer: OffLn.
     pv::emon_is_an_emon(0) = 1;

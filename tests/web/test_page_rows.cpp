@@ -54,19 +54,8 @@ std::string Error_of(const std::string& body)
 // The first word of a text: the board and point that open a points list's row.
 std::string First_word(const std::string& text) { return text.substr(0, text.find(' ')); }
 
-class PageRows : public WebWorld {
+class PageRows : public PageWorld {
 protected:
-    void SetUp() override
-    {
-        WebWorld::SetUp();
-        Install_page_catalogue();
-        ASSERT_TRUE(Xml_kr_alloc_buffers());
-    }
-    void TearDown() override
-    {
-        Web_set_catalogue(nullptr);
-        WebWorld::TearDown();
-    }
     // A plant of two racks (one suction group on the first, two on the second), six circuits on
     // group 1, two HVAC units, three lighting zones, one meter and two relay outputs.
     void Plant()
@@ -86,12 +75,13 @@ protected:
                     "\" index=\"" + std::to_string(slot) + "\"" + selection + "/>");
     }
     // write_list of a row as the reply gave it, with the new value and, as the browser sends it,
-    // the value's digits as ival; the whole reply.
+    // the value's digits as ival (or the ival given: the browser's date editor sends the row's
+    // own); the whole reply.
     static std::string Write(const PAGE_DEF* page, int32_t slot, const std::string& selection, const ROW& row,
-                             const std::string& value)
+                             const std::string& value, const std::string& ival = "")
     {
-        std::string digits;
-        for (char ch : value)
+        std::string digits = ival;
+        for (char ch : ival.empty() ? value : std::string())
             if ((ch >= '0' && ch <= '9') || ch == '-')
                 digits += ch;
         return Send("<cmd action=\"write_list\" tableaddress=\"" + std::to_string(Page_handle(page)) + "\" index=\"" +
@@ -241,7 +231,8 @@ TEST_F(PageRows, TheClockRowSetsTheClockFromADateAndTimeInTheFormItShows)
         int32_t h24;
         int32_t order;     // date order: 0 month first, 2 day first
         const char* text;
-        const char* shown;   // the row afterwards; null: refused with error 11, the clock as it was
+        const char* shown;   // the row afterwards; null: refused with its reason, the clock as it was
+        const char* why = "Not a date and time";
     };
     const CASE cases[] = {
         {0, 0, "03/14/27 09:26 PM", "03/14/27 09:26 PM"},
@@ -254,10 +245,13 @@ TEST_F(PageRows, TheClockRowSetsTheClockFromADateAndTimeInTheFormItShows)
         {0, 0, "09:26 PM", nullptr},                // no date
         {0, 0, "03/14/27 21:26", nullptr},          // no AM or PM on a 12-hour clock
         {1, 0, "03/14/27 09:26 PM", nullptr},       // AM or PM on a 24-hour clock
-        {0, 0, "02/30/27 10:00 AM", nullptr},       // no such day
-        {0, 0, "02/29/27 10:00 AM", nullptr},       // no leap year
-        {0, 0, "14/03/27 09:26 PM", nullptr},       // day first where the month comes first
-        {1, 2, "03/14/27 21:26", nullptr},          // month first where the day comes first
+        {0, 0, "02/30/27 10:00 AM", nullptr, "February 2027 has 28 days"},   // no such day
+        {0, 0, "02/29/27 10:00 AM", nullptr, "February 2027 has 28 days"},   // no leap year
+        {0, 0, "02/30/28 10:00 AM", nullptr, "February 2028 has 29 days"},
+        {1, 2, "31/04/27 10:00", nullptr, "April 2027 has 30 days"},
+        {0, 0, "13/01/27 10:00 AM", nullptr, "There is no month 13"},
+        {0, 0, "14/03/27 09:26 PM", nullptr, "There is no month 14"},   // day first where the month comes first
+        {1, 2, "03/14/27 21:26", nullptr, "There is no month 14"},      // month first where the day comes first
         {0, 0, "03/14/2027 09:26 PM", nullptr},     // the row shows two digits of the year
         {0, 0, "03/14/27 09:26:30 PM", nullptr},    // seconds the row does not show
         {0, 0, "03-14-27 09:26 PM", nullptr},
@@ -275,11 +269,12 @@ TEST_F(PageRows, TheClockRowSetsTheClockFromADateAndTimeInTheFormItShows)
         const std::vector<int32_t> before = clock_now();
         const ROW clock = Find(Rows_of(Read(configure, 0, "")), syst_current_time);
         ASSERT_FALSE(clock.empty());
-        const std::string reply = Write(configure, 0, "", clock, k.text);
+        const std::string reply = Write(configure, 0, "", clock, k.text, clock.at("iVal"));
         Run_all_pending_tasks();
         const ROW after = Find(Rows_of(Read(configure, 0, "")), syst_current_time);
         if (!k.shown) {
-            EXPECT_EQ(Error_of(reply), "11") << reply;
+            EXPECT_EQ(Operation(reply), "Failed") << reply;
+            EXPECT_NE(reply.find("<message>" + std::string(k.why) + "</message>"), std::string::npos) << reply;
             EXPECT_EQ(after.at("value"), clock.at("value"));
             EXPECT_EQ(clock_now(), before);
         } else {
@@ -404,8 +399,9 @@ TEST_F(PageRows, RowsRepeatedOverCompressorsAndRelaysNameTheirObject)
 }
 
 // A point of the network's points lists opens that point's own page, as the client opens a link
-// row (its parameter, number, group and list place as the parent): the point's name, address and
-// type, and a name saved there lands on that point, its neighbour unchanged.
+// row (its parameter, number, group and list place as the parent), headed by the point's name:
+// the point's name, address and type, and a name saved there lands on that point, its neighbour
+// unchanged.
 TEST_F(PageRows, ANetworkPointOpensItsOwnPageAndANameSavedThereLandsOnIt)
 {
     Plant();
@@ -442,6 +438,8 @@ TEST_F(PageRows, ANetworkPointOpensItsOwnPageAndANameSavedThereLandsOnIt)
             continue;
         SCOPED_TRACE(names[k]);
         ++opened;
+        // The page it opens is headed by the point's name, not by the row's value columns.
+        EXPECT_EQ(link.at("listtabname"), names[k]);
         const PAGE_DEF* page = Page_of_handle(static_cast<uint32_t>(std::stoul(target->second)));
         ASSERT_NE(page, nullptr);
         const std::string parent = " useparent=\"1\" parentpnum=\"" + link.at("pnum") + "\" parentbnum=\"" +

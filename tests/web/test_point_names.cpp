@@ -239,11 +239,15 @@ TEST_F(PointNames, RackAlarmSetUpNamesEachAlarmOnce)
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
         << "a label twice: " << *std::adjacent_find(sorted.begin(), sorted.end());
+    // A name whole: at the label's end (a point without an address) or before its address.
     const auto has = [&](const std::string& part) {
-        return std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        return std::any_of(labels.begin(), labels.end(), [&](const std::string& l) {
+            return l.find(part + " ") != std::string::npos ||
+                   (l.size() >= part.size() && l.compare(l.size() - part.size(), part.size(), part) == 0);
+        });
     };
-    EXPECT_TRUE(has("High Pressure: Disch Press A ")) << labels.size();
-    EXPECT_TRUE(has("Low Pressure: Disch Press A "));
-    EXPECT_TRUE(has("High Pressure: Suction Pres AC "));
+    EXPECT_TRUE(has("High Pressure: Disch Press A")) << labels.size();
+    EXPECT_TRUE(has("Low Pressure: Disch Press A"));
+    EXPECT_TRUE(has("High Pressure: Suction Pres AC"));
     EXPECT_TRUE(has(": Rack A ")) << labels[0];
 }

@@ -245,7 +245,7 @@ TEST_F(PointScreens, PointListsOfTheMiscGroup)
     rows = Read(TAB_SI_LIST, Group(IOGROUP_MISC));
     ASSERT_EQ(rows.size(), 3u);
     char want[80];
-    std::snprintf(want, sizeof want, "%-8.8s %-8.8s %-8.8s", Ph(FPH_Value).c_str(), Ph(FPH_Offset).c_str(),
+    std::snprintf(want, sizeof want, "%-10.10s %-10.10s %-8.8s", Ph(FPH_Value).c_str(), Ph(FPH_Offset).c_str(),
                   Ph(FPH_Input).c_str());
     EXPECT_EQ(rows[0].value_text, std::string(want));
     const bool manual_first = manual_sensor < sensor;
@@ -253,11 +253,11 @@ TEST_F(PointScreens, PointListsOfTheMiscGroup)
     const FIELD_CTX& manual = rows[manual_first ? 1 : 2];
     char raw[16];
     Si_raw_input_text(raw, sizeof raw, sensor);
-    std::snprintf(want, sizeof want, " %-8.8s %-8.8s %-8.8s", Analog(Get_anlg_value_text, sensor).c_str(),
+    std::snprintf(want, sizeof want, " %-10.10s %-10.10s %-8.8s", Analog(Get_anlg_value_text, sensor).c_str(),
                   Analog(Get_anlg_calibration_text, sensor).c_str(), raw);
     EXPECT_EQ(plain.value_text, std::string(want));
     EXPECT_NE(std::string(plain.value_text).find("12.5"), std::string::npos) << plain.value_text;
-    std::snprintf(want, sizeof want, "M%-8.8s %-8.8s %-8.8s", Analog(Get_anlg_value_text, manual_sensor).c_str(), "------",
+    std::snprintf(want, sizeof want, "M%-10.10s %-10.10s %-8.8s", Analog(Get_anlg_value_text, manual_sensor).c_str(), "------",
                   "------");
     EXPECT_EQ(manual.value_text, std::string(want));
     EXPECT_EQ(plain.pnum, anlg_stat_avgtime_today);

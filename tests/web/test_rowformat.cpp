@@ -27,6 +27,7 @@
 #include "web/engine/item_callbacks.h"
 #include "web/engine/page.h"
 #include "web/engine/row_helpers.h"
+#include "web/engine/shown_row.h"
 
 #include <gtest/gtest.h>
 
@@ -619,24 +620,28 @@ TEST_F(RowFormat, GenericNodeChoices)
 }
 
 namespace {
-// A number row's limits shown in the display unit are bounds the controller accepts: a minimum
-// converted to bar or degrees C is brought up to the next tenth and a maximum down, so neither
-// promises a value a write would refuse (0.1 psi is 0.007 bar: "0.0" would be refused).
+// A number row's limits shown in the display unit are bounds the controller accepts: each is
+// written with the decimals that type it back as itself (0.1 psi is 0.007 bar: "0.0" would be
+// refused, "0.1" would be 1.45 psi), and a value at a limit, shown with the decimals that store it
+// unchanged, is taken when typed back; a tenth of the stored unit beyond the limit is refused.
 TEST_F(RowFormat, ShownLimitsAreBoundsAWriteAccepts)
 {
     constexpr int32_t PSI = 1, BAR = 2, DEG_F = 3, DEG_C = 4;
     struct CASE {
         int32_t row, pres, temp, min, max;   // the stored limits in tenths
-        double shown_min, shown_max;
+        const char* shown_min;
+        const char* shown_max;
     } const cases[] = {
-        {DBT_F2PSI, PSI, DEG_F, 1, 1500, 0.1, 150.0},
-        {DBT_F2PSI, BAR, DEG_F, 1, 1500, 0.1, 10.3},
-        {DBT_F2PSI, BAR, DEG_F, -145, 145, -1.0, 1.0},        // whole bars stay whole
-        {DBT_F2DEGF, PSI, DEG_F, 400, 950, 40.0, 95.0},
-        {DBT_F2DEGF, PSI, DEG_C, 400, 950, 4.5, 35.0},          // 4.44 and 35.0 degrees C
-        {DBT_F2DEGF, PSI, DEG_C, 320, 500, 0.0, 10.0},          // exact conversions stay exact
-        {DBT_F2DEGF, PSI, DEG_C, -400, 951, -40.0, 35.0},
-        {DBT_F2DEGFD, PSI, DEG_C, 10, 100, 0.6, 5.5},           // a difference of 1 and 10 degrees F
+        {DBT_F2PSI, PSI, DEG_F, 1, 1500, "0.1", "150.0"},
+        {DBT_F2PSI, BAR, DEG_F, 1, 1500, "0.01", "10.345"},      // a neutral zone
+        {DBT_F2PSI, BAR, DEG_F, 0, 23000, "0.0", "158.62"},      // a high pressure limit
+        {DBT_F2PSI, BAR, DEG_F, -145, 145, "-1.0", "1.0"},       // whole bars stay whole
+        {DBT_F2DEGF, PSI, DEG_F, 400, 950, "40.0", "95.0"},
+        {DBT_F2DEGF, PSI, DEG_C, 400, 950, "4.44", "35.0"},      // a pre-conditioning coil enable
+        {DBT_F2DEGF, PSI, DEG_C, -500, 1000, "-45.56", "37.8"},  // a circuit target
+        {DBT_F2DEGF, PSI, DEG_C, 320, 500, "0.0", "10.0"},       // exact conversions stay exact
+        {DBT_F2DEGF, PSI, DEG_C, -400, 951, "-40.0", "35.06"},
+        {DBT_F2DEGFD, PSI, DEG_C, 10, 100, "0.56", "5.56"},      // a difference of 1 and 10 degrees F
     };
     for (const CASE& c : cases) {
         Db_putval(c.pres, syst_mmiunits_pres);
@@ -644,17 +649,38 @@ TEST_F(RowFormat, ShownLimitsAreBoundsAWriteAccepts)
         FIELD_CTX f{};
         f.min = c.min;
         f.max = c.max;
+        f.editable = 1;
+        f.display_kind = DKIND_FLOAT;
+        f.value_kind = VK_FLOAT;
         Set_shown_limits(&f, c.row);
         const std::string where = "row " + std::to_string(c.row) + " units " + std::to_string(c.pres) + "/" +
                                   std::to_string(c.temp) + " limits " + std::to_string(c.min) + ".." +
                                   std::to_string(c.max);
         ASSERT_EQ(f.shown_limits, LIMITS_SHOWN_SET | LIMIT_SHOWN_MIN | LIMIT_SHOWN_MAX) << where;
-        EXPECT_NEAR(f.shown_min, c.shown_min, 1e-9) << where;
-        EXPECT_NEAR(f.shown_max, c.shown_max, 1e-9) << where;
-        // Typed back, each shown bound lies inside the stored limits.
-        constexpr double TENTHS = 10.0;
-        EXPECT_GE(std::llround(Units_from_display_d(f.shown_min, c.row) * TENTHS), c.min) << where;
-        EXPECT_LE(std::llround(Units_from_display_d(f.shown_max, c.row) * TENTHS), c.max) << where;
+        const SHOWN_LIMITS limits = Row_shown_limits(f);
+        char lo[32], hi[32];
+        std::snprintf(lo, sizeof lo, "%.*f", static_cast<int>(limits.lo_decimals), limits.lo);
+        std::snprintf(hi, sizeof hi, "%.*f", static_cast<int>(limits.hi_decimals), limits.hi);
+        EXPECT_STREQ(lo, c.shown_min) << where;
+        EXPECT_STREQ(hi, c.shown_max) << where;
+        // Typed back, each shown bound is taken and stores the limit itself.
+        EXPECT_FALSE(Outside_shown_limits(limits, std::strtod(lo, nullptr))) << where;
+        EXPECT_FALSE(Outside_shown_limits(limits, std::strtod(hi, nullptr))) << where;
+        EXPECT_EQ(Units_stored_tenths(std::strtod(lo, nullptr), c.row), c.min) << where;
+        EXPECT_EQ(Units_stored_tenths(std::strtod(hi, nullptr), c.row), c.max) << where;
+        // A value at a limit, and a tenth beyond it, as a row shows them, typed back.
+        const struct {
+            int32_t tenths;
+            bool taken;
+        } values[] = {{c.min, true}, {c.max, true}, {c.min - 1, false}, {c.max + 1, false}};
+        for (const auto& v : values) {
+            const double stored = v.tenths / 10.0;
+            const int32_t decimals = Units_display_decimals(stored, c.row, 1);
+            char text[32];
+            std::snprintf(text, sizeof text, "%.*f", static_cast<int>(decimals), Units_to_display_d(stored, c.row));
+            EXPECT_EQ(Outside_shown_limits(limits, std::strtod(text, nullptr)), !v.taken)
+                << where << ": " << v.tenths << " tenths shown " << text;
+        }
     }
 }
 }  // namespace

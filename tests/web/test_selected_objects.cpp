@@ -70,15 +70,7 @@ protected:
         WebWorld::SetUp();
         Install_page_catalogue();
         ASSERT_TRUE(Xml_kr_alloc_buffers());
-        Plant_objects(CIRCUITS[0], 2);
-        pv::refr_num_of_racks() = 2;
-        pv::refr_rack_exists(RACK_B - 1) = 1;
-        pv::refr_num_of_sctn_grps_per_rack(RACK_A - 1) = 2;
-        pv::refr_num_of_sctn_grps_per_rack(RACK_B - 1) = 1;
-        pv::refr_sctn_grp_index(RACK_A - 1, 1) = 2;
-        pv::refr_sctn_grp_index(RACK_B - 1, 0) = 3;
-        for (int32_t sg = 1; sg <= 3; ++sg)
-            pv::rfct_num_of_circuits(sg - 1) = static_cast<uint8_t>(CIRCUITS[sg - 1]);
+        Plant_two_racks(CIRCUITS);
     }
     void TearDown() override
     {
@@ -954,7 +946,7 @@ TEST_F(SelectedObjects, ASettingOfTwoFormsReadsAndWritesItsOwnObject)
         {"target by discharge pressure", c.evap_condenser[1], rack_b, condensers(EVAPORATIVE, DISCHARGE_PSI, 0),
          rfcd_target_dsch_psi_sp, {150, 160}, RACK_B, 175},
         {"target by drop-leg temperature", c.evap_condenser[1], rack_b, condensers(EVAPORATIVE, DROP_LEG, 0),
-         rfcd_target_dsch_psi_sp, {150, 160}, RACK_B, 175},
+         rfcd_target_temp, {80, 85}, RACK_B, 90},
         {"discharge margin, pressure sensor", c.air_condenser[1], rack_b, frostwarden(1), rfcd_high_spr_discharge,
          {40, 45}, RACK_B, 55},
         {"discharge margin, no pressure sensor", c.air_condenser[1], rack_b, frostwarden(0), rfcd_high_spr_discharge,

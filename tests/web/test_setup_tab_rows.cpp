@@ -442,6 +442,8 @@ TEST_F(SetupTabRows, ConfigurationAndPointTabsHideTheRowsTheConfigurationDoesNot
     ASSERT_NE(page, nullptr);
     selection.clear();
     Db_putval(2, refr_num_of_racks);
+    Db_putval(1, refr_rack_exists, 1);
+    Db_putval(1, refr_rack_exists, 2);
     std::vector<ROW> rows = Rows(0);
     EXPECT_TRUE(Shown(rows, refr_racks_id, 0, 2));
     for (int32_t rack = 3; rack <= 5; ++rack) {

@@ -60,12 +60,25 @@ int32_t Language_put(FIELD_CTX* f)
 int setup_calls = 0;
 void Count_setup(DIMS_VECTOR*) { ++setup_calls; }
 
+// Store hours are written for this day.
+constexpr uint16_t TUESDAY = 2;
+// A write names a row its page shows: the tabs show a row of each put the tests write.
 const SCREEN_ITEM items[] = {
     {FPH_Name, 0, DKIND_FLOAT, 0, 0, rfct_mlc_kp, 0, 0, nullptr, nullptr, Get_field_value, Counting_put, nullptr, 0,
      1, 0, 0},
+    {FPH_Name, 0, DKIND_TEXT, 0, 0, syst_store_name, 0, 0, nullptr, nullptr, Get_field_value, Counting_put, nullptr, 0,
+     1, 0, 0},
+    {FPH_Name, 0, DKIND_TEXT, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, Refusing_put, nullptr, 0, 1, 0, 0},
+    {FPH_Name, 0, DKIND_TEXT, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, Silent_refusal, nullptr, 0, 1, 0, 0},
+    {FPH_Name, 0, DKIND_TEXT, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, Language_put, nullptr, 0, 1, 0, 0},
+    {FPH_Name, 0, DKIND_INTEGER, 0, 0, syst_building_hours_open, TUESDAY, 0, nullptr, nullptr, Get_field_value,
+     Put_field_value_plain, nullptr, 0, 1, 0, 0},
+    {FPH_Name, 0, DKIND_INTEGER, 0, 0, syst_building_hours_closed, TUESDAY, 0, nullptr, nullptr, Get_field_value,
+     Put_field_value_plain, nullptr, 0, 1, 0, 0},
 };
-const TAB_DEF plain_tab = {1, 0, 1, 0, items, nullptr, 0, nullptr, nullptr, 0, 40};
-const TAB_DEF setup_tab = {1, 0, 1, 0, items, nullptr, 0, Count_setup, nullptr, 0, 40};
+constexpr uint16_t ITEMS = sizeof items / sizeof items[0];
+const TAB_DEF plain_tab = {ITEMS, 0, 1, 0, items, nullptr, 0, nullptr, nullptr, 0, 40};
+const TAB_DEF setup_tab = {ITEMS, 0, 1, 0, items, nullptr, 0, Count_setup, nullptr, 0, 40};
 const PAGE_DEF page = {2, {&plain_tab, &setup_tab}, {}, {FPH_Status, FPH_Settings}, {0, 0}};
 const PAGE_DEF* const pages[] = {&page};
 // Handles 1 to 5.
@@ -218,12 +231,12 @@ TEST_F(WriteList, UnknownHandlesCallNothing)
 
 TEST_F(WriteList, RefusalsAnswerFailedWithTheirOwnMessageOnly)
 {
-    std::string body = Write(std::string("enterfunc=\"2\" value=\"1\"") + ROW1);
+    std::string body = Write(std::string("tableaddress=\"1\" enterfunc=\"2\" value=\"1\"") + ROW1);
     EXPECT_NE(body.find("<message refresh=\"1\">Value refused</message><operation>Failed</operation>"),
               std::string::npos)
         << body;
     // The next refusal leaves no text: the earlier message must not come back.
-    body = Write(std::string("enterfunc=\"3\" value=\"1\"") + ROW1);
+    body = Write(std::string("tableaddress=\"1\" enterfunc=\"3\" value=\"1\"") + ROW1);
     EXPECT_EQ(body.find("Value refused"), std::string::npos) << body;
     EXPECT_NE(body.find("<operation>Failed</operation>"), std::string::npos) << body;
     EXPECT_EQ(body.find("set_disp_lang"), std::string::npos) << body;
@@ -232,7 +245,6 @@ TEST_F(WriteList, RefusalsAnswerFailedWithTheirOwnMessageOnly)
 TEST_F(WriteList, ARefusedValueSaysWhichRuleRefusedIt)
 {
     // Kp holds 0.2 to 10.0; the store opens before it closes on each day.
-    constexpr int32_t TUESDAY = 2;
     const auto hours_row = [](int32_t pnum, int32_t time) {
         return "tableaddress=\"1\" index=\"0\" enterfunc=\"5\" token=\"4\" type=\"256\" pnum=\"" +
                std::to_string(pnum) + "\" bnum=\"" + std::to_string(TUESDAY) + "\" ival=\"" + std::to_string(time) +
@@ -270,9 +282,13 @@ TEST_F(WriteList, TheTabSetupRunsBeforeThePut)
     EXPECT_EQ(setup_calls, 0);
     Write(Kp("3", ROW1).replace(Kp("3", ROW1).find("index=\"0\""), 9, "index=\"1\""));
     EXPECT_EQ(setup_calls, 1);
-    Write(Kp("3", ROW1).replace(Kp("3", ROW1).find("index=\"0\""), 9, "index=\"2\""));
+    // A tab the page does not have shows no row: the write is refused before any set-up or put.
+    const std::string body = Write(Kp("3", ROW1).replace(Kp("3", ROW1).find("index=\"0\""), 9, "index=\"2\""));
+    EXPECT_NE(body.find("<message>The page does not show this row</message><operation>Failed</operation>"),
+              std::string::npos)
+        << body;
     EXPECT_EQ(setup_calls, 1);
-    EXPECT_EQ(put_calls, 3);
+    EXPECT_EQ(put_calls, 2);
 }
 
 TEST_F(WriteList, AuditEntriesOnlyWhenAskedAndWhenSomethingChanged)
@@ -282,7 +298,8 @@ TEST_F(WriteList, AuditEntriesOnlyWhenAskedAndWhenSomethingChanged)
     Write(Kp("2.5", std::string(ROW1) + " audit1=\"Kp\""));
     EXPECT_EQ(Audit_newest_entry(), before);
     // An empty text sent and kept empty: nothing to record.
-    Write(std::string("enterfunc=\"4\" token=\"0\" type=\"0\" value=\"\" audit2=\"Language\"") + ROW1);
+    Write(std::string("tableaddress=\"1\" enterfunc=\"4\" token=\"0\" type=\"0\" value=\"\" audit2=\"Language\"") +
+          ROW1);
     EXPECT_EQ(Audit_newest_entry(), before);
     Write(Kp("3.5", std::string(ROW1) + " audit2=\"Kp factor\""));
     ASSERT_NE(Audit_newest_entry(), before);
@@ -321,7 +338,7 @@ TEST_F(WriteList, AnEarlierRequestsAuditTextIsNotCarriedOver)
 
 TEST_F(WriteList, OnlyALanguagePutAnswersTheDisplayLanguage)
 {
-    std::string body = Write(std::string("enterfunc=\"4\" token=\"4\" type=\"256\" ival=\"2\"") + ROW1);
+    std::string body = Write(std::string("tableaddress=\"1\" enterfunc=\"4\" token=\"4\" type=\"256\" ival=\"2\"") + ROW1);
     EXPECT_NE(body.find("set_disp_lang=\"2\""), std::string::npos) << body;
     EXPECT_NE(body.find("<operation>Success</operation>"), std::string::npos) << body;
     body = Write(Kp("2.5", ROW1));

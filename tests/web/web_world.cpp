@@ -170,6 +170,20 @@ void WebWorld::Plant_objects(int32_t circuits, int32_t units, int32_t group)
     pv::mis_oi_count() = pv::mis_ro_count() = pv::mis_si_count() = pv::mis_vo_count() = count;
 }
 
+void WebWorld::Plant_two_racks(const int32_t (&circuits)[3])
+{
+    constexpr int32_t RACK_A = 1, RACK_B = 2, UNITS = 2;
+    Plant_objects(circuits[0], UNITS);
+    pv::refr_num_of_racks() = 2;
+    pv::refr_rack_exists(RACK_B - 1) = 1;
+    pv::refr_num_of_sctn_grps_per_rack(RACK_A - 1) = 2;
+    pv::refr_num_of_sctn_grps_per_rack(RACK_B - 1) = 1;
+    pv::refr_sctn_grp_index(RACK_A - 1, 1) = 2;
+    pv::refr_sctn_grp_index(RACK_B - 1, 0) = 3;
+    for (int32_t sg = 1; sg <= 3; ++sg)
+        pv::rfct_num_of_circuits(sg - 1) = static_cast<uint8_t>(circuits[sg - 1]);
+}
+
 void WebWorld::Install_page_catalogue()
 {
     Web_catalogue_install();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/db_fixture.h"
+#include "web/engine/page.h"
 
 struct WEB_SERVER;
 
@@ -55,9 +56,29 @@ protected:
     // than 1, rack 1 holds that group instead), and `units` of each unit kind: HVAC units,
     // lighting zones, meters, leak detectors and points of every kind.
     static void Plant_objects(int32_t circuits, int32_t units, int32_t group = 1);
+    // A plant where objects differ: rack A holding suction groups 1 and 2, rack B group 3, group g
+    // with circuits[g - 1] circuits, and two of each unit kind.
+    static void Plant_two_racks(const int32_t (&circuits)[3]);
 
     static WEB_SERVER* server;
     static int port;
+};
+
+// A web world whose requests select objects through the program's page catalogue, with the
+// page requests' buffers in place.
+class PageWorld : public WebWorld {
+protected:
+    void SetUp() override
+    {
+        WebWorld::SetUp();
+        Install_page_catalogue();
+        ASSERT_TRUE(Xml_kr_alloc_buffers());
+    }
+    void TearDown() override
+    {
+        Web_set_catalogue(nullptr);
+        WebWorld::TearDown();
+    }
 };
 
 // The reply body the handlers answer for `body` (the XML declaration, then body).

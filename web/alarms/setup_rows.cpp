@@ -6,6 +6,7 @@
 #include "alarm/alarmtext.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
+#include "db/dbpoint.h"
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
@@ -120,9 +121,17 @@ void Entry_label(char* out, size_t size, int32_t cls, int32_t j, int32_t def)
         else
             Io_point_name(object, sizeof object, point, kind, mmi_lang);
         object[NAME_SIZE - 1] = '\0';
-        Point_address_text(address, sizeof address, kind, point);
+        // A point without an address has none to show: its stars ("**-*.*") would read as a
+        // corrupt name.
+        BDPT_REC rec{};
+        if (point != 0 && kind >= 0 && kind <= BDPT_KIND_GN)
+            Bdpt_lookup(&rec, kind, point);
+        else
+            rec.kind = BDPT_KIND_INVALID;
+        if (rec.kind != BDPT_KIND_INVALID)
+            Point_address_text(address, sizeof address, kind, point);
     }
-    std::snprintf(out, size, "%s: %s %s", name, object, address);
+    std::snprintf(out, size, address[0] ? "%s: %s %s" : "%s: %s", name, object, address);
 }
 
 // Whether entry j names the same alarm as an earlier entry of the list (the lists of several

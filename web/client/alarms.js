@@ -8,7 +8,7 @@
 import { ask, mayWrite, onSession, childText, childrenNamed, flatRecords, replyRoot } from "./api.js";
 import { registerView, go } from "./router.js";
 import { every } from "./live.js";
-import { el, esc, showStatus, failureText } from "./ui.js";
+import { el, esc, showStatus, failureText, clockText } from "./ui.js";
 import { showTable, sectionStrip } from "./tables.js";
 
 // How often the lists and the header's count are read again.
@@ -102,7 +102,7 @@ function recordOf(fields, attributes) {
   return {
     ref: t("ref") || attributes.get("current") || "",
     date: t("occurDate"),
-    time: t("occurTime"),
+    time: clockText(t("occurTime")),
     source: [t("deviceName"), addressText(t("addr"))].filter((s) => s).join(" "),
     unit: t("unitName"),
     text: t("name"),
@@ -215,14 +215,14 @@ const DETAIL_FIELDS = [
   { label: "Alarm", fields: ["name"] },
   { label: "Source", fields: ["deviceName", "addr"], text: (t) => [t("deviceName"), addressText(t("addr"))] },
   { label: "Controller", fields: ["unitName"] },
-  { label: "Occurred", fields: ["occurDate", "occurTime"] },
+  { label: "Occurred", fields: ["occurDate", "occurTime"], text: (t) => [t("occurDate"), clockText(t("occurTime"))] },
   { label: "Value", fields: ["value"], text: (t) => [spacedUnits(t("value"))] },
   { label: "Limit", fields: ["setting"], text: (t) => [spacedUnits(t("setting"))] },
   { label: "Current value", fields: ["current_value"], text: (t) => [spacedUnits(t("current_value"))] },
   { label: "State", fields: ["status"], text: (t) => [stateText(t)] },
-  { label: "Returned to normal", fields: ["inactiveDate", "inactiveTime"] },
+  { label: "Returned to normal", fields: ["inactiveDate", "inactiveTime"], text: (t) => [t("inactiveDate"), clockText(t("inactiveTime"))] },
   { label: "Acknowledged", fields: ["acknowledgement"] },
-  { label: "Cleared", fields: ["clearDate", "clearTime", "clearUserAcct"] },
+  { label: "Cleared", fields: ["clearDate", "clearTime", "clearUserAcct"], text: (t) => [t("clearDate"), clockText(t("clearTime")), t("clearUserAcct")] },
   { label: "Action", fields: ["action"], text: (t) => [t("action") === "?" ? "" : t("action")] },
 ];
 

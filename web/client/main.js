@@ -22,7 +22,9 @@ function drawUser() {
   const inside = session.level !== null;
   $("login").hidden = inside;
   $("user").hidden = !inside;
-  $("user-text").textContent = inside ? session.name + " (level " + session.level + ", account " + session.acct + ")" : "";
+  // The level by the number the Users view gives it: the authorization row less one (row 1 is
+  // level 0, the supervisor's).
+  $("user-text").textContent = inside ? session.name + " (level " + (session.level - 1) + ", account " + session.acct + ")" : "";
   document.body.classList.toggle("logged-in", inside);
 }
 

@@ -8,11 +8,11 @@
 // Tabs that the controller marks as refreshing are read again while the page is visible.
 
 import { ask, childrenNamed } from "./api.js";
-import { registerView, go, href, params as currentParams } from "./router.js";
+import { registerView, go, href, onLeave, params as currentParams } from "./router.js";
 import { renderRows } from "./rows.js";
 import { every } from "./live.js";
 import { el, showStatus, failureText } from "./ui.js";
-import { plant } from "./plant.js";
+import { plant, plantSaved, onPlantChange } from "./plant.js";
 import { KIND_ALIASES } from "./kinds.js";
 
 // How often a refreshing tab is read again.
@@ -128,7 +128,10 @@ const kindOf = (combo) => KIND_ALIASES[combo] || String(combo);
 
 // The store's objects of the kind a set-up tab edits (the navigation's entries).
 async function objectsOfKind(combo) {
-  const sections = await plant();
+  return objectsIn(await plant(), combo);
+}
+
+function objectsIn(sections, combo) {
   const out = [];
   for (const s of sections) {
     for (const item of s.items) if (item.params && item.params.c && kindOf(item.params.c) === kindOf(combo)) out.push(item);
@@ -252,8 +255,9 @@ async function renderPage(container, p, ctx) {
   // A set-up tab of one object, on a page that names no object (the Configuration table): the
   // object chosen (the first of its kind until one is) is read and named above the rows.
   const objectCombo = root.getAttribute("objectcombo");
+  let redrawChooser = null;
   if (objectCombo && !request.combo) {
-    const objects = await objectsOfKind(objectCombo).catch(() => []);
+    let objects = await objectsOfKind(objectCombo).catch(() => []);
     if (!ctx.alive()) return;
     const chosen = p.o ? objects.find((o) => o.object === p.o) : null;
     if (chosen) {
@@ -261,7 +265,20 @@ async function renderPage(container, p, ctx) {
       root = await ask("read_list", request, { signal: ctx.signal });
       if (!ctx.alive()) return;
     }
-    groups.append(objectChooser(p, (root.getAttribute("objectname") || "").trim(), objects, chosen));
+    let name = (root.getAttribute("objectname") || "").trim();
+    let chooser = objectChooser(p, name, objects, chosen);
+    groups.append(chooser);
+    // A save may rename the tab's object or change which objects there are: the choice follows.
+    redrawChooser = (sections, fresh) => {
+      if (!ctx.alive()) return;
+      if (fresh) name = (fresh.getAttribute("objectname") || name).trim();
+      if (sections) objects = objectsIn(sections, objectCombo);
+      const now = p.o ? objects.find((o) => o.object === p.o) || null : null;
+      const next = objectChooser(p, now ? now.text : name, objects, now);
+      chooser.replaceWith(next);
+      chooser = next;
+    };
+    onLeave(onPlantChange((sections) => redrawChooser(sections, null)));
   }
 
   // Parameter groups of a generic node: one list of names, the chosen one in the URL.
@@ -288,7 +305,12 @@ async function renderPage(container, p, ctx) {
   const table = renderRows(body, root, {
     request,
     reread: () => ask("read_list", request, { signal: ctx.signal }),
-    onSaved: () => refreshLine().catch(() => {}),
+    // A save may change a count or a name: the navigation and the choosers follow the store.
+    onWritten: () => plantSaved(),
+    onSaved: (fresh) => {
+      if (redrawChooser && fresh) redrawChooser(null, fresh);
+      refreshLine().catch(() => {});
+    },
     linkHref: (a) => href("page", {
       t: a.listtabaddr, pp: a.pnum, pb: a.bnum, pg: a.group, pl: a.listindex, lc: a.combo, cal: a.calptindex,
       title: (a.listtabname || a.value || a.name || "").trim(),

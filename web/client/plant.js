@@ -245,6 +245,54 @@ export function plant(again = false) {
   return loaded;
 }
 
+// Who follows the store's objects besides the navigation (the set-up tabs' choosers of an
+// object): each is called with the new sections when they differ from those shown.
+const followers = new Set();
+export function onPlantChange(fn) {
+  followers.add(fn);
+  return () => followers.delete(fn);
+}
+
+// What the navigation shows of the store: the entries, their names and what each opens.
+const shownOf = (sections) => JSON.stringify(navOf(sections));
+
+// After a save: a count or a name may have changed, and with it which object an entry or a
+// choice opens.  The store's objects are read again, and the navigation and the choosers are
+// drawn again when anything they show differs.  Saves that come while a reading is under way are
+// answered by one more reading after it.  A reading that fails leaves the objects as they were.
+let rereading = null;
+let rereadAgain = false;
+export function plantSaved() {
+  if (rereading) {
+    rereadAgain = true;
+    return rereading;
+  }
+  rereading = (async () => {
+    do {
+      rereadAgain = false;
+      const before = loaded ? await loaded.catch(() => null) : null;
+      const reading = readPlant();
+      const sections = await reading;
+      loaded = reading;
+      if (before && shownOf(before) === shownOf(sections)) continue;
+      setNavItems("Plant", navOf(sections));
+      for (const fn of followers) {
+        try {
+          fn(sections);
+        } catch (e) {
+          console.error(e);
+        }
+      }
+    } while (rereadAgain);
+  })().catch((e) => {
+    showStatus("The store's objects could not be read again: " + failureText(e), "error");
+  }).finally(() => {
+    rereading = null;
+    document.body.dataset.plantRead = String(Number(document.body.dataset.plantRead || 0) + 1);
+  });
+  return rereading;
+}
+
 // The network nodes page on its own: the page the Configuration table holds under that tab (its
 // address read from the table), so that the entry shows that page and not the whole table.
 const CONFIGURATION = "configure";

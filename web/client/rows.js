@@ -4,7 +4,8 @@
 // chosen by the row's display kind where the row is editable and the user's level admits
 // write_list.  A save sends the row back as the reply gave it with the new value (write_list),
 // then reads the tab again; a refusal shows its reason and the row's limits.  A text longer than
-// the parameter holds is refused here, before it is sent, never cut.
+// the parameter holds is refused here, before it is sent, never cut.  A save of a row the user
+// left as it stands sends nothing: the value as shown is not always the value held.
 
 import { ask, mayWrite, errorText, childrenNamed } from "./api.js";
 import { XE_FAILED, XE_NAME_TOO_LONG } from "./codes.js";
@@ -180,24 +181,41 @@ function listEditor(row) {
 }
 
 // A time of day in the display's form: hours and minutes, with AM/PM for the 12-hour form.
-function timeEditor(row) {
-  const a = row.a;
-  const shown = shownValue(a).trim();
-  const found = /^(\d{1,2}):(\d{2})\s*([AaPp])?/.exec(shown);
-  const twelve = found ? found[3] !== undefined : a.timeformat === "0";
-  const input = el("input", { type: "text", size: 5, placeholder: "hh:mm", value: found ? found[1] + ":" + found[2] : "", dataset: { field: "time" } });
+// shown: the time as the controller gives it ("01:00 PM", "01:00PM", "13:00"); twelve: the
+// controller's clock is the 12-hour one.  An AM or PM typed after the minutes counts as chosen.
+// read() gives { hour, minute } on the 24-hour clock and the text in the display's form.
+export function timeOfDayEditor(shown, twelve, field = "time") {
+  const found = /^\s*(\d{1,2}):(\d{2})\s*([AaPp])?/.exec(shown || "");
+  const input = el("input", { type: "text", size: 5, placeholder: "hh:mm", value: found ? found[1] + ":" + found[2] : "", dataset: { field } });
   const half = twelve ? el("select", { dataset: { field: "ampm" } }, el("option", { value: "AM" }, "AM"), el("option", { value: "PM" }, "PM")) : null;
   if (half && found && found[3]) half.value = found[3].toUpperCase() === "P" ? "PM" : "AM";
   return {
     node: [input, half],
     input,
+    half,
     read() {
-      const t = /^\s*(\d{1,2}):(\d{2})\s*$/.exec(input.value);
+      const t = /^\s*(\d{1,2}):(\d{2})\s*(?:([AaPp])[Mm]?)?\s*$/.exec(input.value);
       const hour = t ? Number(t[1]) : -1, minute = t ? Number(t[2]) : -1;
-      const good = t && minute < 60 && (twelve ? hour >= 1 && hour <= 12 : hour <= 23);
+      const good = t && minute < 60 && (twelve ? hour >= 1 && hour <= 12 : hour <= 23 && !t[3]);
       if (!good) throw new Error(twelve ? "Enter a time as hh:mm, 1:00 to 12:59, with AM or PM" : "Enter a time as hh:mm, 0:00 to 23:59");
-      const text = (twelve ? String(hour) : String(hour).padStart(2, "0")) + ":" + t[2] + (twelve ? " " + half.value : "");
-      return { value: text };
+      const pm = twelve && (t[3] ? t[3].toUpperCase() === "P" : half.value === "PM");
+      const text = (twelve ? String(hour) : String(hour).padStart(2, "0")) + ":" + t[2] + (twelve ? (pm ? " PM" : " AM") : "");
+      return { hour: twelve ? (hour % 12) + (pm ? 12 : 0) : hour, minute, text };
+    },
+  };
+}
+
+function timeEditor(row) {
+  const a = row.a;
+  const shown = shownValue(a).trim();
+  const found = /^(\d{1,2}):(\d{2})\s*([AaPp])?/.exec(shown);
+  const twelve = found ? found[3] !== undefined : a.timeformat === "0";
+  const editor = timeOfDayEditor(shown, twelve);
+  return {
+    node: editor.node,
+    input: editor.input,
+    read() {
+      return { value: editor.read().text };
     },
   };
 }
@@ -351,6 +369,23 @@ function editorOf(row) {
 
 // ---- the table ----
 
+// The status of a save of a row the user left as it was.
+const UNCHANGED = "unchanged, nothing saved";
+
+// What an editor reads as it stands; null where it reads nothing yet (a choice not set).
+function entryOf(editor) {
+  try {
+    return editor.read();
+  } catch (e) {
+    return null;
+  }
+}
+
+function sameEntry(a, b) {
+  const keys = Object.keys(a);
+  return keys.length === Object.keys(b).length && keys.every((k) => b[k] === a[k]);
+}
+
 function rowKey(row) {
   return (row.a.listindex || "") + "|" + row.label;
 }
@@ -371,8 +406,9 @@ function writeAttrs(request, a, entered) {
 
 // Draws the rows of a read_list reply into container.  opts.request: the attributes of the read
 // (the page's selection, "tableaddress" and "index"), which a save sends back with the row;
-// opts.reread: reads the tab again (default: read_list with opts.request); opts.onSaved(root,
-// outcome): after a save and its re-read; opts.linkHref(row attributes): where a link row leads.
+// opts.reread: reads the tab again (default: read_list with opts.request); opts.onWritten(outcome):
+// after every save the controller answered (taken or refused), before the re-read; opts.onSaved(root, outcome): after a save
+// and its re-read; opts.linkHref(row attributes): where a link row leads.
 // Returns { update(root) } to redraw from a newer reply (rows being typed in are kept) and rows().
 export function renderRows(container, replyRoot, opts = {}) {
   const request = opts.request || {};
@@ -435,6 +471,9 @@ export function renderRows(container, replyRoot, opts = {}) {
       return tr;
     }
     tr.classList.add("editable");
+    // What the editor reads before the user touches it: a save that would send just this sends
+    // nothing, so that a row saved as it stands never changes.
+    const untouched = entryOf(editor);
     const save = el("button", { type: "submit", class: "save" }, "Save");
     const error = el("span", { class: "row-error", role: "alert" }, errors.get(key) || "");
     if (errors.has(key)) tr.classList.add("refused");
@@ -449,13 +488,13 @@ export function renderRows(container, replyRoot, opts = {}) {
     form.addEventListener("focusin", () => editing.set(key, tr));
     form.addEventListener("submit", (e) => {
       e.preventDefault();
-      submit(row, editor, tr, error, save).catch((x) => console.error(x));
+      submit(row, editor, tr, error, save, untouched).catch((x) => console.error(x));
     });
     value.append(form);
     return tr;
   }
 
-  async function submit(row, editor, tr, error, save) {
+  async function submit(row, editor, tr, error, save, untouched) {
     const key = rowKey(row);
     error.textContent = "";
     errors.delete(key);
@@ -468,6 +507,12 @@ export function renderRows(container, replyRoot, opts = {}) {
       errors.set(key, reason.message);
       tr.classList.add("refused");
       showStatus(row.label + ": " + reason.message, "error");
+      return;
+    }
+    if (untouched && sameEntry(entered, untouched)) {
+      editing.delete(key);
+      delete tr.dataset.dirty;
+      showStatus(row.label + ": " + UNCHANGED, "ok");
       return;
     }
     save.disabled = true;
@@ -494,6 +539,9 @@ export function renderRows(container, replyRoot, opts = {}) {
     } else {
       showStatus(row.label + ": Success" + (outcome.message ? " - " + outcome.message : ""), "ok");
     }
+    // Whatever the controller answered, a write it received may have stored part of a change:
+    // what follows the store (the navigation, the choosers) is read again after every reply.
+    if (outcome && opts.onWritten) opts.onWritten(outcome);
     // The row shows what the controller holds now, whatever the outcome.
     editing.delete(key);
     try {

@@ -3,12 +3,15 @@
 // Schedules: the store hours of each weekday (read_store_schedule, write_store_schedule), the
 // general-purpose schedules and among them the defrost schedules (schedule_summary,
 // schedule_detail, write_schedule_times) and the holidays (read_holidays, write_holiday_sch).
-// Times are edited as hours and minutes, days as the weekday letters; the controller checks
-// every change and its refusal is shown with its reason.
+// Store hours and holidays show and take their times on the controller's clock (12-hour with AM
+// or PM, or 24-hour), as its replies give them; a row saved as it stands sends nothing.  Days are
+// edited as the weekday letters; the controller checks every change and its refusal is shown
+// with its reason.
 
 import { ask, mayWrite, childText, childrenNamed, refusals } from "./api.js";
 import { registerView } from "./router.js";
-import { el, showStatus, failureText } from "./ui.js";
+import { el, showStatus, failureText, clockText } from "./ui.js";
+import { timeOfDayEditor } from "./rows.js";
 import { sectionStrip } from "./tables.js";
 import { DIM_SIZE_HD, DIM_SIZE_SCHED } from "./codes.js";
 
@@ -18,8 +21,8 @@ const SECTIONS = [
   { id: "defrost", title: "Defrost schedules" },
   { id: "holidays", title: "Holidays" },
 ];
-// The 24-hour layout of read_store_schedule's times.
-const TIME_24H = 1;
+// What a save of a row left as it stands tells.
+const UNCHANGED = "unchanged, nothing saved";
 // Weekday letters of a schedule entry, Sunday first; holidays are the digits 1-8.
 const WEEKDAYS = [["S", "Sun"], ["M", "Mon"], ["T", "Tue"], ["W", "Wed"], ["R", "Thu"], ["F", "Fri"], ["A", "Sat"]];
 const HOLIDAYS = DIM_SIZE_HD;
@@ -30,10 +33,45 @@ const ENTRIES_ON_OFF = 8;
 const DEFROST_USAGES = ["Defrost", "Coord Defrost"];
 
 
-// "hh:mm" of an <open>/<close> element with hour and minute children.
+// "hh:mm" of an <open>/<close> element with hour and minute children, and its AM or PM where the
+// controller's clock is the 12-hour one (the element then has "units").
 function hhmm(node) {
   if (!node) return "";
-  return childText(node, "hour").padStart(2, "0") + ":" + childText(node, "minute").padStart(2, "0");
+  const units = childText(node, "units").trim();
+  return childText(node, "hour").padStart(2, "0") + ":" + childText(node, "minute").padStart(2, "0") + (units ? " " + units : "");
+}
+
+// The controller's clock is the 12-hour one: read_store_schedule asked without a time format
+// answers in the controller's own, with AM or PM ("units") on the 12-hour clock.
+function twelveHourClock(root) {
+  const days = childrenNamed(root, "days")[0];
+  const day = days ? childrenNamed(days, "day")[0] : null;
+  const open = day ? childrenNamed(day, "open")[0] : null;
+  return Boolean(open && childrenNamed(open, "units").length);
+}
+
+// A time editor of a store-hours or holiday row: read() gives the request element's hour and
+// minute children.
+function clockEditor(shown, twelve, field, editable) {
+  const editor = timeOfDayEditor(shown, twelve, field);
+  editor.input.disabled = !editable;
+  if (editor.half) editor.half.disabled = !editable;
+  return {
+    node: editor.node,
+    read() {
+      const t = editor.read();
+      return [["hour", {}, String(t.hour)], ["minute", {}, String(t.minute)]];
+    },
+  };
+}
+
+// The children of a row's request as they stand, or null when a field is not filled in right.
+function standing(read) {
+  try {
+    return JSON.stringify(read());
+  } catch (e) {
+    return null;
+  }
 }
 
 // "06:30 AM", "22:00" -> "06:30" / "22:00" (a time field's value).
@@ -75,7 +113,8 @@ async function sendChange(what, action, attrs, children, signal) {
 }
 
 // A button that sends a change built by children() (which throws with the reason when a field
-// is not filled in right) and draws the section again.
+// is not filled in right) and draws the section again.  children() giving null: nothing changed,
+// nothing is sent.
 function saveButton(text, what, action, attrs, children, ctx, redraw) {
   return el("button", {
     type: "button",
@@ -88,6 +127,10 @@ function saveButton(text, what, action, attrs, children, ctx, redraw) {
         showStatus(what + ": " + e.message, "error");
         return;
       }
+      if (built === null) {
+        showStatus(what + ": " + UNCHANGED, "ok");
+        return;
+      }
       await sendChange(what, action, attrs, built, ctx.signal);
       await redraw();
     },
@@ -97,29 +140,34 @@ function saveButton(text, what, action, attrs, children, ctx, redraw) {
 // ---- store hours ----
 
 async function storeHours(box, ctx, redraw) {
-  const root = await ask("read_store_schedule", { time_format: TIME_24H }, { signal: ctx.signal });
+  const root = await ask("read_store_schedule", {}, { signal: ctx.signal });
+  const twelve = twelveHourClock(root);
   const now = childrenNamed(root, "currenttime")[0];
   const days = childrenNamed(root, "days")[0];
   const editable = mayWrite("object");
   const rows = (days ? childrenNamed(days, "day") : []).map((d) => {
     const id = d.getAttribute("id");
     const name = d.getAttribute("value");
-    const open = el("input", { type: "time", value: hhmm(childrenNamed(d, "open")[0]), disabled: !editable, dataset: { field: "open" } });
-    const close = el("input", { type: "time", value: hhmm(childrenNamed(d, "close")[0]), disabled: !editable, dataset: { field: "close" } });
-    const save = editable ? saveButton("Save", name, "write_store_schedule", { id },
-      () => [["open", {}, timeChildren(open.value)], ["close", {}, timeChildren(close.value)]], ctx, redraw) : null;
+    const open = clockEditor(hhmm(childrenNamed(d, "open")[0]), twelve, "open", editable);
+    const close = clockEditor(hhmm(childrenNamed(d, "close")[0]), twelve, "close", editable);
+    const was = [standing(open.read), standing(close.read)];
+    // Only a time the user changed is sent; the controller checks it against the other.
+    const save = editable ? saveButton("Save", name, "write_store_schedule", { id }, () => {
+      const changed = [["open", open], ["close", close]].filter(([, f], k) => standing(f.read) !== was[k] || was[k] === null);
+      return changed.length ? changed.map(([tag, f]) => [tag, {}, f.read()]) : null;
+    }, ctx, redraw) : null;
     return el("tr", { class: "day", dataset: { day: id, label: name } },
-      el("th", {}, name), el("td", {}, open), el("td", {}, close), el("td", {}, save));
+      el("th", {}, name), el("td", {}, open.node), el("td", {}, close.node), el("td", {}, save));
   });
   const clock = [];
   if (now) {
-    clock.push(el("p", { class: "clock" }, "Controller time " + (now.getAttribute("time") || "").trim() +
+    clock.push(el("p", { class: "clock" }, "Controller time " + clockText(now.getAttribute("time")) +
       ", time zone " + (now.getAttribute("timezone") || "") + ", daylight saving " + childText(now, "daylightsavings")));
     for (const rule of ["spring", "fall"]) {
       const r = childrenNamed(now, rule)[0];
       if (r) {
         clock.push(el("p", { class: "dst" }, (rule === "spring" ? "Spring forward: " : "Fall back: ") +
-          ["week", "day", "month", "time"].map((k) => childText(r, k)).join(" ")));
+          ["week", "day", "month", "time"].map((k) => clockText(childText(r, k))).join(" ")));
       }
     }
   }
@@ -202,7 +250,10 @@ async function schedules(box, ctx, params, defrostOnly, redraw) {
   const list = all.filter((s, k) => DEFROST_USAGES.includes(usages[k]) === defrostOnly);
   const section = defrostOnly ? "defrost" : "gp";
   const detail = el("div", { class: "schedule-detail" });
-  box.replaceChildren(el("table", { class: "schedules" }, el("tbody", {}, list.map((s) => el("tr", { dataset: { id: s.id } },
+  // The state is the controller's own word for whether the schedule is on now ("True", "False",
+  // "Disabled"); a defrost schedule's is the start time sent to its cases.
+  const head = el("tr", {}, ["Schedule", "Name", "Usage", defrostOnly ? "Start" : "On now"].map((t) => el("th", {}, t)));
+  box.replaceChildren(el("table", { class: "schedules" }, el("thead", {}, head), el("tbody", {}, list.map((s) => el("tr", { dataset: { id: s.id } },
     el("td", {}, el("a", { href: "#/schedules?section=" + section + "&id=" + s.id }, "Schedule " + s.id)),
     el("td", {}, s.desc), el("td", {}, usages[all.indexOf(s)]), el("td", {}, s.status))))),
   list.length ? detail : el("p", { class: "notice" }, "No " + (defrostOnly ? "defrost " : "") + "schedules."));
@@ -211,7 +262,7 @@ async function schedules(box, ctx, params, defrostOnly, redraw) {
 
 // ---- holidays ----
 
-function holidayForm(h, ctx, redraw) {
+function holidayForm(h, twelve, ctx, redraw) {
   const editable = mayWrite("object");
   const dm = (text) => {
     const m = /(\d{1,2})\/(\d{1,2})/.exec(text || "");
@@ -225,30 +276,39 @@ function holidayForm(h, ctx, redraw) {
     startDay: el("input", { type: "number", min: "1", max: "31", value: start.day, dataset: { field: "start-day" } }),
     endMonth: el("input", { type: "number", min: "1", max: "12", value: end.month, dataset: { field: "end-month" } }),
     endDay: el("input", { type: "number", min: "1", max: "31", value: end.day, dataset: { field: "end-day" } }),
-    open: el("input", { type: "time", value: timeField(h ? childText(h, "open") : ""), dataset: { field: "open" } }),
-    close: el("input", { type: "time", value: timeField(h ? childText(h, "close") : ""), dataset: { field: "close" } }),
   };
   for (const input of Object.values(f)) input.disabled = !editable;
+  const open = clockEditor(h ? childText(h, "open") : "", twelve, "open", editable);
+  const close = clockEditor(h ? childText(h, "close") : "", twelve, "close", editable);
   const id = h ? childText(h, "id") : "";
+  const children = () => [
+    ["desc", {}, f.desc.value],
+    ["start", {}, [["day", {}, f.startDay.value], ["month", {}, f.startMonth.value]]],
+    ["end", {}, [["day", {}, f.endDay.value], ["month", {}, f.endMonth.value]]],
+    ["open", {}, open.read()],
+    ["close", {}, close.read()],
+  ];
+  // A holiday is written whole; one saved as it stands is not written at all.
+  const was = id ? standing(children) : null;
   const save = editable ? saveButton(id ? "Save" : "Add", id ? "Holiday " + id : "New holiday", "write_holiday_sch",
-    id ? { id } : { new: 1 }, () => [
-      ["desc", {}, f.desc.value],
-      ["start", {}, [["day", {}, f.startDay.value], ["month", {}, f.startMonth.value]]],
-      ["end", {}, [["day", {}, f.endDay.value], ["month", {}, f.endMonth.value]]],
-      ["open", {}, timeChildren(f.open.value)],
-      ["close", {}, timeChildren(f.close.value)],
-    ], ctx, redraw) : null;
+    id ? { id } : { new: 1 }, () => {
+      const now = children();
+      return was !== null && JSON.stringify(now) === was ? null : now;
+    }, ctx, redraw) : null;
   return el("tr", { class: id ? "holiday" : "holiday new", dataset: { id: id || "new" } },
     el("td", {}, id || "New"), el("td", {}, f.desc),
     el("td", {}, f.startMonth, "/", f.startDay), el("td", {}, f.endMonth, "/", f.endDay),
-    el("td", {}, f.open), el("td", {}, f.close), el("td", {}, save));
+    el("td", {}, open.node), el("td", {}, close.node), el("td", {}, save));
 }
 
 async function holidays(box, ctx, redraw) {
-  const root = await ask("read_holidays", {}, { signal: ctx.signal });
+  // The store hours' reply tells the controller's clock, which the holidays' times follow.
+  const [root, hours] = await Promise.all([ask("read_holidays", {}, { signal: ctx.signal }),
+    ask("read_store_schedule", {}, { signal: ctx.signal })]);
+  const twelve = twelveHourClock(hours);
   const list = childrenNamed(root, "holiday");
-  const rows = list.map((h) => holidayForm(h, ctx, redraw));
-  if (mayWrite("object") && list.length < HOLIDAYS) rows.push(holidayForm(null, ctx, redraw));
+  const rows = list.map((h) => holidayForm(h, twelve, ctx, redraw));
+  if (mayWrite("object") && list.length < HOLIDAYS) rows.push(holidayForm(null, twelve, ctx, redraw));
   box.replaceChildren(el("table", { class: "holidays" },
     el("thead", {}, el("tr", {}, ["", "Name", "Start (month/day)", "End (month/day)", "Open", "Close", ""].map((t) => el("th", {}, t)))),
     el("tbody", {}, rows)),

@@ -40,3 +40,10 @@ export function failureText(e) {
   if (e && e.text) return e.text;
   return e && e.message ? e.message : String(e);
 }
+
+// A time as the controller's own screens write it, AM or PM straight after the minutes and two
+// blanks in its place on a 24-hour clock ("08:48AM", "08:48  "), as a person reads it: "08:48 AM",
+// "08:48".
+export function clockText(text) {
+  return String(text || "").replace(/(\d{1,2}:\d{2}(?::\d{2})?)\s*([AP]M)\b/gi, "$1 $2").replace(/\s+/g, " ").trim();
+}

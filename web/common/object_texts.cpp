@@ -737,7 +737,9 @@ char* Gn_drive_status_text(char* out, size_t size, int32_t sg, int32_t d)
         return Obj_copy(out, size, "sg err");
     int32_t node = 0, slot = -1;
     const int32_t state = Drive_node(sg, d, &node, &slot);
-    if (state == GN_NATIVE)
+    // A drive on no node, or on a node place that holds no drive yet (a drive just added), is
+    // offline; its values say "not cfg".
+    if (state == GN_NATIVE || state == GN_NOT_CFG)
         return Obj_copy(out, size, Phrase_text(FPH_Offline));
     if (state != GN_OK)
         return Obj_gn_error_text(out, size, state);

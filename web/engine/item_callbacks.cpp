@@ -7,6 +7,7 @@
 #include "control/lite/lite_task.h"
 #include "db/changes/chg_syst.h"
 #include "db/dbarray.h"
+#include "db/dbcall.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
@@ -14,6 +15,7 @@
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db/dispname.h"
+#include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_net.h"
@@ -121,6 +123,19 @@ bool Outside_parm_limits(const FIELD_CTX* f, const DB_ARGS& args)
            (v < Db_parm_info(DBI_MIN, f->pnum) || v > Db_parm_info(DBI_MAX, f->pnum));
 }
 
+// Why a holiday's date was refused: the rule of the period its value breaks (null for another
+// parameter).
+const char* Holiday_rule_reason(const FIELD_CTX* f, const DB_ARGS& args)
+{
+    if (f->pnum != syst_hol_start_day && f->pnum != syst_hol_start_month && f->pnum != syst_hol_end_day &&
+        f->pnum != syst_hol_end_month)
+        return nullptr;
+    DB_CALL call{};
+    if (Db_call_resolve(&call, f->pnum, args) != DB_AOK)
+        return nullptr;
+    return Holiday_change_refusal(f->pnum, call.sel.given[0], f->ival);
+}
+
 // The reason of a refused value, on the message line of the reply: its range, or the rule of
 // its parameter that refused it; none where the database gives no more than its status.
 void Explain_refusal(const FIELD_CTX* f, const DB_ARGS& args)
@@ -128,6 +143,8 @@ void Explain_refusal(const FIELD_CTX* f, const DB_ARGS& args)
     const char* reason = nullptr;
     if (Outside_parm_limits(f, args))
         reason = OUT_OF_RANGE_TEXT;
+    else if (const char* holiday = Holiday_rule_reason(f, args))
+        reason = holiday;
     else
         for (const RULE_REASON& r : RULE_REASONS)
             if (r.pnum == f->pnum)
@@ -291,36 +308,56 @@ void Get_float_field_value(FIELD_CTX* f, const DB_ARGS& args)
     }
     f->fval = value;
     f->value_kind = VK_FLOAT;
+    Show_converted_decimals(f, stored, row);
+}
+
+void Show_converted_decimals(FIELD_CTX* f, double stored, int32_t row)
+{
+    if ((f->value_kind & VK_KIND_MASK) != VK_FLOAT)
+        return;
+    f->value_kind = Float_kind_of_decimals(Units_display_decimals(stored, row, Float_decimals(f->value_kind)));
 }
 
 namespace {
-// How far a converted bound may lie past a whole tenth and still be that tenth (the conversions
-// run in 32-bit floats): a thousandth of a tenth.
-constexpr double BOUND_SLACK_TENTHS = 1e-3;
+// The decimals a bound is shown with at least: a real number's tenth.
+constexpr int32_t BOUND_DECIMALS_MIN = 1;
 
-// A bound in tenths of the stored unit, converted to the display unit and brought to a whole
-// tenth on the side the limit allows: a minimum up, a maximum down.  Rounding to the nearest tenth
-// would show a bound the controller refuses (0.1 psi is 0.007 bar, which "0.0" would promise).
-double Shown_bound(int32_t tenths, int32_t row, bool minimum)
+// A bound in tenths of the stored unit, converted to the display unit and written with the
+// decimals a value there is shown with (Units_display_decimals), so that the bound typed back
+// stores itself; where no such decimals exist, the bound at the most decimals, brought one step
+// inside on the side the limit allows (a minimum up, a maximum down), so that it is still taken.
+double Shown_bound(int32_t tenths, int32_t row, bool minimum, uint8_t* decimals)
 {
-    const double shown = Units_to_display_d(tenths / TENTHS_PER_UNIT_D, row) * TENTHS_PER_UNIT_D;
-    const double whole = minimum ? std::ceil(shown - BOUND_SLACK_TENTHS) : std::floor(shown + BOUND_SLACK_TENTHS);
-    return whole / TENTHS_PER_UNIT_D;
+    const double stored = tenths / TENTHS_PER_UNIT_D;
+    const int32_t d = Units_display_decimals(stored, row, BOUND_DECIMALS_MIN);
+    const double step = std::pow(10.0, -d);
+    double shown = std::round(Units_to_display_d(stored, row) / step) * step;
+    const double typed = Units_stored_tenths(shown, row);
+    if (minimum ? typed < tenths : typed > tenths)
+        shown += minimum ? step : -step;
+    *decimals = static_cast<uint8_t>(d);
+    // A bound that rounds to zero from below would read "-0.0".
+    if (std::fabs(shown) < step / 2)
+        return 0.0;
+    return shown;
 }
 }  // namespace
 
 void Set_shown_limits(FIELD_CTX* f, int32_t row)
 {
     // The parameter's limits are tenths of the stored unit; each is shown converted as the value
-    // is (a bound at the limit a row of no limits carries stays none), at a tenth the controller
-    // accepts.
+    // is (a bound at the limit a row of no limits carries stays none), at decimals that the
+    // controller takes back as the bound.
     f->shown_limits = LIMITS_SHOWN_SET;
+    f->shown_row = static_cast<uint8_t>(row);
+    f->stored_min = f->min;
+    f->stored_max = f->max;
     if (f->min != FIELD_NO_MIN && f->min > REAL_NO_MIN) {
-        f->shown_min = Shown_bound(f->min, row, true);
+        f->shown_min = Shown_bound(f->min, row, true, &f->shown_min_decimals);
         f->shown_limits |= LIMIT_SHOWN_MIN;
     }
     if (f->max != FIELD_NO_MAX && f->max < REAL_NO_MAX) {
-        f->shown_max = Shown_bound(f->max, row, false);
+        f->shown_max = Shown_bound(f->max, row, false, &f->shown_max_decimals);
         f->shown_limits |= LIMIT_SHOWN_MAX;
     }
 }
@@ -349,11 +386,14 @@ void Get_array_field_value(FIELD_CTX* f)
         return;
     }
     switch (field.field_type) {
-    case AF_TENTHS:
-        f->fval = Units_to_display(Db_array_get_float(record, &field), field.data_type);
+    case AF_TENTHS: {
+        const float stored = Db_array_get_float(record, &field);
+        f->fval = Units_to_display(stored, field.data_type);
         f->value_kind = VK_FLOAT;
+        Show_converted_decimals(f, stored, field.data_type);
         f->min = ARRAY_FLOAT_MIN;
         break;
+    }
     case AF_TEXT: {
         const int32_t n = field.size < VALUE_RAW_SIZE - 1 ? field.size : VALUE_RAW_SIZE - 1;
         std::memcpy(f->value_raw, record + field.offset, static_cast<size_t>(n));
@@ -497,7 +537,8 @@ void Label_hour_row(FIELD_CTX* f)
 
 void Label_rack_row(FIELD_CTX* f)
 {
-    // The rack's letter as every other reply names the rack (its stored id, else its place).
+    // The row carries its rack's number, which its values read and its writes store; the letter
+    // is that rack's as every other reply names it (its stored id, else its number).
     const char letter = Rack_name_letter(f->index2 >= 1 ? f->index2 : 1);
     if (f->width == 0 || f->domain == FPH_Suction_Group) {
         const bool own = f->domain != 0 && f->domain != FPH_Rack;

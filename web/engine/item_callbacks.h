@@ -93,6 +93,14 @@ void Get_float_field_value(FIELD_CTX* f, const struct DB_ARGS& args);
 void Set_shown_limits(FIELD_CTX* f, int32_t row);
 // The unit text of the row's unit code (nothing for code 0).
 void Field_unit_text(FIELD_CTX* f);
+// The decimals a real row's value kind asks for (1 to 4), and the real value kind of a count of
+// decimals.
+int32_t Float_decimals(uint16_t value_kind);
+uint16_t Float_kind_of_decimals(int32_t decimals);
+// A real row whose get converted its value (stored `stored`) by unit row `row` is shown with the
+// decimals that let the value as shown, typed back, store the value unchanged: never fewer than
+// its value kind asks for.
+void Show_converted_decimals(FIELD_CTX* f, double stored, int32_t row);
 
 // Status of a put whose value kind is none of text, integer and float: nothing is stored.
 constexpr int32_t PUT_KIND_REFUSED = 5;

@@ -2,6 +2,7 @@
 #include "web/engine/object_pages.h"
 
 #include "db/dbget.h"
+#include "format/value_formats.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
@@ -340,6 +341,7 @@ uint8_t Xml_read_kr_device_value(XML_NODE* root, XML_ARG* args)
     char utf8[5][XML_TEXT_SIZE];
     for (int32_t k = 0; k < 5; ++k) {
         Str_copy_bounded(utf8[k], texts[k], XML_TEXT_SIZE - 1);
+        Space_number_units(utf8[k], sizeof utf8[k]);
         Xml_text_to_utf8(utf8[k]);
     }
     XML_NODE* x = Xml_add_child(root, "devicevalue", 1);

@@ -111,6 +111,14 @@ struct FIELD_CTX {
     double shown_min;
     double shown_max;
     uint8_t shown_limits;
+    // With the shown limits: the decimals each is written with, the unit row the get converted
+    // by, and the limits in tenths of the stored unit they stand for (a value typed in the shown
+    // unit is weighed against them as the put will store it).
+    uint8_t shown_min_decimals;
+    uint8_t shown_max_decimals;
+    uint8_t shown_row;
+    int32_t stored_min;
+    int32_t stored_max;
     int32_t ival;
     double fval;
     uint8_t width;

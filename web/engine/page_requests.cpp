@@ -12,6 +12,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "format/plant_walks.h"
+#include "format/value_formats.h"
 #include "http/xmlkey.h"
 #include "http/xmlnum.h"
 #include "http/xmltext.h"
@@ -136,11 +137,14 @@ bool Point_owner(int32_t nodetype, int32_t point, int32_t out[3])
     return out[0] != 0;
 }
 
-// The dynamic type of the alarm set-up list of one object.
+// The dynamic type of the alarm set-up list of one object, and that of the device types of one
+// suction group's circuits (the tab's circuit names its group).
 constexpr int32_t DYN_OBJECT_ALARM_SETUP = 502;
+constexpr int32_t DYN_GROUP_CIRCUIT_TYPES = 612;
 bool Object_dynamic_tab(int32_t type)
 {
-    return type == DYN_OBJECT_ALARM_SETUP || (type >= HVAC_METHOD_TYPE_FIRST && type <= HVAC_METHOD_TYPE_LAST);
+    return type == DYN_OBJECT_ALARM_SETUP || type == DYN_GROUP_CIRCUIT_TYPES ||
+           (type >= HVAC_METHOD_TYPE_FIRST && type <= HVAC_METHOD_TYPE_LAST);
 }
 
 bool Items_tab(const PAGE_DEF* page, int32_t index)
@@ -867,10 +871,13 @@ void Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
     link->name[0] = '\0';
     auto detail = [&](int32_t kind, int32_t point_kind, const PAGE_DEF* page) {
         web_page_dim[kind] = web_page_dim[DK_BPIDX] = r.index1;
-        (void)point_kind;
         link->page = page;
         link->group = 0;
         link->combo = i - 1;
+        // The point's page is headed by the point's name (the row shows its value columns).
+        constexpr int32_t LAST_DIGITAL_KIND = 1;
+        Db_gets(link->name, point_kind <= LAST_DIGITAL_KIND ? digi_name : anlg_name, DB_IDX_POINT, r.index1);
+        link->name[XML_TEXT_SIZE - 1] = '\0';
     };
     auto calc = [&](const PAGE_DEF* page) {
         link->page = page;
@@ -1082,42 +1089,16 @@ bool Edit_attrs(XML_NODE* root, ROWS_TEXT* t, const FIELD_CTX& r, bool* group_se
 }
 
 // An editable number row's limits in the unit and scale its value is shown in, "showmin" and
-// "showmax", each only where the row has that limit: those its get converted with the value,
-// else a real number's tenths or an integer's own.  "min" and "max" stay as the parameter holds
-// them.
+// "showmax", each only where the row has that limit (Row_shown_limits; a write refuses a value
+// outside them).  "min" and "max" stay as the parameter holds them.
 bool Shown_limit_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
 {
-    if (!r.editable || (r.display_kind != DKIND_INTEGER && r.display_kind != DKIND_FLOAT))
-        return true;
-    const bool real = r.display_kind == DKIND_FLOAT;
-    double lo = 0.0, hi = 0.0;
-    uint8_t has = 0;
-    if (r.shown_limits & LIMITS_SHOWN_SET) {
-        lo = r.shown_min;
-        hi = r.shown_max;
-        has = r.shown_limits;
-    } else {
-        const int32_t none_min = real ? REAL_NO_MIN : FIELD_NO_MIN, none_max = real ? REAL_NO_MAX : FIELD_NO_MAX;
-        const double scale = real ? TENTHS_PER_UNIT : 1.0;
-        if (r.min != FIELD_NO_MIN && r.min > none_min) {
-            lo = r.min / scale;
-            has |= LIMIT_SHOWN_MIN;
-        }
-        if (r.max != FIELD_NO_MAX && r.max < none_max) {
-            hi = r.max / scale;
-            has |= LIMIT_SHOWN_MAX;
-        }
-    }
-    constexpr uint8_t BOTH = LIMIT_SHOWN_MIN | LIMIT_SHOWN_MAX;
-    if ((has & BOTH) == BOTH && lo > hi)
-        return true;   // no range a value could lie in: the row shows none
-    constexpr int32_t REAL_DECIMALS = 1;
-    const int32_t decimals = !real ? 0 : (r.value_kind & ~VK_KIND_MASK) ? (r.value_kind & ~VK_KIND_MASK) : REAL_DECIMALS;
+    const SHOWN_LIMITS limits = Row_shown_limits(r);
     char lo_text[NUMBER_SIZE], hi_text[NUMBER_SIZE];
-    std::snprintf(lo_text, sizeof lo_text, "%.*f", static_cast<int>(decimals), lo);
-    std::snprintf(hi_text, sizeof hi_text, "%.*f", static_cast<int>(decimals), hi);
-    return (!(has & LIMIT_SHOWN_MIN) || Attrs(t, {Xml_item_text("showmin", lo_text)})) &&
-           (!(has & LIMIT_SHOWN_MAX) || Attrs(t, {Xml_item_text("showmax", hi_text)}));
+    std::snprintf(lo_text, sizeof lo_text, "%.*f", static_cast<int>(limits.lo_decimals), limits.lo);
+    std::snprintf(hi_text, sizeof hi_text, "%.*f", static_cast<int>(limits.hi_decimals), limits.hi);
+    return (!(limits.has & LIMIT_SHOWN_MIN) || Attrs(t, {Xml_item_text("showmin", lo_text)})) &&
+           (!(limits.has & LIMIT_SHOWN_MAX) || Attrs(t, {Xml_item_text("showmax", hi_text)}));
 }
 
 // Whether a text holds nothing but blanks.
@@ -1244,8 +1225,17 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
         const bool link = (!row.put || row.put == Noop_field_cb) && !row.editable;
         const uint32_t enterfunc = Put_handle(row.put);
         // The file rows of the Device Files tab are named by their whole line (name, date, version).
-        Utf8(type == DYN_NODE_FILE_LIST ? row.line : row.label_text, name);
-        Utf8(row.value_text, value);
+        // A number and its unit are read apart, however a shared line glued them.
+        char spaced[XML_TEXT_SIZE];
+        Str_copy_bounded(spaced, type == DYN_NODE_FILE_LIST ? row.line : row.label_text, XML_TEXT_SIZE - 1);
+        if (type != DYN_NODE_FILE_LIST)
+            Space_number_units(spaced, sizeof spaced);
+        Utf8(spaced, name);
+        Str_copy_bounded(spaced, row.value_text, XML_TEXT_SIZE - 1);
+        // A text the user edits is shown as it is held: a name "Pump 3V" stays as typed.
+        if (!(row.editable && (row.value_kind & VK_KIND_MASK) == VK_TEXT && row.put))
+            Space_number_units(spaced, sizeof spaced);
+        Utf8(spaced, value);
         Utf8(row.unit_text, units);
         const bool controllers_toggle = type == SCHEDULE_CONTROLLERS_TYPE && row.pnum == octl_gsp_defrost;
         const bool toggle = controllers_toggle || ((row.pnum == dbsy_node_status || row.pnum == syst_init_stat_display) && row.put);
@@ -1375,6 +1365,9 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
         resp_error = XE_DATA_ACCESS;
         return nullptr;
     }
+    // The page's rows read the selection of this request alone: nothing an earlier request
+    // selected (another page's rack, unit or point) may show or hide them.
+    Xml_kr_clear_context();
     Xml_kr_load_context(args, page);
     if (web_number_refused) {
         resp_error = XE_ATTRIBUTE_VALUE;

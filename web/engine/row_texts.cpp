@@ -38,6 +38,8 @@ constexpr uint16_t LIST_ID_FIRST = 7375;
 constexpr uint16_t LIST_ID_LAST = 7702;
 // A date-and-time row is wider than a time of day.
 constexpr int32_t TIME_OF_DAY_WIDTH = 8;
+// The layout of a time of day: "hh:mm", with " AM" or " PM" on a 12-hour clock.
+constexpr int32_t TIME_OF_DAY_LAYOUT = 8;
 constexpr int32_t HHMM = 100;
 constexpr int32_t HOURS_PER_DAY = 24;
 constexpr int32_t MINUTES_PER_HOUR = 60;
@@ -61,6 +63,8 @@ constexpr size_t LEVEL_NAME_SIZE = 32;
 
 void Set_text(FIELD_CTX* f, const char* text) { Str_copy_dbcs(f->value_raw, text, VALUE_RAW_SIZE - 1); }
 
+}  // namespace
+
 int32_t Float_decimals(uint16_t value_kind)
 {
     switch (value_kind) {
@@ -71,6 +75,17 @@ int32_t Float_decimals(uint16_t value_kind)
     }
 }
 
+uint16_t Float_kind_of_decimals(int32_t decimals)
+{
+    switch (decimals) {
+    case 2: return VK_FLOAT_2;
+    case 3: return VK_FLOAT_3;
+    case 4: return VK_FLOAT_4;
+    default: return VK_FLOAT;
+    }
+}
+
+namespace {
 // The point (1-255) that a sensor-type or input-type row of a point list shows; 0 for none.
 int32_t Row_point_number(const FIELD_CTX* f)
 {
@@ -172,6 +187,12 @@ void Format_time_row(FIELD_CTX* f)
             return;
         dt.hour = static_cast<uint8_t>(hour);
         dt.minute = static_cast<uint8_t>(minute);
+        // A time of day carries its AM or PM on a 12-hour clock whatever width its row has: the
+        // narrow layouts the LCD fits into a column drop the mark, and "01:00" would read as one
+        // in the morning, which a save then stores.
+        Format_date_time(f->value_raw, VALUE_RAW_SIZE, &dt, TIME_OF_DAY_LAYOUT, pv::syst_mmiunits_date(),
+                         pv::syst_mmiunits_time());
+        return;
     }
     Format_date_time(f->value_raw, VALUE_RAW_SIZE, &dt, f->width, pv::syst_mmiunits_date(), pv::syst_mmiunits_time());
 }

@@ -1,10 +1,23 @@
 // The rows a page request's tab shows, read back for a write.
 #include "web/engine/shown_row.h"
 
+#include "db/dbunits.h"
+#include "host/host_reset.h"
+#include "web/engine/device_types.h"
+#include "web/engine/item_callbacks.h"
+
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 namespace {
+// The selection the rows read back for a write were built on: a copy of the request's, so that a
+// row's get cannot move the object the write goes to; it outlives the build, since a row found
+// there builds its choices on it.
+DIMS_VECTOR shown_selection{};
+void Shown_selection_reset() { shown_selection = DIMS_VECTOR{}; }
+const RESET_REGISTRATION reset_entry{RESET_RANK_WEB, "web/engine/shown_row", Shown_selection_reset};
+
 int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 
 // A row label as the client sends it back: without the indent and the blanks around it.
@@ -41,25 +54,28 @@ const TAB_DEF* Xml_kr_listed_tab(const PAGE_DEF* page, int32_t index, bool* rese
     return over->tabs[0];
 }
 
-bool Xml_kr_shown_row_text(const XML_ARG* args, const PAGE_DEF* page, const FIELD_CTX& want, const char* label,
-                           char* out, size_t size)
+bool Xml_kr_shown_row(const XML_ARG* args, const PAGE_DEF* page, const FIELD_CTX& want, const char* label,
+                      bool setup_done, FIELD_CTX* row)
 {
-    if (!out || size == 0)
-        return false;
-    out[0] = '\0';
     bool reset = false;
-    const TAB_DEF* tab = Xml_kr_listed_tab(page, Arg(args, XK_INDEX), &reset);
-    if (!tab || !web_rows)
+    const TAB_DEF* listed = Xml_kr_listed_tab(page, Arg(args, XK_INDEX), &reset);
+    if (!listed || !web_rows || !row)
         return false;
-    // The rows are built as read_list builds them, on a copy of the selection: a row's get must
-    // not move the object the write goes to.
-    DIMS_VECTOR selection = web_page_dim;
+    // The set-up the selection had is that of the page's own tab at the slot; an object's own
+    // page lists another tab there, whose set-up runs.
+    const int32_t index = Arg(args, XK_INDEX);
+    const bool had_setup = setup_done && page->tabs[index] == listed;
+    TAB_DEF without_setup = *listed;
+    without_setup.setup = nullptr;
+    const TAB_DEF* tab = had_setup ? &without_setup : listed;
+    // The rows are built as read_list builds them.
+    shown_selection = web_page_dim;
     const uint8_t keep_request = in_xml_request;
     const int32_t keep_page = g_iPageNum;
     const uint8_t keep_multi = g_iMultiPage;
     in_xml_request = 1;
     g_iPageNum = Arg(args, XK_PAGE) < 0 ? 0 : Arg(args, XK_PAGE);
-    const int32_t n = Tab_items_to_rows(tab, &selection, web_rows, -1, -1);
+    const int32_t n = Tab_items_to_rows(tab, &shown_selection, web_rows, -1, -1);
     in_xml_request = keep_request;
     g_iPageNum = keep_page;
     g_iMultiPage = keep_multi;
@@ -78,9 +94,108 @@ bool Xml_kr_shown_row_text(const XML_ARG* args, const PAGE_DEF* page, const FIEL
     }
     if (!found)
         return false;
-    if (found->unit_text[0])
-        std::snprintf(out, size, "%s %s", found->value_text, found->unit_text);
-    else
-        std::snprintf(out, size, "%s", found->value_text);
+    *row = *found;
     return true;
+}
+
+bool Xml_kr_shown_row_text(const XML_ARG* args, const PAGE_DEF* page, const FIELD_CTX& want, const char* label,
+                           char* out, size_t size)
+{
+    if (!out || size == 0)
+        return false;
+    out[0] = '\0';
+    FIELD_CTX found{};
+    if (!Xml_kr_shown_row(args, page, want, label, false, &found))
+        return false;
+    Row_shown_text(found, out, size);
+    return true;
+}
+
+void Row_shown_text(const FIELD_CTX& row, char* out, size_t size)
+{
+    if (!out || size == 0)
+        return;
+    if (row.unit_text[0])
+        std::snprintf(out, size, "%s %s", row.value_text, row.unit_text);
+    else
+        std::snprintf(out, size, "%s", row.value_text);
+}
+
+SHOWN_LIMITS Row_shown_limits(const FIELD_CTX& r)
+{
+    SHOWN_LIMITS limits{};
+    if (!r.editable || (r.display_kind != DKIND_INTEGER && r.display_kind != DKIND_FLOAT))
+        return limits;
+    const bool real = r.display_kind == DKIND_FLOAT;
+    if (r.shown_limits & LIMITS_SHOWN_SET) {
+        limits.lo = r.shown_min;
+        limits.hi = r.shown_max;
+        limits.has = r.shown_limits & (LIMIT_SHOWN_MIN | LIMIT_SHOWN_MAX);
+    } else {
+        const int32_t none_min = real ? REAL_NO_MIN : FIELD_NO_MIN, none_max = real ? REAL_NO_MAX : FIELD_NO_MAX;
+        const double scale = real ? TENTHS_PER_UNIT : 1.0;
+        if (r.min != FIELD_NO_MIN && r.min > none_min) {
+            limits.lo = r.min / scale;
+            limits.has |= LIMIT_SHOWN_MIN;
+        }
+        if (r.max != FIELD_NO_MAX && r.max < none_max) {
+            limits.hi = r.max / scale;
+            limits.has |= LIMIT_SHOWN_MAX;
+        }
+    }
+    constexpr uint8_t BOTH = LIMIT_SHOWN_MIN | LIMIT_SHOWN_MAX;
+    if ((limits.has & BOTH) == BOTH && limits.lo > limits.hi)
+        limits.has = 0;   // no range a value could lie in: the row shows none
+    constexpr int32_t REAL_DECIMALS = 1;
+    const int32_t own = r.value_kind & ~VK_KIND_MASK;
+    if (real && (r.shown_limits & LIMITS_SHOWN_SET)) {
+        // Bounds converted with the value carry the decimals that type each back as itself.
+        limits.lo_decimals = r.shown_min_decimals;
+        limits.hi_decimals = r.shown_max_decimals;
+        limits.converted = true;
+        limits.row = r.shown_row;
+        limits.stored_lo = r.stored_min;
+        limits.stored_hi = r.stored_max;
+        return limits;
+    }
+    limits.lo_decimals = limits.hi_decimals = !real ? 0 : own ? own : REAL_DECIMALS;
+    return limits;
+}
+
+bool Outside_shown_limits(const SHOWN_LIMITS& limits, double value)
+{
+    if (limits.converted) {
+        const double tenths = Units_stored_tenths(value, limits.row);
+        return ((limits.has & LIMIT_SHOWN_MIN) && tenths < limits.stored_lo) ||
+               ((limits.has & LIMIT_SHOWN_MAX) && tenths > limits.stored_hi);
+    }
+    // Each limit as it is shown, at its decimals; a value is compared with it to within a
+    // thousandth of its last decimal, so that a number typed as shown is never outside.
+    const auto outside = [&](double bound, int32_t decimals, bool below) {
+        const double step = std::pow(10.0, -decimals);
+        const double shown = std::round(bound / step) * step;
+        return below ? value < shown - step / 1000.0 : value > shown + step / 1000.0;
+    };
+    return ((limits.has & LIMIT_SHOWN_MIN) && outside(limits.lo, limits.lo_decimals, true)) ||
+           ((limits.has & LIMIT_SHOWN_MAX) && outside(limits.hi, limits.hi_decimals, false));
+}
+
+bool Row_offers_choice(const FIELD_CTX& row, int32_t value)
+{
+    if ((row.display_kind != DKIND_LIST && row.display_kind != DKIND_LIST_CB) || !web_option_lists ||
+        row.options == Build_device_type_options)
+        return true;
+    // The list is built as the page builds it, for this row alone.
+    FIELD_CTX built = row;
+    const uint8_t keep_request = in_xml_request;
+    in_xml_request = 1;
+    const int32_t lists = Build_row_option_lists(&built, 1, web_option_lists);
+    in_xml_request = keep_request;
+    if (lists < 1 || built.list_index == NO_OPTION_LIST)
+        return true;
+    const OPTION_LIST& list = web_option_lists[built.list_index];
+    for (int32_t j = 0; j < list.count; ++j)
+        if ((list.mapped ? list.values[j] : list.first + j) == value)
+            return true;
+    return false;
 }

@@ -23,6 +23,7 @@
 #include "web/common/user_checks.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -79,11 +80,16 @@ struct ROW_REQUEST {
     ITEM_PUT_FN put;
     char audit[3][XML_TEXT_SIZE];
     bool bad_address;   // a point address row whose request names no address of the row's kind
+    char refusal[ITEM_PUT_MSG_SIZE];   // why a value the row cannot read is refused; empty for none
 };
 
 // The reason a point address row is refused, when its put left none.
 constexpr const char* BAD_ADDRESS_TEXT = "Invalid address";
 constexpr const char* REFUSED_ADDRESS_TEXT = "Address not accepted for this point";
+// The reason a write is refused that names no row its page shows for the selected object: no
+// page, a tab without the row, a row hidden since the page was read (a stale page).  What such a
+// row would take is unknown, so nothing is stored.
+constexpr const char* ROW_NOT_SHOWN_TEXT = "The page does not show this row";
 
 void Refuse_address(const char* reason)
 {
@@ -130,6 +136,42 @@ bool Device_type_choice_beyond(const FIELD_CTX& f, ITEM_PUT_FN put)
     OPTION_LIST& list = web_option_lists[0];
     Build_device_type_options(&probe, &list);
     return f.ival < 0 || f.ival >= list.count;
+}
+
+// The number a write stores, from the request's field the store reads: "fval" for a value sent
+// as a real number, "ival" for one sent whole, as the row's put takes them; a row of neither kind
+// (its put reads the value itself) by how the row shows it, as the client sends it.
+double Sent_number(const FIELD_CTX& sent, const FIELD_CTX& shown)
+{
+    switch (sent.value_kind & VK_KIND_MASK) {
+    case VK_FLOAT: return sent.fval;
+    case VK_INT: return sent.ival;
+    default: return shown.display_kind == DKIND_FLOAT ? sent.fval : sent.ival;
+    }
+}
+
+// Whether the value sent is none the row as the page shows it offers: a choice its list does not
+// hold, a number outside the limits it shows, or a value sent as another kind than the row's
+// (a real number to a whole-number row, or the reverse), which would have the store read another
+// field of the request than the one weighed.  The keypad offers only the list and its limits; a
+// put given another number would store it (a code no text names, a point put in manual by a
+// state past its list, a set point below its minimum) and succeed.
+bool Beyond_shown_row(const FIELD_CTX& sent, const FIELD_CTX& shown)
+{
+    if (!shown.editable)
+        return false;
+    const bool list = shown.display_kind == DKIND_LIST || shown.display_kind == DKIND_LIST_CB;
+    if (!list && shown.display_kind != DKIND_INTEGER && shown.display_kind != DKIND_FLOAT)
+        return false;
+    const uint16_t kind = shown.value_kind & VK_KIND_MASK, sent_kind = sent.value_kind & VK_KIND_MASK;
+    const auto number_kind = [](uint16_t k) { return k == VK_INT || k == VK_FLOAT; };
+    if (number_kind(kind) && number_kind(sent_kind) && sent_kind != kind)
+        return true;
+    const double value = Sent_number(sent, shown);
+    if (list)
+        return value != std::trunc(value) || value < INT32_MIN || value > INT32_MAX ||
+               !Row_offers_choice(shown, static_cast<int32_t>(value));
+    return Outside_shown_limits(Row_shown_limits(shown), value);
 }
 
 // The row of the request (step 3); false (resp_error 11) for a value it cannot hold.
@@ -278,11 +320,10 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     if ((stored_as_is || row.put == web_catalogue->clock_put) && row.f.display_kind == DKIND_TIME &&
         row.f.width > TIME_OF_DAY_WIDTH) {
         uint32_t seconds = 0;
-        if (!Date_time_from_text(row.f.value_raw, row.f.width, Db_getval(syst_mmiunits_date),
-                                 Db_getval(syst_mmiunits_time) != 0, &seconds)) {
-            resp_error = XE_ATTRIBUTE_VALUE;
-            return 0;
-        }
+        // A date that does not exist is the user's slip, not the client's: refused with its reason.
+        if (Date_time_from_text(row.f.value_raw, row.f.width, Db_getval(syst_mmiunits_date),
+                                Db_getval(syst_mmiunits_time) != 0, &seconds, row.refusal, sizeof row.refusal))
+            row.refusal[0] = '\0';
         // The row's integer carries the seconds as the keypad's value area does.
         row.f.ival = static_cast<int32_t>(seconds);
     }
@@ -307,18 +348,25 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
         Xml_kr_audit_label(args, page, object, sizeof object);
         std::snprintf(label, sizeof label, "%s%s", object, VIA_WEB);
     }
-    // The value the row shows before the store, as the page shows it (its unit and format).
+    // The row as the page shows it, and the value it shows before the store (its unit and format).
+    FIELD_CTX shown{};
+    const bool row_shown = Xml_kr_shown_row(args, page, Shown_row_key(row), row.audit[0], true, &shown);
     char before[VALUE_SHOWN_SIZE] = "";
-    const bool before_shown =
-        audit && Xml_kr_shown_row_text(args, page, Shown_row_key(row), row.audit[0], before, sizeof before);
+    const bool before_shown = audit && row_shown;
+    if (before_shown)
+        Row_shown_text(shown, before, sizeof before);
 
     web_put_active = 1;
     web_disp_lang = -1;
     // An address that names no point of the row's kind is refused before anything is stored, and
     // a refused address always says why.
-    if (row.bad_address)
+    if (row.refusal[0] != '\0')
+        Refuse_address(row.refusal);
+    else if (row.bad_address)
         Refuse_address(BAD_ADDRESS_TEXT);
-    else if (Device_type_choice_beyond(row.f, row.put))
+    else if (!row_shown)
+        Refuse_address(ROW_NOT_SHOWN_TEXT);
+    else if (Device_type_choice_beyond(row.f, row.put) || Beyond_shown_row(row.f, shown))
         Refuse_address(OUT_OF_RANGE_TEXT);
     else
         row.put(&row.f);

@@ -323,11 +323,13 @@ int32_t Gsp_entry(XML_NODE* d, bool on_only, GSP_ENTRY* e)
 }
 
 // The day and month children of a holiday's "start" or "end".
+// A holiday's day and month as whole numbers: whether they make a date is the period's rule, which
+// says why it refuses one (day 0, month 13).
 bool Child_day_month(XML_NODE* parent, const char* name, int32_t* day, int32_t* month)
 {
     XML_NODE* x = Xml_child(parent, name);
-    return x && Xml_child_int(x, "day", 1, DAY_MAX, day) == XML_NUM_OK &&
-           Xml_child_int(x, "month", 1, MONTH_MAX, month) == XML_NUM_OK;
+    return x && Xml_child_int(x, "day", INT32_MIN, INT32_MAX, day) == XML_NUM_OK &&
+           Xml_child_int(x, "month", INT32_MIN, INT32_MAX, month) == XML_NUM_OK;
 }
 
 // The number of general-purpose schedules in use (at most the table's).
@@ -335,6 +337,23 @@ int32_t Schedules_in_use()
 {
     const int32_t count = Db_getval(gsp_count);
     return count < dim_kind[DK_GSP].count ? count : dim_kind[DK_GSP].count;
+}
+
+// Stores a period that stands as holiday h's, one date at a time: each store is weighed with the
+// dates stored so far, so the days go to the first of their months, then the months, the end day
+// and the start day are stored, an order in which the period stands after every store.
+bool Store_holiday_period(int32_t h, const HOLIDAY_PERIOD& p)
+{
+    constexpr int32_t FIRST_DAY = 1;
+    const struct {
+        int32_t value;
+        uint16_t pnum;
+    } stores[] = {{FIRST_DAY, syst_hol_start_day}, {FIRST_DAY, syst_hol_end_day}, {p.start_month, syst_hol_start_month},
+                  {p.end_month, syst_hol_end_month}, {p.end_day, syst_hol_end_day}, {p.start_day, syst_hol_start_day}};
+    for (const auto& s : stores)
+        if (Gl_putval(s.value, s.pnum, h) != DB_AOK)
+            return false;
+    return true;
 }
 
 // The first holiday not set up (1-8), 0 when all are.
@@ -825,16 +844,20 @@ uint8_t Xml_write_holiday_sch(XML_NODE* root, XML_ARG* args)
         return Fail(XE_HOLIDAY_OPEN);
     if (!Child_time(root, "close", &close))
         return Fail(XE_HOLIDAY_CLOSE);
+    // A period that no calendar has, or that ends before it starts, is refused with its reason
+    // before anything is stored (a period over New Year is one the control applies).
+    const HOLIDAY_PERIOD period{sd, sm, ed, em};
+    if (const char* reason = Holiday_period_refusal(period)) {
+        const bool start =
+            std::strcmp(reason, HOLIDAY_START_DAY_TEXT) == 0 || std::strcmp(reason, HOLIDAY_START_MONTH_TEXT) == 0;
+        return Xml_refuse(start ? XE_HOLIDAY_START : XE_HOLIDAY_END, reason);
+    }
     if (is_new) {
         if (Gl_putval(1, syst_hol_config, h) != DB_AOK)
             return Fail(XE_FAILED);
         refresh_mode = REFRESH_REDRAW;
     }
-    const bool refused = Gl_puts(name, syst_hol_name, h) != DB_AOK ||
-                         Gl_putval(sd, syst_hol_start_day, h) != DB_AOK ||
-                         Gl_putval(sm, syst_hol_start_month, h) != DB_AOK ||
-                         Gl_putval(ed, syst_hol_end_day, h) != DB_AOK ||
-                         Gl_putval(em, syst_hol_end_month, h) != DB_AOK ||
+    const bool refused = Gl_puts(name, syst_hol_name, h) != DB_AOK || !Store_holiday_period(h, period) ||
                          Gl_putval(open, syst_hol_open_time, h) != DB_AOK ||
                          Gl_putval(close, syst_hol_close_time, h) != DB_AOK;
     if (refused)

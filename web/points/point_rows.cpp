@@ -183,7 +183,8 @@ int32_t Point_list_rows(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTO
     char label[COLUMN_SIZE * 4], value[COLUMN_SIZE * 4];
     std::snprintf(label, sizeof label, "%-6.6s %-15.15s %-8.8s", Ph(FPH_Bd_Pt), Ph(FPH_Name), Ph(FPH_Status));
     if (k.kind == PTLIST_SI)
-        std::snprintf(value, sizeof value, "%-8.8s %-8.8s %-8.8s", Ph(FPH_Value), Ph(FPH_Offset), Ph(FPH_Input));
+        // A sensor's value and offset columns hold a metric value with its decimals and unit.
+        std::snprintf(value, sizeof value, "%-10.10s %-10.10s %-8.8s", Ph(FPH_Value), Ph(FPH_Offset), Ph(FPH_Input));
     else
         std::snprintf(value, sizeof value, "%s", Ph(FPH_Value));
     Add_named_row(rows, &n, tab, selection, DISPLAY_ROW{.label = label, .value = value, .access = POINT_ACCESS});
@@ -216,7 +217,7 @@ int32_t Point_list_rows(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTO
                 std::snprintf(offset, sizeof offset, "%s", NO_READING);
                 std::snprintf(input, sizeof input, "%s", NO_READING);
             }
-            std::snprintf(value, sizeof value, "%c%-8.8s %-8.8s %-8.8s", marker, v, offset, input);
+            std::snprintf(value, sizeof value, "%c%-10.10s %-10.10s %-8.8s", marker, v, offset, input);
             break;
         }
         default:

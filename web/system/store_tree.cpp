@@ -16,6 +16,7 @@
 #include "web/common/object_texts.h"
 #include "format/plant_walks.h"
 #include "format/refr_formats.h"
+#include "format/value_formats.h"
 #include "web/hvac/requests.h"
 
 #include <cstdio>
@@ -229,11 +230,23 @@ struct LIST {
     XML_NODE* root;
     int32_t rows = 0;
     TEXT temp = Temp_units();   // the temperature unit text, read once for the rows
-    // Adds one device row; the added element, or none when memory ran out.
+    // Adds one device row; the added element, or none when memory ran out.  The row's value is
+    // the line its LCD screen shows, which glues a number to its unit ("OffLn 0.0°F"): a page
+    // shows them apart.
     XML_NODE* Add(const ITEMS& attrs, const ITEMS& children)
     {
+        ITEMS shown = attrs;
+        char spaced[XML_TEXT_SIZE];
+        for (size_t k = 0; k < shown.n; ++k) {
+            XML_ITEM& it = shown.item[k];
+            if (it.kind == XV_TEXT && it.text && std::strcmp(it.name, "value") == 0) {
+                std::snprintf(spaced, sizeof spaced, "%s", it.text);
+                Space_number_units(spaced, sizeof spaced);
+                it.text = spaced;
+            }
+        }
         XML_NODE* d = Xml_add_child(root, "device", 1);
-        if (!d || !Xml_set_value_attr(d, attrs.item, attrs.n) || !Xml_add_value_elem(d, children.item, children.n))
+        if (!d || !Xml_set_value_attr(d, shown.item, shown.n) || !Xml_add_value_elem(d, children.item, children.n))
             return nullptr;
         ++rows;
         return d;
@@ -254,17 +267,6 @@ bool Unit_names(XML_NODE* root, bool with_store)
     Utf8(store);
     return Xml_add_value_elem(root, {Xml_item_text("unit_name", unit.s), Xml_item_text("store_name", store.s)}) !=
            nullptr;
-}
-
-// The racks that exist, in position order, up to refr_num_of_racks of them.
-int32_t Listed_racks(int32_t out[RACK_POSITIONS])
-{
-    const int32_t wanted = pv::refr_num_of_racks();
-    int32_t n = 0;
-    for (int32_t pos = 0; pos < RACK_POSITIONS && n < wanted; ++pos)
-        if (pv::refr_rack_exists(pos) != 0)
-            out[n++] = pos + 1;
-    return n;
 }
 
 // The point record of a suction group: its pack node's, else its suction pressure's.
@@ -846,7 +848,7 @@ uint8_t Xml_read_devices(XML_NODE* root, XML_ARG*)
     if (!Unit_names(root, true))
         return 0;
     int32_t racks[RACK_POSITIONS];
-    const int32_t count = Listed_racks(racks);
+    const int32_t count = Existing_racks(racks);
     DEVICE_COUNTERS c;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t r = racks[i];
@@ -876,7 +878,7 @@ uint8_t Xml_read_generic(XML_NODE* root, XML_ARG*)
     if (!Unit_names(root, true))
         return 0;
     int32_t racks[RACK_POSITIONS];
-    const int32_t count = Listed_racks(racks);
+    const int32_t count = Existing_racks(racks);
     for (int32_t i = 0; i < count; ++i) {
         int32_t groups[REFR_SLOTS_PER_RACK];
         const int32_t ng = Rack_groups(racks[i], groups);
