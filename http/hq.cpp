@@ -65,12 +65,12 @@ void Hq_unlock() { Sem_give(hq_rhqb_sem); }
 
 bool Hq_busy()
 {
-    // Unsigned difference: a touch time later than now counts as old.
-    const bool fresh = Now() - hq_state.touched < HQ_STALE_SECONDS;
+    // Unsigned differences: a time later than now counts as old.
+    const uint32_t now = Now();
     switch (hq_state.status) {
-    case HQ_RUNNING: return fresh;
+    case HQ_RUNNING: return now - hq_state.touched < HQ_STALE_SECONDS;
     case HQ_MORE:
-    case HQ_COMPLETE: return hq_state.taken == 0 && fresh;
+    case HQ_COMPLETE: return hq_state.taken == 0 && now - hq_state.finished < HQ_COLLECT_SECONDS;
     case HQ_ABORTING: return true;
     default: return false;
     }

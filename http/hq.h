@@ -28,8 +28,12 @@ constexpr int32_t HQ_BUSY = 26;
 constexpr int32_t HQ_BAD_ID = 32;
 constexpr int32_t HQ_NO_DATA = 33;
 
-// A finished or running query that is not touched for this long no longer blocks a new one.
+// A running query that is not touched for this long no longer blocks a new one.
 constexpr uint32_t HQ_STALE_SECONDS = 120;
+// A finished query that its client has not collected blocks another client's new one for this
+// long after it finished, however often its status is asked: the client collects its data at once,
+// and a client that never does holds the engine for seconds, not for minutes.
+constexpr uint32_t HQ_COLLECT_SECONDS = 5;
 // The data buffer: the 4-byte query id, then the sample records.
 constexpr int32_t HQ_BUFFER_SIZE = 32768;
 constexpr int32_t HQ_ID_BYTES = 4;
@@ -70,6 +74,7 @@ struct HQ_STATE {
     uint32_t length;           // 4 + count x sample_size
     uint32_t last_time;        // time of the last sample slot processed
     HQ_REQUEST request;
+    uint32_t finished;         // when the run ended, seconds since 1970
 };
 
 // What read_query_data sends.
@@ -92,7 +97,8 @@ int32_t Hq_init();
 void Hq_lock();
 void Hq_unlock();
 // Whether a query blocks a new start: running and touched in the last 120 s, finished and not
-// handed out and touched in the last 120 s, or abort requested.  Called under the lock.
+// handed out and finished in the last HQ_COLLECT_SECONDS, or abort requested.  Called under the
+// lock.
 bool Hq_busy();
 // The finished query's data block (taken is set): 0, 25, 32 (other id) or 33 (not finished).
 int32_t Hq_query_status(uint32_t query_id, HQ_STATUS_RECORD* out);

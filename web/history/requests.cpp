@@ -1039,6 +1039,7 @@ void Hq_run_query()
         // Multi-point (file) queries produce no data in this system: the query ends at once.
         Hq_lock();
         hq_state.status = hq_state.status == HQ_ABORTING ? HQ_IDLE : HQ_COMPLETE;
+        hq_state.finished = Time_to_seconds();
         Hq_unlock();
         return;
     }
@@ -1078,6 +1079,7 @@ void Hq_run_query()
         hq_state.length = hq_state.sample_size * hq_state.count + HQ_ID_BYTES;
         hq_state.last_time = last;
         hq_state.status = t <= stop && ok ? HQ_MORE : HQ_COMPLETE;
+        hq_state.finished = Time_to_seconds();
     }
     Hq_unlock();
 }
