@@ -44,6 +44,23 @@ int Sim_message_box(HOST_WINDOW owner, uint32_t flags, const char* format, ...)
     va_start(ap, format);
     std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
+    // A line read from standard input came from a script or a terminal, where no one may see a
+    // box: its refusal or notice goes to standard error, and a question is asked over the main
+    // window.
+    if (owner == SESSION_STDIN_OWNER) {
+        if ((flags & MB_BUTTON_MASK) == MB_OK) {
+            const char* message = text;
+            if (text[0] == '@') {
+                const char* nl = std::strchr(text, '\n');
+                message = nl ? nl + 1 : "";
+            }
+            const size_t n = std::strlen(message);
+            std::fprintf(stderr, "%s%s", message, n > 0 && message[n - 1] == '\n' ? "" : "\n");
+            std::fflush(stderr);
+            return IDOK;
+        }
+        owner = hwnd_main;
+    }
 
     char caption[2000];
     const char* message = text;

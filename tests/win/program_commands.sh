@@ -44,6 +44,17 @@ expect record_refused "ERROR(VAL): dbsy_global_command              PGLA(5297) =
   || fail "record_unchanged: the refused record changed the stored one"
 # A text command resets the error counters and is consumed.
 expect dbinit "erro_total_count                 GEIV(4982) = 0"
-expect consumed "dbsy_simple_global_command       GETS(5298) = \\0"
+# The text read back ends where it ends: no "\0" follows the last text (an empty one here).
+if grep -qx "dbsy_simple_global_command       GETS(5298) = " out.txt; then pass consumed
+else fail "consumed: $(grep -F 'GETS(5298)' out.txt)"; fi
+
+# A typo read from standard input is said on standard error, never in a box (which a desktop would
+# show and wait on), and the lines after it run.
+printf 'GETBX 1015\nNOSUCHWORD\nGETB 1015\n' |
+  QZ817_MSGBOX=ok bounded "$bin" > typo_out.txt 2> typo_err.txt
+if grep -q "MSGBOX" typo_out.txt; then fail "typo_no_box: $(grep MSGBOX typo_out.txt | head -2)"; else pass typo_no_box; fi
+if grep -qx "Unknown command: NOSUCHWORD" typo_err.txt; then pass typo_on_standard_error
+else fail "typo_on_standard_error: $(tail -3 typo_err.txt)"; fi
+if grep -qF "GETB(1015) = " typo_out.txt; then pass typo_next_line_runs; else fail typo_next_line_runs; fi
 
 if [ "$fails" != 0 ]; then cat out.txt | tail -30; exit 1; fi
