@@ -12,8 +12,8 @@ extern HOST_WINDOW hwnd_session_output;
 extern HOST_WINDOW hwnd_session_command;
 
 // The owner that a Session line read from standard input gives its boxes: one with only an OK
-// button (a refusal, a notice) is written to standard error and answers OK; any other box is
-// shown over the main window.
+// button (a refusal, a notice) is written to standard error as "[caption] text" and answers OK,
+// unless a test answers the boxes from a script; any other box is shown over the main window.
 constexpr HOST_WINDOW SESSION_STDIN_OWNER = 0xFFFF0001u;
 
 // Formats the text (at most 2000 characters).  A text starting with "@" carries its caption as
