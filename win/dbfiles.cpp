@@ -218,6 +218,7 @@ void Report_pass(PASS_RESULT r, const char* name, int32_t status)
     case PASS_OK: break;
     }
 }
+
 // The history kept beside the RAM image: a header, then each battery-backed history area as its
 // parameter number, its size and its bytes.  The header names the image it continues by the
 // image's fingerprint and the history by the time it was cleared.
