@@ -16,8 +16,11 @@ bool Sess_db_command(const char* word, TEXT_READER* /*reader*/)
     }
     if (std::strcmp(word, "LOAD") == 0) {
         // A database file is loaded only as the start's database; the running one stays.
-        PcPrintf("LOAD works only at start, as the first command of the program's command line: "
-                 "qz817 \"LOAD name\" starts from name.S81 in %s\n",
+        // Lines short enough for the Session window's width; the folder, of any length, on its own.
+        PcPrintf("LOAD works only at start, as the first command of the program's\n"
+                 "command line: qz817 \"LOAD name\" starts from name.S81 in the\n"
+                 "database folder,\n"
+                 "%s\n",
                  szDbPath);
         return true;
     }

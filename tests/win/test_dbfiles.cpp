@@ -173,6 +173,28 @@ TEST_F(DbFiles, AFileSavedByOneRunLoadsInAnother)
     EXPECT_TRUE(boxes.empty());
 }
 
+// The load's message accounts for every parameter the file holds: those it loaded, and by kind
+// those it left aside, with their numbers and why (here the rows that lay out the writer's own
+// database, which the loading program lays out for itself).
+TEST_F(DbFiles, TheLoadSaysWhichParametersOfTheFileItDidNotLoad)
+{
+    Console();
+    ASSERT_TRUE(Save_database_file("COUNT.S81", "Count", false));
+    int saved = 0;
+    ASSERT_EQ(std::sscanf(Console().c_str(), "Saved %d parameters", &saved), 1);
+    Db_clear(true, nullptr);
+    ASSERT_TRUE(Load_database_file("COUNT.S81", nullptr, nullptr, DB_LOAD_ALL));
+    const std::string out = Console();
+    int loaded = 0;
+    ASSERT_EQ(std::sscanf(out.c_str(), "Loaded %d parameters", &loaded), 1) << out;
+    const std::string layout =
+        "  not loaded: 8 parameters that lay out the file's own database (this program lays out its own): "
+        "1000 4781 4782 4783 4784 4785 4786 4787\n";
+    EXPECT_NE(out.find(layout), std::string::npos) << out;
+    EXPECT_EQ(loaded + 8, saved) << out;
+    EXPECT_EQ(out.find("not loaded:", out.find(layout) + layout.size()), std::string::npos) << out;
+}
+
 TEST_F(DbFiles, DescriptionsAreCutTo30AndTheTrailerIsIgnoredOnLoad)
 {
     ASSERT_TRUE(Save_database_file("A.S81", std::string(30, 'd').c_str(), false));

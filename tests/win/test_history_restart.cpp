@@ -117,6 +117,12 @@ protected:
     void Restart_program()
     {
         ASSERT_TRUE(Session_command("SAVERAM", nullptr));
+        Start_from_image();
+    }
+    // The program starts again on the same clock from its RAM image, taking back the history kept
+    // beside it as the program's start does.
+    void Start_from_image()
+    {
         for (int32_t id : {hist_task.tick_timer, hist_task.slow_timer})
             if (id >= 0)
                 Timer_delete(id);
@@ -127,6 +133,7 @@ protected:
         Db_bind_kernel_vars();
         Program_start();
         ASSERT_TRUE(Restore_ram_image());
+        Restore_kept_history();
         Db_startup();
         Mmi_test_reset();
         Mmi_set_lng_reader(Unzip_read_member);
@@ -190,6 +197,71 @@ TEST_F(HistoryRestart, TheTableShowsTheSuctionPressureAndItsSamplesAfterARestart
             << Row(FIRST_SAMPLE_ROW) << "\n" << Row(LAST_SAMPLE_ROW);
         Key(KEY_HOME);
         Key(KEY_HOME);
+    }
+}
+
+// The samples taken after SAVERAM: the exit keeps them beside the RAM image and the next start from
+// that image reads every one back, the current page as the exit left it.  A kept file that belongs
+// to another image (the image written again by another program) or that is damaged changes
+// nothing: the start says so and the history is the image's.
+TEST_F(HistoryRestart, SamplesTakenAfterSaveramAreKeptForTheNextStartFromTheImage)
+{
+    ASSERT_EQ(Db_puts("A", refr_racks_id, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(0xffff, rfsg_sctn_psi, 1), DB_AOK);
+    point_no = Db_getval(rfsg_sctn_psi, 1);
+    Sensor(Value_at(Time_to_seconds()));
+    ASSERT_EQ(Hist_ldp_create(anlg_current_value, ANALOG_INPUT, RATE_5S, point_no, 0, 0, 1001, 0), 1);
+    ASSERT_EQ(Db_putval(HIST_STATE_COLLECTING, hist_state), DB_AOK);
+    ASSERT_EQ(Db_putval(static_cast<int32_t>(Time_to_seconds()), hist_clear_time), DB_AOK);
+    Run_seconds(5 * 60);
+    ASSERT_TRUE(Session_command("SAVERAM", nullptr));
+
+    enum SPOIL { NOTHING, IMAGE_WRITTEN_AGAIN, KEPT_FILE_DAMAGED };
+    struct CASE {
+        SPOIL spoil;
+        bool kept;
+        const char* said;
+    } cases[] = {
+        {NOTHING, true, "Restored the history samples taken up to the last exit from WIN81.HST"},
+        {IMAGE_WRITTEN_AGAIN, false, "WIN81.HST belongs to another RAM image"},
+        {KEPT_FILE_DAMAGED, false, "ERROR: WIN81.HST is damaged"},
+    };
+    const std::string image = dir + "/WIN81.RAM", kept = dir + "/WIN81.HST";
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.said);
+        // Samples after the image, a backup among them, and the last ones since that backup.
+        Run_seconds(7 * 60 + 35);
+        const HIST_LDP_INFO at_saveram = *Hist_sram_info(0);
+        const HIST_LDP_INFO at_exit = *Hist_dram_info(0);
+        HIST_PAGE page_at_exit;
+        std::memcpy(&page_at_exit, Hist_dram_page(0), sizeof page_at_exit);
+        ASSERT_GT(at_exit.end, at_saveram.end);
+        Console();
+        ASSERT_TRUE(Session_command("LOGOFF", nullptr));
+        EXPECT_NE(Console().find("Kept the history samples taken since the RAM image in WIN81.HST"),
+                  std::string::npos);
+        if (c.spoil == IMAGE_WRITTEN_AGAIN) {
+            std::FILE* f = std::fopen(image.c_str(), "ab");
+            ASSERT_NE(f, nullptr);
+            std::fputc(0, f);
+            std::fclose(f);
+        } else if (c.spoil == KEPT_FILE_DAMAGED) {
+            std::FILE* f = std::fopen(kept.c_str(), "r+b");
+            ASSERT_NE(f, nullptr);
+            std::fseek(f, -1, SEEK_END);
+            std::fputc(0x5A, f);
+            std::fclose(f);
+        }
+        Start_from_image();
+        EXPECT_NE(Console().find(c.said), std::string::npos) << Console();
+        const HIST_LDP_INFO now = *Hist_dram_info(0);
+        const bool as_at_exit = now.end == at_exit.end && now.length == at_exit.length &&
+                                std::memcmp(Hist_dram_page(0)->samples, page_at_exit.samples, now.length) == 0;
+        EXPECT_EQ(as_at_exit, c.kept) << "end " << now.end << " / " << at_exit.end << ", length " << now.length
+                                      << " / " << at_exit.length;
+        // The next case starts from an image that holds everything so far.
+        ASSERT_TRUE(Session_command("SAVERAM", nullptr));
     }
 }
 
