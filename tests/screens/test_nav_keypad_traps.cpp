@@ -1,0 +1,110 @@
+// The keypad on a controller commissioned by keys, where a technician following the README met
+// screens that did not do what they show: a suction group's circuits page reached by PgDn and the
+// arrows at the edge of a set-up page of several pages.  Every step is a key from the main menu; the LCD and
+// the database are read afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Mmi/keycodes.h"
+#include "Mmi/refresh.h"
+#include "Mmi/scrstack.h"
+#include "db/dbget.h"
+#include "db/dbput.h"
+#include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "tests/screens/commissioned_test.h"
+
+namespace {
+
+constexpr int32_t CIRCUITS_TYPED = 4;
+constexpr int32_t CIRCUITS_LISTED_ON_PAGE_1 = 10;
+
+class KeypadTraps : public Commissioned {
+protected:
+    // The suction group's pages by PgDn, from its first page to the one with the circuit count.
+    static void Page_down_to_circuits()
+    {
+        Go("Configuration|Refrigeration|Rack A|Suction AA");
+        for (int32_t n = 0; n < SCREEN_STACK_SIZE && !Screen_shows("Number of circuits"); ++n)
+            Press(KEY_PGDN);
+    }
+    static void Circuits_row_of_page_1() { Go("Configuration|Refrigeration|Rack A|Suction AA|Circuits"); }
+    // The circuit count typed on the shown circuits page (the focus starts on it).
+    static void Type_circuit_count(int32_t n)
+    {
+        ASSERT_TRUE(Screen_shows("Number of circuits")) << Lcd();
+        Press('0' + n);
+        Press(KEY_ENTER);
+    }
+    // Each circuit 1 to n has a row, named as the rack names it, and no row follows them; the page
+    // counts the list's own pages.
+    static void Expect_circuit_rows(int32_t n, const std::string& route)
+    {
+        for (int32_t c = 2; c <= n; ++c)
+            EXPECT_GE(Row_of("Circuit AA" + std::to_string(c)), 0) << route << " circuit " << c << "\n" << Lcd();
+        EXPECT_GE(Row_of("Dairy AA1"), 0) << route << "\n" << Lcd();
+        EXPECT_EQ(Row_of("Circuit AA" + std::to_string(n + 1)), -1) << route << "\n" << Lcd();
+        EXPECT_GE(Row_of("PG DN for more 1/1"), 0) << route << "\n" << Lcd();
+    }
+};
+
+// A suction group's circuits page lists the group's circuits whether it is opened by page 1's
+// "Circuits" row or reached by PgDn through the group's pages; the arrows walk its rows and Enter
+// opens a circuit's set-up from it.
+TEST_F(KeypadTraps, TheCircuitsPageListsTheCircuitsByEitherRoute)
+{
+    const struct {
+        const char* route;
+        void (*open)();
+    } routes[] = {
+        {"page 1's Circuits row", Circuits_row_of_page_1},
+        {"PgDn through the group's pages", Page_down_to_circuits},
+    };
+    for (const auto& r : routes) {
+        ASSERT_EQ(Db_putval(1, rfct_num_of_circuits, GROUP), DB_AOK);
+        r.open();
+        Type_circuit_count(CIRCUITS_TYPED);
+        EXPECT_EQ(pv::rfct_num_of_circuits(GROUP - 1), CIRCUITS_TYPED) << r.route;
+        Expect_circuit_rows(CIRCUITS_TYPED, r.route);
+        const MMI_ID circuits = current_screen_moi;
+        // The arrows reach the last circuit's row, and Enter on a circuit opens its set-up.
+        EXPECT_TRUE(Focus("Circuit AA" + std::to_string(CIRCUITS_TYPED))) << r.route << "\n" << Lcd();
+        ASSERT_TRUE(Open("Dairy AA1")) << r.route << "\n" << Lcd();
+        EXPECT_NE(current_screen_moi, circuits) << r.route << "\n" << Lcd();
+        EXPECT_GE(Row_of("Circuit Setup"), 0) << r.route << ": the first circuit's set-up\n" << Lcd();
+    }
+}
+
+// On a set-up screen of several pages Down on a page's last row turns to the next page and Up on
+// a later page's first row turns back, as PgDn and PgUp do.
+TEST_F(KeypadTraps, TheArrowsTurnTheSetUpPagesAtTheirEdges)
+{
+    // Circuits enough for the rack's relay outputs to fill more than one page.
+    ASSERT_EQ(Db_putval(CIRCUITS_LISTED_ON_PAGE_1, rfct_num_of_circuits, GROUP), DB_AOK);
+    const char* screens[] = {
+        "Configuration|Refrigeration|Rack A|Suction AA",
+        "Configuration|Refrigeration|Rack A|Relay Outputs",
+        "Alarms|Alarm Configuration|Refrigeration|Rack",
+    };
+    for (const char* way : screens) {
+        Go(way);
+        ASSERT_EQ(page_num, 1) << way;
+        ASSERT_NE(cur_screen_def.next_page, 0) << way << ": a screen of several pages\n" << Lcd();
+        const MMI_ID first_page = current_screen_moi;
+        const std::string first_title = Row(1) + Row(2);
+        const std::string first_rows = Lcd();
+        // Down row after row: the last one turns the page.
+        for (int32_t n = 0; n < SCREEN_FIELDS_MAX && page_num == 1; ++n)
+            Press(KEY_DOWN);
+        EXPECT_EQ(page_num, 2) << way << "\n" << Lcd();
+        EXPECT_NE(Lcd(), first_rows) << way;
+        // On the next page's first row Up turns back, to the row the page was left from.
+        Press(KEY_UP);
+        EXPECT_EQ(page_num, 1) << way << "\n" << Lcd();
+        EXPECT_EQ(current_screen_moi, first_page) << way;
+        EXPECT_EQ(Row(1) + Row(2), first_title) << way;
+    }
+}
+
+}  // namespace
