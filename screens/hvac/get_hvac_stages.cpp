@@ -232,20 +232,26 @@ void Get_cool_target()
         return;
     }
     constexpr int32_t TARGETS[TARGET_STAGES] = {wkrt_cool1_tgt, wkrt_cool2_tgt, wkrt_cool3_tgt};
-    const bool old = Old_rtc();
-    if (old && In(f->ordinal, 1, TARGET_STAGES))
+    if (Old_rtc() && In(f->ordinal, 1, TARGET_STAGES))
         f->pnum = static_cast<uint16_t>(TARGETS[f->ordinal - 1]);
     Get_mmi_fld();
+    Add_to_real(Cool_target_shown_offset());
+}
+
+double Cool_target_shown_offset()
+{
     const bool manager = Sel(hvac_manager_override) != 0;
-    if (old) {
+    double offset = 0.0;
+    if (Old_rtc()) {
         if (!manager && Sel(hvcl_nsetbk_enable) && Db_getval(wkrt_night_setback_status))
-            Add_to_real(Offset_in_display(hvcl_nsetbk_offset));
+            offset += Offset_in_display(hvcl_nsetbk_offset);
         if (Sel(rtc_adjust_on_humidity))
-            Add_to_real(-Units_to_display_d(Db_getfval(wkrt_adjusted_cooling_setpoint), DBT_F2DEGFD));
-        return;
+            offset -= Units_to_display_d(Db_getfval(wkrt_adjusted_cooling_setpoint), DBT_F2DEGFD);
+        return offset;
     }
     if (Sel(hvcl_nsetbk_active) && !manager)
-        Add_to_real(Offset_in_display(hvcl_nsetbk_offset));
+        offset += Offset_in_display(hvcl_nsetbk_offset);
+    return offset;
 }
 
 void Get_cool_stage_label()

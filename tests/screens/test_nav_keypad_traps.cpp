@@ -1,12 +1,16 @@
 // The keypad on a controller commissioned by keys, where a technician following the README met
-// screens that did not do what they show: a suction group's circuits page reached by PgDn and the
-// arrows at the edge of a set-up page of several pages.  Every step is a key from the main menu; the LCD and
+// screens that did not do what they show: a suction group's circuits page reached by PgDn, the
+// arrows at the edge of a set-up page of several pages, a cooling target typed during a night
+// set-back, the evaporator overview's state of cases whose alarms are disabled and the lighting
+// zone list before the lighting task has run.  Every step is a key from the main menu; the LCD and
 // the database are read afterwards.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Mmi/keycodes.h"
+#include "control/lite/lite_task.h"
+#include "control/refr/refr_plant.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
 #include "db/dbget.h"
@@ -14,11 +18,13 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "tests/screens/commissioned_test.h"
+#include "tests/screens/commissioning_table.h"
 
 namespace {
 
 constexpr int32_t CIRCUITS_TYPED = 4;
 constexpr int32_t CIRCUITS_LISTED_ON_PAGE_1 = 10;
+constexpr size_t LIST_STATUS_COLUMN = 22;   // the Lighting Zones list's status column
 
 class KeypadTraps : public Commissioned {
 protected:
@@ -105,6 +111,89 @@ TEST_F(KeypadTraps, TheArrowsTurnTheSetUpPagesAtTheirEdges)
         EXPECT_EQ(current_screen_moi, first_page) << way;
         EXPECT_EQ(Row(1) + Row(2), first_title) << way;
     }
+}
+
+// The evaporator overview's state of a circuit the controller runs itself, with every case alarm
+// disabled (as a new circuit has them) and the alarm log empty: never "Alarm", whatever the case
+// control is doing (a case at its target has its thermostat cut out); a defrost in any of its
+// parts reads "Defrosting", a shut-down circuit "Off".
+TEST_F(KeypadTraps, TheEvaporatorOverviewShowsNoAlarmWhereNoneIsActive)
+{
+    constexpr int32_t CASE_NODE = 1, CASE_MODULE = 1, ONLINE = 1;
+    ASSERT_EQ(Db_putval(ONLINE, dbsy_node_status_rco, CASE_NODE, CASE_MODULE), DB_AOK);
+    const struct {
+        int32_t status;   // rfct_algo_status
+        const char* shows;
+    } cases[] = {
+        {CIRC_THERMOSTAT_CUTIN, "OK"},     {CIRC_THERMOSTAT_CUTOUT, "OK"}, {CIRC_MAN_ON, "OK"},
+        {CIRC_DRIP_DOWN, "Defrosting"},    {CIRC_DEFROSTING, "Defrosting"}, {CIRC_PUMP_OUT, "Defrosting"},
+        {CIRC_SHUTDOWN, "Off"},
+    };
+    for (const auto& c : cases) {
+        pv::rfct_algo_status(GROUP - 1, 0) = static_cast<uint8_t>(c.status);
+        Go("Refrigeration|Evap Overview");
+        const int32_t r = Row_of("Dairy AA1");
+        ASSERT_GE(r, 0) << Lcd();
+        EXPECT_EQ(Row(r).find("Alarm"), std::string::npos) << c.status << ": " << Row(r);
+        EXPECT_NE(Row(r).find(c.shows), std::string::npos) << c.status << ": " << Row(r);
+    }
+}
+
+// The Lighting Zones list shows a zone's status as the zone's status page does: "----" until the
+// lighting task has worked it out (not "On", the status list's first entry), then the zone's own.
+TEST_F(KeypadTraps, TheLightingZoneListShowsNoStatusBeforeTheTaskWorksItOut)
+{
+    ASSERT_EQ(Db_putval(2, lite_num_of_zones), DB_AOK);
+    constexpr int32_t MANUAL_ON = 2;
+    ASSERT_EQ(Db_putval(MANUAL_ON, lite_zone_status, 2), DB_AOK);
+    const struct {
+        bool worked_out;
+        const char* zone;
+        const char* shows;
+    } cases[] = {
+        {false, "Zone 1", "----"}, {false, "Zone 2", "----"}, {true, "Zone 1", "Off"}, {true, "Zone 2", "Manual On"},
+    };
+    for (const auto& c : cases) {
+        if (c.worked_out && !Lite_zone_status_known(1))
+            Lite_pass();
+        Go("Lighting");
+        const int32_t r = Row_of(std::string(c.zone) + " ");
+        ASSERT_GE(r, 0) << Lcd();
+        const std::string status = Row(r).substr(LIST_STATUS_COLUMN);
+        EXPECT_EQ(status.find_first_not_of(' '), status.find(c.shows)) << c.zone << ": " << Row(r);
+        EXPECT_NE(status.find(c.shows), std::string::npos) << c.zone << ": " << Row(r);
+    }
+}
+
+// A cooling target typed while a night set-back is in force: the row shows the target in force
+// (the stored target and the offset), and what is typed there is the target in force, so the row
+// then shows the number typed; the stored target is it less the offset, and the row shows that
+// once the set-back ends.
+TEST_F(KeypadTraps, ACoolingTargetTypedDuringASetBackIsTheOneShown)
+{
+    Press(KEY_HOME);
+    for (const COMMISSION_STEP& step : commissioning::Read_table(COMMISSIONING_HVAC_LITE_KEYS)) {
+        if (step.name == "login")
+            continue;
+        Type(step.keys);
+        if (step.name == "cool_targets")
+            break;
+    }
+    const auto stage_1 = [] { return Row(Row_of("Stage 1")); };
+    ASSERT_NE(stage_1().find("74.0"), std::string::npos) << Lcd();
+    ASSERT_NEAR(Db_getfval(hvcl_nsetbk_offset, 1), 5.0, 0.01);
+    pv::hvcl_nsetbk_active(0) = 1;
+    Press(KEY_ESC);
+    Press(KEY_ENTER);
+    ASSERT_NE(stage_1().find("79.0"), std::string::npos) << "the target in force\n" << Lcd();
+    ASSERT_TRUE(Focus("79.0")) << Lcd();
+    Type({{'7', 0}, {'5', 0}, {'0', 0}, {KEY_ENTER, 0}});
+    EXPECT_NE(stage_1().find("75.0"), std::string::npos) << Lcd();
+    EXPECT_NEAR(Db_getfval(hvcl_target, 1, 1), 70.0, 0.01);
+    pv::hvcl_nsetbk_active(0) = 0;
+    Press(KEY_ESC);
+    Press(KEY_ENTER);
+    EXPECT_NE(stage_1().find("70.0"), std::string::npos) << "the set-back over\n" << Lcd();
 }
 
 }  // namespace
