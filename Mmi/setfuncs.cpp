@@ -736,6 +736,9 @@ void Set_HVAC_schedule_screen()
     if (s == 0 && (method == METHOD_AHU || method == METHOD_RTU || method == METHOD_RI4)) {
         const bool heat_only = Db_getval(hvcl_num_of_cool_stages, ah) == 0 && Cond(COND_HAVE_ANY_HEATING);
         s = heat_only ? SCN_02_1016 : SCN_02_1015;
+        // The entry has the focus: the message line says where it leads, a set-up page and not
+        // a page of schedules.
+        Show_message_phrase(MPH_No_schedules_Enter_sets_up_set_back);
     }
     Target(s);
 }

@@ -1,11 +1,12 @@
 // The keypad on a controller commissioned by keys, where a technician following the README met
 // screens that did not do what they show: a suction group's circuits page reached by PgDn, the
-// arrows at the edge of a set-up page of several pages, a cooling target typed during a night
-// set-back, the evaporator overview's state of cases whose alarms are disabled and the lighting
-// zone list before the lighting task has run.  Every step is a key from the main menu; the LCD and
+// arrows at the edge of a set-up page of several pages, an HVAC unit's Schedules entry without
+// schedules, a cooling target typed during a night set-back, the evaporator overview's state of
+// cases whose alarms are disabled and the lighting zone list before the lighting task has run.  Every step is a key from the main menu; the LCD and
 // the database are read afterwards.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "Mmi/keycodes.h"
@@ -194,6 +195,37 @@ TEST_F(KeypadTraps, ACoolingTargetTypedDuringASetBackIsTheOneShown)
     Press(KEY_ESC);
     Press(KEY_ENTER);
     EXPECT_NE(stage_1().find("70.0"), std::string::npos) << "the set-back over\n" << Lcd();
+}
+
+// An HVAC unit without night set-back or damper: every entry its status page shows at the bottom
+// takes the focus by Down in turn, highlighted where it is; Schedules, which has no page of
+// schedules to open there, says on the message line that Enter sets up set-back, and Enter opens
+// the cooling set-up with its Night Setback.
+TEST_F(KeypadTraps, EveryEntryOfAnHvacStatusPageIsReachedByKeys)
+{
+    Press(KEY_HOME);
+    for (const COMMISSION_STEP& step : commissioning::Read_table(COMMISSIONING_HVAC_LITE_KEYS)) {
+        if (step.name == "login")
+            continue;
+        Type(step.keys);
+        if (step.name == "cool_stages")
+            break;
+    }
+    ASSERT_EQ(pv::hvcl_nsetbk_enable(0), 0);
+    Go("HVAC|Unit 1");
+    ASSERT_TRUE(Focus("Settings")) << Lcd();
+    const char* entries[] = {"Settings", "Schedules", "Service"};
+    for (size_t e = 0; e < std::size(entries); ++e) {
+        if (e > 0)
+            Press(KEY_DOWN);
+        const SCREEN_FIELD& f = screen_fields[current_location];
+        EXPECT_NE(Row(f.row).find(entries[e]), std::string::npos) << entries[e] << "\n" << Lcd();
+        EXPECT_NE(Attr(f.row, f.col), Attr(f.row + 1, f.col)) << entries[e] << ": the focus is drawn there";
+    }
+    Press(KEY_UP);
+    EXPECT_NE(Row(MSG_LINE_ROW).find("No schedules: Enter sets up set-back"), std::string::npos) << Lcd();
+    Press(KEY_ENTER);
+    EXPECT_GE(Row_of("Night Setback         No"), 0) << Lcd();
 }
 
 }  // namespace
