@@ -11,7 +11,6 @@
 #include "Mmi/phrases.h"
 #include "Mmi/scrstack.h"
 #include "alarm/alarmtext.h"
-#include "control/refr/circuit.h"
 #include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
@@ -29,6 +28,7 @@
 #include "screens/refr/gn_grids.h"
 #include "format/cells.h"
 #include "format/line_formats.h"
+#include "format/refr_formats.h"
 #include "format/value_formats.h"
 #include "screens/common/getcommon.h"
 #include "screens/common/getindex.h"
@@ -211,20 +211,6 @@ void Own_name_text(char* out, size_t size, const EVAP_ROW_POINTS& pts, int32_t s
         Format_text(out, size, "%s", name);
 }
 
-// The overview's word for what a circuit the controller runs itself is doing (entries of the
-// overview's state list): "Alarm" only while one of its points has an alarm in the log (a disabled
-// alarm never has one), else "Defrosting" in any part of a defrost, "Off" shut down, and "OK" while
-// it refrigerates (a thermostat cut in or out, or temperature control held by hand).
-int32_t Own_overview_state(int32_t circuit_status, bool in_alarm)
-{
-    enum OVERVIEW_STATE : int32_t { STATE_OK = 0, STATE_ALARM = 1, STATE_DEFROSTING = 3, STATE_OFF = 4 };
-    if (in_alarm)
-        return STATE_ALARM;
-    if (Circuit_status_in_defrost(circuit_status))
-        return STATE_DEFROSTING;
-    return circuit_status == CIRC_SHUTDOWN ? STATE_OFF : STATE_OK;
-}
-
 void Own_status_text(char* out, size_t size, const EVAP_ROW_POINTS& pts, int32_t sg, int32_t ct, bool in_alarm)
 {
     bool offline = false, usable = false;
@@ -241,7 +227,7 @@ void Own_status_text(char* out, size_t size, const EVAP_ROW_POINTS& pts, int32_t
         Format_text(out, size, "%s", Phrase_or(FPH_Inhibit));
     else if (usable)
         Format_text(out, size, "%s",
-                    List_entry_text(LIS_VOZ_CONTROL_STATES, Own_overview_state(pv::rfct_algo_status(sg - 1, ct - 1), in_alarm)));
+                    List_entry_text(LIS_VOZ_CONTROL_STATES, Circuit_overview_state(pv::rfct_algo_status(sg - 1, ct - 1), in_alarm)));
     else
         Format_text(out, size, "%s", Phrase_or(FPH_Uncfg));
 }
