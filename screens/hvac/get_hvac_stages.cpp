@@ -15,6 +15,7 @@
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
+#include "format/cells.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/get_drawing.h"
@@ -236,6 +237,21 @@ void Get_cool_target()
         f->pnum = static_cast<uint16_t>(TARGETS[f->ordinal - 1]);
     Get_mmi_fld();
     Add_to_real(Cool_target_shown_offset());
+}
+
+void Get_cool_setback_note()
+{
+    if (!Fld())
+        return;
+    const double offset = Cool_target_shown_offset();
+    if (offset == 0.0) {
+        Fv_text("");
+        return;
+    }
+    char amount[FV_TEXT_SIZE], note[FV_TEXT_SIZE];
+    Format_text(amount, sizeof amount, "%+.1f%s", offset, Temp_unit_name());
+    Format_phrase_text(note, sizeof note, Phrase_text(MPH_Includes_set_back_PCTS), amount);
+    Fv_text(note);
 }
 
 double Cool_target_shown_offset()

@@ -167,9 +167,9 @@ TEST_F(KeypadTraps, TheLightingZoneListShowsNoStatusBeforeTheTaskWorksItOut)
 }
 
 // A cooling target typed while a night set-back is in force: the row shows the target in force
-// (the stored target and the offset), and what is typed there is the target in force, so the row
-// then shows the number typed; the stored target is it less the offset, and the row shows that
-// once the set-back ends.
+// (the stored target and the offset) and the page says that it includes the set-back; what is
+// typed there is the target in force, so the row then shows the number typed; the stored target
+// is it less the offset, and the row shows that once the set-back ends.
 TEST_F(KeypadTraps, ACoolingTargetTypedDuringASetBackIsTheOneShown)
 {
     Press(KEY_HOME);
@@ -187,6 +187,8 @@ TEST_F(KeypadTraps, ACoolingTargetTypedDuringASetBackIsTheOneShown)
     Press(KEY_ESC);
     Press(KEY_ENTER);
     ASSERT_NE(stage_1().find("79.0"), std::string::npos) << "the target in force\n" << Lcd();
+    const std::string note = "Targets include the set-back, +5.0" + Temp_unit();
+    EXPECT_GE(Row_of(note), 0) << "the page says so\n" << Lcd();
     ASSERT_TRUE(Focus("79.0")) << Lcd();
     Type({{'7', 0}, {'5', 0}, {'0', 0}, {KEY_ENTER, 0}});
     EXPECT_NE(stage_1().find("75.0"), std::string::npos) << Lcd();
@@ -195,6 +197,7 @@ TEST_F(KeypadTraps, ACoolingTargetTypedDuringASetBackIsTheOneShown)
     Press(KEY_ESC);
     Press(KEY_ENTER);
     EXPECT_NE(stage_1().find("70.0"), std::string::npos) << "the set-back over\n" << Lcd();
+    EXPECT_EQ(Row_of("Targets include"), -1) << Lcd();
 }
 
 // An HVAC unit without night set-back or damper: every entry its status page shows at the bottom
