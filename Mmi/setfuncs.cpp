@@ -102,8 +102,9 @@ constexpr MMI_ID LIST_SCROLL_RATE = LIS_SCROLL_RATE;
 // Shapes the members share
 
 int32_t O() { return global_v_fld ? global_v_fld->ordinal : 0; }
-// The row of a paged list: o + (page_num - 1) x rows per page.
-int32_t Row(int32_t per_page) { return O() + (page_num - 1) * per_page; }
+// The row of a paged list: o + (the list's own page - 1) x rows per page.  The page is counted
+// from the list's first page (the page index), also where the list follows other pages of a chain.
+int32_t Row(int32_t per_page) { return O() + Mmi_page_index() * per_page; }
 int32_t Row_fpp() { return Row(flds_per_page); }
 // The page index form: page index x rows per page + o.
 int32_t Index_row() { return Mmi_page_index() * flds_per_page + O(); }
@@ -735,6 +736,9 @@ void Set_HVAC_schedule_screen()
     if (s == 0 && (method == METHOD_AHU || method == METHOD_RTU || method == METHOD_RI4)) {
         const bool heat_only = Db_getval(hvcl_num_of_cool_stages, ah) == 0 && Cond(COND_HAVE_ANY_HEATING);
         s = heat_only ? SCN_02_1016 : SCN_02_1015;
+        // The entry has the focus: the message line says where it leads, a set-up page and not
+        // a page of schedules.
+        Show_message_phrase(MPH_No_schedules_Enter_sets_up_set_back);
     }
     Target(s);
 }
