@@ -35,16 +35,16 @@ void End(WEB_SESSION& s) { s = WEB_SESSION{}; }
 
 bool Expired(const WEB_SESSION& s, uint64_t now) { return now - s.opened >= WEB_SESSION_LIFE_MS; }
 
-// A free place, else that of the session of `account` used longest ago, else (the account holds
-// none) that of the session used longest ago (its session ends).
-WEB_SESSION& Free_place(uint64_t now, int32_t account)
+// A free place, else that of the session of the same user (`account` and `code`) used longest
+// ago, else (the user holds none) that of the session used longest ago (its session ends).
+WEB_SESSION& Free_place(uint64_t now, int32_t account, int32_t code)
 {
     WEB_SESSION* own = nullptr;
     WEB_SESSION* any = &web_sessions[0];
     for (WEB_SESSION& s : web_sessions) {
         if (!s.taken || Expired(s, now))
             return s;
-        if (s.account == account && (!own || s.used < own->used))
+        if (s.account == account && s.code == code && (!own || s.used < own->used))
             own = &s;
         if (s.used < any->used)
             any = &s;
@@ -132,7 +132,7 @@ bool Web_session_open(int32_t account, int32_t code)
     if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
         return false;
     const uint64_t now = Host_tick64_ms();
-    WEB_SESSION& s = Free_place(now, account);
+    WEB_SESSION& s = Free_place(now, account, code);
     s = WEB_SESSION{};
     s.taken = true;
     for (size_t k = 0; k < WEB_SESSION_ID_BYTES; ++k) {

@@ -9,9 +9,9 @@
 // The code is looked up afresh for every request a session makes: a session whose code was
 // changed or removed in the user table ends at its next request.  A session ends WEB_SESSION_LIFE_MS
 // after its log-in (counted on a tick that never wraps); the table holds WEB_SESSIONS at once, and
-// a log-in into a full table ends the session of its own account used longest ago, or, when the
-// account holds none, the one of all used longest ago: log-ins with one code end the sessions of
-// other users one at a time at most, never all of them.  The guessing limit (http/loginlimit.h) knows a session's client as
+// a log-in into a full table ends the session of the same user (account and code) used longest
+// ago, or, when the user holds none, the one of all used longest ago: log-ins with one code end
+// the sessions of other users (of the same account too) one at a time at most, never all of them.  The guessing limit (http/loginlimit.h) knows a session's client as
 // one that logged in rightly before.
 //
 // Requests are handled one at a time on the main thread: the request cycle names the request's

@@ -517,12 +517,12 @@ TEST_F(WebGuardTest, ALogInGivesNoGuessingOfTheAccountsOtherCodes)
     EXPECT_LE(WEB_LOGIN_SESSION_HOURLY_MAX, 300);
 }
 
-// Log-ins with one code, from ever new addresses, into a full table: they end the sessions of their
-// own account, never those of the other users.  A user whose account holds no session ends the
-// one used longest ago, one at a time.
+// Log-ins with one code (another row's code of the first user's account), from ever new addresses,
+// into a full table: they end the sessions of that code, never those of the other users.  A user
+// who holds no session ends the one used longest ago, one at a time.
 TEST_F(WebGuardTest, LogInsWithOneCodeEndNoOtherUsersSession)
 {
-    constexpr int32_t USERS = 8, INTRUDER = 60, LATE_USER = 70;
+    constexpr int32_t USERS = 8, INTRUDER = 1, LATE_USER = 70;
     static_assert(USERS < WEB_SESSIONS);
     int32_t users[USERS];
     for (int32_t u = 0; u < USERS; ++u) {
@@ -530,7 +530,7 @@ TEST_F(WebGuardTest, LogInsWithOneCodeEndNoOtherUsersSession)
         Host_clock_advance(1000);
     }
     for (int32_t k = 0; k < 3 * WEB_SESSIONS; ++k) {
-        Logged_in("127.0.8." + std::to_string(1 + k % 250), INTRUDER);
+        Logged_in("127.0.8." + std::to_string(1 + k % 250), INTRUDER, OTHER_CODE);
         Host_clock_advance(1000);
     }
     const auto alive = [](int32_t place, int32_t account) {
@@ -541,7 +541,7 @@ TEST_F(WebGuardTest, LogInsWithOneCodeEndNoOtherUsersSession)
     };
     for (int32_t u = 0; u < USERS; ++u)
         EXPECT_TRUE(alive(users[u], 1 + u)) << "user " << u;
-    // All others places are the intruder's; a late user takes the place of one of them.
+    // All other places are the intruder's; a late user takes the place of one of them.
     const int32_t late = Logged_in("127.0.9.1", LATE_USER);
     EXPECT_EQ(web_sessions[late].account, LATE_USER);
     for (int32_t u = 0; u < USERS; ++u)
