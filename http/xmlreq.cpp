@@ -475,6 +475,17 @@ void get_xml_data(WEB_CONN* conn)
 
 void Web_log_out(WEB_CONN* conn)
 {
+    // A page of another site (another port of this host too) may not end the user's session, as
+    // it may not ask for a change.
+    const char* header_value = "";
+    if (const char* foreign = Web_foreign_page(conn, &header_value)) {
+        static const char body[] = "Log-out asked by a page of another site: refused.\n";
+        Report_foreign(conn, "logout", foreign, header_value);
+        Web_printf(conn, "HTTP/1.1 403 Forbidden\r\nConnection: close\r\nContent-Type: text/plain\r\n"
+                         "Content-Length: %d\r\n\r\n%s",
+                   static_cast<int>(sizeof body - 1), body);
+        return;
+    }
     Web_session_request_begin(conn->session);
     Web_session_close();
     Web_session_set_cookie(conn->set_cookie, sizeof conn->set_cookie);
