@@ -30,6 +30,9 @@ constexpr int32_t GZIP_ROOM_EXTRA = 14;
 constexpr unsigned char UTF16_BOM_BIG_FIRST = 0xFE;
 constexpr unsigned char UTF16_BOM_LITTLE_FIRST = 0xFF;
 
+// The address of the client whose request is being dispatched.
+const char* request_client = "";
+
 const char REPLY_HEADERS[] = "HTTP/1.1 200 OK\r\nConnection: close\r\nServer: Windows Web Server\r\n";
 const char REPLY_HEADERS_GZIP[] =
     "HTTP/1.1 200 OK\r\nServer: Windows Web Server\r\nConnection: close\r\nContent-Encoding: gzip\r\n";
@@ -421,7 +424,9 @@ void get_xml_data(WEB_CONN* conn)
     Web_session_request_begin(credentials_taken ? conn->session : "");
     Web_login_request_begin(conn->client, credentials_taken);
     resp_error_reason = nullptr;
+    request_client = conn->client;
     const uint8_t ok = Xml_dispatch(root, xml_args, &xml_raw_reply);
+    request_client = "";
     if (!ok && Web_login_refused())
         Xml_refuse(XE_LOGIN_PAUSED, nullptr);   // the check was refused unseen, not found wrong
     Web_login_request_end();
@@ -472,6 +477,8 @@ void get_xml_data(WEB_CONN* conn)
     }
     Send_compressed_body(conn, base, length);
 }
+
+const char* Xml_request_client() { return request_client; }
 
 void Web_log_out(WEB_CONN* conn)
 {

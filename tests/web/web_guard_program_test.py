@@ -3,8 +3,9 @@
 loopback only: a Host that names another site (a page of that site that took the server's address
 under its own name), changes and log-ins sent by GET, many large request bodies at once, bodies in
 tiny chunks, broken chunked bodies, requests without the "xml" variable, log-ins with another code
-of the supervisor's account, log-outs asked by other sites, and a history query that its client
-never collects.  Each change is read back through a read request and the Session.
+of the supervisor's account, log-outs asked by other sites, a history query that its client never
+collects, and a client that starts query after query.  Each change is read back through a read
+request and the Session.
 
 Usage: web_guard_program_test.py QZ817
 """
@@ -354,6 +355,48 @@ def history_query_held(program):
               data[:80])
 
 
+HOG_EVERY_S = 0.1            # the pace of a client that starts query after query
+TURN_TRIES, TURN_EVERY_S = 25, 1.0
+TURNS_MIN = 3                # the waiting client's queries served in that time, at the least
+
+
+def history_query_hog(program):
+    """A client starts a new query every 0.1 s and collects none: another client that asks once a
+    second still has its turn every few seconds, and collects its query."""
+    port = program.port
+    now = int(program.xml("read_history_cfg").findtext("current_secs"))
+    start = f'<cmd action="start_history_query" hist_index="1" sample_rate="60" start_epoch="{now - 3600}" ' \
+            f'stop_epoch="{now - 60}"/>'
+    stop = threading.Event()
+
+    def ask(xml, source):
+        _, reply = exchange(port, post(port, form(xml), f"127.0.0.1:{port}"), source=source)
+        return reply.split(b"\r\n\r\n", 1)[-1]
+
+    def hog():
+        while not stop.is_set():
+            ask(start, "127.0.0.4")
+            time.sleep(HOG_EVERY_S)
+
+    runner = threading.Thread(target=hog)
+    runner.start()
+    served = collected = 0
+    try:
+        for _ in range(TURN_TRIES):
+            reply = ask(start, "127.0.0.5")
+            if b"<query_id>" in reply:
+                served += 1
+                got = reply.split(b"<query_id>")[1].split(b"<")[0].decode()
+                data = ask(f'<cmd action="read_query_data" query_id="{got}"/>', "127.0.0.5")
+                collected += len(data) >= 4 and int.from_bytes(data[:4], "big") == int(got)
+            time.sleep(TURN_EVERY_S)
+    finally:
+        stop.set()
+        runner.join()
+    check(f"history_query: beside a client that starts a query every {HOG_EVERY_S} s, another's served "
+          f"{served} of {TURN_TRIES} times", served >= TURNS_MIN and collected == served, (served, collected))
+
+
 def main(argv):
     if len(argv) < 2:
         print(f"usage: {argv[0]} QZ817")
@@ -362,7 +405,7 @@ def main(argv):
     try:
         program.started()
         for part in (hostile_host, changes_by_get, large_bodies, no_variable, chunked_bodies, broken_chunks, sessions,
-                     history_query_held):
+                     history_query_held, history_query_hog):
             part(program)
     except Exception as e:  # noqa: BLE001 - a failure of the harness is a failure of the test
         check("run", False, f"{type(e).__name__}: {e}")
