@@ -3,6 +3,7 @@
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
 
+#include <cstdio>
 #include <cstring>
 
 int32_t hq_sghq_sem = 0;
@@ -14,6 +15,10 @@ bool hq_file_mode = false;
 uint32_t hq_next_query_id = 1;
 
 namespace {
+// The client waiting its turn ("" when none), and when it was last refused.
+char waiting_client[WEB_CLIENT_TEXT_SIZE];
+uint32_t waiting_since = 0;
+
 // Not set up: the next Hq_init creates the semaphores again and clears the state.
 void Hq_reset()
 {
@@ -23,6 +28,8 @@ void Hq_reset()
     hq_file_mode = false;
     hq_next_query_id = 1;
     hq_state = HQ_STATE{};
+    waiting_client[0] = '\0';
+    waiting_since = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/hq", Hq_reset};
 
@@ -74,6 +81,24 @@ bool Hq_busy()
     case HQ_ABORTING: return true;
     default: return false;
     }
+}
+
+bool Hq_may_start(const char* client)
+{
+    const uint32_t now = Now();
+    const bool waits = waiting_client[0] && now - waiting_since < HQ_TURN_SECONDS;
+    const bool is_waiting = waits && std::strcmp(client, waiting_client) == 0;
+    const bool uncollected = (hq_state.status == HQ_MORE || hq_state.status == HQ_COMPLETE) && hq_state.taken == 0;
+    if (!Hq_busy() && (!uncollected || !waits || is_waiting)) {
+        if (is_waiting)
+            waiting_client[0] = '\0';   // its turn has come
+        return true;
+    }
+    if (std::strcmp(client, hq_state.client) != 0 && (!waits || is_waiting)) {
+        std::snprintf(waiting_client, sizeof waiting_client, "%s", client);
+        waiting_since = now;
+    }
+    return false;
 }
 
 int32_t Hq_query_status(uint32_t query_id, HQ_STATUS_RECORD* out)

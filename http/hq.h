@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "db/dbpoint.h"
+#include "http/webconn.h"
 #include "kernel/datetime.h"
 
 extern int32_t hq_sghq_sem;   // "SGHQ"
@@ -34,6 +35,10 @@ constexpr uint32_t HQ_STALE_SECONDS = 120;
 // long after it finished, however often its status is asked: the client collects its data at once,
 // and a client that never does holds the engine for seconds, not for minutes.
 constexpr uint32_t HQ_COLLECT_SECONDS = 5;
+// A client refused busy has its turn: while the first client refused since waits (asks again
+// within this long), a query left uncollected blocks every other client's new one, so a client
+// that starts query after query and collects none cannot keep the engine from the others.
+constexpr uint32_t HQ_TURN_SECONDS = 10;
 // The data buffer: the 4-byte query id, then the sample records.
 constexpr int32_t HQ_BUFFER_SIZE = 32768;
 constexpr int32_t HQ_ID_BYTES = 4;
@@ -75,6 +80,7 @@ struct HQ_STATE {
     uint32_t last_time;        // time of the last sample slot processed
     HQ_REQUEST request;
     uint32_t finished;         // when the run ended, seconds since 1970
+    char client[WEB_CLIENT_TEXT_SIZE];   // the address of the client that started it
 };
 
 // What read_query_data sends.
@@ -100,6 +106,11 @@ void Hq_unlock();
 // handed out and finished in the last HQ_COLLECT_SECONDS, or abort requested.  Called under the
 // lock.
 bool Hq_busy();
+// Whether `client` may start a query now: not while one is busy (Hq_busy), nor over a query left
+// uncollected while another client waits its turn (HQ_TURN_SECONDS).  A client refused because
+// of another's query is noted as the waiting one, unless another waits already.  Called under
+// the lock.
+bool Hq_may_start(const char* client);
 // The finished query's data block (taken is set): 0, 25, 32 (other id) or 33 (not finished).
 int32_t Hq_query_status(uint32_t query_id, HQ_STATUS_RECORD* out);
 // A copy of the whole state, whatever the status: 0, 25 or 32.

@@ -24,6 +24,7 @@ bool request_credentials_taken = true;
 bool request_counted = false;   // it counted its wrong code
 bool request_refused = false;   // a check of it was refused within a pause
 bool request_by_session = false;   // the check let through is its session's own account
+bool request_own_code = false;     // ... with the code the session logged in with
 
 // Within the pause: the time left is counted on the wrapping tick, and is never longer than the
 // longest pause (a track left for weeks whose tick came round is not taken as paused).
@@ -61,12 +62,19 @@ void Pay_back(WEB_LOGIN_ALLOWANCE& a, uint32_t now)
 
 bool Spent(const WEB_LOGIN_ALLOWANCE& a) { return a.spent >= WEB_LOGIN_ACCOUNT_BURST; }
 
-void Spend(WEB_LOGIN_ALLOWANCE& a, uint32_t now)
+// One wrong code spent, up to `most` (the burst, or for a session the burst and the reserve).
+void Spend(WEB_LOGIN_ALLOWANCE& a, uint32_t now, int32_t most)
 {
     if (a.spent == 0)
         a.since = now;
-    if (a.spent < WEB_LOGIN_ACCOUNT_BURST)
+    if (a.spent < most)
         ++a.spent;
+}
+
+// The allowance and its reserve are spent: not even a session's other codes are looked at.
+bool Reserve_spent(const WEB_LOGIN_ALLOWANCE& a)
+{
+    return a.spent >= WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE;
 }
 
 // The place of an address (account 0) or of an account and an address in a table of places.
@@ -184,6 +192,7 @@ void Web_login_reset()
     request_counted = false;
     request_refused = false;
     request_by_session = false;
+    request_own_code = false;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/loginlimit", Web_login_reset};
 }  // namespace
@@ -204,6 +213,7 @@ void Web_login_request_begin(const char* client, bool credentials_taken)
     request_counted = false;
     request_refused = false;
     request_by_session = false;
+    request_own_code = false;
 }
 
 void Web_login_request_end()
@@ -211,30 +221,44 @@ void Web_login_request_end()
     Web_login_request_begin("", true);
 }
 
-bool Web_login_may_try(int32_t account)
+bool Web_login_may_try(int32_t account, int32_t code)
 {
     request_by_session = false;
+    request_own_code = false;
     if (!request_credentials_taken)
         return false;
     const uint32_t now = Host_tick_ms();
-    // A client logged in to this account before: only its own wrong codes can pause it.
-    if (WEB_SESSION* s = Web_session_current(); s && s->account == account) {
-        Age(s->typos, now);
-        if (Paused(s->typos, now)) {
-            ++s->typos.refused;
-            request_refused = true;
-            QZ_ASSERT(Web_login_sane());
-            return false;
-        }
-        request_by_session = true;
+    WEB_SESSION* s = Web_session_current();
+    // The code the client logged in with guesses nothing: it is looked up whatever others did.
+    if (s && s->account == account && s->code == code) {
+        request_own_code = true;
         QZ_ASSERT(Web_login_sane());
         return true;
     }
     WEB_LOGIN_ALLOWANCE* a = Allowance_of(account);
-    WEB_CLIENT_TRACK* c = Aged_place(Client_track(request_client), now);
-    WEB_CLIENT_TRACK* p = Aged_place(Pair_track(request_client, account), now);
     if (a)
         Pay_back(*a, now);
+    // Another code of the account the client logged in to: neither its address's lock nor the
+    // spent allowance binds it while the reserve lasts; its own wrong codes pause it.
+    if (s && s->account == account) {
+        Age(s->typos, now);
+        const bool paused = Paused(s->typos, now);
+        const bool spent = a && Reserve_spent(*a);
+        if (!paused && !spent) {
+            request_by_session = true;
+            QZ_ASSERT(Web_login_sane());
+            return true;
+        }
+        if (paused)
+            ++s->typos.refused;
+        if (spent)
+            ++a->refused;
+        request_refused = true;
+        QZ_ASSERT(Web_login_sane());
+        return false;
+    }
+    WEB_CLIENT_TRACK* c = Aged_place(Client_track(request_client), now);
+    WEB_CLIENT_TRACK* p = Aged_place(Pair_track(request_client, account), now);
     const bool account_spent = a && Spent(*a);
     const bool client_paused = c && Paused(c->track, now);
     const bool pair_paused = p && Paused(p->track, now);
@@ -256,14 +280,21 @@ bool Web_login_may_try(int32_t account)
 void Web_login_outcome(int32_t account, bool found)
 {
     const uint32_t now = Host_tick_ms();
+    if (request_own_code) {
+        request_own_code = false;   // the session's own code: nothing to count
+        return;
+    }
     if (request_by_session) {
+        // A right code forgets none of the session's wrong codes (a client logged in with one code
+        // of an account could else try its other codes without end); each wrong one spends the
+        // account's allowance too, into the reserve.
         request_by_session = false;
         WEB_SESSION* s = Web_session_current();
-        if (s && found)
-            s->typos = WEB_LOGIN_TRACK{};
-        else if (s && !request_counted) {
+        if (s && !found && !request_counted) {
             request_counted = true;
             Count_failure(s->typos, now);
+            if (WEB_LOGIN_ALLOWANCE* a = Allowance_of(account))
+                Spend(*a, now, WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE);
         }
         QZ_ASSERT(Web_login_sane());
         return;
@@ -286,7 +317,7 @@ void Web_login_outcome(int32_t account, bool found)
     WEB_CLIENT_TRACK* p =
         a ? Place_taken(web_login_pair_tracks, WEB_LOGIN_PAIRS, request_client, account, now) : nullptr;
     if (a)
-        Spend(*a, now);
+        Spend(*a, now, WEB_LOGIN_ACCOUNT_BURST);
     if (p)
         Count_failure(p->track, now);
     Count_failure(c->track, now);
@@ -321,7 +352,7 @@ bool Allowance_sane(const WEB_LOGIN_ALLOWANCE& a)
 {
     if (a.spent == 0)
         return a.since == 0 && a.refused == 0;
-    return a.spent > 0 && a.spent <= WEB_LOGIN_ACCOUNT_BURST && a.refused >= 0;
+    return a.spent > 0 && a.spent <= WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE && a.refused >= 0;
 }
 }  // namespace
 

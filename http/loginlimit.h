@@ -13,10 +13,14 @@
 // or try a few codes on every account.  A right code forgets the wrong ones of its address, not
 // the account's spent allowance (a guesser could otherwise renew it by the real user's log-ins).
 //
-// A client that logged in rightly before holds a session (http/websession.h): its tries of its own
-// account are counted on the session alone, so it keeps its access while others guess (neither
-// the account's spent allowance nor its address's lock binds it), and a typo costs it nothing
-// (a few wrong codes are free, then its own pauses).
+// A client that logged in rightly before holds a session (http/websession.h).  The code it logged
+// in with is no guess: it is always looked up, so the client keeps its access while others guess.
+// Its other codes of that account (a typo, or another user of the same account) are counted on the
+// session, as a client's in a row but never forgotten by a right code, and each wrong one spends
+// the account's allowance too: neither its address's lock nor the spent allowance binds it while
+// the allowance's reserve of WEB_LOGIN_SESSION_RESERVE lasts, which only sessions can spend.  So a
+// typo costs it nothing, while the wrong codes of all clients together, logged in or not, stay
+// within WEB_LOGIN_SESSION_HOURLY_MAX an hour per account.
 //
 // A try within a pause is refused without looking at its code (the request answers
 // XE_LOGIN_PAUSED); a right code after the pause is taken as ever.  Requests are handled one at a
@@ -58,6 +62,10 @@ constexpr uint32_t WEB_LOGIN_ACCOUNT_LEAK_MS = 30 * 1000;
 constexpr uint32_t WEB_LOGIN_HOUR_MS = 60 * 60 * 1000;
 constexpr int32_t WEB_LOGIN_ACCOUNT_HOURLY_MAX =
     WEB_LOGIN_ACCOUNT_BURST + static_cast<int32_t>(WEB_LOGIN_HOUR_MS / WEB_LOGIN_ACCOUNT_LEAK_MS);
+// Beyond the burst, the allowance holds a reserve that only the wrong codes of clients logged in to
+// the account can spend: their typos are looked at while others' guesses have spent the burst.
+constexpr int32_t WEB_LOGIN_SESSION_RESERVE = 10;
+constexpr int32_t WEB_LOGIN_SESSION_HOURLY_MAX = WEB_LOGIN_ACCOUNT_HOURLY_MAX + WEB_LOGIN_SESSION_RESERVE;
 // Client addresses, and accounts of a client address, tracked at once; when all places are taken,
 // the one that failed longest ago (outside a pause where it can) gives its place, so a flood of
 // addresses takes no more memory (the account's allowance holds whatever an address forgets).
@@ -67,7 +75,7 @@ constexpr int32_t WEB_LOGIN_PAIRS = 256;
 constexpr int32_t WEB_LOGIN_ACCOUNTS = 256;
 
 // The wrong codes in a row of one client address, of an account from one address, or of a
-// session.
+// session (whose right codes forget none).
 struct WEB_LOGIN_TRACK {
     int32_t failures;        // wrong codes in a row, at most WEB_LOGIN_LOCK_FAILURES
     uint32_t last_failure;   // host tick of the last one
@@ -83,7 +91,7 @@ struct WEB_CLIENT_TRACK {
 // An account's spent allowance: the wrong codes not yet paid back, the tick from which the next
 // one is paid back, and the tries refused while it was all spent since the last console line.
 struct WEB_LOGIN_ALLOWANCE {
-    int32_t spent;       // 0 to WEB_LOGIN_ACCOUNT_BURST
+    int32_t spent;       // 0 to WEB_LOGIN_ACCOUNT_BURST and the reserve
     uint32_t since;      // 0 while nothing is spent
     int32_t refused;
 };
@@ -99,11 +107,13 @@ extern WEB_CLIENT_TRACK web_login_pair_tracks[WEB_LOGIN_PAIRS];
 void Web_login_request_begin(const char* client, bool credentials_taken);
 void Web_login_request_end();
 
-// The user checks: whether the pair of `account` may be looked up now.  False when the request's
-// credentials are not taken; for the account of the request's session, when the session is within
-// a pause of its own; else when the account's allowance is spent, or the account for this client,
-// or the client, is within a pause (the try is refused and noted for Web_login_refused).
-bool Web_login_may_try(int32_t account);
+// The user checks: whether the pair of `account` and `code` may be looked up now.  False when the
+// request's credentials are not taken; true for the account and code the request's session logged
+// in with; for another code of the session's account, false when the session is within a pause of
+// its own or the allowance and its reserve are spent; else false when the account's allowance is
+// spent, or the account for this client, or the client, is within a pause (the try is refused and
+// noted for Web_login_refused).
+bool Web_login_may_try(int32_t account, int32_t code);
 // The outcome of a lookup that Web_login_may_try let through.  A request counts one wrong code
 // at most, however many checks it makes.
 void Web_login_outcome(int32_t account, bool found);
@@ -113,9 +123,9 @@ bool Web_login_refused();
 // A track is sound: its count in range, empty without wrong codes, its pause the one its count
 // opens (so a lock ends no later than WEB_LOGIN_LOCK_MS after the wrong code that opened it).
 bool Web_login_track_sane(const WEB_LOGIN_TRACK& t);
-// The tables are consistent: each track sound, each allowance spent within the burst and empty
-// when nothing is spent, client and pair places taken exactly while they hold wrong codes, each
-// address a terminated text, each address (and each pair) held by one place only, an address's
-// place of account 0 and a pair's of a tracked account; and the sessions' table sound
-// (Web_session_sane).  Asserted (host/host_assert.h) after each check the tables take.
+// The tables are consistent: each track sound, each allowance spent within the burst and its
+// reserve and empty when nothing is spent, client and pair places taken exactly while they hold
+// wrong codes, each address a terminated text, each address (and each pair) held by one place
+// only, an address's place of account 0 and a pair's of a tracked account; and the sessions'
+// table sound (Web_session_sane).  Asserted (host/host_assert.h) after each check the tables take.
 bool Web_login_sane();

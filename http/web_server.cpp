@@ -53,6 +53,7 @@ const char XML_VAR[] = "xml";
 const char ALLOW_FILE[] = "GET, HEAD";
 const char ALLOW_XML_CGI[] = "GET, POST";
 constexpr int HTTP_OK = 200;
+constexpr int HTTP_BAD_REQUEST = 400;
 constexpr int HTTP_PARTIAL = 206;
 constexpr int HTTP_RANGE_NOT_SATISFIABLE = 416;
 constexpr int HTTP_NOT_FOUND = 404;
@@ -154,8 +155,14 @@ int Connection_socket(const mg_request_info* ri)
     return found;
 }
 
-// The body of a posted form, read until its announced length (or the end of the stream); false
-// when it did not arrive whole in time (nothing is then answered).
+// How the body of a posted form came.
+enum BODY_READ : uint8_t {
+    BODY_WHOLE,    // whole (or too long, or in too many small chunks: conn says so)
+    BODY_LATE,     // not whole in time: nothing is answered
+    BODY_BROKEN,   // a chunk that is no chunk, or the client ended its side before the body's end
+};
+
+// The body of a posted form, read until its announced length (or the end of the stream).
 //
 // The library's read waits until every byte asked for has come, however slowly they trickle in.
 // So each read asks for the bytes that have already arrived on the socket and one more: the bytes
@@ -170,7 +177,7 @@ int Connection_socket(const mg_request_info* ri)
 // socket empty, the next look comes after twice as many one-byte reads as the last time, up to
 // LOOK_GAP_MAX; a look that finds bytes waiting brings the gap back to one.  A body held whole by
 // the library is thus taken with a few looks, and a read still waits for one byte at most.
-bool Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** body, size_t* len)
+BODY_READ Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** body, size_t* len)
 {
     const mg_request_info* ri = mg_get_request_info(c);
     const auto start = std::chrono::steady_clock::now();
@@ -184,21 +191,21 @@ bool Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** bod
     size_t until_look = 0;   // reads left before the next look
     while (*body) {
         if (ri->content_length >= 0 && *len == static_cast<size_t>(ri->content_length))
-            return true;
+            return BODY_WHOLE;
         if (*len + 1 >= cap) {
             if (cap > FORM_BODY_MAX) {
                 conn->xml_too_long = true;
-                return true;
+                return BODY_WHOLE;
             }
             auto* grown = static_cast<char*>(std::realloc(*body, cap * 2));
             if (!grown)
-                return false;
+                return BODY_LATE;
             *body = grown;
             cap *= 2;
         }
         const auto allowed = std::chrono::milliseconds(s->request_read_ms + *len * 1000 / BODY_MIN_RATE);
         if (std::chrono::steady_clock::now() - start > allowed)
-            return false;   // a client that trickles its body keeps no worker for long
+            return BODY_LATE;   // a client that trickles its body keeps no worker for long
         int arrived = 0;
         if (until_look == 0) {
             if (fd < 0 || ::ioctl(fd, FIONREAD, &arrived) != 0 || arrived < 0)
@@ -215,46 +222,47 @@ bool Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** bod
         if (chunked) {
             if (Thread_cpu_us() - cpu_start > CHUNKED_BODY_CPU_US) {
                 conn->chunks_too_small = true;
-                return true;
+                return BODY_WHOLE;
             }
             if (want > CHUNKED_READ_MAX)
                 want = CHUNKED_READ_MAX;
         }
+        // The library ends a chunked body with 0 after its last chunk, and fails (-1) on a chunk
+        // size that is no number or a size line too long, and when the client ends its side first.
         const int got = mg_read(c, *body + *len, want);
         if (got == 0)
-            return ri->content_length < 0;
+            return ri->content_length < 0 ? BODY_WHOLE : BODY_BROKEN;
         if (got < 0)
-            return false;
+            return BODY_BROKEN;
         *len += static_cast<size_t>(got);
     }
-    return false;
+    return BODY_LATE;
 }
 
 // The "xml" variable of the query or of a posted form into conn (xml stays none when absent).
-// `var` gets the buffer the variable lives in, to be given back with free.  False when the
-// request did not arrive whole in time.
-bool Take_variable(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** var)
+// `var` gets the buffer the variable lives in, to be given back with free.
+BODY_READ Take_variable(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** var)
 {
     const mg_request_info* ri = mg_get_request_info(c);
     *var = nullptr;
     if (ri->query_string) {
         *var = Decode_variable(ri->query_string, std::strlen(ri->query_string), conn);
         if (*var || conn->xml_too_long)
-            return true;
+            return BODY_WHOLE;
     }
     if (!Is(ri->request_method, "POST"))
-        return true;
+        return BODY_WHOLE;
     if (ri->content_length > static_cast<long long>(FORM_BODY_MAX)) {
         conn->xml_too_long = true;
-        return true;
+        return BODY_WHOLE;
     }
     char* body = nullptr;
     size_t len = 0;
-    const bool whole = Read_body(c, s, conn, &body, &len);
-    if (whole && body && !conn->xml_too_long && !conn->chunks_too_small)
+    const BODY_READ read = Read_body(c, s, conn, &body, &len);
+    if (read == BODY_WHOLE && body && !conn->xml_too_long && !conn->chunks_too_small)
         *var = Decode_variable(body, len, conn);
     std::free(body);
-    return whole;
+    return read;
 }
 
 // The reply bytes, with the Set-Cookie header the request cycle asked for after the status line.
@@ -317,6 +325,17 @@ int Chunks_too_small(mg_connection* c)
     return HTTP_PAYLOAD_TOO_LARGE;
 }
 
+// A body that broke off or whose chunks are no chunks: told so while the client still listens.
+int Bad_body(mg_connection* c)
+{
+    static const char body[] = "The request body is not a well-formed body.\n";
+    mg_printf(c,
+              "HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n"
+              "Connection: close\r\n\r\n%s",
+              static_cast<int>(sizeof body - 1), body);
+    return HTTP_BAD_REQUEST;
+}
+
 // Log-out: the session the cookie names ends on the main thread; the reply clears the cookie.
 int Log_out(mg_connection* c)
 {
@@ -339,7 +358,10 @@ int Xml_cgi(mg_connection* c, const WEB_SERVER* s)
     char* var = nullptr;
     int status = HTTP_CLOSED;
     // The request is handled on the main thread; this worker waits for the reply bytes.
-    if (Take_variable(c, s, &conn, &var)) {
+    const BODY_READ read = Take_variable(c, s, &conn, &var);
+    if (read == BODY_BROKEN) {
+        status = Bad_body(c);
+    } else if (read == BODY_WHOLE) {
         if (conn.chunks_too_small) {
             status = Chunks_too_small(c);
         } else if (Host_xthread_call(Web_handle_request, &conn, WEB_MAIN_THREAD_WAIT_MS)) {

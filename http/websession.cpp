@@ -33,19 +33,23 @@ bool Is_id(const char* id)
 
 void End(WEB_SESSION& s) { s = WEB_SESSION{}; }
 
-bool Expired(const WEB_SESSION& s, uint32_t now) { return now - s.opened >= WEB_SESSION_LIFE_MS; }
+bool Expired(const WEB_SESSION& s, uint64_t now) { return now - s.opened >= WEB_SESSION_LIFE_MS; }
 
-// A free place, else the one used longest ago (its session ends).
-WEB_SESSION& Free_place(uint32_t now)
+// A free place, else that of the session of the same user (`account` and `code`) used longest
+// ago, else (the user holds none) that of the session used longest ago (its session ends).
+WEB_SESSION& Free_place(uint64_t now, int32_t account, int32_t code)
 {
-    WEB_SESSION* pick = &web_sessions[0];
+    WEB_SESSION* own = nullptr;
+    WEB_SESSION* any = &web_sessions[0];
     for (WEB_SESSION& s : web_sessions) {
         if (!s.taken || Expired(s, now))
             return s;
-        if (now - s.used > now - pick->used)
-            pick = &s;
+        if (s.account == account && s.code == code && (!own || s.used < own->used))
+            own = &s;
+        if (s.used < any->used)
+            any = &s;
     }
-    return *pick;
+    return own ? *own : *any;
 }
 
 void Web_session_reset()
@@ -86,7 +90,7 @@ void Web_session_request_begin(const char* id)
     request_cookie = COOKIE_NONE;
     if (!id || !Is_id(id))
         return;
-    const uint32_t now = Host_tick_ms();
+    const uint64_t now = Host_tick64_ms();
     for (int32_t k = 0; k < WEB_SESSIONS; ++k) {
         WEB_SESSION& s = web_sessions[k];
         if (!s.taken || std::strcmp(s.id, id) != 0)
@@ -127,8 +131,8 @@ bool Web_session_open(int32_t account, int32_t code)
     unsigned char bytes[WEB_SESSION_ID_BYTES];
     if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
         return false;
-    const uint32_t now = Host_tick_ms();
-    WEB_SESSION& s = Free_place(now);
+    const uint64_t now = Host_tick64_ms();
+    WEB_SESSION& s = Free_place(now, account, code);
     s = WEB_SESSION{};
     s.taken = true;
     for (size_t k = 0; k < WEB_SESSION_ID_BYTES; ++k) {
@@ -171,7 +175,7 @@ bool Web_session_set_cookie(char* out, size_t size)
 
 bool Web_session_sane()
 {
-    const uint32_t now = Host_tick_ms();
+    const uint64_t now = Host_tick64_ms();
     for (int32_t k = 0; k < WEB_SESSIONS; ++k) {
         const WEB_SESSION& s = web_sessions[k];
         if (!s.taken) {
@@ -180,7 +184,7 @@ bool Web_session_sane()
             continue;
         }
         if (!Is_id(s.id) || s.account < 1 || s.account >= WEB_LOGIN_ACCOUNTS || s.code < 1 ||
-            now - s.used > now - s.opened || !Web_login_track_sane(s.typos))
+            s.used < s.opened || s.used > now || !Web_login_track_sane(s.typos))
             return false;
         for (int32_t j = 0; j < k; ++j)
             if (web_sessions[j].taken && std::strcmp(web_sessions[j].id, s.id) == 0)

@@ -8,8 +8,10 @@
 //
 // The code is looked up afresh for every request a session makes: a session whose code was
 // changed or removed in the user table ends at its next request.  A session ends WEB_SESSION_LIFE_MS
-// after its log-in; the table holds WEB_SESSIONS at once, and a log-in into a full table ends the
-// session used longest ago.  The guessing limit (http/loginlimit.h) knows a session's client as
+// after its log-in (counted on a tick that never wraps); the table holds WEB_SESSIONS at once, and
+// a log-in into a full table ends the session of the same user (account and code) used longest
+// ago, or, when the user holds none, the one of all used longest ago: log-ins with one code end
+// the sessions of other users (of the same account too) one at a time at most, never all of them.  The guessing limit (http/loginlimit.h) knows a session's client as
 // one that logged in rightly before.
 //
 // Requests are handled one at a time on the main thread: the request cycle names the request's
@@ -26,7 +28,7 @@ constexpr size_t WEB_SESSION_ID_BYTES = 16;                            // 128 ra
 constexpr size_t WEB_SESSION_ID_TEXT = 2 * WEB_SESSION_ID_BYTES + 1;   // hexadecimal and its end
 static_assert(WEB_SESSION_ID_TEXT == WEB_SESSION_ID_ROOM, "a request carries a whole session id");
 // A session lasts a working shift from its log-in.
-constexpr uint32_t WEB_SESSION_LIFE_MS = 8 * 60 * 60 * 1000;
+constexpr uint64_t WEB_SESSION_LIFE_MS = 8 * 60 * 60 * 1000;
 constexpr const char* WEB_SESSION_COOKIE = "qz817_session";
 
 struct WEB_SESSION {
@@ -34,8 +36,8 @@ struct WEB_SESSION {
     char id[WEB_SESSION_ID_TEXT];   // lower-case hexadecimal
     int32_t account;
     int32_t code;
-    uint32_t opened;                // host tick of the log-in
-    uint32_t used;                  // host tick of the last request
+    uint64_t opened;                // host tick (Host_tick64_ms) of the log-in
+    uint64_t used;                  // host tick of the last request
     WEB_LOGIN_TRACK typos;          // the session's own wrong codes for its account
 };
 extern WEB_SESSION web_sessions[WEB_SESSIONS];

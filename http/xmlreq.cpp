@@ -30,6 +30,9 @@ constexpr int32_t GZIP_ROOM_EXTRA = 14;
 constexpr unsigned char UTF16_BOM_BIG_FIRST = 0xFE;
 constexpr unsigned char UTF16_BOM_LITTLE_FIRST = 0xFF;
 
+// The address of the client whose request is being dispatched.
+const char* request_client = "";
+
 const char REPLY_HEADERS[] = "HTTP/1.1 200 OK\r\nConnection: close\r\nServer: Windows Web Server\r\n";
 const char REPLY_HEADERS_GZIP[] =
     "HTTP/1.1 200 OK\r\nServer: Windows Web Server\r\nConnection: close\r\nContent-Encoding: gzip\r\n";
@@ -421,7 +424,9 @@ void get_xml_data(WEB_CONN* conn)
     Web_session_request_begin(credentials_taken ? conn->session : "");
     Web_login_request_begin(conn->client, credentials_taken);
     resp_error_reason = nullptr;
+    request_client = conn->client;
     const uint8_t ok = Xml_dispatch(root, xml_args, &xml_raw_reply);
+    request_client = "";
     if (!ok && Web_login_refused())
         Xml_refuse(XE_LOGIN_PAUSED, nullptr);   // the check was refused unseen, not found wrong
     Web_login_request_end();
@@ -473,8 +478,21 @@ void get_xml_data(WEB_CONN* conn)
     Send_compressed_body(conn, base, length);
 }
 
+const char* Xml_request_client() { return request_client; }
+
 void Web_log_out(WEB_CONN* conn)
 {
+    // A page of another site (another port of this host too) may not end the user's session, as
+    // it may not ask for a change.
+    const char* header_value = "";
+    if (const char* foreign = Web_foreign_page(conn, &header_value)) {
+        static const char body[] = "Log-out asked by a page of another site: refused.\n";
+        Report_foreign(conn, "logout", foreign, header_value);
+        Web_printf(conn, "HTTP/1.1 403 Forbidden\r\nConnection: close\r\nContent-Type: text/plain\r\n"
+                         "Content-Length: %d\r\n\r\n%s",
+                   static_cast<int>(sizeof body - 1), body);
+        return;
+    }
     Web_session_request_begin(conn->session);
     Web_session_close();
     Web_session_set_cookie(conn->set_cookie, sizeof conn->set_cookie);

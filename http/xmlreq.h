@@ -229,7 +229,11 @@ constexpr uint32_t WEB_FOREIGN_REPORT_MS = 60000;
 // the credentials: neither for a page of another site nor by GET.  A right log-in's reply sets
 // the session's cookie (conn->set_cookie).
 void get_xml_data(WEB_CONN* conn);
+// The address of the client whose request is being handled ("" outside a request, or unknown).
+const char* Xml_request_client();
 // Log-out: ends the session the request's cookie names; the reply (200, no body) clears the cookie.
+// A log-out that a page of another site asks for (http/crosssite.h) is refused with 403 and ends
+// nothing.
 void Web_log_out(WEB_CONN* conn);
 
 // The reply headers and the body; the sum of the bytes written.

@@ -75,7 +75,8 @@ TEST_F(WebUserChecks, CorruptUserStateIsCaughtAtTheNextCheck)
         {"a level of place 0", [] { xml_auth = 0x0100; }},
         {"a level past the places", [] { xml_auth = static_cast<uint16_t>(1 << AUTH_ROW_SHIFT | (AUTH_ACCOUNT_PLACES + 1)); }},
         {"the level of no user kept", [] { xml_auth = WEB_USER_NONE; }},
-        {"the guessing limit's tables", [] { web_login_allowances[ACCOUNT].spent = WEB_LOGIN_ACCOUNT_BURST + 1; }},
+        {"the guessing limit's tables",
+         [] { web_login_allowances[ACCOUNT].spent = WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE + 1; }},
     };
     for (const CASE& c : cases) {
         const uint16_t auth = xml_auth;

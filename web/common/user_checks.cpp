@@ -44,7 +44,7 @@ uint16_t Limited_lookup(int32_t code, int32_t account)
 {
     if (code == 0 || account == 0)
         return 0;
-    if (!Web_login_may_try(account))
+    if (!Web_login_may_try(account, code))
         return 0;
     const uint16_t level = Auth_code_lookup(code, account);
     Web_login_outcome(account, level != 0);

@@ -1003,7 +1003,8 @@ int32_t Hq_start_query(const HQ_REQUEST* request, uint32_t* query_id, bool file_
     if (!hq_ready)
         return HQ_NOT_READY;
     Hq_lock();
-    if (Hq_busy()) {
+    const char* client = Xml_request_client();
+    if (!Hq_may_start(client)) {
         Hq_unlock();
         return HQ_BUSY;
     }
@@ -1014,6 +1015,7 @@ int32_t Hq_start_query(const HQ_REQUEST* request, uint32_t* query_id, bool file_
     }
     hq_state.query_id = hq_next_query_id++;
     *query_id = hq_state.query_id;
+    std::snprintf(hq_state.client, sizeof hq_state.client, "%s", client);
     hq_state.status = HQ_RUNNING;
     hq_state.taken = 0;
     hq_state.touched = Time_to_seconds();
