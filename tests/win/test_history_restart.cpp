@@ -36,9 +36,9 @@
 #include "kernel/ktimer.h"
 #include "kernel/kvars.h"
 #include "link/dbif.h"
-#include "tests/screens/panel_test.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/hist_folder.h"
+#include "tests/win/restart_test.h"
 #include "win/dbfiles.h"
 #include "win/session.h"
 
@@ -56,15 +56,15 @@ constexpr int32_t PEN1_COLUMN = 10, VALUE_WIDTH = 6;
 // The point reads 25.0 plus a tenth per minute.
 int16_t Value_at(int64_t t) { return static_cast<int16_t>(250 + (t / 60) % 100); }
 
-class HistoryRestart : public PanelTest {
+class HistoryRestart : public RestartTest {
 protected:
     void SetUp() override
     {
-        PanelTest::SetUp();
-        char tmpl[] = "/tmp/qz_histrestart_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        std::memcpy(saved_db_path, szDbPath, sizeof saved_db_path);
+        Start_in_own_folder("qz_histrestart");
+        program_start_more = [] {
+            Hist_files_init();
+            db_startup_services.history_restore = Hist_restore;
+        };
         // The first start: the database start-up on a memory that holds no image clears it.
         Program_start();
         Db_startup();
@@ -75,28 +75,17 @@ protected:
     }
     void TearDown() override
     {
-        for (int32_t id : {hist_task.tick_timer, hist_task.slow_timer})
-            if (id >= 0)
-                Timer_delete(id);
+        Stop_history_timers();
         Run_all_pending_tasks();
         Hist_task_reset();
         Hist_files_reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        std::memcpy(szDbPath, saved_db_path, sizeof saved_db_path);
-        PanelTest::TearDown();
+        RestartTest::TearDown();
     }
-
-    // What the program sets before its tasks start.
-    void Program_start()
+    static void Stop_history_timers()
     {
-        unit_type = UNIT_TYPE_CONTROLLER;
-        std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
-        sram.size = DB_MEMORY_SIZE;
-        Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
-        File_io_reset();
-        Hist_files_init();
-        db_startup_services.history_restore = Hist_restore;
+        for (int32_t id : {hist_task.tick_timer, hist_task.slow_timer})
+            if (id >= 0)
+                Timer_delete(id);
     }
     static void Start_history() { ASSERT_TRUE(Hist_test_tasks_start()); }
     static void Sensor(int16_t v)
@@ -123,32 +112,8 @@ protected:
     // beside it as the program's start does.
     void Start_from_image()
     {
-        for (int32_t id : {hist_task.tick_timer, hist_task.slow_timer})
-            if (id >= 0)
-                Timer_delete(id);
-        const uint32_t tick = Host_tick_ms();
-        const int64_t now = Host_unix_time();
-        Qz_reset_world();
-        Host_clock_use_virtual(tick, now);
-        Db_bind_kernel_vars();
-        Program_start();
-        ASSERT_TRUE(Restore_ram_image());
-        Restore_kept_history();
-        Db_startup();
-        Mmi_test_reset();
-        Mmi_set_lng_reader(Unzip_read_member);
-        Mmi_build_tables();
-        Task_system_init();
-        Lcd_init(nullptr);
-        Mmi_start_task();
-        Run_all_pending_tasks();
-        Screen_members_install();
-        this_uconn = CONTROLLER_CONNECTION;
-        Start_history();
-        Set_auth(SUPERVISOR);
-        Refresh_request(REFRESH_ENTER);
-        Mmi_refresh_screen();
-        ASSERT_EQ(current_screen_moi, SCN_MAIN);
+        Stop_history_timers();
+        RestartTest::Start_from_image([] { Restore_kept_history(); }, [] { Start_history(); });
     }
     static int32_t Shown_samples()
     {
@@ -160,9 +125,6 @@ protected:
         }
         return n;
     }
-
-    std::string dir;
-    char saved_db_path[260] = {};
 };
 
 TEST_F(HistoryRestart, TheTableShowsTheSuctionPressureAndItsSamplesAfterARestart)

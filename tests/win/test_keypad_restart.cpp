@@ -3,26 +3,13 @@
 // from the RAM image (every module back at its start): the page lists the circuits each time.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "Mmi/keycodes.h"
 #include "Mmi/scrstack.h"
-#include "db/dbmem.h"
 #include "db/dbput.h"
-#include "db/dbver.h"
-#include "db/startup/dbbind.h"
-#include "db/startup/dbstartup.h"
 #include "db_gen/pv.h"
-#include "flash/fileio.h"
-#include "flash/unzipx.h"
-#include "host/host_clock.h"
-#include "host/host_paths.h"
-#include "kernel/kvars.h"
-#include "tests/screens/panel_test.h"
-#include "win/dbfiles.h"
+#include "tests/win/restart_test.h"
 #include "win/session.h"
 
 namespace {
@@ -31,64 +18,23 @@ constexpr int32_t RACK = 1, GROUP = 1;
 constexpr int32_t CONFIGURATION_ENTRY = 3;   // the fourth entry of the main menu
 constexpr int32_t CIRCUITS_TYPED = 4;
 
-class KeypadRestart : public PanelTest {
+class KeypadRestart : public RestartTest {
 protected:
     void SetUp() override
     {
-        PanelTest::SetUp();
-        char tmpl[] = "/tmp/qz_keypadrestart_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        std::memcpy(saved_db_path, szDbPath, sizeof saved_db_path);
+        Start_in_own_folder("qz_keypadrestart");
         // The first start: the database start-up on a memory that holds no image clears it.
         Program_start();
         Db_startup();
         Set_auth(SUPERVISOR);
         Key(KEY_HOME);
     }
-    void TearDown() override
-    {
-        Run_all_pending_tasks();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        std::memcpy(szDbPath, saved_db_path, sizeof saved_db_path);
-        PanelTest::TearDown();
-    }
-    // What the program sets before its tasks start.
-    void Program_start()
-    {
-        unit_type = UNIT_TYPE_CONTROLLER;
-        std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
-        sram.size = DB_MEMORY_SIZE;
-        Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
-        File_io_reset();
-    }
     // SAVERAM, then the program ends and starts again on the same clock from its RAM image; the
     // technician logs in again.
     void Restart_program()
     {
         ASSERT_TRUE(Session_command("SAVERAM", nullptr));
-        const uint32_t tick = Host_tick_ms();
-        const int64_t now = Host_unix_time();
-        Qz_reset_world();
-        Host_clock_use_virtual(tick, now);
-        Db_bind_kernel_vars();
-        Program_start();
-        ASSERT_TRUE(Restore_ram_image());
-        Db_startup();
-        Mmi_test_reset();
-        Mmi_set_lng_reader(Unzip_read_member);
-        Mmi_build_tables();
-        Task_system_init();
-        Lcd_init(nullptr);
-        Mmi_start_task();
-        Run_all_pending_tasks();
-        Screen_members_install();
-        this_uconn = CONTROLLER_CONNECTION;
-        Set_auth(SUPERVISOR);
-        Refresh_request(REFRESH_ENTER);
-        Mmi_refresh_screen();
-        ASSERT_EQ(current_screen_moi, SCN_MAIN);
+        Start_from_image();
     }
     static void Press(int32_t key)
     {
@@ -120,9 +66,6 @@ protected:
         for (int32_t c = 1; c <= CIRCUITS_TYPED; ++c)
             EXPECT_TRUE(Screen_shows(("Circuit AA" + std::to_string(c)).c_str())) << c << "\n" << Lcd();
     }
-
-    std::string dir;
-    char saved_db_path[260] = {};
 };
 
 TEST_F(KeypadRestart, TheCircuitsPageReachedByPageDownListsTheCircuitsAfterARestart)
