@@ -314,26 +314,27 @@ int Busy(mg_connection* c)
     return HTTP_SERVICE_UNAVAILABLE;
 }
 
+// A refusal told in a line of text, the connection closed after it; gives `status`.
+int Text_refusal(mg_connection* c, int status, const char* reason, const char* body)
+{
+    mg_printf(c,
+              "HTTP/1.1 %d %s\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n"
+              "Connection: close\r\n\r\n%s",
+              status, reason, static_cast<int>(std::strlen(body)), body);
+    return status;
+}
+
 // A chunked body that needs more than its share of the worker's time to be taken.
 int Chunks_too_small(mg_connection* c)
 {
-    static const char body[] = "The request body came in too many small chunks.\n";
-    mg_printf(c,
-              "HTTP/1.1 413 Payload Too Large\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n"
-              "Connection: close\r\n\r\n%s",
-              static_cast<int>(sizeof body - 1), body);
-    return HTTP_PAYLOAD_TOO_LARGE;
+    return Text_refusal(c, HTTP_PAYLOAD_TOO_LARGE, "Payload Too Large",
+                        "The request body came in too many small chunks.\n");
 }
 
 // A body that broke off or whose chunks are no chunks: told so while the client still listens.
 int Bad_body(mg_connection* c)
 {
-    static const char body[] = "The request body is not a well-formed body.\n";
-    mg_printf(c,
-              "HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n"
-              "Connection: close\r\n\r\n%s",
-              static_cast<int>(sizeof body - 1), body);
-    return HTTP_BAD_REQUEST;
+    return Text_refusal(c, HTTP_BAD_REQUEST, "Bad Request", "The request body is not a well-formed body.\n");
 }
 
 // Log-out: the session the cookie names ends on the main thread; the reply clears the cookie.
@@ -395,12 +396,7 @@ int Not_found(mg_connection* c, bool head)
 // took the server's address under its own name): refused before anything is read or served.
 int Misdirected(mg_connection* c)
 {
-    static const char body[] = "This server is not reached by that name.\n";
-    mg_printf(c,
-              "HTTP/1.1 421 Misdirected Request\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n"
-              "Connection: close\r\n\r\n%s",
-              static_cast<int>(sizeof body - 1), body);
-    return HTTP_MISDIRECTED;
+    return Text_refusal(c, HTTP_MISDIRECTED, "Misdirected Request", "This server is not reached by that name.\n");
 }
 
 int Method_not_allowed(mg_connection* c, const char* allow)
