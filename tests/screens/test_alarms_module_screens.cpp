@@ -40,15 +40,6 @@ protected:
         EXPECT_GT(node, 0) << "compressor " << cp;
         return node;
     }
-    // "+" opens the focused list field's choices; Down `downs` times and Enter picks one.
-    static void Pick(int32_t downs)
-    {
-        Key(KEY_PLUS);
-        for (int32_t i = 0; i < downs; ++i)
-            Key(KEY_DOWN);
-        Key(KEY_ENTER);
-        Mmi_refresh_screen();
-    }
     // Down until the focused field is of parameter pnum on list row `ordinal`.
     static void Focus_row(uint16_t pnum, int32_t ordinal)
     {
