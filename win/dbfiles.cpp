@@ -28,6 +28,7 @@
 #include "system/params.h"
 #include "win/console.h"
 #include "win/ioid.h"
+#include "win/sess_window.h"
 #include "win/startup.h"
 
 DB_FILE_CHOICE db_file_choice;
@@ -91,6 +92,10 @@ constexpr const char* TX_WHILE_READING_HEADER = "while reading Header Info of";
 constexpr const char* TX_SAVED = "Saved %d parameters (%d bytes) to";
 constexpr const char* TX_LOADED = "Loaded %d parameters from";
 
+// The load's message: its lines continued under the Session window's width are indented.
+constexpr int32_t SKIPPED_INDENT = 4;
+constexpr size_t SKIPPED_TEXT_SIZE = 256;   // a kind's reason and its listed numbers
+constexpr size_t LOADED_TEXT_SIZE = 64 + PATH_SIZE;
 // What the load's message says of the parameters of a file it left aside, by kind.
 constexpr const char* TX_SKIPPED[DB_SKIP_KINDS] = {
     "that lay out the file's own database (this program lays out its own)",
@@ -271,18 +276,23 @@ void Remove_kept_history()
     Host_file_remove(path);
 }
 
-// After a load's count, the parameters of the file it did not load, a line per kind: how many,
-// their numbers (the first DB_SKIP_LISTED) and why.
+// After a load's count, the parameters of the file it did not load, a paragraph per kind: how
+// many, why and their numbers (the first DB_SKIP_LISTED), in lines the Session window shows whole.
 void Report_skipped(const DB_SKIPPED& skipped)
 {
     for (int32_t kind = 0; kind < DB_SKIP_KINDS; ++kind) {
         const int32_t n = skipped.count[kind];
         if (n == 0)
             continue;
-        PcPrintf("  not loaded: %d parameter%s %s:", n, n == 1 ? "" : "s", TX_SKIPPED[kind]);
-        for (int32_t k = 0; k < n && k < DB_SKIP_LISTED; ++k)
-            PcPrintf(" %d", skipped.pnums[kind][k]);
-        PcPrintf("%s\n", n > DB_SKIP_LISTED ? " ..." : "");
+        char text[SKIPPED_TEXT_SIZE];
+        const auto room = [&text](int used) { return used >= 0 && static_cast<size_t>(used) < sizeof text; };
+        int used = std::snprintf(text, sizeof text, "  not loaded: %d parameter%s %s:", n, n == 1 ? "" : "s",
+                                 TX_SKIPPED[kind]);
+        for (int32_t k = 0; k < n && k < DB_SKIP_LISTED && room(used); ++k)
+            used += std::snprintf(text + used, sizeof text - used, " %d", skipped.pnums[kind][k]);
+        if (n > DB_SKIP_LISTED && room(used))
+            std::snprintf(text + used, sizeof text - used, " ...");
+        Session_print_wrapped(text, SKIPPED_INDENT);
     }
 }
 }  // namespace
@@ -448,8 +458,11 @@ bool Load_database_file(const char* name, unsigned char* header, VERSION_REC* ve
     }
     if (load_type == DB_LOAD_ALL)
         Remember_db_file(name);
-    PcPrintf(TX_LOADED, file_stream.records);
-    PcPrintf(": %s\n", name);
+    char loaded[LOADED_TEXT_SIZE];
+    const int at = std::snprintf(loaded, sizeof loaded, TX_LOADED, file_stream.records);
+    if (at >= 0 && static_cast<size_t>(at) < sizeof loaded)
+        std::snprintf(loaded + at, sizeof loaded - at, ": %s", name);
+    Session_print_wrapped(loaded, SKIPPED_INDENT);
     Report_skipped(file_stream.skipped);
     return true;
 }

@@ -1,13 +1,15 @@
 // The keypad on a controller commissioned by keys, where a technician following the README met
 // screens that did not do what they show: a suction group's circuits page reached by PgDn, the
-// arrows at the edge of a set-up page of several pages, an HVAC unit's Schedules entry without
-// schedules, a cooling target typed during a night set-back, the evaporator overview's state of
-// cases whose alarms are disabled and the lighting zone list before the lighting task has run.  Every step is a key from the main menu; the LCD and
-// the database are read afterwards.
+// arrows at the edge of a set-up page of several pages, an HVAC unit's Settings entry without
+// targets and its Schedules entry without schedules, a cooling target typed during a night
+// set-back, the evaporator overview's state of cases whose alarms are disabled and the lighting
+// zone list before the lighting task has run.  Every step is a key from the main menu; the LCD
+// and the database are read afterwards.
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "Mmi/keycodes.h"
 #include "control/lite/lite_task.h"
@@ -200,35 +202,70 @@ TEST_F(KeypadTraps, ACoolingTargetTypedDuringASetBackIsTheOneShown)
     EXPECT_EQ(Row_of("Targets include"), -1) << Lcd();
 }
 
-// An HVAC unit without night set-back or damper: every entry its status page shows at the bottom
-// takes the focus by Down in turn, highlighted where it is; Schedules, which has no page of
-// schedules to open there, says on the message line that Enter sets up set-back, and Enter opens
-// the cooling set-up with its Night Setback.
+// An HVAC unit without night set-back or damper, fresh (no stage yet) and then of one cooling
+// stage: every entry its status page shows at the bottom takes the focus by Down in turn,
+// highlighted where it is, and Enter on it opens a page.  On the fresh unit Settings has no
+// targets to show: the message line says so and Enter, at once or after Down and Up, opens the
+// unit's set-up, where the stage is typed; then Settings opens the stage's target.  Schedules,
+// which has no page of schedules to open there, says on the message line that Enter sets up
+// set-back, and Enter opens the cooling set-up with its Night Setback.
 TEST_F(KeypadTraps, EveryEntryOfAnHvacStatusPageIsReachedByKeys)
 {
+    const auto walk_entries = [] {
+        const char* entries[] = {"Settings", "Schedules", "Service"};
+        for (size_t e = 0; e < std::size(entries); ++e) {
+            if (e > 0)
+                Press(KEY_DOWN);
+            const SCREEN_FIELD& f = screen_fields[current_location];
+            EXPECT_NE(Row(f.row).find(entries[e]), std::string::npos) << entries[e] << "\n" << Lcd();
+            EXPECT_NE(Attr(f.row, f.col), Attr(f.row + 1, f.col)) << entries[e] << ": the focus is drawn there";
+        }
+    };
+    const std::string no_targets = "No targets: Enter sets up the unit";
     Press(KEY_HOME);
     for (const COMMISSION_STEP& step : commissioning::Read_table(COMMISSIONING_HVAC_LITE_KEYS)) {
         if (step.name == "login")
             continue;
         Type(step.keys);
-        if (step.name == "cool_stages")
+        if (step.name == "hvac_units")
             break;
     }
+    ASSERT_EQ(Db_getval(hvcl_num_of_cool_stages, 1), 0);
+    Go("HVAC|Unit 1");
+    walk_entries();
+    const struct {
+        const char* route;
+        std::vector<int32_t> keys;   // from the status page as it opens, the focus on Settings
+    } routes[] = {{"Enter on Settings", {}}, {"Down, Up, Enter", {KEY_DOWN, KEY_UP}}};
+    for (const auto& r : routes) {
+        Go("HVAC|Unit 1");
+        ASSERT_TRUE(Focus("Settings")) << Lcd();
+        for (const int32_t k : r.keys)
+            Press(k);
+        EXPECT_NE(Row(MSG_LINE_ROW).find(no_targets), std::string::npos) << r.route << "\n" << Lcd();
+        Press(KEY_ENTER);
+        EXPECT_GE(Row_of("Configuration"), 0) << r.route << "\n" << Lcd();
+        EXPECT_GE(Row_of("Cooling"), 0) << r.route << "\n" << Lcd();
+    }
+    // The stage typed in the unit's set-up, as the message leads there.
+    ASSERT_TRUE(Open("Cooling")) << Lcd();
+    ASSERT_TRUE(Screen_shows("Stages")) << Lcd();
+    Type({{'1', 0}, {KEY_ENTER, 0}});
+    ASSERT_EQ(Db_getval(hvcl_num_of_cool_stages, 1), 1);
     ASSERT_EQ(pv::hvcl_nsetbk_enable(0), 0);
+
     Go("HVAC|Unit 1");
     ASSERT_TRUE(Focus("Settings")) << Lcd();
-    const char* entries[] = {"Settings", "Schedules", "Service"};
-    for (size_t e = 0; e < std::size(entries); ++e) {
-        if (e > 0)
-            Press(KEY_DOWN);
-        const SCREEN_FIELD& f = screen_fields[current_location];
-        EXPECT_NE(Row(f.row).find(entries[e]), std::string::npos) << entries[e] << "\n" << Lcd();
-        EXPECT_NE(Attr(f.row, f.col), Attr(f.row + 1, f.col)) << entries[e] << ": the focus is drawn there";
-    }
+    walk_entries();
     Press(KEY_UP);
     EXPECT_NE(Row(MSG_LINE_ROW).find("No schedules: Enter sets up set-back"), std::string::npos) << Lcd();
     Press(KEY_ENTER);
     EXPECT_GE(Row_of("Night Setback         No"), 0) << Lcd();
+    Go("HVAC|Unit 1");
+    ASSERT_TRUE(Focus("Settings")) << Lcd();
+    EXPECT_EQ(Row(MSG_LINE_ROW).find(no_targets), std::string::npos) << Lcd();
+    Press(KEY_ENTER);
+    EXPECT_GE(Row_of("Stage 1"), 0) << "the stage's target\n" << Lcd();
 }
 
 }  // namespace

@@ -225,27 +225,42 @@ TEST_F(Session, CommandWordIsUpperCasedAndCutAt50)
 }
 
 // "LOAD name" loads a database only as the start's first command; typed while the program runs it
-// changes nothing, says so and where it works, and the commands after it run.
+// changes nothing, says so and where it works, and the commands after it run.  Every line of the
+// reply is seen whole in a Session window of the default width, the folder on lines of its own
+// however long it is.
 TEST_F(Session, LoadWhileRunningSaysItWorksOnTheCommandLine)
 {
-    std::snprintf(szDbPath, sizeof szDbPath, "%s", "./");
-    for (const char* line : {"LOAD plant;GETVAL 1008", "load PLANT.S81;GETVAL 1008", "LOAD;GETVAL 1008"}) {
-        Console();
-        EXPECT_TRUE(Run(line)) << line;
-        const std::string out = Console();
-        EXPECT_EQ(out.rfind("LOAD works only at start, as the first command of the program's\n"
-                            "command line: qz817 \"LOAD name\" starts from name.S81 in the\n"
-                            "database folder,\n./\n",
-                            0),
-                  0u)
-            << line << ": " << out;
-        // Every line of the reply is seen whole in a Session window of the default width.
-        const std::string reply = out.substr(0, out.find("./\n"));
-        size_t start = 0;
-        for (size_t nl = reply.find('\n'); nl != std::string::npos; start = nl + 1, nl = reply.find('\n', start))
-            EXPECT_LE(nl - start, static_cast<size_t>(SESSION_TEXT_COLUMNS)) << reply.substr(start, nl - start);
-        EXPECT_NE(out.find("GEIV(1008) = "), std::string::npos) << line << ": " << out;
+    const std::string sentence = "LOAD works only at start, as the first command of the program's command line: "
+                                 "qz817 \"LOAD name\" starts from name.S81 in the database folder,";
+    const std::string long_folder = "/" + std::string(SESSION_TEXT_COLUMNS + 20, 'f') + "/";
+    for (const std::string& folder : {std::string("./"), long_folder}) {
+        std::snprintf(szDbPath, sizeof szDbPath, "%s", folder.c_str());
+        for (const char* line : {"LOAD plant;GETVAL 1008", "load PLANT.S81;GETVAL 1008", "LOAD;GETVAL 1008"}) {
+            Console();
+            EXPECT_TRUE(Run(line)) << line;
+            const std::string out = Console();
+            const size_t answer = out.find("GEIV(1008) = ");
+            EXPECT_NE(answer, std::string::npos) << line << ": " << out;
+            const std::string reply = out.substr(0, out.rfind('\n', answer) + 1);
+            // The sentence's lines joined by a blank, then the folder's lines joined as they are.
+            std::string said, where;
+            bool folder_lines = false;
+            size_t start = 0;
+            for (size_t nl = reply.find('\n'); nl != std::string::npos; start = nl + 1, nl = reply.find('\n', start)) {
+                const std::string row = reply.substr(start, nl - start);
+                EXPECT_LE(row.size(), static_cast<size_t>(SESSION_TEXT_COLUMNS)) << line << ": " << row;
+                if (folder_lines) {
+                    where += row;
+                } else {
+                    said += (said.empty() ? "" : " ") + row;
+                    folder_lines = said.size() >= sentence.size();
+                }
+            }
+            EXPECT_EQ(said, sentence) << line << ": " << out;
+            EXPECT_EQ(where, folder) << line << ": " << out;
+        }
     }
+    std::snprintf(szDbPath, sizeof szDbPath, "%s", "./");
     EXPECT_TRUE(boxes.empty());
 }
 
