@@ -92,8 +92,9 @@ constexpr const char* TX_WHILE_READING_HEADER = "while reading Header Info of";
 constexpr const char* TX_SAVED = "Saved %d parameters (%d bytes) to";
 constexpr const char* TX_LOADED = "Loaded %d parameters from";
 
-// The load's message: its lines continued under the Session window's width are indented.
-constexpr int32_t SKIPPED_INDENT = 4;
+// The Session's messages of the load and the kept history: their lines continued under the
+// Session window's width are indented.
+constexpr int32_t CONTINUED_INDENT = 4;
 constexpr size_t SKIPPED_TEXT_SIZE = 256;   // a kind's reason and its listed numbers
 constexpr size_t LOADED_TEXT_SIZE = 64 + PATH_SIZE;
 // What the load's message says of the parameters of a file it left aside, by kind.
@@ -292,7 +293,7 @@ void Report_skipped(const DB_SKIPPED& skipped)
             used += std::snprintf(text + used, sizeof text - used, " %d", skipped.pnums[kind][k]);
         if (n > DB_SKIP_LISTED && room(used))
             std::snprintf(text + used, sizeof text - used, " ...");
-        Session_print_wrapped(text, SKIPPED_INDENT);
+        Session_print_wrapped(text, CONTINUED_INDENT);
     }
 }
 }  // namespace
@@ -462,7 +463,7 @@ bool Load_database_file(const char* name, unsigned char* header, VERSION_REC* ve
     const int at = std::snprintf(loaded, sizeof loaded, TX_LOADED, file_stream.records);
     if (at >= 0 && static_cast<size_t>(at) < sizeof loaded)
         std::snprintf(loaded + at, sizeof loaded - at, ": %s", name);
-    Session_print_wrapped(loaded, SKIPPED_INDENT);
+    Session_print_wrapped(loaded, CONTINUED_INDENT);
     Report_skipped(file_stream.skipped);
     return true;
 }
@@ -687,12 +688,17 @@ bool Restore_kept_history()
     }
     Host_file_close(fd);
     if (!ok || (same_image && sum != head.areas_sum)) {
-        PcPrintf("ERROR: %s is damaged: the history restarts from the RAM image's samples\n", KEPT_HISTORY_NAME);
+        char line[SESSION_TEXT_COLUMNS * 2];
+        std::snprintf(line, sizeof line, "ERROR: %s is damaged: the history restarts from the RAM image's samples",
+                      KEPT_HISTORY_NAME);
+        Session_print_wrapped(line, CONTINUED_INDENT);
         return false;
     }
     if (!same_image) {
-        PcPrintf("%s belongs to another RAM image: the history restarts from this image's samples\n",
-                 KEPT_HISTORY_NAME);
+        char line[SESSION_TEXT_COLUMNS * 2];
+        std::snprintf(line, sizeof line, "%s belongs to another RAM image: the history restarts from this image's samples",
+                      KEPT_HISTORY_NAME);
+        Session_print_wrapped(line, CONTINUED_INDENT);
         return false;
     }
     at = 0;
