@@ -3,7 +3,7 @@
 image, the samples taken after "SAVERAM" too, read back as a tool reads them (read_history).
 
 Run 1 logs the plant every 5 seconds: a few samples, "SAVERAM", a few more (the logged target
-changed between them, so each sample has a value of its own), then "LOGOFF".  Run 2 is a plain
+changed between them, so the samples tell apart), then "LOGOFF".  Run 2 is a plain
 start, from the RAM image: every sample run 1 answered before its exit reads back the same, at the
 same time.  A third run started after a "SAVERAM" of run 2 and a "KILLRAM" finds neither image nor
 kept samples.  Every wait ends as soon as what it waits for is there.
@@ -48,13 +48,19 @@ def logged_point(program):
     return 0
 
 
+def newest(program, ldp):
+    taken = numbers(samples(program, ldp))
+    return taken[max(taken)] if taken else None
+
+
 def take_samples(program, ldp, count, first_value):
-    """count more samples of the point, the target stepped before each."""
-    have = len(numbers(samples(program, ldp)))
+    """Samples of count target values, the target stepped before each: each step waits until the
+    newest sample holds its value (on a loaded machine a sample may still hold the one before)."""
     for k in range(count):
+        value = f"{first_value + k}.0"
         program.putval(TARGET_PSI, 1, first_value + k)
-        until(lambda: len(numbers(samples(program, ldp))) > have + k, SAMPLE_SECONDS * 12,
-              f"no sample {have + k + 1} of point {ldp}")
+        until(lambda: newest(program, ldp) == value, SAMPLE_SECONDS * 12,
+              f"no sample of {value} of point {ldp}")
 
 
 def main():
@@ -78,10 +84,12 @@ def main():
         check("run_1_ends", program.proc.returncode == 0, program.proc.returncode)
         check("exit_keeps_the_samples", any("Kept the history samples taken since the RAM image in WIN81.HST" in line
                                             for line in program.lines[since:]), program.lines[since:][-5:])
-        after_saveram = sorted(numbers(before))[-SAMPLES_EACH_SIDE:]
-        check("samples_after_saveram", len(numbers(before)) >= 2 * SAMPLES_EACH_SIDE and
-              [before[t] for t in after_saveram] == [f"{30 + k}.0" for k in range(SAMPLES_EACH_SIDE)],
-              before)
+        # The values set after SAVERAM, in the order they were logged (a value may stand in more
+        # than one sample).
+        logged = [v for _, v in sorted(numbers(before).items())]
+        after = [f"{30 + k}.0" for k in range(SAMPLES_EACH_SIDE)]
+        seen = [v for k, v in enumerate(logged) if v in after and (k == 0 or logged[k - 1] != v)]
+        check("samples_after_saveram", seen[-SAMPLES_EACH_SIDE:] == after, before)
 
         # Run 2: a plain start, from the RAM image.
         since = program.mark()
