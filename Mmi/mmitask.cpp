@@ -298,8 +298,12 @@ void Timer_message(int32_t id)
     } else if (id == mmi_hist_timer) {
         Hist_graph_request();
     } else if (id == mmi_inject_timer) {
-        if (!Field_enter_next())
+        if (!Field_enter_next()) {
+            // The move after an entry stays on the page: on its last row the focus stays.
+            arrows_turn_pages = 0;
             Mmi_key_dispatch(KEY_DOWN);
+            arrows_turn_pages = 1;
+        }
         return;
     } else if (id == mmi_dialog_timer) {
         Field_edit_end();

@@ -31,6 +31,7 @@ uint8_t put_screen_on_stack = 1;
 SCREEN_RETURN_CB active_return_cb = nullptr;
 uint8_t goto_location = 0;
 uint8_t goto_popup_row = 0;
+uint8_t arrows_turn_pages = 1;
 
 namespace {
 
@@ -60,6 +61,20 @@ constexpr int32_t ICON_HELP_ROW_LOW = 20;
 constexpr int32_t ICON_HELP_ROW_HIGH = 21;
 
 bool Dialog_open_now() { return dialog_screen != 0; }
+
+// No field that can take the focus lies on a row below (Down) or above (Up) the focused field
+// `f`: the focus is on the page's last (first) row.
+bool On_edge_row(const SCREEN_FIELD& f, int32_t direction, int32_t first)
+{
+    const int32_t count = cur_screen_def.field_count;
+    for (int32_t i = first; i < count; ++i) {
+        const SCREEN_FIELD& c = screen_fields[i];
+        const bool beyond = direction == DIR_DOWN ? c.row > f.row : c.row < f.row;
+        if (beyond && c.selectable && Condition_true(i))
+            return false;
+    }
+    return true;
+}
 
 SCREEN_FIELD* Focused()
 {
@@ -409,12 +424,18 @@ void Field_cursor_move(int32_t direction)
         if (screen_fields[at].selectable && Condition_true(at))
             break;
     }
-    if (at == NO_NEIGHBOUR)
-        return;
-    const SCREEN_FIELD& t = screen_fields[at];
-    const bool wrapped_up = t.row < f->row || (t.row == f->row && t.col == f->col);
-    const bool wrapped_down = t.row > f->row || (t.row == f->row && t.col == f->col);
-    if (Db_getval(syst_arrow_nav) && cur_screen_def.access == SCREEN_ACCESS_CONFIG) {
+    // The walk wrapped round to the other end of the page, or ran out of links on the page's last
+    // (first) row: with arrow navigation a set-up screen of several pages turns the page there.
+    bool wrapped_up = false, wrapped_down = false;
+    if (at == NO_NEIGHBOUR) {
+        wrapped_up = direction == DIR_DOWN && On_edge_row(*f, DIR_DOWN, first);
+        wrapped_down = direction == DIR_UP && On_edge_row(*f, DIR_UP, first);
+    } else {
+        const SCREEN_FIELD& t = screen_fields[at];
+        wrapped_up = t.row < f->row || (t.row == f->row && t.col == f->col);
+        wrapped_down = t.row > f->row || (t.row == f->row && t.col == f->col);
+    }
+    if (arrows_turn_pages && Db_getval(syst_arrow_nav) && cur_screen_def.access == SCREEN_ACCESS_CONFIG) {
         if (direction == DIR_DOWN && cur_screen_def.next_page && wrapped_up) {
             Mmi_key_dispatch(KEY_PGDN);
             return;
@@ -424,6 +445,9 @@ void Field_cursor_move(int32_t direction)
             return;
         }
     }
+    if (at == NO_NEIGHBOUR)
+        return;
+    const SCREEN_FIELD& t = screen_fields[at];
     if (!t.selectable || at < first || !Condition_true(at))
         return;
     Focus_set_location(at);
@@ -606,6 +630,7 @@ void Scrstack_reset()
     active_return_cb = nullptr;
     goto_location = 0;
     goto_popup_row = 0;
+    arrows_turn_pages = 1;
 }
 
 namespace {

@@ -31,6 +31,9 @@ extern uint8_t put_screen_on_stack;
 extern SCREEN_RETURN_CB active_return_cb;
 extern uint8_t goto_location;
 extern uint8_t goto_popup_row;
+// 1: with arrow navigation, Down on a set-up page's last row and Up on a later page's first row
+// turn the page.  The move after an entry clears it for its Down, which never leaves the page.
+extern uint8_t arrows_turn_pages;
 
 // Screen ids the navigation knows.
 constexpr MMI_ID SCREEN_MAIN_MENU = 6632;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 #include "Mmi/calfill.h"
 #include "Mmi/dynlist.h"
@@ -102,8 +103,9 @@ constexpr MMI_ID LIST_SCROLL_RATE = LIS_SCROLL_RATE;
 // Shapes the members share
 
 int32_t O() { return global_v_fld ? global_v_fld->ordinal : 0; }
-// The row of a paged list: o + (page_num - 1) x rows per page.
-int32_t Row(int32_t per_page) { return O() + (page_num - 1) * per_page; }
+// The row of a paged list: o + (the list's own page - 1) x rows per page.  The page is counted
+// from the list's first page (the page index), also where the list follows other pages of a chain.
+int32_t Row(int32_t per_page) { return O() + Mmi_page_index() * per_page; }
 int32_t Row_fpp() { return Row(flds_per_page); }
 // The page index form: page index x rows per page + o.
 int32_t Index_row() { return Mmi_page_index() * flds_per_page + O(); }
@@ -657,13 +659,32 @@ void Set_authc() { Select(DK_AUTHC, O()); }
 
 void Set_HVAC_unit() { Hvac_unit_from_row(); }
 
-void Set_HVAC_cnfg_screen()
+namespace {
+
+// The unit's set-up (its configuration menu) by its control method; 0 for a method out of range.
+MMI_ID Hvac_cnfg_screen(int32_t method)
 {
     static constexpr MMI_ID by_method[] = {6921, 6941, 6945, 6986, 6993, 6993, 6961, 6967};
+    return method >= 0 && method < static_cast<int32_t>(std::size(by_method)) ? by_method[method] : 0;
+}
+
+// The control methods whose status pages this controller draws itself, with Settings, Schedules
+// and Service at their foot.
+bool Hvac_runs_own_status(int32_t method)
+{
+    constexpr int32_t METHOD_AHU = 0, METHOD_RTU = 1, METHOD_RI4 = 3;
+    return method == METHOD_AHU || method == METHOD_RTU || method == METHOD_RI4;
+}
+
+}  // namespace
+
+void Set_HVAC_cnfg_screen()
+{
     const int32_t method = Db_getval(hvac_cntl_mthd, Dim(DK_AH));
-    if (method < 0 || method > 7)
+    const MMI_ID s = Hvac_cnfg_screen(method);
+    if (s == 0)
         return;
-    Target(by_method[method]);
+    Target(s);
     if (method <= 3 || method == 7)
         special_push_stack = 1;
 }
@@ -729,12 +750,14 @@ void Set_HVAC_schedule_screen()
     // A unit without a damper schedule or night set-back has no schedule page: its Schedules
     // entry opens the set-up where night set-back, and so its schedules, is switched on (the
     // heating's for a unit that heats without cooling stages, else the cooling's).
-    constexpr int32_t METHOD_AHU = 0, METHOD_RTU = 1, METHOD_RI4 = 3;
     const int32_t ah = Dim(DK_AH);
     const int32_t method = Db_getval(hvac_cntl_mthd, ah);
-    if (s == 0 && (method == METHOD_AHU || method == METHOD_RTU || method == METHOD_RI4)) {
+    if (s == 0 && Hvac_runs_own_status(method)) {
         const bool heat_only = Db_getval(hvcl_num_of_cool_stages, ah) == 0 && Cond(COND_HAVE_ANY_HEATING);
         s = heat_only ? SCN_02_1016 : SCN_02_1015;
+        // The entry has the focus: the message line says where it leads, a set-up page and not
+        // a page of schedules.
+        Show_message_phrase(MPH_No_schedules_Enter_sets_up_set_back);
     }
     Target(s);
 }
@@ -771,6 +794,14 @@ void Set_HVAC_cool_set_screen()
 {
     MMI_ID s = 0;
     Get_hvac_setting_screen(&s);
+    // A unit with no stage, heating, dehumidification or condenser fan set up has no targets to
+    // show: its Settings entry opens the unit's set-up, where they are set up, and the message
+    // line says so while the entry has the focus.
+    const int32_t method = Db_getval(hvac_cntl_mthd, Dim(DK_AH));
+    if (s == 0 && Hvac_runs_own_status(method)) {
+        s = Hvac_cnfg_screen(method);
+        Show_message_phrase(MPH_No_targets_Enter_sets_up_the_unit);
+    }
     Target(s);
 }
 

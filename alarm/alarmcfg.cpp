@@ -43,6 +43,9 @@ constexpr int32_t DEFAULT_DELAY = 15;
 constexpr int32_t DEFAULT_CYCLES = 3;
 constexpr int32_t ALL_DAYS = 127;
 constexpr int32_t DM_DELAY_ELEMENT = 8;
+// A compressor module's eight alarms (one per bit of its alarm byte) and its node positions.
+constexpr int32_t DEF_MODULE_FIRST = 118, DEF_MODULE_LAST = 125;
+constexpr int32_t NODE_POSITION_LAST = 120;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 bool Enabled(int32_t enable) { return In(enable, 2, 4); }
@@ -581,6 +584,17 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
     }
 }
 
+// The alarms of the compressor module chosen on the module list (its node in row 0's point):
+// each alarm's priority is kept per node.
+void List_compressor_module(const BUILD& b)
+{
+    const int32_t node = pv::list_bpindex(0);
+    if (!In(node, 1, NODE_POSITION_LAST))
+        return;
+    for (int32_t def = DEF_MODULE_FIRST; def <= DEF_MODULE_LAST; ++def)
+        Alarm_cfg_list_add(def, node, node, 0, 0, b.rack, b.sel);
+}
+
 void List_hvac(const BUILD& b, int32_t u)
 {
     for (int32_t k = 1; k <= Parm_at(hvac_num_zone_sensors, u) && k <= 8; ++k) {
@@ -687,6 +701,7 @@ void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
     case 12: List_system(b); break;
     case 13: List_misc_point(b, screen_key); break;
     case 15: List_rtc_unit(b, Sel(sel, DK_AH) ? Sel(sel, DK_AH) : dim1); break;
+    case ALARM_CLASS_COMP_MODULE: List_compressor_module(b); break;
     case 21: {
         const int32_t u = Sel(sel, DK_AH);
         for (int32_t def = 155; def <= 160; ++def)

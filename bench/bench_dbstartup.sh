@@ -31,5 +31,7 @@ best_median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf 
 # the wall time measures the wait for a processor more than the start-up.
 read -r load1 _ < /proc/loadavg
 echo "start-up from a fully configured RAM image to the first Session command: $(best_median "${walls[@]}") of $RUNS (target 300 ms)"
-echo "load average during the runs: $load1 on $(nproc) processors (the target holds at load 10 or less)"
+# The load average counts the whole machine's processors; nproc counts only those this run may
+# use (fewer when it is pinned with taskset), so both are said.
+echo "load average during the runs: $load1 on a machine of $(nproc --all) processors, $(nproc) of them allowed to this run (the target holds at load 10 or less)"
 echo "processor time of the start-up (user and system, all threads): $(best_median "${cpus[@]}") of $RUNS"

@@ -10,11 +10,12 @@
 //       opens connections that send their request one byte per second and never finish it, then
 //       sends normal requests one at a time for the given time; prints the slowest answer.
 //   web_load mix <port> [seconds] [threads]
-//       as the first form with a mix of getauth, read_date_time and a one-point read_val, each
-//       answer counted only when its root carries error="0".
+//       as the first form with a mix of a right log-in (getauth), read_date_time and read_misc,
+//       each answer counted only when it served its request: error="0" at its root and on every
+//       element inside, and a log-in that was not refused.
 //   web_load send <port> <seconds> <threads> <xml>
 //       as the mix with the one given request (its XML text, sent by GET), each answer counted
-//       only when its root carries error="0".
+//       only when it served its request, as in the mix.
 //   web_load burst <port> <connections> [text]
 //       opens that many connections and sends every request before reading any reply; prints
 //       how many were answered (with the text in the reply, when one is given).
@@ -95,9 +96,27 @@ std::string Read_all(int fd)
     return reply;
 }
 
-// One request on a new connection; true when the reply is a successful reply (with the root's
-// error="0" when root_ok is asked for).
-bool One_request(int port, const std::string& request, bool root_ok = false)
+// True when an XML reply served its request: the root carries error="0", no element inside it
+// carries another error code (read_val answers a missing value with error="0" at the root and
+// the value's own error), and a log-in was not refused (getauth answers a wrong code with
+// error="0" and an empty access level).
+bool Served(const std::string& reply)
+{
+    const size_t root = reply.find("<resp ");
+    const size_t end = reply.find('>', root);
+    if (root == std::string::npos || end == std::string::npos ||
+        reply.substr(root, end - root).find(" error=\"0\"") == std::string::npos)
+        return false;
+    static const char ERROR_ATTR[] = " error=\"";
+    for (size_t at = reply.find(ERROR_ATTR, root); at != std::string::npos; at = reply.find(ERROR_ATTR, at + 1))
+        if (reply.compare(at + sizeof ERROR_ATTR - 1, 2, "0\"") != 0)
+            return false;
+    return reply.find("<access></access>", root) == std::string::npos;
+}
+
+// One request on a new connection; true when the reply is a successful reply (and one that
+// served its request, when served is asked for).
+bool One_request(int port, const std::string& request, bool served = false)
 {
     const int fd = Connect(port);
     if (fd < 0)
@@ -105,28 +124,23 @@ bool One_request(int port, const std::string& request, bool root_ok = false)
     bool ok = false;
     if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
         const std::string reply = Read_all(fd);
-        ok = Answered(reply);
-        if (ok && root_ok) {
-            const size_t root = reply.find("<resp ");
-            const size_t end = reply.find('>', root);
-            ok = root != std::string::npos && end != std::string::npos &&
-                 reply.substr(root, end - root).find(" error=\"0\"") != std::string::npos;
-        }
+        ok = Answered(reply) && (!served || Served(reply));
     }
     close(fd);
     return ok;
 }
 
-// The mix of the web client's most frequent requests.
+// The mix of the web client's most frequent requests, each one that the default store serves: a
+// right log-in of the cleared database's user, the clock and the plant menu's miscellaneous points.
 const char* const MIX_REQUESTS[] = {
     // A log-in is posted (the server refuses it by GET).
     "POST /html/xml.cgi HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 79\r\n\r\n"
-    "xml=%3Ccmd%20action%3D%22getauth%22%20acct%3D%223%22%20auth%3D%2212345%22%2F%3E",
+    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 80\r\n\r\n"
+    "xml=%3Ccmd%20action%3D%22getauth%22%20acct%3D%2250%22%20auth%3D%2293516%22%2F%3E",
     "GET /html/xml.cgi?xml=%3Ccmd%20action%3D%22read_date_time%22%2F%3E HTTP/1.1\r\n"
     "Host: 127.0.0.1\r\nConnection: close\r\n\r\n",
-    "GET /html/xml.cgi?xml=%3Ccmd%20action%3D%22read_val%22%3E%3Cval%20nodetype%3D%2216%22%20node%3D%225%22%20"
-    "tag%3D%22CaseTemp%22%2F%3E%3C%2Fcmd%3E HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
+    "GET /html/xml.cgi?xml=%3Ccmd%20action%3D%22read_misc%22%2F%3E HTTP/1.1\r\n"
+    "Host: 127.0.0.1\r\nConnection: close\r\n\r\n",
 };
 constexpr int MIX_COUNT = 3;
 
@@ -157,8 +171,8 @@ int Mix(int port, double seconds, int threads)
     const double took = Run_clients(seconds, threads, [&](int, long k) {
         (One_request(port, MIX_REQUESTS[k % MIX_COUNT], true) ? answered : failed)++;
     });
-    std::printf("getauth, read_date_time and read_val over loopback, no keep-alive, %d clients: %.0f "
-                "requests/s (%ld answered with error=\"0\", %ld not in %.1f s)\n",
+    std::printf("getauth, read_date_time and read_misc over loopback, no keep-alive, %d clients: %.0f "
+                "requests/s (%ld served, %ld refused or not answered in %.1f s)\n",
                 threads, static_cast<double>(answered) / took, answered.load(), failed.load(), took);
     return failed == 0 && answered > 0 ? 0 : 1;
 }
@@ -187,8 +201,8 @@ int Send(int port, double seconds, int threads, const char* xml)
     std::atomic<long> answered{0}, failed{0};
     const double took =
         Run_clients(seconds, threads, [&](int, long) { (One_request(port, request, true) ? answered : failed)++; });
-    std::printf("%s over loopback, no keep-alive, %d clients: %.0f requests/s (%ld answered with error=\"0\", "
-                "%ld not in %.1f s)\n",
+    std::printf("%s over loopback, no keep-alive, %d clients: %.0f requests/s (%ld served, "
+                "%ld refused or not answered in %.1f s)\n",
                 xml, threads, static_cast<double>(answered) / took, answered.load(), failed.load(), took);
     return failed == 0 && answered > 0 ? 0 : 1;
 }

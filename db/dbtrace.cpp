@@ -140,8 +140,11 @@ void Add_value(LINE& line, const PARM_DEF& d, int32_t type, const void* values, 
     case DB_INT: { int32_t v; std::memcpy(&v, p + 4 * k, 4); line.Add(" %d", v); break; }
     case DB_FLOAT: { float v; std::memcpy(&v, p + 4 * k, 4); line.Add(" %0.1f", v); break; }
     case DB_STRING: {
+        // Texts are parted by "\0", the mark a text put takes between its texts, so that the
+        // values read can be put back as they are; the last text ends the line with nothing
+        // after it that is not its own.
         const char* s = reinterpret_cast<const char*>(p + esize * k);
-        line.Add(" %.*s\\0", static_cast<int>(strnlen(s, esize - 1)), s);
+        line.Add(k > 0 ? "\\0 %.*s" : " %.*s", static_cast<int>(strnlen(s, esize - 1)), s);
         break;
     }
     case DB_ARRAY:

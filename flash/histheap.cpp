@@ -1,5 +1,6 @@
 #include "flash/histheap.h"
 
+#include "db/parmdef.h"
 #include "db_gen/pv.h"
 #include "flash/histfiles.h"
 #include "flash/histwrite.h"
@@ -464,6 +465,24 @@ void Hist_backup_before_save()
         return;
     Hist_backup_now();
     hist_last_backup = static_cast<uint32_t>(pv::syst_current_on_sec());
+}
+
+void Hist_sram_areas(HIST_SRAM_AREA out[HIST_SRAM_AREA_COUNT])
+{
+    const HIST_SRAM_AREA areas[HIST_SRAM_AREA_COUNT] = {
+        {hist_sram_info, reinterpret_cast<uint8_t*>(pv::ptr::hist_sram_info()), 0},
+        {hist_sram_previous_page, reinterpret_cast<uint8_t*>(pv::ptr::hist_sram_previous_page()), 0},
+        {hist_sram_heap, pv::ptr::hist_sram_heap(), 0},
+        {hist_sram_heap_info, reinterpret_cast<uint8_t*>(pv::ptr::hist_sram_heap_info()), 0},
+        {hist_sram_heap_count, pv::ptr::hist_sram_heap_count(), 0},
+        {hist_sram_next_pgnum, reinterpret_cast<uint8_t*>(pv::ptr::hist_sram_next_pgnum()), 0},
+        {hist_sram_atomic, pv::ptr::hist_sram_atomic(), 0},
+    };
+    for (int32_t k = 0; k < HIST_SRAM_AREA_COUNT; ++k) {
+        out[k] = areas[k];
+        const int32_t def = Db_parm_index(areas[k].pnum);
+        out[k].size = def >= 0 ? Db_parm_elements(def) * parm_def[def].elem_size : 0;
+    }
 }
 
 void Hist_backup_now()

@@ -82,6 +82,18 @@ void Hist_backup_now();
 // program's exit): when the storage is present, every sample taken since the last periodic
 // backup goes to heap 1 now, and the period starts again.
 void Hist_backup_before_save();
+// The battery-backed part of the history (the hist_sram_* parameters: the current pages' state
+// as of their last backup, heap 1, the heaps' descriptors and counts, the next archive page and
+// the journal), as byte ranges of the database memory, in parameter order.  Together with the
+// history files they are all a start needs to rebuild the current pages.
+struct HIST_SRAM_AREA {
+    uint16_t pnum;
+    uint8_t* bytes;
+    uint32_t size;
+};
+constexpr int32_t HIST_SRAM_AREA_COUNT = 7;
+void Hist_sram_areas(HIST_SRAM_AREA out[HIST_SRAM_AREA_COUNT]);
+
 // Writes heap 1 to a free block (records from `pass_end` to the gap first, then from the data
 // offset to `pass_end`): 1 done, 0 no free block or the block could not be written.
 int32_t Hist_heap_flush(int32_t pass_end);

@@ -1,5 +1,6 @@
 #include "format/refr_formats.h"
 
+#include "control/refr/circuit.h"
 #include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db_gen/pv.h"
@@ -136,4 +137,14 @@ bool Manual_defrost_state_allowed(int32_t rack, int32_t sg, int32_t ct, int32_t 
     default:
         return false;
     }
+}
+
+int32_t Circuit_overview_state(int32_t circuit_status, bool in_alarm)
+{
+    enum OVERVIEW_STATE : int32_t { STATE_OK = 0, STATE_ALARM = 1, STATE_DEFROSTING = 3, STATE_OFF = 4 };
+    if (in_alarm)
+        return STATE_ALARM;
+    if (Circuit_status_in_defrost(circuit_status))
+        return STATE_DEFROSTING;
+    return circuit_status == CIRC_SHUTDOWN ? STATE_OFF : STATE_OK;
 }

@@ -1,5 +1,6 @@
 // The counts of the refrigeration plant that the screens and the web pages share: a circuit's
-// evaporators and the electric defrosts that a manual defrost would run beside.
+// evaporators, the electric defrosts that a manual defrost would run beside and the overview's
+// word for what a circuit does.
 #pragma once
 #include <cstdint>
 
@@ -26,3 +27,11 @@ bool Manual_defrost_state_allowed(int32_t rack, int32_t sg, int32_t ct, int32_t 
 // The scheduled electric defrosts running in each minute of the day over the rack (every circuit
 // except (sg, ct)); the manual check's table, for tests.
 void Scheduled_defrost_counts(int32_t rack, int32_t sg, int32_t ct, uint16_t counts[DAY_MINUTES]);
+
+// The overview's word for a circuit the controller runs itself, as an entry of the overview's
+// state list (VOZ_CONTROL_STATES: "OK", "Alarm", "Defrost PD", "Defrosting", "Off"): "Alarm" only
+// while `in_alarm` (a point of the circuit has an active alarm in the log; a disabled alarm never
+// has one), else "Defrosting" in any part of a defrost, "Off" shut down, and "OK" while it
+// refrigerates (a thermostat cut in or out, or temperature control held by hand).  The circuit's
+// status (rfct_algo_status, list CIRCUIT_CONTROL_STATES) is no index of that list.
+int32_t Circuit_overview_state(int32_t circuit_status, bool in_alarm);

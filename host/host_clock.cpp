@@ -10,6 +10,7 @@ bool virtual_on = false;
 uint32_t virtual_tick = 0;
 int64_t virtual_unix_base = 0;   // wall clock at virtual_tick_base
 uint64_t virtual_elapsed = 0;    // ms advanced since the virtual clock was installed
+uint32_t virtual_start = 0;      // the tick the virtual clock was installed at
 }
 
 uint32_t Host_tick_ms()
@@ -19,6 +20,14 @@ uint32_t Host_tick_ms()
     using namespace std::chrono;
     return static_cast<uint32_t>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+uint64_t Host_tick64_ms()
+{
+    if (virtual_on)
+        return virtual_start + virtual_elapsed;
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 int64_t Host_unix_time()
@@ -38,6 +47,7 @@ void Host_clock_use_virtual(uint32_t start_ms, int64_t unix_seconds)
 {
     virtual_on = true;
     virtual_tick = start_ms;
+    virtual_start = start_ms;
     virtual_unix_base = unix_seconds;
     virtual_elapsed = 0;
 }
@@ -87,6 +97,7 @@ void Host_clock_reset()
 {
     virtual_on = false;
     virtual_tick = 0;
+    virtual_start = 0;
     virtual_unix_base = 0;
     virtual_elapsed = 0;
 }

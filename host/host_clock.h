@@ -8,6 +8,9 @@
 
 // Milliseconds since an arbitrary start, wrapping at 2^32 like the controller's tick count.
 uint32_t Host_tick_ms();
+// Milliseconds since an arbitrary start that never wrap (the same clock: its low 32 bits move with
+// Host_tick_ms), for times kept longer than the 49.7 days a 32-bit tick holds.
+uint64_t Host_tick64_ms();
 
 // Seconds since 1970-01-01 00:00 UTC.
 int64_t Host_unix_time();

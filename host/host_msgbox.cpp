@@ -67,6 +67,8 @@ void Host_set_message_box_script(const char* answers)
     script_at = script;
 }
 
+bool Host_message_box_scripted() { return scripted; }
+
 int Host_message_box(HOST_WINDOW owner, uint32_t flags, const char* caption, const char* text)
 {
     if (scripted) {

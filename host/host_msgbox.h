@@ -20,6 +20,8 @@ void Host_set_message_box(HOST_MSGBOX_FN fn);
 // a comma-separated list of answers ("ok", "cancel", "yes", "no"; the first button once the list
 // is used up) instead of waiting for a user.
 void Host_set_message_box_script(const char* answers);
+// Whether boxes are answered from such a script.
+bool Host_message_box_scripted();
 
 // The button a box of these flags is answered with when no user answers it: its first button.
 int Host_default_button(uint32_t flags);

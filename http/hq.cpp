@@ -3,6 +3,7 @@
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
 
+#include <cstdio>
 #include <cstring>
 
 int32_t hq_sghq_sem = 0;
@@ -14,6 +15,10 @@ bool hq_file_mode = false;
 uint32_t hq_next_query_id = 1;
 
 namespace {
+// The client waiting its turn ("" when none), and when it was last refused.
+char waiting_client[WEB_CLIENT_TEXT_SIZE];
+uint32_t waiting_since = 0;
+
 // Not set up: the next Hq_init creates the semaphores again and clears the state.
 void Hq_reset()
 {
@@ -23,6 +28,8 @@ void Hq_reset()
     hq_file_mode = false;
     hq_next_query_id = 1;
     hq_state = HQ_STATE{};
+    waiting_client[0] = '\0';
+    waiting_since = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/hq", Hq_reset};
 
@@ -65,15 +72,33 @@ void Hq_unlock() { Sem_give(hq_rhqb_sem); }
 
 bool Hq_busy()
 {
-    // Unsigned difference: a touch time later than now counts as old.
-    const bool fresh = Now() - hq_state.touched < HQ_STALE_SECONDS;
+    // Unsigned differences: a time later than now counts as old.
+    const uint32_t now = Now();
     switch (hq_state.status) {
-    case HQ_RUNNING: return fresh;
+    case HQ_RUNNING: return now - hq_state.touched < HQ_STALE_SECONDS;
     case HQ_MORE:
-    case HQ_COMPLETE: return hq_state.taken == 0 && fresh;
+    case HQ_COMPLETE: return hq_state.taken == 0 && now - hq_state.finished < HQ_COLLECT_SECONDS;
     case HQ_ABORTING: return true;
     default: return false;
     }
+}
+
+bool Hq_may_start(const char* client)
+{
+    const uint32_t now = Now();
+    const bool waits = waiting_client[0] && now - waiting_since < HQ_TURN_SECONDS;
+    const bool is_waiting = waits && std::strcmp(client, waiting_client) == 0;
+    const bool uncollected = (hq_state.status == HQ_MORE || hq_state.status == HQ_COMPLETE) && hq_state.taken == 0;
+    if (!Hq_busy() && (!uncollected || !waits || is_waiting)) {
+        if (is_waiting)
+            waiting_client[0] = '\0';   // its turn has come
+        return true;
+    }
+    if (std::strcmp(client, hq_state.client) != 0 && (!waits || is_waiting)) {
+        std::snprintf(waiting_client, sizeof waiting_client, "%s", client);
+        waiting_since = now;
+    }
+    return false;
 }
 
 int32_t Hq_query_status(uint32_t query_id, HQ_STATUS_RECORD* out)

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "db/dbpoint.h"
+#include "http/webconn.h"
 #include "kernel/datetime.h"
 
 extern int32_t hq_sghq_sem;   // "SGHQ"
@@ -28,8 +29,16 @@ constexpr int32_t HQ_BUSY = 26;
 constexpr int32_t HQ_BAD_ID = 32;
 constexpr int32_t HQ_NO_DATA = 33;
 
-// A finished or running query that is not touched for this long no longer blocks a new one.
+// A running query that is not touched for this long no longer blocks a new one.
 constexpr uint32_t HQ_STALE_SECONDS = 120;
+// A finished query that its client has not collected blocks another client's new one for this
+// long after it finished, however often its status is asked: the client collects its data at once,
+// and a client that never does holds the engine for seconds, not for minutes.
+constexpr uint32_t HQ_COLLECT_SECONDS = 5;
+// A client refused busy has its turn: while the first client refused since waits (asks again
+// within this long), a query left uncollected blocks every other client's new one, so a client
+// that starts query after query and collects none cannot keep the engine from the others.
+constexpr uint32_t HQ_TURN_SECONDS = 10;
 // The data buffer: the 4-byte query id, then the sample records.
 constexpr int32_t HQ_BUFFER_SIZE = 32768;
 constexpr int32_t HQ_ID_BYTES = 4;
@@ -70,6 +79,8 @@ struct HQ_STATE {
     uint32_t length;           // 4 + count x sample_size
     uint32_t last_time;        // time of the last sample slot processed
     HQ_REQUEST request;
+    uint32_t finished;         // when the run ended, seconds since 1970
+    char client[WEB_CLIENT_TEXT_SIZE];   // the address of the client that started it
 };
 
 // What read_query_data sends.
@@ -92,8 +103,14 @@ int32_t Hq_init();
 void Hq_lock();
 void Hq_unlock();
 // Whether a query blocks a new start: running and touched in the last 120 s, finished and not
-// handed out and touched in the last 120 s, or abort requested.  Called under the lock.
+// handed out and finished in the last HQ_COLLECT_SECONDS, or abort requested.  Called under the
+// lock.
 bool Hq_busy();
+// Whether `client` may start a query now: not while one is busy (Hq_busy), nor over a query left
+// uncollected while another client waits its turn (HQ_TURN_SECONDS).  A client refused because
+// of another's query is noted as the waiting one, unless another waits already.  Called under
+// the lock.
+bool Hq_may_start(const char* client);
 // The finished query's data block (taken is set): 0, 25, 32 (other id) or 33 (not finished).
 int32_t Hq_query_status(uint32_t query_id, HQ_STATUS_RECORD* out);
 // A copy of the whole state, whatever the status: 0, 25 or 32.

@@ -5,12 +5,13 @@
 #include "host/host_console.h"
 #include "host/host_reset.h"
 #include "http/webconn.h"
+#include "http/websession.h"
 #include "kernel/text.h"
 
 #include <cstdio>
 #include <cstring>
 
-WEB_LOGIN_TRACK web_login_account_tracks[WEB_LOGIN_ACCOUNTS];
+WEB_LOGIN_ALLOWANCE web_login_allowances[WEB_LOGIN_ACCOUNTS];
 WEB_CLIENT_TRACK web_login_client_tracks[WEB_LOGIN_CLIENTS];
 WEB_CLIENT_TRACK web_login_pair_tracks[WEB_LOGIN_PAIRS];
 
@@ -22,6 +23,8 @@ char request_client[WEB_CLIENT_TEXT_SIZE];
 bool request_credentials_taken = true;
 bool request_counted = false;   // it counted its wrong code
 bool request_refused = false;   // a check of it was refused within a pause
+bool request_by_session = false;   // the check let through is its session's own account
+bool request_own_code = false;     // ... with the code the session logged in with
 
 // Within the pause: the time left is counted on the wrapping tick, and is never longer than the
 // longest pause (a track left for weeks whose tick came round is not taken as paused).
@@ -38,9 +41,40 @@ void Age(WEB_LOGIN_TRACK& t, uint32_t now)
         t = WEB_LOGIN_TRACK{};
 }
 
-WEB_LOGIN_TRACK* Account_track(int32_t account)
+WEB_LOGIN_ALLOWANCE* Allowance_of(int32_t account)
 {
-    return account >= 1 && account < WEB_LOGIN_ACCOUNTS ? &web_login_account_tracks[account] : nullptr;
+    return account >= 1 && account < WEB_LOGIN_ACCOUNTS ? &web_login_allowances[account] : nullptr;
+}
+
+// The wrong codes paid back since the allowance was last spent: one each WEB_LOGIN_ACCOUNT_LEAK_MS.
+void Pay_back(WEB_LOGIN_ALLOWANCE& a, uint32_t now)
+{
+    if (a.spent == 0)
+        return;
+    const uint32_t periods = (now - a.since) / WEB_LOGIN_ACCOUNT_LEAK_MS;
+    if (periods >= static_cast<uint32_t>(a.spent)) {
+        a = WEB_LOGIN_ALLOWANCE{};
+        return;
+    }
+    a.spent -= static_cast<int32_t>(periods);
+    a.since += periods * WEB_LOGIN_ACCOUNT_LEAK_MS;
+}
+
+bool Spent(const WEB_LOGIN_ALLOWANCE& a) { return a.spent >= WEB_LOGIN_ACCOUNT_BURST; }
+
+// One wrong code spent, up to `most` (the burst, or for a session the burst and the reserve).
+void Spend(WEB_LOGIN_ALLOWANCE& a, uint32_t now, int32_t most)
+{
+    if (a.spent == 0)
+        a.since = now;
+    if (a.spent < most)
+        ++a.spent;
+}
+
+// The allowance and its reserve are spent: not even a session's other codes are looked at.
+bool Reserve_spent(const WEB_LOGIN_ALLOWANCE& a)
+{
+    return a.spent >= WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE;
 }
 
 // The place of an address (account 0) or of an account and an address in a table of places.
@@ -102,7 +136,7 @@ WEB_CLIENT_TRACK* Client_track(const char* address)
 // The pair's place (none for an account that is not tracked: it never matches).
 WEB_CLIENT_TRACK* Pair_track(const char* address, int32_t account)
 {
-    return Account_track(account) ? Place_of(web_login_pair_tracks, WEB_LOGIN_PAIRS, address, account) : nullptr;
+    return Allowance_of(account) ? Place_of(web_login_pair_tracks, WEB_LOGIN_PAIRS, address, account) : nullptr;
 }
 
 uint32_t Longer(uint32_t a, uint32_t b) { return a > b ? a : b; }
@@ -115,34 +149,32 @@ void Count_failure(WEB_LOGIN_TRACK& t, uint32_t now)
     t.until = now + Web_login_pause_after(t.failures);
 }
 
-bool Track_sane(const WEB_LOGIN_TRACK& t)
+// One console line for a wrong code that opens a pause for its address, or that spends the
+// account's allowance, with the tries refused since the last.
+void Report_pause(int32_t account, WEB_LOGIN_ALLOWANCE* a, WEB_CLIENT_TRACK& c, WEB_CLIENT_TRACK* p)
 {
-    if (t.failures == 0)
-        return t.last_failure == 0 && t.until == 0 && t.refused == 0;
-    return t.failures > 0 && t.failures <= WEB_LOGIN_LOCK_FAILURES && t.refused >= 0 &&
-           t.until - t.last_failure == Web_login_pause_after(t.failures) &&
-           (t.refused == 0 || t.failures > WEB_LOGIN_FREE_FAILURES);
-}
-
-// One console line for a wrong code that opens a pause for its address, with the tries refused
-// since the last.
-void Report_pause(int32_t account, WEB_LOGIN_TRACK* a, WEB_CLIENT_TRACK& c, WEB_CLIENT_TRACK* p)
-{
-    const uint32_t pause = Longer(Longer(a ? Web_login_pause_after(a->failures) : 0,
-                                         p ? Web_login_pause_after(p->track.failures) : 0),
-                                  Web_login_pause_after(c.track.failures));
-    if (pause == 0)
+    const uint32_t pause =
+        Longer(p ? Web_login_pause_after(p->track.failures) : 0, Web_login_pause_after(c.track.failures));
+    const bool spent = a && Spent(*a);
+    if (pause == 0 && !spent)
         return;
     // A try refused for several tracks at once is one try.
     const int32_t refused = Longer(Longer(static_cast<uint32_t>(a ? a->refused : 0),
                                           static_cast<uint32_t>(p ? p->track.refused : 0)),
                                    static_cast<uint32_t>(c.track.refused));
-    PcPrintf("Web log-in: wrong code for account %d from %s (%d in a row for the account, %d for the address): "
-             "%s %u s (%d tries refused before)\n",
-             static_cast<int>(account), c.address[0] ? c.address : "an unknown client",
-             static_cast<int>(a ? a->failures : 0), static_cast<int>(c.track.failures),
-             pause >= WEB_LOGIN_LOCK_MS ? "locked for" : "next try taken after", pause / MS_PER_S,
-             static_cast<int>(refused));
+    const char* client = c.address[0] ? c.address : "an unknown client";
+    if (pause != 0)
+        PcPrintf("Web log-in: wrong code for account %d from %s (%d in a row for the address, %d of the account's "
+                 "%d taken): %s %u s (%d tries refused before)\n",
+                 static_cast<int>(account), client, static_cast<int>(c.track.failures),
+                 static_cast<int>(a ? a->spent : 0), static_cast<int>(WEB_LOGIN_ACCOUNT_BURST),
+                 pause >= WEB_LOGIN_LOCK_MS ? "locked for" : "next try taken after", pause / MS_PER_S,
+                 static_cast<int>(refused));
+    else
+        PcPrintf("Web log-in: wrong code for account %d from %s: the account has taken %d wrong codes; its next "
+                 "code is looked at after %u s, but from a client logged in to it (%d tries refused before)\n",
+                 static_cast<int>(account), client, static_cast<int>(WEB_LOGIN_ACCOUNT_BURST),
+                 static_cast<unsigned>(WEB_LOGIN_ACCOUNT_LEAK_MS / MS_PER_S), static_cast<int>(refused));
     c.track.refused = 0;
     if (p)
         p->track.refused = 0;
@@ -152,16 +184,27 @@ void Report_pause(int32_t account, WEB_LOGIN_TRACK* a, WEB_CLIENT_TRACK& c, WEB_
 
 void Web_login_reset()
 {
-    std::memset(web_login_account_tracks, 0, sizeof web_login_account_tracks);
+    std::memset(web_login_allowances, 0, sizeof web_login_allowances);
     std::memset(web_login_client_tracks, 0, sizeof web_login_client_tracks);
     std::memset(web_login_pair_tracks, 0, sizeof web_login_pair_tracks);
     request_client[0] = '\0';
     request_credentials_taken = true;
     request_counted = false;
     request_refused = false;
+    request_by_session = false;
+    request_own_code = false;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/loginlimit", Web_login_reset};
 }  // namespace
+
+bool Web_login_track_sane(const WEB_LOGIN_TRACK& t)
+{
+    if (t.failures == 0)
+        return t.last_failure == 0 && t.until == 0 && t.refused == 0;
+    return t.failures > 0 && t.failures <= WEB_LOGIN_LOCK_FAILURES && t.refused >= 0 &&
+           t.until - t.last_failure == Web_login_pause_after(t.failures) &&
+           (t.refused == 0 || t.failures > WEB_LOGIN_FREE_FAILURES);
+}
 
 void Web_login_request_begin(const char* client, bool credentials_taken)
 {
@@ -169,6 +212,8 @@ void Web_login_request_begin(const char* client, bool credentials_taken)
     request_credentials_taken = credentials_taken;
     request_counted = false;
     request_refused = false;
+    request_by_session = false;
+    request_own_code = false;
 }
 
 void Web_login_request_end()
@@ -176,25 +221,52 @@ void Web_login_request_end()
     Web_login_request_begin("", true);
 }
 
-bool Web_login_may_try(int32_t account)
+bool Web_login_may_try(int32_t account, int32_t code)
 {
+    request_by_session = false;
+    request_own_code = false;
     if (!request_credentials_taken)
         return false;
     const uint32_t now = Host_tick_ms();
-    WEB_LOGIN_TRACK* a = Account_track(account);
-    WEB_CLIENT_TRACK* c = Aged_place(Client_track(request_client), now);
-    WEB_CLIENT_TRACK* p = Aged_place(Pair_track(request_client, account), now);
-    if (a)
-        Age(*a, now);
-    // The account's own pause binds only an address that sent wrong codes itself.
-    const bool account_paused = a && Paused(*a, now) && (c || p);
-    const bool client_paused = c && Paused(c->track, now);
-    const bool pair_paused = p && Paused(p->track, now);
-    if (!account_paused && !client_paused && !pair_paused) {
+    WEB_SESSION* s = Web_session_current();
+    // The code the client logged in with guesses nothing: it is looked up whatever others did.
+    if (s && s->account == account && s->code == code) {
+        request_own_code = true;
         QZ_ASSERT(Web_login_sane());
         return true;
     }
-    if (account_paused)
+    WEB_LOGIN_ALLOWANCE* a = Allowance_of(account);
+    if (a)
+        Pay_back(*a, now);
+    // Another code of the account the client logged in to: neither its address's lock nor the
+    // spent allowance binds it while the reserve lasts; its own wrong codes pause it.
+    if (s && s->account == account) {
+        Age(s->typos, now);
+        const bool paused = Paused(s->typos, now);
+        const bool spent = a && Reserve_spent(*a);
+        if (!paused && !spent) {
+            request_by_session = true;
+            QZ_ASSERT(Web_login_sane());
+            return true;
+        }
+        if (paused)
+            ++s->typos.refused;
+        if (spent)
+            ++a->refused;
+        request_refused = true;
+        QZ_ASSERT(Web_login_sane());
+        return false;
+    }
+    WEB_CLIENT_TRACK* c = Aged_place(Client_track(request_client), now);
+    WEB_CLIENT_TRACK* p = Aged_place(Pair_track(request_client, account), now);
+    const bool account_spent = a && Spent(*a);
+    const bool client_paused = c && Paused(c->track, now);
+    const bool pair_paused = p && Paused(p->track, now);
+    if (!account_spent && !client_paused && !pair_paused) {
+        QZ_ASSERT(Web_login_sane());
+        return true;
+    }
+    if (account_spent)
         ++a->refused;
     if (client_paused)
         ++c->track.refused;
@@ -207,11 +279,29 @@ bool Web_login_may_try(int32_t account)
 
 void Web_login_outcome(int32_t account, bool found)
 {
-    WEB_LOGIN_TRACK* a = Account_track(account);
+    const uint32_t now = Host_tick_ms();
+    if (request_own_code) {
+        request_own_code = false;   // the session's own code: nothing to count
+        return;
+    }
+    if (request_by_session) {
+        // A right code forgets none of the session's wrong codes (a client logged in with one code
+        // of an account could else try its other codes without end); each wrong one spends the
+        // account's allowance too, into the reserve.
+        request_by_session = false;
+        WEB_SESSION* s = Web_session_current();
+        if (s && !found && !request_counted) {
+            request_counted = true;
+            Count_failure(s->typos, now);
+            if (WEB_LOGIN_ALLOWANCE* a = Allowance_of(account))
+                Spend(*a, now, WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE);
+        }
+        QZ_ASSERT(Web_login_sane());
+        return;
+    }
     if (found) {
-        // A right code forgets the wrong ones of its account and of its client.
-        if (a)
-            *a = WEB_LOGIN_TRACK{};
+        // A right code forgets the wrong ones of its client; the account's allowance is paid back
+        // by time alone.
         if (WEB_CLIENT_TRACK* c = Client_track(request_client))
             *c = WEB_CLIENT_TRACK{};
         if (WEB_CLIENT_TRACK* p = Pair_track(request_client, account))
@@ -222,12 +312,12 @@ void Web_login_outcome(int32_t account, bool found)
     if (request_counted)
         return;
     request_counted = true;
-    const uint32_t now = Host_tick_ms();
+    WEB_LOGIN_ALLOWANCE* a = Allowance_of(account);
     WEB_CLIENT_TRACK* c = Place_taken(web_login_client_tracks, WEB_LOGIN_CLIENTS, request_client, 0, now);
     WEB_CLIENT_TRACK* p =
         a ? Place_taken(web_login_pair_tracks, WEB_LOGIN_PAIRS, request_client, account, now) : nullptr;
     if (a)
-        Count_failure(*a, now);
+        Spend(*a, now, WEB_LOGIN_ACCOUNT_BURST);
     if (p)
         Count_failure(p->track, now);
     Count_failure(c->track, now);
@@ -244,11 +334,11 @@ bool Places_sane(const WEB_CLIENT_TRACK* places, int32_t count, bool pairs)
 {
     for (int32_t k = 0; k < count; ++k) {
         const WEB_CLIENT_TRACK& c = places[k];
-        if (!Track_sane(c.track) || std::memchr(c.address, '\0', sizeof c.address) == nullptr)
+        if (!Web_login_track_sane(c.track) || std::memchr(c.address, '\0', sizeof c.address) == nullptr)
             return false;
         if (!c.taken && (c.track.failures != 0 || c.address[0] || c.account != 0))
             return false;
-        if (c.taken && (c.track.failures == 0 || (pairs ? !Account_track(c.account) : c.account != 0)))
+        if (c.taken && (c.track.failures == 0 || (pairs ? !Allowance_of(c.account) : c.account != 0)))
             return false;
         for (int32_t j = 0; j < k; ++j)
             if (c.taken && places[j].taken && places[j].account == c.account &&
@@ -257,15 +347,23 @@ bool Places_sane(const WEB_CLIENT_TRACK* places, int32_t count, bool pairs)
     }
     return true;
 }
+
+bool Allowance_sane(const WEB_LOGIN_ALLOWANCE& a)
+{
+    if (a.spent == 0)
+        return a.since == 0 && a.refused == 0;
+    return a.spent > 0 && a.spent <= WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE && a.refused >= 0;
+}
 }  // namespace
 
 bool Web_login_sane()
 {
-    if (!Track_sane(web_login_account_tracks[0]) || web_login_account_tracks[0].failures != 0)
+    const WEB_LOGIN_ALLOWANCE& none = web_login_allowances[0];
+    if (none.spent != 0 || none.since != 0 || none.refused != 0)
         return false;   // account 0 never matches and is never tracked
-    for (const WEB_LOGIN_TRACK& t : web_login_account_tracks)
-        if (!Track_sane(t))
+    for (const WEB_LOGIN_ALLOWANCE& a : web_login_allowances)
+        if (!Allowance_sane(a))
             return false;
     return Places_sane(web_login_client_tracks, WEB_LOGIN_CLIENTS, false) &&
-           Places_sane(web_login_pair_tracks, WEB_LOGIN_PAIRS, true);
+           Places_sane(web_login_pair_tracks, WEB_LOGIN_PAIRS, true) && Web_session_sane();
 }

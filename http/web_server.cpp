@@ -4,6 +4,7 @@
 #include "http/crosssite.h"
 #include "http/webconn.h"
 #include "http/webstart.h"
+#include "http/websession.h"
 #include "http/xmlreq.h"
 #include "host/host_console.h"
 #include "host/host_xthread.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cerrno>
+#include <ctime>
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,6 +41,8 @@ struct WEB_SERVER {
 
 namespace {
 const char XML_CGI_URI[] = "/html/xml.cgi";
+const char LOG_OUT_URI[] = "/html/logout";
+const char ALLOW_LOG_OUT[] = "POST";
 const char WEB_FOLDER_URI[] = "/html/";
 const char LIBRARY_URI[] = "/javascript/";
 const char INDEX_NAME[] = "index.htm";   // what "/" serves: "/html/index.htm"
@@ -49,11 +53,13 @@ const char XML_VAR[] = "xml";
 const char ALLOW_FILE[] = "GET, HEAD";
 const char ALLOW_XML_CGI[] = "GET, POST";
 constexpr int HTTP_OK = 200;
+constexpr int HTTP_BAD_REQUEST = 400;
 constexpr int HTTP_PARTIAL = 206;
 constexpr int HTTP_RANGE_NOT_SATISFIABLE = 416;
 constexpr int HTTP_NOT_FOUND = 404;
 constexpr int HTTP_METHOD_NOT_ALLOWED = 405;
 constexpr int HTTP_MISDIRECTED = 421;
+constexpr int HTTP_PAYLOAD_TOO_LARGE = 413;
 constexpr int HTTP_SERVICE_UNAVAILABLE = 503;
 constexpr int BUSY_RETRY_AFTER_S = 1;
 constexpr int HTTP_CLOSED = 499;                             // no reply: the connection is closed
@@ -67,6 +73,23 @@ constexpr size_t LOOK_GAP_MAX = 4096;                        // one-byte reads b
 constexpr size_t FILE_CHUNK = 16384;                         // bytes of a file sent per write
 // The process's open descriptors, one entry per descriptor number.
 const char OWN_DESCRIPTORS[] = "/proc/self/fd";
+// A chunked body: the library takes each chunk's framing a byte per system call, so a body of tiny
+// chunks costs a system call pair per chunk.  Each read asks for at most this many bytes (so one
+// read takes at most this many chunks), and the reads of one body may take this much of the
+// worker's processor time, about what the longest form costs sent with its length; a body that
+// needs more is refused with 413.
+constexpr size_t CHUNKED_READ_MAX = 1024;
+constexpr long CHUNKED_BODY_CPU_US = 100000;
+constexpr long US_PER_S = 1000000;
+constexpr long NS_PER_US = 1000;
+
+// The processor time the calling thread has taken, in microseconds.
+long Thread_cpu_us()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<long>(t.tv_sec) * US_PER_S + t.tv_nsec / NS_PER_US;
+}
 
 bool Is(const char* a, const char* b) { return a && std::strcmp(a, b) == 0; }
 
@@ -132,8 +155,14 @@ int Connection_socket(const mg_request_info* ri)
     return found;
 }
 
-// The body of a posted form, read until its announced length (or the end of the stream); false
-// when it did not arrive whole in time (nothing is then answered).
+// How the body of a posted form came.
+enum BODY_READ : uint8_t {
+    BODY_WHOLE,    // whole (or too long, or in too many small chunks: conn says so)
+    BODY_LATE,     // not whole in time: nothing is answered
+    BODY_BROKEN,   // a chunk that is no chunk, or the client ended its side before the body's end
+};
+
+// The body of a posted form, read until its announced length (or the end of the stream).
 //
 // The library's read waits until every byte asked for has come, however slowly they trickle in.
 // So each read asks for the bytes that have already arrived on the socket and one more: the bytes
@@ -148,10 +177,12 @@ int Connection_socket(const mg_request_info* ri)
 // socket empty, the next look comes after twice as many one-byte reads as the last time, up to
 // LOOK_GAP_MAX; a look that finds bytes waiting brings the gap back to one.  A body held whole by
 // the library is thus taken with a few looks, and a read still waits for one byte at most.
-bool Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** body, size_t* len)
+BODY_READ Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** body, size_t* len)
 {
     const mg_request_info* ri = mg_get_request_info(c);
     const auto start = std::chrono::steady_clock::now();
+    const bool chunked = ri->content_length < 0;
+    const long cpu_start = chunked ? Thread_cpu_us() : 0;
     size_t cap = ri->content_length > 0 ? static_cast<size_t>(ri->content_length) + 1 : READ_CHUNK;
     *body = static_cast<char*>(std::malloc(cap));
     *len = 0;
@@ -160,21 +191,21 @@ bool Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** bod
     size_t until_look = 0;   // reads left before the next look
     while (*body) {
         if (ri->content_length >= 0 && *len == static_cast<size_t>(ri->content_length))
-            return true;
+            return BODY_WHOLE;
         if (*len + 1 >= cap) {
             if (cap > FORM_BODY_MAX) {
                 conn->xml_too_long = true;
-                return true;
+                return BODY_WHOLE;
             }
             auto* grown = static_cast<char*>(std::realloc(*body, cap * 2));
             if (!grown)
-                return false;
+                return BODY_LATE;
             *body = grown;
             cap *= 2;
         }
         const auto allowed = std::chrono::milliseconds(s->request_read_ms + *len * 1000 / BODY_MIN_RATE);
         if (std::chrono::steady_clock::now() - start > allowed)
-            return false;   // a client that trickles its body keeps no worker for long
+            return BODY_LATE;   // a client that trickles its body keeps no worker for long
         int arrived = 0;
         if (until_look == 0) {
             if (fd < 0 || ::ioctl(fd, FIONREAD, &arrived) != 0 || arrived < 0)
@@ -188,47 +219,66 @@ bool Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** bod
             want = cap - 1 - *len;
         if (ri->content_length >= 0 && want > static_cast<size_t>(ri->content_length) - *len)
             want = static_cast<size_t>(ri->content_length) - *len;
+        if (chunked) {
+            if (Thread_cpu_us() - cpu_start > CHUNKED_BODY_CPU_US) {
+                conn->chunks_too_small = true;
+                return BODY_WHOLE;
+            }
+            if (want > CHUNKED_READ_MAX)
+                want = CHUNKED_READ_MAX;
+        }
+        // The library ends a chunked body with 0 after its last chunk, and fails (-1) on a chunk
+        // size that is no number or a size line too long, and when the client ends its side first.
         const int got = mg_read(c, *body + *len, want);
         if (got == 0)
-            return ri->content_length < 0;
+            return ri->content_length < 0 ? BODY_WHOLE : BODY_BROKEN;
         if (got < 0)
-            return false;
+            return BODY_BROKEN;
         *len += static_cast<size_t>(got);
     }
-    return false;
+    return BODY_LATE;
 }
 
 // The "xml" variable of the query or of a posted form into conn (xml stays none when absent).
-// `var` gets the buffer the variable lives in, to be given back with free.  False when the
-// request did not arrive whole in time.
-bool Take_variable(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** var)
+// `var` gets the buffer the variable lives in, to be given back with free.
+BODY_READ Take_variable(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char** var)
 {
     const mg_request_info* ri = mg_get_request_info(c);
     *var = nullptr;
     if (ri->query_string) {
         *var = Decode_variable(ri->query_string, std::strlen(ri->query_string), conn);
         if (*var || conn->xml_too_long)
-            return true;
+            return BODY_WHOLE;
     }
     if (!Is(ri->request_method, "POST"))
-        return true;
+        return BODY_WHOLE;
     if (ri->content_length > static_cast<long long>(FORM_BODY_MAX)) {
         conn->xml_too_long = true;
-        return true;
+        return BODY_WHOLE;
     }
     char* body = nullptr;
     size_t len = 0;
-    const bool whole = Read_body(c, s, conn, &body, &len);
-    if (whole && body && !conn->xml_too_long)
+    const BODY_READ read = Read_body(c, s, conn, &body, &len);
+    if (read == BODY_WHOLE && body && !conn->xml_too_long && !conn->chunks_too_small)
         *var = Decode_variable(body, len, conn);
     std::free(body);
-    return whole;
+    return read;
 }
 
+// The reply bytes, with the Set-Cookie header the request cycle asked for after the status line.
 void Send(mg_connection* c, WEB_CONN* conn)
 {
-    if (!conn->out_failed && conn->out_len)
+    if (conn->out_failed || !conn->out_len)
+        return;
+    const char* line_end = static_cast<const char*>(memmem(conn->out, conn->out_len, "\r\n", 2));
+    if (!conn->set_cookie[0] || !line_end) {
         mg_write(c, conn->out, conn->out_len);
+        return;
+    }
+    const size_t first = static_cast<size_t>(line_end + 2 - conn->out);
+    mg_write(c, conn->out, first);
+    mg_printf(c, "Set-Cookie: %s\r\n", conn->set_cookie);
+    mg_write(c, conn->out + first, conn->out_len - first);
 }
 
 // A header's text into a fixed buffer; false when it does not fit (an absent header is "").
@@ -250,6 +300,7 @@ void Take_asker(mg_connection* c, WEB_CONN* conn)
     const char* referer = mg_get_header(c, "Referer");
     fit = fit && Web_origin_of_url(referer ? referer : "", conn->referer, sizeof conn->referer);
     conn->header_too_long = !fit;
+    Web_session_id_of_cookie(mg_get_header(c, "Cookie"), conn->session);
 }
 
 // The main thread did not take the request (it is held by a dialog in the middle of its work, or
@@ -263,6 +314,43 @@ int Busy(mg_connection* c)
     return HTTP_SERVICE_UNAVAILABLE;
 }
 
+// A refusal told in a line of text, the connection closed after it; gives `status`.
+int Text_refusal(mg_connection* c, int status, const char* reason, const char* body)
+{
+    mg_printf(c,
+              "HTTP/1.1 %d %s\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n"
+              "Connection: close\r\n\r\n%s",
+              status, reason, static_cast<int>(std::strlen(body)), body);
+    return status;
+}
+
+// A chunked body that needs more than its share of the worker's time to be taken.
+int Chunks_too_small(mg_connection* c)
+{
+    return Text_refusal(c, HTTP_PAYLOAD_TOO_LARGE, "Payload Too Large",
+                        "The request body came in too many small chunks.\n");
+}
+
+// A body that broke off or whose chunks are no chunks: told so while the client still listens.
+int Bad_body(mg_connection* c)
+{
+    return Text_refusal(c, HTTP_BAD_REQUEST, "Bad Request", "The request body is not a well-formed body.\n");
+}
+
+// Log-out: the session the cookie names ends on the main thread; the reply clears the cookie.
+int Log_out(mg_connection* c)
+{
+    WEB_CONN conn{};
+    Take_asker(c, &conn);
+    int status = HTTP_OK;
+    if (Host_xthread_call(Web_handle_log_out, &conn, WEB_MAIN_THREAD_WAIT_MS))
+        Send(c, &conn);
+    else
+        status = Busy(c);
+    Web_conn_release(&conn);
+    return status;
+}
+
 int Xml_cgi(mg_connection* c, const WEB_SERVER* s)
 {
     WEB_CONN conn{};
@@ -271,8 +359,13 @@ int Xml_cgi(mg_connection* c, const WEB_SERVER* s)
     char* var = nullptr;
     int status = HTTP_CLOSED;
     // The request is handled on the main thread; this worker waits for the reply bytes.
-    if (Take_variable(c, s, &conn, &var)) {
-        if (Host_xthread_call(Web_handle_request, &conn, WEB_MAIN_THREAD_WAIT_MS)) {
+    const BODY_READ read = Take_variable(c, s, &conn, &var);
+    if (read == BODY_BROKEN) {
+        status = Bad_body(c);
+    } else if (read == BODY_WHOLE) {
+        if (conn.chunks_too_small) {
+            status = Chunks_too_small(c);
+        } else if (Host_xthread_call(Web_handle_request, &conn, WEB_MAIN_THREAD_WAIT_MS)) {
             Send(c, &conn);
             status = HTTP_OK;
         } else {
@@ -303,12 +396,7 @@ int Not_found(mg_connection* c, bool head)
 // took the server's address under its own name): refused before anything is read or served.
 int Misdirected(mg_connection* c)
 {
-    static const char body[] = "This server is not reached by that name.\n";
-    mg_printf(c,
-              "HTTP/1.1 421 Misdirected Request\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n"
-              "Connection: close\r\n\r\n%s",
-              static_cast<int>(sizeof body - 1), body);
-    return HTTP_MISDIRECTED;
+    return Text_refusal(c, HTTP_MISDIRECTED, "Misdirected Request", "This server is not reached by that name.\n");
 }
 
 int Method_not_allowed(mg_connection* c, const char* allow)
@@ -518,6 +606,8 @@ int Any_request(mg_connection* c, void* user)
         return Misdirected(c);
     if (Is(uri, XML_CGI_URI))
         return Is(method, "GET") || Is(method, "POST") ? Xml_cgi(c, s) : Method_not_allowed(c, ALLOW_XML_CGI);
+    if (Is(uri, LOG_OUT_URI))
+        return Is(method, "POST") ? Log_out(c) : Method_not_allowed(c, ALLOW_LOG_OUT);
     if (Is(method, "GET") || Is(method, "HEAD"))
         return Static_file(c, s, uri, Is(method, "HEAD"));
     return Method_not_allowed(c, ALLOW_FILE);

@@ -12,11 +12,15 @@ constexpr size_t WEB_XML_VAR_MAX = 512 * 1024;
 constexpr size_t WEB_CLIENT_TEXT_SIZE = 48;
 // Room for each request header the request cycle weighs, and its terminator.
 constexpr size_t WEB_HEADER_TEXT_SIZE = 256;
+// Room for a log-in session's id and for the reply's Set-Cookie value (http/websession.h).
+constexpr size_t WEB_SESSION_ID_ROOM = 33;
+constexpr size_t WEB_SET_COOKIE_ROOM = 160;
 
 struct WEB_CONN {
     const char* xml;      // the decoded variable, or none when the request has none
     size_t xml_len;
     bool xml_too_long;    // the variable was longer than WEB_XML_VAR_MAX (xml is then none)
+    bool chunks_too_small;   // a chunked body took more than its share of time (xml is then none)
     bool by_get;          // the request came by GET (a link, an image, a typed address)
     char* out;            // reply bytes (the server's memory, not the firmware's)
     size_t out_len;
@@ -29,6 +33,10 @@ struct WEB_CONN {
     char referer[WEB_HEADER_TEXT_SIZE];       // the origin part of Referer (scheme and host)
     char fetch_site[WEB_HEADER_TEXT_SIZE];    // Sec-Fetch-Site
     bool header_too_long;                     // one of them did not fit: it cannot be weighed
+    // The log-in session the request's cookie names ("" when none), and the Set-Cookie value its
+    // reply carries ("" when none; the adapter puts it among the reply's headers).
+    char session[WEB_SESSION_ID_ROOM];
+    char set_cookie[WEB_SET_COOKIE_ROOM];
 };
 
 // Formatted and raw writes to the reply; the number of bytes written (0 on failure).

@@ -225,3 +225,5 @@ void Web_handle_request(void* conn)
     get_xml_data(static_cast<WEB_CONN*>(conn));
     Run_all_pending_tasks();
 }
+
+void Web_handle_log_out(void* conn) { Web_log_out(static_cast<WEB_CONN*>(conn)); }

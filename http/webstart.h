@@ -36,3 +36,5 @@ void Web_stop(void* context);
 // The main thread's part of one request, handed over by the server adapter: the request cycle,
 // then the tasks it queued.
 void Web_handle_request(void* conn);
+// The main thread's part of a log-out (Web_log_out), handed over likewise.
+void Web_handle_log_out(void* conn);

@@ -3,6 +3,7 @@
 #include "db_gen/pv.h"
 #include "http/crosssite.h"
 #include "http/loginlimit.h"
+#include "http/websession.h"
 #include "http/xmldoc.h"
 #include "http/xmlkey.h"
 #include "host/host_console.h"
@@ -28,6 +29,9 @@ constexpr int32_t GZIP_ROOM_EXTRA = 14;
 // First bytes of the byte-order marks of UTF-16 text.
 constexpr unsigned char UTF16_BOM_BIG_FIRST = 0xFE;
 constexpr unsigned char UTF16_BOM_LITTLE_FIRST = 0xFF;
+
+// The address of the client whose request is being dispatched.
+const char* request_client = "";
 
 const char REPLY_HEADERS[] = "HTTP/1.1 200 OK\r\nConnection: close\r\nServer: Windows Web Server\r\n";
 const char REPLY_HEADERS_GZIP[] =
@@ -366,9 +370,10 @@ void get_xml_data(WEB_CONN* conn)
         Web_trace(WEB_TRACE_TOO_LONG);
         return;
     }
-    if (!conn->xml)
-        return;
-    if (conn->xml_len == 0) {
+    // A request without the variable, or with an empty one, asks for nothing: it is told so.
+    if (!conn->xml || conn->xml_len == 0) {
+        resp_error = XE_CGI_INPUT;
+        Xml_error_reply(conn);
         Web_trace(WEB_TRACE_EMPTY);
         return;
     }
@@ -412,12 +417,21 @@ void get_xml_data(WEB_CONN* conn)
     const char* compress = Xml_attr(root, "compress");
     const bool may_compress = !compress || compress[0] == '1';
 
-    Web_login_request_begin(conn->client, foreign == nullptr);
+    // Neither the credentials nor the session of a page of another site, or of a GET (which
+    // cannot carry a change, and which any page makes a browser send with an image), are taken:
+    // its wrong codes count toward no lock, and it is nobody's request.
+    const bool credentials_taken = foreign == nullptr && !conn->by_get;
+    Web_session_request_begin(credentials_taken ? conn->session : "");
+    Web_login_request_begin(conn->client, credentials_taken);
     resp_error_reason = nullptr;
+    request_client = conn->client;
     const uint8_t ok = Xml_dispatch(root, xml_args, &xml_raw_reply);
+    request_client = "";
     if (!ok && Web_login_refused())
         Xml_refuse(XE_LOGIN_PAUSED, nullptr);   // the check was refused unseen, not found wrong
     Web_login_request_end();
+    Web_session_set_cookie(conn->set_cookie, sizeof conn->set_cookie);
+    Web_session_request_end();
     mmi_lang = static_cast<uint8_t>(xml_current_lang);
 
     // A handler whose elements did not all fit the document's memory answers nothing but that:
@@ -462,4 +476,26 @@ void get_xml_data(WEB_CONN* conn)
         return;
     }
     Send_compressed_body(conn, base, length);
+}
+
+const char* Xml_request_client() { return request_client; }
+
+void Web_log_out(WEB_CONN* conn)
+{
+    // A page of another site (another port of this host too) may not end the user's session, as
+    // it may not ask for a change.
+    const char* header_value = "";
+    if (const char* foreign = Web_foreign_page(conn, &header_value)) {
+        static const char body[] = "Log-out asked by a page of another site: refused.\n";
+        Report_foreign(conn, "logout", foreign, header_value);
+        Web_printf(conn, "HTTP/1.1 403 Forbidden\r\nConnection: close\r\nContent-Type: text/plain\r\n"
+                         "Content-Length: %d\r\n\r\n%s",
+                   static_cast<int>(sizeof body - 1), body);
+        return;
+    }
+    Web_session_request_begin(conn->session);
+    Web_session_close();
+    Web_session_set_cookie(conn->set_cookie, sizeof conn->set_cookie);
+    Web_session_request_end();
+    Web_printf(conn, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
 }

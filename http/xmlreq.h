@@ -216,14 +216,25 @@ constexpr int WEB_TRACE_MISMATCH = 255;
 // others are counted into the next.
 constexpr uint32_t WEB_FOREIGN_REPORT_MS = 60000;
 
-// The request cycle.  A request without the variable, or with an empty one, gets no reply.  A
+// The request cycle.  A request without the variable, or with an empty one, is answered with
+// error 4 (XE_CGI_INPUT).  A
 // request that changes something (XML_CHANGES) and comes from a page of another site is refused
 // with XE_FOREIGN_PAGE; the credentials of any other request from such a page are not taken.  A
 // request that changes something and comes by GET (which a page of any site makes a browser send
 // with an image or a link, without naming itself) is refused with XE_POST_ONLY.  A
 // request refused because its user check fell within a pause (http/loginlimit.h) answers
 // XE_LOGIN_PAUSED.
+//
+// The user of a request that names none is its log-in session's (http/websession.h), taken like
+// the credentials: neither for a page of another site nor by GET.  A right log-in's reply sets
+// the session's cookie (conn->set_cookie).
 void get_xml_data(WEB_CONN* conn);
+// The address of the client whose request is being handled ("" outside a request, or unknown).
+const char* Xml_request_client();
+// Log-out: ends the session the request's cookie names; the reply (200, no body) clears the cookie.
+// A log-out that a page of another site asks for (http/crosssite.h) is refused with 403 and ends
+// nothing.
+void Web_log_out(WEB_CONN* conn);
 
 // The reply headers and the body; the sum of the bytes written.
 int Web_send_reply(WEB_CONN* conn, const char* body, int32_t length, bool gzip);

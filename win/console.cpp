@@ -44,6 +44,12 @@ int Sim_message_box(HOST_WINDOW owner, uint32_t flags, const char* format, ...)
     va_start(ap, format);
     std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
+    // A line read from standard input came from a script or a terminal, where no one may see a
+    // box: its refusal or notice goes to standard error, as a box does where there is no display,
+    // and a question is asked over the main window.  A test's scripted answers still see them all.
+    const bool from_stdin = owner == SESSION_STDIN_OWNER;
+    if (from_stdin)
+        owner = hwnd_main;
 
     char caption[2000];
     const char* message = text;
@@ -59,12 +65,18 @@ int Sim_message_box(HOST_WINDOW owner, uint32_t flags, const char* format, ...)
     } else {
         std::snprintf(caption, sizeof caption, "%s", OWNERLESS_CAPTION);
     }
+    const size_t n = std::strlen(message);
+    const char* line_end = n > 0 && message[n - 1] == '\n' ? "" : "\n";
+    if (from_stdin && (flags & MB_BUTTON_MASK) == MB_OK && !Host_message_box_scripted()) {
+        std::fprintf(stderr, "[%s] %s%s", caption, message, line_end);
+        std::fflush(stderr);
+        return IDOK;
+    }
     // A Session command's refusal or notice (nothing to choose) is written on the Session window
     // like its other output: a modal box would hold the Session's input until answered and could
     // open behind other windows, while a typo is answered at once and the next line typed.
     if ((flags & MB_BUTTON_MASK) == MB_OK && Is_session_window(owner)) {
-        const size_t n = std::strlen(message);
-        PcPrintf("%s%s", message, n > 0 && message[n - 1] == '\n' ? "" : "\n");
+        PcPrintf("%s%s", message, line_end);
         return IDOK;
     }
     return Host_message_box(owner, flags, caption, message);

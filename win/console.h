@@ -11,6 +11,11 @@ extern HOST_WINDOW hwnd_session;
 extern HOST_WINDOW hwnd_session_output;
 extern HOST_WINDOW hwnd_session_command;
 
+// The owner that a Session line read from standard input gives its boxes: one with only an OK
+// button (a refusal, a notice) is written to standard error as "[caption] text" and answers OK,
+// unless a test answers the boxes from a script; any other box is shown over the main window.
+constexpr HOST_WINDOW SESSION_STDIN_OWNER = 0xFFFF0001u;
+
 // Formats the text (at most 2000 characters).  A text starting with "@" carries its caption as
 // the first line; otherwise the caption is the Session title for the Session's windows, the main
 // title for any other owner, and the product's name without an owner.  Returns the button chosen.

@@ -13,6 +13,7 @@
 #include "db/startup/dbwrap.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "flash/histfiles.h"
 #include "flash/histheap.h"
 #include "host/host_console.h"
 #include "host/host_file.h"
@@ -27,6 +28,7 @@
 #include "system/params.h"
 #include "win/console.h"
 #include "win/ioid.h"
+#include "win/sess_window.h"
 #include "win/startup.h"
 
 DB_FILE_CHOICE db_file_choice;
@@ -39,9 +41,13 @@ namespace {
 // the rows they come in.
 char cached_name[9];
 char obsolete_name[9];
+// The fingerprint of the RAM image this run continues (restored at the start or written by
+// SAVERAM), 0 when it continues none.
+uint64_t ram_image_stamp = 0;
 
 void Db_files_module_reset()
 {
+    ram_image_stamp = 0;
     cached_name[0] = '\0';
     obsolete_name[0] = '\0';
     std::memset(&db_file_choice, 0, sizeof db_file_choice);
@@ -85,6 +91,18 @@ constexpr const char* TX_WHILE_LOADING = "while loading Parameter";
 constexpr const char* TX_WHILE_READING_HEADER = "while reading Header Info of";
 constexpr const char* TX_SAVED = "Saved %d parameters (%d bytes) to";
 constexpr const char* TX_LOADED = "Loaded %d parameters from";
+
+// The Session's messages of the load and the kept history: their lines continued under the
+// Session window's width are indented.
+constexpr int32_t CONTINUED_INDENT = 4;
+constexpr size_t SKIPPED_TEXT_SIZE = 256;   // a kind's reason and its listed numbers
+constexpr size_t LOADED_TEXT_SIZE = 64 + PATH_SIZE;
+// What the load's message says of the parameters of a file it left aside, by kind.
+constexpr const char* TX_SKIPPED[DB_SKIP_KINDS] = {
+    "that lay out the file's own database (this program lays out its own)",
+    "that this version does not define",
+    "that this kind of load does not take",
+};
 
 DB_STREAM file_stream;
 unsigned char block[DB_FILE_BLOCK + 16];
@@ -204,6 +222,78 @@ void Report_pass(PASS_RESULT r, const char* name, int32_t status)
                             TX_WHILE_READING_HEADER, name);
         break;
     case PASS_OK: break;
+    }
+}
+
+// The history kept beside the RAM image: a header, then each battery-backed history area as its
+// parameter number, its size and its bytes.  The header names the image it continues by the
+// image's fingerprint and the history by the time it was cleared.
+constexpr char KEPT_MAGIC[8] = {'Q', 'Z', 'H', 'I', 'S', 'T', '0', '1'};
+struct KEPT_HEADER {
+    char magic[8];
+    uint64_t image_stamp;
+    uint64_t areas_sum;   // fingerprint of the areas' bytes, in order
+    int32_t clear_time;
+    int32_t areas;
+};
+struct KEPT_AREA_HEADER {
+    uint32_t pnum;
+    uint32_t size;
+};
+// Room for every area at once (heap 1 and the pages' state are the large ones).
+constexpr uint32_t HIST_SRAM_KEPT_MAX = 64 * 1024;
+
+// FNV-1a, 64 bits: the fingerprint of an image file and of the kept areas.
+constexpr uint64_t FINGERPRINT_BASIS = 14695981039346656037ull;
+constexpr uint64_t FINGERPRINT_PRIME = 1099511628211ull;
+uint64_t Fingerprint(uint64_t h, const uint8_t* bytes, uint32_t size)
+{
+    for (uint32_t k = 0; k < size; ++k)
+        h = (h ^ bytes[k]) * FINGERPRINT_PRIME;
+    return h;
+}
+
+// The fingerprint of the RAM image as it is on disk; 0 when it cannot be read.
+uint64_t Image_stamp()
+{
+    char path[PATH_SIZE];
+    Path_of(path, RAM_IMAGE_NAME);
+    const int fd = Host_file_open(path, HOST_OPEN_READ, 0);
+    if (fd < 0)
+        return 0;
+    uint64_t h = FINGERPRINT_BASIS;
+    uint8_t chunk[DB_FILE_BLOCK];
+    int64_t n = 0;
+    while ((n = Host_file_read(fd, chunk, sizeof chunk)) > 0)
+        h = Fingerprint(h, chunk, static_cast<uint32_t>(n));
+    Host_file_close(fd);
+    return n < 0 || h == 0 ? 0 : h;
+}
+
+void Remove_kept_history()
+{
+    char path[PATH_SIZE];
+    Path_of(path, KEPT_HISTORY_NAME);
+    Host_file_remove(path);
+}
+
+// After a load's count, the parameters of the file it did not load, a paragraph per kind: how
+// many, why and their numbers (the first DB_SKIP_LISTED), in lines the Session window shows whole.
+void Report_skipped(const DB_SKIPPED& skipped)
+{
+    for (int32_t kind = 0; kind < DB_SKIP_KINDS; ++kind) {
+        const int32_t n = skipped.count[kind];
+        if (n == 0)
+            continue;
+        char text[SKIPPED_TEXT_SIZE];
+        const auto room = [&text](int used) { return used >= 0 && static_cast<size_t>(used) < sizeof text; };
+        int used = std::snprintf(text, sizeof text, "  not loaded: %d parameter%s %s:", n, n == 1 ? "" : "s",
+                                 TX_SKIPPED[kind]);
+        for (int32_t k = 0; k < n && k < DB_SKIP_LISTED && room(used); ++k)
+            used += std::snprintf(text + used, sizeof text - used, " %d", skipped.pnums[kind][k]);
+        if (n > DB_SKIP_LISTED && room(used))
+            std::snprintf(text + used, sizeof text - used, " ...");
+        Session_print_wrapped(text, CONTINUED_INDENT);
     }
 }
 }  // namespace
@@ -369,8 +459,12 @@ bool Load_database_file(const char* name, unsigned char* header, VERSION_REC* ve
     }
     if (load_type == DB_LOAD_ALL)
         Remember_db_file(name);
-    PcPrintf(TX_LOADED, file_stream.records);
-    PcPrintf(": %s\n", name);
+    char loaded[LOADED_TEXT_SIZE];
+    const int at = std::snprintf(loaded, sizeof loaded, TX_LOADED, file_stream.records);
+    if (at >= 0 && static_cast<size_t>(at) < sizeof loaded)
+        std::snprintf(loaded + at, sizeof loaded - at, ": %s", name);
+    Session_print_wrapped(loaded, CONTINUED_INDENT);
+    Report_skipped(file_stream.skipped);
     return true;
 }
 
@@ -520,7 +614,100 @@ bool Save_ram_image()
 {
     char title[DB_UNIT_NAME_SIZE];
     Get_unit_name(title);
-    return Save_database_file(RAM_IMAGE_NAME, title, false);
+    if (!Save_database_file(RAM_IMAGE_NAME, title, false))
+        return false;
+    // The image holds every sample now: the history kept beside an older image is done with.
+    ram_image_stamp = Image_stamp();
+    Remove_kept_history();
+    return true;
+}
+
+bool Keep_history_at_exit()
+{
+    if (unit_type != UNIT_TYPE_CONTROLLER || ram_image_stamp == 0 || !hist_storage_present)
+        return false;
+    // An image that another program wrote meanwhile is not the one these samples continue.
+    if (Image_stamp() != ram_image_stamp)
+        return false;
+    HIST_SRAM_AREA areas[HIST_SRAM_AREA_COUNT];
+    Hist_sram_areas(areas);
+    KEPT_HEADER head{};
+    std::memcpy(head.magic, KEPT_MAGIC, sizeof head.magic);
+    head.image_stamp = ram_image_stamp;
+    head.clear_time = pv::hist_clear_time();
+    head.areas = HIST_SRAM_AREA_COUNT;
+    uint64_t sum = FINGERPRINT_BASIS;
+    for (const HIST_SRAM_AREA& a : areas)
+        sum = Fingerprint(sum, a.bytes, a.size);
+    head.areas_sum = sum;
+    char path[PATH_SIZE];
+    Path_of(path, KEPT_HISTORY_NAME);
+    HOST_FILE_REPLACE out;
+    bool ok = Host_file_replace_begin(&out, path, FILE_MODE) == 0;
+    ok = ok && Host_file_replace_write(&out, &head, sizeof head) == 0;
+    for (const HIST_SRAM_AREA& a : areas) {
+        const KEPT_AREA_HEADER ah{a.pnum, a.size};
+        ok = ok && Host_file_replace_write(&out, &ah, sizeof ah) == 0 &&
+             Host_file_replace_write(&out, a.bytes, a.size) == 0;
+    }
+    if (!ok || Host_file_replace_commit(&out) != 0) {
+        Host_file_replace_abort(&out);
+        PcPrintf("ERROR: could not keep the history samples taken since the RAM image in %s\n", path);
+        return false;
+    }
+    PcPrintf("Kept the history samples taken since the RAM image in %s\n", KEPT_HISTORY_NAME);
+    return true;
+}
+
+bool Restore_kept_history()
+{
+    char path[PATH_SIZE];
+    Path_of(path, KEPT_HISTORY_NAME);
+    const int fd = Host_file_open(path, HOST_OPEN_READ, 0);
+    if (fd < 0)
+        return false;
+    HIST_SRAM_AREA areas[HIST_SRAM_AREA_COUNT];
+    Hist_sram_areas(areas);
+    KEPT_HEADER head{};
+    bool ok = Read_up_to(fd, &head, sizeof head) == static_cast<int32_t>(sizeof head) &&
+              std::memcmp(head.magic, KEPT_MAGIC, sizeof head.magic) == 0 && head.areas == HIST_SRAM_AREA_COUNT;
+    const bool same_image = ok && ram_image_stamp != 0 && head.image_stamp == ram_image_stamp &&
+                            head.clear_time == pv::hist_clear_time();
+    // Read whole into the work copy first: a file cut short or damaged changes nothing.
+    static uint8_t kept[HIST_SRAM_KEPT_MAX];
+    uint32_t at = 0;
+    uint64_t sum = FINGERPRINT_BASIS;
+    for (int32_t k = 0; ok && same_image && k < HIST_SRAM_AREA_COUNT; ++k) {
+        KEPT_AREA_HEADER ah{};
+        ok = Read_up_to(fd, &ah, sizeof ah) == static_cast<int32_t>(sizeof ah) && ah.pnum == areas[k].pnum &&
+             ah.size == areas[k].size && at + ah.size <= sizeof kept &&
+             Read_up_to(fd, kept + at, static_cast<int32_t>(ah.size)) == static_cast<int32_t>(ah.size);
+        if (ok)
+            sum = Fingerprint(sum, kept + at, ah.size);
+        at += ah.size;
+    }
+    Host_file_close(fd);
+    if (!ok || (same_image && sum != head.areas_sum)) {
+        char line[SESSION_TEXT_COLUMNS * 2];
+        std::snprintf(line, sizeof line, "ERROR: %s is damaged: the history restarts from the RAM image's samples",
+                      KEPT_HISTORY_NAME);
+        Session_print_wrapped(line, CONTINUED_INDENT);
+        return false;
+    }
+    if (!same_image) {
+        char line[SESSION_TEXT_COLUMNS * 2];
+        std::snprintf(line, sizeof line, "%s belongs to another RAM image: the history restarts from this image's samples",
+                      KEPT_HISTORY_NAME);
+        Session_print_wrapped(line, CONTINUED_INDENT);
+        return false;
+    }
+    at = 0;
+    for (const HIST_SRAM_AREA& a : areas) {
+        std::memcpy(a.bytes, kept + at, a.size);
+        at += a.size;
+    }
+    PcPrintf("Restored the history samples taken up to the last exit from %s\n", KEPT_HISTORY_NAME);
+    return true;
 }
 
 namespace {
@@ -535,6 +722,7 @@ struct OWN_FILE {
 };
 constexpr OWN_FILE own_files[] = {
     {OWN_NAME::WHOLE, RAM_IMAGE_NAME},      // Save_ram_image
+    {OWN_NAME::WHOLE, KEPT_HISTORY_NAME},   // Keep_history_at_exit
     {OWN_NAME::ENDING, DB_EXTENSION},       // Save_database_file
     {OWN_NAME::WHOLE, DB_BACKUP_FILE},      // db/startup/dbstartup: Backup_database
     {OWN_NAME::WHOLE, DB_STAGING_FILE},     // system/dbstage: the staged database
@@ -574,6 +762,8 @@ bool Kill_ram_image()
 {
     char path[PATH_SIZE];
     Path_of(path, RAM_IMAGE_NAME);
+    ram_image_stamp = 0;
+    Remove_kept_history();
     if (Host_file_remove(path) != 0)
         return false;
     PcPrintf("%s deleted\n", path);
@@ -588,8 +778,10 @@ bool Restore_ram_image()
     if (fd < 0)
         return false;
     Host_file_close(fd);
-    if (Load_database_file(RAM_IMAGE_NAME, nullptr, nullptr, DB_LOAD_IMAGE))
+    if (Load_database_file(RAM_IMAGE_NAME, nullptr, nullptr, DB_LOAD_IMAGE)) {
+        ram_image_stamp = Image_stamp();
         return true;
+    }
     PcPrintf("ERROR: could not restore non-Runtime DB from WIN81.RAM\n");
     return false;
 }

@@ -71,8 +71,21 @@ uint16_t Find_unit_db_file(char* found, char* name, char* fallback);
 uint16_t Cached_db_load();
 void Cached_db_save();
 
-// Saves the database to the RAM image with the unit title as description.
+// Saves the database to the RAM image with the unit title as description.  The history kept
+// beside an older image is removed: the image holds every sample now.
 bool Save_ram_image();
+
+// The history samples taken after the RAM image was written are kept beside it, so that a start
+// from the image keeps every sample taken before the exit, as the controller's battery-backed
+// memory does.  At the controller's exit (after the exit's history backup), when the run
+// continues the image on disk (it started from it or wrote it), the battery-backed part of the
+// history goes to KEPT_HISTORY_NAME; true when written.  A start that restored the image puts it
+// back when it was kept with that same image and history (before the database start-up rebuilds
+// the current pages); true when put back.  A file of another image, or a damaged one, changes
+// nothing and is reported.  KILLRAM removes it with the image.
+constexpr const char* KEPT_HISTORY_NAME = "WIN81.HST";
+bool Keep_history_at_exit();
+bool Restore_kept_history();
 // Removes from szDbPath the temporary files of saves that a process ended in the middle of (a
 // kill, a power loss).  Returns how many were removed (-1: the folder cannot be read).
 int Remove_unfinished_saves();

@@ -34,6 +34,7 @@
 #include "win/host_qt/qt_mainwin.h"
 #include "win/host_qt/qt_session.h"
 #include "win/host_qt/qt_typekeys.h"
+#include "win/console.h"
 #include "win/loaddb.h"
 #include "win/mainmenu.h"
 #include "win/session.h"
@@ -67,7 +68,7 @@ void Session_line(char* line, bool too_long)
         PcPrintf("ERROR: Input Line is too long\n");
         return;
     }
-    Run_session_script(hwnd_main, line);
+    Run_session_script(SESSION_STDIN_OWNER, line);
 }
 
 void Input_ended() { Exit_simulator(); }
@@ -144,7 +145,7 @@ int main(int argc, char** argv)
     });
     watch_message_line = std::getenv("QZ817_MSGLINE") != nullptr;
     Host_set_after_dispatch(After_dispatch);
-    Host_set_close_handler(Confirm_exit);
+    Host_set_close_handler(Close_on_request);
     Host_set_exit_handler(Leave_from_wait);
     // The Session window opens during the start-up when the settings file asks for it
     // ("SessionWin"), before the start-up prints anything.

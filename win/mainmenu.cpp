@@ -38,6 +38,7 @@ const MAIN_MENU_ROW main_menu_rows[MAIN_MENU_ROW_COUNT] = {
     {MR_COMMAND, ID_Load_Files, MM_46},
     {MR_COMMAND, ID_Load_Database, MM_46},
     {MR_COMMAND, ID_Save_Database, MM_BOTH},
+    {MR_COMMAND, ID_Save_RAM_Image, MM_81},
     {MR_SEPARATOR, 0, MM_BOTH},
     {MR_COMMAND, ID_Print_Screen, MM_BOTH},
     {MR_COMMAND, ID_Print_Points, MM_BOTH},
@@ -104,12 +105,14 @@ constexpr const char* INI_KEY_SESSION_WIN = "SessionWin";
 constexpr const char* INITIALIZATION_WARNING =
     "@Initialization Warning\nControllers are being initialized.\nDo you want to cancel initialization?";
 // The warning's two lines, then where Yes puts the database and how the next start gets it back:
-// a start reads the RAM image of "SAVERAM" by itself, a database file only when named.
+// a start reads the RAM image of "SAVERAM" by itself, a database file only when named; Cancel
+// leaves the way to the RAM image open.
 constexpr const char* DATABASE_WARNING =
     "@Database Warning\nThe database has changed.\nDo you want to save it to disk?\n\n"
     "Yes saves it as a database file, name.S81 in the database folder; the next start gets it "
-    "back only when started as qz817 \"LOAD name\". The Session command SAVERAM instead saves "
-    "the RAM image WIN81.RAM, which every start reads.";
+    "back only when started as qz817 \"LOAD name\". Cancel goes back to the program: File, Save "
+    "RAM Image (the Session command SAVERAM) saves the RAM image WIN81.RAM, which every start "
+    "reads.";
 
 // The key the MMI gets to ask for a supervisor login.
 constexpr uint8_t KEY_SUPERVISOR_LOGIN = 2;
@@ -563,6 +566,10 @@ bool Main_menu_command(uint32_t command)
         else
             Not_available(id);
         return true;
+    case ID_Save_RAM_Image:
+        if (unit_type == UNIT_TYPE_CONTROLLER && Session_command("SAVERAM", nullptr))
+            Message_line(Sim_text(PH_Saved_RAM_file));
+        return true;
     case ID_Print_Screen:
     case ID_Print_Points:
         if (!window_commands.print_start) {
@@ -635,22 +642,26 @@ bool Main_window_close()
     if (state_hooks.nodes_initializing && state_hooks.nodes_initializing() &&
         Sim_message_box(hwnd_main, MB_YESNO | MB_ICONEXCLAMATION, "%s", INITIALIZATION_WARNING) != IDYES)
         return false;
-    Confirm_exit();
-    return true;
+    return Confirm_exit();
 }
 
-void Database_warning()
+bool Database_warning()
 {
-    if (!state_hooks.database_changed || !state_hooks.database_changed())
-        return;
-    if (Ini_read_int(INI_SECTION_SHELL, INI_KEY_SAVE_WARN, 1) == 0)
-        return;
-    if (Sim_message_box(hwnd_main, MB_YESNO | MB_ICONQUESTION, "%s", DATABASE_WARNING) != IDYES)
-        return;
+    const auto changed = [] { return state_hooks.database_changed && state_hooks.database_changed(); };
+    if (!changed() || Ini_read_int(INI_SECTION_SHELL, INI_KEY_SAVE_WARN, 1) == 0)
+        return true;
+    switch (Sim_message_box(hwnd_main, MB_YESNOCANCEL | MB_ICONQUESTION, "%s", DATABASE_WARNING)) {
+    case IDNO: return true;
+    case IDYES: break;
+    default: return false;   // Cancel, Esc, the close box: back to the program
+    }
     if (hooks.save_database_dialog)
         hooks.save_database_dialog();
     else
         Not_available(ID_Save_Database);
+    // A save clears the changed flag; a dialog cancelled or a failed save leaves it, and the user
+    // is back in the program with the changes.
+    return !changed();
 }
 
 void Main_set_firmware_hooks(const MAIN_FIRMWARE_HOOKS& f)

@@ -17,6 +17,7 @@ inline bool Is_sim_phrase(uint32_t id) { return id >= SIM_PHRASE_FIRST && id <= 
 
 // Command and popup ids (each is the phrase id of its text).
 enum MAIN_MENU_ID : uint32_t {
+    ID_Save_RAM_Image = 4064,
     ID_59x_Controls = 4128,
     ID_Defrost_Map = 4132,
     ID_Exit = 4133,
@@ -68,7 +69,7 @@ struct MAIN_MENU_ROW {
     uint32_t id;   // phrase and command id; 0 for a separator
     MENU_ROW_MODES modes;
 };
-constexpr int MAIN_MENU_ROW_COUNT = 31;
+constexpr int MAIN_MENU_ROW_COUNT = 32;
 extern const MAIN_MENU_ROW main_menu_rows[MAIN_MENU_ROW_COUNT];
 // Whether the row belongs to the menus of this mode (with the Auth menu asked for or not).
 bool Main_menu_row_shown(const MAIN_MENU_ROW& row, bool model_81, bool auth_menu);
@@ -225,12 +226,15 @@ struct MAIN_STATE_HOOKS {
 };
 void Main_set_state_hooks(const MAIN_STATE_HOOKS& hooks);
 // The close box: while the nodes are being initialised the user is asked first ("Initialization
-// Warning"); No keeps the program running (false).  Then the exit's confirmation runs (true).
+// Warning"); No keeps the program running (false).  Then the exit's confirmation runs: true when
+// the program ends, false when the user went back to it.
 bool Main_window_close();
 // The exit's database question: when the database changed and the settings file's "SaveWarn"
-// (default 1) is not 0, "Database Warning" asks whether to save it; Yes opens the Save Database
-// dialog.
-void Database_warning();
+// (default 1) is not 0, "Database Warning" asks whether to save it (Yes, No, Cancel).  Yes opens
+// the Save Database dialog.  True when the exit is to go on: nothing to ask, No, or Yes and the
+// database saved; false when the user goes back to the program: Cancel (also Esc and the close
+// box), or Yes and the dialog cancelled or the save failed, so that nothing changed is lost.
+bool Database_warning();
 
 // What the main window needs of the firmware, in one place: the MMI's message line, its full
 // redraw and the clicked cell, the node initialisation and the database's changed flag.  Any

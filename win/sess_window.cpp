@@ -275,6 +275,43 @@ void Fit_session_geometry(int32_t geometry[4], const SESSION_SCREEN* screens, in
         y = area.y;
 }
 
+void Session_print_wrapped(const char* text, int32_t indent)
+{
+    if (!text)
+        return;
+    constexpr int32_t INDENT_MAX = SESSION_TEXT_COLUMNS / 3;
+    indent = indent < 0 ? 0 : indent > INDENT_MAX ? INDENT_MAX : indent;
+    const char* p = text;
+    do {
+        const char* nl = std::strchr(p, '\n');
+        const char* end = nl ? nl : p + std::strlen(p);
+        int32_t lead = 0;
+        do {
+            const int32_t room = SESSION_TEXT_COLUMNS - lead;
+            int32_t take = static_cast<int32_t>(end - p);
+            if (take > room) {
+                // The last blank within the room (one just past it ends a full line); else the
+                // word is cut at the edge.
+                take = room;
+                for (int32_t k = room; k > 0; --k)
+                    if (p[k] == ' ') {
+                        take = k;
+                        break;
+                    }
+            }
+            int32_t shown = take;
+            while (shown > 0 && p[shown - 1] == ' ')
+                --shown;
+            PcPrintf("%*s%.*s\n", lead, "", shown, p);
+            p += take;
+            while (p < end && *p == ' ')
+                ++p;
+            lead = indent;
+        } while (p < end);
+        p = nl ? nl + 1 : end;
+    } while (*p);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The menu bar.
 

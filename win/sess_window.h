@@ -125,6 +125,15 @@ struct SESSION_SCREEN {
 constexpr int32_t SESSION_DEFAULT_WIDTH = 640;
 constexpr int32_t SESSION_DEFAULT_HEIGHT = 400;
 constexpr int32_t SESSION_MIN_WIDTH = 200;
+// Columns of the output that a window of the default width shows whole: 8-pixel cells of the
+// fixed font, the scroll bar and the borders aside.  A reply of the program's own breaks its
+// lines within them.
+constexpr int32_t SESSION_TEXT_COLUMNS = 76;
+// Prints text on the console in lines of at most SESSION_TEXT_COLUMNS characters: a line that
+// would pass them breaks at its last blank within them, and its continuation starts with `indent`
+// blanks (at most a third of the width); a word longer than a line is cut at the line's edge.  A
+// line break in text is kept; the last line ends with one whether text does or not.
+void Session_print_wrapped(const char* text, int32_t indent);
 // Fits the stored geometry (left, top, width, height of session_geometry's order) to the screens
 // present before the window is placed: a width below SESSION_MIN_WIDTH or a height below 1 (also
 // an unset one) takes the default; the size is cut to the usable area of the screen that holds

@@ -218,9 +218,12 @@ int Exit_simulator()
 {
     // The settings the exit writes (views, tasks, boards, windows) go to the file at once, at the end.
     Ini_hold_writes();
-    // The history samples since the last periodic backup go to the battery-backed heap first.
-    if (unit_type == UNIT_TYPE_CONTROLLER)
+    // The history samples since the last periodic backup go to the battery-backed heap first,
+    // and from there beside the RAM image this run continues, for the next start from it.
+    if (unit_type == UNIT_TYPE_CONTROLLER) {
         Hist_backup_before_save();
+        Keep_history_at_exit();
+    }
     if (unit_type == UNIT_TYPE_CONTROLLER)
         Broadcast_to_units(UMSG_PEER_DISCONNECTED, nullptr, UNIT_ALL, MMIT_ID, DBIF_ID);
     else
@@ -265,8 +268,17 @@ void Show_main_window_at_start()
     Show_main_window_inactive();
 }
 
-void Confirm_exit()
+bool Confirm_exit()
 {
+    if (!Database_warning())
+        return false;
+    Exit_simulator();
+    return true;
+}
+
+void Close_on_request()
+{
+    // A close that a signal asked for ends the program whatever the question was answered.
     Database_warning();
     Exit_simulator();
 }
@@ -305,8 +317,12 @@ bool Simulator_start(char* cmdline)
     load_fname12[0] = '\0';
     Remove_unfinished_saves();
     if (unit_type == UNIT_TYPE_CONTROLLER) {
-        Restore_ram_image();
+        const bool image = Restore_ram_image();
         Parse_startup_database(cmdline);
+        // The samples taken after the image was written, kept at the last exit; a start from a
+        // database file begins the history afresh instead.
+        if (image && !load_fname12[0])
+            Restore_kept_history();
     }
     Set_db_monitor_level(4206);
 

@@ -37,8 +37,12 @@ void Take_display_style();
 // At the end of start-up: the controller simulator shows its main window without activating it;
 // the front end shows it only once the unit link has loaded the unit's database.
 void Show_main_window_at_start();
-// The Exit command and the close box end here.
-void Confirm_exit();
+// The Exit command and the close box end here: the database question, then the exit; false
+// (the program goes on) when the user went back from the question.
+bool Confirm_exit();
+// A close that a signal asked for: the question (answered by its default where no one answers),
+// then the exit whatever the answer.
+void Close_on_request();
 
 // The whole start-up before the main loop (steps after the command line is known): the install
 // table's services (host/host_install.h), the settings, the display, the unit link, the start-up

@@ -508,6 +508,13 @@ int32_t Db_load_begin(DB_STREAM* s)
         s->target = DB_TARGET_DROP;
         s->layout = Db_array_layout(pnum);
         --s->records;
+        const DB_SKIP_KIND kind = idx < 0                   ? DB_SKIP_UNKNOWN
+                                  : Is_self_description(pnum) ? DB_SKIP_LAYOUT
+                                                              : DB_SKIP_NOT_TAKEN;
+        int32_t& n = s->skipped.count[kind];
+        if (n < DB_SKIP_LISTED)
+            s->skipped.pnums[kind][n] = pnum;
+        ++n;
         return DB_AOK;
     }
     const PARM_DEF& d = parm_def[idx];

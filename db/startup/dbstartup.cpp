@@ -78,7 +78,9 @@ constexpr int32_t STREAM_HEADER_KEEP = 16;
 constexpr uint8_t UCONN_NONE = 0xFF;
 constexpr uint8_t UCONN_FREE = 255;
 constexpr uint8_t AUTH_LEVEL_NONE = 7;
+constexpr int32_t UCONN_LOCAL = 0;                                 // 0-based element 1, the keypad
 constexpr int32_t UCONN_REMOTE_FIRST = 1, UCONN_REMOTE_LAST = 3;   // 0-based elements 2 to 4
+constexpr uint16_t AUTH_ACCOUNT_NONE = 0;                          // the account of a logged-off connection
 constexpr uint8_t HIST_STATE_KEEP_FROM = 3;
 constexpr size_t PATH_SIZE = 600;
 constexpr uint32_t BACKUP_FILE_MODE = 0644;   // a new backup file's permissions before the mask
@@ -747,9 +749,13 @@ int32_t Db_startup()
     }
 
     pv::syst_uconn_info(0) = static_cast<uint8_t>(this_81_addr);
-    for (int32_t k = UCONN_REMOTE_FIRST; k <= UCONN_REMOTE_LAST; ++k) {
+    for (int32_t k = UCONN_REMOTE_FIRST; k <= UCONN_REMOTE_LAST; ++k)
         pv::syst_uconn_info(k) = UCONN_FREE;
+    // Every connection starts logged off, the keypad's too: a log-in lasts until the program ends,
+    // never into the next start, although the level travels in the RAM image and database files.
+    for (int32_t k = UCONN_LOCAL; k <= UCONN_REMOTE_LAST; ++k) {
         pv::syst_auth_level(k) = AUTH_LEVEL_NONE;
+        pv::syst_auth_acct_level(k) = AUTH_ACCOUNT_NONE;
     }
     Db_bind_kernel_vars();
     ok_to_access_db = 1;

@@ -67,6 +67,21 @@ struct DB_SAVE_VERSION {
     uint32_t ver_word;
 };
 
+// Why a load left a parameter of the stream aside.
+enum DB_SKIP_KIND : uint8_t {
+    DB_SKIP_LAYOUT,     // a row of the writer's own layout (its addresses and row lists): this
+                        // program lays out its database itself
+    DB_SKIP_UNKNOWN,    // a parameter number this version does not define
+    DB_SKIP_NOT_TAKEN,  // a parameter the load type does not take
+    DB_SKIP_KINDS,
+};
+// The parameter numbers of each kind a load keeps for its message; the count goes on past them.
+constexpr int32_t DB_SKIP_LISTED = 12;
+struct DB_SKIPPED {
+    int32_t count[DB_SKIP_KINDS];
+    uint16_t pnums[DB_SKIP_KINDS][DB_SKIP_LISTED];
+};
+
 enum DB_STREAM_STATE : uint8_t {
     DBS_HEADER, DBS_PARM_HEADER, DBS_DIMS, DBS_ESIZE, DBS_ELEMENTS, DBS_END,
 };
@@ -84,6 +99,7 @@ struct DB_STREAM {
     int32_t load_type;
     // Records.
     int32_t records;               // records written or applied
+    DB_SKIPPED skipped;            // load: the records of the stream left aside, by kind
     int32_t remaining;             // records still to come (writer)
     uint16_t prev_pnum;
     int32_t def_index;             // current definition (-1 none)

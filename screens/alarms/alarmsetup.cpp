@@ -501,12 +501,13 @@ void Set_alarm_evap_cnfg_screen()
 
 void Set_alarm_bitz_cnfg_screen()
 {
+    // The module list holds its count first, then the modules: entry c is element c.
     const int32_t c = List_entry();
-    if (c < 1 || c > ALARM_CFG_ROWS)
+    if (c < 1 || c > pv::list_mmi_bp(0))
         return;
     Gl_putval(KIND_BITZER, list_nodetype, 1);
     Gl_putval(1, list_count);
-    Gl_putval(pv::list_mmi_bp(c - 1), list_bpindex, 1);
+    Gl_putval(pv::list_mmi_bp(c), list_bpindex, 1);
 }
 
 void Set_HVAC_alarm_class()

@@ -15,6 +15,7 @@
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
+#include "format/cells.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/get_drawing.h"
@@ -232,20 +233,41 @@ void Get_cool_target()
         return;
     }
     constexpr int32_t TARGETS[TARGET_STAGES] = {wkrt_cool1_tgt, wkrt_cool2_tgt, wkrt_cool3_tgt};
-    const bool old = Old_rtc();
-    if (old && In(f->ordinal, 1, TARGET_STAGES))
+    if (Old_rtc() && In(f->ordinal, 1, TARGET_STAGES))
         f->pnum = static_cast<uint16_t>(TARGETS[f->ordinal - 1]);
     Get_mmi_fld();
-    const bool manager = Sel(hvac_manager_override) != 0;
-    if (old) {
-        if (!manager && Sel(hvcl_nsetbk_enable) && Db_getval(wkrt_night_setback_status))
-            Add_to_real(Offset_in_display(hvcl_nsetbk_offset));
-        if (Sel(rtc_adjust_on_humidity))
-            Add_to_real(-Units_to_display_d(Db_getfval(wkrt_adjusted_cooling_setpoint), DBT_F2DEGFD));
+    Add_to_real(Cool_target_shown_offset());
+}
+
+void Get_cool_setback_note()
+{
+    if (!Fld())
+        return;
+    const double offset = Cool_target_shown_offset();
+    if (offset == 0.0) {
+        Fv_text("");
         return;
     }
+    char amount[FV_TEXT_SIZE], note[FV_TEXT_SIZE];
+    Format_text(amount, sizeof amount, "%+.1f%s", offset, Temp_unit_name());
+    Format_phrase_text(note, sizeof note, Phrase_text(MPH_Includes_set_back_PCTS), amount);
+    Fv_text(note);
+}
+
+double Cool_target_shown_offset()
+{
+    const bool manager = Sel(hvac_manager_override) != 0;
+    double offset = 0.0;
+    if (Old_rtc()) {
+        if (!manager && Sel(hvcl_nsetbk_enable) && Db_getval(wkrt_night_setback_status))
+            offset += Offset_in_display(hvcl_nsetbk_offset);
+        if (Sel(rtc_adjust_on_humidity))
+            offset -= Units_to_display_d(Db_getfval(wkrt_adjusted_cooling_setpoint), DBT_F2DEGFD);
+        return offset;
+    }
     if (Sel(hvcl_nsetbk_active) && !manager)
-        Add_to_real(Offset_in_display(hvcl_nsetbk_offset));
+        offset += Offset_in_display(hvcl_nsetbk_offset);
+    return offset;
 }
 
 void Get_cool_stage_label()

@@ -12,6 +12,12 @@
 void Get_heat_target();
 void Get_heat1_status();
 void Get_cool_target();
+// What a stage's cooling target row shows beyond the stored target, in display units: the night
+// set-back offset while a set-back is in force (0 otherwise).  The row shows the target in force.
+double Cool_target_shown_offset();
+// The note under the cooling targets while they show a set-back: "Targets include the set-back,
+// +5.0°F"; blank otherwise.
+void Get_cool_setback_note();
 void Get_cool_stage_label();
 void Get_cool1_status();
 void Get_address_bdpt_or_num();

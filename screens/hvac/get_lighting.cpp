@@ -248,10 +248,16 @@ void Get_lite_zone_status()
     if (!global_v_fld)
         return;
     Get_mmi_fld();
-    if (!Lite_zone_status_known(cur_dim[DK_LZ])) {
+    // A row of the zone list shows the status of its own zone, the zone's status page that of the
+    // selected zone.
+    const bool list_row = global_v_fld->ordinal != 0;
+    const int32_t z = list_row ? Row_entry_by(flds_per_page) : cur_dim[DK_LZ];
+    if (!Lite_zone_status_known(z)) {
         field_value.mmi_fld_value.i = STATUS_VALUE_NOT_WORKED_OUT;
         Fv_text(STATUS_NOT_WORKED_OUT);
     }
+    if (list_row)
+        return;
     bool changed = false;
     Watch(Dimmer_out_in_NSB(), &lite_dimmer_nsb_seen, &changed);
     Watch(Lite_zone_in_delay(), &lite_delay_seen, &changed);

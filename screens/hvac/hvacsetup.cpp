@@ -1,6 +1,7 @@
 #include "screens/hvac/hvacsetup.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"
@@ -15,6 +16,7 @@
 #include "screens/common/members.h"
 #include "screens/common/valentry.h"
 #include "screens/common/paging.h"
+#include "screens/hvac/get_hvac_stages.h"
 #include "screens_gen/cond_members.h"
 
 namespace {
@@ -47,6 +49,14 @@ void Set_entered_int(int32_t v)
         field_value.mmi_fld_value.d = v;
     else
         field_value.mmi_fld_value.i = v;
+}
+
+void Set_entered_float(double v)
+{
+    if (Entry_is_float())
+        field_value.mmi_fld_value.d = v;
+    else
+        field_value.mmi_fld_value.i = static_cast<int32_t>(std::lround(v));
 }
 
 int32_t Field_pnum() { return global_v_fld ? global_v_fld->pnum : 0; }
@@ -122,8 +132,15 @@ void Put_cool_target()
     const int32_t r = Row_ordinal();
     const int32_t n = Unit_val(hvcl_num_of_cool_stages);
     const int32_t p = Unit_val(hvcl_num_precond_coils);
-    if (p <= 0 || r <= n - p)
+    if (p <= 0 || r <= n - p) {
+        // The row shows the target in force, the set-back offset included: the target typed is
+        // the one in force, and the stored target is it less the offset, so that the row then
+        // shows what was typed.
+        const double offset = Cool_target_shown_offset();
+        if (offset != 0.0)
+            Set_entered_float(Entered_float() - offset);
         Put_mmi_fld();
+    }
     else if (r == n - p + 1)
         Gl_putfval_display(Entered_float(), hvcl_precond1_enable_tmp, cur_dim[DK_AH]);
     else if (r == n - p + 2)

@@ -1,6 +1,7 @@
 #include "screens/nodes/get_nodelists.h"
 
 #include "Mmi/condfn.h"
+#include "Mmi/fieldval.h"
 #include "Mmi/grid.h"
 #include "Mmi/phrases.h"
 #include "Mmi/scrstack.h"
@@ -72,12 +73,15 @@ void Node_command_time(bool upload)
     Fv_printf("%-15.15s", when);
 }
 
-// An empty list counts no page; the page shown is still one ("1/1", never "1/0").
+// An empty list counts no page; the page shown is still one ("1/1", never "1/0").  The page is
+// the list's own (the page index), also where the list follows other pages of a chain.
 void Page_indicator(MMI_ID phrase)
 {
-    if (global_v_fld)
-        Fv_printf("%s %d/%d", Phrase_text(phrase), static_cast<int>(page_num),
-                  static_cast<int>(total_pages < page_num ? page_num : total_pages));
+    if (!global_v_fld)
+        return;
+    const int32_t page = Mmi_page_index() + 1;
+    Fv_printf("%s %d/%d", Phrase_text(phrase), static_cast<int>(page),
+              static_cast<int>(total_pages < page ? page : total_pages));
 }
 
 // Drawn only on the last of several pages; elsewhere the field takes no room.
@@ -86,7 +90,7 @@ void Pageup_indicator(MMI_ID phrase)
     SCREEN_FIELD* f = global_v_fld;
     if (!f)
         return;
-    if (total_pages < 2 || page_num != total_pages) {
+    if (total_pages < 2 || Mmi_page_index() + 1 != total_pages) {
         f->width = 0;
         Fv_text("");
         return;

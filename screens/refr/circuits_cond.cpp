@@ -16,17 +16,20 @@ constexpr int32_t TERMINATE_BY_INPUT = 2;            // rf59_defr_terminate_type
 
 // A paged list of a suction group's circuits or drives: row n of a page shows entry
 // n + (page - 1) x rows per page; the list ends paging on the page that reaches its last entry,
-// except on the pack configuration screen, which always pages on.
+// except on the pack configuration screen, which always pages on.  The page is the list's own
+// (the page index: the pages of a chain before the list's first page are not counted, as where
+// the suction group's pages lead on to its circuits).
 uint8_t Circuit_list_row(int32_t count_pnum)
 {
     const int64_t n = Cf_sel(count_pnum);
-    if (!Cf_screen(SCN_01_1200) && Cf_page() * Cf_fpp() > n - 1)
+    const int64_t page = Cf_pidx() + 1;
+    if (!Cf_screen(SCN_01_1200) && page * Cf_fpp() > n - 1)
         Cond_end_paging();
     // The page indicator's count ("PG DN for more 1/3"): at least the page shown.
     const int64_t fpp = Cf_fpp();
     if (fpp > 0)
         total_pages = static_cast<int32_t>(std::max<int64_t>(1, n / fpp + (n % fpp != 0 ? 1 : 0)));
-    return Cf_row() + (Cf_page() - 1) * Cf_fpp() <= n ? 1 : 0;
+    return Cf_row() + (page - 1) * Cf_fpp() <= n ? 1 : 0;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/scrstack.h"
 #include "alarm/alarmtext.h"
+#include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
@@ -27,6 +28,7 @@
 #include "screens/refr/gn_grids.h"
 #include "format/cells.h"
 #include "format/line_formats.h"
+#include "format/refr_formats.h"
 #include "format/value_formats.h"
 #include "screens/common/getcommon.h"
 #include "screens/common/getindex.h"
@@ -45,7 +47,6 @@ constexpr int32_t REQUEST_READ_COMMAND = 2;
 constexpr int32_t WAIT_MESSAGE_SECONDS = 3;
 constexpr int32_t RANGE_MESSAGE_SECONDS = 5;
 constexpr int32_t STALE_SECONDS = 60;
-constexpr int32_t CIRCUIT_GENERIC = 6;         // rfct_type of a generic-node circuit
 constexpr int32_t ROW_ALARM = 1, ROW_INHIBITED = 2;
 constexpr int32_t CELL_TEXT = 6, CELL_VALUE = 7;   // field types of grid cells: "IN", "FL"
 constexpr int32_t INHIBIT_WAIT = 2;
@@ -210,7 +211,7 @@ void Own_name_text(char* out, size_t size, const EVAP_ROW_POINTS& pts, int32_t s
         Format_text(out, size, "%s", name);
 }
 
-void Own_status_text(char* out, size_t size, const EVAP_ROW_POINTS& pts, int32_t sg, int32_t ct)
+void Own_status_text(char* out, size_t size, const EVAP_ROW_POINTS& pts, int32_t sg, int32_t ct, bool in_alarm)
 {
     bool offline = false, usable = false;
     for (const CIRC_POINT& p : pts.p) {
@@ -225,7 +226,8 @@ void Own_status_text(char* out, size_t size, const EVAP_ROW_POINTS& pts, int32_t
     else if (inhibit != 0)
         Format_text(out, size, "%s", Phrase_or(FPH_Inhibit));
     else if (usable)
-        Format_text(out, size, "%s", List_entry_text(LIS_VOZ_CONTROL_STATES, pv::rfct_algo_status(sg - 1, ct - 1)));
+        Format_text(out, size, "%s",
+                    List_entry_text(LIS_VOZ_CONTROL_STATES, Circuit_overview_state(pv::rfct_algo_status(sg - 1, ct - 1), in_alarm)));
     else
         Format_text(out, size, "%s", Phrase_or(FPH_Uncfg));
 }
@@ -649,7 +651,7 @@ void Get_evap_list_grid()
             stale = !(In(ca, 1, 3) && node != 0 && d && !Older_than(node, Dev_case_status(d, ca), STALE_SECONDS));
             Format_gn_grid_cell(text, sizeof text, node, ca + STATUS_CELL_BASE, 0);
         } else {
-            Own_status_text(text, sizeof text, pts, sg, ct);
+            Own_status_text(text, sizeof text, pts, sg, ct, alarm == ROW_ALARM);
         }
         Grid_set_cell(g, text, i, 3, 0, CELL_TEXT, 0, stale ? 1 : 0, 0);
     }

@@ -58,19 +58,32 @@ bool Previous_is_rack_overview()
 
 bool Cutin_cutout() { return Condition(VIF_Ctrl_method_cutin_cutout); }
 
+// The pages of the chain shown before the list's own first page: the entries below the top from
+// the first that holds another screen down (a suction group's pages lead on to its circuits).
+int32_t Chain_pages_before_list()
+{
+    for (int32_t k = 1; k < page_num && scr_depth - k >= 0; ++k)
+        if (screen_stack[scr_depth - k].screen != current_screen_moi)
+            return page_num - k;
+    return 0;
+}
+
 // Pages of `count` lines, `per_page` a page; focus on field `pnum` of line 1 after the first page.
+// The list numbers its pages from its own first page (the page offset skips the chain's earlier
+// pages).
 void Config_pages(int32_t count, int32_t per_page, int32_t pnum)
 {
+    page_offset = Chain_pages_before_list();
+    const int32_t page = page_num - page_offset;
     flds_per_page = per_page;
-    page_offset = 0;
     total_pages = count / per_page + (count % per_page ? 1 : 0);
-    if (page_num > 1)
+    if (page > 1)
         for (int32_t i = 0; i < cur_screen_def.field_count && i < SCREEN_FIELDS_MAX; ++i)
             if (screen_fields[i].pnum == pnum && screen_fields[i].ordinal == 1) {
                 pending_location = static_cast<uint8_t>(i);
                 break;
             }
-    if (page_num * per_page >= count)
+    if (page * per_page >= count)
         Next_page(0);
 }
 

@@ -6,6 +6,7 @@
 #include "http/crosssite.h"
 #include "http/loginlimit.h"
 #include "http/webconn.h"
+#include "http/websession.h"
 #include "http/xmlkey.h"
 
 #include <gtest/gtest.h>
@@ -34,10 +35,12 @@ bool Starts_with(const char* name, const char* prefix) { return std::strncmp(nam
 
 // One try of a code for the account from the address, as the user checks make it: whether it was
 // looked up (not refused within a pause); `right` tells the table's answer.
+constexpr int32_t SOME_CODE = 4711;   // a code of a client without a session: only `right` matters
+
 bool Try(const std::string& address, int32_t account, bool right)
 {
     Web_login_request_begin(address.c_str(), true);
-    const bool looked = Web_login_may_try(account);
+    const bool looked = Web_login_may_try(account, SOME_CODE);
     if (looked)
         Web_login_outcome(account, right);
     Web_login_request_end();
@@ -143,7 +146,7 @@ TEST_F(WebGuardTest, ClientTableStaysBoundedAndLockedClientsKeepTheirPlace)
     // locked client is not pushed out by others that fail once.
     auto fail = [](const std::string& client, int32_t account) {
         Web_login_request_begin(client.c_str(), true);
-        if (Web_login_may_try(account))
+        if (Web_login_may_try(account, SOME_CODE))
             Web_login_outcome(account, false);
         const bool refused = Web_login_refused();
         Web_login_request_end();
@@ -164,20 +167,20 @@ TEST_F(WebGuardTest, ClientTableStaysBoundedAndLockedClientsKeepTheirPlace)
     EXPECT_TRUE(fail("10.0.0.1", 200));
     // A right code from an unknown client changes nothing.
     Web_login_request_begin("10.2.0.1", true);
-    EXPECT_TRUE(Web_login_may_try(UNTRACKED_ACCOUNT));
+    EXPECT_TRUE(Web_login_may_try(UNTRACKED_ACCOUNT, SOME_CODE));
     Web_login_outcome(UNTRACKED_ACCOUNT, true);
     Web_login_request_end();
     EXPECT_TRUE(Web_login_sane());
 }
 
-// The tracks' invariant holds through wrong codes up to a lock and a right code that forgets them;
-// a track the checks never leave is caught at the next check.
+// The tables' invariant holds through wrong codes up to a lock and a right code that forgets them;
+// a table the checks never leave is caught at the next check.
 TEST_F(WebGuardTest, CorruptTracksAreCaughtAtTheNextCheck)
 {
     constexpr int32_t ACCOUNT = 7, FEW = 8;
     auto fail = [](int32_t account) {
         Web_login_request_begin("10.0.0.1", true);
-        if (Web_login_may_try(account))
+        if (Web_login_may_try(account, SOME_CODE))
             Web_login_outcome(account, false);
         Web_login_request_end();
     };
@@ -188,47 +191,66 @@ TEST_F(WebGuardTest, CorruptTracksAreCaughtAtTheNextCheck)
     }
     fail(FEW);
     fail(FEW);   // within the client's lock: refused, not counted
-    ASSERT_EQ(web_login_account_tracks[ACCOUNT].failures, WEB_LOGIN_LOCK_FAILURES);
+    ASSERT_EQ(web_login_allowances[ACCOUNT].spent, WEB_LOGIN_LOCK_FAILURES);
+    ASSERT_EQ(web_login_allowances[FEW].spent, 1);
     ASSERT_TRUE(web_login_client_tracks[0].taken);
+    // A session with a typo of its own.
+    Web_session_request_begin("");
+    ASSERT_TRUE(Web_session_open(ACCOUNT, 1234));
+    ASSERT_TRUE(Web_login_may_try(ACCOUNT, SOME_CODE));
+    Web_login_outcome(ACCOUNT, false);
+    Web_session_request_end();
+    ASSERT_EQ(web_sessions[0].typos.failures, 1);
     ASSERT_TRUE(Web_login_sane());
     struct CASE {
         const char* what;
         void (*corrupt)();
     };
     const CASE cases[] = {
-        {"account 0 tracked", [] { web_login_account_tracks[0] = web_login_account_tracks[ACCOUNT]; }},
-        {"more wrong codes than a lock counts", [] { ++web_login_account_tracks[ACCOUNT].failures; }},
-        {"a lock longer than the longest", [] { web_login_account_tracks[ACCOUNT].until += 1; }},
-        {"a pause shorter than its count opens", [] { web_login_account_tracks[FEW].until += 1; }},
-        {"no wrong codes but a time", [] { web_login_account_tracks[ACCOUNT].failures = 0; }},
-        {"tries refused outside any pause", [] { web_login_account_tracks[FEW].refused = 1; }},
-        {"negative refusals", [] { web_login_account_tracks[ACCOUNT].refused = -1; }},
+        {"account 0 tracked", [] { web_login_allowances[0] = web_login_allowances[ACCOUNT]; }},
+        {"more spent than the allowance and its reserve",
+         [] { web_login_allowances[ACCOUNT].spent = WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE + 1; }},
+        {"nothing spent but a time", [] { web_login_allowances[ACCOUNT].spent = 0; }},
+        {"negative refusals", [] { web_login_allowances[ACCOUNT].refused = -1; }},
         {"a client place taken without wrong codes", [] { web_login_client_tracks[0].track = WEB_LOGIN_TRACK{}; }},
         {"a free client place with an address", [] { std::snprintf(web_login_client_tracks[1].address, WEB_CLIENT_TEXT_SIZE, "10.0.0.2"); }},
         {"an address without its end", [] { std::memset(web_login_client_tracks[0].address, 'a', WEB_CLIENT_TEXT_SIZE); }},
         {"one address in two places", [] { web_login_client_tracks[1] = web_login_client_tracks[0]; }},
+        {"more wrong codes than a lock counts", [] { web_login_client_tracks[0].track.failures = WEB_LOGIN_LOCK_FAILURES + 1; }},
+        {"a lock longer than the longest", [] { web_login_client_tracks[0].track.until += 1; }},
+        {"tries refused outside any pause", [] { web_sessions[0].typos.refused = 1; }},
+        {"a session's typo without its time", [] { web_sessions[0].typos.until += 1; }},
+        {"a session id that is no id", [] { web_sessions[0].id[0] = 'x'; }},
+        {"one session in two places", [] { web_sessions[1] = web_sessions[0]; }},
+        {"a free session place with an account", [] { web_sessions[2].account = ACCOUNT; }},
+        {"a session of account 0", [] { web_sessions[0].account = 0; }},
     };
-    static WEB_LOGIN_TRACK accounts[WEB_LOGIN_ACCOUNTS];
+    static WEB_LOGIN_ALLOWANCE allowances[WEB_LOGIN_ACCOUNTS];
     static WEB_CLIENT_TRACK clients[WEB_LOGIN_CLIENTS];
+    static WEB_SESSION sessions[WEB_SESSIONS];
     for (const CASE& c : cases) {
-        std::memcpy(accounts, web_login_account_tracks, sizeof accounts);
+        std::memcpy(allowances, web_login_allowances, sizeof allowances);
         std::memcpy(clients, web_login_client_tracks, sizeof clients);
+        std::memcpy(sessions, web_sessions, sizeof sessions);
         c.corrupt();
         EXPECT_FALSE(Web_login_sane()) << c.what;
-        std::memcpy(web_login_account_tracks, accounts, sizeof accounts);
+        std::memcpy(web_login_allowances, allowances, sizeof allowances);
         std::memcpy(web_login_client_tracks, clients, sizeof clients);
+        std::memcpy(web_sessions, sessions, sizeof sessions);
     }
     ASSERT_TRUE(Web_login_sane());
 #if QZ_ASSERTS_ACTIVE
-    EXPECT_DEATH((++web_login_account_tracks[ACCOUNT].failures, fail(ACCOUNT)), "QZ_ASSERT failed: Web_login_sane\\(\\)");
+    EXPECT_DEATH((web_login_allowances[ACCOUNT].spent = WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE + 1,
+                  fail(ACCOUNT)),
+                 "QZ_ASSERT failed: Web_login_sane\\(\\)");
 #endif
-    // A right code forgets the wrong ones: the tracks stay sound.
+    // A right code forgets the client's wrong ones, not what the account has spent: the tables
+    // stay sound.
     Host_clock_advance(WEB_LOGIN_LOCK_MS + 1);
     Web_login_request_begin("10.0.0.1", true);
-    ASSERT_TRUE(Web_login_may_try(ACCOUNT));
+    ASSERT_TRUE(Web_login_may_try(ACCOUNT, SOME_CODE));
     Web_login_outcome(ACCOUNT, true);
     Web_login_request_end();
-    EXPECT_EQ(web_login_account_tracks[ACCOUNT].failures, 0);
     EXPECT_FALSE(web_login_client_tracks[0].taken);
     EXPECT_TRUE(Web_login_sane());
 }
@@ -313,21 +335,127 @@ TEST_F(WebGuardTest, AGuesserLocksOnlyItsOwnAddressOutOfTheAccount)
     EXPECT_TRUE(Web_login_sane());
 }
 
-TEST_F(WebGuardTest, ManyGuessersSlowTheAccountForThemselvesOnly)
+// Guessers on 300 addresses of the loopback net, one wrong code each in turn, as fast as the server
+// answers for an hour: more addresses than the tables hold, so each comes round as one never seen.
+// The account's allowance holds them all: a few hundred codes an hour at most, so its 99,999 codes
+// take weeks.
+TEST_F(WebGuardTest, RotatingAddressesTakeAFewHundredCodesAnHour)
 {
-    // Guessers from many addresses, one wrong code each: the account's own count opens its pause,
-    // which holds for every address that sent a wrong code, not for one that sent none.
+    constexpr int32_t ACCOUNT = 50, ADDRESSES = 300;
+    constexpr uint32_t HOUR_MS = 60 * 60 * 1000, TRY_EVERY_MS = 50;
+    static_assert(ADDRESSES > WEB_LOGIN_CLIENTS);
+    int32_t looked = 0;
+    for (uint32_t t = 0, k = 0; t < HOUR_MS; t += TRY_EVERY_MS, ++k) {
+        looked += Try("127.0." + std::to_string(k % ADDRESSES / 250) + "." + std::to_string(1 + k % ADDRESSES % 250),
+                      ACCOUNT, false);
+        Host_clock_advance(TRY_EVERY_MS);
+    }
+    EXPECT_LE(looked, WEB_LOGIN_ACCOUNT_HOURLY_MAX);
+    EXPECT_LE(WEB_LOGIN_ACCOUNT_HOURLY_MAX, 300);
+    EXPECT_GE(looked, WEB_LOGIN_ACCOUNT_HOURLY_MAX - 1);   // the allowance is paid back as it says
+    // The whole code space takes weeks.
+    constexpr int32_t CODES = 99999;
+    constexpr uint32_t HOURS_PER_WEEK = 7 * 24;
+    EXPECT_GT(CODES / WEB_LOGIN_ACCOUNT_HOURLY_MAX / HOURS_PER_WEEK, 2u);
+    // Another account is not slowed by this one's guessers.
+    EXPECT_TRUE(Try("127.0.9.9", ACCOUNT + 1, true));
+    EXPECT_TRUE(Web_login_sane());
+}
+
+namespace {
+// The code the clients of these tests log in with, and another code of the same account (another
+// user of the account, or a typo).
+constexpr int32_t SESSION_CODE = 1234, OTHER_CODE = 5678;
+
+// A try of `code` by a client that logged in to `account` before (its session), from `address`;
+// `right` tells the table's answer.
+bool Try_in_session(int32_t session, const std::string& address, int32_t account, int32_t code, bool right)
+{
+    Web_session_request_begin(web_sessions[session].id);
+    Web_login_request_begin(address.c_str(), true);
+    const bool looked = Web_login_may_try(account, code);
+    if (looked)
+        Web_login_outcome(account, right);
+    Web_login_request_end();
+    Web_session_request_end();
+    return looked;
+}
+
+// A right log-in from `address` that opens a session (from within the session `from`, when
+// given); its place in the table.
+int32_t Logged_in(const std::string& address, int32_t account, int32_t code = SESSION_CODE, int32_t from = -1)
+{
+    Web_session_request_begin(from >= 0 ? web_sessions[from].id : "");
+    Web_login_request_begin(address.c_str(), true);
+    EXPECT_TRUE(Web_login_may_try(account, code));
+    Web_login_outcome(account, true);
+    EXPECT_TRUE(Web_session_open(account, code));
+    const WEB_SESSION* s = Web_session_current();
+    Web_login_request_end();
+    Web_session_request_end();
+    return static_cast<int32_t>(s - web_sessions);
+}
+}  // namespace
+
+// The supervisor logged in before the attack: while guessers spend the account's allowance and
+// lock the supervisor's own address (a shared one), the supervisor's session keeps its access, a
+// typo costs it nothing, and only its own wrong codes in a row pause it.
+TEST_F(WebGuardTest, ALoggedInClientKeepsItsAccessWhileOthersGuess)
+{
     constexpr int32_t ACCOUNT = 50;
-    const int32_t guessers = WEB_LOGIN_LOCK_FAILURES + 2;
-    for (int32_t k = 0; k < guessers; ++k)
-        EXPECT_TRUE(Try("10.0.1." + std::to_string(k), ACCOUNT, false)) << k;
-    EXPECT_EQ(web_login_account_tracks[ACCOUNT].failures, WEB_LOGIN_LOCK_FAILURES);
-    Host_clock_advance(WEB_LOGIN_LOCK_MS / 2);
-    for (int32_t k = 0; k < guessers; ++k)
-        EXPECT_FALSE(Try("10.0.1." + std::to_string(k), ACCOUNT, true)) << k;
-    // A guesser's own other accounts are not slowed by this one's count.
-    EXPECT_TRUE(Try("10.0.1.0", ACCOUNT + 1, false));
-    EXPECT_TRUE(Try("127.0.0.2", ACCOUNT, true));
+    const std::string shared = "127.0.0.7";
+    const int32_t session = Logged_in(shared, ACCOUNT);
+    // A guesser on the same address up to its lock, and many others until the allowance is spent.
+    for (int32_t n = 0; n < WEB_LOGIN_LOCK_FAILURES; ++n) {
+        EXPECT_TRUE(Try(shared, ACCOUNT, false));
+        if (n + 1 < WEB_LOGIN_LOCK_FAILURES)
+            Host_clock_advance(Web_login_pause_after(n + 1));
+    }
+    for (int32_t k = 0; k < 2 * WEB_LOGIN_ACCOUNT_BURST; ++k)
+        Try("127.0.1." + std::to_string(k), ACCOUNT, false);
+    EXPECT_EQ(web_login_allowances[ACCOUNT].spent, WEB_LOGIN_ACCOUNT_BURST);
+    EXPECT_FALSE(Try("127.0.2.1", ACCOUNT, true));   // a client without a session waits
+    EXPECT_FALSE(Try(shared, ACCOUNT, true));
+    // The session: a typo, then the right code, both looked at; the right code forgets no typo.
+    EXPECT_TRUE(Try_in_session(session, shared, ACCOUNT, OTHER_CODE, false));
+    EXPECT_TRUE(Try_in_session(session, shared, ACCOUNT, SESSION_CODE, true));
+    EXPECT_EQ(web_sessions[session].typos.failures, 1);
+    // Its own wrong codes pause its other codes like any client's; the code it logged in with is
+    // taken even within the pause, and another right code after the pause.
+    for (int32_t n = 1; n < WEB_LOGIN_FREE_FAILURES + 1; ++n)
+        EXPECT_TRUE(Try_in_session(session, shared, ACCOUNT, OTHER_CODE, false)) << n;
+    EXPECT_FALSE(Try_in_session(session, shared, ACCOUNT, OTHER_CODE, true));
+    EXPECT_TRUE(Try_in_session(session, shared, ACCOUNT, SESSION_CODE, true));
+    Host_clock_advance(WEB_LOGIN_FIRST_PAUSE_MS);
+    EXPECT_TRUE(Try_in_session(session, shared, ACCOUNT, OTHER_CODE, true));
+    // The session holds for its own account only.
+    EXPECT_FALSE(Try_in_session(session, shared, ACCOUNT + 1, SESSION_CODE, true));
+    EXPECT_TRUE(Web_login_sane());
+}
+
+// A guesser on one address sends ten wrong codes; the real user on another mistypes once, then
+// types the right code: taken at once, with or without a session, and again after each lock the
+// guesser renews.
+TEST_F(WebGuardTest, ATypoBesideAGuesserCostsTheUserNothing)
+{
+    constexpr int32_t ACCOUNT = 50;
+    const std::string guesser = "127.0.0.1", user = "127.0.0.2";
+    const int32_t session = Logged_in(user, ACCOUNT);
+    for (int32_t n = 0; n < WEB_LOGIN_LOCK_FAILURES; ++n) {
+        EXPECT_TRUE(Try(guesser, ACCOUNT, false)) << n;
+        if (n + 1 < WEB_LOGIN_LOCK_FAILURES)
+            Host_clock_advance(Web_login_pause_after(n + 1));
+    }
+    EXPECT_TRUE(Try_in_session(session, user, ACCOUNT, OTHER_CODE, false));
+    EXPECT_TRUE(Try_in_session(session, user, ACCOUNT, SESSION_CODE, true));
+    EXPECT_TRUE(Try(user, ACCOUNT, false));
+    EXPECT_TRUE(Try(user, ACCOUNT, true));
+    for (int32_t lock = 0; lock < 3; ++lock) {
+        Host_clock_advance(WEB_LOGIN_LOCK_MS);
+        EXPECT_TRUE(Try(guesser, ACCOUNT, false));
+        EXPECT_TRUE(Try_in_session(session, user, ACCOUNT, OTHER_CODE, false)) << lock;
+        EXPECT_TRUE(Try_in_session(session, user, ACCOUNT, SESSION_CODE, true)) << lock;
+    }
     EXPECT_TRUE(Web_login_sane());
 }
 
@@ -353,4 +481,90 @@ TEST_F(WebGuardTest, AFloodOfAddressesTakesNoMoreMemory)
         taken += p.taken;
     EXPECT_EQ(taken, WEB_LOGIN_PAIRS);
     EXPECT_FALSE(Try("10.0.0.1", ACCOUNT, true)) << "the locked guesser was pushed out";
+}
+
+// The user table may hold one account in several rows with different codes.  A client logged in
+// to account 50 with one of them (a low row's code) tries the others, with its own code after each
+// five wrong ones, ten tries a second for an hour; another logs in afresh from its session, and
+// from another address, whenever it is refused.  The wrong codes looked at stay within the
+// account's hourly allowance and its reserve, and the supervisor, logged in before, keeps access.
+TEST_F(WebGuardTest, ALogInGivesNoGuessingOfTheAccountsOtherCodes)
+{
+    constexpr int32_t WRONG_IN_A_ROW = 5, SUPERVISOR_CODE = 93516;
+    constexpr uint32_t HOUR_MS = 60 * 60 * 1000, TRY_EVERY_MS = 100;
+    struct CASE {
+        int32_t account;
+        bool log_in_afresh;
+    };
+    for (const CASE& c : {CASE{50, false}, CASE{51, true}}) {
+        const int32_t supervisor = Logged_in("127.0.4.1", c.account, SUPERVISOR_CODE);
+        int32_t session = Logged_in("127.0.5.1", c.account);
+        int32_t looked = 0;
+        for (uint32_t t = 0, k = 0; t < HOUR_MS; t += TRY_EVERY_MS, ++k) {
+            const std::string address = "127.0.5." + std::to_string(1 + k % 250);
+            if (k % (WRONG_IN_A_ROW + 1) == WRONG_IN_A_ROW)
+                EXPECT_TRUE(Try_in_session(session, address, c.account, SESSION_CODE, true)) << k;
+            else if (Try_in_session(session, address, c.account, OTHER_CODE + static_cast<int32_t>(k), false))
+                ++looked;
+            else if (c.log_in_afresh)
+                session = Logged_in(address, c.account, SESSION_CODE, session);
+            Host_clock_advance(TRY_EVERY_MS);
+        }
+        EXPECT_LE(looked, WEB_LOGIN_SESSION_HOURLY_MAX) << c.account;
+        EXPECT_TRUE(Try_in_session(supervisor, "127.0.4.1", c.account, SUPERVISOR_CODE, true)) << c.account;
+        EXPECT_TRUE(Web_login_sane());
+    }
+    EXPECT_LE(WEB_LOGIN_SESSION_HOURLY_MAX, 300);
+}
+
+// Log-ins with one code (another row's code of the first user's account), from ever new addresses,
+// into a full table: they end the sessions of that code, never those of the other users.  A user
+// who holds no session ends the one used longest ago, one at a time.
+TEST_F(WebGuardTest, LogInsWithOneCodeEndNoOtherUsersSession)
+{
+    constexpr int32_t USERS = 8, INTRUDER = 1, LATE_USER = 70;
+    static_assert(USERS < WEB_SESSIONS);
+    int32_t users[USERS];
+    for (int32_t u = 0; u < USERS; ++u) {
+        users[u] = Logged_in("127.0.7." + std::to_string(u + 1), 1 + u);
+        Host_clock_advance(1000);
+    }
+    for (int32_t k = 0; k < 3 * WEB_SESSIONS; ++k) {
+        Logged_in("127.0.8." + std::to_string(1 + k % 250), INTRUDER, OTHER_CODE);
+        Host_clock_advance(1000);
+    }
+    const auto alive = [](int32_t place, int32_t account) {
+        Web_session_request_begin(web_sessions[place].id);
+        const WEB_SESSION* s = Web_session_current();
+        Web_session_request_end();
+        return s != nullptr && s->account == account;
+    };
+    for (int32_t u = 0; u < USERS; ++u)
+        EXPECT_TRUE(alive(users[u], 1 + u)) << "user " << u;
+    // All other places are the intruder's; a late user takes the place of one of them.
+    const int32_t late = Logged_in("127.0.9.1", LATE_USER);
+    EXPECT_EQ(web_sessions[late].account, LATE_USER);
+    for (int32_t u = 0; u < USERS; ++u)
+        EXPECT_TRUE(alive(users[u], 1 + u)) << "user " << u;
+    EXPECT_TRUE(Web_login_sane());
+}
+
+// The session's life is counted on a tick that never wraps: one left unused for fifty days (more
+// than a 32-bit millisecond tick holds) has ended, and its cookie is cleared.
+TEST_F(WebGuardTest, ASessionUnusedForWeeksHasEnded)
+{
+    constexpr uint32_t DAY_MS = 24 * 60 * 60 * 1000;
+    constexpr int32_t DAYS = 50;
+    const int32_t session = Logged_in("127.0.0.1", 50);
+    char id[WEB_SESSION_ID_TEXT];
+    std::memcpy(id, web_sessions[session].id, sizeof id);
+    for (int32_t d = 0; d < DAYS; ++d)
+        Host_clock_advance(DAY_MS);
+    Web_session_request_begin(id);
+    EXPECT_EQ(Web_session_current(), nullptr);
+    char cookie[128];
+    EXPECT_TRUE(Web_session_set_cookie(cookie, sizeof cookie));
+    EXPECT_NE(std::strstr(cookie, "Max-Age=0"), nullptr) << cookie;
+    Web_session_request_end();
+    EXPECT_TRUE(Web_login_sane());
 }

@@ -195,9 +195,15 @@ TEST_F(WebServer, XmlRequestByGetAndByPost)
     std::string posted;
     Serve_while([&] { posted = Post_form(port, "other=1&" + xml); });
     EXPECT_EQ(posted, want);
-    // No variable, or an empty one: the connection closes with no bytes.
-    EXPECT_EQ(Served_get("/html/xml.cgi"), "");
-    EXPECT_EQ(Served_get("/html/xml.cgi?xml="), "");
+    // No variable, or an empty one: error 4, by GET and by POST.
+    const std::string no_input = DECL + "<resp error=\"4\">Error in CGI Input</resp>";
+    const std::string refused = "HTTP/1.1 200 OK\r\nConnection: close\r\nServer: Windows Web Server\r\n"
+                                "Content-Length: " + std::to_string(no_input.size()) + " \r\n\r\n" + no_input;
+    EXPECT_EQ(Served_get("/html/xml.cgi"), refused);
+    EXPECT_EQ(Served_get("/html/xml.cgi?xml="), refused);
+    EXPECT_EQ(Served_get("/html/xml.cgi?other=1"), refused);
+    Serve_while([&] { posted = Post_form(port, "other=1"); });
+    EXPECT_EQ(posted, refused);
     // Only the address itself is the request entry.
     EXPECT_EQ(Served_get("/html/xml.cgi/more?" + xml).rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
 }

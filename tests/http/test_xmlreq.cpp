@@ -189,8 +189,9 @@ TEST_F(XmlRequest, EveryCodeIsAnsweredWithItsOwnText)
 
 TEST_F(XmlRequest, MissingEmptyOrOversizedVariable)
 {
-    EXPECT_EQ(Request_none(), "");
-    EXPECT_EQ(Request(""), "");
+    // No variable, or an empty one, asks for nothing: it is told so.
+    EXPECT_EQ(Request_none(), Error_reply(4, "Error in CGI Input"));
+    EXPECT_EQ(Request(""), Error_reply(4, "Error in CGI Input"));
     WEB_CONN conn{};
     conn.xml_too_long = true;
     get_xml_data(&conn);

@@ -84,11 +84,14 @@ for c in '2|<cmd action="read_webversion" foo="1"/>|Error in XML Attributes' \
   same "error_$code" want.txt got.txt
 done
 
-# An empty or absent variable: the connection closes with no bytes (curl: empty reply, 52).
-curl -s -G --data-urlencode "xml=" "$url/html/xml.cgi" > got.txt; rc=$?
-if [ "$rc" = 52 ] && [ ! -s got.txt ]; then ok empty_variable; else fail "empty_variable: curl $rc"; fi
-curl -s "$url/html/xml.cgi" > got.txt; rc=$?
-if [ "$rc" = 52 ] && [ ! -s got.txt ]; then ok no_variable; else fail "no_variable: curl $rc"; fi
+# An empty or absent variable asks for nothing: error 4.
+reply "$decl<resp error=\"4\">Error in CGI Input</resp>" > want.txt
+curl -s -i -G --data-urlencode "xml=" "$url/html/xml.cgi" > got.txt
+same empty_variable want.txt got.txt
+curl -s -i "$url/html/xml.cgi" > got.txt
+same no_variable want.txt got.txt
+curl -s -i --data "other=1" "$url/html/xml.cgi" > got.txt
+same no_variable_posted want.txt got.txt
 
 # A long reply is gzip-compressed unless the request says compress="0"; both give one body.
 pad=$(head -c 3000 /dev/zero | tr '\0' 'p')

@@ -272,7 +272,7 @@ TEST_F(Programs, ConnectKeepAliveGlobalPutsAndTheEnd)
     EXPECT_TRUE(Ask_until(fe, "GETVAL 4982", "(4982) = 5", STEP_MS));
     Say(ctl, "GLPUTS 5298 = DBINIT    erro_");
     EXPECT_TRUE(Ask_until(fe, "GETVAL 4982", "(4982) = 0", STEP_MS));
-    EXPECT_TRUE(Ask_until(fe, "GETS 5298", "GETS(5298) = \\0", STEP_MS));
+    EXPECT_TRUE(Ask_until(fe, "GETS 5298", "GETS(5298) = \n", STEP_MS));
 
     // Keep-alive both ways: two silent checks on either side would have ended the connection.
     while (Now_ms() - loaded < 9000)

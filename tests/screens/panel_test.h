@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Mmi/condfn.h"
+#include "Mmi/keycodes.h"
 #include "tests/screens/screens_test.h"
 
 class PanelTest : public ScreensTest {
@@ -25,6 +26,15 @@ protected:
     {
         for (const char* p = digits; *p; ++p)
             Key(*p);
+    }
+    // "+" opens the focused list field's choices; Down `downs` times and Enter picks one.
+    static void Pick(int32_t downs)
+    {
+        Key(KEY_PLUS);
+        for (int32_t i = 0; i < downs; ++i)
+            Key(KEY_DOWN);
+        Key(KEY_ENTER);
+        Mmi_refresh_screen();
     }
     // The field the focus reaches from `at` by one arrow key, as the engine moves it: along the
     // neighbour links, past the fields that cannot take the focus; -1 none.

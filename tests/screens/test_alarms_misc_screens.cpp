@@ -68,15 +68,6 @@ protected:
         Key(KEY_ENTER);
         Mmi_refresh_screen();
     }
-    // "+" opens the focused list field's choices; Down `downs` times and Enter picks one.
-    static void Pick(int32_t downs)
-    {
-        Key(KEY_PLUS);
-        for (int32_t i = 0; i < downs; ++i)
-            Key(KEY_DOWN);
-        Key(KEY_ENTER);
-        Mmi_refresh_screen();
-    }
     static bool Row_blank(int32_t r) { return Row(r).find_first_not_of(' ') == std::string::npos; }
 };
 

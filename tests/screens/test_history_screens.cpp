@@ -483,6 +483,25 @@ TEST_F(HistoryScreens, TheGraphNamesItsPensBesideTheirLegend)
     }
 }
 
+// The graph's area is the curves' alone: no field of the screen blanks a band across it (a band
+// that hid the scale's middle label and broke the line), so every cell inside its frame keeps
+// the graph's own attribute after the whole screen is drawn.
+TEST_F(HistoryScreens, NoFieldCutsABandAcrossTheGraph)
+{
+    const int32_t p = Plant_free_point(BDPT_KIND_SI);
+    ASSERT_NE(p, 0);
+    Ldp(1, 2, anlg_current_value, p);
+    Db_putval(1, hist_disp_dp, 1, HIST_PEN_MANUAL);
+    Screen_goto(SCN_10_0502);
+    Mmi_refresh_screen();
+    constexpr int32_t FRAME_TOP = 6, FRAME_ROWS = 14, FRAME_LEFT = 1, FRAME_WIDTH = 38, GRAPH_ATTR = 2;
+    const uint8_t inside = Attr(FRAME_TOP + 1, FRAME_LEFT + 1);
+    EXPECT_EQ(inside, GRAPH_ATTR);
+    for (int32_t r = FRAME_TOP + 1; r < FRAME_TOP + FRAME_ROWS - 1; ++r)
+        for (int32_t c = FRAME_LEFT + 1; c < FRAME_LEFT + FRAME_WIDTH - 1; ++c)
+            ASSERT_EQ(Attr(r, c), inside) << "row " << r << " column " << c;
+}
+
 TEST_F(HistoryScreens, AutomaticViewSteps)
 {
     for (int32_t l = 1; l <= 7; ++l)

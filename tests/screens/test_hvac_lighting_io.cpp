@@ -102,15 +102,6 @@ protected:
             Key(KEY_DOWN);
         ASSERT_EQ(screen_fields[current_location].ordinal, row);
     }
-    // "+" opens the focused list field's choices; Down `downs` times and Enter picks one.
-    static void Pick(int32_t downs)
-    {
-        Key(KEY_PLUS);
-        for (int32_t i = 0; i < downs; ++i)
-            Key(KEY_DOWN);
-        Key(KEY_ENTER);
-        Mmi_refresh_screen();
-    }
 };
 
 // Relay service from zone 2's status lists every zone's relays; zone 2's second relay set to

@@ -63,6 +63,7 @@ struct Opened_elsewhere {
 const Opened_elsewhere OPENED_ELSEWHERE[] = {
     {0, 3, "the start screen while the view lock is on (syst_auth_view_enable)"},
     {0, 100, "F1 on the main menu (Keypress_main_menu_0001)"},
+    {0, 2, "Service on the main menu, shown while the service mode is open (Is_back_door_open)"},
     {12, 1, "Prev/Next on the top-level menus (Prev_next_main_menu)"},
     {8, 201, "Controllers on a unit of an installation, one with a unit address (Change_communications_screen)"},
     {9, 431, "a light panel of the history set-up's panel list (Set_LP_unit)"},

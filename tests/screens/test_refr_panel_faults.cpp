@@ -39,7 +39,7 @@ protected:
         Open(SCN_01_0906);
         Open(SCN_01_0920);
     }
-    static std::string Heading() { return Row(1); }
+    static std::string Heading() { return Row(2); }
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The web client's log-in in headless Chromium against the real program: nothing is offered
 before a log-in or to a wrong code (told at once with the controller's error text), a user of a
-low row sees the rows read-only, the supervisor gets editors, and a log-out forgets the code,
-which never reaches storage or the URL.  A page of another site that the technician opens first
+low row sees the rows read-only, the supervisor gets editors, a reload keeps the log-in by the
+controller's session (a cookie scripts cannot read), and a log-out ends the session; the code
+never reaches storage or the URL.  A page of another site that the technician opens first
 posts changes to the controller (as a form and as text/plain, with the factory code): they are
 refused and change nothing.  The icon and every client file are served.
 
@@ -11,7 +12,9 @@ Usage: browser_login_test.py QZ817 SHOT_DIR
 import html
 import re
 import sys
+import urllib.parse
 import urllib.request
+import xml.etree.ElementTree as ET
 
 from browser_lib import SUPERVISOR, WAIT, ForeignSite, run
 
@@ -36,6 +39,18 @@ def foreign_site(controller, xml):
         "/plain.htm": FOREIGN_PAGE.format(enctype="text/plain", action=controller + "/html/xml.cgi",
                                           xml=html.escape(xml)),
     }, host="localhost")
+
+
+SESSION_COOKIE = "qz817_session"
+
+
+def getauth_by_session(program, session):
+    """The authorization a getauth without a user gets with the session cookie, as a tool sends it."""
+    form = urllib.parse.urlencode({"xml": '<cmd action="getauth"/>'}).encode()
+    request = urllib.request.Request(program.base + "/html/xml.cgi", data=form,
+                                     headers={"Cookie": f"{SESSION_COOKIE}={session}"})
+    with urllib.request.urlopen(request, timeout=WAIT) as reply:
+        return ET.fromstring(reply.read()).findtext("authorization")
 
 
 def store_name(program):
@@ -108,8 +123,34 @@ def steps(t):
         "document.cookie, location.href, history.length])")
     assert SUPERVISOR[1] not in kept, f"the code was kept: {kept}"
 
+    t.step("a reload keeps the log-in")
+    session = [c for c in t.driver.get_cookies() if c["name"] == SESSION_COOKIE]
+    assert len(session) == 1, t.driver.get_cookies()
+    cookie = session[0]
+    assert cookie["httpOnly"] and cookie.get("sameSite") == "Strict" and cookie.get("expiry"), cookie
+    assert SESSION_COOKIE not in t.driver.execute_script("return document.cookie")
+    t.driver.refresh()
+    t.until(lambda: t.css("#logout").is_displayed(), "the reload logged the user out")
+    t.ready()
+    text = t.css("#user-text").text
+    assert "Supervisor" in text and "account " + SUPERVISOR[0] in text, text
+    t.open_object("rack:1")
+    t.tab("Settings")
+    t.row("Neutral zone").find_element(t.By.CSS_SELECTOR, 'input[data-field="value"]')
+    kept = t.driver.execute_script(
+        "return JSON.stringify([Object.assign({}, localStorage), Object.assign({}, sessionStorage), "
+        "document.cookie, location.href])")
+    assert SUPERVISOR[1] not in kept, f"the code was kept: {kept}"
+    assert getauth_by_session(program, cookie["value"]) == "01-01"
+
     t.step("a log-out forgets the code")
     t.log_out()
+    # The session has ended: its cookie is gone, and names nobody if sent again.
+    assert not [c for c in t.driver.get_cookies() if c["name"] == SESSION_COOKIE], t.driver.get_cookies()
+    assert getauth_by_session(program, cookie["value"]) == "0"
+    t.driver.refresh()
+    t.ready()
+    assert not t.css("#logout").is_displayed(), "a reload after the log-out is logged in"
     assert not t.all("#view input[data-field], #view select[data-field]"), "editors after a log-out"
     assert t.css("#user").get_attribute("hidden") is not None
     # A request the client makes now carries no user.

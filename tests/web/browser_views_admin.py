@@ -6,8 +6,9 @@ nothing; a store hours change, a new holiday and a general-purpose schedule's en
 (read back through Session gets and XML reads), and store hours out of order are refused with the
 reason, storing neither time; a user of the "Alarms" row logs in with that level, is refused a store
 hours change with the controller's reason and changes nothing; the users view lists what get_users
-gives with each level's name, and the header numbers the user's level as that view does; the system report downloads as report.txt in UTF-8 with the one MAC
-address the information page shows; the audit trail opens at the newest entry (the browser's own
+gives with each level's name, and the header numbers the user's level as that view does; the
+system report downloads as report.txt in UTF-8 with the controller's own MAC address (the one its
+Hardware Information page shows), not the PC's; the audit trail opens at the newest entry (the browser's own
 change, its value before and after) and pages back; the file, information and message pages draw;
 a log-in within the pause after wrong codes shows the reply's text.
 Screenshots of each view are kept.
@@ -35,6 +36,8 @@ ALARMS_USER = ("21", "4321")
 MONDAY, TUESDAY = 1, 2
 SYST_AUTH_KR_NAME, SYST_AUTH_KR_LEVEL, SYST_AUTH_KR_COUNT, SYST_AUTH_KR_LEVEL_NAME = 4901, 4903, 4905, 4914
 AUDU_FINAL_ANUM = 5102      # the number of the newest audit entry
+ETHE_MAC_ADDRESS = 5640     # the controller's MAC address, six bytes
+CONTROLLER_MAC = (0x11, 0x22, 0xAA, 0xBB, 0xCC, 0x0D)
 AUDIT_CHANGES = 40          # three lines each: more than the 32 entries of one page
 # Wrong codes until a try falls within a pause (five cost nothing), and the text the reply carries.
 WRONG_CODES = 12
@@ -193,6 +196,8 @@ def steps(t):
     t.step("the report downloads as report.txt")
     folder = tempfile.mkdtemp(prefix="qz817_download_")
     t.driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
+    for k, byte in enumerate(CONTROLLER_MAC, start=1):
+        p.putval(ETHE_MAC_ADDRESS, k, byte)
     t.go("#/files?section=report")
     t.css("#report").click()
     t.status_is("report.txt", "ok")
@@ -211,10 +216,13 @@ def steps(t):
     assert saved.startswith(b"\xef\xbb\xbf"), saved[:8]
     text = saved.decode("utf-8")
     assert "\u00b0" in text, "the report holds no degree sign to check"
-    # One MAC address, the one the information page shows.
-    info = [d.findtext("name") for d in p.xml("read_info", {"info_index": "0"}).findall("device")]
-    mac = [line.split()[-1] for line in info if line.startswith("MAC Address")][0]
+    # The controller's own MAC address, set before the report was made; not the PC's adapter's,
+    # which the information page shows.
+    mac = ":".join(f"{b:02X}" for b in CONTROLLER_MAC)
     assert f"MAC Address              : {mac}\r\n" in text, (mac, text[:200])
+    info = [d.findtext("name") for d in p.xml("read_info", {"info_index": "0"}).findall("device")]
+    host = [line.split()[-1] for line in info if line.startswith("MAC Address")][0]
+    assert host == mac or host not in text, (host, text[:200])
     t.shot("files_report")
 
     t.step("files, information and messages")

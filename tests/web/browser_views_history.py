@@ -5,7 +5,9 @@ graph of the last hour holds, point by point, the samples that read_history answ
 (read here as a tool reads them), the pressure's drawn from the controller's history query up to
 its latest slot; the samples table holds the same; an alarm that tripped within the period is
 marked; the charting library comes from its installed place; a series denser than the plot's
-pixels is drawn column by column in the shape a line through every sample has.
+pixels is drawn column by column in the shape a line through every sample has.  A point logged
+for a minute or for an hour shows its samples at the right edge of a day's and a week's graph,
+inside the value axis, and the samples table opens on the newest samples.
 
 Usage: browser_views_history.py QZ817 SHOT_DIR
 """
@@ -77,6 +79,86 @@ import('/html/history.js').then(async (h) => {
   done({ line, column, decimated, columns: line.filter((c) => c).length });
 });
 """
+
+# The pixels of a graph's line near its right edge: the last value of series `column` (1 the
+# first), where it lies on the plot canvas, the value axis, and the plot's painted pixels of the
+# series' colour in the rightmost columns of the plot area.
+RIGHT_EDGE = """
+const g = arguments[0], column = arguments[1], columns = arguments[2];
+let value = null;
+for (let i = g.numRows() - 1; i >= 0 && value === null; --i) {
+  const v = g.getValue(i, column);
+  if (v !== null && !Number.isNaN(v)) value = v;
+}
+const probe = document.createElement('canvas').getContext('2d');
+probe.fillStyle = g.getColors()[column - 1];
+probe.fillRect(0, 0, 1, 1);
+const colour = probe.getImageData(0, 0, 1, 1).data;
+const c = g.hidden_;
+const scale = c.width / c.clientWidth;
+const area = g.getArea();
+const px = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+const right = Math.floor((area.x + area.w) * scale);
+const rows = [];
+for (let x = right - Math.round(columns * scale); x < right; ++x)
+  for (let y = 0; y < c.height; ++y) {
+    const o = (y * c.width + x) * 4;
+    if (px[o + 3] > 64 && Math.abs(px[o] - colour[0]) + Math.abs(px[o + 1] - colour[1]) +
+        Math.abs(px[o + 2] - colour[2]) < 90) rows.push(y / scale);
+  }
+return { value, y: value === null ? null : g.toDomYCoord(value), axis: g.yAxisRange(), rows };
+"""
+# How many pixel columns at the right edge the newest samples must be painted in, and how far
+# from the value's own row.
+EDGE_COLUMNS = 8
+EDGE_SLACK = 2
+# Samples of a day and of a week at the logging rate, and the samples of a minute and of an hour.
+DAY_SAMPLES, WEEK_SAMPLES = 86400 // SAMPLE_SECONDS, 7 * 86400 // SAMPLE_SECONDS
+MINUTE_SAMPLES, HOUR_SAMPLES = 60 // SAMPLE_SECONDS, 3600 // SAMPLE_SECONDS
+HELD_PSI = 72.0
+# A day's or a week's samples, empty but for the newest `logged` ones before the last slot, which
+# hold a value: drawn as the history view draws them (its plotter, its size), then the line's
+# pixels at the right edge.  The logged samples are placed inside one pixel column where they fit
+# in one (a minute in a day: the slots around them empty), as a point logged for a minute meets
+# them in a day's graph.
+LOGGED_LATELY = """
+const done = arguments[arguments.length - 1];
+const [count, logged, held, columns, rightEdge] = arguments;
+import('/html/history.js').then(async (h) => {
+  const Dygraph = await h.loadChart();
+  const box = document.createElement('div');
+  document.body.append(box);
+  const rows = (end) => {
+    const out = [];
+    for (let i = 0; i < count; ++i) out.push([i * 5000, i > end - logged && i <= end ? held : null]);
+    return out;
+  };
+  const options = { labels: ['Time', 'Held'], width: 900, height: 360, plotter: h.columnPlotter,
+                    connectSeparatedPoints: false, legend: 'never', showRangeSelector: true };
+  let g = new Dygraph(box, rows(count - 2), options);
+  const area = g.getArea();
+  g.destroy();
+  const column = (i) => Math.floor(area.x + area.w * i / (count - 1));
+  let end = count - 2;
+  while (end > logged && column(end - logged + 1) !== column(end) && column(count - 2) - column(end) < 3) --end;
+  if (column(end - logged + 1) !== column(end)) end = count - 2;
+  g = new Dygraph(box, rows(end), options);
+  const out = new Function(rightEdge)(g, 1, columns);
+  g.destroy();
+  box.remove();
+  done(out);
+});
+"""
+
+
+def drawn_at_right_edge(found, what):
+    """Asserts that the newest value of a graph is painted at its right edge, on its own row, and
+    inside the value axis."""
+    value, axis, y = found["value"], found["axis"], found["y"]
+    assert value is not None, f"{what}: the graph holds no value"
+    assert axis[0] <= value <= axis[1], f"{what}: the value axis {axis} leaves out {value}"
+    near = [r for r in found["rows"] if abs(r - y) <= EDGE_SLACK]
+    assert near, f"{what}: {value} is not drawn at the right edge (row {y}; painted rows {found['rows'][:20]})"
 
 
 def beyond(a, b):
@@ -255,7 +337,23 @@ def steps(t):
         for epoch, value in newest:
             assert epoch in table and abs(float(table[epoch]) - value) < 1e-6, f"{period}: {epoch} not in the table"
         assert len(table) == len(drawn["rows"]), (period, len(table), len(drawn["rows"]))
+        # The table opens on the newest samples: its first row is the newest that holds a value.
+        first = int(t.css("table.samples tbody tr").get_attribute("data-epoch"))
+        assert first >= max(table), f"{period}: the table opens on {first}, not on the newest sample {max(table)}"
+        # The point was logged for about a minute: in a day's and a week's graph its samples
+        # share a pixel column, which is still drawn, inside the value axis.
+        drawn_at_right_edge(t.driver.execute_script(
+            "return new Function(arguments[1])(document.getElementById('graph').qzGraph, 1, arguments[0]);",
+            EDGE_COLUMNS, RIGHT_EDGE), f"{period} graph")
         t.shot(f"history_{period}")
+
+    t.step("a minute and an hour of samples at the end of a day and of a week")
+    # The same drawing as the view's, on a day's and a week's samples of which only the newest
+    # minute or hour hold a value.
+    for count, name in ((DAY_SAMPLES, "day"), (WEEK_SAMPLES, "week")):
+        for logged, span in ((MINUTE_SAMPLES, "minute"), (HOUR_SAMPLES, "hour")):
+            found = t.driver.execute_async_script(LOGGED_LATELY, count, logged, HELD_PSI, EDGE_COLUMNS, RIGHT_EDGE)
+            drawn_at_right_edge(found, f"a {span} in a {name}")
 
     t.step("a dense series is drawn column by column in the shape of every sample")
     # Thousands of samples a few hundred pixels wide, a one-sample spike, a one-sample dip and a

@@ -7,6 +7,7 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/dbpoint.h"
+#include "control/refr/refr_plant.h"
 #include "db_gen/pv.h"
 #include "nodes/devslot.h"
 #include "db/dbtypes.h"
@@ -78,6 +79,27 @@ TEST_F(WebDevices, ReadDeviceOfPoints)
                               std::to_string(rec.board) + "\" point=\"" + std::to_string(rec.channel) + "\""))
                   .find(" error=\"14\""),
               std::string::npos);
+}
+
+// A circuit's case sensor with no alarm in the log (every case alarm disabled, as a new circuit
+// has them): its state never reads "Alarm", whatever the case control does; a defrost in any of
+// its parts reads "Defrosting", a shut-down circuit "Off", a thermostat cut in or out "OK".
+TEST_F(WebDevices, ReadDeviceShowsNoAlarmStateWithoutAnActiveAlarm)
+{
+    const int32_t sensor = Io_point(BDPT_KIND_SI, "Case 1", rfct_case_temp, CC_SG, CC_CT);
+    const struct {
+        int32_t status;   // rfct_algo_status
+        const char* stat;
+    } cases[] = {{CIRC_THERMOSTAT_CUTIN, "OK"},
+                 {CIRC_THERMOSTAT_CUTOUT, "OK"},
+                 {CIRC_DRIP_DOWN, "Defrosting"},
+                 {CIRC_DEFROSTING, "Defrosting"},
+                 {CIRC_SHUTDOWN, "Off"}};
+    for (const auto& c : cases) {
+        pv::rfct_algo_status(CC_SG - 1, CC_CT - 1) = static_cast<uint8_t>(c.status);
+        const std::string si = Ask(Read_device(Where(BDPT_KIND_SI, sensor)));
+        EXPECT_EQ(Text_of(si, "stat"), c.stat) << c.status << " " << si;
+    }
 }
 
 // A device page names the model of a sensor by its sensor type and that of a variable output by

@@ -330,14 +330,15 @@ TEST_F(WebHistory, QueryLifecycle)
                              "\" stop_epoch=\"" + std::to_string(now - 60) + "\"";
     const uint32_t id = Query_id(Query(span));
     ASSERT_EQ(id, 1u);
-    // Finished and not collected: a new start is busy; a status poll keeps the query alive.
+    // Finished and not collected: a new start is busy for a few seconds after it finished, which
+    // status polls do not lengthen (a client that never collects holds the engine for no longer).
+    constexpr uint32_t SECOND_MS = 1000;
     EXPECT_NE(Query(span).find(Error_reply(26)), std::string::npos);
-    Advance(100000);
+    Advance((HQ_COLLECT_SECONDS - 1) * SECOND_MS);
     Status(id);
-    Advance(100000);
     EXPECT_NE(Query(span).find(Error_reply(26)), std::string::npos);
-    // 120 s after the last touch it no longer blocks.
-    Advance(30000);
+    Advance(SECOND_MS);
+    Status(id);
     const uint32_t id2 = Query_id(Query(span));
     EXPECT_EQ(id2, 2u);
     EXPECT_NE(Status(id).find(Error_reply(32)), std::string::npos);

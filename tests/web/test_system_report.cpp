@@ -53,11 +53,12 @@ protected:
         Report_set_alarm_output_line(Fake_output_line);
         std::snprintf(own_ip_text, sizeof own_ip_text, "%s", "127.0.0.1");
         std::snprintf(web_port_text, sizeof web_port_text, "%s", "8080");
-        // The host's address, which the information page shows too; the stored parameter holds
-        // another that the report must not show.
-        std::snprintf(mac_address_text, sizeof mac_address_text, "%s", "11-22-AA-BB-CC-0D");
+        // The controller's own address, which its Controller Info page shows; the host's network
+        // card has another that the report must not show.
+        std::snprintf(mac_address_text, sizeof mac_address_text, "%s", "00-1A-2B-3C-4D-5E");
+        const uint8_t mac[6] = {0x11, 0x22, 0xAA, 0xBB, 0xCC, 0x0D};
         for (int32_t k = 0; k < 6; ++k)
-            pv::ethe_mac_address(k) = 0;
+            pv::ethe_mac_address(k) = mac[k];
         const int32_t hw[15] = {3, 128, 2, 16, 64, 0, 32, 0, 0, 1, 4, 0x98, 0x75, 7, 0x227e};
         for (int32_t k = 0; k < 15; ++k)
             pv::syst_817_hardware_info(k) = hw[k];
@@ -86,7 +87,7 @@ protected:
         char version[128];
         Software_version_text(version, sizeof version);
         return "System Report            : Store 7\r\n"
-               "MAC Address              : 11-22-AA-BB-CC-0D\r\n"
+               "MAC Address              : 11:22:AA:BB:CC:0D\r\n"
                "Created on               : 03/04/26 05:06 AM\r\n"
                "Software Version         : " +
                std::string(version) +

@@ -60,7 +60,7 @@ TEST_F(WebUserChecks, CorruptUserStateIsCaughtAtTheNextCheck)
     args[XK_AUTH] = Arg("54321");
     EXPECT_EQ(Xml_check_auth_level(nullptr, args), 0);
     Web_login_request_end();
-    ASSERT_EQ(web_login_account_tracks[ACCOUNT].failures, 1);
+    ASSERT_EQ(web_login_allowances[ACCOUNT].spent, 1);
     web_user_index = XML_NO_USER;   // as the dispatcher leaves it after the request
     ASSERT_TRUE(Web_user_sane());
 
@@ -75,17 +75,18 @@ TEST_F(WebUserChecks, CorruptUserStateIsCaughtAtTheNextCheck)
         {"a level of place 0", [] { xml_auth = 0x0100; }},
         {"a level past the places", [] { xml_auth = static_cast<uint16_t>(1 << AUTH_ROW_SHIFT | (AUTH_ACCOUNT_PLACES + 1)); }},
         {"the level of no user kept", [] { xml_auth = WEB_USER_NONE; }},
-        {"the guessing limit's tracks", [] { web_login_account_tracks[ACCOUNT].failures = WEB_LOGIN_LOCK_FAILURES + 1; }},
+        {"the guessing limit's tables",
+         [] { web_login_allowances[ACCOUNT].spent = WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE + 1; }},
     };
     for (const CASE& c : cases) {
         const uint16_t auth = xml_auth;
         const int32_t user = web_user_index;
-        const WEB_LOGIN_TRACK track = web_login_account_tracks[ACCOUNT];
+        const WEB_LOGIN_ALLOWANCE allowance = web_login_allowances[ACCOUNT];
         c.corrupt();
         EXPECT_FALSE(Web_user_sane()) << c.what;
         xml_auth = auth;
         web_user_index = user;
-        web_login_account_tracks[ACCOUNT] = track;
+        web_login_allowances[ACCOUNT] = allowance;
     }
     // The lowest row's last place is a user the table can hold.
     xml_auth = static_cast<uint16_t>(AUTH_ROWS << AUTH_ROW_SHIFT | AUTH_ACCOUNT_PLACES);

@@ -6,10 +6,14 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "host/host_paths.h"
+#include "host/host_clock.h"
 #include "http/loginlimit.h"
+#include "http/websession.h"
 #include "http/webstart.h"
 #include "http/xmlreq.h"
+#include "web/engine/page.h"
 #include "tests/support/web_fixture.h"
+#include "tests/support/web_test.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +98,8 @@ TEST_F(WebGuard, GuessingLoopIsSlowedThenLockedAndTheRightCodeWorksAfterThePause
     EXPECT_EQ(refused, LOOP - tried);
     // Within the pause even the right code is not looked at.
     EXPECT_NE(Tool(Getauth(3, RIGHT_CODE)).find(PAUSED), std::string::npos);
-    EXPECT_NE(Console().find("Web log-in: wrong code for account 3 from 127.0.0.1 (6 in a row for the account, "
-                             "6 for the address): next try taken after 1 s"),
+    EXPECT_NE(Console().find("Web log-in: wrong code for account 3 from 127.0.0.1 (6 in a row for the address, "
+                             "6 of the account's 30 taken): next try taken after 1 s"),
               std::string::npos);
 
     // Each further wrong code doubles the pause, up to the lock.
@@ -106,8 +110,8 @@ TEST_F(WebGuard, GuessingLoopIsSlowedThenLockedAndTheRightCodeWorksAfterThePause
         EXPECT_NE(Tool(Getauth(3, Wrong_code(n))).find(ANSWERED_WRONG), std::string::npos) << n;
     }
     const std::string lines = Console();
-    EXPECT_NE(lines.find("(10 in a row for the account, 10 for the address): locked for 900 s (1 tries refused "
-                         "before)"),
+    EXPECT_NE(lines.find("(10 in a row for the address, 10 of the account's 30 taken): locked for 900 s (1 tries "
+                         "refused before)"),
               std::string::npos)
         << lines;
 
@@ -148,6 +152,7 @@ TEST_F(WebGuard, EveryUserCheckCountsAgainstTheLimit)
     EXPECT_NE(Tool("<cmd action=\"write_unit\" " + right + "><store_name>Owner</store_name></cmd>").find("error=\"0\""),
               std::string::npos);
     EXPECT_EQ(Store_name(), "Owner");
+    Web_set_catalogue(nullptr);
 }
 
 TEST_F(WebGuard, LockOutIsKeyedByTheAccountAndByTheClientAddress)
@@ -219,7 +224,7 @@ TEST_F(WebGuard, ChangesAskedByPagesOfOtherSitesAreRefused)
             << xml;
         EXPECT_EQ(Store_name(), "Before");
     }
-    EXPECT_EQ(web_login_account_tracks[3].failures, 0);
+    EXPECT_EQ(web_login_allowances[3].spent, 0);
     EXPECT_NE(Console().find("Web: write_unit from 127.0.0.1 refused: a page of another site asked for it (Origin "
                              "http://evil.example); 0 more refused before"),
               std::string::npos);
@@ -269,4 +274,129 @@ TEST_F(WebGuard, ReadUnitsTellsNoLocalPathWithoutAUser)
     Set_db_path(web_root_dir);
     EXPECT_EQ(Local_path_of(Tool("<cmd action=\"read_units\" user=\"3\" password=\"" + RIGHT_CODE + "\"/>")), "");
     std::snprintf(szDbPath, sizeof szDbPath, "%s", saved);
+}
+
+namespace {
+// The whole reply (headers and body) of a request by `method` to `path` with the further header
+// lines given, from 127.0.0.1.
+std::string Exchanged(int port, const std::string& method, const std::string& path, const std::string& body,
+                      const std::string& headers)
+{
+    std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" +
+                          headers;
+    if (method == "POST")
+        request += "Content-Type: " + FORM + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    request += "Connection: close\r\n\r\n" + body;
+    std::string reply;
+    Serve_while([&] { reply = Exchange(port, request); });
+    return reply;
+}
+
+// The value of the reply's Set-Cookie header, "" when it has none.
+std::string Set_cookie_of(const std::string& reply)
+{
+    const std::string name = "\r\nSet-Cookie: ";
+    const size_t at = reply.find(name);
+    if (at == std::string::npos || at > reply.find("\r\n\r\n"))
+        return "";
+    const size_t from = at + name.size();
+    return reply.substr(from, reply.find("\r\n", from) - from);
+}
+}  // namespace
+
+// A right log-in opens a session: its cookie (HttpOnly, SameSite=Strict, expiring) makes the
+// requests that name no user the logged-in user's, as a page reload sends them; a GET and a page of
+// another site carry no user by it; log-out, a changed code and the end of its life end it.
+TEST_F(WebGuard, ARightLogInOpensASessionThatLogOutEnds)
+{
+    Db_puts("Before", syst_store_name);
+    const std::string write = "xml=" + Url_encode("<cmd action=\"write_unit\"><store_name>Session</store_name></cmd>");
+    const std::string who = "xml=" + Url_encode("<cmd action=\"getauth\"/>");
+    // Without a session a request that names no user is nobody's.
+    EXPECT_NE(Body_of(Exchanged(port, "POST", "/html/xml.cgi", write, "")).find("error=\"15\""), std::string::npos);
+    EXPECT_EQ(Set_cookie_of(Exchanged(port, "POST", "/html/xml.cgi", "xml=" + Url_encode(Getauth(3, "54321")), "")),
+              "");
+    const std::string login = Exchanged(port, "POST", "/html/xml.cgi", "xml=" + Url_encode(Getauth(3, RIGHT_CODE)), "");
+    ASSERT_NE(login.find(ANSWERED_RIGHT), std::string::npos) << login;
+    const std::string set = Set_cookie_of(login);
+    const std::string prefix = std::string(WEB_SESSION_COOKIE) + "=";
+    ASSERT_EQ(set.rfind(prefix, 0), 0u) << set;
+    const std::string id = set.substr(prefix.size(), WEB_SESSION_ID_TEXT - 1);
+    EXPECT_EQ(set, prefix + id + "; Path=/; Max-Age=28800; HttpOnly; SameSite=Strict");
+    const std::string cookie = "Cookie: other=1; " + prefix + id + "\r\n";
+    // A second log-in opens another session with another id.
+    const std::string second = Set_cookie_of(Exchanged(port, "POST", "/html/xml.cgi", "xml=" + Url_encode(Getauth(3, RIGHT_CODE)), ""));
+    EXPECT_NE(second.substr(prefix.size(), WEB_SESSION_ID_TEXT - 1), id);
+
+    // The reload: who is logged in, and a change, by the cookie alone.
+    const std::string me = Body_of(Exchanged(port, "POST", "/html/xml.cgi", who, cookie));
+    EXPECT_NE(me.find("<acct>3</acct>"), std::string::npos) << me;
+    EXPECT_NE(me.find(ANSWERED_RIGHT), std::string::npos) << me;
+    EXPECT_NE(Body_of(Exchanged(port, "POST", "/html/xml.cgi", write, cookie)).find("error=\"0\""), std::string::npos);
+    EXPECT_EQ(Store_name(), "Session");
+    Db_puts("Before", syst_store_name);
+    // Named users still go by their own codes.
+    EXPECT_NE(Body_of(Exchanged(port, "POST", "/html/xml.cgi",
+                                "xml=" + Url_encode("<cmd action=\"write_unit\" acct=\"3\" auth=\"54321\"><store_name>"
+                                                    "Wrong</store_name></cmd>"),
+                                cookie))
+                  .find("error=\"15\""),
+              std::string::npos);
+    // By GET, or from a page of another site, the session is nobody's.
+    EXPECT_NE(Body_of(Exchanged(port, "GET", "/html/xml.cgi?" + who, "", cookie)).find(POST_ONLY), std::string::npos);
+    EXPECT_NE(Body_of(Exchanged(port, "POST", "/html/xml.cgi", write, cookie + "Origin: http://evil.example\r\n"))
+                  .find(FOREIGN),
+              std::string::npos);
+    EXPECT_EQ(Store_name(), "Before");
+
+    // Log-out ends the session and clears the cookie; the old cookie is nobody's.
+    const std::string out = Exchanged(port, "POST", "/html/logout", "", cookie);
+    EXPECT_EQ(out.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << out;
+    EXPECT_EQ(Set_cookie_of(out), prefix + "; Path=/; Max-Age=0; HttpOnly; SameSite=Strict");
+    EXPECT_NE(Body_of(Exchanged(port, "POST", "/html/xml.cgi", write, cookie)).find("error=\"15\""), std::string::npos);
+    EXPECT_NE(Body_of(Exchanged(port, "POST", "/html/xml.cgi", who, cookie)).find(ANSWERED_WRONG), std::string::npos);
+    EXPECT_EQ(Exchanged(port, "GET", "/html/logout", "", cookie).rfind("HTTP/1.1 405", 0), 0u);
+
+    // A changed code ends the session at its next request; so does the end of its life.
+    const std::string other = "Cookie: " + Set_cookie_of(Exchanged(port, "POST", "/html/xml.cgi",
+                                                                    "xml=" + Url_encode(Getauth(3, RIGHT_CODE)), ""))
+                                                .substr(0, prefix.size() + WEB_SESSION_ID_TEXT - 1) +
+                              "\r\n";
+    EXPECT_NE(Body_of(Exchanged(port, "POST", "/html/xml.cgi", who, other)).find(ANSWERED_RIGHT), std::string::npos);
+    Host_clock_advance(WEB_SESSION_LIFE_MS);
+    const std::string late = Exchanged(port, "POST", "/html/xml.cgi", who, other);
+    EXPECT_NE(Body_of(late).find(ANSWERED_WRONG), std::string::npos) << late;
+    EXPECT_EQ(Set_cookie_of(late), prefix + "; Path=/; Max-Age=0; HttpOnly; SameSite=Strict");
+    const std::string fresh = "Cookie: " + Set_cookie_of(Exchanged(port, "POST", "/html/xml.cgi",
+                                                                    "xml=" + Url_encode(Getauth(3, RIGHT_CODE)), ""))
+                                                .substr(0, prefix.size() + WEB_SESSION_ID_TEXT - 1) +
+                              "\r\n";
+    Db_putval(54321, syst_auth_codes, 1);
+    EXPECT_NE(Body_of(Exchanged(port, "POST", "/html/xml.cgi", who, fresh)).find(ANSWERED_WRONG), std::string::npos);
+    Db_putval(std::stoi(RIGHT_CODE), syst_auth_codes, 1);
+    EXPECT_NE(Body_of(Exchanged(port, "POST", "/html/xml.cgi", who, fresh)).find(ANSWERED_WRONG), std::string::npos);
+    EXPECT_TRUE(Web_login_sane());
+}
+
+// Reads by GET carrying wrong codes (what a page of another site makes the browser send with an
+// image to a LAN address: no Origin, no Referer) are nobody's: they lock nobody out.
+TEST_F(WebGuard, ReadsByGetWithWrongCodesLockNobodyOut)
+{
+    constexpr int READS = 30;
+    Install_page_catalogue();
+    ASSERT_TRUE(Xml_kr_alloc_buffers());
+    for (int n = 1; n <= READS; ++n) {
+        const std::string user = " acct=\"3\" auth=\"" + Wrong_code(n) + "\"";
+        for (const std::string& read : {"<cmd action=\"read_list\" compress=\"0\" table_name=\"configure\" index=\"0\"" + user + "/>",
+                                         "<cmd action=\"read_units\"" + user + "/>"})
+            EXPECT_NE(Ask_as("GET", "xml=" + Url_encode(read), "", "").find("error=\"0\""), std::string::npos) << read;
+    }
+    EXPECT_EQ(web_login_allowances[3].spent, 0);
+    EXPECT_NE(Tool(Getauth(3, RIGHT_CODE)).find(ANSWERED_RIGHT), std::string::npos);
+    Db_puts("Before", syst_store_name);
+    EXPECT_NE(Tool("<cmd action=\"write_unit\" acct=\"3\" auth=\"" + RIGHT_CODE + "\"><store_name>Owner</store_name></cmd>")
+                  .find("error=\"0\""),
+              std::string::npos);
+    EXPECT_EQ(Store_name(), "Owner");
+    Web_set_catalogue(nullptr);
 }

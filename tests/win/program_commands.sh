@@ -44,6 +44,22 @@ expect record_refused "ERROR(VAL): dbsy_global_command              PGLA(5297) =
   || fail "record_unchanged: the refused record changed the stored one"
 # A text command resets the error counters and is consumed.
 expect dbinit "erro_total_count                 GEIV(4982) = 0"
-expect consumed "dbsy_simple_global_command       GETS(5298) = \\0"
+# The text read back ends where it ends: no "\0" follows the last text (an empty one here).
+if grep -qx "dbsy_simple_global_command       GETS(5298) = " out.txt; then pass consumed
+else fail "consumed: $(grep -F 'GETS(5298)' out.txt)"; fi
+
+# A typo read from standard input is said on standard error, never in a box: on a desktop (an X
+# server here, where a box would wait for a click) the lines after it run and the end of the input
+# ends the program within the bound.
+TYPO_BOUND=60
+if command -v xvfb-run >/dev/null && xvfb-run -a true >/dev/null 2>&1; then
+  printf 'GETBX 1015\nNOSUCHWORD\nGETB 1015\n' |
+    QT_QPA_PLATFORM=xcb timeout -k 5 "$TYPO_BOUND" xvfb-run -a env -u QZ817_MSGBOX "$bin" > typo_out.txt 2> typo_err.txt
+  rc=$?
+  [ "$rc" = 0 ] && pass typo_run_ends || fail "typo_run_ends: exit $rc"
+  if grep -qx "\[.*\] Unknown command: NOSUCHWORD" typo_err.txt; then pass typo_on_standard_error
+  else fail "typo_on_standard_error: $(tail -3 typo_err.txt)"; fi
+  if grep -qF "GETB(1015) = " typo_out.txt; then pass typo_next_line_runs; else fail typo_next_line_runs; fi
+fi
 
 if [ "$fails" != 0 ]; then cat out.txt | tail -30; exit 1; fi

@@ -36,4 +36,20 @@ run_keys "F2,9,3,5,1,6,Enter,5,1,Enter,@idle,Esc,$to_override_hours,8,Enter,@idl
 expect wrong_account_view_only "GETB\(4828,1\) = 7"
 expect wrong_account_not_logged "GETW\(4849,1\) = 0$"
 expect settings_refused "\(5603,1\) = 1$"
+# A log-in lasts one run: logged in as supervisor and saved (the RAM image, and a database file of
+# the same), the next start begins logged off whichever way it starts, a plain start from the
+# image or "LOAD PLANT"; the settings screen then refuses the change until a log-in.
+run_keys "F2,9,3,5,1,6,Enter,5,0,Enter,@idle" "$(printf 'GETB 4828 1\nSAVERAM')"
+expect saved_logged_in "GETB\(4828,1\) = 0"
+cp WIN81.RAM seed.RAM
+cp WIN81.RAM PLANT.S81
+for how in plain "LOAD PLANT"; do
+  [ "$how" = plain ] && args="" || args=$how
+  start "Esc,$to_override_hours,8,Enter,@idle" "$args"
+  finish "$(printf 'GETB 4828 1\nGETW 4849 1\nGETVAL 5603 1')"
+  name=${how// /_}
+  expect "${name}_start_logged_off" "GETB\(4828,1\) = 7"
+  expect "${name}_start_no_account" "GETW\(4849,1\) = 0$"
+  expect "${name}_start_refuses_the_change" "\(5603,1\) = 1$"
+done
 exit $((fails > 0))

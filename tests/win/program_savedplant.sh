@@ -140,7 +140,8 @@ rc=$?
 [ "$rc" = 0 ] && pass exit_2 || fail "exit_2: $rc"
 cp out.txt out2.txt
 expect loaded "Loaded [0-9]+ parameters from: PLANT\.S81"
-expect runtime_load_answers "LOAD works only at start, as the first command of the program's command line: qz817 \"LOAD name\" starts from name\.S81"
+expect runtime_load_answers "LOAD works only at start, as the first command of the program's command$"
+expect runtime_load_answers_how "^line: qz817 \"LOAD name\" starts from name\.S81 in the database folder,$"
 [ "$(plant_of out.txt)" = "$plant_1" ] && pass plant_loaded || fail "plant_loaded: $(plant_of out.txt | tr '\n' ' ')"
 expect tick_runs_the_task "LCD\|.*Compressor AA1 +On"
 n=$(sampled_rows)

@@ -40,6 +40,7 @@
 #include "win/startup.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/disk_limit.h"
+#include "win/sess_window.h"
 #include "win/session.h"
 
 namespace {
@@ -171,6 +172,36 @@ TEST_F(DbFiles, AFileSavedByOneRunLoadsInAnother)
     EXPECT_EQ(v.number, DB_BUILD_VERSION);
     EXPECT_NE(Console().find("parameters from: STORE1.S81\n"), std::string::npos);
     EXPECT_TRUE(boxes.empty());
+}
+
+// The load's message accounts for every parameter the file holds: those it loaded, and by kind
+// those it left aside, with their numbers and why (here the rows that lay out the writer's own
+// database, which the loading program lays out for itself).  Every line of it is seen whole in a
+// Session window of the default width; a kind's lines continue indented.
+TEST_F(DbFiles, TheLoadSaysWhichParametersOfTheFileItDidNotLoad)
+{
+    Console();
+    ASSERT_TRUE(Save_database_file("COUNT.S81", "Count", false));
+    int saved = 0;
+    ASSERT_EQ(std::sscanf(Console().c_str(), "Saved %d parameters", &saved), 1);
+    Db_clear(true, nullptr);
+    ASSERT_TRUE(Load_database_file("COUNT.S81", nullptr, nullptr, DB_LOAD_ALL));
+    const std::string out = Console();
+    int loaded = 0;
+    ASSERT_EQ(std::sscanf(out.c_str(), "Loaded %d parameters", &loaded), 1) << out;
+    size_t start = 0;
+    for (size_t nl = out.find('\n'); nl != std::string::npos; start = nl + 1, nl = out.find('\n', start))
+        EXPECT_LE(nl - start, static_cast<size_t>(SESSION_TEXT_COLUMNS)) << out.substr(start, nl - start);
+    // The message read with each continued line joined to the one before it.
+    std::string joined = out;
+    for (size_t at = joined.find("\n    "); at != std::string::npos; at = joined.find("\n    ", at))
+        joined.replace(at, 5, " ");
+    const std::string layout =
+        "  not loaded: 8 parameters that lay out the file's own database (this program lays out its own): "
+        "1000 4781 4782 4783 4784 4785 4786 4787\n";
+    EXPECT_NE(joined.find(layout), std::string::npos) << out;
+    EXPECT_EQ(loaded + 8, saved) << out;
+    EXPECT_EQ(joined.find("not loaded:", joined.find(layout) + layout.size()), std::string::npos) << out;
 }
 
 TEST_F(DbFiles, DescriptionsAreCutTo30AndTheTrailerIsIgnoredOnLoad)

@@ -36,9 +36,9 @@
 #include "kernel/ktimer.h"
 #include "kernel/kvars.h"
 #include "link/dbif.h"
-#include "tests/screens/panel_test.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/support/hist_folder.h"
+#include "tests/win/restart_test.h"
 #include "win/dbfiles.h"
 #include "win/session.h"
 
@@ -56,15 +56,15 @@ constexpr int32_t PEN1_COLUMN = 10, VALUE_WIDTH = 6;
 // The point reads 25.0 plus a tenth per minute.
 int16_t Value_at(int64_t t) { return static_cast<int16_t>(250 + (t / 60) % 100); }
 
-class HistoryRestart : public PanelTest {
+class HistoryRestart : public RestartTest {
 protected:
     void SetUp() override
     {
-        PanelTest::SetUp();
-        char tmpl[] = "/tmp/qz_histrestart_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        std::memcpy(saved_db_path, szDbPath, sizeof saved_db_path);
+        Start_in_own_folder("qz_histrestart");
+        program_start_more = [] {
+            Hist_files_init();
+            db_startup_services.history_restore = Hist_restore;
+        };
         // The first start: the database start-up on a memory that holds no image clears it.
         Program_start();
         Db_startup();
@@ -75,28 +75,17 @@ protected:
     }
     void TearDown() override
     {
-        for (int32_t id : {hist_task.tick_timer, hist_task.slow_timer})
-            if (id >= 0)
-                Timer_delete(id);
+        Stop_history_timers();
         Run_all_pending_tasks();
         Hist_task_reset();
         Hist_files_reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        std::memcpy(szDbPath, saved_db_path, sizeof saved_db_path);
-        PanelTest::TearDown();
+        RestartTest::TearDown();
     }
-
-    // What the program sets before its tasks start.
-    void Program_start()
+    static void Stop_history_timers()
     {
-        unit_type = UNIT_TYPE_CONTROLLER;
-        std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
-        sram.size = DB_MEMORY_SIZE;
-        Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
-        File_io_reset();
-        Hist_files_init();
-        db_startup_services.history_restore = Hist_restore;
+        for (int32_t id : {hist_task.tick_timer, hist_task.slow_timer})
+            if (id >= 0)
+                Timer_delete(id);
     }
     static void Start_history() { ASSERT_TRUE(Hist_test_tasks_start()); }
     static void Sensor(int16_t v)
@@ -117,31 +106,14 @@ protected:
     void Restart_program()
     {
         ASSERT_TRUE(Session_command("SAVERAM", nullptr));
-        for (int32_t id : {hist_task.tick_timer, hist_task.slow_timer})
-            if (id >= 0)
-                Timer_delete(id);
-        const uint32_t tick = Host_tick_ms();
-        const int64_t now = Host_unix_time();
-        Qz_reset_world();
-        Host_clock_use_virtual(tick, now);
-        Db_bind_kernel_vars();
-        Program_start();
-        ASSERT_TRUE(Restore_ram_image());
-        Db_startup();
-        Mmi_test_reset();
-        Mmi_set_lng_reader(Unzip_read_member);
-        Mmi_build_tables();
-        Task_system_init();
-        Lcd_init(nullptr);
-        Mmi_start_task();
-        Run_all_pending_tasks();
-        Screen_members_install();
-        this_uconn = CONTROLLER_CONNECTION;
-        Start_history();
-        Set_auth(SUPERVISOR);
-        Refresh_request(REFRESH_ENTER);
-        Mmi_refresh_screen();
-        ASSERT_EQ(current_screen_moi, SCN_MAIN);
+        Start_from_image();
+    }
+    // The program starts again on the same clock from its RAM image, taking back the history kept
+    // beside it as the program's start does.
+    void Start_from_image()
+    {
+        Stop_history_timers();
+        RestartTest::Start_from_image([] { Restore_kept_history(); }, [] { Start_history(); });
     }
     static int32_t Shown_samples()
     {
@@ -153,9 +125,6 @@ protected:
         }
         return n;
     }
-
-    std::string dir;
-    char saved_db_path[260] = {};
 };
 
 TEST_F(HistoryRestart, TheTableShowsTheSuctionPressureAndItsSamplesAfterARestart)
@@ -190,6 +159,71 @@ TEST_F(HistoryRestart, TheTableShowsTheSuctionPressureAndItsSamplesAfterARestart
             << Row(FIRST_SAMPLE_ROW) << "\n" << Row(LAST_SAMPLE_ROW);
         Key(KEY_HOME);
         Key(KEY_HOME);
+    }
+}
+
+// The samples taken after SAVERAM: the exit keeps them beside the RAM image and the next start from
+// that image reads every one back, the current page as the exit left it.  A kept file that belongs
+// to another image (the image written again by another program) or that is damaged changes
+// nothing: the start says so and the history is the image's.
+TEST_F(HistoryRestart, SamplesTakenAfterSaveramAreKeptForTheNextStartFromTheImage)
+{
+    ASSERT_EQ(Db_puts("A", refr_racks_id, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(0xffff, rfsg_sctn_psi, 1), DB_AOK);
+    point_no = Db_getval(rfsg_sctn_psi, 1);
+    Sensor(Value_at(Time_to_seconds()));
+    ASSERT_EQ(Hist_ldp_create(anlg_current_value, ANALOG_INPUT, RATE_5S, point_no, 0, 0, 1001, 0), 1);
+    ASSERT_EQ(Db_putval(HIST_STATE_COLLECTING, hist_state), DB_AOK);
+    ASSERT_EQ(Db_putval(static_cast<int32_t>(Time_to_seconds()), hist_clear_time), DB_AOK);
+    Run_seconds(5 * 60);
+    ASSERT_TRUE(Session_command("SAVERAM", nullptr));
+
+    enum SPOIL { NOTHING, IMAGE_WRITTEN_AGAIN, KEPT_FILE_DAMAGED };
+    struct CASE {
+        SPOIL spoil;
+        bool kept;
+        const char* said;
+    } cases[] = {
+        {NOTHING, true, "Restored the history samples taken up to the last exit from WIN81.HST"},
+        {IMAGE_WRITTEN_AGAIN, false, "WIN81.HST belongs to another RAM image"},
+        {KEPT_FILE_DAMAGED, false, "ERROR: WIN81.HST is damaged"},
+    };
+    const std::string image = dir + "/WIN81.RAM", kept = dir + "/WIN81.HST";
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.said);
+        // Samples after the image, a backup among them, and the last ones since that backup.
+        Run_seconds(7 * 60 + 35);
+        const HIST_LDP_INFO at_saveram = *Hist_sram_info(0);
+        const HIST_LDP_INFO at_exit = *Hist_dram_info(0);
+        HIST_PAGE page_at_exit;
+        std::memcpy(&page_at_exit, Hist_dram_page(0), sizeof page_at_exit);
+        ASSERT_GT(at_exit.end, at_saveram.end);
+        Console();
+        ASSERT_TRUE(Session_command("LOGOFF", nullptr));
+        EXPECT_NE(Console().find("Kept the history samples taken since the RAM image in WIN81.HST"),
+                  std::string::npos);
+        if (c.spoil == IMAGE_WRITTEN_AGAIN) {
+            std::FILE* f = std::fopen(image.c_str(), "ab");
+            ASSERT_NE(f, nullptr);
+            std::fputc(0, f);
+            std::fclose(f);
+        } else if (c.spoil == KEPT_FILE_DAMAGED) {
+            std::FILE* f = std::fopen(kept.c_str(), "r+b");
+            ASSERT_NE(f, nullptr);
+            std::fseek(f, -1, SEEK_END);
+            std::fputc(0x5A, f);
+            std::fclose(f);
+        }
+        Start_from_image();
+        EXPECT_NE(Console().find(c.said), std::string::npos) << Console();
+        const HIST_LDP_INFO now = *Hist_dram_info(0);
+        const bool as_at_exit = now.end == at_exit.end && now.length == at_exit.length &&
+                                std::memcmp(Hist_dram_page(0)->samples, page_at_exit.samples, now.length) == 0;
+        EXPECT_EQ(as_at_exit, c.kept) << "end " << now.end << " / " << at_exit.end << ", length " << now.length
+                                      << " / " << at_exit.length;
+        // The next case starts from an image that holds everything so far.
+        ASSERT_TRUE(Session_command("SAVERAM", nullptr));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "kernel/lang.h"
 #include "tests/screens/panel_test.h"
 #include "tests/support/ini_env.h"
+#include "tests/win/restart_test.h"
 #include "win/settings.h"
 
 namespace {
@@ -67,18 +68,7 @@ protected:
         sram.size = DB_MEMORY_SIZE;
         Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);
         Db_startup();
-        Mmi_test_reset();
-        Mmi_set_lng_reader(Unzip_read_member);
-        Mmi_build_tables();
-        Task_system_init();
-        Lcd_init(nullptr);
-        Mmi_start_task();
-        Run_all_pending_tasks();
-        Screen_members_install();
-        this_uconn = CONTROLLER_CONNECTION;
-        Set_auth(SUPERVISOR);
-        Refresh_request(REFRESH_ENTER);
-        Mmi_refresh_screen();
+        RestartTest::Start_panel();
     }
 };
 

@@ -2,6 +2,7 @@
 // language, and the commands.
 #include "db/changes/chg_uconn.h"
 #include "db/dbput.h"
+#include "db/startup/dblaybuild.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/lang.h"
@@ -18,7 +19,10 @@
 #include "Mmi/mmitask.h"
 #include "host/host_pump.h"
 #include "win/session.h"
+#include "host/host_paths.h"
 
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <vector>
 #include <string>
@@ -59,11 +63,11 @@ TEST_F(MainMenu, TreeFollowsTheProductMode)
          "&File[&Load Files...|&Load Database...|&Save Database...|-|&Print Screen...|&Print Points...|Print Set&up|Pa&ge Setup|-|E&xit]"
          "&Edit[&Font...|&Options...]&View[&Small Window|&Large Window|-|&Defrost Map]"},
         {UNIT_TYPE_CONTROLLER, "0",
-         "&File[&Save Database...|-|&Print Screen...|&Print Points...|Print Set&up|Pa&ge Setup|-|E&xit]"
+         "&File[&Save Database...|Save &RAM Image|-|&Print Screen...|&Print Points...|Print Set&up|Pa&ge Setup|-|E&xit]"
          "&Edit[&Font...|&Options...]&View[&Small Window|&Large Window|-|&Defrost Map]"
          "&Simulator[&Refrig Task|&HVAC Task|&Lighting Task|&Misc Task|-|&RO Board|&SI Board|&OI Board|&59x Controls]"},
         {UNIT_TYPE_CONTROLLER, "1",
-         "&File[&Save Database...|-|&Print Screen...|&Print Points...|Print Set&up|Pa&ge Setup|-|E&xit]"
+         "&File[&Save Database...|Save &RAM Image|-|&Print Screen...|&Print Points...|Print Set&up|Pa&ge Setup|-|E&xit]"
          "&Edit[&Font...|&Options...]&View[&Small Window|&Large Window|-|&Defrost Map]"
          "&Simulator[&Refrig Task|&HVAC Task|&Lighting Task|&Misc Task|-|&RO Board|&SI Board|&OI Board|&59x Controls]"
          "&Auth[&Make it so!]"},
@@ -374,13 +378,90 @@ TEST_F(MainMenu, DatabaseWarningOnlyWhenChangedAndAskedFor)
                   c.asked)
             << out;
         // Where Yes puts the database and how the next start gets it back: a start reads a database
-        // file only when named, the RAM image by itself.
+        // file only when named, the RAM image by itself; Cancel leaves the way to the image open.
         EXPECT_EQ(out.find("Yes saves it as a database file, name.S81 in the database folder; the next start gets "
-                           "it back only when started as qz817 \"LOAD name\". The Session command SAVERAM instead "
-                           "saves the RAM image WIN81.RAM, which every start reads.") != std::string::npos,
+                           "it back only when started as qz817 \"LOAD name\". Cancel goes back to the program: "
+                           "File, Save RAM Image (the Session command SAVERAM) saves the RAM image WIN81.RAM, "
+                           "which every start reads.") != std::string::npos,
                   c.asked)
             << out;
     }
+}
+
+// The exit's question has a way back: Cancel (what Esc and the box's close button give) keeps the
+// program running with its changes, and so does Yes when the Save Database dialog is cancelled or
+// the save fails; No and Yes with the database saved go on to the exit.
+TEST_F(MainMenu, DatabaseWarningCancelGoesBackToTheProgram)
+{
+    struct CASE {
+        const char* answer;
+        bool dialog_saves;
+        bool exits;
+        int dialogs;
+    } cases[] = {
+        {"cancel", true, false, 0},
+        {"no", true, true, 0},
+        {"yes", true, true, 1},
+        {"yes", false, false, 1},
+    };
+    static bool changed = true;
+    static bool dialog_saves = true;
+    static int dialogs = 0;
+    Main_set_state_hooks(MAIN_STATE_HOOKS{nullptr, [] { return changed; }});
+    MAIN_COMMAND_HOOKS hooks{};
+    hooks.save_database_dialog = [] {
+        ++dialogs;
+        if (dialog_saves)
+            changed = false;
+    };
+    Main_set_command_hooks(hooks);
+    Ini_write_text(INI_SECTION_SHELL, "SaveWarn", "1");
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + (c.dialog_saves ? ", saved" : ", dialog cancelled"));
+        changed = true;
+        dialog_saves = c.dialog_saves;
+        dialogs = 0;
+        Host_set_message_box_script(c.answer);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Database_warning(), c.exits);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(dialogs, c.dialogs);
+    }
+    // The box offers the way back: its buttons are Yes, No and Cancel, so that Esc is Cancel.
+    static uint32_t flags = 0;
+    Host_set_message_box_script(nullptr);
+    Host_set_message_box([](HOST_WINDOW, uint32_t f, const char*, const char*) {
+        flags = f;
+        return IDCANCEL;
+    });
+    changed = true;
+    EXPECT_FALSE(Database_warning());
+    EXPECT_EQ(flags & MB_BUTTON_MASK, MB_YESNOCANCEL);
+    Host_set_message_box(nullptr);
+}
+
+// File, Save RAM Image (the controller's) writes the RAM image from a default start, without the
+// Session window or a setting written by hand.
+TEST_F(MainMenu, SaveRamImageRunsSaveram)
+{
+    char folder[] = "/tmp/qz_saveram_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    char saved_path[sizeof szDbPath];
+    std::memcpy(saved_path, szDbPath, sizeof saved_path);
+    std::snprintf(szDbPath, sizeof szDbPath, "%s/", folder);
+    unit_type = UNIT_TYPE_CONTROLLER;
+    Db_layout_build();
+    Build_main_menus(1);
+    message_line.clear();
+    EXPECT_TRUE(Main_menu_command(ID_Save_RAM_Image));
+    const std::string image = std::string(folder) + "/WIN81.RAM";
+    EXPECT_TRUE(std::filesystem::exists(image)) << Console();
+    EXPECT_NE(Console().find("to: WIN81.RAM"), std::string::npos) << Console();
+    EXPECT_EQ(message_line, "Saved RAM file");
+    std::filesystem::remove_all(folder);
+    std::memcpy(szDbPath, saved_path, sizeof saved_path);
+    EXPECT_STREQ(Sim_help_text(ID_Save_RAM_Image),
+                 "Save the database to the RAM image WIN81.RAM, which every start reads");
 }
 }
 

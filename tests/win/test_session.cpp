@@ -4,6 +4,8 @@
 #include "host/host_msgbox.h"
 #include "host/host_paths.h"
 #include "host/host_pump.h"
+#include "win/console.h"
+#include "win/sess_window.h"
 #include "win/session.h"
 #include "win/testtimer.h"
 
@@ -120,6 +122,47 @@ TEST_F(Session, ScriptLinesPromptsAndBlankLines)
     EXPECT_TRUE(Run(" ; ;\n"));
 }
 
+// A line read from standard input (a script, a terminal) says its refusal on standard error, not
+// in a box on the desktop, and the next line runs; a question still asks over the main window.
+TEST_F(Session, StandardInputRefusalsGoToStandardError)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Run("GETBX 1015", SESSION_STDIN_OWNER));
+    EXPECT_FALSE(Run("NOSUCHWORD", SESSION_STDIN_OWNER));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_NE(err.find("Unknown command: NOSUCHWORD\n"), std::string::npos) << err;
+    EXPECT_TRUE(Run("GETB 1015", SESSION_STDIN_OWNER));
+    EXPECT_NE(Console().find("(1015) = "), std::string::npos);
+    EXPECT_EQ(Sim_message_box(SESSION_STDIN_OWNER, MB_YESNO | MB_ICONQUESTION, "@Q\nsure?"), IDOK);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, hwnd_main);
+}
+
+// A text read back ends where the text ends: texts are parted by "\0", the mark a text put takes
+// between them, and none follows the last, so that the line pasted after "PUTS ... =" writes the
+// same texts.
+TEST_F(Session, GetsShowsTheTextsWithoutATrailingMark)
+{
+    struct CASE {
+        const char* put;
+        const char* get;
+        const char* shown;
+    } cases[] = {
+        {"PUTS 4829 = Corner Store", "GETS 4829", "GETS(4829) = Corner Store\n"},
+        {"PUTS 4901 RANGE 1 2 = Ann\\0 Bob", "GETS 4901 RANGE 1 2", " = Ann\\0 Bob\n"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.put);
+        Run(c.put);
+        Console();
+        EXPECT_TRUE(Run(c.get));
+        const std::string out = Console();
+        EXPECT_NE(out.find(c.shown), std::string::npos) << out;
+        EXPECT_EQ(out.find("\\0\n"), std::string::npos) << out;
+    }
+}
+
 TEST_F(Session, FailureStopsTheScript)
 {
     struct Case {
@@ -182,21 +225,42 @@ TEST_F(Session, CommandWordIsUpperCasedAndCutAt50)
 }
 
 // "LOAD name" loads a database only as the start's first command; typed while the program runs it
-// changes nothing, says so and where it works, and the commands after it run.
+// changes nothing, says so and where it works, and the commands after it run.  Every line of the
+// reply is seen whole in a Session window of the default width, the folder on lines of its own
+// however long it is.
 TEST_F(Session, LoadWhileRunningSaysItWorksOnTheCommandLine)
 {
-    std::snprintf(szDbPath, sizeof szDbPath, "%s", "./");
-    for (const char* line : {"LOAD plant;GETVAL 1008", "load PLANT.S81;GETVAL 1008", "LOAD;GETVAL 1008"}) {
-        Console();
-        EXPECT_TRUE(Run(line)) << line;
-        const std::string out = Console();
-        EXPECT_EQ(out.rfind("LOAD works only at start, as the first command of the program's command line: "
-                            "qz817 \"LOAD name\" starts from name.S81 in ./\n",
-                            0),
-                  0u)
-            << line << ": " << out;
-        EXPECT_NE(out.find("GEIV(1008) = "), std::string::npos) << line << ": " << out;
+    const std::string sentence = "LOAD works only at start, as the first command of the program's command line: "
+                                 "qz817 \"LOAD name\" starts from name.S81 in the database folder,";
+    const std::string long_folder = "/" + std::string(SESSION_TEXT_COLUMNS + 20, 'f') + "/";
+    for (const std::string& folder : {std::string("./"), long_folder}) {
+        std::snprintf(szDbPath, sizeof szDbPath, "%s", folder.c_str());
+        for (const char* line : {"LOAD plant;GETVAL 1008", "load PLANT.S81;GETVAL 1008", "LOAD;GETVAL 1008"}) {
+            Console();
+            EXPECT_TRUE(Run(line)) << line;
+            const std::string out = Console();
+            const size_t answer = out.find("GEIV(1008) = ");
+            EXPECT_NE(answer, std::string::npos) << line << ": " << out;
+            const std::string reply = out.substr(0, out.rfind('\n', answer) + 1);
+            // The sentence's lines joined by a blank, then the folder's lines joined as they are.
+            std::string said, where;
+            bool folder_lines = false;
+            size_t start = 0;
+            for (size_t nl = reply.find('\n'); nl != std::string::npos; start = nl + 1, nl = reply.find('\n', start)) {
+                const std::string row = reply.substr(start, nl - start);
+                EXPECT_LE(row.size(), static_cast<size_t>(SESSION_TEXT_COLUMNS)) << line << ": " << row;
+                if (folder_lines) {
+                    where += row;
+                } else {
+                    said += (said.empty() ? "" : " ") + row;
+                    folder_lines = said.size() >= sentence.size();
+                }
+            }
+            EXPECT_EQ(said, sentence) << line << ": " << out;
+            EXPECT_EQ(where, folder) << line << ": " << out;
+        }
     }
+    std::snprintf(szDbPath, sizeof szDbPath, "%s", "./");
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -27,6 +27,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "web/common/point_status.h"
 #include "format/plant_walks.h"
+#include "format/refr_formats.h"
 #include "web/common/user_checks.h"
 #include "web/common/reply.h"
 
@@ -414,7 +415,9 @@ uint8_t Xml_read_monitor(XML_NODE* root, XML_ARG* args)
     else if (inhibit_state != 0)
         Xml_phrase_text(FPH_Inhibit, status, TEXT);
     else
-        Xml_list_phrase_text(LIS_VOZ_CONTROL_STATES, Db_getval(rfct_algo_status, g, c), status, TEXT);
+        Xml_list_phrase_text(LIS_VOZ_CONTROL_STATES,
+                             Circuit_overview_state(Db_getval(rfct_algo_status, g, c), Point_in_alarm(&m.p) != 0), status,
+                             TEXT);
     // An input whose circuit has no first case sensor has no temperature nor its alarms.
     if (pt != 0) {
         uint8_t row = 0;

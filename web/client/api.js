@@ -1,13 +1,16 @@
 // qz817 web client: written by the program at start; edit this line away to keep your own copy
 //
 // The one door to the controller: every request of every view goes through ask(), which adds the
-// logged-in user and the page language, reads the reply and turns an error reply into an ApiError
-// that carries the controller's code and its text.  The access code lives in this module's memory
-// only: never in storage, never in the URL.
+// page language, reads the reply and turns an error reply into an ApiError that carries the
+// controller's code and its text.  The logged-in user is the controller's log-in session: a right
+// log-in makes the controller set a cookie that scripts cannot read, which the browser sends with
+// each request of this page (and of a reload of it) until log-out ends it.  The access code is
+// sent once, with the log-in, and kept nowhere: not in memory, not in storage, not in the URL.
 
 import { ERROR_TEXTS, XE_USER } from "./codes.js";
 
 const XML_URL = "/html/xml.cgi";
+const LOG_OUT_URL = "/html/logout";
 // A reply that starts with "<" is XML (a data block starts with its query id, high byte 0).
 const XML_FIRST_BYTE = 0x3c;
 
@@ -55,7 +58,6 @@ export function browserLanguage(list = navigator.languages || [navigator.languag
 // The logged-in user: account, the row's name ("Supervisor" ...), the authorization row 1-7
 // (1 the highest) and the language of the page; nulls while nobody is logged in.
 export const session = { acct: null, name: null, level: null, lang: browserLanguage() };
-let accessCode = null;
 const sessionListeners = [];
 
 export function onSession(fn) {
@@ -82,13 +84,13 @@ const LOWEST_ROW = {
 
 // Whether the logged-in user's level admits a request of this kind.
 export function mayWrite(kind = "write_list") {
-  if (accessCode === null || !session.level) return false;
+  if (!session.level) return false;
   const lowest = LOWEST_ROW[kind] !== undefined ? LOWEST_ROW[kind] : LOWEST_ROW.write_list;
   return session.level <= lowest;
 }
 
 export function loggedIn() {
-  return accessCode !== null;
+  return session.level !== null;
 }
 
 function xmlEscape(v) {
@@ -119,23 +121,21 @@ export function command(action, attrs = {}, children = []) {
 }
 
 // Posts one request (every request is posted: the controller carries out no change, nor a log-in,
-// asked by GET); resolves with the reply's root element.  opts.children: child elements;
-// opts.anonymous: send no user; opts.signal: an AbortSignal; opts.binary: the reply is a data
-// block (resolves with its bytes), an error still comes as an XML reply; opts.text: resolves with
-// the reply's text, for a reader of its own (an error reply is still an ApiError).
+// asked by GET, and takes the session's user only from a posted request); resolves with the
+// reply's root element.  opts.children: child elements; opts.anonymous: send no user (not the
+// session's either); opts.signal: an AbortSignal; opts.binary: the reply is a data block (resolves
+// with its bytes), an error still comes as an XML reply; opts.text: resolves with the reply's
+// text, for a reader of its own (an error reply is still an ApiError).
 export async function ask(action, attrs = {}, opts = {}) {
   const all = Object.assign({}, attrs);
   if (session.lang && all.lang === undefined) all.lang = session.lang;
-  if (accessCode !== null && !opts.anonymous) {
-    all.acct = session.acct;
-    all.auth = accessCode;
-  }
   let reply;
   try {
     const response = await fetch(XML_URL, {
       method: "POST",
       body: new URLSearchParams({ xml: command(action, all, opts.children || []) }),
       signal: opts.signal,
+      credentials: opts.anonymous ? "omit" : "same-origin",
     });
     if (!response.ok) throw new Error("HTTP " + response.status);
     if (opts.binary) {
@@ -243,26 +243,49 @@ export function childText(node, name) {
   return child ? child.textContent : "";
 }
 
-// Log-in: the controller checks the account and code and tells the user's row; a pair it does not
-// know is refused here and nothing is kept.
+// The user a getauth reply names (its row and the row's name), kept as the logged-in user; false
+// when it names none.
+function takeUser(root, acct) {
+  const authorization = childText(root, "authorization").trim();
+  const found = /^(\d{2})-(\d{2})$/.exec(authorization);
+  if (!found || Number(found[1]) < 1) return false;
+  session.acct = acct;
+  session.level = Number(found[1]);
+  session.name = childText(root, "access").trim();
+  return true;
+}
+
+// Log-in: the controller checks the account and code, tells the user's row and opens its session;
+// a pair it does not know is refused here and nothing is kept.
 export async function logIn(acct, code) {
   const a = String(acct).trim();
   const c = String(code).trim();
   if (!/^\d+$/.test(a) || !/^\d+$/.test(c)) throw new ApiError(XE_USER, errorText(XE_USER));
-  const root = await ask("getauth", { acct: a, auth: c }, { anonymous: true });
-  const authorization = childText(root, "authorization").trim();
-  const found = /^(\d{2})-(\d{2})$/.exec(authorization);
-  if (!found || Number(found[1]) < 1) throw new ApiError(XE_USER, errorText(XE_USER));
-  accessCode = c;
-  session.acct = a;
-  session.level = Number(found[1]);
-  session.name = childText(root, "access").trim();
+  const root = await ask("getauth", { acct: a, auth: c });
+  if (!takeUser(root, a)) throw new ApiError(XE_USER, errorText(XE_USER));
   tellSession();
   return session;
 }
 
-export function logOut() {
-  accessCode = null;
+// At the page's start (a reload): the user of the controller's session, when it has one.
+export async function resumeSession() {
+  try {
+    const root = await ask("getauth");
+    if (takeUser(root, childText(root, "acct").trim())) tellSession();
+  } catch (e) {
+    console.warn("no session", e);
+  }
+  return session;
+}
+
+// Log-out: the controller ends the session (and clears its cookie); the page forgets the user
+// even when the controller does not answer.
+export async function logOut() {
+  try {
+    await fetch(LOG_OUT_URL, { method: "POST", credentials: "same-origin" });
+  } catch (e) {
+    console.warn("log-out not answered", e);
+  }
   session.acct = null;
   session.name = null;
   session.level = null;

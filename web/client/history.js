@@ -322,7 +322,9 @@ const HALF_PIXEL = 0.5;
 // line through every sample paints there, with a few strokes per column instead of one per
 // sample (a week of minute samples is ten thousand).  The samples themselves are untouched: the
 // legend, the zoom and a read of the graph's values see every one.  A sample without a value
-// breaks the line, as it does in the library's own drawing.
+// breaks the line, as it does in the library's own drawing; a column whose samples stand alone
+// between such breaks (a point logged for a minute in a day's graph) and hold one value is
+// painted across its pixel, as the library paints a lone sample as a dot.
 export function columnPlotter(e) {
   const points = e.points;
   if (points.length <= SAMPLES_PER_COLUMN * e.plotArea.w) {
@@ -330,14 +332,19 @@ export function columnPlotter(e) {
     return;
   }
   const ctx = e.drawingContext;
+  // The plot's last pixel column: the newest sample of a period lies on the plot's right edge
+  // itself, whose column lies outside the plot (and is cut away); it is drawn in the last one.
+  const lastColumn = Math.ceil(e.plotArea.x + e.plotArea.w) - 1;
   ctx.beginPath();
   let column = null;
   let first = 0, low = 0, high = 0, last = 0;
   let joined = false;     // the next column continues the line of the one before
+  let lone = null;        // the last column, when it began the line and held one value
   const flush = () => {
     if (column === null) return;
     // Through the middle of the pixel column: a line of one pixel paints that column alone.
     const x = column + HALF_PIXEL;
+    lone = !joined && first === high && high === low && low === last ? { x: column, y: first } : null;
     if (joined) ctx.lineTo(x, first);
     else ctx.moveTo(x, first);
     // Canvas y grows downwards: the lowest value has the largest y.
@@ -347,25 +354,35 @@ export function columnPlotter(e) {
     joined = true;
     column = null;
   };
+  // The line breaks (or ends): a lone column's stroke has no length, so it is painted across.
+  const breakLine = () => {
+    flush();
+    if (lone) {
+      ctx.moveTo(lone.x - HALF_PIXEL, lone.y);
+      ctx.lineTo(lone.x + 1 + HALF_PIXEL, lone.y);
+      lone = null;
+    }
+    joined = false;
+  };
   for (const p of points) {
     const y = p.canvasy;
     if (y === null || y === undefined || Number.isNaN(y)) {
-      flush();
-      joined = false;
+      breakLine();
       continue;
     }
-    const x = Math.floor(p.canvasx);
+    const x = Math.min(Math.floor(p.canvasx), lastColumn);
     if (x !== column) {
       flush();
       column = x;
       first = low = high = last = y;
+      if (joined) lone = null;   // the line goes on from the column before: it has length
     } else {
       if (y < low) low = y;
       if (y > high) high = y;
       last = y;
     }
   }
-  flush();
+  breakLine();
   ctx.stroke();
 }
 
@@ -430,9 +447,11 @@ function samplesTable(points, series, rows, clock) {
   const body = el("tbody");
   // Written as one piece of markup (times and numbers only): a week of samples is 10,000 rows
   // and more, which element by element takes seconds.
+  // Newest first: the table opens on the latest samples, not on a day's oldest (often empty)
+  // slots.
   const add = (from, to) => {
     const parts = [];
-    for (let i = from; i < to; ++i) {
+    for (let i = to - 1; i >= from; --i) {
       const r = rows[i];
       parts.push('<tr data-epoch="' + r[0] + '"><td>' + esc(wallText(r[0], clock)) + "</td>" +
         r.slice(1).map((v) => '<td class="num">' + (v === null ? "" : esc(String(v))) + "</td>").join("") + "</tr>");
@@ -441,7 +460,7 @@ function samplesTable(points, series, rows, clock) {
   };
   // A week of samples is thousands of rows: they are added when the table is opened.
   const details = el("details", { class: "samples" },
-    el("summary", {}, "Samples as a table (" + rows.length + " rows)"),
+    el("summary", {}, "Samples as a table (" + rows.length + " rows, newest first)"),
     el("table", { class: "samples" }, el("thead", {}, head), body));
   details.addEventListener("toggle", () => {
     if (details.open && !body.children.length) add(0, rows.length);

@@ -2,7 +2,7 @@
 //
 // Starts the client: the log-in in the header, every view module (one import each), and the router.
 
-import { logIn, logOut, onSession, session } from "./api.js";
+import { logIn, logOut, onSession, resumeSession, session } from "./api.js";
 import { start, refresh } from "./router.js";
 import { showStatus, failureText } from "./ui.js";
 import { loadNavigation } from "./plant.js";
@@ -45,8 +45,8 @@ $("login").addEventListener("submit", async (e) => {
   }
 });
 
-$("logout").addEventListener("click", () => {
-  logOut();
+$("logout").addEventListener("click", async () => {
+  await logOut();
   showStatus("Logged out", "ok");
 });
 
@@ -70,3 +70,5 @@ onSession(() => {
 drawUser();
 start("home");
 loadNavigation();
+// A reload keeps the log-in: the controller's session tells who is logged in.
+resumeSession();

@@ -7,6 +7,7 @@
 #include "db/dbput.h"
 #include "host/host_assert.h"
 #include "http/loginlimit.h"
+#include "http/websession.h"
 #include "http/xmlnum.h"
 #include "http/xmlreq.h"
 #include "http/xmltext.h"
@@ -43,11 +44,17 @@ uint16_t Limited_lookup(int32_t code, int32_t account)
 {
     if (code == 0 || account == 0)
         return 0;
-    if (!Web_login_may_try(account))
+    if (!Web_login_may_try(account, code))
         return 0;
     const uint16_t level = Auth_code_lookup(code, account);
     Web_login_outcome(account, level != 0);
     return level;
+}
+
+// Whether the request names a user at all (by either pair, whole or not).
+bool Names_user(const XML_ARG* args)
+{
+    return args[XK_ACCT].set || args[XK_AUTH].set || args[XK_USER].set || args[XK_PASSWORD].set;
 }
 
 // The origin of the connection audit entries name, and its slot in syst_connect_origin.
@@ -70,9 +77,11 @@ uint16_t Xml_check_user(const XML_ARG* args)
 {
     const bool acct_auth = args[XK_ACCT].set && args[XK_AUTH].set;
     const bool user_password = args[XK_USER].set && args[XK_PASSWORD].set;
-    if (!acct_auth && !user_password)
+    if (!acct_auth && !user_password && Names_user(args))
         return WEB_USER_NONE;
-    const uint16_t level = Limited_lookup(Code_of(args), Account_of(args));
+    // A request that names no user is its session's user (none without a session).
+    const uint16_t level =
+        acct_auth || user_password ? Limited_lookup(Code_of(args), Account_of(args)) : Web_session_level();
     if (level != 0)
         web_user_index = 0;
     QZ_ASSERT(Web_user_sane());
@@ -81,9 +90,14 @@ uint16_t Xml_check_user(const XML_ARG* args)
 
 uint16_t Xml_check_auth_level(const XML_NODE*, const XML_ARG* args)
 {
-    if (!args[XK_ACCT].set || !args[XK_AUTH].set)
+    const bool acct_auth = args[XK_ACCT].set && args[XK_AUTH].set;
+    if (!acct_auth && Names_user(args))
         return 0;
-    const uint16_t level = Limited_lookup(User_number(args, XK_AUTH), User_number(args, XK_ACCT));
+    // A request that names no user is its session's user: nothing is stored without one.
+    const uint16_t level =
+        acct_auth ? Limited_lookup(User_number(args, XK_AUTH), User_number(args, XK_ACCT)) : Web_session_level();
+    if (!acct_auth && level == 0)
+        return 0;
     Gl_putval(level, syst_xml_auth_acct_level);
     QZ_ASSERT(Web_user_sane());
     return level;
@@ -137,13 +151,20 @@ uint8_t Xml_getauth(XML_NODE* root, XML_ARG* args)
 {
     if (!Xml_load_args(root, args))
         return 0;
-    const uint16_t level = Limited_lookup(Code_of(args), Account_of(args));
+    // Without a user: who the request's session is logged in as (a reload of the page), with the
+    // account; a right code opens a session.
+    const bool by_session = !Names_user(args);
+    const uint16_t level = by_session ? Web_session_level() : Limited_lookup(Code_of(args), Account_of(args));
     if (level == 0 && Web_login_refused()) {
         resp_error = XE_LOGIN_PAUSED;   // no answer, right or wrong, within a pause
         return 0;
     }
     if (level == 0)
         return Xml_add_value_elem(root, {Xml_item_text("authorization", "0"), Xml_item_none("access")}) ? 1 : 0;
+    if (!by_session)
+        Web_session_open(Account_of(args), Code_of(args));
+    else if (!Xml_add_value_elem(root, {Xml_item_int("acct", Web_session_current()->account)}))
+        return 0;
     const int32_t row = level >> LEVEL_ROW_SHIFT;
     const int32_t place = level & LEVEL_PLACE_MASK;
     char authorization[AUTHORIZATION_TEXT_SIZE];

@@ -22,11 +22,13 @@ constexpr uint16_t WEB_LEVEL_ROW_1_MAX = 0x01FF;     // level not above: row 1
 // The connection origin of a change made through the web.
 constexpr int32_t WEB_CONNECT_ORIGIN = 4;
 // The request's user from "acct" and "auth", or "user" and "password" ("acct"/"auth" win where
-// both are given): its level word, WEB_USER_NONE when neither pair is complete or the user is not
-// in the table.  A found user sets web_user_index to 0.
+// both are given), or, when the request names no user at all, its log-in session's user
+// (http/websession.h): its level word, WEB_USER_NONE when neither pair is complete (or a part of
+// one is given), or the user is not in the table.  A found user sets web_user_index to 0.
 uint16_t Xml_check_user(const XML_ARG* args);
-// The level word of "acct" and "auth" alone: 0 when either is missing (nothing stored), else the
-// table's answer (0 when not found), also stored in syst_xml_auth_acct_level.
+// The level word of "acct" and "auth" alone, or of the session's user when the request names no
+// user at all: 0 when either is missing (nothing stored), else the table's answer (0 when not
+// found), also stored in syst_xml_auth_acct_level.
 uint16_t Xml_check_auth_level(const XML_NODE* root, const XML_ARG* args);
 // One audit entry of a web change: the subject with " (via Web/XML)", then the detail, each row
 // cut to 40 characters; the entry names the user of row and place and the web origin.  Both
@@ -44,5 +46,7 @@ void Xml_audit_user_change(const char* t1, const char* t2, const char* t3, const
 bool Web_user_sane();
 
 // getauth: the row and place of an account and access code, and the row's name; within a pause
-// after wrong codes it fails with XE_LOGIN_PAUSED.
+// after wrong codes it fails with XE_LOGIN_PAUSED.  A right code opens a log-in session (its cookie
+// goes with the reply).  Without a user it answers for the request's session: the same elements
+// after an "acct" element with the session's account, or authorization 0 without a session.
 uint8_t Xml_getauth(XML_NODE* root, XML_ARG* args);

@@ -1003,7 +1003,8 @@ int32_t Hq_start_query(const HQ_REQUEST* request, uint32_t* query_id, bool file_
     if (!hq_ready)
         return HQ_NOT_READY;
     Hq_lock();
-    if (Hq_busy()) {
+    const char* client = Xml_request_client();
+    if (!Hq_may_start(client)) {
         Hq_unlock();
         return HQ_BUSY;
     }
@@ -1014,6 +1015,7 @@ int32_t Hq_start_query(const HQ_REQUEST* request, uint32_t* query_id, bool file_
     }
     hq_state.query_id = hq_next_query_id++;
     *query_id = hq_state.query_id;
+    std::snprintf(hq_state.client, sizeof hq_state.client, "%s", client);
     hq_state.status = HQ_RUNNING;
     hq_state.taken = 0;
     hq_state.touched = Time_to_seconds();
@@ -1039,6 +1041,7 @@ void Hq_run_query()
         // Multi-point (file) queries produce no data in this system: the query ends at once.
         Hq_lock();
         hq_state.status = hq_state.status == HQ_ABORTING ? HQ_IDLE : HQ_COMPLETE;
+        hq_state.finished = Time_to_seconds();
         Hq_unlock();
         return;
     }
@@ -1078,6 +1081,7 @@ void Hq_run_query()
         hq_state.length = hq_state.sample_size * hq_state.count + HQ_ID_BYTES;
         hq_state.last_time = last;
         hq_state.status = t <= stop && ok ? HQ_MORE : HQ_COMPLETE;
+        hq_state.finished = Time_to_seconds();
     }
     Hq_unlock();
 }

@@ -20,6 +20,7 @@
 #include "nodes/devslot.h"
 #include "format/gn_formats.h"
 #include "format/line_formats.h"
+#include "format/refr_formats.h"
 #include "web/common/gn_request_values.h"
 #include "web/common/reply.h"
 #include "web/common/user_checks.h"
@@ -261,6 +262,7 @@ bool Describe_sensor(XML_NODE* parent, const BDPT_REC& rec, bool group)
     // A circuit's monitoring sensor shows its inhibit or the circuit's state; any other sensor
     // (a miscellaneous one, or one whose indexes name no circuit) its node's online text.
     int32_t inhibit = 0;
+    const int32_t alarm = Point_in_alarm(&rec);
     if (!misc && Circuit_ok(sg, ct)) {
         inhibit = pv::rfct_mon_pt_alrm_inhibit(sg - 1, ct - 1);
         if (inhibit == INHIBIT_WAIT)
@@ -268,12 +270,11 @@ bool Describe_sensor(XML_NODE* parent, const BDPT_REC& rec, bool group)
         else if (inhibit != 0)
             Phrase(stat, FPH_Inhibit);
         else
-            List_text(stat, LIS_VOZ_CONTROL_STATES, pv::rfct_algo_status(sg - 1, ct - 1));
+            List_text(stat, LIS_VOZ_CONTROL_STATES, Circuit_overview_state(pv::rfct_algo_status(sg - 1, ct - 1), alarm != 0));
     } else {
         Online_text(stat, BDPT_KIND_SI, p);
     }
     const char* type = misc ? "SI" : "Monitoring";
-    const int32_t alarm = Point_in_alarm(&rec);
     if (group) {
         if (!Xml_add_value_elem(parent, {Xml_item_text("name", name), Xml_item_text("type", type),
                                          Xml_item_text("model", model)}))

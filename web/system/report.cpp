@@ -176,9 +176,10 @@ void Header(REPORT& r)
     char text[TEXT_SIZE * 2];
     Db_gets(text, syst_store_name);
     Line(r, "%-25.25s: %s\r\n", Ph(FPH_System_Report), text);
-    // The address the information page and the unit list show: the host's own network card's
-    // (the stored Ethernet parameter is never filled in by this system).
-    Line(r, "%-25.25s: %s\r\n", Ph(FPH_Mac_Address), mac_address_text);
+    // The controller's own address, as its Controller Info page shows it.
+    char mac[MAC_TEXT_SIZE];
+    Mac_parm_text(mac);
+    Line(r, "%-25.25s: %s\r\n", Ph(FPH_Mac_Address), mac);
     Info_date_time_text(text, sizeof text, Time_to_seconds());
     Line(r, "%-25.25s: %s\r\n", Ph(FPH_Created_on), text);
     Software_version_text(text, sizeof text);
