@@ -53,8 +53,11 @@ else fail "consumed: $(grep -F 'GETS(5298)' out.txt)"; fi
 # ends the program within the bound.
 TYPO_BOUND=60
 if command -v xvfb-run >/dev/null && xvfb-run -a true >/dev/null 2>&1; then
+  # The X client libraries keep a D-Bus connection buffer until the process ends.
+  printf 'leak:libdbus-1.so\n' > lsan.supp
   printf 'GETBX 1015\nNOSUCHWORD\nGETB 1015\n' |
-    QT_QPA_PLATFORM=xcb timeout -k 5 "$TYPO_BOUND" xvfb-run -a env -u QZ817_MSGBOX "$bin" > typo_out.txt 2> typo_err.txt
+    QT_QPA_PLATFORM=xcb LSAN_OPTIONS="suppressions=$PWD/lsan.supp" timeout -k 5 "$TYPO_BOUND" \
+      xvfb-run -a env -u QZ817_MSGBOX "$bin" > typo_out.txt 2> typo_err.txt
   rc=$?
   [ "$rc" = 0 ] && pass typo_run_ends || fail "typo_run_ends: exit $rc"
   if grep -qx "\[.*\] Unknown command: NOSUCHWORD" typo_err.txt; then pass typo_on_standard_error
