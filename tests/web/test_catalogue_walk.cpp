@@ -704,6 +704,23 @@ protected:
 
     // The object kind a page's tab shows: the tab's own, that of its configure type, else that of
     // the object page pair the page belongs to (isconfigure 1 for the second of the pair).
+    // A tab read without an object, and with the first object of its kind where it has one (its
+    // kind in *combo when asked).
+    std::vector<SELECTION> Unselected_and_first(const PAGE_DEF* page, int32_t slot, int32_t* combo = nullptr) const
+    {
+        int32_t isconfigure = 0;
+        const int32_t kind = Combo_of(page, slot, &isconfigure);
+        if (combo)
+            *combo = kind;
+        std::vector<SELECTION> objects{SELECTION{}};
+        if (kind != 0) {
+            SELECTION beyond;
+            const std::vector<SELECTION> all = Objects(kind, isconfigure, &beyond);
+            if (!all.empty())
+                objects.push_back(all.front());
+        }
+        return objects;
+    }
     int32_t Combo_of(const PAGE_DEF* page, int32_t slot, int32_t* isconfigure) const
     {
         const WEB_CATALOGUE& c = *web_catalogue;
@@ -1420,15 +1437,7 @@ TEST_F(WebWalk, TimesOfDayShowAmOrPmOnATwelveHourClock)
     std::set<std::string> bare;
     bool one_pm = false;
     Each_tab([&](const PAGE_DEF* page, int32_t slot) {
-        int32_t isconfigure = 0;
-        const int32_t combo = Combo_of(page, slot, &isconfigure);
-        std::vector<SELECTION> objects{SELECTION{}};
-        if (combo != 0) {
-            SELECTION beyond;
-            const std::vector<SELECTION> all = Objects(combo, isconfigure, &beyond);
-            if (!all.empty())
-                objects.push_back(all.front());
-        }
+        std::vector<SELECTION> objects = Unselected_and_first(page, slot);
         // The schedules' page shows the schedule its request names, as the link to it does.
         if (page == web_catalogue->schedules_page)
             objects.push_back(SELECTION{COMBO_SCHEDULE, 1});
@@ -1854,15 +1863,8 @@ TEST_F(WebWalk, NumbersAndTheirUnitsAreReadApart)
     const std::string capacity_unit = Trim(List_entry_text(LIS_CAPACITY_TYPE, CAPACITY_KW));
     ASSERT_FALSE(capacity_unit.empty());
     Each_tab([&](const PAGE_DEF* page, int32_t slot) {
-        int32_t isconfigure = 0;
-        const int32_t combo = Combo_of(page, slot, &isconfigure);
-        std::vector<SELECTION> objects{SELECTION{}};
-        if (combo != 0) {
-            SELECTION beyond;
-            const std::vector<SELECTION> all = Objects(combo, isconfigure, &beyond);
-            if (!all.empty())
-                objects.push_back(all.front());
-        }
+        int32_t combo = 0;
+        const std::vector<SELECTION> objects = Unselected_and_first(page, slot, &combo);
         for (const SELECTION& s : objects)
             for (const ROW& r : Rows_with_choices(Read(Page_handle(page), slot, s))) {
                 // The offset of the sensor page's own point, or of that point among a list's.

@@ -106,13 +106,11 @@ struct SHOWN_ROW {
     std::vector<int64_t> choices;
 };
 
-class RefusedWrites : public WebWorld {
+class RefusedWrites : public PageWorld {
 protected:
     void SetUp() override
     {
-        WebWorld::SetUp();
-        Install_page_catalogue();
-        ASSERT_TRUE(Xml_kr_alloc_buffers());
+        PageWorld::SetUp();
         Plant_two_racks(CIRCUITS);
         pv::refr_num_of_sctn_groups() = 3;
         for (int32_t sg = 1; sg <= 3; ++sg)
@@ -123,11 +121,6 @@ protected:
             ASSERT_NE(Plant_point(glob_leak_detect, d), 0);
         pv::lite_num_of_zones() = ZONES;
         pv::rfct_num_of_drives(0) = pv::rfct_num_of_drives(2) = DRIVES;
-    }
-    void TearDown() override
-    {
-        Web_set_catalogue(nullptr);
-        WebWorld::TearDown();
     }
     static std::string Read(const PAGE_DEF* page, int32_t slot, const std::string& selection)
     {

@@ -63,19 +63,12 @@ std::string Operation_of(const std::string& body)
     return std::regex_search(body, m, op) ? m[1].str() : "<no operation: " + body + ">";
 }
 
-class SelectedObjects : public WebWorld {
+class SelectedObjects : public PageWorld {
 protected:
     void SetUp() override
     {
-        WebWorld::SetUp();
-        Install_page_catalogue();
-        ASSERT_TRUE(Xml_kr_alloc_buffers());
+        PageWorld::SetUp();
         Plant_two_racks(CIRCUITS);
-    }
-    void TearDown() override
-    {
-        Web_set_catalogue(nullptr);
-        WebWorld::TearDown();
     }
     static std::string Read(const PAGE_DEF* page, int32_t slot, const std::string& selection)
     {
