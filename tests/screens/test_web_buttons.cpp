@@ -104,7 +104,6 @@ protected:
                 const std::string at =
                     "tableaddress=\"" + std::to_string(Page_handle(page)) + "\" index=\"" + std::to_string(s) + "\"";
                 const std::string body = Ask("<cmd action=\"read_list\" compress=\"0\" " + at + " " + where + "/>");
-                if (getenv("DBG_SHOWN")) fprintf(stderr, "%s: %zu bytes, %s\n", at.c_str(), body.size(), body.substr(0, 200).c_str());
                 for (auto i = std::sregex_iterator(body.begin(), body.end(), item); i != std::sregex_iterator(); ++i) {
                     const std::string text = i->str();
                     std::map<std::string, std::string> a;

@@ -36,13 +36,18 @@ def exchange(port, request, timeout=WAIT, source="127.0.0.1"):
     (status line, whole reply)."""
     with socket.create_connection(("127.0.0.1", port), timeout=timeout, source_address=(source, 0)) as s:
         s.sendall(request)
-        reply = b""
-        while True:
-            chunk = s.recv(65536)
-            if not chunk:
-                break
-            reply += chunk
+        reply = read_to_end(s)
     return reply.split(b"\r\n", 1)[0].decode("latin-1"), reply
+
+
+def read_to_end(s):
+    """Everything the server sends on the socket until it closes the connection."""
+    reply = b""
+    while True:
+        chunk = s.recv(65536)
+        if not chunk:
+            return reply
+        reply += chunk
 
 
 def form(xml):
@@ -298,12 +303,7 @@ def broken_chunks(program):
                 s.sendall(chunked_post(port, body))
                 if end_side:
                     s.shutdown(socket.SHUT_WR)
-                reply = b""
-                while True:
-                    chunk = s.recv(65536)
-                    if not chunk:
-                        break
-                    reply += chunk
+                reply = read_to_end(s)
         except OSError as e:
             reply = f"no reply: {e}".encode()
         check(f"broken_chunks: {what}", reply.startswith(b"HTTP/1.1 400 Bad Request\r\n"), reply[:200])
