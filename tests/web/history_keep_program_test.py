@@ -96,8 +96,16 @@ def main():
         program._launch()
         program.started()
         program.wait_for(r"Restored [0-9]+ SRAM and Flash params from WIN81\.RAM", since, START_WAIT)
-        again = samples(program, ldp)
-        lost = {t: (v, again.get(t)) for t, v in before.items() if again.get(t) != v}
+        # The history task takes the kept samples back once it runs: read until they are there
+        # (or the bound passes), then compare.
+        def lost_now():
+            again = samples(program, ldp)
+            return {t: (v, again.get(t)) for t, v in before.items() if again.get(t) != v}
+        try:
+            until(lambda: not lost_now(), START_WAIT)
+        except AssertionError:
+            pass
+        lost = lost_now()
         check("every_sample_read_back", not lost, f"{len(lost)} of {len(before)} differ: {lost}")
         check("start_says_so", any("Restored the history samples taken up to the last exit from WIN81.HST" in line
                                    for line in program.lines[since:]))
