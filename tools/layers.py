@@ -92,7 +92,7 @@ INDEX_BASE_LIMITS = {
     "Mmi": 26,
     "http": 0,
     "system": 54,
-    "control": 499,
+    "control": 178,
     "format": 54,
     "web": 135,
     "screens": 467,
