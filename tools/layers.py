@@ -76,3 +76,26 @@ def may_reach(source, target):
     """Whether folder `source` may include, link or call folder `target` (both in the table)."""
     s, t = folder_of(source), folder_of(target)
     return s == t or RANKS[t] < RANKS[s]
+
+# The most calls per folder of a 0-based generated accessor (pv::NAME) whose argument subtracts 1
+# from an object's number by hand (tools/check_index_bases.py counts them).  The 1-based accessors
+# (pvn::NAME) take the number itself.  The limits are the measured counts: lower one when calls
+# move to the 1-based accessors, never raise it.
+INDEX_BASE_LIMITS = {
+    "host": 0,
+    "kernel": 0,
+    "db": 375,
+    "nodes": 12,
+    "link": 3,
+    "alarm": 81,
+    "flash": 77,
+    "Mmi": 26,
+    "http": 0,
+    "system": 54,
+    "control": 178,
+    "format": 54,
+    "web": 135,
+    "screens": 467,
+    "vip": 175,
+    "win": 28,
+}

@@ -19,6 +19,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_assert.h"
 #include "host/host_install.h"
 #include "host/host_reset.h"
@@ -144,7 +145,7 @@ void Humidity_alarms()
 {
     for (int32_t i = 1; i <= HVAC_SENSORS; ++i) {
         int32_t t = 0;
-        if (Hvac_si(pv::glob_inside_humidity(i - 1), &t))
+        if (Hvac_si(pvn::glob_inside_humidity(i), &t))
             Alarm_check(ALARM_HI_HUMIDITY, i, 0, 0, Hvac_from_tenths(t));
     }
 }

@@ -6,6 +6,7 @@
 #include "control/refr/refr_state.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "kernel/countdown.h"
 
 namespace {
@@ -169,9 +170,9 @@ void Alarm_override_input_step()
     if (!pv::rfct_alarm_override_enabled(sg, ct))
         return;
     const int32_t p = pv::rfct_alarm_override_oi_bpidx(sg, ct);
-    if (p < 1 || pv::dbsy_digi_oi_bdpt_num(p - 1) == NO_BOARD_POINT)
+    if (p < 1 || pvn::dbsy_digi_oi_bdpt_num(p) == NO_BOARD_POINT)
         return;
-    const uint8_t pressed = pv::digi_current_value(p - 1) ? 1 : 0;
+    const uint8_t pressed = pvn::digi_current_value(p) ? 1 : 0;
     if (pressed == last_key_state[sg][ct])
         return;
     SW_TIMER16* t = Circuit_countdown(CTT_ALARM_OVERRIDE);
@@ -194,15 +195,15 @@ int32_t Circuit_leak_level()
     const int32_t sensor = pv::rfct_leak_monitor(sg, ct);
     if (sensor < 1 || sensor > dim_kind[DK_LEAK].count)
         return 0;
-    if (pv::glob_leak_type(sensor - 1) == LEAK_TYPE_ZONED) {
+    if (pvn::glob_leak_type(sensor) == LEAK_TYPE_ZONED) {
         const int32_t zone = pv::rfct_leak_zone_monitor(sg, ct);
-        if (zone < 1 || zone > dim_kind[DK_ZONE].count || !pv::glob_leak_monitor_zone(sensor - 1, zone - 1))
+        if (zone < 1 || zone > dim_kind[DK_ZONE].count || !pvn::glob_leak_monitor_zone(sensor, zone))
             return 0;
-        return pv::glob_leak_zone_ppm(sensor - 1, zone - 1);
+        return pvn::glob_leak_zone_ppm(sensor, zone);
     }
     int32_t tenths = 0;
     // The reading times 10 is its stored tenths.
-    if (!Anlg_read_tenths(BDPT_KIND_SI, pv::glob_leak_detect(sensor - 1), &tenths))
+    if (!Anlg_read_tenths(BDPT_KIND_SI, pvn::glob_leak_detect(sensor), &tenths))
         return 0;
     return tenths;
 }

@@ -9,6 +9,7 @@
 #include "control/refr/refr_state.h"
 #include "control/refr/varspeed.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 
 uint8_t cond_inv_state[REFR_RACKS];
@@ -288,11 +289,11 @@ void Cond_drive_supervise_node()
 {
     const int rk = Rk();
     const int32_t node = pv::rfcd_rxt_cond(rk);
-    const uint16_t status = node > 0 ? pv::octl_rxt_drv_status_in(node - 1) : 0;
+    const uint16_t status = node > 0 ? pvn::octl_rxt_drv_status_in(node) : 0;
     bool fault = (status & RXT_STATUS_FAULT) != 0;
     const bool proof = (status & RXT_STATUS_RUNNING) != 0;
     const bool run = Cond_run_requested();
-    if (node > 0 && pv::octl_rxt_run(node - 1) != (run ? 1 : 0))
+    if (node > 0 && pvn::octl_rxt_run(node) != (run ? 1 : 0))
         Gl_putval(run ? 1 : 0, octl_rxt_run, rfcd_rxt_cond, rack);
     if (cond_inv_state[rk] == INV_STATE_NORMAL && pv::rfcd_inv_bypass(rk) != 0 && !Cond_drive_node_present(rack))
         fault = true;

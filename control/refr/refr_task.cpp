@@ -27,6 +27,7 @@
 #include "db/dbput.h"
 #include "db/dbtypes.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "kernel/kvars.h"
@@ -71,7 +72,7 @@ void For_each_rack(F&& f)
     const int wanted = pv::refr_num_of_racks();
     int visited = 0;
     for (int r = 1; r <= REFR_RACKS && visited < wanted; ++r) {
-        if (!pv::refr_rack_exists(r - 1))
+        if (!pvn::refr_rack_exists(r))
             continue;
         ++visited;
         Refr_set_rack(r);
@@ -218,10 +219,10 @@ uint32_t Groups_with_dc_nodes()
     const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
     uint32_t groups = 0;
     for (int p = 1; p <= DC_NODE_SLOTS; ++p) {
-        if (pv::dbsy_octl_dc_bdpt_num(p - 1) == BDPT_SLOT_FREE)
+        if (pvn::dbsy_octl_dc_bdpt_num(p) == BDPT_SLOT_FREE)
             continue;
-        const char* tag = pv::dbsy_octl_dc_bdpt_tag(p - 1);
-        const size_t len = strnlen(tag, sizeof pv::dbsy_octl_dc_bdpt_tag(p - 1));
+        const char* tag = pvn::dbsy_octl_dc_bdpt_tag(p);
+        const size_t len = strnlen(tag, sizeof pvn::dbsy_octl_dc_bdpt_tag(p));
         for (size_t i = 0; i + PATTERN_LEN <= len; ++i) {
             if (tag[i] != 'S' || tag[i + 1] != 'G' || !digit(tag[i + 2]) || !digit(tag[i + 3]) ||
                 tag[i + 4] != 'C' || tag[i + 5] != 'T' || !digit(tag[i + 6]) || !digit(tag[i + 7]))
@@ -229,7 +230,7 @@ uint32_t Groups_with_dc_nodes()
             const int sg = (tag[i + 2] - '0') * 10 + (tag[i + 3] - '0');
             const int c = (tag[i + 6] - '0') * 10 + (tag[i + 7] - '0');
             if (sg >= 1 && sg <= REFR_SCTN_GRPS && c >= 1 &&
-                c <= Clamp_count(pv::rfct_num_of_circuits(sg - 1), REFR_CIRCUITS))
+                c <= Clamp_count(pvn::rfct_num_of_circuits(sg), REFR_CIRCUITS))
                 groups |= 1u << sg;
         }
     }
@@ -248,7 +249,7 @@ void Broadcast_sub_pass()
     const uint32_t served = Groups_with_dc_nodes();
     const int racks = Clamp_count(pv::refr_num_of_racks(), REFR_RACKS);
     for (int r = 1; r <= racks; ++r) {
-        if (!pv::refr_rack_exists(r - 1))
+        if (!pvn::refr_rack_exists(r))
             continue;
         Refr_set_rack(r);
         For_each_sctn_grp([&](int, int) {
@@ -374,7 +375,7 @@ void Circuit_sub_pass()
 {
     const int schedules = pv::gsp_count();
     for (int s = 1; s <= schedules && s <= dim_kind[DK_GSP].count; ++s)
-        if (pv::gsp_usage(s - 1) == GSP_USAGE_COORD_DEFROST)
+        if (pvn::gsp_usage(s) == GSP_USAGE_COORD_DEFROST)
             Defrost_hold_group_step(s);
     int first_59x = 1, first_jtc = 1, first_dm = 1;
     For_each_plant_circuit([&] {

@@ -5,6 +5,7 @@
 #include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_assert.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
@@ -187,10 +188,10 @@ void Serve_defrost(const NODE_LINK& l, int32_t g, int32_t j, int32_t s)
 
 void Serve_schedule(int32_t g, int32_t phase)
 {
-    const int32_t s = pv::gsp_active(g - 1, GSP_FINAL - 1);
+    const int32_t s = pvn::gsp_active(g, GSP_FINAL);
     if (s == GSP_NOT_AVAILABLE)
         return;
-    const int32_t usage = pv::gsp_usage(g - 1);
+    const int32_t usage = pvn::gsp_usage(g);
     NODE_LINK l{};
     if (!Link_of(usage, &l))
         return;
