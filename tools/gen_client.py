@@ -83,7 +83,8 @@ def codes_module(codes, rows, kinds, values=()):
            "//",
            "// Written when the controller is built, from its own tables; do not edit.  The reply error",
            "// codes, each with the text its error reply carries, and the element count of each dimension",
-           "// kind (how many racks, suction groups of a rack, circuits of a group, ... the plant holds).",
+           "// kind (how many racks, suction groups of a rack, circuits of a group, ... the plant holds), and",
+           "// the named values of list-valued parameters (<PARAMETER>_<ENTRY>, as db_gen/param_values.h).",
            ""]
     for name, value in sorted(codes.items(), key=lambda c: c[1]):
         out.append(f"export const {name} = {value};")
