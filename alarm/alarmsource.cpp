@@ -10,6 +10,7 @@
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -236,7 +237,6 @@ constexpr int32_t LISTED_ALARM_MAX = 500;
 constexpr int32_t NODE_ALARMS = 150;
 constexpr int32_t METER_NODE_GENERIC = 17;  // alog_arg1 of the communication error of a meter's node
 constexpr int32_t METER_NODE_OTHER = 7;
-constexpr int32_t EMON_GENERIC = 5;
 
 bool Active(int32_t e) { return pv::alog_status(e) == 1; }
 
@@ -338,7 +338,7 @@ int32_t Alarm_find_zone_alarm(int32_t zone)
 
 int32_t Alarm_find_emeter_alarm(int32_t meter)
 {
-    const bool generic = Parm_at(emon_is_an_emon, meter) == EMON_GENERIC;
+    const bool generic = Parm_at(emon_is_an_emon, meter) == EMON_IS_AN_EMON_GENERIC;
     BDPT_REC rec{};
     if (meter < 1 || Db_getbp(&rec, generic ? emgn_addr : emon_addr, meter) != DB_AOK)
         rec = BDPT_REC{};

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that the reply error codes, the keyword codes and the plant sizes each keep their one
-home.
+"""Checks that the reply error codes, the keyword codes, the plant sizes and the named parameter
+values each keep their one home.
 
 - Reply error codes live in the enum XML_ERROR of http/xmlreq.h, one name a code, with their
   texts in XML_ERROR_ROWS beside it.  Elsewhere in http/ and web/ no constant or enum member
@@ -15,6 +15,11 @@ home.
   (RACKS, SUCTION_GROUPS, CIRCUITS, ...) that size's number of its own; a test that pins a size
   keeps its number beside a static_assert against the generated one.  The web client's modules
   take theirs from the generated codes.js the same way: no module gives such a name a number.
+- The values of list-valued parameters that pick a page or a step (the generic HVAC method, circuit
+  kind and meter kind, the zoned leak detector, the generic rack, the water-cooled condenser) live
+  in the generated db_gen/param_values.h and codes.js.  No source or client module outside tests/
+  and tools/ gives a constant or enum member named as one of them (HVAC_GENERIC, CT_TYPE_GENERIC,
+  LEAK_ZONED, COND_WATER, ...) that value.
 
 It prints one line per fault and fails when there is any.
 
@@ -166,9 +171,52 @@ def size_faults(root):
     return faults
 
 
+# Named parameter values live in the generated db_gen/param_values.h (tools/gen_param_values.py,
+# from db/params/value_names.txt and the MMI's list tables), and in the client's codes.js.  Each
+# family: the names a local copy goes by (matched whole), the value, and the generated name.
+VALUE_NAMES = (
+    (r"(?:HVAC_(?:CNTL_)?)?METHOD_(?:GENERIC|GN)|HVAC_(?:GENERIC|GN)", 7, "HVAC_CNTL_MTHD_GENERIC"),
+    (r"(?:CIRCUIT|CT)(?:_TYPE|_KIND)?_(?:GENERIC|GN)(?:_NODE)?|GENERIC_CIRCUIT|TYPE_(?:GENERIC|GN)", 6,
+     "RFCT_TYPE_GENERIC"),
+    (r"(?:EMON|METER)(?:_TYPE|_KIND)?_(?:GENERIC|GN)|METER_ON_GENERIC_NODE|TYPE_GENERIC", 5,
+     "EMON_IS_AN_EMON_GENERIC"),
+    (r"LEAK(?:_TYPE)?_(?:ZONED|HGM|SYSTEM|DETECTOR)", 1, "GLOB_LEAK_TYPE_HGM"),
+    (r"RACK(?:_TYPE)?_(?:GENERIC(?:_PACK)?|PACK)", 2, "REFR_TYPE_OF_RACK_GENERIC"),
+    (r"(?:COND(?:_STYLE)?|STYLE)_WATER(?:_COOLED)?", 3, "RFCD_COND_STYLE_WATER_COOLED"),
+)
+VALUE_SKIP = ("tests", "build", "tools")
+# A constant or enum member given a number.
+VALUE_CONSTANT = re.compile(r"\b([A-Z][A-Z0-9_]*)\s*=\s*(\d+)\b")
+
+
+def value_faults(root):
+    """Local copies of the named parameter values: a constant or enum member of a source, or a
+    client module's constant, named as one of them and given its number."""
+    families = [(re.compile(pattern), value, name) for pattern, value, name in VALUE_NAMES]
+    tops = [d for d in sorted(root.iterdir())
+            if d.is_dir() and d.name not in VALUE_SKIP and not d.name.startswith((".", "build"))]
+    faults = []
+    for path in (p for top in tops for p in sorted(top.rglob("*")) if p.is_file()):
+        rel = path.relative_to(root)
+        if path.suffix in (".cpp", ".h"):
+            found, where = VALUE_CONSTANT, "db_gen/param_values.h"
+        elif path.suffix == ".js" and rel.parent == CLIENT_FOLDER:
+            found, where = CLIENT_CONSTANT, "codes.js"
+        else:
+            continue
+        for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+            for local, value in found.findall(line.split("//", 1)[0]):
+                for pattern, number, name in families:
+                    if int(value) == number and pattern.fullmatch(local):
+                        faults.append(f"{rel}:{no}: {local} = {value} is a parameter value of its own; "
+                                      f"take {name} from {where}")
+    return faults
+
+
 def main(argv):
     root = pathlib.Path(argv[1]) if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent
     faults = code_faults(root) + keyword_faults(root) + size_faults(root)
+    faults += value_faults(root)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The check of the one home of reply error codes, keyword codes and plant sizes finds a copy and
-passes the rest."""
+"""The check of the one home of reply error codes, keyword codes, plant sizes and named parameter
+values finds a copy and passes the rest."""
 
 import pathlib
 import subprocess
@@ -94,6 +94,67 @@ class CheckCodes(unittest.TestCase):
         code, out = self.run_check({"http/xmlkey.h": "// nothing here\n"})
         self.assertEqual(code, 1, out)
         self.assertIn("http/xmlkey.h: no keyword codes found", out)
+
+
+class CheckParameterValues(unittest.TestCase):
+    """Local copies of the named parameter values (db_gen/param_values.h, codes.js)."""
+
+    run_check = CheckCodes.run_check
+
+    def test_a_copy_is_caught(self):
+        cases = [
+            ("a generic HVAC method", "web/a.cpp", "constexpr int32_t HVAC_GENERIC = 7;\n",
+             "web/a.cpp:1: HVAC_GENERIC = 7 is a parameter value of its own; take HVAC_CNTL_MTHD_GENERIC"),
+            ("the circuit kind's second name", "web/b.cpp", "constexpr int32_t CT_TYPE_NATIVE = 0, CT_TYPE_GENERIC = 6;\n",
+             "web/b.cpp:1: CT_TYPE_GENERIC = 6 is a parameter value of its own; take RFCT_TYPE_GENERIC"),
+            ("an enum member", "control/c.h", "enum EMON_TYPE : uint8_t {\n    EMON_ECI_KW = 4, EMON_GENERIC = 5,\n};\n",
+             "control/c.h:2: EMON_GENERIC = 5 is a parameter value of its own; take EMON_IS_AN_EMON_GENERIC"),
+            ("a zoned leak detector", "screens/d.cpp", "    constexpr int32_t LEAK_ZONED = 1;\n",
+             "screens/d.cpp:1: LEAK_ZONED = 1"),
+            ("a water-cooled condenser", "db/e.cpp", "constexpr int32_t STYLE_AIR = 1, STYLE_WATER = 3;\n",
+             "db/e.cpp:1: STYLE_WATER = 3"),
+            ("a generic rack", "format/f.cpp", "constexpr int32_t RACK_TYPE_GENERIC_PACK = 2;\n",
+             "format/f.cpp:1: RACK_TYPE_GENERIC_PACK = 2"),
+            ("a client module's copy", "web/client/g.js", "const CIRCUIT_GENERIC = 6;\n",
+             "web/client/g.js:1: CIRCUIT_GENERIC = 6 is a parameter value of its own; take RFCT_TYPE_GENERIC from codes.js"),
+        ]
+        for what, name, text, message in cases:
+            with self.subTest(what):
+                code, out = self.run_check({name: text})
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
+
+    def test_the_rest_passes(self):
+        code, out = self.run_check({
+            # The generated names, and a local name that takes its value from them.
+            "web/a.cpp": "if (Db_getval(rfct_type, g, c) == RFCT_TYPE_GENERIC) {}\n"
+                         "constexpr int32_t HVAC_GENERIC = HVAC_CNTL_MTHD_GENERIC;\n",
+            # Another parameter's value under a like name, a like name with another value, a
+            # comparison, and a comment.
+            "screens/b.cpp": "constexpr int32_t LIST_TYPE_GENERIC = 6;\nconstexpr int32_t GENERIC_METER = 3;\n"
+                             "constexpr int32_t HVAC_METHOD_COUNT = 7;\nif (type == LEAK_ZONED) {}\n"
+                             "// constexpr int32_t COND_WATER = 3;\n",
+            # Tests pin their own values; a script outside the client is no client module.
+            "tests/c.cpp": "constexpr int32_t CIRCUIT_GENERIC = 6;\n",
+            "web/d.js": "const CIRCUIT_GENERIC = 6;\n",
+            "web/client/e.js": 'import { RFCT_TYPE_GENERIC } from "./codes.js";\nconst CIRCUIT_OWN_IO = 0;\n',
+        })
+        self.assertEqual((code, out), (0, ""))
+
+    def test_the_families_agree_with_the_generator(self):
+        # Each family's value is the one the generator gives its name from the repository's data.
+        sys.path.insert(0, str(CHECK.parent))
+        import check_codes
+        import gen_param_values
+        root = CHECK.parent.parent
+        values, faults = gen_param_values.read_values(
+            root / "db/params/value_names.txt", root / "db/params", root / "Mmi/content/lists/lists.txt",
+            root / "Mmi/content/names/list.txt")
+        self.assertEqual(faults, [])
+        generated = {name: value for _parm, _source, rows in values for name, value in rows}
+        for _pattern, value, name in check_codes.VALUE_NAMES:
+            with self.subTest(name):
+                self.assertEqual(generated.get(name), value)
 
 
 if __name__ == "__main__":

@@ -132,7 +132,7 @@ void Treat_unit(int32_t u)
         if (hvac_tick_count % 10 == 0 && Node_of(hvcr_addr, u, &node))
             Carrier_update_unit(u, node, hvac_tick_count);
         break;
-    case HVAC_GENERIC:
+    case HVAC_CNTL_MTHD_GENERIC:
         Hvac_generic_node_values(unit);
         break;
     default:

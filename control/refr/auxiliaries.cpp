@@ -99,7 +99,7 @@ void Circuit_loads_of_sctn_grp()
         case CIRCUIT_59X: Circuit_load_594(); break;
         case CIRCUIT_DM: Circuit_load_dm(); break;
         case CIRCUIT_DC: Circuit_load_ruz(); break;
-        case CIRCUIT_GENERIC: Circuit_load_generic(); break;
+        case RFCT_TYPE_GENERIC: Circuit_load_generic(); break;
         default: break;
         }
     }
@@ -376,7 +376,7 @@ int32_t Circuit_node_status(int32_t g, int32_t c, int32_t e)
     case CIRCUIT_JT: kind = BDPT_KIND_JT; Db_getbp(&rec, rfjt_addr, g, c, e); break;
     case CIRCUIT_DM: kind = BDPT_KIND_DM; Db_getbp(&rec, rfdm_addr, g, c, e); break;
     case CIRCUIT_DC: kind = BDPT_KIND_DC; Db_getbp(&rec, rfdc_addr, g, c, e); break;
-    case CIRCUIT_GENERIC: {
+    case RFCT_TYPE_GENERIC: {
         kind = BDPT_KIND_GN;
         Db_getbp(&rec, rfgn_addr, g, c, 1);
         if (rec.point == 0 || !Node_device_slot(rec.point))

@@ -5,6 +5,7 @@
 #include "control/common/pointio.h"
 #include "control/refr/refr_state.h"
 #include "db/dbpoint.h"
+#include "db_gen/param_values.h"
 #include "db_gen/pv.h"
 #include "db_gen/pvn.h"
 #include "kernel/countdown.h"
@@ -17,8 +18,6 @@ constexpr double SAFE_HIGH = -200.0;
 constexpr uint16_t OVERRIDE_PRESS_SECONDS = 100;
 // The address of a point whose slot is free: the override input has none.
 constexpr uint16_t NO_BOARD_POINT = BDPT_SLOT_FREE;
-// Zoned leak detectors (glob_leak_type).
-constexpr int32_t LEAK_TYPE_ZONED = 1;
 
 // Whether an alarm slot parameter holds a slot: without one the check would do nothing, so it is
 // left out (the whole-plant pass makes several thousand of these calls a minute).
@@ -195,7 +194,7 @@ int32_t Circuit_leak_level()
     const int32_t sensor = pv::rfct_leak_monitor(sg, ct);
     if (sensor < 1 || sensor > dim_kind[DK_LEAK].count)
         return 0;
-    if (pvn::glob_leak_type(sensor) == LEAK_TYPE_ZONED) {
+    if (pvn::glob_leak_type(sensor) == GLOB_LEAK_TYPE_HGM) {
         const int32_t zone = pv::rfct_leak_zone_monitor(sg, ct);
         if (zone < 1 || zone > dim_kind[DK_ZONE].count || !pvn::glob_leak_monitor_zone(sensor, zone))
             return 0;

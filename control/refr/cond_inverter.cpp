@@ -136,7 +136,7 @@ void Restore_bypass(const INV_IO& io)
 void Supervise(const INV_IO& io, bool fault, bool proof, bool run)
 {
     const bool condenser = io.variant != VAR_EXHAUST;
-    const bool water_cooled = condenser && pv::rfcd_cond_style(Rk()) == COND_WATER_COOLED;
+    const bool water_cooled = condenser && pv::rfcd_cond_style(Rk()) == RFCD_COND_STYLE_WATER_COOLED;
     Restore_bypass(io);
     switch (*io.state) {
     case INV_STATE_NORMAL: {
@@ -272,7 +272,7 @@ void Cond_inverter_supervise()
     const int rk = Rk();
     if (rk < 0 || rk >= REFR_RACKS)
         return;
-    const bool water_cooled = pv::rfcd_cond_style(rk) == COND_WATER_COOLED;
+    const bool water_cooled = pv::rfcd_cond_style(rk) == RFCD_COND_STYLE_WATER_COOLED;
     if ((water_cooled && pv::rfcd_wcc_tower_fan_control(rk) == INV_RXT) ||
         (!water_cooled && pv::rfcd_inv_cntl_type(rk) == INV_RXT)) {
         Cond_drive_supervise_node();

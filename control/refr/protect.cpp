@@ -152,7 +152,7 @@ bool Circuit_sections_in_defrost(int sg, int ct)
         }
         return true;
     }
-    case CIRCUIT_GENERIC:
+    case RFCT_TYPE_GENERIC:
         // The sections of generic nodes and their states come from their device descriptions.
         return Generic_circuit_in_defrost(sg, ct);
     default:

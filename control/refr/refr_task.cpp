@@ -399,7 +399,7 @@ void Circuit_sub_pass()
             Dm_circuit_step(first_dm);
             first_dm = 0;
             break;
-        case CIRCUIT_GENERIC:
+        case RFCT_TYPE_GENERIC:
             Case_close_valve_step();
             break;
         default:   // CIRCUIT_DC: the RUZ step runs in the algorithm sub-pass
@@ -418,7 +418,7 @@ void Condenser_sub_pass()
         case COND_EVAPORATIVE:
             Evap_condenser_step();
             break;
-        case COND_WATER_COOLED:
+        case RFCD_COND_STYLE_WATER_COOLED:
             Wcc_condenser_step(rack);
             break;
         default:
@@ -471,7 +471,7 @@ void Initialise_rack()
     Rack_condenser_flags_reset();
 
     const int style = pv::rfcd_cond_style(rk);
-    if (style == COND_WATER_COOLED) {
+    if (style == RFCD_COND_STYLE_WATER_COOLED) {
         Wcc_reset();
     } else if (style == COND_EVAPORATIVE) {
         const int pumps = Clamp_count(pv::rfcd_evap_num_of_pumps(rk), REFR_EVAP_PUMPS);

@@ -6,6 +6,7 @@
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db/changes/chg_uconn.h"
 #include "system/udflist.h"
@@ -25,8 +26,6 @@ constexpr int32_t CLASS_RACK_2X[] = {3, 4, 8};   // kinds 21, 22, 23
 constexpr int32_t POINT_TYPE_OF_KIND[] = {1, 0, 2, 3};
 constexpr uint16_t MISC_POINT_PARM[] = {mis_oi, mis_ro, mis_si, mis_vo};
 constexpr int32_t MISC_POINT_DIM[] = {DK_MISOI, DK_MISRO, DK_MISSI, DK_MISVO};
-constexpr int32_t RACK_TYPE_GENERIC = 2;
-constexpr int32_t CIRCUIT_TYPE_GENERIC = 6;
 constexpr int32_t LIST_TYPE_GENERIC = 6;
 // The listing the web's user-file tabs read (the device lists use 1 for the web).
 constexpr int32_t UDF_LIST_WEB = 1;
@@ -70,7 +69,7 @@ void Refresh_alarm_cfg_list(DIMS_VECTOR* selection)
         cur_dim[DK_RK] = s[DK_RK];
         cls = CLASS_GN_RACK;
         object = s[DK_RK];
-        if (Db_getval(refr_type_of_rack, s[DK_RK]) == RACK_TYPE_GENERIC) {
+        if (Db_getval(refr_type_of_rack, s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC) {
             Gl_putval(cls, list_class);
             Build_from_node(s, object, false);
             return;
@@ -81,7 +80,7 @@ void Refresh_alarm_cfg_list(DIMS_VECTOR* selection)
             cur_dim[d] = s[d];
         cls = CLASS_CIRCUIT;
         object = s[DK_CT];
-        if (Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == CIRCUIT_TYPE_GENERIC) {
+        if (Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC) {
             Gl_putval(cls, list_class);
             Gl_putval(LIST_TYPE_GENERIC, list_type, 1);
             Build_from_node(s, object, true);

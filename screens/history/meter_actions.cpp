@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "Mmi/condfn.h"
 #include "Mmi/fieldval.h"
@@ -54,7 +55,6 @@ constexpr int32_t CONFIG_GROUP = 12, CONFIG_NUMBER = 501;
 constexpr int32_t ROWS_CONFIG_SCREEN = 15, ROWS_OTHER = 16;
 constexpr int32_t GROUPS = 16;
 constexpr int32_t DECEMBER = 12, JANUARY = 1;
-constexpr int32_t TYPE_GENERIC = 5;
 constexpr int32_t DEVLIST_METER = 0x10;   // device-list category bit of meters
 constexpr int32_t CENTURY_1900 = 19, CENTURY_2000 = 20, LAST_YEAR = 99;
 
@@ -318,7 +318,7 @@ void Set_if_not_wnp()
 void Init_generic_list_for_meter()
 {
     const int32_t m = Meter();
-    if (!Meter_ok(m) || Type(m) != TYPE_GENERIC)
+    if (!Meter_ok(m) || Type(m) != EMON_IS_AN_EMON_GENERIC)
         return;
     Db_putval(0, list_dim1);
     const int32_t rows = pv::octl_generic_devlist_num();
@@ -344,7 +344,7 @@ constexpr int32_t INIT_KIND_EM = NK_EM;
 // Calls of the write list's init since the last value request (kept across calls).
 int32_t request_calls = 0;
 
-bool Generic_meter() { return Meter_ok(Meter()) && Type(Meter()) == TYPE_GENERIC; }
+bool Generic_meter() { return Meter_ok(Meter()) && Type(Meter()) == EMON_IS_AN_EMON_GENERIC; }
 
 // The device slot 1-10 of the screen (cur_dim DFILE), 0 outside.
 int32_t Screen_slot()

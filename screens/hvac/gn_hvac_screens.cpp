@@ -15,6 +15,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -40,7 +41,6 @@ constexpr int32_t READ_EVERY = 15;
 constexpr int32_t WAIT_TEXT_REFRESHES = 5;
 constexpr int32_t CARRIER_SETTINGS_PER_PAGE = 12;
 constexpr uint16_t DEV_CATEGORY_HVAC = 8;
-constexpr uint8_t METHOD_GENERIC = 7;
 constexpr int32_t KEY_PREVIOUS = 13, KEY_NEXT = 14;
 constexpr int32_t GN_WRITE_MODE = 0;
 
@@ -181,7 +181,7 @@ uint8_t Unit_key(int32_t key, std::initializer_list<MMI_ID> screens, bool udf)
     for (int32_t tries = 0; tries < dim_kind[DK_AH].count; ++tries) {
         if (!Step_hvac_unit(key))
             return 1;
-        if (pv::hvac_cntl_mthd(cur_dim[DK_AH] - 1) == METHOD_GENERIC) {
+        if (pv::hvac_cntl_mthd(cur_dim[DK_AH] - 1) == HVAC_CNTL_MTHD_GENERIC) {
             update_qz2_now = 1;
             Screen_show(current_screen_moi);
             return 1;

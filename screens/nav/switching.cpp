@@ -154,7 +154,7 @@ void Change_status_screen()
     case CIRCUIT_JT: Set_target(0); break;
     case CIRCUIT_DM: Set_target(SCN_01_0210); break;
     case CIRCUIT_DC: Set_target(SCN_01_0228); break;
-    case CIRCUIT_GENERIC: Set_target(Generic_status_screen()); break;
+    case RFCT_TYPE_GENERIC: Set_target(Generic_status_screen()); break;
     default: break;
     }
 }
@@ -220,7 +220,7 @@ void Change_evap_status_screen()
         Set_target(0);
         return;
     }
-    if (type != CIRCUIT_GENERIC) {
+    if (type != RFCT_TYPE_GENERIC) {
         Set_target(Evap_type_status_screen(sg, ct));
         return;
     }

@@ -63,7 +63,7 @@ const CIRCUIT_NODES* Circuit_nodes(int32_t type)
         {rfdm_addr, rfdm_num_of_dm_in_circ},      {rfdc_addr, rfdc_num_of_dc_in_circ},
         {rfgn_addr, rfgn_num_of_gn_in_circ},
     };
-    return In(type, CIRCUIT_59X, CIRCUIT_GENERIC) ? &ROWS[type - CIRCUIT_59X] : nullptr;
+    return In(type, CIRCUIT_59X, RFCT_TYPE_GENERIC) ? &ROWS[type - CIRCUIT_59X] : nullptr;
 }
 
 bool Append(int32_t pnum, int32_t sg, int32_t ct, int32_t k, uint8_t mark)
@@ -185,11 +185,11 @@ void Build_circuit_node_list(int32_t circuit_type)
 
 void Init_smart_case_list() { Build_circuit_node_list(CIRCUIT_59X); }
 
-void Init_Generic_case_list() { Build_circuit_node_list(CIRCUIT_GENERIC); }
+void Init_Generic_case_list() { Build_circuit_node_list(RFCT_TYPE_GENERIC); }
 
 void Init_generic_list_for_evap()
 {
-    Build_circuit_node_list(CIRCUIT_GENERIC);
+    Build_circuit_node_list(RFCT_TYPE_GENERIC);
     const int32_t multi = Db_getval(rfgn_is_multi_evap, cur_dim[DK_SG], cur_dim[DK_CT]) ? 1 : 0;
     const int32_t rows = pv::octl_generic_devlist_num();
     int32_t n = 0;

@@ -82,7 +82,7 @@ int32_t Zero_cases(int32_t g, int32_t c, uint8_t* nodetype)
     case CIRCUIT_59X: return pv::rf59_type(g0, c0) == TYPE_597 ? 0 : pv::rf59_num_of_qzc594s_in_circ(g0, c0);
     case CIRCUIT_DM: return pv::rfdm_num_of_dm_in_circ(g0, c0);
     case CIRCUIT_DC: return pv::rfdc_num_of_dc_in_circ(g0, c0);
-    case CIRCUIT_GENERIC: {
+    case RFCT_TYPE_GENERIC: {
         const int32_t n = Circuit_evap_count(g0, c0);
         return In(n, 1, GENERIC_CASES_MAX) ? n : 1;
     }

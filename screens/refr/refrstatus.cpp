@@ -12,6 +12,7 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
@@ -25,7 +26,7 @@
 namespace {
 
 // rfcd_cond_style values.
-constexpr int32_t COND_AIR = 1, COND_EVAP = 2, COND_WATER = 3;
+constexpr int32_t COND_AIR = 1, COND_EVAP = 2;
 constexpr int32_t COND_INV_RXT = 2;
 constexpr int32_t SENSOR_TYPE_THREE = 3;
 constexpr int32_t CONTROL_METHOD_ONE = 1;
@@ -270,7 +271,7 @@ void Set_next_cond_cfg_page()
 {
     const int32_t style = Rack_byte(rfcd_cond_style);
     const bool fan_style_one = Rack_byte(rfcd_fan_style) == FAN_STYLE_ONE;
-    if (style == COND_WATER)
+    if (style == RFCD_COND_STYLE_WATER_COOLED)
         Next_page(SCN_01_1055);
     else if (Condition(VIF_Condenser_by_average) && current_screen_moi != SCN_01_0925)
         Next_page(SCN_01_0925);

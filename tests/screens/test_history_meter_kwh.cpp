@@ -105,7 +105,7 @@ TEST_P(MeterKinds, OneAndAHalfKwhReadsOneAndAHalfEverywhere)
     }
     case GENERIC:
         Plant_node(BDPT_KIND_GN, GN_POSITION, GN_ADDRESS, 0, 0);
-        Db_putval(EMON_GENERIC, emon_is_an_emon, METER);
+        Db_putval(EMON_IS_AN_EMON_GENERIC, emon_is_an_emon, METER);
         pv::emgn_addr(METER - 1) = GN_POSITION;
         pv::set::octl_generic_value(GN_POSITION - 1, 0, 15);
         break;

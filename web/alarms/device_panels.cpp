@@ -4,6 +4,7 @@
 // for, or by the history groups the history display uses) and describes each one.
 #include "web/alarms/device_panels.h"
 
+#include "db_gen/param_values.h"
 #include "http/xmlreq.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/histsetup.h"
@@ -43,7 +44,6 @@ constexpr int32_t ALARM_ACTIVE = 1;
 constexpr int32_t ALARM_CLEARED = 0;
 constexpr int32_t REF_OLDEST_START = 0x7fffffff;
 constexpr const char* UNIT_SOURCE = "Unit";
-constexpr int32_t LEAK_ZONED = 1;
 constexpr int32_t KIND_SENSOR = 2;
 constexpr int32_t POINT_MAX = 255;
 constexpr int32_t TEXT_SIZE = XML_TEXT_SIZE;
@@ -57,7 +57,6 @@ constexpr int32_t NT_PARAMETER = 255;
 constexpr int32_t PTYPE_DIGITAL = 2;
 constexpr int32_t PASSES = 2;
 constexpr int32_t SLOT_FIRST = 1, SLOT_LAST = DEVICE_SLOT_COUNT;
-constexpr int32_t EMON_GENERIC = 5;
 constexpr int32_t METER_DEVICE_PARM = 4;
 // The drive tag of the motor frequency.
 constexpr int32_t DEV_TAG_DRIVE_MTR_HZ = 503;
@@ -233,7 +232,7 @@ int32_t Select_device(int32_t stype, int32_t nodetype, int32_t bpidx)
         return 0;
     case ST_LEAK: {
         const int32_t leak = Dim(DK_LEAK);
-        if (In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval(glob_leak_type, leak) == LEAK_ZONED)
+        if (In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval(glob_leak_type, leak) == GLOB_LEAK_TYPE_HGM)
             return Hist_find_by_owner(NT_PARAMETER, glob_leak_zone_ppm, leak, Dim(DK_ZONE), 0, 0);
         return Hist_find_by_owner(KIND_SENSOR, glob_leak_detect, leak, 0, 0, 0);
     }
@@ -280,7 +279,7 @@ int32_t Select_single(int32_t stype, int32_t nodetype, int32_t bpidx, bool optim
             Found_clear();
             return 0;
         }
-        if (Db_getval(emon_is_an_emon, em) == EMON_GENERIC)
+        if (Db_getval(emon_is_an_emon, em) == EMON_IS_AN_EMON_GENERIC)
             return Hist_find_by_owner(NT_GENERIC, emgn_addr, Db_getval(emgn_addr, em), 0, 0, METER_DEVICE_PARM);
         return Hist_find_by_owner(NT_NODE_VALUE, octl_emon_cur_kw, Db_getval(emon_addr, em), 0, 0, 0);
     }
@@ -451,7 +450,7 @@ uint8_t Xml_read_device_alarms(XML_NODE* root, XML_ARG* args)
         return Refuse_numbers();
     int32_t nodetype = nodetype_arg;
     const int32_t leak = web_page_dim[DK_LEAK];
-    if (leak != 0 && In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval(glob_leak_type, leak) != LEAK_ZONED)
+    if (leak != 0 && In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval(glob_leak_type, leak) != GLOB_LEAK_TYPE_HGM)
         nodetype = KIND_SENSOR;
     // A node type or point outside their ranges selects no entry.
     const bool valid = In(nodetype, 0, POINT_MAX) && In(bpidx + 1, 1, POINT_MAX);

@@ -8,6 +8,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbunits.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"
@@ -32,7 +33,6 @@ namespace {
 void Alarm_setup_callbacks_reset() { web_alarm_setup_callbacks = WEB_ALARM_SETUP_CALLBACKS{}; }
 const RESET_REGISTRATION reset_entry{RESET_RANK_WEB, "web/alarms/setup_rows", Alarm_setup_callbacks_reset};
 
-constexpr int32_t CIRCUIT_GENERIC = 6, RACK_GENERIC = 2, HVAC_GENERIC = 7;
 constexpr int32_t SLOT_FIRST = 1, SLOT_LAST = 10;
 // An entry of the alarm form starts while the row index is at most this (it writes up to seven
 // rows); a device alarm while the row index is at most the second.
@@ -305,11 +305,11 @@ bool Alarm_list_is_generic(const DIMS_VECTOR& s)
     switch (Db_getval(list_class)) {
     case LIST_CLASS_CIRCUIT:
         return In(s[DK_SG], 1, dim_kind[DK_SG].count) && In(s[DK_CT], 1, dim_kind[DK_CT].count) &&
-               Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == CIRCUIT_GENERIC;
+               Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC;
     case LIST_CLASS_RACK:
-        return In(s[DK_RK], 1, dim_kind[DK_RK].count) && Db_getval(refr_type_of_rack, s[DK_RK]) == RACK_GENERIC;
+        return In(s[DK_RK], 1, dim_kind[DK_RK].count) && Db_getval(refr_type_of_rack, s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC;
     case LIST_CLASS_HVAC:
-        return In(s[DK_AH], 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, s[DK_AH]) == HVAC_GENERIC;
+        return In(s[DK_AH], 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, s[DK_AH]) == HVAC_CNTL_MTHD_GENERIC;
     default:
         return false;
     }

@@ -4,6 +4,7 @@
 #include "db/dbdevslot.h"
 #include "db/changes/chg_common.h"
 #include "db/dbget.h"
+#include "db_gen/param_values.h"
 #include "db_gen/pv.h"
 #include "db/dbinfo.h"
 #include "db/dbphrase.h"
@@ -34,13 +35,11 @@ constexpr int32_t NODE_STATUS_TYPE = BDPT_KIND_GN + 1;   // dbsy_node_status's i
 constexpr int32_t ALMSTAT_FIRST_STATE = 21;
 constexpr int32_t ALMSTAT_COUNT = 4;
 constexpr int32_t ONLINE = 1;                   // Format_point_online_status: online
-constexpr uint8_t GENERIC_CIRCUIT = 6;          // rfct_type of a circuit of generic nodes
 constexpr int32_t NAME_SIZE = 17;               // a 16-character name and its terminator
 constexpr int32_t NUMBER_SIZE = 48;
 constexpr uint16_t CATEGORY_CASE = 0x0001, CATEGORY_RACK = 0x0002, CATEGORY_HVAC = 0x0008,
                    CATEGORY_METER = 0x0010, CATEGORY_DRIVE = 0x0020;
 constexpr uint16_t SUBCATEGORY_MULTI_EVAP = 0x0001;
-constexpr int32_t EMON_GENERIC = 5;             // emon_is_an_emon of a meter that is a generic node
 constexpr const char* VIA_WEB = " (via Web/XML)";
 constexpr size_t AUDIT_NAME_SIZE = 64;
 
@@ -293,7 +292,7 @@ void Audit_name(char* out, int32_t node, int32_t slot)
         Db_gets(name, hvac_unit_name, Db_getval(boot_octl_dim1, DB_IDX_POINT, node));
     } else if (category & CATEGORY_METER) {
         const int32_t meter = Db_getval(boot_octl_dim1, DB_IDX_POINT, node);
-        const int32_t address = Db_getval(emon_is_an_emon, meter) == EMON_GENERIC ? Db_getval(emgn_addr, meter)
+        const int32_t address = Db_getval(emon_is_an_emon, meter) == EMON_IS_AN_EMON_GENERIC ? Db_getval(emgn_addr, meter)
                                                                                   : Db_getval(emon_addr, meter);
         const int32_t position = Node_position(address);
         if (position)
@@ -583,7 +582,7 @@ bool Xml_write_gn_parm(char* text, int32_t node, int32_t slot, int32_t parm, con
 
 const char* Xml_gn_circuit_name(char* text, int32_t, int32_t sg, int32_t ct, int32_t case_no, bool first_case)
 {
-    if (Db_getval(rfct_type, sg, ct) != GENERIC_CIRCUIT)
+    if (Db_getval(rfct_type, sg, ct) != RFCT_TYPE_GENERIC)
         return "err";
     const int32_t k = first_case ? 1 : case_no;
     const int32_t node = Circuit_node(sg, ct, k);

@@ -2,6 +2,7 @@
 #include "web/engine/object_pages.h"
 
 #include "db/dbget.h"
+#include "db_gen/param_values.h"
 #include "format/value_formats.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
@@ -27,8 +28,6 @@ constexpr int32_t ST_HVAC = 1, ST_GENERIC_CIRCUIT = 2, ST_GENERIC_PACK = 3, ST_S
 constexpr int32_t NTYPE_GENERIC = 16;
 constexpr int32_t COMBO_RACK = 27;
 constexpr int32_t NTYPE_HVAC = 2;
-constexpr int32_t LEAK_ZONED = 1;
-constexpr int32_t CIRCUIT_GENERIC = 6;
 constexpr size_t TEXT_SIZE = 128;
 constexpr const char* MISMATCH_OPEN = " * ";
 constexpr const char* MISMATCH_CLOSE = " *";
@@ -140,7 +139,7 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
         With_units(t->value, TEXT_SIZE, units);
         Circuit_alarm_text(t->alarm, TEXT_SIZE, sg, ct, ca);
         const bool in_range = sg >= 1 && sg <= dim_kind[DK_SG].count && ct >= 1 && ct <= dim_kind[DK_CT].count;
-        if (in_range && Db_getval(rfct_type, sg, ct) == CIRCUIT_GENERIC && ca >= 0 && ca <= dim_kind[DK_CA].count &&
+        if (in_range && Db_getval(rfct_type, sg, ct) == RFCT_TYPE_GENERIC && ca >= 0 && ca <= dim_kind[DK_CA].count &&
             Node_mismatch(Db_getval(rfgn_addr, sg, ct, ca > 0 ? ca : 1)))
             Mismatch_suffix(t->name, TEXT_SIZE);
         break;
@@ -181,7 +180,7 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
         break;
     case ST_LEAK: {
         int32_t zone = 0;
-        if (Leak_type_selected() == LEAK_ZONED) {
+        if (Leak_type_selected() == GLOB_LEAK_TYPE_HGM) {
             if (web_page_dim[DK_ZONE] == 0)
                 web_page_dim[DK_ZONE] = 1;
             zone = web_page_dim[DK_ZONE];
@@ -267,7 +266,7 @@ const PAGE_DEF* Xml_kr_status_page(int32_t stype, int32_t nodetype, int32_t isco
     case ST_LIGHTING_3: return c->lighting_zone_page;
     case ST_METER: return c->energy_meter_page;
     case ST_LEAK:
-        if (Leak_type_selected() == LEAK_ZONED)
+        if (Leak_type_selected() == GLOB_LEAK_TYPE_HGM)
             return c->leak_zone[isconfigure ? 1 : 0];
         return c->leak[isconfigure ? 1 : 0];
     case ST_ON_OFF: return c->point_pages[0];

@@ -1,8 +1,10 @@
 // The numbers the page requests and the table of object kinds share: the configure types the wire
-// and the engine tell apart, and the values of the plant's parameters that pick an object's page
-// (the request's keyword codes are those of the keyword table, http/xmlkey.h).  Kept in one header, below both, so that
-// neither has to include the other for them.
+// and the engine tell apart, and (from the generated db_gen/param_values.h) the values of the
+// plant's parameters that pick an object's page (the request's keyword codes are those of the
+// keyword table, http/xmlkey.h).  Kept in one header, below both, so that neither has to include
+// the other for them.
 #pragma once
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 
 #include <cstdint>
@@ -16,15 +18,6 @@ constexpr int32_t RACKS = DIM_SIZE_RK;
 constexpr int32_t RACK_SLOTS = DIM_SIZE_SG;
 // The limit of a device's parameter groups.
 constexpr int32_t GROUPS_MAX = DIM_SIZE_GROUP;
-
-// Parameter values that pick an object's page: a generic rack (refr_type_of_rack), a generic HVAC
-// unit (hvac_cntl_mthd), a water-cooled condenser (rfcd_cond_style), zoned leak detection
-// (glob_leak_type), a generic meter (emon_is_an_emon).
-constexpr int32_t RACK_GENERIC = 2;
-constexpr int32_t HVAC_GENERIC = 7;
-constexpr int32_t COND_WATER = 3;
-constexpr int32_t LEAK_ZONED = 1;
-constexpr int32_t EMON_GENERIC = 5;
 
 // Node types of the request: an energy meter, a lighting panel.
 constexpr int32_t NTYPE_ENERGY = 6;

@@ -384,7 +384,7 @@ void Pick_object_page(const OBJECT_KIND& kind, const KIND_REQUEST& r, bool io_pa
         const int32_t rack = web_page_dim[DK_RK];
         const int32_t style = rack ? Db_getval(rfcd_cond_style, rack) : 0;
         const PAGE_DEF* const* pages = style == COND_EVAPORATIVE ? cat.evap_condenser
-                                       : style == COND_WATER     ? cat.water_condenser
+                                       : style == RFCD_COND_STYLE_WATER_COOLED     ? cat.water_condenser
                                                                  : cat.air_condenser;
         Set_object(Pick(pages, r.isconfigure), io_page);
         return;

@@ -8,6 +8,7 @@
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db/histcommon.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "flash/histcode.h"
@@ -43,7 +44,6 @@ constexpr int32_t ROW_BOOL = 2;
 constexpr uint8_t DATA_BYTE = 0;
 constexpr int32_t EXP_TENTHS = -1, EXP_WHOLE = 0, EXP_THOUSANDTHS = -3;
 constexpr uint16_t CAT_CIRCUIT = 0x1, CAT_SUCTION = 0x2, CAT_HVAC = 0x8, CAT_METER = 0x10, CAT_DRIVE = 0x20;
-constexpr int32_t EMON_GENERIC = 5;
 constexpr int32_t FILE_FORM = 1;
 constexpr uint8_t RATE_FALLBACK = 5;
 
@@ -384,7 +384,7 @@ void Gn_device_name(char* out, int32_t node, int32_t slot)
             Hvac_unit_name_text(out, XML_TEXT_SIZE, d1);
     } else if (cat & CAT_METER) {
         if (In(d1, 1, dim_kind[DK_EM].count)) {
-            const int32_t other = pv::emon_is_an_emon(d1 - 1) == EMON_GENERIC ? pv::emgn_addr(d1 - 1)
+            const int32_t other = pv::emon_is_an_emon(d1 - 1) == EMON_IS_AN_EMON_GENERIC ? pv::emgn_addr(d1 - 1)
                                                                               : pv::emon_addr(d1 - 1);
             if (In(other, 1, NODE_SLOTS))
                 Db_gets(out, octl_name, DB_IDX_POINT, other);

@@ -3,6 +3,7 @@
 #include "Mmi/phrases.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
@@ -23,9 +24,6 @@ namespace {
 constexpr int32_t CLASS_CIRCUIT = 9;
 constexpr int32_t CLASS_RACK = 10;
 constexpr int32_t CLASS_HVAC = 11;
-constexpr int32_t CIRCUIT_GENERIC = 6;
-constexpr int32_t RACK_GENERIC = 2;
-constexpr int32_t HVAC_GENERIC = 7;
 // The I/O group selector of an HVAC unit's nodes.
 constexpr int32_t IOGROUP_HVAC_UNIT = 5;
 constexpr int32_t SLOT_LAST = 10;
@@ -42,11 +40,11 @@ bool Generic_device_selected(const DIMS_VECTOR& s)
     switch (Db_getval(list_class)) {
     case CLASS_CIRCUIT:
         return In(s[DK_SG], 1, dim_kind[DK_SG].count) && In(s[DK_CT], 1, dim_kind[DK_CT].count) &&
-               Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == CIRCUIT_GENERIC;
+               Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC;
     case CLASS_RACK:
-        return In(s[DK_RK], 1, dim_kind[DK_RK].count) && Db_getval(refr_type_of_rack, s[DK_RK]) == RACK_GENERIC;
+        return In(s[DK_RK], 1, dim_kind[DK_RK].count) && Db_getval(refr_type_of_rack, s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC;
     case CLASS_HVAC:
-        return In(s[DK_AH], 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, s[DK_AH]) == HVAC_GENERIC;
+        return In(s[DK_AH], 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, s[DK_AH]) == HVAC_CNTL_MTHD_GENERIC;
     default:
         return false;
     }
@@ -314,7 +312,7 @@ int32_t Dyn_group_node_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CT
     switch ((*selection)[DK_KRCFG]) {
     case IOGROUP_HVAC_UNIT: {
         const int32_t unit = (*selection)[DK_AH];
-        if (In(unit, 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, unit) == HVAC_GENERIC)
+        if (In(unit, 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, unit) == HVAC_CNTL_MTHD_GENERIC)
             hvac_unit = unit;
         break;
     }

@@ -5,6 +5,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "http/xmltext.h"
@@ -41,14 +42,12 @@ constexpr int32_t INDENT_RACK = 0, INDENT_RAIL_RELAY = 1, INDENT_ITEM = 2, INDEN
 constexpr int32_t COND_STYLE_OWN = 1;        // rfcd_cond_style of a rack whose condenser is listed
 constexpr int32_t COND_SENSOR_TEMP = 3;      // rfcd_cntl_sensor_type of a temperature-controlled one
 constexpr int32_t RACK_TYPE_SINGLE = 1;      // refr_type_of_rack of a plain entry
-constexpr int32_t CT_TYPE_SENSOR = 0, CT_TYPE_GENERIC = 6;
+constexpr int32_t CT_TYPE_SENSOR = 0;
 constexpr int32_t GN_ALARM_CIRCUIT_BASE = 20;   // a generic circuit's alarm definition: 20 + evaporator
 constexpr int32_t GN_ALARM_PACK = 21;
-constexpr int32_t HVAC_METHOD_RTC = 2, HVAC_METHOD_CT_A = 4, HVAC_METHOD_CT_B = 5, HVAC_METHOD_GN = 7;
-constexpr int32_t EMON_GENERIC = 5;
+constexpr int32_t HVAC_METHOD_RTC = 2, HVAC_METHOD_CT_A = 4, HVAC_METHOD_CT_B = 5;
 constexpr int32_t ZONE_RELAYS = 1, ZONE_CONTACTORS = 2, ZONE_PANELS = 0;
 constexpr int32_t RAIL_METHOD_DEWPOINT = 2;
-constexpr int32_t LEAK_ZONED = 1;
 constexpr int32_t INSIDE_HUMIDITY_INSTANCE = 1;
 
 // List codes (combo).
@@ -375,7 +374,7 @@ bool Compressor_rows(LIST& list, int32_t sg, DEVICE_COUNTERS& c, int32_t condens
 
 bool Evaporator_row(LIST& list, int32_t r, int32_t sg, int32_t ct, int32_t e, int32_t type, DEVICE_COUNTERS& c)
 {
-    const bool generic = type == CT_TYPE_GENERIC;
+    const bool generic = type == RFCT_TYPE_GENERIC;
     const POINT p = generic ? Point_from_parm(rfgn_addr, sg, ct, 1) : Point_from_parm(rfct_case_temp, sg, ct, e);
     GN_SLOT slot;
     DEVLIST_NODE_STATE st{1, 0};
@@ -410,7 +409,7 @@ bool Circuit_rows(LIST& list, int32_t r, int32_t sg, DEVICE_COUNTERS& c)
     const int32_t circuits = Circuit_count(sg);
     for (int32_t ct = 1; ct <= circuits; ++ct) {
         const int32_t type = Db_getval(rfct_type, sg, ct);
-        if (type != CT_TYPE_GENERIC && type != CT_TYPE_SENSOR)
+        if (type != RFCT_TYPE_GENERIC && type != CT_TYPE_SENSOR)
             continue;
         const int32_t evaps = Num_evaps_in_circuit(sg - 1, ct - 1);
         for (int32_t e = 1; e <= evaps; ++e)
@@ -454,7 +453,7 @@ bool Generic_circuit_rows(LIST& list, int32_t r, int32_t sg)
 {
     const int32_t circuits = Circuit_count(sg);
     for (int32_t ct = 1; ct <= circuits; ++ct) {
-        if (Db_getval(rfct_type, sg, ct) != CT_TYPE_GENERIC)
+        if (Db_getval(rfct_type, sg, ct) != RFCT_TYPE_GENERIC)
             continue;
         const int32_t evaps = Num_evaps_in_circuit(sg - 1, ct - 1);
         for (int32_t e = 1; e <= evaps; ++e) {
@@ -483,7 +482,7 @@ bool Generic_hvac_rows(LIST& list)
 {
     const int32_t units = Hvac_count();
     for (int32_t h = 1; h <= units; ++h) {
-        if (Db_getval(hvac_ahu_exists, h) == 0 || Db_getval(hvac_cntl_mthd, h) != HVAC_METHOD_GN)
+        if (Db_getval(hvac_ahu_exists, h) == 0 || Db_getval(hvac_cntl_mthd, h) != HVAC_CNTL_MTHD_GENERIC)
             continue;
         const POINT p = Point_from_parm(hvgn_addr, h);
         if (p.rec.point == 0)
@@ -512,7 +511,7 @@ bool Generic_meter_rows(LIST& list)
 {
     const int32_t meters = Meter_count();
     for (int32_t m = 1; m <= meters; ++m) {
-        if (Db_getval(emon_is_an_emon, m) != EMON_GENERIC)
+        if (Db_getval(emon_is_an_emon, m) != EMON_IS_AN_EMON_GENERIC)
             continue;
         const POINT p = Point_from_parm(emgn_addr, m);
         if (p.rec.point == 0)
@@ -678,7 +677,7 @@ bool Meter_rows(LIST& list, MISC_COUNTERS& c)
 {
     const int32_t meters = Meter_count();
     for (int32_t m = 1; m <= meters; ++m) {
-        const bool generic = Db_getval(emon_is_an_emon, m) == EMON_GENERIC;
+        const bool generic = Db_getval(emon_is_an_emon, m) == EMON_IS_AN_EMON_GENERIC;
         const POINT p = Point_from_parm(generic ? emgn_addr : emon_addr, m);
         const GN_SLOT slot = generic ? Gn_slot(p.rec.point) : GN_SLOT{};
         const int32_t alarm = !generic || p.Has_node() ? p.Alarm() : 0;
@@ -780,7 +779,7 @@ bool Leak_rows(LIST& list, MISC_COUNTERS& c)
     const int32_t di = Db_parm_index(glob_leak_monitor_zone);
     const int32_t zones = di < 0 ? 0 : Db_dim_count(parm_def[di], 1);
     for (int32_t d = 1; d <= detectors; ++d) {
-        const bool zoned = Db_getval(glob_leak_type, d) == LEAK_ZONED;
+        const bool zoned = Db_getval(glob_leak_type, d) == GLOB_LEAK_TYPE_HGM;
         const POINT p = Point_from_parm(zoned ? glob_leak_yoko_ppm : glob_leak_detect, d);
         for (int32_t q = zoned ? 1 : 0; q <= (zoned ? LEAK_ZONES : 0); ++q) {
             if (zoned && (q > zones || Db_getval(glob_leak_monitor_zone, d, q) == 0))
@@ -920,7 +919,7 @@ uint8_t Xml_read_hvac(XML_NODE* root, XML_ARG*)
         if (Db_getval(hvac_ahu_exists, h) == 0)
             continue;
         const int32_t method = Db_getval(hvac_cntl_mthd, h);
-        const bool generic = method == HVAC_METHOD_GN;
+        const bool generic = method == HVAC_CNTL_MTHD_GENERIC;
         POINT p;
         int32_t nodetype = BDPT_KIND_SI;
         if (method == HVAC_METHOD_RTC) {
