@@ -10,7 +10,10 @@ import unittest
 
 CHECK = pathlib.Path(__file__).resolve().parent / "check_codes.py"
 HEADER = "enum XML_ERROR : int32_t {\n    XE_NONE = 0,\n    XE_DATA_ACCESS = 10,\n    XE_ATTRIBUTE_VALUE = 11,\n};\n"
-KEYWORDS = "enum XML_KEYWORD_CODE : int32_t {\n    XK_CMD = 1, XK_NODE = 33, XK_FILENAME = 127,\n};\n"
+KEYWORDS = ('inline constexpr XML_KEYWORD_ROW XML_KEYWORD_ROWS[] = {\n    {"cmd", 1}, {"node", 33}, {"filename", 127},\n'
+            '    {"write_val", 225, XML_CHANGES},\n};\n'
+            'enum XML_KEYWORD_CODE : int32_t {\n    XK_CMD = Xml_row_code("cmd"), XK_NODE = Xml_row_code("node"),\n'
+            '    XK_FILENAME = Xml_row_code("filename"), XK_WRITE_VAL = Xml_row_code("write_val"),\n};\n')
 KINDS = ("0 NONE 1 -\n1 RK 5 RK\n2 SG 5 *\n3 CT 40 CT\n4 FN 12 FN\n5 LEAK 50 LK\n6 ZONE 16 -\n7 SCHD8 8 -\n"
          "8 SCHED 12 -\n9 OCTL 120 OC\n10 CALPT 96 -\n")
 
@@ -155,6 +158,34 @@ class CheckParameterValues(unittest.TestCase):
         for _pattern, value, name in check_codes.VALUE_NAMES:
             with self.subTest(name):
                 self.assertEqual(generated.get(name), value)
+
+
+class KeywordRows(unittest.TestCase):
+    """The enum of keyword codes takes each code from the row of its own keyword."""
+
+    def run_home(self, enum_lines):
+        rows = KEYWORDS[:KEYWORDS.index("enum ")]
+        home = rows + "enum XML_KEYWORD_CODE : int32_t {\n" + enum_lines + "};\n"
+        return CheckCodes.run_check(self, {"http/xmlkey.h": home})
+
+    def test_a_member_off_its_row_fails(self):
+        cases = [
+            ("another keyword's row", '    XK_NODE = Xml_row_code("filename"),\n',
+             'http/xmlkey.h:6: XK_NODE takes the code of "filename"; name it XK_FILENAME'),
+            ("a keyword without a row", '    XK_READ_INFO = Xml_row_code("read_info"),\n',
+             'http/xmlkey.h:6: XK_READ_INFO takes the code of "read_info", which has no row'),
+            ("a number beside the rows", '    XK_CMD = Xml_row_code("cmd"), XK_NODE = 33,\n',
+             "http/xmlkey.h:6: XK_NODE = 33 is a keyword code outside the rows"),
+        ]
+        for what, enum_lines, message in cases:
+            with self.subTest(what):
+                code, out = self.run_home(enum_lines)
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
+
+    def test_members_from_their_rows_pass(self):
+        self.assertEqual(self.run_home('    XK_CMD = Xml_row_code("cmd"),  // XK_NODE = 33\n'
+                                       '    XK_WRITE_VAL = Xml_row_code("write_val"),\n'), (0, ""))
 
 
 if __name__ == "__main__":
