@@ -19,6 +19,7 @@
 #include "Mmi/scrstack.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db/devcategory.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -38,7 +39,8 @@ constexpr int32_t SLOT_FIRST = 1, SLOT_LAST = 10;
 constexpr int32_t DROP_TEXT = 17;
 constexpr int32_t DEVICE_NAME_CUT = 13;
 constexpr int32_t GN_NODES = DIM_SIZE_OCTL;
-constexpr uint16_t CATEGORY_EVAPORATORS = 0x0003;     // bits 0 and 1 of the first category word
+// Bits 0 and 1 of the first category word.
+constexpr uint16_t CATEGORY_EVAPORATORS = DEV_CATEGORY1_EVAPORATOR | DEV_CATEGORY1_PACK;
 constexpr int32_t RACKS = DIM_SIZE_RK;
 constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG;
 constexpr int32_t RELAYS_PER_ZONE = 8;

@@ -38,7 +38,6 @@ constexpr int32_t SCHEDULES_PER_PAGE = 2;
 constexpr int32_t RF59_MAX_SCHEDULES = 11;
 constexpr int32_t SCHED_RELATIVE = 11;
 constexpr int32_t RELATIVE_TIME_WIDTH = 6;
-constexpr int32_t KIND_DERU_PANEL = 7;
 
 // Zone statuses and the entries of the Auto/Manual list.
 constexpr int32_t STATUS_ON = 0, STATUS_OFF = 1, STATUS_MANUAL_ON = 2, STATUS_MANUAL_OFF = 3, STATUS_TIMED_ON = 9;
@@ -205,7 +204,7 @@ void Save_lite_index()
     const int32_t entry = Page_entry();
     if (entry < 1 || entry > CIRCUITS)
         return;
-    if (pv::list_arg2(0) == KIND_DERU_PANEL)
+    if (pv::list_arg2(0) == BDPT_KIND_LP)
         Gl_putval(Entered(), lite_dererezid_zone, cur_dim[DK_LP], entry);
     else
         Gl_putval(Entered(), lite_cutler_zone, cur_dim[DK_CH], entry);
@@ -217,7 +216,7 @@ void Set_light_panel_override()
     const int32_t entry = Mmi_page_index() * flds_per_page + Row_ordinal();
     if (entry < 1 || entry > CIRCUITS)
         return;
-    if (pv::list_arg2(0) == KIND_DERU_PANEL)
+    if (pv::list_arg2(0) == BDPT_KIND_LP)
         Gl_putval(Entered(), lite_dererezid_ovr, cur_dim[DK_LP], entry);
     else
         Gl_putval(Entered(), lite_cutler_ovr, cur_dim[DK_CH], entry);
