@@ -48,7 +48,6 @@ constexpr int32_t IOTYPE_CALCULATED = 22;
 constexpr int32_t EXPANSION_CHANNELS = 8;
 constexpr uint8_t BDPT_INVALID = 255;
 constexpr int32_t BDPT_ANY_KIND = 255;
-constexpr int32_t POINT_TYPE_VO = 3;
 constexpr int32_t ALARM_OUTPUT_PHONE_FIRST = 13;
 constexpr int32_t ALARM_OUTPUT_NETWORK_LAST = 20;
 // The table keywords, in the order of WEB_CATALOGUE::by_name.
@@ -1027,7 +1026,7 @@ bool Point_row_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
     const int32_t ntype = web_page_dim[DK_NTYPE];
     int32_t iotype = rec.kind;
     if (r.ival == 0)
-        iotype = ntype == POINT_TYPE_VO ? POINT_TYPE_VO : IOTYPE_BOARD;
+        iotype = ntype == BDPT_KIND_VO ? BDPT_KIND_VO : IOTYPE_BOARD;
     return Attrs(t, {Xml_item_int("showbdp", 1), Xml_item_int("nodetype", ntype), Xml_item_int("iotype", iotype),
                      Xml_item_int("node", rec.node), Xml_item_int("mod", rec.board), Xml_item_int("point", rec.channel)});
 }
