@@ -173,19 +173,25 @@ def size_faults(root):
 KIND_HOME = pathlib.Path("db/pointkind.h")
 KIND_ENUM = re.compile(r"\benum BDPT_KIND\b[^{]*\{(.*?)\}", re.S)
 KIND_ROW = re.compile(r"\bBDPT_KIND_([A-Z0-9]+) = (\d+)\b")
-# A constant or enum member named as a point kind (KIND_GN, NK_RT, LIST_KIND_OI, NODE_KIND_LAST),
-# given a number.
-KIND_CONSTANT = re.compile(r"\b((?:[A-Z0-9]+_)*?(?:KIND|NK)_([A-Z0-9_]+))\s*=\s*(\d+)\b")
-# A kind named by what it stands for rather than its code (GENERIC_NODE_KIND), given a number.
-KIND_CONSTANT_AFTER = re.compile(r"\b((?:GENERIC|GN|GEN)_NODE_KIND)\s*=\s*(\d+)\b")
+# A constant or enum member given a number; its name says whether it is a point kind.
+NAMED_NUMBER = re.compile(r"\b([A-Z][A-Z0-9_]*)\s*=\s*(\d+)\b")
+# Words after which a name says which kind it is: a kind's code (KIND_GN, NK_RT, PK_OI, KIND_12),
+# or another name the kind goes by (KIND_CASE_NODE, POINT_KIND_MAX).  Any kind's number after such
+# a word is a copy.
+KIND_WORDS = ("KIND", "NK", "PK")
+# Words of lists and node types that name a kind by its code (LDP_RT, PTLIST_OI, PANEL_LP,
+# NODE_TYPE_CH, ALARM_LIST_59X): a copy when the number is that kind's.
+KIND_LIST_WORDS = ("LDP", "PTLIST", "PANEL", "NODETYPE", "NODE_TYPE", "POINT_TYPE", "LIST")
 # Other names the kinds go by, with the kind each one is; a name of another family whose number
-# differs (METER_KIND_GENERIC = 5, IO_KIND_LAST = 3) passes.
+# differs (METER_KIND_GENERIC = 5, IO_KIND_LAST = 3, NODE_STATUS_KIND_GN = 17) passes.
 KIND_ALIASES = {
-    "SENSOR": "SI", "SENSORS": "SI", "ANALOG": "SI", "CASE_NODE": "59X", "ROOFTOP": "RT", "RTC": "RT",
+    "SENSOR": "SI", "SENSORS": "SI", "ANALOG": "SI", "CASE_NODE": "59X", "CASE_CONTROLLER": "59X", "ROOFTOP": "RT", "RTC": "RT",
     "METER": "EM", "LIGHTING": "LP", "SQD": "LP", "DERU_PANEL": "LP", "DERER": "LP", "BITZ": "CM",
-    "BITZER": "CM", "CUTLER": "CH", "GENERIC": "GN", "NODE_KIND": "GN", "LAST": "GN", "LAST_NODE": "GN",
-    "MAX": "GN",
+    "BITZER": "CM", "CUTLER": "CH", "GENERIC": "GN", "LAST": "GN", "LAST_NODE": "GN", "MAX": "GN",
+    "ON_OFF_INPUT": "OI", "RELAY": "RO", "VARIABLE_OUTPUT": "VO",
 }
+# Names that end in the kind they are (SI_KIND, GENERIC_NODE_KIND).
+KIND_LAST_WORDS = {"GENERIC": "GN", "GEN": "GN"}
 CATEGORY_HOME = pathlib.Path("db/devcategory.h")
 CATEGORY_ROW = re.compile(r"\bDEV_CATEGORY[12]_[A-Z0-9_]+ = (0x[0-9A-Fa-f]+)\b")
 # A constant named as a category bit (CATEGORY_RACK, CAT_HVAC, SUBCATEGORY_GROUPED, DRIVE_CATEGORY),
@@ -207,6 +213,30 @@ def program_sources(root):
             yield path
 
 
+def is_kind_copy(name, value, codes, aliases):
+    """Whether a constant `name` = `value` is named as a point kind and given a number of the kinds."""
+    parts = name.split("_")
+    for i, word in enumerate(parts):
+        rest = parts[i + 1:]
+        if word in ("NODE", "POINT") and rest[:1] == ["TYPE"]:
+            word, rest = word + "_TYPE", rest[1:]
+        what = "_".join(rest)
+        if not what:
+            continue
+        if word in KIND_WORDS and (
+                (what in codes and value in codes.values()) or aliases.get(what) == value or
+                (what.isdigit() and int(what) == value and value in codes.values())):
+            return True
+        if word in KIND_LIST_WORDS and (codes.get(what) == value or
+                                        (what == "GENERIC" and aliases.get(what) == value)):
+            return True
+    if len(parts) >= 2 and parts[-1] == "KIND":
+        head = parts[-3] if parts[-2] == "NODE" and len(parts) >= 3 else parts[-2]
+        kind = KIND_LAST_WORDS.get(head, head)
+        return codes.get(kind) == value
+    return False
+
+
 def kind_faults(root):
     home = root / KIND_HOME
     enum = KIND_ENUM.search(home.read_text()) if home.is_file() else None
@@ -220,12 +250,8 @@ def kind_faults(root):
         if rel == KIND_HOME:
             continue
         for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-            code = line.split("//", 1)[0]
-            found = [(m.group(1), m.group(2), int(m.group(3))) for m in KIND_CONSTANT.finditer(code)]
-            found += [(m.group(1), "NODE_KIND", int(m.group(2))) for m in KIND_CONSTANT_AFTER.finditer(code)]
-            for name, what, value in found:
-                if (what in codes and value in codes.values()) or aliases.get(what) == value or \
-                        (what.isdigit() and int(what) == value and value in codes.values()):
+            for name, value in NAMED_NUMBER.findall(line.split("//", 1)[0]):
+                if is_kind_copy(name, int(value), codes, aliases):
                     faults.append(f"{rel}:{no}: {name} = {value} is a point kind of its own; "
                                   f"name it from BDPT_KIND in {KIND_HOME}")
     return faults

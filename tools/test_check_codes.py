@@ -129,6 +129,14 @@ class CheckKindsAndCategories(unittest.TestCase):
              "tests/g.cpp:1: KIND_EM = 6 is a point kind of its own"),
             ("the generic node's kind", "web/h.cpp", "constexpr int32_t GENERIC_NODE_KIND = 16;\n",
              "web/h.cpp:1: GENERIC_NODE_KIND = 16 is a point kind of its own"),
+            ("a kind named for what it is", "http/h2.cpp", "constexpr int32_t PK_RELAY = 1;\n",
+             "http/h2.cpp:1: PK_RELAY = 1 is a point kind of its own"),
+            ("a logged point's node type", "db/h3.cpp", "constexpr uint8_t LDP_ANY_FIRST = 17, LDP_RT = 5;\n",
+             "db/h3.cpp:1: LDP_RT = 5 is a point kind of its own"),
+            ("a panel's kind", "Mmi/h4.cpp", "constexpr int32_t PANEL_CH = 14;\n",
+             "Mmi/h4.cpp:1: PANEL_CH = 14 is a point kind of its own"),
+            ("a kind's name before the word", "bench/h5.cpp", "constexpr int32_t SI_KIND = 2;\n",
+             "bench/h5.cpp:1: SI_KIND = 2 is a point kind of its own"),
             ("a category bit", "web/i.cpp", "constexpr uint16_t CATEGORY_RACK = 0x0002;\n",
              "web/i.cpp:1: CATEGORY_RACK = 0x0002 is a device category bit of its own"),
             ("the second bit on a line", "web/j.cpp", "constexpr uint16_t CAT_CIRCUIT = 0x1, CAT_SUCTION = 0x2;\n",
@@ -158,6 +166,12 @@ class CheckKindsAndCategories(unittest.TestCase):
             "screens/b.cpp": "constexpr int32_t NODE_STATUS_KIND_GN = 17;\nconstexpr int32_t METER_KIND_GENERIC = 5;\n"
                              "constexpr int32_t IO_KIND_LAST = 3;\nconstexpr int32_t MISC_KIND_NODE = 9;\n"
                              "constexpr int32_t NODE_KIND_METER = 7;\nconstexpr int32_t DISPLAY_KIND_REAL = 7;\n",
+            # Numbers under a kind's code that are no kind: a count of parts, a tab's place, a list
+            # type, a node type's filter, the generic nodes' status row, and node types beyond the
+            # kinds.
+            "screens/b2.cpp": "constexpr uint16_t DONE_DM = 11;\nconstexpr int TAB_VO = 2;\nconstexpr int32_t LIST_TYPE_PACK = 0;\n"
+                              "constexpr int32_t NODE_TYPE_FILTER_RTC = 11, GN_NODE_KIND = 17, LDP_ANY_FIRST = 17;\n"
+                              "constexpr int32_t PANEL_LP = 8, PANEL_CIRCUITS = 3;\n",
             # Counts and codes named as categories, a category's number outside the bits, and a
             # category number with bits outside the family.
             "screens/c.cpp": "constexpr int32_t CATEGORY_WORDS = 2, CATEGORY_MAX = 2;\n"
