@@ -185,10 +185,10 @@ KIND_LIST_WORDS = ("LDP", "PTLIST", "PANEL", "NODETYPE", "NODE_TYPE", "POINT_TYP
 # Other names the kinds go by, with the kind each one is; a name of another family whose number
 # differs (METER_KIND_GENERIC = 5, IO_KIND_LAST = 3, NODE_STATUS_KIND_GN = 17) passes.
 KIND_ALIASES = {
-    "SENSOR": "SI", "SENSORS": "SI", "ANALOG": "SI", "CASE_NODE": "59X", "CASE_CONTROLLER": "59X", "ROOFTOP": "RT", "RTC": "RT",
+    "ON_OFF_INPUT": "OI", "RELAY": "RO", "SENSOR": "SI", "SENSORS": "SI", "ANALOG": "SI",
+    "VARIABLE_OUTPUT": "VO", "CASE_NODE": "59X", "CASE_CONTROLLER": "59X", "ROOFTOP": "RT", "RTC": "RT",
     "METER": "EM", "LIGHTING": "LP", "SQD": "LP", "DERU_PANEL": "LP", "DERER": "LP", "BITZ": "CM",
     "BITZER": "CM", "CUTLER": "CH", "GENERIC": "GN", "LAST": "GN", "LAST_NODE": "GN", "MAX": "GN",
-    "ON_OFF_INPUT": "OI", "RELAY": "RO", "VARIABLE_OUTPUT": "VO",
 }
 # Names that end in the kind they are (SI_KIND, GENERIC_NODE_KIND).
 KIND_LAST_WORDS = {"GENERIC": "GN", "GEN": "GN"}
