@@ -56,7 +56,6 @@ constexpr int32_t UNIT_CODES = 25;
 constexpr int32_t UNIT_PRESSURE_PSI = 1, UNIT_PRESSURE_BAR = 2;
 constexpr int32_t UNIT_TEMP_F = 3, UNIT_TEMP_C = 4;
 constexpr int32_t UNIT_NEVER_FIRST = 15, UNIT_NEVER_LAST = 19;
-constexpr int32_t NODETYPE_LP = 7;
 constexpr int32_t EMON_MODBUS_METER = 6;
 constexpr int32_t PROOF_TYPE_SHOWN = 3;
 constexpr int32_t ALARM_CLASS_REFRIG = 10;
@@ -736,7 +735,7 @@ void Set_LP_unit()
     const int32_t p = O();
     const int32_t type = Db_getval(list_nodetype, p + 1);
     const int32_t arg = Db_getval(list_arg1, p + 1);
-    Select(type == NODETYPE_LP ? DK_LP : DK_CH, arg);
+    Select(type == BDPT_KIND_LP ? DK_LP : DK_CH, arg);
     Gl_putval(type, list_arg2, 1);
     Gl_putval(type, list_dim1);
     Audit_forced_by_phrase();

@@ -24,7 +24,6 @@ constexpr int32_t DAYS_PER_WEEK = 7;
 constexpr int32_t NODES = 120;
 constexpr int32_t POINTS = 255;
 constexpr int32_t RACKS = DIM_SIZE_RK;
-constexpr int32_t KIND_CASE_NODE = 4;
 constexpr int32_t POINT_UNASSIGNED = 65500;
 constexpr int32_t ALARM_DEF_RAMDISK_FULL = 137;
 constexpr int32_t ALARM_DEF_DB_CLEARED = 176;
@@ -498,7 +497,7 @@ void Alarm_node_1849(int32_t node_addr, int32_t alarm_number, int32_t state)
     if (node_addr <= 0)
         return;
     BDPT_REC rec{};
-    Bdpt_set_direct(&rec, KIND_CASE_NODE, node_addr);
+    Bdpt_set_direct(&rec, BDPT_KIND_59X, node_addr);
     const int32_t node = rec.kind == BDPT_KIND_INVALID ? 0 : rec.point;
     if (!Node_ok(node) || Product(node) != PRODUCT_1849)
         return;

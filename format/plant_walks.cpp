@@ -129,7 +129,7 @@ int32_t Circuit_evap_count(int32_t sg0, int32_t ct0, uint8_t* multi)
         return 0;
     const int32_t node = Case_node(rfgn_addr, sg0 + 1, ct0 + 1, 1);
     const DEVICE_SLOT* dev = Node_device_slot(node);
-    if (!dev || (Dev_category(dev, 0) & DEV_CATEGORY1_NO_EVAPS))
+    if (!dev || (Dev_category(dev, 0) & DEV_CATEGORY1_PACK))
         return 0;
     if (Dev_category(dev, 1) & DEV_CATEGORY2_MULTI_EVAP) {
         if (multi)

@@ -368,7 +368,7 @@ uint8_t Carrier_send_msg(int32_t unit, uint8_t command, uint8_t purpose)
         return 0;
     const int32_t node = rec.node;
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_SUCCESS, CARRIER_MSG_CODE, purpose,
-                                      GN_REFRESH_TICKS, NODE_REQ_IDLE, NK_CR},
+                                      GN_REFRESH_TICKS, NODE_REQ_IDLE, BDPT_KIND_CR},
                                      node);
     return static_cast<uint8_t>(
         Send_data_msg_mode(node_req.destination, &command, 1, node_req.source, CARRIER_MSG_CODE, seq, 0, GN_MODE_DEFAULT));

@@ -232,10 +232,124 @@ def value_faults(root):
     return faults
 
 
+# Point kinds live in the enum BDPT_KIND of db/pointkind.h (0-16, from OI to GN), device category
+# bits in db/devcategory.h.  Elsewhere in the program, its tests, benchmarks and fuzz targets no
+# constant or enum member named as one of them is given that family's number: a copy that is
+# mistyped reads another kind or tests another bit than its name says.
+KIND_HOME = pathlib.Path("db/pointkind.h")
+KIND_ENUM = re.compile(r"\benum BDPT_KIND\b[^{]*\{(.*?)\}", re.S)
+KIND_ROW = re.compile(r"\bBDPT_KIND_([A-Z0-9]+) = (\d+)\b")
+# A constant or enum member given a number; its name says whether it is a point kind.
+NAMED_NUMBER = re.compile(r"\b([A-Z][A-Z0-9_]*)\s*=\s*(\d+)\b")
+# Words after which a name says which kind it is: a kind's code (KIND_GN, NK_RT, PK_OI, KIND_12),
+# or another name the kind goes by (KIND_CASE_NODE, POINT_KIND_MAX).  Any kind's number after such
+# a word is a copy.
+KIND_WORDS = ("KIND", "NK", "PK")
+# Words of lists and node types that name a kind by its code (LDP_RT, PTLIST_OI, PANEL_LP,
+# NODE_TYPE_CH, ALARM_LIST_59X): a copy when the number is that kind's.
+KIND_LIST_WORDS = ("LDP", "PTLIST", "PANEL", "NODETYPE", "NODE_TYPE", "POINT_TYPE", "LIST")
+# Other names the kinds go by, with the kind each one is; a name of another family whose number
+# differs (METER_KIND_ECI_KW = 4, IO_KIND_LAST = 3, NODE_STATUS_KIND_GN = 17) passes.
+KIND_ALIASES = {
+    "ON_OFF_INPUT": "OI", "RELAY": "RO", "SENSOR": "SI", "SENSORS": "SI", "ANALOG": "SI",
+    "VARIABLE_OUTPUT": "VO", "CASE_NODE": "59X", "CASE_CONTROLLER": "59X", "ROOFTOP": "RT", "RTC": "RT",
+    "METER": "EM", "LIGHTING": "LP", "SQD": "LP", "DERU_PANEL": "LP", "DERER": "LP", "BITZ": "CM",
+    "BITZER": "CM", "CUTLER": "CH", "GENERIC": "GN", "LAST": "GN", "LAST_NODE": "GN", "MAX": "GN",
+}
+# Names that end in the kind they are (SI_KIND, GENERIC_NODE_KIND).
+KIND_LAST_WORDS = {"GENERIC": "GN", "GEN": "GN"}
+CATEGORY_HOME = pathlib.Path("db/devcategory.h")
+CATEGORY_ROW = re.compile(r"\bDEV_CATEGORY[12]_[A-Z0-9_]+ = (0x[0-9A-Fa-f]+)\b")
+# A constant named as a category bit (CATEGORY_RACK, CAT_HVAC, SUBCATEGORY_GROUPED, DRIVE_CATEGORY),
+# given a number that is one or more of the family's bits.
+CATEGORY_WHAT = (r"(?:EVAP|EVAPS|EVAPORATOR|EVAPORATORS|CASE|CIRCUIT|PACK|RACK|SUCTION|NO_EVAPS|NOT_SCHEDULED|"
+                 r"HVAC|HVAC_UNIT|METER|ENERGY_METER|DRIVE|MULTI_EVAP|EVAP_GROUPS|EVAP_OR_PACK|GROUPED)")
+CATEGORY_CONSTANT = re.compile(
+    r"\b([A-Z0-9_]*?(?:CAT|CATEGORY[12]?|DEVLIST)_%s|%s_CATEGORY)\s*=\s*(0[xX][0-9A-Fa-f]+|\d+)\b"
+    % (CATEGORY_WHAT, CATEGORY_WHAT))
+CODE_SKIP = ("build", "tools")
+
+
+def program_sources(root):
+    """Every C++ source of the program, its tests, benchmarks and fuzz targets."""
+    tops = [d for d in sorted(root.iterdir())
+            if d.is_dir() and d.name not in CODE_SKIP and not d.name.startswith((".", "build"))]
+    for path in (p for top in tops for p in sorted(top.rglob("*"))):
+        if path.is_file() and path.suffix in (".cpp", ".h"):
+            yield path
+
+
+def is_kind_copy(name, value, codes, aliases):
+    """Whether a constant `name` = `value` is named as a point kind and given a number of the kinds."""
+    parts = name.split("_")
+    for i, word in enumerate(parts):
+        rest = parts[i + 1:]
+        if word in ("NODE", "POINT") and rest[:1] == ["TYPE"]:
+            word, rest = word + "_TYPE", rest[1:]
+        what = "_".join(rest)
+        if not what:
+            continue
+        if word in KIND_WORDS and (
+                (what in codes and value in codes.values()) or aliases.get(what) == value or
+                (what.isdigit() and int(what) == value and value in codes.values())):
+            return True
+        if word in KIND_LIST_WORDS and (codes.get(what) == value or
+                                        (what == "GENERIC" and aliases.get(what) == value)):
+            return True
+    if len(parts) >= 2 and parts[-1] == "KIND":
+        head = parts[-3] if parts[-2] == "NODE" and len(parts) >= 3 else parts[-2]
+        kind = KIND_LAST_WORDS.get(head, head)
+        return codes.get(kind) == value
+    return False
+
+
+def kind_faults(root):
+    home = root / KIND_HOME
+    enum = KIND_ENUM.search(home.read_text()) if home.is_file() else None
+    codes = {n: int(v) for n, v in KIND_ROW.findall(enum.group(1))} if enum else {}
+    if not codes:
+        return [f"{KIND_HOME}: no point kinds found"]
+    aliases = {name: codes[kind] for name, kind in KIND_ALIASES.items() if kind in codes}
+    faults = []
+    for path in program_sources(root):
+        rel = path.relative_to(root)
+        if rel == KIND_HOME:
+            continue
+        for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+            for name, value in NAMED_NUMBER.findall(line.split("//", 1)[0]):
+                if is_kind_copy(name, int(value), codes, aliases):
+                    faults.append(f"{rel}:{no}: {name} = {value} is a point kind of its own; "
+                                  f"name it from BDPT_KIND in {KIND_HOME}")
+    return faults
+
+
+def category_faults(root):
+    home = root / CATEGORY_HOME
+    bits = 0
+    for value in CATEGORY_ROW.findall(home.read_text() if home.is_file() else ""):
+        bits |= int(value, 16)
+    if not bits:
+        return [f"{CATEGORY_HOME}: no device category bits found"]
+    faults = []
+    for path in program_sources(root):
+        rel = path.relative_to(root)
+        if rel == CATEGORY_HOME:
+            continue
+        for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+            for name, value in CATEGORY_CONSTANT.findall(line.split("//", 1)[0]):
+                number = int(value, 0) if value[:2].lower() == "0x" else int(value)
+                if number and number & ~bits == 0:
+                    faults.append(f"{rel}:{no}: {name} = {value} is a device category bit of its own; "
+                                  f"name it from DEV_CATEGORY1_/DEV_CATEGORY2_ in {CATEGORY_HOME}")
+    return faults
+
+
 def main(argv):
     root = pathlib.Path(argv[1]) if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent
     faults = code_faults(root) + keyword_faults(root) + size_faults(root)
     faults += value_faults(root)
+    faults += kind_faults(root)
+    faults += category_faults(root)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

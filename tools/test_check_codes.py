@@ -23,6 +23,7 @@ class CheckCodes(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             root = pathlib.Path(tmp)
             homes = {"http/xmlreq.h": HEADER, "http/xmlkey.h": KEYWORDS, "db/params/dim_kinds.txt": KINDS}
+            homes.update(KIND_HOMES)
             for name, text in {**homes, **files}.items():
                 (root / name).parent.mkdir(parents=True, exist_ok=True)
                 (root / name).write_text(text)
@@ -186,6 +187,99 @@ class KeywordRows(unittest.TestCase):
     def test_members_from_their_rows_pass(self):
         self.assertEqual(self.run_home('    XK_CMD = Xml_row_code("cmd"),  // XK_NODE = 33\n'
                                        '    XK_WRITE_VAL = Xml_row_code("write_val"),\n'), (0, ""))
+
+
+# The homes of the point kinds and of the device category bits, as the fixture trees hold them.
+POINT_KINDS = ("enum BDPT_KIND : uint8_t {\n    BDPT_KIND_OI = 0, BDPT_KIND_RO = 1, BDPT_KIND_SI = 2, BDPT_KIND_VO = 3,\n"
+               "    BDPT_KIND_59X = 4, BDPT_KIND_RT = 5, BDPT_KIND_EM = 6, BDPT_KIND_LP = 7, BDPT_KIND_CM = 9,\n"
+               "    BDPT_KIND_CT = 12, BDPT_KIND_CH = 14, BDPT_KIND_GN = 16,\n    BDPT_KIND_LAST = BDPT_KIND_GN,\n};\n"
+               "constexpr uint8_t BDPT_KIND_CAL = 22;\n")
+CATEGORIES = ("constexpr uint16_t DEV_CATEGORY1_EVAPORATOR = 0x0001;\nconstexpr uint16_t DEV_CATEGORY1_PACK = 0x0002;\n"
+              "constexpr uint16_t DEV_CATEGORY1_HVAC = 0x0008;\nconstexpr uint16_t DEV_CATEGORY1_METER = 0x0010;\n"
+              "constexpr uint16_t DEV_CATEGORY1_DRIVE = 0x0020;\nconstexpr uint16_t DEV_CATEGORY2_MULTI_EVAP = 0x0001;\n")
+KIND_HOMES = {"db/pointkind.h": POINT_KINDS, "db/devcategory.h": CATEGORIES}
+
+
+class CheckKindsAndCategories(unittest.TestCase):
+    run_check = CheckCodes.run_check
+
+    def test_copies_are_found(self):
+        cases = [
+            ("a kind in a screen", "screens/a.cpp", "constexpr int32_t KIND_GN = 16;\n",
+             "screens/a.cpp:1: KIND_GN = 16 is a point kind of its own"),
+            ("a node layer's enum member", "nodes/b.h", "enum NODE_KIND : uint8_t {\n    NK_OI = 0, NK_RT = 5,\n};\n",
+             "nodes/b.h:2: NK_RT = 5 is a point kind of its own"),
+            ("a kind with a module's prefix", "flash/c.cpp", "constexpr uint8_t KIND_PARM = 255, LIST_KIND_59X = 4;\n",
+             "flash/c.cpp:1: LIST_KIND_59X = 4 is a point kind of its own"),
+            ("a kind under another name", "web/d.cpp", "constexpr int32_t KIND_CASE_NODE = 4;\n",
+             "web/d.cpp:1: KIND_CASE_NODE = 4 is a point kind of its own"),
+            ("the last kind", "alarm/e.cpp", "constexpr int32_t POINT_KIND_MAX = 16;\n",
+             "alarm/e.cpp:1: POINT_KIND_MAX = 16 is a point kind of its own"),
+            ("a kind by its number", "screens/f.cpp", "constexpr int32_t KIND_5 = 5, KIND_12 = 12;\n",
+             "screens/f.cpp:1: KIND_12 = 12 is a point kind of its own"),
+            ("a test's kind", "tests/g.cpp", "constexpr int32_t KIND_EM = 6;\n",
+             "tests/g.cpp:1: KIND_EM = 6 is a point kind of its own"),
+            ("the generic node's kind", "web/h.cpp", "constexpr int32_t GENERIC_NODE_KIND = 16;\n",
+             "web/h.cpp:1: GENERIC_NODE_KIND = 16 is a point kind of its own"),
+            ("a kind named for what it is", "http/h2.cpp", "constexpr int32_t PK_RELAY = 1;\n",
+             "http/h2.cpp:1: PK_RELAY = 1 is a point kind of its own"),
+            ("a logged point's node type", "db/h3.cpp", "constexpr uint8_t LDP_ANY_FIRST = 17, LDP_RT = 5;\n",
+             "db/h3.cpp:1: LDP_RT = 5 is a point kind of its own"),
+            ("a panel's kind", "Mmi/h4.cpp", "constexpr int32_t PANEL_CH = 14;\n",
+             "Mmi/h4.cpp:1: PANEL_CH = 14 is a point kind of its own"),
+            ("a kind's name before the word", "bench/h5.cpp", "constexpr int32_t SI_KIND = 2;\n",
+             "bench/h5.cpp:1: SI_KIND = 2 is a point kind of its own"),
+            ("a category bit", "web/i.cpp", "constexpr uint16_t CATEGORY_RACK = 0x0002;\n",
+             "web/i.cpp:1: CATEGORY_RACK = 0x0002 is a device category bit of its own"),
+            ("the second bit on a line", "web/j.cpp", "constexpr uint16_t CAT_CIRCUIT = 0x1, CAT_SUCTION = 0x2;\n",
+             "web/j.cpp:1: CAT_SUCTION = 0x2 is a device category bit of its own"),
+            ("a bit in decimal", "screens/k.cpp", "constexpr uint16_t CATEGORY_NOT_SCHEDULED = 2;\n",
+             "screens/k.cpp:1: CATEGORY_NOT_SCHEDULED = 2 is a device category bit of its own"),
+            ("two bits together", "tests/l.cpp", "constexpr int32_t DRIVE_CATEGORY = 0x22;\n",
+             "tests/l.cpp:1: DRIVE_CATEGORY = 0x22 is a device category bit of its own"),
+            ("a bit of the second word", "web/m.cpp", "constexpr uint16_t SUBCATEGORY_GROUPED = 1;\n",
+             "web/m.cpp:1: SUBCATEGORY_GROUPED = 1 is a device category bit of its own"),
+            ("a device list's bit", "screens/n.cpp", "constexpr int32_t DEVLIST_EVAP = 1, DEVLIST_PACK = 2;\n",
+             "screens/n.cpp:1: DEVLIST_PACK = 2 is a device category bit of its own"),
+        ]
+        for what, name, text, message in cases:
+            with self.subTest(what):
+                code, out = self.run_check({name: text})
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
+
+    def test_the_rest_passes(self):
+        code, out = self.run_check({
+            # Kinds and bits by their names from the homes.
+            "web/a.cpp": "if (kind == BDPT_KIND_GN) {}\nconstexpr uint16_t CATEGORY_EVAPORATORS = DEV_CATEGORY1_EVAPORATOR | "
+                         "DEV_CATEGORY1_PACK;\nconstexpr int32_t LAST = BDPT_KIND_LAST;\n",
+            # A row of the node status table (1-based), codes of other families named as kinds, and a
+            # kind beside a number that is no kind.
+            "screens/b.cpp": "constexpr int32_t NODE_STATUS_KIND_GN = 17;\nconstexpr int32_t METER_KIND_ECI_KW = 4;\n"
+                             "constexpr int32_t IO_KIND_LAST = 3;\nconstexpr int32_t MISC_KIND_NODE = 9;\n"
+                             "constexpr int32_t NODE_KIND_METER = 7;\nconstexpr int32_t DISPLAY_KIND_REAL = 7;\n",
+            # Numbers under a kind's code that are no kind: a count of parts, a tab's place, a list
+            # type, a node type's filter, the generic nodes' status row, and node types beyond the
+            # kinds.
+            "screens/b2.cpp": "constexpr uint16_t DONE_DM = 11;\nconstexpr int TAB_VO = 2;\nconstexpr int32_t LIST_TYPE_PACK = 0;\n"
+                              "constexpr int32_t NODE_TYPE_FILTER_RTC = 11, GN_NODE_KIND = 17, LDP_ANY_FIRST = 17;\n"
+                              "constexpr int32_t PANEL_LP = 8, PANEL_CIRCUITS = 3;\n",
+            # Counts and codes named as categories, a category's number outside the bits, and a
+            # category number with bits outside the family.
+            "screens/c.cpp": "constexpr int32_t CATEGORY_WORDS = 2, CATEGORY_MAX = 2;\n"
+                             "constexpr int32_t GN_CHANNEL_CATEGORY = 100, RACK_EXHAUST_CATEGORY = 35;\n"
+                             "constexpr int32_t DEVLIST_TEXT_SIZE = 32, CATEGORY_HVAC = 0x40;\n",
+            # Comments, and the lint's own fixtures.
+            "flash/d.cpp": "// constexpr int32_t KIND_GN = 16;\n// constexpr uint16_t CATEGORY_RACK = 2;\n",
+            "tools/e.cpp": "constexpr int32_t KIND_GN = 16;\nconstexpr uint16_t CATEGORY_RACK = 2;\n",
+        })
+        self.assertEqual((code, out), (0, ""))
+
+    def test_homes_without_codes_fail(self):
+        code, out = self.run_check({"db/pointkind.h": "// nothing here\n", "db/devcategory.h": "// nothing here\n"})
+        self.assertEqual(code, 1, out)
+        self.assertIn("db/pointkind.h: no point kinds found", out)
+        self.assertIn("db/devcategory.h: no device category bits found", out)
 
 
 if __name__ == "__main__":

@@ -141,7 +141,7 @@ void Vip_defrost(VIP_REQUEST* r)
         }
         uint8_t payload[OCTL_PAYLOAD_MAX];
         const int32_t value = action;
-        const int32_t n = Append_octl(OV_INT, payload, 0, NK_59X, NODE_PARM_MANUAL_DEFROST, &value);
+        const int32_t n = Append_octl(OV_INT, payload, 0, BDPT_KIND_59X, NODE_PARM_MANUAL_DEFROST, &value);
         Send_octl_msg_sub(static_cast<uint16_t>(this_81_addr << 8 | rec.node), pv::octl_group_id(node - 1), payload, n,
                           static_cast<uint16_t>(this_unit_addr << 8 | VIP_TASK_SOURCE), Next_msg_seq_num());
         changed = true;

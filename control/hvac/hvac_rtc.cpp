@@ -148,7 +148,7 @@ void Forward_unit(int32_t u)
     float adjust = 0;
     if (Anlg_read(BDPT_KIND_SI, pvn::rtc_target_adjust_pot(u), &adjust)) {
         Gl_putfval(adjust, rtc_target_adjust_value, u);
-        p.length = Append_octl_float(p.bytes, p.length, NK_RT, ITEM_TARGET_ADJUST, adjust);
+        p.length = Append_octl_float(p.bytes, p.length, BDPT_KIND_RT, ITEM_TARGET_ADJUST, adjust);
         Flush(u, &p);
     }
     for (int32_t s = 1; s <= RTC_SENSOR_INPUTS; ++s) {
@@ -162,7 +162,7 @@ void Forward_unit(int32_t u)
         float v = 0;
         if (!Anlg_read(BDPT_KIND_SI, rec.point, &v))
             continue;
-        p.length = Append_octl_float(p.bytes, p.length, NK_RT, SENSOR_ITEM[type], v);
+        p.length = Append_octl_float(p.bytes, p.length, BDPT_KIND_RT, SENSOR_ITEM[type], v);
         if (p.length >= SENSOR_ITEMS_FULL)
             Flush(u, &p);
     }
@@ -174,7 +174,7 @@ void Forward_unit(int32_t u)
         int32_t v = 0;
         if (rec.point == 0 || !Digi_read(BDPT_KIND_OI, rec.point, &v))
             continue;
-        p.length = Append_octl_long(p.bytes, p.length, NK_RT, ITEM_ONOFF_BASE + k, v);
+        p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_ONOFF_BASE + k, v);
         if (p.length >= ONOFF_ITEMS_FULL)
             Flush(u, &p);
     }
@@ -228,14 +228,14 @@ void Rtc_send_safeties(int32_t u)
         return;
     const int32_t u0 = u - 1;
     PAYLOAD p;
-    p.length = Append_octl_long(p.bytes, p.length, NK_RT, ITEM_MANAGER_OVERRIDE, pv::hvac_manager_override(u0));
-    p.length = Append_octl_long(p.bytes, p.length, NK_RT, ITEM_FIRE,
+    p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_MANAGER_OVERRIDE, pv::hvac_manager_override(u0));
+    p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_FIRE,
                                 Safety_item(pv::hvac_mntr_fire(), pv::hvfn_shtdwn_on_fire_alarm(u0)));
-    p.length = Append_octl_long(p.bytes, p.length, NK_RT, ITEM_SMOKE,
+    p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_SMOKE,
                                 Safety_item(pv::hvac_mntr_smoke(u0), pv::hvfn_shtdwn_on_smoke_detect(u0)));
-    p.length = Append_octl_long(p.bytes, p.length, NK_RT, ITEM_PHASE_LOSS,
+    p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_PHASE_LOSS,
                                 Safety_item(pv::hvac_mntr_phloss(u0), pv::hvac_shtdwn_phloss_enabl(u0)));
-    p.length = Append_octl_long(p.bytes, p.length, NK_RT, ITEM_DEMAND, Hvac_demand_shed(u) ? 1 : 0);
+    p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_DEMAND, Hvac_demand_shed(u) ? 1 : 0);
     Rtc_send_node_msg(u, p.bytes, p.length);
 }
 

@@ -25,8 +25,6 @@ constexpr int32_t STAMP_DATE_ORDER = 0;
 constexpr int32_t STAMP_24_HOURS = 1;
 constexpr int32_t STAMP_SIZE = 18;
 constexpr int32_t DEVICE_SLOTS = 10;
-constexpr uint16_t CATEGORY_CASE = 1;     // device category word: a case controller
-constexpr uint16_t CATEGORY_HVAC = 8;     // bit 3: an HVAC unit
 
 int32_t Clamp_day(int32_t m) { return m < 0 ? 0 : m > LAST_MINUTE ? LAST_MINUTE : m; }
 
@@ -144,17 +142,17 @@ void Serve_limited(int32_t usage, const NODE_LINK& l, int32_t g, int32_t j, int3
         // The one case-controller model whose night set-back also switches its case lights.
         if (Dev_is_special_model_1(k))
             Put_if_changed(pv::octl_gsp_case_lites_state(j), s, octl_gsp_case_lites_state, DB_IDX_POINT, node);
-        if (category == CATEGORY_CASE) {
+        if (category == DEV_CATEGORY1_EVAPORATOR) {
             if (pv::octl_case_nsb_ctrl(j) == 0)
                 Gn_set_night_setback(j, s, GN_BY_CONTROL);
-        } else if (category == CATEGORY_HVAC) {
+        } else if (category == DEV_CATEGORY1_HVAC) {
             Gn_set_hvac_night_setback(j, s, GN_BY_CONTROL);
         } else {
             Gn_set_pack_night_setback(j, s, GN_BY_CONTROL);
         }
         break;
     case GSP_SHUTDOWN:
-        if (category & CATEGORY_HVAC)
+        if (category & DEV_CATEGORY1_HVAC)
             Gn_set_hvac_shutdown(j, s, GN_BY_CONTROL);
         else if (pv::octl_case_inj_ctrl(j) == 0)
             Gn_set_injection(j, s, GN_BY_CONTROL);

@@ -40,7 +40,6 @@ constexpr int32_t LIST_POSITIONS = 500;
 constexpr int32_t READ_EVERY = 15;
 constexpr int32_t WAIT_TEXT_REFRESHES = 5;
 constexpr int32_t CARRIER_SETTINGS_PER_PAGE = 12;
-constexpr uint16_t DEV_CATEGORY_HVAC = 8;
 constexpr int32_t KEY_PREVIOUS = 13, KEY_NEXT = 14;
 constexpr int32_t GN_WRITE_MODE = 0;
 
@@ -345,7 +344,7 @@ void Init_generic_list_for_hvac()
     int32_t n = 0;
     const int32_t entries = pv::octl_generic_devlist_num();
     for (int32_t i = 1; i <= entries; ++i) {
-        if ((Db_getval(octl_generic_devlist_category, i) & DEV_CATEGORY_HVAC) == 0 ||
+        if ((Db_getval(octl_generic_devlist_category, i) & DEV_CATEGORY1_HVAC) == 0 ||
             pv::octl_generic_devlist_show(i - 1) == 0)
             continue;
         Gl_putval(i, octl_generic_list_idx, ++n);

@@ -13,6 +13,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
+#include "db/devcategory.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -47,8 +48,6 @@ constexpr int32_t INIT_STAT_UPLOADED = 3;
 constexpr int32_t LIST_TYPE_59X = 10, LIST_TYPE_RTC = 11, LIST_TYPE_DM = 17, LIST_TYPE_CARRIER = 21;
 // A board type the node database does not know.
 constexpr int32_t BOARD_UNKNOWN = 255;
-// The RUZ lines of the evaporators screen list a controller with auxiliary control twice.
-constexpr int32_t DEVLIST_EVAPORATOR = 0x0001;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
@@ -198,7 +197,7 @@ void Init_generic_list_for_evap()
         const int32_t type = Db_getval(octl_generic_devlist_category, i, 2);
         if (last_get_err != DB_AOK)
             break;
-        if ((category & DEVLIST_EVAPORATOR) && Db_getval(octl_generic_devlist_show, i) && (type & 1) == multi)
+        if ((category & DEV_CATEGORY1_EVAPORATOR) && Db_getval(octl_generic_devlist_show, i) && (type & 1) == multi)
             Db_putval(i, octl_generic_list_idx, ++n);
     }
     Db_putval(n, octl_generic_list_num);
@@ -214,7 +213,7 @@ void Init_smart_case()
     cur_dim[DK_SG] = e->index[0];
     cur_dim[DK_CT] = e->index[1];
     cur_dim[DK_CA] = e->index[2];
-    Node_init_step(NK_59X, 0);
+    Node_init_step(BDPT_KIND_59X, 0);
 }
 
 void Init_GN()

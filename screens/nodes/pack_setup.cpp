@@ -15,6 +15,7 @@
 #include "Mmi/screenrec.h"
 #include "Mmi/scrstack.h"
 #include "db/changes/chg_uconn.h"
+#include "db/devcategory.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -37,8 +38,6 @@ namespace {
 
 const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/nodes/pack_setup", Pack_setup_reset};
 
-// Device-list categories (octl_generic_devlist_category, first word).
-constexpr int32_t DEVLIST_EVAP = 1, DEVLIST_PACK = 2, DEVLIST_DRIVE = 32;
 // Device-file choice list types: the pack's own, the pack's circuits.
 constexpr int32_t LIST_TYPE_PACK = 0, LIST_TYPE_CIRCUITS = 1;
 // The audit value of a removed pack: its group count, right-aligned as the trail shows counts.
@@ -193,13 +192,13 @@ void Init_pack_config()
     cur_dim[DK_OCTL] = node;
     cur_dim[DK_DFILE] = node ? Db_getval(octl_generic_file_idx, DB_IDX_POINT, node) : 0;
     total_pages = 1;
-    Offer_devices(DEVLIST_PACK, LIST_TYPE_PACK);
+    Offer_devices(DEV_CATEGORY1_PACK, LIST_TYPE_PACK);
     List_udf_files_for_device(cur_dim[DK_DFILE], this_uconn, 0);
 }
 
-void Config_pack_circuits() { Paged_list(rfct_num_of_circuits, DEVLIST_EVAP, LIST_TYPE_CIRCUITS); }
+void Config_pack_circuits() { Paged_list(rfct_num_of_circuits, DEV_CATEGORY1_EVAPORATOR, LIST_TYPE_CIRCUITS); }
 
-void Config_drive_circuits() { Paged_list(rfct_num_of_drives, DEVLIST_DRIVE, LIST_TYPE_PACK); }
+void Config_drive_circuits() { Paged_list(rfct_num_of_drives, DEV_CATEGORY1_DRIVE, LIST_TYPE_PACK); }
 
 void Init_VOZ_817circuit_cfg()
 {

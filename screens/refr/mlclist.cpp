@@ -29,7 +29,7 @@ constexpr int32_t TYPE_597 = 2;
 constexpr int32_t GENERIC_CASES_MAX = 4;
 constexpr int32_t KEY_VALUE_SHIFT = 16, KEY_CIRCUIT_SHIFT = 8;
 // Device categories a picked generic device may have: case controller, pack.
-constexpr uint16_t DEV_CATEGORY1_EVAP_OR_PACK = 0x0003;
+constexpr uint16_t DEV_CATEGORY1_EVAP_OR_PACK = DEV_CATEGORY1_EVAPORATOR | DEV_CATEGORY1_PACK;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 

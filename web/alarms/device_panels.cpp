@@ -44,7 +44,6 @@ constexpr int32_t ALARM_ACTIVE = 1;
 constexpr int32_t ALARM_CLEARED = 0;
 constexpr int32_t REF_OLDEST_START = 0x7fffffff;
 constexpr const char* UNIT_SOURCE = "Unit";
-constexpr int32_t KIND_SENSOR = 2;
 constexpr int32_t POINT_MAX = 255;
 constexpr int32_t TEXT_SIZE = XML_TEXT_SIZE;
 
@@ -234,7 +233,7 @@ int32_t Select_device(int32_t stype, int32_t nodetype, int32_t bpidx)
         const int32_t leak = Dim(DK_LEAK);
         if (In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval(glob_leak_type, leak) == GLOB_LEAK_TYPE_HGM)
             return Hist_find_by_owner(NT_PARAMETER, glob_leak_zone_ppm, leak, Dim(DK_ZONE), 0, 0);
-        return Hist_find_by_owner(KIND_SENSOR, glob_leak_detect, leak, 0, 0, 0);
+        return Hist_find_by_owner(BDPT_KIND_SI, glob_leak_detect, leak, 0, 0, 0);
     }
     case ST_MIS_OI: return Hist_find_by_owner(0, mis_oi, Dim(DK_MISOI), 0, 0, 0);
     case ST_MIS_RO: return Hist_find_by_owner(1, mis_ro, Dim(DK_MISRO), 0, 0, 0);
@@ -268,8 +267,8 @@ int32_t Select_single(int32_t stype, int32_t nodetype, int32_t bpidx, bool optim
     case ST_SUCTION:
         if (optimization)
             return Hist_find_by_owner(NT_PARAMETER, rfsg_algo_reference, Dim(DK_SG), 0, 0, 0);
-        return Hist_find_by_owner(KIND_SENSOR, rfsg_sctn_psi, Dim(DK_SG), 0, 0, 0);
-    case ST_CIRCUIT: return Hist_find_by_owner(KIND_SENSOR, rfct_case_temp, Dim(DK_SG), Dim(DK_CT), Dim(DK_CA), 0);
+        return Hist_find_by_owner(BDPT_KIND_SI, rfsg_sctn_psi, Dim(DK_SG), 0, 0, 0);
+    case ST_CIRCUIT: return Hist_find_by_owner(BDPT_KIND_SI, rfct_case_temp, Dim(DK_SG), Dim(DK_CT), Dim(DK_CA), 0);
     case ST_ZONE:
     case ST_ZONE_B:
     case ST_ZONE_C: return Hist_find_by_owner(NT_PARAMETER, lite_zone_status_hist, Dim(DK_LZ), 0, 0, 0);
@@ -283,7 +282,7 @@ int32_t Select_single(int32_t stype, int32_t nodetype, int32_t bpidx, bool optim
             return Hist_find_by_owner(NT_GENERIC, emgn_addr, Db_getval(emgn_addr, em), 0, 0, METER_DEVICE_PARM);
         return Hist_find_by_owner(NT_NODE_VALUE, octl_emon_cur_kw, Db_getval(emon_addr, em), 0, 0, 0);
     }
-    case ST_CONDENSER: return Hist_find_by_owner(KIND_SENSOR, rfcd_dsch_psi, Dim(DK_RK), 0, 0, 0);
+    case ST_CONDENSER: return Hist_find_by_owner(BDPT_KIND_SI, rfcd_dsch_psi, Dim(DK_RK), 0, 0, 0);
     case ST_DRIVE: return Find_generic(rfgn_drive, SH_DRIVE);
     default: return Select_device(stype, nodetype, bpidx);
     }
@@ -451,7 +450,7 @@ uint8_t Xml_read_device_alarms(XML_NODE* root, XML_ARG* args)
     int32_t nodetype = nodetype_arg;
     const int32_t leak = web_page_dim[DK_LEAK];
     if (leak != 0 && In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval(glob_leak_type, leak) != GLOB_LEAK_TYPE_HGM)
-        nodetype = KIND_SENSOR;
+        nodetype = BDPT_KIND_SI;
     // A node type or point outside their ranges selects no entry.
     const bool valid = In(nodetype, 0, POINT_MAX) && In(bpidx + 1, 1, POINT_MAX);
     const int32_t point = bpidx + 1;

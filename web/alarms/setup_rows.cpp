@@ -47,8 +47,6 @@ constexpr int32_t DEF_PPM_A = 73, DEF_PPM_B = 74;
 constexpr int32_t INTEGER_DEFS[] = {126, 179, 180, 182};
 // Unit code of a point whose alarm limit is shown as a whole number of tenths.
 constexpr int32_t UNIT_TENTHS = 6;
-// Point kinds of the HVAC units' alarms.
-constexpr int32_t KIND_HVAC_A = 5, KIND_HVAC_B = 12;
 // Comparison codes (list_level) and modes of a definition.
 constexpr int32_t LEVEL_BELOW_A = 1, LEVEL_BELOW_B = 5, LEVEL_ON_A = 6, LEVEL_ON_B = 9, LEVEL_OFF_A = 7,
                   LEVEL_OFF_B = 10;
@@ -114,7 +112,7 @@ void Entry_label(char* out, size_t size, int32_t cls, int32_t j, int32_t def)
         Rack_name_text(object, sizeof object, Db_getval(list_arg1, j));
         std::snprintf(address, sizeof address, " %d", static_cast<int>(this_81_addr));
     } else {
-        if (kind == KIND_HVAC_A || kind == KIND_HVAC_B)
+        if (kind == BDPT_KIND_RT || kind == BDPT_KIND_CT)
             Db_gets(object, hvac_unit_name, Db_getval(list_dim1));
         else if (cls == LIST_CLASS_LEAK_ZONE && def == DEF_LEAK_ZONE)
             Db_gets(object, glob_zone_name, Db_getval(list_arg1, j), Db_getval(list_arg2, j));

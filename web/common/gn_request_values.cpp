@@ -37,9 +37,6 @@ constexpr int32_t ALMSTAT_COUNT = 4;
 constexpr int32_t ONLINE = 1;                   // Format_point_online_status: online
 constexpr int32_t NAME_SIZE = 17;               // a 16-character name and its terminator
 constexpr int32_t NUMBER_SIZE = 48;
-constexpr uint16_t CATEGORY_CASE = 0x0001, CATEGORY_RACK = 0x0002, CATEGORY_HVAC = 0x0008,
-                   CATEGORY_METER = 0x0010, CATEGORY_DRIVE = 0x0020;
-constexpr uint16_t SUBCATEGORY_MULTI_EVAP = 0x0001;
 constexpr const char* VIA_WEB = " (via Web/XML)";
 constexpr size_t AUDIT_NAME_SIZE = 64;
 
@@ -277,20 +274,20 @@ void Audit_name(char* out, int32_t node, int32_t slot)
     const uint16_t category = Dev_category(&device_slot[slot], 0);
     const uint16_t subcategory = Dev_category(&device_slot[slot], 1);
     char name[NAME_SIZE] = {};
-    if (category & CATEGORY_RACK) {
+    if (category & DEV_CATEGORY1_PACK) {
         Description_line(name, node, 1);
-        if ((category & CATEGORY_DRIVE) && Db_getval(boot_octl_pnum, DB_IDX_POINT, node) == rfgn_drive)
+        if ((category & DEV_CATEGORY1_DRIVE) && Db_getval(boot_octl_pnum, DB_IDX_POINT, node) == rfgn_drive)
             Db_gets(name, octl_name, DB_IDX_POINT, node);
-    } else if (category & CATEGORY_CASE) {
+    } else if (category & DEV_CATEGORY1_EVAPORATOR) {
         const int32_t sg = Db_getval(boot_octl_dim1, DB_IDX_POINT, node);
         char circuit[XML_TEXT_SIZE];
         Copy(circuit, Xml_gn_circuit_name(circuit, Rack_of_suction_group(sg), sg, Db_getval(boot_octl_dim2, DB_IDX_POINT, node),
-                                          Db_getval(boot_octl_dim3, DB_IDX_POINT, node), subcategory & SUBCATEGORY_MULTI_EVAP));
+                                          Db_getval(boot_octl_dim3, DB_IDX_POINT, node), subcategory & DEV_CATEGORY2_MULTI_EVAP));
         Str_copy_bounded(out, circuit, AUDIT_NAME_SIZE - 1);
         return;
-    } else if (category & CATEGORY_HVAC) {
+    } else if (category & DEV_CATEGORY1_HVAC) {
         Db_gets(name, hvac_unit_name, Db_getval(boot_octl_dim1, DB_IDX_POINT, node));
-    } else if (category & CATEGORY_METER) {
+    } else if (category & DEV_CATEGORY1_METER) {
         const int32_t meter = Db_getval(boot_octl_dim1, DB_IDX_POINT, node);
         const int32_t address = Db_getval(emon_is_an_emon, meter) == EMON_IS_AN_EMON_GENERIC ? Db_getval(emgn_addr, meter)
                                                                                   : Db_getval(emon_addr, meter);
@@ -608,7 +605,7 @@ const char* Xml_gn_circuit_name(char* text, int32_t, int32_t sg, int32_t ct, int
     char suffix = ' ';
     if (slot < 0)
         suffix = '?';
-    else if ((Dev_category(&device_slot[slot], 1) & SUBCATEGORY_MULTI_EVAP) && case_no >= 1)
+    else if ((Dev_category(&device_slot[slot], 1) & DEV_CATEGORY2_MULTI_EVAP) && case_no >= 1)
         suffix = static_cast<char>('a' + case_no - 1);
     std::snprintf(text, XML_TEXT_SIZE, "%s%c", shown, suffix);
     return text;

@@ -48,7 +48,6 @@ constexpr uint8_t MODE_NONE = 0, MODE_COOLING = 1, MODE_HEATING = 2;
 constexpr int32_t GN_HVAC_FAMILY_SETPOINT = 96, GN_HVAC_MODE = 79, GN_HVAC_SELECTOR = 88, GN_HVAC_SELECTOR_OTHER = 87;
 constexpr int32_t GN_MODE_HEATING = 1, GN_MODE_COOLING = 3;
 constexpr int32_t GN_COOL_SETPOINTS[] = {12, 14, 13}, GN_HEAT_SETPOINTS[] = {15, 17, 16};
-constexpr uint16_t DEV_CATEGORY1_HVAC_UNIT = 0x0008;
 // Lighting.
 constexpr int32_t ZONE_TIMED_ON = 9, ZONE_MANAGER_OVERRIDE = 7;
 constexpr int32_t OVERRIDE_MANUAL = 2;
@@ -205,7 +204,7 @@ char* Hvac_unit_target_text(char* out, size_t size, int32_t ah)
         return Obj_copy(out, size, "err");
     const int32_t node = Db_getval(hvgn_addr, ah);
     int32_t slot = -1;
-    const int32_t state = Obj_gn_node(node, DEV_CATEGORY1_HVAC_UNIT, &slot);
+    const int32_t state = Obj_gn_node(node, DEV_CATEGORY1_HVAC, &slot);
     if (state != GN_OK)
         return Obj_gn_error_text(out, size, state == GN_NATIVE ? GN_NOT_CFG : state);
     int32_t parm = GN_HVAC_FAMILY_SETPOINT;
@@ -245,7 +244,7 @@ char* Hvac_unit_value_text(char* out, size_t size, int32_t ah)
         return Obj_copy(out, size, "err");
     const int32_t node = Db_getval(hvgn_addr, ah);
     int32_t slot = -1;
-    const int32_t state = Obj_gn_node(node, DEV_CATEGORY1_HVAC_UNIT, &slot);
+    const int32_t state = Obj_gn_node(node, DEV_CATEGORY1_HVAC, &slot);
     if (state != GN_OK)
         return Obj_gn_error_text(out, size, state == GN_NATIVE ? GN_NOT_CFG : state);
     return Obj_gn_value(out, size, node, slot, device_slot[slot].hvac_inside_temp, false);

@@ -48,7 +48,6 @@ constexpr int32_t IOTYPE_CALCULATED = 22;
 constexpr int32_t EXPANSION_CHANNELS = 8;
 constexpr uint8_t BDPT_INVALID = 255;
 constexpr int32_t BDPT_ANY_KIND = 255;
-constexpr int32_t POINT_TYPE_VO = 3;
 constexpr int32_t ALARM_OUTPUT_PHONE_FIRST = 13;
 constexpr int32_t ALARM_OUTPUT_NETWORK_LAST = 20;
 // The table keywords, in the order of WEB_CATALOGUE::by_name.
@@ -74,7 +73,6 @@ constexpr int32_t GENERIC_SETTINGS_LAST = 556;
 constexpr int32_t NO_POINT = 65500;
 constexpr int32_t SCHEDULE_CONTROLLERS_TYPE = 513;
 constexpr int32_t SHARED_ALARMS_TYPE = 502;
-constexpr int32_t GENERIC_NODE_KIND = 16;
 constexpr size_t AUDIT_NAME_SIZE = 64;
 constexpr int32_t CALC_TYPE_POINTS = 583;
 constexpr int32_t CALC_TYPE_CALCULATION = 584;
@@ -208,8 +206,6 @@ const PAGE_DEF* Xml_kr_table_by_name(int32_t keyword)
 }
 
 namespace {
-constexpr uint16_t CATEGORY_RACK = 2;
-constexpr uint16_t SUBCATEGORY_GROUPED = 1;
 constexpr uint16_t GROUP_HIDDEN = 1;
 constexpr int32_t SLOT_FIRST = 1;
 constexpr int32_t SLOT_LAST = 10;
@@ -277,8 +273,8 @@ int32_t Xml_kr_group_count(int32_t address_pnum, const DIMS_VECTOR* selection, c
     const DEVICE_SLOT* d = Dev_slot(slot);
     if (!d)
         return 0;
-    const bool rack = Dev_category(d, 0) & CATEGORY_RACK;
-    if (!rack && (Dev_category(d, 1) & SUBCATEGORY_GROUPED))
+    const bool rack = Dev_category(d, 0) & DEV_CATEGORY1_PACK;
+    if (!rack && (Dev_category(d, 1) & DEV_CATEGORY2_MULTI_EVAP))
         return 0;
     int32_t count = 1;
     const int32_t groups = Slot_groups(slot);
@@ -327,7 +323,7 @@ void Xml_kr_select_group(int32_t address_pnum)
     if (web_page_dim[DK_SECT] < 1 || web_page_dim[DK_SECT] > SECT_LAST)
         web_page_dim[DK_SECT] = 1;
     web_page_dim[DK_GROUP] = Xml_kr_visible_group(slot, web_group, GROUP_HIDDEN);
-    if (d && !(Dev_category(d, 0) & CATEGORY_RACK) && !(Dev_category(d, 1) & SUBCATEGORY_GROUPED))
+    if (d && !(Dev_category(d, 0) & DEV_CATEGORY1_PACK) && !(Dev_category(d, 1) & DEV_CATEGORY2_MULTI_EVAP))
         web_page_dim[DK_SECT] = 1;
 }
 
@@ -1030,7 +1026,7 @@ bool Point_row_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
     const int32_t ntype = web_page_dim[DK_NTYPE];
     int32_t iotype = rec.kind;
     if (r.ival == 0)
-        iotype = ntype == POINT_TYPE_VO ? POINT_TYPE_VO : IOTYPE_BOARD;
+        iotype = ntype == BDPT_KIND_VO ? BDPT_KIND_VO : IOTYPE_BOARD;
     return Attrs(t, {Xml_item_int("showbdp", 1), Xml_item_int("nodetype", ntype), Xml_item_int("iotype", iotype),
                      Xml_item_int("node", rec.node), Xml_item_int("mod", rec.board), Xml_item_int("point", rec.channel)});
 }
@@ -1169,7 +1165,7 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     const int32_t node = web_page_dim[DK_OCTL];
     if (generic && node >= 1 && node <= dim_kind[DK_OCTL].count) {
         const int32_t ask = Db_getval(octl_generic_ask_refresh_web, DB_IDX_POINT, node);
-        if (Ref_node_comm_status(GENERIC_NODE_KIND, node) != 0 && node != Db_getval(octl_generic_ask_ref_last_web) &&
+        if (Ref_node_comm_status(BDPT_KIND_GN, node) != 0 && node != Db_getval(octl_generic_ask_ref_last_web) &&
             (ask == 1 || ask == 2)) {
             genericrefresh = 1;
             Gl_putval(1, octl_generic_ask_refresh_web, DB_IDX_POINT, node);
