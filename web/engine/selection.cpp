@@ -337,7 +337,7 @@ void Select_object(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table, WEB_SELEC
     // A configuration tab that edits one object's settings, asked for without an object, shows
     // and writes the plant's first object of its kind, never the object an earlier request left.
     const int32_t tab_combo = Tab_object_combo(table, a.index, &s->dim);
-    const bool default_object = combo == COMBO_NONE && a.arg[0] == 0 && tab_combo != 0;
+    const bool default_object = combo == COMBO_NONE && a.arg1 == 0 && tab_combo != 0;
     if (default_object)
         combo = tab_combo;
     // A status type without a combo names an object of its own kind.
@@ -352,7 +352,7 @@ void Select_object(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table, WEB_SELEC
     }
     // The kind's row, looked up once: every question below is its.
     const OBJECT_KIND* kind = Object_kind(combo);
-    int32_t owner[3] = {a.arg[0], a.arg[1], a.arg[2]};
+    int32_t owner[3] = {a.arg1, a.arg2, a.arg3};
     // A point or node that names the object but belongs to none names an object the plant does
     // not have.
     const bool unowned =
@@ -396,6 +396,16 @@ void Select_object(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table, WEB_SELEC
         s->group = 0;
 }
 
+// The point lists a link row opens: the count parameter the row shows, and the node type and the
+// dimension kind of the points listed.
+struct POINT_LIST_LINK {
+    int32_t pnum;
+    int32_t ntype;
+    int32_t kind;
+};
+constexpr POINT_LIST_LINK POINT_LIST_LINKS[] = {
+    {mis_oi_count, 0, DK_MISOI}, {mis_ro_count, 1, DK_MISRO}, {mis_si_count, 2, DK_MISSI}, {mis_vo_count, 3, DK_MISVO}};
+
 // The selection of a page opened from a link row ("useparent").
 void Parent_selection(const WEB_SELECTION_ARGS& a, DIMS_VECTOR* d)
 {
@@ -403,25 +413,15 @@ void Parent_selection(const WEB_SELECTION_ARGS& a, DIMS_VECTOR* d)
     const int32_t bnum = a.parent_bnum;
     const int32_t list_index = a.parent_list_index;
     dim[DK_GROUP] = Dim_instance(DK_GROUP, a.parent_group);
-    auto point = [&](int32_t ntype, int32_t kind) {
-        dim[DK_NTYPE] = ntype;
-        dim[kind] = Dim_instance(kind, bnum);
-    };
+    for (const POINT_LIST_LINK& link : POINT_LIST_LINKS)
+        if (link.pnum == a.parent_pnum) {
+            dim[DK_NTYPE] = link.ntype;
+            dim[link.kind] = Dim_instance(link.kind, bnum);
+            return;
+        }
     switch (a.parent_pnum) {
     case LINK_SCHEDULE_PNUM:
         dim[DK_GSP] = Dim_instance(DK_GSP, list_index);
-        break;
-    case mis_oi_count:
-        point(0, DK_MISOI);
-        break;
-    case mis_ro_count:
-        point(1, DK_MISRO);
-        break;
-    case mis_si_count:
-        point(2, DK_MISSI);
-        break;
-    case mis_vo_count:
-        point(3, DK_MISVO);
         break;
     case acfg_action_use: {
         const int32_t o = Xml_kr_alarm_output_of_row(list_index);
@@ -450,6 +450,31 @@ void Parent_selection(const WEB_SELECTION_ARGS& a, DIMS_VECTOR* d)
         break;
     }
 }
+
+// The request's selection numbers, in the order they are read: the field of each and its keyword.
+struct SELECTION_NUMBER {
+    int32_t WEB_SELECTION_ARGS::*field;
+    int32_t code;
+};
+constexpr SELECTION_NUMBER SELECTION_NUMBERS[] = {
+    {&WEB_SELECTION_ARGS::cfgtype, XK_CONFIGURETYPE},
+    {&WEB_SELECTION_ARGS::old_cfgtype, XK_OLD_CFGTYPE},
+    {&WEB_SELECTION_ARGS::nodetype, XK_NODETYPE},
+    {&WEB_SELECTION_ARGS::index, XK_INDEX},
+    {&WEB_SELECTION_ARGS::group, XK_GROUP},
+    {&WEB_SELECTION_ARGS::combo, XK_COMBO},
+    {&WEB_SELECTION_ARGS::bpidx, XK_BPIDX},
+    {&WEB_SELECTION_ARGS::arg1, XK_ARG1},
+    {&WEB_SELECTION_ARGS::arg2, XK_ARG2},
+    {&WEB_SELECTION_ARGS::arg3, XK_ARG3},
+    {&WEB_SELECTION_ARGS::isconfigure, XK_ISCONFIGURE},
+    {&WEB_SELECTION_ARGS::stype, XK_STYPE},
+    {&WEB_SELECTION_ARGS::useparent, XK_USEPARENT},
+    {&WEB_SELECTION_ARGS::parent_pnum, XK_PARENTPNUM},
+    {&WEB_SELECTION_ARGS::parent_bnum, XK_PARENTBNUM},
+    {&WEB_SELECTION_ARGS::parent_group, XK_PARENTGROUP},
+    {&WEB_SELECTION_ARGS::parent_list_index, XK_PARENTLISTINDEX},
+};
 
 // The link rows of the calculated points that name their point by "calptindex".
 bool Names_calc_point(int32_t parent_pnum)
@@ -541,22 +566,8 @@ bool Web_selection_args(const XML_ARG* args, WEB_SELECTION_ARGS* out)
     a = WEB_SELECTION_ARGS{};
     // Every number of the selection is read before any of it is used: a malformed one refuses the
     // request before the selection reads the database.
-    a.cfgtype = Arg(args, XK_CONFIGURETYPE);
-    a.old_cfgtype = Arg(args, XK_OLD_CFGTYPE);
-    a.nodetype = Arg(args, XK_NODETYPE);
-    a.index = Arg(args, XK_INDEX);
-    a.group = Arg(args, XK_GROUP);
-    a.combo = Arg(args, XK_COMBO);
-    a.bpidx = Arg(args, XK_BPIDX);
-    for (int32_t k = 0; k < 3; ++k)
-        a.arg[k] = Arg(args, XK_ARG1 + k);
-    a.isconfigure = Arg(args, XK_ISCONFIGURE);
-    a.stype = Arg(args, XK_STYPE);
-    a.useparent = Arg(args, XK_USEPARENT);
-    a.parent_pnum = Arg(args, XK_PARENTPNUM);
-    a.parent_bnum = Arg(args, XK_PARENTBNUM);
-    a.parent_group = Arg(args, XK_PARENTGROUP);
-    a.parent_list_index = Arg(args, XK_PARENTLISTINDEX);
+    for (const SELECTION_NUMBER& n : SELECTION_NUMBERS)
+        a.*n.field = Arg(args, n.code);
     if (a.useparent != 0 && Names_calc_point(a.parent_pnum))
         a.calpt_index = Arg(args, XK_CALPTINDEX);
     a.list_tab_name = args[XK_LISTTABNAME].text;

@@ -20,7 +20,7 @@ struct WEB_SELECTION_ARGS {
     int32_t group;
     int32_t combo;          // the object kind the request names; 0 none
     int32_t bpidx;
-    int32_t arg[3];         // the object's numbers
+    int32_t arg1, arg2, arg3;   // the object's numbers
     int32_t isconfigure;
     int32_t stype;
     int32_t useparent;      // a page opened from a link row: the parent's numbers below select
