@@ -90,7 +90,6 @@ constexpr uint8_t BDPT_INVALID = 255;
 constexpr int32_t MODULE_POINTS = 8;              // points of one I/O kind on a module
 constexpr int32_t CONTROLLER_MODULE_FIRST = 10;   // modules 10 and 11: the controller's channels
 constexpr int32_t CONTROLLER_MODULE_LAST = 11;
-constexpr int32_t CONTROLLER_CHANNELS = 16;
 constexpr int32_t IO_KIND_LAST = 3;
 
 // The node, module and point a request gives: its "node", "mod" and "point", or, when it gives
@@ -145,6 +144,7 @@ int32_t Module_slot(int32_t kind, int32_t mod, int32_t point)
     const int32_t slot = on_module ? Node_board_slot(kind, point) : 0;
     return slot <= max_devpt[kind] ? slot : 0;
 }
+
 // The point address value of the request's "iotype", "node", "mod" and "point" (or, without
 // them, of the address its "value" text writes) on the selection's node type; 0 when it does not
 // encode as that type or as a point of the row's kind.  *named: the request names an address at
