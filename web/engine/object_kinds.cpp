@@ -566,10 +566,11 @@ bool Kind_object_missing(int32_t combo, const KIND_REQUEST& r)
     return k && k->missing(r);
 }
 
-void Kind_first_object(int32_t combo, int32_t* a, int32_t* b)
+void Kind_first_object(int32_t combo, int32_t* a, int32_t* b) { Kind_row_first_object(Object_kind(combo), a, b); }
+
+void Kind_row_first_object(const OBJECT_KIND* k, int32_t* a, int32_t* b)
 {
     *a = *b = 0;
-    const OBJECT_KIND* k = Object_kind(combo);
     if (k && k->first) {
         k->first(a, b);
         return;
@@ -580,14 +581,18 @@ void Kind_first_object(int32_t combo, int32_t* a, int32_t* b)
     first.nodetype = NODETYPE_ANY;
     first.a = 1;
     first.named = true;
-    *a = Kind_object_missing(combo, first) ? 0 : 1;
+    *a = k && k->missing(first) ? 0 : 1;
 }
 
 bool Kind_point_of_other_kind(int32_t combo, int32_t nodetype, int32_t point)
 {
+    return Kind_row_point_of_other_kind(Object_kind(combo), nodetype, point);
+}
+
+bool Kind_row_point_of_other_kind(const OBJECT_KIND* k, int32_t nodetype, int32_t point)
+{
     if (nodetype < 0 || nodetype > NODETYPE_ANALOG_LAST || point == 0)
         return false;
-    const OBJECT_KIND* k = Object_kind(combo);
     if (!k || k->point_assign == 0)
         return false;
     const int32_t kind = nodetype <= NODETYPE_DIGITAL_LAST ? DK_DIGI : DK_ANLG;

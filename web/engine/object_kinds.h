@@ -122,10 +122,13 @@ bool Cfgtype_lists_rack(int32_t type);
 bool Kind_object_missing(int32_t combo, const KIND_REQUEST& r);
 // The plant's first object of a kind (*a, and *b the first circuit of a group); both 0 for none.
 void Kind_first_object(int32_t combo, int32_t* a, int32_t* b);
+// The same by the kind's row (null: a kind the table does not know).
+void Kind_row_first_object(const OBJECT_KIND* kind, int32_t* a, int32_t* b);
 // Whether `point` of node type `nodetype` (0 to 3) is held by a parameter other than the one that
 // assigns the points of the combo's kind; false for a kind of no points and for a request that
 // names no point.
 bool Kind_point_of_other_kind(int32_t combo, int32_t nodetype, int32_t point);
+bool Kind_row_point_of_other_kind(const OBJECT_KIND* kind, int32_t nodetype, int32_t point);
 // The address parameter whose groups name the object's settings; 0 for none.
 int32_t Kind_group_address(int32_t combo, int32_t stype);
 // The name of the selected object; false when the kind names none.
