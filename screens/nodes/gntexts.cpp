@@ -3,6 +3,7 @@
 #include "Mmi/phrases.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"
@@ -18,7 +19,7 @@
 
 namespace {
 constexpr int32_t SLOTS = 10;
-constexpr int32_t NODES = 120;
+constexpr int32_t NODES = DIM_SIZE_OCTL;
 constexpr const char* NOT_CONFIGURED = "not cfg";
 constexpr int32_t METER_GENERIC = 5;
 constexpr int32_t CIRCUIT_GENERIC = 6;

@@ -8,6 +8,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbunits.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"
@@ -63,7 +64,7 @@ constexpr int32_t CYCLES_MAX = 99, DELAY_MAX = 65535, ACTION_FIRST = 1, ACTION_L
 constexpr int32_t DEFROST_DELAY_MAX = 240;
 constexpr double ROUND_TENTH = 0.05, TENTHS = 10.0;
 constexpr uint8_t REFRESH = 1;
-constexpr int32_t POINT_FIRST = 1, POINT_LAST = 255;
+constexpr int32_t POINT_FIRST = 1, POINT_LAST = DIM_SIZE_BPIDX;
 constexpr size_t TEXT_SIZE = 64;
 constexpr size_t NAME_SIZE = 24;
 

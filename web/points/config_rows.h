@@ -4,6 +4,7 @@
 #pragma once
 
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "web/engine/dynamic_screens.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ constexpr int32_t PTLIST_SI = 2;
 constexpr int32_t PTLIST_VO = 3;
 
 // A group point list: a count byte, then that many point numbers.
-constexpr int32_t PTLIST_MAX = 255;
+constexpr int32_t PTLIST_MAX = DIM_SIZE_BPIDX;
 constexpr int32_t PTLIST_SIZE = PTLIST_MAX + 1;
 
 // The group selector values with a meaning of their own.
