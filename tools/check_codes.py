@@ -15,6 +15,9 @@ home.
   (RACKS, SUCTION_GROUPS, CIRCUITS, ...) that size's number of its own; a test that pins a size
   keeps its number beside a static_assert against the generated one.  The web client's modules
   take theirs from the generated codes.js the same way: no module gives such a name a number.
+- Status types live in web/engine/status_types.h, and the web's folders count the compressors of
+  a group, the node places, the calculated points, the schedules and the point slots by the
+  generated sizes: see the block above main.
 
 It prints one line per fault and fails when there is any.
 
@@ -166,9 +169,85 @@ def size_faults(root):
     return faults
 
 
+# Status types live in web/engine/status_types.h, one constant a type (STYPE_... = N).  Elsewhere in
+# the folders that can see it no constant or enum member named as a status type (STYPE in its name,
+# STATUS_TYPE, or ST_ and the name of a type of the list, as ST_HVAC) is given a number of the list:
+# a second list drifts from the one the client and the page engine read.
+STATUS_TYPE_HOME = pathlib.Path("web/engine/status_types.h")
+STATUS_TYPE_FOLDERS = ("web", "screens", "vip", "win")
+STATUS_TYPE_ROW = re.compile(r"^constexpr\s+int32_t\s+STYPE_([A-Z0-9_]+)\s*=\s*(\d+)\s*;", re.M)
+STATUS_TYPE_CONSTANT = re.compile(r"\b([A-Z][A-Z0-9_]*)\s*=\s*(\d+)\b")
+STATUS_TYPE_NAME = re.compile(r"^(?:[A-Z0-9_]*_)?(?:STYPE|STATUS_TYPE)(?:_[A-Z0-9_]*)?$")
+# Counts that are the plant's dimensions, held by name and number in the web's folders: a constant
+# named as one of them may not give that dimension's count a number of its own.  A name that is a
+# marker or a byte's limit rather than a count (ANY_..., ..._NONE, BYTE_...) is let through.
+DIMENSION_FOLDERS = ("web", "screens", "format")
+DIMENSION_NAMES = (
+    (r"(?:[A-Z0-9]+_)*COMPRESSORS(?:_[A-Z0-9]+)*", ("CP",)),
+    (r"(?:[A-Z0-9]+_)*(?:NODES?|NODE_[A-Z0-9_]+)", ("OCTL", "NODE")),
+    (r"(?:[A-Z0-9]+_)*(?:CALC?_?(?:POINTS?|PTS?|NODES)|CALCULATIONS|CALPT)(?:_[A-Z0-9]+)*", ("CALPT",)),
+    (r"(?:[A-Z0-9]+_)*SCHEDULES?(?:_[A-Z0-9]+)*", ("GSP",)),
+    (r"(?:[A-Z0-9]+_)*(?:POINTS?|PTLIST|BPIDX)(?:_[A-Z0-9]+)*", ("BPIDX", "DIGI", "ANLG")),
+)
+DIMENSION_MARKER = re.compile(r"(?:^|_)(?:NONE|INVALID|ANY|FREE|UNUSED|BYTE|BYTES|ROLE|IDLE|SIZE|TEXT)(?:_|$)")
+
+
+def status_type_faults(root):
+    home = root / STATUS_TYPE_HOME
+    if not home.is_file():
+        return []
+    rows = STATUS_TYPE_ROW.findall(home.read_text())
+    if not rows:
+        return [f"{STATUS_TYPE_HOME}: no status types found"]
+    values = {int(v) for _n, v in rows}
+    suffixes = {n for n, _v in rows}
+    faults = []
+    for folder in STATUS_TYPE_FOLDERS:
+        for path in sorted((root / folder).rglob("*")):
+            if path.suffix not in (".cpp", ".h") or path.relative_to(root) == STATUS_TYPE_HOME:
+                continue
+            rel = path.relative_to(root)
+            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+                for name, value in STATUS_TYPE_CONSTANT.findall(line.split("//", 1)[0]):
+                    named = STATUS_TYPE_NAME.match(name) or (name.startswith("ST_") and name[3:] in suffixes)
+                    if named and int(value) in values:
+                        faults.append(f"{rel}:{no}: {name} = {value} is a status type of its own; "
+                                      f"name it from {STATUS_TYPE_HOME}")
+    return faults
+
+
+def dimension_faults(root):
+    kinds = read_kinds(root)
+    sizes = [re.compile(r"^%s%s$" % (SIZE_PREFIX, pattern)) for pattern, _kind in SIZE_NAMES]
+    counts = [(re.compile(r"^%s$" % pattern), [k for k in names if k in kinds]) for pattern, names in DIMENSION_NAMES]
+    faults = []
+    for folder in DIMENSION_FOLDERS:
+        for path in sorted((root / folder).rglob("*")):
+            if path.suffix not in (".cpp", ".h"):
+                continue
+            rel = path.relative_to(root)
+            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+                code = line.split("//", 1)[0]
+                if "constexpr" not in code:
+                    continue
+                for m in SIZE_CONSTANT.finditer(code):
+                    name, value = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
+                    if DIMENSION_MARKER.search(name) or any(s.match(name) for s in sizes):
+                        continue
+                    for pattern, names in counts:
+                        held = [k for k in names if pattern.match(name) and int(value) == kinds[k]]
+                        if held:
+                            faults.append(f"{rel}:{no}: {name} = {value} is the plant's dimension of its own; "
+                                          f"take DIM_SIZE_{held[0]} from db_gen/plant_sizes.h")
+                            break
+    return faults
+
+
 def main(argv):
     root = pathlib.Path(argv[1]) if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent
     faults = code_faults(root) + keyword_faults(root) + size_faults(root)
+    faults += status_type_faults(root)
+    faults += dimension_faults(root)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -96,5 +96,74 @@ class CheckCodes(unittest.TestCase):
         self.assertIn("http/xmlkey.h: no keyword codes found", out)
 
 
+STATUS_TYPES = ("#pragma once\nconstexpr int32_t STYPE_HVAC = 1;\nconstexpr int32_t STYPE_ZONE_DIMMER = 9;\n"
+                "constexpr int32_t STYPE_LIGHTING_CIRCUIT = 10;\nconstexpr int32_t STYPE_DRIVE = 26;\n")
+DIMENSION_KINDS = KINDS + "11 CP 9 CP\n12 GSP 100 -\n13 BPIDX 255 -\n14 NODE 120 -\n"
+
+
+class StatusTypesAndDimensions(unittest.TestCase):
+    """A second list of status types, or a dimension's count written by hand in the web's folders,
+    fails; the one list, the generated sizes and numbers that are no such count pass."""
+
+    def run_check(self, files):
+        homes = {"web/engine/status_types.h": STATUS_TYPES, "db/params/dim_kinds.txt": DIMENSION_KINDS}
+        return CheckCodes.run_check(self, {**homes, **files})
+
+    def test_copies_are_found(self):
+        cases = [
+            ("a status type under another name", "web/system/a.cpp",
+             "constexpr int32_t STYPE_LIGHTING = 10, STYPE_PANEL = 11;\n",
+             "web/system/a.cpp:1: STYPE_LIGHTING = 10 is a status type of its own; "
+             "name it from web/engine/status_types.h"),
+            ("a short name of a listed type", "web/alarms/b.cpp", "enum : int32_t {\n    ST_HVAC = 1, ST_ZONE_C = 10,\n"
+             "    ST_DRIVE = 26,\n};\n", "web/alarms/b.cpp:3: ST_DRIVE = 26 is a status type of its own"),
+            ("a status type in a screen", "screens/c.cpp", "constexpr int32_t ROW_STATUS_TYPE = 9;\n",
+             "screens/c.cpp:1: ROW_STATUS_TYPE = 9 is a status type of its own"),
+            ("the compressors of a group", "web/common/d.cpp",
+             "constexpr int32_t CASES = DIM_SIZE_CA, COMPRESSORS = 9;\n",
+             "web/common/d.cpp:1: COMPRESSORS = 9 is the plant's dimension of its own; take DIM_SIZE_CP"),
+            ("the node places", "web/history/e.cpp", "constexpr int32_t NODE_SLOTS = 120;\n",
+             "web/history/e.cpp:1: NODE_SLOTS = 120 is the plant's dimension of its own; take DIM_SIZE_OCTL"),
+            ("the calculated points", "screens/f.h", "constexpr int32_t CALPT_COUNT = 96;\n",
+             "screens/f.h:1: CALPT_COUNT = 96 is the plant's dimension of its own; take DIM_SIZE_CALPT"),
+            ("the schedules", "web/hvac/g.h", "constexpr int32_t GSP_SCHEDULES = 100;\n",
+             "web/hvac/g.h:1: GSP_SCHEDULES = 100 is the plant's dimension of its own; take DIM_SIZE_GSP"),
+            ("the point slots", "format/h.cpp", "constexpr int32_t POINTS_PER_KIND = 255;\n",
+             "format/h.cpp:1: POINTS_PER_KIND = 255 is the plant's dimension of its own; take DIM_SIZE_BPIDX"),
+        ]
+        for what, name, text, message in cases:
+            with self.subTest(what):
+                code, out = self.run_check({name: text})
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
+
+    def test_the_rest_passes(self):
+        code, out = self.run_check({
+            # Status types by their names; the one list is their home.
+            "web/system/a.cpp": "ch.Int(\"stype\", STYPE_LIGHTING_CIRCUIT);\n",
+            # ST_ names that are no status type (a screen's rows, a state), a status type number
+            # outside the list, and a status code that is no type.
+            "screens/b.cpp": "constexpr int32_t ST_ROW2 = 14, ST_BITS = 18, ST_LEVEL0 = 26;\n"
+                             "constexpr int32_t ST_ACKED = 1;\nconstexpr int32_t STYPE_SPARE = 8;\n"
+                             "constexpr int32_t STATUS_ERROR = 10;\n",
+            # Dimensions from the generated sizes; markers and byte limits of 255; a text size of 96;
+            # a percentage of 100 and a count of another dimension under a node's name.
+            "web/c.cpp": "constexpr int32_t COMPRESSORS = DIM_SIZE_CP, NODES = DIM_SIZE_OCTL;\n"
+                         "constexpr int32_t ANY_POINT_KIND = 255, BDPT_ANY_KIND = 255, POINT_KIND_NONE = 255;\n"
+                         "constexpr uint8_t SLOT_UNUSED = 255;\nconstexpr int32_t BYTE_MAX = 255;\n"
+                         "constexpr size_t TEXT_SIZE = 96;\nconstexpr int32_t PERCENT = 100;\n"
+                         "constexpr int32_t CAL_NO_NODE = 255;\nconstexpr int32_t NODE_KIND_LAST = 16;\n",
+            # A compressor count of another machine, and folders below the web's.
+            "screens/d.cpp": "constexpr int32_t COMPRESSORS = 16;\n",
+            "control/e.cpp": "constexpr int32_t NODE_SLOTS = 120;\n",
+        })
+        self.assertEqual((code, out), (0, ""))
+
+    def test_a_list_without_status_types_fails(self):
+        code, out = self.run_check({"web/engine/status_types.h": "#pragma once\n"})
+        self.assertEqual(code, 1, out)
+        self.assertIn("web/engine/status_types.h: no status types found", out)
+
+
 if __name__ == "__main__":
     unittest.main()
