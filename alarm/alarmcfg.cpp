@@ -13,6 +13,7 @@
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 
@@ -45,7 +46,7 @@ constexpr int32_t ALL_DAYS = 127;
 constexpr int32_t DM_DELAY_ELEMENT = 8;
 // A compressor module's eight alarms (one per bit of its alarm byte) and its node positions.
 constexpr int32_t DEF_MODULE_FIRST = 118, DEF_MODULE_LAST = 125;
-constexpr int32_t NODE_POSITION_LAST = 120;
+constexpr int32_t NODE_POSITION_LAST = DIM_SIZE_OCTL;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 bool Enabled(int32_t enable) { return In(enable, 2, 4); }
