@@ -15,8 +15,8 @@ home.
   (RACKS, SUCTION_GROUPS, CIRCUITS, ...) that size's number of its own; a test that pins a size
   keeps its number beside a static_assert against the generated one.  The web client's modules
   take theirs from the generated codes.js the same way: no module gives such a name a number.
-- Status types live in web/engine/status_types.h, and the web's folders count the compressors of
-  a group, the node places, the calculated points, the schedules and the point slots by the
+- Status types live in web/engine/status_types.h, and the program's folders count the compressors
+  of a group, the node places, the calculated points, the schedules and the point slots by the
   generated sizes: see the block above main.
 
 It prints one line per fault and fails when there is any.
@@ -178,10 +178,12 @@ STATUS_TYPE_FOLDERS = ("web", "screens", "vip", "win")
 STATUS_TYPE_ROW = re.compile(r"^constexpr\s+int32_t\s+STYPE_([A-Z0-9_]+)\s*=\s*(\d+)\s*;", re.M)
 STATUS_TYPE_CONSTANT = re.compile(r"\b([A-Z][A-Z0-9_]*)\s*=\s*(\d+)\b")
 STATUS_TYPE_NAME = re.compile(r"^(?:[A-Z0-9_]*_)?(?:STYPE|STATUS_TYPE)(?:_[A-Z0-9_]*)?$")
-# Counts that are the plant's dimensions, held by name and number in the web's folders: a constant
-# named as one of them may not give that dimension's count a number of its own.  A name that is a
-# marker or a byte's limit rather than a count (ANY_..., ..._NONE, BYTE_...) is let through.
-DIMENSION_FOLDERS = ("web", "screens", "format")
+# Counts that are the plant's dimensions, held by name and number in every folder of the program,
+# its benchmarks and fuzz targets: a constant named as one of them may not give that dimension's
+# count a number of its own.  A name that is a marker or a byte's limit rather than a count
+# (ANY_..., ..._NONE, BYTE_...) is let through.  The folders below the database's cannot include
+# the generated sizes and are not walked.
+DIMENSION_SKIP = SIZE_SKIP + ("host", "kernel")
 DIMENSION_NAMES = (
     (r"(?:[A-Z0-9]+_)*COMPRESSORS(?:_[A-Z0-9]+)*", ("CP",)),
     (r"(?:[A-Z0-9]+_)*(?:NODES?|NODE_[A-Z0-9_]+)", ("OCTL", "NODE")),
@@ -221,9 +223,11 @@ def dimension_faults(root):
     sizes = [re.compile(r"^%s%s$" % (SIZE_PREFIX, pattern)) for pattern, _kind in SIZE_NAMES]
     counts = [(re.compile(r"^%s$" % pattern), [k for k in names if k in kinds]) for pattern, names in DIMENSION_NAMES]
     faults = []
-    for folder in DIMENSION_FOLDERS:
-        for path in sorted((root / folder).rglob("*")):
-            if path.suffix not in (".cpp", ".h"):
+    tops = [d for d in sorted(root.iterdir())
+            if d.is_dir() and d.name not in DIMENSION_SKIP and not d.name.startswith((".", "build"))]
+    for top in tops:
+        for path in sorted(top.rglob("*")):
+            if path.suffix not in (".cpp", ".h") or not path.is_file():
                 continue
             rel = path.relative_to(root)
             for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):

@@ -130,6 +130,14 @@ class StatusTypesAndDimensions(unittest.TestCase):
              "web/hvac/g.h:1: GSP_SCHEDULES = 100 is the plant's dimension of its own; take DIM_SIZE_GSP"),
             ("the point slots", "format/h.cpp", "constexpr int32_t POINTS_PER_KIND = 255;\n",
              "format/h.cpp:1: POINTS_PER_KIND = 255 is the plant's dimension of its own; take DIM_SIZE_BPIDX"),
+            ("the node places in a folder below the web's", "control/e.cpp", "constexpr int32_t NODE_SLOTS = 120;\n",
+             "control/e.cpp:1: NODE_SLOTS = 120 is the plant's dimension of its own; take DIM_SIZE_OCTL"),
+            ("the calculated points in the database", "db/i.h", "constexpr int32_t CAL_POINT_COUNT = 96;\n",
+             "db/i.h:1: CAL_POINT_COUNT = 96 is the plant's dimension of its own; take DIM_SIZE_CALPT"),
+            ("the schedules of a benchmark", "bench/j.cpp", "constexpr int SLOTS = 12, SCHEDULES = 100;\n",
+             "bench/j.cpp:1: SCHEDULES = 100 is the plant's dimension of its own; take DIM_SIZE_GSP"),
+            ("the node places of a fuzz target", "fuzz/k.cpp", "constexpr int32_t NODES = 120;\n",
+             "fuzz/k.cpp:1: NODES = 120 is the plant's dimension of its own; take DIM_SIZE_OCTL"),
         ]
         for what, name, text, message in cases:
             with self.subTest(what):
@@ -153,9 +161,13 @@ class StatusTypesAndDimensions(unittest.TestCase):
                          "constexpr uint8_t SLOT_UNUSED = 255;\nconstexpr int32_t BYTE_MAX = 255;\n"
                          "constexpr size_t TEXT_SIZE = 96;\nconstexpr int32_t PERCENT = 100;\n"
                          "constexpr int32_t CAL_NO_NODE = 255;\nconstexpr int32_t NODE_KIND_LAST = 16;\n",
-            # A compressor count of another machine, and folders below the web's.
+            # A compressor count of another machine; another count of the same number.
             "screens/d.cpp": "constexpr int32_t COMPRESSORS = 16;\n",
-            "control/e.cpp": "constexpr int32_t NODE_SLOTS = 120;\n",
+            "bench/e.cpp": "constexpr int32_t BOARDS = 120, ASSIGNED_POINTS = 100;\n",
+            # Folders below the database's, which cannot include the generated sizes, and the tests.
+            "kernel/f.h": "constexpr int32_t NODE_SLOTS = 120;\n",
+            "host/g.h": "constexpr int32_t POINTS = 255;\n",
+            "tests/db/h.cpp": "constexpr int32_t CAL_POINT_COUNT = 96;\n",
         })
         self.assertEqual((code, out), (0, ""))
 
