@@ -22,6 +22,7 @@
 #include "nodes/nodecmds.h"
 #include "nodes/octlmsg.h"
 #include "screens/common/members.h"
+#include "screens/common/node_status_views.h"
 #include "screens/common/valentry.h"
 #include "screens/hvac/hvacsetup.h"
 #include "screens/hvac/rtcinputs.h"
@@ -97,7 +98,6 @@ constexpr int32_t VERSION_CO2_BIT = 115, VERSION_DEWPOINT = 116, VERSION_ZONE_TE
 constexpr int32_t VERSION_ALTERNATE = 111;
 // `rtc_si_config` and mode-mask working parameters of node kind RT, the download's unit.
 constexpr int32_t INIT_KIND_RT = 5;
-constexpr int32_t NODE_TYPE_FILTER_RTC = 11;
 // Offset of the software version word in `octl_rtc_current_value2`.
 constexpr int32_t VALUE2_SW_VERSION = 10;
 constexpr int32_t VALUE2_BYTES = 22;
@@ -824,7 +824,7 @@ void Init_all_rtcs()
     Close_dialog();
     multi_node_init = INIT_KIND_RT;
     Gl_putval(1, syst_init_stat_display);
-    Gl_putval(NODE_TYPE_FILTER_RTC, syst_node_stat_display);
+    Gl_putval(NODE_VIEW_RTC, syst_node_stat_display);
     // The communication status screen starts the downloads it was asked for.
     Set_target(SCREEN_COMM_STATUS);
 }
