@@ -17,6 +17,9 @@
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 
+// The database below knows the rooftop unit's list by its own name.
+static_assert(LIST_CLASS_ROOFTOP == ALARM_CLASS_ROOFTOP);
+
 namespace {
 // Name prefixes of the alarm configuration and log.
 constexpr const char* CONFIG_PREFIXES[] = {
@@ -68,9 +71,9 @@ bool Status_alarm(const ALARM_DEF& d, int32_t list_class)
 // of a case controller's list), so that each node keeps its own settings.
 int32_t Status_object(int32_t list_class, const DIMS_VECTOR* sel, int32_t a1)
 {
-    if (list_class == 21 || list_class == 25)
+    if (list_class == ALARM_CLASS_ROOFTOP_NODE || list_class == ALARM_CLASS_CARRIER)
         return Sel(sel, DK_AH);
-    if (list_class == 24)
+    if (list_class == ALARM_CLASS_LIGHTING)
         return Sel(sel, DK_LZ);
     return list_class == ALARM_CLASS_SYSTEM ? 1 : a1;
 }
@@ -686,7 +689,7 @@ void List_power(const BUILD& b, int32_t m)
 void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
 {
     const int32_t dim1 = pv::list_dim1();
-    const bool rack_class = In(cls, 3, 8) || cls == 10 || cls == 0 || cls == 1 || cls == 2 || cls == 9 ||
+    const bool rack_class = In(cls, 3, 8) || cls == ALARM_LIST_RACK || cls == 0 || cls == 1 || cls == 2 || cls == 9 ||
                             cls == 19 || cls == 20 || cls == 22;
     const BUILD b{sel, rack_class ? dim1 : 0};
     switch (cls) {
@@ -696,8 +699,13 @@ void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
     case 5: List_condenser(b, dim1); break;
     case 6: List_receiver(b, dim1); break;
     case 7: List_heat_reclaim(b, dim1); break;
-    case 8: List_heat_reclaim(b, dim1); List_receiver(b, dim1); break;
-    case 10: List_suction(b, dim1); List_compressors(b, dim1); List_condenser(b, dim1); List_heat_reclaim(b, dim1); break;
+    case ALARM_LIST_RACK_OTHER: List_heat_reclaim(b, dim1); List_receiver(b, dim1); break;
+    case ALARM_LIST_RACK:
+        List_suction(b, dim1);
+        List_compressors(b, dim1);
+        List_condenser(b, dim1);
+        List_heat_reclaim(b, dim1);
+        break;
     case 11: List_hvac(b, dim1); break;
     case 12: List_system(b); break;
     case 13: List_misc_point(b, screen_key); break;
