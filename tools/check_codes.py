@@ -18,6 +18,8 @@ home.
 - Status types live in web/engine/status_types.h, and the program's folders count the compressors
   of a group, the node places, the calculated points, the schedules and the point slots by the
   generated sizes: see the block above main.
+- The alarm lists' classes and the node status screen's views keep their one list each: see the
+  block above main.
 
 It prints one line per fault and fails when there is any.
 
@@ -247,11 +249,55 @@ def dimension_faults(root):
     return faults
 
 
+# The classes of the alarm configuration list (list_class) are the alarm classes of ALARM_CLASS in
+# alarm/alarmdef.h and the lists of alarm/alarmcfg.h that gather several (ALARM_LIST_...); the views
+# of the node status screen (syst_node_stat_display) are screens/common/node_status_views.h.  In the
+# web's and the screens' folders no constant named as a list class (CLASS_..., LIST_CLASS_...,
+# ALARM_CLASS_...) or a node view (NODE_VIEW_..., NODE_TYPE_FILTER_...) is given a number of its
+# list: a copy drifts from the list the alarm code builds or the status screen shows.
+LIST_CODE_FOLDERS = ("web", "screens")
+LIST_CLASS_HOMES = (pathlib.Path("alarm/alarmdef.h"), pathlib.Path("alarm/alarmcfg.h"))
+LIST_CLASS_ROW = re.compile(r"\b(?:ALARM_CLASS|ALARM_LIST)_[A-Z0-9_]+\s*=\s*(\d+)\b")
+LIST_CLASS_NAME = re.compile(r"^(?:LIST_|ALARM_)?CLASS_[A-Z0-9_]+$")
+NODE_VIEW_HOME = pathlib.Path("screens/common/node_status_views.h")
+NODE_VIEW_ROW = re.compile(r"\bNODE_VIEW_[A-Z0-9_]+\s*=\s*(\d+)\b")
+NODE_VIEW_NAME = re.compile(r"^(?:NODE_VIEW|NODE_TYPE_FILTER)_[A-Z0-9_]+$")
+
+
+def list_code_faults(root):
+    faults, families = [], []
+    homes = ((LIST_CLASS_HOMES, LIST_CLASS_ROW, LIST_CLASS_NAME, "an alarm list class", "alarm list classes",
+              "ALARM_CLASS in alarm/alarmdef.h or alarm/alarmcfg.h"),
+             ((NODE_VIEW_HOME,), NODE_VIEW_ROW, NODE_VIEW_NAME, "a node status view", "node status views",
+              str(NODE_VIEW_HOME)))
+    for paths, row, name, what, plural, where in homes:
+        present = [root / p for p in paths if (root / p).is_file()]
+        if not present:
+            continue
+        numbers = {int(v) for p in present for v in row.findall(p.read_text())}
+        if not numbers:
+            faults.append(f"{paths[0]}: no {plural} found")
+            continue
+        families.append((name, numbers, what, where))
+    for folder in LIST_CODE_FOLDERS:
+        for path in sorted((root / folder).rglob("*")):
+            if path.suffix not in (".cpp", ".h") or path.relative_to(root) == NODE_VIEW_HOME:
+                continue
+            rel = path.relative_to(root)
+            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+                for name, value in STATUS_TYPE_CONSTANT.findall(line.split("//", 1)[0]):
+                    for pattern, numbers, what, home in families:
+                        if pattern.match(name) and int(value) in numbers:
+                            faults.append(f"{rel}:{no}: {name} = {value} is {what} of its own; name it from {home}")
+    return faults
+
+
 def main(argv):
     root = pathlib.Path(argv[1]) if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent
     faults = code_faults(root) + keyword_faults(root) + size_faults(root)
     faults += status_type_faults(root)
     faults += dimension_faults(root)
+    faults += list_code_faults(root)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

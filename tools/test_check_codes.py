@@ -177,5 +177,65 @@ class StatusTypesAndDimensions(unittest.TestCase):
         self.assertIn("web/engine/status_types.h: no status types found", out)
 
 
+ALARM_CLASSES = ("#pragma once\nenum ALARM_CLASS : uint8_t {\n    ALARM_CLASS_CASE_NODE = 0,\n"
+                 "    ALARM_CLASS_CIRCUIT = 9,\n    ALARM_CLASS_SYSTEM = 12,\n    ALARM_CLASS_POWER_METER = 27,\n};\n")
+ALARM_LISTS = "#pragma once\nconstexpr int32_t ALARM_LIST_RACK_OTHER = 8;\nconstexpr int32_t ALARM_LIST_RACK = 10;\n"
+NODE_VIEWS = ("#pragma once\nenum NODE_VIEW : int32_t {\n    NODE_VIEW_ALL = 0,\n    NODE_VIEW_FIRST_KIND = 6,\n"
+              "    NODE_VIEW_RTC = 11,\n    NODE_VIEW_GENERIC = 22,\n};\n")
+
+
+class ListClassesAndViews(unittest.TestCase):
+    """A class of the alarm configuration list or a view of the node status screen given a number
+    of its own in the web's or the screens' folders fails; the lists, the alarm code and other
+    classes and views pass."""
+
+    def run_check(self, files):
+        homes = {"alarm/alarmdef.h": ALARM_CLASSES, "alarm/alarmcfg.h": ALARM_LISTS,
+                 "screens/common/node_status_views.h": NODE_VIEWS}
+        return CheckCodes.run_check(self, {**homes, **files})
+
+    def test_copies_are_found(self):
+        cases = [
+            ("a list class of the web", "web/alarms/a.h",
+             "constexpr int32_t LIST_CLASS_CIRCUIT = 9, LIST_CLASS_X = 3;\n",
+             "web/alarms/a.h:1: LIST_CLASS_CIRCUIT = 9 is an alarm list class of its own; name it from ALARM_CLASS"),
+            ("a gathering list of a screen", "screens/common/b.cpp", "constexpr int32_t CLASS_GN_RACK = 10;\n",
+             "screens/common/b.cpp:1: CLASS_GN_RACK = 10 is an alarm list class of its own"),
+            ("an alarm class under the alarm code's prefix", "screens/hvac/c.cpp",
+             "constexpr int32_t ALARM_CLASS_CASE = 0;\n",
+             "screens/hvac/c.cpp:1: ALARM_CLASS_CASE = 0 is an alarm list class of its own"),
+            ("a node view", "screens/hvac/d.cpp", "constexpr int32_t NODE_TYPE_FILTER_RTC = 11;\n",
+             "screens/hvac/d.cpp:1: NODE_TYPE_FILTER_RTC = 11 is a node status view of its own; "
+             "name it from screens/common/node_status_views.h"),
+        ]
+        for what, name, text, message in cases:
+            with self.subTest(what):
+                code, out = self.run_check({name: text})
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
+
+    def test_the_rest_passes(self):
+        code, out = self.run_check({
+            # The classes and views by their names.
+            "screens/alarms/a.cpp": "Gl_putval(ALARM_CLASS_CIRCUIT, list_class);\nBuild_rows(NODE_VIEW_ALL);\n",
+            # A class or a view name outside the lists, and names of other classes and views.
+            "screens/points/b.cpp": "constexpr uint8_t CLASS_LINE = 1;\nconstexpr int32_t NODE_VIEW_SPARE = 5;\n"
+                                    "constexpr uint8_t UNIT_CLASS_PERCENT = 9;\nconstexpr int32_t VIEW_SLOTS = 6;\n",
+            # The alarm code, below the web, keeps its own numbers.
+            "alarm/c.cpp": "constexpr int32_t CLASS_CIRCUIT = 9;\n",
+        })
+        self.assertEqual((code, out), (0, ""))
+
+    def test_lists_without_entries_fail(self):
+        for home, message in (("alarm/alarmdef.h", "alarm/alarmdef.h: no alarm list classes found"),
+                              ("screens/common/node_status_views.h",
+                               "screens/common/node_status_views.h: no node status views found")):
+            with self.subTest(home):
+                files = {"alarm/alarmcfg.h": "#pragma once\n"} if home == "alarm/alarmdef.h" else {}
+                code, out = self.run_check({home: "#pragma once\n", **files})
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
+
+
 if __name__ == "__main__":
     unittest.main()
