@@ -21,8 +21,8 @@ ALARM_SOURCE_SERVICES alarm_source_services{};
 
 namespace {
 constexpr int32_t DAYS_PER_WEEK = 7;
-constexpr int32_t NODES = 120;
-constexpr int32_t POINTS = 255;
+constexpr int32_t NODES = DIM_SIZE_OCTL;
+constexpr int32_t POINTS = DIM_SIZE_BPIDX;
 constexpr int32_t RACKS = DIM_SIZE_RK;
 constexpr int32_t POINT_UNASSIGNED = 65500;
 constexpr int32_t ALARM_DEF_RAMDISK_FULL = 137;

@@ -15,6 +15,7 @@
 #include "db/dbput.h"
 #include "db/histcommon.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "screens/access/auditview.h"
@@ -27,7 +28,7 @@ uint8_t frame[LCD_VIDEO_BUF_SIZE];
 
 constexpr uint8_t MARKER_GERMAN = 0xA0 + 2;
 constexpr int32_t SI_LIST = 411;
-constexpr int32_t SI_POINTS = 255;
+constexpr int32_t SI_POINTS = DIM_SIZE_ANLG;
 
 // Writes entries around the ring more than once: each a head and a text in two languages.
 void Wrapped_ring()

@@ -23,7 +23,7 @@
 
 namespace {
 constexpr int32_t HVAC_UNITS = DIM_SIZE_AH, ZONES = DIM_SIZE_LZ, ZONE_SCHEDULES = 4, EXTRA_POINTS = 64;
-constexpr int32_t NODES = 120, NODES_PER_GROUP = 24, PARMS = 300, GROUPS = 15;
+constexpr int32_t NODES = DIM_SIZE_OCTL, NODES_PER_GROUP = 24, PARMS = 300, GROUPS = 15;
 constexpr int32_t AUDIT_ENTRIES = 1500;
 constexpr int32_t SLOT = 1;
 constexpr int32_t FIXED_SCHEDULE = 10, EVERY_DAY = 0x7F;

@@ -220,7 +220,7 @@ bool Auto_generic_node(int32_t node, int32_t rate, int32_t stamp)
 }
 
 constexpr int32_t OCTL_SLOTS = DIM_SIZE_OCTL;
-constexpr int32_t POINT_SLOTS = 255;
+constexpr int32_t POINT_SLOTS = DIM_SIZE_ANLG;
 
 // The circuit (suction group, circuit) a node serves; 0, 0 for a slot out of range.
 void Circuit_of(int32_t point, int32_t* sg, int32_t* ct)

@@ -75,7 +75,7 @@ constexpr int32_t NTYPE_COUNT = 17;
 constexpr int32_t RCO_NODES = 99, RCO_MODULES = 9;
 constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
 constexpr int32_t OCTL_SLOTS = DIM_SIZE_OCTL;
-constexpr int32_t POINT_SLOTS = 255;
+constexpr int32_t POINT_SLOTS = DIM_SIZE_BPIDX;
 constexpr int32_t AH_COUNT = 45;
 constexpr int32_t EMON_COUNT = 80;
 

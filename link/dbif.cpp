@@ -5,6 +5,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/startup/dbstartup.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
@@ -41,7 +42,7 @@ constexpr int32_t DEFAULT_PERIODS[DBIF_SCHED_SLOTS] = {120, 30, 20, 20};
 constexpr int VERSION_DIGITS_IGNORED = 10;   // versions differing only in the last digit agree
 constexpr int UNIT_LIST_MAX = 10;
 constexpr uint8_t LIST_END = 0xFF;
-constexpr int NODE_ENTRIES = 120;
+constexpr int NODE_ENTRIES = DIM_SIZE_OCTL;
 constexpr int UNIT_INFO_TEXT_AT = 102;       // the 810 answer's text of peer addresses
 constexpr int PEER_ADDR_COUNT = 10;
 constexpr size_t PEER_ADDR_SHORT = 7;        // shorter entries are written as one blank

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "db/dbpoint.h"
+#include "db_gen/plant_sizes.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t GN_POSITIONS = 120;
+constexpr int32_t GN_POSITIONS = DIM_SIZE_OCTL;
 constexpr int32_t GN_PAYLOAD_MAX = 255;          // the length travels in one byte
 constexpr uint16_t PHRASE_BLANK = 4;             // nothing to show on a good reply
 constexpr uint16_t GN_REFRESH_TICKS = 10;        // the screen is read again 10 ticks after the reply

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "db/dbinfo.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/router.h"
@@ -20,11 +21,11 @@ namespace {
 
 constexpr uint16_t READ_REQUEST_CODE = 890;   // generic-node parameter request
 constexpr uint8_t READ_REQUEST_KIND = 2;      // payload byte 0 of a read request
-constexpr int32_t GN_SLOTS = 120;
+constexpr int32_t GN_SLOTS = DIM_SIZE_OCTL;
 constexpr int32_t GN_PARMS = 300;
 constexpr int32_t GN_POLLED = 50;
 constexpr int32_t NODE_ADDR_LAST = 199;
-constexpr int32_t NODE_TABLE_SIZE = 120;
+constexpr int32_t NODE_TABLE_SIZE = DIM_SIZE_NODE;
 constexpr int32_t NODE_TABLE_SUBNET = 17;     // the node-table index row of the node network
 constexpr uint8_t PHYS_CHANNEL_NO_READS = 4;  // nodes on this channel are not asked
 constexpr uint16_t NETWORK_UP = 255;

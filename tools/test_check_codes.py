@@ -282,5 +282,146 @@ class CheckKindsAndCategories(unittest.TestCase):
         self.assertIn("db/devcategory.h: no device category bits found", out)
 
 
+STATUS_TYPES = ("#pragma once\nconstexpr int32_t STYPE_HVAC = 1;\nconstexpr int32_t STYPE_ZONE_DIMMER = 9;\n"
+                "constexpr int32_t STYPE_LIGHTING_CIRCUIT = 10;\nconstexpr int32_t STYPE_DRIVE = 26;\n")
+DIMENSION_KINDS = KINDS + "11 CP 9 CP\n12 GSP 100 -\n13 BPIDX 255 -\n14 NODE 120 -\n"
+
+
+class StatusTypesAndDimensions(unittest.TestCase):
+    """A second list of status types, or a dimension's count written by hand in the web's folders,
+    fails; the one list, the generated sizes and numbers that are no such count pass."""
+
+    def run_check(self, files):
+        homes = {"web/engine/status_types.h": STATUS_TYPES, "db/params/dim_kinds.txt": DIMENSION_KINDS}
+        return CheckCodes.run_check(self, {**homes, **files})
+
+    def test_copies_are_found(self):
+        cases = [
+            ("a status type under another name", "web/system/a.cpp",
+             "constexpr int32_t STYPE_LIGHTING = 10, STYPE_PANEL = 11;\n",
+             "web/system/a.cpp:1: STYPE_LIGHTING = 10 is a status type of its own; "
+             "name it from web/engine/status_types.h"),
+            ("a short name of a listed type", "web/alarms/b.cpp", "enum : int32_t {\n    ST_HVAC = 1, ST_ZONE_C = 10,\n"
+             "    ST_DRIVE = 26,\n};\n", "web/alarms/b.cpp:3: ST_DRIVE = 26 is a status type of its own"),
+            ("a status type in a screen", "screens/c.cpp", "constexpr int32_t ROW_STATUS_TYPE = 9;\n",
+             "screens/c.cpp:1: ROW_STATUS_TYPE = 9 is a status type of its own"),
+            ("the compressors of a group", "web/common/d.cpp",
+             "constexpr int32_t CASES = DIM_SIZE_CA, COMPRESSORS = 9;\n",
+             "web/common/d.cpp:1: COMPRESSORS = 9 is the plant's dimension of its own; take DIM_SIZE_CP"),
+            ("the node places", "web/history/e.cpp", "constexpr int32_t NODE_SLOTS = 120;\n",
+             "web/history/e.cpp:1: NODE_SLOTS = 120 is the plant's dimension of its own; take DIM_SIZE_OCTL"),
+            ("the calculated points", "screens/f.h", "constexpr int32_t CALPT_COUNT = 96;\n",
+             "screens/f.h:1: CALPT_COUNT = 96 is the plant's dimension of its own; take DIM_SIZE_CALPT"),
+            ("the schedules", "web/hvac/g.h", "constexpr int32_t GSP_SCHEDULES = 100;\n",
+             "web/hvac/g.h:1: GSP_SCHEDULES = 100 is the plant's dimension of its own; take DIM_SIZE_GSP"),
+            ("the point slots", "format/h.cpp", "constexpr int32_t POINTS_PER_KIND = 255;\n",
+             "format/h.cpp:1: POINTS_PER_KIND = 255 is the plant's dimension of its own; take DIM_SIZE_BPIDX"),
+            ("the node places in a folder below the web's", "control/e.cpp", "constexpr int32_t NODE_SLOTS = 120;\n",
+             "control/e.cpp:1: NODE_SLOTS = 120 is the plant's dimension of its own; take DIM_SIZE_OCTL"),
+            ("the calculated points in the database", "db/i.h", "constexpr int32_t CAL_POINT_COUNT = 96;\n",
+             "db/i.h:1: CAL_POINT_COUNT = 96 is the plant's dimension of its own; take DIM_SIZE_CALPT"),
+            ("the schedules of a benchmark", "bench/j.cpp", "constexpr int SLOTS = 12, SCHEDULES = 100;\n",
+             "bench/j.cpp:1: SCHEDULES = 100 is the plant's dimension of its own; take DIM_SIZE_GSP"),
+            ("the node places of a fuzz target", "fuzz/k.cpp", "constexpr int32_t NODES = 120;\n",
+             "fuzz/k.cpp:1: NODES = 120 is the plant's dimension of its own; take DIM_SIZE_OCTL"),
+        ]
+        for what, name, text, message in cases:
+            with self.subTest(what):
+                code, out = self.run_check({name: text})
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
+
+    def test_the_rest_passes(self):
+        code, out = self.run_check({
+            # Status types by their names; the one list is their home.
+            "web/system/a.cpp": "ch.Int(\"stype\", STYPE_LIGHTING_CIRCUIT);\n",
+            # ST_ names that are no status type (a screen's rows, a state), a status type number
+            # outside the list, and a status code that is no type.
+            "screens/b.cpp": "constexpr int32_t ST_ROW2 = 14, ST_BITS = 18, ST_LEVEL0 = 26;\n"
+                             "constexpr int32_t ST_ACKED = 1;\nconstexpr int32_t STYPE_SPARE = 8;\n"
+                             "constexpr int32_t STATUS_ERROR = 10;\n",
+            # Dimensions from the generated sizes; markers and byte limits of 255; a text size of 96;
+            # a percentage of 100 and a count of another dimension under a node's name.
+            "web/c.cpp": "constexpr int32_t COMPRESSORS = DIM_SIZE_CP, NODES = DIM_SIZE_OCTL;\n"
+                         "constexpr int32_t ANY_POINT_KIND = 255, BDPT_ANY_KIND = 255, POINT_KIND_NONE = 255;\n"
+                         "constexpr uint8_t SLOT_UNUSED = 255;\nconstexpr int32_t BYTE_MAX = 255;\n"
+                         "constexpr size_t TEXT_SIZE = 96;\nconstexpr int32_t PERCENT = 100;\n"
+                         "constexpr int32_t CAL_NO_NODE = 255;\nconstexpr int32_t ROW_LAST = 16;\n",
+            # A compressor count of another machine; another count of the same number.
+            "screens/d.cpp": "constexpr int32_t COMPRESSORS = 16;\n",
+            "bench/e.cpp": "constexpr int32_t BOARDS = 120, ASSIGNED_POINTS = 100;\n",
+            # Folders below the database's, which cannot include the generated sizes, and the tests.
+            "kernel/f.h": "constexpr int32_t NODE_SLOTS = 120;\n",
+            "host/g.h": "constexpr int32_t POINTS = 255;\n",
+            "tests/db/h.cpp": "constexpr int32_t CAL_POINT_COUNT = 96;\n",
+        })
+        self.assertEqual((code, out), (0, ""))
+
+    def test_a_list_without_status_types_fails(self):
+        code, out = self.run_check({"web/engine/status_types.h": "#pragma once\n"})
+        self.assertEqual(code, 1, out)
+        self.assertIn("web/engine/status_types.h: no status types found", out)
+
+
+ALARM_CLASSES = ("#pragma once\nenum ALARM_CLASS : uint8_t {\n    ALARM_CLASS_CASE_NODE = 0,\n"
+                 "    ALARM_CLASS_CIRCUIT = 9,\n    ALARM_CLASS_SYSTEM = 12,\n    ALARM_CLASS_POWER_METER = 27,\n};\n")
+ALARM_LISTS = "#pragma once\nconstexpr int32_t ALARM_LIST_RACK_OTHER = 8;\nconstexpr int32_t ALARM_LIST_RACK = 10;\n"
+NODE_VIEWS = ("#pragma once\nenum NODE_VIEW : int32_t {\n    NODE_VIEW_ALL = 0,\n    NODE_VIEW_FIRST_KIND = 6,\n"
+              "    NODE_VIEW_RTC = 11,\n    NODE_VIEW_GENERIC = 22,\n};\n")
+
+
+class ListClassesAndViews(unittest.TestCase):
+    """A class of the alarm configuration list or a view of the node status screen given a number
+    of its own in the web's or the screens' folders fails; the lists, the alarm code and other
+    classes and views pass."""
+
+    def run_check(self, files):
+        homes = {"alarm/alarmdef.h": ALARM_CLASSES, "alarm/alarmcfg.h": ALARM_LISTS,
+                 "screens/common/node_status_views.h": NODE_VIEWS}
+        return CheckCodes.run_check(self, {**homes, **files})
+
+    def test_copies_are_found(self):
+        cases = [
+            ("a list class of the web", "web/alarms/a.h",
+             "constexpr int32_t LIST_CLASS_CIRCUIT = 9, LIST_CLASS_X = 3;\n",
+             "web/alarms/a.h:1: LIST_CLASS_CIRCUIT = 9 is an alarm list class of its own; name it from ALARM_CLASS"),
+            ("a gathering list of a screen", "screens/common/b.cpp", "constexpr int32_t CLASS_GN_RACK = 10;\n",
+             "screens/common/b.cpp:1: CLASS_GN_RACK = 10 is an alarm list class of its own"),
+            ("an alarm class under the alarm code's prefix", "screens/hvac/c.cpp",
+             "constexpr int32_t ALARM_CLASS_CASE = 0;\n",
+             "screens/hvac/c.cpp:1: ALARM_CLASS_CASE = 0 is an alarm list class of its own"),
+            ("a node view", "screens/hvac/d.cpp", "constexpr int32_t NODE_TYPE_FILTER_RTC = 11;\n",
+             "screens/hvac/d.cpp:1: NODE_TYPE_FILTER_RTC = 11 is a node status view of its own; "
+             "name it from screens/common/node_status_views.h"),
+        ]
+        for what, name, text, message in cases:
+            with self.subTest(what):
+                code, out = self.run_check({name: text})
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
+
+    def test_the_rest_passes(self):
+        code, out = self.run_check({
+            # The classes and views by their names.
+            "screens/alarms/a.cpp": "Gl_putval(ALARM_CLASS_CIRCUIT, list_class);\nBuild_rows(NODE_VIEW_ALL);\n",
+            # A class or a view name outside the lists, and names of other classes and views.
+            "screens/points/b.cpp": "constexpr uint8_t CLASS_LINE = 1;\nconstexpr int32_t NODE_VIEW_SPARE = 5;\n"
+                                    "constexpr uint8_t UNIT_CLASS_PERCENT = 9;\nconstexpr int32_t VIEW_SLOTS = 6;\n",
+            # The alarm code, below the web, keeps its own numbers.
+            "alarm/c.cpp": "constexpr int32_t CLASS_CIRCUIT = 9;\n",
+        })
+        self.assertEqual((code, out), (0, ""))
+
+    def test_lists_without_entries_fail(self):
+        for home, message in (("alarm/alarmdef.h", "alarm/alarmdef.h: no alarm list classes found"),
+                              ("screens/common/node_status_views.h",
+                               "screens/common/node_status_views.h: no node status views found")):
+            with self.subTest(home):
+                files = {"alarm/alarmcfg.h": "#pragma once\n"} if home == "alarm/alarmdef.h" else {}
+                code, out = self.run_check({home: "#pragma once\n", **files})
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
+
+
 if __name__ == "__main__":
     unittest.main()

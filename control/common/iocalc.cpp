@@ -12,6 +12,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "db_gen/pvn.h"
 #include "kernel/kvars.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr int32_t LINES = CAL_TOKENS;
 constexpr int32_t REFERABLE_LINES = 9;        // references reach lines 1 to 9
-constexpr int32_t POINTS_PER_KIND = 255;
+constexpr int32_t POINTS_PER_KIND = DIM_SIZE_BPIDX;
 constexpr int32_t PENDING_WORDS = 7;
 constexpr int32_t CAL_PENDING_WORDS = 3;      // the words of points 1 to 96
 constexpr int32_t SECONDS_PER_MINUTE = 60;

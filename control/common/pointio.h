@@ -14,11 +14,12 @@
 #include <cstdint>
 
 #include "db/dbpoint.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "db_gen/pvn.h"
 
 // The highest point number an assignment can hold.
-constexpr int32_t IO_POINT_MAX = 255;
+constexpr int32_t IO_POINT_MAX = DIM_SIZE_BPIDX;
 
 // The point kind (0-3 for I/O points) of an assignment parameter; 255 when it has none.
 int32_t Point_kind_of(int32_t assign_pnum);

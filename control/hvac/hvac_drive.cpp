@@ -9,6 +9,7 @@
 #include "db/dbpoint.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "db_gen/pvn.h"
 
@@ -17,7 +18,7 @@ constexpr int32_t ALARM_FAN_DRIVE_RESETS = 64;
 constexpr int32_t ALARM_FAN_DRIVE_FAILURE = 65;
 constexpr int32_t NO_ALARM_SLOT = 65535;
 constexpr int32_t RESET_CLEAR_SECONDS = 43200;   // 12 hours without trouble
-constexpr int32_t DRIVE_NODES = 120;
+constexpr int32_t DRIVE_NODES = DIM_SIZE_OCTL;
 constexpr int32_t NODE_ADDRESSES = 199;
 constexpr int32_t NETWORK_UP = 255;
 constexpr uint16_t RXT_FAULT_BIT = 0x01;

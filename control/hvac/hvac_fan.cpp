@@ -3,6 +3,7 @@
 #include "alarm/alarmcheck.h"
 #include "control/hvac/hvac_drive.h"
 #include "control/hvac/hvac_io.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "db_gen/pvn.h"
 
@@ -15,7 +16,7 @@ constexpr int32_t ALARM_HI_FAN_DOWN = 186;
 // A relay on without its proof for this long fails the fan.
 constexpr int32_t FAN_PROOF_SECONDS = 15;
 constexpr int32_t SECONDS_PER_MINUTE = 60;
-constexpr int32_t DRIVE_NODES = 120;
+constexpr int32_t DRIVE_NODES = DIM_SIZE_OCTL;
 
 // The proof, relay, countdown and alarm of one supervised speed, with the unit's value of the
 // alarm's slot parameter.

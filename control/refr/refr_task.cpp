@@ -26,6 +26,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbtypes.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "db_gen/pvn.h"
 #include "kernel/kernel.h"
@@ -55,8 +56,8 @@ constexpr uint16_t FLOAT_SAMPLE_SECONDS = 60;
 constexpr int32_t SENSITIVITY_AT_START = 8;
 // Schedules of this usage (gsp_usage) hold the defrosts of the circuits they coordinate.
 constexpr int GSP_USAGE_COORD_DEFROST = 5;
-// Field-node slots of a node kind (the OCTL dimension).
-constexpr int DC_NODE_SLOTS = 120;
+// Field-node slots of a node kind.
+constexpr int DC_NODE_SLOTS = DIM_SIZE_OCTL;
 static_assert(ALARM_OVERRIDE_OFF == 0, "the override sweep takes off as 0");
 
 // Ambient dew point (degrees F) of this pass, for the broadcast sub-pass.

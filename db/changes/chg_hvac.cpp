@@ -23,7 +23,7 @@ namespace {
 constexpr int32_t BYPASS_CLEAR_REQUESTED = 2;
 constexpr int32_t OVERRIDE_AUTO = 0;
 constexpr int32_t UNITS = DIM_SIZE_AH;
-constexpr int32_t DIGITAL_POINTS = 255;
+constexpr int32_t DIGITAL_POINTS = DIM_SIZE_DIGI;
 
 // Control methods (`hvac_cntl_mthd`).
 constexpr int32_t METHOD_AHU = 0, METHOD_RTU = 1, METHOD_RTC = 2, METHOD_RI4 = 3, METHOD_CT65 = 4,
@@ -762,7 +762,7 @@ constexpr int32_t CT_PERIOD_1 = 1, CT_PERIOD_2 = 2;
 constexpr int32_t RTC_RO_FAN = 1, RTC_RO_ON = 1;
 // A Carrier unit of type 1 uses the node's third input.
 constexpr int32_t CARRIER_TYPE_1 = 1, CARRIER_OI_3 = 3;
-constexpr int32_t GENERIC_NODES = 120;
+constexpr int32_t GENERIC_NODES = DIM_SIZE_OCTL;
 
 // The points of a fan's speeds and of its frequency converter.
 constexpr int32_t FAN_SPEED_POINTS[] = {hvfn_lo_speed, hvfn_hi_speed, hvfn_lo_speed_inp, hvfn_hi_speed_inp};

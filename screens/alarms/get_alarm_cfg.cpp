@@ -41,7 +41,6 @@ constexpr int32_t UNITS_PPM = 6;
 constexpr int32_t DEF_HIGH_SENSOR = 73, DEF_LOW_SENSOR = 74, DEF_CO2 = 126;
 constexpr int32_t DEF_DEFROST_INPUT = 172, DEF_DEFROST_INPUT_2 = 173, DEF_MONITOR_INPUT = 174, DEF_MONITOR_INPUT_2 = 175;
 constexpr int32_t DEF_LEAK_WARNING = 179, DEF_LEAK_DETECTOR = 180, DEF_HGM_ZONE_FAIL = 182;
-constexpr int32_t CLASS_LEAK = 23, CLASS_METER = 27;
 constexpr int32_t LEVEL_BELOW = 1, LEVEL_BELOW_2 = 5, LEVEL_ON = 6, LEVEL_ON_2 = 9, LEVEL_OFF = 7, LEVEL_OFF_2 = 10;
 constexpr int32_t ROUTED_OUTPUTS = 12, OUTPUT_BELL = 21;
 constexpr int32_t STOP_BY_ACK = 1, STOP_BY_ACK_REP = 2, STOP_BY_CLEAR = 4;
@@ -426,7 +425,7 @@ void Get_alarm_cfg_sensor_unit()
             Format_text(text, sizeof text, "%s", Unit_text(Units_setting_of(DBT_F2DEGF)));
         else if (Counting(d))
             Format_text(text, sizeof text, "%s", Phrase_text(FPH_Cyc));
-        else if (pv::list_class() == CLASS_METER)
+        else if (pv::list_class() == ALARM_CLASS_POWER_METER)
             Alarm_power_unit_text(text, sizeof text, d);
         else
             Format_text(text, sizeof text, "%s", Unit_text(Entry_point_units(i)));
@@ -496,7 +495,7 @@ void Get_alarm_cfg_point_name()
             Format_text(text, sizeof text, "%s %s", Phrase_text(FPH_Rack), Rack_id(part, sizeof part, List_at(list_arg1, i)));
         } else if (kind == BDPT_KIND_RT || kind == BDPT_KIND_CT) {
             Format_text(text, sizeof text, "%s", Unit_name(part, sizeof part, pv::list_dim1()));
-        } else if (pv::list_class() == CLASS_LEAK && d == DEF_HGM_ZONE_FAIL) {
+        } else if (pv::list_class() == ALARM_CLASS_LEAK && d == DEF_HGM_ZONE_FAIL) {
             char zone[NAME_SIZE] = {};
             Db_gets(zone, glob_zone_name, List_at(list_arg1, i), List_at(list_arg2, i));
             Format_text(text, sizeof text, "%s", zone);
@@ -680,8 +679,8 @@ void Get_alarm_cfg_screen_title()
         break;
     case 12: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_System_Alarms)); break;
     case 13: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Misc_Alarms)); break;
-    case CLASS_LEAK: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Leak_Alarms)); break;
-    case CLASS_METER: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Meter_Alarms)); break;
+    case ALARM_CLASS_LEAK: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Leak_Alarms)); break;
+    case ALARM_CLASS_POWER_METER: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Meter_Alarms)); break;
     case 28: Format_text(text, sizeof text, "%s %s %s", configure, Phrase_text(FPH_Exh_Fan), alarms); break;
     default: break;
     }

@@ -34,6 +34,7 @@
 #include "nodes/octlmsg.h"
 #include "screens/common/members.h"
 #include "screens/common/valentry.h"
+#include "screens/nodes/gn_bind.h"
 #include "screens/nodes/gn_values.h"
 #include "screens/nodes/nodelists.h"
 #include "screens/refr/casenodes.h"
@@ -330,7 +331,7 @@ void Init_generic_list_for_meter()
             Db_putval(i, octl_generic_list_idx, ++n);
     }
     Db_putval(n, octl_generic_list_num);
-    Db_putval(0, octl_generic_list_type);
+    Db_putval(GN_CHOICE_LIST_PLAIN, octl_generic_list_type);
 }
 
 namespace {

@@ -133,7 +133,7 @@ int32_t Clear_hist_display(FIELD_CTX*)
 }
 
 namespace {
-constexpr int32_t NODES = 120;
+constexpr int32_t NODES = DIM_SIZE_OCTL;
 constexpr int32_t BYTE_BITS = 8, BYTE_MASK = 0xff;
 
 // The device slot (1-10) of generic node `node` (1-120), 0 for none.
@@ -211,7 +211,7 @@ constexpr int32_t NTYPE_DRIVE = 8;
 constexpr int32_t NTYPE_PARAM = HIST_KIND_PARAM;
 constexpr uint16_t DRIVE_PARMS[] = {octl_rxt_output_pct_in, octl_rxt_output_hz_in, octl_rxt_drv_current_in,
                                     octl_rxt_run, octl_rxt_reset};
-constexpr int32_t POINTS_MAX = 255;
+constexpr int32_t POINTS_MAX = DIM_SIZE_BPIDX;
 constexpr int32_t METER_COUNT = DIM_SIZE_EM;
 constexpr int32_t METER_KIND_WNP = 3;
 constexpr int32_t METER_PHASES = 3;

@@ -55,7 +55,6 @@ static_assert(BREAKERS_PER_PAGE * BREAKER_PAGES == CIRCUITS);
 
 // Case-controller light schedules: after the last page the circuit's alarm configuration follows.
 constexpr int32_t ALARM_CFG_SCREEN_KEY = 1 * 10000 + 1050;
-constexpr int32_t ALARM_CLASS_CASE = 0;
 // A DERU case controller with this many light schedules or fewer has no second schedule page.
 constexpr int32_t DERU_SCHEDULES_ON_FIRST_PAGE = 2;
 
@@ -410,7 +409,7 @@ void Prepare_594_lite_sched()
     // The last schedule page: the circuit's case-controller alarms come next.
     Next_page(SCN_01_1050);
     Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
-    Gl_putval(ALARM_CLASS_CASE, list_class);
+    Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
     Gl_putval(1, list_count);
     cur_dim[DK_CA] = 1;
     Gl_putval(Db_getval(rfct_type, sg, ct), list_type, 1);

@@ -22,6 +22,7 @@
 #include "nodes/nodecmds.h"
 #include "nodes/octlmsg.h"
 #include "screens/common/members.h"
+#include "screens/common/node_status_views.h"
 #include "screens/common/valentry.h"
 #include "screens/hvac/hvacsetup.h"
 #include "screens/hvac/rtcinputs.h"
@@ -95,7 +96,6 @@ constexpr int32_t DEHUM_BY_COOLING = 1, DEHUM_ON_HUMIDITY = 0, DEHUM_SENSOR_ZONE
 constexpr int32_t DAMPER_UNKNOWN = 66, DAMPER_CO2_BIT = 4;
 constexpr int32_t VERSION_CO2_BIT = 115, VERSION_DEWPOINT = 116, VERSION_ZONE_TEMP = 117, VERSION_CO2_CODE = 117;
 constexpr int32_t VERSION_ALTERNATE = 111;
-constexpr int32_t NODE_TYPE_FILTER_RTC = 11;
 // Offset of the software version word in `octl_rtc_current_value2`.
 constexpr int32_t VALUE2_SW_VERSION = 10;
 constexpr int32_t VALUE2_BYTES = 22;
@@ -822,7 +822,7 @@ void Init_all_rtcs()
     Close_dialog();
     multi_node_init = BDPT_KIND_RT;
     Gl_putval(1, syst_init_stat_display);
-    Gl_putval(NODE_TYPE_FILTER_RTC, syst_node_stat_display);
+    Gl_putval(NODE_VIEW_RTC, syst_node_stat_display);
     // The communication status screen starts the downloads it was asked for.
     Set_target(SCREEN_COMM_STATUS);
 }

@@ -15,6 +15,7 @@
 #include "alarm/alarmout.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "kernel/kvars.h"
 #include "kernel/msgbuf.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr int32_t CALC_POINT_FIRST = 1, CALC_POINT_LAST = 96;
+constexpr int32_t CALC_POINT_FIRST = 1, CALC_POINT_LAST = DIM_SIZE_CALPT;
 constexpr int32_t RFDM_TYPE_597 = 2;   // rf59_type: the circuit's controllers are model 597
 constexpr int32_t LOCAL_MENU_NARROW = 19, LOCAL_MENU_NARROW_WIDE = 26;
 constexpr int32_t LOCAL_MENU_WIDE = 22, LOCAL_MENU_WIDE_WIDE = 29;

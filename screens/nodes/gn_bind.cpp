@@ -37,7 +37,6 @@ constexpr int32_t FILE_NAME_SIZE = 18;
 constexpr int32_t CATEGORY_WORDS = 2;
 // Choices of the device-choice field.
 constexpr int32_t CHOICE_NONE = 0, CHOICE_MONITORING = 1;
-constexpr int32_t LIST_TYPE_WITH_MONITORING = 1;
 // Web form choices below the devices: rack types, control methods and meter kinds.
 constexpr int32_t RACK_TYPES = 2;
 constexpr int32_t HVAC_METHOD_CHOICES = 7;
@@ -176,7 +175,7 @@ int32_t Assign_device_file_to_node(int32_t kind, int32_t row, int32_t choice, DI
     }
     const NODE_REF ref = Object_node(kind, row, v);
     const int32_t list_type = Db_getval(octl_generic_list_type);
-    const bool with_monitoring = list_type == LIST_TYPE_WITH_MONITORING;
+    const bool with_monitoring = list_type == GN_CHOICE_LIST_MONITORING;
     if (with_monitoring && choice == CHOICE_MONITORING && !rack_flag && !hvac_flag) {
         v[DK_DFILE] = 0;
         if (ref.node != 0)

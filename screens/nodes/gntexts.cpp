@@ -4,6 +4,7 @@
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db_gen/param_values.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"
@@ -19,7 +20,7 @@
 
 namespace {
 constexpr int32_t SLOTS = 10;
-constexpr int32_t NODES = 120;
+constexpr int32_t NODES = DIM_SIZE_OCTL;
 constexpr const char* NOT_CONFIGURED = "not cfg";
 constexpr size_t NAME_SIZE = 64;
 constexpr size_t UNIT_SIZE = 24;

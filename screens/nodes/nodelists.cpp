@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/condfn.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/msgline.h"
@@ -24,10 +25,12 @@
 #include "system/nodesteps.h"
 #include "screens/common/evaplist.h"
 #include "screens/common/members.h"
+#include "screens/common/node_status_views.h"
 #include "screens/common/paging.h"
 #include "screens/common/pointlist.h"
 #include "screens/common/valentry.h"
 #include "screens/common/worklists.h"
+#include "screens/nodes/gn_bind.h"
 
 uint8_t upload_check_flag = 0;
 uint8_t ask_upload = 0;
@@ -36,16 +39,12 @@ int32_t multi_node_upload = 0;
 
 namespace {
 
-constexpr int32_t GN_POSITIONS = 120;
+constexpr int32_t GN_POSITIONS = DIM_SIZE_OCTL;
 constexpr int32_t CLIST_ROWS = 600;
 constexpr int32_t POINT_LIST_BYTES = 256;
-// Node-status list types (syst_node_stat_display) and the status screen's modes.
-constexpr int32_t LIST_TYPE_NA = 16;
-constexpr int32_t LIST_TYPE_GENERIC = 22;
+// The status screen's modes (syst_init_stat_display).
 constexpr int32_t INIT_STAT_INITIALISED = 1;
 constexpr int32_t INIT_STAT_UPLOADED = 3;
-// Types stored as they are: "QZC 59x", "RTC Controls" and 17 to 21.
-constexpr int32_t LIST_TYPE_59X = 10, LIST_TYPE_RTC = 11, LIST_TYPE_DM = 17, LIST_TYPE_CARRIER = 21;
 // A board type the node database does not know.
 constexpr int32_t BOARD_UNKNOWN = 255;
 
@@ -201,7 +200,7 @@ void Init_generic_list_for_evap()
             Db_putval(i, octl_generic_list_idx, ++n);
     }
     Db_putval(n, octl_generic_list_num);
-    Db_putval(0, octl_generic_list_type);
+    Db_putval(GN_CHOICE_LIST_PLAIN, octl_generic_list_type);
 }
 
 void Init_smart_case()
@@ -235,7 +234,7 @@ void Init_GN_alt()
     Gn_init_step(NODE_STEP_FIRST);
     multi_node_init = BDPT_KIND_GN;
     Db_putval(INIT_STAT_INITIALISED, syst_init_stat_display);
-    Db_putval(LIST_TYPE_GENERIC, syst_node_stat_display);
+    Db_putval(NODE_VIEW_GENERIC, syst_node_stat_display);
 }
 
 void Upload_GN_parameters_alt()
@@ -247,7 +246,7 @@ void Upload_GN_parameters_alt()
     Gn_upload_step(NODE_STEP_FIRST);
     multi_node_upload = BDPT_KIND_GN;
     Db_putval(INIT_STAT_UPLOADED, syst_init_stat_display);
-    Db_putval(LIST_TYPE_GENERIC, syst_node_stat_display);
+    Db_putval(NODE_VIEW_GENERIC, syst_node_stat_display);
 }
 
 void Init_init_node_list() { Build_mark_list(octl_init_list, octl_init_type_n_count, &init_check_flag); }
@@ -265,11 +264,11 @@ void Set_node_list_type()
     if (page_num >= 2)
         Screen_pop(page_num - 1);
     const int32_t v = field_value.mmi_fld_value.i;
-    if (v == LIST_TYPE_NA) {
+    if (v == NODE_VIEW_NA) {
         audit_mode = AUDIT_NONE;
         return;
     }
-    if (v != LIST_TYPE_59X && v != LIST_TYPE_RTC && !In(v, LIST_TYPE_DM, LIST_TYPE_CARRIER))
+    if (v != NODE_VIEW_59X && v != NODE_VIEW_RTC && !In(v, NODE_VIEW_DM, NODE_VIEW_CARRIER))
         Db_putval(0, syst_init_stat_display);
     Save_and_force();
 }

@@ -14,6 +14,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -40,7 +41,7 @@ uint8_t ruz_first = 0;
 namespace {
 
 constexpr int32_t FIELD_CHAR_WAIT = 32, RUN_ENTER_OFF = 0;
-constexpr int32_t GN_NODE_POSITIONS = 120;
+constexpr int32_t GN_NODE_POSITIONS = DIM_SIZE_OCTL;
 constexpr uint16_t READ_REFRESH = 10;
 constexpr uint16_t PIN_TIMEOUT_TICKS = 601;
 constexpr uint16_t CODE_LOCATE_DM = 859, CODE_LOCATE_DC = 873;

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int32_t LINES_PER_PAGE = 10;
 constexpr int32_t NAME_SIZE = 48;
-constexpr int32_t POINTS = 255;
+constexpr int32_t POINTS = DIM_SIZE_BPIDX;
 constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA, SUBCOOLERS = DIM_SIZE_SC;
 constexpr int32_t TYPE_2_CONTROLLER = 2;
 constexpr int32_t RUZ_WORD_MISSING = 0x7fff;

@@ -39,7 +39,7 @@
 #include "web/engine/page.h"
 #include "web/points/calc_rows.h"
 #include "web/engine/page_requests.h"
-#include "web/engine/page_consts.h"
+#include "web/engine/status_types.h"
 #include "format/value_formats.h"
 
 #include <gtest/gtest.h>

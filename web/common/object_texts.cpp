@@ -34,11 +34,12 @@
 #include <initializer_list>
 
 namespace {
-constexpr int32_t RACKS = DIM_SIZE_RK, SUCTION_GROUPS = DIM_SIZE_SG, DRIVES = DIM_SIZE_RFDRV, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA, COMPRESSORS = 16;
+constexpr int32_t RACKS = DIM_SIZE_RK, SUCTION_GROUPS = DIM_SIZE_SG, DRIVES = DIM_SIZE_RFDRV, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA, COMPRESSORS = DIM_SIZE_CP;
 constexpr int32_t RELAYS = 64;
 constexpr int32_t NAME_SIZE = 40;
-constexpr int32_t CALCULATIONS = 96;
-constexpr int32_t POINT_REF_LOWEST = -96, POINT_REF_HIGHEST = 255;
+constexpr int32_t CALCULATIONS = DIM_SIZE_CALPT;
+// A point reference: a calculated point by its negative number, else an I/O point's index.
+constexpr int32_t POINT_REF_LOWEST = -DIM_SIZE_CALPT, POINT_REF_HIGHEST = DIM_SIZE_BPIDX;
 
 // Condenser control sensor types and styles.
 constexpr int32_t COND_STYLE_AIR = 1;

@@ -29,7 +29,7 @@
 
 namespace {
 constexpr int32_t UNITS_AH = DIM_SIZE_AH, ZONES = DIM_SIZE_LZ, METERS = DIM_SIZE_EM, MISC_POINTS = 64, OVERRIDES = 16;
-constexpr int32_t POINTS = 255;
+constexpr int32_t POINTS = DIM_SIZE_BPIDX;
 constexpr int32_t NAME_SIZE = 40;
 // HVAC control methods with texts: the units the controller runs on its own I/O points (an air
 // handler, a roof-top unit and an RI4 unit, all run by the controller's HVAC control), and a

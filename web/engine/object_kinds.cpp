@@ -383,7 +383,7 @@ constexpr OBJECT_KIND KINDS[] = {
      .alternate = &WEB_CATALOGUE::generic_hvac, .alternate_groups = hvgn_addr, .keeps_page = nullptr,
      .point_assign = 0},
     {.combo = COMBO_ZONE, .name = "zone", .page_stype = STYPE_ZONE, .generic_stype = 0, .alias = 0,
-     .stypes = {STYPE_ZONE, STYPE_ZONE_LIGHTS, STYPE_ZONE_SCHEDULE}, .tab_types = {7}, .io_by_rack = false,
+     .stypes = {STYPE_ZONE, STYPE_ZONE_DIMMER, STYPE_LIGHTING_CIRCUIT}, .tab_types = {7}, .io_by_rack = false,
      .audit_tab_label = false, .missing = Zone_missing, .first = nullptr, .select = Select_one<DK_LZ>,
      .groups = nullptr, .name_text = Zone_kind_name, .pick = PAGE_PICK::NONE, .variant = nullptr, .standard = nullptr,
      .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr, .point_assign = 0},

@@ -24,21 +24,3 @@ constexpr int32_t NTYPE_ENERGY = 6;
 constexpr int32_t NTYPE_LIGHT_PANEL = 7;
 // Node types 0 to 3 name points: on/off input, relay, sensor, variable output.
 constexpr int32_t NTYPE_POINT_LAST = 3;
-
-// Status types of the objects the request names by number (its "stype").
-constexpr int32_t STYPE_HVAC = 1;
-constexpr int32_t STYPE_GENERIC_CIRCUIT = 2;
-constexpr int32_t STYPE_GENERIC_PACK = 3;
-constexpr int32_t STYPE_GROUP = 4;
-constexpr int32_t STYPE_CIRCUIT = 5;
-constexpr int32_t STYPE_ZONE = 6;
-constexpr int32_t STYPE_METER = 7;
-constexpr int32_t STYPE_ZONE_LIGHTS = 9;
-constexpr int32_t STYPE_ZONE_SCHEDULE = 10;
-constexpr int32_t STYPE_LEAK = 13;
-constexpr int32_t STYPE_INPUT = 16;
-constexpr int32_t STYPE_RELAY = 17;
-constexpr int32_t STYPE_SENSOR = 18;
-constexpr int32_t STYPE_OUTPUT = 19;
-constexpr int32_t STYPE_CONDENSER = 21;
-constexpr int32_t STYPE_DRIVE = 26;

@@ -34,13 +34,14 @@ constexpr int32_t SLOT_FIRST = 1;
 constexpr int32_t SLOT_LAST = 10;
 constexpr int32_t SECT_LAST = 4;
 
+// The other-points pages list energy meters on their first tab and the other data points (node
+// type 255) on their second.
+constexpr int32_t OTHER_METERS_NTYPE = BDPT_KIND_EM;
+constexpr int32_t OTHER_DATA_NTYPE = 255;
 // The node types the tabs of the I/O address page and of the history pages list, by tab slot.
-constexpr int32_t IO_NTYPE[5] = {16, 1, 2, 0, 3};
-constexpr int32_t HIST_NTYPE[9] = {255, 16, 1, 2, 0, 3, 8, 7, 255};
-// The other-points pages list energy meters (node type 6) on their first tab and the other data
-// points (255) on their second.
-constexpr int32_t OTHER_METERS_NTYPE = 6;
-constexpr int32_t OTHER_POINTS_NTYPE = 255;
+constexpr int32_t IO_NTYPE[5] = {BDPT_KIND_GN, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_OI, BDPT_KIND_VO};
+constexpr int32_t HIST_NTYPE[9] = {OTHER_DATA_NTYPE, BDPT_KIND_GN, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_OI,
+                                   BDPT_KIND_VO, BDPT_KIND_RX, BDPT_KIND_LP, OTHER_DATA_NTYPE};
 
 int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 
@@ -325,7 +326,7 @@ void Select_object(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table, WEB_SELEC
              a.index < 9)
         s->dim[DK_NTYPE] = HIST_NTYPE[a.index];
     else if (History_other_page(*cat, table) && (a.index == 0 || a.index == 1))
-        s->dim[DK_NTYPE] = a.index == 0 ? OTHER_METERS_NTYPE : OTHER_POINTS_NTYPE;
+        s->dim[DK_NTYPE] = a.index == 0 ? OTHER_METERS_NTYPE : OTHER_DATA_NTYPE;
     // The history pages list the values of the node, meter and parameter group the request
     // selects; a request that selects none lists those of every node or meter, never the ones an
     // earlier request left in the selection.

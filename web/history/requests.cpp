@@ -9,6 +9,7 @@
 #include "db/dbunits.h"
 #include "db/histcommon.h"
 #include "db_gen/param_values.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "flash/histcode.h"
@@ -33,7 +34,7 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t NODE_SLOTS = 120;
+constexpr int32_t NODE_SLOTS = DIM_SIZE_OCTL;
 constexpr int32_t CFG_LIST_MAX = 100;
 constexpr int32_t READ_PAGE_SAMPLES = 102;
 constexpr int32_t READ_PAGE_SAMPLES_SHORT = 170;

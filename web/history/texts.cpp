@@ -32,7 +32,7 @@
 #include <iterator>
 
 namespace {
-constexpr int32_t NODE_SLOTS = 120;
+constexpr int32_t NODE_SLOTS = DIM_SIZE_OCTL;
 constexpr int32_t UNIT_NONE_CODE = 0;
 constexpr int32_t ROW_BOOL = 2, ROW_BLIST = 4, ROW_BLISTS = 5;
 constexpr uint8_t DATA_BYTE = 0, DATA_TENTHS = 2, DATA_TENTHS32 = 15;

@@ -1,6 +1,7 @@
 #include "web/hvac/schedule_rows.h"
 
 #include "Mmi/mmiid.h"
+#include "db_gen/plant_sizes.h"
 #include "host/host_reset.h"
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr int32_t USAGE_CASE_LIGHTS = 1, USAGE_NIGHT_SETBACK = 2, USAGE_START_STOP = 3, USAGE_DEFROST = 4,
                   USAGE_DEFROST_2 = 5;
 constexpr int32_t ACTIVE_FIRST = 1;
-constexpr int32_t GENERIC_NODES = 120;
+constexpr int32_t GENERIC_NODES = DIM_SIZE_OCTL;
 constexpr int32_t DEVICE_SLOTS = 10;
 constexpr uint16_t INDEX_NONE = 0;
 // The schedule rows carry this in their parameter field: the row opens its schedule.

@@ -7,6 +7,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/param_values.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "http/xmlnum.h"
 #include "http/xmlreq.h"
@@ -40,7 +41,7 @@ constexpr int32_t HVAC_STATUS_COOLING_FIRST = 4, HVAC_STATUS_COOLING_LAST = 7;
 constexpr int32_t AUX_TYPE_GAS_FIRST = 2, AUX_TYPE_GAS_LAST = 3;
 constexpr int32_t DEHUM_NONE = 0, DEHUM_DESICCANT = 2;
 constexpr int32_t DHM_HUMIDITY_CONTROL = 0;
-constexpr int32_t NODE_NUMBERS = 120;
+constexpr int32_t NODE_NUMBERS = DIM_SIZE_OCTL;
 constexpr int32_t POINT_LIST_SIZE = 256;
 constexpr int32_t OVERRIDE_MANUAL = 2;
 constexpr int32_t OVERRIDE_AUTO = 0;

@@ -4,6 +4,7 @@
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -41,7 +42,7 @@ constexpr int32_t LIST_ROW_LIMIT = 400;
 constexpr int32_t SET_ALL = 1, SET_OWN = 2;
 constexpr int32_t KIND_MODULE = 20, KIND_CONTROLLER = 21;
 constexpr int32_t MODULE_NODES = 99, CONTROLLER_NODES = 199, CONTROLLER_BOARD = 10;
-constexpr int32_t CAL_NODES = 96;
+constexpr int32_t CAL_NODES = DIM_SIZE_CALPT;
 constexpr int32_t CAL_NO_NODE = 255;
 
 // Node selection list modes (syst_init_stat_display), and the columns they drop.

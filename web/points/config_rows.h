@@ -5,6 +5,7 @@
 
 #include "db/parmdef.h"
 #include "db/pointkind.h"
+#include "db_gen/plant_sizes.h"
 #include "web/engine/dynamic_screens.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ constexpr int32_t DYN_OI_POINT_CONFIG = 560;
 constexpr int32_t DYN_VO_POINT_CONFIG = 561;
 
 // A group point list: a count byte, then that many point numbers.
-constexpr int32_t PTLIST_MAX = 255;
+constexpr int32_t PTLIST_MAX = DIM_SIZE_BPIDX;
 constexpr int32_t PTLIST_SIZE = PTLIST_MAX + 1;
 
 // The group selector values with a meaning of their own.

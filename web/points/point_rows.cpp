@@ -7,6 +7,7 @@
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "control/lite/lite_task.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
 #include "mmi_gen/mmi_ids.h"
@@ -45,7 +46,7 @@ constexpr uint32_t DEFROST_ACCESS = 256;
 constexpr uint32_t TITLE_ACCESS = 0;
 constexpr uint16_t POINT_MARKER = 0xFFFC;
 constexpr int32_t POINT_FIRST = 1;
-constexpr int32_t POINT_LAST = 255;
+constexpr int32_t POINT_LAST = DIM_SIZE_BPIDX;
 constexpr int32_t OVERRIDE_MANUAL = 2;
 constexpr int32_t MANUAL_VALUE_MIN = -32768;
 constexpr int32_t MANUAL_VALUE_MAX = 32767;

@@ -13,6 +13,8 @@
 #include "kernel/kvars.h"
 #include "kernel/utf8.h"
 #include "mmi_gen/mmi_ids.h"
+#include "web/engine/kind_codes.h"
+#include "web/engine/status_types.h"
 #include "web/common/point_status.h"
 #include "web/common/object_texts.h"
 #include "format/plant_walks.h"
@@ -50,18 +52,6 @@ constexpr int32_t ZONE_RELAYS = 1, ZONE_CONTACTORS = 2, ZONE_PANELS = 0;
 constexpr int32_t RAIL_METHOD_DEWPOINT = 2;
 constexpr int32_t INSIDE_HUMIDITY_INSTANCE = 1;
 
-// List codes (combo).
-constexpr int32_t COMBO_COND = 1, COMBO_SINGLE = 3, COMBO_EVAP = 5, COMBO_HVAC = 6, COMBO_LIGHTING = 7,
-                  COMBO_SCHED = 8, COMBO_METER = 9, COMBO_PANEL = 10, COMBO_DRIVE = 11, COMBO_LEAK = 13,
-                  COMBO_CALPT = 14, COMBO_MISC_OI = 15, COMBO_MISC_RO = 16, COMBO_MISC_SI = 17, COMBO_MISC_VO = 18,
-                  COMBO_ALL_OI = 19, COMBO_ALL_RO = 20, COMBO_ALL_SI = 21, COMBO_ALL_VO = 22, COMBO_SUCTION = 26,
-                  COMBO_RACK = 27, COMBO_COMPRESSOR = 28, COMBO_RAIL_SENSOR = 0;
-// Row kinds (stype).
-constexpr int32_t STYPE_HVAC = 1, STYPE_EVAP = 2, STYPE_RACK = 4, STYPE_EVAPIO = 5, STYPE_ZONE = 6, STYPE_METER = 7,
-                  STYPE_ZONEDIMMER = 9, STYPE_LIGHTING = 10, STYPE_PANEL = 11, STYPE_SCHED = 12, STYPE_LEAK = 13,
-                  STYPE_RXT = 14, STYPE_CALPT = 15, STYPE_OI = 16, STYPE_RO = 17, STYPE_SI = 18, STYPE_VO = 19,
-                  STYPE_COND = 21, STYPE_ALL_OI = 22, STYPE_ALL_RO = 23, STYPE_ALL_SI = 24, STYPE_ALL_VO = 25,
-                  STYPE_RAIL = 27, STYPE_RACK_ONLY = 28, STYPE_COMPRESSOR = 29;
 // read_generic's object kinds (stypeindex).
 constexpr int32_t GENERIC_REFR = 1, GENERIC_HVAC = 2, GENERIC_METER = 3;
 
@@ -299,7 +289,7 @@ bool Rack_row(LIST& list, int32_t r, int32_t position, DEVICE_COUNTERS& c, int32
     a.Int("alarm", 0).Int("online", 1).Int("mod", 0).Int("point", 0).Int("condenser", condenser).Text("value", "");
     a.Int("arg1", r).Int("arg2", 0).Int("arg3", 0).Int("dblclk", 1).Int("indent", INDENT_RACK);
     ITEMS ch;
-    ch.Text("name", Utf8(name)).Text("type", "RACK_ONLY").Int("stype", STYPE_RACK_ONLY);
+    ch.Text("name", Utf8(name)).Text("type", "RACK_ONLY").Int("stype", STYPE_RACK);
     XML_NODE* d = list.Add(a, ch);
     if (!d)
         return false;
@@ -318,12 +308,12 @@ bool Condenser_row(LIST& list, int32_t r, const POINT& p, DEVICE_COUNTERS& c, in
         Pressure_units_text(unit.s, sizeof unit.s);
     const TEXT shown = Prefixed_value(nullptr, Utf8(value), Utf8(unit));
     ITEMS a;
-    a.Int("host", this_81_addr).Int("nodetype", NODETYPE_NONE).Text("addr", p.rec.text).Int("combo", COMBO_COND);
+    a.Int("host", this_81_addr).Int("nodetype", NODETYPE_NONE).Text("addr", p.rec.text).Int("combo", COMBO_CONDENSER);
     a.Int("comboindex", c.cond++).Int("bpidx", p.rec.point).Int("node", p.rec.node);
     a.Int("alarm", Condenser_in_alarm(r) ? 1 : 0).Int("online", 1).Int("mod", p.rec.board).Int("point", p.rec.channel);
     a.Int("condenser", condenser).Int("dblclk", 0).Text("value", shown.s).Int("indent", INDENT_ITEM);
     ITEMS ch;
-    ch.Text("name", Utf8(name)).Text("type", "COND").Int("stype", STYPE_COND);
+    ch.Text("name", Utf8(name)).Text("type", "COND").Int("stype", STYPE_CONDENSER);
     return list.Add(a, ch) != nullptr;
 }
 
@@ -335,7 +325,7 @@ bool Group_row(LIST& list, int32_t r, int32_t sg, const POINT& p, DEVICE_COUNTER
     const TEXT value = single ? TEXT{} : Group_value(sg);
     ITEMS a;
     a.Int("host", this_81_addr).Int("nodetype", single ? NODETYPE_NONE : BDPT_KIND_SI).Text("addr", p.rec.text);
-    a.Int("filex", FILEX_NONE).Text("modelname", "").Int("combo", single ? COMBO_SINGLE : COMBO_SUCTION);
+    a.Int("filex", FILEX_NONE).Text("modelname", "").Int("combo", single ? COMBO_RACK_GROUP : COMBO_PACK_GROUP);
     a.Int("comboindex", single ? c.single++ : c.group++).Int("comboindexall", c.all++).Int("bpidx", p.rec.point);
     a.Int("node", p.rec.node).Int("alarm", Suction_group_in_alarm(sg) ? 1 : 0).Int("online", 1);
     a.Int("mod", p.rec.board).Int("point", p.rec.channel).Int("condenser", condenser);
@@ -344,7 +334,7 @@ bool Group_row(LIST& list, int32_t r, int32_t sg, const POINT& p, DEVICE_COUNTER
         a.Int("arg1", r).Int("arg2", sg).Int("arg3", 0);
     a.Int("indent", INDENT_ITEM);
     ITEMS ch;
-    ch.Text("name", Utf8(name)).Text("type", "RACK").Int("stype", STYPE_RACK);
+    ch.Text("name", Utf8(name)).Text("type", "RACK").Int("stype", STYPE_GROUP);
     return list.Add(a, ch) != nullptr;
 }
 
@@ -395,12 +385,13 @@ bool Evaporator_row(LIST& list, int32_t r, int32_t sg, int32_t ct, int32_t e, in
     const TEXT value = Prefixed_value(prefix.s, Utf8(temp), list.temp.s);
     ITEMS a;
     a.Int("host", this_81_addr).Int("nodetype", generic ? BDPT_KIND_GN : BDPT_KIND_SI).Text("addr", p.rec.text);
-    a.Int("filex", generic ? slot.filex : FILEX_NONE).Text("modelname", slot.model.s).Int("combo", COMBO_EVAP);
+    a.Int("filex", generic ? slot.filex : FILEX_NONE).Text("modelname", slot.model.s).Int("combo", COMBO_CIRCUIT);
     a.Int("comboindex", c.evap++).Int("bpidx", p.rec.point).Int("alarm", st.alarm).Int("online", st.online);
     a.Int("defrost", defrost ? 1 : 0).Int("node", p.rec.node).Int("mod", p.rec.board).Int("point", p.rec.channel);
     a.Int("dblclk", 0).Text("value", value.s).Int("indent", INDENT_EVAP);
     ITEMS ch;
-    ch.Text("name", Utf8(name)).Text("type", generic ? "EVAP" : "EVAPIO").Int("stype", generic ? STYPE_EVAP : STYPE_EVAPIO);
+    ch.Text("name", Utf8(name)).Text("type", generic ? "EVAP" : "EVAPIO");
+    ch.Int("stype", generic ? STYPE_GENERIC_CIRCUIT : STYPE_CIRCUIT);
     return list.Add(a, ch) != nullptr;
 }
 
@@ -556,7 +547,7 @@ bool Zone_rows(LIST& list, int32_t z, LIGHTING_COUNTERS& c)
         LINE l;
         Lighting_line_text(l.line.s, sizeof l.line.s, LITE_LINE_ZONE, z, 0, 0, true, l.Parts());
         ITEMS a;
-        a.Int("host", this_81_addr).Int("nodetype", NODETYPE_NONE).Int("addr", 0).Int("combo", COMBO_LIGHTING);
+        a.Int("host", this_81_addr).Int("nodetype", NODETYPE_NONE).Int("addr", 0).Int("combo", COMBO_ZONE);
         a.Int("comboindex", c.zone++).Int("bpidx", 0).Int("node", 0).Int("mod", 0).Int("point", 0).Int("alarm", 0);
         a.Int("indent", 0).Int("arg1", z).Text("value", Utf8(l.value));
         ITEMS ch;
@@ -571,11 +562,11 @@ bool Zone_rows(LIST& list, int32_t z, LIGHTING_COUNTERS& c)
         Lighting_line_text(l.line.s, sizeof l.line.s, LITE_LINE_DIMMER, z, 0, p.rec.point, online != 0, l.Parts());
         ITEMS a;
         a.Int("host", this_81_addr).Int("nodetype", BDPT_KIND_VO).Int("alarm", p.Alarm()).Int("online", online);
-        a.Text("addr", p.rec.text).Int("combo", COMBO_LIGHTING).Int("comboindex", c.dimmer++).Int("bpidx", p.rec.point);
+        a.Text("addr", p.rec.text).Int("combo", COMBO_ZONE).Int("comboindex", c.dimmer++).Int("bpidx", p.rec.point);
         a.Int("node", p.rec.node).Int("mod", p.rec.board).Int("point", p.rec.channel).Int("indent", INDENT_ITEM);
         a.Int("arg1", z).Text("value", Utf8(l.value));
         ITEMS ch;
-        ch.Text("name", Utf8(l.name)).Int("index", z).Text("type", "ZONEDIMMER").Int("stype", STYPE_ZONEDIMMER);
+        ch.Text("name", Utf8(l.name)).Int("index", z).Text("type", "ZONEDIMMER").Int("stype", STYPE_ZONE_DIMMER);
         if (!list.Add(a, ch))
             return false;
     }
@@ -591,10 +582,10 @@ bool Zone_rows(LIST& list, int32_t z, LIGHTING_COUNTERS& c)
             Lighting_line_text(l.line.s, sizeof l.line.s, LITE_LINE_RELAY, z, n, p.rec.point, online != 0, l.Parts());
             ITEMS a;
             a.Int("host", this_81_addr).Int("nodetype", BDPT_KIND_RO).Int("alarm", p.Alarm()).Int("online", online);
-            Point_items(a, p, COMBO_LIGHTING, c.circuit++);
+            Point_items(a, p, COMBO_ZONE, c.circuit++);
             a.Int("indent", INDENT_ITEM).Text("value", Utf8(l.value));
             ITEMS ch;
-            ch.Text("name", Utf8(l.name)).Int("index", z).Text("type", "LIGHTING").Int("stype", STYPE_LIGHTING);
+            ch.Text("name", Utf8(l.name)).Int("index", z).Text("type", "LIGHTING").Int("stype", STYPE_LIGHTING_CIRCUIT);
             if (!list.Add(a, ch))
                 return false;
         }
@@ -628,10 +619,10 @@ bool Zone_rows(LIST& list, int32_t z, LIGHTING_COUNTERS& c)
                                online != 0, l.Parts());
             ITEMS a;
             a.Int("host", this_81_addr).Int("nodetype", kind).Int("alarm", alarm).Int("online", online);
-            Point_items(a, p, COMBO_PANEL, c.circuit++);
+            Point_items(a, p, COMBO_LIGHTING_NODE, c.circuit++);
             a.Int("indent", INDENT_ITEM).Text("value", Utf8(l.value));
             ITEMS ch;
-            ch.Text("name", Utf8(l.name)).Text("type", "LIGHTING").Int("stype", STYPE_LIGHTING);
+            ch.Text("name", Utf8(l.name)).Text("type", "LIGHTING").Int("stype", STYPE_LIGHTING_CIRCUIT);
             if (!list.Add(a, ch))
                 return false;
         }
@@ -652,10 +643,10 @@ bool Panel_rows(LIST& list, bool contactors, LIGHTING_COUNTERS& c)
         const TEXT value = placed ? TEXT{} : Phrase(FPH_Not_configured);
         ITEMS a;
         a.Int("host", this_81_addr).Int("nodetype", kind).Int("alarm", p.Alarm()).Int("online", placed ? 1 : 0);
-        Point_items(a, p, COMBO_PANEL, c.panel++);
+        Point_items(a, p, COMBO_LIGHTING_NODE, c.panel++);
         a.Int("indent", INDENT_ITEM).Text("value", placed ? p.rec.text : value.s);
         ITEMS ch;
-        ch.Text("name", name.s).Text("type", "PANEL").Int("stype", STYPE_PANEL);
+        ch.Text("name", name.s).Text("type", "PANEL").Int("stype", STYPE_LIGHTING_PANEL);
         if (!list.Add(a, ch))
             return false;
     }
@@ -712,7 +703,7 @@ bool Rail_rows(LIST& list, MISC_COUNTERS& c)
         Rail_dewpoint_text(scratch.s, sizeof scratch.s, unit.s, sizeof unit.s);
         ITEMS a;
         a.Int("host", this_81_addr).Int("nodetype", BDPT_KIND_SI).Int("alarm", online ? 0 : 1).Int("online", online);
-        Point_items(a, p, COMBO_RAIL_SENSOR, c.rail_sensor++);
+        Point_items(a, p, COMBO_NONE, c.rail_sensor++);
         a.Text("unit", Utf8(unit)).Text("value", Utf8(l.value));
         ITEMS ch;
         ch.Text("name", Utf8(l.name)).Text("type", "SI_RH").Int("stype", STYPE_RAIL);
@@ -728,7 +719,7 @@ bool Rail_rows(LIST& list, MISC_COUNTERS& c)
         const int32_t alarm = !online || Point_parm_in_alarm(n, owner) ? 1 : 0;
         ITEMS a;
         a.Int("host", this_81_addr).Int("nodetype", BDPT_KIND_RO).Int("alarm", alarm).Int("online", online);
-        Point_items(a, p, COMBO_MISC_RO, c.relay++);
+        Point_items(a, p, COMBO_RELAY, c.relay++);
         a.Text("value", Utf8(l.value)).Int("numberval", Digital_value(p)).Int("indent", INDENT_RAIL_RELAY);
         ITEMS ch;
         ch.Text("name", Utf8(l.name)).Text("type", "RO_RH").Int("stype", STYPE_RAIL);
@@ -964,13 +955,13 @@ uint8_t Xml_read_misc(XML_NODE* root, XML_ARG*)
     if (!Unit_names(root, false))
         return 0;
     MISC_COUNTERS c;
-    static const MISC_KIND ro{mis_ro_count, mis_ro, BDPT_KIND_RO, COMBO_MISC_RO, STYPE_RO, "RO",
+    static const MISC_KIND ro{mis_ro_count, mis_ro, BDPT_KIND_RO, COMBO_RELAY, STYPE_RELAY, "RO",
                               Relay_output_line_text, true, false};
-    static const MISC_KIND si{mis_si_count, mis_si, BDPT_KIND_SI, COMBO_MISC_SI, STYPE_SI, "SI",
+    static const MISC_KIND si{mis_si_count, mis_si, BDPT_KIND_SI, COMBO_SENSOR, STYPE_SENSOR, "SI",
                               Sensor_input_line_text, false, true};
-    static const MISC_KIND oi{mis_oi_count, mis_oi, BDPT_KIND_OI, COMBO_MISC_OI, STYPE_OI, "OI",
+    static const MISC_KIND oi{mis_oi_count, mis_oi, BDPT_KIND_OI, COMBO_INPUT, STYPE_INPUT, "OI",
                               Onoff_input_line_text, true, false};
-    static const MISC_KIND vo{mis_vo_count, mis_vo, BDPT_KIND_VO, COMBO_MISC_VO, STYPE_VO, "VO",
+    static const MISC_KIND vo{mis_vo_count, mis_vo, BDPT_KIND_VO, COMBO_OUTPUT, STYPE_OUTPUT, "VO",
                               Var_output_line_text, false, false};
     if (!Meter_rows(list, c) || !Rail_rows(list, c) || !Misc_rows(list, ro, c.relay) ||
         !Misc_rows(list, si, c.sensor) || !Misc_rows(list, oi, c.input) || !Misc_rows(list, vo, c.output) ||
@@ -998,10 +989,11 @@ uint8_t Xml_read_others(XML_NODE* root, XML_ARG*)
         const TEXT name = Stored_name(octl_name, n);
         ITEMS a;
         a.Int("host", this_81_addr).Int("nodetype", BDPT_KIND_RX).Int("alarm", p.Alarm()).Text("addr", p.rec.text);
-        a.Int("combo", COMBO_DRIVE).Int("comboindex", index++).Int("bpidx", p.rec.point).Int("node", p.rec.node);
+        // A drive's row opens the node the drive is.
+        a.Int("combo", COMBO_NODE).Int("comboindex", index++).Int("bpidx", p.rec.point).Int("node", p.rec.node);
         a.Int("mod", p.rec.board).Int("point", p.rec.channel);
         ITEMS ch;
-        ch.Text("name", name.s).Text("type", "RXT").Int("stype", STYPE_RXT);
+        ch.Text("name", name.s).Text("type", "RXT").Int("stype", STYPE_DRIVE_NODE);
         if (!list.Add(a, ch))
             break;
     }
@@ -1012,10 +1004,11 @@ uint8_t Xml_read_others(XML_NODE* root, XML_ARG*)
         TEXT name;
         std::snprintf(name.s, sizeof name.s, "%.150s-%02d", ca.s, static_cast<int>(n));
         ITEMS a;
-        a.Int("host", this_81_addr).Int("comboindex", index++).Int("combo", COMBO_CALPT).Int("nodetype", NODETYPE_NONE);
+        a.Int("host", this_81_addr).Int("comboindex", index++).Int("combo", COMBO_CALC_POINT);
+        a.Int("nodetype", NODETYPE_NONE);
         a.Int("arg1", n);
         ITEMS ch;
-        ch.Text("name", name.s).Text("type", "CALPT").Int("stype", STYPE_CALPT);
+        ch.Text("name", name.s).Text("type", "CALPT").Int("stype", STYPE_CALC_POINT);
         if (!list.Add(a, ch))
             break;
     }
@@ -1038,9 +1031,9 @@ uint8_t Xml_read_schedule(XML_NODE* root, XML_ARG*)
         else
             Utf8(name);
         ITEMS a;
-        a.Int("host", this_81_addr).Int("combo", COMBO_SCHED).Int("nodetype", NODETYPE_NONE).Int("arg1", g);
+        a.Int("host", this_81_addr).Int("combo", COMBO_SCHEDULE).Int("nodetype", NODETYPE_NONE).Int("arg1", g);
         ITEMS ch;
-        ch.Text("name", name.s).Text("type", "SCHED").Int("stype", STYPE_SCHED);
+        ch.Text("name", name.s).Text("type", "SCHED").Int("stype", STYPE_SCHEDULE);
         if (!list.Add(a, ch))
             return 0;
     }
@@ -1049,17 +1042,17 @@ uint8_t Xml_read_schedule(XML_NODE* root, XML_ARG*)
 
 uint8_t Xml_read_points_oi(XML_NODE* root, XML_ARG*)
 {
-    return Point_list(root, {BDPT_KIND_OI, COMBO_ALL_OI, STYPE_ALL_OI, digi_name, "ALL_OI", true, false});
+    return Point_list(root, {BDPT_KIND_OI, COMBO_INPUT_POINT, STYPE_ALL_INPUTS, digi_name, "ALL_OI", true, false});
 }
 uint8_t Xml_read_points_ro(XML_NODE* root, XML_ARG*)
 {
-    return Point_list(root, {BDPT_KIND_RO, COMBO_ALL_RO, STYPE_ALL_RO, digi_name, "ALL_RO", true, false});
+    return Point_list(root, {BDPT_KIND_RO, COMBO_RELAY_POINT, STYPE_ALL_RELAYS, digi_name, "ALL_RO", true, false});
 }
 uint8_t Xml_read_points_si(XML_NODE* root, XML_ARG*)
 {
-    return Point_list(root, {BDPT_KIND_SI, COMBO_ALL_SI, STYPE_ALL_SI, anlg_name, "ALL_SI", false, true});
+    return Point_list(root, {BDPT_KIND_SI, COMBO_SENSOR_POINT, STYPE_ALL_SENSORS, anlg_name, "ALL_SI", false, true});
 }
 uint8_t Xml_read_points_vo(XML_NODE* root, XML_ARG*)
 {
-    return Point_list(root, {BDPT_KIND_VO, COMBO_ALL_VO, STYPE_ALL_VO, anlg_name, "ALL_VO", false, false});
+    return Point_list(root, {BDPT_KIND_VO, COMBO_OUTPUT_POINT, STYPE_ALL_OUTPUTS, anlg_name, "ALL_VO", false, false});
 }
