@@ -46,9 +46,15 @@ class Faults:
         self.lines.append(f'{where}: {text}')
 
 
+def text_lines(path, errors='strict'):
+    """The lines of a text file, read whole and closed at once."""
+    with open(path, encoding='utf-8', errors=errors) as f:
+        return f.read().split('\n')
+
+
 def read_value_names(path, faults):
     rows = []
-    for no, line in enumerate(open(path, encoding='utf-8').read().split('\n'), 1):
+    for no, line in enumerate(text_lines(path), 1):
         raw = line.split('#', 1)[0].strip()
         if not raw:
             continue
@@ -62,7 +68,7 @@ def read_value_names(path, faults):
 
 def read_lists(path, faults):
     lists, current = {}, None
-    for no, line in enumerate(open(path, encoding='utf-8').read().split('\n'), 1):
+    for no, line in enumerate(text_lines(path), 1):
         raw = line.split('#', 1)[0].rstrip()
         if not raw.strip():
             continue
@@ -82,7 +88,7 @@ def read_lists(path, faults):
 
 def read_params(params_dir):
     params = {}
-    for line in open(os.path.join(params_dir, 'parameters.txt'), encoding='utf-8'):
+    for line in text_lines(os.path.join(params_dir, 'parameters.txt')):
         parts = line.split('#', 1)[0].split()
         if len(parts) >= 3 and parts[0].isdigit():
             params[parts[1]] = (int(parts[0]), parts[2])
@@ -93,7 +99,7 @@ def read_rules(params_dir, names):
     """The keys that the rules naming each parameter alone give it, in file-name order."""
     keys = {n: {} for n in names}
     for path in sorted(glob.glob(os.path.join(params_dir, 'fields', '*.txt'))):
-        for line in open(path, encoding='utf-8'):
+        for line in text_lines(path):
             m = RULE.match(line.split('#', 1)[0].strip())
             if not m or m.group(1) not in keys:
                 continue
@@ -106,7 +112,7 @@ def read_rules(params_dir, names):
 
 def read_list_names(path):
     names = {}
-    for line in open(path, encoding='utf-8'):
+    for line in text_lines(path):
         parts = line.split('#', 1)[0].split()
         if len(parts) == 2 and parts[0].isdigit():
             names[int(parts[0])] = parts[1]
@@ -117,7 +123,7 @@ def screen_lists(screens_dir, pnums):
     """Each screen field that shows one of the parameters as a list: (pnum, field, list name)."""
     found = []
     for path in sorted(glob.glob(os.path.join(screens_dir, '*.scr'))):
-        for line in open(path, encoding='utf-8', errors='replace'):
+        for line in text_lines(path, errors='replace'):
             m = FIELD.match(line)
             if not m or m.group(2) != 'LI' or int(m.group(3)) not in pnums:
                 continue
