@@ -46,6 +46,8 @@ KEYWORD_MEMBER_PREFIX = "XK_"
 # A constant or enum member named as a keyword code, given a number.
 KEYWORD_CONSTANT = re.compile(r"\b((?:XK|KW)_[A-Z0-9_]+)\s*=\s*(\d+)\b")
 SIZE_SKIP = ("tests", "build", "tools")
+# A constant or enum member given a number: its name says which family's copy it would be.
+NAMED_NUMBER = re.compile(r"\b([A-Z][A-Z0-9_]*)\s*=\s*(\d+)\b")
 ENUM_ROW = re.compile(r"^\s+(XE_[A-Z0-9_]+) = (\d+),", re.M)
 # A constant or enum member named as a reply error (XML_ERR_..., MON_ERR_..., ERR_...), given a
 # number.
@@ -106,27 +108,56 @@ def read_kinds(root):
     return kinds
 
 
+def _lines(path):
+    """The lines of a file, read once however many families look at it."""
+    lines = _READ.get(path)
+    if lines is None:
+        lines = _READ[path] = path.read_text(errors="replace").splitlines()
+    return lines
+
+
+_READ = {}
+
+
+def source_lines(root, folders=None, skip=(), suffixes=(".cpp", ".h"), homes=()):
+    """(path below root, line number, code) of each line of the sources below `folders`, or below
+    every top folder of the tree but `skip` (and hidden and build folders) when none are given: the
+    code is the line up to its comment; the homes are left out."""
+    if folders is None:
+        tops = [d for d in sorted(root.iterdir())
+                if d.is_dir() and d.name not in skip and not d.name.startswith((".", "build"))]
+    else:
+        tops = [root / f for f in folders if (root / f).is_dir()]
+    homes = set(homes)
+    for path in (p for top in tops for p in sorted(top.rglob("*"))):
+        rel = path.relative_to(root)
+        if path.suffix not in suffixes or rel in homes or not path.is_file():
+            continue
+        for no, line in enumerate(_lines(path), 1):
+            yield rel, no, line.split("//", 1)[0]
+
+
+def client_lines(root):
+    """The lines of the web client's own modules, as source_lines gives them."""
+    return ((rel, no, code) for rel, no, code in source_lines(root, (str(CLIENT_FOLDER),), suffixes=(".js",))
+            if rel.parent == CLIENT_FOLDER)
+
+
 def code_faults(root):
     faults = []
     home = (root / CODE_HOME).read_text()
     codes = {int(v) for _n, v in ENUM_ROW.findall(home)}
     if not codes:
         return [f"{CODE_HOME}: no reply error codes found"]
-    for folder in CODE_FOLDERS:
-        for path in sorted((root / folder).rglob("*")):
-            if path.suffix not in (".cpp", ".h") or path.relative_to(root) == CODE_HOME:
-                continue
-            rel = path.relative_to(root)
-            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-                code = line.split("//", 1)[0]
-                for name, value in ERROR_CONSTANT.findall(code):
-                    if int(value) in codes and int(value) != 0:
-                        faults.append(f"{rel}:{no}: {name} = {value} is a reply error code of its own; "
-                                      f"name it from XML_ERROR in {CODE_HOME}")
-                for value in QUOTED_ERROR.findall(code):
-                    if int(value) in codes and int(value) != 0:
-                        faults.append(f"{rel}:{no}: error code {value} written in quotes; "
-                                      f"write it from XML_ERROR in {CODE_HOME}")
+    for rel, no, code in source_lines(root, CODE_FOLDERS, homes=(CODE_HOME,)):
+        for name, value in ERROR_CONSTANT.findall(code):
+            if int(value) in codes and int(value) != 0:
+                faults.append(f"{rel}:{no}: {name} = {value} is a reply error code of its own; "
+                              f"name it from XML_ERROR in {CODE_HOME}")
+        for value in QUOTED_ERROR.findall(code):
+            if int(value) in codes and int(value) != 0:
+                faults.append(f"{rel}:{no}: error code {value} written in quotes; "
+                              f"write it from XML_ERROR in {CODE_HOME}")
     return faults
 
 
@@ -150,15 +181,10 @@ def keyword_faults(root):
         for member, value in KEYWORD_CONSTANT.findall(code):
             faults.append(f"{KEYWORD_HOME}:{no}: {member} = {value} is a keyword code outside the rows; "
                           f"take it from its row with Xml_row_code")
-    for folder in KEYWORD_FOLDERS:
-        for path in sorted((root / folder).rglob("*")):
-            if path.suffix not in (".cpp", ".h") or path.relative_to(root) == KEYWORD_HOME:
-                continue
-            rel = path.relative_to(root)
-            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-                for name, value in KEYWORD_CONSTANT.findall(line.split("//", 1)[0]):
-                    faults.append(f"{rel}:{no}: {name} = {value} is a keyword code of its own; "
-                                  f"name it from XML_KEYWORD_CODE in {KEYWORD_HOME}")
+    for rel, no, code in source_lines(root, KEYWORD_FOLDERS, homes=(KEYWORD_HOME,)):
+        for name, value in KEYWORD_CONSTANT.findall(code):
+            faults.append(f"{rel}:{no}: {name} = {value} is a keyword code of its own; "
+                          f"name it from XML_KEYWORD_CODE in {KEYWORD_HOME}")
     return faults
 
 
@@ -166,32 +192,23 @@ def size_faults(root):
     faults = []
     kinds = read_kinds(root)
     sizes = [(re.compile(r"^%s%s$" % (SIZE_PREFIX, pattern)), kind) for pattern, kind in SIZE_NAMES]
-    tops = [d for d in sorted(root.iterdir())
-            if d.is_dir() and d.name not in SIZE_SKIP and not d.name.startswith((".", "build"))]
 
     def given(name, value):
         return [kind for pattern, kind in sizes if pattern.match(name) and kind in kinds and int(value) == kinds[kind]]
 
-    for path in (p for top in tops for p in sorted(top.rglob("*"))):
-        if not path.is_file():
+    for rel, no, code in source_lines(root, skip=SIZE_SKIP):
+        if "constexpr" not in code:
             continue
-        rel = path.relative_to(root)
-        if path.suffix in (".cpp", ".h"):
-            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-                code = line.split("//", 1)[0]
-                if "constexpr" not in code:
-                    continue
-                for m in SIZE_CONSTANT.finditer(code):
-                    name, value = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
-                    for kind in given(name, value):
-                        faults.append(f"{rel}:{no}: {name} = {value} is the plant's size of its own; "
-                                      f"take DIM_SIZE_{kind} from db_gen/plant_sizes.h")
-        elif path.suffix == ".js" and rel.parent == CLIENT_FOLDER:
-            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-                for name, value in CLIENT_CONSTANT.findall(line.split("//", 1)[0]):
-                    for kind in given(name, value):
-                        faults.append(f"{rel}:{no}: {name} = {value} is the plant's size of its own; "
-                                      f"import DIM_SIZE_{kind} from codes.js")
+        for m in SIZE_CONSTANT.finditer(code):
+            name, value = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
+            for kind in given(name, value):
+                faults.append(f"{rel}:{no}: {name} = {value} is the plant's size of its own; "
+                              f"take DIM_SIZE_{kind} from db_gen/plant_sizes.h")
+    for rel, no, code in client_lines(root):
+        for name, value in CLIENT_CONSTANT.findall(code):
+            for kind in given(name, value):
+                faults.append(f"{rel}:{no}: {name} = {value} is the plant's size of its own; "
+                              f"import DIM_SIZE_{kind} from codes.js")
     return faults
 
 
@@ -209,27 +226,18 @@ VALUE_NAMES = (
     (r"(?:COND(?:_STYLE)?|STYLE)_WATER(?:_COOLED)?", 3, "RFCD_COND_STYLE_WATER_COOLED"),
 )
 VALUE_SKIP = ("tests", "build", "tools")
-# A constant or enum member given a number.
-VALUE_CONSTANT = re.compile(r"\b([A-Z][A-Z0-9_]*)\s*=\s*(\d+)\b")
 
 
 def value_faults(root):
     """Local copies of the named parameter values: a constant or enum member of a source, or a
     client module's constant, named as one of them and given its number."""
     families = [(re.compile(pattern), value, name) for pattern, value, name in VALUE_NAMES]
-    tops = [d for d in sorted(root.iterdir())
-            if d.is_dir() and d.name not in VALUE_SKIP and not d.name.startswith((".", "build"))]
     faults = []
-    for path in (p for top in tops for p in sorted(top.rglob("*")) if p.is_file()):
-        rel = path.relative_to(root)
-        if path.suffix in (".cpp", ".h"):
-            found, where = VALUE_CONSTANT, "db_gen/param_values.h"
-        elif path.suffix == ".js" and rel.parent == CLIENT_FOLDER:
-            found, where = CLIENT_CONSTANT, "codes.js"
-        else:
-            continue
-        for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-            for local, value in found.findall(line.split("//", 1)[0]):
+    walks = ((source_lines(root, skip=VALUE_SKIP), NAMED_NUMBER, "db_gen/param_values.h"),
+             (client_lines(root), CLIENT_CONSTANT, "codes.js"))
+    for lines, found, where in walks:
+        for rel, no, code in lines:
+            for local, value in found.findall(code):
                 for pattern, number, name in families:
                     if int(value) == number and pattern.fullmatch(local):
                         faults.append(f"{rel}:{no}: {local} = {value} is a parameter value of its own; "
@@ -244,8 +252,6 @@ def value_faults(root):
 KIND_HOME = pathlib.Path("db/pointkind.h")
 KIND_ENUM = re.compile(r"\benum BDPT_KIND\b[^{]*\{(.*?)\}", re.S)
 KIND_ROW = re.compile(r"\bBDPT_KIND_([A-Z0-9]+) = (\d+)\b")
-# A constant or enum member given a number; its name says whether it is a point kind.
-NAMED_NUMBER = re.compile(r"\b([A-Z][A-Z0-9_]*)\s*=\s*(\d+)\b")
 # Words after which a name says which kind it is: a kind's code (KIND_GN, NK_RT, PK_OI, KIND_12),
 # or another name the kind goes by (KIND_CASE_NODE, POINT_KIND_MAX).  Any kind's number after such
 # a word is a copy.
@@ -273,15 +279,6 @@ CATEGORY_CONSTANT = re.compile(
     r"\b([A-Z0-9_]*?(?:CAT|CATEGORY[12]?|DEVLIST)_%s|%s_CATEGORY)\s*=\s*(0[xX][0-9A-Fa-f]+|\d+)\b"
     % (CATEGORY_WHAT, CATEGORY_WHAT))
 CODE_SKIP = ("build", "tools")
-
-
-def program_sources(root):
-    """Every C++ source of the program, its tests, benchmarks and fuzz targets."""
-    tops = [d for d in sorted(root.iterdir())
-            if d.is_dir() and d.name not in CODE_SKIP and not d.name.startswith((".", "build"))]
-    for path in (p for top in tops for p in sorted(top.rglob("*"))):
-        if path.is_file() and path.suffix in (".cpp", ".h"):
-            yield path
 
 
 def is_kind_copy(name, value, codes, aliases):
@@ -316,15 +313,11 @@ def kind_faults(root):
         return [f"{KIND_HOME}: no point kinds found"]
     aliases = {name: codes[kind] for name, kind in KIND_ALIASES.items() if kind in codes}
     faults = []
-    for path in program_sources(root):
-        rel = path.relative_to(root)
-        if rel == KIND_HOME:
-            continue
-        for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-            for name, value in NAMED_NUMBER.findall(line.split("//", 1)[0]):
-                if is_kind_copy(name, int(value), codes, aliases):
-                    faults.append(f"{rel}:{no}: {name} = {value} is a point kind of its own; "
-                                  f"name it from BDPT_KIND in {KIND_HOME}")
+    for rel, no, code in source_lines(root, skip=CODE_SKIP, homes=(KIND_HOME,)):
+        for name, value in NAMED_NUMBER.findall(code):
+            if is_kind_copy(name, int(value), codes, aliases):
+                faults.append(f"{rel}:{no}: {name} = {value} is a point kind of its own; "
+                              f"name it from BDPT_KIND in {KIND_HOME}")
     return faults
 
 
@@ -336,16 +329,12 @@ def category_faults(root):
     if not bits:
         return [f"{CATEGORY_HOME}: no device category bits found"]
     faults = []
-    for path in program_sources(root):
-        rel = path.relative_to(root)
-        if rel == CATEGORY_HOME:
-            continue
-        for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-            for name, value in CATEGORY_CONSTANT.findall(line.split("//", 1)[0]):
-                number = int(value, 0) if value[:2].lower() == "0x" else int(value)
-                if number and number & ~bits == 0:
-                    faults.append(f"{rel}:{no}: {name} = {value} is a device category bit of its own; "
-                                  f"name it from DEV_CATEGORY1_/DEV_CATEGORY2_ in {CATEGORY_HOME}")
+    for rel, no, code in source_lines(root, skip=CODE_SKIP, homes=(CATEGORY_HOME,)):
+        for name, value in CATEGORY_CONSTANT.findall(code):
+            number = int(value, 0) if value[:2].lower() == "0x" else int(value)
+            if number and number & ~bits == 0:
+                faults.append(f"{rel}:{no}: {name} = {value} is a device category bit of its own; "
+                              f"name it from DEV_CATEGORY1_/DEV_CATEGORY2_ in {CATEGORY_HOME}")
     return faults
 
 
@@ -356,7 +345,6 @@ def category_faults(root):
 STATUS_TYPE_HOME = pathlib.Path("web/engine/status_types.h")
 STATUS_TYPE_FOLDERS = ("web", "screens", "vip", "win")
 STATUS_TYPE_ROW = re.compile(r"^constexpr\s+int32_t\s+STYPE_([A-Z0-9_]+)\s*=\s*(\d+)\s*;", re.M)
-STATUS_TYPE_CONSTANT = re.compile(r"\b([A-Z][A-Z0-9_]*)\s*=\s*(\d+)\b")
 STATUS_TYPE_NAME = re.compile(r"^(?:[A-Z0-9_]*_)?(?:STYPE|STATUS_TYPE)(?:_[A-Z0-9_]*)?$")
 # Counts that are the plant's dimensions, held by name and number in every folder of the program,
 # its benchmarks and fuzz targets: a constant named as one of them may not give that dimension's
@@ -384,17 +372,12 @@ def status_type_faults(root):
     values = {int(v) for _n, v in rows}
     suffixes = {n for n, _v in rows}
     faults = []
-    for folder in STATUS_TYPE_FOLDERS:
-        for path in sorted((root / folder).rglob("*")):
-            if path.suffix not in (".cpp", ".h") or path.relative_to(root) == STATUS_TYPE_HOME:
-                continue
-            rel = path.relative_to(root)
-            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-                for name, value in STATUS_TYPE_CONSTANT.findall(line.split("//", 1)[0]):
-                    named = STATUS_TYPE_NAME.match(name) or (name.startswith("ST_") and name[3:] in suffixes)
-                    if named and int(value) in values:
-                        faults.append(f"{rel}:{no}: {name} = {value} is a status type of its own; "
-                                      f"name it from {STATUS_TYPE_HOME}")
+    for rel, no, code in source_lines(root, STATUS_TYPE_FOLDERS, homes=(STATUS_TYPE_HOME,)):
+        for name, value in NAMED_NUMBER.findall(code):
+            named = STATUS_TYPE_NAME.match(name) or (name.startswith("ST_") and name[3:] in suffixes)
+            if named and int(value) in values:
+                faults.append(f"{rel}:{no}: {name} = {value} is a status type of its own; "
+                              f"name it from {STATUS_TYPE_HOME}")
     return faults
 
 
@@ -403,27 +386,19 @@ def dimension_faults(root):
     sizes = [re.compile(r"^%s%s$" % (SIZE_PREFIX, pattern)) for pattern, _kind in SIZE_NAMES]
     counts = [(re.compile(r"^%s$" % pattern), [k for k in names if k in kinds]) for pattern, names in DIMENSION_NAMES]
     faults = []
-    tops = [d for d in sorted(root.iterdir())
-            if d.is_dir() and d.name not in DIMENSION_SKIP and not d.name.startswith((".", "build"))]
-    for top in tops:
-        for path in sorted(top.rglob("*")):
-            if path.suffix not in (".cpp", ".h") or not path.is_file():
+    for rel, no, code in source_lines(root, skip=DIMENSION_SKIP):
+        if "constexpr" not in code:
+            continue
+        for m in SIZE_CONSTANT.finditer(code):
+            name, value = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
+            if DIMENSION_MARKER.search(name) or any(s.match(name) for s in sizes):
                 continue
-            rel = path.relative_to(root)
-            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-                code = line.split("//", 1)[0]
-                if "constexpr" not in code:
-                    continue
-                for m in SIZE_CONSTANT.finditer(code):
-                    name, value = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
-                    if DIMENSION_MARKER.search(name) or any(s.match(name) for s in sizes):
-                        continue
-                    for pattern, names in counts:
-                        held = [k for k in names if pattern.match(name) and int(value) == kinds[k]]
-                        if held:
-                            faults.append(f"{rel}:{no}: {name} = {value} is the plant's dimension of its own; "
-                                          f"take DIM_SIZE_{held[0]} from db_gen/plant_sizes.h")
-                            break
+            for pattern, names in counts:
+                held = [k for k in names if pattern.match(name) and int(value) == kinds[k]]
+                if held:
+                    faults.append(f"{rel}:{no}: {name} = {value} is the plant's dimension of its own; "
+                                  f"take DIM_SIZE_{held[0]} from db_gen/plant_sizes.h")
+                    break
     return faults
 
 
@@ -457,16 +432,11 @@ def list_code_faults(root):
             faults.append(f"{paths[0]}: no {plural} found")
             continue
         families.append((name, numbers, what, where))
-    for folder in LIST_CODE_FOLDERS:
-        for path in sorted((root / folder).rglob("*")):
-            if path.suffix not in (".cpp", ".h") or path.relative_to(root) == NODE_VIEW_HOME:
-                continue
-            rel = path.relative_to(root)
-            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-                for name, value in STATUS_TYPE_CONSTANT.findall(line.split("//", 1)[0]):
-                    for pattern, numbers, what, home in families:
-                        if pattern.match(name) and int(value) in numbers:
-                            faults.append(f"{rel}:{no}: {name} = {value} is {what} of its own; name it from {home}")
+    for rel, no, code in source_lines(root, LIST_CODE_FOLDERS, homes=(NODE_VIEW_HOME,)):
+        for name, value in NAMED_NUMBER.findall(code):
+            for pattern, numbers, what, home in families:
+                if pattern.match(name) and int(value) in numbers:
+                    faults.append(f"{rel}:{no}: {name} = {value} is {what} of its own; name it from {home}")
     return faults
 
 
