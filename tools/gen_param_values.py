@@ -30,6 +30,8 @@ import os
 import re
 import sys
 
+from gen_params import write_if_changed
+
 LINE = re.compile(r'^(\w+)\s+(?:LIS_(\w+)|=((?:\s+\w+)+))$')
 LIST_ROW = re.compile(r'^LIS_(\w+) (\d+):((?: \S+)*)$')
 RULE = re.compile(r'^([a-z0-9_]+)\s*:(.*)$')
@@ -199,17 +201,6 @@ def header(values):
         for name, value in rows:
             h.append(f'constexpr int32_t {name} = {value};\n')
     return ''.join(h)
-
-
-def write_if_changed(path, text):
-    try:
-        with open(path, encoding='utf-8') as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
-    with open(path, 'w', encoding='utf-8') as f:
-        f.write(text)
 
 
 def main():

@@ -18,6 +18,15 @@ KINDS = ("0 NONE 1 -\n1 RK 5 RK\n2 SG 5 *\n3 CT 40 CT\n4 FN 12 FN\n5 LEAK 50 LK\
          "8 SCHED 12 -\n9 OCTL 120 OC\n10 CALPT 96 -\n")
 
 
+def assert_each_caught(test, cases):
+    """Each case (what, file, its text, the fault's message) alone fails the check with its message."""
+    for what, name, text, message in cases:
+        with test.subTest(what):
+            code, out = test.run_check({name: text})
+            test.assertEqual(code, 1, out)
+            test.assertIn(message, out)
+
+
 class CheckCodes(unittest.TestCase):
     def run_check(self, files):
         with tempfile.TemporaryDirectory() as tmp:
@@ -59,11 +68,7 @@ class CheckCodes(unittest.TestCase):
             ("the calculated points", "system/m.cpp", "constexpr int CAL_POINTS = 96;\n",
              "system/m.cpp:1: CAL_POINTS = 96 is the plant's size of its own; take DIM_SIZE_CALPT"),
         ]
-        for what, name, text, message in cases:
-            with self.subTest(what):
-                code, out = self.run_check({name: text})
-                self.assertEqual(code, 1, out)
-                self.assertIn(message, out)
+        assert_each_caught(self, cases)
 
     def test_the_rest_passes(self):
         code, out = self.run_check({
@@ -122,11 +127,7 @@ class CheckParameterValues(unittest.TestCase):
             ("a client module's copy", "web/client/g.js", "const CIRCUIT_GENERIC = 6;\n",
              "web/client/g.js:1: CIRCUIT_GENERIC = 6 is a parameter value of its own; take RFCT_TYPE_GENERIC from codes.js"),
         ]
-        for what, name, text, message in cases:
-            with self.subTest(what):
-                code, out = self.run_check({name: text})
-                self.assertEqual(code, 1, out)
-                self.assertIn(message, out)
+        assert_each_caught(self, cases)
 
     def test_the_rest_passes(self):
         code, out = self.run_check({
@@ -242,11 +243,7 @@ class CheckKindsAndCategories(unittest.TestCase):
             ("a device list's bit", "screens/n.cpp", "constexpr int32_t DEVLIST_EVAP = 1, DEVLIST_PACK = 2;\n",
              "screens/n.cpp:1: DEVLIST_PACK = 2 is a device category bit of its own"),
         ]
-        for what, name, text, message in cases:
-            with self.subTest(what):
-                code, out = self.run_check({name: text})
-                self.assertEqual(code, 1, out)
-                self.assertIn(message, out)
+        assert_each_caught(self, cases)
 
     def test_the_rest_passes(self):
         code, out = self.run_check({
@@ -325,11 +322,7 @@ class StatusTypesAndDimensions(unittest.TestCase):
             ("the node places of a fuzz target", "fuzz/k.cpp", "constexpr int32_t NODES = 120;\n",
              "fuzz/k.cpp:1: NODES = 120 is the plant's dimension of its own; take DIM_SIZE_OCTL"),
         ]
-        for what, name, text, message in cases:
-            with self.subTest(what):
-                code, out = self.run_check({name: text})
-                self.assertEqual(code, 1, out)
-                self.assertIn(message, out)
+        assert_each_caught(self, cases)
 
     def test_the_rest_passes(self):
         code, out = self.run_check({
@@ -394,11 +387,7 @@ class ListClassesAndViews(unittest.TestCase):
              "screens/hvac/d.cpp:1: NODE_TYPE_FILTER_RTC = 11 is a node status view of its own; "
              "name it from screens/common/node_status_views.h"),
         ]
-        for what, name, text, message in cases:
-            with self.subTest(what):
-                code, out = self.run_check({name: text})
-                self.assertEqual(code, 1, out)
-                self.assertIn(message, out)
+        assert_each_caught(self, cases)
 
     def test_the_rest_passes(self):
         code, out = self.run_check({
