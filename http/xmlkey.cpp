@@ -67,9 +67,44 @@ constexpr bool Rows_agree()
     return true;
 }
 
+// Each row's ID, the name of its keyword's enum member, is the keyword in capitals.
+struct KEYWORD_SPELLING {
+    const char* id;
+    const char* name;
+};
+#define KEYWORD_SPELLING_OF(id, name, code) {#id, name},
+constexpr KEYWORD_SPELLING keyword_spellings[] = {
+    XML_KEYWORD_LIST(KEYWORD_SPELLING_OF, KEYWORD_SPELLING_OF, KEYWORD_SPELLING_OF)
+};
+#undef KEYWORD_SPELLING_OF
+
+constexpr bool Ids_are_names_in_capitals()
+{
+    for (const KEYWORD_SPELLING& row : keyword_spellings) {
+        int i = 0;
+        for (; row.name[i]; ++i) {
+            const char c = row.name[i];
+            const char capital = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+            if (row.id[i] != capital)
+                return false;
+        }
+        if (row.id[i])
+            return false;
+    }
+    return true;
+}
+
 static_assert(Rows_in_code_order(), "the keyword rows stand in code order");
 static_assert(Rows_fit_the_table(), "a keyword row's code indexes the argument slots, its name fits a record");
 static_assert(Rows_agree(), "a keyword has one code, a code one keyword");
+static_assert(Ids_are_names_in_capitals(), "a keyword row's ID is its name in capitals");
+// A second record repeats a keyword that has its member, and that member's code.
+#define KEYWORD_NOT_REPEATED(id, name, code)
+#define KEYWORD_REPEATED(id, name, code) \
+    static_assert(XK_##id == (code), "a second record repeats a keyword of the list with its code");
+XML_KEYWORD_LIST(KEYWORD_NOT_REPEATED, KEYWORD_NOT_REPEATED, KEYWORD_REPEATED)
+#undef KEYWORD_NOT_REPEATED
+#undef KEYWORD_REPEATED
 }  // namespace
 
 // The table in the rows' order (code order); Xml_keywords_init sorts it by name.

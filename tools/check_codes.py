@@ -6,10 +6,11 @@ values each keep their one home.
   texts in XML_ERROR_ROWS beside it.  Elsewhere in http/ and web/ no constant or enum member
   named as an error (ERR in its name) may hold a number of the codes, and no element's "error"
   attribute is written from a number in quotes.
-- Keyword codes live in the rows (name, code) of http/xmlkey.h; each member of its enum
-  XML_KEYWORD_CODE is named XK_ and its keyword and takes its code from that keyword's row.
-  Elsewhere in http/, web/ and screens/ no constant or enum member named as a keyword code (XK_...
-  or KW_...) is given a number: a copy that is mistyped reads another attribute than its name says.
+- Keyword codes live in the list XML_KEYWORD_LIST of http/xmlkey.h, one row (ID, "name", code)
+  a keyword, from which its enum XML_KEYWORD_CODE takes each member XK_ID: a row's ID is its name
+  in capitals, and no XK_ name of the home is given a number outside the list.  Elsewhere in
+  http/, web/ and screens/ no constant or enum member named as a keyword code (XK_... or KW_...)
+  is given a number: a copy that is mistyped reads another attribute than its name says.
 - Plant sizes live in the generated db_gen/plant_sizes.h (from db/params/dim_kinds.txt).  No
   source of the program, its benchmarks or fuzz targets gives a constant named as a plant size
   (RACKS, SUCTION_GROUPS, CIRCUITS, ...) that size's number of its own; a test that pins a size
@@ -38,10 +39,9 @@ CODE_HOME = pathlib.Path("http/xmlreq.h")
 CODE_FOLDERS = ("http", "web")
 KEYWORD_HOME = pathlib.Path("http/xmlkey.h")
 KEYWORD_FOLDERS = ("http", "web", "screens")
-# A row of the keywords' list: {"name", code...
-KEYWORD_ROW = re.compile(r'\{"([a-z0-9_]+)", (\d+)\b')
-# A member of the enum that takes its code from the row of a keyword.
-KEYWORD_MEMBER = re.compile(r'\b(XK_[A-Z0-9_]+)\s*=\s*Xml_row_code\("([^"]*)"\)')
+# A row of the keywords' list: KEY(ID, "name", code), or CHANGE(...) or AGAIN(...) alike.
+KEYWORD_ROW = re.compile(r'\b(?:KEY|CHANGE|AGAIN)\(\s*(\w+)\s*,\s*"([^"]*)"\s*,\s*(\d+)\s*\)')
+# The enum names a row's code with this prefix and the row's ID.
 KEYWORD_MEMBER_PREFIX = "XK_"
 # A constant or enum member named as a keyword code, given a number.
 KEYWORD_CONSTANT = re.compile(r"\b((?:XK|KW)_[A-Z0-9_]+)\s*=\s*(\d+)\b")
@@ -166,21 +166,17 @@ def keyword_faults(root):
     if not home.is_file() or not KEYWORD_ROW.search(home.read_text()):
         return [f"{KEYWORD_HOME}: no keyword codes found"]
     faults = []
-    # In the home, each member of the enum takes its code from the row of its own keyword, and
-    # none is given a number.
-    lines = home.read_text(errors="replace").splitlines()
-    names = {name for line in lines for name, _ in KEYWORD_ROW.findall(line.split("//", 1)[0])}
-    for no, line in enumerate(lines, 1):
+    # In the home, each row's ID is its keyword in capitals (the enum names its code XK_ and the
+    # ID), and no XK_ or KW_ name is given a number outside the list.
+    for no, line in enumerate(home.read_text(errors="replace").splitlines(), 1):
         code = line.split("//", 1)[0]
-        for member, name in KEYWORD_MEMBER.findall(code):
-            if name not in names:
-                faults.append(f"{KEYWORD_HOME}:{no}: {member} takes the code of \"{name}\", which has no row")
-            elif member != KEYWORD_MEMBER_PREFIX + name.upper():
-                faults.append(f"{KEYWORD_HOME}:{no}: {member} takes the code of \"{name}\"; name it "
-                              f"{KEYWORD_MEMBER_PREFIX + name.upper()}, or take the row of its own keyword")
+        for ident, name, _value in KEYWORD_ROW.findall(code):
+            if ident != name.upper():
+                faults.append(f"{KEYWORD_HOME}:{no}: the row of \"{name}\" names its code "
+                              f"{KEYWORD_MEMBER_PREFIX + ident}; give it the ID {name.upper()}")
         for member, value in KEYWORD_CONSTANT.findall(code):
-            faults.append(f"{KEYWORD_HOME}:{no}: {member} = {value} is a keyword code outside the rows; "
-                          f"take it from its row with Xml_row_code")
+            faults.append(f"{KEYWORD_HOME}:{no}: {member} = {value} is a keyword code outside the list; "
+                          f"give its keyword a row of XML_KEYWORD_LIST")
     for rel, no, code in source_lines(root, KEYWORD_FOLDERS, homes=(KEYWORD_HOME,)):
         for name, value in KEYWORD_CONSTANT.findall(code):
             faults.append(f"{rel}:{no}: {name} = {value} is a keyword code of its own; "

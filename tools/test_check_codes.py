@@ -10,10 +10,12 @@ import unittest
 
 CHECK = pathlib.Path(__file__).resolve().parent / "check_codes.py"
 HEADER = "enum XML_ERROR : int32_t {\n    XE_NONE = 0,\n    XE_DATA_ACCESS = 10,\n    XE_ATTRIBUTE_VALUE = 11,\n};\n"
-KEYWORDS = ('inline constexpr XML_KEYWORD_ROW XML_KEYWORD_ROWS[] = {\n    {"cmd", 1}, {"node", 33}, {"filename", 127},\n'
-            '    {"write_val", 225, XML_CHANGES},\n};\n'
-            'enum XML_KEYWORD_CODE : int32_t {\n    XK_CMD = Xml_row_code("cmd"), XK_NODE = Xml_row_code("node"),\n'
-            '    XK_FILENAME = Xml_row_code("filename"), XK_WRITE_VAL = Xml_row_code("write_val"),\n};\n')
+KEYWORDS = ('#define XML_KEYWORD_LIST(KEY, CHANGE, AGAIN) \\\n    KEY(CMD, "cmd", 1) \\\n    KEY(NODE, "node", 33) \\\n'
+            '    KEY(FILENAME, "filename", 127) \\\n    AGAIN(FILENAME, "filename", 127) \\\n'
+            '    CHANGE(WRITE_VAL, "write_val", 225)\n'
+            '#define XML_KEYWORD_MEMBER(id, name, code) XK_##id = (code),\n'
+            'enum XML_KEYWORD_CODE : int32_t {\n'
+            '    XML_KEYWORD_LIST(XML_KEYWORD_MEMBER, XML_KEYWORD_MEMBER, XML_KEYWORD_NO_MEMBER)\n};\n')
 KINDS = ("0 NONE 1 -\n1 RK 5 RK\n2 SG 5 *\n3 CT 40 CT\n4 FN 12 FN\n5 LEAK 50 LK\n6 ZONE 16 -\n7 SCHD8 8 -\n"
          "8 SCHED 12 -\n9 OCTL 120 OC\n10 CALPT 96 -\n")
 
@@ -163,31 +165,30 @@ class CheckParameterValues(unittest.TestCase):
 
 
 class KeywordRows(unittest.TestCase):
-    """The enum of keyword codes takes each code from the row of its own keyword."""
+    """Each row of the keyword list is named by its keyword in capitals, and the home gives no
+    keyword code a number outside the list."""
 
-    def run_home(self, enum_lines):
-        rows = KEYWORDS[:KEYWORDS.index("enum ")]
-        home = rows + "enum XML_KEYWORD_CODE : int32_t {\n" + enum_lines + "};\n"
-        return CheckCodes.run_check(self, {"http/xmlkey.h": home})
+    def run_check(self, files):
+        return CheckCodes.run_check(self, files)
 
-    def test_a_member_off_its_row_fails(self):
-        cases = [
-            ("another keyword's row", '    XK_NODE = Xml_row_code("filename"),\n',
-             'http/xmlkey.h:6: XK_NODE takes the code of "filename"; name it XK_FILENAME'),
-            ("a keyword without a row", '    XK_READ_INFO = Xml_row_code("read_info"),\n',
-             'http/xmlkey.h:6: XK_READ_INFO takes the code of "read_info", which has no row'),
-            ("a number beside the rows", '    XK_CMD = Xml_row_code("cmd"), XK_NODE = 33,\n',
-             "http/xmlkey.h:6: XK_NODE = 33 is a keyword code outside the rows"),
-        ]
-        for what, enum_lines, message in cases:
-            with self.subTest(what):
-                code, out = self.run_home(enum_lines)
-                self.assertEqual(code, 1, out)
-                self.assertIn(message, out)
+    def test_a_row_off_its_name_or_a_code_outside_the_list_fails(self):
+        home = "http/xmlkey.h"
+        assert_each_caught(self, [
+            ("a row named by another keyword", home, KEYWORDS.replace('KEY(NODE, "node"', 'KEY(FILENAME, "node"'),
+             'http/xmlkey.h:3: the row of "node" names its code XK_FILENAME; give it the ID NODE'),
+            ("a request's row misspelt", home, KEYWORDS.replace("CHANGE(WRITE_VAL,", "CHANGE(WRITE_VALUE,"),
+             'http/xmlkey.h:6: the row of "write_val" names its code XK_WRITE_VALUE; give it the ID WRITE_VAL'),
+            ("a second record misspelt", home, KEYWORDS.replace("AGAIN(FILENAME,", "AGAIN(FILE_NAME,"),
+             'http/xmlkey.h:5: the row of "filename" names its code XK_FILE_NAME; give it the ID FILENAME'),
+            ("a number beside the list", home, KEYWORDS + "enum : int32_t { XK_READ_INFO = 347 };\n",
+             "http/xmlkey.h:11: XK_READ_INFO = 347 is a keyword code outside the list"),
+        ])
 
-    def test_members_from_their_rows_pass(self):
-        self.assertEqual(self.run_home('    XK_CMD = Xml_row_code("cmd"),  // XK_NODE = 33\n'
-                                       '    XK_WRITE_VAL = Xml_row_code("write_val"),\n'), (0, ""))
+    def test_rows_by_their_names_pass(self):
+        # Digits in a name, a member made by the list, and a number given in a comment.
+        home = KEYWORDS.replace('KEY(CMD, "cmd", 1)', 'KEY(CMD, "cmd", 1) KEY(ARG1, "arg1", 124)')
+        home += "constexpr int32_t FIRST_ARG = XK_ARG1;   // XK_NODE = 33\n"
+        self.assertEqual(self.run_check({"http/xmlkey.h": home}), (0, ""))
 
 
 # The homes of the point kinds and of the device category bits, as the fixture trees hold them.
