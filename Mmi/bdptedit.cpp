@@ -53,7 +53,7 @@ constexpr int32_t UNIT_PSI = 1, UNIT_BAR = 2, UNIT_DEGF = 3, UNIT_DEGC = 4;
 constexpr int32_t HELP_ROW_LIMIT = 22;
 constexpr char CHOICE_MARK = '>';
 constexpr int32_t DIGI_BYTES = 28;          // bytes of one row of the dependency tables
-constexpr int32_t BPIDX_POINTS = 255;
+constexpr int32_t BPIDX_POINTS = DIM_SIZE_BPIDX;
 constexpr uint8_t HELP_ATTR = 15;
 
 bool Editing() { return edit_mode == EDIT_RUNNING; }

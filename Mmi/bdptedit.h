@@ -13,10 +13,11 @@
 #include "Mmi/screenrec.h"
 #include "db/dbpoint.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "mmi_gen/mmi_ids.h"
 
 constexpr int32_t BDPT_DIGITS_MAX = 6;
-constexpr int32_t BDPT_CHOICES_MAX = 96;
+constexpr int32_t BDPT_CHOICES_MAX = DIM_SIZE_CALPT;   // one choice a calculated point
 constexpr int32_t BDPT_TYPE_BOARD = 0;
 constexpr int32_t BDPT_TYPE_RCO = 20;
 constexpr int32_t BDPT_TYPE_CTL = 21;

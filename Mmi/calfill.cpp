@@ -65,7 +65,7 @@ constexpr int32_t GROUP_ANY = 255;
 constexpr uint8_t CLASS_PSI = 5, CLASS_DEGF = 7, CLASS_PERCENT = 9;
 constexpr int32_t UNIT_PRESSURE = 1, UNIT_TEMPERATURE = 3;
 constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
-constexpr int32_t BPIDX_POINTS = 255;
+constexpr int32_t BPIDX_POINTS = DIM_SIZE_BPIDX;
 constexpr int32_t DEPEND_BYTES = 28;
 constexpr int32_t FIRST_OWNER_RO = 96, FIRST_OWNER_VO = 160;
 constexpr char LINE_MARK = '>';

@@ -75,7 +75,6 @@ constexpr MMI_ID PHRASE_INIT_IO = 3941;
 constexpr MMI_ID PHRASE_VERIFYING = 3986;
 
 constexpr int32_t NODE_STAMP_STALE_SECONDS = 60;
-constexpr int32_t NODE_KIND_GN = 16;
 constexpr int32_t WATCH_HEADER_MIN_WIDTH = 10;
 
 constexpr int32_t UNIT_PRESSURE = 1;
@@ -709,7 +708,7 @@ uint8_t Field_node_data_pending(uint16_t pnum)
     for (const NODE_REQ_ROW& row : node_req_table) {
         if (!row.stamp_parm || !row.parms)
             continue;
-        if (row.kind == NODE_KIND_GN)
+        if (row.kind == BDPT_KIND_GN)
             return 0;
         for (int32_t i = 0; i < row.parm_count; ++i) {
             if (row.parms[i].pnum != pnum)

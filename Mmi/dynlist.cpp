@@ -19,6 +19,7 @@
 #include "Mmi/scrstack.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db/devcategory.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -38,13 +39,12 @@ constexpr int32_t SLOT_FIRST = 1, SLOT_LAST = 10;
 constexpr int32_t DROP_TEXT = 17;
 constexpr int32_t DEVICE_NAME_CUT = 13;
 constexpr int32_t GN_NODES = DIM_SIZE_OCTL;
-constexpr uint16_t CATEGORY_EVAPORATORS = 0x0003;     // bits 0 and 1 of the first category word
+// Bits 0 and 1 of the first category word.
+constexpr uint16_t CATEGORY_EVAPORATORS = DEV_CATEGORY1_EVAPORATOR | DEV_CATEGORY1_PACK;
 constexpr int32_t RACKS = DIM_SIZE_RK;
 constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG;
 constexpr int32_t RELAYS_PER_ZONE = 8;
 constexpr int32_t LITE_NAME_CUT = 15;
-constexpr int32_t PANEL_LP = 7;                       // list_arg2[1]: the panel's point kind
-constexpr int32_t PANEL_CH = 14;
 constexpr int32_t ZONE_TYPE_LP = 0;
 constexpr int32_t ZONE_TYPE_CH = 2;
 constexpr int32_t HELP_ROW_LIMIT = 22;
@@ -730,7 +730,7 @@ void Humidity_text(int32_t entry, char* out, int32_t size)
 void Lite_build()
 {
     const int32_t panel = Db_getval(list_arg2, 1);
-    const int32_t zone_type = panel == PANEL_LP ? ZONE_TYPE_LP : panel == PANEL_CH ? ZONE_TYPE_CH : -1;
+    const int32_t zone_type = panel == BDPT_KIND_LP ? ZONE_TYPE_LP : panel == BDPT_KIND_CH ? ZONE_TYPE_CH : -1;
     const int32_t zones = dim_kind[DK_LZ].count;
     int32_t n = 1;
     choice_values[0] = 0;
@@ -742,7 +742,7 @@ void Lite_build()
             choice_values[n++] = z * RELAYS_PER_ZONE + r;
     }
     const int32_t row = Field_row_entry(Field());
-    const int32_t zone = panel == PANEL_LP ? Db_getval(lite_dererezid_zone, cur_dim[DK_LP], row)
+    const int32_t zone = panel == BDPT_KIND_LP ? Db_getval(lite_dererezid_zone, cur_dim[DK_LP], row)
                                            : Db_getval(lite_cutler_zone, cur_dim[DK_CH], row);
     int32_t current = 0;
     for (int32_t e = 1; e < n; ++e)

@@ -21,6 +21,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -55,12 +56,9 @@ constexpr int32_t UNIT_CODES = 25;
 constexpr int32_t UNIT_PRESSURE_PSI = 1, UNIT_PRESSURE_BAR = 2;
 constexpr int32_t UNIT_TEMP_F = 3, UNIT_TEMP_C = 4;
 constexpr int32_t UNIT_NEVER_FIRST = 15, UNIT_NEVER_LAST = 19;
-constexpr int32_t NODETYPE_LP = 7;
-constexpr int32_t EMON_GENERIC = 5;
 constexpr int32_t EMON_MODBUS_METER = 6;
 constexpr int32_t PROOF_TYPE_SHOWN = 3;
 constexpr int32_t ALARM_CLASS_REFRIG = 10;
-constexpr int32_t LEAK_TYPE_DETECTOR = 1;
 
 // Screens the members choose between.
 constexpr MMI_ID SCN_COMPRESSOR_STATUS = SCN_01_0103;
@@ -700,7 +698,7 @@ void Set_leak_unit() { Select(DK_LEAK, Row_fpp()); }
 void Set_leak_cnfg_screen()
 {
     const int32_t type = Db_getval(glob_leak_type, Dim(DK_LEAK));
-    if (type == LEAK_TYPE_DETECTOR)
+    if (type == GLOB_LEAK_TYPE_HGM)
         Target(SCN_06_0702);
     else if (type == 0 || type == 2 || type == 3)
         Target(SCN_06_0703);
@@ -724,7 +722,7 @@ void Set_EMON_unit()
     Select(DK_EM, em);
     Audit_forced_by_phrase();
     const int32_t kind = Db_getval(emon_is_an_emon, em);
-    if (kind == EMON_GENERIC) {
+    if (kind == EMON_IS_AN_EMON_GENERIC) {
         Gl_putval(em, list_dim1);
         Select(DK_DFILE, Slot_of_node(Node_of(emgn_addr, em)));
     } else if (kind == EMON_MODBUS_METER) {
@@ -737,7 +735,7 @@ void Set_LP_unit()
     const int32_t p = O();
     const int32_t type = Db_getval(list_nodetype, p + 1);
     const int32_t arg = Db_getval(list_arg1, p + 1);
-    Select(type == NODETYPE_LP ? DK_LP : DK_CH, arg);
+    Select(type == BDPT_KIND_LP ? DK_LP : DK_CH, arg);
     Gl_putval(type, list_arg2, 1);
     Gl_putval(type, list_dim1);
     Audit_forced_by_phrase();
@@ -818,7 +816,7 @@ void Check_4_no_leak() {}
 void Set_leak_status_screen()
 {
     // A single detector's detail opens at once; it is that detector's, whichever was shown last.
-    if (Db_getval(glob_leak_number_of_detectors) == 1 && Db_getval(glob_leak_type, 1) == LEAK_TYPE_DETECTOR) {
+    if (Db_getval(glob_leak_number_of_detectors) == 1 && Db_getval(glob_leak_type, 1) == GLOB_LEAK_TYPE_HGM) {
         Select(DK_LEAK, 1);
         Target(SCN_06_0707);
     }

@@ -13,8 +13,12 @@
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
+
+// The database below knows the rooftop unit's list by its own name.
+static_assert(LIST_CLASS_ROOFTOP == ALARM_CLASS_ROOFTOP);
 
 namespace {
 // Name prefixes of the alarm configuration and log.
@@ -45,7 +49,7 @@ constexpr int32_t ALL_DAYS = 127;
 constexpr int32_t DM_DELAY_ELEMENT = 8;
 // A compressor module's eight alarms (one per bit of its alarm byte) and its node positions.
 constexpr int32_t DEF_MODULE_FIRST = 118, DEF_MODULE_LAST = 125;
-constexpr int32_t NODE_POSITION_LAST = 120;
+constexpr int32_t NODE_POSITION_LAST = DIM_SIZE_OCTL;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 bool Enabled(int32_t enable) { return In(enable, 2, 4); }
@@ -67,9 +71,9 @@ bool Status_alarm(const ALARM_DEF& d, int32_t list_class)
 // of a case controller's list), so that each node keeps its own settings.
 int32_t Status_object(int32_t list_class, const DIMS_VECTOR* sel, int32_t a1)
 {
-    if (list_class == 21 || list_class == 25)
+    if (list_class == ALARM_CLASS_ROOFTOP_NODE || list_class == ALARM_CLASS_CARRIER)
         return Sel(sel, DK_AH);
-    if (list_class == 24)
+    if (list_class == ALARM_CLASS_LIGHTING)
         return Sel(sel, DK_LZ);
     return list_class == ALARM_CLASS_SYSTEM ? 1 : a1;
 }
@@ -685,7 +689,7 @@ void List_power(const BUILD& b, int32_t m)
 void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
 {
     const int32_t dim1 = pv::list_dim1();
-    const bool rack_class = In(cls, 3, 8) || cls == 10 || cls == 0 || cls == 1 || cls == 2 || cls == 9 ||
+    const bool rack_class = In(cls, 3, 8) || cls == ALARM_LIST_RACK || cls == 0 || cls == 1 || cls == 2 || cls == 9 ||
                             cls == 19 || cls == 20 || cls == 22;
     const BUILD b{sel, rack_class ? dim1 : 0};
     switch (cls) {
@@ -695,8 +699,13 @@ void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
     case 5: List_condenser(b, dim1); break;
     case 6: List_receiver(b, dim1); break;
     case 7: List_heat_reclaim(b, dim1); break;
-    case 8: List_heat_reclaim(b, dim1); List_receiver(b, dim1); break;
-    case 10: List_suction(b, dim1); List_compressors(b, dim1); List_condenser(b, dim1); List_heat_reclaim(b, dim1); break;
+    case ALARM_LIST_RACK_OTHER: List_heat_reclaim(b, dim1); List_receiver(b, dim1); break;
+    case ALARM_LIST_RACK:
+        List_suction(b, dim1);
+        List_compressors(b, dim1);
+        List_condenser(b, dim1);
+        List_heat_reclaim(b, dim1);
+        break;
     case 11: List_hvac(b, dim1); break;
     case 12: List_system(b); break;
     case 13: List_misc_point(b, screen_key); break;

@@ -10,7 +10,13 @@
 #pragma once
 #include <cstdint>
 
+#include "alarm/alarmdef.h"
 #include "db/parmdef.h"
+
+// The list classes (list_class): a list shows the alarms of the alarm class of its number
+// (ALARM_CLASS), but for two lists that gather several classes of a rack.
+constexpr int32_t ALARM_LIST_RACK_OTHER = 8;   // the rack's heat reclaim and receiver
+constexpr int32_t ALARM_LIST_RACK = 10;        // the rack's suction groups, compressors, condenser, reclaim
 
 constexpr int32_t ALARM_CFG_ROWS = 600;
 constexpr int32_t ALARM_CFG_ENABLE_DELETE = 5;   // list_enable of a row to delete

@@ -25,12 +25,6 @@ constexpr uint32_t LIST_ALARM_ACTION2 = 7486;
 constexpr uint32_t LIST_AUTH = 7500;          // the authorization levels, row 1 first
 constexpr int32_t LEVEL_CRITICAL = 4;
 constexpr int32_t KIND_SYSTEM = 255;
-constexpr int32_t POINT_KIND_MAX = 16;
-constexpr int32_t KIND_SENSOR = 2;
-constexpr int32_t KIND_CASE_NODE = 4;
-constexpr int32_t KIND_ROOFTOP = 5;
-constexpr int32_t KIND_LIGHTING = 7;
-constexpr int32_t KIND_GENERIC = 16;
 constexpr int32_t KIND_RCO = 20;
 constexpr int32_t CONDITION_CASE_NODE = 13;
 constexpr int32_t SOURCE_NAME_AT = 18;      // the device name is taken from the 19th character
@@ -92,7 +86,7 @@ void Utf8(char (&field)[N])
 // The node, module and point of a point's address.
 void Decode_point(ALARM_DETAIL* d, int32_t kind, int32_t point)
 {
-    if (point <= 0 || kind < 0 || kind > POINT_KIND_MAX)
+    if (point <= 0 || kind < 0 || kind > BDPT_KIND_LAST)
         return;
     BDPT_REC rec{};
     Bdpt_lookup(&rec, kind, point);
@@ -161,12 +155,12 @@ void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
         break;
     case ALARM_IO_COMM_ERROR:
         d->nodetype = a1 - 1;
-        if (pv::ecio_legacy_iotype() == ECIO_EXPANSION && d->nodetype < KIND_CASE_NODE)
+        if (pv::ecio_legacy_iotype() == ECIO_EXPANSION && d->nodetype < BDPT_KIND_59X)
             Fmt(d->addr, sizeof d->addr, "%d%02d", ((a2 + 15) >> 4) & 15, a2 & 15);
         else
             Fmt(d->addr, sizeof d->addr, "%2d", a2);
-        if (d->nodetype == KIND_GENERIC) {
-            Io_point_name(d->deviceName, sizeof d->deviceName, a2, KIND_GENERIC, alm_lang);
+        if (d->nodetype == BDPT_KIND_GN) {
+            Io_point_name(d->deviceName, sizeof d->deviceName, a2, BDPT_KIND_GN, alm_lang);
             if (version == 2 || version == 3)
                 Generic_identity(d, a2);
         }
@@ -194,10 +188,10 @@ void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
         break;
     }
     case ALARM_ANLG_SENSOR_FAIL:
-        d->nodetype = KIND_SENSOR;
-        Decode_point(d, KIND_SENSOR, a1);
-        Io_point_name(d->deviceName, sizeof d->deviceName, a1, KIND_SENSOR, alm_lang);
-        Point_address_text(d->addr, sizeof d->addr, KIND_SENSOR, a1);
+        d->nodetype = BDPT_KIND_SI;
+        Decode_point(d, BDPT_KIND_SI, a1);
+        Io_point_name(d->deviceName, sizeof d->deviceName, a1, BDPT_KIND_SI, alm_lang);
+        Point_address_text(d->addr, sizeof d->addr, BDPT_KIND_SI, a1);
         break;
     default:
         break;
@@ -213,10 +207,10 @@ void Source(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot, int3
     if (cls == ALARM_CLASS_SYSTEM) {
         System_source(d, e, version);
     } else if (def->condition == CONDITION_CASE_NODE) {
-        d->nodetype = KIND_CASE_NODE;
+        d->nodetype = BDPT_KIND_59X;
         Node_sensor_name_text(d->name, sizeof d->name, a1, d->lookup_id);
-        Point_address_text(d->addr, sizeof d->addr, KIND_CASE_NODE, a1);
-        Io_point_name(d->deviceName, sizeof d->deviceName, a1, KIND_CASE_NODE, alm_lang);
+        Point_address_text(d->addr, sizeof d->addr, BDPT_KIND_59X, a1);
+        Io_point_name(d->deviceName, sizeof d->deviceName, a1, BDPT_KIND_59X, alm_lang);
     } else if (cls == ALARM_CLASS_COMP_MODULE || cls == ALARM_CLASS_NODE_PLAIN || cls == ALARM_CLASS_DISPLAY_CASE ||
                cls == ALARM_CLASS_CASE_NODE_2050 || cls == ALARM_CLASS_GENERIC_NODE) {
         d->nodetype = def->point_kind;
@@ -233,14 +227,14 @@ void Source(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot, int3
         Point_address_text(d->addr, sizeof d->addr, d->nodetype, point);
     } else if (cls == ALARM_CLASS_LIGHTING) {
         Lighting_zone_name(d->deviceName, sizeof d->deviceName, a1);
-        d->nodetype = KIND_LIGHTING;
+        d->nodetype = BDPT_KIND_LP;
         Set(d->addr, "Lighting");
     } else if (cls == ALARM_CLASS_SUCTION && d->lookup_id == ALARM_DEF_RACK_GENERIC) {
         const int32_t node = Parm_at(rfgn_pack, a1);
-        d->nodetype = KIND_GENERIC;
-        Io_point_name(d->deviceName, sizeof d->deviceName, node, KIND_GENERIC, alm_lang);
-        Point_address_text(d->addr, sizeof d->addr, KIND_GENERIC, node);
-        Decode_point(d, KIND_GENERIC, node);
+        d->nodetype = BDPT_KIND_GN;
+        Io_point_name(d->deviceName, sizeof d->deviceName, node, BDPT_KIND_GN, alm_lang);
+        Point_address_text(d->addr, sizeof d->addr, BDPT_KIND_GN, node);
+        Decode_point(d, BDPT_KIND_GN, node);
     } else {
         d->nodetype = Slot_ok(slot) ? pv::acfg_node_type(slot) : 0;
         Point_address_text(d->addr, sizeof d->addr, d->nodetype, point);
@@ -360,9 +354,9 @@ char* Xml_alarm_value_text(char* out, size_t size, int32_t e, char* number, size
             return Converted_with_unit(out, size, v, row, units, number, number_size);
         return Number_with_unit(out, size, v, stored, number, number_size);
     }
-    case KIND_CASE_NODE:
+    case BDPT_KIND_59X:
         return Converted_with_unit(out, size, v, ROW_TEMPERATURE, units, number, number_size);
-    case KIND_ROOFTOP: {
+    case BDPT_KIND_RT: {
         const int32_t d = pv::acfg_lookup(slot);
         if (In(d, 86, 88) || d == 94 || d == 95 || d == 102 || d == 103) {
             Fmt(number, number_size, "%3.1f", v);

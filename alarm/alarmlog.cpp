@@ -17,6 +17,7 @@
 #include "db/dbput.h"
 #include "db/startup/dbreset.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_install.h"
 #include "host/host_reset.h"
@@ -56,7 +57,7 @@ constexpr int32_t TEST_CLEAR_CALLS_SECONDS = 1;
 constexpr int32_t TEST_CLEAR_CALLS_OTHER = 10;
 constexpr int32_t DAYS_PER_WEEK = 7;
 // Countdowns of the field nodes' alarm override and of the channel pauses.
-constexpr int32_t OVERRIDE_TIMERS = 120;
+constexpr int32_t OVERRIDE_TIMERS = DIM_SIZE_OCTL;
 constexpr int32_t DIAL_DELAY_READY = 65535;
 // Text fields of the notification record.
 constexpr int NAME_COLUMNS = 12;

@@ -10,6 +10,7 @@
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -228,22 +229,19 @@ char* Alarm_address_text(char* out, size_t size, int32_t entry, int32_t lang)
 // Searches.
 
 namespace {
-constexpr int32_t KIND_59X = 4;
-constexpr int32_t KIND_GN = 16;
 constexpr int32_t SELECTOR_GROUPS_A = 21;   // selectors 21-24 and 25-28 name groups 0-3
 constexpr int32_t SELECTOR_GROUPS_B = 25;
 constexpr int32_t LISTED_ALARM_MAX = 500;
 constexpr int32_t NODE_ALARMS = 150;
 constexpr int32_t METER_NODE_GENERIC = 17;  // alog_arg1 of the communication error of a meter's node
 constexpr int32_t METER_NODE_OTHER = 7;
-constexpr int32_t EMON_GENERIC = 5;
 
 bool Active(int32_t e) { return pv::alog_status(e) == 1; }
 
 // Whether a generic node's entry (device alarm at position a2) is one of the listed alarms.
 bool Listed(const DEVICE_SLOT_ALARMS& s, int32_t group, int32_t node, int32_t a2)
 {
-    const bool evap = (s.category & DEVSLOT_CATEGORY_EVAPORATOR) != 0;
+    const bool evap = (s.category & DEV_CATEGORY1_EVAPORATOR) != 0;
     const uint16_t* list = evap ? s.evap_alarms[group] : s.node_alarms;
     const int32_t count = evap ? s.evap_alarm_count[group] : s.node_alarm_count;
     for (int32_t i = 0; i < count && i < DEVSLOT_ALARM_LIST; ++i) {
@@ -269,10 +267,10 @@ int32_t Entry_matches(int32_t e, const BDPT_REC& r, const DEVICE_SLOT_ALARMS* sl
     const int32_t def = pv::alog_lookup(e);
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
     if (d->condition == 13)
-        return r.kind_asked == KIND_59X && r.point == a1;
-    if (d->point_kind == KIND_GN) {
+        return r.kind_asked == BDPT_KIND_59X && r.point == a1;
+    if (d->point_kind == BDPT_KIND_GN) {
         const int32_t node = def == ALARM_MLC_NO_FLOAT ? Parm_at(rfgn_pack, a1) : a1;
-        if (r.kind_asked != KIND_GN || r.point != node || !Node_ok(node))
+        if (r.kind_asked != BDPT_KIND_GN || r.point != node || !Node_ok(node))
             return 0;
         if (!flag)
             return 1;
@@ -338,7 +336,7 @@ int32_t Alarm_find_zone_alarm(int32_t zone)
 
 int32_t Alarm_find_emeter_alarm(int32_t meter)
 {
-    const bool generic = Parm_at(emon_is_an_emon, meter) == EMON_GENERIC;
+    const bool generic = Parm_at(emon_is_an_emon, meter) == EMON_IS_AN_EMON_GENERIC;
     BDPT_REC rec{};
     if (meter < 1 || Db_getbp(&rec, generic ? emgn_addr : emon_addr, meter) != DB_AOK)
         rec = BDPT_REC{};

@@ -9,6 +9,7 @@
 #include "alarm/alarmtext_int.h"
 #include "db/dbput.h"
 #include "db/dbpoint.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -20,10 +21,9 @@ ALARM_SOURCE_SERVICES alarm_source_services{};
 
 namespace {
 constexpr int32_t DAYS_PER_WEEK = 7;
-constexpr int32_t NODES = 120;
-constexpr int32_t POINTS = 255;
+constexpr int32_t NODES = DIM_SIZE_OCTL;
+constexpr int32_t POINTS = DIM_SIZE_BPIDX;
 constexpr int32_t RACKS = DIM_SIZE_RK;
-constexpr int32_t KIND_CASE_NODE = 4;
 constexpr int32_t POINT_UNASSIGNED = 65500;
 constexpr int32_t ALARM_DEF_RAMDISK_FULL = 137;
 constexpr int32_t ALARM_DEF_DB_CLEARED = 176;
@@ -280,9 +280,7 @@ constexpr int32_t UNIT_ADDRESS_MASK = 0x7F;
 constexpr int32_t HW_RAMDISK_TOTAL = 7;   // elements of syst_817_hardware_info
 constexpr int32_t HW_RAMDISK_FREE = 8;
 constexpr int32_t METER_KIND_WIRED = 3;
-constexpr int32_t METER_KIND_GENERIC = 5;
 constexpr int32_t PHASES = 3;
-constexpr int32_t LEAK_TYPE_SYSTEM = 1;
 constexpr int32_t LEAK_ZONES = DIM_SIZE_ZONE;   // zones one detector watches
 constexpr int32_t LEVEL_RELAY_CYCLES = 8;
 constexpr int32_t LEVEL_INPUT_CYCLES = 11;
@@ -352,7 +350,7 @@ void Energy_meters()
             Alarm_check(222, m, 0, 0, Float_parm(octl_emon_acc_kwh_hourly, node));
             Alarm_check(223, m, 0, 0, Float_parm(emon_wnp_pfavg, m));
             Alarm_check_int(224, m, 0, 0, step);
-        } else if (kind == METER_KIND_GENERIC) {
+        } else if (kind == EMON_IS_AN_EMON_GENERIC) {
             const int32_t node = pv::emgn_addr(m - 1);
             auto value = [node](int32_t element) { return static_cast<double>(Parm_at(octl_generic_value, node, element)); };
             for (int32_t c = 0; c < PHASES; ++c) {
@@ -377,7 +375,7 @@ void Leak_detectors()
 {
     const int32_t detectors = pv::glob_leak_number_of_detectors();
     for (int32_t d = 1; d <= detectors && d <= dim_kind[DK_LEAK].count; ++d) {
-        if (pv::glob_leak_type(d - 1) == LEAK_TYPE_SYSTEM) {
+        if (pv::glob_leak_type(d - 1) == GLOB_LEAK_TYPE_HGM) {
             const int32_t point = pv::glob_leak_sys_error(d - 1);
             const int32_t on = point >= 1 && point <= POINTS ? pv::digi_current_value(point - 1) : 0;
             Alarm_check_int(181, d, 0, 0, on);
@@ -499,7 +497,7 @@ void Alarm_node_1849(int32_t node_addr, int32_t alarm_number, int32_t state)
     if (node_addr <= 0)
         return;
     BDPT_REC rec{};
-    Bdpt_set_direct(&rec, KIND_CASE_NODE, node_addr);
+    Bdpt_set_direct(&rec, BDPT_KIND_59X, node_addr);
     const int32_t node = rec.kind == BDPT_KIND_INVALID ? 0 : rec.point;
     if (!Node_ok(node) || Product(node) != PRODUCT_1849)
         return;

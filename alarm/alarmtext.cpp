@@ -40,8 +40,6 @@ constexpr int32_t USER_NAME_MAX = 10;      // a user's sensor name
 constexpr int32_t LAYOUT_TIME = 7;
 constexpr int32_t LAYOUT_DATE = 81;
 constexpr int32_t CFG_ROWS_SEARCHED = 500;
-constexpr int32_t NODE_KIND_RT = 5;
-constexpr int32_t POINT_KIND_MAX = 16;
 constexpr int32_t RACKS = DIM_SIZE_RK;
 // The letter of rack 1; the others follow it.
 constexpr char FIRST_RACK_LETTER = 'A';
@@ -344,9 +342,9 @@ char* Node_sensor_name_text(char* out, size_t size, int32_t node, int32_t def)
 char* Io_point_name(char* out, size_t size, int32_t index, int32_t kind, int32_t lang)
 {
     ALARM_LANG_GUARD guard(lang);
-    if (kind < 0 || kind > POINT_KIND_MAX)
+    if (kind < 0 || kind > BDPT_KIND_LAST)
         return Fmt(out, size, "%s bpidx:%d", Ap(AP_Error), index);
-    if (kind == NODE_KIND_RT)
+    if (kind == BDPT_KIND_RT)
         return Put(out, size, " ");
     const int32_t pnum = kind <= 1 ? digi_name : kind <= 3 ? anlg_name : octl_name;
     char text[ALARM_NAME_SIZE * 2] = {};
@@ -358,7 +356,7 @@ char* Io_point_name(char* out, size_t size, int32_t index, int32_t kind, int32_t
 char* Point_address_text(char* out, size_t size, int32_t kind, int32_t point)
 {
     const char* none = Point_kind_class(kind) == VALUE_CLASS_NODE ? "  *" : "**-*.*";
-    if (point == 0 || kind < 0 || kind > POINT_KIND_MAX)
+    if (point == 0 || kind < 0 || kind > BDPT_KIND_LAST)
         return Put(out, size, none);
     BDPT_REC rec{};
     Bdpt_lookup(&rec, kind, point);
@@ -421,7 +419,7 @@ char* Alarm_point_cfg_text(char* out, size_t size, int32_t arg, int32_t def)
         const DEVICE_SLOT_ALARMS* s = Dev_slot_alarms(Dev_slot_of_node(arg));
         if (!s)
             return Put(out, size, "***");
-        pnum = (s->category & DEVSLOT_CATEGORY_EVAPORATOR) ? rfgn_addr : rfgn_pack;
+        pnum = (s->category & DEV_CATEGORY1_EVAPORATOR) ? rfgn_addr : rfgn_pack;
         break;
     }
     default:
@@ -551,13 +549,12 @@ char* Node_type_word(char* out, size_t size, int32_t t, int32_t a2)
 
 char* Generic_node_name_by_addr(char* out, size_t size, int32_t addr)
 {
-    constexpr int32_t KIND_GN = 16;
     BDPT_REC rec{};
     if (addr > 0)
-        Bdpt_set_direct(&rec, KIND_GN, addr);
+        Bdpt_set_direct(&rec, BDPT_KIND_GN, addr);
     if (addr <= 0 || rec.kind == BDPT_KIND_INVALID || rec.point == 0)
         return Put(out, size, "");
-    return Io_point_name(out, size, rec.point, KIND_GN, alm_lang);
+    return Io_point_name(out, size, rec.point, BDPT_KIND_GN, alm_lang);
 }
 
 char* Lighting_zone_name(char* out, size_t size, int32_t zone)

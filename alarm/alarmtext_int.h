@@ -8,6 +8,7 @@
 
 #include "alarm/alarmdef.h"
 #include "alarm/alarmtext.h"
+#include "db_gen/plant_sizes.h"
 
 // The phrases of the alarm texts, by their names in the phrase table.
 #define ALARM_PHRASE_LIST(X)                                                                     \
@@ -90,7 +91,7 @@ inline const char* Tail(const char* text, size_t at)
 constexpr int32_t ALARM_DEF_GENERIC = 206;   // the generic device alarm
 inline bool Log_index_ok(int32_t e) { return e >= 0 && e < 250; }
 inline bool Slot_ok(int32_t s) { return s >= 0 && s < 500; }
-inline bool Node_ok(int32_t n) { return n >= 1 && n <= 120; }
+inline bool Node_ok(int32_t n) { return n >= 1 && n <= DIM_SIZE_OCTL; }
 // The definition row of a log entry or slot; null for a bad index or definition.
 const ALARM_DEF* Entry_def(int32_t e);
 // Whether a definition has a status parameter (posted alarms).

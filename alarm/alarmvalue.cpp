@@ -11,6 +11,7 @@
 #include "db/dbget.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db/pointkind.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -28,13 +29,6 @@ constexpr int32_t CYCLES_UNLISTED = 666;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
-// Point kinds of a slot.
-enum : int32_t {
-    PK_OI = 0, PK_RO = 1, PK_SI = 2, PK_VO = 3, PK_59X = 4, PK_RTC = 5, PK_METER = 6,
-    PK_LP = 7, PK_RX = 8, PK_CM = 9, PK_JT = 10, PK_DM = 11, PK_CT = 12, PK_DC = 13,
-    PK_CH = 14, PK_CR = 15, PK_GN = 16,
-};
-
 // The unit word and the value type step 2 gives (-1: none).
 struct UNIT_WORD {
     char text[32];
@@ -47,7 +41,7 @@ UNIT_WORD Condition_unit(const ALARM_DEF& d, int32_t def, int32_t point)
     UNIT_WORD u{};
     u.type = -1;
     if (d.condition != 0 && d.condition != 1) {
-        if (d.point_kind == PK_59X)
+        if (d.point_kind == BDPT_KIND_59X)
             Put(u.text, sizeof u.text, Temp_unit_text());
         return u;
     }
@@ -279,7 +273,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
     const bool active = pv::alog_status(e) == 1;
     char unit[32];
     switch (kind) {
-    case PK_OI: case PK_RO:
+    case BDPT_KIND_OI: case BDPT_KIND_RO:
         if (d.mode == ALARM_MODE_COUNTING) {
             int32_t c = CYCLES_UNLISTED;
             if (d.alarm_class == ALARM_CLASS_POINTS) c = Parm_at(almm_digi_cyc_count, point, a2);
@@ -304,7 +298,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
             Fmt(p.value, sizeof p.value, "%d", ti);
         }
         return;
-    case PK_SI: case PK_VO: {
+    case BDPT_KIND_SI: case BDPT_KIND_VO: {
         uint8_t row = DBT_FLOAT2;
         const int32_t code = In(point, 1, 255) ? Db_get_units(&row, anlg_current_value, DB_IDX_POINT, point) : 0;
         const bool ppm = def == 179 || def == 180 || def == 182 || ((def == 73 || def == 74) && code == UNIT_PPM);
@@ -329,7 +323,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
         }
         return;
     }
-    case PK_59X: {
+    case BDPT_KIND_59X: {
         const float c = Temp_display(Db_getfval(def == 189 || def == 190 ? octl_hist_defrost_temp : octl_case_temp,
                                                 DB_IDX_POINT, point));
         Put(unit, sizeof unit, Temp_unit_text());
@@ -338,7 +332,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
         p.unit_code = Temp_code();
         return;
     }
-    case PK_RTC: {
+    case BDPT_KIND_RT: {
         const RTC_FIELD_DESC* f = Rtc_field_desc(d.sub_index);
         if (def == 126) {
             Fmt(p.trip, sizeof p.trip, "%s %d%s", Ap(AP_at), ti * 10, Ap(AP_ppm));
@@ -368,13 +362,13 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
         }
         return;
     }
-    case PK_GN:
+    case BDPT_KIND_GN:
         if (d.alarm_class != ALARM_CLASS_POWER_METER) {
             p.error = true;
             return;
         }
         [[fallthrough]];
-    case PK_METER: {
+    case BDPT_KIND_EM: {
         float c = 0;
         Meter_value(def, e, point, &c);
         Alarm_power_unit_text(unit, sizeof unit, def);
@@ -383,7 +377,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
         p.unit_code = Alarm_power_unit_code(def);
         return;
     }
-    case PK_LP: case PK_RX: case PK_CM:
+    case BDPT_KIND_LP: case BDPT_KIND_RX: case BDPT_KIND_CM:
         if (def != ALARM_ALMS_SUSPEND) {
             p.error = true;
             return;
@@ -395,8 +389,8 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
             Fmt(p.value, sizeof p.value, "%d", x);
         }
         return;
-    case PK_DM: case PK_DC: {
-        const bool dc = kind == PK_DC;
+    case BDPT_KIND_DM: case BDPT_KIND_DC: {
+        const bool dc = kind == BDPT_KIND_DC;
         if (dc && (def == 169 || def == 170)) {
             Fmt(p.trip, sizeof p.trip, "%s %s", Ap(AP_when), Ap(AP_On));
             On_off_parts(p, On_off(active));

@@ -18,7 +18,8 @@
 #include "nodes/devslot.h"
 
 namespace {
-constexpr int METERS = DIM_SIZE_EM, SCHEDULES = 100, SLOTS = 12, NODES = 120, OVERRIDES = 16, POINTS = 255;
+constexpr int METERS = DIM_SIZE_EM, SCHEDULES = DIM_SIZE_GSP, SLOTS = 12, NODES = DIM_SIZE_OCTL, OVERRIDES = 16,
+              POINTS = DIM_SIZE_BPIDX;
 constexpr int NODE_POINTS = 16, DEVICE_PARMS = 100;
 
 uint16_t Board_address(int p) { return static_cast<uint16_t>(200 + ((p - 1) / 99 + 1) * 100 + (p - 1) % 99 + 1); }

@@ -111,7 +111,7 @@ void Largest_plant()
         pv::raw::alog_network_data(p, LOG_STATUS_BYTE) = static_cast<uint8_t>(p % 3 == 0 ? 0 : 2);
 }
 
-constexpr int32_t NODES = 120, SLOT_PARMS = 300, SECTIONS = 4, INPUTS = 100;
+constexpr int32_t NODES = DIM_SIZE_OCTL, SLOT_PARMS = 300, SECTIONS = 4, INPUTS = 100;
 constexpr const char* MODEL_KEYS[DEVICE_SLOT_COUNT] = {"LENNOX_010x", "LENNOX_020x", "MUN168_010x", "CARRIER_010x",
                                                        "DT000016_000x", "DT001216_001x", "QZD102_010x",
                                                        "QZ2-CASE_010x", "QZ2-PACK_010x", "GENERIC_010x"};

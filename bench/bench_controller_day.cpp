@@ -49,6 +49,7 @@
 #include "db/changes/chg_refr_util.h"
 #include "db/dbmem.h"
 #include "db/dbput.h"
+#include "db/pointkind.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "flash/histdefs.h"
@@ -242,12 +243,12 @@ void Define(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t type, int32_t i1, i
 
 int History_configuration()
 {
-    constexpr uint8_t KIND_OI = 0, KIND_RO = 1, KIND_SI = 2, KIND_PARM = 255;
+    constexpr uint8_t KIND_PARM = 255;
     int32_t ldp = 1;
     for (int p = 1; p <= AI_SUCTION + RACKS; ++p)
-        Define(ldp++, KIND_SI, anlg_current_value, HIST_TYPE_TENTHS16, p, 0, 0);
+        Define(ldp++, BDPT_KIND_SI, anlg_current_value, HIST_TYPE_TENTHS16, p, 0, 0);
     for (int p = 1; p <= DO_COMP + RACKS * COMPS; ++p)
-        Define(ldp++, p > 160 && p <= 200 ? KIND_OI : KIND_RO, digi_current_value, HIST_TYPE_BYTE, p, 0, 0);
+        Define(ldp++, p > 160 && p <= 200 ? BDPT_KIND_OI : BDPT_KIND_RO, digi_current_value, HIST_TYPE_BYTE, p, 0, 0);
     for (int sg = 1; sg <= RACKS; ++sg)
         for (int c = 1; c <= CIRCUITS; ++c)
             Define(ldp++, KIND_PARM, rfct_algo_status, HIST_TYPE_BYTE, sg, c, 0);

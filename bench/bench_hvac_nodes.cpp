@@ -158,7 +158,7 @@ void Installation()
         }
     }
     for (int i = 0; i < GN_UNITS; ++i, ++u, ++index) {
-        Unit(u, HVAC_GENERIC, hvgn_addr, BDPT_KIND_GN, index, index);
+        Unit(u, HVAC_CNTL_MTHD_GENERIC, hvgn_addr, BDPT_KIND_GN, index, index);
         pv::raw::octl_generic_file_idx(index - 1) = static_cast<uint8_t>(1 + i % 4);
         pv::raw::octl_generic_value(index - 1, 11) = 2;   // the humidity selection
         pv::raw::octl_generic_value(index - 1, 74) = 1;   // Lennox: economiser enabled, band tests

@@ -218,10 +218,10 @@ void Rtc_reply()
 {
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};
     int32_t n = 0;
-    n = Append_octl_float(payload, n, NK_RT, 104, 74.5F);
-    n = Append_octl_float(payload, n, NK_RT, 107, 55.0F);
-    n = Append_octl_float(payload, n, NK_RT, 108, 72.0F);
-    n = Append_octl_long(payload, n, NK_RT, 232, 1);
+    n = Append_octl_float(payload, n, BDPT_KIND_RT, 104, 74.5F);
+    n = Append_octl_float(payload, n, BDPT_KIND_RT, 107, 55.0F);
+    n = Append_octl_float(payload, n, BDPT_KIND_RT, 108, 72.0F);
+    n = Append_octl_long(payload, n, BDPT_KIND_RT, 232, 1);
     MSG_BUF* m = nullptr;
     if (!Get_buffer(POOL_TASK, &m))
         return;

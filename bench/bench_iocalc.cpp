@@ -13,6 +13,7 @@
 #include "db/dbpoint.h"
 #include "db/startup/dbreset.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 
@@ -22,9 +23,9 @@
 
 namespace {
 
-constexpr int32_t NODES = 120;
-constexpr int32_t SENSORS = 240;   // SI points 1-240, two on each node
-constexpr int32_t CAL = 96, RELAYS = 64, OUTPUTS = 48;
+constexpr int32_t BOARDS = 120;    // input boards at addresses 1-120
+constexpr int32_t SENSORS = 240;   // SI points 1-240, two on each board
+constexpr int32_t CAL = DIM_SIZE_CALPT, RELAYS = 64, OUTPUTS = 48;
 constexpr int32_t OUTPUT_FIRST = 201;   // VO targets 201-248
 constexpr int32_t NOW = 1700000000;
 
@@ -54,12 +55,12 @@ void Recalc_plant()
         r.kind = BDPT_KIND_SI;
         r.iotyp = BDPT_KIND_SI;
         r.point = static_cast<uint8_t>(p);
-        r.addr = static_cast<uint8_t>((p - 1) % NODES + 1);
-        r.pt = static_cast<uint8_t>((p - 1) / NODES + 1);
+        r.addr = static_cast<uint8_t>((p - 1) % BOARDS + 1);
+        r.pt = static_cast<uint8_t>((p - 1) / BOARDS + 1);
         Record(VALUE_CLASS_ANALOG, p, r);
         pv::anlg_current_value(p - 1) = static_cast<int16_t>(100 + p);
     }
-    for (int32_t a = 1; a <= NODES; ++a)
+    for (int32_t a = 1; a <= BOARDS; ++a)
         pv::dbsy_node_status(BDPT_KIND_SI, a - 1) = 1;
     constexpr uint8_t NUM = 4, DIG = 2;
     constexpr uint8_t L1 = 201, GT = 238, ADD = 245;
@@ -159,7 +160,7 @@ void BM_Check_io_point_timeouts(benchmark::State& state)
             break;
         default:   // a point on a node: not watched here
             r.point = static_cast<uint8_t>(e % 255 + 1);
-            r.addr = static_cast<uint8_t>(e % NODES + 1);
+            r.addr = static_cast<uint8_t>(e % BOARDS + 1);
             break;
         }
         std::memcpy(pv::dbsy_point_list(e), &r, sizeof r);

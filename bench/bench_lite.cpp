@@ -23,7 +23,7 @@ constexpr int RELAYS = 6;
 constexpr int SCHEDULES = 8;
 constexpr int PANELS = DIM_SIZE_LP;
 constexpr int CIRCUITS = 42;
-constexpr int POINTS = 255;
+constexpr int POINTS = DIM_SIZE_BPIDX;
 constexpr int NOON = 12 * 3600;
 constexpr int SETTLE_PASSES = 100;
 constexpr int PANEL_ZONES_END = 10, CUTLER_ZONES_END = 20;

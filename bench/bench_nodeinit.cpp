@@ -107,7 +107,7 @@ void BM_Qzc59x_download(benchmark::State& state)
     for (auto _ : state) {
         messages = 0;
         node_req.busy = NODE_REQ_IDLE;
-        Node_init_step(NK_59X, 0);
+        Node_init_step(BDPT_KIND_59X, 0);
         Run_all_pending_tasks();
         benchmark::ClobberMemory();
     }
@@ -124,7 +124,7 @@ void BM_Rtc_init_records(benchmark::State& state)
     for (auto _ : state) {
         uint8_t payload[OCTL_PAYLOAD_MAX];
         for (int32_t part = 0; part <= Rtc_last_part(118); ++part)
-            bytes += Node_init_payload(NK_RT, 1, part, Rtc_last_part(118), payload);
+            bytes += Node_init_payload(BDPT_KIND_RT, 1, part, Rtc_last_part(118), payload);
         benchmark::DoNotOptimize(payload);
     }
     if (bytes == 0)
@@ -150,7 +150,7 @@ void BM_Node_init_records(benchmark::State& state)
     for (auto _ : state) {
         uint8_t payload[OCTL_PAYLOAD_MAX];
         for (int32_t part = 0; part <= Rtc_last_part(118); ++part)
-            bytes += Node_init_payload(NK_RT, 1, part, Rtc_last_part(118), payload);
+            bytes += Node_init_payload(BDPT_KIND_RT, 1, part, Rtc_last_part(118), payload);
         for (int32_t msg = 0; msg < QZC59X_PLAN_ROWS; ++msg)
             bytes += Qzc59x_message_payload(SG, CT, msg, payload);
         REC_BUILD b{};

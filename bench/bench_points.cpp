@@ -31,7 +31,8 @@ namespace {
 
 uint8_t frame[LCD_VIDEO_BUF_SIZE];
 
-constexpr int32_t GROUPS = DIM_SIZE_SG, COMPRESSORS = DIM_SIZE_CP, CIRCUITS = DIM_SIZE_CT, SENSORS = 15, POINTS = 255;
+constexpr int32_t GROUPS = DIM_SIZE_SG, COMPRESSORS = DIM_SIZE_CP, CIRCUITS = DIM_SIZE_CT, SENSORS = 15,
+                  POINTS = DIM_SIZE_BPIDX;
 constexpr uint16_t BOARD_ADDRESS = 301;
 
 int32_t next_point = 0;

@@ -303,7 +303,7 @@ void Every_condenser_plant()
     pv::rfcd_fan_style(3) = 2;
     pv::rfcd_cntl_sensor_type(3) = 2;
     // Rack 5: water-cooled, the supply rack, two alternating pumps, tower fan and spray.
-    pv::rfcd_cond_style(4) = COND_WATER_COOLED;
+    pv::rfcd_cond_style(4) = RFCD_COND_STYLE_WATER_COOLED;
     Analog_out(&pv::rfcd_wcc_temp_valve(4));
     pv::rfcd_wcc_ctrl_water_supply(4) = 1;
     pv::rfcd_wcc_use_alt_pumps(4) = 1;

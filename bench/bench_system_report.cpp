@@ -9,6 +9,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "nodes/devslot.h"
 #include "tests/support/circuit_plant.h"
@@ -22,10 +23,9 @@
 
 namespace {
 constexpr int32_t HVAC_UNITS = DIM_SIZE_AH, ZONES = DIM_SIZE_LZ, ZONE_SCHEDULES = 4, EXTRA_POINTS = 64;
-constexpr int32_t NODES = 120, NODES_PER_GROUP = 24, PARMS = 300, GROUPS = 15;
+constexpr int32_t NODES = DIM_SIZE_OCTL, NODES_PER_GROUP = 24, PARMS = 300, GROUPS = 15;
 constexpr int32_t AUDIT_ENTRIES = 1500;
 constexpr int32_t SLOT = 1;
-constexpr uint8_t GENERIC_CIRCUIT = 6;
 constexpr int32_t FIXED_SCHEDULE = 10, EVERY_DAY = 0x7F;
 
 void Largest_plant()
@@ -74,7 +74,7 @@ void Largest_plant()
         pv::set::boot_octl_pnum(n - 1, rfgn_addr);
         pv::set::boot_octl_dim1(n - 1, static_cast<uint8_t>(sg));
         pv::set::boot_octl_dim2(n - 1, static_cast<uint8_t>(ct));
-        pv::raw::rfct_type(sg - 1, ct - 1) = GENERIC_CIRCUIT;
+        pv::raw::rfct_type(sg - 1, ct - 1) = RFCT_TYPE_GENERIC;
         pv::raw::rfgn_addr(sg - 1, ct - 1, 0) = static_cast<uint8_t>(n);
         for (int32_t p = 0; p < PARMS; ++p)
             pv::raw::octl_generic_value(n - 1, p) = 1000 + p;

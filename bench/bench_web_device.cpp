@@ -7,6 +7,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "http/webconn.h"
 #include "http/xmlkey.h"
@@ -30,8 +31,7 @@ constexpr int32_t CASE_NODES = 15, PACK_NODES = 8, DRIVE_NODES = 7;   // positio
 constexpr int32_t POINTS_PER_KIND = 12;
 constexpr int32_t DEVS = 79;
 constexpr int32_t METERS = DIM_SIZE_EM, METER_NODE_FIRST = 31;                 // generic meters on positions 31-70
-constexpr int32_t EMON_GENERIC = 5, EMON_NODE = 1;
-constexpr uint8_t GENERIC_CIRCUIT = 6;
+constexpr int32_t EMON_NODE = 1;
 constexpr int32_t BOARD_BASE = 200, BOARD_POINT_STEP = 100;
 
 void Gn_node(int32_t position, int32_t slot, int32_t owner, int32_t dim1, int32_t dim2)
@@ -69,7 +69,7 @@ void Device_world(std::string* devs)
     for (int32_t k = 0; k < CASE_NODES; ++k, ++position) {
         const int32_t sg = 1 + k / 8, ct = 1 + k % 8;
         Gn_node(position, CC_SLOT, rfgn_addr, sg, ct);
-        pv::raw::rfct_type(sg - 1, ct - 1) = GENERIC_CIRCUIT;
+        pv::raw::rfct_type(sg - 1, ct - 1) = RFCT_TYPE_GENERIC;
         pv::raw::rfgn_addr(sg - 1, ct - 1, 0) = static_cast<uint8_t>(position);
         where.push_back(Where(BDPT_KIND_GN, position) + " sect=\"" + std::to_string(1 + k % 2) + "\"");
     }
@@ -125,7 +125,7 @@ void Meter_world()
             Db_puts("Meter", octl_name, DB_IDX_POINT, position);
             for (int32_t row = 1; row <= 4; ++row)
                 pv::set::octl_generic_value(position - 1, row - 1, 1000 * row + m);
-            pv::emon_is_an_emon(m - 1) = EMON_GENERIC;
+            pv::emon_is_an_emon(m - 1) = EMON_IS_AN_EMON_GENERIC;
             pv::emgn_addr(m - 1) = static_cast<uint8_t>(position);
             Db_putval(1293840000 + m, octl_emon_last_peak_kw_time, DB_IDX_POINT, position);
         } else {

@@ -11,6 +11,7 @@
 #include "db/changes/chg_audit.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "web/alarms/log_rows.h"
 #include "web/system/status_rows.h"
@@ -25,7 +26,7 @@ DIMS_VECTOR selection;
 constexpr int32_t CONFIGURED_SLOTS = 300;
 constexpr int32_t SENSOR_HIGH = 73;
 constexpr uint8_t LEVEL_ALARM = 2;
-constexpr int32_t POINTS = 255;
+constexpr int32_t POINTS = DIM_SIZE_BPIDX;
 constexpr int32_t AUDIT_ENTRIES = 2000;
 
 void BM_alarm_config_list_400(benchmark::State& state)

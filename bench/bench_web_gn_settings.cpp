@@ -24,7 +24,6 @@ DIMS_VECTOR selection;
 constexpr int32_t SLOT = 1, NODE = 1, ADDRESS = 41;
 constexpr int32_t PARMS = 300, GROUP = 3, GROUP_ALL = 16;
 constexpr int32_t SETTINGS_TYPE = 555;
-constexpr uint16_t CATEGORY_EVAPORATOR = 1;
 constexpr uint8_t UNIT_DEGF = 3;
 
 void Io_network_task(MSG_BUF* m) { Release_buffer(m, IOID_ID); }
@@ -33,7 +32,7 @@ void Io_network_task(MSG_BUF* m) { Release_buffer(m, IOID_ID); }
 // degrees with one decimal, whole numbers and switches in turn.
 void Large_case_controller()
 {
-    DEVICE_SLOT& d = *Dev_slot_define(SLOT, "BENCH300_010x", CATEGORY_EVAPORATOR, 0);
+    DEVICE_SLOT& d = *Dev_slot_define(SLOT, "BENCH300_010x", DEV_CATEGORY1_EVAPORATOR, 0);
     for (int32_t p = 1; p <= PARMS; ++p) {
         const int32_t kind = p % 3;
         Dev_parm_define(SLOT, p, kind == 0 ? 'F' : kind == 1 ? 'I' : 'B', 1, kind == 0 ? UNIT_DEGF : 0, 0, "Setting");

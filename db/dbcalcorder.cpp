@@ -9,6 +9,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/util.h"
@@ -22,7 +23,7 @@ constexpr int32_t CAL_BITS_BYTES = 12;
 constexpr int32_t FORMULA_ARG_OFFSET = 2;
 // Value classes of the per-point bit tables: analog, digital.
 constexpr int32_t BPIDX_CLASSES = 2;
-constexpr int32_t BPIDX_POINTS = 255;
+constexpr int32_t BPIDX_POINTS = DIM_SIZE_BPIDX;
 constexpr int32_t STATUS_KINDS = 4;    // point kinds of the per-board table ("OI" to "VO")
 constexpr int32_t STATUS_MODULES = 11;
 constexpr int32_t STATUS_ADDRESSES = 199;

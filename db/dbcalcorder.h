@@ -5,13 +5,15 @@
 #pragma once
 #include <cstdint>
 
+#include "db_gen/plant_sizes.h"
+
 // Evaluated points: 0-95 calculated points 1-96, 96-159 misc relay outputs 1-64, 160-207 misc
 // variable outputs 1-48.
 constexpr int32_t CMOPT_CAL_FIRST = 0;
 constexpr int32_t CMOPT_RO_FIRST = 96;
 constexpr int32_t CMOPT_VO_FIRST = 160;
 constexpr int32_t CMOPT_COUNT = 208;
-constexpr int32_t CAL_POINT_COUNT = 96;
+constexpr int32_t CAL_POINT_COUNT = DIM_SIZE_CALPT;
 constexpr int32_t MISC_RO_COUNT = 64;
 constexpr int32_t MISC_VO_COUNT = 48;
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "db/dbargs.h"
+#include "db/pointkind.h"
 
 // How a call addresses its elements (`nv_param`).  A parameter that is not point-indexed is
 // always plain; a point-indexed one names each element's point through a point kind's index
@@ -18,11 +19,11 @@ enum DB_ADDR_FORM : int32_t {
 
 // Point kinds whose index tables hold points of several kinds (module, controller and
 // calculated points): each point's own kind is checked against the parameter read.
-constexpr int32_t DB_KIND_MODULE_POINTS = 20;
-constexpr int32_t DB_KIND_CONTROLLER_POINTS = 21;
-constexpr int32_t DB_KIND_CALCULATED_POINTS = 22;
+constexpr int32_t DB_KIND_MODULE_POINTS = BDPT_KIND_RCO;
+constexpr int32_t DB_KIND_CONTROLLER_POINTS = BDPT_KIND_CTL;
+constexpr int32_t DB_KIND_CALCULATED_POINTS = BDPT_KIND_CAL;
 // The last point kind with an address table (4701 + kind).
-constexpr int32_t DB_KIND_LAST_ADDRESSED = 16;
+constexpr int32_t DB_KIND_LAST_ADDRESSED = BDPT_KIND_LAST;
 
 struct DB_CALL {
     int32_t pnum;          // the parameter number after a relative selector was resolved

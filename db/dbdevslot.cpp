@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 
@@ -9,7 +10,7 @@ DEVICE_SLOT_ALARMS device_slot_alarms[DEVSLOT_COUNT];
 DEVICE_SLOT_NAMES device_slot_names[DEVSLOT_COUNT];
 
 namespace {
-constexpr int32_t NODE_COUNT = 120;
+constexpr int32_t NODE_COUNT = DIM_SIZE_OCTL;
 
 const RTC_FIELD_DESC* rtc_fields = nullptr;
 int32_t rtc_field_count = 0;

@@ -10,24 +10,20 @@
 #pragma once
 #include <cstdint>
 
+#include "db/devcategory.h"
+
 constexpr int32_t DEVSLOT_COUNT = 10;
 constexpr int32_t DEVSLOT_ALARM_TEXTS = 500;      // device alarm numbers 1 to 500 (places 0 to 499)
 constexpr int32_t DEVSLOT_ALARM_TEXT_SIZE = 31;   // 30 characters and a NUL
 constexpr int32_t DEVSLOT_ALARM_LIST = 30;        // entries of a listed-alarm table
 constexpr int32_t DEVSLOT_EVAP_GROUPS = 4;        // evaporator groups of a device
-// Category bits (copied from element 1 of octl_generic_category).
-constexpr uint16_t DEVSLOT_CATEGORY_EVAPORATOR = 0x0001;
-constexpr uint16_t DEVSLOT_CATEGORY_PACK = 0x0002;
-constexpr uint16_t DEVSLOT_CATEGORY_HVAC = 0x0008;
-constexpr uint16_t DEVSLOT_CATEGORY_ENERGY_METER = 0x0010;
-constexpr uint16_t DEVSLOT_CATEGORY_DRIVE = 0x0020;
 // Bit 0 of an alarm's level locks the level against user device files.
 constexpr uint8_t DEVSLOT_ALARM_LEVEL_LOCKED = 0x01;
 
 struct DEVICE_SLOT_ALARMS {
     uint8_t loaded;                 // the loaded description is current (0 forces a new read)
     uint8_t alarms_ready;           // the alarm section is installed
-    uint16_t category;              // DEVSLOT_CATEGORY_ bits (element 1 of octl_generic_category)
+    uint16_t category;              // DEV_CATEGORY1_ bits (element 1 of octl_generic_category)
     uint16_t subcategory;           // element 2: 0 single, 1 multi-section evaporator
     uint16_t alarm_count;           // alarms the description defines
     char alarm_text[DEVSLOT_ALARM_TEXTS][DEVSLOT_ALARM_TEXT_SIZE];        // the description's

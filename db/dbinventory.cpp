@@ -8,13 +8,14 @@
 #include "db/dblayout.h"
 #include "db/dbpoint.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 
 namespace {
 
-constexpr int32_t BOARD_KIND_POINTS = 255;   // point slots of the I/O kinds 0-3
-constexpr int32_t NODE_KIND_POINTS = 120;    // point slots of the node kinds 4-16
+constexpr int32_t BOARD_KIND_POINTS = DIM_SIZE_BPIDX;   // point slots of the I/O kinds 0-3
+constexpr int32_t NODE_KIND_POINTS = DIM_SIZE_OCTL;    // point slots of the node kinds 4-16
 constexpr int32_t CTL_MODULE_FIRST = 10;     // controller modules are boards 10 and 11
 constexpr int32_t MISC_RO_COUNT = 64;
 constexpr int32_t MISC_VO_COUNT = 48;

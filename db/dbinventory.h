@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "db_gen/plant_sizes.h"
+
 // I/O types: 0 to 16 the point kinds, then the module kinds and the calculated point.  Tables
 // indexed by I/O type hold IOTYP_COUNT entries.
 constexpr int32_t IOTYP_RCO = 20;     // remote I/O module point
@@ -15,7 +17,7 @@ constexpr uint8_t IOTYP_NONE = 0xFF;
 // Capacities of the inventory lists.
 constexpr int32_t DBSY_MODULE_LIST_MAX = 226;
 constexpr int32_t DBSY_POINT_LIST_MAX = 726;
-constexpr int32_t DBSY_CAL_POINTS = 96;
+constexpr int32_t DBSY_CAL_POINTS = DIM_SIZE_CALPT;
 
 // The broadcast setting of a point that receives its value by broadcast.
 constexpr uint8_t BCAST_RECEIVED = 2;

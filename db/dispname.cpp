@@ -8,6 +8,7 @@
 #include "db/dbpoint.h"
 #include "db/dbdevslot.h"
 #include "db_gen/display_table.h"
+#include "db_gen/param_values.h"
 #include "db_gen/phrase_ids.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -37,7 +38,6 @@ constexpr uint8_t DEFROST_ELECTRIC = 4;
 constexpr uint8_t HEAT_RECLAIM_HOT_WATER = 5;
 constexpr uint8_t COND_AIR_COOLED = 1;
 constexpr uint8_t COND_EVAPORATIVE = 2;
-constexpr uint8_t COND_WATER_COOLED = 3;
 constexpr uint8_t FAN_TWO_SPEED = 2;
 constexpr uint8_t CNTL_METHOD_RI4 = 3;
 // Generic node points: points 1-8 are channels of module 10, 9-16 of module 11.
@@ -178,7 +178,7 @@ uint32_t Picked_phrase(const PARM_CB_ARGS* a, const DISPLAY_NAME_ROW& row)
         return Of(pv::rfhr_type, Idx(a, DK_RK), DK_RK, Idx(a, DK_RKHRS), DK_RKHRS) == HEAT_RECLAIM_HOT_WATER
                    ? row.alt : row.phrase;
     case DN_PICK_COND_STYLE:
-        return Rack_value(pv::rfcd_cond_style, a) == COND_WATER_COOLED ? row.alt : row.phrase;
+        return Rack_value(pv::rfcd_cond_style, a) == RFCD_COND_STYLE_WATER_COOLED ? row.alt : row.phrase;
     case DN_PICK_PRECOND:
         return Precond_stage(a, &coils, &first) ? row.alt : row.phrase;
     case DN_PICK_FAN_STYLE:
@@ -265,7 +265,7 @@ bool Pumps_numbered(const PARM_CB_ARGS* a)
 {
     const int32_t style = Rack_value(pv::rfcd_cond_style, a);
     return (style == COND_EVAPORATIVE && Rack_value(pv::rfcd_evap_num_of_pumps, a) > 1) ||
-           (style == COND_WATER_COOLED && Rack_value(pv::rfcd_wcc_use_alt_pumps, a) != 0);
+           (style == RFCD_COND_STYLE_WATER_COOLED && Rack_value(pv::rfcd_wcc_use_alt_pumps, a) != 0);
 }
 
 void Cond_fan_form(char* out, int32_t len, const PARM_CB_ARGS* a, const DISPLAY_NAME_ROW& row)

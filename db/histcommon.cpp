@@ -1,5 +1,6 @@
 #include "db/histcommon.h"
 
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 
 namespace {
@@ -7,7 +8,7 @@ namespace {
 // miscellaneous inputs are kept in tenths of the shown unit.
 constexpr uint8_t ROW_F2PPM = 20;
 constexpr int32_t SENSOR_SCALE = 10;
-constexpr int32_t POINT_SLOTS = 255;
+constexpr int32_t POINT_SLOTS = DIM_SIZE_ANLG;
 }  // namespace
 
 const uint32_t sample_rates[HIST_RATE_COUNT] = {

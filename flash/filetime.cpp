@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "flash/dirent.h"
+#include "flash/dirstream.h"
 #include "flash/memfile.h"
 #include "kernel/tzone.h"
 #include "host/host_filestat.h"

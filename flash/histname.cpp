@@ -444,7 +444,7 @@ void Form_generic(char* t, uint8_t idx1, uint8_t idx2, uint8_t idx3)
         return;
     }
     int32_t col = TAG_COLUMNS;
-    if (Dev_slot_alarms(slot)->category == DEVSLOT_CATEGORY_ENERGY_METER) {
+    if (Dev_slot_alarms(slot)->category == DEV_CATEGORY1_METER) {
         std::memset(t, 0, HIST_NAME_SIZE);
         Name_field(t, name, FIELD_METER);
         col = FIELD_METER;

@@ -42,10 +42,6 @@ constexpr uint32_t ELAPSED_LIMIT = 36000;
 // A first entry of hist_samp_rate_1st_ldp above this asks for the sampling lists to be rebuilt.
 constexpr uint16_t LISTS_STALE = HIST_LDP_MAX;
 
-// Point kinds.
-constexpr uint8_t KIND_OI = 0, KIND_RO = 1, KIND_SI = 2, KIND_VO = 3, KIND_59X = 4, KIND_RT = 5,
-                  KIND_EM = 6, KIND_LP = 7, KIND_DM = 11, KIND_CT = 12, KIND_DC = 13,
-                  KIND_CH = 14, KIND_CR = 15, KIND_GN = 16, KIND_LAST_NODE = 16;
 // Node kinds of the controller modules (status row of dbsy_node_status).
 constexpr int32_t CTL_STATUS_ROW = 16;
 // Communication status values.
@@ -79,7 +75,7 @@ constexpr int32_t NTYPE_COUNT = 17;
 constexpr int32_t RCO_NODES = 99, RCO_MODULES = 9;
 constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
 constexpr int32_t OCTL_SLOTS = DIM_SIZE_OCTL;
-constexpr int32_t POINT_SLOTS = 255;
+constexpr int32_t POINT_SLOTS = DIM_SIZE_BPIDX;
 constexpr int32_t AH_COUNT = 45;
 constexpr int32_t EMON_COUNT = 80;
 
@@ -98,8 +94,8 @@ int32_t Point_status(int32_t kind, int32_t point)
     BDPT_REC rec;
     Bdpt_lookup(&rec, kind, point);
     const bool slot_ok = point >= 1 && point <= POINT_SLOTS;
-    if (rec.kind == BDPT_KIND_INVALID || (kind > KIND_VO && rec.node == 0)) {
-        if (kind == KIND_EM && point >= 1 && point <= OCTL_SLOTS) {
+    if (rec.kind == BDPT_KIND_INVALID || (kind > BDPT_KIND_VO && rec.node == 0)) {
+        if (kind == BDPT_KIND_EM && point >= 1 && point <= OCTL_SLOTS) {
             const int32_t meter = pv::emon_octl_to_emon(point - 1);
             if (meter >= 1 && meter <= EMON_COUNT) {
                 const uint8_t present = pv::emon_is_an_emon(meter - 1);
@@ -108,9 +104,9 @@ int32_t Point_status(int32_t kind, int32_t point)
         }
         return 0;
     }
-    if (slot_ok && (kind == KIND_OI || kind == KIND_RO) && pv::digi_bcast(point - 1) == BCAST_RECEIVED)
+    if (slot_ok && (kind == BDPT_KIND_OI || kind == BDPT_KIND_RO) && pv::digi_bcast(point - 1) == BCAST_RECEIVED)
         return pv::dbsy_point_status_rcv(RCV_ROW_DIGITAL, point - 1);
-    if (slot_ok && kind == KIND_SI && pv::anlg_bcast(point - 1) == BCAST_RECEIVED)
+    if (slot_ok && kind == BDPT_KIND_SI && pv::anlg_bcast(point - 1) == BCAST_RECEIVED)
         return pv::dbsy_point_status_rcv(RCV_ROW_ANALOG, point - 1);
     const int32_t node = rec.node;
     switch (rec.kind) {
@@ -297,7 +293,7 @@ int32_t Parameter_value(uint8_t kind, int32_t pnum, uint8_t data_type, int32_t i
     };
     const bool in_slot = idx1 >= 1 && idx1 <= OCTL_SLOTS;
     switch (kind) {
-    case KIND_59X:
+    case BDPT_KIND_59X:
         if (pnum >= octl_hist_liq_temp && pnum <= octl_hist_super_heat_ref &&
             (!in_slot || !pv::octl_hist_data_received(idx1 - 1)))
             return HIST_NOT_AVAIL;
@@ -306,17 +302,17 @@ int32_t Parameter_value(uint8_t kind, int32_t pnum, uint8_t data_type, int32_t i
     case 9:
     case 10:
         return read(DB_IDX_POINT, idx1);
-    case KIND_EM:
+    case BDPT_KIND_EM:
         if (pnum == octl_emon_acc_kwh_hourly || pnum == octl_emon_acc_kwh_daily ||
             pnum == octl_emon_acc_kwh || pnum == octl_emon_cur_kw || pnum == octl_emon_peak_kw)
             return read(DB_IDX_POINT, idx1);
         return read(in_slot ? pv::emon_octl_to_emon(idx1 - 1) : 0, idx2);
-    case KIND_LP:
-    case KIND_CH:
+    case BDPT_KIND_LP:
+    case BDPT_KIND_CH:
         return read(in_slot ? pv::boot_octl_dim1(idx1 - 1) : 0, idx2);
-    case KIND_CR:
+    case BDPT_KIND_CR:
         return read(in_slot ? pv::boot_octl_dim1(idx1 - 1) : 0, idx2, idx3);
-    case KIND_GN: {
+    case BDPT_KIND_GN: {
         // The node's value by its point, as its other node values are read; a scaled value is
         // kept in tenths by the exponent the node's device description gives it.
         const int32_t parm = (idx2 << HIST_GN_PARM_BYTE_BITS) | idx3;
@@ -376,7 +372,7 @@ void Store_node_reply(const MSG_BUF* msg)
         float value;
         std::memcpy(&value, &bits, sizeof value);
         // The node's slot through the case controllers' index table.
-        Db_putf(&value, POLL_TARGETS[k], KIND_59X, node);
+        Db_putf(&value, POLL_TARGETS[k], BDPT_KIND_59X, node);
     }
 }
 }
@@ -390,9 +386,9 @@ void Hist_read_value(int32_t* value, uint8_t* data_type, int32_t* deadband, int3
     const int32_t idx3 = pv::hist_ldp_param_args(i, 2);
     *data_type = type;
     *deadband = type == HIST_TYPE_TENTHS16 || type == HIST_TYPE_TENTHS32 ? HIST_TENTHS_DEADBAND : 0;
-    if (kind <= KIND_VO)
-        *deadband = kind >= KIND_SI ? HIST_TENTHS_DEADBAND : 0;
-    if (kind <= KIND_LAST_NODE) {
+    if (kind <= BDPT_KIND_VO)
+        *deadband = kind >= BDPT_KIND_SI ? HIST_TENTHS_DEADBAND : 0;
+    if (kind <= BDPT_KIND_LAST) {
         const int32_t status = Point_status(kind, idx1);
         if (status != COMM_ONLINE) {
             *value = status == COMM_STARTING ? HIST_NOT_AVAIL : HIST_OFFLINE;
@@ -401,28 +397,28 @@ void Hist_read_value(int32_t* value, uint8_t* data_type, int32_t* deadband, int3
     }
     const bool in_point = idx1 >= 1 && idx1 <= POINT_SLOTS;
     switch (kind) {
-    case KIND_OI:
-    case KIND_RO:
+    case BDPT_KIND_OI:
+    case BDPT_KIND_RO:
         *value = in_point ? pv::digi_current_value(idx1 - 1) : HIST_NOT_AVAIL;
         return;
-    case KIND_SI:
-    case KIND_VO:
+    case BDPT_KIND_SI:
+    case BDPT_KIND_VO:
         *value = in_point ? pv::anlg_current_value(idx1 - 1) : HIST_NOT_AVAIL;
         return;
-    case KIND_RT:
+    case BDPT_KIND_RT:
         *value = idx1 >= 1 && idx1 <= OCTL_SLOTS ? Rooftop_value(idx1, idx2) : HIST_NOT_AVAIL;
         return;
-    case KIND_DM:
+    case BDPT_KIND_DM:
         *value = idx1 >= 1 && idx1 <= OCTL_SLOTS ? Dm_value(idx1, idx2) : HIST_NOT_AVAIL;
         return;
-    case KIND_CT:
+    case BDPT_KIND_CT:
         *value = idx1 >= 1 && idx1 <= OCTL_SLOTS ? Ct_value(idx1, idx2) : HIST_NOT_AVAIL;
         return;
-    case KIND_DC:
+    case BDPT_KIND_DC:
         *value = idx1 >= 1 && idx1 <= OCTL_SLOTS ? Dc_value(idx1, idx2) : HIST_NOT_AVAIL;
         return;
     default:
-        if (kind > KIND_LAST_NODE && kind != HIST_KIND_PARAM) {
+        if (kind > BDPT_KIND_LAST && kind != HIST_KIND_PARAM) {
             *value = HIST_NOT_AVAIL;
             return;
         }
@@ -513,7 +509,7 @@ void Hist_node_poll()
         last = POLL_KIND_MAX;
     for (int32_t node = first; node <= last; ++node) {
         BDPT_REC rec;
-        Bdpt_set_direct(&rec, KIND_59X, node);
+        Bdpt_set_direct(&rec, BDPT_KIND_59X, node);
         if (rec.point == 0 || !pv::octl_hist_data_request_needed(rec.point - 1) ||
             pv::octl_qzc596_ver(rec.point - 1) != 0)
             continue;

@@ -9,6 +9,7 @@
 #include "Mmi/fieldval.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db_gen/plant_sizes.h"
 
 // The limits a get member leaves for the field editor: none (a sign may be typed) or 0.
 constexpr int32_t FV_MIN_NONE = FV_NO_MIN;
@@ -43,7 +44,7 @@ void Fv_text_kind(const char* text);
 
 // Field nodes.  The node slot (1-120) a node-address element holds and the node's address, both
 // 0 when the element names none.
-constexpr int32_t NODE_SLOTS = 120;
+constexpr int32_t NODE_SLOTS = DIM_SIZE_OCTL;
 struct NODE_AT {
     int32_t slot;
     int32_t address;

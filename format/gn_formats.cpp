@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t LINE = 96;
 constexpr int32_t GN_STATUS_KIND_ROW = 17;          // dbsy_node_status row of generic nodes (1-based)
-constexpr int32_t CATEGORY_RACK = 0x2;
 constexpr int32_t GRID_TAG_COLUMN14 = 14;           // the node's first overview status word
 constexpr int32_t GRID_ROW_COLUMN_BASE = 17;        // grid-column table entry of a row's parameter
 constexpr int32_t GRID_VALUE_COLUMN_FIRST = 21, GRID_VALUE_COLUMN_LAST = 24;
@@ -160,7 +159,7 @@ char* Format_gn_grid_cell(char* out, size_t size, int32_t node, int32_t column, 
     if (!s->valid)
         return out;
     int32_t p = 0;
-    if (Slot_category(slot) & CATEGORY_RACK) {
+    if (Slot_category(slot) & DEV_CATEGORY1_PACK) {
         p = column == GRID_TAG_COLUMN14 ? pv::octl_status_overview_val(node - 1, 0) : Tag_of_column(s, column);
         if ((column == GRID_STATUS_COLUMN || column == GRID_DRIVE_STATUS_COLUMN) && Special_drive_with_status(slot))
             return Format_gn_param_value(out, size, node, p - 1);

@@ -383,7 +383,6 @@ char* Format_node_device_name(char* out, size_t size, int32_t kind, const DIMS_V
 
 namespace {
 constexpr int32_t LDP_COUNT = 600;
-constexpr int32_t NODE_KIND_ANALOG = 2, NODE_KIND_RTC = 5, NODE_KIND_METER = 6, NODE_KIND_GN = 16;
 constexpr int32_t RTC_CO2_FIELD = 10;
 constexpr int32_t LIGHT_TYPE_FIRST = 13, LIGHT_TYPE_LAST = 15;
 constexpr int32_t UNIT_CODE_V = 7, UNIT_CODE_AMP = 8, UNIT_CODE_KW = 9, UNIT_CODE_HZ = 11, UNIT_CODE_PPM = 6;
@@ -402,11 +401,11 @@ char* Format_hist_dp_units(char* out, size_t size, int32_t a)
     const int32_t pnum = pv::hist_ldp_param_num(a - 1);
     const int32_t row_unit = Units_setting_of(pv::hist_ldp_param_type(a - 1));
     const char* text = Unit_text(row_unit);
-    if (kind == NODE_KIND_ANALOG) {
+    if (kind == BDPT_KIND_SI) {
         const int32_t vt = Db_getval(anlg_value_type, DB_IDX_POINT, Ldp_arg(a, 1));
         if (In(vt, LIGHT_TYPE_FIRST, LIGHT_TYPE_LAST))
             text = pv::lite_photo_display_type() ? Phrase_text(FPH_fc) : " ";
-    } else if (kind == NODE_KIND_GN) {
+    } else if (kind == BDPT_KIND_GN) {
         text = " ";
         const int32_t node = Ldp_arg(a, 1);
         const int32_t slot = In(node, 1, NODE_SLOTS) ? pv::octl_generic_file_idx(node - 1) : 0;
@@ -418,10 +417,10 @@ char* Format_hist_dp_units(char* out, size_t size, int32_t a)
         }
     } else if (pnum == rfsg_current_capacity) {
         text = pv::rfsg_capacity_as_percentage() ? " " : List_entry_text(LIS_CAPACITY_TYPE, pv::rfsg_capacity_type());
-    } else if (kind == NODE_KIND_RTC) {
+    } else if (kind == BDPT_KIND_RT) {
         if (Ldp_arg(a, 2) == RTC_CO2_FIELD && Rtc_node_shows_ppm(Ldp_arg(a, 1)))
             text = Unit_text(UNIT_CODE_PPM);
-    } else if (kind == NODE_KIND_METER) {
+    } else if (kind == BDPT_KIND_EM) {
         if (pnum == emon_wnp_reactive_pwr || pnum == emon_wnp_total_pwr)
             text = Unit_text(UNIT_CODE_KW);
         else if (pnum == emon_wnp_phase_frequency)

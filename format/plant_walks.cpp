@@ -93,7 +93,7 @@ int32_t Circuit_evaporators(int32_t sg, int32_t ct, GENERIC_COUNT generic)
     case CIRCUIT_59X: return Clamp(pv::rf59_num_of_qzc594s_in_circ(sg - 1, ct - 1), REFR_CASES);
     case CIRCUIT_DM: return Clamp(pv::rfdm_num_of_dm_in_circ(sg - 1, ct - 1), REFR_CASES);
     case CIRCUIT_DC: return Clamp(pv::rfdc_num_of_dc_in_circ(sg - 1, ct - 1), REFR_CASES);
-    case CIRCUIT_GENERIC:
+    case RFCT_TYPE_GENERIC:
         return generic == GENERIC_BY_DEVICE  ? Circuit_evap_count(sg - 1, ct - 1)
                : generic == GENERIC_BY_NODES ? Clamp(pv::rfgn_num_of_gn_in_circ(sg - 1, ct - 1), REFR_CASES)
                                              : 0;
@@ -129,7 +129,7 @@ int32_t Circuit_evap_count(int32_t sg0, int32_t ct0, uint8_t* multi)
         return 0;
     const int32_t node = Case_node(rfgn_addr, sg0 + 1, ct0 + 1, 1);
     const DEVICE_SLOT* dev = Node_device_slot(node);
-    if (!dev || (Dev_category(dev, 0) & DEV_CATEGORY1_NO_EVAPS))
+    if (!dev || (Dev_category(dev, 0) & DEV_CATEGORY1_PACK))
         return 0;
     if (Dev_category(dev, 1) & DEV_CATEGORY2_MULTI_EVAP) {
         if (multi)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "Mmi/editcursor.h"
 #include "Mmi/mmiid.h"
@@ -35,9 +36,7 @@ namespace {
 
 constexpr int32_t NAME_SIZE = 48;
 constexpr int32_t IO_NETWORK_IDLE = 255;
-constexpr int32_t RACK_TYPE_GENERIC_PACK = 2;
 constexpr int32_t STATE_OFFLINE = 0, STATE_ONLINE = 1, STATE_STARTUP = 2;
-constexpr int32_t LIST_NODETYPE_GENERIC = 16;
 constexpr int32_t CLIST_SIZE = 600;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
@@ -78,7 +77,7 @@ char* Format_float_case_name(char* out, size_t size, int32_t rack, int32_t g, in
     case CIRCUIT_JT: return Format_text(out, size, "%s", Octl_name_text(name, sizeof name, Node_at(rfjt_addr, g, c, k).slot));
     case CIRCUIT_DM: return Format_text(out, size, "%s", Octl_name_text(name, sizeof name, Node_at(rfdm_addr, g, c, k).slot));
     case CIRCUIT_DC: return Format_text(out, size, "%s", Octl_name_text(name, sizeof name, Node_at(rfdc_addr, g, c, k).slot));
-    case CIRCUIT_GENERIC: {
+    case RFCT_TYPE_GENERIC: {
         const int32_t first = Node_at(rfgn_addr, g, c, 1).slot;
         if (!Has_slot(first))
             return Format_text(out, size, "%s", Phrase(FPH_Not_Used));
@@ -106,7 +105,7 @@ char* Format_gte_name_and_status(char* out, size_t size, int32_t rack, int32_t g
     if (!out || size == 0)
         return out;
     const int32_t c = Group_byte(rfct_mlc_circuit, g), k = Group_byte(rfct_mlc_case, g);
-    const bool generic_pack = Db_getval(refr_type_of_rack, rack) == RACK_TYPE_GENERIC_PACK;
+    const bool generic_pack = Db_getval(refr_type_of_rack, rack) == REFR_TYPE_OF_RACK_GENERIC;
     const int32_t included = Group_byte(rfsg_mlc_num_cases_included, g);
     const int32_t offline = Group_byte(rfsg_mlc_num_cases_offline, g);
     const bool stop_float = offline >= Group_byte(rfsg_num_cases_off_for_no_po, g) || offline == included;
@@ -143,7 +142,7 @@ char* Format_circuit_or_case_name(char* out, size_t size, int32_t rack, int32_t 
         return out;
     const int32_t c = Row_byte(list_circ, row), k = Row_byte(list_case, row);
     if (c == 0 && k == 0) {
-        if (Db_getval(refr_type_of_rack, rack) != RACK_TYPE_GENERIC_PACK)
+        if (Db_getval(refr_type_of_rack, rack) != REFR_TYPE_OF_RACK_GENERIC)
             return Format_text(out, size, "%s", Phrase(FPH_Float_up_all_OK));
         if (Pack_not_online(g) || Group_byte(rfsg_over_offline_thresh, g))
             return Format_text(out, size, "%s", Phrase(FPH_No_float));
@@ -159,7 +158,7 @@ char* Format_gte_value(char* out, size_t size, int32_t g, int32_t row)
     if (!out || size == 0)
         return out;
     const int32_t c = Row_byte(list_circ, row);
-    const bool no_device = Row_byte(list_nodetype, row) == LIST_NODETYPE_GENERIC && !Has_slot(Node_at(rfgn_addr, g, c, 1).slot);
+    const bool no_device = Row_byte(list_nodetype, row) == BDPT_KIND_GN && !Has_slot(Node_at(rfgn_addr, g, c, 1).slot);
     if (no_device || Db_getval(rfct_mlc_include_circuit, g, c) == 0)
         return Format_text(out, size, "%s", Phrase(FPH_N_A));
     static constexpr int32_t PERIOD_MINUTES[] = {0, 1440, 10080, 43200};
@@ -174,7 +173,7 @@ int32_t Format_gte_bar(char* out, size_t size, int32_t rack, int32_t g, int32_t 
 {
     if (out && size > 0)
         out[0] = '\0';
-    if (Db_getval(refr_type_of_rack, rack) != RACK_TYPE_GENERIC_PACK)
+    if (Db_getval(refr_type_of_rack, rack) != REFR_TYPE_OF_RACK_GENERIC)
         return 1;
     char text[NAME_SIZE] = {};
     int32_t result = 1;

@@ -4,6 +4,7 @@
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmsrc.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "fuzz/fuzz_db_state.h"
 #include "host/host_reset.h"
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr size_t HEADER = 3;   // source address, length, command byte of the node
-constexpr int32_t NODES = 120;
+constexpr int32_t NODES = DIM_SIZE_OCTL;
 constexpr uint16_t PRODUCTS[] = {1849, 1808, 1853, 2050, 4280, 4283, 4294};
 
 bool hold = false;

@@ -14,6 +14,7 @@
 #include "db/dbput.h"
 #include "db/startup/dbreset.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/pv.h"
 #include "flash/histfiles.h"
 #include "host/host_paths.h"
@@ -82,11 +83,10 @@ void Build_devices(const std::string& dir)
     pv::set::boot_octl_pnum(CC_POSITION - 1, rfgn_addr);
     pv::set::boot_octl_dim1(CC_POSITION - 1, 1);
     pv::set::boot_octl_dim2(CC_POSITION - 1, 1);
-    constexpr uint8_t GENERIC_CIRCUIT = 6, EMON_GENERIC = 5;
-    pv::raw::rfct_type(0, 0) = GENERIC_CIRCUIT;
+    pv::raw::rfct_type(0, 0) = RFCT_TYPE_GENERIC;
     pv::raw::rfgn_addr(0, 0, 0) = CC_ADDRESS;
     pv::emon_num_of_meters() = 2;
-    pv::emon_is_an_emon(0) = EMON_GENERIC;
+    pv::emon_is_an_emon(0) = EMON_IS_AN_EMON_GENERIC;
     pv::emgn_addr(0) = NODE_POSITION;
     pv::emon_addr(1) = 1;
     pv::lite_num_of_zones() = 1;

@@ -75,6 +75,9 @@
 //   web_port_text, LocalWebAddress, own_ip_text, mac_address_text.
 // Outgoing TCP connections that never block (host_tcp.h)
 //   Host_tcp_connect_start, Host_tcp_connect_poll, Host_tcp_send, Host_tcp_recv, Host_tcp_close.
+// PNG images (host_png.h)
+//   Png_encode_rgb, Png_encode_indexed, Png_encode_bound, Png_decode_size, Png_decode_rgb,
+//   Png_write_file, Png_read_file; PNG_RESULT, PNG_MAX_SIDE, PNG_MAX_FILE.
 // Link transport between programs (host_link.h)
 //   Link_initialize, Link_uninitialize, Link_name_service, Link_connect, Link_disconnect,
 //   Link_poke, Link_get_last_error, Link_query_partner, Link_set_dir, Link_dir,
@@ -93,6 +96,7 @@
 #include "host/host_msgbox.h"
 #include "host/host_net.h"
 #include "host/host_paths.h"
+#include "host/host_png.h"
 #include "host/host_program.h"
 #include "host/host_pump.h"
 #include "host/host_reset.h"

@@ -10,105 +10,105 @@
 #include "host/host_console.h"
 #include "host/host_reset.h"
 
+#include <array>
 #include <cctype>
 #include <cstring>
 
-// The table in code order; Xml_keywords_init sorts it by name.  "type" is there twice.  The
-// requests that change something carry XML_CHANGES.
-XML_KEYWORD xml_keywords[XML_KEYWORD_RECORDS + 1] = {
-    {"cmd", 1}, {"resp", 2}, {"val", 3}, {"action", 16}, {"lang", 17}, {"date_format", 18},
-    {"time_format", 19}, {"units", 20}, {"num_only", 21}, {"valid_only", 22}, {"force_auth", 23},
-    {"daylight_savings", 24}, {"range", 25}, {"offset", 26}, {"num_scheds", 27}, {"sch_type", 28},
-    {"relay", 29}, {"humidity", 30}, {"nodetype", 32}, {"node", 33}, {"vid", 34}, {"cid", 35},
-    {"field", 36}, {"name", 37}, {"min", 38}, {"max", 39}, {"default", 40}, {"all", 41},
-    {"tag", 42}, {"set", 43}, {"nodetype_monitor", 44}, {"node_monitor", 45}, {"mod_monitor", 46},
-    {"point_monitor", 47}, {"only", 48}, {"time", 49}, {"before", 50}, {"after", 51},
-    {"current", 52}, {"newest", 53}, {"oldest", 54}, {"expanded", 55}, {"day", 56}, {"ahindex", 57},
-    {"new", 58}, {"month", 59}, {"week", 60}, {"hour", 61}, {"minute", 62}, {"year", 63},
-    {"id", 64}, {"addr", 65}, {"mod", 66}, {"point", 67}, {"sect", 68},
-    {"getauth", 80, XML_CHANGES}, {"acct", 81}, {"auth", 82}, {"filenameextension", 83},
-    {"directory", 84}, {"user", 85}, {"password", 86}, {"active", 96}, {"attr", 97},
-    {"casetemp", 98}, {"classname", 99}, {"cleardate", 100}, {"cleartime", 101}, {"dec", 102},
-    {"rev", 103}, {"device", 104}, {"group", 105}, {"lightstatus", 106}, {"model", 107},
-    {"occurdate", 108}, {"occurtime", 109}, {"ref", 110}, {"result", 111}, {"rw", 112},
-    {"state", 113}, {"status", 114}, {"storename", 115}, {"total", 116}, {"type", 117},
-    {"type", 117}, {"unitname", 118}, {"unitnumber", 119}, {"version", 120}, {"sample_rate", 121},
-    {"starttime", 122}, {"sample_number", 123}, {"arg1", 124}, {"arg2", 125}, {"arg3", 126},
-    {"filename", 127}, {"start_point", 128}, {"hist_index", 129}, {"target_filename", 130},
-    {"compress", 131}, {"averaged_over", 132}, {"start_epoch", 133}, {"stop_epoch", 134},
-    {"query_id", 135}, {"width", 136}, {"iotype", 137}, {"cooling", 138}, {"aux_heat", 139},
-    {"heat_reclaim", 140}, {"heating", 141}, {"page", 142}, {"hist_file", 143}, {"acked", 144},
-    {"any", 146}, {"alarm_detail", 147}, {"alarm_summary", 149}, {"unacked", 150}, {"false", 151},
-    {"polling", 152}, {"read_val", 153}, {"read_device", 154}, {"read_devices", 155},
-    {"read_input", 156}, {"read_inputs", 157}, {"read_relay", 158}, {"read_relays", 159},
-    {"read_sensor", 160}, {"read_sensors", 161}, {"read_device_summary", 162},
-    {"read_var_out", 163}, {"read_var_outs", 164}, {"read_units", 165}, {"true", 166},
-    {"schedule_detail", 167}, {"schedule_summary", 168}, {"read_holidays", 169},
-    {"read_generic_alarms", 170}, {"read_device_alarms", 171}, {"read_history", 172},
-    {"read_history_cfg", 173}, {"read_device_history_cfg", 174}, {"read_device_schedules", 175},
-    {"read_sys_notes", 176}, {"set_defrost", 177, XML_CHANGES}, {"set_light", 178, XML_CHANGES},
-    {"set_main_switch", 179, XML_CHANGES}, {"set_cleaning", 180, XML_CHANGES},
-    {"set_shutdown", 181, XML_CHANGES}, {"set_night_setback", 182, XML_CHANGES},
-    {"read_device_params", 183}, {"read_device_value", 184}, {"read_device_group", 185},
-    {"alarm_detail_group", 186}, {"read_monitor", 187}, {"start_history_query", 188, XML_CHANGES},
-    {"read_query_status", 189}, {"read_query_data", 190}, {"abort_query", 191, XML_CHANGES},
-    {"read_viz_value", 192}, {"read_directory", 193}, {"check_update_status", 194},
-    {"read_software", 195}, {"get_users", 196}, {"bpidx", 197}, {"read_date_time", 198},
-    {"read_parm_versions", 199}, {"read_parm_info", 200}, {"device_id", 201},
-    {"read_dyn_list_info", 202}, {"check_db_upload_status", 203}, {"read_webversion", 204},
-    {"clear_alarms", 205, XML_CHANGES}, {"read_report", 206}, {"read_generic", 207},
-    {"read_menu_groups", 208}, {"read_alarm_relays", 209}, {"read_meters", 210},
-    {"read_monitor_summary", 211}, {"read_monitor_detail", 212},
-    {"write_schedule_times", 213, XML_CHANGES}, {"write_holiday_sch", 214, XML_CHANGES},
-    {"optimization", 215}, {"read_monitor_history_cfg", 216}, {"read_viz_file", 217},
-    {"read_store_schedule", 218}, {"write_store_schedule", 219, XML_CHANGES},
-    {"read_hvac_unit", 220}, {"read_lighting_zone", 221}, {"set_zone_override", 222, XML_CHANGES},
-    {"set_store_time", 223, XML_CHANGES}, {"write_digi_op", 224, XML_CHANGES},
-    {"write_val", 225, XML_CHANGES}, {"write_alarm_ack", 226, XML_CHANGES},
-    {"write_sys_notes", 227, XML_CHANGES}, {"op_mode", 228}, {"operation", 230},
-    {"write_alarm_clear", 231, XML_CHANGES}, {"write_hvac_unit", 232, XML_CHANGES},
-    {"write_hvac_setback", 234, XML_CHANGES}, {"write_lighting_zone", 235, XML_CHANGES},
-    {"write_unit", 236, XML_CHANGES}, {"set_offset", 237, XML_CHANGES}, {"read_meter", 238},
-    {"set_din_lang", 239, XML_CHANGES}, {"update_code", 240, XML_CHANGES},
-    {"save_database", 241, XML_CHANGES}, {"load_database", 242, XML_CHANGES},
-    {"force_reset", 243, XML_CHANGES}, {"description", 244}, {"clear_prof_stats", 248, XML_CHANGES},
-    {"set_inhibit", 250, XML_CHANGES}, {"list_name", 256}, {"table_name", 257}, {"get_list", 320},
-    {"system_configure", 321}, {"auth_configure", 322}, {"time_configure", 323},
-    {"comm_configure", 324}, {"alarmsys_configure", 325}, {"mis_configure", 326},
-    {"control_configure", 327}, {"suction_configure", 328}, {"condenser_configure", 329},
-    {"evaporator_configure", 330}, {"schedule_configure", 331}, {"hvac_configure", 332},
-    {"light_configure", 333}, {"energy_configure", 334}, {"set_monitor_point", 335, XML_CHANGES},
-    {"read_list", 336}, {"index", 337}, {"tableaddress", 338}, {"configuretype", 339},
-    {"listtabname", 340}, {"combo", 341}, {"listindex", 342}, {"isconfigure", 343},
-    {"listcombo", 344}, {"old_cfgtype", 345}, {"listgroup", 346}, {"read_info", 347},
-    {"info_index", 348}, {"calptindex", 349}, {"domain", 350}, {"write_list", 352, XML_CHANGES},
-    {"enterfunc", 353}, {"pnum", 354}, {"bnum", 355}, {"over", 356}, {"token", 357}, {"ival", 358},
-    {"fval", 359}, {"value", 360}, {"parentpnum", 361}, {"parentbnum", 362}, {"parentgroup", 363},
-    {"parentlistindex", 364}, {"useparent", 365}, {"authtype", 366}, {"authtypetab", 367},
-    {"read_status", 368}, {"stype", 369}, {"read_kr_device_value", 370}, {"singlecfg", 371},
-    {"write_language", 372, XML_CHANGES}, {"write_history", 373, XML_CHANGES},
-    {"read_ffs_files", 374}, {"delete_ffs_files", 375, XML_CHANGES},
-    {"set_dialogbox", 376, XML_CHANGES}, {"read_ftp_status", 377}, {"read_table", 384},
-    {"evap", 385}, {"evap_generic", 386}, {"alarms", 387}, {"alarm_route", 388},
-    {"setup_misc_ro", 389}, {"setup_misc_oi", 390}, {"setup_misc_si", 391}, {"setup_misc_vo", 392},
-    {"configure", 393}, {"filemanagement", 394}, {"messages", 395}, {"alarm_status", 396},
-    {"read_hvac_service", 397}, {"read_hvacs", 398}, {"set_hvac_service", 399, XML_CHANGES},
-    {"read_refrigeration", 400}, {"read_hvac", 401}, {"read_lighting", 402}, {"read_misc", 403},
-    {"read_schedule", 404}, {"read_others", 405}, {"read_points_oi", 406}, {"read_points_ro", 407},
-    {"read_points_si", 408}, {"read_points_vo", 409}, {"read_device_type_evap", 410},
-    {"read_device_type_rack", 411}, {"read_device_type_hvac", 412}, {"read_device_type_meter", 413},
-    {"read_device_type_drive", 414}, {"audit1", 416}, {"audit2", 417}, {"audit3", 418},
-    {"audit4", 419}, {"rename_file", 420, XML_CHANGES}, {"delete_files", 421, XML_CHANGES},
-    {"read_database_parms", 422}, {"sim_write_misc_value", 432, XML_CHANGES},
-    {"sim_enable_task", 433, XML_CHANGES}, {"win_savedatabase", 434, XML_CHANGES},
-    {"win_loaddatabase", 435, XML_CHANGES}, {"caltable", 436},
-    {"win_opendirectory", 437, XML_CHANGES}, {"win_update_viz_status", 438, XML_CHANGES},
-    {"sim_read_task", 439}, {"taskname", 464}, {"read_suction_group", 480},
-    {"set_suction_group", 481, XML_CHANGES}, {"read_condenser", 482},
-    {"set_condenser", 483, XML_CHANGES}, {"read_circuit", 484}, {"set_circuit", 485, XML_CHANGES},
-    {"suction_id", 486}, {"rack_id", 487}, {"circuit_id", 488},
-    {"", 0},
+namespace {
+// The table built from the rows, in their order, and the record with an empty name after them.
+constexpr std::array<XML_KEYWORD, XML_KEYWORD_RECORDS + 1> Keyword_table()
+{
+    std::array<XML_KEYWORD, XML_KEYWORD_RECORDS + 1> table{};
+    for (int k = 0; k < XML_KEYWORD_RECORDS; ++k) {
+        const XML_KEYWORD_ROW& row = XML_KEYWORD_ROWS[k];
+        for (int i = 0; row.name[i]; ++i)
+            table[k].name[i] = row.name[i];
+        table[k].code = row.code;
+        table[k].changes = row.changes;
+    }
+    return table;
+}
+
+// The table is searched in this order until it is sorted (its first record, the first record of
+// a code).
+constexpr bool Rows_in_code_order()
+{
+    for (int k = 1; k < XML_KEYWORD_RECORDS; ++k)
+        if (XML_KEYWORD_ROWS[k].code < XML_KEYWORD_ROWS[k - 1].code)
+            return false;
+    return true;
+}
+
+// Every code indexes the argument table and every name fits a record's name.
+constexpr bool Rows_fit_the_table()
+{
+    for (const XML_KEYWORD_ROW& row : XML_KEYWORD_ROWS) {
+        int length = 0;
+        while (row.name[length])
+            ++length;
+        if (length == 0 || length >= XML_KEYWORD_NAME_SIZE || row.code < 0 || row.code >= XML_ARG_SLOTS)
+            return false;
+    }
+    return true;
+}
+
+// A name given in two rows has one code and one mark, and a code names one keyword: the lookups
+// by name and by code then agree whichever row they find.
+constexpr bool Rows_agree()
+{
+    for (int a = 0; a < XML_KEYWORD_RECORDS; ++a)
+        for (int b = a + 1; b < XML_KEYWORD_RECORDS; ++b) {
+            const XML_KEYWORD_ROW& x = XML_KEYWORD_ROWS[a];
+            const XML_KEYWORD_ROW& y = XML_KEYWORD_ROWS[b];
+            const bool same_name = Xml_row_names_equal(x.name, y.name);
+            if (same_name != (x.code == y.code) || (same_name && x.changes != y.changes))
+                return false;
+        }
+    return true;
+}
+
+// Each row's ID, the name of its keyword's enum member, is the keyword in capitals.
+struct KEYWORD_SPELLING {
+    const char* id;
+    const char* name;
 };
+#define KEYWORD_SPELLING_OF(id, name, code) {#id, name},
+constexpr KEYWORD_SPELLING keyword_spellings[] = {
+    XML_KEYWORD_LIST(KEYWORD_SPELLING_OF, KEYWORD_SPELLING_OF, KEYWORD_SPELLING_OF)
+};
+#undef KEYWORD_SPELLING_OF
+
+constexpr bool Ids_are_names_in_capitals()
+{
+    for (const KEYWORD_SPELLING& row : keyword_spellings) {
+        int i = 0;
+        for (; row.name[i]; ++i) {
+            const char c = row.name[i];
+            const char capital = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+            if (row.id[i] != capital)
+                return false;
+        }
+        if (row.id[i])
+            return false;
+    }
+    return true;
+}
+
+static_assert(Rows_in_code_order(), "the keyword rows stand in code order");
+static_assert(Rows_fit_the_table(), "a keyword row's code indexes the argument slots, its name fits a record");
+static_assert(Rows_agree(), "a keyword has one code, a code one keyword");
+static_assert(Ids_are_names_in_capitals(), "a keyword row's ID is its name in capitals");
+// A second record repeats a keyword that has its member, and that member's code.
+#define KEYWORD_NOT_REPEATED(id, name, code)
+#define KEYWORD_REPEATED(id, name, code) \
+    static_assert(XK_##id == (code), "a second record repeats a keyword of the list with its code");
+XML_KEYWORD_LIST(KEYWORD_NOT_REPEATED, KEYWORD_NOT_REPEATED, KEYWORD_REPEATED)
+#undef KEYWORD_NOT_REPEATED
+#undef KEYWORD_REPEATED
+}  // namespace
+
+// The table in the rows' order (code order); Xml_keywords_init sorts it by name.
+constinit std::array<XML_KEYWORD, XML_KEYWORD_RECORDS + 1> xml_keywords = Keyword_table();
 int32_t xml_keyword_count = 0;
 
 XML_ARG xml_args[XML_ARG_SLOTS];
@@ -275,7 +275,7 @@ void Xml_keywords_init()
     int32_t count = 1;   // the first record is taken as present
     while (count < XML_KEYWORD_RECORDS + 1 && xml_keywords[count].name[0])
         ++count;
-    Xml_sort_keywords(xml_keywords, count);
+    Xml_sort_keywords(xml_keywords.data(), count);
     Build_keyword_index(count);
     xml_keyword_count = count;
 }

@@ -4,27 +4,400 @@
 // selects its handler.  The request context (language, units, date and time formats) comes from
 // the root's attributes and holds for one request.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <iterator>
 
 #include "http/xmldoc.h"
 
 // ---- Keywords --------------------------------------------------------------------------------
 
-constexpr int XML_KEYWORD_NAME_SIZE = 280;
-struct XML_KEYWORD {
-    char name[XML_KEYWORD_NAME_SIZE];
-    int32_t code;
-    uint8_t changes = 0;   // XML_CHANGES: a request that changes the controller's state
-};
 // The mark of the requests that change something: writes, sets, deletes, acknowledgements and
 // clears, loads, saves and resets, the desktop's commands, the queries and dialogs they open,
 // and the log-in (each wrong code counts against the guessing limit).  The request cycle refuses
 // them when a page of another site asks (http/crosssite.h) and when they come by GET (a link or
 // an image of any page may send a GET): this mark is the one list of them.
 constexpr uint8_t XML_CHANGES = 1;
-// The records, then one with an empty name and code 0.  Not in name order until sorted.
-constexpr int XML_KEYWORD_RECORDS = 325;
-extern XML_KEYWORD xml_keywords[XML_KEYWORD_RECORDS + 1];
+
+// One keyword: its name, its code and its mark.
+struct XML_KEYWORD_ROW {
+    const char* name;
+    int32_t code;
+    uint8_t changes = 0;   // XML_CHANGES: a request that changes the controller's state
+};
+// The vocabulary, in code order: the one list of keywords.  A row KEY(ID, "name", code) is the
+// keyword "name" and its code; a row CHANGE(ID, "name", code) is a request that changes
+// something, marked XML_CHANGES in the table.  ID is the name in capitals, and the enum member
+// XK_ID names the code.  The codes go on the wire to the web clients: a code never changes.  A row
+// AGAIN(ID, "name", code) is a second, unmarked record of a keyword listed before it, and names no
+// member: the table holds "type" twice, and its lookups answer alike whichever of the two they
+// find.
+#define XML_KEYWORD_LIST(KEY, CHANGE, AGAIN) \
+    KEY(CMD, "cmd", 1) \
+    KEY(RESP, "resp", 2) \
+    KEY(VAL, "val", 3) \
+    KEY(ACTION, "action", 16) \
+    KEY(LANG, "lang", 17) \
+    KEY(DATE_FORMAT, "date_format", 18) \
+    KEY(TIME_FORMAT, "time_format", 19) \
+    KEY(UNITS, "units", 20) \
+    KEY(NUM_ONLY, "num_only", 21) \
+    KEY(VALID_ONLY, "valid_only", 22) \
+    KEY(FORCE_AUTH, "force_auth", 23) \
+    KEY(DAYLIGHT_SAVINGS, "daylight_savings", 24) \
+    KEY(RANGE, "range", 25) \
+    KEY(OFFSET, "offset", 26) \
+    KEY(NUM_SCHEDS, "num_scheds", 27) \
+    KEY(SCH_TYPE, "sch_type", 28) \
+    KEY(RELAY, "relay", 29) \
+    KEY(HUMIDITY, "humidity", 30) \
+    KEY(NODETYPE, "nodetype", 32) \
+    KEY(NODE, "node", 33) \
+    KEY(VID, "vid", 34) \
+    KEY(CID, "cid", 35) \
+    KEY(FIELD, "field", 36) \
+    KEY(NAME, "name", 37) \
+    KEY(MIN, "min", 38) \
+    KEY(MAX, "max", 39) \
+    KEY(DEFAULT, "default", 40) \
+    KEY(ALL, "all", 41) \
+    KEY(TAG, "tag", 42) \
+    KEY(SET, "set", 43) \
+    KEY(NODETYPE_MONITOR, "nodetype_monitor", 44) \
+    KEY(NODE_MONITOR, "node_monitor", 45) \
+    KEY(MOD_MONITOR, "mod_monitor", 46) \
+    KEY(POINT_MONITOR, "point_monitor", 47) \
+    KEY(ONLY, "only", 48) \
+    KEY(TIME, "time", 49) \
+    KEY(BEFORE, "before", 50) \
+    KEY(AFTER, "after", 51) \
+    KEY(CURRENT, "current", 52) \
+    KEY(NEWEST, "newest", 53) \
+    KEY(OLDEST, "oldest", 54) \
+    KEY(EXPANDED, "expanded", 55) \
+    KEY(DAY, "day", 56) \
+    KEY(AHINDEX, "ahindex", 57) \
+    KEY(NEW, "new", 58) \
+    KEY(MONTH, "month", 59) \
+    KEY(WEEK, "week", 60) \
+    KEY(HOUR, "hour", 61) \
+    KEY(MINUTE, "minute", 62) \
+    KEY(YEAR, "year", 63) \
+    KEY(ID, "id", 64) \
+    KEY(ADDR, "addr", 65) \
+    KEY(MOD, "mod", 66) \
+    KEY(POINT, "point", 67) \
+    KEY(SECT, "sect", 68) \
+    CHANGE(GETAUTH, "getauth", 80) \
+    KEY(ACCT, "acct", 81) \
+    KEY(AUTH, "auth", 82) \
+    KEY(FILENAMEEXTENSION, "filenameextension", 83) \
+    KEY(DIRECTORY, "directory", 84) \
+    KEY(USER, "user", 85) \
+    KEY(PASSWORD, "password", 86) \
+    KEY(ACTIVE, "active", 96) \
+    KEY(ATTR, "attr", 97) \
+    KEY(CASETEMP, "casetemp", 98) \
+    KEY(CLASSNAME, "classname", 99) \
+    KEY(CLEARDATE, "cleardate", 100) \
+    KEY(CLEARTIME, "cleartime", 101) \
+    KEY(DEC, "dec", 102) \
+    KEY(REV, "rev", 103) \
+    KEY(DEVICE, "device", 104) \
+    KEY(GROUP, "group", 105) \
+    KEY(LIGHTSTATUS, "lightstatus", 106) \
+    KEY(MODEL, "model", 107) \
+    KEY(OCCURDATE, "occurdate", 108) \
+    KEY(OCCURTIME, "occurtime", 109) \
+    KEY(REF, "ref", 110) \
+    KEY(RESULT, "result", 111) \
+    KEY(RW, "rw", 112) \
+    KEY(STATE, "state", 113) \
+    KEY(STATUS, "status", 114) \
+    KEY(STORENAME, "storename", 115) \
+    KEY(TOTAL, "total", 116) \
+    KEY(TYPE, "type", 117) \
+    AGAIN(TYPE, "type", 117) \
+    KEY(UNITNAME, "unitname", 118) \
+    KEY(UNITNUMBER, "unitnumber", 119) \
+    KEY(VERSION, "version", 120) \
+    KEY(SAMPLE_RATE, "sample_rate", 121) \
+    KEY(STARTTIME, "starttime", 122) \
+    KEY(SAMPLE_NUMBER, "sample_number", 123) \
+    KEY(ARG1, "arg1", 124) \
+    KEY(ARG2, "arg2", 125) \
+    KEY(ARG3, "arg3", 126) \
+    KEY(FILENAME, "filename", 127) \
+    KEY(START_POINT, "start_point", 128) \
+    KEY(HIST_INDEX, "hist_index", 129) \
+    KEY(TARGET_FILENAME, "target_filename", 130) \
+    KEY(COMPRESS, "compress", 131) \
+    KEY(AVERAGED_OVER, "averaged_over", 132) \
+    KEY(START_EPOCH, "start_epoch", 133) \
+    KEY(STOP_EPOCH, "stop_epoch", 134) \
+    KEY(QUERY_ID, "query_id", 135) \
+    KEY(WIDTH, "width", 136) \
+    KEY(IOTYPE, "iotype", 137) \
+    KEY(COOLING, "cooling", 138) \
+    KEY(AUX_HEAT, "aux_heat", 139) \
+    KEY(HEAT_RECLAIM, "heat_reclaim", 140) \
+    KEY(HEATING, "heating", 141) \
+    KEY(PAGE, "page", 142) \
+    KEY(HIST_FILE, "hist_file", 143) \
+    KEY(ACKED, "acked", 144) \
+    KEY(ANY, "any", 146) \
+    KEY(ALARM_DETAIL, "alarm_detail", 147) \
+    KEY(ALARM_SUMMARY, "alarm_summary", 149) \
+    KEY(UNACKED, "unacked", 150) \
+    KEY(FALSE, "false", 151) \
+    KEY(POLLING, "polling", 152) \
+    KEY(READ_VAL, "read_val", 153) \
+    KEY(READ_DEVICE, "read_device", 154) \
+    KEY(READ_DEVICES, "read_devices", 155) \
+    KEY(READ_INPUT, "read_input", 156) \
+    KEY(READ_INPUTS, "read_inputs", 157) \
+    KEY(READ_RELAY, "read_relay", 158) \
+    KEY(READ_RELAYS, "read_relays", 159) \
+    KEY(READ_SENSOR, "read_sensor", 160) \
+    KEY(READ_SENSORS, "read_sensors", 161) \
+    KEY(READ_DEVICE_SUMMARY, "read_device_summary", 162) \
+    KEY(READ_VAR_OUT, "read_var_out", 163) \
+    KEY(READ_VAR_OUTS, "read_var_outs", 164) \
+    KEY(READ_UNITS, "read_units", 165) \
+    KEY(TRUE, "true", 166) \
+    KEY(SCHEDULE_DETAIL, "schedule_detail", 167) \
+    KEY(SCHEDULE_SUMMARY, "schedule_summary", 168) \
+    KEY(READ_HOLIDAYS, "read_holidays", 169) \
+    KEY(READ_GENERIC_ALARMS, "read_generic_alarms", 170) \
+    KEY(READ_DEVICE_ALARMS, "read_device_alarms", 171) \
+    KEY(READ_HISTORY, "read_history", 172) \
+    KEY(READ_HISTORY_CFG, "read_history_cfg", 173) \
+    KEY(READ_DEVICE_HISTORY_CFG, "read_device_history_cfg", 174) \
+    KEY(READ_DEVICE_SCHEDULES, "read_device_schedules", 175) \
+    KEY(READ_SYS_NOTES, "read_sys_notes", 176) \
+    CHANGE(SET_DEFROST, "set_defrost", 177) \
+    CHANGE(SET_LIGHT, "set_light", 178) \
+    CHANGE(SET_MAIN_SWITCH, "set_main_switch", 179) \
+    CHANGE(SET_CLEANING, "set_cleaning", 180) \
+    CHANGE(SET_SHUTDOWN, "set_shutdown", 181) \
+    CHANGE(SET_NIGHT_SETBACK, "set_night_setback", 182) \
+    KEY(READ_DEVICE_PARAMS, "read_device_params", 183) \
+    KEY(READ_DEVICE_VALUE, "read_device_value", 184) \
+    KEY(READ_DEVICE_GROUP, "read_device_group", 185) \
+    KEY(ALARM_DETAIL_GROUP, "alarm_detail_group", 186) \
+    KEY(READ_MONITOR, "read_monitor", 187) \
+    CHANGE(START_HISTORY_QUERY, "start_history_query", 188) \
+    KEY(READ_QUERY_STATUS, "read_query_status", 189) \
+    KEY(READ_QUERY_DATA, "read_query_data", 190) \
+    CHANGE(ABORT_QUERY, "abort_query", 191) \
+    KEY(READ_VIZ_VALUE, "read_viz_value", 192) \
+    KEY(READ_DIRECTORY, "read_directory", 193) \
+    KEY(CHECK_UPDATE_STATUS, "check_update_status", 194) \
+    KEY(READ_SOFTWARE, "read_software", 195) \
+    KEY(GET_USERS, "get_users", 196) \
+    KEY(BPIDX, "bpidx", 197) \
+    KEY(READ_DATE_TIME, "read_date_time", 198) \
+    KEY(READ_PARM_VERSIONS, "read_parm_versions", 199) \
+    KEY(READ_PARM_INFO, "read_parm_info", 200) \
+    KEY(DEVICE_ID, "device_id", 201) \
+    KEY(READ_DYN_LIST_INFO, "read_dyn_list_info", 202) \
+    KEY(CHECK_DB_UPLOAD_STATUS, "check_db_upload_status", 203) \
+    KEY(READ_WEBVERSION, "read_webversion", 204) \
+    CHANGE(CLEAR_ALARMS, "clear_alarms", 205) \
+    KEY(READ_REPORT, "read_report", 206) \
+    KEY(READ_GENERIC, "read_generic", 207) \
+    KEY(READ_MENU_GROUPS, "read_menu_groups", 208) \
+    KEY(READ_ALARM_RELAYS, "read_alarm_relays", 209) \
+    KEY(READ_METERS, "read_meters", 210) \
+    KEY(READ_MONITOR_SUMMARY, "read_monitor_summary", 211) \
+    KEY(READ_MONITOR_DETAIL, "read_monitor_detail", 212) \
+    CHANGE(WRITE_SCHEDULE_TIMES, "write_schedule_times", 213) \
+    CHANGE(WRITE_HOLIDAY_SCH, "write_holiday_sch", 214) \
+    KEY(OPTIMIZATION, "optimization", 215) \
+    KEY(READ_MONITOR_HISTORY_CFG, "read_monitor_history_cfg", 216) \
+    KEY(READ_VIZ_FILE, "read_viz_file", 217) \
+    KEY(READ_STORE_SCHEDULE, "read_store_schedule", 218) \
+    CHANGE(WRITE_STORE_SCHEDULE, "write_store_schedule", 219) \
+    KEY(READ_HVAC_UNIT, "read_hvac_unit", 220) \
+    KEY(READ_LIGHTING_ZONE, "read_lighting_zone", 221) \
+    CHANGE(SET_ZONE_OVERRIDE, "set_zone_override", 222) \
+    CHANGE(SET_STORE_TIME, "set_store_time", 223) \
+    CHANGE(WRITE_DIGI_OP, "write_digi_op", 224) \
+    CHANGE(WRITE_VAL, "write_val", 225) \
+    CHANGE(WRITE_ALARM_ACK, "write_alarm_ack", 226) \
+    CHANGE(WRITE_SYS_NOTES, "write_sys_notes", 227) \
+    KEY(OP_MODE, "op_mode", 228) \
+    KEY(OPERATION, "operation", 230) \
+    CHANGE(WRITE_ALARM_CLEAR, "write_alarm_clear", 231) \
+    CHANGE(WRITE_HVAC_UNIT, "write_hvac_unit", 232) \
+    CHANGE(WRITE_HVAC_SETBACK, "write_hvac_setback", 234) \
+    CHANGE(WRITE_LIGHTING_ZONE, "write_lighting_zone", 235) \
+    CHANGE(WRITE_UNIT, "write_unit", 236) \
+    CHANGE(SET_OFFSET, "set_offset", 237) \
+    KEY(READ_METER, "read_meter", 238) \
+    CHANGE(SET_DIN_LANG, "set_din_lang", 239) \
+    CHANGE(UPDATE_CODE, "update_code", 240) \
+    CHANGE(SAVE_DATABASE, "save_database", 241) \
+    CHANGE(LOAD_DATABASE, "load_database", 242) \
+    CHANGE(FORCE_RESET, "force_reset", 243) \
+    KEY(DESCRIPTION, "description", 244) \
+    CHANGE(CLEAR_PROF_STATS, "clear_prof_stats", 248) \
+    CHANGE(SET_INHIBIT, "set_inhibit", 250) \
+    KEY(LIST_NAME, "list_name", 256) \
+    KEY(TABLE_NAME, "table_name", 257) \
+    KEY(GET_LIST, "get_list", 320) \
+    KEY(SYSTEM_CONFIGURE, "system_configure", 321) \
+    KEY(AUTH_CONFIGURE, "auth_configure", 322) \
+    KEY(TIME_CONFIGURE, "time_configure", 323) \
+    KEY(COMM_CONFIGURE, "comm_configure", 324) \
+    KEY(ALARMSYS_CONFIGURE, "alarmsys_configure", 325) \
+    KEY(MIS_CONFIGURE, "mis_configure", 326) \
+    KEY(CONTROL_CONFIGURE, "control_configure", 327) \
+    KEY(SUCTION_CONFIGURE, "suction_configure", 328) \
+    KEY(CONDENSER_CONFIGURE, "condenser_configure", 329) \
+    KEY(EVAPORATOR_CONFIGURE, "evaporator_configure", 330) \
+    KEY(SCHEDULE_CONFIGURE, "schedule_configure", 331) \
+    KEY(HVAC_CONFIGURE, "hvac_configure", 332) \
+    KEY(LIGHT_CONFIGURE, "light_configure", 333) \
+    KEY(ENERGY_CONFIGURE, "energy_configure", 334) \
+    CHANGE(SET_MONITOR_POINT, "set_monitor_point", 335) \
+    KEY(READ_LIST, "read_list", 336) \
+    KEY(INDEX, "index", 337) \
+    KEY(TABLEADDRESS, "tableaddress", 338) \
+    KEY(CONFIGURETYPE, "configuretype", 339) \
+    KEY(LISTTABNAME, "listtabname", 340) \
+    KEY(COMBO, "combo", 341) \
+    KEY(LISTINDEX, "listindex", 342) \
+    KEY(ISCONFIGURE, "isconfigure", 343) \
+    KEY(LISTCOMBO, "listcombo", 344) \
+    KEY(OLD_CFGTYPE, "old_cfgtype", 345) \
+    KEY(LISTGROUP, "listgroup", 346) \
+    KEY(READ_INFO, "read_info", 347) \
+    KEY(INFO_INDEX, "info_index", 348) \
+    KEY(CALPTINDEX, "calptindex", 349) \
+    KEY(DOMAIN, "domain", 350) \
+    CHANGE(WRITE_LIST, "write_list", 352) \
+    KEY(ENTERFUNC, "enterfunc", 353) \
+    KEY(PNUM, "pnum", 354) \
+    KEY(BNUM, "bnum", 355) \
+    KEY(OVER, "over", 356) \
+    KEY(TOKEN, "token", 357) \
+    KEY(IVAL, "ival", 358) \
+    KEY(FVAL, "fval", 359) \
+    KEY(VALUE, "value", 360) \
+    KEY(PARENTPNUM, "parentpnum", 361) \
+    KEY(PARENTBNUM, "parentbnum", 362) \
+    KEY(PARENTGROUP, "parentgroup", 363) \
+    KEY(PARENTLISTINDEX, "parentlistindex", 364) \
+    KEY(USEPARENT, "useparent", 365) \
+    KEY(AUTHTYPE, "authtype", 366) \
+    KEY(AUTHTYPETAB, "authtypetab", 367) \
+    KEY(READ_STATUS, "read_status", 368) \
+    KEY(STYPE, "stype", 369) \
+    KEY(READ_KR_DEVICE_VALUE, "read_kr_device_value", 370) \
+    KEY(SINGLECFG, "singlecfg", 371) \
+    CHANGE(WRITE_LANGUAGE, "write_language", 372) \
+    CHANGE(WRITE_HISTORY, "write_history", 373) \
+    KEY(READ_FFS_FILES, "read_ffs_files", 374) \
+    CHANGE(DELETE_FFS_FILES, "delete_ffs_files", 375) \
+    CHANGE(SET_DIALOGBOX, "set_dialogbox", 376) \
+    KEY(READ_FTP_STATUS, "read_ftp_status", 377) \
+    KEY(READ_TABLE, "read_table", 384) \
+    KEY(EVAP, "evap", 385) \
+    KEY(EVAP_GENERIC, "evap_generic", 386) \
+    KEY(ALARMS, "alarms", 387) \
+    KEY(ALARM_ROUTE, "alarm_route", 388) \
+    KEY(SETUP_MISC_RO, "setup_misc_ro", 389) \
+    KEY(SETUP_MISC_OI, "setup_misc_oi", 390) \
+    KEY(SETUP_MISC_SI, "setup_misc_si", 391) \
+    KEY(SETUP_MISC_VO, "setup_misc_vo", 392) \
+    KEY(CONFIGURE, "configure", 393) \
+    KEY(FILEMANAGEMENT, "filemanagement", 394) \
+    KEY(MESSAGES, "messages", 395) \
+    KEY(ALARM_STATUS, "alarm_status", 396) \
+    KEY(READ_HVAC_SERVICE, "read_hvac_service", 397) \
+    KEY(READ_HVACS, "read_hvacs", 398) \
+    CHANGE(SET_HVAC_SERVICE, "set_hvac_service", 399) \
+    KEY(READ_REFRIGERATION, "read_refrigeration", 400) \
+    KEY(READ_HVAC, "read_hvac", 401) \
+    KEY(READ_LIGHTING, "read_lighting", 402) \
+    KEY(READ_MISC, "read_misc", 403) \
+    KEY(READ_SCHEDULE, "read_schedule", 404) \
+    KEY(READ_OTHERS, "read_others", 405) \
+    KEY(READ_POINTS_OI, "read_points_oi", 406) \
+    KEY(READ_POINTS_RO, "read_points_ro", 407) \
+    KEY(READ_POINTS_SI, "read_points_si", 408) \
+    KEY(READ_POINTS_VO, "read_points_vo", 409) \
+    KEY(READ_DEVICE_TYPE_EVAP, "read_device_type_evap", 410) \
+    KEY(READ_DEVICE_TYPE_RACK, "read_device_type_rack", 411) \
+    KEY(READ_DEVICE_TYPE_HVAC, "read_device_type_hvac", 412) \
+    KEY(READ_DEVICE_TYPE_METER, "read_device_type_meter", 413) \
+    KEY(READ_DEVICE_TYPE_DRIVE, "read_device_type_drive", 414) \
+    KEY(AUDIT1, "audit1", 416) \
+    KEY(AUDIT2, "audit2", 417) \
+    KEY(AUDIT3, "audit3", 418) \
+    KEY(AUDIT4, "audit4", 419) \
+    CHANGE(RENAME_FILE, "rename_file", 420) \
+    CHANGE(DELETE_FILES, "delete_files", 421) \
+    KEY(READ_DATABASE_PARMS, "read_database_parms", 422) \
+    CHANGE(SIM_WRITE_MISC_VALUE, "sim_write_misc_value", 432) \
+    CHANGE(SIM_ENABLE_TASK, "sim_enable_task", 433) \
+    CHANGE(WIN_SAVEDATABASE, "win_savedatabase", 434) \
+    CHANGE(WIN_LOADDATABASE, "win_loaddatabase", 435) \
+    KEY(CALTABLE, "caltable", 436) \
+    CHANGE(WIN_OPENDIRECTORY, "win_opendirectory", 437) \
+    CHANGE(WIN_UPDATE_VIZ_STATUS, "win_update_viz_status", 438) \
+    KEY(SIM_READ_TASK, "sim_read_task", 439) \
+    KEY(TASKNAME, "taskname", 464) \
+    KEY(READ_SUCTION_GROUP, "read_suction_group", 480) \
+    CHANGE(SET_SUCTION_GROUP, "set_suction_group", 481) \
+    KEY(READ_CONDENSER, "read_condenser", 482) \
+    CHANGE(SET_CONDENSER, "set_condenser", 483) \
+    KEY(READ_CIRCUIT, "read_circuit", 484) \
+    CHANGE(SET_CIRCUIT, "set_circuit", 485) \
+    KEY(SUCTION_ID, "suction_id", 486) \
+    KEY(RACK_ID, "rack_id", 487) \
+    KEY(CIRCUIT_ID, "circuit_id", 488)
+
+// Keyword codes the request cycle and its handlers name: XK_ and the keyword in capitals, one
+// member a keyword of the list.
+#define XML_KEYWORD_MEMBER(id, name, code) XK_##id = (code),
+#define XML_KEYWORD_NO_MEMBER(id, name, code)
+enum XML_KEYWORD_CODE : int32_t {
+    XML_KEYWORD_LIST(XML_KEYWORD_MEMBER, XML_KEYWORD_MEMBER, XML_KEYWORD_NO_MEMBER)
+};
+#undef XML_KEYWORD_MEMBER
+#undef XML_KEYWORD_NO_MEMBER
+
+// The rows of the list, second records too, in its order: the keyword table is built from them.
+#define XML_KEYWORD_ROW_OF(id, name, code) {name, code},
+#define XML_KEYWORD_CHANGE_ROW_OF(id, name, code) {name, code, XML_CHANGES},
+inline constexpr XML_KEYWORD_ROW XML_KEYWORD_ROWS[] = {
+    XML_KEYWORD_LIST(XML_KEYWORD_ROW_OF, XML_KEYWORD_CHANGE_ROW_OF, XML_KEYWORD_ROW_OF)
+};
+#undef XML_KEYWORD_ROW_OF
+#undef XML_KEYWORD_CHANGE_ROW_OF
+constexpr int XML_KEYWORD_RECORDS = static_cast<int>(std::size(XML_KEYWORD_ROWS));
+
+// Whether two keyword names are the same, at compile time.
+constexpr bool Xml_row_names_equal(const char* a, const char* b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// The keyword table: the rows with their names in place, sorted by name at start for lookups.
+constexpr int XML_KEYWORD_NAME_SIZE = 280;
+struct XML_KEYWORD {
+    char name[XML_KEYWORD_NAME_SIZE];
+    int32_t code;
+    uint8_t changes = 0;   // XML_CHANGES: a request that changes the controller's state
+};
+// The records, then one with an empty name and code 0.  In the rows' order until sorted.
+extern std::array<XML_KEYWORD, XML_KEYWORD_RECORDS + 1> xml_keywords;
 // The number of records once counted and sorted (0 before).
 extern int32_t xml_keyword_count;
 
@@ -38,90 +411,6 @@ int32_t Xml_keyword_code(const char* name);
 bool Xml_request_changes(int32_t code);
 // The first record of the table (in its present order) with this code and a name, or none.
 const XML_KEYWORD* Xml_keyword_of_code(int32_t code);
-
-// Keyword codes the request cycle and its handlers name.
-enum XML_KEYWORD_CODE : int32_t {
-    XK_CMD = 1, XK_RESP = 2, XK_VAL = 3, XK_ACTION = 16, XK_LANG = 17, XK_DATE_FORMAT = 18,
-    XK_TIME_FORMAT = 19, XK_UNITS = 20, XK_NUM_ONLY = 21, XK_VALID_ONLY = 22, XK_FORCE_AUTH = 23,
-    XK_NODETYPE = 32, XK_NODE = 33, XK_NAME = 37, XK_DAY = 56, XK_AHINDEX = 57, XK_ACCT = 81,
-    XK_AUTH = 82, XK_USER = 85, XK_PASSWORD = 86, XK_VERSION = 120, XK_COMPRESS = 131,
-    XK_INDEX = 337, XK_AUTHTYPE = 366, XK_SUCTION_ID = 486, XK_RACK_ID = 487,
-    XK_CIRCUIT_ID = 488, XK_VID = 34, XK_CID = 35, XK_FIELD = 36, XK_MIN = 38, XK_MAX = 39,
-    XK_DEFAULT = 40, XK_ALL = 41, XK_TAG = 42, XK_SET = 43, XK_MOD = 66, XK_POINT = 67,
-    XK_SECT = 68, XK_DEVICE_ID = 201, XK_ARG1 = 124, XK_ARG2 = 125, XK_ARG3 = 126,
-    // Requests.
-    XK_GETAUTH = 80, XK_READ_VAL = 153, XK_READ_DEVICE_SUMMARY = 162, XK_READ_UNITS = 165,
-    XK_READ_DATE_TIME = 198, XK_READ_PARM_VERSIONS = 199, XK_READ_PARM_INFO = 200,
-    XK_READ_DYN_LIST_INFO = 202, XK_READ_MENU_GROUPS = 208, XK_WRITE_VAL = 225,
-    XK_WRITE_UNIT = 236, XK_READ_DATABASE_PARMS = 422,
-    XK_ABORT_QUERY = 191, XK_READ_WEBVERSION = 204, XK_GET_LIST = 320, XK_READ_FFS_FILES = 374,
-    XK_DELETE_FFS_FILES = 375, XK_READ_REFRIGERATION = 400,
-    // The alarm and I/O point requests and their arguments.
-    XK_ONLY = 48, XK_TIME = 49, XK_BEFORE = 50, XK_AFTER = 51, XK_CURRENT = 52, XK_NEWEST = 53,
-    XK_OLDEST = 54, XK_EXPANDED = 55, XK_REF = 110, XK_VALUE = 360,
-    XK_ALARM_DETAIL = 147, XK_ALARM_SUMMARY = 149, XK_READ_INPUT = 156, XK_READ_INPUTS = 157,
-    XK_READ_RELAY = 158, XK_READ_RELAYS = 159, XK_READ_SENSOR = 160, XK_READ_SENSORS = 161,
-    XK_READ_VAR_OUT = 163, XK_READ_VAR_OUTS = 164, XK_READ_GENERIC_ALARMS = 170,
-    XK_ALARM_DETAIL_GROUP = 186, XK_CLEAR_ALARMS = 205, XK_READ_ALARM_RELAYS = 209,
-    XK_WRITE_ALARM_ACK = 226, XK_WRITE_ALARM_CLEAR = 231, XK_SET_OFFSET = 237,
-    // The page requests' selection of a page, a tab and the object it shows.
-    XK_LIST_NAME = 256, XK_TABLE_NAME = 257, XK_GROUP = 105, XK_PAGE = 142, XK_BPIDX = 197,
-    XK_TABLEADDRESS = 338, XK_CONFIGURETYPE = 339, XK_COMBO = 341, XK_ISCONFIGURE = 343,
-    XK_OLD_CFGTYPE = 345, XK_CALPTINDEX = 349, XK_PARENTPNUM = 361, XK_PARENTBNUM = 362,
-    XK_PARENTGROUP = 363, XK_PARENTLISTINDEX = 364, XK_USEPARENT = 365, XK_STYPE = 369,
-    XK_IOTYPE = 137,
-    // The edited row write_list sends back: its parameter, indexes, kinds, put and value, and the
-    // texts of its audit entry.
-    XK_TYPE = 117, XK_WIDTH = 136, XK_DOMAIN = 350, XK_ENTERFUNC = 353, XK_PNUM = 354, XK_BNUM = 355,
-    XK_OVER = 356, XK_TOKEN = 357, XK_IVAL = 358, XK_FVAL = 359, XK_AUDIT1 = 416, XK_AUDIT2 = 417,
-    XK_AUDIT3 = 418, XK_AUDIT4 = 419,
-    // The rest of the page requests' argument slots, the page requests themselves and the tables
-    // a page request names.
-    XK_SYSTEM_CONFIGURE = 321, XK_LISTTABNAME = 340, XK_LISTINDEX = 342, XK_LISTCOMBO = 344,
-    XK_LISTGROUP = 346, XK_AUTHTYPETAB = 367, XK_READ_LIST = 336, XK_WRITE_LIST = 352,
-    XK_READ_STATUS = 368, XK_READ_KR_DEVICE_VALUE = 370, XK_READ_TABLE = 384, XK_EVAP = 385,
-    XK_EVAP_GENERIC = 386, XK_ALARMS = 387, XK_ALARM_ROUTE = 388, XK_CONFIGURE = 393,
-    XK_FILEMANAGEMENT = 394, XK_MESSAGES = 395, XK_ALARM_STATUS = 396, XK_CALTABLE = 436,
-    // The schedule requests' arguments.
-    XK_RANGE = 25, XK_OFFSET = 26, XK_NUM_SCHEDS = 27, XK_SCH_TYPE = 28, XK_HUMIDITY = 30,
-    XK_NEW = 58, XK_MONTH = 59, XK_WEEK = 60, XK_HOUR = 61, XK_MINUTE = 62, XK_YEAR = 63,
-    XK_ID = 64, XK_STATUS = 114,
-    // The history, device panel and file requests' arguments.
-    XK_DIRECTORY = 84, XK_SAMPLE_RATE = 121, XK_STARTTIME = 122, XK_FILENAME = 127,
-    XK_START_POINT = 128, XK_HIST_INDEX = 129, XK_AVERAGED_OVER = 132, XK_START_EPOCH = 133,
-    XK_STOP_EPOCH = 134, XK_QUERY_ID = 135, XK_HIST_FILE = 143, XK_OPTIMIZATION = 215,
-    XK_DESCRIPTION = 244, XK_INFO_INDEX = 348, XK_SINGLECFG = 371, XK_TASKNAME = 464,
-    // The requests of the feature folders' handlers.
-    XK_SCHEDULE_DETAIL = 167, XK_SCHEDULE_SUMMARY = 168, XK_READ_HOLIDAYS = 169,
-    XK_READ_DEVICE_ALARMS = 171, XK_READ_HISTORY = 172, XK_READ_HISTORY_CFG = 173,
-    XK_READ_DEVICE_HISTORY_CFG = 174, XK_READ_DEVICE_SCHEDULES = 175, XK_READ_SYS_NOTES = 176,
-    XK_SET_DEFROST = 177, XK_SET_LIGHT = 178, XK_SET_MAIN_SWITCH = 179, XK_SET_CLEANING = 180,
-    XK_SET_SHUTDOWN = 181, XK_SET_NIGHT_SETBACK = 182, XK_READ_DEVICE = 154, XK_READ_DEVICES = 155,
-    XK_READ_DEVICE_PARAMS = 183, XK_READ_DEVICE_VALUE = 184, XK_READ_DEVICE_GROUP = 185,
-    XK_READ_MONITOR = 187, XK_START_HISTORY_QUERY = 188, XK_READ_QUERY_STATUS = 189,
-    XK_READ_QUERY_DATA = 190, XK_READ_VIZ_VALUE = 192, XK_READ_DIRECTORY = 193,
-    XK_CHECK_UPDATE_STATUS = 194, XK_READ_SOFTWARE = 195, XK_GET_USERS = 196,
-    XK_CHECK_DB_UPLOAD_STATUS = 203, XK_READ_REPORT = 206, XK_READ_GENERIC = 207,
-    XK_READ_METERS = 210, XK_READ_MONITOR_SUMMARY = 211, XK_READ_MONITOR_DETAIL = 212,
-    XK_WRITE_SCHEDULE_TIMES = 213, XK_WRITE_HOLIDAY_SCH = 214, XK_READ_MONITOR_HISTORY_CFG = 216,
-    XK_READ_VIZ_FILE = 217, XK_READ_STORE_SCHEDULE = 218, XK_WRITE_STORE_SCHEDULE = 219,
-    XK_READ_HVAC_UNIT = 220, XK_READ_LIGHTING_ZONE = 221, XK_SET_ZONE_OVERRIDE = 222,
-    XK_SET_STORE_TIME = 223, XK_WRITE_DIGI_OP = 224, XK_WRITE_SYS_NOTES = 227,
-    XK_WRITE_HVAC_UNIT = 232, XK_WRITE_HVAC_SETBACK = 234, XK_WRITE_LIGHTING_ZONE = 235,
-    XK_READ_METER = 238, XK_SET_DIN_LANG = 239, XK_UPDATE_CODE = 240, XK_SAVE_DATABASE = 241,
-    XK_LOAD_DATABASE = 242, XK_FORCE_RESET = 243, XK_CLEAR_PROF_STATS = 248, XK_SET_INHIBIT = 250,
-    XK_SET_MONITOR_POINT = 335, XK_READ_INFO = 347, XK_WRITE_LANGUAGE = 372, XK_WRITE_HISTORY = 373,
-    XK_SET_DIALOGBOX = 376, XK_READ_FTP_STATUS = 377, XK_READ_HVAC_SERVICE = 397, XK_READ_HVACS = 398,
-    XK_SET_HVAC_SERVICE = 399, XK_READ_HVAC = 401, XK_READ_LIGHTING = 402, XK_READ_MISC = 403,
-    XK_READ_SCHEDULE = 404, XK_READ_OTHERS = 405, XK_READ_POINTS_OI = 406, XK_READ_POINTS_RO = 407,
-    XK_READ_POINTS_SI = 408, XK_READ_POINTS_VO = 409, XK_READ_DEVICE_TYPE_EVAP = 410,
-    XK_READ_DEVICE_TYPE_RACK = 411, XK_READ_DEVICE_TYPE_HVAC = 412, XK_READ_DEVICE_TYPE_METER = 413,
-    XK_READ_DEVICE_TYPE_DRIVE = 414, XK_RENAME_FILE = 420, XK_DELETE_FILES = 421,
-    XK_SIM_WRITE_MISC_VALUE = 432, XK_SIM_ENABLE_TASK = 433, XK_WIN_SAVEDATABASE = 434,
-    XK_WIN_LOADDATABASE = 435, XK_WIN_OPENDIRECTORY = 437, XK_WIN_UPDATE_VIZ_STATUS = 438,
-    XK_SIM_READ_TASK = 439, XK_READ_SUCTION_GROUP = 480, XK_SET_SUCTION_GROUP = 481,
-    XK_READ_CONDENSER = 482, XK_SET_CONDENSER = 483, XK_READ_CIRCUIT = 484, XK_SET_CIRCUIT = 485,
-};
 
 // ---- Arguments --------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "db/dbget.h"
 #include "db/dbphrase.h"
 #include "db/dbunits.h"
+#include "db/pointkind.h"
 #include "http/xmlkey.h"
 #include "http/xmltext.h"
 #include "kernel/kvars.h"
@@ -16,13 +17,6 @@
 namespace {
 constexpr size_t VALUE_BUFFER_SIZE = 200;   // a formatted number
 constexpr uint32_t VALUE_ELEM_OFFSET = 1;   // builders insert at this offset of the parent's text
-
-// Point kinds of Xml_point_alarm_count.
-constexpr int32_t PK_ON_OFF_INPUT = 0;
-constexpr int32_t PK_RELAY = 1;
-constexpr int32_t PK_SENSOR = 2;
-constexpr int32_t PK_VARIABLE_OUTPUT = 3;
-constexpr int32_t PK_CASE_CONTROLLER = 4;
 
 char yes_text[] = "yes";
 char no_text[] = "no";
@@ -347,11 +341,11 @@ int32_t Count_words_before_gap(const char* text) { return text && text[0] == ' '
 int32_t Xml_point_alarm_count(int32_t kind, int32_t point)
 {
     switch (kind) {
-    case PK_ON_OFF_INPUT:
-    case PK_RELAY: return Db_getval(digi_alarm_count, point);
-    case PK_SENSOR:
-    case PK_VARIABLE_OUTPUT: return Db_getval(anlg_alarm_count, point);
-    case PK_CASE_CONTROLLER:
+    case BDPT_KIND_OI:
+    case BDPT_KIND_RO: return Db_getval(digi_alarm_count, point);
+    case BDPT_KIND_SI:
+    case BDPT_KIND_VO: return Db_getval(anlg_alarm_count, point);
+    case BDPT_KIND_59X:
         return Db_getval(octl_alarm_count, point) + Db_getval(octl_alarm_count2, point);
     default: return 0;
     }

@@ -5,6 +5,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/startup/dbstartup.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
@@ -41,14 +42,11 @@ constexpr int32_t DEFAULT_PERIODS[DBIF_SCHED_SLOTS] = {120, 30, 20, 20};
 constexpr int VERSION_DIGITS_IGNORED = 10;   // versions differing only in the last digit agree
 constexpr int UNIT_LIST_MAX = 10;
 constexpr uint8_t LIST_END = 0xFF;
-constexpr int NODE_ENTRIES = 120;
-constexpr int POINT_KIND_59X = 4;
+constexpr int NODE_ENTRIES = DIM_SIZE_OCTL;
 constexpr int UNIT_INFO_TEXT_AT = 102;       // the 810 answer's text of peer addresses
 constexpr int PEER_ADDR_COUNT = 10;
 constexpr size_t PEER_ADDR_SHORT = 7;        // shorter entries are written as one blank
 constexpr int HIST_PAGE_COUNT = 60;
-constexpr int NODE_KIND_RTC = 5;
-constexpr int NODE_KIND_59X = 4;
 constexpr uint8_t READ_TAG = 1;
 // Refused changes logged before only every hundredth is (with the count so far).
 constexpr uint32_t REFUSED_LOG_FIRST = 10;
@@ -178,7 +176,7 @@ void Flash_59x_read(MSG_BUF* m)
     int n = 1;
     for (int e = 0; e < NODE_ENTRIES; ++e) {
         BDPT_REC rec{};
-        Bdpt_decode_addr(&rec, POINT_KIND_59X, pv::dbsy_octl_59_bdpt_num(e));
+        Bdpt_decode_addr(&rec, BDPT_KIND_59X, pv::dbsy_octl_59_bdpt_num(e));
         if (rec.kind != 0 && rec.kind != 255 && rec.point != 0)
             m->payload[n++] = rec.node;
     }
@@ -624,7 +622,7 @@ void Frontend_reply(MSG_BUF* m, const RECEIVED& r)
         const bool rtc = m->code == UMSG_NODE_RTC;
         if (ok && read) {
             if (link_services.octl_store_reply)
-                link_services.octl_store_reply(rtc ? NODE_KIND_RTC : NODE_KIND_59X, m);
+                link_services.octl_store_reply(rtc ? BDPT_KIND_RT : BDPT_KIND_59X, m);
         } else if (ok)
             PcPrintf(rtc ? "WRITERTC request was successful\n" : "WRITE59X request was successful\n");
         else if (rtc)

@@ -1,3 +1,5 @@
+// The leading decimal number of a device text: the one reader of the integers that device values
+// typed as text, description files and device lists begin with.
 #pragma once
 
 #include <cstdint>

@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "db/devcategory.h"
 #include "db_gen/plant_sizes.h"
 
 constexpr int32_t DEVICE_SLOT_COUNT = 10;
@@ -38,7 +39,7 @@ constexpr int32_t DEVICE_PARM_COUNT = 300;     // device parameters 1 to 300
 constexpr int32_t DEVICE_ENUM_VALUES = 101;    // entries of one drop list
 constexpr int32_t DEVICE_ENUM_LISTS = 70;      // drop lists (enumerations) of one device
 constexpr int32_t DEVICE_EVAPORATORS = 4;      // evaporator sections of a multi-evaporator device
-constexpr int32_t GN_NODE_COUNT = 120;         // node slots
+constexpr int32_t GN_NODE_COUNT = DIM_SIZE_OCTL;         // node slots
 constexpr int32_t DEVICE_LANG_PLACES = 8;      // places of a slot's language list
 constexpr int32_t DEVICE_XML_NAMES = 100;      // XML name records of a slot
 constexpr int32_t DEVICE_XML_TEXT_SIZE = 22;   // 20 characters, a terminator and a spare byte
@@ -46,10 +47,7 @@ constexpr int32_t DEVICE_LIST_NAME_SIZE = 17;  // 16 characters and a NUL
 constexpr int32_t DEVICE_BOOLEANIZE_ITEMS = 10;
 constexpr int32_t DEVICE_FILE_NAME_SIZE = 18;  // a description file name: 17 characters and a NUL
 
-// Category words: bit 0 of the second marks a multi-evaporator device, bit 1 of the first a
-// device without evaporator sections.
-constexpr uint16_t DEV_CATEGORY2_MULTI_EVAP = 0x0001;
-constexpr uint16_t DEV_CATEGORY1_NO_EVAPS = 0x0002;
+// The category bits (DEV_CATEGORY1_*, DEV_CATEGORY2_*) are named in db/devcategory.h.
 
 // The class of a regulator state (status_mlc_codes): 0 cooling, 1 no load, 2 defrost.
 enum DEV_MLC_CLASS : uint8_t { MLC_CLASS_COOLING = 0, MLC_CLASS_NONE = 1, MLC_CLASS_DEFROST = 2 };
@@ -60,12 +58,6 @@ enum DEVICE_PARM_TYPE : char { DEV_PARM_FLOAT = 'F', DEV_PARM_BOOL = 'B', DEV_PA
 // Access letters of device parameters: read only, read and write, logged, volatile.
 enum DEVICE_PARM_ACCESS : char { DEV_ACCESS_READ = 'R', DEV_ACCESS_WRITE = 'W', DEV_ACCESS_LOG = 'L',
                                  DEV_ACCESS_VOLATILE = 'V' };
-// Category bits of the first word: an evaporator (case controller), a device of a rack (no
-// evaporator sections), an HVAC unit, an energy meter, a drive (drives also carry the rack bit).
-constexpr uint16_t DEV_CATEGORY1_EVAPORATOR = 0x0001;
-constexpr uint16_t DEV_CATEGORY1_HVAC = 0x0008;
-constexpr uint16_t DEV_CATEGORY1_METER = 0x0010;
-constexpr uint16_t DEV_CATEGORY1_DRIVE = 0x0020;
 // The drive model whose parameters 4 to 7 read 100.0 or 212.0 while the drive is off.
 constexpr const char* DEV_SPECIAL_DRIVE_MODEL = "QZD-102";
 // Unit classes of device parameters that follow the unit settings: pressures, temperatures and

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 
 namespace {
@@ -10,7 +11,7 @@ constexpr uint8_t LETTER_NO_TIME = 'H';
 constexpr int32_t KIND_RCO = 20;
 constexpr int32_t NODE_ADDRESSES = 199;   // node addresses 1-199
 constexpr int32_t RCO_NODES = 99;
-constexpr int32_t NODE_DB_SIZE = 120;
+constexpr int32_t NODE_DB_SIZE = DIM_SIZE_NODE;
 constexpr int32_t SUBNETS = 19;
 constexpr uint8_t IP_SUBNET = 18;
 constexpr uint8_t IP_KIND = '>';

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int32_t DUP_LIST_SIZE = 120;
+#include "db_gen/plant_sizes.h"
+
+constexpr int32_t DUP_LIST_SIZE = DIM_SIZE_NODE;
 constexpr int32_t DUP_TEXT_SIZE = 12;
 
 // One node of the list.  IP controllers carry subnet 18, kind '>' and part of their MAC text.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "db/dbpoint.h"
+#include "db_gen/plant_sizes.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t GN_POSITIONS = 120;
+constexpr int32_t GN_POSITIONS = DIM_SIZE_OCTL;
 constexpr int32_t GN_PAYLOAD_MAX = 255;          // the length travels in one byte
 constexpr uint16_t PHRASE_BLANK = 4;             // nothing to show on a good reply
 constexpr uint16_t GN_REFRESH_TICKS = 10;        // the screen is read again 10 ticks after the reply
@@ -368,7 +369,7 @@ uint8_t Carrier_send_msg(int32_t unit, uint8_t command, uint8_t purpose)
         return 0;
     const int32_t node = rec.node;
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_SUCCESS, CARRIER_MSG_CODE, purpose,
-                                      GN_REFRESH_TICKS, NODE_REQ_IDLE, NK_CR},
+                                      GN_REFRESH_TICKS, NODE_REQ_IDLE, BDPT_KIND_CR},
                                      node);
     return static_cast<uint8_t>(
         Send_data_msg_mode(node_req.destination, &command, 1, node_req.source, CARRIER_MSG_CODE, seq, 0, GN_MODE_DEFAULT));

@@ -31,7 +31,7 @@ const DEVICE_SLOT* Usable_slot(int32_t node, int32_t* slot_index = nullptr)
     return s;
 }
 
-bool Is_pack(const DEVICE_SLOT* s) { return (Dev_category(s, 0) & DEVSLOT_CATEGORY_PACK) != 0; }
+bool Is_pack(const DEVICE_SLOT* s) { return (Dev_category(s, 0) & DEV_CATEGORY1_PACK) != 0; }
 
 // The row a pack channel names; -1 for a channel outside the pack's table, -2 for a limit channel
 // (*limit_row and *want_max set).
@@ -132,7 +132,7 @@ int32_t Gn_defrost_flag(const BDPT_REC* rec, int32_t item)
     if (pv::dbsy_node_status(NODE_STATUS_KIND_GN - 1, rec->node - 1) == 0)
         return 0;
     const DEVICE_SLOT* s = Node_device_slot(rec->point);
-    if (!s || !(Dev_category(s, 0) & DEVSLOT_CATEGORY_EVAPORATOR))
+    if (!s || !(Dev_category(s, 0) & DEV_CATEGORY1_EVAPORATOR))
         return 0;
     int32_t b = 0;
     if (item >= GN_ITEM_STATUS_FIRST && item <= GN_ITEM_STATUS_LAST)

@@ -4,14 +4,11 @@
 #pragma once
 #include <cstdint>
 
-constexpr int NODE_KIND_COUNT = 17;
+#include "db/pointkind.h"
 
-// Node kinds (the first 17 point kinds).
-enum NODE_KIND : uint8_t {
-    NK_OI = 0, NK_RO = 1, NK_SI = 2, NK_VO = 3, NK_59X = 4, NK_RT = 5, NK_EM = 6, NK_LP = 7,
-    NK_RX = 8, NK_CM = 9, NK_JT = 10, NK_DM = 11, NK_CT = 12, NK_DC = 13, NK_CH = 14, NK_CR = 15,
-    NK_GN = 16,
-};
+constexpr int NODE_KIND_COUNT = BDPT_KIND_LAST + 1;
+
+// Node kinds are the point kinds of db/pointkind.h (BDPT_KIND_OI to BDPT_KIND_GN).
 
 // Data types of node parameters, as the node holds them.
 enum NODE_DTYPE : uint8_t {

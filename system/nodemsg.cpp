@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "db/dbinfo.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/router.h"
@@ -20,11 +21,11 @@ namespace {
 
 constexpr uint16_t READ_REQUEST_CODE = 890;   // generic-node parameter request
 constexpr uint8_t READ_REQUEST_KIND = 2;      // payload byte 0 of a read request
-constexpr int32_t GN_SLOTS = 120;
+constexpr int32_t GN_SLOTS = DIM_SIZE_OCTL;
 constexpr int32_t GN_PARMS = 300;
 constexpr int32_t GN_POLLED = 50;
 constexpr int32_t NODE_ADDR_LAST = 199;
-constexpr int32_t NODE_TABLE_SIZE = 120;
+constexpr int32_t NODE_TABLE_SIZE = DIM_SIZE_NODE;
 constexpr int32_t NODE_TABLE_SUBNET = 17;     // the node-table index row of the node network
 constexpr uint8_t PHYS_CHANNEL_NO_READS = 4;  // nodes on this channel are not asked
 constexpr uint16_t NETWORK_UP = 255;
@@ -140,7 +141,7 @@ void Queue_node_read(int32_t node, int32_t parm, int32_t slot, bool flush)
             Send_read_batch();
         return;
     }
-    if (!Valid_request(node, parm, slot) || pv::dbsy_node_status(NK_GN, node - 1) == 0)
+    if (!Valid_request(node, parm, slot) || pv::dbsy_node_status(BDPT_KIND_GN, node - 1) == 0)
         return;
 
     int32_t mode = -1;   // no refresh-mode check
@@ -182,13 +183,12 @@ namespace {
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "system/nodemsg", Node_msg_reset};
 // The change action of an RTC's data update time writes the new value to the node at once: one
 // 32-bit node parameter of the RTC kind, code 254, command 2.
-constexpr int32_t NODE_KIND_RT = 5;
 constexpr uint16_t RTC_MESSAGE_CODE = 254;
 constexpr uint8_t RTC_WRITE_COMMAND = 2;
 int32_t Rtc_parm_send_long(int32_t node, int32_t index, int32_t value)
 {
     uint8_t payload[OCTL_PAYLOAD_MAX];
-    const int32_t length = Append_octl_long(payload, 0, NODE_KIND_RT, index, value);
+    const int32_t length = Append_octl_long(payload, 0, BDPT_KIND_RT, index, value);
     if (length <= 0)
         return 0;
     return Send_data_msg(static_cast<uint16_t>((this_81_addr << 8) | node), payload, static_cast<uint8_t>(length),

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "db/dbpoint.h"
+#include "db_gen/plant_sizes.h"
 
 // Commands of the steps.
 constexpr int32_t NODE_STEP_SELECTED = 251;   // the node already in gn_node_rec, alone
@@ -22,8 +23,8 @@ constexpr int32_t NODE_STEP_FIRST = 253;      // the first listed node
 constexpr int32_t NODE_STEP_CONTINUE = 254;   // the current node: a reply came
 // The quick set-up step that ends it as failed.
 constexpr int32_t GN_QUICK_SETUP_END = 180;
-// The list entries 1 to 120; "none left" past them.
-constexpr int32_t GN_LIST_ENTRIES = 120;
+// The list entries 1 to GN_LIST_ENTRIES; "none left" past them.
+constexpr int32_t GN_LIST_ENTRIES = DIM_SIZE_OCTL;
 constexpr int32_t GN_LIST_NONE = GN_LIST_ENTRIES + 1;
 
 // Sequencer state.

@@ -1,20 +1,31 @@
 #!/usr/bin/env python3
-"""Checks that the reply error codes, the keyword codes and the plant sizes each keep their one
-home.
+"""Checks that the reply error codes, the keyword codes, the plant sizes and the named parameter
+values each keep their one home.
 
 - Reply error codes live in the enum XML_ERROR of http/xmlreq.h, one name a code, with their
   texts in XML_ERROR_ROWS beside it.  Elsewhere in http/ and web/ no constant or enum member
   named as an error (ERR in its name) may hold a number of the codes, and no element's "error"
   attribute is written from a number in quotes.
-- Keyword codes live in the enum XML_KEYWORD_CODE of http/xmlkey.h, each named XK_ and its
-  keyword.  Elsewhere in http/, web/ and screens/ no constant or enum member named as a keyword
-  code (XK_... or KW_...) is given a number: a copy that is mistyped reads another attribute than
-  its name says.
+- Keyword codes live in the list XML_KEYWORD_LIST of http/xmlkey.h, one row (ID, "name", code)
+  a keyword, from which its enum XML_KEYWORD_CODE takes each member XK_ID: a row's ID is its name
+  in capitals, and no XK_ name of the home is given a number outside the list.  Elsewhere in
+  http/, web/ and screens/ no constant or enum member named as a keyword code (XK_... or KW_...)
+  is given a number: a copy that is mistyped reads another attribute than its name says.
 - Plant sizes live in the generated db_gen/plant_sizes.h (from db/params/dim_kinds.txt).  No
   source of the program, its benchmarks or fuzz targets gives a constant named as a plant size
   (RACKS, SUCTION_GROUPS, CIRCUITS, ...) that size's number of its own; a test that pins a size
   keeps its number beside a static_assert against the generated one.  The web client's modules
   take theirs from the generated codes.js the same way: no module gives such a name a number.
+- The values of list-valued parameters that pick a page or a step (the generic HVAC method, circuit
+  kind and meter kind, the zoned leak detector, the generic rack, the water-cooled condenser) live
+  in the generated db_gen/param_values.h and codes.js.  No source or client module outside tests/
+  and tools/ gives a constant or enum member named as one of them (HVAC_GENERIC, CT_TYPE_GENERIC,
+  LEAK_ZONED, COND_WATER, ...) that value.
+- Status types live in web/engine/status_types.h, and the program's folders count the compressors
+  of a group, the node places, the calculated points, the schedules and the point slots by the
+  generated sizes: see the block above main.
+- The alarm lists' classes and the node status screen's views keep their one list each: see the
+  block above main.
 
 It prints one line per fault and fails when there is any.
 
@@ -28,10 +39,15 @@ CODE_HOME = pathlib.Path("http/xmlreq.h")
 CODE_FOLDERS = ("http", "web")
 KEYWORD_HOME = pathlib.Path("http/xmlkey.h")
 KEYWORD_FOLDERS = ("http", "web", "screens")
-KEYWORD_ROW = re.compile(r"\b(XK_[A-Z0-9_]+) = (\d+)\b")
+# A row of the keywords' list: KEY(ID, "name", code), or CHANGE(...) or AGAIN(...) alike.
+KEYWORD_ROW = re.compile(r'\b(?:KEY|CHANGE|AGAIN)\(\s*(\w+)\s*,\s*"([^"]*)"\s*,\s*(\d+)\s*\)')
+# The enum names a row's code with this prefix and the row's ID.
+KEYWORD_MEMBER_PREFIX = "XK_"
 # A constant or enum member named as a keyword code, given a number.
 KEYWORD_CONSTANT = re.compile(r"\b((?:XK|KW)_[A-Z0-9_]+)\s*=\s*(\d+)\b")
 SIZE_SKIP = ("tests", "build", "tools")
+# A constant or enum member given a number: its name says which family's copy it would be.
+NAMED_NUMBER = re.compile(r"\b([A-Z][A-Z0-9_]*)\s*=\s*(\d+)\b")
 ENUM_ROW = re.compile(r"^\s+(XE_[A-Z0-9_]+) = (\d+),", re.M)
 # A constant or enum member named as a reply error (XML_ERR_..., MON_ERR_..., ERR_...), given a
 # number.
@@ -92,27 +108,56 @@ def read_kinds(root):
     return kinds
 
 
+def _lines(path):
+    """The lines of a file, read once however many families look at it."""
+    lines = _READ.get(path)
+    if lines is None:
+        lines = _READ[path] = path.read_text(errors="replace").splitlines()
+    return lines
+
+
+_READ = {}
+
+
+def source_lines(root, folders=None, skip=(), suffixes=(".cpp", ".h"), homes=()):
+    """(path below root, line number, code) of each line of the sources below `folders`, or below
+    every top folder of the tree but `skip` (and hidden and build folders) when none are given: the
+    code is the line up to its comment; the homes are left out."""
+    if folders is None:
+        tops = [d for d in sorted(root.iterdir())
+                if d.is_dir() and d.name not in skip and not d.name.startswith((".", "build"))]
+    else:
+        tops = [root / f for f in folders if (root / f).is_dir()]
+    homes = set(homes)
+    for path in (p for top in tops for p in sorted(top.rglob("*"))):
+        rel = path.relative_to(root)
+        if path.suffix not in suffixes or rel in homes or not path.is_file():
+            continue
+        for no, line in enumerate(_lines(path), 1):
+            yield rel, no, line.split("//", 1)[0]
+
+
+def client_lines(root):
+    """The lines of the web client's own modules, as source_lines gives them."""
+    return ((rel, no, code) for rel, no, code in source_lines(root, (str(CLIENT_FOLDER),), suffixes=(".js",))
+            if rel.parent == CLIENT_FOLDER)
+
+
 def code_faults(root):
     faults = []
     home = (root / CODE_HOME).read_text()
     codes = {int(v) for _n, v in ENUM_ROW.findall(home)}
     if not codes:
         return [f"{CODE_HOME}: no reply error codes found"]
-    for folder in CODE_FOLDERS:
-        for path in sorted((root / folder).rglob("*")):
-            if path.suffix not in (".cpp", ".h") or path.relative_to(root) == CODE_HOME:
-                continue
-            rel = path.relative_to(root)
-            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-                code = line.split("//", 1)[0]
-                for name, value in ERROR_CONSTANT.findall(code):
-                    if int(value) in codes and int(value) != 0:
-                        faults.append(f"{rel}:{no}: {name} = {value} is a reply error code of its own; "
-                                      f"name it from XML_ERROR in {CODE_HOME}")
-                for value in QUOTED_ERROR.findall(code):
-                    if int(value) in codes and int(value) != 0:
-                        faults.append(f"{rel}:{no}: error code {value} written in quotes; "
-                                      f"write it from XML_ERROR in {CODE_HOME}")
+    for rel, no, code in source_lines(root, CODE_FOLDERS, homes=(CODE_HOME,)):
+        for name, value in ERROR_CONSTANT.findall(code):
+            if int(value) in codes and int(value) != 0:
+                faults.append(f"{rel}:{no}: {name} = {value} is a reply error code of its own; "
+                              f"name it from XML_ERROR in {CODE_HOME}")
+        for value in QUOTED_ERROR.findall(code):
+            if int(value) in codes and int(value) != 0:
+                faults.append(f"{rel}:{no}: error code {value} written in quotes; "
+                              f"write it from XML_ERROR in {CODE_HOME}")
     return faults
 
 
@@ -121,15 +166,21 @@ def keyword_faults(root):
     if not home.is_file() or not KEYWORD_ROW.search(home.read_text()):
         return [f"{KEYWORD_HOME}: no keyword codes found"]
     faults = []
-    for folder in KEYWORD_FOLDERS:
-        for path in sorted((root / folder).rglob("*")):
-            if path.suffix not in (".cpp", ".h") or path.relative_to(root) == KEYWORD_HOME:
-                continue
-            rel = path.relative_to(root)
-            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-                for name, value in KEYWORD_CONSTANT.findall(line.split("//", 1)[0]):
-                    faults.append(f"{rel}:{no}: {name} = {value} is a keyword code of its own; "
-                                  f"name it from XML_KEYWORD_CODE in {KEYWORD_HOME}")
+    # In the home, each row's ID is its keyword in capitals (the enum names its code XK_ and the
+    # ID), and no XK_ or KW_ name is given a number outside the list.
+    for no, line in enumerate(home.read_text(errors="replace").splitlines(), 1):
+        code = line.split("//", 1)[0]
+        for ident, name, _value in KEYWORD_ROW.findall(code):
+            if ident != name.upper():
+                faults.append(f"{KEYWORD_HOME}:{no}: the row of \"{name}\" names its code "
+                              f"{KEYWORD_MEMBER_PREFIX + ident}; give it the ID {name.upper()}")
+        for member, value in KEYWORD_CONSTANT.findall(code):
+            faults.append(f"{KEYWORD_HOME}:{no}: {member} = {value} is a keyword code outside the list; "
+                          f"give its keyword a row of XML_KEYWORD_LIST")
+    for rel, no, code in source_lines(root, KEYWORD_FOLDERS, homes=(KEYWORD_HOME,)):
+        for name, value in KEYWORD_CONSTANT.findall(code):
+            faults.append(f"{rel}:{no}: {name} = {value} is a keyword code of its own; "
+                          f"name it from XML_KEYWORD_CODE in {KEYWORD_HOME}")
     return faults
 
 
@@ -137,38 +188,263 @@ def size_faults(root):
     faults = []
     kinds = read_kinds(root)
     sizes = [(re.compile(r"^%s%s$" % (SIZE_PREFIX, pattern)), kind) for pattern, kind in SIZE_NAMES]
-    tops = [d for d in sorted(root.iterdir())
-            if d.is_dir() and d.name not in SIZE_SKIP and not d.name.startswith((".", "build"))]
 
     def given(name, value):
         return [kind for pattern, kind in sizes if pattern.match(name) and kind in kinds and int(value) == kinds[kind]]
 
-    for path in (p for top in tops for p in sorted(top.rglob("*"))):
-        if not path.is_file():
+    for rel, no, code in source_lines(root, skip=SIZE_SKIP):
+        if "constexpr" not in code:
             continue
-        rel = path.relative_to(root)
-        if path.suffix in (".cpp", ".h"):
-            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-                code = line.split("//", 1)[0]
-                if "constexpr" not in code:
-                    continue
-                for m in SIZE_CONSTANT.finditer(code):
-                    name, value = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
-                    for kind in given(name, value):
-                        faults.append(f"{rel}:{no}: {name} = {value} is the plant's size of its own; "
-                                      f"take DIM_SIZE_{kind} from db_gen/plant_sizes.h")
-        elif path.suffix == ".js" and rel.parent == CLIENT_FOLDER:
-            for no, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-                for name, value in CLIENT_CONSTANT.findall(line.split("//", 1)[0]):
-                    for kind in given(name, value):
-                        faults.append(f"{rel}:{no}: {name} = {value} is the plant's size of its own; "
-                                      f"import DIM_SIZE_{kind} from codes.js")
+        for m in SIZE_CONSTANT.finditer(code):
+            name, value = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
+            for kind in given(name, value):
+                faults.append(f"{rel}:{no}: {name} = {value} is the plant's size of its own; "
+                              f"take DIM_SIZE_{kind} from db_gen/plant_sizes.h")
+    for rel, no, code in client_lines(root):
+        for name, value in CLIENT_CONSTANT.findall(code):
+            for kind in given(name, value):
+                faults.append(f"{rel}:{no}: {name} = {value} is the plant's size of its own; "
+                              f"import DIM_SIZE_{kind} from codes.js")
+    return faults
+
+
+# Named parameter values live in the generated db_gen/param_values.h (tools/gen_param_values.py,
+# from db/params/value_names.txt and the MMI's list tables), and in the client's codes.js.  Each
+# family: the names a local copy goes by (matched whole), the value, and the generated name.
+VALUE_NAMES = (
+    (r"(?:HVAC_(?:CNTL_)?)?METHOD_(?:GENERIC|GN)|HVAC_(?:GENERIC|GN)", 7, "HVAC_CNTL_MTHD_GENERIC"),
+    (r"(?:CIRCUIT|CT)(?:_TYPE|_KIND)?_(?:GENERIC|GN)(?:_NODE)?|GENERIC_CIRCUIT|TYPE_(?:GENERIC|GN)", 6,
+     "RFCT_TYPE_GENERIC"),
+    (r"(?:EMON|METER)(?:_TYPE|_KIND)?_(?:GENERIC|GN)|METER_ON_GENERIC_NODE|TYPE_GENERIC", 5,
+     "EMON_IS_AN_EMON_GENERIC"),
+    (r"LEAK(?:_TYPE)?_(?:ZONED|HGM|SYSTEM|DETECTOR)", 1, "GLOB_LEAK_TYPE_HGM"),
+    (r"RACK(?:_TYPE)?_(?:GENERIC(?:_PACK)?|PACK)", 2, "REFR_TYPE_OF_RACK_GENERIC"),
+    (r"(?:COND(?:_STYLE)?|STYLE)_WATER(?:_COOLED)?", 3, "RFCD_COND_STYLE_WATER_COOLED"),
+)
+VALUE_SKIP = ("tests", "build", "tools")
+
+
+def value_faults(root):
+    """Local copies of the named parameter values: a constant or enum member of a source, or a
+    client module's constant, named as one of them and given its number."""
+    families = [(re.compile(pattern), value, name) for pattern, value, name in VALUE_NAMES]
+    faults = []
+    walks = ((source_lines(root, skip=VALUE_SKIP), NAMED_NUMBER, "db_gen/param_values.h"),
+             (client_lines(root), CLIENT_CONSTANT, "codes.js"))
+    for lines, found, where in walks:
+        for rel, no, code in lines:
+            for local, value in found.findall(code):
+                for pattern, number, name in families:
+                    if int(value) == number and pattern.fullmatch(local):
+                        faults.append(f"{rel}:{no}: {local} = {value} is a parameter value of its own; "
+                                      f"take {name} from {where}")
+    return faults
+
+
+# Point kinds live in the enum BDPT_KIND of db/pointkind.h (0-16, from OI to GN), device category
+# bits in db/devcategory.h.  Elsewhere in the program, its tests, benchmarks and fuzz targets no
+# constant or enum member named as one of them is given that family's number: a copy that is
+# mistyped reads another kind or tests another bit than its name says.
+KIND_HOME = pathlib.Path("db/pointkind.h")
+KIND_ENUM = re.compile(r"\benum BDPT_KIND\b[^{]*\{(.*?)\}", re.S)
+KIND_ROW = re.compile(r"\bBDPT_KIND_([A-Z0-9]+) = (\d+)\b")
+# Words after which a name says which kind it is: a kind's code (KIND_GN, NK_RT, PK_OI, KIND_12),
+# or another name the kind goes by (KIND_CASE_NODE, POINT_KIND_MAX).  Any kind's number after such
+# a word is a copy.
+KIND_WORDS = ("KIND", "NK", "PK")
+# Words of lists and node types that name a kind by its code (LDP_RT, PTLIST_OI, PANEL_LP,
+# NODE_TYPE_CH, ALARM_LIST_59X): a copy when the number is that kind's.
+KIND_LIST_WORDS = ("LDP", "PTLIST", "PANEL", "NODETYPE", "NODE_TYPE", "POINT_TYPE", "LIST")
+# Other names the kinds go by, with the kind each one is; a name of another family whose number
+# differs (METER_KIND_ECI_KW = 4, IO_KIND_LAST = 3, NODE_STATUS_KIND_GN = 17) passes.
+KIND_ALIASES = {
+    "ON_OFF_INPUT": "OI", "RELAY": "RO", "SENSOR": "SI", "SENSORS": "SI", "ANALOG": "SI",
+    "VARIABLE_OUTPUT": "VO", "CASE_NODE": "59X", "CASE_CONTROLLER": "59X", "ROOFTOP": "RT", "RTC": "RT",
+    "METER": "EM", "LIGHTING": "LP", "SQD": "LP", "DERU_PANEL": "LP", "DERER": "LP", "BITZ": "CM",
+    "BITZER": "CM", "CUTLER": "CH", "GENERIC": "GN", "LAST": "GN", "LAST_NODE": "GN", "MAX": "GN",
+}
+# Names that end in the kind they are (SI_KIND, GENERIC_NODE_KIND).
+KIND_LAST_WORDS = {"GENERIC": "GN", "GEN": "GN"}
+CATEGORY_HOME = pathlib.Path("db/devcategory.h")
+CATEGORY_ROW = re.compile(r"\bDEV_CATEGORY[12]_[A-Z0-9_]+ = (0x[0-9A-Fa-f]+)\b")
+# A constant named as a category bit (CATEGORY_RACK, CAT_HVAC, SUBCATEGORY_GROUPED, DRIVE_CATEGORY),
+# given a number that is one or more of the family's bits.
+CATEGORY_WHAT = (r"(?:EVAP|EVAPS|EVAPORATOR|EVAPORATORS|CASE|CIRCUIT|PACK|RACK|SUCTION|NO_EVAPS|NOT_SCHEDULED|"
+                 r"HVAC|HVAC_UNIT|METER|ENERGY_METER|DRIVE|MULTI_EVAP|EVAP_GROUPS|EVAP_OR_PACK|GROUPED)")
+CATEGORY_CONSTANT = re.compile(
+    r"\b([A-Z0-9_]*?(?:CAT|CATEGORY[12]?|DEVLIST)_%s|%s_CATEGORY)\s*=\s*(0[xX][0-9A-Fa-f]+|\d+)\b"
+    % (CATEGORY_WHAT, CATEGORY_WHAT))
+CODE_SKIP = ("build", "tools")
+
+
+def is_kind_copy(name, value, codes, aliases):
+    """Whether a constant `name` = `value` is named as a point kind and given a number of the kinds."""
+    parts = name.split("_")
+    for i, word in enumerate(parts):
+        rest = parts[i + 1:]
+        if word in ("NODE", "POINT") and rest[:1] == ["TYPE"]:
+            word, rest = word + "_TYPE", rest[1:]
+        what = "_".join(rest)
+        if not what:
+            continue
+        if word in KIND_WORDS and (
+                (what in codes and value in codes.values()) or aliases.get(what) == value or
+                (what.isdigit() and int(what) == value and value in codes.values())):
+            return True
+        if word in KIND_LIST_WORDS and (codes.get(what) == value or
+                                        (what == "GENERIC" and aliases.get(what) == value)):
+            return True
+    if len(parts) >= 2 and parts[-1] == "KIND":
+        head = parts[-3] if parts[-2] == "NODE" and len(parts) >= 3 else parts[-2]
+        kind = KIND_LAST_WORDS.get(head, head)
+        return codes.get(kind) == value
+    return False
+
+
+def kind_faults(root):
+    home = root / KIND_HOME
+    enum = KIND_ENUM.search(home.read_text()) if home.is_file() else None
+    codes = {n: int(v) for n, v in KIND_ROW.findall(enum.group(1))} if enum else {}
+    if not codes:
+        return [f"{KIND_HOME}: no point kinds found"]
+    aliases = {name: codes[kind] for name, kind in KIND_ALIASES.items() if kind in codes}
+    faults = []
+    for rel, no, code in source_lines(root, skip=CODE_SKIP, homes=(KIND_HOME,)):
+        for name, value in NAMED_NUMBER.findall(code):
+            if is_kind_copy(name, int(value), codes, aliases):
+                faults.append(f"{rel}:{no}: {name} = {value} is a point kind of its own; "
+                              f"name it from BDPT_KIND in {KIND_HOME}")
+    return faults
+
+
+def category_faults(root):
+    home = root / CATEGORY_HOME
+    bits = 0
+    for value in CATEGORY_ROW.findall(home.read_text() if home.is_file() else ""):
+        bits |= int(value, 16)
+    if not bits:
+        return [f"{CATEGORY_HOME}: no device category bits found"]
+    faults = []
+    for rel, no, code in source_lines(root, skip=CODE_SKIP, homes=(CATEGORY_HOME,)):
+        for name, value in CATEGORY_CONSTANT.findall(code):
+            number = int(value, 0) if value[:2].lower() == "0x" else int(value)
+            if number and number & ~bits == 0:
+                faults.append(f"{rel}:{no}: {name} = {value} is a device category bit of its own; "
+                              f"name it from DEV_CATEGORY1_/DEV_CATEGORY2_ in {CATEGORY_HOME}")
+    return faults
+
+
+# Status types live in web/engine/status_types.h, one constant a type (STYPE_... = N).  Elsewhere in
+# the folders that can see it no constant or enum member named as a status type (STYPE in its name,
+# STATUS_TYPE, or ST_ and the name of a type of the list, as ST_HVAC) is given a number of the list:
+# a second list drifts from the one the client and the page engine read.
+STATUS_TYPE_HOME = pathlib.Path("web/engine/status_types.h")
+STATUS_TYPE_FOLDERS = ("web", "screens", "vip", "win")
+STATUS_TYPE_ROW = re.compile(r"^constexpr\s+int32_t\s+STYPE_([A-Z0-9_]+)\s*=\s*(\d+)\s*;", re.M)
+STATUS_TYPE_NAME = re.compile(r"^(?:[A-Z0-9_]*_)?(?:STYPE|STATUS_TYPE)(?:_[A-Z0-9_]*)?$")
+# Counts that are the plant's dimensions, held by name and number in every folder of the program,
+# its benchmarks and fuzz targets: a constant named as one of them may not give that dimension's
+# count a number of its own.  A name that is a marker or a byte's limit rather than a count
+# (ANY_..., ..._NONE, BYTE_...) is let through.  The folders below the database's cannot include
+# the generated sizes and are not walked.
+DIMENSION_SKIP = SIZE_SKIP + ("host", "kernel")
+DIMENSION_NAMES = (
+    (r"(?:[A-Z0-9]+_)*COMPRESSORS(?:_[A-Z0-9]+)*", ("CP",)),
+    (r"(?:[A-Z0-9]+_)*(?:NODES?|NODE_[A-Z0-9_]+)", ("OCTL", "NODE")),
+    (r"(?:[A-Z0-9]+_)*(?:CALC?_?(?:POINTS?|PTS?|NODES)|CALCULATIONS|CALPT)(?:_[A-Z0-9]+)*", ("CALPT",)),
+    (r"(?:[A-Z0-9]+_)*SCHEDULES?(?:_[A-Z0-9]+)*", ("GSP",)),
+    (r"(?:[A-Z0-9]+_)*(?:POINTS?|PTLIST|BPIDX)(?:_[A-Z0-9]+)*", ("BPIDX", "DIGI", "ANLG")),
+)
+DIMENSION_MARKER = re.compile(r"(?:^|_)(?:NONE|INVALID|ANY|FREE|UNUSED|BYTE|BYTES|ROLE|IDLE|SIZE|TEXT)(?:_|$)")
+
+
+def status_type_faults(root):
+    home = root / STATUS_TYPE_HOME
+    if not home.is_file():
+        return []
+    rows = STATUS_TYPE_ROW.findall(home.read_text())
+    if not rows:
+        return [f"{STATUS_TYPE_HOME}: no status types found"]
+    values = {int(v) for _n, v in rows}
+    suffixes = {n for n, _v in rows}
+    faults = []
+    for rel, no, code in source_lines(root, STATUS_TYPE_FOLDERS, homes=(STATUS_TYPE_HOME,)):
+        for name, value in NAMED_NUMBER.findall(code):
+            named = STATUS_TYPE_NAME.match(name) or (name.startswith("ST_") and name[3:] in suffixes)
+            if named and int(value) in values:
+                faults.append(f"{rel}:{no}: {name} = {value} is a status type of its own; "
+                              f"name it from {STATUS_TYPE_HOME}")
+    return faults
+
+
+def dimension_faults(root):
+    kinds = read_kinds(root)
+    sizes = [re.compile(r"^%s%s$" % (SIZE_PREFIX, pattern)) for pattern, _kind in SIZE_NAMES]
+    counts = [(re.compile(r"^%s$" % pattern), [k for k in names if k in kinds]) for pattern, names in DIMENSION_NAMES]
+    faults = []
+    for rel, no, code in source_lines(root, skip=DIMENSION_SKIP):
+        if "constexpr" not in code:
+            continue
+        for m in SIZE_CONSTANT.finditer(code):
+            name, value = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
+            if DIMENSION_MARKER.search(name) or any(s.match(name) for s in sizes):
+                continue
+            for pattern, names in counts:
+                held = [k for k in names if pattern.match(name) and int(value) == kinds[k]]
+                if held:
+                    faults.append(f"{rel}:{no}: {name} = {value} is the plant's dimension of its own; "
+                                  f"take DIM_SIZE_{held[0]} from db_gen/plant_sizes.h")
+                    break
+    return faults
+
+
+# The classes of the alarm configuration list (list_class) are the alarm classes of ALARM_CLASS in
+# alarm/alarmdef.h and the lists of alarm/alarmcfg.h that gather several (ALARM_LIST_...); the views
+# of the node status screen (syst_node_stat_display) are screens/common/node_status_views.h.  In the
+# web's and the screens' folders no constant named as a list class (CLASS_..., LIST_CLASS_...,
+# ALARM_CLASS_...) or a node view (NODE_VIEW_..., NODE_TYPE_FILTER_...) is given a number of its
+# list: a copy drifts from the list the alarm code builds or the status screen shows.
+LIST_CODE_FOLDERS = ("web", "screens")
+LIST_CLASS_HOMES = (pathlib.Path("alarm/alarmdef.h"), pathlib.Path("alarm/alarmcfg.h"))
+LIST_CLASS_ROW = re.compile(r"\b(?:ALARM_CLASS|ALARM_LIST)_[A-Z0-9_]+\s*=\s*(\d+)\b")
+LIST_CLASS_NAME = re.compile(r"^(?:LIST_|ALARM_)?CLASS_[A-Z0-9_]+$")
+NODE_VIEW_HOME = pathlib.Path("screens/common/node_status_views.h")
+NODE_VIEW_ROW = re.compile(r"\bNODE_VIEW_[A-Z0-9_]+\s*=\s*(\d+)\b")
+NODE_VIEW_NAME = re.compile(r"^(?:NODE_VIEW|NODE_TYPE_FILTER)_[A-Z0-9_]+$")
+
+
+def list_code_faults(root):
+    faults, families = [], []
+    homes = ((LIST_CLASS_HOMES, LIST_CLASS_ROW, LIST_CLASS_NAME, "an alarm list class", "alarm list classes",
+              "ALARM_CLASS in alarm/alarmdef.h or alarm/alarmcfg.h"),
+             ((NODE_VIEW_HOME,), NODE_VIEW_ROW, NODE_VIEW_NAME, "a node status view", "node status views",
+              str(NODE_VIEW_HOME)))
+    for paths, row, name, what, plural, where in homes:
+        present = [root / p for p in paths if (root / p).is_file()]
+        if not present:
+            continue
+        numbers = {int(v) for p in present for v in row.findall(p.read_text())}
+        if not numbers:
+            faults.append(f"{paths[0]}: no {plural} found")
+            continue
+        families.append((name, numbers, what, where))
+    for rel, no, code in source_lines(root, LIST_CODE_FOLDERS, homes=(NODE_VIEW_HOME,)):
+        for name, value in NAMED_NUMBER.findall(code):
+            for pattern, numbers, what, home in families:
+                if pattern.match(name) and int(value) in numbers:
+                    faults.append(f"{rel}:{no}: {name} = {value} is {what} of its own; name it from {home}")
     return faults
 
 
 def main(argv):
     root = pathlib.Path(argv[1]) if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent
     faults = code_faults(root) + keyword_faults(root) + size_faults(root)
+    faults += value_faults(root)
+    faults += kind_faults(root)
+    faults += category_faults(root)
+    faults += status_type_faults(root)
+    faults += dimension_faults(root)
+    faults += list_code_faults(root)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -11,11 +11,11 @@ Three checks, each printing every fault it finds:
   screens/common/, ...) include each other without a cycle: the check names each cycle with one
   include of every step.  The sub-folders of web/ and screens/ stand in the order tools/layers.py
   gives them (SUB_FOLDER_ORDER, one order of features for both): each includes only sub-folders
-  before it, and each that holds sources has a place.  Inside a folder that tools/layers.py gives
-  a module cycle limit (db/, a
-  sub-folder such as control/refr/), no set of modules (x.cpp with x.h) that include each other
-  round a cycle is larger than the limit: the check names the modules of each larger one and one
-  cycle through them with one include of every step.
+  before it, and each that holds sources has a place.  Every ranked folder has a module cycle
+  limit in tools/layers.py (a sub-folder such as control/refr/ may have one of its own): inside
+  it, no set of modules (x.cpp with x.h) that include each other round a cycle is larger than the
+  limit: the check names the modules of each larger one and one cycle through them with one
+  include of every step, and names a folder that has no limit.
 - links (when the tree has a CMakeLists.txt): the targets as CMake itself sees them, read from
   CMake's file API (the build tree's reply when --build names one that has it, else a configure
   of the tree in a scratch directory), so links written in any CMake file, through variables or
@@ -213,6 +213,12 @@ def module_cycle_faults(module_edges, limits):
     return faults
 
 
+def unlimited_folder_faults(limits, folders):
+    """Faults for every folder without a module cycle limit of its own."""
+    return [f"{folder}/: no module cycle limit: give it its measured size (check_layers.py --modules {folder}) "
+            f"in MODULE_CYCLE_LIMITS (tools/layers.py)" for folder in sorted(folders) if folder not in limits]
+
+
 def module_cycles(module_edges, folder):
     """The strongly connected sets of modules below `folder`, largest first, counting only the
     includes between them."""
@@ -276,7 +282,8 @@ def check_includes(root, module_edges=None):
                     faults.append(f"{rel}:{no}: {top}/ (rank {RANKS[top]}) includes {name} of "
                                   f"{folder_of(to)}/ (rank {RANKS[folder_of(to)]})")
     return (faults + check_sub_folders(sub_edges) + check_sub_folder_order(sub_edges, holding, SUB_FOLDER_ORDER) +
-            module_cycle_faults(module_edges, MODULE_CYCLE_LIMITS))
+            module_cycle_faults(module_edges, MODULE_CYCLE_LIMITS) +
+            unlimited_folder_faults(MODULE_CYCLE_LIMITS, RANKS))
 
 
 # ---- links, from CMake's file API ----

@@ -16,6 +16,10 @@
 - ARCHITECTURE.md writes the features' order of web/ and screens/ down in one line that starts
   `Feature order, bottom up:` and names each feature in backticks, in the order and with the names
   of FEATURE_ORDER in tools/layers.py.
+- Where ARCHITECTURE.md places a name in a file (`NAME` in `folder/file.h`, or `folder/module.*`
+  for a module's files), that file is there and holds the name.
+- host/host.h lists every header of host/ that a firmware folder includes, by its name in
+  parentheses ("(host_png.h)"), so that its list is every host function the firmware may call.
 
 Every fault says what to write: the folder and the rank layers.py gives it, or the sub-folder to
 describe.
@@ -27,8 +31,8 @@ import re
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from layers import FEATURE_ORDER, OUTSIDE, RANKS, folder_of  # noqa: E402
-from check_layers import BLOCK_COMMENT, DIRECTIVE, SOURCE_SUFFIXES, resolve_include  # noqa: E402
+from layers import FEATURE_ORDER, FIRMWARE_FOLDERS, OUTSIDE, RANKS, folder_of  # noqa: E402
+from check_layers import BLOCK_COMMENT, DIRECTIVE, SOURCE_SUFFIXES, include_path, resolve_include  # noqa: E402
 
 DOCS = (("README.md", "the layout table"), ("ARCHITECTURE.md", "the rank table"))
 CELL_SPLIT = re.compile(r"(?<!\\)\|")
@@ -39,6 +43,9 @@ RANK_WORD = re.compile(r"^rank (\d+)$")
 ALL_BELOW = "every folder below"
 FEATURE_LINE = "Feature order, bottom up:"
 NAME = re.compile(r"`([^`]+)`")
+# A name placed in a file or a module: `NAME` in `folder/file` (a module: `folder/module.*`).
+NAME_IN_FILE = re.compile(r"`([A-Za-z_][A-Za-z0-9_]*)`\s+in\s+`([A-Za-z0-9_.-]+(?:/[A-Za-z0-9_-]+)+(?:\.[A-Za-z0-9]+|\.\*))`")
+HOST_LIST = pathlib.PurePosixPath("host/host.h")
 
 
 def cells(line):
@@ -213,6 +220,48 @@ def check_feature_order(root):
     return faults
 
 
+def check_named_homes(root):
+    """Faults for a name ARCHITECTURE.md places in a file that is missing or does not hold it."""
+    text = (root / "ARCHITECTURE.md").read_text(encoding="utf-8")
+    faults = []
+    for m in NAME_IN_FILE.finditer(text):
+        name, where = m.groups()
+        no = text.count("\n", 0, m.start()) + 1
+        if where.endswith(".*"):
+            base = root / where[:-2]
+            files = sorted(f for f in base.parent.glob(base.name + ".*") if f.is_file()) if base.parent.is_dir() else []
+        else:
+            files = [root / where] if (root / where).is_file() else []
+        if not files:
+            faults.append(f"ARCHITECTURE.md:{no}: places `{name}` in `{where}`, which the tree does not hold")
+        elif not any(re.search(rf"\b{name}\b", f.read_text(encoding="utf-8", errors="replace")) for f in files):
+            faults.append(f"ARCHITECTURE.md:{no}: places `{name}` in `{where}`, which does not hold it: "
+                          "name the file that does")
+    return faults
+
+
+def check_host_list(root):
+    """Faults for a header of host/ that a firmware folder includes and host/host.h does not list."""
+    listed = (root / HOST_LIST).read_text(encoding="utf-8", errors="replace")
+    host = HOST_LIST.parts[0]
+    first = {}
+    for folder in FIRMWARE_FOLDERS:
+        base = root / folder
+        if folder == host or not base.is_dir():
+            continue
+        for path in sorted(base.rglob("*")):
+            if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
+                continue
+            text = BLOCK_COMMENT.sub(" ", path.read_text(encoding="utf-8", errors="replace"))
+            for m in DIRECTIVE.finditer(text):
+                to = include_path(root, path, m.group(1), m.group(2)) if m.group(2) else None
+                if to and to.startswith(host + "/") and to != HOST_LIST.as_posix():
+                    first.setdefault(to, path.relative_to(root).as_posix())
+    return [f"{HOST_LIST}: does not list {to}, which {by} includes: add its functions under "
+            f"({pathlib.PurePosixPath(to).name})" for to, by in sorted(first.items())
+            if f"({pathlib.PurePosixPath(to).name})" not in listed]
+
+
 def main(argv):
     root = pathlib.Path(argv[1] if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
     faults, notes = [], []
@@ -226,6 +275,9 @@ def main(argv):
     if (root / "ARCHITECTURE.md").is_file():
         faults += check_sub_folders(root, notes)
         faults += check_feature_order(root)
+        faults += check_named_homes(root)
+    if (root / HOST_LIST).is_file():
+        faults += check_host_list(root)
     for n in notes:
         print(n)
     for f in faults:

@@ -14,7 +14,8 @@ Writes into the output directory (the build tree, never the source tree):
   parm_table.h    counts, layout constants, dimension-kind numbers, the enum of parameter numbers
   parm_table.cpp  the working storage, parm_def[], PNUM_MAP, the two name lists, dim_kind[],
                   point_value_type[]
-  pv.h            typed storage accessors in namespace pv
+  pv.h            typed storage accessors in namespace pv, indexes counted from 0
+  pvn.h           the same accessors in namespace pvn, indexes given as object numbers from 1
   plant_sizes.h   the element count of every dimension kind (DIM_SIZE_<kind>)
 
 Rule files are read in file-name order, lines in order; a later rule overrides the fields an
@@ -707,6 +708,64 @@ alignas(16) inline unsigned char fault_scratch[%d];
 """
 
 
+PVN_HEADER_COMMENT = """\
+// Typed access to the elements of the parameters by object number.
+//
+// pvn::NAME(numbers) is pv::NAME(positions) with every index given as the object's number, 1 and
+// up, as the rest of the program counts objects (Db_getval, Session, the screens): the number
+// becomes its position here, once, and not in each caller.  pvn::set::NAME(numbers, value) is
+// pv::set::NAME the same way.  The checks are pv's: a number outside 1..count never reaches the
+// storage, counts one fault in pv::index_faults and gives pv's scratch slot.  Only parameters
+// with dimensions have an entry; an accessor whose indexes are not all object numbers (a kind, a
+// stage counted from 0) stays a pv:: call.
+
+"""
+
+PVN_POSITION = """\
+// The position of object `number` (1 and up); number 0 gives -1, which every check refuses, and
+// the subtraction wraps instead of overflowing for the most negative number.
+constexpr int32_t position(int32_t number)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(number) - 1u);
+}
+
+"""
+
+
+def element_head(p, const, args):
+    """The declaration of an element accessor of p: a reference to its element or text slot."""
+    t = ('const ' if const else '') + elem_ctype(p)
+    if p.etype in ('s', 'a'):
+        return 'inline %s (&%s(%s))[%d]' % (t, p.name, args, p.elem_size)
+    return 'inline %s& %s(%s)' % (t, p.name, args)
+
+
+def pvn_header(banner, params):
+    """db_gen/pvn.h: the accessors of pv.h by object number, for every parameter with dimensions."""
+    v = [banner, '#pragma once\n#include <cstdint>\n\n#include "db_gen/pv.h"\n\n',
+         PVN_HEADER_COMMENT, 'namespace pvn {\n', PVN_POSITION]
+    indexed = [p for p in params if p.dims]
+    for p in indexed:
+        numbers = ', '.join('int32_t n%d' % k for k in range(len(p.dims)))
+        positions = ', '.join('position(n%d)' % k for k in range(len(p.dims)))
+        v.append('%s { return pv::%s(%s); }\n' % (element_head(p, is_heap(p), numbers), p.name,
+                                                    positions))
+    v.append('\nnamespace set {\n')
+    for p in indexed:
+        if not is_heap(p):
+            continue
+        numbers = ''.join('int32_t n%d, ' % k for k in range(len(p.dims)))
+        positions = ''.join('position(n%d), ' % k for k in range(len(p.dims)))
+        if p.etype in ('s', 'a'):
+            value = 'const %s (&value)[%d]' % (elem_ctype(p), p.elem_size)
+        else:
+            value = '%s value' % elem_ctype(p)
+        v.append('inline void %s(%s%s) { pv::set::%s(%svalue); }\n' % (
+            p.name, numbers, value, p.name, positions))
+    v.append('}  // namespace set\n}  // namespace pvn\n')
+    return ''.join(v)
+
+
 def write_if_changed(path, text):
     try:
         with open(path, encoding='utf-8') as f:
@@ -894,13 +953,8 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
 
     def element_fn(p, const):
         t = ('const ' if const else '') + elem_ctype(p)
-        args = ', '.join('int32_t i%d' % k for k in range(len(p.dims)))
-        if p.etype in ('s', 'a'):
-            head = 'inline %s (&%s(%s))[%d]' % (t, p.name, args, p.elem_size)
-            slot_ptr = '%s (*)[%d]' % (t, p.elem_size)
-        else:
-            head = 'inline %s& %s(%s)' % (t, p.name, args)
-            slot_ptr = t + '*'
+        head = element_head(p, const, ', '.join('int32_t i%d' % k for k in range(len(p.dims))))
+        slot_ptr = '%s (*)[%d]' % (t, p.elem_size) if p.etype in ('s', 'a') else t + '*'
         if not p.dims:
             return '%s { return ptr::%s()[0]; }\n' % (head, p.name)
         test, pos = index_test(p)
@@ -960,6 +1014,7 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
     v.append('}  // namespace set\n')
     v.append('}  // namespace pv\n')
     write_if_changed(os.path.join(out_dir, 'pv.h'), ''.join(v))
+    write_if_changed(os.path.join(out_dir, 'pvn.h'), pvn_header(banner, params))
 
 
 def generate(data_dir, out_dir):

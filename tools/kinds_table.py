@@ -19,7 +19,8 @@ TABLE = re.compile(r"\bOBJECT_KIND\s+KINDS\s*\[\s*\]\s*=\s*\{(.*?)\n\};", re.S)
 CONSTANT = re.compile(r"^\s*(?:inline\s+)?constexpr\s+int32_t\s+(\w+)\s*=\s*(-?\d+)\s*;", re.M)
 MEMBER = re.compile(r"^\.(\w+)\s*=\s*(.*)$", re.S)
 SOURCE = os.path.join("engine", "object_kinds.cpp")
-HEADERS = (os.path.join("engine", "object_kinds.h"), os.path.join("engine", "page_consts.h"))
+HEADERS = (os.path.join("engine", "kind_codes.h"), os.path.join("engine", "status_types.h"),
+           os.path.join("engine", "object_kinds.h"), os.path.join("engine", "page_consts.h"))
 MARK = "qz817 web client"
 
 

@@ -34,17 +34,28 @@ FIRMWARE_FOLDERS = tuple(f for row in LAYERS[:-1] for f in row)
 # tested and changed as one piece, so a folder keeps its cycles small: the layering check fails on
 # a strongly connected set of modules larger than the limit.  A key is a folder or a sub-folder
 # ("control/refr"); its modules are the files below it, and only includes between them count.
-# The limits of the folders that still hold cycles are their measured sizes: lower one when a
-# cycle is broken, never raise it.
+# Every folder of LAYERS has a limit (the check fails on one without), 1 where it holds no cycle;
+# the others are their measured sizes (check_layers.py --modules FOLDER): lower one when a cycle is
+# broken, never raise it.
 MODULE_CYCLE_LIMITS = {
+    "host": 2,
+    "kernel": 5,
+    "db": 1,
+    "nodes": 1,
+    "link": 5,
+    "alarm": 8,
+    "flash": 5,
+    "Mmi": 31,
+    "http": 8,
+    "system": 3,
+    "control": 6,
     "control/hvac": 3,
     "control/refr": 6,
-    "db": 1,
     "format": 1,
-    "http": 8,
-    "nodes": 1,
-    "vip": 1,
     "web": 3,
+    "screens": 2,
+    "vip": 1,
+    "win": 31,
 }
 
 # Folders that hold no part of the program: nothing in a ranked folder includes, links or calls them.
@@ -76,3 +87,26 @@ def may_reach(source, target):
     """Whether folder `source` may include, link or call folder `target` (both in the table)."""
     s, t = folder_of(source), folder_of(target)
     return s == t or RANKS[t] < RANKS[s]
+
+# The most calls per folder of a 0-based generated accessor (pv::NAME) whose argument subtracts 1
+# from an object's number by hand (tools/check_index_bases.py counts them).  The 1-based accessors
+# (pvn::NAME) take the number itself.  The limits are the measured counts: lower one when calls
+# move to the 1-based accessors, never raise it.
+INDEX_BASE_LIMITS = {
+    "host": 0,
+    "kernel": 0,
+    "db": 375,
+    "nodes": 12,
+    "link": 3,
+    "alarm": 81,
+    "flash": 77,
+    "Mmi": 26,
+    "http": 0,
+    "system": 54,
+    "control": 178,
+    "format": 54,
+    "web": 135,
+    "screens": 467,
+    "vip": 175,
+    "win": 28,
+}

@@ -5,8 +5,8 @@ into a library, includes of tests/ and tools/, toolkit headers in firmware, and 
 include shows (a hand-written declaration or `extern`), which only the symbols of the built
 libraries reveal; on sub-folders of one folder that include each other in a cycle; on a
 sub-folder of web/ or screens/ that includes one standing above it in the features' order, or that
-has no place in it; and on more modules of a folder in one include cycle than its limit.  A tree
-without any of these passes.
+has no place in it; on more modules of a folder in one include cycle than its limit, and on a
+folder without a limit.  A tree without any of these passes.
 
 usage: test_check_layers.py [C++ compiler]
 """
@@ -20,7 +20,7 @@ from concurrent.futures import ThreadPoolExecutor
 CHECK = pathlib.Path(__file__).resolve().parent / "check_layers.py"
 sys.path.insert(0, str(CHECK.parent))
 import check_layers  # noqa: E402
-from layers import FEATURE_ORDER, MODULE_CYCLE_LIMITS, SUB_FOLDER_ORDER  # noqa: E402
+from layers import FEATURE_ORDER, MODULE_CYCLE_LIMITS, RANKS, SUB_FOLDER_ORDER  # noqa: E402
 
 
 def write(root, files):
@@ -129,6 +129,13 @@ def module_limit_cases():
         failures.append(f"FAIL module limits of sub-folders: {got}")
     if check_layers.module_cycle_faults(edges, {"control/refr": 3}):
         failures.append("FAIL module limits of sub-folders: a cycle at the limit is a fault")
+    # Every folder has a limit of its own: a sub-folder's limit stands for no folder.
+    got = check_layers.unlimited_folder_faults({"db": 1, "control/refr": 6}, ("db", "control"))
+    if len(got) != 1 or not got[0].startswith("control/: no module cycle limit"):
+        failures.append(f"FAIL a folder without a module cycle limit: {got}")
+    got = check_layers.unlimited_folder_faults(MODULE_CYCLE_LIMITS, RANKS)
+    if got:
+        failures.append(f"FAIL every ranked folder has a module cycle limit: {got}")
     return failures
 
 # ---- links (a small CMake project, configured in a scratch directory) ----

@@ -9,6 +9,9 @@ rank (one row per rank or several), and notes a named sub-folder the tree lacks.
 Where a table has a `depends on` column, it fails on a cell that leaves out a folder the row's
 folder includes, names one it does not include, or cannot be read, and on a row that leaves a
 sub-folder of its folder unnamed; `rank N` and `every folder below` stand for their folders.
+It fails on a name ARCHITECTURE.md places in a file (`NAME` in `path`, `path.*` for a module) that
+the tree lacks or that does not hold it, and on a header of host/ that a firmware folder includes
+and host/host.h does not list.
 The documents are written from the real tools/layers.py, so the cases hold whatever it ranks."""
 import pathlib
 import sys
@@ -154,9 +157,33 @@ CASES = [
      "the features' order is not the order of tools/layers.py"),
 ]
 
+# A name placed in a file, and host/host.h's list of the host headers the firmware includes.
+FIRMWARE, PROGRAM = SHARED[0], LAST
+PLACED = f"`Thing_install` in `{ALONE}/one/install.cpp`, `THING_ROWS` in\n`{ALONE}/one/thing.*`.\n"
+PLACED_FILES = {f"{ALONE}/one/install.cpp": "void Thing_install() {}\n", f"{ALONE}/one/thing.h": "",
+                f"{ALONE}/one/thing.cpp": "const int THING_ROWS[] = {1};\n"}
+HOST_LIST = {"host/host.h": "// Clock (host_clock.h)\n//   Host_tick_ms.\n#pragma once\n", "host/host_clock.h": "",
+             "host/host_png.h": "", f"{PROGRAM}/p.cpp": '#include "host/host_png.h"\n',
+             f"{FIRMWARE}/two/c.cpp": '#include "host/host_clock.h"\n#include "host/host.h"\n'}
+HOME_CASES = [
+    ("names in the files that hold them, and a host list of what the firmware includes",
+     tree(arch=ARCH + PLACED, extra={**PLACED_FILES, **HOST_LIST}), 0, "name the"),
+    ("a name in a file that does not hold it",
+     tree(arch=ARCH + PLACED, extra={**PLACED_FILES, f"{ALONE}/one/install.cpp": "void Other_install() {}\n"}), 1,
+     f"places `Thing_install` in `{ALONE}/one/install.cpp`, which does not hold it"),
+    ("a name in a module that does not hold it, across a line break",
+     tree(arch=ARCH + PLACED, extra={**PLACED_FILES, f"{ALONE}/one/thing.cpp": ""}), 1,
+     f"places `THING_ROWS` in `{ALONE}/one/thing.*`, which does not hold it"),
+    ("a name in a file the tree lacks", tree(arch=ARCH + PLACED, extra={f"{ALONE}/one/thing.h": "THING_ROWS"}), 1,
+     f"places `Thing_install` in `{ALONE}/one/install.cpp`, which the tree does not hold"),
+    ("a host header the firmware includes and the list lacks",
+     tree(extra={**HOST_LIST, f"{FIRMWARE}/two/d.cpp": '#include "../../host/host_png.h"\n'}), 1,
+     f"host/host.h: does not list host/host_png.h, which {FIRMWARE}/two/d.cpp includes"),
+]
+
 
 def main():
-    return run_tree_cases(CHECK, CASES + DEPENDS_CASES)
+    return run_tree_cases(CHECK, CASES + DEPENDS_CASES + HOME_CASES)
 
 
 if __name__ == "__main__":

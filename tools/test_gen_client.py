@@ -111,6 +111,27 @@ class CodesModule(unittest.TestCase):
             self.assertNotEqual(res.returncode, 0)
             self.assertIn("may not hold one", res.stderr)
 
+    def test_every_name_a_module_takes_from_codes_is_written(self):
+        # With the parameter values as the build passes them, codes.js exports every name a client
+        # module imports from it (a missing one stops the module, and the page, from loading).
+        params = REPO / "db" / "params"
+        with tempfile.TemporaryDirectory() as tmp:
+            out = pathlib.Path(tmp) / "client.cpp"
+            res = subprocess.run([sys.executable, str(GEN), "--out", str(out), "--errors", str(ERRORS),
+                                  "--kinds", str(KINDS), "--values", str(params / "value_names.txt"),
+                                  "--params", str(params), "--lists", str(REPO / "Mmi/content/lists/lists.txt"),
+                                  "--list-names", str(REPO / "Mmi/content/names/list.txt")]
+                                 + sorted(str(p) for p in CLIENT.iterdir()), capture_output=True, text=True)
+            self.assertEqual(res.returncode, 0, res.stderr)
+            module = embedded(out.read_text(), "codes.js").decode()
+        exported = set(re.findall(r"^export const (\w+) =", module, re.M))
+        self.assertIn("RFCT_TYPE_GENERIC", exported)
+        for path in sorted(CLIENT.glob("*.js")):
+            for names in re.findall(r'import \{([^}]*)\} from "\./codes\.js"', path.read_text()):
+                for name in (n.split()[0] for n in names.split(",") if n.strip()):
+                    with self.subTest(module=path.name, name=name):
+                        self.assertIn(name, exported)
+
     @unittest.skipUnless(NODE, "node is not installed")
     def test_client_names_codes_by_the_controllers_texts(self):
         # The client's own module of requests, run under node against the generated module: the

@@ -229,5 +229,91 @@ class GeneratedSourceCompiles(unittest.TestCase):
         self.assertIn('designator order', err)
 
 
+# A program over the accessors by object number: a plain row of one dimension, a row of two, a
+# text row and a numeric row kept in the heap (its writer stores the element it changed).
+NUMBERED_PARAMS = PARAMS.replace('9899 end_of_db b\n', '1004 rfct_pair w RK SG\n'
+                                 '1005 rfsg_count b SG\n9899 end_of_db b\n')
+NUMBERED_FIELDS = FIELDS + 'rfsg_name,rfsg_count : store=0xf4\nrfct_pair : type=10\n'
+NUMBERED_USE = r"""
+#include <climits>
+#include <cstdio>
+#include "db_gen/pvn.h"
+
+DB_MEMORY db_memory;
+alignas(16) unsigned char db_work[DB_WORK_SIZE > 0 ? DB_WORK_SIZE : 16];
+static int stores = 0;
+static uint32_t stored_element = 0;
+void Db_heap_store_element(int32_t, uint32_t element) { ++stores; stored_element = element; }
+
+#define EXPECT(c) do { if (!(c)) { std::printf("line %d: %s\n", __LINE__, #c); return 1; } } while (0)
+
+int main()
+{
+    // Every number from 1 to the count reaches the element of its position.
+    for (int32_t r = 1; r <= 5; ++r) {
+        EXPECT(&pvn::refr_rack_exists(r) == &pv::refr_rack_exists(r - 1));
+        EXPECT(&pvn::rfsg_name(r) == &pv::rfsg_name(r - 1));
+        for (int32_t s = 1; s <= 5; ++s)
+            EXPECT(&pvn::rfct_pair(r, s) == &pv::rfct_pair(r - 1, s - 1));
+    }
+    EXPECT(pv::index_faults == 0);
+
+    // A number outside 1..count is one fault, lands in the scratch slot and changes no element.
+    const int32_t bad[] = {0, 6, -1, INT_MIN, INT_MAX};
+    uint32_t faults = 0;
+    for (int32_t n : bad) {
+        pvn::refr_rack_exists(n) = 7;
+        EXPECT(pv::index_faults == faults + 1);
+        EXPECT(static_cast<void*>(&pvn::refr_rack_exists(n)) == pv::fault_scratch);
+        EXPECT(pvn::refr_rack_exists(n) == 0);
+        pvn::rfct_pair(1, n) = 7;
+        pvn::rfct_pair(n, 1) = 7;
+        faults += 5;
+        EXPECT(pv::index_faults == faults);
+    }
+    for (int32_t r = 1; r <= 5; ++r) {
+        EXPECT(pvn::refr_rack_exists(r) == 0);
+        for (int32_t s = 1; s <= 5; ++s)
+            EXPECT(pvn::rfct_pair(r, s) == 0);
+    }
+
+    // The writer of a heap row stores the element at the number's position, and refuses 0.
+    faults = pv::index_faults;
+    pvn::set::rfsg_count(3, 9);
+    EXPECT(pv::rfsg_count(2) == 9 && stores == 1 && stored_element == 2);
+    pvn::set::rfsg_count(0, 9);
+    pvn::set::rfsg_count(6, 9);
+    EXPECT(stores == 1 && pv::index_faults == faults + 2);
+    const char name[16] = "north";
+    pvn::set::rfsg_name(5, name);
+    EXPECT(pv::rfsg_name(4)[0] == 'n' && stores == 2 && stored_element == 4);
+    return 0;
+}
+"""
+
+
+@unittest.skipUnless(CXX, 'no C++ compiler')
+class AccessorsByNumber(unittest.TestCase):
+    """pvn::NAME(numbers) is pv::NAME at the numbers' positions, with pv's checks and fault slot."""
+
+    def test_numbers_reach_their_positions(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            code, err, made = GeneratorRefusals().run_gen(
+                params=NUMBERED_PARAMS, fields=NUMBERED_FIELDS, keep=tmp)
+            self.assertEqual(code, 0, err)
+            use = os.path.join(tmp, 'use.cpp')
+            with open(use, 'w') as f:
+                f.write(NUMBERED_USE)
+            exe = os.path.join(tmp, 'use')
+            # Undefined behaviour stops the program: the most negative number must not overflow.
+            res = subprocess.run([CXX, '-std=c++20', '-Wall', '-Wextra', '-Werror',
+                                  '-fsanitize=undefined', '-fno-sanitize-recover',
+                                  '-I' + os.path.join(tmp, 'gen'), '-I' + REPO, use, '-o', exe],
+                                 capture_output=True, text=True)
+            self.assertEqual(res.returncode, 0, res.stderr)
+            res = subprocess.run([exe], capture_output=True, text=True)
+            self.assertEqual(res.returncode, 0, res.stdout + res.stderr)
+
+
 if __name__ == '__main__':
     unittest.main()

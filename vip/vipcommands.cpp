@@ -9,6 +9,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -34,7 +35,6 @@ constexpr int32_t TEXT_WORK = 128;
 // Circuit types (rfct_type).
 enum : int32_t {
     CIRCUIT_OWN_IO = 0, CIRCUIT_SUBCOOLER = 1, CIRCUIT_59X = 2, CIRCUIT_JTC = 3, CIRCUIT_DM = 4, CIRCUIT_RUZ = 5,
-    CIRCUIT_GENERIC = 6,
 };
 
 // Sub-code 31: payload 9 to 11 bytes.
@@ -141,7 +141,7 @@ void Vip_defrost(VIP_REQUEST* r)
         }
         uint8_t payload[OCTL_PAYLOAD_MAX];
         const int32_t value = action;
-        const int32_t n = Append_octl(OV_INT, payload, 0, NK_59X, NODE_PARM_MANUAL_DEFROST, &value);
+        const int32_t n = Append_octl(OV_INT, payload, 0, BDPT_KIND_59X, NODE_PARM_MANUAL_DEFROST, &value);
         Send_octl_msg_sub(static_cast<uint16_t>(this_81_addr << 8 | rec.node), pv::octl_group_id(node - 1), payload, n,
                           static_cast<uint16_t>(this_unit_addr << 8 | VIP_TASK_SOURCE), Next_msg_seq_num());
         changed = true;
@@ -169,7 +169,7 @@ void Vip_defrost(VIP_REQUEST* r)
         changed = true;
         break;
     }
-    case CIRCUIT_GENERIC: {
+    case RFCT_TYPE_GENERIC: {
         const int32_t node = Circuit_node(&rec, rfgn_addr, sg, ct, evap);
         if (node == 0 || Vip_node_slot(node) < 0) {
             r->reply_len = ARGUMENT_OUT_OF_RANGE;

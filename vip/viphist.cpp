@@ -129,7 +129,7 @@ int32_t Generic_row(const DEVICE_SLOT& d, int32_t slot, int32_t s, bool related)
 {
     if (related)
         return Dev_case_temp(&d, s);
-    const bool hvac = (Dev_category(&device_slot[slot], 0) & DEVSLOT_CATEGORY_HVAC) != 0;
+    const bool hvac = (Dev_category(&device_slot[slot], 0) & DEV_CATEGORY1_HVAC) != 0;
     if (s == 1)
         return hvac ? d.hvac_outside_temp : Dev_tag(&d, DEV_TAG_PACK_SUCT_PRESS);
     return hvac ? d.hvac_mode : Dev_tag(&d, DEV_TAG_PACK_DISH_PRESS);

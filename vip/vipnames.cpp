@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "db/dbdevslot.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
@@ -11,7 +12,6 @@
 
 namespace {
 constexpr int32_t CIRCUIT_TYPE_SUBCOOLER = 1;
-constexpr int32_t CIRCUIT_TYPE_GENERIC = 6;
 constexpr int32_t RACKS = DIM_SIZE_RK;
 constexpr int32_t RACK_SG_SLOTS = DIM_SIZE_SG;
 constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG;
@@ -59,7 +59,7 @@ char* Vip_circuit_name(char* out, size_t size, int32_t rack, int32_t sg, int32_t
     }
     const int32_t g = sg - 1, c = circuit - 1;
     const int32_t type = pv::rfct_type(g, c);
-    if (type == CIRCUIT_TYPE_GENERIC)
+    if (type == RFCT_TYPE_GENERIC)
         return Generic_name(out, size, pv::rfgn_addr(g, c, 0));
     char prefix[NAME_WORK];
     int32_t number = circuit;

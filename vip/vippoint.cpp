@@ -181,7 +181,7 @@ char* Gn_status_item_text(char* out, size_t size, int32_t node, int32_t item)
         return out;
     }
     int32_t r = 0;
-    if (Dev_category(s, 0) & DEVSLOT_CATEGORY_PACK)
+    if (Dev_category(s, 0) & DEV_CATEGORY1_PACK)
         r = item == GN_ITEM_PACK_SUCTION_STATUS ? Dev_tag(s, DEV_TAG_PACK_SUCTION_STATUS) : -1;
     else
         r = item >= GN_ITEM_STATUS_FIRST && item <= GN_ITEM_STATUS_LAST ? Dev_case_status(s, item - GN_ITEM_STATUS_FIRST + 1) : -1;

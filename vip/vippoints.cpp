@@ -6,6 +6,7 @@
 #include "db/dbpoint.h"
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "Mmi/altview.h"
 #include "mmi_gen/mmi_ids.h"
@@ -21,7 +22,7 @@ constexpr uint16_t REFUSED_LEN = 12;       // the empty text, counted from the s
 constexpr int32_t LIST_COUNTED = 4;        // payload length = text length + 4
 constexpr int32_t MOST_ORDINALS = 10;
 constexpr int32_t KINDS = BDPT_KIND_LAST + 1;
-constexpr int32_t IO_ENTRIES = 255, NODE_ENTRIES = 120;
+constexpr int32_t IO_ENTRIES = DIM_SIZE_BPIDX, NODE_ENTRIES = DIM_SIZE_OCTL;
 constexpr int32_t NAME_WORK = 64;
 constexpr int32_t LEGACY_IOTYPE = 1;
 // Kind marks of the node kinds 4 to 16.

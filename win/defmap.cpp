@@ -7,6 +7,7 @@
 #include "db/changes/chg_points.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -42,7 +43,7 @@ constexpr double EMPTY_HIST_SCALE = 2.0;
 constexpr int32_t INFO_HIST_CW = 15, INFO_HIST_TH10 = 25, INFO_ROW_CW = 22, INFO_WIDE_CW = 31, INFO_ROW_TH10 = 120;
 constexpr int32_t INFO_WIDE_FROM = 7, INFO_FIRST_COLUMN = 6;
 // Circuit types and the screens a double click opens.
-constexpr int32_t TYPE_OWN = 0, TYPE_59X = 2, TYPE_SUBCOOLER = 3, TYPE_DM = 4, TYPE_DC = 5, TYPE_GN = 6;
+constexpr int32_t TYPE_OWN = 0, TYPE_59X = 2, TYPE_SUBCOOLER = 3, TYPE_DM = 4, TYPE_DC = 5;
 constexpr int32_t SCREEN_OWN = 6676, SCREEN_59X = 6681, SCREEN_DM = 6697, SCREEN_DC = 6690;
 constexpr int32_t PLACE_DEFAULT[4] = {10, 10, 780, 550};
 
@@ -87,7 +88,7 @@ int32_t Evaporators_of(int32_t sg, int32_t ct)
     case TYPE_SUBCOOLER: return 0;
     case TYPE_DM: return pv::rfdm_num_of_dm_in_circ(sg - 1, ct - 1);
     case TYPE_DC: return pv::rfdc_num_of_dc_in_circ(sg - 1, ct - 1);
-    case TYPE_GN: return pv::rfgn_num_of_gn_in_circ(sg - 1, ct - 1);
+    case RFCT_TYPE_GENERIC: return pv::rfgn_num_of_gn_in_circ(sg - 1, ct - 1);
     default: return 1;
     }
 }

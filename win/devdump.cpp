@@ -25,11 +25,6 @@ constexpr int32_t HVAC_LABEL_WIDTH = 20;
 constexpr int32_t PACK_LABEL_WIDTH = 20;
 constexpr int32_t EVAP_LABEL_WIDTH = 17;
 
-// Category words that have a block of their own.
-constexpr uint16_t DUMP_CATEGORY_EVAP = 1;
-constexpr uint16_t DUMP_CATEGORY_PACK = 2;
-constexpr uint16_t DUMP_CATEGORY_HVAC = 8;
-
 constexpr char HEADER_STARS[] =
     "***********************************************************************";
 static_assert(sizeof HEADER_STARS == 71 + 1);
@@ -403,9 +398,9 @@ void Post_device_file(FILE_HANDLE file, int32_t slot)
     Out_lists(d, slot, s);
     Out_specials(d, s, a);
     switch (a.category) {
-    case DUMP_CATEGORY_HVAC: Out_hvac(d, s); break;
-    case DUMP_CATEGORY_EVAP: Out_evap(d, s, a); break;
-    case DUMP_CATEGORY_PACK: Out_pack(d, s); break;
+    case DEV_CATEGORY1_HVAC: Out_hvac(d, s); break;
+    case DEV_CATEGORY1_EVAPORATOR: Out_evap(d, s, a); break;
+    case DEV_CATEGORY1_PACK: Out_pack(d, s); break;
     default: break;
     }
     Out(d, "\n");

@@ -10,6 +10,7 @@
 #include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "flash/fileio.h"
 #include "host/host_install.h"
@@ -116,7 +117,7 @@ constexpr uint16_t CODE_DM = 847, CODE_CT = 870, CODE_DC = 872, CODE_GN = 890;
 constexpr uint8_t RC_WRITE_ACK = 0, RC_WRITE_ACK_LONG = 19, RC_READ = 1, RC_READ_LONG = 20, RC_WRITE_QUIET = 2;
 constexpr uint8_t SUB_ADDRESS_ALL = 255;
 constexpr uint8_t RT_ESCAPE = 254;
-constexpr int32_t NODE_TABLE_ENTRIES = 120;
+constexpr int32_t NODE_TABLE_ENTRIES = DIM_SIZE_OCTL;
 constexpr int32_t NODE_ADDR_MAX = 199;
 
 enum REQ_MODE { REQ_NONE, REQ_READ, REQ_WRITE_ACK, REQ_WRITE_QUIET };

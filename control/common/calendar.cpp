@@ -2,6 +2,7 @@
 
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 
 namespace {
 constexpr int32_t HOLIDAY_SHIFT = 8;   // the holiday bits are the high byte of the day word
@@ -31,8 +32,8 @@ void Building_hours_today(int32_t* open, int32_t* close)
 {
     const int32_t h = Current_holiday_number();
     if (h != 0) {
-        *open = Hhmm_signed_minutes(static_cast<int16_t>(pv::syst_hol_open_time(h - 1)));
-        *close = Hhmm_signed_minutes(static_cast<int16_t>(pv::syst_hol_close_time(h - 1)));
+        *open = Hhmm_signed_minutes(static_cast<int16_t>(pvn::syst_hol_open_time(h)));
+        *close = Hhmm_signed_minutes(static_cast<int16_t>(pvn::syst_hol_close_time(h)));
         return;
     }
     const int32_t dow = pv::syst_current_dow();
@@ -40,6 +41,6 @@ void Building_hours_today(int32_t* open, int32_t* close)
         *open = *close = 0;
         return;
     }
-    *open = Hhmm_signed_minutes(static_cast<int16_t>(pv::syst_building_hours_open(dow - 1)));
-    *close = Hhmm_signed_minutes(static_cast<int16_t>(pv::syst_building_hours_closed(dow - 1)));
+    *open = Hhmm_signed_minutes(static_cast<int16_t>(pvn::syst_building_hours_open(dow)));
+    *close = Hhmm_signed_minutes(static_cast<int16_t>(pvn::syst_building_hours_closed(dow)));
 }

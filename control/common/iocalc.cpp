@@ -12,7 +12,9 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "kernel/kvars.h"
 #include "kernel/util.h"
 
@@ -20,7 +22,7 @@ namespace {
 
 constexpr int32_t LINES = CAL_TOKENS;
 constexpr int32_t REFERABLE_LINES = 9;        // references reach lines 1 to 9
-constexpr int32_t POINTS_PER_KIND = 255;
+constexpr int32_t POINTS_PER_KIND = DIM_SIZE_BPIDX;
 constexpr int32_t PENDING_WORDS = 7;
 constexpr int32_t CAL_PENDING_WORDS = 3;      // the words of points 1 to 96
 constexpr int32_t SECONDS_PER_MINUTE = 60;
@@ -134,12 +136,12 @@ uint8_t Io_point_status(const DBSY_POINT_REC& r, int32_t vc, int32_t a)
     if (r.pt != 0 && r.bcast == BCAST_REC)
         return pv::dbsy_point_status_rcv(vc, a - 1);
     if (r.pt != 0 && r.addr == 0)
-        return r.pt <= CAL_POINTS ? pv::dbsy_point_status_cal(r.pt - 1) : IO_STATUS_OFFLINE;
+        return r.pt <= CAL_POINTS ? pvn::dbsy_point_status_cal(r.pt) : IO_STATUS_OFFLINE;
     if (r.pt == 0)
         return IO_STATUS_OFFLINE;
     if (r.iotyp == IOTYP_RCO)
         return (r.addr >= 1 && r.addr <= 99 && r.board >= 1 && r.board <= 9)
-                   ? pv::dbsy_node_status_rco(r.addr - 1, r.board - 1)
+                   ? pvn::dbsy_node_status_rco(r.addr, r.board)
                    : IO_STATUS_OFFLINE;
     if (r.addr < 1 || r.addr > 199)
         return IO_STATUS_OFFLINE;
@@ -163,20 +165,20 @@ void Point_reference(FORMULA* f, int32_t n)
         if (r.point != a || r.kind != kind)
             return Error(f, n);
         if (vc == VALUE_CLASS_DIGITAL)
-            f->value[n - 1] = pv::digi_current_value(a - 1) != 0 ? IO_VALUE_ON : IO_VALUE_OFF;
+            f->value[n - 1] = pvn::digi_current_value(a) != 0 ? IO_VALUE_ON : IO_VALUE_OFF;
         else
-            f->value[n - 1] = pv::anlg_current_value(a - 1);
+            f->value[n - 1] = pvn::anlg_current_value(a);
         f->status[n - 1] = Io_point_status(r, vc, a);
         return;
     }
     if (a == 0 || -a > CAL_POINTS)
         return Error(f, n);
     const int32_t q = -a;
-    const uint8_t units = pv::cal_formula_units(q - 1);
+    const uint8_t units = pvn::cal_formula_units(q);
     if (units >= CAL_OP_REFUSED_FROM || io_type_table[units].group != kind)
         return Error(f, n);
-    f->value[n - 1] = pv::cal_point_value(q - 1);
-    f->status[n - 1] = pv::dbsy_point_status_cal(q - 1);
+    f->value[n - 1] = pvn::cal_point_value(q);
+    f->status[n - 1] = pvn::dbsy_point_status_cal(q);
 }
 
 void Refrig(FORMULA* f, int32_t n)
@@ -324,7 +326,7 @@ void Apply_line(FORMULA* f, int32_t n)
 
 void Calc_point(int32_t p)
 {
-    const uint8_t style = pv::cal_formula_style(p - 1);
+    const uint8_t style = pvn::cal_formula_style(p);
     if (style == CAL_STYLE_D_RECEIVE || style == CAL_STYLE_A_RECEIVE)
         return;
     FORMULA f{};
@@ -353,43 +355,43 @@ int32_t Now() { return pv::syst_current_tot_sec(); }
 
 void Relay_output(int32_t i)
 {
-    const int32_t t = pv::mis_ro(i - 1);
-    const int32_t src = pv::mis_ro_oi_control_point(i - 1);
-    if (t < 1 || t > POINTS_PER_KIND || pv::digi_bcast(t - 1) == BCAST_REC || src == 0 || src < -CAL_POINTS ||
+    const int32_t t = pvn::mis_ro(i);
+    const int32_t src = pvn::mis_ro_oi_control_point(i);
+    if (t < 1 || t > POINTS_PER_KIND || pvn::digi_bcast(t) == BCAST_REC || src == 0 || src < -CAL_POINTS ||
         src > POINTS_PER_KIND)
         return;
     int32_t value, stamp;
     if (src < 0) {
-        value = pv::cal_point_value(-src - 1);
-        stamp = pv::cal_last_change(-src - 1);
+        value = pvn::cal_point_value(-src);
+        stamp = pvn::cal_last_change(-src);
     } else {
-        value = pv::digi_current_value(src - 1);
-        stamp = pv::digi_last_change(src - 1);
+        value = pvn::digi_current_value(src);
+        stamp = pvn::digi_last_change(src);
     }
     const uint8_t state = value != 0 ? 1 : 0;
-    const uint8_t o = pv::digi_override_status(t - 1);
-    if (o == OVERRIDE_HELD_A || o == OVERRIDE_HELD_B || state == pv::digi_current_value(t - 1)) {
-        if (pv::mis_ro_end_of_delay(i - 1) != 0)
+    const uint8_t o = pvn::digi_override_status(t);
+    if (o == OVERRIDE_HELD_A || o == OVERRIDE_HELD_B || state == pvn::digi_current_value(t)) {
+        if (pvn::mis_ro_end_of_delay(i) != 0)
             Gl_putval(0, mis_ro_end_of_delay, i);
         return;
     }
     const int64_t now = Now();
-    const int64_t target_stamp = pv::digi_last_change(t - 1) < now ? pv::digi_last_change(t - 1) : now;
+    const int64_t target_stamp = pvn::digi_last_change(t) < now ? pvn::digi_last_change(t) : now;
     const int64_t source_stamp = stamp < now ? stamp : now;
     int64_t a, b;
     if (state) {
-        a = int64_t{pv::mis_ro_min_offtime(i - 1)} * SECONDS_PER_MINUTE + target_stamp;
-        b = int64_t{pv::mis_ro_predelay(i - 1)} * SECONDS_PER_MINUTE + source_stamp;
+        a = int64_t{pvn::mis_ro_min_offtime(i)} * SECONDS_PER_MINUTE + target_stamp;
+        b = int64_t{pvn::mis_ro_predelay(i)} * SECONDS_PER_MINUTE + source_stamp;
     } else {
-        a = int64_t{pv::mis_ro_min_ontime(i - 1)} * SECONDS_PER_MINUTE + target_stamp;
-        b = int64_t{pv::mis_ro_postdelay(i - 1)} * SECONDS_PER_MINUTE + source_stamp;
+        a = int64_t{pvn::mis_ro_min_ontime(i)} * SECONDS_PER_MINUTE + target_stamp;
+        b = int64_t{pvn::mis_ro_postdelay(i)} * SECONDS_PER_MINUTE + source_stamp;
     }
     int64_t due = a > b ? a : b;
     if (due <= now) {
         Gl_putval(state, digi_current_value, DB_IDX_POINT, t);
         due = 0;
     }
-    if (due != pv::mis_ro_end_of_delay(i - 1))
+    if (due != pvn::mis_ro_end_of_delay(i))
         Gl_putval(static_cast<int32_t>(due), mis_ro_end_of_delay, i);
 }
 
@@ -413,36 +415,36 @@ int32_t Scale(int32_t v, int32_t lo, int32_t hi)
 
 void Analog_output(int32_t j)
 {
-    const int32_t t = pv::mis_vo(j - 1);
-    if (t < 1 || t > POINTS_PER_KIND || pv::anlg_bcast(t - 1) == BCAST_REC)
+    const int32_t t = pvn::mis_vo(j);
+    if (t < 1 || t > POINTS_PER_KIND || pvn::anlg_bcast(t) == BCAST_REC)
         return;
     int32_t out;
-    const int32_t ovr = pv::mis_vo_digi_override_point(j - 1);
+    const int32_t ovr = pvn::mis_vo_digi_override_point(j);
     bool overridden = false;
     if (ovr != 0) {
         int32_t state;
         if (ovr >= 1 && ovr <= POINTS_PER_KIND)
-            state = pv::digi_current_value(ovr - 1);
+            state = pvn::digi_current_value(ovr);
         else if (ovr < 0 && ovr >= -CAL_POINTS)
-            state = pv::cal_point_value(-ovr - 1) != 0 ? 1 : 0;
+            state = pvn::cal_point_value(-ovr) != 0 ? 1 : 0;
         else
             return;
-        overridden = state == pv::mis_vo_digi_override_state(j - 1);
+        overridden = state == pvn::mis_vo_digi_override_state(j);
     }
     if (overridden) {
-        out = pv::mis_vo_digi_override_vdc(j - 1);
+        out = pvn::mis_vo_digi_override_vdc(j);
     } else {
-        const int32_t s = pv::mis_vo_si_control_point(j - 1);
+        const int32_t s = pvn::mis_vo_si_control_point(j);
         int32_t v;
         if (s >= 1 && s <= POINTS_PER_KIND)
-            v = pv::anlg_current_value(s - 1);
+            v = pvn::anlg_current_value(s);
         else if (s < 0 && s >= -CAL_POINTS)
-            v = pv::cal_point_value(-s - 1);
+            v = pvn::cal_point_value(-s);
         else
             return;
-        out = Scale(v, pv::mis_vo_si_lo_limit(j - 1), pv::mis_vo_si_hi_limit(j - 1));
+        out = Scale(v, pvn::mis_vo_si_lo_limit(j), pvn::mis_vo_si_hi_limit(j));
     }
-    const uint8_t o = pv::anlg_override_status(t - 1);
+    const uint8_t o = pvn::anlg_override_status(t);
     if (o == OVERRIDE_HELD_A || o == OVERRIDE_HELD_B)
         return;
     const int16_t value = static_cast<int16_t>(out);
@@ -557,7 +559,7 @@ void Recalc_dirty_points()
     if (next != 0 && next <= now) {
         const int32_t count = pv::mis_ro_count() < MISC_RO_COUNT ? pv::mis_ro_count() : MISC_RO_COUNT;
         for (int32_t i = count; i >= 1; --i) {
-            const int32_t end = pv::mis_ro_end_of_delay(i - 1);
+            const int32_t end = pvn::mis_ro_end_of_delay(i);
             if (end != 0 && end <= now)
                 Set_bit_msb(pending, static_cast<uint32_t>(IO_CALC_RO_BASE + i - 1));
         }
@@ -601,8 +603,8 @@ void Watch_modules(int32_t now)
             break;
         if (kind == IOTYP_RCO) {
             if (rco != 0 && addr <= 99 && sub >= 1 && sub <= 9 &&
-                Stale(now, pv::dbsy_last_msg_time_rco(addr - 1, sub - 1), rco) &&
-                pv::dbsy_node_status_rco(addr - 1, sub - 1) != 0)
+                Stale(now, pvn::dbsy_last_msg_time_rco(addr, sub), rco) &&
+                pvn::dbsy_node_status_rco(addr, sub) != 0)
                 Gl_putval(0, dbsy_node_status_rco, addr, sub);
             continue;
         }
@@ -636,19 +638,19 @@ void Watch_points(int32_t now)
                     continue;
                 if (pv::dbsy_point_status_rcv(vc, r.point - 1) != 0)
                     Gl_putval(0, dbsy_point_status_rcv, vc + 1, r.point);
-                if (r.addr == 0 && c >= 1 && c <= CAL_POINTS && pv::dbsy_point_status_cal(c - 1) != 0)
+                if (r.addr == 0 && c >= 1 && c <= CAL_POINTS && pvn::dbsy_point_status_cal(c) != 0)
                     Gl_putval(0, dbsy_point_status_cal, c);
             } else if (r.addr == 0 && c >= 1 && c <= CAL_POINTS &&
-                       Stale(now, pv::dbsy_last_msg_time_cal(c - 1), rcv) && pv::dbsy_point_status_cal(c - 1) != 0) {
+                       Stale(now, pvn::dbsy_last_msg_time_cal(c), rcv) && pvn::dbsy_point_status_cal(c) != 0) {
                 Gl_putval(0, dbsy_point_status_cal, c);
             }
             continue;
         }
-        if (r.addr != 0 || cal == 0 || c < 1 || c > CAL_POINTS || !Stale(now, pv::dbsy_last_msg_time_cal(c - 1), cal))
+        if (r.addr != 0 || cal == 0 || c < 1 || c > CAL_POINTS || !Stale(now, pvn::dbsy_last_msg_time_cal(c), cal))
             continue;
-        const bool good = pv::dbsy_point_status_cal(c - 1) == IO_STATUS_GOOD;
-        const bool enabled = pv::alms_cal_comm_error(c - 1) != 0;
-        const bool active = pv::alms_cal_comm_error_stat(c - 1) == 1;
+        const bool good = pvn::dbsy_point_status_cal(c) == IO_STATUS_GOOD;
+        const bool enabled = pvn::alms_cal_comm_error(c) != 0;
+        const bool active = pvn::alms_cal_comm_error_stat(c) == 1;
         if (good && enabled && active)
             Alarm_post_event(ALARM_CAL_COMM_ERROR, c, 0, 0, 0);
         else if (!good && enabled && !active)

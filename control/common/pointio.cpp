@@ -4,6 +4,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 
 // The address of point p of kind 0-16 from the kind's address table; `known` false outside it.
 uint16_t pointio_detail::Other_address(int32_t kind, int32_t p, bool* known)
@@ -26,7 +27,7 @@ int32_t Point_kind_of(int32_t assign_pnum)
 
 void Digi_output(int32_t value, int32_t p)
 {
-    if (p < 1 || p > IO_POINT_MAX || pv::digi_current_value(p - 1) == (value ? 1 : 0))
+    if (p < 1 || p > IO_POINT_MAX || pvn::digi_current_value(p) == (value ? 1 : 0))
         return;
     Put_digi_point_value(value ? 1 : 0, DB_IDX_POINT, p);
 }
@@ -37,7 +38,7 @@ bool Anlg_holds(int32_t p, float value)
 {
     const float tenths = value * 10.0f;
     const int32_t stored = static_cast<int32_t>(tenths + (tenths < 0.0f ? -0.5f : 0.5f));
-    return pv::anlg_current_value(p - 1) == stored;
+    return pvn::anlg_current_value(p) == stored;
 }
 }
 
@@ -50,7 +51,7 @@ void Anlg_output(float value, int32_t p)
 
 void Digi_output_direct(int32_t value, int32_t p)
 {
-    if (p < 1 || p > IO_POINT_MAX || pv::digi_current_value(p - 1) == (value ? 1 : 0))
+    if (p < 1 || p > IO_POINT_MAX || pvn::digi_current_value(p) == (value ? 1 : 0))
         return;
     Gl_putval(value ? 1 : 0, digi_current_value, DB_IDX_POINT, p);
 }

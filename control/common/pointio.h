@@ -14,10 +14,12 @@
 #include <cstdint>
 
 #include "db/dbpoint.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 
 // The highest point number an assignment can hold.
-constexpr int32_t IO_POINT_MAX = 255;
+constexpr int32_t IO_POINT_MAX = DIM_SIZE_BPIDX;
 
 // The point kind (0-3 for I/O points) of an assignment parameter; 255 when it has none.
 int32_t Point_kind_of(int32_t assign_pnum);
@@ -35,10 +37,10 @@ inline uint16_t Io_address(int32_t kind, int32_t p, bool* known)
     if (!*known)
         return 0;
     switch (kind) {
-    case BDPT_KIND_OI: return pv::dbsy_digi_oi_bdpt_num(p - 1);
-    case BDPT_KIND_RO: return pv::dbsy_digi_ro_bdpt_num(p - 1);
-    case BDPT_KIND_SI: return pv::dbsy_anlg_si_bdpt_num(p - 1);
-    case BDPT_KIND_VO: return pv::dbsy_anlg_vo_bdpt_num(p - 1);
+    case BDPT_KIND_OI: return pvn::dbsy_digi_oi_bdpt_num(p);
+    case BDPT_KIND_RO: return pvn::dbsy_digi_ro_bdpt_num(p);
+    case BDPT_KIND_SI: return pvn::dbsy_anlg_si_bdpt_num(p);
+    case BDPT_KIND_VO: return pvn::dbsy_anlg_vo_bdpt_num(p);
     default: return Other_address(kind, p, known);
     }
 }
@@ -65,7 +67,7 @@ inline bool Digi_read(int32_t kind, int32_t p, int32_t* v)
     *v = 0;
     if ((kind != BDPT_KIND_OI && kind != BDPT_KIND_RO) || !Point_configured(kind, p))
         return false;
-    *v = pv::digi_current_value(p - 1);
+    *v = pvn::digi_current_value(p);
     return true;
 }
 // The stored tenths of a configured analog point.
@@ -74,7 +76,7 @@ inline bool Anlg_read_tenths(int32_t kind, int32_t p, int32_t* tenths)
     *tenths = 0;
     if ((kind != BDPT_KIND_SI && kind != BDPT_KIND_VO) || !Point_configured(kind, p))
         return false;
-    *tenths = pv::anlg_current_value(p - 1);
+    *tenths = pvn::anlg_current_value(p);
     return true;
 }
 // The value of a configured analog point in its units (tenths / 10); false when not configured.
@@ -88,14 +90,14 @@ inline bool Anlg_read(int32_t kind, int32_t p, float* v)
 // As Anlg_read, and the point must also be free of a value error.
 inline bool Anlg_read_valid(int32_t kind, int32_t p, float* v)
 {
-    return Anlg_read(kind, p, v) && pv::anlg_value_error(p - 1) == 0;
+    return Anlg_read(kind, p, v) && pvn::anlg_value_error(p) == 0;
 }
 
 // Override statuses (0 for point 0).
-inline int32_t Digi_override(int32_t p) { return p >= 1 && p <= IO_POINT_MAX ? pv::digi_override_status(p - 1) : 0; }
-inline int32_t Anlg_override(int32_t p) { return p >= 1 && p <= IO_POINT_MAX ? pv::anlg_override_status(p - 1) : 0; }
+inline int32_t Digi_override(int32_t p) { return p >= 1 && p <= IO_POINT_MAX ? pvn::digi_override_status(p) : 0; }
+inline int32_t Anlg_override(int32_t p) { return p >= 1 && p <= IO_POINT_MAX ? pvn::anlg_override_status(p) : 0; }
 // The stored value of a digital point (0 for point 0).
-inline int32_t Digi_value(int32_t p) { return p >= 1 && p <= IO_POINT_MAX ? pv::digi_current_value(p - 1) : 0; }
+inline int32_t Digi_value(int32_t p) { return p >= 1 && p <= IO_POINT_MAX ? pvn::digi_current_value(p) : 0; }
 
 // Writes through the point writers when the value differs from the point's present value.
 void Digi_output(int32_t value, int32_t p);

@@ -4,6 +4,7 @@
 #include "db/dbput.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_assert.h"
 #include "host/host_reset.h"
 #include "kernel/kernel.h"
@@ -37,11 +38,11 @@ void Restart_timer()
 // This controller's element of dlim_current_step (1-based).
 int32_t Unit() { return this_81_addr + 1; }
 
-uint8_t Step() { return Unit() <= UNITS ? pv::dlim_current_step(Unit() - 1) : 0; }
+uint8_t Step() { return Unit() <= UNITS ? pvn::dlim_current_step(Unit()) : 0; }
 
 void Put_step(uint8_t step)
 {
-    if (Unit() <= UNITS && pv::dlim_current_step(Unit() - 1) != step)
+    if (Unit() <= UNITS && pvn::dlim_current_step(Unit()) != step)
         Gl_putval(step, dlim_current_step, Unit());
 }
 
@@ -58,7 +59,7 @@ void Evaluate()
     int32_t meter = pv::dlim_use_emon();
     meter = meter < 1 || meter > METERS ? 1 : meter;
     int64_t demand = 0;
-    if (pv::emon_is_an_emon(meter - 1) == EMON_TYPE_EMON)
+    if (pvn::emon_is_an_emon(meter) == EMON_TYPE_EMON)
         demand = size == 1 ? sum * 3 / 4 : size == 2 ? sum / 2 : sum;
     else
         demand = sum / n;

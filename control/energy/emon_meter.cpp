@@ -10,6 +10,7 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
@@ -79,7 +80,7 @@ void Freshness(const BDPT_REC& rec, int32_t node)
         return;
     if (rec.node < 1 || rec.node > dim_kind[DK_RCOND].count || rec.board < 1 || rec.board > dim_kind[DK_RCOMD].count)
         return;
-    const int32_t status = pv::dbsy_node_status_rco(rec.node - 1, rec.board - 1);
+    const int32_t status = pvn::dbsy_node_status_rco(rec.node, rec.board);
     Put_if_changed(pv::dbsy_node_status(NODE_KIND_METER, node - 1), status, dbsy_node_status, NODE_KIND_METER,
                    node);
     if (status == 1)
@@ -139,7 +140,7 @@ void Meter(int32_t m)
     if (type == EMON_PULSE_KW && pv::emon_pulse_input(m0) != 0) {
         if (!Input(emon_pulse_input, m, &rec))
             return;
-        reading = pv::anlg_count(rec.point - 1);
+        reading = pvn::anlg_count(rec.point);
     } else if (type == EMON_ECI_KW && pv::emon_eci_kw_input(m0) != 0) {
         if (!Input(emon_eci_kw_input, m, &rec))
             return;
@@ -277,7 +278,7 @@ void Consumption(int32_t i)
         Gl_putval(1, emon_cnsm_init_step, i);
         return;
     }
-    const int64_t count = static_cast<uint32_t>(pv::anlg_count_backup(rec.point - 1));
+    const int64_t count = static_cast<uint32_t>(pvn::anlg_count_backup(rec.point));
     int64_t e = 0;
     if (pv::emon_cnsm_clear_vals(i0) != 0) {
         Gl_putval(0, emon_cnsm_clear_vals, i);
@@ -363,10 +364,10 @@ void Emon_consumption_pass()
     const bool ready = pv::syst_io_network_status() == NETWORK_READY;
     for (int32_t i = 1; i <= n; ++i) {
         if (!ready) {
-            Put_if_changed(pv::emon_cnsm_init_step(i - 1), 0, emon_cnsm_init_step, i);
+            Put_if_changed(pvn::emon_cnsm_init_step(i), 0, emon_cnsm_init_step, i);
             continue;
         }
-        if (pv::emon_is_an_emon(i - 1) == EMON_PULSE_VOL)
+        if (pvn::emon_is_an_emon(i) == EMON_PULSE_VOL)
             Consumption(i);
     }
 }

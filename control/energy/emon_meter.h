@@ -8,11 +8,13 @@
 
 #include "db_gen/plant_sizes.h"
 
+#include "db_gen/param_values.h"
+
 constexpr int32_t EMON_METERS = DIM_SIZE_EM;
-constexpr int32_t EMON_METER_NODES = 120;   // meter node positions 1-120
+constexpr int32_t EMON_METER_NODES = DIM_SIZE_OCTL;   // meter node positions
 // Meter types (`emon_is_an_emon`).
 enum EMON_TYPE : uint8_t {
-    EMON_WATTNODE = 0, EMON_EMON = 1, EMON_PULSE_KW = 2, EMON_WNPLUS = 3, EMON_ECI_KW = 4, EMON_GENERIC = 5,
+    EMON_WATTNODE = 0, EMON_EMON = 1, EMON_PULSE_KW = 2, EMON_WNPLUS = 3, EMON_ECI_KW = 4,
     EMON_PULSE_VOL = 6,
 };
 // `emon_last_sample`: no reading yet, restart requested.

@@ -3,6 +3,7 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
 
@@ -74,7 +75,7 @@ void Emon_hist_record(int32_t meter, int32_t kind, int32_t value)
     const uint32_t now = Time_to_seconds();
     const int32_t day = static_cast<int32_t>(now / SECONDS_PER_DAY);
     const int32_t minute = static_cast<int32_t>(now % SECONDS_PER_DAY / SECONDS_PER_MINUTE);
-    const int32_t current = pv::emon_emon_index(meter - 1);
+    const int32_t current = pvn::emon_emon_index(meter);
     if (pv::emon_hist_index() == EMON_HIST_NONE || current == EMON_HIST_NONE || current >= EMON_HIST_RECORDS ||
         El(current, EL_METER) != meter) {
         int32_t r = 0;

@@ -9,6 +9,7 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "kernel/kvars.h"
 #include "kernel/msgbuf.h"
 #include "kernel/nodereq.h"
@@ -83,21 +84,21 @@ void Carrier_update_unit(int32_t u, int32_t address, uint32_t tick_count)
                                            pv::hvcr_si_config(u0, i - 1));
         if (p == 0)
             continue;
-        Gl_putfval(static_cast<float>(pv::anlg_current_value(p - 1)) / 10.0f, SENSOR_VALUE_PARM[i - 1], u);
+        Gl_putfval(static_cast<float>(pvn::anlg_current_value(p)) / 10.0f, SENSOR_VALUE_PARM[i - 1], u);
         Send_selector(address, SENSOR_SELECTOR[i - 1]);
     }
     if (const int32_t p = Onoff_point(u0, 1)) {
-        Store_discrete(u, 1, pv::digi_current_value(p - 1));
+        Store_discrete(u, 1, pvn::digi_current_value(p));
         Send_selector(address, SEL_DISCRETE1);
     }
     int32_t occupied = Occupied_by_schedule(u) != 0 ? 1 : 0;
     if (!occupied)
         if (const int32_t p = Onoff_point(u0, 2))
-            occupied = pv::digi_current_value(p - 1);
+            occupied = pvn::digi_current_value(p);
     Store_discrete(u, 2, occupied);
     Send_selector(address, SEL_OCCUPANCY);
     if (const int32_t p = Onoff_point(u0, 3)) {
-        Store_discrete(u, 3, pv::digi_current_value(p - 1));
+        Store_discrete(u, 3, pvn::digi_current_value(p));
         Send_selector(address, SEL_DISCRETE3);
     }
     Send_selector(address, SEL_END);

@@ -3,6 +3,7 @@
 #include "control/hvac/hvac_io.h"
 #include "control/common/pointio.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 
 namespace {
 constexpr int32_t SECONDS_PER_MINUTE = 60;
@@ -30,7 +31,7 @@ int32_t Liquid(int32_t u0, int32_t k)
     if (k < 1 || k > LIQUID_SENSORS)
         return 0;
     const int32_t p = pv::hvcl_liq_temp(u0, k - 1);
-    return p >= 1 && p <= IO_POINT_MAX ? pv::anlg_current_value(p - 1) : 0;
+    return p >= 1 && p <= IO_POINT_MAX ? pvn::anlg_current_value(p) : 0;
 }
 
 void Condenser_status(const HVAC_UNIT& unit, int32_t value)
@@ -58,7 +59,7 @@ void Hvac_condenser_fans(const HVAC_UNIT& unit)
             else if (x == CFS_MANUAL_OFF)
                 x = CFS_OFF;
         } else {
-            x = pv::digi_current_value(relay - 1) == 0 ? CFS_MANUAL_OFF : CFS_MANUAL_ON;
+            x = pvn::digi_current_value(relay) == 0 ? CFS_MANUAL_OFF : CFS_MANUAL_ON;
         }
         const int32_t first = f > half ? 3 : 1;
         const int32_t t1 = Liquid(u0, first), t2 = Liquid(u0, first + 1);

@@ -9,6 +9,7 @@
 #include "control/hvac/hvac_setback.h"
 #include "control/common/pointio.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 
 namespace {
@@ -289,7 +290,7 @@ void Holds(STAGE& st)
     if (p != 0) {
         // The suction value by point number, in that point's units.
         if (p <= IO_POINT_MAX) {
-            const int32_t v = pv::anlg_current_value(p - 1);
+            const int32_t v = pvn::anlg_current_value(p);
             if (v > pv::hvcl_max_suction_setpoint(st.u0))
                 st.x = CLS_SUCTION_LOCK;
             else if (st.x == CLS_SUCTION_LOCK)
@@ -407,7 +408,7 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
             if (st.x == CLS_MANUAL_OFF || st.x == CLS_MANUAL_ON)
                 st.x = CLS_OFF;
         } else {
-            st.x = pv::digi_current_value(relay - 1) != 0 ? CLS_MANUAL_ON : CLS_MANUAL_OFF;
+            st.x = pvn::digi_current_value(relay) != 0 ? CLS_MANUAL_ON : CLS_MANUAL_OFF;
         }
 
         if (ri4)

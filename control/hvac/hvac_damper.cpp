@@ -3,6 +3,7 @@
 #include "control/hvac/hvac_io.h"
 #include "control/hvac/hvac_nodes.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 
 void Hvac_damper_control(const HVAC_UNIT& unit)
 {
@@ -27,7 +28,7 @@ void Hvac_damper_control(const HVAC_UNIT& unit)
             if (x == DMS_MANUAL_CLOSED || x == DMS_MANUAL_OPEN)
                 x = DMS_CLOSED;
         } else {
-            x = pv::digi_current_value(relay - 1) != 0 ? DMS_MANUAL_OPEN : DMS_MANUAL_CLOSED;
+            x = pvn::digi_current_value(relay) != 0 ? DMS_MANUAL_OPEN : DMS_MANUAL_CLOSED;
         }
     }
 

@@ -7,6 +7,7 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "kernel/msgbuf.h"
@@ -74,9 +75,9 @@ void Devuz_send_group_temps(int32_t u)
     if (!Running_controller())
         return;
     HVAC_NODE node{};
-    if (!Hvac_node_of(hvac_ct_addr, u, &node) || pv::hvac_ct_group_temp_update(u - 1) == 0)
+    if (!Hvac_node_of(hvac_ct_addr, u, &node) || pvn::hvac_ct_group_temp_update(u) == 0)
         return;
-    const uint8_t* rec = pv::hvac_ct_nvotemps(node.index - 1);
+    const uint8_t* rec = pvn::hvac_ct_nvotemps(node.index);
     MSG_BUF* m = nullptr;
     if (!Get_buffer(POOL_TASK, &m))
         return;   // the request stays flagged: the next pass tries again
@@ -118,8 +119,8 @@ void Devuz_send_schedules(int32_t u, int32_t address)
             int32_t on = Hvac_hhmm_minutes(Period_time(p, true, u0, r0, d));
             int32_t off = Hvac_hhmm_minutes(Period_time(p, false, u0, r0, d));
             if (relative) {
-                on += Hvac_hhmm_minutes(h != 0 ? pv::syst_hol_open_time(h - 1) : pv::syst_building_hours_open(d));
-                off += Hvac_hhmm_minutes(h != 0 ? pv::syst_hol_close_time(h - 1) : pv::syst_building_hours_closed(d));
+                on += Hvac_hhmm_minutes(h != 0 ? pvn::syst_hol_open_time(h) : pv::syst_building_hours_open(d));
+                off += Hvac_hhmm_minutes(h != 0 ? pvn::syst_hol_close_time(h) : pv::syst_building_hours_closed(d));
             }
             Put_le16(payload + 2 + 4 * d, Day_minute(on));
             Put_le16(payload + 4 + 4 * d, Day_minute(off));

@@ -9,14 +9,16 @@
 #include "db/dbpoint.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 
 namespace {
 constexpr int32_t ALARM_FAN_DRIVE_RESETS = 64;
 constexpr int32_t ALARM_FAN_DRIVE_FAILURE = 65;
 constexpr int32_t NO_ALARM_SLOT = 65535;
 constexpr int32_t RESET_CLEAR_SECONDS = 43200;   // 12 hours without trouble
-constexpr int32_t DRIVE_NODES = 120;
+constexpr int32_t DRIVE_NODES = DIM_SIZE_OCTL;
 constexpr int32_t NODE_ADDRESSES = 199;
 constexpr int32_t NETWORK_UP = 255;
 constexpr uint16_t RXT_FAULT_BIT = 0x01;
@@ -59,7 +61,7 @@ void Reset_output(const HVAC_UNIT& unit, int32_t value)
     if (hvac_fan_type == FAN_VARIABLE_VO) {
         Hvac_relay(value, pv::hvfn_inv_reset(u0));
     } else if (const int32_t n = Rxt_node(u0)) {
-        Hvac_put(pv::octl_rxt_reset(n - 1), value, octl_rxt_reset, DB_IDX_POINT, n);
+        Hvac_put(pvn::octl_rxt_reset(n), value, octl_rxt_reset, DB_IDX_POINT, n);
     }
 }
 
@@ -79,7 +81,7 @@ void Bypass(HVAC_UNIT& unit, int32_t fan_status)
     const int32_t relay = pv::hvfn_inv_bypass(u0);
     Hvac_relay(1, relay);
     Hvac_put(pv::hvfn_inv_bypass_stat(u0), BYP_BYPASSED, hvfn_inv_bypass_stat, unit.no);
-    if (Hvac_ro_assigned(relay) && pv::digi_override_status(relay - 1) != OVR_LOCKED)
+    if (Hvac_ro_assigned(relay) && pvn::digi_override_status(relay) != OVR_LOCKED)
         Gl_putval(OVR_LOCKED, digi_override_status, DB_IDX_POINT, relay);
     Hvac_timer_stop(Hvac_unit_countdown(unit, HUT_RESET_CLEAR));
     Fan_status(unit, fan_status);
@@ -252,10 +254,10 @@ uint8_t Hvac_inverter_supervise(HVAC_UNIT& unit, uint8_t on_demand)
     } else {
         const int32_t n = Rxt_node(u0);
         if (n != 0) {
-            const uint16_t status = pv::octl_rxt_drv_status_in(n - 1);
+            const uint16_t status = pvn::octl_rxt_drv_status_in(n);
             fault = (status & RXT_FAULT_BIT) != 0 ? 1 : 0;
             proof = (status & RXT_PROOF_BIT) != 0 ? 1 : 0;
-            running = pv::octl_rxt_run(n - 1);
+            running = pvn::octl_rxt_run(n);
         }
         if (unit.inv_state == INV_NORMAL && Hvac_ro_assigned(pv::hvfn_inv_bypass(u0)) &&
             !Hvac_drive_online(Rxt_address(unit)))
@@ -301,7 +303,7 @@ uint8_t Hvac_inverter_supervise(HVAC_UNIT& unit, uint8_t on_demand)
             if (hvac_fan_type == FAN_VARIABLE_VO) {
                 Hvac_relay(1, pv::hvfn_inv_run(u0));
             } else if (const int32_t n = Rxt_node(u0)) {
-                Hvac_put(pv::octl_rxt_run(n - 1), 1, octl_rxt_run, DB_IDX_POINT, n);
+                Hvac_put(pvn::octl_rxt_run(n), 1, octl_rxt_run, DB_IDX_POINT, n);
             }
             unit.inv_running = 1;
             Running_again(unit, on_demand);

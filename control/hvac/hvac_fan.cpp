@@ -3,7 +3,9 @@
 #include "alarm/alarmcheck.h"
 #include "control/hvac/hvac_drive.h"
 #include "control/hvac/hvac_io.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 
 namespace {
 // Alarm definitions of the fan proofs.
@@ -14,7 +16,7 @@ constexpr int32_t ALARM_HI_FAN_DOWN = 186;
 // A relay on without its proof for this long fails the fan.
 constexpr int32_t FAN_PROOF_SECONDS = 15;
 constexpr int32_t SECONDS_PER_MINUTE = 60;
-constexpr int32_t DRIVE_NODES = 120;
+constexpr int32_t DRIVE_NODES = DIM_SIZE_OCTL;
 
 // The proof, relay, countdown and alarm of one supervised speed, with the unit's value of the
 // alarm's slot parameter.
@@ -71,7 +73,7 @@ void Manual_overrides(HVAC_UNIT& unit, uint8_t* x)
             if (*x == FNS_MANUAL_OFF || *x == FNS_MANUAL_ON)
                 *x = FNS_ON;
         } else {
-            *x = pv::digi_current_value(r - 1) != 0 ? FNS_MANUAL_ON : FNS_MANUAL_OFF;
+            *x = pvn::digi_current_value(r) != 0 ? FNS_MANUAL_ON : FNS_MANUAL_OFF;
         }
         return;
     }
@@ -80,7 +82,7 @@ void Manual_overrides(HVAC_UNIT& unit, uint8_t* x)
     if (!Hvac_ro_assigned(lo))
         return;
     if (Hvac_ro_override(lo) != 0) {
-        if (pv::digi_current_value(lo - 1) != 0 && !unit.fan_hi_on) {
+        if (pvn::digi_current_value(lo) != 0 && !unit.fan_hi_on) {
             unit.fan_lo_on = 1;
             *x = FNS_MANUAL_ON;
         } else {
@@ -95,7 +97,7 @@ void Manual_overrides(HVAC_UNIT& unit, uint8_t* x)
         unit.fan_hi_on = unit.fan_lo_on = 0;
         if (*x == FNS_MANUAL_OFF || *x == FNS_MANUAL_ON)
             *x = FNS_ON;
-    } else if (pv::digi_current_value(hi - 1) != 0 && !unit.fan_lo_on) {
+    } else if (pvn::digi_current_value(hi) != 0 && !unit.fan_lo_on) {
         unit.fan_hi_on = 1;
         *x = FNS_MANUAL_ON;
     } else {
@@ -134,7 +136,7 @@ void Drive_running(HVAC_UNIT& unit)
     }
     const int32_t node = pv::hvfn_inv_rxt(u0);
     if (!bypassed && node >= 1 && node <= DRIVE_NODES)
-        Hvac_put(pv::octl_rxt_run(node - 1), 1, octl_rxt_run, DB_IDX_POINT, node);
+        Hvac_put(pvn::octl_rxt_run(node), 1, octl_rxt_run, DB_IDX_POINT, node);
     Hvac_putf(pv::hvfn_inv_percentage(u0), pct, hvfn_inv_percentage, unit.no);
 }
 
@@ -151,7 +153,7 @@ void Drive_stopped(HVAC_UNIT& unit, bool main_relay)
     } else {
         const int32_t node = pv::hvfn_inv_rxt(u0);
         if (node >= 1 && node <= DRIVE_NODES)
-            Hvac_put(pv::octl_rxt_run(node - 1), 0, octl_rxt_run, DB_IDX_POINT, node);
+            Hvac_put(pvn::octl_rxt_run(node), 0, octl_rxt_run, DB_IDX_POINT, node);
     }
     Hvac_putf(pv::hvfn_inv_percentage(u0), 0.0f, hvfn_inv_percentage, unit.no);
 }

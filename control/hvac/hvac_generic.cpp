@@ -11,6 +11,7 @@
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "nodes/devslot.h"
 
 namespace {
@@ -33,12 +34,12 @@ constexpr int32_t DT0012_REQUEST = 4, DT0012_HOLD = 104, DT0012_RUN = 106;
 constexpr int32_t MU_RUN = 29, MU_STOP = 49, MU_FORCE = 50, MU_INSIDE_DEW = 56, MU_OUTSIDE_DEW = 57;
 constexpr int32_t MU_INSIDE_SENSOR = 1, MU_OUTSIDE_SENSOR = 2;   // which humidity tag
 
-int32_t V(int32_t n, int32_t k) { return pv::octl_generic_value(n - 1, k - 1); }
+int32_t V(int32_t n, int32_t k) { return pvn::octl_generic_value(n, k); }
 
 void Put(int32_t n, int32_t k, int32_t value)
 {
     if (k >= 1 && k <= GN_VALUES)
-        if (pv::octl_generic_value(n - 1, k - 1) != value)
+        if (pvn::octl_generic_value(n, k) != value)
             Chg_point_element_put(octl_generic_value, n, k, value);
 }
 
@@ -103,9 +104,9 @@ void Munters(const HVAC_UNIT& unit, int32_t n, int32_t slot)
         if (w == 0)
             known = true;
         else if (w > 0 && w <= humidity_sensors)
-            known = w <= HVAC_DEW_SENSORS && Dew_point(pv::hvac_zone_temp(u0, 0), pv::glob_inside_humidity(w - 1), &d);
+            known = w <= HVAC_DEW_SENSORS && Dew_point(pv::hvac_zone_temp(u0, 0), pvn::glob_inside_humidity(w), &d);
         else if (w > humidity_sensors && w - humidity_sensors <= HVAC_DEW_SENSORS)
-            known = Sensor_value(pv::glob_dewpoint_sensor(w - humidity_sensors - 1), &d);
+            known = Sensor_value(pvn::glob_dewpoint_sensor(w - humidity_sensors), &d);
         Put_dew_point(n, MU_INSIDE_DEW, known, d);
     }
     if (Humidity_selection(n, slot, MU_OUTSIDE_SENSOR, &w)) {
@@ -143,7 +144,7 @@ bool Outside_band(int32_t p, int32_t high, int32_t low)
 {
     if (p == 0 || !Point_assigned(BDPT_KIND_SI, p))
         return false;
-    const int32_t t = pv::anlg_current_value(p - 1);
+    const int32_t t = pvn::anlg_current_value(p);
     return t > high || t < low;
 }
 
@@ -154,7 +155,7 @@ int32_t Gn_lennox_night_setback(int32_t n)
     if (n < 1 || n > GN_NODES)
         return 0;
     switch (V(n, LX_SETBACK_CONTROL)) {
-    case 2: return pv::octl_gsp_nite_setbk(n - 1) != 0 && pv::octl_gsp_nite_setbk_state(n - 1) != 0 ? 1 : 0;
+    case 2: return pvn::octl_gsp_nite_setbk(n) != 0 && pvn::octl_gsp_nite_setbk_state(n) != 0 ? 1 : 0;
     case 1: return 1;
     default: return 0;
     }
@@ -185,7 +186,7 @@ void Hvac_generic_node_values(const HVAC_UNIT& unit)
     if (!Hvac_node_of(hvgn_addr, u, &node))
         return;
     const int32_t n = node.index;
-    const int32_t slot = pv::octl_generic_file_idx(n - 1);
+    const int32_t slot = pvn::octl_generic_file_idx(n);
     if (slot < 1 || slot > DEVICE_SLOT_COUNT)
         return;
     if (Dev_is_lennox(slot))

@@ -9,6 +9,7 @@
 #include "control/common/pointio.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "kernel/kvars.h"
 
 namespace {
@@ -246,7 +247,7 @@ void Holds(const HEAT_STAGE& h, uint8_t* x, int32_t relay)
         if (*x == HTS_MANUAL_OFF || *x == HTS_MANUAL_ON)
             *x = HTS_OFF;
     } else {
-        *x = pv::digi_current_value(relay - 1) != 0 ? HTS_MANUAL_ON : HTS_MANUAL_OFF;
+        *x = pvn::digi_current_value(relay) != 0 ? HTS_MANUAL_ON : HTS_MANUAL_OFF;
     }
 
     if (h.unit->fan_failed)
@@ -511,7 +512,7 @@ void Hvac_aux_outputs(const HVAC_UNIT& unit)
         const int32_t relay = pv::hvht_gas_valve(u0);
         if (x == HTS_MANUAL_OFF || x == HTS_MANUAL_ON) {
             if (Point_assigned(BDPT_KIND_VO, valve))
-                Anlg_output_direct(static_cast<float>(pv::anlg_override_value(valve - 1)), valve);
+                Anlg_output_direct(static_cast<float>(pvn::anlg_override_value(valve)), valve);
         } else if (on) {
             Hvac_analog_out(Hvac_from_tenths(pv::hvht_gas_pi_output(u0)), valve);
             Hvac_relay(1, relay);

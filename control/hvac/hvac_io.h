@@ -16,6 +16,7 @@
 #include "control/common/pointio.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "kernel/round.h"
 
 // The reads are inline: the units make a few million of them a day.
@@ -30,13 +31,13 @@ inline bool Hvac_oi_assigned(int32_t p, int32_t* v)
     *v = 0;
     if (!Point_assigned(BDPT_KIND_OI, p))
         return false;
-    *v = pv::digi_current_value(p - 1);
+    *v = pvn::digi_current_value(p);
     return true;
 }
 // A valid analog sensor (SI) in tenths; false (and *tenths = 0) when it is not.
 inline bool Hvac_si(int32_t p, int32_t* tenths)
 {
-    if (!Anlg_read_tenths(BDPT_KIND_SI, p, tenths) || pv::anlg_value_error(p - 1) != 0) {
+    if (!Anlg_read_tenths(BDPT_KIND_SI, p, tenths) || pvn::anlg_value_error(p) != 0) {
         *tenths = 0;
         return false;
     }
@@ -55,7 +56,7 @@ inline int32_t Hvac_ro_override(int32_t p) { return Hvac_ro_assigned(p) ? Digi_o
 void Hvac_relay_write(int32_t value, int32_t p);
 inline void Hvac_relay(int32_t value, int32_t p)
 {
-    if (p < 1 || p > IO_POINT_MAX || pv::digi_current_value(p - 1) == (value ? 1 : 0))
+    if (p < 1 || p > IO_POINT_MAX || pvn::digi_current_value(p) == (value ? 1 : 0))
         return;
     Hvac_relay_write(value, p);
 }

@@ -7,6 +7,7 @@
 #include "control/hvac/hvac_io.h"
 #include "db/dbcall.h"
 #include "db/dbpoint.h"
+#include "db_gen/plant_sizes.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
 #include "db_gen/pv.h"
@@ -30,7 +31,7 @@ constexpr int32_t SCHED_TYPE_RELATIVE = 11;
 constexpr int32_t LAST_DAY_MINUTE = 1439;
 
 // Node-table positions and network addresses of field nodes.
-constexpr int32_t NODE_TABLE_SLOTS = 120;
+constexpr int32_t NODE_TABLE_SLOTS = DIM_SIZE_OCTL;
 constexpr int32_t NODE_ADDRESS_LAST = 199;
 
 // The fire alarm is one for the controller: it is checked by the first safety check of a pass.

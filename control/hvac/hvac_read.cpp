@@ -7,6 +7,7 @@
 #include "control/common/pointio.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 
 namespace {
@@ -352,7 +353,7 @@ void Store_dewpoint(const HVAC_UNIT& unit, const int16_t& stored, int32_t pnum, 
 // assigned point, else 0.
 float Assigned_value(int32_t p)
 {
-    return Point_assigned(BDPT_KIND_SI, p) ? Hvac_from_tenths(pv::anlg_current_value(p - 1)) : 0.0f;
+    return Point_assigned(BDPT_KIND_SI, p) ? Hvac_from_tenths(pvn::anlg_current_value(p)) : 0.0f;
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "kernel/msgbuf.h"
 #include "nodes/octlmsg.h"
 
@@ -92,7 +93,7 @@ bool In_units(int32_t u) { return u >= 1 && u <= HVAC_UNITS; }
 bool Usable(int32_t u, int32_t type)
 {
     const int32_t s = Find_rtc_si_by_type(u, type);
-    return s != 0 && pv::rtc_si_config(u - 1, s - 1) != 0;
+    return s != 0 && pvn::rtc_si_config(u, s) != 0;
 }
 
 // The control temperature in tenths from the node's record.
@@ -100,7 +101,7 @@ int32_t Control_tenths(int32_t u, const uint8_t* rec, int32_t status)
 {
     const int32_t z1 = Rec_word(rec, REC_ZONE1_TMP), z2 = Rec_word(rec, REC_ZONE2_TMP);
     const bool has1 = Usable(u, RTC_ZONE1_TEMP), has2 = Usable(u, RTC_ZONE2_TEMP);
-    switch (pv::hvac_clht_sensor_use(u - 1)) {
+    switch (pvn::hvac_clht_sensor_use(u)) {
     case USE_RETURN:
         return Usable(u, RTC_RETURN_TEMP) ? Rec_word(rec, REC_RETURN_TMP) : 0;
     case USE_AVERAGE:
@@ -145,35 +146,35 @@ void Forward_unit(int32_t u)
 {
     PAYLOAD p;
     float adjust = 0;
-    if (Anlg_read(BDPT_KIND_SI, pv::rtc_target_adjust_pot(u - 1), &adjust)) {
+    if (Anlg_read(BDPT_KIND_SI, pvn::rtc_target_adjust_pot(u), &adjust)) {
         Gl_putfval(adjust, rtc_target_adjust_value, u);
-        p.length = Append_octl_float(p.bytes, p.length, NK_RT, ITEM_TARGET_ADJUST, adjust);
+        p.length = Append_octl_float(p.bytes, p.length, BDPT_KIND_RT, ITEM_TARGET_ADJUST, adjust);
         Flush(u, &p);
     }
     for (int32_t s = 1; s <= RTC_SENSOR_INPUTS; ++s) {
-        if (pv::rtc_si_config(u - 1, s - 1) != RTC_INPUT_FORWARDED)
+        if (pvn::rtc_si_config(u, s) != RTC_INPUT_FORWARDED)
             continue;
         BDPT_REC rec{};
-        Bdpt_decode_addr(&rec, BDPT_KIND_SI, pv::rtc_si_recv_bdpt_config(u - 1, s - 1));
+        Bdpt_decode_addr(&rec, BDPT_KIND_SI, pvn::rtc_si_recv_bdpt_config(u, s));
         const int32_t type = TYPE_SETTINGS[s - 1]()[u - 1];
         if (rec.point == 0 || type < 0 || type >= SENSOR_TYPES_FORWARDED || SENSOR_ITEM[type] == 0)
             continue;
         float v = 0;
         if (!Anlg_read(BDPT_KIND_SI, rec.point, &v))
             continue;
-        p.length = Append_octl_float(p.bytes, p.length, NK_RT, SENSOR_ITEM[type], v);
+        p.length = Append_octl_float(p.bytes, p.length, BDPT_KIND_RT, SENSOR_ITEM[type], v);
         if (p.length >= SENSOR_ITEMS_FULL)
             Flush(u, &p);
     }
     for (int32_t k = 1; k <= RTC_ONOFF_INPUTS; ++k) {
-        if (pv::rtc_oi_config(u - 1, k - 1) != RTC_INPUT_FORWARDED)
+        if (pvn::rtc_oi_config(u, k) != RTC_INPUT_FORWARDED)
             continue;
         BDPT_REC rec{};
-        Bdpt_decode_addr(&rec, BDPT_KIND_OI, pv::rtc_oi_recv_bdpt_config(u - 1, k - 1));
+        Bdpt_decode_addr(&rec, BDPT_KIND_OI, pvn::rtc_oi_recv_bdpt_config(u, k));
         int32_t v = 0;
         if (rec.point == 0 || !Digi_read(BDPT_KIND_OI, rec.point, &v))
             continue;
-        p.length = Append_octl_long(p.bytes, p.length, NK_RT, ITEM_ONOFF_BASE + k, v);
+        p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_ONOFF_BASE + k, v);
         if (p.length >= ONOFF_ITEMS_FULL)
             Flush(u, &p);
     }
@@ -208,17 +209,17 @@ void Rtc_read_unit_status(int32_t u)
     int32_t damper = 0;
     const uint8_t* rec = nullptr;
     if (Hvac_node_of(rtc_addr, u, &node) && pv::dbsy_node_status(BDPT_KIND_RT, node.address - 1) != 0) {
-        rec = pv::octl_rtc_current_value(node.index - 1);
+        rec = pvn::octl_rtc_current_value(node.index);
         status = rec[REC_STATUS] >> 4;
         damper = rec[REC_DAMPER] >> 4;
-        if (pv::rtc_dmpr_cool3_is_co2_out(u - 1) != 0 && (rec[REC_RELAYS] & RELAY_COOL3) != 0)
+        if (pvn::rtc_dmpr_cool3_is_co2_out(u) != 0 && (rec[REC_RELAYS] & RELAY_COOL3) != 0)
             damper = DAMPER_CO2_OPEN;
     }
-    Hvac_put(pv::hvac_status(u - 1), status, hvac_status, u);
-    Hvac_put(pv::hvac_damper_status(u - 1), damper, hvac_damper_status, u);
+    Hvac_put(pvn::hvac_status(u), status, hvac_status, u);
+    Hvac_put(pvn::hvac_damper_status(u), damper, hvac_damper_status, u);
     const int32_t tenths =
         rec && status != HST_OFFLINE && status != HST_NO_STATUS ? Control_tenths(u, rec, status) : 0;
-    Hvac_putf(pv::hvac_calc_cool_temp(u - 1), Hvac_from_tenths(tenths), hvac_calc_cool_temp, u);
+    Hvac_putf(pvn::hvac_calc_cool_temp(u), Hvac_from_tenths(tenths), hvac_calc_cool_temp, u);
 }
 
 void Rtc_send_safeties(int32_t u)
@@ -227,14 +228,14 @@ void Rtc_send_safeties(int32_t u)
         return;
     const int32_t u0 = u - 1;
     PAYLOAD p;
-    p.length = Append_octl_long(p.bytes, p.length, NK_RT, ITEM_MANAGER_OVERRIDE, pv::hvac_manager_override(u0));
-    p.length = Append_octl_long(p.bytes, p.length, NK_RT, ITEM_FIRE,
+    p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_MANAGER_OVERRIDE, pv::hvac_manager_override(u0));
+    p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_FIRE,
                                 Safety_item(pv::hvac_mntr_fire(), pv::hvfn_shtdwn_on_fire_alarm(u0)));
-    p.length = Append_octl_long(p.bytes, p.length, NK_RT, ITEM_SMOKE,
+    p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_SMOKE,
                                 Safety_item(pv::hvac_mntr_smoke(u0), pv::hvfn_shtdwn_on_smoke_detect(u0)));
-    p.length = Append_octl_long(p.bytes, p.length, NK_RT, ITEM_PHASE_LOSS,
+    p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_PHASE_LOSS,
                                 Safety_item(pv::hvac_mntr_phloss(u0), pv::hvac_shtdwn_phloss_enabl(u0)));
-    p.length = Append_octl_long(p.bytes, p.length, NK_RT, ITEM_DEMAND, Hvac_demand_shed(u) ? 1 : 0);
+    p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_DEMAND, Hvac_demand_shed(u) ? 1 : 0);
     Rtc_send_node_msg(u, p.bytes, p.length);
 }
 
@@ -260,6 +261,6 @@ void Rtc_send_global_update()
     if (n > HVAC_UNITS)
         n = HVAC_UNITS;
     for (int32_t u = 1; u <= n; ++u)
-        if (pv::hvac_ahu_exists(u - 1) != 0 && pv::hvac_cntl_mthd(u - 1) == HVAC_RTC)
+        if (pvn::hvac_ahu_exists(u) != 0 && pvn::hvac_cntl_mthd(u) == HVAC_RTC)
             Forward_unit(u);
 }

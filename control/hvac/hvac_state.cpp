@@ -6,6 +6,7 @@
 #include "control/common/task_states.h"
 #include "control/hvac/hvac_io.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 
 uint32_t hvac_tick_count = 0;
@@ -258,7 +259,7 @@ int32_t Hvac_unit_count()
 
 bool Hvac_unit_in_pass(int32_t no)
 {
-    return In_range(no, Hvac_unit_count()) && pv::hvac_ahu_exists(no - 1) != 0;
+    return In_range(no, Hvac_unit_count()) && pvn::hvac_ahu_exists(no) != 0;
 }
 
 // ------------------------------------------------------------------------------------------------

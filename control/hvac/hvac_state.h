@@ -12,6 +12,7 @@
 
 #include "control/common/ctllib.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "kernel/countdown.h"
 
@@ -28,7 +29,7 @@ constexpr int32_t HVAC_SCHEDULES = 8;       // schedules of one function of a un
 // Control methods (`hvac_cntl_mthd`, list "HVAC_UNIT").
 enum HVAC_METHOD : uint8_t {
     HVAC_AHU = 0, HVAC_RTU = 1, HVAC_RTC = 2, HVAC_RI4 = 3, HVAC_CT65 = 4, HVAC_CT1024 = 5,
-    HVAC_CARRIER = 6, HVAC_GENERIC = 7,
+    HVAC_CARRIER = 6,
 };
 
 // Unit statuses (`hvac_status`, list "HVAC_STATUS").

@@ -19,6 +19,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_assert.h"
 #include "host/host_install.h"
 #include "host/host_reset.h"
@@ -131,7 +132,7 @@ void Treat_unit(int32_t u)
         if (hvac_tick_count % 10 == 0 && Node_of(hvcr_addr, u, &node))
             Carrier_update_unit(u, node, hvac_tick_count);
         break;
-    case HVAC_GENERIC:
+    case HVAC_CNTL_MTHD_GENERIC:
         Hvac_generic_node_values(unit);
         break;
     default:
@@ -144,7 +145,7 @@ void Humidity_alarms()
 {
     for (int32_t i = 1; i <= HVAC_SENSORS; ++i) {
         int32_t t = 0;
-        if (Hvac_si(pv::glob_inside_humidity(i - 1), &t))
+        if (Hvac_si(pvn::glob_inside_humidity(i), &t))
             Alarm_check(ALARM_HI_HUMIDITY, i, 0, 0, Hvac_from_tenths(t));
     }
 }

@@ -14,6 +14,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_assert.h"
 #include "host/host_install.h"
 #include "host/host_reset.h"
@@ -153,7 +154,7 @@ int32_t Shared_level(int32_t z)
     int32_t valid = 0;
     bool single_valid = false;
     for (int32_t i = 1; i <= count; ++i) {
-        const int32_t p = pv::lite_shared_photo(i - 1);
+        const int32_t p = pvn::lite_shared_photo(i);
         float v = 0.0f;
         if (p <= 0 || !Anlg_read_valid(Kind_of(lite_shared_photo), p, &v))
             continue;
@@ -286,7 +287,7 @@ void Dimmer_alarm(int32_t z)
     bool faulty = false;
     if (pv::lite_dimmer_enable(z0) != 0 && Dimmer_alarm_has_slot(z0) && fb > 0 &&
         Point_assigned(Kind_of(lite_dimmer_feedbk), fb)) {
-        const int32_t pct = static_cast<int32_t>(static_cast<float>(pv::anlg_current_value(fb - 1)) / TENTHS);
+        const int32_t pct = static_cast<int32_t>(static_cast<float>(pvn::anlg_current_value(fb)) / TENTHS);
         const int32_t lo = pv::lite_dimmer_min_output(z0), hi = pv::lite_dimmer_max_output(z0);
         faulty = (lo != 0 && pct < lo) || (hi != FULL_PERCENT && pct > hi);
     }
@@ -809,13 +810,13 @@ void Panels(int32_t count_pnum, int32_t zone_pnum, int32_t ovr_pnum, int32_t sta
     const int32_t zones = Zone_count();
     for (int32_t p = 1; p <= panels; ++p) {
         for (int32_t c = 1; c <= LITE_PANEL_CIRCUITS; ++c) {
-            const int32_t code = zone_pnum == lite_dererezid_zone ? pv::lite_dererezid_zone(p - 1, c - 1) : pv::lite_cutler_zone(p - 1, c - 1);
+            const int32_t code = zone_pnum == lite_dererezid_zone ? pvn::lite_dererezid_zone(p, c) : pvn::lite_cutler_zone(p, c);
             const int32_t z = code >> 3, r = code & 7;
-            if (z < 1 || z > zones || pv::lite_zone_type(z - 1) != kind || r < 1 || r > Relay_count(z - 1))
+            if (z < 1 || z > zones || pvn::lite_zone_type(z) != kind || r < 1 || r > Relay_count(z - 1))
                 continue;
-            const int32_t ovr = ovr_pnum == lite_dererezid_ovr ? pv::lite_dererezid_ovr(p - 1, c - 1) : pv::lite_cutler_ovr(p - 1, c - 1);
-            const int32_t v = ovr == 1 ? 1 : ovr == 2 ? 0 : pv::lite_control_point(z - 1, r - 1);
-            const int32_t now = state_pnum == lite_dererezid_state ? pv::lite_dererezid_state(p - 1, c - 1) : pv::lite_cutler_state(p - 1, c - 1);
+            const int32_t ovr = ovr_pnum == lite_dererezid_ovr ? pvn::lite_dererezid_ovr(p, c) : pvn::lite_cutler_ovr(p, c);
+            const int32_t v = ovr == 1 ? 1 : ovr == 2 ? 0 : pvn::lite_control_point(z, r);
+            const int32_t now = state_pnum == lite_dererezid_state ? pvn::lite_dererezid_state(p, c) : pvn::lite_cutler_state(p, c);
             if (now != v)
                 Gl_putval(v, state_pnum, p, c);
         }
@@ -846,7 +847,7 @@ void Initialisation()
     const int32_t zones = Zone_count();
     for (int32_t z = 1; z <= zones; ++z) {
         Stop_lite_zone_timers(z);
-        Put_if_changed(pv::lite_timed_on_stop(z - 1), 0, lite_timed_on_stop, z);
+        Put_if_changed(pvn::lite_timed_on_stop(z), 0, lite_timed_on_stop, z);
     }
     // Every zone's regulator, so that a zone added while the task runs regulates at once.
     for (int32_t z0 = 0; z0 < LITE_ZONES; ++z0) {

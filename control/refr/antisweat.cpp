@@ -9,6 +9,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 #include "kernel/countdown.h"
 #include "kernel/kernel.h"
@@ -249,7 +250,7 @@ void Suction_dewpoint_broadcast()
     if (!Get_buffer(POOL_TASK, &m))
         return;
     uint8_t payload[14];
-    payload[0] = pv::ndb_node_to_idx(DEWPOINT_SUBNET - 1, DEWPOINT_NODE - 1);
+    payload[0] = pvn::ndb_node_to_idx(DEWPOINT_SUBNET, DEWPOINT_NODE);
     payload[1] = DEWPOINT_MSG_ITEM;
     static_assert(sizeof(pv::refr_suct_dewpt()) == 12, "six 16-bit dew points");
     std::memcpy(payload + 2, pv::refr_suct_dewpt(), 12);

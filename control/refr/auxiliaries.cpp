@@ -12,6 +12,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 #include "nodes/devslot.h"
 
@@ -64,11 +65,11 @@ void For_each_visited_sctn_grp(F&& f)
     const int32_t wanted = pv::refr_num_of_racks();
     int32_t visited = 0;
     for (int32_t r = 1; r <= REFR_RACKS && visited < wanted; ++r) {
-        if (!pv::refr_rack_exists(r - 1))
+        if (!pvn::refr_rack_exists(r))
             continue;
         ++visited;
         Refr_set_rack(r);
-        int32_t slots = pv::refr_num_of_sctn_grps_per_rack(r - 1);
+        int32_t slots = pvn::refr_num_of_sctn_grps_per_rack(r);
         slots = slots > REFR_SLOTS_PER_RACK ? REFR_SLOTS_PER_RACK : slots;
         for (int32_t j = 0; j < slots; ++j) {
             const int32_t sg = pv::refr_sctn_grp_index(r - 1, j);
@@ -82,7 +83,7 @@ void For_each_visited_sctn_grp(F&& f)
 
 int32_t Circuits_of(int32_t sg)
 {
-    const int32_t n = pv::rfct_num_of_circuits(sg - 1);
+    const int32_t n = pvn::rfct_num_of_circuits(sg);
     return n > REFR_CIRCUITS ? REFR_CIRCUITS : n;
 }
 
@@ -98,7 +99,7 @@ void Circuit_loads_of_sctn_grp()
         case CIRCUIT_59X: Circuit_load_594(); break;
         case CIRCUIT_DM: Circuit_load_dm(); break;
         case CIRCUIT_DC: Circuit_load_ruz(); break;
-        case CIRCUIT_GENERIC: Circuit_load_generic(); break;
+        case RFCT_TYPE_GENERIC: Circuit_load_generic(); break;
         default: break;
         }
     }
@@ -370,12 +371,12 @@ int32_t Circuit_node_status(int32_t g, int32_t c, int32_t e)
         return -1;
     BDPT_REC rec;
     int32_t kind = BDPT_KIND_SI;
-    switch (pv::rfct_type(g - 1, c - 1)) {
+    switch (pvn::rfct_type(g, c)) {
     case CIRCUIT_59X: kind = BDPT_KIND_59X; Db_getbp(&rec, rf59_addr, g, c, e); break;
     case CIRCUIT_JT: kind = BDPT_KIND_JT; Db_getbp(&rec, rfjt_addr, g, c, e); break;
     case CIRCUIT_DM: kind = BDPT_KIND_DM; Db_getbp(&rec, rfdm_addr, g, c, e); break;
     case CIRCUIT_DC: kind = BDPT_KIND_DC; Db_getbp(&rec, rfdc_addr, g, c, e); break;
-    case CIRCUIT_GENERIC: {
+    case RFCT_TYPE_GENERIC: {
         kind = BDPT_KIND_GN;
         Db_getbp(&rec, rfgn_addr, g, c, 1);
         if (rec.point == 0 || !Node_device_slot(rec.point))
@@ -396,7 +397,7 @@ int32_t Circuit_node_status(int32_t g, int32_t c, int32_t e)
         if (rec.node < 1 || rec.node > dim_kind[DK_RCOND].count || rec.board < 1 ||
             rec.board > dim_kind[DK_RCOMD].count)
             return -1;
-        state = pv::dbsy_node_status_rco(rec.node - 1, rec.board - 1);
+        state = pvn::dbsy_node_status_rco(rec.node, rec.board);
     } else {
         state = Node_status(kind, rec.node);
     }

@@ -14,6 +14,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 #include "kernel/countdown.h"
 
@@ -551,7 +552,7 @@ void Circuit_state_step(bool dual)
         if (valve_assigned) {
             override = Anlg_override(valve);
             if (override == OVR_MANUAL)
-                status = pv::anlg_current_value(valve - 1) > 0 ? CIRC_MAN_ON : CIRC_MAN_OFF;
+                status = pvn::anlg_current_value(valve) > 0 ? CIRC_MAN_ON : CIRC_MAN_OFF;
         }
     } else {
         const int32_t solenoid = pv::rfct_temp_cntl(sg, ct);

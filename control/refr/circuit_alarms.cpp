@@ -5,7 +5,9 @@
 #include "control/common/pointio.h"
 #include "control/refr/refr_state.h"
 #include "db/dbpoint.h"
+#include "db_gen/param_values.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "kernel/countdown.h"
 
 namespace {
@@ -16,8 +18,6 @@ constexpr double SAFE_HIGH = -200.0;
 constexpr uint16_t OVERRIDE_PRESS_SECONDS = 100;
 // The address of a point whose slot is free: the override input has none.
 constexpr uint16_t NO_BOARD_POINT = BDPT_SLOT_FREE;
-// Zoned leak detectors (glob_leak_type).
-constexpr int32_t LEAK_TYPE_ZONED = 1;
 
 // Whether an alarm slot parameter holds a slot: without one the check would do nothing, so it is
 // left out (the whole-plant pass makes several thousand of these calls a minute).
@@ -169,9 +169,9 @@ void Alarm_override_input_step()
     if (!pv::rfct_alarm_override_enabled(sg, ct))
         return;
     const int32_t p = pv::rfct_alarm_override_oi_bpidx(sg, ct);
-    if (p < 1 || pv::dbsy_digi_oi_bdpt_num(p - 1) == NO_BOARD_POINT)
+    if (p < 1 || pvn::dbsy_digi_oi_bdpt_num(p) == NO_BOARD_POINT)
         return;
-    const uint8_t pressed = pv::digi_current_value(p - 1) ? 1 : 0;
+    const uint8_t pressed = pvn::digi_current_value(p) ? 1 : 0;
     if (pressed == last_key_state[sg][ct])
         return;
     SW_TIMER16* t = Circuit_countdown(CTT_ALARM_OVERRIDE);
@@ -194,15 +194,15 @@ int32_t Circuit_leak_level()
     const int32_t sensor = pv::rfct_leak_monitor(sg, ct);
     if (sensor < 1 || sensor > dim_kind[DK_LEAK].count)
         return 0;
-    if (pv::glob_leak_type(sensor - 1) == LEAK_TYPE_ZONED) {
+    if (pvn::glob_leak_type(sensor) == GLOB_LEAK_TYPE_HGM) {
         const int32_t zone = pv::rfct_leak_zone_monitor(sg, ct);
-        if (zone < 1 || zone > dim_kind[DK_ZONE].count || !pv::glob_leak_monitor_zone(sensor - 1, zone - 1))
+        if (zone < 1 || zone > dim_kind[DK_ZONE].count || !pvn::glob_leak_monitor_zone(sensor, zone))
             return 0;
-        return pv::glob_leak_zone_ppm(sensor - 1, zone - 1);
+        return pvn::glob_leak_zone_ppm(sensor, zone);
     }
     int32_t tenths = 0;
     // The reading times 10 is its stored tenths.
-    if (!Anlg_read_tenths(BDPT_KIND_SI, pv::glob_leak_detect(sensor - 1), &tenths))
+    if (!Anlg_read_tenths(BDPT_KIND_SI, pvn::glob_leak_detect(sensor), &tenths))
         return 0;
     return tenths;
 }

@@ -10,6 +10,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "kernel/countdown.h"
 #include "nodes/devslot.h"
 
@@ -130,9 +131,9 @@ void Circuit_load_594()
         const int32_t slot = Case_node(rf59_addr, BDPT_KIND_59X, suction_group, circuit, c, &node);
         if (slot == 0 || !Node_online(BDPT_KIND_59X, node))
             continue;
-        const int32_t reg = pv::octl_regulator_status(slot - 1);
+        const int32_t reg = pvn::octl_regulator_status(slot);
         const bool hold = Post_defrost_hold(One_of(reg, REG59_DEFROST));
-        const float t = static_cast<float>(pv::octl_case_temp(slot - 1)) / 10.0f;
+        const float t = static_cast<float>(pvn::octl_case_temp(slot)) / 10.0f;
         if (!One_of(reg, REG59_COOLING) || hold || !Usable(t)) {
             Circuit_load_invalid(c);
             continue;
@@ -151,7 +152,7 @@ void Circuit_load_dm()
         const int32_t slot = Case_node(rfdm_addr, BDPT_KIND_DM, suction_group, circuit, c, &node);
         if (slot == 0 || !Node_online(BDPT_KIND_DM, node))
             continue;
-        const uint8_t* cur = pv::octl_dm_current_value(slot - 1);
+        const uint8_t* cur = pvn::octl_dm_current_value(slot);
         const int32_t flags = static_cast<uint16_t>(Get16(cur + DMC_FLAGS));
         const bool hold = Post_defrost_hold((flags & DM_FLAG_DEFROST) != 0);
         const float t = static_cast<float>(Get16(cur + DMC_TEMP)) / 10.0f;
@@ -174,10 +175,10 @@ void Circuit_load_ruz()
         const int32_t slot = Case_node(rfdc_addr, BDPT_KIND_DC, suction_group, circuit, c, &node);
         if (slot == 0 || !Node_online(BDPT_KIND_DC, node))
             continue;
-        const uint8_t* status = pv::octl_dc_status(slot - 1);
+        const uint8_t* status = pvn::octl_dc_status(slot);
         const uint8_t flags = status[DC_FLAGS];
         const bool hold = Post_defrost_hold((flags & DC_FLAG_DEFROST) != 0);
-        const float t = static_cast<float>(Get16(pv::octl_dc_system_temps(slot - 1) + DC_CASE_TEMP)) / 10.0f;
+        const float t = static_cast<float>(Get16(pvn::octl_dc_system_temps(slot) + DC_CASE_TEMP)) / 10.0f;
         if (!(flags & DC_FLAG_VALID) || hold || !Usable(t)) {
             Circuit_load_invalid(c);
             continue;
@@ -219,7 +220,7 @@ int32_t Evap_class(const DEVICE_SLOT* dev, int32_t slot, int32_t node, int32_t e
 template <class F>
 bool Generic_sections(int32_t sg, int32_t ct, F&& visit)
 {
-    const int32_t n = Case_count(pv::rfgn_num_of_gn_in_circ(sg - 1, ct - 1));
+    const int32_t n = Case_count(pvn::rfgn_num_of_gn_in_circ(sg, ct));
     int32_t ca = 1;
     for (int32_t c = 1; c <= n && ca <= REFR_CASES; ++c) {
         int32_t node = 0;
@@ -247,7 +248,7 @@ bool Generic_sections(int32_t sg, int32_t ct, F&& visit)
 // A device value as a real, through the device's scaling.
 float Dev_value(int32_t slot, int32_t parm)
 {
-    const int32_t f = pv::octl_generic_file_idx(slot - 1);
+    const int32_t f = pvn::octl_generic_file_idx(slot);
     return Dev_parm_to_float(Gn_value(slot, parm), f - 1, parm - 1, 0xFF);
 }
 }   // namespace

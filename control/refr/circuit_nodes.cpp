@@ -12,6 +12,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "kernel/kernel.h"
@@ -362,7 +363,7 @@ void Circuit_59x_coord()
         const int32_t slot = slots[i - 1], node = nodes[i - 1];
         if (!Node_online(BDPT_KIND_59X, node))
             continue;
-        const int32_t reg = pv::octl_regulator_status(slot - 1);
+        const int32_t reg = pvn::octl_regulator_status(slot);
         if (pv::rfct_monitor_door_position(sg, ct) && reg != REG_DEFROST && reg != REG_DEFROST_ALT &&
             !Rack_alarms_suspended() && !Case_alarms_suspended(i)) {
             float position = 0.0f;
@@ -375,7 +376,7 @@ void Circuit_59x_coord()
             if (i == n)
                 s = static_cast<uint8_t>(s + 2);
         }
-        if (pv::octl_qzc596_ver(slot - 1) == 0)
+        if (pvn::octl_qzc596_ver(slot) == 0)
             continue;
         const int32_t change = Evaporator_change(i);
         if (change != 0)
@@ -399,10 +400,10 @@ void Circuit_59x_coord()
         const int32_t slot = slots[i - 1], node = nodes[i - 1];
         if (!Node_online(BDPT_KIND_59X, node))
             continue;
-        const bool an596 = pv::octl_an_qzc596(slot - 1) != 0;
-        if (an596 && pv::octl_ready_to_skip_defr(slot - 1) && ready++ == 0)
+        const bool an596 = pvn::octl_an_qzc596(slot) != 0;
+        if (an596 && pvn::octl_ready_to_skip_defr(slot) && ready++ == 0)
             first_ready = i;
-        const int32_t reg = pv::octl_regulator_status(slot - 1);
+        const int32_t reg = pvn::octl_regulator_status(slot);
         if (reg == REG_DEFROST || reg == REG_DEFROST_ALT)
             defrosting = true;
         else if (reg == REG_WAIT_DEFROST && an596 && first_waiting == 0)
@@ -412,7 +413,7 @@ void Circuit_59x_coord()
     if (ready == n) {
         const uint8_t b[2] = {ID59_DEFROST_READY, 1};
         Circuit_node_send(NODE_SEND_SUB, nodes[first_ready - 1],
-                          pv::octl_group_id(slots[first_ready - 1] - 1), sizeof b, b);
+                          pvn::octl_group_id(slots[first_ready - 1]), sizeof b, b);
     }
     if (defrosting) {
         Node_defrost_relay_on(hot_gas);
@@ -421,7 +422,7 @@ void Circuit_59x_coord()
     if (first_waiting) {
         const int32_t slot = slots[first_waiting - 1];
         const uint8_t b[2] = {ID59_DEFROST_WAIT, 1};
-        Circuit_node_send(NODE_SEND_SUB, nodes[first_waiting - 1], pv::octl_group_id(slot - 1), sizeof b, b);
+        Circuit_node_send(NODE_SEND_SUB, nodes[first_waiting - 1], pvn::octl_group_id(slot), sizeof b, b);
     }
     Node_defrost_relay_off(hot_gas);
 }
@@ -450,7 +451,7 @@ void Jtc_defrost_start(int32_t first)
             continue;
         uint8_t slots[CIRCUIT_NODES_MAX], nodes[CIRCUIT_NODES_MAX];
         if (Circuit_nodes(BDPT_KIND_JT, true, slots, nodes) > 0)
-            Jtc_group_send(nodes[0], pv::octl_group_id(slots[0] - 1), sizeof JTC_DEFROST_START,
+            Jtc_group_send(nodes[0], pvn::octl_group_id(slots[0]), sizeof JTC_DEFROST_START,
                            JTC_DEFROST_START);
         return;
     }
@@ -502,8 +503,8 @@ void Dm_circuit_step(int32_t first)
     bool refrig_request = false, defrost_request = false;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t slot = slots[i];
-        std::memcpy(upd[i], pv::octl_dm_update_value(slot - 1), sizeof upd[i]);
-        const uint8_t* cur = pv::octl_dm_current_value(slot - 1);
+        std::memcpy(upd[i], pvn::octl_dm_update_value(slot), sizeof upd[i]);
+        const uint8_t* cur = pvn::octl_dm_current_value(slot);
         const bool online = Node_online(BDPT_KIND_DM, nodes[i]);
         const int32_t temp = online ? Get16(cur + DMC_TEMP) : DM_NO_TEMP;
         const int32_t refrig = online ? cur[DMC_REFRIG] : 0;
@@ -600,7 +601,7 @@ void Ruz_status_step(uint8_t flags)
     const int32_t n = Circuit_nodes(BDPT_KIND_DC, false, slots, nodes);
     for (int32_t i = 0; i < n; ++i) {
         uint8_t r[sizeof(pv::octl_dc_status_out(0))];
-        std::memcpy(r, pv::octl_dc_status_out(slots[i] - 1), sizeof r);
+        std::memcpy(r, pvn::octl_dc_status_out(slots[i]), sizeof r);
         bool send = false;
         const uint16_t minutes = Get16u(r + DCO_MINUTES);
         if ((flags & RUZ_SEND_CLOCK) || minutes == DC_ASKS_TIME) {
@@ -654,7 +655,7 @@ void Defrost_hold_group_step(int32_t g)
         return;
     bool any = false, defrosting = false;
     for (int32_t slot = 1; slot <= GN_NODE_COUNT; ++slot) {
-        if (pv::octl_gsp_defrost(slot - 1) != g)
+        if (pvn::octl_gsp_defrost(slot) != g)
             continue;
         any = true;
         const DEVICE_SLOT* dev = Node_device_slot(slot);
@@ -671,7 +672,7 @@ void Defrost_hold_group_step(int32_t g)
         return;
     flag = defrosting ? 1 : 0;
     for (int32_t slot = 1; slot <= GN_NODE_COUNT; ++slot) {
-        if (pv::octl_gsp_defrost(slot - 1) != g || !Node_device_slot(slot))
+        if (pvn::octl_gsp_defrost(slot) != g || !Node_device_slot(slot))
             continue;
         BDPT_REC rec;
         Bdpt_lookup(&rec, BDPT_KIND_GN, slot);

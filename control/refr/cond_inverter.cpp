@@ -9,6 +9,7 @@
 #include "control/refr/refr_state.h"
 #include "control/refr/varspeed.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 
 uint8_t cond_inv_state[REFR_RACKS];
@@ -135,7 +136,7 @@ void Restore_bypass(const INV_IO& io)
 void Supervise(const INV_IO& io, bool fault, bool proof, bool run)
 {
     const bool condenser = io.variant != VAR_EXHAUST;
-    const bool water_cooled = condenser && pv::rfcd_cond_style(Rk()) == COND_WATER_COOLED;
+    const bool water_cooled = condenser && pv::rfcd_cond_style(Rk()) == RFCD_COND_STYLE_WATER_COOLED;
     Restore_bypass(io);
     switch (*io.state) {
     case INV_STATE_NORMAL: {
@@ -271,7 +272,7 @@ void Cond_inverter_supervise()
     const int rk = Rk();
     if (rk < 0 || rk >= REFR_RACKS)
         return;
-    const bool water_cooled = pv::rfcd_cond_style(rk) == COND_WATER_COOLED;
+    const bool water_cooled = pv::rfcd_cond_style(rk) == RFCD_COND_STYLE_WATER_COOLED;
     if ((water_cooled && pv::rfcd_wcc_tower_fan_control(rk) == INV_RXT) ||
         (!water_cooled && pv::rfcd_inv_cntl_type(rk) == INV_RXT)) {
         Cond_drive_supervise_node();
@@ -288,11 +289,11 @@ void Cond_drive_supervise_node()
 {
     const int rk = Rk();
     const int32_t node = pv::rfcd_rxt_cond(rk);
-    const uint16_t status = node > 0 ? pv::octl_rxt_drv_status_in(node - 1) : 0;
+    const uint16_t status = node > 0 ? pvn::octl_rxt_drv_status_in(node) : 0;
     bool fault = (status & RXT_STATUS_FAULT) != 0;
     const bool proof = (status & RXT_STATUS_RUNNING) != 0;
     const bool run = Cond_run_requested();
-    if (node > 0 && pv::octl_rxt_run(node - 1) != (run ? 1 : 0))
+    if (node > 0 && pvn::octl_rxt_run(node) != (run ? 1 : 0))
         Gl_putval(run ? 1 : 0, octl_rxt_run, rfcd_rxt_cond, rack);
     if (cond_inv_state[rk] == INV_STATE_NORMAL && pv::rfcd_inv_bypass(rk) != 0 && !Cond_drive_node_present(rack))
         fault = true;

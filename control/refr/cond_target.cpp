@@ -10,6 +10,7 @@
 #include "control/common/refrigerant.h"
 #include "control/refr/varspeed.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 
 float cond_control_value;
@@ -155,7 +156,7 @@ int32_t Outside_temp_point(int32_t rk)
 {
     if (rk < 1 || rk > REFR_RACKS)
         return 0;
-    return pv::rfcd_use_unique_outside_temp(rk - 1) != 0 ? pv::rfcd_unique_outside_temp(rk - 1)
+    return pvn::rfcd_use_unique_outside_temp(rk) != 0 ? pvn::rfcd_unique_outside_temp(rk)
                                                          : pv::glob_outside_air_temp();
 }
 

@@ -13,6 +13,7 @@
 #include "control/refr/staging.h"
 #include "control/refr/varspeed.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 
 int32_t number_of_fan_stages;
@@ -180,7 +181,7 @@ bool Cond_sensor_reported(int32_t p, float* v)
         *v = 0.0f;
     if (p < 1 || p > IO_POINT_MAX)
         return reads;
-    const bool raised = pv::almm_anlg_sensor_fail_stat(p - 1) == ALARM_STATE_SET;
+    const bool raised = pvn::almm_anlg_sensor_fail_stat(p) == ALARM_STATE_SET;
     if (!reads && !raised && !Rack_alarms_suspended())
         Alarm_post_event(ALARM_ANLG_SENSOR_FAIL, p, 0, 0, ALARM_STATE_SET);
     else if (reads && raised)
@@ -207,7 +208,7 @@ bool Rack_compressor_running()
         const int sg = pv::refr_sctn_grp_index(rk, j);
         if (sg < 1 || sg > REFR_SCTN_GRPS)
             continue;
-        int comps = pv::rfcp_num_of_comp(sg - 1);
+        int comps = pvn::rfcp_num_of_comp(sg);
         comps = comps > REFR_COMPS ? REFR_COMPS : comps;
         for (int c = 0; c < comps; ++c) {
             const int32_t s = pv::rfcp_status(sg - 1, c);

@@ -7,6 +7,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "kernel/countdown.h"
 
 namespace {
@@ -91,7 +92,7 @@ bool Term_reading(int32_t term_type, int32_t c, int32_t* v, bool valid_only = fa
                                                      : pv::rfct_case_temp(sg, ct, c - 1);
         if (!Anlg_read_tenths(BDPT_KIND_SI, p, v))
             return false;
-        return !valid_only || pv::anlg_value_error(p - 1) == 0;
+        return !valid_only || pvn::anlg_value_error(p) == 0;
     }
     case TERM_DIGITAL:
         return Digi_read(BDPT_KIND_OI, pv::rfct_digi_defr_term(sg, ct, c - 1), v);
@@ -453,18 +454,18 @@ bool Eepr_defrost_ready()
         Db_putval(1, anlg_need_step_init, DB_IDX_POINT, valve);
         loop.cooling_mark = 0;
         eepr_dlys_added[sg][ct] = 0;
-        const int32_t position = pv::anlg_current_value(valve - 1);
-        const int32_t rate = pv::anlg_step_rate(valve - 1);
+        const int32_t position = pvn::anlg_current_value(valve);
+        const int32_t rate = pvn::anlg_step_rate(valve);
         int32_t dly = 0;
         // A valve without a step rate has no known close time.
         if (position > 0 && !no_output && rate > 0)
-            dly = position * static_cast<int32_t>(pv::anlg_max_steps(valve - 1)) / rate / 1000;
+            dly = position * static_cast<int32_t>(pvn::anlg_max_steps(valve)) / rate / 1000;
         eepr_close_dly[sg][ct] = static_cast<uint16_t>(dly > 0xFFFF ? 0xFFFF : dly);
     }
     bool driven = false;
-    if (pv::anlg_need_step_init(valve - 1) == 1) {
+    if (pvn::anlg_need_step_init(valve) == 1) {
         Db_putval(0, anlg_need_step_init, DB_IDX_POINT, valve);
-    } else if (pv::anlg_need_step_init(valve - 1) == 0) {
+    } else if (pvn::anlg_need_step_init(valve) == 0) {
         if (Anlg_override(valve) == 0)
             Anlg_output_direct(pv::rfct_eepr_in_defrost(sg, ct) ? 100.0f : 0.0f, valve);
         driven = true;

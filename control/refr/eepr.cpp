@@ -9,6 +9,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 
 EEPR_LOOP eepr_loop[REFR_SCTN_GRPS][REFR_CIRCUITS];
@@ -179,8 +180,8 @@ void Eepr_valve_step(int32_t sg, int32_t ct, int32_t mode)
     const int32_t p = pv::rfct_temp_cntl_vo(sg, ct);
     const bool assigned = Point_assigned(BDPT_KIND_VO, p);
     if (assigned && Anlg_override(p) == VALVE_MANUAL) {
-        const int32_t percent = pv::anlg_override_value(p - 1);
-        if (pv::anlg_current_value(p - 1) != percent * 10)
+        const int32_t percent = pvn::anlg_override_value(p);
+        if (pvn::anlg_current_value(p) != percent * 10)
             Db_putfval(percent, anlg_current_value, DB_IDX_POINT, p);
     }
     if (mode != EEPR_REGULATE || !assigned) {

@@ -10,6 +10,7 @@
 #include "control/refr/refr_state.h"
 #include "control/refr/varspeed.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 #include "kernel/countdown.h"
 
@@ -87,7 +88,7 @@ bool Dump_schedule_active()
 float Sump_level(bool report)
 {
     const int32_t sensor = pv::rfcd_anlg_evap_sump_lvl(Rk());
-    const float level = sensor >= 1 ? Tenths_of(pv::anlg_current_value(sensor - 1)) : 0.0f;
+    const float level = sensor >= 1 ? Tenths_of(pvn::anlg_current_value(sensor)) : 0.0f;
     float reading = 0.0f;
     if (report)
         Cond_sensor_reported(sensor, &reading);
@@ -251,7 +252,7 @@ void Evap_louver_pump_demand()
     float louver_ci, louver_co, pump_ci, pump_co;
     if (type == COND_SENSOR_DLEG_PSI || type == COND_SENSOR_DISCH_PSI) {
         const int32_t p = type == COND_SENSOR_DLEG_PSI ? pv::rfcd_dleg_psi(rk) : pv::rfcd_dsch_psi(rk);
-        x = p >= 1 ? Tenths_of(pv::anlg_current_value(p - 1)) : 0.0f;
+        x = p >= 1 ? Tenths_of(pvn::anlg_current_value(p)) : 0.0f;
         louver_ci = Tenths_of(pv::rfcd_evap_louver_ci_sp(rk));
         louver_co = Tenths_of(pv::rfcd_evap_louver_co_sp(rk));
         pump_ci = Tenths_of(pv::rfcd_evap_pump_ci_sp(rk));

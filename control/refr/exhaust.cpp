@@ -12,6 +12,7 @@
 #include "control/refr/varspeed.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 
 int32_t number_of_exhfan_stages;
@@ -43,8 +44,8 @@ void Globals_reset()
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/refr/exhaust", Globals_reset};
 
 float Degc(float f) { return (f - 32.0f) * 5.0f / 9.0f; }
-int32_t Relay() { return pv::rffn_fan_outp(exhfan_stage - 1); }
-void Set_status(int32_t s) { Put_changed(pv::rffn_fan_status(exhfan_stage - 1), s, rffn_fan_status, exhfan_stage); }
+int32_t Relay() { return pvn::rffn_fan_outp(exhfan_stage); }
+void Set_status(int32_t s) { Put_changed(pvn::rffn_fan_status(exhfan_stage), s, rffn_fan_status, exhfan_stage); }
 
 void Lead_moves_on()
 {
@@ -68,11 +69,11 @@ void Fast_recovery()
         int count = 0, counted_racks = 0;
         const int wanted = pv::refr_num_of_racks();
         for (int r = 1; r <= REFR_RACKS && counted_racks < wanted; ++r) {
-            if (!pv::refr_rack_exists(r - 1))
+            if (!pvn::refr_rack_exists(r))
                 continue;
             ++counted_racks;
             float t = 0.0f;
-            if (Sensor_read(pv::rfcd_dleg_temp(r - 1), &t)) {
+            if (Sensor_read(pvn::rfcd_dleg_temp(r), &t)) {
                 sum += t;
                 ++count;
             }
@@ -130,7 +131,7 @@ void Exhaust_fans_step()
     }
     bool any_on = false;
     for (int s = 1; s <= n; ++s)
-        any_on = any_on || Relay_on(pv::rffn_fan_outp(s - 1));
+        any_on = any_on || Relay_on(pvn::rffn_fan_outp(s));
     if (pv::rffn_algo_status() == COND_HOLDING && !any_on) {
         Db_putval(COND_IDLE, rffn_algo_status);
         if (pv::rffn_auto_rotate() != 0 && n > 1)
@@ -281,7 +282,7 @@ void Exhaust_fan_stage_on()
     int32_t proof = 0;
     const bool may_read = pv::rffn_inv_cntl_type() == INV_FIXED_SPEED ||
                           Tenths_of(pv::rffn_inv_pct()) > PROOF_MIN_SPEED_PCT;
-    if (may_read && Input_read(pv::rffn_fan_inp(exhfan_stage - 1), &proof)) {
+    if (may_read && Input_read(pvn::rffn_fan_inp(exhfan_stage), &proof)) {
         Set_status(proof ? FAN_ON : FAN_ON_NO_RESPONSE);
         Alarm_check_int(ALARM_EXHFAN_FAIL, exhfan_stage, 0, 0, proof ? 1 : 0);
     } else {
@@ -300,7 +301,7 @@ void Exhaust_fan_stage_off()
     }
     Digi_output(0, relay);
     int32_t proof = 0;
-    Input_read(pv::rffn_fan_inp(exhfan_stage - 1), &proof);
+    Input_read(pvn::rffn_fan_inp(exhfan_stage), &proof);
     Set_status(proof ? FAN_OFF_NO_RESPONSE : FAN_OFF);
 }
 

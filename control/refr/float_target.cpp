@@ -10,6 +10,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 #include "kernel/countdown.h"
 
@@ -60,10 +61,10 @@ void Hold_after_defrost()
 float Sample_of(const BDPT_REC& rec, bool node)
 {
     if (node)
-        return Tenths(pv::octl_case_temp(rec.point - 1));
+        return Tenths(pvn::octl_case_temp(rec.point));
     if (rec.kind == BDPT_KIND_CAL)
-        return Tenths(pv::cal_point_value(rec.channel - 1));
-    return Tenths(pv::anlg_current_value(rec.point - 1));
+        return Tenths(pvn::cal_point_value(rec.channel));
+    return Tenths(pvn::anlg_current_value(rec.point));
 }
 
 void Take_sample(float t)
@@ -180,7 +181,7 @@ int32_t Float_status()
         Bdpt_decode_addr(&rec, BDPT_KIND_SI, address);
         if (rec.point == 0 || rec.kind != BDPT_KIND_SI)
             break;
-        const int ct = Circuit_of_tag(pv::dbsy_anlg_si_bdpt_tag(rec.point - 1));
+        const int ct = Circuit_of_tag(pvn::dbsy_anlg_si_bdpt_tag(rec.point));
         Refr_set_circuit(ct);
         if (ct < 1 || ct > REFR_CIRCUITS)
             break;
@@ -197,12 +198,12 @@ int32_t Float_status()
         if (rec.point == 0)
             break;
         node = true;
-        const int ct = Circuit_of_tag(pv::dbsy_octl_59_bdpt_tag(rec.point - 1));
+        const int ct = Circuit_of_tag(pvn::dbsy_octl_59_bdpt_tag(rec.point));
         Refr_set_circuit(ct);
         if (ct < 1 || ct > REFR_CIRCUITS)
             break;
         status = FLOAT_ACTIVE;
-        const uint8_t reg = pv::octl_regulator_status(rec.point - 1);
+        const uint8_t reg = pvn::octl_regulator_status(rec.point);
         if (reg == REG_DEFROST_A || reg == REG_DEFROST_B) {
             status = FLOAT_HOLD;
             Hold_after_defrost();

@@ -10,6 +10,7 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "kernel/countdown.h"
 
 namespace {
@@ -55,7 +56,7 @@ bool Comp_output_on(int32_t sg, int32_t cp)
 
 void Set_group_comp_status(int32_t sg, int32_t code)
 {
-    const int n = Count(pv::rfcp_num_of_comp(sg - 1), REFR_COMPS);
+    const int n = Count(pvn::rfcp_num_of_comp(sg), REFR_COMPS);
     for (int cp = 1; cp <= n; ++cp)
         Db_putval(code, rfcp_status, sg, cp);
 }
@@ -124,7 +125,7 @@ bool Circuit_sections_in_defrost(int sg, int ct)
             return false;
         for (int k = 0; k < n; ++k) {
             const int node = pv::rf59_addr(g, c, k);
-            if (node < 1 || !Regulator_in_defrost(pv::octl_regulator_status(node - 1)))
+            if (node < 1 || !Regulator_in_defrost(pvn::octl_regulator_status(node)))
                 return false;
         }
         return true;
@@ -137,7 +138,7 @@ bool Circuit_sections_in_defrost(int sg, int ct)
             return false;
         for (int k = 0; k < n; ++k) {
             const int node = pv::rfdm_addr(g, c, k);
-            if (node < 1 || (pv::octl_dm_current_value(node - 1)[DM_STATE_BYTE] & NODE_DEFROST_BIT) == 0)
+            if (node < 1 || (pvn::octl_dm_current_value(node)[DM_STATE_BYTE] & NODE_DEFROST_BIT) == 0)
                 return false;
         }
         return true;
@@ -146,12 +147,12 @@ bool Circuit_sections_in_defrost(int sg, int ct)
         const int n = Count(pv::rfdc_num_of_dc_in_circ(g, c), REFR_CASES);
         for (int k = 0; k < n; ++k) {
             const int node = pv::rfdc_addr(g, c, k);
-            if (node < 1 || (pv::octl_dc_status(node - 1)[DC_FLAGS_BYTE] & NODE_DEFROST_BIT) == 0)
+            if (node < 1 || (pvn::octl_dc_status(node)[DC_FLAGS_BYTE] & NODE_DEFROST_BIT) == 0)
                 return false;
         }
         return true;
     }
-    case CIRCUIT_GENERIC:
+    case RFCT_TYPE_GENERIC:
         // The sections of generic nodes and their states come from their device descriptions.
         return Generic_circuit_in_defrost(sg, ct);
     default:
@@ -164,11 +165,11 @@ bool Circuit_sections_in_defrost(int sg, int ct)
 bool Oil_reading(bool* failure)
 {
     const int32_t sg = suction_group, cp = compressor;
-    switch (pv::rfcp_oil_mntr_digi_inp_enabl(sg - 1)) {
+    switch (pvn::rfcp_oil_mntr_digi_inp_enabl(sg)) {
     case OIL_MONITOR_SENSOR: {
         float oil = 0.0f, suction = 0.0f;
-        if (!Read_analog(&oil, rfcp_oil_psi, pv::rfcp_oil_psi(sg - 1, cp - 1)) ||
-            !Read_analog(&suction, rfsg_sctn_psi, pv::rfsg_sctn_psi(sg - 1)))
+        if (!Read_analog(&oil, rfcp_oil_psi, pvn::rfcp_oil_psi(sg, cp)) ||
+            !Read_analog(&suction, rfsg_sctn_psi, pvn::rfsg_sctn_psi(sg)))
             return false;
         const float net = oil - suction;
         if (!Suspended()) {
@@ -176,12 +177,12 @@ bool Oil_reading(bool* failure)
             Alarm_check(ALARM_HI_OIL_PSI, sg, cp, 0, static_cast<double>(oil));
             Alarm_check(ALARM_COMP_OIL_FAIL, sg, cp, 0, static_cast<double>(net));
         }
-        *failure = net < Tenths(pv::rfcp_oil_diffl_sp(sg - 1));
+        *failure = net < Tenths(pvn::rfcp_oil_diffl_sp(sg));
         return true;
     }
     case OIL_MONITOR_SWITCH: {
         uint8_t sw = 0;
-        if (!Read_digital(&sw, rfcp_oil_mntr, pv::rfcp_oil_mntr(sg - 1, cp - 1)))
+        if (!Read_digital(&sw, rfcp_oil_mntr, pvn::rfcp_oil_mntr(sg, cp)))
             return false;
         if (!Suspended())
             Alarm_check_int(ALARM_OIL_SWITCH, sg, cp, 0, sw);
@@ -238,7 +239,7 @@ void Defrost_shutdown_check()
         const int sg = pv::refr_sctn_grp_index(rk, j);
         if (sg < 1 || sg > REFR_SCTN_GRPS)
             continue;
-        const int circuits = Count(pv::rfct_num_of_circuits(sg - 1), REFR_CIRCUITS);
+        const int circuits = Count(pvn::rfct_num_of_circuits(sg), REFR_CIRCUITS);
         for (int ct = 1; ct <= circuits; ++ct)
             if (!Circuit_sections_in_defrost(sg, ct))
                 return;
@@ -296,14 +297,14 @@ void Superheat_step()
 {
     const int32_t sg = suction_group;
     float t = 0.0f;
-    if (!Read_analog(&t, rfsg_current_sctn_temp, pv::rfsg_current_sctn_temp(sg - 1)))
+    if (!Read_analog(&t, rfsg_current_sctn_temp, pvn::rfsg_current_sctn_temp(sg)))
         return;
     if (!Suspended()) {
         Alarm_check(ALARM_LO_SUCTION_TEMP, sg, 0, 0, static_cast<double>(t));
         Alarm_check(ALARM_HI_SUCTION_TEMP, sg, 0, 0, static_cast<double>(t));
     }
     float p = 0.0f;
-    if (!Read_analog(&p, rfsg_sctn_psi, pv::rfsg_sctn_psi(sg - 1)))
+    if (!Read_analog(&p, rfsg_sctn_psi, pvn::rfsg_sctn_psi(sg)))
         return;
     const float superheat = t - Refr_psig_to_temp(pv::refr_refrigerant(Rk()), p);
     Db_putfval(superheat, rfsg_superheat, sg);
@@ -317,7 +318,7 @@ void Low_suction_check()
 {
     const int32_t sg = suction_group;
     float p = 0.0f;
-    if (!Read_analog(&p, rfsg_sctn_psi, pv::rfsg_sctn_psi(sg - 1)))
+    if (!Read_analog(&p, rfsg_sctn_psi, pvn::rfsg_sctn_psi(sg)))
         return;
     if (!Suspended()) {
         Alarm_check(ALARM_LO_SUCTION_PSI, sg, 0, 0, static_cast<double>(p));
@@ -341,13 +342,13 @@ void Desuperheater_step()
     bool have;
     switch (pv::rfsg_despht_sensor(Sg())) {
     case DESPHT_INLET:
-        have = Read_analog(&t, rfsg_despht_in, pv::rfsg_despht_in(sg - 1));
+        have = Read_analog(&t, rfsg_despht_in, pvn::rfsg_despht_in(sg));
         break;
     case DESPHT_OUTLET:
-        have = Read_analog(&t, rfsg_despht_out, pv::rfsg_despht_out(sg - 1));
+        have = Read_analog(&t, rfsg_despht_out, pvn::rfsg_despht_out(sg));
         break;
     default:
-        have = Read_analog(&t, rfsg_current_sctn_temp, pv::rfsg_current_sctn_temp(sg - 1));
+        have = Read_analog(&t, rfsg_current_sctn_temp, pvn::rfsg_current_sctn_temp(sg));
         break;
     }
     if (!have)
@@ -367,11 +368,11 @@ void Low_side_check()
         return;
     float p = 0.0f, t = 0.0f;
     if (pv::rfcp_shut_lo_on_sctn_psi_enabl(rk) != 0 &&
-        Read_analog(&p, rfsg_sctn_psi, pv::rfsg_sctn_psi(high - 1)) &&
+        Read_analog(&p, rfsg_sctn_psi, pvn::rfsg_sctn_psi(high)) &&
         p > Tenths(pv::rfcp_shut_psi_sp(rk)))
         shutdown_low_side = 1;
     if (pv::rfcp_shut_lo_on_sctn_tmp_enabl(rk) != 0 &&
-        Read_analog(&t, rfsg_current_sctn_temp, pv::rfsg_current_sctn_temp(high - 1)) &&
+        Read_analog(&t, rfsg_current_sctn_temp, pvn::rfsg_current_sctn_temp(high)) &&
         t > Tenths(pv::rfcp_shut_temp_sp(rk)))
         shutdown_low_side = 1;
 }
@@ -388,10 +389,10 @@ void Oil_pump_step(float d)
                      rfcp_oil_pump, rack);
     // The oil pressure of the compressor the walk stands at.
     const int32_t sg = suction_group, cp = compressor;
-    if (sg < 1 || sg > REFR_SCTN_GRPS || cp < 1 || cp > pv::rfcp_num_of_comp(sg - 1))
+    if (sg < 1 || sg > REFR_SCTN_GRPS || cp < 1 || cp > pvn::rfcp_num_of_comp(sg))
         return;
     float oil = 0.0f;
-    if (Read_analog(&oil, rfcp_oil_psi, pv::rfcp_oil_psi(sg - 1, cp - 1)) && !Suspended()) {
+    if (Read_analog(&oil, rfcp_oil_psi, pvn::rfcp_oil_psi(sg, cp)) && !Suspended()) {
         Alarm_check(ALARM_LO_OIL_PSI, sg, cp, 0, static_cast<double>(oil));
         Alarm_check(ALARM_HI_OIL_PSI, sg, cp, 0, static_cast<double>(oil));
     }
@@ -433,12 +434,12 @@ void Oil_heater_step()
 void Oil_failure_step()
 {
     const int32_t sg = suction_group, cp = compressor;
-    if (pv::rfcp_oil_mntr_enabl(sg - 1) == 0)
+    if (pvn::rfcp_oil_mntr_enabl(sg) == 0)
         return;
     bool failure = false;
-    if (!Oil_reading(&failure) || pv::rfcp_lockout_on_oil_fail_enabl(sg - 1) == 0)
+    if (!Oil_reading(&failure) || pvn::rfcp_lockout_on_oil_fail_enabl(sg) == 0)
         return;
-    const int32_t resets = pv::rfcp_num_of_oil_resets(sg - 1, cp - 1);
+    const int32_t resets = pvn::rfcp_num_of_oil_resets(sg, cp);
     const bool on = Comp_output_on(sg, cp);
     SW_TIMER16* delay = Comp_countdown(CPT_OIL_PRESS_DELAY);
     SW_TIMER16* retest = Comp_countdown(CPT_OIL_RETEST);
@@ -452,10 +453,10 @@ void Oil_failure_step()
         return;
     }
     Put_digi_point_value(0, rfcp_oil_reset, sg, cp);
-    if (!Timer16_start_expired(delay, pv::rfcp_oil_psi_delay_interval(sg - 1)))
+    if (!Timer16_start_expired(delay, pvn::rfcp_oil_psi_delay_interval(sg)))
         return;
-    const int32_t allowed = pv::rfcp_max_times_to_reset_oil(sg - 1);
-    const uint16_t retest_seconds = static_cast<uint16_t>(pv::rfcp_oil_retest_interval(sg - 1) * 60);
+    const int32_t allowed = pvn::rfcp_max_times_to_reset_oil(sg);
+    const uint16_t retest_seconds = static_cast<uint16_t>(pvn::rfcp_oil_retest_interval(sg) * 60);
     if (*retest == SW_TIMER16_STOPPED && (resets >= allowed || on)) {
         if (resets < allowed) {
             Oil_reset_start();
@@ -475,7 +476,7 @@ void Oil_failure_step()
     Db_putval(CP_ON, rfcp_status, sg, cp);
     Comp_output_min_run(1);
     Put_digi_point_value(1, rfcp_oil_reset, sg, cp);
-    Timer16_set(delay, pv::rfcp_oil_psi_delay_interval(sg - 1));
+    Timer16_set(delay, pvn::rfcp_oil_psi_delay_interval(sg));
     Timer16_stop(retest);
 }
 
@@ -485,12 +486,12 @@ void Oil_reset_start()
     cp_shutdown = 1;
     Db_putval(CP_OFF_RESETTING_OIL, rfcp_status, sg, cp);
     Put_digi_point_value(1, rfcp_oil_reset, sg, cp);
-    Db_putval(pv::rfcp_num_of_oil_resets(sg - 1, cp - 1) + 1, rfcp_num_of_oil_resets, sg, cp);
-    const int32_t slot = pv::almr_hi_oil_resets(sg - 1, cp - 1);
+    Db_putval(pvn::rfcp_num_of_oil_resets(sg, cp) + 1, rfcp_num_of_oil_resets, sg, cp);
+    const int32_t slot = pvn::almr_hi_oil_resets(sg, cp);
     if (slot == NO_ALARM_SLOT)
         return;
-    uint8_t position = pv::almr_cyc_oil_index(sg - 1, cp - 1);
-    const int32_t count = Alarm_repeat_count(slot, pv::almr_cyc_oil_count(sg - 1, cp - 1), &position,
+    uint8_t position = pvn::almr_cyc_oil_index(sg, cp);
+    const int32_t count = Alarm_repeat_count(slot, pvn::almr_cyc_oil_count(sg, cp), &position,
                                              &pv::almr_cyc_oil_secs(sg - 1, cp - 1, 0), ALARM_RING_MAX);
     Db_putval(position, almr_cyc_oil_index, sg, cp);
     Db_putval(count, almr_cyc_oil_count, sg, cp);
@@ -502,18 +503,18 @@ void Discharge_temp_check()
 {
     const int32_t sg = suction_group, cp = compressor;
     float t = 0.0f;
-    if (!Read_analog(&t, rfcp_dsch_temp, pv::rfcp_dsch_temp(sg - 1, cp - 1)))
+    if (!Read_analog(&t, rfcp_dsch_temp, pvn::rfcp_dsch_temp(sg, cp)))
         return;
     if (!Suspended())
         Alarm_check(ALARM_HI_DSCH_TEMP, sg, cp, 0, static_cast<double>(t));
 
-    if (pv::rfcp_stop_on_hi_dsch_tmp_enabl(sg - 1) != 0) {
-        int32_t high = pv::rfcp_high_dsch_shutdown(sg - 1, cp - 1);
-        if (t > Tenths(pv::rfcp_dsch_temp_co_sp(sg - 1)))
+    if (pvn::rfcp_stop_on_hi_dsch_tmp_enabl(sg) != 0) {
+        int32_t high = pvn::rfcp_high_dsch_shutdown(sg, cp);
+        if (t > Tenths(pvn::rfcp_dsch_temp_co_sp(sg)))
             high = 1;
-        else if (t < Tenths(pv::rfcp_dsch_temp_ci_sp(sg - 1)))
+        else if (t < Tenths(pvn::rfcp_dsch_temp_ci_sp(sg)))
             high = 0;
-        if (high != pv::rfcp_high_dsch_shutdown(sg - 1, cp - 1))
+        if (high != pvn::rfcp_high_dsch_shutdown(sg, cp))
             Db_putval(high, rfcp_high_dsch_shutdown, sg, cp);
         if (high) {
             cp_shutdown = 1;
@@ -521,11 +522,11 @@ void Discharge_temp_check()
         }
     }
 
-    if (pv::rfcp_stop_on_lo_dsch(sg - 1) != 0) {
+    if (pvn::rfcp_stop_on_lo_dsch(sg) != 0) {
         SW_TIMER16* delay = Comp_countdown(CPT_LOW_DISCH_DELAY);
         SW_TIMER16* stop = Comp_countdown(CPT_LOW_DISCH_STOP);
-        const uint16_t stop_seconds = static_cast<uint16_t>(pv::rfcp_stop_on_lo_dsch_time(sg - 1) * 60);
-        int32_t low = pv::rfcp_lo_dsch_shutdown(sg - 1, cp - 1);
+        const uint16_t stop_seconds = static_cast<uint16_t>(pvn::rfcp_stop_on_lo_dsch_time(sg) * 60);
+        int32_t low = pvn::rfcp_lo_dsch_shutdown(sg, cp);
         if (*stop != SW_TIMER16_STOPPED) {
             // The stop time after a trip runs: the compressor stays off until it ends.
             Timer16_stop(delay);
@@ -534,9 +535,9 @@ void Discharge_temp_check()
                 Timer16_stop(stop);
             }
         } else if (Comp_output_on(sg, cp)) {
-            if (t < Tenths(pv::rfcp_stop_on_lo_dsch_sp(sg - 1))) {
+            if (t < Tenths(pvn::rfcp_stop_on_lo_dsch_sp(sg))) {
                 const uint16_t delay_seconds =
-                    static_cast<uint16_t>(pv::rfcp_stop_on_lo_dsch_delay(sg - 1) * 60);
+                    static_cast<uint16_t>(pvn::rfcp_stop_on_lo_dsch_delay(sg) * 60);
                 if (Timer16_start_expired(delay, delay_seconds)) {
                     low = 1;
                     Timer16_set(stop, stop_seconds);
@@ -553,7 +554,7 @@ void Discharge_temp_check()
         } else {
             Timer16_stop(delay);
         }
-        if (low != pv::rfcp_lo_dsch_shutdown(sg - 1, cp - 1))
+        if (low != pvn::rfcp_lo_dsch_shutdown(sg, cp))
             Db_putval(low, rfcp_lo_dsch_shutdown, sg, cp);
         if (low) {
             cp_shutdown = 1;
@@ -567,26 +568,26 @@ void Cope_oil_step()
     const int32_t sg = suction_group, cp = compressor;
     if (sg < 1 || sg > REFR_SCTN_GRPS || cp < 1 || cp > REFR_COMPS)
         return;
-    if (pv::rfcp_oil_mntr_enabl(sg - 1) == 0 || pv::rfcp_oil_mntr_digi_inp_enabl(sg - 1) != OIL_MONITOR_COPE)
+    if (pvn::rfcp_oil_mntr_enabl(sg) == 0 || pvn::rfcp_oil_mntr_digi_inp_enabl(sg) != OIL_MONITOR_COPE)
         return;
     // A lockout stands until the operator clears it, and its alarm with it (the stopped
     // compressor would otherwise count down and clear the alarm of a standing lockout).
-    if (pv::rfcp_cope_oil_shutdown(sg - 1, cp - 1) != 0) {
+    if (pvn::rfcp_cope_oil_shutdown(sg, cp) != 0) {
         if (!Suspended())
             Alarm_check_int(ALARM_COPE_LOCKOUT, sg, cp, 0, 1);
         return;
     }
-    int32_t c = pv::rfcp_cope_oil_timeout(sg - 1, cp - 1);
+    int32_t c = pvn::rfcp_cope_oil_timeout(sg, cp);
     if (!Comp_output_on(sg, cp)) {
         c = 0;
     } else {
         uint8_t trouble = 0;
-        Read_digital(&trouble, rfcp_oil_mntr, pv::rfcp_oil_mntr(sg - 1, cp - 1));
+        Read_digital(&trouble, rfcp_oil_mntr, pvn::rfcp_oil_mntr(sg, cp));
         c = trouble ? c + 2 : (c > 0 ? c - 1 : 0);
     }
     if (c > COPE_LOCKOUT_COUNT)
         c = COPE_LOCKOUT_COUNT;
-    if (c != pv::rfcp_cope_oil_timeout(sg - 1, cp - 1))
+    if (c != pvn::rfcp_cope_oil_timeout(sg, cp))
         Db_putval(c, rfcp_cope_oil_timeout, sg, cp);
     if (c < COPE_LOCKOUT_COUNT) {
         Alarm_check_int(ALARM_COPE_LOCKOUT, sg, cp, 0, 0);

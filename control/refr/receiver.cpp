@@ -7,6 +7,7 @@
 #include "control/refr/refr_state.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 
 namespace {
 constexpr int32_t MINUTES_PER_DAY = 1440;
@@ -116,7 +117,7 @@ void Heat_reclaim_step()
         int32_t state = on ? HR_ON : HR_OFF;
         bool hold = false, release = false;
         if (pv::rfhr_flush_cyc_enabl(rk) != 0 && prev != HR_ON && relay >= 1 &&
-            pv::digi_stat_cyc_today(relay - 1) == 0 && In_time_window(start, end)) {
+            pvn::digi_stat_cyc_today(relay) == 0 && In_time_window(start, end)) {
             state = HR_FLUSH;
             hold = true;
         }
@@ -179,7 +180,7 @@ void Heat_reclaim_step()
         }
         Put_changed(pv::rfhr_algo_status(rk, j), state, rfhr_algo_status, rack, j + 1);
         if (relay >= 1)
-            Put_changed(pv::digi_ignore_broadcast(relay - 1), hold ? 1 : 0, digi_ignore_broadcast, DB_IDX_POINT, relay);
+            Put_changed(pvn::digi_ignore_broadcast(relay), hold ? 1 : 0, digi_ignore_broadcast, DB_IDX_POINT, relay);
         if (!hold) {
             Timer16_stop(min_off);
             Stage_demand(rk, j, relay);
@@ -202,7 +203,7 @@ void Receiver_step()
         if (!Cond_sensor_reported(p, &reading)) {
             Digi_output(0, pv::rfsu_outp(rk));
         } else {
-            const int32_t t = pv::anlg_current_value(p - 1);
+            const int32_t t = pvn::anlg_current_value(p);
             if (t <= pv::rfsu_cntl_ci_sp(rk))
                 Digi_output(1, pv::rfsu_outp(rk));
             else if (t > pv::rfsu_cntl_co_sp(rk))
@@ -213,7 +214,7 @@ void Receiver_step()
         return;
     const int32_t level = pv::rfsu_liq_lvl_anlg_inp(rk);
     if (level != 0 && Point_assigned(BDPT_KIND_SI, level)) {
-        Alarm_check(ALARM_LO_LIQUID_LEVEL, rack, 0, 0, static_cast<double>(Tenths_of(pv::anlg_current_value(level - 1))));
+        Alarm_check(ALARM_LO_LIQUID_LEVEL, rack, 0, 0, static_cast<double>(Tenths_of(pvn::anlg_current_value(level))));
         return;
     }
     int32_t sw = 0;

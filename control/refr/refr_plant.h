@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 
 // Largest plant.
@@ -44,7 +45,6 @@ enum INV_CNTL_TYPE : uint8_t {
 enum COND_STYLE : uint8_t {
     COND_AIR_COOLED = 1,
     COND_EVAPORATIVE = 2,
-    COND_WATER_COOLED = 3,
 };
 
 // Circuit kinds (rfct_type).
@@ -55,7 +55,6 @@ enum CIRCUIT_KIND : uint8_t {
     CIRCUIT_JT = 3,           // "JT" nodes
     CIRCUIT_DM = 4,           // Dizavi Zerozo nodes
     CIRCUIT_DC = 5,           // "DC" (RUZ) nodes
-    CIRCUIT_GENERIC = 6,      // generic nodes
 };
 
 // Circuit statuses (rfct_algo_status).

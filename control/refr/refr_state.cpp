@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 
 uint32_t rail_heat_time = 0;
@@ -159,7 +160,7 @@ void Refr_tick_countdowns()
     const int wanted = pv::refr_num_of_racks();
     int visited = 0;
     for (int r = 1; r <= REFR_RACKS && visited < wanted; ++r) {
-        if (!pv::refr_rack_exists(r - 1))
+        if (!pvn::refr_rack_exists(r))
             continue;
         ++visited;
         const int rk = r - 1;
@@ -176,9 +177,9 @@ void Refr_tick_countdowns()
             if (sg < 1 || sg > REFR_SCTN_GRPS)
                 continue;
             Tick_run_add(&groups, c.sg[sg - 1], SGT_TIMER_COUNT);
-            const int n_comps = Clamp_count(pv::rfcp_num_of_comp(sg - 1), REFR_COMPS);
+            const int n_comps = Clamp_count(pvn::rfcp_num_of_comp(sg), REFR_COMPS);
             Tick_run_add(&comps, &c.comp[sg - 1][0][0], n_comps * CPT_TIMER_COUNT);
-            const int n_circuits = Clamp_count(pv::rfct_num_of_circuits(sg - 1), REFR_CIRCUITS);
+            const int n_circuits = Clamp_count(pvn::rfct_num_of_circuits(sg), REFR_CIRCUITS);
             Tick_run_add(&circuits, &c.circ[sg - 1][0][0], n_circuits * CTT_TIMER_COUNT);
             Tick_case_holds(sg - 1, n_circuits);
         }

@@ -26,7 +26,9 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbtypes.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
 #include "kernel/kvars.h"
@@ -54,8 +56,8 @@ constexpr uint16_t FLOAT_SAMPLE_SECONDS = 60;
 constexpr int32_t SENSITIVITY_AT_START = 8;
 // Schedules of this usage (gsp_usage) hold the defrosts of the circuits they coordinate.
 constexpr int GSP_USAGE_COORD_DEFROST = 5;
-// Field-node slots of a node kind (the OCTL dimension).
-constexpr int DC_NODE_SLOTS = 120;
+// Field-node slots of a node kind.
+constexpr int DC_NODE_SLOTS = DIM_SIZE_OCTL;
 static_assert(ALARM_OVERRIDE_OFF == 0, "the override sweep takes off as 0");
 
 // Ambient dew point (degrees F) of this pass, for the broadcast sub-pass.
@@ -71,7 +73,7 @@ void For_each_rack(F&& f)
     const int wanted = pv::refr_num_of_racks();
     int visited = 0;
     for (int r = 1; r <= REFR_RACKS && visited < wanted; ++r) {
-        if (!pv::refr_rack_exists(r - 1))
+        if (!pvn::refr_rack_exists(r))
             continue;
         ++visited;
         Refr_set_rack(r);
@@ -218,10 +220,10 @@ uint32_t Groups_with_dc_nodes()
     const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
     uint32_t groups = 0;
     for (int p = 1; p <= DC_NODE_SLOTS; ++p) {
-        if (pv::dbsy_octl_dc_bdpt_num(p - 1) == BDPT_SLOT_FREE)
+        if (pvn::dbsy_octl_dc_bdpt_num(p) == BDPT_SLOT_FREE)
             continue;
-        const char* tag = pv::dbsy_octl_dc_bdpt_tag(p - 1);
-        const size_t len = strnlen(tag, sizeof pv::dbsy_octl_dc_bdpt_tag(p - 1));
+        const char* tag = pvn::dbsy_octl_dc_bdpt_tag(p);
+        const size_t len = strnlen(tag, sizeof pvn::dbsy_octl_dc_bdpt_tag(p));
         for (size_t i = 0; i + PATTERN_LEN <= len; ++i) {
             if (tag[i] != 'S' || tag[i + 1] != 'G' || !digit(tag[i + 2]) || !digit(tag[i + 3]) ||
                 tag[i + 4] != 'C' || tag[i + 5] != 'T' || !digit(tag[i + 6]) || !digit(tag[i + 7]))
@@ -229,7 +231,7 @@ uint32_t Groups_with_dc_nodes()
             const int sg = (tag[i + 2] - '0') * 10 + (tag[i + 3] - '0');
             const int c = (tag[i + 6] - '0') * 10 + (tag[i + 7] - '0');
             if (sg >= 1 && sg <= REFR_SCTN_GRPS && c >= 1 &&
-                c <= Clamp_count(pv::rfct_num_of_circuits(sg - 1), REFR_CIRCUITS))
+                c <= Clamp_count(pvn::rfct_num_of_circuits(sg), REFR_CIRCUITS))
                 groups |= 1u << sg;
         }
     }
@@ -248,7 +250,7 @@ void Broadcast_sub_pass()
     const uint32_t served = Groups_with_dc_nodes();
     const int racks = Clamp_count(pv::refr_num_of_racks(), REFR_RACKS);
     for (int r = 1; r <= racks; ++r) {
-        if (!pv::refr_rack_exists(r - 1))
+        if (!pvn::refr_rack_exists(r))
             continue;
         Refr_set_rack(r);
         For_each_sctn_grp([&](int, int) {
@@ -374,7 +376,7 @@ void Circuit_sub_pass()
 {
     const int schedules = pv::gsp_count();
     for (int s = 1; s <= schedules && s <= dim_kind[DK_GSP].count; ++s)
-        if (pv::gsp_usage(s - 1) == GSP_USAGE_COORD_DEFROST)
+        if (pvn::gsp_usage(s) == GSP_USAGE_COORD_DEFROST)
             Defrost_hold_group_step(s);
     int first_59x = 1, first_jtc = 1, first_dm = 1;
     For_each_plant_circuit([&] {
@@ -398,7 +400,7 @@ void Circuit_sub_pass()
             Dm_circuit_step(first_dm);
             first_dm = 0;
             break;
-        case CIRCUIT_GENERIC:
+        case RFCT_TYPE_GENERIC:
             Case_close_valve_step();
             break;
         default:   // CIRCUIT_DC: the RUZ step runs in the algorithm sub-pass
@@ -417,7 +419,7 @@ void Condenser_sub_pass()
         case COND_EVAPORATIVE:
             Evap_condenser_step();
             break;
-        case COND_WATER_COOLED:
+        case RFCD_COND_STYLE_WATER_COOLED:
             Wcc_condenser_step(rack);
             break;
         default:
@@ -470,7 +472,7 @@ void Initialise_rack()
     Rack_condenser_flags_reset();
 
     const int style = pv::rfcd_cond_style(rk);
-    if (style == COND_WATER_COOLED) {
+    if (style == RFCD_COND_STYLE_WATER_COOLED) {
         Wcc_reset();
     } else if (style == COND_EVAPORATIVE) {
         const int pumps = Clamp_count(pv::rfcd_evap_num_of_pumps(rk), REFR_EVAP_PUMPS);

@@ -13,6 +13,7 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "kernel/kvars.h"
 #include "host/host_reset.h"
 
@@ -288,21 +289,21 @@ void Close_evaporators_request()
     const int32_t sg = suction_group;
     const int32_t entry = this_81_addr + 1;
     float psi = 0;
-    const bool have_psi = Sensor_read(pv::rfsg_sctn_psi(sg - 1), &psi);
-    const bool high = have_psi && Tenths_of(pv::rfsg_algo_reference(sg - 1)) +
-                                          Tenths_of(pv::rfsg_close_evaps_setpoint(sg - 1)) < psi;
+    const bool have_psi = Sensor_read(pvn::rfsg_sctn_psi(sg), &psi);
+    const bool high = have_psi && Tenths_of(pvn::rfsg_algo_reference(sg)) +
+                                          Tenths_of(pvn::rfsg_close_evaps_setpoint(sg)) < psi;
     SW_TIMER16* countdown = Sg_countdown(SGT_CLOSE_EVAPS);
-    if (!high && (pv::rfsg_close_evaps_on_shutdown(sg - 1) == 0 || (!rack_shutdown && !suction_shutdown))) {
+    if (!high && (pvn::rfsg_close_evaps_on_shutdown(sg) == 0 || (!rack_shutdown && !suction_shutdown))) {
         Timer16_stop(countdown);
         if (Close_evaps_status_differs(entry, CLOSE_EVAPS_NONE))
             Gl_putval(CLOSE_EVAPS_NONE, rfsg_close_evaps_status, entry, sg);
         return;
     }
-    const int32_t delay = pv::rfsg_close_evaps_delay(sg - 1);
+    const int32_t delay = pvn::rfsg_close_evaps_delay(sg);
     if (Timer16_start_expired(countdown, static_cast<uint16_t>(delay))) {
         char id[8] = {};
         Db_gets(id, refr_racks_id, rack);
-        const int32_t word = static_cast<uint8_t>(id[0]) * 256 + pv::rfsg_sctn_grps_id(sg - 1);
+        const int32_t word = static_cast<uint8_t>(id[0]) * 256 + pvn::rfsg_sctn_grps_id(sg);
         if (Close_evaps_status_differs(entry, word))
             Gl_putval(word, rfsg_close_evaps_status, entry, sg);
     }
@@ -318,7 +319,7 @@ void Suction_group_step(bool last, float* oil_diff)
 
     // Carry the status forward: a rack shutdown found this pass holds for every suction group of
     // the rack; rack and high-side shutdowns that ended are cleared.
-    const int32_t stored = pv::rfsg_algo_sctn_status(sg - 1);
+    const int32_t stored = pvn::rfsg_algo_sctn_status(sg);
     if (!rack_shutdown && Rack_shutdown_status(stored))
         pending_suct_status = SG_MAINTAINING_CAPACITY;
     else if (!Rack_shutdown_status(pending_suct_status))
@@ -330,14 +331,14 @@ void Suction_group_step(bool last, float* oil_diff)
     if (pv::refr_phloss_by_suction(Rk()) != 0)
         Phase_loss_check();
 
-    const int32_t comps = pv::rfcp_num_of_comp(sg - 1);
+    const int32_t comps = pvn::rfcp_num_of_comp(sg);
     bool has_vs = false;
     for (int32_t c = 1; c <= comps && c <= REFR_COMPS; ++c)
-        if (pv::rfcp_inv_cntl_type(sg - 1, c - 1) != INV_FIXED_SPEED)
+        if (pvn::rfcp_inv_cntl_type(sg, c) != INV_FIXED_SPEED)
             has_vs = true;
     if (alternate_pattern[Sg()])
         has_vs = false;
-    if (pv::rfcp_type(sg - 1) == CP_TYPE_SCREW_NONSLIDE)
+    if (pvn::rfcp_type(sg) == CP_TYPE_SCREW_NONSLIDE)
         rack_screw_flag[Rk()] = 1;
 
     Desuperheat_alarm();
@@ -349,7 +350,7 @@ void Suction_group_step(bool last, float* oil_diff)
         if (pv::rfsg_low_side(Sg()) != 0) {
             Low_side_check();
             const int32_t high = High_side_group();
-            if (high >= 1 && high != sg && pv::rfsg_algo_sctn_status(high - 1) > SG_START_UP)
+            if (high >= 1 && high != sg && pvn::rfsg_algo_sctn_status(high) > SG_START_UP)
                 shutdown_low_side = 1;
             if (shutdown_low_side) {
                 suction_shutdown = 1;
@@ -387,9 +388,9 @@ void Suction_group_step(bool last, float* oil_diff)
     Close_evaporators_request();
     Compressor_walk();
 
-    Put_changed(pv::rfsg_algo_sctn_status(sg - 1), pending_suct_status, rfsg_algo_sctn_status, sg);
+    Put_changed(pvn::rfsg_algo_sctn_status(sg), pending_suct_status, rfsg_algo_sctn_status, sg);
     running_capacity[Sg()] = Suction_running_capacity();
-    Putf_changed(pv::rfsg_current_capacity(sg - 1), Capacity_as_reported(running_capacity[Sg()]),
+    Putf_changed(pvn::rfsg_current_capacity(sg), Capacity_as_reported(running_capacity[Sg()]),
                  rfsg_current_capacity, sg);
 }
 
@@ -450,13 +451,13 @@ int32_t Slot_group(int32_t j)
 int32_t High_side_group()
 {
     const int32_t first = Slot_group(1);
-    return first != 0 && pv::rfsg_low_side(first - 1) != 0 ? Slot_group(2) : first;
+    return first != 0 && pvn::rfsg_low_side(first) != 0 ? Slot_group(2) : first;
 }
 
 int32_t Low_side_group()
 {
     const int32_t first = Slot_group(1);
-    return first != 0 && pv::rfsg_low_side(first - 1) == 0 ? Slot_group(2) : first;
+    return first != 0 && pvn::rfsg_low_side(first) == 0 ? Slot_group(2) : first;
 }
 
 void Compressor_walk()

@@ -16,6 +16,7 @@
 #include "db/dbput.h"
 #include "control/common/pointio.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "kernel/countdown.h"
 #include "kernel/units.h"
 #include "host/host_reset.h"
@@ -294,11 +295,11 @@ bool Low_side_needs_group()
         return false;
     const int32_t slots = pv::refr_num_of_sctn_grps_per_rack(Rk());
     int32_t low = slots >= 1 ? pv::refr_sctn_grp_index(Rk(), 0) : 0;
-    if (low >= 1 && low <= REFR_SCTN_GRPS && pv::rfsg_low_side(low - 1) == 0)
+    if (low >= 1 && low <= REFR_SCTN_GRPS && pvn::rfsg_low_side(low) == 0)
         low = slots >= 2 ? pv::refr_sctn_grp_index(Rk(), 1) : 0;
     if (low < 1 || low > REFR_SCTN_GRPS || low == suction_group)
         return false;
-    return pv::refr_rack_pattern1_index(low - 1) > 1;
+    return pvn::refr_rack_pattern1_index(low) > 1;
 }
 
 }  // namespace
@@ -440,14 +441,14 @@ void Sensitivity_step(int32_t kind)
         c = REACT_CLASSES;
     pattern_step = 1;
     int32_t dec;
-    if (k < pv::refr_accum_small_diff(c - 1))
+    if (k < pvn::refr_accum_small_diff(c))
         dec = 0;
-    else if (k < pv::refr_accum_medium_diff(c - 1))
-        dec = pv::refr_accum_small_adj(c - 1);
-    else if (k < pv::refr_accum_large_diff(c - 1))
-        dec = pv::refr_accum_medium_adj(c - 1);
+    else if (k < pvn::refr_accum_medium_diff(c))
+        dec = pvn::refr_accum_small_adj(c);
+    else if (k < pvn::refr_accum_large_diff(c))
+        dec = pvn::refr_accum_medium_adj(c);
     else {
-        dec = pv::refr_accum_large_adj(c - 1);
+        dec = pvn::refr_accum_large_adj(c);
         pattern_step = pv::refr_large_pattern_step(sg);
     }
 

@@ -13,6 +13,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 
 uint8_t comp_inv_state[REFR_SCTN_GRPS][REFR_COMPS];
@@ -83,7 +84,7 @@ void Bypass(int32_t v)
 void Fault_action(int32_t v, int32_t reset_kind)
 {
     const int32_t sg = suction_group, cp = compressor;
-    if (pv::rfcp_num_of_inv_resets(sg - 1, cp - 1) < pv::rfcp_max_times_to_reset_inv(sg - 1)) {
+    if (pvn::rfcp_num_of_inv_resets(sg, cp) < pvn::rfcp_max_times_to_reset_inv(sg)) {
         Db_putval(CP_OFF_RESETTING_INV, rfcp_status, sg, cp);
         Db_putval(INV_STATUS_RESETTING, rfcp_algo_inv_status, sg, cp);
         Drive_reset(reset_kind);
@@ -154,7 +155,7 @@ float Inverter_speed_step(float s, float min, float max)
         e /= static_cast<float>(pv::refr_suction_divisor(sg));
     int32_t react = pv::rfcp_inv_react_time(sg);
     react = react < 1 ? 1 : (react > REACT_CLASSES ? REACT_CLASSES : react);
-    const float m = Tenths(pv::refr_inverter_diff_mult(react - 1));
+    const float m = Tenths(pvn::refr_inverter_diff_mult(react));
     float d = std::trunc(e * m);
     // The high side of a two-stage rack follows large deviations faster.
     if (pv::refr_two_stage_cntl_enabl(Rk()) != 0 && pv::rfsg_low_side(sg) == 0 &&
@@ -189,7 +190,7 @@ void Comp_inverter_step()
     if (!Position_valid())
         return;
     const int32_t sg = suction_group, cp = compressor;
-    if (pv::rfcp_inv_cntl_type(sg - 1, cp - 1) == INV_RXT) {
+    if (pvn::rfcp_inv_cntl_type(sg, cp) == INV_RXT) {
         Comp_drive_step();
         return;
     }
@@ -219,7 +220,7 @@ void Comp_inverter_step()
         if (proof || !run) {
             Timer16_stop(t);
             State() = INV_STATE_NORMAL;
-        } else if (Timer16_start_expired(t, pv::rfcp_inv_proof_delay(sg - 1, cp - 1))) {
+        } else if (Timer16_start_expired(t, pvn::rfcp_inv_proof_delay(sg, cp))) {
             Timer16_stop(t);
             Fault_action(INV_STATUS_BYPASS_NO_PROOF, DRIVE_RESET_COMP_INVERTER);
         }
@@ -227,7 +228,7 @@ void Comp_inverter_step()
     }
     case INV_STATE_RESETTING: {
         SW_TIMER16* t = Comp_countdown(CPT_INV_RESET_DELAY);
-        if (Timer16_start_expired(t, pv::rfcp_inv_reset_delay(sg - 1, cp - 1))) {
+        if (Timer16_start_expired(t, pvn::rfcp_inv_reset_delay(sg, cp))) {
             Timer16_stop(t);
             Timer16_stop(Comp_countdown(CPT_INV_RESET_CLEAR));
             Put_digi_point_value(0, rfcp_inv_reset, sg, cp);
@@ -256,17 +257,17 @@ void Comp_drive_step()
         fault = (word & RXT_STATUS_FAULT) != 0;
         running = (word & RXT_STATUS_RUNNING) != 0;
     }
-    if (pv::rfcp_rxt_comp(sg - 1, cp - 1) != 0)
+    if (pvn::rfcp_rxt_comp(sg, cp) != 0)
         Gl_putval(run ? 1 : 0, octl_rxt_run, rfcp_rxt_comp, sg, cp);
     if (Bypass_stat() != BYPASS_NONE)
         State() = INV_STATE_BYPASSED;
 
     const bool resets_left =
-        pv::rfcp_num_of_inv_resets(sg - 1, cp - 1) < pv::rfcp_max_times_to_reset_inv(sg - 1);
+        pvn::rfcp_num_of_inv_resets(sg, cp) < pvn::rfcp_max_times_to_reset_inv(sg);
     switch (State()) {
     case INV_STATE_NORMAL:
         // A drive that does not answer counts as faulty where a bypass relay can take over.
-        if (pv::rfcp_inv_bypass(sg - 1, cp - 1) != 0 && Comp_drive_online(sg, cp) == 0)
+        if (pvn::rfcp_inv_bypass(sg, cp) != 0 && Comp_drive_online(sg, cp) == 0)
             fault = true;
         if (fault)
             Fault_action(INV_STATUS_BYPASS_FAULT, DRIVE_RESET_COMP_DRIVE);
@@ -280,7 +281,7 @@ void Comp_drive_step()
         if (running || !run) {
             Timer16_stop(t);
             State() = INV_STATE_NORMAL;
-        } else if (Timer16_start_expired(t, pv::rfcp_inv_proof_delay(sg - 1, cp - 1))) {
+        } else if (Timer16_start_expired(t, pvn::rfcp_inv_proof_delay(sg, cp))) {
             Timer16_stop(t);
             if (resets_left)
                 Fault_action(INV_STATUS_BYPASS_NO_PROOF, DRIVE_RESET_COMP_DRIVE);
@@ -291,10 +292,10 @@ void Comp_drive_step()
     }
     case INV_STATE_RESETTING: {
         SW_TIMER16* t = Comp_countdown(CPT_INV_RESET_DELAY);
-        if (Timer16_start_expired(t, pv::rfcp_inv_reset_delay(sg - 1, cp - 1))) {
+        if (Timer16_start_expired(t, pvn::rfcp_inv_reset_delay(sg, cp))) {
             Timer16_stop(t);
             Timer16_stop(Comp_countdown(CPT_INV_RESET_CLEAR));
-            if (pv::rfcp_rxt_comp(sg - 1, cp - 1) != 0)
+            if (pvn::rfcp_rxt_comp(sg, cp) != 0)
                 Gl_putval(0, octl_rxt_reset, rfcp_rxt_comp, sg, cp);
             State() = INV_STATE_NORMAL;
         } else {
@@ -324,10 +325,10 @@ void Drive_reset(int32_t kind)
         if (!Position_valid())
             return;
         const int32_t sg = suction_group, cp = compressor;
-        Db_putval(pv::rfcp_num_of_inv_resets(sg - 1, cp - 1) + 1, rfcp_num_of_inv_resets, sg, cp);
+        Db_putval(pvn::rfcp_num_of_inv_resets(sg, cp) + 1, rfcp_num_of_inv_resets, sg, cp);
         if (kind == DRIVE_RESET_COMP_INVERTER)
             Put_digi_point_value(1, rfcp_inv_reset, sg, cp);
-        else if (pv::rfcp_rxt_comp(sg - 1, cp - 1) != 0)
+        else if (pvn::rfcp_rxt_comp(sg, cp) != 0)
             Gl_putval(1, octl_rxt_reset, rfcp_rxt_comp, sg, cp);
         cp_shutdown = 1;
         Reset_count(almr_comp_hi_resets, almr_cyc_inv_count, almr_cyc_inv_index,

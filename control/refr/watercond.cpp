@@ -11,6 +11,7 @@
 #include "control/refr/varspeed.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_reset.h"
 
 PID_CTL wcc_valve_pid[REFR_RACKS];
@@ -59,7 +60,7 @@ bool Rack_ok(int32_t r) { return r >= 1 && r <= REFR_RACKS; }
 // A relay with an address.
 bool Relay_present(int32_t p) { return Relay_configured(p); }
 
-void Set_status(int32_t r, int32_t s) { Put_changed(pv::rfcd_algo_status(r - 1), s, rfcd_algo_status, r); }
+void Set_status(int32_t r, int32_t s) { Put_changed(pvn::rfcd_algo_status(r), s, rfcd_algo_status, r); }
 
 // Verification of a relay command against its proof: the Wcc_pump_output rule (statuses 0-5).
 int32_t Verify(WCC_VERIFY* v, int32_t command, int32_t proof_point, int32_t alarm_def, int32_t r)
@@ -93,9 +94,9 @@ int32_t Verify(WCC_VERIFY* v, int32_t command, int32_t proof_point, int32_t alar
 
 void Inv_speed(int32_t r, float pct)
 {
-    Putf_changed(pv::rfcd_inv_pct(r - 1), pct, rfcd_inv_pct, r);
-    if (pv::rfcd_inv_cntl_type(r - 1) == INV_VO)
-        Anlg_output(pct, pv::rfcd_inv(r - 1));
+    Putf_changed(pvn::rfcd_inv_pct(r), pct, rfcd_inv_pct, r);
+    if (pvn::rfcd_inv_cntl_type(r) == INV_VO)
+        Anlg_output(pct, pvn::rfcd_inv(r));
 }
 
 void Wcc_tower_fan_step(int32_t r)
@@ -240,24 +241,24 @@ void Wcc_pump_output(int32_t s, int32_t k, int32_t c, bool manual)
 
 void Set_switch_state(int32_t s, int32_t v)
 {
-    Put_changed(pv::rfcd_wcc_pump_switch_state(s - 1), v, rfcd_wcc_pump_switch_state, s);
+    Put_changed(pvn::rfcd_wcc_pump_switch_state(s), v, rfcd_wcc_pump_switch_state, s);
 }
 
 void Wcc_valve_output_update(int32_t r)
 {
-    const int32_t v = pv::rfcd_wcc_temp_valve(r - 1);
+    const int32_t v = pvn::rfcd_wcc_temp_valve(r);
     if (v < 1)
         return;
     if (Anlg_override(v) == OVR_MANUAL) {
-        Db_putfval(static_cast<double>(pv::anlg_override_value(v - 1)), anlg_raw_value, DB_IDX_POINT, v);
+        Db_putfval(static_cast<double>(pvn::anlg_override_value(v)), anlg_raw_value, DB_IDX_POINT, v);
         Set_status(r, WCC_VALVE_OVERRIDE);
     }
-    Anlg_output_direct(Tenths_of(pv::anlg_raw_value(v - 1)), v);
+    Anlg_output_direct(Tenths_of(pvn::anlg_raw_value(v)), v);
 }
 
 void Valve_raw(int32_t v, float value)
 {
-    if (pv::anlg_raw_value(v - 1) != To_tenths(value))
+    if (pvn::anlg_raw_value(v) != To_tenths(value))
         Db_putfval(static_cast<double>(value), anlg_raw_value, DB_IDX_POINT, v);
 }
 
@@ -316,7 +317,7 @@ int32_t Supply_rack()
     int32_t n = pv::refr_num_of_racks();
     n = n > REFR_RACKS ? REFR_RACKS : n;
     for (int s = 1; s <= n; ++s)
-        if (pv::rfcd_wcc_ctrl_water_supply(s - 1) != 0)
+        if (pvn::rfcd_wcc_ctrl_water_supply(s) != 0)
             return s;
     return 0;
 }
@@ -520,7 +521,7 @@ void Wcc_condenser_step(int r)
     } else if (a == WCC_VALVE_OVERRIDE || a == WCC_NOT_CONFIGURED || a == WCC_PUMP_OVERRIDE) {
         next = WCC_MAINTAINING;
     } else {
-        const int32_t now = pv::anlg_current_value(v - 1);
+        const int32_t now = pvn::anlg_current_value(v);
         if (now == 0)
             next = WCC_AT_MIN;
         else if (now == To_tenths(VALVE_MAX))

@@ -7,6 +7,7 @@
 #include "db/parmdef.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "nodes/devslot.h"
 
 namespace {
@@ -37,13 +38,13 @@ void Select(int32_t o, int32_t v)
     if (type == MOVR_ZONES || type == MOVR_BOTH)
         for (int32_t z = 1; z <= LIGHT_ZONES; ++z)
             if (pv::movr_zones_selected(o0, z - 1) != 0)
-                Put_if_changed(pv::lite_manager_override(z - 1), v, lite_manager_override, z);
+                Put_if_changed(pvn::lite_manager_override(z), v, lite_manager_override, z);
     if (type == MOVR_UNITS || type == MOVR_BOTH) {
         int32_t units = pv::hvac_num_of_ahu();
         units = units < HVAC_UNITS ? units : HVAC_UNITS;
         for (int32_t u = 1; u <= units; ++u)
             if (pv::movr_units_selected(o0, u - 1) != 0)
-                Put_if_changed(pv::hvac_manager_override(u - 1), v, hvac_manager_override, u);
+                Put_if_changed(pvn::hvac_manager_override(u), v, hvac_manager_override, u);
     }
 }
 
@@ -57,7 +58,7 @@ void Override(int32_t o)
         return;
     const int32_t v = Digi_value(p) != 0 ? 1 : 0;
     const int32_t prev = pv::movr_previous_status(o0) != 0 ? 1 : 0;
-    const bool bcast = pv::digi_bcast(p - 1) == BROADCAST;
+    const bool bcast = pvn::digi_bcast(p) == BROADCAST;
     const bool timed = pv::movr_timed_override_enable(o0) != 0;
     if (v != prev) {
         if (v) {
@@ -128,9 +129,9 @@ void Node_points(int32_t node0, int32_t slot0)
         // The points keep tenths: a value they already hold is not written again.
         const float v = Analog_value(node0, slot0, parm);
         const int32_t tenths = static_cast<int32_t>(std::lround(v * POINT_TENTHS));
-        if (pv::anlg_current_value(bp - 1) != tenths)
+        if (pvn::anlg_current_value(bp) != tenths)
             Gl_putfval(v, anlg_current_value, DB_IDX_POINT, bp);
-        if (pv::anlg_raw_value(bp - 1) != tenths)
+        if (pvn::anlg_raw_value(bp) != tenths)
             Gl_putfval(v, anlg_raw_value, DB_IDX_POINT, bp);
     }
     for (int32_t i = 0; i < GN_POINTS_PER_NODE; ++i) {
@@ -139,10 +140,10 @@ void Node_points(int32_t node0, int32_t slot0)
         if (bp < 1 || bp > IO_POINT_MAX || parm < 1 || parm > DEVICE_PARMS)
             continue;
         int32_t v = pv::octl_generic_value(node0, parm - 1) != 0 ? 1 : 0;
-        const int32_t type = pv::digi_value_type(bp - 1);
+        const int32_t type = pvn::digi_value_type(bp);
         if (type == INVERTED_TYPE_A || type == INVERTED_TYPE_B)
             v = !v;
-        Put_if_changed(pv::digi_current_value(bp - 1), v, digi_current_value, DB_IDX_POINT, bp);
+        Put_if_changed(pvn::digi_current_value(bp), v, digi_current_value, DB_IDX_POINT, bp);
     }
 }
 }  // namespace

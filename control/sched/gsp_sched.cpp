@@ -5,6 +5,7 @@
 #include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "host/host_assert.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
@@ -24,8 +25,6 @@ constexpr int32_t STAMP_DATE_ORDER = 0;
 constexpr int32_t STAMP_24_HOURS = 1;
 constexpr int32_t STAMP_SIZE = 18;
 constexpr int32_t DEVICE_SLOTS = 10;
-constexpr uint16_t CATEGORY_CASE = 1;     // device category word: a case controller
-constexpr uint16_t CATEGORY_HVAC = 8;     // bit 3: an HVAC unit
 
 int32_t Clamp_day(int32_t m) { return m < 0 ? 0 : m > LAST_MINUTE ? LAST_MINUTE : m; }
 
@@ -143,17 +142,17 @@ void Serve_limited(int32_t usage, const NODE_LINK& l, int32_t g, int32_t j, int3
         // The one case-controller model whose night set-back also switches its case lights.
         if (Dev_is_special_model_1(k))
             Put_if_changed(pv::octl_gsp_case_lites_state(j), s, octl_gsp_case_lites_state, DB_IDX_POINT, node);
-        if (category == CATEGORY_CASE) {
+        if (category == DEV_CATEGORY1_EVAPORATOR) {
             if (pv::octl_case_nsb_ctrl(j) == 0)
                 Gn_set_night_setback(j, s, GN_BY_CONTROL);
-        } else if (category == CATEGORY_HVAC) {
+        } else if (category == DEV_CATEGORY1_HVAC) {
             Gn_set_hvac_night_setback(j, s, GN_BY_CONTROL);
         } else {
             Gn_set_pack_night_setback(j, s, GN_BY_CONTROL);
         }
         break;
     case GSP_SHUTDOWN:
-        if (category & CATEGORY_HVAC)
+        if (category & DEV_CATEGORY1_HVAC)
             Gn_set_hvac_shutdown(j, s, GN_BY_CONTROL);
         else if (pv::octl_case_inj_ctrl(j) == 0)
             Gn_set_injection(j, s, GN_BY_CONTROL);
@@ -187,10 +186,10 @@ void Serve_defrost(const NODE_LINK& l, int32_t g, int32_t j, int32_t s)
 
 void Serve_schedule(int32_t g, int32_t phase)
 {
-    const int32_t s = pv::gsp_active(g - 1, GSP_FINAL - 1);
+    const int32_t s = pvn::gsp_active(g, GSP_FINAL);
     if (s == GSP_NOT_AVAILABLE)
         return;
-    const int32_t usage = pv::gsp_usage(g - 1);
+    const int32_t usage = pvn::gsp_usage(g);
     NODE_LINK l{};
     if (!Link_of(usage, &l))
         return;

@@ -6,9 +6,11 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t GSP_SCHEDULES = 100;
+#include "db_gen/plant_sizes.h"
+
+constexpr int32_t GSP_SCHEDULES = DIM_SIZE_GSP;
 constexpr int32_t GSP_SLOTS = 12;
-constexpr int32_t GSP_NODES = 120;
+constexpr int32_t GSP_NODES = DIM_SIZE_OCTL;
 constexpr int32_t GSP_NODES_PER_CALL = 40;    // nodes of one schedule served in one call
 constexpr int32_t GSP_PHASES = 4;
 

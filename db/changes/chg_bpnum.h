@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 
 // Boards at which a new board needs one to be given up.
 constexpr int32_t BOARD_LIMIT = 120;
@@ -18,7 +19,7 @@ constexpr int32_t ECI16_SI_ONLY = 2;
 constexpr int32_t ECI16_OI_ONLY = 3;
 constexpr int32_t ECI16_BOTH = 4;
 constexpr int32_t ECI16_BOARD_LAST = 95;
-constexpr int32_t GN_NODE_LAST = 120;
+constexpr int32_t GN_NODE_LAST = DIM_SIZE_OCTL;
 
 // 0, 6 (VAL) for an address that cannot be used, 9 (BPALLO) for an address given to a free entry.
 DB_STATUS Bdpt_num_action(PARM_CB_ARGS* args);

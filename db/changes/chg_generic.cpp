@@ -40,7 +40,7 @@ constexpr int32_t QZGATE_ADDR_FIRST = 301, QZGATE_ADDR_LAST = 1099;
 constexpr int32_t ECI_ADDR_FIRST = 29101, ECI_ADDR_LAST = 31695;
 constexpr int32_t ZIRUR_SELECTED = 2;      // mbus_jtc_or_jtcslv: the com channel serves ZIRUR
 constexpr int32_t DENIED_SECONDS = 5;
-constexpr int32_t BOARD_POINTS = 255;      // entries of each of the four point-address tables
+constexpr int32_t BOARD_POINTS = DIM_SIZE_BPIDX;      // entries of each of the four point-address tables
 
 enum GN_PHRASE : int32_t { PH_DENIED_QZGATE, PH_DENIED_COMTROL, PH_DENIED_ECI, PH_DENIED_ZIRUR, GN_PHRASE_COUNT };
 constexpr const char* GN_PHRASE_NAMES[GN_PHRASE_COUNT] = {

@@ -5,12 +5,13 @@
 #include "db/changes/chg_services.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 
 namespace {
-constexpr int32_t SCHEDULES = 100;
-constexpr int32_t NODES = 120;
+constexpr int32_t SCHEDULES = DIM_SIZE_GSP;
+constexpr int32_t NODES = DIM_SIZE_OCTL;
 constexpr int32_t MINUTES_PER_DAY = 1440;
 constexpr int32_t MINUTES_PER_HOUR = 60;
 constexpr int32_t HHMM_HOURS = 100;

@@ -14,6 +14,7 @@
 #include "db/dbget.h"
 #include "db/dbphrase.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -22,11 +23,11 @@ namespace {
 constexpr int32_t BYPASS_CLEAR_REQUESTED = 2;
 constexpr int32_t OVERRIDE_AUTO = 0;
 constexpr int32_t UNITS = DIM_SIZE_AH;
-constexpr int32_t DIGITAL_POINTS = 255;
+constexpr int32_t DIGITAL_POINTS = DIM_SIZE_DIGI;
 
 // Control methods (`hvac_cntl_mthd`).
 constexpr int32_t METHOD_AHU = 0, METHOD_RTU = 1, METHOD_RTC = 2, METHOD_RI4 = 3, METHOD_CT65 = 4,
-                  METHOD_CT1024 = 5, METHOD_6 = 6, METHOD_7 = 7;
+                  METHOD_CT1024 = 5, METHOD_6 = 6;
 
 // Table sizes of a unit.
 constexpr int32_t COOL_STAGES = 6, RECLAIM_STAGES = 4, AUX_STAGES = 5, RI4_STAGE_ROWS = 4;
@@ -81,7 +82,7 @@ constexpr int32_t SCHED_TYPE_ABSOLUTE = 10;
 bool Unit_ok(int32_t u) { return u >= 1 && u <= UNITS; }
 int32_t Method(int32_t u) { return pv::hvac_cntl_mthd(u - 1); }
 bool Vuzor(int32_t m) { return m == METHOD_CT65 || m == METHOD_CT1024; }
-bool Staged_method(int32_t m) { return m == METHOD_AHU || m == METHOD_RTU || m == METHOD_6 || m == METHOD_7; }
+bool Staged_method(int32_t m) { return m == METHOD_AHU || m == METHOD_RTU || m == METHOD_6 || m == HVAC_CNTL_MTHD_GENERIC; }
 bool Target_method(int32_t m) { return m == METHOD_AHU || m == METHOD_RTU; }
 bool Grew(const PARM_CB_ARGS* a) { return Point_op_for_count(a) == DB_POINT_ALLOCATE; }
 
@@ -761,7 +762,7 @@ constexpr int32_t CT_PERIOD_1 = 1, CT_PERIOD_2 = 2;
 constexpr int32_t RTC_RO_FAN = 1, RTC_RO_ON = 1;
 // A Carrier unit of type 1 uses the node's third input.
 constexpr int32_t CARRIER_TYPE_1 = 1, CARRIER_OI_3 = 3;
-constexpr int32_t GENERIC_NODES = 120;
+constexpr int32_t GENERIC_NODES = DIM_SIZE_OCTL;
 
 // The points of a fan's speeds and of its frequency converter.
 constexpr int32_t FAN_SPEED_POINTS[] = {hvfn_lo_speed, hvfn_hi_speed, hvfn_lo_speed_inp, hvfn_hi_speed_inp};
@@ -840,7 +841,7 @@ void Method_release(int32_t u, int32_t m)
         Db_putdefault(almh_carrier_stat, u);
         Mark(false, hvcr_addr, u);
         break;
-    case METHOD_7:
+    case HVAC_CNTL_MTHD_GENERIC:
         Mark(false, hvgn_addr, u);
         break;
     case METHOD_AHU:
@@ -884,7 +885,7 @@ void Method_claim(int32_t u, int32_t m)
     case METHOD_CT65:
     case METHOD_CT1024: Mark(true, hvac_ct_addr, u); break;
     case METHOD_6: Mark(true, hvcr_addr, u); break;
-    case METHOD_7: Mark(true, hvgn_addr, u); break;
+    case HVAC_CNTL_MTHD_GENERIC: Mark(true, hvgn_addr, u); break;
     case METHOD_AHU:
     case METHOD_RTU:
         for (int32_t p : {hvac_num_retn_sensors, hvac_num_supp_sensors, hvac_num_zone_sensors})

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int32_t POINTS = 255;
-constexpr int32_t CAL_POINTS_MAX = 96;
+constexpr int32_t POINTS = DIM_SIZE_BPIDX;
+constexpr int32_t CAL_POINTS_MAX = DIM_SIZE_CALPT;
 constexpr int32_t COMPUTED_POINTS = 208;
 constexpr uint8_t OVERRIDE_HELD_A = 2, OVERRIDE_HELD_B = 5;
 constexpr uint8_t OVERRIDE_RECEIVED = 4;

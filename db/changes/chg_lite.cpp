@@ -17,6 +17,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dispname.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -42,7 +43,7 @@ constexpr int32_t ZONE_SCREENS[] = {101, 102, 105, 109};
 constexpr int32_t TIMED_ON_FACTOR[] = {1, 60, 3600};   // seconds, minutes, hours
 
 // Meter types (`emon_is_an_emon`).
-constexpr int32_t METER_PULSE_KW = 2, METER_ECI_KW = 4, METER_GENERIC = 5, METER_PULSE_VOL = 6;
+constexpr int32_t METER_PULSE_KW = 2, METER_ECI_KW = 4, METER_PULSE_VOL = 6;
 constexpr int32_t VOL_UNITS_TYPE = 2;
 
 // The entry "User Def." of the zone-name list (`lite_zone_name_type`).
@@ -550,7 +551,7 @@ DB_STATUS Chg_emon_num_of_meters(PARM_CB_ARGS* args)
             Db_putval(DB_POINT_FREE, emon_addr, m);
             Db_putval(DB_POINT_FREE, emon_eci_kw_input, m);
             break;
-        case METER_GENERIC:
+        case EMON_IS_AN_EMON_GENERIC:
             Db_putval(DB_POINT_FREE, emgn_addr, m);
             Db_putval(0, emon_num_of_users, m);
             break;
@@ -577,7 +578,7 @@ DB_STATUS Chg_emon_is_an_emon(PARM_CB_ARGS* args)
         Db_putval(DB_POINT_FREE, emon_addr, m);
         Db_putval(DB_POINT_FREE, emon_eci_kw_input, m);
         break;
-    case METER_GENERIC: Db_putval(DB_POINT_FREE, emgn_addr, m); break;
+    case EMON_IS_AN_EMON_GENERIC: Db_putval(DB_POINT_FREE, emgn_addr, m); break;
     case METER_PULSE_VOL:
         Db_putval(DB_POINT_FREE, emon_pulse_input, m);
         Consumption_values(false, m);
@@ -595,7 +596,7 @@ DB_STATUS Chg_emon_is_an_emon(PARM_CB_ARGS* args)
         Db_putval(DB_POINT_ALLOCATE, emon_eci_kw_input, m);
         Db_putval(0, emon_addr, m);
         break;
-    case METER_GENERIC: Db_putval(DB_POINT_ALLOCATE, emgn_addr, m); break;
+    case EMON_IS_AN_EMON_GENERIC: Db_putval(DB_POINT_ALLOCATE, emgn_addr, m); break;
     case METER_PULSE_VOL:
         Db_putval(DB_POINT_ALLOCATE, emon_pulse_input, m);
         Db_putval(1, emon_cnsm_units_per_pulse, m);

@@ -10,6 +10,7 @@
 #include "db/dispname.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
@@ -30,7 +31,7 @@ constexpr int32_t SCTN_GRP_LETTERS = 26;
 constexpr const char* USER_DEFINED_FIXTURE = "User_Def_";
 
 // Circuit types and their case points.
-constexpr int32_t CT_PLAIN = 0, CT_59X = 2, CT_NO_POINTS = 3, CT_DM = 4, CT_DC = 5, CT_GN = 6;
+constexpr int32_t CT_PLAIN = 0, CT_59X = 2, CT_NO_POINTS = 3, CT_DM = 4, CT_DC = 5;
 constexpr int32_t DEFROST_HOT_GAS = 2, DEFROST_ELECTRIC = 4;
 constexpr int32_t GSP_USAGE_DEFROST_A = 4, GSP_USAGE_DEFROST_B = 5;
 constexpr int32_t GN_DEFROST_MINUTES = 15;
@@ -106,7 +107,7 @@ bool Case_points_of(int32_t type, CASE_POINTS* cp)
     case CT_NO_POINTS: return false;
     case CT_DM: *cp = {rfdm_num_of_dm_in_circ, rfdm_addr, octl_name}; return true;
     case CT_DC: *cp = {rfdc_num_of_dc_in_circ, rfdc_addr, octl_name}; return true;
-    case CT_GN: *cp = {rfgn_num_of_gn_in_circ, rfgn_addr, octl_name}; return true;
+    case RFCT_TYPE_GENERIC: *cp = {rfgn_num_of_gn_in_circ, rfgn_addr, octl_name}; return true;
     default: *cp = {rfct_num_of_sensors_per_circ, rfct_case_temp, anlg_name}; return true;
     }
 }
@@ -332,7 +333,7 @@ void Get_circuit_defrost_info(int32_t g, int32_t c, int32_t* kind, int32_t* per_
         *minutes = pv::rfdc_max_time(g, c) + (auto_drip ? pv::rfdc_drip_down_delay(g, c) : 0);
         *start_pnum = rfdc_start_time;
         break;
-    case CT_GN: {
+    case RFCT_TYPE_GENERIC: {
         const int32_t node = pv::rfgn_addr(g, c, 0);
         if (node == 0)
             break;

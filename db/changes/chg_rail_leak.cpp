@@ -12,6 +12,7 @@
 #include "db/dbget.h"
 #include "db/dbphrase.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -24,7 +25,7 @@ constexpr int32_t RAIL_FIRST_DUTY = 0, RAIL_FIRST_DUTY2 = 100;
 
 // Leak detection: the detectors, the zones one detector watches and its shunt relays.
 constexpr int32_t LEAK_DETECTORS = DIM_SIZE_LEAK, LEAK_ZONES = DIM_SIZE_ZONE, LEAK_SHUNTS = DIM_SIZE_SHNT;
-constexpr int32_t LEAK_TYPE_ZONED = 1, LEAK_TYPE_SCALED = 2;
+constexpr int32_t LEAK_TYPE_SCALED = 2;
 constexpr int32_t LEAK_SCALED_FULL_SCALE = 3000;
 constexpr int32_t LEAK_NAME_PHRASE_CHARS = 13;
 constexpr int32_t NAME_BUFFER = 64;
@@ -184,7 +185,7 @@ DB_STATUS Chg_glob_leak_number_of_detectors(PARM_CB_ARGS* args)
     }
     for (int32_t i = now + 1; i <= old && i <= LEAK_DETECTORS; ++i) {
         Db_putdefault(glob_leak_refrig_type, i);
-        if (pv::glob_leak_type(i - 1) == LEAK_TYPE_ZONED) {
+        if (pv::glob_leak_type(i - 1) == GLOB_LEAK_TYPE_HGM) {
             Db_putdefault(glob_leak_type, i);
             Db_putdefault(glob_leak_scale, i);
             Db_putdefault(glob_leak_system_error, i);
@@ -215,7 +216,7 @@ DB_STATUS Chg_glob_leak_type(PARM_CB_ARGS* args)
     if (args->written == 0 || !Leak_ok(i))
         return DB_AOK;
     const int32_t old = Chg_old_num(args), now = Chg_new_num(args);
-    if (old == LEAK_TYPE_ZONED) {
+    if (old == GLOB_LEAK_TYPE_HGM) {
         Mark(false, glob_leak_yoko_zone, i);
         Mark(false, glob_leak_yoko_ppm, i);
     } else {
@@ -223,7 +224,7 @@ DB_STATUS Chg_glob_leak_type(PARM_CB_ARGS* args)
     }
     if (i > pv::glob_leak_number_of_detectors())
         return DB_AOK;
-    if (now == LEAK_TYPE_ZONED) {
+    if (now == GLOB_LEAK_TYPE_HGM) {
         Db_putval(0, glob_leak_alarm_relay_enable, i);
         Db_putval(0, glob_leak_num_of_shunt_relay, i);
         Mark(true, glob_leak_yoko_zone, i);

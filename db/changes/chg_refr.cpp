@@ -7,6 +7,7 @@
 
 #include "db/changes/chg_refr_util.h"
 #include "db/dbphrase.h"
+#include "db_gen/param_values.h"
 #include "host/host_reset.h"
 #include "kernel/kvars.h"
 
@@ -181,7 +182,7 @@ bool Object_exists(const PARM_DEF& d, const DIMS_VECTOR& v)
 // A point the object's present style or type uses: condenser fans and averaging sensors only
 // with a condenser, a circuit's controllers only on a circuit of their type, the refrigeration
 // valve only on a valve circuit.
-constexpr int32_t CT_59X = 2, CT_DM = 4, CT_DC = 5, CT_GN = 6;
+constexpr int32_t CT_59X = 2, CT_DM = 4, CT_DC = 5;
 struct POINT_NEED {
     int32_t point;
     int32_t setting;      // the object's setting the point depends on
@@ -192,7 +193,7 @@ constexpr POINT_NEED POINT_NEEDS[] = {
     {rfcd_avg_cond_temp, rfcd_cond_style, -1},  {rfcd_avg_cond_pres, rfcd_cond_style, -1},
     {rf59_addr, rfct_type, CT_59X},             {rfdm_addr, rfct_type, CT_DM},
     {rfdm_refrig_valve, rfct_type, CT_DM},      {rfdc_addr, rfct_type, CT_DC},
-    {rfgn_addr, rfct_type, CT_GN},
+    {rfgn_addr, rfct_type, RFCT_TYPE_GENERIC},
 };
 bool Point_needed(const PARM_DEF& d, const DIMS_VECTOR& v)
 {

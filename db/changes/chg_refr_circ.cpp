@@ -7,11 +7,12 @@
 #include "db/changes/chg_points.h"
 #include "db/changes/chg_refr.h"
 #include "db/changes/chg_refr_util.h"
+#include "db_gen/param_values.h"
 #include "kernel/kvars.h"
 
 namespace {
 // Circuit types.
-constexpr int32_t CT_OWN_IO = 0, CT_SUBCOOLER = 1, CT_59X = 2, CT_59X_NO_DEFROST = 3, CT_DM = 4, CT_DC = 5, CT_GN = 6;
+constexpr int32_t CT_OWN_IO = 0, CT_SUBCOOLER = 1, CT_59X = 2, CT_59X_NO_DEFROST = 3, CT_DM = 4, CT_DC = 5;
 constexpr int32_t TEMP_CNTL_RELAY = 1, TEMP_CNTL_ANALOG = 2;
 constexpr int32_t SHUTDOWN_CIRCUIT = 1, SHUTDOWN_NONE = 0;
 constexpr int32_t TERM_SENSOR = 0, TERM_INPUT = 2;
@@ -103,7 +104,7 @@ void Type_teardown(const DIMS_VECTOR& v, int32_t type, bool removed, int32_t new
     case CT_59X_NO_DEFROST: Zero({rf59_defr_cntl}, g, c); break;
     case CT_DM: Zero({rfct_temp_cntl_enabl, rfdm_num_of_dm_in_circ}, g, c); break;
     case CT_DC: Zero({rfct_temp_cntl_enabl, rfdc_num_of_dc_in_circ}, g, c); break;
-    case CT_GN: Zero({rfgn_num_of_gn_in_circ}, g, c); break;
+    case RFCT_TYPE_GENERIC: Zero({rfgn_num_of_gn_in_circ}, g, c); break;
     default: break;
     }
 }
@@ -138,7 +139,7 @@ void Type_setup(const DIMS_VECTOR& v, int32_t type, int32_t old_type)
             Db_putval(DM_ASH_DUTY_CYCLES[k], rfdm_ash_duty_cycle, g, c, k + 1);
         break;
     case CT_DC: Db_putval(1, rfdc_num_of_dc_in_circ, g, c); break;
-    case CT_GN: Db_putval(1, rfgn_num_of_gn_in_circ, g, c); break;
+    case RFCT_TYPE_GENERIC: Db_putval(1, rfgn_num_of_gn_in_circ, g, c); break;
     default: break;
     }
 }

@@ -3,10 +3,11 @@
 
 #include "db/changes/chg_refr.h"
 #include "db/changes/chg_refr_util.h"
+#include "db_gen/param_values.h"
 
 namespace {
 // Condenser styles, control sensors and methods.
-constexpr int32_t STYLE_NONE = 0, STYLE_AIR = 1, STYLE_EVAP = 2, STYLE_WATER = 3;
+constexpr int32_t STYLE_NONE = 0, STYLE_AIR = 1, STYLE_EVAP = 2;
 constexpr int32_t SENSOR_DLEG_TEMP = 0, SENSOR_DSCH = 1, SENSOR_DLEG_PSI = 2, SENSOR_AVERAGE = 3, SENSOR_DSCH_PSI = 4;
 constexpr int32_t METHOD_FANS = 1, METHOD_TARGET = 2;
 constexpr int32_t FAN_STYLE_EVAP = 0, FAN_STYLE_AIR = 1, FAN_STYLE_VARIABLE = 2;
@@ -153,7 +154,7 @@ void Style_teardown(const DIMS_VECTOR& v, int32_t style)
             Chg_odp(false, p, v);
         Fan_setpoints(false, rack, 1, FANS);
         break;
-    case STYLE_WATER:
+    case RFCD_COND_STYLE_WATER_COOLED:
         for (int32_t p : {rfcd_wcc_ctrl_snsr_type, rfcd_target_dsch_psi_sp, rfcd_target_temp, rfcd_wcc_ctrl_water_supply,
                           rfcd_wcc_ctrl_cooling_tower})
             Db_putdefault(p, rack);
@@ -218,7 +219,7 @@ void Style_setup(const DIMS_VECTOR& v, int32_t style)
         }
         Target_step(v);
         break;
-    case STYLE_WATER:
+    case RFCD_COND_STYLE_WATER_COOLED:
         Chg_point(true, rfcd_wcc_temp_valve, v);
         Chg_odp(true, pv::rfcd_wcc_ctrl_snsr_type(rack - 1) ? rfcd_target_temp : rfcd_target_dsch_psi_sp, v);
         break;

@@ -36,22 +36,21 @@ constexpr uint8_t OVERRIDE_HELD_A = 2, OVERRIDE_HELD_B = 5;
 
 bool Overridden(uint8_t status) { return status == OVERRIDE_HELD_A || status == OVERRIDE_HELD_B; }
 
-// Node types of logged data points and the parameters they may log.
-constexpr uint8_t LDP_OI = 0, LDP_RO = 1, LDP_SI = 2, LDP_VO = 3, LDP_RT = 5, LDP_DM = 11, LDP_CT = 12,
-                  LDP_DC = 13, LDP_ANY_FIRST = 17, LDP_ANY_LAST = 254;
+// Node types of logged data points beyond the point kinds, and the parameters each may log.
+constexpr uint8_t LDP_ANY_FIRST = 17, LDP_ANY_LAST = 254;
 
 bool Ldp_valid(uint8_t t, int32_t p, uint8_t a2)
 {
     switch (t) {
-    case LDP_OI:
-    case LDP_RO: return p == PN_DIGI_CURRENT_VALUE;
-    case LDP_SI:
-    case LDP_VO: return p == PN_ANLG_CURRENT_VALUE;
-    case LDP_RT: return a2 != 0 && p >= PN_OCTL_RTC_CURRENT_VALUE3 && p <= PN_OCTL_RTC_CURRENT_VALUE;
-    case LDP_DM: return a2 != 0 && p == PN_OCTL_DM_CURRENT_VALUE;
-    case LDP_CT:
+    case BDPT_KIND_OI:
+    case BDPT_KIND_RO: return p == PN_DIGI_CURRENT_VALUE;
+    case BDPT_KIND_SI:
+    case BDPT_KIND_VO: return p == PN_ANLG_CURRENT_VALUE;
+    case BDPT_KIND_RT: return a2 != 0 && p >= PN_OCTL_RTC_CURRENT_VALUE3 && p <= PN_OCTL_RTC_CURRENT_VALUE;
+    case BDPT_KIND_DM: return a2 != 0 && p == PN_OCTL_DM_CURRENT_VALUE;
+    case BDPT_KIND_CT:
         return a2 != 0 && (p == PN_HVAC_CT_NVOSTATUS || p == PN_HVAC_CT_NVOTEMPS || p == PN_HVAC_CT_NVOCHANVALS);
-    case LDP_DC: return a2 != 0 && p >= PN_OCTL_DC_STATUS && p <= PN_OCTL_DC_INPUT_VAL2;
+    case BDPT_KIND_DC: return a2 != 0 && p >= PN_OCTL_DC_STATUS && p <= PN_OCTL_DC_INPUT_VAL2;
     default: return !(t >= LDP_ANY_FIRST && t <= LDP_ANY_LAST);
     }
 }

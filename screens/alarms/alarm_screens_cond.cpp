@@ -40,9 +40,6 @@ struct DEF_RANGE {
 };
 constexpr DEF_RANGE UNIT_FAILURE_DEFS[] = {{86, 93}, {110, 113}, {116, 117}, {164, 164}};
 
-// Kinds of point a list or definition names (POINT_KIND).
-constexpr int32_t KIND_OI = 0, KIND_RO = 1, KIND_SI = 2, KIND_VO = 3, KIND_CASE_NODE = 4;
-constexpr int32_t KIND_5 = 5, KIND_6 = 6, KIND_12 = 12, KIND_16 = 16;
 constexpr int32_t CLASS_POWER_METER = ALARM_CLASS_POWER_METER;   // 27
 
 // ------------------------------------------------------------------------------------------
@@ -142,9 +139,9 @@ const ALARM_DEF* Enabled_entry_def(int64_t e)
 bool Digital_kind(int32_t def, const ALARM_DEF* d)
 {
     const int32_t k = d->point_kind;
-    return k == KIND_SI || k == KIND_VO || (k == KIND_6 && def != DEF_DIGITAL_6_EXCEPT) ||
-           (k == KIND_16 && d->alarm_class == CLASS_POWER_METER && def != DEF_CLASS_27_EXCEPT) ||
-           ((k == KIND_12 || k == KIND_5) && d->mode == ALARM_MODE_ANALOG);
+    return k == BDPT_KIND_SI || k == BDPT_KIND_VO || (k == BDPT_KIND_EM && def != DEF_DIGITAL_6_EXCEPT) ||
+           (k == BDPT_KIND_GN && d->alarm_class == CLASS_POWER_METER && def != DEF_CLASS_27_EXCEPT) ||
+           ((k == BDPT_KIND_CT || k == BDPT_KIND_RT) && d->mode == ALARM_MODE_ANALOG);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -152,16 +149,16 @@ bool Digital_kind(int32_t def, const ALARM_DEF* d)
 
 int32_t List_kind() { return pv::list_nodetype(0); }
 int32_t List_point() { return pv::list_bpindex(0); }
-bool Point_list_kind(int32_t kind) { return kind >= KIND_OI && kind <= KIND_CASE_NODE; }
+bool Point_list_kind(int32_t kind) { return kind >= BDPT_KIND_OI && kind <= BDPT_KIND_59X; }
 
 // The alarm count of the point of a kind; -1 for a kind without one or a point beyond its table.
 int32_t Point_alarm_count(int32_t kind, int32_t b)
 {
-    if (kind == KIND_OI || kind == KIND_RO)
+    if (kind == BDPT_KIND_OI || kind == BDPT_KIND_RO)
         return Cf_in(b, Cf_count(DK_DIGI)) ? pv::digi_alarm_count(b - 1) : -1;
-    if (kind == KIND_SI || kind == KIND_VO)
+    if (kind == BDPT_KIND_SI || kind == BDPT_KIND_VO)
         return Cf_in(b, Cf_count(DK_ANLG)) ? pv::anlg_alarm_count(b - 1) : -1;
-    if (kind == KIND_CASE_NODE) {
+    if (kind == BDPT_KIND_59X) {
         if (!Cf_in(b, Cf_count(DK_OCTL)))
             return -1;
         return Cf_screen(SCN_04_1108) ? pv::octl_alarm_count(b - 1) : pv::octl_alarm_count2(b - 1);
@@ -176,9 +173,9 @@ int32_t Alarm_index_slot(int32_t kind, int32_t b, int32_t a)
     const int32_t alarms = Cf_count(DK_DIGIA);   // three per point, for every kind
     if (!Cf_in(a, alarms))
         return -1;
-    if (kind == KIND_OI || kind == KIND_RO)
+    if (kind == BDPT_KIND_OI || kind == BDPT_KIND_RO)
         return Cf_in(b, Cf_count(DK_DIGI)) ? pv::almm_digi_alarm_index(b - 1, a - 1) : -1;
-    if (kind == KIND_SI || kind == KIND_VO)
+    if (kind == BDPT_KIND_SI || kind == BDPT_KIND_VO)
         return Cf_in(b, Cf_count(DK_ANLG)) ? pv::almm_anlg_alarm_index(b - 1, a - 1) : -1;
     if (!Cf_in(b, Cf_count(DK_OCTL)))
         return -1;
@@ -348,7 +345,7 @@ uint8_t Alarm_cleared()
 uint8_t Alarm_list_item_disabled()
 {
     const ALARM_DEF* d = Enabled_entry_def(Entry());
-    return d && d->alt_text != 1 && !(d->point_kind == KIND_12 && d->mode == ALARM_MODE_DIGITAL) ? 1 : 0;
+    return d && d->alt_text != 1 && !(d->point_kind == BDPT_KIND_CT && d->mode == ALARM_MODE_DIGITAL) ? 1 : 0;
 }
 
 uint8_t Alarm_list_item_disabled_or_cycle()
@@ -374,7 +371,7 @@ uint8_t Alarm_list_item_disabled_or_digi()
 uint8_t Alarm_list_item_disabled_or_anlg()
 {
     const ALARM_DEF* d = Enabled_entry_def(Entry());
-    return d && d->alt_text != 1 && (d->point_kind == KIND_OI || d->point_kind == KIND_RO) &&
+    return d && d->alt_text != 1 && (d->point_kind == BDPT_KIND_OI || d->point_kind == BDPT_KIND_RO) &&
                    d->mode != ALARM_MODE_COUNTING
                ? 1
                : 0;

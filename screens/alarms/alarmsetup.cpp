@@ -77,17 +77,12 @@ constexpr int32_t MISC_DIGI_CYCLES_MAX = 9;
 constexpr int32_t MON_LEVEL_BASE = 9;
 constexpr uint16_t NO_SLOT = 65535;
 
-// List kinds of a miscellaneous list (list_nodetype element 1).
-constexpr int32_t KIND_BITZER = 9;
 // Circuit types of the evaporator list (rfct_type).
 constexpr int32_t CT_OWN_IO = 0, CT_SUBCOOLER = 1, CT_59X = 2, CT_59X_NO_ROWS = 2;
-// Alarm classes.
-constexpr int32_t CLASS_CASE = 0, CLASS_RACK_CASE = 9, CLASS_SYSTEM = 12;
 constexpr int32_t ROWS_SYSTEM = 8, ROWS_FOUR = 4, ROWS_FIVE = 5, ROWS_EVAPORATORS = 16;   // rows per page wanted
 // The HVAC control methods whose units the alarm menu lists (a generic controller's are not).
 constexpr int32_t METHOD_FIRST_LISTED = 0, METHOD_LAST_LISTED = 6;
 constexpr int32_t LIST_TYPE_DERU = 4, LIST_TYPE_RUZ = 5;
-constexpr int32_t NODE_KIND_SENSORS = 2, NODE_KIND_59X = 4;
 
 constexpr int32_t RELAY_LIST = 10;   // alarm relays and OAB inputs listed
 constexpr int32_t CONNECTION_ROW_FIRST = 13, CONNECTION_ROW_LAST = 20, CONNECTION_ROW_BASE = 12;
@@ -487,12 +482,12 @@ void Set_alarm_evap_cnfg_screen()
     const int32_t point = pv::list_bpindex(c - 1);
     if (type == CT_OWN_IO || type == CT_SUBCOOLER) {
         Set_target(SCREEN_CFG_OWN_EVAP);
-        Gl_putval(NODE_KIND_SENSORS, list_nodetype, 1);
-        Gl_putval(CLASS_RACK_CASE, list_class);
+        Gl_putval(BDPT_KIND_SI, list_nodetype, 1);
+        Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
     } else if (type == CT_59X) {
         Set_target(SCREEN_CFG_59X_CASE);
-        Gl_putval(NODE_KIND_59X, list_nodetype, 1);
-        Gl_putval(CLASS_CASE, list_class);
+        Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
+        Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
     }
     Gl_putval(1, list_count);
     Gl_putval(type, list_type, 1);
@@ -505,7 +500,7 @@ void Set_alarm_bitz_cnfg_screen()
     const int32_t c = List_entry();
     if (c < 1 || c > pv::list_mmi_bp(0))
         return;
-    Gl_putval(KIND_BITZER, list_nodetype, 1);
+    Gl_putval(BDPT_KIND_CM, list_nodetype, 1);
     Gl_putval(1, list_count);
     Gl_putval(pv::list_mmi_bp(c), list_bpindex, 1);
 }
@@ -536,27 +531,27 @@ void Alarm_cfg_init()
     } else if (current_screen_moi == SCREEN_CFG_81EVAP) {
         // Opened from the circuit's set-up: the list is the alarms of its first case sensor, and a
         // change is stored for every sensor of the circuit (Apply_sensor_rows).
-        Gl_putval(CLASS_RACK_CASE, list_class);
-        Gl_putval(NODE_KIND_SENSORS, list_nodetype, 1);
+        Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
+        Gl_putval(BDPT_KIND_SI, list_nodetype, 1);
         Gl_putval(CT_OWN_IO, list_type, 1);
         Gl_putval(Db_getval(rfct_case_temp, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCN_01_0265) {
         // The alarms of the selected case of an own-I/O circuit, from the selection itself.
-        Gl_putval(CLASS_RACK_CASE, list_class);
+        Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
         Gl_putval(CT_OWN_IO, list_type, 1);
     } else if (current_screen_moi == SCREEN_CFG_59X || current_screen_moi == SCREEN_CFG_59X_B) {
         // Opened from the circuit's set-up: the list is the alarms of its first 59x controller, and
         // a change is stored for every controller of the circuit (Apply_row).  The second page
         // (the controllers' own alarm actions) reads the same first controller.
-        Gl_putval(CLASS_CASE, list_class);
-        Gl_putval(NODE_KIND_59X, list_nodetype, 1);
+        Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
+        Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
         Gl_putval(CT_59X, list_type, 1);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCREEN_CFG_59X_ONE) {
         // Opened from a 59x circuit's status: the alarms of the controller the selection names
         // (its case), stored for that controller alone (Apply_row).
-        Gl_putval(CLASS_CASE, list_class);
-        Gl_putval(NODE_KIND_59X, list_nodetype, 1);
+        Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
+        Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
         Gl_putval(CT_59X, list_type, 1);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), cur_dim[DK_CA]), list_bpindex, 1);
     }
@@ -564,7 +559,7 @@ void Alarm_cfg_init()
     // A page never counts more rows than the screen shows: eight system rows a page on a screen
     // of four left File Error, Host count error, Alarm send failed and No dial tone unseen, and
     // five a page on the case screen of two left its dual-temperature and door alarms unseen.
-    if (pv::list_class() == CLASS_SYSTEM)
+    if (pv::list_class() == ALARM_CLASS_SYSTEM)
         Set_per_page_held(ROWS_SYSTEM);
     else if (current_screen_moi == SCREEN_CFG_ALARM || current_screen_moi == SCREEN_CFG_RTC ||
              current_screen_moi == SCREEN_CFG_LEAK)
@@ -629,7 +624,7 @@ void Alarm_cfg_hvac_menu_init() { Set_per_page_to_16(); }
 
 void Init_VOZ_817circuit_alarm_cfg()
 {
-    Gl_putval(CLASS_RACK_CASE, list_class);
+    Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
     Alarm_cfg_list_build(&cur_dim, current_screen ? Screen_key(*current_screen) : 0);
 }
 

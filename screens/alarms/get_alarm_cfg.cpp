@@ -41,8 +41,6 @@ constexpr int32_t UNITS_PPM = 6;
 constexpr int32_t DEF_HIGH_SENSOR = 73, DEF_LOW_SENSOR = 74, DEF_CO2 = 126;
 constexpr int32_t DEF_DEFROST_INPUT = 172, DEF_DEFROST_INPUT_2 = 173, DEF_MONITOR_INPUT = 174, DEF_MONITOR_INPUT_2 = 175;
 constexpr int32_t DEF_LEAK_WARNING = 179, DEF_LEAK_DETECTOR = 180, DEF_HGM_ZONE_FAIL = 182;
-constexpr int32_t KIND_RT = 5, KIND_CT = 12;           // node kinds that stand for an HVAC unit
-constexpr int32_t CLASS_LEAK = 23, CLASS_METER = 27;
 constexpr int32_t LEVEL_BELOW = 1, LEVEL_BELOW_2 = 5, LEVEL_ON = 6, LEVEL_ON_2 = 9, LEVEL_OFF = 7, LEVEL_OFF_2 = 10;
 constexpr int32_t ROUTED_OUTPUTS = 12, OUTPUT_BELL = 21;
 constexpr int32_t STOP_BY_ACK = 1, STOP_BY_ACK_REP = 2, STOP_BY_CLEAR = 4;
@@ -56,7 +54,7 @@ constexpr int32_t LOG_FIELD_TRIP = 2, LOG_FIELD_TRIP_TIME = 12, LOG_FIELD_TRIP_V
 constexpr size_t LOG_LINE_SIZE = 256;
 constexpr int32_t NAME_COLUMN = 22, TARGET_COLUMN = 10;
 constexpr int32_t RACK_GROUPS = DIM_SIZE_SG;
-constexpr int32_t MISC_KIND_OI = 0, MISC_KIND_RO = 1, MISC_KIND_SI = 2, MISC_KIND_VO = 3, MISC_KIND_59X = 4, MISC_KIND_NODE = 9;
+constexpr int32_t MISC_KIND_NODE = 9;
 constexpr int32_t MISC_LEVEL_BASE[] = {9, 6, 0, 2, 4};
 constexpr int32_t MON_LEVEL_BASE = 9;
 constexpr int32_t EVAP_ANALOG = 0, EVAP_SUBCOOLER = 1, EVAP_NODE_FIRST = 2, EVAP_NODE_LAST = 5;
@@ -179,9 +177,9 @@ const char* Misc_point_name(char* buf, size_t size)
 {
     int32_t pnum = 0;
     switch (Misc_kind()) {
-    case MISC_KIND_OI: case MISC_KIND_RO: pnum = digi_name; break;
-    case MISC_KIND_SI: case MISC_KIND_VO: pnum = anlg_name; break;
-    case MISC_KIND_59X: case MISC_KIND_NODE: pnum = octl_name; break;
+    case BDPT_KIND_OI: case BDPT_KIND_RO: pnum = digi_name; break;
+    case BDPT_KIND_SI: case BDPT_KIND_VO: pnum = anlg_name; break;
+    case BDPT_KIND_59X: case MISC_KIND_NODE: pnum = octl_name; break;
     default: return Format_text(buf, size, "%s", "*");
     }
     char name[NAME_SIZE] = {};
@@ -421,13 +419,13 @@ void Get_alarm_cfg_sensor_unit()
     char text[FV_TEXT_SIZE] = {};
     if (List_entry_in_use(i) && !Alarm_cfg_row_is_status(i)) {
         const int32_t kind = List_at(list_nodetype, i), d = List_at(list_lkup, i);
-        if (kind == KIND_RT)
+        if (kind == BDPT_KIND_RT)
             Alarm_cfg_unit_text(text, sizeof text, i, &cur_dim);
-        else if (kind == KIND_CT)
+        else if (kind == BDPT_KIND_CT)
             Format_text(text, sizeof text, "%s", Unit_text(Units_setting_of(DBT_F2DEGF)));
         else if (Counting(d))
             Format_text(text, sizeof text, "%s", Phrase_text(FPH_Cyc));
-        else if (pv::list_class() == CLASS_METER)
+        else if (pv::list_class() == ALARM_CLASS_POWER_METER)
             Alarm_power_unit_text(text, sizeof text, d);
         else
             Format_text(text, sizeof text, "%s", Unit_text(Entry_point_units(i)));
@@ -495,9 +493,9 @@ void Get_alarm_cfg_point_name()
             // The controller's own alarms belong to no point.
         } else if (d == ALARM_ALMS_SUSPEND) {
             Format_text(text, sizeof text, "%s %s", Phrase_text(FPH_Rack), Rack_id(part, sizeof part, List_at(list_arg1, i)));
-        } else if (kind == KIND_RT || kind == KIND_CT) {
+        } else if (kind == BDPT_KIND_RT || kind == BDPT_KIND_CT) {
             Format_text(text, sizeof text, "%s", Unit_name(part, sizeof part, pv::list_dim1()));
-        } else if (pv::list_class() == CLASS_LEAK && d == DEF_HGM_ZONE_FAIL) {
+        } else if (pv::list_class() == ALARM_CLASS_LEAK && d == DEF_HGM_ZONE_FAIL) {
             char zone[NAME_SIZE] = {};
             Db_gets(zone, glob_zone_name, List_at(list_arg1, i), List_at(list_arg2, i));
             Format_text(text, sizeof text, "%s", zone);
@@ -681,8 +679,8 @@ void Get_alarm_cfg_screen_title()
         break;
     case 12: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_System_Alarms)); break;
     case 13: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Misc_Alarms)); break;
-    case CLASS_LEAK: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Leak_Alarms)); break;
-    case CLASS_METER: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Meter_Alarms)); break;
+    case ALARM_CLASS_LEAK: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Leak_Alarms)); break;
+    case ALARM_CLASS_POWER_METER: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Meter_Alarms)); break;
     case 28: Format_text(text, sizeof text, "%s %s %s", configure, Phrase_text(FPH_Exh_Fan), alarms); break;
     default: break;
     }
@@ -768,9 +766,9 @@ void Get_alarm_misc_count()
     const int32_t p = List_at(list_mmi_bp, i < 1 ? -1 : i);
     int32_t count = 0;
     switch (Misc_kind()) {
-    case MISC_KIND_SI: case MISC_KIND_VO: count = Db_getval(anlg_alarm_count, DB_IDX_POINT, p); break;
-    case MISC_KIND_59X: count = Db_getval(octl_alarm_count, DB_IDX_POINT, p) + Db_getval(octl_alarm_count2, DB_IDX_POINT, p); break;
-    case MISC_KIND_OI: case MISC_KIND_RO: count = Db_getval(digi_alarm_count, DB_IDX_POINT, p); break;
+    case BDPT_KIND_SI: case BDPT_KIND_VO: count = Db_getval(anlg_alarm_count, DB_IDX_POINT, p); break;
+    case BDPT_KIND_59X: count = Db_getval(octl_alarm_count, DB_IDX_POINT, p) + Db_getval(octl_alarm_count2, DB_IDX_POINT, p); break;
+    case BDPT_KIND_OI: case BDPT_KIND_RO: count = Db_getval(digi_alarm_count, DB_IDX_POINT, p); break;
     default: break;
     }
     Fv_int(count, 0);

@@ -3,6 +3,7 @@
 #include "Mmi/scrstack.h"
 #include "alarm/alarmdef.h"
 #include "db/dbget.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "screens/common/getcommon.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t GN_NODE_SLOTS = 120;
+constexpr int32_t GN_NODE_SLOTS = DIM_SIZE_OCTL;
 constexpr int32_t ALARM_LOG_ENTRIES = 250;      // both logs are rings of 250 entries
 constexpr int32_t ALARM_SLOTS = 500;            // alarm configuration slots
 constexpr int32_t ACFG_NOT_LOGGED = 0xff;       // an enable of 0xff keeps the entry off the counts

@@ -84,7 +84,7 @@ void Clear_levels(int32_t node)
 int32_t Node_addr_parm(int32_t slot)
 {
     const DEVICE_SLOT_ALARMS* a = Dev_slot_alarms(slot);
-    return a && (a->category & DEVSLOT_CATEGORY_EVAPORATOR) ? rfgn_addr : rfgn_pack;
+    return a && (a->category & DEV_CATEGORY1_EVAPORATOR) ? rfgn_addr : rfgn_pack;
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "Mmi/scrstack.h"
 #include "db/dbget.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "screens/common/pointlist.h"
 #include "screens/common/worklists.h"
@@ -14,7 +15,7 @@ namespace {
 
 constexpr int32_t ROWS_TEN = 10, ROWS_EIGHT = 8, ROWS_FOUR = 4;
 constexpr MMI_ID SCREEN_COND_SERVICE_3 = 6868;   // on the stack: the exhaust-fan screens
-constexpr int32_t STYLE_AIR = 1, STYLE_EVAPORATIVE = 2, STYLE_WATER = 3;
+constexpr int32_t STYLE_AIR = 1, STYLE_EVAPORATIVE = 2;
 constexpr int32_t HVAC_METHOD_RI4 = 3, RI4_COOL_STAGES = 4;
 constexpr int32_t AUX_STAGING = 1, AUX_GAS_VALVE = 2, AUX_GAS_STAGING = 3;
 constexpr int32_t COND_FANS_SIX = 1, COND_FANS_EIGHT = 2;
@@ -275,7 +276,7 @@ void Init_refr_cond_SI_adj()
             Explicit(rffn_exha_rm_temp, s, 1, 1);
         return;
     }
-    if (At(rfcd_cond_style) == STYLE_WATER) {
+    if (At(rfcd_cond_style) == RFCD_COND_STYLE_WATER_COOLED) {
         Vectors(COND_SI_WATER);
         return;
     }
@@ -402,7 +403,7 @@ void Init_refr_cond_RO_adj()
         Vectors(EVAP_RO_VECTORS);
         Explicit_each(rfcd_fan_outp, rack, fans);
         Explicit_each(rfcd_evap_pump_outp, rack, Count(rfcd_evap_num_of_pumps, DK_PP));
-    } else if (style == STYLE_WATER) {
+    } else if (style == RFCD_COND_STYLE_WATER_COOLED) {
         Vectors(WATER_RO_VECTORS);
         Explicit_each(rfcd_wcc_pump_ctrl, rack, WCC_PUMPS);
     }
@@ -428,7 +429,7 @@ void Init_refr_cond_OI_adj()
         Vectors(EVAP_OI_VECTORS);
         Explicit(rfcd_fan_inp, rack, 1, 1);
         Explicit_each(rfcd_evap_pump_inp, rack, Count(rfcd_evap_num_of_pumps, DK_PP));
-    } else if (style == STYLE_WATER) {
+    } else if (style == RFCD_COND_STYLE_WATER_COOLED) {
         Vectors(WATER_OI_VECTORS);
         Explicit_each(rfcd_wcc_pump_ctrl_proof, rack, WCC_PUMPS);
     }

@@ -1,6 +1,7 @@
 #include "screens/common/circpoints.h"
 
 #include "db/dbget.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "screens/common/getcommon.h"
@@ -9,7 +10,7 @@ namespace {
 
 constexpr int32_t NODE_ADDRESSES = 199;
 constexpr int32_t RCO_NODES = 99, RCO_MODULES = 9;
-constexpr int32_t CALC_POINTS = 255;
+constexpr int32_t CALC_POINTS = DIM_SIZE_BPIDX;
 constexpr int32_t CALC_STATUS_ROW = 1;          // dbsy_point_status_rcv row of calculated points
 constexpr int32_t CTL_MODULE_HIGH = 11;         // the module of channels 9-16
 constexpr int32_t CTL_CHANNELS = 16;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "db/dbargs.h"
+#include "db_gen/plant_sizes.h"
 #include "screens/common/get_generic.h"
 
 // Whether every index is a plain one (below the markers).
@@ -28,6 +29,6 @@ void Read_text_at(char* out, int32_t size, int32_t pnum, A... idx)
 // The node tables (octl_ and almg_ rows) run over node slots 1-120 as their first dimension,
 // which the database addresses by point number: the getters read them through their storage,
 // with both indexes checked here.
-constexpr int32_t OCTL_NODES = 120;
+constexpr int32_t OCTL_NODES = DIM_SIZE_OCTL;
 inline bool Octl_node(int32_t n) { return n >= 1 && n <= OCTL_NODES; }
 inline bool Octl_at(int32_t n, int32_t k, int32_t count) { return Octl_node(n) && k >= 1 && k <= count; }

@@ -2,6 +2,7 @@
 
 #include "Mmi/fieldval.h"
 #include "db/dbget.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens_gen/cond_members.h"
@@ -11,7 +12,7 @@ namespace {
 // Control methods (hvac_cntl_mthd).
 enum HVAC_METHOD : int32_t {
     METHOD_STANDARD_A = 0, METHOD_STANDARD_B = 1, METHOD_RTC = 2, METHOD_SMART_COIL = 3,
-    METHOD_DEVUZ_A = 4, METHOD_DEVUZ_B = 5, METHOD_CARRIER = 6, METHOD_GENERIC = 7,
+    METHOD_DEVUZ_A = 4, METHOD_DEVUZ_B = 5, METHOD_CARRIER = 6,
 };
 
 // Screens named by their id (their titles in comments).
@@ -70,7 +71,7 @@ void Hvac_status_screen_for_unit(MMI_ID* screen, bool overview)
     case METHOD_CARRIER:
         *screen = overview ? SCREEN_CARRIER_OVERVIEW : SCREEN_CARRIER_STATUS_MENU;
         break;
-    case METHOD_GENERIC:
+    case HVAC_CNTL_MTHD_GENERIC:
         if (cur_dim[DK_DFILE] == 0)
             cur_dim[DK_DFILE] = 1;
         *screen = Munters_device()     ? SCREEN_MUNTERS_STATUS_1
@@ -86,7 +87,7 @@ void Hvac_status_screen_for_unit(MMI_ID* screen, bool overview)
 
 void Hvac_cfg_screen_for_unit(MMI_ID* screen)
 {
-    if (Unit(hvac_cntl_mthd) != METHOD_GENERIC || cur_dim[DK_DFILE] == 0)
+    if (Unit(hvac_cntl_mthd) != HVAC_CNTL_MTHD_GENERIC || cur_dim[DK_DFILE] == 0)
         return;
     *screen = Munters_device()     ? SCREEN_MUNTERS_CFG
               : Lennox_device()     ? SCREEN_LENNOX_CFG

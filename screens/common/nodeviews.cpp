@@ -39,8 +39,6 @@ constexpr MMI_ID SCREEN_PACK_GRID = 6852, SCREEN_PACK_DETAIL_GRID = 6709;
 constexpr MMI_ID SCREEN_DRIVE_GRID = 6861, SCREEN_DRIVE_DETAIL_GRID = 6710;
 constexpr MMI_ID SCREEN_EVAP_CONFIG = 6853;
 
-// Device categories: word 1 marks packs and drives, word 2 devices with evaporator groups.
-constexpr uint16_t CATEGORY1_PACK = 2, CATEGORY1_DRIVE = 32, CATEGORY2_EVAP_GROUPS = 1;
 constexpr int32_t MULTI_FUNC_FIRST = 1, MULTI_FUNC_LAST = 2;
 
 // The page bar's width by page count: below 3 pages 4, then per count.
@@ -108,8 +106,8 @@ int32_t Slot0_of_node(int32_t node)
 
 int32_t Group_count(const DEVICE_SLOT& d) { return d.group_count < DEV_GROUPS ? d.group_count : DEV_GROUPS; }
 
-bool Pack_or_drive(const DEVICE_SLOT& d) { return (Dev_category(&d, 0) & (CATEGORY1_PACK | CATEGORY1_DRIVE)) != 0; }
-bool Evap_groups(const DEVICE_SLOT& d) { return (Dev_category(&d, 1) & CATEGORY2_EVAP_GROUPS) != 0; }
+bool Pack_or_drive(const DEVICE_SLOT& d) { return (Dev_category(&d, 0) & (DEV_CATEGORY1_PACK | DEV_CATEGORY1_DRIVE)) != 0; }
+bool Evap_groups(const DEVICE_SLOT& d) { return (Dev_category(&d, 1) & DEV_CATEGORY2_MULTI_EVAP) != 0; }
 
 // The evaporator view (cur_dim SECT) held to 1-4.
 int32_t Evap_view()

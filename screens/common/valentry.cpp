@@ -18,6 +18,7 @@
 #include "db/dbput.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
 #include "kernel/text.h"
@@ -39,7 +40,7 @@ constexpr int32_t SENSOR_FAIL_ACTION_MAX_S5 = 15;   // with the extra actions
 constexpr int32_t SENSOR_FAIL_ACTION_MAX = 8;
 constexpr int32_t CONTROLLER_OFF_VALUE = 5;          // 59x alarm screens: 5 stands for 0
 constexpr int32_t CAL_POINT_FIRST_REF = -96;         // a negative reference names cal. point -ref
-constexpr int32_t ANALOG_POINT_LAST_REF = 255;
+constexpr int32_t ANALOG_POINT_LAST_REF = DIM_SIZE_ANLG;
 constexpr int32_t CAL_UNITS_NONE_A = 0, CAL_UNITS_NONE_B = 2, CAL_UNITS_OFFSET = 4;
 constexpr int32_t DEVICE_LIST_MAX = 800;
 constexpr int32_t MODEL_KEY_SIZE = 16;

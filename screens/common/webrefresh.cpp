@@ -6,6 +6,7 @@
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db/changes/chg_uconn.h"
 #include "system/udflist.h"
@@ -18,15 +19,11 @@ namespace {
 constexpr int32_t KIND_RACK = 1, KIND_GN_RACK = 2, KIND_CIRCUIT = 4, KIND_HVAC = 5, KIND_MISC_POINT = 6,
                   KIND_LIGHT_ZONE = 7, KIND_METER = 9, KIND_SYSTEM_12 = 12, KIND_POINT_FIRST = 14,
                   KIND_POINT_LAST = 17, KIND_RACK_21 = 21, KIND_RACK_23 = 23;
-constexpr int32_t CLASS_RACK = 5, CLASS_GN_RACK = 10, CLASS_CIRCUIT = 9, CLASS_POINT = 13,
-                  CLASS_LIGHT_ZONE = 24, CLASS_METER = 27, CLASS_KIND_12 = 23, CLASS_OTHER = 12;
-constexpr int32_t CLASS_RACK_2X[] = {3, 4, 8};   // kinds 21, 22, 23
+constexpr int32_t CLASS_RACK_2X[] = {ALARM_CLASS_SUCTION, ALARM_CLASS_COMPRESSOR, ALARM_LIST_RACK_OTHER};   // kinds 21-23
 // The point types of kinds 14-17, and the miscellaneous point of each point type 0-3.
 constexpr int32_t POINT_TYPE_OF_KIND[] = {1, 0, 2, 3};
 constexpr uint16_t MISC_POINT_PARM[] = {mis_oi, mis_ro, mis_si, mis_vo};
 constexpr int32_t MISC_POINT_DIM[] = {DK_MISOI, DK_MISRO, DK_MISSI, DK_MISVO};
-constexpr int32_t RACK_TYPE_GENERIC = 2;
-constexpr int32_t CIRCUIT_TYPE_GENERIC = 6;
 constexpr int32_t LIST_TYPE_GENERIC = 6;
 // The listing the web's user-file tabs read (the device lists use 1 for the web).
 constexpr int32_t UDF_LIST_WEB = 1;
@@ -59,18 +56,18 @@ void Refresh_alarm_cfg_list(DIMS_VECTOR* selection)
         return;
     DIMS_VECTOR& s = *selection;
     const int32_t kind = s[DK_KRCFG];
-    int32_t cls = CLASS_OTHER, object = 0;
+    int32_t cls = ALARM_CLASS_SYSTEM, object = 0;
     switch (kind) {
     case KIND_RACK:
         cur_dim[DK_RK] = s[DK_RK];
-        cls = CLASS_RACK;
+        cls = ALARM_CLASS_CONDENSER;
         object = s[DK_RK];
         break;
     case KIND_GN_RACK:
         cur_dim[DK_RK] = s[DK_RK];
-        cls = CLASS_GN_RACK;
+        cls = ALARM_LIST_RACK;
         object = s[DK_RK];
-        if (Db_getval(refr_type_of_rack, s[DK_RK]) == RACK_TYPE_GENERIC) {
+        if (Db_getval(refr_type_of_rack, s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC) {
             Gl_putval(cls, list_class);
             Build_from_node(s, object, false);
             return;
@@ -79,9 +76,9 @@ void Refresh_alarm_cfg_list(DIMS_VECTOR* selection)
     case KIND_CIRCUIT:
         for (const int32_t d : {DK_RK, DK_SG, DK_CT, DK_CA})
             cur_dim[d] = s[d];
-        cls = CLASS_CIRCUIT;
+        cls = ALARM_CLASS_CIRCUIT;
         object = s[DK_CT];
-        if (Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == CIRCUIT_TYPE_GENERIC) {
+        if (Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC) {
             Gl_putval(cls, list_class);
             Gl_putval(LIST_TYPE_GENERIC, list_type, 1);
             Build_from_node(s, object, true);
@@ -105,7 +102,7 @@ void Refresh_alarm_cfg_list(DIMS_VECTOR* selection)
         break;
     case KIND_MISC_POINT: {
         const int32_t type = s[DK_NTYPE];
-        cls = CLASS_POINT;
+        cls = ALARM_CLASS_POINTS;
         const bool typed = type >= 0 && type < static_cast<int32_t>(std::size(MISC_POINT_PARM));
         const int32_t dim = typed ? MISC_POINT_DIM[type] : 0;
         const int32_t point = typed && s[dim] >= 1 ? Db_getval(MISC_POINT_PARM[type], s[dim]) : 0;
@@ -123,16 +120,16 @@ void Refresh_alarm_cfg_list(DIMS_VECTOR* selection)
     }
     case KIND_LIGHT_ZONE:
         cur_dim[DK_LZ] = s[DK_LZ];
-        cls = CLASS_LIGHT_ZONE;
+        cls = ALARM_CLASS_LIGHTING;
         object = s[DK_LZ];
         break;
     case KIND_METER:
         cur_dim[DK_EM] = s[DK_EM];
-        cls = CLASS_METER;
+        cls = ALARM_CLASS_POWER_METER;
         object = s[DK_EM];
         break;
     case KIND_SYSTEM_12:
-        cls = CLASS_KIND_12;
+        cls = ALARM_CLASS_LEAK;
         break;
     default:
         if (kind >= KIND_POINT_FIRST && kind <= KIND_POINT_LAST) {
@@ -140,7 +137,7 @@ void Refresh_alarm_cfg_list(DIMS_VECTOR* selection)
             s[DK_NTYPE] = type;
             Gl_putval(s[DK_BPIDX], list_bpindex, 1);
             Gl_putval(type, list_nodetype, 1);
-            cls = CLASS_POINT;
+            cls = ALARM_CLASS_POINTS;
         } else if (kind >= KIND_RACK_21 && kind <= KIND_RACK_23) {
             cur_dim[DK_RK] = s[DK_RK];
             cls = CLASS_RACK_2X[kind - KIND_RACK_21];

@@ -26,7 +26,6 @@ constexpr int32_t LDP_COUNT = 600;
 constexpr int32_t SLOTS = 5;
 constexpr int32_t FIRST_VIEW = 0;
 constexpr int32_t LAST_SAMPLE_ROW = 0xff;
-constexpr int32_t NODE_KIND_LAST = 16;
 
 constexpr int32_t DATA_TYPE_TENTHS = 2, DATA_TYPE_TENTHS2 = 15;
 constexpr int32_t ROW_PPM = 20;
@@ -82,7 +81,7 @@ void Kind_text(char* out, size_t size, int32_t p)
     if (!Ldp_valid(p))
         return;
     const int32_t kind = pv::hist_ldp_node_type(p - 1);
-    Format_text(out, size, "%s", kind > NODE_KIND_LAST ? "--" : List_entry_text(LIS_NODE_TYPE_ABBREV, kind));
+    Format_text(out, size, "%s", kind > BDPT_KIND_LAST ? "--" : List_entry_text(LIS_NODE_TYPE_ABBREV, kind));
 }
 
 int32_t Seconds_per_sample(int32_t rate)

@@ -12,6 +12,7 @@
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -40,7 +41,6 @@ constexpr int32_t GN_STATUS_KIND_ROW = 17;   // dbsy_node_status row of generic 
 
 enum CIRCUIT_KIND : int32_t {
     CIRCUIT_PLAIN = 0, CIRCUIT_SUBCOOLER = 1, CIRCUIT_594 = 2, CIRCUIT_ERR = 3, CIRCUIT_DM = 4, CIRCUIT_RUZ = 5,
-    CIRCUIT_GENERIC = 6,
 };
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
@@ -228,7 +228,7 @@ void Format_circuit_summary(char* line, size_t line_size, char* state, size_t st
         Format_text(state, state_size, "%s", s ? s : "*");
         break;
     }
-    case CIRCUIT_GENERIC: {
+    case RFCT_TYPE_GENERIC: {
         const int32_t node = Node_name(name, sizeof name, rfgn_addr, sg, ct, Db_getval(rfgn_num_of_gn_in_circ, sg, ct) > 1);
         Format_text(state, state_size, "*");
         if (node && Node_known(rfgn_addr, GN_STATUS_KIND_ROW, sg, ct)) {

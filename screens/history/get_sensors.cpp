@@ -9,6 +9,7 @@
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/datetime.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int32_t NAME_SIZE = 48;
 constexpr int32_t METHOD_MIN = 0, METHOD_MAX = 1, METHOD_AVERAGE = 2, METHOD_ONE_TO_ONE = 3;
-constexpr int32_t METER_GENERIC = 5, METER_PULSE = 6;
+constexpr int32_t METER_PULSE = 6;
 constexpr int32_t SECONDS_PER_DAY = 86400;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
@@ -58,7 +59,7 @@ void Meter_name(char* out, size_t size, int32_t m)
 {
     switch (Db_getval(emon_is_an_emon, m)) {
     case METER_PULSE: Point_name(out, size, anlg_name, emon_pulse_input, m); return;
-    case METER_GENERIC: Octl_name_text(out, size, Node_at(emgn_addr, m).slot); return;
+    case EMON_IS_AN_EMON_GENERIC: Octl_name_text(out, size, Node_at(emgn_addr, m).slot); return;
     default: Octl_name_text(out, size, Node_at(emon_addr, m).slot); return;
     }
 }
@@ -196,7 +197,7 @@ void Get_EMON_name_and_status()
         Format_text(text, sizeof text, "%-12s %10d %s", name, static_cast<int>(value), unit);
     } else {
         double value = 0.0;
-        if (kind == METER_GENERIC) {
+        if (kind == EMON_IS_AN_EMON_GENERIC) {
             const int32_t node = Node_at(emgn_addr, m).slot;
             value = node ? pv::octl_generic_value(node - 1, 0) / 10.0 : 0.0;
         } else {
@@ -268,7 +269,7 @@ void Get_HVAC_name()
 
 namespace {
 constexpr int32_t METHOD_AIR_HANDLER = 0, METHOD_ROOFTOP = 1, METHOD_DAMPERS = 2, METHOD_CT_A = 4, METHOD_CT_B = 5,
-                  METHOD_CARRIER = 6, METHOD_GENERIC = 7;
+                  METHOD_CARRIER = 6;
 constexpr int32_t STATUS_COOL_FIRST = 4, STATUS_COOL_LAST = 7, COOL_STATUS_FREEZE = 4, FAN_PROOF_FAIL = 6;
 constexpr int32_t TEMP_MISSING = 0x7fff;
 constexpr int32_t COOL_STAGES = 6;
@@ -373,7 +374,7 @@ void Get_HVAC_name_and_status()
         list = LIS_CARRIER_STATUS;
         t = Db_getfval(hvcr_nvospacetemp, u);
         break;
-    case METHOD_GENERIC: {
+    case HVAC_CNTL_MTHD_GENERIC: {
         node = Node_at(hvgn_addr, u).slot;
         slot = node ? pv::octl_generic_file_idx(node - 1) : 0;
         if (In(slot, 1, DEVICE_SLOT_COUNT)) {
@@ -408,7 +409,7 @@ void Get_HVAC_name_and_status()
     } else if ((method == METHOD_CT_A || method == METHOD_CT_B) && alarm) {
         const size_t used = std::strlen(state);
         Format_text(state + used, sizeof state - used, "-%s", alarm);
-    } else if (method == METHOD_GENERIC && !(Dev_is_lennox(slot) && s == 0) && s != 1 && s != 2) {
+    } else if (method == HVAC_CNTL_MTHD_GENERIC && !(Dev_is_lennox(slot) && s == 0) && s != 1 && s != 2) {
         Format_hvac_name_and_status(state, sizeof state, u);
     }
     char unit[8];

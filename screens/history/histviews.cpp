@@ -14,6 +14,7 @@
 #include "db/dbput.h"
 #include "db/histcommon.h"
 #include "db/parmdef.h"
+#include "db/pointkind.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -39,10 +40,6 @@ constexpr int32_t DECEMBER = 12;
 // Rows per page of list screens without rows of their own; a screen with list rows pages by them.
 constexpr uint8_t LIST_ROWS_PER_PAGE = 6;
 constexpr uint8_t OBJECT_ROWS_PER_PAGE = 16;
-
-// Point kinds of the node types.
-constexpr int32_t KIND_OI = 0, KIND_VO = 3, KIND_59X = 4, KIND_RT = 5, KIND_SQD = 7, KIND_BITZ = 9;
-constexpr int32_t KIND_DM = 11, KIND_CT = 12, KIND_DC = 13, KIND_CH = 14, KIND_GN = 16;
 
 // The MMI's active screen (the set functions' selection of which view leaves).
 MMI_ID stats_opened_by = 0;
@@ -136,7 +133,7 @@ OWNER Owner_of(int32_t l)
         o.idx[0] = Cf_at_point(boot_digi_dim1, a);
         o.idx[1] = Cf_at_point(boot_digi_dim2, a);
         o.idx[2] = Cf_at_point(boot_digi_dim3, a);
-    } else if (kind <= KIND_VO) {
+    } else if (kind <= BDPT_KIND_VO) {
         o.pnum = Cf_at_point(boot_anlg_pnum, a);
         o.idx[0] = Cf_at_point(boot_anlg_dim1, a);
         o.idx[1] = Cf_at_point(boot_anlg_dim2, a);
@@ -189,7 +186,7 @@ bool Case_belongs(int32_t l, int32_t cls, int32_t kind)
     switch (cls) {
     case 1:
     case 2: {
-        if (!Kind_in(kind, KIND_OI, KIND_VO))
+        if (!Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO))
             return false;
         const OWNER o = Owner_of(l);
         if (!In_set(o.pnum, CASE_OWNERS))
@@ -199,18 +196,18 @@ bool Case_belongs(int32_t l, int32_t cls, int32_t kind)
         break;
     }
     case 4:
-        if (!Kind_in(kind, KIND_59X, KIND_59X) ||
+        if (!Kind_in(kind, BDPT_KIND_59X, BDPT_KIND_59X) ||
             !In_set(pnum, {octl_case_temp, octl_target_temp, octl_regulator_status, octl_valve_od,
                            octl_hist_defrost_temp, octl_hist_gas_temp, octl_hist_liq_temp, octl_hist_super_heat,
                            octl_hist_super_heat_ref}))
             return false;
         break;
     case 11:
-        if (!Kind_in(kind, KIND_DM, KIND_DM) || pnum != octl_dm_current_value)
+        if (!Kind_in(kind, BDPT_KIND_DM, BDPT_KIND_DM) || pnum != octl_dm_current_value)
             return false;
         break;
     case 13:
-        if (!Kind_in(kind, KIND_DC, KIND_DC) ||
+        if (!Kind_in(kind, BDPT_KIND_DC, BDPT_KIND_DC) ||
             !In_set(pnum, {octl_dc_system_temps, octl_dc_status, octl_dc_input_val1, octl_dc_input_val2}))
             return false;
         break;
@@ -255,7 +252,7 @@ bool Rack_belongs(int32_t l, int32_t cls, int32_t kind)
 {
     if (cls < 30 || cls > 35)
         return false;
-    if (!Kind_in(kind, KIND_OI, KIND_VO) && !(cls == 31 && kind == KIND_BITZ))
+    if (!Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO) && !(cls == 31 && kind == BDPT_KIND_CM))
         return false;
     const OWNER o = Owner_of(l);
     const bool in_set = cls == 32 ? In_set(o.pnum, RACK_OWNERS)
@@ -294,16 +291,16 @@ bool Hvac_belongs(int32_t l, int32_t cls, int32_t kind)
     const int32_t pnum = pv::hist_ldp_param_num(l - 1);
     const OWNER o = Owner_of(l);
     if (cls >= 41 && cls <= 44) {
-        if (!Kind_in(kind, KIND_OI, KIND_VO) || !In_set(o.pnum, HVAC_OWNERS))
+        if (!Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO) || !In_set(o.pnum, HVAC_OWNERS))
             return false;
         if (In_set(o.pnum, {glob_outside_air_temp, glob_inside_humidity, glob_dewpoint_sensor}))
             return true;
     } else if (cls == 51) {
-        if (!(Kind_in(kind, KIND_OI, KIND_VO) || kind == KIND_RT) ||
+        if (!(Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO) || kind == BDPT_KIND_RT) ||
             !In_set(pnum, {octl_rtc_current_value, octl_rtc_current_value2}))
             return false;
     } else if (cls == 52) {
-        if (!(Kind_in(kind, KIND_OI, KIND_VO) || kind == KIND_CT) ||
+        if (!(Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO) || kind == BDPT_KIND_CT) ||
             !In_set(pnum, {hvac_ct_nvostatus, hvac_ct_nvochanvals, hvac_ct_nvotemps}))
             return false;
     } else {
@@ -319,7 +316,7 @@ constexpr int32_t RELAYS_PER_ZONE_CODE = 8;
 
 bool Lite_belongs(int32_t l, int32_t cls, int32_t kind)
 {
-    if (cls != 61 || !(Kind_in(kind, KIND_OI, KIND_VO) || kind == KIND_SQD || kind == KIND_CH))
+    if (cls != 61 || !(Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO) || kind == BDPT_KIND_LP || kind == BDPT_KIND_CH))
         return false;
     const int32_t zone = cur_dim[DK_LZ];
     const OWNER o = Owner_of(l);
@@ -337,9 +334,9 @@ bool Lite_belongs(int32_t l, int32_t cls, int32_t kind)
                          lite_fire_override, lite_burglar_override, lite_shared_photo, lite_panel_addr, lite_ch_addr}))
         return false;
     int32_t owner_zone = o.idx[0];
-    if (kind == KIND_SQD || kind == KIND_CH) {
+    if (kind == BDPT_KIND_LP || kind == BDPT_KIND_CH) {
         const int32_t relay = pv::hist_ldp_param_args(l - 1, 1);
-        owner_zone = Db_getval(kind == KIND_SQD ? lite_dererezid_zone : lite_cutler_zone, o.idx[0], relay) /
+        owner_zone = Db_getval(kind == BDPT_KIND_LP ? lite_dererezid_zone : lite_cutler_zone, o.idx[0], relay) /
                      RELAYS_PER_ZONE_CODE;
     }
     return owner_zone == zone;
@@ -351,7 +348,7 @@ bool Generic_belongs(int32_t l, int32_t cls, int32_t kind)
 {
     if (cls != 71 && cls != 72)
         return false;
-    return kind == KIND_GN && pv::hist_ldp_param_args(l - 1, 0) == generic_node;
+    return kind == BDPT_KIND_GN && pv::hist_ldp_param_args(l - 1, 0) == generic_node;
 }
 
 // ---- Energy history --------------------------------------------------------------------------
@@ -543,7 +540,7 @@ void Hist_display_list_build(int32_t number)
             continue;
         --left;
         const int32_t k = Ldp_kind(l);
-        if (!(k == kind || (panels && k == KIND_CH)))
+        if (!(k == kind || (panels && k == BDPT_KIND_CH)))
             continue;
         List_add(l, -1);
         if (panels)

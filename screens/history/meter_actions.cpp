@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "Mmi/condfn.h"
 #include "Mmi/fieldval.h"
@@ -33,6 +34,7 @@
 #include "nodes/octlmsg.h"
 #include "screens/common/members.h"
 #include "screens/common/valentry.h"
+#include "screens/nodes/gn_bind.h"
 #include "screens/nodes/gn_values.h"
 #include "screens/nodes/nodelists.h"
 #include "screens/refr/casenodes.h"
@@ -54,8 +56,6 @@ constexpr int32_t CONFIG_GROUP = 12, CONFIG_NUMBER = 501;
 constexpr int32_t ROWS_CONFIG_SCREEN = 15, ROWS_OTHER = 16;
 constexpr int32_t GROUPS = 16;
 constexpr int32_t DECEMBER = 12, JANUARY = 1;
-constexpr int32_t TYPE_GENERIC = 5;
-constexpr int32_t DEVLIST_METER = 0x10;   // device-list category bit of meters
 constexpr int32_t CENTURY_1900 = 19, CENTURY_2000 = 20, LAST_YEAR = 99;
 
 int32_t Meter() { return cur_dim[DK_EM]; }
@@ -112,7 +112,7 @@ void Emon_send_meter_cmd(int32_t c)
     Show_message_phrase_phrase(MPH_Wait___writing_to_PCTs, FPH_Utility_Meter);
     const int32_t node = Type(m) == TYPE_WNPLUS && pv::emon_wnp_comm_type(m - 1) == 1 ? Node(m) : m;
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};
-    const int32_t length = Append_octl_long(payload, 0, NK_EM, EMON_CMD_PARM, c);
+    const int32_t length = Append_octl_long(payload, 0, BDPT_KIND_EM, EMON_CMD_PARM, c);
     node_req.timeout_phrase = PHRASE_TIMEOUT;
     node_req.refused_phrase = PHRASE_INPUT_DENIED;
     node_req.success_phrase = PHRASE_OPERATION_SUCCESSFUL;
@@ -123,7 +123,7 @@ void Emon_send_meter_cmd(int32_t c)
     node_req.timeout = NODE_REQ_TIMEOUT_TICKS;
     node_req.purpose = NODE_REQ_COMMAND;
     node_req.busy = NODE_REQ_WAITING;
-    node_req.node_kind = NK_EM;
+    node_req.node_kind = BDPT_KIND_EM;
     Send_data_msg_mode(node_req.destination, payload, static_cast<uint8_t>(length), node_req.source, EMON_CMD_CODE,
                        node_req.seq, 0, CMD_MODE);
 }
@@ -318,7 +318,7 @@ void Set_if_not_wnp()
 void Init_generic_list_for_meter()
 {
     const int32_t m = Meter();
-    if (!Meter_ok(m) || Type(m) != TYPE_GENERIC)
+    if (!Meter_ok(m) || Type(m) != EMON_IS_AN_EMON_GENERIC)
         return;
     Db_putval(0, list_dim1);
     const int32_t rows = pv::octl_generic_devlist_num();
@@ -327,11 +327,11 @@ void Init_generic_list_for_meter()
         const int32_t category = Db_getval(octl_generic_devlist_category, i, 1);
         if (last_get_err != DB_AOK)
             break;   // beyond the list
-        if ((category & DEVLIST_METER) && Db_getval(octl_generic_devlist_show, i))
+        if ((category & DEV_CATEGORY1_METER) && Db_getval(octl_generic_devlist_show, i))
             Db_putval(i, octl_generic_list_idx, ++n);
     }
     Db_putval(n, octl_generic_list_num);
-    Db_putval(0, octl_generic_list_type);
+    Db_putval(GN_CHOICE_LIST_PLAIN, octl_generic_list_type);
 }
 
 namespace {
@@ -339,12 +339,12 @@ constexpr int32_t TYPE_EMON = 1;
 constexpr int32_t GROUP_EVERY = 16;   // parameters of group 16 show with every group
 constexpr int32_t SLOTS = 10;
 constexpr uint16_t PIN_CODE = 855;
-constexpr int32_t INIT_KIND_EM = NK_EM;
+constexpr int32_t INIT_KIND_EM = BDPT_KIND_EM;
 
 // Calls of the write list's init since the last value request (kept across calls).
 int32_t request_calls = 0;
 
-bool Generic_meter() { return Meter_ok(Meter()) && Type(Meter()) == TYPE_GENERIC; }
+bool Generic_meter() { return Meter_ok(Meter()) && Type(Meter()) == EMON_IS_AN_EMON_GENERIC; }
 
 // The device slot 1-10 of the screen (cur_dim DFILE), 0 outside.
 int32_t Screen_slot()
@@ -491,7 +491,7 @@ void Show_pin_msg_emon()
         return;
     char name[sizeof pv::octl_name(0) + 1] = {};
     std::memcpy(name, pv::octl_name(at.slot - 1), sizeof pv::octl_name(0));
-    Node_service_pin_request(at.address, PIN_CODE, NK_EM, name);
+    Node_service_pin_request(at.address, PIN_CODE, BDPT_KIND_EM, name);
 }
 
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Mmi/mmiid.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
@@ -11,8 +12,6 @@
 #include "screens_gen/cond_members.h"
 
 namespace {
-
-constexpr int32_t TYPE_GENERIC = 5;   // emon_is_an_emon
 
 // The meter type of the current meter (its default for no meter).
 int32_t Meter_type()
@@ -44,7 +43,7 @@ uint8_t This_emon_is_gn_and_Users()
 {
     const int32_t users = Cf_sel(emon_num_of_users);
     if (users == 0)
-        return Meter_type() == TYPE_GENERIC ? 1 : 0;
+        return Meter_type() == EMON_IS_AN_EMON_GENERIC ? 1 : 0;
     const int32_t first_index = global_v_fld ? global_v_fld->bnum : 0;
     return This_emon_is_generic() && first_index <= users ? 1 : 0;
 }
@@ -52,7 +51,7 @@ uint8_t This_emon_is_gn_and_Users()
 uint8_t This_emon_is_generic_meter_CT_VT()
 {
     const int32_t slot = Cf_cur(DK_DFILE);
-    if (!Cf_in(slot, DEVICE_SLOT_COUNT) || Meter_type() != TYPE_GENERIC)
+    if (!Cf_in(slot, DEVICE_SLOT_COUNT) || Meter_type() != EMON_IS_AN_EMON_GENERIC)
         return 0;
     const char* key = device_slot[slot - 1].model_key;
     for (const char* k : CT_VT_KEYS)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "nodes/devslot.h"
 #include "screens/common/condforms.h"
@@ -10,7 +11,6 @@
 #include "screens_gen/item_members.h"
 
 namespace {
-constexpr int32_t TYPE_GENERIC = 5;   // emon_is_an_emon
 // Model keys of meters whose transformers are set on the meter's pages: only the first
 // characters are compared, so later versions of the models count too.
 constexpr const char* CT_VT_KEYS[] = {"EM24-AV5", "EM24-AV6"};
@@ -24,7 +24,7 @@ bool Meter_selected(const FIELD_CTX* f) { return Cf_in(It_dim(f, DK_EM), Cf_coun
 uint8_t Item_this_emon_is_generic_meter_ct_vt(FIELD_CTX* f)
 {
     const int32_t slot = It_dim(f, DK_DFILE);
-    if (!Meter_selected(f) || !Cf_in(slot, DEVICE_SLOT_COUNT) || It_sel(f, emon_is_an_emon) != TYPE_GENERIC)
+    if (!Meter_selected(f) || !Cf_in(slot, DEVICE_SLOT_COUNT) || It_sel(f, emon_is_an_emon) != EMON_IS_AN_EMON_GENERIC)
         return 0;
     const char* key = device_slot[slot - 1].model_key;
     for (const char* k : CT_VT_KEYS)

@@ -1,3 +1,4 @@
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "screens/history/webputs.h"
 
@@ -132,7 +133,7 @@ int32_t Clear_hist_display(FIELD_CTX*)
 }
 
 namespace {
-constexpr int32_t NODES = 120;
+constexpr int32_t NODES = DIM_SIZE_OCTL;
 constexpr int32_t BYTE_BITS = 8, BYTE_MASK = 0xff;
 
 // The device slot (1-10) of generic node `node` (1-120), 0 for none.
@@ -210,10 +211,9 @@ constexpr int32_t NTYPE_DRIVE = 8;
 constexpr int32_t NTYPE_PARAM = HIST_KIND_PARAM;
 constexpr uint16_t DRIVE_PARMS[] = {octl_rxt_output_pct_in, octl_rxt_output_hz_in, octl_rxt_drv_current_in,
                                     octl_rxt_run, octl_rxt_reset};
-constexpr int32_t POINTS_MAX = 255;
+constexpr int32_t POINTS_MAX = DIM_SIZE_BPIDX;
 constexpr int32_t METER_COUNT = DIM_SIZE_EM;
 constexpr int32_t METER_KIND_WNP = 3;
-constexpr int32_t METER_KIND_GENERIC = 5;
 constexpr int32_t METER_PHASES = 3;
 
 // The logged data point that already records node type `type`, parameter `pnum` and indexes.
@@ -305,7 +305,7 @@ void Refresh_hist_point_list(DIMS_VECTOR* selection)
     // A meter that is a generic node lists its device's parameters, every group.
     const int32_t em = selection ? (*selection)[DK_EM] : 0;
     const bool generic_meter =
-        type == NTYPE_METER && em >= 1 && em <= METER_COUNT && Db_getval(emon_is_an_emon, em) == METER_KIND_GENERIC;
+        type == NTYPE_METER && em >= 1 && em <= METER_COUNT && Db_getval(emon_is_an_emon, em) == EMON_IS_AN_EMON_GENERIC;
     if (generic_meter)
         type = NTYPE_GENERIC;
     Gl_putval(0, list_count);
@@ -341,7 +341,7 @@ void Refresh_hist_point_list(DIMS_VECTOR* selection)
             for (int32_t m = 1; m <= meters && m <= METER_COUNT; ++m) {
                 const int32_t kind = Db_getval(emon_is_an_emon, m);
                 const int32_t addr = Db_getval(emon_addr, m);
-                if (kind != 0 && kind != METER_KIND_GENERIC && addr >= 1)
+                if (kind != 0 && kind != EMON_IS_AN_EMON_GENERIC && addr >= 1)
                     Add_meter_values(&n, addr, m);
             }
         }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "Mmi/lcd/lcdgraph.h"
 #include "Mmi/mmiid.h"
@@ -370,11 +371,10 @@ void Get_evap_leakage()
 {
     if (!global_v_fld)
         return;
-    constexpr int32_t LEAK_ZONED = 1;
     const int32_t sg = cur_dim[DK_SG], ct = cur_dim[DK_CT];
     const int32_t d = Db_getval(rfct_leak_monitor, sg, ct);
     double x = 0;
-    if (Db_getval(glob_leak_type, d) == LEAK_ZONED) {
+    if (Db_getval(glob_leak_type, d) == GLOB_LEAK_TYPE_HGM) {
         const int32_t z = Db_getval(rfct_leak_zone_monitor, sg, ct);
         x = z ? Db_getval(glob_leak_zone_ppm, d, z) : 0;
     } else {

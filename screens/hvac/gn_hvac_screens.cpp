@@ -15,6 +15,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -39,8 +40,6 @@ constexpr int32_t LIST_POSITIONS = 500;
 constexpr int32_t READ_EVERY = 15;
 constexpr int32_t WAIT_TEXT_REFRESHES = 5;
 constexpr int32_t CARRIER_SETTINGS_PER_PAGE = 12;
-constexpr uint16_t DEV_CATEGORY_HVAC = 8;
-constexpr uint8_t METHOD_GENERIC = 7;
 constexpr int32_t KEY_PREVIOUS = 13, KEY_NEXT = 14;
 constexpr int32_t GN_WRITE_MODE = 0;
 
@@ -181,7 +180,7 @@ uint8_t Unit_key(int32_t key, std::initializer_list<MMI_ID> screens, bool udf)
     for (int32_t tries = 0; tries < dim_kind[DK_AH].count; ++tries) {
         if (!Step_hvac_unit(key))
             return 1;
-        if (pv::hvac_cntl_mthd(cur_dim[DK_AH] - 1) == METHOD_GENERIC) {
+        if (pv::hvac_cntl_mthd(cur_dim[DK_AH] - 1) == HVAC_CNTL_MTHD_GENERIC) {
             update_qz2_now = 1;
             Screen_show(current_screen_moi);
             return 1;
@@ -345,7 +344,7 @@ void Init_generic_list_for_hvac()
     int32_t n = 0;
     const int32_t entries = pv::octl_generic_devlist_num();
     for (int32_t i = 1; i <= entries; ++i) {
-        if ((Db_getval(octl_generic_devlist_category, i) & DEV_CATEGORY_HVAC) == 0 ||
+        if ((Db_getval(octl_generic_devlist_category, i) & DEV_CATEGORY1_HVAC) == 0 ||
             pv::octl_generic_devlist_show(i - 1) == 0)
             continue;
         Gl_putval(i, octl_generic_list_idx, ++n);

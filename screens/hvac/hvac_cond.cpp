@@ -3,6 +3,7 @@
 #include "screens/hvac/hvac_cond.h"
 
 #include "db/dbpoint.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
@@ -12,7 +13,7 @@
 namespace {
 
 // Control methods (hvac_cntl_mthd).
-constexpr int32_t METHOD_SMART_COIL = 3, METHOD_GENERIC = 7;
+constexpr int32_t METHOD_SMART_COIL = 3;
 constexpr int32_t METHOD_STANDARD_LAST = 1;      // methods 0 and 1
 constexpr int64_t SMART_COIL_STAGE_ROWS = 4;
 constexpr int32_t FREEZE_BY_SENSOR = 1;          // hvcl_frzprot_cntl_type
@@ -69,7 +70,7 @@ uint8_t Have_aux_heating()
     const int32_t m = Method();
     if (m <= METHOD_STANDARD_LAST && m >= 0)
         return Cf_sel(hvht_aux_type) != 0 ? 1 : 0;
-    if (m == METHOD_GENERIC)
+    if (m == HVAC_CNTL_MTHD_GENERIC)
         return 0;
     return Cf_sel(hvht_num_of_aux_heat_stages) != 0 ? 1 : 0;
 }

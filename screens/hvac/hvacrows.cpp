@@ -11,6 +11,7 @@
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/datetime.h"
@@ -60,7 +61,7 @@ constexpr int32_t DATE_LAYOUT_LONG = 17;
 constexpr double POWER_FACTOR_SCALE = 100.0;
 constexpr double GN_POWER_FACTOR_SCALE = 1000.0;
 constexpr int32_t METER_READING_UNITS = 6;
-constexpr int32_t POINT_MAX = 255;
+constexpr int32_t POINT_MAX = DIM_SIZE_BPIDX;
 constexpr size_t NAME_SIZE = 48;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }

@@ -38,7 +38,6 @@ constexpr int32_t SCHEDULES_PER_PAGE = 2;
 constexpr int32_t RF59_MAX_SCHEDULES = 11;
 constexpr int32_t SCHED_RELATIVE = 11;
 constexpr int32_t RELATIVE_TIME_WIDTH = 6;
-constexpr int32_t KIND_DERU_PANEL = 7;
 
 // Zone statuses and the entries of the Auto/Manual list.
 constexpr int32_t STATUS_ON = 0, STATUS_OFF = 1, STATUS_MANUAL_ON = 2, STATUS_MANUAL_OFF = 3, STATUS_TIMED_ON = 9;
@@ -56,8 +55,6 @@ static_assert(BREAKERS_PER_PAGE * BREAKER_PAGES == CIRCUITS);
 
 // Case-controller light schedules: after the last page the circuit's alarm configuration follows.
 constexpr int32_t ALARM_CFG_SCREEN_KEY = 1 * 10000 + 1050;
-constexpr int32_t ALARM_LIST_59X = 4;        // list kind of a case controller's alarms
-constexpr int32_t ALARM_CLASS_CASE = 0;
 // A DERU case controller with this many light schedules or fewer has no second schedule page.
 constexpr int32_t DERU_SCHEDULES_ON_FIRST_PAGE = 2;
 
@@ -205,7 +202,7 @@ void Save_lite_index()
     const int32_t entry = Page_entry();
     if (entry < 1 || entry > CIRCUITS)
         return;
-    if (pv::list_arg2(0) == KIND_DERU_PANEL)
+    if (pv::list_arg2(0) == BDPT_KIND_LP)
         Gl_putval(Entered(), lite_dererezid_zone, cur_dim[DK_LP], entry);
     else
         Gl_putval(Entered(), lite_cutler_zone, cur_dim[DK_CH], entry);
@@ -217,7 +214,7 @@ void Set_light_panel_override()
     const int32_t entry = Mmi_page_index() * flds_per_page + Row_ordinal();
     if (entry < 1 || entry > CIRCUITS)
         return;
-    if (pv::list_arg2(0) == KIND_DERU_PANEL)
+    if (pv::list_arg2(0) == BDPT_KIND_LP)
         Gl_putval(Entered(), lite_dererezid_ovr, cur_dim[DK_LP], entry);
     else
         Gl_putval(Entered(), lite_cutler_ovr, cur_dim[DK_CH], entry);
@@ -411,8 +408,8 @@ void Prepare_594_lite_sched()
         return;
     // The last schedule page: the circuit's case-controller alarms come next.
     Next_page(SCN_01_1050);
-    Gl_putval(ALARM_LIST_59X, list_nodetype, 1);
-    Gl_putval(ALARM_CLASS_CASE, list_class);
+    Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
+    Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
     Gl_putval(1, list_count);
     cur_dim[DK_CA] = 1;
     Gl_putval(Db_getval(rfct_type, sg, ct), list_type, 1);

@@ -12,6 +12,8 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
+#include "db/devcategory.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
@@ -21,14 +23,13 @@
 #include "screens/points/bdptlists.h"
 
 namespace {
-constexpr int32_t SCHEDULES = 100;
-constexpr int32_t NODES = 120;
+constexpr int32_t SCHEDULES = DIM_SIZE_GSP;
+constexpr int32_t NODES = DIM_SIZE_OCTL;
 constexpr int32_t MINUTES_PER_DAY = 1440;
 constexpr int32_t MINUTES_PER_HOUR = 60;
 constexpr int32_t HHMM_HOURS = 100;
 constexpr int32_t MESSAGE_SECONDS = 5;
 constexpr int32_t LIST_MAX = 255;                 // entries list_mmi_bp holds after its count
-constexpr uint16_t CATEGORY_NOT_SCHEDULED = 2;    // device category bit: no schedule commands
 constexpr int32_t DEVICE_SLOTS = 10;
 // The screen whose entry forgets the "all nodes" choice: group 14, number 102.
 constexpr int32_t DETAIL_GROUP = 14, DETAIL_NUMBER = 102;
@@ -180,7 +181,7 @@ void Init_GSP_node_list()
         for (int32_t e = 1; e <= n; ++e) {
             const int32_t node = pv::list_mmi_bp2(e);
             const int32_t slot = node >= 1 && node <= NODES ? pv::octl_generic_file_idx(node - 1) : 0;
-            if (slot < 1 || slot > DEVICE_SLOTS || (pv::octl_generic_category(slot - 1, 0) & CATEGORY_NOT_SCHEDULED))
+            if (slot < 1 || slot > DEVICE_SLOTS || (pv::octl_generic_category(slot - 1, 0) & DEV_CATEGORY1_PACK))
                 continue;
             ++kept;
             pv::set::list_mmi_bp(kept, static_cast<uint8_t>(node));

@@ -8,6 +8,7 @@
 #include "Mmi/scrstack.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -21,8 +22,7 @@
 namespace {
 
 // HVAC control methods (hvac_cntl_mthd) and the node-address parameter of each.
-constexpr int32_t METHOD_RTC = 2, METHOD_DEVUZ_A = 4, METHOD_DEVUZ_B = 5, METHOD_CARRIER = 6,
-                  METHOD_GENERIC = 7;
+constexpr int32_t METHOD_RTC = 2, METHOD_DEVUZ_A = 4, METHOD_DEVUZ_B = 5, METHOD_CARRIER = 6;
 constexpr int32_t COND_STYLE_AIR = 1, COND_STYLE_EVAPORATIVE = 2;
 constexpr int32_t FAN_STYLE_MULTI = 1;
 constexpr int32_t RF59_TYPE_597 = 2;
@@ -118,7 +118,7 @@ uint8_t Circuit_key_screen(int32_t key, const CIRCUIT_SCREENS& ids)
     case CIRCUIT_JT: screen = ids.jtc; break;
     case CIRCUIT_DM: screen = ids.deru; break;
     case CIRCUIT_DC: screen = ids.ruz; break;
-    case CIRCUIT_GENERIC: screen = ids.generic; break;
+    case RFCT_TYPE_GENERIC: screen = ids.generic; break;
     default: break;
     }
     return Key_goto_or_repost(screen, key, from, to);
@@ -203,7 +203,7 @@ void Select_hvac_node()
     case METHOD_DEVUZ_A:
     case METHOD_DEVUZ_B: node = Node_of(hvac_ct_addr, unit); break;
     case METHOD_CARRIER: node = Node_of(hvcr_addr, unit); break;
-    case METHOD_GENERIC: node = Node_of(hvgn_addr, unit); break;
+    case HVAC_CNTL_MTHD_GENERIC: node = Node_of(hvgn_addr, unit); break;
     default: break;
     }
     Select_node(node);
@@ -234,7 +234,7 @@ int32_t Build_evap_walk()
             if (n >= capacity)
                 return;
             // A generic case whose node has no device is passed over.
-            const bool skip = type == CIRCUIT_GENERIC && Node_slot(Case_node(rfgn_addr, sg, ct, ca)) == 0;
+            const bool skip = type == RFCT_TYPE_GENERIC && Node_slot(Case_node(rfgn_addr, sg, ct, ca)) == 0;
             evap_walk[n++] = EVAP_STEP{static_cast<uint8_t>(type), static_cast<uint8_t>(racks[r]),
                                        static_cast<uint8_t>(sg), static_cast<uint8_t>(ct),
                                        static_cast<uint8_t>(ca), static_cast<uint8_t>(skip),
@@ -362,7 +362,7 @@ bool Step_evaporator_walk(int32_t key, int32_t stop_at, int32_t* type, int32_t* 
     cur_dim[DK_CA] = e.ca;
     if (e.type == CIRCUIT_SUBCOOLER)
         cur_dim[DK_SC] = pv::rfct_subc_index(e.sg - 1, e.ct - 1);
-    if (e.type == CIRCUIT_GENERIC) {
+    if (e.type == RFCT_TYPE_GENERIC) {
         Select_node(Case_node(rfgn_addr, e.sg, e.ct, e.ca));
         if (EVAP_ENTRY* line = Current_evap_entry()) {
             line->sg = e.sg;

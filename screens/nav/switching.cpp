@@ -15,6 +15,7 @@
 #include "alarm/alarmout.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "kernel/kvars.h"
 #include "kernel/msgbuf.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr int32_t CALC_POINT_FIRST = 1, CALC_POINT_LAST = 96;
+constexpr int32_t CALC_POINT_FIRST = 1, CALC_POINT_LAST = DIM_SIZE_CALPT;
 constexpr int32_t RFDM_TYPE_597 = 2;   // rf59_type: the circuit's controllers are model 597
 constexpr int32_t LOCAL_MENU_NARROW = 19, LOCAL_MENU_NARROW_WIDE = 26;
 constexpr int32_t LOCAL_MENU_WIDE = 22, LOCAL_MENU_WIDE_WIDE = 29;
@@ -154,7 +155,7 @@ void Change_status_screen()
     case CIRCUIT_JT: Set_target(0); break;
     case CIRCUIT_DM: Set_target(SCN_01_0210); break;
     case CIRCUIT_DC: Set_target(SCN_01_0228); break;
-    case CIRCUIT_GENERIC: Set_target(Generic_status_screen()); break;
+    case RFCT_TYPE_GENERIC: Set_target(Generic_status_screen()); break;
     default: break;
     }
 }
@@ -220,7 +221,7 @@ void Change_evap_status_screen()
         Set_target(0);
         return;
     }
-    if (type != CIRCUIT_GENERIC) {
+    if (type != RFCT_TYPE_GENERIC) {
         Set_target(Evap_type_status_screen(sg, ct));
         return;
     }

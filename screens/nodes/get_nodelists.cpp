@@ -7,6 +7,7 @@
 #include "Mmi/scrstack.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "kernel/datetime.h"
 #include "kernel/text.h"
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr int32_t GN_ALARM_ENTRIES = 150;    // alarm-raising parameters of one node
-constexpr int32_t GN_NODE_SLOTS = 120;
+constexpr int32_t GN_NODE_SLOTS = DIM_SIZE_OCTL;
 constexpr MMI_ID SCREEN_ALARM_LOG = 7085;    // says "prev" where the others say "previous"
 constexpr int32_t TIME_LAYOUT_LONG = 15;     // date and time in 15 characters
 

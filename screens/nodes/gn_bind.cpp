@@ -16,6 +16,7 @@
 #include "db/parmdef.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/nodereq.h"
@@ -36,12 +37,11 @@ constexpr int32_t FILE_NAME_SIZE = 18;
 constexpr int32_t CATEGORY_WORDS = 2;
 // Choices of the device-choice field.
 constexpr int32_t CHOICE_NONE = 0, CHOICE_MONITORING = 1;
-constexpr int32_t LIST_TYPE_WITH_MONITORING = 1;
 // Web form choices below the devices: rack types, control methods and meter kinds.
-constexpr int32_t RACK_TYPES = 2, RACK_TYPE_PACK = 2;
-constexpr int32_t HVAC_METHOD_GENERIC = 7, HVAC_METHOD_CHOICES = 7;
-constexpr int32_t METER_CHOICES = 2, METER_KIND_OFFSET = 2, METER_KIND_GENERIC = 5;
-constexpr int32_t CIRCUIT_MONITORING = 0, CIRCUIT_GENERIC = 6;
+constexpr int32_t RACK_TYPES = 2;
+constexpr int32_t HVAC_METHOD_CHOICES = 7;
+constexpr int32_t METER_CHOICES = 2, METER_KIND_OFFSET = 2;
+constexpr int32_t CIRCUIT_MONITORING = 0;
 // How long the result boxes of the device choice stay up.
 constexpr int32_t RESULT_BOX_SECONDS = 5;
 constexpr int32_t MSGBOX_KIND_TIMED = 5;
@@ -157,11 +157,11 @@ int32_t Assign_device_file_to_node(int32_t kind, int32_t row, int32_t choice, DI
             Gl_putval(0, refr_pack_enable, v[DK_RK]);
             return GN_ASSIGN_DONE;
         }
-        Gl_putval(RACK_TYPE_PACK, refr_type_of_rack, v[DK_RK]);
+        Gl_putval(REFR_TYPE_OF_RACK_GENERIC, refr_type_of_rack, v[DK_RK]);
         Gl_putval(1, refr_pack_enable, v[DK_RK]);
     }
     if (hvac_flag) {
-        Gl_putval(choice < HVAC_METHOD_CHOICES ? choice : HVAC_METHOD_GENERIC, hvac_cntl_mthd, v[DK_AH]);
+        Gl_putval(choice < HVAC_METHOD_CHOICES ? choice : HVAC_CNTL_MTHD_GENERIC, hvac_cntl_mthd, v[DK_AH]);
         if (choice < HVAC_METHOD_CHOICES)
             return GN_ASSIGN_DONE;
         choice -= HVAC_METHOD_CHOICES - 1;
@@ -171,11 +171,11 @@ int32_t Assign_device_file_to_node(int32_t kind, int32_t row, int32_t choice, DI
             Gl_putval(choice + METER_KIND_OFFSET, emon_is_an_emon, v[DK_EM]);
             return GN_ASSIGN_DONE;
         }
-        Gl_putval(METER_KIND_GENERIC, emon_is_an_emon, v[DK_EM]);
+        Gl_putval(EMON_IS_AN_EMON_GENERIC, emon_is_an_emon, v[DK_EM]);
     }
     const NODE_REF ref = Object_node(kind, row, v);
     const int32_t list_type = Db_getval(octl_generic_list_type);
-    const bool with_monitoring = list_type == LIST_TYPE_WITH_MONITORING;
+    const bool with_monitoring = list_type == GN_CHOICE_LIST_MONITORING;
     if (with_monitoring && choice == CHOICE_MONITORING && !rack_flag && !hvac_flag) {
         v[DK_DFILE] = 0;
         if (ref.node != 0)
@@ -186,7 +186,7 @@ int32_t Assign_device_file_to_node(int32_t kind, int32_t row, int32_t choice, DI
     }
     if (choice == CHOICE_NONE && !rack_flag && !hvac_flag && !meter_flag) {
         if (kind == GN_OBJ_PACK_CIRCUIT)
-            Set_circuit_kind(v, row, CIRCUIT_GENERIC);
+            Set_circuit_kind(v, row, RFCT_TYPE_GENERIC);
         v[DK_DFILE] = 0;
         if (ref.node != 0)
             Bind_node(ref.node, 0);
@@ -212,7 +212,7 @@ int32_t Assign_device_file_to_node(int32_t kind, int32_t row, int32_t choice, DI
     const bool pack_circuit = kind == GN_OBJ_PACK_CIRCUIT && with_monitoring;
     const int32_t old_type = pack_circuit ? Db_getval(rfct_type, v[DK_SG], row) : 0;
     if (pack_circuit)
-        Gl_putval(CIRCUIT_GENERIC, rfct_type, v[DK_SG], row);
+        Gl_putval(RFCT_TYPE_GENERIC, rfct_type, v[DK_SG], row);
     v[DK_DFILE] = slot;
     if (!loaded_already) {
         char id[MODEL_KEY_SIZE + 1], name[DEVICE_NAME_SIZE + 1], file[FILE_NAME_SIZE + 1];

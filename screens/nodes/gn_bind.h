@@ -24,8 +24,15 @@ enum GN_ASSIGN_RESULT : int32_t {
     GN_ASSIGN_NO_SLOT = 3,         // every slot is named by a node: nothing changed
 };
 
-// Binds the device of list choice `choice` (as the device-choice field offers it:
-// `octl_generic_list_type` 0: 0 None, then the devices; 1: 0 None, 1 Monitoring, then the devices)
+// The types of the device-choice list (`octl_generic_list_type`), which the field offers as
+// 0 "None", then the devices (plain) or 0 "None", 1 "Monitoring", then the devices.
+enum GN_CHOICE_LIST : int32_t {
+    GN_CHOICE_LIST_PLAIN = 0,
+    GN_CHOICE_LIST_MONITORING = 1,
+};
+
+// Binds the device of list choice `choice` (as the device-choice field offers it, by the list's
+// type)
 // to the node of object `kind`.  `row` is the evaporator (kind 0), the circuit (kind 3) or the
 // drive (kind 5); the other indexes come from `sel` (RK, SG, CT, AH, EM), whose DFILE entry
 // receives the slot (0 none).  A slot that already holds the device is reused; otherwise a slot

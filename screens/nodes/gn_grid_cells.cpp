@@ -33,7 +33,6 @@ namespace {
 
 constexpr int32_t LINE = 96;
 constexpr int32_t NAME_SIZE = 48;
-constexpr int32_t CATEGORY_EVAPORATOR = 0x1, CATEGORY_RACK = 0x2;
 constexpr MMI_ID SCREEN_PACK_GRID = SCN_01_0285, SCREEN_DRIVE_GRID = SCN_01_0286;
 constexpr MMI_ID SCREEN_PACK = SCN_01_1202, SCREEN_DRIVE = SCN_01_1212;
 
@@ -81,7 +80,7 @@ void Get_evap()
         Db_getbp(&rec, rfgn_drive, sg, cur_dim[DK_RFDRV]);
     } else {
         Db_getbp(&rec, rfgn_addr, sg, cur_dim[DK_CT], 1);
-        if (!(Slot_category(Node_slot_number(rec.point)) & CATEGORY_EVAPORATOR)) {
+        if (!(Slot_category(Node_slot_number(rec.point)) & DEV_CATEGORY1_EVAPORATOR)) {
             rec = BDPT_REC{};
             Db_getbp(&rec, rfgn_addr, sg, cur_dim[DK_CT], cur_dim[DK_CA]);
         }
@@ -99,7 +98,7 @@ void Get_evap()
     }
     int32_t rank = 0;
     for (int32_t k = 1; k <= node; ++k)
-        if (Slot_category(Node_slot_number(k)) & (CATEGORY_EVAPORATOR | CATEGORY_RACK))
+        if (Slot_category(Node_slot_number(k)) & (DEV_CATEGORY1_EVAPORATOR | DEV_CATEGORY1_PACK))
             ++rank;
     Fv_int(rank - 1, FV_MIN_NONE);
     Fv_text(text);

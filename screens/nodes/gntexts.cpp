@@ -3,6 +3,8 @@
 #include "Mmi/phrases.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
+#include "db_gen/param_values.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"
@@ -18,10 +20,8 @@
 
 namespace {
 constexpr int32_t SLOTS = 10;
-constexpr int32_t NODES = 120;
+constexpr int32_t NODES = DIM_SIZE_OCTL;
 constexpr const char* NOT_CONFIGURED = "not cfg";
-constexpr int32_t METER_GENERIC = 5;
-constexpr int32_t CIRCUIT_GENERIC = 6;
 constexpr size_t NAME_SIZE = 64;
 constexpr size_t UNIT_SIZE = 24;
 
@@ -79,7 +79,7 @@ void Get_gn_overview_param_text(FIELD_CTX* f)
 void Label_meter_node_name(FIELD_CTX* f)
 {
     const int32_t m = f->index2;
-    const int32_t owner = Db_getval(emon_is_an_emon, m) == METER_GENERIC ? emgn_addr : emon_addr;
+    const int32_t owner = Db_getval(emon_is_an_emon, m) == EMON_IS_AN_EMON_GENERIC ? emgn_addr : emon_addr;
     char name[NAME_SIZE] = "";
     Octl_name_text(name, sizeof name, Node_at(owner, m).slot);
     Set_text(f, name);
@@ -100,7 +100,7 @@ void Get_circuit_name_mismatch(FIELD_CTX* f)
     const int32_t group = f->width;
     const int32_t circuit = f->index2;
     Circuit_name_text(f->value_raw, VALUE_RAW_SIZE, 0, group, circuit, 0, 0);
-    if (Db_getval(rfct_type, group, circuit) == CIRCUIT_GENERIC)
+    if (Db_getval(rfct_type, group, circuit) == RFCT_TYPE_GENERIC)
         Mark_mismatch(f, Node_at(rfgn_addr, group, circuit, 1).slot);
 }
 

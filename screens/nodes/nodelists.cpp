@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "db_gen/plant_sizes.h"
 #include "Mmi/condfn.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/msgline.h"
@@ -13,6 +14,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
+#include "db/devcategory.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -23,10 +25,12 @@
 #include "system/nodesteps.h"
 #include "screens/common/evaplist.h"
 #include "screens/common/members.h"
+#include "screens/common/node_status_views.h"
 #include "screens/common/paging.h"
 #include "screens/common/pointlist.h"
 #include "screens/common/valentry.h"
 #include "screens/common/worklists.h"
+#include "screens/nodes/gn_bind.h"
 
 uint8_t upload_check_flag = 0;
 uint8_t ask_upload = 0;
@@ -35,20 +39,14 @@ int32_t multi_node_upload = 0;
 
 namespace {
 
-constexpr int32_t GN_POSITIONS = 120;
+constexpr int32_t GN_POSITIONS = DIM_SIZE_OCTL;
 constexpr int32_t CLIST_ROWS = 600;
 constexpr int32_t POINT_LIST_BYTES = 256;
-// Node-status list types (syst_node_stat_display) and the status screen's modes.
-constexpr int32_t LIST_TYPE_NA = 16;
-constexpr int32_t LIST_TYPE_GENERIC = 22;
+// The status screen's modes (syst_init_stat_display).
 constexpr int32_t INIT_STAT_INITIALISED = 1;
 constexpr int32_t INIT_STAT_UPLOADED = 3;
-// Types stored as they are: "QZC 59x", "RTC Controls" and 17 to 21.
-constexpr int32_t LIST_TYPE_59X = 10, LIST_TYPE_RTC = 11, LIST_TYPE_DM = 17, LIST_TYPE_CARRIER = 21;
 // A board type the node database does not know.
 constexpr int32_t BOARD_UNKNOWN = 255;
-// The RUZ lines of the evaporators screen list a controller with auxiliary control twice.
-constexpr int32_t DEVLIST_EVAPORATOR = 0x0001;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
@@ -63,7 +61,7 @@ const CIRCUIT_NODES* Circuit_nodes(int32_t type)
         {rfdm_addr, rfdm_num_of_dm_in_circ},      {rfdc_addr, rfdc_num_of_dc_in_circ},
         {rfgn_addr, rfgn_num_of_gn_in_circ},
     };
-    return In(type, CIRCUIT_59X, CIRCUIT_GENERIC) ? &ROWS[type - CIRCUIT_59X] : nullptr;
+    return In(type, CIRCUIT_59X, RFCT_TYPE_GENERIC) ? &ROWS[type - CIRCUIT_59X] : nullptr;
 }
 
 bool Append(int32_t pnum, int32_t sg, int32_t ct, int32_t k, uint8_t mark)
@@ -185,11 +183,11 @@ void Build_circuit_node_list(int32_t circuit_type)
 
 void Init_smart_case_list() { Build_circuit_node_list(CIRCUIT_59X); }
 
-void Init_Generic_case_list() { Build_circuit_node_list(CIRCUIT_GENERIC); }
+void Init_Generic_case_list() { Build_circuit_node_list(RFCT_TYPE_GENERIC); }
 
 void Init_generic_list_for_evap()
 {
-    Build_circuit_node_list(CIRCUIT_GENERIC);
+    Build_circuit_node_list(RFCT_TYPE_GENERIC);
     const int32_t multi = Db_getval(rfgn_is_multi_evap, cur_dim[DK_SG], cur_dim[DK_CT]) ? 1 : 0;
     const int32_t rows = pv::octl_generic_devlist_num();
     int32_t n = 0;
@@ -198,11 +196,11 @@ void Init_generic_list_for_evap()
         const int32_t type = Db_getval(octl_generic_devlist_category, i, 2);
         if (last_get_err != DB_AOK)
             break;
-        if ((category & DEVLIST_EVAPORATOR) && Db_getval(octl_generic_devlist_show, i) && (type & 1) == multi)
+        if ((category & DEV_CATEGORY1_EVAPORATOR) && Db_getval(octl_generic_devlist_show, i) && (type & 1) == multi)
             Db_putval(i, octl_generic_list_idx, ++n);
     }
     Db_putval(n, octl_generic_list_num);
-    Db_putval(0, octl_generic_list_type);
+    Db_putval(GN_CHOICE_LIST_PLAIN, octl_generic_list_type);
 }
 
 void Init_smart_case()
@@ -214,7 +212,7 @@ void Init_smart_case()
     cur_dim[DK_SG] = e->index[0];
     cur_dim[DK_CT] = e->index[1];
     cur_dim[DK_CA] = e->index[2];
-    Node_init_step(NK_59X, 0);
+    Node_init_step(BDPT_KIND_59X, 0);
 }
 
 void Init_GN()
@@ -236,7 +234,7 @@ void Init_GN_alt()
     Gn_init_step(NODE_STEP_FIRST);
     multi_node_init = BDPT_KIND_GN;
     Db_putval(INIT_STAT_INITIALISED, syst_init_stat_display);
-    Db_putval(LIST_TYPE_GENERIC, syst_node_stat_display);
+    Db_putval(NODE_VIEW_GENERIC, syst_node_stat_display);
 }
 
 void Upload_GN_parameters_alt()
@@ -248,7 +246,7 @@ void Upload_GN_parameters_alt()
     Gn_upload_step(NODE_STEP_FIRST);
     multi_node_upload = BDPT_KIND_GN;
     Db_putval(INIT_STAT_UPLOADED, syst_init_stat_display);
-    Db_putval(LIST_TYPE_GENERIC, syst_node_stat_display);
+    Db_putval(NODE_VIEW_GENERIC, syst_node_stat_display);
 }
 
 void Init_init_node_list() { Build_mark_list(octl_init_list, octl_init_type_n_count, &init_check_flag); }
@@ -266,11 +264,11 @@ void Set_node_list_type()
     if (page_num >= 2)
         Screen_pop(page_num - 1);
     const int32_t v = field_value.mmi_fld_value.i;
-    if (v == LIST_TYPE_NA) {
+    if (v == NODE_VIEW_NA) {
         audit_mode = AUDIT_NONE;
         return;
     }
-    if (v != LIST_TYPE_59X && v != LIST_TYPE_RTC && !In(v, LIST_TYPE_DM, LIST_TYPE_CARRIER))
+    if (v != NODE_VIEW_59X && v != NODE_VIEW_RTC && !In(v, NODE_VIEW_DM, NODE_VIEW_CARRIER))
         Db_putval(0, syst_init_stat_display);
     Save_and_force();
 }

@@ -15,6 +15,7 @@
 #include "Mmi/screenrec.h"
 #include "Mmi/scrstack.h"
 #include "db/changes/chg_uconn.h"
+#include "db/devcategory.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -37,18 +38,13 @@ namespace {
 
 const RESET_REGISTRATION reset_entry{RESET_RANK_MEMBERS, "screens/nodes/pack_setup", Pack_setup_reset};
 
-// Device-list categories (octl_generic_devlist_category, first word).
-constexpr int32_t DEVLIST_EVAP = 1, DEVLIST_PACK = 2, DEVLIST_DRIVE = 32;
-// Device-file choice list types: the pack's own, the pack's circuits.
-constexpr int32_t LIST_TYPE_PACK = 0, LIST_TYPE_CIRCUITS = 1;
 // The audit value of a removed pack: its group count, right-aligned as the trail shows counts.
 constexpr char REMOVED_PACK_TEXT[] = "                         0";
 constexpr int32_t LEVEL_NO_COMMANDS = 7;   // view only
 constexpr int32_t MAIN_SWITCH_ON = 1, MAIN_SWITCH_OFF = 0;
 constexpr int32_t LINE_PACK_NAME = 1;
-// The monitoring circuit's points listed for its alarm set-up, and the list's alarm class.
+// The monitoring circuit's points listed for its alarm set-up.
 constexpr int32_t MONITOR_POINTS = 4;
-constexpr int32_t LIST_CLASS_CIRCUIT = 9;
 constexpr MMI_ID SCREEN_VOZ_MONITOR_ALARM_CFG = SCN_01_1058;   // "VOZ Monitor Alarm Cfg"
 
 // The count a confirmed reduction stores, and the field it was entered in (the box's key comes
@@ -193,13 +189,13 @@ void Init_pack_config()
     cur_dim[DK_OCTL] = node;
     cur_dim[DK_DFILE] = node ? Db_getval(octl_generic_file_idx, DB_IDX_POINT, node) : 0;
     total_pages = 1;
-    Offer_devices(DEVLIST_PACK, LIST_TYPE_PACK);
+    Offer_devices(DEV_CATEGORY1_PACK, GN_CHOICE_LIST_PLAIN);
     List_udf_files_for_device(cur_dim[DK_DFILE], this_uconn, 0);
 }
 
-void Config_pack_circuits() { Paged_list(rfct_num_of_circuits, DEVLIST_EVAP, LIST_TYPE_CIRCUITS); }
+void Config_pack_circuits() { Paged_list(rfct_num_of_circuits, DEV_CATEGORY1_EVAPORATOR, GN_CHOICE_LIST_MONITORING); }
 
-void Config_drive_circuits() { Paged_list(rfct_num_of_drives, DEVLIST_DRIVE, LIST_TYPE_PACK); }
+void Config_drive_circuits() { Paged_list(rfct_num_of_drives, DEV_CATEGORY1_DRIVE, GN_CHOICE_LIST_PLAIN); }
 
 void Init_VOZ_817circuit_cfg()
 {
@@ -213,7 +209,7 @@ void Init_VOZ_817circuit_cfg()
     for (int32_t k = 0; k < MONITOR_POINTS; ++k)
         pv::set::list_mmi_bp(k + 1, points[k]);
     bdpt_list_len = MONITOR_POINTS;
-    Gl_putval(LIST_CLASS_CIRCUIT, list_class);
+    Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
     Gl_putval(pv::rfct_type(sg - 1, ct - 1), list_type, 1);
     Gl_putval(sg, list_dim1);
     Gl_putval(sg, list_arg1, 1);

@@ -14,6 +14,7 @@
 #include "Mmi/refresh.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -59,7 +60,7 @@ constexpr int32_t NG640_REBUILD_CALLS = 11;
 constexpr int32_t QZ2_WARM_RESET = 1, QZ2_COLD_RESET = 2;
 constexpr uint8_t CHANNEL_ON = 1;
 constexpr int32_t GRID_LINES = 16;            // lines of a grid page
-constexpr int32_t NODE_TABLE_NODES = 120;
+constexpr int32_t NODE_TABLE_NODES = DIM_SIZE_NODE;
 constexpr int32_t NODE_NETWORK_SUBNET = 18;   // the subnet of the generic nodes
 constexpr int32_t NODE_TABLE_ROW = 18;        // the node network's row of ndb_node_to_idx
 constexpr uint8_t NO_INDEX = 255;

@@ -429,9 +429,6 @@ int32_t Put_gn_digi_name(FIELD_CTX* f)
 }
 
 namespace {
-constexpr uint16_t CATEGORY_EVAP = 0x01, CATEGORY_PACK = 0x02, CATEGORY_HVAC = 0x08, CATEGORY_METER = 0x10,
-                   CATEGORY_DRIVE = 0x20;
-constexpr int32_t LIST_TYPE_PLAIN = 0, LIST_TYPE_MONITOR = 1;
 constexpr int32_t SECOND_WORD_EXCLUDED = 0x01;
 constexpr int32_t MSG_KIND_ASSIGN = 5;
 constexpr int32_t CHOICE_CONTROLLERS = 1;
@@ -498,7 +495,7 @@ int32_t Put_gn_device_drive(FIELD_CTX* f)
     if (f->selection)
         (*f->selection)[DK_SG] = f->width;
     const int32_t node = f->selection ? Db_getval(rfgn_drive, f->width, f->index2) : 0;
-    return Device_choice(f, {GN_OBJ_DRIVE, CATEGORY_DRIVE, LIST_TYPE_PLAIN, false, false, false, false}, f->index2,
+    return Device_choice(f, {GN_OBJ_DRIVE, DEV_CATEGORY1_DRIVE, GN_CHOICE_LIST_PLAIN, false, false, false, false}, f->index2,
                          node);
 }
 
@@ -513,7 +510,7 @@ int32_t Put_gn_device_pack(FIELD_CTX* f)
         std::snprintf(text, sizeof text, "%s", Phrase_text(FPH_Controllers));
         Gl_puts(text, refr_oil_type, rack);
     }
-    return Device_choice(f, {GN_OBJ_PACK, CATEGORY_PACK, LIST_TYPE_MONITOR, true, true, false, false}, sg,
+    return Device_choice(f, {GN_OBJ_PACK, DEV_CATEGORY1_PACK, GN_CHOICE_LIST_MONITORING, true, true, false, false}, sg,
                          sg >= 1 ? Db_getval(rfgn_pack, sg) : 0);
 }
 
@@ -522,7 +519,7 @@ int32_t Fill_gn_device_list_evap(FIELD_CTX* f)
     if (f->selection)
         (*f->selection)[DK_SG] = f->width;
     const int32_t node = f->selection && f->width >= 1 ? Db_getval(rfgn_addr, f->width, f->index2, 1) : 0;
-    return Device_choice(f, {GN_OBJ_PACK_CIRCUIT, CATEGORY_EVAP, LIST_TYPE_MONITOR, true, false, false, false},
+    return Device_choice(f, {GN_OBJ_PACK_CIRCUIT, DEV_CATEGORY1_EVAPORATOR, GN_CHOICE_LIST_MONITORING, true, false, false, false},
                          f->index2, node);
 }
 
@@ -530,14 +527,14 @@ int32_t Fill_gn_device_list_hvac(FIELD_CTX* f)
 {
     if (f->selection)
         (*f->selection)[DK_AH] = f->index2;
-    return Device_choice(f, {GN_OBJ_HVAC, CATEGORY_HVAC, LIST_TYPE_PLAIN, true, false, true, false}, f->index2, 0);
+    return Device_choice(f, {GN_OBJ_HVAC, DEV_CATEGORY1_HVAC, GN_CHOICE_LIST_PLAIN, true, false, true, false}, f->index2, 0);
 }
 
 int32_t Put_gn_device_meter(FIELD_CTX* f)
 {
     if (f->selection)
         (*f->selection)[DK_EM] = f->index2;
-    return Device_choice(f, {GN_OBJ_METER, CATEGORY_METER, LIST_TYPE_MONITOR, true, false, false, true}, f->index2,
+    return Device_choice(f, {GN_OBJ_METER, DEV_CATEGORY1_METER, GN_CHOICE_LIST_MONITORING, true, false, false, true}, f->index2,
                          0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "db/changes/chg_cal.h"
 #include "db/dbget.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"
@@ -17,7 +18,7 @@
 #include <cstdio>
 
 namespace {
-constexpr int32_t CAL_POINTS_MAX = 96;
+constexpr int32_t CAL_POINTS_MAX = DIM_SIZE_CALPT;
 constexpr int32_t FORMULA_LINES = 13;
 constexpr int32_t RESULT_ROW = 14;
 constexpr int32_t STATUS_COLUMN = 8;

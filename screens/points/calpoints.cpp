@@ -20,6 +20,7 @@
 #include "db/dbput.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -43,7 +44,7 @@ constexpr int32_t SEPARATOR_ROW_NONE = 17;
 constexpr uint8_t BCAST_RECEIVED_MODE = 2;
 constexpr int32_t ANALOG_SLOT_TYPE = 2;          // dbsy_cal_node_type of an analog slot
 constexpr int32_t CONFIGURED_TABLES = 2;         // the analog and digital point records
-constexpr int32_t POINTS_PER_TABLE = 255;
+constexpr int32_t POINTS_PER_TABLE = DIM_SIZE_BPIDX;
 constexpr int32_t VALUE_TYPES_FIXED = DBUNITS_PER_SITYP_COUNT;
 constexpr int32_t VALUE_TYPE_CONV_LAST = 73;
 constexpr int32_t UNIT_CODE_LAST = 24;

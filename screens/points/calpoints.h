@@ -7,7 +7,9 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t CALPT_COUNT = 96;
+#include "db_gen/plant_sizes.h"
+
+constexpr int32_t CALPT_COUNT = DIM_SIZE_CALPT;
 constexpr int32_t CALPT_LINES = 13;
 constexpr int32_t CALPT_LINE_SIZE = 8;
 constexpr int32_t CALPT_DESC_SIZE = 18;

@@ -13,6 +13,7 @@
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr int32_t WIDE_FIELD = 22;              // fields this wide show the point's address first
 constexpr int32_t PREFIX_WIDTH = 7;
 constexpr int32_t NAME_SIZE = 48;
-constexpr int32_t POINTS = 255;
+constexpr int32_t POINTS = DIM_SIZE_BPIDX;
 constexpr int32_t TYPE_NONE = 0, TYPE_RO = 2, TYPE_SI = 3, TYPE_VO = 4, TYPE_DEWPOINT = 5;
 constexpr int32_t DEWPOINT_GLOBAL = 1, DEWPOINT_CIRCUIT = 2;
 constexpr int32_t LIGHT_TYPE_FIRST = 13, LIGHT_TYPE_LAST = 15;

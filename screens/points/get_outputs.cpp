@@ -12,6 +12,7 @@
 #include "db/dbput.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int32_t LINE = 96;
 constexpr int32_t NAME_SIZE = 48;
 constexpr int32_t REF_LOWEST = -96, REF_HIGHEST = 255;
-constexpr int32_t IO_POINTS = 255;
+constexpr int32_t IO_POINTS = DIM_SIZE_BPIDX;
 constexpr int32_t MISC_RELAYS = 64;
 constexpr int32_t ADDRESS_COLUMN = 7;   // the point's name follows its address text
 

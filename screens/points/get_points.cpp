@@ -12,6 +12,7 @@
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"
@@ -29,7 +30,7 @@ constexpr int32_t FIRST_INDEX_LIST_ROW = 1;   // a field first index of 1 reads 
 constexpr int32_t POINT_NAME_SELECTOR = 3;    // relative selector of a point kind's name
 constexpr int32_t UNIT_CODE_COUNTS = 6;       // the unit shown as a whole number of tenths
 constexpr int32_t LIGHT_TYPE_FIRST = 13, LIGHT_TYPE_LAST = 15;
-constexpr int32_t POINTS = 255, CALC_POINTS = 96;
+constexpr int32_t POINTS = DIM_SIZE_BPIDX, CALC_POINTS = DIM_SIZE_CALPT;
 constexpr int32_t KIND_CAL = 22;
 constexpr int32_t RACK_ROWS = 3;              // node-address rows per rack
 constexpr MMI_ID SCREEN_IO_COMM_STATUS = SCN_08_0203;

@@ -12,6 +12,7 @@
 #include "db/dbput.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int32_t POINT_LIST_MAX = 400;
 constexpr int32_t TABLE_ANALOG = 0, TABLE_DIGITAL = 1;
 constexpr int32_t DEPEND_ROW_BYTES = 28;
-constexpr int32_t BPIDX_POINTS_PER_TABLE = 255;
+constexpr int32_t BPIDX_POINTS_PER_TABLE = DIM_SIZE_BPIDX;
 
 constexpr int32_t OVERRIDE_AUTO = 0, OVERRIDE_MANUAL = 2;
 constexpr int32_t CHOICE_AUTO = 0, CHOICE_MANUAL_ON = 1;

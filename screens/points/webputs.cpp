@@ -21,11 +21,6 @@
 #include <iterator>
 
 namespace {
-// list_nodetype of a list entry: the kind of the point whose alarms it holds.
-constexpr int32_t LIST_KIND_OI = 0;
-constexpr int32_t LIST_KIND_RO = 1;
-constexpr int32_t LIST_KIND_SI = 2;
-constexpr int32_t LIST_KIND_VO = 3;
 // The alarm set-up kind of a miscellaneous point (its type in NTYPE).
 constexpr int32_t KRCFG_MISC_POINT = 6;
 // A point's level choices start at its kind's offset in the alarm definitions (OI, RO, SI, VO),
@@ -56,10 +51,10 @@ int32_t Alarm_count_of_entry_point()
         return 0;
     const int32_t point = Db_getval(list_bpindex, 1);
     switch (Db_getval(list_nodetype, 1)) {
-    case LIST_KIND_OI:
-    case LIST_KIND_RO: return Db_getval(digi_alarm_count, DB_IDX_POINT, point);
-    case LIST_KIND_SI:
-    case LIST_KIND_VO: return Db_getval(anlg_alarm_count, DB_IDX_POINT, point);
+    case BDPT_KIND_OI:
+    case BDPT_KIND_RO: return Db_getval(digi_alarm_count, DB_IDX_POINT, point);
+    case BDPT_KIND_SI:
+    case BDPT_KIND_VO: return Db_getval(anlg_alarm_count, DB_IDX_POINT, point);
     default: return 0;
     }
 }
@@ -92,7 +87,7 @@ void Setup_relay_alarm_list(DIMS_VECTOR* selection)
         return;
     // The relay output page is the alarm set-up of a miscellaneous relay output.
     (*selection)[DK_KRCFG] = KRCFG_MISC_POINT;
-    (*selection)[DK_NTYPE] = LIST_KIND_RO;
+    (*selection)[DK_NTYPE] = BDPT_KIND_RO;
     Refresh_alarm_cfg_list(selection);
 }
 

@@ -19,6 +19,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/adjust.h"
 #include "screens/common/members.h"
+#include "screens/common/node_status_views.h"
 #include "screens/common/paging.h"
 #include "screens/common/pointlist.h"
 #include "screens/common/unitreq.h"
@@ -31,18 +32,13 @@ uint8_t qzc59x_rtc_version_clear = 0;
 
 namespace {
 
-// Views of syst_node_stat_display.
-enum VIEW : int32_t {
-    VIEW_ALL = 0, VIEW_ONLINE = 1, VIEW_OFFLINE = 2, VIEW_QZ2 = 3, VIEW_CONTROLLER = 4, VIEW_CALCULATIONS = 5,
-    VIEW_FIRST_KIND = 6, VIEW_LAST_KIND = 22,
-};
 constexpr int32_t SHOW_VERSION = 2;          // syst_init_stat_display "Version"
 constexpr int32_t PLANE_ALL = 0;             // dbsy_point_count: every point with an address
 constexpr int32_t PLANE_OWN = 1;             // only the points not received from another controller
 constexpr int32_t RCO_NODES = 99, RCO_MODULES = 9, RECEIVED_NODES = 199, CAL_POINTS = DIM_SIZE_CALPT, DISPLAYS = 21;
 constexpr int32_t RECEIVED_BOARD = 10;
 constexpr uint8_t CAL_NO_SLOT = 255;
-constexpr int32_t VERSION_POINTS = 120;
+constexpr int32_t VERSION_POINTS = DIM_SIZE_OCTL;
 constexpr int32_t VERSION_TEXT_BUFFER = 24;   // above the element's 21 characters
 constexpr uint8_t NODE_UNKNOWN = 255;
 constexpr int32_t NODE_TABLE_ROW = 18;       // the node network's row of ndb_node_to_idx
@@ -71,9 +67,9 @@ int32_t Count(int32_t plane, int32_t kind, int32_t node) { return pv::dbsy_point
 // The state filter of a view: every row, only communicating rows, or only silent ones.
 bool Keep(int32_t view, bool communicating)
 {
-    if (view == VIEW_ONLINE)
+    if (view == NODE_VIEW_ONLINE)
         return communicating;
-    if (view == VIEW_OFFLINE)
+    if (view == NODE_VIEW_OFFLINE)
         return !communicating;
     return true;
 }
@@ -92,7 +88,7 @@ void Rco_rows(int32_t view)
 
 void Received_rows(int32_t view)
 {
-    const int32_t plane = view == VIEW_OFFLINE ? PLANE_OWN : PLANE_ALL;
+    const int32_t plane = view == NODE_VIEW_OFFLINE ? PLANE_OWN : PLANE_ALL;
     for (int32_t node = 1; node <= RECEIVED_NODES; ++node)
         if (Count(plane, IOTYP_CTL, node) != 0 && Keep(view, pv::dbsy_node_status(BDPT_KIND_GN, node - 1) != 0))
             Row(IOTYP_CTL, node, RECEIVED_BOARD, 0);
@@ -100,7 +96,7 @@ void Received_rows(int32_t view)
 
 void Kind_rows(int32_t view, int32_t kind)
 {
-    const int32_t plane = view == VIEW_OFFLINE ? PLANE_OWN : PLANE_ALL;
+    const int32_t plane = view == NODE_VIEW_OFFLINE ? PLANE_OWN : PLANE_ALL;
     for (int32_t node = 1; node <= POINT_KIND_DEF[kind].count; ++node)
         if (Count(plane, kind, node) != 0 && Keep(view, pv::dbsy_node_status(kind, node - 1) != 0))
             Row(kind, node, 0, 0);
@@ -126,21 +122,21 @@ void Calculated_rows(int32_t view)
 
 void Build_rows(int32_t view)
 {
-    if (view <= VIEW_OFFLINE) {
+    if (view <= NODE_VIEW_OFFLINE) {
         Rco_rows(view);
         Received_rows(view);
         for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
             Kind_rows(view, k);
         Display_rows(view);
         Calculated_rows(view);
-    } else if (view == VIEW_QZ2) {
-        Rco_rows(VIEW_ALL);
-    } else if (view == VIEW_CONTROLLER) {
-        Received_rows(VIEW_ALL);
-    } else if (view == VIEW_CALCULATIONS) {
-        Calculated_rows(VIEW_ALL);
-    } else if (view >= VIEW_FIRST_KIND && view <= VIEW_LAST_KIND) {
-        Kind_rows(VIEW_ALL, view - VIEW_FIRST_KIND);
+    } else if (view == NODE_VIEW_QZ2) {
+        Rco_rows(NODE_VIEW_ALL);
+    } else if (view == NODE_VIEW_CONTROLLER) {
+        Received_rows(NODE_VIEW_ALL);
+    } else if (view == NODE_VIEW_CALCULATIONS) {
+        Calculated_rows(NODE_VIEW_ALL);
+    } else if (view >= NODE_VIEW_FIRST_KIND && view <= NODE_VIEW_LAST_KIND) {
+        Kind_rows(NODE_VIEW_ALL, view - NODE_VIEW_FIRST_KIND);
     }
 }
 

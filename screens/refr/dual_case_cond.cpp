@@ -68,7 +68,7 @@ uint8_t Is_59x_Or_Ruz_And_Eev()
             if (Cf_at(rfdc_control_type, sg, ct) == RUZ_CONTROL_EEV)
                 return 1;
             break;
-        case CIRCUIT_GENERIC: {
+        case RFCT_TYPE_GENERIC: {
             // The node of the circuit's first case has a device description.
             if (Node_has_file(Case_node(rfgn_addr, sg, ct, 1)))
                 return 1;

@@ -13,6 +13,7 @@
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"
@@ -108,7 +109,7 @@ bool Dual_temp_active(int32_t g, int32_t c)
 
 void Schedule_bars(BARS* bars, int32_t g, int32_t c)
 {
-    constexpr int32_t TYPE_PLAIN = 0, TYPE_594 = 2, TYPE_DM = 4, TYPE_RUZ = 5, TYPE_GENERIC = 6;
+    constexpr int32_t TYPE_PLAIN = 0, TYPE_594 = 2, TYPE_DM = 4, TYPE_RUZ = 5;
     constexpr int32_t PLAIN_SCHEDULES = 12, SP_SCHEDULES = 12, RUZ_SCHEDULES = 6, GN_SCHEDULES = 12;
     constexpr int32_t GSP_DEFROST_FIRST = 4, GSP_DEFROST_LAST = 5;
     constexpr int32_t GN_BAR_MINUTES = 20;
@@ -157,7 +158,7 @@ void Schedule_bars(BARS* bars, int32_t g, int32_t c)
         }
         return;
     }
-    case TYPE_GENERIC: {
+    case RFCT_TYPE_GENERIC: {
         BDPT_REC rec{};
         if (Db_getbp(&rec, rfgn_addr, g, c, 1) != 0 || !In(rec.point, 1, NODE_SLOTS))
             return;

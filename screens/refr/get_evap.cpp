@@ -27,7 +27,7 @@ namespace {
 
 constexpr int32_t LINES_PER_PAGE = 10;
 constexpr int32_t NAME_SIZE = 48;
-constexpr int32_t POINTS = 255;
+constexpr int32_t POINTS = DIM_SIZE_BPIDX;
 constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA, SUBCOOLERS = DIM_SIZE_SC;
 constexpr int32_t TYPE_2_CONTROLLER = 2;
 constexpr int32_t RUZ_WORD_MISSING = 0x7fff;
@@ -99,7 +99,7 @@ int32_t Address_parm(int32_t kind)
     case CIRCUIT_JT: return rfjt_addr;
     case CIRCUIT_DM: return rfdm_addr;
     case CIRCUIT_DC: return rfdc_addr;
-    case CIRCUIT_GENERIC: return rfgn_addr;
+    case RFCT_TYPE_GENERIC: return rfgn_addr;
     default: return 0;
     }
 }
@@ -339,7 +339,7 @@ void Fill_line(EVAP_LINE& l, const EVAP_ENTRY& en)
         }
         return;
     }
-    case CIRCUIT_GENERIC:
+    case RFCT_TYPE_GENERIC:
         l.generic = true;
         Format_evap_node_address(l.address, sizeof l.address, sg, ct, e);
         Generic_line(l, en);
@@ -432,7 +432,7 @@ void Entry_name(char* out, size_t size, const EVAP_ENTRY* en, bool current)
     case CIRCUIT_DC:
         Format_text(out, size, "%s%s", Octl_name_text(name, sizeof name, Node_of(rfdc_addr, sg, ct, e)), current ? "" : Ruz_suffix(*en));
         return;
-    case CIRCUIT_GENERIC:
+    case RFCT_TYPE_GENERIC:
         if (current)
             Octl_name_text(out, size, Node_of(rfgn_addr, sg, ct, e));
         return;

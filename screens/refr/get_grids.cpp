@@ -566,7 +566,7 @@ void Get_evap_list_grid()
             Grid_set_row(g, i, 0, 1, key - 1, 0, 0);
             continue;
         }
-        const bool generic = pv::rfct_type(sg - 1, ct - 1) == CIRCUIT_GENERIC;
+        const bool generic = pv::rfct_type(sg - 1, ct - 1) == RFCT_TYPE_GENERIC;
         EVAP_ROW_POINTS pts{};
         int32_t alarm = 0;
         int32_t node = 0;

@@ -1,5 +1,6 @@
 #include "screens/refr/get_plant.h"
 
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
@@ -46,7 +47,6 @@ constexpr int32_t MON_ALARM_DELAY = 4;
 // Uses and kinds named here.
 constexpr int32_t GSP_USE_DEFROST = 4;
 constexpr int32_t GSP_USE_DEFROST2 = 5;
-constexpr int32_t EMON_GENERIC = 5;
 constexpr int32_t EMON_PULSE = 6;
 constexpr int32_t UNITS_DEGF = 3;
 
@@ -365,7 +365,7 @@ void Get_meter_name()
     const int32_t t = Db_getval(emon_is_an_emon, Row_entry());
     f->pnum = octl_name;
     f->bnum = emon_addr;
-    if (t == EMON_GENERIC) {
+    if (t == EMON_IS_AN_EMON_GENERIC) {
         f->bnum = emgn_addr;
     } else if (t == EMON_PULSE) {
         f->pnum = anlg_name;

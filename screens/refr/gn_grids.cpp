@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "Mmi/audit.h"
 #include "Mmi/cnstrain.h"
@@ -73,8 +74,9 @@ constexpr int32_t PAGEBAR_FRAME_PEN = 1, PAGEBAR_MARK_PEN = 2;
 // The highest access level of the detail grids' write view (syst_auth_level 0-3).
 constexpr int32_t LEVEL_WRITE_VIEW_MAX = 3;
 
-// Circuit types: cases watched by the controller's own sensors and inputs, generic-node cases.
-constexpr int32_t CIRCUIT_MONITORED = 0, CIRCUIT_GENERIC_NODE = 6;
+// Circuit type of cases watched by the controller's own sensors and inputs (generic-node cases are
+// RFCT_TYPE_GENERIC).
+constexpr int32_t CIRCUIT_MONITORED = 0;
 // The node kind of generic nodes in dbsy_node_status.
 constexpr int32_t NODE_KIND_GN = 17;
 
@@ -296,7 +298,7 @@ uint8_t Evap_step(int32_t key, MMI_ID on_generic, MMI_ID other)
     if (!Step_evaporator(key, &type, &row))
         return 1;   // the current evaporator is not in the sequence: consumed, nothing changes
     update_qz2_now = 1;
-    const bool generic = type == CIRCUIT_GENERIC_NODE;
+    const bool generic = type == RFCT_TYPE_GENERIC;
     if (generic)
         Select(Grid_node(rfgn_addr));
     // Without a screen the key goes round once more; either way it is taken.
@@ -350,7 +352,7 @@ int32_t Build_evap_grid_rows()
                     continue;
                 const int32_t n = Circuit_evaporators(sg, ct, GENERIC_BY_DEVICE);
                 uint8_t multi = 0;
-                if (Circuit_type(sg, ct) == CIRCUIT_GENERIC_NODE)
+                if (Circuit_type(sg, ct) == RFCT_TYPE_GENERIC)
                     Circuit_evap_count(sg - 1, ct - 1, &multi);
                 ++key;
                 for (int32_t e = 1; e <= n && q < EVAP_GRID_ROWS; ++e, ++q) {
@@ -417,7 +419,7 @@ void Grid_set_evap_list_selection()
     cur_dim[DK_RK] = Node_type_group(sg);
     update_qz2_now = 1;
     const int32_t type = Db_getval(rfct_type, sg, ct);
-    if (type != CIRCUIT_GENERIC_NODE) {
+    if (type != RFCT_TYPE_GENERIC) {
         // Rows of the controller's own sensors and of other controllers have no node: the
         // circuit's own status screen.
         Set_target(Circuit_status_screen(sg, ct));

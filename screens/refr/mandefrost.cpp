@@ -25,7 +25,6 @@ constexpr int32_t ALGO_DEFROSTING = 3, ALGO_MANUAL_DEFROST = 4, ALGO_PUMP_OUT = 
 constexpr int32_t NODE_DEFROST_START = 4;
 // Alarm-configuration list of the circuit's case temperature.
 constexpr int32_t LIST_NODETYPE_OWN_IO = 2;
-constexpr int32_t LIST_CLASS_CIRCUIT = 9;
 // Lines per page of the schedule pages.
 constexpr int32_t SHUTDOWNS_PER_PAGE = 2, DUMP_SCHEDS_PER_PAGE = 4;
 
@@ -135,7 +134,7 @@ void Prepare_for_81evap_shutdowns()
     ChkIfShutdownSchedNext();
     const int32_t sg = Sg(), ct = Ct();
     Db_putval(LIST_NODETYPE_OWN_IO, list_nodetype, 1);
-    Db_putval(LIST_CLASS_CIRCUIT, list_class);
+    Db_putval(ALARM_CLASS_CIRCUIT, list_class);
     Db_putval(1, list_count);
     cur_dim[DK_CA] = 1;
     Db_putval(Db_getval(rfct_type, sg, ct), list_type, 1);

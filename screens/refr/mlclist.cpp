@@ -29,7 +29,7 @@ constexpr int32_t TYPE_597 = 2;
 constexpr int32_t GENERIC_CASES_MAX = 4;
 constexpr int32_t KEY_VALUE_SHIFT = 16, KEY_CIRCUIT_SHIFT = 8;
 // Device categories a picked generic device may have: case controller, pack.
-constexpr uint16_t DEV_CATEGORY1_EVAP_OR_PACK = 0x0003;
+constexpr uint16_t DEV_CATEGORY1_EVAP_OR_PACK = DEV_CATEGORY1_EVAPORATOR | DEV_CATEGORY1_PACK;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
@@ -82,7 +82,7 @@ int32_t Zero_cases(int32_t g, int32_t c, uint8_t* nodetype)
     case CIRCUIT_59X: return pv::rf59_type(g0, c0) == TYPE_597 ? 0 : pv::rf59_num_of_qzc594s_in_circ(g0, c0);
     case CIRCUIT_DM: return pv::rfdm_num_of_dm_in_circ(g0, c0);
     case CIRCUIT_DC: return pv::rfdc_num_of_dc_in_circ(g0, c0);
-    case CIRCUIT_GENERIC: {
+    case RFCT_TYPE_GENERIC: {
         const int32_t n = Circuit_evap_count(g0, c0);
         return In(n, 1, GENERIC_CASES_MAX) ? n : 1;
     }

@@ -194,7 +194,7 @@ uint8_t Item_is_59x_or_ruz_and_eev(FIELD_CTX* f)
             return 1;
         if (type == CIRCUIT_DC && Cf_at(rfdc_control_type, sg, ct) == DC_CONTROL_EEV)
             return 1;
-        if (type == CIRCUIT_GENERIC && Generic_node_file_index(Case_node(rfgn_addr, sg, ct, FIRST_CASE)) >= 0)
+        if (type == RFCT_TYPE_GENERIC && Generic_node_file_index(Case_node(rfgn_addr, sg, ct, FIRST_CASE)) >= 0)
             return 1;
     }
     return 0;

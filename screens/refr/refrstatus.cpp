@@ -12,6 +12,8 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
+#include "db/pointkind.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
@@ -25,7 +27,7 @@
 namespace {
 
 // rfcd_cond_style values.
-constexpr int32_t COND_AIR = 1, COND_EVAP = 2, COND_WATER = 3;
+constexpr int32_t COND_AIR = 1, COND_EVAP = 2;
 constexpr int32_t COND_INV_RXT = 2;
 constexpr int32_t SENSOR_TYPE_THREE = 3;
 constexpr int32_t CONTROL_METHOD_ONE = 1;
@@ -270,7 +272,7 @@ void Set_next_cond_cfg_page()
 {
     const int32_t style = Rack_byte(rfcd_cond_style);
     const bool fan_style_one = Rack_byte(rfcd_fan_style) == FAN_STYLE_ONE;
-    if (style == COND_WATER)
+    if (style == RFCD_COND_STYLE_WATER_COOLED)
         Next_page(SCN_01_1055);
     else if (Condition(VIF_Condenser_by_average) && current_screen_moi != SCN_01_0925)
         Next_page(SCN_01_0925);
@@ -390,7 +392,6 @@ namespace {
 
 // Rail-heat pages: the rail-heat points of a kind ("RL" owners) and their lines per page.
 constexpr int32_t RAIL_CONFIG_LINES = 2, RAIL_RELAY_LINES = 15, RAIL_SETTING_LINES = 5, RAIL_STATUS_LINES = 15;
-constexpr int32_t KIND_RO = 1, KIND_SI = 2;
 
 int32_t Pages_of(int32_t count, int32_t lines) { return count / lines + (count % lines ? 1 : 0); }
 
@@ -404,9 +405,9 @@ int32_t Rail_heat_list(int32_t kind, int32_t lines)
 
 }  // namespace
 
-void Init_rail_heat_config() { Rail_heat_list(KIND_SI, RAIL_CONFIG_LINES); }
+void Init_rail_heat_config() { Rail_heat_list(BDPT_KIND_SI, RAIL_CONFIG_LINES); }
 
-void Init_rail_heat_relays() { total_pages = Pages_of(Rail_heat_list(KIND_RO, RAIL_RELAY_LINES), RAIL_RELAY_LINES); }
+void Init_rail_heat_relays() { total_pages = Pages_of(Rail_heat_list(BDPT_KIND_RO, RAIL_RELAY_LINES), RAIL_RELAY_LINES); }
 
 void Init_rail_heat_settings()
 {

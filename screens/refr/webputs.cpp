@@ -3,6 +3,7 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -196,7 +197,6 @@ constexpr uint32_t CTRL_METHOD_PHRASES[] = {FPH_Min_Temp, FPH_Max_Temp, FPH_Aver
 constexpr uint32_t TERM_METHOD_PHRASES[] = {FPH_All, FPH_Any, FPH_Average, FPH_One_to_one};
 constexpr int32_t TERM_TYPE_ANALOG = 0;
 constexpr int32_t TERM_TYPE_DIGITAL = 2;
-constexpr int32_t LEAK_TYPE_ZONED = 1;
 constexpr float DOOR_INPUT_FULL = 5.0f;
 constexpr int32_t PERCENT = 100;
 constexpr float PPM_PER_INPUT_UNIT = 10.0f;
@@ -344,7 +344,7 @@ void Get_leak_ppm(FIELD_CTX* f)
     const int32_t detector = c.sg ? Db_getval(rfct_leak_monitor, c.sg, c.ct) : 0;
     int32_t ppm = 0;
     if (In(detector, 1, dim_kind[DK_LEAK].count)) {
-        if (Db_getval(glob_leak_type, detector) == LEAK_TYPE_ZONED) {
+        if (Db_getval(glob_leak_type, detector) == GLOB_LEAK_TYPE_HGM) {
             const int32_t zone = Db_getval(rfct_leak_zone_monitor, c.sg, c.ct);
             if (In(zone, 1, dim_kind[DK_ZONE].count))
                 ppm = Db_getval(glob_leak_zone_ppm, detector, zone);

@@ -12,6 +12,7 @@
 #include "db/dbpoint.h"
 #include "db/dbunits.h"
 #include "db/dbver.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"
@@ -29,7 +30,7 @@ constexpr int32_t CHANNEL_MODEM = 1, CHANNEL_RS232 = 2;
 constexpr int32_t MODEM_CODES = 20, RS232_CODES = 7;
 constexpr int32_t ACCOUNT_ROWS = 10;            // account codes: the row ordinal's tens and units
 constexpr int32_t MINUTES_PER_HOUR = 60;
-constexpr int32_t HVAC_METHOD_RI4 = 3, HVAC_METHOD_GENERIC = 7;
+constexpr int32_t HVAC_METHOD_RI4 = 3;
 constexpr int32_t RI4_COOL_STAGES = 4;
 constexpr int32_t PHONE_ROWS = 3;               // rows above it name e-mail notification entries
 constexpr int32_t EMAIL_ADDRESSES = 5;
@@ -115,7 +116,7 @@ void Stage_count(bool cool)
         field_value.mmi_fld_value.i = RI4_COOL_STAGES;
         return;
     }
-    if (method == HVAC_METHOD_GENERIC) {
+    if (method == HVAC_CNTL_MTHD_GENERIC) {
         const NODE_AT node = Node_at(hvgn_addr, u);
         const int32_t slot = node.slot ? pv::octl_generic_file_idx(node.slot - 1) : 0;
         if (!Dev_is_distech_munters_carrier(slot))

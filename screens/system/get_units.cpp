@@ -33,7 +33,6 @@ constexpr int LAYOUT_DATE_TIME = 17;
 constexpr int32_t VERSION_COPY = 40, VERSION_MAX = 5;
 constexpr int32_t SECONDS_PER_HOUR = 3600, SECONDS_PER_MINUTE = 60;
 constexpr int32_t NAME_SIZE = 48;
-constexpr int32_t PANEL_LP = 7;
 constexpr int32_t ZONE_SHIFT = 3, RELAY_MASK = 7;
 constexpr int32_t ZONE_TYPE_UNUSED = 1;
 constexpr int32_t ZONE_NAME_WITH_SUFFIX = 14;   // characters; 15 bytes with the terminator
@@ -231,7 +230,7 @@ void Get_dererezid_zone_name()
     if (!Fld())
         return;
     const int32_t a = Page_row();
-    const int32_t byte = List_byte(list_arg2, 1) == PANEL_LP ? Db_getval(lite_dererezid_zone, cur_dim[DK_LP], a)
+    const int32_t byte = List_byte(list_arg2, 1) == BDPT_KIND_LP ? Db_getval(lite_dererezid_zone, cur_dim[DK_LP], a)
                                                              : Db_getval(lite_cutler_zone, cur_dim[DK_CH], a);
     const int32_t zone = byte >> ZONE_SHIFT, relay = byte & RELAY_MASK;
     if (!In(zone, 1, LIGHT_ZONES) || Db_getval(lite_zone_type, zone) == ZONE_TYPE_UNUSED ||

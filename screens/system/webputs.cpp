@@ -27,7 +27,7 @@
 
 namespace {
 constexpr int32_t HOLIDAYS = DIM_SIZE_HD;
-constexpr int32_t SCHEDULES = 100;
+constexpr int32_t SCHEDULES = DIM_SIZE_GSP;
 constexpr int32_t ON_TIMES_MAX = 100;
 constexpr int32_t MINUTES_PER_DAY = 1440;
 constexpr int32_t MINUTES_PER_HOUR = 60;

@@ -255,7 +255,7 @@ protected:
         }
         device_slot_alarms[1].subcategory = DEV_CATEGORY2_MULTI_EVAP;
         device_slot[1].num_of_cases_idx = 11;
-        Db_putval(CIRCUIT_GENERIC, rfct_type, SG, 1);
+        Db_putval(RFCT_TYPE_GENERIC, rfct_type, SG, 1);
     }
     // Node slot `slot` at address `node` with device slot f, cooling at 36.0 in a 34..38 band.
     void Node(int position, int slot, int node, int f)

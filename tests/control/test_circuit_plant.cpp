@@ -351,7 +351,7 @@ protected:
     void Configure_gn(int sg, int c)
     {
         CIRCUIT_PLANT& p = plant[sg][c];
-        Set(rfct_type, CIRCUIT_GENERIC, sg, c);
+        Set(rfct_type, RFCT_TYPE_GENERIC, sg, c);
         Set(rfgn_num_of_gn_in_circ, 1, sg, c);
         DEVICE_SLOT& d = device_slot[0];
         device_slot_alarms[0].loaded = 1;   // a loaded description: giving it to a node reads no file

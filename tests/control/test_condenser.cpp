@@ -720,7 +720,7 @@ TEST_F(Inverter, ABypassOutlastsARestartOfTheTask)
 
 TEST_F(Inverter, WaterCooledCondenserNeverBypassesOnPressure)
 {
-    pv::rfcd_cond_style(0) = COND_WATER_COOLED;
+    pv::rfcd_cond_style(0) = RFCD_COND_STYLE_WATER_COOLED;
     Set(SI_DSCH, 400.0f);
     for (int s = 0; s < 30; ++s)
         Supervise();

@@ -244,7 +244,7 @@ protected:
     // Rack r water-cooled with a valve; rack 1 supplies the water with two pumps.
     static void Condenser(int r)
     {
-        pv::rfcd_cond_style(r - 1) = COND_WATER_COOLED;
+        pv::rfcd_cond_style(r - 1) = RFCD_COND_STYLE_WATER_COOLED;
         Wire(pv::rfcd_wcc_temp_valve(r - 1), BDPT_KIND_VO, VO_VALVE + r - 1);
         Sensor(pv::rfcd_dsch_psi(r - 1), SI_DSCH + r - 1, 200.0f);
         Tenths(pv::rfcd_target_dsch_psi_sp(r - 1), 200.0f);

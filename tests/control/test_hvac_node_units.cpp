@@ -586,7 +586,7 @@ protected:
     void SetUp() override
     {
         HvacNodeUnits::SetUp();
-        Node_unit(GN_UNIT, HVAC_GENERIC, hvgn_addr, BDPT_KIND_GN, GN_INDEX, GN_NODE);
+        Node_unit(GN_UNIT, HVAC_CNTL_MTHD_GENERIC, hvgn_addr, BDPT_KIND_GN, GN_INDEX, GN_NODE);
         pv::raw::octl_generic_file_idx(GN_INDEX - 1) = 1;
     }
     static void Model(const char* key)

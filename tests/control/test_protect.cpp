@@ -293,7 +293,7 @@ TEST_F(Protect, DefrostShutdownNeedsEverySectionInDefrostWithoutHotGas)
         {CIRC_DEFROSTING, DEFR_HOT_GAS, 5, 5, -1, false},  // hot gas needs the rack
         {CIRC_DEFROSTING, 0, 5, 3, -1, false},
         {CIRC_DEFROSTING, 0, 5, 5, CIRCUIT_SUBCOOLER, false},
-        {CIRC_DEFROSTING, 0, 5, 5, CIRCUIT_GENERIC, true},    // without nodes: no sections
+        {CIRC_DEFROSTING, 0, 5, 5, RFCT_TYPE_GENERIC, true},    // without nodes: no sections
         {CIRC_DEFROSTING, 0, 5, 5, CIRCUIT_JT, true},
     };
     for (const Case& c : cases) {

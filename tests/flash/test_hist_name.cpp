@@ -155,7 +155,7 @@ TEST_F(HistPointNames, GenericNodes)
     Name_node(8, "Deli 107");
     EXPECT_EQ(Name(BDPT_KIND_GN, octl_generic_value, 8, 0, 5), "107  Deli Air");
     // An energy meter shows its whole name in 9 columns instead of the tag.
-    device_slot_alarms[1].category = DEVSLOT_CATEGORY_ENERGY_METER;
+    device_slot_alarms[1].category = DEV_CATEGORY1_METER;
     Name_node(8, "Meter 2");
     EXPECT_EQ(Name(BDPT_KIND_GN, octl_generic_value, 8, 0, 5), "Meter 2  Deli Air");
 }

@@ -95,7 +95,7 @@ TEST_F(GnMsg, AWriteGoesOutWithItsReadBackAndLeavesNothingWaiting)
     EXPECT_EQ(node_req.seq, m[1].tag);
     EXPECT_EQ(node_req.purpose, NODE_REQ_READ);
     EXPECT_EQ(node_req.success_phrase, 4);
-    EXPECT_EQ(node_req.node_kind, NK_GN);
+    EXPECT_EQ(node_req.node_kind, BDPT_KIND_GN);
     EXPECT_EQ(node_req_countdown, 10);
 }
 

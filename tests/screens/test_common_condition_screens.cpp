@@ -16,6 +16,7 @@
 #include "control/energy/emonhist.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db/pointkind.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "nodes/devslot.h"
@@ -35,7 +36,6 @@ protected:
 };
 
 constexpr int32_t NO_SLOT = 65535;
-constexpr int32_t POINT_KIND_CASE_NODE = 4;   // the kind of a case-controller node
 
 // ---------------------------------------------------------------------------------------------
 // Alarm screens.
@@ -114,7 +114,7 @@ TEST_F(CaseAlarms, ControllerCaseAlarmsOnRowsOneTwoAndEleven)
     Set(1, list_enable, 1);
     Set(1, list_enable, 2);
     Set(1, list_enable, 11);
-    Plant_set_address(POINT_KIND_CASE_NODE, 7, 30);
+    Plant_set_address(BDPT_KIND_59X, 7, 30);
     pv::raw::alma_lo_case_temp(6) = 3;   // the node's own case alarms
     pv::raw::alma_hi_case_temp(6) = 4;
     Slot(almr_box_door_position, 5, 1);
@@ -269,8 +269,8 @@ TEST_F(AlarmLists, PointAlarmCountsByTheKindOfThePoint)
 
 TEST_F(AlarmLists, SensorFailureActionOfTheListsPointIsReadAtThatPoint)
 {
-    constexpr int32_t POINT_KIND_SI = 2, SENSOR = 5;
-    Plant_set_address(POINT_KIND_SI, SENSOR, 301);
+    constexpr int32_t SENSOR = 5;
+    Plant_set_address(BDPT_KIND_SI, SENSOR, 301);
     pv::raw::list_bpindex(0) = SENSOR;
     Set(1, acfg_use_s5_extra_action);
     const struct {
@@ -288,7 +288,7 @@ TEST_F(AlarmLists, SensorFailureActionOfTheListsPointIsReadAtThatPoint)
 TEST_F(AlarmLists, NodeAlarmActionsFollowTheFieldsParameter)
 {
     pv::raw::list_bpindex(0) = 4;
-    Plant_set_address(POINT_KIND_CASE_NODE, 4, 31);
+    Plant_set_address(BDPT_KIND_59X, 4, 31);
     pv::raw::alma_fan_timeout(3) = 2;
     pv::raw::alma_power_fail(3) = 1;
     const struct {

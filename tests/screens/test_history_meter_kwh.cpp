@@ -8,6 +8,7 @@
 
 #include "control/energy/emon_meter.h"
 #include "db/changes/chg_refr_util.h"
+#include "db/pointkind.h"
 #include "flash/histcfg.h"
 #include "flash/histtask.h"
 #include "http/xmlkey.h"
@@ -23,7 +24,6 @@ constexpr int32_t METER = 1;
 constexpr int32_t EM_NODE = 12, EM_ADDRESS = 30;       // the counted meter's node
 constexpr int32_t GN_POSITION = 14, GN_ADDRESS = 24;   // the generic meter's node
 constexpr int32_t SLOT_MS = 15000;                     // the meter pass's slot
-constexpr int32_t KIND_EM = 6;                         // history kind of a meter node's values
 constexpr int32_t HIST_RATE = 1;
 
 class MeterKwh : public Getters {
@@ -62,7 +62,7 @@ protected:
     // The history's sample of the node's kWh reading, as the history shows it.
     static double Hist_kwh()
     {
-        if (Hist_ldp_create(octl_emon_acc_kwh, KIND_EM, HIST_RATE, EM_NODE, 0, 0, 1, 0) != 1)
+        if (Hist_ldp_create(octl_emon_acc_kwh, BDPT_KIND_EM, HIST_RATE, EM_NODE, 0, 0, 1, 0) != 1)
             return -1.0;
         int32_t raw = 0, deadband = 0;
         uint8_t type = 0;
@@ -105,7 +105,7 @@ TEST_P(MeterKinds, OneAndAHalfKwhReadsOneAndAHalfEverywhere)
     }
     case GENERIC:
         Plant_node(BDPT_KIND_GN, GN_POSITION, GN_ADDRESS, 0, 0);
-        Db_putval(EMON_GENERIC, emon_is_an_emon, METER);
+        Db_putval(EMON_IS_AN_EMON_GENERIC, emon_is_an_emon, METER);
         pv::emgn_addr(METER - 1) = GN_POSITION;
         pv::set::octl_generic_value(GN_POSITION - 1, 0, 15);
         break;

@@ -162,7 +162,6 @@ protected:
     // rack 1 (tagged with their rack and group), cases 1-3 with a case controller's device, case 4
     // with a device that takes no schedule commands; and the generic node of HVAC unit 1.
     static constexpr int32_t CASE_SLOT = 1, UNSCHEDULED_SLOT = 2;
-    static constexpr uint16_t CATEGORY_NOT_SCHEDULED = 0x0002;
     std::vector<int32_t> case_nodes;
     int32_t unscheduled_node = 0, hvac_node = 0;
     void Nodes()
@@ -173,7 +172,7 @@ protected:
         pv::refr_sctn_grp_index(0, 0) = 1;
         pv::rfct_num_of_circuits(0) = 4;
         Dev_slot_define(CASE_SLOT, "CASE", DEV_CATEGORY1_EVAPORATOR, 0);
-        Dev_slot_define(UNSCHEDULED_SLOT, "IOMOD", CATEGORY_NOT_SCHEDULED, 0);
+        Dev_slot_define(UNSCHEDULED_SLOT, "IOMOD", DEV_CATEGORY1_PACK, 0);
         for (int32_t c = 1; c <= 4; ++c) {
             ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfgn_addr, 1, c, 1), DB_AOK);
             const int32_t node = Db_getval(rfgn_addr, 1, c, 1);

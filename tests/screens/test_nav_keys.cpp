@@ -435,7 +435,7 @@ TEST_F(Keys, GenericCircuitsCountTheirDevicesEvaporators)
     EXPECT_EQ(multi, 1);
     pv::raw::octl_generic_value(node - 1, 11) = 4;
     EXPECT_EQ(Circuit_evap_count(0, 0), 4);
-    device_slot_alarms[1].category = DEV_CATEGORY1_NO_EVAPS;
+    device_slot_alarms[1].category = DEV_CATEGORY1_PACK;
     EXPECT_EQ(Circuit_evap_count(0, 0), 0);   // a pack device
     EXPECT_EQ(Circuit_evap_count(7, 0), 0);   // outside the plant
 }

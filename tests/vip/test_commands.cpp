@@ -144,7 +144,7 @@ TEST_F(VipCommands, DefrostByCircuitTypeAndBadRequests)
 {
     // A generic circuit: action 0 starts a defrost (one write and its read-back).
     Generic_node();
-    pv::raw::rfct_type(SG - 1, 1) = CIRCUIT_GENERIC;
+    pv::raw::rfct_type(SG - 1, 1) = RFCT_TYPE_GENERIC;
     pv::raw::rfgn_addr(SG - 1, 1, 0) = GN_NODE;
     Plant_take_node_msgs();
     EXPECT_EQ(Defrost(2, 0).len(), 9);

@@ -6,6 +6,7 @@
 
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
+#include "alarm/alarmdef.h"
 #include "alarm/alarmtext.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
@@ -67,7 +68,7 @@ protected:
         catalogue.page_count = 1;
         Web_set_catalogue(&catalogue);
         ASSERT_TRUE(Xml_kr_alloc_buffers());
-        Db_putval(LIST_CLASS_CIRCUIT, list_class);
+        Db_putval(ALARM_CLASS_CIRCUIT, list_class);
     }
     void TearDown() override
     {
@@ -217,10 +218,10 @@ TEST_F(AlarmSetup, ClassesAndTheDefrostDelay)
         int32_t def;
         std::vector<std::string> labels;
     } cases[] = {
-        {LIST_CLASS_MINUTES, DEF_DIMMER, {dimmer, "  Delay (minutes)", "  Action"}},
-        {LIST_CLASS_MINUTES, DEF_CASE_TEMP, {name, "  Limit", "  Action"}},
-        {LIST_CLASS_NO_DELAY, DEF_DIMMER, {dimmer, "  Action"}},
-        {LIST_CLASS_NO_DELAY, DEF_CASE_TEMP, {name, "  Limit", "  Action"}},
+        {ALARM_CLASS_LIGHTING, DEF_DIMMER, {dimmer, "  Delay (minutes)", "  Action"}},
+        {ALARM_CLASS_LIGHTING, DEF_CASE_TEMP, {name, "  Limit", "  Action"}},
+        {ALARM_CLASS_SYSTEM, DEF_DIMMER, {dimmer, "  Action"}},
+        {ALARM_CLASS_SYSTEM, DEF_CASE_TEMP, {name, "  Limit", "  Action"}},
     };
     for (const auto& c : cases) {
         Entries({{2, c.def, 40.0f, 0}});
@@ -229,7 +230,7 @@ TEST_F(AlarmSetup, ClassesAndTheDefrostDelay)
     }
     // The defrost delay of the circuit, only for a circuit that defrosts.
     Entries({{2, DEF_CASE_TEMP, 40.0f, 0}});
-    Db_putval(LIST_CLASS_CIRCUIT, list_class);
+    Db_putval(ALARM_CLASS_CIRCUIT, list_class);
     EXPECT_EQ(Read(TAB_FORM).size(), 5u);
     Db_putval(1, rfct_defr_type, SG, CT);
     Db_putval(20, almr_defrost_delay, SG, CT);
@@ -253,7 +254,7 @@ TEST_F(AlarmSetup, ClassesAndTheDefrostDelay)
 
 TEST_F(AlarmSetup, GenericFormAndTheNodesAlarmList)
 {
-    Db_putval(LIST_CLASS_HVAC, list_class);
+    Db_putval(ALARM_CLASS_HVAC, list_class);
     Db_putval(7, hvac_cntl_mthd, UNIT);
     Device_alarms(151);
     Db_putval(600, list_count);   // a list longer than the device's alarms

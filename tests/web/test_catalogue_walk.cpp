@@ -39,7 +39,7 @@
 #include "web/engine/page.h"
 #include "web/points/calc_rows.h"
 #include "web/engine/page_requests.h"
-#include "web/engine/page_consts.h"
+#include "web/engine/status_types.h"
 #include "format/value_formats.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +170,7 @@ constexpr int32_t GN_METER = 2, GN_METER2 = 4, GN_METER_POSITION = 18, GN_METER_
 // A lighting zone of this type reports its breaker's fault.
 constexpr int32_t ZONE_WITH_BREAKER = 0;
 // The category words the device world loads its drive with.
-constexpr int32_t DRIVE_CATEGORY = 0x22;
+constexpr int32_t DRIVE_CATEGORY = DEV_CATEGORY1_DRIVE | DEV_CATEGORY1_PACK;
 // The board address of a circuit's valve: board point 1 of node 9, which no other point uses.
 constexpr int32_t VALVE_ADDRESS = 200 + 1 * 100 + 9;
 constexpr int32_t INPUT_TYPE_CLOSED = 14;   // digi_value_type of an on/off input: "Closed"
@@ -469,8 +469,8 @@ protected:
         const std::string alarms = "2,\n1, 2, Supply air high,\n2, 3, Fan failure,\n";
         const std::string rows = web_models::Temp_row(1, "Supply air") + web_models::Temp_row(2, "Return air") +
                                  web_models::Int_row(3, "Cooling stages");
-        ASSERT_EQ(Web_device_load(GN_HVAC_SLOT, device_file_dir, "qzh1.edf", "QZH1_010x", DEVSLOT_CATEGORY_HVAC, 0,
-                                  web_models::Edf("QZH1", DEVSLOT_CATEGORY_HVAC, 0, 0, rows, 3, "", alarms)),
+        ASSERT_EQ(Web_device_load(GN_HVAC_SLOT, device_file_dir, "qzh1.edf", "QZH1_010x", DEV_CATEGORY1_HVAC, 0,
+                                  web_models::Edf("QZH1", DEV_CATEGORY1_HVAC, 0, 0, rows, 3, "", alarms)),
                   DEV_LOAD_OK);
         WebDevices::Gn_node(GN_HVAC_POSITION, GN_HVAC_ADDRESS, GN_HVAC_SLOT, hvgn_addr, GN_HVAC_UNIT, 0);
         pv::hvgn_addr(GN_HVAC_UNIT - 1) = static_cast<uint8_t>(GN_HVAC_POSITION);
@@ -497,8 +497,8 @@ protected:
     static void Generic_meters()
     {
         const std::string rows = web_models::Int_row(1, "Energy kWh") + web_models::Int_row(2, "Demand kW");
-        ASSERT_EQ(Web_device_load(GN_METER_SLOT, device_file_dir, "qzm1.edf", "QZM1_010x", DEVSLOT_CATEGORY_ENERGY_METER,
-                                  0, web_models::Edf("QZM1", DEVSLOT_CATEGORY_ENERGY_METER, 0, 0, rows, 2, "")),
+        ASSERT_EQ(Web_device_load(GN_METER_SLOT, device_file_dir, "qzm1.edf", "QZM1_010x", DEV_CATEGORY1_METER,
+                                  0, web_models::Edf("QZM1", DEV_CATEGORY1_METER, 0, 0, rows, 2, "")),
                   DEV_LOAD_OK);
         pv::emon_num_of_meters() = GN_METER2;
         pv::emon_is_an_emon(GN_METER2 - 1) = pv::emon_is_an_emon(GN_METER - 1);

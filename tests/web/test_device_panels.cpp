@@ -230,7 +230,7 @@ protected:
                 generic_def = d;
             if (unit_def < 0 && std::string(text) == "Unit")
                 unit_def = d;
-            if (sensor_def < 0 && kind == KIND_SENSOR && number == NODE_POSITION)
+            if (sensor_def < 0 && kind == BDPT_KIND_SI && number == NODE_POSITION)
                 sensor_def = d;
         }
         ASSERT_GE(generic_def, 0);
@@ -253,7 +253,6 @@ protected:
         return Ask(Request("read_device_alarms", "nodetype=\"16\" bpidx=\"" + std::to_string(node - 1) + "\""));
     }
 
-    static constexpr int32_t KIND_SENSOR = 2;
     int32_t generic_def = -1, unit_def = -1, sensor_def = -1;
 };
 

@@ -128,7 +128,7 @@ protected:
         Db_putval(12345, syst_auth_codes, 1);
         Db_putval(3, syst_acct_codes, 1, 3);
 
-        DEVICE_SLOT& d = *Dev_slot_define(RACK_SLOT, "QZR9_010x", DEVSLOT_CATEGORY_PACK, 0);
+        DEVICE_SLOT& d = *Dev_slot_define(RACK_SLOT, "QZR9_010x", DEV_CATEGORY1_PACK, 0);
         const struct {
             int32_t parm;
             char type;
@@ -209,7 +209,7 @@ protected:
     }
     void Hvac_node(const char* model_key)
     {
-        DEVICE_SLOT& h = *Dev_slot_define(HVAC_SLOT, model_key, DEVSLOT_CATEGORY_HVAC, 0);
+        DEVICE_SLOT& h = *Dev_slot_define(HVAC_SLOT, model_key, DEV_CATEGORY1_HVAC, 0);
         for (int32_t p = 1; p <= 60; ++p) {
             Dev_parm_define(HVAC_SLOT, p, 'I', 0, 0, 0, "Stage");
             h.parm[p - 1].max = 9;

@@ -317,7 +317,7 @@ TEST_F(PointConfig, GroupListsByPointNumber)
     DIMS_VECTOR sel{};
     sel[DK_KRCFG] = IOGROUP_MISC;
     uint8_t list[PTLIST_SIZE];
-    Dyn_point_list_by_group(list, PTLIST_RO, &sel);
+    Dyn_point_list_by_group(list, BDPT_KIND_RO, &sel);
     ASSERT_EQ(list[0], 2);
     EXPECT_LT(list[1], list[2]);
     EXPECT_EQ(Db_getval(dbsy_bp_sort), before);
@@ -327,12 +327,12 @@ TEST_F(PointConfig, GroupListsByPointNumber)
     Tag(pv::dbsy_anlg_si_bdpt_tag(sf - 1), "SF PHOTO");
     sel[DK_KRCFG] = IOGROUP_LIGHTING;
     sel[DK_LZ] = 2;
-    Dyn_point_list_by_group(list, PTLIST_SI, &sel);
+    Dyn_point_list_by_group(list, BDPT_KIND_SI, &sel);
     ASSERT_EQ(list[0], 2);
     EXPECT_EQ(list[1], zone);
     EXPECT_EQ(list[2], sf);
     sel[DK_LZ] = 3;
-    Dyn_point_list_by_group(list, PTLIST_SI, &sel);
+    Dyn_point_list_by_group(list, BDPT_KIND_SI, &sel);
     ASSERT_EQ(list[0], 1);
     EXPECT_EQ(list[1], sf);
 }

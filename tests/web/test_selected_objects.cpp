@@ -11,6 +11,7 @@
 #include "db/dbinfo.h"
 #include "db/dbput.h"
 #include "db/dbpoint.h"
+#include "db/devcategory.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "http/xmlreq.h"
@@ -594,12 +595,12 @@ TEST_F(SelectedObjects, AWriteIsAuditedOnItsObjectWithTheValueBeforeAndAfter)
 TEST_F(SelectedObjects, ACircuitDeviceTypeItsNodeCannotTakeKeepsTheOldType)
 {
     // One case controller in the device list: choice 2, the first device after "Monitoring".
-    constexpr int32_t CATEGORY_CASE = 0x01, DEVICE_CHOICE = 2;
+    constexpr int32_t DEVICE_CHOICE = 2;
     Db_putval(1, octl_generic_devlist_num);
     Db_puts("QZCC2_010x", octl_generic_devlist_id, 1);
     Db_puts("Case controller", octl_generic_devlist_name, 1);
     Db_puts("qzcc2.edf", octl_generic_devlist_filename, 1);
-    Db_putval(CATEGORY_CASE, octl_generic_devlist_category, 1, 1);
+    Db_putval(DEV_CATEGORY1_EVAPORATOR, octl_generic_devlist_category, 1, 1);
     Db_putval(1, octl_generic_devlist_show, 1);
     ASSERT_EQ(Db_getval(rfgn_addr, 1, 1, 1), 0) << "circuit 1 of group 1 has no node";
     const int32_t type = Db_getval(rfct_type, 1, 1), neighbour = Db_getval(rfct_type, 1, 2);

@@ -36,7 +36,6 @@ constexpr int WORKERS = 4;
 
 std::string Form_of(const std::string& xml) { return "xml=" + Url_encode(xml); }
 
-constexpr int32_t DRIVE_CATEGORY = 0x0020;
 // The world's device: five parameters in its first group, their XML names, two menu groups and
 // the modes' drop list.
 const std::string WORLD_EDF = R"(Web request world device.
@@ -145,7 +144,7 @@ void WebWorld::SetUp()
     // The node and its device description.
     Plant_node(BDPT_KIND_GN, NODE_POSITION, NODE_ADDRESS, 1, 1);
     Db_puts("Case 5", octl_name, DB_IDX_POINT, NODE_POSITION);
-    ASSERT_EQ(Web_device_load(NODE_SLOT, suite_dir + "/", "case.edf", "CASE_010x", DRIVE_CATEGORY, 0, WORLD_EDF),
+    ASSERT_EQ(Web_device_load(NODE_SLOT, suite_dir + "/", "case.edf", "CASE_010x", DEV_CATEGORY1_DRIVE, 0, WORLD_EDF),
               DEV_LOAD_OK);
     // After the slot's rows: a new device id in a slot takes it from the nodes that named it.
     Db_putval(NODE_SLOT, octl_generic_file_idx, DB_IDX_POINT, NODE_POSITION);

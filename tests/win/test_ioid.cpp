@@ -242,13 +242,13 @@ TEST_F(IoidNodes, TheImageHoldsValuesInTheHostsOrder)
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};
     const float gas = 37.5f;
     const uint16_t valve = 300;
-    int32_t len = Append_octl(OV_FLOAT, payload, 0, NK_59X, 21, &gas);
-    len = Append_octl(OV_WORD, payload, len, NK_59X, 19, &valve);
+    int32_t len = Append_octl(OV_FLOAT, payload, 0, BDPT_KIND_59X, 21, &gas);
+    len = Append_octl(OV_WORD, payload, len, BDPT_KIND_59X, 19, &valve);
     ASSERT_EQ(len, 1 + 4 + 1 + 2);
     Request(255, 5, 0, std::vector<uint8_t>(payload, payload + len));
     EXPECT_EQ(Only_reply().command, 32);
     uint8_t image[IOID_IMAGE_MAX];
-    Ioid_read_image(NK_59X, 5, image);
+    Ioid_read_image(BDPT_KIND_59X, 5, image);
     EXPECT_EQ(std::memcmp(image + 21 * IOID_SLOT_BYTES, &gas, sizeof gas), 0);
     EXPECT_EQ(std::memcmp(image + 19 * IOID_SLOT_BYTES, &valve, sizeof valve), 0);
     for (int slot : {20, 22})
@@ -282,13 +282,13 @@ TEST_F(IoidNodes, RtNumbersFrom254TravelWithTheirEscapeAndTheImageHoldsAll350)
     EXPECT_EQ(r.command, 32);
     ASSERT_GE(r.payload.size(), 2u);
     EXPECT_EQ(r.payload[0], 3);
-    EXPECT_EQ(r.payload.size(), 1u + Octl_param_size(NK_RT, 3));
+    EXPECT_EQ(r.payload.size(), 1u + Octl_param_size(BDPT_KIND_RT, 3));
     Request(254, 18, 1, B({3}));   // no RT node there: nothing to answer from
     r = Only_reply();
     EXPECT_EQ(r.command, 32);
     EXPECT_TRUE(r.payload.empty());
 
-    const int s254 = Octl_param_size(NK_RT, 254), s349 = Octl_param_size(NK_RT, 349), s5 = Octl_param_size(NK_RT, 5);
+    const int s254 = Octl_param_size(BDPT_KIND_RT, 254), s349 = Octl_param_size(BDPT_KIND_RT, 349), s5 = Octl_param_size(BDPT_KIND_RT, 5);
     ASSERT_EQ(s254, 2);
     ASSERT_EQ(s349, 1);
     std::vector<uint8_t> w = {254, 0, 0x12, 0x34, 255, 94, 7, 5};
@@ -310,7 +310,7 @@ TEST_F(IoidNodes, QuietWritesToAllAndToAGroupReachEachNode)
     for (const char* f : {"OCTL-EM.30", "OCTL-EM.31"})
         EXPECT_EQ(File_size(f), 6120) << f;
     uint8_t image[IOID_IMAGE_MAX];
-    Ioid_read_image(NK_EM, 31, image);
+    Ioid_read_image(BDPT_KIND_EM, 31, image);
     EXPECT_EQ(image[0], 4);
 
     pv::raw::octl_group_id(0) = 3;
@@ -383,7 +383,7 @@ TEST_F(IoidNodes, AnImageOfAnotherSizeReadsAsZeros)
     Request(255, 5, 1, B({9}));
     EXPECT_EQ(Only_reply().payload, B({9, 0}));
     char name[32];
-    Ioid_image_name(name, sizeof name, NK_RX, 12);
+    Ioid_image_name(name, sizeof name, BDPT_KIND_RX, 12);
     EXPECT_STREQ(name, "OCTL-RX.12");
 }
 

@@ -4,6 +4,8 @@
 // for, or by the history groups the history display uses) and describes each one.
 #include "web/alarms/device_panels.h"
 
+#include "db_gen/param_values.h"
+#include "db_gen/plant_sizes.h"
 #include "http/xmlreq.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/histsetup.h"
@@ -21,6 +23,7 @@
 #include "kernel/text.h"
 #include "kernel/util.h"
 #include "nodes/devslot.h"
+#include "web/engine/status_types.h"
 #include "web/engine/page.h"
 #include "web/engine/page_requests.h"
 #include "web/common/gn_request_values.h"
@@ -43,9 +46,7 @@ constexpr int32_t ALARM_ACTIVE = 1;
 constexpr int32_t ALARM_CLEARED = 0;
 constexpr int32_t REF_OLDEST_START = 0x7fffffff;
 constexpr const char* UNIT_SOURCE = "Unit";
-constexpr int32_t LEAK_ZONED = 1;
-constexpr int32_t KIND_SENSOR = 2;
-constexpr int32_t POINT_MAX = 255;
+constexpr int32_t POINT_MAX = DIM_SIZE_BPIDX;
 constexpr int32_t TEXT_SIZE = XML_TEXT_SIZE;
 
 // Node types of LDPs.
@@ -57,17 +58,10 @@ constexpr int32_t NT_PARAMETER = 255;
 constexpr int32_t PTYPE_DIGITAL = 2;
 constexpr int32_t PASSES = 2;
 constexpr int32_t SLOT_FIRST = 1, SLOT_LAST = DEVICE_SLOT_COUNT;
-constexpr int32_t EMON_GENERIC = 5;
 constexpr int32_t METER_DEVICE_PARM = 4;
 // The drive tag of the motor frequency.
 constexpr int32_t DEV_TAG_DRIVE_MTR_HZ = 503;
 
-// Object types of the client's lists ("stype").
-enum : int32_t {
-    ST_HVAC = 1, ST_EVAP = 2, ST_PACK = 3, ST_SUCTION = 4, ST_CIRCUIT = 5, ST_ZONE = 6, ST_METER = 7,
-    ST_ZONE_B = 9, ST_ZONE_C = 10, ST_LEAK = 13, ST_MIS_OI = 16, ST_MIS_RO = 17, ST_MIS_SI = 18, ST_MIS_VO = 19,
-    ST_CONDENSER = 21, ST_DRIVE = 26, ST_DEWPOINT = 27,
-};
 // History group codes of the history display.
 constexpr int32_t GROUP_CIRCUIT = 1, GROUP_SUCTION = 30, GROUP_CONDENSER = 32, GROUP_HVAC = 41, GROUP_ZONE = 61;
 
@@ -203,49 +197,49 @@ int32_t Dim(int32_t kind) { return web_page_dim[kind]; }
 int32_t Select_device(int32_t stype, int32_t nodetype, int32_t bpidx)
 {
     switch (stype) {
-    case ST_HVAC: {
+    case STYPE_HVAC: {
         if (nodetype == NT_GENERIC)
             return Hist_find_by_point(NT_GENERIC, bpidx);
         static constexpr int32_t dims[] = {DK_AH};
         return Hist_find_by_group(HGS_HVAC, GROUP_HVAC, dims, 1);
     }
-    case ST_EVAP:
-    case ST_PACK:
-    case ST_DRIVE: return Hist_find_by_point(NT_GENERIC, bpidx);
-    case ST_SUCTION: {
+    case STYPE_GENERIC_CIRCUIT:
+    case STYPE_GENERIC_PACK:
+    case STYPE_DRIVE: return Hist_find_by_point(NT_GENERIC, bpidx);
+    case STYPE_GROUP: {
         static constexpr int32_t dims[] = {DK_RK, DK_SG, DK_CP};
         return Hist_find_by_group(HGS_RACK, GROUP_SUCTION, dims, 3);
     }
-    case ST_CIRCUIT: {
+    case STYPE_CIRCUIT: {
         static constexpr int32_t dims[] = {DK_SG, DK_CT, DK_CA};
         return Hist_find_by_group(HGS_CASE, GROUP_CIRCUIT, dims, 3);
     }
-    case ST_ZONE:
-    case ST_ZONE_B:
-    case ST_ZONE_C: {
+    case STYPE_ZONE:
+    case STYPE_ZONE_DIMMER:
+    case STYPE_LIGHTING_CIRCUIT: {
         static constexpr int32_t dims[] = {DK_LZ};
         return Hist_find_by_group(HGS_LITE, GROUP_ZONE, dims, 1);
     }
-    case ST_METER:
+    case STYPE_METER:
         if (nodetype == NT_NODE_VALUE || nodetype == NT_GENERIC)
             return Hist_find_by_point(nodetype, bpidx);
         Found_clear();
         return 0;
-    case ST_LEAK: {
+    case STYPE_LEAK: {
         const int32_t leak = Dim(DK_LEAK);
-        if (In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval(glob_leak_type, leak) == LEAK_ZONED)
+        if (In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval(glob_leak_type, leak) == GLOB_LEAK_TYPE_HGM)
             return Hist_find_by_owner(NT_PARAMETER, glob_leak_zone_ppm, leak, Dim(DK_ZONE), 0, 0);
-        return Hist_find_by_owner(KIND_SENSOR, glob_leak_detect, leak, 0, 0, 0);
+        return Hist_find_by_owner(BDPT_KIND_SI, glob_leak_detect, leak, 0, 0, 0);
     }
-    case ST_MIS_OI: return Hist_find_by_owner(0, mis_oi, Dim(DK_MISOI), 0, 0, 0);
-    case ST_MIS_RO: return Hist_find_by_owner(1, mis_ro, Dim(DK_MISRO), 0, 0, 0);
-    case ST_MIS_SI: return Hist_find_by_owner(2, mis_si, Dim(DK_MISSI), 0, 0, 0);
-    case ST_MIS_VO: return Hist_find_by_owner(3, mis_vo, Dim(DK_MISVO), 0, 0, 0);
-    case ST_CONDENSER: {
+    case STYPE_INPUT: return Hist_find_by_owner(0, mis_oi, Dim(DK_MISOI), 0, 0, 0);
+    case STYPE_RELAY: return Hist_find_by_owner(1, mis_ro, Dim(DK_MISRO), 0, 0, 0);
+    case STYPE_SENSOR: return Hist_find_by_owner(2, mis_si, Dim(DK_MISSI), 0, 0, 0);
+    case STYPE_OUTPUT: return Hist_find_by_owner(3, mis_vo, Dim(DK_MISVO), 0, 0, 0);
+    case STYPE_CONDENSER: {
         static constexpr int32_t dims[] = {DK_RK, DK_SG};
         return Hist_find_by_group(HGS_RACK, GROUP_CONDENSER, dims, 2);
     }
-    case ST_DEWPOINT: return Hist_find_by_owner(NT_PARAMETER, glob_calculated_dewpoint, 0, 0, 0, 0);
+    case STYPE_RAIL: return Hist_find_by_owner(NT_PARAMETER, glob_calculated_dewpoint, 0, 0, 0, 0);
     default: Found_clear(); return 0;
     }
 }
@@ -254,38 +248,38 @@ int32_t Select_device(int32_t stype, int32_t nodetype, int32_t bpidx)
 int32_t Select_single(int32_t stype, int32_t nodetype, int32_t bpidx, bool optimization)
 {
     switch (stype) {
-    case ST_HVAC: {
+    case STYPE_HVAC: {
         if (nodetype == NT_GENERIC)
             return Find_generic(hvgn_addr, SH_HVAC);
         const int32_t ah = Dim(DK_AH);
         const bool cooling = In(ah, 1, dim_kind[DK_AH].count) && Db_getval(hvcl_num_of_cool_stages, ah) != 0;
         return Hist_find_by_owner(NT_PARAMETER, cooling ? hvac_calc_cool_temp : hvac_calc_heat_temp, ah, 0, 0, 0);
     }
-    case ST_EVAP: return Find_generic(rfgn_addr, SH_EVAP);
-    case ST_PACK:
+    case STYPE_GENERIC_CIRCUIT: return Find_generic(rfgn_addr, SH_EVAP);
+    case STYPE_GENERIC_PACK:
         if (optimization)
             return Hist_find_by_owner(NT_PARAMETER, rfsg_algo_reference, Dim(DK_SG), 0, 0, 0);
         return Find_generic(rfgn_pack, SH_PACK);
-    case ST_SUCTION:
+    case STYPE_GROUP:
         if (optimization)
             return Hist_find_by_owner(NT_PARAMETER, rfsg_algo_reference, Dim(DK_SG), 0, 0, 0);
-        return Hist_find_by_owner(KIND_SENSOR, rfsg_sctn_psi, Dim(DK_SG), 0, 0, 0);
-    case ST_CIRCUIT: return Hist_find_by_owner(KIND_SENSOR, rfct_case_temp, Dim(DK_SG), Dim(DK_CT), Dim(DK_CA), 0);
-    case ST_ZONE:
-    case ST_ZONE_B:
-    case ST_ZONE_C: return Hist_find_by_owner(NT_PARAMETER, lite_zone_status_hist, Dim(DK_LZ), 0, 0, 0);
-    case ST_METER: {
+        return Hist_find_by_owner(BDPT_KIND_SI, rfsg_sctn_psi, Dim(DK_SG), 0, 0, 0);
+    case STYPE_CIRCUIT: return Hist_find_by_owner(BDPT_KIND_SI, rfct_case_temp, Dim(DK_SG), Dim(DK_CT), Dim(DK_CA), 0);
+    case STYPE_ZONE:
+    case STYPE_ZONE_DIMMER:
+    case STYPE_LIGHTING_CIRCUIT: return Hist_find_by_owner(NT_PARAMETER, lite_zone_status_hist, Dim(DK_LZ), 0, 0, 0);
+    case STYPE_METER: {
         const int32_t em = Dim(DK_EM);
         if (!In(em, 1, dim_kind[DK_EM].count)) {
             Found_clear();
             return 0;
         }
-        if (Db_getval(emon_is_an_emon, em) == EMON_GENERIC)
+        if (Db_getval(emon_is_an_emon, em) == EMON_IS_AN_EMON_GENERIC)
             return Hist_find_by_owner(NT_GENERIC, emgn_addr, Db_getval(emgn_addr, em), 0, 0, METER_DEVICE_PARM);
         return Hist_find_by_owner(NT_NODE_VALUE, octl_emon_cur_kw, Db_getval(emon_addr, em), 0, 0, 0);
     }
-    case ST_CONDENSER: return Hist_find_by_owner(KIND_SENSOR, rfcd_dsch_psi, Dim(DK_RK), 0, 0, 0);
-    case ST_DRIVE: return Find_generic(rfgn_drive, SH_DRIVE);
+    case STYPE_CONDENSER: return Hist_find_by_owner(BDPT_KIND_SI, rfcd_dsch_psi, Dim(DK_RK), 0, 0, 0);
+    case STYPE_DRIVE: return Find_generic(rfgn_drive, SH_DRIVE);
     default: return Select_device(stype, nodetype, bpidx);
     }
 }
@@ -451,8 +445,8 @@ uint8_t Xml_read_device_alarms(XML_NODE* root, XML_ARG* args)
         return Refuse_numbers();
     int32_t nodetype = nodetype_arg;
     const int32_t leak = web_page_dim[DK_LEAK];
-    if (leak != 0 && In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval(glob_leak_type, leak) != LEAK_ZONED)
-        nodetype = KIND_SENSOR;
+    if (leak != 0 && In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval(glob_leak_type, leak) != GLOB_LEAK_TYPE_HGM)
+        nodetype = BDPT_KIND_SI;
     // A node type or point outside their ranges selects no entry.
     const bool valid = In(nodetype, 0, POINT_MAX) && In(bpidx + 1, 1, POINT_MAX);
     const int32_t point = bpidx + 1;

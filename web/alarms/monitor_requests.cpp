@@ -41,8 +41,6 @@ constexpr int32_t NOT_INHIBITED_A = 0, NOT_INHIBITED_B = 4;
 constexpr int32_t LEGACY_EXPANSION = 1;
 constexpr int32_t CONDITION_CASE_NODE = 13;
 constexpr int32_t CAL_NAME_CHARS = 5;
-constexpr int32_t KIND_SENSOR = 2, KIND_CASE_NODE = 4, KIND_LIGHTING = 7, KIND_CM = 9, KIND_JT = 10,
-                  KIND_DM = 11, KIND_CT = 12, KIND_DC = 13, KIND_CR = 15, KIND_GN = 16, KIND_CAL = 22;
 
 bool Enabled(int32_t index) { return index != NO_CONFIG && index >= 0 && index < 500 && pv::acfg_enable(index) != 0; }
 int32_t Case_parm(int32_t pnum, int32_t g, int32_t c, int32_t k) { return Db_getval(pnum, g, c, k); }
@@ -154,7 +152,7 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
         return;
     }
     if (def->condition == CONDITION_CASE_NODE) {
-        point(KIND_CASE_NODE, u);
+        point(BDPT_KIND_59X, u);
         return;
     }
     switch (def->alarm_class) {
@@ -168,14 +166,14 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
             else
                 std::snprintf(out, size, "%3d", w);
             return;
-        case ALARM_ANLG_SENSOR_FAIL: point(KIND_SENSOR, u); return;
+        case ALARM_ANLG_SENSOR_FAIL: point(BDPT_KIND_SI, u); return;
         case ALARM_RCO_COMM_ERROR: std::snprintf(out, size, "%2d-%1d..", u, w); return;
         case ALARM_RCV_COMM_ERROR: point(Db_getval(dbsy_nclass_ntype, u - 1, w), w); return;
         case ALARM_CAL_COMM_ERROR: {
             char name[64] = {};
             Get_io_point_name(name, sizeof name, u, 0);
             if (kind)
-                *kind = KIND_CAL;
+                *kind = BDPT_KIND_CAL;
             if (number)
                 *number = static_cast<uint8_t>(u);
             std::snprintf(out, size, "%.*s", CAL_NAME_CHARS, name);
@@ -183,17 +181,17 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
         }
         default: std::snprintf(out, size, "Unit"); return;
         }
-    case ALARM_CLASS_COMP_MODULE: point(KIND_CM, u); return;
+    case ALARM_CLASS_COMP_MODULE: point(BDPT_KIND_CM, u); return;
     case ALARM_CLASS_ROOFTOP: if (K >= 0) point(K, Db_getval(rtc_addr, u)); return;
-    case ALARM_CLASS_ROOFTOP_NODE: point(KIND_CT, Db_getval(hvac_ct_addr, u)); return;
-    case ALARM_CLASS_CARRIER: point(KIND_CR, Db_getval(hvcr_addr, u)); return;
-    case ALARM_CLASS_NODE_PLAIN: point(KIND_JT, u); return;
-    case ALARM_CLASS_DISPLAY_CASE: point(KIND_DM, u); return;
-    case ALARM_CLASS_CASE_NODE_2050: point(KIND_DC, u); return;
-    case ALARM_CLASS_GENERIC_NODE: point(KIND_GN, u); return;
+    case ALARM_CLASS_ROOFTOP_NODE: point(BDPT_KIND_CT, Db_getval(hvac_ct_addr, u)); return;
+    case ALARM_CLASS_CARRIER: point(BDPT_KIND_CR, Db_getval(hvcr_addr, u)); return;
+    case ALARM_CLASS_NODE_PLAIN: point(BDPT_KIND_JT, u); return;
+    case ALARM_CLASS_DISPLAY_CASE: point(BDPT_KIND_DM, u); return;
+    case ALARM_CLASS_CASE_NODE_2050: point(BDPT_KIND_DC, u); return;
+    case ALARM_CLASS_GENERIC_NODE: point(BDPT_KIND_GN, u); return;
     case ALARM_CLASS_LIGHTING:
         if (kind)
-            *kind = KIND_LIGHTING;
+            *kind = BDPT_KIND_LP;
         if (number)
             *number = static_cast<uint8_t>(u);
         std::snprintf(out, size, "Lighting");

@@ -2,12 +2,15 @@
 
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
+#include "alarm/alarmcfg.h"
 #include "alarm/alarmdef.h"
 #include "alarm/alarmtext.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbunits.h"
+#include "db_gen/param_values.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"
@@ -32,7 +35,6 @@ namespace {
 void Alarm_setup_callbacks_reset() { web_alarm_setup_callbacks = WEB_ALARM_SETUP_CALLBACKS{}; }
 const RESET_REGISTRATION reset_entry{RESET_RANK_WEB, "web/alarms/setup_rows", Alarm_setup_callbacks_reset};
 
-constexpr int32_t CIRCUIT_GENERIC = 6, RACK_GENERIC = 2, HVAC_GENERIC = 7;
 constexpr int32_t SLOT_FIRST = 1, SLOT_LAST = 10;
 // An entry of the alarm form starts while the row index is at most this (it writes up to seven
 // rows); a device alarm while the row index is at most the second.
@@ -47,8 +49,6 @@ constexpr int32_t DEF_PPM_A = 73, DEF_PPM_B = 74;
 constexpr int32_t INTEGER_DEFS[] = {126, 179, 180, 182};
 // Unit code of a point whose alarm limit is shown as a whole number of tenths.
 constexpr int32_t UNIT_TENTHS = 6;
-// Point kinds of the HVAC units' alarms.
-constexpr int32_t KIND_HVAC_A = 5, KIND_HVAC_B = 12;
 // Comparison codes (list_level) and modes of a definition.
 constexpr int32_t LEVEL_BELOW_A = 1, LEVEL_BELOW_B = 5, LEVEL_ON_A = 6, LEVEL_ON_B = 9, LEVEL_OFF_A = 7,
                   LEVEL_OFF_B = 10;
@@ -63,7 +63,7 @@ constexpr int32_t CYCLES_MAX = 99, DELAY_MAX = 65535, ACTION_FIRST = 1, ACTION_L
 constexpr int32_t DEFROST_DELAY_MAX = 240;
 constexpr double ROUND_TENTH = 0.05, TENTHS = 10.0;
 constexpr uint8_t REFRESH = 1;
-constexpr int32_t POINT_FIRST = 1, POINT_LAST = 255;
+constexpr int32_t POINT_FIRST = 1, POINT_LAST = DIM_SIZE_BPIDX;
 constexpr size_t TEXT_SIZE = 64;
 constexpr size_t NAME_SIZE = 24;
 
@@ -101,7 +101,7 @@ void Entry_label(char* out, size_t size, int32_t cls, int32_t j, int32_t def)
 {
     char name[TEXT_SIZE] = "";
     Alarm_type_name(name, sizeof name, def, -1, mmi_lang);
-    if (cls == LIST_CLASS_NO_DELAY || cls == LIST_CLASS_MINUTES) {
+    if (cls == ALARM_CLASS_SYSTEM || cls == ALARM_CLASS_LIGHTING) {
         std::snprintf(out, size, "%s", name);
         return;
     }
@@ -114,9 +114,9 @@ void Entry_label(char* out, size_t size, int32_t cls, int32_t j, int32_t def)
         Rack_name_text(object, sizeof object, Db_getval(list_arg1, j));
         std::snprintf(address, sizeof address, " %d", static_cast<int>(this_81_addr));
     } else {
-        if (kind == KIND_HVAC_A || kind == KIND_HVAC_B)
+        if (kind == BDPT_KIND_RT || kind == BDPT_KIND_CT)
             Db_gets(object, hvac_unit_name, Db_getval(list_dim1));
-        else if (cls == LIST_CLASS_LEAK_ZONE && def == DEF_LEAK_ZONE)
+        else if (cls == ALARM_CLASS_LEAK && def == DEF_LEAK_ZONE)
             Db_gets(object, glob_zone_name, Db_getval(list_arg1, j), Db_getval(list_arg2, j));
         else
             Io_point_name(object, sizeof object, point, kind, mmi_lang);
@@ -191,7 +191,7 @@ int32_t Alarm_form(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
                           j, 0, t, 0.0, 0, TENTHS_MAX, 1);
             } else {
                 char unit[TEXT_SIZE] = "";
-                if (cls == LIST_CLASS_POWER)
+                if (cls == ALARM_CLASS_POWER_METER)
                     Alarm_power_unit_text(unit, sizeof unit, def);
                 else
                     std::snprintf(unit, sizeof unit, "%s", List_entry_text(LIS_UNITS, Point_unit_code(point)));
@@ -208,9 +208,9 @@ int32_t Alarm_form(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
         }
         const bool has_action = level != LEVEL_LOG_ONLY;
         if (d->alt_text != NO_DELAY) {
-            if (cls != LIST_CLASS_NO_DELAY && (cls != LIST_CLASS_MINUTES || def == DEF_MINUTES_DELAY)) {
+            if (cls != ALARM_CLASS_SYSTEM && (cls != ALARM_CLASS_LIGHTING || def == DEF_MINUTES_DELAY)) {
                 char delay[TEXT_SIZE];
-                if (cls == LIST_CLASS_MINUTES)
+                if (cls == ALARM_CLASS_LIGHTING)
                     std::snprintf(delay, sizeof delay, "%s (%s)", Phrase_text(FPH_Delay), Phrase_text(FPH_minutes));
                 else
                     std::snprintf(delay, sizeof delay, "%s", Phrase_text(FPH_Delay));
@@ -219,7 +219,7 @@ int32_t Alarm_form(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
                 Entry_row(tab, selection, rows, n++, delay, text, 0, DKIND_INTEGER, list_time_count, j, 0,
                           count_value, 0.0, 0, DELAY_MAX, 1);
             }
-            if (cls != LIST_CLASS_NO_DELAY && cls != LIST_CLASS_MINUTES) {
+            if (cls != ALARM_CLASS_SYSTEM && cls != ALARM_CLASS_LIGHTING) {
                 const int32_t unit = Db_getval(list_time_unit, j);
                 Entry_row(tab, selection, rows, n++, Phrase_text(FPH_Units), List_entry_text(LIS_SEC_MIN_HOUR, unit),
                           LIS_SEC_MIN_HOUR, DKIND_LIST, list_time_unit, j, 0, unit, 0.0, LIST_MIN, LIST_MAX, 1);
@@ -303,13 +303,13 @@ int32_t Gn_alarm_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* row
 bool Alarm_list_is_generic(const DIMS_VECTOR& s)
 {
     switch (Db_getval(list_class)) {
-    case LIST_CLASS_CIRCUIT:
+    case ALARM_CLASS_CIRCUIT:
         return In(s[DK_SG], 1, dim_kind[DK_SG].count) && In(s[DK_CT], 1, dim_kind[DK_CT].count) &&
-               Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == CIRCUIT_GENERIC;
-    case LIST_CLASS_RACK:
-        return In(s[DK_RK], 1, dim_kind[DK_RK].count) && Db_getval(refr_type_of_rack, s[DK_RK]) == RACK_GENERIC;
-    case LIST_CLASS_HVAC:
-        return In(s[DK_AH], 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, s[DK_AH]) == HVAC_GENERIC;
+               Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC;
+    case ALARM_LIST_RACK:
+        return In(s[DK_RK], 1, dim_kind[DK_RK].count) && Db_getval(refr_type_of_rack, s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC;
+    case ALARM_CLASS_HVAC:
+        return In(s[DK_AH], 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, s[DK_AH]) == HVAC_CNTL_MTHD_GENERIC;
     default:
         return false;
     }

@@ -26,9 +26,6 @@ void Web_set_alarm_setup_callbacks(const WEB_ALARM_SETUP_CALLBACKS& callbacks);
 
 // Every row of these screens carries this access word (the two commands with the message bit).
 constexpr uint32_t ALARM_SETUP_ACCESS = 4096;
-// The dynamic list's classes that change the rows.
-constexpr int32_t LIST_CLASS_CIRCUIT = 9, LIST_CLASS_RACK = 10, LIST_CLASS_HVAC = 11, LIST_CLASS_NO_DELAY = 12,
-                  LIST_CLASS_LEAK_ZONE = 23, LIST_CLASS_MINUTES = 24, LIST_CLASS_POWER = 27;
 
 // Whether the dynamic alarm list (by list_class) is that of a circuit, rack or HVAC unit of the
 // selection run by a generic node.

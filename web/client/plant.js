@@ -12,7 +12,7 @@ import { ask, childText } from "./api.js";
 import { registerView, setNavItems, href } from "./router.js";
 import { selectionOf } from "./page.js";
 import { el, showStatus, failureText } from "./ui.js";
-import { DIM_SIZE_CT, DIM_SIZE_RFDRV, DIM_SIZE_RK, DIM_SIZE_SG } from "./codes.js";
+import { DIM_SIZE_CT, DIM_SIZE_RFDRV, DIM_SIZE_RK, DIM_SIZE_SG, RFCT_TYPE_GENERIC } from "./codes.js";
 import { KINDS } from "./kinds.js";
 
 // The places a rack's suction groups are listed in, the suction groups, the circuits of a group
@@ -35,8 +35,7 @@ const PARM_DRIVE_NODE = 4294;
 // The circuit kinds the store tree lists (the database's circuit types), with the status type of
 // each one's page: a circuit with its own sensor inputs and one run by a generic controller.
 const CIRCUIT_OWN_IO = 0;
-const CIRCUIT_GENERIC = 6;
-const CIRCUIT_PAGES = { [CIRCUIT_OWN_IO]: KINDS.circuit.stype, [CIRCUIT_GENERIC]: KINDS.circuit.genericStype };
+const CIRCUIT_PAGES = { [CIRCUIT_OWN_IO]: KINDS.circuit.stype, [RFCT_TYPE_GENERIC]: KINDS.circuit.genericStype };
 // A circuit's page shows its cases from the first (its defrost and service rows name a case).
 const FIRST_CASE = 1;
 // The status a generic node's summary line gives while the node has no device description loaded

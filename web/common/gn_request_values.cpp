@@ -4,6 +4,7 @@
 #include "db/dbdevslot.h"
 #include "db/changes/chg_common.h"
 #include "db/dbget.h"
+#include "db_gen/param_values.h"
 #include "db_gen/pv.h"
 #include "db/dbinfo.h"
 #include "db/dbphrase.h"
@@ -34,13 +35,8 @@ constexpr int32_t NODE_STATUS_TYPE = BDPT_KIND_GN + 1;   // dbsy_node_status's i
 constexpr int32_t ALMSTAT_FIRST_STATE = 21;
 constexpr int32_t ALMSTAT_COUNT = 4;
 constexpr int32_t ONLINE = 1;                   // Format_point_online_status: online
-constexpr uint8_t GENERIC_CIRCUIT = 6;          // rfct_type of a circuit of generic nodes
 constexpr int32_t NAME_SIZE = 17;               // a 16-character name and its terminator
 constexpr int32_t NUMBER_SIZE = 48;
-constexpr uint16_t CATEGORY_CASE = 0x0001, CATEGORY_RACK = 0x0002, CATEGORY_HVAC = 0x0008,
-                   CATEGORY_METER = 0x0010, CATEGORY_DRIVE = 0x0020;
-constexpr uint16_t SUBCATEGORY_MULTI_EVAP = 0x0001;
-constexpr int32_t EMON_GENERIC = 5;             // emon_is_an_emon of a meter that is a generic node
 constexpr const char* VIA_WEB = " (via Web/XML)";
 constexpr size_t AUDIT_NAME_SIZE = 64;
 
@@ -278,22 +274,22 @@ void Audit_name(char* out, int32_t node, int32_t slot)
     const uint16_t category = Dev_category(&device_slot[slot], 0);
     const uint16_t subcategory = Dev_category(&device_slot[slot], 1);
     char name[NAME_SIZE] = {};
-    if (category & CATEGORY_RACK) {
+    if (category & DEV_CATEGORY1_PACK) {
         Description_line(name, node, 1);
-        if ((category & CATEGORY_DRIVE) && Db_getval(boot_octl_pnum, DB_IDX_POINT, node) == rfgn_drive)
+        if ((category & DEV_CATEGORY1_DRIVE) && Db_getval(boot_octl_pnum, DB_IDX_POINT, node) == rfgn_drive)
             Db_gets(name, octl_name, DB_IDX_POINT, node);
-    } else if (category & CATEGORY_CASE) {
+    } else if (category & DEV_CATEGORY1_EVAPORATOR) {
         const int32_t sg = Db_getval(boot_octl_dim1, DB_IDX_POINT, node);
         char circuit[XML_TEXT_SIZE];
         Copy(circuit, Xml_gn_circuit_name(circuit, Rack_of_suction_group(sg), sg, Db_getval(boot_octl_dim2, DB_IDX_POINT, node),
-                                          Db_getval(boot_octl_dim3, DB_IDX_POINT, node), subcategory & SUBCATEGORY_MULTI_EVAP));
+                                          Db_getval(boot_octl_dim3, DB_IDX_POINT, node), subcategory & DEV_CATEGORY2_MULTI_EVAP));
         Str_copy_bounded(out, circuit, AUDIT_NAME_SIZE - 1);
         return;
-    } else if (category & CATEGORY_HVAC) {
+    } else if (category & DEV_CATEGORY1_HVAC) {
         Db_gets(name, hvac_unit_name, Db_getval(boot_octl_dim1, DB_IDX_POINT, node));
-    } else if (category & CATEGORY_METER) {
+    } else if (category & DEV_CATEGORY1_METER) {
         const int32_t meter = Db_getval(boot_octl_dim1, DB_IDX_POINT, node);
-        const int32_t address = Db_getval(emon_is_an_emon, meter) == EMON_GENERIC ? Db_getval(emgn_addr, meter)
+        const int32_t address = Db_getval(emon_is_an_emon, meter) == EMON_IS_AN_EMON_GENERIC ? Db_getval(emgn_addr, meter)
                                                                                   : Db_getval(emon_addr, meter);
         const int32_t position = Node_position(address);
         if (position)
@@ -583,7 +579,7 @@ bool Xml_write_gn_parm(char* text, int32_t node, int32_t slot, int32_t parm, con
 
 const char* Xml_gn_circuit_name(char* text, int32_t, int32_t sg, int32_t ct, int32_t case_no, bool first_case)
 {
-    if (Db_getval(rfct_type, sg, ct) != GENERIC_CIRCUIT)
+    if (Db_getval(rfct_type, sg, ct) != RFCT_TYPE_GENERIC)
         return "err";
     const int32_t k = first_case ? 1 : case_no;
     const int32_t node = Circuit_node(sg, ct, k);
@@ -609,7 +605,7 @@ const char* Xml_gn_circuit_name(char* text, int32_t, int32_t sg, int32_t ct, int
     char suffix = ' ';
     if (slot < 0)
         suffix = '?';
-    else if ((Dev_category(&device_slot[slot], 1) & SUBCATEGORY_MULTI_EVAP) && case_no >= 1)
+    else if ((Dev_category(&device_slot[slot], 1) & DEV_CATEGORY2_MULTI_EVAP) && case_no >= 1)
         suffix = static_cast<char>('a' + case_no - 1);
     std::snprintf(text, XML_TEXT_SIZE, "%s%c", shown, suffix);
     return text;

@@ -4,10 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-struct BDPT_REC;
+#include "db/devcategory.h"
 
-// The category bit of a pack controller (a device of a rack).
-constexpr uint16_t DEV_CATEGORY1_PACK = 0x0002;
+struct BDPT_REC;
 
 // The common rule for an object that a generic node may run: GN_NATIVE for node 0, GN_BAD_NODE
 // for a node outside 1-120, GN_NOT_CFG when its slot (0-9, *slot) is not loaded or lacks the

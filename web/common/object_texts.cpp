@@ -10,6 +10,7 @@
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -33,19 +34,21 @@
 #include <initializer_list>
 
 namespace {
-constexpr int32_t RACKS = DIM_SIZE_RK, SUCTION_GROUPS = DIM_SIZE_SG, DRIVES = DIM_SIZE_RFDRV, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA, COMPRESSORS = 16;
+constexpr int32_t RACKS = DIM_SIZE_RK, SUCTION_GROUPS = DIM_SIZE_SG, DRIVES = DIM_SIZE_RFDRV, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA, COMPRESSORS = DIM_SIZE_CP;
 constexpr int32_t RELAYS = 64;
 constexpr int32_t NAME_SIZE = 40;
-constexpr int32_t CALCULATIONS = 96;
-constexpr int32_t POINT_REF_LOWEST = -96, POINT_REF_HIGHEST = 255;
+constexpr int32_t CALCULATIONS = DIM_SIZE_CALPT;
+// A point reference: a calculated point by its negative number, else an I/O point's index.
+constexpr int32_t POINT_REF_LOWEST = -DIM_SIZE_CALPT, POINT_REF_HIGHEST = DIM_SIZE_BPIDX;
 
 // Condenser control sensor types and styles.
 constexpr int32_t COND_STYLE_AIR = 1;
 constexpr int32_t COND_SENSOR_DROPLEG_TEMP = 0;
 constexpr int32_t COND_SENSOR_SAT_TEMP = 3;
 constexpr int32_t COND_SENSOR_AVG_TEMP = 2;
-// Circuit control types with texts: the controller's own, and generic case-controller nodes.
-constexpr int32_t CT_TYPE_NATIVE = 0, CT_TYPE_GENERIC = 6;
+// Circuit control types with texts: the controller's own, and generic case-controller nodes
+// (RFCT_TYPE_GENERIC).
+constexpr int32_t CT_TYPE_NATIVE = 0;
 // Native circuit states that are a defrost: drip down, defrosting, manual defrost.
 constexpr int32_t STATE_DRIP_DOWN = 2, STATE_DEFROSTING = 3, STATE_MANUAL_DEFROST = 4;
 // A single-controller rack.
@@ -789,7 +792,7 @@ char* Circuit_name_text(char* out, size_t size, int32_t rk, int32_t sg, int32_t 
             Db_gets(name, anlg_name, DB_IDX_POINT, point);
         return Obj_copy(out, size, name);
     }
-    if (type != CT_TYPE_GENERIC)
+    if (type != RFCT_TYPE_GENERIC)
         return Obj_copy(out, size, "err");
     (void)rk;
     // The node's description line for the case; else the first case's node name (or "no name")
@@ -820,7 +823,7 @@ char* Circuit_object_name(char* out, size_t size, int32_t sg, int32_t ct, int32_
 {
     if (!Circuit_ok(sg, ct, Case_of(ca)))
         return Obj_copy(out, size, "sg err");
-    if (Db_getval(rfct_type, sg, ct) == CT_TYPE_GENERIC)
+    if (Db_getval(rfct_type, sg, ct) == RFCT_TYPE_GENERIC)
         return Circuit_name_text(out, size, 0, sg, ct, ca, 0);
     // The circuit's own name, as the LCD heads the circuit's screens with it: the user's name,
     // else the fixture's name, the rack's and the group's letters and the circuit's number.
@@ -837,7 +840,7 @@ char* Circuit_status_text(char* out, size_t size, int32_t sg, int32_t ct, int32_
     const int32_t type = Db_getval(rfct_type, sg, ct);
     if (type == CT_TYPE_NATIVE)
         return Obj_copy(out, size, List_entry_text(LIS_CIRCUIT_CONTROL_STATES, Db_getval(rfct_algo_status, sg, ct)));
-    if (type != CT_TYPE_GENERIC)
+    if (type != RFCT_TYPE_GENERIC)
         return Obj_copy(out, size, "err");
     int32_t node = 0, slot = -1;
     const int32_t state = Case_node(sg, ct, ca, &node, &slot);
@@ -851,7 +854,7 @@ char* Circuit_units_text(char* out, size_t size, int32_t sg, int32_t ct, int32_t
     ca = Case_of(ca);
     if (!Circuit_ok(sg, ct, ca))
         return Obj_copy(out, size, "sg err");
-    if (Db_getval(rfct_type, sg, ct) != CT_TYPE_GENERIC)
+    if (Db_getval(rfct_type, sg, ct) != RFCT_TYPE_GENERIC)
         return Temperature_units_text(out, size);
     int32_t node = 0, slot = -1;
     const int32_t state = Case_node(sg, ct, ca, &node, &slot);
@@ -872,7 +875,7 @@ char* Circuit_temp_text(char* out, size_t size, int32_t sg, int32_t ct, int32_t 
             return Obj_copy(out, size, "");
         return Tenths(out, size, Obj_temperature(Analog_of(rfct_case_temp, sg, ct, ca)));
     }
-    if (type != CT_TYPE_GENERIC)
+    if (type != RFCT_TYPE_GENERIC)
         return Obj_copy(out, size, "err");
     int32_t node = 0, slot = -1;
     const int32_t state = Case_node(sg, ct, ca, &node, &slot);
@@ -896,7 +899,7 @@ char* Circuit_target_text(char* out, size_t size, int32_t sg, int32_t ct, int32_
                                Db_getval(digi_current_value, DB_IDX_POINT, dual) != 0;
         return Tenths(out, size, Obj_temperature(Db_getfval(alternate ? rfct_alt_target_temp : rfct_target_temp, sg, ct)));
     }
-    if (type != CT_TYPE_GENERIC)
+    if (type != RFCT_TYPE_GENERIC)
         return Obj_copy(out, size, "err");
     int32_t node = 0, slot = -1;
     const int32_t state = Case_node(sg, ct, ca, &node, &slot);
@@ -923,7 +926,7 @@ int32_t Circuit_in_alarm(int32_t sg, int32_t ct, int32_t ca)
                        Point_alarm_of(rfct_clean_oi, sg, ct) || Point_alarm_of(rfct_mon_digi_oi, sg, ct)
                    ? 1
                    : 0;
-    if (type != CT_TYPE_GENERIC)
+    if (type != RFCT_TYPE_GENERIC)
         return 1;
     return Db_getval(rfgn_addr, sg, ct, ca) != 0 && Point_alarm_of(rfgn_addr, sg, ct, ca) ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // The object texts of HVAC units, lighting zones and panels, energy meters, rail heat, the
 // miscellaneous points and leak detectors, and the fixed-column lines the point lists and the
 // system report print.
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "web/common/object_texts.h"
 
@@ -28,12 +29,13 @@
 
 namespace {
 constexpr int32_t UNITS_AH = DIM_SIZE_AH, ZONES = DIM_SIZE_LZ, METERS = DIM_SIZE_EM, MISC_POINTS = 64, OVERRIDES = 16;
-constexpr int32_t POINTS = 255;
+constexpr int32_t POINTS = DIM_SIZE_BPIDX;
 constexpr int32_t NAME_SIZE = 40;
 // HVAC control methods with texts: the units the controller runs on its own I/O points (an air
 // handler, a roof-top unit and an RI4 unit, all run by the controller's HVAC control), and a
-// generic HVAC node.  The node-run methods between them have no texts here ("err").
-constexpr int32_t METHOD_AHU = 0, METHOD_RTU = 1, METHOD_RI4 = 3, METHOD_GENERIC = 7;
+// generic HVAC node (HVAC_CNTL_MTHD_GENERIC).  The node-run methods between them have no texts here
+// ("err").
+constexpr int32_t METHOD_AHU = 0, METHOD_RTU = 1, METHOD_RI4 = 3;
 bool Own_io_method(int32_t method) { return method == METHOD_AHU || method == METHOD_RTU || method == METHOD_RI4; }
 // HVAC states: satisfied and the cooling capacity states (4-7), the heating ones (8-10).
 constexpr int32_t HVAC_SATISFIED = 4, HVAC_COOL_FIRST = 5, HVAC_COOL_LAST = 7, HVAC_HEAT_FIRST = 8, HVAC_HEAT_LAST = 10;
@@ -46,7 +48,6 @@ constexpr uint8_t MODE_NONE = 0, MODE_COOLING = 1, MODE_HEATING = 2;
 constexpr int32_t GN_HVAC_FAMILY_SETPOINT = 96, GN_HVAC_MODE = 79, GN_HVAC_SELECTOR = 88, GN_HVAC_SELECTOR_OTHER = 87;
 constexpr int32_t GN_MODE_HEATING = 1, GN_MODE_COOLING = 3;
 constexpr int32_t GN_COOL_SETPOINTS[] = {12, 14, 13}, GN_HEAT_SETPOINTS[] = {15, 17, 16};
-constexpr uint16_t DEV_CATEGORY1_HVAC_UNIT = 0x0008;
 // Lighting.
 constexpr int32_t ZONE_TIMED_ON = 9, ZONE_MANAGER_OVERRIDE = 7;
 constexpr int32_t OVERRIDE_MANUAL = 2;
@@ -55,7 +56,7 @@ constexpr int32_t BREAKER_NAME_WIDTH = 19;
 constexpr int32_t IOTYPE_EXPANSION = 1, IOTYPE_CMT = 2;
 constexpr int32_t SECONDS_PER_HOUR = 3600, SECONDS_PER_MINUTE = 60;
 // Meters.
-constexpr int32_t METER_GENERIC = 5, METER_PULSE = 2;
+constexpr int32_t METER_PULSE = 2;
 constexpr int32_t GN_METER_VALUE_PARM = 4;
 constexpr float GN_METER_SCALE = 10.0f;
 // Line texts: the value starts in column 18.
@@ -134,7 +135,7 @@ char* Hvac_unit_status_text(char* out, size_t size, int32_t ah)
     if (!In(ah, 1, UNITS_AH))
         return Obj_copy(out, size, "ah err");
     const int32_t method = Db_getval(hvac_cntl_mthd, ah);
-    if (method == METHOD_GENERIC) {
+    if (method == HVAC_CNTL_MTHD_GENERIC) {
         Obj_copy(out, size, "");
         return Format_hvac_name_and_status(out, size, ah);
     }
@@ -170,7 +171,7 @@ int32_t Hvac_unit_in_alarm(int32_t u)
                    ? 1
                    : 0;
     }
-    if (method == METHOD_GENERIC)
+    if (method == HVAC_CNTL_MTHD_GENERIC)
         return Db_getbp(&rec, hvgn_addr, u) == DB_AOK && rec.kind != BDPT_KIND_INVALID && Point_in_alarm(&rec) ? 1 : 0;
     return 1;
 }
@@ -199,11 +200,11 @@ char* Hvac_unit_target_text(char* out, size_t size, int32_t ah)
         const float target = heating ? Db_getfval(hvht_aux_target, ah, 1) : Db_getfval(hvcl_target, ah, 1);
         return Format_text(out, size, "%0.1f", static_cast<double>(Obj_temperature(target)));
     }
-    if (method != METHOD_GENERIC)
+    if (method != HVAC_CNTL_MTHD_GENERIC)
         return Obj_copy(out, size, "err");
     const int32_t node = Db_getval(hvgn_addr, ah);
     int32_t slot = -1;
-    const int32_t state = Obj_gn_node(node, DEV_CATEGORY1_HVAC_UNIT, &slot);
+    const int32_t state = Obj_gn_node(node, DEV_CATEGORY1_HVAC, &slot);
     if (state != GN_OK)
         return Obj_gn_error_text(out, size, state == GN_NATIVE ? GN_NOT_CFG : state);
     int32_t parm = GN_HVAC_FAMILY_SETPOINT;
@@ -239,11 +240,11 @@ char* Hvac_unit_value_text(char* out, size_t size, int32_t ah)
                                                                          : Db_getfval(hvac_calc_heat_temp, ah);
         return Format_text(out, size, "%0.1f", static_cast<double>(Obj_temperature(value)));
     }
-    if (method != METHOD_GENERIC)
+    if (method != HVAC_CNTL_MTHD_GENERIC)
         return Obj_copy(out, size, "err");
     const int32_t node = Db_getval(hvgn_addr, ah);
     int32_t slot = -1;
-    const int32_t state = Obj_gn_node(node, DEV_CATEGORY1_HVAC_UNIT, &slot);
+    const int32_t state = Obj_gn_node(node, DEV_CATEGORY1_HVAC, &slot);
     if (state != GN_OK)
         return Obj_gn_error_text(out, size, state == GN_NATIVE ? GN_NOT_CFG : state);
     return Obj_gn_value(out, size, node, slot, device_slot[slot].hvac_inside_temp, false);
@@ -406,7 +407,7 @@ int32_t Meter_line_text(char* line, size_t size, int32_t meter, const LINE_PARTS
     int32_t online = 0;
     char letter = 'h';
     const int32_t type = Db_getval(emon_is_an_emon, meter);
-    if (type == METER_GENERIC) {
+    if (type == EMON_IS_AN_EMON_GENERIC) {
         const int32_t node = Db_getval(emgn_addr, meter);
         letter = ' ';
         if (In(node, 1, GN_NODE_COUNT)) {

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 namespace {
-constexpr int32_t POINTS = 255;
+constexpr int32_t POINTS = DIM_SIZE_BPIDX;
 constexpr int32_t UNIT_TEXT_SIZE = 32;
 constexpr int32_t GN_NODE_ROW = BDPT_KIND_GN + 1;       // its row of the generic nodes
 constexpr int32_t NODE_ADDRESSES = 199, RCO_NODES = 99, RCO_MODULES = 9, CAL_POINTS = DIM_SIZE_CALPT;

@@ -1,5 +1,6 @@
 #include "web/engine/device_types.h"
 
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
@@ -31,10 +32,6 @@ constexpr size_t INFO_SIZE = 41;
 constexpr size_t KIND_TEXT_SIZE = ID_SIZE + NAME_SIZE + 2;
 constexpr const char* NOT_CONFIGURED = "not cfg";
 constexpr const char* BAD_HVAC_UNIT = "err ah";
-// The kinds that mean "run by a field node".
-constexpr int32_t RACK_GENERIC = 2;
-constexpr int32_t HVAC_GENERIC = 7;
-constexpr int32_t METER_GENERIC = 5;
 
 struct FAMILY {
     uint16_t bit;              // of the first category word
@@ -195,7 +192,7 @@ void Get_rack_type_text(FIELD_CTX* f)
     Select(f, DK_SG, rack);
     // The rack's kind and pack node stand at the suction group of the rack's number.
     const int32_t kind = Db_getval(refr_type_of_rack, rack);
-    Object_type_text(f, DEVFAM_RACK, kind, kind == RACK_GENERIC, rfgn_pack, rack);
+    Object_type_text(f, DEVFAM_RACK, kind, kind == REFR_TYPE_OF_RACK_GENERIC, rfgn_pack, rack);
 }
 
 void Get_drive_type_text(FIELD_CTX* f)
@@ -228,7 +225,7 @@ void Get_hvac_unit_type_text(FIELD_CTX* f)
     }
     Select(f, DK_AH, unit);
     const int32_t kind = Db_getval(hvac_cntl_mthd, unit);
-    Object_type_text(f, DEVFAM_HVAC, kind, kind == HVAC_GENERIC, hvgn_addr, unit);
+    Object_type_text(f, DEVFAM_HVAC, kind, kind == HVAC_CNTL_MTHD_GENERIC, hvgn_addr, unit);
 }
 
 void Get_meter_type_text(FIELD_CTX* f)
@@ -236,7 +233,7 @@ void Get_meter_type_text(FIELD_CTX* f)
     const int32_t meter = f->index2;
     Select(f, DK_EM, meter);
     const int32_t kind = Db_getval(emon_is_an_emon, meter);
-    Object_type_text(f, DEVFAM_METER, kind, kind == METER_GENERIC, emgn_addr, meter);
+    Object_type_text(f, DEVFAM_METER, kind, kind == EMON_IS_AN_EMON_GENERIC, emgn_addr, meter);
 }
 
 void Get_gn_addr_param_text(FIELD_CTX* f)

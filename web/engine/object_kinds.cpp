@@ -99,7 +99,7 @@ bool Leak_missing(const KIND_REQUEST& r) { return Beyond(r.a, pv::glob_leak_numb
 // Whether a leak detector reports by zones; the detector type is kept per detector.
 bool Detector_zoned(int32_t leak)
 {
-    return leak >= 1 && leak <= dim_kind[DK_LEAK].count && Db_getval(glob_leak_type, leak) == LEAK_ZONED;
+    return leak >= 1 && leak <= dim_kind[DK_LEAK].count && Db_getval(glob_leak_type, leak) == GLOB_LEAK_TYPE_HGM;
 }
 // A group's compressor page may name no compressor.
 bool Compressor_missing(const KIND_REQUEST& r)
@@ -170,7 +170,7 @@ void Select_one(const KIND_REQUEST& r, DIMS_VECTOR* d)
 // The node of a meter: its generic node or its own.
 int32_t Meter_node(int32_t em)
 {
-    return Db_getval(Db_getval(emon_is_an_emon, em) == EMON_GENERIC ? emgn_addr : emon_addr, em);
+    return Db_getval(Db_getval(emon_is_an_emon, em) == EMON_IS_AN_EMON_GENERIC ? emgn_addr : emon_addr, em);
 }
 void Select_meter(const KIND_REQUEST& r, DIMS_VECTOR* d)
 {
@@ -223,7 +223,7 @@ int32_t Drive_groups(int32_t) { return rfgn_drive; }
 int32_t Meter_groups(int32_t)
 {
     const int32_t em = web_page_dim[DK_EM];
-    return em >= 1 && Db_getval(emon_is_an_emon, em) == EMON_GENERIC ? emgn_addr : emon_addr;
+    return em >= 1 && Db_getval(emon_is_an_emon, em) == EMON_IS_AN_EMON_GENERIC ? emgn_addr : emon_addr;
 }
 int32_t Generic_groups_of(int32_t stype)
 {
@@ -327,15 +327,15 @@ bool Generic_name(int32_t stype, const DIMS_VECTOR& d, char* name, size_t size)
 // --- Whether the object takes its alternate pages.
 bool Rack_generic(const DIMS_VECTOR& d)
 {
-    return d[DK_RK] > 0 && Db_getval(refr_type_of_rack, d[DK_RK]) == RACK_GENERIC;
+    return d[DK_RK] > 0 && Db_getval(refr_type_of_rack, d[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC;
 }
 bool Circuit_generic(const DIMS_VECTOR& d)
 {
-    return d[DK_SG] && d[DK_CT] && Db_getval(rfct_type, d[DK_SG], d[DK_CT]) == CIRCUIT_GENERIC;
+    return d[DK_SG] && d[DK_CT] && Db_getval(rfct_type, d[DK_SG], d[DK_CT]) == RFCT_TYPE_GENERIC;
 }
 bool Hvac_generic(const DIMS_VECTOR& d)
 {
-    return d[DK_AH] && Db_getval(hvac_cntl_mthd, d[DK_AH]) == HVAC_GENERIC;
+    return d[DK_AH] && Db_getval(hvac_cntl_mthd, d[DK_AH]) == HVAC_CNTL_MTHD_GENERIC;
 }
 // A group that a pack controller's node runs keeps the pack page asked for; a group no controller
 // runs (its rack set back to its own control, which frees the node) has the standard group page.
@@ -383,7 +383,7 @@ constexpr OBJECT_KIND KINDS[] = {
      .alternate = &WEB_CATALOGUE::generic_hvac, .alternate_groups = hvgn_addr, .keeps_page = nullptr,
      .point_assign = 0},
     {.combo = COMBO_ZONE, .name = "zone", .page_stype = STYPE_ZONE, .generic_stype = 0, .alias = 0,
-     .stypes = {STYPE_ZONE, STYPE_ZONE_LIGHTS, STYPE_ZONE_SCHEDULE}, .tab_types = {7}, .io_by_rack = false,
+     .stypes = {STYPE_ZONE, STYPE_ZONE_DIMMER, STYPE_LIGHTING_CIRCUIT}, .tab_types = {7}, .io_by_rack = false,
      .audit_tab_label = false, .missing = Zone_missing, .first = nullptr, .select = Select_one<DK_LZ>,
      .groups = nullptr, .name_text = Zone_kind_name, .pick = PAGE_PICK::NONE, .variant = nullptr, .standard = nullptr,
      .alternate = nullptr, .alternate_groups = 0, .keeps_page = nullptr, .point_assign = 0},
@@ -566,10 +566,11 @@ bool Kind_object_missing(int32_t combo, const KIND_REQUEST& r)
     return k && k->missing(r);
 }
 
-void Kind_first_object(int32_t combo, int32_t* a, int32_t* b)
+void Kind_first_object(int32_t combo, int32_t* a, int32_t* b) { Kind_row_first_object(Object_kind(combo), a, b); }
+
+void Kind_row_first_object(const OBJECT_KIND* k, int32_t* a, int32_t* b)
 {
     *a = *b = 0;
-    const OBJECT_KIND* k = Object_kind(combo);
     if (k && k->first) {
         k->first(a, b);
         return;
@@ -580,14 +581,18 @@ void Kind_first_object(int32_t combo, int32_t* a, int32_t* b)
     first.nodetype = NODETYPE_ANY;
     first.a = 1;
     first.named = true;
-    *a = Kind_object_missing(combo, first) ? 0 : 1;
+    *a = k && k->missing(first) ? 0 : 1;
 }
 
 bool Kind_point_of_other_kind(int32_t combo, int32_t nodetype, int32_t point)
 {
+    return Kind_row_point_of_other_kind(Object_kind(combo), nodetype, point);
+}
+
+bool Kind_row_point_of_other_kind(const OBJECT_KIND* k, int32_t nodetype, int32_t point)
+{
     if (nodetype < 0 || nodetype > NODETYPE_ANALOG_LAST || point == 0)
         return false;
-    const OBJECT_KIND* k = Object_kind(combo);
     if (!k || k->point_assign == 0)
         return false;
     const int32_t kind = nodetype <= NODETYPE_DIGITAL_LAST ? DK_DIGI : DK_ANLG;

@@ -13,39 +13,10 @@
 #include <cstdint>
 #include <span>
 
+#include "web/engine/kind_codes.h"
+#include "web/engine/status_types.h"
 #include "web/engine/page.h"
 #include "web/engine/page_consts.h"
-
-// The kinds' numbers on the wire.
-constexpr int32_t COMBO_NONE = 0;
-constexpr int32_t COMBO_CONDENSER = 1;
-constexpr int32_t COMBO_GROUP = 2;
-constexpr int32_t COMBO_RACK_GROUP = 3;        // a suction group by its rack's I/O points
-constexpr int32_t COMBO_CIRCUIT_STATUS = 4;
-constexpr int32_t COMBO_CIRCUIT = 5;
-constexpr int32_t COMBO_HVAC = 6;
-constexpr int32_t COMBO_ZONE = 7;
-constexpr int32_t COMBO_SCHEDULE = 8;
-constexpr int32_t COMBO_METER = 9;
-constexpr int32_t COMBO_LIGHTING_NODE = 10;     // a lighting panel or a lighting channel
-constexpr int32_t COMBO_NODE = 11;
-constexpr int32_t COMBO_GENERIC = 12;           // a generic controller's object, by status type
-constexpr int32_t COMBO_LEAK = 13;
-constexpr int32_t COMBO_CALC_POINT = 14;
-constexpr int32_t COMBO_INPUT = 15;
-constexpr int32_t COMBO_RELAY = 16;
-constexpr int32_t COMBO_SENSOR = 17;
-constexpr int32_t COMBO_OUTPUT = 18;
-constexpr int32_t COMBO_INPUT_POINT = 19;       // 19 to 22: a point by its index ("bpidx")
-constexpr int32_t COMBO_RELAY_POINT = 20;
-constexpr int32_t COMBO_SENSOR_POINT = 21;
-constexpr int32_t COMBO_OUTPUT_POINT = 22;
-constexpr int32_t COMBO_POINTS_OF_TYPE = 23;    // the points of one node type (a1)
-constexpr int32_t COMBO_DRIVE = 24;
-constexpr int32_t COMBO_METER_POINTS = 25;      // the points of one node type, and a meter (a1)
-constexpr int32_t COMBO_PACK_GROUP = 26;        // a suction group of a pack controller
-constexpr int32_t COMBO_RACK = 27;
-constexpr int32_t COMBO_COMPRESSOR = 28;
 
 // A request's object: an object number the plant cannot have reads NO_OBJECT.
 constexpr int32_t NO_OBJECT = -1;
@@ -122,10 +93,13 @@ bool Cfgtype_lists_rack(int32_t type);
 bool Kind_object_missing(int32_t combo, const KIND_REQUEST& r);
 // The plant's first object of a kind (*a, and *b the first circuit of a group); both 0 for none.
 void Kind_first_object(int32_t combo, int32_t* a, int32_t* b);
+// The same by the kind's row (null: a kind the table does not know).
+void Kind_row_first_object(const OBJECT_KIND* kind, int32_t* a, int32_t* b);
 // Whether `point` of node type `nodetype` (0 to 3) is held by a parameter other than the one that
 // assigns the points of the combo's kind; false for a kind of no points and for a request that
 // names no point.
 bool Kind_point_of_other_kind(int32_t combo, int32_t nodetype, int32_t point);
+bool Kind_row_point_of_other_kind(const OBJECT_KIND* kind, int32_t nodetype, int32_t point);
 // The address parameter whose groups name the object's settings; 0 for none.
 int32_t Kind_group_address(int32_t combo, int32_t stype);
 // The name of the selected object; false when the kind names none.

@@ -2,6 +2,7 @@
 #include "web/engine/object_pages.h"
 
 #include "db/dbget.h"
+#include "db_gen/param_values.h"
 #include "format/value_formats.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
@@ -11,6 +12,8 @@
 #include "http/xmlvalue.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
+#include "web/engine/kind_codes.h"
+#include "web/engine/status_types.h"
 #include "web/engine/page_requests.h"
 #include "web/common/object_texts.h"
 
@@ -19,16 +22,8 @@
 #include <cstring>
 
 namespace {
-// Status types.
-constexpr int32_t ST_HVAC = 1, ST_GENERIC_CIRCUIT = 2, ST_GENERIC_PACK = 3, ST_SUCTION = 4, ST_CIRCUIT = 5,
-                  ST_LIGHTING = 6, ST_METER = 7, ST_LIGHTING_2 = 9, ST_LIGHTING_3 = 10, ST_LEAK = 13,
-                  ST_ON_OFF = 16, ST_RELAY = 17, ST_SENSOR = 18, ST_VAR_OUT = 19, ST_CONDENSER = 21,
-                  ST_DRIVE = 26, ST_RAIL = 27;
 constexpr int32_t NTYPE_GENERIC = 16;
-constexpr int32_t COMBO_RACK = 27;
 constexpr int32_t NTYPE_HVAC = 2;
-constexpr int32_t LEAK_ZONED = 1;
-constexpr int32_t CIRCUIT_GENERIC = 6;
 constexpr size_t TEXT_SIZE = 128;
 constexpr const char* MISMATCH_OPEN = " * ";
 constexpr const char* MISMATCH_CLOSE = " *";
@@ -118,7 +113,7 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
     char line[TEXT_SIZE];
     const LINE_PARTS parts{t->name, t->status, TEXT_SIZE};
     switch (stype) {
-    case ST_HVAC:
+    case STYPE_HVAC:
         Hvac_unit_name_text(t->name, TEXT_SIZE, d[DK_AH]);
         Hvac_unit_status_text(t->status, TEXT_SIZE, d[DK_AH]);
         Hvac_unit_target_text(t->setpoint, TEXT_SIZE, d[DK_AH]);
@@ -128,8 +123,8 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
         With_units(t->value, TEXT_SIZE, units);
         Hvac_unit_alarm_text(t->alarm, TEXT_SIZE, d[DK_AH]);
         break;
-    case ST_GENERIC_CIRCUIT:
-    case ST_CIRCUIT: {
+    case STYPE_GENERIC_CIRCUIT:
+    case STYPE_CIRCUIT: {
         const int32_t sg = d[DK_SG], ct = d[DK_CT], ca = d[DK_CA];
         Circuit_object_name(t->name, TEXT_SIZE, sg, ct, ca);
         Circuit_status_text(t->status, TEXT_SIZE, sg, ct, ca);
@@ -140,13 +135,13 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
         With_units(t->value, TEXT_SIZE, units);
         Circuit_alarm_text(t->alarm, TEXT_SIZE, sg, ct, ca);
         const bool in_range = sg >= 1 && sg <= dim_kind[DK_SG].count && ct >= 1 && ct <= dim_kind[DK_CT].count;
-        if (in_range && Db_getval(rfct_type, sg, ct) == CIRCUIT_GENERIC && ca >= 0 && ca <= dim_kind[DK_CA].count &&
+        if (in_range && Db_getval(rfct_type, sg, ct) == RFCT_TYPE_GENERIC && ca >= 0 && ca <= dim_kind[DK_CA].count &&
             Node_mismatch(Db_getval(rfgn_addr, sg, ct, ca > 0 ? ca : 1)))
             Mismatch_suffix(t->name, TEXT_SIZE);
         break;
     }
-    case ST_GENERIC_PACK:
-    case ST_SUCTION: {
+    case STYPE_GENERIC_PACK:
+    case STYPE_GROUP: {
         const int32_t sg = d[DK_SG];
         // A rack's page shows its first group's values under the rack's own name.
         if (web_object_combo == COMBO_RACK)
@@ -158,30 +153,30 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
         Suction_group_value_text(t->value, TEXT_SIZE, sg);
         Suction_group_alarm_text(t->alarm, TEXT_SIZE, sg);
         const int32_t node = sg >= 1 && sg <= dim_kind[DK_SG].count ? Db_getval(rfgn_pack, sg) : 0;
-        if (stype == ST_GENERIC_PACK && node >= 1 && node <= dim_kind[DK_OCTL].count &&
+        if (stype == STYPE_GENERIC_PACK && node >= 1 && node <= dim_kind[DK_OCTL].count &&
             Db_getval(octl_generic_file_idx, DB_IDX_POINT, node) != 0)
             Suction_group_units_text(units, sizeof units, sg);
         else
             Pressure_units_text(units, sizeof units);
         With_units(t->setpoint, TEXT_SIZE, units);
         With_units(t->value, TEXT_SIZE, units);
-        if (stype == ST_GENERIC_PACK && Node_mismatch(node))
+        if (stype == STYPE_GENERIC_PACK && Node_mismatch(node))
             Mismatch_suffix(t->name, TEXT_SIZE);
         break;
     }
-    case ST_LIGHTING:
-    case ST_LIGHTING_2:
-    case ST_LIGHTING_3:
+    case STYPE_ZONE:
+    case STYPE_ZONE_DIMMER:
+    case STYPE_LIGHTING_CIRCUIT:
         Lighting_line_text(line, sizeof line, LITE_LINE_ZONE, d[DK_LZ], 0, 0, true, parts);
         Zone_alarm_text(t->alarm, TEXT_SIZE, d[DK_LZ]);
         break;
-    case ST_METER:
+    case STYPE_METER:
         Meter_line_text(line, sizeof line, d[DK_EM], parts);
         Meter_alarm_text(t->alarm, TEXT_SIZE, d[DK_EM]);
         break;
-    case ST_LEAK: {
+    case STYPE_LEAK: {
         int32_t zone = 0;
-        if (Leak_type_selected() == LEAK_ZONED) {
+        if (Leak_type_selected() == GLOB_LEAK_TYPE_HGM) {
             if (web_page_dim[DK_ZONE] == 0)
                 web_page_dim[DK_ZONE] = 1;
             zone = web_page_dim[DK_ZONE];
@@ -190,25 +185,25 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
         Leak_alarm_text(t->alarm, TEXT_SIZE, d[DK_LEAK], zone);
         break;
     }
-    case ST_ON_OFF:
+    case STYPE_INPUT:
         Onoff_input_line_text(line, sizeof line, d[DK_MISOI], parts);
         Point_parm_alarm_text(t->alarm, TEXT_SIZE, d[DK_MISOI], mis_oi);
         break;
-    case ST_RELAY:
+    case STYPE_RELAY:
         Relay_output_line_text(line, sizeof line, d[DK_MISRO], parts);
         Point_parm_alarm_text(t->alarm, TEXT_SIZE, d[DK_MISRO], mis_ro);
         break;
-    case ST_SENSOR:
+    case STYPE_SENSOR:
         Sensor_input_line_text(line, sizeof line, d[DK_MISSI], parts);
         Sensor_input_display_text(line, sizeof line, d[DK_MISSI], units, sizeof units);
         Unit_apart(t->status, TEXT_SIZE, units);
         Point_parm_alarm_text(t->alarm, TEXT_SIZE, d[DK_MISSI], mis_si);
         break;
-    case ST_VAR_OUT:
+    case STYPE_OUTPUT:
         Var_output_line_text(line, sizeof line, d[DK_MISVO], parts);
         Point_parm_alarm_text(t->alarm, TEXT_SIZE, d[DK_MISVO], mis_vo);
         break;
-    case ST_CONDENSER: {
+    case STYPE_CONDENSER: {
         const int32_t rk = d[DK_RK];
         Condenser_name_text(t->name, TEXT_SIZE, rk);
         Condenser_status_text(t->status, TEXT_SIZE, rk);
@@ -224,7 +219,7 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
         Condenser_alarm_text(t->alarm, TEXT_SIZE, rk);
         break;
     }
-    case ST_DRIVE:
+    case STYPE_DRIVE:
         Gn_drive_name_text(t->name, TEXT_SIZE, d[DK_SG], d[DK_RFDRV]);
         Gn_drive_status_text(t->status, TEXT_SIZE, d[DK_SG], d[DK_RFDRV]);
         Gn_drive_setpoint_text(t->setpoint, TEXT_SIZE, d[DK_SG], d[DK_RFDRV]);
@@ -234,7 +229,7 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
         Append(t->value, TEXT_SIZE, units);
         Gn_drive_alarm_text(t->alarm, TEXT_SIZE, d[DK_SG], d[DK_RFDRV]);
         break;
-    case ST_RAIL:
+    case STYPE_RAIL:
         Xml_phrase_text(FPH_Dewpoint, t->name, TEXT_SIZE);
         Rail_dewpoint_value_text(t->status, TEXT_SIZE);
         Rail_heat_alarm_text(t->alarm, TEXT_SIZE);
@@ -256,27 +251,27 @@ const PAGE_DEF* Xml_kr_status_page(int32_t stype, int32_t nodetype, int32_t isco
     if (!c)
         return nullptr;
     switch (stype) {
-    case ST_HVAC:
+    case STYPE_HVAC:
         return nodetype == NTYPE_GENERIC ? c->generic_hvac[0] : nodetype == NTYPE_HVAC ? c->hvac[0] : nullptr;
-    case ST_GENERIC_CIRCUIT: return c->generic_circuit[0];
-    case ST_GENERIC_PACK: return c->generic_pack[0];
-    case ST_SUCTION: return c->suction_group[0];
-    case ST_CIRCUIT: return c->circuit[0];
-    case ST_LIGHTING:
-    case ST_LIGHTING_2:
-    case ST_LIGHTING_3: return c->lighting_zone_page;
-    case ST_METER: return c->energy_meter_page;
-    case ST_LEAK:
-        if (Leak_type_selected() == LEAK_ZONED)
+    case STYPE_GENERIC_CIRCUIT: return c->generic_circuit[0];
+    case STYPE_GENERIC_PACK: return c->generic_pack[0];
+    case STYPE_GROUP: return c->suction_group[0];
+    case STYPE_CIRCUIT: return c->circuit[0];
+    case STYPE_ZONE:
+    case STYPE_ZONE_DIMMER:
+    case STYPE_LIGHTING_CIRCUIT: return c->lighting_zone_page;
+    case STYPE_METER: return c->energy_meter_page;
+    case STYPE_LEAK:
+        if (Leak_type_selected() == GLOB_LEAK_TYPE_HGM)
             return c->leak_zone[isconfigure ? 1 : 0];
         return c->leak[isconfigure ? 1 : 0];
-    case ST_ON_OFF: return c->point_pages[0];
-    case ST_RELAY: return c->point_pages[1];
-    case ST_SENSOR: return c->point_pages[2];
-    case ST_VAR_OUT: return c->point_pages[3];
-    case ST_CONDENSER: return c->air_condenser[0];
-    case ST_DRIVE: return c->generic_drive[0];
-    case ST_RAIL: return c->rail_page;
+    case STYPE_INPUT: return c->point_pages[0];
+    case STYPE_RELAY: return c->point_pages[1];
+    case STYPE_SENSOR: return c->point_pages[2];
+    case STYPE_OUTPUT: return c->point_pages[3];
+    case STYPE_CONDENSER: return c->air_condenser[0];
+    case STYPE_DRIVE: return c->generic_drive[0];
+    case STYPE_RAIL: return c->rail_page;
     default: return nullptr;
     }
 }
@@ -335,7 +330,7 @@ uint8_t Xml_read_kr_device_value(XML_NODE* root, XML_ARG* args)
     }
     DEVICE_TEXTS t{};
     Fill_texts(stype, &t);
-    if (stype == ST_RAIL)
+    if (stype == STYPE_RAIL)
         addr[0] = '\0';
     char* texts[] = {t.name, t.status, t.setpoint, t.alarm, t.value};
     char utf8[5][XML_TEXT_SIZE];

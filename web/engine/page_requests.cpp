@@ -1,6 +1,5 @@
-// The page requests: read_table answers a page's tab strip, read_list the rows of one tab.  The
-// request's attributes select the object the page shows (web_page_dim) and the page that object
-// really uses.
+// The page requests: read_table answers a page's tab strip, read_list the rows of one tab, on
+// the object the request selects (web/engine/selection.*).
 #include "web/engine/page_requests.h"
 
 #include "db/dbget.h"
@@ -26,6 +25,7 @@
 #include "web/engine/item_callbacks.h"
 #include "web/engine/object_kinds.h"
 #include "web/engine/page_consts.h"
+#include "web/engine/selection.h"
 #include "web/engine/shown_row.h"
 #include "web/common/object_texts.h"
 #include "db/dbput.h"
@@ -41,24 +41,13 @@ namespace {
 // msgtitle).
 constexpr size_t ROW_ATTRS_MAX = 32;
 constexpr int32_t IOTYPE_BOARD = 20;
-constexpr int32_t IOTYPE_EXPANSION = 21;
-// A circuit chosen for its settings shows its cases from the first.
-constexpr int32_t FIRST_CASE = 1;
-constexpr int32_t IOTYPE_CALCULATED = 22;
-constexpr int32_t EXPANSION_CHANNELS = 8;
-constexpr uint8_t BDPT_INVALID = 255;
 constexpr int32_t BDPT_ANY_KIND = 255;
-constexpr int32_t POINT_TYPE_VO = 3;
-constexpr int32_t ALARM_OUTPUT_PHONE_FIRST = 13;
-constexpr int32_t ALARM_OUTPUT_NETWORK_LAST = 20;
 // The table keywords, in the order of WEB_CATALOGUE::by_name.
 constexpr int32_t TABLE_KEYWORDS[9] = {XK_EVAP,        XK_EVAP_GENERIC, XK_ALARMS,
                                        XK_ALARM_ROUTE, XK_CONFIGURE,    XK_FILEMANAGEMENT,
                                        XK_MESSAGES,    XK_ALARM_STATUS, XK_CALTABLE};
 
 
-// The I/O address page listing a rack's points: its configure type (its kind COMBO_RACK_GROUP).
-constexpr int32_t IO_RACK_CFGTYPE = 2;
 // The lighting set-up page's Addresses tab lists the zones' points: its configure type (its kind
 // COMBO_ZONE).
 constexpr int32_t LIGHTING_ADDRESS_SLOT = 1;
@@ -74,7 +63,6 @@ constexpr int32_t GENERIC_SETTINGS_LAST = 556;
 constexpr int32_t NO_POINT = 65500;
 constexpr int32_t SCHEDULE_CONTROLLERS_TYPE = 513;
 constexpr int32_t SHARED_ALARMS_TYPE = 502;
-constexpr int32_t GENERIC_NODE_KIND = 16;
 constexpr size_t AUDIT_NAME_SIZE = 64;
 constexpr int32_t CALC_TYPE_POINTS = 583;
 constexpr int32_t CALC_TYPE_CALCULATION = 584;
@@ -85,117 +73,12 @@ constexpr int32_t HOLIDAYS = DIM_SIZE_HD;
 constexpr int32_t NUMBER_SIZE = 24;
 
 int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
-int32_t Named_node(int32_t address_pnum, const DIMS_VECTOR* selection);
-bool Io_address_by_rack(int32_t type, const PAGE_DEF* page);
-bool Tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count);
 
 constexpr int32_t LINK_SCHEDULE_PNUM = 512;
 constexpr int32_t ALARM_OUTPUT_NAMES = 21;
 
-// The alarm output of row i of the routing list, 1 to 21.
-int32_t Alarm_output_of_row(int32_t i)
-{
-    int32_t o = i - 3;
-    if (o > 5)
-        o += 5;
-    if (o == 13)
-        o = 21;
-    else if (o > 13)
-        o -= 1;
-    if (o >= 18 && o <= 20)
-        o += 2;
-    return o;
-}
-
-// The owner of a point or node: the object indexes its kind records for it, by point number.
-struct POINT_OWNER {
-    int32_t kind;
-    uint16_t dims[3];
-};
-constexpr POINT_OWNER POINT_OWNERS[] = {
-    {DK_DIGI, {boot_digi_dim1, boot_digi_dim2, boot_digi_dim3}},
-    {DK_ANLG, {boot_anlg_dim1, boot_anlg_dim2, boot_anlg_dim3}},
-    {DK_OCTL, {boot_octl_dim1, boot_octl_dim2, boot_octl_dim3}},
-};
-// Node types 0 and 1 name digital points, 2 and 3 analog points, 4 to 16 nodes.
-constexpr int32_t NODETYPE_DIGITAL_LAST = 1, NODETYPE_ANALOG_LAST = 3, NODETYPE_NODE_LAST = 16;
-
-// The object indexes a request names by one of the object's points: "nodetype" the point's kind
-// and "bpidx" its number (as the device lists hand them out).  Leaves `out` (the request's own
-// numbers) when the request names no point (another node type, or no point number); false when
-// the point named is none of its kind, or belongs to no object.
-bool Point_owner(int32_t nodetype, int32_t point, int32_t out[3])
-{
-    if (nodetype < 0 || nodetype > NODETYPE_NODE_LAST || point == 0)
-        return true;
-    const POINT_OWNER& o = POINT_OWNERS[nodetype <= NODETYPE_DIGITAL_LAST  ? 0
-                                        : nodetype <= NODETYPE_ANALOG_LAST ? 1
-                                                                           : 2];
-    const bool named = point >= 1 && point <= dim_kind[o.kind].count;
-    for (int32_t k = 0; k < 3; ++k)
-        out[k] = named ? Db_getval(o.dims[k], DB_IDX_POINT, point) : 0;
-    return out[0] != 0;
-}
-
-// The dynamic type of the alarm set-up list of one object, and that of the device types of one
-// suction group's circuits (the tab's circuit names its group).
-constexpr int32_t DYN_OBJECT_ALARM_SETUP = 502;
-constexpr int32_t DYN_GROUP_CIRCUIT_TYPES = 612;
-bool Object_dynamic_tab(int32_t type)
-{
-    return type == DYN_OBJECT_ALARM_SETUP || type == DYN_GROUP_CIRCUIT_TYPES ||
-           (type >= HVAC_METHOD_TYPE_FIRST && type <= HVAC_METHOD_TYPE_LAST);
-}
-
-bool Items_tab(const PAGE_DEF* page, int32_t index)
-{
-    return page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS &&
-           page->tabs[index] && page->tabs[index]->items;
-}
-
-// The object kind (as a combo) of the settings a page's tab edits: its own combo, else the one
-// its configure type selects; 0 for a tab of no single object.  The tabs of the I/O address page
-// list the points of the object of the set-up page that holds them: the kind of the configure type
-// the request names for them.
-int32_t Tab_object_combo(const PAGE_DEF* page, int32_t index)
-{
-    if (!page || index < 0 || index >= static_cast<int32_t>(page->tab_count) || index >= PAGE_TAB_SLOTS)
-        return 0;
-    const TAB_DEF* tab = page->tabs[index];
-    if (tab && web_catalogue && page == web_catalogue->io_address_page && page->tab_types[index] == CFGTYPE_REQUEST)
-        return Xml_kr_tab_combo(web_page_dim[DK_KRCFG], nullptr);
-    if (!tab)
-        return 0;
-    // Of the tabs built at run time, those that edit one object's settings: an HVAC unit's method
-    // tabs and the alarm set-up of the object the set-up page edits.
-    if (!tab->items)
-        return Object_dynamic_tab(tab->count) ? Xml_kr_tab_combo(page->tab_types[index], nullptr) : 0;
-    return tab->combo != 0 ? tab->combo : Xml_kr_tab_combo(page->tab_types[index], nullptr);
-}
-
-const PAGE_DEF* Pick(const PAGE_DEF* const pages[2], int32_t isconfigure) { return pages[isconfigure ? 1 : 0]; }
-
-// A generic object: the node its address parameter names, the number of its parameter groups
-// and the group the request asks for.
-void Generic_groups(int32_t address_pnum, const PAGE_DEF* table)
-{
-    web_page_dim[DK_OCTL] = web_page_dim[DK_SG] || web_page_dim[DK_AH] ? Named_node(address_pnum, &web_page_dim) : 0;
-    web_group_count = Xml_kr_group_count(address_pnum, &web_page_dim, table, 0, 0, 0);
-    Xml_kr_select_group(address_pnum);
-}
-
-void Set_object(const PAGE_DEF* page, bool io_page)
-{
-    if (io_page)
-        return;
-    web_object_selected = 1;
-    web_override_page = page;
-}
-
 }  // namespace
 
-int32_t Xml_kr_cfgtype_in(int32_t code) { return code == CFGTYPE_WIRE ? CFGTYPE_REQUEST : code; }
-int32_t Xml_kr_cfgtype_out(int32_t code) { return code == CFGTYPE_REQUEST ? CFGTYPE_WIRE : code; }
 
 const PAGE_DEF* Xml_kr_table_by_name(int32_t keyword)
 {
@@ -205,515 +88,6 @@ const PAGE_DEF* Xml_kr_table_by_name(int32_t keyword)
         if (TABLE_KEYWORDS[k] == keyword)
             return web_catalogue->by_name[k];
     return nullptr;
-}
-
-namespace {
-constexpr uint16_t CATEGORY_RACK = 2;
-constexpr uint16_t SUBCATEGORY_GROUPED = 1;
-constexpr uint16_t GROUP_HIDDEN = 1;
-constexpr int32_t SLOT_FIRST = 1;
-constexpr int32_t SLOT_LAST = 10;
-constexpr int32_t SECT_LAST = 4;
-
-// The generic node an address parameter names at the selection (its position), 0 for none.
-int32_t Named_node(int32_t address_pnum, const DIMS_VECTOR* selection)
-{
-    if (address_pnum <= 0 || !selection)
-        return 0;
-    // The parameter holds the node's position (the point number Db_getbp decodes), not its
-    // network address: a node whose address differs from its position is named all the same.
-    return Db_get_assigned_bdpt(address_pnum, DB_IDX_VECTOR, selection);
-}
-
-// The device slot (1 to 10) of the node an address parameter names, 0 for none.
-int32_t Named_slot(int32_t address_pnum, const DIMS_VECTOR* selection)
-{
-    const int32_t node = Named_node(address_pnum, selection);
-    if (node <= 0)
-        return 0;
-    const int32_t slot = Db_getval(octl_generic_file_idx, DB_IDX_POINT, node);
-    return slot >= SLOT_FIRST && slot <= SLOT_LAST ? slot : 0;
-}
-
-int32_t Slot_groups(int32_t slot)
-{
-    const DEVICE_SLOT* d = Dev_slot(slot);
-    const int32_t n = d ? d->group_count : 0;
-    return n == 0 || n > GROUPS_MAX ? GROUPS_MAX : n;
-}
-
-uint16_t Group_info(int32_t slot, int32_t g)
-{
-    const DEVICE_SLOT* d = Dev_slot(slot);
-    return d && g >= 1 && g <= GROUPS_MAX ? d->group_info[g - 1] : 0;
-}
-
-}  // namespace
-
-int32_t Xml_kr_visible_group(int32_t slot, int32_t n, uint16_t mask)
-{
-    if (n <= 0)
-        return 0;
-    const int32_t groups = Slot_groups(slot);
-    const DEVICE_SLOT* d = Dev_slot(slot);
-    const bool sixteen = d && d->group_count == GROUPS_MAX;
-    int32_t seen = 0;
-    for (int32_t g = 1; g <= groups; ++g) {
-        const bool counts = !(Group_info(slot, g) & mask) || (web_history_page && sixteen && g == GROUPS_MAX);
-        if (counts && ++seen == n)
-            return g;
-    }
-    return 0;
-}
-
-int32_t Xml_kr_group_count(int32_t address_pnum, const DIMS_VECTOR* selection, const PAGE_DEF* table,
-                           int32_t, int32_t, int32_t)
-{
-    if (web_catalogue && table == web_catalogue->io_address_page)
-        return 0;
-    const int32_t slot = Named_slot(address_pnum, selection);
-    if (slot == 0)
-        return 0;
-    const DEVICE_SLOT* d = Dev_slot(slot);
-    if (!d)
-        return 0;
-    const bool rack = Dev_category(d, 0) & CATEGORY_RACK;
-    if (!rack && (Dev_category(d, 1) & SUBCATEGORY_GROUPED))
-        return 0;
-    int32_t count = 1;
-    const int32_t groups = Slot_groups(slot);
-    for (int32_t g = 1; g <= groups; ++g)
-        if (!(Group_info(slot, g) & GROUP_HIDDEN))
-            ++count;
-    if (web_history_page)
-        count += 1 + (d->group_count == GROUPS_MAX ? 1 : 0);
-    return count < GROUP_NAMES ? count : GROUP_NAMES;
-}
-
-void Xml_kr_group_name(char* out, size_t size, int32_t address_pnum, const DIMS_VECTOR* selection, uint16_t mask,
-                       int32_t, int32_t q)
-{
-    if (!size)
-        return;
-    out[0] = '\0';
-    if (q == 0) {
-        const bool generic = address_pnum == rfgn_addr || address_pnum == rfgn_pack || address_pnum == hvgn_addr ||
-                             address_pnum == rfgn_drive;
-        Str_copy_dbcs(out, web_history_page ? Phrase_text(FPH_All_parameters) : generic ? Phrase_text(FPH_Summary)
-                                                                                           : "err1",
-                      static_cast<int32_t>(size - 1));
-        return;
-    }
-    if (Named_node(address_pnum, selection) == 0) {
-        Str_copy_bounded(out, "err2", static_cast<int32_t>(size - 1));
-        return;
-    }
-    const int32_t slot = Named_slot(address_pnum, selection);
-    if (slot == 0) {
-        Str_copy_bounded(out, "err3", static_cast<int32_t>(size - 1));
-        return;
-    }
-    Str_copy_dbcs(out, Dev_group_text(slot, Xml_kr_visible_group(slot, q, mask)), static_cast<int32_t>(size - 1));
-}
-
-void Xml_kr_select_group(int32_t address_pnum)
-{
-    if (web_group < 0 || web_group >= web_group_count)
-        web_group = 0;
-    const int32_t slot = Named_slot(address_pnum, &web_page_dim);
-    if (slot == 0)
-        return;
-    const DEVICE_SLOT* d = Dev_slot(slot);
-    if (web_page_dim[DK_SECT] < 1 || web_page_dim[DK_SECT] > SECT_LAST)
-        web_page_dim[DK_SECT] = 1;
-    web_page_dim[DK_GROUP] = Xml_kr_visible_group(slot, web_group, GROUP_HIDDEN);
-    if (d && !(Dev_category(d, 0) & CATEGORY_RACK) && !(Dev_category(d, 1) & SUBCATEGORY_GROUPED))
-        web_page_dim[DK_SECT] = 1;
-}
-
-void Xml_kr_fill_group_names(int32_t combo, int32_t stype, int32_t isconfigure)
-{
-    std::memset(web_group_names, 0, sizeof web_group_names);
-    const int32_t pnum = Kind_group_address(combo, stype);
-    if (pnum == 0)
-        return;
-    for (int32_t q = 0; q < web_group_count && q < GROUP_NAMES; ++q)
-        Xml_kr_group_name(web_group_names[q], GROUP_NAME_SIZE, pnum, &web_page_dim, GROUP_HIDDEN, isconfigure, q);
-}
-
-namespace {
-// The other-points pages: that of the history configuration page and the one under the history
-// selection page's "Other" tab.  Both read energy meters (6) on their first tab and the other
-// data points (255) on their second.
-bool History_other_page(const WEB_CATALOGUE& cat, const PAGE_DEF* table)
-{
-    if (!table)
-        return false;
-    if (table == cat.history_other_page)
-        return true;
-    for (int32_t k = 0; cat.history_select_page && k < PAGE_TAB_SLOTS; ++k)
-        if (cat.history_select_page->subpages[k] == table)
-            return true;
-    return false;
-}
-
-bool History_page(const WEB_CATALOGUE& cat, const PAGE_DEF* table)
-{
-    return table && (table == cat.history_config_page || table == cat.history_select_page ||
-                     History_other_page(cat, table));
-}
-
-// The page of the selected object, as its kind picks it.
-void Pick_object_page(const OBJECT_KIND& kind, const KIND_REQUEST& r, bool io_page, const PAGE_DEF* table)
-{
-    const WEB_CATALOGUE& cat = *web_catalogue;
-    switch (kind.pick) {
-    case PAGE_PICK::NONE: return;
-    case PAGE_PICK::PAGES: {
-        const bool alternate = kind.variant && kind.variant(web_page_dim);
-        if (!alternate && kind.keeps_page && kind.keeps_page(web_page_dim))
-            return;
-        if (alternate && kind.alternate_groups != 0)
-            Generic_groups(kind.alternate_groups, table);
-        const PAGE_PAIR pages = alternate ? kind.alternate : kind.standard;
-        if (pages)
-            Set_object(Pick(cat.*pages, r.isconfigure), io_page);
-        return;
-    }
-    case PAGE_PICK::CONDENSER_STYLE: {
-        const int32_t rack = web_page_dim[DK_RK];
-        const int32_t style = rack ? Db_getval(rfcd_cond_style, rack) : 0;
-        const PAGE_DEF* const* pages = style == COND_EVAPORATIVE ? cat.evap_condenser
-                                       : style == COND_WATER     ? cat.water_condenser
-                                                                 : cat.air_condenser;
-        Set_object(Pick(pages, r.isconfigure), io_page);
-        return;
-    }
-    case PAGE_PICK::BY_STATUS_TYPE:
-        if (!io_page)
-            web_object_selected = 1;
-        if (const int32_t pnum = kind.groups ? kind.groups(r.stype) : 0) {
-            Generic_groups(pnum, table);
-            if (web_group_count > 0)
-                --web_group_count;
-        }
-        return;
-    case PAGE_PICK::POINT:
-        if (io_page)
-            return;
-        web_object_selected = 1;
-        if (!r.isconfigure && r.nodetype >= 0 && r.nodetype <= NTYPE_POINT_LAST)
-            web_override_page = cat.point_pages[r.nodetype];
-        return;
-    }
-}
-}  // namespace
-
-void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
-{
-    web_object_selected = 0;
-    web_optimization_tab = 0;
-    const WEB_CATALOGUE* cat = web_catalogue;
-    if (!cat)
-        return;
-    const int32_t nodetype = Arg(args, XK_NODETYPE);
-    const int32_t index = Arg(args, XK_INDEX);
-    web_page_dim[DK_NTYPE] = nodetype;
-    web_group = Arg(args, XK_GROUP);
-    web_history_page = table && table == cat->history_config_page;
-    const bool io_page = table && table == cat->io_address_page;
-    static constexpr int32_t IO_NTYPE[5] = {16, 1, 2, 0, 3};
-    static constexpr int32_t HIST_NTYPE[9] = {255, 16, 1, 2, 0, 3, 8, 7, 255};
-    if (io_page && index >= 0 && index < 5)
-        web_page_dim[DK_NTYPE] = IO_NTYPE[index];
-    else if (table && (table == cat->history_config_page || table == cat->history_select_page) && index >= 0 &&
-             index < 9)
-        web_page_dim[DK_NTYPE] = HIST_NTYPE[index];
-    else if (History_other_page(*cat, table) && (index == 0 || index == 1))
-        web_page_dim[DK_NTYPE] = index == 0 ? 6 : 255;
-    // The history pages list the values of the node, meter and parameter group the request
-    // selects; a request that selects none lists those of every node or meter, never the ones an
-    // earlier request left in the selection.
-    if (History_page(*cat, table))
-        web_page_dim[DK_OCTL] = web_page_dim[DK_EM] = web_page_dim[DK_GROUP] = 0;
-    int32_t combo = Arg(args, XK_COMBO);
-    // A configuration tab that edits one object's settings, asked for without an object, shows
-    // and writes the plant's first object of its kind, never the object an earlier request left.
-    const int32_t tab_combo = Tab_object_combo(table, index);
-    const bool default_object = combo == COMBO_NONE && Arg(args, XK_ARG1) == 0 && tab_combo != 0;
-    if (default_object)
-        combo = tab_combo;
-    // A status type without a combo names an object of its own kind.
-    else if (combo == COMBO_NONE)
-        combo = Stype_combo(Arg(args, XK_STYPE));
-    // The request names the object's kind itself (not its tab's kind, nor the I/O page's rack):
-    // it must name the object too.
-    bool named = !default_object && combo != COMBO_NONE;
-    if (Io_address_by_rack(web_page_dim[DK_KRCFG], table)) {
-        combo = Xml_kr_tab_combo(web_page_dim[DK_KRCFG], table);
-        named = false;
-    }
-    const int32_t bpidx = Arg(args, XK_BPIDX);
-    int32_t owner[3] = {Arg(args, XK_ARG1), Arg(args, XK_ARG2), Arg(args, XK_ARG3)};
-    // A point or node that names the object but belongs to none names an object the plant does
-    // not have.
-    const bool unowned = !Point_owner(nodetype, bpidx, owner) || Kind_point_of_other_kind(combo, nodetype, bpidx);
-    int32_t a = owner[0], b = owner[1], c = owner[2];
-    // The first object of its kind; a circuit's alarms name its first case.
-    if (default_object && a == 0) {
-        Kind_first_object(combo, &a, &b);
-        if (b != 0 && c == 0)
-            c = FIRST_CASE;
-    }
-    web_object_combo = combo;
-    KIND_REQUEST request{};
-    request.stype = Arg(args, XK_STYPE);
-    request.nodetype = nodetype;
-    request.a = unowned ? NO_OBJECT : a;
-    request.b = b;
-    request.c = c;
-    request.bpidx = bpidx;
-    request.isconfigure = Arg(args, XK_ISCONFIGURE) != 0;
-    request.named = named;
-    web_object_missing = Kind_object_missing(combo, request) ? 1 : 0;
-    request.a = a;
-    if (const OBJECT_KIND* kind = Object_kind(combo)) {
-        kind->select(request, &web_page_dim);
-        Pick_object_page(*kind, request, io_page, table);
-    }
-    // A tab's own object never turns the page into another: a tab of rows of that object's kind,
-    // or a tab built at run time for the first object of its kind.
-    if (combo != COMBO_NONE && combo == tab_combo && (default_object || Items_tab(table, index))) {
-        web_override_page = nullptr;
-        web_object_selected = 0;
-    }
-    // The copy, alarm and manual-operation tabs of the set-up pages show no groups.
-    const PAGE_DEF* shown = web_override_page ? web_override_page : table;
-    if (shown && index >= 0 && index < PAGE_TAB_SLOTS && shown->tabs[index] &&
-        (Tab_in(shown->tabs[index], cat->needbpidx_tabs, cat->needbpidx_count) ||
-         (!shown->tabs[index]->items && shown->tabs[index]->count == SHARED_ALARMS_TYPE)))
-        web_group_count = 0;
-    if (web_group < 0 || web_group >= web_group_count)
-        web_group = 0;
-    Xml_kr_fill_group_names(combo, Arg(args, XK_STYPE), request.isconfigure);
-}
-
-void Xml_kr_parent_selection(const XML_ARG* args)
-{
-    const int32_t pnum = Arg(args, XK_PARENTPNUM);
-    const int32_t bnum = Arg(args, XK_PARENTBNUM);
-    const int32_t list_index = Arg(args, XK_PARENTLISTINDEX);
-    web_page_dim[DK_GROUP] = Dim_instance(DK_GROUP, Arg(args, XK_PARENTGROUP));
-    auto point = [&](int32_t ntype, int32_t kind) {
-        web_page_dim[DK_NTYPE] = ntype;
-        web_page_dim[kind] = Dim_instance(kind, bnum);
-    };
-    switch (pnum) {
-    case LINK_SCHEDULE_PNUM:
-        web_page_dim[DK_GSP] = Dim_instance(DK_GSP, list_index);
-        break;
-    case mis_oi_count:
-        point(0, DK_MISOI);
-        break;
-    case mis_ro_count:
-        point(1, DK_MISRO);
-        break;
-    case mis_si_count:
-        point(2, DK_MISSI);
-        break;
-    case mis_vo_count:
-        point(3, DK_MISVO);
-        break;
-    case acfg_action_use: {
-        const int32_t o = Alarm_output_of_row(list_index);
-        web_page_dim[DK_AACMP] = Dim_instance(DK_AACMP, o);
-        if (o >= ALARM_OUTPUT_PHONE_FIRST && o <= ALARM_OUTPUT_NETWORK_LAST)
-            web_page_dim[DK_PN] = Dim_instance(DK_PN, o - ALARM_OUTPUT_PHONE_FIRST + 1);
-        break;
-    }
-    case cal_formula_desc:
-        web_page_dim[DK_CALPT] = Dim_instance(DK_CALPT, bnum);
-        break;
-    case cal_formula_version:
-    case cal_formula_style:
-    case cal_formula_units:
-        web_page_dim[DK_CALPT] = Dim_instance(DK_CALPT, Arg(args, XK_CALPTINDEX));
-        break;
-    case digi_stat_last_on_time:
-    case digi_stat_last_off_time:
-        web_page_dim[DK_DIGI] = web_page_dim[DK_BPIDX] = Dim_instance(DK_DIGI, bnum);
-        break;
-    case anlg_stat_avgtime_today:
-    case anlg_stat_runtime_today:
-        web_page_dim[DK_ANLG] = web_page_dim[DK_BPIDX] = Dim_instance(DK_ANLG, bnum);
-        break;
-    default:
-        break;
-    }
-}
-
-namespace {
-// The configure type of the tab a request on the page shows at index: that of the page the
-// object selected shows in its place, 0 for a sub-page's slot and for a tab whose type comes
-// from the request.
-int32_t Shown_tab_cfgtype(const PAGE_DEF* table, int32_t index)
-{
-    if (!table || index < 0 || index >= static_cast<int32_t>(table->tab_count) || index >= PAGE_TAB_SLOTS ||
-        !table->tabs[index])
-        return 0;
-    const PAGE_DEF* page = table;
-    if (web_override_page && web_override_page != table) {
-        page = web_override_page;
-        if (!web_object_selected || index >= static_cast<int32_t>(page->tab_count) || index >= PAGE_TAB_SLOTS)
-            index = 0;
-    }
-    const int32_t type = page->tabs[index] ? page->tab_types[index] : 0;
-    return type == CFGTYPE_REQUEST ? 0 : type;
-}
-}  // namespace
-
-void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table)
-{
-    // Every number of the selection is read before any of it is used: a malformed one refuses the
-    // request before the selection reads the database.
-    static constexpr int32_t selection_numbers[] = {
-        XK_CONFIGURETYPE, XK_OLD_CFGTYPE, XK_NODETYPE,   XK_INDEX,      XK_GROUP,       XK_COMBO,
-        XK_BPIDX,         XK_ARG1,        XK_ARG2,       XK_ARG3,       XK_ISCONFIGURE, XK_STYPE,
-        XK_USEPARENT,     XK_PARENTPNUM,  XK_PARENTBNUM, XK_PARENTGROUP, XK_PARENTLISTINDEX};
-    for (int32_t code : selection_numbers)
-        Arg(args, code);
-    if (web_number_refused)
-        return;
-    const int32_t cfg = Arg(args, XK_CONFIGURETYPE);
-    web_page_dim[DK_KRCFG] = Xml_kr_cfgtype_in(cfg == CFGTYPE_WIRE ? Arg(args, XK_OLD_CFGTYPE) : cfg);
-    Xml_kr_select_object(args, table);
-    // A request that names no configure type reads and writes the tab as its own type gives it
-    // (the type the tab strip hands the client): the alarm list of an "Alarms" tab is that of the
-    // page's object whether or not the client sends the type back.
-    if (cfg == 0)
-        web_page_dim[DK_KRCFG] = Shown_tab_cfgtype(table, Arg(args, XK_INDEX));
-    if (Arg(args, XK_USEPARENT) != 0)
-        Xml_kr_parent_selection(args);
-}
-
-namespace {
-constexpr int32_t MODULE_POINTS = 8;              // points of one I/O kind on a module
-constexpr int32_t CONTROLLER_MODULE_FIRST = 10;   // modules 10 and 11: the controller's channels
-constexpr int32_t CONTROLLER_MODULE_LAST = 11;
-constexpr int32_t CONTROLLER_CHANNELS = 16;
-constexpr int32_t IO_KIND_LAST = 3;
-
-// The node, module and point a request gives: its "node", "mod" and "point", or, when it gives
-// none of them, the numbers of its value text as the address is written ("01-2.3", "1-2-3": node,
-// module, point; "01-3": node, point).  False when the text holds no such address.
-bool Address_fields(const XML_ARG* args, int32_t* node, int32_t* mod, int32_t* point)
-{
-    if (args[XK_NODE].set || args[XK_MOD].set || args[XK_POINT].set) {
-        *node = Arg(args, XK_NODE);
-        *mod = Arg(args, XK_MOD);
-        *point = Arg(args, XK_POINT);
-        return true;
-    }
-    constexpr int32_t FIELDS = 3;
-    constexpr int32_t FIELD_MAX = 9999;
-    int32_t numbers[FIELDS] = {};
-    int32_t n = 0;
-    bool in_number = false;
-    for (const char* c = args[XK_VALUE].text; *c; ++c) {
-        if (*c >= '0' && *c <= '9') {
-            if (!in_number && n++ == FIELDS)
-                return false;
-            in_number = true;
-            numbers[n - 1] = numbers[n - 1] * 10 + (*c - '0');
-            if (numbers[n - 1] > FIELD_MAX)
-                return false;
-        } else if (*c == '-' || *c == '.' || *c == ' ') {
-            in_number = false;
-        } else {
-            return false;
-        }
-    }
-    if (n < 2)
-        return n == 0 && (*node = *mod = *point = 0, true);
-    *node = numbers[0];
-    *mod = n == FIELDS ? numbers[1] : 0;
-    *point = numbers[n - 1];
-    return true;
-}
-
-// The device point of the n-th point of I/O kind `kind` on module `mod`, as the keypad takes it
-// and the row shows it: 1 to the kind's points on a module of a node (8 inputs, relays or
-// sensors, 4 variable outputs), channel 1 to 8 on the controller's module 10 and 9 to 16 on its
-// module 11.  0 when the module has no such point: a point beyond the kind's count never stands
-// for another point of the module.
-int32_t Module_slot(int32_t kind, int32_t mod, int32_t point)
-{
-    if (kind < 0 || kind > IO_KIND_LAST || point < 1)
-        return 0;
-    const bool controller = mod >= CONTROLLER_MODULE_FIRST && mod <= CONTROLLER_MODULE_LAST;
-    const bool on_module = controller ? Node_io_module_num(point) == mod : point <= MODULE_POINTS;
-    const int32_t slot = on_module ? Node_board_slot(kind, point) : 0;
-    return slot <= max_devpt[kind] ? slot : 0;
-}
-}  // namespace
-
-int32_t Xml_kr_point_address(const XML_ARG* args, bool* named)
-{
-    int32_t node = 0, mod = 0, point = 0;
-    const bool fields = Address_fields(args, &node, &mod, &point);
-    if (named)
-        *named = !fields || node != 0 || mod != 0 || point != 0;
-    if (!fields)
-        return 0;
-    // The I/O kind the row addresses: its parameter's, else the selection's node type.
-    const int32_t row_kind = Db_parm_info(DBI_POINT_KIND, Arg(args, XK_PNUM));
-    const int32_t kind = row_kind >= 0 && row_kind <= IO_KIND_LAST ? row_kind : web_page_dim[DK_NTYPE];
-    int32_t type = args[XK_IOTYPE].set ? Arg(args, XK_IOTYPE) : IOTYPE_BOARD;
-    if (type == CFGTYPE_WIRE)
-        type = kind;
-    BDPT_REC rec{};
-    switch (type) {
-    case IOTYPE_BOARD:
-        if (mod >= 1 && mod <= CONTROLLER_MODULE_LAST)
-            Bdpt_encode_addr(&rec, type, node, mod, Module_slot(kind, mod, point));
-        else if (mod == 0)
-            Bdpt_encode_addr(&rec, type, node, 0, point);
-        else
-            rec.kind = BDPT_INVALID;
-        break;
-    case IOTYPE_EXPANSION:
-        Bdpt_encode_addr(&rec, type, node, point > 0 ? (point - 1) / EXPANSION_CHANNELS + 1 : 0,
-                         point > 0 ? (point - 1) % EXPANSION_CHANNELS + 1 : 0);
-        break;
-    case IOTYPE_CALCULATED:
-        Bdpt_encode_addr(&rec, type, 0, 0, point);
-        break;
-    default:
-        Bdpt_encode_addr(&rec, type, node, 0, mod);
-        break;
-    }
-    // Types 20 to 22 become the kind of the point found; any other type must stay as it is.
-    if (rec.kind == BDPT_INVALID || (type < IOTYPE_BOARD && rec.kind != type))
-        return 0;
-    return rec.addr;
-}
-
-namespace {
-// The object kinds the I/O address page lists by rack: opened for a condenser, a suction group, a
-// circuit, a schedule or a drive, it lists the points of the rack (configure type 2, combo 3).
-bool Io_address_by_rack(int32_t type, const PAGE_DEF* page)
-{
-    return web_catalogue && page && page == web_catalogue->io_address_page && Cfgtype_lists_rack(type);
-}
-}  // namespace
-
-int32_t Xml_kr_tab_combo(int32_t type, const PAGE_DEF* page)
-{
-    if (Io_address_by_rack(type, page)) {
-        web_page_dim[DK_KRCFG] = IO_RACK_CFGTYPE;
-        return COMBO_RACK_GROUP;
-    }
-    return Cfgtype_combo(type);
 }
 
 namespace {
@@ -819,14 +193,6 @@ bool Is_special_addr(int32_t pnum)
            pnum == dbsy_octl_ch_bdpt_num || pnum == dbsy_octl_gn_bdpt_num;
 }
 
-bool Tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count)
-{
-    for (int32_t k = 0; tabs && k < count; ++k)
-        if (tabs[k] == tab)
-            return true;
-    return false;
-}
-
 // What a link row opens, and the values the next link rows keep when theirs set none.
 struct ROW_LINK {
     const PAGE_DEF* page;
@@ -895,7 +261,7 @@ void Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
         link->combo = i;
         break;
     case acfg_action_use: {
-        const int32_t o = Alarm_output_of_row(i);
+        const int32_t o = Xml_kr_alarm_output_of_row(i);
         web_page_dim[DK_AACMP] = o;
         link->page = c.by_name[3];
         link->group = 0;
@@ -1030,7 +396,7 @@ bool Point_row_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
     const int32_t ntype = web_page_dim[DK_NTYPE];
     int32_t iotype = rec.kind;
     if (r.ival == 0)
-        iotype = ntype == POINT_TYPE_VO ? POINT_TYPE_VO : IOTYPE_BOARD;
+        iotype = ntype == BDPT_KIND_VO ? BDPT_KIND_VO : IOTYPE_BOARD;
     return Attrs(t, {Xml_item_int("showbdp", 1), Xml_item_int("nodetype", ntype), Xml_item_int("iotype", iotype),
                      Xml_item_int("node", rec.node), Xml_item_int("mod", rec.board), Xml_item_int("point", rec.channel)});
 }
@@ -1169,7 +535,7 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     const int32_t node = web_page_dim[DK_OCTL];
     if (generic && node >= 1 && node <= dim_kind[DK_OCTL].count) {
         const int32_t ask = Db_getval(octl_generic_ask_refresh_web, DB_IDX_POINT, node);
-        if (Ref_node_comm_status(GENERIC_NODE_KIND, node) != 0 && node != Db_getval(octl_generic_ask_ref_last_web) &&
+        if (Ref_node_comm_status(BDPT_KIND_GN, node) != 0 && node != Db_getval(octl_generic_ask_ref_last_web) &&
             (ask == 1 || ask == 2)) {
             genericrefresh = 1;
             Gl_putval(1, octl_generic_ask_refresh_web, DB_IDX_POINT, node);
@@ -1217,7 +583,7 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     char name[XML_TEXT_SIZE], value[XML_TEXT_SIZE], units[XML_TEXT_SIZE], title[XML_TEXT_SIZE];
     const int32_t type = tab->items ? 0 : tab->count;
     const int32_t arrfunc = type == 521 ? 1 : type == 520 ? 2 : type == 522 ? 3 : type == 523 ? 4 : 0;
-    const bool needbpidx = Tab_in(tab, web_catalogue->needbpidx_tabs, web_catalogue->needbpidx_count);
+    const bool needbpidx = Web_tab_in(tab, web_catalogue->needbpidx_tabs, web_catalogue->needbpidx_count);
     ROW_LINK row_link{};
     bool group_sent[5] = {};
     for (int32_t i = 0; i < r; ++i) {
@@ -1300,20 +666,20 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     if (!markup)
         return -1;
     Xml_set_flag(Xml_set_txt(items, markup), XML_RAW);
-    if (Tab_in(tab, web_catalogue->refresh_tabs, web_catalogue->refresh_count) || generic ||
+    if (Web_tab_in(tab, web_catalogue->refresh_tabs, web_catalogue->refresh_count) || generic ||
         (!tab->items && (tab->count == CALC_TYPE_POINTS || tab->count == CALC_TYPE_CALCULATION ||
                          (tab->count >= NET_POINTS_FIRST && tab->count <= NET_POINTS_LAST)))) {
         if (!Xml_set_value_attr(root, {Xml_item_int("refreshpage", 1)}))
             return -1;
     }
-    if (Tab_in(tab, web_catalogue->devlist_tabs, web_catalogue->devlist_count)) {
+    if (Web_tab_in(tab, web_catalogue->devlist_tabs, web_catalogue->devlist_count)) {
         const int32_t status = Db_getval(syst_io_network_status);
         const bool scanning = (status >= 0 && status <= NETWORK_SCAN_LAST) ||
                               (status >= NETWORK_VERIFY_FIRST && status <= NETWORK_VERIFY_LAST);
         if (!Xml_set_value_attr(root, {Xml_item_int("refresh_device_list", scanning ? 0 : 1)}))
             return -1;
     }
-    if (Tab_in(tab, web_catalogue->notitle_tabs, web_catalogue->notitle_count) ||
+    if (Web_tab_in(tab, web_catalogue->notitle_tabs, web_catalogue->notitle_count) ||
         (!tab->items && tab->count == CALC_TYPE_POINTS)) {
         if (!Xml_set_value_attr(root, {Xml_item_int("notitle", 1)}))
             return -1;
@@ -1434,35 +800,3 @@ uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
     return 1;
 }
 
-void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, size_t size)
-{
-    if (!size)
-        return;
-    out[0] = '\0';
-    const int32_t combo = Arg(args, XK_COMBO) != 0 ? Arg(args, XK_COMBO) : web_object_combo;
-    const int32_t stype = Arg(args, XK_STYPE);
-    const int32_t index = Arg(args, XK_INDEX);
-    char name[AUDIT_NAME_SIZE] = "";
-    const bool named = Kind_object_name(combo, stype, web_page_dim, name, sizeof name);
-    if (named)
-        std::snprintf(out, size, "%s - ", name);
-    const bool on_tab = page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS;
-    // A node's parameter group names the change; the first entry of the group list is no group
-    // of the node but the summary of them all, so an edit made there is named by its tab.
-    if (web_group_count != 0 && (Arg(args, XK_GROUP) != 0 || !on_tab)) {
-        const int32_t pnum = Kind_group_address(combo, stype);
-        if (pnum != 0) {
-            char group[GROUP_NAME_SIZE];
-            Xml_kr_group_name(group, sizeof group, pnum, &web_page_dim, GROUP_HIDDEN, Arg(args, XK_ISCONFIGURE),
-                              Arg(args, XK_GROUP));
-            const size_t n = std::strlen(out);
-            Str_copy_dbcs(out + n, group, static_cast<int32_t>(size - 1 - n));
-        }
-    } else if (on_tab) {
-        const size_t n = std::strlen(out);
-        Str_copy_dbcs(out + n, Phrase_text(page->tab_labels[index]), static_cast<int32_t>(size - 1 - n));
-        const OBJECT_KIND* kind = Object_kind(combo);
-        if (page == web_catalogue->by_name[3] && !(kind && kind->audit_tab_label))
-            Str_copy_dbcs(out, args[XK_LISTTABNAME].text, static_cast<int32_t>(size - 1));
-    }
-}

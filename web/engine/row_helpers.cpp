@@ -2,6 +2,7 @@
 
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
+#include "db_gen/plant_sizes.h"
 #include "mmi_gen/mmi_ids.h"
 #include "alarm/alarmdef.h"
 #include "alarm/alarmlog.h"
@@ -20,7 +21,7 @@ constexpr uint8_t LANG_DISABLED = 0;
 // A configuration record that is switched off.
 constexpr uint8_t RECORD_OFF = 255;
 constexpr int32_t POINT_FIRST = 1;
-constexpr int32_t POINT_LAST = 255;
+constexpr int32_t POINT_LAST = DIM_SIZE_BPIDX;
 // digi_override_status: overridden by hand, shut down, locked.
 constexpr int32_t OVERRIDE_MANUAL = 2;
 constexpr int32_t OVERRIDE_SHUTDOWN = 3;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "web/engine/page.h"
+#include "db_gen/plant_sizes.h"
 
 // Where Build_row_option_lists finds a list id's table: the MMI's list tables (List_table) while
 // this is none; a test may stand a source of its own in (the reset removes it).
@@ -53,7 +54,7 @@ static_assert(sizeof(POINT_LIST_ENTRY) == 16);
 static_assert(offsetof(POINT_LIST_ENTRY, kind) == 4);
 static_assert(offsetof(POINT_LIST_ENTRY, node) == 8);
 static_assert(offsetof(POINT_LIST_ENTRY, mark) == 12);
-constexpr int32_t POINT_LIST_MAX = 255;
+constexpr int32_t POINT_LIST_MAX = DIM_SIZE_BPIDX;
 // Appends an entry to a list of at most 255 (entries has room for them); a full list is left as
 // it is.
 void Append_point_list_entry(POINT_LIST_ENTRY* entries, uint8_t* count, uint32_t kind, uint8_t node, uint8_t board,

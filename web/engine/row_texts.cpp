@@ -6,6 +6,7 @@
 #include "Mmi/listedit.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
+#include "db_gen/plant_sizes.h"
 #include "mmi_gen/mmi_ids.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -52,7 +53,7 @@ constexpr int32_t ANY_POINT_KIND = 255;
 constexpr int32_t FIXED_SENSOR_TYPES = 63;
 constexpr int32_t ANALOG_SENSOR_FIRST = 1;
 constexpr int32_t POINT_FIRST = 1;
-constexpr int32_t POINT_LAST = 255;
+constexpr int32_t POINT_LAST = DIM_SIZE_BPIDX;
 // The rows that pick their point from the MMI point list or from the node's point list.
 constexpr uint16_t FROM_MMI_POINT_LIST = 0;
 constexpr uint16_t FROM_NODE_POINT_LIST = 1;

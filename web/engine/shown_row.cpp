@@ -18,8 +18,6 @@ DIMS_VECTOR shown_selection{};
 void Shown_selection_reset() { shown_selection = DIMS_VECTOR{}; }
 const RESET_REGISTRATION reset_entry{RESET_RANK_WEB, "web/engine/shown_row", Shown_selection_reset};
 
-int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
-
 // A row label as the client sends it back: without the indent and the blanks around it.
 bool Same_label(const char* row_label, const char* sent)
 {
@@ -54,17 +52,16 @@ const TAB_DEF* Xml_kr_listed_tab(const PAGE_DEF* page, int32_t index, bool* rese
     return over->tabs[0];
 }
 
-bool Xml_kr_shown_row(const XML_ARG* args, const PAGE_DEF* page, const FIELD_CTX& want, const char* label,
-                      bool setup_done, FIELD_CTX* row)
+bool Xml_kr_shown_row(const SHOWN_PLACE& place, const FIELD_CTX& want, const char* label, bool setup_done,
+                      FIELD_CTX* row)
 {
     bool reset = false;
-    const TAB_DEF* listed = Xml_kr_listed_tab(page, Arg(args, XK_INDEX), &reset);
+    const TAB_DEF* listed = Xml_kr_listed_tab(place.page, place.index, &reset);
     if (!listed || !web_rows || !row)
         return false;
     // The set-up the selection had is that of the page's own tab at the slot; an object's own
     // page lists another tab there, whose set-up runs.
-    const int32_t index = Arg(args, XK_INDEX);
-    const bool had_setup = setup_done && page->tabs[index] == listed;
+    const bool had_setup = setup_done && place.page->tabs[place.index] == listed;
     TAB_DEF without_setup = *listed;
     without_setup.setup = nullptr;
     const TAB_DEF* tab = had_setup ? &without_setup : listed;
@@ -74,7 +71,7 @@ bool Xml_kr_shown_row(const XML_ARG* args, const PAGE_DEF* page, const FIELD_CTX
     const int32_t keep_page = g_iPageNum;
     const uint8_t keep_multi = g_iMultiPage;
     in_xml_request = 1;
-    g_iPageNum = Arg(args, XK_PAGE) < 0 ? 0 : Arg(args, XK_PAGE);
+    g_iPageNum = place.page_number < 0 ? 0 : place.page_number;
     const int32_t n = Tab_items_to_rows(tab, &shown_selection, web_rows, -1, -1);
     in_xml_request = keep_request;
     g_iPageNum = keep_page;
@@ -98,14 +95,14 @@ bool Xml_kr_shown_row(const XML_ARG* args, const PAGE_DEF* page, const FIELD_CTX
     return true;
 }
 
-bool Xml_kr_shown_row_text(const XML_ARG* args, const PAGE_DEF* page, const FIELD_CTX& want, const char* label,
-                           char* out, size_t size)
+bool Xml_kr_shown_row_text(const SHOWN_PLACE& place, const FIELD_CTX& want, const char* label, char* out,
+                           size_t size)
 {
     if (!out || size == 0)
         return false;
     out[0] = '\0';
     FIELD_CTX found{};
-    if (!Xml_kr_shown_row(args, page, want, label, false, &found))
+    if (!Xml_kr_shown_row(place, want, label, false, &found))
         return false;
     Row_shown_text(found, out, size);
     return true;

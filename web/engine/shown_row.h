@@ -6,23 +6,29 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "http/xmlkey.h"
 #include "web/engine/page.h"
 
 // The tab whose rows a list request of the page's slot `index` shows: the slot's own, or where
 // the selection turned the page into an object's own page, that page's tab (its first when the
 // slot is beyond its tabs: *reset).  Null for a slot that holds a sub-page or nothing.
 const TAB_DEF* Xml_kr_listed_tab(const PAGE_DEF* page, int32_t index, bool* reset);
+// Where a request's rows are read: the page, its tab slot and, on a screen of several pages, the
+// page number ("page", below 0 read as 0).
+struct SHOWN_PLACE {
+    const PAGE_DEF* page;
+    int32_t index;
+    int32_t page_number;
+};
 // The text the request's tab shows for the row of want's parameter, indexes and put (of several,
 // the one labelled `label`): its value, and a blank and its unit where it has one.  False when the
 // tab shows no such row.
-bool Xml_kr_shown_row_text(const XML_ARG* args, const PAGE_DEF* page, const FIELD_CTX& want, const char* label,
-                           char* out, size_t size);
+bool Xml_kr_shown_row_text(const SHOWN_PLACE& place, const FIELD_CTX& want, const char* label, char* out,
+                           size_t size);
 // The row itself, as the request's tab shows it (found as above), copied into *row; false when
 // the tab shows no such row.  The tab's set-up runs first unless `setup_done` says the request's
 // selection has had it already (write_list runs it once, before the put).
-bool Xml_kr_shown_row(const XML_ARG* args, const PAGE_DEF* page, const FIELD_CTX& want, const char* label,
-                      bool setup_done, FIELD_CTX* row);
+bool Xml_kr_shown_row(const SHOWN_PLACE& place, const FIELD_CTX& want, const char* label, bool setup_done,
+                      FIELD_CTX* row);
 // The text a shown row gives its value: the value, and a blank and its unit where it has one.
 void Row_shown_text(const FIELD_CTX& row, char* out, size_t size);
 

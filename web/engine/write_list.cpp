@@ -11,9 +11,12 @@
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 #include "web/engine/device_types.h"
+#include "db/dbpoint.h"
+#include "db/dbinfo.h"
 #include "web/engine/item_callbacks.h"
 #include "web/engine/page.h"
-#include "web/engine/page_requests.h"
+#include "web/engine/page_consts.h"
+#include "web/engine/selection.h"
 #include "web/engine/shown_row.h"
 #include "format/point_formats.h"
 #include "format/value_formats.h"
@@ -73,6 +76,117 @@ bool Text_arg(const XML_ARG& arg, char* out, size_t room)
     std::memcpy(out, buffer, static_cast<size_t>(n));
     out[n] = '\0';
     return true;
+}
+
+int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
+
+// The point address types a row's request may name: a board or module point, an expansion
+// module's channel, a calculated point.
+constexpr int32_t IOTYPE_BOARD = 20;
+constexpr int32_t IOTYPE_EXPANSION = 21;
+constexpr int32_t IOTYPE_CALCULATED = 22;
+constexpr int32_t EXPANSION_CHANNELS = 8;
+constexpr uint8_t BDPT_INVALID = 255;
+constexpr int32_t MODULE_POINTS = 8;              // points of one I/O kind on a module
+constexpr int32_t CONTROLLER_MODULE_FIRST = 10;   // modules 10 and 11: the controller's channels
+constexpr int32_t CONTROLLER_MODULE_LAST = 11;
+constexpr int32_t IO_KIND_LAST = 3;
+
+// The node, module and point a request gives: its "node", "mod" and "point", or, when it gives
+// none of them, the numbers of its value text as the address is written ("01-2.3", "1-2-3": node,
+// module, point; "01-3": node, point).  False when the text holds no such address.
+bool Address_fields(const XML_ARG* args, int32_t* node, int32_t* mod, int32_t* point)
+{
+    if (args[XK_NODE].set || args[XK_MOD].set || args[XK_POINT].set) {
+        *node = Arg(args, XK_NODE);
+        *mod = Arg(args, XK_MOD);
+        *point = Arg(args, XK_POINT);
+        return true;
+    }
+    constexpr int32_t FIELDS = 3;
+    constexpr int32_t FIELD_MAX = 9999;
+    int32_t numbers[FIELDS] = {};
+    int32_t n = 0;
+    bool in_number = false;
+    for (const char* c = args[XK_VALUE].text; *c; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            if (!in_number && n++ == FIELDS)
+                return false;
+            in_number = true;
+            numbers[n - 1] = numbers[n - 1] * 10 + (*c - '0');
+            if (numbers[n - 1] > FIELD_MAX)
+                return false;
+        } else if (*c == '-' || *c == '.' || *c == ' ') {
+            in_number = false;
+        } else {
+            return false;
+        }
+    }
+    if (n < 2)
+        return n == 0 && (*node = *mod = *point = 0, true);
+    *node = numbers[0];
+    *mod = n == FIELDS ? numbers[1] : 0;
+    *point = numbers[n - 1];
+    return true;
+}
+
+// The device point of the n-th point of I/O kind `kind` on module `mod`, as the keypad takes it
+// and the row shows it: 1 to the kind's points on a module of a node (8 inputs, relays or
+// sensors, 4 variable outputs), channel 1 to 8 on the controller's module 10 and 9 to 16 on its
+// module 11.  0 when the module has no such point: a point beyond the kind's count never stands
+// for another point of the module.
+int32_t Module_slot(int32_t kind, int32_t mod, int32_t point)
+{
+    if (kind < 0 || kind > IO_KIND_LAST || point < 1)
+        return 0;
+    const bool controller = mod >= CONTROLLER_MODULE_FIRST && mod <= CONTROLLER_MODULE_LAST;
+    const bool on_module = controller ? Node_io_module_num(point) == mod : point <= MODULE_POINTS;
+    const int32_t slot = on_module ? Node_board_slot(kind, point) : 0;
+    return slot <= max_devpt[kind] ? slot : 0;
+}
+
+// The point address value of the request's "iotype", "node", "mod" and "point" (or, without
+// them, of the address its "value" text writes) on the selection's node type; 0 when it does not
+// encode as that type or as a point of the row's kind.  *named: the request names an address at
+// all (0-0-0 and an empty text name none, and clear the address).
+int32_t Point_address(const XML_ARG* args, const DIMS_VECTOR& selection, bool* named)
+{
+    int32_t node = 0, mod = 0, point = 0;
+    const bool fields = Address_fields(args, &node, &mod, &point);
+    *named = !fields || node != 0 || mod != 0 || point != 0;
+    if (!fields)
+        return 0;
+    // The I/O kind the row addresses: its parameter's, else the selection's node type.
+    const int32_t row_kind = Db_parm_info(DBI_POINT_KIND, Arg(args, XK_PNUM));
+    const int32_t kind = row_kind >= 0 && row_kind <= IO_KIND_LAST ? row_kind : selection[DK_NTYPE];
+    int32_t type = args[XK_IOTYPE].set ? Arg(args, XK_IOTYPE) : IOTYPE_BOARD;
+    if (type == CFGTYPE_WIRE)
+        type = kind;
+    BDPT_REC rec{};
+    switch (type) {
+    case IOTYPE_BOARD:
+        if (mod >= 1 && mod <= CONTROLLER_MODULE_LAST)
+            Bdpt_encode_addr(&rec, type, node, mod, Module_slot(kind, mod, point));
+        else if (mod == 0)
+            Bdpt_encode_addr(&rec, type, node, 0, point);
+        else
+            rec.kind = BDPT_INVALID;
+        break;
+    case IOTYPE_EXPANSION:
+        Bdpt_encode_addr(&rec, type, node, point > 0 ? (point - 1) / EXPANSION_CHANNELS + 1 : 0,
+                         point > 0 ? (point - 1) % EXPANSION_CHANNELS + 1 : 0);
+        break;
+    case IOTYPE_CALCULATED:
+        Bdpt_encode_addr(&rec, type, 0, 0, point);
+        break;
+    default:
+        Bdpt_encode_addr(&rec, type, node, 0, mod);
+        break;
+    }
+    // Types 20 to 22 become the kind of the point found; any other type must stay as it is.
+    if (rec.kind == BDPT_INVALID || (type < IOTYPE_BOARD && rec.kind != type))
+        return 0;
+    return rec.addr;
 }
 
 struct ROW_REQUEST {
@@ -174,8 +288,8 @@ bool Beyond_shown_row(const FIELD_CTX& sent, const FIELD_CTX& shown)
     return Outside_shown_limits(Row_shown_limits(shown), value);
 }
 
-// The row of the request (step 3); false (resp_error 11) for a value it cannot hold.
-bool Row_of_request(const XML_ARG* args, ROW_REQUEST* row)
+// The row of the request on its selection; false (resp_error 11) for a value it cannot hold.
+bool Row_of_request(const XML_ARG* args, const DIMS_VECTOR& selection, ROW_REQUEST* row)
 {
     FIELD_CTX& f = row->f;
     // The row's numbers, each within what its field holds.  The client sends back every attribute
@@ -212,7 +326,7 @@ bool Row_of_request(const XML_ARG* args, ROW_REQUEST* row)
     f.fval = fval;
     if (f.display_kind == DKIND_POINT) {
         bool named = false;
-        f.ival = Xml_kr_point_address(args, &named);
+        f.ival = Point_address(args, selection, &named);
         row->bad_address = named && f.ival == 0;
     }
     return !web_number_refused;
@@ -248,61 +362,70 @@ bool Add_message(XML_NODE* root, bool refresh)
         return false;
     return !refresh || Xml_set_value_attr(message, {Xml_item_int("refresh", 1)});
 }
-}  // namespace
 
-uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
+// A write's request, its arguments read once: its page, the selection, the row and its put, and
+// where the page's rows are read back from.
+struct WRITE_REQUEST {
+    const PAGE_DEF* page;
+    WEB_SELECTION selection;
+    ROW_REQUEST row;
+    SHOWN_PLACE place;
+    bool audit;   // the client asks for an audit entry
+};
+
+// The request of a write, read and checked before anything is stored: false (resp_error set) when
+// it is refused.  The selection becomes the page request state, with the set-up of its tab.
+bool Write_request_of(XML_NODE* root, XML_ARG* args, WRITE_REQUEST* w)
 {
     Xml_clear_args(args, write_list_slots);
     if (!Xml_load_args(root, args)) {
         resp_error = XE_DATA_ACCESS;
-        return 0;
+        return false;
     }
     // The page of the row, when the request names one; a handle that names no page is refused.
-    const PAGE_DEF* page = nullptr;
     int64_t handle = 0;
     if (!Xml_kr_number_in(args, XK_TABLEADDRESS, 0, UINT32_MAX, &handle)) {
         resp_error = XE_ATTRIBUTE_VALUE;
-        return 0;
+        return false;
     }
     if (handle != 0) {
-        page = Page_of_handle(static_cast<uint32_t>(handle));
-        if (!page) {
+        w->page = Page_of_handle(static_cast<uint32_t>(handle));
+        if (!w->page) {
             resp_error = XE_DATA_ACCESS;
-            return 0;
+            return false;
         }
     }
     Xml_kr_clear_context();
-    Xml_kr_load_context(args, page);
-    if (web_number_refused) {
+    if (!Web_select(args, w->page, &w->selection)) {
         resp_error = XE_ATTRIBUTE_VALUE;
-        return 0;
+        return false;
     }
-    if (web_object_missing) {
+    if (w->selection.missing) {
         resp_error = XE_BAD_INDEX;
-        return 0;
+        return false;
     }
     // The selection reads the request's arguments and never writes them: they are read once.
     const uint16_t level = Xml_check_user(args);
     if ((level >> LEVEL_ROW_SHIFT) > WRITE_LIST_LOWEST_ROW) {
         resp_error = XE_USER;
-        return 0;
+        return false;
     }
     // The audit entry names this user.
     xml_auth = level;
 
-    ROW_REQUEST row{};
+    ROW_REQUEST& row = w->row;
     row.f.min = FIELD_NO_MIN;
     row.f.max = FIELD_NO_MAX;
     row.f.selection = &web_page_dim;
-    if (!Row_of_request(args, &row)) {
+    if (!Row_of_request(args, w->selection.dim, &row)) {
         resp_error = XE_ATTRIBUTE_VALUE;
-        return 0;
+        return false;
     }
     int64_t put_handle = 0;
     if (!Xml_kr_number_in(args, XK_ENTERFUNC, 0, UINT32_MAX, &put_handle) ||
         !(row.put = Put_of_handle(static_cast<uint32_t>(put_handle)))) {
         resp_error = XE_DATA_ACCESS;
-        return 0;
+        return false;
     }
     // A time of day that a row stores as it stands is read whole from the text the row showed,
     // in the clock form the display uses: the digits alone would read "10:00 PM" as ten in the
@@ -312,7 +435,7 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     if (stored_as_is && row.f.display_kind == DKIND_TIME && row.f.width <= TIME_OF_DAY_WIDTH &&
         !Time_of_day_from_text(row.f.value_raw, Db_getval(syst_mmiunits_time) != 0, &row.f.ival)) {
         resp_error = XE_ATTRIBUTE_VALUE;
-        return 0;
+        return false;
     }
     // A date and time (seconds since 1970) is read whole from the text the row showed, in the
     // date order and clock form the display uses: its digits are no number of seconds.  The
@@ -327,30 +450,39 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
         // The row's integer carries the seconds as the keypad's value area does.
         row.f.ival = static_cast<int32_t>(seconds);
     }
-    int64_t index = 0;
-    if (!Xml_kr_number_in(args, XK_INDEX, INT32_MIN, INT32_MAX, &index)) {
-        resp_error = XE_ATTRIBUTE_VALUE;
-        return 0;
-    }
+    w->place = SHOWN_PLACE{w->page, w->selection.request.index, static_cast<int32_t>(Xml_kr_number(args, XK_PAGE))};
+    w->audit = args[XK_AUDIT2].set || args[XK_AUDIT3].set || args[XK_AUDIT4].set;
+    // The tab's set-up completes the selection its rows and put read.
+    const PAGE_DEF* page = w->page;
+    const int32_t index = w->place.index;
     if (page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS &&
-        page->tabs[index] && page->tabs[index]->setup)
+        page->tabs[index] && page->tabs[index]->setup) {
         page->tabs[index]->setup(&web_page_dim);
+        w->selection.dim = web_page_dim;
+    }
+    return true;
+}
 
+// The row stored through its put, when the page shows it and it takes the value, and the outcome
+// onto the reply: 1 when answered (a refused put answers "Failed"), 0 out of memory.
+uint8_t Write_row(XML_NODE* root, WRITE_REQUEST& w)
+{
+    ROW_REQUEST& row = w.row;
     // Every outcome of an earlier put is cleared, its message too.
     item_put_status = 0;
     item_put_msg_kind = 0;
     item_put_msg[0] = '\0';
 
-    const bool audit = args[XK_AUDIT2].set || args[XK_AUDIT3].set || args[XK_AUDIT4].set;
+    const bool audit = w.audit;
     char label[AUDIT_LABEL_SIZE + VIA_WEB_SIZE] = "";
     if (audit) {
         char object[AUDIT_LABEL_SIZE];
-        Xml_kr_audit_label(args, page, object, sizeof object);
+        Web_selection_audit_label(w.selection, w.page, object, sizeof object);
         std::snprintf(label, sizeof label, "%s%s", object, VIA_WEB);
     }
     // The row as the page shows it, and the value it shows before the store (its unit and format).
     FIELD_CTX shown{};
-    const bool row_shown = Xml_kr_shown_row(args, page, Shown_row_key(row), row.audit[0], true, &shown);
+    const bool row_shown = Xml_kr_shown_row(w.place, Shown_row_key(row), row.audit[0], true, &shown);
     char before[VALUE_SHOWN_SIZE] = "";
     const bool before_shown = audit && row_shown;
     if (before_shown)
@@ -397,7 +529,7 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
         // The value the row shows now; where the page no longer shows the row, the value written
         // as the request gave it.
         char after[VALUE_SHOWN_SIZE] = "";
-        if (!Xml_kr_shown_row_text(args, page, Shown_row_key(row), row.audit[0], after, sizeof after)) {
+        if (!Xml_kr_shown_row_text(w.place, Shown_row_key(row), row.audit[0], after, sizeof after)) {
             Format_field_value(&row.f);
             Str_copy_bounded(after, row.f.value_raw, static_cast<int32_t>(sizeof after) - 1);
         }
@@ -414,4 +546,13 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     if (item_put_msg_kind != 0 && !Add_message(root, false))
         return 0;
     return Add_text(root, "operation", "Success") ? 1 : 0;
+}
+}  // namespace
+
+uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
+{
+    WRITE_REQUEST w{};
+    if (!Write_request_of(root, args, &w))
+        return 0;
+    return Write_row(root, w);
 }

@@ -4,6 +4,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "http/xmlnum.h"
 #include "http/xmlreq.h"
 #include "http/xmltext.h"
@@ -15,7 +16,6 @@
 #include <cstdio>
 
 namespace {
-constexpr int32_t EMON_GENERIC = 5;          // emon_is_an_emon of a meter that is a generic node
 constexpr double TENTHS = 10.0;              // a generic meter's device values are tenths
 // The generic meter's device rows (1-based): energy, peak power, present power.
 constexpr int32_t GN_ROW_KWH = 1, GN_ROW_PEAK = 3, GN_ROW_KW = 4;
@@ -37,7 +37,7 @@ struct METER_VALUES {
 // The values of meter m (1-based); false for a generic meter without a node.
 bool Meter_values(METER_VALUES* v, int32_t m)
 {
-    const bool generic = Db_getval(emon_is_an_emon, m) == EMON_GENERIC;
+    const bool generic = Db_getval(emon_is_an_emon, m) == EMON_IS_AN_EMON_GENERIC;
     BDPT_REC rec{};
     Db_getbp(&rec, generic ? emgn_addr : emon_addr, m);
     if (generic && Db_getval(emgn_addr, m) == 0)

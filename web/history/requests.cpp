@@ -8,6 +8,8 @@
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db/histcommon.h"
+#include "db_gen/param_values.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "flash/histcode.h"
@@ -32,7 +34,7 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t NODE_SLOTS = 120;
+constexpr int32_t NODE_SLOTS = DIM_SIZE_OCTL;
 constexpr int32_t CFG_LIST_MAX = 100;
 constexpr int32_t READ_PAGE_SAMPLES = 102;
 constexpr int32_t READ_PAGE_SAMPLES_SHORT = 170;
@@ -42,8 +44,6 @@ constexpr uint32_t LATEST_MARGIN = 5;      // the newest sample a page shows
 constexpr int32_t ROW_BOOL = 2;
 constexpr uint8_t DATA_BYTE = 0;
 constexpr int32_t EXP_TENTHS = -1, EXP_WHOLE = 0, EXP_THOUSANDTHS = -3;
-constexpr uint16_t CAT_CIRCUIT = 0x1, CAT_SUCTION = 0x2, CAT_HVAC = 0x8, CAT_METER = 0x10, CAT_DRIVE = 0x20;
-constexpr int32_t EMON_GENERIC = 5;
 constexpr int32_t FILE_FORM = 1;
 constexpr uint8_t RATE_FALLBACK = 5;
 
@@ -365,26 +365,26 @@ void Gn_device_name(char* out, int32_t node, int32_t slot)
     const int32_t d1 = pv::boot_octl_dim1(node - 1), d2 = pv::boot_octl_dim2(node - 1), d3 = pv::boot_octl_dim3(node - 1);
     char text[XML_TEXT_SIZE] = {};
     const bool sg_ok = In(d1, 1, dim_kind[DK_SG].count);
-    if (cat & CAT_CIRCUIT) {
+    if (cat & DEV_CATEGORY1_EVAPORATOR) {
         if (std::strcmp(Xml_gn_circuit_name(text, 0, d1, d2, d3 ? d3 : 1, true), "err") != 0)
             Str_copy_bounded(out, text, XML_TEXT_SIZE - 1);
-    } else if ((cat & CAT_SUCTION) && (cat & CAT_DRIVE)) {
+    } else if ((cat & DEV_CATEGORY1_PACK) && (cat & DEV_CATEGORY1_DRIVE)) {
         if (sg_ok && In(d2, 1, dim_kind[DK_RFDRV].count) && pv::rfgn_drive(d1 - 1, d2 - 1) != 0)
             Gn_drive_name_text(out, XML_TEXT_SIZE, d1, d2);
         else if (sg_ok)
             Suction_group_name_text(out, XML_TEXT_SIZE, d1);
-    } else if (cat & CAT_SUCTION) {
+    } else if (cat & DEV_CATEGORY1_PACK) {
         if (sg_ok)
             Suction_group_name_text(out, XML_TEXT_SIZE, d1);
-    } else if (cat & CAT_DRIVE) {
+    } else if (cat & DEV_CATEGORY1_DRIVE) {
         if (sg_ok && In(d2, 1, dim_kind[DK_RFDRV].count))
             Gn_drive_name_text(out, XML_TEXT_SIZE, d1, d2);
-    } else if (cat & CAT_HVAC) {
+    } else if (cat & DEV_CATEGORY1_HVAC) {
         if (In(d1, 1, dim_kind[DK_AH].count))
             Hvac_unit_name_text(out, XML_TEXT_SIZE, d1);
-    } else if (cat & CAT_METER) {
+    } else if (cat & DEV_CATEGORY1_METER) {
         if (In(d1, 1, dim_kind[DK_EM].count)) {
-            const int32_t other = pv::emon_is_an_emon(d1 - 1) == EMON_GENERIC ? pv::emgn_addr(d1 - 1)
+            const int32_t other = pv::emon_is_an_emon(d1 - 1) == EMON_IS_AN_EMON_GENERIC ? pv::emgn_addr(d1 - 1)
                                                                               : pv::emon_addr(d1 - 1);
             if (In(other, 1, NODE_SLOTS))
                 Db_gets(out, octl_name, DB_IDX_POINT, other);
@@ -967,7 +967,7 @@ int32_t Hq_wire_value(int32_t v, int32_t ldp_row, int32_t units)
             const int32_t f = In(node, 1, NODE_SLOTS) ? pv::octl_generic_file_idx(node - 1) : 0;
             if (!In(f, 1, DEVICE_SLOT_COUNT)) {
                 g = 0;
-            } else if (Dev_category(&device_slot[f - 1], 0) == CAT_METER) {
+            } else if (Dev_category(&device_slot[f - 1], 0) == DEV_CATEGORY1_METER) {
                 const int32_t code = pv::hist_ldp_param_args(ldp_row, 1) * 256 + pv::hist_ldp_param_args(ldp_row, 2);
                 g = In(code, 7, 10) ? v / 1000.0 : v / 10.0;
             } else {

@@ -32,14 +32,13 @@
 #include <iterator>
 
 namespace {
-constexpr int32_t NODE_SLOTS = 120;
+constexpr int32_t NODE_SLOTS = DIM_SIZE_OCTL;
 constexpr int32_t UNIT_NONE_CODE = 0;
 constexpr int32_t ROW_BOOL = 2, ROW_BLIST = 4, ROW_BLISTS = 5;
 constexpr uint8_t DATA_BYTE = 0, DATA_TENTHS = 2, DATA_TENTHS32 = 15;
 constexpr int32_t TEMP_SETTING_DEGC = 4;
 constexpr int32_t PRES_SETTING_BAR = 2;
 constexpr double PSI_PER_BAR = 14.5;
-constexpr uint16_t METER_CATEGORY = 0x10;
 constexpr int32_t CO2_CONTROL_METHOD = 3;
 constexpr int32_t RTC_CO2_INPUT = 10;
 constexpr int32_t SENSOR_PERCENT_FIRST = 13, SENSOR_PERCENT_LAST = 15;
@@ -289,7 +288,7 @@ uint8_t Xml_hist_sample_text(char* text, size_t size, int32_t ldp, int32_t raw)
             std::snprintf(text, size, "%5d", static_cast<int>(raw));
         } else if (d.pnum == octl_generic_value) {
             const int32_t slot = Node_slot(d.a[0]);
-            if (slot >= 0 && Dev_category(&device_slot[slot], 0) == METER_CATEGORY)
+            if (slot >= 0 && Dev_category(&device_slot[slot], 0) == DEV_CATEGORY1_METER)
                 Format_hist_sample_value(text, size, ldp, raw);
             else
                 std::snprintf(text, size, "%5.1f", Convert_tenths_value(raw / 10.0, d.row));

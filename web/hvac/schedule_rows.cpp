@@ -1,6 +1,7 @@
 #include "web/hvac/schedule_rows.h"
 
 #include "Mmi/mmiid.h"
+#include "db_gen/plant_sizes.h"
 #include "host/host_reset.h"
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
@@ -24,9 +25,8 @@ namespace {
 constexpr int32_t USAGE_CASE_LIGHTS = 1, USAGE_NIGHT_SETBACK = 2, USAGE_START_STOP = 3, USAGE_DEFROST = 4,
                   USAGE_DEFROST_2 = 5;
 constexpr int32_t ACTIVE_FIRST = 1;
-constexpr int32_t GENERIC_NODES = 120;
+constexpr int32_t GENERIC_NODES = DIM_SIZE_OCTL;
 constexpr int32_t DEVICE_SLOTS = 10;
-constexpr uint16_t CATEGORY_RACK = 0x0002;
 constexpr uint16_t INDEX_NONE = 0;
 // The schedule rows carry this in their parameter field: the row opens its schedule.
 constexpr uint16_t SCHEDULE_ROW_MARK = 512;
@@ -61,7 +61,7 @@ bool Slot_without_rack(int32_t node)
         return false;
     const int32_t slot = pv::octl_generic_file_idx(node - 1);
     const DEVICE_SLOT* d = slot >= 1 && slot <= DEVICE_SLOTS ? Dev_slot(slot) : nullptr;
-    return d && !(Dev_category(d, 0) & CATEGORY_RACK);
+    return d && !(Dev_category(d, 0) & DEV_CATEGORY1_PACK);
 }
 
 // The record the schedule and breaker screens fill once per row and store, its line composed as

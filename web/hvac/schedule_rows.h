@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "web/engine/dynamic_screens.h"
+#include "db_gen/plant_sizes.h"
 
 // Dynamic screen types of these builders.
 constexpr int32_t DYN_SCHEDULE_LIST = 512;
@@ -25,7 +26,7 @@ extern WEB_SCHED_ROW_CALLBACKS web_sched_row_callbacks;
 void Web_set_sched_row_callbacks(const WEB_SCHED_ROW_CALLBACKS& callbacks);
 
 // Schedules 1 to GSP_SCHEDULES; breakers 1 to PANEL_BREAKERS of a lighting panel.
-constexpr int32_t GSP_SCHEDULES = 100;
+constexpr int32_t GSP_SCHEDULES = DIM_SIZE_GSP;
 constexpr int32_t PANEL_BREAKERS = 42;
 // Room for the candidate list of a schedule: a count, then up to 120 generic nodes.
 constexpr int32_t GSP_CANDIDATE_LIST_SIZE = 122;

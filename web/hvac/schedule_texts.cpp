@@ -1,6 +1,7 @@
 #include "web/hvac/schedule_texts.h"
 
 #include "db/dbget.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "http/xmlkey.h"
@@ -12,7 +13,7 @@
 #include <cstdio>
 
 namespace {
-constexpr int32_t SCHEDULES = 100;
+constexpr int32_t SCHEDULES = DIM_SIZE_GSP;
 constexpr uint32_t LIST_GSP_USAGE = 7414;
 constexpr uint32_t LIST_LIGHT_SCHEDULE_TYPE = 7426;
 constexpr uint32_t LIST_FALSE_TRUE_DISABLED = 7679;

@@ -6,6 +6,8 @@
 #include "db/dbphrase.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "http/xmlnum.h"
 #include "http/xmlreq.h"
@@ -39,14 +41,14 @@ constexpr int32_t HVAC_STATUS_COOLING_FIRST = 4, HVAC_STATUS_COOLING_LAST = 7;
 constexpr int32_t AUX_TYPE_GAS_FIRST = 2, AUX_TYPE_GAS_LAST = 3;
 constexpr int32_t DEHUM_NONE = 0, DEHUM_DESICCANT = 2;
 constexpr int32_t DHM_HUMIDITY_CONTROL = 0;
-constexpr int32_t NODE_NUMBERS = 120;
+constexpr int32_t NODE_NUMBERS = DIM_SIZE_OCTL;
 constexpr int32_t POINT_LIST_SIZE = 256;
 constexpr int32_t OVERRIDE_MANUAL = 2;
 constexpr int32_t OVERRIDE_AUTO = 0;
 constexpr size_t DETAIL_SIZE = 4 * XML_TEXT_SIZE;
 
 enum HVAC_METHOD : int32_t {
-    METHOD_AHU = 0, METHOD_RTU = 1, METHOD_RTC = 2, METHOD_CT65 = 4, METHOD_CT1024 = 5, METHOD_GENERIC = 7,
+    METHOD_AHU = 0, METHOD_RTU = 1, METHOD_RTC = 2, METHOD_CT65 = 4, METHOD_CT1024 = 5,
 };
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
@@ -443,7 +445,7 @@ bool Hvac_unit_elems(XML_NODE* element, int32_t u, bool detail)
     static const METHOD_ROW methods[] = {
         {METHOD_AHU, "HVAC_AHU", hvac_zone_temp, BDPT_KIND_SI},  {METHOD_RTU, "HVAC_RTU", hvac_zone_temp, BDPT_KIND_SI},
         {METHOD_RTC, "HVAC_RTC", rtc_addr, BDPT_KIND_SI},        {METHOD_CT65, "HVAC_CT65", hvac_ct_addr, BDPT_KIND_CT},
-        {METHOD_CT1024, "HVAC_CT1024", hvac_ct_addr, BDPT_KIND_CT}, {METHOD_GENERIC, "HVAC_GENERIC", hvgn_addr, BDPT_KIND_GN},
+        {METHOD_CT1024, "HVAC_CT1024", hvac_ct_addr, BDPT_KIND_CT}, {HVAC_CNTL_MTHD_GENERIC, "HVAC_GENERIC", hvgn_addr, BDPT_KIND_GN},
     };
     const int32_t method = Db_getval(hvac_cntl_mthd, u);
     const METHOD_ROW* row = nullptr;
@@ -454,7 +456,7 @@ bool Hvac_unit_elems(XML_NODE* element, int32_t u, bool detail)
         return Xml_add_value_elem(element, {Xml_item_text("hvac_type", "UNKNOWN")}) != nullptr;
     if (!Xml_add_value_elem(element, {Xml_item_text("hvac_type", row->type)}))
         return false;
-    const bool body = method == METHOD_GENERIC ? Hvac_generic_body(element, u) : Hvac_unit_body(element, u, detail);
+    const bool body = method == HVAC_CNTL_MTHD_GENERIC ? Hvac_generic_body(element, u) : Hvac_unit_body(element, u, detail);
     BDPT_REC rec{};
     if (row->pnum == hvac_zone_temp)
         Db_getbp(&rec, hvac_zone_temp, u, 1);
@@ -723,7 +725,7 @@ uint8_t Xml_write_hvac_unit(XML_NODE* root, XML_ARG* args)
         return 0;
     const int32_t method = Db_getval(hvac_cntl_mthd, u);
     const bool node_unit = method == METHOD_RTC || method == METHOD_CT65 || method == METHOD_CT1024 ||
-                           method == METHOD_GENERIC;
+                           method == HVAC_CNTL_MTHD_GENERIC;
     for (XML_NODE* val = Xml_child(root, "val"); val; val = val->next) {
         Xml_clear_args(args, clear_list);
         int32_t code = 0;

@@ -43,7 +43,6 @@ constexpr int32_t NODE_STATUS_ROW = BDPT_KIND_GN + 1;   // dbsy_node_status's ro
 // Node states.
 constexpr int32_t STATE_OFFLINE = 0, STATE_ONLINE = 1, STATE_STARTING = 2, STATE_ERROR = 3, STATE_LOST = 4,
                   STATE_UNADDRESSED = 5, STATE_ONLINE_6 = 6;
-constexpr uint16_t CATEGORY_CASE = DEV_CATEGORY1_EVAPORATOR, CATEGORY_PACK = 0x0002, CATEGORY_DRIVE = DEV_CATEGORY1_DRIVE;
 
 // Argument codes of this family's attributes.
 constexpr uint16_t ARG_ADDR = 65, ARG_OPERATION = 230;
@@ -332,7 +331,7 @@ bool Describe_gn(XML_NODE* parent, const BDPT_REC& rec, int32_t sect, bool group
     int32_t flags[6] = {};   // mainswitch, lights, night, defrost, cleaning, shutdown
     int32_t column = GRID_PACK_COLUMN;
     bool drive = false;
-    if (category & CATEGORY_CASE) {
+    if (category & DEV_CATEGORY1_EVAPORATOR) {
         type = "EVAP";
         const int32_t rack = Rack_of_suction_group(dim1);
         char circuit[XML_TEXT_SIZE];
@@ -350,8 +349,8 @@ bool Describe_gn(XML_NODE* parent, const BDPT_REC& rec, int32_t sect, bool group
         for (int32_t k = 0; k < 6; ++k)
             flags[k] = Slot_function(slot, f[k]) != 0 ? 1 : 0;
         column = GRID_STATUS_COLUMN_BASE + sect;
-    } else if ((category & (CATEGORY_PACK | CATEGORY_DRIVE)) && owner == rfgn_pack) {
-        type = (category & CATEGORY_PACK) && (category & CATEGORY_DRIVE) ? "DRIVEPACK" : "PACK";
+    } else if ((category & (DEV_CATEGORY1_PACK | DEV_CATEGORY1_DRIVE)) && owner == rfgn_pack) {
+        type = (category & DEV_CATEGORY1_PACK) && (category & DEV_CATEGORY1_DRIVE) ? "DRIVEPACK" : "PACK";
         Description_utf8(name, node);
         const int32_t overview = pv::octl_status_overview_val(node - 1, 0);
         Device_value(&val, node, slot, overview != 0 ? overview : Dev_tag(&s, DEV_TAG_PACK_SUCT_PRESS));
@@ -360,7 +359,7 @@ bool Describe_gn(XML_NODE* parent, const BDPT_REC& rec, int32_t sect, bool group
         args[0] = rfgn_pack;
         args[1] = dim1;
         flags[0] = Slot_function(slot, DEVF_MAIN_SWITCH) != 0 ? 1 : 0;
-    } else if ((category & (CATEGORY_PACK | CATEGORY_DRIVE)) && owner == rfgn_drive) {
+    } else if ((category & (DEV_CATEGORY1_PACK | DEV_CATEGORY1_DRIVE)) && owner == rfgn_drive) {
         type = "DRIVE";
         drive = true;
         Stored_text_utf8(name, octl_name, node, false);
@@ -438,7 +437,7 @@ bool Describe_gn(XML_NODE* parent, const BDPT_REC& rec, int32_t sect, bool group
                                        Xml_item_int("night", flags[2]), Xml_item_int("defrost", flags[3]),
                                        Xml_item_int("cleaning", flags[4]), Xml_item_int("shutdown", flags[5]),
                                        Xml_item_int("host", this_81_addr), Xml_item_int("nodetype", BDPT_KIND_GN),
-                                       Xml_item_int("multi", (category & CATEGORY_CASE) && multi ? 1 : 0)}) &&
+                                       Xml_item_int("multi", (category & DEV_CATEGORY1_EVAPORATOR) && multi ? 1 : 0)}) &&
            Place_items(parent, rec);
 }
 
@@ -479,14 +478,14 @@ bool Value_rows(const DEVICE_SLOT& s, int32_t node, int32_t sect, int32_t* value
                 int32_t* alarm_kind, bool* is_case)
 {
     const uint16_t category = Dev_category(&s, 0);
-    if (category & CATEGORY_CASE) {
+    if (category & DEV_CATEGORY1_EVAPORATOR) {
         *value_row = Dev_case_temp(&s, sect);
         *status_row = Dev_grid_column(&s, GRID_STATUS_COLUMN_BASE + sect);
         *alarm_kind = GRID_STATUS_COLUMN_BASE + sect;
         *is_case = true;
         return true;
     }
-    if (category & CATEGORY_PACK) {
+    if (category & DEV_CATEGORY1_PACK) {
         const int32_t overview = pv::octl_status_overview_val(node - 1, 0);
         *value_row = overview != 0 ? overview : Dev_tag(&s, DEV_TAG_PACK_SUCT_PRESS);
         *status_row = Dev_tag(&s, DEV_TAG_PACK_SUCTION_STATUS);
@@ -580,16 +579,16 @@ uint8_t Xml_read_device_params(XML_NODE* root, XML_ARG* args)
         char name[XML_TEXT_SIZE] = {};
         const char* type = nullptr;
         Description_utf8(name, node);
-        if (category & CATEGORY_CASE) {
+        if (category & DEV_CATEGORY1_EVAPORATOR) {
             type = "EVAP";
             const int32_t sg = pv::boot_octl_dim1(node - 1);
             char circuit[XML_TEXT_SIZE];
             Copy(name, Xml_gn_circuit_name(circuit, Rack_of_suction_group(sg), sg, pv::boot_octl_dim2(node - 1), 1,
                                            multi));
             Xml_text_to_utf8(name);
-        } else if (category & CATEGORY_PACK) {
+        } else if (category & DEV_CATEGORY1_PACK) {
             type = "PACK";
-        } else if (category & CATEGORY_DRIVE) {
+        } else if (category & DEV_CATEGORY1_DRIVE) {
             type = "DRIVE";
         } else {
             return 0;
@@ -600,7 +599,7 @@ uint8_t Xml_read_device_params(XML_NODE* root, XML_ARG* args)
         if (!Xml_add_value_elem(root, {Xml_item_text("name", name), Xml_item_text("type", type),
                                        Xml_item_text("filename", file_name), Xml_item_text("model", model),
                                        Xml_item_int("host", this_81_addr), Xml_item_int("nodetype", BDPT_KIND_GN),
-                                       Xml_item_int("multi", (category & CATEGORY_CASE) && multi ? 1 : 0)}) ||
+                                       Xml_item_int("multi", (category & DEV_CATEGORY1_EVAPORATOR) && multi ? 1 : 0)}) ||
             !Place_items(root, rec) || !Xml_add_value_elem(root, {Xml_item_int("total", s.parm_count)}))
             return 0;
     }

@@ -4,6 +4,7 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
 #include "http/xmlnum.h"
@@ -22,7 +23,7 @@
 namespace {
 constexpr int32_t DIALOG_REFRESH_QUESTION = 1;
 constexpr int32_t ANSWER_YES = 1;
-constexpr int32_t NODES = 120;
+constexpr int32_t NODES = DIM_SIZE_OCTL;
 constexpr int32_t LEVEL_ROW_SHIFT = 8;
 constexpr int32_t LEVEL_PLACE_MASK = 0xFF;
 

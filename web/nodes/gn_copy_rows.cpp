@@ -5,6 +5,7 @@
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -34,8 +35,8 @@ void Gn_node_screens_reset()
 const RESET_REGISTRATION reset_entry{RESET_RANK_WEB, "web/nodes/gn_copy_rows", Gn_node_screens_reset};
 
 constexpr int32_t SLOT_FIRST = 1, SLOT_LAST = 10;
-constexpr int32_t NODE_FIRST = 1, NODE_LAST = 120;
-constexpr int32_t POINT_FIRST = 1, POINT_LAST = 255;
+constexpr int32_t NODE_FIRST = 1, NODE_LAST = DIM_SIZE_OCTL;
+constexpr int32_t POINT_FIRST = 1, POINT_LAST = DIM_SIZE_BPIDX;
 constexpr int32_t LIST_MIN = 0, LIST_MAX = 255;
 constexpr uint8_t REFRESH = 1;
 constexpr uint32_t ACCESS_NONE = 0;

@@ -34,10 +34,6 @@ void Gn_parm_callbacks_reset() { web_gn_parm_callbacks = WEB_GN_PARM_CALLBACKS{}
 const RESET_REGISTRATION reset_entry{RESET_RANK_WEB, "web/nodes/gn_parameter_tabs", Gn_parm_callbacks_reset};
 
 constexpr int32_t SLOT_FIRST = 1, SLOT_LAST = 10;
-constexpr uint16_t CATEGORY_EVAPORATOR = 0x0001;
-constexpr uint16_t CATEGORY_RACK = 0x0002;
-constexpr uint16_t CATEGORY_HVAC = 0x0008;
-constexpr uint16_t CATEGORY_DRIVE = 0x0020;
 // The group whose parameters are shown with every group.
 constexpr int32_t GROUP_ALWAYS = 16;
 // Value kinds of the floats shown with 2, 3 and 4 decimals, and the whole units of each.
@@ -449,13 +445,13 @@ int32_t Dyn_gn_parm_screen(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX
     if (group == 0) {
         if (settings) {
             const uint16_t category = Dev_category(&d, 0);
-            if (category & CATEGORY_EVAPORATOR)
+            if (category & DEV_CATEGORY1_EVAPORATOR)
                 n = Gn_header_evaporator(tab, selection, rows);
-            else if ((category & CATEGORY_DRIVE) && addr_pnum == rfgn_drive)
+            else if ((category & DEV_CATEGORY1_DRIVE) && addr_pnum == rfgn_drive)
                 n = Gn_header_drive(tab, selection, rows);
-            else if (category & CATEGORY_RACK)
+            else if (category & DEV_CATEGORY1_PACK)
                 n = Gn_header_rack(tab, selection, rows);
-            else if (category & CATEGORY_HVAC)
+            else if (category & DEV_CATEGORY1_HVAC)
                 n = Gn_header_hvac(tab, selection, rows);
         }
         const DEVICE_SUMMARY& list = settings ? d.summary_set : d.summary_msr;

@@ -1,8 +1,10 @@
 #include "web/nodes/node_rows.h"
 
 #include "Mmi/phrases.h"
+#include "alarm/alarmcfg.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
@@ -18,14 +20,6 @@
 #include <cstdio>
 
 namespace {
-// The screen list classes whose device this screen serves, and the kinds that make a circuit,
-// a rack or an HVAC unit a generic device's.
-constexpr int32_t CLASS_CIRCUIT = 9;
-constexpr int32_t CLASS_RACK = 10;
-constexpr int32_t CLASS_HVAC = 11;
-constexpr int32_t CIRCUIT_GENERIC = 6;
-constexpr int32_t RACK_GENERIC = 2;
-constexpr int32_t HVAC_GENERIC = 7;
 // The I/O group selector of an HVAC unit's nodes.
 constexpr int32_t IOGROUP_HVAC_UNIT = 5;
 constexpr int32_t SLOT_LAST = 10;
@@ -40,13 +34,13 @@ bool In(int32_t v, int32_t first, int32_t last) { return v >= first && v <= last
 bool Generic_device_selected(const DIMS_VECTOR& s)
 {
     switch (Db_getval(list_class)) {
-    case CLASS_CIRCUIT:
+    case ALARM_CLASS_CIRCUIT:
         return In(s[DK_SG], 1, dim_kind[DK_SG].count) && In(s[DK_CT], 1, dim_kind[DK_CT].count) &&
-               Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == CIRCUIT_GENERIC;
-    case CLASS_RACK:
-        return In(s[DK_RK], 1, dim_kind[DK_RK].count) && Db_getval(refr_type_of_rack, s[DK_RK]) == RACK_GENERIC;
-    case CLASS_HVAC:
-        return In(s[DK_AH], 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, s[DK_AH]) == HVAC_GENERIC;
+               Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC;
+    case ALARM_LIST_RACK:
+        return In(s[DK_RK], 1, dim_kind[DK_RK].count) && Db_getval(refr_type_of_rack, s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC;
+    case ALARM_CLASS_HVAC:
+        return In(s[DK_AH], 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, s[DK_AH]) == HVAC_CNTL_MTHD_GENERIC;
     default:
         return false;
     }
@@ -314,7 +308,7 @@ int32_t Dyn_group_node_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CT
     switch ((*selection)[DK_KRCFG]) {
     case IOGROUP_HVAC_UNIT: {
         const int32_t unit = (*selection)[DK_AH];
-        if (In(unit, 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, unit) == HVAC_GENERIC)
+        if (In(unit, 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, unit) == HVAC_CNTL_MTHD_GENERIC)
             hvac_unit = unit;
         break;
     }

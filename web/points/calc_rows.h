@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "web/engine/dynamic_screens.h"
+#include "db_gen/plant_sizes.h"
 
 // Dynamic screen types of these builders.
 constexpr int32_t DYN_CALC_POINT_LIST = 583;
@@ -37,7 +38,7 @@ void Web_set_calc_row_callbacks(const WEB_CALC_ROW_CALLBACKS& callbacks);
 const char* Calc_choice_web_text(const char* text, int32_t value);
 
 // Calculated points 1 to CALC_POINTS; a formula of CALC_LINES lines of CALC_TOKENS tokens.
-constexpr int32_t CALC_POINTS = 96;
+constexpr int32_t CALC_POINTS = DIM_SIZE_CALPT;
 constexpr int32_t CALC_LINES = 13;
 constexpr int32_t CALC_TOKENS = 8;
 // Every row of these screens carries this access word.

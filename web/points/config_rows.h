@@ -4,6 +4,8 @@
 #pragma once
 
 #include "db/parmdef.h"
+#include "db/pointkind.h"
+#include "db_gen/plant_sizes.h"
 #include "web/engine/dynamic_screens.h"
 
 #include <cstdint>
@@ -14,14 +16,8 @@ constexpr int32_t DYN_SI_POINT_CONFIG = 559;
 constexpr int32_t DYN_OI_POINT_CONFIG = 560;
 constexpr int32_t DYN_VO_POINT_CONFIG = 561;
 
-// The point kinds of the group lists (the board point kinds).
-constexpr int32_t PTLIST_OI = 0;
-constexpr int32_t PTLIST_RO = 1;
-constexpr int32_t PTLIST_SI = 2;
-constexpr int32_t PTLIST_VO = 3;
-
 // A group point list: a count byte, then that many point numbers.
-constexpr int32_t PTLIST_MAX = 255;
+constexpr int32_t PTLIST_MAX = DIM_SIZE_BPIDX;
 constexpr int32_t PTLIST_SIZE = PTLIST_MAX + 1;
 
 // The group selector values with a meaning of their own.

@@ -8,6 +8,7 @@
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "http/xmlnum.h"
 #include "http/xmlreq.h"
@@ -24,7 +25,7 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t POINTS_PER_KIND = 255;
+constexpr int32_t POINTS_PER_KIND = DIM_SIZE_BPIDX;
 constexpr int32_t ADDR_NONE = 0, ADDR_NOT_ALLOCATED = 65500;
 constexpr int32_t LEGACY_EXPANSION = 1;
 constexpr int32_t ALARM_RELAYS = 10;

@@ -1,5 +1,6 @@
 #include "web/points/service_requests.h"
 
+#include "db_gen/plant_sizes.h"
 #include "http/xmlreq.h"
 #include "Mmi/refresh.h"
 #include "db/dbget.h"
@@ -43,7 +44,7 @@ constexpr int32_t TIME_MAX = 999, TIME_UNIT_MAX = 2;
 constexpr int32_t OVERRIDE_AUTO = 0, OVERRIDE_MANUAL = 2;
 // Operation modes of a digital point (the XML_OVERRIDE list).
 constexpr int32_t MODE_AUTO_ON = 0, MODE_AUTO_OFF = 1, MODE_MANUAL_ON = 2, MODE_MANUAL_OFF = 3;
-constexpr int32_t SCHEDULE_MAX = 100;
+constexpr int32_t SCHEDULE_MAX = DIM_SIZE_GSP;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 

@@ -65,8 +65,6 @@ constexpr SIM_TASK_ROW SIM_TASK_ROWS[] = {{"refig", "STARTR", "STOPR", SIM_TASK_
 constexpr const char* TASK_STATUS_NAMES[SIM_TASKS] = {"refig_task_status", "hvac_task_status",
                                                       "lighting_task_status", "misc_task_status"};
 
-// Point kinds of sim_write_misc_value.
-constexpr int32_t KIND_OI = 0, KIND_RO = 1, KIND_SI = 2;
 constexpr int32_t PRES_PSI = 1, TEMP_DEGF = 3;
 
 bool Fail(int32_t error)
@@ -303,9 +301,9 @@ uint8_t Xml_sim_write_misc_value(XML_NODE* root, XML_ARG* args)
     const int32_t point = rec.point;
     if (point == 0)
         return 1;
-    if (kind == KIND_OI || kind == KIND_RO) {
+    if (kind == BDPT_KIND_OI || kind == BDPT_KIND_RO) {
         Gl_putval(ival, digi_current_value, DB_IDX_POINT, point);
-    } else if (kind == KIND_SI) {
+    } else if (kind == BDPT_KIND_SI) {
         const auto value = static_cast<float>(fval);
         float stored = value;
         if (Db_getval(syst_mmiunits_pres) != PRES_PSI || Db_getval(syst_mmiunits_temp) != TEMP_DEGF) {

@@ -6,6 +6,7 @@
 #include "db/changes/chg_uconn.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -43,19 +44,16 @@ constexpr int32_t MISC_COLUMN = 10;          // the relay header's columns
 constexpr int32_t MISC_WIDE_COLUMN = 18;     // the sensor and variable-output columns
 constexpr int32_t RAIL_NAME_COLUMN = 16;
 constexpr int32_t POINT_FIRST = 1;
-constexpr int32_t POINT_LAST = 255;
+constexpr int32_t POINT_LAST = DIM_SIZE_BPIDX;
 constexpr int32_t LEAK_FIRST = 1;
 constexpr int32_t LEAK_LAST = DIM_SIZE_LEAK;
 constexpr int32_t LEAK_ZONES = DIM_SIZE_ZONE;   // zones one detector watches
-constexpr int32_t LEAK_TYPE_ZONED = 1;
 constexpr int32_t LIMIT_BYTE_MAX = 255;
 constexpr int32_t LIMIT_REAL_MIN = -32768;
 constexpr int32_t LIMIT_REAL_MAX = 32767;
 constexpr int32_t FILE_DATE_LAYOUT = 20;
-constexpr int32_t METER_ON_GENERIC_NODE = 5;
 constexpr int32_t METER_NODE_BUTTONS = 3;
 constexpr int32_t RACK_NATIVE = 0;
-constexpr int32_t RACK_GENERIC_PACK = 2;
 constexpr uint8_t UNIT_PRESSURE = 1;
 constexpr int32_t DIR_ENTRY_FIRST = 1;
 
@@ -313,7 +311,7 @@ int32_t Dyn_leak_detector_status(const TAB_DEF* tab, DIMS_VECTOR* selection, FIE
     shunts = shunts > dim_kind[DK_SHNT].count ? dim_kind[DK_SHNT].count : shunts;
     for (int32_t i = 1; i <= shunts && n < ROW_LIMIT; ++i)
         Leak_point_row(tab, selection, rows, &n, Db_getval(glob_leak_shunt_relay, d, i), glob_leak_shunt_relay);
-    if (Db_getval(glob_leak_type, d) != LEAK_TYPE_ZONED)
+    if (Db_getval(glob_leak_type, d) != GLOB_LEAK_TYPE_HGM)
         return n;
     if (Db_getval(glob_leak_system_error, d) != 0)
         Leak_point_row(tab, selection, rows, &n, Db_getval(glob_leak_sys_error, d), glob_leak_sys_error);
@@ -346,7 +344,7 @@ int32_t Dyn_meter_reset_buttons(const TAB_DEF* tab, DIMS_VECTOR* selection, FIEL
     const WEB_STATUS_PUTS none{};
     const WEB_STATUS_PUTS& puts = web_status_puts ? *web_status_puts : none;
     int32_t n = 0;
-    if (m >= 1 && m <= dim_kind[DK_EM].count && Db_getval(emon_is_an_emon, m) == METER_ON_GENERIC_NODE) {
+    if (m >= 1 && m <= dim_kind[DK_EM].count && Db_getval(emon_is_an_emon, m) == EMON_IS_AN_EMON_GENERIC) {
         static constexpr MMI_ID BUTTONS[METER_NODE_BUTTONS] = {FPH_Press_to_reset_meter, FPH_Press_to_reset_hours,
                                                                FPH_Press_to_reset_peak_kW_value};
         for (int32_t k = 0; k < METER_NODE_BUTTONS; ++k)
@@ -371,7 +369,7 @@ int32_t Dyn_suction_float_view(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD
         return 0;
     const int32_t rack_type = Db_getval(refr_type_of_rack, r);
     if ((rack_type == RACK_NATIVE && Db_getval(rfsg_float_on_type, g) == 0) ||
-        (rack_type == RACK_GENERIC_PACK && Db_getval(rfsg_voz_use_suct_float, g) == 0))
+        (rack_type == REFR_TYPE_OF_RACK_GENERIC && Db_getval(rfsg_voz_use_suct_float, g) == 0))
         return 0;
     int32_t n = 0;
     const int32_t period = Db_getval(rfct_mlc_time_length);

@@ -5,6 +5,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "http/xmltext.h"
@@ -12,6 +13,8 @@
 #include "kernel/kvars.h"
 #include "kernel/utf8.h"
 #include "mmi_gen/mmi_ids.h"
+#include "web/engine/kind_codes.h"
+#include "web/engine/status_types.h"
 #include "web/common/point_status.h"
 #include "web/common/object_texts.h"
 #include "format/plant_walks.h"
@@ -41,28 +44,14 @@ constexpr int32_t INDENT_RACK = 0, INDENT_RAIL_RELAY = 1, INDENT_ITEM = 2, INDEN
 constexpr int32_t COND_STYLE_OWN = 1;        // rfcd_cond_style of a rack whose condenser is listed
 constexpr int32_t COND_SENSOR_TEMP = 3;      // rfcd_cntl_sensor_type of a temperature-controlled one
 constexpr int32_t RACK_TYPE_SINGLE = 1;      // refr_type_of_rack of a plain entry
-constexpr int32_t CT_TYPE_SENSOR = 0, CT_TYPE_GENERIC = 6;
+constexpr int32_t CT_TYPE_SENSOR = 0;
 constexpr int32_t GN_ALARM_CIRCUIT_BASE = 20;   // a generic circuit's alarm definition: 20 + evaporator
 constexpr int32_t GN_ALARM_PACK = 21;
-constexpr int32_t HVAC_METHOD_RTC = 2, HVAC_METHOD_CT_A = 4, HVAC_METHOD_CT_B = 5, HVAC_METHOD_GN = 7;
-constexpr int32_t EMON_GENERIC = 5;
+constexpr int32_t HVAC_METHOD_RTC = 2, HVAC_METHOD_CT_A = 4, HVAC_METHOD_CT_B = 5;
 constexpr int32_t ZONE_RELAYS = 1, ZONE_CONTACTORS = 2, ZONE_PANELS = 0;
 constexpr int32_t RAIL_METHOD_DEWPOINT = 2;
-constexpr int32_t LEAK_ZONED = 1;
 constexpr int32_t INSIDE_HUMIDITY_INSTANCE = 1;
 
-// List codes (combo).
-constexpr int32_t COMBO_COND = 1, COMBO_SINGLE = 3, COMBO_EVAP = 5, COMBO_HVAC = 6, COMBO_LIGHTING = 7,
-                  COMBO_SCHED = 8, COMBO_METER = 9, COMBO_PANEL = 10, COMBO_DRIVE = 11, COMBO_LEAK = 13,
-                  COMBO_CALPT = 14, COMBO_MISC_OI = 15, COMBO_MISC_RO = 16, COMBO_MISC_SI = 17, COMBO_MISC_VO = 18,
-                  COMBO_ALL_OI = 19, COMBO_ALL_RO = 20, COMBO_ALL_SI = 21, COMBO_ALL_VO = 22, COMBO_SUCTION = 26,
-                  COMBO_RACK = 27, COMBO_COMPRESSOR = 28, COMBO_RAIL_SENSOR = 0;
-// Row kinds (stype).
-constexpr int32_t STYPE_HVAC = 1, STYPE_EVAP = 2, STYPE_RACK = 4, STYPE_EVAPIO = 5, STYPE_ZONE = 6, STYPE_METER = 7,
-                  STYPE_ZONEDIMMER = 9, STYPE_LIGHTING = 10, STYPE_PANEL = 11, STYPE_SCHED = 12, STYPE_LEAK = 13,
-                  STYPE_RXT = 14, STYPE_CALPT = 15, STYPE_OI = 16, STYPE_RO = 17, STYPE_SI = 18, STYPE_VO = 19,
-                  STYPE_COND = 21, STYPE_ALL_OI = 22, STYPE_ALL_RO = 23, STYPE_ALL_SI = 24, STYPE_ALL_VO = 25,
-                  STYPE_RAIL = 27, STYPE_RACK_ONLY = 28, STYPE_COMPRESSOR = 29;
 // read_generic's object kinds (stypeindex).
 constexpr int32_t GENERIC_REFR = 1, GENERIC_HVAC = 2, GENERIC_METER = 3;
 
@@ -300,7 +289,7 @@ bool Rack_row(LIST& list, int32_t r, int32_t position, DEVICE_COUNTERS& c, int32
     a.Int("alarm", 0).Int("online", 1).Int("mod", 0).Int("point", 0).Int("condenser", condenser).Text("value", "");
     a.Int("arg1", r).Int("arg2", 0).Int("arg3", 0).Int("dblclk", 1).Int("indent", INDENT_RACK);
     ITEMS ch;
-    ch.Text("name", Utf8(name)).Text("type", "RACK_ONLY").Int("stype", STYPE_RACK_ONLY);
+    ch.Text("name", Utf8(name)).Text("type", "RACK_ONLY").Int("stype", STYPE_RACK);
     XML_NODE* d = list.Add(a, ch);
     if (!d)
         return false;
@@ -319,12 +308,12 @@ bool Condenser_row(LIST& list, int32_t r, const POINT& p, DEVICE_COUNTERS& c, in
         Pressure_units_text(unit.s, sizeof unit.s);
     const TEXT shown = Prefixed_value(nullptr, Utf8(value), Utf8(unit));
     ITEMS a;
-    a.Int("host", this_81_addr).Int("nodetype", NODETYPE_NONE).Text("addr", p.rec.text).Int("combo", COMBO_COND);
+    a.Int("host", this_81_addr).Int("nodetype", NODETYPE_NONE).Text("addr", p.rec.text).Int("combo", COMBO_CONDENSER);
     a.Int("comboindex", c.cond++).Int("bpidx", p.rec.point).Int("node", p.rec.node);
     a.Int("alarm", Condenser_in_alarm(r) ? 1 : 0).Int("online", 1).Int("mod", p.rec.board).Int("point", p.rec.channel);
     a.Int("condenser", condenser).Int("dblclk", 0).Text("value", shown.s).Int("indent", INDENT_ITEM);
     ITEMS ch;
-    ch.Text("name", Utf8(name)).Text("type", "COND").Int("stype", STYPE_COND);
+    ch.Text("name", Utf8(name)).Text("type", "COND").Int("stype", STYPE_CONDENSER);
     return list.Add(a, ch) != nullptr;
 }
 
@@ -336,7 +325,7 @@ bool Group_row(LIST& list, int32_t r, int32_t sg, const POINT& p, DEVICE_COUNTER
     const TEXT value = single ? TEXT{} : Group_value(sg);
     ITEMS a;
     a.Int("host", this_81_addr).Int("nodetype", single ? NODETYPE_NONE : BDPT_KIND_SI).Text("addr", p.rec.text);
-    a.Int("filex", FILEX_NONE).Text("modelname", "").Int("combo", single ? COMBO_SINGLE : COMBO_SUCTION);
+    a.Int("filex", FILEX_NONE).Text("modelname", "").Int("combo", single ? COMBO_RACK_GROUP : COMBO_PACK_GROUP);
     a.Int("comboindex", single ? c.single++ : c.group++).Int("comboindexall", c.all++).Int("bpidx", p.rec.point);
     a.Int("node", p.rec.node).Int("alarm", Suction_group_in_alarm(sg) ? 1 : 0).Int("online", 1);
     a.Int("mod", p.rec.board).Int("point", p.rec.channel).Int("condenser", condenser);
@@ -345,7 +334,7 @@ bool Group_row(LIST& list, int32_t r, int32_t sg, const POINT& p, DEVICE_COUNTER
         a.Int("arg1", r).Int("arg2", sg).Int("arg3", 0);
     a.Int("indent", INDENT_ITEM);
     ITEMS ch;
-    ch.Text("name", Utf8(name)).Text("type", "RACK").Int("stype", STYPE_RACK);
+    ch.Text("name", Utf8(name)).Text("type", "RACK").Int("stype", STYPE_GROUP);
     return list.Add(a, ch) != nullptr;
 }
 
@@ -375,7 +364,7 @@ bool Compressor_rows(LIST& list, int32_t sg, DEVICE_COUNTERS& c, int32_t condens
 
 bool Evaporator_row(LIST& list, int32_t r, int32_t sg, int32_t ct, int32_t e, int32_t type, DEVICE_COUNTERS& c)
 {
-    const bool generic = type == CT_TYPE_GENERIC;
+    const bool generic = type == RFCT_TYPE_GENERIC;
     const POINT p = generic ? Point_from_parm(rfgn_addr, sg, ct, 1) : Point_from_parm(rfct_case_temp, sg, ct, e);
     GN_SLOT slot;
     DEVLIST_NODE_STATE st{1, 0};
@@ -396,12 +385,13 @@ bool Evaporator_row(LIST& list, int32_t r, int32_t sg, int32_t ct, int32_t e, in
     const TEXT value = Prefixed_value(prefix.s, Utf8(temp), list.temp.s);
     ITEMS a;
     a.Int("host", this_81_addr).Int("nodetype", generic ? BDPT_KIND_GN : BDPT_KIND_SI).Text("addr", p.rec.text);
-    a.Int("filex", generic ? slot.filex : FILEX_NONE).Text("modelname", slot.model.s).Int("combo", COMBO_EVAP);
+    a.Int("filex", generic ? slot.filex : FILEX_NONE).Text("modelname", slot.model.s).Int("combo", COMBO_CIRCUIT);
     a.Int("comboindex", c.evap++).Int("bpidx", p.rec.point).Int("alarm", st.alarm).Int("online", st.online);
     a.Int("defrost", defrost ? 1 : 0).Int("node", p.rec.node).Int("mod", p.rec.board).Int("point", p.rec.channel);
     a.Int("dblclk", 0).Text("value", value.s).Int("indent", INDENT_EVAP);
     ITEMS ch;
-    ch.Text("name", Utf8(name)).Text("type", generic ? "EVAP" : "EVAPIO").Int("stype", generic ? STYPE_EVAP : STYPE_EVAPIO);
+    ch.Text("name", Utf8(name)).Text("type", generic ? "EVAP" : "EVAPIO");
+    ch.Int("stype", generic ? STYPE_GENERIC_CIRCUIT : STYPE_CIRCUIT);
     return list.Add(a, ch) != nullptr;
 }
 
@@ -410,7 +400,7 @@ bool Circuit_rows(LIST& list, int32_t r, int32_t sg, DEVICE_COUNTERS& c)
     const int32_t circuits = Circuit_count(sg);
     for (int32_t ct = 1; ct <= circuits; ++ct) {
         const int32_t type = Db_getval(rfct_type, sg, ct);
-        if (type != CT_TYPE_GENERIC && type != CT_TYPE_SENSOR)
+        if (type != RFCT_TYPE_GENERIC && type != CT_TYPE_SENSOR)
             continue;
         const int32_t evaps = Num_evaps_in_circuit(sg - 1, ct - 1);
         for (int32_t e = 1; e <= evaps; ++e)
@@ -454,7 +444,7 @@ bool Generic_circuit_rows(LIST& list, int32_t r, int32_t sg)
 {
     const int32_t circuits = Circuit_count(sg);
     for (int32_t ct = 1; ct <= circuits; ++ct) {
-        if (Db_getval(rfct_type, sg, ct) != CT_TYPE_GENERIC)
+        if (Db_getval(rfct_type, sg, ct) != RFCT_TYPE_GENERIC)
             continue;
         const int32_t evaps = Num_evaps_in_circuit(sg - 1, ct - 1);
         for (int32_t e = 1; e <= evaps; ++e) {
@@ -483,7 +473,7 @@ bool Generic_hvac_rows(LIST& list)
 {
     const int32_t units = Hvac_count();
     for (int32_t h = 1; h <= units; ++h) {
-        if (Db_getval(hvac_ahu_exists, h) == 0 || Db_getval(hvac_cntl_mthd, h) != HVAC_METHOD_GN)
+        if (Db_getval(hvac_ahu_exists, h) == 0 || Db_getval(hvac_cntl_mthd, h) != HVAC_CNTL_MTHD_GENERIC)
             continue;
         const POINT p = Point_from_parm(hvgn_addr, h);
         if (p.rec.point == 0)
@@ -512,7 +502,7 @@ bool Generic_meter_rows(LIST& list)
 {
     const int32_t meters = Meter_count();
     for (int32_t m = 1; m <= meters; ++m) {
-        if (Db_getval(emon_is_an_emon, m) != EMON_GENERIC)
+        if (Db_getval(emon_is_an_emon, m) != EMON_IS_AN_EMON_GENERIC)
             continue;
         const POINT p = Point_from_parm(emgn_addr, m);
         if (p.rec.point == 0)
@@ -557,7 +547,7 @@ bool Zone_rows(LIST& list, int32_t z, LIGHTING_COUNTERS& c)
         LINE l;
         Lighting_line_text(l.line.s, sizeof l.line.s, LITE_LINE_ZONE, z, 0, 0, true, l.Parts());
         ITEMS a;
-        a.Int("host", this_81_addr).Int("nodetype", NODETYPE_NONE).Int("addr", 0).Int("combo", COMBO_LIGHTING);
+        a.Int("host", this_81_addr).Int("nodetype", NODETYPE_NONE).Int("addr", 0).Int("combo", COMBO_ZONE);
         a.Int("comboindex", c.zone++).Int("bpidx", 0).Int("node", 0).Int("mod", 0).Int("point", 0).Int("alarm", 0);
         a.Int("indent", 0).Int("arg1", z).Text("value", Utf8(l.value));
         ITEMS ch;
@@ -572,11 +562,11 @@ bool Zone_rows(LIST& list, int32_t z, LIGHTING_COUNTERS& c)
         Lighting_line_text(l.line.s, sizeof l.line.s, LITE_LINE_DIMMER, z, 0, p.rec.point, online != 0, l.Parts());
         ITEMS a;
         a.Int("host", this_81_addr).Int("nodetype", BDPT_KIND_VO).Int("alarm", p.Alarm()).Int("online", online);
-        a.Text("addr", p.rec.text).Int("combo", COMBO_LIGHTING).Int("comboindex", c.dimmer++).Int("bpidx", p.rec.point);
+        a.Text("addr", p.rec.text).Int("combo", COMBO_ZONE).Int("comboindex", c.dimmer++).Int("bpidx", p.rec.point);
         a.Int("node", p.rec.node).Int("mod", p.rec.board).Int("point", p.rec.channel).Int("indent", INDENT_ITEM);
         a.Int("arg1", z).Text("value", Utf8(l.value));
         ITEMS ch;
-        ch.Text("name", Utf8(l.name)).Int("index", z).Text("type", "ZONEDIMMER").Int("stype", STYPE_ZONEDIMMER);
+        ch.Text("name", Utf8(l.name)).Int("index", z).Text("type", "ZONEDIMMER").Int("stype", STYPE_ZONE_DIMMER);
         if (!list.Add(a, ch))
             return false;
     }
@@ -592,10 +582,10 @@ bool Zone_rows(LIST& list, int32_t z, LIGHTING_COUNTERS& c)
             Lighting_line_text(l.line.s, sizeof l.line.s, LITE_LINE_RELAY, z, n, p.rec.point, online != 0, l.Parts());
             ITEMS a;
             a.Int("host", this_81_addr).Int("nodetype", BDPT_KIND_RO).Int("alarm", p.Alarm()).Int("online", online);
-            Point_items(a, p, COMBO_LIGHTING, c.circuit++);
+            Point_items(a, p, COMBO_ZONE, c.circuit++);
             a.Int("indent", INDENT_ITEM).Text("value", Utf8(l.value));
             ITEMS ch;
-            ch.Text("name", Utf8(l.name)).Int("index", z).Text("type", "LIGHTING").Int("stype", STYPE_LIGHTING);
+            ch.Text("name", Utf8(l.name)).Int("index", z).Text("type", "LIGHTING").Int("stype", STYPE_LIGHTING_CIRCUIT);
             if (!list.Add(a, ch))
                 return false;
         }
@@ -629,10 +619,10 @@ bool Zone_rows(LIST& list, int32_t z, LIGHTING_COUNTERS& c)
                                online != 0, l.Parts());
             ITEMS a;
             a.Int("host", this_81_addr).Int("nodetype", kind).Int("alarm", alarm).Int("online", online);
-            Point_items(a, p, COMBO_PANEL, c.circuit++);
+            Point_items(a, p, COMBO_LIGHTING_NODE, c.circuit++);
             a.Int("indent", INDENT_ITEM).Text("value", Utf8(l.value));
             ITEMS ch;
-            ch.Text("name", Utf8(l.name)).Text("type", "LIGHTING").Int("stype", STYPE_LIGHTING);
+            ch.Text("name", Utf8(l.name)).Text("type", "LIGHTING").Int("stype", STYPE_LIGHTING_CIRCUIT);
             if (!list.Add(a, ch))
                 return false;
         }
@@ -653,10 +643,10 @@ bool Panel_rows(LIST& list, bool contactors, LIGHTING_COUNTERS& c)
         const TEXT value = placed ? TEXT{} : Phrase(FPH_Not_configured);
         ITEMS a;
         a.Int("host", this_81_addr).Int("nodetype", kind).Int("alarm", p.Alarm()).Int("online", placed ? 1 : 0);
-        Point_items(a, p, COMBO_PANEL, c.panel++);
+        Point_items(a, p, COMBO_LIGHTING_NODE, c.panel++);
         a.Int("indent", INDENT_ITEM).Text("value", placed ? p.rec.text : value.s);
         ITEMS ch;
-        ch.Text("name", name.s).Text("type", "PANEL").Int("stype", STYPE_PANEL);
+        ch.Text("name", name.s).Text("type", "PANEL").Int("stype", STYPE_LIGHTING_PANEL);
         if (!list.Add(a, ch))
             return false;
     }
@@ -678,7 +668,7 @@ bool Meter_rows(LIST& list, MISC_COUNTERS& c)
 {
     const int32_t meters = Meter_count();
     for (int32_t m = 1; m <= meters; ++m) {
-        const bool generic = Db_getval(emon_is_an_emon, m) == EMON_GENERIC;
+        const bool generic = Db_getval(emon_is_an_emon, m) == EMON_IS_AN_EMON_GENERIC;
         const POINT p = Point_from_parm(generic ? emgn_addr : emon_addr, m);
         const GN_SLOT slot = generic ? Gn_slot(p.rec.point) : GN_SLOT{};
         const int32_t alarm = !generic || p.Has_node() ? p.Alarm() : 0;
@@ -713,7 +703,7 @@ bool Rail_rows(LIST& list, MISC_COUNTERS& c)
         Rail_dewpoint_text(scratch.s, sizeof scratch.s, unit.s, sizeof unit.s);
         ITEMS a;
         a.Int("host", this_81_addr).Int("nodetype", BDPT_KIND_SI).Int("alarm", online ? 0 : 1).Int("online", online);
-        Point_items(a, p, COMBO_RAIL_SENSOR, c.rail_sensor++);
+        Point_items(a, p, COMBO_NONE, c.rail_sensor++);
         a.Text("unit", Utf8(unit)).Text("value", Utf8(l.value));
         ITEMS ch;
         ch.Text("name", Utf8(l.name)).Text("type", "SI_RH").Int("stype", STYPE_RAIL);
@@ -729,7 +719,7 @@ bool Rail_rows(LIST& list, MISC_COUNTERS& c)
         const int32_t alarm = !online || Point_parm_in_alarm(n, owner) ? 1 : 0;
         ITEMS a;
         a.Int("host", this_81_addr).Int("nodetype", BDPT_KIND_RO).Int("alarm", alarm).Int("online", online);
-        Point_items(a, p, COMBO_MISC_RO, c.relay++);
+        Point_items(a, p, COMBO_RELAY, c.relay++);
         a.Text("value", Utf8(l.value)).Int("numberval", Digital_value(p)).Int("indent", INDENT_RAIL_RELAY);
         ITEMS ch;
         ch.Text("name", Utf8(l.name)).Text("type", "RO_RH").Int("stype", STYPE_RAIL);
@@ -780,7 +770,7 @@ bool Leak_rows(LIST& list, MISC_COUNTERS& c)
     const int32_t di = Db_parm_index(glob_leak_monitor_zone);
     const int32_t zones = di < 0 ? 0 : Db_dim_count(parm_def[di], 1);
     for (int32_t d = 1; d <= detectors; ++d) {
-        const bool zoned = Db_getval(glob_leak_type, d) == LEAK_ZONED;
+        const bool zoned = Db_getval(glob_leak_type, d) == GLOB_LEAK_TYPE_HGM;
         const POINT p = Point_from_parm(zoned ? glob_leak_yoko_ppm : glob_leak_detect, d);
         for (int32_t q = zoned ? 1 : 0; q <= (zoned ? LEAK_ZONES : 0); ++q) {
             if (zoned && (q > zones || Db_getval(glob_leak_monitor_zone, d, q) == 0))
@@ -920,7 +910,7 @@ uint8_t Xml_read_hvac(XML_NODE* root, XML_ARG*)
         if (Db_getval(hvac_ahu_exists, h) == 0)
             continue;
         const int32_t method = Db_getval(hvac_cntl_mthd, h);
-        const bool generic = method == HVAC_METHOD_GN;
+        const bool generic = method == HVAC_CNTL_MTHD_GENERIC;
         POINT p;
         int32_t nodetype = BDPT_KIND_SI;
         if (method == HVAC_METHOD_RTC) {
@@ -965,13 +955,13 @@ uint8_t Xml_read_misc(XML_NODE* root, XML_ARG*)
     if (!Unit_names(root, false))
         return 0;
     MISC_COUNTERS c;
-    static const MISC_KIND ro{mis_ro_count, mis_ro, BDPT_KIND_RO, COMBO_MISC_RO, STYPE_RO, "RO",
+    static const MISC_KIND ro{mis_ro_count, mis_ro, BDPT_KIND_RO, COMBO_RELAY, STYPE_RELAY, "RO",
                               Relay_output_line_text, true, false};
-    static const MISC_KIND si{mis_si_count, mis_si, BDPT_KIND_SI, COMBO_MISC_SI, STYPE_SI, "SI",
+    static const MISC_KIND si{mis_si_count, mis_si, BDPT_KIND_SI, COMBO_SENSOR, STYPE_SENSOR, "SI",
                               Sensor_input_line_text, false, true};
-    static const MISC_KIND oi{mis_oi_count, mis_oi, BDPT_KIND_OI, COMBO_MISC_OI, STYPE_OI, "OI",
+    static const MISC_KIND oi{mis_oi_count, mis_oi, BDPT_KIND_OI, COMBO_INPUT, STYPE_INPUT, "OI",
                               Onoff_input_line_text, true, false};
-    static const MISC_KIND vo{mis_vo_count, mis_vo, BDPT_KIND_VO, COMBO_MISC_VO, STYPE_VO, "VO",
+    static const MISC_KIND vo{mis_vo_count, mis_vo, BDPT_KIND_VO, COMBO_OUTPUT, STYPE_OUTPUT, "VO",
                               Var_output_line_text, false, false};
     if (!Meter_rows(list, c) || !Rail_rows(list, c) || !Misc_rows(list, ro, c.relay) ||
         !Misc_rows(list, si, c.sensor) || !Misc_rows(list, oi, c.input) || !Misc_rows(list, vo, c.output) ||
@@ -999,10 +989,11 @@ uint8_t Xml_read_others(XML_NODE* root, XML_ARG*)
         const TEXT name = Stored_name(octl_name, n);
         ITEMS a;
         a.Int("host", this_81_addr).Int("nodetype", BDPT_KIND_RX).Int("alarm", p.Alarm()).Text("addr", p.rec.text);
-        a.Int("combo", COMBO_DRIVE).Int("comboindex", index++).Int("bpidx", p.rec.point).Int("node", p.rec.node);
+        // A drive's row opens the node the drive is.
+        a.Int("combo", COMBO_NODE).Int("comboindex", index++).Int("bpidx", p.rec.point).Int("node", p.rec.node);
         a.Int("mod", p.rec.board).Int("point", p.rec.channel);
         ITEMS ch;
-        ch.Text("name", name.s).Text("type", "RXT").Int("stype", STYPE_RXT);
+        ch.Text("name", name.s).Text("type", "RXT").Int("stype", STYPE_DRIVE_NODE);
         if (!list.Add(a, ch))
             break;
     }
@@ -1013,10 +1004,11 @@ uint8_t Xml_read_others(XML_NODE* root, XML_ARG*)
         TEXT name;
         std::snprintf(name.s, sizeof name.s, "%.150s-%02d", ca.s, static_cast<int>(n));
         ITEMS a;
-        a.Int("host", this_81_addr).Int("comboindex", index++).Int("combo", COMBO_CALPT).Int("nodetype", NODETYPE_NONE);
+        a.Int("host", this_81_addr).Int("comboindex", index++).Int("combo", COMBO_CALC_POINT);
+        a.Int("nodetype", NODETYPE_NONE);
         a.Int("arg1", n);
         ITEMS ch;
-        ch.Text("name", name.s).Text("type", "CALPT").Int("stype", STYPE_CALPT);
+        ch.Text("name", name.s).Text("type", "CALPT").Int("stype", STYPE_CALC_POINT);
         if (!list.Add(a, ch))
             break;
     }
@@ -1039,9 +1031,9 @@ uint8_t Xml_read_schedule(XML_NODE* root, XML_ARG*)
         else
             Utf8(name);
         ITEMS a;
-        a.Int("host", this_81_addr).Int("combo", COMBO_SCHED).Int("nodetype", NODETYPE_NONE).Int("arg1", g);
+        a.Int("host", this_81_addr).Int("combo", COMBO_SCHEDULE).Int("nodetype", NODETYPE_NONE).Int("arg1", g);
         ITEMS ch;
-        ch.Text("name", name.s).Text("type", "SCHED").Int("stype", STYPE_SCHED);
+        ch.Text("name", name.s).Text("type", "SCHED").Int("stype", STYPE_SCHEDULE);
         if (!list.Add(a, ch))
             return 0;
     }
@@ -1050,17 +1042,17 @@ uint8_t Xml_read_schedule(XML_NODE* root, XML_ARG*)
 
 uint8_t Xml_read_points_oi(XML_NODE* root, XML_ARG*)
 {
-    return Point_list(root, {BDPT_KIND_OI, COMBO_ALL_OI, STYPE_ALL_OI, digi_name, "ALL_OI", true, false});
+    return Point_list(root, {BDPT_KIND_OI, COMBO_INPUT_POINT, STYPE_ALL_INPUTS, digi_name, "ALL_OI", true, false});
 }
 uint8_t Xml_read_points_ro(XML_NODE* root, XML_ARG*)
 {
-    return Point_list(root, {BDPT_KIND_RO, COMBO_ALL_RO, STYPE_ALL_RO, digi_name, "ALL_RO", true, false});
+    return Point_list(root, {BDPT_KIND_RO, COMBO_RELAY_POINT, STYPE_ALL_RELAYS, digi_name, "ALL_RO", true, false});
 }
 uint8_t Xml_read_points_si(XML_NODE* root, XML_ARG*)
 {
-    return Point_list(root, {BDPT_KIND_SI, COMBO_ALL_SI, STYPE_ALL_SI, anlg_name, "ALL_SI", false, true});
+    return Point_list(root, {BDPT_KIND_SI, COMBO_SENSOR_POINT, STYPE_ALL_SENSORS, anlg_name, "ALL_SI", false, true});
 }
 uint8_t Xml_read_points_vo(XML_NODE* root, XML_ARG*)
 {
-    return Point_list(root, {BDPT_KIND_VO, COMBO_ALL_VO, STYPE_ALL_VO, anlg_name, "ALL_VO", false, false});
+    return Point_list(root, {BDPT_KIND_VO, COMBO_OUTPUT_POINT, STYPE_ALL_OUTPUTS, anlg_name, "ALL_VO", false, false});
 }

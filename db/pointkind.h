@@ -1,0 +1,26 @@
+// The point kinds: the rows of POINT_KIND_DEF (0-16: the I/O points of the boards, then the node
+// kinds of the field network) and the further kinds a decoded point address may carry.  Every
+// layer that names a kind, the node layer included, takes it from here.
+#pragma once
+#include <cstdint>
+
+// The point kinds 0-16; 0-3 are the boards' I/O kinds, 4-16 the node kinds ("59X" to "GN").
+enum BDPT_KIND : uint8_t {
+    BDPT_KIND_OI = 0, BDPT_KIND_RO = 1, BDPT_KIND_SI = 2, BDPT_KIND_VO = 3, BDPT_KIND_59X = 4,
+    BDPT_KIND_RT = 5, BDPT_KIND_EM = 6, BDPT_KIND_LP = 7, BDPT_KIND_RX = 8, BDPT_KIND_CM = 9,
+    BDPT_KIND_JT = 10, BDPT_KIND_DM = 11, BDPT_KIND_CT = 12, BDPT_KIND_DC = 13, BDPT_KIND_CH = 14,
+    BDPT_KIND_CR = 15, BDPT_KIND_GN = 16,
+    BDPT_KIND_LAST = BDPT_KIND_GN,
+};
+
+// Kinds a record resolves to besides the point kinds 0-16.
+constexpr uint8_t BDPT_KIND_RCO = 20;
+constexpr uint8_t BDPT_KIND_CTL = 21;
+constexpr uint8_t BDPT_KIND_CAL = 22;
+// Alternative text layouts a caller may set as the record's kind before Bdpt_to_text: 70 an RCO
+// layout with the channel as it stands, 71 and 121 the two controller layouts with node = module
+// x 100 + node.
+constexpr uint8_t BDPT_KIND_TEXT_RCO = 70;
+constexpr uint8_t BDPT_KIND_TEXT_CTL = 71;
+constexpr uint8_t BDPT_KIND_TEXT_CTL2 = 121;
+constexpr uint8_t BDPT_KIND_INVALID = 255;

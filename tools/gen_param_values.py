@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""Generate the named values of list-valued parameters from their value lists.
+
+Reads:
+  db/params/value_names.txt   the parameters whose values the code names, one a line:
+                                  <parameter> LIS_<LIST>          the MMI list table whose entries
+                                                                  are the parameter's values
+                                  <parameter> = Name Name ...     for a parameter with no list
+                                                                  table: its values' names from 0
+  db/params/parameters.txt    the parameter numbers and element types
+  db/params/fields/*.txt      the parameters' limits (min=, max=) and list ids (lists=), as the
+                              rules that name the parameter itself give them
+  Mmi/content/lists/lists.txt the list tables: "LIS_NAME first: Phrase Phrase ..."
+  Mmi/content/names/list.txt  the list ids and names
+  Mmi/content/screens/*.scr   the screen fields that show a parameter as a list (the lists the web
+                              pages take their choices from)
+
+Writes param_values.h: one constant an entry, named <PARAMETER>_<ENTRY> (the parameter's name and
+the entry's phrase name, both in capitals), with the entry's value.  The web client's codes.js
+carries the same constants (tools/gen_client.py calls read_values()).
+
+The generator refuses (exit status 1, one line per fault on stderr) a parameter that does not
+exist or is no byte, a list that has no table, a list whose values do not run from the
+parameter's min to its max, a screen field or a lists= key that shows the parameter with another
+list, and a name given twice.
+"""
+import argparse
+import glob
+import os
+import re
+import sys
+
+from gen_params import write_if_changed
+
+LINE = re.compile(r'^(\w+)\s+(?:LIS_(\w+)|=((?:\s+\w+)+))$')
+LIST_ROW = re.compile(r'^LIS_(\w+) (\d+):((?: \S+)*)$')
+RULE = re.compile(r'^([a-z0-9_]+)\s*:(.*)$')
+# A screen field: its label, its type and the parameter number it shows, and the list it names.
+FIELD = re.compile(r'^v(\d\d-\d{4}\.\d{3}) .*\bt=(\w\w)\b.*\bp=(\d{4})\b')
+FIELD_LIST = re.compile(r'\bLIS_(\w+)\b')
+
+
+class Faults:
+    def __init__(self):
+        self.lines = []
+
+    def add(self, where, text):
+        self.lines.append(f'{where}: {text}')
+
+
+def text_lines(path, errors='strict'):
+    """The lines of a text file, read whole and closed at once."""
+    with open(path, encoding='utf-8', errors=errors) as f:
+        return f.read().split('\n')
+
+
+def read_value_names(path, faults):
+    rows = []
+    for no, line in enumerate(text_lines(path), 1):
+        raw = line.split('#', 1)[0].strip()
+        if not raw:
+            continue
+        m = LINE.match(raw)
+        if not m:
+            faults.add(f'{path}:{no}', 'expected "parameter LIS_LIST" or "parameter = Name Name ..."')
+            continue
+        rows.append((f'{path}:{no}', m.group(1), m.group(2), m.group(3).split() if m.group(3) else None))
+    return rows
+
+
+def read_lists(path, faults):
+    lists, current = {}, None
+    for no, line in enumerate(text_lines(path), 1):
+        raw = line.split('#', 1)[0].rstrip()
+        if not raw.strip():
+            continue
+        if raw[0].isspace():
+            if current is not None:
+                current[1].extend(raw.split())
+            continue
+        m = LIST_ROW.match(raw)
+        if not m:
+            faults.add(f'{path}:{no}', 'expected "LIS_NAME first: Phrase Phrase ..."')
+            current = None
+            continue
+        current = (int(m.group(2)), m.group(3).split())
+        lists[m.group(1)] = current
+    return lists
+
+
+def read_params(params_dir):
+    params = {}
+    for line in text_lines(os.path.join(params_dir, 'parameters.txt')):
+        parts = line.split('#', 1)[0].split()
+        if len(parts) >= 3 and parts[0].isdigit():
+            params[parts[1]] = (int(parts[0]), parts[2])
+    return params
+
+
+def read_rules(params_dir, names):
+    """The keys that the rules naming each parameter alone give it, in file-name order."""
+    keys = {n: {} for n in names}
+    for path in sorted(glob.glob(os.path.join(params_dir, 'fields', '*.txt'))):
+        for line in text_lines(path):
+            m = RULE.match(line.split('#', 1)[0].strip())
+            if not m or m.group(1) not in keys:
+                continue
+            for item in m.group(2).split():
+                if '=' in item:
+                    key, value = item.split('=', 1)
+                    keys[m.group(1)][key] = value
+    return keys
+
+
+def read_list_names(path):
+    names = {}
+    for line in text_lines(path):
+        parts = line.split('#', 1)[0].split()
+        if len(parts) == 2 and parts[0].isdigit():
+            names[int(parts[0])] = parts[1]
+    return names
+
+
+def screen_lists(screens_dir, pnums):
+    """Each screen field that shows one of the parameters as a list: (pnum, field, list name)."""
+    found = []
+    for path in sorted(glob.glob(os.path.join(screens_dir, '*.scr'))):
+        for line in text_lines(path, errors='replace'):
+            m = FIELD.match(line)
+            if not m or m.group(2) != 'LI' or int(m.group(3)) not in pnums:
+                continue
+            lst = FIELD_LIST.search(line)
+            found.append((int(m.group(3)), m.group(1), lst.group(1) if lst else None))
+    return found
+
+
+def ident(text):
+    return re.sub(r'[^A-Z0-9]+', '_', text.upper()).strip('_')
+
+
+def read_values(values_path, params_dir, lists_path, list_names_path, screens_dir=None):
+    """Returns ([(parameter, source, [(NAME, value)])], faults)."""
+    faults = Faults()
+    rows = read_value_names(values_path, faults)
+    lists = read_lists(lists_path, faults)
+    params = read_params(params_dir)
+    rules = read_rules(params_dir, [r[1] for r in rows])
+    list_names = read_list_names(list_names_path)
+    out, seen = [], {}
+    for where, parm, list_name, given in rows:
+        if parm not in params:
+            faults.add(where, f'no parameter named {parm}')
+            continue
+        if params[parm][1] != 'b':
+            faults.add(where, f'{parm} is no byte parameter')
+        if list_name is not None:
+            if list_name not in lists:
+                faults.add(where, f'list LIS_{list_name} has no table')
+                continue
+            first, entries = lists[list_name]
+            source = f'LIS_{list_name}'
+        else:
+            first, entries, source = 0, given, 'the line'
+        key = rules[parm]
+        low, high = int(key.get('min', '0'), 0), key.get('max')
+        last = first + len(entries) - 1
+        if high is None:
+            faults.add(where, f'{parm} has no max= of its own to hold its list against')
+        elif (first, last) != (low, int(high, 0)):
+            faults.add(where, f'{parm} takes {low} to {high}; {source} gives {first} to {last}')
+        for lid in key.get('lists', '').split(','):
+            if lid and list_name is not None and list_names.get(int(lid)) != list_name:
+                faults.add(where, f'{parm} shows its values with list {lid} '
+                                  f'({list_names.get(int(lid), "unnamed")}), not LIS_{list_name}')
+        values = []
+        for k, entry in enumerate(entries):
+            name = f'{parm.upper()}_{ident(entry)}'
+            if name in seen:
+                faults.add(where, f'{name} named twice (also {seen[name]})')
+            seen[name] = where
+            values.append((name, first + k))
+        out.append((parm, source, values))
+    if screens_dir:
+        by_pnum = {params[r[1]][0]: r for r in rows if r[1] in params}
+        for pnum, field, shown in screen_lists(screens_dir, set(by_pnum)):
+            where, parm, list_name, _given = by_pnum[pnum]
+            if shown != list_name:
+                faults.add(where, f'screen field {field} shows {parm} with list '
+                                  f'{"LIS_" + shown if shown else "none"}, not '
+                                  f'{"LIS_" + list_name if list_name else "a list table"}')
+    return out, faults.lines
+
+
+def header(values):
+    h = ['// Generated by tools/gen_param_values.py from db/params/value_names.txt and the MMI\'s list\n'
+         '// tables; do not edit.\n#pragma once\n#include <cstdint>\n\n'
+         '// The values of list-valued parameters that the code names: <PARAMETER>_<ENTRY>, one\n'
+         '// constant an entry of the parameter\'s value list.\n']
+    for parm, source, rows in values:
+        h.append(f'\n// {parm} ({source})\n')
+        for name, value in rows:
+            h.append(f'constexpr int32_t {name} = {value};\n')
+    return ''.join(h)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--values', required=True, help='db/params/value_names.txt')
+    ap.add_argument('--params', required=True, help='the parameter data folder, db/params')
+    ap.add_argument('--lists', required=True, help='Mmi/content/lists/lists.txt')
+    ap.add_argument('--list-names', required=True, help='Mmi/content/names/list.txt')
+    ap.add_argument('--screens', help='Mmi/content/screens')
+    ap.add_argument('--out', required=True, help='the header to write')
+    a = ap.parse_args()
+    values, faults = read_values(a.values, a.params, a.lists, a.list_names, a.screens)
+    if faults:
+        for fault in faults:
+            print(f'gen_param_values: {fault}', file=sys.stderr)
+        return 1
+    os.makedirs(os.path.dirname(os.path.abspath(a.out)), exist_ok=True)
+    write_if_changed(a.out, header(values))
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,703 @@
+// The object a page request selects, computed once as one value and then made the page request
+// state.
+#include "web/engine/selection.h"
+
+#include "control/refr/refr_plant.h"
+#include "db/dbget.h"
+#include "db/dbpoint.h"
+#include "db_gen/parm_table.h"
+#include "host/host_assert.h"
+#include "kernel/text.h"
+#include "mmi_gen/mmi_ids.h"
+#include "Mmi/phrases.h"
+#include "nodes/devslot.h"
+#include "web/engine/object_kinds.h"
+#include "web/engine/page_consts.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+// A circuit chosen for its settings shows its cases from the first.
+constexpr int32_t FIRST_CASE = 1;
+// The I/O address page listing a rack's points: its configure type (its kind COMBO_RACK_GROUP).
+constexpr int32_t IO_RACK_CFGTYPE = 2;
+constexpr int32_t SHARED_ALARMS_TYPE = 502;
+constexpr int32_t LINK_SCHEDULE_PNUM = 512;
+constexpr int32_t ALARM_OUTPUT_PHONE_FIRST = 13;
+constexpr int32_t ALARM_OUTPUT_NETWORK_LAST = 20;
+constexpr size_t AUDIT_NAME_SIZE = 64;
+
+// The device slots and the parameter groups of a generic node.
+constexpr uint16_t GROUP_HIDDEN = 1;
+constexpr int32_t SLOT_FIRST = 1;
+constexpr int32_t SLOT_LAST = 10;
+constexpr int32_t SECT_LAST = 4;
+
+// The other-points pages list energy meters on their first tab and the other data points (node
+// type 255) on their second.
+constexpr int32_t OTHER_METERS_NTYPE = BDPT_KIND_EM;
+constexpr int32_t OTHER_DATA_NTYPE = 255;
+// The node types the tabs of the I/O address page and of the history pages list, by tab slot.
+constexpr int32_t IO_NTYPE[5] = {BDPT_KIND_GN, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_OI, BDPT_KIND_VO};
+constexpr int32_t HIST_NTYPE[9] = {OTHER_DATA_NTYPE, BDPT_KIND_GN, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_OI,
+                                   BDPT_KIND_VO, BDPT_KIND_RX, BDPT_KIND_LP, OTHER_DATA_NTYPE};
+
+int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
+
+// The owner of a point or node: the object indexes its kind records for it, by point number.
+struct POINT_OWNER {
+    int32_t kind;
+    uint16_t dims[3];
+};
+constexpr POINT_OWNER POINT_OWNERS[] = {
+    {DK_DIGI, {boot_digi_dim1, boot_digi_dim2, boot_digi_dim3}},
+    {DK_ANLG, {boot_anlg_dim1, boot_anlg_dim2, boot_anlg_dim3}},
+    {DK_OCTL, {boot_octl_dim1, boot_octl_dim2, boot_octl_dim3}},
+};
+// Node types 0 and 1 name digital points, 2 and 3 analog points, 4 to 16 nodes.
+constexpr int32_t NODETYPE_DIGITAL_LAST = 1, NODETYPE_ANALOG_LAST = 3, NODETYPE_NODE_LAST = 16;
+
+// The object indexes a request names by one of the object's points: "nodetype" the point's kind
+// and "bpidx" its number (as the device lists hand them out).  Leaves `out` (the request's own
+// numbers) when the request names no point (another node type, or no point number); false when
+// the point named is none of its kind, or belongs to no object.
+bool Point_owner(int32_t nodetype, int32_t point, int32_t out[3])
+{
+    if (nodetype < 0 || nodetype > NODETYPE_NODE_LAST || point == 0)
+        return true;
+    const POINT_OWNER& o = POINT_OWNERS[nodetype <= NODETYPE_DIGITAL_LAST  ? 0
+                                        : nodetype <= NODETYPE_ANALOG_LAST ? 1
+                                                                           : 2];
+    const bool named = point >= 1 && point <= dim_kind[o.kind].count;
+    for (int32_t k = 0; k < 3; ++k)
+        out[k] = named ? Db_getval(o.dims[k], DB_IDX_POINT, point) : 0;
+    return out[0] != 0;
+}
+
+// The dynamic type of the alarm set-up list of one object, and that of the device types of one
+// suction group's circuits (the tab's circuit names its group).
+constexpr int32_t DYN_OBJECT_ALARM_SETUP = 502;
+constexpr int32_t DYN_GROUP_CIRCUIT_TYPES = 612;
+bool Object_dynamic_tab(int32_t type)
+{
+    return type == DYN_OBJECT_ALARM_SETUP || type == DYN_GROUP_CIRCUIT_TYPES ||
+           (type >= HVAC_METHOD_TYPE_FIRST && type <= HVAC_METHOD_TYPE_LAST);
+}
+
+bool Tab_slot(const PAGE_DEF* page, int32_t index)
+{
+    return page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS;
+}
+
+bool Items_tab(const PAGE_DEF* page, int32_t index)
+{
+    return Tab_slot(page, index) && page->tabs[index] && page->tabs[index]->items;
+}
+
+// The object kinds the I/O address page lists by rack: opened for a condenser, a suction group, a
+// circuit, a schedule or a drive, it lists the points of the rack (configure type 2, combo 3).
+bool Io_address_by_rack(int32_t type, const PAGE_DEF* page)
+{
+    return web_catalogue && page && page == web_catalogue->io_address_page && Cfgtype_lists_rack(type);
+}
+
+// The combo of a tab's configure type on a page; the I/O address page's rack sets the selection's
+// configure type.
+int32_t Tab_combo(int32_t type, const PAGE_DEF* page, DIMS_VECTOR* d)
+{
+    if (Io_address_by_rack(type, page)) {
+        (*d)[DK_KRCFG] = IO_RACK_CFGTYPE;
+        return COMBO_RACK_GROUP;
+    }
+    return Cfgtype_combo(type);
+}
+
+// The object kind (as a combo) of the settings a page's tab edits: its own combo, else the one
+// its configure type selects; 0 for a tab of no single object.  The tabs of the I/O address page
+// list the points of the object of the set-up page that holds them: the kind of the configure type
+// the request names for them.
+int32_t Tab_object_combo(const PAGE_DEF* page, int32_t index, DIMS_VECTOR* d)
+{
+    if (!Tab_slot(page, index))
+        return 0;
+    const TAB_DEF* tab = page->tabs[index];
+    if (tab && web_catalogue && page == web_catalogue->io_address_page && page->tab_types[index] == CFGTYPE_REQUEST)
+        return Tab_combo((*d)[DK_KRCFG], nullptr, d);
+    if (!tab)
+        return 0;
+    // Of the tabs built at run time, those that edit one object's settings: an HVAC unit's method
+    // tabs and the alarm set-up of the object the set-up page edits.
+    if (!tab->items)
+        return Object_dynamic_tab(tab->count) ? Tab_combo(page->tab_types[index], nullptr, d) : 0;
+    return tab->combo != 0 ? tab->combo : Tab_combo(page->tab_types[index], nullptr, d);
+}
+
+// The other-points pages: that of the history configuration page and the one under the history
+// selection page's "Other" tab.
+bool History_other_page(const WEB_CATALOGUE& cat, const PAGE_DEF* table)
+{
+    if (!table)
+        return false;
+    if (table == cat.history_other_page)
+        return true;
+    for (int32_t k = 0; cat.history_select_page && k < PAGE_TAB_SLOTS; ++k)
+        if (cat.history_select_page->subpages[k] == table)
+            return true;
+    return false;
+}
+
+bool History_page(const WEB_CATALOGUE& cat, const PAGE_DEF* table)
+{
+    return table && (table == cat.history_config_page || table == cat.history_select_page ||
+                     History_other_page(cat, table));
+}
+
+// --- The parameter groups of a generic node.
+
+// The generic node an address parameter names at the selection (its position), 0 for none.
+int32_t Named_node(int32_t address_pnum, const DIMS_VECTOR* selection)
+{
+    if (address_pnum <= 0 || !selection)
+        return 0;
+    // The parameter holds the node's position (the point number Db_getbp decodes), not its
+    // network address: a node whose address differs from its position is named all the same.
+    return Db_get_assigned_bdpt(address_pnum, DB_IDX_VECTOR, selection);
+}
+
+// The device slot (1 to 10) of the node an address parameter names, 0 for none.
+int32_t Named_slot(int32_t address_pnum, const DIMS_VECTOR* selection)
+{
+    const int32_t node = Named_node(address_pnum, selection);
+    if (node <= 0)
+        return 0;
+    const int32_t slot = Db_getval(octl_generic_file_idx, DB_IDX_POINT, node);
+    return slot >= SLOT_FIRST && slot <= SLOT_LAST ? slot : 0;
+}
+
+int32_t Slot_groups(const DEVICE_SLOT* d)
+{
+    const int32_t n = d ? d->group_count : 0;
+    return n == 0 || n > GROUPS_MAX ? GROUPS_MAX : n;
+}
+
+uint16_t Group_info(const DEVICE_SLOT* d, int32_t g)
+{
+    return d && g >= 1 && g <= GROUPS_MAX ? d->group_info[g - 1] : 0;
+}
+
+// The n-th group of the slot's device that no bit of the mask hides; the history pages also count
+// a sixteenth group.
+int32_t Visible_group(const DEVICE_SLOT* d, int32_t n, uint16_t mask, bool history)
+{
+    if (n <= 0)
+        return 0;
+    const int32_t groups = Slot_groups(d);
+    const bool sixteen = d && d->group_count == GROUPS_MAX;
+    int32_t seen = 0;
+    for (int32_t g = 1; g <= groups; ++g) {
+        const bool counts = !(Group_info(d, g) & mask) || (history && sixteen && g == GROUPS_MAX);
+        if (counts && ++seen == n)
+            return g;
+    }
+    return 0;
+}
+
+// The groups a page lists for the node an address parameter names: the summary and each group
+// shown, on the history pages also "all parameters" and a sixteenth; 0 for a node of no groups.
+int32_t Group_count(const WEB_SELECTION& s, int32_t address_pnum, const PAGE_DEF* table)
+{
+    if (web_catalogue && table == web_catalogue->io_address_page)
+        return 0;
+    const int32_t slot = Named_slot(address_pnum, &s.dim);
+    if (slot == 0)
+        return 0;
+    const DEVICE_SLOT* d = Dev_slot(slot);
+    if (!d)
+        return 0;
+    const bool rack = Dev_category(d, 0) & DEV_CATEGORY1_PACK;
+    if (!rack && (Dev_category(d, 1) & DEV_CATEGORY2_MULTI_EVAP))
+        return 0;
+    int32_t count = 1;
+    const int32_t groups = Slot_groups(d);
+    for (int32_t g = 1; g <= groups; ++g)
+        if (!(Group_info(d, g) & GROUP_HIDDEN))
+            ++count;
+    if (s.history_page)
+        count += 1 + (d->group_count == GROUPS_MAX ? 1 : 0);
+    return count < GROUP_NAMES ? count : GROUP_NAMES;
+}
+
+// Clamps the group asked for and selects its section and group in the selection.
+void Select_group(WEB_SELECTION* s, int32_t address_pnum)
+{
+    if (s->group < 0 || s->group >= s->group_count)
+        s->group = 0;
+    const int32_t slot = Named_slot(address_pnum, &s->dim);
+    if (slot == 0)
+        return;
+    const DEVICE_SLOT* d = Dev_slot(slot);
+    if (s->dim[DK_SECT] < 1 || s->dim[DK_SECT] > SECT_LAST)
+        s->dim[DK_SECT] = 1;
+    s->dim[DK_GROUP] = Visible_group(d, s->group, GROUP_HIDDEN, s->history_page);
+    if (d && !(Dev_category(d, 0) & DEV_CATEGORY1_PACK) && !(Dev_category(d, 1) & DEV_CATEGORY2_MULTI_EVAP))
+        s->dim[DK_SECT] = 1;
+}
+
+// A generic object: the node its address parameter names, the number of its parameter groups
+// and the group the request asks for.
+void Generic_groups(WEB_SELECTION* s, int32_t address_pnum, const PAGE_DEF* table)
+{
+    s->dim[DK_OCTL] = s->dim[DK_SG] || s->dim[DK_AH] ? Named_node(address_pnum, &s->dim) : 0;
+    s->group_count = Group_count(*s, address_pnum, table);
+    Select_group(s, address_pnum);
+}
+
+const PAGE_DEF* Pick(const PAGE_DEF* const pages[2], int32_t isconfigure) { return pages[isconfigure ? 1 : 0]; }
+
+void Set_object(WEB_SELECTION* s, const PAGE_DEF* page, bool io_page)
+{
+    if (io_page)
+        return;
+    s->object_selected = true;
+    s->page = page;
+}
+
+// The page of the selected object, as its kind picks it.
+void Pick_object_page(WEB_SELECTION* s, const OBJECT_KIND& kind, const KIND_REQUEST& r, bool io_page,
+                      const PAGE_DEF* table)
+{
+    const WEB_CATALOGUE& cat = *web_catalogue;
+    switch (kind.pick) {
+    case PAGE_PICK::NONE: return;
+    case PAGE_PICK::PAGES: {
+        const bool alternate = kind.variant && kind.variant(s->dim);
+        if (!alternate && kind.keeps_page && kind.keeps_page(s->dim))
+            return;
+        if (alternate && kind.alternate_groups != 0)
+            Generic_groups(s, kind.alternate_groups, table);
+        const PAGE_PAIR pages = alternate ? kind.alternate : kind.standard;
+        if (pages)
+            Set_object(s, Pick(cat.*pages, r.isconfigure), io_page);
+        return;
+    }
+    case PAGE_PICK::CONDENSER_STYLE: {
+        const int32_t rack = s->dim[DK_RK];
+        const int32_t style = rack ? Db_getval(rfcd_cond_style, rack) : 0;
+        const PAGE_DEF* const* pages = style == COND_EVAPORATIVE ? cat.evap_condenser
+                                       : style == RFCD_COND_STYLE_WATER_COOLED     ? cat.water_condenser
+                                                                 : cat.air_condenser;
+        Set_object(s, Pick(pages, r.isconfigure), io_page);
+        return;
+    }
+    case PAGE_PICK::BY_STATUS_TYPE:
+        if (!io_page)
+            s->object_selected = true;
+        if (const int32_t pnum = kind.groups ? kind.groups(r.stype) : 0) {
+            Generic_groups(s, pnum, table);
+            if (s->group_count > 0)
+                --s->group_count;
+        }
+        return;
+    case PAGE_PICK::POINT:
+        if (io_page)
+            return;
+        s->object_selected = true;
+        if (!r.isconfigure && r.nodetype >= 0 && r.nodetype <= NTYPE_POINT_LAST)
+            s->page = cat.point_pages[r.nodetype];
+        return;
+    }
+}
+
+// The object the request names, its page and its groups.
+void Select_object(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table, WEB_SELECTION* s)
+{
+    s->object_selected = false;
+    const WEB_CATALOGUE* cat = web_catalogue;
+    if (!cat)
+        return;
+    s->dim[DK_NTYPE] = a.nodetype;
+    s->group = a.group;
+    s->history_page = table && table == cat->history_config_page;
+    const bool io_page = table && table == cat->io_address_page;
+    if (io_page && a.index >= 0 && a.index < 5)
+        s->dim[DK_NTYPE] = IO_NTYPE[a.index];
+    else if (table && (table == cat->history_config_page || table == cat->history_select_page) && a.index >= 0 &&
+             a.index < 9)
+        s->dim[DK_NTYPE] = HIST_NTYPE[a.index];
+    else if (History_other_page(*cat, table) && (a.index == 0 || a.index == 1))
+        s->dim[DK_NTYPE] = a.index == 0 ? OTHER_METERS_NTYPE : OTHER_DATA_NTYPE;
+    // The history pages list the values of the node, meter and parameter group the request
+    // selects; a request that selects none lists those of every node or meter, never the ones an
+    // earlier request left in the selection.
+    if (History_page(*cat, table))
+        s->dim[DK_OCTL] = s->dim[DK_EM] = s->dim[DK_GROUP] = 0;
+    int32_t combo = a.combo;
+    // A configuration tab that edits one object's settings, asked for without an object, shows
+    // and writes the plant's first object of its kind, never the object an earlier request left.
+    const int32_t tab_combo = Tab_object_combo(table, a.index, &s->dim);
+    const bool default_object = combo == COMBO_NONE && a.arg1 == 0 && tab_combo != 0;
+    if (default_object)
+        combo = tab_combo;
+    // A status type without a combo names an object of its own kind.
+    else if (combo == COMBO_NONE)
+        combo = Stype_combo(a.stype);
+    // The request names the object's kind itself (not its tab's kind, nor the I/O page's rack):
+    // it must name the object too.
+    bool named = !default_object && combo != COMBO_NONE;
+    if (Io_address_by_rack(s->dim[DK_KRCFG], table)) {
+        combo = Tab_combo(s->dim[DK_KRCFG], table, &s->dim);
+        named = false;
+    }
+    // The kind's row, looked up once: every question below is its.
+    const OBJECT_KIND* kind = Object_kind(combo);
+    int32_t owner[3] = {a.arg1, a.arg2, a.arg3};
+    // A point or node that names the object but belongs to none names an object the plant does
+    // not have.
+    const bool unowned =
+        !Point_owner(a.nodetype, a.bpidx, owner) || Kind_row_point_of_other_kind(kind, a.nodetype, a.bpidx);
+    int32_t first = owner[0], second = owner[1], third = owner[2];
+    // The first object of its kind; a circuit's alarms name its first case.
+    if (default_object && first == 0) {
+        Kind_row_first_object(kind, &first, &second);
+        if (second != 0 && third == 0)
+            third = FIRST_CASE;
+    }
+    s->combo = combo;
+    KIND_REQUEST request{};
+    request.stype = a.stype;
+    request.nodetype = a.nodetype;
+    request.a = unowned ? NO_OBJECT : first;
+    request.b = second;
+    request.c = third;
+    request.bpidx = a.bpidx;
+    request.isconfigure = a.isconfigure != 0;
+    request.named = named;
+    s->missing = kind && kind->missing(request);
+    request.a = first;
+    if (kind) {
+        kind->select(request, &s->dim);
+        Pick_object_page(s, *kind, request, io_page, table);
+    }
+    // A tab's own object never turns the page into another: a tab of rows of that object's kind,
+    // or a tab built at run time for the first object of its kind.
+    if (combo != COMBO_NONE && combo == tab_combo && (default_object || Items_tab(table, a.index))) {
+        s->page = nullptr;
+        s->object_selected = false;
+    }
+    // The copy, alarm and manual-operation tabs of the set-up pages show no groups.
+    const PAGE_DEF* shown = s->page ? s->page : table;
+    if (shown && a.index >= 0 && a.index < PAGE_TAB_SLOTS && shown->tabs[a.index] &&
+        (Web_tab_in(shown->tabs[a.index], cat->needbpidx_tabs, cat->needbpidx_count) ||
+         (!shown->tabs[a.index]->items && shown->tabs[a.index]->count == SHARED_ALARMS_TYPE)))
+        s->group_count = 0;
+    if (s->group < 0 || s->group >= s->group_count)
+        s->group = 0;
+}
+
+// The point lists a link row opens: the count parameter the row shows, and the node type and the
+// dimension kind of the points listed.
+struct POINT_LIST_LINK {
+    int32_t pnum;
+    int32_t ntype;
+    int32_t kind;
+};
+constexpr POINT_LIST_LINK POINT_LIST_LINKS[] = {
+    {mis_oi_count, 0, DK_MISOI}, {mis_ro_count, 1, DK_MISRO}, {mis_si_count, 2, DK_MISSI}, {mis_vo_count, 3, DK_MISVO}};
+
+// The selection of a page opened from a link row ("useparent").
+void Parent_selection(const WEB_SELECTION_ARGS& a, DIMS_VECTOR* d)
+{
+    DIMS_VECTOR& dim = *d;
+    const int32_t bnum = a.parent_bnum;
+    const int32_t list_index = a.parent_list_index;
+    dim[DK_GROUP] = Dim_instance(DK_GROUP, a.parent_group);
+    for (const POINT_LIST_LINK& link : POINT_LIST_LINKS)
+        if (link.pnum == a.parent_pnum) {
+            dim[DK_NTYPE] = link.ntype;
+            dim[link.kind] = Dim_instance(link.kind, bnum);
+            return;
+        }
+    switch (a.parent_pnum) {
+    case LINK_SCHEDULE_PNUM:
+        dim[DK_GSP] = Dim_instance(DK_GSP, list_index);
+        break;
+    case acfg_action_use: {
+        const int32_t o = Xml_kr_alarm_output_of_row(list_index);
+        dim[DK_AACMP] = Dim_instance(DK_AACMP, o);
+        if (o >= ALARM_OUTPUT_PHONE_FIRST && o <= ALARM_OUTPUT_NETWORK_LAST)
+            dim[DK_PN] = Dim_instance(DK_PN, o - ALARM_OUTPUT_PHONE_FIRST + 1);
+        break;
+    }
+    case cal_formula_desc:
+        dim[DK_CALPT] = Dim_instance(DK_CALPT, bnum);
+        break;
+    case cal_formula_version:
+    case cal_formula_style:
+    case cal_formula_units:
+        dim[DK_CALPT] = Dim_instance(DK_CALPT, a.calpt_index);
+        break;
+    case digi_stat_last_on_time:
+    case digi_stat_last_off_time:
+        dim[DK_DIGI] = dim[DK_BPIDX] = Dim_instance(DK_DIGI, bnum);
+        break;
+    case anlg_stat_avgtime_today:
+    case anlg_stat_runtime_today:
+        dim[DK_ANLG] = dim[DK_BPIDX] = Dim_instance(DK_ANLG, bnum);
+        break;
+    default:
+        break;
+    }
+}
+
+// The request's selection numbers, in the order they are read: the field of each and its keyword.
+struct SELECTION_NUMBER {
+    int32_t WEB_SELECTION_ARGS::*field;
+    int32_t code;
+};
+constexpr SELECTION_NUMBER SELECTION_NUMBERS[] = {
+    {&WEB_SELECTION_ARGS::cfgtype, XK_CONFIGURETYPE},
+    {&WEB_SELECTION_ARGS::old_cfgtype, XK_OLD_CFGTYPE},
+    {&WEB_SELECTION_ARGS::nodetype, XK_NODETYPE},
+    {&WEB_SELECTION_ARGS::index, XK_INDEX},
+    {&WEB_SELECTION_ARGS::group, XK_GROUP},
+    {&WEB_SELECTION_ARGS::combo, XK_COMBO},
+    {&WEB_SELECTION_ARGS::bpidx, XK_BPIDX},
+    {&WEB_SELECTION_ARGS::arg1, XK_ARG1},
+    {&WEB_SELECTION_ARGS::arg2, XK_ARG2},
+    {&WEB_SELECTION_ARGS::arg3, XK_ARG3},
+    {&WEB_SELECTION_ARGS::isconfigure, XK_ISCONFIGURE},
+    {&WEB_SELECTION_ARGS::stype, XK_STYPE},
+    {&WEB_SELECTION_ARGS::useparent, XK_USEPARENT},
+    {&WEB_SELECTION_ARGS::parent_pnum, XK_PARENTPNUM},
+    {&WEB_SELECTION_ARGS::parent_bnum, XK_PARENTBNUM},
+    {&WEB_SELECTION_ARGS::parent_group, XK_PARENTGROUP},
+    {&WEB_SELECTION_ARGS::parent_list_index, XK_PARENTLISTINDEX},
+};
+
+// The link rows of the calculated points that name their point by "calptindex".
+bool Names_calc_point(int32_t parent_pnum)
+{
+    return parent_pnum == cal_formula_version || parent_pnum == cal_formula_style || parent_pnum == cal_formula_units;
+}
+
+// The configure type of the tab a request on the page shows at index: that of the page the
+// object selected shows in its place, 0 for a sub-page's slot and for a tab whose type comes
+// from the request.
+int32_t Shown_tab_cfgtype(const WEB_SELECTION& s, const PAGE_DEF* table, int32_t index)
+{
+    if (!Tab_slot(table, index) || !table->tabs[index])
+        return 0;
+    const PAGE_DEF* page = table;
+    if (s.page && s.page != table) {
+        page = s.page;
+        if (!s.object_selected || index >= static_cast<int32_t>(page->tab_count) || index >= PAGE_TAB_SLOTS)
+            index = 0;
+    }
+    const int32_t type = page->tabs[index] ? page->tab_types[index] : 0;
+    return type == CFGTYPE_REQUEST ? 0 : type;
+}
+
+// The page request state as it stands, as a selection (the request's numbers left as given).
+WEB_SELECTION Current_selection(const WEB_SELECTION_ARGS& request)
+{
+    WEB_SELECTION s{};
+    s.request = request;
+    s.dim = web_page_dim;
+    s.combo = web_object_combo;
+    s.missing = web_object_missing != 0;
+    s.page = web_override_page;
+    s.object_selected = web_object_selected != 0;
+    s.history_page = web_history_page != 0;
+    s.group = web_group;
+    s.group_count = web_group_count;
+    return s;
+}
+
+// The names of the selection's groups into web_group_names.
+void Fill_group_names(const WEB_SELECTION& s)
+{
+    std::memset(web_group_names, 0, sizeof web_group_names);
+    const OBJECT_KIND* kind = Object_kind(s.combo);
+    const int32_t pnum = kind && kind->groups ? kind->groups(s.request.stype) : 0;
+    if (pnum == 0)
+        return;
+    for (int32_t q = 0; q < s.group_count && q < GROUP_NAMES; ++q)
+        Xml_kr_group_name(web_group_names[q], GROUP_NAME_SIZE, pnum, &web_page_dim, GROUP_HIDDEN,
+                          s.request.isconfigure, q);
+}
+}  // namespace
+
+bool Web_selection_sane(const WEB_SELECTION& s)
+{
+    return s.group_count >= 0 && s.group_count <= GROUP_NAMES && s.group >= 0 &&
+           (s.group == 0 || s.group < s.group_count) && (!s.missing || Object_kind(s.combo) != nullptr);
+}
+
+int32_t Xml_kr_cfgtype_in(int32_t code) { return code == CFGTYPE_WIRE ? CFGTYPE_REQUEST : code; }
+int32_t Xml_kr_cfgtype_out(int32_t code) { return code == CFGTYPE_REQUEST ? CFGTYPE_WIRE : code; }
+
+bool Web_tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count)
+{
+    for (int32_t k = 0; tabs && k < count; ++k)
+        if (tabs[k] == tab)
+            return true;
+    return false;
+}
+
+int32_t Xml_kr_alarm_output_of_row(int32_t i)
+{
+    int32_t o = i - 3;
+    if (o > 5)
+        o += 5;
+    if (o == 13)
+        o = 21;
+    else if (o > 13)
+        o -= 1;
+    if (o >= 18 && o <= 20)
+        o += 2;
+    return o;
+}
+
+bool Web_selection_args(const XML_ARG* args, WEB_SELECTION_ARGS* out)
+{
+    WEB_SELECTION_ARGS& a = *out;
+    a = WEB_SELECTION_ARGS{};
+    // Every number of the selection is read before any of it is used: a malformed one refuses the
+    // request before the selection reads the database.
+    for (const SELECTION_NUMBER& n : SELECTION_NUMBERS)
+        a.*n.field = Arg(args, n.code);
+    if (a.useparent != 0 && Names_calc_point(a.parent_pnum))
+        a.calpt_index = Arg(args, XK_CALPTINDEX);
+    a.list_tab_name = args[XK_LISTTABNAME].text;
+    return !web_number_refused;
+}
+
+WEB_SELECTION Web_selection_of(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table)
+{
+    WEB_SELECTION s = Current_selection(a);
+    s.dim[DK_KRCFG] = Xml_kr_cfgtype_in(a.cfgtype == CFGTYPE_WIRE ? a.old_cfgtype : a.cfgtype);
+    Select_object(a, table, &s);
+    // A request that names no configure type reads and writes the tab as its own type gives it
+    // (the type the tab strip hands the client): the alarm list of an "Alarms" tab is that of the
+    // page's object whether or not the client sends the type back.
+    if (a.cfgtype == 0)
+        s.dim[DK_KRCFG] = Shown_tab_cfgtype(s, table, a.index);
+    if (a.useparent != 0)
+        Parent_selection(a, &s.dim);
+    return s;
+}
+
+void Web_selection_set(const WEB_SELECTION& s)
+{
+    QZ_ASSERT(Web_selection_sane(s));
+    web_optimization_tab = 0;
+    web_page_dim = s.dim;
+    web_object_combo = s.combo;
+    web_object_missing = s.missing ? 1 : 0;
+    web_override_page = s.page;
+    web_object_selected = s.object_selected ? 1 : 0;
+    web_history_page = s.history_page ? 1 : 0;
+    web_group = s.group;
+    web_group_count = s.group_count;
+    if (web_catalogue)
+        Fill_group_names(s);
+}
+
+bool Web_select(const XML_ARG* args, const PAGE_DEF* table, WEB_SELECTION* out)
+{
+    WEB_SELECTION_ARGS a{};
+    if (!Web_selection_args(args, &a))
+        return false;
+    const WEB_SELECTION s = Web_selection_of(a, table);
+    Web_selection_set(s);
+    if (out)
+        *out = s;
+    return true;
+}
+
+void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table) { Web_select(args, table); }
+
+void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
+{
+    WEB_SELECTION_ARGS a{};
+    Web_selection_args(args, &a);
+    WEB_SELECTION s = Current_selection(a);
+    Select_object(a, table, &s);
+    Web_selection_set(s);
+}
+
+int32_t Xml_kr_tab_combo(int32_t type, const PAGE_DEF* page) { return Tab_combo(type, page, &web_page_dim); }
+
+int32_t Xml_kr_visible_group(int32_t slot, int32_t n, uint16_t mask)
+{
+    return Visible_group(Dev_slot(slot), n, mask, web_history_page != 0);
+}
+
+void Xml_kr_group_name(char* out, size_t size, int32_t address_pnum, const DIMS_VECTOR* selection, uint16_t mask,
+                       int32_t, int32_t q)
+{
+    if (!size)
+        return;
+    out[0] = '\0';
+    if (q == 0) {
+        const bool generic = address_pnum == rfgn_addr || address_pnum == rfgn_pack || address_pnum == hvgn_addr ||
+                             address_pnum == rfgn_drive;
+        Str_copy_dbcs(out, web_history_page ? Phrase_text(FPH_All_parameters) : generic ? Phrase_text(FPH_Summary)
+                                                                                           : "err1",
+                      static_cast<int32_t>(size - 1));
+        return;
+    }
+    if (Named_node(address_pnum, selection) == 0) {
+        Str_copy_bounded(out, "err2", static_cast<int32_t>(size - 1));
+        return;
+    }
+    const int32_t slot = Named_slot(address_pnum, selection);
+    if (slot == 0) {
+        Str_copy_bounded(out, "err3", static_cast<int32_t>(size - 1));
+        return;
+    }
+    Str_copy_dbcs(out, Dev_group_text(slot, Xml_kr_visible_group(slot, q, mask)), static_cast<int32_t>(size - 1));
+}
+
+void Web_selection_audit_label(const WEB_SELECTION& s, const PAGE_DEF* page, char* out, size_t size)
+{
+    if (!size)
+        return;
+    out[0] = '\0';
+    const WEB_SELECTION_ARGS& a = s.request;
+    const int32_t combo = a.combo != 0 ? a.combo : s.combo;
+    const OBJECT_KIND* kind = Object_kind(combo);
+    char name[AUDIT_NAME_SIZE] = "";
+    if (kind && kind->name_text && kind->name_text(a.stype, s.dim, name, sizeof name))
+        std::snprintf(out, size, "%s - ", name);
+    const bool on_tab = Tab_slot(page, a.index);
+    // A node's parameter group names the change; the first entry of the group list is no group
+    // of the node but the summary of them all, so an edit made there is named by its tab.
+    if (s.group_count != 0 && (a.group != 0 || !on_tab)) {
+        const int32_t pnum = kind && kind->groups ? kind->groups(a.stype) : 0;
+        if (pnum != 0) {
+            char group[GROUP_NAME_SIZE];
+            Xml_kr_group_name(group, sizeof group, pnum, &s.dim, GROUP_HIDDEN, a.isconfigure, a.group);
+            const size_t n = std::strlen(out);
+            Str_copy_dbcs(out + n, group, static_cast<int32_t>(size - 1 - n));
+        }
+    } else if (on_tab) {
+        const size_t n = std::strlen(out);
+        Str_copy_dbcs(out + n, Phrase_text(page->tab_labels[a.index]), static_cast<int32_t>(size - 1 - n));
+        if (page == web_catalogue->by_name[3] && !(kind && kind->audit_tab_label))
+            Str_copy_dbcs(out, a.list_tab_name, static_cast<int32_t>(size - 1));
+    }
+}
+
+void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, size_t size)
+{
+    WEB_SELECTION_ARGS a{};
+    a.combo = Arg(args, XK_COMBO);
+    a.stype = Arg(args, XK_STYPE);
+    a.index = Arg(args, XK_INDEX);
+    a.group = Arg(args, XK_GROUP);
+    a.isconfigure = Arg(args, XK_ISCONFIGURE);
+    a.list_tab_name = args[XK_LISTTABNAME].text;
+    Web_selection_audit_label(Current_selection(a), page, out, size);
+}

@@ -1,0 +1,90 @@
+// The object a page request selects, computed once as one value: the request's numbers are read
+// once, the object kind's row is looked up once, and the object numbers (the selection vector),
+// the page that object really uses, its parameter groups and whether the plant has it at all are
+// worked out together into a WEB_SELECTION.  The value is checked (Web_selection_sane) before it
+// becomes the page request state the request handlers read (web_page_dim, web_override_page,
+// web_group, web_group_count, web_object_missing, web_object_combo).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "http/xmlkey.h"
+#include "web/engine/page.h"
+
+// The request's numbers a selection reads, each read once (0 when absent or empty).
+struct WEB_SELECTION_ARGS {
+    int32_t cfgtype;        // "configuretype" as sent (the wire's 255 included)
+    int32_t old_cfgtype;
+    int32_t nodetype;
+    int32_t index;          // the page's tab slot
+    int32_t group;
+    int32_t combo;          // the object kind the request names; 0 none
+    int32_t bpidx;
+    int32_t arg1, arg2, arg3;   // the object's numbers
+    int32_t isconfigure;
+    int32_t stype;
+    int32_t useparent;      // a page opened from a link row: the parent's numbers below select
+    int32_t parent_pnum;
+    int32_t parent_bnum;
+    int32_t parent_group;
+    int32_t parent_list_index;
+    int32_t calpt_index;    // read only for the calculated points' link rows that name one
+    const char* list_tab_name;   // "listtabname": the tab label the client shows (never null)
+};
+
+// The selection of one request.
+struct WEB_SELECTION {
+    WEB_SELECTION_ARGS request;
+    DIMS_VECTOR dim;             // the object numbers and the selection's other elements
+    int32_t combo;               // the object kind selected or defaulted to; 0 none
+    bool missing;                // the request names an object the plant does not have
+    const PAGE_DEF* page;        // the object's own page in place of the one asked for; null none
+    bool object_selected;        // the page is the object's own (its tabs replace the page's)
+    bool history_page;           // the request is on the history configuration page
+    int32_t group;               // the parameter group shown, 0 to group_count - 1 (0 without groups)
+    int32_t group_count;         // the object's groups as the page lists them, 0 to GROUP_NAMES
+};
+
+// The selection's invariant: the group count within the names a page lists, the group one of
+// them (or 0), and an object found missing only of a kind the table knows.  Asserted
+// (host/host_assert.h) before a selection becomes the page request state.
+bool Web_selection_sane(const WEB_SELECTION& s);
+
+// The request's selection numbers; false when one is malformed (web_number_refused is set and
+// nothing is selected).
+bool Web_selection_args(const XML_ARG* args, WEB_SELECTION_ARGS* out);
+// The selection of the request's numbers on a page (null: no page), from the page request state
+// as it stands (the request's own, cleared before it).
+WEB_SELECTION Web_selection_of(const WEB_SELECTION_ARGS& request, const PAGE_DEF* table);
+// Checks the selection and makes it the page request state, with the names of its groups.
+void Web_selection_set(const WEB_SELECTION& s);
+// The three above: the request's selection on the page, set as the page request state and
+// returned in *out (when given); false, with nothing set, when a number of it is malformed.
+bool Web_select(const XML_ARG* args, const PAGE_DEF* table, WEB_SELECTION* out = nullptr);
+
+// The selection of the request into the page request state; nothing when one of its numbers is
+// malformed (web_number_refused is then set: the request is refused).
+void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table);
+// The object part of the selection alone (no configure type, no parent link).
+void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table);
+
+// Whether a tab is one of a catalogue list of tabs.
+bool Web_tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count);
+// The alarm output of row i of the alarm routing list, 1 to 21.
+int32_t Xml_kr_alarm_output_of_row(int32_t i);
+int32_t Xml_kr_cfgtype_in(int32_t code);    // 255 becomes 20
+int32_t Xml_kr_cfgtype_out(int32_t code);   // 20 becomes 255
+// The combo of a tab whose configure type the request supplies, on a page; on the I/O address page
+// the kinds it lists by rack give the rack's combo and set the selection's configure type.
+int32_t Xml_kr_tab_combo(int32_t type, const PAGE_DEF* page);
+// The n-th group (1-based) of a device slot whose info word has no bit of the mask, 0 for none.
+int32_t Xml_kr_visible_group(int32_t slot, int32_t n, uint16_t mask);
+// The name of group q of the node the address parameter names ("All parameters" or "Summary"
+// for q 0; "err2" no node, "err3" no device slot).
+void Xml_kr_group_name(char* out, size_t size, int32_t address_pnum, const DIMS_VECTOR* selection, uint16_t mask,
+                       int32_t isconfigure, int32_t q);
+// The label a write puts before the audit entry of an edited row: the selected object's name,
+// " - ", and the parameter group's or the tab's label.
+void Web_selection_audit_label(const WEB_SELECTION& s, const PAGE_DEF* page, char* out, size_t size);
+// The same for the request's selection as the page request state holds it.
+void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, size_t size);
