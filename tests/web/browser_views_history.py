@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_lib import run, until  # noqa: E402
 
 SAMPLE_SECONDS = 5
+HOUR_SECONDS = 3600
 # Samples each point must hold before the graph is drawn.
 SAMPLES_WANTED = 6
 TARGET_PSI = 1104           # rfsg_psi_target: the logged suction pressure target of group 1
@@ -181,6 +182,22 @@ def longest_gap(columns):
     return max((b - a - 1 for a, b in zip(painted, painted[1:])), default=0)
 
 
+def trip_epochs(program):
+    """The trip times of the alarm log's entries, read as the history page reads them: the
+    summary's references, then their records."""
+    root = program.xml("alarm_summary")
+    refs = [r.text for name in ("active", "acked", "cleared") for node in root.findall(name)
+            for r in node.findall("ref") if r.text]
+    if not refs:
+        return []
+    inner = "".join(f'<alm current="{ref}" expanded="0"/>' for ref in refs)
+    return [int(e.text) for e in program.xml("alarm_detail_group", inner=inner).iter("epoch") if e.text]
+
+
+def controller_epoch(program):
+    return int(program.xml("read_date_time").findtext("epoch"))
+
+
 def history_points(program):
     return {int(c.findtext("hist_index")): (c.findtext("name").strip(), c.findtext("units").strip(),
                                              int(c.findtext("actual_sample_rate")))
@@ -237,6 +254,9 @@ def steps(t):
     p.putval(ALMS_NO_DIALTONE, NORMAL)
     p.send("ALARMS 70 1 0 0 1")
     until(lambda: p.xml("alarm_summary").findtext("total") != "0", message="the alarm was not logged")
+    # The entry's record holds its trip time within the hour the graph shows.
+    until(lambda: any(controller_epoch(p) - HOUR_SECONDS <= e <= controller_epoch(p) for e in trip_epochs(p)),
+          message="the alarm's record holds no trip time of the last hour")
 
     t.step("graph of the last hour")
     t.open("#/history")
@@ -291,7 +311,8 @@ def steps(t):
     queried = json.loads(t.css("#graph").get_attribute("data-queried"))
     assert queried[0] >= SAMPLES_WANTED, f"the pressure's samples did not come from the history query: {queried}"
 
-    assert int(t.css("#graph").get_attribute("data-marks")) >= 1, "the alarm of the period is not marked"
+    assert int(t.css("#graph").get_attribute("data-marks")) >= 1, \
+        f"the alarm of the period {graph['start']}..{graph['stop']} is not marked (trip times {trip_epochs(p)})"
 
     t.step("the samples as a table")
     t.css("details.samples summary").click()
@@ -342,9 +363,11 @@ def steps(t):
         assert first >= max(table), f"{period}: the table opens on {first}, not on the newest sample {max(table)}"
         # The point was logged for about a minute: in a day's and a week's graph its samples
         # share a pixel column, which is still drawn, inside the value axis.
-        drawn_at_right_edge(t.driver.execute_script(
+        # Opening the table moves the page's layout and the graph is drawn again at its new
+        # width: the pixels are read once that drawing is done.
+        until(lambda: drawn_at_right_edge(t.driver.execute_script(
             "return new Function(arguments[1])(document.getElementById('graph').qzGraph, 1, arguments[0]);",
-            EDGE_COLUMNS, RIGHT_EDGE), f"{period} graph")
+            EDGE_COLUMNS, RIGHT_EDGE), f"{period} graph") or True)
         t.shot(f"history_{period}")
 
     t.step("a minute and an hour of samples at the end of a day and of a week")
