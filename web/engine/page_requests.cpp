@@ -40,7 +40,8 @@ namespace {
 // Attributes of one list row: at most 29 (the toggle, needbpidx, the 25 of a link row, fVal and
 // msgtitle).
 constexpr size_t ROW_ATTRS_MAX = 32;
-constexpr int32_t IOTYPE_BOARD = 20;
+// The request's I/O type of a board or module point: the kind its record resolves to.
+constexpr int32_t IOTYPE_BOARD = BDPT_KIND_RCO;
 constexpr int32_t BDPT_ANY_KIND = 255;
 // The table keywords, in the order of WEB_CATALOGUE::by_name.
 constexpr int32_t TABLE_KEYWORDS[9] = {XK_EVAP,        XK_EVAP_GENERIC, XK_ALARMS,

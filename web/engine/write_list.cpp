@@ -81,12 +81,11 @@ bool Text_arg(const XML_ARG& arg, char* out, size_t room)
 int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 
 // The point address types a row's request may name: a board or module point, an expansion
-// module's channel, a calculated point.
-constexpr int32_t IOTYPE_BOARD = 20;
-constexpr int32_t IOTYPE_EXPANSION = 21;
-constexpr int32_t IOTYPE_CALCULATED = 22;
+// module's channel, a calculated point (the kinds their records resolve to).
+constexpr int32_t IOTYPE_BOARD = BDPT_KIND_RCO;
+constexpr int32_t IOTYPE_EXPANSION = BDPT_KIND_CTL;
+constexpr int32_t IOTYPE_CALCULATED = BDPT_KIND_CAL;
 constexpr int32_t EXPANSION_CHANNELS = 8;
-constexpr uint8_t BDPT_INVALID = 255;
 constexpr int32_t MODULE_POINTS = 8;              // points of one I/O kind on a module
 constexpr int32_t CONTROLLER_MODULE_FIRST = 10;   // modules 10 and 11: the controller's channels
 constexpr int32_t CONTROLLER_MODULE_LAST = 11;
@@ -170,7 +169,7 @@ int32_t Point_address(const XML_ARG* args, const DIMS_VECTOR& selection, bool* n
         else if (mod == 0)
             Bdpt_encode_addr(&rec, type, node, 0, point);
         else
-            rec.kind = BDPT_INVALID;
+            rec.kind = BDPT_KIND_INVALID;
         break;
     case IOTYPE_EXPANSION:
         Bdpt_encode_addr(&rec, type, node, point > 0 ? (point - 1) / EXPANSION_CHANNELS + 1 : 0,
@@ -184,7 +183,7 @@ int32_t Point_address(const XML_ARG* args, const DIMS_VECTOR& selection, bool* n
         break;
     }
     // Types 20 to 22 become the kind of the point found; any other type must stay as it is.
-    if (rec.kind == BDPT_INVALID || (type < IOTYPE_BOARD && rec.kind != type))
+    if (rec.kind == BDPT_KIND_INVALID || (type < IOTYPE_BOARD && rec.kind != type))
         return 0;
     return rec.addr;
 }
