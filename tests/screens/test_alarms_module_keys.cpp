@@ -25,12 +25,13 @@ constexpr int32_t FIRST_ALARM_ROW = 2, ROWS_PER_ALARM = 5, ALARMS_A_PAGE = 4;
 
 class AlarmKeys : public Commissioned {
 protected:
-    // The suction group's set-up pages by PgDn, to the page with the compressors' type.
+    // The suction group's set-up pages by PgDn, to the Compressors page (count and type).
     static void To_compressors_page()
     {
         Go("Configuration|Refrigeration|Rack A|Suction AA");
-        for (int32_t n = 0; n < SCREEN_STACK_SIZE && !Screen_shows("Compressor type"); ++n)
+        for (int32_t n = 0; n < SCREEN_STACK_SIZE && current_screen_moi != SCN_01_0927; ++n)
             Press(KEY_PGDN);
+        ASSERT_EQ(current_screen_moi, SCN_01_0927) << Lcd();
         ASSERT_TRUE(Screen_shows("Compressor type")) << Lcd();
     }
     // The Proof type row of the Compressors page reached by Down; false when the page has none.
