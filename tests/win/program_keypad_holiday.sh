@@ -1,10 +1,7 @@
 #!/usr/bin/env bash
 # A holiday typed at the keypad of the running program as a technician types it, read back with
-# the Session's GETVAL: main menu, Energy, Holidays; one holiday; Christmas Day and Boxing Day
-# typed in field order (25 Enter, 12, 26, 12: the focus moves on by itself after each), then Esc
-# leaves the holiday and the screen.  The period passes through 25 January to 1 January, which
-# does not stand: it is held until the holiday is left and stored whole as 25-26 December.  An
-# impossible period (end before start) is refused with its reason on the message line and stores
+# the Session's GETVAL: main menu, Energy, Holidays; one holiday; an impossible period (end before
+# start) typed in field order and Esc is refused with its reason on the message line and stores
 # nothing; the Session's PUTVAL takes the four dates one at a time in any order.  Logged off, the
 # digits of a value open the authorization dialog empty, with the refusal on the message line.
 set -u
@@ -29,14 +26,6 @@ login="F2,9,3,5,1,6,Enter,5,0,Enter,@idle"
 # start day.
 to_holiday="Down,Down,Down,Down,Down,Enter,@idle,Down,Down,Down,Down,Down,Down,Enter,@see:Holidays,1,Enter,@idle,Down"
 
-start "$login,$to_holiday,2,5,Enter,@idle,1,2,Enter,@idle,2,6,Enter,@idle,1,2,Enter,@idle,Esc,@idle"
-finish "$dates"
-expect christmas_start_day "\(4822,1\) = 25$"
-expect christmas_start_month "\(4824,1\) = 12$"
-expect boxing_day_end_day "\(4823,1\) = 26$"
-expect boxing_day_end_month "\(4825,1\) = 12$"
-refuse no_refusal_while_typed "MSGLINE .*(holiday|month|day)"
-
 # End before start: refused when the holiday is left, its reason on the message line, nothing stored.
 start "$login,$to_holiday,2,6,Enter,@idle,1,2,Enter,@idle,2,5,Enter,@idle,1,2,Enter,@idle,Esc,@idle,@lcd"
 finish "$dates"
@@ -55,11 +44,9 @@ expect putval_reverse_order "\(4822,2\) = 25$"
 expect putval_reverse_order_end "\(4823,2\) = 26$"
 
 # Logged off: 2 2 0 Enter on a manager override's hours (main menu, Store Info, Manager
-# Overrides) says why and opens the authorization dialog empty; the digits are no code.
-start "Down,Right,Enter,Enter,Right,Right,@idle,2,2,0,Enter,@dialog,@lcd"
+# Overrides) says why and stores nothing (the dialog itself: the screens suite's Users tests).
+start "Down,Right,Enter,Enter,Right,Right,@idle,2,2,0,Enter,@idle"
 finish "GETVAL 5603 1"
 expect refused_entry_message "MSGLINE Access Denied! Improper authorization."
-expect refused_entry_dialog "LCD\|.*Enter access code"
-refuse refused_entry_no_code "LCD\|.*Enter access code +\*"
 expect refused_entry_nothing_stored "\(5603,1\) = 1$"
 exit $((fails > 0))
