@@ -1,7 +1,8 @@
 // The arrows on the set-up pages of the commissioned plant, by keys as a technician uses them
 // with arrow navigation on: Down past a page's last row turns to the next page and lands on its
 // first row, Up past the first row turns back and lands on the last row, each time in the row's
-// first editable column, wherever on the row the arrow was pressed.
+// first editable column, wherever on the row the arrow was pressed; and Up from an alarm's limit
+// on the evaporator alarm set-up goes to the limit above, where a typed limit is taken.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "Mmi/keycodes.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "tests/screens/commissioned_test.h"
@@ -113,6 +115,57 @@ TEST_F(SetupArrows, APageTurnByArrowLandsOnTheFirstEditableFieldOfTheRowItEnters
         ASSERT_EQ(page_num, 1);
         EXPECT_EQ(current_location, Arrival_field(false)) << Where();
     }
+}
+
+// The evaporator's alarm set-up shows each alarm as a block of two rows: its action and limit,
+// then its delay and the delay's unit.  Up from an alarm's limit went to the delay unit of the
+// alarm above, a list that refuses digits; it goes to that alarm's limit, and Down back.
+TEST_F(SetupArrows, UpFromAnEvaporatorAlarmsLimitGoesToTheLimitAboveWhereATypedLimitIsTaken)
+{
+    Go("Alarms|Alarm Configuration|Evaporators|Dairy AA1");
+    ASSERT_EQ(current_screen_moi, SCN_04_1105) << Lcd();
+    // The limits of the page's first alarms (rows 3, 8, 13 and 18 from column 18).
+    constexpr int32_t LIMIT_COL = 18, FIRST_LIMIT_ROW = 3, BLOCK_ROWS = 5, SHOWN = 4;
+    const auto limit_of = [&](int32_t block) {
+        for (int32_t i = 0; i < cur_screen_def.field_count; ++i)
+            if (screen_fields[i].row == FIRST_LIMIT_ROW + block * BLOCK_ROWS && screen_fields[i].col == LIMIT_COL)
+                return i;
+        return -1;
+    };
+    int32_t limits = 0;
+    while (limits < SHOWN && limit_of(limits) >= 0 && screen_fields[limit_of(limits)].selectable &&
+           screen_fields[limit_of(limits)].type == FT_FL)
+        ++limits;
+    ASSERT_GE(limits, 2) << Lcd();
+    // To the second alarm's limit by keys: Down along the first column, Right onto the limit.
+    for (int32_t n = 0; n < SCREEN_FIELDS_MAX && screen_fields[current_location].row < FIRST_LIMIT_ROW + BLOCK_ROWS;
+         ++n)
+        Press(KEY_DOWN);
+    Press(KEY_RIGHT);
+    ASSERT_EQ(current_location, limit_of(1)) << Where();
+
+    float before[SHOWN];
+    for (int32_t b = 0; b < limits; ++b)
+        before[b] = Db_getfval(list_setpoint, b + 1);
+    Press(KEY_UP);
+    ASSERT_EQ(current_location, limit_of(0)) << Where();
+    Press(KEY_DOWN);
+    EXPECT_EQ(current_location, limit_of(1)) << Where();
+    Press(KEY_UP);
+    ASSERT_EQ(current_location, limit_of(0)) << Where();
+    // The limit typed as a technician types it: 2 5 Enter is 2.5.
+    constexpr float TYPED = 2.5f;
+    ASSERT_NE(before[0], TYPED);
+    Press('2');
+    Press('5');
+    Press(KEY_ENTER);
+
+    // Read back after the list is built again from the alarms stored.
+    Press(KEY_ESC);
+    Go("Alarms|Alarm Configuration|Evaporators|Dairy AA1");
+    EXPECT_FLOAT_EQ(Db_getfval(list_setpoint, 1), TYPED) << Lcd();
+    for (int32_t b = 1; b < limits; ++b)
+        EXPECT_FLOAT_EQ(Db_getfval(list_setpoint, b + 1), before[b]) << b;
 }
 
 }  // namespace
