@@ -454,11 +454,15 @@ void Field_cursor_move(int32_t direction)
     }
     if (arrows_turn_pages && Db_getval(syst_arrow_nav) && cur_screen_def.access == SCREEN_ACCESS_CONFIG) {
         if (direction == DIR_DOWN && cur_screen_def.next_page && wrapped_up) {
+            page_arrival = PAGE_ARRIVAL_FIRST_ROW;
             Mmi_key_dispatch(KEY_PGDN);
+            page_arrival = PAGE_ARRIVAL_NONE;
             return;
         }
         if (direction == DIR_UP && page_num > 1 && wrapped_down) {
+            page_arrival = PAGE_ARRIVAL_LAST_ROW;
             Mmi_key_dispatch(KEY_PGUP);
+            page_arrival = PAGE_ARRIVAL_NONE;
             return;
         }
     }
