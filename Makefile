@@ -22,7 +22,8 @@ deps:
 	fi
 
 # The release build: only what the target in hand needs (the program, or it and the benchmarks).
-BENCH_TARGETS := $(basename $(notdir $(wildcard bench/bench_*.cpp)))
+# bench_main.cpp and bench_run.cpp are the programs' shared run, no program of their own.
+BENCH_TARGETS := $(filter-out bench_main bench_run,$(basename $(notdir $(wildcard bench/bench_*.cpp))))
 
 # Both builds fail on any compiler warning, so that none lands.
 configure: deps
@@ -66,8 +67,9 @@ bench: configure
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
 	fi
 	cmake --build build -j $(JOBS) --target qz817 $(BENCH_TARGETS) web_load
-	@# Every benchmark runs; one that fails (a day benchmark whose checksums differ from its
-	@# recorded figures, an abort) fails the run once all have run.
+	@# Every benchmark runs; one that fails (a benchmark that reported an error and has no figure,
+	@# a day benchmark whose checksums differ from its recorded figures, an abort) fails the run
+	@# once all have run.
 	@failed=""; for b in build/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || failed="$$failed $${b##*/}"; done; \
 	if [ -n "$$failed" ]; then echo "make bench: failed:$$failed" >&2; exit 1; fi
 	@bench/bench_startup.sh build/win/qz817

@@ -52,6 +52,20 @@ constexpr int32_t LANGUAGE_MESSAGE_SECONDS = 3;
 constexpr uint8_t LANG_ENGLISH = 0;
 
 int32_t last_test_key = 0;
+// 1 while the keys of an entry that the screen refused for the user's level still come: the first
+// key opened the authorization dialog, and the rest of that entry, up to its Enter, is not a code.
+uint8_t refused_entry = 0;
+
+constexpr int32_t KEY_PRINTABLE_FIRST = 32, KEY_PRINTABLE_LAST = 126;
+
+// The keys that type into a field (digits, letters, signs, Backspace, Del, Ins, a wide character).
+bool Is_entry_key(int32_t key)
+{
+    if (key >= KEY_PRINTABLE_FIRST && key <= KEY_PRINTABLE_LAST)
+        return true;
+    return key == KEY_TOGGLE || key == KEY_BACKSPACE || key == KEY_DELETE || key == KEY_INSERT ||
+           key == KEY_WIDE_CHAR;
+}
 
 bool Dialog_open_now() { return dialog_screen != 0; }
 bool Editing() { return edit_mode != EDIT_NONE; }
@@ -227,6 +241,32 @@ int32_t Remap_on_fields(int32_t key, int32_t row, int32_t col)
     return -1;
 }
 
+// The first key of an entry on a screen that refuses changes at the user's level: the refusal is
+// said on the message line and the authorization dialog opens empty for the code; the keys that
+// follow in the same entry are dropped (Refused_entry_goes_on).
+void Refuse_entry(uint16_t phrase)
+{
+    need_auth = 1;
+    Mmi_fkey(KEY_F2);
+    if (dialog_screen != SCREEN_AUTH_DIALOG)
+        return;
+    refused_entry = 1;
+    Show_message_phrase(phrase);
+}
+
+// Whether the key belongs to a refused entry and is dropped: the entry's keys and the Enter that
+// ends it.  Any other key ends the refused entry and goes on as usual.
+bool Refused_entry_goes_on(int32_t key)
+{
+    if (!refused_entry)
+        return false;
+    if (dialog_screen != SCREEN_AUTH_DIALOG || edit_mode != EDIT_NONE || !Is_entry_key(key)) {
+        refused_entry = 0;
+        return key == KEY_ENTER && dialog_screen == SCREEN_AUTH_DIALOG && edit_mode == EDIT_NONE;
+    }
+    return true;
+}
+
 }  // namespace
 
 int32_t Mmi_key_remap(int32_t key)
@@ -354,6 +394,8 @@ void Mmi_key_dispatch(int32_t key)
     }
     if (key == KEY_NONE)
         goto finish;
+    if (Refused_entry_goes_on(key))
+        goto finish;
     if (key == KEY_SHIFT || key == KEY_SHIFT_TIMEOUT || key == KEY_REDRAW) {
         Mmi_draw_message_line();
         Refresh_request(REFRESH_PERIODIC);
@@ -414,8 +456,7 @@ void Mmi_key_dispatch(int32_t key)
                 const bool sign_key = key == KEY_TOGGLE || key == KEY_MINUS || key == KEY_PLUS;
             if (activate && (sign_key || key == KEY_ENTER) && edit_denied_phrase != 0) {
                 if (key != KEY_ENTER && edit_denied_phrase != EDIT_DENIED_SILENT) {
-                    need_auth = 1;
-                    Mmi_fkey(KEY_F2);
+                    Refuse_entry(edit_denied_phrase);
                 } else if (edit_denied_phrase != EDIT_DENIED_SILENT) {
                     Show_message_phrase(edit_denied_phrase);
                 }
@@ -476,8 +517,12 @@ void Mmi_key_dispatch(int32_t key)
             break;
         default:
             if (nav && edit_denied_phrase != 0 && edit_denied_phrase != EDIT_DENIED_SILENT &&
-                !(f && f->editable == 1))
-                Mmi_fkey(KEY_F2);
+                !(f && f->editable == 1)) {
+                if (Is_entry_key(key) && !Dialog_open_now())
+                    Refuse_entry(edit_denied_phrase);
+                else
+                    Mmi_fkey(KEY_F2);
+            }
             break;
         }
         if (!Dialog_open_now() && key != KEY_ENTER)
@@ -501,6 +546,7 @@ void Keydisp_reset()
     mmi_comm_fld_char = 0;
     mmi_comm_run_enter = 1;
     last_test_key = 0;
+    refused_entry = 0;
     mmi_ini_language = 0;
 }
 

@@ -40,6 +40,7 @@ uint16_t edit_denied_phrase = 0;
 uint8_t disable_enter_functions = 0;
 const SCREEN_DEF* previous_screen = nullptr;
 uint8_t auto_nav_up = 0;
+uint8_t page_arrival = PAGE_ARRIVAL_NONE;
 char top_line_msg[MMI_COLUMNS + 1];
 int32_t alt_watch_option = 0;
 uint8_t going_idle = 0;
@@ -115,6 +116,52 @@ uint8_t Entry_focus(const SCREEN_DEF* s)
             if (e->type >= 1 && e->type <= std::size(SELECTOR_FIELD_OF_KIND))
                 return SELECTOR_FIELD_OF_KIND[e->type - 1];
     return s->start;
+}
+
+// The field an arrow's page turn lands on (page_arrival): the first or last row that has a field
+// taking the focus, and on it the leftmost editable field, else the leftmost that takes the focus.
+// NO_NEIGHBOUR when the page has none.
+uint8_t Page_arrival_field(uint8_t arrival)
+{
+    uint8_t best = NO_NEIGHBOUR;
+    bool best_editable = false;
+    const int32_t count = cur_screen_def.field_count;
+    for (int32_t i = 0; i < count; ++i) {
+        const SCREEN_FIELD& f = screen_fields[i];
+        if (!f.selectable || !Condition_true(i))
+            continue;
+        const bool editable = f.editable == 1;
+        if (best == NO_NEIGHBOUR) {
+            best = static_cast<uint8_t>(i);
+            best_editable = editable;
+            continue;
+        }
+        const SCREEN_FIELD& b = screen_fields[best];
+        const bool better_row = arrival == PAGE_ARRIVAL_FIRST_ROW ? f.row < b.row : f.row > b.row;
+        const bool better_on_row =
+            f.row == b.row && ((editable && !best_editable) || (editable == best_editable && f.col < b.col));
+        if (better_row || better_on_row) {
+            best = static_cast<uint8_t>(i);
+            best_editable = editable;
+        }
+    }
+    return best;
+}
+
+// An arrow turned the page: the focus goes where the arrival says (a dialog over the page keeps
+// its own focus).  Called once the page's fields are drawn: their getters decide which of them take
+// the focus (a limit beside a status alarm does not), so the field is chosen among those, and the
+// page is drawn again with the focus on it.
+void Focus_page_arrival(uint8_t arrival)
+{
+    if (arrival == PAGE_ARRIVAL_NONE || Dialog_open_now())
+        return;
+    const uint8_t at = Page_arrival_field(arrival);
+    if (at == NO_NEIGHBOUR || at == current_location)
+        return;
+    Focus_set_location(at);
+    Call_set_fn(screen_fields[at].set_id);
+    Mmi_draw_fields();
 }
 
 }  // namespace
@@ -313,6 +360,7 @@ void Mmi_refresh_screen()
         Dialog_popup(d, popup_pending_offset);
     }
     bool cleared = false;
+    uint8_t arrival = PAGE_ARRIVAL_NONE;   // an arrow's page turn entered this page
     if (refresh_mode >= REFRESH_REDRAW || Listbox_shown()) {
         Mmi_clear_screen();
         cleared = true;
@@ -320,6 +368,8 @@ void Mmi_refresh_screen()
             list_box.kind == LISTBOX_CHAR_AID) {
             Mmi_prepare_screen();
             Focus_first_visible(pending_location);
+            arrival = page_arrival;
+            page_arrival = PAGE_ARRIVAL_NONE;
             if (current_location < cur_screen_def.field_count) {
                 global_v_fld = &screen_fields[current_location];
                 Call_set_fn(screen_fields[current_location].set_id);
@@ -342,6 +392,7 @@ void Mmi_refresh_screen()
         if (edit_mode == EDIT_NONE)
             list_box.kind = LISTBOX_NONE;
         Mmi_draw_fields();
+        Focus_page_arrival(arrival);
         Sim_lcd_refresh();
     }
     if (!cleared && (!Listbox_shown() || list_box.row + list_box.rows < MSG_LINE_ROW))
@@ -425,6 +476,7 @@ void Refresh_reset()
     disable_enter_functions = 0;
     previous_screen = nullptr;
     auto_nav_up = 0;
+    page_arrival = PAGE_ARRIVAL_NONE;
     std::memset(top_line_msg, 0, sizeof top_line_msg);
     alt_watch_option = 0;
     going_idle = 0;

@@ -94,10 +94,27 @@ void Clear_entry_zero()
     active_return_cb = nullptr;
 }
 
+namespace {
+// The menu help the message line shows, as Icon_field_help wrote it; empty when it shows none.
+char shown_help[MSG_LINE_WIDTH + 1];
+
+bool Has_menu_help(const SCREEN_FIELD* f)
+{
+    return f && (f->type == FT_ME || (f->type == FT_IC && (f->row == ICON_HELP_ROW_LOW || f->row == ICON_HELP_ROW_HIGH)));
+}
+}  // namespace
+
 void Show_menu_help(const SCREEN_FIELD* f)
 {
-    if (f && (f->type == FT_ME || (f->type == FT_IC && (f->row == ICON_HELP_ROW_LOW || f->row == ICON_HELP_ROW_HIGH))))
+    if (Has_menu_help(f)) {
         Icon_field_help();
+        return;
+    }
+    // A field without help: the help of the entry the focus came from goes (a message of another
+    // kind stays).
+    if (shown_help[0] && std::strcmp(msg_line.text, shown_help) == 0)
+        Show_message_line("");
+    shown_help[0] = '\0';
 }
 
 // One row of the menu-icon help: the icon's name and the phrase that names the menu it opens.
@@ -437,11 +454,15 @@ void Field_cursor_move(int32_t direction)
     }
     if (arrows_turn_pages && Db_getval(syst_arrow_nav) && cur_screen_def.access == SCREEN_ACCESS_CONFIG) {
         if (direction == DIR_DOWN && cur_screen_def.next_page && wrapped_up) {
+            page_arrival = PAGE_ARRIVAL_FIRST_ROW;
             Mmi_key_dispatch(KEY_PGDN);
+            page_arrival = PAGE_ARRIVAL_NONE;
             return;
         }
         if (direction == DIR_UP && page_num > 1 && wrapped_down) {
+            page_arrival = PAGE_ARRIVAL_LAST_ROW;
             Mmi_key_dispatch(KEY_PGUP);
+            page_arrival = PAGE_ARRIVAL_NONE;
             return;
         }
     }
@@ -508,8 +529,7 @@ void Field_goto_location()
     Refresh_request(REFRESH_ALL_VALUES);
     Call_set_fn(screen_fields[goto_location].set_id);
     Sim_lcd_refresh();
-    if (screen_fields[goto_location].type == FT_ME)
-        Icon_field_help();
+    Show_menu_help(&screen_fields[goto_location]);
 }
 
 void Field_activate(uint8_t activate)
@@ -610,6 +630,7 @@ void Icon_field_help()
     std::memcpy(line + pad, text, static_cast<size_t>(len));
     line[MSG_LINE_WIDTH] = '\0';
     Show_message_line(len ? line : "");
+    std::memcpy(shown_help, msg_line.text, sizeof shown_help);
 }
 
 void Mmi_reset_to_start()
@@ -631,6 +652,7 @@ void Scrstack_reset()
     goto_location = 0;
     goto_popup_row = 0;
     arrows_turn_pages = 1;
+    shown_help[0] = '\0';
 }
 
 namespace {

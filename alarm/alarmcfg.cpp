@@ -944,3 +944,19 @@ bool Alarm_cfg_row_is_status(int32_t row)
     const ALARM_DEF* d = Alarm_def(pv::list_lkup(row));
     return d && (Status_alarm(*d, List_class()) || d->mode == ALARM_MODE_DIGITAL);
 }
+
+bool Alarm_cfg_row_keeps_delay(int32_t row)
+{
+    if (row < 0 || row >= pv::list_count())
+        return false;
+    const ALARM_DEF* d = Alarm_def(pv::list_lkup(row));
+    return !d || !Status_alarm(*d, List_class());
+}
+
+bool Alarm_cfg_row_keeps_action(int32_t row)
+{
+    if (row < 0 || row >= pv::list_count())
+        return false;
+    const ALARM_DEF* d = Alarm_def(pv::list_lkup(row));
+    return !d || !Status_alarm(*d, List_class()) || d->action_parm != 0;
+}

@@ -57,6 +57,12 @@ void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int3
 // True when row (0 to 599) of the built list is a status alarm: it has no limit, only its enable
 // and action (the system list, digital inputs and faults, alarms with a status parameter).
 bool Alarm_cfg_row_is_status(int32_t row);
+// What row (0 to 599) of the built list stores besides its enable: a delay (a slot alarm's time
+// count and unit; a status alarm keeps none), and an action (a slot alarm's, or a status alarm's
+// with an action parameter: a compressor module's alarms keep their enable alone).  False past
+// the rows in use; true for a row of no known definition (its apply reports the failure).
+bool Alarm_cfg_row_keeps_delay(int32_t row);
+bool Alarm_cfg_row_keeps_action(int32_t row);
 // Writes row (0 to 599) back: 1 when stored, 0 when not.
 int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIMS_VECTOR* sel);
 // Stores a record in its slot: 1 when stored, 0 when not.

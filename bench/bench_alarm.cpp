@@ -241,5 +241,3 @@ void BM_alarm_dispatch_full_log(benchmark::State& state)
 BENCHMARK(BM_alarm_dispatch_full_log)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -99,5 +99,3 @@ void BM_Bmp2bmp_l8_16(benchmark::State& state)
 }
 BENCHMARK(BM_Bmp2bmp_l8_16)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -93,5 +93,3 @@ void BM_Board_windows_refresh(benchmark::State& state)
 BENCHMARK(BM_Board_windows_refresh)->Unit(benchmark::kMicrosecond);
 
 }   // namespace
-
-BENCHMARK_MAIN();

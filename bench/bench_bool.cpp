@@ -111,5 +111,3 @@ void BM_bool_algo_pass_full(benchmark::State& state)
 }
 BENCHMARK(BM_bool_algo_pass_full)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

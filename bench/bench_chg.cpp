@@ -96,5 +96,3 @@ void BM_chg_circuits_grow_shrink(benchmark::State& state)
 }
 BENCHMARK(BM_chg_circuits_grow_shrink)->Unit(benchmark::kMillisecond);
 }  // namespace
-
-BENCHMARK_MAIN();

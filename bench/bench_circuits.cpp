@@ -65,5 +65,3 @@ void BM_refr_pass_configured_circuits(benchmark::State& state)
 }
 BENCHMARK(BM_refr_pass_configured_circuits)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 }
-
-BENCHMARK_MAIN();

@@ -275,5 +275,3 @@ void BM_Conditions_rest_sweep(benchmark::State& state)
 BENCHMARK(BM_Conditions_rest_sweep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -25,6 +25,7 @@
 // was the plant at work: defrosts, compressor starts, alarm log entries, archived history pages.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_run.h"
 #include "bench/bench_plant.h"
 #include "bench/bench_world.h"
 
@@ -747,8 +748,8 @@ BENCHMARK(BM_controller_day_hvac_units)->Iterations(1)->UseRealTime()->Unit(benc
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = Bench_run_specified();
     benchmark::Shutdown();
     bench_world::Remove_scratch_folder();
-    return day_differed ? 1 : 0;
+    return day_differed || status != 0 ? 1 : 0;
 }

@@ -51,5 +51,3 @@ void BM_time_to_seconds(benchmark::State& state)
 }
 BENCHMARK(BM_time_to_seconds);
 }
-
-BENCHMARK_MAIN();

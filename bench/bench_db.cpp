@@ -50,5 +50,3 @@ void BM_gl_putval_unchanged(benchmark::State& state)
 }
 BENCHMARK(BM_gl_putval_unchanged);
 }
-
-BENCHMARK_MAIN();

@@ -33,5 +33,3 @@ void BM_Dbmem(benchmark::State& state)
 }
 BENCHMARK(BM_Dbmem)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 //
 // `bench_dbstartup --write-image DIR` writes the RAM image of that database to DIR and ends; the
 // script bench_dbstartup.sh times the real program starting from it.
+#include "bench/bench_run.h"
 #include "db/startup/dbbind.h"
 #include "db/dbheap.h"
 #include "db/startup/dblaybuild.h"
@@ -124,10 +125,10 @@ int main(int argc, char** argv)
         return Save_ram_image() ? 0 : 1;
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = Bench_run_specified();
     if (!work_dir.empty()) {
         std::remove((work_dir + "/WIN81.RAM").c_str());
         rmdir(work_dir.c_str());
     }
-    return 0;
+    return status;
 }

@@ -25,6 +25,12 @@ for _ in $(seq "$RUNS"); do
   walls+=("$(awk -v r="$real" 'BEGIN { printf "%d", r * 1000 }')")
   cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%d", (u + s) * 1000 }')")
 done
+# The runs' exits left nothing that a start from the same image refuses as another image's: a
+# history it cannot continue is said at the start instead.
+out=$(cd "$work" && "$bin" LOGOFF 2>&1)
+case "$out" in
+  *"belongs to another RAM image"*) echo "a start refused the history kept by the runs before:"; echo "$out"; exit 1 ;;
+esac
 # The best and the median of the runs.
 best_median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%d ms best, %d ms median", v[1], v[int((NR + 1) / 2)] }'; }
 # The machine's load while it ran: the target holds for a machine at load 10 or less; above it

@@ -158,5 +158,3 @@ void BM_put_heap_element(benchmark::State& state)
 }
 BENCHMARK(BM_put_heap_element);
 }  // namespace
-
-BENCHMARK_MAIN();

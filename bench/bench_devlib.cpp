@@ -91,5 +91,3 @@ void BM_Dev_read_device_list(benchmark::State& state)
 BENCHMARK(BM_Dev_read_device_list)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

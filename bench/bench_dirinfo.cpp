@@ -125,5 +125,3 @@ void BM_Txview_load_99999(benchmark::State& state)
 BENCHMARK(BM_Txview_load_99999)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

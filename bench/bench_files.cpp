@@ -184,5 +184,3 @@ void BM_Extract_vs_uncompress(benchmark::State& state)
 }
 BENCHMARK(BM_Extract_vs_uncompress)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }
-
-BENCHMARK_MAIN();

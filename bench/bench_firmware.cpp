@@ -86,5 +86,3 @@ void BM_Firmware_mot_to_csi_1mb(benchmark::State& state)
 BENCHMARK(BM_Firmware_mot_to_csi_1mb)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

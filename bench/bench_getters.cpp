@@ -160,5 +160,3 @@ void BM_Getters_evaporator_lines(benchmark::State& state)
 BENCHMARK(BM_Getters_evaporator_lines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -76,5 +76,3 @@ void BM_Getters_alarm_cfg_list(benchmark::State& state)
 BENCHMARK(BM_Getters_alarm_cfg_list)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

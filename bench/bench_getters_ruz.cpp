@@ -101,5 +101,3 @@ void BM_Getters_ruz_status_screen(benchmark::State& state)
 BENCHMARK(BM_Getters_ruz_status_screen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

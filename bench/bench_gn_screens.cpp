@@ -95,5 +95,3 @@ void BM_Generic_read_list_refresh(benchmark::State& state)
 BENCHMARK(BM_Generic_read_list_refresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

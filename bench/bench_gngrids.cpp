@@ -330,5 +330,3 @@ void BM_Pack_grid_page_step(benchmark::State& state)
 BENCHMARK(BM_Pack_grid_page_step)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

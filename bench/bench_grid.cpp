@@ -143,5 +143,3 @@ void BM_History_setup_600(benchmark::State& state)
 BENCHMARK(BM_History_setup_600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 //   - read_history of one page (170 analog samples) through the request cycle: 300 us or less
 //     (BM_Read_history_page).
 #include <benchmark/benchmark.h>
+#include "bench/bench_run.h"
 #include "bench/bench_xml.h"
 
 #include "bench/bench_world.h"
@@ -295,8 +296,8 @@ BENCHMARK(BM_Read_history_page)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = Bench_run_specified();
     benchmark::Shutdown();
     bench_world::Remove_scratch_folder();
-    return 0;
+    return status;
 }

@@ -118,5 +118,3 @@ BENCHMARK(BM_Hist_config_list)->Unit(benchmark::kMicrosecond);
 
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -132,5 +132,3 @@ void BM_Print_points_pdf(benchmark::State& state)
 }
 BENCHMARK(BM_Print_points_pdf)->Unit(benchmark::kMillisecond);
 }   // namespace
-
-BENCHMARK_MAIN();

@@ -392,5 +392,3 @@ void BM_hvac_unit_pass_45_ri4(benchmark::State& state)
 }
 BENCHMARK(BM_hvac_unit_pass_45_ri4)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

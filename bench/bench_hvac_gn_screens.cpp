@@ -57,5 +57,3 @@ void BM_Init_carrier_hvac_setting_list(benchmark::State& state)
 BENCHMARK(BM_Init_carrier_hvac_setting_list)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -207,5 +207,3 @@ void BM_hvac_unit_pass_45_node_units(benchmark::State& state)
 BENCHMARK(BM_hvac_unit_pass_45_node_units)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

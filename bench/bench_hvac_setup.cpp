@@ -266,5 +266,3 @@ void BM_Rtc_status_refresh(benchmark::State& state)
 BENCHMARK(BM_Rtc_status_refresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

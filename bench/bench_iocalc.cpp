@@ -177,5 +177,3 @@ void BM_Check_io_point_timeouts(benchmark::State& state)
 BENCHMARK(BM_Check_io_point_timeouts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

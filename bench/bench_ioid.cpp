@@ -143,5 +143,3 @@ void BM_Ioid_node_read(benchmark::State& state)
 BENCHMARK(BM_Ioid_node_read)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -60,5 +60,3 @@ void BM_static_tab_condenser_settings(benchmark::State& state)
 }
 BENCHMARK(BM_static_tab_condenser_settings)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

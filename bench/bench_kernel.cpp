@@ -52,5 +52,3 @@ void BM_timer_expiry_to_task(benchmark::State& state)
 }
 BENCHMARK(BM_timer_expiry_to_task);
 }
-
-BENCHMARK_MAIN();

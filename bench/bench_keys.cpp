@@ -53,5 +53,3 @@ void BM_Key_next_circuit(benchmark::State& state)
 BENCHMARK(BM_Key_next_circuit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

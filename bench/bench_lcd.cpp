@@ -58,5 +58,3 @@ BENCHMARK(BM_RefreshOneChangedCell)->Arg(LCD_MODE_MONO)->Arg(LCD_MODE_C16)->Arg(
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -14,6 +14,7 @@
 // median (goal 1.5 or less) and to the bare way there alone (the echo's arrival, as the put's
 // time ends at the controller's), and its p99 as a ratio to its own median (goal 3 or less).
 #include "db/changes/chg_uconn.h"
+#include "bench/bench_run.h"
 #include "bench/bench_plant.h"
 #include "db/startup/dbbind.h"
 #include "db/startup/dblaybuild.h"
@@ -466,8 +467,8 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = Bench_run_specified();
     benchmark::Shutdown();
     Stop_programs();
-    return 0;
+    return status;
 }

@@ -133,5 +133,3 @@ void BM_chg_lite_zones_grow_shrink(benchmark::State& state)
 }
 BENCHMARK(BM_chg_lite_zones_grow_shrink)->Unit(benchmark::kMillisecond);
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -400,5 +400,3 @@ void BM_Edit_key_multitap(benchmark::State& state)
 BENCHMARK(BM_Edit_key_multitap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -66,5 +66,3 @@ void BM_Sort_snmp_node_250(benchmark::State& state)
 BENCHMARK(BM_Sort_snmp_node_250)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -179,5 +179,3 @@ void BM_Node_init_records(benchmark::State& state)
 BENCHMARK(BM_Node_init_records)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -52,5 +52,3 @@ void BM_object_texts_largest_plant(benchmark::State& state)
 }
 BENCHMARK(BM_object_texts_largest_plant)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // The controller's remote commands and history upload requests, in-process: "FILECMD DIR" over a
 // tree of 1,000 files in four levels, and "READHIST" of 100 pages (3 RAM pages, 97 archive pages),
 // with every reply message captured where it arrives.
+#include "bench/bench_run.h"
 #include "db/startup/dbbind.h"
 #include "db/startup/dblaybuild.h"
 #include "db/dblayout.h"
@@ -129,8 +130,8 @@ BENCHMARK(BM_offl_readhist)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = Bench_run_specified();
     std::string cmd = "rm -rf '" + World() + "'";
     (void)!std::system(cmd.c_str());
-    return 0;
+    return status;
 }

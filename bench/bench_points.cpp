@@ -149,5 +149,3 @@ void BM_Bdpt_assign_list(benchmark::State& state)
 BENCHMARK(BM_Bdpt_assign_list)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

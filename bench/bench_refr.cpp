@@ -488,5 +488,3 @@ void BM_refr_main_pass_every_condenser(benchmark::State& state)
 }
 BENCHMARK(BM_refr_main_pass_every_condenser)->Unit(benchmark::kMicrosecond);
 }
-
-BENCHMARK_MAIN();

@@ -84,5 +84,3 @@ void BM_Manual_defrost_limit_check(benchmark::State& state)
 BENCHMARK(BM_Manual_defrost_limit_check)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

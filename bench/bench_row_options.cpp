@@ -83,5 +83,3 @@ void BM_Build_row_option_lists_401(benchmark::State& state)
 }
 BENCHMARK(BM_Build_row_option_lists_401)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

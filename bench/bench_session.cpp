@@ -56,5 +56,3 @@ void BM_session_10000_parameter_commands(benchmark::State& state)
 }
 BENCHMARK(BM_session_10000_parameter_commands)->Unit(benchmark::kMillisecond);
 }
-
-BENCHMARK_MAIN();

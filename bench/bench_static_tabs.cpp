@@ -58,5 +58,3 @@ void BM_static_tab_control_configuration(benchmark::State& state)
 }
 BENCHMARK(BM_static_tab_control_configuration)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

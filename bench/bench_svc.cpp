@@ -120,5 +120,3 @@ void BM_Text_update_load(benchmark::State& state)
 BENCHMARK(BM_Text_update_load)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

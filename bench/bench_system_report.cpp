@@ -102,5 +102,3 @@ void BM_system_report_largest_plant(benchmark::State& state)
 }
 BENCHMARK(BM_system_report_largest_plant)->Unit(benchmark::kMillisecond);
 }  // namespace
-
-BENCHMARK_MAIN();

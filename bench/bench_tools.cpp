@@ -154,5 +154,3 @@ void BM_Phrase_merge(benchmark::State& state)
 }
 BENCHMARK(BM_Phrase_merge)->Unit(benchmark::kMillisecond);
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -259,5 +259,3 @@ void BM_vip_samples(benchmark::State& state)
 }
 BENCHMARK(BM_vip_samples)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

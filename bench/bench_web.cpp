@@ -119,5 +119,3 @@ void BM_request_cycle_read_webversion(benchmark::State& state)
 }
 BENCHMARK(BM_request_cycle_read_webversion)->Unit(benchmark::kMicrosecond);
 }
-
-BENCHMARK_MAIN();

@@ -67,5 +67,3 @@ void BM_read_circuit_15_sensors(benchmark::State& state)
 }
 BENCHMARK(BM_read_circuit_15_sensors)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

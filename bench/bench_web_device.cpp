@@ -2,6 +2,7 @@
 // devices of every kind (two-section case controllers, packs, drives, sensors, on/off inputs and
 // relays), compressed (target: 2 ms or less); read_meters of 80 meters, half of them generic
 // nodes, 18 elements each (target: 1 ms or less).
+#include "bench/bench_run.h"
 #include "bench/bench_world.h"
 
 #include "db/dbget.h"
@@ -186,8 +187,8 @@ BENCHMARK(BM_Read_meters_80)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = Bench_run_specified();
     benchmark::Shutdown();
     bench_world::Remove_scratch_folder();
-    return 0;
+    return status;
 }

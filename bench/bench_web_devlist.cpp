@@ -38,5 +38,3 @@ void BM_read_devices_largest_plant(benchmark::State& state)
 }
 BENCHMARK(BM_read_devices_largest_plant)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

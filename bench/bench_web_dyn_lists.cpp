@@ -73,5 +73,3 @@ void BM_audit_page_396(benchmark::State& state)
 }
 BENCHMARK(BM_audit_page_396)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -70,5 +70,3 @@ void BM_generic_settings_screen(benchmark::State& state)
 }
 BENCHMARK(BM_generic_settings_screen)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

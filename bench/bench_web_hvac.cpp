@@ -93,5 +93,3 @@ void BM_Read_lighting_zone(benchmark::State& state)
 }
 BENCHMARK(BM_Read_lighting_zone)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -66,5 +66,3 @@ void BM_read_monitor_summary_largest_plant(benchmark::State& state)
 }
 BENCHMARK(BM_read_monitor_summary_largest_plant)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

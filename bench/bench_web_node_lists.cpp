@@ -51,5 +51,3 @@ void BM_dynamic_node_comm_list_400(benchmark::State& state)
 }
 BENCHMARK(BM_dynamic_node_comm_list_400)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -6,12 +6,15 @@
 #include "bench/bench_xml.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "bench/bench_engine.h"
 #include "bench/bench_plant.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "http/webconn.h"
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
@@ -25,13 +28,26 @@ extern "C" void Web_catalogue_install();
 namespace {
 uint8_t frame[LCD_VIDEO_BUF_SIZE];
 constexpr int32_t REQUESTS_PER_PASS = 3;
+constexpr int32_t GROUP = 5;   // the suction group whose page is read and written
 
 using bench_xml::Ask;
+
+// The largest plant with its suction groups counted, as the racks' set-up counts them: the tabs
+// that ask for a group (Settings) show their rows, and the group written runs its compressors on a
+// neutral zone without a drive, so that its Settings tab shows the neutral zone row written below
+// (a row the page does not show is refused).
+void Plant()
+{
+    bench_plant::Own_io_plant();
+    pv::refr_num_of_sctn_groups() = bench_plant::RACKS;
+    pvn::rfsg_use_neutral_zone(GROUP) = 1;
+    pvn::rfcp_inv_cntl_type(GROUP, 1) = 0;
+}
 
 void BM_Web_rack_page(benchmark::State& state)
 {
     Bench_start_engine(frame, Unzip_read_member);
-    bench_plant::Own_io_plant();
+    Plant();
     Screen_members_install();
     Web_page_engine_install();
     Web_catalogue_install();
@@ -64,7 +80,7 @@ BENCHMARK(BM_Web_rack_page)->Unit(benchmark::kMicrosecond);
 void BM_Web_write_list_setting(benchmark::State& state)
 {
     Bench_start_engine(frame, Unzip_read_member);
-    bench_plant::Own_io_plant();
+    Plant();
     Screen_members_install();
     Web_page_engine_install();
     Web_catalogue_install();
@@ -75,7 +91,8 @@ void BM_Web_write_list_setting(benchmark::State& state)
     }
     const std::string row = "<cmd action=\"write_list\" tableaddress=\"" +
                             std::to_string(Page_handle(web_catalogue->suction_group[0])) +
-                            "\" combo=\"2\" nodetype=\"255\" arg1=\"5\" isconfigure=\"0\" index=\"1\" enterfunc=\"" +
+                            "\" combo=\"2\" nodetype=\"255\" arg1=\"" + std::to_string(GROUP) +
+                            "\" isconfigure=\"0\" index=\"1\" enterfunc=\"" +
                             std::to_string(Put_handle(Put_field_value)) + "\" pnum=\"" +
                             std::to_string(rfsg_neutral_zone_psi) +
                             "\" token=\"7\" type=\"513\" acct=\"50\" auth=\"93516\" audit2=\"Neutral zone\" ";
@@ -84,6 +101,7 @@ void BM_Web_write_list_setting(benchmark::State& state)
     std::string reply;
     Ask(writes[0], &reply);
     if (reply.find("<operation>Success</operation>") == std::string::npos) {
+        std::fprintf(stderr, "BM_Web_write_list_setting: %s\n", reply.c_str());
         state.SkipWithError("the put was not accepted");
         return;
     }
@@ -95,5 +113,3 @@ void BM_Web_write_list_setting(benchmark::State& state)
 }
 BENCHMARK(BM_Web_write_list_setting)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

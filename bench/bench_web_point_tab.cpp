@@ -96,5 +96,3 @@ void BM_Web_point_settings_tab(benchmark::State& state)
 }
 BENCHMARK(BM_Web_point_settings_tab)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -109,5 +109,3 @@ void BM_Alarm_detail_group_79(benchmark::State& state)
 }
 BENCHMARK(BM_Alarm_detail_group_79)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

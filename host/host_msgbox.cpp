@@ -69,6 +69,8 @@ void Host_set_message_box_script(const char* answers)
 
 bool Host_message_box_scripted() { return scripted; }
 
+bool Host_message_box_shown() { return message_box != nullptr; }
+
 int Host_message_box(HOST_WINDOW owner, uint32_t flags, const char* caption, const char* text)
 {
     if (scripted) {

@@ -22,6 +22,9 @@ void Host_set_message_box(HOST_MSGBOX_FN fn);
 void Host_set_message_box_script(const char* answers);
 // Whether boxes are answered from such a script.
 bool Host_message_box_scripted();
+// Whether a windowing layer shows boxes to a user (a display is present): without one a box is
+// answered by its default button where no one sees it.
+bool Host_message_box_shown();
 
 // The button a box of these flags is answered with when no user answers it: its first button.
 int Host_default_button(uint32_t flags);

@@ -10,11 +10,13 @@
 #include "db/dbpoint.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
+#include "control/hvac/hvac_status.h"
 #include "kernel/kvars.h"
 #include "mmi_gen/mmi_ids.h"
 #include "vip/vipcommon.h"
 #include "vip/viphandlers.h"
 #include "vip/vipnames.h"
+#include "web/common/zone_status.h"
 
 namespace {
 constexpr int32_t RACKS = DIM_SIZE_RK, SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA, LIGHT_ZONES = DIM_SIZE_LZ, HVAC_UNITS = DIM_SIZE_AH;
@@ -430,6 +432,15 @@ char* Vip_circuit_record(char* out, size_t size, int32_t sg, int32_t ct, int32_t
     return out;
 }
 
+namespace {
+// The status of unit `no` by its name, or "----" until the HVAC task has worked it out (the stored
+// code means nothing before: a new unit would read "Down - Fire").
+const char* Hvac_mode_text(int32_t no, int32_t mode)
+{
+    return Hvac_status_known(no) ? Vip_list_text(LIS_HVAC_STATUS, mode) : HVAC_STATUS_NOT_WORKED_OUT;
+}
+}  // namespace
+
 char* Vip_hvac_record(char* out, size_t size, int32_t u)
 {
     if (size == 0)
@@ -450,7 +461,7 @@ char* Vip_hvac_record(char* out, size_t size, int32_t u)
     case HVAC_METHOD_ROOFTOP: {
         Db_getbp(&rec, rtc_addr, r);
         temp = pv::hvac_calc_cool_temp(u) / 10.0;
-        std::snprintf(mode_text, sizeof mode_text, "%s", Vip_list_text(LIS_HVAC_STATUS, mode));
+        std::snprintf(mode_text, sizeof mode_text, "%s", Hvac_mode_text(r, mode));
         const int32_t fan = rec.point >= 1 ? pv::octl_rtc_current_value(rec.point - 1)[16] >> 4 : 0;
         std::snprintf(state, sizeof state, "%s", Vip_list_text(LIS_FAN_STATUS, fan));
         set_a = pv::hvht_aux_target(u, 0);
@@ -480,7 +491,7 @@ char* Vip_hvac_record(char* out, size_t size, int32_t u)
     default:
         Db_getbp(&rec, hvac_zone_temp, r, 1);
         temp = (pv::hvcl_num_of_cool_stages(u) != 0 ? pv::hvac_calc_cool_temp(u) : pv::hvac_calc_heat_temp(u)) / 10.0;
-        std::snprintf(mode_text, sizeof mode_text, "%s", Vip_list_text(LIS_HVAC_STATUS, mode));
+        std::snprintf(mode_text, sizeof mode_text, "%s", Hvac_mode_text(r, mode));
         std::snprintf(state, sizeof state, "%s", Vip_list_text(LIS_FAN_STATUS, pv::hvac_fan_status(u)));
         set_a = pv::hvht_aux_target(u, 0);
         set_b = pv::hvcl_target(u, 0);

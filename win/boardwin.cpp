@@ -486,6 +486,31 @@ void Board_layout(int32_t which, int32_t cw, int32_t ch, int32_t client_w, BOARD
     out->title_y = 10;
 }
 
+bool Board_focus_mark(int32_t which, const BOARD_LAYOUT& layout, BOARD_RECT* out)
+{
+    if (which < 0 || which >= BW_WINDOW_COUNT || !out)
+        return false;
+    const BOARD_WINDOW& w = board_window[which];
+    const BOARD_RECT* focused = nullptr;
+    if (BOARD_WINDOW_DEFS[which].style == BRS_CASE) {
+        // The case controllers' ring keeps to the rows; the column is the lists' or the bars'.
+        if (w.focus_lists)
+            return false;
+        focused = &layout.state[w.focus >= 0 && w.focus < BOARD_ROWS ? w.focus : 0];
+    } else if (w.focus == BOARD_FIELD_BOARD) {
+        focused = &layout.board;
+    } else if (w.focus == BOARD_FIELD_MODULE) {
+        focused = &layout.module;
+    } else if (w.focus >= 0 && w.focus < BOARD_ROWS) {
+        focused = &layout.state[w.focus];
+    } else {
+        return false;
+    }
+    constexpr int32_t margin = BOARD_FOCUS_MARK_GAP + BOARD_FOCUS_MARK_WIDTH;
+    *out = {focused->x - margin, focused->y - margin, focused->w + 2 * margin, focused->h + 2 * margin};
+    return focused->w > 0;
+}
+
 int32_t Ra8_get_tenths(int32_t pnum, int32_t point)
 {
     float v = Db_getfval(pnum, DB_IDX_POINT, point);

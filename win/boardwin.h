@@ -164,6 +164,17 @@ struct BOARD_LAYOUT {
 constexpr int32_t BOARD_VALUE_CHARS = 9;   // a sensor's value label: "-100.0psi"
 void Board_layout(int32_t which, int32_t cw, int32_t ch, int32_t client_w, BOARD_LAYOUT* out);
 
+// The focus mark: a frame drawn around the control that takes the keys (the focused row's on/off
+// field or scroll bar, or the board or module field), BOARD_FOCUS_MARK_GAP pixels outside it and
+// BOARD_FOCUS_MARK_WIDTH wide, in the room the layout leaves between the controls, so that no
+// neighbouring field, bar or list covers it (the name and value labels are transparent).  A scroll
+// bar shows no focus of its own, so without the mark nothing shows which bar the keys move.  The
+// rectangle is the frame's outer edge; false when the focus is on a case controller's state list
+// (the lists touch each other; a focused list shows its own frame).
+constexpr int32_t BOARD_FOCUS_MARK_GAP = 1;
+constexpr int32_t BOARD_FOCUS_MARK_WIDTH = 2;
+bool Board_focus_mark(int32_t which, const BOARD_LAYOUT& layout, BOARD_RECT* out);
+
 // Sensor values.  Tenths of the display unit, rounded half away from zero, in 32 bits (readings of
 // 3276.8 and above keep their value); the scroll position is clamped separately.
 int32_t Ra8_get_tenths(int32_t pnum, int32_t point);

@@ -13,6 +13,7 @@
 #include "db/startup/dbwrap.h"
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
+#include "flash/histcfg.h"
 #include "flash/histfiles.h"
 #include "flash/histheap.h"
 #include "host/host_console.h"
@@ -44,10 +45,15 @@ char obsolete_name[9];
 // The fingerprint of the RAM image this run continues (restored at the start or written by
 // SAVERAM), 0 when it continues none.
 uint64_t ram_image_stamp = 0;
+// The time the history that image holds was cleared: a run whose history was cleared since (the
+// start-up could not continue the image's history, or a command cleared it) no longer continues
+// the image's history, and the samples it takes would never fit a start from the image.
+int32_t ram_image_clear_time = 0;
 
 void Db_files_module_reset()
 {
     ram_image_stamp = 0;
+    ram_image_clear_time = 0;
     cached_name[0] = '\0';
     obsolete_name[0] = '\0';
     std::memset(&db_file_choice, 0, sizeof db_file_choice);
@@ -91,6 +97,10 @@ constexpr const char* TX_WHILE_LOADING = "while loading Parameter";
 constexpr const char* TX_WHILE_READING_HEADER = "while reading Header Info of";
 constexpr const char* TX_SAVED = "Saved %d parameters (%d bytes) to";
 constexpr const char* TX_LOADED = "Loaded %d parameters from";
+// Why a start-up database is not loaded, after its name.
+constexpr const char* TX_NOT_FOUND = "not found";
+constexpr const char* TX_NOT_A_DATABASE = "is not a database file";
+constexpr const char* TX_NOT_THIS_VERSION = "was written by version %s, which this program does not load";
 
 // The Session's messages of the load and the kept history: their lines continued under the
 // Session window's width are indented.
@@ -197,6 +207,13 @@ PASS_RESULT Read_pass(OPEN_FILE& f, const char* name, int32_t load_type, void* p
     }
     *status = st;
     return st == DB_STREAM_DONE ? PASS_OK : PASS_STREAM;
+}
+
+// Whether a start-up database of this version is loaded: a valid number, not of a later release.
+bool Version_loadable(const VERSION_REC& v)
+{
+    const bool valid = v.number >= VERSION_VALID_FIRST && v.number <= VERSION_VALID_LAST;
+    return valid && v.number / 10 <= DB_BUILD_VERSION / 10;
 }
 
 // Shows the message of a failed pass.
@@ -430,8 +447,7 @@ bool Load_database_file(const char* name, unsigned char* header, VERSION_REC* ve
         std::memcpy(header + HEADER_VERSION_AT, &word, sizeof word);
         Version_rec_build(version, VERSION_NONE, static_cast<int32_t>(word));
         std::snprintf(db_file_version, sizeof db_file_version, "%s", version->text);
-        const bool valid = version->number >= VERSION_VALID_FIRST && version->number <= VERSION_VALID_LAST;
-        if (!valid || version->number / 10 > DB_BUILD_VERSION / 10)
+        if (!Version_loadable(*version))
             return false;
     }
     const int passes = load_type == DB_LOAD_IMAGE ? 2 : 1;
@@ -465,6 +481,30 @@ bool Load_database_file(const char* name, unsigned char* header, VERSION_REC* ve
         std::snprintf(loaded + at, sizeof loaded - at, ": %s", name);
     Session_print_wrapped(loaded, CONTINUED_INDENT);
     Report_skipped(file_stream.skipped);
+    return true;
+}
+
+bool Check_database_file(const char* name, char* why, size_t size)
+{
+    OPEN_FILE f;
+    f.Lock();
+    char desc[DB_FILE_DESC_SCAN];
+    int32_t status = DB_AOK;
+    const PASS_RESULT r = Read_pass(f, name, DB_LOAD_ALL, nullptr, true, &status, desc);
+    f.Close();
+    if (r != PASS_OK) {
+        Report_pass(r, name, status);
+        std::snprintf(why, size, "%s", r == PASS_NO_FILE ? TX_NOT_FOUND : TX_NOT_A_DATABASE);
+        return false;
+    }
+    VERSION_REC v{};
+    Version_rec_build(&v, VERSION_NONE, static_cast<int32_t>(Header_version_word(file_stream.header)));
+    if (!Version_loadable(v)) {
+        std::snprintf(why, size, TX_NOT_THIS_VERSION, v.text);
+        return false;
+    }
+    if (size > 0)
+        why[0] = '\0';
     return true;
 }
 
@@ -618,8 +658,24 @@ bool Save_ram_image()
         return false;
     // The image holds every sample now: the history kept beside an older image is done with.
     ram_image_stamp = Image_stamp();
+    ram_image_clear_time = pv::hist_clear_time();
     Remove_kept_history();
     return true;
+}
+
+void Leave_ram_image() { ram_image_stamp = 0; }
+
+bool Image_history_continued()
+{
+    if (ram_image_stamp == 0 || pv::hist_clear_time() == ram_image_clear_time)
+        return true;
+    char line[SESSION_TEXT_COLUMNS * 2];
+    std::snprintf(line, sizeof line,
+                  "The history in %s cannot be continued and starts afresh: the samples of this run reach the "
+                  "next start only through SAVERAM",
+                  RAM_IMAGE_NAME);
+    Session_print_wrapped(line, CONTINUED_INDENT);
+    return false;
 }
 
 bool Keep_history_at_exit()
@@ -629,6 +685,20 @@ bool Keep_history_at_exit()
     // An image that another program wrote meanwhile is not the one these samples continue.
     if (Image_stamp() != ram_image_stamp)
         return false;
+    // A history cleared since the image was written (at the start-up, which could not continue
+    // the image's, or by a command) is not the image's: a start from the image could never take
+    // its samples back, so the history kept at an earlier exit stays for it.
+    if (pv::hist_clear_time() != ram_image_clear_time) {
+        if (pv::hist_state() == HIST_STATE_COLLECTING) {
+            char line[SESSION_TEXT_COLUMNS * 2];
+            std::snprintf(line, sizeof line,
+                          "The history samples of this run are not kept beside %s: the history started afresh "
+                          "after the image was written (SAVERAM keeps them)",
+                          RAM_IMAGE_NAME);
+            Session_print_wrapped(line, CONTINUED_INDENT);
+        }
+        return false;
+    }
     HIST_SRAM_AREA areas[HIST_SRAM_AREA_COUNT];
     Hist_sram_areas(areas);
     KEPT_HEADER head{};
@@ -671,8 +741,8 @@ bool Restore_kept_history()
     KEPT_HEADER head{};
     bool ok = Read_up_to(fd, &head, sizeof head) == static_cast<int32_t>(sizeof head) &&
               std::memcmp(head.magic, KEPT_MAGIC, sizeof head.magic) == 0 && head.areas == HIST_SRAM_AREA_COUNT;
-    const bool same_image = ok && ram_image_stamp != 0 && head.image_stamp == ram_image_stamp &&
-                            head.clear_time == pv::hist_clear_time();
+    const bool image_of_file = ok && ram_image_stamp != 0 && head.image_stamp == ram_image_stamp;
+    const bool same_image = image_of_file && head.clear_time == pv::hist_clear_time();
     // Read whole into the work copy first: a file cut short or damaged changes nothing.
     static uint8_t kept[HIST_SRAM_KEPT_MAX];
     uint32_t at = 0;
@@ -696,7 +766,10 @@ bool Restore_kept_history()
     }
     if (!same_image) {
         char line[SESSION_TEXT_COLUMNS * 2];
-        std::snprintf(line, sizeof line, "%s belongs to another RAM image: the history restarts from this image's samples",
+        std::snprintf(line, sizeof line,
+                      image_of_file ? "%s holds a history started after the RAM image was written: the history "
+                                      "restarts from this image's samples"
+                                    : "%s belongs to another RAM image: the history restarts from this image's samples",
                       KEPT_HISTORY_NAME);
         Session_print_wrapped(line, CONTINUED_INDENT);
         return false;
@@ -780,6 +853,7 @@ bool Restore_ram_image()
     Host_file_close(fd);
     if (Load_database_file(RAM_IMAGE_NAME, nullptr, nullptr, DB_LOAD_IMAGE)) {
         ram_image_stamp = Image_stamp();
+        ram_image_clear_time = pv::hist_clear_time();
         return true;
     }
     PcPrintf("ERROR: could not restore non-Runtime DB from WIN81.RAM\n");

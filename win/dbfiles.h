@@ -54,6 +54,13 @@ bool Save_database_file(const char* name, const char* description, bool with_tra
 // bytes or holds a damaged stream is refused; nothing past the file is read.
 bool Load_database_file(const char* name, unsigned char* header, VERSION_REC* version, int32_t load_type);
 
+// Reads the database file szDbPath + name through as a start-up load would, without touching
+// the database: true when the start-up can load it.  Otherwise the load's message box is shown
+// (a file that cannot be opened, that is not a database file) and why (at least 80 bytes) gets
+// the reason, to follow the file's name: "not found", "is not a database file" or "was written
+// by version ..., which this program does not load".
+bool Check_database_file(const char* name, char* why, size_t size);
+
 // Records name (file-name rule, no extension) as the last file, in the settings file too, and in
 // the controller the window titles.
 void Remember_db_file(const char* name);
@@ -86,6 +93,16 @@ bool Save_ram_image();
 constexpr const char* KEPT_HISTORY_NAME = "WIN81.HST";
 bool Keep_history_at_exit();
 bool Restore_kept_history();
+// A start that loads a database file over the restored image no longer continues the image: its
+// history begins afresh, and its exit leaves the history kept beside the image as it was.
+void Leave_ram_image();
+// After the start-up: false, and said on the console, when the start-up could not continue the
+// history of the image it started from (an image another program wrote, whose history this
+// program cannot continue, starts its history afresh at every start); the exit then keeps
+// nothing beside it, since no start from that image could take it back.  True otherwise.  The
+// exit likewise keeps nothing of a history cleared after the image was written, and says so
+// where samples were being taken.
+bool Image_history_continued();
 // Removes from szDbPath the temporary files of saves that a process ended in the middle of (a
 // kill, a power loss).  Returns how many were removed (-1: the folder cannot be read).
 int Remove_unfinished_saves();

@@ -554,7 +554,7 @@ bool Run_action(const SESSION_CMD& cmd, TEXT_READER* reader)
     case SA_START_TIMER: return Start_test_timer(reader);
     case SA_READ_TIMER: return Read_test_timer();
     case SA_STOP_TIMER: return Stop_test_timer();
-    case SA_LOGOFF: Exit_simulator(); return true;
+    case SA_LOGOFF: Logoff_simulator(); return true;
     case SA_ACCEPT: return true;
     case SA_TASK: return Run_handler(Sess_task_handler(session_cmd_word), reader);
     case SA_UTIL: return Run_handler(Sess_util_handler(session_cmd_word), reader);

@@ -1,5 +1,6 @@
 #include "win/startup.h"
 
+#include "Mmi/fieldedit.h"
 #include "Mmi/keydisp.h"
 #include "Mmi/lcd/lcd.h"
 #include "Mmi/mmistart.h"
@@ -79,6 +80,24 @@ int Read_number(const char*& p)
         ++p;
     }
     return v;
+}
+
+// A start-up database named beside a restored RAM image: one that cannot be loaded (not found,
+// not a database file, a version this program does not load, a name that is none) would leave
+// the start-up a cleared database, and a SAVERAM then writes that over the image.  The start
+// runs from the image instead, and says so.
+void Keep_image_unless_loadable()
+{
+    constexpr size_t WHY_SIZE = 128;
+    char why[WHY_SIZE];
+    if (load_fname12[0]) {
+        if (Check_database_file(load_fname12, why, sizeof why))
+            return;
+        PcPrintf("%s %s: running from %s\n", load_fname12, why, RAM_IMAGE_NAME);
+        load_fname12[0] = '\0';
+    } else if (startup_db_text[0]) {
+        PcPrintf("\"%s\" is not a database file name: running from %s\n", startup_db_text, RAM_IMAGE_NAME);
+    }
 }
 
 void Set_titles_81()
@@ -276,6 +295,19 @@ bool Confirm_exit()
     return true;
 }
 
+bool Logoff_simulator()
+{
+    // On a desktop the user answers the exit's question, and may go back to the program.
+    if (Host_message_box_shown())
+        return Confirm_exit();
+    // Without a display no one can answer it: the program ends, and says what it did not keep.
+    if (bDbDirty)
+        PcPrintf("LOGOFF: the database changes since the last save were not kept (SAVERAM before LOGOFF keeps "
+                 "them)\n");
+    Exit_simulator();
+    return true;
+}
+
 void Close_on_request()
 {
     // A close that a signal asked for ends the program whatever the question was answered.
@@ -316,13 +348,19 @@ bool Simulator_start(char* cmdline)
     Clear_msg_stats();
     load_fname12[0] = '\0';
     Remove_unfinished_saves();
+    bool from_image = false;
     if (unit_type == UNIT_TYPE_CONTROLLER) {
         const bool image = Restore_ram_image();
         Parse_startup_database(cmdline);
+        if (image)
+            Keep_image_unless_loadable();
         // The samples taken after the image was written, kept at the last exit; a start from a
-        // database file begins the history afresh instead.
-        if (image && !load_fname12[0])
+        // database file begins the history afresh instead, and no longer continues the image.
+        from_image = image && !load_fname12[0];
+        if (from_image)
             Restore_kept_history();
+        else if (load_fname12[0])
+            Leave_ram_image();
     }
     Set_db_monitor_level(4206);
 
@@ -330,6 +368,8 @@ bool Simulator_start(char* cmdline)
     Install_ranks(INSTALL_RANK_TASKS, INSTALL_RANK_TASKS);
     Task_system_init();
     Run_all_pending_tasks();
+    if (from_image)
+        Image_history_continued();
 
     Load_display_formats();
     Gl_putval(Ini_read_setting_value("ArrowNav"), syst_arrow_nav);

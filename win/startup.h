@@ -40,6 +40,11 @@ void Show_main_window_at_start();
 // The Exit command and the close box end here: the database question, then the exit; false
 // (the program goes on) when the user went back from the question.
 bool Confirm_exit();
+// The Session's LOGOFF: on a desktop (a display shows the boxes) as File, Exit (the question
+// when the database was changed; false when the user went back to the program); without a
+// display, where no one can answer, the exit at once, saying on the console that the changes
+// since the last save were not kept.
+bool Logoff_simulator();
 // A close that a signal asked for: the question (answered by its default where no one answers),
 // then the exit whatever the answer.
 void Close_on_request();

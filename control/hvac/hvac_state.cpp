@@ -158,6 +158,8 @@ void Hvac_unit_forget(HVAC_UNIT& unit)
     unit.bypass_pos = 0.0f;
 }
 
+bool Hvac_status_known(int32_t no) { return In_range(no, HVAC_UNITS) && Hvac_unit(no).status_worked_out != 0; }
+
 uint8_t Hvac_status(const HVAC_UNIT& unit) { return pv::hvac_status(unit.ix); }
 
 void Hvac_set_status(const HVAC_UNIT& unit, int32_t status)
@@ -177,7 +179,8 @@ bool Hvac_unit_sane(const HVAC_UNIT& unit)
     const std::ptrdiff_t place = &unit - hvac_units;
     if (place < 0 || place >= HVAC_UNITS || unit.ix != place || unit.no != unit.ix + 1)
         return false;
-    if (!Flag(unit.fan_failed) || !Flag(unit.inv_running) || !Flag(unit.fan_hi_on) || !Flag(unit.fan_lo_on))
+    if (!Flag(unit.fan_failed) || !Flag(unit.inv_running) || !Flag(unit.fan_hi_on) || !Flag(unit.fan_lo_on) ||
+        !Flag(unit.status_worked_out))
         return false;
     return unit.inv_state <= INV_BYPASSED && !(unit.fan_hi_on && unit.fan_lo_on);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "control/common/ctllib.h"
+#include "control/hvac/hvac_status.h"
 #include "db/parmdef.h"
 #include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
@@ -134,6 +135,9 @@ struct HVAC_UNIT {
     // comes on).
     uint32_t ri4_on_delay[RI4_FAMILIES][HVAC_RI4_MAX_STAGES];
     uint32_t ri4_off_delay[RI4_FAMILIES][HVAC_RI4_MAX_STAGES];
+    // 1 once a pass has treated the unit since the task's start (or since the unit was added):
+    // until then its `hvac_status` holds a default or an old value, not the unit's state.
+    uint8_t status_worked_out;
 };
 extern HVAC_UNIT hvac_units[HVAC_UNITS];
 

@@ -138,6 +138,7 @@ void Treat_unit(int32_t u)
     default:
         break;
     }
+    unit.status_worked_out = 1;
     QZ_ASSERT(Hvac_unit_sane(unit));
 }
 
@@ -327,6 +328,7 @@ void Hvac_init_units()
     for (HVAC_UNIT& unit : hvac_units) {
         std::memset(unit.ri4_on_delay, 0, sizeof unit.ri4_on_delay);
         std::memset(unit.ri4_off_delay, 0, sizeof unit.ri4_off_delay);
+        unit.status_worked_out = 0;
     }
     const int32_t n = Hvac_unit_count();
     for (int32_t u = 1; u <= n; ++u) {
@@ -363,6 +365,11 @@ void Hvac_unit_pass()
     Hvac_timer_set(&hvac_countdowns.pass_interval, interval);
 
     Humidity_alarms();
+    // Units removed since the last pass lose their worked-out status: added again, they show none
+    // until a pass has treated them.
+    for (int32_t u = 1; u <= HVAC_UNITS; ++u)
+        if (!Hvac_unit_in_pass(u))
+            Hvac_unit(u).status_worked_out = 0;
     if (pv::hvac_num_of_ahu() == 0)
         return;
     hvac_outside_db = Hvac_from_tenths(pv::hvac_outside_deadband());

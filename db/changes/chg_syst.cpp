@@ -170,25 +170,6 @@ const char* Holiday_change_refusal(int32_t pnum, int32_t h, int32_t value)
     return Holiday_period_refusal(changed);
 }
 
-DB_STATUS Chg_syst_hol_period(PARM_CB_ARGS* args)
-{
-    if (args->written == 0)
-        return DB_AOK;
-    // The element holds the new value already: the rule weighs the period as it was.
-    const int32_t h = Chg_dim(args, DK_HD);
-    HOLIDAY_PERIOD was = Holiday_period_stored(h);
-    switch (args->pnum) {
-    case syst_hol_start_day: was.start_day = Chg_old_num(args); break;
-    case syst_hol_start_month: was.start_month = Chg_old_num(args); break;
-    case syst_hol_end_day: was.end_day = Chg_old_num(args); break;
-    default: was.end_month = Chg_old_num(args); break;
-    }
-    if (!Holiday_period_refusal(was) && Holiday_period_refusal(Holiday_period_stored(h)))
-        return DB_VAL;
-    Notify(args);
-    return DB_AOK;
-}
-
 DB_STATUS Chg_syst_hol_config(PARM_CB_ARGS* args)
 {
     if (args->written == 0)

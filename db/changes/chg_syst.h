@@ -70,12 +70,13 @@ constexpr const char* HOLIDAY_END_DAY_TEXT = "The holiday's end month has no suc
 constexpr const char* HOLIDAY_ORDER_TEXT = "The holiday must end after it starts";
 // The period holiday h (1-8) has stored.
 HOLIDAY_PERIOD Holiday_period_stored(int32_t h);
-// Why the action of a holiday's date parameter (pnum: syst_hol_start_day, _start_month, _end_day
-// or _end_month) refuses `value` for holiday h: the period's rule the value breaks, null when the
-// change is taken.  A period that does not stand as stored (from an older store) takes every
-// change, so that it can be mended a field at a time.
+// Why one of holiday h's dates (pnum: syst_hol_start_day, _start_month, _end_day or _end_month)
+// written alone as `value` would leave a period that does not stand: the period's rule the value
+// breaks, null when it stands (a web page's date row is weighed so).  A period that does not stand
+// as stored takes every change, so that it can be mended a field at a time.  The parameters' own
+// change action takes every date: a period typed a field at a time passes through periods that do
+// not stand.
 const char* Holiday_change_refusal(int32_t pnum, int32_t h, int32_t value);
-DB_STATUS Chg_syst_hol_period(PARM_CB_ARGS* args);   // syst_hol_start_*, syst_hol_end_*
 DB_STATUS Chg_syst_hol_config(PARM_CB_ARGS* args);
 DB_STATUS Chg_syst_nav(PARM_CB_ARGS* args);               // syst_arrow_nav, syst_enter_nav
 DB_STATUS Chg_syst_lang_enabl(PARM_CB_ARGS* args);

@@ -393,6 +393,11 @@ void Alarm_configure()
     const int32_t point = pv::list_bpindex(i);
     const int32_t units = point >= 1 ? Db_get_units(nullptr, anlg_current_value, DB_IDX_POINT, point) : 0;
     const int32_t pnum = Field_pnum();
+    // A delay or an action the row's alarm does not keep is stored nowhere: nothing to take.
+    if ((pnum == list_time_unit || pnum == list_time_count) && !Alarm_cfg_row_keeps_delay(i))
+        return;
+    if (pnum == list_action && !Alarm_cfg_row_keeps_action(i))
+        return;
     switch (pnum) {
     case list_enable:
     case list_time_unit:

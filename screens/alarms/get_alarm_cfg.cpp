@@ -160,6 +160,11 @@ void Locked_text(const char* text)
         Fld()->type = FT_ST;
 }
 
+// Whether entry i's delay is shown: past the entries in use the column shows its blank row as
+// before; an alarm that keeps no delay (a status alarm: a compressor module's, a node's fault)
+// shows none, since a delay typed there would be stored in no alarm.
+bool Delay_shown(int32_t i) { return !List_entry_in_use(i) || Alarm_cfg_row_keeps_delay(i); }
+
 void Action_selectable_while(int32_t level)
 {
     if (!Fld())
@@ -252,6 +257,13 @@ void Get_alarm_tx_log_str()
     Fv_text(line);
 }
 
+void Get_alarm_tx_log_empty_line()
+{
+    if (!Fld())
+        return;
+    Text_kind(pv::almi_count() == 0 ? Phrase_text(FPH_No_alarm_transmissions_yet) : "");
+}
+
 void Get_alarm_log_str()
 {
     const SCREEN_FIELD* f = Fld();
@@ -326,9 +338,23 @@ void Get_alarm_cfg_action()
     }
     const int32_t i = Cfg_index(FIXED_ROW_SCREENS);
     const bool in_use = List_entry_in_use(i);
+    // An alarm that keeps no action (a compressor module's) shows none.
+    if (in_use && !Alarm_cfg_row_keeps_action(i)) {
+        Locked_text("");
+        return;
+    }
+    Fld()->type = FT_IN;
     Fv_int(in_use ? List_at(list_action, i) : 0, 0);
     if (!in_use || !Action_level(List_at(list_enable, i)))
         Field_not_selectable();
+}
+
+void Get_alarm_cfg_action_label()
+{
+    if (!Fld())
+        return;
+    const int32_t i = Cfg_index(FIXED_ROW_SCREENS);
+    Text_kind(List_entry_in_use(i) && !Alarm_cfg_row_keeps_action(i) ? "" : Phrase_text(FPH_Action));
 }
 
 void Get_lite_alrm_action()
@@ -389,16 +415,30 @@ void Get_alarm_cfg_cycles()
 
 void Get_alarm_cfg_time_unit()
 {
-    if (!Fld())
+    SCREEN_FIELD* f = Fld();
+    if (!f)
         return;
-    Entry_int(list_time_unit, Index_fixed());
+    const int32_t i = Index_fixed();
+    if (!Delay_shown(i)) {
+        Locked_text("");
+        return;
+    }
+    f->type = FT_LI;
+    Entry_int(list_time_unit, i);
 }
 
 void Get_alarm_cfg_time_count()
 {
-    if (!Fld())
+    SCREEN_FIELD* f = Fld();
+    if (!f)
         return;
-    Entry_int(list_time_count, Index_fixed());
+    const int32_t i = Index_fixed();
+    if (!Delay_shown(i)) {
+        Locked_text("");
+        return;
+    }
+    f->type = FT_IN;
+    Entry_int(list_time_count, i);
 }
 
 void Get_alarm_cfg_time_pred()
@@ -408,6 +448,10 @@ void Get_alarm_cfg_time_pred()
     int32_t i = 0;
     if (!Pred_entry(&i))
         return;
+    if (!Delay_shown(i)) {
+        Text_kind("");
+        return;
+    }
     Text_kind(Phrase_text(Counting(List_at(list_lkup, i)) ? FPH_in : FPH_for));
 }
 

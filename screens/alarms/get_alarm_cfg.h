@@ -17,10 +17,14 @@ void Get_rfct_alarm_override_name();
 void Get_alarm_tx_log_str();
 // One field of an alarm log entry, the field's code in its first index b; code 17 is the trip
 // value and the value now of field 2 without its trip date and time (a line too long for a row).
+// The line of the alarm transmission log while it holds no entry, blank once it holds one.
+void Get_alarm_tx_log_empty_line();
 void Get_alarm_log_str();
 void Get_alarm_state_str();
 void Get_alarm_cfg_enable();
 void Get_alarm_cfg_action();
+// The word "Action" before a row's action, blank for an alarm that keeps no action.
+void Get_alarm_cfg_action_label();
 void Get_lite_alrm_action();
 
 // Alarm-configuration rows and the output routing rows.

@@ -5,6 +5,7 @@
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "control/energy/emonhist.h"
+#include "control/hvac/hvac_status.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
@@ -18,6 +19,7 @@
 #include "nodes/devslot.h"
 #include "format/line_formats.h"
 #include "screens/common/getcommon.h"
+#include "web/common/zone_status.h"
 
 namespace {
 
@@ -346,6 +348,9 @@ void Get_HVAC_name_and_status()
     const int32_t method = Db_getval(hvac_cntl_mthd, u);
     double t = 0.0;
     bool missing = false;
+    // The state is the unit's `hvac_status`, which the HVAC task works out: before its first pass
+    // over the unit that holds a default ("Down - Fire") or an old value, shown as not known.
+    bool from_status = false;
     int32_t s = 0;
     MMI_ID list = LIS_HVAC_STATUS;
     const char* alarm = nullptr;
@@ -354,6 +359,7 @@ void Get_HVAC_name_and_status()
     case METHOD_DAMPERS:
         t = Db_getfval(hvac_calc_cool_temp, u);
         s = Damper_state(u, Db_getval(hvac_status, u));
+        from_status = true;
         break;
     case METHOD_CT_A: case METHOD_CT_B: {
         list = LIS_DEVUZ_STATUS;
@@ -382,8 +388,10 @@ void Get_HVAC_name_and_status()
                                                                                         : device_slot[slot - 1].hvac_inside_temp;
             if (In(i, 1, DEVICE_PARM_COUNT))
                 t = Dev_parm_to_float(Gn(node, i), slot - 1, i - 1, DEV_UNITS_STORED);
-            if (Dev_is_lennox(slot))
+            if (Dev_is_lennox(slot)) {
                 s = Db_getval(hvac_status, u);
+                from_status = true;
+            }
         } else {
             slot = 0;
         }
@@ -392,11 +400,14 @@ void Get_HVAC_name_and_status()
     default:
         t = Db_getfval(hvac_calc_cool_temp, u);
         s = Db_getval(hvac_status, u);
+        from_status = true;
         break;
     }
     t = Units_to_display_d(t, DBT_F2DEGF);
     Format_text(state, sizeof state, "%s", List_entry_text(list, s));
-    if (method == METHOD_AIR_HANDLER || method == METHOD_ROOFTOP) {
+    if (from_status && !Hvac_status_known(u)) {
+        Format_text(state, sizeof state, "%s", HVAC_STATUS_NOT_WORKED_OUT);
+    } else if (method == METHOD_AIR_HANDLER || method == METHOD_ROOFTOP) {
         const int32_t hs = Db_getval(hvac_status, u);
         const int32_t stages = Db_getval(hvcl_num_of_cool_stages, u);
         bool freeze = false;

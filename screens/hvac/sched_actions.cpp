@@ -19,6 +19,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/members.h"
 #include "screens/common/paging.h"
+#include "screens/hvac/holidays.h"
 #include "screens/nav/switching.h"
 #include "screens/points/bdptlists.h"
 
@@ -163,6 +164,7 @@ void Init_holidays()
     for (int32_t h = 0; h < HOLIDAYS; ++h)
         configured += pv::syst_hol_config(h) == 1 ? 1 : 0;
     total_pages = Pages(configured, HOLIDAY_ROWS);
+    Holiday_dates_watch();
 }
 
 void Init_GSP_node_list()

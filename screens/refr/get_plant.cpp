@@ -43,6 +43,8 @@ constexpr int32_t SUCTION_HIGH_SIDE_REQUIRED = 2;
 constexpr int32_t INHIBIT_WAIT = 2;
 constexpr int32_t MON_PRE_DELAY = 1;
 constexpr int32_t MON_ALARM_DELAY = 4;
+// The status rows' labels stand in a column this wide before their values.
+constexpr int CLEAN_LABEL_WIDTH = 18;
 
 // Uses and kinds named here.
 constexpr int32_t GSP_USE_DEFROST = 4;
@@ -296,11 +298,17 @@ void Get_voz_case_clean_status()
 {
     if (!global_v_fld)
         return;
+    // The row is the label and the state: a circuit that is not cleaning shows no row, never a
+    // label without its value.
     const int32_t v = Db_getval(rfct_clean_oi_active, DB_IDX_VECTOR, cur_dim);
-    if (v == 0)
+    if (v == 0) {
         Fv_text("");
-    else
+    } else {
         Mon_state_text(v, v == MON_PRE_DELAY || v == MON_ALARM_DELAY);
+        char state[FV_TEXT_SIZE] = {};
+        Format_text(state, sizeof state, "%s", field_value.mmi_fld_text);
+        Fv_printf("%-*s%s", CLEAN_LABEL_WIDTH, Phrase_text(FPH_Clean), state);
+    }
     // Showing or hiding the state changes what the screen shows around it.
     if ((v != 0) != (voz_clean_status_shown != 0))
         extra_refresh = FULL_REDRAWS;

@@ -12,6 +12,7 @@
 #include "control/refr/refr_task.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "kernel/countdown.h"
 #include "mmi_gen/mmi_ids.h"
@@ -23,7 +24,8 @@ namespace {
 constexpr int32_t LEAK_MESSAGE_SECONDS = 2;
 constexpr int32_t OVERRIDE_LOCKED = 3;            // digi_override_status of a locked-off output
 constexpr int32_t COMP_STATUS_CLEARED = 4;        // rfcp_status after an oil failure is cleared
-constexpr int32_t FAN_MONITOR_PAIRED = 1, FAN_MONITOR_NONE = 2;
+constexpr int32_t FAN_MONITOR_PAIRED = 1;
+constexpr int32_t FAN_MESSAGE_SECONDS = 3;
 constexpr int32_t SINGLE_COMP_ROWS = 10;
 constexpr int32_t OIL_FOCUS_FIRST_ROW = 12;
 constexpr int32_t OIL_FOCUS_FIRST_INDEX = 1800;   // first indexes above this name an output
@@ -108,12 +110,20 @@ void Clear_oil_failure()
     extra_refresh = REFRESH_ENTER;
 }
 
+bool Condenser_fans_paired(int32_t rack)
+{
+    return rack >= 1 && rack <= dim_kind[DK_RK].count && Db_getval(rfcd_air_paired_fans, rack) != 0 &&
+           Db_getval(rfcd_cond_style, rack) != RFCD_COND_STYLE_EVAPORATIVE;
+}
+
 void Put_fan_monitoring()
 {
+    // Proofs by pairs on fans that are not paired: refused with the reason, nothing stored.
     if (Kind_class() == FV_INT && field_value.mmi_fld_value.i == FAN_MONITOR_PAIRED &&
-        Db_getval(rfcd_air_paired_fans, DB_IDX_VECTOR, cur_dim) == 0) {
-        field_value.mmi_fld_value.i = FAN_MONITOR_NONE;
-        Save_and_force();
+        !Condenser_fans_paired(cur_dim[DK_RK])) {
+        Show_message_line(PAIRED_PROOFS_NEED_PAIRED_FANS_TEXT);
+        Set_message_timeout(FAN_MESSAGE_SECONDS);
+        Refresh_request(REFRESH_REDRAW);
         return;
     }
     Put_mmi_fld_ignoring_override();

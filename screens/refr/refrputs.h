@@ -4,6 +4,14 @@
 #pragma once
 #include <cstdint>
 
+// Why proofs by pairs are refused on a condenser whose fans are not paired (the keypad's put and
+// the web's row): its control would read one proof per fan, and no input of a pair would exist
+// for a fan failure to reach.
+inline constexpr char PAIRED_PROOFS_NEED_PAIRED_FANS_TEXT[] = "Paired proofs need paired fans";
+// Whether rack `rack`'s condenser runs its fans in pairs as its control reads them: paired fans
+// on a condenser that is not evaporative.  False for a rack out of range.
+bool Condenser_fans_paired(int32_t rack);
+
 // Put members.
 void Put_leak_setpoint();
 void Clear_oil_failure();

@@ -14,6 +14,7 @@
 #include "db/dbpoint.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
+#include "screens/refr/refrputs.h"
 #include "web/engine/item_callbacks.h"
 #include "web/common/object_texts.h"
 
@@ -27,7 +28,6 @@ constexpr int32_t RACKS = DIM_SIZE_RK;
 constexpr int32_t RACK_SLOTS = DIM_SIZE_SG;
 constexpr int32_t GROUPS_MAX = DIM_SIZE_SG;
 constexpr int32_t FANS_PAIRED = 1;
-constexpr int32_t FANS_NONE = 2;
 constexpr int32_t TARGET_RATE_OF_CHANGE = 1;
 constexpr int32_t MODE_RATE_OF_CHANGE = 1;
 constexpr int32_t MODE_NEUTRAL_ZONE = 3;
@@ -145,8 +145,13 @@ int32_t Put_sctn_grp_row(FIELD_CTX* f) { return f->width == 0 ? Web_put_refused(
 int32_t Put_fan_monitoring_row(FIELD_CTX* f)
 {
     const int32_t rack = Field_selection_dim(f, DK_RK);
-    if (f->ival == FANS_PAIRED && In(rack, 1, RACKS) && Db_getval(rfcd_air_paired_fans, rack) == 0)
-        f->ival = FANS_NONE;
+    // Proofs by pairs on fans that are not paired would allocate no input a fan failure could
+    // reach: refused with the reason, and the monitoring stays as it was.
+    if (f->ival == FANS_PAIRED && !Condenser_fans_paired(rack)) {
+        item_put_msg_kind = MSG_KIND_PLAIN;
+        std::snprintf(item_put_msg, sizeof item_put_msg, "%s", PAIRED_PROOFS_NEED_PAIRED_FANS_TEXT);
+        return Web_put_refused();
+    }
     const uint16_t keep = f->index2;
     f->index2 = 0;
     const int32_t status = Put_field_value(f);

@@ -83,40 +83,38 @@ TEST_F(ChgSyst, BuildingHoursCannotOpenAtOrAfterTheyClose)
                                                 syst_building_hours_closed, syst_building_hours_open}));
 }
 
-// A holiday's date written alone (the keypad's field, the Session's PUTVAL) is weighed with the
-// dates it has: one that leaves a day its month does not have, or a period ending before it
-// starts within one month, is refused and stores nothing; a start month after the end month is a
-// period over New Year and taken.  A period stored before that does not stand takes any change.
-TEST_F(ChgSyst, AHolidaysDatesMustStandTogether)
+// A holiday's dates written one at a time (the Session's PUTVAL, a global put from another unit)
+// are taken in any order, each with its link notification: a period typed field by field passes
+// through periods that do not stand (25 January to 1 January on the way from 1 January to
+// Christmas and Boxing Day).  Only a value outside the parameter's range is refused.
+TEST_F(ChgSyst, AHolidaysDatesAreTakenOneAtATimeInAnyOrder)
 {
     constexpr int32_t H = 4;
-    // 30 January to 10 March.
-    pv::syst_hol_start_day(H - 1) = 30;
-    pv::syst_hol_start_month(H - 1) = 1;
-    pv::syst_hol_end_day(H - 1) = 10;
-    pv::syst_hol_end_month(H - 1) = 3;
     const struct {
-        int32_t value;
-        uint16_t pnum;
-        int32_t status;
-    } cases[] = {
-        {0, syst_hol_start_day, DB_VAL},    {2, syst_hol_start_month, DB_VAL},  // 30 February
-        {1, syst_hol_end_month, DB_VAL},    // 30 to 10 January
-        {29, syst_hol_start_day, DB_AOK},   {2, syst_hol_start_month, DB_AOK},  // 29 February
-        {31, syst_hol_end_day, DB_AOK},     {4, syst_hol_end_month, DB_VAL},    // 31 April
-        {12, syst_hol_start_month, DB_AOK},                                      // over New Year
+        const char* order;
+        uint16_t pnums[4];
+    } orders[] = {
+        {"field order", {syst_hol_start_day, syst_hol_start_month, syst_hol_end_day, syst_hol_end_month}},
+        {"reverse order", {syst_hol_end_month, syst_hol_end_day, syst_hol_start_month, syst_hol_start_day}},
+        {"days last", {syst_hol_start_month, syst_hol_end_month, syst_hol_end_day, syst_hol_start_day}},
     };
-    for (const auto& c : cases) {
-        const int32_t was = Db_getval(c.pnum, H);
-        EXPECT_EQ(Db_putval(c.value, c.pnum, H), c.status) << c.pnum << " = " << c.value;
-        EXPECT_EQ(Db_getval(c.pnum, H), c.status == DB_AOK ? c.value : was) << c.pnum << " = " << c.value;
+    for (const auto& o : orders) {
+        for (uint16_t pnum : {syst_hol_start_day, syst_hol_start_month, syst_hol_end_day, syst_hol_end_month})
+            ASSERT_EQ(Db_putval(1, pnum, H), DB_AOK);
+        Notified();
+        for (uint16_t pnum : o.pnums) {
+            const int32_t value = pnum == syst_hol_start_day ? 25 : pnum == syst_hol_end_day ? 26 : 12;
+            EXPECT_EQ(Db_putval(value, pnum, H), DB_AOK) << o.order << ": " << pnum << " = " << value;
+        }
+        EXPECT_EQ(Holiday_period_stored(H).start_day, 25) << o.order;
+        EXPECT_EQ(Holiday_period_stored(H).start_month, 12) << o.order;
+        EXPECT_EQ(Holiday_period_stored(H).end_day, 26) << o.order;
+        EXPECT_EQ(Holiday_period_stored(H).end_month, 12) << o.order;
+        EXPECT_EQ(Notified(), (std::vector<int32_t>(o.pnums, o.pnums + 4))) << o.order;
     }
-    // A period stored before as 31 February takes a change that leaves it so, and one that mends it.
-    pv::syst_hol_start_month(H - 1) = 2;
-    pv::syst_hol_start_day(H - 1) = 31;
-    EXPECT_EQ(Db_putval(5, syst_hol_end_day, H), DB_AOK);
-    EXPECT_EQ(Db_putval(28, syst_hol_start_day, H), DB_AOK);
-    EXPECT_EQ(Db_putval(30, syst_hol_start_day, H), DB_VAL);
+    EXPECT_EQ(Db_putval(32, syst_hol_end_day, H), DB_VAL);
+    EXPECT_EQ(Db_putval(13, syst_hol_start_month, H), DB_VAL);
+    EXPECT_EQ(Db_getval(syst_hol_end_day, H), 26);
 }
 
 TEST_F(ChgSyst, AtMostFourLanguagesBesideTheFirstAndNoneInUseSwitchedOff)

@@ -112,6 +112,42 @@ TEST_F(Users, WrongCodesAndAccountsAreRefused)
     }
 }
 
+// A value typed on a settings screen while logged off (2 2 0 Enter on a manager override's
+// hours): the first key says why the change is refused and opens the authorization dialog empty;
+// the rest of that entry, up to its Enter, is not taken as a code.  The code typed then logs in.
+TEST_F(Users, AnEntryRefusedForTheLevelOpensTheDialogEmptyAndIsNoCode)
+{
+    ASSERT_EQ(Level(), 7);
+    To_override_hours();
+    const std::string hours = Override_hours();
+    Key('2');
+    ASSERT_EQ(dialog_screen, SCN_99_0002);
+    EXPECT_EQ(Dialog_focus(), 0);
+    EXPECT_EQ(Message().substr(0, 38), "Access Denied! Improper authorization.");
+    Type("20");
+    EXPECT_FALSE(Screen_shows("**")) << "the entry's digits went into the code";
+    Key(KEY_ENTER);
+    EXPECT_EQ(auth_code_entered[0], 0);
+    EXPECT_EQ(dialog_screen, SCN_99_0002);
+    EXPECT_EQ(Dialog_focus(), 0) << "the code is still to come";
+    EXPECT_EQ(Message().substr(0, 38), "Access Denied! Improper authorization.");
+    EXPECT_EQ(Db_getval(movr_duration_hours, 1), 1);
+    // The technician types the code now.
+    Type("93516");
+    EXPECT_TRUE(Screen_shows("*****"));
+    Key(KEY_ENTER);
+    Type("50");
+    Key(KEY_ENTER);
+    EXPECT_EQ(Level(), 0);
+    Advance(1200);
+    EXPECT_EQ(dialog_screen, 0);
+    // The keys of a later entry on the same screen are taken as the value.
+    Type("8");
+    Key(KEY_ENTER);
+    EXPECT_EQ(Db_getval(movr_duration_hours, 1), 8);
+    EXPECT_EQ(hours.size(), Override_hours().size());
+}
+
 TEST_F(Users, AccountFirstOnlyMovesTheFocus)
 {
     Key(KEY_F2);

@@ -1100,7 +1100,7 @@ TEST_F(ScreenConditions, NoMemberOfTheseScreensIsLeftOnTheInertBody)
                 ++rows;
                 EXPECT_EQ(inert.count(r.id), 0u) << r.id << " " << r.name;
             }
-    EXPECT_EQ(rows, 471);
+    EXPECT_EQ(rows, 472);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(ConditionTable, IdsWithoutAMemberAnswerTrueThroughTheirOwnBodies)
     const struct {
         MMI_ID id;
         uint8_t (*body)();
-    } spares[] = {{5198, Spare_5198}, {5272, Spare_5272}};
+    } spares[] = {{5198, Spare_5198}};
     std::set<int32_t> rows;
     for (const COND_ROW& r : cond_rows)
         rows.insert(r.id);

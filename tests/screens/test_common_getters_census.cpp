@@ -243,7 +243,7 @@ TEST_F(Census, EveryGetterShowsSomethingUnderARichPlant)
         bool shown = false;
         for (int32_t ordinal : {0, 1, 2, 5}) {
             const CONTEXT* c = Context_of(id);
-            const OUTCOME base = Draw(5902, ordinal, c);   // an id without a member
+            const OUTCOME base = Draw(5904, ordinal, c);   // an id without a member
             if (!Same(Draw(id, ordinal, c), base)) {
                 shown = true;
                 break;

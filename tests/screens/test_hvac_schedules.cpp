@@ -319,4 +319,132 @@ TEST_F(GspKeys, HolidaysByKeysConfigureAndClear)
     EXPECT_EQ(Db_getval(syst_hol_config, 4), 0);
 }
 
+// A holiday's dates typed at the keypad as a technician types them: each date is taken and shown
+// as typed, and the period is weighed whole when the focus leaves the holiday (Christmas Day to
+// Boxing Day typed in field order passes through 25 January to 1 January, which does not stand).
+// Holidays 1 and 2 are new: they stand at 1 January to 1 January.
+class HolidayKeys : public GspKeys {
+protected:
+    void SetUp() override
+    {
+        GspKeys::SetUp();
+        Db_putval(1, syst_hol_config, 1);
+        Db_putval(1, syst_hol_config, 2);
+        Energy_entry(ENTRY_HOLIDAYS);
+        ASSERT_EQ(current_screen_moi, SCN_14_0201);
+    }
+    // The screen's fields: the count, then each holiday's name, start day and month, end day and
+    // month (holiday 1's from field 2, holiday 2's from field 10).
+    static constexpr uint8_t COUNT = 0, NAME_1 = 2, START_DAY = 3, START_MONTH = 4, END_DAY = 5, END_MONTH = 6,
+                             NAME_2 = 10;
+    static constexpr int32_t START_ROW = 7, END_ROW = 8, DAY_COL = 18, MONTH_COL = 23, DATE_WIDTH = 3;
+    static void Move_to(uint8_t field)
+    {
+        for (int i = 0; i < 20 && current_location < field; ++i)
+            Key(KEY_DOWN);
+        for (int i = 0; i < 20 && current_location > field; ++i)
+            Key(KEY_UP);
+        ASSERT_EQ(current_location, field);
+    }
+    // The digits of value and Enter, then the moment in which the focus moves on by itself.
+    static void Type_entry(int value)
+    {
+        for (char c : std::to_string(value))
+            Key(c);
+        Key(KEY_ENTER);
+        Advance(1000);
+    }
+    static std::vector<int> Stored(int h)
+    {
+        return {Db_getval(syst_hol_start_day, h), Db_getval(syst_hol_start_month, h), Db_getval(syst_hol_end_day, h),
+                Db_getval(syst_hol_end_month, h)};
+    }
+    static std::vector<int> Shown()
+    {
+        auto at = [](int32_t row, int32_t col) { return std::stoi(Row(row).substr(col, DATE_WIDTH)); };
+        return {at(START_ROW, DAY_COL), at(START_ROW, MONTH_COL), at(END_ROW, DAY_COL), at(END_ROW, MONTH_COL)};
+    }
+    static std::string Message() { return msg_line.text; }
+    const std::vector<int> NEW_HOLIDAY{1, 1, 1, 1}, CHRISTMAS{25, 12, 26, 12};
+};
+
+TEST_F(HolidayKeys, ChristmasAndBoxingDayTypedInFieldOrderAreStoredWhenTheFocusLeavesTheHoliday)
+{
+    Move_to(START_DAY);
+    // 25 Enter, 12, 26, 12: the focus moves on to the next date after each.
+    for (int value : CHRISTMAS) {
+        Type_entry(value);
+        EXPECT_EQ(Message().find_first_not_of(' '), std::string::npos) << "refused " << value << ": " << Message();
+    }
+    EXPECT_EQ(Shown(), CHRISTMAS) << "the dates show as typed";
+    EXPECT_EQ(Stored(1), NEW_HOLIDAY) << "held until the holiday is complete";
+    Move_to(NAME_2);
+    Mmi_refresh_screen();
+    EXPECT_EQ(Stored(1), CHRISTMAS);
+    EXPECT_EQ(Shown(), CHRISTMAS);
+    EXPECT_EQ(Stored(2), NEW_HOLIDAY);
+}
+
+TEST_F(HolidayKeys, DatesTypedInAnyOrderAreStoredWhenTheHolidayIsLeftByAnyWay)
+{
+    const struct {
+        const char* how;
+        std::vector<uint8_t> order;   // the fields in the order they are typed
+        int32_t leave_key;            // after the last date: Up/Down walk to another holiday, or a key
+    } cases[] = {
+        {"reverse order, then up to the count", {END_MONTH, END_DAY, START_MONTH, START_DAY}, KEY_UP},
+        {"months first, then Esc", {START_MONTH, END_MONTH, END_DAY, START_DAY}, KEY_ESC},
+        {"field order, then Home", {START_DAY, START_MONTH, END_DAY, END_MONTH}, KEY_HOME},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        for (uint16_t pnum : {syst_hol_start_day, syst_hol_start_month, syst_hol_end_day, syst_hol_end_month})
+            Db_putval(1, pnum, 1);
+        if (current_screen_moi != SCN_14_0201)
+            Energy_entry(ENTRY_HOLIDAYS);
+        for (uint8_t field : c.order) {
+            Move_to(field);
+            Type_entry(CHRISTMAS[field - START_DAY]);
+        }
+        EXPECT_EQ(Stored(1), NEW_HOLIDAY);
+        if (c.leave_key == KEY_UP)
+            Move_to(COUNT);
+        else
+            Key(c.leave_key);
+        Mmi_refresh_screen();
+        EXPECT_EQ(Stored(1), CHRISTMAS);
+    }
+}
+
+TEST_F(HolidayKeys, AnImpossiblePeriodIsRefusedWithItsReasonWhenTheHolidayIsLeft)
+{
+    const struct {
+        const char* how;
+        std::vector<int> period;
+        int32_t leave_key;
+        const char* reason;
+    } cases[] = {
+        {"ends before it starts", {26, 12, 25, 12}, KEY_DOWN, "The holiday must end after it starts"},
+        {"31 February", {31, 2, 28, 3}, KEY_ESC, "No such day in the start month"},
+        {"31 April", {1, 4, 31, 4}, KEY_PGDN, "No such day in the end month"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Move_to(START_DAY);
+        for (int value : c.period)
+            Type_entry(value);
+        EXPECT_EQ(Shown(), c.period);
+        if (c.leave_key == KEY_DOWN)
+            Move_to(NAME_2);
+        else
+            Key(c.leave_key);
+        Mmi_refresh_screen();
+        EXPECT_EQ(Message().substr(0, std::string(c.reason).size()), c.reason);
+        EXPECT_EQ(Stored(1), NEW_HOLIDAY) << "nothing stored";
+        EXPECT_EQ(Shown(), NEW_HOLIDAY) << "the stored period shows again";
+        EXPECT_EQ(current_screen_moi, SCN_14_0201) << "a refusal keeps the screen, its reason to be read";
+        EXPECT_EQ(page_num, 1);
+    }
+}
+
 }  // namespace

@@ -4,9 +4,13 @@
 // on a menu's first entry stays on it.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Mmi/keycodes.h"
+#include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "kernel/kvars.h"
 #include "tests/screens/screens_test.h"
 
 namespace {
@@ -56,6 +60,26 @@ TEST_F(Keypad, UpOnAMenusFirstEntryStaysOnIt)
     EXPECT_NE(current_location, first);
     Press(KEY_UP);
     EXPECT_EQ(current_location, first);
+}
+
+// The message line names the menu of the focused menu icon and clears when the focus moves to an
+// entry without one: on the main menu, Energy says "Energy" and Service (shown while the service
+// mode is open) says nothing.
+TEST_F(Keypad, TheMessageLineHintFollowsTheFocus)
+{
+    back_door_open = 1;
+    Refresh_request(REFRESH_ENTER);
+    Mmi_refresh_screen();
+    // Refrigeration, Alarms, History, Configuration, Authorization, then Energy.
+    for (int i = 0; i < 5; ++i)
+        Press(KEY_DOWN);
+    const std::string energy = msg_line.text;
+    ASSERT_NE(energy.find("Energy"), std::string::npos) << energy;
+    Press(KEY_DOWN);
+    EXPECT_EQ(std::string(msg_line.text).find_first_not_of(' '), std::string::npos)
+        << "Service shows the hint of Energy: " << msg_line.text;
+    Press(KEY_UP);
+    EXPECT_EQ(std::string(msg_line.text), energy);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Mmi/keycodes.h"
+#include "Mmi/mmiid.h"
+#include "control/hvac/hvac_task.h"
 #include "control/lite/lite_task.h"
 #include "control/refr/refr_plant.h"
 #include "Mmi/refresh.h"
@@ -20,6 +22,8 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "kernel/ktimer.h"
+#include "mmi_gen/mmi_ids.h"
 #include "tests/screens/commissioned_test.h"
 #include "tests/screens/commissioning_table.h"
 
@@ -166,6 +170,43 @@ TEST_F(KeypadTraps, TheLightingZoneListShowsNoStatusBeforeTheTaskWorksItOut)
         EXPECT_EQ(status.find_first_not_of(' '), status.find(c.shows)) << c.zone << ": " << Row(r);
         EXPECT_NE(status.find(c.shows), std::string::npos) << c.zone << ": " << Row(r);
     }
+}
+
+// An HVAC unit made by keys holds the stored status 0, "Down - Fire", though no fire input exists:
+// until the HVAC task has treated the unit, the HVAC unit list shows "----" in its status column,
+// as the lighting list does; after the task's pass it shows the status the pass worked out.
+TEST_F(KeypadTraps, TheHvacListShowsNoStatusBeforeTheTaskWorksItOut)
+{
+    Press(KEY_HOME);
+    for (const COMMISSION_STEP& step : commissioning::Read_table(COMMISSIONING_HVAC_LITE_KEYS)) {
+        if (step.name == "login")
+            continue;
+        Type(step.keys);
+        if (step.name == "hvac_units")
+            break;
+    }
+    ASSERT_EQ(Db_getval(hvac_num_of_ahu), 1);
+    ASSERT_FALSE(Hvac_status_known(1));
+    const std::string fire = List_entry_text(LIS_HVAC_STATUS, 0);
+    const auto unit_row = [] {
+        Go("HVAC");
+        const int32_t r = Row_of("Unit 1 ");
+        return r < 0 ? "<no row>\n" + Lcd() : Row(r);
+    };
+    const std::string before = unit_row();
+    EXPECT_NE(before.find("----"), std::string::npos) << before;
+    EXPECT_EQ(before.find(fire), std::string::npos) << before;
+
+    // The task's start and the passes up to its first pass over the unit.
+    Hvac_init_units();
+    for (int32_t tick = 0; tick <= pv::syst_hvac_algo_interval() && !Hvac_status_known(1); ++tick)
+        Hvac_unit_pass();
+    ASSERT_TRUE(Hvac_status_known(1));
+    const std::string after = unit_row();
+    EXPECT_EQ(after.find("----"), std::string::npos) << after;
+    EXPECT_NE(after.find(List_entry_text(LIS_HVAC_STATUS, pv::hvac_status(0))), std::string::npos) << after;
+    if (hvac_timer_id >= 0)
+        Timer_delete(hvac_timer_id);
 }
 
 // A cooling target typed while a night set-back is in force: the row shows the target in force

@@ -84,14 +84,18 @@ TEST_F(RefrPuts, ClearingAnOilLockoutClearsTheLockTheRelayTheCountdownsAndTheAla
     EXPECT_EQ(extra_refresh, REFRESH_ENTER);
 }
 
-TEST_F(RefrPuts, PairedFanMonitoringWithoutPairedFansIsStoredAsNone)
+// Proofs by pairs on fans that are not paired were stored as None (no proof input: a failed fan
+// raised no alarm); they are refused with the reason on the message line and nothing is stored.
+TEST_F(RefrPuts, PairedFanMonitoringWithoutPairedFansIsRefusedWithItsReason)
 {
     cur_dim[DK_RK] = 1;
     Db_putval(0, rfcd_air_paired_fans, 1);
+    Db_putval(0, rfcd_air_monitor_fans, 1);
     Focus(rfcd_air_monitor_fans, 0, 0);
     Int_value(1);
     Put(PUF_Put_fan_monitoring);
-    EXPECT_EQ(Db_getval(rfcd_air_monitor_fans, 1), 2);
+    EXPECT_EQ(Db_getval(rfcd_air_monitor_fans, 1), 0);
+    EXPECT_EQ(Message(), "Paired proofs need paired fans");
     Db_putval(1, rfcd_air_paired_fans, 1);
     Int_value(1);
     Put(PUF_Put_fan_monitoring);

@@ -160,9 +160,11 @@ TEST_F(WebPuts, FansAndSensorsFollowWhatTheUnitHas)
 {
     sel[DK_RK] = 1;
     Db_putval(0, rfcd_air_paired_fans, 1);
+    Db_putval(0, rfcd_air_monitor_fans, 1);
     FIELD_CTX f = Row(rfcd_air_monitor_fans, 1);
-    EXPECT_EQ(Put_fan_monitoring_row(&f), 0);
-    EXPECT_EQ(Db_getval(rfcd_air_monitor_fans, 1), 2);   // None
+    EXPECT_EQ(Put_fan_monitoring_row(&f), 6);   // Paired proofs on unpaired fans: refused
+    EXPECT_STREQ(item_put_msg, "Paired proofs need paired fans");
+    EXPECT_EQ(Db_getval(rfcd_air_monitor_fans, 1), 0);
     Db_putval(10, hvac_num_dept_sensors);
     Db_putval(3, hvac_num_humi_sensors);
     FIELD_CTX humi = Row(hvac_num_humi_sensors, 40);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "control/hvac/hvac_state.h"
 #include "db/dbpoint.h"
 #include "mmi_gen/mmi_ids.h"
 #include "tests/support/circuit_plant.h"
@@ -201,6 +202,12 @@ TEST_F(VipRecords, HvacUnitOfItsOwnInputs)
     pv::raw::hvht_aux_target(0, 0) = 650;
     pv::raw::hvcl_target(0, 0) = -12;
     pv::hvac_status(0) = 4;
+    // Before the HVAC task has worked the unit's status out, its stored code means nothing.
+    const std::string before = Hvac(0);
+    char unknown[200];
+    std::snprintf(unknown, sizeof unknown, "%-31s %-20s ", "AHU 1", "----");
+    EXPECT_EQ(before.substr(0, std::strlen(unknown)), unknown);
+    Hvac_unit(1).status_worked_out = 1;
     const std::string rec = Hvac(0);
     char line[200];
     std::snprintf(line, sizeof line, "%-31s %-20s %6.1f %-30s", "AHU 1", Vip_list_text(LIS_HVAC_STATUS, 4), 68.5,

@@ -10,6 +10,9 @@
 #include "control/common/task_states.h"
 #include "kernel/kernel.h"
 #include "kernel/ktimer.h"
+#include "Mmi/mmiid.h"
+#include "mmi_gen/mmi_ids.h"
+#include "web/common/object_texts.h"
 #include "system/smon.h"
 #include "tests/alarm/alarm_test.h"
 #include "tests/support/circuit_plant.h"
@@ -93,7 +96,8 @@ TEST_F(WebHvac, TheDetailOfAnAirHandlerInItsOrder)
     EXPECT_TRUE(Has(reply, "<dehumid_control control_id=\"0\">Humidity</dehumid_control>")) << reply;
     EXPECT_TRUE(Has(reply, "<stage index=\"1\" target=\"55\"")) << reply;
 
-    // A frozen coil while the unit cools.
+    // A frozen coil while the unit cools (a status the task has worked out).
+    Hvac_unit(1).status_worked_out = 1;
     Db_putval(5, hvac_status, 1);
     Db_putval(4, hvac_cool_status, 1, 2);
     EXPECT_TRUE(Has(Ask("<cmd compress=\"0\" action=\"read_hvac_unit\" ahindex=\"1\"/>"), "<status>Freeze Stat</status>"));
@@ -112,6 +116,41 @@ TEST_F(WebHvac, TheDetailOfAnAirHandlerInItsOrder)
 
     EXPECT_TRUE(Has(Ask("<cmd compress=\"0\" action=\"read_hvac_unit\"/>"), "<resp error=\"64\">"));
     EXPECT_TRUE(Has(Ask("<cmd compress=\"0\" action=\"read_hvac_unit\" ahindex=\"2\"/>"), "<resp error=\"65\">"));
+}
+
+// A new unit's stored status is 0, "Down - Fire", though it has no fire input: until the HVAC
+// task has treated the unit, its detail, its line in the summary and its page's status read "----"
+// (as the LCD's list does); after the task's pass each shows the status the pass worked out.
+TEST_F(WebHvac, AStatusNotWorkedOutYetReadsAsNotKnown)
+{
+    Air_handler(1);
+    ASSERT_EQ(pv::hvac_status(0), 0);
+    const auto status = [](const std::string& action) {
+        const std::string reply = Ask("<cmd compress=\"0\" action=\"" + action + "\" ahindex=\"1\"/>");
+        const size_t at = reply.find("<status>");
+        return at == std::string::npos ? "<no status in " + reply.substr(0, 1500) + ">"
+                                       : reply.substr(at + 8, reply.find("</status>", at) - at - 8);
+    };
+    const auto page_status = [] {
+        char text[64];
+        return std::string(Hvac_unit_status_text(text, sizeof text, 1));
+    };
+    EXPECT_EQ(status("read_hvac_unit"), "----");
+    EXPECT_EQ(status("read_hvacs"), "----");
+    EXPECT_EQ(page_status(), "----");
+
+    // The task's start and the passes up to its first pass over the unit.
+    Hvac_init_units();
+    for (int32_t tick = 0; tick <= pv::syst_hvac_algo_interval() && !Hvac_status_known(1); ++tick)
+        Hvac_unit_pass();
+    ASSERT_TRUE(Hvac_status_known(1));
+    const std::string worked_out = List_entry_text(LIS_HVAC_STATUS, pv::hvac_status(0));
+    EXPECT_EQ(status("read_hvac_unit"), worked_out);
+    EXPECT_EQ(status("read_hvacs"), worked_out);
+    EXPECT_EQ(page_status(), worked_out);
+    if (hvac_timer_id >= 0)
+        Timer_delete(hvac_timer_id);
+    Run_all_pending_tasks();
 }
 
 TEST_F(WebHvac, TheSummaryStopsAtAMissingUnit)

@@ -1,6 +1,8 @@
 // The object texts: the shared formatting rules byte for byte, the bounds every builder keeps, and
 // read_kr_device_value through the loopback server for the plant objects of each status type.
+#include "control/hvac/hvac_status.h"
 #include "control/lite/lite_task.h"
+#include "kernel/ktimer.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -29,7 +31,28 @@
 #include <vector>
 #include <utility>
 
+// The HVAC task's steps (control/hvac/hvac_task.h, whose names this suite's web headers share).
+void Hvac_init_units();
+void Hvac_unit_pass();
+extern int32_t hvac_timer_id;
+
 namespace {
+
+// The HVAC task's start and its passes up to its first pass over unit 1: the status it shows is
+// then one the task has worked out, not the default a new unit holds.
+void Hvac_pass_over_unit_1()
+{
+    // The unit is one of the plant's, as its set-up makes it.
+    if (pv::hvac_num_of_ahu() < 1)
+        pv::hvac_num_of_ahu() = 1;
+    pv::hvac_ahu_exists(0) = 1;
+    Hvac_init_units();
+    for (int32_t tick = 0; tick <= pv::syst_hvac_algo_interval() && !Hvac_status_known(1); ++tick)
+        Hvac_unit_pass();
+    ASSERT_TRUE(Hvac_status_known(1));
+    if (hvac_timer_id >= 0)
+        Timer_delete(hvac_timer_id);
+}
 constexpr int32_t TEXT = 80;
 constexpr int32_t AUDIT_LABEL_SIZE = 120;   // the write handler's label buffer
 constexpr int32_t UNITS_PSI = 1, UNITS_DEGF = 3, UNITS_DEGC = 4;
@@ -338,6 +361,7 @@ TEST_F(ObjectTexts, HvacUnitsRunOnTheControllersPointsHaveTheirTexts)
         bool own;
     } const cases[] = {{AHU, true}, {RTU, true}, {RI4, true}, {RTC, false}, {CT65, false}, {CARRIER, false}};
     char out[TEXT];
+    Hvac_pass_over_unit_1();   // the statuses shown are ones the HVAC task has worked out
     for (const CASE& c : cases) {
         // The method's change actions set the unit up anew: its stages and values come after.
         Db_putval(c.method, hvac_cntl_mthd, 1);
@@ -737,9 +761,10 @@ TEST_F(ObjectTexts, GenericHvacTargetByModeAndSelector)
 TEST_F(ObjectTexts, DeviceValueOfHvacLeakMeterAndRail)
 {
     Plant_objects(1, 1);
-    // An HVAC unit of the controller's own, cooling.
+    // An HVAC unit of the controller's own, cooling: a status the HVAC task has worked out.
     Db_puts("Sales AHU", hvac_unit_name, 1);
     pv::hvac_cntl_mthd(0) = 0;
+    Hvac_pass_over_unit_1();
     Db_putval(1, hvcl_num_of_cool_stages, 1);
     Db_putfval(74.0f, hvcl_target, 1, 1);
     Db_putfval(72.5f, hvac_calc_cool_temp, 1);

@@ -201,6 +201,31 @@ TEST_F(WebWorld, SetDinLangOnlyOnTheDinDisplay)
     mmi_lang = 0;
 }
 
+// The requests left unsupported answer error 10 in whatever way they come, and change nothing: the
+// changing ones (code update, database save and load, the reset, history writes) are first held
+// to the rule of every change (by GET: error 70), the reads answer 10 by GET as by POST; the
+// database they would touch is as it was.
+TEST_F(WebWorld, UnsupportedRequestsAnswerDataAccessWhicheverWayTheyCome)
+{
+    const std::string name_before = Send("<cmd action=\"read_units\" compress=\"0\"/>");
+    const struct {
+        const char* action;
+        bool changes;
+    } requests[] = {{"update_code", true},         {"save_database", true},          {"load_database", true},
+                    {"force_reset", true},         {"write_history", true},          {"read_directory", false},
+                    {"check_db_upload_status", false}, {"check_update_status", false}};
+    for (const auto& r : requests) {
+        const std::string xml = std::string("<cmd action=\"") + r.action + "\" " + ROW5 + "/>";
+        EXPECT_EQ(Send(xml), Error_reply(10, "Error in Data Access")) << r.action;
+        const std::string by_get = Send(xml, true);
+        if (r.changes)
+            EXPECT_NE(by_get.find("error=\"70\""), std::string::npos) << r.action << ": " << by_get;
+        else
+            EXPECT_EQ(by_get, Error_reply(10, "Error in Data Access")) << r.action;
+    }
+    EXPECT_EQ(Send("<cmd action=\"read_units\" compress=\"0\"/>"), name_before);
+}
+
 TEST_F(WebWorld, SoftwareStatisticsAndRefusedRequests)
 {
     Version_rec_build(&this_compile_ver, DB_BUILD_VERSION, VERSION_NONE);

@@ -12,6 +12,7 @@
 #include "db/dbput.h"
 #include "db/dbpoint.h"
 #include "db/devcategory.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "http/xmlreq.h"
@@ -250,6 +251,62 @@ TEST_F(SelectedObjects, DropLegCondenserFanRowsShowAndSetTheDropLegSetPoints)
     EXPECT_NEAR(Db_getfval(rfcd_fan_ci_sp, RACK_A, 2), 150.0f, 0.05f);
     EXPECT_NEAR(Db_getfval(rfcd_fan_ci_sp_dleg, RACK_B, 2), 75.0f, 0.05f);
     Db_putval(UNIT_DEGF, syst_mmiunits_temp);
+}
+
+// Fan proofs by pairs on a condenser whose fans are not paired were answered "Success" and stored
+// as None: no proof input, so a failed fan raised no alarm.  They are refused with the reason and
+// the proofs kept; on paired fans they are stored; and fans unpaired through their row take
+// proofs of each fan, never None.
+TEST_F(SelectedObjects, PairedFanProofsNeedPairedFans)
+{
+    constexpr int32_t FANS = 4;
+    constexpr int32_t PROOF_EACH_FAN = 0, PROOF_PAIRED = 1;
+    Db_putval(AIR_COOLED, rfcd_cond_style, RACK_A);
+    Db_putval(FANS_STAGED, rfcd_fan_style, RACK_A);
+    Db_putval(0, rfcd_air_paired_fans, RACK_A);
+    Db_putval(FANS, rfcd_num_of_fans, RACK_A);
+    Db_putval(PROOF_EACH_FAN, rfcd_air_monitor_fans, RACK_A);
+    const PAGE_DEF* page = web_catalogue->air_condenser[1];
+    const int32_t slot = Slot_with(page, rfcd_air_monitor_fans);
+    ASSERT_GE(slot, 0);
+    const std::string selection = " nodetype=\"255\" combo=\"1\" arg1=\"1\" isconfigure=\"1\"";
+    const auto row = [&](int32_t pnum) {
+        const std::string body = Read(page, slot, selection);
+        const std::vector<ROW> rows = All(Rows_of(body), pnum);
+        EXPECT_EQ(rows.size(), 1u) << pnum << "\n" << body.substr(0, 3000);
+        return rows.empty() ? ROW{} : rows[0];
+    };
+    const auto message = [](const std::string& body) {
+        static const std::regex text("<message[^>]*>([^<]*)</message>");
+        std::smatch m;
+        return std::regex_search(body, m, text) ? m[1].str() : "";
+    };
+    const std::string refused = Write(page, slot, selection, row(rfcd_air_monitor_fans), Num(PROOF_PAIRED));
+    EXPECT_EQ(Operation_of(refused), "Failed") << refused;
+    EXPECT_EQ(message(refused), "Paired proofs need paired fans") << refused;
+    EXPECT_EQ(Db_getval(rfcd_air_monitor_fans, RACK_A), PROOF_EACH_FAN);
+
+    EXPECT_EQ(Operation_of(Write(page, slot, selection, row(rfcd_air_paired_fans), "1")), "Success");
+    ASSERT_EQ(Db_getval(rfcd_air_paired_fans, RACK_A), 1);
+    EXPECT_EQ(Operation_of(Write(page, slot, selection, row(rfcd_air_monitor_fans), Num(PROOF_PAIRED))), "Success");
+    EXPECT_EQ(Db_getval(rfcd_air_monitor_fans, RACK_A), PROOF_PAIRED);
+
+    EXPECT_EQ(Operation_of(Write(page, slot, selection, row(rfcd_air_paired_fans), "0")), "Success");
+    EXPECT_EQ(Db_getval(rfcd_air_monitor_fans, RACK_A), PROOF_EACH_FAN) << "unpaired fans are proved one by one";
+    // An evaporative condenser's fans are never paired, whatever its paired-fans setting holds.
+    Db_putval(1, rfcd_air_paired_fans, RACK_B);
+    Db_putval(RFCD_COND_STYLE_EVAPORATIVE, rfcd_cond_style, RACK_B);
+    Db_putval(FANS, rfcd_num_of_fans, RACK_B);
+    Db_putval(PROOF_EACH_FAN, rfcd_air_monitor_fans, RACK_B);
+    const PAGE_DEF* evaporative = web_catalogue->evap_condenser[1];
+    const int32_t evap_slot = Slot_with(evaporative, rfcd_air_monitor_fans);
+    ASSERT_GE(evap_slot, 0);
+    const std::string rack_b = " nodetype=\"255\" combo=\"1\" arg1=\"3\" isconfigure=\"1\"";
+    const std::vector<ROW> evap_rows = All(Rows_of(Read(evaporative, evap_slot, rack_b)), rfcd_air_monitor_fans);
+    ASSERT_FALSE(evap_rows.empty());
+    const std::string evap = Write(evaporative, evap_slot, rack_b, evap_rows[0], Num(PROOF_PAIRED));
+    EXPECT_EQ(message(evap), "Paired proofs need paired fans") << evap;
+    EXPECT_EQ(Db_getval(rfcd_air_monitor_fans, RACK_B), PROOF_EACH_FAN);
 }
 
 // An object beyond its count is refused with error 65 in every form a request names it: by its

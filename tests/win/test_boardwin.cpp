@@ -197,6 +197,78 @@ TEST_F(BoardWin, TheFocusRingRunsBothWays)
     EXPECT_EQ(backward, (std::vector<int32_t>{117, 7, 6, 5, 4, 3, 2, 1, 0, 118, 117}));
 }
 
+// The focus mark frames the control that takes the keys, wherever the ring moved the focus: it lies
+// around that control, inside the window, and in the room between the controls, so that no other
+// field, bar or list covers any part of it.  On a case controller's state list (whose neighbours
+// touch it) there is none.
+TEST_F(BoardWin, TheFocusMarkFramesTheControlThatTakesTheKeys)
+{
+    const auto overlap = [](const BOARD_RECT& a, const BOARD_RECT& b) {
+        return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+               b.y < a.y + a.h;
+    };
+    // Sizes with the character sizes the windows fit their fonts to (as in the layout's test).
+    const struct {
+        int32_t which, w, h, cw, ch;
+    } windows[] = {{BW_VU8, 250, 215, 6, 19}, {BW_RE8, 500, 440, 12, 40}, {BW_RA8, 310, 215, 6, 17},
+                   {BW_RA8, 620, 430, 11, 35}, {BW_59X, 430, 215, 8, 16}, {BW_59X, 860, 430, 16, 33}};
+    for (const auto& win : windows) {
+        const int32_t ch = win.ch, cw = win.cw;
+        BOARD_LAYOUT l;
+        Board_layout(win.which, cw, ch, win.w, &l);
+        const bool cases = BOARD_WINDOW_DEFS[win.which].style == BRS_CASE;
+        // The controls that draw a face of their own: the rows' fields and bars, the case lists
+        // (closed), the board and module fields.
+        std::vector<BOARD_RECT> opaque;
+        for (int32_t i = 0; i < BOARD_ROWS; ++i) {
+            opaque.push_back(l.state[i]);
+            if (cases)
+                opaque.push_back({l.list[i].x, l.list[i].y, l.list[i].w, ch + 6});
+        }
+        if (!cases) {
+            opaque.push_back(l.board);
+            opaque.push_back(l.module);
+        }
+        std::vector<int32_t> focuses = {0, 1, 2, 3, 4, 5, 6, 7};
+        if (!cases) {
+            focuses.push_back(BOARD_FIELD_BOARD);
+            focuses.push_back(BOARD_FIELD_MODULE);
+        }
+        for (const int32_t focus : focuses) {
+            SCOPED_TRACE(std::string(BOARD_WINDOW_DEFS[win.which].section) + " " + std::to_string(win.w) + " focus " +
+                         std::to_string(focus));
+            board_window[win.which].focus = focus;
+            board_window[win.which].focus_lists = 0;
+            const BOARD_RECT& target = focus == BOARD_FIELD_BOARD    ? l.board
+                                       : focus == BOARD_FIELD_MODULE ? l.module
+                                                                     : l.state[focus];
+            BOARD_RECT m{};
+            ASSERT_TRUE(Board_focus_mark(win.which, l, &m));
+            constexpr int32_t margin = BOARD_FOCUS_MARK_GAP + BOARD_FOCUS_MARK_WIDTH;
+            EXPECT_EQ(m.x, target.x - margin);
+            EXPECT_EQ(m.y, target.y - margin);
+            EXPECT_EQ(m.w, target.w + 2 * margin);
+            EXPECT_EQ(m.h, target.h + 2 * margin);
+            EXPECT_GE(m.x, 0);
+            EXPECT_GE(m.y, 0);
+            EXPECT_LE(m.x + m.w, win.w);
+            EXPECT_LE(m.y + m.h, win.h);
+            constexpr int32_t t = BOARD_FOCUS_MARK_WIDTH;
+            const BOARD_RECT strips[] = {{m.x, m.y, m.w, t}, {m.x, m.y + m.h - t, m.w, t}, {m.x, m.y, t, m.h},
+                                         {m.x + m.w - t, m.y, t, m.h}};
+            for (const BOARD_RECT& strip : strips)
+                for (const BOARD_RECT& other : opaque)
+                    EXPECT_FALSE(overlap(strip, other)) << "covered by the control at " << other.x << "," << other.y;
+        }
+        if (cases) {
+            board_window[win.which].focus_lists = 1;
+            BOARD_RECT m{};
+            EXPECT_FALSE(Board_focus_mark(win.which, l, &m));
+            board_window[win.which].focus_lists = 0;
+        }
+    }
+}
+
 TEST_F(BoardWin, LayoutAndFontFollowTheClientSize)
 {
     struct Size {

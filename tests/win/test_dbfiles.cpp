@@ -321,6 +321,48 @@ TEST_F(DbFiles, AStartUpDatabaseOfANewerVersionIsRefusedSilently)
     EXPECT_EQ(pv::refr_num_of_racks(), 3);
 }
 
+// A start-up database named beside a RAM image is read through before the start-up loads it: a
+// file that cannot be loaded is refused with the load's box and the reason the start says after
+// its name, and the database (the image's plant) is not touched; a good one is left to the load.
+TEST_F(DbFiles, AStartUpDatabaseIsCheckedWithoutTouchingTheDatabase)
+{
+    ASSERT_TRUE(Save_database_file("GOOD.S81", "Good", false));
+    Bytes newer = Read("GOOD.S81");
+    const size_t version_at = 5 + 4;   // behind "Good" and its NUL, big-endian
+    newer[version_at] = 0;
+    newer[version_at + 1] = 0;
+    newer[version_at + 2] = static_cast<char>(0x08);
+    newer[version_at + 3] = static_cast<char>(0x7A);
+    Write("NEWER.S81", newer);
+    Write("JUNK.S81", Bytes{'n', 'o', 't', '\n'});
+    struct CASE {
+        const char* file;
+        bool loadable;
+        const char* why;
+        const char* box;
+    } cases[] = {
+        {"GOOD.S81", true, "", nullptr},
+        {"NOPE.S81", false, "not found", "Database Load Error|Cannot open file: NOPE.S81"},
+        {"JUNK.S81", false, "is not a database file", "Database Load Error|Invalid file: JUNK.S81"},
+        {"NEWER.S81", false, "was written by version R02.170, which this program does not load", nullptr},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.file);
+        Set_values(2, 12.0f, "Image");
+        boxes.clear();
+        char why[128] = "x";
+        EXPECT_EQ(Check_database_file(c.file, why, sizeof why), c.loadable);
+        EXPECT_STREQ(why, c.why);
+        if (c.box) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0], c.box);
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        Expect_values(2, 12.0f, "Image", c.file);
+    }
+}
+
 TEST_F(DbFiles, SavingFailuresCloseTheFileAndReportFalse)
 {
     const size_t fds = Open_descriptors();

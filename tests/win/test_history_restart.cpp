@@ -227,6 +227,59 @@ TEST_F(HistoryRestart, SamplesTakenAfterSaveramAreKeptForTheNextStartFromTheImag
     }
 }
 
+// A run whose history was cleared after the image was written (as a start from a database file
+// clears it) no longer continues the image's history: a start from the image could never take
+// its samples back.  Its exit keeps nothing and says so, and the history kept at the exit before
+// stays for the next start from the image, which takes it back.
+TEST_F(HistoryRestart, AnExitAfterTheHistoryWasClearedLeavesTheKeptHistoryAlone)
+{
+    ASSERT_EQ(Db_puts("A", refr_racks_id, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(0xffff, rfsg_sctn_psi, 1), DB_AOK);
+    point_no = Db_getval(rfsg_sctn_psi, 1);
+    Sensor(Value_at(Time_to_seconds()));
+    ASSERT_EQ(Hist_ldp_create(anlg_current_value, ANALOG_INPUT, RATE_5S, point_no, 0, 0, 1001, 0), 1);
+    ASSERT_EQ(Db_putval(HIST_STATE_COLLECTING, hist_state), DB_AOK);
+    ASSERT_EQ(Db_putval(static_cast<int32_t>(Time_to_seconds()), hist_clear_time), DB_AOK);
+    Run_seconds(60);
+    ASSERT_TRUE(Session_command("SAVERAM", nullptr));
+    Run_seconds(2 * 60 + 35);
+    const HIST_LDP_INFO at_exit = *Hist_dram_info(0);
+    ASSERT_TRUE(Session_command("LOGOFF", nullptr));
+    ASSERT_NE(Console().find("Kept the history samples taken since the RAM image in WIN81.HST"), std::string::npos);
+    const auto bytes_of = [](const std::string& path) {
+        std::string out;
+        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+            for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f))
+                out.push_back(static_cast<char>(c));
+            std::fclose(f);
+        }
+        return out;
+    };
+    const std::string kept_path = dir + "/WIN81.HST";
+    const std::string kept = bytes_of(kept_path);
+    ASSERT_FALSE(kept.empty());
+
+    Start_from_image();
+    ASSERT_NE(Console().find("Restored the history samples taken up to the last exit from WIN81.HST"),
+              std::string::npos);
+    ASSERT_EQ(Hist_clear(0), 1);
+    Run_seconds(60);
+    ASSERT_TRUE(Session_command("LOGOFF", nullptr));
+    const std::string at_second_exit = Console();
+    EXPECT_EQ(at_second_exit.find("Kept the history"), std::string::npos) << at_second_exit;
+    EXPECT_NE(at_second_exit.find("The history samples of this run are not kept beside WIN81.RAM"), std::string::npos)
+        << at_second_exit;
+    EXPECT_EQ(bytes_of(kept_path), kept) << "the history kept at the exit before stays as it was";
+
+    Start_from_image();
+    const std::string at_start = Console();
+    EXPECT_NE(at_start.find("Restored the history samples taken up to the last exit from WIN81.HST"), std::string::npos)
+        << at_start;
+    EXPECT_EQ(at_start.find("belongs to another RAM image"), std::string::npos) << at_start;
+    EXPECT_EQ(Hist_dram_info(0)->end, at_exit.end);
+}
+
 // Generic nodes whose devices come from the built-in library: the Session's HISTAUTOCONFIG logs
 // the values each description flags for logging (the case controller's two states, the pack
 // controller's suction status; nothing of the node without a device), the command the web and

@@ -4,7 +4,9 @@
 #include "host/host_msgbox.h"
 #include "host/host_paths.h"
 #include "host/host_pump.h"
+#include "Mmi/fieldedit.h"
 #include "win/console.h"
+#include "win/mainmenu.h"
 #include "win/sess_window.h"
 #include "win/session.h"
 #include "win/testtimer.h"
@@ -312,4 +314,45 @@ TEST_F(Session, LogoffEndsTheProgram)
         }
     EXPECT_TRUE(quit);
     Console();
+}
+
+// LOGOFF after a change that no save has kept: on a desktop (boxes a user sees) it asks as File,
+// Exit does, and Cancel keeps the program running with the change; without a display, where no
+// one can answer, it ends at once and says that the change was not kept.
+TEST_F(Session, LogoffAfterAChangeAsksOnADesktopAndSaysWhatItDropsHeadless)
+{
+    static int answer = IDOK;
+    static std::string asked;
+    struct CASE {
+        bool desktop;
+        int answer;
+        bool quits, asks, says_dropped;
+    } cases[] = {
+        {true, IDCANCEL, false, true, false},
+        {true, IDNO, true, true, false},
+        {false, IDOK, true, false, true},
+    };
+    Main_set_state_hooks(MAIN_STATE_HOOKS{nullptr, [] { return bDbDirty != 0; }});
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.desktop ? "desktop" : "headless");
+        bDbDirty = 1;
+        asked.clear();
+        answer = c.answer;
+        Host_set_message_box(c.desktop ? +[](HOST_WINDOW, uint32_t, const char* caption, const char*) {
+            asked = caption;
+            return answer;
+        }
+                                       : nullptr);
+        Host_clear_messages();
+        Console();
+        EXPECT_TRUE(Run("LOGOFF"));
+        bool quit = false;
+        HOST_MSG msg{};
+        while (Host_peek_message(&msg))
+            quit = quit || msg.kind == HOST_MSG_QUIT;
+        EXPECT_EQ(quit, c.quits);
+        EXPECT_EQ(asked == "Database Warning", c.asks) << asked;
+        EXPECT_EQ(Has(Console(), "LOGOFF: the database changes since the last save were not kept"), c.says_dropped);
+    }
+    bDbDirty = 0;
 }

@@ -6,6 +6,7 @@
 #include "web/common/object_texts.h"
 
 #include "alarm/alarmtext.h"
+#include "control/hvac/hvac_status.h"
 #include "control/lite/lite_task.h"
 #include "web/common/zone_status.h"
 #include "db/dbget.h"
@@ -141,6 +142,8 @@ char* Hvac_unit_status_text(char* out, size_t size, int32_t ah)
     }
     if (!Own_io_method(method))
         return Obj_copy(out, size, "err");
+    if (!Hvac_status_known(ah))
+        return Obj_copy(out, size, HVAC_STATUS_NOT_WORKED_OUT);
     const int32_t status = Db_getval(hvac_status, ah);
     if (In(status, HVAC_SATISFIED, HVAC_COOL_LAST)) {
         int32_t stages = Db_getval(hvcl_num_of_cool_stages, ah);

@@ -1,6 +1,7 @@
 #include "web/hvac/requests.h"
 
 #include "alarm/alarmtext.h"
+#include "control/hvac/hvac_status.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbphrase.h"
@@ -22,6 +23,7 @@
 #include "web/common/reply.h"
 #include "web/hvac/schedule_requests.h"
 #include "web/common/user_checks.h"
+#include "web/common/zone_status.h"
 
 #include <cstdio>
 #include <cstring>
@@ -244,7 +246,11 @@ bool Hvac_unit_body(XML_NODE* element, int32_t u, bool detail)
     if (In(st, HVAC_STATUS_COOLING_FIRST, HVAC_STATUS_COOLING_LAST))
         for (int32_t s = 1; s <= Clamp(Db_getval(hvcl_num_of_cool_stages, u), COOL_STAGES); ++s)
             freeze = freeze || Db_getval(hvac_cool_status, u, s) == COOL_STATUS_FREEZE;
-    if (freeze)
+    // Before the HVAC task's first pass over the unit its stored status is a default or an old
+    // value, not the unit's state.
+    if (!Hvac_status_known(u))
+        std::snprintf(status, sizeof status, "%s", HVAC_STATUS_NOT_WORKED_OUT);
+    else if (freeze)
         Request_text(status, FPH_Freeze_Stat);
     else
         Xml_list_phrase_text(LIS_HVAC_STATUS, st, status, XML_TEXT_SIZE);

@@ -209,9 +209,27 @@ protected:
         Board_layout(which, Char_width(), Char_height(), width(), &l);
         if (def.style != BRS_CASE)
             p.drawText(l.title_x, l.title_y + QFontMetrics(font()).ascent(), QStringLiteral("Board/Module"));
+        // The frame around the control that takes the keys, while the window has them.
+        BOARD_RECT m;
+        if (isActiveWindow() && Board_focus_mark(which, l, &m)) {
+            const QBrush mark = palette().highlight();
+            constexpr int32_t t = BOARD_FOCUS_MARK_WIDTH;
+            p.fillRect(m.x, m.y, m.w, t, mark);
+            p.fillRect(m.x, m.y + m.h - t, m.w, t, mark);
+            p.fillRect(m.x, m.y, t, m.h, mark);
+            p.fillRect(m.x + m.w - t, m.y, t, m.h, mark);
+        }
     }
 
     void focusInEvent(QFocusEvent*) override { Focus_current(); }
+
+    // The focus mark shows only while the window has the keys.
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::ActivationChange)
+            update();
+    }
 
     void contextMenuEvent(QContextMenuEvent* event) override
     {
@@ -398,6 +416,7 @@ private:
         case QEvent::FocusIn:
             board_window[which].focus = row;
             Point_caption(row);
+            update();
             return false;
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);
@@ -466,7 +485,9 @@ private:
             // Digits typed on the newly focused row start a new value.
             board_window[which].typed[row][0] = '\0';
             board_window[which].focus = row;
+            board_window[which].focus_lists = 0;
             Point_caption(row);
+            update();
             // The page keys move a pulse input by 10 and any other by 100 tenths.
             const int32_t point = Board_db_ready() ? Board_row_point(which, row) : 0;
             scroll[row]->setPageStep(point && which == BW_RA8 && Ra8_is_pulse_point(point) ? 10 : 100);
@@ -509,7 +530,9 @@ private:
     {
         if (event->type() == QEvent::FocusIn) {
             board_window[which].focus = row;
+            board_window[which].focus_lists = 1;
             Point_caption(row);
+            update();
             return false;
         }
         if (event->type() != QEvent::KeyPress)
@@ -532,6 +555,7 @@ private:
             board_window[which].focus = field;
             if (field == BOARD_FIELD_BOARD)
                 Board_caption();
+            update();
             return false;
         case QEvent::FocusOut:
             Show_numbers();

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -378,6 +379,57 @@ TEST_F(BoardWindowQt, OnAnXServerFocusPopupMoveAndResize)
 }
 
 }   // namespace
+
+// The bar that takes the keys carries the focus mark, a frame in the highlight colour around it: a
+// scroll bar draws no focus of its own, so nothing else shows which bar the arrows and digits
+// move.  The mark follows the focus (Tab, a click) and frames no other bar; on a case controller's
+// list the bars carry none.
+TEST_F(BoardWindowQt, TheFocusedBarCarriesTheFocusMark)
+{
+    const auto marked = [](int32_t which, const char* name) {
+        QWidget* w = Qt_board_window(which);
+        QWidget* bar = w ? w->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+        if (!bar)
+            return false;
+        QApplication::processEvents();
+        const QImage image = w->grab().toImage();
+        const QRgb mark = w->palette().color(QPalette::Highlight).rgb();
+        const QRect g = bar->geometry();
+        // The frame's inner line above the bar and left of it.
+        const int32_t inside = BOARD_FOCUS_MARK_GAP + 1;
+        return image.pixel(g.center().x(), g.top() - inside) == mark &&
+               image.pixel(g.left() - inside, g.center().y()) == mark &&
+               image.pixel(g.right() + inside, g.center().y()) == mark;
+    };
+    Io_point(BDPT_KIND_SI, 30, 1, 1, "Suction");
+    Main_menu_command(ID_SI_Board);
+    Activate(BW_RA8);
+    auto* s2 = Child<QScrollBar>(BW_RA8, "scroll2");
+    auto* s3 = Child<QScrollBar>(BW_RA8, "scroll3");
+    ASSERT_NE(s2, nullptr);
+    s2->setFocus();
+    EXPECT_TRUE(marked(BW_RA8, "scroll2"));
+    for (const char* other : {"scroll0", "scroll1", "scroll3", "scroll7"})
+        EXPECT_FALSE(marked(BW_RA8, other)) << other;
+    QTest::keyClick(s2, Qt::Key_Tab);
+    ASSERT_TRUE(s3->hasFocus());
+    EXPECT_TRUE(marked(BW_RA8, "scroll3"));
+    EXPECT_FALSE(marked(BW_RA8, "scroll2"));
+    QTest::mouseClick(Child<QScrollBar>(BW_RA8, "scroll6"), Qt::LeftButton);
+    EXPECT_TRUE(marked(BW_RA8, "scroll6"));
+    EXPECT_FALSE(marked(BW_RA8, "scroll3"));
+
+    // The case controllers: the first row's bar has the focus at the opening; a list taking it
+    // leaves the bars unmarked.
+    ASSERT_TRUE(Main_menu_command(ID_59x_Controls));
+    Activate(BW_59X);
+    EXPECT_TRUE(marked(BW_59X, "scroll0"));
+    Child<QComboBox>(BW_59X, "list4")->setFocus();
+    for (const char* bar : {"scroll0", "scroll4"})
+        EXPECT_FALSE(marked(BW_59X, bar)) << bar;
+    QTest::keyClick(Child<QComboBox>(BW_59X, "list4"), Qt::Key_Tab);
+    EXPECT_TRUE(Child<QComboBox>(BW_59X, "list5")->hasFocus());
+}
 
 // Digits typed on a sensor replace the value shown, as in an entry field; a click that gives a
 // scroll bar the focus leaves its value.
