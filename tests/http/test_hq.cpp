@@ -31,20 +31,37 @@ protected:
     }
 
     // For two minutes a hog starts a query every STEP_MS from `addresses` addresses in turn and
-    // collects none; another client asks once a second and collects each query it is given.
-    // Returns how many of its asks were served.
+    // collects none; another client asks once a second and collects each query it is given.  A
+    // query runs for RUN_MS before it finishes.  Returns how many of the other client's asks were
+    // served.
     static int Served_beside_hog(int addresses)
     {
+        constexpr uint32_t RUN_MS = 2000;
         constexpr char WAITER[] = "127.0.0.5";
         int served = 0, next = 0;
+        uint32_t running_ms = 0;   // left of the query that runs, 0 when none runs
+        bool waiter_runs = false;
         for (uint32_t t = 0; t < CONTEST_S * SECOND_MS; t += STEP_MS) {
+            if (running_ms > 0 && (running_ms -= STEP_MS) == 0) {
+                Finished_query_of(hq_state.client);
+                if (waiter_runs)
+                    hq_state.taken = 1;   // collected at once
+            }
+            auto start = [&](const char* client) {
+                if (!Hq_may_start(client))
+                    return false;
+                hq_state.status = HQ_RUNNING;
+                hq_state.touched = Time_to_seconds();
+                std::snprintf(hq_state.client, sizeof hq_state.client, "%s", client);
+                running_ms = RUN_MS;
+                return true;
+            };
             char hog[WEB_CLIENT_TEXT_SIZE];
             std::snprintf(hog, sizeof hog, "127.0.6.%d", next++ % addresses + 1);
-            if (Hq_may_start(hog))
-                Finished_query_of(hog);
-            if (t % SECOND_MS == 0 && Hq_may_start(WAITER)) {
-                Finished_query_of(WAITER);
-                hq_state.taken = 1;   // collected at once
+            if (start(hog))
+                waiter_runs = false;
+            if (t % SECOND_MS == 0 && start(WAITER)) {
+                waiter_runs = true;
                 ++served;
             }
             Advance(STEP_MS);
@@ -54,15 +71,19 @@ protected:
 };
 
 // Whatever addresses a client that never collects uses, another client that asks once a second is
-// served in its turn: against one or two addresses, or many that each ask rarely, at least once
-// every 15 s (each of the hog's queries holds the engine for HQ_COLLECT_SECONDS).
+// served in its turn, after the queries of those ahead of it in line (each of the hog's queries
+// holds the engine while it runs and for HQ_COLLECT_SECONDS after): against two addresses every
+// third turn, and against many that each ask rarely nearly whenever it asks.
 TEST_F(HistoryQueryTurns, AHogsAddressesCannotJumpTheLine)
 {
-    constexpr int SERVED_MIN = static_cast<int>(CONTEST_S / 15);
-    for (int addresses : {1, 2, 199}) {
+    struct CASE {
+        int addresses;
+        int served_min;   // of the other client's queries in two minutes
+    };
+    constexpr CASE CASES[] = {{1, 6}, {2, 7}, {199, 15}};
+    for (const CASE& c : CASES) {
         Qz_reset_world();
-        const int served = Served_beside_hog(addresses);
-        EXPECT_GE(served, SERVED_MIN) << addresses << " hog addresses";
+        EXPECT_GE(Served_beside_hog(c.addresses), c.served_min) << c.addresses << " hog addresses";
     }
 }
 

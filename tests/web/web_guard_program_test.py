@@ -390,9 +390,10 @@ def history_query_held(program):
 
 
 HOG_EVERY_S = 0.1            # the pace of a client that starts query after query
-TURN_TRIES, TURN_EVERY_S = 40, 1.0
-TURNS_MIN = 3                # the waiting client's queries served in that time, at the least
-HOG_ADDRESSES = (2, 199)     # the addresses the hog starts its queries from, in turn
+TURN_TRIES, TURN_EVERY_S = 60, 1.0
+# The addresses the hog starts its queries from, in turn, and the waiting client's queries served
+# in that time at the least: with two it has every third turn, with many nearly every time it asks.
+HOG_ADDRESSES = ((2, 3), (199, 8))
 
 
 def history_query_hog(program):
@@ -408,7 +409,7 @@ def history_query_hog(program):
         _, reply = exchange(port, post(port, form(xml), f"127.0.0.1:{port}"), source=source)
         return reply.split(b"\r\n\r\n", 1)[-1]
 
-    for addresses in HOG_ADDRESSES:
+    for addresses, turns_min in HOG_ADDRESSES:
         stop = threading.Event()
 
         def hog():
@@ -435,7 +436,7 @@ def history_query_hog(program):
             runner.join()
         check(f"history_query: beside a client that starts a query every {HOG_EVERY_S} s from {addresses} "
               f"address(es), another's served {served} of {TURN_TRIES} times",
-              served >= TURNS_MIN and collected == served, (served, collected))
+              served >= turns_min and collected == served, (served, collected))
 
 
 def main(argv):
