@@ -251,11 +251,16 @@ BODY_READ Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char*
         }
         // The library ends a chunked body with 0 after its last chunk, and fails (-1) on a chunk
         // size that is no number or a size line too long, and when the client ends its side first.
+        // A read that fails after waiting the request-read time for its bytes waited in vain for
+        // a slow client: the body is late, not broken.
+        const auto read_start = std::chrono::steady_clock::now();
         const int got = mg_read(c, *body + *len, want);
         if (got == 0)
             return ri->content_length < 0 ? BODY_WHOLE : BODY_BROKEN;
         if (got < 0)
-            return BODY_BROKEN;
+            return std::chrono::steady_clock::now() - read_start >= std::chrono::milliseconds(s->request_read_ms)
+                       ? BODY_LATE
+                       : BODY_BROKEN;
         *len += static_cast<size_t>(got);
     }
     return BODY_LATE;

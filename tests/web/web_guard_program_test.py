@@ -237,18 +237,30 @@ LOAD_ANSWERED = ("HTTP/1.1 200 OK", "HTTP/1.1 408 Request Timeout", "HTTP/1.1 41
 
 
 def chunked_under_load(program):
-    """Many clients posting middle-sized bodies in one-byte chunks at once: the server answers every
-    one of them (taken, too late or too costly), never closes one without a reply."""
+    """Many clients posting middle-sized bodies in one-byte chunks at once, each chunk written as
+    the client makes it: the server answers every one of them (taken, too late or too costly),
+    never closes one without a reply."""
     port = program.port
     pad = "q" * (LOAD_BODY - 100)
-    body = chunked_post(port, chunked(form(f'<cmd action="read_webversion" compress="0"><p>{pad}</p></cmd>'), 1))
+    data = form(f'<cmd action="read_webversion" compress="0"><p>{pad}</p></cmd>')
+    head = chunked_post(port, b"")
+    pieces = [b"1\r\n%s\r\n" % data[k:k + 1] for k in range(len(data))] + [b"0\r\n\r\n"]
     statuses = [[] for _ in range(LOAD_CLIENTS)]
     stop = time.monotonic() + LOAD_S
 
     def one(k):
         while time.monotonic() < stop:
             try:
-                line, _ = exchange(port, body, source=f"127.0.4.{k + 1}")
+                with socket.create_connection(("127.0.0.1", port), timeout=WAIT,
+                                              source_address=(f"127.0.4.{k + 1}", 0)) as s:
+                    s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+                    try:
+                        s.sendall(head)
+                        for piece in pieces:
+                            s.sendall(piece)
+                    except OSError:
+                        pass   # the server answered before the body's end: its answer is read
+                    line = read_to_end(s).split(b"\r\n", 1)[0].decode("latin-1")
             except OSError as e:
                 line = f"no reply: {e}"
             statuses[k].append(line or "no reply")
@@ -260,8 +272,8 @@ def chunked_under_load(program):
         t.join()
     flat = [line for lines in statuses for line in lines]
     unanswered = [line for line in flat if line not in LOAD_ANSWERED]
-    check(f"chunked: {len(flat)} bodies of one-byte chunks from {LOAD_CLIENTS} clients at once all answered",
-          flat and not unanswered, unanswered[:5])
+    check(f"chunked: {len(flat)} bodies of one-byte chunks from {LOAD_CLIENTS} clients at once all answered "
+          f"({sum(line == LOAD_ANSWERED[0] for line in flat)} taken)", flat and not unanswered, unanswered[:5])
 
 
 ALARMS_CODES, ALARMS_ROW, ALARMS_CODE = 4826, 7, "22222"   # a row-7 user of the supervisor's account
