@@ -203,6 +203,9 @@ constexpr const char* REFUSED_ADDRESS_TEXT = "Address not accepted for this poin
 // page, a tab without the row, a row hidden since the page was read (a stale page).  What such a
 // row would take is unknown, so nothing is stored.
 constexpr const char* ROW_NOT_SHOWN_TEXT = "The page does not show this row";
+// A time of day the row cannot read, on the display's 24- or 12-hour clock.
+constexpr const char* NO_TIME_OF_DAY_24_TEXT = "Enter a time of day from 0:00 to 23:59";
+constexpr const char* NO_TIME_OF_DAY_12_TEXT = "Enter a time of day from 1:00 to 12:59, with AM or PM";
 
 void Refuse_address(const char* reason)
 {
@@ -431,10 +434,11 @@ bool Write_request_of(XML_NODE* root, XML_ARG* args, WRITE_REQUEST* w)
     // morning.  Rows with puts of their own read their values themselves.
     const bool stored_as_is =
         row.put == Put_field_value || row.put == Put_field_value_plain || row.put == Put_field_value_plain2;
-    if (stored_as_is && row.f.display_kind == DKIND_TIME && row.f.width <= TIME_OF_DAY_WIDTH &&
-        !Time_of_day_from_text(row.f.value_raw, Db_getval(syst_mmiunits_time) != 0, &row.f.ival)) {
-        resp_error = XE_ATTRIBUTE_VALUE;
-        return false;
+    // A time that does not exist ("13:30 PM") is the user's slip: refused with its reason.
+    if (stored_as_is && row.f.display_kind == DKIND_TIME && row.f.width <= TIME_OF_DAY_WIDTH) {
+        const bool h24 = Db_getval(syst_mmiunits_time) != 0;
+        if (!Time_of_day_from_text(row.f.value_raw, h24, &row.f.ival))
+            std::snprintf(row.refusal, sizeof row.refusal, "%s", h24 ? NO_TIME_OF_DAY_24_TEXT : NO_TIME_OF_DAY_12_TEXT);
     }
     // A date and time (seconds since 1970) is read whole from the text the row showed, in the
     // date order and clock form the display uses: its digits are no number of seconds.  The
