@@ -4,6 +4,7 @@
 #include "http/crosssite.h"
 #include "http/webconn.h"
 #include "http/webstart.h"
+#include "http/webdevice.h"
 #include "http/websession.h"
 #include "http/xmlreq.h"
 #include "host/host_console.h"
@@ -298,13 +299,16 @@ void Send(mg_connection* c, WEB_CONN* conn)
     if (conn->out_failed || !conn->out_len)
         return;
     const char* line_end = static_cast<const char*>(memmem(conn->out, conn->out_len, "\r\n", 2));
-    if (!conn->set_cookie[0] || !line_end) {
+    if ((!conn->set_cookie[0] && !conn->set_device_cookie[0]) || !line_end) {
         mg_write(c, conn->out, conn->out_len);
         return;
     }
     const size_t first = static_cast<size_t>(line_end + 2 - conn->out);
     mg_write(c, conn->out, first);
-    mg_printf(c, "Set-Cookie: %s\r\n", conn->set_cookie);
+    if (conn->set_cookie[0])
+        mg_printf(c, "Set-Cookie: %s\r\n", conn->set_cookie);
+    if (conn->set_device_cookie[0])
+        mg_printf(c, "Set-Cookie: %s\r\n", conn->set_device_cookie);
     mg_write(c, conn->out + first, conn->out_len - first);
 }
 
@@ -328,6 +332,7 @@ void Take_asker(mg_connection* c, WEB_CONN* conn)
     fit = fit && Web_origin_of_url(referer ? referer : "", conn->referer, sizeof conn->referer);
     conn->header_too_long = !fit;
     Web_session_id_of_cookie(mg_get_header(c, "Cookie"), conn->session);
+    Web_device_of_cookie(mg_get_header(c, "Cookie"), conn->device);
 }
 
 // The main thread did not take the request (it is held by a dialog in the middle of its work, or

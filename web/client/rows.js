@@ -7,8 +7,8 @@
 // the parameter holds is refused here, before it is sent, never cut.  A save of a row the user
 // left as it stands sends nothing: the value as shown is not always the value held.
 
-import { ask, mayWrite, errorText, childrenNamed } from "./api.js";
-import { XE_FAILED, XE_NAME_TOO_LONG } from "./codes.js";
+import { ApiError, ask, loggedIn, mayWrite, errorText, childrenNamed } from "./api.js";
+import { XE_FAILED, XE_NAME_TOO_LONG, XE_USER } from "./codes.js";
 import { el, showStatus, failureText } from "./ui.js";
 import { href } from "./router.js";
 
@@ -519,6 +519,7 @@ export function renderRows(container, replyRoot, opts = {}) {
     showStatus("Saving " + row.label + "...", "busy");
     let outcome = null;
     let failure = null;
+    let refusedUser = false;
     try {
       const root = await ask("write_list", writeAttrs(request, row.a, entered));
       const operation = childrenNamed(root, "operation")[0];
@@ -530,12 +531,20 @@ export function renderRows(container, replyRoot, opts = {}) {
       if (!outcome.ok) failure = messageText || errorText(XE_FAILED);
     } catch (e) {
       failure = failureText(e);
+      refusedUser = e instanceof ApiError && e.code === XE_USER;
     }
-    const limits = limitsText(row);
+    // A refused user (error 15) has nothing to do with the row's limits.
+    const limits = refusedUser ? "" : limitsText(row);
     const reason = failure ? failure + (limits ? " (" + limits + ")" : "") : "";
     if (failure) {
       errors.set(key, reason);
       showStatus(row.label + ": " + reason, "error");
+      // The log-in has ended: the page shows the log-in form and draws the view again, without
+      // editors; this tab's rows are not read again here.
+      if (refusedUser && !loggedIn()) {
+        editing.delete(key);
+        return;
+      }
     } else {
       showStatus(row.label + ": Success" + (outcome.message ? " - " + outcome.message : ""), "ok");
     }
