@@ -4,7 +4,8 @@
 // point page offers its override as the Service tabs do and takes only those choices; the
 // Service tabs' override rows choose the mode in force and show the point's state beside it; a
 // point page selected by its point number shows and edits the rows the page selected by the
-// object's number does.  Every write is read back, the object named and its neighbour.
+// object's number does; the Misc set-up tabs of the Configuration page name and edit a point of
+// their kind.  Every write is read back, the object named and its neighbour.
 #include "tests/web/web_world.h"
 #include "tests/support/circuit_plant.h"
 
@@ -316,5 +317,74 @@ TEST_F(PointPages, APageSelectedByItsPointShowsAndEditsTheRowsOfThePageByNumber)
         EXPECT_STREQ(text, "Renamed");
         Db_gets(text, k.name_pnum, DB_IDX_POINT, points[k.ntype][0]);
         EXPECT_STREQ(text, "First");
+    }
+}
+
+// Configuration > Control > Misc: the Relays, Sensors, On/Off Inputs and Variable Outputs tabs
+// name the point of their kind whose rows they show (the plant's first until another is chosen),
+// as a read of the same tab with that object does, and their rows edit it: a name saved without
+// a choice is the first object's, with object 2 chosen object 2's, the neighbour staying.
+TEST_F(PointPages, TheMiscSetUpTabsNameAndEditAPointOfTheirKind)
+{
+    const PAGE_DEF* setup = Page_labelled(FPH_Relays, 6);
+    ASSERT_NE(setup, nullptr);
+    const struct {
+        const char* kind;
+        int32_t slot, ntype, combo, name_pnum;
+    } tabs[] = {
+        {"relays", 0, NTYPE_RO, COMBO_RELAY, digi_name},
+        {"sensors", 1, NTYPE_SI, COMBO_SENSOR, anlg_name},
+        {"on/off inputs", 2, NTYPE_OI, COMBO_INPUT, digi_name},
+        {"variable outputs", 3, NTYPE_VO, COMBO_OUTPUT, anlg_name},
+    };
+    static const std::regex chooser("objectname=\"([^\"]*)\" objectcombo=\"([0-9]+)\"");
+    ROW shown_names[4];
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.kind);
+        const std::string none = Read(setup, t.slot, "");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(none, m, chooser)) << none.substr(0, 600);
+        EXPECT_EQ(m[1].str(), "First");
+        EXPECT_EQ(m[2].str(), Num(t.combo));
+        // The same read with the first object shows the same rows (a point row's node type is the
+        // one the request gave: no object, none).
+        const std::string first = " combo=\"" + Num(t.combo) + "\" nodetype=\"255\" isconfigure=\"1\" arg1=\"1\"";
+        const auto shown = [](std::vector<ROW> rows) {
+            for (ROW& r : rows)
+                r.erase("nodetype");
+            return rows;
+        };
+        EXPECT_EQ(shown(Rows_of(none)), shown(Rows_of(Read(setup, t.slot, first))));
+        const ROW name = Find(Rows_of(none), t.name_pnum);
+        ASSERT_FALSE(name.empty()) << none.substr(0, 2000);
+        shown_names[t.slot] = name;
+        EXPECT_EQ(Attr(name, "value"), "First");
+
+        EXPECT_EQ(Operation_of(Write(setup, t.slot, "", name, "One", Attr(name, "iVal"))), "Success");
+        const std::string second = " combo=\"" + Num(t.combo) + "\" nodetype=\"255\" isconfigure=\"1\" arg1=\"2\"";
+        const std::string chosen = Read(setup, t.slot, second);
+        ASSERT_TRUE(std::regex_search(chosen, m, chooser));
+        EXPECT_EQ(m[1].str(), "Second");
+        const ROW name2 = Find(Rows_of(chosen), t.name_pnum);
+        EXPECT_EQ(Attr(name2, "value"), "Second");
+        EXPECT_EQ(Operation_of(Write(setup, t.slot, second, name2, "Two", Attr(name2, "iVal"))), "Success");
+        char text[32] = "";
+        Db_gets(text, t.name_pnum, DB_IDX_POINT, points[t.ntype][0]);
+        EXPECT_STREQ(text, "One");
+        Db_gets(text, t.name_pnum, DB_IDX_POINT, points[t.ntype][1]);
+        EXPECT_STREQ(text, "Two");
+    }
+    // A plant without points of a kind: its tab edits nothing, and a save is refused.
+    pv::mis_oi_count() = pv::mis_ro_count() = pv::mis_si_count() = pv::mis_vo_count() = 0;
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.kind);
+        const std::string none = Read(setup, t.slot, "");
+        for (const ROW& r : Rows_of(none))
+            EXPECT_NE(Attr(r, "editable"), "1") << Attr(r, "name");
+        // The name row as the tab showed it while the kind had points.
+        EXPECT_EQ(Operation_of(Write(setup, t.slot, "", shown_names[t.slot], "Ghost", "0")), "Failed");
+        char text[32] = "";
+        Db_gets(text, t.name_pnum, DB_IDX_POINT, points[t.ntype][0]);
+        EXPECT_STREQ(text, "One");
     }
 }
