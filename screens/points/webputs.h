@@ -93,6 +93,11 @@ void Get_digi_ovr_state_at(FIELD_CTX* f);
 void Get_digi_ovr_state(FIELD_CTX* f);
 void Get_digi_ovr_state_vec(FIELD_CTX* f);
 void Get_anlg_ovr_state(FIELD_CTX* f);
+// The override row of a relay's or on/off input's own page: the mode in force as the row's
+// choice of AUTO_OR_MANUAL (0 auto, 1 manual on, 2 manual off) and the point's state as its text
+// ("Auto-Off", "Off (Locked)"), as the Service tabs show it; a point a user may not put in
+// manual (shut down, held by a remote override) is not editable.
+void Get_digi_override_mode(FIELD_CTX* f);
 // A point's value type (digi_value_type) read as the row names its point; a point that is not
 // there or not set up (type 0) has no type among the row's choices and shows nothing.
 void Get_point_value_type(FIELD_CTX* f);

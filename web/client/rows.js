@@ -170,8 +170,13 @@ function listEditor(row) {
     select.prepend(el("option", { value: "", disabled: true, dataset: { unset: "1" } }, (a.value || "").trim() || NOT_SET));
     select.selectedIndex = 0;
   }
+  // A row whose text says more than its choice shows the text beside it: an override row has the
+  // mode in force chosen ("Auto") and the point's state as its text ("Auto-Off").
+  const text = (a.value || "").trim();
+  const state = current >= 0 && text && text !== row.choices[current].text.trim()
+    ? el("span", { class: "row-state" }, text) : null;
   return {
-    node: [select],
+    node: [select, state],
     input: select,
     read() {
       if (select.selectedIndex < 0 || select.selectedOptions[0].dataset.unset) throw new Error("Choose a value");
