@@ -149,7 +149,10 @@ int32_t Put_list_cfg_field(FIELD_CTX* f)
         // A value the stored float cannot hold (not a number, or beyond its range) stores nothing.
         if (!std::isfinite(static_cast<float>(f->fval)))
             return Web_put_refused();
-        status = Gl_putfval(Tenths_entry(e) ? f->ival / TENTHS : f->fval, list_setpoint, e);
+        // A row that shows the limit as a real number (in ppm for a limit the keypad takes in
+        // whole tenths) sends it as one; a row of whole tenths sends the tenths.
+        status = Gl_putfval((f->value_kind & VK_KIND_MASK) != VK_FLOAT && Tenths_entry(e) ? f->ival / TENTHS : f->fval,
+                            list_setpoint, e);
         break;
     default:
         return Web_put_refused();
