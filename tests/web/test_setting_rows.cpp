@@ -527,5 +527,20 @@ TEST_F(SettingRows, NumbersCarryTheirUnitBesideThem)
         EXPECT_EQ(Operation_of(Write(hi, output, c.typed)), "Success");
         EXPECT_NEAR(Db_getfval(mis_vo_si_hi_limit, OUTPUT), c.stored, 0.01f);
     }
+    // The points list of the outputs shows an output's value with its unit beside it ("Config
+    // 0.0" had none): the output's value type is a percentage.
+    constexpr int32_t TYPE_PERCENT = 91;
+    const int32_t valve = Plant_point(mis_vo, OUTPUT);
+    ASSERT_NE(valve, 0);
+    ASSERT_EQ(Db_putval(TYPE_PERCENT, anlg_value_type, DB_IDX_POINT, valve), DB_AOK);
+    int32_t outputs = 0;
+    Each_tab("", [&](const PAGE_DEF*, int32_t, const std::vector<ROW>& rows) {
+        for (const ROW& r : rows)
+            if (r.Get("pnum") == Num(anlg_stat_runtime_today) && r.Get("bnum") == Num(valve)) {
+                ++outputs;
+                EXPECT_EQ(Trim(r.Get("units")), Unit_text(UNIT_PERCENT)) << r.Get("name") << " " << r.Get("value");
+            }
+    });
+    EXPECT_GT(outputs, 0);
 }
 
