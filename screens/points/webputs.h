@@ -15,6 +15,10 @@ void Get_list_cfg_field(FIELD_CTX* f);
 int32_t Put_list_cfg_field(FIELD_CTX* f);
 int32_t Put_list_level(FIELD_CTX* f);
 void Build_ro_control_input_options(FIELD_CTX* f, OPTION_LIST* list);
+// A variable output's input limits ("Output 0 % at", "Output 100 % at"): values of its control
+// input, shown and taken in that input's unit (converted to bar or degrees C as its value is).
+void Get_vo_input_limit(FIELD_CTX* f);
+int32_t Put_vo_input_limit(FIELD_CTX* f);
 
 // The choices of a miscellaneous output's control-point rows: entry 0 none, the points of the
 // row's kind by name except the output's own point, then the calculated points of that kind as

@@ -121,8 +121,29 @@ function numberEditor(row) {
   const input = el("input", { type: "text", inputmode: "decimal", size: 8, value: number ? number[0] : start, dataset: { field: "value" } });
   const real = (Number(a.type) & VALUE_KIND_MASK) === VALUE_REAL || Number(a.token) === KIND.REAL;
   const hint = limitsText(row);
+  // The step between the values the controller stores ("step"): the arrow keys move the value by
+  // it, at the decimals the row shows, and the hint names it where it is no plain last decimal
+  // (a tenth of a degree F is 0.05556 degrees C, so -0.55 would be stored as -0.56).
+  const step = Number(a.step);
+  if (step > 0) {
+    input.dataset.step = a.step;
+    const shown = number ? number[0] : "";
+    const decimals = shown.includes(".") ? shown.length - shown.indexOf(".") - 1 : 0;
+    input.addEventListener("keydown", (e) => {
+      if (e.key !== "ArrowUp" && e.key !== "ArrowDown") return;
+      const now = Number(input.value.trim());
+      if (input.value.trim() === "" || !Number.isFinite(now)) return;
+      e.preventDefault();
+      const next = now + (e.key === "ArrowUp" ? step : -step);
+      input.value = next.toFixed(Math.max(decimals, real ? 1 : 0));
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+  }
+  const plainStep = !(step > 0) || /^(1|0\.0*1)$/.test(a.step);
+  const stepText = plainStep ? "" : "steps of " + a.step + (a.units && a.units.trim() ? " " + a.units.trim() : "");
   return {
-    node: [input, hint ? el("span", { class: "limits" }, "(" + hint + ")") : null],
+    node: [input, hint ? el("span", { class: "limits" }, "(" + hint + ")") : null,
+      stepText ? el("span", { class: "step" }, "(" + stepText + ")") : null],
     input,
     read() {
       const text = input.value.trim();

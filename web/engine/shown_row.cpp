@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -195,4 +196,51 @@ bool Row_offers_choice(const FIELD_CTX& row, int32_t value)
         if ((list.mapped ? list.values[j] : list.first + j) == value)
             return true;
     return false;
+}
+
+void Row_step_text(const FIELD_CTX& r, char* out, size_t size)
+{
+    if (!out || size == 0)
+        return;
+    out[0] = '\0';
+    if (r.display_kind == DKIND_INTEGER) {
+        std::snprintf(out, size, "1");
+        return;
+    }
+    if (r.display_kind != DKIND_FLOAT)
+        return;
+    // A parameter stores real numbers in tenths of its stored unit.
+    constexpr double STORED_TENTH = 0.1;
+    constexpr int32_t STEP_DIGITS = 4;   // significant digits of a converted step
+    if ((r.shown_limits & LIMITS_SHOWN_SET) && Units_from_display_d(1.0, r.shown_row) != 1.0) {
+        const double step = std::fabs(Units_to_display_d(STORED_TENTH, r.shown_row) - Units_to_display_d(0.0, r.shown_row));
+        if (step > 0) {
+            std::snprintf(out, size, "%.*g", static_cast<int>(STEP_DIGITS), step);
+            return;
+        }
+    }
+    constexpr int32_t REAL_DECIMALS = 1;
+    const int32_t own = r.value_kind & ~VK_KIND_MASK;
+    const int32_t decimals = (r.value_kind & VK_KIND_MASK) == VK_FLOAT && own ? own : REAL_DECIMALS;
+    std::snprintf(out, size, "%.*f", static_cast<int>(decimals), std::pow(10.0, -decimals));
+}
+
+bool Row_shows_other_number(const FIELD_CTX& r, double typed)
+{
+    if (r.display_kind != DKIND_INTEGER && r.display_kind != DKIND_FLOAT)
+        return false;
+    const char* text = r.value_text;
+    while (*text == ' ')
+        ++text;
+    char* end = nullptr;
+    const double shown = std::strtod(text, &end);
+    if (end == text)
+        return false;
+    while (*end == ' ')
+        ++end;
+    if (*end != '\0' || !std::isfinite(shown))
+        return false;
+    // Within a millionth of either is the same number ("100" typed is "100.0" shown).
+    constexpr double SAME = 1e-6;
+    return std::fabs(shown - typed) > SAME * std::fmax(1.0, std::fabs(typed));
 }

@@ -219,6 +219,8 @@ void Refuse_address(const char* reason)
 constexpr const char* OUT_OF_RANGE_TEXT = "Out of range";
 constexpr const char* VALUE_REQUIRED_TEXT = "A value is required";
 constexpr const char* NOT_ACCEPTED_TEXT = "Value not accepted";
+// What a write says that stored another number than the one typed, before the value stored.
+constexpr const char* STORED_AS_TEXT = "Stored as ";
 
 const char* Default_reason(const FIELD_CTX& f)
 {
@@ -528,11 +530,26 @@ uint8_t Write_row(XML_NODE* root, WRITE_REQUEST& w)
     if (!node_start && row.put == web_catalogue->alarm_list_entry_put &&
         !Xml_set_value_attr(root, {Xml_item_int("noalert", 1)}))
         return 0;
+    // The row as it shows the stored value now (an audit entry reads it as a fresh page would,
+    // its tab's set-up run again).
+    FIELD_CTX after_row{};
+    const bool after_shown = Xml_kr_shown_row(w.place, Shown_row_key(row), row.audit[0], !audit, &after_row);
+    // A number stored as another than the one typed (a tenth of a degree F is 0.056 degrees C:
+    // -0.55 typed is stored as -0.56) says what it stored, unless its put said something itself.
+    if (after_shown && item_put_msg_kind == 0 && (shown.display_kind == DKIND_INTEGER || shown.display_kind == DKIND_FLOAT) &&
+        after_row.display_kind == shown.display_kind && Row_shows_other_number(after_row, Sent_number(row.f, shown))) {
+        char stored[VALUE_SHOWN_SIZE] = "";
+        Row_shown_text(after_row, stored, sizeof stored);
+        std::snprintf(item_put_msg, sizeof item_put_msg, "%s%s", STORED_AS_TEXT, stored);
+        item_put_msg_kind = MSG_KIND_PLAIN;
+    }
     if (audit) {
         // The value the row shows now; where the page no longer shows the row, the value written
         // as the request gave it.
         char after[VALUE_SHOWN_SIZE] = "";
-        if (!Xml_kr_shown_row_text(w.place, Shown_row_key(row), row.audit[0], after, sizeof after)) {
+        if (after_shown) {
+            Row_shown_text(after_row, after, sizeof after);
+        } else {
             Format_field_value(&row.f);
             Str_copy_bounded(after, row.f.value_raw, static_cast<int32_t>(sizeof after) - 1);
         }

@@ -202,6 +202,7 @@ int32_t Point_list_rows(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTO
         Point_name(name, sizeof name, k.name_pnum, p);
         Format_point_online_status(status, sizeof status, k.kind, p);
         std::snprintf(label, sizeof label, "%-6.6s %-15.15s %-8.8s", rec.text, name, status);
+        uint8_t unit = 0;
         switch (k.kind) {
         case BDPT_KIND_OI:
         case BDPT_KIND_RO: {
@@ -225,12 +226,16 @@ int32_t Point_list_rows(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTO
             break;
         }
         default:
+            // An output's value with the unit of its value type beside it.
             Analog_text(cb.anlg_value_text, selection, p, value, sizeof value, nullptr);
+            unit = Analog_unit(p);
+            if (unit != 0)
+                Keep_number(value);
             break;
         }
         Add_named_row(rows, &n, tab, selection,
             DISPLAY_ROW{.label = label, .value = value, .pnum = k.row_pnum, .index1 = static_cast<uint16_t>(p),
-                .access = POINT_ACCESS});
+                .unit = unit, .access = POINT_ACCESS});
     }
     return n;
 }
