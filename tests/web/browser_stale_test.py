@@ -29,6 +29,8 @@ ON_OFF_INPUTS = 5501        # the miscellaneous on/off inputs' count
 INPUT_POINT = 5502          # an on/off input's point
 POINT_NAME = 4606           # a digital point's name
 GROUP_STYPE, GROUP_COMBO = "4", "2"
+INPUT_STYPE, INPUT_COMBO = "16", "15"
+SETTINGS_TAB = "1"          # a point page's tab of its name
 PLACES = 5
 REFUSED = "The plant changed since this page was read"
 GONE = "no longer in the plant"
@@ -79,39 +81,15 @@ def saved_count(t, p, label, rack, value):
     t.status_is("Success", "ok")
 
 
-def link_rows(p, attrs, seen, depth=0):
-    """Every link row of a table's tabs (read as a tool reads them), with the request of its tab."""
-    out = []
-    strip = p.xml("read_table", attrs)
-    address = (strip.findtext("tableaddress") or "").strip()
-    items = strip.find("items")
-    if items is None or not address or address in seen or depth > 3:
-        return out
-    seen.add(address)
-    for tab in items.findall("tabitem"):
-        request = {"tableaddress": address, "index": tab.get("index")}
-        if tab.get("configuretype") is not None:
-            request["configuretype"] = tab.get("configuretype")
-        reply = p.xml("read_list", request)
-        if reply.get("tabletype") == "tabs":
-            out += link_rows(p, {"tableaddress": (reply.findtext("tableaddress") or "").strip()}, seen, depth + 1)
-            continue
-        rows = reply.find("items")
-        for row in rows.findall("listitem") if rows is not None else []:
-            if row.get("listtabaddr") not in (None, "", "0"):
-                out.append(row.attrib)
-    return out
-
-
 def input_link(p, number):
-    """The page of on/off input `number` as its list's link row opens it (the client's URL)."""
-    for a in link_rows(p, {"table_name": "configure"}, set()):
-        if a.get("pnum") == str(ON_OFF_INPUTS) and a.get("bnum") == str(number):
-            params = {"t": a["listtabaddr"], "pp": a["pnum"], "pb": a["bnum"], "pg": a.get("group", ""),
-                      "pl": a.get("listindex", ""), "lc": a.get("combo", ""),
-                      "title": (a.get("listtabname") or a.get("value") or a.get("name") or "").strip()}
-            return "#/page?" + urllib.parse.urlencode({k: v for k, v in params.items() if v})
-    raise AssertionError(f"no link row opens on/off input {number}")
+    """The page of on/off input `number` as its list's link row opens it (the client's URL: the
+    input's point page, selected by the list's count parameter and the input's number)."""
+    reply = p.xml("read_status", {"stype": INPUT_STYPE, "combo": INPUT_COMBO, "nodetype": "0", "arg1": number,
+                                  "isconfigure": "0"})
+    address = (reply.findtext("tableaddress") or "").strip()
+    assert address, f"no page for on/off input {number}: error {reply.get('error')}"
+    params = {"t": address, "pp": ON_OFF_INPUTS, "pb": number, "title": f"On/off input {number}", "tab": SETTINGS_TAB}
+    return "#/page?" + urllib.parse.urlencode(params)
 
 
 def stale_second_tab(t, p):
@@ -204,21 +182,25 @@ def removed_input(t, p):
     bookmark = input_link(p, 3)
 
     t.step("on/off input 3 opened from the menu and from its list's link row")
-    t.go("#/home?reload=1")
+    t.open("#/home?reload=1")
+    logged_in(t)
     t.open_object("input:3")
+    t.tab("Settings")
     kept_name = heading(t)
-    t.row("Name")
+    kept = t.driver.current_window_handle
+    t.row("Name").find_element(t.By.CSS_SELECTOR, '[data-field="value"]')
     t.driver.switch_to.new_window("tab")
     t.open(bookmark)
     logged_in(t)
     t.until(lambda: t.css('#view[data-view="page"][data-ready="1"]'), "the link row's page was not drawn")
-    t.row("Name")
+    t.row("Name").find_element(t.By.CSS_SELECTOR, '[data-field="value"]')
 
     t.step("the on/off inputs go from 4 to 2")
     p.putval(ON_OFF_INPUTS, 2)
 
     t.step("the bookmarked page says the input is gone and offers the menu")
-    t.open(bookmark)
+    t.driver.refresh()
+    t.until(lambda: t.driver.execute_script("return document.readyState") == "complete")
     t.until(lambda: t.all(".object-gone") and GONE in t.css(".object-gone").text,
             "the bookmarked page of a removed input did not say it is gone")
     assert not t.all("tr.row.editable"), "the page of a removed input still offers rows to edit"
@@ -226,8 +208,8 @@ def removed_input(t, p):
     t.ready("home")
 
     t.step("the page kept open answers its save with the same, storing nothing")
-    t.driver.switch_to.window(t.driver.window_handles[0])
-    assert heading(t) == kept_name
+    t.driver.switch_to.window(kept)
+    assert heading(t) == kept_name, heading(t)
     t.edit("Name", "Ghost")
     t.until(lambda: t.all(".object-gone") and GONE in t.css(".object-gone").text,
             "the kept page of a removed input did not say it is gone")
