@@ -8,7 +8,7 @@
 // left as it stands sends nothing: the value as shown is not always the value held.
 
 import { ApiError, ask, loggedIn, mayWrite, errorText, childrenNamed } from "./api.js";
-import { XE_FAILED, XE_NAME_TOO_LONG, XE_USER } from "./codes.js";
+import { XE_BAD_INDEX, XE_FAILED, XE_LAYOUT_CHANGED, XE_NAME_TOO_LONG, XE_USER } from "./codes.js";
 import { el, showStatus, failureText } from "./ui.js";
 import { href } from "./router.js";
 
@@ -435,9 +435,17 @@ function writeAttrs(request, a, entered) {
 // opts.reread: reads the tab again (default: read_list with opts.request); opts.onWritten(outcome):
 // after every save the controller answered (taken or refused), before the re-read; opts.onSaved(root, outcome): after a save
 // and its re-read; opts.linkHref(row attributes): where a link row leads.
+// Every save carries the plant's layout as the rows were read ("layout"): the controller refuses
+// a save whose layout moved since (a count, a place, a name or a point slot changed, in another
+// tab or anywhere), as the rows may now address another object.  opts.onStale(reason): such a
+// refusal (default: the tab is read again and its layout taken); opts.onGone(reason): a save for
+// an object the plant no longer has.  Neither re-reads the rows.  A save the controller took
+// answers with the layout after its store, which the following saves carry.
 // Returns { update(root) } to redraw from a newer reply (rows being typed in are kept) and rows().
 export function renderRows(container, replyRoot, opts = {}) {
   const request = opts.request || {};
+  // The layout of the plant as these rows were read; the refreshes of the tab never change it.
+  let layout = replyRoot.getAttribute("layout");
   const reread = opts.reread || (() => ask("read_list", request));
   const linkHref = opts.linkHref || ((a) => href("page", {
     t: a.listtabaddr, pp: a.pnum, pb: a.bnum, pg: a.group, pl: a.listindex, combo: a.combo, cal: a.calptindex,
@@ -546,8 +554,11 @@ export function renderRows(container, replyRoot, opts = {}) {
     let outcome = null;
     let failure = null;
     let refusedUser = false;
+    let moved = null;   // "stale" or "gone": the rows no longer stand for what they were read for
     try {
-      const root = await ask("write_list", writeAttrs(request, row.a, entered));
+      const attrs = writeAttrs(request, row.a, entered);
+      if (layout) attrs.layout = layout;
+      const root = await ask("write_list", attrs);
       const operation = childrenNamed(root, "operation")[0];
       const message = childrenNamed(root, "message")[0];
       const messageText = message ? message.textContent.trim() : "";
@@ -555,9 +566,39 @@ export function renderRows(container, replyRoot, opts = {}) {
       // A refusal names the rule that refused where the controller gives it; the bare code only
       // where it does not.
       if (!outcome.ok) failure = messageText || errorText(XE_FAILED);
+      // The store may have moved the layout itself (a count or a name of this page): the page
+      // goes on from the plant as its own save left it.
+      if (outcome.ok && root.getAttribute("layout")) layout = root.getAttribute("layout");
     } catch (e) {
       failure = failureText(e);
       refusedUser = e instanceof ApiError && e.code === XE_USER;
+      if (e && e.code === XE_LAYOUT_CHANGED) moved = "stale";
+      else if (e && e.code === XE_BAD_INDEX) moved = "gone";
+    }
+    if (moved) {
+      editing.delete(key);
+      errors.set(key, failure);
+      error.textContent = failure;
+      tr.classList.add("refused");
+      save.disabled = false;
+      showStatus(row.label + ": " + failure, "error");
+      if (moved === "gone" && opts.onGone) {
+        opts.onGone(failure);
+        return;
+      }
+      if (moved === "stale" && opts.onStale) {
+        opts.onStale(failure);
+        return;
+      }
+      // Without a page to reload, the tab is read again and its new layout taken.
+      try {
+        const fresh = await reread();
+        layout = fresh.getAttribute("layout");
+        draw(fresh);
+      } catch (e) {
+        showStatus(row.label + ": the tab could not be read again (" + failureText(e) + ")", "error");
+      }
+      return;
     }
     // A refused user (error 15) has nothing to do with the row's limits.
     const limits = refusedUser ? "" : limitsText(row);

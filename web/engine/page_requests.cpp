@@ -746,7 +746,7 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
         return nullptr;
     }
     if (web_object_missing) {
-        resp_error = XE_BAD_INDEX;
+        Xml_refuse(XE_BAD_INDEX, WEB_OBJECT_GONE_TEXT);
         return nullptr;
     }
     return page;
@@ -758,6 +758,10 @@ uint8_t Xml_read_table(XML_NODE* root, XML_ARG* args)
     const PAGE_DEF* page = Load_page_request(root, args);
     if (!page)
         return 0;
+    if (!Web_layout_attr(root)) {
+        resp_error = XE_DATA_ACCESS;
+        return 0;
+    }
     return Xml_kr_tab_strip(root, args, web_override_page ? web_override_page : page) >= 0;
 }
 
@@ -789,7 +793,8 @@ uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
     const PAGE_DEF* page = Load_page_request(root, args);
     if (!page)
         return 0;
-    if (Xml_kr_read_list_tab(root, args, page, Arg(args, XK_INDEX)) < 0) {
+    // The layout the rows were laid out by, for the writes from them.
+    if (!Web_layout_attr(root) || Xml_kr_read_list_tab(root, args, page, Arg(args, XK_INDEX)) < 0) {
         resp_error = XE_DATA_ACCESS;
         return 0;
     }

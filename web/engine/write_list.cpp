@@ -13,6 +13,7 @@
 #include "web/engine/device_types.h"
 #include "db/dbpoint.h"
 #include "db/dbinfo.h"
+#include "db/dbput.h"
 #include "web/engine/item_callbacks.h"
 #include "web/engine/page.h"
 #include "web/engine/page_consts.h"
@@ -48,14 +49,14 @@ constexpr const char* CHANGE_ARROW = " -> ";
 
 // The argument slots write_list clears before it loads the request: a count, then the codes.
 constexpr uint16_t write_list_slots[] = {
-    50,
+    51,
     XK_AUTHTYPETAB, XK_WIDTH, XK_CONFIGURETYPE, XK_NODETYPE, XK_IOTYPE, XK_NODE, XK_MOD, XK_POINT,
     XK_LIST_NAME, XK_SYSTEM_CONFIGURE, XK_ENTERFUNC, XK_PNUM, XK_BNUM, XK_STYPE, XK_USEPARENT,
     XK_PARENTPNUM, XK_PARENTBNUM, XK_INDEX, XK_TABLEADDRESS, XK_LISTCOMBO, XK_LISTGROUP, XK_GROUP,
     XK_PARENTGROUP, XK_PARENTLISTINDEX, XK_OVER, XK_TOKEN, XK_UNITS, XK_TYPE, XK_IVAL, XK_ARG1,
     XK_ARG2, XK_ARG3, XK_VALUE, XK_FVAL, XK_COMBO, XK_ACCT, XK_OLD_CFGTYPE, XK_AUTH, XK_ISCONFIGURE,
     XK_BPIDX, XK_USER, XK_LISTTABNAME, XK_PASSWORD, XK_DOMAIN, XK_AUTHTYPE, XK_AUDIT1, XK_AUDIT2,
-    XK_AUDIT3, XK_AUDIT4, XK_PAGE};
+    XK_AUDIT3, XK_AUDIT4, XK_PAGE, XK_LAYOUT};
 static_assert(write_list_slots[0] == sizeof write_list_slots / sizeof write_list_slots[0] - 1,
               "the count covers every slot listed");
 
@@ -367,6 +368,24 @@ bool Add_message(XML_NODE* root, bool refresh)
     return !refresh || Xml_set_value_attr(message, {Xml_item_int("refresh", 1)});
 }
 
+// Whether the request carries a layout generation other than the plant's (resp_error set): its
+// page was read before a count, a place, a name or a point slot changed.  A layout that is no
+// number is refused as a malformed attribute.
+bool Layout_moved(const XML_ARG* args)
+{
+    if (!args[XK_LAYOUT].set || args[XK_LAYOUT].text[0] == '\0')
+        return false;
+    int64_t layout = 0;
+    if (!Xml_kr_number_in(args, XK_LAYOUT, 0, INT32_MAX, &layout)) {
+        resp_error = XE_ATTRIBUTE_VALUE;
+        return true;
+    }
+    if (layout == static_cast<int64_t>(Db_layout_generation()))
+        return false;
+    resp_error = XE_LAYOUT_CHANGED;
+    return true;
+}
+
 // A write's request, its arguments read once: its page, the selection, the row and its put, and
 // where the page's rows are read back from.
 struct WRITE_REQUEST {
@@ -404,16 +423,21 @@ bool Write_request_of(XML_NODE* root, XML_ARG* args, WRITE_REQUEST* w)
         resp_error = XE_ATTRIBUTE_VALUE;
         return false;
     }
-    if (w->selection.missing) {
-        resp_error = XE_BAD_INDEX;
-        return false;
-    }
+    // A write for an object the plant no longer has stores nothing, whether or not it carries
+    // the layout it was read by.
+    if (w->selection.missing)
+        return Xml_refuse(XE_BAD_INDEX, WEB_OBJECT_GONE_TEXT);
     // The selection reads the request's arguments and never writes them: they are read once.
     const uint16_t level = Xml_check_user(args);
     if ((level >> LEVEL_ROW_SHIFT) > WRITE_LIST_LOWEST_ROW) {
         resp_error = XE_USER;
         return false;
     }
+    // A write from a page read before the plant's layout moved names its object by numbers that
+    // may now name another: refused, nothing stored.  A write without the layout (a script, an
+    // older client) is taken as before.
+    if (Layout_moved(args))
+        return false;
     // The audit entry names this user.
     xml_auth = level;
 
@@ -574,5 +598,7 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     WRITE_REQUEST w{};
     if (!Write_request_of(root, args, &w))
         return 0;
-    return Write_row(root, w);
+    // The reply carries the layout after the store: the page that wrote goes on with it.
+    const uint8_t done = Write_row(root, w);
+    return done && Web_layout_attr(root) ? done : 0;
 }
