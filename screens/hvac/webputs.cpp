@@ -10,6 +10,7 @@
 #include "web/hvac/schedule_rows.h"
 #include "web/engine/item_callbacks.h"
 #include "format/point_formats.h"
+#include "web/common/end_blanks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,27 +46,7 @@ bool Text_blank(const char* s)
 
 // Whether two names are the same as a user tells them apart: blanks at the ends and the case of
 // the letters left out.
-bool Same_name(const char* a, const char* b)
-{
-    const auto trimmed = [](const char* s, size_t* n) {
-        while (*s == ' ')
-            ++s;
-        size_t k = std::strlen(s);
-        while (k > 0 && s[k - 1] == ' ')
-            --k;
-        *n = k;
-        return s;
-    };
-    size_t na = 0, nb = 0;
-    const char* x = trimmed(a, &na);
-    const char* y = trimmed(b, &nb);
-    if (na != nb)
-        return false;
-    for (size_t k = 0; k < na; ++k)
-        if (std::tolower(static_cast<unsigned char>(x[k])) != std::tolower(static_cast<unsigned char>(y[k])))
-            return false;
-    return true;
-}
+bool Same_name(const char* a, const char* b) { return Same_but_end_blanks(a, b, true); }
 
 // Stores the row with index 2 taken as 0, restored afterwards.
 int32_t Put_without_row(FIELD_CTX* f)

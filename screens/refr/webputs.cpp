@@ -16,6 +16,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "web/engine/item_callbacks.h"
 #include "web/common/object_texts.h"
+#include "web/common/end_blanks.h"
 
 #include <cctype>
 #include <cmath>
@@ -77,22 +78,7 @@ char Rack_default_id(int32_t rack)
 }
 
 // Whether two ids are the same as the controller keeps them: blanks at the ends left out.
-bool Same_id(const char* a, const char* b)
-{
-    const auto trimmed = [](const char* s, size_t* n) {
-        while (*s == ' ')
-            ++s;
-        size_t k = std::strlen(s);
-        while (k > 0 && s[k - 1] == ' ')
-            --k;
-        *n = k;
-        return s;
-    };
-    size_t na = 0, nb = 0;
-    const char* x = trimmed(a, &na);
-    const char* y = trimmed(b, &nb);
-    return na == nb && std::strncmp(x, y, na) == 0;
-}
+bool Same_id(const char* a, const char* b) { return Same_but_end_blanks(a, b); }
 }  // namespace
 
 int32_t Put_rack_count(FIELD_CTX* f)

@@ -5,6 +5,7 @@
 #include "host/host_reset.h"
 #include "web/engine/device_types.h"
 #include "web/engine/item_callbacks.h"
+#include "web/common/end_blanks.h"
 
 #include <cmath>
 #include <cstdio>
@@ -20,22 +21,7 @@ void Shown_selection_reset() { shown_selection = DIMS_VECTOR{}; }
 const RESET_REGISTRATION reset_entry{RESET_RANK_WEB, "web/engine/shown_row", Shown_selection_reset};
 
 // A row label as the client sends it back: without the indent and the blanks around it.
-bool Same_label(const char* row_label, const char* sent)
-{
-    const auto trimmed = [](const char* s, size_t* n) {
-        while (*s == ' ')
-            ++s;
-        size_t k = std::strlen(s);
-        while (k > 0 && s[k - 1] == ' ')
-            --k;
-        *n = k;
-        return s;
-    };
-    size_t a = 0, b = 0;
-    const char* x = trimmed(row_label, &a);
-    const char* y = trimmed(sent, &b);
-    return a == b && std::strncmp(x, y, a) == 0;
-}
+bool Same_label(const char* row_label, const char* sent) { return Same_but_end_blanks(row_label, sent); }
 }  // namespace
 
 const TAB_DEF* Xml_kr_listed_tab(const PAGE_DEF* page, int32_t index, bool* reset)
