@@ -1,7 +1,7 @@
 # Set-up and build wrapper.  `make run` and `make test` install whatever Debian
 # packages are missing, build and then start the simulator or run every test.
 SHELL := /bin/bash
-PACKAGES := g++ cmake ninja-build lld python3 zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libcivetweb-dev curl libfreetype-dev fonts-dejavu-core fonts-droid-fallback xvfb xauth chromium chromium-driver python3-selenium poppler-utils libjs-dygraphs
+PACKAGES := g++ cmake ninja-build lld python3 zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libcivetweb-dev libssl-dev curl libfreetype-dev fonts-dejavu-core fonts-droid-fallback xvfb xauth chromium chromium-driver python3-selenium poppler-utils libjs-dygraphs
 JOBS ?= $(shell nproc)
 # Tests run one more at a time than there are cores: the program tests spend most of their time
 # waiting on the real program (the commissioning run types keys into a plant that runs in real

@@ -6,12 +6,18 @@ uint16_t Auth_code_lookup(int32_t code, int32_t account)
 {
     if (code == 0 || account == 0)
         return 0;
-    for (int32_t row = 1; row <= AUTH_ROWS; ++row) {
-        if (Db_getval(syst_auth_codes, row) != code)
-            continue;
-        for (int32_t place = 1; place <= AUTH_ACCOUNT_PLACES; ++place)
-            if (Db_getval(syst_acct_codes, row, place) == account)
-                return static_cast<uint16_t>(row << AUTH_ROW_SHIFT | place);
-    }
+    for (int32_t row = 1; row <= AUTH_ROWS; ++row)
+        if (const uint16_t level = Auth_code_row_level(row, code, account))
+            return level;
+    return 0;
+}
+
+uint16_t Auth_code_row_level(int32_t row, int32_t code, int32_t account)
+{
+    if (code == 0 || account == 0 || row < 1 || row > AUTH_ROWS || Db_getval(syst_auth_codes, row) != code)
+        return 0;
+    for (int32_t place = 1; place <= AUTH_ACCOUNT_PLACES; ++place)
+        if (Db_getval(syst_acct_codes, row, place) == account)
+            return static_cast<uint16_t>(row << AUTH_ROW_SHIFT | place);
     return 0;
 }

@@ -15,3 +15,8 @@ constexpr int32_t AUTH_ROW_SHIFT = 8;       // a user's level word: row << 8 | p
 // 0 when either argument is 0 or nothing matches.  Both are compared as whole numbers, so an
 // account of 256 or more never matches.
 uint16_t Auth_code_lookup(int32_t code, int32_t account);
+// The user's level word at one row (1 to AUTH_ROWS): (row << 8) | place when that row's access
+// code equals `code` and its places list `account` (the first such place), else 0.  A log-in
+// session holds the row it logged in at: another row that holds the same code (a cleared
+// database holds the factory code in every row) is no longer its user.
+uint16_t Auth_code_row_level(int32_t row, int32_t code, int32_t account);

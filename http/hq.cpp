@@ -15,9 +15,13 @@ bool hq_file_mode = false;
 uint32_t hq_next_query_id = 1;
 
 namespace {
-// The client waiting its turn ("" when none), and when it was last refused.
-char waiting_client[WEB_CLIENT_TEXT_SIZE];
-uint32_t waiting_since = 0;
+// The clients waiting their turn, longest waiting first, and when each last asked.
+struct HQ_WAITER {
+    char client[WEB_CLIENT_TEXT_SIZE];
+    uint32_t asked;
+};
+HQ_WAITER waiters[HQ_WAITERS_MAX];
+int32_t waiter_count = 0;
 
 // Not set up: the next Hq_init creates the semaphores again and clears the state.
 void Hq_reset()
@@ -28,8 +32,7 @@ void Hq_reset()
     hq_file_mode = false;
     hq_next_query_id = 1;
     hq_state = HQ_STATE{};
-    waiting_client[0] = '\0';
-    waiting_since = 0;
+    waiter_count = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/hq", Hq_reset};
 
@@ -83,21 +86,72 @@ bool Hq_busy()
     }
 }
 
+namespace {
+void Drop_waiter(int32_t at)
+{
+    for (int32_t k = at; k + 1 < waiter_count; ++k)
+        waiters[k] = waiters[k + 1];
+    --waiter_count;
+}
+
+// The waiters that stopped asking leave the line; the others keep their order.
+void Drop_stale_waiters(uint32_t now)
+{
+    int32_t kept = 0;
+    for (int32_t k = 0; k < waiter_count; ++k)
+        if (now - waiters[k].asked < HQ_TURN_SECONDS)
+            waiters[kept++] = waiters[k];
+    waiter_count = kept;
+}
+
+// The place of `client` in the line, -1 when it does not wait.
+int32_t Waiter_of(const char* client)
+{
+    for (int32_t k = 0; k < waiter_count; ++k)
+        if (std::strcmp(waiters[k].client, client) == 0)
+            return k;
+    return -1;
+}
+
+// `client` at the end of the line; a full line first gives up the waiter that asked least recently.
+void Add_waiter(const char* client, uint32_t now)
+{
+    if (waiter_count == HQ_WAITERS_MAX) {
+        int32_t quietest = 0;
+        for (int32_t k = 1; k < waiter_count; ++k)
+            if (now - waiters[k].asked > now - waiters[quietest].asked)
+                quietest = k;
+        Drop_waiter(quietest);
+    }
+    HQ_WAITER& w = waiters[waiter_count++];
+    std::snprintf(w.client, sizeof w.client, "%s", client);
+    w.asked = now;
+}
+}  // namespace
+
 bool Hq_may_start(const char* client)
 {
     const uint32_t now = Now();
-    const bool waits = waiting_client[0] && now - waiting_since < HQ_TURN_SECONDS;
-    const bool is_waiting = waits && std::strcmp(client, waiting_client) == 0;
-    const bool uncollected = (hq_state.status == HQ_MORE || hq_state.status == HQ_COMPLETE) && hq_state.taken == 0;
-    if (!Hq_busy() && (!uncollected || !waits || is_waiting)) {
-        if (is_waiting)
-            waiting_client[0] = '\0';   // its turn has come
+    Drop_stale_waiters(now);
+    int32_t place = Waiter_of(client);
+    if (place >= 0)
+        waiters[place].asked = now;
+    const bool free = !Hq_busy();
+    if (free) {
+        // The first in line that does not claim its turn gives way.
+        while (waiter_count > 0 && place != 0 && now - waiters[0].asked >= HQ_CLAIM_SECONDS) {
+            Drop_waiter(0);
+            if (place > 0)
+                --place;
+        }
+    }
+    if (free && (waiter_count == 0 || place == 0)) {
+        if (place == 0)
+            Drop_waiter(0);   // its turn has come
         return true;
     }
-    if (std::strcmp(client, hq_state.client) != 0 && (!waits || is_waiting)) {
-        std::snprintf(waiting_client, sizeof waiting_client, "%s", client);
-        waiting_since = now;
-    }
+    if (place < 0)
+        Add_waiter(client, now);
     return false;
 }
 

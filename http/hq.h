@@ -35,10 +35,17 @@ constexpr uint32_t HQ_STALE_SECONDS = 120;
 // long after it finished, however often its status is asked: the client collects its data at once,
 // and a client that never does holds the engine for seconds, not for minutes.
 constexpr uint32_t HQ_COLLECT_SECONDS = 5;
-// A client refused busy has its turn: while the first client refused since waits (asks again
-// within this long), a query left uncollected blocks every other client's new one, so a client
-// that starts query after query and collects none cannot keep the engine from the others.
+// Clients refused busy wait their turn in the order they were first refused: while a client waits,
+// a new query goes to the client that has waited longest, so that a client which starts query after
+// query and collects none, from one address or from many, cannot keep the engine from the others.
+// A waiting client keeps its place while it asks again within HQ_TURN_SECONDS; one that stops
+// asking loses it.  Once the engine is free, the first in line must claim its turn: one that has
+// not asked in the last HQ_CLAIM_SECONDS gives way to the next (a client that asked once from an
+// address it never uses again holds nobody back).
 constexpr uint32_t HQ_TURN_SECONDS = 10;
+constexpr uint32_t HQ_CLAIM_SECONDS = 3;
+// The clients that can wait at once; past it, the one that has asked least recently gives way.
+constexpr int32_t HQ_WAITERS_MAX = 256;
 // The data buffer: the 4-byte query id, then the sample records.
 constexpr int32_t HQ_BUFFER_SIZE = 32768;
 constexpr int32_t HQ_ID_BYTES = 4;
@@ -106,10 +113,9 @@ void Hq_unlock();
 // handed out and finished in the last HQ_COLLECT_SECONDS, or abort requested.  Called under the
 // lock.
 bool Hq_busy();
-// Whether `client` may start a query now: not while one is busy (Hq_busy), nor over a query left
-// uncollected while another client waits its turn (HQ_TURN_SECONDS).  A client refused because
-// of another's query is noted as the waiting one, unless another waits already.  Called under
-// the lock.
+// Whether `client` may start a query now: not while one is busy (Hq_busy), nor while another client
+// has waited longer (HQ_TURN_SECONDS).  A client refused joins the end of the waiting line (or keeps
+// its place in it); the one granted leaves it.  Called under the lock.
 bool Hq_may_start(const char* client);
 // The finished query's data block (taken is set): 0, 25, 32 (other id) or 33 (not finished).
 int32_t Hq_query_status(uint32_t query_id, HQ_STATUS_RECORD* out);

@@ -5,6 +5,7 @@
 #include "host/host_console.h"
 #include "host/host_reset.h"
 #include "http/webconn.h"
+#include "http/webdevice.h"
 #include "http/websession.h"
 #include "kernel/text.h"
 
@@ -14,6 +15,8 @@
 WEB_LOGIN_ALLOWANCE web_login_allowances[WEB_LOGIN_ACCOUNTS];
 WEB_CLIENT_TRACK web_login_client_tracks[WEB_LOGIN_CLIENTS];
 WEB_CLIENT_TRACK web_login_pair_tracks[WEB_LOGIN_PAIRS];
+WEB_LOGIN_ALLOWANCE web_login_device_allowances[WEB_LOGIN_ACCOUNTS];
+WEB_CLIENT_TRACK web_login_device_tracks[WEB_LOGIN_DEVICES];
 
 namespace {
 constexpr uint32_t MS_PER_S = 1000;
@@ -25,6 +28,7 @@ bool request_counted = false;   // it counted its wrong code
 bool request_refused = false;   // a check of it was refused within a pause
 bool request_by_session = false;   // the check let through is its session's own account
 bool request_own_code = false;     // ... with the code the session logged in with
+bool request_by_device = false;    // the check let through is from a browser known to the account
 
 // Within the pause: the time left is counted on the wrapping tick, and is never longer than the
 // longest pause (a track left for weeks whose tick came round is not taken as paused).
@@ -46,18 +50,19 @@ WEB_LOGIN_ALLOWANCE* Allowance_of(int32_t account)
     return account >= 1 && account < WEB_LOGIN_ACCOUNTS ? &web_login_allowances[account] : nullptr;
 }
 
-// The wrong codes paid back since the allowance was last spent: one each WEB_LOGIN_ACCOUNT_LEAK_MS.
-void Pay_back(WEB_LOGIN_ALLOWANCE& a, uint32_t now)
+// The wrong codes paid back since the allowance was last spent: one each `leak_ms`
+// (WEB_LOGIN_ACCOUNT_LEAK_MS for the account's, WEB_LOGIN_DEVICE_LEAK_MS for its known browsers').
+void Pay_back(WEB_LOGIN_ALLOWANCE& a, uint32_t now, uint32_t leak_ms = WEB_LOGIN_ACCOUNT_LEAK_MS)
 {
     if (a.spent == 0)
         return;
-    const uint32_t periods = (now - a.since) / WEB_LOGIN_ACCOUNT_LEAK_MS;
+    const uint32_t periods = (now - a.since) / leak_ms;
     if (periods >= static_cast<uint32_t>(a.spent)) {
         a = WEB_LOGIN_ALLOWANCE{};
         return;
     }
     a.spent -= static_cast<int32_t>(periods);
-    a.since += periods * WEB_LOGIN_ACCOUNT_LEAK_MS;
+    a.since += periods * leak_ms;
 }
 
 bool Spent(const WEB_LOGIN_ALLOWANCE& a) { return a.spent >= WEB_LOGIN_ACCOUNT_BURST; }
@@ -182,17 +187,43 @@ void Report_pause(int32_t account, WEB_LOGIN_ALLOWANCE* a, WEB_CLIENT_TRACK& c, 
         a->refused = 0;
 }
 
+// The place of a known browser's wrong codes (none while it has none).
+WEB_CLIENT_TRACK* Device_track(const char* id, int32_t account)
+{
+    return Place_of(web_login_device_tracks, WEB_LOGIN_DEVICES, id, account);
+}
+
+// One console line for a wrong code from a known browser that opens a pause for it, or that spends
+// the known browsers' allowance.
+void Report_device(int32_t account, const WEB_LOGIN_ALLOWANCE& a, WEB_CLIENT_TRACK& d)
+{
+    const uint32_t pause = Web_login_pause_after(d.track.failures);
+    const bool spent = a.spent >= WEB_LOGIN_DEVICE_BURST;
+    if (pause == 0 && !spent)
+        return;
+    PcPrintf("Web log-in: wrong code for account %d from a browser known to it at %s (%d in a row for the browser, "
+             "%d of the known browsers' %d taken): %s %u s (%d tries refused before)\n",
+             static_cast<int>(account), request_client[0] ? request_client : "an unknown client",
+             static_cast<int>(d.track.failures), static_cast<int>(a.spent), static_cast<int>(WEB_LOGIN_DEVICE_BURST),
+             pause >= WEB_LOGIN_LOCK_MS ? "locked for" : "next try taken after", pause / MS_PER_S,
+             static_cast<int>(d.track.refused));
+    d.track.refused = 0;
+}
+
 void Web_login_reset()
 {
     std::memset(web_login_allowances, 0, sizeof web_login_allowances);
     std::memset(web_login_client_tracks, 0, sizeof web_login_client_tracks);
     std::memset(web_login_pair_tracks, 0, sizeof web_login_pair_tracks);
+    std::memset(web_login_device_allowances, 0, sizeof web_login_device_allowances);
+    std::memset(web_login_device_tracks, 0, sizeof web_login_device_tracks);
     request_client[0] = '\0';
     request_credentials_taken = true;
     request_counted = false;
     request_refused = false;
     request_by_session = false;
     request_own_code = false;
+    request_by_device = false;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/loginlimit", Web_login_reset};
 }  // namespace
@@ -214,6 +245,7 @@ void Web_login_request_begin(const char* client, bool credentials_taken)
     request_refused = false;
     request_by_session = false;
     request_own_code = false;
+    request_by_device = false;
 }
 
 void Web_login_request_end()
@@ -225,6 +257,7 @@ bool Web_login_may_try(int32_t account, int32_t code)
 {
     request_by_session = false;
     request_own_code = false;
+    request_by_device = false;
     if (!request_credentials_taken)
         return false;
     const uint32_t now = Host_tick_ms();
@@ -256,6 +289,24 @@ bool Web_login_may_try(int32_t account, int32_t code)
         request_refused = true;
         QZ_ASSERT(Web_login_sane());
         return false;
+    }
+    // A browser known to the account: its own pause binds it, the strangers' allowance and locks
+    // do not, while the known browsers' allowance lasts (then it tries as a stranger).
+    if (const char* device = a ? Web_device_known(account) : nullptr) {
+        WEB_LOGIN_ALLOWANCE& da = web_login_device_allowances[account];
+        Pay_back(da, now, WEB_LOGIN_DEVICE_LEAK_MS);
+        WEB_CLIENT_TRACK* d = Aged_place(Device_track(device, account), now);
+        if (d && Paused(d->track, now)) {
+            ++d->track.refused;
+            request_refused = true;
+            QZ_ASSERT(Web_login_sane());
+            return false;
+        }
+        if (da.spent < WEB_LOGIN_DEVICE_BURST) {
+            request_by_device = true;
+            QZ_ASSERT(Web_login_sane());
+            return true;
+        }
     }
     WEB_CLIENT_TRACK* c = Aged_place(Client_track(request_client), now);
     WEB_CLIENT_TRACK* p = Aged_place(Pair_track(request_client, account), now);
@@ -298,6 +349,27 @@ void Web_login_outcome(int32_t account, bool found)
         }
         QZ_ASSERT(Web_login_sane());
         return;
+    }
+    if (request_by_device) {
+        // A known browser's wrong codes are its own and its account's known browsers'; a right
+        // code forgets its own (the known browsers' allowance is paid back by time alone).
+        request_by_device = false;
+        const char* device = Web_device_known(account);
+        if (found && device) {
+            if (WEB_CLIENT_TRACK* d = Device_track(device, account))
+                *d = WEB_CLIENT_TRACK{};
+        } else if (device && !request_counted) {
+            request_counted = true;
+            WEB_LOGIN_ALLOWANCE& da = web_login_device_allowances[account];
+            WEB_CLIENT_TRACK* d = Place_taken(web_login_device_tracks, WEB_LOGIN_DEVICES, device, account, now);
+            Spend(da, now, WEB_LOGIN_DEVICE_BURST);
+            Count_failure(d->track, now);
+            Report_device(account, da, *d);
+        }
+        if (!found) {
+            QZ_ASSERT(Web_login_sane());
+            return;
+        }
     }
     if (found) {
         // A right code forgets the wrong ones of its client; the account's allowance is paid back
@@ -348,11 +420,11 @@ bool Places_sane(const WEB_CLIENT_TRACK* places, int32_t count, bool pairs)
     return true;
 }
 
-bool Allowance_sane(const WEB_LOGIN_ALLOWANCE& a)
+bool Allowance_sane(const WEB_LOGIN_ALLOWANCE& a, int32_t most = WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE)
 {
     if (a.spent == 0)
         return a.since == 0 && a.refused == 0;
-    return a.spent > 0 && a.spent <= WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE && a.refused >= 0;
+    return a.spent > 0 && a.spent <= most && a.refused >= 0;
 }
 }  // namespace
 
@@ -364,6 +436,13 @@ bool Web_login_sane()
     for (const WEB_LOGIN_ALLOWANCE& a : web_login_allowances)
         if (!Allowance_sane(a))
             return false;
+    const WEB_LOGIN_ALLOWANCE& no_device = web_login_device_allowances[0];
+    if (no_device.spent != 0 || no_device.since != 0 || no_device.refused != 0)
+        return false;
+    for (const WEB_LOGIN_ALLOWANCE& a : web_login_device_allowances)
+        if (!Allowance_sane(a, WEB_LOGIN_DEVICE_BURST) || a.refused != 0)
+            return false;
     return Places_sane(web_login_client_tracks, WEB_LOGIN_CLIENTS, false) &&
-           Places_sane(web_login_pair_tracks, WEB_LOGIN_PAIRS, true) && Web_session_sane();
+           Places_sane(web_login_pair_tracks, WEB_LOGIN_PAIRS, true) &&
+           Places_sane(web_login_device_tracks, WEB_LOGIN_DEVICES, true) && Web_session_sane();
 }

@@ -22,6 +22,15 @@
 // typo costs it nothing, while the wrong codes of all clients together, logged in or not, stay
 // within WEB_LOGIN_SESSION_HOURLY_MAX an hour per account.
 //
+// A browser known to the account (a device cookie signed by the program, given at a right log-in:
+// http/webdevice.h) has its own allowance: the spent account allowance, the address's lock and the
+// pair's lock do not bind it, so strangers guessing from many addresses lock out strangers only.
+// Its wrong codes are counted on its own track (the same pauses and lock as an address's, forgotten
+// by a right code), and together with those of the account's other known browsers within the known
+// browsers' allowance (WEB_LOGIN_DEVICE_BURST at once, one more each WEB_LOGIN_DEVICE_LEAK_MS):
+// a person with one right code of the account, who can be given any number of cookies, still
+// guesses its other codes no faster.  While that allowance is spent, its browsers try as strangers.
+//
 // A try within a pause is refused without looking at its code (the request answers
 // XE_LOGIN_PAUSED); a right code after the pause is taken as ever.  Requests are handled one at a
 // time on the main thread, so a pause delays nobody: it is a time before which tries are refused,
@@ -66,11 +75,22 @@ constexpr int32_t WEB_LOGIN_ACCOUNT_HOURLY_MAX =
 // the account can spend: their typos are looked at while others' guesses have spent the burst.
 constexpr int32_t WEB_LOGIN_SESSION_RESERVE = 10;
 constexpr int32_t WEB_LOGIN_SESSION_HOURLY_MAX = WEB_LOGIN_ACCOUNT_HOURLY_MAX + WEB_LOGIN_SESSION_RESERVE;
+// The known browsers' allowance of an account: this many wrong codes at once, one more each
+// WEB_LOGIN_DEVICE_LEAK_MS.
+constexpr int32_t WEB_LOGIN_DEVICE_BURST = 10;
+constexpr uint32_t WEB_LOGIN_DEVICE_LEAK_MS = 60 * 1000;
+constexpr int32_t WEB_LOGIN_DEVICE_HOURLY_MAX =
+    WEB_LOGIN_DEVICE_BURST + static_cast<int32_t>(WEB_LOGIN_HOUR_MS / WEB_LOGIN_DEVICE_LEAK_MS);
+// All clients together, strangers, sessions and known browsers, take no more wrong codes of an
+// account an hour.
+constexpr int32_t WEB_LOGIN_ALL_HOURLY_MAX = WEB_LOGIN_SESSION_HOURLY_MAX + WEB_LOGIN_DEVICE_HOURLY_MAX;
 // Client addresses, and accounts of a client address, tracked at once; when all places are taken,
 // the one that failed longest ago (outside a pause where it can) gives its place, so a flood of
 // addresses takes no more memory (the account's allowance holds whatever an address forgets).
 constexpr int32_t WEB_LOGIN_CLIENTS = 64;
 constexpr int32_t WEB_LOGIN_PAIRS = 256;
+// Known browsers with wrong codes tracked at once (the one that failed longest ago gives its place).
+constexpr int32_t WEB_LOGIN_DEVICES = 64;
 // Accounts are compared as bytes: only 1 to 255 can ever match, only those are tracked.
 constexpr int32_t WEB_LOGIN_ACCOUNTS = 256;
 
@@ -84,8 +104,8 @@ struct WEB_LOGIN_TRACK {
 };
 struct WEB_CLIENT_TRACK {
     bool taken;                          // the place holds a client with wrong codes
-    char address[WEB_CLIENT_TEXT_SIZE];
-    int32_t account;                     // the account of a pair's place; 0 in an address's place
+    char address[WEB_CLIENT_TEXT_SIZE];  // the address, or a known browser's device id
+    int32_t account;                     // the account of a pair's or browser's place; 0 in an address's place
     WEB_LOGIN_TRACK track;
 };
 // An account's spent allowance: the wrong codes not yet paid back, the tick from which the next
@@ -100,6 +120,9 @@ struct WEB_LOGIN_ALLOWANCE {
 extern WEB_LOGIN_ALLOWANCE web_login_allowances[WEB_LOGIN_ACCOUNTS];
 extern WEB_CLIENT_TRACK web_login_client_tracks[WEB_LOGIN_CLIENTS];
 extern WEB_CLIENT_TRACK web_login_pair_tracks[WEB_LOGIN_PAIRS];
+// The known browsers' allowance of each account, and the known browsers with wrong codes.
+extern WEB_LOGIN_ALLOWANCE web_login_device_allowances[WEB_LOGIN_ACCOUNTS];
+extern WEB_CLIENT_TRACK web_login_device_tracks[WEB_LOGIN_DEVICES];
 
 // The request cycle, around each request: the client's address ("" when unknown), and whether its
 // credentials are taken at all (false for a page of another site and for a GET).  The request's
@@ -110,9 +133,10 @@ void Web_login_request_end();
 // The user checks: whether the pair of `account` and `code` may be looked up now.  False when the
 // request's credentials are not taken; true for the account and code the request's session logged
 // in with; for another code of the session's account, false when the session is within a pause of
-// its own or the allowance and its reserve are spent; else false when the account's allowance is
-// spent, or the account for this client, or the client, is within a pause (the try is refused and
-// noted for Web_login_refused).
+// its own or the allowance and its reserve are spent; from a browser known to the account, false
+// when it is within a pause of its own, true while the known browsers' allowance lasts; else false
+// when the account's allowance is spent, or the account for this client, or the client, is within
+// a pause (the try is refused and noted for Web_login_refused).
 bool Web_login_may_try(int32_t account, int32_t code);
 // The outcome of a lookup that Web_login_may_try let through.  A request counts one wrong code
 // at most, however many checks it makes.
@@ -126,6 +150,6 @@ bool Web_login_track_sane(const WEB_LOGIN_TRACK& t);
 // The tables are consistent: each track sound, each allowance spent within the burst and its
 // reserve and empty when nothing is spent, client and pair places taken exactly while they hold
 // wrong codes, each address a terminated text, each address (and each pair) held by one place
-// only, an address's place of account 0 and a pair's of a tracked account; and the sessions'
-// table sound (Web_session_sane).  Asserted (host/host_assert.h) after each check the tables take.
+// only, an address's place of account 0 and a pair's or known browser's of a tracked account, the
+// known browsers' allowances within their burst; and the sessions' table sound (Web_session_sane).  Asserted (host/host_assert.h) after each check the tables take.
 bool Web_login_sane();

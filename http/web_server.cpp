@@ -4,6 +4,7 @@
 #include "http/crosssite.h"
 #include "http/webconn.h"
 #include "http/webstart.h"
+#include "http/webdevice.h"
 #include "http/websession.h"
 #include "http/xmlreq.h"
 #include "host/host_console.h"
@@ -22,6 +23,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <linux/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <strings.h>
@@ -59,10 +61,10 @@ constexpr int HTTP_RANGE_NOT_SATISFIABLE = 416;
 constexpr int HTTP_NOT_FOUND = 404;
 constexpr int HTTP_METHOD_NOT_ALLOWED = 405;
 constexpr int HTTP_MISDIRECTED = 421;
+constexpr int HTTP_REQUEST_TIMEOUT = 408;
 constexpr int HTTP_PAYLOAD_TOO_LARGE = 413;
 constexpr int HTTP_SERVICE_UNAVAILABLE = 503;
 constexpr int BUSY_RETRY_AFTER_S = 1;
-constexpr int HTTP_CLOSED = 499;                             // no reply: the connection is closed
 constexpr size_t URL_ENCODED_WIDTH = 3;                      // "%XX" per byte at most
 constexpr size_t FORM_BODY_MAX = WEB_XML_VAR_MAX * URL_ENCODED_WIDTH + 4096;
 constexpr size_t READ_CHUNK = 65536;
@@ -89,6 +91,19 @@ long Thread_cpu_us()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<long>(t.tv_sec) * US_PER_S + t.tv_nsec / NS_PER_US;
+}
+
+// The bytes the client has delivered on the connection so far (its head included), as the
+// system counts them; false where the socket is unknown or the count cannot be read.
+bool Delivered_bytes(int fd, uint64_t* bytes)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (fd < 0 || ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+        size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
+        return false;
+    *bytes = info.tcpi_bytes_received;
+    return true;
 }
 
 bool Is(const char* a, const char* b) { return a && std::strcmp(a, b) == 0; }
@@ -158,7 +173,7 @@ int Connection_socket(const mg_request_info* ri)
 // How the body of a posted form came.
 enum BODY_READ : uint8_t {
     BODY_WHOLE,    // whole (or too long, or in too many small chunks: conn says so)
-    BODY_LATE,     // not whole in time: nothing is answered
+    BODY_LATE,     // not whole in time: answered 408
     BODY_BROKEN,   // a chunk that is no chunk, or the client ended its side before the body's end
 };
 
@@ -168,8 +183,11 @@ enum BODY_READ : uint8_t {
 // So each read asks for the bytes that have already arrived on the socket and one more: the bytes
 // the library holds from the head's read come first, then the socket's, and at most that one byte
 // is waited for, for at most the request-read time.  The data rate is checked between reads: the
-// body must arrive at BODY_MIN_RATE or faster, after a start of the request-read time.  (Where the
-// socket cannot be found, one byte is asked for at a time.)
+// body must arrive at BODY_MIN_RATE or faster, after a start of the request-read time.  The rate
+// counts the bytes the client delivered: a chunked body's framing is delivered too (a body of
+// one-byte chunks is six times its decoded length), so its bytes are counted on the socket, and
+// its decoded length only where the socket's count cannot be read.  (Where the socket cannot be
+// found, one byte is asked for at a time.)
 //
 // The bytes the library holds cannot be counted from outside: while they last, each read gives
 // one of them, and a look at the socket before each read would cost a system call per byte of a
@@ -187,6 +205,8 @@ BODY_READ Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char*
     *body = static_cast<char*>(std::malloc(cap));
     *len = 0;
     const int fd = Connection_socket(ri);
+    uint64_t delivered_at_start = 0;
+    const bool count_delivered = chunked && Delivered_bytes(fd, &delivered_at_start);
     size_t gap = 1;          // one-byte reads between looks at an empty socket
     size_t until_look = 0;   // reads left before the next look
     while (*body) {
@@ -203,7 +223,10 @@ BODY_READ Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char*
             *body = grown;
             cap *= 2;
         }
-        const auto allowed = std::chrono::milliseconds(s->request_read_ms + *len * 1000 / BODY_MIN_RATE);
+        uint64_t delivered = *len;
+        if (count_delivered && Delivered_bytes(fd, &delivered))
+            delivered -= delivered_at_start;
+        const auto allowed = std::chrono::milliseconds(s->request_read_ms + delivered * 1000 / BODY_MIN_RATE);
         if (std::chrono::steady_clock::now() - start > allowed)
             return BODY_LATE;   // a client that trickles its body keeps no worker for long
         int arrived = 0;
@@ -229,11 +252,16 @@ BODY_READ Read_body(mg_connection* c, const WEB_SERVER* s, WEB_CONN* conn, char*
         }
         // The library ends a chunked body with 0 after its last chunk, and fails (-1) on a chunk
         // size that is no number or a size line too long, and when the client ends its side first.
+        // A read that fails after waiting the request-read time for its bytes waited in vain for
+        // a slow client: the body is late, not broken.
+        const auto read_start = std::chrono::steady_clock::now();
         const int got = mg_read(c, *body + *len, want);
         if (got == 0)
             return ri->content_length < 0 ? BODY_WHOLE : BODY_BROKEN;
         if (got < 0)
-            return BODY_BROKEN;
+            return std::chrono::steady_clock::now() - read_start >= std::chrono::milliseconds(s->request_read_ms)
+                       ? BODY_LATE
+                       : BODY_BROKEN;
         *len += static_cast<size_t>(got);
     }
     return BODY_LATE;
@@ -271,13 +299,16 @@ void Send(mg_connection* c, WEB_CONN* conn)
     if (conn->out_failed || !conn->out_len)
         return;
     const char* line_end = static_cast<const char*>(memmem(conn->out, conn->out_len, "\r\n", 2));
-    if (!conn->set_cookie[0] || !line_end) {
+    if ((!conn->set_cookie[0] && !conn->set_device_cookie[0]) || !line_end) {
         mg_write(c, conn->out, conn->out_len);
         return;
     }
     const size_t first = static_cast<size_t>(line_end + 2 - conn->out);
     mg_write(c, conn->out, first);
-    mg_printf(c, "Set-Cookie: %s\r\n", conn->set_cookie);
+    if (conn->set_cookie[0])
+        mg_printf(c, "Set-Cookie: %s\r\n", conn->set_cookie);
+    if (conn->set_device_cookie[0])
+        mg_printf(c, "Set-Cookie: %s\r\n", conn->set_device_cookie);
     mg_write(c, conn->out + first, conn->out_len - first);
 }
 
@@ -301,6 +332,7 @@ void Take_asker(mg_connection* c, WEB_CONN* conn)
     fit = fit && Web_origin_of_url(referer ? referer : "", conn->referer, sizeof conn->referer);
     conn->header_too_long = !fit;
     Web_session_id_of_cookie(mg_get_header(c, "Cookie"), conn->session);
+    Web_device_of_cookie(mg_get_header(c, "Cookie"), conn->device);
 }
 
 // The main thread did not take the request (it is held by a dialog in the middle of its work, or
@@ -331,6 +363,12 @@ int Chunks_too_small(mg_connection* c)
                         "The request body came in too many small chunks.\n");
 }
 
+// A body that did not arrive at the least rate: told so, rather than left without a reply.
+int Body_late(mg_connection* c)
+{
+    return Text_refusal(c, HTTP_REQUEST_TIMEOUT, "Request Timeout", "The request body did not arrive in time.\n");
+}
+
 // A body that broke off or whose chunks are no chunks: told so while the client still listens.
 int Bad_body(mg_connection* c)
 {
@@ -357,17 +395,18 @@ int Xml_cgi(mg_connection* c, const WEB_SERVER* s)
     Take_asker(c, &conn);
     conn.by_get = Is(mg_get_request_info(c)->request_method, "GET");
     char* var = nullptr;
-    int status = HTTP_CLOSED;
+    int status = HTTP_OK;
     // The request is handled on the main thread; this worker waits for the reply bytes.
     const BODY_READ read = Take_variable(c, s, &conn, &var);
     if (read == BODY_BROKEN) {
         status = Bad_body(c);
-    } else if (read == BODY_WHOLE) {
+    } else if (read == BODY_LATE) {
+        status = Body_late(c);
+    } else {
         if (conn.chunks_too_small) {
             status = Chunks_too_small(c);
         } else if (Host_xthread_call(Web_handle_request, &conn, WEB_MAIN_THREAD_WAIT_MS)) {
             Send(c, &conn);
-            status = HTTP_OK;
         } else {
             status = Busy(c);
         }

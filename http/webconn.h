@@ -15,6 +15,9 @@ constexpr size_t WEB_HEADER_TEXT_SIZE = 256;
 // Room for a log-in session's id and for the reply's Set-Cookie value (http/websession.h).
 constexpr size_t WEB_SESSION_ID_ROOM = 33;
 constexpr size_t WEB_SET_COOKIE_ROOM = 160;
+// Room for a device cookie's value and for the reply's Set-Cookie value of one (http/webdevice.h).
+constexpr size_t WEB_DEVICE_ROOM = 104;
+constexpr size_t WEB_SET_DEVICE_COOKIE_ROOM = 192;
 
 struct WEB_CONN {
     const char* xml;      // the decoded variable, or none when the request has none
@@ -37,6 +40,10 @@ struct WEB_CONN {
     // reply carries ("" when none; the adapter puts it among the reply's headers).
     char session[WEB_SESSION_ID_ROOM];
     char set_cookie[WEB_SET_COOKIE_ROOM];
+    // The device cookie the request carries ("" when none), and the one its reply sets ("" when
+    // none): a browser known to an account (http/webdevice.h).
+    char device[WEB_DEVICE_ROOM];
+    char set_device_cookie[WEB_SET_DEVICE_COOKIE_ROOM];
 };
 
 // Formatted and raw writes to the reply; the number of bytes written (0 on failure).

@@ -35,21 +35,32 @@ void End(WEB_SESSION& s) { s = WEB_SESSION{}; }
 
 bool Expired(const WEB_SESSION& s, uint64_t now) { return now - s.opened >= WEB_SESSION_LIFE_MS; }
 
-// A free place, else that of the session of the same user (`account` and `code`) used longest
-// ago, else (the user holds none) that of the session used longest ago (its session ends).
-WEB_SESSION& Free_place(uint64_t now, int32_t account, int32_t code)
+bool Same_user(const WEB_SESSION& s, int32_t account, int32_t code) { return s.account == account && s.code == code; }
+
+// The place of a new session of the user (`account` and `code`): that of the user's own session
+// used longest ago when the user holds its share already, else a free place (or one whose session
+// has expired), else again the user's own oldest; none when the table is full of other users'
+// sessions (no log-in ends another user's session).
+WEB_SESSION* Free_place(uint64_t now, int32_t account, int32_t code)
 {
     WEB_SESSION* own = nullptr;
-    WEB_SESSION* any = &web_sessions[0];
+    WEB_SESSION* free = nullptr;
+    int32_t held = 0;
     for (WEB_SESSION& s : web_sessions) {
-        if (!s.taken || Expired(s, now))
-            return s;
-        if (s.account == account && s.code == code && (!own || s.used < own->used))
+        if (!s.taken || Expired(s, now)) {
+            if (!free)
+                free = &s;
+            continue;
+        }
+        if (!Same_user(s, account, code))
+            continue;
+        ++held;
+        if (!own || s.used < own->used)
             own = &s;
-        if (s.used < any->used)
-            any = &s;
     }
-    return own ? *own : *any;
+    if (held >= WEB_SESSIONS_PER_USER)
+        return own;
+    return free ? free : own;
 }
 
 void Web_session_reset()
@@ -119,20 +130,25 @@ uint16_t Web_session_level()
     WEB_SESSION* s = Web_session_current();
     if (!s)
         return 0;
-    const uint16_t level = Auth_code_lookup(s->code, s->account);
+    // The row it logged in at, not the first row with its code: where another row holds the same
+    // code, the session's user is gone once its own row's code changes.
+    const uint16_t level = Auth_code_row_level(s->row, s->code, s->account);
     if (level == 0)
         Web_session_close();   // the code was changed or removed: the log-in no longer holds
     return level;
 }
 
-bool Web_session_open(int32_t account, int32_t code)
+WEB_SESSION_OPENING Web_session_open(int32_t account, int32_t code, int32_t row)
 {
     Web_session_close();
     unsigned char bytes[WEB_SESSION_ID_BYTES];
     if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
-        return false;
+        return WEB_SESSION_NO_RANDOM;
     const uint64_t now = Host_tick64_ms();
-    WEB_SESSION& s = Free_place(now, account, code);
+    WEB_SESSION* place = Free_place(now, account, code);
+    if (!place)
+        return WEB_SESSION_TABLE_FULL;
+    WEB_SESSION& s = *place;
     s = WEB_SESSION{};
     s.taken = true;
     for (size_t k = 0; k < WEB_SESSION_ID_BYTES; ++k) {
@@ -141,11 +157,25 @@ bool Web_session_open(int32_t account, int32_t code)
     }
     s.account = account;
     s.code = code;
+    s.row = row;
     s.opened = now;
     s.used = now;
     request_session = static_cast<int32_t>(&s - web_sessions);
     request_cookie = COOKIE_SET;
-    return true;
+    return WEB_SESSION_OPENED;
+}
+
+const char* Web_session_refusal_text(WEB_SESSION_OPENING why)
+{
+    switch (why) {
+    case WEB_SESSION_OPENED:
+        return "";
+    case WEB_SESSION_NO_RANDOM:
+        return "No random session id to be had: try again";
+    case WEB_SESSION_TABLE_FULL:
+        return "Every log-in place is taken by other users";
+    }
+    return "";
 }
 
 void Web_session_close()
@@ -179,16 +209,24 @@ bool Web_session_sane()
     for (int32_t k = 0; k < WEB_SESSIONS; ++k) {
         const WEB_SESSION& s = web_sessions[k];
         if (!s.taken) {
-            if (s.id[0] || s.account || s.code || s.typos.failures)
+            if (s.id[0] || s.account || s.code || s.row || s.typos.failures)
                 return false;
             continue;
         }
-        if (!Is_id(s.id) || s.account < 1 || s.account >= WEB_LOGIN_ACCOUNTS || s.code < 1 ||
-            s.used < s.opened || s.used > now || !Web_login_track_sane(s.typos))
+        if (!Is_id(s.id) || s.account < 1 || s.account >= WEB_LOGIN_ACCOUNTS || s.code < 1 || s.row < 1 ||
+            s.row > AUTH_ROWS || s.used < s.opened || s.used > now || !Web_login_track_sane(s.typos))
             return false;
-        for (int32_t j = 0; j < k; ++j)
-            if (web_sessions[j].taken && std::strcmp(web_sessions[j].id, s.id) == 0)
+        int32_t held = Expired(s, now) ? 0 : 1;
+        for (int32_t j = 0; j < WEB_SESSIONS; ++j) {
+            const WEB_SESSION& o = web_sessions[j];
+            if (j == k || !o.taken)
+                continue;
+            if (std::strcmp(o.id, s.id) == 0)
                 return false;
+            held += Same_user(o, s.account, s.code) && !Expired(o, now) ? 1 : 0;
+        }
+        if (held > WEB_SESSIONS_PER_USER)
+            return false;
     }
     return request_session < 0 || web_sessions[request_session].taken;
 }

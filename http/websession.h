@@ -6,13 +6,16 @@
 // is the session's user, so a page reload keeps the log-in while the code is never kept in the
 // browser.  Log-out ends the session and the cookie.
 //
-// The code is looked up afresh for every request a session makes: a session whose code was
-// changed or removed in the user table ends at its next request.  A session ends WEB_SESSION_LIFE_MS
-// after its log-in (counted on a tick that never wraps); the table holds WEB_SESSIONS at once, and
-// a log-in into a full table ends the session of the same user (account and code) used longest
-// ago, or, when the user holds none, the one of all used longest ago: log-ins with one code end
-// the sessions of other users (of the same account too) one at a time at most, never all of them.  The guessing limit (http/loginlimit.h) knows a session's client as
-// one that logged in rightly before.
+// The user is looked up afresh for every request a session makes, at the authorization row it
+// logged in at: a session whose code was changed or removed in that row (or whose account that row
+// no longer lists) ends at its next request, even where another row holds the same code (a cleared
+// database holds the factory code in every row).  A session ends WEB_SESSION_LIFE_MS after its
+// log-in (counted on a tick that never wraps).  The table holds WEB_SESSIONS at once, and each user
+// (account and code) holds WEB_SESSIONS_PER_USER of them at most: a user's further log-in ends that
+// user's own session used longest ago.  A log-in never ends another user's session: into a table
+// full of other users' sessions it is refused (and says why), so no number of log-ins of a few
+// users ends the supervisor's session.  The guessing limit (http/loginlimit.h) knows a session's
+// client as one that logged in rightly before.
 //
 // Requests are handled one at a time on the main thread: the request cycle names the request's
 // session (Web_session_request_begin), the user checks ask for it, and the reply carries the
@@ -24,6 +27,9 @@
 #include "http/loginlimit.h"
 
 constexpr int32_t WEB_SESSIONS = 32;
+// A person's browsers and devices, well below the table: eight users fill it.
+constexpr int32_t WEB_SESSIONS_PER_USER = 4;
+static_assert(WEB_SESSIONS_PER_USER * 4 <= WEB_SESSIONS, "a few users cannot fill the session table");
 constexpr size_t WEB_SESSION_ID_BYTES = 16;                            // 128 random bits
 constexpr size_t WEB_SESSION_ID_TEXT = 2 * WEB_SESSION_ID_BYTES + 1;   // hexadecimal and its end
 static_assert(WEB_SESSION_ID_TEXT == WEB_SESSION_ID_ROOM, "a request carries a whole session id");
@@ -36,6 +42,7 @@ struct WEB_SESSION {
     char id[WEB_SESSION_ID_TEXT];   // lower-case hexadecimal
     int32_t account;
     int32_t code;
+    int32_t row;                    // the authorization row it logged in at (1 to AUTH_ROWS)
     uint64_t opened;                // host tick (Host_tick64_ms) of the log-in
     uint64_t used;                  // host tick of the last request
     WEB_LOGIN_TRACK typos;          // the session's own wrong codes for its account
@@ -52,12 +59,17 @@ void Web_session_request_begin(const char* id);
 void Web_session_request_end();
 // The request's live session, none when it has none.
 WEB_SESSION* Web_session_current();
-// The request's user by its session: the user table's level for the session's account and code
-// (0 when the request has no session; a session whose code no longer matches ends).
+// The request's user by its session: the user table's level for the session's account and code at
+// the row it logged in at (0 when the request has no session; a session whose row no longer holds
+// its code and account ends).
 uint16_t Web_session_level();
-// A right log-in: opens a new session for the account and code (the request's old one ends) and
-// has the reply set its cookie; false (no session) when the random source fails.
-bool Web_session_open(int32_t account, int32_t code);
+// A right log-in at `row`: opens a new session for the account and code (the request's old one
+// ends) and has the reply set its cookie.  No session opens when the random source fails, or when
+// every place is taken by other users' live sessions; the user's fifth ends its own oldest.
+enum WEB_SESSION_OPENING : uint8_t { WEB_SESSION_OPENED, WEB_SESSION_NO_RANDOM, WEB_SESSION_TABLE_FULL };
+WEB_SESSION_OPENING Web_session_open(int32_t account, int32_t code, int32_t row);
+// The reason a log-in that opened no session gives (a text that lives as long as the program).
+const char* Web_session_refusal_text(WEB_SESSION_OPENING why);
 // Ends the request's session, and has the reply clear the cookie.
 void Web_session_close();
 // The Set-Cookie value the request's reply carries (a new session, or a cleared cookie): false
@@ -65,6 +77,7 @@ void Web_session_close();
 bool Web_session_set_cookie(char* out, size_t size);
 
 // The table is consistent: a free place empty, a taken place with an id of 32 hexadecimal digits
-// that no other place holds, an account that the user table can hold, a last use no earlier than
-// its log-in, and a sound track of its wrong codes (http/loginlimit.h).
+// that no other place holds, an account that the user table can hold, a row of the table, a last
+// use no earlier than its log-in, a sound track of its wrong codes (http/loginlimit.h), and no user
+// with more than WEB_SESSIONS_PER_USER live sessions.
 bool Web_session_sane();

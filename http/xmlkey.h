@@ -357,7 +357,8 @@ struct XML_KEYWORD_ROW {
     CHANGE(SET_CIRCUIT, "set_circuit", 485) \
     KEY(SUCTION_ID, "suction_id", 486) \
     KEY(RACK_ID, "rack_id", 487) \
-    KEY(CIRCUIT_ID, "circuit_id", 488)
+    KEY(CIRCUIT_ID, "circuit_id", 488) \
+    KEY(LAYOUT, "layout", 489)
 
 // Keyword codes the request cycle and its handlers name: XK_ and the keyword in capitals, one
 // member a keyword of the list.

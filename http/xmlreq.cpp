@@ -3,6 +3,7 @@
 #include "db_gen/pv.h"
 #include "http/crosssite.h"
 #include "http/loginlimit.h"
+#include "http/webdevice.h"
 #include "http/websession.h"
 #include "http/xmldoc.h"
 #include "http/xmlkey.h"
@@ -422,6 +423,7 @@ void get_xml_data(WEB_CONN* conn)
     // its wrong codes count toward no lock, and it is nobody's request.
     const bool credentials_taken = foreign == nullptr && !conn->by_get;
     Web_session_request_begin(credentials_taken ? conn->session : "");
+    Web_device_request_begin(credentials_taken ? conn->device : "");
     Web_login_request_begin(conn->client, credentials_taken);
     resp_error_reason = nullptr;
     request_client = conn->client;
@@ -431,7 +433,9 @@ void get_xml_data(WEB_CONN* conn)
         Xml_refuse(XE_LOGIN_PAUSED, nullptr);   // the check was refused unseen, not found wrong
     Web_login_request_end();
     Web_session_set_cookie(conn->set_cookie, sizeof conn->set_cookie);
+    Web_device_set_cookie(conn->set_device_cookie, sizeof conn->set_device_cookie);
     Web_session_request_end();
+    Web_device_request_end();
     mmi_lang = static_cast<uint8_t>(xml_current_lang);
 
     // A handler whose elements did not all fit the document's memory answers nothing but that:

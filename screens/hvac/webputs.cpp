@@ -3,15 +3,19 @@
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "kernel/kvars.h"
 #include "Mmi/phrases.h"
 #include "mmi_gen/mmi_ids.h"
 #include "web/hvac/schedule_rows.h"
 #include "web/engine/item_callbacks.h"
 #include "format/point_formats.h"
+#include "web/common/end_blanks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 // Humidity and dew-point sensors share 45 inputs.
@@ -24,6 +28,26 @@ constexpr uint8_t LOCKOUT_BITS[LOCKOUT_ROWS] = {1, 2, 4, 8};
 constexpr int32_t SOFT_START_STEPS = 4;
 constexpr int32_t SOFT_START_KIND = 12;   // the selection slot of the soft-start step
 
+// The last fan type (`hvfn_fan_type`) a rooftop unit runs: two speeds.
+constexpr int32_t ROOFTOP_FAN_TYPE_LAST = 1;
+// Node positions and the room of a node's name (octl_name), with its end.
+constexpr int32_t NODE_POSITIONS = DIM_SIZE_OCTL;
+constexpr size_t NODE_NAME_SIZE = 24;
+// Why a node name is refused that another node has (the name).
+constexpr const char* NODE_NAME_TAKEN_TEXT = "Another node is already named \"%s\"";
+
+bool Text_blank(const char* s)
+{
+    for (; *s; ++s)
+        if (*s != ' ')
+            return false;
+    return true;
+}
+
+// Whether two names are the same as a user tells them apart: blanks at the ends and the case of
+// the letters left out.
+bool Same_name(const char* a, const char* b) { return Same_but_end_blanks(a, b, true); }
+
 // Stores the row with index 2 taken as 0, restored afterwards.
 int32_t Put_without_row(FIELD_CTX* f)
 {
@@ -34,6 +58,27 @@ int32_t Put_without_row(FIELD_CTX* f)
     return status;
 }
 }  // namespace
+
+namespace {
+// A sensor count row read with the room the other count leaves as its maximum.
+void Get_sensor_count(FIELD_CTX* f, int32_t other)
+{
+    Get_field_value(f);
+    f->min = 0;
+    f->max = std::max(0, HUMIDITY_SENSORS_MAX - Db_getval(other));
+}
+}  // namespace
+
+void Build_rooftop_fan_types(FIELD_CTX* f, OPTION_LIST* list)
+{
+    Build_list_within_limits(f, list);
+    const int32_t kept = ROOFTOP_FAN_TYPE_LAST - list->first + 1;
+    if (list->count > kept)
+        list->count = static_cast<uint16_t>(std::max(0, kept));
+}
+
+void Get_humi_sensor_count(FIELD_CTX* f) { Get_sensor_count(f, hvac_num_dept_sensors); }
+void Get_dewpt_sensor_count(FIELD_CTX* f) { Get_sensor_count(f, hvac_num_humi_sensors); }
 
 int32_t Put_humi_sensor_count(FIELD_CTX* f)
 {
@@ -106,6 +151,24 @@ int32_t Put_ct_sets(FIELD_CTX* f)
 }
 
 int32_t Put_emon_rating(FIELD_CTX* f) { return Put_field_value(f); }
+
+int32_t Put_meter_node_name(FIELD_CTX* f)
+{
+    if (f->pnum != octl_name || f->index1 == 0 || !f->selection)
+        return Web_put_refused();
+    const int32_t own = Db_getval(f->index1, DB_IDX_VECTOR, f->selection);
+    if (!Text_blank(f->value_raw))
+        for (int32_t node = 1; node <= NODE_POSITIONS; ++node) {
+            char name[NODE_NAME_SIZE] = "";
+            if (node == own || Db_gets(name, octl_name, DB_IDX_POINT, node) != 0 || Text_blank(name) ||
+                !Same_name(name, f->value_raw))
+                continue;
+            std::snprintf(item_put_msg, sizeof item_put_msg, NODE_NAME_TAKEN_TEXT, name);
+            item_put_msg_kind = MSG_KIND_PLAIN;
+            return Web_put_refused();
+        }
+    return Put_field_value(f);
+}
 
 int32_t Put_demand_limit_unit(FIELD_CTX* f)
 {

@@ -6,6 +6,12 @@
 
 int32_t Put_humi_sensor_count(FIELD_CTX* f);
 int32_t Put_dewpt_sensor_count(FIELD_CTX* f);
+// The fan types a rooftop unit runs: one or two speeds (its control refuses a variable-speed fan).
+void Build_rooftop_fan_types(FIELD_CTX* f, OPTION_LIST* list);
+// The humidity and dew-point sensor counts share the inputs: each row's maximum is what the other
+// count leaves, the bound its put keeps.
+void Get_humi_sensor_count(FIELD_CTX* f);
+void Get_dewpt_sensor_count(FIELD_CTX* f);
 int32_t Put_aux_heat_stages(FIELD_CTX* f);
 int32_t Put_dehumid_type(FIELD_CTX* f);
 int32_t Put_damper_control(FIELD_CTX* f);
@@ -15,6 +21,9 @@ int32_t Put_field_value_no_row(FIELD_CTX* f);
 void Get_ct_set_count(FIELD_CTX* f);
 int32_t Put_ct_sets(FIELD_CTX* f);
 int32_t Put_emon_rating(FIELD_CTX* f);
+// The name of a meter's own node (the node that index1's address parameter holds): a name that
+// another node already has is refused with the reason, since nodes are chosen by their names.
+int32_t Put_meter_node_name(FIELD_CTX* f);
 int32_t Put_demand_limit_unit(FIELD_CTX* f);
 int32_t Put_soft_start_step(FIELD_CTX* f);
 // Rooftop units: stage counts (3 only while the damper does not take the third stage's output),

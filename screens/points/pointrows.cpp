@@ -21,6 +21,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "web/engine/item_callbacks.h"
 #include "web/engine/row_helpers.h"
+#include "web/points/point_rows.h"
 
 #include <cmath>
 #include <cstdio>
@@ -618,6 +619,22 @@ void Build_unit_options(FIELD_CTX* f, OPTION_LIST* list)
 void Get_digi_ovr_state_at(FIELD_CTX* f) { Digi_state_of(f, f->index1 != 0 ? f->index1 : f->index2); }
 void Get_digi_ovr_state(FIELD_CTX* f) { Digi_state_of(f, Page_point(f)); }
 void Get_digi_ovr_state_vec(FIELD_CTX* f) { Digi_state_of(f, Vector_value(f, f->index1)); }
+
+void Get_digi_override_mode(FIELD_CTX* f)
+{
+    const int32_t p = Page_point(f);
+    if (p == 0) {
+        Row_show_nothing(f);
+        return;
+    }
+    int32_t state = 0;
+    uint8_t editable = 0;
+    Digi_point_state(&state, f->value_raw, VALUE_RAW_SIZE, &editable, p);
+    f->ival = Digi_override_choice(state);
+    f->value_kind = VK_INT;
+    if (!editable)
+        f->editable = 0;
+}
 
 void Get_anlg_ovr_state(FIELD_CTX* f)
 {

@@ -32,7 +32,8 @@ constexpr int32_t DEPEND_ROW_BYTES = 28;
 constexpr int32_t BPIDX_POINTS_PER_TABLE = DIM_SIZE_BPIDX;
 
 constexpr int32_t OVERRIDE_AUTO = 0, OVERRIDE_MANUAL = 2;
-constexpr int32_t CHOICE_AUTO = 0, CHOICE_MANUAL_ON = 1;
+// The choices of the override list AUTO_OR_MANUAL.
+constexpr int32_t CHOICE_AUTO = 0, CHOICE_MANUAL_ON = 1, CHOICE_MANUAL_OFF = 2;
 
 constexpr int32_t ZONE_AUTO_OFF = 0, ZONE_AUTO_ON = 1, ZONE_MANUAL_ON = 2, ZONE_MANUAL_OFF = 3, ZONE_LOCKED = 9;
 constexpr int32_t ZONE_CHOICE_ON = 1, ZONE_CHOICE_LOCK = 3;
@@ -103,9 +104,11 @@ void Mark_driven_from_own(const POINT_ROW& r, bool (&out)[BPIDX_POINTS_PER_TABLE
     }
 }
 
+// A digital point put in auto, manual on or manual off; any other number is no choice of the
+// list and is refused (a code past it would store a controller's own state, a lock or a shutdown).
 int32_t Digi_override(int32_t point, int32_t choice)
 {
-    if (point < 1 || point > BPIDX_POINTS_PER_TABLE || choice < 0)
+    if (point < 1 || point > BPIDX_POINTS_PER_TABLE || choice < CHOICE_AUTO || choice > CHOICE_MANUAL_OFF)
         return Web_put_refused();
     if (choice == CHOICE_AUTO)
         return Web_put_outcome(Gl_putval(OVERRIDE_AUTO, digi_override_status, DB_IDX_POINT, point));

@@ -1,5 +1,6 @@
 #include "screens/points/webputs.h"
 
+#include "Mmi/fieldval.h"
 #include "Mmi/listedit.h"
 #include "Mmi/nodesvc.h"
 #include "alarm/alarmcfg.h"
@@ -10,6 +11,7 @@
 #include "db/dbput.h"
 #include "db/dbunits.h"
 #include "db_gen/parm_table.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/text.h"
 #include "screens/common/webputs.h"
@@ -149,7 +151,10 @@ int32_t Put_list_cfg_field(FIELD_CTX* f)
         // A value the stored float cannot hold (not a number, or beyond its range) stores nothing.
         if (!std::isfinite(static_cast<float>(f->fval)))
             return Web_put_refused();
-        status = Gl_putfval(Tenths_entry(e) ? f->ival / TENTHS : f->fval, list_setpoint, e);
+        // A row that shows the limit as a real number (in ppm for a limit the keypad takes in
+        // whole tenths) sends it as one; a row of whole tenths sends the tenths.
+        status = Gl_putfval((f->value_kind & VK_KIND_MASK) != VK_FLOAT && Tenths_entry(e) ? f->ival / TENTHS : f->fval,
+                            list_setpoint, e);
         break;
     default:
         return Web_put_refused();
@@ -157,6 +162,44 @@ int32_t Put_list_cfg_field(FIELD_CTX* f)
     if (status != 0)
         return Web_put_outcome(status);
     return Apply(f, e);
+}
+
+namespace {
+// The unit row of the value of a variable output's control input (a point of the plant), and its
+// unit code; 0 where the input is none or a calculated point.
+uint8_t Vo_input_units(const FIELD_CTX* f, uint8_t* row)
+{
+    *row = 0;
+    int32_t input = 0;
+    Db_get_core(DB_CALL_GETVAL, DB_INT, &input, mis_vo_si_control_point, Item_selection_args(f));
+    if (input < 1 || input > DIM_SIZE_BPIDX)
+        return 0;
+    return Db_vget_units(row, anlg_current_value, Db_args(static_cast<int32_t>(DB_IDX_POINT), input));
+}
+}  // namespace
+
+void Get_vo_input_limit(FIELD_CTX* f)
+{
+    uint8_t row = 0;
+    const uint8_t unit = Vo_input_units(f, &row);
+    Get_field_value(f);
+    if (unit == 0 || (f->value_kind & VK_KIND_MASK) != VK_FLOAT)
+        return;
+    f->unit_code = unit;
+    if (!Display_units_native()) {
+        f->fval = Units_to_display_d(f->fval, row);
+        Set_shown_limits(f, row);
+        Show_converted_decimals(f, Db_getfval(f->pnum, DB_IDX_VECTOR, f->selection), row);
+    }
+    Field_unit_text(f);
+}
+
+int32_t Put_vo_input_limit(FIELD_CTX* f)
+{
+    uint8_t row = 0;
+    if (Vo_input_units(f, &row) != 0 && !Display_units_native())
+        f->fval = Units_from_display_d(f->fval, row);
+    return Put_field_value(f);
 }
 
 int32_t Put_list_level(FIELD_CTX* f)

@@ -15,6 +15,10 @@ void Get_list_cfg_field(FIELD_CTX* f);
 int32_t Put_list_cfg_field(FIELD_CTX* f);
 int32_t Put_list_level(FIELD_CTX* f);
 void Build_ro_control_input_options(FIELD_CTX* f, OPTION_LIST* list);
+// A variable output's input limits ("Output 0 % at", "Output 100 % at"): values of its control
+// input, shown and taken in that input's unit (converted to bar or degrees C as its value is).
+void Get_vo_input_limit(FIELD_CTX* f);
+int32_t Put_vo_input_limit(FIELD_CTX* f);
 
 // The choices of a miscellaneous output's control-point rows: entry 0 none, the points of the
 // row's kind by name except the output's own point, then the calculated points of that kind as
@@ -93,6 +97,11 @@ void Get_digi_ovr_state_at(FIELD_CTX* f);
 void Get_digi_ovr_state(FIELD_CTX* f);
 void Get_digi_ovr_state_vec(FIELD_CTX* f);
 void Get_anlg_ovr_state(FIELD_CTX* f);
+// The override row of a relay's or on/off input's own page: the mode in force as the row's
+// choice of AUTO_OR_MANUAL (0 auto, 1 manual on, 2 manual off) and the point's state as its text
+// ("Auto-Off", "Off (Locked)"), as the Service tabs show it; a point a user may not put in
+// manual (shut down, held by a remote override) is not editable.
+void Get_digi_override_mode(FIELD_CTX* f);
 // A point's value type (digi_value_type) read as the row names its point; a point that is not
 // there or not set up (type 0) has no type among the row's choices and shows nothing.
 void Get_point_value_type(FIELD_CTX* f);

@@ -17,10 +17,12 @@
 #include "screens/refr/refrputs.h"
 #include "web/engine/item_callbacks.h"
 #include "web/common/object_texts.h"
+#include "web/common/end_blanks.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -51,6 +53,10 @@ int32_t Group_at(int32_t rack, int32_t slot)
 // rack, so a write through it never reaches another one.
 int32_t Row_rack(const FIELD_CTX* f) { return Rack_exists(f->index2) ? f->index2 : 0; }
 
+// Why a rack id is refused that another rack has (the id, that rack).
+constexpr const char* RACK_ID_TAKEN_TEXT = "Rack %d already has the id %s";
+constexpr size_t RACK_ID_SIZE = 4;
+
 bool Rack_has_digit_id()
 {
     for (int32_t r = 1; r <= RACKS; ++r) {
@@ -63,6 +69,16 @@ bool Rack_has_digit_id()
     }
     return false;
 }
+
+// The id a rack takes by default, as a new rack gets it: its letter by place, or its digit where
+// the racks are named by digits.
+char Rack_default_id(int32_t rack)
+{
+    return static_cast<char>((Rack_has_digit_id() ? '0' : 'A') + rack - 1);
+}
+
+// Whether two ids are the same as the controller keeps them: blanks at the ends left out.
+bool Same_id(const char* a, const char* b) { return Same_but_end_blanks(a, b); }
 }  // namespace
 
 int32_t Put_rack_count(FIELD_CTX* f)
@@ -138,6 +154,33 @@ int32_t Put_rack_row(FIELD_CTX* f)
     const int32_t status = Put_field_value(f);
     f->index2 = keep;
     return status;
+}
+
+int32_t Put_rack_id_row(FIELD_CTX* f)
+{
+    const int32_t rack = Row_rack(f);
+    if (rack == 0 || f->pnum != refr_racks_id)
+        return Web_put_refused();
+    const char* typed = f->value_raw;
+    while (*typed == ' ')
+        ++typed;
+    if (*typed == '\0') {
+        const char id[2] = {Rack_default_id(rack), '\0'};
+        Str_copy_bounded(f->value_raw, id, VALUE_RAW_SIZE - 1);
+        Str_copy_bounded(f->value_text, id, VALUE_TEXT_SIZE - 1);
+    }
+    for (int32_t r = 1; r <= RACKS; ++r) {
+        char id[RACK_ID_SIZE] = "";
+        if (r == rack || !Db_getval(refr_rack_exists, r))
+            continue;
+        Db_gets(id, refr_racks_id, r);
+        if (id[0] != '\0' && Same_id(id, f->value_raw)) {
+            std::snprintf(item_put_msg, sizeof item_put_msg, RACK_ID_TAKEN_TEXT, static_cast<int>(r), f->value_raw);
+            item_put_msg_kind = MSG_KIND_PLAIN;
+            return Web_put_refused();
+        }
+    }
+    return Put_rack_row(f);
 }
 
 int32_t Put_sctn_grp_row(FIELD_CTX* f) { return f->width == 0 ? Web_put_refused() : Put_rack_row(f); }

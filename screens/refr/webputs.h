@@ -12,6 +12,10 @@ int32_t Put_unloader_pct(FIELD_CTX* f);
 // racks): a setting of the whole rack, or of the group at position width of the rack.  A rack
 // that no longer exists, or an empty position, is refused and nothing is stored.
 int32_t Put_rack_row(FIELD_CTX* f);
+// A rack's id (one letter or digit): an empty id takes the rack's default, the id a new rack gets
+// (its letter by place, or its digit where the racks are named by digits); an id another rack has
+// is refused with the reason.
+int32_t Put_rack_id_row(FIELD_CTX* f);
 int32_t Put_sctn_grp_row(FIELD_CTX* f);
 int32_t Put_fan_monitoring_row(FIELD_CTX* f);
 int32_t Put_cond_target_mode(FIELD_CTX* f);

@@ -6,6 +6,7 @@
 #include "http/crosssite.h"
 #include "http/loginlimit.h"
 #include "http/webconn.h"
+#include "http/webdevice.h"
 #include "http/websession.h"
 #include "http/xmlkey.h"
 
@@ -196,7 +197,7 @@ TEST_F(WebGuardTest, CorruptTracksAreCaughtAtTheNextCheck)
     ASSERT_TRUE(web_login_client_tracks[0].taken);
     // A session with a typo of its own.
     Web_session_request_begin("");
-    ASSERT_TRUE(Web_session_open(ACCOUNT, 1234));
+    ASSERT_EQ(Web_session_open(ACCOUNT, 1234, 1), WEB_SESSION_OPENED);
     ASSERT_TRUE(Web_login_may_try(ACCOUNT, SOME_CODE));
     Web_login_outcome(ACCOUNT, false);
     Web_session_request_end();
@@ -224,19 +225,40 @@ TEST_F(WebGuardTest, CorruptTracksAreCaughtAtTheNextCheck)
         {"one session in two places", [] { web_sessions[1] = web_sessions[0]; }},
         {"a free session place with an account", [] { web_sessions[2].account = ACCOUNT; }},
         {"a session of account 0", [] { web_sessions[0].account = 0; }},
+        {"a session at no row", [] { web_sessions[0].row = 0; }},
+        {"a user over its share of sessions",
+         [] {
+             for (int32_t k = 1; k <= WEB_SESSIONS_PER_USER; ++k) {
+                 web_sessions[k] = web_sessions[0];
+                 std::snprintf(web_sessions[k].id, WEB_SESSION_ID_TEXT, "%032d", static_cast<int>(k));
+             }
+         }},
+        {"known browsers' allowance over its burst",
+         [] { web_login_device_allowances[ACCOUNT] = WEB_LOGIN_ALLOWANCE{WEB_LOGIN_DEVICE_BURST + 1, 1, 0}; }},
+        {"a known browser's place without wrong codes",
+         [] {
+             web_login_device_tracks[0].taken = true;
+             web_login_device_tracks[0].account = ACCOUNT;
+         }},
     };
     static WEB_LOGIN_ALLOWANCE allowances[WEB_LOGIN_ACCOUNTS];
     static WEB_CLIENT_TRACK clients[WEB_LOGIN_CLIENTS];
     static WEB_SESSION sessions[WEB_SESSIONS];
+    static WEB_LOGIN_ALLOWANCE device_allowances[WEB_LOGIN_ACCOUNTS];
+    static WEB_CLIENT_TRACK devices[WEB_LOGIN_DEVICES];
     for (const CASE& c : cases) {
         std::memcpy(allowances, web_login_allowances, sizeof allowances);
         std::memcpy(clients, web_login_client_tracks, sizeof clients);
         std::memcpy(sessions, web_sessions, sizeof sessions);
+        std::memcpy(device_allowances, web_login_device_allowances, sizeof device_allowances);
+        std::memcpy(devices, web_login_device_tracks, sizeof devices);
         c.corrupt();
         EXPECT_FALSE(Web_login_sane()) << c.what;
         std::memcpy(web_login_allowances, allowances, sizeof allowances);
         std::memcpy(web_login_client_tracks, clients, sizeof clients);
         std::memcpy(web_sessions, sessions, sizeof sessions);
+        std::memcpy(web_login_device_allowances, device_allowances, sizeof device_allowances);
+        std::memcpy(web_login_device_tracks, devices, sizeof devices);
     }
     ASSERT_TRUE(Web_login_sane());
 #if QZ_ASSERTS_ACTIVE
@@ -389,7 +411,7 @@ int32_t Logged_in(const std::string& address, int32_t account, int32_t code = SE
     Web_login_request_begin(address.c_str(), true);
     EXPECT_TRUE(Web_login_may_try(account, code));
     Web_login_outcome(account, true);
-    EXPECT_TRUE(Web_session_open(account, code));
+    EXPECT_EQ(Web_session_open(account, code, 1), WEB_SESSION_OPENED);
     const WEB_SESSION* s = Web_session_current();
     Web_login_request_end();
     Web_session_request_end();
@@ -541,7 +563,7 @@ TEST_F(WebGuardTest, LogInsWithOneCodeEndNoOtherUsersSession)
     };
     for (int32_t u = 0; u < USERS; ++u)
         EXPECT_TRUE(alive(users[u], 1 + u)) << "user " << u;
-    // All other places are the intruder's; a late user takes the place of one of them.
+    // The intruder holds its share of places only; a late user takes a free one.
     const int32_t late = Logged_in("127.0.9.1", LATE_USER);
     EXPECT_EQ(web_sessions[late].account, LATE_USER);
     for (int32_t u = 0; u < USERS; ++u)
@@ -566,5 +588,157 @@ TEST_F(WebGuardTest, ASessionUnusedForWeeksHasEnded)
     EXPECT_TRUE(Web_session_set_cookie(cookie, sizeof cookie));
     EXPECT_NE(std::strstr(cookie, "Max-Age=0"), nullptr) << cookie;
     Web_session_request_end();
+    EXPECT_TRUE(Web_login_sane());
+}
+
+namespace {
+// Whether the session at `place` is alive and the account's.
+bool Alive(int32_t place, int32_t account)
+{
+    Web_session_request_begin(web_sessions[place].id);
+    const WEB_SESSION* s = Web_session_current();
+    Web_session_request_end();
+    return s != nullptr && s->account == account;
+}
+
+int32_t Sessions_of(int32_t account)
+{
+    int32_t n = 0;
+    for (const WEB_SESSION& s : web_sessions)
+        n += s.taken && s.account == account;
+    return n;
+}
+
+// A log-in that the table may refuse: the outcome.
+WEB_SESSION_OPENING Open(int32_t account, int32_t code)
+{
+    Web_session_request_begin("");
+    const WEB_SESSION_OPENING opened = Web_session_open(account, code, 1);
+    Web_session_request_end();
+    return opened;
+}
+}  // namespace
+
+// User 7 logs in 31 times, user 8 once, three rounds: the supervisor's session lives on, each user
+// holds its share at most (its own oldest ends first).  Users enough to fill the table leave a
+// new user refused, with a reason; a user with sessions takes its own oldest place; a place whose
+// session has expired is free again.
+TEST_F(WebGuardTest, TwoLowLevelUsersLeaveTheSupervisorsSession)
+{
+    constexpr int32_t SUPERVISOR = 50, USER_A = 7, USER_B = 8, LOW_CODE = 4242, OTHERS = 20;
+    const int32_t supervisor = Logged_in("127.0.0.1", SUPERVISOR, 93516);
+    int32_t a_places[WEB_SESSIONS - 1] = {};
+    for (int round = 0; round < 3; ++round) {
+        for (int32_t k = 0; k < WEB_SESSIONS - 1; ++k) {
+            a_places[k] = Logged_in("127.0.1." + std::to_string(k + 1), USER_A, LOW_CODE);
+            Host_clock_advance(1);
+        }
+        Logged_in("127.0.2.1", USER_B, LOW_CODE);
+        EXPECT_TRUE(Alive(supervisor, SUPERVISOR)) << round;
+        EXPECT_EQ(Sessions_of(USER_A), WEB_SESSIONS_PER_USER);
+        for (int32_t k = WEB_SESSIONS - 1 - WEB_SESSIONS_PER_USER; k < WEB_SESSIONS - 1; ++k)
+            EXPECT_TRUE(Alive(a_places[k], USER_A)) << "the newest live, " << k;
+    }
+    int32_t account = OTHERS;
+    while (Open(account, LOW_CODE) == WEB_SESSION_OPENED) {
+        Host_clock_advance(1);
+        if (Sessions_of(account) == WEB_SESSIONS_PER_USER)
+            ++account;
+    }
+    EXPECT_STREQ(Web_session_refusal_text(WEB_SESSION_TABLE_FULL), "Every log-in place is taken by other users");
+    EXPECT_EQ(Open(account + 1, LOW_CODE), WEB_SESSION_TABLE_FULL);
+    EXPECT_TRUE(Alive(supervisor, SUPERVISOR));
+    const int32_t b_held = Sessions_of(USER_B);
+    EXPECT_EQ(Open(USER_B, LOW_CODE), WEB_SESSION_OPENED);
+    EXPECT_EQ(Sessions_of(USER_B), b_held) << "its own oldest went";
+    EXPECT_TRUE(Alive(supervisor, SUPERVISOR));
+    EXPECT_TRUE(Web_login_sane());
+    // A shift later every session has expired: the new user gets a place.
+    Host_clock_advance(static_cast<uint32_t>(WEB_SESSION_LIFE_MS));
+    EXPECT_EQ(Open(account + 1, LOW_CODE), WEB_SESSION_OPENED);
+    EXPECT_TRUE(Web_login_sane());
+}
+
+namespace {
+// The value of a device cookie the program gives a right log-in to `account`.
+std::string Device_cookie(int32_t account)
+{
+    Web_device_request_begin("");
+    EXPECT_TRUE(Web_device_issue(account));
+    char set[WEB_SET_DEVICE_COOKIE_ROOM];
+    EXPECT_TRUE(Web_device_set_cookie(set, sizeof set));
+    Web_device_request_end();
+    char value[WEB_DEVICE_VALUE_TEXT];
+    Web_device_of_cookie(set, value);
+    return value;
+}
+
+// A try from `address` with the device cookie given ("" for none).
+bool Try_known(const std::string& device, const std::string& address, int32_t account, bool right)
+{
+    Web_device_request_begin(device.c_str());
+    const bool looked = Try(address, account, right);
+    Web_device_request_end();
+    return looked;
+}
+}  // namespace
+
+// Guessers on ever new addresses spend the account's allowance for an hour.  The browser that
+// logged in rightly before logs in whenever it tries, and its own typos pause only it; a forged
+// cookie, one of another account, or one signed before the program started gets nothing.  One who
+// has a right code and takes a new cookie for each few guesses still guesses no faster than the
+// known browsers' allowance.
+TEST_F(WebGuardTest, AKnownBrowserLogsInWhileStrangersGuess)
+{
+    constexpr int32_t ACCOUNT = 50, ADDRESSES = 300;
+    constexpr uint32_t HOUR_MS = 60 * 60 * 1000, TRY_EVERY_MS = 1000, KNOWN_EVERY_MS = 60 * 1000;
+    const std::string known = Device_cookie(ACCOUNT);
+    ASSERT_EQ(known.rfind("50-", 0), 0u) << known;
+    const std::string other = Device_cookie(ACCOUNT + 1);
+    std::string forged = known;
+    forged[forged.size() - 1] = forged.back() == 'a' ? 'b' : 'a';
+    std::string moved = known;
+    moved[1] = '1';   // "51-...": the signature is for 50
+    int32_t looked = 0, known_refused = 0, forged_refused = 0;
+    for (uint32_t t = 0, k = 0; t < HOUR_MS; t += TRY_EVERY_MS, ++k) {
+        looked += Try("127.0." + std::to_string(k % ADDRESSES / 250) + "." + std::to_string(1 + k % ADDRESSES % 250),
+                      ACCOUNT, false);
+        if (t % KNOWN_EVERY_MS == 0 && t > 0) {
+            known_refused += !Try_known(known, "127.0.3.1", ACCOUNT, true);
+            // The others are strangers: their codes spend the strangers' allowance, not the
+            // known browsers'.
+            for (const std::string& c : {forged, moved, other}) {
+                const bool taken = Try_known(c, "127.0.3." + std::to_string(2 + k % 200), ACCOUNT, false);
+                looked += taken;
+                forged_refused += !taken;
+            }
+        }
+        Host_clock_advance(TRY_EVERY_MS);
+    }
+    EXPECT_LE(looked, WEB_LOGIN_ACCOUNT_HOURLY_MAX);
+    EXPECT_EQ(known_refused, 0);
+    EXPECT_GE(forged_refused, 3 * 50);   // refused with the strangers, whenever their allowance is spent
+    EXPECT_EQ(web_login_device_allowances[ACCOUNT].spent, 0);
+    // Its typos: free ones, then its own pause, which binds it alone.
+    for (int32_t n = 0; n < WEB_LOGIN_FREE_FAILURES + 1; ++n)
+        EXPECT_TRUE(Try_known(known, "127.0.3.1", ACCOUNT, false)) << n;
+    EXPECT_FALSE(Try_known(known, "127.0.3.9", ACCOUNT, true));
+    Host_clock_advance(WEB_LOGIN_FIRST_PAUSE_MS);
+    EXPECT_TRUE(Try_known(known, "127.0.3.1", ACCOUNT, true));
+    EXPECT_TRUE(Web_login_sane());
+
+    // One with a right code of the account takes a new cookie after each few wrong codes, for an
+    // hour, from ever new addresses: the known browsers' allowance holds it.
+    Host_clock_advance(HOUR_MS);
+    int32_t minted_looked = 0;
+    std::string minted = Device_cookie(ACCOUNT);
+    for (uint32_t t = 0, k = 0; t < HOUR_MS; t += TRY_EVERY_MS, ++k) {
+        if (k % WEB_LOGIN_FREE_FAILURES == 0)
+            minted = Device_cookie(ACCOUNT);
+        minted_looked += Try_known(minted, "127.0.5." + std::to_string(1 + k % 250), ACCOUNT, false);
+        Host_clock_advance(TRY_EVERY_MS);
+    }
+    EXPECT_LE(minted_looked, WEB_LOGIN_DEVICE_HOURLY_MAX + WEB_LOGIN_ACCOUNT_HOURLY_MAX);
+    EXPECT_LE(WEB_LOGIN_ALL_HOURLY_MAX, 300);
     EXPECT_TRUE(Web_login_sane());
 }

@@ -553,7 +553,7 @@ TEST_F(WebServer, SlowClientsCostOnlyTheirOwnConnections)
         EXPECT_LT(took, 8L * READ_MS);
     }
     // A body sent one byte at a time keeps its worker no longer than the request-read time; the
-    // request gets no reply.
+    // client is told why before the connection is closed.
     {
         const int fd = Connect(port);
         const std::string head = "POST /html/xml.cgi HTTP/1.1\r\nHost: localhost\r\n"
@@ -579,7 +579,7 @@ TEST_F(WebServer, SlowClientsCostOnlyTheirOwnConnections)
         close(fd);
         EXPECT_TRUE(closed);
         EXPECT_LT(took, 6L * READ_MS);
-        EXPECT_EQ(got, "");
+        EXPECT_EQ(got.rfind("HTTP/1.1 408 Request Timeout\r\n", 0), 0u) << got;
     }
 }
 

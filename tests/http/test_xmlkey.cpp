@@ -63,7 +63,7 @@ TEST_F(XmlKey, TableHoldsTheVocabulary)
     // The codes go on the wire to the web clients, which know them by number: the vocabulary
     // ("code name" lines in code order) keeps its digest, so a code changed in its row fails
     // here.  A keyword added to the rows changes the digest too: take the new one then.
-    constexpr uint32_t VOCABULARY_DIGEST = 0x5bda4ddcu;
+    constexpr uint32_t VOCABULARY_DIGEST = 0x449d6383u;
     std::string vocabulary;
     for (const auto& [code, name] : want)
         vocabulary += std::to_string(code) + " " + name + "\n";

@@ -163,7 +163,8 @@ TEST_F(XmlRequest, ErrorRepliesCarryNumberAndText)
     EXPECT_STREQ(Xml_error_text(68), "Error: Too Many Wrong Codes, Try Again Later");
     EXPECT_STREQ(Xml_error_text(69), "Error: Change Asked by a Page of Another Site");
     EXPECT_STREQ(Xml_error_text(70), "Error: Send Changes by POST, Not by GET");
-    EXPECT_STREQ(Xml_error_text(71), "");
+    EXPECT_STREQ(Xml_error_text(71), "The plant changed since this page was read: reload");
+    EXPECT_STREQ(Xml_error_text(72), "");
 }
 
 TEST_F(XmlRequest, EveryCodeIsAnsweredWithItsOwnText)

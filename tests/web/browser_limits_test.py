@@ -2,7 +2,9 @@
 """The limits a number row shows beside its editor, in headless Chromium against the real program:
 in the row's own unit and scale (a real number in its tenths, never the stored count of tenths),
 on a controller set to psi and degrees F and again on one set to bar and degrees C, where a row
-without limits still shows none once its "no limit" bounds are converted.
+without limits still shows none once its "no limit" bounds are converted.  A value typed in
+degrees C between two stored tenths of a degree F is answered with the value stored, and the
+editor names the step between the values stored.
 
 Usage: browser_limits_test.py QZ817 SHOT_DIR
 """
@@ -15,6 +17,7 @@ SYST_MMIUNITS_PRES = 4801     # 1 psi, 2 bar
 SYST_MMIUNITS_TEMP = 4802     # 3 degrees F, 4 degrees C
 BAR, DEG_C = 2, 4
 RFSG_NEUTRAL_ZONE_PSI = 1161  # per suction group
+RFCT_TARGET_TEMP = 1306       # per suction group and circuit
 
 # Rows of the test plant: (object, tab, row label, the limits shown in psi and degrees F, the
 # limits shown in bar and degrees C); None where the row has no limits.
@@ -81,6 +84,21 @@ def steps(t):
     t.status_is("Neutral zone:", "error")
     assert t.row_error("Neutral zone").startswith("Out of range"), t.row_error("Neutral zone")
     assert float(t.program.getfval(RFSG_NEUTRAL_ZONE_PSI, 1)) == stored
+
+    t.step("a target typed between two stored values says what was stored")
+    # 31.0 degrees F shows as -0.56 degrees C; -0.55 is stored as the same tenth of a degree F.
+    t.program.ask(f"PUTFVAL {RFCT_TARGET_TEMP} 1 1 = 31.0", rf"\({RFCT_TARGET_TEMP}[,)]")
+    t.open_object("circuit:1:1")
+    t.tab("Settings")
+    row = t.row("Target")
+    editor = t.until(lambda: row.find_element(t.By.CSS_SELECTOR, 'input[data-field="value"]'), "no editor on Target")
+    assert t.again(lambda: editor.get_attribute("value")) == "-0.56", editor.get_attribute("value")
+    # The editor names the step between the values stored, and moves by it.
+    step = t.again(lambda: [s.text for s in t.row("Target").find_elements(t.By.CSS_SELECTOR, ".step")])
+    assert step == ["(steps of 0.05556 °C)"], step
+    t.edit("Target", "-0.55")
+    t.status_is("Target: Success - Stored as -0.56 °C", "ok")
+    assert abs(float(t.program.getfval(RFCT_TARGET_TEMP, 1, 1)) - 31.0) < 1e-3
 
 
 if __name__ == "__main__":

@@ -3,7 +3,9 @@
 before a log-in or to a wrong code (told at once with the controller's error text), a user of a
 low row sees the rows read-only, the supervisor gets editors, a reload keeps the log-in by the
 controller's session (a cookie scripts cannot read), and a log-out ends the session; the code
-never reaches storage or the URL.  A page of another site that the technician opens first
+never reaches storage or the URL.  A log-out the controller does not answer (lost, 403, 500) says
+that it failed and keeps the user; a tab left open after a log-out in another tab drops to the
+log-in form at its next save (error 15, without the row's limits).  A page of another site that the technician opens first
 posts changes to the controller (as a form and as text/plain, with the factory code): they are
 refused and change nothing.  The icon and every client file are served.
 
@@ -55,6 +57,66 @@ def getauth_by_session(program, session):
 
 def store_name(program):
     return program.xml("read_units").findtext("store_name")
+
+
+# The page's own fetch answers the log-out with this status, never asking the controller.
+ANSWER_LOG_OUT_WITH = """
+const status = arguments[0];
+if (!window.realFetch) window.realFetch = window.fetch;
+window.fetch = (url, options) => String(url).includes("/html/logout")
+    ? Promise.resolve(new Response("refused", {status: status}))
+    : window.realFetch(url, options);
+"""
+
+
+def failed_log_outs(t, program, session):
+    """Log Out while the request is lost (blocked in the browser) or answered 403 or 500: the page
+    says that it failed and keeps the user shown, and the session is still open (a reload shows
+    the supervisor again)."""
+    for case in ("lost", 403, 500):
+        if case == "lost":
+            t.driver.execute_cdp_cmd("Network.enable", {})
+            t.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["*/html/logout"]})
+        else:
+            t.driver.execute_script(ANSWER_LOG_OUT_WITH, case)
+        t.driver.execute_script("document.getElementById('status').textContent = ''")
+        t.css("#logout").click()
+        t.status_is("Log-out failed", "error")
+        assert "still logged in" in t.status(), t.status()
+        assert t.css("#logout").is_displayed(), f"{case}: the user was dropped though the log-out failed"
+        assert "Supervisor" in t.css("#user-text").text, t.css("#user-text").text
+        assert getauth_by_session(program, session) == "01-01", f"{case}: the session was ended"
+        if case == "lost":
+            t.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})
+    t.driver.refresh()
+    t.until(lambda: t.css("#logout").is_displayed(), "the reload after the failed log-outs lost the user")
+    t.ready()
+
+
+def stale_tab_after_log_out(t):
+    """The supervisor logged in, a row's editor open in one tab; a second tab logs out.  The first
+    tab's save is refused with error 15: the page shows the log-in form and no editors, and the
+    error tells of the log-in, not of the row's limits."""
+    t.log_in(*SUPERVISOR)
+    t.open_object("rack:1")
+    t.tab("Settings")
+    t.row("Neutral zone").find_element(t.By.CSS_SELECTOR, 'input[data-field="value"]')
+    first = t.driver.current_window_handle
+    t.driver.switch_to.new_window("tab")
+    t.open()
+    t.ready()
+    t.until(lambda: t.css("#logout").is_displayed(), "the second tab is not logged in")
+    t.log_out()
+    t.driver.close()
+    t.driver.switch_to.window(first)
+    assert t.css("#logout").is_displayed()
+    t.edit("Neutral zone", "5")
+    t.status_is("Error 15", "error")
+    status = t.status()
+    assert "limits" not in status and "log in again" in status, status
+    t.until(lambda: t.css("#login-button").is_displayed(), "the stale tab kept the user")
+    assert not t.css("#logout").is_displayed()
+    t.until(lambda: not t.all("#view input[data-field], #view select[data-field]"), "editors after the log-in ended")
 
 
 def steps(t):
@@ -143,6 +205,9 @@ def steps(t):
     assert SUPERVISOR[1] not in kept, f"the code was kept: {kept}"
     assert getauth_by_session(program, cookie["value"]) == "01-01"
 
+    t.step("a log-out the controller does not answer")
+    failed_log_outs(t, program, cookie["value"])
+
     t.step("a log-out forgets the code")
     t.log_out()
     # The session has ended: its cookie is gone, and names nobody if sent again.
@@ -158,6 +223,9 @@ def steps(t):
         "const done = arguments[0]; import('/html/api.js').then((api) => "
         "api.ask('getauth').then((r) => done(new XMLSerializer().serializeToString(r)), (e) => done(String(e))));")
     assert "auth=" not in sent and SUPERVISOR[1] not in sent, sent
+
+    t.step("a tab left open after a log-out in another tab")
+    stale_tab_after_log_out(t)
 
     t.step("the icon is served")
     for path in ("/html/favicon.svg", "/favicon.ico"):

@@ -27,6 +27,12 @@ SYST_BUILDING_HOURS_OPEN, SYST_BUILDING_HOURS_CLOSED = 4839, 4840
 SYST_HOL_OPEN_TIME, SYST_HOL_CLOSE_TIME = 4820, 4821
 SYST_MMIUNITS_TIME = 4803     # the clock's format: 0 12-hour, 1 24-hour
 CLOCK_12_HOUR = 0
+SYST_MMIUNITS_DATE = 4804     # the date format: 0 MM/DD/YY, 2 DD/MM/YY
+DATE_MONTH_FIRST, DATE_DAY_FIRST = 0, 2
+SYST_HOL_CONFIG, SYST_HOL_NAME = 4818, 4819
+SYST_HOL_START_DAY, SYST_HOL_END_DAY, SYST_HOL_START_MONTH, SYST_HOL_END_MONTH = 4822, 4823, 4824, 4825
+TABLET = (768, 1024)          # a tablet held upright
+DESKTOP = (1024, 768)
 GSP_COUNT, GSP_USAGE = 6800, 6802
 GSP_SCHED_NUM, GSP_SCHED_ONTIME, GSP_SCHED_DAYS = 6804, 6806, 6808
 SYST_AUTH_CODES, SYST_ACCT_CODES = 4826, 4827
@@ -173,6 +179,66 @@ def steps(t):
     t.until(lambda: t.css("table.schedule[data-id='2']"))
     assert not t.all("table.schedule input[data-field='off']"), "a defrost schedule offered off-times"
     t.shot("schedules_defrost")
+
+    t.step("a schedule saved as it stands sends nothing")
+    t.go("#/schedules?section=gp&id=1")
+    t.until(lambda: t.css("table.schedule tr.entry input[data-field='on']").get_attribute("value") == "05:30")
+    since = p.mark()
+    t.css(".schedule-detail button.save").click()
+    t.status_is("Schedule 1: unchanged, nothing saved", "ok")
+    assert not sent_since(p, since, "write_schedule_times"), "an untouched schedule was sent"
+    assert (p.getval(GSP_SCHED_NUM, 1), p.getval(GSP_SCHED_ONTIME, 1, 1)) == ("1", "530")
+
+    t.step("holidays under a day-first date: shown by month and day, a rename keeps the dates")
+    p.putval(SYST_MMIUNITS_DATE, DATE_DAY_FIRST)
+    # Holiday 2 on 4 July, set up as another unit or the keypad would.
+    p.putval(SYST_HOL_CONFIG, 2, 1)
+    p.puts(SYST_HOL_NAME, 2, "July")
+    for parm, value in ((SYST_HOL_END_MONTH, 7), (SYST_HOL_END_DAY, 4), (SYST_HOL_START_MONTH, 7), (SYST_HOL_START_DAY, 4)):
+        p.putval(parm, 2, value)
+    t.go("#/schedules?section=gp")
+    t.go("#/schedules?section=holidays")
+    july = "tr.holiday[data-id='2']"
+    t.until(lambda: t.css(f"{july} input[data-field='desc']").get_attribute("value") == "July")
+    shown = {f: t.css(f"{july} input[data-field='{f}']").get_attribute("value").lstrip("0")
+             for f in ("start-month", "start-day", "end-month", "end-day")}
+    assert shown == {"start-month": "7", "start-day": "4", "end-month": "7", "end-day": "4"}, shown
+    box = t.css(f"{july} input[data-field='desc']")
+    box.clear()
+    box.send_keys("Independence")
+    t.css(f"{july} button.save").click()
+    t.status_is("Holiday 2: Success", "ok")
+    dates = lambda h: [p.getval(parm, h) for parm in (SYST_HOL_START_MONTH, SYST_HOL_START_DAY, SYST_HOL_END_MONTH, SYST_HOL_END_DAY)]
+    assert dates(2) == ["7", "4", "7", "4"], dates(2)
+    assert p.gets(SYST_HOL_NAME, 2).strip() == "Independence", p.gets(SYST_HOL_NAME, 2)
+    assert dates(1) == ["12", "26", "12", "27"], dates(1)
+
+    t.step("a holiday with a day above 12 is added under a day-first date")
+    new = t.until(lambda: t.css("tr.holiday.new"))
+    values = {"desc": "Christmas", "start-month": "12", "start-day": "25", "end-month": "12", "end-day": "25"}
+    for field, value in values.items():
+        box = new.find_element(t.By.CSS_SELECTOR, f"input[data-field='{field}']")
+        box.clear()
+        box.send_keys(value)
+    type_time(t, "tr.holiday.new input[data-field='open']", "8:00 AM")
+    type_time(t, "tr.holiday.new input[data-field='close']", "2:00 PM")
+    new.find_element(t.By.CSS_SELECTOR, "button.save").click()
+    t.status_is("New holiday: Success", "ok")
+    assert dates(3) == ["12", "25", "12", "25"], dates(3)
+    assert dates(2) == ["7", "4", "7", "4"] and dates(1) == ["12", "26", "12", "27"], (dates(1), dates(2))
+
+    t.step("the holidays fit a tablet, every Save button shown whole")
+    t.until(lambda: t.css("tr.holiday[data-id='3']"))
+    t.driver.set_window_size(*TABLET)
+    fit = t.until(lambda: t.driver.execute_script(
+        "const w = document.documentElement.clientWidth;"
+        "const t = document.querySelector('table.holidays').getBoundingClientRect();"
+        "const b = [...document.querySelectorAll('table.holidays button.save')].map((e) => e.getBoundingClientRect().right);"
+        "return [Math.ceil(t.right), Math.ceil(Math.max(...b)), w, document.documentElement.scrollWidth];"))
+    assert fit[0] <= fit[2] and fit[1] <= fit[2] and fit[3] <= fit[2], f"table, buttons, window, page: {fit}"
+    t.shot("schedules_holidays_tablet")
+    t.driver.set_window_size(*DESKTOP)
+    p.putval(SYST_MMIUNITS_DATE, DATE_MONTH_FIRST)
 
     t.step("users: what get_users gives, each level by its name")
     p.putval(SYST_AUTH_KR_COUNT, 2)

@@ -151,7 +151,7 @@ TEST_F(AlarmSetup, AlarmFormRowsByLevelModeAndClass)
         "(entry 2)", "  Limit", "  Delay", "  Units",
         // Counting: the cycles.
         "(entry 3)", "  Limit", "  Delay", "  Units", "  Action",
-        // In tenths.
+        // In ppm.
         "(entry 4)", "  Limit", "  Delay", "  Units", "  Action",
         // No delay: the action alone; at Log Only nothing.
         "(entry 5)", "  Action", "(entry 6)"};
@@ -179,7 +179,8 @@ TEST_F(AlarmSetup, AlarmFormRowsByLevelModeAndClass)
         {4, "min", DKIND_LIST, list_time_unit, 2, 0, 1, 0, 255, 1},
         {6, "6 Cycles", DKIND_INTEGER, list_cycles, 3, 0, 6, 0, 99, 1},
         {9, "2", DKIND_INTEGER, list_action, 3, 0, 2, 1, 8, 1},
-        {11, "-13", DKIND_INTEGER, list_setpoint, 4, 0, -13, 0, 32767, 1},
+        // A limit in ppm, which the keypad takes in whole tenths: shown in ppm with its unit.
+        {11, "-1.3", DKIND_FLOAT, list_setpoint, 4, 0, 0, 0, 32767, 1},
         {16, "2", DKIND_INTEGER, list_action, 5, 0, 2, 1, 8, 1},
     };
     for (const auto& c : cases) {
@@ -199,6 +200,8 @@ TEST_F(AlarmSetup, AlarmFormRowsByLevelModeAndClass)
         EXPECT_EQ(f.indent, c.indent);
         EXPECT_EQ(f.access, ALARM_SETUP_ACCESS);
     }
+    EXPECT_NE(std::string(rows[11].unit_text).find("ppm"), std::string::npos) << rows[11].unit_text;
+    EXPECT_DOUBLE_EQ(rows[11].fval, static_cast<double>(-1.3f));
     // A set point above: the comparison word, one decimal and the unit, as a float row.
     EXPECT_EQ(std::string(rows[2].value_text).substr(0, 10), "above 40.0");
     EXPECT_EQ(rows[2].display_kind, DKIND_FLOAT);

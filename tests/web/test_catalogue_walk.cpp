@@ -1916,3 +1916,35 @@ TEST_F(WebWalk, NumbersAndTheirUnitsAreReadApart)
     EXPECT_GT(values, 0);
     EXPECT_TRUE(glued.empty()) << glued.size() << " numbers glued to their units:\n" << list;
 }
+
+// The drive of the built-in device library wrote the seconds of its times into their labels
+// ("Ramp up time s 20.00"): on the drive's pages each such row carries its unit beside its
+// number, and no label ends in a unit.
+TEST_F(WebWalk, ADrivesTimesCarryTheirSecondsBesideThem)
+{
+    constexpr int32_t DRIVE_KIND = 24;   // the object kind of a generic drive's pages
+    // The drive's own description, read from the built-in archive (the test's model file gone).
+    std::remove((std::string(device_file_dir) + "qzd102.edf").c_str());
+    Dev_slot_clear(DRIVE_SLOT - 1);
+    ASSERT_EQ(Dev_load_device_file(DRIVE_SLOT - 1), DEV_LOAD_OK);
+    const std::string sec = Trim(List_entry_text(LIS_UNITS, UNIT_SEC));
+    std::set<std::string> times, in_label;
+    Each_tab([&](const PAGE_DEF* page, int32_t slot) {
+        int32_t combo = 0;
+        for (const SELECTION& s : Unselected_and_first(page, slot, &combo)) {
+            if (combo != DRIVE_KIND || s.combo == 0)
+                continue;
+            for (const ROW& r : Rows_with_choices(Read(Page_handle(page), slot, s))) {
+                const std::string name = Trim(r.Get("name"));
+                if (Starts_numeric(r.Get("value")) && name.size() > 2 && name.compare(name.size() - 2, 2, " s") == 0)
+                    in_label.insert(page_names[Page_handle(page)] + " / " + name);
+                if (name == "Ramp up time" || name == "Ramp down time" || name == "Start delay")
+                    times.insert(name + " " + Trim(r.Get("value")) + " " + Trim(r.Get("units")));
+            }
+        }
+    });
+    EXPECT_TRUE(in_label.empty()) << *in_label.begin();
+    ASSERT_FALSE(times.empty()) << "no page shows the drive's times";
+    for (const std::string& t : times)
+        EXPECT_EQ(t.substr(t.size() - sec.size()), sec) << t;
+}

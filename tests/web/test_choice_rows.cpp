@@ -286,8 +286,8 @@ TEST_F(ChoiceRows, RtcRowsAnArrayNamesTwiceShowOnce)
     EXPECT_FALSE(Find(cooling, rtc_hi_humidity_setpoint).empty());
 }
 
-// Settings that hold a code for one of two or three things show the thing's name, offer each
-// name, and a name chosen stores its code: the clock's format, the photocell's scale, where the
+// Settings that hold a code for one of a few things show the thing's name, offer each name, and a
+// name chosen stores its code: the clock's and the date's formats, the photocell's scale, where the
 // refrigeration's dew point comes from, the point kind of a variable output's override input, and
 // the condenser's target mode.
 TEST_F(ChoiceRows, CodedSettingsShowTheirNamesAndStoreTheCodeChosen)
@@ -307,6 +307,7 @@ TEST_F(ChoiceRows, CodedSettingsShowTheirNamesAndStoreTheCodeChosen)
         const char* shown_after;
     } cases[] = {
         {syst_mmiunits_time, 0, -1, 0, "12 Hour", 1, "24 Hour"},
+        {syst_mmiunits_date, 0, -1, 0, "MM/DD/YY", 3, "DD/MM/YYYY"},
         {lite_photo_display_type, 0, -1, 0, "%", 1, "fc"},
         {rfct_dewpoint_method, 0, -1, 1, "Temp and humidity", 2, "Dewpoint sensor"},
         {mis_vo_digi_override_ntype, OUTPUT_COMBO, OUTPUT_PAGE, 0, "On/Off Input", 1, "Relay Output"},

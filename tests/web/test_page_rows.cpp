@@ -178,7 +178,7 @@ TEST_F(PageRows, StoreHoursRowsTakeATimeWholeInTheFormTheyShow)
     struct CASE {
         int32_t h24;
         const char* text;
-        int32_t stored;   // -1: refused with error 11
+        int32_t stored;   // -1: refused with the clock's form as its reason
     };
     const CASE cases[] = {
         {0, "10:00 PM", 2200}, {0, "07:30 AM", 730}, {0, "12:00 AM", 0}, {0, "12:15 PM", 1215},
@@ -192,7 +192,10 @@ TEST_F(PageRows, StoreHoursRowsTakeATimeWholeInTheFormTheyShow)
         Db_putval(815, syst_building_hours_open, MONDAY);
         const std::string reply = Write(configure, 0, "", open, k.text);
         if (k.stored < 0) {
-            EXPECT_EQ(Error_of(reply), "11") << reply;
+            const char* why = k.h24 ? "Enter a time of day from 0:00 to 23:59"
+                                    : "Enter a time of day from 1:00 to 12:59, with AM or PM";
+            EXPECT_EQ(Operation(reply), "Failed") << reply;
+            EXPECT_NE(reply.find("<message>" + std::string(why) + "</message>"), std::string::npos) << reply;
             EXPECT_EQ(Db_getval(syst_building_hours_open, MONDAY), 815);
         } else {
             EXPECT_EQ(Operation(reply), "Success") << reply;

@@ -298,7 +298,7 @@ TEST_F(WebPages, ListRowsCarryTheirAttributesInOrder)
     const std::string edit = body.substr(first, body.find('>', first) - first);
     EXPECT_EQ(Attr_names(edit), "listindex name value iVal units editable authtype refresh old type indent token "
                                 "domain special_token width pnum bnum over size arrfunc special_addr min max "
-                                "enterfunc fVal showmin showmax ");
+                                "enterfunc fVal showmin showmax step ");
     EXPECT_NE(edit.find("value=\"3\" iVal=\"3\""), std::string::npos) << edit;
     EXPECT_NE(edit.find("enterfunc=\"1\""), std::string::npos) << edit;
     const size_t second = body.find("<listitem ", first + 1);

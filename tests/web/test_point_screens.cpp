@@ -335,7 +335,7 @@ TEST_F(PointScreens, OverrideSectionsAndARelayPutInManualOn)
                    remote ? Ph(FPH_Remote_On) : Ph(FPH_Auto_DASH_Off),
                    remote ? nullptr : Put_digi_manual_override,
                    LIS_AUTO_OR_MANUAL, DKIND_LIST, digi_override_status, MARK, u(p), static_cast<uint8_t>(!remote), 0,
-                   remote ? 4 : 3, 0, 2, 1, POINT_ACCESS};
+                   0, 0, 2, 1, POINT_ACCESS};
     };
     const ROW relays = {Ph(FPH_Auto_Manual_Relays), " ", nullptr, 0, DKIND_TEXT, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                         POINT_ACCESS};

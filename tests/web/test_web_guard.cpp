@@ -8,6 +8,8 @@
 #include "host/host_paths.h"
 #include "host/host_clock.h"
 #include "http/loginlimit.h"
+#include "db/authcode.h"
+#include "http/webdevice.h"
 #include "http/websession.h"
 #include "http/webstart.h"
 #include "http/xmlreq.h"
@@ -278,9 +280,9 @@ TEST_F(WebGuard, ReadUnitsTellsNoLocalPathWithoutAUser)
 
 namespace {
 // The whole reply (headers and body) of a request by `method` to `path` with the further header
-// lines given, from 127.0.0.1.
+// lines given, from 127.0.0.1 or the loopback address named.
 std::string Exchanged(int port, const std::string& method, const std::string& path, const std::string& body,
-                      const std::string& headers)
+                      const std::string& headers, const char* source = nullptr)
 {
     std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" +
                           headers;
@@ -288,7 +290,7 @@ std::string Exchanged(int port, const std::string& method, const std::string& pa
         request += "Content-Type: " + FORM + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
     request += "Connection: close\r\n\r\n" + body;
     std::string reply;
-    Serve_while([&] { reply = Exchange(port, request); });
+    Serve_while([&] { reply = Exchange(port, request, source); });
     return reply;
 }
 
@@ -399,4 +401,180 @@ TEST_F(WebGuard, ReadsByGetWithWrongCodesLockNobodyOut)
               std::string::npos);
     EXPECT_EQ(Store_name(), "Owner");
     Web_set_catalogue(nullptr);
+}
+
+namespace {
+// The value the reply's Set-Cookie header for the cookie `name` sets ("" when it sets none).
+std::string Cookie_set(const std::string& reply, const std::string& name)
+{
+    const std::string head = reply.substr(0, reply.find("\r\n\r\n"));
+    const std::string line = "\r\nSet-Cookie: " + name + "=";
+    const size_t at = head.find(line);
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + line.size();
+    return head.substr(from, head.find(';', from) - from);
+}
+
+// A log-in by getauth from the loopback address named, with the cookies given ("" for none):
+// the whole reply.
+std::string Logged_in_reply(int port, int account, const std::string& code, const char* source,
+                            const std::string& cookies = "")
+{
+    return Exchanged(port, "POST", "/html/xml.cgi", "xml=" + Url_encode(Getauth(account, code)),
+                     cookies.empty() ? "" : "Cookie: " + cookies + "\r\n", source);
+}
+
+// Who a session cookie's session is: the getauth reply without a user.
+std::string Who(int port, const std::string& session)
+{
+    return Body_of(Exchanged(port, "POST", "/html/xml.cgi", "xml=" + Url_encode("<cmd action=\"getauth\"/>"),
+                             "Cookie: " + std::string(WEB_SESSION_COOKIE) + "=" + session + "\r\n"));
+}
+
+// Live sessions of an account.
+int Sessions_of(int32_t account)
+{
+    int n = 0;
+    for (const WEB_SESSION& s : web_sessions)
+        n += s.taken && s.account == account;
+    return n;
+}
+}  // namespace
+
+// Two users of low rows log in again and again, from ever new addresses: the first fills the
+// session table but for two places, the second logs in once.  The supervisor's session lives on:
+// each user holds a few sessions at most (its own oldest ends first).  Users enough to fill the
+// table leave a new user's log-in refused with its reason, never ending another user's session.
+TEST_F(WebGuard, LowLevelUsersEndNoOtherUsersSession)
+{
+    constexpr int32_t LOW_ROW = 6, USER_A = 7, USER_B = 8, FIRST_OTHER = 10;
+    const std::string LOW_CODE = "4242";
+    Db_putval(std::stoi(LOW_CODE), syst_auth_codes, LOW_ROW);
+    for (int32_t place = 1; place <= AUTH_ACCOUNT_PLACES; ++place)
+        Db_putval(place < 3 ? USER_A + place - 1 : FIRST_OTHER + place - 3, syst_acct_codes, LOW_ROW, place);
+    const std::string supervisor = Cookie_set(Logged_in_reply(port, 3, RIGHT_CODE, "127.0.0.9"), WEB_SESSION_COOKIE);
+    ASSERT_EQ(supervisor.size(), WEB_SESSION_ID_TEXT - 1);
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < WEB_SESSIONS - 1; ++k) {
+            const std::string source = "127.0.10." + std::to_string(1 + k);
+            EXPECT_NE(Body_of(Logged_in_reply(port, USER_A, LOW_CODE, source.c_str())).find("<authorization>06-01"),
+                      std::string::npos);
+            Advance(1);
+        }
+        EXPECT_NE(Body_of(Logged_in_reply(port, USER_B, LOW_CODE, "127.0.11.1")).find("<authorization>06-02"),
+                  std::string::npos);
+        EXPECT_NE(Who(port, supervisor).find(ANSWERED_RIGHT), std::string::npos) << "round " << round;
+        EXPECT_EQ(Sessions_of(USER_A), WEB_SESSIONS_PER_USER);
+    }
+    // The user's newest sessions are the ones that live.
+    const std::string newest = Cookie_set(Logged_in_reply(port, USER_A, LOW_CODE, "127.0.10.99"), WEB_SESSION_COOKIE);
+    EXPECT_NE(Who(port, newest).find("<authorization>06-01"), std::string::npos);
+
+    // Other users fill the table to its last place; a new user is then refused, and says why.
+    int32_t account = FIRST_OTHER;
+    const auto place_free = [] {
+        for (const WEB_SESSION& s : web_sessions)
+            if (!s.taken)
+                return true;
+        return false;
+    };
+    while (place_free()) {
+        ASSERT_LT(account, FIRST_OTHER + WEB_SESSIONS);
+        for (int k = 0; k < WEB_SESSIONS_PER_USER; ++k)
+            Logged_in_reply(port, account, LOW_CODE, "127.0.12.1");
+        ++account;
+    }
+    const std::string refused = Body_of(Logged_in_reply(port, account, LOW_CODE, "127.0.12.2"));
+    EXPECT_NE(refused.find("error=\"" + std::to_string(XE_FAILED) + "\""), std::string::npos) << refused;
+    EXPECT_NE(refused.find("Every log-in place is taken by other users"), std::string::npos) << refused;
+    EXPECT_EQ(Sessions_of(account), 0);
+    EXPECT_NE(Who(port, supervisor).find(ANSWERED_RIGHT), std::string::npos);
+    // A user who holds sessions logs in again in place of its own oldest.
+    EXPECT_NE(Body_of(Logged_in_reply(port, USER_B, LOW_CODE, "127.0.11.2")).find("<authorization>06-02"),
+              std::string::npos);
+    EXPECT_NE(Who(port, supervisor).find(ANSWERED_RIGHT), std::string::npos);
+    EXPECT_TRUE(Web_login_sane());
+}
+
+// A guesser sends wrong codes of the supervisor's account from ever new addresses until the
+// account's allowance is spent: a stranger's right code then waits.  The browser that logged in
+// rightly before (its device cookie) logs in at once, and its own typos cost it only its own
+// allowance; a forged cookie, or one of another account, gives nothing.
+TEST_F(WebGuard, AKnownBrowserLogsInDuringAGuessingAttack)
+{
+    const std::string first = Logged_in_reply(port, 3, RIGHT_CODE, "127.0.0.9");
+    ASSERT_NE(first.find(ANSWERED_RIGHT), std::string::npos) << first;
+    const std::string device = Cookie_set(first, WEB_DEVICE_COOKIE);
+    ASSERT_EQ(device.rfind("3-", 0), 0u) << first;
+    const size_t at = first.find(std::string("Set-Cookie: ") + WEB_DEVICE_COOKIE + "=");
+    EXPECT_NE(first.find("; Max-Age=" + std::to_string(WEB_DEVICE_LIFE_S) + "; HttpOnly; SameSite=Strict", at),
+              std::string::npos)
+        << first;
+    // Another account's browser (account 9, row 5).
+    const std::string other = Cookie_set(Logged_in_reply(port, 9, "777", "127.0.0.8"), WEB_DEVICE_COOKIE);
+    ASSERT_EQ(other.rfind("9-", 0), 0u);
+
+    // The attack: one wrong code a second, each from a fresh address.
+    for (int k = 0; k < 2 * WEB_LOGIN_ACCOUNT_BURST; ++k) {
+        const std::string source = "127.0.20." + std::to_string(1 + k);
+        Advance(1000);
+        Logged_in_reply(port, 3, Wrong_code(k), source.c_str());
+    }
+    EXPECT_NE(Body_of(Logged_in_reply(port, 3, RIGHT_CODE, "127.0.21.1")).find(PAUSED), std::string::npos);
+
+    // The known browser, from an address of its own, and from one the guesser used.
+    const std::string known = std::string(WEB_DEVICE_COOKIE) + "=" + device;
+    for (const char* source : {"127.0.21.2", "127.0.20.1"}) {
+        const std::string reply = Logged_in_reply(port, 3, RIGHT_CODE, source, known);
+        EXPECT_NE(Body_of(reply).find(ANSWERED_RIGHT), std::string::npos) << source << reply;
+        EXPECT_EQ(Cookie_set(reply, WEB_DEVICE_COOKIE), "") << "a known browser keeps its cookie";
+    }
+    // Its typos are looked at, within its own allowance.
+    EXPECT_NE(Body_of(Logged_in_reply(port, 3, Wrong_code(99), "127.0.21.2", known)).find(ANSWERED_WRONG),
+              std::string::npos);
+    EXPECT_NE(Body_of(Logged_in_reply(port, 3, RIGHT_CODE, "127.0.21.2", known)).find(ANSWERED_RIGHT),
+              std::string::npos);
+
+    // A forged signature, an altered account, or another account's cookie: no allowance.
+    std::string forged = device;
+    forged.back() = forged.back() == '0' ? '1' : '0';
+    std::string moved = device;
+    moved[0] = '9';
+    for (const std::string& cookie : {forged, moved, other, std::string("garbage")}) {
+        const std::string reply =
+            Logged_in_reply(port, 3, RIGHT_CODE, "127.0.21.3", std::string(WEB_DEVICE_COOKIE) + "=" + cookie);
+        EXPECT_NE(Body_of(reply).find(PAUSED), std::string::npos) << cookie;
+    }
+    EXPECT_TRUE(Web_login_sane());
+}
+
+// A cleared database holds the factory code in every row.  Once row 1's code changes, a session
+// that logged in at row 1 ends at its next request, though row 2 still holds the code it gave.
+TEST_F(WebGuard, ASessionEndsWhenItsOwnRowNoLongerHoldsItsCode)
+{
+    constexpr int32_t FACTORY_CODE = 93516, ACCOUNT = 50, NEW_CODE = 13579;
+    for (int32_t row = 1; row <= AUTH_ROWS; ++row) {
+        Db_putval(FACTORY_CODE, syst_auth_codes, row);
+        Db_putval(ACCOUNT, syst_acct_codes, row, 1);
+    }
+    const std::string login = Logged_in_reply(port, ACCOUNT, std::to_string(FACTORY_CODE), "127.0.0.9");
+    ASSERT_NE(Body_of(login).find("<authorization>01-01"), std::string::npos) << login;
+    const std::string session = Cookie_set(login, WEB_SESSION_COOKIE);
+    const std::string cookie = "Cookie: " + std::string(WEB_SESSION_COOKIE) + "=" + session + "\r\n";
+    const std::string write =
+        "xml=" + Url_encode("<cmd action=\"write_unit\"><store_name>Session</store_name></cmd>");
+    Db_puts("Before", syst_store_name);
+    Db_putval(NEW_CODE, syst_auth_codes, 1);
+    EXPECT_NE(Body_of(Exchanged(port, "POST", "/html/xml.cgi", write, cookie)).find("error=\"15\""), std::string::npos);
+    EXPECT_EQ(Store_name(), "Before");
+    EXPECT_NE(Who(port, session).find(ANSWERED_WRONG), std::string::npos);
+    // A log-in at row 2 with the factory code is row 2's, and ends when row 2's code changes.
+    const std::string second = Logged_in_reply(port, ACCOUNT, std::to_string(FACTORY_CODE), "127.0.0.9");
+    ASSERT_NE(Body_of(second).find("<authorization>02-01"), std::string::npos) << second;
+    const std::string row2 = Cookie_set(second, WEB_SESSION_COOKIE);
+    EXPECT_NE(Who(port, row2).find("<authorization>02-01"), std::string::npos);
+    Db_putval(NEW_CODE, syst_auth_codes, 2);
+    EXPECT_NE(Who(port, row2).find(ANSWERED_WRONG), std::string::npos);
+    EXPECT_TRUE(Web_login_sane());
 }

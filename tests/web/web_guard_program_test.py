@@ -2,9 +2,9 @@
 """The real qz817 program's web server against requests that try to get round its guards, on the
 loopback only: a Host that names another site (a page of that site that took the server's address
 under its own name), changes and log-ins sent by GET, many large request bodies at once, bodies in
-tiny chunks, broken chunked bodies, requests without the "xml" variable, log-ins with another code
+tiny chunks (few large ones, and many middle-sized ones at once), broken chunked bodies, requests without the "xml" variable, log-ins with another code
 of the supervisor's account, log-outs asked by other sites, a history query that its client never
-collects, and a client that starts query after query.  Each change is read back through a read
+collects, and a client that starts query after query from one address or from many.  Each change is read back through a read
 request and the Session.
 
 Usage: web_guard_program_test.py QZ817
@@ -230,6 +230,52 @@ def chunked_bodies(program):
     check("chunked: other requests answered meanwhile", answered)
 
 
+LOAD_CLIENTS = 32            # clients posting bodies of one-byte chunks at once
+LOAD_BODY = 12_000           # bytes of each body
+LOAD_S = 20                  # how long they keep posting
+LOAD_ANSWERED = ("HTTP/1.1 200 OK", "HTTP/1.1 408 Request Timeout", "HTTP/1.1 413 Payload Too Large")
+
+
+def chunked_under_load(program):
+    """Many clients posting middle-sized bodies in one-byte chunks at once, each chunk written as
+    the client makes it: the server answers every one of them (taken, too late or too costly),
+    never closes one without a reply."""
+    port = program.port
+    pad = "q" * (LOAD_BODY - 100)
+    data = form(f'<cmd action="read_webversion" compress="0"><p>{pad}</p></cmd>')
+    head = chunked_post(port, b"")
+    pieces = [b"1\r\n%s\r\n" % data[k:k + 1] for k in range(len(data))] + [b"0\r\n\r\n"]
+    statuses = [[] for _ in range(LOAD_CLIENTS)]
+    stop = time.monotonic() + LOAD_S
+
+    def one(k):
+        while time.monotonic() < stop:
+            try:
+                with socket.create_connection(("127.0.0.1", port), timeout=WAIT,
+                                              source_address=(f"127.0.4.{k + 1}", 0)) as s:
+                    s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+                    try:
+                        s.sendall(head)
+                        for piece in pieces:
+                            s.sendall(piece)
+                    except OSError:
+                        pass   # the server answered before the body's end: its answer is read
+                    line = read_to_end(s).split(b"\r\n", 1)[0].decode("latin-1")
+            except OSError as e:
+                line = f"no reply: {e}"
+            statuses[k].append(line or "no reply")
+
+    threads = [threading.Thread(target=one, args=(k,)) for k in range(LOAD_CLIENTS)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    flat = [line for lines in statuses for line in lines]
+    unanswered = [line for line in flat if line not in LOAD_ANSWERED]
+    check(f"chunked: {len(flat)} bodies of one-byte chunks from {LOAD_CLIENTS} clients at once all answered "
+          f"({sum(line == LOAD_ANSWERED[0] for line in flat)} taken)", flat and not unanswered, unanswered[:5])
+
+
 ALARMS_CODES, ALARMS_ROW, ALARMS_CODE = 4826, 7, "22222"   # a row-7 user of the supervisor's account
 SESSIONS = 32                # the sessions the program holds
 
@@ -356,45 +402,53 @@ def history_query_held(program):
 
 
 HOG_EVERY_S = 0.1            # the pace of a client that starts query after query
-TURN_TRIES, TURN_EVERY_S = 25, 1.0
-TURNS_MIN = 3                # the waiting client's queries served in that time, at the least
+TURN_TRIES, TURN_EVERY_S = 60, 1.0
+# The addresses the hog starts its queries from, in turn, and the waiting client's queries served
+# in that time at the least: with two it has every third turn, with many nearly every time it asks.
+HOG_ADDRESSES = ((2, 3), (199, 8))
 
 
 def history_query_hog(program):
-    """A client starts a new query every 0.1 s and collects none: another client that asks once a
-    second still has its turn every few seconds, and collects its query."""
+    """A client starts a new query every 0.1 s and collects none, from two addresses in
+    turn or from many: another client that asks once a second still has its turn every few seconds,
+    and collects its query."""
     port = program.port
     now = int(program.xml("read_history_cfg").findtext("current_secs"))
     start = f'<cmd action="start_history_query" hist_index="1" sample_rate="60" start_epoch="{now - 3600}" ' \
             f'stop_epoch="{now - 60}"/>'
-    stop = threading.Event()
 
     def ask(xml, source):
         _, reply = exchange(port, post(port, form(xml), f"127.0.0.1:{port}"), source=source)
         return reply.split(b"\r\n\r\n", 1)[-1]
 
-    def hog():
-        while not stop.is_set():
-            ask(start, "127.0.0.4")
-            time.sleep(HOG_EVERY_S)
+    for addresses, turns_min in HOG_ADDRESSES:
+        stop = threading.Event()
 
-    runner = threading.Thread(target=hog)
-    runner.start()
-    served = collected = 0
-    try:
-        for _ in range(TURN_TRIES):
-            reply = ask(start, "127.0.0.5")
-            if b"<query_id>" in reply:
-                served += 1
-                got = reply.split(b"<query_id>")[1].split(b"<")[0].decode()
-                data = ask(f'<cmd action="read_query_data" query_id="{got}"/>', "127.0.0.5")
-                collected += len(data) >= 4 and int.from_bytes(data[:4], "big") == int(got)
-            time.sleep(TURN_EVERY_S)
-    finally:
-        stop.set()
-        runner.join()
-    check(f"history_query: beside a client that starts a query every {HOG_EVERY_S} s, another's served "
-          f"{served} of {TURN_TRIES} times", served >= TURNS_MIN and collected == served, (served, collected))
+        def hog():
+            k = 0
+            while not stop.is_set():
+                ask(start, f"127.0.7.{k % addresses + 1}")
+                k += 1
+                time.sleep(HOG_EVERY_S)
+
+        runner = threading.Thread(target=hog)
+        runner.start()
+        served = collected = 0
+        try:
+            for _ in range(TURN_TRIES):
+                reply = ask(start, "127.0.0.5")
+                if b"<query_id>" in reply:
+                    served += 1
+                    got = reply.split(b"<query_id>")[1].split(b"<")[0].decode()
+                    data = ask(f'<cmd action="read_query_data" query_id="{got}"/>', "127.0.0.5")
+                    collected += len(data) >= 4 and int.from_bytes(data[:4], "big") == int(got)
+                time.sleep(TURN_EVERY_S)
+        finally:
+            stop.set()
+            runner.join()
+        check(f"history_query: beside a client that starts a query every {HOG_EVERY_S} s from {addresses} "
+              f"address(es), another's served {served} of {TURN_TRIES} times",
+              served >= turns_min and collected == served, (served, collected))
 
 
 def main(argv):
@@ -404,7 +458,7 @@ def main(argv):
     program = Program(argv[1])
     try:
         program.started()
-        for part in (hostile_host, changes_by_get, large_bodies, no_variable, chunked_bodies, broken_chunks, sessions,
+        for part in (hostile_host, changes_by_get, large_bodies, no_variable, chunked_bodies, chunked_under_load, broken_chunks, sessions,
                      history_query_held, history_query_hog):
             part(program)
     except Exception as e:  # noqa: BLE001 - a failure of the harness is a failure of the test

@@ -8,6 +8,7 @@
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
@@ -46,9 +47,8 @@ constexpr int32_t DEF_RACK_NODE = 178;
 constexpr int32_t DEF_LEAK_ZONE = 182;
 constexpr int32_t DEF_MINUTES_DELAY = 203;
 constexpr int32_t DEF_PPM_A = 73, DEF_PPM_B = 74;
-constexpr int32_t INTEGER_DEFS[] = {126, 179, 180, 182};
-// Unit code of a point whose alarm limit is shown as a whole number of tenths.
-constexpr int32_t UNIT_TENTHS = 6;
+// The alarms whose limits are in ppm (the keypad shows them as whole tenths of a ppm).
+constexpr int32_t PPM_DEFS[] = {126, 179, 180, 182};
 // Comparison codes (list_level) and modes of a definition.
 constexpr int32_t LEVEL_BELOW_A = 1, LEVEL_BELOW_B = 5, LEVEL_ON_A = 6, LEVEL_ON_B = 9, LEVEL_OFF_A = 7,
                   LEVEL_OFF_B = 10;
@@ -61,7 +61,6 @@ constexpr int32_t LIST_MIN = 0, LIST_MAX = 255;
 constexpr int32_t TENTHS_MAX = 32767, REAL_MIN = -32768, REAL_MAX = 32767;
 constexpr int32_t CYCLES_MAX = 99, DELAY_MAX = 65535, ACTION_FIRST = 1, ACTION_LAST = 8, GN_ACTION_MIN = 0;
 constexpr int32_t DEFROST_DELAY_MAX = 240;
-constexpr double ROUND_TENTH = 0.05, TENTHS = 10.0;
 constexpr uint8_t REFRESH = 1;
 constexpr int32_t POINT_FIRST = 1, POINT_LAST = DIM_SIZE_BPIDX;
 constexpr size_t TEXT_SIZE = 64;
@@ -77,12 +76,14 @@ int32_t Point_unit_code(int32_t point)
     return Db_get_units(&row, anlg_current_value, DB_IDX_POINT, point);
 }
 
-bool Shown_in_tenths(int32_t def, int32_t point)
+// Whether the alarm's limit is in ppm: a gas or leak alarm's, or a sensor alarm's on a point read
+// in ppm.
+bool In_ppm(int32_t def, int32_t point)
 {
-    for (int32_t d : INTEGER_DEFS)
+    for (int32_t d : PPM_DEFS)
         if (def == d)
             return true;
-    return (def == DEF_PPM_A || def == DEF_PPM_B) && Point_unit_code(point) == UNIT_TENTHS;
+    return (def == DEF_PPM_A || def == DEF_PPM_B) && Point_unit_code(point) == UNIT_PPM;
 }
 
 MMI_ID Comparison_word(int32_t level)
@@ -153,11 +154,11 @@ bool Same_as_earlier_entry(int32_t j)
 // A row of the alarm form on list field pnum of entry j.
 void Entry_row(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t n, const char* label,
                const char* text, uint16_t list, uint8_t kind, int32_t pnum, int32_t j, uint8_t refresh, int32_t ival,
-               double fval, int32_t min, int32_t max, uint8_t indent)
+               double fval, int32_t min, int32_t max, uint8_t indent, uint8_t unit_code = 0)
 {
     Add_display_row(rows, n, tab, label, text, "", web_alarm_setup_callbacks.list_field, nullptr, list, 0, kind,
                     static_cast<uint16_t>(pnum), 0, static_cast<uint16_t>(j), 1, refresh, ival, fval, min, max, indent,
-                    selection, 0, ALARM_SETUP_ACCESS);
+                    selection, unit_code, ALARM_SETUP_ACCESS);
 }
 
 int32_t Alarm_form(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
@@ -184,11 +185,12 @@ int32_t Alarm_form(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
         if (d->mode == MODE_LIMIT) {
             const double s = Db_getfval(list_setpoint, j);
             const int32_t point = Db_getval(list_bpindex, j);
-            if (Shown_in_tenths(def, point)) {
-                const int32_t t = static_cast<int32_t>((s < 0 ? s - ROUND_TENTH : s + ROUND_TENTH) * TENTHS);
-                std::snprintf(text, sizeof text, "%d", static_cast<int>(t));
-                Entry_row(tab, selection, rows, n++, Phrase_text(FPH_Limit), text, 0, DKIND_INTEGER, list_setpoint,
-                          j, 0, t, 0.0, 0, TENTHS_MAX, 1);
+            if (In_ppm(def, point)) {
+                // The keypad takes these limits as whole tenths of a ppm; the page shows and takes
+                // them in ppm, with their unit.
+                std::snprintf(text, sizeof text, "%.1f", s);
+                Entry_row(tab, selection, rows, n++, Phrase_text(FPH_Limit), text, 0, DKIND_FLOAT, list_setpoint,
+                          j, 0, 0, s, 0, TENTHS_MAX, 1, UNIT_PPM);
             } else {
                 char unit[TEXT_SIZE] = "";
                 if (cls == ALARM_CLASS_POWER_METER)

@@ -150,7 +150,14 @@ export async function ask(action, attrs = {}, opts = {}) {
     throw new ApiError(0, "The controller did not answer (" + (e && e.message ? e.message : e) + ")");
   }
   if (opts.text && !refusedAtRoot(reply)) return reply;
-  return replyRoot(reply);
+  try {
+    return replyRoot(reply);
+  } catch (e) {
+    if (e instanceof ApiError && e.code === XE_USER && action !== "getauth" && !opts.anonymous && (await sessionLost())) {
+      throw new ApiError(XE_USER, errorText(XE_USER) + ": the log-in has ended, log in again");
+    }
+    throw e;
+  }
 }
 
 // The root's start tag of a reply text (after the XML declaration) and its error attribute.
@@ -278,16 +285,47 @@ export async function resumeSession() {
   return session;
 }
 
-// Log-out: the controller ends the session (and clears its cookie); the page forgets the user
-// even when the controller does not answer.
-export async function logOut() {
-  try {
-    await fetch(LOG_OUT_URL, { method: "POST", credentials: "same-origin" });
-  } catch (e) {
-    console.warn("log-out not answered", e);
-  }
+// The user is forgotten: the page shows the log-in form again.
+function forgetUser() {
   session.acct = null;
   session.name = null;
   session.level = null;
   tellSession();
+}
+
+// Log-out: the controller ends the session (and clears its cookie).  Only its answer makes the
+// log-out done: a request that is lost or refused (403, 500 ...) leaves the session open, so the
+// page keeps the user shown and the caller is told with an ApiError.
+export async function logOut() {
+  let response;
+  try {
+    response = await fetch(LOG_OUT_URL, { method: "POST", credentials: "same-origin" });
+  } catch (e) {
+    throw new ApiError(0, "Log-out failed: the controller did not answer (" + (e && e.message ? e.message : e) + "); still logged in");
+  }
+  if (!response.ok) throw new ApiError(0, "Log-out failed: the controller answered HTTP " + response.status + "; still logged in");
+  forgetUser();
+}
+
+// A request refused with error 15 while a user is shown: when the controller's session has ended
+// (a log-out in another tab, a changed code, the end of its life), the page forgets the user and
+// shows the log-in form, and the error says so; a user whose row the request does not admit stays.
+async function sessionLost() {
+  if (!loggedIn()) return false;
+  let root;
+  try {
+    root = await ask("getauth");
+  } catch (e) {
+    return false;
+  }
+  if (sameUser(root)) return false;
+  forgetUser();
+  return true;
+}
+
+// Whether the session's getauth reply names the user the page shows.
+function sameUser(root) {
+  const authorization = childText(root, "authorization").trim();
+  return /^(\d{2})-(\d{2})$/.test(authorization) && Number(authorization.slice(0, 2)) === session.level &&
+    childText(root, "acct").trim() === String(session.acct);
 }

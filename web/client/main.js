@@ -46,8 +46,16 @@ $("login").addEventListener("submit", async (e) => {
 });
 
 $("logout").addEventListener("click", async () => {
-  await logOut();
-  showStatus("Logged out", "ok");
+  $("logout").disabled = true;
+  showStatus("Logging out...", "busy");
+  try {
+    await logOut();
+    showStatus("Logged out", "ok");
+  } catch (x) {
+    showStatus(failureText(x), "error");
+  } finally {
+    $("logout").disabled = false;
+  }
 });
 
 // On a narrow screen the navigation is folded away: the menu button unfolds it, and choosing a

@@ -14,6 +14,7 @@ import { every } from "./live.js";
 import { el, showStatus, failureText } from "./ui.js";
 import { plant, plantSaved, onPlantChange } from "./plant.js";
 import { KIND_ALIASES } from "./kinds.js";
+import { XE_BAD_INDEX } from "./codes.js";
 
 // How often a refreshing tab is read again.
 export const REFRESH_MS = 5000;
@@ -163,7 +164,66 @@ function objectChooser(p, name, objects, chosen) {
 // The page last shown: its tab strip and summary line replies.
 let lastPage = null;
 
+// The page of an object the plant no longer has (a page kept open or bookmarked after its count
+// went down): it says so and offers the menu, and shows no rows to edit.
+function drawGone(container, name, reason, ctx) {
+  const what = name ? "\u201c" + name + "\u201d is" : "This object is";
+  container.replaceChildren(
+    el("div", { class: "page-head" }, el("h2", {}, name || "Object removed")),
+    el("p", { class: "notice object-gone", role: "alert" }, what + " no longer in the plant" +
+      (reason ? " (" + reason + ")" : "") + "."),
+    el("p", {}, el("a", { href: href("home"), class: "object-gone-menu" }, "Open the store's menu")));
+  ctx.title(name || "Object removed");
+  ctx.ready();
+}
+
+// Once the plant's layout moved under a page (a save refused as stale): the store's objects are
+// read again and the page opens the object of the name it showed, where the object now stands
+// (on the same tab); a page of no object is read again as it stands.  An object no longer found
+// by its name is gone.
+async function reloadByName(container, p, name, objectCombo, reason, ctx) {
+  lastPage = null;
+  if (!name || (!p.c && !objectCombo && !p.t)) {
+    showStatus(reason + " - read again", "error");
+    go("page", p, { replace: true });
+    return;
+  }
+  await plantSaved();
+  const sections = await plant();
+  if (!ctx.alive()) return;
+  const all = [];
+  for (const section of sections) for (const item of section.items) all.push(item);
+  const named = (item) => (item.text || "").trim() === name;
+  if (objectCombo && !p.c) {
+    const found = objectsIn(sections, objectCombo).find(named);
+    if (!found) return drawGone(container, name, reason, ctx);
+    showStatus(reason + " - " + name + " read again", "error");
+    go("page", Object.assign({}, p, { o: found.object }), { replace: true });
+    return;
+  }
+  const kind = p.c ? kindOf(p.c) : null;
+  const found = all.find((item) => named(item) && item.params && (!kind || (item.params.c && kindOf(item.params.c) === kind)));
+  if (!found) return drawGone(container, name, reason, ctx);
+  showStatus(reason + " - " + name + " read again", "error");
+  const next = Object.assign({}, found.params);
+  if (p.tab && found.params.c === p.c) next.tab = p.tab;
+  go(found.view || "page", next, { replace: true });
+}
+
 async function renderPage(container, p, ctx) {
+  try {
+    await renderObjectPage(container, p, ctx);
+  } catch (e) {
+    // A page of an object the plant no longer has says so and offers the menu.
+    if (e && e.code === XE_BAD_INDEX && ctx.alive()) {
+      drawGone(container, p.title || "", e.text || "", ctx);
+      return;
+    }
+    throw e;
+  }
+}
+
+async function renderObjectPage(container, p, ctx) {
   const selection = selectionOf(p);
   const path = (p.tab || "").split(".").filter((x) => x !== "").map(Number);
   const withTab = (level, index) => {
@@ -196,6 +256,8 @@ async function renderPage(container, p, ctx) {
   }, () => {});
   let strip = stripOf(stripRoot);
   const title = p.title || (p.tn ? p.tn : "");
+  // The name the page heads its object with: what a reload after a change of the plant looks for.
+  let shownName = p.title || "";
   if (lineRequest) {
     lineRequest.then((root) => {
       if (!ctx.alive()) return;
@@ -204,6 +266,7 @@ async function renderPage(container, p, ctx) {
       if (l && l.name) {
         header.replaceChildren(el("h2", {}, l.name));
         ctx.title(l.name);
+        shownName = l.name;
       }
     }).catch((e) => {
       if (ctx.alive() && !(e && e.name === "AbortError")) showStatus(failureText(e), "error");
@@ -256,6 +319,7 @@ async function renderPage(container, p, ctx) {
   // object chosen (the first of its kind until one is) is read and named above the rows.
   const objectCombo = root.getAttribute("objectcombo");
   let redrawChooser = null;
+  let chooserName = null;
   if (objectCombo && !request.combo) {
     let objects = await objectsOfKind(objectCombo).catch(() => []);
     if (!ctx.alive()) return;
@@ -266,6 +330,7 @@ async function renderPage(container, p, ctx) {
       if (!ctx.alive()) return;
     }
     let name = (root.getAttribute("objectname") || "").trim();
+    chooserName = () => name;
     let chooser = objectChooser(p, name, objects, chosen);
     groups.append(chooser);
     // A save may rename the tab's object or change which objects there are: the choice follows.
@@ -310,6 +375,22 @@ async function renderPage(container, p, ctx) {
     onSaved: (fresh) => {
       if (redrawChooser && fresh) redrawChooser(null, fresh);
       refreshLine().catch(() => {});
+    },
+    // The plant changed since the page was read: its object is opened again by its name.
+    onStale: (reason) => {
+      // A set-up tab with a choice of object names the object chosen; a page of one object its
+      // heading.
+      const combo = chooserName ? objectCombo : null;
+      const name = chooserName ? chooserName() : shownName;
+      reloadByName(container, p, (name || "").trim(), combo, reason, ctx).catch((e) => {
+        if (ctx.alive()) showStatus(failureText(e), "error");
+      });
+    },
+    onGone: (reason) => {
+      if (!ctx.alive()) return;
+      const name = chooserName ? chooserName() : shownName;
+      drawGone(container, (name || "").trim(), reason, ctx);
+      plantSaved();
     },
     linkHref: (a) => href("page", {
       t: a.listtabaddr, pp: a.pnum, pb: a.bnum, pg: a.group, pl: a.listindex, lc: a.combo, cal: a.calptindex,

@@ -7,8 +7,8 @@
 // the parameter holds is refused here, before it is sent, never cut.  A save of a row the user
 // left as it stands sends nothing: the value as shown is not always the value held.
 
-import { ask, mayWrite, errorText, childrenNamed } from "./api.js";
-import { XE_FAILED, XE_NAME_TOO_LONG } from "./codes.js";
+import { ApiError, ask, loggedIn, mayWrite, errorText, childrenNamed } from "./api.js";
+import { XE_BAD_INDEX, XE_FAILED, XE_LAYOUT_CHANGED, XE_NAME_TOO_LONG, XE_USER } from "./codes.js";
 import { el, showStatus, failureText } from "./ui.js";
 import { href } from "./router.js";
 
@@ -121,8 +121,29 @@ function numberEditor(row) {
   const input = el("input", { type: "text", inputmode: "decimal", size: 8, value: number ? number[0] : start, dataset: { field: "value" } });
   const real = (Number(a.type) & VALUE_KIND_MASK) === VALUE_REAL || Number(a.token) === KIND.REAL;
   const hint = limitsText(row);
+  // The step between the values the controller stores ("step"): the arrow keys move the value by
+  // it, at the decimals the row shows, and the hint names it where it is no plain last decimal
+  // (a tenth of a degree F is 0.05556 degrees C, so -0.55 would be stored as -0.56).
+  const step = Number(a.step);
+  if (step > 0) {
+    input.dataset.step = a.step;
+    const shown = number ? number[0] : "";
+    const decimals = shown.includes(".") ? shown.length - shown.indexOf(".") - 1 : 0;
+    input.addEventListener("keydown", (e) => {
+      if (e.key !== "ArrowUp" && e.key !== "ArrowDown") return;
+      const now = Number(input.value.trim());
+      if (input.value.trim() === "" || !Number.isFinite(now)) return;
+      e.preventDefault();
+      const next = now + (e.key === "ArrowUp" ? step : -step);
+      input.value = next.toFixed(Math.max(decimals, real ? 1 : 0));
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+  }
+  const plainStep = !(step > 0) || /^(1|0\.0*1)$/.test(a.step);
+  const stepText = plainStep ? "" : "steps of " + a.step + (a.units && a.units.trim() ? " " + a.units.trim() : "");
   return {
-    node: [input, hint ? el("span", { class: "limits" }, "(" + hint + ")") : null],
+    node: [input, hint ? el("span", { class: "limits" }, "(" + hint + ")") : null,
+      stepText ? el("span", { class: "step" }, "(" + stepText + ")") : null],
     input,
     read() {
       const text = input.value.trim();
@@ -170,8 +191,13 @@ function listEditor(row) {
     select.prepend(el("option", { value: "", disabled: true, dataset: { unset: "1" } }, (a.value || "").trim() || NOT_SET));
     select.selectedIndex = 0;
   }
+  // A row whose text says more than its choice shows the text beside it: an override row has the
+  // mode in force chosen ("Auto") and the point's state as its text ("Auto-Off").
+  const text = (a.value || "").trim();
+  const state = current >= 0 && text && text !== row.choices[current].text.trim()
+    ? el("span", { class: "row-state" }, text) : null;
   return {
-    node: [select],
+    node: [select, state],
     input: select,
     read() {
       if (select.selectedIndex < 0 || select.selectedOptions[0].dataset.unset) throw new Error("Choose a value");
@@ -409,9 +435,17 @@ function writeAttrs(request, a, entered) {
 // opts.reread: reads the tab again (default: read_list with opts.request); opts.onWritten(outcome):
 // after every save the controller answered (taken or refused), before the re-read; opts.onSaved(root, outcome): after a save
 // and its re-read; opts.linkHref(row attributes): where a link row leads.
+// Every save carries the plant's layout as the rows were read ("layout"): the controller refuses
+// a save whose layout moved since (a count, a place, a name or a point slot changed, in another
+// tab or anywhere), as the rows may now address another object.  opts.onStale(reason): such a
+// refusal (default: the tab is read again and its layout taken); opts.onGone(reason): a save for
+// an object the plant no longer has.  Neither re-reads the rows.  A save the controller took
+// answers with the layout after its store, which the following saves carry.
 // Returns { update(root) } to redraw from a newer reply (rows being typed in are kept) and rows().
 export function renderRows(container, replyRoot, opts = {}) {
   const request = opts.request || {};
+  // The layout of the plant as these rows were read; the refreshes of the tab never change it.
+  let layout = replyRoot.getAttribute("layout");
   const reread = opts.reread || (() => ask("read_list", request));
   const linkHref = opts.linkHref || ((a) => href("page", {
     t: a.listtabaddr, pp: a.pnum, pb: a.bnum, pg: a.group, pl: a.listindex, combo: a.combo, cal: a.calptindex,
@@ -519,8 +553,12 @@ export function renderRows(container, replyRoot, opts = {}) {
     showStatus("Saving " + row.label + "...", "busy");
     let outcome = null;
     let failure = null;
+    let refusedUser = false;
+    let moved = null;   // "stale" or "gone": the rows no longer stand for what they were read for
     try {
-      const root = await ask("write_list", writeAttrs(request, row.a, entered));
+      const attrs = writeAttrs(request, row.a, entered);
+      if (layout) attrs.layout = layout;
+      const root = await ask("write_list", attrs);
       const operation = childrenNamed(root, "operation")[0];
       const message = childrenNamed(root, "message")[0];
       const messageText = message ? message.textContent.trim() : "";
@@ -528,14 +566,52 @@ export function renderRows(container, replyRoot, opts = {}) {
       // A refusal names the rule that refused where the controller gives it; the bare code only
       // where it does not.
       if (!outcome.ok) failure = messageText || errorText(XE_FAILED);
+      // The store may have moved the layout itself (a count or a name of this page): the page
+      // goes on from the plant as its own save left it.
+      if (outcome.ok && root.getAttribute("layout")) layout = root.getAttribute("layout");
     } catch (e) {
       failure = failureText(e);
+      refusedUser = e instanceof ApiError && e.code === XE_USER;
+      if (e && e.code === XE_LAYOUT_CHANGED) moved = "stale";
+      else if (e && e.code === XE_BAD_INDEX) moved = "gone";
     }
-    const limits = limitsText(row);
+    if (moved) {
+      editing.delete(key);
+      errors.set(key, failure);
+      error.textContent = failure;
+      tr.classList.add("refused");
+      save.disabled = false;
+      showStatus(row.label + ": " + failure, "error");
+      if (moved === "gone" && opts.onGone) {
+        opts.onGone(failure);
+        return;
+      }
+      if (moved === "stale" && opts.onStale) {
+        opts.onStale(failure);
+        return;
+      }
+      // Without a page to reload, the tab is read again and its new layout taken.
+      try {
+        const fresh = await reread();
+        layout = fresh.getAttribute("layout");
+        draw(fresh);
+      } catch (e) {
+        showStatus(row.label + ": the tab could not be read again (" + failureText(e) + ")", "error");
+      }
+      return;
+    }
+    // A refused user (error 15) has nothing to do with the row's limits.
+    const limits = refusedUser ? "" : limitsText(row);
     const reason = failure ? failure + (limits ? " (" + limits + ")" : "") : "";
     if (failure) {
       errors.set(key, reason);
       showStatus(row.label + ": " + reason, "error");
+      // The log-in has ended: the page shows the log-in form and draws the view again, without
+      // editors; this tab's rows are not read again here.
+      if (refusedUser && !loggedIn()) {
+        editing.delete(key);
+        return;
+      }
     } else {
       showStatus(row.label + ": Success" + (outcome.message ? " - " + outcome.message : ""), "ok");
     }

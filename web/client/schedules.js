@@ -213,6 +213,12 @@ async function scheduleDetail(box, id, ctx, redraw) {
   const entries = schedules ? childrenNamed(schedules, "sch_detail") : [];
   const body = el("tbody", {}, entries.map((e) => entryEditor(e, defrost, editable)));
   const head = el("tr", {}, el("th", {}, defrost ? "Start" : "On"), defrost ? null : el("th", {}, "Off"), el("th", {}, "Days"), el("th", {}, "Holidays"), el("th"));
+  // The entries follow the count as sibling elements.
+  const entriesNow = () => {
+    const details = [...body.children].map((tr) => tr.read());
+    return [["sch_number", {}, String(details.length)], ...details];
+  };
+  const was = standing(entriesNow);
   const tools = el("p", { class: "actions" });
   if (editable) {
     tools.append(
@@ -229,9 +235,9 @@ async function scheduleDetail(box, id, ctx, redraw) {
         },
       }, "Add entry"),
       saveButton("Save", "Schedule " + id, "write_schedule_times", { id }, () => {
-        // The entries follow the count as sibling elements.
-        const details = [...body.children].map((tr) => tr.read());
-        return [["sch_number", {}, String(details.length)], ...details];
+        // A schedule saved as it stands is not written at all.
+        const now = entriesNow();
+        return was !== null && JSON.stringify(now) === was ? null : now;
       }, ctx, redraw));
   }
   box.replaceChildren(
@@ -264,6 +270,7 @@ async function schedules(box, ctx, params, defrostOnly, redraw) {
 
 function holidayForm(h, twelve, ctx, redraw) {
   const editable = mayWrite("object");
+  // The list was asked month first (MONTH_FIRST): "MM/DD".
   const dm = (text) => {
     const m = /(\d{1,2})\/(\d{1,2})/.exec(text || "");
     return m ? { month: m[1], day: m[2] } : { month: "", day: "" };
@@ -301,9 +308,13 @@ function holidayForm(h, twelve, ctx, redraw) {
     el("td", {}, open.node), el("td", {}, close.node), el("td", {}, save));
 }
 
+// The date format a holiday list is asked in: month first (MM/DD), whatever the controller's own,
+// so that its start and end are read as month and day under every date setting.
+const MONTH_FIRST = "0";
+
 async function holidays(box, ctx, redraw) {
   // The store hours' reply tells the controller's clock, which the holidays' times follow.
-  const [root, hours] = await Promise.all([ask("read_holidays", {}, { signal: ctx.signal }),
+  const [root, hours] = await Promise.all([ask("read_holidays", { date_format: MONTH_FIRST }, { signal: ctx.signal }),
     ask("read_store_schedule", {}, { signal: ctx.signal })]);
   const twelve = twelveHourClock(hours);
   const list = childrenNamed(root, "holiday");

@@ -7,6 +7,7 @@
 #include "db/dbput.h"
 #include "host/host_assert.h"
 #include "http/loginlimit.h"
+#include "http/webdevice.h"
 #include "http/websession.h"
 #include "http/xmlnum.h"
 #include "http/xmlreq.h"
@@ -161,12 +162,17 @@ uint8_t Xml_getauth(XML_NODE* root, XML_ARG* args)
     }
     if (level == 0)
         return Xml_add_value_elem(root, {Xml_item_text("authorization", "0"), Xml_item_none("access")}) ? 1 : 0;
-    if (!by_session)
-        Web_session_open(Account_of(args), Code_of(args));
-    else if (!Xml_add_value_elem(root, {Xml_item_int("acct", Web_session_current()->account)}))
-        return 0;
     const int32_t row = level >> LEVEL_ROW_SHIFT;
     const int32_t place = level & LEVEL_PLACE_MASK;
+    if (!by_session) {
+        // A right code: the browser becomes known to the account (its own allowance of wrong codes
+        // while strangers guess), and opens a session where a place is its to take.
+        Web_device_issue(Account_of(args));
+        const WEB_SESSION_OPENING opened = Web_session_open(Account_of(args), Code_of(args), row);
+        if (opened != WEB_SESSION_OPENED)
+            return Xml_refuse(XE_FAILED, Web_session_refusal_text(opened)) ? 1 : 0;
+    } else if (!Xml_add_value_elem(root, {Xml_item_int("acct", Web_session_current()->account)}))
+        return 0;
     char authorization[AUTHORIZATION_TEXT_SIZE];
     std::snprintf(authorization, sizeof authorization, "%02d-%02d", row, place);
     char access[XML_TEXT_SIZE];

@@ -47,6 +47,7 @@ bool Web_user_sane();
 
 // getauth: the row and place of an account and access code, and the row's name; within a pause
 // after wrong codes it fails with XE_LOGIN_PAUSED.  A right code opens a log-in session (its cookie
-// goes with the reply).  Without a user it answers for the request's session: the same elements
+// goes with the reply), and gives the browser a device cookie for the account where it has none;
+// into a table full of other users' sessions it fails with XE_FAILED and the reason.  Without a user it answers for the request's session: the same elements
 // after an "acct" element with the session's account, or authorization 0 without a session.
 uint8_t Xml_getauth(XML_NODE* root, XML_ARG* args);

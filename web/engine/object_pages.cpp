@@ -15,6 +15,7 @@
 #include "web/engine/kind_codes.h"
 #include "web/engine/status_types.h"
 #include "web/engine/page_requests.h"
+#include "web/engine/selection.h"
 #include "web/common/object_texts.h"
 
 #include <cctype>
@@ -292,7 +293,7 @@ uint8_t Xml_read_status(XML_NODE* root, XML_ARG* args)
         return 0;
     }
     if (web_object_missing) {
-        resp_error = XE_BAD_INDEX;
+        Xml_refuse(XE_BAD_INDEX, WEB_OBJECT_GONE_TEXT);
         return 0;
     }
     const PAGE_DEF* page = Xml_kr_status_page(stype, nodetype, isconfigure);
@@ -301,7 +302,7 @@ uint8_t Xml_read_status(XML_NODE* root, XML_ARG* args)
         return 0;
     }
     Xml_kr_load_context(args, page);
-    if (Xml_kr_tab_strip(root, args, web_override_page ? web_override_page : page) < 0) {
+    if (!Web_layout_attr(root) || Xml_kr_tab_strip(root, args, web_override_page ? web_override_page : page) < 0) {
         resp_error = XE_DATA_ACCESS;
         return 0;
     }
@@ -325,7 +326,7 @@ uint8_t Xml_read_kr_device_value(XML_NODE* root, XML_ARG* args)
         return 0;
     }
     if (web_object_missing) {
-        resp_error = XE_BAD_INDEX;
+        Xml_refuse(XE_BAD_INDEX, WEB_OBJECT_GONE_TEXT);
         return 0;
     }
     DEVICE_TEXTS t{};
@@ -340,7 +341,7 @@ uint8_t Xml_read_kr_device_value(XML_NODE* root, XML_ARG* args)
         Xml_text_to_utf8(utf8[k]);
     }
     XML_NODE* x = Xml_add_child(root, "devicevalue", 1);
-    if (!x || !Xml_set_value_attr(x, {Xml_item_text("name", utf8[0]), Xml_item_text("status", utf8[1]),
+    if (!x || !Web_layout_attr(root) || !Xml_set_value_attr(x, {Xml_item_text("name", utf8[0]), Xml_item_text("status", utf8[1]),
                                       Xml_item_text("setpoint", utf8[2]), Xml_item_text("alarm", utf8[3]),
                                       Xml_item_text("addr", addr), Xml_item_text("value", utf8[4]),
                                       Xml_item_int("alarm_exist", t.alarm_exist)})) {

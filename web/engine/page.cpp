@@ -309,12 +309,13 @@ struct WEB_LIST {
     int32_t first;   // the value of the first entry
     std::span<const WEB_LIST_ENTRY> entries;
 };
-// Settings that choose between two or three things, by their codes: the clock's format
-// (syst_mmiunits_time), a meter's link (emon_wnp_comm_type), the point kind of a variable output's
+// Settings that choose between a few things, by their codes: the clock's format
+// (syst_mmiunits_time), the date's (syst_mmiunits_date), a meter's link (emon_wnp_comm_type), the point kind of a variable output's
 // override input (mis_vo_digi_override_ntype), the photocell's scale (lite_photo_display_type),
 // where the gas valve is switched from (hvht_ctrl_gas_from), where the dew point comes from
 // (rfct_dewpoint_method, rail_dewpoint_method) and the condenser's target mode (rfcd_target_mode).
 constexpr WEB_LIST_ENTRY TIME_FORMAT[] = {{0, "12 Hour"}, {0, "24 Hour"}};
+constexpr WEB_LIST_ENTRY DATE_FORMAT[] = {{0, "MM/DD/YY"}, {0, "MM/DD/YYYY"}, {0, "DD/MM/YY"}, {0, "DD/MM/YYYY"}};
 constexpr WEB_LIST_ENTRY METER_LINK[] = {{FPH_LON, nullptr}, {0, "Modbus"}};
 constexpr WEB_LIST_ENTRY OVERRIDE_INPUT_KIND[] = {{FPH_On_Off_Input, nullptr}, {FPH_Relay_Output, nullptr}};
 constexpr WEB_LIST_ENTRY PHOTO_SCALE[] = {{FPH_PERCENT, nullptr}, {FPH_fc, nullptr}};
@@ -327,7 +328,7 @@ constexpr WEB_LIST_ENTRY COND_TARGET_MODE[] = {{FPH_Neutral_Zone_Target, nullptr
 constexpr uint16_t LIST_TIME_FORMAT = WEB_LIST_FIRST, LIST_METER_LINK = WEB_LIST_FIRST + 1,
                    LIST_OVERRIDE_INPUT_KIND = WEB_LIST_FIRST + 2, LIST_PHOTO_SCALE = WEB_LIST_FIRST + 3,
                    LIST_GAS_CONTROL_FROM = WEB_LIST_FIRST + 4, LIST_DEWPOINT_METHOD = WEB_LIST_FIRST + 5,
-                   LIST_COND_TARGET_MODE = WEB_LIST_FIRST + 6;
+                   LIST_COND_TARGET_MODE = WEB_LIST_FIRST + 6, LIST_DATE_FORMAT = WEB_LIST_FIRST + 7;
 constexpr WEB_LIST WEB_LISTS[] = {
     {LIST_TIME_FORMAT, 0, TIME_FORMAT},
     {LIST_METER_LINK, 0, METER_LINK},
@@ -336,6 +337,7 @@ constexpr WEB_LIST WEB_LISTS[] = {
     {LIST_GAS_CONTROL_FROM, 0, GAS_CONTROL_FROM},
     {LIST_DEWPOINT_METHOD, 0, DEWPOINT_METHOD},
     {LIST_COND_TARGET_MODE, 1, COND_TARGET_MODE},
+    {LIST_DATE_FORMAT, 0, DATE_FORMAT},
 };
 
 const WEB_LIST* Web_list(int32_t id)
@@ -359,6 +361,7 @@ constexpr CODED_PARM CODED_PARMS[] = {
     {alma_sensor_fail_action, LIS_ALARM_ACTION},
     {almn_anlg_sensor_fail_act, LIS_ALARM_ACTION},
     {syst_mmiunits_time, LIST_TIME_FORMAT},
+    {syst_mmiunits_date, LIST_DATE_FORMAT},
     {emon_wnp_comm_type, LIST_METER_LINK},
     {mis_vo_digi_override_ntype, LIST_OVERRIDE_INPUT_KIND},
     {lite_photo_display_type, LIST_PHOTO_SCALE},

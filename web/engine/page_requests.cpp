@@ -457,15 +457,20 @@ bool Edit_attrs(XML_NODE* root, ROWS_TEXT* t, const FIELD_CTX& r, bool* group_se
 
 // An editable number row's limits in the unit and scale its value is shown in, "showmin" and
 // "showmax", each only where the row has that limit (Row_shown_limits; a write refuses a value
-// outside them).  "min" and "max" stay as the parameter holds them.
+// outside them), and "step", the step between the values it stores (Row_step_text).  "min" and
+// "max" stay as the parameter holds them.
 bool Shown_limit_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
 {
     const SHOWN_LIMITS limits = Row_shown_limits(r);
     char lo_text[NUMBER_SIZE], hi_text[NUMBER_SIZE];
     std::snprintf(lo_text, sizeof lo_text, "%.*f", static_cast<int>(limits.lo_decimals), limits.lo);
     std::snprintf(hi_text, sizeof hi_text, "%.*f", static_cast<int>(limits.hi_decimals), limits.hi);
+    // The step between the values the row stores, for the editor to move by.
+    char step[NUMBER_SIZE];
+    Row_step_text(r, step, sizeof step);
     return (!(limits.has & LIMIT_SHOWN_MIN) || Attrs(t, {Xml_item_text("showmin", lo_text)})) &&
-           (!(limits.has & LIMIT_SHOWN_MAX) || Attrs(t, {Xml_item_text("showmax", hi_text)}));
+           (!(limits.has & LIMIT_SHOWN_MAX) || Attrs(t, {Xml_item_text("showmax", hi_text)})) &&
+           (step[0] == '\0' || !r.editable || Attrs(t, {Xml_item_text("step", step)}));
 }
 
 // Whether a text holds nothing but blanks.
@@ -741,7 +746,7 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
         return nullptr;
     }
     if (web_object_missing) {
-        resp_error = XE_BAD_INDEX;
+        Xml_refuse(XE_BAD_INDEX, WEB_OBJECT_GONE_TEXT);
         return nullptr;
     }
     return page;
@@ -753,6 +758,10 @@ uint8_t Xml_read_table(XML_NODE* root, XML_ARG* args)
     const PAGE_DEF* page = Load_page_request(root, args);
     if (!page)
         return 0;
+    if (!Web_layout_attr(root)) {
+        resp_error = XE_DATA_ACCESS;
+        return 0;
+    }
     return Xml_kr_tab_strip(root, args, web_override_page ? web_override_page : page) >= 0;
 }
 
@@ -784,7 +793,8 @@ uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
     const PAGE_DEF* page = Load_page_request(root, args);
     if (!page)
         return 0;
-    if (Xml_kr_read_list_tab(root, args, page, Arg(args, XK_INDEX)) < 0) {
+    // The layout the rows were laid out by, for the writes from them.
+    if (!Web_layout_attr(root) || Xml_kr_read_list_tab(root, args, page, Arg(args, XK_INDEX)) < 0) {
         resp_error = XE_DATA_ACCESS;
         return 0;
     }

@@ -5,8 +5,10 @@
 #include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "host/host_assert.h"
+#include "http/xmlvalue.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "Mmi/phrases.h"
@@ -395,18 +397,23 @@ void Select_object(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table, WEB_SELEC
         s->group = 0;
 }
 
-// The point lists a link row opens: the count parameter the row shows, and the node type and the
-// dimension kind of the points listed.
+// The point lists a link row opens: the count parameter the row shows, the node type and the
+// dimension kind of the points listed, and the object kind of each.
 struct POINT_LIST_LINK {
     int32_t pnum;
     int32_t ntype;
     int32_t kind;
+    int32_t combo;
 };
-constexpr POINT_LIST_LINK POINT_LIST_LINKS[] = {
-    {mis_oi_count, 0, DK_MISOI}, {mis_ro_count, 1, DK_MISRO}, {mis_si_count, 2, DK_MISSI}, {mis_vo_count, 3, DK_MISVO}};
+constexpr POINT_LIST_LINK POINT_LIST_LINKS[] = {{mis_oi_count, 0, DK_MISOI, COMBO_INPUT},
+                                                {mis_ro_count, 1, DK_MISRO, COMBO_RELAY},
+                                                {mis_si_count, 2, DK_MISSI, COMBO_SENSOR},
+                                                {mis_vo_count, 3, DK_MISVO, COMBO_OUTPUT}};
 
-// The selection of a page opened from a link row ("useparent").
-void Parent_selection(const WEB_SELECTION_ARGS& a, DIMS_VECTOR* d)
+// The selection of a page opened from a link row ("useparent").  True when the row names an
+// object the plant no longer has (a miscellaneous point past its count: a page kept open or
+// bookmarked after the count went down), whose freed slot the page must not show nor write.
+bool Parent_selection(const WEB_SELECTION_ARGS& a, DIMS_VECTOR* d)
 {
     DIMS_VECTOR& dim = *d;
     const int32_t bnum = a.parent_bnum;
@@ -416,7 +423,10 @@ void Parent_selection(const WEB_SELECTION_ARGS& a, DIMS_VECTOR* d)
         if (link.pnum == a.parent_pnum) {
             dim[DK_NTYPE] = link.ntype;
             dim[link.kind] = Dim_instance(link.kind, bnum);
-            return;
+            KIND_REQUEST object{};
+            object.a = bnum;
+            object.named = true;
+            return Kind_object_missing(link.combo, object);
         }
     switch (a.parent_pnum) {
     case LINK_SCHEDULE_PNUM:
@@ -448,6 +458,7 @@ void Parent_selection(const WEB_SELECTION_ARGS& a, DIMS_VECTOR* d)
     default:
         break;
     }
+    return false;
 }
 
 // The request's selection numbers, in the order they are read: the field of each and its keyword.
@@ -531,7 +542,13 @@ void Fill_group_names(const WEB_SELECTION& s)
 bool Web_selection_sane(const WEB_SELECTION& s)
 {
     return s.group_count >= 0 && s.group_count <= GROUP_NAMES && s.group >= 0 &&
-           (s.group == 0 || s.group < s.group_count) && (!s.missing || Object_kind(s.combo) != nullptr);
+           (s.group == 0 || s.group < s.group_count) &&
+           (!s.missing || Object_kind(s.combo) != nullptr || s.request.useparent != 0);
+}
+
+bool Web_layout_attr(XML_NODE* root)
+{
+    return Xml_set_value_attr(root, {Xml_item_int("layout", static_cast<int32_t>(Db_layout_generation()))});
 }
 
 int32_t Xml_kr_cfgtype_in(int32_t code) { return code == CFGTYPE_WIRE ? CFGTYPE_REQUEST : code; }
@@ -583,8 +600,8 @@ WEB_SELECTION Web_selection_of(const WEB_SELECTION_ARGS& a, const PAGE_DEF* tabl
     // page's object whether or not the client sends the type back.
     if (a.cfgtype == 0)
         s.dim[DK_KRCFG] = Shown_tab_cfgtype(s, table, a.index);
-    if (a.useparent != 0)
-        Parent_selection(a, &s.dim);
+    if (a.useparent != 0 && Parent_selection(a, &s.dim))
+        s.missing = true;
     return s;
 }
 

@@ -32,6 +32,10 @@ struct WEB_SELECTION_ARGS {
     const char* list_tab_name;   // "listtabname": the tab label the client shows (never null)
 };
 
+// The reason a page request or a write for an object the plant no longer has is refused with
+// (error 65): a page kept open or bookmarked for a removed object.
+constexpr const char* WEB_OBJECT_GONE_TEXT = "The object is no longer in the plant";
+
 // The selection of one request.
 struct WEB_SELECTION {
     WEB_SELECTION_ARGS request;
@@ -46,8 +50,8 @@ struct WEB_SELECTION {
 };
 
 // The selection's invariant: the group count within the names a page lists, the group one of
-// them (or 0), and an object found missing only of a kind the table knows.  Asserted
-// (host/host_assert.h) before a selection becomes the page request state.
+// them (or 0), and an object found missing only of a kind the table knows or of a link row.
+// Asserted (host/host_assert.h) before a selection becomes the page request state.
 bool Web_selection_sane(const WEB_SELECTION& s);
 
 // The request's selection numbers; false when one is malformed (web_number_refused is set and
@@ -83,6 +87,9 @@ int32_t Xml_kr_visible_group(int32_t slot, int32_t n, uint16_t mask);
 // for q 0; "err2" no node, "err3" no device slot).
 void Xml_kr_group_name(char* out, size_t size, int32_t address_pnum, const DIMS_VECTOR* selection, uint16_t mask,
                        int32_t isconfigure, int32_t q);
+// Sets the plant's layout generation (db/dbput.h) on a page reply's root as "layout": the client
+// sends it back with each write from the page.  False out of memory.
+bool Web_layout_attr(XML_NODE* root);
 // The label a write puts before the audit entry of an edited row: the selected object's name,
 // " - ", and the parameter group's or the tab's label.
 void Web_selection_audit_label(const WEB_SELECTION& s, const PAGE_DEF* page, char* out, size_t size);

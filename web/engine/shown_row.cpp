@@ -5,9 +5,11 @@
 #include "host/host_reset.h"
 #include "web/engine/device_types.h"
 #include "web/engine/item_callbacks.h"
+#include "web/common/end_blanks.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -19,22 +21,7 @@ void Shown_selection_reset() { shown_selection = DIMS_VECTOR{}; }
 const RESET_REGISTRATION reset_entry{RESET_RANK_WEB, "web/engine/shown_row", Shown_selection_reset};
 
 // A row label as the client sends it back: without the indent and the blanks around it.
-bool Same_label(const char* row_label, const char* sent)
-{
-    const auto trimmed = [](const char* s, size_t* n) {
-        while (*s == ' ')
-            ++s;
-        size_t k = std::strlen(s);
-        while (k > 0 && s[k - 1] == ' ')
-            --k;
-        *n = k;
-        return s;
-    };
-    size_t a = 0, b = 0;
-    const char* x = trimmed(row_label, &a);
-    const char* y = trimmed(sent, &b);
-    return a == b && std::strncmp(x, y, a) == 0;
-}
+bool Same_label(const char* row_label, const char* sent) { return Same_but_end_blanks(row_label, sent); }
 }  // namespace
 
 const TAB_DEF* Xml_kr_listed_tab(const PAGE_DEF* page, int32_t index, bool* reset)
@@ -195,4 +182,51 @@ bool Row_offers_choice(const FIELD_CTX& row, int32_t value)
         if ((list.mapped ? list.values[j] : list.first + j) == value)
             return true;
     return false;
+}
+
+void Row_step_text(const FIELD_CTX& r, char* out, size_t size)
+{
+    if (!out || size == 0)
+        return;
+    out[0] = '\0';
+    if (r.display_kind == DKIND_INTEGER) {
+        std::snprintf(out, size, "1");
+        return;
+    }
+    if (r.display_kind != DKIND_FLOAT)
+        return;
+    // A parameter stores real numbers in tenths of its stored unit.
+    constexpr double STORED_TENTH = 0.1;
+    constexpr int32_t STEP_DIGITS = 4;   // significant digits of a converted step
+    if ((r.shown_limits & LIMITS_SHOWN_SET) && Units_from_display_d(1.0, r.shown_row) != 1.0) {
+        const double step = std::fabs(Units_to_display_d(STORED_TENTH, r.shown_row) - Units_to_display_d(0.0, r.shown_row));
+        if (step > 0) {
+            std::snprintf(out, size, "%.*g", static_cast<int>(STEP_DIGITS), step);
+            return;
+        }
+    }
+    constexpr int32_t REAL_DECIMALS = 1;
+    const int32_t own = r.value_kind & ~VK_KIND_MASK;
+    const int32_t decimals = (r.value_kind & VK_KIND_MASK) == VK_FLOAT && own ? own : REAL_DECIMALS;
+    std::snprintf(out, size, "%.*f", static_cast<int>(decimals), std::pow(10.0, -decimals));
+}
+
+bool Row_shows_other_number(const FIELD_CTX& r, double typed)
+{
+    if (r.display_kind != DKIND_INTEGER && r.display_kind != DKIND_FLOAT)
+        return false;
+    const char* text = r.value_text;
+    while (*text == ' ')
+        ++text;
+    char* end = nullptr;
+    const double shown = std::strtod(text, &end);
+    if (end == text)
+        return false;
+    while (*end == ' ')
+        ++end;
+    if (*end != '\0' || !std::isfinite(shown))
+        return false;
+    // Within a millionth of either is the same number ("100" typed is "100.0" shown).
+    constexpr double SAME = 1e-6;
+    return std::fabs(shown - typed) > SAME * std::fmax(1.0, std::fabs(typed));
 }

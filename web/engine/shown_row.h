@@ -58,3 +58,11 @@ bool Outside_shown_limits(const SHOWN_LIMITS& limits, double value);
 // True for a row whose choices the page does not list with the row (a device type, a row past the
 // lists a page builds), since nothing then says what it offers.
 bool Row_offers_choice(const FIELD_CTX& row, int32_t value);
+// The step between the values an editable number row can store, in the unit and scale it is
+// shown in, written into `out` ("" for a row that is no number): a whole number's 1, a real
+// number's last shown decimal, and where the get converted the value, one stored tenth of the
+// stored unit as the shown unit reads it (a tenth of a degree F is 0.05556 degrees C).
+void Row_step_text(const FIELD_CTX& row, char* out, size_t size);
+// Whether the value a number row shows differs from the number typed: the row's value text read
+// as a number (false where the text is no number alone).
+bool Row_shows_other_number(const FIELD_CTX& row, double typed);

@@ -13,6 +13,7 @@
 #include "web/engine/device_types.h"
 #include "db/dbpoint.h"
 #include "db/dbinfo.h"
+#include "db/dbput.h"
 #include "web/engine/item_callbacks.h"
 #include "web/engine/page.h"
 #include "web/engine/page_consts.h"
@@ -48,14 +49,14 @@ constexpr const char* CHANGE_ARROW = " -> ";
 
 // The argument slots write_list clears before it loads the request: a count, then the codes.
 constexpr uint16_t write_list_slots[] = {
-    50,
+    51,
     XK_AUTHTYPETAB, XK_WIDTH, XK_CONFIGURETYPE, XK_NODETYPE, XK_IOTYPE, XK_NODE, XK_MOD, XK_POINT,
     XK_LIST_NAME, XK_SYSTEM_CONFIGURE, XK_ENTERFUNC, XK_PNUM, XK_BNUM, XK_STYPE, XK_USEPARENT,
     XK_PARENTPNUM, XK_PARENTBNUM, XK_INDEX, XK_TABLEADDRESS, XK_LISTCOMBO, XK_LISTGROUP, XK_GROUP,
     XK_PARENTGROUP, XK_PARENTLISTINDEX, XK_OVER, XK_TOKEN, XK_UNITS, XK_TYPE, XK_IVAL, XK_ARG1,
     XK_ARG2, XK_ARG3, XK_VALUE, XK_FVAL, XK_COMBO, XK_ACCT, XK_OLD_CFGTYPE, XK_AUTH, XK_ISCONFIGURE,
     XK_BPIDX, XK_USER, XK_LISTTABNAME, XK_PASSWORD, XK_DOMAIN, XK_AUTHTYPE, XK_AUDIT1, XK_AUDIT2,
-    XK_AUDIT3, XK_AUDIT4, XK_PAGE};
+    XK_AUDIT3, XK_AUDIT4, XK_PAGE, XK_LAYOUT};
 static_assert(write_list_slots[0] == sizeof write_list_slots / sizeof write_list_slots[0] - 1,
               "the count covers every slot listed");
 
@@ -203,6 +204,9 @@ constexpr const char* REFUSED_ADDRESS_TEXT = "Address not accepted for this poin
 // page, a tab without the row, a row hidden since the page was read (a stale page).  What such a
 // row would take is unknown, so nothing is stored.
 constexpr const char* ROW_NOT_SHOWN_TEXT = "The page does not show this row";
+// A time of day the row cannot read, on the display's 24- or 12-hour clock.
+constexpr const char* NO_TIME_OF_DAY_24_TEXT = "Enter a time of day from 0:00 to 23:59";
+constexpr const char* NO_TIME_OF_DAY_12_TEXT = "Enter a time of day from 1:00 to 12:59, with AM or PM";
 
 void Refuse_address(const char* reason)
 {
@@ -216,6 +220,8 @@ void Refuse_address(const char* reason)
 constexpr const char* OUT_OF_RANGE_TEXT = "Out of range";
 constexpr const char* VALUE_REQUIRED_TEXT = "A value is required";
 constexpr const char* NOT_ACCEPTED_TEXT = "Value not accepted";
+// What a write says that stored another number than the one typed, before the value stored.
+constexpr const char* STORED_AS_TEXT = "Stored as ";
 
 const char* Default_reason(const FIELD_CTX& f)
 {
@@ -362,6 +368,24 @@ bool Add_message(XML_NODE* root, bool refresh)
     return !refresh || Xml_set_value_attr(message, {Xml_item_int("refresh", 1)});
 }
 
+// Whether the request carries a layout generation other than the plant's (resp_error set): its
+// page was read before a count, a place, a name or a point slot changed.  A layout that is no
+// number is refused as a malformed attribute.
+bool Layout_moved(const XML_ARG* args)
+{
+    if (!args[XK_LAYOUT].set || args[XK_LAYOUT].text[0] == '\0')
+        return false;
+    int64_t layout = 0;
+    if (!Xml_kr_number_in(args, XK_LAYOUT, 0, INT32_MAX, &layout)) {
+        resp_error = XE_ATTRIBUTE_VALUE;
+        return true;
+    }
+    if (layout == static_cast<int64_t>(Db_layout_generation()))
+        return false;
+    resp_error = XE_LAYOUT_CHANGED;
+    return true;
+}
+
 // A write's request, its arguments read once: its page, the selection, the row and its put, and
 // where the page's rows are read back from.
 struct WRITE_REQUEST {
@@ -399,16 +423,21 @@ bool Write_request_of(XML_NODE* root, XML_ARG* args, WRITE_REQUEST* w)
         resp_error = XE_ATTRIBUTE_VALUE;
         return false;
     }
-    if (w->selection.missing) {
-        resp_error = XE_BAD_INDEX;
-        return false;
-    }
+    // A write for an object the plant no longer has stores nothing, whether or not it carries
+    // the layout it was read by.
+    if (w->selection.missing)
+        return Xml_refuse(XE_BAD_INDEX, WEB_OBJECT_GONE_TEXT);
     // The selection reads the request's arguments and never writes them: they are read once.
     const uint16_t level = Xml_check_user(args);
     if ((level >> LEVEL_ROW_SHIFT) > WRITE_LIST_LOWEST_ROW) {
         resp_error = XE_USER;
         return false;
     }
+    // A write from a page read before the plant's layout moved names its object by numbers that
+    // may now name another: refused, nothing stored.  A write without the layout (a script, an
+    // older client) is taken as before.
+    if (Layout_moved(args))
+        return false;
     // The audit entry names this user.
     xml_auth = level;
 
@@ -431,10 +460,11 @@ bool Write_request_of(XML_NODE* root, XML_ARG* args, WRITE_REQUEST* w)
     // morning.  Rows with puts of their own read their values themselves.
     const bool stored_as_is =
         row.put == Put_field_value || row.put == Put_field_value_plain || row.put == Put_field_value_plain2;
-    if (stored_as_is && row.f.display_kind == DKIND_TIME && row.f.width <= TIME_OF_DAY_WIDTH &&
-        !Time_of_day_from_text(row.f.value_raw, Db_getval(syst_mmiunits_time) != 0, &row.f.ival)) {
-        resp_error = XE_ATTRIBUTE_VALUE;
-        return false;
+    // A time that does not exist ("13:30 PM") is the user's slip: refused with its reason.
+    if (stored_as_is && row.f.display_kind == DKIND_TIME && row.f.width <= TIME_OF_DAY_WIDTH) {
+        const bool h24 = Db_getval(syst_mmiunits_time) != 0;
+        if (!Time_of_day_from_text(row.f.value_raw, h24, &row.f.ival))
+            std::snprintf(row.refusal, sizeof row.refusal, "%s", h24 ? NO_TIME_OF_DAY_24_TEXT : NO_TIME_OF_DAY_12_TEXT);
     }
     // A date and time (seconds since 1970) is read whole from the text the row showed, in the
     // date order and clock form the display uses: its digits are no number of seconds.  The
@@ -524,11 +554,26 @@ uint8_t Write_row(XML_NODE* root, WRITE_REQUEST& w)
     if (!node_start && row.put == web_catalogue->alarm_list_entry_put &&
         !Xml_set_value_attr(root, {Xml_item_int("noalert", 1)}))
         return 0;
+    // The row as it shows the stored value now (an audit entry reads it as a fresh page would,
+    // its tab's set-up run again).
+    FIELD_CTX after_row{};
+    const bool after_shown = Xml_kr_shown_row(w.place, Shown_row_key(row), row.audit[0], !audit, &after_row);
+    // A number stored as another than the one typed (a tenth of a degree F is 0.056 degrees C:
+    // -0.55 typed is stored as -0.56) says what it stored, unless its put said something itself.
+    if (after_shown && item_put_msg_kind == 0 && (shown.display_kind == DKIND_INTEGER || shown.display_kind == DKIND_FLOAT) &&
+        after_row.display_kind == shown.display_kind && Row_shows_other_number(after_row, Sent_number(row.f, shown))) {
+        char stored[VALUE_SHOWN_SIZE] = "";
+        Row_shown_text(after_row, stored, sizeof stored);
+        std::snprintf(item_put_msg, sizeof item_put_msg, "%s%s", STORED_AS_TEXT, stored);
+        item_put_msg_kind = MSG_KIND_PLAIN;
+    }
     if (audit) {
         // The value the row shows now; where the page no longer shows the row, the value written
         // as the request gave it.
         char after[VALUE_SHOWN_SIZE] = "";
-        if (!Xml_kr_shown_row_text(w.place, Shown_row_key(row), row.audit[0], after, sizeof after)) {
+        if (after_shown) {
+            Row_shown_text(after_row, after, sizeof after);
+        } else {
             Format_field_value(&row.f);
             Str_copy_bounded(after, row.f.value_raw, static_cast<int32_t>(sizeof after) - 1);
         }
@@ -553,5 +598,7 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     WRITE_REQUEST w{};
     if (!Write_request_of(root, args, &w))
         return 0;
-    return Write_row(root, w);
+    // The reply carries the layout after the store: the page that wrote goes on with it.
+    const uint8_t done = Write_row(root, w);
+    return done && Web_layout_attr(root) ? done : 0;
 }

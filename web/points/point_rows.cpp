@@ -75,6 +75,9 @@ constexpr int32_t PHOTO_TYPE_LAST = 15;
 constexpr int32_t ZONE_AUTO_OFF_1 = 1, ZONE_AUTO_OFF_8 = 8, ZONE_AUTO_OFF_14 = 14;
 constexpr int32_t ZONE_MANUAL_ON = 2, ZONE_MANUAL_OFF = 3, ZONE_TIMED_ON = 9;
 constexpr int32_t CHOICE_AUTO = 0, CHOICE_ON = 1, CHOICE_OFF = 2, CHOICE_TIMED = 3;
+// The states of a digital point (Digi_point_state) held by hand, each the override list's choice
+// of the same number.
+constexpr int32_t STATE_MANUAL_ON = 1, STATE_MANUAL_OFF = 2;
 constexpr int32_t TIMED_COUNT_MIN = 1, TIMED_COUNT_MAX = 999;
 
 // Alarm suspension of a case: 1 and 3 suspended; the time left in seconds (0xFFFF none).
@@ -199,6 +202,7 @@ int32_t Point_list_rows(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTO
         Point_name(name, sizeof name, k.name_pnum, p);
         Format_point_online_status(status, sizeof status, k.kind, p);
         std::snprintf(label, sizeof label, "%-6.6s %-15.15s %-8.8s", rec.text, name, status);
+        uint8_t unit = 0;
         switch (k.kind) {
         case BDPT_KIND_OI:
         case BDPT_KIND_RO: {
@@ -222,12 +226,16 @@ int32_t Point_list_rows(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTO
             break;
         }
         default:
+            // An output's value with the unit of its value type beside it.
             Analog_text(cb.anlg_value_text, selection, p, value, sizeof value, nullptr);
+            unit = Analog_unit(p);
+            if (unit != 0)
+                Keep_number(value);
             break;
         }
         Add_named_row(rows, &n, tab, selection,
             DISPLAY_ROW{.label = label, .value = value, .pnum = k.row_pnum, .index1 = static_cast<uint16_t>(p),
-                .access = POINT_ACCESS});
+                .unit = unit, .access = POINT_ACCESS});
     }
     return n;
 }
@@ -262,11 +270,14 @@ int32_t Digital_section(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTO
         int32_t state = 0;
         uint8_t editable = 0;
         Digi_point_state(&state, state_text, sizeof state_text, &editable, p);
+        // The override mode in force is the row's choice, the point's state its text: a row saved
+        // as it stands names the mode it has, and so changes nothing.
         Add_named_row(rows, &n, tab, selection,
             DISPLAY_ROW{.label = name, .value = state_text,
                 .put = editable ? web_point_row_callbacks.digi_manual_override : nullptr,
                 .list = LIS_AUTO_OR_MANUAL, .kind = DKIND_LIST, .pnum = digi_override_status,
-                .index1 = POINT_MARKER, .index2 = static_cast<uint16_t>(p), .editable = editable, .ival = state,
+                .index1 = POINT_MARKER, .index2 = static_cast<uint16_t>(p), .editable = editable,
+                .ival = Digi_override_choice(state),
                 .min = lo, .max = hi, .indent = 1, .access = POINT_ACCESS});
     }
     return n;
@@ -362,6 +373,11 @@ void Si_raw_input_text(char* out, size_t size, int32_t point)
         resistance = resistance || t == type;
     const size_t len = std::strlen(out);
     std::snprintf(out + len, size - len, "%s", own_board && resistance ? "R" : "V");
+}
+
+int32_t Digi_override_choice(int32_t state)
+{
+    return state == STATE_MANUAL_ON || state == STATE_MANUAL_OFF ? state : CHOICE_AUTO;
 }
 
 int32_t Dyn_ro_point_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t, int32_t)

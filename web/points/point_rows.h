@@ -49,6 +49,12 @@ void Web_set_defrost_row_callbacks(const WEB_DEFROST_ROW_CALLBACKS& callbacks);
 // unread current or pulse input, else the reading with its letter ("R" resistance, "V" volts).
 void Si_raw_input_text(char* out, size_t size, int32_t point);
 
+// The choice of the override list (AUTO_OR_MANUAL: 0 auto, 1 manual on, 2 manual off) that the
+// state of a digital point (Digi_point_state: 1 manual on, 2 manual off, 3 off, 4 on) stands
+// for: the override mode in force.  A point held off or on by the controller (locked, shut down)
+// or by a remote override is in no manual mode of the user's: auto.
+int32_t Digi_override_choice(int32_t state);
+
 // Types 603 to 606: the group's relays, on/off inputs, sensors and variable outputs.
 int32_t Dyn_ro_point_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
                           int32_t extra_b);

@@ -1,0 +1,170 @@
+#include "http/webdevice.h"
+
+#include "host/host_reset.h"
+#include "http/loginlimit.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sys/random.h>
+
+namespace {
+const char HEX_DIGITS[] = "0123456789abcdef";
+constexpr int HEX_BITS = 4;
+constexpr unsigned HEX_MASK = 0xF;
+constexpr int DECIMAL = 10;
+constexpr size_t ACCOUNT_DIGITS_MAX = 3;
+
+unsigned char key[WEB_DEVICE_KEY_BYTES];
+bool key_made = false;
+
+// The request being handled: its known device (account 0: none), and whether its reply sets a
+// new cookie.
+int32_t request_account = 0;
+char request_id[WEB_DEVICE_ID_TEXT];
+bool request_set = false;
+
+bool Is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+void Hex_of(const unsigned char* bytes, size_t count, char* out)
+{
+    for (size_t k = 0; k < count; ++k) {
+        out[2 * k] = HEX_DIGITS[(bytes[k] >> HEX_BITS) & HEX_MASK];
+        out[2 * k + 1] = HEX_DIGITS[bytes[k] & HEX_MASK];
+    }
+    out[2 * count] = '\0';
+}
+
+// The signature of the account and id as text: "<account>-<id>" signed with the key.
+bool Signature(int32_t account, const char* id, char* out_hex)
+{
+    if (!key_made)
+        return false;
+    char signed_text[ACCOUNT_DIGITS_MAX + 1 + WEB_DEVICE_ID_TEXT];
+    const int n = std::snprintf(signed_text, sizeof signed_text, "%d-%s", static_cast<int>(account), id);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof signed_text)
+        return false;
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int mac_len = 0;
+    if (!HMAC(EVP_sha256(), key, sizeof key, reinterpret_cast<const unsigned char*>(signed_text),
+              static_cast<size_t>(n), mac, &mac_len) ||
+        mac_len != WEB_DEVICE_MAC_BYTES)
+        return false;
+    Hex_of(mac, WEB_DEVICE_MAC_BYTES, out_hex);
+    return true;
+}
+
+void Web_device_reset()
+{
+    key_made = getrandom(key, sizeof key, 0) == static_cast<ssize_t>(sizeof key);
+    request_account = 0;
+    request_id[0] = '\0';
+    request_set = false;
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/webdevice", Web_device_reset};
+}  // namespace
+
+void Web_device_of_cookie(const char* cookie_header, char* value)
+{
+    value[0] = '\0';
+    const size_t name_len = std::strlen(WEB_DEVICE_COOKIE);
+    for (const char* p = cookie_header ? cookie_header : ""; *p;) {
+        while (*p == ' ' || *p == ';')
+            ++p;
+        const char* end = std::strchr(p, ';');
+        const size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        if (len > name_len && std::strncmp(p, WEB_DEVICE_COOKIE, name_len) == 0 && p[name_len] == '=' &&
+            len - name_len - 1 < WEB_DEVICE_VALUE_TEXT) {
+            std::memcpy(value, p + name_len + 1, len - name_len - 1);
+            value[len - name_len - 1] = '\0';
+            return;
+        }
+        p += len;
+    }
+}
+
+void Web_device_request_begin(const char* value)
+{
+    Web_device_request_end();
+    if (!value || !value[0])
+        return;
+    // "<account>-<id>-<signature>": a decimal account of 1 to 3 digits, 32 and 64 hex digits.
+    const char* dash = std::strchr(value, '-');
+    if (!dash || dash == value || static_cast<size_t>(dash - value) > ACCOUNT_DIGITS_MAX)
+        return;
+    int32_t account = 0;
+    for (const char* c = value; c < dash; ++c) {
+        if (*c < '0' || *c > '9')
+            return;
+        account = account * DECIMAL + (*c - '0');
+    }
+    const char* id = dash + 1;
+    const char* mac = id + WEB_DEVICE_ID_TEXT;
+    if (account < 1 || account >= WEB_LOGIN_ACCOUNTS || std::strlen(id) != WEB_DEVICE_ID_TEXT + 2 * WEB_DEVICE_MAC_BYTES ||
+        id[WEB_DEVICE_ID_TEXT - 1] != '-')
+        return;
+    for (size_t k = 0; k < WEB_DEVICE_ID_TEXT - 1; ++k)
+        if (!Is_hex_digit(id[k]))
+            return;
+    char id_text[WEB_DEVICE_ID_TEXT];
+    std::memcpy(id_text, id, WEB_DEVICE_ID_TEXT - 1);
+    id_text[WEB_DEVICE_ID_TEXT - 1] = '\0';
+    char expected[2 * WEB_DEVICE_MAC_BYTES + 1];
+    if (!Signature(account, id_text, expected) || CRYPTO_memcmp(expected, mac, 2 * WEB_DEVICE_MAC_BYTES) != 0)
+        return;
+    request_account = account;
+    std::memcpy(request_id, id_text, sizeof request_id);
+}
+
+void Web_device_request_end()
+{
+    request_account = 0;
+    request_id[0] = '\0';
+    request_set = false;
+}
+
+const char* Web_device_known(int32_t account)
+{
+    return request_account != 0 && request_account == account ? request_id : nullptr;
+}
+
+bool Web_device_issue(int32_t account)
+{
+    if (Web_device_known(account))
+        return true;
+    unsigned char bytes[WEB_DEVICE_ID_BYTES];
+    if (!key_made || account < 1 || account >= WEB_LOGIN_ACCOUNTS ||
+        getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+        return false;
+    request_account = account;
+    Hex_of(bytes, sizeof bytes, request_id);
+    request_set = true;
+    return true;
+}
+
+bool Web_device_value(int32_t account, const char* id, char* out, size_t size)
+{
+    char mac[2 * WEB_DEVICE_MAC_BYTES + 1];
+    if (!Signature(account, id, mac))
+        return false;
+    const int n = std::snprintf(out, size, "%d-%s-%s", static_cast<int>(account), id, mac);
+    return n >= 0 && static_cast<size_t>(n) < size;
+}
+
+bool Web_device_set_cookie(char* out, size_t size)
+{
+    char value[WEB_DEVICE_VALUE_TEXT];
+    int n = -1;
+    if (request_set && Web_device_value(request_account, request_id, value, sizeof value))
+        n = std::snprintf(out, size, "%s=%s; Path=/; Max-Age=%u; HttpOnly; SameSite=Strict", WEB_DEVICE_COOKIE, value,
+                          static_cast<unsigned>(WEB_DEVICE_LIFE_S));
+    if (n < 0 || static_cast<size_t>(n) >= size) {
+        if (size)
+            out[0] = '\0';
+        return false;
+    }
+    return true;
+}

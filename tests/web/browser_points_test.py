@@ -1,0 +1,97 @@
+#!/usr/bin/python3
+"""The miscellaneous relays as a user meets them in headless Chromium against the real program, each
+change read back through the Session: a relay's override row on its Service tab has the mode in
+force chosen (Auto) with the relay's state beside it (Auto-Off), a Save of the row as it stands
+sends nothing, and Manual On chosen puts that relay alone in manual; the Relays tab of
+Configuration > Control > Misc names the relay whose settings it shows, and the relay chosen there
+is the one a saved name changes.
+
+Usage: browser_points_test.py QZ817 SHOT_DIR
+"""
+import sys
+
+from browser_lib import SUPERVISOR, run
+
+MIS_RO_COUNT = 5511       # the store's miscellaneous relays
+MIS_RO = 5512             # a relay's point, [relay]
+DIGI_OVERRIDE = 4601      # a digital point's override: 0 auto, 2 by hand, [point]
+DIGI_NAME = 4606          # a digital point's name, [point]
+DIGI_VALUE = 4607         # a digital point's state: 0 off, 1 on, [point]
+OVERRIDE_AUTO, OVERRIDE_MANUAL = "0", "2"
+
+
+def no_write_since(program, since):
+    return not [line for line in program.lines[since:] if "write_list" in line]
+
+
+def row_select(t, label):
+    return t.row(label).find_element(t.By.CSS_SELECTOR, 'select[data-field="value"]')
+
+
+def row_state(t, label):
+    states = t.row(label).find_elements(t.By.CSS_SELECTOR, ".row-state")
+    return states[0].text.strip() if states else ""
+
+
+def steps(t):
+    from selenium.webdriver.support.ui import Select
+    program = t.program
+    program.putval(MIS_RO_COUNT, 2)
+    first, second = program.getval(MIS_RO, 1), program.getval(MIS_RO, 2)
+    assert first != second and int(first) > 0 and int(second) > 0, (first, second)
+    program.puts(DIGI_NAME, "BPINDEX", first, "Fan")
+    program.puts(DIGI_NAME, "BPINDEX", second, "Pump")
+    t.open()
+    t.ready("home")
+    t.log_in(*SUPERVISOR)
+
+    t.step("a relay's override row chooses the mode in force and shows its state beside it")
+    t.open_object("relay:1")
+    t.tab("Service")
+    t.until(lambda: Select(row_select(t, "Fan")).first_selected_option.text.strip() == "Auto",
+            "the override row does not have Auto chosen")
+    t.until(lambda: row_state(t, "Fan") == "Auto-Off", f"the row shows the state {row_state(t, 'Fan')!r}")
+    placeholders = t.again(lambda: row_select(t, "Fan").find_elements(t.By.CSS_SELECTOR, "option[data-unset]"))
+    assert not placeholders, "the override row still offers a placeholder"
+
+    t.step("the override row saved as it stands sends nothing")
+    since = program.mark()
+    t.driver.execute_script("document.getElementById('status').textContent = ''")
+    t.again(lambda: t.row("Fan").find_element(t.By.CSS_SELECTOR, "button.save").click())
+    t.status_is("Fan: unchanged", "ok")
+    assert no_write_since(program, since), "an untouched override was sent"
+    assert program.getval(DIGI_OVERRIDE, "BPINDEX", first) == OVERRIDE_AUTO
+
+    t.step("Manual On puts that relay alone in manual")
+    t.edit("Fan", "Manual On")
+    t.status_is("Fan: Success", "ok")
+    assert program.getval(DIGI_OVERRIDE, "BPINDEX", first) == OVERRIDE_MANUAL
+    assert program.getval(DIGI_VALUE, "BPINDEX", first) == "1"
+    assert program.getval(DIGI_OVERRIDE, "BPINDEX", second) == OVERRIDE_AUTO, "the other relay changed too"
+    t.until(lambda: row_state(t, "Fan") == "" and
+            Select(row_select(t, "Fan")).first_selected_option.text.strip() == "Manual On",
+            f"the row does not show Manual On chosen (state {row_state(t, 'Fan')!r})")
+
+    t.step("the Misc Relays tab of the Configuration table names its relay and edits the one chosen")
+    t.driver.execute_script("document.getElementById('view').dataset.ready = '0'")
+    t.nav("table:configure").click()
+    t.ready("page")
+    t.tab("Control", level=0)
+    t.tab("Misc", level=1)
+    t.tab("Relays", level=2)
+    t.until(lambda: t.css(".tab-object-name").text.strip() == "Fan", "the Relays tab names no relay")
+    t.until(lambda: t.row("Name").find_element(t.By.CSS_SELECTOR, 'input[data-field="value"]').get_attribute("value") == "Fan")
+    t.driver.execute_script("document.getElementById('view').dataset.ready = '0'")
+    t.again(lambda: Select(t.css("select.object-select")).select_by_visible_text("Pump"))
+    t.ready("page")
+    t.until(lambda: t.css(".tab-object-name").text.strip() == "Pump", "the chosen relay is not named")
+    t.until(lambda: t.row("Name").find_element(t.By.CSS_SELECTOR, 'input[data-field="value"]').get_attribute("value") == "Pump",
+            "the Relays tab does not show the chosen relay's rows")
+    t.edit("Name", "Pump 2")
+    t.status_is("Name: Success", "ok")
+    assert program.gets(DIGI_NAME, "BPINDEX", second) == "Pump 2", program.gets(DIGI_NAME, "BPINDEX", second)
+    assert program.gets(DIGI_NAME, "BPINDEX", first) == "Fan", "the other relay was renamed too"
+
+
+if __name__ == "__main__":
+    sys.exit(run(steps, sys.argv))
