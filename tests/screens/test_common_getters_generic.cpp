@@ -95,18 +95,21 @@ TEST_F(Getters, EveryGetterBuiltSoFarHasItsBody)
     EXPECT_EQ(count, 428u);
 }
 
-// Every get id has its body, bar the six that no screen names (5904-5910 but 5905, the list of
-// `list_bpindex`; 5900 shows the task timings of the hidden service screen, 5901 is the Invalid
-// I/O Setup's one list, 5902 the holiday screen's dates, 5903 the note of the cooling targets
-// under a set-back).
+// Every get id has its body, bar the four that no screen names (5904 and 5908-5910; 5905 is the
+// list of `list_bpindex`, 5900 shows the task timings of the hidden service screen, 5901 is the
+// Invalid I/O Setup's one list, 5902 the holiday screen's dates, 5903 the note of the cooling
+// targets under a set-back, 5906 an alarm list's Action label, 5907 the empty transmission log's
+// line).
 TEST_F(Getters, NoGetIdIsLeftOnTheInertBody)
 {
-    constexpr int32_t COOL_SETBACK_NOTE = 5903, BP_INDEX_FLD = 5905;
+    constexpr int32_t COOL_SETBACK_NOTE = 5903, BP_INDEX_FLD = 5905, ALARM_ACTION_LABEL = 5906,
+                      ALARM_TX_LOG_EMPTY = 5907;
     const std::set<int32_t> inert = Inert_members();
     ASSERT_TRUE(Inert_list_readable()) << SCREENS_INERT_MEMBERS;
     constexpr int32_t HOLIDAY_DATE = 5902;
     const auto unnamed = [](int32_t id) {
-        return id > HOLIDAY_DATE && id <= 5910 && id != BP_INDEX_FLD && id != COOL_SETBACK_NOTE;
+        return id > HOLIDAY_DATE && id <= 5910 && id != BP_INDEX_FLD && id != COOL_SETBACK_NOTE &&
+               id != ALARM_ACTION_LABEL && id != ALARM_TX_LOG_EMPTY;
     };
     std::string still;
     for (MMI_ID id = MMI_GET_FIRST; id <= MMI_GET_LAST; ++id) {

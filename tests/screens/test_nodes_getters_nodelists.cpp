@@ -145,13 +145,13 @@ TEST_F(Getters, SchedulesCaseStatesAndOutsideTemperature)
     Db_putval(12, rfct_mmi_disp_timer, 1, 2);
     Field();
     extra_refresh = 0;
-    EXPECT_EQ(Text(GEF_Get_voz_case_clean_status), "Alarm delay 12 min");
+    EXPECT_EQ(Text(GEF_Get_voz_case_clean_status), "Clean             Alarm delay 12 min");
     EXPECT_EQ(extra_refresh, 5);   // from nothing shown to a state
     extra_refresh = 0;
-    EXPECT_EQ(Text(GEF_Get_voz_case_clean_status), "Alarm delay 12 min");
+    EXPECT_EQ(Text(GEF_Get_voz_case_clean_status), "Clean             Alarm delay 12 min");
     EXPECT_EQ(extra_refresh, 0);
     Db_putval(3, rfct_clean_oi_active, 1, 2);
-    EXPECT_EQ(Text(GEF_Get_voz_case_clean_status), "Active");
+    EXPECT_EQ(Text(GEF_Get_voz_case_clean_status), "Clean             Active");
     EXPECT_EQ(extra_refresh, 0);   // a state to another state: the layout stays
     Db_putval(0, rfct_clean_oi_active, 1, 2);
     EXPECT_EQ(Text(GEF_Get_voz_case_clean_status), "");

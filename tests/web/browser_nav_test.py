@@ -229,7 +229,8 @@ def steps(t):
     t.step("the page of a circuit the store does not have")
     t.browser.console_errors()
     t.go(f"#/page?s=5&c=5&a1=1&a2={GONE_CIRCUIT}")
-    t.until(lambda: t.css(".view-error").text.strip(), "the page showed no error")
+    # The page says the object is not in the plant and offers the menu.
+    t.until(lambda: t.css(".view-error, .object-gone").text.strip(), "the page showed no error")
     t.go("#/home")
     errors = t.browser.console_errors()
     assert not errors, f"script errors: {[e.get('message') for e in errors]}"
