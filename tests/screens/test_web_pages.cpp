@@ -333,10 +333,10 @@ TEST_F(WebPagesReal, EveryArrayAgreesWithItsTable)
                         (domain >= WEB_LIST_FIRST && Web_list_range(domain, &first, &count)))
                 << a << " " << k;
         }
-    // The 47 arrays of the static tabs, the 24 of the HVAC method tabs and the history selection
-    // page's "Selected" tab.
+    // The 47 arrays of the static tabs (Alarm Routing with its 21 components), the 24 of the HVAC
+    // method tabs and the history selection page's "Selected" tab.
     EXPECT_EQ(catalogue_array_count, 72);
-    EXPECT_EQ(items, 2408 + 701 + 8);
+    EXPECT_EQ(items, 2401 + 701 + 8);
 }
 
 TEST_F(WebPagesReal, StatusTypesOpenTheirObjectsPage)

@@ -157,6 +157,15 @@ void Explain_refusal(const FIELD_CTX* f, const DB_ARGS& args)
 
 int32_t Put_by_kind(FIELD_CTX* f, const DB_ARGS& args)
 {
+    // The database takes a holiday's dates one at a time in any order (the keypad and the other
+    // units send them so); a web row is one date of a whole holiday, so a date that leaves no
+    // period is refused here with its reason, before anything is stored.
+    if (const char* holiday = Holiday_rule_reason(f, args)) {
+        item_put_status = PUT_VALUE_REFUSED;
+        item_put_msg_kind = PUT_MSG_PLAIN;
+        Str_copy_bounded(item_put_msg, holiday, static_cast<int32_t>(sizeof item_put_msg) - 1);
+        return PUT_VALUE_REFUSED;
+    }
     int32_t status = PUT_KIND_REFUSED;
     switch (f->value_kind & VK_KIND_MASK) {
     case VK_TEXT: {
