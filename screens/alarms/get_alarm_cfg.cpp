@@ -413,7 +413,10 @@ void Get_alarm_cfg_cycles()
     Fld()->width = 2;
 }
 
-void Get_alarm_cfg_time_unit()
+namespace {
+// A part of the row's delay as a field of `type`, or a blank locked field for an alarm that keeps
+// no delay.
+void Delay_part(int32_t pnum, uint8_t type)
 {
     SCREEN_FIELD* f = Fld();
     if (!f)
@@ -423,23 +426,14 @@ void Get_alarm_cfg_time_unit()
         Locked_text("");
         return;
     }
-    f->type = FT_LI;
-    Entry_int(list_time_unit, i);
+    f->type = type;
+    Entry_int(pnum, i);
 }
+}  // namespace
 
-void Get_alarm_cfg_time_count()
-{
-    SCREEN_FIELD* f = Fld();
-    if (!f)
-        return;
-    const int32_t i = Index_fixed();
-    if (!Delay_shown(i)) {
-        Locked_text("");
-        return;
-    }
-    f->type = FT_IN;
-    Entry_int(list_time_count, i);
-}
+void Get_alarm_cfg_time_unit() { Delay_part(list_time_unit, FT_LI); }
+
+void Get_alarm_cfg_time_count() { Delay_part(list_time_count, FT_IN); }
 
 void Get_alarm_cfg_time_pred()
 {
