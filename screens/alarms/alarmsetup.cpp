@@ -81,7 +81,6 @@ constexpr uint16_t NO_SLOT = 65535;
 // The 59X case-controller type (rf59_type) whose circuits have no evaporator rows.
 constexpr int32_t CT_59X_NO_ROWS = 2;
 constexpr int32_t ROWS_SYSTEM = 8, ROWS_FOUR = 4, ROWS_FIVE = 5, ROWS_EVAPORATORS = 16;   // rows per page wanted
-constexpr int32_t LIST_TYPE_DERU = 4, LIST_TYPE_RUZ = 5;
 
 constexpr int32_t RELAY_LIST = 10;   // alarm relays and OAB inputs listed
 constexpr int32_t CONNECTION_ROW_FIRST = 13, CONNECTION_ROW_LAST = 20, CONNECTION_ROW_BASE = 12;
@@ -532,7 +531,7 @@ void Alarm_cfg_init()
     if (current_screen_moi == SCREEN_CFG_DERU || current_screen_moi == SCREEN_CFG_RUZ ||
         current_screen_moi == SCREEN_ACTIONS_DERU || current_screen_moi == SCREEN_ACTIONS_RUZ) {
         const bool deru = current_screen_moi == SCREEN_CFG_DERU || current_screen_moi == SCREEN_ACTIONS_DERU;
-        Alarm_cfg_node_circuit(deru ? LIST_TYPE_DERU : LIST_TYPE_RUZ, Sg(), Ct());
+        Alarm_cfg_node_circuit(deru ? RFCT_TYPE_DERU : RFCT_TYPE_RUZ, Sg(), Ct());
     } else if (current_screen_moi == SCREEN_CFG_81EVAP) {
         // Opened from the circuit's set-up: the list is the alarms of its first case sensor, and a
         // change is stored for every sensor of the circuit (Apply_sensor_rows).
