@@ -12,6 +12,7 @@
 #include "db/startup/dbreset.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -659,7 +660,7 @@ void List_leak(const BUILD& b)
 {
     const int32_t n = pv::glob_leak_number_of_detectors();
     for (int32_t i = 1; i <= n && i <= 10; ++i) {
-        if (Parm_at(glob_leak_type, i) == 1) {
+        if (Parm_at(glob_leak_type, i) == GLOB_LEAK_TYPE_HGM) {
             From(b, 181, glob_leak_sys_error, i);
             for (int32_t j = 1; j <= 16; ++j)
                 if (Parm_at(glob_leak_monitor_zone, i, j))

@@ -279,7 +279,6 @@ constexpr int32_t UNIT_PRESENT_BIT = 0x80;
 constexpr int32_t UNIT_ADDRESS_MASK = 0x7F;
 constexpr int32_t HW_RAMDISK_TOTAL = 7;   // elements of syst_817_hardware_info
 constexpr int32_t HW_RAMDISK_FREE = 8;
-constexpr int32_t METER_KIND_WIRED = 3;
 constexpr int32_t PHASES = 3;
 constexpr int32_t LEAK_ZONES = DIM_SIZE_ZONE;   // zones one detector watches
 constexpr int32_t LEVEL_RELAY_CYCLES = 8;
@@ -334,7 +333,7 @@ void Energy_meters()
     const int32_t step = Parm_at(dlim_current_step, this_81_addr + 1);
     for (int32_t m = 1; m <= meters && m <= dim_kind[DK_EM].count; ++m) {
         const int32_t kind = pv::emon_is_an_emon(m - 1);
-        if (kind == METER_KIND_WIRED) {
+        if (kind == EMON_IS_AN_EMON_WN_PLUS) {
             for (int32_t c = 1; c <= PHASES; ++c) {
                 const double volts = Float_parm(emon_wnp_phase_voltage, m, c);
                 const double amps = Float_parm(emon_wnp_phase_current, m, c);

@@ -32,11 +32,6 @@ constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, EVAPORAT
 constexpr uint16_t ARGUMENT_OUT_OF_RANGE = 1, CANNOT_DEFROST = 2;
 constexpr int32_t TEXT_WORK = 128;
 
-// Circuit types (rfct_type).
-enum : int32_t {
-    CIRCUIT_OWN_IO = 0, CIRCUIT_SUBCOOLER = 1, CIRCUIT_59X = 2, CIRCUIT_JTC = 3, CIRCUIT_DM = 4, CIRCUIT_RUZ = 5,
-};
-
 // Sub-code 31: payload 9 to 11 bytes.
 constexpr uint16_t DEFROST_LEN_MIN = 9, DEFROST_LEN_EVAP = 10, DEFROST_LEN_MAX = 11;
 constexpr int32_t DEFROST_UNIT_AT = 8, DEFROST_SG_AT = 12, DEFROST_CT_AT = 13, DEFROST_ACTION_AT = 14,
@@ -125,7 +120,7 @@ void Vip_defrost(VIP_REQUEST* r)
     bool changed = false;
     BDPT_REC rec{};
     switch (pv::rfct_type(sg - 1, ct - 1)) {
-    case CIRCUIT_OWN_IO:
+    case RFCT_TYPE_OWN_SENSORS:
         if (pv::rfct_manual_defr_state(sg - 1, ct - 1) == action)
             break;
         if (interval != 0)
@@ -133,7 +128,7 @@ void Vip_defrost(VIP_REQUEST* r)
         Gl_putval(action, rfct_manual_defr_state, sg, ct);
         changed = true;
         break;
-    case CIRCUIT_59X: {
+    case RFCT_TYPE_N59X_CASE_CTRL: {
         const int32_t node = Circuit_node(&rec, rf59_addr, sg, ct, 1);
         if (node == 0) {
             r->reply_len = ARGUMENT_OUT_OF_RANGE;
@@ -147,8 +142,8 @@ void Vip_defrost(VIP_REQUEST* r)
         changed = true;
         break;
     }
-    case CIRCUIT_DM: case CIRCUIT_RUZ: {
-        const bool dm = pv::rfct_type(sg - 1, ct - 1) == CIRCUIT_DM;
+    case RFCT_TYPE_DERU: case RFCT_TYPE_RUZ: {
+        const bool dm = pv::rfct_type(sg - 1, ct - 1) == RFCT_TYPE_DERU;
         const int32_t node = Circuit_node(&rec, dm ? rfdm_addr : rfdc_addr, sg, ct, evap);
         if (node == 0) {
             r->reply_len = ARGUMENT_OUT_OF_RANGE;
@@ -182,7 +177,7 @@ void Vip_defrost(VIP_REQUEST* r)
         changed = true;
         break;
     }
-    case CIRCUIT_JTC:
+    case RFCT_TYPE_NOT_AVAILABLE:
         r->reply_len = ARGUMENT_OUT_OF_RANGE;
         return;
     default:

@@ -188,7 +188,7 @@ void Hvac_fan_proof(HVAC_UNIT& unit)
 void Hvac_fan_control(HVAC_UNIT& unit)
 {
     const int32_t u0 = unit.ix;
-    const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_RI4;
+    const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_CNTL_MTHD_RI4;
     uint8_t x = pv::hvac_fan_status(u0);
     const bool on_demand = (hvac_occupied && pv::hvfn_cntl_during_store_hrs(u0) == 1) ||
                            (!hvac_occupied && pv::hvfn_cntl_during_off_hrs(u0) == 1);

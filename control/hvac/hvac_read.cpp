@@ -429,7 +429,7 @@ int Hvac_high_supply_locked(const HVAC_UNIT& unit, float supply)
 void Hvac_ri4_dewpoints(const HVAC_UNIT& unit)
 {
     const int32_t u0 = unit.ix;
-    if (pv::hvac_cntl_mthd(u0) != HVAC_RI4)
+    if (pv::hvac_cntl_mthd(u0) != HVAC_CNTL_MTHD_RI4)
         return;
     // The zone dew point needs both readings; without one the last value stays.
     float zone = 0.0f, rh = 0.0f;

@@ -110,25 +110,25 @@ void Treat_unit(int32_t u)
     HVAC_UNIT& unit = Take_unit(u);
     int32_t node = 0;
     switch (pv::hvac_cntl_mthd(unit.ix)) {
-    case HVAC_AHU:
-    case HVAC_RTU:
-    case HVAC_RI4:
+    case HVAC_CNTL_MTHD_AHU:
+    case HVAC_CNTL_MTHD_RTU:
+    case HVAC_CNTL_MTHD_RI4:
         Full_control_unit(unit);
         break;
-    case HVAC_RTC:
+    case HVAC_CNTL_MTHD_RTC:
         Hvac_check_safeties(unit);
         Rtc_read_unit_status(u);
         Rtc_send_safeties(u);
         break;
-    case HVAC_CT65:
-    case HVAC_CT1024:
+    case HVAC_CNTL_MTHD_CT_DASH_65:
+    case HVAC_CNTL_MTHD_CT_DASH_1024:
         if (Node_of(hvac_ct_addr, u, &node)) {
             Devuz_send_group_temps(u);
             Devuz_send_schedules(u, node);
         }
         Hvac_check_safeties(unit);
         break;
-    case HVAC_CARRIER:
+    case HVAC_CNTL_MTHD_CARRIER:
         if (hvac_tick_count % 10 == 0 && Node_of(hvcr_addr, u, &node))
             Carrier_update_unit(u, node, hvac_tick_count);
         break;
@@ -177,7 +177,7 @@ void Shutdown_outputs(const HVAC_UNIT& unit)
     Hvac_put(pv::hvac_fan_status(u0), FNS_OFF, hvac_fan_status, u);
 
     int32_t stages = pv::hvcl_num_of_cool_stages(u0);
-    if (pv::hvac_cntl_mthd(u0) == HVAC_RI4) {
+    if (pv::hvac_cntl_mthd(u0) == HVAC_CNTL_MTHD_RI4) {
         const int32_t fans = pv::hvac_num_cond_fans(u0) == 1 ? 6 : HVAC_COND_FANS;
         for (int32_t f = 1; f <= fans; ++f)
             Hvac_relay(0, pv::hvac_cond_out(u0, f - 1));
@@ -398,7 +398,7 @@ void Hvac_unit_control(HVAC_UNIT& unit)
         }
         return;
     }
-    const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_RI4;
+    const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_CNTL_MTHD_RI4;
     if (hvac_fan_type == FAN_TWO_SPEED) {
         if (ri4) {
             unit.fan_speed = FAN_LOW;

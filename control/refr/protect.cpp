@@ -107,7 +107,7 @@ bool Circuit_sections_in_defrost(int sg, int ct)
 {
     const int g = sg - 1, c = ct - 1;
     switch (pv::rfct_type(g, c)) {
-    case CIRCUIT_OWN_IO: {
+    case RFCT_TYPE_OWN_SENSORS: {
         if (Count(pv::rfct_num_of_sensors_per_circ(g, c), REFR_CASES) == 0)
             return true;
         if (pv::rfct_defr_type(g, c) == DEFR_HOT_GAS)
@@ -115,9 +115,9 @@ bool Circuit_sections_in_defrost(int sg, int ct)
         const int status = pv::rfct_algo_status(g, c);
         return status == CIRC_DRIP_DOWN || status == CIRC_DEFROSTING || status == CIRC_MANUAL_DEFROST;
     }
-    case CIRCUIT_SUBCOOLER:
+    case RFCT_TYPE_SUBCOOLER:
         return false;   // one section, never in defrost
-    case CIRCUIT_59X: {
+    case RFCT_TYPE_N59X_CASE_CTRL: {
         const int n = Count(pv::rf59_num_of_qzc594s_in_circ(g, c), REFR_CASES);
         if (n == 0)
             return true;
@@ -130,7 +130,7 @@ bool Circuit_sections_in_defrost(int sg, int ct)
         }
         return true;
     }
-    case CIRCUIT_DM: {
+    case RFCT_TYPE_DERU: {
         const int n = Count(pv::rfdm_num_of_dm_in_circ(g, c), REFR_CASES);
         if (n == 0)
             return true;
@@ -143,7 +143,7 @@ bool Circuit_sections_in_defrost(int sg, int ct)
         }
         return true;
     }
-    case CIRCUIT_DC: {
+    case RFCT_TYPE_RUZ: {
         const int n = Count(pv::rfdc_num_of_dc_in_circ(g, c), REFR_CASES);
         for (int k = 0; k < n; ++k) {
             const int node = pv::rfdc_addr(g, c, k);

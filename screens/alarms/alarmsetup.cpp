@@ -18,6 +18,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbunits.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
@@ -77,12 +78,9 @@ constexpr int32_t MISC_DIGI_CYCLES_MAX = 9;
 constexpr int32_t MON_LEVEL_BASE = 9;
 constexpr uint16_t NO_SLOT = 65535;
 
-// Circuit types of the evaporator list (rfct_type).
-constexpr int32_t CT_OWN_IO = 0, CT_SUBCOOLER = 1, CT_59X = 2, CT_59X_NO_ROWS = 2;
+// The 59X case-controller type (rf59_type) whose circuits have no evaporator rows.
+constexpr int32_t CT_59X_NO_ROWS = 2;
 constexpr int32_t ROWS_SYSTEM = 8, ROWS_FOUR = 4, ROWS_FIVE = 5, ROWS_EVAPORATORS = 16;   // rows per page wanted
-// The HVAC control methods whose units the alarm menu lists (a generic controller's are not).
-constexpr int32_t METHOD_FIRST_LISTED = 0, METHOD_LAST_LISTED = 6;
-constexpr int32_t LIST_TYPE_DERU = 4, LIST_TYPE_RUZ = 5;
 
 constexpr int32_t RELAY_LIST = 10;   // alarm relays and OAB inputs listed
 constexpr int32_t CONNECTION_ROW_FIRST = 13, CONNECTION_ROW_LAST = 20, CONNECTION_ROW_BASE = 12;
@@ -485,11 +483,11 @@ void Set_alarm_evap_cnfg_screen()
         return;
     const int32_t type = pv::list_type(c - 1);
     const int32_t point = pv::list_bpindex(c - 1);
-    if (type == CT_OWN_IO || type == CT_SUBCOOLER) {
+    if (type == RFCT_TYPE_OWN_SENSORS || type == RFCT_TYPE_SUBCOOLER) {
         Set_target(SCREEN_CFG_OWN_EVAP);
         Gl_putval(BDPT_KIND_SI, list_nodetype, 1);
         Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
-    } else if (type == CT_59X) {
+    } else if (type == RFCT_TYPE_N59X_CASE_CTRL) {
         Set_target(SCREEN_CFG_59X_CASE);
         Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
         Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
@@ -515,12 +513,13 @@ void Set_HVAC_alarm_class()
     const int32_t c = List_entry() - 1;
     Set_target(SCREEN_CFG_ALARM);
     const int32_t method = Db_getval(hvac_cntl_mthd, c + 1);
-    if (method >= METHOD_FIRST_LISTED && method <= METHOD_LAST_LISTED)
+    // The alarm menu lists the units of every control method but a generic controller's.
+    if (method >= HVAC_CNTL_MTHD_AHU && method <= HVAC_CNTL_MTHD_CARRIER)
         Gl_putval(Alarm_hvac_unit_class(method), list_class);
     switch (method) {
-    case 4:
-    case 5: Set_target(SCREEN_CFG_ZONE); break;
-    case 6: Set_target(SCREEN_CFG_HVAC_MENU); break;
+    case HVAC_CNTL_MTHD_CT_DASH_65:
+    case HVAC_CNTL_MTHD_CT_DASH_1024: Set_target(SCREEN_CFG_ZONE); break;
+    case HVAC_CNTL_MTHD_CARRIER: Set_target(SCREEN_CFG_HVAC_MENU); break;
     default: break;
     }
 }
@@ -532,32 +531,32 @@ void Alarm_cfg_init()
     if (current_screen_moi == SCREEN_CFG_DERU || current_screen_moi == SCREEN_CFG_RUZ ||
         current_screen_moi == SCREEN_ACTIONS_DERU || current_screen_moi == SCREEN_ACTIONS_RUZ) {
         const bool deru = current_screen_moi == SCREEN_CFG_DERU || current_screen_moi == SCREEN_ACTIONS_DERU;
-        Alarm_cfg_node_circuit(deru ? LIST_TYPE_DERU : LIST_TYPE_RUZ, Sg(), Ct());
+        Alarm_cfg_node_circuit(deru ? RFCT_TYPE_DERU : RFCT_TYPE_RUZ, Sg(), Ct());
     } else if (current_screen_moi == SCREEN_CFG_81EVAP) {
         // Opened from the circuit's set-up: the list is the alarms of its first case sensor, and a
         // change is stored for every sensor of the circuit (Apply_sensor_rows).
         Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
         Gl_putval(BDPT_KIND_SI, list_nodetype, 1);
-        Gl_putval(CT_OWN_IO, list_type, 1);
+        Gl_putval(RFCT_TYPE_OWN_SENSORS, list_type, 1);
         Gl_putval(Db_getval(rfct_case_temp, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCN_01_0265) {
         // The alarms of the selected case of an own-I/O circuit, from the selection itself.
         Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
-        Gl_putval(CT_OWN_IO, list_type, 1);
+        Gl_putval(RFCT_TYPE_OWN_SENSORS, list_type, 1);
     } else if (current_screen_moi == SCREEN_CFG_59X || current_screen_moi == SCREEN_CFG_59X_B) {
         // Opened from the circuit's set-up: the list is the alarms of its first 59x controller, and
         // a change is stored for every controller of the circuit (Apply_row).  The second page
         // (the controllers' own alarm actions) reads the same first controller.
         Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
         Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
-        Gl_putval(CT_59X, list_type, 1);
+        Gl_putval(RFCT_TYPE_N59X_CASE_CTRL, list_type, 1);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCREEN_CFG_59X_ONE) {
         // Opened from a 59x circuit's status: the alarms of the controller the selection names
         // (its case), stored for that controller alone (Apply_row).
         Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
         Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
-        Gl_putval(CT_59X, list_type, 1);
+        Gl_putval(RFCT_TYPE_N59X_CASE_CTRL, list_type, 1);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), cur_dim[DK_CA]), list_bpindex, 1);
     }
     Alarm_cfg_list_build(&cur_dim, current_screen ? Screen_key(*current_screen) : 0);
@@ -600,23 +599,23 @@ static void Evap_rows_of_rack(int32_t* count_io, int32_t rack)
         const int32_t circuits = Db_getval(rfct_num_of_circuits, s);
         for (int32_t c = 1; c <= circuits; ++c) {
             switch (Db_getval(rfct_type, s, c)) {
-            case CT_OWN_IO: {
+            case RFCT_TYPE_OWN_SENSORS: {
                 const int32_t n = Db_getval(rfct_num_of_sensors_per_circ, s, c);
                 for (int32_t k = 1; k <= n; ++k)
-                    Evap_row(&count, s, c, k, CT_OWN_IO, Db_getval(rfct_case_temp, s, c, k));
+                    Evap_row(&count, s, c, k, RFCT_TYPE_OWN_SENSORS, Db_getval(rfct_case_temp, s, c, k));
                 break;
             }
-            case CT_59X: {
+            case RFCT_TYPE_N59X_CASE_CTRL: {
                 if (Db_getval(rf59_type, s, c) == CT_59X_NO_ROWS)
                     break;
                 const int32_t n = Db_getval(rf59_num_of_qzc594s_in_circ, s, c);
                 for (int32_t k = 1; k <= n; ++k)
-                    Evap_row(&count, s, c, k, CT_59X, Db_getval(rf59_addr, s, c, k));
+                    Evap_row(&count, s, c, k, RFCT_TYPE_N59X_CASE_CTRL, Db_getval(rf59_addr, s, c, k));
                 break;
             }
-            case CT_SUBCOOLER: {
+            case RFCT_TYPE_SUBCOOLER: {
                 const int32_t sc = Db_getval(rfct_subc_index, s, c);
-                Evap_row(&count, sc, 0, 0, CT_SUBCOOLER, sc >= 1 ? Db_getval(rfsc_temp, sc) : 0);
+                Evap_row(&count, sc, 0, 0, RFCT_TYPE_SUBCOOLER, sc >= 1 ? Db_getval(rfsc_temp, sc) : 0);
                 break;
             }
             default: break;

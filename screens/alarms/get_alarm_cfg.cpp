@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
@@ -57,7 +58,6 @@ constexpr int32_t RACK_GROUPS = DIM_SIZE_SG;
 constexpr int32_t MISC_KIND_NODE = 9;
 constexpr int32_t MISC_LEVEL_BASE[] = {9, 6, 0, 2, 4};
 constexpr int32_t MON_LEVEL_BASE = 9;
-constexpr int32_t EVAP_ANALOG = 0, EVAP_SUBCOOLER = 1, EVAP_NODE_FIRST = 2, EVAP_NODE_LAST = 5;
 constexpr int32_t NODE_VALUE_CLASS = 2;
 
 // Screens on which the rows of the configuration lists never scroll.
@@ -857,10 +857,11 @@ void Get_alarm_evap_cnfg_name()
     const int32_t i = List_row_index(true);
     char name[NAME_SIZE] = {};
     if (List_entry_in_use(i)) {
+        // The evaporator list holds each row's circuit type.
         const int32_t type = List_at(list_type, i), point = List_at(list_bpindex, i);
-        if (type == EVAP_ANALOG) {
+        if (type == RFCT_TYPE_OWN_SENSORS) {
             Db_gets(name, anlg_name, DB_IDX_POINT, point);
-        } else if (type == EVAP_SUBCOOLER) {
+        } else if (type == RFCT_TYPE_SUBCOOLER) {
             Db_gets(name, digi_name, rfsc_outp, List_at(list_arg1, i), 1);
             // The subcooler's output name without its number: the last non-blank character after
             // the first position becomes a blank.
@@ -869,7 +870,7 @@ void Get_alarm_evap_cnfg_name()
                     name[k] = ' ';
                     break;
                 }
-        } else if (type >= EVAP_NODE_FIRST && type <= EVAP_NODE_LAST) {
+        } else if (type >= RFCT_TYPE_N59X_CASE_CTRL && type <= RFCT_TYPE_RUZ) {
             Db_gets(name, octl_name, DB_IDX_POINT, point);
         }
     }

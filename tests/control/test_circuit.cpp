@@ -56,7 +56,7 @@ protected:
             pv::rfct_num_of_circuits(SG - 1) = static_cast<uint8_t>(c);
         // The circuit's structure is stored as such: these suites drive the circuit step, and the
         // points below are taken by hand.
-        pv::raw::rfct_type(SG - 1, c - 1) = CIRCUIT_OWN_IO;
+        pv::raw::rfct_type(SG - 1, c - 1) = RFCT_TYPE_OWN_SENSORS;
         pv::raw::rfct_num_of_sensors_per_circ(SG - 1, c - 1) = static_cast<uint8_t>(n);
         pv::raw::rfct_defr_num_per_day(SG - 1, c - 1) = 0;
         EXPECT_EQ(Db_putfval(50.0, rfct_defr_temp_term_sp, SG, c), DB_AOK);

@@ -233,7 +233,7 @@ protected:
             Set(rfct_defr_type, DEFR_ELECTRIC, sg, c);
             Set(rfct_defr_term_type, DEFR_TERM_SENSOR, sg, c);
         } else {
-            Set(rfct_type, CIRCUIT_OWN_IO, sg, c);
+            Set(rfct_type, RFCT_TYPE_OWN_SENSORS, sg, c);
             Set(rfct_num_of_sensors_per_circ, 1, sg, c);
         }
         Defrost_schedule(sg, c);
@@ -323,7 +323,7 @@ protected:
     void Configure_59x(int sg, int c)
     {
         CIRCUIT_PLANT& p = plant[sg][c];
-        Set(rfct_type, CIRCUIT_59X, sg, c);
+        Set(rfct_type, RFCT_TYPE_N59X_CASE_CTRL, sg, c);
         Set(rf59_defr_coord_defr_sp, 1, sg, c);
         Set(rf59_num_of_qzc594s_in_circ, 2, sg, c);
         Db_putfval(35.0, rf59_temp_target_sp, sg, c);
@@ -339,7 +339,7 @@ protected:
     void Configure_dm(int sg, int c)
     {
         CIRCUIT_PLANT& p = plant[sg][c];
-        Set(rfct_type, CIRCUIT_DM, sg, c);
+        Set(rfct_type, RFCT_TYPE_DERU, sg, c);
         Set(rfdm_num_of_dm_in_circ, 2, sg, c);
         // The controllers' defrost relay: configured through puts, for a warm-liquid defrost.
         if (by_puts)

@@ -23,7 +23,7 @@ protected:
     // pressure with cut-in 150 + 10 k and cut-out 130 + 10 k at position k.
     static void Fans(int n, int paired = 0)
     {
-        pv::rfcd_cond_style(0) = COND_AIR_COOLED;
+        pv::rfcd_cond_style(0) = RFCD_COND_STYLE_AIR_COOLED;
         pv::rfcd_num_of_fans(0) = static_cast<uint8_t>(n);
         pv::rfcd_air_paired_fans(0) = static_cast<uint8_t>(paired);
         pv::rfcd_cntl_sensor_type(0) = COND_SENSOR_DISCH_PSI;
@@ -216,7 +216,7 @@ TEST_F(AirCooled, DailyRotationOncePerDayOnEveryRackAndTheOldLeadStops)
     Add_rack(2);
     for (int r = 1; r <= 2; ++r) {
         Refr_set_rack(r);
-        pv::rfcd_cond_style(r - 1) = COND_AIR_COOLED;
+        pv::rfcd_cond_style(r - 1) = RFCD_COND_STYLE_AIR_COOLED;
         pv::rfcd_num_of_fans(r - 1) = 3;
         pv::rfcd_air_paired_fans(r - 1) = 0;
         pv::rfcd_auto_rotate(r - 1) = 1;

@@ -23,7 +23,7 @@ protected:
     // cut-out 140 for the first speed, 200 and 180 for the second.
     static void Condenser(int fan_style)
     {
-        pv::rfcd_cond_style(0) = COND_EVAPORATIVE;
+        pv::rfcd_cond_style(0) = RFCD_COND_STYLE_EVAPORATIVE;
         pv::rfcd_fan_style(0) = static_cast<uint8_t>(fan_style);
         pv::rfcd_num_of_fans(0) = 2;
         pv::rfcd_air_paired_fans(0) = 0;

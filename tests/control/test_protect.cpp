@@ -206,7 +206,7 @@ TEST_F(Protect, RackShutdownsByPhaseLossDigitalInputAndDefrost)
     // A JT circuit has no evaporator sections of its own: a rack of them counts as all in
     // defrost.
     pv::rfct_num_of_circuits(0) = 1;
-    pv::raw::rfct_type(0, 0) = CIRCUIT_JT;
+    pv::raw::rfct_type(0, 0) = RFCT_TYPE_NOT_AVAILABLE;
     Digital_in(&pv::rfrk_phloss(0), DI_PHASE, 0);
     Digital_in(&pv::rfrk_digi_shutdown(0), DI_SHUTDOWN, 0);
     struct Case {
@@ -277,9 +277,9 @@ TEST_F(Protect, DefrostShutdownNeedsEverySectionInDefrostWithoutHotGas)
     pv::refr_shut_on_defrost(0) = 1;
     pv::rfct_num_of_circuits(0) = 2;
     // Circuit 1 has its own I/O with one section; circuit 2 is a 59x circuit of two nodes.
-    pv::raw::rfct_type(0, 0) = CIRCUIT_OWN_IO;
+    pv::raw::rfct_type(0, 0) = RFCT_TYPE_OWN_SENSORS;
     pv::raw::rfct_num_of_sensors_per_circ(0, 0) = 1;
-    pv::raw::rfct_type(0, 1) = CIRCUIT_59X;
+    pv::raw::rfct_type(0, 1) = RFCT_TYPE_N59X_CASE_CTRL;
     pv::raw::rf59_num_of_qzc594s_in_circ(0, 1) = 2;
     pv::raw::rf59_addr(0, 1, 0) = 3;
     pv::raw::rf59_addr(0, 1, 1) = 4;
@@ -292,9 +292,9 @@ TEST_F(Protect, DefrostShutdownNeedsEverySectionInDefrostWithoutHotGas)
         {CIRC_THERMOSTAT_CUTIN, 0, 5, 5, -1, false},     // one section refrigerates
         {CIRC_DEFROSTING, DEFR_HOT_GAS, 5, 5, -1, false},  // hot gas needs the rack
         {CIRC_DEFROSTING, 0, 5, 3, -1, false},
-        {CIRC_DEFROSTING, 0, 5, 5, CIRCUIT_SUBCOOLER, false},
+        {CIRC_DEFROSTING, 0, 5, 5, RFCT_TYPE_SUBCOOLER, false},
         {CIRC_DEFROSTING, 0, 5, 5, RFCT_TYPE_GENERIC, true},    // without nodes: no sections
-        {CIRC_DEFROSTING, 0, 5, 5, CIRCUIT_JT, true},
+        {CIRC_DEFROSTING, 0, 5, 5, RFCT_TYPE_NOT_AVAILABLE, true},
     };
     for (const Case& c : cases) {
         pv::rfct_algo_status(0, 0) = static_cast<uint8_t>(c.own_status);

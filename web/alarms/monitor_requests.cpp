@@ -527,7 +527,7 @@ uint8_t Xml_read_monitor_summary(XML_NODE* root, XML_ARG*)
         for (int32_t j = 0; j < ng; ++j) {
             const int32_t sg = groups[j], circuits = Circuit_count(sg);
             for (int32_t ct = 1; ct <= circuits; ++ct) {
-                if (Circuit_type(sg, ct) != CIRCUIT_OWN_IO)
+                if (Circuit_type(sg, ct) != RFCT_TYPE_OWN_SENSORS)
                     continue;
                 XML_NODE* monitor = nullptr;
                 for (ADD add : adds)

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "http/xmlkey.h"
 
 struct FIELD_CTX;
@@ -276,11 +277,12 @@ void Item_open_columns(const SCREEN_ITEM& item, uint8_t* display_kind, uint8_t* 
 constexpr int32_t DYN_NODE_FILE_LIST = 590;
 
 // The catalogue installed by screens/ (or a test).
-// The HVAC unit's method tabs: dynamic types 614 to 617, one tab set per control method 0 to 6.
+// The HVAC unit's method tabs: dynamic types 614 to 617, one tab set per control method before
+// the generic one.
 constexpr int32_t HVAC_METHOD_TYPE_FIRST = 614;
 constexpr int32_t HVAC_METHOD_TABS = 4;
 constexpr int32_t HVAC_METHOD_TYPE_LAST = HVAC_METHOD_TYPE_FIRST + HVAC_METHOD_TABS - 1;
-constexpr int32_t HVAC_METHOD_COUNT = 7;
+constexpr int32_t HVAC_METHOD_COUNT = HVAC_CNTL_MTHD_GENERIC;
 struct WEB_CATALOGUE {
     const PAGE_DEF* const* pages;   // every page that has a handle; handle = position + 1
     int32_t page_count;
