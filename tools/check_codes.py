@@ -602,6 +602,8 @@ def use_faults(root):
             by_line.setdefault(m[0], []).append(m)
         for family in families:
             what, home_name, _fixed, ops, is_value, where = family
+            if "value" in what and rel.parts[0] in VALUE_SKIP:
+                continue   # tests pin the values they set up, as the named check lets them
             is_source = _file_sources(meetings, scopes, family)
             meets = []
             switch = None   # the brace depth of a switch on a source, and its subject

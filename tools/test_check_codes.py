@@ -386,6 +386,8 @@ class CopiesByUse(unittest.TestCase):
                              "bool D(int g, int c) { return pv::rfct_type_defr(g, c) == 2; }\n",
             # Parameters whose values have no names.
             "control/c.cpp": "bool M(int u) { return pv::hvdh_cntl_mthd(u) == 1; }\n",
+            # A test pins the values it sets up.
+            "tests/d.cpp": "constexpr int32_t RTC = 2;\nvoid F() { pv::hvac_cntl_mthd(0) = RTC; }\n",
         })
         self.assertEqual((code, out), (0, ""))
 
