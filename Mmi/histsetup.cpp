@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int32_t NODE_TYPE_PARAMETER = 255;
-constexpr int32_t NODE_TYPE_DIGITAL_LAST = 1;   // 0 and 1: on/off board points
-constexpr int32_t NODE_TYPE_ANALOG_LAST = 3;    // 2 and 3: analog board points
+constexpr int32_t NODE_TYPE_DIGITAL_LAST = BDPT_KIND_DIGITAL_LAST;   // 0 and 1: on/off board points
+constexpr int32_t NODE_TYPE_ANALOG_LAST = BDPT_KIND_BOARD_LAST;   // 2 and 3: analog board points
 constexpr int32_t ZONE_SHIFT = 3;               // a panel circuit's zone is zone x 8 + relay
 constexpr int32_t PHOTO_TYPE_OUTSIDE = 2;
 constexpr int32_t CONTROL_SENSOR_FIXED = 3;     // lite_control_sensor below this: min, max, average

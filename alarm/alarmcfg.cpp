@@ -8,6 +8,7 @@
 #include "alarm/alarmtext_int.h"
 #include "db/changes/chg_alarm.h"
 #include "db/dbget.h"
+#include "db/pointkind.h"
 #include "db/dbput.h"
 #include "db/startup/dbreset.h"
 #include "db/dbtypes.h"
@@ -245,7 +246,7 @@ void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int3
         Put_row(list_cfgidx, row, NO_SLOT);
         Put_row(list_enable, row, 0);
         Put_row(list_action, row, 0);
-        if (d->point_kind == 5) {
+        if (d->point_kind == BDPT_KIND_RT) {
             Alarm_cfg_rtc_defaults(def, row, sel);
         } else {
             int32_t limit = DEFAULT_LIMIT, delay = DEFAULT_DELAY;

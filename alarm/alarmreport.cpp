@@ -271,9 +271,9 @@ void Other_rows(REPORT_COLUMNS_TEXT& t, int32_t e, int32_t def, const ALARM_DEF&
         Io_point_name(text, sizeof text, point, kind, alm_lang);
     bool known = true;
     const ALARM_PHRASE word = Point_word(d.point_kind, cls, &known);
-    if (d.point_kind == 5)
+    if (d.point_kind == BDPT_KIND_RT)
         Name_at(text, hvac_unit_name, Slot_ok(slot) ? pv::acfg_arg1(slot) : 0);
-    else if (d.point_kind == 12 || d.point_kind == 15)
+    else if (d.point_kind == BDPT_KIND_CT || d.point_kind == BDPT_KIND_CR)
         Name_at(text, hvac_unit_name, a1);
     Fmt(t.o, COL, "%s: %s", known ? Ap(word) : "???", text);
     Fmt(t.a, COL, "%s:%s", Ap(Point_kind_class(d.point_kind) == VALUE_CLASS_NODE ? AP_Addr : AP_Bd_Pt),

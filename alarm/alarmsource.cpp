@@ -284,7 +284,7 @@ int32_t Entry_matches(int32_t e, const BDPT_REC& r, const DEVICE_SLOT_ALARMS* sl
     }
     if (d->alarm_class == ALARM_CLASS_SYSTEM) {
         switch (def) {
-        case ALARM_ANLG_SENSOR_FAIL: return r.kind_asked == 2 && r.point == a1;
+        case ALARM_ANLG_SENSOR_FAIL: return r.kind_asked == BDPT_KIND_SI && r.point == a1;
         case ALARM_IO_COMM_ERROR: return r.kind_asked == a1 - 1 && r.node == a2 && r.board == 0;
         case ALARM_RCO_COMM_ERROR: return r.node == a1 && r.board == a2;
         case ALARM_RCV_COMM_ERROR: return Point_kind_class(r.kind_asked) == a1 - 1 && r.point == a2;

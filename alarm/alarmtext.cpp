@@ -346,7 +346,7 @@ char* Io_point_name(char* out, size_t size, int32_t index, int32_t kind, int32_t
         return Fmt(out, size, "%s bpidx:%d", Ap(AP_Error), index);
     if (kind == BDPT_KIND_RT)
         return Put(out, size, " ");
-    const int32_t pnum = kind <= 1 ? digi_name : kind <= 3 ? anlg_name : octl_name;
+    const int32_t pnum = kind <= BDPT_KIND_DIGITAL_LAST ? digi_name : kind <= BDPT_KIND_BOARD_LAST ? anlg_name : octl_name;
     char text[ALARM_NAME_SIZE * 2] = {};
     if (index < 1 || Db_gets_in_lang(text, alm_lang, pnum, DB_IDX_POINT, index) != DB_AOK)
         text[0] = '\0';

@@ -70,7 +70,7 @@ const int32_t POLL_TARGETS[POLL_ITEMS] = {octl_hist_liq_temp, octl_hist_gas_temp
 
 // Node counts of the status tables.
 constexpr int32_t NODE_MAX = 199;
-constexpr int32_t NTYPE_COUNT = 17;
+constexpr int32_t NTYPE_COUNT = BDPT_KIND_LAST + 1;
 constexpr int32_t RCO_NODES = 99, RCO_MODULES = 9;
 constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
 constexpr int32_t OCTL_SLOTS = DIM_SIZE_OCTL;

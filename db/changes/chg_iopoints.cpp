@@ -94,7 +94,7 @@ void Cycle_count(int32_t d)
         if (s == ALARM_INDEX_NONE || s >= ALARM_SLOTS)
             continue;
         const int32_t node_type = pv::acfg_node_type(s), level = pv::acfg_level(s);
-        if (!((node_type != 1 || level == LEVEL_DIGITAL_CYCLES) && (node_type != 0 || level == LEVEL_CYCLES)))
+        if (!((node_type != BDPT_KIND_RO || level == LEVEL_DIGITAL_CYCLES) && (node_type != BDPT_KIND_OI || level == LEVEL_CYCLES)))
             continue;
         uint8_t position = pv::almm_digi_cyc_index(d - 1, k - 1);
         const int32_t n = Chg_alarm_repeat_count(s, pv::almm_digi_cyc_count(d - 1, k - 1), &position,

@@ -70,8 +70,8 @@ constexpr int32_t DEF_MON_OFF_A = 172, DEF_MON_ON_A = 173, DEF_MON_OFF_B = 174, 
 constexpr int32_t DEF_LEAK_B = 179, DEF_LEAK_C = 180, DEF_LEAK_D = 182;
 constexpr int32_t DEF_MISC_59X = 189;
 // Object forms of a definition whose limit rows also write the unit's own limits.
-constexpr uint8_t FORM_ZONE_UNIT = 12;
-constexpr uint8_t FORM_RUZ_CASE = 13;
+constexpr uint8_t FORM_ZONE_UNIT = BDPT_KIND_CT;
+constexpr uint8_t FORM_RUZ_CASE = BDPT_KIND_DC;
 constexpr uint8_t UNITS_PPM = 6;
 constexpr double PPM_TENTHS = 10.0;
 constexpr int32_t MISC_DIGI_CYCLES_MAX = 9;

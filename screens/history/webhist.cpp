@@ -33,7 +33,8 @@ constexpr int32_t VIEWS = 2;
 constexpr int32_t CMD_AUTOCONFIG = 1, CMD_CLEAR_CONFIG = 2, CMD_CLEAR_LOG = 3, CMD_START = 4, CMD_SUSPEND = 5,
                   CMD_RESUME = 6;
 constexpr int32_t CLEAR_CONFIG = 1, CLEAR_LOG = 0;
-constexpr int32_t NTYPE_LIGHT_PANEL = 7, NTYPE_LIGHT_CHANNEL = 14, NTYPE_METER = 6, NTYPE_GENERIC = 16;
+constexpr int32_t NTYPE_LIGHT_PANEL = BDPT_KIND_LP, NTYPE_LIGHT_CHANNEL = BDPT_KIND_CH,
+                  NTYPE_METER = BDPT_KIND_EM, NTYPE_GENERIC = BDPT_KIND_GN;
 
 int32_t Entry(const FIELD_CTX* f)
 {
@@ -207,7 +208,7 @@ void Refresh_hist_logged_list(DIMS_VECTOR* selection)
 }
 
 namespace {
-constexpr int32_t NTYPE_DRIVE = 8;
+constexpr int32_t NTYPE_DRIVE = BDPT_KIND_RX;
 constexpr int32_t NTYPE_PARAM = HIST_KIND_PARAM;
 constexpr uint16_t DRIVE_PARMS[] = {octl_rxt_output_pct_in, octl_rxt_output_hz_in, octl_rxt_drv_current_in,
                                     octl_rxt_run, octl_rxt_reset};

@@ -13,6 +13,7 @@
 #include "alarm/alarmtext.h"
 #include "control/refr/refr_plant.h"
 #include "db/dbget.h"
+#include "db/devcategory.h"
 #include "db/dbpoint.h"
 #include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
@@ -876,7 +877,7 @@ void Get_multi_evap_info()
         Octl_name_text(name, sizeof name, node);
         if (slot == 0)
             mark = '?';
-        else if (Db_getval(octl_generic_category, slot, 2) & 1)
+        else if (Db_getval(octl_generic_category, slot, 2) & DEV_CATEGORY2_MULTI_EVAP)
             mark = static_cast<char>('a' + s - 1);
     }
     const int32_t p = pv::octl_status_overview_val(node - 1, s - 1);

@@ -4,6 +4,7 @@
 // request sees it), the first object is the plant's first, names are given by the kinds that have
 // them, and the page each kind picks is the one its object takes.
 #include "control/refr/refr_plant.h"
+#include "db/pointkind.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "http/xmlkey.h"
@@ -218,7 +219,7 @@ TEST_F(ObjectKinds, PointKindsRefuseAPointAnotherParameterHolds)
         int32_t nodetype;   // 0 and 1 digital points, 2 and 3 analog ones
         uint16_t other;     // a parameter that holds no point of the kind
     };
-    constexpr int32_t NODETYPE_DIGITAL_LAST = 1;
+    constexpr int32_t NODETYPE_DIGITAL_LAST = BDPT_KIND_DIGITAL_LAST;
     constexpr int32_t NODE_NODETYPE = 4;
     constexpr int32_t POINT = 1;
     const CASE CASES[] = {

@@ -52,8 +52,8 @@ constexpr int32_t TEXT_SIZE = XML_TEXT_SIZE;
 // Node types of LDPs.
 constexpr int32_t NT_DIGITAL_LAST = 1;
 constexpr int32_t NT_ANALOG_LAST = 3;
-constexpr int32_t NT_NODE_VALUE = 6;
-constexpr int32_t NT_GENERIC = 16;
+constexpr int32_t NT_NODE_VALUE = BDPT_KIND_EM;
+constexpr int32_t NT_GENERIC = BDPT_KIND_GN;
 constexpr int32_t NT_PARAMETER = 255;
 constexpr int32_t PTYPE_DIGITAL = 2;
 constexpr int32_t PASSES = 2;

@@ -23,8 +23,8 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t NTYPE_GENERIC = 16;
-constexpr int32_t NTYPE_HVAC = 2;
+constexpr int32_t NTYPE_GENERIC = BDPT_KIND_GN;
+constexpr int32_t NTYPE_HVAC = BDPT_KIND_SI;
 constexpr size_t TEXT_SIZE = 128;
 constexpr const char* MISMATCH_OPEN = " * ";
 constexpr const char* MISMATCH_CLOSE = " *";

@@ -242,7 +242,7 @@ void Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
         link->group = 0;
         link->combo = i - 1;
         // The point's page is headed by the point's name (the row shows its value columns).
-        constexpr int32_t LAST_DIGITAL_KIND = 1;
+        constexpr int32_t LAST_DIGITAL_KIND = BDPT_KIND_DIGITAL_LAST;
         Db_gets(link->name, point_kind <= LAST_DIGITAL_KIND ? digi_name : anlg_name, DB_IDX_POINT, r.index1);
         link->name[XML_TEXT_SIZE - 1] = '\0';
     };

@@ -90,7 +90,6 @@ constexpr int32_t EXPANSION_CHANNELS = 8;
 constexpr int32_t MODULE_POINTS = 8;              // points of one I/O kind on a module
 constexpr int32_t CONTROLLER_MODULE_FIRST = 10;   // modules 10 and 11: the controller's channels
 constexpr int32_t CONTROLLER_MODULE_LAST = 11;
-constexpr int32_t IO_KIND_LAST = 3;
 
 // The node, module and point a request gives: its "node", "mod" and "point", or, when it gives
 // none of them, the numbers of its value text as the address is written ("01-2.3", "1-2-3": node,
@@ -137,7 +136,7 @@ bool Address_fields(const XML_ARG* args, int32_t* node, int32_t* mod, int32_t* p
 // for another point of the module.
 int32_t Module_slot(int32_t kind, int32_t mod, int32_t point)
 {
-    if (kind < 0 || kind > IO_KIND_LAST || point < 1)
+    if (kind < 0 || kind > BDPT_KIND_BOARD_LAST || point < 1)
         return 0;
     const bool controller = mod >= CONTROLLER_MODULE_FIRST && mod <= CONTROLLER_MODULE_LAST;
     const bool on_module = controller ? Node_io_module_num(point) == mod : point <= MODULE_POINTS;
@@ -158,7 +157,7 @@ int32_t Point_address(const XML_ARG* args, const DIMS_VECTOR& selection, bool* n
         return 0;
     // The I/O kind the row addresses: its parameter's, else the selection's node type.
     const int32_t row_kind = Db_parm_info(DBI_POINT_KIND, Arg(args, XK_PNUM));
-    const int32_t kind = row_kind >= 0 && row_kind <= IO_KIND_LAST ? row_kind : selection[DK_NTYPE];
+    const int32_t kind = row_kind >= 0 && row_kind <= BDPT_KIND_BOARD_LAST ? row_kind : selection[DK_NTYPE];
     int32_t type = args[XK_IOTYPE].set ? Arg(args, XK_IOTYPE) : IOTYPE_BOARD;
     if (type == CFGTYPE_WIRE)
         type = kind;
