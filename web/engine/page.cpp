@@ -14,6 +14,7 @@
 #include "kernel/util.h"
 #include "mmi_gen/mmi_ids.h"
 #include "web/engine/item_callbacks.h"
+#include "web/engine/selection.h"
 #include "web/engine/web_lists.h"
 
 #include <cstdio>
@@ -90,7 +91,7 @@ int64_t Xml_kr_number(const XML_ARG* args, int32_t code)
     return v;
 }
 
-void Xml_kr_clear_context() { web_page_dim = DIMS_VECTOR{}; }
+int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 
 bool Xml_kr_alloc_buffers()
 {
@@ -463,6 +464,14 @@ int32_t Tab_items_to_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX*
         return 0;
     if (tab->setup)
         tab->setup(selection);
+    return Tab_rows_set_up(tab, selection, rows, extra_a, extra_b);
+}
+
+int32_t Tab_rows_set_up(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
+                        int32_t extra_b)
+{
+    if (!tab || !rows)
+        return 0;
     if (tab->condition) {
         // The tab condition reads the page's selection from the first slot.
         rows[0] = FIELD_CTX{};
@@ -643,7 +652,7 @@ namespace {
 void Web_page_reset()
 {
     Xml_kr_clear_request_state();
-    Xml_kr_clear_context();
+    Web_selection_clear();
     web_object_selected = 0;
     web_history_page = 0;
     web_optimization_tab = 0;
