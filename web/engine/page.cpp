@@ -14,7 +14,6 @@
 #include "kernel/util.h"
 #include "mmi_gen/mmi_ids.h"
 #include "web/engine/item_callbacks.h"
-#include "web/engine/selection.h"
 #include "web/engine/web_lists.h"
 
 #include <cstdio>
@@ -647,12 +646,12 @@ ITEM_PUT_FN Put_of_handle(uint32_t handle)
 }
 
 namespace {
-// The request state and the context cleared; the work areas, once allocated, stay for the life
-// of the program.  The catalogue stays installed (the install table puts it back at start).
+// The request state cleared (the selection's elements are the selection's own reset); the work
+// areas, once allocated, stay for the life of the program.  The catalogue stays installed (the
+// install table puts it back at start).
 void Web_page_reset()
 {
     Xml_kr_clear_request_state();
-    Web_selection_clear();
     web_object_selected = 0;
     web_history_page = 0;
     web_optimization_tab = 0;

@@ -531,14 +531,15 @@ WEB_SELECTION_ARGS set_request{};
 WEB_SELECTION Stored_selection() { return Current_selection(set_request); }
 
 // Stores an amendment of the selection once it is checked again; only its object numbers and
-// other elements change (its page, its groups and their names stay the selection's own).
-bool Store_amended(const WEB_SELECTION& s)
+// other elements change (its page, its groups and their names stay the selection's own).  An
+// amendment that would make the sound selection `before` unsound (a set-up naming an object past
+// its kind's count) is refused: false, the selection left as it was.
+bool Store_amended(const WEB_SELECTION& before, const WEB_SELECTION& s)
 {
-    const bool sane = Web_selection_sane(s);
-    QZ_ASSERT(sane);
-    if (sane)
-        web_page_dim = s.dim;
-    return sane;
+    if (!Web_selection_sane(s) && Web_selection_sane(before))
+        return false;
+    web_page_dim = s.dim;
+    return true;
 }
 
 // The elements of the selection that number an object of their kind: each is 0 (none) or one of
@@ -661,9 +662,10 @@ bool Web_selection_tab_setup(const TAB_DEF* tab)
 {
     if (!tab || !tab->setup)
         return true;
-    WEB_SELECTION s = Stored_selection();
+    const WEB_SELECTION before = Stored_selection();
+    WEB_SELECTION s = before;
     tab->setup(&s.dim);
-    return Store_amended(s);
+    return Store_amended(before, s);
 }
 
 int32_t Web_selection_tab_rows(const TAB_DEF* tab, FIELD_CTX* rows)
@@ -678,24 +680,27 @@ void Web_selection_bind_row(FIELD_CTX* row) { row->selection = &web_page_dim; }
 
 bool Web_selection_follow_link(int32_t kind, int32_t number)
 {
-    WEB_SELECTION s = Stored_selection();
+    const WEB_SELECTION before = Stored_selection();
+    WEB_SELECTION s = before;
     s.dim[kind] = number;
-    return Store_amended(s);
+    return Store_amended(before, s);
 }
 
 bool Web_selection_follow_point_link(int32_t kind, int32_t point)
 {
-    WEB_SELECTION s = Stored_selection();
+    const WEB_SELECTION before = Stored_selection();
+    WEB_SELECTION s = before;
     s.dim[kind] = s.dim[DK_BPIDX] = point;
-    return Store_amended(s);
+    return Store_amended(before, s);
 }
 
 int32_t Web_selection_default_zone()
 {
     if (web_page_dim[DK_ZONE] == 0) {
-        WEB_SELECTION s = Stored_selection();
+        const WEB_SELECTION before = Stored_selection();
+        WEB_SELECTION s = before;
         s.dim[DK_ZONE] = 1;
-        Store_amended(s);
+        Store_amended(before, s);
     }
     return web_page_dim[DK_ZONE];
 }

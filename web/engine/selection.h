@@ -73,7 +73,7 @@ void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table);
 
 // The steps that change the selection once it is set, the only writers of web_page_dim.  Each
 // amendment builds the amended selection from the one set, checks it again (Web_selection_sane)
-// and only then stores it: false, nothing stored, when it would not be sane.
+// and only then stores it: false, nothing stored, when it would make the sound selection unsound.
 // Empties the selection's elements (before each request: its rows depend on its own request alone).
 void Web_selection_clear();
 // The tab's set-up completes the selection its rows and put read; true for a tab without one.
