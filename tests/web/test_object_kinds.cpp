@@ -389,7 +389,7 @@ TEST_F(ObjectKinds, EveryKindPicksThePageItsObjectTakes)
         pv::glob_leak_type(0) = pv::glob_leak_type(1) = 0;
         k.plant();
         Xml_kr_clear_request_state();
-        Xml_kr_clear_context();
+        Web_selection_clear();
         XML_ARG args[XML_ARG_SLOTS]{};
         auto set = [&](int32_t code, int32_t value) {
             args[code].set = 1;

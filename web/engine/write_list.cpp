@@ -79,8 +79,6 @@ bool Text_arg(const XML_ARG& arg, char* out, size_t room)
     return true;
 }
 
-int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
-
 // The point address types a row's request may name: a board or module point, an expansion
 // module's channel, a calculated point (the kinds their records resolve to).
 constexpr int32_t IOTYPE_BOARD = BDPT_KIND_RCO;
@@ -417,7 +415,7 @@ bool Write_request_of(XML_NODE* root, XML_ARG* args, WRITE_REQUEST* w)
             return false;
         }
     }
-    Xml_kr_clear_context();
+    Web_selection_clear();
     if (!Web_select(args, w->page, &w->selection)) {
         resp_error = XE_ATTRIBUTE_VALUE;
         return false;
@@ -443,7 +441,7 @@ bool Write_request_of(XML_NODE* root, XML_ARG* args, WRITE_REQUEST* w)
     ROW_REQUEST& row = w->row;
     row.f.min = FIELD_NO_MIN;
     row.f.max = FIELD_NO_MAX;
-    row.f.selection = &web_page_dim;
+    Web_selection_bind_row(&row.f);
     if (!Row_of_request(args, w->selection.dim, &row)) {
         resp_error = XE_ATTRIBUTE_VALUE;
         return false;
@@ -485,7 +483,7 @@ bool Write_request_of(XML_NODE* root, XML_ARG* args, WRITE_REQUEST* w)
     const int32_t index = w->place.index;
     if (page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS &&
         page->tabs[index] && page->tabs[index]->setup) {
-        page->tabs[index]->setup(&web_page_dim);
+        Web_selection_tab_setup(page->tabs[index]);
         w->selection.dim = web_page_dim;
     }
     return true;
