@@ -279,15 +279,14 @@ char* Alarm_type_full_name(char* out, size_t size, int32_t def, int32_t entry, i
     if (def == ALARM_DEF_GENERIC)
         return Put(out, size, Device_alarm_text(work, entry));
     Put(work, sizeof work, Alarm_list_phrase(LIST_ALARM_TYPE, def));
-    constexpr int32_t COOL_1_PROOF = 112, COOL_2_PROOF = 113;
-    if (def == COOL_1_PROOF || def == COOL_2_PROOF) {
+    if (def == ALARM_DEF_RTC_COOL_2_PROOF_FAIL || def == ALARM_DEF_RTC_SMOKE_DETECT_FAIL) {
         for (int32_t row = 0; row < CFG_ROWS_SEARCHED; ++row) {
             if (pv::list_lkup(row) != def)
                 continue;
             const int32_t unit = pv::list_arg1(row);
-            const int32_t pnum = def == COOL_1_PROOF ? rtc_oi_3_type_config : rtc_oi_4_type_config;
+            const int32_t pnum = def == ALARM_DEF_RTC_COOL_2_PROOF_FAIL ? rtc_oi_3_type_config : rtc_oi_4_type_config;
             if (Parm_at(pnum, unit) == 1)
-                Put(work, sizeof work, Ap(def == COOL_1_PROOF ? AP_Heat_1_proof_fail : AP_Clogd_Filter_fail));
+                Put(work, sizeof work, Ap(def == ALARM_DEF_RTC_COOL_2_PROOF_FAIL ? AP_Heat_1_proof_fail : AP_Clogd_Filter_fail));
             break;
         }
     }

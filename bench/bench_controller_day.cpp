@@ -222,17 +222,17 @@ void Plant_configuration()
             const int case_slot = CASE_SLOTS + (s * CIRCUITS + ct) * 2;
             pv::raw::almr_hi_case_temp(s, ct, 0) = static_cast<uint16_t>(case_slot);
             pv::raw::almr_lo_case_temp(s, ct, 0) = static_cast<uint16_t>(case_slot + 1);
-            Alarm_slot(case_slot, ALARM_HI_CASE_TEMP, 2, 450, 600, sg, c);
-            Alarm_slot(case_slot + 1, ALARM_LO_CASE_TEMP, 1, 200, 600, sg, c);
+            Alarm_slot(case_slot, ALARM_DEF_HI_CASE_TEMP, 2, 450, 600, sg, c);
+            Alarm_slot(case_slot + 1, ALARM_DEF_LO_CASE_TEMP, 1, 200, 600, sg, c);
             if (ct == 0) {
                 pv::raw::almr_box_door_open(s, ct, 0) = static_cast<uint16_t>(DOOR_SLOTS + s);
-                Alarm_slot(DOOR_SLOTS + s, ALARM_BOX_DOOR_OPEN, 9, 0, 120, sg, 1);
+                Alarm_slot(DOOR_SLOTS + s, ALARM_DEF_BOX_DOOR_OPEN, 9, 0, 120, sg, 1);
             }
         }
         pv::almr_hi_suction_psi(s) = static_cast<uint16_t>(SUCTION_SLOTS + s * 2);
         pv::almr_lo_suction_psi(s) = static_cast<uint16_t>(SUCTION_SLOTS + s * 2 + 1);
-        Alarm_slot(SUCTION_SLOTS + s * 2, ALARM_HI_SUCTION_PSI, 2, 300, 300, sg, 0);
-        Alarm_slot(SUCTION_SLOTS + s * 2 + 1, ALARM_LO_SUCTION_PSI, 1, 100, 300, sg, 0);
+        Alarm_slot(SUCTION_SLOTS + s * 2, ALARM_DEF_HI_SUCTION_PSI, 2, 300, 300, sg, 0);
+        Alarm_slot(SUCTION_SLOTS + s * 2 + 1, ALARM_DEF_LO_SUCTION_PSI, 1, 100, 300, sg, 0);
     }
 }
 

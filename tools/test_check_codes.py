@@ -573,5 +573,89 @@ class ListClassesAndViews(unittest.TestCase):
                 self.assertIn(message, out)
 
 
+ALARM_DEF_ROWS = (
+    "# row num name m class co pk index su a u slot status action code\n"
+    "0   104 Low_case_temp  0 CASE_NODE 5  59X 254,253 0 0 2 alma_lo_case_temp - - ALARM_DEF_59X_LO_CASE_TEMP\n"
+    "5   103 Sensor_Failure 2 CASE_NODE 13 59X 254,253 0 0 0 alma_sensor_fail - - -\n"
+    "38  430 High_Temperature 0 CIRCUIT 0 SI SG,CT,CA 0 0 2 almr_hi_case_temp - - ALARM_DEF_HI_CASE_TEMP\n"
+    "39  431 Low_Temperature  0 CIRCUIT 1 SI SG,CT,CA 0 0 2 almr_lo_case_temp - - -\n"
+    "72  558 Test_Alarm 2 SYSTEM 12 - - 0 0 0 alms_test - - ALARM_DEF_TEST\n"
+    "182 740 HGM_Zone_Fail 0 LEAK 0 SI LEAK,ZONE 0 0 0 almr_yoko_ppm - - ALARM_DEF_LEAK_ZONE_FAIL\n"
+    "194 reserved\n")
+
+
+class AlarmDefinitions(unittest.TestCase):
+    """An alarm definition number given to a constant or an array named as a definition outside the
+    code column of the definition table fails; the generated names, counts and places of the alarm
+    code and numbers of other families in the same range pass."""
+
+    def run_check(self, files):
+        return CheckCodes.run_check(self, {"alarm/alarm_defs.txt": ALARM_DEF_ROWS, **files})
+
+    def test_copies_are_found(self):
+        home = "take ALARM_DEF_... from db_gen/alarm_def_codes.h"
+        cases = [
+            ("a definition under DEF_", "alarm/a.cpp", "constexpr int32_t DEF_GAS_ZONE = 182;\n",
+             f"alarm/a.cpp:1: DEF_GAS_ZONE = 182 is an alarm definition of its own; {home}"),
+            ("the generated name given its number again", "screens/alarms/b.cpp",
+             "constexpr int32_t ALARM_DEF_LEAK_ZONE_FAIL = 182;\n",
+             "screens/alarms/b.cpp:1: ALARM_DEF_LEAK_ZONE_FAIL = 182 is an alarm definition of its own"),
+            ("a definition named at its end", "db/changes/c.cpp", "constexpr int32_t TEST_ALARM_DEF = 72;\n",
+             "db/changes/c.cpp:1: TEST_ALARM_DEF = 72 is an alarm definition"),
+            ("the code name without its DEF word", "control/hvac/d.cpp",
+             "enum HVAC_ALARM : int32_t { ALARM_HI_CASE_TEMP = 38 };\n",
+             "control/hvac/d.cpp:1: ALARM_HI_CASE_TEMP = 38 is an alarm definition"),
+            ("the code's words before ALARM", "Mmi/e.cpp", "constexpr int32_t TEST_ALARM = 72;\n",
+             "Mmi/e.cpp:1: TEST_ALARM = 72 is an alarm definition"),
+            ("a row without a code name, second on its line", "web/alarms/f.cpp",
+             "constexpr int32_t DEF_X = ALARM_DEF_TEST, DEF_LO_CASE = 39;\n",
+             "web/alarms/f.cpp:1: DEF_LO_CASE = 39 is an alarm definition"),
+            ("a first row under the short prefix", "win/g.cpp", "constexpr int32_t ALM_DEF_FIRST = 0;\n",
+             "win/g.cpp:1: ALM_DEF_FIRST = 0 is an alarm definition"),
+            ("a list of definitions", "vip/h.cpp", "constexpr int32_t PPM_DEFS[] = {ALARM_DEF_TEST, 182};\n",
+             f"vip/h.cpp:1: PPM_DEFS lists alarm definition 182 by number; {home}"),
+            ("ranges of definitions", "system/i.cpp", "constexpr DEF_RANGE FAILURE_DEFS[] = {{5, 5}};\n",
+             "system/i.cpp:1: FAILURE_DEFS lists alarm definition 5 by number"),
+        ]
+        assert_each_caught(self, cases)
+
+    def test_the_rest_passes(self):
+        code, out = self.run_check({
+            # The generated names, and names given them.
+            "alarm/a.cpp": "Alarm_post_event(ALARM_DEF_TEST, 0, 0, 0, 1);\n"
+                           "constexpr int32_t DEF_MONITORED_FIRST = ALARM_DEF_HI_CASE_TEMP;\n"
+                           "constexpr int32_t CIRCUIT_DEFS[] = {ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_TEST};\n"
+                           "// DEF_GAS_ZONE = 182 was its old name\n",
+            # Counts and places of the alarm code, and a selector that is no definition.
+            "win/sess_task.cpp": "constexpr int32_t ALARM_DEF_ARGS = 5;   // alm_index dim1 dim2 dim3 val\n",
+            "alarm/alarmlog.h": "constexpr int ANR_DEF = 1;           // 2 bytes, low byte first\n",
+            "db/startup/dbload.h": "enum DB_TARGET : int32_t {\n    DB_TARGET_DEF = 2,\n};\n",
+            "vip/vipcommands.cpp": "constexpr int32_t PACK_ALARM_SELECTOR = 5;\n",
+            # Alarm constants of other kinds in the same range.
+            "alarm/alarmout.h": "constexpr int32_t ALARM_SET = 1, ALARM_RELAYS = 10;\n"
+                                "constexpr int32_t ALARM_PHRASE_UNIT = 81;\n",
+            "screens/access/webputs.cpp": "constexpr int32_t TEST_ALARM_RUNNING = 1;\n",
+            # Parameter numbers, phrase numbers and token lists in the definitions' range.
+            "nodes/nodekind.cpp": "    {hvht_aux_predelay_interval, 182, 1, ND_BYTE, 2},\n",
+            "screens/hvac/rtc_screens.cpp": "    static constexpr uint16_t LIST[] = {175, 176, 177, 181, 182};\n",
+            "screens/points/calpoints.cpp": "constexpr uint8_t FIRST_OPERANDS[] = {181, 182, 183};\n",
+            "screens/alarms/c.cpp": "constexpr int32_t PHRASE_LEAK_ZONE = 182;\n",
+            # A reserved row and a number past the table.
+            "alarm/d.cpp": "constexpr int32_t DEF_SPARE = 194, DEF_FILE_LIMIT = 500;\n",
+            # The tests, benchmarks and the folders below the database keep their own numbers.
+            "tests/alarm/test_a.cpp": "constexpr int32_t DEF_GAS_ZONE = 182;\n",
+            "bench/bench_a.cpp": "constexpr int32_t DEFS[] = {38, 39, 182};\n",
+            "kernel/e.cpp": "constexpr int32_t DEF_HI_CASE = 38;\n",
+        })
+        self.assertEqual((code, out), (0, ""))
+
+    def test_a_table_without_code_names_fails(self):
+        rows = "".join(l.rsplit(" ", 1)[0] + " -\n" if l[:1].isdigit() and "reserved" not in l else l + "\n"
+                       for l in ALARM_DEF_ROWS.splitlines())
+        code, out = CheckCodes.run_check(self, {"alarm/alarm_defs.txt": rows})
+        self.assertEqual(code, 1, out)
+        self.assertIn("alarm/alarm_defs.txt: no code names of alarm definitions found", out)
+
+
 if __name__ == "__main__":
     unittest.main()

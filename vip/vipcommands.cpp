@@ -68,7 +68,7 @@ constexpr int32_t PACK_TAG_BYTE_AT = 9, PACK_UNIT_AT = 10, PACK_ADDR_AT = 11, PA
                   PACK_ALARM_AT = 16, PACK_POSITION_AT = 17, PACK_VALUES_AT = 18, PACK_CH7_AT = 24,
                   PACK_CH3_AT = 26, PACK_CH4_AT = 27, PACK_ITEMS_AT = 28, PACK_TEXT_AT = 32;
 constexpr int32_t PACKS = 5;
-constexpr int32_t PACK_ALARM_DEF = 5;
+constexpr int32_t PACK_ALARM_SELECTOR = 5;   // the point-alarm search selector of the pack's alarm flag
 // The node item numbers 20002 and 20003 as the front end knows them.
 constexpr uint8_t PACK_ITEM_BYTES[4] = {'N', '"', 'N', '#'};
 
@@ -294,7 +294,7 @@ void Vip_pack_status(VIP_REQUEST* r)
     const int32_t slot = Vip_node_slot(node);
     f[PACK_TAG_BYTE_AT] = slot >= 0 ? static_cast<uint8_t>(Dev_tag(&device_slot[slot], DEV_TAG_PACK_SETPOINT_TYPE)) : 0;
     f[PACK_NODE_AT] = static_cast<uint8_t>(node);
-    f[PACK_ALARM_AT] = (Alarm_find_point_alarm(&rec, PACK_ALARM_DEF, 1) & ALARM_FIND_ACTIVE) ? 1 : 0;
+    f[PACK_ALARM_AT] = (Alarm_find_point_alarm(&rec, PACK_ALARM_SELECTOR, 1) & ALARM_FIND_ACTIVE) ? 1 : 0;
     f[PACK_POSITION_AT] = static_cast<uint8_t>(position);
     for (int32_t ch = 0; ch < 3; ++ch)
         Vip_put16(f + PACK_VALUES_AT + 2 * ch, static_cast<uint32_t>(Gn_channel_value(node, ch)));

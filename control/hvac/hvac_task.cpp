@@ -18,6 +18,7 @@
 #include "control/common/task_states.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/pv.h"
 #include "db_gen/pvn.h"
 #include "host/host_assert.h"
@@ -31,9 +32,6 @@ int32_t hvac_timer_id = -1;
 
 namespace {
 constexpr int32_t NO_TIMER = -1;
-
-// Alarm definition of the humidity sensors (indexes sensor, 0, 0).
-constexpr int32_t ALARM_HI_HUMIDITY = 57;
 
 // Relay outputs whose tags hold this text belong to the HVAC units.
 constexpr const char* HVAC_RELAY_TAG = "AH";
@@ -147,7 +145,7 @@ void Humidity_alarms()
     for (int32_t i = 1; i <= HVAC_SENSORS; ++i) {
         int32_t t = 0;
         if (Hvac_si(pvn::glob_inside_humidity(i), &t))
-            Alarm_check(ALARM_HI_HUMIDITY, i, 0, 0, Hvac_from_tenths(t));
+            Alarm_check(ALARM_DEF_HI_HUMIDITY, i, 0, 0, Hvac_from_tenths(t));
     }
 }
 

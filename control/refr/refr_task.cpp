@@ -543,12 +543,12 @@ void Rack_suspension()
     case ALARM_OVERRIDE_START:
         Db_putval(ALARM_OVERRIDE_RUNNING, refr_rack_alarm_override, rack);
         Timer32_set(t, static_cast<int32_t>(pv::refr_rack_alarm_duration(rk)) * 60);
-        Alarm_check_int(ALARM_ALMS_SUSPEND, rack, 0, 0, 0);
+        Alarm_check_int(ALARM_DEF_ALMS_SUSPEND, rack, 0, 0, 0);
         return;
     case ALARM_OVERRIDE_CANCEL:
         Db_putval(ALARM_OVERRIDE_OFF, refr_rack_alarm_override, rack);
         Timer32_stop(t);
-        Alarm_check_int(ALARM_ALMS_SUSPEND, rack, 0, 0, 1);
+        Alarm_check_int(ALARM_DEF_ALMS_SUSPEND, rack, 0, 0, 1);
         [[fallthrough]];
     case ALARM_OVERRIDE_RUNNING:
         if (*t > 0) {
@@ -557,7 +557,7 @@ void Rack_suspension()
             Timer32_stop(t);
             Db_putval(ALARM_OVERRIDE_OFF, refr_rack_alarm_override, rack);
             Db_putval(0, refr_rack_alarm_time_remaining, rack);
-            Alarm_check_int(ALARM_ALMS_SUSPEND, rack, 0, 0, 1);
+            Alarm_check_int(ALARM_DEF_ALMS_SUSPEND, rack, 0, 0, 1);
         }
         return;
     default:
@@ -575,10 +575,10 @@ void Case_suspension(int slot)
         Timer32_set(t, static_cast<int32_t>(pv::rfct_soft_alarm_duration(sg, ct, slot - 1)) * 60);
         if (pv::rfct_type(sg, ct) == RFCT_TYPE_OWN_SENSORS) {
             // Case temperature alarms fed values on their safe side.
-            Alarm_check(ALARM_LO_CASE_TEMP, suction_group, circuit, slot, 200.0);
-            Alarm_check(ALARM_HI_CASE_TEMP, suction_group, circuit, slot, -200.0);
-            Alarm_check(ALARM_LO_CASE_DUAL, suction_group, circuit, slot, 200.0);
-            Alarm_check(ALARM_HI_CASE_DUAL, suction_group, circuit, slot, -200.0);
+            Alarm_check(ALARM_DEF_LO_CASE_TEMP, suction_group, circuit, slot, 200.0);
+            Alarm_check(ALARM_DEF_HI_CASE_TEMP, suction_group, circuit, slot, -200.0);
+            Alarm_check(ALARM_DEF_LO_CASE_DUAL, suction_group, circuit, slot, 200.0);
+            Alarm_check(ALARM_DEF_HI_CASE_DUAL, suction_group, circuit, slot, -200.0);
         }
         return;
     case ALARM_OVERRIDE_CANCEL:

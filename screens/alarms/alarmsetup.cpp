@@ -28,7 +28,6 @@
 #include "screens/common/valentry.h"
 
 namespace {
-
 // Screens the configuration puts tell apart.
 constexpr MMI_ID SCREEN_CFG_59X = 6809;
 constexpr MMI_ID SCREEN_CFG_59X_B = 6811;
@@ -61,14 +60,6 @@ constexpr MMI_ID SINGLE_PAGE_SCREENS[] = {SCREEN_CFG_59X, SCREEN_CFG_59X_B, SCRE
                                           SCREEN_CFG_VOZ_EVAP, SCREEN_CFG_DERU, SCREEN_CFG_RUZ,
                                           SCREEN_CFG_59X_ONE, SCREEN_CFG_ZONE, SCREEN_CFG_MISC_59X};
 
-// Alarm definitions the puts know.
-constexpr int32_t DEF_HI_CASE_TEMP = 38, DEF_LO_CASE_TEMP = 39;
-constexpr int32_t DEF_MISC_PPM_HI = 73, DEF_MISC_PPM_LO = 74;
-constexpr int32_t DEF_LEAK_A = 126, DEF_HI_CASE_DUAL = 128, DEF_LO_CASE_DUAL = 127;
-constexpr int32_t DEF_BOX_DOOR_OPEN = 140, DEF_BOX_DOOR_POSITION = 154;
-constexpr int32_t DEF_MON_OFF_A = 172, DEF_MON_ON_A = 173, DEF_MON_OFF_B = 174, DEF_MON_ON_B = 175;
-constexpr int32_t DEF_LEAK_B = 179, DEF_LEAK_C = 180, DEF_LEAK_D = 182;
-constexpr int32_t DEF_MISC_59X = 189;
 // Object forms of a definition whose limit rows also write the unit's own limits.
 constexpr uint8_t FORM_ZONE_UNIT = BDPT_KIND_CT;
 constexpr uint8_t FORM_RUZ_CASE = BDPT_KIND_DC;
@@ -131,12 +122,12 @@ void Apply(int32_t r, int32_t a, int32_t b)
 int32_t Sensor_slot_parm(int32_t def)
 {
     switch (def) {
-    case DEF_LO_CASE_TEMP: return almr_lo_case_temp;
-    case DEF_HI_CASE_TEMP: return almr_hi_case_temp;
-    case DEF_LO_CASE_DUAL: return almr_lo_case_dual;
-    case DEF_HI_CASE_DUAL: return almr_hi_case_dual;
-    case DEF_BOX_DOOR_OPEN: return almr_box_door_open;
-    case DEF_BOX_DOOR_POSITION: return almr_box_door_position;
+    case ALARM_DEF_LO_CASE_TEMP: return almr_lo_case_temp;
+    case ALARM_DEF_HI_CASE_TEMP: return almr_hi_case_temp;
+    case ALARM_DEF_LO_CASE_DUAL: return almr_lo_case_dual;
+    case ALARM_DEF_HI_CASE_DUAL: return almr_hi_case_dual;
+    case ALARM_DEF_BOX_DOOR_OPEN: return almr_box_door_open;
+    case ALARM_DEF_BOX_DOOR_POSITION: return almr_box_door_position;
     default: return 0;
     }
 }
@@ -150,9 +141,9 @@ void Apply_sensor_rows(int32_t r)
     for (int32_t k = 1; k <= n; ++k) {
         Gl_putval(k, list_arg3, r);
         int32_t a = Db_getval(rfct_case_temp, Sg(), Ct(), k);
-        if (def == DEF_BOX_DOOR_OPEN)
+        if (def == ALARM_DEF_BOX_DOOR_OPEN)
             a = Db_getval(rfct_box_door, Sg(), Ct(), k);
-        else if (def == DEF_BOX_DOOR_POSITION)
+        else if (def == ALARM_DEF_BOX_DOOR_POSITION)
             a = Db_getval(rfct_door_position, Sg(), Ct(), k);
         const int32_t slot_parm = Sensor_slot_parm(def);
         const int32_t slot = slot_parm ? Db_getval(slot_parm, Sg(), Ct(), k) : NO_SLOT;
@@ -166,7 +157,7 @@ void Apply_sensor_rows(int32_t r)
 // address.
 int32_t Case_object(int32_t def, int32_t k)
 {
-    return def == DEF_BOX_DOOR_POSITION ? Db_getval(rfct_door_position, Sg(), Ct(), k)
+    return def == ALARM_DEF_BOX_DOOR_POSITION ? Db_getval(rfct_door_position, Sg(), Ct(), k)
                                         : Db_getval(rf59_addr, Sg(), Ct(), k);
 }
 
@@ -219,9 +210,9 @@ void Apply_row(int32_t r, int32_t pnum)
 
 bool Ppm_limit(int32_t def, int32_t units)
 {
-    if (def == DEF_LEAK_A || def == DEF_LEAK_B || def == DEF_LEAK_C || def == DEF_LEAK_D)
+    if (def == ALARM_DEF_RTC_CO2_AMOUNT || def == ALARM_DEF_LEAK_WARNING || def == ALARM_DEF_LEAK_DETECTOR || def == ALARM_DEF_LEAK_ZONE_FAIL)
         return true;
-    return (def == DEF_MISC_PPM_HI || def == DEF_MISC_PPM_LO) && units == UNITS_PPM;
+    return (def == ALARM_DEF_HI_SENSOR_VALUE || def == ALARM_DEF_LO_SENSOR_VALUE) && units == UNITS_PPM;
 }
 
 void Store_setpoint(int32_t r, int32_t units)
@@ -437,7 +428,7 @@ void Put_alarm_misc_level()
     case 3: def = 75 + v; level = 2 + v; break;
     case 4:
         if (current_screen_moi == SCREEN_CFG_MISC_59X) {
-            def = DEF_MISC_59X + v;
+            def = ALARM_DEF_59X_HI_PRODUCT_TEMP + v;
             level = v;
         } else {
             def = 77 + v;
@@ -459,15 +450,15 @@ void Put_alarm_mon_level()
     const int32_t v = Entered();
     int32_t def = pv::list_lkup(r - 1);
     if (v != 0) {
-        if (def == DEF_MON_OFF_A)
-            def = DEF_MON_ON_A;
-        else if (def == DEF_MON_OFF_B)
-            def = DEF_MON_ON_B;
+        if (def == ALARM_DEF_MON_DEFROST_ON)
+            def = ALARM_DEF_MON_DEFROST_OFF;
+        else if (def == ALARM_DEF_MON_INPUT_ON)
+            def = ALARM_DEF_MON_INPUT_OFF;
     } else {
-        if (def == DEF_MON_ON_A)
-            def = DEF_MON_OFF_A;
-        else if (def == DEF_MON_ON_B)
-            def = DEF_MON_OFF_B;
+        if (def == ALARM_DEF_MON_DEFROST_OFF)
+            def = ALARM_DEF_MON_DEFROST_ON;
+        else if (def == ALARM_DEF_MON_INPUT_OFF)
+            def = ALARM_DEF_MON_INPUT_ON;
     }
     Gl_putval(def, list_lkup, r);
     Gl_putval(v + MON_LEVEL_BASE, list_level, r);

@@ -203,9 +203,9 @@ protected:
     // Alarm slots of a case: high above 45.0 and low below 20.0, after a minute.
     void Case_alarms(int sg, int c, int k)
     {
-        Alarm_test_slot({.slot = next_slot++, .def = ALARM_HI_CASE_TEMP, .i1 = sg, .i2 = c, .i3 = k,
+        Alarm_test_slot({.slot = next_slot++, .def = ALARM_DEF_HI_CASE_TEMP, .i1 = sg, .i2 = c, .i3 = k,
                          .level = 2, .setpoint = 450, .delay_seconds = 60});
-        Alarm_test_slot({.slot = next_slot++, .def = ALARM_LO_CASE_TEMP, .i1 = sg, .i2 = c, .i3 = k,
+        Alarm_test_slot({.slot = next_slot++, .def = ALARM_DEF_LO_CASE_TEMP, .i1 = sg, .i2 = c, .i3 = k,
                          .level = 1, .setpoint = 200, .delay_seconds = 60});
     }
 
@@ -257,7 +257,7 @@ protected:
         if (p.role == DOOR) {
             p.door = p.m.door = Point(rfct_box_door, sg, c, 1);
             // The door alarm: a door open for two minutes.
-            Alarm_test_slot({.slot = next_slot++, .def = ALARM_BOX_DOOR_OPEN, .i1 = sg, .i2 = c, .i3 = 1,
+            Alarm_test_slot({.slot = next_slot++, .def = ALARM_DEF_BOX_DOOR_OPEN, .i1 = sg, .i2 = c, .i3 = 1,
                              .level = 9, .delay_seconds = 120});
         }
         if (p.role == STUCK)
@@ -568,7 +568,7 @@ void CircuitPlant::Whole_day()
                 }
             }
         // The door case: shut down while its door is open, alarmed high, cleared once cool again.
-        const int32_t hi = Alarm_test_entry(ALARM_HI_CASE_TEMP, 1, 3, 1);
+        const int32_t hi = Alarm_test_entry(ALARM_DEF_HI_CASE_TEMP, 1, 3, 1);
         if (hi >= 0 && pv::alog_status(hi) == 1 && door_alarm_raised < 0)
             door_alarm_raised = t;
         if (hi >= 0 && pv::alog_status(hi) == 0 && door_alarm_raised >= 0 && door_alarm_cleared < 0)
@@ -616,8 +616,8 @@ void CircuitPlant::Whole_day()
                 }
             }
             if (p.role != DOOR) {
-                EXPECT_EQ(Alarm_test_entries(ALARM_HI_CASE_TEMP, sg, c, 1), 0);
-                EXPECT_EQ(Alarm_test_entries(ALARM_LO_CASE_TEMP, sg, c, 1), 0);
+                EXPECT_EQ(Alarm_test_entries(ALARM_DEF_HI_CASE_TEMP, sg, c, 1), 0);
+                EXPECT_EQ(Alarm_test_entries(ALARM_DEF_LO_CASE_TEMP, sg, c, 1), 0);
             }
         }
     // Node circuits: the defrost relay followed the nodes' four defrosts.
@@ -692,10 +692,10 @@ void CircuitPlant::Whole_day()
     EXPECT_LT(door_alarm_raised, DOOR_CLOSED);
     EXPECT_GT(door_alarm_cleared, DOOR_CLOSED);
     EXPECT_LT(door_alarm_cleared, DOOR_CLOSED + 3600);
-    EXPECT_EQ(Alarm_test_entries(ALARM_HI_CASE_TEMP, 1, 3, 1), 1);
-    const int32_t door = Alarm_test_entry(ALARM_BOX_DOOR_OPEN, 1, 3, 1);
+    EXPECT_EQ(Alarm_test_entries(ALARM_DEF_HI_CASE_TEMP, 1, 3, 1), 1);
+    const int32_t door = Alarm_test_entry(ALARM_DEF_BOX_DOOR_OPEN, 1, 3, 1);
     ASSERT_GE(door, 0);
-    EXPECT_EQ(Alarm_test_entries(ALARM_BOX_DOOR_OPEN, 1, 3, 1), 1);
+    EXPECT_EQ(Alarm_test_entries(ALARM_DEF_BOX_DOOR_OPEN, 1, 3, 1), 1);
     EXPECT_EQ(pv::alog_status(door), 0);
     EXPECT_NEAR(pv::alog_secs_cleared(door) - pv::alog_secs_tripped(door), DOOR_CLOSED - DOOR_OPEN - 120, 2);
 

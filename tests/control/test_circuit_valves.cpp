@@ -366,7 +366,7 @@ protected:
         pv::rfcp_num_of_comp(SG - 1) = 1;
         comp = Plant_point(rfcp_outp, SG, 1);
         Plant_set_digi(comp, 1);
-        Alarm_test_slot({.slot = 7, .def = ALARM_HI_SUBCOOL_TEMP, .i1 = 1, .i2 = 0, .i3 = 0,
+        Alarm_test_slot({.slot = 7, .def = ALARM_DEF_HI_SUBCOOL_TEMP, .i1 = 1, .i2 = 0, .i3 = 0,
                          .level = 2, .setpoint = 700});
     }
     void Step(float t)

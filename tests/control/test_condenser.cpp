@@ -178,7 +178,7 @@ TEST_F(AirCooled, ProofsSetStatusAndFanAlarms)
     for (int f = 1; f <= 4; ++f)
         Input(pv::rfcd_fan_inp(0, f - 1), OI_FAN + f - 1);
     for (int f = 1; f <= 4; ++f)
-        Alarm_slot(f, ALARM_FAN_FAIL, 1, f, LEVEL_BELOW, 10);
+        Alarm_slot(f, ALARM_DEF_FAN_FAIL, 1, f, LEVEL_BELOW, 10);
     Set(SI_DSCH, 200.0f);
     Pass();   // switched on: no proof read yet
     EXPECT_EQ(Status(1), FAN_ON);
@@ -662,9 +662,9 @@ TEST_F(Inverter, ABypassOutlastsARestartOfTheTask)
     // The bypass stays: relays forced, status kept, alarm held; the operator's clear then ends
     // it as it would have without the restart.
     constexpr int COND_SLOT = 5, EXH_SLOT = 6, LEVEL_NON_ZERO = 6;
-    Alarm_test_slot({.slot = COND_SLOT, .def = ALARM_COND_INV_FAIL, .i1 = 1, .i2 = 0, .i3 = 0,
+    Alarm_test_slot({.slot = COND_SLOT, .def = ALARM_DEF_COND_INV_FAIL, .i1 = 1, .i2 = 0, .i3 = 0,
                      .level = LEVEL_NON_ZERO});
-    Alarm_test_slot({.slot = EXH_SLOT, .def = ALARM_EXHA_INV_FAIL, .i1 = 0, .i2 = 0, .i3 = 0,
+    Alarm_test_slot({.slot = EXH_SLOT, .def = ALARM_DEF_EXHA_INV_FAIL, .i1 = 0, .i2 = 0, .i3 = 0,
                      .level = LEVEL_NON_ZERO});
     pv::rfcd_max_times_to_reset(0) = 0;
     pv::rffn_inv_cntl_type() = INV_VO;

@@ -88,7 +88,7 @@ protected:
         for (int s = 1; s <= FANS; ++s) {
             ASSERT_GT(Plant_wire(rfcd_fan_outp, 1, s), 0);
             ASSERT_GT(Plant_wire(rfcd_fan_inp, 1, s), 0);
-            Alarm_test_slot({.slot = s, .def = ALARM_FAN_FAIL, .i1 = 1, .i2 = s, .i3 = 0,
+            Alarm_test_slot({.slot = s, .def = ALARM_DEF_FAN_FAIL, .i1 = 1, .i2 = s, .i3 = 0,
                              .level = LEVEL_BELOW, .setpoint = 10});
         }
         ASSERT_GT(Plant_wire(rfcd_dsch_psi, 1), 0);

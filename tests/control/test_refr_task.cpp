@@ -498,13 +498,13 @@ TEST_F(RefrTask, RackAlarmSuspensionRunsForItsDuration)
     pv::refr_rack_alarm_override(0) = 3;
     // The rack's "alarms suspended" alarm has a slot: level 10 alarms on 0.
     Alarm_test_install();
-    Alarm_test_slot({.slot = 7, .def = ALARM_ALMS_SUSPEND, .i1 = 1, .i2 = 0, .i3 = 0, .level = 10});
+    Alarm_test_slot({.slot = 7, .def = ALARM_DEF_ALMS_SUSPEND, .i1 = 1, .i2 = 0, .i3 = 0, .level = 10});
     Start();
     Seconds(1);
     Refr_set_rack(1);
     EXPECT_EQ(pv::refr_rack_alarm_override(0), 1);
     EXPECT_TRUE(Rack_alarms_suspended());
-    const int32_t e = Alarm_test_entry(ALARM_ALMS_SUSPEND, 1, 0, 0);
+    const int32_t e = Alarm_test_entry(ALARM_DEF_ALMS_SUSPEND, 1, 0, 0);
     ASSERT_GE(e, 0);
     EXPECT_EQ(pv::alog_status(e), 1);
     EXPECT_EQ(pv::alog_trip_value(e), 0);

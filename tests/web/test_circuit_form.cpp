@@ -78,10 +78,10 @@ protected:
         const struct {
             int32_t slot, def, sensor, setpoint;
         } slots[] = {
-            {HI1, ALARM_HI_CASE_TEMP, 1, 450}, {LO1, ALARM_LO_CASE_TEMP, 1, 250},
-            {HI1_DUAL, ALARM_HI_CASE_DUAL, 1, 100}, {LO1_DUAL, ALARM_LO_CASE_DUAL, 1, 0},
-            {HI2, ALARM_HI_CASE_TEMP, 2, 450}, {LO2, ALARM_LO_CASE_TEMP, 2, 250},
-            {HI3, ALARM_HI_CASE_TEMP, 3, 450},
+            {HI1, ALARM_DEF_HI_CASE_TEMP, 1, 450}, {LO1, ALARM_DEF_LO_CASE_TEMP, 1, 250},
+            {HI1_DUAL, ALARM_DEF_HI_CASE_DUAL, 1, 100}, {LO1_DUAL, ALARM_DEF_LO_CASE_DUAL, 1, 0},
+            {HI2, ALARM_DEF_HI_CASE_TEMP, 2, 450}, {LO2, ALARM_DEF_LO_CASE_TEMP, 2, 250},
+            {HI3, ALARM_DEF_HI_CASE_TEMP, 3, 450},
         };
         for (int32_t parm : {almr_hi_case_temp, almr_lo_case_temp, almr_hi_case_dual, almr_lo_case_dual})
             for (int32_t t = 1; t <= SENSORS; ++t)
