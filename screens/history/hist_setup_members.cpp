@@ -174,9 +174,8 @@ void Rows_emon(int32_t node)
     }
     for (int32_t p : {octl_emon_acc_kwh_hourly, octl_emon_cur_kw, octl_emon_peak_kw})
         Add(p, node);
-    const bool pulse = type == EMON_IS_AN_EMON_PULSE;
-    Add(octl_emon_acc_kwh_daily, node, pulse ? 0 : 1, -1, !pulse);
-    Add(octl_emon_acc_kwh, node, pulse ? 0 : 2, -1, !pulse);
+    Add(octl_emon_acc_kwh_daily, node, type == EMON_IS_AN_EMON_PULSE ? 0 : 1, -1, type != EMON_IS_AN_EMON_PULSE);
+    Add(octl_emon_acc_kwh, node, type == EMON_IS_AN_EMON_PULSE ? 0 : 2, -1, type != EMON_IS_AN_EMON_PULSE);
     flds_per_page = 5;
 }
 

@@ -838,7 +838,7 @@ uint8_t Xml_read_devices(XML_NODE* root, XML_ARG*)
     DEVICE_COUNTERS c;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t r = racks[i];
-        const int32_t condenser = Db_getval(rfcd_cond_style, r) != RFCD_COND_STYLE_NONE ? 1 : 0;
+        const int32_t condenser = Db_getval(rfcd_cond_style, r) > RFCD_COND_STYLE_NONE ? 1 : 0;
         if (!Rack_row(list, r, i, c, condenser))
             return 0;
         int32_t groups[REFR_SLOTS_PER_RACK];
