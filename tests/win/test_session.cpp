@@ -450,3 +450,17 @@ TEST(SessionCommands, FuzzDictionaryHoldsEveryWord)
         }
     }
 }
+
+// A command's help lines after its first are indented under it or show another form of the same
+// word: a line that starts otherwise is a text cut in two (a "\n" written inside a path), which
+// the help shows as a stray line.
+TEST(SessionCommands, EveryFurtherHelpLineIsIndented)
+{
+    for (const SESSION_COMMAND& cmd : SESSION_COMMANDS) {
+        if (!cmd.word || !cmd.help)
+            continue;
+        const std::string help = cmd.help;
+        for (size_t at = help.find('\n'); at != std::string::npos && at + 1 < help.size(); at = help.find('\n', at + 1))
+            EXPECT_TRUE(help[at + 1] == ' ' || help.compare(at + 1, std::strlen(cmd.word), cmd.word) == 0) << cmd.word << ": " << help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+    }
+}
