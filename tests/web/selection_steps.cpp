@@ -4,21 +4,14 @@
 
 void Audit_label_of_state(const XML_ARG* args, const PAGE_DEF* page, char* out, size_t size)
 {
-    WEB_SELECTION s{};
-    s.request.combo = Arg(args, XK_COMBO);
-    s.request.stype = Arg(args, XK_STYPE);
-    s.request.index = Arg(args, XK_INDEX);
-    s.request.group = Arg(args, XK_GROUP);
-    s.request.isconfigure = Arg(args, XK_ISCONFIGURE);
-    s.request.list_tab_name = args[XK_LISTTABNAME].text;
-    s.dim = web_page_dim;
-    s.combo = web_object_combo;
-    s.missing = web_object_missing != 0;
-    s.page = web_override_page;
-    s.object_selected = web_object_selected != 0;
-    s.history_page = web_history_page != 0;
-    s.group = web_group;
-    s.group_count = web_group_count;
+    WEB_SELECTION_ARGS request{};
+    request.combo = Arg(args, XK_COMBO);
+    request.stype = Arg(args, XK_STYPE);
+    request.index = Arg(args, XK_INDEX);
+    request.group = Arg(args, XK_GROUP);
+    request.isconfigure = Arg(args, XK_ISCONFIGURE);
+    request.list_tab_name = args[XK_LISTTABNAME].text;
+    const WEB_SELECTION s = Web_selection_current(request);
     Web_selection_audit_label(s, page, out, size);
 }
 

@@ -403,10 +403,10 @@ struct POINT_LIST_LINK {
     int32_t kind;
     int32_t combo;
 };
-constexpr POINT_LIST_LINK POINT_LIST_LINKS[] = {{mis_oi_count, 0, DK_MISOI, COMBO_INPUT},
-                                                {mis_ro_count, 1, DK_MISRO, COMBO_RELAY},
-                                                {mis_si_count, 2, DK_MISSI, COMBO_SENSOR},
-                                                {mis_vo_count, 3, DK_MISVO, COMBO_OUTPUT}};
+constexpr POINT_LIST_LINK POINT_LIST_LINKS[] = {{mis_oi_count, BDPT_KIND_OI, DK_MISOI, COMBO_INPUT},
+                                                {mis_ro_count, BDPT_KIND_RO, DK_MISRO, COMBO_RELAY},
+                                                {mis_si_count, BDPT_KIND_SI, DK_MISSI, COMBO_SENSOR},
+                                                {mis_vo_count, BDPT_KIND_VO, DK_MISVO, COMBO_OUTPUT}};
 
 // The selection of a page opened from a link row ("useparent").  True when the row names an
 // object the plant no longer has (a miscellaneous point past its count: a page kept open or
@@ -507,28 +507,12 @@ int32_t Shown_tab_cfgtype(const WEB_SELECTION& s, const PAGE_DEF* table, int32_t
     return type == CFGTYPE_REQUEST ? 0 : type;
 }
 
-// The page request state as it stands, as a selection (the request's numbers left as given).
-WEB_SELECTION Current_selection(const WEB_SELECTION_ARGS& request)
-{
-    WEB_SELECTION s{};
-    s.request = request;
-    s.dim = web_page_dim;
-    s.combo = web_object_combo;
-    s.missing = web_object_missing != 0;
-    s.page = web_override_page;
-    s.object_selected = web_object_selected != 0;
-    s.history_page = web_history_page != 0;
-    s.group = web_group;
-    s.group_count = web_group_count;
-    return s;
-}
-
 // The request of the selection set last (its text left out): an amendment of the selection is
 // checked with it.
 WEB_SELECTION_ARGS set_request{};
 
 // The selection as it stands, with the request it was set from.
-WEB_SELECTION Stored_selection() { return Current_selection(set_request); }
+WEB_SELECTION Stored_selection() { return Web_selection_current(set_request); }
 
 // Stores an amendment of the selection once it is checked again; only its object numbers and
 // other elements change (its page, its groups and their names stay the selection's own).  An
@@ -609,6 +593,21 @@ int32_t Xml_kr_alarm_output_of_row(int32_t i)
     return o;
 }
 
+WEB_SELECTION Web_selection_current(const WEB_SELECTION_ARGS& request)
+{
+    WEB_SELECTION s{};
+    s.request = request;
+    s.dim = web_page_dim;
+    s.combo = web_object_combo;
+    s.missing = web_object_missing != 0;
+    s.page = web_override_page;
+    s.object_selected = web_object_selected != 0;
+    s.history_page = web_history_page != 0;
+    s.group = web_group;
+    s.group_count = web_group_count;
+    return s;
+}
+
 bool Web_selection_args(const XML_ARG* args, WEB_SELECTION_ARGS* out)
 {
     WEB_SELECTION_ARGS& a = *out;
@@ -625,7 +624,7 @@ bool Web_selection_args(const XML_ARG* args, WEB_SELECTION_ARGS* out)
 
 WEB_SELECTION Web_selection_of(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table)
 {
-    WEB_SELECTION s = Current_selection(a);
+    WEB_SELECTION s = Web_selection_current(a);
     s.dim[DK_KRCFG] = Xml_kr_cfgtype_in(a.cfgtype == CFGTYPE_WIRE ? a.old_cfgtype : a.cfgtype);
     Select_object(a, table, &s);
     // A request that names no configure type reads and writes the tab as its own type gives it

@@ -67,6 +67,8 @@ void Web_selection_set(const WEB_SELECTION& s);
 // returned in *out (when given); false, with nothing set, when a number of it is malformed.
 bool Web_select(const XML_ARG* args, const PAGE_DEF* table, WEB_SELECTION* out = nullptr);
 
+// The page request state as it stands, as a selection, with `request` as its request's numbers.
+WEB_SELECTION Web_selection_current(const WEB_SELECTION_ARGS& request);
 // The selection of the request into the page request state; nothing when one of its numbers is
 // malformed (web_number_refused is then set: the request is refused).
 void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table);
