@@ -4,10 +4,11 @@ web/engine/selection.cpp and on a second definition of Arg, and lets the shapes 
 vector, the selection's own writes and the names that merely look alike through."""
 
 import pathlib
-import subprocess
 import sys
-import tempfile
 import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from scratch_trees import run_tree  # noqa: E402
 
 CHECK = pathlib.Path(__file__).resolve().parent / "check_selection_state.py"
 
@@ -69,13 +70,7 @@ NOT_WRITES = [
 
 
 def run(files):
-    with tempfile.TemporaryDirectory() as tmp:
-        root = pathlib.Path(tmp)
-        for name, text in files.items():
-            (root / name).parent.mkdir(parents=True, exist_ok=True)
-            (root / name).write_text(text)
-        r = subprocess.run([sys.executable, str(CHECK), str(root)], capture_output=True, text=True)
-        return r.returncode, r.stdout + r.stderr
+    return run_tree(CHECK, files)
 
 
 def with_body(path, body):
