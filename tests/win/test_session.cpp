@@ -378,6 +378,7 @@ constexpr SESSION_COMMAND NEIGHBOUR = {"LIST", SESS_BOTH, Sess_row_test_handler,
 TEST(SessionCommands, RowChecksCatchFaults)
 {
     const std::string long_word(SESSION_CMD_WORD_MAX + 1, 'W');
+    const std::string longest_word(SESSION_CMD_WORD_MAX, 'W');
     const ROW_CASE caught[] = {
         {{NEIGHBOUR, {"", SESS_BOTH, Sess_row_test_handler, nullptr, 0}}, SRF_WORD_EMPTY},
         {{NEIGHBOUR, {"Show", SESS_BOTH, Sess_row_test_handler, "Show  (it)\n", 0}}, SRF_WORD_LOWER_CASE},
@@ -408,7 +409,7 @@ TEST(SessionCommands, RowChecksCatchFaults)
         {{NEIGHBOUR, {"\"", SESS_BOTH, Sess_row_test_handler, nullptr, 0}}, SRF_NONE},
         // A word that starts like another, and the longest word the interpreter keeps.
         {{NEIGHBOUR, {"LISTS", SESS_BOTH, Sess_row_test_handler, "LISTS  (more)\n", 0}}, SRF_NONE},
-        {{NEIGHBOUR, {std::string(SESSION_CMD_WORD_MAX, 'W').c_str(), SESS_BOTH, Sess_row_test_handler, nullptr, 0}},
+        {{NEIGHBOUR, {longest_word.c_str(), SESS_BOTH, Sess_row_test_handler, nullptr, 0}},
          SRF_NONE},
         // Several help lines, small letters after the word, a number shown by its one %d.
         {{NEIGHBOUR, {"SHOW", SESS_BOTH, Sess_row_test_handler, "SHOW  x\n  - x: a name\n", 0}}, SRF_NONE},
