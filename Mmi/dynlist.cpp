@@ -20,6 +20,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/devcategory.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -50,7 +51,6 @@ constexpr int32_t ZONE_TYPE_CH = 2;
 constexpr int32_t HELP_ROW_LIMIT = 22;
 constexpr int32_t CIRCUIT_NAME_WIDTH = 15;
 constexpr int32_t DEWPOINT_GLOBAL = 1, DEWPOINT_CIRCUIT = 2;
-constexpr int32_t CIRCUIT_KIND_SUBCOOLER = 1;
 constexpr int32_t IP_TEXT = 15;                       // "nnn.nnn.nnn.nnn"
 constexpr int32_t IP_GROUPS = 4;
 constexpr int32_t IP_GROUP_COLUMNS = 3;
@@ -1049,7 +1049,7 @@ char* Fixture_name(char* out, size_t size, int32_t rack, int32_t sg, int32_t ct,
 {
     if (!out || size == 0)
         return out;
-    const bool subcooler = Db_getval(rfct_type, sg, ct) == CIRCUIT_KIND_SUBCOOLER;
+    const bool subcooler = Db_getval(rfct_type, sg, ct) == RFCT_TYPE_SUBCOOLER;
     char name[NAME_SIZE] = {};
     if (subcooler) {
         Copy(name, sizeof name, Choice_text(CP_Subcooler));

@@ -9,6 +9,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
@@ -16,8 +17,8 @@
 namespace {
 
 constexpr int32_t NODE_TYPE_PARAMETER = 255;
-constexpr int32_t NODE_TYPE_DIGITAL_LAST = 1;   // 0 and 1: on/off board points
-constexpr int32_t NODE_TYPE_ANALOG_LAST = 3;    // 2 and 3: analog board points
+constexpr int32_t NODE_TYPE_DIGITAL_LAST = BDPT_KIND_DIGITAL_LAST;   // 0 and 1: on/off board points
+constexpr int32_t NODE_TYPE_ANALOG_LAST = BDPT_KIND_BOARD_LAST;   // 2 and 3: analog board points
 constexpr int32_t ZONE_SHIFT = 3;               // a panel circuit's zone is zone x 8 + relay
 constexpr int32_t PHOTO_TYPE_OUTSIDE = 2;
 constexpr int32_t CONTROL_SENSOR_FIXED = 3;     // lite_control_sensor below this: min, max, average
@@ -409,31 +410,31 @@ void Get_hvac_setting_screen(MMI_ID* screen)
     const bool cool = Db_getval(hvcl_num_of_cool_stages, ah) != 0;
     MMI_ID s = 0;
     switch (Db_getval(hvac_cntl_mthd, ah)) {
-    case 0:
-    case 1:
+    case HVAC_CNTL_MTHD_AHU:
+    case HVAC_CNTL_MTHD_RTU:
         s = cool ? SCN_02_0102
             : cond(COND_HAVE_AUX_HEATING) ? SCN_02_0202
             : Db_getval(hvht_num_of_htrm_stages, ah) != 0 ? SCN_02_0205
             : cond(COND_USE_DEHUMIDIFICATION) ? SCN_02_0302
                                                : 0;
         break;
-    case 2:
+    case HVAC_CNTL_MTHD_RTC:
         s = cool || cond(COND_RTC_USES_ANLG_TEMP_CNTL) ? SCN_02_0132
             : cond(COND_HAVE_ANY_HEATING)              ? SCN_02_0232
             : cond(COND_USE_DEHUMIDIFICATION)          ? SCN_02_0332
                                                        : 0;
         break;
-    case 3:
+    case HVAC_CNTL_MTHD_RI4:
         s = cool ? SCN_02_0710
             : cond(COND_HAVE_ANY_HEATING) ? SCN_02_0709
             : cond(COND_USE_DEHUMIDIFICATION) ? SCN_02_0702
             : Db_getval(hvac_num_cond_fans, ah) != 0 ? SCN_02_0705
                                                       : 0;
         break;
-    case 6:
+    case HVAC_CNTL_MTHD_CARRIER:
         s = SCN_02_1227;
         break;
-    case 7:
+    case HVAC_CNTL_MTHD_GENERIC:
         if (cur_dim[DK_DFILE] == 0) {
             cur_dim[DK_DFILE] = 1;
             s = SCN_02_0001;
@@ -453,7 +454,7 @@ void Get_hvac_schedule_screen(MMI_ID* screen)
 {
     const int32_t method = Db_getval(hvac_cntl_mthd, cur_dim[DK_AH]);
     MMI_ID s = 0;
-    if (method == 0 || method == 1 || method == 3) {
+    if (method == HVAC_CNTL_MTHD_AHU || method == HVAC_CNTL_MTHD_RTU || method == HVAC_CNTL_MTHD_RI4) {
         s = Call_condition_fn(COND_USE_DAMPER)               ? SCN_02_0110
             : Call_condition_fn(COND_NIGHT_SETBACK_COOLING) ? SCN_02_0103
             : Call_condition_fn(COND_NIGHT_SETBACK_HEATING) ? SCN_02_0203

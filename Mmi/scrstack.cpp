@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "Mmi/condfn.h"
 #include "Mmi/fieldedit.h"
@@ -42,7 +43,6 @@ constexpr int32_t START_FIRST_SUCTION = 7;
 constexpr int32_t RACKS = DIM_SIZE_RK;
 constexpr int32_t GROUPS_PER_RACK = DIM_SIZE_SG;
 constexpr MMI_ID RACK_OVERVIEW_1 = 6753, RACK_OVERVIEW_2 = 6754, RACK_OVERVIEW_3 = 6755;
-constexpr int32_t COND_STYLE_OVERVIEW_2 = 2;
 constexpr MMI_ID SCREEN_REFR_MENU = 6640;
 constexpr MMI_ID SCREEN_RACK = 6641;
 // Esc at the bottom of the stack on these start screens (and the evaporator overview) shows the
@@ -358,7 +358,7 @@ void Goto_start_screen()
                 cur_dim[DK_CP] = 1;
                 cur_dim[DK_CT] = 1;
                 MMI_ID overview = RACK_OVERVIEW_1;
-                if (Db_getval(rfcd_cond_style, rack) == COND_STYLE_OVERVIEW_2)
+                if (Db_getval(rfcd_cond_style, rack) == RFCD_COND_STYLE_EVAPORATIVE)
                     overview = RACK_OVERVIEW_2;
                 else if (Db_getval(rfcd_air_paired_fans, rack) == 0)
                     overview = RACK_OVERVIEW_3;

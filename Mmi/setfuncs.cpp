@@ -56,7 +56,6 @@ constexpr int32_t UNIT_CODES = 25;
 constexpr int32_t UNIT_PRESSURE_PSI = 1, UNIT_PRESSURE_BAR = 2;
 constexpr int32_t UNIT_TEMP_F = 3, UNIT_TEMP_C = 4;
 constexpr int32_t UNIT_NEVER_FIRST = 15, UNIT_NEVER_LAST = 19;
-constexpr int32_t EMON_MODBUS_METER = 6;
 constexpr int32_t PROOF_TYPE_SHOWN = 3;
 constexpr int32_t ALARM_CLASS_REFRIG = 10;
 
@@ -205,16 +204,16 @@ void Overview_by_style(bool one_group_rules)
 {
     const int32_t rk = Dim(DK_RK);
     switch (Db_getval(rfcd_cond_style, rk)) {
-    case 0:
+    case RFCD_COND_STYLE_NONE:
         Target(0);
         break;
-    case 1:
+    case RFCD_COND_STYLE_AIR_COOLED:
         Target(Db_getval(rfcd_air_paired_fans, rk) ? SCN_01_0801 : SCN_01_0803);
         break;
-    case 2:
+    case RFCD_COND_STYLE_EVAPORATIVE:
         Target(one_group_rules && Db_getval(rfcd_fan_style, rk) == 1 ? SCN_01_0803 : SCN_01_0802);
         break;
-    case 3:
+    case RFCD_COND_STYLE_WATER_COOLED:
         if (!one_group_rules)
             Target(SCN_01_0804);
         break;
@@ -314,22 +313,22 @@ void Set_circuit()
     Select(DK_CT, ct);
     Screen_set_return_callback(Dynlist_circuit_fill);
     switch (Db_getval(rfct_type, sg, ct)) {
-    case 0:
+    case RFCT_TYPE_OWN_SENSORS:
         Target(SCN_01_1026);
         break;
-    case 1:
+    case RFCT_TYPE_SUBCOOLER:
         Target(SCN_01_1028);
         break;
-    case 2:
+    case RFCT_TYPE_N59X_CASE_CTRL:
         Target(Db_getval(rf59_type, sg, ct) == 2 ? SCN_01_0923 : SCN_01_1040);
         break;
-    case 4:
+    case RFCT_TYPE_DERU:
         Target(SCN_01_1079);
         break;
-    case 5:
+    case RFCT_TYPE_RUZ:
         Target(SCN_01_1088);
         break;
-    case 6:
+    case RFCT_TYPE_GENERIC:
         if (Shown(SCN_CIRCUIT_GRID_SELECT)) {
             Select(DK_CA, 1);
             const int32_t node = Node_of(rfgn_addr, sg, ct, 1);
@@ -374,7 +373,7 @@ void Set_circuit_and_reset_case()
 {
     Select(DK_CT, O());
     Select(DK_CA, 1);
-    if (At_selection(rfct_type) == 1)
+    if (At_selection(rfct_type) == RFCT_TYPE_SUBCOOLER)
         Select(DK_SC, At_selection(rfct_subc_index));
     current_evaporator = O();
     Refresh_request(REFRESH_REDRAW);
@@ -670,8 +669,7 @@ MMI_ID Hvac_cnfg_screen(int32_t method)
 // and Service at their foot.
 bool Hvac_runs_own_status(int32_t method)
 {
-    constexpr int32_t METHOD_AHU = 0, METHOD_RTU = 1, METHOD_RI4 = 3;
-    return method == METHOD_AHU || method == METHOD_RTU || method == METHOD_RI4;
+    return method == HVAC_CNTL_MTHD_AHU || method == HVAC_CNTL_MTHD_RTU || method == HVAC_CNTL_MTHD_RI4;
 }
 
 }  // namespace
@@ -683,7 +681,7 @@ void Set_HVAC_cnfg_screen()
     if (s == 0)
         return;
     Target(s);
-    if (method <= 3 || method == 7)
+    if (method <= HVAC_CNTL_MTHD_RI4 || method == HVAC_CNTL_MTHD_GENERIC)
         special_push_stack = 1;
 }
 
@@ -700,7 +698,7 @@ void Set_leak_cnfg_screen()
     const int32_t type = Db_getval(glob_leak_type, Dim(DK_LEAK));
     if (type == GLOB_LEAK_TYPE_HGM)
         Target(SCN_06_0702);
-    else if (type == 0 || type == 2 || type == 3)
+    else if (type == GLOB_LEAK_TYPE_ANALOG || type == GLOB_LEAK_TYPE_IR_F4_R || type == GLOB_LEAK_TYPE_OTHER)
         Target(SCN_06_0703);
 }
 
@@ -725,7 +723,7 @@ void Set_EMON_unit()
     if (kind == EMON_IS_AN_EMON_GENERIC) {
         Gl_putval(em, list_dim1);
         Select(DK_DFILE, Slot_of_node(Node_of(emgn_addr, em)));
-    } else if (kind == EMON_MODBUS_METER) {
+    } else if (kind == EMON_IS_AN_EMON_PULSE_VOL) {
         Target(Shown(SCN_METER_PAGE_A) ? SCN_10_0001 : Shown(SCN_METER_PAGE_B) ? SCN_12_0502 : SCN_12_0512);
     }
 }
@@ -765,22 +763,22 @@ void Set_HVAC_cool_sts_screen()
     const int32_t ah = Dim(DK_AH);
     const bool cool = Db_getval(hvcl_num_of_cool_stages, ah) != 0;
     switch (Db_getval(hvac_cntl_mthd, ah)) {
-    case 2:
+    case HVAC_CNTL_MTHD_RTC:
         Target(cool || Cond(COND_RTC_USES_ANLG_TEMP_CNTL) ? SCN_02_0131
                : Cond(COND_HAVE_ANY_HEATING)              ? SCN_02_0231
                : Cond(COND_USE_DEHUMIDIFICATION)          ? SCN_02_0331
                : Cond(COND_USE_DAMPER)                    ? SCN_02_0304
                                                           : SCN_02_0303);
         break;
-    case 0:
-    case 1:
-    case 3:
+    case HVAC_CNTL_MTHD_AHU:
+    case HVAC_CNTL_MTHD_RTU:
+    case HVAC_CNTL_MTHD_RI4:
         Target(cool                              ? SCN_02_0101
                : Cond(COND_HAVE_ANY_HEATING)     ? SCN_02_0201
                : Cond(COND_USE_DEHUMIDIFICATION) ? (Cond(COND_USE_DESICCANT_WHEEL) ? SCN_02_0311 : SCN_02_0301)
                                                  : SCN_02_0401);
         break;
-    case 7:
+    case HVAC_CNTL_MTHD_GENERIC:
         Target(Cond(COND_LENNOX_DEVICE) ? SCN_02_1068 : Cond(COND_CARRIER_UPC_DEVICE) ? SCN_02_1076 : SCN_02_1067);
         break;
     default:
@@ -836,7 +834,7 @@ void Set_generic_hvac_device() { Select_node(Node_of(hvgn_addr, Dim(DK_AH))); }
 void Set_generic_meter_device()
 {
     const int32_t em = Dim(DK_EM);
-    if (Db_getval(emon_is_an_emon, em) == EMON_MODBUS_METER) {
+    if (Db_getval(emon_is_an_emon, em) == EMON_IS_AN_EMON_PULSE_VOL) {
         Target(SCN_12_0511);
         return;
     }
@@ -862,7 +860,7 @@ void Set_other_points_screen() {}
 
 void Set_meter_status_screen()
 {
-    if (Db_getval(emon_is_an_emon, Dim(DK_EM)) == EMON_MODBUS_METER)
+    if (Db_getval(emon_is_an_emon, Dim(DK_EM)) == EMON_IS_AN_EMON_PULSE_VOL)
         Target(SCN_12_0512);
 }
 
@@ -905,13 +903,13 @@ void Set_alarm_cnfg_screen_hvac()
 {
     int32_t cls = 0;
     switch (Db_getval(hvac_cntl_mthd, 1)) {
-    case 0:
-    case 1:
-    case 3: cls = 11; break;
-    case 2: cls = 15; break;
-    case 4:
-    case 5: cls = 21; break;
-    case 6: cls = 25; break;
+    case HVAC_CNTL_MTHD_AHU:
+    case HVAC_CNTL_MTHD_RTU:
+    case HVAC_CNTL_MTHD_RI4: cls = 11; break;
+    case HVAC_CNTL_MTHD_RTC: cls = 15; break;
+    case HVAC_CNTL_MTHD_CT_DASH_65:
+    case HVAC_CNTL_MTHD_CT_DASH_1024: cls = 21; break;
+    case HVAC_CNTL_MTHD_CARRIER: cls = 25; break;
     default: return;
     }
     Db_putval(cls, list_class);
@@ -1110,7 +1108,7 @@ void Dynlist_generic_device()
         node = Node_of(rfgn_pack, DB_IDX_VECTOR, cur_dim);
     } else if (Shown(SCN_CIRCUIT_GRID_SELECT)) {
         Select(DK_CA, 1);
-        if (Db_getval(rfct_type, sg, row) == 0) {
+        if (Db_getval(rfct_type, sg, row) == RFCT_TYPE_OWN_SENSORS) {
             node = Db_getval(rfct_case_temp, sg, row, 1);
             Select(DK_ANLG, node);
         } else {

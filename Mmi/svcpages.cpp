@@ -19,6 +19,7 @@
 #include "Mmi/watch.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/parm_table.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
@@ -775,7 +776,6 @@ SVC_ITEM command_items[] = {
 };
 constexpr int32_t COMMAND_TEXT_ROW = 10;
 constexpr int32_t QUANTITY_MAX = 50;
-constexpr int32_t TEST_ALARM = 72;
 constexpr int32_t ALARM_SET = 1, ALARM_CLEARED = 0;
 constexpr int32_t ACFG_FIRST_SLOT = 1;
 constexpr char KR_ONLY[] = "For KR version only!";
@@ -811,8 +811,8 @@ void Generate_alarms(int32_t code, int32_t count)
 {
     if (code == CMD_SIMPLE) {
         for (int32_t i = 0; i < count && mmi_services.alarm_post_event; ++i) {
-            mmi_services.alarm_post_event(TEST_ALARM, 0, 0, 0, ALARM_SET);
-            mmi_services.alarm_post_event(TEST_ALARM, 0, 0, 0, ALARM_CLEARED);
+            mmi_services.alarm_post_event(ALARM_DEF_TEST, 0, 0, 0, ALARM_SET);
+            mmi_services.alarm_post_event(ALARM_DEF_TEST, 0, 0, 0, ALARM_CLEARED);
         }
         return;
     }

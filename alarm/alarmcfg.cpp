@@ -8,10 +8,13 @@
 #include "alarm/alarmtext_int.h"
 #include "db/changes/chg_alarm.h"
 #include "db/dbget.h"
+#include "db/pointkind.h"
 #include "db/dbput.h"
 #include "db/startup/dbreset.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db_gen/param_values.h"
+#include "db/pointkind.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -31,11 +34,7 @@ constexpr const char* CONFIG_PREFIXES[] = {
 
 constexpr int32_t NO_SLOT = 0xFFFF;
 constexpr uint8_t SLOT_FREE = 255;
-constexpr int32_t DEF_FILE_ERROR = 225;
 constexpr int32_t FILE_ERROR_SLOTS = 12;
-constexpr int32_t DEF_DOOR_POSITION = 154;
-// Circuit types (rfct_type) whose alarms are their case nodes'; the list types name them alike.
-constexpr int32_t CIRCUIT_DERU = 4, CIRCUIT_RUZ = 5;
 constexpr int32_t SCREEN_MISC_59X = 41108;   // "Alarm Cfg Node": a 59x controller's first value alarms
 constexpr int32_t SCREEN_VOZ_MONITOR = 11059;
 constexpr int32_t SCREEN_VOZ_EVAP = 11060;
@@ -48,7 +47,7 @@ constexpr int32_t DEFAULT_CYCLES = 3;
 constexpr int32_t ALL_DAYS = 127;
 constexpr int32_t DM_DELAY_ELEMENT = 8;
 // A compressor module's eight alarms (one per bit of its alarm byte) and its node positions.
-constexpr int32_t DEF_MODULE_FIRST = 118, DEF_MODULE_LAST = 125;
+constexpr int32_t DEF_MODULE_FIRST = ALARM_DEF_MODULE_OIL_FILTER, DEF_MODULE_LAST = ALARM_DEF_MODULE_RUN_PROOF;
 constexpr int32_t NODE_POSITION_LAST = DIM_SIZE_OCTL;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
@@ -86,15 +85,15 @@ void Put_limit(int32_t row, int32_t tenths) { Alarm_parm_put(list_setpoint, row 
 int32_t Limit_row(int32_t def, int32_t point_kind, int32_t point, int32_t a1)
 {
     switch (point_kind) {
-    case 2: {
+    case BDPT_KIND_SI: {
         uint8_t row = DBT_FLOAT2;
         if (In(point, 1, 255))
             Db_get_units(&row, anlg_current_value, DB_IDX_POINT, point);
         return row;
     }
-    case 4:
+    case BDPT_KIND_59X:
         return DBT_F2DEGF;
-    case 5:
+    case BDPT_KIND_RT:
         if (def == 97 || def == 98 || def == 100 || def == 105 || def == 106)
             return DBT_F2DEGF;
         if ((def == 94 || def == 95 || def == 102 || def == 103) && Parm_at(hvdh_cntl_mthd, a1) == 1)
@@ -102,11 +101,11 @@ int32_t Limit_row(int32_t def, int32_t point_kind, int32_t point, int32_t a1)
         if (def == 114 || def == 115)
             return DBT_F2DEGFD;
         return -1;
-    case 11:
+    case BDPT_KIND_DM:
         return In(def, 141, 144) ? DBT_F2DEGF : -1;
-    case 12:
+    case BDPT_KIND_CT:
         return def == 155 || def == 156 ? DBT_F2DEGF : -1;
-    case 13:
+    case BDPT_KIND_DC:
         return def == 167 || def == 168 ? DBT_F2DEGF : -1;
     default:
         return -1;
@@ -141,7 +140,7 @@ int32_t Store_status(int32_t row, int32_t i1, int32_t i2, int32_t i3, int32_t st
     int32_t enable = pv::list_enable(row);
     if (enable == ALARM_CFG_ENABLE_DELETE)
         enable = 0;
-    if (pv::list_lkup(row) == DEF_FILE_ERROR && !indexed) {
+    if (pv::list_lkup(row) == ALARM_DEF_FILE_ERROR && !indexed) {
         for (int32_t i = 1; i <= FILE_ERROR_SLOTS; ++i)
             Alarm_parm_put(d->slot_parm, i, 1, 1, enable);
     } else {
@@ -238,13 +237,15 @@ void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int3
         Gl_putval(row + 1, list_count);
         return;
     }
-    const bool by_point = (cls == 0 || cls == 1 || cls == 19 || cls == 20 || cls == 22) && def != DEF_DOOR_POSITION;
+    const bool by_point = (cls == ALARM_CLASS_CASE_NODE || cls == ALARM_CLASS_CASE_NODE_FAULT || cls == ALARM_CLASS_NODE_PLAIN ||
+                           cls == ALARM_CLASS_DISPLAY_CASE || cls == ALARM_CLASS_CASE_NODE_2050) &&
+                          def != ALARM_DEF_BOX_DOOR_POSITION;
     const int32_t s = by_point ? Parm_at(d->slot_parm, point, 1, 1, NO_SLOT) : Parm_at(d->slot_parm, a1, a2, a3, NO_SLOT);
     if (!Slot_ok(s)) {
         Put_row(list_cfgidx, row, NO_SLOT);
         Put_row(list_enable, row, 0);
         Put_row(list_action, row, 0);
-        if (d->point_kind == 5) {
+        if (d->point_kind == BDPT_KIND_RT) {
             Alarm_cfg_rtc_defaults(def, row, sel);
         } else {
             int32_t limit = DEFAULT_LIMIT, delay = DEFAULT_DELAY;
@@ -353,99 +354,99 @@ int32_t Groups_of_rack(int32_t rack, int32_t* groups)
 
 void List_suction(const BUILD& b, int32_t r)
 {
-    Alarm_cfg_list_add(ALARM_ALMS_SUSPEND, 0, r, 0, 0, r, b.sel);
+    Alarm_cfg_list_add(ALARM_DEF_ALMS_SUSPEND, 0, r, 0, 0, r, b.sel);
     if (const int32_t p = Parm_at(rfrk_phloss, r))
-        Alarm_cfg_list_add(ALARM_PHASE_LOSS, p, r, 0, 0, r, b.sel);
+        Alarm_cfg_list_add(ALARM_DEF_PHASE_LOSS, p, r, 0, 0, r, b.sel);
     int32_t groups[5];
     const int32_t n = Groups_of_rack(r, groups);
     for (int32_t k = 0; k < n; ++k) {
         const int32_t s = groups[k];
-        From(b, ALARM_LO_SUCTION_PSI, rfsg_sctn_psi, s);
-        From(b, ALARM_HI_SUCTION_PSI, rfsg_sctn_psi, s);
+        From(b, ALARM_DEF_LO_SUCTION_PSI, rfsg_sctn_psi, s);
+        From(b, ALARM_DEF_HI_SUCTION_PSI, rfsg_sctn_psi, s);
         if (Parm_at(rfsg_mntr_sctn_temp_enabl, s)) {
-            From(b, ALARM_LO_SUCTION_TEMP, rfsg_current_sctn_temp, s);
-            From(b, ALARM_HI_SUCTION_TEMP, rfsg_current_sctn_temp, s);
+            From(b, ALARM_DEF_LO_SUCTION_TEMP, rfsg_current_sctn_temp, s);
+            From(b, ALARM_DEF_HI_SUCTION_TEMP, rfsg_current_sctn_temp, s);
             if (Parm_at(rfsg_superheat_display, s)) {
-                From(b, ALARM_LO_SUPERHEAT, rfsg_current_sctn_temp, s);
-                From(b, ALARM_HI_SUPERHEAT, rfsg_current_sctn_temp, s);
+                From(b, ALARM_DEF_LO_SUPERHEAT, rfsg_current_sctn_temp, s);
+                From(b, ALARM_DEF_HI_SUPERHEAT, rfsg_current_sctn_temp, s);
             }
         }
         if (!Parm_at(rfsg_control_despht, s)) {
             if (Parm_at(rfsg_monitor_despht_temp, s))
-                From(b, ALARM_HI_DESUPERHEAT, rfsg_despht_temp, s);
+                From(b, ALARM_DEF_HI_DESUPERHEAT, rfsg_despht_temp, s);
         } else {
             constexpr int32_t SENSORS[] = {rfsg_despht_in, rfsg_despht_out, rfsg_current_sctn_temp};
             const int32_t which = Parm_at(rfsg_despht_sensor, s);
             if (In(which, 0, 2))
-                From(b, ALARM_HI_DESUPERHEAT, SENSORS[which], s);
+                From(b, ALARM_DEF_HI_DESUPERHEAT, SENSORS[which], s);
         }
     }
 }
 
 void List_compressors(const BUILD& b, int32_t r)
 {
-    From(b, ALARM_HI_DSCH_PSI, rfcd_dsch_psi, r);
-    From(b, ALARM_LO_OIL_TEMP, rfcp_oil_fan_temp, r);
-    From(b, ALARM_HI_OIL_TEMP, rfcp_oil_fan_temp, r);
-    From(b, ALARM_LO_OIL_SUMP_TEMP, rfcp_oil_sump_temp, r);
-    From(b, ALARM_HI_OIL_SUMP_TEMP, rfcp_oil_sump_temp, r);
+    From(b, ALARM_DEF_HI_DSCH_PSI, rfcd_dsch_psi, r);
+    From(b, ALARM_DEF_LO_OIL_TEMP, rfcp_oil_fan_temp, r);
+    From(b, ALARM_DEF_HI_OIL_TEMP, rfcp_oil_fan_temp, r);
+    From(b, ALARM_DEF_LO_OIL_SUMP_TEMP, rfcp_oil_sump_temp, r);
+    From(b, ALARM_DEF_HI_OIL_SUMP_TEMP, rfcp_oil_sump_temp, r);
     int32_t groups[5];
     const int32_t n = Groups_of_rack(r, groups);
     for (int32_t k = 0; k < n; ++k) {
         const int32_t s = groups[k];
         const int32_t comps = Parm_at(rfcp_num_of_comp, s);
         for (int32_t c = 1; c <= comps && c <= 40; ++c) {
-            From2(b, ALARM_COMP_SHORT_CYCLE, rfcp_outp, s, c);
+            From2(b, ALARM_DEF_COMP_SHORT_CYCLE, rfcp_outp, s, c);
             if (Parm_at(rfcp_stop_on_lo_dsch, s))
-                From2(b, ALARM_LOW_DISCH_FAIL, rfcp_outp, s, c);
-            From2(b, ALARM_LO_OIL_PSI, rfcp_oil_psi, s, c);
-            From2(b, ALARM_HI_OIL_PSI, rfcp_oil_psi, s, c);
+                From2(b, ALARM_DEF_LOW_DISCH_FAIL, rfcp_outp, s, c);
+            From2(b, ALARM_DEF_LO_OIL_PSI, rfcp_oil_psi, s, c);
+            From2(b, ALARM_DEF_HI_OIL_PSI, rfcp_oil_psi, s, c);
             const int32_t digi = Parm_at(rfcp_oil_mntr_digi_inp_enabl, s);
             if (Parm_at(rfcp_oil_mntr_enabl, s) && digi == 0)
-                From2(b, ALARM_COMP_OIL_FAIL, rfcp_oil_psi, s, c);
-            From2(b, digi == 2 ? ALARM_COPE_LOCKOUT : ALARM_OIL_SWITCH, rfcp_oil_mntr, s, c);
-            From2(b, ALARM_HI_OIL_RESETS, rfcp_oil_reset, s, c);
-            From2(b, ALARM_HI_DSCH_TEMP, rfcp_dsch_temp, s, c);
-            From2(b, ALARM_COMP_FAIL, rfcp_inp, s, c);
-            From2(b, ALARM_COMP_HI_RESETS, rfcp_inv_reset, s, c);
-            From2(b, ALARM_COMP_INV_FAIL, rfcp_inv_bypass, s, c);
+                From2(b, ALARM_DEF_COMP_OIL_FAIL, rfcp_oil_psi, s, c);
+            From2(b, digi == 2 ? ALARM_DEF_COPE_LOCKOUT : ALARM_DEF_OIL_SWITCH, rfcp_oil_mntr, s, c);
+            From2(b, ALARM_DEF_HI_OIL_RESETS, rfcp_oil_reset, s, c);
+            From2(b, ALARM_DEF_HI_DSCH_TEMP, rfcp_dsch_temp, s, c);
+            From2(b, ALARM_DEF_COMP_FAIL, rfcp_inp, s, c);
+            From2(b, ALARM_DEF_COMP_HI_RESETS, rfcp_inv_reset, s, c);
+            From2(b, ALARM_DEF_COMP_INV_FAIL, rfcp_inv_bypass, s, c);
         }
     }
 }
 
 void List_condenser(const BUILD& b, int32_t r)
 {
-    From(b, ALARM_LO_DSCH_PSI, rfcd_dsch_psi, r);
-    From(b, ALARM_HI_DSCH_PSI, rfcd_dsch_psi, r);
-    From(b, ALARM_HI_DROPLEG_TEMP, rfcd_dleg_temp, r);
+    From(b, ALARM_DEF_LO_DSCH_PSI, rfcd_dsch_psi, r);
+    From(b, ALARM_DEF_HI_DSCH_PSI, rfcd_dsch_psi, r);
+    From(b, ALARM_DEF_HI_DROPLEG_TEMP, rfcd_dleg_temp, r);
     if (Parm_at(rfcd_enable_frostwarden, r))
-        From(b, ALARM_LOW_SUBCOOLING, rfcd_dleg_temp, r);
-    From(b, ALARM_NO_WATER_FLOW, rfcd_digi_evap_flow, r);
-    From(b, ALARM_COND_HI_RESETS, rfcd_inv_reset, r);
-    From(b, ALARM_COND_INV_FAIL, rfcd_inv_bypass, r);
+        From(b, ALARM_DEF_LOW_SUBCOOLING, rfcd_dleg_temp, r);
+    From(b, ALARM_DEF_NO_WATER_FLOW, rfcd_digi_evap_flow, r);
+    From(b, ALARM_DEF_COND_HI_RESETS, rfcd_inv_reset, r);
+    From(b, ALARM_DEF_COND_INV_FAIL, rfcd_inv_bypass, r);
     for (int32_t f = 1; f <= 12; ++f)
-        From2(b, ALARM_FAN_FAIL, rfcd_fan_inp, r, f);
+        From2(b, ALARM_DEF_FAN_FAIL, rfcd_fan_inp, r, f);
     for (int32_t p = 1; p <= 2; ++p)
-        From2(b, ALARM_WATER_PUMP_FAIL, rfcd_evap_pump_inp, r, p);
-    From(b, ALARM_NO_WATER_FLOW, rfcd_wcc_water_flow, r);
+        From2(b, ALARM_DEF_WATER_PUMP_FAIL, rfcd_evap_pump_inp, r, p);
+    From(b, ALARM_DEF_NO_WATER_FLOW, rfcd_wcc_water_flow, r);
     for (int32_t p = 1; p <= 2; ++p)
-        From2(b, ALARM_WATER_PUMP_FAIL, rfcd_wcc_pump_ctrl_proof, r, p);
-    From(b, ALARM_WCC_CT_FAN_FAIL, rfcd_wcc_tower_fan_proof, r);
-    From(b, ALARM_WCC_CT_SPRAY_FAIL, rfcd_wcc_tower_spray_proof, r);
+        From2(b, ALARM_DEF_WATER_PUMP_FAIL, rfcd_wcc_pump_ctrl_proof, r, p);
+    From(b, ALARM_DEF_WCC_CT_FAN_FAIL, rfcd_wcc_tower_fan_proof, r);
+    From(b, ALARM_DEF_WCC_CT_SPRAY_FAIL, rfcd_wcc_tower_spray_proof, r);
 }
 
 void List_receiver(const BUILD& b, int32_t r)
 {
     if (Parm_at(rfsu_liq_lvl_anlg_inp, r))
-        From(b, ALARM_LO_LIQUID_LEVEL, rfsu_liq_lvl_anlg_inp, r);
+        From(b, ALARM_DEF_LO_LIQUID_LEVEL, rfsu_liq_lvl_anlg_inp, r);
     else
-        From(b, ALARM_LO_LIQUID_SWITCH, rfsu_liq_lvl_digi_inp, r);
+        From(b, ALARM_DEF_LO_LIQUID_SWITCH, rfsu_liq_lvl_digi_inp, r);
 }
 
 void List_heat_reclaim(const BUILD& b, int32_t r)
 {
     for (int32_t k = 1; k <= 4; ++k)
-        From2(b, ALARM_LO_WATER_TEMP, rfhr_water_temp, r, k);
+        From2(b, ALARM_DEF_LO_WATER_TEMP, rfhr_water_temp, r, k);
 }
 
 void List_system(const BUILD& b)
@@ -462,12 +463,12 @@ void List_system(const BUILD& b)
 void List_exhaust_fans(const BUILD& b)
 {
     if (const int32_t p = Parm_at(rffn_inv_reset, 1))
-        Alarm_cfg_list_add(ALARM_EXHA_HI_RESETS, p, 0, 0, 0, 0, b.sel);
+        Alarm_cfg_list_add(ALARM_DEF_EXHA_HI_RESETS, p, 0, 0, 0, 0, b.sel);
     if (const int32_t p = Parm_at(rffn_inv_bypass, 1))
-        Alarm_cfg_list_add(ALARM_EXHA_INV_FAIL, p, 0, 0, 0, 0, b.sel);
+        Alarm_cfg_list_add(ALARM_DEF_EXHA_INV_FAIL, p, 0, 0, 0, 0, b.sel);
     for (int32_t f = 1; f <= 12; ++f)
         if (const int32_t p = Parm_at(rffn_fan_inp, f))
-            Alarm_cfg_list_add(ALARM_EXHFAN_FAIL, p, f, 0, 0, 0, b.sel);
+            Alarm_cfg_list_add(ALARM_DEF_EXHFAN_FAIL, p, f, 0, 0, 0, b.sel);
 }
 
 void List_lighting(const BUILD& b)
@@ -486,11 +487,11 @@ void List_misc_point(const BUILD& b, int32_t screen_key)
     const int32_t kind = pv::list_nodetype(0);
     int32_t pnum = 0, fallback = 0;
     switch (kind) {
-    case 0: pnum = almm_digi_alarm_index; fallback = 82; break;
-    case 1: pnum = almm_digi_alarm_index; fallback = 79; break;
-    case 2: pnum = almm_anlg_alarm_index; fallback = 73; break;
-    case 3: pnum = almm_anlg_alarm_index; fallback = 75; break;
-    case 4:
+    case BDPT_KIND_OI: pnum = almm_digi_alarm_index; fallback = 82; break;
+    case BDPT_KIND_RO: pnum = almm_digi_alarm_index; fallback = 79; break;
+    case BDPT_KIND_SI: pnum = almm_anlg_alarm_index; fallback = 73; break;
+    case BDPT_KIND_VO: pnum = almm_anlg_alarm_index; fallback = 75; break;
+    case BDPT_KIND_59X:
         pnum = screen_key == SCREEN_MISC_59X ? almm_octl_alarm_index : almm_octl_alarm_index2;
         fallback = screen_key == SCREEN_MISC_59X ? 77 : 189;
         break;
@@ -529,8 +530,8 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
         const auto add = [&](int32_t def, int32_t point) { Alarm_cfg_list_add(def, point, sg, ct, ca, b.rack, b.sel); };
         if (on_screen) {
             if (const int32_t q = Parm_at(rfct_case_temp, sg, ct, ca)) {
-                add(ALARM_LO_CASE_TEMP, q);
-                add(ALARM_HI_CASE_TEMP, q);
+                add(ALARM_DEF_LO_CASE_TEMP, q);
+                add(ALARM_DEF_HI_CASE_TEMP, q);
             }
             if (const int32_t q = Parm_at(rfct_mon_defr_oi, sg, ct, ca)) {
                 const int32_t s = Parm_at(almr_mon_defr, sg, ct, ca, NO_SLOT);
@@ -542,14 +543,14 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
             }
             return;
         }
-        add(ALARM_LO_CASE_TEMP, p);
-        add(ALARM_HI_CASE_TEMP, p);
-        add(ALARM_LO_CASE_DUAL, p);
-        add(ALARM_HI_CASE_DUAL, p);
-        add(ALARM_BOX_DOOR_OPEN, Parm_at(rfct_box_door, sg, ct, ca));
+        add(ALARM_DEF_LO_CASE_TEMP, p);
+        add(ALARM_DEF_HI_CASE_TEMP, p);
+        add(ALARM_DEF_LO_CASE_DUAL, p);
+        add(ALARM_DEF_HI_CASE_DUAL, p);
+        add(ALARM_DEF_BOX_DOOR_OPEN, Parm_at(rfct_box_door, sg, ct, ca));
         if (Parm_at(rfct_monitor_door_position, sg, ct, ca))
             if (const int32_t q = Parm_at(rfct_door_position, sg, ct, ca))
-                add(ALARM_BOX_DOOR_POSITION, q);
+                add(ALARM_DEF_BOX_DOOR_POSITION, q);
         return;
     }
     case 1:
@@ -558,7 +559,7 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
         if (sel)
             (*sel)[DK_SC] = pv::boot_anlg_dim1(p - 1);
         Alarm_cfg_list_add(41, p, Sel(sel, DK_SC), 0, 0, b.rack, b.sel);
-        Alarm_cfg_list_add(ALARM_HI_SUBCOOL_TEMP, p, Sel(sel, DK_SC), 0, 0, b.rack, b.sel);
+        Alarm_cfg_list_add(ALARM_DEF_HI_SUBCOOL_TEMP, p, Sel(sel, DK_SC), 0, 0, b.rack, b.sel);
         return;
     case 2: {
         if (!bind_node(rf59_addr))
@@ -568,7 +569,7 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
         const int32_t sg = Sel(sel, DK_SG), ct = Sel(sel, DK_CT), ca = Sel(sel, DK_CA);
         if (Parm_at(rfct_monitor_door_position, sg, ct, ca))
             if (const int32_t q = Parm_at(rfct_door_position, sg, ct, ca))
-                Alarm_cfg_list_add(ALARM_BOX_DOOR_POSITION, q, sg, ct, ca, b.rack, b.sel);
+                Alarm_cfg_list_add(ALARM_DEF_BOX_DOOR_POSITION, q, sg, ct, ca, b.rack, b.sel);
         return;
     }
     case 4:
@@ -659,12 +660,12 @@ void List_leak(const BUILD& b)
 {
     const int32_t n = pv::glob_leak_number_of_detectors();
     for (int32_t i = 1; i <= n && i <= 10; ++i) {
-        if (Parm_at(glob_leak_type, i) == 1) {
+        if (Parm_at(glob_leak_type, i) == GLOB_LEAK_TYPE_HGM) {
             From(b, 181, glob_leak_sys_error, i);
             for (int32_t j = 1; j <= 16; ++j)
                 if (Parm_at(glob_leak_monitor_zone, i, j))
                     if (const int32_t p = Parm_at(glob_leak_yoko_ppm, i, j))
-                        Alarm_cfg_list_add(182, p, i, j, 0, 0, b.sel);
+                        Alarm_cfg_list_add(ALARM_DEF_LEAK_ZONE_FAIL, p, i, j, 0, 0, b.sel);
         } else {
             From(b, 179, glob_leak_detect, i);
             From(b, 180, glob_leak_detect, i);
@@ -675,7 +676,7 @@ void List_leak(const BUILD& b)
 void List_power(const BUILD& b, int32_t m)
 {
     const int32_t kind = Parm_at(emon_is_an_emon, m);
-    if (kind != 3 && kind != 5)
+    if (kind != EMON_IS_AN_EMON_WN_PLUS && kind != EMON_IS_AN_EMON_GENERIC)
         return;
     const int32_t node = Parm_at(emon_addr, m);
     const int32_t first = node ? 207 : 227;
@@ -689,16 +690,24 @@ void List_power(const BUILD& b, int32_t m)
 void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
 {
     const int32_t dim1 = pv::list_dim1();
-    const bool rack_class = In(cls, 3, 8) || cls == ALARM_LIST_RACK || cls == 0 || cls == 1 || cls == 2 || cls == 9 ||
-                            cls == 19 || cls == 20 || cls == 22;
+    const bool rack_class = In(cls, ALARM_CLASS_SUCTION, ALARM_LIST_RACK_OTHER) || cls == ALARM_LIST_RACK ||
+                            cls == ALARM_CLASS_CASE_NODE || cls == ALARM_CLASS_CASE_NODE_FAULT ||
+                            cls == ALARM_CLASS_POSTED || cls == ALARM_CLASS_CIRCUIT || cls == ALARM_CLASS_NODE_PLAIN ||
+                            cls == ALARM_CLASS_DISPLAY_CASE || cls == ALARM_CLASS_CASE_NODE_2050;
     const BUILD b{sel, rack_class ? dim1 : 0};
     switch (cls) {
-    case 0: case 1: case 2: case 9: case 19: case 20: case 22: List_circuit(b, sel, screen_key); break;
-    case 3: List_suction(b, dim1); break;
-    case 4: List_compressors(b, dim1); break;
-    case 5: List_condenser(b, dim1); break;
-    case 6: List_receiver(b, dim1); break;
-    case 7: List_heat_reclaim(b, dim1); break;
+    case ALARM_CLASS_CASE_NODE:
+    case ALARM_CLASS_CASE_NODE_FAULT:
+    case ALARM_CLASS_POSTED:
+    case ALARM_CLASS_CIRCUIT:
+    case ALARM_CLASS_NODE_PLAIN:
+    case ALARM_CLASS_DISPLAY_CASE:
+    case ALARM_CLASS_CASE_NODE_2050: List_circuit(b, sel, screen_key); break;
+    case ALARM_CLASS_SUCTION: List_suction(b, dim1); break;
+    case ALARM_CLASS_COMPRESSOR: List_compressors(b, dim1); break;
+    case ALARM_CLASS_CONDENSER: List_condenser(b, dim1); break;
+    case ALARM_CLASS_RECEIVER: List_receiver(b, dim1); break;
+    case ALARM_CLASS_RECLAIM: List_heat_reclaim(b, dim1); break;
     case ALARM_LIST_RACK_OTHER: List_heat_reclaim(b, dim1); List_receiver(b, dim1); break;
     case ALARM_LIST_RACK:
         List_suction(b, dim1);
@@ -706,12 +715,12 @@ void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
         List_condenser(b, dim1);
         List_heat_reclaim(b, dim1);
         break;
-    case 11: List_hvac(b, dim1); break;
-    case 12: List_system(b); break;
-    case 13: List_misc_point(b, screen_key); break;
-    case 15: List_rtc_unit(b, Sel(sel, DK_AH) ? Sel(sel, DK_AH) : dim1); break;
+    case ALARM_CLASS_HVAC: List_hvac(b, dim1); break;
+    case ALARM_CLASS_SYSTEM: List_system(b); break;
+    case ALARM_CLASS_POINTS: List_misc_point(b, screen_key); break;
+    case ALARM_CLASS_ROOFTOP: List_rtc_unit(b, Sel(sel, DK_AH) ? Sel(sel, DK_AH) : dim1); break;
     case ALARM_CLASS_COMP_MODULE: List_compressor_module(b); break;
-    case 21: {
+    case ALARM_CLASS_ROOFTOP_NODE: {
         const int32_t u = Sel(sel, DK_AH);
         for (int32_t def = 155; def <= 160; ++def)
             Alarm_cfg_list_add(def, Parm_at(hvac_ct_addr, u), u, 0, 0, 0, sel);
@@ -719,15 +728,15 @@ void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
         From(b, 52, hvac_mntr_fire, u);
         break;
     }
-    case 23: List_leak(b); break;
-    case 24: List_lighting(b); break;
-    case 25: {
+    case ALARM_CLASS_LEAK: List_leak(b); break;
+    case ALARM_CLASS_LIGHTING: List_lighting(b); break;
+    case ALARM_CLASS_CARRIER: {
         const int32_t u = Sel(sel, DK_AH);
         From(b, 193, hvcr_addr, u);
         break;
     }
-    case 27: List_power(b, Sel(sel, DK_EM)); break;
-    case 28: List_exhaust_fans(b); break;
+    case ALARM_CLASS_POWER_METER: List_power(b, Sel(sel, DK_EM)); break;
+    case ALARM_CLASS_EXHAUST_FAN: List_exhaust_fans(b); break;
     default: break;
     }
 }
@@ -739,8 +748,8 @@ bool Alarm_cfg_node_circuit(int32_t circuit_type, int32_t sg, int32_t ct)
         int32_t circuit_type;
         int32_t cls;
         uint16_t node_pnum;
-    } NODE_CIRCUITS[] = {{CIRCUIT_DERU, ALARM_CLASS_DISPLAY_CASE, rfdm_addr},
-                         {CIRCUIT_RUZ, ALARM_CLASS_CASE_NODE_2050, rfdc_addr}};
+    } NODE_CIRCUITS[] = {{RFCT_TYPE_DERU, ALARM_CLASS_DISPLAY_CASE, rfdm_addr},
+                         {RFCT_TYPE_RUZ, ALARM_CLASS_CASE_NODE_2050, rfdc_addr}};
     for (const auto& c : NODE_CIRCUITS) {
         if (c.circuit_type != circuit_type)
             continue;
@@ -757,10 +766,10 @@ bool Alarm_cfg_node_circuit(int32_t circuit_type, int32_t sg, int32_t ct)
 int32_t Alarm_hvac_unit_class(int32_t method)
 {
     switch (method) {
-    case 2: return ALARM_CLASS_ROOFTOP;
-    case 4:
-    case 5: return ALARM_CLASS_ROOFTOP_NODE;
-    case 6: return ALARM_CLASS_CARRIER;
+    case HVAC_CNTL_MTHD_RTC: return ALARM_CLASS_ROOFTOP;
+    case HVAC_CNTL_MTHD_CT_DASH_65:
+    case HVAC_CNTL_MTHD_CT_DASH_1024: return ALARM_CLASS_ROOFTOP_NODE;
+    case HVAC_CNTL_MTHD_CARRIER: return ALARM_CLASS_CARRIER;
     default: return ALARM_CLASS_HVAC;
     }
 }
@@ -784,11 +793,11 @@ int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIM
         return 0;
     const int32_t cls = List_class();
     if (Status_alarm(*d, cls)) {
-        if (cls == 21 || cls == 25) {
+        if (cls == ALARM_CLASS_ROOFTOP_NODE || cls == ALARM_CLASS_CARRIER) {
             const int32_t u = Sel(sel, DK_AH);
             return Alarm_cfg_store_indexed(row, u, 1, 1, u);
         }
-        if (cls == 24) {
+        if (cls == ALARM_CLASS_LIGHTING) {
             const int32_t z = Sel(sel, DK_LZ);
             return Alarm_cfg_store_indexed(row, z, 1, 1, z);
         }
@@ -802,7 +811,7 @@ int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIM
     r.def = static_cast<uint8_t>(def);
     r.arg1 = static_cast<uint8_t>(def == 0 || def == 1 || In(def, 141, 144) ? point : pv::list_arg1(row));
     r.arg2 = pv::list_arg2(row);
-    r.arg3 = static_cast<uint8_t>(def == DEF_DOOR_POSITION && door ? door : pv::list_arg3(row));
+    r.arg3 = static_cast<uint8_t>(def == ALARM_DEF_BOX_DOOR_POSITION && door ? door : pv::list_arg3(row));
     r.door = static_cast<uint8_t>(door);
     r.rack = pv::list_rack(row);
     r.level = pv::list_level(row);
@@ -865,7 +874,7 @@ int32_t Alarm_cfg_store(ALARM_CFG_REC* rec, int32_t def, int32_t point, int32_t 
             rec->time_unit = ALARM_UNIT_MINUTES;
             rec->time_count = static_cast<uint16_t>(Parm_at(rfdc_alarm_delay, sg, ct));
         }
-    } else if (def == DEF_DOOR_POSITION) {
+    } else if (def == ALARM_DEF_BOX_DOOR_POSITION) {
         slot = Parm_at(almr_box_door_position, rec->arg1, rec->arg2, rec->arg3, NO_SLOT);
     } else if (In(row, 0, ALARM_CFG_ROWS - 1)) {
         slot = pv::list_cfgidx(row);
@@ -888,7 +897,7 @@ int32_t Alarm_cfg_new_slot(const ALARM_CFG_REC* rec, int32_t point, int32_t row)
             continue;
         Write_slot(*rec, s, point);
         const int32_t cls = List_class();
-        if ((cls == 0 || cls == 1) && rec->def != DEF_DOOR_POSITION)
+        if ((cls == ALARM_CLASS_CASE_NODE || cls == ALARM_CLASS_CASE_NODE_FAULT) && rec->def != ALARM_DEF_BOX_DOOR_POSITION)
             Alarm_parm_put(d->slot_parm, point, 1, 1, s);
         else
             Alarm_parm_put(d->slot_parm, rec->arg1, rec->arg2, rec->arg3, s);

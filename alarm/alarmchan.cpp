@@ -169,8 +169,8 @@ bool Send_next_line(int32_t unit, TASK_ID task, bool clear_failures)
         return false;
     }
     if (clear_failures) {
-        Alarm_post_event(ALARM_NO_DIAL_TONE, this_unit_addr, 0, 0, ALARM_STATE_CLEAR);
-        Alarm_post_event(ALARM_SEND_FAILED, this_unit_addr, 0, 0, ALARM_STATE_CLEAR);
+        Alarm_post_event(ALARM_DEF_NO_DIAL_TONE, this_unit_addr, 0, 0, ALARM_STATE_CLEAR);
+        Alarm_post_event(ALARM_DEF_SEND_FAILED, this_unit_addr, 0, 0, ALARM_STATE_CLEAR);
     }
     Task_delay(0, 0, LINE_PAUSE_TICKS);
     const uint16_t length = static_cast<uint16_t>(std::strlen(line) + 1);
@@ -413,20 +413,20 @@ void Alarm_modem_step(int32_t code)
         Modem_next_line(c);
         break;
     case '1': case '2': case '4': case '5':
-        Alarm_post_event(ALARM_SEND_FAILED, this_unit_addr, 0, 0, ALARM_STATE_SET);
+        Alarm_post_event(ALARM_DEF_SEND_FAILED, this_unit_addr, 0, 0, ALARM_STATE_SET);
         Alarm_info_log_add(INFO_STREAM_ERROR);
         Start_timer(alarm_task_timers.modem, MODEM_END_MS);
         Gl_putval(FAULT_STREAM, erro_alarm_fault);
         break;
     case RESULT_NO_DIAL_TONE:
-        Alarm_post_event(ALARM_NO_DIAL_TONE, this_unit_addr, 0, 0, ALARM_STATE_SET);
+        Alarm_post_event(ALARM_DEF_NO_DIAL_TONE, this_unit_addr, 0, 0, ALARM_STATE_SET);
         Alarm_info_log_add(INFO_NO_DIAL_TONE);
         Clear_busy();
         Stop_timer(alarm_task_timers.modem);
         Gl_putval(FAULT_NO_DIAL_TONE, erro_alarm_fault);
         break;
     case RESULT_CONNECT_FAILURE:
-        Alarm_post_event(ALARM_SEND_FAILED, this_unit_addr, 0, 0, ALARM_STATE_SET);
+        Alarm_post_event(ALARM_DEF_SEND_FAILED, this_unit_addr, 0, 0, ALARM_STATE_SET);
         Modem_call_failed(c, INFO_CONNECT_FAILURE, FAULT_CONNECT);
         break;
     case RESULT_BUSY: Modem_call_failed(c, INFO_BUSY, FAULT_OTHER); break;

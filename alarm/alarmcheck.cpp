@@ -193,14 +193,14 @@ TASK_ID Slot_source_task(int32_t alarm_class)
 TASK_ID Event_source_task(int32_t def)
 {
     switch (def) {
-    case ALARM_HOST_COMM_ERROR: case ALARM_HOST_COUNT_ERROR:
+    case ALARM_DEF_HOST_COMM_ERROR: case ALARM_DEF_HOST_COUNT_ERROR:
         return rs485_or_eth485 ? R485_ID : ETHL_ID;
-    case ALARM_SEND_FAILED: case ALARM_NO_DIAL_TONE:
+    case ALARM_DEF_SEND_FAILED: case ALARM_DEF_NO_DIAL_TONE:
         return ALRM_ID;
-    case ALARM_IO_NETWORK_FAIL: case ALARM_IO_COMM_ERROR: case ALARM_ANLG_SENSOR_FAIL:
-    case ALARM_RCO_COMM_ERROR: case ALARM_RCV_COMM_ERROR: case ALARM_CAL_COMM_ERROR:
+    case ALARM_DEF_IO_NETWORK_FAIL: case ALARM_DEF_IO_COMM_ERROR: case ALARM_DEF_ANLG_SENSOR_FAIL:
+    case ALARM_DEF_RCO_COMM_ERROR: case ALARM_DEF_RCV_COMM_ERROR: case ALARM_DEF_CAL_COMM_ERROR:
         return IOID_ID;
-    case ALARM_MLC_NO_FLOAT:
+    case ALARM_DEF_MLC_NO_FLOAT:
         return REFR_ID;
     default:
         return SMON_ID;
@@ -233,14 +233,14 @@ void Send_alarm_msg(uint16_t code, TASK_ID source, uint8_t tag, const uint8_t pa
 // The communication-error alarms whose repeats acfg_disallow_multi_occur can hold back.
 bool Comm_error_def(int32_t def)
 {
-    return def == ALARM_IO_COMM_ERROR || def == ALARM_RCO_COMM_ERROR || def == ALARM_RCV_COMM_ERROR ||
-           def == ALARM_CAL_COMM_ERROR;
+    return def == ALARM_DEF_IO_COMM_ERROR || def == ALARM_DEF_RCO_COMM_ERROR || def == ALARM_DEF_RCV_COMM_ERROR ||
+           def == ALARM_DEF_CAL_COMM_ERROR;
 }
 
 // The node and point failures that the I/O network failure alarm covers.
 bool Io_network_def(int32_t def)
 {
-    return def == ALARM_IO_NETWORK_FAIL || def == ALARM_ANLG_SENSOR_FAIL || Comm_error_def(def);
+    return def == ALARM_DEF_IO_NETWORK_FAIL || def == ALARM_DEF_ANLG_SENSOR_FAIL || Comm_error_def(def);
 }
 
 constexpr int32_t ACTION_FIRST = 1;
@@ -343,7 +343,7 @@ void Alarm_post_event(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t s
     const ALARM_DEF* d = Alarm_def(def);
     if (!d || (state != ALARM_STATE_CLEAR && state != ALARM_STATE_SET && state != ALARM_STATE_CLEAR_ALL))
         return;
-    if (def != ALARM_TEST && state != ALARM_STATE_CLEAR_ALL) {
+    if (def != ALARM_DEF_TEST && state != ALARM_STATE_CLEAR_ALL) {
         int32_t level = ALARM_LEVEL_DISABLED;
         if (d->slot_parm == 0 || !Alarm_parm_get(d->slot_parm, i1, i2, i3, &level) ||
             level == ALARM_LEVEL_DISABLED)
@@ -381,7 +381,7 @@ int32_t Alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, int32
     if (!position || !ring || ring_len < 1 || slot < 0 || slot >= ALARM_SLOTS)
         return 0;
     const int32_t lookup = pv::acfg_lookup(slot);
-    int32_t size = (lookup == ALARM_DIGI_CYCLES_RO || lookup == ALARM_DIGI_CYCLES_OI) ? ALARM_RING_SHORT
+    int32_t size = (lookup == ALARM_DEF_DIGI_CYCLES_RO || lookup == ALARM_DEF_DIGI_CYCLES_OI) ? ALARM_RING_SHORT
                                                                                      : ALARM_RING_MAX;
     if (size > ring_len)
         size = ring_len;

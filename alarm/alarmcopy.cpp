@@ -16,9 +16,7 @@ constexpr uint8_t RECORD_FREE = 255;
 constexpr int32_t POINT_NONE = 255;
 // The circuit alarms a monitoring circuit configures: high and low case temperature, and the
 // off and on alarms of its defrost and digital monitoring inputs.
-constexpr int32_t DEF_HI_CASE = 38, DEF_LO_CASE = 39;
-constexpr int32_t DEF_MON_DEFR_OFF = 172, DEF_MON_DEFR_ON = 173, DEF_MON_DIGI_OFF = 174, DEF_MON_DIGI_ON = 175;
-constexpr int32_t CIRCUIT_DEFS[] = {DEF_HI_CASE, DEF_LO_CASE, DEF_MON_DEFR_OFF, DEF_MON_DEFR_ON, DEF_MON_DIGI_OFF, DEF_MON_DIGI_ON};
+constexpr int32_t CIRCUIT_DEFS[] = {ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_LO_CASE_TEMP, ALARM_DEF_MON_DEFROST_ON, ALARM_DEF_MON_DEFROST_OFF, ALARM_DEF_MON_INPUT_ON, ALARM_DEF_MON_INPUT_OFF};
 constexpr int32_t CASE_FIRST = 1;
 
 bool Record_ok(int32_t r) { return r >= 0 && r < ALARM_SLOTS; }
@@ -102,12 +100,12 @@ int32_t Circuit_point(int32_t def, int32_t s, int32_t c)
 {
     int32_t pnum = 0, point = POINT_NONE;
     switch (def) {
-    case DEF_HI_CASE:
-    case DEF_LO_CASE: pnum = rfct_case_temp; break;
-    case DEF_MON_DEFR_OFF:
-    case DEF_MON_DEFR_ON: pnum = rfct_mon_defr_oi; break;
-    case DEF_MON_DIGI_OFF:
-    case DEF_MON_DIGI_ON: pnum = rfct_mon_digi_oi; break;
+    case ALARM_DEF_HI_CASE_TEMP:
+    case ALARM_DEF_LO_CASE_TEMP: pnum = rfct_case_temp; break;
+    case ALARM_DEF_MON_DEFROST_ON:
+    case ALARM_DEF_MON_DEFROST_OFF: pnum = rfct_mon_defr_oi; break;
+    case ALARM_DEF_MON_INPUT_ON:
+    case ALARM_DEF_MON_INPUT_OFF: pnum = rfct_mon_digi_oi; break;
     default: return POINT_NONE;
     }
     if (!Alarm_parm_get(pnum, s, c, CASE_FIRST, &point) || point == 0)

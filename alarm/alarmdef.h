@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <cstring>
 
+// The definition numbers the code names (ALARM_DEF_...), generated from the code column of
+// alarm/alarm_defs.txt.
+#include "db_gen/alarm_def_codes.h"
+
 constexpr int32_t ALARM_DEF_COUNT = 250;
 
 // Kinds of alarm (field `mode`).
@@ -29,6 +33,7 @@ constexpr uint8_t ALARM_INDEX_UNUSED = 255;
 // Alarm classes the alarm code tells apart.
 enum ALARM_CLASS : uint8_t {
     ALARM_CLASS_CASE_NODE = 0,
+    ALARM_CLASS_CASE_NODE_FAULT = 1,   // a case node's sensor and valve faults without an action
     ALARM_CLASS_POSTED = 2,        // the class a posted alarm stores when its own is not kept
     ALARM_CLASS_SUCTION = 3,
     ALARM_CLASS_COMPRESSOR = 4,
@@ -98,31 +103,6 @@ inline const ALARM_DEF* Alarm_def(int32_t def)
 // and for a reserved row.  The post-load fix-up maps old alarm actions by it.
 int32_t Alarm_class_of(int32_t def);
 
-// Definition numbers the code names.
-enum ALARM_DEF_NUM : int32_t {
-    ALARM_CC_POWER_FAIL = 11, ALARM_CC_HARDWARE_FAIL = 12,
-    ALARM_PHASE_LOSS = 18, ALARM_HI_DESUPERHEAT = 19, ALARM_HI_SUCTION_PSI = 20,
-    ALARM_LO_SUCTION_PSI = 21, ALARM_HI_SUCTION_TEMP = 22, ALARM_LO_SUCTION_TEMP = 23,
-    ALARM_COMP_FAIL = 24, ALARM_COMP_SHORT_CYCLE = 25, ALARM_COMP_HI_RESETS = 26,
-    ALARM_COMP_INV_FAIL = 27, ALARM_COMP_OIL_FAIL = 28, ALARM_HI_OIL_PSI = 29,
-    ALARM_LO_OIL_PSI = 30, ALARM_HI_OIL_RESETS = 31, ALARM_HI_OIL_TEMP = 32,
-    ALARM_LO_OIL_TEMP = 33, ALARM_HI_OIL_SUMP_TEMP = 34, ALARM_LO_OIL_SUMP_TEMP = 35,
-    ALARM_HI_DSCH_TEMP = 36, ALARM_HI_DSCH_PSI = 37, ALARM_HI_CASE_TEMP = 38,
-    ALARM_LO_CASE_TEMP = 39, ALARM_HI_SUBCOOL_TEMP = 40, ALARM_FAN_FAIL = 42,
-    ALARM_HI_DROPLEG_TEMP = 43, ALARM_COND_HI_RESETS = 44, ALARM_COND_INV_FAIL = 45,
-    ALARM_WATER_PUMP_FAIL = 46, ALARM_NO_WATER_FLOW = 47, ALARM_LO_LIQUID_LEVEL = 48,
-    ALARM_LO_LIQUID_SWITCH = 49, ALARM_LO_WATER_TEMP = 50,
-    ALARM_HOST_COMM_ERROR = 66, ALARM_SEND_FAILED = 67, ALARM_IO_NETWORK_FAIL = 68,
-    ALARM_IO_COMM_ERROR = 69, ALARM_NO_DIAL_TONE = 70, ALARM_ANLG_SENSOR_FAIL = 71,
-    ALARM_TEST = 72, ALARM_DIGI_CYCLES_RO = 81, ALARM_DIGI_CYCLES_OI = 84, ALARM_OIL_SWITCH = 85,
-    ALARM_LO_CASE_DUAL = 127, ALARM_HI_CASE_DUAL = 128, ALARM_LOW_SUBCOOLING = 138,
-    ALARM_COPE_LOCKOUT = 139, ALARM_BOX_DOOR_OPEN = 140, ALARM_BOX_DOOR_POSITION = 154,
-    ALARM_LOW_DISCH_FAIL = 165, ALARM_RCO_COMM_ERROR = 166, ALARM_HOST_COUNT_ERROR = 177,
-    ALARM_ALMS_SUSPEND = 178, ALARM_RCV_COMM_ERROR = 183, ALARM_CAL_COMM_ERROR = 184,
-    ALARM_LO_SUPERHEAT = 187, ALARM_HI_SUPERHEAT = 188, ALARM_LO_DSCH_PSI = 192,
-    ALARM_WCC_CT_FAN_FAIL = 201, ALARM_WCC_CT_SPRAY_FAIL = 205, ALARM_MLC_NO_FLOAT = 246,
-    ALARM_EXHFAN_FAIL = 247, ALARM_EXHA_HI_RESETS = 248, ALARM_EXHA_INV_FAIL = 249,
-};
 
 // Reads the element of parameter pnum at the plain instance indexes as an integer (floats in
 // tenths).  False, with *out untouched, when the parameter is undefined, not a number, or an

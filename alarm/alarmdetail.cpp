@@ -14,6 +14,7 @@
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_net.h"
@@ -34,8 +35,7 @@ constexpr int32_t SYSTEM_LEVEL = 99;        // the level and account shown for a
 constexpr int32_t SYSTEM_ACCOUNT = 1;
 constexpr int32_t ECIO_EXPANSION = 1;
 constexpr int32_t LISTED_ACTIVE = 1, LISTED_ACKED = 2, LISTED_CLEARED = 3;
-constexpr int32_t ALARM_DEF_LEAK_ZONE = 182;
-constexpr int32_t ALARM_DEF_RACK_GENERIC = ALARM_MLC_NO_FLOAT;
+constexpr int32_t ALARM_DEF_RACK_GENERIC = ALARM_DEF_MLC_NO_FLOAT;
 constexpr int32_t CALC_STYLE_RECEIVE_A = '#';
 constexpr int32_t CALC_STYLE_RECEIVE_B = '-';
 constexpr int32_t ROW_TEMPERATURE = DBT_F2DEGF;
@@ -147,13 +147,13 @@ void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
     Put(d->deviceName, SOURCE_NAME_LEN + 1, Tail(text, SOURCE_NAME_AT));
     Fmt(d->addr, sizeof d->addr, "%d", this_unit_addr);
     switch (def) {
-    case ALARM_HOST_COMM_ERROR:
+    case ALARM_DEF_HOST_COMM_ERROR:
         Fmt(d->addr, sizeof d->addr, "%d", a1 - 1);
         break;
-    case ALARM_SEND_FAILED: case ALARM_NO_DIAL_TONE: case ALARM_HOST_COUNT_ERROR:
+    case ALARM_DEF_SEND_FAILED: case ALARM_DEF_NO_DIAL_TONE: case ALARM_DEF_HOST_COUNT_ERROR:
         Fmt(d->addr, sizeof d->addr, "%d", a1);
         break;
-    case ALARM_IO_COMM_ERROR:
+    case ALARM_DEF_IO_COMM_ERROR:
         d->nodetype = a1 - 1;
         if (pv::ecio_legacy_iotype() == ECIO_EXPANSION && d->nodetype < BDPT_KIND_59X)
             Fmt(d->addr, sizeof d->addr, "%d%02d", ((a2 + 15) >> 4) & 15, a2 & 15);
@@ -165,18 +165,18 @@ void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
                 Generic_identity(d, a2);
         }
         break;
-    case ALARM_RCO_COMM_ERROR:
+    case ALARM_DEF_RCO_COMM_ERROR:
         d->nodetype = KIND_RCO;
         Fmt(d->addr, sizeof d->addr, "%2d-%1d..", a1, a2);
         break;
-    case ALARM_RCV_COMM_ERROR: {
+    case ALARM_DEF_RCV_COMM_ERROR: {
         d->nodetype = Parm_at(dbsy_nclass_ntype, a1, a2);
         Io_point_name(text, sizeof text, a2, d->nodetype, alm_lang);
         Fmt(d->deviceName, sizeof d->deviceName, "%s: %s", Ap(AP_Bcast_Rec), text);
         Point_address_text(d->addr, sizeof d->addr, d->nodetype, a2);
         break;
     }
-    case ALARM_CAL_COMM_ERROR: {
+    case ALARM_DEF_CAL_COMM_ERROR: {
         d->nodetype = Parm_at(dbsy_cal_node_type, a1);
         Calc_point_name(text, sizeof text, a1, 0);
         const int32_t style = Parm_at(cal_formula_style, a1);
@@ -187,7 +187,7 @@ void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
         Fmt(d->addr, sizeof d->addr, "%-5.5s", text);
         break;
     }
-    case ALARM_ANLG_SENSOR_FAIL:
+    case ALARM_DEF_ANLG_SENSOR_FAIL:
         d->nodetype = BDPT_KIND_SI;
         Decode_point(d, BDPT_KIND_SI, a1);
         Io_point_name(d->deviceName, sizeof d->deviceName, a1, BDPT_KIND_SI, alm_lang);
@@ -219,7 +219,7 @@ void Source(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot, int3
         Io_point_name(d->deviceName, sizeof d->deviceName, at, d->nodetype, alm_lang);
         if (cls == ALARM_CLASS_GENERIC_NODE)
             Generic_identity(d, a1);
-    } else if (cls == ALARM_CLASS_LEAK && d->lookup_id == ALARM_DEF_LEAK_ZONE) {
+    } else if (cls == ALARM_CLASS_LEAK && d->lookup_id == ALARM_DEF_LEAK_ZONE_FAIL) {
         d->nodetype = def->point_kind;
         Decode_point(d, d->nodetype, point);
         if (In(a1, 1, dim_kind[DK_LEAK].count) && In(a2, 1, dim_kind[DK_ZONE].count))

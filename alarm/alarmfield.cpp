@@ -255,11 +255,11 @@ char* Alarm_status_text(char* out, size_t size, int32_t n, int32_t field)
         const int32_t cls = d ? d->alarm_class : -1;
         if (!d || cls == ALARM_CLASS_SYSTEM || d->condition == 13)
             object[0] = '\0';
-        else if (def == ALARM_ALMS_SUSPEND)
+        else if (def == ALARM_DEF_ALMS_SUSPEND)
             Fmt(object, sizeof object, "%s %s", Ap(AP_Rack), Rack_name(rname, a1));
         else if (cls == ALARM_CLASS_ROOFTOP || cls == ALARM_CLASS_ROOFTOP_NODE || cls == ALARM_CLASS_CARRIER)
             Name_at(object, hvac_unit_name, a1);
-        else if (cls == ALARM_CLASS_LEAK && def == 182) {
+        else if (cls == ALARM_CLASS_LEAK && def == ALARM_DEF_LEAK_ZONE_FAIL) {
             if (In(a1, 1, 10) && In(a2, 1, 16))
                 Fixed_text(object, pv::glob_zone_name(a1 - 1, a2 - 1));
         } else

@@ -109,7 +109,7 @@ int32_t Test_alarm_trip_index()
     const int32_t count = pv::alog_count();
     int32_t e = Alarm_log_newest();
     for (int32_t k = 0; k < count && k < ALARM_LOG_SIZE; ++k, e = Alarm_log_older(e))
-        if (pv::alog_status(e) != 0 && pv::alog_lookup(e) == ALARM_TEST)
+        if (pv::alog_status(e) != 0 && pv::alog_lookup(e) == ALARM_DEF_TEST)
             return pv::alog_arg1(e);
     return 0;
 }
@@ -300,7 +300,7 @@ void Event_trip(const ALARM_DEF& d, const ALARM_ID& a)
         Alarm_parm_put(d.status_parm, a.i1, a.i2, a.i3, 1);
     Write_entry(e, NEW_ENTRY{ALARM_CONFIG_NONE, cls, a, POSTED_TRIP_VALUE, action, level});
     Alarm_send_notify(e, a.i1);
-    if (a.def == ALARM_CC_POWER_FAIL || a.def == ALARM_CC_HARDWARE_FAIL) {
+    if (a.def == ALARM_DEF_CC_POWER_FAIL || a.def == ALARM_DEF_CC_HARDWARE_FAIL) {
         // Events without an end: logged as already cleared.
         Put_entry(alog_secs_cleared, e, Now());
         Put_entry(alog_status, e, 0);
@@ -889,7 +889,7 @@ void Alarm_tick_1s()
         pv::acfg_test_timer() != ALARM_TIMER_IDLE) {
         int32_t& t = pv::acfg_test_timer();
         if (--t <= 0) {
-            Alarm_post_event(ALARM_TEST, this_81_addr, 0, 0, ALARM_STATE_SET);
+            Alarm_post_event(ALARM_DEF_TEST, this_81_addr, 0, 0, ALARM_STATE_SET);
             t = Alarm_delay_seconds(pv::acfg_test_time_count(), pv::acfg_test_time_unit());
         }
     }
@@ -911,7 +911,7 @@ void Alarm_tick_3s()
         const int32_t day_bit = 1 << (pv::syst_current_dow() % DAYS_PER_WEEK);
         if ((pv::acfg_test_sched_days() & day_bit) != 0 && pv::acfg_test_sched_lastday() != day_bit &&
             pv::syst_current_time() >= pv::acfg_test_sched_time()) {
-            Alarm_post_event(ALARM_TEST, 0, 0, 0, ALARM_STATE_SET);
+            Alarm_post_event(ALARM_DEF_TEST, 0, 0, 0, ALARM_STATE_SET);
             Gl_putval(day_bit, acfg_test_sched_lastday);
         }
     }
@@ -919,7 +919,7 @@ void Alarm_tick_3s()
         const int32_t before = test_clear_calls++;
         const int32_t limit = pv::acfg_test_time_unit() == 0 ? TEST_CLEAR_CALLS_SECONDS : TEST_CLEAR_CALLS_OTHER;
         if (before >= limit) {
-            Alarm_post_event(ALARM_TEST, Test_alarm_trip_index(), 0, 0, ALARM_STATE_CLEAR);
+            Alarm_post_event(ALARM_DEF_TEST, Test_alarm_trip_index(), 0, 0, ALARM_STATE_CLEAR);
             test_clear_calls = 0;
         }
     }

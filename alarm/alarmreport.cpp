@@ -140,23 +140,23 @@ void System_rows(REPORT_COLUMNS_TEXT& t, int32_t def, int32_t a1, int32_t a2, bo
         Fmt(t.a, COL, "%s: %2d", Ap(AP_Addr), this_unit_addr);
     }
     switch (def) {
-    case ALARM_ALMS_SUSPEND:
+    case ALARM_DEF_ALMS_SUSPEND:
         // The record's address line ends like every other line.
         Fmt(t.a, COL, vip ? "%s:%3d\n" : "%s:%3d", Ap(AP_Addr), this_81_addr);
         return;
-    case ALARM_HOST_COMM_ERROR: case ALARM_SEND_FAILED: case ALARM_NO_DIAL_TONE: case ALARM_HOST_COUNT_ERROR: {
-        const int32_t v = def == ALARM_HOST_COMM_ERROR ? a1 - 1 : a1;
+    case ALARM_DEF_HOST_COMM_ERROR: case ALARM_DEF_SEND_FAILED: case ALARM_DEF_NO_DIAL_TONE: case ALARM_DEF_HOST_COUNT_ERROR: {
+        const int32_t v = def == ALARM_DEF_HOST_COMM_ERROR ? a1 - 1 : a1;
         if (vip)
             Fmt(t.x, COL, "A%02d\n", v);
         else
             Fmt(t.a, COL, "%s:%3d", Ap(AP_Addr), v);
         return;
     }
-    case ALARM_TEST:
+    case ALARM_DEF_TEST:
         Put(t.o, COL, " ");
         Put(t.a, COL, " ");
         return;
-    case ALARM_IO_COMM_ERROR: {
+    case ALARM_DEF_IO_COMM_ERROR: {
         const int32_t tt = a1 - 1, h = ((a2 + 15) % 256) / 16, l = a2 % 16;
         const bool split = pv::ecio_legacy_iotype() == 1 && In(tt, 0, 3);
         if (vip) {
@@ -176,7 +176,7 @@ void System_rows(REPORT_COLUMNS_TEXT& t, int32_t def, int32_t a1, int32_t a2, bo
         }
         return;
     }
-    case ALARM_RCO_COMM_ERROR:
+    case ALARM_DEF_RCO_COMM_ERROR:
         if (vip) {
             Fmt(t.a, COL, "%03d\n", VIP_RCO_KIND);
             Fmt(t.x, COL, "B%2d-%1d..\n", a1, a2);
@@ -185,7 +185,7 @@ void System_rows(REPORT_COLUMNS_TEXT& t, int32_t def, int32_t a1, int32_t a2, bo
             Fmt(t.a, COL, "%s: %2d-%1d..", Ap(AP_Addr), a1, a2);
         }
         return;
-    case ALARM_RCV_COMM_ERROR: {
+    case ALARM_DEF_RCV_COMM_ERROR: {
         const int32_t k = Parm_at(dbsy_nclass_ntype, a1, a2, 1, 255);
         Point_address_text(addr, sizeof addr, k, a2);
         if (vip) {
@@ -198,7 +198,7 @@ void System_rows(REPORT_COLUMNS_TEXT& t, int32_t def, int32_t a1, int32_t a2, bo
         }
         return;
     }
-    case ALARM_CAL_COMM_ERROR: {
+    case ALARM_DEF_CAL_COMM_ERROR: {
         const int32_t k = Parm_at(dbsy_cal_node_type, a1, 1, 1, 255);
         const int32_t style = Parm_at(cal_formula_style, a1);
         const bool bcast = style == '#' || style == '-';
@@ -217,7 +217,7 @@ void System_rows(REPORT_COLUMNS_TEXT& t, int32_t def, int32_t a1, int32_t a2, bo
         }
         return;
     }
-    case ALARM_ANLG_SENSOR_FAIL:
+    case ALARM_DEF_ANLG_SENSOR_FAIL:
         Io_point_name(text, sizeof text, a1, 2, alm_lang);
         Point_address_text(addr, sizeof addr, 2, a1);
         if (vip) {
@@ -261,7 +261,7 @@ void Other_rows(REPORT_COLUMNS_TEXT& t, int32_t e, int32_t def, const ALARM_DEF&
         Fmt(t.a, COL, "%03d\n", skind);
         return;
     }
-    if (cls == ALARM_CLASS_LEAK && def == 182) {
+    if (cls == ALARM_CLASS_LEAK && def == ALARM_DEF_LEAK_ZONE_FAIL) {
         text[0] = '\0';
         if (In(a1, 1, 10) && In(a2, 1, 16))
             Fixed_text(text, pv::glob_zone_name(a1 - 1, a2 - 1));
@@ -271,9 +271,9 @@ void Other_rows(REPORT_COLUMNS_TEXT& t, int32_t e, int32_t def, const ALARM_DEF&
         Io_point_name(text, sizeof text, point, kind, alm_lang);
     bool known = true;
     const ALARM_PHRASE word = Point_word(d.point_kind, cls, &known);
-    if (d.point_kind == 5)
+    if (d.point_kind == BDPT_KIND_RT)
         Name_at(text, hvac_unit_name, Slot_ok(slot) ? pv::acfg_arg1(slot) : 0);
-    else if (d.point_kind == 12 || d.point_kind == 15)
+    else if (d.point_kind == BDPT_KIND_CT || d.point_kind == BDPT_KIND_CR)
         Name_at(text, hvac_unit_name, a1);
     Fmt(t.o, COL, "%s: %s", known ? Ap(word) : "???", text);
     Fmt(t.a, COL, "%s:%s", Ap(Point_kind_class(d.point_kind) == VALUE_CLASS_NODE ? AP_Addr : AP_Bd_Pt),
@@ -325,7 +325,7 @@ char* Alarm_report_source_lines(char* out, size_t size, int32_t entry, int32_t d
     if (d && Log_index_ok(entry)) {
         const int32_t a1 = pv::alog_arg1(entry), a2 = pv::alog_arg2(entry);
         char text[COL], addr[COL];
-        if (d->alarm_class == ALARM_CLASS_SYSTEM || def == ALARM_ALMS_SUSPEND) {
+        if (d->alarm_class == ALARM_CLASS_SYSTEM || def == ALARM_DEF_ALMS_SUSPEND) {
             System_rows(t, def, a1, a2, vip);
         } else if (d->condition == 13) {
             Node_sensor_name_text(t.n, COL, a1, def);

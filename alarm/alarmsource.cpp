@@ -10,6 +10,7 @@
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
@@ -23,8 +24,6 @@ constexpr int32_t ADDRESS_COLUMNS = 6;
 constexpr int32_t FILE_NAME_COLUMNS = 22;   // the two-column line of the file errors
 constexpr int32_t FILE_COLUMNS = 17;
 constexpr int32_t CALC_ADDRESS = 5;
-constexpr int32_t DEF_FILE_ERROR = 225;
-constexpr int32_t DEF_GAS_ZONE = 182;
 constexpr int32_t FILE_ERR_LOAD_LIST = 11;
 constexpr int32_t FILE_ERR_PARSE = 12;
 constexpr const char* DEVICE_LIST_FILE = "device.lst";
@@ -100,13 +99,13 @@ void System_columns(SOURCE_COLUMNS& c, int32_t def, int32_t a1, int32_t a2)
 {
     Put(c.object, sizeof c.object, Ap(AP_QZ2_SC817_Unit));
     switch (def) {
-    case ALARM_HOST_COMM_ERROR:
+    case ALARM_DEF_HOST_COMM_ERROR:
         Fmt(c.address, sizeof c.address, " %d", a1 - 1);
         return;
-    case ALARM_SEND_FAILED: case ALARM_NO_DIAL_TONE:
+    case ALARM_DEF_SEND_FAILED: case ALARM_DEF_NO_DIAL_TONE:
         Fmt(c.address, sizeof c.address, " %d", a1);
         return;
-    case ALARM_IO_COMM_ERROR: {
+    case ALARM_DEF_IO_COMM_ERROR: {
         const int32_t t = a1 - 1;
         Node_type_word(c.object, sizeof c.object, t, a2);
         if (pv::ecio_legacy_iotype() == 1 && In(t, 0, NODE_TYPES_PER_BOARD - 1))
@@ -115,20 +114,20 @@ void System_columns(SOURCE_COLUMNS& c, int32_t def, int32_t a1, int32_t a2)
             Fmt(c.address, sizeof c.address, "%3d", a2);
         return;
     }
-    case ALARM_ANLG_SENSOR_FAIL:
+    case ALARM_DEF_ANLG_SENSOR_FAIL:
         Node_columns(c, a1, 2);
         return;
-    case ALARM_RCO_COMM_ERROR:
+    case ALARM_DEF_RCO_COMM_ERROR:
         Put(c.object, sizeof c.object, Ap(AP_QZ2_CM_Module));
         Fmt(c.address, sizeof c.address, "%2d-%1d..", a1, a2);
         return;
-    case ALARM_RCV_COMM_ERROR: {
+    case ALARM_DEF_RCV_COMM_ERROR: {
         const int32_t k = Parm_at(dbsy_nclass_ntype, a1, a2, 1, 255);
         Fmt(c.object, sizeof c.object, "%-2.2s %s", Alarm_list_phrase(LIST_NODE_TYPE_ABBREV, k), Ap(AP_Bcast_Rec));
         Address(c.address, k, a2);
         return;
     }
-    case ALARM_CAL_COMM_ERROR: {
+    case ALARM_DEF_CAL_COMM_ERROR: {
         const int32_t t = Parm_at(dbsy_cal_node_type, a1, 1, 1, 255);
         const int32_t style = Parm_at(cal_formula_style, a1);
         Fmt(c.object, sizeof c.object, "%-2.2s %s", Alarm_list_phrase(LIST_NODE_TYPE_ABBREV, t),
@@ -136,7 +135,7 @@ void System_columns(SOURCE_COLUMNS& c, int32_t def, int32_t a1, int32_t a2)
         Calc_point_name(c.address, CALC_ADDRESS + 1, a1, 0);
         return;
     }
-    case DEF_FILE_ERROR:
+    case ALARM_DEF_FILE_ERROR:
         File_error_columns(c, a1);
         return;
     default:
@@ -164,7 +163,7 @@ void Source_columns(SOURCE_COLUMNS& c, int32_t e)
         kind = pv::acfg_node_type(slot);
     }
     char rname[8];
-    if (def == ALARM_ALMS_SUSPEND) {
+    if (def == ALARM_DEF_ALMS_SUSPEND) {
         Fmt(c.object, sizeof c.object, "%s %s", Ap(AP_Rack), Rack_name(rname, a1));
         Fmt(c.address, sizeof c.address, " %d", this_81_addr);
         return;
@@ -190,13 +189,13 @@ void Source_columns(SOURCE_COLUMNS& c, int32_t e)
     default:
         break;
     }
-    if (pv::alog_class(e) == ALARM_CLASS_LEAK && def == DEF_GAS_ZONE) {
+    if (pv::alog_class(e) == ALARM_CLASS_LEAK && def == ALARM_DEF_LEAK_ZONE_FAIL) {
         if (In(a1, 1, 10) && In(a2, 1, 16))
             Fixed_text(c.object, pv::glob_zone_name(a1 - 1, a2 - 1));
         Address(c.address, kind, point);
         return;
     }
-    if (pv::alog_class(e) == ALARM_CLASS_SUCTION && def == ALARM_MLC_NO_FLOAT) {
+    if (pv::alog_class(e) == ALARM_CLASS_SUCTION && def == ALARM_DEF_MLC_NO_FLOAT) {
         Node_columns(c, Parm_at(rfgn_pack, a1), 16);
         return;
     }
@@ -269,7 +268,7 @@ int32_t Entry_matches(int32_t e, const BDPT_REC& r, const DEVICE_SLOT_ALARMS* sl
     if (d->condition == 13)
         return r.kind_asked == BDPT_KIND_59X && r.point == a1;
     if (d->point_kind == BDPT_KIND_GN) {
-        const int32_t node = def == ALARM_MLC_NO_FLOAT ? Parm_at(rfgn_pack, a1) : a1;
+        const int32_t node = def == ALARM_DEF_MLC_NO_FLOAT ? Parm_at(rfgn_pack, a1) : a1;
         if (r.kind_asked != BDPT_KIND_GN || r.point != node || !Node_ok(node))
             return 0;
         if (!flag)
@@ -284,11 +283,11 @@ int32_t Entry_matches(int32_t e, const BDPT_REC& r, const DEVICE_SLOT_ALARMS* sl
     }
     if (d->alarm_class == ALARM_CLASS_SYSTEM) {
         switch (def) {
-        case ALARM_ANLG_SENSOR_FAIL: return r.kind_asked == 2 && r.point == a1;
-        case ALARM_IO_COMM_ERROR: return r.kind_asked == a1 - 1 && r.node == a2 && r.board == 0;
-        case ALARM_RCO_COMM_ERROR: return r.node == a1 && r.board == a2;
-        case ALARM_RCV_COMM_ERROR: return Point_kind_class(r.kind_asked) == a1 - 1 && r.point == a2;
-        case ALARM_CAL_COMM_ERROR: return r.node == 0 && r.board == 0 && r.channel == a1;
+        case ALARM_DEF_ANLG_SENSOR_FAIL: return r.kind_asked == BDPT_KIND_SI && r.point == a1;
+        case ALARM_DEF_IO_COMM_ERROR: return r.kind_asked == a1 - 1 && r.node == a2 && r.board == 0;
+        case ALARM_DEF_RCO_COMM_ERROR: return r.node == a1 && r.board == a2;
+        case ALARM_DEF_RCV_COMM_ERROR: return Point_kind_class(r.kind_asked) == a1 - 1 && r.point == a2;
+        case ALARM_DEF_CAL_COMM_ERROR: return r.node == 0 && r.board == 0 && r.channel == a1;
         default: return 0;
         }
     }
@@ -348,7 +347,7 @@ int32_t Alarm_find_emeter_alarm(int32_t meter)
         const int32_t cls = pv::alog_class(e);
         if (cls == ALARM_CLASS_POWER_METER && pv::alog_arg1(e) == meter)
             return 1;
-        if (cls == ALARM_CLASS_SYSTEM && pv::alog_lookup(e) == ALARM_IO_COMM_ERROR &&
+        if (cls == ALARM_CLASS_SYSTEM && pv::alog_lookup(e) == ALARM_DEF_IO_COMM_ERROR &&
             pv::alog_arg1(e) == node_type && node > 0 && pv::alog_arg2(e) == node)
             return 1;
     }

@@ -25,9 +25,6 @@ constexpr int32_t NODES = DIM_SIZE_OCTL;
 constexpr int32_t POINTS = DIM_SIZE_BPIDX;
 constexpr int32_t RACKS = DIM_SIZE_RK;
 constexpr int32_t POINT_UNASSIGNED = 65500;
-constexpr int32_t ALARM_DEF_RAMDISK_FULL = 137;
-constexpr int32_t ALARM_DEF_DB_CLEARED = 176;
-constexpr int32_t ALARM_DEF_LEAK_ZONE = 182;
 
 // Products with their own override rules.
 constexpr int32_t PRODUCT_1849 = 1849;
@@ -279,7 +276,6 @@ constexpr int32_t UNIT_PRESENT_BIT = 0x80;
 constexpr int32_t UNIT_ADDRESS_MASK = 0x7F;
 constexpr int32_t HW_RAMDISK_TOTAL = 7;   // elements of syst_817_hardware_info
 constexpr int32_t HW_RAMDISK_FREE = 8;
-constexpr int32_t METER_KIND_WIRED = 3;
 constexpr int32_t PHASES = 3;
 constexpr int32_t LEAK_ZONES = DIM_SIZE_ZONE;   // zones one detector watches
 constexpr int32_t LEVEL_RELAY_CYCLES = 8;
@@ -305,10 +301,10 @@ void Unit_counts()
         const int32_t a = pv::syst_address_of_qzc81(u - 1);
         const int32_t b = a & UNIT_ADDRESS_MASK;
         if (b != 0)
-            Alarm_post_event(ALARM_HOST_COMM_ERROR, b + 1, 0, 0,
+            Alarm_post_event(ALARM_DEF_HOST_COMM_ERROR, b + 1, 0, 0,
                              (a & UNIT_PRESENT_BIT) ? ALARM_STATE_CLEAR : ALARM_STATE_SET);
     }
-    Alarm_post_event(ALARM_HOST_COUNT_ERROR, this_81_addr, 0, 0,
+    Alarm_post_event(ALARM_DEF_HOST_COUNT_ERROR, this_81_addr, 0, 0,
                      pv::syst_num_of_qzc81s() != units ? ALARM_STATE_SET : ALARM_STATE_CLEAR);
 }
 
@@ -334,7 +330,7 @@ void Energy_meters()
     const int32_t step = Parm_at(dlim_current_step, this_81_addr + 1);
     for (int32_t m = 1; m <= meters && m <= dim_kind[DK_EM].count; ++m) {
         const int32_t kind = pv::emon_is_an_emon(m - 1);
-        if (kind == METER_KIND_WIRED) {
+        if (kind == EMON_IS_AN_EMON_WN_PLUS) {
             for (int32_t c = 1; c <= PHASES; ++c) {
                 const double volts = Float_parm(emon_wnp_phase_voltage, m, c);
                 const double amps = Float_parm(emon_wnp_phase_current, m, c);
@@ -381,7 +377,7 @@ void Leak_detectors()
             Alarm_check_int(181, d, 0, 0, on);
             for (int32_t z = 1; z <= LEAK_ZONES && z <= dim_kind[DK_ZONE].count; ++z)
                 if (pv::glob_leak_monitor_zone(d - 1, z - 1) != 0)
-                    Alarm_check_tenths(ALARM_DEF_LEAK_ZONE, d, z, 0,
+                    Alarm_check_tenths(ALARM_DEF_LEAK_ZONE_FAIL, d, z, 0,
                                        static_cast<uint16_t>(Clamp_tenths(pv::glob_leak_zone_ppm(d - 1, z - 1))));
         } else {
             const double v = Anlg_tenths(pv::glob_leak_detect(d - 1)) / 10.0;

@@ -279,15 +279,14 @@ char* Alarm_type_full_name(char* out, size_t size, int32_t def, int32_t entry, i
     if (def == ALARM_DEF_GENERIC)
         return Put(out, size, Device_alarm_text(work, entry));
     Put(work, sizeof work, Alarm_list_phrase(LIST_ALARM_TYPE, def));
-    constexpr int32_t COOL_1_PROOF = 112, COOL_2_PROOF = 113;
-    if (def == COOL_1_PROOF || def == COOL_2_PROOF) {
+    if (def == ALARM_DEF_RTC_COOL_2_PROOF_FAIL || def == ALARM_DEF_RTC_SMOKE_DETECT_FAIL) {
         for (int32_t row = 0; row < CFG_ROWS_SEARCHED; ++row) {
             if (pv::list_lkup(row) != def)
                 continue;
             const int32_t unit = pv::list_arg1(row);
-            const int32_t pnum = def == COOL_1_PROOF ? rtc_oi_3_type_config : rtc_oi_4_type_config;
+            const int32_t pnum = def == ALARM_DEF_RTC_COOL_2_PROOF_FAIL ? rtc_oi_3_type_config : rtc_oi_4_type_config;
             if (Parm_at(pnum, unit) == 1)
-                Put(work, sizeof work, Ap(def == COOL_1_PROOF ? AP_Heat_1_proof_fail : AP_Clogd_Filter_fail));
+                Put(work, sizeof work, Ap(def == ALARM_DEF_RTC_COOL_2_PROOF_FAIL ? AP_Heat_1_proof_fail : AP_Clogd_Filter_fail));
             break;
         }
     }
@@ -346,7 +345,7 @@ char* Io_point_name(char* out, size_t size, int32_t index, int32_t kind, int32_t
         return Fmt(out, size, "%s bpidx:%d", Ap(AP_Error), index);
     if (kind == BDPT_KIND_RT)
         return Put(out, size, " ");
-    const int32_t pnum = kind <= 1 ? digi_name : kind <= 3 ? anlg_name : octl_name;
+    const int32_t pnum = kind <= BDPT_KIND_DIGITAL_LAST ? digi_name : kind <= BDPT_KIND_BOARD_LAST ? anlg_name : octl_name;
     char text[ALARM_NAME_SIZE * 2] = {};
     if (index < 1 || Db_gets_in_lang(text, alm_lang, pnum, DB_IDX_POINT, index) != DB_AOK)
         text[0] = '\0';

@@ -88,7 +88,6 @@ inline const char* Tail(const char* text, size_t at)
 }
 
 // Definitions and log entries.
-constexpr int32_t ALARM_DEF_GENERIC = 206;   // the generic device alarm
 inline bool Log_index_ok(int32_t e) { return e >= 0 && e < 250; }
 inline bool Slot_ok(int32_t s) { return s >= 0 && s < 500; }
 inline bool Node_ok(int32_t n) { return n >= 1 && n <= DIM_SIZE_OCTL; }

@@ -106,10 +106,9 @@ char* Alarm_value_text(char* out, size_t size, int32_t slot, int32_t def, int32_
     const ALARM_DEF* d = Alarm_def(def);
     if (!d)
         return Put(out, size, "");
-    constexpr int32_t BREAKER = 191, DIMMER = 203;
-    if (def == BREAKER)
+    if (def == ALARM_DEF_LITE_BREAKER_FAULT)
         return Put(out, size, Ap(AP_Breaker_fault));
-    if (def == DIMMER)
+    if (def == ALARM_DEF_LITE_DIMMER_FAULT)
         return Put(out, size, Ap(AP_Dimmer_fault));
     if (Has_status(d) ||
         ((d->alarm_class == ALARM_CLASS_COMPRESSOR || d->alarm_class == ALARM_CLASS_ROOFTOP) && d->condition == 12))
@@ -124,7 +123,8 @@ char* Alarm_value_text(char* out, size_t size, int32_t slot, int32_t def, int32_
     char cond[ALARM_WORK];
     switch (d->condition) {
     case 0: case 2: case 4:
-        if (def == 126 || def == 179 || def == 180 || def == 182 || (def == 73 && ppm_point))
+        if (def == ALARM_DEF_RTC_CO2_AMOUNT || def == ALARM_DEF_LEAK_WARNING || def == ALARM_DEF_LEAK_DETECTOR ||
+            def == ALARM_DEF_LEAK_ZONE_FAIL || (def == ALARM_DEF_HI_SENSOR_VALUE && ppm_point))
             Fmt(cond, sizeof cond, "%s %d", Ap(AP_Alarm_if_above), setting_int);
         else
             Fmt(cond, sizeof cond, "%s %.1f", Ap(AP_Alarm_if_above), static_cast<double>(setting));
@@ -277,12 +277,12 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
         if (d.mode == ALARM_MODE_COUNTING) {
             int32_t c = CYCLES_UNLISTED;
             if (d.alarm_class == ALARM_CLASS_POINTS) c = Parm_at(almm_digi_cyc_count, point, a2);
-            else if (def == ALARM_COMP_SHORT_CYCLE) c = Parm_at(almr_cyc_comp_count, a1, a2);
-            else if (def == ALARM_COMP_HI_RESETS) c = Parm_at(almr_cyc_inv_count, a1, a2);
-            else if (def == ALARM_HI_OIL_RESETS) c = Parm_at(almr_cyc_oil_count, a1, a2);
-            else if (def == ALARM_COND_HI_RESETS) c = Parm_at(almr_cyc_cond_count, a1);
+            else if (def == ALARM_DEF_COMP_SHORT_CYCLE) c = Parm_at(almr_cyc_comp_count, a1, a2);
+            else if (def == ALARM_DEF_COMP_HI_RESETS) c = Parm_at(almr_cyc_inv_count, a1, a2);
+            else if (def == ALARM_DEF_HI_OIL_RESETS) c = Parm_at(almr_cyc_oil_count, a1, a2);
+            else if (def == ALARM_DEF_COND_HI_RESETS) c = Parm_at(almr_cyc_cond_count, a1);
             else if (def == 64) c = Parm_at(almh_cyc_fan_count, a1);
-            else if (def == ALARM_EXHA_HI_RESETS) c = Parm_at(almr_cyc_exha_count, 1);
+            else if (def == ALARM_DEF_EXHA_HI_RESETS) c = Parm_at(almr_cyc_exha_count, 1);
             if (form == FORM_REPORT)
                 Fmt(p.trip, sizeof p.trip, "%s %d %s", Ap(AP_at), ti, Ap(AP_Cycles));
             else
@@ -301,10 +301,11 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
     case BDPT_KIND_SI: case BDPT_KIND_VO: {
         uint8_t row = DBT_FLOAT2;
         const int32_t code = In(point, 1, 255) ? Db_get_units(&row, anlg_current_value, DB_IDX_POINT, point) : 0;
-        const bool ppm = def == 179 || def == 180 || def == 182 || ((def == 73 || def == 74) && code == UNIT_PPM);
+        const bool ppm = def == ALARM_DEF_LEAK_WARNING || def == ALARM_DEF_LEAK_DETECTOR || def == ALARM_DEF_LEAK_ZONE_FAIL ||
+                         ((def == ALARM_DEF_HI_SENSOR_VALUE || def == ALARM_DEF_LO_SENSOR_VALUE) && code == UNIT_PPM);
         float c = Units_to_display(Anlg_tenths(point) / 10.0f, row);
-        if (def == 182) c = Parm_at(glob_leak_zone_ppm, a1, a2) / 10.0f;
-        else if (def == ALARM_LO_SUPERHEAT || def == ALARM_HI_SUPERHEAT) c = Parm_at(rfsg_superheat, a1) / 10.0f;
+        if (def == ALARM_DEF_LEAK_ZONE_FAIL) c = Parm_at(glob_leak_zone_ppm, a1, a2) / 10.0f;
+        else if (def == ALARM_DEF_LO_SUPERHEAT || def == ALARM_DEF_HI_SUPERHEAT) c = Parm_at(rfsg_superheat, a1) / 10.0f;
         Put(unit, sizeof unit, Units_text(code));
         const float tv = Units_to_display(t, row);
         p.unit_code = code;
@@ -378,7 +379,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
         return;
     }
     case BDPT_KIND_LP: case BDPT_KIND_RX: case BDPT_KIND_CM:
-        if (def != ALARM_ALMS_SUSPEND) {
+        if (def != ALARM_DEF_ALMS_SUSPEND) {
             p.error = true;
             return;
         }
@@ -464,8 +465,8 @@ char* Alarm_entry_value_text(char* out, size_t size, int32_t entry, int32_t repo
         return Put(out, size, " ");
     const int32_t def = pv::alog_lookup(e);
     const bool active = pv::alog_status(e) == 1;
-    if (def == ALARM_IO_COMM_ERROR || def == ALARM_RCO_COMM_ERROR || def == ALARM_RCV_COMM_ERROR ||
-        def == ALARM_CAL_COMM_ERROR)
+    if (def == ALARM_DEF_IO_COMM_ERROR || def == ALARM_DEF_RCO_COMM_ERROR || def == ALARM_DEF_RCV_COMM_ERROR ||
+        def == ALARM_DEF_CAL_COMM_ERROR)
         return Alarm_comm_status_text(out, size, e, def, form == FORM_REPORT, form == FORM_SHORT);
     VALUE_PARTS p{};
     if (Has_status(d)) {
@@ -493,10 +494,10 @@ char* Alarm_comm_status_text(char* out, size_t size, int32_t entry, int32_t def,
     constexpr int32_t NO_STATE = 255;
     int32_t state = NO_STATE;
     switch (def) {
-    case ALARM_IO_COMM_ERROR: state = Parm_at(dbsy_node_status, a1, a2, 1, NO_STATE); break;
-    case ALARM_RCO_COMM_ERROR: state = Parm_at(dbsy_node_status_rco, a1, a2, 1, NO_STATE); break;
-    case ALARM_RCV_COMM_ERROR: state = Parm_at(dbsy_point_status_rcv, a1, a2, 1, NO_STATE); break;
-    case ALARM_CAL_COMM_ERROR: state = Parm_at(dbsy_point_status_cal, a1, 1, 1, NO_STATE); break;
+    case ALARM_DEF_IO_COMM_ERROR: state = Parm_at(dbsy_node_status, a1, a2, 1, NO_STATE); break;
+    case ALARM_DEF_RCO_COMM_ERROR: state = Parm_at(dbsy_node_status_rco, a1, a2, 1, NO_STATE); break;
+    case ALARM_DEF_RCV_COMM_ERROR: state = Parm_at(dbsy_point_status_rcv, a1, a2, 1, NO_STATE); break;
+    case ALARM_DEF_CAL_COMM_ERROR: state = Parm_at(dbsy_point_status_cal, a1, 1, 1, NO_STATE); break;
     default: break;
     }
     const ALARM_PHRASE word_phrase = state == 0 ? AP_OffLn : state == 1 ? AP_OnLn : state == 2 ? AP_Start : AP_Error;

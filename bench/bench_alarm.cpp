@@ -53,10 +53,10 @@ void Configure_slot(int32_t n, int32_t def, int32_t i1, int32_t i2, int32_t leve
 void BM_alarm_check_quiet(benchmark::State& state)
 {
     Defaults();
-    Configure_slot(SLOT, ALARM_HI_SUCTION_PSI, 1, 0, 2);
+    Configure_slot(SLOT, ALARM_DEF_HI_SUCTION_PSI, 1, 0, 2);
     double v = 15.0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, v));
+        benchmark::DoNotOptimize(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, v));
         benchmark::ClobberMemory();
     }
     if (pv::alog_count() != 0)
@@ -67,13 +67,13 @@ BENCHMARK(BM_alarm_check_quiet);
 void BM_alarm_check_held_in_alarm(benchmark::State& state)
 {
     Defaults();
-    Configure_slot(SLOT, ALARM_HI_SUCTION_PSI, 1, 0, 2);
-    Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0);
+    Configure_slot(SLOT, ALARM_DEF_HI_SUCTION_PSI, 1, 0, 2);
+    Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0);
     Run_all_pending_tasks();
     if (pv::acfg_in_log(SLOT) != ALARM_IN_LOG_ACTIVE)
         state.SkipWithError("the trip was not logged");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0));
+        benchmark::DoNotOptimize(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0));
         benchmark::ClobberMemory();
     }
     Run_all_pending_tasks();
@@ -85,9 +85,9 @@ BENCHMARK(BM_alarm_check_held_in_alarm);
 void BM_alarm_check_digital_quiet(benchmark::State& state)
 {
     Defaults();
-    Configure_slot(SLOT, ALARM_COMP_FAIL, 3, 7, 10);
+    Configure_slot(SLOT, ALARM_DEF_COMP_FAIL, 3, 7, 10);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Alarm_check_int(ALARM_COMP_FAIL, 3, 7, 0, 1));
+        benchmark::DoNotOptimize(Alarm_check_int(ALARM_DEF_COMP_FAIL, 3, 7, 0, 1));
         benchmark::ClobberMemory();
     }
 }
@@ -97,7 +97,7 @@ void BM_alarm_check_no_slot(benchmark::State& state)
 {
     Defaults();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0));
+        benchmark::DoNotOptimize(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0));
         benchmark::ClobberMemory();
     }
 }
@@ -119,14 +119,14 @@ void BM_alarm_task_trip_and_clear_full_log(benchmark::State& state)
     }
     if (pv::alog_count() != ALARM_LOG_SIZE)
         state.SkipWithError("the log is not full");
-    Configure_slot(SLOT, ALARM_HI_SUCTION_PSI, 1, 0, 2);
+    Configure_slot(SLOT, ALARM_DEF_HI_SUCTION_PSI, 1, 0, 2);
     const int32_t ref_before = pv::mst_alog_ref_num();
     int32_t active = 0;
     for (auto _ : state) {
-        Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0);
+        Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0);
         Run_all_pending_tasks();
         active += pv::acfg_in_log(SLOT) == ALARM_IN_LOG_ACTIVE ? 1 : 0;
-        Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 15.0);
+        Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 15.0);
         Run_all_pending_tasks();
     }
     // Every iteration logged one entry and cleared it again.
@@ -146,7 +146,7 @@ void BM_alarm_texts_full_log(benchmark::State& state)
 {
     Defaults();
     Qz_install_phrases();
-    constexpr int32_t DEFS[] = {ALARM_HI_SUCTION_PSI, 1, 3, ALARM_IO_COMM_ERROR, 191, 225, 206, 148, 66, 24};
+    constexpr int32_t DEFS[] = {ALARM_DEF_HI_SUCTION_PSI, 1, 3, ALARM_DEF_IO_COMM_ERROR, 191, 225, 206, 148, 66, 24};
     for (int32_t e = 0; e < ALARM_LOG_SIZE; ++e) {
         const int32_t def = DEFS[e % 10];
         const int32_t slot = e;
@@ -183,12 +183,12 @@ void BM_alarm_xml_record(benchmark::State& state)
 {
     Defaults();
     Qz_install_phrases();
-    Configure_slot(SLOT, ALARM_HI_SUCTION_PSI, 1, 0, 2);
+    Configure_slot(SLOT, ALARM_DEF_HI_SUCTION_PSI, 1, 0, 2);
     pv::raw::acfg_bpindex(SLOT) = 7;
     pv::raw::acfg_node_type(SLOT) = 2;
     std::memcpy(pv::raw::anlg_name(6), "Suct <A> & \"B\"", 15);
     std::memcpy(pv::syst_store_name(), "Store 'Main'", 12);
-    Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0);
+    Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0);
     Run_all_pending_tasks();
     const int32_t e = Alarm_log_newest();
     char record[ALARM_XML_RECORD_SIZE];

@@ -9,6 +9,7 @@
 #include "control/sched/gsp_sched.h"
 #include "db/changes/chg_refr_util.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "fuzz/fuzz_db_state.h"
@@ -41,7 +42,7 @@ void Largest_plant()
     }
     Chg_store_direct(emon_num_of_meters, METERS);
     for (int m = 1; m <= METERS; ++m) {
-        Chg_store_direct(emon_is_an_emon, 2, m);
+        Chg_store_direct(emon_is_an_emon, EMON_IS_AN_EMON_PULSE, m);
         Chg_store_direct(emon_addr, m, m);
         Chg_store_direct(emon_pulse_input, m, m);
         Chg_store_direct(emon_sample_window_time, 15, m);

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <vector>
 
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/mmiid.h"
@@ -75,7 +76,7 @@ void Largest_plant()
         pv::refr_two_stage_cntl_enabl(r) = 1;
         pv::refr_num_of_sctn_grps_per_rack(r) = 1;
         pv::refr_sctn_grp_index(r, 0) = static_cast<uint8_t>(r + 1);
-        pv::rfcd_cond_style(r) = 1;
+        pv::rfcd_cond_style(r) = RFCD_COND_STYLE_AIR_COOLED;
         pv::rfcd_num_of_fans(r) = FANS;
         pv::rfcd_cntl_mthd(r) = 2;
         pv::rfhr_cntl_enabl(r) = 1;
@@ -93,7 +94,7 @@ void Largest_plant()
     }
     pv::hvac_num_of_ahu() = UNITS;
     for (int32_t u = 0; u < UNITS; ++u) {
-        pv::hvac_cntl_mthd(u) = 0;
+        pv::hvac_cntl_mthd(u) = HVAC_CNTL_MTHD_AHU;
         pv::hvcl_num_of_cool_stages(u) = 4;
         pv::hvdh_type(u) = 1;
         pv::hvdm_damper_enabled(u) = 1;

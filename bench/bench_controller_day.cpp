@@ -51,6 +51,7 @@
 #include "db/dbmem.h"
 #include "db/dbput.h"
 #include "db/pointkind.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "flash/histdefs.h"
@@ -221,17 +222,17 @@ void Plant_configuration()
             const int case_slot = CASE_SLOTS + (s * CIRCUITS + ct) * 2;
             pv::raw::almr_hi_case_temp(s, ct, 0) = static_cast<uint16_t>(case_slot);
             pv::raw::almr_lo_case_temp(s, ct, 0) = static_cast<uint16_t>(case_slot + 1);
-            Alarm_slot(case_slot, ALARM_HI_CASE_TEMP, 2, 450, 600, sg, c);
-            Alarm_slot(case_slot + 1, ALARM_LO_CASE_TEMP, 1, 200, 600, sg, c);
+            Alarm_slot(case_slot, ALARM_DEF_HI_CASE_TEMP, 2, 450, 600, sg, c);
+            Alarm_slot(case_slot + 1, ALARM_DEF_LO_CASE_TEMP, 1, 200, 600, sg, c);
             if (ct == 0) {
                 pv::raw::almr_box_door_open(s, ct, 0) = static_cast<uint16_t>(DOOR_SLOTS + s);
-                Alarm_slot(DOOR_SLOTS + s, ALARM_BOX_DOOR_OPEN, 9, 0, 120, sg, 1);
+                Alarm_slot(DOOR_SLOTS + s, ALARM_DEF_BOX_DOOR_OPEN, 9, 0, 120, sg, 1);
             }
         }
         pv::almr_hi_suction_psi(s) = static_cast<uint16_t>(SUCTION_SLOTS + s * 2);
         pv::almr_lo_suction_psi(s) = static_cast<uint16_t>(SUCTION_SLOTS + s * 2 + 1);
-        Alarm_slot(SUCTION_SLOTS + s * 2, ALARM_HI_SUCTION_PSI, 2, 300, 300, sg, 0);
-        Alarm_slot(SUCTION_SLOTS + s * 2 + 1, ALARM_LO_SUCTION_PSI, 1, 100, 300, sg, 0);
+        Alarm_slot(SUCTION_SLOTS + s * 2, ALARM_DEF_HI_SUCTION_PSI, 2, 300, 300, sg, 0);
+        Alarm_slot(SUCTION_SLOTS + s * 2 + 1, ALARM_DEF_LO_SUCTION_PSI, 1, 100, 300, sg, 0);
     }
 }
 
@@ -466,7 +467,7 @@ void Hvac_configuration(int units)
     for (int u = 1; u <= units; ++u) {
         const int u0 = u - 1;
         pv::hvac_ahu_exists(u0) = 1;
-        Chg_store_direct(hvac_cntl_mthd, 0, u);
+        Chg_store_direct(hvac_cntl_mthd, HVAC_CNTL_MTHD_AHU, u);
         Chg_store_direct(hvcl_num_of_cool_stages, HVAC_STAGES, u);
         Chg_store_direct(hvfn_fan_type, 1, u);          // two speeds
         Chg_store_direct(hvac_cool_cntl_method, 2, u);  // average
@@ -528,7 +529,7 @@ void Meter_configuration()
     Chg_store_direct(emon_num_of_meters, METERS);
     for (int m = 1; m <= METERS; ++m) {
         Analog_point(AI_METER + m - 1, 0.0f);
-        Chg_store_direct(emon_is_an_emon, 2, m);   // pulse counter
+        Chg_store_direct(emon_is_an_emon, EMON_IS_AN_EMON_PULSE, m);   // pulse counter
         Chg_store_direct(emon_addr, m, m);
         Chg_store_direct(emon_pulse_input, AI_METER + m - 1, m);
         Chg_store_direct(emon_watt_hours_per_pulse, WH_PER_PULSE, m);

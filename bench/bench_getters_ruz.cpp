@@ -14,6 +14,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/install.h"
@@ -43,7 +44,7 @@ void Ruz_plant()
     pv::refr_num_of_sctn_grps_per_rack(0) = 1;
     pv::refr_sctn_grp_index(0, 0) = 1;
     pv::rfct_num_of_circuits(0) = 1;
-    pv::raw::rfct_type(0, 0) = 5;
+    pv::raw::rfct_type(0, 0) = RFCT_TYPE_RUZ;
     pv::raw::rfdc_num_of_dc_in_circ(0, 0) = 1;
     pv::raw::rfdc_aux_refr_control(0, 0) = 3;
     pv::raw::rfdc_control_type(0, 0) = 2;

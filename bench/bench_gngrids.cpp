@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/grid.h"
@@ -101,7 +102,7 @@ int32_t Plant()
         pv::rfct_num_of_circuits(g - 1) = CIRCUITS;
         for (int32_t c = 1; c <= CIRCUITS; ++c) {
             const bool generic = c % 2 == 0;
-            pv::raw::rfct_type(g - 1, c - 1) = generic ? 6 : 0;
+            pv::raw::rfct_type(g - 1, c - 1) = generic ? RFCT_TYPE_GENERIC : RFCT_TYPE_OWN_SENSORS;
             if (generic) {
                 if (node_slot >= 100)
                     continue;
@@ -188,7 +189,7 @@ void BM_Getters_detail_grid(benchmark::State& state)
     pv::refr_num_of_racks() = 1;
     pv::refr_rack_exists(0) = 1;
     pv::rfct_num_of_circuits(0) = 1;
-    pv::raw::rfct_type(0, 0) = 6;
+    pv::raw::rfct_type(0, 0) = RFCT_TYPE_GENERIC;
     pv::raw::rfgn_num_of_gn_in_circ(0, 0) = 1;
     pv::raw::rfgn_addr(0, 0, 0) = 1;
     pv::raw::octl_generic_file_idx(0) = 1;
@@ -230,7 +231,7 @@ void Generic_plant()
         pv::refr_sctn_grp_index(g - 1, 0) = static_cast<uint8_t>(g);
         pv::rfct_num_of_circuits(g - 1) = GN_CIRCUITS;
         for (int32_t c = 1; c <= GN_CIRCUITS; ++c) {
-            pv::raw::rfct_type(g - 1, c - 1) = 6;
+            pv::raw::rfct_type(g - 1, c - 1) = RFCT_TYPE_GENERIC;
             pv::raw::rfgn_num_of_gn_in_circ(g - 1, c - 1) = 1;
             // The node taken as the database gives it, then its network address.
             Db_putval(DB_POINT_ALLOCATE, rfgn_addr, g, c, 1);

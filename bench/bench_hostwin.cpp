@@ -9,6 +9,7 @@
 #include "db/dbput.h"
 #include "db/startup/dbreset.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/kvars.h"
@@ -79,7 +80,7 @@ void BM_Defrost_map_draw(benchmark::State& state)
         pv::refr_sctn_grp_index(0, sg) = static_cast<uint8_t>(sg + 1);
         pv::rfct_num_of_circuits(sg) = 40;
         for (int ct = 0; ct < 40; ++ct) {
-            pv::raw::rfct_type(sg, ct) = 0;
+            pv::raw::rfct_type(sg, ct) = RFCT_TYPE_OWN_SENSORS;
             pv::raw::rfct_defr_type(sg, ct) = 4;
             pv::raw::rfct_defr_num_per_day(sg, ct) = 12;
             pv::raw::rfct_defr_interval(sg, ct) = 45;

@@ -21,6 +21,7 @@
 #include "db/dbput.h"
 #include "db/startup/dbreset.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_clock.h"
@@ -143,7 +144,7 @@ void Largest_installation()
     for (int u = 1; u <= UNITS; ++u) {
         const int u0 = u - 1;
         pv::hvac_ahu_exists(u0) = 1;
-        Db_putval(0, hvac_cntl_mthd, u);
+        Db_putval(HVAC_CNTL_MTHD_AHU, hvac_cntl_mthd, u);
         Db_putval(STAGES, hvcl_num_of_cool_stages, u);
         Db_putval(1, hvdh_type, u);
         Db_putval(1, hvfn_fan_type, u);
@@ -300,7 +301,7 @@ void Ri4_installation()
     Heating_points();
     for (int u = 1; u <= UNITS; ++u) {
         const int u0 = u - 1;
-        pv::hvac_cntl_mthd(u0) = 3;   // stored as it stands: the set-up action would allocate its own points
+        pv::hvac_cntl_mthd(u0) = HVAC_CNTL_MTHD_RI4;   // stored as it stands: the set-up action would allocate its own points
         for (int s = 1; s <= RI4_STAGES; ++s) {
             Db_putfval(78.0, hvcl_target, u, s);
             pv::raw::hvcl_coil_temp(u0, s - 1) = static_cast<uint8_t>(AI_COIL + s - 1);

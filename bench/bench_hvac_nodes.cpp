@@ -131,7 +131,7 @@ void Installation()
                                               rtc_si4_type_cfg, rtc_si5_type_cfg, rtc_si6_type_cfg,
                                               rtc_si7_type_cfg, rtc_ra8_type_cfg};
     for (int i = 0; i < RTC_UNITS; ++i, ++u, ++index) {
-        Unit(u, HVAC_RTC, rtc_addr, BDPT_KIND_RT, index, index);
+        Unit(u, HVAC_CNTL_MTHD_RTC, rtc_addr, BDPT_KIND_RT, index, index);
         Chg_store_direct(hvac_clht_sensor_use, 1, u);
         Chg_store_direct(rtc_target_adjust_pot, AI_TEMP, u);
         for (int s = 1; s <= 8; ++s) {
@@ -145,11 +145,11 @@ void Installation()
         }
     }
     for (int i = 0; i < CT_UNITS; ++i, ++u, ++index) {
-        Unit(u, i % 2 ? HVAC_CT1024 : HVAC_CT65, hvac_ct_addr, BDPT_KIND_CT, index, index);
+        Unit(u, i % 2 ? HVAC_CNTL_MTHD_CT_DASH_1024 : HVAC_CNTL_MTHD_CT_DASH_65, hvac_ct_addr, BDPT_KIND_CT, index, index);
         pv::hvac_ct_nvotemps(index - 1)[18] = 1;
     }
     for (int i = 0; i < CR_UNITS; ++i, ++u, ++index) {
-        Unit(u, HVAC_CARRIER, hvcr_addr, BDPT_KIND_CR, index, index);
+        Unit(u, HVAC_CNTL_MTHD_CARRIER, hvcr_addr, BDPT_KIND_CR, index, index);
         for (int k = 1; k <= 3; ++k) {
             Chg_store_direct(hvcr_si_config, 1, u, k);
             Chg_store_direct(hvcr_si_recv_bdpt_config, Board_address(AI_TEMP), u, k);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/keycodes.h"
@@ -48,7 +49,7 @@ struct WRITE {
 };
 // The unit's set-up in the order a technician writes it; taken back in the reverse order.
 constexpr WRITE SETUP[] = {
-    {hvac_cntl_mthd, 0},
+    {hvac_cntl_mthd, HVAC_CNTL_MTHD_AHU},
     {hvac_use_cool_proofs, 1},
     {hvac_use_heat_rclm_proofs, 1},
     {hvac_use_aux_heat_proofs, 1},
@@ -128,7 +129,6 @@ BENCHMARK(BM_chg_hvac_num_of_ahu_0_45_0)->Unit(benchmark::kMillisecond);
 // packed into the node's image by the count actions, and taken back (the records zeroed).
 // Target: 300 us.
 constexpr int32_t RTC_SCHEDULES = 12, DAMPER_SCHEDULES = 8;
-constexpr int32_t METHOD_RTC = 2;
 
 void BM_chg_rtc_schedules_pack(benchmark::State& state)
 {
@@ -136,7 +136,7 @@ void BM_chg_rtc_schedules_pack(benchmark::State& state)
     fuzz_db::Start_defaults();
     unit_type = UNIT_TYPE_CONTROLLER;
     Db_putval(UNITS, hvac_num_of_ahu);
-    Db_putval(METHOD_RTC, hvac_cntl_mthd, UNIT);
+    Db_putval(HVAC_CNTL_MTHD_RTC, hvac_cntl_mthd, UNIT);
     uint8_t last[6] = {};
     for (auto _ : state) {
         Db_putval(RTC_SCHEDULES, rtc_num_of_scheds, UNIT);
@@ -242,7 +242,7 @@ void BM_Rtc_status_refresh(benchmark::State& state)
     Run_all_pending_tasks();
     Db_putval(2, hvac_num_of_ahu);
     Db_putval(1, hvac_ahu_exists, 2);
-    Db_putval(METHOD_RTC, hvac_cntl_mthd, 2);
+    Db_putval(HVAC_CNTL_MTHD_RTC, hvac_cntl_mthd, 2);
     Db_putval(1, hvcl_num_of_cool_stages, 2);
     Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_RT, RTC_POINT);
     Bench_point_address(BDPT_KIND_RT, RTC_POINT, RTC_NET, RTC_NET - 1);

@@ -12,6 +12,7 @@
 #include "db/dbput.h"
 #include "db/startup/dbreset.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 
@@ -60,7 +61,7 @@ inline void Own_io_plant()
         pv::refr_rack_exists(r - 1) = 1;
         pv::refr_num_of_sctn_grps_per_rack(r - 1) = 1;
         pv::refr_sctn_grp_index(r - 1, 0) = static_cast<uint8_t>(sg);
-        pv::rfcd_cond_style(r - 1) = 1;
+        pv::rfcd_cond_style(r - 1) = RFCD_COND_STYLE_AIR_COOLED;
         pv::rfcp_num_of_comp(s) = COMPS;
         pv::rfct_num_of_circuits(s) = CIRCUITS;
         Analog_point(AI_SUCTION + sg, 30.0f);
@@ -73,7 +74,7 @@ inline void Own_io_plant()
         }
         for (int c = 1; c <= CIRCUITS; ++c) {
             const int ct = c - 1;
-            pv::raw::rfct_type(s, ct) = 0;
+            pv::raw::rfct_type(s, ct) = RFCT_TYPE_OWN_SENSORS;
             pv::raw::rfct_num_of_sensors_per_circ(s, ct) = 1;
             pv::raw::rfct_case_temp(s, ct, 0) = static_cast<uint8_t>(AI_CASE + c);
             pv::raw::rfct_anlg_defr_term(s, ct, 0) = static_cast<uint8_t>(AI_TERM + c);

@@ -27,6 +27,7 @@
 #include "db/dbput.h"
 #include "db/startup/dbreset.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"
@@ -56,7 +57,7 @@ void Largest_plant()
         pv::refr_rack_exists(r - 1) = 1;
         pv::refr_num_of_sctn_grps_per_rack(r - 1) = 1;
         pv::refr_sctn_grp_index(r - 1, 0) = static_cast<uint8_t>(sg);
-        pv::rfcd_cond_style(r - 1) = 1;
+        pv::rfcd_cond_style(r - 1) = RFCD_COND_STYLE_AIR_COOLED;
         pv::rfcp_num_of_comp(sg - 1) = COMPS;
         pv::rfct_num_of_circuits(sg - 1) = 40;
         // Suction pressure sensor, and a relay and a capacity for every compressor.
@@ -127,7 +128,7 @@ void Protected_variable_speed_plant()
         pv::refr_shut_on_defrost(rk) = 1;
         // Own-I/O circuits of one section, refrigerating: the defrost check reads them all.
         for (int ct = 0; ct < 40; ++ct) {
-            pv::raw::rfct_type(g, ct) = 0;
+            pv::raw::rfct_type(g, ct) = RFCT_TYPE_OWN_SENSORS;
             pv::raw::rfct_num_of_sensors_per_circ(g, ct) = 1;
         }
         Analog_in(&pv::rfcd_dsch_psi(rk), 200.0f);
@@ -244,7 +245,7 @@ void Every_condenser_plant()
         }
     };
     // Rack 1: air-cooled, neutral zone, inverter, 2-valve split, subcooling with bleed.
-    pv::rfcd_cond_style(0) = COND_AIR_COOLED;
+    pv::rfcd_cond_style(0) = RFCD_COND_STYLE_AIR_COOLED;
     fans(0, 12, 0);
     Cond_nz_settings(0);
     Db_putfval(180.0, rfcd_target_dsch_psi_sp, 1);
@@ -267,7 +268,7 @@ void Every_condenser_plant()
     Relay(&pv::rfcd_bleed_valve(0));
     // Rack 2: air-cooled on the neutral zone over eight averaged condensing sensors with a TD
     // target, paired fans.
-    pv::rfcd_cond_style(1) = COND_AIR_COOLED;
+    pv::rfcd_cond_style(1) = RFCD_COND_STYLE_AIR_COOLED;
     fans(1, 12, 1);
     Cond_nz_settings(1);
     pv::rfcd_cntl_sensor_type(1) = 3;
@@ -278,7 +279,7 @@ void Every_condenser_plant()
                   k % 2 ? 90.0f : 200.0f);
     }
     // Rack 3: evaporative with staged fans, two pumps, louver, sump, fill and dump.
-    pv::rfcd_cond_style(2) = COND_EVAPORATIVE;
+    pv::rfcd_cond_style(2) = RFCD_COND_STYLE_EVAPORATIVE;
     fans(2, 6, 0);
     pv::rfcd_evap_num_of_pumps(2) = 2;
     for (int p = 0; p < 2; ++p) {
@@ -298,7 +299,7 @@ void Every_condenser_plant()
     Digital_in(&pv::rfcd_digi_evap_flow(2), 1);
     pv::rfcd_evap_freeze_protect(2) = 1;
     // Rack 4: evaporative with a two-speed fan.
-    pv::rfcd_cond_style(3) = COND_EVAPORATIVE;
+    pv::rfcd_cond_style(3) = RFCD_COND_STYLE_EVAPORATIVE;
     fans(3, 2, 0);
     pv::rfcd_fan_style(3) = 2;
     pv::rfcd_cntl_sensor_type(3) = 2;

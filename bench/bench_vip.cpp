@@ -12,6 +12,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/histcommon.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "flash/histdefs.h"
 #include "flash/histread.h"
@@ -164,13 +165,13 @@ void Circuits_world(int32_t type)
         pv::raw::rfct_temp_cntl_enabl(SG - 1, c - 1) = 1;
         const int32_t node = 1 + (c - 1) / 8, bp = 1 + (c - 1) % 8;
         switch (type) {
-        case 0:
+        case RFCT_TYPE_OWN_SENSORS:
             Plant_set_address(BDPT_KIND_SI, c, 200 + bp * 100 + node);
             pv::raw::rfct_case_temp(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);
             std::snprintf(pv::raw::anlg_name(c - 1), sizeof pv::raw::anlg_name(0), "Case sensor %d", static_cast<int>(c));
             pv::anlg_current_value(c - 1) = static_cast<int16_t>(300 + c);
             break;
-        case 1: {
+        case RFCT_TYPE_SUBCOOLER: {
             const int32_t k = 1 + (c - 1) % 5;
             pv::raw::rfct_subc_index(SG - 1, c - 1) = static_cast<uint8_t>(k);
             Plant_set_address(BDPT_KIND_SI, k, 200 + k * 100 + 20);

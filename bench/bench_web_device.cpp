@@ -130,7 +130,7 @@ void Meter_world()
             pv::emgn_addr(m - 1) = static_cast<uint8_t>(position);
             Db_putval(1293840000 + m, octl_emon_last_peak_kw_time, DB_IDX_POINT, position);
         } else {
-            pv::emon_is_an_emon(m - 1) = 1;
+            pv::emon_is_an_emon(m - 1) = EMON_IS_AN_EMON_E_MON;
             pv::emon_addr(m - 1) = EMON_NODE;
         }
     }

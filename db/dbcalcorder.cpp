@@ -24,7 +24,7 @@ constexpr int32_t FORMULA_ARG_OFFSET = 2;
 // Value classes of the per-point bit tables: analog, digital.
 constexpr int32_t BPIDX_CLASSES = 2;
 constexpr int32_t BPIDX_POINTS = DIM_SIZE_BPIDX;
-constexpr int32_t STATUS_KINDS = 4;    // point kinds of the per-board table ("OI" to "VO")
+constexpr int32_t STATUS_KINDS = BDPT_KIND_BOARD_COUNT;    // point kinds of the per-board table ("OI" to "VO")
 constexpr int32_t STATUS_MODULES = 11;
 constexpr int32_t STATUS_ADDRESSES = 199;
 

@@ -37,7 +37,7 @@ const char* Cal_phrase_text() { return Db_phrase_text(PHR_Ca, mmi_lang); }
 
 int32_t Platform() { return pv::ecio_legacy_iotype(); }
 
-bool Is_io_kind(int32_t kind) { return kind >= 0 && kind <= 3; }
+bool Is_io_kind(int32_t kind) { return kind >= 0 && kind <= BDPT_KIND_BOARD_LAST; }
 bool Is_node_kind(int32_t kind) { return kind >= BDPT_KIND_59X && kind <= BDPT_KIND_LAST; }
 
 int32_t Points_per_node(int32_t kind) { return POINT_KIND_DEF[kind].flags & 0xff; }
@@ -195,7 +195,7 @@ bool Check_and_find(BDPT_REC* rec, FORM form, int32_t kind)
             return false;
         if (any)
             return true;
-        if (kind != BDPT_KIND_CAL && kind != 0 && kind != 2)
+        if (kind != BDPT_KIND_CAL && kind != BDPT_KIND_OI && kind != BDPT_KIND_SI)
             return false;
         int32_t slot_kind = kind;
         if (kind == BDPT_KIND_CAL) {
@@ -370,7 +370,7 @@ void Bdpt_encode_addr(BDPT_REC* rec, int32_t kind, int32_t node, int32_t board, 
             ch = channel - 100;
             expansion = true;
         }
-        const bool refused = expansion && kind != 0 && kind != 2;
+        const bool refused = expansion && kind != BDPT_KIND_OI && kind != BDPT_KIND_SI;
         if (ch >= 1 && node >= 1 && node <= 95 && !refused)
             addr = (expansion ? 30000 : 29000) + ch * 100 + node;
     } else if (node >= 1 && node <= 99 && channel >= 1 && channel <= 8) {
@@ -460,7 +460,7 @@ void Bdpt_to_text(BDPT_REC* rec)
     } else if (kind == BDPT_KIND_CAL) {
         std::snprintf(t, sizeof t, "%-2.2s-%02d", Cal_phrase_text(), ch);
     } else if (kind >= 0 && kind <= BDPT_KIND_LAST && POINT_KIND_DEF[kind].value_class == VALUE_CLASS_NODE) {
-        std::snprintf(t, sizeof t, "%3d", (node > 99 && kind != 16) ? 0 : node);
+        std::snprintf(t, sizeof t, "%3d", (node > 99 && kind != BDPT_KIND_GN) ? 0 : node);
     } else if (kind == BDPT_KIND_INVALID && node == 0 && platform != PLATFORM_EXPANSION) {
         std::snprintf(t, sizeof t, "00-0.0");
     } else if (platform != PLATFORM_EXPANSION) {

@@ -26,20 +26,14 @@ constexpr int32_t GENERIC_NAME_PADDED = 14;    // name characters after a padded
 constexpr int32_t GENERIC_NAME_CUT = 13;       // name characters after a cut address
 constexpr int32_t TEXT_BUFFER = 64;            // scratch of a text read or formatted here
 
-// Circuit types, defrost types and the other values the rules test.
-constexpr uint8_t CIRCUIT_TYPE_59X = 2;
-constexpr uint8_t CIRCUIT_TYPE_NO_CASES = 3;
-constexpr uint8_t CIRCUIT_TYPE_DM = 4;
-constexpr uint8_t CIRCUIT_TYPE_DC = 5;
+// Defrost types and the other values the rules test (circuit types, condenser styles and
+// control methods are those of db_gen/param_values.h).
 constexpr uint8_t DM_DEFROST_HOT_GAS = 2;
 constexpr uint8_t DM_DEFROST_WARM_LIQUID = 3;
 constexpr uint8_t DEFROST_HOT_GAS = 1;
 constexpr uint8_t DEFROST_ELECTRIC = 4;
 constexpr uint8_t HEAT_RECLAIM_HOT_WATER = 5;
-constexpr uint8_t COND_AIR_COOLED = 1;
-constexpr uint8_t COND_EVAPORATIVE = 2;
 constexpr uint8_t FAN_TWO_SPEED = 2;
-constexpr uint8_t CNTL_METHOD_RI4 = 3;
 // Generic node points: points 1-8 are channels of module 10, 9-16 of module 11.
 constexpr int32_t GN_POINTS_PER_MODULE = 8;
 constexpr int32_t GN_FIRST_MODULE = 10;
@@ -138,9 +132,9 @@ const char* Fixture_prefix(const PARM_CB_ARGS* a, char* scratch)
 uint32_t Defrost_phrase(const PARM_CB_ARGS* a)
 {
     const int32_t type = Circuit(pv::rfct_type, a);
-    if (type == CIRCUIT_TYPE_59X)
+    if (type == RFCT_TYPE_N59X_CASE_CTRL)
         return PHRASE_ID_HG_Defrst;
-    if (type == CIRCUIT_TYPE_DM || type == CIRCUIT_TYPE_DC) {
+    if (type == RFCT_TYPE_DERU || type == RFCT_TYPE_RUZ) {
         const int32_t dm = Circuit(pv::rfdm_defr_type, a);
         if (dm == DM_DEFROST_HOT_GAS)
             return PHRASE_ID_HG_Defrst;
@@ -193,10 +187,10 @@ int32_t Circuit_cases(const PARM_CB_ARGS* a, const DISPLAY_NAME_ROW& row, uint32
 {
     int32_t cases;
     switch (Circuit(pv::rfct_type, a)) {
-    case CIRCUIT_TYPE_59X: cases = Circuit(pv::rf59_num_of_qzc594s_in_circ, a); break;
-    case CIRCUIT_TYPE_NO_CASES: cases = 0; break;
-    case CIRCUIT_TYPE_DM: cases = Circuit(pv::rfdm_num_of_dm_in_circ, a); break;
-    case CIRCUIT_TYPE_DC: cases = Circuit(pv::rfdc_num_of_dc_in_circ, a); break;
+    case RFCT_TYPE_N59X_CASE_CTRL: cases = Circuit(pv::rf59_num_of_qzc594s_in_circ, a); break;
+    case RFCT_TYPE_NOT_AVAILABLE: cases = 0; break;
+    case RFCT_TYPE_DERU: cases = Circuit(pv::rfdm_num_of_dm_in_circ, a); break;
+    case RFCT_TYPE_RUZ: cases = Circuit(pv::rfdc_num_of_dc_in_circ, a); break;
     default: cases = Circuit(pv::rfct_num_of_sensors_per_circ, a); break;
     }
     // A termination shared by the circuit's cases is named for the circuit.
@@ -264,7 +258,7 @@ void Group_form(char* out, int32_t len, PARM_CB_ARGS* a, const DISPLAY_NAME_ROW&
 bool Pumps_numbered(const PARM_CB_ARGS* a)
 {
     const int32_t style = Rack_value(pv::rfcd_cond_style, a);
-    return (style == COND_EVAPORATIVE && Rack_value(pv::rfcd_evap_num_of_pumps, a) > 1) ||
+    return (style == RFCD_COND_STYLE_EVAPORATIVE && Rack_value(pv::rfcd_evap_num_of_pumps, a) > 1) ||
            (style == RFCD_COND_STYLE_WATER_COOLED && Rack_value(pv::rfcd_wcc_use_alt_pumps, a) != 0);
 }
 
@@ -272,7 +266,7 @@ void Cond_fan_form(char* out, int32_t len, const PARM_CB_ARGS* a, const DISPLAY_
 {
     const int32_t fan = Idx(a, DK_FN);
     const bool two_speed = Rack_value(pv::rfcd_fan_style, a) == FAN_TWO_SPEED;
-    bool paired = Rack_value(pv::rfcd_cond_style, a) == COND_AIR_COOLED && Rack_value(pv::rfcd_air_paired_fans, a);
+    bool paired = Rack_value(pv::rfcd_cond_style, a) == RFCD_COND_STYLE_AIR_COOLED && Rack_value(pv::rfcd_air_paired_fans, a);
     if (row.variant == DN_PAIR_IN)
         paired = paired && Rack_value(pv::rfcd_air_monitor_fans, a) == 1;
     else if (row.variant == DN_PAIR_SP)
@@ -505,7 +499,7 @@ void Display_name_compose(PARM_CB_ARGS* a, const DISPLAY_NAME_ROW& row)
         Unit_fan_form(out, len, a, Phrase(a, row.phrase));
         return;
     case DN_FORM_UNIT_FAN_SPEED:
-        if (Of(pv::hvac_cntl_mthd, ah, DK_AH) == CNTL_METHOD_RI4)
+        if (Of(pv::hvac_cntl_mthd, ah, DK_AH) == HVAC_CNTL_MTHD_RI4)
             Format_prefixed(out, len, Phrase(a, row.phrase), " %d", ah);
         else
             Unit_fan_form(out, len, a, Phrase(a, row.phrase));

@@ -1,6 +1,7 @@
 #include "db/parmdef.h"
 
 #include "db/dbmem.h"
+#include "db/pointkind.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
@@ -119,7 +120,7 @@ int32_t Db_resolve_selector(int32_t pnum, int32_t first_index)
         kind = first_index;
     } else if (first_index >= 17) {
         const int32_t idx = Db_parm_index(first_index);
-        if (idx >= 0 && parm_def[idx].point_kind < 17)
+        if (idx >= 0 && parm_def[idx].point_kind <= BDPT_KIND_LAST)
             kind = parm_def[idx].point_kind;
     }
     if (kind < 0)

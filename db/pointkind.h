@@ -11,6 +11,11 @@ enum BDPT_KIND : uint8_t {
     BDPT_KIND_JT = 10, BDPT_KIND_DM = 11, BDPT_KIND_CT = 12, BDPT_KIND_DC = 13, BDPT_KIND_CH = 14,
     BDPT_KIND_CR = 15, BDPT_KIND_GN = 16,
     BDPT_KIND_LAST = BDPT_KIND_GN,
+    // The boards' I/O kinds run 0..BDPT_KIND_BOARD_LAST, the digital ones (OI, RO) first.
+    BDPT_KIND_DIGITAL_LAST = BDPT_KIND_RO,
+    BDPT_KIND_BOARD_LAST = BDPT_KIND_VO,
+    BDPT_KIND_BOARD_COUNT = BDPT_KIND_BOARD_LAST + 1,
+    BDPT_KIND_NODE_FIRST = BDPT_KIND_59X,
 };
 
 // Kinds a record resolves to besides the point kinds 0-16.

@@ -10,6 +10,7 @@
 #include "db/dbpoint.h"
 #include "db/dispname.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/phrase_ids.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -40,8 +41,6 @@ constexpr int32_t SENSOR_NAMES_LISTED = 1;
 constexpr int32_t SENSOR_NAMES_USER = 2;
 constexpr int32_t RF59_TYPE_SYSTEM = 2;
 constexpr int32_t RF59_VALVE_DISCHARGE = 2;
-constexpr int32_t CIRCUIT_TYPE_DM = 4;
-constexpr int32_t CIRCUIT_TYPE_DC = 5;
 constexpr int32_t ADJUST_ON_INPUT_5 = 1;
 constexpr int32_t ADJUST_ON_INPUT_2 = 2;
 constexpr int32_t DAMPER_CO2_CONTROL = 3;
@@ -523,14 +522,14 @@ char* Hist_point_name_text(char* text, uint8_t kind, uint16_t pnum, uint8_t idx1
             Put_at(text, 0, "err");
             break;
         case BDPT_KIND_DM:
-            if (Node_circuit(idx1).Get(pv::rfct_type) == CIRCUIT_TYPE_DM) {
+            if (Node_circuit(idx1).Get(pv::rfct_type) == RFCT_TYPE_DERU) {
                 Name_field(text, Node_name(name, idx1), FIELD_CASE);
                 if (const uint32_t id = Dm_phrase(idx2))
                     Put_at(text, FIELD_CASE, "%s", Phrase(id));
             }
             break;
         case BDPT_KIND_DC:
-            if (Node_circuit(idx1).Get(pv::rfct_type) == CIRCUIT_TYPE_DC) {
+            if (Node_circuit(idx1).Get(pv::rfct_type) == RFCT_TYPE_RUZ) {
                 Name_field(text, Node_name(name, idx1), FIELD_CASE);
                 Dc_suffix(text, idx2);
             }

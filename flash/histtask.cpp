@@ -7,6 +7,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/havedata.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "flash/histcfg.h"
@@ -49,8 +50,6 @@ constexpr uint8_t COMM_ONLINE = 1, COMM_STARTING = 2;
 // A broadcast point takes its status from dbsy_point_status_rcv.
 constexpr uint8_t BCAST_RECEIVED = 2;
 constexpr int32_t RCV_ROW_ANALOG = 0, RCV_ROW_DIGITAL = 1;
-// Energy meters that count as present.
-constexpr uint8_t EMON_PRESENT_A = 2, EMON_PRESENT_B = 4;
 // The I/O network is up.
 constexpr uint16_t NETWORK_UP = 255;
 
@@ -71,7 +70,7 @@ const int32_t POLL_TARGETS[POLL_ITEMS] = {octl_hist_liq_temp, octl_hist_gas_temp
 
 // Node counts of the status tables.
 constexpr int32_t NODE_MAX = 199;
-constexpr int32_t NTYPE_COUNT = 17;
+constexpr int32_t NTYPE_COUNT = BDPT_KIND_LAST + 1;
 constexpr int32_t RCO_NODES = 99, RCO_MODULES = 9;
 constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
 constexpr int32_t OCTL_SLOTS = DIM_SIZE_OCTL;
@@ -98,8 +97,9 @@ int32_t Point_status(int32_t kind, int32_t point)
         if (kind == BDPT_KIND_EM && point >= 1 && point <= OCTL_SLOTS) {
             const int32_t meter = pv::emon_octl_to_emon(point - 1);
             if (meter >= 1 && meter <= EMON_COUNT) {
-                const uint8_t present = pv::emon_is_an_emon(meter - 1);
-                return present == EMON_PRESENT_A || present == EMON_PRESENT_B ? COMM_ONLINE : 0;
+                // Pulse and ECI kW meters count as present.
+                const uint8_t kind = pv::emon_is_an_emon(meter - 1);
+                return kind == EMON_IS_AN_EMON_PULSE || kind == EMON_IS_AN_EMON_ECI_KW ? COMM_ONLINE : 0;
             }
         }
         return 0;

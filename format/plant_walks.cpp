@@ -88,16 +88,16 @@ int32_t Circuit_type(int32_t sg, int32_t ct)
 int32_t Circuit_evaporators(int32_t sg, int32_t ct, GENERIC_COUNT generic)
 {
     switch (Circuit_type(sg, ct)) {
-    case CIRCUIT_OWN_IO: return Clamp(pv::rfct_num_of_sensors_per_circ(sg - 1, ct - 1), REFR_CASES);
-    case CIRCUIT_SUBCOOLER: return 1;
-    case CIRCUIT_59X: return Clamp(pv::rf59_num_of_qzc594s_in_circ(sg - 1, ct - 1), REFR_CASES);
-    case CIRCUIT_DM: return Clamp(pv::rfdm_num_of_dm_in_circ(sg - 1, ct - 1), REFR_CASES);
-    case CIRCUIT_DC: return Clamp(pv::rfdc_num_of_dc_in_circ(sg - 1, ct - 1), REFR_CASES);
+    case RFCT_TYPE_OWN_SENSORS: return Clamp(pv::rfct_num_of_sensors_per_circ(sg - 1, ct - 1), REFR_CASES);
+    case RFCT_TYPE_SUBCOOLER: return 1;
+    case RFCT_TYPE_N59X_CASE_CTRL: return Clamp(pv::rf59_num_of_qzc594s_in_circ(sg - 1, ct - 1), REFR_CASES);
+    case RFCT_TYPE_DERU: return Clamp(pv::rfdm_num_of_dm_in_circ(sg - 1, ct - 1), REFR_CASES);
+    case RFCT_TYPE_RUZ: return Clamp(pv::rfdc_num_of_dc_in_circ(sg - 1, ct - 1), REFR_CASES);
     case RFCT_TYPE_GENERIC:
         return generic == GENERIC_BY_DEVICE  ? Circuit_evap_count(sg - 1, ct - 1)
                : generic == GENERIC_BY_NODES ? Clamp(pv::rfgn_num_of_gn_in_circ(sg - 1, ct - 1), REFR_CASES)
                                              : 0;
-    case CIRCUIT_JT: return Jtc_controller_count(sg, ct);
+    case RFCT_TYPE_NOT_AVAILABLE: return Jtc_controller_count(sg, ct);
     default: return 0;
     }
 }

@@ -51,7 +51,7 @@ void For_each_rack_evaporator(int32_t rack, GENERIC_COUNT generic, F&& f)
             const int32_t type = Circuit_type(sg, ct);
             const int32_t cases = Circuit_evaporators(sg, ct, generic);
             for (int32_t ca = 1; ca <= cases; ++ca)
-                f(sg, ct, type, type == CIRCUIT_SUBCOOLER ? 0 : ca);
+                f(sg, ct, type, type == RFCT_TYPE_SUBCOOLER ? 0 : ca);
         }
     }
 }

@@ -42,7 +42,7 @@ void Add_circuit(int32_t diff[DAY_MINUTES + 1], int32_t g, int32_t c)
 {
     const int32_t g0 = g - 1, c0 = c - 1;
     const int32_t type = pv::rfct_type(g0, c0);
-    if (type == CIRCUIT_59X) {
+    if (type == RFCT_TYPE_N59X_CASE_CTRL) {
         if (!pv::rf59_defr_cntl(g0, c0) || !pv::rf59_defr_is_electric(g0, c0))
             return;
         const int32_t n = pv::rf59_defr_num_per_day_sp(g0, c0);
@@ -51,7 +51,7 @@ void Add_circuit(int32_t diff[DAY_MINUTES + 1], int32_t g, int32_t c)
             Add_window(diff, pv::rf59_defr_start_time_sp(g0, c0, s), minutes);
         return;
     }
-    if (type == CIRCUIT_JT || type == CIRCUIT_DM || type == CIRCUIT_DC)
+    if (type == RFCT_TYPE_NOT_AVAILABLE || type == RFCT_TYPE_DERU || type == RFCT_TYPE_RUZ)
         return;
     if (pv::rfct_defr_type(g0, c0) != DEFROST_ELECTRIC)
         return;
@@ -102,7 +102,7 @@ bool Manual_defrost_within_limit(int32_t rack, int32_t sg, int32_t ct)
     Scheduled_defrost_counts(rack, sg, ct, counts);
     const int32_t g0 = sg - 1, c0 = ct - 1;
     int32_t minutes = 0;
-    if (pv::rfct_type(g0, c0) == CIRCUIT_59X) {
+    if (pv::rfct_type(g0, c0) == RFCT_TYPE_N59X_CASE_CTRL) {
         minutes = pv::wk59_manual_max_def_period();
     } else {
         minutes = pv::rfct_manual_defr_interval(g0, c0);

@@ -71,12 +71,12 @@ char* Format_float_case_name(char* out, size_t size, int32_t rack, int32_t g, in
         return out;
     char name[NAME_SIZE];
     switch (Db_getval(rfct_type, g, c)) {
-    case CIRCUIT_OWN_IO:
+    case RFCT_TYPE_OWN_SENSORS:
         return Fixture_name(out, size, rack, g, c, value);
-    case CIRCUIT_59X: return Format_text(out, size, "%s", Octl_name_text(name, sizeof name, Node_at(rf59_addr, g, c, k).slot));
-    case CIRCUIT_JT: return Format_text(out, size, "%s", Octl_name_text(name, sizeof name, Node_at(rfjt_addr, g, c, k).slot));
-    case CIRCUIT_DM: return Format_text(out, size, "%s", Octl_name_text(name, sizeof name, Node_at(rfdm_addr, g, c, k).slot));
-    case CIRCUIT_DC: return Format_text(out, size, "%s", Octl_name_text(name, sizeof name, Node_at(rfdc_addr, g, c, k).slot));
+    case RFCT_TYPE_N59X_CASE_CTRL: return Format_text(out, size, "%s", Octl_name_text(name, sizeof name, Node_at(rf59_addr, g, c, k).slot));
+    case RFCT_TYPE_NOT_AVAILABLE: return Format_text(out, size, "%s", Octl_name_text(name, sizeof name, Node_at(rfjt_addr, g, c, k).slot));
+    case RFCT_TYPE_DERU: return Format_text(out, size, "%s", Octl_name_text(name, sizeof name, Node_at(rfdm_addr, g, c, k).slot));
+    case RFCT_TYPE_RUZ: return Format_text(out, size, "%s", Octl_name_text(name, sizeof name, Node_at(rfdc_addr, g, c, k).slot));
     case RFCT_TYPE_GENERIC: {
         const int32_t first = Node_at(rfgn_addr, g, c, 1).slot;
         if (!Has_slot(first))

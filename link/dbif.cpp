@@ -177,7 +177,7 @@ void Flash_59x_read(MSG_BUF* m)
     for (int e = 0; e < NODE_ENTRIES; ++e) {
         BDPT_REC rec{};
         Bdpt_decode_addr(&rec, BDPT_KIND_59X, pv::dbsy_octl_59_bdpt_num(e));
-        if (rec.kind != 0 && rec.kind != 255 && rec.point != 0)
+        if (rec.kind != BDPT_KIND_OI && rec.kind != BDPT_KIND_INVALID && rec.point != 0)
             m->payload[n++] = rec.node;
     }
     m->payload[n] = LIST_END;

@@ -13,6 +13,7 @@
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"
@@ -33,7 +34,8 @@ namespace {
 
 constexpr int32_t NODE_ADDR_MAX = 199;
 constexpr int32_t STATUS_DONE = 1, STATUS_FAILED = 0;
-constexpr int32_t NODE_TYPE_METHOD_BASE = 3;   // node type = control method - 3
+// The node type a unit is sent: 1 for a CT-65 unit, 2 for a CT-1024 one.
+constexpr int32_t NODE_TYPE_METHOD_BASE = HVAC_CNTL_MTHD_CT_DASH_65 - 1;
 constexpr int32_t UNITS_FAHRENHEIT = 3;
 constexpr int32_t WEEKDAYS = 7, MINUTES_PER_DAY = 1440, MINUTES_PER_HOUR = 60, HHMM_HOUR = 100;
 constexpr int32_t SCHED_RELATIVE = 11;         // times relative to the store's hours

@@ -8,6 +8,7 @@
 #include "alarm/alarmtext.h"
 #include "Mmi/msgbox.h"
 #include "Mmi/phrases.h"
+#include "db_gen/alarm_def_codes.h"
 #include "mmi_gen/mmi_ids.h"
 #include "db/changes/chg_common.h"
 #include "db/dbdevslot.h"
@@ -65,7 +66,6 @@ constexpr int32_t LAYOUT_TAGGED = 1, LAYOUT_TABLE = 2;
 constexpr int32_t GN_NO_POINT = 65500;           // dbsy_octl_gn_bdpt_num of a node without a point
 constexpr int32_t BUILD_TRIES = 3;               // unfinished builds before the build is blocked
 constexpr int32_t FILE_ERR_BUILD = 1;            // element of syst_file_err counting unfinished builds
-constexpr int32_t ALARM_DEVICE_FILE = 225;       // the device-file alarm: index slot + 1, 11, 12
 constexpr int32_t ALARM_INDEX_LIST = 11, ALARM_INDEX_BLOCKED = 12;
 constexpr int32_t NODE_ALARMS = 150;
 constexpr int32_t ALARM_SET = 1, ALARM_CLEAR = 0;
@@ -177,7 +177,7 @@ int32_t Read_tagged(const uint8_t* langs, const char* p, const char* end)
 
 void Post_file_alarm(int32_t index, bool set)
 {
-    Alarm_post_event(ALARM_DEVICE_FILE, index, 0, 0, set ? ALARM_SET : ALARM_CLEAR);
+    Alarm_post_event(ALARM_DEF_FILE_ERROR, index, 0, 0, set ? ALARM_SET : ALARM_CLEAR);
 }
 
 // The emergency-file names of one scan of the device directory (too large for the stack).

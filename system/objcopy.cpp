@@ -10,6 +10,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -22,15 +23,16 @@ constexpr int32_t DEVICE_PARMS = 300;     // device values of a generic node
 constexpr int32_t NODE_ALARMS = 150;      // alarm positions of a generic node
 constexpr int32_t GN_CHANNELS = 16;       // sensor and on/off input points of a generic node
 constexpr int32_t POINT_LIST_BYTES = 256; // a count, then up to 255 point numbers
-constexpr int32_t CIRCUIT_MONITOR = 0;    // rfct_type of a circuit of the controller's own sensors
 constexpr int32_t ROW_NODE = 0, ROW_CIRCUIT = 1;
 constexpr int32_t CASE_FIRST = 1;
 // The alarms a monitoring circuit configures, in copy order; 173 and 175 share the slot parameter
 // of 172 and 174.
-constexpr int32_t CIRCUIT_ALARM_DEFS[] = {ALARM_HI_CASE_TEMP, ALARM_LO_CASE_TEMP, 172, 173, 174, 175};
+constexpr int32_t CIRCUIT_ALARM_DEFS[] = {ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_LO_CASE_TEMP,
+                                          ALARM_DEF_MON_DEFROST_ON, ALARM_DEF_MON_DEFROST_OFF,
+                                          ALARM_DEF_MON_INPUT_ON, ALARM_DEF_MON_INPUT_OFF};
 // A meter's alarms: voltage and current per phase high and low, kW high and low, hourly kW high
 // and low, low power factor, demand limit.
-constexpr int32_t METER_ALARM_FIRST = 227, METER_ALARM_LAST = 244;
+constexpr int32_t METER_ALARM_FIRST = ALARM_DEF_METER_HI_VOLTAGE_A, METER_ALARM_LAST = ALARM_DEF_METER_DEMAND_LIMIT;
 
 // The settings each kind copies from the source object, in copy order.
 constexpr int32_t MONITOR_SETTINGS[] = {rfct_num_of_sensors_per_circ, rfct_clean_oi_enab, rfct_mon_defr_oi_enab,
@@ -99,7 +101,7 @@ bool Copy_monitor_circuit(int32_t sg, int32_t ct, int32_t tsg, int32_t tct, cons
 {
     if (!Circuit_ok(tsg, tct) || (tsg == sg && tct == ct))
         return false;
-    Db_putval(CIRCUIT_MONITOR, rfct_type, tsg, tct);
+    Db_putval(RFCT_TYPE_OWN_SENSORS, rfct_type, tsg, tct);
     Db_putval(0, rfct_mlc_include_circuit, tsg, tct);
     for (const int32_t pnum : MONITOR_SETTINGS)
         Db_putval(Db_getval(pnum, sg, ct), pnum, tsg, tct);
@@ -192,7 +194,7 @@ void Build_copy_node_list(int32_t clear, int32_t candidate_pnum, int32_t source_
     uint8_t nodes[POINT_LIST_BYTES] = {};
     Bdpt_list_by_name(nodes, sizeof nodes, BDPT_KIND_GN, nullptr, "");
     const bool monitor = circuit != 0 && Circuit_ok(suction_group, circuit) &&
-                         Db_getval(rfct_type, suction_group, circuit) == CIRCUIT_MONITOR;
+                         Db_getval(rfct_type, suction_group, circuit) == RFCT_TYPE_OWN_SENSORS;
     if (monitor) {
         source_node = 0;
         source_file = 0;
@@ -216,7 +218,7 @@ void Build_copy_node_list(int32_t clear, int32_t candidate_pnum, int32_t source_
         for (int32_t sg = 1; sg <= groups && sg <= Count(DK_SG); ++sg) {
             const int32_t circuits = Db_getval(rfct_num_of_circuits, sg);
             for (int32_t ct = 1; ct <= circuits && ct <= Count(DK_CT) && rows < COPY_LIST_ROWS - 1; ++ct) {
-                if ((sg == suction_group && ct == circuit) || Db_getval(rfct_type, sg, ct) != CIRCUIT_MONITOR)
+                if ((sg == suction_group && ct == circuit) || Db_getval(rfct_type, sg, ct) != RFCT_TYPE_OWN_SENSORS)
                     continue;
                 ++rows;
                 pv::set::list_type(rows, ROW_CIRCUIT);

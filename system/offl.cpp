@@ -3,6 +3,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/histcommon.h"
+#include "db_gen/param_values.h"
 #include "db_gen/pv.h"
 #include "flash/histdefs.h"
 #include "flash/histfiles.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr int32_t LDP_COUNT = HIST_LDP_MAX;
 constexpr int32_t RATE_COUNT = HIST_RATE_COUNT;
 constexpr int32_t PAGE_LDP_AT = HIST_PAGE_DATA + 12;   // the LDP field of the reply page's header
-constexpr uint8_t EMON_PULSE_A = 2, EMON_PULSE_B = 6, EMON_ECI = 4;
 
 uint16_t Get16(const uint8_t* p)
 {
@@ -62,9 +62,9 @@ void Point_bytes(uint8_t* rec, uint8_t kind, uint8_t first_index)
         const int32_t meter = Db_getval(emon_octl_to_emon, p.node);
         if (meter >= 1) {
             const int32_t type = Db_getval(emon_is_an_emon, meter);
-            if (type == EMON_PULSE_A || type == EMON_PULSE_B)
+            if (type == EMON_IS_AN_EMON_PULSE || type == EMON_IS_AN_EMON_PULSE_VOL)
                 Bdpt_lookup(&p, BDPT_KIND_SI, Db_getval(emon_pulse_input, meter));
-            else if (type == EMON_ECI)
+            else if (type == EMON_IS_AN_EMON_ECI_KW)
                 Bdpt_lookup(&p, BDPT_KIND_SI, Db_getval(emon_eci_kw_input, meter));
         }
     }

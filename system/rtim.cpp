@@ -4,6 +4,7 @@
 
 #include "db/dbheap.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/datetime.h"
@@ -66,7 +67,6 @@ constexpr int32_t MIDNIGHT_WAIT_TICKS = 5;
 constexpr int32_t POOL_FAILURE_DECAY = 4;
 
 constexpr uint16_t IO_NETWORK_RUNNING = 255;
-constexpr uint8_t HVAC_METHOD_RTC = 2;
 
 bool Is_controller() { return Unit_is_81() != 0; }
 bool Network_running() { return *kp.syst_io_network_status == IO_NETWORK_RUNNING; }
@@ -361,7 +361,7 @@ bool Has_rtc_units()
     if (units > AHU_COUNT)
         units = AHU_COUNT;
     for (int u = 0; u < units; ++u)
-        if (pv::hvac_cntl_mthd(u) == HVAC_METHOD_RTC)
+        if (pv::hvac_cntl_mthd(u) == HVAC_CNTL_MTHD_RTC)
             return true;
     return false;
 }

@@ -194,7 +194,9 @@ class KeywordRows(unittest.TestCase):
 # The homes of the point kinds and of the device category bits, as the fixture trees hold them.
 POINT_KINDS = ("enum BDPT_KIND : uint8_t {\n    BDPT_KIND_OI = 0, BDPT_KIND_RO = 1, BDPT_KIND_SI = 2, BDPT_KIND_VO = 3,\n"
                "    BDPT_KIND_59X = 4, BDPT_KIND_RT = 5, BDPT_KIND_EM = 6, BDPT_KIND_LP = 7, BDPT_KIND_CM = 9,\n"
-               "    BDPT_KIND_CT = 12, BDPT_KIND_CH = 14, BDPT_KIND_GN = 16,\n    BDPT_KIND_LAST = BDPT_KIND_GN,\n};\n"
+               "    BDPT_KIND_CT = 12, BDPT_KIND_CH = 14, BDPT_KIND_GN = 16,\n    BDPT_KIND_LAST = BDPT_KIND_GN,\n"
+               "    BDPT_KIND_DIGITAL_LAST = BDPT_KIND_RO, BDPT_KIND_BOARD_LAST = BDPT_KIND_VO,\n"
+               "    BDPT_KIND_BOARD_COUNT = BDPT_KIND_BOARD_LAST + 1,\n};\n"
                "constexpr uint8_t BDPT_KIND_CAL = 22;\n")
 CATEGORIES = ("constexpr uint16_t DEV_CATEGORY1_EVAPORATOR = 0x0001;\nconstexpr uint16_t DEV_CATEGORY1_PACK = 0x0002;\n"
               "constexpr uint16_t DEV_CATEGORY1_HVAC = 0x0008;\nconstexpr uint16_t DEV_CATEGORY1_METER = 0x0010;\n"
@@ -254,7 +256,7 @@ class CheckKindsAndCategories(unittest.TestCase):
             # A row of the node status table (1-based), codes of other families named as kinds, and a
             # kind beside a number that is no kind.
             "screens/b.cpp": "constexpr int32_t NODE_STATUS_KIND_GN = 17;\nconstexpr int32_t METER_KIND_ECI_KW = 4;\n"
-                             "constexpr int32_t IO_KIND_LAST = 3;\nconstexpr int32_t MISC_KIND_NODE = 9;\n"
+                             "constexpr int32_t MISC_KIND_NODE = 9;\n"
                              "constexpr int32_t NODE_KIND_METER = 7;\nconstexpr int32_t DISPLAY_KIND_REAL = 7;\n",
             # Numbers under a kind's code that are no kind: a count of parts, a tab's place, a list
             # type, a node type's filter, the generic nodes' status row, and node types beyond the
@@ -278,6 +280,164 @@ class CheckKindsAndCategories(unittest.TestCase):
         self.assertEqual(code, 1, out)
         self.assertIn("db/pointkind.h: no point kinds found", out)
         self.assertIn("db/devcategory.h: no device category bits found", out)
+
+
+VALUE_NAMES = "hvac_cntl_mthd       LIS_HVAC_UNIT\nrfct_type            LIS_CIRCUIT_TYPE\nglob_leak_type       LIS_LEAK_TYPE\n"
+USE_ALARM_CLASSES = ("#pragma once\nenum ALARM_CLASS : uint8_t {\n    ALARM_CLASS_CASE_NODE = 0,\n    ALARM_CLASS_CIRCUIT = 9,\n"
+                     "    ALARM_CLASS_SYSTEM = 12,\n};\n")
+
+
+class CopiesByUse(unittest.TestCase):
+    """A constant written in digits that meets a family's source (a point's kind, a value-named
+    parameter, a device's category word, an alarm's class), whatever its name, or a bare number
+    compared with such a source, fails; the homes' names and numbers of other families pass."""
+
+    def run_check(self, files):
+        homes = {"db/params/value_names.txt": VALUE_NAMES, "alarm/alarmdef.h": USE_ALARM_CLASSES}
+        return CheckCodes.run_check(self, {**homes, **files})
+
+    def test_point_kind_copies_are_caught(self):
+        assert_each_caught(self, [
+            ("the last board kind under another family's name", "web/a.cpp",
+             "constexpr int32_t IO_KIND_LAST = 3;\nbool Io(int32_t kind) { return kind > IO_KIND_LAST; }\n",
+             "web/a.cpp:1: IO_KIND_LAST = 3 is a point kind of its own (it meets kind at web/a.cpp:2)"),
+            ("a request's node type", "web/b.cpp",
+             "constexpr int32_t NTYPE_SENSOR_KIND = 2;\nbool S(const REQ& r) { return r.nodetype == NTYPE_SENSOR_KIND; }\n",
+             "web/b.cpp:1: NTYPE_SENSOR_KIND = 2 is a point kind of its own (it meets r.nodetype at web/b.cpp:2)"),
+            ("a record's kind against a bare number", "screens/d.cpp",
+             "bool Board(const BDPT_REC& rec) { return rec.kind < 4; }\n",
+             "screens/d.cpp:1: rec.kind < 4 meets a point kind with a bare number"),
+            ("a kind the block compares with the home", "db/e.cpp",
+             "void F(int32_t kind)\n{\n    if (kind > BDPT_KIND_LAST)\n        return;\n    if (kind != 0 && kind != 2) {}\n}\n",
+             "db/e.cpp:5: kind != 2 meets a point kind with a bare number"),
+            ("a kind taken from a record", "alarm/f.cpp",
+             "void F(const ALARM_DEF* d)\n{\n    const int32_t point_kind = d->point_kind;\n    if (point_kind == 5) {}\n}\n",
+             "alarm/f.cpp:4: point_kind == 5 meets a point kind with a bare number"),
+            ("a node type's case label", "flash/g.cpp",
+             "constexpr int32_t FORM_RUZ = 13;\nvoid F(int32_t ntype)\n{\n    switch (ntype) {\n    case FORM_RUZ: break;\n    }\n}\n",
+             "flash/g.cpp:1: FORM_RUZ = 13 is a point kind of its own (it meets ntype at flash/g.cpp:5)"),
+            ("the board kinds' count bounding a kind", "web/h.cpp",
+             "constexpr int32_t BOARD_KINDS = 4;\nbool B(int32_t kind) { return kind < BOARD_KINDS; }\n",
+             "web/h.cpp:1: BOARD_KINDS = 4 is a point kind of its own"),
+            ("a log's node type by a type's name", "screens/i.cpp",
+             "constexpr int32_t NTYPE_DRIVE = 8;\nbool D(int32_t type) { return type == NTYPE_DRIVE; }\n",
+             "screens/i.cpp:1: NTYPE_DRIVE = 8 is a point kind of its own"),
+            ("a kind stored into a selection", "tests/j.cpp",
+             "constexpr int32_t RELAY_POINTS = 1;\nvoid F(int32_t* v) { v[DK_NTYPE] = RELAY_POINTS; }\n",
+             "tests/j.cpp:1: RELAY_POINTS = 1 is a point kind of its own (it meets v[DK_NTYPE] at tests/j.cpp:2)"),
+        ])
+        # A copy in a header, met in a source that includes it.
+        code, out = self.run_check({"web/c.h": "constexpr int32_t NTYPE_ENERGY = 6;\n",
+                                    "web/k.cpp": "bool E(const REQ& r) { return r.nodetype == NTYPE_ENERGY; }\n"})
+        self.assertIn("web/c.h:1: NTYPE_ENERGY = 6 is a point kind of its own (it meets r.nodetype at web/k.cpp:1)", out)
+
+    def test_point_kind_look_alikes_pass(self):
+        code, out = self.run_check({
+            # The home's names and bounds.
+            "web/a.cpp": "bool Digital(const REQ& r) { return r.nodetype <= BDPT_KIND_DIGITAL_LAST; }\n"
+                         "constexpr int32_t NTYPE_POINT_LAST = BDPT_KIND_BOARD_LAST;\n"
+                         "bool P(int32_t ntype) { return ntype >= 0 && ntype <= NTYPE_POINT_LAST; }\n",
+            # The marker of no kind, and the sign test of a kind.
+            "web/b.cpp": "constexpr int32_t NODETYPE_ANY = 255;\nbool A(const REQ& r) { return r.nodetype == NODETYPE_ANY; }\n"
+                         "bool N(int32_t ntype) { return ntype < 0; }\n",
+            # Kinds of other families under the name `kind`: a message's, a display's, a calculated
+            # point's group, and a row of the node status table (1-based).
+            "Mmi/c.cpp": "constexpr int32_t MSG_TIMER = 2;\nvoid F(int32_t kind) { if (kind == MSG_TIMER) {} if (kind != 0) {} }\n"
+                         "constexpr int32_t GROUP_SI = 2;\nbool G(int32_t group) { return group == GROUP_SI; }\n"
+                         "constexpr int32_t NODE_STATUS_ROW_GN = 17;\nbool R(int32_t row) { return row == NODE_STATUS_ROW_GN; }\n",
+            # A kind inferred in one function is not another function's kind of the same name.
+            "db/d.cpp": "void F(int32_t kind)\n{\n    if (kind > BDPT_KIND_LAST) {}\n}\n"
+                        "void G(int32_t kind)\n{\n    if (kind == 3) {}\n}\n",
+            # A type's or a loop's counter that only counts.
+            "screens/e.cpp": "constexpr int32_t FIXTURE_TYPES = 6;\nbool T(int32_t type) { return type < FIXTURE_TYPES; }\n"
+                             "void L() { for (int32_t k = 0; k < 3; ++k) {} }\n",
+            # Board counts of 120 and a board's module numbers.
+            "web/f.cpp": "constexpr int32_t BOARDS = 120;\nbool B(const BDPT_REC& rec) { return rec.board <= BOARDS; }\n",
+            # The lint's own fixtures.
+            "tools/g.cpp": "constexpr int32_t IO_KIND_LAST = 3;\nbool Io(int32_t kind) { return kind > IO_KIND_LAST; }\n",
+        })
+        self.assertEqual((code, out), (0, ""))
+
+    def test_value_copies_are_caught(self):
+        assert_each_caught(self, [
+            ("a method under a name of its own", "control/a.h",
+             "constexpr int32_t HVAC_RI4 = 3;\nbool Ri4(int u) { return pv::hvac_cntl_mthd(u) == HVAC_RI4; }\n",
+             "control/a.h:1: HVAC_RI4 = 3 is a value of hvac_cntl_mthd of its own (it meets pv::hvac_cntl_mthd(u) "
+             "at control/a.h:2); name it from HVAC_CNTL_MTHD_* in db_gen/param_values.h"),
+            ("a circuit type read from the database", "web/b.cpp",
+             "constexpr int32_t CIRCUIT_OWN_IO = 0;\nbool Own(int g, int c) { return Db_getval(rfct_type, g, c) == CIRCUIT_OWN_IO; }\n",
+             "web/b.cpp:1: CIRCUIT_OWN_IO = 0 is a value of rfct_type of its own"),
+            ("a bare value", "alarm/c.cpp", "bool Hgm(int i) { return Parm_at(glob_leak_type, i) == 1; }\n",
+             "alarm/c.cpp:1: Parm_at(glob_leak_type,i) == 1 meets a value of glob_leak_type with a bare number; "
+             "name it from GLOB_LEAK_TYPE_* in db_gen/param_values.h"),
+            ("a case of a switch on the parameter", "screens/d.cpp",
+             "constexpr int32_t METHOD_RTC = 2;\nvoid F(int u)\n{\n    switch (pv::hvac_cntl_mthd(u)) {\n"
+             "    case METHOD_RTC: break;\n    }\n}\n",
+             "screens/d.cpp:1: METHOD_RTC = 2 is a value of hvac_cntl_mthd of its own"),
+        ])
+
+    def test_value_look_alikes_pass(self):
+        code, out = self.run_check({
+            # The generated names, and a local name from them.
+            "web/a.cpp": "constexpr int32_t RI4 = HVAC_CNTL_MTHD_RI4;\nbool R(int u) { return pv::hvac_cntl_mthd(u) == RI4; }\n"
+                         "bool G(int g, int c) { return Db_getval(rfct_type, g, c) == RFCT_TYPE_GENERIC; }\n",
+            # A `type` of another list beside the parameter, and another parameter of a like name.
+            "screens/b.cpp": "constexpr int32_t FIXTURE_LAST = 3;\nbool F(int32_t type) { return type == FIXTURE_LAST; }\n"
+                             "bool D(int g, int c) { return pv::rfct_type_defr(g, c) == 2; }\n",
+            # Parameters whose values have no names.
+            "control/c.cpp": "bool M(int u) { return pv::hvdh_cntl_mthd(u) == 1; }\n",
+            # A test pins the values it sets up.
+            "tests/d.cpp": "constexpr int32_t RTC = 2;\nvoid F() { pv::hvac_cntl_mthd(0) = RTC; }\n",
+        })
+        self.assertEqual((code, out), (0, ""))
+
+    def test_category_copies_are_caught(self):
+        assert_each_caught(self, [
+            ("a bit of the second word in digits", "screens/a.cpp",
+             "bool Multi(int s) { return Db_getval(octl_generic_category, s, 2) & 1; }\n",
+             "screens/a.cpp:1: Db_getval(octl_generic_category,s,2) & 1 meets a device category bit with a bare number"),
+            ("a bit under a name of its own", "web/b.cpp",
+             "constexpr uint16_t RACK_DEVICE = 0x0002;\nbool Rack(int s) { return Dev_category(s, 0) & RACK_DEVICE; }\n",
+             "web/b.cpp:1: RACK_DEVICE = 2 is a device category bit of its own"),
+            ("a word kept in a local", "vip/c.cpp",
+             "constexpr uint16_t METER_BIT = 0x10;\nvoid F(int s)\n{\n    const uint16_t cat = Dev_category(s, 0);\n"
+             "    if (cat == METER_BIT) {}\n}\n",
+             "vip/c.cpp:1: METER_BIT = 16 is a device category bit of its own"),
+        ])
+
+    def test_category_look_alikes_pass(self):
+        code, out = self.run_check({
+            "web/a.cpp": "bool Rack(int s) { return Dev_category(s, 0) & DEV_CATEGORY1_PACK; }\n"
+                         "bool Any(int s) { return Dev_category(s, 0) != 0; }\n",
+            # A number beyond the bits, and a category of another family.
+            "screens/b.cpp": "constexpr int32_t GN_CHANNEL_CATEGORY = 100;\n"
+                             "bool C(int s) { return Dev_category(s, 0) == GN_CHANNEL_CATEGORY; }\n"
+                             "constexpr int32_t UNIT_CLASS_TEMP = 2;\nbool U(int32_t unit_category) { return unit_category == UNIT_CLASS_TEMP; }\n",
+        })
+        self.assertEqual((code, out), (0, ""))
+
+    def test_alarm_class_copies_are_caught(self):
+        assert_each_caught(self, [
+            ("a definition's class in digits", "screens/a.cpp",
+             "bool Sys(const ALARM_DEF* d) { return d->alarm_class == 12; }\n",
+             "screens/a.cpp:1: d->alarm_class == 12 meets an alarm class with a bare number; name it from ALARM_CLASS"),
+            ("a class under a name of its own", "web/b.cpp",
+             "constexpr uint8_t CIRCUIT_ROWS = 9;\nbool C(const ROW& r) { return r.list_class == CIRCUIT_ROWS; }\n",
+             "web/b.cpp:1: CIRCUIT_ROWS = 9 is an alarm class of its own"),
+            ("a class the block compares with the home", "alarm/c.cpp",
+             "void F(int32_t cls)\n{\n    if (cls == ALARM_CLASS_SYSTEM) {}\n    if (cls == 9) {}\n}\n",
+             "alarm/c.cpp:4: cls == 9 meets an alarm class with a bare number"),
+        ])
+
+    def test_alarm_class_look_alikes_pass(self):
+        code, out = self.run_check({
+            "web/a.cpp": "bool Sys(const ALARM_DEF* d) { return d->alarm_class == ALARM_CLASS_SYSTEM; }\n",
+            # A number that is no class, a class of units, and a `cls` of value classes.
+            "screens/b.cpp": "bool N(const ALARM_DEF* d) { return d->alarm_class == 200; }\n"
+                             "constexpr uint8_t UNIT_CLASS_PERCENT = 9;\nbool U(int32_t unit_class) { return unit_class == UNIT_CLASS_PERCENT; }\n"
+                             "void V(int32_t cls) { if (cls == 1) {} }\n",
+        })
+        self.assertEqual((code, out), (0, ""))
 
 
 STATUS_TYPES = ("#pragma once\nconstexpr int32_t STYPE_HVAC = 1;\nconstexpr int32_t STYPE_ZONE_DIMMER = 9;\n"
@@ -411,6 +571,90 @@ class ListClassesAndViews(unittest.TestCase):
                 code, out = self.run_check({home: "#pragma once\n", **files})
                 self.assertEqual(code, 1, out)
                 self.assertIn(message, out)
+
+
+ALARM_DEF_ROWS = (
+    "# row num name m class co pk index su a u slot status action code\n"
+    "0   104 Low_case_temp  0 CASE_NODE 5  59X 254,253 0 0 2 alma_lo_case_temp - - ALARM_DEF_59X_LO_CASE_TEMP\n"
+    "5   103 Sensor_Failure 2 CASE_NODE 13 59X 254,253 0 0 0 alma_sensor_fail - - -\n"
+    "38  430 High_Temperature 0 CIRCUIT 0 SI SG,CT,CA 0 0 2 almr_hi_case_temp - - ALARM_DEF_HI_CASE_TEMP\n"
+    "39  431 Low_Temperature  0 CIRCUIT 1 SI SG,CT,CA 0 0 2 almr_lo_case_temp - - -\n"
+    "72  558 Test_Alarm 2 SYSTEM 12 - - 0 0 0 alms_test - - ALARM_DEF_TEST\n"
+    "182 740 HGM_Zone_Fail 0 LEAK 0 SI LEAK,ZONE 0 0 0 almr_yoko_ppm - - ALARM_DEF_LEAK_ZONE_FAIL\n"
+    "194 reserved\n")
+
+
+class AlarmDefinitions(unittest.TestCase):
+    """An alarm definition number given to a constant or an array named as a definition outside the
+    code column of the definition table fails; the generated names, counts and places of the alarm
+    code and numbers of other families in the same range pass."""
+
+    def run_check(self, files):
+        return CheckCodes.run_check(self, {"alarm/alarm_defs.txt": ALARM_DEF_ROWS, **files})
+
+    def test_copies_are_found(self):
+        home = "take ALARM_DEF_... from db_gen/alarm_def_codes.h"
+        cases = [
+            ("a definition under DEF_", "alarm/a.cpp", "constexpr int32_t DEF_GAS_ZONE = 182;\n",
+             f"alarm/a.cpp:1: DEF_GAS_ZONE = 182 is an alarm definition of its own; {home}"),
+            ("the generated name given its number again", "screens/alarms/b.cpp",
+             "constexpr int32_t ALARM_DEF_LEAK_ZONE_FAIL = 182;\n",
+             "screens/alarms/b.cpp:1: ALARM_DEF_LEAK_ZONE_FAIL = 182 is an alarm definition of its own"),
+            ("a definition named at its end", "db/changes/c.cpp", "constexpr int32_t TEST_ALARM_DEF = 72;\n",
+             "db/changes/c.cpp:1: TEST_ALARM_DEF = 72 is an alarm definition"),
+            ("the code name without its DEF word", "control/hvac/d.cpp",
+             "enum HVAC_ALARM : int32_t { ALARM_HI_CASE_TEMP = 38 };\n",
+             "control/hvac/d.cpp:1: ALARM_HI_CASE_TEMP = 38 is an alarm definition"),
+            ("the code's words before ALARM", "Mmi/e.cpp", "constexpr int32_t TEST_ALARM = 72;\n",
+             "Mmi/e.cpp:1: TEST_ALARM = 72 is an alarm definition"),
+            ("a row without a code name, second on its line", "web/alarms/f.cpp",
+             "constexpr int32_t DEF_X = ALARM_DEF_TEST, DEF_LO_CASE = 39;\n",
+             "web/alarms/f.cpp:1: DEF_LO_CASE = 39 is an alarm definition"),
+            ("a first row under the short prefix", "win/g.cpp", "constexpr int32_t ALM_DEF_FIRST = 0;\n",
+             "win/g.cpp:1: ALM_DEF_FIRST = 0 is an alarm definition"),
+            ("a list of definitions", "vip/h.cpp", "constexpr int32_t PPM_DEFS[] = {ALARM_DEF_TEST, 182};\n",
+             f"vip/h.cpp:1: PPM_DEFS lists alarm definition 182 by number; {home}"),
+            ("ranges of definitions", "system/i.cpp", "constexpr DEF_RANGE FAILURE_DEFS[] = {{5, 5}};\n",
+             "system/i.cpp:1: FAILURE_DEFS lists alarm definition 5 by number"),
+        ]
+        assert_each_caught(self, cases)
+
+    def test_the_rest_passes(self):
+        code, out = self.run_check({
+            # The generated names, and names given them.
+            "alarm/a.cpp": "Alarm_post_event(ALARM_DEF_TEST, 0, 0, 0, 1);\n"
+                           "constexpr int32_t DEF_MONITORED_FIRST = ALARM_DEF_HI_CASE_TEMP;\n"
+                           "constexpr int32_t CIRCUIT_DEFS[] = {ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_TEST};\n"
+                           "// DEF_GAS_ZONE = 182 was its old name\n",
+            # Counts and places of the alarm code, and a selector that is no definition.
+            "win/sess_task.cpp": "constexpr int32_t ALARM_DEF_ARGS = 5;   // alm_index dim1 dim2 dim3 val\n",
+            "alarm/alarmlog.h": "constexpr int ANR_DEF = 1;           // 2 bytes, low byte first\n",
+            "db/startup/dbload.h": "enum DB_TARGET : int32_t {\n    DB_TARGET_DEF = 2,\n};\n",
+            "vip/vipcommands.cpp": "constexpr int32_t PACK_ALARM_SELECTOR = 5;\n",
+            # Alarm constants of other kinds in the same range.
+            "alarm/alarmout.h": "constexpr int32_t ALARM_SET = 1, ALARM_RELAYS = 10;\n"
+                                "constexpr int32_t ALARM_PHRASE_UNIT = 81;\n",
+            "screens/access/webputs.cpp": "constexpr int32_t TEST_ALARM_RUNNING = 1;\n",
+            # Parameter numbers, phrase numbers and token lists in the definitions' range.
+            "nodes/nodekind.cpp": "    {hvht_aux_predelay_interval, 182, 1, ND_BYTE, 2},\n",
+            "screens/hvac/rtc_screens.cpp": "    static constexpr uint16_t LIST[] = {175, 176, 177, 181, 182};\n",
+            "screens/points/calpoints.cpp": "constexpr uint8_t FIRST_OPERANDS[] = {181, 182, 183};\n",
+            "screens/alarms/c.cpp": "constexpr int32_t PHRASE_LEAK_ZONE = 182;\n",
+            # A reserved row and a number past the table.
+            "alarm/d.cpp": "constexpr int32_t DEF_SPARE = 194, DEF_FILE_LIMIT = 500;\n",
+            # The tests, benchmarks and the folders below the database keep their own numbers.
+            "tests/alarm/test_a.cpp": "constexpr int32_t DEF_GAS_ZONE = 182;\n",
+            "bench/bench_a.cpp": "constexpr int32_t DEFS[] = {38, 39, 182};\n",
+            "kernel/e.cpp": "constexpr int32_t DEF_HI_CASE = 38;\n",
+        })
+        self.assertEqual((code, out), (0, ""))
+
+    def test_a_table_without_code_names_fails(self):
+        rows = "".join(l.rsplit(" ", 1)[0] + " -\n" if l[:1].isdigit() and "reserved" not in l else l + "\n"
+                       for l in ALARM_DEF_ROWS.splitlines())
+        code, out = CheckCodes.run_check(self, {"alarm/alarm_defs.txt": rows})
+        self.assertEqual(code, 1, out)
+        self.assertIn("alarm/alarm_defs.txt: no code names of alarm definitions found", out)
 
 
 if __name__ == "__main__":

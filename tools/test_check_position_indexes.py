@@ -4,10 +4,11 @@ makes, in the forms a step writes it, and leaves alone the accessors themselves,
 members and other arrays."""
 
 import pathlib
-import subprocess
 import sys
-import tempfile
 import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from scratch_trees import run_tree  # noqa: E402
 
 CHECK = pathlib.Path(__file__).resolve().parent / "check_position_indexes.py"
 
@@ -26,13 +27,7 @@ CLEAN_STEP = ('#include "control/refr/state.h"\n'
 
 
 def run(files):
-    with tempfile.TemporaryDirectory() as tmp:
-        root = pathlib.Path(tmp)
-        for name, text in files.items():
-            (root / name).parent.mkdir(parents=True, exist_ok=True)
-            (root / name).write_text(text)
-        r = subprocess.run([sys.executable, str(CHECK), str(root)], capture_output=True, text=True)
-        return r.returncode, r.stdout + r.stderr
+    return run_tree(CHECK, files)
 
 
 class PositionIndexCheck(unittest.TestCase):

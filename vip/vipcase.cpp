@@ -10,6 +10,7 @@
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
 #include "db/havedata.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_console.h"
@@ -30,11 +31,6 @@ constexpr int32_t ROLES = 7;
 constexpr uint8_t FLAG_ALARM = 1, FLAG_DEFROST_OFF_ROW = 8;
 constexpr uint16_t NO_LIMIT = 0xFFFF;
 constexpr int32_t TEXT_WORK = 160;
-// Alarm definitions whose limits the records show.
-constexpr int32_t DEF_HI_CASE = 38, DEF_LO_CASE = 39, DEF_HI_SUBCOOL = 40, DEF_LO_SUBCOOL = 41,
-                  DEF_HI_CASE_DUAL = 128, DEF_LO_CASE_DUAL = 127, DEF_59X_LO = 0, DEF_59X_HI = 1,
-                  DEF_DM_CASE_HI = 141, DEF_DM_CASE_LO = 142, DEF_DM_PROD_HI = 143, DEF_DM_PROD_LO = 144,
-                  DEF_DC_CASE_HI = 167, DEF_DC_CASE_LO = 168;
 // The items of each record (parameter numbers the front end writes back with sub-codes 25 and 26).
 constexpr int32_t ITEM_RFSC_CUTIN = 1707, ITEM_RFSC_CUTOUT = 1708, ITEM_59X_TARGET = 1406, ITEM_59X_RANGE = 1405,
                   ITEM_ALMA_LO = 7401, ITEM_ALMA_HI = 7402, ITEM_ALMD_LO = 7471, ITEM_ALMD_HI = 7470,
@@ -136,13 +132,13 @@ void Circuit_sensor(VIP_WRITER* w, const BDPT_REC& rec, const CIRCUIT_POS& at)
     const bool dual = pv::rfct_dual_temp_enable(g - 1, c - 1) && Digital_on(pv::rfct_dual_temp(g - 1, c - 1));
     const uint16_t lo_dual = pv::almr_lo_case_dual(g - 1, c - 1, a - 1), hi_dual = pv::almr_hi_case_dual(g - 1, c - 1, a - 1);
     if (dual && lo_dual != NO_LIMIT)
-        Limit_text(w, lo_dual, DEF_LO_CASE_DUAL, p);
+        Limit_text(w, lo_dual, ALARM_DEF_LO_CASE_DUAL, p);
     else
-        Limit_text(w, pv::almr_lo_case_temp(g - 1, c - 1, a - 1), DEF_LO_CASE, p);
+        Limit_text(w, pv::almr_lo_case_temp(g - 1, c - 1, a - 1), ALARM_DEF_LO_CASE_TEMP, p);
     if (dual && hi_dual != NO_LIMIT)
-        Limit_text(w, hi_dual, DEF_HI_CASE_DUAL, p);
+        Limit_text(w, hi_dual, ALARM_DEF_HI_CASE_DUAL, p);
     else
-        Limit_text(w, pv::almr_hi_case_temp(g - 1, c - 1, a - 1), DEF_HI_CASE, p);
+        Limit_text(w, pv::almr_hi_case_temp(g - 1, c - 1, a - 1), ALARM_DEF_HI_CASE_TEMP, p);
     w->Text(Vip_list_text(LIS_CIRCUIT_CONTROL_STATES, pv::rfct_algo_status(g - 1, c - 1)));
 }
 
@@ -160,8 +156,8 @@ void Subcooler_sensor(VIP_WRITER* w, const BDPT_REC& rec, int32_t k)
     w->Word(0);
     w->Text(" ");
     w->Text(" ");
-    Limit_text(w, pv::almr_lo_subcool_temp(k - 1), DEF_LO_SUBCOOL, p);
-    Limit_text(w, pv::almr_hi_subcool_temp(k - 1), DEF_HI_SUBCOOL, p);
+    Limit_text(w, pv::almr_lo_subcool_temp(k - 1), ALARM_DEF_LO_SUBCOOL_TEMP, p);
+    Limit_text(w, pv::almr_hi_subcool_temp(k - 1), ALARM_DEF_HI_SUBCOOL_TEMP, p);
     const int32_t out = pv::rfsc_outp(k - 1, 0);
     const bool overridden = out >= 1 && pv::digi_override_status(out - 1) != 0;
     const bool on = Digital_on(out);
@@ -199,8 +195,8 @@ void Node_59x(VIP_WRITER* w, const BDPT_REC& rec, const CIRCUIT_POS& at)
     w->Text(Vip_list_text(LIS_REGULATOR_STATES, pv::octl_regulator_status(n - 1)));
     w->Text("0");
     w->Text("0");
-    Limit_text(w, pv::alma_lo_case_temp(n - 1), DEF_59X_LO, n);
-    Limit_text(w, pv::alma_hi_case_temp(n - 1), DEF_59X_HI, n);
+    Limit_text(w, pv::alma_lo_case_temp(n - 1), ALARM_DEF_59X_LO_CASE_TEMP, n);
+    Limit_text(w, pv::alma_hi_case_temp(n - 1), ALARM_DEF_59X_HI_CASE_TEMP, n);
 }
 
 // The state text of a Dizavi Zerozo controller: the highest state bit set wins.
@@ -236,10 +232,10 @@ void Node_dm(VIP_WRITER* w, const BDPT_REC& rec, const CIRCUIT_POS& at)
     w->Byte(pv::rfdm_num_of_defr(g - 1, c - 1));
     w->Word(pv::rfct_defr_start_time(g - 1, c - 1, 0));
     w->Text(Dm_state_text(Le_word(d, DM_STATE_AT)));
-    Limit_text(w, pv::almd_case_lo_temp(n - 1), DEF_DM_CASE_LO, n);
-    Limit_text(w, pv::almd_case_hi_temp(n - 1), DEF_DM_CASE_HI, n);
-    Limit_text(w, pv::almd_prod_lo_temp(n - 1), DEF_DM_PROD_LO, n);
-    Limit_text(w, pv::almd_prod_hi_temp(n - 1), DEF_DM_PROD_HI, n);
+    Limit_text(w, pv::almd_case_lo_temp(n - 1), ALARM_DEF_DM_LO_CASE_TEMP, n);
+    Limit_text(w, pv::almd_case_hi_temp(n - 1), ALARM_DEF_DM_HI_CASE_TEMP, n);
+    Limit_text(w, pv::almd_prod_lo_temp(n - 1), ALARM_DEF_DM_LO_PRODUCT_TEMP, n);
+    Limit_text(w, pv::almd_prod_hi_temp(n - 1), ALARM_DEF_DM_HI_PRODUCT_TEMP, n);
 }
 
 void Node_dc(VIP_WRITER* w, const BDPT_REC& rec, const CIRCUIT_POS& at)
@@ -270,8 +266,8 @@ void Node_dc(VIP_WRITER* w, const BDPT_REC& rec, const CIRCUIT_POS& at)
     default: break;
     }
     w->Text(state);
-    Limit_text(w, pv::almu_case_hi_temp(n - 1), DEF_DC_CASE_HI, n);
-    Limit_text(w, pv::almu_case_lo_temp(n - 1), DEF_DC_CASE_LO, n);
+    Limit_text(w, pv::almu_case_hi_temp(n - 1), ALARM_DEF_DC_HI_CASE_TEMP, n);
+    Limit_text(w, pv::almu_case_lo_temp(n - 1), ALARM_DEF_DC_LO_CASE_TEMP, n);
 }
 
 // A generic node's temperature alarm of value set s, low or high, as the front end shows it.

@@ -32,11 +32,6 @@ constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, EVAPORAT
 constexpr uint16_t ARGUMENT_OUT_OF_RANGE = 1, CANNOT_DEFROST = 2;
 constexpr int32_t TEXT_WORK = 128;
 
-// Circuit types (rfct_type).
-enum : int32_t {
-    CIRCUIT_OWN_IO = 0, CIRCUIT_SUBCOOLER = 1, CIRCUIT_59X = 2, CIRCUIT_JTC = 3, CIRCUIT_DM = 4, CIRCUIT_RUZ = 5,
-};
-
 // Sub-code 31: payload 9 to 11 bytes.
 constexpr uint16_t DEFROST_LEN_MIN = 9, DEFROST_LEN_EVAP = 10, DEFROST_LEN_MAX = 11;
 constexpr int32_t DEFROST_UNIT_AT = 8, DEFROST_SG_AT = 12, DEFROST_CT_AT = 13, DEFROST_ACTION_AT = 14,
@@ -73,7 +68,7 @@ constexpr int32_t PACK_TAG_BYTE_AT = 9, PACK_UNIT_AT = 10, PACK_ADDR_AT = 11, PA
                   PACK_ALARM_AT = 16, PACK_POSITION_AT = 17, PACK_VALUES_AT = 18, PACK_CH7_AT = 24,
                   PACK_CH3_AT = 26, PACK_CH4_AT = 27, PACK_ITEMS_AT = 28, PACK_TEXT_AT = 32;
 constexpr int32_t PACKS = 5;
-constexpr int32_t PACK_ALARM_DEF = 5;
+constexpr int32_t PACK_ALARM_SELECTOR = 5;   // the point-alarm search selector of the pack's alarm flag
 // The node item numbers 20002 and 20003 as the front end knows them.
 constexpr uint8_t PACK_ITEM_BYTES[4] = {'N', '"', 'N', '#'};
 
@@ -125,7 +120,7 @@ void Vip_defrost(VIP_REQUEST* r)
     bool changed = false;
     BDPT_REC rec{};
     switch (pv::rfct_type(sg - 1, ct - 1)) {
-    case CIRCUIT_OWN_IO:
+    case RFCT_TYPE_OWN_SENSORS:
         if (pv::rfct_manual_defr_state(sg - 1, ct - 1) == action)
             break;
         if (interval != 0)
@@ -133,7 +128,7 @@ void Vip_defrost(VIP_REQUEST* r)
         Gl_putval(action, rfct_manual_defr_state, sg, ct);
         changed = true;
         break;
-    case CIRCUIT_59X: {
+    case RFCT_TYPE_N59X_CASE_CTRL: {
         const int32_t node = Circuit_node(&rec, rf59_addr, sg, ct, 1);
         if (node == 0) {
             r->reply_len = ARGUMENT_OUT_OF_RANGE;
@@ -147,8 +142,8 @@ void Vip_defrost(VIP_REQUEST* r)
         changed = true;
         break;
     }
-    case CIRCUIT_DM: case CIRCUIT_RUZ: {
-        const bool dm = pv::rfct_type(sg - 1, ct - 1) == CIRCUIT_DM;
+    case RFCT_TYPE_DERU: case RFCT_TYPE_RUZ: {
+        const bool dm = pv::rfct_type(sg - 1, ct - 1) == RFCT_TYPE_DERU;
         const int32_t node = Circuit_node(&rec, dm ? rfdm_addr : rfdc_addr, sg, ct, evap);
         if (node == 0) {
             r->reply_len = ARGUMENT_OUT_OF_RANGE;
@@ -182,7 +177,7 @@ void Vip_defrost(VIP_REQUEST* r)
         changed = true;
         break;
     }
-    case CIRCUIT_JTC:
+    case RFCT_TYPE_NOT_AVAILABLE:
         r->reply_len = ARGUMENT_OUT_OF_RANGE;
         return;
     default:
@@ -299,7 +294,7 @@ void Vip_pack_status(VIP_REQUEST* r)
     const int32_t slot = Vip_node_slot(node);
     f[PACK_TAG_BYTE_AT] = slot >= 0 ? static_cast<uint8_t>(Dev_tag(&device_slot[slot], DEV_TAG_PACK_SETPOINT_TYPE)) : 0;
     f[PACK_NODE_AT] = static_cast<uint8_t>(node);
-    f[PACK_ALARM_AT] = (Alarm_find_point_alarm(&rec, PACK_ALARM_DEF, 1) & ALARM_FIND_ACTIVE) ? 1 : 0;
+    f[PACK_ALARM_AT] = (Alarm_find_point_alarm(&rec, PACK_ALARM_SELECTOR, 1) & ALARM_FIND_ACTIVE) ? 1 : 0;
     f[PACK_POSITION_AT] = static_cast<uint8_t>(position);
     for (int32_t ch = 0; ch < 3; ++ch)
         Vip_put16(f + PACK_VALUES_AT + 2 * ch, static_cast<uint32_t>(Gn_channel_value(node, ch)));

@@ -11,7 +11,6 @@
 #include "vip/vipcommon.h"
 
 namespace {
-constexpr int32_t CIRCUIT_TYPE_SUBCOOLER = 1;
 constexpr int32_t RACKS = DIM_SIZE_RK;
 constexpr int32_t RACK_SG_SLOTS = DIM_SIZE_SG;
 constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG;
@@ -63,7 +62,7 @@ char* Vip_circuit_name(char* out, size_t size, int32_t rack, int32_t sg, int32_t
         return Generic_name(out, size, pv::rfgn_addr(g, c, 0));
     char prefix[NAME_WORK];
     int32_t number = circuit;
-    if (type == CIRCUIT_TYPE_SUBCOOLER) {
+    if (type == RFCT_TYPE_SUBCOOLER) {
         std::snprintf(prefix, sizeof prefix, "%s", Vip_phrase_text(FPH_Subcooler));
         number = pv::rfct_subc_index(g, c);
     } else {

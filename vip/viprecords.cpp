@@ -8,6 +8,7 @@
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "control/hvac/hvac_status.h"
@@ -27,10 +28,6 @@ constexpr int32_t RECORD_CLEAR = 503;
 constexpr double TEMP_MAX = 999.0, TEMP_MIN = -99.0;
 constexpr int32_t CT_NO_TEMP = 0x7FFF;
 
-enum : int32_t {
-    CIRCUIT_OWN_IO = 0, CIRCUIT_SUBCOOLER = 1, CIRCUIT_59X = 2, CIRCUIT_JTC = 3, CIRCUIT_DM = 4, CIRCUIT_RUZ = 5,
-};
-enum : int32_t { HVAC_METHOD_ROOFTOP = 2, HVAC_METHOD_CT1 = 4, HVAC_METHOD_CT2 = 5 };
 constexpr int32_t ZONE_MANAGER_OVERRIDE = 7;
 constexpr size_t ZONE_NAME_MAX = 12, ZONE_STATE_MAX = 21;
 constexpr int32_t ZONE_SCHEDULES = 12;
@@ -293,7 +290,7 @@ char* Vip_circuit_record(char* out, size_t size, int32_t sg, int32_t ct, int32_t
     }
     const int32_t g = sg + 1, c = ct + 1, a = ca + 1;
     const int32_t type = pv::rfct_type(sg, ct);
-    if (type == CIRCUIT_JTC) {
+    if (type == RFCT_TYPE_NOT_AVAILABLE) {
         std::snprintf(out, size, "err");
         return out;
     }
@@ -304,7 +301,7 @@ char* Vip_circuit_record(char* out, size_t size, int32_t sg, int32_t ct, int32_t
     int32_t count = 0, control = 0, type2 = 0, manual = 0, tempctl = 1;
     bool blank_temp = false;
     switch (type) {
-    case CIRCUIT_OWN_IO:
+    case RFCT_TYPE_OWN_SENSORS:
         count = pv::rfct_num_of_sensors_per_circ(sg, ct);
         if (count > 0) {
             Db_getbp(&rec, rfct_case_temp, g, c, a);
@@ -321,7 +318,7 @@ char* Vip_circuit_record(char* out, size_t size, int32_t sg, int32_t ct, int32_t
         tempctl = pv::rfct_temp_cntl_enabl(sg, ct);
         letter = Letter_own(g, c, a);
         break;
-    case CIRCUIT_SUBCOOLER: {
+    case RFCT_TYPE_SUBCOOLER: {
         const int32_t k = pv::rfct_subc_index(sg, ct);
         if (k >= 1 && k <= SUBCOOLERS) {
             Db_getbp(&rec, rfsc_temp, k);
@@ -346,7 +343,7 @@ char* Vip_circuit_record(char* out, size_t size, int32_t sg, int32_t ct, int32_t
         type2 = 1;
         break;
     }
-    case CIRCUIT_59X: {
+    case RFCT_TYPE_N59X_CASE_CTRL: {
         count = pv::rf59_num_of_qzc594s_in_circ(sg, ct);
         if (pv::rf59_type(sg, ct) == RF59_TYPE_2) {
             type2 = 1;
@@ -366,7 +363,7 @@ char* Vip_circuit_record(char* out, size_t size, int32_t sg, int32_t ct, int32_t
             tempctl = pv::rf59_temp_cntl_mthd(sg, ct);
         break;
     }
-    case CIRCUIT_DM: {
+    case RFCT_TYPE_DERU: {
         count = pv::rfdm_num_of_dm_in_circ(sg, ct);
         Db_getbp(&rec, rfdm_addr, g, c, a);
         const int32_t n = rec.point;
@@ -386,7 +383,7 @@ char* Vip_circuit_record(char* out, size_t size, int32_t sg, int32_t ct, int32_t
         }
         break;
     }
-    case CIRCUIT_RUZ: {
+    case RFCT_TYPE_RUZ: {
         count = pv::rfdc_num_of_dc_in_circ(sg, ct);
         Db_getbp(&rec, rfdc_addr, g, c, a);
         const int32_t n = rec.point;
@@ -458,7 +455,7 @@ char* Vip_hvac_record(char* out, size_t size, int32_t u)
     int32_t mode = pv::hvac_status(u), set_a = 0, set_b = 0;
     char mode_text[NAME_WORK * 2], state[NAME_WORK];
     switch (pv::hvac_cntl_mthd(u)) {
-    case HVAC_METHOD_ROOFTOP: {
+    case HVAC_CNTL_MTHD_RTC: {
         Db_getbp(&rec, rtc_addr, r);
         temp = pv::hvac_calc_cool_temp(u) / 10.0;
         std::snprintf(mode_text, sizeof mode_text, "%s", Hvac_mode_text(r, mode));
@@ -468,7 +465,7 @@ char* Vip_hvac_record(char* out, size_t size, int32_t u)
         set_b = pv::hvcl_target(u, 0);
         break;
     }
-    case HVAC_METHOD_CT1: case HVAC_METHOD_CT2: {
+    case HVAC_CNTL_MTHD_CT_DASH_65: case HVAC_CNTL_MTHD_CT_DASH_1024: {
         Db_getbp(&rec, hvac_ct_addr, r);
         const int32_t n = rec.point;
         uint8_t st[sizeof pv::hvac_ct_nvostatus(0)] = {};

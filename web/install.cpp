@@ -10,6 +10,7 @@
 #include "web/engine/object_pages.h"
 #include "web/engine/page.h"
 #include "web/engine/page_requests.h"
+#include "web/engine/selection.h"
 #include "web/engine/write_list.h"
 #include "web/alarms/requests.h"
 #include "web/refr/circuit_form.h"
@@ -186,7 +187,7 @@ bool Web_start_buffers()
 
 extern "C" void Web_page_engine_install()
 {
-    Web_set_page_services({Xml_kr_clear_request_state, Xml_kr_clear_context, Web_start_buffers, Write_client,
+    Web_set_page_services({Xml_kr_clear_request_state, Web_selection_clear, Web_start_buffers, Write_client,
                            Web_lcd_state_save, Web_lcd_state_restore});
     Xml_install_handlers(page_handler_rows, static_cast<int32_t>(sizeof page_handler_rows / sizeof page_handler_rows[0]));
 }

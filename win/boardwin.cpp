@@ -5,6 +5,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbunits.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "host/host_ini.h"
 #include "host/host_reset.h"
@@ -49,8 +50,6 @@ constexpr const char* UNIT_PPM = "ppm";
 constexpr MMI_ID LIST_UNITS = 7558;
 // Stored units: pressures in psi, temperatures in degrees F.
 constexpr uint8_t STORED_UNITS_PRES = 1, STORED_UNITS_TEMP = 3;
-// A pulse input belongs to a meter whose kind is this.
-constexpr int32_t EMON_KIND_PULSE_METER = 6;
 constexpr int32_t PAGE_STEP = 10;
 
 void Initial(BOARD_WINDOW& w)
@@ -548,7 +547,7 @@ int32_t Ra8_is_pulse_point(int32_t point)
     if (Db_getval(boot_anlg_pnum, DB_IDX_POINT, point) != emon_pulse_input)
         return 0;
     const int32_t meter = Db_getval(boot_anlg_dim1, DB_IDX_POINT, point);
-    return Db_getval(emon_is_an_emon, meter) == EMON_KIND_PULSE_METER ? 1 : 0;
+    return Db_getval(emon_is_an_emon, meter) == EMON_IS_AN_EMON_PULSE_VOL ? 1 : 0;
 }
 
 int32_t Ra8_put_pulse_count(int32_t point, int32_t value)

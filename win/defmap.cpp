@@ -42,8 +42,7 @@ constexpr double EMPTY_HIST_SCALE = 2.0;
 // Information window sizes (in cw and tenths of th) and its columns.
 constexpr int32_t INFO_HIST_CW = 15, INFO_HIST_TH10 = 25, INFO_ROW_CW = 22, INFO_WIDE_CW = 31, INFO_ROW_TH10 = 120;
 constexpr int32_t INFO_WIDE_FROM = 7, INFO_FIRST_COLUMN = 6;
-// Circuit types and the screens a double click opens.
-constexpr int32_t TYPE_OWN = 0, TYPE_59X = 2, TYPE_SUBCOOLER = 3, TYPE_DM = 4, TYPE_DC = 5;
+// The screens a double click opens by circuit type.
 constexpr int32_t SCREEN_OWN = 6676, SCREEN_59X = 6681, SCREEN_DM = 6697, SCREEN_DC = 6690;
 constexpr int32_t PLACE_DEFAULT[4] = {10, 10, 780, 550};
 
@@ -83,11 +82,11 @@ bool Read_start(int32_t pnum, int32_t sg, int32_t ct, int32_t n, int32_t* hhmm)
 int32_t Evaporators_of(int32_t sg, int32_t ct)
 {
     switch (pv::rfct_type(sg - 1, ct - 1)) {
-    case TYPE_OWN: return pv::rfct_num_of_sensors_per_circ(sg - 1, ct - 1);
-    case TYPE_59X: return pv::rf59_num_of_qzc594s_in_circ(sg - 1, ct - 1);
-    case TYPE_SUBCOOLER: return 0;
-    case TYPE_DM: return pv::rfdm_num_of_dm_in_circ(sg - 1, ct - 1);
-    case TYPE_DC: return pv::rfdc_num_of_dc_in_circ(sg - 1, ct - 1);
+    case RFCT_TYPE_OWN_SENSORS: return pv::rfct_num_of_sensors_per_circ(sg - 1, ct - 1);
+    case RFCT_TYPE_N59X_CASE_CTRL: return pv::rf59_num_of_qzc594s_in_circ(sg - 1, ct - 1);
+    case RFCT_TYPE_NOT_AVAILABLE: return 0;
+    case RFCT_TYPE_DERU: return pv::rfdm_num_of_dm_in_circ(sg - 1, ct - 1);
+    case RFCT_TYPE_RUZ: return pv::rfdc_num_of_dc_in_circ(sg - 1, ct - 1);
     case RFCT_TYPE_GENERIC: return pv::rfgn_num_of_gn_in_circ(sg - 1, ct - 1);
     default: return 1;
     }
@@ -360,10 +359,10 @@ bool Defrost_map_open_row(int32_t row, int32_t* screen)
     const int32_t type = pv::rfct_type(r.group, r.circuit);
     int32_t id = 0;
     switch (type) {
-    case TYPE_OWN: id = SCREEN_OWN; break;
-    case TYPE_59X: id = SCREEN_59X; break;
-    case TYPE_DM: id = SCREEN_DM; break;
-    case TYPE_DC: id = SCREEN_DC; break;
+    case RFCT_TYPE_OWN_SENSORS: id = SCREEN_OWN; break;
+    case RFCT_TYPE_N59X_CASE_CTRL: id = SCREEN_59X; break;
+    case RFCT_TYPE_DERU: id = SCREEN_DM; break;
+    case RFCT_TYPE_RUZ: id = SCREEN_DC; break;
     default: return false;
     }
     cur_dim[DK_RK] = rack + 1;

@@ -24,6 +24,7 @@
 #include "win/scrsave.h"
 #include "win/sess_args.h"
 #include "win/session.h"
+#include "win/session_commands.h"
 #include "win/settings.h"
 #include "win/testtimer.h"
 #include "win/winpaths.h"
@@ -436,32 +437,19 @@ bool Cd(TEXT_READER* reader)
     return true;
 }
 
-struct HANDLER_ROW {
-    const char* word;
-    SESS_HANDLER fn;
-};
-constexpr HANDLER_ROW HANDLERS[] = {
-    {"PDFILE", Pdfile},
-    {"PDLIST", Pdlist},
-    {"S81", S81},
-    {"INI", Ini},
-    {"SAVESCREEN", Savescreen},
-    {"SAVEPEG", Savepeg},
-    {"STRIPCOMMENTS", Stripcomments},
-    {"CSI", Csi},
-    {"MOT", Mot},
-    {"CMOT", Cmot},
-    {"CD", Cd},
-};
 }
 
-SESS_HANDLER Sess_files_handler(const char* word)
-{
-    for (const HANDLER_ROW& row : HANDLERS)
-        if (std::strcmp(row.word, word) == 0)
-            return row.fn;
-    return nullptr;
-}
+bool Sess_pdfile(TEXT_READER* reader) { return Pdfile(reader); }
+bool Sess_pdlist(TEXT_READER* reader) { return Pdlist(reader); }
+bool Sess_s81(TEXT_READER* reader) { return S81(reader); }
+bool Sess_ini(TEXT_READER* reader) { return Ini(reader); }
+bool Sess_savescreen(TEXT_READER* reader) { return Savescreen(reader); }
+bool Sess_savepeg(TEXT_READER* reader) { return Savepeg(reader); }
+bool Sess_stripcomments(TEXT_READER* reader) { return Stripcomments(reader); }
+bool Sess_csi(TEXT_READER* reader) { return Csi(reader); }
+bool Sess_mot(TEXT_READER* reader) { return Mot(reader); }
+bool Sess_cmot(TEXT_READER* reader) { return Cmot(reader); }
+bool Sess_cd(TEXT_READER* reader) { return Cd(reader); }
 
 // ---------------------------------------------------------------------------------------------
 // The parsers.

@@ -8,10 +8,7 @@
 #include <cstdint>
 
 #include "flash/textread.h"
-#include "win/sess_task.h"
 
-// The handler of an upper-cased command word of this module, or null.
-SESS_HANDLER Sess_files_handler(const char* word);
 
 // ---- PDFILE and PDLIST.
 constexpr int32_t PDFILE_SLOT_MAX = 9;

@@ -24,6 +24,7 @@
 #include "win/sess_args.h"
 #include "win/sess_parm.h"
 #include "win/sess_window.h"
+#include "win/session_commands.h"
 #include "win/settings.h"
 
 namespace {
@@ -602,27 +603,6 @@ void Sess_inspect_reset()
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "win/sess_inspect", Sess_inspect_reset};
 
-struct HANDLER_ROW {
-    const char* word;
-    SESS_HANDLER fn;
-};
-const HANDLER_ROW HANDLERS[] = {
-    {"DBMEM", Dbmem_cmd},
-    {"PVAL", Pval_cmd},
-    {"PMEM", Pmem_cmd},
-    {"SEARCH", Search_cmd},
-    {"BROWSEPARAM", Browseparam_cmd},
-    {"LISTPARAM", Listparam_cmd},
-    {"LISTSCREEN", Listscreen_cmd},
-    {"VIEWNUM", Viewnum_cmd},
-    {"VIEWSTR", Viewstr_cmd},
-    {"VIEW", View_cmd},
-    {"RGB", Rgb_cmd},
-    {"GARBAGECOLLECT", Garbage_collect_cmd},
-    {"CANCELALTMODE", Cancel_alt_mode_cmd},
-    {"HISTAUTOCONFIG", Hist_autoconfig_cmd},
-};
-
 }  // namespace
 
 void Print_db_memory_tables()
@@ -672,10 +652,17 @@ void Print_db_memory_tables()
     }
 }
 
-SESS_HANDLER Sess_inspect_handler(const char* word)
-{
-    for (const HANDLER_ROW& row : HANDLERS)
-        if (std::strcmp(row.word, word) == 0)
-            return row.fn;
-    return nullptr;
-}
+bool Sess_dbmem(TEXT_READER* reader) { return Dbmem_cmd(reader); }
+bool Sess_pval(TEXT_READER* reader) { return Pval_cmd(reader); }
+bool Sess_pmem(TEXT_READER* reader) { return Pmem_cmd(reader); }
+bool Sess_search(TEXT_READER* reader) { return Search_cmd(reader); }
+bool Sess_browseparam(TEXT_READER* reader) { return Browseparam_cmd(reader); }
+bool Sess_listparam(TEXT_READER* reader) { return Listparam_cmd(reader); }
+bool Sess_listscreen(TEXT_READER* reader) { return Listscreen_cmd(reader); }
+bool Sess_viewnum(TEXT_READER* reader) { return Viewnum_cmd(reader); }
+bool Sess_viewstr(TEXT_READER* reader) { return Viewstr_cmd(reader); }
+bool Sess_view(TEXT_READER* reader) { return View_cmd(reader); }
+bool Sess_rgb(TEXT_READER* reader) { return Rgb_cmd(reader); }
+bool Sess_garbagecollect(TEXT_READER* reader) { return Garbage_collect_cmd(reader); }
+bool Sess_cancelaltmode(TEXT_READER* reader) { return Cancel_alt_mode_cmd(reader); }
+bool Sess_histautoconfig(TEXT_READER* reader) { return Hist_autoconfig_cmd(reader); }

@@ -7,10 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "win/sess_task.h"
 
-// The handler of an upper-cased command word of this module, or null.
-SESS_HANDLER Sess_inspect_handler(const char* word);
 
 // "DBMEM"'s three tables, printed with PcPrintf (the benchmark calls it directly).
 void Print_db_memory_tables();

@@ -19,6 +19,7 @@
 #include "win/sess_args.h"
 #include "host/host_console.h"
 #include "win/session.h"
+#include "win/session_commands.h"
 #include "host/host_reset.h"
 
 #include <cstdio>
@@ -855,3 +856,8 @@ bool Sess_parm_command(const char* word, TEXT_READER* reader, bool* handled)
     *handled = false;
     return false;
 }
+
+bool Sess_checkbp(TEXT_READER* reader) { return Run_checkbp(reader); }
+bool Sess_getbp(TEXT_READER* reader) { return Run_getbp(reader); }
+bool Sess_pidx(TEXT_READER* reader) { return Run_pidx(reader); }
+bool Sess_dimlist(TEXT_READER* reader) { return Run_dimlist(reader); }

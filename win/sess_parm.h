@@ -21,5 +21,7 @@ extern DIMS_VECTOR cur_dim;
 // Runs the command `word` (upper-cased) when it belongs to this family: *handled is set to true
 // and the command's result is returned (true unless it failed; a refusal shows a message box).
 // For any other word *handled is set to false and nothing happens.  The arguments are the
-// following words of the reader's current line; a missing reader reads as an empty line.
+// following words of the reader's current line; a missing reader reads as an empty line.  The
+// interpreter asks it for the families only: it runs the companions by their rows of the command
+// list (win/session_commands.h), whose handlers are these same commands.
 bool Sess_parm_command(const char* word, TEXT_READER* reader, bool* handled);

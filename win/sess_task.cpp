@@ -21,6 +21,7 @@
 #include "win/sess_args.h"
 #include "win/sess_parm.h"
 #include "win/session.h"
+#include "win/session_commands.h"
 
 namespace {
 // ---------------------------------------------------------------------------------------------
@@ -263,7 +264,6 @@ bool Node_alarm_cmd(TEXT_READER* reader)
 // ---------------------------------------------------------------------------------------------
 // Field-node parameters read and written through the unit link (front end).
 
-constexpr int32_t NODE_READ_PARMS_MAX = 22;
 constexpr int32_t NODE_INDEX_ESCAPE = 254;   // an index of 254 or more goes as 254, index - 254
 constexpr uint8_t NODE_REQUEST_CODE_RT = 254;
 constexpr uint8_t NODE_READ_TAG = 1;
@@ -481,35 +481,31 @@ bool Node_write(const NODE_ACCESS& k, TEXT_READER* reader)
     return true;
 }
 
-bool Read_59x(TEXT_READER* r) { return Node_read(NODE_59X_ACCESS, r); }
-bool Read_rtc(TEXT_READER* r) { return Node_read(NODE_RTC_ACCESS, r); }
-bool Write_59x(TEXT_READER* r) { return Node_write(NODE_59X_ACCESS, r); }
-bool Write_rtc(TEXT_READER* r) { return Node_write(NODE_RTC_ACCESS, r); }
-
-struct HANDLER_ROW {
-    const char* word;
-    SESS_HANDLER fn;
-};
-const HANDLER_ROW HANDLERS[] = {
-    {"STARTR", Task_cmd<0>}, {"STOPR", Task_cmd<1>}, {"STARTH", Task_cmd<2>},
-    {"STOPH", Task_cmd<3>}, {"STARTL", Task_cmd<4>}, {"STOPL", Task_cmd<5>},
-    {"STARTB", Task_cmd<6>}, {"STOPB", Task_cmd<7>},
-    {"FASTALGO", Fast_algo},
-    {"ALARM", Alarm_def_cmd<0>}, {"ALARMFILLC", Alarm_def_cmd<1>},
-    {"ALARMS", Alarm_def_cmd<2>}, {"ALARMFILLS", Alarm_def_cmd<3>},
-    {"ALARM59", Node_alarm_cmd<0>}, {"ALARMJTC", Node_alarm_cmd<1>},
-    {"ALARMQZ2", Node_alarm_cmd<2>}, {"ALARMB", Node_alarm_cmd<3>},
-    {"ALARMDM", Node_alarm_cmd<4>}, {"ALARMDC", Node_alarm_cmd<5>},
-    {"ALARMRTC", Node_alarm_cmd<6>}, {"ALARMCT", Node_alarm_cmd<7>},
-    {"ALARMCR", Node_alarm_cmd<8>},
-    {"READ59X", Read_59x}, {"READRTC", Read_rtc}, {"WRITE59X", Write_59x}, {"WRITERTC", Write_rtc},
-};
 }
 
-SESS_HANDLER Sess_task_handler(const char* word)
-{
-    for (const HANDLER_ROW& row : HANDLERS)
-        if (std::strcmp(row.word, word) == 0)
-            return row.fn;
-    return nullptr;
-}
+bool Sess_startr(TEXT_READER* reader) { return Task_cmd<0>(reader); }
+bool Sess_stopr(TEXT_READER* reader) { return Task_cmd<1>(reader); }
+bool Sess_starth(TEXT_READER* reader) { return Task_cmd<2>(reader); }
+bool Sess_stoph(TEXT_READER* reader) { return Task_cmd<3>(reader); }
+bool Sess_startl(TEXT_READER* reader) { return Task_cmd<4>(reader); }
+bool Sess_stopl(TEXT_READER* reader) { return Task_cmd<5>(reader); }
+bool Sess_startb(TEXT_READER* reader) { return Task_cmd<6>(reader); }
+bool Sess_stopb(TEXT_READER* reader) { return Task_cmd<7>(reader); }
+bool Sess_fastalgo(TEXT_READER* reader) { return Fast_algo(reader); }
+bool Sess_alarm(TEXT_READER* reader) { return Alarm_def_cmd<0>(reader); }
+bool Sess_alarmfillc(TEXT_READER* reader) { return Alarm_def_cmd<1>(reader); }
+bool Sess_alarms(TEXT_READER* reader) { return Alarm_def_cmd<2>(reader); }
+bool Sess_alarmfills(TEXT_READER* reader) { return Alarm_def_cmd<3>(reader); }
+bool Sess_alarm59(TEXT_READER* reader) { return Node_alarm_cmd<0>(reader); }
+bool Sess_alarmjtc(TEXT_READER* reader) { return Node_alarm_cmd<1>(reader); }
+bool Sess_alarmqz2(TEXT_READER* reader) { return Node_alarm_cmd<2>(reader); }
+bool Sess_alarmb(TEXT_READER* reader) { return Node_alarm_cmd<3>(reader); }
+bool Sess_alarmdm(TEXT_READER* reader) { return Node_alarm_cmd<4>(reader); }
+bool Sess_alarmdc(TEXT_READER* reader) { return Node_alarm_cmd<5>(reader); }
+bool Sess_alarmrtc(TEXT_READER* reader) { return Node_alarm_cmd<6>(reader); }
+bool Sess_alarmct(TEXT_READER* reader) { return Node_alarm_cmd<7>(reader); }
+bool Sess_alarmcr(TEXT_READER* reader) { return Node_alarm_cmd<8>(reader); }
+bool Sess_read59x(TEXT_READER* reader) { return Node_read(NODE_59X_ACCESS, reader); }
+bool Sess_readrtc(TEXT_READER* reader) { return Node_read(NODE_RTC_ACCESS, reader); }
+bool Sess_write59x(TEXT_READER* reader) { return Node_write(NODE_59X_ACCESS, reader); }
+bool Sess_writertc(TEXT_READER* reader) { return Node_write(NODE_RTC_ACCESS, reader); }

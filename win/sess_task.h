@@ -4,11 +4,9 @@
 // ("READ59X", "READRTC", "WRITE59X", "WRITERTC").
 #pragma once
 
-#include "flash/textread.h"
+#include <cstdint>
 
-// A command of this module: runs with the reader positioned after the command word and returns
-// true unless it failed (a refusal shows a stop box).
-using SESS_HANDLER = bool (*)(TEXT_READER* reader);
+// The handlers are declared with the command list (win/session_commands.h).
 
-// The handler of an upper-cased command word of this module, or null.
-SESS_HANDLER Sess_task_handler(const char* word);
+// "READ59X" and "READRTC" read at most this many parameters of a node at once.
+constexpr int32_t NODE_READ_PARMS_MAX = 22;

@@ -27,6 +27,7 @@
 #include "win/sess_args.h"
 #include "win/sess_window.h"
 #include "win/session.h"
+#include "win/session_commands.h"
 
 namespace {
 int32_t import_depth = 0;
@@ -642,18 +643,6 @@ bool Get_time(TEXT_READER* reader)
     return true;
 }
 
-struct HANDLER_ROW {
-    const char* word;
-    SESS_HANDLER fn;
-};
-const HANDLER_ROW HANDLERS[] = {
-    {"TEST", Test_cmd}, {"TESTFILE", Test_file}, {"TESTPARAM", Test_param},
-    {"FILECMD", Link_cmd}, {"EXEC", Exec_cmd}, {"CMDBUF", Cmdbuf_cmd}, {"UNAUTH", Unauth_cmd},
-    {"CLS", Cls_cmd}, {"RESET81", Link_cmd}, {"VARS", Vars_cmd},
-    {"LOADPARAMS", Link_cmd}, {"SAVEPARAMS", Link_cmd}, {"READ81", Link_cmd},
-    {"RUN81", Link_cmd}, {"IMPORT", Import_cmd}, {"TIMEIT", Timeit_cmd},
-    {"GETSECONDS", Get_seconds}, {"GETTIME", Get_time},
-};
 }
 
 LINK_BUILD Sess_link_request(const char* word, TEXT_READER* reader, LINK_REQUEST* request)
@@ -662,10 +651,21 @@ LINK_BUILD Sess_link_request(const char* word, TEXT_READER* reader, LINK_REQUEST
     return c ? c->build(reader, request) : LB_FAILED;
 }
 
-SESS_HANDLER Sess_util_handler(const char* word)
-{
-    for (const HANDLER_ROW& row : HANDLERS)
-        if (std::strcmp(row.word, word) == 0)
-            return row.fn;
-    return nullptr;
-}
+bool Sess_test(TEXT_READER* reader) { return Test_cmd(reader); }
+bool Sess_testfile(TEXT_READER* reader) { return Test_file(reader); }
+bool Sess_testparam(TEXT_READER* reader) { return Test_param(reader); }
+bool Sess_filecmd(TEXT_READER* reader) { return Link_cmd(reader); }
+bool Sess_exec(TEXT_READER* reader) { return Exec_cmd(reader); }
+bool Sess_cmdbuf(TEXT_READER* reader) { return Cmdbuf_cmd(reader); }
+bool Sess_unauth(TEXT_READER* reader) { return Unauth_cmd(reader); }
+bool Sess_cls(TEXT_READER* reader) { return Cls_cmd(reader); }
+bool Sess_reset81(TEXT_READER* reader) { return Link_cmd(reader); }
+bool Sess_vars(TEXT_READER* reader) { return Vars_cmd(reader); }
+bool Sess_loadparams(TEXT_READER* reader) { return Link_cmd(reader); }
+bool Sess_saveparams(TEXT_READER* reader) { return Link_cmd(reader); }
+bool Sess_read81(TEXT_READER* reader) { return Link_cmd(reader); }
+bool Sess_run81(TEXT_READER* reader) { return Link_cmd(reader); }
+bool Sess_import(TEXT_READER* reader) { return Import_cmd(reader); }
+bool Sess_timeit(TEXT_READER* reader) { return Timeit_cmd(reader); }
+bool Sess_getseconds(TEXT_READER* reader) { return Get_seconds(reader); }
+bool Sess_gettime(TEXT_READER* reader) { return Get_time(reader); }

@@ -5,10 +5,8 @@
 #include <cstdint>
 
 #include "kernel/msgbuf.h"
-#include "win/sess_task.h"
+#include "flash/textread.h"
 
-// The handler of an upper-cased command word of this module, or null.
-SESS_HANDLER Sess_util_handler(const char* word);
 
 // IMPORT files may import further files, this many deep.
 constexpr int32_t IMPORT_DEPTH_MAX = 8;

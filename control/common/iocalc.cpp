@@ -652,9 +652,9 @@ void Watch_points(int32_t now)
         const bool enabled = pvn::alms_cal_comm_error(c) != 0;
         const bool active = pvn::alms_cal_comm_error_stat(c) == 1;
         if (good && enabled && active)
-            Alarm_post_event(ALARM_CAL_COMM_ERROR, c, 0, 0, 0);
+            Alarm_post_event(ALARM_DEF_CAL_COMM_ERROR, c, 0, 0, 0);
         else if (!good && enabled && !active)
-            Alarm_post_event(ALARM_CAL_COMM_ERROR, c, 0, 0, 1);
+            Alarm_post_event(ALARM_DEF_CAL_COMM_ERROR, c, 0, 0, 1);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "control/common/pointio.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "db_gen/pvn.h"
@@ -21,7 +22,6 @@ constexpr int32_t HOURS = 24;
 constexpr int32_t HHMM_HOURS = 100;
 constexpr int32_t PERCENT = 100;
 constexpr int32_t TENTHS = 10;
-constexpr int32_t EMON_TYPE_EMON = 1;   // meters of this type send their 15-sample demand
 constexpr int32_t METERS = DIM_SIZE_EM;
 constexpr int32_t UNITS = 10;
 // The window lengths of dlim_window_size 0-2; sizes beyond have none and use the shortest.
@@ -59,7 +59,8 @@ void Evaluate()
     int32_t meter = pv::dlim_use_emon();
     meter = meter < 1 || meter > METERS ? 1 : meter;
     int64_t demand = 0;
-    if (pvn::emon_is_an_emon(meter) == EMON_TYPE_EMON)
+    // An E-MON meter sends its demand per 15 samples.
+    if (pvn::emon_is_an_emon(meter) == EMON_IS_AN_EMON_E_MON)
         demand = size == 1 ? sum * 3 / 4 : size == 2 ? sum / 2 : sum;
     else
         demand = sum / n;

@@ -137,11 +137,11 @@ void Meter(int32_t m)
     const int32_t type = pv::emon_is_an_emon(m0);
     BDPT_REC rec{};
     int64_t reading = 0;
-    if (type == EMON_PULSE_KW && pv::emon_pulse_input(m0) != 0) {
+    if (type == EMON_IS_AN_EMON_PULSE && pv::emon_pulse_input(m0) != 0) {
         if (!Input(emon_pulse_input, m, &rec))
             return;
         reading = pvn::anlg_count(rec.point);
-    } else if (type == EMON_ECI_KW && pv::emon_eci_kw_input(m0) != 0) {
+    } else if (type == EMON_IS_AN_EMON_ECI_KW && pv::emon_eci_kw_input(m0) != 0) {
         if (!Input(emon_eci_kw_input, m, &rec))
             return;
         float kw = 0.0f;
@@ -189,7 +189,7 @@ void Meter(int32_t m)
         return;
 
     int64_t energy = 0;
-    if (type == EMON_PULSE_KW) {
+    if (type == EMON_IS_AN_EMON_PULSE) {
         energy = (reading - last) * static_cast<int64_t>(pv::emon_watt_hours_per_pulse(m0));
     } else {
         EMON_KW_SUM& s = emon_kw_sum[m0];
@@ -367,7 +367,7 @@ void Emon_consumption_pass()
             Put_if_changed(pvn::emon_cnsm_init_step(i), 0, emon_cnsm_init_step, i);
             continue;
         }
-        if (pvn::emon_is_an_emon(i) == EMON_PULSE_VOL)
+        if (pvn::emon_is_an_emon(i) == EMON_IS_AN_EMON_PULSE_VOL)
             Consumption(i);
     }
 }

@@ -12,11 +12,7 @@
 
 constexpr int32_t EMON_METERS = DIM_SIZE_EM;
 constexpr int32_t EMON_METER_NODES = DIM_SIZE_OCTL;   // meter node positions
-// Meter types (`emon_is_an_emon`).
-enum EMON_TYPE : uint8_t {
-    EMON_WATTNODE = 0, EMON_EMON = 1, EMON_PULSE_KW = 2, EMON_WNPLUS = 3, EMON_ECI_KW = 4,
-    EMON_PULSE_VOL = 6,
-};
+// Meter types (`emon_is_an_emon`) are the EMON_IS_AN_EMON_* values of db_gen/param_values.h.
 // `emon_last_sample`: no reading yet, restart requested.
 constexpr int32_t EMON_NO_READING = 65536;
 constexpr int32_t EMON_RESTART = 65537;

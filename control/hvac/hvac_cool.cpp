@@ -311,7 +311,7 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/hvac/hvac_cool",
 int32_t Hvac_cool_stage_count(const HVAC_UNIT& unit)
 {
     const int32_t u0 = unit.ix;
-    if (pv::hvac_cntl_mthd(u0) == HVAC_RI4)
+    if (pv::hvac_cntl_mthd(u0) == HVAC_CNTL_MTHD_RI4)
         return HVAC_RI4_STAGES;
     const int32_t n = pv::hvcl_num_of_cool_stages(u0);
     return n < HVAC_COOL_STAGES ? n : HVAC_COOL_STAGES;
@@ -321,7 +321,7 @@ void Hvac_cool_stages(HVAC_UNIT& unit)
 {
     const int32_t u0 = unit.ix;
     hvac_dehum_offset = Hvac_dehum_setback(unit);
-    const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_RI4;
+    const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_CNTL_MTHD_RI4;
     const int32_t n = Hvac_cool_stage_count(unit);
     const int32_t precond = pv::hvcl_num_precond_coils(u0);
     const bool desiccant = pv::hvdh_type(u0) == DEHUM_DESICCANT;
@@ -428,7 +428,7 @@ int Hvac_fan_proven(const HVAC_UNIT& unit)
     const int32_t u0 = unit.ix;
     int32_t v = 0;
     if (hvac_fan_type == FAN_TWO_SPEED) {
-        if (pv::hvac_cntl_mthd(u0) != HVAC_RI4 && Hvac_ro(pv::hvfn_lo_speed(u0), &v) && v == 1 && unit.fan_lo_on)
+        if (pv::hvac_cntl_mthd(u0) != HVAC_CNTL_MTHD_RI4 && Hvac_ro(pv::hvfn_lo_speed(u0), &v) && v == 1 && unit.fan_lo_on)
             return 1;
         return Hvac_ro(pv::hvfn_hi_speed(u0), &v) && v == 1 && unit.fan_hi_on ? 1 : 0;
     }

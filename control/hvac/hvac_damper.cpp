@@ -45,7 +45,7 @@ void Hvac_damper_control(const HVAC_UNIT& unit)
 void Hvac_damper_outputs(const HVAC_UNIT& unit)
 {
     const int32_t u0 = unit.ix;
-    if (pv::hvac_cntl_mthd(u0) == HVAC_RI4) {
+    if (pv::hvac_cntl_mthd(u0) == HVAC_CNTL_MTHD_RI4) {
         Hvac_analog_out(unit.bypass_pos, pv::hvac_bypass_damper(u0));
         return;
     }

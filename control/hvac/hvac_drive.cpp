@@ -9,13 +9,12 @@
 #include "db/dbpoint.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "db_gen/pvn.h"
 
 namespace {
-constexpr int32_t ALARM_FAN_DRIVE_RESETS = 64;
-constexpr int32_t ALARM_FAN_DRIVE_FAILURE = 65;
 constexpr int32_t NO_ALARM_SLOT = 65535;
 constexpr int32_t RESET_CLEAR_SECONDS = 43200;   // 12 hours without trouble
 constexpr int32_t DRIVE_NODES = DIM_SIZE_OCTL;
@@ -240,7 +239,7 @@ void Hvac_count_inverter_reset(const HVAC_UNIT& unit)
                                          ALARM_RING_MAX);
     Hvac_put(pv::almh_cyc_fan_index(u0), position, almh_cyc_fan_index, unit.no);
     Hvac_put(pv::almh_cyc_fan_count(u0), n, almh_cyc_fan_count, unit.no);
-    Alarm(unit, ALARM_FAN_DRIVE_RESETS, n);
+    Alarm(unit, ALARM_DEF_FAN_DRIVE_RESETS, n);
 }
 
 uint8_t Hvac_inverter_supervise(HVAC_UNIT& unit, uint8_t on_demand)
@@ -315,13 +314,13 @@ uint8_t Hvac_inverter_supervise(HVAC_UNIT& unit, uint8_t on_demand)
             Hvac_relay(0, pv::hvfn_inv_bypass(u0));
             Hvac_put(pv::hvfn_inv_bypass_stat(u0), BYP_NONE, hvfn_inv_bypass_stat, unit.no);
             Put_byte(unit, 0, hvfn_inv_num_resets);
-            Alarm(unit, ALARM_FAN_DRIVE_FAILURE, 0);
-            Alarm(unit, ALARM_FAN_DRIVE_RESETS, 0);
+            Alarm(unit, ALARM_DEF_FAN_DRIVE_FAIL, 0);
+            Alarm(unit, ALARM_DEF_FAN_DRIVE_RESETS, 0);
             Running_again(unit, on_demand);
             unit.inv_state = INV_NORMAL;
             return 0;
         }
-        Alarm(unit, ALARM_FAN_DRIVE_FAILURE, 1);
+        Alarm(unit, ALARM_DEF_FAN_DRIVE_FAIL, 1);
         break;
     default:
         unit.inv_state = INV_NORMAL;

@@ -3,16 +3,12 @@
 #include "alarm/alarmcheck.h"
 #include "control/hvac/hvac_drive.h"
 #include "control/hvac/hvac_io.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "db_gen/pvn.h"
 
 namespace {
-// Alarm definitions of the fan proofs.
-constexpr int32_t ALARM_FAN_DOWN = 51;
-constexpr int32_t ALARM_LO_FAN_DOWN = 185;
-constexpr int32_t ALARM_HI_FAN_DOWN = 186;
-
 // A relay on without its proof for this long fails the fan.
 constexpr int32_t FAN_PROOF_SECONDS = 15;
 constexpr int32_t SECONDS_PER_MINUTE = 60;
@@ -32,11 +28,11 @@ struct FAN_SPEED_IO {
 [[gnu::always_inline]] inline FAN_SPEED_IO Speed_io(int32_t u0, uint8_t speed)
 {
     if (hvac_fan_type != FAN_TWO_SPEED)
-        return {pv::hvfn_inp(u0), pv::hvfn_outp(u0), HUT_PROOF_LO, ALARM_FAN_DOWN, pv::almh_fan_down(u0)};
+        return {pv::hvfn_inp(u0), pv::hvfn_outp(u0), HUT_PROOF_LO, ALARM_DEF_HVAC_FAN_DOWN, pv::almh_fan_down(u0)};
     if (speed == FAN_HIGH)
-        return {pv::hvfn_hi_speed_inp(u0), pv::hvfn_hi_speed(u0), HUT_PROOF_HI, ALARM_HI_FAN_DOWN,
+        return {pv::hvfn_hi_speed_inp(u0), pv::hvfn_hi_speed(u0), HUT_PROOF_HI, ALARM_DEF_HVAC_HI_FAN_DOWN,
                 pv::almh_hifan_down(u0)};
-    return {pv::hvfn_lo_speed_inp(u0), pv::hvfn_lo_speed(u0), HUT_PROOF_LO, ALARM_LO_FAN_DOWN, pv::almh_lofan_down(u0)};
+    return {pv::hvfn_lo_speed_inp(u0), pv::hvfn_lo_speed(u0), HUT_PROOF_LO, ALARM_DEF_HVAC_LO_FAN_DOWN, pv::almh_lofan_down(u0)};
 }
 
 // The speed's alarm checked with the value.  An alarm whose slot parameter holds no slot is not
@@ -188,7 +184,7 @@ void Hvac_fan_proof(HVAC_UNIT& unit)
 void Hvac_fan_control(HVAC_UNIT& unit)
 {
     const int32_t u0 = unit.ix;
-    const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_RI4;
+    const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_CNTL_MTHD_RI4;
     uint8_t x = pv::hvac_fan_status(u0);
     const bool on_demand = (hvac_occupied && pv::hvfn_cntl_during_store_hrs(u0) == 1) ||
                            (!hvac_occupied && pv::hvfn_cntl_during_off_hrs(u0) == 1);

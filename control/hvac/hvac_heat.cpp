@@ -103,7 +103,7 @@ int32_t Aux_count(int32_t u0)
 // under its running stages, so RI4 units keep their request.
 void Heating_fan_speed(const HEAT_STAGE& h)
 {
-    if (h.s == 1 && hvac_fan_type == FAN_TWO_SPEED && pv::hvac_cntl_mthd(h.u0) != HVAC_RI4)
+    if (h.s == 1 && hvac_fan_type == FAN_TWO_SPEED && pv::hvac_cntl_mthd(h.u0) != HVAC_CNTL_MTHD_RI4)
         h.unit->fan_speed = pv::hvht_fan_speed(h.u0);
 }
 
@@ -354,7 +354,7 @@ void Hvac_reclaim_stages(HVAC_UNIT& unit)
     if (n == 0)
         return;
     const uint8_t noted = Hvac_status(unit);
-    const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_RI4;
+    const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_CNTL_MTHD_RI4;
     const int32_t q = this_unit_addr + 1;
     for (int32_t s = 1; s <= n; ++s) {
         Select_stage(s);
@@ -383,7 +383,7 @@ void Hvac_aux_stages(HVAC_UNIT& unit)
         return;
     const uint8_t noted = Hvac_status(unit);
     const uint8_t type = pv::hvht_aux_type(u0);
-    const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_RI4;
+    const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_CNTL_MTHD_RI4;
     for (int32_t s = 1; s <= n; ++s) {
         Select_stage(s);
         HEAT_STAGE h = Stage_in_hand(unit, s, true);

@@ -36,7 +36,7 @@ int Hvac_freeze_protect(const HVAC_UNIT& unit, uint8_t x)
             return 0;
         if (c <= sp + FREEZE_BAND_TENTHS)
             return 1;
-        const int32_t delay = pv::hvac_cntl_mthd(u0) == HVAC_RI4 ? RI4_FREEZE_RELEASE_SECONDS : 0;
+        const int32_t delay = pv::hvac_cntl_mthd(u0) == HVAC_CNTL_MTHD_RI4 ? RI4_FREEZE_RELEASE_SECONDS : 0;
         if (!Hvac_timer_start_expired(release, delay))
             return 1;
         Hvac_timer_stop(release);

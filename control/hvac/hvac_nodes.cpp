@@ -7,6 +7,7 @@
 #include "control/hvac/hvac_io.h"
 #include "db/dbcall.h"
 #include "db/dbpoint.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/plant_sizes.h"
 #include "kernel/kernel.h"
 #include "kernel/kvars.h"
@@ -14,14 +15,6 @@
 #include "host/host_reset.h"
 
 namespace {
-// Alarm definitions of the safety inputs.
-constexpr int32_t ALARM_HVAC_FIRE = 52;
-constexpr int32_t ALARM_HVAC_SMOKE = 53;
-constexpr int32_t ALARM_HVAC_PHASE_LOSS = 54;
-constexpr int32_t ALARM_HVAC_SHUTDOWN_INPUT = 226;
-constexpr int32_t ALARM_DESICCANT_FAULT = 62;
-constexpr int32_t ALARM_COMPRESSOR_FAULT = 63;
-
 // Demand limit: the unit's group (10 none) and the emergency bit of the group's shed step.
 constexpr int32_t DEMAND_GROUP_NONE = 10;
 constexpr int32_t DEMAND_STEP_EMERGENCY = 0x80;
@@ -39,7 +32,6 @@ uint8_t fire_checked = 0;
 
 void Hvac_nodes_reset() { fire_checked = 0; }
 const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/hvac/hvac_nodes", Hvac_nodes_reset};
-
 
 // A shut-down input of the unit: its alarm is checked with the input's value; with the shut-down
 // enabled a value of 1 sets the input's status, otherwise that status goes back to "satisfied".
@@ -151,7 +143,7 @@ uint8_t Hvac_check_safeties(const HVAC_UNIT& unit)
     if (Hvac_oi_assigned(pv::hvac_mntr_fire(), &fire)) {
         if (!fire_checked) {
             fire_checked = 1;
-            Alarm_check_int(ALARM_HVAC_FIRE, 1, 0, 0, fire);
+            Alarm_check_int(ALARM_DEF_HVAC_FIRE, 1, 0, 0, fire);
         }
         if (pv::hvfn_shtdwn_on_fire_alarm(u0) != 0 && fire == 1) {
             Hvac_set_status(unit, HST_DOWN_FIRE);
@@ -160,13 +152,13 @@ uint8_t Hvac_check_safeties(const HVAC_UNIT& unit)
             Hvac_set_status(unit, HST_SATISFIED);
         }
     }
-    if (Safety_input(unit, pv::hvac_mntr_smoke(u0), {ALARM_HVAC_SMOKE, HST_DOWN_SMOKE},
+    if (Safety_input(unit, pv::hvac_mntr_smoke(u0), {ALARM_DEF_HVAC_SMOKE, HST_DOWN_SMOKE},
                      pv::hvfn_shtdwn_on_smoke_detect(u0)))
         result = 1;
-    if (Safety_input(unit, pv::hvac_mntr_digi_input(u0), {ALARM_HVAC_SHUTDOWN_INPUT, HST_SHUTDOWN_INPUT},
+    if (Safety_input(unit, pv::hvac_mntr_digi_input(u0), {ALARM_DEF_HVAC_SHUTDOWN_INPUT, HST_SHUTDOWN_INPUT},
                      pv::hvfn_shtdwn_on_digi_input(u0)))
         result = 1;
-    if (Safety_input(unit, pv::hvac_mntr_phloss(u0), {ALARM_HVAC_PHASE_LOSS, HST_DOWN_PHASE_LOSS},
+    if (Safety_input(unit, pv::hvac_mntr_phloss(u0), {ALARM_DEF_HVAC_PHASE_LOSS, HST_DOWN_PHASE_LOSS},
                      pv::hvac_shtdwn_phloss_enabl(u0)))
         result = 1;
 
@@ -181,9 +173,9 @@ uint8_t Hvac_check_safeties(const HVAC_UNIT& unit)
 
     int32_t v = 0;
     if (Hvac_oi_assigned(pv::hvdh_desiccant_fault(u0), &v))
-        Alarm_check_int(ALARM_DESICCANT_FAULT, unit.no, 0, 0, v);
+        Alarm_check_int(ALARM_DEF_DESICCANT_FAULT, unit.no, 0, 0, v);
     if (Hvac_oi_assigned(pv::hvdh_compressor_fault(u0), &v))
-        Alarm_check_int(ALARM_COMPRESSOR_FAULT, unit.no, 0, 0, v);
+        Alarm_check_int(ALARM_DEF_HVAC_COMP_FAULT, unit.no, 0, 0, v);
     return result;
 }
 

@@ -6,16 +6,12 @@
 #include "control/hvac/hvac_io.h"
 #include "control/common/pointio.h"
 #include "db/dbpoint.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/pv.h"
 #include "db_gen/pvn.h"
 #include "host/host_reset.h"
 
 namespace {
-// Alarm definitions of the sensors.
-constexpr int32_t ALARM_HI_ZONE_TEMP = 55;
-constexpr int32_t ALARM_LO_ZONE_TEMP = 56;
-constexpr int32_t ALARM_HI_SUPPLY_TEMP = 60;
-
 // Start values of the lowest-of and highest-of combinations, stored while no sensor is valid.
 constexpr float LOWEST_START = 800.0f;
 constexpr float HIGHEST_START = -800.0f;
@@ -83,12 +79,12 @@ struct SENSOR_SET {
     const int32_t u0 = s.unit - 1, i0 = i - 1;
     if (alarms == ALARMS_ZONE) {
         if (pv::almh_lo_zone_temp(u0, i0) != ALARM_NO_SLOT)
-            Alarm_check(ALARM_LO_ZONE_TEMP, s.unit, i, 0, Hvac_from_tenths(tenths));
+            Alarm_check(ALARM_DEF_LO_ZONE_TEMP, s.unit, i, 0, Hvac_from_tenths(tenths));
         if (pv::almh_hi_zone_temp(u0, i0) != ALARM_NO_SLOT)
-            Alarm_check(ALARM_HI_ZONE_TEMP, s.unit, i, 0, Hvac_from_tenths(tenths));
+            Alarm_check(ALARM_DEF_HI_ZONE_TEMP, s.unit, i, 0, Hvac_from_tenths(tenths));
     } else if (alarms == ALARMS_SUPPLY) {
         if (pv::almh_hi_supply_temp(u0, i0) != ALARM_NO_SLOT)
-            Alarm_check(ALARM_HI_SUPPLY_TEMP, s.unit, i, 0, Hvac_from_tenths(tenths));
+            Alarm_check(ALARM_DEF_HI_SUPPLY_TEMP, s.unit, i, 0, Hvac_from_tenths(tenths));
     }
 }
 
@@ -429,7 +425,7 @@ int Hvac_high_supply_locked(const HVAC_UNIT& unit, float supply)
 void Hvac_ri4_dewpoints(const HVAC_UNIT& unit)
 {
     const int32_t u0 = unit.ix;
-    if (pv::hvac_cntl_mthd(u0) != HVAC_RI4)
+    if (pv::hvac_cntl_mthd(u0) != HVAC_CNTL_MTHD_RI4)
         return;
     // The zone dew point needs both readings; without one the last value stays.
     float zone = 0.0f, rh = 0.0f;

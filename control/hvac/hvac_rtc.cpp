@@ -261,6 +261,6 @@ void Rtc_send_global_update()
     if (n > HVAC_UNITS)
         n = HVAC_UNITS;
     for (int32_t u = 1; u <= n; ++u)
-        if (pvn::hvac_ahu_exists(u) != 0 && pvn::hvac_cntl_mthd(u) == HVAC_RTC)
+        if (pvn::hvac_ahu_exists(u) != 0 && pvn::hvac_cntl_mthd(u) == HVAC_CNTL_MTHD_RTC)
             Forward_unit(u);
 }

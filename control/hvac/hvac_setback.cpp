@@ -76,7 +76,7 @@ float Hvac_dehum_setback(const HVAC_UNIT& unit)
         return 0.0f;
     // Units that control on humidity take the humidity offset (percent), the others the dew-point
     // offset.
-    if (pv::hvac_cntl_mthd(u0) == HVAC_RI4 || pv::hvdh_cntl_mthd(u0) == DHM_HUMIDITY)
+    if (pv::hvac_cntl_mthd(u0) == HVAC_CNTL_MTHD_RI4 || pv::hvdh_cntl_mthd(u0) == DHM_HUMIDITY)
         return static_cast<float>(pv::hvdh_humid_nsetbk_offset(u0));
     return Hvac_from_tenths(pv::hvdh_dewpt_nsetbk_offset(u0));
 }

@@ -27,11 +27,7 @@ constexpr int32_t HVAC_COND_FANS = DIM_SIZE_SCCF;
 constexpr int32_t HVAC_SENSORS = DIM_SIZE_HS;   // zone, return, supply, humidity, dew-point sensors
 constexpr int32_t HVAC_SCHEDULES = 8;       // schedules of one function of a unit
 
-// Control methods (`hvac_cntl_mthd`, list "HVAC_UNIT").
-enum HVAC_METHOD : uint8_t {
-    HVAC_AHU = 0, HVAC_RTU = 1, HVAC_RTC = 2, HVAC_RI4 = 3, HVAC_CT65 = 4, HVAC_CT1024 = 5,
-    HVAC_CARRIER = 6,
-};
+// Control methods (`hvac_cntl_mthd`) are the HVAC_CNTL_MTHD_* values of db_gen/param_values.h.
 
 // Unit statuses (`hvac_status`, list "HVAC_STATUS").
 enum HVAC_STATUS : uint8_t {

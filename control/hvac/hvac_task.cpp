@@ -18,6 +18,7 @@
 #include "control/common/task_states.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/pv.h"
 #include "db_gen/pvn.h"
 #include "host/host_assert.h"
@@ -31,9 +32,6 @@ int32_t hvac_timer_id = -1;
 
 namespace {
 constexpr int32_t NO_TIMER = -1;
-
-// Alarm definition of the humidity sensors (indexes sensor, 0, 0).
-constexpr int32_t ALARM_HI_HUMIDITY = 57;
 
 // Relay outputs whose tags hold this text belong to the HVAC units.
 constexpr const char* HVAC_RELAY_TAG = "AH";
@@ -110,25 +108,25 @@ void Treat_unit(int32_t u)
     HVAC_UNIT& unit = Take_unit(u);
     int32_t node = 0;
     switch (pv::hvac_cntl_mthd(unit.ix)) {
-    case HVAC_AHU:
-    case HVAC_RTU:
-    case HVAC_RI4:
+    case HVAC_CNTL_MTHD_AHU:
+    case HVAC_CNTL_MTHD_RTU:
+    case HVAC_CNTL_MTHD_RI4:
         Full_control_unit(unit);
         break;
-    case HVAC_RTC:
+    case HVAC_CNTL_MTHD_RTC:
         Hvac_check_safeties(unit);
         Rtc_read_unit_status(u);
         Rtc_send_safeties(u);
         break;
-    case HVAC_CT65:
-    case HVAC_CT1024:
+    case HVAC_CNTL_MTHD_CT_DASH_65:
+    case HVAC_CNTL_MTHD_CT_DASH_1024:
         if (Node_of(hvac_ct_addr, u, &node)) {
             Devuz_send_group_temps(u);
             Devuz_send_schedules(u, node);
         }
         Hvac_check_safeties(unit);
         break;
-    case HVAC_CARRIER:
+    case HVAC_CNTL_MTHD_CARRIER:
         if (hvac_tick_count % 10 == 0 && Node_of(hvcr_addr, u, &node))
             Carrier_update_unit(u, node, hvac_tick_count);
         break;
@@ -147,7 +145,7 @@ void Humidity_alarms()
     for (int32_t i = 1; i <= HVAC_SENSORS; ++i) {
         int32_t t = 0;
         if (Hvac_si(pvn::glob_inside_humidity(i), &t))
-            Alarm_check(ALARM_HI_HUMIDITY, i, 0, 0, Hvac_from_tenths(t));
+            Alarm_check(ALARM_DEF_HI_HUMIDITY, i, 0, 0, Hvac_from_tenths(t));
     }
 }
 
@@ -177,7 +175,7 @@ void Shutdown_outputs(const HVAC_UNIT& unit)
     Hvac_put(pv::hvac_fan_status(u0), FNS_OFF, hvac_fan_status, u);
 
     int32_t stages = pv::hvcl_num_of_cool_stages(u0);
-    if (pv::hvac_cntl_mthd(u0) == HVAC_RI4) {
+    if (pv::hvac_cntl_mthd(u0) == HVAC_CNTL_MTHD_RI4) {
         const int32_t fans = pv::hvac_num_cond_fans(u0) == 1 ? 6 : HVAC_COND_FANS;
         for (int32_t f = 1; f <= fans; ++f)
             Hvac_relay(0, pv::hvac_cond_out(u0, f - 1));
@@ -398,7 +396,7 @@ void Hvac_unit_control(HVAC_UNIT& unit)
         }
         return;
     }
-    const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_RI4;
+    const bool ri4 = pv::hvac_cntl_mthd(u0) == HVAC_CNTL_MTHD_RI4;
     if (hvac_fan_type == FAN_TWO_SPEED) {
         if (ri4) {
             unit.fan_speed = FAN_LOW;

@@ -13,6 +13,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/pv.h"
 #include "db_gen/pvn.h"
 #include "host/host_assert.h"
@@ -295,13 +296,13 @@ void Dimmer_alarm(int32_t z)
         // Every zone without a fault clears its alarm every pass; without a slot the clear would
         // be dropped, so it is not made.
         if (Dimmer_alarm_has_slot(z0))
-            Alarm_post_event(LITE_DIMMER_FAULT_ALARM, z, 0, 0, 0);
+            Alarm_post_event(ALARM_DEF_LITE_DIMMER_FAULT, z, 0, 0, 0);
         Lite_timer_stop(&s.dimmer_alarm_timer);
         return;
     }
     const int32_t delay = pv::alml_zone_dimr_flt_dly(z0);
     if (delay == 0) {
-        Alarm_post_event(LITE_DIMMER_FAULT_ALARM, z, 0, 0, 1);
+        Alarm_post_event(ALARM_DEF_LITE_DIMMER_FAULT, z, 0, 0, 1);
         Lite_timer_stop(&s.dimmer_alarm_timer);
         return;
     }
@@ -311,7 +312,7 @@ void Dimmer_alarm(int32_t z)
     }
     Lite_timer_decrement(&s.dimmer_alarm_timer, lite_interval);
     if (s.dimmer_alarm_timer == 0)
-        Alarm_post_event(LITE_DIMMER_FAULT_ALARM, z, 0, 0, 1);
+        Alarm_post_event(ALARM_DEF_LITE_DIMMER_FAULT, z, 0, 0, 1);
 }
 
 float Regulate(int32_t z, int32_t level)

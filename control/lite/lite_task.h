@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "control/common/ctllib.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/plant_sizes.h"
 #include "kernel/msgbuf.h"
 
@@ -40,9 +41,6 @@ enum LITE_PHOTO : uint8_t { LPH_NONE = 0, LPH_INSIDE = 1, LPH_OUTSIDE = 2, LPH_S
 // Bits of `lite_relay_status`.
 constexpr uint8_t LITE_RELAY_ON = 0x01;
 constexpr uint8_t LITE_RELAY_SHED = 0x02;
-
-// The dimmer fault alarm (definition, indexes zone, 0, 0).
-constexpr int32_t LITE_DIMMER_FAULT_ALARM = 203;
 
 // What the task keeps of a zone between passes.
 struct LITE_ZONE_STATE {

@@ -95,10 +95,10 @@ void Circuit_loads_of_sctn_grp()
             continue;
         Refr_set_circuit(c);
         switch (pv::rfct_type(Sg(), c - 1)) {
-        case CIRCUIT_OWN_IO: Circuit_load_own_io(); break;
-        case CIRCUIT_59X: Circuit_load_594(); break;
-        case CIRCUIT_DM: Circuit_load_dm(); break;
-        case CIRCUIT_DC: Circuit_load_ruz(); break;
+        case RFCT_TYPE_OWN_SENSORS: Circuit_load_own_io(); break;
+        case RFCT_TYPE_N59X_CASE_CTRL: Circuit_load_594(); break;
+        case RFCT_TYPE_DERU: Circuit_load_dm(); break;
+        case RFCT_TYPE_RUZ: Circuit_load_ruz(); break;
         case RFCT_TYPE_GENERIC: Circuit_load_generic(); break;
         default: break;
         }
@@ -372,10 +372,10 @@ int32_t Circuit_node_status(int32_t g, int32_t c, int32_t e)
     BDPT_REC rec;
     int32_t kind = BDPT_KIND_SI;
     switch (pvn::rfct_type(g, c)) {
-    case CIRCUIT_59X: kind = BDPT_KIND_59X; Db_getbp(&rec, rf59_addr, g, c, e); break;
-    case CIRCUIT_JT: kind = BDPT_KIND_JT; Db_getbp(&rec, rfjt_addr, g, c, e); break;
-    case CIRCUIT_DM: kind = BDPT_KIND_DM; Db_getbp(&rec, rfdm_addr, g, c, e); break;
-    case CIRCUIT_DC: kind = BDPT_KIND_DC; Db_getbp(&rec, rfdc_addr, g, c, e); break;
+    case RFCT_TYPE_N59X_CASE_CTRL: kind = BDPT_KIND_59X; Db_getbp(&rec, rf59_addr, g, c, e); break;
+    case RFCT_TYPE_NOT_AVAILABLE: kind = BDPT_KIND_JT; Db_getbp(&rec, rfjt_addr, g, c, e); break;
+    case RFCT_TYPE_DERU: kind = BDPT_KIND_DM; Db_getbp(&rec, rfdm_addr, g, c, e); break;
+    case RFCT_TYPE_RUZ: kind = BDPT_KIND_DC; Db_getbp(&rec, rfdc_addr, g, c, e); break;
     case RFCT_TYPE_GENERIC: {
         kind = BDPT_KIND_GN;
         Db_getbp(&rec, rfgn_addr, g, c, 1);

@@ -368,7 +368,7 @@ void Circuit_59x_coord()
             !Rack_alarms_suspended() && !Case_alarms_suspended(i)) {
             float position = 0.0f;
             Anlg_read(BDPT_KIND_SI, pv::rfct_door_position(sg, ct, i - 1), &position);
-            Alarm_check(ALARM_BOX_DOOR_POSITION, suction_group, circuit, i, static_cast<double>(position));
+            Alarm_check(ALARM_DEF_BOX_DOOR_POSITION, suction_group, circuit, i, static_cast<double>(position));
         }
         if (s >= 1 && s <= 4) {
             const uint8_t b[2] = {ID59_SHUTDOWN, static_cast<uint8_t>((s - 1) % 2)};

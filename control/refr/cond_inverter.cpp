@@ -219,16 +219,16 @@ void Supervise(const INV_IO& io, bool fault, bool proof, bool run)
             Set_status(io, INV_STATUS_OK);
             if (condenser) {
                 Put_changed(pv::rfcd_algo_status(Rk()), COND_HOLDING, rfcd_algo_status, rack);
-                Alarm_check_int(ALARM_COND_INV_FAIL, rack, 0, 0, 0);
+                Alarm_check_int(ALARM_DEF_COND_INV_FAIL, rack, 0, 0, 0);
             } else {
                 Put_changed(pv::rffn_algo_status(), COND_HOLDING, rffn_algo_status);
-                Alarm_check_int(ALARM_EXHA_INV_FAIL, 0, 0, 0, 0);
+                Alarm_check_int(ALARM_DEF_EXHA_INV_FAIL, 0, 0, 0, 0);
             }
             *io.state = INV_STATE_NORMAL;
         } else if (!condenser) {
-            Alarm_check_int(ALARM_EXHA_INV_FAIL, 0, 0, 0, 1);
+            Alarm_check_int(ALARM_DEF_EXHA_INV_FAIL, 0, 0, 0, 1);
         } else if (!Rack_alarms_suspended()) {
-            Alarm_check_int(ALARM_COND_INV_FAIL, rack, 0, 0, 1);
+            Alarm_check_int(ALARM_DEF_COND_INV_FAIL, rack, 0, 0, 1);
         }
         break;
     }

@@ -224,7 +224,7 @@ void Subcool_control_step()
         s = 0.0f;
     Putf_changed(pv::rfcd_subcool_temp(rk), s, rfcd_subcool_temp, rack);
     if (!Rack_alarms_suspended())
-        Alarm_check(ALARM_LOW_SUBCOOLING, rack, 0, 0, static_cast<double>(s));
+        Alarm_check(ALARM_DEF_LOW_SUBCOOLING, rack, 0, 0, static_cast<double>(s));
     const int32_t spr = pv::rfcd_spr_valve(rk);
     const int32_t bleed = pv::rfcd_bleed_valve(rk);
     const bool bleed_enabled = pv::rfcd_enable_bleed(rk) != 0;

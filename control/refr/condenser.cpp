@@ -69,7 +69,7 @@ void Lead_moves_on()
 
 void Fan_alarm(int32_t fan, int32_t value)
 {
-    Alarm_check(ALARM_FAN_FAIL, rack, fan, 0, static_cast<double>(value));
+    Alarm_check(ALARM_DEF_FAN_FAIL, rack, fan, 0, static_cast<double>(value));
 }
 
 // The inverter speed to the live value and, for an analog-output inverter, to its output.
@@ -183,9 +183,9 @@ bool Cond_sensor_reported(int32_t p, float* v)
         return reads;
     const bool raised = pvn::almm_anlg_sensor_fail_stat(p) == ALARM_STATE_SET;
     if (!reads && !raised && !Rack_alarms_suspended())
-        Alarm_post_event(ALARM_ANLG_SENSOR_FAIL, p, 0, 0, ALARM_STATE_SET);
+        Alarm_post_event(ALARM_DEF_ANLG_SENSOR_FAIL, p, 0, 0, ALARM_STATE_SET);
     else if (reads && raised)
-        Alarm_post_event(ALARM_ANLG_SENSOR_FAIL, p, 0, 0, ALARM_STATE_CLEAR);
+        Alarm_post_event(ALARM_DEF_ANLG_SENSOR_FAIL, p, 0, 0, ALARM_STATE_CLEAR);
     return reads;
 }
 

@@ -479,7 +479,7 @@ bool Eepr_defrost_ready()
             int32_t circuits = pv::rfct_num_of_circuits(g);
             circuits = circuits > REFR_CIRCUITS ? REFR_CIRCUITS : circuits;
             for (int32_t c = 0; c < circuits; ++c) {
-                if (pv::rfct_type(g, c) != CIRCUIT_OWN_IO || !Defrosting(pv::rfct_algo_status(g, c)) ||
+                if (pv::rfct_type(g, c) != RFCT_TYPE_OWN_SENSORS || !Defrosting(pv::rfct_algo_status(g, c)) ||
                     pv::rfct_temp_cntl_enabl(g, c) != TEMP_CNTL_EEPR_VALVE)
                     continue;
                 const int32_t other = pv::rfct_temp_cntl_vo(g, c);

@@ -405,11 +405,11 @@ void Evap_fan_outputs()
                         status = FAN_ON;
                     } else if (proof) {
                         status = FAN_ON;
-                        Alarm_check_int(ALARM_FAN_FAIL, rack, f, 0, 1);
+                        Alarm_check_int(ALARM_DEF_FAN_FAIL, rack, f, 0, 1);
                     } else {
                         status = FAN_ON_NO_RESPONSE;
                         if (Alarms_may_raise())
-                            Alarm_check_int(ALARM_FAN_FAIL, rack, f, 0, 0);
+                            Alarm_check_int(ALARM_DEF_FAN_FAIL, rack, f, 0, 0);
                     }
                 } else {
                     status = FAN_TURNING_ON_VFY;
@@ -501,10 +501,10 @@ void Evap_pump_control()
         if (proof) {
             Set_pump_status(p, PUMP_ON);
             pump_switched_on_no_proof[rk] = 0;
-            Alarm_check_int(ALARM_WATER_PUMP_FAIL, rack, p, 0, 1);
+            Alarm_check_int(ALARM_DEF_WATER_PUMP_FAIL, rack, p, 0, 1);
         } else if (Timer16_start_expired(Pump_proof(p), PUMP_PROOF_SECONDS)) {
             if (Alarms_may_raise())
-                Alarm_check_int(ALARM_WATER_PUMP_FAIL, rack, p, 0, 0);
+                Alarm_check_int(ALARM_DEF_WATER_PUMP_FAIL, rack, p, 0, 0);
             Evap_switch_lead_pump();
             // The failed pump keeps showing its failure, not the plain "Off" of the swap.
             Set_pump_status(p, PUMP_ON_NO_RESPONSE);
@@ -516,19 +516,19 @@ void Evap_pump_control()
         }
     } else {
         Set_pump_status(p, PUMP_ON);
-        Alarm_check_int(ALARM_WATER_PUMP_FAIL, rack, p, 0, 1);
+        Alarm_check_int(ALARM_DEF_WATER_PUMP_FAIL, rack, p, 0, 1);
     }
     int32_t flow = 1;
     if (pv::rfcd_evap_water_flow_mntr(rk) != 0 && Input_read(pv::rfcd_digi_evap_flow(rk), &flow) && !flow) {
         Set_pump_status(p, PUMP_ON_NO_FLOW);
         if (Alarms_may_raise())
-            Alarm_check_int(ALARM_NO_WATER_FLOW, rack, 0, 0, 0);
+            Alarm_check_int(ALARM_DEF_NO_WATER_FLOW, rack, 0, 0, 0);
         if (!no_water_flow_alarm[rk]) {
             no_water_flow_alarm[rk] = 1;
             Evap_switch_lead_pump();
         }
     } else {
-        Alarm_check_int(ALARM_NO_WATER_FLOW, rack, 0, 0, 1);
+        Alarm_check_int(ALARM_DEF_NO_WATER_FLOW, rack, 0, 0, 1);
         no_water_flow_alarm[rk] = 0;
     }
 }

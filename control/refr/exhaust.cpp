@@ -284,7 +284,7 @@ void Exhaust_fan_stage_on()
                           Tenths_of(pv::rffn_inv_pct()) > PROOF_MIN_SPEED_PCT;
     if (may_read && Input_read(pvn::rffn_fan_inp(exhfan_stage), &proof)) {
         Set_status(proof ? FAN_ON : FAN_ON_NO_RESPONSE);
-        Alarm_check_int(ALARM_EXHFAN_FAIL, exhfan_stage, 0, 0, proof ? 1 : 0);
+        Alarm_check_int(ALARM_DEF_EXHFAN_FAIL, exhfan_stage, 0, 0, proof ? 1 : 0);
     } else {
         Set_status(FAN_ON);
     }
@@ -296,7 +296,7 @@ void Exhaust_fan_stage_off()
     if (Relay_on(relay)) {
         Set_status(FAN_OFF);
         Digi_output(0, relay);
-        Alarm_check_int(ALARM_EXHFAN_FAIL, dims[DK_EF], 0, 0, 1);
+        Alarm_check_int(ALARM_DEF_EXHFAN_FAIL, dims[DK_EF], 0, 0, 1);
         return;
     }
     Digi_output(0, relay);

@@ -107,7 +107,7 @@ bool Circuit_sections_in_defrost(int sg, int ct)
 {
     const int g = sg - 1, c = ct - 1;
     switch (pv::rfct_type(g, c)) {
-    case CIRCUIT_OWN_IO: {
+    case RFCT_TYPE_OWN_SENSORS: {
         if (Count(pv::rfct_num_of_sensors_per_circ(g, c), REFR_CASES) == 0)
             return true;
         if (pv::rfct_defr_type(g, c) == DEFR_HOT_GAS)
@@ -115,9 +115,9 @@ bool Circuit_sections_in_defrost(int sg, int ct)
         const int status = pv::rfct_algo_status(g, c);
         return status == CIRC_DRIP_DOWN || status == CIRC_DEFROSTING || status == CIRC_MANUAL_DEFROST;
     }
-    case CIRCUIT_SUBCOOLER:
+    case RFCT_TYPE_SUBCOOLER:
         return false;   // one section, never in defrost
-    case CIRCUIT_59X: {
+    case RFCT_TYPE_N59X_CASE_CTRL: {
         const int n = Count(pv::rf59_num_of_qzc594s_in_circ(g, c), REFR_CASES);
         if (n == 0)
             return true;
@@ -130,7 +130,7 @@ bool Circuit_sections_in_defrost(int sg, int ct)
         }
         return true;
     }
-    case CIRCUIT_DM: {
+    case RFCT_TYPE_DERU: {
         const int n = Count(pv::rfdm_num_of_dm_in_circ(g, c), REFR_CASES);
         if (n == 0)
             return true;
@@ -143,7 +143,7 @@ bool Circuit_sections_in_defrost(int sg, int ct)
         }
         return true;
     }
-    case CIRCUIT_DC: {
+    case RFCT_TYPE_RUZ: {
         const int n = Count(pv::rfdc_num_of_dc_in_circ(g, c), REFR_CASES);
         for (int k = 0; k < n; ++k) {
             const int node = pv::rfdc_addr(g, c, k);
@@ -173,9 +173,9 @@ bool Oil_reading(bool* failure)
             return false;
         const float net = oil - suction;
         if (!Suspended()) {
-            Alarm_check(ALARM_LO_OIL_PSI, sg, cp, 0, static_cast<double>(oil));
-            Alarm_check(ALARM_HI_OIL_PSI, sg, cp, 0, static_cast<double>(oil));
-            Alarm_check(ALARM_COMP_OIL_FAIL, sg, cp, 0, static_cast<double>(net));
+            Alarm_check(ALARM_DEF_LO_OIL_PSI, sg, cp, 0, static_cast<double>(oil));
+            Alarm_check(ALARM_DEF_HI_OIL_PSI, sg, cp, 0, static_cast<double>(oil));
+            Alarm_check(ALARM_DEF_COMP_OIL_FAIL, sg, cp, 0, static_cast<double>(net));
         }
         *failure = net < Tenths(pvn::rfcp_oil_diffl_sp(sg));
         return true;
@@ -185,7 +185,7 @@ bool Oil_reading(bool* failure)
         if (!Read_digital(&sw, rfcp_oil_mntr, pvn::rfcp_oil_mntr(sg, cp)))
             return false;
         if (!Suspended())
-            Alarm_check_int(ALARM_OIL_SWITCH, sg, cp, 0, sw);
+            Alarm_check_int(ALARM_DEF_OIL_SWITCH, sg, cp, 0, sw);
         *failure = sw != 0;
         return true;
     }
@@ -211,7 +211,7 @@ void Phase_loss_check()
     if (!have)
         return;
     if (!Suspended())
-        Alarm_check_int(ALARM_PHASE_LOSS, rack, 0, 0, lost);
+        Alarm_check_int(ALARM_DEF_PHASE_LOSS, rack, 0, 0, lost);
     if (!lost || pv::refr_shut_on_phloss_enabl(rk) == 0)
         return;
     pending_suct_status = SG_SHUTDOWN_ON_PHASE;
@@ -255,8 +255,8 @@ void Discharge_pressure_check()
     if (!Read_analog(&p, rfcd_dsch_psi, pv::rfcd_dsch_psi(Rk())))
         return;
     if (!Suspended()) {
-        Alarm_check(ALARM_LO_DSCH_PSI, rack, 0, 0, static_cast<double>(p));
-        Alarm_check(ALARM_HI_DSCH_PSI, rack, 0, 0, static_cast<double>(p));
+        Alarm_check(ALARM_DEF_LO_DSCH_PSI, rack, 0, 0, static_cast<double>(p));
+        Alarm_check(ALARM_DEF_HI_DSCH_PSI, rack, 0, 0, static_cast<double>(p));
     }
     const float cutout = Tenths(pv::rfcp_dsch_psi_co_sp(rk));
     if (pv::rfcp_dsch_psi_sfty_enabl(rk) != 0) {
@@ -280,7 +280,7 @@ void Drop_leg_alarm()
 {
     float t = 0.0f;
     if (Read_analog(&t, rfcd_dleg_temp, pv::rfcd_dleg_temp(Rk())) && !Suspended())
-        Alarm_check(ALARM_HI_DROPLEG_TEMP, rack, 0, 0, static_cast<double>(t));
+        Alarm_check(ALARM_DEF_HI_DROPLEG_TEMP, rack, 0, 0, static_cast<double>(t));
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -290,7 +290,7 @@ void Desuperheat_alarm()
 {
     float t = 0.0f;
     if (Read_analog(&t, rfsg_despht_temp, pv::rfsg_despht_temp(Sg())) && !Suspended())
-        Alarm_check(ALARM_HI_DESUPERHEAT, suction_group, 0, 0, static_cast<double>(t));
+        Alarm_check(ALARM_DEF_HI_DESUPERHEAT, suction_group, 0, 0, static_cast<double>(t));
 }
 
 void Superheat_step()
@@ -300,8 +300,8 @@ void Superheat_step()
     if (!Read_analog(&t, rfsg_current_sctn_temp, pvn::rfsg_current_sctn_temp(sg)))
         return;
     if (!Suspended()) {
-        Alarm_check(ALARM_LO_SUCTION_TEMP, sg, 0, 0, static_cast<double>(t));
-        Alarm_check(ALARM_HI_SUCTION_TEMP, sg, 0, 0, static_cast<double>(t));
+        Alarm_check(ALARM_DEF_LO_SUCTION_TEMP, sg, 0, 0, static_cast<double>(t));
+        Alarm_check(ALARM_DEF_HI_SUCTION_TEMP, sg, 0, 0, static_cast<double>(t));
     }
     float p = 0.0f;
     if (!Read_analog(&p, rfsg_sctn_psi, pvn::rfsg_sctn_psi(sg)))
@@ -309,8 +309,8 @@ void Superheat_step()
     const float superheat = t - Refr_psig_to_temp(pv::refr_refrigerant(Rk()), p);
     Db_putfval(superheat, rfsg_superheat, sg);
     if (!Suspended()) {
-        Alarm_check(ALARM_LO_SUPERHEAT, sg, 0, 0, static_cast<double>(superheat));
-        Alarm_check(ALARM_HI_SUPERHEAT, sg, 0, 0, static_cast<double>(superheat));
+        Alarm_check(ALARM_DEF_LO_SUPERHEAT, sg, 0, 0, static_cast<double>(superheat));
+        Alarm_check(ALARM_DEF_HI_SUPERHEAT, sg, 0, 0, static_cast<double>(superheat));
     }
 }
 
@@ -321,8 +321,8 @@ void Low_suction_check()
     if (!Read_analog(&p, rfsg_sctn_psi, pvn::rfsg_sctn_psi(sg)))
         return;
     if (!Suspended()) {
-        Alarm_check(ALARM_LO_SUCTION_PSI, sg, 0, 0, static_cast<double>(p));
-        Alarm_check(ALARM_HI_SUCTION_PSI, sg, 0, 0, static_cast<double>(p));
+        Alarm_check(ALARM_DEF_LO_SUCTION_PSI, sg, 0, 0, static_cast<double>(p));
+        Alarm_check(ALARM_DEF_HI_SUCTION_PSI, sg, 0, 0, static_cast<double>(p));
     }
     if (Tenths(pv::rfsg_psi_target_co_sp(Sg())) >= p) {
         suction_shutdown = 1;
@@ -357,7 +357,7 @@ void Desuperheater_step()
     const float range = Tenths(pv::rfsg_despht_range_sp(Sg()));
     Hysteresis_relay(t >= sp + range, t <= sp - range, rfsg_despht_relay, sg);
     if (!Suspended())
-        Alarm_check(ALARM_HI_DESUPERHEAT, sg, 0, 0, static_cast<double>(t));
+        Alarm_check(ALARM_DEF_HI_DESUPERHEAT, sg, 0, 0, static_cast<double>(t));
 }
 
 void Low_side_check()
@@ -393,8 +393,8 @@ void Oil_pump_step(float d)
         return;
     float oil = 0.0f;
     if (Read_analog(&oil, rfcp_oil_psi, pvn::rfcp_oil_psi(sg, cp)) && !Suspended()) {
-        Alarm_check(ALARM_LO_OIL_PSI, sg, cp, 0, static_cast<double>(oil));
-        Alarm_check(ALARM_HI_OIL_PSI, sg, cp, 0, static_cast<double>(oil));
+        Alarm_check(ALARM_DEF_LO_OIL_PSI, sg, cp, 0, static_cast<double>(oil));
+        Alarm_check(ALARM_DEF_HI_OIL_PSI, sg, cp, 0, static_cast<double>(oil));
     }
 }
 
@@ -408,8 +408,8 @@ void Oil_cooler_fan_step()
     Hysteresis_relay(t > Tenths(pv::rfcp_oil_fan_ci_sp(rk)), t < Tenths(pv::rfcp_oil_fan_co_sp(rk)),
                      rfcp_oil_fan, rack);
     if (!Suspended()) {
-        Alarm_check(ALARM_LO_OIL_TEMP, rack, 0, 0, static_cast<double>(t));
-        Alarm_check(ALARM_HI_OIL_TEMP, rack, 0, 0, static_cast<double>(t));
+        Alarm_check(ALARM_DEF_LO_OIL_TEMP, rack, 0, 0, static_cast<double>(t));
+        Alarm_check(ALARM_DEF_HI_OIL_TEMP, rack, 0, 0, static_cast<double>(t));
     }
 }
 
@@ -423,8 +423,8 @@ void Oil_heater_step()
     Hysteresis_relay(t < Tenths(pv::rfcp_oil_htr_ci_sp(rk)), t > Tenths(pv::rfcp_oil_htr_co_sp(rk)),
                      rfcp_oil_htr, rack);
     if (!Suspended()) {
-        Alarm_check(ALARM_LO_OIL_SUMP_TEMP, rack, 0, 0, static_cast<double>(t));
-        Alarm_check(ALARM_HI_OIL_SUMP_TEMP, rack, 0, 0, static_cast<double>(t));
+        Alarm_check(ALARM_DEF_LO_OIL_SUMP_TEMP, rack, 0, 0, static_cast<double>(t));
+        Alarm_check(ALARM_DEF_HI_OIL_SUMP_TEMP, rack, 0, 0, static_cast<double>(t));
     }
 }
 
@@ -449,7 +449,7 @@ void Oil_failure_step()
         Put_digi_point_value(0, rfcp_oil_reset, sg, cp);
         Timer16_stop(delay);
         Timer16_stop(retest);
-        Alarm_check_int(ALARM_HI_OIL_RESETS, sg, cp, 0, 0);
+        Alarm_check_int(ALARM_DEF_HI_OIL_RESETS, sg, cp, 0, 0);
         return;
     }
     Put_digi_point_value(0, rfcp_oil_reset, sg, cp);
@@ -496,7 +496,7 @@ void Oil_reset_start()
     Db_putval(position, almr_cyc_oil_index, sg, cp);
     Db_putval(count, almr_cyc_oil_count, sg, cp);
     if (!Suspended())
-        Alarm_check_int(ALARM_HI_OIL_RESETS, sg, cp, 0, count);
+        Alarm_check_int(ALARM_DEF_HI_OIL_RESETS, sg, cp, 0, count);
 }
 
 void Discharge_temp_check()
@@ -506,7 +506,7 @@ void Discharge_temp_check()
     if (!Read_analog(&t, rfcp_dsch_temp, pvn::rfcp_dsch_temp(sg, cp)))
         return;
     if (!Suspended())
-        Alarm_check(ALARM_HI_DSCH_TEMP, sg, cp, 0, static_cast<double>(t));
+        Alarm_check(ALARM_DEF_HI_DSCH_TEMP, sg, cp, 0, static_cast<double>(t));
 
     if (pvn::rfcp_stop_on_hi_dsch_tmp_enabl(sg) != 0) {
         int32_t high = pvn::rfcp_high_dsch_shutdown(sg, cp);
@@ -542,14 +542,14 @@ void Discharge_temp_check()
                     low = 1;
                     Timer16_set(stop, stop_seconds);
                     if (!Suspended())
-                        Alarm_check_int(ALARM_LOW_DISCH_FAIL, sg, cp, 0, 1);
+                        Alarm_check_int(ALARM_DEF_LOW_DISCH_FAIL, sg, cp, 0, 1);
                 } else {
                     low = 0;
                 }
             } else {
                 low = 0;
                 Timer16_stop(delay);
-                Alarm_check_int(ALARM_LOW_DISCH_FAIL, sg, cp, 0, 0);
+                Alarm_check_int(ALARM_DEF_LOW_DISCH_FAIL, sg, cp, 0, 0);
             }
         } else {
             Timer16_stop(delay);
@@ -574,7 +574,7 @@ void Cope_oil_step()
     // compressor would otherwise count down and clear the alarm of a standing lockout).
     if (pvn::rfcp_cope_oil_shutdown(sg, cp) != 0) {
         if (!Suspended())
-            Alarm_check_int(ALARM_COPE_LOCKOUT, sg, cp, 0, 1);
+            Alarm_check_int(ALARM_DEF_COPE_LOCKOUT, sg, cp, 0, 1);
         return;
     }
     int32_t c = pvn::rfcp_cope_oil_timeout(sg, cp);
@@ -590,12 +590,12 @@ void Cope_oil_step()
     if (c != pvn::rfcp_cope_oil_timeout(sg, cp))
         Db_putval(c, rfcp_cope_oil_timeout, sg, cp);
     if (c < COPE_LOCKOUT_COUNT) {
-        Alarm_check_int(ALARM_COPE_LOCKOUT, sg, cp, 0, 0);
+        Alarm_check_int(ALARM_DEF_COPE_LOCKOUT, sg, cp, 0, 0);
         return;
     }
     Db_putval(1, rfcp_cope_oil_shutdown, sg, cp);
     if (!Suspended())
-        Alarm_check_int(ALARM_COPE_LOCKOUT, sg, cp, 0, 1);
+        Alarm_check_int(ALARM_DEF_COPE_LOCKOUT, sg, cp, 0, 1);
     Compressor_output_set(0, OVR_SHUTDOWN);
     Db_putval(CP_LOCKED_OFF_ON_OIL, rfcp_status, sg, cp);
 }

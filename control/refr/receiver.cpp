@@ -54,7 +54,7 @@ void Stage_demand(int rk, int j, int32_t relay)
         if (!Sensor_read(pv::rfhr_water_temp(rk, j), &t))
             break;
         if (!Rack_alarms_suspended())
-            Alarm_check(ALARM_LO_WATER_TEMP, rack, j + 1, 0, static_cast<double>(t));
+            Alarm_check(ALARM_DEF_LO_WATER_TEMP, rack, j + 1, 0, static_cast<double>(t));
         if (Tenths_of(pv::rfhr_ci_sp(rk, j)) >= t)
             Digi_output(1, relay);
         else if (Tenths_of(pv::rfhr_co_sp(rk, j)) < t)
@@ -214,10 +214,10 @@ void Receiver_step()
         return;
     const int32_t level = pv::rfsu_liq_lvl_anlg_inp(rk);
     if (level != 0 && Point_assigned(BDPT_KIND_SI, level)) {
-        Alarm_check(ALARM_LO_LIQUID_LEVEL, rack, 0, 0, static_cast<double>(Tenths_of(pvn::anlg_current_value(level))));
+        Alarm_check(ALARM_DEF_LO_LIQUID_LEVEL, rack, 0, 0, static_cast<double>(Tenths_of(pvn::anlg_current_value(level))));
         return;
     }
     int32_t sw = 0;
     if (Input_read(pv::rfsu_liq_lvl_digi_inp(rk), &sw))
-        Alarm_check_int(ALARM_LO_LIQUID_SWITCH, rack, 0, 0, sw);
+        Alarm_check_int(ALARM_DEF_LO_LIQUID_SWITCH, rack, 0, 0, sw);
 }

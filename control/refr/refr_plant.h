@@ -41,21 +41,11 @@ enum INV_CNTL_TYPE : uint8_t {
     INV_RXT = 2,           // drive on the field network (a node of kind RX)
 };
 
-// Condenser styles (rfcd_cond_style); any other value has no condenser step.
-enum COND_STYLE : uint8_t {
-    COND_AIR_COOLED = 1,
-    COND_EVAPORATIVE = 2,
-};
-
-// Circuit kinds (rfct_type).
-enum CIRCUIT_KIND : uint8_t {
-    CIRCUIT_OWN_IO = 0,       // own I/O points
-    CIRCUIT_SUBCOOLER = 1,    // mechanical subcooler
-    CIRCUIT_59X = 2,          // "59X" nodes
-    CIRCUIT_JT = 3,           // "JT" nodes
-    CIRCUIT_DM = 4,           // Dizavi Zerozo nodes
-    CIRCUIT_DC = 5,           // "DC" (RUZ) nodes
-};
+// Condenser styles (rfcd_cond_style) and circuit kinds (rfct_type) are the RFCD_COND_STYLE_* and
+// RFCT_TYPE_* values of db_gen/param_values.h: the condenser step runs for air-cooled and
+// evaporative styles only; circuits with own I/O points (OWN_SENSORS), a mechanical subcooler,
+// "59X" nodes (N59X_CASE_CTRL), "JT" nodes (NOT_AVAILABLE), Dizavi Zerozo nodes (DERU) and
+// "DC" nodes (RUZ).
 
 // Circuit statuses (rfct_algo_status).
 enum RFCT_STATUS : uint8_t {

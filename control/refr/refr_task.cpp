@@ -323,7 +323,7 @@ void Algorithm_sub_pass()
             if (Close_evaps_requested())
                 refr_ruz_flags |= RUZ_CLOSE_EVAPS;
             For_each_circuit([] {
-                if (pv::rfct_type(Sg(), Ct()) == CIRCUIT_DC)
+                if (pv::rfct_type(Sg(), Ct()) == RFCT_TYPE_RUZ)
                     Ruz_status_step(refr_ruz_flags);
             });
         });
@@ -355,7 +355,7 @@ void Every_pass_circuits()
                     c += ANTISWEAT_BLOCK - 1;
                     continue;
                 }
-                if (type[c - 1] != CIRCUIT_OWN_IO)
+                if (type[c - 1] != RFCT_TYPE_OWN_SENSORS)
                     continue;
                 if (!Antisweat_idle(antisweat, c - 1)) {
                     Refr_set_circuit(c);
@@ -381,29 +381,29 @@ void Circuit_sub_pass()
     int first_59x = 1, first_jtc = 1, first_dm = 1;
     For_each_plant_circuit([&] {
         switch (pv::rfct_type(Sg(), Ct())) {
-        case CIRCUIT_OWN_IO:
+        case RFCT_TYPE_OWN_SENSORS:
             if (pv::rfct_temp_cntl_enabl(Sg(), Ct()) != TEMP_CNTL_EEPR_VALVE)
                 Circuit_own_io_step();
             break;
-        case CIRCUIT_SUBCOOLER:
+        case RFCT_TYPE_SUBCOOLER:
             Subcooler_step();
             break;
-        case CIRCUIT_59X:
+        case RFCT_TYPE_N59X_CASE_CTRL:
             Circuit_59x_step(first_59x);
             first_59x = 0;
             break;
-        case CIRCUIT_JT:
+        case RFCT_TYPE_NOT_AVAILABLE:
             Jtc_defrost_start(first_jtc);
             first_jtc = 0;
             break;
-        case CIRCUIT_DM:
+        case RFCT_TYPE_DERU:
             Dm_circuit_step(first_dm);
             first_dm = 0;
             break;
         case RFCT_TYPE_GENERIC:
             Case_close_valve_step();
             break;
-        default:   // CIRCUIT_DC: the RUZ step runs in the algorithm sub-pass
+        default:   // RFCT_TYPE_RUZ: the RUZ step runs in the algorithm sub-pass
             break;
         }
     });
@@ -413,10 +413,10 @@ void Condenser_sub_pass()
 {
     For_each_rack([] {
         switch (pv::rfcd_cond_style(Rk())) {
-        case COND_AIR_COOLED:
+        case RFCD_COND_STYLE_AIR_COOLED:
             Aircooled_condenser_step();
             break;
-        case COND_EVAPORATIVE:
+        case RFCD_COND_STYLE_EVAPORATIVE:
             Evap_condenser_step();
             break;
         case RFCD_COND_STYLE_WATER_COOLED:
@@ -474,7 +474,7 @@ void Initialise_rack()
     const int style = pv::rfcd_cond_style(rk);
     if (style == RFCD_COND_STYLE_WATER_COOLED) {
         Wcc_reset();
-    } else if (style == COND_EVAPORATIVE) {
+    } else if (style == RFCD_COND_STYLE_EVAPORATIVE) {
         const int pumps = Clamp_count(pv::rfcd_evap_num_of_pumps(rk), REFR_EVAP_PUMPS);
         for (int p = 1; p <= pumps; ++p) {
             if (pv::rfcd_evap_pump_outp(rk, p - 1) != 0)
@@ -543,12 +543,12 @@ void Rack_suspension()
     case ALARM_OVERRIDE_START:
         Db_putval(ALARM_OVERRIDE_RUNNING, refr_rack_alarm_override, rack);
         Timer32_set(t, static_cast<int32_t>(pv::refr_rack_alarm_duration(rk)) * 60);
-        Alarm_check_int(ALARM_ALMS_SUSPEND, rack, 0, 0, 0);
+        Alarm_check_int(ALARM_DEF_ALMS_SUSPEND, rack, 0, 0, 0);
         return;
     case ALARM_OVERRIDE_CANCEL:
         Db_putval(ALARM_OVERRIDE_OFF, refr_rack_alarm_override, rack);
         Timer32_stop(t);
-        Alarm_check_int(ALARM_ALMS_SUSPEND, rack, 0, 0, 1);
+        Alarm_check_int(ALARM_DEF_ALMS_SUSPEND, rack, 0, 0, 1);
         [[fallthrough]];
     case ALARM_OVERRIDE_RUNNING:
         if (*t > 0) {
@@ -557,7 +557,7 @@ void Rack_suspension()
             Timer32_stop(t);
             Db_putval(ALARM_OVERRIDE_OFF, refr_rack_alarm_override, rack);
             Db_putval(0, refr_rack_alarm_time_remaining, rack);
-            Alarm_check_int(ALARM_ALMS_SUSPEND, rack, 0, 0, 1);
+            Alarm_check_int(ALARM_DEF_ALMS_SUSPEND, rack, 0, 0, 1);
         }
         return;
     default:
@@ -573,12 +573,12 @@ void Case_suspension(int slot)
     case ALARM_OVERRIDE_START:
         Db_putval(ALARM_OVERRIDE_RUNNING, rfct_soft_alarm_override, suction_group, circuit, slot);
         Timer32_set(t, static_cast<int32_t>(pv::rfct_soft_alarm_duration(sg, ct, slot - 1)) * 60);
-        if (pv::rfct_type(sg, ct) == CIRCUIT_OWN_IO) {
+        if (pv::rfct_type(sg, ct) == RFCT_TYPE_OWN_SENSORS) {
             // Case temperature alarms fed values on their safe side.
-            Alarm_check(ALARM_LO_CASE_TEMP, suction_group, circuit, slot, 200.0);
-            Alarm_check(ALARM_HI_CASE_TEMP, suction_group, circuit, slot, -200.0);
-            Alarm_check(ALARM_LO_CASE_DUAL, suction_group, circuit, slot, 200.0);
-            Alarm_check(ALARM_HI_CASE_DUAL, suction_group, circuit, slot, -200.0);
+            Alarm_check(ALARM_DEF_LO_CASE_TEMP, suction_group, circuit, slot, 200.0);
+            Alarm_check(ALARM_DEF_HI_CASE_TEMP, suction_group, circuit, slot, -200.0);
+            Alarm_check(ALARM_DEF_LO_CASE_DUAL, suction_group, circuit, slot, 200.0);
+            Alarm_check(ALARM_DEF_HI_CASE_DUAL, suction_group, circuit, slot, -200.0);
         }
         return;
     case ALARM_OVERRIDE_CANCEL:

@@ -520,11 +520,11 @@ void Compressor_on()
     }
     if (proven) {
         Set_status(CP_ON);
-        Alarm_check_int(ALARM_COMP_FAIL, sg, cp, 0, 1);
+        Alarm_check_int(ALARM_DEF_COMP_FAIL, sg, cp, 0, 1);
     } else {
         Set_status(CP_ON_NO_RESPONSE);
         if (!Rack_alarms_suspended())
-            Alarm_check_int(ALARM_COMP_FAIL, sg, cp, 0, 0);
+            Alarm_check_int(ALARM_DEF_COMP_FAIL, sg, cp, 0, 0);
     }
 }
 
@@ -637,7 +637,7 @@ void Short_cycle_count()
     Db_putval(position, almr_cyc_comp_index, sg, cp);
     Db_putval(count, almr_cyc_comp_count, sg, cp);
     if (!Rack_alarms_suspended())
-        Alarm_check_int(ALARM_COMP_SHORT_CYCLE, sg, cp, 0, count);
+        Alarm_check_int(ALARM_DEF_COMP_SHORT_CYCLE, sg, cp, 0, count);
 }
 
 namespace {

@@ -131,7 +131,7 @@ void Subcooler_step()
         }
     }
     if (have_temp && !Rack_alarms_suspended())
-        Alarm_check(ALARM_HI_SUBCOOL_TEMP, sc1, 0, 0, t / 10.0);
+        Alarm_check(ALARM_DEF_HI_SUBCOOL_TEMP, sc1, 0, 0, t / 10.0);
     if (have_temp)
         subcooler_prev_temp[sc] = t;
 }

@@ -110,17 +110,17 @@ void Bypassed_step()
     const int32_t sg = suction_group, cp = compressor;
     if (Bypass_stat() != BYPASS_CLEAR_REQUESTED) {
         if (!Rack_alarms_suspended())
-            Alarm_check_int(ALARM_COMP_INV_FAIL, sg, cp, 0, 1);
+            Alarm_check_int(ALARM_DEF_COMP_INV_FAIL, sg, cp, 0, 1);
         return;
     }
     Put_digi_point_value(0, rfcp_inv_bypass, sg, cp);
     Db_putval(BYPASS_NONE, rfcp_inv_bypass_stat, sg, cp);
     alternate_pattern[sg - 1] = 0;
     Settle_on_list();
-    Alarm_check_int(ALARM_COMP_HI_RESETS, sg, cp, 0, 0);
+    Alarm_check_int(ALARM_DEF_COMP_HI_RESETS, sg, cp, 0, 0);
     Db_putval(0, almr_cyc_inv_count, sg, cp);
     Db_putval(0, rfcp_num_of_inv_resets, sg, cp);
-    Alarm_check_int(ALARM_COMP_INV_FAIL, sg, cp, 0, 0);
+    Alarm_check_int(ALARM_DEF_COMP_INV_FAIL, sg, cp, 0, 0);
     State() = INV_STATE_NORMAL;
 }
 
@@ -332,7 +332,7 @@ void Drive_reset(int32_t kind)
             Gl_putval(1, octl_rxt_reset, rfcp_rxt_comp, sg, cp);
         cp_shutdown = 1;
         Reset_count(almr_comp_hi_resets, almr_cyc_inv_count, almr_cyc_inv_index,
-                    &pv::almr_cyc_inv_secs(sg - 1, cp - 1, 0), ALARM_COMP_HI_RESETS, sg, cp,
+                    &pv::almr_cyc_inv_secs(sg - 1, cp - 1, 0), ALARM_DEF_COMP_HI_RESETS, sg, cp,
                     Rack_alarms_suspended());
         return;
     }
@@ -346,7 +346,7 @@ void Drive_reset(int32_t kind)
         else if (pv::rfcd_rxt_cond(Rk()) != 0)
             Gl_putval(1, octl_rxt_reset, rfcd_rxt_cond, rack);
         Reset_count(almr_cond_hi_resets, almr_cyc_cond_count, almr_cyc_cond_index,
-                    &pv::almr_cyc_cond_secs(Rk(), 0), ALARM_COND_HI_RESETS, rack, 0,
+                    &pv::almr_cyc_cond_secs(Rk(), 0), ALARM_DEF_COND_HI_RESETS, rack, 0,
                     Rack_alarms_suspended());
         return;
     }
@@ -354,7 +354,7 @@ void Drive_reset(int32_t kind)
         Db_putval(pv::rffn_num_of_resets() + 1, rffn_num_of_resets);
         Put_digi_point_value(1, rffn_inv_reset);
         Reset_count(almr_exha_hi_resets, almr_cyc_exha_count, almr_cyc_exha_index,
-                    &pv::almr_cyc_exha_secs(0), ALARM_EXHA_HI_RESETS, 0, 0, false);
+                    &pv::almr_cyc_exha_secs(0), ALARM_DEF_EXHA_HI_RESETS, 0, 0, false);
         return;
     default:
         return;

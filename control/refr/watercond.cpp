@@ -161,7 +161,7 @@ void Wcc_tower_fan_step(int32_t r)
         } else {
             Digi_output_direct(state, relay);
             status = Verify(&tower_fan_verify[rk], state, pv::rfcd_wcc_tower_fan_proof(rk),
-                            ALARM_WCC_CT_FAN_FAIL, r);
+                            ALARM_DEF_WCC_CT_FAN_FAIL, r);
         }
     }
     Put_changed(pv::rfcd_wcc_tower_fan_status(rk), status, rfcd_wcc_tower_fan_status, r);
@@ -187,7 +187,7 @@ void Wcc_tower_spray_step(int32_t r)
             state = 0;
         Digi_output_direct(state, relay);
         status = Verify(&tower_spray_verify[rk], state, pv::rfcd_wcc_tower_spray_proof(rk),
-                        ALARM_WCC_CT_SPRAY_FAIL, r);
+                        ALARM_DEF_WCC_CT_SPRAY_FAIL, r);
     }
     Put_changed(pv::rfcd_wcc_tower_spray_status(rk), status, rfcd_wcc_tower_spray_status, r);
 }
@@ -225,10 +225,10 @@ void Wcc_pump_output(int32_t s, int32_t k, int32_t c, bool manual)
                 }
             } else if ((proof != 0) == (c != 0)) {
                 status = c ? WCC_ON : WCC_OFF;
-                Alarm_check_int(ALARM_WATER_PUMP_FAIL, s, k, 0, 1);
+                Alarm_check_int(ALARM_DEF_WATER_PUMP_FAIL, s, k, 0, 1);
             } else {
                 status = c ? WCC_ON_NO_RESPONSE : WCC_OFF_NO_RESPONSE;
-                Alarm_check_int(ALARM_WATER_PUMP_FAIL, s, k, 0, 0);
+                Alarm_check_int(ALARM_DEF_WATER_PUMP_FAIL, s, k, 0, 0);
             }
         }
         const int32_t sw = pv::rfcd_wcc_pump_switch_state(sk);
@@ -423,7 +423,7 @@ bool Wcc_pumps_step(int32_t r)
             Set_switch_state(s, WCC_SWITCH_NORMAL);
             sw = WCC_SWITCH_NORMAL;
             if (wcc_failed_pump[sk] != 0) {
-                Alarm_check_int(ALARM_WATER_PUMP_FAIL, s, wcc_failed_pump[sk], 0, 1);
+                Alarm_check_int(ALARM_DEF_WATER_PUMP_FAIL, s, wcc_failed_pump[sk], 0, 1);
                 wcc_failed_pump[sk] = 0;
             }
         }
@@ -441,10 +441,10 @@ bool Wcc_pumps_step(int32_t r)
         --flowWaitTmr[sk];
         h = WCC_FLOW_CHECK_DELAY;
     } else if (flow) {
-        Alarm_check_int(ALARM_NO_WATER_FLOW, s, 0, 0, 1);
+        Alarm_check_int(ALARM_DEF_NO_WATER_FLOW, s, 0, 0, 1);
         h = WCC_MAINTAINING;
     } else {
-        Alarm_check_int(ALARM_NO_WATER_FLOW, s, 0, 0, 0);
+        Alarm_check_int(ALARM_DEF_NO_WATER_FLOW, s, 0, 0, 0);
         h = sw == WCC_SWITCH_BOTH_FAILED ? WCC_PUMP_SWITCH_NO_FLOW : WCC_PUMP_NO_FLOW;
     }
     bool alternated = false;
@@ -460,7 +460,7 @@ bool Wcc_pumps_step(int32_t r)
             Set_switch_state(s, WCC_SWITCH_LOCKED);
             sw = WCC_SWITCH_LOCKED;
             wcc_failed_pump[sk] = wcc_active_pump[sk];
-            Alarm_check_int(ALARM_WATER_PUMP_FAIL, s, wcc_failed_pump[sk], 0, 0);
+            Alarm_check_int(ALARM_DEF_WATER_PUMP_FAIL, s, wcc_failed_pump[sk], 0, 0);
         } else if (!flow && sw == WCC_SWITCH_NORMAL) {
             Set_switch_state(s, WCC_SWITCH_OTHER);
             sw = WCC_SWITCH_OTHER;

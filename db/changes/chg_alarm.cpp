@@ -8,6 +8,7 @@
 #include "db/dbget.h"
 #include "db/dbphrase.h"
 #include "db/dbput.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
@@ -41,13 +42,13 @@ constexpr int32_t REFRESH_FULL = 4;
 constexpr int32_t ALARM_SERVICE_GROUP = 4, ALARM_SERVICE_NUMBER = 201;
 
 // Rooftop alarm definitions and where their settings go in the unit's download image.
-constexpr int32_t RTC_FAIL_FIRST = 86, RTC_FAIL_LAST = 93;
-constexpr int32_t RTC_HILO_FIRST = 94, RTC_HILO_LAST = 109;
-constexpr int32_t RTC_PROOF_FIRST = 110, RTC_PROOF_LAST = 113, RTC_PROOF_BIT = 8;
-constexpr int32_t RTC_MISC_FIRST = 114, RTC_MISC_LAST = 117;
-constexpr int32_t RTC_CO2 = 126, RTC_CO2_BIT = 5, RTC_CO2_ELEMENT = 33;
-constexpr int32_t RTC_FILTER_TOTAL = 162, RTC_FILTER_RUNTIME = 163;
-constexpr int32_t RTC_CO2_FAIL = 164, RTC_CO2_FAIL_BIT = 6;
+constexpr int32_t RTC_FAIL_FIRST = ALARM_DEF_RTC_ZONE_1_HUMID_FAIL, RTC_FAIL_LAST = ALARM_DEF_RTC_RETURN_TEMP_FAIL;
+constexpr int32_t RTC_HILO_FIRST = ALARM_DEF_RTC_ZONE_1_HI_HUMIDITY, RTC_HILO_LAST = ALARM_DEF_RTC_RETURN_LO_TEMP;
+constexpr int32_t RTC_PROOF_FIRST = ALARM_DEF_RTC_FAN_PROOF_FAIL, RTC_PROOF_LAST = ALARM_DEF_RTC_SMOKE_DETECT_FAIL,
+                  RTC_PROOF_BIT = 8;
+constexpr int32_t RTC_MISC_FIRST = ALARM_DEF_RTC_COOLING_FAIL, RTC_MISC_LAST = ALARM_DEF_RTC_POWER_FAIL;
+constexpr int32_t RTC_CO2_BIT = 5, RTC_CO2_ELEMENT = 33;
+constexpr int32_t RTC_CO2_FAIL_BIT = 6;
 constexpr int32_t RTC_ELEMENT_OFFSET = 85;     // definition d keeps its limit and time at d - 85
 
 int32_t Old_num(const PARM_CB_ARGS* a)
@@ -79,10 +80,10 @@ bool Rtc_enable_bit(int32_t d, int32_t* pnum, int32_t* bit)
     } else if (d >= RTC_MISC_FIRST && d <= RTC_MISC_LAST) {
         *pnum = rtc_init_alrm_enab_misc;
         *bit = d - RTC_MISC_FIRST;
-    } else if (d == RTC_CO2) {
+    } else if (d == ALARM_DEF_RTC_CO2_AMOUNT) {
         *pnum = rtc_init_alrm_enab_misc;
         *bit = RTC_CO2_BIT;
-    } else if (d == RTC_CO2_FAIL) {
+    } else if (d == ALARM_DEF_RTC_CO2_FAIL) {
         *pnum = rtc_init_alrm_enab_misc;
         *bit = RTC_CO2_FAIL_BIT;
     } else {
@@ -96,7 +97,7 @@ int32_t Rtc_element(int32_t d)
 {
     if (d >= RTC_FAIL_FIRST && d <= RTC_MISC_LAST)
         return d - RTC_ELEMENT_OFFSET;
-    return d == RTC_CO2 ? RTC_CO2_ELEMENT : 0;
+    return d == ALARM_DEF_RTC_CO2_AMOUNT ? RTC_CO2_ELEMENT : 0;
 }
 
 void Rtc_enable(int32_t slot, int32_t unit, bool enabled)
@@ -109,14 +110,14 @@ void Rtc_enable(int32_t slot, int32_t unit, bool enabled)
         Db_putval(mask, pnum, unit);
         return;
     }
-    if (d != RTC_FILTER_TOTAL && d != RTC_FILTER_RUNTIME)
+    if (d != ALARM_DEF_RTC_FILTER_ELAPSED && d != ALARM_DEF_RTC_FILTER_RUNTIME)
         return;
     int32_t limit = 0;
     if (enabled) {
-        const int32_t s = Db_getval(d == RTC_FILTER_TOTAL ? almh_rtc_filter_elapse : almh_rtc_filter_runtime, unit);
+        const int32_t s = Db_getval(d == ALARM_DEF_RTC_FILTER_ELAPSED ? almh_rtc_filter_elapse : almh_rtc_filter_runtime, unit);
         limit = Db_getval(acfg_time_count, s + 1);
     }
-    Db_putval(limit, d == RTC_FILTER_TOTAL ? rtc_filter_almstpt_total : rtc_filter_almstpt_runtime, unit);
+    Db_putval(limit, d == ALARM_DEF_RTC_FILTER_ELAPSED ? rtc_filter_almstpt_total : rtc_filter_almstpt_runtime, unit);
 }
 
 void Set_test_timer(int32_t count, int32_t unit)
@@ -262,9 +263,9 @@ DB_STATUS Chg_acfg_time_count(PARM_CB_ARGS* args)
     const int32_t v = New_num(args);
     if (const int32_t element = Rtc_element(d))
         Db_putval(v, rtc_init_alrm_time, unit, element);
-    else if (d == RTC_FILTER_TOTAL)
+    else if (d == ALARM_DEF_RTC_FILTER_ELAPSED)
         Db_putval(v, rtc_filter_almstpt_total, unit);
-    else if (d == RTC_FILTER_RUNTIME)
+    else if (d == ALARM_DEF_RTC_FILTER_RUNTIME)
         Db_putval(v, rtc_filter_almstpt_runtime, unit);
     return DB_AOK;
 }

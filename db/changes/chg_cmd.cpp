@@ -11,6 +11,7 @@
 #include "db/dbinventory.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/kvars.h"
@@ -23,7 +24,6 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/changes/chg_cmd", Chg_cm
 
 constexpr int32_t ALARM_LOG_ENTRIES = 250;
 constexpr int32_t LOW_BYTE = 0xFF, LOW_WORD = 0xFFFF;
-constexpr int32_t TEST_ALARM_DEF = 72;
 constexpr int32_t STATUS_STARTING = 2;
 constexpr int32_t NODE_KIND_CONTROLLER_MODULE = 16;   // row of dbsy_node_status for kind 17
 constexpr uint8_t POINT_RECEIVED = 2;
@@ -321,7 +321,7 @@ DB_STATUS Simple_command_action(PARM_CB_ARGS* args)
         Clear_node_statuses();
     } else if (std::strcmp(text, "SENDTESTALARM") == 0) {
         if (unit_type == UNIT_TYPE_CONTROLLER)
-            Chg_alarm_post_event(TEST_ALARM_DEF, this_unit_addr, 0, 0, 1);
+            Chg_alarm_post_event(ALARM_DEF_TEST, this_unit_addr, 0, 0, 1);
     }
     return DB_AOK;
 }

@@ -25,10 +25,6 @@ constexpr int32_t OVERRIDE_AUTO = 0;
 constexpr int32_t UNITS = DIM_SIZE_AH;
 constexpr int32_t DIGITAL_POINTS = DIM_SIZE_DIGI;
 
-// Control methods (`hvac_cntl_mthd`).
-constexpr int32_t METHOD_AHU = 0, METHOD_RTU = 1, METHOD_RTC = 2, METHOD_RI4 = 3, METHOD_CT65 = 4,
-                  METHOD_CT1024 = 5, METHOD_6 = 6;
-
 // Table sizes of a unit.
 constexpr int32_t COOL_STAGES = 6, RECLAIM_STAGES = 4, AUX_STAGES = 5, RI4_STAGE_ROWS = 4;
 constexpr int32_t VUZOR_MAX_AUX_STAGES = 4, RI4_MAX_AUX_STAGES = 4;
@@ -81,9 +77,12 @@ constexpr int32_t SCHED_TYPE_ABSOLUTE = 10;
 
 bool Unit_ok(int32_t u) { return u >= 1 && u <= UNITS; }
 int32_t Method(int32_t u) { return pv::hvac_cntl_mthd(u - 1); }
-bool Vuzor(int32_t m) { return m == METHOD_CT65 || m == METHOD_CT1024; }
-bool Staged_method(int32_t m) { return m == METHOD_AHU || m == METHOD_RTU || m == METHOD_6 || m == HVAC_CNTL_MTHD_GENERIC; }
-bool Target_method(int32_t m) { return m == METHOD_AHU || m == METHOD_RTU; }
+bool Vuzor(int32_t m) { return m == HVAC_CNTL_MTHD_CT_DASH_65 || m == HVAC_CNTL_MTHD_CT_DASH_1024; }
+bool Staged_method(int32_t m)
+{
+    return m == HVAC_CNTL_MTHD_AHU || m == HVAC_CNTL_MTHD_RTU || m == HVAC_CNTL_MTHD_CARRIER || m == HVAC_CNTL_MTHD_GENERIC;
+}
+bool Target_method(int32_t m) { return m == HVAC_CNTL_MTHD_AHU || m == HVAC_CNTL_MTHD_RTU; }
 bool Grew(const PARM_CB_ARGS* a) { return Point_op_for_count(a) == DB_POINT_ALLOCATE; }
 
 int32_t Units_counted()
@@ -160,7 +159,7 @@ void Nsetbk_override_update()
 void Calc_dewpoint_offer(int32_t u)
 {
     const int32_t cm = pv::hvdh_cntl_mthd(u - 1);
-    const bool on = u <= Units_counted() && Method(u) != METHOD_RTC && pv::hvdh_type(u - 1) != 0 &&
+    const bool on = u <= Units_counted() && Method(u) != HVAC_CNTL_MTHD_RTC && pv::hvdh_type(u - 1) != 0 &&
                     (cm == DEHUM_CNTL_CALC_IN_DEW || cm == DEHUM_CNTL_CALC_OUT_DEW);
     Odp(on, hvdh_calculated_dewpoint, u);
 }
@@ -168,7 +167,7 @@ void Calc_dewpoint_offer(int32_t u)
 // The dehumidification control type of an RTC unit's download image.
 void Rtc_dehum_ctrl_type(int32_t u)
 {
-    if (Method(u) != METHOD_RTC)
+    if (Method(u) != HVAC_CNTL_MTHD_RTC)
         return;
     const int32_t use = pv::hvdh_sensor_use(u - 1);
     switch (pv::hvdh_cntl_mthd(u - 1)) {
@@ -221,7 +220,7 @@ bool Targets_overlap(int32_t u)
     const int32_t cool = pv::hvcl_num_of_cool_stages(u - 1);
     const int32_t aux = pv::hvht_num_of_aux_heat_stages(u - 1);
     const int32_t reclaim = pv::hvht_num_of_htrm_stages(u - 1);
-    const bool rtc = Method(u) == METHOD_RTC;
+    const bool rtc = Method(u) == HVAC_CNTL_MTHD_RTC;
     const double heat_band = rtc ? Db_getfval(hvht_target_deadband, u) : 0.0;
     const double cool_band = rtc ? Db_getfval(hvcl_target_deadband, u) : 0.0;
     for (int32_t i = 1; i <= cool && i <= COOL_STAGES; ++i) {
@@ -261,15 +260,15 @@ DB_STATUS Chg_hvcl_num_of_cool_stages(PARM_CB_ARGS* args)
         Vuzor_relays_cut(args, u, CT_RLY_COOL_BASE, CT_RLY_COOL_LAST);
         return DB_AOK;
     }
-    if (now == 0 && !(m == METHOD_RTC && pv::rtc_temp_cntl() == RTC_ANALOG_TEMP_CONTROL))
+    if (now == 0 && !(m == HVAC_CNTL_MTHD_RTC && pv::rtc_temp_cntl() == RTC_ANALOG_TEMP_CONTROL))
         for (int32_t p : {hvcl_nsetbk_enable, hvcl_nsetbk_num_of_scheds, rtc_adjust_on_humidity})
             Db_putval(0, p, u);
-    if (m == METHOD_RTC) {
+    if (m == HVAC_CNTL_MTHD_RTC) {
         Rtc_relays(args, u, RTC_RO_COOL_BASE);
         return DB_AOK;
     }
     Odp(now > 0, hvac_calc_cool_temp, u);
-    if (m == METHOD_RI4) {
+    if (m == HVAC_CNTL_MTHD_RI4) {
         const int32_t mark = now != 0 ? DB_POINT_ALLOCATE : DB_POINT_FREE;
         Chg_range(mark, hvcl_cool_stages_outp, 1, RI4_STAGE_ROWS, u);
         Chg_range(mark, hvcl_coil_temp, 1, RI4_STAGE_ROWS, u);
@@ -308,7 +307,7 @@ DB_STATUS Chg_hvht_num_of_htrm_stages(PARM_CB_ARGS* args)
         return DB_AOK;
     }
     Count_points(args, hvht_htrm_stages, u);
-    if (m != METHOD_RI4 && pv::hvac_use_heat_rclm_proofs(u - 1) != 0)
+    if (m != HVAC_CNTL_MTHD_RI4 && pv::hvac_use_heat_rclm_proofs(u - 1) != 0)
         Count_points(args, hvht_htrm_inp, u);
     Heat_temp_offer(u);
     Heat_setback_reset_without_stages(u);
@@ -327,14 +326,14 @@ DB_STATUS Chg_hvht_num_of_aux_heat_stages(PARM_CB_ARGS* args)
         Vuzor_relays_cut(args, u, CT_RLY_AUX_BASE, CT_RLY_AUX_LAST);
         return DB_AOK;
     }
-    if (m == METHOD_RTC) {
+    if (m == HVAC_CNTL_MTHD_RTC) {
         Rtc_relays(args, u, RTC_RO_HEAT_BASE);
         return DB_AOK;
     }
-    if (m == METHOD_RI4 && now > RI4_MAX_AUX_STAGES)
+    if (m == HVAC_CNTL_MTHD_RI4 && now > RI4_MAX_AUX_STAGES)
         return DB_VAL;
     Count_points(args, hvht_aux_heat_stages, u);
-    if (m != METHOD_RI4 && pv::hvac_use_aux_heat_proofs(u - 1) != 0)
+    if (m != HVAC_CNTL_MTHD_RI4 && pv::hvac_use_aux_heat_proofs(u - 1) != 0)
         Count_points(args, hvht_aux_heat_inp, u);
     Heat_temp_offer(u);
     const int32_t type = pv::hvht_aux_type(u - 1);
@@ -420,7 +419,7 @@ DB_STATUS Chg_hvdh_num_stages(PARM_CB_ARGS* args)
 DB_STATUS Chg_hvac_stage_delay(PARM_CB_ARGS* args)
 {
     const int32_t u = Chg_dim(args, DK_AH);
-    if (Unit_ok(u) && Method(u) == METHOD_RTC && Chg_new_num(args) > RTC_MAX_DELAY)
+    if (Unit_ok(u) && Method(u) == HVAC_CNTL_MTHD_RTC && Chg_new_num(args) > RTC_MAX_DELAY)
         return DB_VAL;
     return DB_AOK;
 }
@@ -562,7 +561,7 @@ DB_STATUS Chg_hvdh_nsetbk_enable(PARM_CB_ARGS* args)
     if (args->written == 0 || !Unit_ok(u))
         return DB_AOK;
     const bool on = Chg_new_num(args) == 1;
-    if (Method(u) == METHOD_RTC) {
+    if (Method(u) == HVAC_CNTL_MTHD_RTC) {
         Db_putval(on ? Image_byte(pv::hvdh_humid_nsetbk_offset(u - 1)) : 0, rtc_init_dehum_nsetbk_ofst, u);
         Db_putfval(on ? Db_getfval(hvdh_dewpt_nsetbk_offset, u) : 0.0, rtc_init_dehum_dp_nsetbk_ofst, u);
     }
@@ -573,7 +572,7 @@ DB_STATUS Chg_hvdh_nsetbk_enable(PARM_CB_ARGS* args)
 DB_STATUS Chg_hvdh_humid_nsetbk_offset(PARM_CB_ARGS* args)
 {
     const int32_t u = Chg_dim(args, DK_AH);
-    if (Unit_ok(u) && Method(u) == METHOD_RTC)
+    if (Unit_ok(u) && Method(u) == HVAC_CNTL_MTHD_RTC)
         Db_putval(Image_byte(Chg_new_num(args)), rtc_init_dehum_nsetbk_ofst, u);
     return DB_AOK;
 }
@@ -581,7 +580,7 @@ DB_STATUS Chg_hvdh_humid_nsetbk_offset(PARM_CB_ARGS* args)
 DB_STATUS Chg_hvdh_dewpt_nsetbk_offset(PARM_CB_ARGS* args)
 {
     const int32_t u = Chg_dim(args, DK_AH);
-    if (Unit_ok(u) && Method(u) == METHOD_RTC)
+    if (Unit_ok(u) && Method(u) == HVAC_CNTL_MTHD_RTC)
         Db_putfval(Db_getfval(hvdh_dewpt_nsetbk_offset, u), rtc_init_dehum_dp_nsetbk_ofst, u);
     return DB_AOK;
 }
@@ -625,7 +624,7 @@ DB_STATUS Chg_hvdm_damper_enabled(PARM_CB_ARGS* args)
     if (Vuzor(m)) {
         if (now == 0)
             Db_putval(0, hvac_ct_stage_rly, u, CT_RLY_DAMPER);
-    } else if (m == METHOD_RTC) {
+    } else if (m == HVAC_CNTL_MTHD_RTC) {
         Db_putval(now == 1 ? 1 : 0, rtc_ro_config, u, RTC_RO_DAMPER);
     } else {
         const int32_t mark = now != 0 ? DB_POINT_ALLOCATE : DB_POINT_FREE;
@@ -812,14 +811,14 @@ void Targets_unoffered(int32_t u)
 void Method_release(int32_t u, int32_t m)
 {
     switch (m) {
-    case METHOD_RTC:
+    case HVAC_CNTL_MTHD_RTC:
         Mark(false, rtc_addr, u);
         Db_putval(FAN_ONE_SPEED, hvfn_fan_type, u);
         Mark(false, hvfn_outp, u);
         Mark(false, hvfn_inp, u);
         Db_putval(0, rtc_target_adjust_enable, u);
         break;
-    case METHOD_RI4:
+    case HVAC_CNTL_MTHD_RI4:
         for (int32_t p : {hvac_num_zone_sensors, hvac_num_cond_fans, hvfn_shtdwn_on_smoke_detect})
             Db_putval(0, p, u);
         for (int32_t p : RI4_POINTS)
@@ -830,13 +829,13 @@ void Method_release(int32_t u, int32_t m)
         Mark(false, hvfn_outp, u);
         Mark(false, hvfn_inp, u);
         break;
-    case METHOD_CT65:
-    case METHOD_CT1024:
+    case HVAC_CNTL_MTHD_CT_DASH_65:
+    case HVAC_CNTL_MTHD_CT_DASH_1024:
         for (int32_t p : VUZOR_ALARMS)
             Db_putdefault(p, u);
         Mark(false, hvac_ct_addr, u);
         break;
-    case METHOD_6:
+    case HVAC_CNTL_MTHD_CARRIER:
         Db_putdefault(almh_carrier, u);
         Db_putdefault(almh_carrier_stat, u);
         Mark(false, hvcr_addr, u);
@@ -844,8 +843,8 @@ void Method_release(int32_t u, int32_t m)
     case HVAC_CNTL_MTHD_GENERIC:
         Mark(false, hvgn_addr, u);
         break;
-    case METHOD_AHU:
-    case METHOD_RTU:
+    case HVAC_CNTL_MTHD_AHU:
+    case HVAC_CNTL_MTHD_RTU:
         for (int32_t p : {hvac_num_retn_sensors, hvac_num_supp_sensors, hvac_num_zone_sensors, hvht_aux_type, hvdh_type,
                           hvfn_shtdwn_on_smoke_detect, hvfn_shtdwn_on_digi_input, hvdh_num_of_dh_stages})
             Db_putval(0, p, u);
@@ -864,14 +863,14 @@ void Method_release(int32_t u, int32_t m)
 void Method_claim(int32_t u, int32_t m)
 {
     switch (m) {
-    case METHOD_RTC:
+    case HVAC_CNTL_MTHD_RTC:
         Mark(true, rtc_addr, u);
         Db_putval(RTC_RO_ON, rtc_ro_config, u, RTC_RO_FAN);
         Db_putval(FAN_TWO_SPEED, hvfn_fan_type, u);
         if (pv::rtc_num_of_scheds(u - 1) == 0)
             Db_putval(1, rtc_num_of_scheds, u);
         break;
-    case METHOD_RI4:
+    case HVAC_CNTL_MTHD_RI4:
         Db_putval(DEHUM_CNTL_HUMIDITY, hvdh_cntl_mthd, u);
         Db_putval(1, hvac_humi_cntl_method, u);
         Db_putval(AUX_STAGING, hvht_aux_type, u);
@@ -882,12 +881,12 @@ void Method_claim(int32_t u, int32_t m)
         Free_row(hvht_htrm_inp, u);
         Free_row(hvht_aux_heat_inp, u);
         break;
-    case METHOD_CT65:
-    case METHOD_CT1024: Mark(true, hvac_ct_addr, u); break;
-    case METHOD_6: Mark(true, hvcr_addr, u); break;
+    case HVAC_CNTL_MTHD_CT_DASH_65:
+    case HVAC_CNTL_MTHD_CT_DASH_1024: Mark(true, hvac_ct_addr, u); break;
+    case HVAC_CNTL_MTHD_CARRIER: Mark(true, hvcr_addr, u); break;
     case HVAC_CNTL_MTHD_GENERIC: Mark(true, hvgn_addr, u); break;
-    case METHOD_AHU:
-    case METHOD_RTU:
+    case HVAC_CNTL_MTHD_AHU:
+    case HVAC_CNTL_MTHD_RTU:
         for (int32_t p : {hvac_num_retn_sensors, hvac_num_supp_sensors, hvac_num_zone_sensors})
             Db_putval(1, p, u);
         Db_forceval(DEHUM_CNTL_CALC_IN_DEW, hvdh_cntl_mthd, u);
@@ -902,7 +901,7 @@ void Method_claim(int32_t u, int32_t m)
 void Unit_remove(int32_t u)
 {
     Db_putval(0, hvac_ahu_exists, u);
-    Db_forceval(METHOD_RTU, hvac_cntl_mthd, u);
+    Db_forceval(HVAC_CNTL_MTHD_RTU, hvac_cntl_mthd, u);
     // Only methods 0 to 3 give back the fan's points when they are released, and the claim that
     // would reset the fan of the others does not run for a unit beyond the count.
     Db_forceval(FAN_ONE_SPEED, hvfn_fan_type, u);
@@ -930,7 +929,7 @@ DB_STATUS Chg_hvac_num_of_ahu(PARM_CB_ARGS* args)
     if (now > old) {
         for (int32_t u = old + 1; u <= now && u <= UNITS; ++u) {
             Db_putval(1, hvac_ahu_exists, u);
-            Db_forceval(METHOD_RTU, hvac_cntl_mthd, u);
+            Db_forceval(HVAC_CNTL_MTHD_RTU, hvac_cntl_mthd, u);
             Db_putval(0, hvdh_mntr_outside_humidity, u);
             Odp(true, hvac_status, u);
         }
@@ -999,19 +998,19 @@ DB_STATUS Chg_hvfn_fan_type(PARM_CB_ARGS* args)
         Mark(false, hvfn_inv_rxt, u);
         Coil_temps(false, u);
         // A rooftop controller switches the speeds itself; an RI4 unit has no speed proofs.
-        Mark(m != METHOD_RTC, hvfn_lo_speed, u);
-        Mark(m != METHOD_RTC, hvfn_hi_speed, u);
-        Mark(m != METHOD_RTC && m != METHOD_RI4, hvfn_lo_speed_inp, u);
-        Mark(m != METHOD_RTC && m != METHOD_RI4, hvfn_hi_speed_inp, u);
+        Mark(m != HVAC_CNTL_MTHD_RTC, hvfn_lo_speed, u);
+        Mark(m != HVAC_CNTL_MTHD_RTC, hvfn_hi_speed, u);
+        Mark(m != HVAC_CNTL_MTHD_RTC && m != HVAC_CNTL_MTHD_RI4, hvfn_lo_speed_inp, u);
+        Mark(m != HVAC_CNTL_MTHD_RTC && m != HVAC_CNTL_MTHD_RI4, hvfn_hi_speed_inp, u);
         break;
     case FAN_VARIABLE_VO:
-        if (m == METHOD_RTU)
+        if (m == HVAC_CNTL_MTHD_RTU)
             return DB_VAL;
         Db_putval(0, hvfn_lockout_enable, u);
         for (int32_t p : FAN_SPEED_POINTS)
             Mark(false, p, u);
         Mark(false, hvfn_inv_rxt, u);
-        if (m == METHOD_RTC)
+        if (m == HVAC_CNTL_MTHD_RTC)
             break;
         Mark(true, hvfn_outp, u);
         Mark(true, hvfn_inp, u);
@@ -1020,7 +1019,7 @@ DB_STATUS Chg_hvfn_fan_type(PARM_CB_ARGS* args)
         Coil_temps(true, u);
         break;
     case FAN_VARIABLE_RXT:
-        if (m == METHOD_RTU)
+        if (m == HVAC_CNTL_MTHD_RTU)
             return DB_VAL;
         Mark(true, hvfn_outp, u);
         Mark(true, hvfn_inp, u);

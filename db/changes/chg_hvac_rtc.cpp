@@ -13,13 +13,13 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 
 namespace {
 constexpr int32_t UNITS = DIM_SIZE_AH;
 constexpr int32_t SCHEDULES = 12;
-constexpr int32_t METHOD_RTC = 2, METHOD_CT65 = 4, METHOD_CT1024 = 5;
 
 // Schedule types: 10 Standard (times of day), 11 Relative (offsets from the opening hours).
 constexpr int32_t SCHED_STANDARD = 10, SCHED_RELATIVE = 11;
@@ -154,7 +154,7 @@ DB_STATUS Chg_rtc_sched_count(PARM_CB_ARGS* args)
         return DB_AOK;
     if (f == &RTC_FAMILY) {
         const int32_t m = pv::hvac_cntl_mthd(u - 1);
-        if (m == METHOD_CT65 || m == METHOD_CT1024) {
+        if (m == HVAC_CNTL_MTHD_CT_DASH_65 || m == HVAC_CNTL_MTHD_CT_DASH_1024) {
             for (int32_t k = Chg_new_num(args) + CT_HOLIDAY_AFTER_COUNT; k <= CT_HOLIDAY_LAST; ++k)
                 if (k >= 1)
                     Db_putval(0, hvac_ct_holiday_enable, u, k);
@@ -324,7 +324,7 @@ DB_STATUS Chg_rtc_temp_cntl(PARM_CB_ARGS* args)
     const bool analog = Chg_new_num(args) != 0;
     const int32_t n = pv::hvac_num_of_ahu();
     for (int32_t i = 1; i <= n && i <= UNITS; ++i) {
-        if (pv::hvac_cntl_mthd(i - 1) != METHOD_RTC)
+        if (pv::hvac_cntl_mthd(i - 1) != HVAC_CNTL_MTHD_RTC)
             continue;
         if (analog) {
             Db_putval(0, hvcl_num_of_cool_stages, i);

@@ -9,6 +9,7 @@
 #include "db/dbinventory.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -31,7 +32,6 @@ constexpr int32_t SLOT_ENABLE_RESET = 255;
 constexpr int32_t SLOT_TRIP_TIMER_RESET = 1000000;
 constexpr int32_t ALARM_GROUP_SLOTS = 1;
 constexpr int32_t CYCLE_RING = 10;
-constexpr int32_t CIRCUIT_TYPE_OVERRIDE = 2;
 constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT;
 constexpr int32_t SECONDS_PER_MINUTE = 60;
 constexpr int32_t LEVEL_DIGITAL_CYCLES = 8, LEVEL_CYCLES = 11;
@@ -79,7 +79,7 @@ void Cycle_count(int32_t d)
         bool restarted = false;
         for (int32_t sg = 1; sg <= SUCTION_GROUPS && !restarted; ++sg)
             for (int32_t ct = 1; ct <= CIRCUITS && !restarted; ++ct)
-                if (pv::rfct_type(sg - 1, ct - 1) == CIRCUIT_TYPE_OVERRIDE &&
+                if (pv::rfct_type(sg - 1, ct - 1) == RFCT_TYPE_N59X_CASE_CTRL &&
                     pv::rfct_alarm_override_enabled(sg - 1, ct - 1) != 0 &&
                     pv::rfct_alarm_override_oi_bpidx(sg - 1, ct - 1) == d) {
                     pv::alma_override_timer(d - 1) = pv::alma_delay_after_override(d - 1) * SECONDS_PER_MINUTE;
@@ -94,7 +94,7 @@ void Cycle_count(int32_t d)
         if (s == ALARM_INDEX_NONE || s >= ALARM_SLOTS)
             continue;
         const int32_t node_type = pv::acfg_node_type(s), level = pv::acfg_level(s);
-        if (!((node_type != 1 || level == LEVEL_DIGITAL_CYCLES) && (node_type != 0 || level == LEVEL_CYCLES)))
+        if (!((node_type != BDPT_KIND_RO || level == LEVEL_DIGITAL_CYCLES) && (node_type != BDPT_KIND_OI || level == LEVEL_CYCLES)))
             continue;
         uint8_t position = pv::almm_digi_cyc_index(d - 1, k - 1);
         const int32_t n = Chg_alarm_repeat_count(s, pv::almm_digi_cyc_count(d - 1, k - 1), &position,

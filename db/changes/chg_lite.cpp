@@ -42,8 +42,6 @@ constexpr int32_t LIGHTING_GROUP = 3;
 constexpr int32_t ZONE_SCREENS[] = {101, 102, 105, 109};
 constexpr int32_t TIMED_ON_FACTOR[] = {1, 60, 3600};   // seconds, minutes, hours
 
-// Meter types (`emon_is_an_emon`).
-constexpr int32_t METER_PULSE_KW = 2, METER_ECI_KW = 4, METER_PULSE_VOL = 6;
 constexpr int32_t VOL_UNITS_TYPE = 2;
 
 // The entry "User Def." of the zone-name list (`lite_zone_name_type`).
@@ -542,12 +540,12 @@ DB_STATUS Chg_emon_num_of_meters(PARM_CB_ARGS* args)
             continue;
         }
         switch (pv::emon_is_an_emon(m - 1)) {
-        case METER_PULSE_KW:
+        case EMON_IS_AN_EMON_PULSE:
             Db_putval(DB_POINT_FREE, emon_addr, m);
             Db_putval(DB_POINT_FREE, emon_pulse_input, m);
             break;
-        case METER_PULSE_VOL: Db_putval(DB_POINT_FREE, emon_pulse_input, m); break;
-        case METER_ECI_KW:
+        case EMON_IS_AN_EMON_PULSE_VOL: Db_putval(DB_POINT_FREE, emon_pulse_input, m); break;
+        case EMON_IS_AN_EMON_ECI_KW:
             Db_putval(DB_POINT_FREE, emon_addr, m);
             Db_putval(DB_POINT_FREE, emon_eci_kw_input, m);
             break;
@@ -557,7 +555,7 @@ DB_STATUS Chg_emon_num_of_meters(PARM_CB_ARGS* args)
             break;
         default: Db_putval(DB_POINT_FREE, emon_addr, m); break;
         }
-        Db_putval(METER_PULSE_KW, emon_is_an_emon, m);
+        Db_putval(EMON_IS_AN_EMON_PULSE, emon_is_an_emon, m);
     }
     return DB_AOK;
 }
@@ -570,34 +568,34 @@ DB_STATUS Chg_emon_is_an_emon(PARM_CB_ARGS* args)
     if (pv::emon_addr(m - 1) == 0 && pv::emon_pulse_input(m - 1) == 0 && pv::emgn_addr(m - 1) == 0)
         return DB_AOK;
     switch (Chg_old_num(args)) {
-    case METER_PULSE_KW:
+    case EMON_IS_AN_EMON_PULSE:
         Db_putval(DB_POINT_FREE, emon_addr, m);
         Db_putval(DB_POINT_FREE, emon_pulse_input, m);
         break;
-    case METER_ECI_KW:
+    case EMON_IS_AN_EMON_ECI_KW:
         Db_putval(DB_POINT_FREE, emon_addr, m);
         Db_putval(DB_POINT_FREE, emon_eci_kw_input, m);
         break;
     case EMON_IS_AN_EMON_GENERIC: Db_putval(DB_POINT_FREE, emgn_addr, m); break;
-    case METER_PULSE_VOL:
+    case EMON_IS_AN_EMON_PULSE_VOL:
         Db_putval(DB_POINT_FREE, emon_pulse_input, m);
         Consumption_values(false, m);
         break;
     default: Db_putval(DB_POINT_FREE, emon_addr, m); break;
     }
     switch (Chg_new_num(args)) {
-    case METER_PULSE_KW:
+    case EMON_IS_AN_EMON_PULSE:
         Db_putval(DB_POINT_ALLOCATE, emon_addr, m);
         Db_putval(DB_POINT_ALLOCATE, emon_pulse_input, m);
         Db_putval(0, emon_addr, m);
         break;
-    case METER_ECI_KW:
+    case EMON_IS_AN_EMON_ECI_KW:
         Db_putval(DB_POINT_ALLOCATE, emon_addr, m);
         Db_putval(DB_POINT_ALLOCATE, emon_eci_kw_input, m);
         Db_putval(0, emon_addr, m);
         break;
     case EMON_IS_AN_EMON_GENERIC: Db_putval(DB_POINT_ALLOCATE, emgn_addr, m); break;
-    case METER_PULSE_VOL:
+    case EMON_IS_AN_EMON_PULSE_VOL:
         Db_putval(DB_POINT_ALLOCATE, emon_pulse_input, m);
         Db_putval(1, emon_cnsm_units_per_pulse, m);
         Db_putval(VOL_UNITS_TYPE, emon_cnsm_units_type, m);

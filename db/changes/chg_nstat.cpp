@@ -3,16 +3,13 @@
 #include "db/changes/chg_common.h"
 #include "db/changes/chg_services.h"
 #include "db/dbget.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 
 namespace {
 constexpr int32_t OFFLINE = 0, ONLINE = 1, STARTING = 2;
-constexpr int32_t DEF_IO_COMM = 69;
-constexpr int32_t DEF_RCO_COMM = 166;
-constexpr int32_t DEF_RCV_COMM = 183;
-constexpr int32_t DEF_CAL_COMM = 184;
 constexpr int32_t MASK_WORDS = 3;               // the words of the calculated points 1 to 96
 constexpr int32_t NODE_TYPES_WITH_BOARDS = 4;
 constexpr int32_t NODE_TYPE_CONTROL_MODULE = 17;
@@ -27,10 +24,10 @@ struct COMM_ALARM {
     int32_t level_pnum;
     int32_t status_pnum;
 };
-constexpr COMM_ALARM IO_COMM{DEF_IO_COMM, alms_io_comm_error, alms_io_comm_error_stat};
-constexpr COMM_ALARM RCO_COMM{DEF_RCO_COMM, alms_rco_comm_error, alms_rco_comm_error_stat};
-constexpr COMM_ALARM RCV_COMM{DEF_RCV_COMM, alms_rcv_comm_error, alms_rcv_comm_error_stat};
-constexpr COMM_ALARM CAL_COMM{DEF_CAL_COMM, alms_cal_comm_error, alms_cal_comm_error_stat};
+constexpr COMM_ALARM IO_COMM{ALARM_DEF_IO_COMM_ERROR, alms_io_comm_error, alms_io_comm_error_stat};
+constexpr COMM_ALARM RCO_COMM{ALARM_DEF_RCO_COMM_ERROR, alms_rco_comm_error, alms_rco_comm_error_stat};
+constexpr COMM_ALARM RCV_COMM{ALARM_DEF_RCV_COMM_ERROR, alms_rcv_comm_error, alms_rcv_comm_error_stat};
+constexpr COMM_ALARM CAL_COMM{ALARM_DEF_CAL_COMM_ERROR, alms_cal_comm_error, alms_cal_comm_error_stat};
 
 // Raises (state 1) or clears (0) the alarm when its level allows and its state differs.
 void Post(const COMM_ALARM& a, int32_t i1, int32_t i2, int32_t state)

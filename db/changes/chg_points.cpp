@@ -18,10 +18,8 @@
 namespace {
 // Value types given by the members with more to do.
 constexpr int32_t VT_LEAK_DEFAULT = 25, VT_LEAK_TYPE2 = 26, VT_LEAK_TYPE3 = 42;
-constexpr int32_t LEAK_TYPE2 = 2, LEAK_TYPE3 = 3;
 constexpr int32_t VT_KW = 43, VT_PULSE = 24;
 constexpr int32_t EMON_SAMPLE_RESTART = 65537;
-constexpr int32_t EMON_KIND_NO_PEAK = 6;
 // The relative selector of a point kind's address table.
 constexpr int32_t SELECTOR_ADDRESS_TABLE = 0;
 constexpr int32_t GROUP_ID_PER_SG = 50;
@@ -30,8 +28,6 @@ constexpr char CASE_LETTER_BASE = 96;   // case n shows as the character n + 96 
 constexpr int32_t SCTN_GRP_LETTERS = 26;
 constexpr const char* USER_DEFINED_FIXTURE = "User_Def_";
 
-// Circuit types and their case points.
-constexpr int32_t CT_PLAIN = 0, CT_59X = 2, CT_NO_POINTS = 3, CT_DM = 4, CT_DC = 5;
 constexpr int32_t DEFROST_HOT_GAS = 2, DEFROST_ELECTRIC = 4;
 constexpr int32_t GSP_USAGE_DEFROST_A = 4, GSP_USAGE_DEFROST_B = 5;
 constexpr int32_t GN_DEFROST_MINUTES = 15;
@@ -103,10 +99,10 @@ struct CASE_POINTS {
 bool Case_points_of(int32_t type, CASE_POINTS* cp)
 {
     switch (type) {
-    case CT_59X: *cp = {rf59_num_of_qzc594s_in_circ, rf59_addr, octl_name}; return true;
-    case CT_NO_POINTS: return false;
-    case CT_DM: *cp = {rfdm_num_of_dm_in_circ, rfdm_addr, octl_name}; return true;
-    case CT_DC: *cp = {rfdc_num_of_dc_in_circ, rfdc_addr, octl_name}; return true;
+    case RFCT_TYPE_N59X_CASE_CTRL: *cp = {rf59_num_of_qzc594s_in_circ, rf59_addr, octl_name}; return true;
+    case RFCT_TYPE_NOT_AVAILABLE: return false;
+    case RFCT_TYPE_DERU: *cp = {rfdm_num_of_dm_in_circ, rfdm_addr, octl_name}; return true;
+    case RFCT_TYPE_RUZ: *cp = {rfdc_num_of_dc_in_circ, rfdc_addr, octl_name}; return true;
     case RFCT_TYPE_GENERIC: *cp = {rfgn_num_of_gn_in_circ, rfgn_addr, octl_name}; return true;
     default: *cp = {rfct_num_of_sensors_per_circ, rfct_case_temp, anlg_name}; return true;
     }
@@ -169,7 +165,7 @@ DB_STATUS Chg_glob_leak_detect(PARM_CB_ARGS* args)
         return DB_AOK;
     const int32_t type = pv::glob_leak_type(Chg_dim(args, DK_LEAK) - 1);
     Set_value_type(args, anlg_value_type,
-                   type == LEAK_TYPE2 ? VT_LEAK_TYPE2 : type == LEAK_TYPE3 ? VT_LEAK_TYPE3 : VT_LEAK_DEFAULT);
+                   type == GLOB_LEAK_TYPE_IR_F4_R ? VT_LEAK_TYPE2 : type == GLOB_LEAK_TYPE_OTHER ? VT_LEAK_TYPE3 : VT_LEAK_DEFAULT);
     return DB_AOK;
 }
 
@@ -183,7 +179,7 @@ DB_STATUS Chg_emon_eci_kw_input(PARM_CB_ARGS* args)
 DB_STATUS Chg_emon_pulse_input(PARM_CB_ARGS* args)
 {
     if (Got_point(args))
-        Meter_input(args, VT_PULSE, pv::emon_is_an_emon(Chg_dim(args, DK_EM) - 1) != EMON_KIND_NO_PEAK);
+        Meter_input(args, VT_PULSE, pv::emon_is_an_emon(Chg_dim(args, DK_EM) - 1) != EMON_IS_AN_EMON_PULSE_VOL);
     return DB_AOK;
 }
 
@@ -298,7 +294,7 @@ void Get_circuit_defrost_info(int32_t g, int32_t c, int32_t* kind, int32_t* per_
         return;
     const bool auto_drip = pv::rfct_defr_auto_include_drip(g) != 0;
     switch (pv::rfct_type(g, c)) {
-    case CT_PLAIN: {
+    case RFCT_TYPE_OWN_SENSORS: {
         *kind = pv::rfct_defr_type(g, c);
         *per_day = pv::rfct_defr_num_per_day(g, c);
         const bool alternate = pv::rfct_dual_temp_enable(g, c) != 0 &&
@@ -315,7 +311,7 @@ void Get_circuit_defrost_info(int32_t g, int32_t c, int32_t* kind, int32_t* per_
         *start_pnum = rfct_defr_start_time;
         break;
     }
-    case CT_59X:
+    case RFCT_TYPE_N59X_CASE_CTRL:
         if (pv::rf59_defr_cntl(g, c) == 0)
             break;
         *kind = pv::rf59_defr_is_electric(g, c) ? DEFROST_ELECTRIC : DEFROST_HOT_GAS;
@@ -325,7 +321,7 @@ void Get_circuit_defrost_info(int32_t g, int32_t c, int32_t* kind, int32_t* per_
                                                                    : 0);
         *start_pnum = rf59_defr_start_time_sp;
         break;
-    case CT_DC:
+    case RFCT_TYPE_RUZ:
         if (pv::rfdm_num_of_defr(g, c) == 0)
             break;
         *kind = pv::rf59_defr_is_electric(g, c) ? DEFROST_ELECTRIC : DEFROST_HOT_GAS;

@@ -25,7 +25,6 @@ constexpr int32_t RAIL_FIRST_DUTY = 0, RAIL_FIRST_DUTY2 = 100;
 
 // Leak detection: the detectors, the zones one detector watches and its shunt relays.
 constexpr int32_t LEAK_DETECTORS = DIM_SIZE_LEAK, LEAK_ZONES = DIM_SIZE_ZONE, LEAK_SHUNTS = DIM_SIZE_SHNT;
-constexpr int32_t LEAK_TYPE_SCALED = 2;
 constexpr int32_t LEAK_SCALED_FULL_SCALE = 3000;
 constexpr int32_t LEAK_NAME_PHRASE_CHARS = 13;
 constexpr int32_t NAME_BUFFER = 64;
@@ -231,7 +230,7 @@ DB_STATUS Chg_glob_leak_type(PARM_CB_ARGS* args)
         Mark(true, glob_leak_yoko_ppm, i);
         return DB_AOK;
     }
-    if (now == LEAK_TYPE_SCALED)
+    if (now == GLOB_LEAK_TYPE_IR_F4_R)
         Db_putval(LEAK_SCALED_FULL_SCALE, glob_leak_scale, i);
     Mark(true, glob_leak_detect, i);
     return DB_AOK;

@@ -52,7 +52,6 @@ constexpr int32_t COND_METHOD_DEFAULT = 1;
 constexpr int32_t FLOAT_DYNAMIC = 4;
 constexpr int32_t STAGE_WATER_HEATER = 5;
 constexpr int32_t RECLAIM_STAGES = 4;
-constexpr int32_t RACK_TYPE_SINGLE = 1;
 constexpr int32_t TWO_STAGE_GROUPS = 2;
 constexpr int32_t HIGH_SIDE_SENSOR = 2;       // rfsg_despht_sensor: the suction temperature sensor
 
@@ -182,7 +181,6 @@ bool Object_exists(const PARM_DEF& d, const DIMS_VECTOR& v)
 // A point the object's present style or type uses: condenser fans and averaging sensors only
 // with a condenser, a circuit's controllers only on a circuit of their type, the refrigeration
 // valve only on a valve circuit.
-constexpr int32_t CT_59X = 2, CT_DM = 4, CT_DC = 5;
 struct POINT_NEED {
     int32_t point;
     int32_t setting;      // the object's setting the point depends on
@@ -191,8 +189,8 @@ struct POINT_NEED {
 constexpr POINT_NEED POINT_NEEDS[] = {
     {rfcd_fan_outp, rfcd_cond_style, -1},       {rfcd_fan_inp, rfcd_cond_style, -1},
     {rfcd_avg_cond_temp, rfcd_cond_style, -1},  {rfcd_avg_cond_pres, rfcd_cond_style, -1},
-    {rf59_addr, rfct_type, CT_59X},             {rfdm_addr, rfct_type, CT_DM},
-    {rfdm_refrig_valve, rfct_type, CT_DM},      {rfdc_addr, rfct_type, CT_DC},
+    {rf59_addr, rfct_type, RFCT_TYPE_N59X_CASE_CTRL},             {rfdm_addr, rfct_type, RFCT_TYPE_DERU},
+    {rfdm_refrig_valve, rfct_type, RFCT_TYPE_DERU},      {rfdc_addr, rfct_type, RFCT_TYPE_RUZ},
     {rfgn_addr, rfct_type, RFCT_TYPE_GENERIC},
 };
 bool Point_needed(const PARM_DEF& d, const DIMS_VECTOR& v)
@@ -758,8 +756,8 @@ DB_STATUS Chg_refr_type_of_rack(PARM_CB_ARGS* args)
         return DB_AOK;
     // A rack that does not exist is not made by its type: any type but the first is refused.
     if (!Rack_exists(rack))
-        return type == 0 ? DB_AOK : DB_VAL;
-    if (type > RACK_TYPE_SINGLE)
+        return type == REFR_TYPE_OF_RACK_RACK ? DB_AOK : DB_VAL;
+    if (type > REFR_TYPE_OF_RACK_SINGLE)
         return DB_AOK;
     // The groups beyond the first leave the rack for good, their circuits and points with them;
     // the first group is removed and made again in its place, keeping its circuits and drives.
@@ -772,8 +770,8 @@ DB_STATUS Chg_refr_type_of_rack(PARM_CB_ARGS* args)
     rack_rebuild_group = 0;
     DIMS_VECTOR v = *args->dims;
     Rack_hot_gas_valve_update(v);
-    if (type == RACK_TYPE_SINGLE)
-        Chg_store_direct(refr_type_of_rack, RACK_TYPE_SINGLE, rack);
+    if (type == REFR_TYPE_OF_RACK_SINGLE)
+        Chg_store_direct(refr_type_of_rack, REFR_TYPE_OF_RACK_SINGLE, rack);
     return DB_AOK;
 }
 

@@ -11,8 +11,6 @@
 #include "kernel/kvars.h"
 
 namespace {
-// Circuit types.
-constexpr int32_t CT_OWN_IO = 0, CT_SUBCOOLER = 1, CT_59X = 2, CT_59X_NO_DEFROST = 3, CT_DM = 4, CT_DC = 5;
 constexpr int32_t TEMP_CNTL_RELAY = 1, TEMP_CNTL_ANALOG = 2;
 constexpr int32_t SHUTDOWN_CIRCUIT = 1, SHUTDOWN_NONE = 0;
 constexpr int32_t TERM_SENSOR = 0, TERM_INPUT = 2;
@@ -89,21 +87,21 @@ void Type_teardown(const DIMS_VECTOR& v, int32_t type, bool removed, int32_t new
 {
     const int32_t g = v[DK_SG], c = v[DK_CT];
     switch (type) {
-    case CT_OWN_IO:
+    case RFCT_TYPE_OWN_SENSORS:
         Zero({rfct_mon_defr_oi_enab, rfct_clean_oi_enab, rfct_digital_oi_enab, rfct_leak_monitor,
               rfct_num_of_sensors_per_circ, rfct_temp_cntl_enabl, rfct_defr_type, rfct_antisweat_enable,
               rfct_dual_temp_enable, rfct_fan_control_enable, rfct_box_door_enable},
              g, c);
         Chg_odp(false, rfct_current_target_temp, v);
         break;
-    case CT_SUBCOOLER:
-        if (removed || new_type != CT_SUBCOOLER)
+    case RFCT_TYPE_SUBCOOLER:
+        if (removed || new_type != RFCT_TYPE_SUBCOOLER)
             Subcooler_teardown(g, c);
         break;
-    case CT_59X: Zero({rf59_num_of_qzc594s_in_circ, rf59_antisw_cntl, rf59_defr_cntl}, g, c); break;
-    case CT_59X_NO_DEFROST: Zero({rf59_defr_cntl}, g, c); break;
-    case CT_DM: Zero({rfct_temp_cntl_enabl, rfdm_num_of_dm_in_circ}, g, c); break;
-    case CT_DC: Zero({rfct_temp_cntl_enabl, rfdc_num_of_dc_in_circ}, g, c); break;
+    case RFCT_TYPE_N59X_CASE_CTRL: Zero({rf59_num_of_qzc594s_in_circ, rf59_antisw_cntl, rf59_defr_cntl}, g, c); break;
+    case RFCT_TYPE_NOT_AVAILABLE: Zero({rf59_defr_cntl}, g, c); break;
+    case RFCT_TYPE_DERU: Zero({rfct_temp_cntl_enabl, rfdm_num_of_dm_in_circ}, g, c); break;
+    case RFCT_TYPE_RUZ: Zero({rfct_temp_cntl_enabl, rfdc_num_of_dc_in_circ}, g, c); break;
     case RFCT_TYPE_GENERIC: Zero({rfgn_num_of_gn_in_circ}, g, c); break;
     default: break;
     }
@@ -113,21 +111,21 @@ void Type_setup(const DIMS_VECTOR& v, int32_t type, int32_t old_type)
 {
     const int32_t g = v[DK_SG], c = v[DK_CT];
     switch (type) {
-    case CT_OWN_IO:
+    case RFCT_TYPE_OWN_SENSORS:
         Zero({rfct_mon_defr_oi_enab, rfct_clean_oi_enab, rfct_digital_oi_enab, rfct_leak_monitor}, g, c);
         Db_putval(1, rfct_num_of_sensors_per_circ, g, c);
         Db_forceval(TEMP_CNTL_RELAY, rfct_temp_cntl_enabl, g, c);
         Db_forceval(0, rfct_defr_type, g, c);
         Chg_odp(true, rfct_current_target_temp, v);
         break;
-    case CT_SUBCOOLER: Subcooler_setup(v[DK_RK], g, c, old_type == CT_SUBCOOLER); break;
-    case CT_59X:
+    case RFCT_TYPE_SUBCOOLER: Subcooler_setup(v[DK_RK], g, c, old_type == RFCT_TYPE_SUBCOOLER); break;
+    case RFCT_TYPE_N59X_CASE_CTRL:
         Db_putval(1, rf59_num_of_qzc594s_in_circ, g, c);
         Db_forceval(0, rf59_antisw_cntl, g, c);
         Db_forceval(0, rf59_defr_cntl, g, c);
         break;
-    case CT_59X_NO_DEFROST: Db_putval(1, rf59_defr_cntl, g, c); break;
-    case CT_DM:
+    case RFCT_TYPE_NOT_AVAILABLE: Db_putval(1, rf59_defr_cntl, g, c); break;
+    case RFCT_TYPE_DERU:
         Db_putval(1, rfdm_num_of_dm_in_circ, g, c);
         Db_putval(0, rfdm_coord_defr, g, c);
         Db_forceval(0, rfct_temp_cntl_enabl, g, c);
@@ -138,7 +136,7 @@ void Type_setup(const DIMS_VECTOR& v, int32_t type, int32_t old_type)
         for (int32_t k = 0; k < static_cast<int32_t>(std::size(DM_ASH_DUTY_CYCLES)); ++k)
             Db_putval(DM_ASH_DUTY_CYCLES[k], rfdm_ash_duty_cycle, g, c, k + 1);
         break;
-    case CT_DC: Db_putval(1, rfdc_num_of_dc_in_circ, g, c); break;
+    case RFCT_TYPE_RUZ: Db_putval(1, rfdc_num_of_dc_in_circ, g, c); break;
     case RFCT_TYPE_GENERIC: Db_putval(1, rfgn_num_of_gn_in_circ, g, c); break;
     default: break;
     }
@@ -173,8 +171,8 @@ const FIXTURE_RANGE& Fixture_range(int32_t type)
 int32_t Door_cases(int32_t g, int32_t c)
 {
     switch (pv::rfct_type(g - 1, c - 1)) {
-    case CT_OWN_IO: return Rf_cases(g, c);
-    case CT_59X: return pv::rf59_num_of_qzc594s_in_circ(g - 1, c - 1);
+    case RFCT_TYPE_OWN_SENSORS: return Rf_cases(g, c);
+    case RFCT_TYPE_N59X_CASE_CTRL: return pv::rf59_num_of_qzc594s_in_circ(g - 1, c - 1);
     default: return 0;
     }
 }
@@ -187,7 +185,7 @@ void Circuit_fan_point_update(const DIMS_VECTOR& v)
     const int32_t g = v[DK_SG] - 1, c = v[DK_CT] - 1;
     if (!Rf_circuit_ok(g + 1, c + 1))
         return;
-    const bool need = pv::rfct_type(g, c) == CT_OWN_IO && pv::rfct_fan_control_enable(g, c) != 0 &&
+    const bool need = pv::rfct_type(g, c) == RFCT_TYPE_OWN_SENSORS && pv::rfct_fan_control_enable(g, c) != 0 &&
                       ((pv::rfct_defr_type(g, c) != 0 && pv::rfct_temp_cntl_enabl(g, c) != 0) ||
                        pv::rfct_box_door_shutdown(g, c) != 0);
     Chg_point(need, rfct_fan_cntl, v);
@@ -198,7 +196,7 @@ void Circuit_antisweat_points_update(const DIMS_VECTOR& v)
     const int32_t g = v[DK_SG] - 1, c = v[DK_CT] - 1;
     if (!Rf_circuit_ok(g + 1, c + 1))
         return;
-    const bool on = pv::rfct_type(g, c) == CT_OWN_IO && pv::rfct_antisweat_enable(g, c) != 0;
+    const bool on = pv::rfct_type(g, c) == RFCT_TYPE_OWN_SENSORS && pv::rfct_antisweat_enable(g, c) != 0;
     const bool analog = pv::rfct_antisweat_digi_anlg(g, c) != 0;
     Chg_point(on && !analog, rfct_antisweat, v);
     Chg_point(on && analog, rfct_anlg_antisweat, v);
@@ -208,7 +206,7 @@ void Circuit_dual_temp_point_update(const DIMS_VECTOR& v)
 {
     const int32_t g = v[DK_SG] - 1, c = v[DK_CT] - 1;
     if (Rf_circuit_ok(g + 1, c + 1))
-        Chg_point(pv::rfct_type(g, c) == CT_OWN_IO && pv::rfct_dual_temp_enable(g, c) != 0, rfct_dual_temp, v);
+        Chg_point(pv::rfct_type(g, c) == RFCT_TYPE_OWN_SENSORS && pv::rfct_dual_temp_enable(g, c) != 0, rfct_dual_temp, v);
 }
 
 // ---- Change actions ------------------------------------------------------------------------------
@@ -231,7 +229,7 @@ DB_STATUS Chg_rfct_num_of_circuits(PARM_CB_ARGS* args)
             for (int32_t p : CIRCUIT_OPTIONS)
                 Db_putval(0, p, g, c);
     if (first <= last)
-        Db_forceval(CT_OWN_IO, rfct_type, g, DB_IDX_RANGE, first, last);
+        Db_forceval(RFCT_TYPE_OWN_SENSORS, rfct_type, g, DB_IDX_RANGE, first, last);
     return DB_AOK;
 }
 
@@ -243,7 +241,7 @@ DB_STATUS Chg_rfct_type(PARM_CB_ARGS* args)
     const DIMS_VECTOR v = *args->dims;
     Zero({rfct_box_door_enable, rfct_monitor_door_position, rfct_generate_circuit_relay}, g, c);
     const int32_t old = Chg_old_num(args), now = Chg_new_num(args);
-    if (now == CT_SUBCOOLER && old != CT_SUBCOOLER && pv::rfsc_num_of_subc() >= RF_SUBCOOLERS)
+    if (now == RFCT_TYPE_SUBCOOLER && old != RFCT_TYPE_SUBCOOLER && pv::rfsc_num_of_subc() >= RF_SUBCOOLERS)
         return DB_VAL;
     const bool removed = c > pv::rfct_num_of_circuits(g - 1);
     Type_teardown(v, old, removed, now);

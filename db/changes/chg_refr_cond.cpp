@@ -6,8 +6,7 @@
 #include "db_gen/param_values.h"
 
 namespace {
-// Condenser styles, control sensors and methods.
-constexpr int32_t STYLE_NONE = 0, STYLE_AIR = 1, STYLE_EVAP = 2;
+// Condenser control sensors and methods.
 constexpr int32_t SENSOR_DLEG_TEMP = 0, SENSOR_DSCH = 1, SENSOR_DLEG_PSI = 2, SENSOR_AVERAGE = 3, SENSOR_DSCH_PSI = 4;
 constexpr int32_t METHOD_FANS = 1, METHOD_TARGET = 2;
 constexpr int32_t FAN_STYLE_EVAP = 0, FAN_STYLE_AIR = 1, FAN_STYLE_VARIABLE = 2;
@@ -127,7 +126,7 @@ void Style_teardown(const DIMS_VECTOR& v, int32_t style)
 {
     const int32_t rack = v[DK_RK];
     switch (style) {
-    case STYLE_AIR:
+    case RFCD_COND_STYLE_AIR_COOLED:
         Rack_zero({rfcd_num_of_fans, rfcd_air_paired_fans, rfcd_mntr_dleg_temp_sp, rfcd_air_split_valve_enabl,
                    rfcd_monitor_inlet_temp_enable, rfcd_enable_frostwarden, rfcd_1st_stage_fan_enabl},
                   rack);
@@ -138,7 +137,7 @@ void Style_teardown(const DIMS_VECTOR& v, int32_t style)
         Chg_odp(false, rfcd_target_temp, v);
         Fan_setpoints(false, rack, 1, FANS);
         break;
-    case STYLE_EVAP:
+    case RFCD_COND_STYLE_EVAPORATIVE:
         Rack_zero({rfcd_air_paired_fans, rfcd_evap_louver_cntl_enabl, rfcd_evap_num_of_pumps, rfcd_evap_dump_vlv_enabl,
                    rfcd_evap_fill_vlv_enabl, rfcd_evap_sump_lvl_type, rfcd_evap_water_flow_mntr, rfcd_evap_sump_enable,
                    rfcd_num_of_fans},
@@ -173,12 +172,12 @@ void Style_setup(const DIMS_VECTOR& v, int32_t style)
 {
     const int32_t rack = v[DK_RK];
     switch (style) {
-    case STYLE_NONE:
+    case RFCD_COND_STYLE_NONE:
         Db_forceval(INV_NONE, rfcd_inv_cntl_type, rack);
         Db_putval(SENSOR_DSCH, rfcd_cntl_sensor_type, rack);
         Rack_zero({rfcd_enable_hotgas_target, rfcd_enable_htrclm_target, rfcd_spr_sensor_type}, rack);
         break;
-    case STYLE_AIR:
+    case RFCD_COND_STYLE_AIR_COOLED:
         Db_putval(METHOD_TARGET, rfcd_cntl_mthd, rack);
         Db_putval(INV_NONE, rfcd_inv_cntl_type, rack);
         Db_forceval(FAN_STYLE_AIR, rfcd_fan_style, rack);
@@ -190,7 +189,7 @@ void Style_setup(const DIMS_VECTOR& v, int32_t style)
             Chg_point(true, rfcd_inv_run, v);
         Target_step(v);
         break;
-    case STYLE_EVAP:
+    case RFCD_COND_STYLE_EVAPORATIVE:
         Db_putval(METHOD_TARGET, rfcd_cntl_mthd, rack);
         Db_putval(INV_NONE, rfcd_inv_cntl_type, rack);
         Db_forceval(FAN_STYLE_EVAP, rfcd_fan_style, rack);
@@ -270,7 +269,7 @@ void Cond_setpoint_logging_update(const DIMS_VECTOR& v, int32_t sensor, int32_t 
     // averaging or drop-leg pressure sensor): any other sensor or method takes it off the list.
     const bool saturated = method == METHOD_TARGET && (sensor == SENSOR_AVERAGE || sensor == SENSOR_DLEG_PSI);
     // Without a condenser there is nothing to list.
-    if (pv::rfcd_cond_style(rack - 1) == STYLE_NONE || pv::refr_rack_exists(rack - 1) == 0) {
+    if (pv::rfcd_cond_style(rack - 1) == RFCD_COND_STYLE_NONE || pv::refr_rack_exists(rack - 1) == 0) {
         Chg_odp(false, rfcd_sat_cond_temp, v);
         return;
     }
@@ -296,7 +295,7 @@ void Dleg_temp_point_update(const DIMS_VECTOR& v)
         return;
     const bool need = pv::rfcd_mntr_dleg_temp_sp(r) || pv::rfsu_cntl_enabl(r) || pv::rfcd_enable_frostwarden(r) ||
                       pv::rfcd_1st_stage_fan_enabl(r) ||
-                      (pv::rfcd_cond_style(r) != STYLE_NONE && pv::rfcd_cntl_sensor_type(r) == SENSOR_DLEG_TEMP);
+                      (pv::rfcd_cond_style(r) != RFCD_COND_STYLE_NONE && pv::rfcd_cntl_sensor_type(r) == SENSOR_DLEG_TEMP);
     Chg_point(need, rfcd_dleg_temp, v);
 }
 
@@ -307,7 +306,7 @@ void Dleg_psi_point_update(const DIMS_VECTOR& v)
         return;
     const int32_t sensor = pv::rfcd_cntl_sensor_type(r);
     const bool need = pv::rfcd_spr_sensor_type(r) != 0 ||
-                      (pv::rfcd_cond_style(r) != STYLE_NONE && (sensor == SENSOR_DSCH_PSI || sensor == SENSOR_DLEG_PSI));
+                      (pv::rfcd_cond_style(r) != RFCD_COND_STYLE_NONE && (sensor == SENSOR_DSCH_PSI || sensor == SENSOR_DLEG_PSI));
     Chg_point(need, rfcd_dleg_psi, v);
 }
 
@@ -316,7 +315,7 @@ void Evap_sump_points_update(const DIMS_VECTOR& v)
     const int32_t r = v[DK_RK] - 1;
     if (!Rf_rack_ok(r + 1))
         return;
-    const bool fill = pv::rfcd_cond_style(r) == STYLE_EVAP && pv::rfcd_evap_fill_vlv_enabl(r) != 0;
+    const bool fill = pv::rfcd_cond_style(r) == RFCD_COND_STYLE_EVAPORATIVE && pv::rfcd_evap_fill_vlv_enabl(r) != 0;
     const int32_t type = pv::rfcd_evap_sump_lvl_type(r);
     Chg_point(fill && type == SUMP_DIGITAL, rfcd_digi_evap_sump_lvl, v);
     Chg_point(fill && type == SUMP_ANALOG, rfcd_anlg_evap_sump_lvl, v);
@@ -334,7 +333,7 @@ DB_STATUS Chg_rfcd_cond_style(PARM_CB_ARGS* args)
     Style_teardown(v, Chg_old_num(args));
     Style_setup(v, Chg_new_num(args));
     // A rack without a condenser lists none of its setpoints.
-    if (Chg_new_num(args) == STYLE_NONE)
+    if (Chg_new_num(args) == RFCD_COND_STYLE_NONE)
         Cond_setpoint_logging_update(v, -1, -1);
     return DB_AOK;
 }
@@ -347,7 +346,7 @@ DB_STATUS Chg_rfcd_num_of_fans(PARM_CB_ARGS* args)
     const int32_t old = Chg_old_num(args), now = Chg_new_num(args);
     if (now % 2 != 0)
         Db_forceval(0, rfcd_air_paired_fans, rack);
-    const bool paired = pv::rfcd_air_paired_fans(rack - 1) != 0 && pv::rfcd_cond_style(rack - 1) != STYLE_EVAP;
+    const bool paired = pv::rfcd_air_paired_fans(rack - 1) != 0 && pv::rfcd_cond_style(rack - 1) != RFCD_COND_STYLE_EVAPORATIVE;
     const bool setpoints = pv::rfcd_cntl_mthd(rack - 1) != METHOD_TARGET;
     const bool rotating = pv::rfcd_auto_rotate(rack - 1) != 0;
     if (paired) {
@@ -552,7 +551,7 @@ DB_STATUS Chg_rfcd_air_split_valve_enabl(PARM_CB_ARGS* args)
     if (Chg_new_num(args) == 0) {
         Db_putval(SPLIT_SINGLE, rfcd_split_method, rack);
         Split_points(false, rack, true, SPLITS);
-    } else if (pv::rfcd_cond_style(rack - 1) == STYLE_AIR) {
+    } else if (pv::rfcd_cond_style(rack - 1) == RFCD_COND_STYLE_AIR_COOLED) {
         Split_points(true, rack, true, 0);
     }
     return DB_AOK;

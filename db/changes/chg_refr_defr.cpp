@@ -5,6 +5,7 @@
 #include "db/changes/chg_points.h"
 #include "db/changes/chg_refr.h"
 #include "db/changes/chg_refr_util.h"
+#include "db_gen/param_values.h"
 
 namespace {
 constexpr int32_t DAY_MINUTES = 1440;
@@ -14,8 +15,7 @@ constexpr int32_t LAST_START_TIME = 2359;
 constexpr int32_t PLACE_STEP_MINUTES = 10;
 constexpr int32_t MESSAGE_SECONDS = 5;
 
-// Circuit types, defrost kinds and termination types.
-constexpr int32_t CT_OWN_IO = 0, CT_59X = 2, CT_DM = 4, CT_DC = 5;
+// Defrost kinds and termination types.
 constexpr int32_t DEFR_NONE = 0, DEFR_HOT_GAS = 1, DEFR_TIME_OFF = 2, DEFR_AIR = 3, DEFR_ELECTRIC = 4;
 constexpr int32_t DM_DEFR_HOT_GAS = 2, DM_DEFR_WARM_LIQUID = 3;
 constexpr int32_t TERM_SENSOR = 0, TERM_DISCHARGE_AIR = 1, TERM_INPUT = 2, TERM_NONE = 3, TERM_HOT_GAS_RETURN = 4;
@@ -82,9 +82,9 @@ int32_t Get_start(int32_t pnum, int32_t g, int32_t c, int32_t k)
 int32_t Spread_start_pnum(int32_t type)
 {
     switch (type) {
-    case CT_OWN_IO: return rfct_defr_start_time;
-    case CT_59X: return rf59_defr_start_time_sp;
-    case CT_DC: return rfdc_start_time;
+    case RFCT_TYPE_OWN_SENSORS: return rfct_defr_start_time;
+    case RFCT_TYPE_N59X_CASE_CTRL: return rf59_defr_start_time_sp;
+    case RFCT_TYPE_RUZ: return rfdc_start_time;
     default: return 0;
     }
 }
@@ -249,10 +249,10 @@ int32_t Rack_groups(int32_t rack, int32_t* groups)
 bool Hot_gas_circuit(int32_t g, int32_t c)
 {
     switch (pv::rfct_type(g - 1, c - 1)) {
-    case CT_OWN_IO: return pv::rfct_defr_type(g - 1, c - 1) == DEFR_HOT_GAS;
-    case CT_59X: return pv::rf59_defr_hot_gas(g - 1, c - 1) != 0;
-    case CT_DM:
-    case CT_DC: {
+    case RFCT_TYPE_OWN_SENSORS: return pv::rfct_defr_type(g - 1, c - 1) == DEFR_HOT_GAS;
+    case RFCT_TYPE_N59X_CASE_CTRL: return pv::rf59_defr_hot_gas(g - 1, c - 1) != 0;
+    case RFCT_TYPE_DERU:
+    case RFCT_TYPE_RUZ: {
         const int32_t t = pv::rfdm_defr_type(g - 1, c - 1);
         return t == DM_DEFR_HOT_GAS || t == DM_DEFR_WARM_LIQUID;
     }
@@ -316,14 +316,14 @@ void Circuit_defrost_point_update(const DIMS_VECTOR& v)
         return;
     bool need = false;
     switch (pv::rfct_type(g - 1, c - 1)) {
-    case CT_OWN_IO: {
+    case RFCT_TYPE_OWN_SENSORS: {
         const int32_t t = pv::rfct_defr_type(g - 1, c - 1);
         need = t != DEFR_NONE && t != DEFR_TIME_OFF;
         break;
     }
-    case CT_59X: need = pv::rf59_defr_hot_gas(g - 1, c - 1) != 0; break;
-    case CT_DM:
-    case CT_DC: need = Hot_gas_circuit(g, c); break;
+    case RFCT_TYPE_N59X_CASE_CTRL: need = pv::rf59_defr_hot_gas(g - 1, c - 1) != 0; break;
+    case RFCT_TYPE_DERU:
+    case RFCT_TYPE_RUZ: need = Hot_gas_circuit(g, c); break;
     default: break;
     }
     Chg_point(need, rfct_defr, v);

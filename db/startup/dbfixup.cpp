@@ -17,6 +17,7 @@
 #include "db/startup/dbstreamrec.h"
 #include "db/dbver.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_install.h"
@@ -191,7 +192,6 @@ constexpr uint8_t LIGHT_PHOTO_OLD = 2;
 constexpr uint8_t OLD_CONV_UNITS = 15;
 constexpr uint8_t NEW_CONV_UNITS = 20;
 constexpr int32_t CONV_UNITS_ENTRIES = 10;
-constexpr uint8_t COND_STYLE_DROPPED = 3;
 constexpr int32_t COMM_TIMEOUT_ENTRY = 17;
 constexpr uint16_t COMM_TIMEOUT_MIN = 600;
 
@@ -814,8 +814,9 @@ void Db_post_load_fixup(const DB_STREAM* s)
         Fix_before_2040();
     if (v < V_2041)
         Fix_before_2041();
+    // Files of 2040 and 2041 keep no water-cooled condenser: its style becomes none.
     if (v >= V_2040 && v < V_2042)
-        Replace_value(rfcd_cond_style, RACKS, COND_STYLE_DROPPED, 0);
+        Replace_value(rfcd_cond_style, RACKS, RFCD_COND_STYLE_WATER_COOLED, RFCD_COND_STYLE_NONE);
     if (v < V_2074) {
         Set_group_circuit_zero(rfct_mon_defr_oi_enab);
         Set_group_circuit_zero(rfct_mon_defr_oi);

@@ -28,17 +28,18 @@ constexpr int32_t ACTING_ABOVE = 1;       // an enable state above 1 carries an 
 constexpr int32_t PAGE_COUNT_MIN = 2;     // Alarm_count_more_than_2
 
 // Definitions the members name.
-constexpr int32_t DEF_IO_COMM_ERROR = ALARM_IO_COMM_ERROR;   // 69
+constexpr int32_t DEF_IO_COMM_ERROR = ALARM_DEF_IO_COMM_ERROR;   // 69
 constexpr int32_t IO_COMM_NODE_KIND = 17;                    // its first argument for a node
-constexpr int32_t DEF_GENERIC_NODE = 206;
-constexpr int32_t DEF_NO_FLOAT = ALARM_MLC_NO_FLOAT;                  // 246
-constexpr int32_t DEF_MONITORED_FIRST = 172, DEF_MONITORED_LAST = 175;   // monitored defrost, on/off input
-constexpr int32_t DEF_DIGITAL_6_EXCEPT = 224, DEF_CLASS_27_EXCEPT = 244;
+constexpr int32_t DEF_NO_FLOAT = ALARM_DEF_MLC_NO_FLOAT;                  // 246
+constexpr int32_t DEF_MONITORED_FIRST = ALARM_DEF_MON_DEFROST_ON, DEF_MONITORED_LAST = ALARM_DEF_MON_INPUT_OFF;   // monitored defrost, on/off input
 // The failure alarms of an HVAC unit's rooftop controller.
 struct DEF_RANGE {
     int32_t first, last;
 };
-constexpr DEF_RANGE UNIT_FAILURE_DEFS[] = {{86, 93}, {110, 113}, {116, 117}, {164, 164}};
+constexpr DEF_RANGE UNIT_FAILURE_DEFS[] = {{ALARM_DEF_RTC_ZONE_1_HUMID_FAIL, ALARM_DEF_RTC_RETURN_TEMP_FAIL},
+                                           {ALARM_DEF_RTC_FAN_PROOF_FAIL, ALARM_DEF_RTC_SMOKE_DETECT_FAIL},
+                                           {ALARM_DEF_RTC_SENSOR_DISCARD, ALARM_DEF_RTC_POWER_FAIL},
+                                           {ALARM_DEF_RTC_CO2_FAIL, ALARM_DEF_RTC_CO2_FAIL}};
 
 constexpr int32_t CLASS_POWER_METER = ALARM_CLASS_POWER_METER;   // 27
 
@@ -139,8 +140,8 @@ const ALARM_DEF* Enabled_entry_def(int64_t e)
 bool Digital_kind(int32_t def, const ALARM_DEF* d)
 {
     const int32_t k = d->point_kind;
-    return k == BDPT_KIND_SI || k == BDPT_KIND_VO || (k == BDPT_KIND_EM && def != DEF_DIGITAL_6_EXCEPT) ||
-           (k == BDPT_KIND_GN && d->alarm_class == CLASS_POWER_METER && def != DEF_CLASS_27_EXCEPT) ||
+    return k == BDPT_KIND_SI || k == BDPT_KIND_VO || (k == BDPT_KIND_EM && def != ALARM_DEF_EM_DEMAND_LIMIT) ||
+           (k == BDPT_KIND_GN && d->alarm_class == CLASS_POWER_METER && def != ALARM_DEF_METER_DEMAND_LIMIT) ||
            ((k == BDPT_KIND_CT || k == BDPT_KIND_RT) && d->mode == ALARM_MODE_ANALOG);
 }
 
@@ -266,7 +267,7 @@ uint8_t Alarm_count_mntr()
     int32_t count = 0;
     Walk_log([&](int32_t q) {
         const int32_t d = pv::alog_lookup(q);
-        const bool monitored = d == ALARM_HI_CASE_TEMP || d == ALARM_LO_CASE_TEMP ||
+        const bool monitored = d == ALARM_DEF_HI_CASE_TEMP || d == ALARM_DEF_LO_CASE_TEMP ||
                                (d >= DEF_MONITORED_FIRST && d <= DEF_MONITORED_LAST);
         if (monitored && pv::alog_arg1(q) == sg && pv::alog_arg2(q) == ct && In_view(view, q))
             ++count;
@@ -287,7 +288,7 @@ uint8_t Alarm_count_QZ2()
     Walk_log([&](int32_t q) {
         const int32_t d = pv::alog_lookup(q), a1 = pv::alog_arg1(q);
         bool match = (d == DEF_IO_COMM_ERROR && a1 == IO_COMM_NODE_KIND && pv::alog_arg2(q) == node.node) ||
-                     (d == DEF_GENERIC_NODE && a1 == node.point);
+                     (d == ALARM_DEF_GENERIC && a1 == node.point);
         if (!match && pack && d == DEF_NO_FLOAT && Cf_in(a1, groups)) {
             BDPT_REC of_group{};
             Db_getbp(&of_group, rfgn_pack, a1);
@@ -498,7 +499,7 @@ uint8_t Mon_high_alrm_ok_to_inhibit()
 {
     return Cf_sel(rfct_clean_oi_active) == 0 && Cf_sel(rfct_mon_pt_alrm_inhibit) == 0 &&
                    Cf_sel(rfct_algo_status) == 0 && Alarm_81_case_enabled() &&
-                   !Alarm_log_find_active(ALARM_HI_CASE_TEMP, Cf_cur(DK_SG), Cf_cur(DK_CT), Cf_cur(DK_CA))
+                   !Alarm_log_find_active(ALARM_DEF_HI_CASE_TEMP, Cf_cur(DK_SG), Cf_cur(DK_CT), Cf_cur(DK_CA))
                ? 1
                : 0;
 }

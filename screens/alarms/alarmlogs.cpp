@@ -20,6 +20,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -70,7 +71,7 @@ constexpr int32_t NET_VIEW_ACKED = 403, NET_VIEW_CLEARED = 404;
 constexpr int32_t UNIT_REQUEST_TIMEOUT = 180;
 
 // Monitor view definitions.
-constexpr int32_t MONITOR_DEFS[] = {38, 39, 172, 173, 174, 175};
+constexpr int32_t MONITOR_DEFS[] = {ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_LO_CASE_TEMP, ALARM_DEF_MON_DEFROST_ON, ALARM_DEF_MON_DEFROST_OFF, ALARM_DEF_MON_INPUT_ON, ALARM_DEF_MON_INPUT_OFF};
 
 // Printing.
 constexpr int32_t PRINT_ALL = 1, PRINT_NEW = 2;

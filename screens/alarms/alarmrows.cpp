@@ -8,6 +8,7 @@
 #include "db/dbput.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
@@ -49,7 +50,7 @@ constexpr uint32_t SIGN_BIT = 0x80000000u;
 constexpr int32_t NO_MAX = 0x7fffffff;
 // Entry kinds whose set points are counts in tenths shown whole, and the leak kinds that are so
 // while their sensor reads ppm.
-constexpr int32_t TENTHS_KINDS[] = {126, 179, 180, 182};
+constexpr int32_t TENTHS_KINDS[] = {ALARM_DEF_RTC_CO2_AMOUNT, ALARM_DEF_LEAK_WARNING, ALARM_DEF_LEAK_DETECTOR, ALARM_DEF_LEAK_ZONE_FAIL};
 constexpr int32_t LEAK_KINDS[] = {73, 74};
 constexpr int32_t UNIT_CODE_PPM = 6;
 constexpr double TENTHS = 10.0;

@@ -18,6 +18,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbunits.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
@@ -27,7 +28,6 @@
 #include "screens/common/valentry.h"
 
 namespace {
-
 // Screens the configuration puts tell apart.
 constexpr MMI_ID SCREEN_CFG_59X = 6809;
 constexpr MMI_ID SCREEN_CFG_59X_B = 6811;
@@ -60,29 +60,18 @@ constexpr MMI_ID SINGLE_PAGE_SCREENS[] = {SCREEN_CFG_59X, SCREEN_CFG_59X_B, SCRE
                                           SCREEN_CFG_VOZ_EVAP, SCREEN_CFG_DERU, SCREEN_CFG_RUZ,
                                           SCREEN_CFG_59X_ONE, SCREEN_CFG_ZONE, SCREEN_CFG_MISC_59X};
 
-// Alarm definitions the puts know.
-constexpr int32_t DEF_HI_CASE_TEMP = 38, DEF_LO_CASE_TEMP = 39;
-constexpr int32_t DEF_MISC_PPM_HI = 73, DEF_MISC_PPM_LO = 74;
-constexpr int32_t DEF_LEAK_A = 126, DEF_HI_CASE_DUAL = 128, DEF_LO_CASE_DUAL = 127;
-constexpr int32_t DEF_BOX_DOOR_OPEN = 140, DEF_BOX_DOOR_POSITION = 154;
-constexpr int32_t DEF_MON_OFF_A = 172, DEF_MON_ON_A = 173, DEF_MON_OFF_B = 174, DEF_MON_ON_B = 175;
-constexpr int32_t DEF_LEAK_B = 179, DEF_LEAK_C = 180, DEF_LEAK_D = 182;
-constexpr int32_t DEF_MISC_59X = 189;
 // Object forms of a definition whose limit rows also write the unit's own limits.
-constexpr uint8_t FORM_ZONE_UNIT = 12;
-constexpr uint8_t FORM_RUZ_CASE = 13;
+constexpr uint8_t FORM_ZONE_UNIT = BDPT_KIND_CT;
+constexpr uint8_t FORM_RUZ_CASE = BDPT_KIND_DC;
 constexpr uint8_t UNITS_PPM = 6;
 constexpr double PPM_TENTHS = 10.0;
 constexpr int32_t MISC_DIGI_CYCLES_MAX = 9;
 constexpr int32_t MON_LEVEL_BASE = 9;
 constexpr uint16_t NO_SLOT = 65535;
 
-// Circuit types of the evaporator list (rfct_type).
-constexpr int32_t CT_OWN_IO = 0, CT_SUBCOOLER = 1, CT_59X = 2, CT_59X_NO_ROWS = 2;
+// The 59X case-controller type (rf59_type) whose circuits have no evaporator rows.
+constexpr int32_t CT_59X_NO_ROWS = 2;
 constexpr int32_t ROWS_SYSTEM = 8, ROWS_FOUR = 4, ROWS_FIVE = 5, ROWS_EVAPORATORS = 16;   // rows per page wanted
-// The HVAC control methods whose units the alarm menu lists (a generic controller's are not).
-constexpr int32_t METHOD_FIRST_LISTED = 0, METHOD_LAST_LISTED = 6;
-constexpr int32_t LIST_TYPE_DERU = 4, LIST_TYPE_RUZ = 5;
 
 constexpr int32_t RELAY_LIST = 10;   // alarm relays and OAB inputs listed
 constexpr int32_t CONNECTION_ROW_FIRST = 13, CONNECTION_ROW_LAST = 20, CONNECTION_ROW_BASE = 12;
@@ -133,12 +122,12 @@ void Apply(int32_t r, int32_t a, int32_t b)
 int32_t Sensor_slot_parm(int32_t def)
 {
     switch (def) {
-    case DEF_LO_CASE_TEMP: return almr_lo_case_temp;
-    case DEF_HI_CASE_TEMP: return almr_hi_case_temp;
-    case DEF_LO_CASE_DUAL: return almr_lo_case_dual;
-    case DEF_HI_CASE_DUAL: return almr_hi_case_dual;
-    case DEF_BOX_DOOR_OPEN: return almr_box_door_open;
-    case DEF_BOX_DOOR_POSITION: return almr_box_door_position;
+    case ALARM_DEF_LO_CASE_TEMP: return almr_lo_case_temp;
+    case ALARM_DEF_HI_CASE_TEMP: return almr_hi_case_temp;
+    case ALARM_DEF_LO_CASE_DUAL: return almr_lo_case_dual;
+    case ALARM_DEF_HI_CASE_DUAL: return almr_hi_case_dual;
+    case ALARM_DEF_BOX_DOOR_OPEN: return almr_box_door_open;
+    case ALARM_DEF_BOX_DOOR_POSITION: return almr_box_door_position;
     default: return 0;
     }
 }
@@ -152,9 +141,9 @@ void Apply_sensor_rows(int32_t r)
     for (int32_t k = 1; k <= n; ++k) {
         Gl_putval(k, list_arg3, r);
         int32_t a = Db_getval(rfct_case_temp, Sg(), Ct(), k);
-        if (def == DEF_BOX_DOOR_OPEN)
+        if (def == ALARM_DEF_BOX_DOOR_OPEN)
             a = Db_getval(rfct_box_door, Sg(), Ct(), k);
-        else if (def == DEF_BOX_DOOR_POSITION)
+        else if (def == ALARM_DEF_BOX_DOOR_POSITION)
             a = Db_getval(rfct_door_position, Sg(), Ct(), k);
         const int32_t slot_parm = Sensor_slot_parm(def);
         const int32_t slot = slot_parm ? Db_getval(slot_parm, Sg(), Ct(), k) : NO_SLOT;
@@ -168,7 +157,7 @@ void Apply_sensor_rows(int32_t r)
 // address.
 int32_t Case_object(int32_t def, int32_t k)
 {
-    return def == DEF_BOX_DOOR_POSITION ? Db_getval(rfct_door_position, Sg(), Ct(), k)
+    return def == ALARM_DEF_BOX_DOOR_POSITION ? Db_getval(rfct_door_position, Sg(), Ct(), k)
                                         : Db_getval(rf59_addr, Sg(), Ct(), k);
 }
 
@@ -221,9 +210,9 @@ void Apply_row(int32_t r, int32_t pnum)
 
 bool Ppm_limit(int32_t def, int32_t units)
 {
-    if (def == DEF_LEAK_A || def == DEF_LEAK_B || def == DEF_LEAK_C || def == DEF_LEAK_D)
+    if (def == ALARM_DEF_RTC_CO2_AMOUNT || def == ALARM_DEF_LEAK_WARNING || def == ALARM_DEF_LEAK_DETECTOR || def == ALARM_DEF_LEAK_ZONE_FAIL)
         return true;
-    return (def == DEF_MISC_PPM_HI || def == DEF_MISC_PPM_LO) && units == UNITS_PPM;
+    return (def == ALARM_DEF_HI_SENSOR_VALUE || def == ALARM_DEF_LO_SENSOR_VALUE) && units == UNITS_PPM;
 }
 
 void Store_setpoint(int32_t r, int32_t units)
@@ -439,7 +428,7 @@ void Put_alarm_misc_level()
     case 3: def = 75 + v; level = 2 + v; break;
     case 4:
         if (current_screen_moi == SCREEN_CFG_MISC_59X) {
-            def = DEF_MISC_59X + v;
+            def = ALARM_DEF_59X_HI_PRODUCT_TEMP + v;
             level = v;
         } else {
             def = 77 + v;
@@ -461,15 +450,15 @@ void Put_alarm_mon_level()
     const int32_t v = Entered();
     int32_t def = pv::list_lkup(r - 1);
     if (v != 0) {
-        if (def == DEF_MON_OFF_A)
-            def = DEF_MON_ON_A;
-        else if (def == DEF_MON_OFF_B)
-            def = DEF_MON_ON_B;
+        if (def == ALARM_DEF_MON_DEFROST_ON)
+            def = ALARM_DEF_MON_DEFROST_OFF;
+        else if (def == ALARM_DEF_MON_INPUT_ON)
+            def = ALARM_DEF_MON_INPUT_OFF;
     } else {
-        if (def == DEF_MON_ON_A)
-            def = DEF_MON_OFF_A;
-        else if (def == DEF_MON_ON_B)
-            def = DEF_MON_OFF_B;
+        if (def == ALARM_DEF_MON_DEFROST_OFF)
+            def = ALARM_DEF_MON_DEFROST_ON;
+        else if (def == ALARM_DEF_MON_INPUT_OFF)
+            def = ALARM_DEF_MON_INPUT_ON;
     }
     Gl_putval(def, list_lkup, r);
     Gl_putval(v + MON_LEVEL_BASE, list_level, r);
@@ -485,11 +474,11 @@ void Set_alarm_evap_cnfg_screen()
         return;
     const int32_t type = pv::list_type(c - 1);
     const int32_t point = pv::list_bpindex(c - 1);
-    if (type == CT_OWN_IO || type == CT_SUBCOOLER) {
+    if (type == RFCT_TYPE_OWN_SENSORS || type == RFCT_TYPE_SUBCOOLER) {
         Set_target(SCREEN_CFG_OWN_EVAP);
         Gl_putval(BDPT_KIND_SI, list_nodetype, 1);
         Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
-    } else if (type == CT_59X) {
+    } else if (type == RFCT_TYPE_N59X_CASE_CTRL) {
         Set_target(SCREEN_CFG_59X_CASE);
         Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
         Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
@@ -515,12 +504,13 @@ void Set_HVAC_alarm_class()
     const int32_t c = List_entry() - 1;
     Set_target(SCREEN_CFG_ALARM);
     const int32_t method = Db_getval(hvac_cntl_mthd, c + 1);
-    if (method >= METHOD_FIRST_LISTED && method <= METHOD_LAST_LISTED)
+    // The alarm menu lists the units of every control method but a generic controller's.
+    if (method >= HVAC_CNTL_MTHD_AHU && method <= HVAC_CNTL_MTHD_CARRIER)
         Gl_putval(Alarm_hvac_unit_class(method), list_class);
     switch (method) {
-    case 4:
-    case 5: Set_target(SCREEN_CFG_ZONE); break;
-    case 6: Set_target(SCREEN_CFG_HVAC_MENU); break;
+    case HVAC_CNTL_MTHD_CT_DASH_65:
+    case HVAC_CNTL_MTHD_CT_DASH_1024: Set_target(SCREEN_CFG_ZONE); break;
+    case HVAC_CNTL_MTHD_CARRIER: Set_target(SCREEN_CFG_HVAC_MENU); break;
     default: break;
     }
 }
@@ -532,32 +522,32 @@ void Alarm_cfg_init()
     if (current_screen_moi == SCREEN_CFG_DERU || current_screen_moi == SCREEN_CFG_RUZ ||
         current_screen_moi == SCREEN_ACTIONS_DERU || current_screen_moi == SCREEN_ACTIONS_RUZ) {
         const bool deru = current_screen_moi == SCREEN_CFG_DERU || current_screen_moi == SCREEN_ACTIONS_DERU;
-        Alarm_cfg_node_circuit(deru ? LIST_TYPE_DERU : LIST_TYPE_RUZ, Sg(), Ct());
+        Alarm_cfg_node_circuit(deru ? RFCT_TYPE_DERU : RFCT_TYPE_RUZ, Sg(), Ct());
     } else if (current_screen_moi == SCREEN_CFG_81EVAP) {
         // Opened from the circuit's set-up: the list is the alarms of its first case sensor, and a
         // change is stored for every sensor of the circuit (Apply_sensor_rows).
         Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
         Gl_putval(BDPT_KIND_SI, list_nodetype, 1);
-        Gl_putval(CT_OWN_IO, list_type, 1);
+        Gl_putval(RFCT_TYPE_OWN_SENSORS, list_type, 1);
         Gl_putval(Db_getval(rfct_case_temp, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCN_01_0265) {
         // The alarms of the selected case of an own-I/O circuit, from the selection itself.
         Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
-        Gl_putval(CT_OWN_IO, list_type, 1);
+        Gl_putval(RFCT_TYPE_OWN_SENSORS, list_type, 1);
     } else if (current_screen_moi == SCREEN_CFG_59X || current_screen_moi == SCREEN_CFG_59X_B) {
         // Opened from the circuit's set-up: the list is the alarms of its first 59x controller, and
         // a change is stored for every controller of the circuit (Apply_row).  The second page
         // (the controllers' own alarm actions) reads the same first controller.
         Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
         Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
-        Gl_putval(CT_59X, list_type, 1);
+        Gl_putval(RFCT_TYPE_N59X_CASE_CTRL, list_type, 1);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCREEN_CFG_59X_ONE) {
         // Opened from a 59x circuit's status: the alarms of the controller the selection names
         // (its case), stored for that controller alone (Apply_row).
         Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
         Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
-        Gl_putval(CT_59X, list_type, 1);
+        Gl_putval(RFCT_TYPE_N59X_CASE_CTRL, list_type, 1);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), cur_dim[DK_CA]), list_bpindex, 1);
     }
     Alarm_cfg_list_build(&cur_dim, current_screen ? Screen_key(*current_screen) : 0);
@@ -600,23 +590,23 @@ static void Evap_rows_of_rack(int32_t* count_io, int32_t rack)
         const int32_t circuits = Db_getval(rfct_num_of_circuits, s);
         for (int32_t c = 1; c <= circuits; ++c) {
             switch (Db_getval(rfct_type, s, c)) {
-            case CT_OWN_IO: {
+            case RFCT_TYPE_OWN_SENSORS: {
                 const int32_t n = Db_getval(rfct_num_of_sensors_per_circ, s, c);
                 for (int32_t k = 1; k <= n; ++k)
-                    Evap_row(&count, s, c, k, CT_OWN_IO, Db_getval(rfct_case_temp, s, c, k));
+                    Evap_row(&count, s, c, k, RFCT_TYPE_OWN_SENSORS, Db_getval(rfct_case_temp, s, c, k));
                 break;
             }
-            case CT_59X: {
+            case RFCT_TYPE_N59X_CASE_CTRL: {
                 if (Db_getval(rf59_type, s, c) == CT_59X_NO_ROWS)
                     break;
                 const int32_t n = Db_getval(rf59_num_of_qzc594s_in_circ, s, c);
                 for (int32_t k = 1; k <= n; ++k)
-                    Evap_row(&count, s, c, k, CT_59X, Db_getval(rf59_addr, s, c, k));
+                    Evap_row(&count, s, c, k, RFCT_TYPE_N59X_CASE_CTRL, Db_getval(rf59_addr, s, c, k));
                 break;
             }
-            case CT_SUBCOOLER: {
+            case RFCT_TYPE_SUBCOOLER: {
                 const int32_t sc = Db_getval(rfct_subc_index, s, c);
-                Evap_row(&count, sc, 0, 0, CT_SUBCOOLER, sc >= 1 ? Db_getval(rfsc_temp, sc) : 0);
+                Evap_row(&count, sc, 0, 0, RFCT_TYPE_SUBCOOLER, sc >= 1 ? Db_getval(rfsc_temp, sc) : 0);
                 break;
             }
             default: break;

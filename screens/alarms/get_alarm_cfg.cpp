@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "Mmi/audit.h"
 #include "Mmi/mmiid.h"
@@ -38,9 +39,6 @@ constexpr int32_t ALARM_LOG_SLOTS = 1000;
 constexpr int32_t ALARM_INFO_CODES = 19;
 constexpr int32_t ACTION_FIRST = 2, ACTION_LAST = 4;   // Normal, Severe, Critical
 constexpr int32_t UNITS_PPM = 6;
-constexpr int32_t DEF_HIGH_SENSOR = 73, DEF_LOW_SENSOR = 74, DEF_CO2 = 126;
-constexpr int32_t DEF_DEFROST_INPUT = 172, DEF_DEFROST_INPUT_2 = 173, DEF_MONITOR_INPUT = 174, DEF_MONITOR_INPUT_2 = 175;
-constexpr int32_t DEF_LEAK_WARNING = 179, DEF_LEAK_DETECTOR = 180, DEF_HGM_ZONE_FAIL = 182;
 constexpr int32_t LEVEL_BELOW = 1, LEVEL_BELOW_2 = 5, LEVEL_ON = 6, LEVEL_ON_2 = 9, LEVEL_OFF = 7, LEVEL_OFF_2 = 10;
 constexpr int32_t ROUTED_OUTPUTS = 12, OUTPUT_BELL = 21;
 constexpr int32_t STOP_BY_ACK = 1, STOP_BY_ACK_REP = 2, STOP_BY_CLEAR = 4;
@@ -57,7 +55,6 @@ constexpr int32_t RACK_GROUPS = DIM_SIZE_SG;
 constexpr int32_t MISC_KIND_NODE = 9;
 constexpr int32_t MISC_LEVEL_BASE[] = {9, 6, 0, 2, 4};
 constexpr int32_t MON_LEVEL_BASE = 9;
-constexpr int32_t EVAP_ANALOG = 0, EVAP_SUBCOOLER = 1, EVAP_NODE_FIRST = 2, EVAP_NODE_LAST = 5;
 constexpr int32_t NODE_VALUE_CLASS = 2;
 
 // Screens on which the rows of the configuration lists never scroll.
@@ -394,8 +391,8 @@ void Get_alarm_cfg_setpoint()
     f->type = FT_FL;
     const double x = Db_getfval(list_setpoint, i + 1);
     const int32_t d = List_at(list_lkup, i);
-    const bool whole = d == DEF_CO2 || d == DEF_LEAK_WARNING || d == DEF_LEAK_DETECTOR || d == DEF_HGM_ZONE_FAIL ||
-                       ((d == DEF_HIGH_SENSOR || d == DEF_LOW_SENSOR) && Entry_point_units(i) == UNITS_PPM);
+    const bool whole = d == ALARM_DEF_RTC_CO2_AMOUNT || d == ALARM_DEF_LEAK_WARNING || d == ALARM_DEF_LEAK_DETECTOR || d == ALARM_DEF_LEAK_ZONE_FAIL ||
+                       ((d == ALARM_DEF_HI_SENSOR_VALUE || d == ALARM_DEF_LO_SENSOR_VALUE) && Entry_point_units(i) == UNITS_PPM);
     if (whole) {
         Fv_int(Saturate_trunc((x >= 0 ? x + 0.05 : x - 0.05) * 10.0), 0);
         f->type = FT_IN;
@@ -512,9 +509,9 @@ void Get_voz_dig_alrm_type_name()
     const int32_t i = List_row_index(true);
     const int32_t d = List_entry_in_use(i) ? List_at(list_lkup, i) : -1;
     Text_kind("");
-    if (d == DEF_DEFROST_INPUT || d == DEF_DEFROST_INPUT_2)
+    if (d == ALARM_DEF_MON_DEFROST_ON || d == ALARM_DEF_MON_DEFROST_OFF)
         Fv_printf("%s", Phrase_text(FPH_Defrost));
-    else if (d == DEF_MONITOR_INPUT || d == DEF_MONITOR_INPUT_2)
+    else if (d == ALARM_DEF_MON_INPUT_ON || d == ALARM_DEF_MON_INPUT_OFF)
         Fv_printf("%s", Phrase_text(FPH_Digital));
 }
 
@@ -529,11 +526,11 @@ void Get_alarm_cfg_point_name()
         char part[NAME_SIZE];
         if (pv::list_class() == ALARM_CLASS_SYSTEM) {
             // The controller's own alarms belong to no point.
-        } else if (d == ALARM_ALMS_SUSPEND) {
+        } else if (d == ALARM_DEF_ALMS_SUSPEND) {
             Format_text(text, sizeof text, "%s %s", Phrase_text(FPH_Rack), Rack_id(part, sizeof part, List_at(list_arg1, i)));
         } else if (kind == BDPT_KIND_RT || kind == BDPT_KIND_CT) {
             Format_text(text, sizeof text, "%s", Unit_name(part, sizeof part, pv::list_dim1()));
-        } else if (pv::list_class() == ALARM_CLASS_LEAK && d == DEF_HGM_ZONE_FAIL) {
+        } else if (pv::list_class() == ALARM_CLASS_LEAK && d == ALARM_DEF_LEAK_ZONE_FAIL) {
             char zone[NAME_SIZE] = {};
             Db_gets(zone, glob_zone_name, List_at(list_arg1, i), List_at(list_arg2, i));
             Format_text(text, sizeof text, "%s", zone);
@@ -551,7 +548,7 @@ void Get_alarm_cfg_board_point()
     const int32_t i = List_row_index(true);
     char text[FV_TEXT_SIZE] = {};
     if (List_entry_in_use(i)) {
-        if (List_at(list_lkup, i) == ALARM_ALMS_SUSPEND)
+        if (List_at(list_lkup, i) == ALARM_DEF_ALMS_SUSPEND)
             Format_text(text, sizeof text, " %d", static_cast<int>(this_81_addr));
         else
             Point_address_text(text, sizeof text, List_at(list_nodetype, i), List_at(list_bpindex, i));
@@ -857,10 +854,11 @@ void Get_alarm_evap_cnfg_name()
     const int32_t i = List_row_index(true);
     char name[NAME_SIZE] = {};
     if (List_entry_in_use(i)) {
+        // The evaporator list holds each row's circuit type.
         const int32_t type = List_at(list_type, i), point = List_at(list_bpindex, i);
-        if (type == EVAP_ANALOG) {
+        if (type == RFCT_TYPE_OWN_SENSORS) {
             Db_gets(name, anlg_name, DB_IDX_POINT, point);
-        } else if (type == EVAP_SUBCOOLER) {
+        } else if (type == RFCT_TYPE_SUBCOOLER) {
             Db_gets(name, digi_name, rfsc_outp, List_at(list_arg1, i), 1);
             // The subcooler's output name without its number: the last non-blank character after
             // the first position becomes a blank.
@@ -869,7 +867,7 @@ void Get_alarm_evap_cnfg_name()
                     name[k] = ' ';
                     break;
                 }
-        } else if (type >= EVAP_NODE_FIRST && type <= EVAP_NODE_LAST) {
+        } else if (type >= RFCT_TYPE_N59X_CASE_CTRL && type <= RFCT_TYPE_RUZ) {
             Db_gets(name, octl_name, DB_IDX_POINT, point);
         }
     }

@@ -15,8 +15,7 @@ namespace {
 
 constexpr int32_t ROWS_TEN = 10, ROWS_EIGHT = 8, ROWS_FOUR = 4;
 constexpr MMI_ID SCREEN_COND_SERVICE_3 = 6868;   // on the stack: the exhaust-fan screens
-constexpr int32_t STYLE_AIR = 1, STYLE_EVAPORATIVE = 2;
-constexpr int32_t HVAC_METHOD_RI4 = 3, RI4_COOL_STAGES = 4;
+constexpr int32_t RI4_COOL_STAGES = 4;
 constexpr int32_t AUX_STAGING = 1, AUX_GAS_VALVE = 2, AUX_GAS_STAGING = 3;
 constexpr int32_t COND_FANS_SIX = 1, COND_FANS_EIGHT = 2;
 constexpr int32_t COND_OUTPUTS_SIX = 6, COND_OUTPUTS_EIGHT = 8;
@@ -157,7 +156,7 @@ bool Exhaust_fans() { return Screen_on_stack(SCREEN_COND_SERVICE_3) != 0; }
 // Cooling stages of the HVAC unit: four under the RI4 method.
 int32_t Cool_stages()
 {
-    if (At(hvac_cntl_mthd) == HVAC_METHOD_RI4)
+    if (At(hvac_cntl_mthd) == HVAC_CNTL_MTHD_RI4)
         return RI4_COOL_STAGES;
     return Count(hvcl_num_of_cool_stages, DK_CLS);
 }
@@ -391,7 +390,7 @@ void Init_refr_cond_RO_adj()
     }
     const int32_t style = At(rfcd_cond_style);
     const int32_t fans = Count(rfcd_num_of_fans, DK_FN);
-    if (style == STYLE_AIR) {
+    if (style == RFCD_COND_STYLE_AIR_COOLED) {
         Vectors(AIR_RO_VECTORS);
         const int32_t listed = At(rfcd_air_paired_fans) ? fans / 2 : fans;
         Explicit_each(rfcd_fan_outp, rack, listed);
@@ -399,7 +398,7 @@ void Init_refr_cond_RO_adj()
             Explicit(rfcd_split_fan_multi, rack, s, 1);
             Explicit(rfcd_split_vlv_multi, rack, s, 1);
         }
-    } else if (style == STYLE_EVAPORATIVE) {
+    } else if (style == RFCD_COND_STYLE_EVAPORATIVE) {
         Vectors(EVAP_RO_VECTORS);
         Explicit_each(rfcd_fan_outp, rack, fans);
         Explicit_each(rfcd_evap_pump_outp, rack, Count(rfcd_evap_num_of_pumps, DK_PP));
@@ -422,10 +421,10 @@ void Init_refr_cond_OI_adj()
     }
     const int32_t style = At(rfcd_cond_style);
     const int32_t fans = Count(rfcd_num_of_fans, DK_FN);
-    if (style == STYLE_AIR) {
+    if (style == RFCD_COND_STYLE_AIR_COOLED) {
         Vectors(AIR_OI_VECTORS);
         Explicit_each(rfcd_fan_inp, rack, fans);
-    } else if (style == STYLE_EVAPORATIVE) {
+    } else if (style == RFCD_COND_STYLE_EVAPORATIVE) {
         Vectors(EVAP_OI_VECTORS);
         Explicit(rfcd_fan_inp, rack, 1, 1);
         Explicit_each(rfcd_evap_pump_inp, rack, Count(rfcd_evap_num_of_pumps, DK_PP));

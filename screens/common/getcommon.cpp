@@ -8,6 +8,7 @@
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
 #include "db/dbget.h"
+#include "db/pointkind.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
 #include "kernel/text.h"
@@ -33,15 +34,14 @@ int32_t List_byte(int32_t pnum, int32_t index)
 
 int32_t Relay_override_parm(const BDPT_REC& rec, bool* remote_capable)
 {
-    constexpr int32_t BOARD_KINDS = 4;
-    constexpr int32_t PLATFORM_EXPANSION = 1, PLATFORM_BOARD2 = 2;
+        constexpr int32_t PLATFORM_EXPANSION = 1, PLATFORM_BOARD2 = 2;
     const int32_t platform = pv::ecio_legacy_iotype();
-    const bool eci = platform == PLATFORM_EXPANSION && rec.board < BOARD_KINDS;
+    const bool eci = platform == PLATFORM_EXPANSION && rec.board < BDPT_KIND_BOARD_COUNT;
     if (remote_capable)
         *remote_capable = eci;
     if (eci)
         return digi_eci_ro_override_status;
-    if (platform == PLATFORM_BOARD2 && rec.board < BOARD_KINDS)
+    if (platform == PLATFORM_BOARD2 && rec.board < BDPT_KIND_BOARD_COUNT)
         return digi_cmt_ro_override_status;
     return digi_rco_ro_override_status;
 }

@@ -9,12 +9,6 @@
 
 namespace {
 
-// Control methods (hvac_cntl_mthd).
-enum HVAC_METHOD : int32_t {
-    METHOD_STANDARD_A = 0, METHOD_STANDARD_B = 1, METHOD_RTC = 2, METHOD_SMART_COIL = 3,
-    METHOD_DEVUZ_A = 4, METHOD_DEVUZ_B = 5, METHOD_CARRIER = 6,
-};
-
 // Screens named by their id (their titles in comments).
 constexpr MMI_ID SCREEN_CARRIER_STATUS_MENU = 7011;     // "HVAC Carrier Status Menu"
 constexpr MMI_ID SCREEN_CARRIER_OVERVIEW = 7012;        // "Carrier Overview Status"
@@ -37,8 +31,8 @@ int32_t Unit(int32_t pnum) { return Db_getval(pnum, DB_IDX_VECTOR, cur_dim); }
 void Hvac_status_screen_for_unit(MMI_ID* screen, bool overview)
 {
     switch (Unit(hvac_cntl_mthd)) {
-    case METHOD_STANDARD_A:
-    case METHOD_STANDARD_B:
+    case HVAC_CNTL_MTHD_AHU:
+    case HVAC_CNTL_MTHD_RTU:
         if (Number_of_cooling_stages_not_zero())
             *screen = SCN_02_0101;
         else if (Have_aux_heating())
@@ -50,25 +44,25 @@ void Hvac_status_screen_for_unit(MMI_ID* screen, bool overview)
         else
             *screen = SCN_02_0204;
         break;
-    case METHOD_RTC:
+    case HVAC_CNTL_MTHD_RTC:
         *screen = Number_of_cooling_stages_not_zero() || RTC_uses_anlg_temp_cntl() ? SCN_02_0131
                   : Have_any_heating()                                           ? SCN_02_0231
                   : Use_dehumidification()                                       ? SCN_02_0331
                   : Use_damper()                                                 ? SCN_02_0304
                                                                                  : SCN_02_0303;
         break;
-    case METHOD_SMART_COIL:
+    case HVAC_CNTL_MTHD_RI4:
         *screen = Number_of_cooling_stages_not_zero() ? SCN_02_0101
                   : Have_any_heating()                ? SCN_02_0706
                   : Use_dehumidification()            ? SCN_02_0707
                   : Unit(hvac_num_cond_fans) != 0     ? SCN_02_0703
                                                       : SCN_02_0401;
         break;
-    case METHOD_DEVUZ_A:
-    case METHOD_DEVUZ_B:
+    case HVAC_CNTL_MTHD_CT_DASH_65:
+    case HVAC_CNTL_MTHD_CT_DASH_1024:
         *screen = overview ? SCREEN_DEVUZ_OVERVIEW : SCREEN_DEVUZ_MENU;
         break;
-    case METHOD_CARRIER:
+    case HVAC_CNTL_MTHD_CARRIER:
         *screen = overview ? SCREEN_CARRIER_OVERVIEW : SCREEN_CARRIER_STATUS_MENU;
         break;
     case HVAC_CNTL_MTHD_GENERIC:

@@ -39,10 +39,6 @@ constexpr MMI_ID SCREEN_RACK_OVERVIEW_WCC = SCN_01_0804;
 constexpr int32_t RUZ_TEMP_NONE = 0x7fff;
 constexpr int32_t GN_STATUS_KIND_ROW = 17;   // dbsy_node_status row of generic nodes (1-based)
 
-enum CIRCUIT_KIND : int32_t {
-    CIRCUIT_PLAIN = 0, CIRCUIT_SUBCOOLER = 1, CIRCUIT_594 = 2, CIRCUIT_ERR = 3, CIRCUIT_DM = 4, CIRCUIT_RUZ = 5,
-};
-
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 int32_t U16(const uint8_t* r, int32_t at) { return r[at] | r[at + 1] << 8; }
@@ -158,7 +154,7 @@ void Format_circuit_summary(char* line, size_t line_size, char* state, size_t st
     double temp = 0;
     bool name_only = false;
     switch (Db_getval(rfct_type, sg, ct)) {
-    case CIRCUIT_PLAIN: {
+    case RFCT_TYPE_OWN_SENSORS: {
         const int32_t sensors = Db_getval(rfct_num_of_sensors_per_circ, sg, ct);
         if (sensors != 0) {
             Db_gets(name, anlg_name, rfct_case_temp, sg, ct, 1);
@@ -180,7 +176,7 @@ void Format_circuit_summary(char* line, size_t line_size, char* state, size_t st
         Format_text(state, state_size, "%s", List_entry_text(LIS_CIRCUIT_CONTROL_STATES, Db_getval(rfct_algo_status, sg, ct)));
         break;
     }
-    case CIRCUIT_SUBCOOLER: {
+    case RFCT_TYPE_SUBCOOLER: {
         const int32_t sc = Db_getval(rfct_subc_index, sg, ct);
         Db_gets(name, digi_name, rfsc_outp, sc, 1);
         for (int32_t k = static_cast<int32_t>(std::strlen(name)) - 1; k >= 0; --k)
@@ -192,7 +188,7 @@ void Format_circuit_summary(char* line, size_t line_size, char* state, size_t st
         Format_text(state, state_size, " ");
         break;
     }
-    case CIRCUIT_594: {
+    case RFCT_TYPE_N59X_CASE_CTRL: {
         const int32_t node = Node_name(name, sizeof name, rf59_addr, sg, ct, Db_getval(rf59_num_of_qzc594s_in_circ, sg, ct) > 1);
         if (node) {
             temp = Db_getfval(octl_case_temp, DB_IDX_POINT, node);
@@ -203,8 +199,8 @@ void Format_circuit_summary(char* line, size_t line_size, char* state, size_t st
         }
         break;
     }
-    case CIRCUIT_ERR: Format_text(line, line_size, "err"); return;
-    case CIRCUIT_DM: {
+    case RFCT_TYPE_NOT_AVAILABLE: Format_text(line, line_size, "err"); return;
+    case RFCT_TYPE_DERU: {
         const int32_t node = Node_name(name, sizeof name, rfdm_addr, sg, ct, Db_getval(rfdm_num_of_dm_in_circ, sg, ct) > 1);
         Format_text(state, state_size, "*");
         if (node && Node_known(rfdm_addr, BDPT_KIND_DM + 1, sg, ct)) {
@@ -218,7 +214,7 @@ void Format_circuit_summary(char* line, size_t line_size, char* state, size_t st
         }
         break;
     }
-    case CIRCUIT_RUZ: {
+    case RFCT_TYPE_RUZ: {
         const int32_t node = Node_name(name, sizeof name, rfdc_addr, sg, ct, Db_getval(rfdc_num_of_dc_in_circ, sg, ct) > 1);
         if (node) {
             const int32_t t = S16(pv::octl_dc_system_temps(node - 1), 0);

@@ -25,7 +25,6 @@ namespace {
 
 constexpr int32_t NAME_SIZE = 48;
 constexpr int32_t METHOD_MIN = 0, METHOD_MAX = 1, METHOD_AVERAGE = 2, METHOD_ONE_TO_ONE = 3;
-constexpr int32_t METER_PULSE = 6;
 constexpr int32_t SECONDS_PER_DAY = 86400;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
@@ -60,7 +59,7 @@ int32_t Row_byte_entry() { return (Page_row_entry()) & 0xff; }
 void Meter_name(char* out, size_t size, int32_t m)
 {
     switch (Db_getval(emon_is_an_emon, m)) {
-    case METER_PULSE: Point_name(out, size, anlg_name, emon_pulse_input, m); return;
+    case EMON_IS_AN_EMON_PULSE_VOL: Point_name(out, size, anlg_name, emon_pulse_input, m); return;
     case EMON_IS_AN_EMON_GENERIC: Octl_name_text(out, size, Node_at(emgn_addr, m).slot); return;
     default: Octl_name_text(out, size, Node_at(emon_addr, m).slot); return;
     }
@@ -186,7 +185,7 @@ void Get_EMON_name_and_status()
     char name[NAME_SIZE], text[96];
     Meter_name(name, sizeof name, m);
     const int32_t kind = Db_getval(emon_is_an_emon, m);
-    if (kind == METER_PULSE) {
+    if (kind == EMON_IS_AN_EMON_PULSE_VOL) {
         int32_t value = Db_getval(emon_cnsm_last_hour_val, m);
         if (value < 0)
             value = Db_getval(emon_cnsm_hourly_val, m);
@@ -270,8 +269,6 @@ void Get_HVAC_name()
 // HVAC units.
 
 namespace {
-constexpr int32_t METHOD_AIR_HANDLER = 0, METHOD_ROOFTOP = 1, METHOD_DAMPERS = 2, METHOD_CT_A = 4, METHOD_CT_B = 5,
-                  METHOD_CARRIER = 6;
 constexpr int32_t STATUS_COOL_FIRST = 4, STATUS_COOL_LAST = 7, COOL_STATUS_FREEZE = 4, FAN_PROOF_FAIL = 6;
 constexpr int32_t TEMP_MISSING = 0x7fff;
 constexpr int32_t COOL_STAGES = 6;
@@ -356,12 +353,12 @@ void Get_HVAC_name_and_status()
     const char* alarm = nullptr;
     int32_t slot = 0, node = 0;
     switch (method) {
-    case METHOD_DAMPERS:
+    case HVAC_CNTL_MTHD_RTC:
         t = Db_getfval(hvac_calc_cool_temp, u);
         s = Damper_state(u, Db_getval(hvac_status, u));
         from_status = true;
         break;
-    case METHOD_CT_A: case METHOD_CT_B: {
+    case HVAC_CNTL_MTHD_CT_DASH_65: case HVAC_CNTL_MTHD_CT_DASH_1024: {
         list = LIS_DEVUZ_STATUS;
         const int32_t ct_node = Node_at(hvac_ct_addr, u).slot;
         uint8_t temps[19] = {}, status[24] = {};
@@ -376,7 +373,7 @@ void Get_HVAC_name_and_status()
         alarm = Ct_alarm(u, status);
         break;
     }
-    case METHOD_CARRIER:
+    case HVAC_CNTL_MTHD_CARRIER:
         list = LIS_CARRIER_STATUS;
         t = Db_getfval(hvcr_nvospacetemp, u);
         break;
@@ -407,7 +404,7 @@ void Get_HVAC_name_and_status()
     Format_text(state, sizeof state, "%s", List_entry_text(list, s));
     if (from_status && !Hvac_status_known(u)) {
         Format_text(state, sizeof state, "%s", HVAC_STATUS_NOT_WORKED_OUT);
-    } else if (method == METHOD_AIR_HANDLER || method == METHOD_ROOFTOP) {
+    } else if (method == HVAC_CNTL_MTHD_AHU || method == HVAC_CNTL_MTHD_RTU) {
         const int32_t hs = Db_getval(hvac_status, u);
         const int32_t stages = Db_getval(hvcl_num_of_cool_stages, u);
         bool freeze = false;
@@ -417,7 +414,7 @@ void Get_HVAC_name_and_status()
             Format_text(state, sizeof state, "%s", Phrase_text(FPH_Freeze_Stat));
         if (Db_getval(hvac_fan_status, u) == FAN_PROOF_FAIL)
             Format_text(state, sizeof state, "%s", Phrase_text(FPH_Fan_proof_fail));
-    } else if ((method == METHOD_CT_A || method == METHOD_CT_B) && alarm) {
+    } else if ((method == HVAC_CNTL_MTHD_CT_DASH_65 || method == HVAC_CNTL_MTHD_CT_DASH_1024) && alarm) {
         const size_t used = std::strlen(state);
         Format_text(state + used, sizeof state - used, "-%s", alarm);
     } else if (method == HVAC_CNTL_MTHD_GENERIC && !(Dev_is_lennox(slot) && s == 0) && s != 1 && s != 2) {

@@ -15,6 +15,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/histcommon.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "flash/histcfg.h"
@@ -159,7 +160,7 @@ void Rows_emon(int32_t node)
 {
     const int32_t m = Cf_at_point(emon_octl_to_emon, node);
     const int32_t type = m >= 1 ? Db_getval(emon_is_an_emon, m) : 0;
-    if (type == 3) {
+    if (type == EMON_IS_AN_EMON_WN_PLUS) {
         Add(octl_emon_acc_kwh_hourly, node);
         Add(octl_emon_cur_kw, node);
         Add(octl_emon_peak_kw, node);
@@ -173,8 +174,8 @@ void Rows_emon(int32_t node)
     }
     for (int32_t p : {octl_emon_acc_kwh_hourly, octl_emon_cur_kw, octl_emon_peak_kw})
         Add(p, node);
-    Add(octl_emon_acc_kwh_daily, node, type == 2 ? 0 : 1, -1, type != 2);
-    Add(octl_emon_acc_kwh, node, type == 2 ? 0 : 2, -1, type != 2);
+    Add(octl_emon_acc_kwh_daily, node, type == EMON_IS_AN_EMON_PULSE ? 0 : 1, -1, type != EMON_IS_AN_EMON_PULSE);
+    Add(octl_emon_acc_kwh, node, type == EMON_IS_AN_EMON_PULSE ? 0 : 2, -1, type != EMON_IS_AN_EMON_PULSE);
     flds_per_page = 5;
 }
 

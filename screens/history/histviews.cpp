@@ -128,7 +128,7 @@ OWNER Owner_of(int32_t l)
         o.pnum = pv::hist_ldp_param_num(l - 1);
         for (int32_t k = 0; k < 3; ++k)
             o.idx[k] = pv::hist_ldp_param_args(l - 1, k);
-    } else if (kind <= 1) {
+    } else if (kind <= BDPT_KIND_DIGITAL_LAST) {
         o.pnum = Cf_at_point(boot_digi_pnum, a);
         o.idx[0] = Cf_at_point(boot_digi_dim1, a);
         o.idx[1] = Cf_at_point(boot_digi_dim2, a);

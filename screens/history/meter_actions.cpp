@@ -44,7 +44,6 @@
 
 namespace {
 constexpr int32_t METERS = DIM_SIZE_EM;
-constexpr int32_t TYPE_PULSE_KW = 2, TYPE_WNPLUS = 3, TYPE_ECI_KW = 4, TYPE_PULSE_VOL = 6;
 constexpr int32_t MESSAGE_SECONDS = 3;
 constexpr int32_t MMI_TASK = 201;
 constexpr uint8_t CMD_MODE = 3;
@@ -110,7 +109,7 @@ void Emon_send_meter_cmd(int32_t c)
         return;
     }
     Show_message_phrase_phrase(MPH_Wait___writing_to_PCTs, FPH_Utility_Meter);
-    const int32_t node = Type(m) == TYPE_WNPLUS && pv::emon_wnp_comm_type(m - 1) == 1 ? Node(m) : m;
+    const int32_t node = Type(m) == EMON_IS_AN_EMON_WN_PLUS && pv::emon_wnp_comm_type(m - 1) == 1 ? Node(m) : m;
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};
     const int32_t length = Append_octl_long(payload, 0, BDPT_KIND_EM, EMON_CMD_PARM, c);
     node_req.timeout_phrase = PHRASE_TIMEOUT;
@@ -135,7 +134,7 @@ void Reset_KWH_counter()
         return;
     const int32_t type = Type(m);
     const int32_t node = Node(m);
-    if (type == TYPE_PULSE_KW || type == TYPE_ECI_KW) {
+    if (type == EMON_IS_AN_EMON_PULSE || type == EMON_IS_AN_EMON_ECI_KW) {
         Gl_putval(0, emon_total_consumption, m, 1);
         Gl_putval(0, emon_total_consumption, m, 2);
         if (node >= 1) {
@@ -161,12 +160,12 @@ void Reset_peakKW_value()
         return;
     const int32_t type = Type(m);
     const int32_t node = Node(m);
-    if (type == TYPE_PULSE_VOL) {
+    if (type == EMON_IS_AN_EMON_PULSE_VOL) {
         Gl_putval(1, emon_cnsm_clear_vals, m);   // the totals restart on the next pass
         Success();
         return;
     }
-    if (type == TYPE_PULSE_KW || type == TYPE_ECI_KW) {
+    if (type == EMON_IS_AN_EMON_PULSE || type == EMON_IS_AN_EMON_ECI_KW) {
         if (node >= 1) {
             Gl_putfval(0.0, octl_emon_peak_kw, DB_IDX_POINT, node);
             Gl_putval(0, octl_emon_last_peak_kw_time, DB_IDX_POINT, node);
@@ -335,7 +334,6 @@ void Init_generic_list_for_meter()
 }
 
 namespace {
-constexpr int32_t TYPE_EMON = 1;
 constexpr int32_t GROUP_EVERY = 16;   // parameters of group 16 show with every group
 constexpr int32_t SLOTS = 10;
 constexpr uint16_t PIN_CODE = 855;
@@ -475,7 +473,7 @@ void Init_emon()
     const int32_t m = Meter();
     if (!Meter_ok(m))
         return;
-    if (Type(m) == TYPE_EMON)
+    if (Type(m) == EMON_IS_AN_EMON_E_MON)
         Node_init_step(INIT_KIND_EM, m);
     else
         Reset_KWH_counter();

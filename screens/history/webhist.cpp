@@ -33,7 +33,8 @@ constexpr int32_t VIEWS = 2;
 constexpr int32_t CMD_AUTOCONFIG = 1, CMD_CLEAR_CONFIG = 2, CMD_CLEAR_LOG = 3, CMD_START = 4, CMD_SUSPEND = 5,
                   CMD_RESUME = 6;
 constexpr int32_t CLEAR_CONFIG = 1, CLEAR_LOG = 0;
-constexpr int32_t NTYPE_LIGHT_PANEL = 7, NTYPE_LIGHT_CHANNEL = 14, NTYPE_METER = 6, NTYPE_GENERIC = 16;
+constexpr int32_t NTYPE_LIGHT_PANEL = BDPT_KIND_LP, NTYPE_LIGHT_CHANNEL = BDPT_KIND_CH,
+                  NTYPE_METER = BDPT_KIND_EM, NTYPE_GENERIC = BDPT_KIND_GN;
 
 int32_t Entry(const FIELD_CTX* f)
 {
@@ -207,13 +208,12 @@ void Refresh_hist_logged_list(DIMS_VECTOR* selection)
 }
 
 namespace {
-constexpr int32_t NTYPE_DRIVE = 8;
+constexpr int32_t NTYPE_DRIVE = BDPT_KIND_RX;
 constexpr int32_t NTYPE_PARAM = HIST_KIND_PARAM;
 constexpr uint16_t DRIVE_PARMS[] = {octl_rxt_output_pct_in, octl_rxt_output_hz_in, octl_rxt_drv_current_in,
                                     octl_rxt_run, octl_rxt_reset};
 constexpr int32_t POINTS_MAX = DIM_SIZE_BPIDX;
 constexpr int32_t METER_COUNT = DIM_SIZE_EM;
-constexpr int32_t METER_KIND_WNP = 3;
 constexpr int32_t METER_PHASES = 3;
 
 // The logged data point that already records node type `type`, parameter `pnum` and indexes.
@@ -244,7 +244,7 @@ void Add_entry(int32_t* n, int32_t type, int32_t pnum, int32_t a1, int32_t a2, i
 // energy, load and peak, and a three-phase meter's phase and power values or another's daily energy.
 void Add_meter_values(int32_t* n, int32_t node, int32_t meter)
 {
-    const bool wnp = meter >= 1 && meter <= METER_COUNT && Db_getval(emon_is_an_emon, meter) == METER_KIND_WNP;
+    const bool wnp = meter >= 1 && meter <= METER_COUNT && Db_getval(emon_is_an_emon, meter) == EMON_IS_AN_EMON_WN_PLUS;
     for (const uint16_t p : {octl_emon_acc_kwh_hourly, octl_emon_cur_kw, octl_emon_peak_kw})
         Add_entry(n, NTYPE_METER, p, node, 0, 0, 0);
     if (wnp) {
@@ -341,7 +341,7 @@ void Refresh_hist_point_list(DIMS_VECTOR* selection)
             for (int32_t m = 1; m <= meters && m <= METER_COUNT; ++m) {
                 const int32_t kind = Db_getval(emon_is_an_emon, m);
                 const int32_t addr = Db_getval(emon_addr, m);
-                if (kind != 0 && kind != EMON_IS_AN_EMON_GENERIC && addr >= 1)
+                if (kind != EMON_IS_AN_EMON_WATT_NODE && kind != EMON_IS_AN_EMON_GENERIC && addr >= 1)
                     Add_meter_values(&n, addr, m);
             }
         }
@@ -364,7 +364,6 @@ void Refresh_hist_point_list(DIMS_VECTOR* selection)
 
 namespace {
 constexpr int32_t METERS = DIM_SIZE_EM;
-constexpr int32_t METER_KIND_PULSE = 2, METER_KIND_ECI = 4;
 constexpr int32_t MSG_KIND_BUSY = 6;
 constexpr int32_t PUT_BUSY = 100;
 constexpr int32_t EMGN_REGISTERS[] = {26, 27, 28};
@@ -377,7 +376,7 @@ int32_t Meter_reset(FIELD_CTX* f, void (*reset)())
     if (!f->selection || m < 1 || m > METERS)
         return Web_put_refused();
     const int32_t kind = Db_getval(emon_is_an_emon, m);
-    if (kind != METER_KIND_PULSE && kind != METER_KIND_ECI && node_req.busy != NODE_REQ_IDLE) {
+    if (kind != EMON_IS_AN_EMON_PULSE && kind != EMON_IS_AN_EMON_ECI_KW && node_req.busy != NODE_REQ_IDLE) {
         std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(FPH_Busy_Channel));
         item_put_msg_kind = MSG_KIND_BUSY;
         return Web_put_outcome(PUT_BUSY);

@@ -12,6 +12,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbunits.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "screens/common/valentry.h"
@@ -29,7 +30,6 @@ constexpr float COOLING_LOWEST = -38.0f;
 constexpr float RECLAIM_LOWEST = -39.0f, RECLAIM_HIGHEST = 149.0f;
 constexpr float HEATING_HIGHEST = 148.0f;
 
-constexpr uint8_t METHOD_CT1024 = 5;
 constexpr int32_t CT65_OUTPUT_CHANNELS = 5;
 constexpr int32_t CT65_INPUT_CHANNELS = 6;
 
@@ -82,7 +82,7 @@ int32_t Unit_node(int32_t* address = nullptr)
 
 void Channel_limit(int32_t ct65_limit)
 {
-    if (pv::hvac_cntl_mthd(Unit() - 1) != METHOD_CT1024 && Entered_int() > ct65_limit)
+    if (pv::hvac_cntl_mthd(Unit() - 1) != HVAC_CNTL_MTHD_CT_DASH_1024 && Entered_int() > ct65_limit)
         return;
     Put_mmi_fld();
 }

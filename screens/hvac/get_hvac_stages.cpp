@@ -11,6 +11,7 @@
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
 #include "db/dbunits.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int32_t HVAC_METHOD_RTC = 2;
 constexpr int32_t RTC_LEVEL_CURRENT = 117;      // RTC software levels below it are old
 constexpr int32_t RTC_LEVEL_OFFSET = 10;        // byte offset of the level word in the value record
 constexpr int32_t RTC_VALUE2_SIZE = 22;
@@ -66,7 +66,7 @@ double Offset_in_display(int32_t pnum) { return Units_to_display_d(Sel_float(pnu
 // The unit is run by an RTC node of a software level below the current one.
 bool Old_rtc()
 {
-    if (Sel(hvac_cntl_mthd) != HVAC_METHOD_RTC)
+    if (Sel(hvac_cntl_mthd) != HVAC_CNTL_MTHD_RTC)
         return false;
     uint8_t record[RTC_VALUE2_SIZE] = {};
     if (Db_geta(record, octl_rtc_current_value2, rtc_addr, Plain_index(cur_dim[DK_AH])) != 0)
@@ -93,7 +93,7 @@ bool Precond_row(int32_t r, int32_t* coil)
 }
 
 // The unit is run by an RTC node that controls by its analog temperature.
-bool Rtc_analog_control() { return Sel(hvac_cntl_mthd) == HVAC_METHOD_RTC && Condition(VIF_RTC_uses_anlg_temp_cntl); }
+bool Rtc_analog_control() { return Sel(hvac_cntl_mthd) == HVAC_CNTL_MTHD_RTC && Condition(VIF_RTC_uses_anlg_temp_cntl); }
 
 void Rtc_damper_text(const char* word)
 {

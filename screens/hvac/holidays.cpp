@@ -13,6 +13,8 @@
 #include "host/host_reset.h"
 #include "screens/hvac/sched_actions.h"
 
+#include <cstring>
+
 namespace {
 
 // The holiday whose dates are being typed (1-8, 0 none) and its period as typed so far.
@@ -58,10 +60,12 @@ constexpr REFUSAL_TEXT REFUSAL_TEXTS[] = {
     {HOLIDAY_END_MONTH_TEXT, "The end month must be 1 to 12"},
 };
 
+// The reasons are compared by their text: each file that includes their header may hold its own
+// copy of a reason's characters, so their addresses need not match.
 const char* Refusal_line(const char* reason)
 {
     for (const REFUSAL_TEXT& r : REFUSAL_TEXTS)
-        if (r.reason == reason)
+        if (std::strcmp(r.reason, reason) == 0)
             return r.line;
     return reason;
 }

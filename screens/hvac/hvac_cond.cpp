@@ -12,9 +12,6 @@
 
 namespace {
 
-// Control methods (hvac_cntl_mthd).
-constexpr int32_t METHOD_SMART_COIL = 3;
-constexpr int32_t METHOD_STANDARD_LAST = 1;      // methods 0 and 1
 constexpr int64_t SMART_COIL_STAGE_ROWS = 4;
 constexpr int32_t FREEZE_BY_SENSOR = 1;          // hvcl_frzprot_cntl_type
 constexpr int32_t DEHUM_STAGING = 3;             // hvdh_type
@@ -45,21 +42,21 @@ uint8_t Number_of_cooling_stages()
     const int32_t method = Method();
     if (stages == 0)
         return 0;
-    const int64_t rows = method == METHOD_SMART_COIL ? SMART_COIL_STAGE_ROWS : stages;
+    const int64_t rows = method == HVAC_CNTL_MTHD_RI4 ? SMART_COIL_STAGE_ROWS : stages;
     return rows >= Cf_row() ? 1 : 0;
 }
 
 uint8_t Number_of_cooling_stages_not_zero()
 {
     const int32_t stages = Cf_sel(hvcl_num_of_cool_stages);
-    if (Cf_screen(SCN_02_0101) && Method() == METHOD_SMART_COIL && Coil_sensor_unaddressed())
+    if (Cf_screen(SCN_02_0101) && Method() == HVAC_CNTL_MTHD_RI4 && Coil_sensor_unaddressed())
         return 0;
     return stages != 0 ? 1 : 0;
 }
 
 uint8_t Freeze_prot_is_sensor()
 {
-    return Number_of_cooling_stages() && !(Method() == METHOD_SMART_COIL && Coil_sensor_unaddressed()) &&
+    return Number_of_cooling_stages() && !(Method() == HVAC_CNTL_MTHD_RI4 && Coil_sensor_unaddressed()) &&
                    Cf_sel(hvcl_frzprot_cntl_type) == FREEZE_BY_SENSOR
                ? 1
                : 0;
@@ -68,7 +65,7 @@ uint8_t Freeze_prot_is_sensor()
 uint8_t Have_aux_heating()
 {
     const int32_t m = Method();
-    if (m <= METHOD_STANDARD_LAST && m >= 0)
+    if (m <= HVAC_CNTL_MTHD_RTU && m >= HVAC_CNTL_MTHD_AHU)
         return Cf_sel(hvht_aux_type) != 0 ? 1 : 0;
     if (m == HVAC_CNTL_MTHD_GENERIC)
         return 0;
@@ -77,7 +74,7 @@ uint8_t Have_aux_heating()
 
 uint8_t Use_dehumidification()
 {
-    if (Method() == METHOD_SMART_COIL && Cf_sel(hvdh_num_stages) != 0)
+    if (Method() == HVAC_CNTL_MTHD_RI4 && Cf_sel(hvdh_num_stages) != 0)
         return 1;
     if (Use_cooling_dehumid() || Use_desiccant_wheel() || Use_dehum_staging())
         return 1;

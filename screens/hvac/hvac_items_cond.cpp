@@ -4,14 +4,14 @@
 
 #include "db/dbpoint.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "screens/common/condforms.h"
 #include "screens/common/itemforms.h"
 #include "screens_gen/item_members.h"
 
 namespace {
-// Under control method 3 a unit with any cooling stage runs the fixed set of 4.
-constexpr int32_t FIXED_STAGE_METHOD = 3;
+// Under the RI4 control method a unit with any cooling stage runs the fixed set of 4.
 constexpr int32_t FIXED_STAGE_COUNT = 4;
 
 bool Unit_selected(const FIELD_CTX* f) { return Cf_in(It_dim(f, DK_AH), Cf_count(DK_AH)); }
@@ -36,7 +36,7 @@ uint8_t Item_number_of_cooling_stages(FIELD_CTX* f)
     if (!Unit_selected(f))
         return 0;
     int32_t n = It_sel_byte(f, hvcl_num_of_cool_stages);
-    if (It_sel(f, hvac_cntl_mthd) == FIXED_STAGE_METHOD && n != 0)
+    if (It_sel(f, hvac_cntl_mthd) == HVAC_CNTL_MTHD_RI4 && n != 0)
         n = FIXED_STAGE_COUNT;
     return n != 0 && It_index2(f) <= n ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "db/dbget.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
@@ -16,7 +17,6 @@ namespace {
 // Control methods with a page chain: 0 and 1 the unit's own control, 2 a rooftop unit (RTC),
 // 3 the third kind of control; every other method has none.
 enum CHAIN_CLASS { CHAIN_OWN, CHAIN_RTC, CHAIN_THIRD, CHAIN_CLASSES };
-constexpr int32_t LAST_OWN_METHOD = 1, METHOD_RTC = 2, METHOD_THIRD = 3;
 
 // One step of a chain: when the test holds (none: always) the next page is `page`, or
 // `page_wheel` when the unit dries with a desiccant wheel and that is given; a page of 0 ends
@@ -118,8 +118,9 @@ uint8_t Page_down(const PAGE_ORDER& order)
     const int32_t ah = Cf_cur(DK_AH);
     const int64_t m = Cf_in(ah, Cf_count(DK_AH)) ? pv::hvac_cntl_mthd(ah - 1) : Cf_stored_default(hvac_cntl_mthd);
     MMI_ID next = 0;
-    if (m >= 0 && m <= METHOD_THIRD) {
-        const PAGE_CHAIN& chain = order.chain[m <= LAST_OWN_METHOD ? CHAIN_OWN : m == METHOD_RTC ? CHAIN_RTC : CHAIN_THIRD];
+    if (m >= HVAC_CNTL_MTHD_AHU && m <= HVAC_CNTL_MTHD_RI4) {
+        const CHAIN_CLASS by = m <= HVAC_CNTL_MTHD_RTU ? CHAIN_OWN : m == HVAC_CNTL_MTHD_RTC ? CHAIN_RTC : CHAIN_THIRD;
+        const PAGE_CHAIN& chain = order.chain[by];
         for (const PAGE_STEP& step : chain) {
             if (step.test && !step.test())
                 continue;

@@ -10,6 +10,7 @@
 #include "Mmi/setfuncs.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/common/hvacscreen.h"
@@ -20,8 +21,6 @@
 #include "screens_gen/cond_members.h"
 
 namespace {
-// Control methods (`hvac_cntl_mthd`).
-constexpr int32_t METHOD_RTU = 1, METHOD_RI4 = 3;
 // The humidity and dew-point sensors share one table.
 constexpr int32_t SENSOR_PLACES = 45;
 constexpr int32_t UNITS_PER_PAGE = 10;
@@ -223,7 +222,7 @@ void Prepare_damper_sched() { Hvac_relative_schedule_fields(hvdm_sched_type); }
 
 void Prepare_AH_fan_cnfg()
 {
-    if (Unit_val(hvac_cntl_mthd) != METHOD_RTU)
+    if (Unit_val(hvac_cntl_mthd) != HVAC_CNTL_MTHD_RTU)
         return;
     if (Unit_val(hvfn_fan_type) > FAN_TYPE_LAST_RTU)
         Gl_putval(FAN_TYPE_SINGLE, hvfn_fan_type, cur_dim[DK_AH]);
@@ -239,7 +238,7 @@ void Prepare_AH_fan_cnfg()
 void Setup_heat_cfg_pg_2()
 {
     MMI_ID next = cur_screen_def.next_page;
-    if (Unit_val(hvac_cntl_mthd) != METHOD_RI4) {
+    if (Unit_val(hvac_cntl_mthd) != HVAC_CNTL_MTHD_RI4) {
         const int32_t aux = Unit_val(hvht_aux_type);
         next = !Have_any_heating() ? 0 : aux == AUX_GAS_VALVE || aux == AUX_GAS_STAGING ? SCN_02_1018 : SCN_02_1016;
     } else if (Unit_val(hvht_nsetbk_num_of_scheds) != 0) {

@@ -21,9 +21,6 @@
 
 namespace {
 
-// HVAC control methods (hvac_cntl_mthd) and the node-address parameter of each.
-constexpr int32_t METHOD_RTC = 2, METHOD_DEVUZ_A = 4, METHOD_DEVUZ_B = 5, METHOD_CARRIER = 6;
-constexpr int32_t COND_STYLE_AIR = 1, COND_STYLE_EVAPORATIVE = 2;
 constexpr int32_t FAN_STYLE_MULTI = 1;
 constexpr int32_t RF59_TYPE_597 = 2;
 
@@ -110,14 +107,14 @@ uint8_t Circuit_key_screen(int32_t key, const CIRCUIT_SCREENS& ids)
     current_evaporator = found ? found : In(row, 1, evap_num - 1) ? row : 0;
     MMI_ID screen = 0;
     switch (type) {
-    case CIRCUIT_OWN_IO: screen = ids.own; break;
-    case CIRCUIT_SUBCOOLER: screen = ids.subcooler; break;
-    case CIRCUIT_59X:
+    case RFCT_TYPE_OWN_SENSORS: screen = ids.own; break;
+    case RFCT_TYPE_SUBCOOLER: screen = ids.subcooler; break;
+    case RFCT_TYPE_N59X_CASE_CTRL:
         screen = Db_getval(rf59_type, DB_IDX_VECTOR, cur_dim) == RF59_TYPE_597 ? ids.s597 : ids.s59x;
         break;
-    case CIRCUIT_JT: screen = ids.jtc; break;
-    case CIRCUIT_DM: screen = ids.deru; break;
-    case CIRCUIT_DC: screen = ids.ruz; break;
+    case RFCT_TYPE_NOT_AVAILABLE: screen = ids.jtc; break;
+    case RFCT_TYPE_DERU: screen = ids.deru; break;
+    case RFCT_TYPE_RUZ: screen = ids.ruz; break;
     case RFCT_TYPE_GENERIC: screen = ids.generic; break;
     default: break;
     }
@@ -131,11 +128,11 @@ MMI_ID Condenser_screen(MMI_ID a, MMI_ID b, MMI_ID c, MMI_ID e)
     const int32_t rack = cur_dim[DK_RK];
     const int32_t style = Db_getval(rfcd_cond_style, rack);
     const bool paired = Db_getval(rfcd_air_paired_fans, rack) != 0;
-    if (c == SCN_01_0313 && style == COND_STYLE_EVAPORATIVE && Db_getval(rfcd_fan_style, rack) == FAN_STYLE_MULTI)
+    if (c == SCN_01_0313 && style == RFCD_COND_STYLE_EVAPORATIVE && Db_getval(rfcd_fan_style, rack) == FAN_STYLE_MULTI)
         c = SCN_01_0301;
-    if (style == COND_STYLE_AIR)
+    if (style == RFCD_COND_STYLE_AIR_COOLED)
         return paired ? b : a;
-    if (style == COND_STYLE_EVAPORATIVE)
+    if (style == RFCD_COND_STYLE_EVAPORATIVE)
         return paired ? e : c;
     return 0;
 }
@@ -199,10 +196,10 @@ void Select_hvac_node()
     const int32_t unit = cur_dim[DK_AH];
     int32_t node = 0;
     switch (Db_getval(hvac_cntl_mthd, unit)) {
-    case METHOD_RTC: node = Node_of(rtc_addr, unit); break;
-    case METHOD_DEVUZ_A:
-    case METHOD_DEVUZ_B: node = Node_of(hvac_ct_addr, unit); break;
-    case METHOD_CARRIER: node = Node_of(hvcr_addr, unit); break;
+    case HVAC_CNTL_MTHD_RTC: node = Node_of(rtc_addr, unit); break;
+    case HVAC_CNTL_MTHD_CT_DASH_65:
+    case HVAC_CNTL_MTHD_CT_DASH_1024: node = Node_of(hvac_ct_addr, unit); break;
+    case HVAC_CNTL_MTHD_CARRIER: node = Node_of(hvcr_addr, unit); break;
     case HVAC_CNTL_MTHD_GENERIC: node = Node_of(hvgn_addr, unit); break;
     default: break;
     }
@@ -343,7 +340,7 @@ bool Step_evaporator_walk(int32_t key, int32_t stop_at, int32_t* type, int32_t* 
         const EVAP_STEP& e = evap_walk[i];
         if (e.sg != sg || e.ct != ct)
             continue;
-        if (e.type == CIRCUIT_SUBCOOLER ? pv::rfct_subc_index(sg - 1, ct - 1) == sc : e.ca == ca)
+        if (e.type == RFCT_TYPE_SUBCOOLER ? pv::rfct_subc_index(sg - 1, ct - 1) == sc : e.ca == ca)
             at = i;
     }
     if (at < 0)
@@ -360,7 +357,7 @@ bool Step_evaporator_walk(int32_t key, int32_t stop_at, int32_t* type, int32_t* 
     cur_dim[DK_SG] = e.sg;
     cur_dim[DK_CT] = e.ct;
     cur_dim[DK_CA] = e.ca;
-    if (e.type == CIRCUIT_SUBCOOLER)
+    if (e.type == RFCT_TYPE_SUBCOOLER)
         cur_dim[DK_SC] = pv::rfct_subc_index(e.sg - 1, e.ct - 1);
     if (e.type == RFCT_TYPE_GENERIC) {
         Select_node(Case_node(rfgn_addr, e.sg, e.ct, e.ca));
@@ -579,9 +576,9 @@ uint8_t Prev_next_hvac_service_menu(int32_t key)
     if (!Step_hvac_unit(key))
         return 0;
     const int32_t m = Db_getval(hvac_cntl_mthd, cur_dim[DK_AH]);
-    const MMI_ID screen = m == METHOD_RTC                             ? SCN_02_0501
-                          : m == METHOD_DEVUZ_A || m == METHOD_DEVUZ_B ? SCN_02_1222
-                          : m >= METHOD_CARRIER                        ? 0
+    const MMI_ID screen = m == HVAC_CNTL_MTHD_RTC                             ? SCN_02_0501
+                          : m == HVAC_CNTL_MTHD_CT_DASH_65 || m == HVAC_CNTL_MTHD_CT_DASH_1024 ? SCN_02_1222
+                          : m >= HVAC_CNTL_MTHD_CARRIER                        ? 0
                                                                        : SCN_02_0106;
     return Hvac_key_screen(key, screen, origin);
 }

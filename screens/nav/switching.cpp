@@ -149,12 +149,12 @@ void Change_status_screen()
     cur_dim[DK_CT] = row->ct;
     cur_dim[DK_CA] = row->ca;
     switch (row->type) {
-    case CIRCUIT_OWN_IO: Set_target(SCN_01_0209); break;
-    case CIRCUIT_SUBCOOLER: Set_target(SCN_01_0215); break;
-    case CIRCUIT_59X: Set_target(Status_screen_59x(row->sg, row->ct)); break;
-    case CIRCUIT_JT: Set_target(0); break;
-    case CIRCUIT_DM: Set_target(SCN_01_0210); break;
-    case CIRCUIT_DC: Set_target(SCN_01_0228); break;
+    case RFCT_TYPE_OWN_SENSORS: Set_target(SCN_01_0209); break;
+    case RFCT_TYPE_SUBCOOLER: Set_target(SCN_01_0215); break;
+    case RFCT_TYPE_N59X_CASE_CTRL: Set_target(Status_screen_59x(row->sg, row->ct)); break;
+    case RFCT_TYPE_NOT_AVAILABLE: Set_target(0); break;
+    case RFCT_TYPE_DERU: Set_target(SCN_01_0210); break;
+    case RFCT_TYPE_RUZ: Set_target(SCN_01_0228); break;
     case RFCT_TYPE_GENERIC: Set_target(Generic_status_screen()); break;
     default: break;
     }
@@ -166,9 +166,9 @@ void Change_evap_setting_screen()
     if (!row)
         return;
     switch (row->type) {
-    case CIRCUIT_OWN_IO: Set_target(SCN_01_0211); break;
-    case CIRCUIT_SUBCOOLER: Set_target(SCN_01_0216); break;
-    case CIRCUIT_59X: Set_target(SCN_01_0204); break;
+    case RFCT_TYPE_OWN_SENSORS: Set_target(SCN_01_0211); break;
+    case RFCT_TYPE_SUBCOOLER: Set_target(SCN_01_0216); break;
+    case RFCT_TYPE_N59X_CASE_CTRL: Set_target(SCN_01_0204); break;
     default: break;
     }
 }
@@ -195,12 +195,12 @@ void Change_evap_serv_screen()
     if (!row)
         return;
     switch (row->type) {
-    case CIRCUIT_OWN_IO: Set_target(SCN_01_0212); break;
-    case CIRCUIT_SUBCOOLER: Set_target(SCN_01_0220); break;
-    case CIRCUIT_59X: Set_target(SCN_01_0205); break;
-    case CIRCUIT_JT: Set_target(0); break;
-    case CIRCUIT_DM: Set_target(SCN_01_0255); break;
-    case CIRCUIT_DC: Set_target(SCN_01_0235); break;
+    case RFCT_TYPE_OWN_SENSORS: Set_target(SCN_01_0212); break;
+    case RFCT_TYPE_SUBCOOLER: Set_target(SCN_01_0220); break;
+    case RFCT_TYPE_N59X_CASE_CTRL: Set_target(SCN_01_0205); break;
+    case RFCT_TYPE_NOT_AVAILABLE: Set_target(0); break;
+    case RFCT_TYPE_DERU: Set_target(SCN_01_0255); break;
+    case RFCT_TYPE_RUZ: Set_target(SCN_01_0235); break;
     default: break;
     }
 }
@@ -256,10 +256,10 @@ void Change_evap_status_screen()
 MMI_ID Evap_type_status_screen(int32_t sg, int32_t ct)
 {
     switch (Circuit_type(sg, ct)) {
-    case CIRCUIT_OWN_IO: return SCN_01_0209;
-    case CIRCUIT_59X: return Status_screen_59x(sg, ct);
-    case CIRCUIT_DM: return SCN_01_0210;
-    case CIRCUIT_DC: return SCN_01_0228;
+    case RFCT_TYPE_OWN_SENSORS: return SCN_01_0209;
+    case RFCT_TYPE_N59X_CASE_CTRL: return Status_screen_59x(sg, ct);
+    case RFCT_TYPE_DERU: return SCN_01_0210;
+    case RFCT_TYPE_RUZ: return SCN_01_0228;
     default: return 0;
     }
 }
@@ -307,12 +307,12 @@ void Change_defrost_sched_screen()
     evaporator_list[0] = EVAP_ENTRY{static_cast<uint8_t>(type), static_cast<uint8_t>(sg),
                                     static_cast<uint8_t>(entry), 1, 0};
     switch (type) {
-    case CIRCUIT_OWN_IO: Set_target(SCN_01_0218); break;
-    case CIRCUIT_SUBCOOLER: Set_target(SCN_01_0215); break;
-    case CIRCUIT_59X: Set_target(SCN_01_0223); break;
-    case CIRCUIT_JT: Set_target(0); break;
-    case CIRCUIT_DM: Set_target(SCN_01_0252); break;
-    case CIRCUIT_DC: Set_target(SCN_01_0234); break;
+    case RFCT_TYPE_OWN_SENSORS: Set_target(SCN_01_0218); break;
+    case RFCT_TYPE_SUBCOOLER: Set_target(SCN_01_0215); break;
+    case RFCT_TYPE_N59X_CASE_CTRL: Set_target(SCN_01_0223); break;
+    case RFCT_TYPE_NOT_AVAILABLE: Set_target(0); break;
+    case RFCT_TYPE_DERU: Set_target(SCN_01_0252); break;
+    case RFCT_TYPE_RUZ: Set_target(SCN_01_0234); break;
     default: break;
     }
 }

@@ -37,11 +37,9 @@ constexpr int32_t FILE_NAME_SIZE = 18;
 constexpr int32_t CATEGORY_WORDS = 2;
 // Choices of the device-choice field.
 constexpr int32_t CHOICE_NONE = 0, CHOICE_MONITORING = 1;
-// Web form choices below the devices: rack types, control methods and meter kinds.
-constexpr int32_t RACK_TYPES = 2;
-constexpr int32_t HVAC_METHOD_CHOICES = 7;
-constexpr int32_t METER_CHOICES = 2, METER_KIND_OFFSET = 2;
-constexpr int32_t CIRCUIT_MONITORING = 0;
+// Web form choices below the devices: the rack types and control methods before the generic
+// one (choice n is value n), and two meter kinds from the pulse meter on.
+constexpr int32_t METER_CHOICES = 2;
 // How long the result boxes of the device choice stay up.
 constexpr int32_t RESULT_BOX_SECONDS = 5;
 constexpr int32_t MSGBOX_KIND_TIMED = 5;
@@ -152,7 +150,7 @@ int32_t Assign_device_file_to_node(int32_t kind, int32_t row, int32_t choice, DI
         return GN_ASSIGN_DONE;
     DIMS_VECTOR& v = *sel;
     if (rack_flag) {
-        if (choice < RACK_TYPES) {
+        if (choice < REFR_TYPE_OF_RACK_GENERIC) {
             Gl_putval(choice, refr_type_of_rack, v[DK_RK]);
             Gl_putval(0, refr_pack_enable, v[DK_RK]);
             return GN_ASSIGN_DONE;
@@ -161,14 +159,14 @@ int32_t Assign_device_file_to_node(int32_t kind, int32_t row, int32_t choice, DI
         Gl_putval(1, refr_pack_enable, v[DK_RK]);
     }
     if (hvac_flag) {
-        Gl_putval(choice < HVAC_METHOD_CHOICES ? choice : HVAC_CNTL_MTHD_GENERIC, hvac_cntl_mthd, v[DK_AH]);
-        if (choice < HVAC_METHOD_CHOICES)
+        Gl_putval(choice < HVAC_CNTL_MTHD_GENERIC ? choice : HVAC_CNTL_MTHD_GENERIC, hvac_cntl_mthd, v[DK_AH]);
+        if (choice < HVAC_CNTL_MTHD_GENERIC)
             return GN_ASSIGN_DONE;
-        choice -= HVAC_METHOD_CHOICES - 1;
+        choice -= HVAC_CNTL_MTHD_GENERIC - 1;
     }
     if (meter_flag) {
         if (choice < METER_CHOICES) {
-            Gl_putval(choice + METER_KIND_OFFSET, emon_is_an_emon, v[DK_EM]);
+            Gl_putval(choice + EMON_IS_AN_EMON_PULSE, emon_is_an_emon, v[DK_EM]);
             return GN_ASSIGN_DONE;
         }
         Gl_putval(EMON_IS_AN_EMON_GENERIC, emon_is_an_emon, v[DK_EM]);
@@ -181,7 +179,7 @@ int32_t Assign_device_file_to_node(int32_t kind, int32_t row, int32_t choice, DI
         if (ref.node != 0)
             Bind_node(ref.node, 0);
         if (kind == GN_OBJ_PACK_CIRCUIT)
-            Set_circuit_kind(v, row, CIRCUIT_MONITORING);
+            Set_circuit_kind(v, row, RFCT_TYPE_OWN_SENSORS);
         return GN_ASSIGN_DONE;
     }
     if (choice == CHOICE_NONE && !rack_flag && !hvac_flag && !meter_flag) {

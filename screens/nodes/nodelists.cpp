@@ -61,7 +61,7 @@ const CIRCUIT_NODES* Circuit_nodes(int32_t type)
         {rfdm_addr, rfdm_num_of_dm_in_circ},      {rfdc_addr, rfdc_num_of_dc_in_circ},
         {rfgn_addr, rfgn_num_of_gn_in_circ},
     };
-    return In(type, CIRCUIT_59X, RFCT_TYPE_GENERIC) ? &ROWS[type - CIRCUIT_59X] : nullptr;
+    return In(type, RFCT_TYPE_N59X_CASE_CTRL, RFCT_TYPE_GENERIC) ? &ROWS[type - RFCT_TYPE_N59X_CASE_CTRL] : nullptr;
 }
 
 bool Append(int32_t pnum, int32_t sg, int32_t ct, int32_t k, uint8_t mark)
@@ -168,9 +168,9 @@ void Build_circuit_node_list(int32_t circuit_type)
             int32_t count = kind->count_parm ? Db_getval(kind->count_parm, sg, ct) : Jtc_controller_count(sg, ct);
             if (count > REFR_CASES)
                 count = REFR_CASES;
-            const bool twice = circuit_type == CIRCUIT_DC && evaps_screen && pv::rfdc_aux_refr_control(sg - 1, ct - 1) != 0;
+            const bool twice = circuit_type == RFCT_TYPE_RUZ && evaps_screen && pv::rfdc_aux_refr_control(sg - 1, ct - 1) != 0;
             for (int32_t k = 1; k <= count; ++k) {
-                const uint8_t mark = circuit_type == CIRCUIT_59X ? (k == 1 ? 1 : 0) : 1;
+                const uint8_t mark = circuit_type == RFCT_TYPE_N59X_CASE_CTRL ? (k == 1 ? 1 : 0) : 1;
                 Append(kind->addr_parm, sg, ct, k, mark);
                 if (twice)
                     Append(kind->addr_parm, sg, ct, k, mark);
@@ -181,7 +181,7 @@ void Build_circuit_node_list(int32_t circuit_type)
         cur_screen_def.next_page = 0;
 }
 
-void Init_smart_case_list() { Build_circuit_node_list(CIRCUIT_59X); }
+void Init_smart_case_list() { Build_circuit_node_list(RFCT_TYPE_N59X_CASE_CTRL); }
 
 void Init_Generic_case_list() { Build_circuit_node_list(RFCT_TYPE_GENERIC); }
 

@@ -13,6 +13,7 @@
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -38,7 +39,6 @@ constexpr int32_t MODULE_TYPE_WORD_POS = 2;   // 1-based index of the word's hig
 constexpr int32_t DISPLAY_UNITS = 21;
 constexpr int32_t DISPLAYS_PER_RACK = 3;
 constexpr int32_t LIGHT_PANELS = DIM_SIZE_LP;
-constexpr int32_t EMON_METER_TYPE = 3;          // emon_is_an_emon of an E-MON meter
 constexpr int32_t EMON_COMM_NODE = 1;           // emon_wnp_comm_type on the node network
 constexpr MMI_ID NODE_CHECK_SCREENS[] = {6852, 6820, 6853, 6967, 7316};
 
@@ -144,7 +144,7 @@ bool Emon_meter_uses(int32_t addr)
     const int32_t meter = pv::emon_octl_to_emon(em - 1);
     if (meter < 1 || meter > dim_kind[DK_EM].count)
         return false;
-    if (Db_getval(emon_is_an_emon, meter) != EMON_METER_TYPE || Db_getval(emon_wnp_comm_type, meter) != EMON_COMM_NODE)
+    if (Db_getval(emon_is_an_emon, meter) != EMON_IS_AN_EMON_WN_PLUS || Db_getval(emon_wnp_comm_type, meter) != EMON_COMM_NODE)
         return false;
     Show_node_occupant(BDPT_KIND_EM, em);
     return true;

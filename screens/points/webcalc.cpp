@@ -27,7 +27,7 @@ constexpr int32_t FORMULA_LINES = 13;
 constexpr int32_t OPERAND_OFFSET = 2;
 constexpr int32_t EXTRA_OFFSET = 4;
 constexpr int32_t TOKEN_LAST = 248;
-constexpr uint8_t CLASS_LINE = 1;
+constexpr uint8_t TOKEN_CLASS_LINE = 1;
 constexpr uint8_t TOKEN_INSERT = 62;
 // Line tokens whose operand is a number in tenths (the Number tokens), and their unit rows.
 constexpr int32_t NUMBER_FIRST = 101, NUMBER_LAST = 107, NUMBER_PRESSURE = 102, NUMBER_TEMPERATURE = 104,
@@ -100,7 +100,7 @@ int32_t Put_calc_formula_token(FIELD_CTX* f)
         for (const auto& m : STORED_FORM)
             if (v == m[0])
                 v = m[1];
-        if (v < 0 || v > TOKEN_LAST || Class_of(v) != CLASS_LINE)
+        if (v < 0 || v > TOKEN_LAST || Class_of(v) != TOKEN_CLASS_LINE)
             return Web_put_refused();
         next[0] = static_cast<uint8_t>(v);
     } else if (pos == 2) {

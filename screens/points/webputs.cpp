@@ -10,6 +10,7 @@
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db/dbunits.h"
+#include "db_gen/alarm_def_codes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -28,11 +29,10 @@ constexpr int32_t KRCFG_MISC_POINT = 6;
 // A point's level choices start at its kind's offset in the alarm definitions (OI, RO, SI, VO),
 // and the definition of a level is the level plus the first point alarm definition.
 constexpr int32_t LEVEL_OFFSET[] = {9, 6, 0, 2};
-constexpr int32_t LEVEL_DEF_BASE = 73;
+constexpr int32_t LEVEL_DEF_BASE = ALARM_DEF_HI_SENSOR_VALUE;
 constexpr int32_t ACTION_LAST = 8;
 // Limits these definitions keep in whole tenths.
-constexpr int32_t TENTHS_DEFS[] = {126, 179, 180, 182};
-constexpr int32_t DEF_HIGH_SENSOR = 73, DEF_LOW_SENSOR = 74;
+constexpr int32_t TENTHS_DEFS[] = {ALARM_DEF_RTC_CO2_AMOUNT, ALARM_DEF_LEAK_WARNING, ALARM_DEF_LEAK_DETECTOR, ALARM_DEF_LEAK_ZONE_FAIL};
 constexpr int32_t UNITS_PPM = 6;
 constexpr double TENTHS = 10.0;
 constexpr size_t CHOICE_TEXT_SIZE = 80;
@@ -69,7 +69,7 @@ bool Tenths_entry(int32_t e)
     for (const int32_t d : TENTHS_DEFS)
         if (d == def)
             return true;
-    if (def != DEF_HIGH_SENSOR && def != DEF_LOW_SENSOR)
+    if (def != ALARM_DEF_HI_SENSOR_VALUE && def != ALARM_DEF_LO_SENSOR_VALUE)
         return false;
     return Db_get_units(nullptr, anlg_current_value, DB_IDX_POINT, Db_getval(list_bpindex, e)) == UNITS_PPM;
 }

@@ -412,9 +412,9 @@ void Put_RUZ_service()
     Gl_puta(record, octl_dc_status_out, DB_IDX_POINT, position);
 }
 
-void Init_JTC_case_list() { Build_circuit_node_list(CIRCUIT_JT); }
-void Init_DERU_case_list() { Build_circuit_node_list(CIRCUIT_DM); }
-void Init_RUZ_case_list() { Build_circuit_node_list(CIRCUIT_DC); }
+void Init_JTC_case_list() { Build_circuit_node_list(RFCT_TYPE_NOT_AVAILABLE); }
+void Init_DERU_case_list() { Build_circuit_node_list(RFCT_TYPE_DERU); }
+void Init_RUZ_case_list() { Build_circuit_node_list(RFCT_TYPE_RUZ); }
 
 void Init_bdpt_JTC()
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Mmi/condfn.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
@@ -56,7 +57,7 @@ uint8_t Have_evaps_on_rack()
 
 uint8_t Antisweat_control_enabled()
 {
-    if (Cf_sel(rfct_type) != 0)
+    if (Cf_sel(rfct_type) != RFCT_TYPE_OWN_SENSORS)
         return Cf_low(Cf_sel(rf59_antisw_cntl)) ? 1 : 0;
     return Cf_low(Cf_sel(rfct_antisweat_enable)) ? 1 : 0;
 }

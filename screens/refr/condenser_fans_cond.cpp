@@ -1,5 +1,6 @@
 // The hand-written condition members of the condenser, ramdisk, exhaust-fan and language rows:
 // the rows of screens/refr/condenser_fans.cond.txt marked hand.
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "kernel/lang.h"
@@ -8,7 +9,6 @@
 #include "screens_gen/cond_members.h"
 
 namespace {
-constexpr int32_t STYLE_AIR = 1;         // rfcd_cond_style
 constexpr int32_t FAN_STYLE_MULTI = 1;   // rfcd_fan_style
 constexpr int32_t INTERLOCK_FANS_MORE_THAN = 2;
 }  // namespace
@@ -18,7 +18,7 @@ uint8_t Enable_first_stage_fan_interlock()
     if (!Condenser_not_none())
         return 0;
     const int32_t rotate = Cf_sel(rfcd_auto_rotate);
-    return Cf_sel(rfcd_cond_style) == STYLE_AIR && Cf_sel(rfcd_fan_style) == FAN_STYLE_MULTI &&
+    return Cf_sel(rfcd_cond_style) == RFCD_COND_STYLE_AIR_COOLED && Cf_sel(rfcd_fan_style) == FAN_STYLE_MULTI &&
                    Cf_sel(rfcd_num_of_fans) > INTERLOCK_FANS_MORE_THAN && Cf_sel(rfcd_air_paired_fans) == 0 &&
                    Cf_sel(rfcd_inv_cntl_type) == 0 && rotate == 0
                ? 1

@@ -60,11 +60,11 @@ uint8_t Is_59x_Or_Ruz_And_Eev()
     const int64_t circuits = Cf_sel(rfct_num_of_circuits);
     for (int32_t ct = 1; ct <= circuits && ct <= Cf_count(DK_CT); ++ct) {
         switch (Cf_at(rfct_type, sg, ct)) {
-        case CIRCUIT_59X:
+        case RFCT_TYPE_N59X_CASE_CTRL:
             if (Cf_at(rf59_valve_type, sg, ct) == VALVE_EEV)
                 return 1;
             break;
-        case CIRCUIT_DC:
+        case RFCT_TYPE_RUZ:
             if (Cf_at(rfdc_control_type, sg, ct) == RUZ_CONTROL_EEV)
                 return 1;
             break;
@@ -117,7 +117,7 @@ uint8_t Have_59x_case_lights()
         const int32_t n = Rack_groups(rack, groups);
         for (int32_t g = 0; g < n; ++g)
             for (int32_t ct = 1; ct <= Circuit_count(groups[g]); ++ct)
-                if (Circuit_type(groups[g], ct) == CIRCUIT_59X &&
+                if (Circuit_type(groups[g], ct) == RFCT_TYPE_N59X_CASE_CTRL &&
                     Cf_one_of(pv::rf59_type(groups[g] - 1, ct - 1), {CASE_LIGHTS_594, CASE_LIGHTS_596}))
                     return 1;
     }

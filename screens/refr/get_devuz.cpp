@@ -109,12 +109,11 @@ bool Dual_temp_active(int32_t g, int32_t c)
 
 void Schedule_bars(BARS* bars, int32_t g, int32_t c)
 {
-    constexpr int32_t TYPE_PLAIN = 0, TYPE_594 = 2, TYPE_DM = 4, TYPE_RUZ = 5;
     constexpr int32_t PLAIN_SCHEDULES = 12, SP_SCHEDULES = 12, RUZ_SCHEDULES = 6, GN_SCHEDULES = 12;
     constexpr int32_t GSP_DEFROST_FIRST = 4, GSP_DEFROST_LAST = 5;
     constexpr int32_t GN_BAR_MINUTES = 20;
     switch (Db_getval(rfct_type, g, c)) {
-    case TYPE_PLAIN: {
+    case RFCT_TYPE_OWN_SENSORS: {
         const int32_t n = std::min(Db_getval(rfct_defr_num_per_day, g, c), PLAIN_SCHEDULES);
         int32_t length = Db_getval(Dual_temp_active(g, c) ? rfct_alt_defr_interval : rfct_defr_interval, g, c);
         if (Db_getval(rfct_pump_out_enabl, g, c) != 0)
@@ -128,7 +127,7 @@ void Schedule_bars(BARS* bars, int32_t g, int32_t c)
         }
         return;
     }
-    case TYPE_594: {
+    case RFCT_TYPE_N59X_CASE_CTRL: {
         const int32_t n = std::min(Db_getval(rf59_defr_num_per_day_sp, g, c), SP_SCHEDULES);
         const int32_t duration = Db_getval(rf59_defr_duration_sp, g, c);
         for (int32_t i = 1; i <= n; ++i) {
@@ -137,7 +136,7 @@ void Schedule_bars(BARS* bars, int32_t g, int32_t c)
         }
         return;
     }
-    case TYPE_DM: {
+    case RFCT_TYPE_DERU: {
         const int32_t n = std::min(Db_getval(rfdm_num_of_defr, g, c), BAR_SCHED_MAX);
         if (n <= 0)
             return;
@@ -149,7 +148,7 @@ void Schedule_bars(BARS* bars, int32_t g, int32_t c)
         }
         return;
     }
-    case TYPE_RUZ: {
+    case RFCT_TYPE_RUZ: {
         const int32_t n = std::min(Db_getval(rfdm_num_of_defr, g, c), RUZ_SCHEDULES);
         const int32_t length = Db_getval(rfdc_max_time, g, c) + Db_getval(rfdc_drip_down_delay, g, c);
         for (int32_t i = 1; i <= n; ++i) {

@@ -95,10 +95,10 @@ const char* Ruz_suffix(const EVAP_ENTRY& e)
 int32_t Address_parm(int32_t kind)
 {
     switch (kind) {
-    case CIRCUIT_59X: return rf59_addr;
-    case CIRCUIT_JT: return rfjt_addr;
-    case CIRCUIT_DM: return rfdm_addr;
-    case CIRCUIT_DC: return rfdc_addr;
+    case RFCT_TYPE_N59X_CASE_CTRL: return rf59_addr;
+    case RFCT_TYPE_NOT_AVAILABLE: return rfjt_addr;
+    case RFCT_TYPE_DERU: return rfdm_addr;
+    case RFCT_TYPE_RUZ: return rfdc_addr;
     case RFCT_TYPE_GENERIC: return rfgn_addr;
     default: return 0;
     }
@@ -266,7 +266,7 @@ void Fill_line(EVAP_LINE& l, const EVAP_ENTRY& en)
     if (!Circuit_in(sg, ct))
         return;
     switch (en.type) {
-    case CIRCUIT_OWN_IO: {
+    case RFCT_TYPE_OWN_SENSORS: {
         l.state = Own_io_state(sg, ct, e);
         if (pv::rfct_num_of_sensors_per_circ(sg - 1, ct - 1) == 0) {
             Format_evaporator_name(sg, ct);
@@ -283,7 +283,7 @@ void Fill_line(EVAP_LINE& l, const EVAP_ENTRY& en)
         l.v2 = (alternate ? pv::rfct_alt_target_temp(sg - 1, ct - 1) : pv::rfct_target_temp(sg - 1, ct - 1)) / 10.0;
         return;
     }
-    case CIRCUIT_SUBCOOLER: {
+    case RFCT_TYPE_SUBCOOLER: {
         const int32_t s = Subcooler_of(sg, ct);
         if (!In(s, 1, SUBCOOLERS))
             return;
@@ -293,7 +293,7 @@ void Fill_line(EVAP_LINE& l, const EVAP_ENTRY& en)
         l.v2 = (pv::rfsc_cutin_sp(s - 1, 0) + pv::rfsc_cutout_sp(s - 1, 0)) / 20.0;
         return;
     }
-    case CIRCUIT_59X: {
+    case RFCT_TYPE_N59X_CASE_CTRL: {
         const int32_t node = Node_of(rf59_addr, sg, ct, e);
         Format_evap_node_address(l.address, sizeof l.address, sg, ct, e);
         Octl_name_text(l.name, sizeof l.name, node);
@@ -311,7 +311,7 @@ void Fill_line(EVAP_LINE& l, const EVAP_ENTRY& en)
         l.second = type2 || method != 0;
         return;
     }
-    case CIRCUIT_DM: {
+    case RFCT_TYPE_DERU: {
         const int32_t node = Node_of(rfdm_addr, sg, ct, e);
         Format_evap_node_address(l.address, sizeof l.address, sg, ct, e);
         Octl_name_text(l.name, sizeof l.name, node);
@@ -323,7 +323,7 @@ void Fill_line(EVAP_LINE& l, const EVAP_ENTRY& en)
         }
         return;
     }
-    case CIRCUIT_DC: {
+    case RFCT_TYPE_RUZ: {
         const int32_t node = Node_of(rfdc_addr, sg, ct, e);
         Format_evap_node_address(l.address, sizeof l.address, sg, ct, e);
         char name[NAME_SIZE];
@@ -359,7 +359,7 @@ char* Format_evaporator_line(char* out, size_t size, int32_t entry)
     const EVAP_ENTRY* en = Entry(entry);
     if (!en)
         return out;
-    if (en->type == CIRCUIT_JT)
+    if (en->type == RFCT_TYPE_NOT_AVAILABLE)
         return Format_text(out, size, "err");
     EVAP_LINE l{};
     l.state = ' ';
@@ -415,7 +415,7 @@ void Entry_name(char* out, size_t size, const EVAP_ENTRY* en, bool current)
     const int32_t sg = en->sg, ct = en->ct, e = en->ca;
     char name[NAME_SIZE];
     switch (en->type) {
-    case CIRCUIT_OWN_IO:
+    case RFCT_TYPE_OWN_SENSORS:
         if (pv::rfct_num_of_sensors_per_circ(sg - 1, ct - 1) != 0) {
             Analog_name(out, size, In(e, 1, CASES) ? pv::rfct_case_temp(sg - 1, ct - 1, e - 1) : 0);
         } else {
@@ -423,13 +423,13 @@ void Entry_name(char* out, size_t size, const EVAP_ENTRY* en, bool current)
             Format_text(out, size, "%s", field_value.mmi_fld_text);
         }
         return;
-    case CIRCUIT_SUBCOOLER:
+    case RFCT_TYPE_SUBCOOLER:
         Subcooler_name(out, size, Subcooler_of(sg, ct));
         return;
-    case CIRCUIT_59X: case CIRCUIT_JT: case CIRCUIT_DM:
+    case RFCT_TYPE_N59X_CASE_CTRL: case RFCT_TYPE_NOT_AVAILABLE: case RFCT_TYPE_DERU:
         Octl_name_text(out, size, Node_of(Address_parm(en->type), sg, ct, e));
         return;
-    case CIRCUIT_DC:
+    case RFCT_TYPE_RUZ:
         Format_text(out, size, "%s%s", Octl_name_text(name, sizeof name, Node_of(rfdc_addr, sg, ct, e)), current ? "" : Ruz_suffix(*en));
         return;
     case RFCT_TYPE_GENERIC:
@@ -475,7 +475,7 @@ void Get_evaporator_address()
         return;
     const EVAP_ENTRY* en = Entry(current_evaporator);
     int32_t address = 0;
-    if (en && In(en->type, CIRCUIT_59X, CIRCUIT_DC) && Circuit_in(en->sg, en->ct)) {
+    if (en && In(en->type, RFCT_TYPE_N59X_CASE_CTRL, RFCT_TYPE_RUZ) && Circuit_in(en->sg, en->ct)) {
         BDPT_REC rec{};
         if (Db_getbp(&rec, Address_parm(en->type), en->sg, en->ct, en->ca) == DB_AOK && rec.kind != BDPT_KIND_INVALID)
             address = rec.node;
@@ -509,11 +509,11 @@ char* Format_evap_node_address(char* out, size_t size, int32_t sg, int32_t ct, i
     BDPT_REC rec{};
     int32_t status = DB_PNUM;
     switch (pv::rfct_type(sg - 1, ct - 1)) {
-    case CIRCUIT_OWN_IO:
+    case RFCT_TYPE_OWN_SENSORS:
         if (pv::rfct_num_of_sensors_per_circ(sg - 1, ct - 1) != 0 && In(e, 1, CASES))
             status = Db_getbp(&rec, rfct_case_temp, sg, ct, e);
         break;
-    case CIRCUIT_SUBCOOLER: {
+    case RFCT_TYPE_SUBCOOLER: {
         const int32_t s = Subcooler_of(sg, ct);
         if (In(s, 1, SUBCOOLERS))
             status = Db_getbp(&rec, rfsc_temp, s);

@@ -13,7 +13,9 @@
 #include "alarm/alarmtext.h"
 #include "control/refr/refr_plant.h"
 #include "db/dbget.h"
+#include "db/devcategory.h"
 #include "db/dbpoint.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -798,7 +800,7 @@ void Get_qz2_device_name()
     const int32_t sg = cur_dim[DK_SG];
     if (s == SCREEN_PACK_CIRCUITS_CONFIG || s == SCREEN_PACK_DRIVE_CONFIG) {
         const int32_t e = Row_entry();
-        if (s == SCREEN_PACK_CIRCUITS_CONFIG && Circuit_ok(sg, e) && pv::rfct_type(sg - 1, e - 1) == 0) {
+        if (s == SCREEN_PACK_CIRCUITS_CONFIG && Circuit_ok(sg, e) && pv::rfct_type(sg - 1, e - 1) == RFCT_TYPE_OWN_SENSORS) {
             Circuit_point_name(text, sizeof text, sg, e);
         } else {
             const int32_t node = !Plain_indexes(sg, e)                 ? 0
@@ -841,7 +843,7 @@ void Get_qz2_device_name()
     node = Node_of(rfgn_addr);
     if (node == 0) {
         const int32_t ct = cur_dim[DK_CT];
-        if (Circuit_ok(sg, ct) && pv::rfct_type(sg - 1, ct - 1) == 0)
+        if (Circuit_ok(sg, ct) && pv::rfct_type(sg - 1, ct - 1) == RFCT_TYPE_OWN_SENSORS)
             Circuit_point_name(text, sizeof text, sg, ct);
         else
             Format_text(text, sizeof text, "%s", Phrase_text(FPH_Error));
@@ -875,7 +877,7 @@ void Get_multi_evap_info()
         Octl_name_text(name, sizeof name, node);
         if (slot == 0)
             mark = '?';
-        else if (Db_getval(octl_generic_category, slot, 2) & 1)
+        else if (Db_getval(octl_generic_category, slot, 2) & DEV_CATEGORY2_MULTI_EVAP)
             mark = static_cast<char>('a' + s - 1);
     }
     const int32_t p = pv::octl_status_overview_val(node - 1, s - 1);

@@ -49,7 +49,6 @@ constexpr int CLEAN_LABEL_WIDTH = 18;
 // Uses and kinds named here.
 constexpr int32_t GSP_USE_DEFROST = 4;
 constexpr int32_t GSP_USE_DEFROST2 = 5;
-constexpr int32_t EMON_PULSE = 6;
 constexpr int32_t UNITS_DEGF = 3;
 
 // The rack of the row on the rack screens, kept in cur_dim [RK].
@@ -125,7 +124,7 @@ void Get_condenser_config()
     if (!global_v_fld)
         return;
     const int32_t r = Row_rack();
-    Fv_int(r && Db_getval(rfcd_cond_style, r) != 0 ? 1 : 0, 0);
+    Fv_int(r && Db_getval(rfcd_cond_style, r) != RFCD_COND_STYLE_NONE ? 1 : 0, 0);
 }
 
 void Get_number_of_sucts()
@@ -375,7 +374,7 @@ void Get_meter_name()
     f->bnum = emon_addr;
     if (t == EMON_IS_AN_EMON_GENERIC) {
         f->bnum = emgn_addr;
-    } else if (t == EMON_PULSE) {
+    } else if (t == EMON_IS_AN_EMON_PULSE_VOL) {
         f->pnum = anlg_name;
         f->bnum = emon_pulse_input;
     }

@@ -76,7 +76,6 @@ constexpr int32_t LEVEL_WRITE_VIEW_MAX = 3;
 
 // Circuit type of cases watched by the controller's own sensors and inputs (generic-node cases are
 // RFCT_TYPE_GENERIC).
-constexpr int32_t CIRCUIT_MONITORED = 0;
 // The node kind of generic nodes in dbsy_node_status.
 constexpr int32_t NODE_KIND_GN = 17;
 
@@ -283,7 +282,7 @@ int64_t Evap_place() { return (int64_t{cur_dim[DK_SG]} * 100 + cur_dim[DK_CT]) *
 // status screen of its kind.
 MMI_ID Circuit_status_screen(int32_t sg, int32_t ct)
 {
-    if (Circuit_type(sg, ct) == CIRCUIT_MONITORED)
+    if (Circuit_type(sg, ct) == RFCT_TYPE_OWN_SENSORS)
         return SCREEN_MONITORED_CIRCUIT;
     return Evap_type_status_screen(sg, ct);
 }
@@ -348,7 +347,7 @@ int32_t Build_evap_grid_rows()
         for (int32_t i = 0; i < ng; ++i) {
             const int32_t sg = groups[i];
             for (int32_t ct = 1; ct <= Circuit_count(sg); ++ct) {
-                if (Circuit_type(sg, ct) == CIRCUIT_JT)
+                if (Circuit_type(sg, ct) == RFCT_TYPE_NOT_AVAILABLE)
                     continue;
                 const int32_t n = Circuit_evaporators(sg, ct, GENERIC_BY_DEVICE);
                 uint8_t multi = 0;

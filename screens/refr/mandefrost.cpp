@@ -38,7 +38,7 @@ void Confirm_manual_on() { Gl_putval(MANUAL_ON, rfct_manual_defr_state, Sg(), Ct
 // Stores the entered state the way the circuit's type takes it.
 void Store_state(int32_t type)
 {
-    if (type == CIRCUIT_59X)
+    if (type == RFCT_TYPE_N59X_CASE_CTRL)
         Put_594_fld();
     else
         Put_mmi_fld();
@@ -65,9 +65,9 @@ void Set_manual_defrost()
     const int32_t v = field_value.mmi_fld_value.i;
     const bool auto_sched = pv::rfct_defr_auto_sched_enable(sg - 1) != 0;
     switch (pv::rfct_type(sg - 1, ct - 1)) {
-    case CIRCUIT_OWN_IO: {
+    case RFCT_TYPE_OWN_SENSORS: {
         if (auto_sched && v == MANUAL_ON) {
-            Limit_check(CIRCUIT_OWN_IO);
+            Limit_check(RFCT_TYPE_OWN_SENSORS);
             return;
         }
         const int32_t status = pv::rfct_algo_status(sg - 1, ct - 1);
@@ -79,9 +79,9 @@ void Set_manual_defrost()
         Put_mmi_fld();
         return;
     }
-    case CIRCUIT_59X:
+    case RFCT_TYPE_N59X_CASE_CTRL:
         if (auto_sched && (v == MANUAL_ON || v == MANUAL_ON_59X_ALT))
-            Limit_check(CIRCUIT_59X);
+            Limit_check(RFCT_TYPE_N59X_CASE_CTRL);
         else
             Put_594_fld();
         return;

@@ -78,10 +78,10 @@ int32_t Zero_cases(int32_t g, int32_t c, uint8_t* nodetype)
     const int32_t type = pv::rfct_type(g0, c0);
     *nodetype = Nodetype_of(type);
     switch (type) {
-    case CIRCUIT_OWN_IO: return 1;
-    case CIRCUIT_59X: return pv::rf59_type(g0, c0) == TYPE_597 ? 0 : pv::rf59_num_of_qzc594s_in_circ(g0, c0);
-    case CIRCUIT_DM: return pv::rfdm_num_of_dm_in_circ(g0, c0);
-    case CIRCUIT_DC: return pv::rfdc_num_of_dc_in_circ(g0, c0);
+    case RFCT_TYPE_OWN_SENSORS: return 1;
+    case RFCT_TYPE_N59X_CASE_CTRL: return pv::rf59_type(g0, c0) == TYPE_597 ? 0 : pv::rf59_num_of_qzc594s_in_circ(g0, c0);
+    case RFCT_TYPE_DERU: return pv::rfdm_num_of_dm_in_circ(g0, c0);
+    case RFCT_TYPE_RUZ: return pv::rfdc_num_of_dc_in_circ(g0, c0);
     case RFCT_TYPE_GENERIC: {
         const int32_t n = Circuit_evap_count(g0, c0);
         return In(n, 1, GENERIC_CASES_MAX) ? n : 1;
@@ -140,7 +140,7 @@ int32_t Evap_list_count()
         for (int32_t i = 0; i < ng; ++i) {
             const int32_t circuits = Circuit_count(groups[i]);
             for (int32_t c = 1; c <= circuits; ++c)
-                if (Circuit_type(groups[i], c) != CIRCUIT_JT)
+                if (Circuit_type(groups[i], c) != RFCT_TYPE_NOT_AVAILABLE)
                     total += Circuit_evaporators(groups[i], c, GENERIC_BY_DEVICE);
         }
     }

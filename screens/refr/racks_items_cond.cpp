@@ -6,6 +6,7 @@
 
 #include "db/dbget.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "screens/common/condforms.h"
@@ -82,8 +83,14 @@ uint8_t Item_rack_exists(FIELD_CTX* f)
     return In_kind(Row_rack(f), DK_RK) ? 1 : 0;
 }
 
-uint8_t Item_rack_is_rack_type(FIELD_CTX* f) { return Row_rack_setting(f, refr_type_of_rack) == 0 ? 1 : 0; }
-uint8_t Item_rack_is_single(FIELD_CTX* f) { return Row_rack_setting(f, refr_type_of_rack) == 1 ? 1 : 0; }
+uint8_t Item_rack_is_rack_type(FIELD_CTX* f)
+{
+    return Row_rack_setting(f, refr_type_of_rack) == REFR_TYPE_OF_RACK_RACK ? 1 : 0;
+}
+uint8_t Item_rack_is_single(FIELD_CTX* f)
+{
+    return Row_rack_setting(f, refr_type_of_rack) == REFR_TYPE_OF_RACK_SINGLE ? 1 : 0;
+}
 uint8_t Item_rack_not_two_stage(FIELD_CTX* f) { return Row_rack_setting(f, refr_two_stage_cntl_enabl) == 0 ? 1 : 0; }
 uint8_t Item_rack_phase_loss(FIELD_CTX* f) { return Row_rack_setting(f, refr_mntr_phloss_enabl) > 0 ? 1 : 0; }
 
@@ -190,9 +197,9 @@ uint8_t Item_is_59x_or_ruz_and_eev(FIELD_CTX* f)
     const int32_t circuits = Cf_at(rfct_num_of_circuits, sg);
     for (int32_t ct = 1; ct <= circuits && ct <= Cf_count(DK_CT); ++ct) {
         const int32_t type = Cf_at(rfct_type, sg, ct);
-        if (type == CIRCUIT_59X && Cf_at(rf59_valve_type, sg, ct) == VALVE_EEV)
+        if (type == RFCT_TYPE_N59X_CASE_CTRL && Cf_at(rf59_valve_type, sg, ct) == VALVE_EEV)
             return 1;
-        if (type == CIRCUIT_DC && Cf_at(rfdc_control_type, sg, ct) == DC_CONTROL_EEV)
+        if (type == RFCT_TYPE_RUZ && Cf_at(rfdc_control_type, sg, ct) == DC_CONTROL_EEV)
             return 1;
         if (type == RFCT_TYPE_GENERIC && Generic_node_file_index(Case_node(rfgn_addr, sg, ct, FIRST_CASE)) >= 0)
             return 1;

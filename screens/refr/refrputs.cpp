@@ -105,7 +105,7 @@ void Clear_oil_failure()
     if (In_suction_group(sg, cp) && sg <= REFR_SCTN_GRPS && cp <= REFR_COMPS) {
         Timer16_stop(&refr_countdowns.comp[sg - 1][cp - 1][CPT_OIL_RETEST]);
         Timer16_stop(&refr_countdowns.comp[sg - 1][cp - 1][CPT_OIL_PRESS_DELAY]);
-        Alarm_check_int(ALARM_HI_OIL_RESETS, sg, cp, 0, 0);
+        Alarm_check_int(ALARM_DEF_HI_OIL_RESETS, sg, cp, 0, 0);
     }
     extra_refresh = REFRESH_ENTER;
 }

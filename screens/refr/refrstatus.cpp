@@ -26,8 +26,6 @@
 
 namespace {
 
-// rfcd_cond_style values.
-constexpr int32_t COND_AIR = 1, COND_EVAP = 2;
 constexpr int32_t COND_INV_RXT = 2;
 constexpr int32_t SENSOR_TYPE_THREE = 3;
 constexpr int32_t CONTROL_METHOD_ONE = 1;
@@ -129,7 +127,7 @@ void Next_suction_group_overview()
     cur_dim[DK_SG] = sg;
     cur_dim[DK_CP] = 1;
     cur_dim[DK_CT] = 1;
-    if (Rack_byte(rfcd_cond_style) == COND_EVAP)
+    if (Rack_byte(rfcd_cond_style) == RFCD_COND_STYLE_EVAPORATIVE)
         Set_target(SCN_01_0802);
     else if (Rack_byte(rfcd_air_paired_fans))
         Set_target(SCN_01_0801);
@@ -142,18 +140,18 @@ void Next_suction_group_overview()
 void Set_cond_status_screen()
 {
     const int32_t style = Rack_byte(rfcd_cond_style);
-    if (style == COND_EVAP)
+    if (style == RFCD_COND_STYLE_EVAPORATIVE)
         Set_target(SCN_01_0313);
-    else if (style == COND_AIR)
+    else if (style == RFCD_COND_STYLE_AIR_COOLED)
         Set_target(SCN_01_0301);
 }
 
 void Set_cond_maint_hrs_screen()
 {
     const int32_t style = Rack_byte(rfcd_cond_style);
-    if (style == COND_EVAP)
+    if (style == RFCD_COND_STYLE_EVAPORATIVE)
         Set_target(SCN_01_0316);
-    else if (style == COND_AIR)
+    else if (style == RFCD_COND_STYLE_AIR_COOLED)
         Set_target(SCN_01_0312);
 }
 
@@ -200,7 +198,7 @@ void Init_condenser_stat_screen()
         for (int32_t ct = 1; ct <= circuits && ct <= REFR_CIRCUITS; ++ct) {
             const uint8_t type = pv::rfct_type(sg - 1, ct - 1);
             evaporator_list[n++] = EVAP_ENTRY{type, static_cast<uint8_t>(sg), static_cast<uint8_t>(ct),
-                                              static_cast<uint8_t>(type == CIRCUIT_SUBCOOLER ? 0 : 1), 0};
+                                              static_cast<uint8_t>(type == RFCT_TYPE_SUBCOOLER ? 0 : 1), 0};
         }
         evaporator_list[n] = EVAP_ENTRY{EVAP_LIST_END, 0, 0, 0, 0};
         evap_num = n;
@@ -218,7 +216,7 @@ void Set_condenser_and_fan()
     }
     if (!Previous_is_rack_overview())
         cur_dim[DK_FN] = 1;
-    if (s == SCN_01_0312 && Rack_byte(rfcd_cond_style) == COND_EVAP && Rack_byte(rfcd_num_of_fans) < SMALL_CONDENSER_FANS)
+    if (s == SCN_01_0312 && Rack_byte(rfcd_cond_style) == RFCD_COND_STYLE_EVAPORATIVE && Rack_byte(rfcd_num_of_fans) < SMALL_CONDENSER_FANS)
         for (int32_t i = 0; i < cur_screen_def.field_count && i < SCREEN_FIELDS_MAX; ++i)
             if (screen_fields[i].pnum == FIELD_WORD_MOVES && screen_fields[i].row >= ROWS_MOVED)
                 screen_fields[i].row = static_cast<uint8_t>(screen_fields[i].row - ROWS_MOVED);
@@ -262,7 +260,7 @@ void Init_evap_cond_NZ_screen()
 
 void Init_cond_NZ_screen()
 {
-    if (Rack_byte(rfcd_cond_style) == COND_EVAP)
+    if (Rack_byte(rfcd_cond_style) == RFCD_COND_STYLE_EVAPORATIVE)
         Next_page(SCN_01_0924);
 }
 
@@ -276,11 +274,11 @@ void Set_next_cond_cfg_page()
         Next_page(SCN_01_1055);
     else if (Condition(VIF_Condenser_by_average) && current_screen_moi != SCN_01_0925)
         Next_page(SCN_01_0925);
-    else if (style == COND_AIR)
+    else if (style == RFCD_COND_STYLE_AIR_COOLED)
         Next_page(fan_style_one && Cutin_cutout()               ? SCN_01_1033
                   : Rack_byte(rfcd_target_mode) == TARGET_SPLIT ? SCN_01_1036
                                                                 : SCN_01_1034);
-    else if (style == COND_EVAP)
+    else if (style == RFCD_COND_STYLE_EVAPORATIVE)
         Next_page(fan_style_one && Cutin_cutout() ? SCN_01_1033 : SCN_01_1037);
     else
         Next_page(0);

@@ -30,7 +30,6 @@ constexpr int32_t CHANNEL_MODEM = 1, CHANNEL_RS232 = 2;
 constexpr int32_t MODEM_CODES = 20, RS232_CODES = 7;
 constexpr int32_t ACCOUNT_ROWS = 10;            // account codes: the row ordinal's tens and units
 constexpr int32_t MINUTES_PER_HOUR = 60;
-constexpr int32_t HVAC_METHOD_RI4 = 3;
 constexpr int32_t RI4_COOL_STAGES = 4;
 constexpr int32_t PHONE_ROWS = 3;               // rows above it name e-mail notification entries
 constexpr int32_t EMAIL_ADDRESSES = 5;
@@ -112,7 +111,7 @@ void Stage_count(bool cool)
     Get_mmi_fld();
     const int32_t u = Stage_unit();
     const int32_t method = Db_getval(hvac_cntl_mthd, u);
-    if (cool && method == HVAC_METHOD_RI4 && field_value.mmi_fld_value.i != 0) {
+    if (cool && method == HVAC_CNTL_MTHD_RI4 && field_value.mmi_fld_value.i != 0) {
         field_value.mmi_fld_value.i = RI4_COOL_STAGES;
         return;
     }

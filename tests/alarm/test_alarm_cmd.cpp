@@ -36,9 +36,9 @@ protected:
     // Slot s watching the high suction pressure of suction group g, tripped.
     static void Trip(int32_t s, int32_t g)
     {
-        Alarm_test_slot({.slot = s, .def = ALARM_HI_SUCTION_PSI, .i1 = g, .i2 = 0, .i3 = 0, .level = 2,
+        Alarm_test_slot({.slot = s, .def = ALARM_DEF_HI_SUCTION_PSI, .i1 = g, .i2 = 0, .i3 = 0, .level = 2,
                          .setpoint = 200});
-        ASSERT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, g, 0, 0, 25.0), 1);
+        ASSERT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, g, 0, 0, 25.0), 1);
         Run_all_pending_tasks();
     }
     static int32_t Stored_word(int w)
@@ -68,9 +68,9 @@ TEST_F(AlarmCmd, AnEntryClearedByHandIsStampedWithTheAccount)
     Trip(12, 1);
     Trip(13, 2);
     Trip(14, 3);
-    const int32_t a = Alarm_test_entry(ALARM_HI_SUCTION_PSI, 1, 0, 0);
-    const int32_t b = Alarm_test_entry(ALARM_HI_SUCTION_PSI, 2, 0, 0);
-    const int32_t c = Alarm_test_entry(ALARM_HI_SUCTION_PSI, 3, 0, 0);
+    const int32_t a = Alarm_test_entry(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0);
+    const int32_t b = Alarm_test_entry(ALARM_DEF_HI_SUCTION_PSI, 2, 0, 0);
+    const int32_t c = Alarm_test_entry(ALARM_DEF_HI_SUCTION_PSI, 3, 0, 0);
     Advance(5000);
     const int32_t now = static_cast<int32_t>(Time_to_seconds());
     Console();

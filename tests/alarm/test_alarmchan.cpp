@@ -68,11 +68,11 @@ protected:
     // A trip of suction group g's high pressure (slot g, action 1) at a level.
     static int32_t Trip(int32_t g, int32_t level = 2)
     {
-        Alarm_test_slot({.slot = g, .def = ALARM_HI_SUCTION_PSI, .i1 = g, .i2 = 0, .i3 = 0, .level = 2,
+        Alarm_test_slot({.slot = g, .def = ALARM_DEF_HI_SUCTION_PSI, .i1 = g, .i2 = 0, .i3 = 0, .level = 2,
                          .setpoint = 200, .action_level = level});
-        Alarm_check(ALARM_HI_SUCTION_PSI, g, 0, 0, 25.0);
+        Alarm_check(ALARM_DEF_HI_SUCTION_PSI, g, 0, 0, 25.0);
         Run_all_pending_tasks();
-        return Alarm_test_entry(ALARM_HI_SUCTION_PSI, g, 0, 0);
+        return Alarm_test_entry(ALARM_DEF_HI_SUCTION_PSI, g, 0, 0);
     }
     // The dispatcher until it has served channel c (at most one round).
     static void Serve(int32_t c)
@@ -222,7 +222,7 @@ TEST_F(AlarmChannels, AClearedEntryGoesOnceMoreWhenTheChannelAsks)
     Route(PHONE_1);
     const int32_t e = Trip(1);
     Alarm_mark_delivered(e, PHONE_1, false);
-    Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 10.0);
+    Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 10.0);
     Run_all_pending_tasks();
     ASSERT_EQ(pv::alog_status(e), 0);
     EXPECT_EQ(Alarm_channel_next_entry(PHONE_1), -1);
@@ -315,14 +315,14 @@ TEST_F(AlarmChannels, FailuresPostTheirAlarmsPauseAndLogTheirCodes)
         EXPECT_EQ(alarm_channel_busy, 0) << k.letter;
         EXPECT_EQ(pv::alog_dial_status(e, PHONE_1), 0) << k.letter;   // still pending
     }
-    EXPECT_EQ(Status_of(ALARM_SEND_FAILED, 0), 1);
-    EXPECT_EQ(Status_of(ALARM_NO_DIAL_TONE, 0), 1);
+    EXPECT_EQ(Status_of(ALARM_DEF_SEND_FAILED, 0), 1);
+    EXPECT_EQ(Status_of(ALARM_DEF_NO_DIAL_TONE, 0), 1);
     // The next line that goes out clears both.
     pv::comm_phone_dial_delay(PHONE_1) = 65535;
     Serve(PHONE_1);
     Answer('@');
-    EXPECT_EQ(Status_of(ALARM_SEND_FAILED, 0), 2);
-    EXPECT_EQ(Status_of(ALARM_NO_DIAL_TONE, 0), 2);
+    EXPECT_EQ(Status_of(ALARM_DEF_SEND_FAILED, 0), 2);
+    EXPECT_EQ(Status_of(ALARM_DEF_NO_DIAL_TONE, 0), 2);
 }
 
 TEST_F(AlarmChannels, AStreamErrorEndsTheCallByItsTimeOut)

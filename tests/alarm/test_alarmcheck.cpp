@@ -48,7 +48,7 @@ protected:
     // slot 300.
     static void Suction_slot(int32_t level, int32_t setpoint, int32_t delay = 0, int32_t cycles = 0)
     {
-        Alarm_test_slot({.slot = SLOT, .def = ALARM_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = level,
+        Alarm_test_slot({.slot = SLOT, .def = ALARM_DEF_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = level,
                          .setpoint = setpoint, .delay_seconds = delay, .cycles = cycles});
     }
     static constexpr int32_t SLOT = 300;
@@ -87,11 +87,11 @@ TEST_F(AlarmCheck, LevelsCompareTheValueTheWayTheyAsk)
         seen.clear();
         int32_t r = 0;
         if (c.form == DBL)
-            r = Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, c.value);
+            r = Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, c.value);
         else if (c.form == INT)
-            r = Alarm_check_int(ALARM_HI_SUCTION_PSI, 1, 0, 0, static_cast<int32_t>(c.value));
+            r = Alarm_check_int(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, static_cast<int32_t>(c.value));
         else
-            r = Alarm_check_tenths(ALARM_HI_SUCTION_PSI, 1, 0, 0, static_cast<uint16_t>(c.value));
+            r = Alarm_check_tenths(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, static_cast<uint16_t>(c.value));
         EXPECT_EQ(r, c.alarm);
         if (c.alarm) {
             ASSERT_EQ(Sent().size(), 1u);
@@ -109,7 +109,7 @@ TEST_F(AlarmCheck, MessagesByteForByte)
 {
     // Slot form: high suction pressure (number 402, class 17, raised by REFR) on slot 300.
     Suction_slot(1, -200);
-    ASSERT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, -20.05), 1);
+    ASSERT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, -20.05), 1);
     ASSERT_EQ(Sent().size(), 1u);
     const MSG_BUF& m = seen[0].m;
     EXPECT_EQ(m.kind, MSG_ALARM);
@@ -131,8 +131,8 @@ TEST_F(AlarmCheck, MessagesByteForByte)
         int32_t def;
         uint16_t code;
         int32_t source;
-    } cases[] = {{ALARM_TEST, 558, SMON_ID}, {ALARM_IO_NETWORK_FAIL, 551, IOID_ID},
-                 {ALARM_SEND_FAILED, 555, ALRM_ID}, {ALARM_MLC_NO_FLOAT, 757, REFR_ID}};
+    } cases[] = {{ALARM_DEF_TEST, 558, SMON_ID}, {ALARM_DEF_IO_NETWORK_FAIL, 551, IOID_ID},
+                 {ALARM_DEF_SEND_FAILED, 555, ALRM_ID}, {ALARM_DEF_MLC_NO_FLOAT, 757, REFR_ID}};
     pv::alms_io_network_fail() = 2;
     pv::alms_modem_fail() = 2;
     pv::almr_mlc_no_float(0) = 2;
@@ -153,7 +153,7 @@ TEST_F(AlarmCheck, MessagesByteForByte)
     for (int32_t link : {1, 0}) {
         rs485_or_eth485 = link;
         seen.clear();
-        Alarm_post_event(ALARM_HOST_COMM_ERROR, 4, 0, 0, 1);
+        Alarm_post_event(ALARM_DEF_HOST_COMM_ERROR, 4, 0, 0, 1);
         ASSERT_EQ(Sent().size(), 1u);
         EXPECT_EQ(seen[0].m.source, link ? R485_ID : ETHL_ID);
     }
@@ -162,19 +162,19 @@ TEST_F(AlarmCheck, MessagesByteForByte)
 TEST_F(AlarmCheck, DelayRunsOnTheAlarmTasksTicksAndAQuietCheckResetsIt)
 {
     Suction_slot(2, 200, 30);
-    EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+    EXPECT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(pv::acfg_trip_timer(SLOT), 30);
     EXPECT_EQ(static_cast<uint32_t>(pv::acfg_pend_start(SLOT)), Time_to_seconds());
     for (int t = 1; t < 30; ++t) {
         Alarm_tick_1s();
-        EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+        EXPECT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
     }
     EXPECT_TRUE(Sent().empty());
     Alarm_tick_1s();   // the 30th second
     EXPECT_EQ(pv::acfg_trip_timer(SLOT), 0);
     EXPECT_EQ(pv::acfg_pend_start(SLOT), ALARM_PEND_TRIPPED);
-    EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+    EXPECT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(seen[0].m.payload[1], 1);
     EXPECT_EQ(Tenths_of(seen[0]), 250);
@@ -182,11 +182,11 @@ TEST_F(AlarmCheck, DelayRunsOnTheAlarmTasksTicksAndAQuietCheckResetsIt)
     // Pending again: one quiet check sends the clear and idles the slot.
     Suction_slot(2, 200, 30);
     seen.clear();
-    Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0);
+    Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0);
     for (int t = 0; t < 10; ++t)
         Alarm_tick_1s();
     EXPECT_EQ(pv::acfg_trip_timer(SLOT), 20);
-    EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 19.0), 0);
+    EXPECT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 19.0), 0);
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(seen[0].m.payload[1], 0);
     EXPECT_EQ(Tenths_of(seen[0]), 0);
@@ -194,7 +194,7 @@ TEST_F(AlarmCheck, DelayRunsOnTheAlarmTasksTicksAndAQuietCheckResetsIt)
     EXPECT_EQ(pv::acfg_pend_start(SLOT), ALARM_PEND_NONE);
     // Idle and quiet: nothing more.
     seen.clear();
-    Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 19.0);
+    Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 19.0);
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -209,16 +209,16 @@ TEST_F(AlarmCheck, DelaysOfAMillionSecondsOrMoreStillCountDownAndTrip)
         pv::raw::acfg_time_unit(SLOT) = ALARM_UNIT_HOURS;
         pv::raw::acfg_time_count(SLOT) = static_cast<uint16_t>(hours);
         seen.clear();
-        EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+        EXPECT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
         const int32_t expected = hours * 3600 < ALARM_TIMER_IDLE ? hours * 3600 : ALARM_TIMER_IDLE - 1;
         EXPECT_EQ(pv::acfg_trip_timer(SLOT), expected);
         // Counting down never lands on the idle mark: the delay runs to its end and trips.
         pv::acfg_trip_timer(SLOT) = 2;
         Alarm_tick_1s();
-        EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+        EXPECT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
         EXPECT_TRUE(Sent().empty());
         Alarm_tick_1s();
-        EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+        EXPECT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
         ASSERT_EQ(Sent().size(), 1u);
         EXPECT_EQ(seen[0].m.payload[1], 1);
     }
@@ -226,7 +226,7 @@ TEST_F(AlarmCheck, DelaysOfAMillionSecondsOrMoreStillCountDownAndTrip)
     Suction_slot(2, 200);
     pv::raw::acfg_time_unit(SLOT) = ALARM_UNIT_HOURS;
     pv::raw::acfg_time_count(SLOT) = 278;
-    Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0);
+    Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0);
     for (int t = 0; t < 1000; ++t)
         Alarm_tick_1s();
     EXPECT_EQ(pv::acfg_trip_timer(SLOT), ALARM_TIMER_IDLE - 1 - 1000);
@@ -242,28 +242,28 @@ TEST_F(AlarmCheck, AValueThatIsNotANumberIsNotCompared)
         SCOPED_TRACE(level);
         Suction_slot(level, 100);
         seen.clear();
-        EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, nan), 0);
+        EXPECT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, nan), 0);
         EXPECT_TRUE(Sent().empty());
         EXPECT_EQ(pv::acfg_trip_timer(SLOT), ALARM_TIMER_IDLE);
         EXPECT_EQ(pv::acfg_pend_start(SLOT), ALARM_PEND_NONE);
     }
     // A running delay is neither restarted nor cleared, and an active alarm is not cleared.
     Suction_slot(2, 200, 30);
-    Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0);
+    Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0);
     Alarm_tick_1s();
     seen.clear();
-    EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, nan), 0);
+    EXPECT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, nan), 0);
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(pv::acfg_trip_timer(SLOT), 29);
     Suction_slot(2, 200);
-    ASSERT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+    ASSERT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
     pv::raw::acfg_in_log(SLOT) = ALARM_IN_LOG_ACTIVE;
     seen.clear();
-    EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, -nan), 0);
+    EXPECT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, -nan), 0);
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(pv::acfg_trip_timer(SLOT), ALARM_TIMER_ELAPSED);
     // A number again is compared as before.
-    EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 19.0), 0);
+    EXPECT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 19.0), 0);
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(seen[0].m.payload[1], 0);
 }
@@ -273,14 +273,14 @@ TEST_F(AlarmCheck, APostedAlarmIsNeverCheckedAgainstASlot)
     // The sensor failure of point 5 (definition 71) is a posted alarm: its level parameter holds
     // the action level 2, which is not slot 2.  Slot 2 belongs to a suction-pressure alarm whose
     // delay runs; checks of definition 71 either way leave it alone.
-    Alarm_test_slot({.slot = 2, .def = ALARM_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = 2,
+    Alarm_test_slot({.slot = 2, .def = ALARM_DEF_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = 2,
                      .setpoint = 200, .delay_seconds = 30});
-    ASSERT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+    ASSERT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
     pv::raw::almm_anlg_sensor_fail(4) = ALARM_LEVEL_NORMAL;
     seen.clear();
-    EXPECT_EQ(Alarm_check_int(ALARM_ANLG_SENSOR_FAIL, 5, 0, 0, 0), 0);
-    EXPECT_EQ(Alarm_check_int(ALARM_ANLG_SENSOR_FAIL, 5, 0, 0, 1), 0);
-    EXPECT_EQ(Alarm_check(ALARM_ANLG_SENSOR_FAIL, 5, 0, 0, 1.0), 0);
+    EXPECT_EQ(Alarm_check_int(ALARM_DEF_ANLG_SENSOR_FAIL, 5, 0, 0, 0), 0);
+    EXPECT_EQ(Alarm_check_int(ALARM_DEF_ANLG_SENSOR_FAIL, 5, 0, 0, 1), 0);
+    EXPECT_EQ(Alarm_check(ALARM_DEF_ANLG_SENSOR_FAIL, 5, 0, 0, 1.0), 0);
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(pv::acfg_trip_timer(2), 30);
     EXPECT_NE(pv::acfg_pend_start(2), ALARM_PEND_NONE);
@@ -290,12 +290,12 @@ TEST_F(AlarmCheck, CountingAlarmsTripWithoutDelay)
 {
     // Compressor short cycling (mode 1) with a delay of 10 minutes and 3 cycles: counts 0 to 3
     // pass, 4 trips at once and carries 40.
-    Alarm_test_slot({.slot = 7, .def = ALARM_COMP_SHORT_CYCLE, .i1 = 2, .i2 = 3, .i3 = 0, .level = 8,
+    Alarm_test_slot({.slot = 7, .def = ALARM_DEF_COMP_SHORT_CYCLE, .i1 = 2, .i2 = 3, .i3 = 0, .level = 8,
                      .delay_seconds = 600, .cycles = 3});
     for (int32_t count = 0; count <= 3; ++count)
-        EXPECT_EQ(Alarm_check_int(ALARM_COMP_SHORT_CYCLE, 2, 3, 0, count), 0) << count;
+        EXPECT_EQ(Alarm_check_int(ALARM_DEF_COMP_SHORT_CYCLE, 2, 3, 0, count), 0) << count;
     EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(Alarm_check_int(ALARM_COMP_SHORT_CYCLE, 2, 3, 0, 4), 1);
+    EXPECT_EQ(Alarm_check_int(ALARM_DEF_COMP_SHORT_CYCLE, 2, 3, 0, 4), 1);
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Tenths_of(seen[0]), 40);
     EXPECT_EQ(pv::acfg_trip_timer(7), 0);
@@ -309,15 +309,15 @@ TEST_F(AlarmCheck, NoCheckWithoutAnEnabledSlot)
         void (*prepare)();
         int32_t def, i1;
     } cases[] = {
-        {"disabled", [] { pv::raw::acfg_enable(SLOT) = ALARM_LEVEL_DISABLED; }, ALARM_HI_SUCTION_PSI, 1},
-        {"level 6", [] { pv::raw::acfg_enable(SLOT) = ALARM_LEVEL_OFF; }, ALARM_HI_SUCTION_PSI, 1},
-        {"free slot", [] { pv::raw::acfg_enable(SLOT) = ALARM_LEVEL_FREE; }, ALARM_HI_SUCTION_PSI, 1},
-        {"no slot", [] { pv::almr_hi_suction_psi(0) = ALARM_NO_SLOT; }, ALARM_HI_SUCTION_PSI, 1},
-        {"slot 500", [] { pv::almr_hi_suction_psi(0) = 500; }, ALARM_HI_SUCTION_PSI, 1},
-        {"index outside", [] {}, ALARM_HI_SUCTION_PSI, 6},
+        {"disabled", [] { pv::raw::acfg_enable(SLOT) = ALARM_LEVEL_DISABLED; }, ALARM_DEF_HI_SUCTION_PSI, 1},
+        {"level 6", [] { pv::raw::acfg_enable(SLOT) = ALARM_LEVEL_OFF; }, ALARM_DEF_HI_SUCTION_PSI, 1},
+        {"free slot", [] { pv::raw::acfg_enable(SLOT) = ALARM_LEVEL_FREE; }, ALARM_DEF_HI_SUCTION_PSI, 1},
+        {"no slot", [] { pv::almr_hi_suction_psi(0) = ALARM_NO_SLOT; }, ALARM_DEF_HI_SUCTION_PSI, 1},
+        {"slot 500", [] { pv::almr_hi_suction_psi(0) = 500; }, ALARM_DEF_HI_SUCTION_PSI, 1},
+        {"index outside", [] {}, ALARM_DEF_HI_SUCTION_PSI, 6},
         {"reserved row", [] {}, 194, 1},
         {"definition 250", [] {}, 250, 1},
-        {"front end", [] { unit_type = UNIT_TYPE_FRONT_END; }, ALARM_HI_SUCTION_PSI, 1},
+        {"front end", [] { unit_type = UNIT_TYPE_FRONT_END; }, ALARM_DEF_HI_SUCTION_PSI, 1},
     };
     for (const Case& c : cases) {
         Suction_slot(2, 200);
@@ -345,17 +345,17 @@ TEST_F(AlarmCheck, NoAlarmBufferDropsTheReportAndTheNextCheckRepeatsIt)
 {
     Suction_slot(2, 200);
     os_buffer_limit = os_buffers_out;
-    EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 30.0), 1);
+    EXPECT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 30.0), 1);
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(alarm_reports_dropped, 1u);
     EXPECT_EQ(pv::acfg_trip_timer(SLOT), 0);   // due: the next check reports again
     os_buffer_limit = OS_BUFFER_BLOCKS;
-    EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 30.0), 1);
+    EXPECT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 30.0), 1);
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Tenths_of(seen[0]), 300);
     // Posted events are dropped the same way.
     os_buffer_limit = os_buffers_out;
-    Alarm_post_event(ALARM_TEST, 0, 0, 0, 1);
+    Alarm_post_event(ALARM_DEF_TEST, 0, 0, 0, 1);
     EXPECT_EQ(alarm_reports_dropped, 2u);
     os_buffer_limit = OS_BUFFER_BLOCKS;
 }
@@ -368,17 +368,17 @@ TEST_F(AlarmCheck, PostedEventsFollowTheirLevelAndTheNetworkAlarm)
         int32_t def, state;
         bool sent;
     } cases[] = {
-        {"disabled level drops", [] { pv::alms_modem_fail() = 0; }, ALARM_SEND_FAILED, 1, false},
-        {"enabled level sends", [] { pv::alms_modem_fail() = 3; }, ALARM_SEND_FAILED, 1, true},
-        {"clear of every instance ignores the level", [] { pv::alms_modem_fail() = 0; }, ALARM_SEND_FAILED,
+        {"disabled level drops", [] { pv::alms_modem_fail() = 0; }, ALARM_DEF_SEND_FAILED, 1, false},
+        {"enabled level sends", [] { pv::alms_modem_fail() = 3; }, ALARM_DEF_SEND_FAILED, 1, true},
+        {"clear of every instance ignores the level", [] { pv::alms_modem_fail() = 0; }, ALARM_DEF_SEND_FAILED,
          255, true},
-        {"test alarm ignores the level", [] { pv::alms_test_alarm() = 0; }, ALARM_TEST, 1, true},
-        {"state 2 is no state", [] { pv::alms_modem_fail() = 3; }, ALARM_SEND_FAILED, 2, false},
+        {"test alarm ignores the level", [] { pv::alms_test_alarm() = 0; }, ALARM_DEF_TEST, 1, true},
+        {"state 2 is no state", [] { pv::alms_modem_fail() = 3; }, ALARM_DEF_SEND_FAILED, 2, false},
         {"covered by the network failure",
-         [] { pv::raw::alms_io_comm_error(0, 0) = 2; pv::alms_io_network_fail_stat() = 1; }, ALARM_IO_COMM_ERROR, 1,
+         [] { pv::raw::alms_io_comm_error(0, 0) = 2; pv::alms_io_network_fail_stat() = 1; }, ALARM_DEF_IO_COMM_ERROR, 1,
          false},
         {"clears pass the network failure",
-         [] { pv::raw::alms_io_comm_error(0, 0) = 2; pv::alms_io_network_fail_stat() = 1; }, ALARM_IO_COMM_ERROR, 0,
+         [] { pv::raw::alms_io_comm_error(0, 0) = 2; pv::alms_io_network_fail_stat() = 1; }, ALARM_DEF_IO_COMM_ERROR, 0,
          true},
         {"reserved row", [] {}, 196, 1, false},
     };
@@ -396,21 +396,21 @@ TEST_F(AlarmCheck, RepeatedCommunicationErrorsAreHeldBackWhileUncleared)
     pv::raw::alms_io_comm_error(0, 1) = 2;
     pv::raw::alms_io_comm_fail_action(0, 1) = 3;
     pv::acfg_disallow_multi_occur() = 1;
-    Alarm_post_event(ALARM_IO_COMM_ERROR, 1, 2, 0, 1);
+    Alarm_post_event(ALARM_DEF_IO_COMM_ERROR, 1, 2, 0, 1);
     EXPECT_EQ(Sent().size(), 1u);
     // The log holds an uncleared entry of it: the next trip is held back.
     pv::alog_count() = 1;
     pv::alog_cursor() = 1;
-    pv::raw::alog_lookup(0) = ALARM_IO_COMM_ERROR;
+    pv::raw::alog_lookup(0) = ALARM_DEF_IO_COMM_ERROR;
     pv::raw::alog_arg1(0) = 1;
     pv::raw::alog_arg2(0) = 2;
-    EXPECT_EQ(Alarm_log_has_uncleared(ALARM_IO_COMM_ERROR, 1, 2, 0), 1);
-    Alarm_post_event(ALARM_IO_COMM_ERROR, 1, 2, 0, 1);
+    EXPECT_EQ(Alarm_log_has_uncleared(ALARM_DEF_IO_COMM_ERROR, 1, 2, 0), 1);
+    Alarm_post_event(ALARM_DEF_IO_COMM_ERROR, 1, 2, 0, 1);
     EXPECT_EQ(Sent().size(), 1u);
     // Cleared by hand, or with the setting off, it goes out.
     pv::raw::alog_secs_man_cleared(0) = 12345;
-    EXPECT_EQ(Alarm_log_has_uncleared(ALARM_IO_COMM_ERROR, 1, 2, 0), 0);
-    Alarm_post_event(ALARM_IO_COMM_ERROR, 1, 2, 0, 1);
+    EXPECT_EQ(Alarm_log_has_uncleared(ALARM_DEF_IO_COMM_ERROR, 1, 2, 0), 0);
+    Alarm_post_event(ALARM_DEF_IO_COMM_ERROR, 1, 2, 0, 1);
     EXPECT_EQ(Sent().size(), 2u);
 }
 
@@ -461,8 +461,8 @@ TEST_F(AlarmCheck, ACheckAtAReadSlotDoesWhatTheCheckAtTheIndexesDoes)
     // those parameters must be the definitions' own, at (group, circuit, case).
     const struct {
         int32_t def, pnum;
-    } case_defs[] = {{ALARM_LO_CASE_TEMP, almr_lo_case_temp}, {ALARM_HI_CASE_TEMP, almr_hi_case_temp},
-                     {ALARM_LO_CASE_DUAL, almr_lo_case_dual}, {ALARM_HI_CASE_DUAL, almr_hi_case_dual}};
+    } case_defs[] = {{ALARM_DEF_LO_CASE_TEMP, almr_lo_case_temp}, {ALARM_DEF_HI_CASE_TEMP, almr_hi_case_temp},
+                     {ALARM_DEF_LO_CASE_DUAL, almr_lo_case_dual}, {ALARM_DEF_HI_CASE_DUAL, almr_hi_case_dual}};
     for (const auto& c : case_defs) {
         const ALARM_DEF* d = Alarm_def(c.def);
         ASSERT_NE(d, nullptr) << c.def;
@@ -482,18 +482,18 @@ TEST_F(AlarmCheck, ACheckAtAReadSlotDoesWhatTheCheckAtTheIndexesDoes)
         double value;
         int32_t alarm;   // the result either way
     } cases[] = {
-        {"trips", [] {}, ALARM_HI_SUCTION_PSI, 25.0, 1},
-        {"quiet", [] {}, ALARM_HI_SUCTION_PSI, 15.0, 0},
-        {"clears an active alarm", [] { pv::raw::acfg_in_log(SLOT) = ALARM_IN_LOG_ACTIVE; }, ALARM_HI_SUCTION_PSI, 15.0, 0},
-        {"delay starts", [] { Suction_slot(2, 200, 30); }, ALARM_HI_SUCTION_PSI, 25.0, 1},
-        {"counting level", [] { Suction_slot(8, 0, 0, 3); }, ALARM_HI_SUCTION_PSI, 3.6, 1},
-        {"not a number", [] {}, ALARM_HI_SUCTION_PSI, std::numeric_limits<double>::quiet_NaN(), 0},
-        {"disabled", [] { pv::raw::acfg_enable(SLOT) = ALARM_LEVEL_DISABLED; }, ALARM_HI_SUCTION_PSI, 25.0, 0},
-        {"free slot", [] { pv::raw::acfg_enable(SLOT) = ALARM_LEVEL_FREE; }, ALARM_HI_SUCTION_PSI, 25.0, 0},
-        {"no slot", [] { pv::almr_hi_suction_psi(0) = ALARM_NO_SLOT; }, ALARM_HI_SUCTION_PSI, 25.0, 0},
-        {"slot 500", [] { pv::almr_hi_suction_psi(0) = 500; }, ALARM_HI_SUCTION_PSI, 25.0, 0},
-        {"front end", [] { unit_type = UNIT_TYPE_FRONT_END; }, ALARM_HI_SUCTION_PSI, 25.0, 0},
-        {"posted alarm", [] {}, ALARM_ANLG_SENSOR_FAIL, 25.0, 0},
+        {"trips", [] {}, ALARM_DEF_HI_SUCTION_PSI, 25.0, 1},
+        {"quiet", [] {}, ALARM_DEF_HI_SUCTION_PSI, 15.0, 0},
+        {"clears an active alarm", [] { pv::raw::acfg_in_log(SLOT) = ALARM_IN_LOG_ACTIVE; }, ALARM_DEF_HI_SUCTION_PSI, 15.0, 0},
+        {"delay starts", [] { Suction_slot(2, 200, 30); }, ALARM_DEF_HI_SUCTION_PSI, 25.0, 1},
+        {"counting level", [] { Suction_slot(8, 0, 0, 3); }, ALARM_DEF_HI_SUCTION_PSI, 3.6, 1},
+        {"not a number", [] {}, ALARM_DEF_HI_SUCTION_PSI, std::numeric_limits<double>::quiet_NaN(), 0},
+        {"disabled", [] { pv::raw::acfg_enable(SLOT) = ALARM_LEVEL_DISABLED; }, ALARM_DEF_HI_SUCTION_PSI, 25.0, 0},
+        {"free slot", [] { pv::raw::acfg_enable(SLOT) = ALARM_LEVEL_FREE; }, ALARM_DEF_HI_SUCTION_PSI, 25.0, 0},
+        {"no slot", [] { pv::almr_hi_suction_psi(0) = ALARM_NO_SLOT; }, ALARM_DEF_HI_SUCTION_PSI, 25.0, 0},
+        {"slot 500", [] { pv::almr_hi_suction_psi(0) = 500; }, ALARM_DEF_HI_SUCTION_PSI, 25.0, 0},
+        {"front end", [] { unit_type = UNIT_TYPE_FRONT_END; }, ALARM_DEF_HI_SUCTION_PSI, 25.0, 0},
+        {"posted alarm", [] {}, ALARM_DEF_ANLG_SENSOR_FAIL, 25.0, 0},
         {"definition outside", [] {}, ALARM_DEF_COUNT, 25.0, 0},
     };
     for (const Case& c : cases) {

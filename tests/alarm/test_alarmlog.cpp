@@ -47,12 +47,12 @@ protected:
     // Slot s watching the high suction pressure of suction group g (level 2, set point 20.0).
     static void Slot(int32_t s, int32_t g = 1, int32_t action_level = 2)
     {
-        Alarm_test_slot({.slot = s, .def = ALARM_HI_SUCTION_PSI, .i1 = g, .i2 = 0, .i3 = 0, .level = 2,
+        Alarm_test_slot({.slot = s, .def = ALARM_DEF_HI_SUCTION_PSI, .i1 = g, .i2 = 0, .i3 = 0, .level = 2,
                          .setpoint = 200, .action_level = action_level});
     }
     static int32_t Check(int32_t g, double v)
     {
-        const int32_t r = Alarm_check(ALARM_HI_SUCTION_PSI, g, 0, 0, v);
+        const int32_t r = Alarm_check(ALARM_DEF_HI_SUCTION_PSI, g, 0, 0, v);
         Flush();
         return r;
     }
@@ -69,7 +69,7 @@ TEST_F(AlarmLog, ATripWritesAnEntryAndItsClearClosesIt)
     ASSERT_EQ(pv::alog_cursor(), 1);
     EXPECT_EQ(Alarm_log_newest(), 0);
     EXPECT_EQ(pv::alog_config_index(0), 12);
-    EXPECT_EQ(pv::alog_lookup(0), ALARM_HI_SUCTION_PSI);
+    EXPECT_EQ(pv::alog_lookup(0), ALARM_DEF_HI_SUCTION_PSI);
     EXPECT_EQ(pv::alog_arg1(0), 1);
     EXPECT_EQ(pv::alog_class(0), ALARM_CLASS_PRESSURE);
     EXPECT_EQ(pv::alog_trip_value(0), 250);
@@ -83,7 +83,7 @@ TEST_F(AlarmLog, ATripWritesAnEntryAndItsClearClosesIt)
         EXPECT_EQ(pv::alog_dial_status(0, c), 0);
     }
     EXPECT_EQ(pv::acfg_in_log(12), ALARM_IN_LOG_ACTIVE);
-    EXPECT_EQ(Alarm_log_find_active(ALARM_HI_SUCTION_PSI, 1, 0, 0), 1);
+    EXPECT_EQ(Alarm_log_find_active(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0), 1);
 
     // Repeated trips write nothing: the checks no longer report, and a repeated report is
     // ignored.
@@ -100,14 +100,14 @@ TEST_F(AlarmLog, ATripWritesAnEntryAndItsClearClosesIt)
     EXPECT_EQ(pv::alog_acknowledge(0), ALARM_ACK_BY_CLEAR);
     EXPECT_EQ(pv::alog_secs_man_cleared(0), t1);
     EXPECT_EQ(pv::acfg_in_log(12), ALARM_IN_LOG_CLEARED);
-    EXPECT_EQ(Alarm_log_find_active(ALARM_HI_SUCTION_PSI, 1, 0, 0), 0);
+    EXPECT_EQ(Alarm_log_find_active(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0), 0);
 
     // After its clear a new trip writes a new entry.
     EXPECT_EQ(Check(1, 25.0), 1);
     EXPECT_EQ(pv::alog_count(), 2);
     EXPECT_EQ(pv::alog_status(1), 1);
     EXPECT_EQ(pv::web_alog_ref_num(1), 2);
-    EXPECT_EQ(Alarm_test_entries(ALARM_HI_SUCTION_PSI, 1, 0, 0), 2);
+    EXPECT_EQ(Alarm_test_entries(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0), 2);
 }
 
 TEST_F(AlarmLog, LogOnlyEntriesNeedNoDelivery)
@@ -160,7 +160,7 @@ TEST_F(AlarmLog, PostedAlarmsKeepTheirStatusAndAClearOfEveryInstanceClosesThemAl
     for (int32_t n : {1, 2, 5}) {
         Alarm_parm_put(alms_io_comm_error, 1, n, 0, ALARM_LEVEL_SEVERE);
         Alarm_parm_put(alms_io_comm_fail_action, 1, n, 0, 2);
-        Alarm_post_event(ALARM_IO_COMM_ERROR, 1, n, 0, 1);
+        Alarm_post_event(ALARM_DEF_IO_COMM_ERROR, 1, n, 0, 1);
     }
     Flush();
     ASSERT_EQ(pv::alog_count(), 3);
@@ -170,10 +170,10 @@ TEST_F(AlarmLog, PostedAlarmsKeepTheirStatusAndAClearOfEveryInstanceClosesThemAl
     EXPECT_EQ(pv::alog_action(0), 2);
     EXPECT_EQ(pv::alms_io_comm_error_stat(0, 4), 1);
     // A second trip of an active instance is ignored.
-    Alarm_event_apply(ALARM_IO_COMM_ERROR, 1, 2, 0, 1);
+    Alarm_event_apply(ALARM_DEF_IO_COMM_ERROR, 1, 2, 0, 1);
     EXPECT_EQ(pv::alog_count(), 3);
 
-    Alarm_post_event(ALARM_IO_COMM_ERROR, 0, 0, 0, 255);
+    Alarm_post_event(ALARM_DEF_IO_COMM_ERROR, 0, 0, 0, 255);
     Flush();
     for (int32_t e = 0; e < 3; ++e) {
         EXPECT_EQ(pv::alog_status(e), 0) << e;
@@ -183,12 +183,12 @@ TEST_F(AlarmLog, PostedAlarmsKeepTheirStatusAndAClearOfEveryInstanceClosesThemAl
         EXPECT_EQ(pv::alms_io_comm_error_stat(0, n - 1), 2) << n;
     // A clear of an instance with no entry sets its status to 0.
     pv::raw::alms_io_comm_error_stat(0, 7) = 2;
-    Alarm_event_apply(ALARM_IO_COMM_ERROR, 1, 8, 0, 0);
+    Alarm_event_apply(ALARM_DEF_IO_COMM_ERROR, 1, 8, 0, 0);
     EXPECT_EQ(pv::alms_io_comm_error_stat(0, 7), 0);
 
     // A posted alarm of a class kept in the log; one of another class stores class 2.
     Alarm_parm_put(almr_mlc_no_float, 3, 0, 0, 2);
-    Alarm_event_apply(ALARM_MLC_NO_FLOAT, 3, 0, 0, 1);
+    Alarm_event_apply(ALARM_DEF_MLC_NO_FLOAT, 3, 0, 0, 1);
     EXPECT_EQ(pv::alog_class(Alarm_log_newest()), ALARM_CLASS_SUCTION);
     Alarm_parm_put(alma_def_exceed, 4, 0, 0, 2);
     Alarm_event_apply(7, 4, 0, 0, 1);
@@ -198,7 +198,7 @@ TEST_F(AlarmLog, PostedAlarmsKeepTheirStatusAndAClearOfEveryInstanceClosesThemAl
 
 TEST_F(AlarmLog, NodePowerAndHardwareFailuresAreLoggedCleared)
 {
-    for (int32_t def : {ALARM_CC_POWER_FAIL, ALARM_CC_HARDWARE_FAIL}) {
+    for (int32_t def : {ALARM_DEF_CC_POWER_FAIL, ALARM_DEF_CC_HARDWARE_FAIL}) {
         const ALARM_DEF* d = Alarm_def(def);
         Alarm_parm_put(d->slot_parm, 3, 0, 0, ALARM_LEVEL_NORMAL);
         Alarm_post_event(def, 3, 0, 0, 1);
@@ -223,7 +223,7 @@ TEST_F(AlarmLog, WhileSuspendedTripsAreDroppedButClearsStillReachTheLog)
     EXPECT_EQ(Check(2, 25.0), 1);
     EXPECT_EQ(pv::alog_count(), 1);
     pv::alms_modem_fail() = 2;
-    Alarm_post_event(ALARM_SEND_FAILED, 0, 0, 0, 1);
+    Alarm_post_event(ALARM_DEF_SEND_FAILED, 0, 0, 0, 1);
     Flush();
     EXPECT_EQ(pv::alog_count(), 1);
     EXPECT_EQ(Check(1, 10.0), 0);
@@ -246,7 +246,7 @@ TEST_F(AlarmLog, NotificationsKeepTheNetworkListInStep)
     ASSERT_EQ(pv::alog_network_count(), 1);
     const uint8_t* rec = &pv::alog_network_data(0, 0);
     EXPECT_EQ(rec[ANR_UNIT], 0);
-    EXPECT_EQ(rec[ANR_DEF], ALARM_HI_SUCTION_PSI);
+    EXPECT_EQ(rec[ANR_DEF], ALARM_DEF_HI_SUCTION_PSI);
     EXPECT_EQ(rec[ANR_DEF + 1], 0);
     EXPECT_EQ(rec[ANR_STATE], ANR_ACTIVE);
     EXPECT_EQ(rec[ANR_INDEXES], 1);
@@ -277,11 +277,11 @@ TEST_F(AlarmLog, RemoteAcknowledgementRunsTheChangeAction)
     Advance(5000);
     const int32_t now = static_cast<int32_t>(Time_to_seconds());
     // Definition (low byte first), indexes, acknowledging user (high byte first).
-    Send_data(ALARM_CODE_REMOTE_ACK, 0x0300, {ALARM_HI_SUCTION_PSI, 0, 1, 0, 0, 0x02, 0x05});
+    Send_data(ALARM_CODE_REMOTE_ACK, 0x0300, {ALARM_DEF_HI_SUCTION_PSI, 0, 1, 0, 0, 0x02, 0x05});
     EXPECT_EQ(pv::alog_acknowledge(0), 0x0205);
     EXPECT_EQ(pv::alog_secs_acked(0), now);
     // Of the wrong length: ignored.
-    Send_data(ALARM_CODE_REMOTE_ACK, 0x0300, {ALARM_HI_SUCTION_PSI, 0, 1, 0, 0, 0x03});
+    Send_data(ALARM_CODE_REMOTE_ACK, 0x0300, {ALARM_DEF_HI_SUCTION_PSI, 0, 1, 0, 0, 0x03});
     EXPECT_EQ(pv::alog_acknowledge(0), 0x0205);
     // 65535 is refused after its time stamp.
     EXPECT_EQ(Db_putval(65535, alog_acknowledge, 1), DB_VAL);
@@ -305,7 +305,7 @@ TEST_F(AlarmLog, BadMessagesAreReleasedWithoutEffect)
         {"state 7", 6, 2, {17, 7, 0, 12, 0, 200}},
         {"definition 250", 6, 2, {12, 1, 250, 1, 0, 0}},
         {"reserved row", 6, 2, {12, 1, 197, 1, 0, 0}},
-        {"event state 9", 6, 2, {12, 9, ALARM_TEST, 1, 0, 0}},
+        {"event state 9", 6, 2, {12, 9, ALARM_DEF_TEST, 1, 0, 0}},
     };
     for (const Case& c : cases) {
         Send_alarm(c.length, c.cmdret, c.payload);
@@ -336,7 +336,7 @@ TEST_F(AlarmLog, CountdownsAreWrittenDirectlyNotQueuedForOtherUnits)
             ++queued_timer_puts;
     });
     for (int32_t s = 0; s < 20; ++s) {
-        Alarm_test_slot({.slot = s, .def = ALARM_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = 2,
+        Alarm_test_slot({.slot = s, .def = ALARM_DEF_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = 2,
                          .setpoint = 200, .delay_seconds = 100});
         Alarm_slot_trip(s, 250);
     }
@@ -364,7 +364,7 @@ TEST_F(AlarmLog, ResetOfTheLogGroupForgetsEntriesAndMarks)
     Slot(12);
     ASSERT_EQ(Check(1, 25.0), 1);
     Alarm_parm_put(alms_modem_fail, 0, 0, 0, 2);
-    Alarm_event_apply(ALARM_SEND_FAILED, 0, 0, 0, 1);
+    Alarm_event_apply(ALARM_DEF_SEND_FAILED, 0, 0, 0, 1);
     Flush();
     ASSERT_EQ(pv::alms_modem_fail_stat(), 1);
     Alarm_reset_group(1);
@@ -403,7 +403,7 @@ TEST_F(AlarmLog, TestAlarmByIntervalIsPostedAndCleared)
             Flush();
             ASSERT_EQ(pv::alog_count(), interval);
             const int32_t e = Alarm_log_newest();
-            EXPECT_EQ(pv::alog_lookup(e), ALARM_TEST);
+            EXPECT_EQ(pv::alog_lookup(e), ALARM_DEF_TEST);
             EXPECT_EQ(pv::alog_arg1(e), unit);
             EXPECT_EQ(pv::acfg_test_timer(), 5);
             EXPECT_EQ(pv::alms_test_alarm_stat(), 1);
@@ -415,7 +415,7 @@ TEST_F(AlarmLog, TestAlarmByIntervalIsPostedAndCleared)
             Flush();
             EXPECT_EQ(pv::alog_status(e), 0);
             EXPECT_EQ(pv::alms_test_alarm_stat(), 2);
-            EXPECT_EQ(Alarm_log_find_active(ALARM_TEST, unit, 0, 0), 0);
+            EXPECT_EQ(Alarm_log_find_active(ALARM_DEF_TEST, unit, 0, 0), 0);
         }
     }
     this_81_addr = 0;

@@ -19,7 +19,7 @@ protected:
     {
         AlarmTaskTest::SetUp();
         for (int32_t s = 0; s < 4; ++s)
-            Alarm_test_slot({.slot = s, .def = ALARM_HI_SUCTION_PSI, .i1 = s + 1, .i2 = 0, .i3 = 0, .level = 2,
+            Alarm_test_slot({.slot = s, .def = ALARM_DEF_HI_SUCTION_PSI, .i1 = s + 1, .i2 = 0, .i3 = 0, .level = 2,
                              .setpoint = 200});
     }
 

@@ -245,8 +245,8 @@ TEST_F(PeriodicChecks, TheUnitCountOnlyOnTheMasterAfterTenMinutes)
     Passes(3);
     EXPECT_EQ(pv::alog_count(), 0);   // every fourth pass only
     Passes(1);
-    EXPECT_EQ(Active(ALARM_HOST_COMM_ERROR, 3), 1);
-    EXPECT_EQ(Active(ALARM_HOST_COUNT_ERROR, 0), 1);
+    EXPECT_EQ(Active(ALARM_DEF_HOST_COMM_ERROR, 3), 1);
+    EXPECT_EQ(Active(ALARM_DEF_HOST_COUNT_ERROR, 0), 1);
     EXPECT_EQ(pv::alog_count(), 2);
 }
 

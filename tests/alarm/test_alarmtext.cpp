@@ -184,11 +184,11 @@ TEST_F(AlarmText, PointNamesValuesAndUnits)
     EXPECT_STREQ(Point_address_text(t, sizeof t, 2, 0), "**-*.*");
     EXPECT_STREQ(Point_address_text(t, sizeof t, 9, 0), "  *");
     // A low-pressure slot's setting of 30.0 psi, asked as FLOAT2, reads in bar.
-    Slot(4, ALARM_LO_SUCTION_PSI, 2, 1, 300);
+    Slot(4, ALARM_DEF_LO_SUCTION_PSI, 2, 1, 300);
     pv::syst_mmiunits_pres() = UNIT_BAR;
     EXPECT_NEAR(Alarm_value_get(4, DBT_FLOAT2, ALARM_VALUE_SETTING), 2.07, 0.01);
     // Trip and current values keep the type passed.
-    Entry(0, ALARM_LO_SUCTION_PSI, 1, 0, 4);
+    Entry(0, ALARM_DEF_LO_SUCTION_PSI, 1, 0, 4);
     pv::raw::alog_trip_value(0) = 300;
     EXPECT_NEAR(Alarm_value_get(0, DBT_FLOAT2, ALARM_VALUE_TRIP), 30.0, 0.01);
     EXPECT_STREQ(Alarm_power_unit_text(t, sizeof t, 219), "kW");
@@ -240,10 +240,10 @@ TEST_F(AlarmText, TripPartsLongerThanTheColumnAndCounts)
         int32_t i1, i2;
     };
     const COUNTER counters[] = {
-        {ALARM_COMP_SHORT_CYCLE, almr_cyc_comp_count, A1, A2}, {ALARM_COMP_HI_RESETS, almr_cyc_inv_count, A1, A2},
-        {ALARM_HI_OIL_RESETS, almr_cyc_oil_count, A1, A2},      {ALARM_COND_HI_RESETS, almr_cyc_cond_count, A1, 0},
-        {64, almh_cyc_fan_count, A1, 0},                        {ALARM_EXHA_HI_RESETS, almr_cyc_exha_count, 1, 0},
-        {ALARM_DIGI_CYCLES_RO, almm_digi_cyc_count, POINT, A2}, {ALARM_DIGI_CYCLES_OI, almm_digi_cyc_count, POINT, A2},
+        {ALARM_DEF_COMP_SHORT_CYCLE, almr_cyc_comp_count, A1, A2}, {ALARM_DEF_COMP_HI_RESETS, almr_cyc_inv_count, A1, A2},
+        {ALARM_DEF_HI_OIL_RESETS, almr_cyc_oil_count, A1, A2},      {ALARM_DEF_COND_HI_RESETS, almr_cyc_cond_count, A1, 0},
+        {64, almh_cyc_fan_count, A1, 0},                        {ALARM_DEF_EXHA_HI_RESETS, almr_cyc_exha_count, 1, 0},
+        {ALARM_DEF_DIGI_CYCLES_RO, almm_digi_cyc_count, POINT, A2}, {ALARM_DEF_DIGI_CYCLES_OI, almm_digi_cyc_count, POINT, A2},
     };
     int32_t counting = 0;
     for (int32_t def = 0; def < ALARM_DEF_COUNT; ++def) {
@@ -286,18 +286,18 @@ TEST_F(AlarmText, ConditionDelays)
     };
     for (const CASE& c : {CASE{1, 1, "for 1 minute"}, CASE{2, 2, "for 2 hours"}, CASE{30, 0, "for 30 seconds"},
                           CASE{0, 1, ""}}) {
-        Slot(5, ALARM_HI_SUCTION_PSI, 2, 1, 500);
+        Slot(5, ALARM_DEF_HI_SUCTION_PSI, 2, 1, 500);
         pv::raw::acfg_time_count(5) = static_cast<uint16_t>(c.count);
         pv::raw::acfg_time_unit(5) = static_cast<uint8_t>(c.unit);
-        const std::string s = Alarm_value_text(t, sizeof t, 5, ALARM_HI_SUCTION_PSI, 1, 0);
+        const std::string s = Alarm_value_text(t, sizeof t, 5, ALARM_DEF_HI_SUCTION_PSI, 1, 0);
         EXPECT_EQ(s.substr(0, 15), "Alarm if above ");
         EXPECT_EQ(s.substr(s.size() - std::strlen(c.tail)), c.tail) << s;
     }
     // Counting definitions say "in".
-    Slot(6, ALARM_COMP_SHORT_CYCLE, 1, 1);
+    Slot(6, ALARM_DEF_COMP_SHORT_CYCLE, 1, 1);
     pv::raw::acfg_time_count(6) = 1;
     pv::raw::acfg_time_unit(6) = 1;
-    const std::string s = Alarm_value_text(t, sizeof t, 6, ALARM_COMP_SHORT_CYCLE, 1, 0);
+    const std::string s = Alarm_value_text(t, sizeof t, 6, ALARM_DEF_COMP_SHORT_CYCLE, 1, 0);
     EXPECT_NE(s.find(" in 1 minute"), std::string::npos) << s;
 }
 
@@ -308,7 +308,7 @@ TEST_F(AlarmText, SourceLines)
     char t[128];
     // An 8-input board's communication error on the expansion-module platform.
     pv::ecio_legacy_iotype() = 1;
-    Entry(0, ALARM_IO_COMM_ERROR, 1, 17, ALARM_CONFIG_NONE);
+    Entry(0, ALARM_DEF_IO_COMM_ERROR, 1, 17, ALARM_CONFIG_NONE);
     Alarm_source_text(t, sizeof t, 0, 0);
     EXPECT_EQ(std::strlen(t), 40u);
     EXPECT_EQ(std::string(t).substr(34, 3), "201");
@@ -330,7 +330,7 @@ TEST_F(AlarmText, CalculatedPointCommunicationAlarmNamesThePoint)
     constexpr int32_t C = 5;
     pv::cal_formula_units(C - 1) = 2;
     pv::cal_formula_style(C - 1) = 33;
-    Entry(0, ALARM_CAL_COMM_ERROR, C, 0, ALARM_CONFIG_NONE);
+    Entry(0, ALARM_DEF_CAL_COMM_ERROR, C, 0, ALARM_CONFIG_NONE);
     ALARM_DETAIL d{};
     Fill_alarm_detail(0, 2, &d, 1, ALARM_DETAIL_RECORD_FORMATS);
     EXPECT_NE(std::string(d.deviceName).find("(OI Latch)"), std::string::npos) << d.deviceName;
@@ -366,13 +366,13 @@ TEST_F(AlarmText, PointSearches)
     BDPT_REC rec{};
     rec.kind_asked = 2;
     rec.point = 9;
-    Slot(10, ALARM_LO_SUCTION_PSI, 2, 9);
-    Slot(11, ALARM_HI_SUCTION_PSI, 2, 9);
-    Entry(20, ALARM_LO_SUCTION_PSI, 1, 0, 10);
+    Slot(10, ALARM_DEF_LO_SUCTION_PSI, 2, 9);
+    Slot(11, ALARM_DEF_HI_SUCTION_PSI, 2, 9);
+    Entry(20, ALARM_DEF_LO_SUCTION_PSI, 1, 0, 10);
     pv::raw::alog_acknowledge(20) = 0x0101;
     EXPECT_EQ(Point_in_alarm(&rec), ALARM_FIND_ACKED);
-    Entry(30, ALARM_HI_SUCTION_PSI, 1, 0, 11);
-    Entry(15, ALARM_HI_SUCTION_PSI, 1, 0, 11);   // lower index, not acknowledged
+    Entry(30, ALARM_DEF_HI_SUCTION_PSI, 1, 0, 11);
+    Entry(15, ALARM_DEF_HI_SUCTION_PSI, 1, 0, 11);   // lower index, not acknowledged
     EXPECT_EQ(Point_in_alarm(&rec), ALARM_FIND_ACTIVE);
     // A generic node without a loaded slot is never in alarm with a selector.
     BDPT_REC gn{};
@@ -382,7 +382,7 @@ TEST_F(AlarmText, PointSearches)
     for (int32_t selector : {0, 21, 99})
         EXPECT_EQ(Alarm_find_point_alarm(&gn, selector, 0), ALARM_FIND_NONE);
     // A board point is not in alarm through its node's communication error; the node is.
-    Entry(50, ALARM_IO_COMM_ERROR, 1, 4, ALARM_CONFIG_NONE);
+    Entry(50, ALARM_DEF_IO_COMM_ERROR, 1, 4, ALARM_CONFIG_NONE);
     BDPT_REC board{};
     board.kind_asked = 0;
     board.node = 4;
@@ -402,11 +402,11 @@ TEST_F(AlarmText, PointSearches)
 TEST_F(AlarmText, LogFields)
 {
     char t[128];
-    Slot(3, ALARM_HI_SUCTION_PSI, 2, 1, 500);
-    Slot(4, ALARM_LO_SUCTION_PSI, 2, 1, 100);
-    Entry(0, ALARM_HI_SUCTION_PSI, 1, 0, 3);
-    Entry(1, ALARM_LO_SUCTION_PSI, 1, 0, 4);
-    Entry(2, ALARM_HI_SUCTION_PSI, 1, 0, 3);
+    Slot(3, ALARM_DEF_HI_SUCTION_PSI, 2, 1, 500);
+    Slot(4, ALARM_DEF_LO_SUCTION_PSI, 2, 1, 100);
+    Entry(0, ALARM_DEF_HI_SUCTION_PSI, 1, 0, 3);
+    Entry(1, ALARM_DEF_LO_SUCTION_PSI, 1, 0, 4);
+    Entry(2, ALARM_DEF_HI_SUCTION_PSI, 1, 0, 3);
     pv::raw::acfg_enable(3) = 255;   // entries 0 and 2 belong to a deleted slot
     EXPECT_EQ(Alarm_log_field_text(t, sizeof t, 1, 12, -1, ALARM_VIEW_UNACKED, nullptr, nullptr, 0), 1);
     EXPECT_EQ(Alarm_log_field_text(t, sizeof t, 0, 12, -1, ALARM_VIEW_UNACKED, nullptr, nullptr, 0),
@@ -427,7 +427,7 @@ TEST_F(AlarmText, LogFields)
 TEST_F(AlarmText, StatusTextOfARunningDelay)
 {
     char t[64];
-    Slot(0, ALARM_HI_SUCTION_PSI, 2, 1, 500);
+    Slot(0, ALARM_DEF_HI_SUCTION_PSI, 2, 1, 500);
     pv::acfg_cursor() = 1;
     pv::raw::acfg_time_unit(0) = ALARM_UNIT_SECONDS;
     pv::raw::acfg_time_count(0) = 15;
@@ -453,13 +453,13 @@ TEST_F(AlarmText, TransmissionLogWrapsAtAThousand)
 TEST_F(AlarmText, EveryOperationWithALanguagePutsItBack)
 {
     char t[256];
-    Slot(0, ALARM_HI_SUCTION_PSI, 2, 1, 500);
-    Entry(0, ALARM_HI_SUCTION_PSI, 1, 0, 0);
+    Slot(0, ALARM_DEF_HI_SUCTION_PSI, 2, 1, 500);
+    Entry(0, ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0);
     alm_lang = 6;
     mmi_lang = 2;
     Alarm_source_text(t, sizeof t, 0, 3);
     Alarm_address_text(t, sizeof t, 0, 3);
-    Alarm_value_text(t, sizeof t, 0, ALARM_HI_SUCTION_PSI, 1, 3);
+    Alarm_value_text(t, sizeof t, 0, ALARM_DEF_HI_SUCTION_PSI, 1, 3);
     Alarm_value_text(t, sizeof t, 0, 191, 1, 3);   // a fixed text
     Alarm_ack_text(t, sizeof t, 0, 1, 3);
     Alarm_type_name(t, sizeof t, DEF_GENERIC, -1, 3);
@@ -493,7 +493,7 @@ TEST_F(AlarmCfg, NewRowTakesTheLowestFreeSlotAndDeleteFreesIt)
     Alarm_cfg_list_build(&sel, 0);
     int32_t row = -1;
     for (int32_t r = 0; r < pv::list_count(); ++r)
-        if (pv::list_lkup(r) == ALARM_HI_SUCTION_PSI)
+        if (pv::list_lkup(r) == ALARM_DEF_HI_SUCTION_PSI)
             row = r;
     ASSERT_GE(row, 0);
     EXPECT_EQ(pv::list_cfgidx(row), 0xFFFF);
@@ -503,12 +503,12 @@ TEST_F(AlarmCfg, NewRowTakesTheLowestFreeSlotAndDeleteFreesIt)
     EXPECT_EQ(pv::acfg_enable(1), 2);
     EXPECT_EQ(pv::acfg_action(1), 1);
     int32_t bound = -1;
-    Alarm_parm_get(Alarm_def(ALARM_HI_SUCTION_PSI)->slot_parm, 1, 1, 1, &bound);
+    Alarm_parm_get(Alarm_def(ALARM_DEF_HI_SUCTION_PSI)->slot_parm, 1, 1, 1, &bound);
     EXPECT_EQ(bound, 1);
     Gl_putval(ALARM_CFG_ENABLE_DELETE, list_enable, row + 1);
     EXPECT_EQ(Alarm_cfg_item_apply(row, 9, 0, &sel), 1);
     EXPECT_EQ(pv::acfg_enable(1), 255);
-    Alarm_parm_get(Alarm_def(ALARM_HI_SUCTION_PSI)->slot_parm, 1, 1, 1, &bound);
+    Alarm_parm_get(Alarm_def(ALARM_DEF_HI_SUCTION_PSI)->slot_parm, 1, 1, 1, &bound);
     EXPECT_EQ(bound, 0xFFFF);
     // The group-1 reset was posted through the command channel, which ran it (a command that
     // ran reads negated).
@@ -701,7 +701,7 @@ TEST_F(AlarmCfg, NodeStatusRowsKeepTheirNodesOwnEnable)
     constexpr int32_t NODE = 30, OTHER = 1;
     for (int32_t s = 0; s < ALARM_SLOTS; ++s)
         pv::raw::acfg_enable(s) = 255;
-    ALARM_TEST_SLOT other{2, ALARM_HI_SUCTION_PSI, 1, 1, 1, 2};
+    ALARM_TEST_SLOT other{2, ALARM_DEF_HI_SUCTION_PSI, 1, 1, 1, 2};
     other.setpoint = 500;
     Alarm_test_slot(other);
     struct CASE {
@@ -727,7 +727,7 @@ TEST_F(AlarmCfg, NodeStatusRowsKeepTheirNodesOwnEnable)
         EXPECT_EQ(Alarm_cfg_item_apply(row, NODE, 0, &sel), 1);
         EXPECT_EQ(Parm_at(c.enable_parm, NODE), 3);
         EXPECT_EQ(Parm_at(c.enable_parm, OTHER), 0);
-        EXPECT_EQ(pv::acfg_lookup(2), ALARM_HI_SUCTION_PSI);
+        EXPECT_EQ(pv::acfg_lookup(2), ALARM_DEF_HI_SUCTION_PSI);
         EXPECT_EQ(pv::acfg_enable(2), 2);
         EXPECT_EQ(pv::acfg_setpoint(2), 500);
     }
@@ -750,8 +750,8 @@ protected:
     void SetUp() override
     {
         AlarmText::SetUp();
-        Slot(0, ALARM_HI_SUCTION_PSI, 2, 1, 500);
-        Entry(0, ALARM_HI_SUCTION_PSI, 1, 0, 0);
+        Slot(0, ALARM_DEF_HI_SUCTION_PSI, 2, 1, 500);
+        Entry(0, ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0);
         pv::raw::alog_action(0) = 2;
         pv::acfg_action_sel(ALARM_OUT_FIRST_CHANNEL + ALARM_CHANNEL_PRINTER, 1) = 1;
     }
@@ -809,15 +809,15 @@ TEST_F(AlarmReport, VipRecord)
     char t[1024];
     EXPECT_STREQ(Alarm_report_text(t, sizeof t, 0, 0), "");
     EXPECT_STREQ(Alarm_report_text(t, sizeof t, 2, 0), "");
-    Entry(1, ALARM_NO_DIAL_TONE, 7, 0, ALARM_CONFIG_NONE);
+    Entry(1, ALARM_DEF_NO_DIAL_TONE, 7, 0, ALARM_CONFIG_NONE);
     Alarm_report_text(t, sizeof t, 1, 0);
     const std::string s = t;
-    const std::string name = std::string(Alarm_list_phrase(LIST_ALARM_TYPE, ALARM_NO_DIAL_TONE)) + "\n";
+    const std::string name = std::string(Alarm_list_phrase(LIST_ALARM_TYPE, ALARM_DEF_NO_DIAL_TONE)) + "\n";
     const size_t at = s.find(name);
     ASSERT_NE(at, std::string::npos) << s;
     EXPECT_EQ(s.substr(at + name.size(), 14), "QZC81\n255\nA07\n");
     // Every definition gives the same number of lines.
-    Entry(2, ALARM_ALMS_SUSPEND, 1, 0, ALARM_CONFIG_NONE);
+    Entry(2, ALARM_DEF_ALMS_SUSPEND, 1, 0, ALARM_CONFIG_NONE);
     Alarm_report_text(t, sizeof t, 1, 0);
     const std::string s178 = t;
     EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), std::count(s178.begin(), s178.end(), '\n'));

@@ -67,13 +67,13 @@ protected:
     // A trip of suction group g's high pressure (slot g), on analogue point 7.
     static int32_t Trip(int32_t g = 1)
     {
-        Alarm_test_slot({.slot = g, .def = ALARM_HI_SUCTION_PSI, .i1 = g, .i2 = 0, .i3 = 0, .level = 2,
+        Alarm_test_slot({.slot = g, .def = ALARM_DEF_HI_SUCTION_PSI, .i1 = g, .i2 = 0, .i3 = 0, .level = 2,
                          .setpoint = 200});
         pv::raw::acfg_bpindex(g) = POINT;
         pv::raw::acfg_node_type(g) = 2;
-        Alarm_check(ALARM_HI_SUCTION_PSI, g, 0, 0, 25.0);
+        Alarm_check(ALARM_DEF_HI_SUCTION_PSI, g, 0, 0, 25.0);
         Run_all_pending_tasks();
-        return Alarm_test_entry(ALARM_HI_SUCTION_PSI, g, 0, 0);
+        return Alarm_test_entry(ALARM_DEF_HI_SUCTION_PSI, g, 0, 0);
     }
     // The reference numbers of the records received, in order.
     static std::vector<std::string> Refs(const XML_RECEIVER& r)
@@ -112,7 +112,7 @@ TEST_F(AlarmXml, NamesWithMarkupCharactersComeBackUnchanged)
     EXPECT_EQ(rec.Text("ref"), std::to_string(pv::web_alog_ref_num(e)));
     EXPECT_EQ(rec.Text("xmitNum"), "1");
     EXPECT_EQ(rec.Text("status"), "active");
-    EXPECT_EQ(rec.Text("lookup_id"), std::to_string(ALARM_HI_SUCTION_PSI));
+    EXPECT_EQ(rec.Text("lookup_id"), std::to_string(ALARM_DEF_HI_SUCTION_PSI));
     EXPECT_EQ(rec.Text("epoch"), std::to_string(pv::alog_secs_tripped(e)));
     ASSERT_NE(rec.Child("value"), nullptr);
     EXPECT_TRUE(rec.Child("value")->attrs.count("parval"));
@@ -275,10 +275,10 @@ TEST_F(AlarmXml, TheTripValueNamesItsUnit)
         const char* text;
     };
     const CASE cases[] = {
-        {2, ALARM_HI_SUCTION_PSI, 550, ALARM_DETAIL_UNITS_US, "55.0 psi"},
-        {2, ALARM_HI_SUCTION_PSI, 580, ALARM_DETAIL_UNITS_SI, "4.0 Bar"},
-        {4, ALARM_HI_SUCTION_PSI, 500, ALARM_DETAIL_UNITS_US, "50.0 \xB0" "F"},
-        {4, ALARM_HI_SUCTION_PSI, 500, ALARM_DETAIL_UNITS_SI, "10.0 \xB0" "C"},
+        {2, ALARM_DEF_HI_SUCTION_PSI, 550, ALARM_DETAIL_UNITS_US, "55.0 psi"},
+        {2, ALARM_DEF_HI_SUCTION_PSI, 580, ALARM_DETAIL_UNITS_SI, "4.0 Bar"},
+        {4, ALARM_DEF_HI_SUCTION_PSI, 500, ALARM_DETAIL_UNITS_US, "50.0 \xB0" "F"},
+        {4, ALARM_DEF_HI_SUCTION_PSI, 500, ALARM_DETAIL_UNITS_SI, "10.0 \xB0" "C"},
         {5, 89, 770, ALARM_DETAIL_UNITS_US, "77.0 \xB0" "F"},
         {5, 114, 90, ALARM_DETAIL_UNITS_SI, "5.0 \xB0" "C"},
     };

@@ -56,7 +56,7 @@ protected:
             pv::rfct_num_of_circuits(SG - 1) = static_cast<uint8_t>(c);
         // The circuit's structure is stored as such: these suites drive the circuit step, and the
         // points below are taken by hand.
-        pv::raw::rfct_type(SG - 1, c - 1) = CIRCUIT_OWN_IO;
+        pv::raw::rfct_type(SG - 1, c - 1) = RFCT_TYPE_OWN_SENSORS;
         pv::raw::rfct_num_of_sensors_per_circ(SG - 1, c - 1) = static_cast<uint8_t>(n);
         pv::raw::rfct_defr_num_per_day(SG - 1, c - 1) = 0;
         EXPECT_EQ(Db_putfval(50.0, rfct_defr_temp_term_sp, SG, c), DB_AOK);
@@ -79,7 +79,7 @@ protected:
     static void Set_alarm_slots(int c, int k)
     {
         const int base = FIRST_SLOT + ((c - 1) * REFR_CASES + (k - 1)) * 4;
-        const int defs[4] = {ALARM_LO_CASE_TEMP, ALARM_HI_CASE_TEMP, ALARM_LO_CASE_DUAL, ALARM_HI_CASE_DUAL};
+        const int defs[4] = {ALARM_DEF_LO_CASE_TEMP, ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_LO_CASE_DUAL, ALARM_DEF_HI_CASE_DUAL};
         const int levels[4] = {LEVEL_BELOW, LEVEL_ABOVE, LEVEL_BELOW, LEVEL_ABOVE};
         const int sp[4] = {250, 450, 0, 100};
         for (int i = 0; i < 4; ++i)
@@ -758,33 +758,33 @@ TEST_F(Circuit, CaseAlarmsClearButDoNotTripFromDefrostUntilTheDelayAfterDrip)
     Db_putval(1, almr_defrost_delay, SG, 1);
     Plant_set_anlg(io.temp[1], 47.0f);   // high alarm on case 1
     Seconds(1);
-    ASSERT_TRUE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 1));
-    ASSERT_FALSE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 2));
+    ASSERT_TRUE(Alarm_in(ALARM_DEF_HI_CASE_TEMP, 1, 1));
+    ASSERT_FALSE(Alarm_in(ALARM_DEF_HI_CASE_TEMP, 1, 2));
     Db_putval(MANUAL_DEFR_START, rfct_manual_defr_state, SG, 1);
     Seconds(1);
     ASSERT_EQ(Status(1), CIRC_MANUAL_DEFROST);
     Plant_set_anlg(io.temp[1], 40.0f);   // back below the set point: clears
     Plant_set_anlg(io.temp[2], 55.0f);   // would trip: must not
     Seconds(1);
-    EXPECT_FALSE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 1));
-    EXPECT_FALSE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 2));
+    EXPECT_FALSE(Alarm_in(ALARM_DEF_HI_CASE_TEMP, 1, 1));
+    EXPECT_FALSE(Alarm_in(ALARM_DEF_HI_CASE_TEMP, 1, 2));
     int passes = 0;
     while (Status(1) > CIRC_THERMOSTAT_CUTOUT && passes < 400) {
         Seconds(1);
         ++passes;
-        EXPECT_FALSE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 2)) << passes;
+        EXPECT_FALSE(Alarm_in(ALARM_DEF_HI_CASE_TEMP, 1, 2)) << passes;
     }
     ASSERT_LE(Status(1), CIRC_THERMOSTAT_CUTOUT);
     // The defrost-alarm delay (1 minute) from the end of the drip.
     Seconds(59);
-    EXPECT_FALSE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 2));
+    EXPECT_FALSE(Alarm_in(ALARM_DEF_HI_CASE_TEMP, 1, 2));
     Seconds(1);
-    EXPECT_TRUE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 2));
+    EXPECT_TRUE(Alarm_in(ALARM_DEF_HI_CASE_TEMP, 1, 2));
     // A case without a temperature sensor gets no temperature alarm evaluated: its alarm stays
     // as it was, in alarm or not.
     pv::raw::rfct_case_temp(0, 0, 1) = 0;
     Seconds(60);
-    EXPECT_TRUE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 2));
+    EXPECT_TRUE(Alarm_in(ALARM_DEF_HI_CASE_TEMP, 1, 2));
 }
 
 TEST_F(Circuit, DualTemperatureMovesTheAlarmsToTheirDualDefinitions)
@@ -796,14 +796,14 @@ TEST_F(Circuit, DualTemperatureMovesTheAlarmsToTheirDualDefinitions)
     Db_putfval(5.0, rfct_alt_target_temp, SG, 1);
     Plant_set_anlg(io.temp[1], 47.0f);
     Seconds(1);
-    EXPECT_TRUE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 1));
+    EXPECT_TRUE(Alarm_in(ALARM_DEF_HI_CASE_TEMP, 1, 1));
     Plant_set_digi(dual, 1);
     Plant_set_anlg(io.temp[1], 12.0f);
     Seconds(1);
     EXPECT_FLOAT_EQ(Db_getfval(rfct_current_target_temp, SG, 1), 5.0f);
     EXPECT_EQ(Plant_digi(dual_out), 1);
-    EXPECT_FALSE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 1));
-    EXPECT_TRUE(Alarm_in(ALARM_HI_CASE_DUAL, 1, 1));
+    EXPECT_FALSE(Alarm_in(ALARM_DEF_HI_CASE_TEMP, 1, 1));
+    EXPECT_TRUE(Alarm_in(ALARM_DEF_HI_CASE_DUAL, 1, 1));
 }
 
 TEST_F(Circuit, AlarmOverrideInputClearsAndInhibitsTheCaseAlarms)
@@ -818,30 +818,30 @@ TEST_F(Circuit, AlarmOverrideInputClearsAndInhibitsTheCaseAlarms)
     Plant_set_anlg(io.temp[1], 50.0f);
     Plant_set_anlg(io.temp[2], 20.0f);
     Seconds(1);
-    ASSERT_TRUE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 1));
-    ASSERT_TRUE(Alarm_in(ALARM_LO_CASE_TEMP, 1, 2));
+    ASSERT_TRUE(Alarm_in(ALARM_DEF_HI_CASE_TEMP, 1, 1));
+    ASSERT_TRUE(Alarm_in(ALARM_DEF_LO_CASE_TEMP, 1, 2));
     Plant_set_digi(button, 1);
     Seconds(1);
-    EXPECT_FALSE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 1));
-    EXPECT_FALSE(Alarm_in(ALARM_LO_CASE_TEMP, 1, 2));
+    EXPECT_FALSE(Alarm_in(ALARM_DEF_HI_CASE_TEMP, 1, 1));
+    EXPECT_FALSE(Alarm_in(ALARM_DEF_LO_CASE_TEMP, 1, 2));
     EXPECT_EQ(Db_getval(rfct_mmi_disp_timer, SG, 1), 2);   // 100 s shown as 2 minutes
     // Held down: the 100 s run out and the alarms come back.
     Seconds(98);
-    EXPECT_FALSE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 1));
+    EXPECT_FALSE(Alarm_in(ALARM_DEF_HI_CASE_TEMP, 1, 1));
     Seconds(2);
-    EXPECT_TRUE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 1));
+    EXPECT_TRUE(Alarm_in(ALARM_DEF_HI_CASE_TEMP, 1, 1));
     // Released: inhibited for almr_override_delay minutes from the release.  Inhibited, a case
     // back below its set point clears, a warm one does not trip.
     Plant_set_digi(button, 0);
     Seconds(1);
     Plant_set_anlg(io.temp[1], 40.0f);
     Seconds(1);
-    EXPECT_FALSE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 1));
+    EXPECT_FALSE(Alarm_in(ALARM_DEF_HI_CASE_TEMP, 1, 1));
     Plant_set_anlg(io.temp[1], 50.0f);
     Seconds(2 * 60 - 2);
-    EXPECT_FALSE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 1));
+    EXPECT_FALSE(Alarm_in(ALARM_DEF_HI_CASE_TEMP, 1, 1));
     Seconds(1);
-    EXPECT_TRUE(Alarm_in(ALARM_HI_CASE_TEMP, 1, 1));
+    EXPECT_TRUE(Alarm_in(ALARM_DEF_HI_CASE_TEMP, 1, 1));
     EXPECT_EQ(Db_getval(rfct_mmi_disp_timer, SG, 1), 0);
 }
 

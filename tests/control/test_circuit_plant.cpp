@@ -203,9 +203,9 @@ protected:
     // Alarm slots of a case: high above 45.0 and low below 20.0, after a minute.
     void Case_alarms(int sg, int c, int k)
     {
-        Alarm_test_slot({.slot = next_slot++, .def = ALARM_HI_CASE_TEMP, .i1 = sg, .i2 = c, .i3 = k,
+        Alarm_test_slot({.slot = next_slot++, .def = ALARM_DEF_HI_CASE_TEMP, .i1 = sg, .i2 = c, .i3 = k,
                          .level = 2, .setpoint = 450, .delay_seconds = 60});
-        Alarm_test_slot({.slot = next_slot++, .def = ALARM_LO_CASE_TEMP, .i1 = sg, .i2 = c, .i3 = k,
+        Alarm_test_slot({.slot = next_slot++, .def = ALARM_DEF_LO_CASE_TEMP, .i1 = sg, .i2 = c, .i3 = k,
                          .level = 1, .setpoint = 200, .delay_seconds = 60});
     }
 
@@ -233,7 +233,7 @@ protected:
             Set(rfct_defr_type, DEFR_ELECTRIC, sg, c);
             Set(rfct_defr_term_type, DEFR_TERM_SENSOR, sg, c);
         } else {
-            Set(rfct_type, CIRCUIT_OWN_IO, sg, c);
+            Set(rfct_type, RFCT_TYPE_OWN_SENSORS, sg, c);
             Set(rfct_num_of_sensors_per_circ, 1, sg, c);
         }
         Defrost_schedule(sg, c);
@@ -257,7 +257,7 @@ protected:
         if (p.role == DOOR) {
             p.door = p.m.door = Point(rfct_box_door, sg, c, 1);
             // The door alarm: a door open for two minutes.
-            Alarm_test_slot({.slot = next_slot++, .def = ALARM_BOX_DOOR_OPEN, .i1 = sg, .i2 = c, .i3 = 1,
+            Alarm_test_slot({.slot = next_slot++, .def = ALARM_DEF_BOX_DOOR_OPEN, .i1 = sg, .i2 = c, .i3 = 1,
                              .level = 9, .delay_seconds = 120});
         }
         if (p.role == STUCK)
@@ -323,7 +323,7 @@ protected:
     void Configure_59x(int sg, int c)
     {
         CIRCUIT_PLANT& p = plant[sg][c];
-        Set(rfct_type, CIRCUIT_59X, sg, c);
+        Set(rfct_type, RFCT_TYPE_N59X_CASE_CTRL, sg, c);
         Set(rf59_defr_coord_defr_sp, 1, sg, c);
         Set(rf59_num_of_qzc594s_in_circ, 2, sg, c);
         Db_putfval(35.0, rf59_temp_target_sp, sg, c);
@@ -339,7 +339,7 @@ protected:
     void Configure_dm(int sg, int c)
     {
         CIRCUIT_PLANT& p = plant[sg][c];
-        Set(rfct_type, CIRCUIT_DM, sg, c);
+        Set(rfct_type, RFCT_TYPE_DERU, sg, c);
         Set(rfdm_num_of_dm_in_circ, 2, sg, c);
         // The controllers' defrost relay: configured through puts, for a warm-liquid defrost.
         if (by_puts)
@@ -568,7 +568,7 @@ void CircuitPlant::Whole_day()
                 }
             }
         // The door case: shut down while its door is open, alarmed high, cleared once cool again.
-        const int32_t hi = Alarm_test_entry(ALARM_HI_CASE_TEMP, 1, 3, 1);
+        const int32_t hi = Alarm_test_entry(ALARM_DEF_HI_CASE_TEMP, 1, 3, 1);
         if (hi >= 0 && pv::alog_status(hi) == 1 && door_alarm_raised < 0)
             door_alarm_raised = t;
         if (hi >= 0 && pv::alog_status(hi) == 0 && door_alarm_raised >= 0 && door_alarm_cleared < 0)
@@ -616,8 +616,8 @@ void CircuitPlant::Whole_day()
                 }
             }
             if (p.role != DOOR) {
-                EXPECT_EQ(Alarm_test_entries(ALARM_HI_CASE_TEMP, sg, c, 1), 0);
-                EXPECT_EQ(Alarm_test_entries(ALARM_LO_CASE_TEMP, sg, c, 1), 0);
+                EXPECT_EQ(Alarm_test_entries(ALARM_DEF_HI_CASE_TEMP, sg, c, 1), 0);
+                EXPECT_EQ(Alarm_test_entries(ALARM_DEF_LO_CASE_TEMP, sg, c, 1), 0);
             }
         }
     // Node circuits: the defrost relay followed the nodes' four defrosts.
@@ -692,10 +692,10 @@ void CircuitPlant::Whole_day()
     EXPECT_LT(door_alarm_raised, DOOR_CLOSED);
     EXPECT_GT(door_alarm_cleared, DOOR_CLOSED);
     EXPECT_LT(door_alarm_cleared, DOOR_CLOSED + 3600);
-    EXPECT_EQ(Alarm_test_entries(ALARM_HI_CASE_TEMP, 1, 3, 1), 1);
-    const int32_t door = Alarm_test_entry(ALARM_BOX_DOOR_OPEN, 1, 3, 1);
+    EXPECT_EQ(Alarm_test_entries(ALARM_DEF_HI_CASE_TEMP, 1, 3, 1), 1);
+    const int32_t door = Alarm_test_entry(ALARM_DEF_BOX_DOOR_OPEN, 1, 3, 1);
     ASSERT_GE(door, 0);
-    EXPECT_EQ(Alarm_test_entries(ALARM_BOX_DOOR_OPEN, 1, 3, 1), 1);
+    EXPECT_EQ(Alarm_test_entries(ALARM_DEF_BOX_DOOR_OPEN, 1, 3, 1), 1);
     EXPECT_EQ(pv::alog_status(door), 0);
     EXPECT_NEAR(pv::alog_secs_cleared(door) - pv::alog_secs_tripped(door), DOOR_CLOSED - DOOR_OPEN - 120, 2);
 

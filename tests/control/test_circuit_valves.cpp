@@ -33,7 +33,7 @@ protected:
         Refr_set_rack(1);
         Refr_set_suction_group(SG);
         Refr_set_circuit(1);
-        Db_putval(CIRCUIT_OWN_IO, rfct_type, SG, 1);
+        Db_putval(RFCT_TYPE_OWN_SENSORS, rfct_type, SG, 1);
         Db_putval(0, rfct_defr_num_per_day, SG, 1);
     }
     static void Tick(int n)
@@ -350,7 +350,7 @@ protected:
     void SetUp() override
     {
         CircuitValves::SetUp();
-        Db_putval(CIRCUIT_SUBCOOLER, rfct_type, SG, 1);
+        Db_putval(RFCT_TYPE_SUBCOOLER, rfct_type, SG, 1);
         Db_putval(1, rfct_subc_index, SG, 1);
         pv::rfsc_num_of_subc() = 1;
         Db_putval(2, rfsc_num_of_valves, 1);
@@ -366,7 +366,7 @@ protected:
         pv::rfcp_num_of_comp(SG - 1) = 1;
         comp = Plant_point(rfcp_outp, SG, 1);
         Plant_set_digi(comp, 1);
-        Alarm_test_slot({.slot = 7, .def = ALARM_HI_SUBCOOL_TEMP, .i1 = 1, .i2 = 0, .i3 = 0,
+        Alarm_test_slot({.slot = 7, .def = ALARM_DEF_HI_SUBCOOL_TEMP, .i1 = 1, .i2 = 0, .i3 = 0,
                          .level = 2, .setpoint = 700});
     }
     void Step(float t)

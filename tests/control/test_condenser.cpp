@@ -23,7 +23,7 @@ protected:
     // pressure with cut-in 150 + 10 k and cut-out 130 + 10 k at position k.
     static void Fans(int n, int paired = 0)
     {
-        pv::rfcd_cond_style(0) = COND_AIR_COOLED;
+        pv::rfcd_cond_style(0) = RFCD_COND_STYLE_AIR_COOLED;
         pv::rfcd_num_of_fans(0) = static_cast<uint8_t>(n);
         pv::rfcd_air_paired_fans(0) = static_cast<uint8_t>(paired);
         pv::rfcd_cntl_sensor_type(0) = COND_SENSOR_DISCH_PSI;
@@ -178,7 +178,7 @@ TEST_F(AirCooled, ProofsSetStatusAndFanAlarms)
     for (int f = 1; f <= 4; ++f)
         Input(pv::rfcd_fan_inp(0, f - 1), OI_FAN + f - 1);
     for (int f = 1; f <= 4; ++f)
-        Alarm_slot(f, ALARM_FAN_FAIL, 1, f, LEVEL_BELOW, 10);
+        Alarm_slot(f, ALARM_DEF_FAN_FAIL, 1, f, LEVEL_BELOW, 10);
     Set(SI_DSCH, 200.0f);
     Pass();   // switched on: no proof read yet
     EXPECT_EQ(Status(1), FAN_ON);
@@ -216,7 +216,7 @@ TEST_F(AirCooled, DailyRotationOncePerDayOnEveryRackAndTheOldLeadStops)
     Add_rack(2);
     for (int r = 1; r <= 2; ++r) {
         Refr_set_rack(r);
-        pv::rfcd_cond_style(r - 1) = COND_AIR_COOLED;
+        pv::rfcd_cond_style(r - 1) = RFCD_COND_STYLE_AIR_COOLED;
         pv::rfcd_num_of_fans(r - 1) = 3;
         pv::rfcd_air_paired_fans(r - 1) = 0;
         pv::rfcd_auto_rotate(r - 1) = 1;
@@ -662,9 +662,9 @@ TEST_F(Inverter, ABypassOutlastsARestartOfTheTask)
     // The bypass stays: relays forced, status kept, alarm held; the operator's clear then ends
     // it as it would have without the restart.
     constexpr int COND_SLOT = 5, EXH_SLOT = 6, LEVEL_NON_ZERO = 6;
-    Alarm_test_slot({.slot = COND_SLOT, .def = ALARM_COND_INV_FAIL, .i1 = 1, .i2 = 0, .i3 = 0,
+    Alarm_test_slot({.slot = COND_SLOT, .def = ALARM_DEF_COND_INV_FAIL, .i1 = 1, .i2 = 0, .i3 = 0,
                      .level = LEVEL_NON_ZERO});
-    Alarm_test_slot({.slot = EXH_SLOT, .def = ALARM_EXHA_INV_FAIL, .i1 = 0, .i2 = 0, .i3 = 0,
+    Alarm_test_slot({.slot = EXH_SLOT, .def = ALARM_DEF_EXHA_INV_FAIL, .i1 = 0, .i2 = 0, .i3 = 0,
                      .level = LEVEL_NON_ZERO});
     pv::rfcd_max_times_to_reset(0) = 0;
     pv::rffn_inv_cntl_type() = INV_VO;

@@ -64,7 +64,7 @@ protected:
         ASSERT_EQ(Db_putval(1, refr_rack_exists, 1), DB_AOK);
         ASSERT_EQ(Db_putval(R404A_CODE, refr_refrigerant, 1), DB_AOK);
         ASSERT_EQ(Db_putval(2, syst_cond_algo_interval), DB_AOK);
-        ASSERT_EQ(Db_putval(COND_AIR_COOLED, rfcd_cond_style, 1), DB_AOK);
+        ASSERT_EQ(Db_putval(RFCD_COND_STYLE_AIR_COOLED, rfcd_cond_style, 1), DB_AOK);
         ASSERT_EQ(Db_putval(FANS, rfcd_num_of_fans, 1), DB_AOK);
         ASSERT_EQ(Db_putval(0, rfcd_air_paired_fans, 1), DB_AOK);
         ASSERT_EQ(Db_putval(CNTL_NEUTRAL_ZONE, rfcd_cntl_mthd, 1), DB_AOK);
@@ -88,7 +88,7 @@ protected:
         for (int s = 1; s <= FANS; ++s) {
             ASSERT_GT(Plant_wire(rfcd_fan_outp, 1, s), 0);
             ASSERT_GT(Plant_wire(rfcd_fan_inp, 1, s), 0);
-            Alarm_test_slot({.slot = s, .def = ALARM_FAN_FAIL, .i1 = 1, .i2 = s, .i3 = 0,
+            Alarm_test_slot({.slot = s, .def = ALARM_DEF_FAN_FAIL, .i1 = 1, .i2 = s, .i3 = 0,
                              .level = LEVEL_BELOW, .setpoint = 10});
         }
         ASSERT_GT(Plant_wire(rfcd_dsch_psi, 1), 0);

@@ -23,7 +23,7 @@ protected:
     // cut-out 140 for the first speed, 200 and 180 for the second.
     static void Condenser(int fan_style)
     {
-        pv::rfcd_cond_style(0) = COND_EVAPORATIVE;
+        pv::rfcd_cond_style(0) = RFCD_COND_STYLE_EVAPORATIVE;
         pv::rfcd_fan_style(0) = static_cast<uint8_t>(fan_style);
         pv::rfcd_num_of_fans(0) = 2;
         pv::rfcd_air_paired_fans(0) = 0;
@@ -128,16 +128,16 @@ TEST_F(Evap, MissingSumpSensorKeepsTheFillOpenAndRaisesTheSensorAlarm)
     // slot.  Slot 2 belongs to a suction-pressure alarm whose delay runs: the condenser passes
     // leave it alone.
     pv::raw::almm_anlg_sensor_fail(SI_SUMP - 1) = ALARM_LEVEL_NORMAL;
-    Alarm_test_slot({.slot = 2, .def = ALARM_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = LEVEL_ABOVE,
+    Alarm_test_slot({.slot = 2, .def = ALARM_DEF_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = LEVEL_ABOVE,
                      .setpoint = 200, .delay_seconds = 600});
-    ASSERT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+    ASSERT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
     Set(SI_DSCH, 150.0f);
     for (int s = 0; s < 3; ++s)
         Pass();
     Run_all_pending_tasks();
     EXPECT_EQ(Out(RO_FILL), 1);
     EXPECT_EQ(Pump_status(1), PUMP_OFF_SUMP_LEVEL);
-    EXPECT_EQ(Alarm_log_find_active(ALARM_ANLG_SENSOR_FAIL, SI_SUMP, 0, 0), 1);
+    EXPECT_EQ(Alarm_log_find_active(ALARM_DEF_ANLG_SENSOR_FAIL, SI_SUMP, 0, 0), 1);
     EXPECT_EQ(pv::alog_count(), 1);   // raised once, not on every pass
     EXPECT_EQ(pv::acfg_trip_timer(2), 600);
     EXPECT_NE(pv::acfg_pend_start(2), ALARM_PEND_NONE);
@@ -145,7 +145,7 @@ TEST_F(Evap, MissingSumpSensorKeepsTheFillOpenAndRaisesTheSensorAlarm)
     Sensor(pv::rfcd_anlg_evap_sump_lvl(0), SI_SUMP, 60.0f);
     Pass();
     Run_all_pending_tasks();
-    EXPECT_EQ(Alarm_log_find_active(ALARM_ANLG_SENSOR_FAIL, SI_SUMP, 0, 0), 0);
+    EXPECT_EQ(Alarm_log_find_active(ALARM_DEF_ANLG_SENSOR_FAIL, SI_SUMP, 0, 0), 0);
     EXPECT_EQ(pv::acfg_trip_timer(2), 600);
 }
 
@@ -179,7 +179,7 @@ TEST_F(Evap, AMissingOutsideSensorDoesNotTripFreezeProtection)
         EXPECT_EQ(Out(RO_DUMP), 0);
         EXPECT_EQ(Out(RO_PUMP), 1);
         EXPECT_EQ(Pump_status(1), PUMP_ON);
-        EXPECT_EQ(Alarm_log_find_active(ALARM_ANLG_SENSOR_FAIL, SI_OUTSIDE, 0, 0), c.alarm ? 1 : 0);
+        EXPECT_EQ(Alarm_log_find_active(ALARM_DEF_ANLG_SENSOR_FAIL, SI_OUTSIDE, 0, 0), c.alarm ? 1 : 0);
     }
     // A real reading below the cut-in protects, and the sensor alarm clears.
     pv::raw::anlg_value_error(SI_OUTSIDE - 1) = 0;
@@ -188,7 +188,7 @@ TEST_F(Evap, AMissingOutsideSensorDoesNotTripFreezeProtection)
     Run_all_pending_tasks();
     EXPECT_EQ(freeze_protection[0], 1);
     EXPECT_EQ(Out(RO_DUMP), 1);
-    EXPECT_EQ(Alarm_log_find_active(ALARM_ANLG_SENSOR_FAIL, SI_OUTSIDE, 0, 0), 0);
+    EXPECT_EQ(Alarm_log_find_active(ALARM_DEF_ANLG_SENSOR_FAIL, SI_OUTSIDE, 0, 0), 0);
 }
 
 TEST_F(Evap, FreezeProtectionDumpsTheSump)
@@ -217,7 +217,7 @@ TEST_F(Evap, PumpWithoutProofFailsOverToTheOtherPump)
     Pumps(2);
     Input(pv::rfcd_evap_pump_inp(0, 0), OI_PUMP);
     Input(pv::rfcd_evap_pump_inp(0, 1), OI_PUMP + 1);
-    Alarm_slot(1, ALARM_WATER_PUMP_FAIL, 1, 1, LEVEL_BELOW, 10);
+    Alarm_slot(1, ALARM_DEF_WATER_PUMP_FAIL, 1, 1, LEVEL_BELOW, 10);
     pv::rfcd_evap_daily_rotation_enabl(0) = 0;
     Set(SI_DSCH, 150.0f);
     Pass();
@@ -591,7 +591,7 @@ TEST_F(CondTest, SurgeValveOnTheDropLegTemperature)
     Receiver_step();
     Run_all_pending_tasks();
     EXPECT_EQ(Out(RO_SURGE), 0);
-    EXPECT_EQ(Alarm_log_find_active(ALARM_ANLG_SENSOR_FAIL, SI_DLEG_TEMP, 0, 0), 1);
+    EXPECT_EQ(Alarm_log_find_active(ALARM_DEF_ANLG_SENSOR_FAIL, SI_DLEG_TEMP, 0, 0), 1);
     Sensor(pv::rfcd_dleg_temp(0), SI_DLEG_TEMP, 65.0f);
     // Compared as signed tenths: a drop leg below 0 is cold and opens the valve.
     const struct {
@@ -605,7 +605,7 @@ TEST_F(CondTest, SurgeValveOnTheDropLegTemperature)
         EXPECT_EQ(Out(RO_SURGE), c.after) << c.temp;
     }
     Run_all_pending_tasks();
-    EXPECT_EQ(Alarm_log_find_active(ALARM_ANLG_SENSOR_FAIL, SI_DLEG_TEMP, 0, 0), 0);
+    EXPECT_EQ(Alarm_log_find_active(ALARM_DEF_ANLG_SENSOR_FAIL, SI_DLEG_TEMP, 0, 0), 0);
     EXPECT_EQ(pv::almm_anlg_sensor_fail_stat(SI_DLEG_TEMP - 1), 2);
 }
 

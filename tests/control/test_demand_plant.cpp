@@ -36,7 +36,7 @@ protected:
         Wire(1);
         // Meter 1: 10 Wh per pulse over a one-minute window, the demand-limit meter.
         Db_putval(1, emon_num_of_meters);
-        Plant_store(emon_is_an_emon, EMON_PULSE_KW, 1);
+        Plant_store(emon_is_an_emon, EMON_IS_AN_EMON_PULSE, 1);
         Plant_store(emon_addr, 5, 1);
         Plant_store(emon_watt_hours_per_pulse, 10, 1);
         Plant_store(emon_sample_window_time, 1, 1);

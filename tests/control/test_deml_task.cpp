@@ -16,7 +16,7 @@ protected:
         Deml_task_install();
         this_81_addr = 0;
         Plant_store(dlim_use_emon, 1);
-        Plant_store(emon_is_an_emon, EMON_PULSE_KW, 1);
+        Plant_store(emon_is_an_emon, EMON_IS_AN_EMON_PULSE, 1);
         Plant_store(dlim_window_size, 0);
         for (int h = 0; h < 24; ++h)
             Plant_store(dlim_max_normal_load, 100, (h) + 1);
@@ -130,11 +130,11 @@ TEST_F(Deml, WindowsAndMeterTypes)
         double sample;
         int average;
     } cases[] = {
-        {0, EMON_PULSE_KW, 40, 40}, {1, EMON_PULSE_KW, 40, 40}, {2, EMON_PULSE_KW, 40, 40},
-        {5, EMON_PULSE_KW, 40, 40},   // no window of its own: 15 samples
-        {0, EMON_EMON, 4, 60},        // an EMON meter sends its demand per 15 samples
-        {1, EMON_EMON, 4, 60},        // 20 samples x 3 / 4
-        {2, EMON_EMON, 4, 60},        // 30 samples / 2
+        {0, EMON_IS_AN_EMON_PULSE, 40, 40}, {1, EMON_IS_AN_EMON_PULSE, 40, 40}, {2, EMON_IS_AN_EMON_PULSE, 40, 40},
+        {5, EMON_IS_AN_EMON_PULSE, 40, 40},   // no window of its own: 15 samples
+        {0, EMON_IS_AN_EMON_E_MON, 4, 60},        // an EMON meter sends its demand per 15 samples
+        {1, EMON_IS_AN_EMON_E_MON, 4, 60},        // 20 samples x 3 / 4
+        {2, EMON_IS_AN_EMON_E_MON, 4, 60},        // 30 samples / 2
     };
     for (const Case& c : cases) {
         Deml_reset();

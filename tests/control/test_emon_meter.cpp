@@ -50,7 +50,7 @@ protected:
     static int Pulse_meter(int m, int window = 15, int wh = 1000)
     {
         Plant_store(emon_num_of_meters, m > pv::emon_num_of_meters() ? m : pv::emon_num_of_meters());
-        Plant_store(emon_is_an_emon, EMON_PULSE_KW, m);
+        Plant_store(emon_is_an_emon, EMON_IS_AN_EMON_PULSE, m);
         Plant_store(emon_addr, NODE, m);
         Plant_store(emon_sample_window_time, window, m);
         Plant_store(emon_watt_hours_per_pulse, wh, m);
@@ -224,7 +224,7 @@ TEST_F(EmonMeter, KwMetersKeepTheirOwnSumsAndLargeDemandsAreLimited)
     Plant_store(emon_num_of_meters, 3);
     int inputs[2] = {};
     for (int m = 1; m <= 2; ++m) {
-        Plant_store(emon_is_an_emon, EMON_ECI_KW, m);
+        Plant_store(emon_is_an_emon, EMON_IS_AN_EMON_ECI_KW, m);
         Plant_store(emon_addr, NODE + m, m);
         Plant_store(emon_sample_window_time, 15, m);
         inputs[m - 1] = Plant_point(emon_eci_kw_input, m);
@@ -239,7 +239,7 @@ TEST_F(EmonMeter, KwMetersKeepTheirOwnSumsAndLargeDemandsAreLimited)
     EXPECT_EQ(pv::emon_total_consumption(0, 0) * 1000 + pv::emon_total_consumption(0, 1), 4 * 416);
     EXPECT_EQ(pv::emon_total_consumption(1, 0) * 1000 + pv::emon_total_consumption(1, 1), 4 * 1666);
     // An unassigned input skips its meter.
-    Plant_store(emon_is_an_emon, EMON_PULSE_KW, 3);
+    Plant_store(emon_is_an_emon, EMON_IS_AN_EMON_PULSE, 3);
     Plant_store(emon_addr, NODE + 3, 3);
     Plant_store(emon_last_sample, 77, 3);
     Emon_meter_pass();
@@ -263,7 +263,7 @@ protected:
     {
         EmonMeter::SetUp();
         Plant_store(emon_num_of_meters, 1);
-        Plant_store(emon_is_an_emon, EMON_PULSE_VOL, 1);
+        Plant_store(emon_is_an_emon, EMON_IS_AN_EMON_PULSE_VOL, 1);
         Plant_store(emon_cnsm_units_per_pulse, 2, 1);
         point = Plant_point(emon_pulse_input, 1);
         Plant_store(syst_io_network_status, 0xFF);

@@ -210,7 +210,7 @@ TEST_F(HvacCool, Ri4CoilWaitsAboveTheBandBeforeItIsReleased)
 {
     // The wired plant taken as an RI4 unit: the method stored as it stands, so that its
     // set-up action does not take the stages and fan back.
-    pv::hvac_cntl_mthd(0) = HVAC_RI4;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_RI4;
     ASSERT_EQ(Db_putval(1, hvcl_frzprot_cntl_type, 1), DB_AOK);
     const int coil = zone.io.coil_sensor[0];
     Sensor(coil, 34.0f);

@@ -170,7 +170,7 @@ TEST_F(HvacFan, Ri4SpeedChangePausesTheFanForItsMotorDelay)
     Configure();
     // The wired plant taken as an RI4 unit: the method stored as it stands, so that its
     // set-up action does not take the stages and fan back.
-    pv::hvac_cntl_mthd(0) = HVAC_RI4;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_RI4;
     Start();
     Passes(3);
     ASSERT_EQ(Fan_status(), FNS_ON);

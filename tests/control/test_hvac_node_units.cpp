@@ -94,7 +94,7 @@ protected:
     void SetUp() override
     {
         HvacNodeUnits::SetUp();
-        Node_unit(RTC_UNIT, HVAC_RTC, rtc_addr, BDPT_KIND_RT, RTC_INDEX, RTC_NODE);
+        Node_unit(RTC_UNIT, HVAC_CNTL_MTHD_RTC, rtc_addr, BDPT_KIND_RT, RTC_INDEX, RTC_NODE);
         // Inputs 1 and 2 are the zone temperatures, configured.
         Plant_store(rtc_si1_type_cfg, 3, RTC_UNIT);
         Plant_store(rtc_si2_type_cfg, 4, RTC_UNIT);
@@ -272,7 +272,7 @@ protected:
     void SetUp() override
     {
         HvacNodeUnits::SetUp();
-        Node_unit(CT_UNIT, HVAC_CT65, hvac_ct_addr, BDPT_KIND_CT, CT_INDEX, CT_NODE);
+        Node_unit(CT_UNIT, HVAC_CNTL_MTHD_CT_DASH_65, hvac_ct_addr, BDPT_KIND_CT, CT_INDEX, CT_NODE);
         pv::syst_current_year() = 2026;
         pv::syst_current_month() = 12;
         pv::syst_current_day() = 9;
@@ -499,7 +499,7 @@ protected:
     void SetUp() override
     {
         HvacNodeUnits::SetUp();
-        Node_unit(CR_UNIT, HVAC_CARRIER, hvcr_addr, BDPT_KIND_CR, CR_INDEX, CR_NODE);
+        Node_unit(CR_UNIT, HVAC_CNTL_MTHD_CARRIER, hvcr_addr, BDPT_KIND_CR, CR_INDEX, CR_NODE);
         Plant_store(syst_hvac_algo_interval, 3);
         Plant_store(hvcr_si_config, 1, CR_UNIT, 1);
         Plant_store(hvcr_si_recv_bdpt_config, Sensor_at(BDPT_KIND_SI, 71.5f), CR_UNIT, 1);

@@ -191,7 +191,7 @@ TEST_F(HvacCondenser, StepsHalvesAndTheRi4ShutDown)
     // An RI4 unit shut down on fire: every fan relay 0, the statuses kept.
     // The wired plant taken as an RI4 unit: the method stored as it stands, so that its
     // set-up action does not take the stages and fan back.
-    pv::hvac_cntl_mthd(0) = HVAC_RI4;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_RI4;
     const int fire = Plant_wire(hvac_mntr_fire);
     Slot(FIRE_SLOT, ALARM_HVAC_FIRE, 1, 0, ALARM_LEVEL_NON_ZERO);
     ASSERT_EQ(Db_putval(1, hvfn_shtdwn_on_fire_alarm, 1), DB_AOK);

@@ -262,7 +262,7 @@ TEST_F(HvacRead, Ri4UnitsStoreTheirDewPoints)
 {
     // The wired plant taken as an RI4 unit: the method stored as it stands, so that its
     // set-up action does not take the stages and fan back.
-    pv::hvac_cntl_mthd(0) = HVAC_RI4;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_RI4;
     const int ea_t = Plant_wire(hvac_entering_air_temp, 1);
     const int ea_h = Plant_wire(hvac_entering_air_hum, 1);
     Sensor(ea_t, 80.0f);

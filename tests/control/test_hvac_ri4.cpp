@@ -26,7 +26,7 @@ protected:
         Zone_configure(&zone, STAGES, true);
         // The wired plant taken as an RI4 unit: the method stored as it stands, so that its
         // set-up action does not take the stages and fan back.
-        pv::hvac_cntl_mthd(0) = HVAC_RI4;
+        pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_RI4;
         zone.io.bypass_damper = Plant_wire(hvac_bypass_damper, 1);
         zone.outdoor_temp = 95.0f;
         zone.envelope = 0.001f;
@@ -346,7 +346,7 @@ TEST_F(HvacRi4, CountsOutsideTheirLimitsAreBounded)
     pv::hvcl_num_precond_coils(0) = 9;
     Seconds(60);
     EXPECT_EQ(Zone_fans_running(&zone), 0);
-    pv::hvac_cntl_mthd(0) = HVAC_AHU;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_AHU;
     pv::hvcl_num_of_cool_stages(0) = 200;
     Seconds(60);
     EXPECT_EQ(HVAC_init_message_count, CTL_RUNNING);

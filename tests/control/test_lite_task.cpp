@@ -369,17 +369,17 @@ TEST_F(LiteDimmer, RateLimitKeepsItsReference)
 TEST_F(LiteDimmer, FeedbackOutOfRangeRaisesAlarmAfterDelayAndClears)
 {
     Configure();
-    Alarm_test_slot({.slot = 7, .def = LITE_DIMMER_FAULT_ALARM, .i1 = 1, .i2 = 0, .i3 = 0, .level = 9});
+    Alarm_test_slot({.slot = 7, .def = ALARM_DEF_LITE_DIMMER_FAULT, .i1 = 1, .i2 = 0, .i3 = 0, .level = 9});
     Db_putval(2, alml_zone_dimr_flt_dly, 1);
     const int fb = plant.zone[0].feedback;
     Photo(fb, 5.0f);   // below the minimum output
     Start();
     Seconds(10 + 100);
     Run_all_pending_tasks();
-    EXPECT_LT(Alarm_test_entry(LITE_DIMMER_FAULT_ALARM, 1, 0, 0), 0) << "before the delay";
+    EXPECT_LT(Alarm_test_entry(ALARM_DEF_LITE_DIMMER_FAULT, 1, 0, 0), 0) << "before the delay";
     Seconds(30);
     Seconds(5);
-    const int32_t e = Alarm_test_entry(LITE_DIMMER_FAULT_ALARM, 1, 0, 0);
+    const int32_t e = Alarm_test_entry(ALARM_DEF_LITE_DIMMER_FAULT, 1, 0, 0);
     ASSERT_GE(e, 0);
     EXPECT_EQ(pv::alog_secs_cleared(e), 0);
     Photo(fb, 50.0f);
@@ -391,7 +391,7 @@ TEST_F(LiteDimmer, FeedbackOutOfRangeRaisesAlarmAfterDelayAndClears)
 // Alarm_post_event would drop it: both must read the slot from the same element.
 TEST_F(LiteDimmer, AlarmSlotIsReadWhereTheAlarmDefinitionReadsIt)
 {
-    const ALARM_DEF* d = Alarm_def(LITE_DIMMER_FAULT_ALARM);
+    const ALARM_DEF* d = Alarm_def(ALARM_DEF_LITE_DIMMER_FAULT);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->slot_parm, alml_zone_dimr_flt);
     for (int32_t z = 1; z <= LITE_ZONES; z += LITE_ZONES - 1) {

@@ -122,7 +122,7 @@ protected:
 TEST_F(Protect, DischargePressureUnloadsNearTheCutOutAndLatchesTheRackShutdown)
 {
     Analog_in(&pv::rfcd_dsch_psi(0), AI_DISCHARGE, 300.0f);
-    Slot(7, ALARM_HI_DSCH_PSI, 1, 0, LEVEL_ABOVE, 320.0f);
+    Slot(7, ALARM_DEF_HI_DSCH_PSI, 1, 0, LEVEL_ABOVE, 320.0f);
     pv::rfcp_unld_before_co_enabl(0) = 1;
     // Within 15 psi of the 325 psi cut-out the suction control unloads.
     const struct {
@@ -163,26 +163,26 @@ TEST_F(Protect, DischargePressureUnloadsNearTheCutOutAndLatchesTheRackShutdown)
             EXPECT_EQ(Ovr(DO_COMP + 1), OVR_AUTO);
         }
     }
-    EXPECT_EQ(In_alarm(ALARM_HI_DSCH_PSI, 1), 0);
+    EXPECT_EQ(In_alarm(ALARM_DEF_HI_DSCH_PSI, 1), 0);
 
     // While the rack's alarms are suspended the safety still acts, but raises no alarm.
     refr_hold_timers[0] = 600;
     Set_analog(AI_DISCHARGE, 330.0f);
     Pass();
     EXPECT_EQ(Group_status(), SG_SHUTDOWN_HI_DISCH);
-    EXPECT_EQ(In_alarm(ALARM_HI_DSCH_PSI, 1), 0);
+    EXPECT_EQ(In_alarm(ALARM_DEF_HI_DSCH_PSI, 1), 0);
 }
 
 TEST_F(Protect, LowSuctionAtTheCutOutShutsTheGroupDown)
 {
     pv::rfsg_psi_target_co_sp(0) = 50;   // 5.0 psi
-    Slot(8, ALARM_LO_SUCTION_PSI, 1, 0, LEVEL_BELOW, 8.0f);
+    Slot(8, ALARM_DEF_LO_SUCTION_PSI, 1, 0, LEVEL_BELOW, 8.0f);
     Pass();
     EXPECT_EQ(Out(DO_COMP + 1), 1);
     Set_analog(AI_SUCTION, 5.0f);
     Pass();
     EXPECT_EQ(Group_status(), SG_SHUTDOWN_LO_SUCT);
-    EXPECT_EQ(In_alarm(ALARM_LO_SUCTION_PSI, 1), 1);
+    EXPECT_EQ(In_alarm(ALARM_DEF_LO_SUCTION_PSI, 1), 1);
     for (int cp = 1; cp <= 2; ++cp) {
         EXPECT_EQ(Status(cp), CP_SHUTDOWN_LO_SUCT);
         EXPECT_EQ(Out(DO_COMP + cp), 0);
@@ -195,10 +195,10 @@ TEST_F(Protect, LowSuctionAtTheCutOutShutsTheGroupDown)
     Pass();
     EXPECT_NE(Group_status(), SG_SHUTDOWN_LO_SUCT);
     EXPECT_EQ(Ovr(DO_COMP + 1), OVR_AUTO);
-    EXPECT_EQ(In_alarm(ALARM_LO_SUCTION_PSI, 1), 1);   // the alarm's own set point is 8.0
+    EXPECT_EQ(In_alarm(ALARM_DEF_LO_SUCTION_PSI, 1), 1);   // the alarm's own set point is 8.0
     Set_analog(AI_SUCTION, 20.0f);
     Pass();
-    EXPECT_EQ(In_alarm(ALARM_LO_SUCTION_PSI, 1), 0);
+    EXPECT_EQ(In_alarm(ALARM_DEF_LO_SUCTION_PSI, 1), 0);
 }
 
 TEST_F(Protect, RackShutdownsByPhaseLossDigitalInputAndDefrost)
@@ -206,7 +206,7 @@ TEST_F(Protect, RackShutdownsByPhaseLossDigitalInputAndDefrost)
     // A JT circuit has no evaporator sections of its own: a rack of them counts as all in
     // defrost.
     pv::rfct_num_of_circuits(0) = 1;
-    pv::raw::rfct_type(0, 0) = CIRCUIT_JT;
+    pv::raw::rfct_type(0, 0) = RFCT_TYPE_NOT_AVAILABLE;
     Digital_in(&pv::rfrk_phloss(0), DI_PHASE, 0);
     Digital_in(&pv::rfrk_digi_shutdown(0), DI_SHUTDOWN, 0);
     struct Case {
@@ -241,14 +241,14 @@ TEST_F(Protect, RackShutdownsByPhaseLossDigitalInputAndDefrost)
     // Phase loss that is only watched: the alarm, no shutdown.
     pv::refr_shut_on_defrost(0) = 0;
     pv::refr_shut_on_phloss_enabl(0) = 0;
-    Slot(9, ALARM_PHASE_LOSS, 1, 0, LEVEL_NON_ZERO);
+    Slot(9, ALARM_DEF_PHASE_LOSS, 1, 0, LEVEL_NON_ZERO);
     pv::digi_current_value(DI_PHASE - 1) = 1;
     Pass();
     EXPECT_EQ(Ovr(DO_COMP + 1), OVR_AUTO);
-    EXPECT_EQ(In_alarm(ALARM_PHASE_LOSS, 1), 1);
+    EXPECT_EQ(In_alarm(ALARM_DEF_PHASE_LOSS, 1), 1);
     pv::digi_current_value(DI_PHASE - 1) = 0;
     Pass();
-    EXPECT_EQ(In_alarm(ALARM_PHASE_LOSS, 1), 0);
+    EXPECT_EQ(In_alarm(ALARM_DEF_PHASE_LOSS, 1), 0);
 }
 
 TEST_F(Protect, PhaseLossOfOneSuctionGroupStopsThatGroupInEveryPass)
@@ -277,9 +277,9 @@ TEST_F(Protect, DefrostShutdownNeedsEverySectionInDefrostWithoutHotGas)
     pv::refr_shut_on_defrost(0) = 1;
     pv::rfct_num_of_circuits(0) = 2;
     // Circuit 1 has its own I/O with one section; circuit 2 is a 59x circuit of two nodes.
-    pv::raw::rfct_type(0, 0) = CIRCUIT_OWN_IO;
+    pv::raw::rfct_type(0, 0) = RFCT_TYPE_OWN_SENSORS;
     pv::raw::rfct_num_of_sensors_per_circ(0, 0) = 1;
-    pv::raw::rfct_type(0, 1) = CIRCUIT_59X;
+    pv::raw::rfct_type(0, 1) = RFCT_TYPE_N59X_CASE_CTRL;
     pv::raw::rf59_num_of_qzc594s_in_circ(0, 1) = 2;
     pv::raw::rf59_addr(0, 1, 0) = 3;
     pv::raw::rf59_addr(0, 1, 1) = 4;
@@ -292,9 +292,9 @@ TEST_F(Protect, DefrostShutdownNeedsEverySectionInDefrostWithoutHotGas)
         {CIRC_THERMOSTAT_CUTIN, 0, 5, 5, -1, false},     // one section refrigerates
         {CIRC_DEFROSTING, DEFR_HOT_GAS, 5, 5, -1, false},  // hot gas needs the rack
         {CIRC_DEFROSTING, 0, 5, 3, -1, false},
-        {CIRC_DEFROSTING, 0, 5, 5, CIRCUIT_SUBCOOLER, false},
+        {CIRC_DEFROSTING, 0, 5, 5, RFCT_TYPE_SUBCOOLER, false},
         {CIRC_DEFROSTING, 0, 5, 5, RFCT_TYPE_GENERIC, true},    // without nodes: no sections
-        {CIRC_DEFROSTING, 0, 5, 5, CIRCUIT_JT, true},
+        {CIRC_DEFROSTING, 0, 5, 5, RFCT_TYPE_NOT_AVAILABLE, true},
     };
     for (const Case& c : cases) {
         pv::rfct_algo_status(0, 0) = static_cast<uint8_t>(c.own_status);
@@ -330,7 +330,7 @@ TEST_F(Protect, DischargeTemperatureStopsACompressorHighAndLow)
     pv::rfcp_stop_on_lo_dsch(0) = 1;
     pv::rfcp_stop_on_lo_dsch_delay(0) = 1;
     pv::rfcp_stop_on_lo_dsch_time(0) = 2;
-    Slot(11, ALARM_LOW_DISCH_FAIL, 1, 1, LEVEL_NON_ZERO);
+    Slot(11, ALARM_DEF_LOW_DISCH_FAIL, 1, 1, LEVEL_NON_ZERO);
     Set_analog(AI_DSCH_TEMP + 1, 35.0f);
     int tripped_at = 0, released_at = 0;
     for (int t = 1; t <= 200 && !released_at; ++t) {
@@ -338,7 +338,7 @@ TEST_F(Protect, DischargeTemperatureStopsACompressorHighAndLow)
         if (!tripped_at && Out(DO_COMP + 1) == 0) {
             tripped_at = t;
             EXPECT_EQ(Status(1), CP_SHUTDOWN_LO_DISCH);
-            EXPECT_EQ(In_alarm(ALARM_LOW_DISCH_FAIL, 1, 1), 1);
+            EXPECT_EQ(In_alarm(ALARM_DEF_LOW_DISCH_FAIL, 1, 1), 1);
         } else if (tripped_at && Out(DO_COMP + 1) == 1) {
             released_at = t;
         }
@@ -348,7 +348,7 @@ TEST_F(Protect, DischargeTemperatureStopsACompressorHighAndLow)
     // Warm again: the alarm clears.
     Set_analog(AI_DSCH_TEMP + 1, 60.0f);
     Pass();
-    EXPECT_EQ(In_alarm(ALARM_LOW_DISCH_FAIL, 1, 1), 0);
+    EXPECT_EQ(In_alarm(ALARM_DEF_LOW_DISCH_FAIL, 1, 1), 0);
 }
 
 TEST_F(Protect, OilFailureResetsThreeTimesThenLocksTheCompressorOff)
@@ -357,7 +357,7 @@ TEST_F(Protect, OilFailureResetsThreeTimesThenLocksTheCompressorOff)
     pv::rfcp_lockout_on_oil_fail_enabl(0) = 1;
     pv::rfcp_oil_psi_delay_interval(0) = 60;
     pv::rfcp_oil_retest_interval(0) = 5;
-    Slot(12, ALARM_HI_OIL_RESETS, 1, 1, LEVEL_COUNT, 0.0f, 2);   // more than 2 resets an hour
+    Slot(12, ALARM_DEF_HI_OIL_RESETS, 1, 1, LEVEL_COUNT, 0.0f, 2);   // more than 2 resets an hour
     pv::raw::acfg_time_unit(12) = ALARM_UNIT_HOURS;
     pv::raw::acfg_time_count(12) = 1;
     // Net oil pressure 3 psi, below the 5 psi the compressor needs.
@@ -392,7 +392,7 @@ TEST_F(Protect, OilFailureResetsThreeTimesThenLocksTheCompressorOff)
     EXPECT_EQ(Out(DO_COMP + 1), 0);
     EXPECT_EQ(Status(1), CP_LOCKED_OFF_ON_OIL);
     EXPECT_EQ(pv::almr_cyc_oil_count(0, 0), 3);
-    EXPECT_EQ(In_alarm(ALARM_HI_OIL_RESETS, 1, 1), 1);
+    EXPECT_EQ(In_alarm(ALARM_DEF_HI_OIL_RESETS, 1, 1), 1);
     // Locked: it stays off.
     for (int k = 0; k < 400; ++k)
         Pass();
@@ -409,7 +409,7 @@ TEST_F(Protect, OilFailureResetsThreeTimesThenLocksTheCompressorOff)
     Pass();
     Pass();
     EXPECT_EQ(Out(DO_COMP + 1), 1);
-    EXPECT_EQ(In_alarm(ALARM_HI_OIL_RESETS, 1, 1), 0);
+    EXPECT_EQ(In_alarm(ALARM_DEF_HI_OIL_RESETS, 1, 1), 0);
 }
 
 TEST_F(Protect, OilSwitchFailureCountsLikeTheSensor)
@@ -433,7 +433,7 @@ TEST_F(Protect, CopeModuleLocksOutAfterItsCountAndHoldsTheLockout)
 {
     pv::rfcp_oil_mntr_enabl(0) = 1;
     pv::rfcp_oil_mntr_digi_inp_enabl(0) = OIL_MONITOR_COPE;
-    Slot(13, ALARM_COPE_LOCKOUT, 1, 1, LEVEL_NON_ZERO);
+    Slot(13, ALARM_DEF_COPE_LOCKOUT, 1, 1, LEVEL_NON_ZERO);
     Digital_in(&pv::rfcp_oil_mntr(0, 0), DI_OIL + 1, 0);
     pv::digi_current_value(DO_COMP + 1 - 1) = 1;
     Refr_set_compressor(1);
@@ -449,10 +449,10 @@ TEST_F(Protect, CopeModuleLocksOutAfterItsCountAndHoldsTheLockout)
         Cope_oil_step();
     EXPECT_EQ(pv::rfcp_cope_oil_timeout(0, 0), 238);
     EXPECT_EQ(pv::rfcp_cope_oil_shutdown(0, 0), 0);
-    EXPECT_EQ(In_alarm(ALARM_COPE_LOCKOUT, 1, 1), -1);
+    EXPECT_EQ(In_alarm(ALARM_DEF_COPE_LOCKOUT, 1, 1), -1);
     Cope_oil_step();
     EXPECT_EQ(pv::rfcp_cope_oil_shutdown(0, 0), 1);
-    EXPECT_EQ(In_alarm(ALARM_COPE_LOCKOUT, 1, 1), 1);
+    EXPECT_EQ(In_alarm(ALARM_DEF_COPE_LOCKOUT, 1, 1), 1);
     EXPECT_EQ(Out(DO_COMP + 1), 0);
     EXPECT_EQ(Ovr(DO_COMP + 1), OVR_SHUTDOWN);
     EXPECT_EQ(Status(1), CP_LOCKED_OFF_ON_OIL);
@@ -464,7 +464,7 @@ TEST_F(Protect, CopeModuleLocksOutAfterItsCountAndHoldsTheLockout)
     }
     EXPECT_EQ(Out(DO_COMP + 1), 0);
     EXPECT_EQ(pv::rfcp_cope_oil_shutdown(0, 0), 1);
-    EXPECT_EQ(In_alarm(ALARM_COPE_LOCKOUT, 1, 1), 1);
+    EXPECT_EQ(In_alarm(ALARM_DEF_COPE_LOCKOUT, 1, 1), 1);
     // The operator's clear releases it.
     Db_putval(0, rfcp_cope_oil_shutdown, 1, 1);
     pv::digi_current_value(DI_OIL) = 0;
@@ -472,7 +472,7 @@ TEST_F(Protect, CopeModuleLocksOutAfterItsCountAndHoldsTheLockout)
     Refr_set_compressor(1);
     Cope_oil_step();
     EXPECT_EQ(Out(DO_COMP + 1), 1);
-    EXPECT_EQ(In_alarm(ALARM_COPE_LOCKOUT, 1, 1), 0);
+    EXPECT_EQ(In_alarm(ALARM_DEF_COPE_LOCKOUT, 1, 1), 0);
 }
 
 TEST_F(Protect, HysteresisRelaysOfOilAndDesuperheater)

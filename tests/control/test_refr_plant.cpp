@@ -81,7 +81,7 @@ protected:
             relay[c] = New_point(rfcp_outp, dbsy_digi_ro_bdpt_num, 1, c, 1, c);
             proof[c] = New_point(rfcp_inp, dbsy_digi_oi_bdpt_num, 2, c, 1, c);
             // The proof alarm of each compressor: a missing proof (0) alarms at once.
-            Alarm_test_slot({.slot = 10 + c, .def = ALARM_COMP_FAIL, .i1 = 1, .i2 = c, .i3 = 0, .level = 10});
+            Alarm_test_slot({.slot = 10 + c, .def = ALARM_DEF_COMP_FAIL, .i1 = 1, .i2 = c, .i3 = 0, .level = 10});
         }
         sensor = New_point(rfsg_sctn_psi, dbsy_anlg_si_bdpt_num, 3, 1, 1);
         // Rotation is enabled once the compressors are in: a change of the compressors ends it.
@@ -218,7 +218,7 @@ TEST_F(Plant, TwoHoursOfStagingUnderChangingLoad)
                     no_response_at = Time_to_seconds();
                 if (on_for >= 305) {
                     // In the log, active, since the missing proof showed.
-                    const int32_t e = Alarm_test_entry(ALARM_COMP_FAIL, 1, FAULTY, 0);
+                    const int32_t e = Alarm_test_entry(ALARM_DEF_COMP_FAIL, 1, FAULTY, 0);
                     ASSERT_GE(e, 0) << t;
                     ASSERT_EQ(pv::alog_status(e), 1) << t;
                     ASSERT_NEAR(pv::alog_secs_tripped(e), no_response_at, 1) << t;
@@ -301,9 +301,9 @@ TEST_F(Plant, TwoHoursOfStagingUnderChangingLoad)
     ASSERT_GT(repaired_at, 0);
     for (int c = 1; c <= COMPS; ++c) {
         SCOPED_TRACE(c);
-        EXPECT_EQ(Alarm_test_entries(ALARM_COMP_FAIL, 1, c, 0), c == FAULTY ? 1 : 0);
+        EXPECT_EQ(Alarm_test_entries(ALARM_DEF_COMP_FAIL, 1, c, 0), c == FAULTY ? 1 : 0);
     }
-    const int32_t e = Alarm_test_entry(ALARM_COMP_FAIL, 1, FAULTY, 0);
+    const int32_t e = Alarm_test_entry(ALARM_DEF_COMP_FAIL, 1, FAULTY, 0);
     ASSERT_GE(e, 0);
     EXPECT_EQ(pv::alog_status(e), 0);
     EXPECT_NEAR(pv::alog_secs_cleared(e), repaired_at, 1);

@@ -265,7 +265,7 @@ TEST_F(RackLoop, HighDischargePressureUnloadsThenStopsTheRackAndRecovers)
     ASSERT_GT(Plant_wire(rfcd_dsch_psi, 1), 0);
     ASSERT_EQ(Db_putval(1, rfcp_dsch_psi_sfty_enabl, 1), DB_AOK);
     ASSERT_EQ(Db_putval(1, rfcp_unld_before_co_enabl, 1), DB_AOK);
-    Alarm_test_slot({.slot = 40, .def = ALARM_HI_DSCH_PSI, .i1 = 1, .i2 = 0, .i3 = 0,
+    Alarm_test_slot({.slot = 40, .def = ALARM_DEF_HI_DSCH_PSI, .i1 = 1, .i2 = 0, .i3 = 0,
                      .level = LEVEL_ABOVE, .setpoint = 3200});
     // Discharge at 180 psi with nothing running, 3 psi more per unit of capacity.
     Plant_add_rack(&plant, 1, 180.0f, 3.0f, 30.0f);
@@ -304,7 +304,7 @@ TEST_F(RackLoop, HighDischargePressureUnloadsThenStopsTheRackAndRecovers)
         if (dsch() > 325.0f && refr_pass_timers[PASS_ALGO] == pv::syst_refr_algo_interval()) {
             ASSERT_EQ(status, SG_SHUTDOWN_HI_DISCH);
         }
-        alarm_seen |= Alarm_state(ALARM_HI_DSCH_PSI, 1) == 1;
+        alarm_seen |= Alarm_state(ALARM_DEF_HI_DSCH_PSI, 1) == 1;
         was_status = status;
         was_index = index;
     });
@@ -320,7 +320,7 @@ TEST_F(RackLoop, HighDischargePressureUnloadsThenStopsTheRackAndRecovers)
     const int32_t evening = plant.now;
     Plant_log_restart(&plant);
     Run(3600);
-    EXPECT_EQ(Alarm_state(ALARM_HI_DSCH_PSI, 1), 0);
+    EXPECT_EQ(Alarm_state(ALARM_DEF_HI_DSCH_PSI, 1), 0);
     EXPECT_EQ(pv::rfcp_high_psi_shutdown(0), 0);
     EXPECT_LT(pv::rfsg_algo_sctn_status(0), SG_SHUTDOWN_LO_SUCT);
     EXPECT_NEAR(plant.group[0].psi, TARGET_PSI, 4.0f);
@@ -333,7 +333,7 @@ TEST_F(RackLoop, LossOfLoadStopsTheGroupAtItsCutOutAndItRecovers)
     // A load the four compressors can only just meet: they all run, a little above the target.
     Group(1, TARGET_PSI, {10, 10, 10, 10}, TARGET_PSI, 45.0f, 40.0f, 20.0f);
     ASSERT_EQ(Db_putfval(8.0, rfsg_psi_target_co_sp, 1), DB_AOK);
-    Alarm_test_slot({.slot = 42, .def = ALARM_LO_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0,
+    Alarm_test_slot({.slot = 42, .def = ALARM_DEF_LO_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0,
                      .level = LEVEL_BELOW, .setpoint = 100});
     Start();
     Run(1800);
@@ -352,13 +352,13 @@ TEST_F(RackLoop, LossOfLoadStopsTheGroupAtItsCutOutAndItRecovers)
         }
     });
     EXPECT_TRUE(shut);
-    EXPECT_EQ(Alarm_state(ALARM_LO_SUCTION_PSI, 1), 1);
+    EXPECT_EQ(Alarm_state(ALARM_DEF_LO_SUCTION_PSI, 1), 1);
     // The load comes back: released, staged up again, the alarm clears.
     plant.group[0].load = 20.0f;
     Run(1800);
     EXPECT_NE(pv::rfsg_algo_sctn_status(0), SG_SHUTDOWN_LO_SUCT);
     EXPECT_GE(Running(1), 1);
-    EXPECT_EQ(Alarm_state(ALARM_LO_SUCTION_PSI, 1), 0);
+    EXPECT_EQ(Alarm_state(ALARM_DEF_LO_SUCTION_PSI, 1), 0);
     EXPECT_NEAR(plant.group[0].psi, TARGET_PSI, 4.0f);
 }
 
@@ -412,7 +412,7 @@ TEST_F(RackLoop, InverterFaultBypassesToTheAlternateListAndTheOperatorClearsIt)
     Rack(1, {1});
     Group(1, TARGET_PSI, {10, 10, 10}, TARGET_PSI, 15.0f, 300.0f, 20.0f);
     Inverter(1);
-    Alarm_test_slot({.slot = 44, .def = ALARM_COMP_INV_FAIL, .i1 = 1, .i2 = 1, .i3 = 0,
+    Alarm_test_slot({.slot = 44, .def = ALARM_DEF_COMP_INV_FAIL, .i1 = 1, .i2 = 1, .i3 = 0,
                      .level = LEVEL_NON_ZERO});
     Start();
     Run(1800);
@@ -430,7 +430,7 @@ TEST_F(RackLoop, InverterFaultBypassesToTheAlternateListAndTheOperatorClearsIt)
     EXPECT_EQ(pv::rfcp_inv_bypass_stat(0, 0), BYPASS_ON);
     EXPECT_EQ(alternate_pattern[0], 1);
     EXPECT_EQ(pv::rfcp_num_of_inv_resets(0, 0), 3);
-    EXPECT_EQ(Alarm_state(ALARM_COMP_INV_FAIL, 1, 1), 1);
+    EXPECT_EQ(Alarm_state(ALARM_DEF_COMP_INV_FAIL, 1, 1), 1);
     // Each reset stops the compressor for half a minute; across the line the plant holds its band.
     EXPECT_GE(lo, TARGET_PSI - 5.0f);
     EXPECT_LE(hi, TARGET_PSI + 5.0f);
@@ -440,7 +440,7 @@ TEST_F(RackLoop, InverterFaultBypassesToTheAlternateListAndTheOperatorClearsIt)
     Run(1800);
     EXPECT_EQ(pv::rfcp_inv_bypass_stat(0, 0), BYPASS_NONE);
     EXPECT_EQ(alternate_pattern[0], 0);
-    EXPECT_EQ(Alarm_state(ALARM_COMP_INV_FAIL, 1, 1), 0);
+    EXPECT_EQ(Alarm_state(ALARM_DEF_COMP_INV_FAIL, 1, 1), 0);
     EXPECT_TRUE(Relay_on(1, 1));
     EXPECT_GE(Speed_out(1), 50.0f);
     EXPECT_LT(Speed_out(1), 100.0f);

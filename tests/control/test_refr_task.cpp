@@ -498,13 +498,13 @@ TEST_F(RefrTask, RackAlarmSuspensionRunsForItsDuration)
     pv::refr_rack_alarm_override(0) = 3;
     // The rack's "alarms suspended" alarm has a slot: level 10 alarms on 0.
     Alarm_test_install();
-    Alarm_test_slot({.slot = 7, .def = ALARM_ALMS_SUSPEND, .i1 = 1, .i2 = 0, .i3 = 0, .level = 10});
+    Alarm_test_slot({.slot = 7, .def = ALARM_DEF_ALMS_SUSPEND, .i1 = 1, .i2 = 0, .i3 = 0, .level = 10});
     Start();
     Seconds(1);
     Refr_set_rack(1);
     EXPECT_EQ(pv::refr_rack_alarm_override(0), 1);
     EXPECT_TRUE(Rack_alarms_suspended());
-    const int32_t e = Alarm_test_entry(ALARM_ALMS_SUSPEND, 1, 0, 0);
+    const int32_t e = Alarm_test_entry(ALARM_DEF_ALMS_SUSPEND, 1, 0, 0);
     ASSERT_GE(e, 0);
     EXPECT_EQ(pv::alog_status(e), 1);
     EXPECT_EQ(pv::alog_trip_value(e), 0);
@@ -588,7 +588,7 @@ TEST_F(RefrTask, AntisweatRelaysAreSteppedWhenTheirPhaseEnds)
     }
     // Circuit 1 own I/O, circuit 2 another type.
     constexpr uint8_t OTHER_TYPE = 1;
-    ASSERT_EQ(Db_putval(CIRCUIT_OWN_IO, rfct_type, 1, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(RFCT_TYPE_OWN_SENSORS, rfct_type, 1, 1), DB_AOK);
     ASSERT_EQ(Db_putval(OTHER_TYPE, rfct_type, 1, 2), DB_AOK);
     Start();
     // Two anti-sweat circuits share 120 s: the first one's phase ends after 60.
@@ -620,7 +620,7 @@ TEST_F(RefrTask, AntisweatPhasesEndOnTimeInBlocksOfCircuits)
         pv::raw::rfct_antisweat_enable(0, ct) = 1;
         pv::raw::rfct_low_as_setting(0, ct) = -30000;   // full on
         pv::raw::rfct_high_as_setting(0, ct) = -29999;
-        ASSERT_EQ(Db_putval(CIRCUIT_OWN_IO, rfct_type, 1, ct + 1), DB_AOK);
+        ASSERT_EQ(Db_putval(RFCT_TYPE_OWN_SENSORS, rfct_type, 1, ct + 1), DB_AOK);
     }
     Start();
     for (int ct : {4, 10, 17}) {

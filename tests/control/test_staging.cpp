@@ -36,7 +36,7 @@ protected:
             {
                 pv::almr_comp_short_cycle(sg, cp) = NO_ALARM_SLOT;
                 // A real slot: proof failures (0) alarm.
-                Alarm_test_slot({.slot = sg * 9 + cp, .def = ALARM_COMP_FAIL, .i1 = sg + 1, .i2 = cp + 1,
+                Alarm_test_slot({.slot = sg * 9 + cp, .def = ALARM_DEF_COMP_FAIL, .i1 = sg + 1, .i2 = cp + 1,
                                  .i3 = 0, .level = 10});
             }
         pv::syst_current_on_sec() = 100000;
@@ -144,14 +144,14 @@ TEST_F(Staging, DigitalProofNoResponseAfterTheDelay)
     Compressor_walk();   // proof countdown running, input off: waiting
     EXPECT_EQ(Status(1), CP_TURNING_ON_VFY);
     Run_all_pending_tasks();
-    EXPECT_EQ(Alarm_test_entry(ALARM_COMP_FAIL, 1, 1, 0), -1);
+    EXPECT_EQ(Alarm_test_entry(ALARM_DEF_COMP_FAIL, 1, 1, 0), -1);
     Refr_set_compressor(1);
     Timer16_set(Comp_countdown(CPT_START_PROOF), 0);   // 300 s later
     Compressor_walk();
     EXPECT_EQ(Status(1), CP_ON_NO_RESPONSE);
     EXPECT_EQ(Out(Relay(1)), 1);   // not switched off
     Run_all_pending_tasks();
-    const int32_t e = Alarm_test_entry(ALARM_COMP_FAIL, 1, 1, 0);
+    const int32_t e = Alarm_test_entry(ALARM_DEF_COMP_FAIL, 1, 1, 0);
     ASSERT_GE(e, 0);
     EXPECT_EQ(pv::alog_status(e), 1);
     EXPECT_EQ(pv::alog_trip_value(e), 0);
@@ -172,14 +172,14 @@ TEST_F(Staging, MissingProofCountsAsProvenAndSuspensionSkipsTheRaise)
     Compressor_walk();
     EXPECT_EQ(Status(1), CP_ON);
     Run_all_pending_tasks();
-    EXPECT_EQ(Alarm_test_entry(ALARM_COMP_FAIL, 1, 1, 0), -1);   // proven
+    EXPECT_EQ(Alarm_test_entry(ALARM_DEF_COMP_FAIL, 1, 1, 0), -1);   // proven
     Timer32_set(&refr_hold_timers[0], 600);   // the rack's alarms are suspended
     Refr_set_compressor(2);
     Timer16_set(Comp_countdown(CPT_START_PROOF), 0);
     Compressor_walk();
     EXPECT_EQ(Status(2), CP_ON_NO_RESPONSE);
     Run_all_pending_tasks();
-    EXPECT_EQ(Alarm_test_entry(ALARM_COMP_FAIL, 1, 2, 0), -1);
+    EXPECT_EQ(Alarm_test_entry(ALARM_DEF_COMP_FAIL, 1, 2, 0), -1);
 }
 
 TEST_F(Staging, CurrentProofAndRunningWithoutCommand)
@@ -381,7 +381,7 @@ TEST_F(Staging, ShutdownHoldsAndReleasesTheOutputs)
 TEST_F(Staging, ShortCycleCountRaisesWithTheCount)
 {
     Group(1);
-    Alarm_test_slot({.slot = 5, .def = ALARM_COMP_SHORT_CYCLE, .i1 = 1, .i2 = 1, .i3 = 0, .level = 8,
+    Alarm_test_slot({.slot = 5, .def = ALARM_DEF_COMP_SHORT_CYCLE, .i1 = 1, .i2 = 1, .i3 = 0, .level = 8,
                      .cycles = 1});
     pv::raw::acfg_time_unit(5) = 1;
     pv::raw::acfg_time_count(5) = 30;
@@ -399,7 +399,7 @@ TEST_F(Staging, ShortCycleCountRaisesWithTheCount)
     EXPECT_EQ(pv::almr_cyc_comp_index(0, 0), 2);
     EXPECT_EQ(pv::almr_cyc_comp_secs(0, 0, 1), 3700);
     Run_all_pending_tasks();
-    const int32_t e = Alarm_test_entry(ALARM_COMP_SHORT_CYCLE, 1, 1, 0);
+    const int32_t e = Alarm_test_entry(ALARM_DEF_COMP_SHORT_CYCLE, 1, 1, 0);
     ASSERT_GE(e, 0);
     EXPECT_EQ(pv::alog_trip_value(e), 20);   // two short cycles, in tenths
     EXPECT_EQ(pv::alog_status(e), 1);

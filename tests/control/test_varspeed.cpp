@@ -201,8 +201,8 @@ TEST_F(Varspeed, InverterFaultResetsTwiceThenBypassesUntilTheOperatorClears)
 {
     pv::rfcp_max_times_to_reset_inv(0) = 2;
     pv::rfcp_inv_reset_delay(0, 0) = 30;
-    Slot(20, ALARM_COMP_INV_FAIL, 1, 1, LEVEL_NON_ZERO);
-    Slot(21, ALARM_COMP_HI_RESETS, 1, 1, LEVEL_COUNT, 1);
+    Slot(20, ALARM_DEF_COMP_INV_FAIL, 1, 1, LEVEL_NON_ZERO);
+    Slot(21, ALARM_DEF_COMP_HI_RESETS, 1, 1, LEVEL_COUNT, 1);
     Digital_in(&pv::rfcp_inv_fault(0, 0), DI_FAULT, 0);
     Running();
     EXPECT_EQ(pv::rfcp_algo_inv_status(0, 0), INV_STATUS_OK);
@@ -231,7 +231,7 @@ TEST_F(Varspeed, InverterFaultResetsTwiceThenBypassesUntilTheOperatorClears)
     // pass 33 resets again, and the fault found after the second reset (pass 65) bypasses.
     EXPECT_EQ(t, 65);
     EXPECT_EQ(pv::almr_cyc_inv_count(0, 0), 2);
-    EXPECT_EQ(In_alarm(ALARM_COMP_HI_RESETS), 1);
+    EXPECT_EQ(In_alarm(ALARM_DEF_COMP_HI_RESETS), 1);
     EXPECT_EQ(Out(DO_RESET), 0);
     EXPECT_EQ(Out(DO_BYPASS), 1);
     EXPECT_EQ(Ovr(DO_BYPASS), OVR_LOCKED);
@@ -245,7 +245,7 @@ TEST_F(Varspeed, InverterFaultResetsTwiceThenBypassesUntilTheOperatorClears)
         Pass();
     EXPECT_EQ(Out(DO_COMP + 1), 1);
     EXPECT_EQ(pv::rfcp_num_of_inv_resets(0, 0), 2);
-    EXPECT_EQ(In_alarm(ALARM_COMP_INV_FAIL), 1);
+    EXPECT_EQ(In_alarm(ALARM_DEF_COMP_INV_FAIL), 1);
 
     // The operator clears the bypass: the relay goes back to control, the group to its own
     // list, the counts and alarms clear.
@@ -260,8 +260,8 @@ TEST_F(Varspeed, InverterFaultResetsTwiceThenBypassesUntilTheOperatorClears)
     EXPECT_EQ(comp_inv_state[0][0], INV_STATE_NORMAL);
     EXPECT_EQ(pv::rfcp_num_of_inv_resets(0, 0), 0);
     EXPECT_EQ(pv::almr_cyc_inv_count(0, 0), 0);
-    EXPECT_EQ(In_alarm(ALARM_COMP_INV_FAIL), 0);
-    EXPECT_EQ(In_alarm(ALARM_COMP_HI_RESETS), 0);
+    EXPECT_EQ(In_alarm(ALARM_DEF_COMP_INV_FAIL), 0);
+    EXPECT_EQ(In_alarm(ALARM_DEF_COMP_HI_RESETS), 0);
 }
 
 TEST_F(Varspeed, MissingProofResetsAndThenBypassesWithItsOwnStatus)
@@ -316,7 +316,7 @@ TEST_F(Varspeed, ABypassOutlastsARestartOfTheTask)
     // across the line, nothing resets the inverter or stops the compressor.
     Digital_in(&pv::rfcp_inv_fault(0, 0), DI_FAULT, 1);
     pv::rfcp_inv_bypass_stat(0, 0) = BYPASS_ON;
-    Slot(20, ALARM_COMP_INV_FAIL, 1, 1, LEVEL_NON_ZERO);
+    Slot(20, ALARM_DEF_COMP_INV_FAIL, 1, 1, LEVEL_NON_ZERO);
     alternate_pattern[0] = 1;
     Refr_set_compressor(1);
     Comp_inverter_state_reset();
@@ -327,7 +327,7 @@ TEST_F(Varspeed, ABypassOutlastsARestartOfTheTask)
     EXPECT_EQ(comp_inv_state[0][0], INV_STATE_BYPASSED);
     EXPECT_EQ(pv::rfcp_num_of_inv_resets(0, 0), 0);
     EXPECT_EQ(Out(DO_RESET), 0);
-    EXPECT_EQ(In_alarm(ALARM_COMP_INV_FAIL), 1);
+    EXPECT_EQ(In_alarm(ALARM_DEF_COMP_INV_FAIL), 1);
 }
 
 TEST_F(Varspeed, RackStepBypassesTheInverterWhileTheGroupUsesItsAlternateList)
@@ -372,9 +372,9 @@ TEST_F(Varspeed, DriveResetsOfEveryKindCountAndRaiseTheirAlarms)
     Relay(&pv::rfcd_inv_reset(0), DO_COND_RESET);
     Relay(&pv::rffn_inv_reset(), DO_EXH_RESET);
     // Each alarms above one reset in the hour, the exhaust fans' at the first.
-    Slot(30, ALARM_COND_HI_RESETS, 1, 0, LEVEL_COUNT, 1);
-    Slot(31, ALARM_EXHA_HI_RESETS, 0, 0, LEVEL_COUNT, 0);
-    Slot(32, ALARM_COMP_HI_RESETS, 1, 1, LEVEL_COUNT, 1);
+    Slot(30, ALARM_DEF_COND_HI_RESETS, 1, 0, LEVEL_COUNT, 1);
+    Slot(31, ALARM_DEF_EXHA_HI_RESETS, 0, 0, LEVEL_COUNT, 0);
+    Slot(32, ALARM_DEF_COMP_HI_RESETS, 1, 1, LEVEL_COUNT, 1);
     Refr_set_compressor(1);
     cp_shutdown = 0;
     Drive_reset(DRIVE_RESET_COMP_INVERTER);
@@ -387,15 +387,15 @@ TEST_F(Varspeed, DriveResetsOfEveryKindCountAndRaiseTheirAlarms)
     EXPECT_EQ(Out(DO_COND_RESET), 1);
     EXPECT_EQ(pv::rfcd_num_of_resets(0), 2);
     EXPECT_EQ(pv::almr_cyc_cond_count(0), 2);
-    EXPECT_EQ(Trip_value(ALARM_COND_HI_RESETS, 1, 0), 20);   // two resets, in tenths
+    EXPECT_EQ(Trip_value(ALARM_DEF_COND_HI_RESETS, 1, 0), 20);   // two resets, in tenths
     Drive_reset(DRIVE_RESET_EXHAUST_INVERTER);
     EXPECT_EQ(Out(DO_EXH_RESET), 1);
     EXPECT_EQ(pv::rffn_num_of_resets(), 1);
-    EXPECT_EQ(Trip_value(ALARM_EXHA_HI_RESETS, 0, 0), 10);
+    EXPECT_EQ(Trip_value(ALARM_DEF_EXHA_HI_RESETS, 0, 0), 10);
     // The rack's alarm suspension leaves out the compressor's and condenser's raising calls
     // (the exhaust fans belong to no rack); the counts go on.
     refr_hold_timers[0] = 100;
     Drive_reset(DRIVE_RESET_COND_INVERTER);
     EXPECT_EQ(pv::almr_cyc_cond_count(0), 3);
-    EXPECT_EQ(Trip_value(ALARM_COND_HI_RESETS, 1, 0), 20);
+    EXPECT_EQ(Trip_value(ALARM_DEF_COND_HI_RESETS, 1, 0), 20);
 }

@@ -41,17 +41,17 @@ protected:
     static int32_t Slot_of(int32_t ct, int32_t ca) { return 100 + ct * 20 + ca; }
     static void Trip(int32_t ca, int32_t ct = 1)
     {
-        Alarm_test_slot({.slot = Slot_of(ct, ca), .def = ALARM_HI_CASE_TEMP, .i1 = 1, .i2 = ct, .i3 = ca,
+        Alarm_test_slot({.slot = Slot_of(ct, ca), .def = ALARM_DEF_HI_CASE_TEMP, .i1 = 1, .i2 = ct, .i3 = ca,
                          .level = LEVEL_HIGH, .setpoint = SETPOINT});
-        ASSERT_EQ(Alarm_check(ALARM_HI_CASE_TEMP, 1, ct, ca, HOT), 1) << ca;
+        ASSERT_EQ(Alarm_check(ALARM_DEF_HI_CASE_TEMP, 1, ct, ca, HOT), 1) << ca;
         Run_all_pending_tasks();
     }
     static void Condition_clears(int32_t ca, int32_t ct = 1)
     {
-        ASSERT_EQ(Alarm_check(ALARM_HI_CASE_TEMP, 1, ct, ca, COOL), 0) << ca;
+        ASSERT_EQ(Alarm_check(ALARM_DEF_HI_CASE_TEMP, 1, ct, ca, COOL), 0) << ca;
         Run_all_pending_tasks();
     }
-    static int32_t Position(int32_t ca, int32_t ct = 1) { return Alarm_test_entry(ALARM_HI_CASE_TEMP, 1, ct, ca); }
+    static int32_t Position(int32_t ca, int32_t ct = 1) { return Alarm_test_entry(ALARM_DEF_HI_CASE_TEMP, 1, ct, ca); }
     static void Acknowledge(int32_t ca)
     {
         ASSERT_EQ(Db_putval(USER, alog_acknowledge, Position(ca) + 1), DB_AOK);
@@ -193,9 +193,9 @@ TEST_F(AlarmLogConditions, TheWalkStartsBehindTheCursorAndVisitsEachPositionOnce
     static_assert(CASES == DIM_SIZE_CA, "the fixture pins the plant's cases of a circuit");
     for (int32_t ct = 1; ct <= 17; ++ct)
         for (int32_t ca = 1; ca <= CASES && (ct - 1) * CASES + ca <= ALARM_LOG_SIZE; ++ca) {
-            Alarm_test_slot({.slot = (ct - 1) * CASES + ca - 1, .def = ALARM_HI_CASE_TEMP, .i1 = 1, .i2 = ct,
+            Alarm_test_slot({.slot = (ct - 1) * CASES + ca - 1, .def = ALARM_DEF_HI_CASE_TEMP, .i1 = 1, .i2 = ct,
                              .i3 = ca, .level = LEVEL_HIGH, .setpoint = SETPOINT});
-            ASSERT_EQ(Alarm_check(ALARM_HI_CASE_TEMP, 1, ct, ca, HOT), 1);
+            ASSERT_EQ(Alarm_check(ALARM_DEF_HI_CASE_TEMP, 1, ct, ca, HOT), 1);
             Run_all_pending_tasks();
         }
     ASSERT_EQ(pv::alog_count(), ALARM_LOG_SIZE);
@@ -226,7 +226,7 @@ TEST_F(AlarmLogConditions, AGenericNodesAlarmsNewestFirst)
     Alarm_post_event(206, node, 1, 0, ALARM_STATE_SET);
     Run_all_pending_tasks();
     Trip(2);
-    Alarm_post_event(ALARM_IO_COMM_ERROR, NODE_KIND_ARG, ADDRESS, 0, ALARM_STATE_SET);
+    Alarm_post_event(ALARM_DEF_IO_COMM_ERROR, NODE_KIND_ARG, ADDRESS, 0, ALARM_STATE_SET);
     Run_all_pending_tasks();
     ASSERT_EQ(pv::alog_count(), 3);
     View(VIEW_ACTIVE);

@@ -123,9 +123,9 @@ TEST_F(ConditionEngine, ElevenAlarmsOfTheLogShowFiveFiveAndOne)
     Alarm_test_install();
     Alarm_test_start();
     for (int32_t ca = 1; ca <= ALARMS; ++ca) {
-        Alarm_test_slot({.slot = ca, .def = ALARM_HI_CASE_TEMP, .i1 = 1, .i2 = 1, .i3 = ca, .level = 2,
+        Alarm_test_slot({.slot = ca, .def = ALARM_DEF_HI_CASE_TEMP, .i1 = 1, .i2 = 1, .i3 = ca, .level = 2,
                          .setpoint = 400});
-        ASSERT_EQ(Alarm_check(ALARM_HI_CASE_TEMP, 1, 1, ca, 50.0), 1);
+        ASSERT_EQ(Alarm_check(ALARM_DEF_HI_CASE_TEMP, 1, 1, ca, 50.0), 1);
         Run_all_pending_tasks();
     }
     ASSERT_EQ(pv::alog_count(), ALARMS);

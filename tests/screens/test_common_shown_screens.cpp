@@ -194,7 +194,7 @@ protected:
         Alarm_test_install();
         Alarm_test_start();
         for (int32_t s = 0; s < 2; ++s)
-            Alarm_test_slot({.slot = s, .def = ALARM_HI_SUCTION_PSI, .i1 = s + 1, .i2 = 0, .i3 = 0, .level = 2,
+            Alarm_test_slot({.slot = s, .def = ALARM_DEF_HI_SUCTION_PSI, .i1 = s + 1, .i2 = 0, .i3 = 0, .level = 2,
                              .setpoint = 200});
         pv::acfg_action_repeat_dly() = 1;   // minutes
         pv::acfg_action_sel(ALARM_OUT_LED, 0) = ALARM_ROUTE_ALWAYS;
@@ -204,7 +204,7 @@ protected:
         for (int32_t s = 0; s < 2; ++s) {
             Alarm_slot_event_apply(s, 250, ALARM_CLASS_PRESSURE, 1);
             Run_all_pending_tasks();
-            entry[s] = Alarm_test_entry(ALARM_HI_SUCTION_PSI, s + 1, 0, 0);
+            entry[s] = Alarm_test_entry(ALARM_DEF_HI_SUCTION_PSI, s + 1, 0, 0);
             ASSERT_GE(entry[s], 0);
         }
     }

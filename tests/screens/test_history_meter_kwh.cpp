@@ -81,7 +81,7 @@ TEST_P(MeterKinds, OneAndAHalfKwhReadsOneAndAHalfEverywhere)
 {
     switch (GetParam()) {
     case PULSE: {
-        Counted(EMON_PULSE_KW);
+        Counted(EMON_IS_AN_EMON_PULSE);
         Db_putval(300, emon_watt_hours_per_pulse, METER);
         const int32_t input = Plant_point(emon_pulse_input, METER);
         ASSERT_NE(input, 0);
@@ -93,7 +93,7 @@ TEST_P(MeterKinds, OneAndAHalfKwhReadsOneAndAHalfEverywhere)
         break;
     }
     case KW_INPUT: {
-        Counted(EMON_ECI_KW);
+        Counted(EMON_IS_AN_EMON_ECI_KW);
         const int32_t input = Plant_point(emon_eci_kw_input, METER);
         ASSERT_NE(input, 0);
         Plant_set_anlg(input, 60.0f);

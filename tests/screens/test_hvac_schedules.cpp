@@ -425,8 +425,8 @@ TEST_F(HolidayKeys, AnImpossiblePeriodIsRefusedWithItsReasonWhenTheHolidayIsLeft
         const char* reason;
     } cases[] = {
         {"ends before it starts", {26, 12, 25, 12}, KEY_DOWN, "The holiday must end after it starts"},
-        {"31 February", {31, 2, 28, 3}, KEY_ESC, "The holiday's start month has"},
-        {"31 April", {1, 4, 31, 4}, KEY_PGDN, "The holiday's end month has"},
+        {"31 February", {31, 2, 28, 3}, KEY_ESC, "No such day in the start month"},
+        {"31 April", {1, 4, 31, 4}, KEY_PGDN, "No such day in the end month"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);

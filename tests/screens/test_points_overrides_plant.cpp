@@ -133,7 +133,7 @@ TEST_F(OverridesOnThePlant, AManualOffRelayStaysOffUntilAutoOrReset)
 TEST_F(OverridesOnThePlant, ClearingAnOilLockoutLetsTheCompressorRunAgain)
 {
     // The alarm of too many oil resets: more than 2 an hour on the second compressor.
-    Alarm_test_slot({.slot = OIL_RESETS_SLOT, .def = ALARM_HI_OIL_RESETS, .i1 = 1, .i2 = 2, .i3 = 0,
+    Alarm_test_slot({.slot = OIL_RESETS_SLOT, .def = ALARM_DEF_HI_OIL_RESETS, .i1 = 1, .i2 = 2, .i3 = 0,
                      .level = LEVEL_COUNT, .cycles = 2});
     pv::raw::acfg_time_unit(OIL_RESETS_SLOT) = ALARM_UNIT_HOURS;
     pv::raw::acfg_time_count(OIL_RESETS_SLOT) = 1;
@@ -144,7 +144,7 @@ TEST_F(OverridesOnThePlant, ClearingAnOilLockoutLetsTheCompressorRunAgain)
     ASSERT_EQ(pv::digi_override_status(slot - 1), OVR_LOCKED);
     ASSERT_EQ(pv::rfcp_status(0, 1), CP_LOCKED_OFF_ON_OIL);
     ASSERT_FALSE(Relay_on(2));
-    ASSERT_EQ(In_alarm(ALARM_HI_OIL_RESETS, 1, 2), ALARM_ACTIVE);
+    ASSERT_EQ(In_alarm(ALARM_DEF_HI_OIL_RESETS, 1, 2), ALARM_ACTIVE);
     // The fitter repairs it and presses "Reset oil lockout" on the suction status screen.
     plant.group[0].comp[1].oil_net_psi = 40.0f;
     cur_dim[DK_CP] = 2;
@@ -154,7 +154,7 @@ TEST_F(OverridesOnThePlant, ClearingAnOilLockoutLetsTheCompressorRunAgain)
     EXPECT_EQ(pv::digi_current_value(pv::rfcp_oil_reset(0, 1) - 1), 0);
     EXPECT_EQ(refr_countdowns.comp[0][1][CPT_OIL_RETEST], SW_TIMER16_STOPPED);
     EXPECT_EQ(refr_countdowns.comp[0][1][CPT_OIL_PRESS_DELAY], SW_TIMER16_STOPPED);
-    EXPECT_EQ(In_alarm(ALARM_HI_OIL_RESETS, 1, 2), ALARM_CLEARED);
+    EXPECT_EQ(In_alarm(ALARM_DEF_HI_OIL_RESETS, 1, 2), ALARM_CLEARED);
     const int32_t runs_before = plant.group[0].comp[1].run_seconds;
     Run(2 * 3600);
     EXPECT_GT(plant.group[0].comp[1].run_seconds, runs_before);

@@ -52,7 +52,7 @@
 #include <vector>
 
 namespace {
-constexpr int32_t KRCFG_MISC_POINT = 6, NTYPE_RELAY = 1;
+constexpr int32_t KRCFG_MISC_POINT = 6, NTYPE_RELAY = BDPT_KIND_RO;
 constexpr int32_t RELAY_LEVEL_OFFSET = 6;
 constexpr int32_t GN_POS = 7, GN_ADDR = 21;
 // The configure type of the I/O address page that lists every node.

@@ -98,7 +98,7 @@ protected:
 
 TEST_F(VipCommands, ManualDefrostOfAnOwnCircuitRunsOnItsNextPass)
 {
-    pv::raw::rfct_type(SG - 1, 0) = CIRCUIT_OWN_IO;
+    pv::raw::rfct_type(SG - 1, 0) = RFCT_TYPE_OWN_SENSORS;
     pv::raw::rfct_num_of_sensors_per_circ(SG - 1, 0) = 1;
     const int temp = Plant_point(rfct_case_temp, SG, 1, 1);
     const int term = Plant_point(rfct_anlg_defr_term, SG, 1, 1);
@@ -157,7 +157,7 @@ TEST_F(VipCommands, DefrostByCircuitTypeAndBadRequests)
     EXPECT_EQ(m[0].payload[3], 100 + DEFROST_PARM + 1);
 
     // A 594-family circuit: one write of node parameter 6100 with the action.
-    pv::raw::rfct_type(SG - 1, 2) = CIRCUIT_59X;
+    pv::raw::rfct_type(SG - 1, 2) = RFCT_TYPE_N59X_CASE_CTRL;
     Plant_node(BDPT_KIND_59X, 2, 31, SG, 3);
     pv::raw::rf59_addr(SG - 1, 2, 0) = 2;
     pv::raw::octl_group_id(1) = 7;
@@ -170,7 +170,7 @@ TEST_F(VipCommands, DefrostByCircuitTypeAndBadRequests)
     ASSERT_GE(m[0].payload.size(), 2u);
 
     // A Dizavi Zerozo circuit: its update record with word 1 and the command byte.
-    pv::raw::rfct_type(SG - 1, 3) = CIRCUIT_DM;
+    pv::raw::rfct_type(SG - 1, 3) = RFCT_TYPE_DERU;
     Plant_node(BDPT_KIND_DM, 3, 32, SG, 4);
     pv::raw::rfdm_addr(SG - 1, 3, 0) = 3;
     EXPECT_EQ(Defrost(4, 1).len(), 9);
@@ -179,9 +179,9 @@ TEST_F(VipCommands, DefrostByCircuitTypeAndBadRequests)
     EXPECT_EQ(Defrost(4, 2).len(), 9);
     EXPECT_EQ(pv::octl_dm_update_value(2)[20], 0x80);
 
-    pv::raw::rfct_type(SG - 1, 4) = CIRCUIT_JT;
-    pv::raw::rfct_type(SG - 1, 5) = CIRCUIT_SUBCOOLER;
-    pv::raw::rfct_type(SG - 1, 6) = CIRCUIT_DM;   // no node assigned
+    pv::raw::rfct_type(SG - 1, 4) = RFCT_TYPE_NOT_AVAILABLE;
+    pv::raw::rfct_type(SG - 1, 5) = RFCT_TYPE_SUBCOOLER;
+    pv::raw::rfct_type(SG - 1, 6) = RFCT_TYPE_DERU;   // no node assigned
     pv::raw::rfct_type(SG - 1, 7) = 9;
     const int32_t audits = Audits();
     struct Case {
@@ -352,7 +352,7 @@ TEST_F(VipCommands, PackStatus)
 
 TEST_F(VipCommands, RuzDefrostSetsItsCommandByte)
 {
-    pv::raw::rfct_type(SG - 1, 8) = CIRCUIT_DC;
+    pv::raw::rfct_type(SG - 1, 8) = RFCT_TYPE_RUZ;
     Plant_node(BDPT_KIND_DC, 5, 35, SG, 9);
     pv::raw::rfdc_addr(SG - 1, 8, 1) = 5;   // evaporator 2
     EXPECT_EQ(Defrost(9, 1, 10, 1).len(), 1);   // no node on evaporator 1

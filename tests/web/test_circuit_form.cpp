@@ -78,10 +78,10 @@ protected:
         const struct {
             int32_t slot, def, sensor, setpoint;
         } slots[] = {
-            {HI1, ALARM_HI_CASE_TEMP, 1, 450}, {LO1, ALARM_LO_CASE_TEMP, 1, 250},
-            {HI1_DUAL, ALARM_HI_CASE_DUAL, 1, 100}, {LO1_DUAL, ALARM_LO_CASE_DUAL, 1, 0},
-            {HI2, ALARM_HI_CASE_TEMP, 2, 450}, {LO2, ALARM_LO_CASE_TEMP, 2, 250},
-            {HI3, ALARM_HI_CASE_TEMP, 3, 450},
+            {HI1, ALARM_DEF_HI_CASE_TEMP, 1, 450}, {LO1, ALARM_DEF_LO_CASE_TEMP, 1, 250},
+            {HI1_DUAL, ALARM_DEF_HI_CASE_DUAL, 1, 100}, {LO1_DUAL, ALARM_DEF_LO_CASE_DUAL, 1, 0},
+            {HI2, ALARM_DEF_HI_CASE_TEMP, 2, 450}, {LO2, ALARM_DEF_LO_CASE_TEMP, 2, 250},
+            {HI3, ALARM_DEF_HI_CASE_TEMP, 3, 450},
         };
         for (int32_t parm : {almr_hi_case_temp, almr_lo_case_temp, almr_hi_case_dual, almr_lo_case_dual})
             for (int32_t t = 1; t <= SENSORS; ++t)
@@ -208,7 +208,7 @@ TEST_F(CircuitForm, ReadAnswersTheCircuitInTheRequestsUnits)
     const std::string freed = Read(" units=\"US\"");
     EXPECT_TRUE(Has(freed, "<value name=\"\" units=\"degf\" units_index=\"3\"></value></values>")) << freed;
     // A circuit of another type has no form: the read fails (10).
-    pv::raw::rfct_type(G - 1, C - 1) = CIRCUIT_59X;
+    pv::raw::rfct_type(G - 1, C - 1) = RFCT_TYPE_N59X_CASE_CTRL;
     EXPECT_TRUE(Has(Read(), "<resp error=\"10\">"));
 }
 
@@ -463,7 +463,7 @@ TEST_F(CircuitForm, CaseAlarmsPerSensorAndForAllSensors)
 
 TEST_F(CircuitForm, ACircuitOfAnotherTypeIsRefusedWithNothingWritten)
 {
-    pv::raw::rfct_type(G - 1, C - 1) = CIRCUIT_59X;
+    pv::raw::rfct_type(G - 1, C - 1) = RFCT_TYPE_N59X_CASE_CTRL;
     const int32_t audits = Audit_entries();
     EXPECT_TRUE(Has(Set("<temp_control>0</temp_control><defrosts><type_index>0</type_index></defrosts>"),
                     "<resp error=\"10\">"));
@@ -503,14 +503,14 @@ TEST_F(CircuitForm, TheManualDefrostRuleOfTheFormAndTheRow)
         int32_t type, algo, state;
         bool allowed;
     } cases[] = {
-        {CIRCUIT_OWN_IO, CIRC_THERMOSTAT_CUTIN, MANUAL_DEFROST_AUTO, true},
-        {CIRCUIT_OWN_IO, CIRC_THERMOSTAT_CUTIN, MANUAL_DEFROST_START, true},
-        {CIRCUIT_OWN_IO, CIRC_THERMOSTAT_CUTIN, MANUAL_DEFROST_STOP, false},
-        {CIRCUIT_OWN_IO, CIRC_DRIP_DOWN, MANUAL_DEFROST_STOP, false},
-        {CIRCUIT_OWN_IO, CIRC_DEFROSTING, MANUAL_DEFROST_STOP, true},
-        {CIRCUIT_OWN_IO, CIRC_MANUAL_DEFROST, MANUAL_DEFROST_STOP, true},
-        {CIRCUIT_OWN_IO, CIRC_THERMOSTAT_CUTIN, 3, false},
-        {CIRCUIT_59X, CIRC_DEFROSTING, MANUAL_DEFROST_STOP, true},
+        {RFCT_TYPE_OWN_SENSORS, CIRC_THERMOSTAT_CUTIN, MANUAL_DEFROST_AUTO, true},
+        {RFCT_TYPE_OWN_SENSORS, CIRC_THERMOSTAT_CUTIN, MANUAL_DEFROST_START, true},
+        {RFCT_TYPE_OWN_SENSORS, CIRC_THERMOSTAT_CUTIN, MANUAL_DEFROST_STOP, false},
+        {RFCT_TYPE_OWN_SENSORS, CIRC_DRIP_DOWN, MANUAL_DEFROST_STOP, false},
+        {RFCT_TYPE_OWN_SENSORS, CIRC_DEFROSTING, MANUAL_DEFROST_STOP, true},
+        {RFCT_TYPE_OWN_SENSORS, CIRC_MANUAL_DEFROST, MANUAL_DEFROST_STOP, true},
+        {RFCT_TYPE_OWN_SENSORS, CIRC_THERMOSTAT_CUTIN, 3, false},
+        {RFCT_TYPE_N59X_CASE_CTRL, CIRC_DEFROSTING, MANUAL_DEFROST_STOP, true},
     };
     for (const CASE& k : cases) {
         SCOPED_TRACE(testing::Message() << k.type << "/" << k.algo << "/" << k.state);

@@ -4,6 +4,7 @@
 // request sees it), the first object is the plant's first, names are given by the kinds that have
 // them, and the page each kind picks is the one its object takes.
 #include "control/refr/refr_plant.h"
+#include "db/pointkind.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "http/xmlkey.h"
@@ -218,7 +219,7 @@ TEST_F(ObjectKinds, PointKindsRefuseAPointAnotherParameterHolds)
         int32_t nodetype;   // 0 and 1 digital points, 2 and 3 analog ones
         uint16_t other;     // a parameter that holds no point of the kind
     };
-    constexpr int32_t NODETYPE_DIGITAL_LAST = 1;
+    constexpr int32_t NODETYPE_DIGITAL_LAST = BDPT_KIND_DIGITAL_LAST;
     constexpr int32_t NODE_NODETYPE = 4;
     constexpr int32_t POINT = 1;
     const CASE CASES[] = {
@@ -371,10 +372,10 @@ TEST_F(ObjectKinds, EveryKindPicksThePageItsObjectTakes)
         {"leak detector beside a zoned one", COMBO_LEAK, 0, ANY_NODETYPE, 0,
          [] { pv::glob_leak_type(1) = GLOB_LEAK_TYPE_HGM; }, c.leak[0]},
         {"drive", COMBO_DRIVE, 0, ANY_NODETYPE, 0, native, c.generic_drive[0]},
-        {"air condenser", COMBO_CONDENSER, 0, ANY_NODETYPE, 0, [] { pv::rfcd_cond_style(0) = COND_AIR_COOLED; },
+        {"air condenser", COMBO_CONDENSER, 0, ANY_NODETYPE, 0, [] { pv::rfcd_cond_style(0) = RFCD_COND_STYLE_AIR_COOLED; },
          c.air_condenser[0]},
         {"evaporative condenser", COMBO_CONDENSER, 0, ANY_NODETYPE, 0,
-         [] { pv::rfcd_cond_style(0) = COND_EVAPORATIVE; }, c.evap_condenser[0]},
+         [] { pv::rfcd_cond_style(0) = RFCD_COND_STYLE_EVAPORATIVE; }, c.evap_condenser[0]},
         {"water condenser", COMBO_CONDENSER, 0, ANY_NODETYPE, 1, [] { pv::rfcd_cond_style(0) = RFCD_COND_STYLE_WATER_COOLED; },
          c.water_condenser[1]},
         {"relay", COMBO_RELAY, 0, 1, 0, native, c.point_pages[1]},
@@ -388,7 +389,7 @@ TEST_F(ObjectKinds, EveryKindPicksThePageItsObjectTakes)
         pv::glob_leak_type(0) = pv::glob_leak_type(1) = 0;
         k.plant();
         Xml_kr_clear_request_state();
-        Xml_kr_clear_context();
+        Web_selection_clear();
         XML_ARG args[XML_ARG_SLOTS]{};
         auto set = [&](int32_t code, int32_t value) {
             args[code].set = 1;

@@ -15,6 +15,7 @@
 #include "nodes/devslot.h"
 #include "tests/support/circuit_plant.h"
 #include "tests/web/device_world.h"
+#include "tests/web/selection_steps.h"
 #include "web/engine/object_kinds.h"
 #include "web/engine/page.h"
 #include "web/engine/page_requests.h"
@@ -427,7 +428,7 @@ TEST_F(ObjectTexts, AuditLabelNamesUnitsAndLeakDetectorsAsTheirPages)
         std::snprintf(args[Xml_keyword_code("combo")].text, sizeof args[0].text, "%d", static_cast<int>(combo));
         args[Xml_keyword_code("combo")].set = 1;
         char out[AUDIT_LABEL_SIZE];
-        Xml_kr_audit_label(args, nullptr, out, sizeof out);
+        Audit_label_of_state(args, nullptr, out, sizeof out);
         return std::string(out);
     };
     constexpr int32_t COMBO_HVAC = 6, COMBO_LEAK = 13;
@@ -531,7 +532,7 @@ TEST_F(ObjectTexts, AuditLabelNamesEveryMenuObjectAndItsTab)
         std::snprintf(args[index_arg].text, sizeof args[0].text, "%d", static_cast<int>(TAB));
         args[index_arg].set = 1;
         char out[AUDIT_LABEL_SIZE];
-        Xml_kr_audit_label(args, page, out, sizeof out);
+        Audit_label_of_state(args, page, out, sizeof out);
         const std::string name = c.name(text);
         EXPECT_FALSE(name.empty());
         EXPECT_EQ(std::string(out), name + " - " + tab);
@@ -545,7 +546,7 @@ TEST_F(ObjectTexts, AuditLabelNamesEveryMenuObjectAndItsTab)
     std::snprintf(args[combo_arg].text, sizeof args[0].text, "%d", static_cast<int>(COMBO_DRIVE));
     {
         char out[AUDIT_LABEL_SIZE];
-        Xml_kr_audit_label(args, page, out, sizeof out);
+        Audit_label_of_state(args, page, out, sizeof out);
         EXPECT_EQ(std::string(out), std::string(Gn_drive_name_text(text, sizeof text, 1, 1)) + " - " + tab);
     }
     web_group_count = 0;
@@ -554,7 +555,7 @@ TEST_F(ObjectTexts, AuditLabelNamesEveryMenuObjectAndItsTab)
     web_page_dim[DK_LZ] = 0;
     std::snprintf(args[combo_arg].text, sizeof args[0].text, "%d", static_cast<int>(COMBO_ZONE));
     char out[AUDIT_LABEL_SIZE];
-    Xml_kr_audit_label(args, page, out, sizeof out);
+    Audit_label_of_state(args, page, out, sizeof out);
     EXPECT_EQ(std::string(out), tab);
 }
 

@@ -2,6 +2,7 @@
 // the world's node (a device of two groups, the second kept out of the view) behind a generic
 // circuit.
 #include "tests/web/web_world.h"
+#include "tests/web/selection_steps.h"
 
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -11,6 +12,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "web/engine/item_callbacks.h"
 #include "web/engine/page.h"
+#include "web/engine/page_consts.h"
 #include "web/engine/object_kinds.h"
 #include "web/engine/page_requests.h"
 #include "web/engine/selection.h"
@@ -68,7 +70,7 @@ protected:
     {
         Args(pairs);
         Xml_kr_clear_request_state();
-        Xml_kr_clear_context();
+        Web_selection_clear();
         WEB_SELECTION s{};
         EXPECT_TRUE(Web_select(xml_args, &circuit_page, &s));
         return s;
@@ -97,7 +99,7 @@ TEST_F(WebPageGroups, GroupsOutsideTheCountSelectTheFirst)
     const std::pair<const char*, int32_t> cases[] = {{"0", 0}, {"1", 1}, {"2", 0}, {"5", 0}, {"-1", 0}};
     for (const auto& [group, want] : cases) {
         Args({{"combo", "5"}, {"nodetype", "255"}, {"arg1", "1"}, {"arg2", "1"}, {"arg3", "1"}, {"group", group}});
-        Xml_kr_select_object(xml_args, &circuit_page);
+        Select_object_only(xml_args, &circuit_page);
         EXPECT_EQ(web_group_count, 2) << group;
         EXPECT_EQ(web_group, want) << group;
         // Group 1 of the view is the device's first group; the summary (0) selects none.
@@ -200,10 +202,27 @@ TEST_F(WebPageGroups, ASelectionNoRequestCanMakeIsRefused)
              s->combo = COMBO_NONE;
              s->missing = true;
          }},
+        {"a circuit past its kind's count", [](WEB_SELECTION* s) { s->dim[DK_CT] = dim_kind[DK_CT].count + 1; }},
+        {"a rack below none", [](WEB_SELECTION* s) { s->dim[DK_RK] = -1; }},
+        {"a calculated point past its kind's count",
+         [](WEB_SELECTION* s) { s->dim[DK_CALPT] = dim_kind[DK_CALPT].count + 1; }},
     };
     for (const CASE& c : cases) {
         WEB_SELECTION s = sound;
         c.spoil(&s);
         EXPECT_FALSE(Web_selection_sane(s)) << c.what;
+    }
+    // The last object of a kind and none at all are object numbers; the configure type and the
+    // node type are no object numbers.
+    const std::pair<const char*, void (*)(WEB_SELECTION*)> kept[] = {
+        {"the last circuit of the kind", [](WEB_SELECTION* s) { s->dim[DK_CT] = dim_kind[DK_CT].count; }},
+        {"no rack", [](WEB_SELECTION* s) { s->dim[DK_RK] = 0; }},
+        {"the configure type the request supplies", [](WEB_SELECTION* s) { s->dim[DK_KRCFG] = CFGTYPE_REQUEST; }},
+        {"the other data points' node type", [](WEB_SELECTION* s) { s->dim[DK_NTYPE] = 255; }},
+    };
+    for (const auto& [what, change] : kept) {
+        WEB_SELECTION s = sound;
+        change(&s);
+        EXPECT_TRUE(Web_selection_sane(s)) << what;
     }
 }

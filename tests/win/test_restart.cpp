@@ -146,11 +146,11 @@ TEST_F(Restart, TheAlarmLogGoesOnWhereItStood)
 {
     // A slot alarm (high suction pressure of group 1) and a posted one (communication error of
     // node 2), both active.
-    Alarm_test_slot({.slot = 12, .def = ALARM_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = 2,
+    Alarm_test_slot({.slot = 12, .def = ALARM_DEF_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = 2,
                      .setpoint = 200});
     Alarm_parm_put(alms_io_comm_error, 1, 2, 0, ALARM_LEVEL_SEVERE);
-    ASSERT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
-    Alarm_post_event(ALARM_IO_COMM_ERROR, 1, 2, 0, 1);
+    ASSERT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+    Alarm_post_event(ALARM_DEF_IO_COMM_ERROR, 1, 2, 0, 1);
     Run_all_pending_tasks();
     ASSERT_EQ(pv::alog_count(), 2);
     ASSERT_EQ(pv::alog_cursor(), 2);
@@ -166,16 +166,16 @@ TEST_F(Restart, TheAlarmLogGoesOnWhereItStood)
     EXPECT_EQ(pv::alms_io_comm_error_stat(0, 1), 1);
 
     // Both clear into their entries, and trip again into new ones behind them.
-    EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 19.0), 0);
-    Alarm_post_event(ALARM_IO_COMM_ERROR, 1, 2, 0, 0);
+    EXPECT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 19.0), 0);
+    Alarm_post_event(ALARM_DEF_IO_COMM_ERROR, 1, 2, 0, 0);
     Run_all_pending_tasks();
     EXPECT_EQ(pv::alog_status(0), 0);
     EXPECT_NE(pv::alog_secs_cleared(0), 0);
     EXPECT_EQ(pv::alog_status(1), 0);
     EXPECT_EQ(pv::alms_io_comm_error_stat(0, 1), 2);
     EXPECT_EQ(pv::acfg_in_log(12), ALARM_IN_LOG_CLEARED);
-    EXPECT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
-    Alarm_post_event(ALARM_IO_COMM_ERROR, 1, 2, 0, 1);
+    EXPECT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+    Alarm_post_event(ALARM_DEF_IO_COMM_ERROR, 1, 2, 0, 1);
     Run_all_pending_tasks();
     EXPECT_EQ(pv::alog_count(), 4);
     EXPECT_EQ(pv::alog_cursor(), 4);
@@ -267,9 +267,9 @@ TEST_F(Restart, AnEntryHandedToANotificationChannelStaysHandedOver)
     const int32_t o = ALARM_OUT_FIRST_CHANNEL;
     ASSERT_EQ(Db_putval(ALARM_ROUTE_ALWAYS, acfg_action_sel, o + 1, 1), DB_AOK);
     ASSERT_EQ(Db_putval(0, acfg_action_dly, o + 1), DB_AOK);
-    Alarm_test_slot({.slot = 12, .def = ALARM_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = 2,
+    Alarm_test_slot({.slot = 12, .def = ALARM_DEF_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = 2,
                      .setpoint = 200});
-    ASSERT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+    ASSERT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
     Run_all_pending_tasks();
     Advance(2000);
     ASSERT_EQ(pv::alog_dial_flags(0, 0), 2) << "released to the channel";
@@ -297,9 +297,9 @@ TEST_F(Restart, AnXmlRecordWaitingForItsReceiverGoesOnceAfterTheRestart)
         pv::syst_current_bit_day() = 0x7F;
         Advance(static_cast<uint32_t>(seconds) * 1000);
     };
-    Alarm_test_slot({.slot = 12, .def = ALARM_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = 2,
+    Alarm_test_slot({.slot = 12, .def = ALARM_DEF_HI_SUCTION_PSI, .i1 = 1, .i2 = 0, .i3 = 0, .level = 2,
                      .setpoint = 200});
-    ASSERT_EQ(Alarm_check(ALARM_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
+    ASSERT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
     Run_all_pending_tasks();
     run(15);
     ASSERT_EQ(alarm_xml_links[0].pending, 1) << "the first attempt was refused";

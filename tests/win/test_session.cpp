@@ -9,12 +9,19 @@
 #include "win/mainmenu.h"
 #include "win/sess_window.h"
 #include "win/session.h"
+#include "win/session_commands.h"
 #include "win/testtimer.h"
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
+
+#ifndef QZ_SOURCE_DIR
+#define QZ_SOURCE_DIR "."
+#endif
 
 namespace {
 struct BOX {
@@ -355,4 +362,106 @@ TEST_F(Session, LogoffAfterAChangeAsksOnADesktopAndSaysWhatItDropsHeadless)
         EXPECT_EQ(Has(Console(), "LOGOFF: the database changes since the last save were not kept"), c.says_dropped);
     }
     bDbDirty = 0;
+}
+
+// The row checks of the command list catch each kind of fault and let sound look-alikes through.
+namespace {
+bool Sess_row_test_handler(TEXT_READER*) { return true; }
+
+struct ROW_CASE {
+    SESSION_COMMAND rows[2];   // the row under test is the second; the first is a sound neighbour
+    SESSION_ROW_FAULT fault;
+};
+constexpr SESSION_COMMAND NEIGHBOUR = {"LIST", SESS_BOTH, Sess_row_test_handler, "LIST  (a list)\n", 0};
+}
+
+TEST(SessionCommands, RowChecksCatchFaults)
+{
+    const std::string long_word(SESSION_CMD_WORD_MAX + 1, 'W');
+    const std::string longest_word(SESSION_CMD_WORD_MAX, 'W');
+    const ROW_CASE caught[] = {
+        {{NEIGHBOUR, {"", SESS_BOTH, Sess_row_test_handler, nullptr, 0}}, SRF_WORD_EMPTY},
+        {{NEIGHBOUR, {"Show", SESS_BOTH, Sess_row_test_handler, "Show  (it)\n", 0}}, SRF_WORD_LOWER_CASE},
+        {{NEIGHBOUR, {long_word.c_str(), SESS_BOTH, Sess_row_test_handler, nullptr, 0}}, SRF_WORD_TOO_LONG},
+        {{NEIGHBOUR, {"LIST", SESS_81, Sess_row_test_handler, nullptr, 0}}, SRF_WORD_TWICE},
+        {{NEIGHBOUR, {"SHOW", SESS_BOTH, Sess_row_test_handler, "", 0}}, SRF_HELP_EMPTY},
+        {{NEIGHBOUR, {"SHOW", SESS_BOTH, Sess_row_test_handler, "LIST  (a copied line)\n", 0}},
+         SRF_HELP_NOT_WORD},
+        {{NEIGHBOUR, {"SHOW", SESS_BOTH, Sess_row_test_handler, "SHOWALL  (a longer word)\n", 0}},
+         SRF_HELP_NOT_WORD},
+        {{NEIGHBOUR, {"SHOW", SESS_BOTH, Sess_row_test_handler, "SHOW  (no line end)", 0}}, SRF_HELP_LINE_END},
+        {{NEIGHBOUR, {"SHOW", SESS_BOTH, Sess_row_test_handler, "SHOW  n (0 to %d)\n", 0}}, SRF_HELP_NUMBER},
+        {{NEIGHBOUR, {"SHOW", SESS_BOTH, Sess_row_test_handler, "SHOW  n (0 to 9)\n", 9}}, SRF_HELP_NUMBER},
+        {{NEIGHBOUR, {"SHOW", SESS_BOTH, Sess_row_test_handler, "SHOW  %d to %d\n", 9}}, SRF_HELP_NUMBER},
+        {{NEIGHBOUR, {"SHOW", SESS_BOTH, Sess_row_test_handler, "SHOW  100% of %d\n", 9}}, SRF_HELP_NUMBER},
+        {{NEIGHBOUR, {"SHOW", SESS_BOTH, Sess_row_test_handler, "SHOW  100%\n", 0}}, SRF_HELP_NUMBER},
+        {{NEIGHBOUR, {nullptr, SESS_BOTH, Sess_row_test_handler, "[X]SHOW  (a family)\n", 0}}, SRF_FAMILY_WORD},
+        {{NEIGHBOUR, {nullptr, SESS_BOTH, nullptr, nullptr, 0}}, SRF_HELP_EMPTY},
+    };
+    for (const ROW_CASE& c : caught) {
+        EXPECT_EQ(int{Session_row_fault(c.rows, 1)}, int{c.fault}) << (c.rows[1].word ? c.rows[1].word : "(family)");
+        EXPECT_EQ(Session_first_fault_row(c.rows, 2), 1);
+    }
+
+    const ROW_CASE look_alikes[] = {
+        // A word the help does not show, and one of signs alone.
+        {{NEIGHBOUR, {"SHOW", SESS_BOTH, Sess_row_test_handler, nullptr, 0}}, SRF_NONE},
+        {{NEIGHBOUR, {"\"", SESS_BOTH, Sess_row_test_handler, nullptr, 0}}, SRF_NONE},
+        // A word that starts like another, and the longest word the interpreter keeps.
+        {{NEIGHBOUR, {"LISTS", SESS_BOTH, Sess_row_test_handler, "LISTS  (more)\n", 0}}, SRF_NONE},
+        {{NEIGHBOUR, {longest_word.c_str(), SESS_BOTH, Sess_row_test_handler, nullptr, 0}},
+         SRF_NONE},
+        // Several help lines, small letters after the word, a number shown by its one %d.
+        {{NEIGHBOUR, {"SHOW", SESS_BOTH, Sess_row_test_handler, "SHOW  x\n  - x: a name\n", 0}}, SRF_NONE},
+        {{NEIGHBOUR, {"SHOW1", SESS_81, Sess_row_test_handler, "SHOW1 n (0 to %d)\n", 799}}, SRF_NONE},
+        // A family's help line starts with its pattern.
+        {{NEIGHBOUR, {nullptr, SESS_BOTH, nullptr, "   [X]SHOW  (a family)\n", 0}}, SRF_NONE},
+    };
+    for (const ROW_CASE& c : look_alikes) {
+        EXPECT_EQ(int{Session_row_fault(c.rows, 1)}, int{SRF_NONE}) << (c.rows[1].word ? c.rows[1].word : "(family)");
+        EXPECT_EQ(Session_first_fault_row(c.rows, 2), -1);
+    }
+}
+
+// The Session fuzz target's dictionary offers every word of the command list.
+TEST(SessionCommands, FuzzDictionaryHoldsEveryWord)
+{
+    std::ifstream in(std::string(QZ_SOURCE_DIR) + "/fuzz/dict/session.dict");
+    ASSERT_TRUE(in.good());
+    std::set<std::string> entries;
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() < 2 || line.front() != '"' || line.back() != '"')
+            continue;
+        std::string entry;
+        for (size_t i = 1; i + 1 < line.size(); ++i) {
+            if (line.compare(i, 4, "\\x22") == 0) {
+                entry += '"';
+                i += 3;
+            } else if (line[i] == '\\' && i + 2 < line.size()) {
+                entry += line[++i];
+            } else {
+                entry += line[i];
+            }
+        }
+        entries.insert(entry);
+    }
+    for (const SESSION_COMMAND& cmd : SESSION_COMMANDS) {
+        if (cmd.word) {
+            EXPECT_EQ(entries.count(cmd.word), 1u) << cmd.word << " is not in fuzz/dict/session.dict";
+        }
+    }
+}
+
+// A command's help lines after its first are indented under it or show another form of the same
+// word: a line that starts otherwise is a text cut in two (a "\n" written inside a path), which
+// the help shows as a stray line.
+TEST(SessionCommands, EveryFurtherHelpLineIsIndented)
+{
+    for (const SESSION_COMMAND& cmd : SESSION_COMMANDS) {
+        if (!cmd.word || !cmd.help)
+            continue;
+        const std::string help = cmd.help;
+        for (size_t at = help.find('\n'); at != std::string::npos && at + 1 < help.size(); at = help.find('\n', at + 1))
+            EXPECT_TRUE(help[at + 1] == ' ' || help.compare(at + 1, std::strlen(cmd.word), cmd.word) == 0) << cmd.word << ": " << help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+    }
 }

@@ -52,8 +52,8 @@ constexpr int32_t TEXT_SIZE = XML_TEXT_SIZE;
 // Node types of LDPs.
 constexpr int32_t NT_DIGITAL_LAST = 1;
 constexpr int32_t NT_ANALOG_LAST = 3;
-constexpr int32_t NT_NODE_VALUE = 6;
-constexpr int32_t NT_GENERIC = 16;
+constexpr int32_t NT_NODE_VALUE = BDPT_KIND_EM;
+constexpr int32_t NT_GENERIC = BDPT_KIND_GN;
 constexpr int32_t NT_PARAMETER = 255;
 constexpr int32_t PTYPE_DIGITAL = 2;
 constexpr int32_t PASSES = 2;
@@ -67,10 +67,6 @@ constexpr int32_t GROUP_CIRCUIT = 1, GROUP_SUCTION = 30, GROUP_CONDENSER = 32, G
 
 // The history parameter of a device slot a single-point selection shows, by the object's kind.
 enum SLOT_HISTORY : uint8_t { SH_HVAC, SH_PACK, SH_EVAP, SH_DRIVE };
-
-// A number of the request: as the page requests read theirs (web_number_refused set for a
-// malformed one).
-int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 
 bool In(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
 
@@ -439,7 +435,7 @@ uint8_t Xml_read_device_alarms(XML_NODE* root, XML_ARG* args)
     const int32_t bpidx = Arg(args, XK_BPIDX);
     // The selection is the request's own: an entry a former request selected (a leak detector)
     // must not change how this device is matched.
-    Xml_kr_clear_context();
+    Web_selection_clear();
     Xml_kr_load_context(args, Request_page(args));
     if (web_number_refused)
         return Refuse_numbers();
@@ -527,7 +523,7 @@ uint8_t Xml_read_device_history_cfg(XML_NODE* root, XML_ARG* args)
     if (!Xml_load_args(root, args))
         return 0;
     const int32_t singlecfg = static_cast<uint8_t>(Arg(args, XK_SINGLECFG));
-    Xml_kr_clear_context();
+    Web_selection_clear();
     Xml_kr_load_context(args, Request_page(args));
     const int32_t stype = Arg(args, XK_STYPE);
     const int32_t nodetype = Arg(args, XK_NODETYPE);

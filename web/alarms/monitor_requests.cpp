@@ -111,7 +111,7 @@ bool Monitor_alarm_shown(int32_t g, int32_t c, int32_t k, int32_t subcooler, int
         Circuit_parm(rfct_algo_status, g, c) != 0)
         return false;
     return Monitor_alarm_configured(g, c, k, subcooler, type) &&
-           !Alarm_log_find_active(ALARM_HI_CASE_TEMP, g, c, k);
+           !Alarm_log_find_active(ALARM_DEF_HI_CASE_TEMP, g, c, k);
 }
 
 void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number, int32_t e, int32_t lang)
@@ -147,7 +147,7 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
         if (K >= 0)
             point(K, B);
     };
-    if (d == ALARM_ALMS_SUSPEND) {
+    if (d == ALARM_DEF_ALMS_SUSPEND) {
         std::snprintf(out, size, " %d", this_81_addr);
         return;
     }
@@ -158,18 +158,18 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
     switch (def->alarm_class) {
     case ALARM_CLASS_SYSTEM:
         switch (d) {
-        case ALARM_HOST_COMM_ERROR: std::snprintf(out, size, " %d", u - 1); return;
-        case ALARM_SEND_FAILED: case ALARM_NO_DIAL_TONE: std::snprintf(out, size, " %d", u); return;
-        case ALARM_IO_COMM_ERROR:
+        case ALARM_DEF_HOST_COMM_ERROR: std::snprintf(out, size, " %d", u - 1); return;
+        case ALARM_DEF_SEND_FAILED: case ALARM_DEF_NO_DIAL_TONE: std::snprintf(out, size, " %d", u); return;
+        case ALARM_DEF_IO_COMM_ERROR:
             if (pv::ecio_legacy_iotype() == LEGACY_EXPANSION && u - 1 < 4)
                 std::snprintf(out, size, "%d%02d", ((w + 15) >> 4) & 15, w & 15);
             else
                 std::snprintf(out, size, "%3d", w);
             return;
-        case ALARM_ANLG_SENSOR_FAIL: point(BDPT_KIND_SI, u); return;
-        case ALARM_RCO_COMM_ERROR: std::snprintf(out, size, "%2d-%1d..", u, w); return;
-        case ALARM_RCV_COMM_ERROR: point(Db_getval(dbsy_nclass_ntype, u - 1, w), w); return;
-        case ALARM_CAL_COMM_ERROR: {
+        case ALARM_DEF_ANLG_SENSOR_FAIL: point(BDPT_KIND_SI, u); return;
+        case ALARM_DEF_RCO_COMM_ERROR: std::snprintf(out, size, "%2d-%1d..", u, w); return;
+        case ALARM_DEF_RCV_COMM_ERROR: point(Db_getval(dbsy_nclass_ntype, u - 1, w), w); return;
+        case ALARM_DEF_CAL_COMM_ERROR: {
             char name[64] = {};
             Get_io_point_name(name, sizeof name, u, 0);
             if (kind)
@@ -211,7 +211,6 @@ namespace {
 constexpr int32_t GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, CASES = DIM_SIZE_CA;
 constexpr int32_t NO_SLOT = 0xFFFF;
 constexpr int32_t ALARM_SLOTS = 500;
-constexpr int32_t ALARM_HIGH_TEMP_DEF = 38, ALARM_LOW_TEMP_DEF = 39;
 constexpr int32_t INPUT_ON_CONDITION = 9, INPUT_OFF_CONDITION = 10;   // an alarm definition's input condition
 constexpr int32_t NOT_SHOWN_LOW = -50, NOT_SHOWN_HIGH = 248;          // sensor readings "valid_only" hides
 constexpr int32_t COMM_OK = 1;                                        // Ref_comm_status of a healthy node
@@ -425,8 +424,8 @@ uint8_t Xml_read_monitor(XML_NODE* root, XML_ARG* args)
         char units[UNIT_TEXT];
         Xml_list_phrase_text(XML_LIST_UNITS, unit, units, UNIT_TEXT);
         std::snprintf(temperature, sizeof temperature, "%3.1f %s", x, units);
-        Slot_text(alarm_high, Db_getval(almr_hi_case_temp, g, c, k), ALARM_HIGH_TEMP_DEF, pt);
-        Slot_text(alarm_low, Db_getval(almr_lo_case_temp, g, c, k), ALARM_LOW_TEMP_DEF, pt);
+        Slot_text(alarm_high, Db_getval(almr_hi_case_temp, g, c, k), ALARM_DEF_HI_CASE_TEMP, pt);
+        Slot_text(alarm_low, Db_getval(almr_lo_case_temp, g, c, k), ALARM_DEF_LO_CASE_TEMP, pt);
     }
     char min[UNIT_TEXT];
     Xml_phrase_text(FPH_min, min, UNIT_TEXT);
@@ -527,7 +526,7 @@ uint8_t Xml_read_monitor_summary(XML_NODE* root, XML_ARG*)
         for (int32_t j = 0; j < ng; ++j) {
             const int32_t sg = groups[j], circuits = Circuit_count(sg);
             for (int32_t ct = 1; ct <= circuits; ++ct) {
-                if (Circuit_type(sg, ct) != CIRCUIT_OWN_IO)
+                if (Circuit_type(sg, ct) != RFCT_TYPE_OWN_SENSORS)
                     continue;
                 XML_NODE* monitor = nullptr;
                 for (ADD add : adds)

@@ -41,14 +41,8 @@ constexpr int32_t SLOT_FIRST = 1, SLOT_LAST = 10;
 // rows); a device alarm while the row index is at most the second.
 constexpr int32_t ALARM_FORM_LAST_START = 394;
 constexpr int32_t GN_FORM_LAST_START = 397;
-// Alarm definitions with a meaning of their own here.
-constexpr int32_t DEF_DEFROST_TEMP = 38;
-constexpr int32_t DEF_RACK_NODE = 178;
-constexpr int32_t DEF_LEAK_ZONE = 182;
-constexpr int32_t DEF_MINUTES_DELAY = 203;
-constexpr int32_t DEF_PPM_A = 73, DEF_PPM_B = 74;
 // The alarms whose limits are in ppm (the keypad shows them as whole tenths of a ppm).
-constexpr int32_t PPM_DEFS[] = {126, 179, 180, 182};
+constexpr int32_t PPM_DEFS[] = {ALARM_DEF_RTC_CO2_AMOUNT, ALARM_DEF_LEAK_WARNING, ALARM_DEF_LEAK_DETECTOR, ALARM_DEF_LEAK_ZONE_FAIL};
 // Comparison codes (list_level) and modes of a definition.
 constexpr int32_t LEVEL_BELOW_A = 1, LEVEL_BELOW_B = 5, LEVEL_ON_A = 6, LEVEL_ON_B = 9, LEVEL_OFF_A = 7,
                   LEVEL_OFF_B = 10;
@@ -83,7 +77,7 @@ bool In_ppm(int32_t def, int32_t point)
     for (int32_t d : PPM_DEFS)
         if (def == d)
             return true;
-    return (def == DEF_PPM_A || def == DEF_PPM_B) && Point_unit_code(point) == UNIT_PPM;
+    return (def == ALARM_DEF_HI_SENSOR_VALUE || def == ALARM_DEF_LO_SENSOR_VALUE) && Point_unit_code(point) == UNIT_PPM;
 }
 
 MMI_ID Comparison_word(int32_t level)
@@ -110,14 +104,14 @@ void Entry_label(char* out, size_t size, int32_t cls, int32_t j, int32_t def)
     const int32_t point = Db_getval(list_bpindex, j);
     char object[TEXT_SIZE] = "";
     char address[TEXT_SIZE] = "";
-    if (def == DEF_RACK_NODE) {
+    if (def == ALARM_DEF_ALMS_SUSPEND) {
         // The rack as its page and the LCD name it ("Rack A" while it has no id of its own).
         Rack_name_text(object, sizeof object, Db_getval(list_arg1, j));
         std::snprintf(address, sizeof address, " %d", static_cast<int>(this_81_addr));
     } else {
         if (kind == BDPT_KIND_RT || kind == BDPT_KIND_CT)
             Db_gets(object, hvac_unit_name, Db_getval(list_dim1));
-        else if (cls == ALARM_CLASS_LEAK && def == DEF_LEAK_ZONE)
+        else if (cls == ALARM_CLASS_LEAK && def == ALARM_DEF_LEAK_ZONE_FAIL)
             Db_gets(object, glob_zone_name, Db_getval(list_arg1, j), Db_getval(list_arg2, j));
         else
             Io_point_name(object, sizeof object, point, kind, mmi_lang);
@@ -210,7 +204,7 @@ int32_t Alarm_form(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
         }
         const bool has_action = level != LEVEL_LOG_ONLY;
         if (d->alt_text != NO_DELAY) {
-            if (cls != ALARM_CLASS_SYSTEM && (cls != ALARM_CLASS_LIGHTING || def == DEF_MINUTES_DELAY)) {
+            if (cls != ALARM_CLASS_SYSTEM && (cls != ALARM_CLASS_LIGHTING || def == ALARM_DEF_LITE_DIMMER_FAULT)) {
                 char delay[TEXT_SIZE];
                 if (cls == ALARM_CLASS_LIGHTING)
                     std::snprintf(delay, sizeof delay, "%s (%s)", Phrase_text(FPH_Delay), Phrase_text(FPH_minutes));
@@ -233,7 +227,7 @@ int32_t Alarm_form(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
             Entry_row(tab, selection, rows, n++, Phrase_text(FPH_Action), text, 0, DKIND_INTEGER, list_action, j, 0,
                       action, 0.0, ACTION_FIRST, ACTION_LAST, 1);
         }
-        if (d->alt_text != NO_DELAY && def == DEF_DEFROST_TEMP && In(sg, 1, dim_kind[DK_SG].count) &&
+        if (d->alt_text != NO_DELAY && def == ALARM_DEF_HI_CASE_TEMP && In(sg, 1, dim_kind[DK_SG].count) &&
             In(ct, 1, dim_kind[DK_CT].count) && Db_getval(rfct_defr_type, sg, ct) != 0) {
             const int32_t delay = Db_getval(almr_defrost_delay, sg, ct);
             std::snprintf(text, sizeof text, "%d %s", static_cast<int>(delay), Phrase_text(FPH_min));

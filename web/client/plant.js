@@ -12,7 +12,9 @@ import { ask, childText } from "./api.js";
 import { registerView, setNavItems, href } from "./router.js";
 import { selectionOf } from "./page.js";
 import { el, showStatus, failureText } from "./ui.js";
-import { DIM_SIZE_CT, DIM_SIZE_RFDRV, DIM_SIZE_RK, DIM_SIZE_SG, RFCT_TYPE_GENERIC } from "./codes.js";
+import {
+  DIM_SIZE_CT, DIM_SIZE_RFDRV, DIM_SIZE_RK, DIM_SIZE_SG, RFCD_COND_STYLE_NONE, RFCT_TYPE_GENERIC, RFCT_TYPE_OWN_SENSORS,
+} from "./codes.js";
 import { KINDS } from "./kinds.js";
 
 // The places a rack's suction groups are listed in, the suction groups, the circuits of a group
@@ -34,8 +36,7 @@ const PARM_DRIVES = 1777;
 const PARM_DRIVE_NODE = 4294;
 // The circuit kinds the store tree lists (the database's circuit types), with the status type of
 // each one's page: a circuit with its own sensor inputs and one run by a generic controller.
-const CIRCUIT_OWN_IO = 0;
-const CIRCUIT_PAGES = { [CIRCUIT_OWN_IO]: KINDS.circuit.stype, [RFCT_TYPE_GENERIC]: KINDS.circuit.genericStype };
+const CIRCUIT_PAGES = { [RFCT_TYPE_OWN_SENSORS]: KINDS.circuit.stype, [RFCT_TYPE_GENERIC]: KINDS.circuit.genericStype };
 // A circuit's page shows its cases from the first (its defrost and service rows name a case).
 const FIRST_CASE = 1;
 // The status a generic node's summary line gives while the node has no device description loaded
@@ -81,7 +82,8 @@ async function treeNumbers(signal) {
   const values = await readParms(first, signal);
   const groupIndex = [], pack = [], circuitCount = [], driveCount = [];
   for (let r = 0; r < RACKS; ++r) groupIndex.push(values.slice(r * GROUPS_PER_RACK, (r + 1) * GROUPS_PER_RACK));
-  const condensers = values.slice(RACKS * GROUPS_PER_RACK, RACKS * GROUPS_PER_RACK + RACKS).map((style) => style > 0);
+  const styles = values.slice(RACKS * GROUPS_PER_RACK, RACKS * GROUPS_PER_RACK + RACKS);
+  const condensers = styles.map((style) => style > RFCD_COND_STYLE_NONE);
   for (let s = 0; s < SUCTION_GROUPS; ++s) {
     const at = RACKS * GROUPS_PER_RACK + RACKS + 3 * s;
     pack.push(values[at]);

@@ -41,18 +41,12 @@ constexpr int32_t CALCULATIONS = DIM_SIZE_CALPT;
 // A point reference: a calculated point by its negative number, else an I/O point's index.
 constexpr int32_t POINT_REF_LOWEST = -DIM_SIZE_CALPT, POINT_REF_HIGHEST = DIM_SIZE_BPIDX;
 
-// Condenser control sensor types and styles.
-constexpr int32_t COND_STYLE_AIR = 1;
+// Condenser control sensor types.
 constexpr int32_t COND_SENSOR_DROPLEG_TEMP = 0;
 constexpr int32_t COND_SENSOR_SAT_TEMP = 3;
 constexpr int32_t COND_SENSOR_AVG_TEMP = 2;
-// Circuit control types with texts: the controller's own, and generic case-controller nodes
-// (RFCT_TYPE_GENERIC).
-constexpr int32_t CT_TYPE_NATIVE = 0;
 // Native circuit states that are a defrost: drip down, defrosting, manual defrost.
 constexpr int32_t STATE_DRIP_DOWN = 2, STATE_DEFROSTING = 3, STATE_MANUAL_DEFROST = 4;
-// A single-controller rack.
-constexpr int32_t RACK_SINGLE_CONTROLLER = 1;
 // Digital points in override (manual, and manual by the board).
 constexpr int32_t OVERRIDE_MANUAL = 2, OVERRIDE_BOARD = 5;
 // Relay delays of 100 seconds and more are shown in minutes.
@@ -446,7 +440,7 @@ char* Condenser_value_text(char* out, size_t size, int32_t rk)
 {
     if (!Rack_ok(rk))
         return Obj_copy(out, size, "rk err");
-    if (Db_getval(rfcd_cond_style, rk) != COND_STYLE_AIR)
+    if (Db_getval(rfcd_cond_style, rk) != RFCD_COND_STYLE_AIR_COOLED)
         return Obj_copy(out, size, "not supported");
     if (Db_getval(rfcd_cntl_sensor_type, rk) == COND_SENSOR_SAT_TEMP)
         return Tenths(out, size, Obj_temperature(Db_getfval(rfcd_sat_cond_temp, rk)));
@@ -532,7 +526,7 @@ char* Group_name_without_letters(char* out, size_t size, int32_t sg)
         Db_gets(name, octl_description, DB_IDX_POINT, node, 1);
         return Obj_copy(out, size, name);
     }
-    if (Db_getval(refr_type_of_rack, sg) == RACK_SINGLE_CONTROLLER)
+    if (Db_getval(refr_type_of_rack, sg) == REFR_TYPE_OF_RACK_SINGLE)
         return Single_rack_name(out, size, sg);
     return nullptr;
 }
@@ -785,7 +779,7 @@ char* Circuit_name_text(char* out, size_t size, int32_t rk, int32_t sg, int32_t 
     if (!Circuit_ok(sg, ct, ca))
         return Obj_copy(out, size, "sg err");
     const int32_t type = Db_getval(rfct_type, sg, ct);
-    if (type == CT_TYPE_NATIVE) {
+    if (type == RFCT_TYPE_OWN_SENSORS) {
         const int32_t point = Db_getval(rfct_case_temp, sg, ct, ca);
         char name[NAME_SIZE] = "";
         if (In(point, 1, POINT_REF_HIGHEST))
@@ -838,7 +832,7 @@ char* Circuit_status_text(char* out, size_t size, int32_t sg, int32_t ct, int32_
     if (!Circuit_ok(sg, ct, ca))
         return Obj_copy(out, size, "sg err");
     const int32_t type = Db_getval(rfct_type, sg, ct);
-    if (type == CT_TYPE_NATIVE)
+    if (type == RFCT_TYPE_OWN_SENSORS)
         return Obj_copy(out, size, List_entry_text(LIS_CIRCUIT_CONTROL_STATES, Db_getval(rfct_algo_status, sg, ct)));
     if (type != RFCT_TYPE_GENERIC)
         return Obj_copy(out, size, "err");
@@ -870,7 +864,7 @@ char* Circuit_temp_text(char* out, size_t size, int32_t sg, int32_t ct, int32_t 
     if (!Circuit_ok(sg, ct, ca))
         return Obj_copy(out, size, "sg err");
     const int32_t type = Db_getval(rfct_type, sg, ct);
-    if (type == CT_TYPE_NATIVE) {
+    if (type == RFCT_TYPE_OWN_SENSORS) {
         if (!Has_sensors(sg, ct))
             return Obj_copy(out, size, "");
         return Tenths(out, size, Obj_temperature(Analog_of(rfct_case_temp, sg, ct, ca)));
@@ -891,7 +885,7 @@ char* Circuit_target_text(char* out, size_t size, int32_t sg, int32_t ct, int32_
     if (!Circuit_ok(sg, ct, ca))
         return Obj_copy(out, size, "sg err");
     const int32_t type = Db_getval(rfct_type, sg, ct);
-    if (type == CT_TYPE_NATIVE) {
+    if (type == RFCT_TYPE_OWN_SENSORS) {
         if (!Has_sensors(sg, ct))
             return Obj_copy(out, size, "");
         const int32_t dual = Db_getval(rfct_dual_temp, sg, ct);
@@ -921,7 +915,7 @@ int32_t Circuit_in_alarm(int32_t sg, int32_t ct, int32_t ca)
     if (!Circuit_ok(sg, ct, ca))
         return 1;
     const int32_t type = Db_getval(rfct_type, sg, ct);
-    if (type == CT_TYPE_NATIVE)
+    if (type == RFCT_TYPE_OWN_SENSORS)
         return Point_alarm_of(rfct_case_temp, sg, ct, ca) || Point_alarm_of(rfct_mon_defr_oi, sg, ct) ||
                        Point_alarm_of(rfct_clean_oi, sg, ct) || Point_alarm_of(rfct_mon_digi_oi, sg, ct)
                    ? 1

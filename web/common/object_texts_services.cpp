@@ -36,8 +36,10 @@ constexpr int32_t NAME_SIZE = 40;
 // handler, a roof-top unit and an RI4 unit, all run by the controller's HVAC control), and a
 // generic HVAC node (HVAC_CNTL_MTHD_GENERIC).  The node-run methods between them have no texts here
 // ("err").
-constexpr int32_t METHOD_AHU = 0, METHOD_RTU = 1, METHOD_RI4 = 3;
-bool Own_io_method(int32_t method) { return method == METHOD_AHU || method == METHOD_RTU || method == METHOD_RI4; }
+bool Own_io_method(int32_t method)
+{
+    return method == HVAC_CNTL_MTHD_AHU || method == HVAC_CNTL_MTHD_RTU || method == HVAC_CNTL_MTHD_RI4;
+}
 // HVAC states: satisfied and the cooling capacity states (4-7), the heating ones (8-10).
 constexpr int32_t HVAC_SATISFIED = 4, HVAC_COOL_FIRST = 5, HVAC_COOL_LAST = 7, HVAC_HEAT_FIRST = 8, HVAC_HEAT_LAST = 10;
 constexpr int32_t COOL_STAGE_FREEZE = 4;
@@ -57,7 +59,6 @@ constexpr int32_t BREAKER_NAME_WIDTH = 19;
 constexpr int32_t IOTYPE_EXPANSION = 1, IOTYPE_CMT = 2;
 constexpr int32_t SECONDS_PER_HOUR = 3600, SECONDS_PER_MINUTE = 60;
 // Meters.
-constexpr int32_t METER_PULSE = 2;
 constexpr int32_t GN_METER_VALUE_PARM = 4;
 constexpr float GN_METER_SCALE = 10.0f;
 // Line texts: the value starts in column 18.
@@ -424,7 +425,7 @@ int32_t Meter_line_text(char* line, size_t size, int32_t meter, const LINE_PARTS
             Db_gets(name, octl_name, DB_IDX_POINT, node);
             value = Db_getfval(octl_emon_acc_kwh, DB_IDX_POINT, node);
         }
-        if (type == METER_PULSE)
+        if (type == EMON_IS_AN_EMON_PULSE)
             online = Ref_node_comm_status(BDPT_KIND_SI, Db_getval(emon_pulse_input, meter)) != 0;
         else
             online = In(node, 1, GN_NODE_COUNT) && Ref_node_comm_status(BDPT_KIND_EM, node) != 0;

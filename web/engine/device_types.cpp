@@ -212,8 +212,8 @@ void Get_circuit_type_text(FIELD_CTX* f)
     Select(f, DK_SG, group);
     Select(f, DK_CT, circuit);
     const int32_t kind = Db_getval(rfct_type, group, circuit);
-    // A circuit of the controller's own logic (kind 0) is the second fixed choice.
-    Object_type_text(f, DEVFAM_CIRCUIT, 1, kind != 0, rfgn_addr, group, circuit, 1);
+    // A circuit of the controller's own logic is the second fixed choice.
+    Object_type_text(f, DEVFAM_CIRCUIT, 1, kind != RFCT_TYPE_OWN_SENSORS, rfgn_addr, group, circuit, 1);
 }
 
 void Get_hvac_unit_type_text(FIELD_CTX* f)

@@ -3,6 +3,7 @@
 
 #include "control/refr/refr_plant.h"
 #include "db/dbget.h"
+#include "db/pointkind.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "format/hvac_formats.h"
@@ -13,7 +14,7 @@ namespace {
 // The node type of a request that names none.
 constexpr int32_t NODETYPE_ANY = 255;
 // Node types 0 and 1 name digital points, 2 and 3 analog points.
-constexpr int32_t NODETYPE_DIGITAL_LAST = 1, NODETYPE_ANALOG_LAST = 3;
+constexpr int32_t NODETYPE_DIGITAL_LAST = BDPT_KIND_DIGITAL_LAST, NODETYPE_ANALOG_LAST = BDPT_KIND_BOARD_LAST;
 
 // An object number the plant has no object for: it must be 1 to `count`.  0 names no object: a
 // request that names the object's kind itself (`named`) is refused for it, while a page asked

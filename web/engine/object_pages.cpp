@@ -23,13 +23,11 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t NTYPE_GENERIC = 16;
-constexpr int32_t NTYPE_HVAC = 2;
+constexpr int32_t NTYPE_GENERIC = BDPT_KIND_GN;
+constexpr int32_t NTYPE_HVAC = BDPT_KIND_SI;
 constexpr size_t TEXT_SIZE = 128;
 constexpr const char* MISMATCH_OPEN = " * ";
 constexpr const char* MISMATCH_CLOSE = " *";
-
-int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 
 bool Load_request(XML_NODE* root, XML_ARG* args)
 {
@@ -177,11 +175,8 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
         break;
     case STYPE_LEAK: {
         int32_t zone = 0;
-        if (Leak_type_selected() == GLOB_LEAK_TYPE_HGM) {
-            if (web_page_dim[DK_ZONE] == 0)
-                web_page_dim[DK_ZONE] = 1;
-            zone = web_page_dim[DK_ZONE];
-        }
+        if (Leak_type_selected() == GLOB_LEAK_TYPE_HGM)
+            zone = Web_selection_default_zone();
         Leak_line_text(line, sizeof line, d[DK_LEAK], zone, parts);
         Leak_alarm_text(t->alarm, TEXT_SIZE, d[DK_LEAK], zone);
         break;
@@ -286,7 +281,7 @@ uint8_t Xml_read_status(XML_NODE* root, XML_ARG* args)
     const int32_t isconfigure = Arg(args, XK_ISCONFIGURE);
     // The request's own selection first, so that a leak detector's page follows the detector
     // this request names, not the one of the request before.
-    Xml_kr_clear_context();
+    Web_selection_clear();
     Xml_kr_load_context(args, nullptr);
     if (web_number_refused) {
         resp_error = XE_ATTRIBUTE_VALUE;
@@ -319,7 +314,7 @@ uint8_t Xml_read_kr_device_value(XML_NODE* root, XML_ARG* args)
     Bdpt_to_text(&rec);
     char addr[sizeof rec.text + 1];
     std::snprintf(addr, sizeof addr, "%s", rec.kind == 255 ? "" : rec.text);
-    Xml_kr_clear_context();
+    Web_selection_clear();
     Xml_kr_load_context(args, Xml_kr_status_page(stype, Arg(args, XK_NODETYPE), Arg(args, XK_ISCONFIGURE)));
     if (web_number_refused) {
         resp_error = XE_ATTRIBUTE_VALUE;

@@ -90,7 +90,7 @@ int64_t Xml_kr_number(const XML_ARG* args, int32_t code)
     return v;
 }
 
-void Xml_kr_clear_context() { web_page_dim = DIMS_VECTOR{}; }
+int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 
 bool Xml_kr_alloc_buffers()
 {
@@ -463,6 +463,14 @@ int32_t Tab_items_to_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX*
         return 0;
     if (tab->setup)
         tab->setup(selection);
+    return Tab_rows_set_up(tab, selection, rows, extra_a, extra_b);
+}
+
+int32_t Tab_rows_set_up(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
+                        int32_t extra_b)
+{
+    if (!tab || !rows)
+        return 0;
     if (tab->condition) {
         // The tab condition reads the page's selection from the first slot.
         rows[0] = FIELD_CTX{};
@@ -638,12 +646,12 @@ ITEM_PUT_FN Put_of_handle(uint32_t handle)
 }
 
 namespace {
-// The request state and the context cleared; the work areas, once allocated, stay for the life
-// of the program.  The catalogue stays installed (the install table puts it back at start).
+// The request state cleared (the selection's elements are the selection's own reset); the work
+// areas, once allocated, stay for the life of the program.  The catalogue stays installed (the
+// install table puts it back at start).
 void Web_page_reset()
 {
     Xml_kr_clear_request_state();
-    Xml_kr_clear_context();
     web_object_selected = 0;
     web_history_page = 0;
     web_optimization_tab = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 #include "http/xmlkey.h"
 
 struct FIELD_CTX;
@@ -205,8 +206,8 @@ int64_t Xml_kr_number(const XML_ARG* args, int32_t code);
 // The same rule within [lo, hi] (a missing or empty attribute is 0): false when the value is no
 // such number (*out 0).
 bool Xml_kr_number_in(const XML_ARG* args, int32_t code, int64_t lo, int64_t hi, int64_t* out);
-// Clears web_page_dim.
-void Xml_kr_clear_context();
+// A number of a page request as the 32-bit value Xml_kr_number reads.
+int32_t Arg(const XML_ARG* args, int32_t code);
 // Allocates the work areas the first time; false when they could not be had.
 bool Xml_kr_alloc_buffers();
 
@@ -215,6 +216,9 @@ void Row_indent_text(char* buffer, int32_t level);   // buffer of at least 8 byt
 int32_t Row_padding_width(const TAB_DEF* tab, const FIELD_CTX* row);
 int32_t Tab_items_to_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
                           int32_t extra_b);
+// Tab_items_to_rows for a tab whose set-up has run: its condition, then its items or builder.
+int32_t Tab_rows_set_up(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t extra_a,
+                        int32_t extra_b);
 // The item loop of Tab_items_to_rows alone: no set-up, no tab condition, no dynamic branch; the
 // placeholder row when no item is shown.
 int32_t Tab_items_expand(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows);
@@ -276,11 +280,12 @@ void Item_open_columns(const SCREEN_ITEM& item, uint8_t* display_kind, uint8_t* 
 constexpr int32_t DYN_NODE_FILE_LIST = 590;
 
 // The catalogue installed by screens/ (or a test).
-// The HVAC unit's method tabs: dynamic types 614 to 617, one tab set per control method 0 to 6.
+// The HVAC unit's method tabs: dynamic types 614 to 617, one tab set per control method before
+// the generic one.
 constexpr int32_t HVAC_METHOD_TYPE_FIRST = 614;
 constexpr int32_t HVAC_METHOD_TABS = 4;
 constexpr int32_t HVAC_METHOD_TYPE_LAST = HVAC_METHOD_TYPE_FIRST + HVAC_METHOD_TABS - 1;
-constexpr int32_t HVAC_METHOD_COUNT = 7;
+constexpr int32_t HVAC_METHOD_COUNT = HVAC_CNTL_MTHD_GENERIC;
 struct WEB_CATALOGUE {
     const PAGE_DEF* const* pages;   // every page that has a handle; handle = position + 1
     int32_t page_count;

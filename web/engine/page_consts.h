@@ -4,6 +4,7 @@
 // keyword table, http/xmlkey.h).  Kept in one header, below both, so that neither has to include
 // the other for them.
 #pragma once
+#include "db/pointkind.h"
 #include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 
@@ -20,7 +21,7 @@ constexpr int32_t RACK_SLOTS = DIM_SIZE_SG;
 constexpr int32_t GROUPS_MAX = DIM_SIZE_GROUP;
 
 // Node types of the request: an energy meter, a lighting panel.
-constexpr int32_t NTYPE_ENERGY = 6;
-constexpr int32_t NTYPE_LIGHT_PANEL = 7;
+constexpr int32_t NTYPE_ENERGY = BDPT_KIND_EM;
+constexpr int32_t NTYPE_LIGHT_PANEL = BDPT_KIND_LP;
 // Node types 0 to 3 name points: on/off input, relay, sensor, variable output.
-constexpr int32_t NTYPE_POINT_LAST = 3;
+constexpr int32_t NTYPE_POINT_LAST = BDPT_KIND_BOARD_LAST;

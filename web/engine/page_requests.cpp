@@ -73,8 +73,6 @@ constexpr int32_t WEEKDAYS = 7;
 constexpr int32_t HOLIDAYS = DIM_SIZE_HD;
 constexpr int32_t NUMBER_SIZE = 24;
 
-int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
-
 constexpr int32_t LINK_SCHEDULE_PNUM = 512;
 constexpr int32_t ALARM_OUTPUT_NAMES = 21;
 
@@ -237,13 +235,12 @@ void Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
     link->page = nullptr;
     link->name[0] = '\0';
     auto detail = [&](int32_t kind, int32_t point_kind, const PAGE_DEF* page) {
-        web_page_dim[kind] = web_page_dim[DK_BPIDX] = r.index1;
+        Web_selection_follow_point_link(kind, r.index1);
         link->page = page;
         link->group = 0;
         link->combo = i - 1;
         // The point's page is headed by the point's name (the row shows its value columns).
-        constexpr int32_t LAST_DIGITAL_KIND = 1;
-        Db_gets(link->name, point_kind <= LAST_DIGITAL_KIND ? digi_name : anlg_name, DB_IDX_POINT, r.index1);
+        Db_gets(link->name, point_kind <= BDPT_KIND_DIGITAL_LAST ? digi_name : anlg_name, DB_IDX_POINT, r.index1);
         link->name[XML_TEXT_SIZE - 1] = '\0';
     };
     auto calc = [&](const PAGE_DEF* page) {
@@ -256,14 +253,14 @@ void Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
     };
     switch (r.pnum) {
     case LINK_SCHEDULE_PNUM:
-        web_page_dim[DK_GSP] = i;
+        Web_selection_follow_link(DK_GSP, i);
         link->page = c.schedules_page;
         link->group = 0;
         link->combo = i;
         break;
     case acfg_action_use: {
         const int32_t o = Xml_kr_alarm_output_of_row(i);
-        web_page_dim[DK_AACMP] = o;
+        Web_selection_follow_link(DK_AACMP, o);
         link->page = c.by_name[3];
         link->group = 0;
         link->combo = 0;
@@ -271,7 +268,7 @@ void Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
         break;
     }
     case cal_formula_desc:
-        web_page_dim[DK_CALPT] = r.index1;
+        Web_selection_follow_link(DK_CALPT, r.index1);
         link->page = c.by_name[8];
         link->group = 0;
         link->combo = Any_calc_point_without_units() ? i - 2 : i - 1;
@@ -287,16 +284,16 @@ void Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
         calc(c.calc_result_page);
         break;
     case digi_stat_last_on_time:
-        detail(DK_DIGI, 0, c.point_detail_pages[0]);
+        detail(DK_DIGI, BDPT_KIND_OI, c.point_detail_pages[0]);
         break;
     case digi_stat_last_off_time:
-        detail(DK_DIGI, 1, c.point_detail_pages[1]);
+        detail(DK_DIGI, BDPT_KIND_RO, c.point_detail_pages[1]);
         break;
     case anlg_stat_avgtime_today:
-        detail(DK_ANLG, 2, c.point_detail_pages[2]);
+        detail(DK_ANLG, BDPT_KIND_SI, c.point_detail_pages[2]);
         break;
     case anlg_stat_runtime_today:
-        detail(DK_ANLG, 3, c.point_detail_pages[3]);
+        detail(DK_ANLG, BDPT_KIND_VO, c.point_detail_pages[3]);
         break;
     default:
         break;
@@ -555,7 +552,7 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     const int32_t keep_page = g_iPageNum;
     g_iPageNum = Arg(args, XK_PAGE) < 0 ? 0 : Arg(args, XK_PAGE);
     g_iMultiPage = 0;
-    int32_t r = Tab_items_to_rows(tab, &web_page_dim, web_rows, -1, -1);
+    int32_t r = Web_selection_tab_rows(tab, web_rows);
     // The blank rows that end a tab (the keypad screen's empty lines) show nothing: not sent.
     while (r > 0 && Blank_row(web_rows[r - 1]))
         --r;
@@ -739,7 +736,7 @@ const PAGE_DEF* Load_page_request(XML_NODE* root, XML_ARG* args)
     }
     // The page's rows read the selection of this request alone: nothing an earlier request
     // selected (another page's rack, unit or point) may show or hide them.
-    Xml_kr_clear_context();
+    Web_selection_clear();
     Xml_kr_load_context(args, page);
     if (web_number_refused) {
         resp_error = XE_ATTRIBUTE_VALUE;

@@ -6,8 +6,10 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db/pointkind.h"
 #include "db_gen/parm_table.h"
 #include "host/host_assert.h"
+#include "host/host_reset.h"
 #include "http/xmlvalue.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
@@ -45,8 +47,6 @@ constexpr int32_t IO_NTYPE[5] = {BDPT_KIND_GN, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_
 constexpr int32_t HIST_NTYPE[9] = {OTHER_DATA_NTYPE, BDPT_KIND_GN, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_OI,
                                    BDPT_KIND_VO, BDPT_KIND_RX, BDPT_KIND_LP, OTHER_DATA_NTYPE};
 
-int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
-
 // The owner of a point or node: the object indexes its kind records for it, by point number.
 struct POINT_OWNER {
     int32_t kind;
@@ -57,19 +57,17 @@ constexpr POINT_OWNER POINT_OWNERS[] = {
     {DK_ANLG, {boot_anlg_dim1, boot_anlg_dim2, boot_anlg_dim3}},
     {DK_OCTL, {boot_octl_dim1, boot_octl_dim2, boot_octl_dim3}},
 };
-// Node types 0 and 1 name digital points, 2 and 3 analog points, 4 to 16 nodes.
-constexpr int32_t NODETYPE_DIGITAL_LAST = 1, NODETYPE_ANALOG_LAST = 3, NODETYPE_NODE_LAST = 16;
-
 // The object indexes a request names by one of the object's points: "nodetype" the point's kind
-// and "bpidx" its number (as the device lists hand them out).  Leaves `out` (the request's own
+// (the boards' digital kinds name digital points, their other kinds analog points, the rest
+// nodes) and "bpidx" its number (as the device lists hand them out).  Leaves `out` (the request's own
 // numbers) when the request names no point (another node type, or no point number); false when
 // the point named is none of its kind, or belongs to no object.
 bool Point_owner(int32_t nodetype, int32_t point, int32_t out[3])
 {
-    if (nodetype < 0 || nodetype > NODETYPE_NODE_LAST || point == 0)
+    if (nodetype < 0 || nodetype > BDPT_KIND_LAST || point == 0)
         return true;
-    const POINT_OWNER& o = POINT_OWNERS[nodetype <= NODETYPE_DIGITAL_LAST  ? 0
-                                        : nodetype <= NODETYPE_ANALOG_LAST ? 1
+    const POINT_OWNER& o = POINT_OWNERS[nodetype <= BDPT_KIND_DIGITAL_LAST ? 0
+                                        : nodetype <= BDPT_KIND_BOARD_LAST ? 1
                                                                            : 2];
     const bool named = point >= 1 && point <= dim_kind[o.kind].count;
     for (int32_t k = 0; k < 3; ++k)
@@ -286,7 +284,7 @@ void Pick_object_page(WEB_SELECTION* s, const OBJECT_KIND& kind, const KIND_REQU
     case PAGE_PICK::CONDENSER_STYLE: {
         const int32_t rack = s->dim[DK_RK];
         const int32_t style = rack ? Db_getval(rfcd_cond_style, rack) : 0;
-        const PAGE_DEF* const* pages = style == COND_EVAPORATIVE ? cat.evap_condenser
+        const PAGE_DEF* const* pages = style == RFCD_COND_STYLE_EVAPORATIVE ? cat.evap_condenser
                                        : style == RFCD_COND_STYLE_WATER_COOLED     ? cat.water_condenser
                                                                  : cat.air_condenser;
         Set_object(s, Pick(pages, r.isconfigure), io_page);
@@ -405,10 +403,10 @@ struct POINT_LIST_LINK {
     int32_t kind;
     int32_t combo;
 };
-constexpr POINT_LIST_LINK POINT_LIST_LINKS[] = {{mis_oi_count, 0, DK_MISOI, COMBO_INPUT},
-                                                {mis_ro_count, 1, DK_MISRO, COMBO_RELAY},
-                                                {mis_si_count, 2, DK_MISSI, COMBO_SENSOR},
-                                                {mis_vo_count, 3, DK_MISVO, COMBO_OUTPUT}};
+constexpr POINT_LIST_LINK POINT_LIST_LINKS[] = {{mis_oi_count, BDPT_KIND_OI, DK_MISOI, COMBO_INPUT},
+                                                {mis_ro_count, BDPT_KIND_RO, DK_MISRO, COMBO_RELAY},
+                                                {mis_si_count, BDPT_KIND_SI, DK_MISSI, COMBO_SENSOR},
+                                                {mis_vo_count, BDPT_KIND_VO, DK_MISVO, COMBO_OUTPUT}};
 
 // The selection of a page opened from a link row ("useparent").  True when the row names an
 // object the plant no longer has (a miscellaneous point past its count: a page kept open or
@@ -509,20 +507,39 @@ int32_t Shown_tab_cfgtype(const WEB_SELECTION& s, const PAGE_DEF* table, int32_t
     return type == CFGTYPE_REQUEST ? 0 : type;
 }
 
-// The page request state as it stands, as a selection (the request's numbers left as given).
-WEB_SELECTION Current_selection(const WEB_SELECTION_ARGS& request)
+// The request of the selection set last (its text left out): an amendment of the selection is
+// checked with it.
+WEB_SELECTION_ARGS set_request{};
+
+// The selection as it stands, with the request it was set from.
+WEB_SELECTION Stored_selection() { return Web_selection_current(set_request); }
+
+// Stores an amendment of the selection once it is checked again; only its object numbers and
+// other elements change (its page, its groups and their names stay the selection's own).  An
+// amendment that would make the sound selection `before` unsound (a set-up naming an object past
+// its kind's count) is refused: false, the selection left as it was.
+bool Store_amended(const WEB_SELECTION& before, const WEB_SELECTION& s)
 {
-    WEB_SELECTION s{};
-    s.request = request;
-    s.dim = web_page_dim;
-    s.combo = web_object_combo;
-    s.missing = web_object_missing != 0;
-    s.page = web_override_page;
-    s.object_selected = web_object_selected != 0;
-    s.history_page = web_history_page != 0;
-    s.group = web_group;
-    s.group_count = web_group_count;
-    return s;
+    if (!Web_selection_sane(s) && Web_selection_sane(before))
+        return false;
+    web_page_dim = s.dim;
+    return true;
+}
+
+// The elements of the selection that number an object of their kind: each is 0 (none) or one of
+// its kind's count, the size every parameter of the kind is stored at.
+constexpr int32_t OBJECT_NUMBER_KINDS[] = {
+    DK_RK,    DK_SG,    DK_CT,    DK_CA,    DK_CP,    DK_RFDRV, DK_AH,   DK_CH,  DK_LP,
+    DK_LZ,    DK_EM,    DK_LEAK,  DK_ZONE,  DK_OCTL,  DK_MISOI, DK_MISRO, DK_MISSI, DK_MISVO,
+    DK_CALPT, DK_GSP,   DK_AACMP, DK_PN,    DK_DIGI,  DK_ANLG,  DK_BPIDX, DK_GROUP,
+};
+
+bool Object_numbers_sane(const DIMS_VECTOR& d)
+{
+    for (const int32_t kind : OBJECT_NUMBER_KINDS)
+        if (d[kind] < 0 || d[kind] > dim_kind[kind].count)
+            return false;
+    return true;
 }
 
 // The names of the selection's groups into web_group_names.
@@ -543,7 +560,7 @@ bool Web_selection_sane(const WEB_SELECTION& s)
 {
     return s.group_count >= 0 && s.group_count <= GROUP_NAMES && s.group >= 0 &&
            (s.group == 0 || s.group < s.group_count) &&
-           (!s.missing || Object_kind(s.combo) != nullptr || s.request.useparent != 0);
+           (!s.missing || Object_kind(s.combo) != nullptr || s.request.useparent != 0) && Object_numbers_sane(s.dim);
 }
 
 bool Web_layout_attr(XML_NODE* root)
@@ -576,6 +593,21 @@ int32_t Xml_kr_alarm_output_of_row(int32_t i)
     return o;
 }
 
+WEB_SELECTION Web_selection_current(const WEB_SELECTION_ARGS& request)
+{
+    WEB_SELECTION s{};
+    s.request = request;
+    s.dim = web_page_dim;
+    s.combo = web_object_combo;
+    s.missing = web_object_missing != 0;
+    s.page = web_override_page;
+    s.object_selected = web_object_selected != 0;
+    s.history_page = web_history_page != 0;
+    s.group = web_group;
+    s.group_count = web_group_count;
+    return s;
+}
+
 bool Web_selection_args(const XML_ARG* args, WEB_SELECTION_ARGS* out)
 {
     WEB_SELECTION_ARGS& a = *out;
@@ -592,7 +624,7 @@ bool Web_selection_args(const XML_ARG* args, WEB_SELECTION_ARGS* out)
 
 WEB_SELECTION Web_selection_of(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table)
 {
-    WEB_SELECTION s = Current_selection(a);
+    WEB_SELECTION s = Web_selection_current(a);
     s.dim[DK_KRCFG] = Xml_kr_cfgtype_in(a.cfgtype == CFGTYPE_WIRE ? a.old_cfgtype : a.cfgtype);
     Select_object(a, table, &s);
     // A request that names no configure type reads and writes the tab as its own type gives it
@@ -617,8 +649,59 @@ void Web_selection_set(const WEB_SELECTION& s)
     web_history_page = s.history_page ? 1 : 0;
     web_group = s.group;
     web_group_count = s.group_count;
+    set_request = s.request;
+    set_request.list_tab_name = "";
     if (web_catalogue)
         Fill_group_names(s);
+}
+
+void Web_selection_clear() { web_page_dim = DIMS_VECTOR{}; }
+
+bool Web_selection_tab_setup(const TAB_DEF* tab)
+{
+    if (!tab || !tab->setup)
+        return true;
+    const WEB_SELECTION before = Stored_selection();
+    WEB_SELECTION s = before;
+    tab->setup(&s.dim);
+    return Store_amended(before, s);
+}
+
+int32_t Web_selection_tab_rows(const TAB_DEF* tab, FIELD_CTX* rows)
+{
+    if (!tab || !rows)
+        return 0;
+    Web_selection_tab_setup(tab);
+    return Tab_rows_set_up(tab, &web_page_dim, rows, -1, -1);
+}
+
+void Web_selection_bind_row(FIELD_CTX* row) { row->selection = &web_page_dim; }
+
+bool Web_selection_follow_link(int32_t kind, int32_t number)
+{
+    const WEB_SELECTION before = Stored_selection();
+    WEB_SELECTION s = before;
+    s.dim[kind] = number;
+    return Store_amended(before, s);
+}
+
+bool Web_selection_follow_point_link(int32_t kind, int32_t point)
+{
+    const WEB_SELECTION before = Stored_selection();
+    WEB_SELECTION s = before;
+    s.dim[kind] = s.dim[DK_BPIDX] = point;
+    return Store_amended(before, s);
+}
+
+int32_t Web_selection_default_zone()
+{
+    if (web_page_dim[DK_ZONE] == 0) {
+        const WEB_SELECTION before = Stored_selection();
+        WEB_SELECTION s = before;
+        s.dim[DK_ZONE] = 1;
+        Store_amended(before, s);
+    }
+    return web_page_dim[DK_ZONE];
 }
 
 bool Web_select(const XML_ARG* args, const PAGE_DEF* table, WEB_SELECTION* out)
@@ -634,15 +717,6 @@ bool Web_select(const XML_ARG* args, const PAGE_DEF* table, WEB_SELECTION* out)
 }
 
 void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table) { Web_select(args, table); }
-
-void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table)
-{
-    WEB_SELECTION_ARGS a{};
-    Web_selection_args(args, &a);
-    WEB_SELECTION s = Current_selection(a);
-    Select_object(a, table, &s);
-    Web_selection_set(s);
-}
 
 int32_t Xml_kr_tab_combo(int32_t type, const PAGE_DEF* page) { return Tab_combo(type, page, &web_page_dim); }
 
@@ -707,14 +781,12 @@ void Web_selection_audit_label(const WEB_SELECTION& s, const PAGE_DEF* page, cha
     }
 }
 
-void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, size_t size)
+namespace {
+// The selection's reset: emptied, with the request it was set from.
+void Web_selection_reset()
 {
-    WEB_SELECTION_ARGS a{};
-    a.combo = Arg(args, XK_COMBO);
-    a.stype = Arg(args, XK_STYPE);
-    a.index = Arg(args, XK_INDEX);
-    a.group = Arg(args, XK_GROUP);
-    a.isconfigure = Arg(args, XK_ISCONFIGURE);
-    a.list_tab_name = args[XK_LISTTABNAME].text;
-    Web_selection_audit_label(Current_selection(a), page, out, size);
+    Web_selection_clear();
+    set_request = WEB_SELECTION_ARGS{};
 }
+const RESET_REGISTRATION reset_entry{RESET_RANK_WEB, "web/engine/selection", Web_selection_reset};
+}  // namespace

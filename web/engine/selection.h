@@ -50,7 +50,8 @@ struct WEB_SELECTION {
 };
 
 // The selection's invariant: the group count within the names a page lists, the group one of
-// them (or 0), and an object found missing only of a kind the table knows or of a link row.
+// them (or 0), an object found missing only of a kind the table knows or of a link row, and each
+// element that numbers an object 0 (none) or within its kind's count.
 // Asserted (host/host_assert.h) before a selection becomes the page request state.
 bool Web_selection_sane(const WEB_SELECTION& s);
 
@@ -66,11 +67,33 @@ void Web_selection_set(const WEB_SELECTION& s);
 // returned in *out (when given); false, with nothing set, when a number of it is malformed.
 bool Web_select(const XML_ARG* args, const PAGE_DEF* table, WEB_SELECTION* out = nullptr);
 
+// The page request state as it stands, as a selection, with `request` as its request's numbers.
+WEB_SELECTION Web_selection_current(const WEB_SELECTION_ARGS& request);
 // The selection of the request into the page request state; nothing when one of its numbers is
 // malformed (web_number_refused is then set: the request is refused).
 void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table);
-// The object part of the selection alone (no configure type, no parent link).
-void Xml_kr_select_object(const XML_ARG* args, const PAGE_DEF* table);
+
+// The steps that change the selection once it is set, the only writers of web_page_dim.  Each
+// amendment builds the amended selection from the one set, checks it again (Web_selection_sane)
+// and only then stores it: false, nothing stored, when it would make the sound selection unsound.
+// Empties the selection's elements (before each request: its rows depend on its own request alone).
+void Web_selection_clear();
+// The tab's set-up completes the selection its rows and put read; true for a tab without one.
+bool Web_selection_tab_setup(const TAB_DEF* tab);
+// The rows of a tab as a page lists them: its set-up (Web_selection_tab_setup), then its rows on
+// the selection set, which the rows' own callbacks complete as they are built (Tab_rows_set_up).
+int32_t Web_selection_tab_rows(const TAB_DEF* tab, FIELD_CTX* rows);
+// A row a write names reads the selection set, and its put completes it.
+void Web_selection_bind_row(FIELD_CTX* row);
+// A link row names the object of the page it opens: the selection's element `kind` becomes
+// `number`.
+bool Web_selection_follow_link(int32_t kind, int32_t number);
+// A point's link row names the point both as its kind's element (DIGI or ANLG) and as the
+// selection's point number (BPIDX).
+bool Web_selection_follow_point_link(int32_t kind, int32_t point);
+// A leak detector on a plant of zoned detectors is shown in zone 1 when the selection names no
+// zone; the zone the selection names after.
+int32_t Web_selection_default_zone();
 
 // Whether a tab is one of a catalogue list of tabs.
 bool Web_tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count);
@@ -93,5 +116,3 @@ bool Web_layout_attr(XML_NODE* root);
 // The label a write puts before the audit entry of an edited row: the selected object's name,
 // " - ", and the parameter group's or the tab's label.
 void Web_selection_audit_label(const WEB_SELECTION& s, const PAGE_DEF* page, char* out, size_t size);
-// The same for the request's selection as the page request state holds it.
-void Xml_kr_audit_label(const XML_ARG* args, const PAGE_DEF* page, char* out, size_t size);

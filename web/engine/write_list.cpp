@@ -79,8 +79,6 @@ bool Text_arg(const XML_ARG& arg, char* out, size_t room)
     return true;
 }
 
-int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
-
 // The point address types a row's request may name: a board or module point, an expansion
 // module's channel, a calculated point (the kinds their records resolve to).
 constexpr int32_t IOTYPE_BOARD = BDPT_KIND_RCO;
@@ -90,7 +88,6 @@ constexpr int32_t EXPANSION_CHANNELS = 8;
 constexpr int32_t MODULE_POINTS = 8;              // points of one I/O kind on a module
 constexpr int32_t CONTROLLER_MODULE_FIRST = 10;   // modules 10 and 11: the controller's channels
 constexpr int32_t CONTROLLER_MODULE_LAST = 11;
-constexpr int32_t IO_KIND_LAST = 3;
 
 // The node, module and point a request gives: its "node", "mod" and "point", or, when it gives
 // none of them, the numbers of its value text as the address is written ("01-2.3", "1-2-3": node,
@@ -137,7 +134,7 @@ bool Address_fields(const XML_ARG* args, int32_t* node, int32_t* mod, int32_t* p
 // for another point of the module.
 int32_t Module_slot(int32_t kind, int32_t mod, int32_t point)
 {
-    if (kind < 0 || kind > IO_KIND_LAST || point < 1)
+    if (kind < 0 || kind > BDPT_KIND_BOARD_LAST || point < 1)
         return 0;
     const bool controller = mod >= CONTROLLER_MODULE_FIRST && mod <= CONTROLLER_MODULE_LAST;
     const bool on_module = controller ? Node_io_module_num(point) == mod : point <= MODULE_POINTS;
@@ -158,7 +155,7 @@ int32_t Point_address(const XML_ARG* args, const DIMS_VECTOR& selection, bool* n
         return 0;
     // The I/O kind the row addresses: its parameter's, else the selection's node type.
     const int32_t row_kind = Db_parm_info(DBI_POINT_KIND, Arg(args, XK_PNUM));
-    const int32_t kind = row_kind >= 0 && row_kind <= IO_KIND_LAST ? row_kind : selection[DK_NTYPE];
+    const int32_t kind = row_kind >= 0 && row_kind <= BDPT_KIND_BOARD_LAST ? row_kind : selection[DK_NTYPE];
     int32_t type = args[XK_IOTYPE].set ? Arg(args, XK_IOTYPE) : IOTYPE_BOARD;
     if (type == CFGTYPE_WIRE)
         type = kind;
@@ -418,7 +415,7 @@ bool Write_request_of(XML_NODE* root, XML_ARG* args, WRITE_REQUEST* w)
             return false;
         }
     }
-    Xml_kr_clear_context();
+    Web_selection_clear();
     if (!Web_select(args, w->page, &w->selection)) {
         resp_error = XE_ATTRIBUTE_VALUE;
         return false;
@@ -444,7 +441,7 @@ bool Write_request_of(XML_NODE* root, XML_ARG* args, WRITE_REQUEST* w)
     ROW_REQUEST& row = w->row;
     row.f.min = FIELD_NO_MIN;
     row.f.max = FIELD_NO_MAX;
-    row.f.selection = &web_page_dim;
+    Web_selection_bind_row(&row.f);
     if (!Row_of_request(args, w->selection.dim, &row)) {
         resp_error = XE_ATTRIBUTE_VALUE;
         return false;
@@ -486,7 +483,7 @@ bool Write_request_of(XML_NODE* root, XML_ARG* args, WRITE_REQUEST* w)
     const int32_t index = w->place.index;
     if (page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS &&
         page->tabs[index] && page->tabs[index]->setup) {
-        page->tabs[index]->setup(&web_page_dim);
+        Web_selection_tab_setup(page->tabs[index]);
         w->selection.dim = web_page_dim;
     }
     return true;

@@ -859,9 +859,9 @@ int32_t Exponent_of(int32_t ldp_row)
 {
     const int32_t kind = pv::hist_ldp_data_type(ldp_row);
     const int32_t pnum = pv::hist_ldp_param_num(ldp_row);
-    if (kind == 2 && Hist_ldp_whole_analog(ldp_row + 1))
+    if (kind == BDPT_KIND_SI && Hist_ldp_whole_analog(ldp_row + 1))
         return EXP_WHOLE;
-    if (kind == 2 || kind == 15)
+    if (kind == BDPT_KIND_SI || kind == BDPT_KIND_CR)
         return pnum == emon_wnp_pfavg ? EXP_THOUSANDTHS : EXP_TENTHS;
     return EXP_WHOLE;
 }
@@ -958,8 +958,8 @@ int32_t Hq_wire_value(int32_t v, int32_t ldp_row, int32_t units)
             return false;
         return r == DBT_F2PSI ? Db_getval(syst_mmiunits_pres) == 2 : Db_getval(syst_mmiunits_temp) == 4;
     };
-    if (kind == 2 || kind == 15) {
-        if (kind == 2 && Hist_ldp_whole_analog(ldp))
+    if (kind == BDPT_KIND_SI || kind == BDPT_KIND_CR) {
+        if (kind == BDPT_KIND_SI && Hist_ldp_whole_analog(ldp))
             return v;
         double g;
         if (pnum == octl_generic_value) {

@@ -1,4 +1,5 @@
 // The texts of logged data points and their samples for the history requests.
+#include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
 #include "web/history/requests.h"
 
@@ -58,8 +59,6 @@ constexpr int32_t CASE_TYPE_SYSTEM_LIQUID = 2;   // rf59_type
 constexpr int32_t VALVE_TYPE_DISCHARGE = 2;      // rf59_valve_type
 // Which sensor input of a roof-top unit carries the set-point adjustment.
 constexpr int32_t TARGET_ADJUST_ON_SI5 = 1, TARGET_ADJUST_ON_SI2 = 2;
-// Circuit control types of the case nodes that log by their second address byte.
-constexpr int32_t CIRCUIT_TYPE_DM = 4, CIRCUIT_TYPE_DC = 5;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
@@ -768,7 +767,7 @@ char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, c
     }
     case BDPT_KIND_DM:
     case BDPT_KIND_DC:
-        if (!Typed_case_node(n, a0, kind == BDPT_KIND_DM ? CIRCUIT_TYPE_DM : CIRCUIT_TYPE_DC))
+        if (!Typed_case_node(n, a0, kind == BDPT_KIND_DM ? RFCT_TYPE_DERU : RFCT_TYPE_RUZ))
             break;
         if (kind == BDPT_KIND_DM)
             A1_label(label, sizeof label, dm_labels, std::size(dm_labels), a1, false);

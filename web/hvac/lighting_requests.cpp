@@ -38,7 +38,6 @@ constexpr int32_t ZONE_NAME_CHARS = 11;      // lite_zone_edited_name holds 12 b
 constexpr int32_t LIST_ENTRIES_MAX = 64;
 constexpr int32_t SATURDAY_BIT = 0x40, SUNDAY_BIT = 0x01, WEEKDAY_BITS = 0xFF;
 constexpr int32_t LEGACY_ECI = 1, LEGACY_CMT = 2;
-constexpr int32_t BOARD_KINDS = 4;           // point kinds below 4 sit on I/O boards
 constexpr int32_t COMM_NO_ANSWER_BYTE = 0;   // the status byte of a node that does not answer
 constexpr int32_t TIME_LAYOUT_SCHED = 7;
 constexpr size_t CLOCK_24H_CHARS = 5;
@@ -156,7 +155,7 @@ uint32_t Relay_status_phrase(char* name, size_t name_size, int32_t z, int32_t r)
         return on ? FPH_Auto_DASH_On : FPH_Auto_DASH_Off;
     BDPT_REC rec{};
     Bdpt_lookup(&rec, BDPT_KIND_RO, p);
-    const bool board = rec.kind < BOARD_KINDS;
+    const bool board = rec.kind < BDPT_KIND_BOARD_COUNT;
     const int32_t legacy = Db_getval(ecio_legacy_iotype);
     int32_t flag_parm = digi_rco_ro_override_status;
     if (legacy == LEGACY_ECI && board)

@@ -49,10 +49,6 @@ constexpr int32_t OVERRIDE_MANUAL = 2;
 constexpr int32_t OVERRIDE_AUTO = 0;
 constexpr size_t DETAIL_SIZE = 4 * XML_TEXT_SIZE;
 
-enum HVAC_METHOD : int32_t {
-    METHOD_AHU = 0, METHOD_RTU = 1, METHOD_RTC = 2, METHOD_CT65 = 4, METHOD_CT1024 = 5,
-};
-
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 int32_t Clamp(int32_t v, int32_t hi) { return v < 0 ? 0 : v > hi ? hi : v; }
 const char* Ph(uint32_t phrase) { return Db_phrase_text_lang(phrase, mmi_lang); }
@@ -449,9 +445,12 @@ bool Hvac_unit_elems(XML_NODE* element, int32_t u, bool detail)
         int32_t nodetype;
     };
     static const METHOD_ROW methods[] = {
-        {METHOD_AHU, "HVAC_AHU", hvac_zone_temp, BDPT_KIND_SI},  {METHOD_RTU, "HVAC_RTU", hvac_zone_temp, BDPT_KIND_SI},
-        {METHOD_RTC, "HVAC_RTC", rtc_addr, BDPT_KIND_SI},        {METHOD_CT65, "HVAC_CT65", hvac_ct_addr, BDPT_KIND_CT},
-        {METHOD_CT1024, "HVAC_CT1024", hvac_ct_addr, BDPT_KIND_CT}, {HVAC_CNTL_MTHD_GENERIC, "HVAC_GENERIC", hvgn_addr, BDPT_KIND_GN},
+        {HVAC_CNTL_MTHD_AHU, "HVAC_AHU", hvac_zone_temp, BDPT_KIND_SI},
+        {HVAC_CNTL_MTHD_RTU, "HVAC_RTU", hvac_zone_temp, BDPT_KIND_SI},
+        {HVAC_CNTL_MTHD_RTC, "HVAC_RTC", rtc_addr, BDPT_KIND_SI},
+        {HVAC_CNTL_MTHD_CT_DASH_65, "HVAC_CT65", hvac_ct_addr, BDPT_KIND_CT},
+        {HVAC_CNTL_MTHD_CT_DASH_1024, "HVAC_CT1024", hvac_ct_addr, BDPT_KIND_CT},
+        {HVAC_CNTL_MTHD_GENERIC, "HVAC_GENERIC", hvgn_addr, BDPT_KIND_GN},
     };
     const int32_t method = Db_getval(hvac_cntl_mthd, u);
     const METHOD_ROW* row = nullptr;
@@ -730,8 +729,8 @@ uint8_t Xml_write_hvac_unit(XML_NODE* root, XML_ARG* args)
     if (!u)
         return 0;
     const int32_t method = Db_getval(hvac_cntl_mthd, u);
-    const bool node_unit = method == METHOD_RTC || method == METHOD_CT65 || method == METHOD_CT1024 ||
-                           method == HVAC_CNTL_MTHD_GENERIC;
+    const bool node_unit = method == HVAC_CNTL_MTHD_RTC || method == HVAC_CNTL_MTHD_CT_DASH_65 ||
+                           method == HVAC_CNTL_MTHD_CT_DASH_1024 || method == HVAC_CNTL_MTHD_GENERIC;
     for (XML_NODE* val = Xml_child(root, "val"); val; val = val->next) {
         Xml_clear_args(args, clear_list);
         int32_t code = 0;
@@ -834,7 +833,7 @@ uint8_t Xml_write_hvac_setback(XML_NODE* root, XML_ARG* args)
     if (!u)
         return 0;
     const int32_t method = Db_getval(hvac_cntl_mthd, u);
-    if (method != METHOD_AHU && method != METHOD_RTU)
+    if (method != HVAC_CNTL_MTHD_AHU && method != HVAC_CNTL_MTHD_RTU)
         return Fail(XE_BAD_INDEX);
     const int32_t result = Xml_hvac_setback_write(root, args, u);
     return result == 0 ? 1 : Fail(result);

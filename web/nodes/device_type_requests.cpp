@@ -86,7 +86,7 @@ uint8_t Xml_set_dialogbox(XML_NODE* root, XML_ARG* args)
     Xml_clear_args(args, web_page_arg_slots);
     if (!Xml_load_args(root, args))
         return Fail(XE_DATA_ACCESS);
-    Xml_kr_clear_context();
+    Web_selection_clear();
     Xml_kr_load_context(args, nullptr);
     const int32_t node = web_page_dim[DK_OCTL];
     int32_t value = 0, set = 0, type = 0;

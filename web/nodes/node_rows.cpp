@@ -121,9 +121,6 @@ constexpr uint8_t METER_REFRESH = 11;
 constexpr uint8_t NODE_REFRESH = 129;
 constexpr uint8_t HVAC_REFRESH = 65;
 constexpr uint8_t EDIT_OTHER_GROUP = 4;
-// Meters served by another kind of node, and meters on a comm link of their own.
-constexpr int32_t METER_NO_NODE = 2;
-constexpr int32_t METER_LINKED = 3;
 // The row codes of the device-type choices.
 constexpr uint16_t DEVICE_ROWS_CIRCUITS = 0;
 constexpr uint16_t DEVICE_ROWS_HVAC = 2;
@@ -195,11 +192,12 @@ void Meter_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int
         if (!In(m, 1, dim_kind[DK_EM].count))
             m = 0;
         const int32_t emon = m ? Db_getval(emon_is_an_emon, m) : 0;
-        if (emon == METER_NO_NODE)
+        // Pulse meters are served by another kind of node; WN Plus meters may have a link of their own.
+        if (emon == EMON_IS_AN_EMON_PULSE)
             continue;
         const int32_t a = Db_getval(dbsy_octl_em_bdpt_num, DB_IDX_POINT, p);
         std::snprintf(text, sizeof text, "%d", static_cast<int>(a));
-        if (emon == METER_LINKED && Db_getval(emon_wnp_comm_type, m) != 0) {
+        if (emon == EMON_IS_AN_EMON_WN_PLUS && Db_getval(emon_wnp_comm_type, m) != 0) {
             Add_named_row(rows, n, tab, selection,
                          DISPLAY_ROW{.label = Phrase_text(FPH_Address_), .value = text, .put = Put_field_value_plain,
                                   .kind = DKIND_POINT, .pnum = dbsy_octl_em_bdpt_num, .index1 = POINT_MARKER,

@@ -123,7 +123,7 @@ uint8_t Xml_read_points(XML_NODE* root, XML_ARG*, int32_t code)
         BDPT_REC rec{};
         Bdpt_decode_addr(&rec, k->kind, addr);
         Bdpt_to_text(&rec);
-        const int32_t legacy = pv::ecio_legacy_iotype() == LEGACY_EXPANSION && rec.kind < 4 ? 1 : 0;
+        const int32_t legacy = pv::ecio_legacy_iotype() == LEGACY_EXPANSION && rec.kind < BDPT_KIND_BOARD_COUNT ? 1 : 0;
         char name[XML_TEXT_SIZE], units[XML_TEXT_SIZE];
         uint8_t row = 0;
         Point_name(name, *k, i);

@@ -4,6 +4,7 @@
 #include "db/dbget.h"
 #include "db/dbinfo.h"
 #include "db/dbpoint.h"
+#include "db_gen/param_values.h"
 #include "db_gen/pv.h"
 #include "http/xmlnum.h"
 #include "http/xmltext.h"
@@ -15,7 +16,6 @@
 #include <cstdio>
 
 namespace {
-constexpr int32_t CONDENSER_AIR_COOLED = 1;            // `CONDENSER_TYPE`
 constexpr int32_t FAN_TYPE_SINGLE = 0, FAN_TYPE_MULTI = 1;  // `FAN_TYPE_COND`; 2 two-speed
 // `COND_CONTROL_SENSOR`: the drop-leg temperature controls in degrees, the average condensing
 // temperature by the condensing limits, the others by pressure.
@@ -138,7 +138,7 @@ uint8_t Xml_read_condenser(XML_NODE* root, XML_ARG* args)
     const int32_t style = Db_getval(rfcd_cond_style, rk);
     if (!Refr_form_add_choice(root, "cond_type", LIS_CONDENSER_TYPE, style, "index"))
         return 0;
-    if (style != CONDENSER_AIR_COOLED)
+    if (style != RFCD_COND_STYLE_AIR_COOLED)
         return 1;
     const int32_t fan_type = Db_getval(rfcd_fan_style, rk);
     XML_NODE* fans = Refr_form_add_typed(root, "fans", LIS_FAN_TYPE_COND, fan_type, "type", "type_index");

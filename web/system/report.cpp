@@ -15,6 +15,7 @@
 #include "db/dbpoint.h"
 #include "db/dbunits.h"
 #include "db/dbver.h"
+#include "db_gen/param_values.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -44,8 +45,6 @@ constexpr int32_t HW_BASE_BOARD = 0, HW_DRAM = 1, HW_SRAM = 2, HW_SERIAL_FLASH =
 constexpr int32_t CPU_MPC5125 = 1;
 // Condenser control sensors that read pressure.
 constexpr int32_t COND_SENSOR_PRESSURE_A = 1, COND_SENSOR_PRESSURE_B = 4;
-// Circuits run by the controller's own logic.
-constexpr int32_t CIRCUIT_NATIVE = 0;
 // Schedule usages that hold defrost start times, and schedule controls.
 constexpr int32_t USAGE_DEFROST = 4, USAGE_COORD_DEFROST = 5;
 constexpr int32_t SCHED_CTRL_TIME = 0, SCHED_CTRL_DIGITAL = 1;
@@ -265,7 +264,7 @@ void Refrigeration(REPORT& r)
         Four_columns(r, name, Type_text(Get_rack_type_text, 0, rk, f), sp, pv_text);
         // The condenser belongs to the rack: shown once, under the rack's first group.
         const int32_t style = Db_getval(rfcd_cond_style, rk);
-        if (style != 0 && First_group_of_rack(s)) {
+        if (style != RFCD_COND_STYLE_NONE && First_group_of_rack(s)) {
             const int32_t sensor = Db_getval(rfcd_cntl_sensor_type, rk);
             const char* cu = sensor == COND_SENSOR_PRESSURE_A || sensor == COND_SENSOR_PRESSURE_B ? pres_units
                                                                                                    : temp_units;
@@ -289,7 +288,7 @@ void Refrigeration(REPORT& r)
 
 bool Defrost_listed(int32_t s, int32_t t)
 {
-    return Db_getval(rfct_type, s, t) == CIRCUIT_NATIVE && Db_getval(rfct_defr_type, s, t) != 0 &&
+    return Db_getval(rfct_type, s, t) == RFCT_TYPE_OWN_SENSORS && Db_getval(rfct_defr_type, s, t) != 0 &&
            Db_getval(rfct_defr_num_per_day, s, t) != 0;
 }
 

@@ -53,7 +53,6 @@ constexpr int32_t LIMIT_REAL_MIN = -32768;
 constexpr int32_t LIMIT_REAL_MAX = 32767;
 constexpr int32_t FILE_DATE_LAYOUT = 20;
 constexpr int32_t METER_NODE_BUTTONS = 3;
-constexpr int32_t RACK_NATIVE = 0;
 constexpr uint8_t UNIT_PRESSURE = 1;
 constexpr int32_t DIR_ENTRY_FIRST = 1;
 
@@ -368,7 +367,7 @@ int32_t Dyn_suction_float_view(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD
     if (!rows || r < 1 || r > dim_kind[DK_RK].count || g < 1 || g > dim_kind[DK_SG].count)
         return 0;
     const int32_t rack_type = Db_getval(refr_type_of_rack, r);
-    if ((rack_type == RACK_NATIVE && Db_getval(rfsg_float_on_type, g) == 0) ||
+    if ((rack_type == REFR_TYPE_OF_RACK_RACK && Db_getval(rfsg_float_on_type, g) == 0) ||
         (rack_type == REFR_TYPE_OF_RACK_GENERIC && Db_getval(rfsg_voz_use_suct_float, g) == 0))
         return 0;
     int32_t n = 0;
@@ -383,7 +382,7 @@ int32_t Dyn_suction_float_view(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD
     Add_named_row(rows, &n, tab, selection, {.label = Ph(FPH_Status), .value = text, .access = ACCESS_STATUS});
     double adjust = 0.0;
     uint8_t unit = 0;
-    if (rack_type == RACK_NATIVE) {
+    if (rack_type == REFR_TYPE_OF_RACK_RACK) {
         adjust = Db_getfval(rfsg_algo_psi_adj, g);
         unit = UNIT_PRESSURE;
         std::snprintf(text, sizeof text, "%0.1f", adjust);

@@ -41,13 +41,9 @@ constexpr int32_t POINT_LIST_SIZE = 256;     // a count, then up to 255 point nu
 constexpr int32_t NODETYPE_NONE = 255;
 constexpr int32_t FILEX_NONE = 255;
 constexpr int32_t INDENT_RACK = 0, INDENT_RAIL_RELAY = 1, INDENT_ITEM = 2, INDENT_EVAP = 4;
-constexpr int32_t COND_STYLE_OWN = 1;        // rfcd_cond_style of a rack whose condenser is listed
 constexpr int32_t COND_SENSOR_TEMP = 3;      // rfcd_cntl_sensor_type of a temperature-controlled one
-constexpr int32_t RACK_TYPE_SINGLE = 1;      // refr_type_of_rack of a plain entry
-constexpr int32_t CT_TYPE_SENSOR = 0;
 constexpr int32_t GN_ALARM_CIRCUIT_BASE = 20;   // a generic circuit's alarm definition: 20 + evaporator
 constexpr int32_t GN_ALARM_PACK = 21;
-constexpr int32_t HVAC_METHOD_RTC = 2, HVAC_METHOD_CT_A = 4, HVAC_METHOD_CT_B = 5;
 constexpr int32_t ZONE_RELAYS = 1, ZONE_CONTACTORS = 2, ZONE_PANELS = 0;
 constexpr int32_t RAIL_METHOD_DEWPOINT = 2;
 constexpr int32_t INSIDE_HUMIDITY_INSTANCE = 1;
@@ -263,7 +259,7 @@ POINT Group_point(int32_t sg)
 {
     return Db_getval(rfgn_pack, sg) != 0 ? Point_from_parm(rfgn_pack, sg) : Point_from_parm(rfsg_sctn_psi, sg);
 }
-bool Single_entry(int32_t sg) { return Db_getval(refr_type_of_rack, sg) == RACK_TYPE_SINGLE; }
+bool Single_entry(int32_t sg) { return Db_getval(refr_type_of_rack, sg) == REFR_TYPE_OF_RACK_SINGLE; }
 TEXT Group_value(int32_t sg)
 {
     TEXT v, u;
@@ -400,7 +396,7 @@ bool Circuit_rows(LIST& list, int32_t r, int32_t sg, DEVICE_COUNTERS& c)
     const int32_t circuits = Circuit_count(sg);
     for (int32_t ct = 1; ct <= circuits; ++ct) {
         const int32_t type = Db_getval(rfct_type, sg, ct);
-        if (type != RFCT_TYPE_GENERIC && type != CT_TYPE_SENSOR)
+        if (type != RFCT_TYPE_GENERIC && type != RFCT_TYPE_OWN_SENSORS)
             continue;
         const int32_t evaps = Num_evaps_in_circuit(sg - 1, ct - 1);
         for (int32_t e = 1; e <= evaps; ++e)
@@ -435,7 +431,7 @@ bool Generic_pack_row(LIST& list, int32_t r, int32_t sg)
     a.Int("host", this_81_addr).Int("filex", slot.filex).Int("nodetype", BDPT_KIND_GN).Text("addr", p.rec.text);
     a.Int("bpidx", p.rec.point).Int("node", p.rec.node).Int("alarm", st.alarm).Int("online", st.online);
     a.Int("mod", p.rec.board).Int("point", p.rec.channel);
-    a.Int("condenser", Db_getval(rfcd_cond_style, r) == COND_STYLE_OWN ? 1 : 0);
+    a.Int("condenser", Db_getval(rfcd_cond_style, r) == RFCD_COND_STYLE_AIR_COOLED ? 1 : 0);
     a.Text("value", Single_entry(sg) ? " " : value.s);
     return Generic_add(list, a, Utf8(name), GENERIC_REFR, FPH_Refrigeration);
 }
@@ -842,7 +838,7 @@ uint8_t Xml_read_devices(XML_NODE* root, XML_ARG*)
     DEVICE_COUNTERS c;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t r = racks[i];
-        const int32_t condenser = Db_getval(rfcd_cond_style, r) > 0 ? 1 : 0;
+        const int32_t condenser = Db_getval(rfcd_cond_style, r) > RFCD_COND_STYLE_NONE ? 1 : 0;
         if (!Rack_row(list, r, i, c, condenser))
             return 0;
         int32_t groups[REFR_SLOTS_PER_RACK];
@@ -850,7 +846,7 @@ uint8_t Xml_read_devices(XML_NODE* root, XML_ARG*)
         for (int32_t g = 0; g < ng; ++g) {
             const int32_t sg = groups[g];
             const POINT p = Group_point(sg);
-            if (g == 0 && Db_getval(rfcd_cond_style, r) == COND_STYLE_OWN && !Condenser_row(list, r, p, c, condenser))
+            if (g == 0 && Db_getval(rfcd_cond_style, r) == RFCD_COND_STYLE_AIR_COOLED && !Condenser_row(list, r, p, c, condenser))
                 return 0;
             if (Db_getval(rfgn_pack, sg) != 0)
                 continue;
@@ -913,9 +909,9 @@ uint8_t Xml_read_hvac(XML_NODE* root, XML_ARG*)
         const bool generic = method == HVAC_CNTL_MTHD_GENERIC;
         POINT p;
         int32_t nodetype = BDPT_KIND_SI;
-        if (method == HVAC_METHOD_RTC) {
+        if (method == HVAC_CNTL_MTHD_RTC) {
             p = Point_from_parm(rtc_addr, h);
-        } else if (method == HVAC_METHOD_CT_A || method == HVAC_METHOD_CT_B) {
+        } else if (method == HVAC_CNTL_MTHD_CT_DASH_65 || method == HVAC_CNTL_MTHD_CT_DASH_1024) {
             p = Point_from_parm(hvac_ct_addr, h);
             nodetype = BDPT_KIND_CT;
         } else if (generic) {
