@@ -2,6 +2,7 @@
 
 #include "host/host_reset.h"
 #include "http/loginlimit.h"
+#include "http/websession.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -70,19 +71,14 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/webdevice", Web
 void Web_device_of_cookie(const char* cookie_header, char* value)
 {
     value[0] = '\0';
-    const size_t name_len = std::strlen(WEB_DEVICE_COOKIE);
-    for (const char* p = cookie_header ? cookie_header : ""; *p;) {
-        while (*p == ' ' || *p == ';')
-            ++p;
-        const char* end = std::strchr(p, ';');
-        const size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
-        if (len > name_len && std::strncmp(p, WEB_DEVICE_COOKIE, name_len) == 0 && p[name_len] == '=' &&
-            len - name_len - 1 < WEB_DEVICE_VALUE_TEXT) {
-            std::memcpy(value, p + name_len + 1, len - name_len - 1);
-            value[len - name_len - 1] = '\0';
+    const char* found = nullptr;
+    size_t len = 0;
+    for (const char* p = cookie_header; Web_cookie_next(&p, WEB_DEVICE_COOKIE, &found, &len);) {
+        if (len < WEB_DEVICE_VALUE_TEXT) {
+            std::memcpy(value, found, len);
+            value[len] = '\0';
             return;
         }
-        p += len;
     }
 }
 

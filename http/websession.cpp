@@ -72,26 +72,43 @@ void Web_session_reset()
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/websession", Web_session_reset};
 }  // namespace
 
-void Web_session_id_of_cookie(const char* cookie_header, char* id)
+bool Web_cookie_next(const char** cursor, const char* name, const char** value, size_t* value_len)
 {
-    id[0] = '\0';
-    const size_t name_len = std::strlen(WEB_SESSION_COOKIE);
-    for (const char* p = cookie_header ? cookie_header : ""; *p;) {
+    const size_t name_len = std::strlen(name);
+    const char* p = *cursor ? *cursor : "";
+    while (*p) {
         while (*p == ' ' || *p == ';')
             ++p;
         const char* end = std::strchr(p, ';');
         const size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
-        if (len == name_len + 1 + WEB_SESSION_ID_TEXT - 1 && std::strncmp(p, WEB_SESSION_COOKIE, name_len) == 0 &&
-            p[name_len] == '=') {
-            char found[WEB_SESSION_ID_TEXT];
-            std::memcpy(found, p + name_len + 1, WEB_SESSION_ID_TEXT - 1);
-            found[WEB_SESSION_ID_TEXT - 1] = '\0';
-            if (Is_id(found)) {
-                std::memcpy(id, found, WEB_SESSION_ID_TEXT);
-                return;
-            }
-        }
+        const char* at = p;
         p += len;
+        if (len > name_len && std::strncmp(at, name, name_len) == 0 && at[name_len] == '=') {
+            *cursor = p;
+            *value = at + name_len + 1;
+            *value_len = len - name_len - 1;
+            return true;
+        }
+    }
+    *cursor = p;
+    return false;
+}
+
+void Web_session_id_of_cookie(const char* cookie_header, char* id)
+{
+    id[0] = '\0';
+    const char* value = nullptr;
+    size_t len = 0;
+    for (const char* p = cookie_header; Web_cookie_next(&p, WEB_SESSION_COOKIE, &value, &len);) {
+        if (len != WEB_SESSION_ID_TEXT - 1)
+            continue;
+        char found[WEB_SESSION_ID_TEXT];
+        std::memcpy(found, value, WEB_SESSION_ID_TEXT - 1);
+        found[WEB_SESSION_ID_TEXT - 1] = '\0';
+        if (Is_id(found)) {
+            std::memcpy(id, found, WEB_SESSION_ID_TEXT);
+            return;
+        }
     }
 }
 

@@ -49,6 +49,10 @@ struct WEB_SESSION {
 };
 extern WEB_SESSION web_sessions[WEB_SESSIONS];
 
+// The next cookie named `name` in a Cookie header, from *cursor on (a header's text, or null for
+// none): its value and the value's length, and *cursor moved past it; false when no further one.
+bool Web_cookie_next(const char** cursor, const char* name, const char** value, size_t* value_len);
+
 // The session id a Cookie header names ("" when none, or when it is no id of ours): into id
 // (room WEB_SESSION_ID_TEXT).
 void Web_session_id_of_cookie(const char* cookie_header, char* id);
