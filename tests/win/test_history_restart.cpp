@@ -302,15 +302,7 @@ TEST_F(HistoryRestart, AnExitAfterTheHistoryWasClearedLeavesTheKeptHistoryAlone)
     const HIST_LDP_INFO at_exit = *Hist_dram_info(0);
     ASSERT_TRUE(Session_command("LOGOFF", nullptr));
     ASSERT_NE(Console().find("Kept the history samples taken since the RAM image in WIN81.HST"), std::string::npos);
-    const auto bytes_of = [](const std::string& path) {
-        std::string out;
-        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-            for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f))
-                out.push_back(static_cast<char>(c));
-            std::fclose(f);
-        }
-        return out;
-    };
+    const auto bytes_of = File_bytes;
     const std::string kept_path = dir + "/WIN81.HST";
     const std::string kept = bytes_of(kept_path);
     ASSERT_FALSE(kept.empty());
