@@ -191,10 +191,12 @@ void Install_file_command_services()
     Fcmd_install_services(FCMD_SERVICES{Send_next_definition_file});
 }
 
-// The start-up progress lines of the history files and the ZIP extraction.
+// The start-up progress lines of the history files and the ZIP extraction, and what the history
+// files ask of the RAM image.
 void Install_progress_lines()
 {
     hist_file_services.boot_status = Boot_status_text;
+    hist_file_services.folder_files_kept = Ram_image_in_folder;
     Unzip_set_progress_step(Unzip_show_progress);
     static constexpr FW_IMAGE_SERVICES image_lines{[] { Boot_status_phrase(PH_Upload_failed_); }, Boot_status_text};
     Image_set_services(&image_lines);

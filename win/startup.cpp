@@ -350,10 +350,14 @@ bool Simulator_start(char* cmdline)
     Remove_unfinished_saves();
     bool from_image = false;
     if (unit_type == UNIT_TYPE_CONTROLLER) {
+        // The image and the history files it points into belong together before it is read.
+        Settle_history_files();
         const bool image = Restore_ram_image();
         Parse_startup_database(cmdline);
         if (image)
             Keep_image_unless_loadable();
+        else
+            Report_damaged_ram_image(load_fname12);
         // The samples taken after the image was written, kept at the last exit; a start from a
         // database file begins the history afresh instead, and no longer continues the image.
         from_image = image && !load_fname12[0];
