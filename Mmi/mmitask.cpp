@@ -298,6 +298,9 @@ void Timer_message(int32_t id)
     } else if (id == mmi_hist_timer) {
         Hist_graph_request();
     } else if (id == mmi_inject_timer) {
+        // A message box the entry opened waits for the user's own key: the move does not answer it.
+        if (Messagebox_waits_for_key())
+            return;
         if (!Field_enter_next()) {
             // The move after an entry stays on the page: on its last row the focus stays.
             arrows_turn_pages = 0;
