@@ -271,6 +271,9 @@ void Idle()
         Start(mmi_idle_timer, Idle_ticks());
         return;
     }
+    // What the screens hold as typed is weighed while the user still has the level to store it:
+    // the display is about to leave the screen.
+    Mmi_settle_held_entries();
     Gl_putval(AUTH_VIEW_ONLY, syst_auth_level, Mmi_uconn());
     going_idle = 1;
     g_bScreenWentIdle = 1;
