@@ -32,6 +32,7 @@ uint8_t refresh_mode = REFRESH_NONE;
 uint8_t extra_refresh = REFRESH_NONE;
 MMI_HOOK refresh_hook = nullptr;
 MMI_HOOK leave_hook = nullptr;
+uint8_t entry_moves_along_rows = 0;
 MMI_KEY_HOOK screen_key_hook = nullptr;
 uint8_t edit_location = NO_LOCATION;
 uint8_t pending_location = 0;
@@ -281,6 +282,7 @@ void Mmi_prepare_screen()
     node_req.refresh_delay = 0;
     refresh_hook = nullptr;
     leave_hook = nullptr;
+    entry_moves_along_rows = 0;
     screen_key_hook = nullptr;
     uint8_t focus = Entry_focus(s);
     if (!dialog && dlg_save_location >= 0) {
@@ -468,6 +470,7 @@ void Refresh_reset()
     extra_refresh = REFRESH_NONE;
     refresh_hook = nullptr;
     leave_hook = nullptr;
+    entry_moves_along_rows = 0;
     screen_key_hook = nullptr;
     edit_location = NO_LOCATION;
     pending_location = 0;

@@ -31,6 +31,11 @@ extern MMI_HOOK refresh_hook;
 // from it), before the push: a slot of the shown screen that its init function may fill; cleared
 // with refresh_hook before every init.
 extern MMI_HOOK leave_hook;
+// 1: on the shown screen the move after an entry goes to the next field in reading order (the
+// rest of the row, then the rows below) wherever Down leads, for a screen whose rows hold the
+// parts of one value (a date's day and month) while Down moves by row.  A slot of the shown screen
+// that its init function may set; cleared with refresh_hook before every init.
+extern uint8_t entry_moves_along_rows;
 extern uint8_t edit_location;             // field whose list editor is reopened; 255 none
 extern uint8_t pending_location;          // the focus chosen while a screen is prepared
 extern uint8_t current_location;          // the focused field

@@ -434,6 +434,8 @@ void Make_db_file_name(char* out, const char* text, bool add_extension)
 
 bool Save_database_file(const char* name, const char* description, bool with_trailer)
 {
+    // What the keypad holds as typed (a holiday's dates) is weighed first: stored, the file has it.
+    Mmi_settle_held_entries();
     // The controller's history samples since the last periodic backup are saved with it.
     if (unit_type == UNIT_TYPE_CONTROLLER)
         Hist_backup_before_save();

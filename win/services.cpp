@@ -134,9 +134,11 @@ void Install_syst_services()
         *row.value = value;
         Ini_write_setting(row);
     };
+    // The note stays until it is answered: Enter or Esc closes it, another key closes it and
+    // goes on to the screen.
     syst_services.holiday_reminder = [] {
-        Messagebox_show(MSGBOX_UNTIL_CLOSED, Messagebox_digit_key,
-                        Phrase_text(Phrase_id_of_name("Each_holiday_must_ETC")), "");
+        Messagebox_show(MSGBOX_UNTIL_CLOSED, Messagebox_note_key,
+                        Phrase_text(Phrase_id_of_name("Each_holiday_needs_its_dates_ETC")), "");
     };
     syst_services.text_update_fileinfo = Text_update_fileinfo;
     syst_services.send_unit_cmd = Send_unit_cmd;
