@@ -45,9 +45,9 @@ extern uint8_t disable_enter_functions;
 extern const SCREEN_DEF* previous_screen; // the screen prepared last
 extern uint8_t auto_nav_up;               // move the focus up once after the next entry
 // Where an arrow that turned the page leaves the focus on the page it turned to: Down on the first
-// row, Up on the last row, each in its first editable column (else its first field that takes the
-// focus).  The arrow (Field_cursor_move) sets it around the page turn it dispatches; the entry of
-// the page (Mmi_refresh_screen) takes it, and moves the focus once the page's fields are drawn.
+// row, Up on the last row, each in the column the focus left (Mmi/pagearrival.h).  The arrow
+// (Field_cursor_move) sets it around the page turn it dispatches; the entry of the page
+// (Mmi_refresh_screen) takes it, and moves the focus once the page's fields are drawn.
 constexpr uint8_t PAGE_ARRIVAL_NONE = 0, PAGE_ARRIVAL_FIRST_ROW = 1, PAGE_ARRIVAL_LAST_ROW = 2;
 extern uint8_t page_arrival;
 extern char top_line_msg[MMI_COLUMNS + 1];   // a text that replaces the header; empty none

@@ -13,6 +13,7 @@
 #include "Mmi/mmitask.h"
 #include "Mmi/mminames.h"
 #include "Mmi/msgline.h"
+#include "Mmi/pagearrival.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "db/changes/chg_uconn.h"
@@ -485,6 +486,8 @@ void Field_cursor_move(int32_t direction)
         wrapped_down = t.row > f->row || (t.row == f->row && t.col == f->col);
     }
     if (arrows_turn_pages && Db_getval(syst_arrow_nav) && cur_screen_def.access == SCREEN_ACCESS_CONFIG) {
+        // The page it turns to takes the focus in the column the focus leaves.
+        page_arrival_col = f->col;
         if (direction == DIR_DOWN && cur_screen_def.next_page && wrapped_up) {
             page_arrival = PAGE_ARRIVAL_FIRST_ROW;
             Mmi_key_dispatch(KEY_PGDN);
