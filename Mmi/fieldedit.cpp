@@ -13,6 +13,7 @@
 #include "Mmi/scrstack.h"
 #include "Mmi/textedit.h"
 #include "Mmi/timeedit.h"
+#include "host/host_console.h"
 #include "host/host_reset.h"
 #include "host/host_ui.h"
 
@@ -487,6 +488,25 @@ void Field_edit_take_value()
         edit_value = field_value;
 }
 
+namespace {
+MMI_HELD_ENTRY_SERVICES held_entries{};
+}
+
+void Mmi_held_entries_install(const MMI_HELD_ENTRY_SERVICES& services) { held_entries = services; }
+
+int32_t Mmi_settle_held_entries()
+{
+    if (!held_entries.settle)
+        return HELD_NONE;
+    const char* reason = nullptr;
+    const int32_t result = held_entries.settle(&reason);
+    if (result == HELD_STORED)
+        bDbDirty = 1;
+    else if (result == HELD_REFUSED && reason)
+        PcPrintf("%s\n", reason);
+    return result;
+}
+
 void Fieldedit_reset()
 {
     edit_mode = EDIT_NONE;
@@ -494,6 +514,7 @@ void Fieldedit_reset()
     edit_result = 0;
     bDbDirty = 0;
     mmicode_key = 0;
+    held_entries = MMI_HELD_ENTRY_SERVICES{};   // installed again at start
     num_int = num_fixed16 = num_fixed32 = NUM_ENTRY{};
 }
 

@@ -75,4 +75,22 @@ bool Field_edit_bdpt(int32_t key);
 // The focused field, or null.
 SCREEN_FIELD* Edit_field();
 
+// Values a screen holds as typed until they are complete, and stores only then (the holiday
+// screen's dates, whose period is weighed whole when the focus leaves the holiday).  The screens
+// install how they are weighed at start; the program's saves, its exit and LOGOFF, and the
+// keypad's time-out weigh them first (Mmi_settle_held_entries), so that a value typed is stored or
+// refused with its reason, never lost unweighed or left out of a save.
+constexpr int32_t HELD_NONE = 0;       // nothing was held, or nothing it changes
+constexpr int32_t HELD_STORED = 1;     // what was held is stored
+constexpr int32_t HELD_REFUSED = 2;    // what was held is dropped; the message line says why
+struct MMI_HELD_ENTRY_SERVICES {
+    // Weighs what is held: HELD_NONE, HELD_STORED, or HELD_REFUSED with *reason set to a line that
+    // says what was not stored and why.
+    int32_t (*settle)(const char** reason);
+};
+void Mmi_held_entries_install(const MMI_HELD_ENTRY_SERVICES& services);
+// Weighs what the screens hold: a value stored counts as a change of the database (bDbDirty), a
+// refusal's reason is also printed on the console.  HELD_NONE when nothing is installed.
+int32_t Mmi_settle_held_entries();
+
 void Fieldedit_reset();

@@ -271,6 +271,9 @@ void Idle()
         Start(mmi_idle_timer, Idle_ticks());
         return;
     }
+    // What the screens hold as typed is weighed while the user still has the level to store it:
+    // the display is about to leave the screen.
+    Mmi_settle_held_entries();
     Gl_putval(AUTH_VIEW_ONLY, syst_auth_level, Mmi_uconn());
     going_idle = 1;
     g_bScreenWentIdle = 1;
@@ -298,6 +301,9 @@ void Timer_message(int32_t id)
     } else if (id == mmi_hist_timer) {
         Hist_graph_request();
     } else if (id == mmi_inject_timer) {
+        // A message box the entry opened waits for the user's own key: the move does not answer it.
+        if (Messagebox_waits_for_key())
+            return;
         if (!Field_enter_next()) {
             // The move after an entry stays on the page: on its last row the focus stays.
             arrows_turn_pages = 0;

@@ -6,6 +6,7 @@
 #include "Mmi/drawtext.h"
 #include "Mmi/lcd/lcd.h"
 #include "Mmi/lcd/lcdbox.h"
+#include "Mmi/keycodes.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
@@ -326,6 +327,16 @@ int32_t Messagebox_digit_key(int32_t key)
         Mmi_refresh_screen();
     }
     return 0;
+}
+
+int32_t Messagebox_note_key(int32_t key)
+{
+    // The shift, its time-out and a redraw are no answer to the note.
+    if (key == KEY_NONE || key == KEY_SHIFT || key == KEY_SHIFT_TIMEOUT || key == KEY_REDRAW)
+        return key;
+    erase_messagebox = 1;
+    Mmi_refresh_screen();
+    return key == KEY_ENTER || key == KEY_ESC ? 0 : key;
 }
 
 void Listbox_draw(const LIST_BOX* box)

@@ -25,9 +25,12 @@ void Messagebox_show(int32_t kind, MSGBOX_KEY_CB key_cb, const char* text, const
 void Messagebox_draw();
 // A box is up and waits for a key.
 inline bool Messagebox_waits_for_key() { return draw_messagebox && messagebox_key_cb; }
-// Stock key callbacks: any key closes the box; a digit closes it, other keys are swallowed.
+// Stock key callbacks: any key closes the box; a digit closes it, other keys are swallowed; a
+// note's: Enter or Esc closes it, any other key closes it and goes on to the screen (a digit
+// typed into the field under the note is not lost).
 int32_t Messagebox_close_cb(int32_t key);
 int32_t Messagebox_digit_key(int32_t key);
+int32_t Messagebox_note_key(int32_t key);
 
 // List box kinds.
 constexpr int32_t LISTBOX_NONE = 0;

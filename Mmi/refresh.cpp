@@ -16,6 +16,7 @@
 #include "Mmi/mmitask.h"
 #include "Mmi/msgbox.h"
 #include "Mmi/msgline.h"
+#include "Mmi/pagearrival.h"
 #include "Mmi/phrases.h"
 #include "Mmi/scrstack.h"
 #include "Mmi/setfuncs.h"
@@ -32,6 +33,7 @@ uint8_t refresh_mode = REFRESH_NONE;
 uint8_t extra_refresh = REFRESH_NONE;
 MMI_HOOK refresh_hook = nullptr;
 MMI_HOOK leave_hook = nullptr;
+uint8_t entry_moves_along_rows = 0;
 MMI_KEY_HOOK screen_key_hook = nullptr;
 uint8_t edit_location = NO_LOCATION;
 uint8_t pending_location = 0;
@@ -41,6 +43,7 @@ uint8_t disable_enter_functions = 0;
 const SCREEN_DEF* previous_screen = nullptr;
 uint8_t auto_nav_up = 0;
 uint8_t page_arrival = PAGE_ARRIVAL_NONE;
+uint8_t page_arrival_col = 0;
 char top_line_msg[MMI_COLUMNS + 1];
 int32_t alt_watch_option = 0;
 uint8_t going_idle = 0;
@@ -119,31 +122,39 @@ uint8_t Entry_focus(const SCREEN_DEF* s)
 }
 
 // The field an arrow's page turn lands on (page_arrival): the first or last row that has a field
-// taking the focus, and on it the leftmost editable field, else the leftmost that takes the focus.
-// NO_NEIGHBOUR when the page has none.
-uint8_t Page_arrival_field(uint8_t arrival)
+// taking the focus, and on it the field in the column the focus left (`col`: the field that starts
+// there, else the one whose columns hold it), else the leftmost editable field, else the leftmost
+// that takes the focus.  NO_NEIGHBOUR when the page has none.
+uint8_t Page_arrival_field(uint8_t arrival, uint8_t col)
 {
+    // How well a field on the row fits: in the column the focus left, over it, editable, or none of
+    // these; the leftmost of the best fit wins.
+    enum FIT : uint8_t { FIT_OTHER, FIT_EDITABLE, FIT_OVER_COLUMN, FIT_IN_COLUMN };
+    const auto fit = [col](const SCREEN_FIELD& f) {
+        if (f.col == col)
+            return FIT_IN_COLUMN;
+        if (f.col < col && col < f.col + f.width)
+            return FIT_OVER_COLUMN;
+        return f.editable == 1 ? FIT_EDITABLE : FIT_OTHER;
+    };
     uint8_t best = NO_NEIGHBOUR;
-    bool best_editable = false;
+    FIT best_fit = FIT_OTHER;
     const int32_t count = cur_screen_def.field_count;
     for (int32_t i = 0; i < count; ++i) {
         const SCREEN_FIELD& f = screen_fields[i];
         if (!f.selectable || !Condition_true(i))
             continue;
-        const bool editable = f.editable == 1;
-        if (best == NO_NEIGHBOUR) {
-            best = static_cast<uint8_t>(i);
-            best_editable = editable;
-            continue;
+        const FIT this_fit = fit(f);
+        if (best != NO_NEIGHBOUR) {
+            const SCREEN_FIELD& b = screen_fields[best];
+            const bool better_row = arrival == PAGE_ARRIVAL_FIRST_ROW ? f.row < b.row : f.row > b.row;
+            const bool better_on_row =
+                f.row == b.row && (this_fit > best_fit || (this_fit == best_fit && f.col < b.col));
+            if (!better_row && !better_on_row)
+                continue;
         }
-        const SCREEN_FIELD& b = screen_fields[best];
-        const bool better_row = arrival == PAGE_ARRIVAL_FIRST_ROW ? f.row < b.row : f.row > b.row;
-        const bool better_on_row =
-            f.row == b.row && ((editable && !best_editable) || (editable == best_editable && f.col < b.col));
-        if (better_row || better_on_row) {
-            best = static_cast<uint8_t>(i);
-            best_editable = editable;
-        }
+        best = static_cast<uint8_t>(i);
+        best_fit = this_fit;
     }
     return best;
 }
@@ -152,11 +163,11 @@ uint8_t Page_arrival_field(uint8_t arrival)
 // its own focus).  Called once the page's fields are drawn: their getters decide which of them take
 // the focus (a limit beside a status alarm does not), so the field is chosen among those, and the
 // page is drawn again with the focus on it.
-void Focus_page_arrival(uint8_t arrival)
+void Focus_page_arrival(uint8_t arrival, uint8_t col)
 {
     if (arrival == PAGE_ARRIVAL_NONE || Dialog_open_now())
         return;
-    const uint8_t at = Page_arrival_field(arrival);
+    const uint8_t at = Page_arrival_field(arrival, col);
     if (at == NO_NEIGHBOUR || at == current_location)
         return;
     Focus_set_location(at);
@@ -281,6 +292,7 @@ void Mmi_prepare_screen()
     node_req.refresh_delay = 0;
     refresh_hook = nullptr;
     leave_hook = nullptr;
+    entry_moves_along_rows = 0;
     screen_key_hook = nullptr;
     uint8_t focus = Entry_focus(s);
     if (!dialog && dlg_save_location >= 0) {
@@ -361,6 +373,7 @@ void Mmi_refresh_screen()
     }
     bool cleared = false;
     uint8_t arrival = PAGE_ARRIVAL_NONE;   // an arrow's page turn entered this page
+    uint8_t arrival_col = 0;               // and the column the focus left
     if (refresh_mode >= REFRESH_REDRAW || Listbox_shown()) {
         Mmi_clear_screen();
         cleared = true;
@@ -369,6 +382,7 @@ void Mmi_refresh_screen()
             Mmi_prepare_screen();
             Focus_first_visible(pending_location);
             arrival = page_arrival;
+            arrival_col = page_arrival_col;
             page_arrival = PAGE_ARRIVAL_NONE;
             if (current_location < cur_screen_def.field_count) {
                 global_v_fld = &screen_fields[current_location];
@@ -392,7 +406,7 @@ void Mmi_refresh_screen()
         if (edit_mode == EDIT_NONE)
             list_box.kind = LISTBOX_NONE;
         Mmi_draw_fields();
-        Focus_page_arrival(arrival);
+        Focus_page_arrival(arrival, arrival_col);
         Sim_lcd_refresh();
     }
     if (!cleared && (!Listbox_shown() || list_box.row + list_box.rows < MSG_LINE_ROW))
@@ -468,6 +482,7 @@ void Refresh_reset()
     extra_refresh = REFRESH_NONE;
     refresh_hook = nullptr;
     leave_hook = nullptr;
+    entry_moves_along_rows = 0;
     screen_key_hook = nullptr;
     edit_location = NO_LOCATION;
     pending_location = 0;
@@ -477,6 +492,7 @@ void Refresh_reset()
     previous_screen = nullptr;
     auto_nav_up = 0;
     page_arrival = PAGE_ARRIVAL_NONE;
+    page_arrival_col = 0;
     std::memset(top_line_msg, 0, sizeof top_line_msg);
     alt_watch_option = 0;
     going_idle = 0;

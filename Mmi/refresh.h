@@ -31,6 +31,11 @@ extern MMI_HOOK refresh_hook;
 // from it), before the push: a slot of the shown screen that its init function may fill; cleared
 // with refresh_hook before every init.
 extern MMI_HOOK leave_hook;
+// 1: on the shown screen the move after an entry goes to the next field in reading order (the
+// rest of the row, then the rows below) wherever Down leads, for a screen whose rows hold the
+// parts of one value (a date's day and month) while Down moves by row.  A slot of the shown screen
+// that its init function may set; cleared with refresh_hook before every init.
+extern uint8_t entry_moves_along_rows;
 extern uint8_t edit_location;             // field whose list editor is reopened; 255 none
 extern uint8_t pending_location;          // the focus chosen while a screen is prepared
 extern uint8_t current_location;          // the focused field
@@ -40,9 +45,9 @@ extern uint8_t disable_enter_functions;
 extern const SCREEN_DEF* previous_screen; // the screen prepared last
 extern uint8_t auto_nav_up;               // move the focus up once after the next entry
 // Where an arrow that turned the page leaves the focus on the page it turned to: Down on the first
-// row, Up on the last row, each in its first editable column (else its first field that takes the
-// focus).  The arrow (Field_cursor_move) sets it around the page turn it dispatches; the entry of
-// the page (Mmi_refresh_screen) takes it, and moves the focus once the page's fields are drawn.
+// row, Up on the last row, each in the column the focus left (Mmi/pagearrival.h).  The arrow
+// (Field_cursor_move) sets it around the page turn it dispatches; the entry of the page
+// (Mmi_refresh_screen) takes it, and moves the focus once the page's fields are drawn.
 constexpr uint8_t PAGE_ARRIVAL_NONE = 0, PAGE_ARRIVAL_FIRST_ROW = 1, PAGE_ARRIVAL_LAST_ROW = 2;
 extern uint8_t page_arrival;
 extern char top_line_msg[MMI_COLUMNS + 1];   // a text that replaces the header; empty none

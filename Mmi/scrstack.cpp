@@ -13,6 +13,7 @@
 #include "Mmi/mmitask.h"
 #include "Mmi/mminames.h"
 #include "Mmi/msgline.h"
+#include "Mmi/pagearrival.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "db/changes/chg_uconn.h"
@@ -95,12 +96,24 @@ void Clear_entry_zero()
 }
 
 namespace {
-// The menu help the message line shows, as Icon_field_help wrote it; empty when it shows none.
+// The help the message line shows for a field, as Icon_field_help or Show_focus_hint wrote it
+// (empty when it shows none), and the field it belongs to.
 char shown_help[MSG_LINE_WIDTH + 1];
+MMI_ID help_screen = 0;
+uint8_t help_location = NO_LOCATION;
 
 bool Has_menu_help(const SCREEN_FIELD* f)
 {
     return f && (f->type == FT_ME || (f->type == FT_IC && (f->row == ICON_HELP_ROW_LOW || f->row == ICON_HELP_ROW_HIGH)));
+}
+
+bool Help_shown() { return shown_help[0] && std::strcmp(msg_line.text, shown_help) == 0; }
+
+void Remember_help()
+{
+    std::memcpy(shown_help, msg_line.text, sizeof shown_help);
+    help_screen = current_screen_moi;
+    help_location = current_location;
 }
 }  // namespace
 
@@ -110,12 +123,32 @@ void Show_menu_help(const SCREEN_FIELD* f)
         Icon_field_help();
         return;
     }
-    // A field without help: the help of the entry the focus came from goes (a message of another
+    // The hint the field's own set function has just shown stays.
+    if (f && help_location < cur_screen_def.field_count && f == &screen_fields[help_location] &&
+        help_screen == current_screen_moi && Help_shown())
+        return;
+    // A field without help: the help of the field the focus came from goes (a message of another
     // kind stays).
-    if (shown_help[0] && std::strcmp(msg_line.text, shown_help) == 0)
+    Focus_hint_clear();
+}
+
+}  // namespace
+
+void Show_focus_hint(const char* text)
+{
+    Show_message_line(text);
+    Remember_help();
+}
+
+void Focus_hint_clear()
+{
+    if (Help_shown())
         Show_message_line("");
     shown_help[0] = '\0';
+    help_location = NO_LOCATION;
 }
+
+namespace {
 
 // One row of the menu-icon help: the icon's name and the phrase that names the menu it opens.
 struct ICON_HELP {
@@ -453,6 +486,8 @@ void Field_cursor_move(int32_t direction)
         wrapped_down = t.row > f->row || (t.row == f->row && t.col == f->col);
     }
     if (arrows_turn_pages && Db_getval(syst_arrow_nav) && cur_screen_def.access == SCREEN_ACCESS_CONFIG) {
+        // The page it turns to takes the focus in the column the focus leaves.
+        page_arrival_col = f->col;
         if (direction == DIR_DOWN && cur_screen_def.next_page && wrapped_up) {
             page_arrival = PAGE_ARRIVAL_FIRST_ROW;
             Mmi_key_dispatch(KEY_PGDN);
@@ -502,14 +537,15 @@ bool Field_enter_next()
         return false;
     // Only in a list of one parameter laid out in columns (the start times of a defrost schedule):
     // Down lands in the middle of a row of the list (the first of that row comes next), or the
-    // next of this field's list is to its right.  Elsewhere, a table of records a row included,
-    // the move stays one field down.
+    // next of this field's list is to its right; and on a screen whose rows hold the parts of one
+    // value (a holiday's day and month).  Elsewhere, a table of records a row included, the move
+    // stays one field down.
     const SCREEN_FIELD& n = screen_fields[next];
     const uint8_t down = f->nb[DIR_DOWN];
     const bool down_mid_row = down < count && down != next && screen_fields[down].row == n.row &&
                               screen_fields[down].col > n.col && screen_fields[down].pnum == n.pnum;
     const bool list_along_row = n.row == f->row && n.pnum == f->pnum && n.pnum != 0;
-    if (!down_mid_row && !list_along_row)
+    if (!down_mid_row && !list_along_row && !entry_moves_along_rows)
         return false;
     Field_edit_end();
     const SCREEN_FIELD& t = screen_fields[next];
@@ -630,7 +666,7 @@ void Icon_field_help()
     std::memcpy(line + pad, text, static_cast<size_t>(len));
     line[MSG_LINE_WIDTH] = '\0';
     Show_message_line(len ? line : "");
-    std::memcpy(shown_help, msg_line.text, sizeof shown_help);
+    Remember_help();
 }
 
 void Mmi_reset_to_start()
@@ -653,6 +689,8 @@ void Scrstack_reset()
     goto_popup_row = 0;
     arrows_turn_pages = 1;
     shown_help[0] = '\0';
+    help_screen = 0;
+    help_location = NO_LOCATION;
 }
 
 namespace {

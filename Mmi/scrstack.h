@@ -65,8 +65,9 @@ void Screen_page_step(int32_t direction);
 void Field_cursor_move(int32_t direction);
 // The move after an entry with Enter moving on, where the field below is not the next one typed:
 // to the next field in reading order (the rest of the row, then the rows below) when it belongs
-// to a list of one parameter laid out in columns that Down would cut across (times in columns).  False otherwise (and when a grid has the keys): the move is
-// then a Down.
+// to a list of one parameter laid out in columns that Down would cut across (times in columns), or
+// on a screen that asks for it (entry_moves_along_rows).  False otherwise (and when a grid has the
+// keys): the move is then a Down.
 bool Field_enter_next();
 void Field_activate(uint8_t activate);
 // The field's action is refused to this user: the field jumps nowhere (its target becomes 0, when
@@ -75,6 +76,12 @@ void Field_activate(uint8_t activate);
 void Access_denied_prompt(SCREEN_FIELD* field);
 void Field_goto_location();
 void Icon_field_help();
+// Shows text on the message line as a hint of the focused field (where its Enter leads, why what
+// was typed there was refused): like a menu icon's help it goes when the focus moves to another
+// field.  Focus_hint_clear takes it (or the help) off the line at once, when the line still shows
+// it.
+void Show_focus_hint(const char* text);
+void Focus_hint_clear();
 void Mmi_reset_to_start();
 
 // Makes id the shown screen without the main-menu toggle.

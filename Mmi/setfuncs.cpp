@@ -753,7 +753,7 @@ void Set_HVAC_schedule_screen()
         s = heat_only ? SCN_02_1016 : SCN_02_1015;
         // The entry has the focus: the message line says where it leads, a set-up page and not
         // a page of schedules.
-        Show_message_phrase(MPH_No_schedules_Enter_sets_up_set_back);
+        Show_focus_hint(Phrase_text(MPH_No_schedules_Enter_sets_up_set_back));
     }
     Target(s);
 }
@@ -796,7 +796,7 @@ void Set_HVAC_cool_set_screen()
     const int32_t method = Db_getval(hvac_cntl_mthd, Dim(DK_AH));
     if (s == 0 && Hvac_runs_own_status(method)) {
         s = Hvac_cnfg_screen(method);
-        Show_message_phrase(MPH_No_targets_Enter_sets_up_the_unit);
+        Show_focus_hint(Phrase_text(MPH_No_targets_Enter_sets_up_the_unit));
     }
     Target(s);
 }

@@ -6,8 +6,9 @@
   loopback answers read_date_time, read_history_cfg, alarm_summary, the history query
   (start_history_query, read_query_status, read_query_data: one query at a time, its data block
   in the controller's binary form) and read_history page by page in the controller's reply
-  format, and serves the client's files from web/client/ and the charting library from its
-  installed place.  Printed: the time to read the samples and the requests it took, the time the
+  format, and serves the client's files as the program writes them into its web folder (with the
+  modules the build generates from the controller's tables, codes.js and kinds.js) and the
+  charting library from its installed place.  Printed: the time to read the samples and the requests it took, the time the
   charting library takes to draw them, and the time from the click on "Draw" to the drawn graph.
 - alarms: the list of a full alarm log (250 entries, filled by Session commands in the real
   program): the time from opening the list to the drawn list.
@@ -30,7 +31,6 @@ ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 from browser_lib import Browser, Program, until, missing_package, SUPERVISOR  # noqa: E402
 
-CLIENT = os.path.join(ROOT, "web", "client")
 LIBRARY = "/usr/share/javascript"
 POINTS = 4
 WEEK = 7 * 86400
@@ -77,6 +77,7 @@ class StandIn(http.server.BaseHTTPRequestHandler):
     """The replies the history view asks for, and the client's files."""
 
     lock = threading.Lock()
+    client = None           # the web folder the program wrote
     query = None            # the one query: id, start, count, block
     next_id = 1
     asked = {}              # requests by action
@@ -93,14 +94,14 @@ class StandIn(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         path = urllib.parse.urlparse(self.path).path
-        for prefix, folder in (("/html/", CLIENT), ("/javascript/", LIBRARY)):
+        for prefix, folder in (("/html/", StandIn.client), ("/javascript/", LIBRARY)):
             if path.startswith(prefix) and ".." not in path:
                 name = os.path.join(folder, path[len(prefix):])
                 if os.path.isfile(name):
                     kind = "text/javascript" if name.endswith(".js") else "text/css" if name.endswith(".css") else "text/html"
                     return self.send(open(name, "rb").read(), kind)
         if path == "/":
-            return self.send(open(os.path.join(CLIENT, "index.htm"), "rb").read(), "text/html")
+            return self.send(open(os.path.join(StandIn.client, "index.htm"), "rb").read(), "text/html")
         self.send_error(404)
 
     def do_POST(self):
@@ -169,7 +170,19 @@ class StandIn(http.server.BaseHTTPRequestHandler):
         self.send((head + body + "</resp>").encode(), "text/xml")
 
 
-def bench_history(rounds):
+def bench_history(binary, rounds):
+    # The client's files are those the program writes at its start: its own sources and the
+    # generated modules, which web/client/ does not hold.
+    program = Program(binary)
+    try:
+        program.started()
+        StandIn.client = os.path.join(program.work, "html")
+        bench_history_views(rounds)
+    finally:
+        program.stop()
+
+
+def bench_history_views(rounds):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), StandIn)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f"http://127.0.0.1:{server.server_address[1]}"
@@ -276,7 +289,7 @@ def main():
         print(f"bench_web_views: skipped, the Debian package {package} is not installed")
         return 0
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    bench_history(rounds)
+    bench_history(sys.argv[1], rounds)
     bench_alarms(sys.argv[1], rounds)
     return 0
 

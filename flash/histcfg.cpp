@@ -458,6 +458,9 @@ int32_t Hist_clear(int32_t full)
         File_close_ref(&fdw_curhist);
         File_close_ref(&fdw_arcdata);
         File_close_ref(&fdw_archead);
+        // The history starts afresh: files a saved image still points into are left to it.
+        if (hist_storage_present)
+            Hist_files_for_fresh_history();
         if (hist_storage_present)
             for (const char* name : {current_file_name, arcdata_file_name, archead_file_name}) {
                 File_unlink(name);

@@ -23,6 +23,10 @@ char backup_file_name[HIST_FILE_NAME_SIZE];
 char staging_file_name[HIST_FILE_NAME_SIZE];
 char params_file_name[HIST_FILE_NAME_SIZE];
 
+const char* const hist_folder_file_names[HIST_FILE_COUNT] = {"current.hst", "arcdata.hst", "archead.hst"};
+const char* const hist_run_file_names[HIST_FILE_COUNT] = {"current.new", "arcdata.new", "archead.new"};
+HIST_FILE_SET hist_file_set = HIST_FILES_FOLDER;
+
 FILE_HANDLE fdw_curhist = FILE_NO_HANDLE;
 FILE_HANDLE fdw_arcdata = FILE_NO_HANDLE;
 FILE_HANDLE fdw_archead = FILE_NO_HANDLE;
@@ -200,13 +204,33 @@ void Hist_files_init()
         char* out;
         const char* name;
     } files[] = {
-        {current_file_name, "current.hst"}, {arcdata_file_name, "arcdata.hst"},
-        {archead_file_name, "archead.hst"}, {backup_file_name, "latest.b81"},
-        {staging_file_name, "latest.l81"},  {params_file_name, "params.p81"},
+        {backup_file_name, "latest.b81"},
+        {staging_file_name, "latest.l81"},
+        {params_file_name, "params.p81"},
     };
     for (const auto& f : files)
         std::snprintf(f.out, HIST_FILE_NAME_SIZE, "%s%s", szDbPath, f.name);
+    Hist_files_select(HIST_FILES_FOLDER);
     hist_storage_present = 1;
+}
+
+void Hist_files_select(HIST_FILE_SET set)
+{
+    File_close_ref(&fdw_curhist);
+    File_close_ref(&fdw_arcdata);
+    File_close_ref(&fdw_archead);
+    const char* const* names = set == HIST_FILES_RUN ? hist_run_file_names : hist_folder_file_names;
+    char* const out[HIST_FILE_COUNT] = {current_file_name, arcdata_file_name, archead_file_name};
+    for (int32_t k = 0; k < HIST_FILE_COUNT; ++k)
+        std::snprintf(out[k], HIST_FILE_NAME_SIZE, "%s%s", szDbPath, names[k]);
+    hist_file_set = set;
+}
+
+void Hist_files_for_fresh_history()
+{
+    if (hist_file_set == HIST_FILES_FOLDER && hist_file_services.folder_files_kept &&
+        hist_file_services.folder_files_kept())
+        Hist_files_select(HIST_FILES_RUN);
 }
 
 void Hist_files_reset()
@@ -217,6 +241,7 @@ void Hist_files_reset()
     for (char* name : {current_file_name, arcdata_file_name, archead_file_name, backup_file_name,
                        staging_file_name, params_file_name})
         name[0] = '\0';
+    hist_file_set = HIST_FILES_FOLDER;
     hist_storage_present = 0;
     max_flash_hist_pages = 0;
 }

@@ -46,12 +46,31 @@ constexpr int32_t HIST_BLOCK_SIZE = 16384;
 // Archive cache slots (page p lives in slot p & 31).
 constexpr int32_t HIST_CACHE_SLOTS = 32;
 
-// What the history files ask of the display: the start-up progress text.  The program installs
-// it at start; nothing is shown while none is installed.
+// What the history files ask of the program: the start-up progress text, and whether the
+// folder's history files belong to a saved image that a history started afresh must leave as
+// they are.  The program installs them at start; nothing is shown and no file is kept while none
+// is installed.
 struct HIST_FILE_SERVICES {
     void (*boot_status)(const char* text);
+    bool (*folder_files_kept)();
 };
 extern HIST_FILE_SERVICES hist_file_services;
+
+// The two sets of the three history files (current.hst, arcdata.hst, archead.hst order).  The
+// folder's set belongs to the saved image (or to no one); a run whose history started afresh
+// while an image owns the folder's set logs into the run's own set, which SAVERAM makes the
+// folder's when the image it writes takes over that history.
+enum HIST_FILE_SET : uint8_t { HIST_FILES_FOLDER, HIST_FILES_RUN };
+constexpr int32_t HIST_FILE_COUNT = 3;
+extern const char* const hist_folder_file_names[HIST_FILE_COUNT];
+extern const char* const hist_run_file_names[HIST_FILE_COUNT];
+// The set the history writes now.
+extern HIST_FILE_SET hist_file_set;
+// Closes the three write handles and points the names at the set (the names keep szDbPath).
+void Hist_files_select(HIST_FILE_SET set);
+// Before a history starts afresh (its files are deleted and made again): the run's own set when
+// the folder's set is kept for an image, else the set in use.
+void Hist_files_for_fresh_history();
 
 // Builds the storage file names, clears the storage state and marks the storage present.
 void Hist_files_init();

@@ -49,11 +49,14 @@ uint64_t ram_image_stamp = 0;
 // start-up could not continue the image's history, or a command cleared it) no longer continues
 // the image's history, and the samples it takes would never fit a start from the image.
 int32_t ram_image_clear_time = 0;
+// The RAM image lay in the folder at this start but could not be restored.
+bool ram_image_refused = false;
 
 void Db_files_module_reset()
 {
     ram_image_stamp = 0;
     ram_image_clear_time = 0;
+    ram_image_refused = false;
     cached_name[0] = '\0';
     obsolete_name[0] = '\0';
     std::memset(&db_file_choice, 0, sizeof db_file_choice);
@@ -294,6 +297,89 @@ void Remove_kept_history()
     Host_file_remove(path);
 }
 
+// The record of a move of the run's history files: it names the image that stood in the folder
+// before the SAVERAM that moves them (0: none, or one that could not be read), so that a start
+// can tell whether the new image reached the disk.
+constexpr char MOVE_MAGIC[8] = {'Q', 'Z', 'H', 'M', 'O', 'V', '0', '1'};
+struct MOVE_RECORD {
+    char magic[8];
+    uint64_t old_image_stamp;
+};
+
+bool File_exists(const char* path)
+{
+    HOST_FILE_STAT st;
+    return Host_file_stat(path, &st) == 0;
+}
+
+// Moves each of the run's history files that is still there over the folder's: true when every
+// one is in place.  A run file already gone was moved before (each existed when the move began).
+bool Move_run_history_files()
+{
+    bool ok = true;
+    for (int32_t k = 0; k < HIST_FILE_COUNT; ++k) {
+        char from[PATH_SIZE], to[PATH_SIZE];
+        Path_of(from, hist_run_file_names[k]);
+        Path_of(to, hist_folder_file_names[k]);
+        if (File_exists(from) && Host_file_rename(from, to) != 0) {
+            PcPrintf("ERROR: could not move %s to %s\n", hist_run_file_names[k], hist_folder_file_names[k]);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void Remove_run_history_files()
+{
+    for (const char* name : hist_run_file_names) {
+        char path[PATH_SIZE];
+        Path_of(path, name);
+        Host_file_remove(path);
+    }
+}
+
+void Remove_history_move()
+{
+    char path[PATH_SIZE];
+    Path_of(path, HISTORY_MOVE_NAME);
+    Host_file_remove(path);
+}
+
+// Before the image is written: the run's history files complete on disk (each one there, none
+// held open) and the move recorded.  False, with the save's message, when it cannot be recorded.
+bool Begin_history_move()
+{
+    Hist_backup_before_save();
+    Hist_files_select(HIST_FILES_RUN);
+    for (const char* name : {current_file_name, arcdata_file_name, archead_file_name}) {
+        FILE_HANDLE h = File_create(name, FILE_WRONLY | FILE_BINARY);
+        File_close_ref(&h);
+    }
+    MOVE_RECORD rec{};
+    std::memcpy(rec.magic, MOVE_MAGIC, sizeof rec.magic);
+    rec.old_image_stamp = Image_stamp();
+    char path[PATH_SIZE];
+    Path_of(path, HISTORY_MOVE_NAME);
+    if (Host_file_replace(path, &rec, sizeof rec, FILE_MODE) != 0) {
+        Sim_message_box(hwnd_main, MB_ICONSTOP, "@%s\n%s: %s", TX_SAVE_ERROR, TX_CANNOT_CREATE, HISTORY_MOVE_NAME);
+        return false;
+    }
+    return true;
+}
+
+// The image is on disk: the run's history files become the folder's, and the history goes on in
+// them.
+void End_history_move()
+{
+    const bool moved = Move_run_history_files();
+    Hist_files_select(HIST_FILES_FOLDER);
+    if (moved)
+        Remove_history_move();
+    else
+        PcPrintf("ERROR: the history of %s is not wholly in place: the next start finishes the move\n",
+                 RAM_IMAGE_NAME);
+}
+
 // After a load's count, the parameters of the file it did not load, a paragraph per kind: how
 // many, why and their numbers (the first DB_SKIP_LISTED), in lines the Session window shows whole.
 void Report_skipped(const DB_SKIPPED& skipped)
@@ -348,6 +434,8 @@ void Make_db_file_name(char* out, const char* text, bool add_extension)
 
 bool Save_database_file(const char* name, const char* description, bool with_trailer)
 {
+    // What the keypad holds as typed (a holiday's dates) is weighed first: stored, the file has it.
+    Mmi_settle_held_entries();
     // The controller's history samples since the last periodic backup are saved with it.
     if (unit_type == UNIT_TYPE_CONTROLLER)
         Hist_backup_before_save();
@@ -654,8 +742,18 @@ bool Save_ram_image()
 {
     char title[DB_UNIT_NAME_SIZE];
     Get_unit_name(title);
-    if (!Save_database_file(RAM_IMAGE_NAME, title, false))
+    // A run that logs into its own history files: the image written now takes that history.
+    const bool hand_over =
+        unit_type == UNIT_TYPE_CONTROLLER && hist_storage_present && hist_file_set == HIST_FILES_RUN;
+    if (hand_over && !Begin_history_move())
         return false;
+    if (!Save_database_file(RAM_IMAGE_NAME, title, false)) {
+        if (hand_over)
+            Remove_history_move();
+        return false;
+    }
+    if (hand_over)
+        End_history_move();
     // The image holds every sample now: the history kept beside an older image is done with.
     ram_image_stamp = Image_stamp();
     ram_image_clear_time = pv::hist_clear_time();
@@ -664,6 +762,36 @@ bool Save_ram_image()
 }
 
 void Leave_ram_image() { ram_image_stamp = 0; }
+
+bool Ram_image_in_folder()
+{
+    char path[PATH_SIZE];
+    Path_of(path, RAM_IMAGE_NAME);
+    return File_exists(path);
+}
+
+bool Settle_history_files()
+{
+    char path[PATH_SIZE];
+    Path_of(path, HISTORY_MOVE_NAME);
+    const int fd = Host_file_open(path, HOST_OPEN_READ, 0);
+    if (fd >= 0) {
+        MOVE_RECORD rec{};
+        const bool whole = Read_up_to(fd, &rec, sizeof rec) == static_cast<int32_t>(sizeof rec) &&
+                           std::memcmp(rec.magic, MOVE_MAGIC, sizeof rec.magic) == 0;
+        Host_file_close(fd);
+        // The image in the folder is no longer the one that stood there before the SAVERAM: the
+        // SAVERAM wrote it, and the history files it took belong to it.
+        if (whole && Image_stamp() != rec.old_image_stamp) {
+            if (!Move_run_history_files())
+                return false;
+            PcPrintf("Moved the history of %s, which the last SAVERAM wrote, into its files\n", RAM_IMAGE_NAME);
+        }
+        Remove_history_move();
+    }
+    Remove_run_history_files();
+    return true;
+}
 
 bool Image_history_continued()
 {
@@ -796,6 +924,7 @@ struct OWN_FILE {
 constexpr OWN_FILE own_files[] = {
     {OWN_NAME::WHOLE, RAM_IMAGE_NAME},      // Save_ram_image
     {OWN_NAME::WHOLE, KEPT_HISTORY_NAME},   // Keep_history_at_exit
+    {OWN_NAME::WHOLE, HISTORY_MOVE_NAME},   // Save_ram_image
     {OWN_NAME::ENDING, DB_EXTENSION},       // Save_database_file
     {OWN_NAME::WHOLE, DB_BACKUP_FILE},      // db/startup/dbstartup: Backup_database
     {OWN_NAME::WHOLE, DB_STAGING_FILE},     // system/dbstage: the staged database
@@ -857,5 +986,25 @@ bool Restore_ram_image()
         return true;
     }
     PcPrintf("ERROR: could not restore non-Runtime DB from WIN81.RAM\n");
+    ram_image_refused = true;
     return false;
+}
+
+bool Report_damaged_ram_image(const char* loaded_file)
+{
+    if (!ram_image_refused)
+        return false;
+    char line[SESSION_TEXT_COLUMNS * 3];
+    if (loaded_file && loaded_file[0])
+        std::snprintf(line, sizeof line,
+                      "%s is damaged and was not restored: the plant runs from %s. The damaged image and its history "
+                      "files stay as they are; SAVERAM would replace the damaged image",
+                      RAM_IMAGE_NAME, loaded_file);
+    else
+        std::snprintf(line, sizeof line,
+                      "%s is damaged and was not restored: the plant now runs cleared. The damaged image and its "
+                      "history files stay as they are; SAVERAM would replace the damaged image with the cleared plant",
+                      RAM_IMAGE_NAME);
+    Session_print_wrapped(line, CONTINUED_INDENT);
+    return true;
 }

@@ -79,8 +79,23 @@ uint16_t Cached_db_load();
 void Cached_db_save();
 
 // Saves the database to the RAM image with the unit title as description.  The history kept
-// beside an older image is removed: the image holds every sample now.
+// beside an older image is removed: the image holds every sample now.  A run that logs into its
+// own history files (its history started afresh beside an image) hands them to the image it
+// writes: they replace the folder's once the image is on disk, a move that HISTORY_MOVE_NAME
+// records until it is done, so that a run ended in between (a kill, a power loss) leaves the
+// next start an image and history files that belong together.  False, with the save's message,
+// when the image is not written (the old image and its history files then stay as they were).
+constexpr const char* HISTORY_MOVE_NAME = "WIN81.HMV";
 bool Save_ram_image();
+// Whether a RAM image (restored or not, even a damaged one) lies in the database folder: the
+// folder's history files are then its, and a history that starts afresh logs into files of its
+// own (flash/histfiles).
+bool Ram_image_in_folder();
+// At start, before the RAM image is restored: finishes a move of history files that a SAVERAM
+// ended in the middle of left (the image was written: the files become the folder's; it was not:
+// they are dropped), and removes the history files of a run that started afresh, which belong to
+// no image.  True when the folder's history files and the image belong together.
+bool Settle_history_files();
 
 // The history samples taken after the RAM image was written are kept beside it, so that a start
 // from the image keeps every sample taken before the exit, as the controller's battery-backed
@@ -111,6 +126,10 @@ bool Kill_ram_image();
 // Restores the RAM image at start when the file exists; prints an error line when it exists but
 // cannot be restored.  True when restored.
 bool Restore_ram_image();
+// After the start chose its database: when the RAM image lay there but could not be restored,
+// says what the run does instead (it runs cleared, or from the database file loaded at start) and
+// that SAVERAM would replace the damaged image.  True when it said so.
+bool Report_damaged_ram_image(const char* loaded_file);
 
 // Everything of this module back to its start-up state.
 void Db_files_reset();

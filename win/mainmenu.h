@@ -131,6 +131,15 @@ enum SYSTEM_COMMAND : uint32_t {
 };
 constexpr uint32_t ID_Close_ = 4130, ID_Maximize = 4143, ID_Minimize = 4144, ID_Move = 4146,
                    ID_Quit_ = 4153, ID_Restore = 4155, ID_Size = 4160;
+// A window's system menu as the defrost map window shows it: each standard command with the
+// phrase of its text, in menu order.
+struct SYSTEM_MENU_ROW {
+    uint32_t command;
+    uint32_t phrase;
+};
+constexpr SYSTEM_MENU_ROW SYSTEM_MENU_ROWS[] = {{SC_RESTORE, ID_Restore}, {SC_MOVE, ID_Move},
+                                                {SC_SIZE, ID_Size},       {SC_MINIMIZE, ID_Minimize},
+                                                {SC_MAXIMIZE, ID_Maximize}, {SC_CLOSE, ID_Close_}};
 // A registered entry of a system-menu command (never passed to a menu).
 constexpr uint32_t MF_SYSMENU = 0x2000;
 // What the windowing layer does with a window's system menu: gives a command its text; false

@@ -134,9 +134,11 @@ void Install_syst_services()
         *row.value = value;
         Ini_write_setting(row);
     };
+    // The note stays until it is answered: Enter or Esc closes it, another key closes it and
+    // goes on to the screen.
     syst_services.holiday_reminder = [] {
-        Messagebox_show(MSGBOX_UNTIL_CLOSED, Messagebox_digit_key,
-                        Phrase_text(Phrase_id_of_name("Each_holiday_must_ETC")), "");
+        Messagebox_show(MSGBOX_UNTIL_CLOSED, Messagebox_note_key,
+                        Phrase_text(Phrase_id_of_name("Each_holiday_needs_its_dates_ETC")), "");
     };
     syst_services.text_update_fileinfo = Text_update_fileinfo;
     syst_services.send_unit_cmd = Send_unit_cmd;
@@ -191,10 +193,12 @@ void Install_file_command_services()
     Fcmd_install_services(FCMD_SERVICES{Send_next_definition_file});
 }
 
-// The start-up progress lines of the history files and the ZIP extraction.
+// The start-up progress lines of the history files and the ZIP extraction, and what the history
+// files ask of the RAM image.
 void Install_progress_lines()
 {
     hist_file_services.boot_status = Boot_status_text;
+    hist_file_services.folder_files_kept = Ram_image_in_folder;
     Unzip_set_progress_step(Unzip_show_progress);
     static constexpr FW_IMAGE_SERVICES image_lines{[] { Boot_status_phrase(PH_Upload_failed_); }, Boot_status_text};
     Image_set_services(&image_lines);

@@ -289,6 +289,12 @@ void Show_main_window_at_start()
 
 bool Confirm_exit()
 {
+    // What the keypad holds as typed (a holiday's dates) is weighed first: stored, it is a change
+    // the exit's question asks about; refused, the program stays, its reason on the message line.
+    if (Mmi_settle_held_entries() == HELD_REFUSED) {
+        PcPrintf("The program goes on: exit again to end it without the refused entry\n");
+        return false;
+    }
     if (!Database_warning())
         return false;
     Exit_simulator();
@@ -300,7 +306,9 @@ bool Logoff_simulator()
     // On a desktop the user answers the exit's question, and may go back to the program.
     if (Host_message_box_shown())
         return Confirm_exit();
-    // Without a display no one can answer it: the program ends, and says what it did not keep.
+    // Without a display no one can answer it: the program ends, and says what it did not keep
+    // (what the keypad held counts once weighed).
+    Mmi_settle_held_entries();
     if (bDbDirty)
         PcPrintf("LOGOFF: the database changes since the last save were not kept (SAVERAM before LOGOFF keeps "
                  "them)\n");
@@ -310,7 +318,9 @@ bool Logoff_simulator()
 
 void Close_on_request()
 {
-    // A close that a signal asked for ends the program whatever the question was answered.
+    // A close that a signal asked for ends the program whatever the question was answered; what
+    // the keypad held is weighed before it is asked.
+    Mmi_settle_held_entries();
     Database_warning();
     Exit_simulator();
 }
@@ -350,10 +360,14 @@ bool Simulator_start(char* cmdline)
     Remove_unfinished_saves();
     bool from_image = false;
     if (unit_type == UNIT_TYPE_CONTROLLER) {
+        // The image and the history files it points into belong together before it is read.
+        Settle_history_files();
         const bool image = Restore_ram_image();
         Parse_startup_database(cmdline);
         if (image)
             Keep_image_unless_loadable();
+        else
+            Report_damaged_ram_image(load_fname12);
         // The samples taken after the image was written, kept at the last exit; a start from a
         // database file begins the history afresh instead, and no longer continues the image.
         from_image = image && !load_fname12[0];

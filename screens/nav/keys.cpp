@@ -24,12 +24,19 @@ namespace {
 constexpr int32_t FAN_STYLE_MULTI = 1;
 constexpr int32_t RF59_TYPE_597 = 2;
 
-// The walk of re-posted keys: the object it started from.
+// The walk of re-posted keys: the screen and the key it runs on, and the object it started from.
 struct WALK {
     bool active;
+    MMI_ID screen;
+    int32_t key;
     int64_t origin;
 };
 WALK walk{};
+
+// Whether the key continues the walk under way: a walk is the re-posted key of the shown screen;
+// a key on another screen, or another key, starts afresh (a walk whose key was taken elsewhere,
+// by a message box or a screen change, never stands in for a new one).
+bool Walk_on(int32_t key) { return walk.active && walk.screen == current_screen_moi && walk.key == key; }
 
 bool Step_key(int32_t key) { return key == KEY_PREVIOUS || key == KEY_NEXT; }
 
@@ -98,7 +105,7 @@ uint8_t Circuit_key_screen(int32_t key, const CIRCUIT_SCREENS& ids)
     // A walk over the evaporators compares places in the walk, which no step rewrites (the
     // selection's rack, case and subcooler are set from the place it lands on, so they need not
     // agree with the selection it started from).  It never passes over its start.
-    const int32_t stop_at = walk.active ? static_cast<int32_t>(walk.origin) : -1;
+    const int32_t stop_at = Walk_on(key) ? static_cast<int32_t>(walk.origin) : -1;
     int32_t type = 0, row = 0, from = 0, to = 0;
     if (!Step_evaporator_walk(key, stop_at, &type, &row, &from, &to))
         return 0;
@@ -219,23 +226,34 @@ struct EVAP_STEP {
 };
 EVAP_STEP evap_walk[REFR_RACKS * EVAP_ENTRIES_MAX / REFR_SLOTS_PER_RACK];
 
+// The walk holds each evaporator once: a suction group that a second slot names (of another rack
+// or of its own) is walked where it comes first.  A step finds where it stands by the selection,
+// so a place held twice would send it back to the first of the two, round the places between them
+// for ever, never reaching the start of a walk that began elsewhere.  Rows still count every
+// evaporator of the rack, as its list shows them.
 int32_t Build_evap_walk()
 {
     constexpr int32_t capacity = static_cast<int32_t>(sizeof evap_walk / sizeof evap_walk[0]);
+    bool walked[REFR_SCTN_GRPS][REFR_CIRCUITS][REFR_CASES + 1] = {};
     int32_t racks[REFR_RACKS];
     const int32_t nr = Existing_racks(racks);
     int32_t n = 0;
     for (int32_t r = 0; r < nr; ++r) {
         int32_t row = 0;
         For_each_rack_evaporator(racks[r], GENERIC_BY_NODES, [&](int32_t sg, int32_t ct, int32_t type, int32_t ca) {
-            if (n >= capacity)
+            ++row;
+            if (n >= capacity || !In(sg, 1, REFR_SCTN_GRPS) || !In(ct, 1, REFR_CIRCUITS) || !In(ca, 0, REFR_CASES))
                 return;
+            bool& place = walked[sg - 1][ct - 1][ca];
+            if (place)
+                return;
+            place = true;
             // A generic case whose node has no device is passed over.
             const bool skip = type == RFCT_TYPE_GENERIC && Node_slot(Case_node(rfgn_addr, sg, ct, ca)) == 0;
             evap_walk[n++] = EVAP_STEP{static_cast<uint8_t>(type), static_cast<uint8_t>(racks[r]),
                                        static_cast<uint8_t>(sg), static_cast<uint8_t>(ct),
                                        static_cast<uint8_t>(ca), static_cast<uint8_t>(skip),
-                                       static_cast<uint16_t>(++row)};
+                                       static_cast<uint16_t>(row)};
         });
     }
     return n;
@@ -261,9 +279,8 @@ bool Key_goto_or_repost(MMI_ID screen, int32_t key, int64_t origin, int64_t now)
         Key_goto_screen(screen);
         return true;
     }
-    if (!walk.active) {
-        walk.active = true;
-        walk.origin = origin;
+    if (!Walk_on(key)) {
+        walk = WALK{true, current_screen_moi, key, origin};
     } else if (now == walk.origin) {
         // Round the whole family without a screen: the walk ends where it began.
         walk.active = false;
@@ -293,12 +310,17 @@ bool Step_suction_group(int32_t key, bool packs_only)
     } seq[REFR_RACKS * REFR_SLOTS_PER_RACK];
     int32_t racks[REFR_RACKS];
     const int32_t nr = Existing_racks(racks);
+    // Each group once, where it comes first (as the evaporator walk holds it).
+    bool listed[REFR_SCTN_GRPS + 1] = {};
     int32_t n = 0, packs = 0;
     for (int32_t r = 0; r < nr; ++r) {
         int32_t groups[REFR_SLOTS_PER_RACK];
         const int32_t ng = Rack_groups(racks[r], groups);
         const bool pack = pv::refr_pack_enable(racks[r] - 1) != 0;
         for (int32_t g = 0; g < ng; ++g) {
+            if (listed[groups[g]])
+                continue;
+            listed[groups[g]] = true;
             seq[n++] = GROUP{racks[r], groups[g], pack};
             packs += pack;
         }
@@ -334,6 +356,12 @@ namespace {
 bool Step_evaporator_walk(int32_t key, int32_t stop_at, int32_t* type, int32_t* row, int32_t* from, int32_t* to)
 {
     const int32_t n = Build_evap_walk();
+    // A walk whose start is no longer a place of the plant (the plant lost evaporators between two
+    // of its keys) could never come back to it: it starts afresh from where it stands.
+    if (stop_at >= n) {
+        walk.active = false;
+        stop_at = -1;
+    }
     const int32_t sg = cur_dim[DK_SG], ct = cur_dim[DK_CT], ca = cur_dim[DK_CA], sc = cur_dim[DK_SC];
     int32_t at = -1;
     for (int32_t i = 0; i < n && at < 0; ++i) {

@@ -8,6 +8,7 @@
 #include "Mmi/condfn.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/keycodes.h"
+#include "Mmi/mmitask.h"
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
 #include "Mmi/screenrec.h"
@@ -16,6 +17,7 @@
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "kernel/ktimer.h"
 #include "nodes/devslot.h"
 #include "screens/hvac/sched_actions.h"
 #include "tests/screens/screens_test.h"
@@ -338,12 +340,16 @@ protected:
     static constexpr uint8_t COUNT = 0, NAME_1 = 2, START_DAY = 3, START_MONTH = 4, END_DAY = 5, END_MONTH = 6,
                              NAME_2 = 10;
     static constexpr int32_t START_ROW = 7, END_ROW = 8, DAY_COL = 18, MONTH_COL = 23, DATE_WIDTH = 3;
+    // By the arrows as a technician walks the screen: Up or Down to the field's row, then Left or
+    // Right along it.
     static void Move_to(uint8_t field)
     {
-        for (int i = 0; i < 20 && current_location < field; ++i)
-            Key(KEY_DOWN);
-        for (int i = 0; i < 20 && current_location > field; ++i)
-            Key(KEY_UP);
+        const auto row = [](uint8_t at) { return screen_fields[at].row; };
+        const auto col = [](uint8_t at) { return screen_fields[at].col; };
+        for (int i = 0; i < 20 && row(current_location) != row(field); ++i)
+            Key(row(current_location) < row(field) ? KEY_DOWN : KEY_UP);
+        for (int i = 0; i < 20 && col(current_location) != col(field); ++i)
+            Key(col(current_location) < col(field) ? KEY_RIGHT : KEY_LEFT);
         ASSERT_EQ(current_location, field);
     }
     // The digits of value and Enter, then the moment in which the focus moves on by itself.
@@ -365,6 +371,13 @@ protected:
         return {at(START_ROW, DAY_COL), at(START_ROW, MONTH_COL), at(END_ROW, DAY_COL), at(END_ROW, MONTH_COL)};
     }
     static std::string Message() { return msg_line.text; }
+    static bool Message_empty() { return Message().find_first_not_of(' ') == std::string::npos; }
+    static void Store(int h, const std::vector<int>& period)
+    {
+        const uint16_t pnums[] = {syst_hol_start_day, syst_hol_start_month, syst_hol_end_day, syst_hol_end_month};
+        for (size_t i = 0; i < period.size(); ++i)
+            ASSERT_EQ(Db_putval(period[i], pnums[i], h), DB_AOK);
+    }
     const std::vector<int> NEW_HOLIDAY{1, 1, 1, 1}, CHRISTMAS{25, 12, 26, 12};
 };
 
@@ -445,6 +458,124 @@ TEST_F(HolidayKeys, AnImpossiblePeriodIsRefusedWithItsReasonWhenTheHolidayIsLeft
         EXPECT_EQ(current_screen_moi, SCN_14_0201) << "a refusal keeps the screen, its reason to be read";
         EXPECT_EQ(page_num, 1);
     }
+}
+
+// The arrows move by row and along it, as on every screen: Up and Down to the date drawn above or
+// below, Left and Right between a date's day and month.  The move after an entry still takes a
+// date's day, then its month (the field-order typing above).
+TEST_F(HolidayKeys, ArrowsMoveByRowAndAlongTheRow)
+{
+    const struct {
+        uint8_t from;
+        int32_t key;
+        uint8_t to;
+    } cases[] = {
+        {START_DAY, KEY_DOWN, END_DAY},      {END_DAY, KEY_UP, START_DAY},       {START_MONTH, KEY_DOWN, END_MONTH},
+        {END_MONTH, KEY_UP, START_MONTH},    {START_DAY, KEY_RIGHT, START_MONTH}, {START_MONTH, KEY_LEFT, START_DAY},
+        {END_DAY, KEY_RIGHT, END_MONTH},     {END_MONTH, KEY_LEFT, END_DAY},     {START_DAY, KEY_UP, NAME_1},
+        {START_DAY, KEY_LEFT, START_DAY},    {START_MONTH, KEY_RIGHT, START_MONTH},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "field " << int(c.from) << " key " << c.key);
+        Move_to(c.from);
+        Key(c.key);
+        EXPECT_EQ(current_location, c.to);
+    }
+    // Up from the end day to mend Christmas's start day: the day typed goes to the start day.
+    Store(1, CHRISTMAS);
+    Move_to(END_DAY);
+    Key(KEY_UP);
+    Type_entry(24);
+    Move_to(COUNT);
+    Mmi_refresh_screen();
+    EXPECT_EQ(Stored(1), (std::vector<int>{24, 12, 26, 12}));
+}
+
+// Only the dates typed are written when the holiday is left: a date another user stored
+// meanwhile (the web's holiday form, the Session) stays, and the period is weighed with it.
+TEST_F(HolidayKeys, OnlyTheDatesTypedAreWrittenBesideAnotherUsersChange)
+{
+    const struct {
+        const char* how;
+        uint8_t field;                // the one date typed at the keypad
+        int value;
+        uint16_t other_pnum;          // the date the other user stores meanwhile
+        int other_value;
+        std::vector<int> stored;      // the period stored after Home
+        const char* reason;           // the refusal, null when it stands
+    } cases[] = {
+        {"start day typed, end day stored by another", START_DAY, 24, syst_hol_end_day, 27, {24, 12, 27, 12}, nullptr},
+        {"end day typed, start month stored by another", END_DAY, 28, syst_hol_start_month, 11, {25, 11, 28, 12},
+         nullptr},
+        {"end day typed that the other's end month lacks", END_DAY, 31, syst_hol_end_month, 11, {25, 12, 26, 11},
+         "No such day in the end month"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Store(1, CHRISTMAS);
+        Store(2, CHRISTMAS);
+        if (current_screen_moi != SCN_14_0201)
+            Energy_entry(ENTRY_HOLIDAYS);
+        Move_to(c.field);
+        Type_entry(c.value);
+        ASSERT_EQ(Db_putval(c.other_value, c.other_pnum, 1), DB_AOK);
+        Key(KEY_HOME);
+        Mmi_refresh_screen();
+        EXPECT_EQ(Stored(1), c.stored);
+        EXPECT_EQ(Stored(2), CHRISTMAS) << "the next holiday is untouched";
+        if (c.reason) {
+            EXPECT_EQ(Message().substr(0, std::string(c.reason).size()), c.reason);
+        }
+    }
+}
+
+// The reason a holiday was refused stays while it is read, and goes when the technician moves on
+// or types the next date.
+TEST_F(HolidayKeys, ARefusalsReasonGoesWhenTheTechnicianMovesOnOrTypesAgain)
+{
+    const std::string reason = "The holiday must end after it starts";
+    const std::vector<int> backwards{26, 12, 25, 12};
+    // Left by Down to the next holiday: refused there; Down again to its start day clears it.
+    Move_to(START_DAY);
+    for (int value : backwards)
+        Type_entry(value);
+    Move_to(NAME_2);
+    Mmi_refresh_screen();
+    ASSERT_EQ(Message().substr(0, reason.size()), reason);
+    Key(KEY_DOWN);
+    Mmi_refresh_screen();
+    EXPECT_TRUE(Message_empty()) << Message();
+    // 31 February refused by Esc, the focus stays on the holiday's end day: the next date typed
+    // there clears it.
+    const std::string no_day = "No such day in the start month";
+    Move_to(START_DAY);
+    for (int value : {31, 2})
+        Type_entry(value);
+    ASSERT_EQ(current_location, END_DAY);
+    Key(KEY_ESC);
+    Mmi_refresh_screen();
+    ASSERT_EQ(Message().substr(0, no_day.size()), no_day);
+    ASSERT_EQ(current_screen_moi, SCN_14_0201);
+    ASSERT_EQ(current_location, END_DAY);
+    for (char c : std::string("5"))
+        Key(c);
+    Key(KEY_ENTER);
+    Mmi_refresh_screen();
+    EXPECT_TRUE(Message_empty()) << Message();
+}
+
+// What the keypad holds is weighed before the keypad's time-out leaves the screen: the period is
+// stored while the user still has the level to store it.
+TEST_F(HolidayKeys, TheKeypadsTimeOutStoresTheHeldPeriod)
+{
+    Move_to(START_DAY);
+    for (int value : CHRISTMAS)
+        Type_entry(value);
+    ASSERT_EQ(Stored(1), NEW_HOLIDAY);
+    Send_timer_msg(MMIT_ID, mmi_idle_timer);
+    Run_all_pending_tasks();
+    EXPECT_EQ(Stored(1), CHRISTMAS);
+    EXPECT_EQ(Stored(2), NEW_HOLIDAY);
 }
 
 }  // namespace

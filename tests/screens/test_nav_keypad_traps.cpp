@@ -249,7 +249,8 @@ TEST_F(KeypadTraps, ACoolingTargetTypedDuringASetBackIsTheOneShown)
 // targets to show: the message line says so and Enter, at once or after Down and Up, opens the
 // unit's set-up, where the stage is typed; then Settings opens the stage's target.  Schedules,
 // which has no page of schedules to open there, says on the message line that Enter sets up
-// set-back, and Enter opens the cooling set-up with its Night Setback.
+// set-back, and Enter opens the cooling set-up with its Night Setback; each hint goes when the
+// focus moves on to an entry without one (Service).
 TEST_F(KeypadTraps, EveryEntryOfAnHvacStatusPageIsReachedByKeys)
 {
     const auto walk_entries = [] {
@@ -261,6 +262,7 @@ TEST_F(KeypadTraps, EveryEntryOfAnHvacStatusPageIsReachedByKeys)
             EXPECT_NE(Row(f.row).find(entries[e]), std::string::npos) << entries[e] << "\n" << Lcd();
             EXPECT_NE(Attr(f.row, f.col), Attr(f.row + 1, f.col)) << entries[e] << ": the focus is drawn there";
         }
+        EXPECT_EQ(Row(MSG_LINE_ROW).find("Enter sets up"), std::string::npos) << "Service keeps a hint\n" << Lcd();
     };
     const std::string no_targets = "No targets: Enter sets up the unit";
     Press(KEY_HOME);

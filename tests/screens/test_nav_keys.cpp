@@ -173,6 +173,54 @@ TEST_F(Keys, AWalkEndsAtItsStartWhateverTheSelectionHeld)
     EXPECT_EQ(cur_dim[DK_SG], 1);
 }
 
+// A suction group that two slots name (rack 1 holds groups 1 and 2, rack 2 group 2 again: a plant
+// the keypad never builds, but a database file, a peer or the Session can store) is walked once.
+// Before, a step found its place by the selection, the first of the two places, so a walk over a
+// family without a screen went round group 2 for ever and never came back to its start.  Each
+// walk now ends at its start after the plant's distinct places, the key consumed; and a family
+// with a screen still steps on.
+TEST_F(Keys, AWalkOverAGroupThatTwoSlotsNameEndsAtItsStart)
+{
+    constexpr int32_t BOUND = 20000;
+    // Subcoolers only: no OI service screen for any of them; no condenser style has an overview.
+    Plant(2, {1, 1});
+    pv::refr_num_of_sctn_grps_per_rack(0) = 2;
+    pv::refr_sctn_grp_index(0, 1) = 2;
+    pv::rfcd_cond_style(0) = 0;
+    pv::rfcd_cond_style(1) = 0;
+    const struct {
+        const char* what;
+        MMI_ID screen, fn;
+        int32_t key, places;   // the distinct places of the walk: the presses that end it
+    } cases[] = {
+        {"circuits forward", SCN_01_0224, KEF_Prev_next_refr_circuit_service_OI, KEY_NEXT, 4},
+        {"circuits back", SCN_01_0224, KEF_Prev_next_refr_circuit_service_OI, KEY_PREVIOUS, 4},
+        {"suction groups forward", SCN_01_0803, KEF_Prev_next_refr_overview, KEY_NEXT, 2},
+        {"suction groups back", SCN_01_0803, KEF_Prev_next_refr_overview, KEY_PREVIOUS, 2},
+    };
+    for (const auto& c : cases) {
+        At(1, 1, 1, 0);
+        cur_dim[DK_SC] = 1;   // circuit 1's subcooler
+        Show(c.screen);
+        EXPECT_EQ(Press(c.fn, c.key, BOUND), c.places) << c.what;
+        EXPECT_EQ(last, 1) << c.what;
+        EXPECT_EQ(current_screen_moi, c.screen) << c.what;
+        EXPECT_EQ(cur_dim[DK_RK], 1) << c.what;
+        EXPECT_EQ(cur_dim[DK_SG], 1) << c.what;
+        EXPECT_EQ(cur_dim[DK_CT], 1) << c.what;
+    }
+    // Own-I/O circuits have the OI screen: Next from group 2's last circuit wraps to group 1.
+    Plant(2, {0, 0}, 1);
+    pv::refr_num_of_sctn_grps_per_rack(0) = 2;
+    pv::refr_sctn_grp_index(0, 1) = 2;
+    At(1, 2, 2, 1);
+    Show(SCN_01_0224);
+    EXPECT_EQ(Press(KEF_Prev_next_refr_circuit_service_OI, KEY_NEXT, BOUND), 1);
+    EXPECT_EQ(cur_dim[DK_SG], 1);
+    EXPECT_EQ(cur_dim[DK_CT], 1);
+    EXPECT_EQ(current_screen_moi, SCN_01_0224);
+}
+
 // Stepping onto a generic case selects its node and the node's description, whatever address
 // the node has on the network.
 TEST_F(Keys, AGenericCaseStepsOntoItsNodeAndItsDescription)

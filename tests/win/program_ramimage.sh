@@ -35,6 +35,14 @@ check newer_file_defaults "GEFV\(1101,1\) = 0.0" "" env QZ817_MSGBOX=ok "$bin" "
 head -c 5000 STORE1.S81 > WIN81.RAM
 check cut_image "ERROR: could not restore non-Runtime DB from WIN81.RAM" "" "$bin" "GETFVAL 1101 1;LOGOFF"
 check cut_image_defaults "GEFV\(1101,1\) = 0.0" "" "$bin" "GETFVAL 1101 1;LOGOFF"
+# The start says what it runs instead, and what SAVERAM would do.
+out=$(bounded "$bin" "LOGOFF" < /dev/null 2>&1 | tr '\n' ' ' | tr -s ' ')
+if grep -q "WIN81.RAM is damaged and was not restored: the plant now runs cleared" <<<"$out" &&
+   grep -q "SAVERAM would replace the damaged image" <<<"$out"; then
+  pass cut_image_says_what_runs
+else
+  fail cut_image_says_what_runs; echo "$out" | tail -c 600
+fi
 
 # A save that the disk cuts short (a file size limit of 12 KB) is a save error: the program says
 # so and goes on with its changes, no temporary file is left, the good image stays as it was and

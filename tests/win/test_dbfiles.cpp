@@ -29,6 +29,7 @@
 #include "db/startup/dbstream.h"
 #include "db/dbver.h"
 #include "db_gen/pv.h"
+#include "flash/histfiles.h"
 #include "host/host_msgbox.h"
 #include "host/host_paths.h"
 #include "kernel/kvars.h"
@@ -523,6 +524,40 @@ TEST_F(DbFiles, ADamagedRamImageIsReported)
     Console();
     EXPECT_FALSE(Restore_ram_image());
     EXPECT_NE(Console().find("ERROR: could not restore non-Runtime DB from WIN81.RAM\n"), std::string::npos);
+}
+
+// A SAVERAM that hands a run's own history files to the image it writes records the move, naming
+// the image that stood before it.  A start after a run killed in between finishes the move when
+// the image in the folder is another (the new one reached the disk) and drops the run's files
+// when it is the same (it did not); either way the run's files are gone afterwards.
+TEST_F(DbFiles, AStartFinishesOrDropsTheHistoryMoveOfAnInterruptedSaveram)
+{
+    const Bytes folder_data{'o', 'l', 'd'}, run_data{'n', 'e', 'w'};
+    // The record: its mark, then the image's fingerprint before the SAVERAM (0: there was none).
+    Bytes record{'Q', 'Z', 'H', 'M', 'O', 'V', '0', '1'};
+    record.resize(record.size() + 8, '\0');
+    struct CASE {
+        const char* name;
+        bool image_now;   // an image lies in the folder at the start: not the one before (none)
+        bool moved;
+    } cases[] = {{"the image was written", true, true}, {"the image was not written", false, false}};
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Path(RAM_IMAGE_NAME));
+        if (c.image_now)
+            Write(RAM_IMAGE_NAME, Bytes{'x', '\0'});
+        for (int k = 0; k < HIST_FILE_COUNT; ++k) {
+            Write(hist_folder_file_names[k], folder_data);
+            Write(hist_run_file_names[k], run_data);
+        }
+        Write(HISTORY_MOVE_NAME, record);
+        EXPECT_TRUE(Settle_history_files());
+        for (int k = 0; k < HIST_FILE_COUNT; ++k) {
+            EXPECT_EQ(Read(hist_folder_file_names[k]), c.moved ? run_data : folder_data) << hist_folder_file_names[k];
+            EXPECT_FALSE(std::filesystem::exists(Path(hist_run_file_names[k])));
+        }
+        EXPECT_FALSE(std::filesystem::exists(Path(HISTORY_MOVE_NAME)));
+    }
 }
 
 TEST_F(DbFiles, SessionCommandsOfTheRamImage)

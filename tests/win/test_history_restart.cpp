@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,35 @@ constexpr int32_t PEN1_COLUMN = 10, VALUE_WIDTH = 6;
 
 // The point reads 25.0 plus a tenth per minute.
 int16_t Value_at(int64_t t) { return static_cast<int16_t>(250 + (t / 60) % 100); }
+// The point moves a whole degree at every sample, so that each sample takes a byte of its page
+// and the pages fill within the hour.
+int16_t Moving_value_at(int64_t t) { return static_cast<int16_t>(250 + (t / 5) % 2 * 10); }
+
+// The samples of LDP 1 from `first` to `last` (5 s apart) that read as values, each found by
+// walking the chain from the current page back into the archive, as the readers do.
+int32_t Samples_between(uint32_t first, uint32_t last)
+{
+    int32_t n = 0;
+    HIST_PAGE page{};
+    for (uint32_t t = first; t <= last; t += 5) {
+        Hist_page_find(&page, HIST_PAGE_OF_REQUEST, 1, t, t);
+        int32_t v = HIST_NO_DATA;
+        Hist_decode_samples(reinterpret_cast<const uint8_t*>(&page), RATE_5S, pv::hist_ldp_data_type(0), t, 5, 1, &v);
+        n += v >= HIST_MARK_LIMIT ? 1 : 0;
+    }
+    return n;
+}
+
+std::string File_bytes(const std::string& path)
+{
+    std::string out;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f))
+            out.push_back(static_cast<char>(c));
+        std::fclose(f);
+    }
+    return out;
+}
 
 class HistoryRestart : public RestartTest {
 protected:
@@ -94,10 +125,10 @@ protected:
         pv::dbsy_node_status(2, NODE - 1) = 1;
         pv::anlg_current_value(point_no - 1) = v;
     }
-    static void Run_seconds(int32_t seconds)
+    static void Run_seconds(int32_t seconds, int16_t (*value_at)(int64_t) = Value_at)
     {
         for (int32_t s = 0; s < seconds; s += 5) {
-            Sensor(Value_at(Time_to_seconds()));
+            Sensor(value_at(Time_to_seconds()));
             pv::syst_current_on_sec() += 5;
             Advance(5000);
         }
@@ -114,6 +145,30 @@ protected:
     {
         Stop_history_timers();
         RestartTest::Start_from_image([] { Restore_kept_history(); }, [] { Start_history(); });
+    }
+    // The program starts again on the same clock as its start does: the history files settled,
+    // then `before_startup` (the image restored, a database file named), the database start-up.
+    void Start_program(const std::function<void()>& before_startup)
+    {
+        Stop_history_timers();
+        const uint32_t tick = Host_tick_ms();
+        const int64_t now = Host_unix_time();
+        Qz_reset_world();
+        Host_clock_use_virtual(tick, now);
+        Db_bind_kernel_vars();
+        Program_start();
+        ASSERT_TRUE(Settle_history_files());
+        before_startup();
+        Db_startup();
+        Start_panel([] { Start_history(); });
+    }
+    // A plain start: the image restored with the history kept beside it.
+    void Start_plain()
+    {
+        Start_program([] {
+            ASSERT_TRUE(Restore_ram_image());
+            Restore_kept_history();
+        });
     }
     static int32_t Shown_samples()
     {
@@ -247,15 +302,7 @@ TEST_F(HistoryRestart, AnExitAfterTheHistoryWasClearedLeavesTheKeptHistoryAlone)
     const HIST_LDP_INFO at_exit = *Hist_dram_info(0);
     ASSERT_TRUE(Session_command("LOGOFF", nullptr));
     ASSERT_NE(Console().find("Kept the history samples taken since the RAM image in WIN81.HST"), std::string::npos);
-    const auto bytes_of = [](const std::string& path) {
-        std::string out;
-        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-            for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f))
-                out.push_back(static_cast<char>(c));
-            std::fclose(f);
-        }
-        return out;
-    };
+    const auto bytes_of = File_bytes;
     const std::string kept_path = dir + "/WIN81.HST";
     const std::string kept = bytes_of(kept_path);
     ASSERT_FALSE(kept.empty());
@@ -278,6 +325,126 @@ TEST_F(HistoryRestart, AnExitAfterTheHistoryWasClearedLeavesTheKeptHistoryAlone)
         << at_start;
     EXPECT_EQ(at_start.find("belongs to another RAM image"), std::string::npos) << at_start;
     EXPECT_EQ(Hist_dram_info(0)->end, at_exit.end);
+}
+
+// A plant whose logged point has filled archive pages, saved with SAVERAM and ended with its exit.
+// A start from a database file, and a start from a damaged image, begin their history afresh in
+// files of their own and leave the image's history files as they are: after their exit (and the
+// good image put back) the next plain start reads every sample of the image's last hour and a
+// half it read before.  A SAVERAM of a run that logs into its own files hands them to the image
+// it writes, and the next plain start reads that run's samples.  When QZ_HISTORY_FOLDER_OUT names
+// a folder, the plant's folder as the exit left it is copied there (the program test starts the
+// real program on it).
+TEST_F(HistoryRestart, AStartThatBeginsTheHistoryAfreshLeavesTheImagesArchive)
+{
+    ASSERT_NE(hist_file_services.folder_files_kept, nullptr) << "the program's services are installed";
+    ASSERT_EQ(Db_puts("A", refr_racks_id, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(0xffff, rfsg_sctn_psi, 1), DB_AOK);
+    point_no = Db_getval(rfsg_sctn_psi, 1);
+    Sensor(Moving_value_at(Time_to_seconds()));
+    ASSERT_EQ(Hist_ldp_create(anlg_current_value, ANALOG_INPUT, RATE_5S, point_no, 0, 0, 1001, 0), 1);
+    ASSERT_EQ(Db_putval(HIST_STATE_COLLECTING, hist_state), DB_AOK);
+    ASSERT_EQ(Db_putval(static_cast<int32_t>(Time_to_seconds()), hist_clear_time), DB_AOK);
+    constexpr int32_t LOGGED_SECONDS = 90 * 60;
+    const uint32_t first = Time_to_seconds() + 5;
+    Run_seconds(LOGGED_SECONDS, Moving_value_at);
+    ASSERT_TRUE(Session_command("SAVERAM", nullptr));
+    Run_seconds(3 * 60, Moving_value_at);
+    const uint32_t last = Hist_dram_info(0)->end;
+    const int32_t logged = Samples_between(first, last);
+    ASSERT_GT(logged, LOGGED_SECONDS / 5);
+    Console();
+    ASSERT_TRUE(Session_command("LOGOFF", nullptr));
+    ASSERT_NE(Console().find("Kept the history samples taken since the RAM image in WIN81.HST"), std::string::npos);
+
+    const std::string folder[] = {dir + "/current.hst", dir + "/arcdata.hst", dir + "/archead.hst",
+                                  dir + "/WIN81.HST", dir + "/WIN81.RAM"};
+    std::string at_exit[std::size(folder)];
+    for (size_t k = 0; k < std::size(folder); ++k)
+        at_exit[k] = File_bytes(folder[k]);
+    ASSERT_GE(at_exit[1].size(), 2u * HIST_PAGE_DATA) << "archive pages were written";
+    if (const char* out = std::getenv("QZ_HISTORY_FOLDER_OUT")) {
+        std::filesystem::copy(dir, out,
+                              std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+        std::FILE* f = std::fopen((std::string(out) + "/window.txt").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "%u %u %d\n", first, last, logged);
+        std::fclose(f);
+    }
+    std::filesystem::copy_file(folder[4], dir + "/PLANT.S81");
+    const std::string damaged = at_exit[4].substr(0, at_exit[4].size() / 2);
+
+    enum START { DATABASE_FILE, DAMAGED_IMAGE, DATABASE_FILE_TWICE };
+    for (const START start : {DATABASE_FILE, DAMAGED_IMAGE, DATABASE_FILE_TWICE}) {
+        SCOPED_TRACE(start == DATABASE_FILE ? "database file" : start == DAMAGED_IMAGE ? "damaged image" : "twice");
+        for (int32_t run = 0; run < (start == DATABASE_FILE_TWICE ? 2 : 1); ++run) {
+            if (start == DAMAGED_IMAGE) {
+                std::FILE* f = std::fopen(folder[4].c_str(), "wb");
+                ASSERT_NE(f, nullptr);
+                std::fwrite(damaged.data(), 1, damaged.size(), f);
+                std::fclose(f);
+            }
+            Console();
+            Start_program([&] {
+                const bool image = Restore_ram_image();
+                EXPECT_EQ(image, start != DAMAGED_IMAGE);
+                if (start != DAMAGED_IMAGE) {
+                    std::snprintf(load_fname12, sizeof load_fname12, "PLANT.S81");
+                    Leave_ram_image();
+                } else {
+                    EXPECT_TRUE(Report_damaged_ram_image(""));
+                }
+            });
+            const std::string said = Console();
+            if (start == DAMAGED_IMAGE) {
+                EXPECT_NE(said.find("the plant now runs cleared"), std::string::npos) << said;
+            }
+            EXPECT_EQ(hist_file_set, HIST_FILES_RUN);
+            Run_seconds(60, Moving_value_at);
+            ASSERT_TRUE(Session_command("LOGOFF", nullptr));
+            for (size_t k = 0; k < 4; ++k)
+                EXPECT_TRUE(File_bytes(folder[k]) == at_exit[k]) << folder[k] << " as the image's exit left it";
+        }
+        if (start == DAMAGED_IMAGE) {
+            std::FILE* f = std::fopen(folder[4].c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(at_exit[4].data(), 1, at_exit[4].size(), f);
+            std::fclose(f);
+        }
+        Console();
+        Start_plain();
+        EXPECT_NE(Console().find("Restored the history samples taken up to the last exit from WIN81.HST"),
+                  std::string::npos);
+        EXPECT_EQ(hist_file_set, HIST_FILES_FOLDER);
+        EXPECT_FALSE(std::filesystem::exists(dir + "/arcdata.new")) << "a run's own files belong to no image";
+        EXPECT_EQ(Samples_between(first, last), logged);
+        ASSERT_TRUE(Session_command("LOGOFF", nullptr));
+        // The next case starts from the image and its files as this exit left them.
+        for (size_t k = 0; k < std::size(folder); ++k)
+            at_exit[k] = File_bytes(folder[k]);
+    }
+
+    // A start from the database file, then SAVERAM: the image it writes takes that run's history.
+    Start_program([&] {
+        ASSERT_TRUE(Restore_ram_image());
+        std::snprintf(load_fname12, sizeof load_fname12, "PLANT.S81");
+        Leave_ram_image();
+    });
+    const uint32_t load_first = Time_to_seconds() + 5;
+    Run_seconds(5 * 60, Moving_value_at);
+    ASSERT_TRUE(Session_command("SAVERAM", nullptr));
+    EXPECT_EQ(hist_file_set, HIST_FILES_FOLDER);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/" + HISTORY_MOVE_NAME));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/current.new"));
+    Run_seconds(60, Moving_value_at);
+    const uint32_t load_last = Hist_dram_info(0)->end;
+    const int32_t load_logged = Samples_between(load_first, load_last);
+    EXPECT_GT(load_logged, 5 * 60 / 5);
+    ASSERT_TRUE(Session_command("LOGOFF", nullptr));
+    Start_plain();
+    EXPECT_EQ(Samples_between(load_first, load_last), load_logged);
+    EXPECT_EQ(Samples_between(first, last), 0) << "the image written over the old one has no part of its history";
 }
 
 // Generic nodes whose devices come from the built-in library: the Session's HISTAUTOCONFIG logs

@@ -19,8 +19,10 @@
 #include "Mmi/mmitask.h"
 #include "host/host_pump.h"
 #include "win/session.h"
+#include "win/sess_window.h"
 #include "host/host_paths.h"
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -60,16 +62,16 @@ TEST_F(MainMenu, TreeFollowsTheProductMode)
         const char* tree;
     } cases[] = {
         {UNIT_TYPE_FRONT_END, "1",
-         "&File[&Load Files...|&Load Database...|&Save Database...|-|&Print Screen...|&Print Points...|Print Set&up|Pa&ge Setup|-|E&xit]"
+         "&File[&Load Files...|Load &Database...|&Save Database...|-|&Print Screen...|Print P&oints...|Print Set&up|Pa&ge Setup|-|E&xit]"
          "&Edit[&Font...|&Options...]&View[&Small Window|&Large Window|-|&Defrost Map]"},
         {UNIT_TYPE_CONTROLLER, "0",
-         "&File[&Save Database...|Save &RAM Image|-|&Print Screen...|&Print Points...|Print Set&up|Pa&ge Setup|-|E&xit]"
+         "&File[&Save Database...|Save &RAM Image|-|&Print Screen...|Print P&oints...|Print Set&up|Pa&ge Setup|-|E&xit]"
          "&Edit[&Font...|&Options...]&View[&Small Window|&Large Window|-|&Defrost Map]"
-         "&Simulator[&Refrig Task|&HVAC Task|&Lighting Task|&Misc Task|-|&RO Board|&SI Board|&OI Board|&59x Controls]"},
+         "&Simulator[&Refrig Task|&HVAC Task|&Lighting Task|&Misc Task|-|RO &Board|&SI Board|&OI Board|&59x Controls]"},
         {UNIT_TYPE_CONTROLLER, "1",
-         "&File[&Save Database...|Save &RAM Image|-|&Print Screen...|&Print Points...|Print Set&up|Pa&ge Setup|-|E&xit]"
+         "&File[&Save Database...|Save &RAM Image|-|&Print Screen...|Print P&oints...|Print Set&up|Pa&ge Setup|-|E&xit]"
          "&Edit[&Font...|&Options...]&View[&Small Window|&Large Window|-|&Defrost Map]"
-         "&Simulator[&Refrig Task|&HVAC Task|&Lighting Task|&Misc Task|-|&RO Board|&SI Board|&OI Board|&59x Controls]"
+         "&Simulator[&Refrig Task|&HVAC Task|&Lighting Task|&Misc Task|-|RO &Board|&SI Board|&OI Board|&59x Controls]"
          "&Auth[&Make it so!]"},
     };
     for (const CASE& c : cases) {
@@ -79,6 +81,95 @@ TEST_F(MainMenu, TreeFollowsTheProductMode)
         Ini_write_text(INI_SECTION_SHELL, "SimMenu", c.sim_menu);
         Build_main_menus(1);
         EXPECT_EQ(Tree(), c.tree);
+    }
+}
+
+// The mnemonic of a menu text as the menus read it: the character after its first single "&"
+// ("&&" shows an "&"), in upper case; 0 for none.
+char Mnemonic(const std::string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] != '&')
+            return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+        ++i;
+    }
+    return 0;
+}
+
+// The entries of one menu that share a mnemonic, "A: x, y" each; empty when none do.
+std::string Shared_mnemonics(const std::vector<std::string>& texts)
+{
+    std::string out;
+    std::map<char, std::vector<std::string>> by_key;
+    for (const std::string& t : texts)
+        if (const char m = Mnemonic(t))
+            by_key[m].push_back(t);
+    for (const auto& [key, entries] : by_key)
+        if (entries.size() > 1) {
+            out += std::string(1, key) + ":";
+            for (const std::string& e : entries)
+                out += " " + e;
+            out += "\n";
+        }
+    return out;
+}
+
+// Alt and a letter start the one entry of the menu that carries it: in every language, product
+// mode and menu of the program (the main window's bar and popups, the Session window's, the
+// defrost map's system menu), no two entries of one menu share a mnemonic.
+TEST_F(MainMenu, NoMenuHasTwoEntriesWithOneMnemonic)
+{
+    const struct {
+        int32_t type;
+        const char* sim_menu;
+    } modes[] = {{UNIT_TYPE_FRONT_END, "1"}, {UNIT_TYPE_CONTROLLER, "1"}};
+    Ini_write_text(INI_SECTION_SHELL, "SessionMenu", "1");
+    for (uint8_t lang = 0; lang < LANG_COUNT; ++lang) {
+        mmi_lang = lang;
+        for (const auto& m : modes) {
+            SCOPED_TRACE("language " + std::to_string(lang) + " unit type " + std::to_string(m.type));
+            Install_fake_menus();
+            unit_type = m.type;
+            Ini_write_text(INI_SECTION_SHELL, "SimMenu", m.sim_menu);
+            Build_main_menus(1);
+            std::vector<std::string> bar;
+            for (const FAKE_ITEM& popup : fake_menus[0].items) {
+                bar.push_back(popup.text);
+                std::vector<std::string> entries;
+                for (const FAKE_ITEM& i : fake_menus[popup.popup - 1].items)
+                    entries.push_back(i.text);
+                EXPECT_EQ(Shared_mnemonics(entries), "") << popup.text;
+            }
+            EXPECT_EQ(Shared_mnemonics(bar), "") << "the main menu bar";
+            // The Session window's menus.
+            std::vector<std::string> session_bar, entries;
+            std::string popup;
+            const auto close_popup = [&] {
+                if (!popup.empty()) {
+                    EXPECT_EQ(Shared_mnemonics(entries), "") << "Session " << popup;
+                }
+                entries.clear();
+            };
+            for (const SESSION_MENU_ROW& row : session_menu_rows) {
+                if (!Session_menu_row_shown(row) || row.kind == SM_SEPARATOR)
+                    continue;
+                if (row.kind == SM_POPUP) {
+                    close_popup();
+                    popup = Sim_menu_text(row.id);
+                    session_bar.push_back(popup);
+                } else {
+                    entries.push_back(Sim_menu_text(row.id));
+                }
+            }
+            close_popup();
+            EXPECT_EQ(Shared_mnemonics(session_bar), "") << "the Session menu bar";
+        }
+        std::vector<std::string> system;
+        for (const SYSTEM_MENU_ROW& row : SYSTEM_MENU_ROWS)
+            system.push_back(Sim_menu_text(row.phrase));
+        EXPECT_EQ(Shared_mnemonics(system), "") << "the system menu, language " << int{lang};
     }
 }
 

@@ -255,10 +255,7 @@ public:
     }
     void Build_system_menu()
     {
-        const std::pair<uint32_t, uint32_t> commands[] = {{SC_RESTORE, ID_Restore}, {SC_MOVE, ID_Move},
-                                                          {SC_SIZE, ID_Size},       {SC_MINIMIZE, ID_Minimize},
-                                                          {SC_MAXIMIZE, ID_Maximize}, {SC_CLOSE, ID_Close_}};
-        for (const auto& [command, phrase] : commands) {
+        for (const auto& [command, phrase] : SYSTEM_MENU_ROWS) {
             QAction* a = system_menu.addAction(QString());
             a->setData(command);
             const uint32_t c = command;

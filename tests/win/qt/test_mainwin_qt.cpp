@@ -54,7 +54,7 @@ TEST_F(MainWindowQt, MenuBarPerModeAndGermanTexts)
     mmi_lang = LANG_GERMAN;   // the MMI changed its language while it ran
     Qt_main_window_poll();
     EXPECT_EQ(Bar_titles(),
-              (std::vector<std::string>{"&Datei", "&Bearbeiten", "&Ansicht", "&Simulator", "&Berechtigung"}));
+              (std::vector<std::string>{"&Datei", "&Bearbeiten", "&Ansicht", "&Simulator", "Be&rechtigung"}));
     ASSERT_NE(Command(ID_Large_Window), nullptr);
     EXPECT_EQ(Command(ID_Large_Window)->text().toStdString(), "&Gro\u00DF" "es Fenster");
     // The graphic style's screen cannot be printed.

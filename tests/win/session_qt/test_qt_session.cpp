@@ -508,7 +508,7 @@ TEST_F(QtSession, MenusAreTheirPhrasesAndFollowTheLanguage)
 
     mmi_lang = LANG_GERMAN;
     Retext_menus_for_language();
-    EXPECT_EQ(Bar_titles(Qt_session_window()), "&Datei|&Bearbeiten|&Ausführen|Ü&berwachen|&Fenster|");
+    EXPECT_EQ(Bar_titles(Qt_session_window()), "&Datei|&Bearbeiten|&Ausführen|Über&wachen|&Fenster|");
     EXPECT_EQ(Menu_command(Qt_session_window(), 4208)->text(), "&Varnex laden");
     EXPECT_EQ(Menu_command(Qt_session_window(), 4200)->text(), "&AMX 640x480 Farbe");
     EXPECT_EQ(Sim_help_text(4203), std::string("Farbwerte anzeigen"));
