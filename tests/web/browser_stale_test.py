@@ -188,6 +188,14 @@ def coil(p):
     return {u: p.getfval(COIL_ENABLE, u) for u in (1, 2)}
 
 
+def refused_again(t, value, shows, message):
+    """The coil row saved as `value` is refused as stale, and the page drawn again shows it so."""
+    mark_view(t)
+    t.edit(COIL_ROW, value)
+    t.status_is(REFUSED, "error")
+    t.until(lambda: t.all('#view[data-view="page"][data-ready="1"]:not([data-before])') and shows(), message)
+
+
 def same_name_units(t, p):
     for unit in (1, 2):
         p.puts(HVAC_NAME, unit, "Rooftop")
@@ -200,11 +208,8 @@ def same_name_units(t, p):
     assert heading(t) == "Rooftop", heading(t)
     before = coil(p)
     p.putval(DATE_ORDER, DAY_FIRST)
-    mark_view(t)
-    t.edit(COIL_ROW, "66.0")
-    t.status_is(REFUSED, "error")
-    t.until(lambda: t.all('#view[data-view="page"][data-ready="1"]:not([data-before])') and
-            "not-stored" in t.row(COIL_ROW).get_attribute("class"), "the page was not opened again with the value typed")
+    refused_again(t, "66.0", lambda: "not-stored" in t.row(COIL_ROW).get_attribute("class"),
+                  "the page was not opened again with the value typed")
     params = urllib.parse.parse_qs(t.driver.current_url.split("?", 1)[1])
     assert params.get("a1") == ["2"], f"the refused save opened {t.driver.current_url}"
     box = t.row(COIL_ROW).find_element(t.By.CSS_SELECTOR, '[data-field="value"]')
@@ -223,12 +228,8 @@ def same_name_units(t, p):
     t.tab("Cooling")
     before = coil(p)
     p.putval(TEMPERATURE_UNIT, DEG_C)
-    mark_view(t)
-    t.edit(COIL_ROW, "60.0")
-    t.status_is(REFUSED, "error")
-    t.until(lambda: t.all('#view[data-view="page"][data-ready="1"]:not([data-before])') and
-            "°C" in t.row(COIL_ROW).text and "°F was typed" in t.row_error(COIL_ROW),
-            "the row did not say the unit its value was typed in")
+    refused_again(t, "60.0", lambda: "°C" in t.row(COIL_ROW).text and "°F was typed" in t.row_error(COIL_ROW),
+                  "the row did not say the unit its value was typed in")
     assert coil(p) == before, f"the value typed in F changed {before} to {coil(p)}"
     p.putval(TEMPERATURE_UNIT, DEG_F)
 

@@ -97,6 +97,12 @@ protected:
                     Num(slot) + "\"" + selection + attrs + " ival=\"" + ival + "\" fval=\"" + fval + "\" value=\"" +
                     value + "\"" + USER + "/>");
     }
+    // The selection of circuit `circuit` of suction group `group`, as the client opens its page.
+    static std::string Circuit_selection(int32_t group, int32_t circuit)
+    {
+        return " stype=\"" + Num(CIRCUIT_STYPE) + "\" combo=\"" + Num(CIRCUIT_COMBO) + "\" nodetype=\"255\" arg1=\"" +
+               Num(group) + "\" arg2=\"" + Num(circuit) + "\" isconfigure=\"0\"";
+    }
     // The page and tab slot whose items name the parameter.
     static bool Tab_with(int32_t pnum, const PAGE_DEF** page, int32_t* slot)
     {
@@ -229,9 +235,7 @@ TEST_F(StalePages, AWriteIsRefusedOnlyWhereWhatItsPageShowsChanged)
     const PAGE_DEF* page = nullptr;
     int32_t slot = -1;
     ASSERT_TRUE(Tab_with(rfct_target_temp, &page, &slot));
-    const std::string circuit = " stype=\"" + Num(CIRCUIT_STYPE) + "\" combo=\"" + Num(CIRCUIT_COMBO) +
-                                "\" nodetype=\"255\" arg1=\"" + Num(GROUP) + "\" arg2=\"" + Num(CIRCUIT) +
-                                "\" isconfigure=\"0\"";
+    const std::string circuit = Circuit_selection(GROUP, CIRCUIT);
     const struct {
         const char* change;
         std::function<void()> make;
@@ -289,9 +293,7 @@ TEST_F(StalePages, ANumberTypedInTheUnitThePageShowedIsNeverStoredInAnother)
     const PAGE_DEF* page = nullptr;
     int32_t slot = -1;
     ASSERT_TRUE(Tab_with(rfct_target_temp, &page, &slot));
-    const std::string circuit = " stype=\"" + Num(CIRCUIT_STYPE) + "\" combo=\"" + Num(CIRCUIT_COMBO) +
-                                "\" nodetype=\"255\" arg1=\"" + Num(GROUP) + "\" arg2=\"" + Num(CIRCUIT) +
-                                "\" isconfigure=\"0\"";
+    const std::string circuit = Circuit_selection(GROUP, CIRCUIT);
     ASSERT_EQ(Db_putfval(35.0f, rfct_target_temp, GROUP, CIRCUIT), DB_AOK);
     const ROW in_f = Find(Rows_of(Read(page, slot, circuit)), rfct_target_temp);
     ASSERT_FALSE(in_f.empty());
