@@ -7,7 +7,9 @@ next circuit is renamed: the first tab's Neutral zone save is taken, on group 1 
 suction group 2's page is open while the counts of racks A and B change so that group 2's number
 names another rack's group: its save is refused and stores into no group, and the page says that
 its place now holds another object and lets the user choose (never opening one silently); chosen,
-the page shows the value typed, marked as not stored, and saved it lands on that group alone.
+the page shows the value typed, marked as not stored, and saved it lands on that group alone.  Its
+refreshing Service tab, once the counts move group 2 again, says so instead of drawing another
+group's rows under its heading.
 
 Two HVAC units named alike: unit 2's Cooling tab, refused after the date order switched
 elsewhere, opens unit 2 again (not unit 1 of the same name) with the typed value kept; saved again
@@ -178,6 +180,14 @@ def stale_second_tab(t, p):
     t.until(lambda: same(p.getfval(NEUTRAL_ZONE, 2), "8.5"), "group 2's neutral zone was not stored")
     for g in (1, 3, 4):
         assert same(p.getfval(NEUTRAL_ZONE, g), before[g]), f"the save on group 2 changed group {g}"
+
+    t.step("a refreshing tab whose group moved draws no other group's rows under its heading")
+    t.tab("Service")
+    t.until(lambda: t.css('#view[data-view="page"]').get_attribute("data-refreshes"), "the Service tab does not refresh")
+    p.putval(GROUPS_PER_RACK, 2, 2)
+    p.putval(GROUPS_PER_RACK, 1, 2)
+    t.until(lambda: t.all(".object-choice") or t.all(".object-gone"),
+            "the refreshing tab went on drawing the rows of another group")
 
 
 def mark_view(t):
