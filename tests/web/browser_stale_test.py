@@ -17,8 +17,9 @@ it lands on unit 2 and unit 1 keeps its value (read back through the Session).  
 unit switched elsewhere: a value typed in degrees F is refused, stored in no unit, and the row
 says in which unit it was typed.
 
-An on/off input's page opened from the Misc list's link row, refused after the date order changed
-elsewhere, opens the input again with the name typed (never "no longer in the plant").  That page
+An on/off input's page opened from the Misc list's link row renames the input, then, refused after
+the date order changed elsewhere, opens the input again with the name typed (never "no longer in
+the plant").  That page
 bookmarked, and the input page the menu opened, kept open while the on/off inputs go from 4 to 2: the bookmarked page says the input
 is gone and offers the menu, the page kept open answers its Name save with the same, and no name is
 stored into the freed slot or into the inputs that remain.
@@ -268,17 +269,19 @@ def removed_input(t, p):
     t.until(lambda: t.css('#view[data-view="page"][data-ready="1"]'), "the link row's page was not drawn")
     t.row("Name").find_element(t.By.CSS_SELECTOR, '[data-field="value"]')
 
-    t.step("the link row's page, refused after the date order changed, opens the input again")
+    t.step("the link row's page renames its input, then refused after the date order changed, opens it again")
     link_heading = heading(t)
+    t.edit("Name", "Door three")
+    t.status_is("Success", "ok")
     p.putval(DATE_ORDER, DAY_FIRST)
     mark_view(t)
-    t.edit("Name", "Door three")
+    t.edit("Name", "Door four")
     t.status_is(REFUSED, "error")
     t.until(lambda: t.all('#view[data-view="page"][data-ready="1"]:not([data-before])') and
             "not-stored" in t.row("Name").get_attribute("class"), "the link row's page was not opened again")
     assert not t.all(".object-gone"), "the link row's page of a standing input was called gone"
     assert heading(t) == link_heading, heading(t)
-    assert p.gets(POINT_NAME, "BPINDEX", points[3]) == names[3]
+    assert p.gets(POINT_NAME, "BPINDEX", points[3]).strip() == "Door three", p.gets(POINT_NAME, "BPINDEX", points[3])
     p.putval(DATE_ORDER, MONTH_FIRST)
 
     t.step("the on/off inputs go from 4 to 2")
