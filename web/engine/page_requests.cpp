@@ -796,7 +796,8 @@ uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
     const int32_t index = Arg(args, XK_INDEX);
     const uint32_t object_token = Web_selection_token(page, index, Arg(args, XK_STYPE));
     // What the object is to the user, by which the client finds it again wherever it stands.
-    if (!Xml_set_value_attr(root, {Xml_item_int("objecttoken", static_cast<int32_t>(Web_object_token(Arg(args, XK_STYPE))))}) ||
+    const int32_t identity = static_cast<int32_t>(Web_object_token(Arg(args, XK_STYPE)));
+    if (!Xml_set_value_attr(root, {Xml_item_int("objecttoken", identity)}) ||
         Xml_kr_read_list_tab(root, args, page, index, object_token) < 0) {
         resp_error = XE_DATA_ACCESS;
         return 0;

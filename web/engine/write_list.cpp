@@ -521,7 +521,8 @@ bool Write_request_of(XML_NODE* root, XML_ARG* args, WRITE_REQUEST* w)
     // change anywhere else leaves the token as it was.  A write without a token (a peer, a
     // script) is taken as before.
     uint32_t now = 0;
-    if (carried == CARRIED_TOKEN::GIVEN && Xml_kr_shown_token(w->place, true, object_token, &now) && (now & PAGE_TOKEN_MASK) != token) {
+    if (carried == CARRIED_TOKEN::GIVEN && Xml_kr_shown_token(w->place, true, object_token, &now) &&
+        (now & PAGE_TOKEN_MASK) != token) {
         resp_error = XE_LAYOUT_CHANGED;
         return false;
     }
