@@ -86,7 +86,7 @@ enum XML_ERROR : int32_t {
     XE_LOGIN_PAUSED = 68,   // the account or client is within its pause after wrong codes
     XE_FOREIGN_PAGE = 69,   // a change that a page of another site asked for
     XE_POST_ONLY = 70,   // a change (or a log-in) asked by GET: it must be posted
-    XE_LAYOUT_CHANGED = 71,   // a write from a page read before the plant's layout moved
+    XE_LAYOUT_CHANGED = 71,   // a write from a page whose object, rows or units changed since its read
 };
 constexpr int32_t XML_ERROR_LAST = XE_LAYOUT_CHANGED;
 constexpr int XML_ERROR_TEXT_SIZE = 60;
