@@ -1810,6 +1810,30 @@ TEST_F(WebWalk, HistoryTabsWithoutAnObjectListEveryNode)
     EXPECT_TRUE(Any_name_holds(every, "Suction"));
 }
 
+// Configuration > History > Controllers and the history selection's Controllers tab name a
+// generic node's value by the node's whole name and the value's ("Drive North Drive value 1"),
+// never by the last four characters the keypad's list keeps of the name ("orth Drive value 1").
+TEST_F(WebWalk, HistoryControllersNameAValueByItsNodesWholeName)
+{
+    constexpr int32_t CONTROLLERS_TAB = 1;
+    ASSERT_EQ(Db_puts("Drive North", octl_name, DB_IDX_POINT, DRIVE_POSITION), DB_AOK);
+    ASSERT_EQ(Db_puts("Rooftop North", octl_name, DB_IDX_POINT, GN_HVAC_POSITION), DB_AOK);
+    const struct {
+        const PAGE_DEF* page;
+        std::vector<std::string> names;   // values the tab lists (the selection tab the logged ones)
+    } pages[] = {{web_catalogue->history_config_page, {"Drive North Drive value 1"}},
+                 {web_catalogue->history_select_page, {"Rooftop North Supply air"}}};
+    for (const auto& p : pages) {
+        ASSERT_NE(p.page, nullptr);
+        SCOPED_TRACE(page_names[Page_handle(p.page)]);
+        const std::vector<ROW> rows = Rows_with_choices(Read(Page_handle(p.page), CONTROLLERS_TAB, SELECTION{}));
+        for (const std::string& name : p.names)
+            EXPECT_TRUE(Any_name_holds(rows, name)) << name;
+        for (const ROW& r : rows)
+            EXPECT_NE(Trim(r.Get("name")).rfind("orth ", 0), 0u) << r.Get("name");
+    }
+}
+
 namespace {
 // A number with a unit written straight after it: "161.5psi", "0.0°F", "Output 0% at".
 bool Glued(const std::string& text)
