@@ -1943,7 +1943,7 @@ TEST_F(WebWalk, NumbersAndTheirUnitsAreReadApart)
 
 // The drive of the built-in device library wrote the seconds of its times into their labels
 // ("Ramp up time s 20.00"): on the drive's pages each such row carries its unit beside its
-// number, and no label ends in a unit.
+// number, and no label ends in a unit.  Its reference limits carry their hertz beside them too.
 TEST_F(WebWalk, ADrivesTimesCarryTheirSecondsBesideThem)
 {
     constexpr int32_t DRIVE_KIND = 24;   // the object kind of a generic drive's pages
@@ -1952,7 +1952,13 @@ TEST_F(WebWalk, ADrivesTimesCarryTheirSecondsBesideThem)
     Dev_slot_clear(DRIVE_SLOT - 1);
     ASSERT_EQ(Dev_load_device_file(DRIVE_SLOT - 1), DEV_LOAD_OK);
     const std::string sec = Trim(List_entry_text(LIS_UNITS, UNIT_SEC));
-    std::set<std::string> times, in_label;
+    const std::string hz = Trim(List_entry_text(LIS_UNITS, UNIT_HZ));
+    const std::map<std::string, std::string> units = {{"Ramp up time", sec},
+                                                      {"Ramp down time", sec},
+                                                      {"Minimum reference", hz},
+                                                      {"Maximum reference", hz}};
+    std::map<std::string, std::set<std::string>> shown;
+    std::set<std::string> in_label;
     Each_tab([&](const PAGE_DEF* page, int32_t slot) {
         int32_t combo = 0;
         for (const SELECTION& s : Unselected_and_first(page, slot, &combo)) {
@@ -1962,13 +1968,15 @@ TEST_F(WebWalk, ADrivesTimesCarryTheirSecondsBesideThem)
                 const std::string name = Trim(r.Get("name"));
                 if (Starts_numeric(r.Get("value")) && name.size() > 2 && name.compare(name.size() - 2, 2, " s") == 0)
                     in_label.insert(page_names[Page_handle(page)] + " / " + name);
-                if (name == "Ramp up time" || name == "Ramp down time" || name == "Start delay")
-                    times.insert(name + " " + Trim(r.Get("value")) + " " + Trim(r.Get("units")));
+                if (units.count(name) && Starts_numeric(r.Get("value")))
+                    shown[name].insert(Trim(r.Get("units")));
             }
         }
     });
     EXPECT_TRUE(in_label.empty()) << *in_label.begin();
-    ASSERT_FALSE(times.empty()) << "no page shows the drive's times";
-    for (const std::string& t : times)
-        EXPECT_EQ(t.substr(t.size() - sec.size()), sec) << t;
+    for (const auto& [name, unit] : units) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(shown[name].empty()) << "no page shows the drive's " << name;
+        EXPECT_EQ(shown[name], std::set<std::string>{unit});
+    }
 }
