@@ -4,7 +4,9 @@ change read back through the Session: a relay's override row on its Service tab 
 force chosen (Auto) with the relay's state beside it (Auto-Off), a Save of the row as it stands
 sends nothing, and Manual On chosen puts that relay alone in manual; the Relays tab of
 Configuration > Control > Misc names the relay whose settings it shows, and the relay chosen there
-is the one a saved name changes.
+is the one a saved name changes.  An on/off input's page opened from Network nodes > Points and
+kept open while the inputs go from 4 to 2 answers its Name save that the input is gone, and the
+freed slot keeps what it held; opened again, it says so and offers nothing to edit.
 
 Usage: browser_points_test.py QZ817 SHOT_DIR
 """
@@ -17,6 +19,9 @@ MIS_RO = 5512             # a relay's point, [relay]
 DIGI_OVERRIDE = 4601      # a digital point's override: 0 auto, 2 by hand, [point]
 DIGI_NAME = 4606          # a digital point's name, [point]
 DIGI_VALUE = 4607         # a digital point's state: 0 off, 1 on, [point]
+MIS_OI_COUNT = 5501       # the store's miscellaneous on/off inputs
+MIS_OI = 5502             # an input's point, [input]
+GONE = "no longer in the plant"
 OVERRIDE_AUTO, OVERRIDE_MANUAL = "0", "2"
 
 
@@ -91,6 +96,48 @@ def steps(t):
     t.status_is("Name: Success", "ok")
     assert program.gets(DIGI_NAME, "BPINDEX", second) == "Pump 2", program.gets(DIGI_NAME, "BPINDEX", second)
     assert program.gets(DIGI_NAME, "BPINDEX", first) == "Fan", "the other relay was renamed too"
+
+
+    removed_input(t)
+
+
+def removed_input(t):
+    program = t.program
+    t.step("an on/off input's page opened from Network nodes > Points")
+    program.putval(MIS_OI_COUNT, 4)
+    third = program.getval(MIS_OI, 3)
+    assert int(third) > 0, third
+    program.puts(DIGI_NAME, "BPINDEX", third, "Door 3")
+    t.open_object("nodes:0")
+    t.tab("Points", level=0)
+    t.tab("On/Off Inputs", level=1)
+
+    def link():
+        for row in t.all("tr.row.link"):
+            if "Door 3" in (row.get_attribute("data-label") or ""):
+                return row.find_element(t.By.CSS_SELECTOR, "a.link")
+        return None
+    t.driver.execute_script("document.getElementById('view').dataset.ready = '0'")
+    t.again(lambda: t.until(link, "the points list has no row of Door 3").click())
+    t.ready("page")
+    t.row("Name")
+
+    t.step("the inputs go from 4 to 2: the kept page's Name save answers that the input is gone")
+    program.putval(MIS_OI_COUNT, 2)
+    freed = program.gets(DIGI_NAME, "BPINDEX", third)
+    t.edit("Name", "Ghost")
+    t.until(lambda: t.all(".object-gone") and GONE in t.css(".object-gone").text,
+            "the kept page of a removed input did not say it is gone")
+    assert "Success" not in t.status(), t.status()
+    assert program.gets(DIGI_NAME, "BPINDEX", third) == freed, "the freed slot took the name"
+
+    t.step("the page opened again answers that the input is gone and offers nothing to edit")
+    t.driver.refresh()
+    t.until(lambda: t.driver.execute_script("return document.readyState") == "complete")
+    t.until(lambda: t.all(".object-gone") and GONE in t.css(".object-gone").text,
+            "the page of a removed input, opened again, did not say it is gone")
+    assert not t.all("tr.row.editable"), "the page of a removed input still offers rows to edit"
+    assert program.gets(DIGI_NAME, "BPINDEX", third) == freed
 
 
 if __name__ == "__main__":

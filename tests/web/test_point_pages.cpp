@@ -388,3 +388,50 @@ TEST_F(PointPages, TheMiscSetUpTabsNameAndEditAPointOfTheirKind)
         EXPECT_STREQ(text, "One");
     }
 }
+
+// A relay whose point holds a value type none of the relay types (0, as a point allocated by hand
+// and never set up holds): its page by the relay's number, by its point's number and the Misc
+// Relays tab show the Type row as not set, with the relay types to choose from, and the Control
+// Input row as the relay's; a type chosen there is stored at that relay's point alone.
+TEST_F(PointPages, ARelayTypeNoneOfTheListIsShownAsNotSetAndChosenThere)
+{
+    constexpr int32_t TYPE_NONE = 0, TYPE_N_OPEN = 13, TYPE_N_CLOSED = 14;
+    const int32_t mine = points[NTYPE_RO][0], other = points[NTYPE_RO][1];
+    Plant_store(digi_value_type, TYPE_NONE, mine);
+    Plant_store(digi_value_type, TYPE_N_OPEN, other);
+    ASSERT_EQ(Db_getval(digi_value_type, DB_IDX_POINT, mine), TYPE_NONE);
+    const std::string tail = "\" combo=\"" + Num(COMBO_RELAY) + "\" stype=\"" + Num(STYPE_RELAY) + "\" isconfigure=\"0\"";
+    const PAGE_DEF* setup = Page_labelled(FPH_Relays, 6);
+    ASSERT_NE(setup, nullptr);
+    const struct {
+        const char* form;
+        const PAGE_DEF* page;
+        int32_t tab;
+        std::string selection;
+    } forms[] = {
+        {"by the relay's number", web_catalogue->point_pages[NTYPE_RO], SETTINGS_TAB, " nodetype=\"255\" arg1=\"1" + tail},
+        {"by its point's number", web_catalogue->point_pages[NTYPE_RO], SETTINGS_TAB,
+         " nodetype=\"" + Num(NTYPE_RO) + "\" bpidx=\"" + Num(mine) + tail},
+        {"on the Misc Relays tab", setup, 0, ""},
+    };
+    const std::vector<std::pair<std::string, std::string>> types = {
+        {Num(TYPE_N_OPEN), List_entry_text(LIS_RELAY, TYPE_N_OPEN)},
+        {Num(TYPE_N_CLOSED), List_entry_text(LIS_RELAY, TYPE_N_CLOSED)}};
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.form);
+        Plant_store(digi_value_type, TYPE_NONE, mine);
+        const std::string body = Read(f.page, f.tab, f.selection);
+        const ROW type = Find(Rows_of(body), digi_value_type);
+        ASSERT_FALSE(type.empty()) << body.substr(0, 3000);
+        EXPECT_EQ(Attr(type, "editable"), "1");
+        EXPECT_EQ(Attr(type, "value"), Phrase_text(FPH_Not_Set));
+        EXPECT_EQ(Choices_of(body, Attr(type, "listindex")), types);
+        const ROW input = Find(Rows_of(body), mis_ro_oi_control_point);
+        ASSERT_FALSE(input.empty()) << body.substr(0, 3000);
+        EXPECT_EQ(Attr(input, "editable"), "1");
+        EXPECT_NE(Attr(input, "value"), "");
+        EXPECT_EQ(Operation_of(Write(f.page, f.tab, f.selection, type, types[1].second, types[1].first)), "Success");
+        EXPECT_EQ(Db_getval(digi_value_type, DB_IDX_POINT, mine), TYPE_N_CLOSED);
+        EXPECT_EQ(Db_getval(digi_value_type, DB_IDX_POINT, other), TYPE_N_OPEN);
+    }
+}

@@ -2,6 +2,7 @@
 // state.
 #include "web/engine/selection.h"
 
+#include "control/common/pointio.h"
 #include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 namespace {
 // A circuit chosen for its settings shows its cases from the first.
@@ -131,6 +133,18 @@ int32_t Tab_object_combo(const PAGE_DEF* page, int32_t index, DIMS_VECTOR* d)
     if (!tab->items)
         return Object_dynamic_tab(tab->count) ? Tab_combo(page->tab_types[index], nullptr, d) : 0;
     return tab->combo != 0 ? tab->combo : Tab_combo(page->tab_types[index], nullptr, d);
+}
+
+// The combo the page's tab strip gives the tab at a slot (Xml_kr_tab_strip): the tab's own, or
+// for a slot that holds a page of tabs that of its first tab; 0 for none.
+int32_t Strip_combo(const PAGE_DEF* page, int32_t index)
+{
+    if (!Tab_slot(page, index))
+        return 0;
+    const TAB_DEF* tab = page->tabs[index];
+    if (!tab && page->subpages[index])
+        tab = page->subpages[index]->tabs[0];
+    return tab ? tab->combo : 0;
 }
 
 // The other-points pages: that of the history configuration page and the one under the history
@@ -334,9 +348,14 @@ void Select_object(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table, WEB_SELEC
         s->dim[DK_OCTL] = s->dim[DK_EM] = s->dim[DK_GROUP] = 0;
     int32_t combo = a.combo;
     // A configuration tab that edits one object's settings, asked for without an object, shows
-    // and writes the plant's first object of its kind, never the object an earlier request left.
+    // and writes the plant's first object of its kind, never the object an earlier request left:
+    // with no combo or with the combo its tab strip gives it.  A tab is never an object the plant
+    // lacks: a slot holding a page of tabs, asked for with the combo of its first tab, is that
+    // page of tabs and no object's.
     const int32_t tab_combo = Tab_object_combo(table, a.index, &s->dim);
-    const bool default_object = combo == COMBO_NONE && a.arg1 == 0 && tab_combo != 0;
+    const bool no_object = a.arg1 == 0 && a.bpidx == 0;
+    const bool strip_kind = no_object && combo != COMBO_NONE && combo == Strip_combo(table, a.index);
+    const bool default_object = no_object && tab_combo != 0 && (combo == COMBO_NONE || combo == tab_combo);
     if (default_object)
         combo = tab_combo;
     // A status type without a combo names an object of its own kind.
@@ -344,7 +363,7 @@ void Select_object(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table, WEB_SELEC
         combo = Stype_combo(a.stype);
     // The request names the object's kind itself (not its tab's kind, nor the I/O page's rack):
     // it must name the object too.
-    bool named = !default_object && combo != COMBO_NONE;
+    bool named = !default_object && !strip_kind && combo != COMBO_NONE;
     if (Io_address_by_rack(s->dim[DK_KRCFG], table)) {
         combo = Tab_combo(s->dim[DK_KRCFG], table, &s->dim);
         named = false;
@@ -381,7 +400,8 @@ void Select_object(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table, WEB_SELEC
     }
     // A tab's own object never turns the page into another: a tab of rows of that object's kind,
     // or a tab built at run time for the first object of its kind.
-    if (combo != COMBO_NONE && combo == tab_combo && (default_object || Items_tab(table, a.index))) {
+    if ((combo != COMBO_NONE && combo == tab_combo && (default_object || Items_tab(table, a.index))) ||
+        (strip_kind && !default_object)) {
         s->page = nullptr;
         s->object_selected = false;
     }
@@ -408,9 +428,39 @@ constexpr POINT_LIST_LINK POINT_LIST_LINKS[] = {{mis_oi_count, BDPT_KIND_OI, DK_
                                                 {mis_si_count, BDPT_KIND_SI, DK_MISSI, COMBO_SENSOR},
                                                 {mis_vo_count, BDPT_KIND_VO, DK_MISVO, COMBO_OUTPUT}};
 
+// The link rows of the points lists (Network nodes > Points) that name a point by its number: the
+// statistic the row shows and the selection element of the point's value class.
+struct POINT_STAT_LINK {
+    int32_t pnum;
+    int32_t kind;
+};
+constexpr POINT_STAT_LINK POINT_STAT_LINKS[] = {{digi_stat_last_on_time, DK_DIGI},
+                                                {digi_stat_last_off_time, DK_DIGI},
+                                                {anlg_stat_avgtime_today, DK_ANLG},
+                                                {anlg_stat_runtime_today, DK_ANLG}};
+
+// The point kinds of each value class: a point number names a point of one of them.
+constexpr int32_t DIGITAL_POINT_KINDS[] = {BDPT_KIND_OI, BDPT_KIND_RO};
+constexpr int32_t ANALOG_POINT_KINDS[] = {BDPT_KIND_SI, BDPT_KIND_VO};
+
+// Whether the plant holds point `point` of a value class (DK_DIGI or DK_ANLG): a slot of one of
+// the class's point kinds that is not free.  The points of a removed object (an input past its
+// count, a circuit gone with its group's count) are freed with it.
+bool Point_held(int32_t kind, int32_t point)
+{
+    if (point < 1 || point > dim_kind[kind].count)
+        return false;
+    for (const int32_t k : kind == DK_DIGI ? std::span<const int32_t>(DIGITAL_POINT_KINDS)
+                                           : std::span<const int32_t>(ANALOG_POINT_KINDS))
+        if (Point_assigned(k, point))
+            return true;
+    return false;
+}
+
 // The selection of a page opened from a link row ("useparent").  True when the row names an
-// object the plant no longer has (a miscellaneous point past its count: a page kept open or
-// bookmarked after the count went down), whose freed slot the page must not show nor write.
+// object the plant no longer has (a page kept open or bookmarked after the object went): a
+// miscellaneous point past its count, a point whose slot was freed with the object that had it,
+// a schedule past its count.  Its freed slot the page must not show nor write.
 bool Parent_selection(const WEB_SELECTION_ARGS& a, DIMS_VECTOR* d)
 {
     DIMS_VECTOR& dim = *d;
@@ -426,10 +476,19 @@ bool Parent_selection(const WEB_SELECTION_ARGS& a, DIMS_VECTOR* d)
             object.named = true;
             return Kind_object_missing(link.combo, object);
         }
+    for (const POINT_STAT_LINK& link : POINT_STAT_LINKS)
+        if (link.pnum == a.parent_pnum) {
+            dim[link.kind] = dim[DK_BPIDX] = Dim_instance(link.kind, bnum);
+            return !Point_held(link.kind, bnum);
+        }
     switch (a.parent_pnum) {
-    case LINK_SCHEDULE_PNUM:
+    case LINK_SCHEDULE_PNUM: {
         dim[DK_GSP] = Dim_instance(DK_GSP, list_index);
-        break;
+        KIND_REQUEST schedule{};
+        schedule.a = list_index;
+        schedule.named = true;
+        return Kind_object_missing(COMBO_SCHEDULE, schedule);
+    }
     case acfg_action_use: {
         const int32_t o = Xml_kr_alarm_output_of_row(list_index);
         dim[DK_AACMP] = Dim_instance(DK_AACMP, o);
@@ -444,14 +503,6 @@ bool Parent_selection(const WEB_SELECTION_ARGS& a, DIMS_VECTOR* d)
     case cal_formula_style:
     case cal_formula_units:
         dim[DK_CALPT] = Dim_instance(DK_CALPT, a.calpt_index);
-        break;
-    case digi_stat_last_on_time:
-    case digi_stat_last_off_time:
-        dim[DK_DIGI] = dim[DK_BPIDX] = Dim_instance(DK_DIGI, bnum);
-        break;
-    case anlg_stat_avgtime_today:
-    case anlg_stat_runtime_today:
-        dim[DK_ANLG] = dim[DK_BPIDX] = Dim_instance(DK_ANLG, bnum);
         break;
     default:
         break;
