@@ -715,3 +715,39 @@ TEST_F(RefusedWrites, AHolidayDateRowIsRefusedWhenThePeriodWouldNotStand)
         }
     }
 }
+
+// Alarms > Routing as the menu opens it (the routing page named without an output): its rows
+// show the first output's routing and store what they offer there (Delay 5 of 0 to 999, Action 1
+// "X", Stop "Ack"), into that output alone, whatever output an earlier request left selected.
+// Every such change was refused "Out of range": the page addressed no output.
+TEST_F(RefusedWrites, AlarmRoutingFromTheMenuStoresWhatItsRowsOffer)
+{
+    constexpr int32_t OUTPUT = 1, OTHER = 2, DELAY = 5, CHOICE_X = 1, STOP_ACK = 1;
+    const PAGE_DEF* page = web_catalogue->by_name[3];
+    ASSERT_NE(page, nullptr);
+    const struct {
+        const char* what;
+        int32_t pnum;
+        int32_t value;
+        const char* element;   // the element a write stores, the output's first
+    } cases[] = {
+        {"Delay", acfg_action_dly, DELAY, "acfg_action_dly element 0; "},
+        {"Action 1", acfg_action_sel, CHOICE_X, "acfg_action_sel element 0; "},
+        {"Stop", acfg_action_stop, STOP_ACK, "acfg_action_stop element 0; "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        web_page_dim[DK_AACMP] = OTHER;   // left by an earlier request
+        ROW row;
+        for (const SHOWN_ROW& r : Editable_rows(Read(page, 0, "")))
+            if (r.a.at("pnum") == Num(c.pnum) && row.empty())
+                row = r.a;
+        ASSERT_FALSE(row.empty());
+        web_page_dim[DK_AACMP] = OTHER;
+        const auto before = Settings();
+        const std::string reply = Write(page, 0, "", row, Num(c.value));
+        EXPECT_EQ(Operation_of(reply), "Success") << reply;
+        EXPECT_EQ(Changed(before, Settings()), c.element);
+        EXPECT_EQ(c.pnum == acfg_action_sel ? Db_getval(c.pnum, OUTPUT, 1) : Db_getval(c.pnum, OUTPUT), c.value);
+    }
+}
