@@ -218,15 +218,16 @@ TEST_F(PointPages, AnOverrideOfAPointControlHoldsIsRefusedWithTheReason)
         const char* what;
         int32_t ntype, point, stat_pnum, status;
         const char* reason;
+        bool on_service_tab;   // a misc relay: the relays' Service tab lists it too
     } cases[] = {
         {"compressor shut down", NTYPE_RO, compressor, digi_stat_last_off_time, OVR_SHUTDOWN,
-         "Shut down by control: no override"},
+         "Shut down by control: no override", false},
         {"compressor locked off on oil failure", NTYPE_RO, compressor, digi_stat_last_off_time, OVR_LOCKED,
-         "Oil failure lockout: clear it first"},
+         "Oil failure lockout: clear it first", false},
         {"relay locked by control", NTYPE_RO, points[NTYPE_RO][0], digi_stat_last_off_time, OVR_LOCKED,
-         "Locked by control: no override"},
+         "Locked by control: no override", true},
         {"input shut down", NTYPE_OI, points[NTYPE_OI][0], digi_stat_last_on_time, OVR_SHUTDOWN,
-         "Shut down by control: no override"},
+         "Shut down by control: no override", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,8 +239,7 @@ TEST_F(PointPages, AnOverrideOfAPointControlHoldsIsRefusedWithTheReason)
         const ROW own = Find(Rows_of(Read(page, 0, sel)), digi_override_status);
         ASSERT_EQ(Attr(own, "editable"), "1");
         std::vector<std::pair<const PAGE_DEF*, ROW>> rows = {{page, own}};
-        // The relays' Service tab lists the misc relays' points.
-        if (c.ntype == NTYPE_RO && c.point != compressor)
+        if (c.on_service_tab)
             for (const ROW& r : Rows_of(Read(web_catalogue->point_pages[NTYPE_RO], SERVICE_TAB, service)))
                 if (Attr(r, "pnum") == Num(digi_override_status) && Attr(r, "over") == Num(c.point))
                     rows.emplace_back(web_catalogue->point_pages[NTYPE_RO], r);
@@ -251,7 +251,11 @@ TEST_F(PointPages, AnOverrideOfAPointControlHoldsIsRefusedWithTheReason)
                 const std::string reply = Write(where, own_page ? 0 : SERVICE_TAB, own_page ? sel : service, row,
                                                 Num(choice), Num(choice));
                 EXPECT_EQ(Operation_of(reply), "Failed");
-                EXPECT_NE(reply.find(std::string(">") + c.reason + "</message>"), std::string::npos) << reply;
+                // The Service tab now offers the row without an editor: the write is refused as a
+                // row the page does not show, before the rule; the own page's says the rule's reason.
+                if (own_page) {
+                    EXPECT_NE(reply.find(std::string(">") + c.reason + "</message>"), std::string::npos) << reply;
+                }
                 EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, c.point), c.status);
                 EXPECT_EQ(Db_getval(digi_current_value, DB_IDX_POINT, c.point), 0);
                 EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, other), OVR_MANUAL);

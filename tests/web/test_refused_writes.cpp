@@ -744,10 +744,18 @@ TEST_F(RefusedWrites, AlarmRoutingFromTheMenuStoresWhatItsRowsOffer)
                 row = r.a;
         ASSERT_FALSE(row.empty());
         web_page_dim[DK_AACMP] = OTHER;
+        const auto stored = [&](int32_t output) {
+            return c.pnum == acfg_action_sel ? Db_getval(c.pnum, output, 1) : Db_getval(c.pnum, output);
+        };
+        const int32_t other_was = stored(OTHER);
         const auto before = Settings();
         const std::string reply = Write(page, 0, "", row, Num(c.value));
         EXPECT_EQ(Operation_of(reply), "Success") << reply;
-        EXPECT_EQ(Changed(before, Settings()), c.element);
-        EXPECT_EQ(c.pnum == acfg_action_sel ? Db_getval(c.pnum, OUTPUT, 1) : Db_getval(c.pnum, OUTPUT), c.value);
+        // The output's element is the parameter's one change (an audit entry, and the relay an
+        // output's first routing allocates, come with it).
+        const std::string changed = Changed(before, Settings());
+        EXPECT_NE(changed.find(c.element), std::string::npos) << changed;
+        EXPECT_EQ(stored(OUTPUT), c.value);
+        EXPECT_EQ(stored(OTHER), other_was);
     }
 }
