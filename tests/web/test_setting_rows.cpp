@@ -358,13 +358,14 @@ TEST_F(SettingRows, ARowOffersAndShowsWhatItsWriteKeeps)
 }
 
 // The alarm routing lists a row per component its parameter holds (21): components 22 to 28
-// were rows past it.
+// were rows past it.  (The routing page of one output, which the menu opens on the first, names
+// its output by the selection: its name row carries no component of its own.)
 TEST_F(SettingRows, AlarmRoutingListsTheComponentsItHolds)
 {
     std::set<std::string> components;
     Each_tab("", [&](const PAGE_DEF*, int32_t, const std::vector<ROW>& rows) {
         for (const ROW& r : rows)
-            if (r.Get("pnum") == Num(acfg_action_use))
+            if (r.Get("pnum") == Num(acfg_action_use) && r.Get("over") != "0")
                 components.insert(r.Get("over"));
     });
     EXPECT_EQ(components.size(), 21u);
