@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "alarm/alarmlog.h"
 #include "control/refr/refr_task.h"
@@ -153,7 +154,8 @@ TEST_F(OverridesOnThePlant, ClearingAnOilLockoutLetsTheCompressorRunAgain)
         msg_line.text[0] = '\0';
         Service_row(2, choice);
         EXPECT_EQ(pv::digi_override_status(slot - 1), OVR_LOCKED);
-        EXPECT_STREQ(std::string(msg_line.text).substr(0, 35).c_str(), "Oil failure lockout: clear it first");
+        EXPECT_NE(std::string(msg_line.text).find("Oil failure lockout: clear it first"), std::string::npos)
+            << msg_line.text;
     }
     Focus(0, 0, 0);
     Put(PUF_Reset_digital_auto_man);

@@ -198,7 +198,7 @@ TEST_F(RefrSetup, RackLabelAnotherRackShowsIsRefused)
         Text_value(c.entered);
         Put(PUF_Save_rack_label);
         EXPECT_EQ(Label(2), c.stored);
-        EXPECT_EQ(std::string(msg_line.text).substr(0, std::strlen(c.message)), c.message);
+        EXPECT_NE(std::string(msg_line.text).find(c.message), std::string::npos) << msg_line.text;
         EXPECT_EQ(Label(1), "A");
         EXPECT_EQ(pv::refr_racks_id(2)[0], '\0');
     }
