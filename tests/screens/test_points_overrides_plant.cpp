@@ -147,12 +147,14 @@ TEST_F(OverridesOnThePlant, ClearingAnOilLockoutLetsTheCompressorRunAgain)
     ASSERT_EQ(pv::rfcp_status(0, 1), CP_LOCKED_OFF_ON_OIL);
     ASSERT_FALSE(Relay_on(2));
     ASSERT_EQ(In_alarm(ALARM_DEF_HI_OIL_RESETS, 1, 2), ALARM_ACTIVE);
-    // No override ends the lockout: each choice on the service screen, and its reset, are refused
-    // with the reason on the message line; the compressor stays locked off, the other runs.
+    // No override ends the lockout: each choice on the service screen (the second compressor's
+    // output is its third row, after the first's output and oil reset relay), and its reset, are
+    // refused with the reason on the message line; the compressor stays locked off.
+    constexpr int32_t SECOND_OUTPUT_ROW = 3;
     for (const int32_t choice : {MANUAL_ON, MANUAL_OFF, AUTO}) {
         SCOPED_TRACE(choice);
         msg_line.text[0] = '\0';
-        Service_row(2, choice);
+        Service_row(SECOND_OUTPUT_ROW, choice);
         EXPECT_EQ(pv::digi_override_status(slot - 1), OVR_LOCKED);
         EXPECT_NE(std::string(msg_line.text).find("Oil failure lockout: clear it first"), std::string::npos)
             << msg_line.text;
