@@ -251,11 +251,7 @@ TEST_F(PointPages, AnOverrideOfAPointControlHoldsIsRefusedWithTheReason)
                 const std::string reply = Write(where, own_page ? 0 : SERVICE_TAB, own_page ? sel : service, row,
                                                 Num(choice), Num(choice));
                 EXPECT_EQ(Operation_of(reply), "Failed");
-                // The Service tab now offers the row without an editor: the write is refused as a
-                // row the page does not show, before the rule; the own page's says the rule's reason.
-                if (own_page) {
-                    EXPECT_NE(reply.find(std::string(">") + c.reason + "</message>"), std::string::npos) << reply;
-                }
+                EXPECT_NE(reply.find(std::string(">") + c.reason + "</message>"), std::string::npos) << reply;
                 EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, c.point), c.status);
                 EXPECT_EQ(Db_getval(digi_current_value, DB_IDX_POINT, c.point), 0);
                 EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, other), OVR_MANUAL);
