@@ -373,10 +373,13 @@ TEST_F(SettingRows, AlarmRoutingListsTheComponentsItHolds)
 }
 
 // A rack's id once set clears back to its default: an empty id stored nothing ("Value not
-// accepted").  An id another rack has is refused with the reason.
+// accepted").  An id another rack shows is refused with the reason and stores nothing, whether
+// that rack holds it or shows it as its letter by place: rack C without an id of its own shows
+// "C" in every menu, alarm and object name, and rack B saved as "C" gave two racks "C" and two
+// "Suction CA".  The other racks keep theirs.
 TEST_F(SettingRows, ARacksIdClearsToItsDefault)
 {
-    constexpr int32_t RACK_B = 2;
+    constexpr int32_t RACK_A = 1, RACK_B = 2, RACK_C = 3;
     const FOUND f = Shown("", refr_racks_id, "Rack B");
     ASSERT_GE(f.slot, 0) << "no row of rack B's id";
     FOUND row = f;
@@ -385,61 +388,35 @@ TEST_F(SettingRows, ARacksIdClearsToItsDefault)
     Db_gets(id, refr_racks_id, RACK_B);
     EXPECT_STREQ(id, "X");
     row.row = Again(row, "");
-    const struct {
+    struct CASE {
         const char* typed;
         const char* operation;
         const char* message;
         const char* stored;
-    } cases[] = {
-        {"", "Success", "", "B"},
-        {"A", "Failed", "Rack 1 already has the id A", "B"},
-        {"C", "Success", "", "C"},
-        {" ", "Success", "", "B"},
     };
-    for (const auto& c : cases) {
-        const std::string reply = Write(row, "", c.typed);
-        EXPECT_EQ(Operation_of(reply), c.operation) << "\"" << c.typed << "\"";
-        EXPECT_EQ(Message_of(reply), c.message) << "\"" << c.typed << "\"";
-        Db_gets(id, refr_racks_id, RACK_B);
-        EXPECT_STREQ(id, c.stored) << "\"" << c.typed << "\"";
-    }
-}
-
-// An id another rack shows by default is taken as well as one it holds: rack C without an id of
-// its own shows "C" (its letter by place) in every menu, alarm and object name, and rack B saved
-// as "C" gave two racks "C" and two "Suction CA".  Refused with the reason, nothing stored, the
-// other racks as they were; an id no rack shows is stored.
-TEST_F(SettingRows, ARackIdAnotherRackShowsByDefaultIsRefused)
-{
-    constexpr int32_t RACK_A = 1, RACK_B = 2, RACK_C = 3;
+    const auto writes = [&](std::initializer_list<CASE> cases) {
+        for (const CASE& c : cases) {
+            SCOPED_TRACE(std::string("\"") + c.typed + "\"");
+            const std::string reply = Write(row, "", c.typed);
+            EXPECT_EQ(Operation_of(reply), c.operation) << reply;
+            EXPECT_EQ(Message_of(reply), c.message);
+            Db_gets(id, refr_racks_id, RACK_B);
+            EXPECT_STREQ(id, c.stored);
+            Db_gets(id, refr_racks_id, RACK_A);
+            EXPECT_STREQ(id, "A");
+            EXPECT_EQ(pv::refr_racks_id(RACK_C - 1)[0], '\0');
+        }
+    };
+    writes({{"", "Success", "", "B"},
+            {"A", "Failed", "Rack 1 already has the id A", "B"},
+            {"C", "Success", "", "C"},
+            {" ", "Success", "", "B"}});
+    // Rack C, without an id of its own, shows its letter.
     ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, RACK_C), DB_AOK);
     ASSERT_NE(pv::refr_rack_exists(RACK_C - 1), 0);
     std::memset(pv::refr_racks_id(RACK_C - 1), 0, sizeof pv::refr_racks_id(RACK_C - 1));
     ASSERT_EQ(Rack_name_letter(RACK_C), 'C');
-    const FOUND row = Shown("", refr_racks_id, "Rack B");
-    ASSERT_GE(row.slot, 0) << "no row of rack B's id";
-    const struct {
-        const char* typed;
-        const char* operation;
-        const char* message;
-        const char* stored;
-    } cases[] = {
-        {"C", "Failed", "Rack 3 already has the id C", "B"},
-        {"A", "Failed", "Rack 1 already has the id A", "B"},
-        {"D", "Success", "", "D"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        const std::string reply = Write(row, "", c.typed);
-        EXPECT_EQ(Operation_of(reply), c.operation) << reply;
-        EXPECT_EQ(Message_of(reply), c.message);
-        char id[4] = "";
-        Db_gets(id, refr_racks_id, RACK_B);
-        EXPECT_STREQ(id, c.stored);
-        Db_gets(id, refr_racks_id, RACK_A);
-        EXPECT_STREQ(id, "A");
-        EXPECT_EQ(pv::refr_racks_id(RACK_C - 1)[0], '\0');
-    }
+    writes({{"C", "Failed", "Rack 3 already has the id C", "B"}, {"D", "Success", "", "D"}});
     // The database refuses it by whatever route: a stored id another rack shows is no id.
     EXPECT_NE(Db_puts("C", refr_racks_id, RACK_A), DB_AOK);
 }
