@@ -12,6 +12,7 @@
 #include "alarm/alarmcfg.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db/dispname.h"
 #include "db/dbtypes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <regex>
@@ -356,13 +358,14 @@ TEST_F(SettingRows, ARowOffersAndShowsWhatItsWriteKeeps)
 }
 
 // The alarm routing lists a row per component its parameter holds (21): components 22 to 28
-// were rows past it.
+// were rows past it.  (The routing page of one output, which the menu opens on the first, names
+// its output by the selection: its name row carries no component of its own.)
 TEST_F(SettingRows, AlarmRoutingListsTheComponentsItHolds)
 {
     std::set<std::string> components;
     Each_tab("", [&](const PAGE_DEF*, int32_t, const std::vector<ROW>& rows) {
         for (const ROW& r : rows)
-            if (r.Get("pnum") == Num(acfg_action_use))
+            if (r.Get("pnum") == Num(acfg_action_use) && r.Get("over") != "0")
                 components.insert(r.Get("over"));
     });
     EXPECT_EQ(components.size(), 21u);
@@ -370,10 +373,13 @@ TEST_F(SettingRows, AlarmRoutingListsTheComponentsItHolds)
 }
 
 // A rack's id once set clears back to its default: an empty id stored nothing ("Value not
-// accepted").  An id another rack has is refused with the reason.
+// accepted").  An id another rack shows is refused with the reason and stores nothing, whether
+// that rack holds it or shows it as its letter by place: rack C without an id of its own shows
+// "C" in every menu, alarm and object name, and rack B saved as "C" gave two racks "C" and two
+// "Suction CA".  The other racks keep theirs.
 TEST_F(SettingRows, ARacksIdClearsToItsDefault)
 {
-    constexpr int32_t RACK_B = 2;
+    constexpr int32_t RACK_A = 1, RACK_B = 2, RACK_C = 3;
     const FOUND f = Shown("", refr_racks_id, "Rack B");
     ASSERT_GE(f.slot, 0) << "no row of rack B's id";
     FOUND row = f;
@@ -382,24 +388,37 @@ TEST_F(SettingRows, ARacksIdClearsToItsDefault)
     Db_gets(id, refr_racks_id, RACK_B);
     EXPECT_STREQ(id, "X");
     row.row = Again(row, "");
-    const struct {
+    struct CASE {
         const char* typed;
         const char* operation;
         const char* message;
         const char* stored;
-    } cases[] = {
-        {"", "Success", "", "B"},
-        {"A", "Failed", "Rack 1 already has the id A", "B"},
-        {"C", "Success", "", "C"},
-        {" ", "Success", "", "B"},
     };
-    for (const auto& c : cases) {
-        const std::string reply = Write(row, "", c.typed);
-        EXPECT_EQ(Operation_of(reply), c.operation) << "\"" << c.typed << "\"";
-        EXPECT_EQ(Message_of(reply), c.message) << "\"" << c.typed << "\"";
-        Db_gets(id, refr_racks_id, RACK_B);
-        EXPECT_STREQ(id, c.stored) << "\"" << c.typed << "\"";
-    }
+    const auto writes = [&](std::initializer_list<CASE> cases) {
+        for (const CASE& c : cases) {
+            SCOPED_TRACE(std::string("\"") + c.typed + "\"");
+            const std::string reply = Write(row, "", c.typed);
+            EXPECT_EQ(Operation_of(reply), c.operation) << reply;
+            EXPECT_EQ(Message_of(reply), c.message);
+            Db_gets(id, refr_racks_id, RACK_B);
+            EXPECT_STREQ(id, c.stored);
+            Db_gets(id, refr_racks_id, RACK_A);
+            EXPECT_STREQ(id, "A");
+            EXPECT_EQ(pv::refr_racks_id(RACK_C - 1)[0], '\0');
+        }
+    };
+    writes({{"", "Success", "", "B"},
+            {"A", "Failed", "Rack 1 already has the id A", "B"},
+            {"C", "Success", "", "C"},
+            {" ", "Success", "", "B"}});
+    // Rack C, without an id of its own, shows its letter.
+    ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, RACK_C), DB_AOK);
+    ASSERT_NE(pv::refr_rack_exists(RACK_C - 1), 0);
+    std::memset(pv::refr_racks_id(RACK_C - 1), 0, sizeof pv::refr_racks_id(RACK_C - 1));
+    ASSERT_EQ(Rack_name_letter(RACK_C), 'C');
+    writes({{"C", "Failed", "Rack 3 already has the id C", "B"}, {"D", "Success", "", "D"}});
+    // The database refuses it by whatever route: a stored id another rack shows is no id.
+    EXPECT_NE(Db_puts("C", refr_racks_id, RACK_A), DB_AOK);
 }
 
 // The low battery alarm is enabled from the start; its action was 0, shown under the form's

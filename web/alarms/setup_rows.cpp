@@ -191,10 +191,15 @@ int32_t Alarm_form(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
                     Alarm_power_unit_text(unit, sizeof unit, def);
                 else
                     std::snprintf(unit, sizeof unit, "%s", List_entry_text(LIS_UNITS, Point_unit_code(point)));
-                Format_text(text, sizeof text, "%s %0.1f %s",
-                            Phrase_text(Comparison_word(Db_getval(list_level, j))), s, unit);
-                Entry_row(tab, selection, rows, n++, Phrase_text(FPH_Limit), text, 0, DKIND_FLOAT, list_setpoint, j,
-                          0, 0, s, REAL_MIN, REAL_MAX, 1);
+                // The number alone is the row's value (what its editor holds), the comparison
+                // beside the label and the unit beside the number: "Limit above  50.0 psi".
+                char limit[TEXT_SIZE];
+                Format_text(limit, sizeof limit, "%s %s", Phrase_text(FPH_Limit),
+                            Phrase_text(Comparison_word(Db_getval(list_level, j))));
+                std::snprintf(text, sizeof text, "%0.1f", s);
+                Entry_row(tab, selection, rows, n, limit, text, 0, DKIND_FLOAT, list_setpoint, j, 0, 0, s, REAL_MIN,
+                          REAL_MAX, 1);
+                Row_set_unit_text(rows, n++, tab, unit);
             }
         } else if (d->mode == MODE_CYCLES) {
             const int32_t cycles = Db_getval(list_cycles, j);

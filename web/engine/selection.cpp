@@ -32,6 +32,9 @@ constexpr int32_t SHARED_ALARMS_TYPE = 502;
 constexpr int32_t LINK_SCHEDULE_PNUM = 512;
 constexpr int32_t ALARM_OUTPUT_PHONE_FIRST = 13;
 constexpr int32_t ALARM_OUTPUT_NETWORK_LAST = 20;
+// The alarm routing page among the named tables (by_name), and the output it shows unasked.
+constexpr int32_t ROUTING_PAGE = 3;
+constexpr int32_t FIRST_ALARM_OUTPUT = 1;
 constexpr size_t AUDIT_NAME_SIZE = 64;
 
 // The device slots and the parameter groups of a generic node.
@@ -749,6 +752,13 @@ WEB_SELECTION Web_selection_of(const WEB_SELECTION_ARGS& a, const PAGE_DEF* tabl
     // page's object whether or not the client sends the type back.
     if (a.cfgtype == 0)
         s.dim[DK_KRCFG] = Shown_tab_cfgtype(s, table, a.index);
+    // The alarm routing page is one alarm output's, which the outputs' list links to: asked for
+    // without a link (the Alarms menu's Routing), it shows and writes the first output, never
+    // the output an earlier request left, nor none (whose every row the database refuses).
+    if (web_catalogue && table && table == web_catalogue->by_name[ROUTING_PAGE] && a.useparent == 0) {
+        s.dim[DK_AACMP] = FIRST_ALARM_OUTPUT;
+        s.dim[DK_PN] = 0;
+    }
     if (a.useparent != 0 && Parent_selection(a, &s.dim))
         s.missing = true;
     return s;
@@ -893,7 +903,7 @@ void Web_selection_audit_label(const WEB_SELECTION& s, const PAGE_DEF* page, cha
     } else if (on_tab) {
         const size_t n = std::strlen(out);
         Str_copy_dbcs(out + n, Phrase_text(page->tab_labels[a.index]), static_cast<int32_t>(size - 1 - n));
-        if (page == web_catalogue->by_name[3] && !(kind && kind->audit_tab_label))
+        if (page == web_catalogue->by_name[ROUTING_PAGE] && !(kind && kind->audit_tab_label))
             Str_copy_dbcs(out, a.list_tab_name, static_cast<int32_t>(size - 1));
     }
 }
