@@ -275,7 +275,7 @@ TEST_F(SettingRows, ANumberStoredAsAnotherSaysWhatWasStored)
 
 // A leak detector's warning and alarm limits are in ppm: the alarm form showed 1000 with no unit
 // for 100.0 ppm, and 1500 typed stored 150.0.  Shown in ppm with the unit, 150.0 typed is stored
-// and shown as 150.0 ppm.
+// and shown as 150.0 ppm; the range shown is the one taken, 0 to 3276.7 ppm.
 TEST_F(SettingRows, ALeakAlarmsLimitIsInPpm)
 {
     constexpr int32_t DETECTOR = 1, LEVEL_WITH_ACTION = 2;
@@ -300,6 +300,16 @@ TEST_F(SettingRows, ALeakAlarmsLimitIsInPpm)
         EXPECT_EQ(Trim(r.Get("units")), ppm) << where;
         EXPECT_TRUE(std::regex_match(Trim(r.Get("value")), std::regex("[0-9]+\\.[0-9]"))) << where << " " << r.Get("value");
         const FOUND f{level.page, level.slot, r};
+        // The limit's range as the row shows it is the range the store takes: 0 to 3276.7 ppm
+        // (the row showed no maximum, and 3276.8 was refused).
+        EXPECT_EQ(r.Get("showmin"), "0.0") << where;
+        EXPECT_EQ(r.Get("showmax"), "3276.7") << where;
+        EXPECT_EQ(Operation_of(Write(f, leak, "3276.7")), "Success") << where;
+        EXPECT_EQ(Trim(Again(f, leak).Get("value")), "3276.7") << where;
+        const std::string above = Write(f, leak, "3276.8");
+        EXPECT_EQ(Operation_of(above), "Failed") << where;
+        EXPECT_EQ(Message_of(above), "Out of range") << where;
+        EXPECT_EQ(Trim(Again(f, leak).Get("value")), "3276.7") << where;
         const std::string reply = Write(f, leak, "150.0");
         EXPECT_EQ(Operation_of(reply), "Success") << where << reply;
         const ROW after = Again(f, leak);
