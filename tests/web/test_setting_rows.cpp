@@ -4,7 +4,8 @@
 // a row offers and shows only what its write keeps (a rooftop unit's fan types, the schedule and
 // sensor counts, the alarm routing's components); a rack's id clears back to its default; the
 // low battery alarm's action is one the form takes; a condenser's status shows the target it
-// controls to; a meter's node takes no name another node has.
+// controls to; a meter's node takes no name another node has; a variable output's limits carry
+// the unit of its control input, a calculated point's too.
 #include "tests/web/web_world.h"
 
 #include "Mmi/mmiid.h"
@@ -276,7 +277,7 @@ TEST_F(SettingRows, ANumberStoredAsAnotherSaysWhatWasStored)
 
 // A leak detector's warning and alarm limits are in ppm: the alarm form showed 1000 with no unit
 // for 100.0 ppm, and 1500 typed stored 150.0.  Shown in ppm with the unit, 150.0 typed is stored
-// and shown as 150.0 ppm.
+// and shown as 150.0 ppm; the range shown is the one taken, 0 to 3276.7 ppm.
 TEST_F(SettingRows, ALeakAlarmsLimitIsInPpm)
 {
     constexpr int32_t DETECTOR = 1, LEVEL_WITH_ACTION = 2;
@@ -301,6 +302,16 @@ TEST_F(SettingRows, ALeakAlarmsLimitIsInPpm)
         EXPECT_EQ(Trim(r.Get("units")), ppm) << where;
         EXPECT_TRUE(std::regex_match(Trim(r.Get("value")), std::regex("[0-9]+\\.[0-9]"))) << where << " " << r.Get("value");
         const FOUND f{level.page, level.slot, r};
+        // The limit's range as the row shows it is the range the store takes: 0 to 3276.7 ppm
+        // (the row showed no maximum, and 3276.8 was refused).
+        EXPECT_EQ(r.Get("showmin"), "0.0") << where;
+        EXPECT_EQ(r.Get("showmax"), "3276.7") << where;
+        EXPECT_EQ(Operation_of(Write(f, leak, "3276.7")), "Success") << where;
+        EXPECT_EQ(Trim(Again(f, leak).Get("value")), "3276.7") << where;
+        const std::string above = Write(f, leak, "3276.8");
+        EXPECT_EQ(Operation_of(above), "Failed") << where;
+        EXPECT_EQ(Message_of(above), "Out of range") << where;
+        EXPECT_EQ(Trim(Again(f, leak).Get("value")), "3276.7") << where;
         const std::string reply = Write(f, leak, "150.0");
         EXPECT_EQ(Operation_of(reply), "Success") << where << reply;
         const ROW after = Again(f, leak);
@@ -563,3 +574,64 @@ TEST_F(SettingRows, NumbersCarryTheirUnitBesideThem)
     EXPECT_GT(outputs, 0);
 }
 
+// A variable output's "Output 0 % at" and "Output 100 % at" are values of its control input: with
+// a calculated point as the input they carry the unit of the point's units setting, on the
+// output's own page and on the Variable Outputs tab of Configuration > Control > Misc (they
+// showed none), converted to bar with it and taken back in bar.  An output without an input has
+// no value its limits apply to, and they show no unit.
+TEST_F(SettingRows, AnOutputsLimitsCarryTheUnitOfItsCalculatedInput)
+{
+    constexpr int32_t OUTPUT = 1, CALC = 3, UNITS_PSI = 5, UNITS_PERCENT = 9, NO_INPUT = 0;
+    const std::string output = Object(COMBO_OUTPUT, OUTPUT);
+    ASSERT_EQ(Db_putfval(50.0f, mis_vo_si_lo_limit, OUTPUT), DB_AOK);
+    // The tabs that show the output's limits: its own page's and the Misc page's.
+    std::vector<std::pair<const PAGE_DEF*, int32_t>> tabs;
+    Each_tab(output, [&](const PAGE_DEF* page, int32_t s, const std::vector<ROW>& rows) {
+        for (const ROW& r : rows)
+            if (r.Get("pnum") == Num(mis_vo_si_lo_limit)) {
+                tabs.emplace_back(page, s);
+                break;
+            }
+    });
+    ASSERT_GE(tabs.size(), 2u);
+    const struct {
+        int32_t input;          // the output's control input: a calculated point as -CALC
+        int32_t units;          // the calculated point's units setting
+        int32_t pres;           // the pressure unit shown
+        int32_t unit;           // the unit beside the limits
+        const char* lo;         // 50.0 as shown
+        const char* typed;      // typed for the 100 % limit
+        float stored;           // and stored
+    } cases[] = {
+        {-CALC, UNITS_PSI, PSI, UNIT_PSI, "50.0", "60.0", 60.0f},
+        {-CALC, UNITS_PSI, BAR, UNIT_BAR, "3.45", "5.0", 72.5f},
+        {-CALC, UNITS_PERCENT, BAR, UNIT_PERCENT, "50.0", "70.0", 70.0f},
+        {NO_INPUT, 0, PSI, UNIT_NONE, "50.0", "80.0", 80.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("input " + Num(c.input) + " units " + Num(c.units) + " pressure " + Num(c.pres));
+        ASSERT_EQ(Db_putval(c.units, cal_formula_units, CALC), DB_AOK);
+        ASSERT_EQ(Db_putval(c.input, mis_vo_si_control_point, OUTPUT), DB_AOK);
+        ASSERT_EQ(Db_putval(c.pres, syst_mmiunits_pres), DB_AOK);
+        const std::string unit = c.unit == UNIT_NONE ? "" : Unit_text(c.unit);
+        for (const auto& [page, slot] : tabs) {
+            FOUND lo, hi;
+            for (const ROW& r : Rows(Read(page, slot, output))) {
+                if (r.Get("pnum") == Num(mis_vo_si_lo_limit))
+                    lo = {page, slot, r};
+                if (r.Get("pnum") == Num(mis_vo_si_hi_limit))
+                    hi = {page, slot, r};
+            }
+            ASSERT_GE(lo.slot, 0);
+            ASSERT_GE(hi.slot, 0);
+            const std::string where = std::string(Phrase_text(page->tab_labels[slot]));
+            EXPECT_EQ(Trim(lo.row.Get("units")), unit) << where;
+            EXPECT_EQ(Trim(hi.row.Get("units")), unit) << where;
+            EXPECT_EQ(Trim(lo.row.Get("value")), c.lo) << where;
+            ASSERT_EQ(Db_putfval(0.0f, mis_vo_si_hi_limit, OUTPUT), DB_AOK);
+            EXPECT_EQ(Operation_of(Write(hi, output, c.typed)), "Success") << where;
+            EXPECT_NEAR(Db_getfval(mis_vo_si_hi_limit, OUTPUT), c.stored, 0.05f) << where;
+            EXPECT_FLOAT_EQ(Db_getfval(mis_vo_si_lo_limit, OUTPUT), 50.0f) << where;
+        }
+    }
+}
