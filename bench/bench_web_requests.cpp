@@ -1,13 +1,15 @@
 // The request handlers through the request cycle without the network: read_val of 100 values
 // (10 generic nodes x 10 tags, uncompressed; target: 100 us or less); alarm_summary on a full log
 // of mixed states (compressed; 200 us or less); alarm_detail_group of 79 expanded details on a full
-// log (compressed; 5 ms or less).
+// log (compressed; 5 ms or less); the check of a device cookie's signature, which a log-in and
+// every posted request that carries the cookie make.
 #include "bench/bench_world.h"
 
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "http/webconn.h"
+#include "http/webdevice.h"
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
 #include "nodes/devslot.h"
@@ -108,4 +110,22 @@ void BM_Alarm_detail_group_79(benchmark::State& state)
     bench_xml::Time_request(state, xml);
 }
 BENCHMARK(BM_Alarm_detail_group_79)->Unit(benchmark::kMicrosecond);
+
+// The request cycle reads a device cookie and checks its signature (HMAC-SHA-256 from the context
+// keyed once at start).
+void BM_Device_cookie_check(benchmark::State& state)
+{
+    std::fclose(stderr);
+    bench_world::Fresh_world(0, FIRST_TRIP, "bench_web_device_cookie");
+    constexpr int32_t ACCOUNT = 50, ROW = 1;
+    char value[WEB_DEVICE_VALUE_TEXT];
+    if (!Web_device_value(ACCOUNT, ROW, "0123456789abcdef0123456789abcdef", value, sizeof value))
+        std::abort();
+    for (auto _ : state) {
+        Web_device_request_begin(value);
+        benchmark::DoNotOptimize(Web_device_known(ACCOUNT));
+        Web_device_request_end();
+    }
+}
+BENCHMARK(BM_Device_cookie_check)->Unit(benchmark::kMicrosecond);
 }  // namespace

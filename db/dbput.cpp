@@ -27,33 +27,6 @@ struct ENGINE_WRITE {
 };
 ENGINE_WRITE engine_write{0, 0};
 
-// The plant's layout generation (Db_layout_generation), kept within 31 bits so that a reply's
-// attribute carries it as a plain number.
-uint32_t layout_generation = 0;
-constexpr uint32_t LAYOUT_GENERATION_MASK = 0x7fffffffu;
-
-// The parameters whose change renumbers, removes, re-kinds or renames the plant's objects: the
-// counts and places of racks, suction groups, circuits, compressors, drives, HVAC units, lighting
-// zones, schedules, meters, leak detectors and miscellaneous points, what picks an object's page
-// (a condenser's style, a circuit's type, a rack's kind, a group's pack controller), and the
-// names the pages head their objects with.  Point-assignment elements (the point slots) move it
-// by their role, below.
-constexpr uint16_t LAYOUT_PARAMS[] = {
-    refr_num_of_racks, refr_rack_exists, refr_num_of_sctn_grps_per_rack, refr_num_of_sctn_groups,
-    refr_sctn_grp_index, refr_type_of_rack, rfsg_edited_name, rfsg_name, rfsg_sctn_grps_id, rfcp_num_of_comp,
-    rfct_num_of_circuits, rfct_type, rfct_name, rfct_edited_name, rfct_fixture_name_num, rfct_num_of_drives,
-    rfcd_cond_style, rfgn_pack, rfgn_drive, hvac_num_of_ahu, hvac_unit_name, lite_num_of_zones,
-    lite_zone_name_type, lite_zone_edited_name, gsp_count, gsp_name, emon_num_of_meters,
-    glob_leak_number_of_detectors, glob_leak_name, mis_oi_count, mis_ro_count, mis_si_count, mis_vo_count,
-    anlg_name, digi_name, octl_name,
-};
-
-void Layout_param_changed(int32_t def_index)
-{
-    if (Db_layout_param(def_index))
-        Db_layout_moved();
-}
-
 // Marks one write as the database's own for as long as it runs; the writes nested in its change
 // action are not (they mark their own).
 class ENGINE_WRITE_SCOPE {
@@ -72,8 +45,6 @@ void Db_put_reset()
 {
     global_put_sink = nullptr;
     engine_write = {0, 0};
-    // A reset database is another plant: a page read before it must not write into this one.
-    Db_layout_moved();
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbput", Db_put_reset};
 
@@ -537,10 +508,8 @@ DB_STATUS Put_elements(PUT_WALK* w, int32_t errloc[3])
         if (c.nv_param != DB_FORM_BY_POINTS && k + 1 < total)
             Db_call_step(&c);
     }
-    if (w->changed_any) {
+    if (w->changed_any)
         Count_marked_change(c.idx);
-        Layout_param_changed(c.idx);
-    }
     return status;
 }
 
@@ -589,10 +558,8 @@ bool Put_direct(const DB_CALL_NAME_REC& call, int32_t code, int32_t type, const 
         cb.new_value = pp.now;
         Queue_global_change(call, d, idx, cb, key);
     }
-    if (pp.changed) {
+    if (pp.changed)
         Count_marked_change(idx);
-        Layout_param_changed(idx);
-    }
     return true;
 }
 
@@ -630,23 +597,6 @@ bool Put_direct(const DB_CALL_NAME_REC& call, int32_t code, int32_t type, const 
 }
 
 void Db_set_global_put_sink(DB_GLOBAL_PUT_SINK sink) { global_put_sink = sink; }
-
-uint32_t Db_layout_generation() { return layout_generation; }
-
-void Db_layout_moved() { layout_generation = (layout_generation + 1) & LAYOUT_GENERATION_MASK; }
-
-bool Db_layout_param(int32_t def_index)
-{
-    if (def_index < 0 || def_index >= PARM_DEF_COUNT)
-        return false;
-    const PARM_DEF& d = parm_def[def_index];
-    if (d.point_role == POINT_ROLE_ASSIGN)
-        return true;
-    for (const uint16_t pnum : LAYOUT_PARAMS)
-        if (d.pnum == pnum)
-            return true;
-    return false;
-}
 
 bool Db_point_engine_write(int32_t pnum, int32_t element)
 {

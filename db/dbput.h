@@ -37,18 +37,6 @@ using DB_GLOBAL_PUT_SINK = void (*)(const void* value, int32_t def_index, int32_
                                     uint16_t i1, uint16_t i2, uint16_t i3, uint16_t i4);
 void Db_set_global_put_sink(DB_GLOBAL_PUT_SINK sink);
 
-// The plant's layout generation: moved on by every put that changes a count, a place, a kind or
-// a name of the plant's objects, or a point slot (a point-assignment element, its allocation and
-// free), and by every reset and load of the database.  A web page read carries it and a write
-// from the page carries it back, so that a write addressed by object numbers as the plant was
-// numbered is refused once that numbering may have moved.  Kept in memory only: the stored image
-// and the block streams know nothing of it.
-uint32_t Db_layout_generation();
-// Moves the generation on (a whole-database change: a load, a clear).
-void Db_layout_moved();
-// Whether a change of the parameter at definition index `def_index` moves the layout.
-bool Db_layout_param(int32_t def_index);
-
 // code: row of the call-name table (DB_CALL_PUT on); type: the caller's data type 0-6.  The source is
 // never modified.
 int32_t Db_put_core(int32_t code, int32_t type, const void* src, int32_t pnum, const DB_ARGS& args);

@@ -3,6 +3,7 @@
 #include "db/dbget.h"
 #include "db/dbtypes.h"
 #include "db/parmdef.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
 #include "kernel/round.h"
@@ -165,23 +166,48 @@ uint8_t Units_setting_of(int32_t row)
     return Setting(db_type_def[row]);
 }
 
+namespace {
+// Units codes of calculated points: a digital point, then the analogue codes, unit code + 4.
+constexpr int32_t CAL_UNITS_ANALOG_FIRST = 4;
+constexpr int32_t CAL_POINT_FIRST = 1, CAL_POINT_LAST = DIM_SIZE_CALPT;
+
+// The unit shown for a value of unit code u and the row that shows it: a pressure or a
+// temperature in the unit chosen for display (an offset's temperature as a difference).
+uint8_t Unit_of_value(uint8_t u, bool offset, uint8_t* r)
+{
+    if (u == UNIT_PSI) {
+        *r = DBT_F2PSI;
+        return Units_setting_of(*r);
+    }
+    if (u == UNIT_DEGF) {
+        *r = offset ? DBT_F2DEGFD : DBT_F2DEGF;
+        return Units_setting_of(*r);
+    }
+    *r = f2ptype_per_units[u];
+    return u;
+}
+}  // namespace
+
+uint8_t Db_cal_point_units(uint8_t* row, int32_t point)
+{
+    Bind_once();
+    uint8_t r = DBT_FLOAT2;
+    uint8_t unit = UNIT_NONE;
+    const int32_t code = point >= CAL_POINT_FIRST && point <= CAL_POINT_LAST ? First_value(cal_formula_units, Db_args(point)) : 0;
+    const int32_t u = code - CAL_UNITS_ANALOG_FIRST;
+    if (u >= 0 && u < F2PTYPE_PER_UNITS_COUNT)
+        unit = Unit_of_value(static_cast<uint8_t>(u), false, &r);
+    if (row != nullptr) *row = r;
+    return unit;
+}
+
 uint8_t Db_vget_units(uint8_t* row, int32_t pnum, const DB_ARGS& args)
 {
     Bind_once();
     uint8_t r = DBT_FLOAT2;
     uint8_t unit = UNIT_NONE;
     if (pnum == anlg_current_value || pnum == anlg_calibration) {
-        const uint8_t u = Unit_of_value_type(First_value(anlg_value_type, args));
-        if (u == UNIT_PSI) {
-            r = DBT_F2PSI;
-            unit = Units_setting_of(r);
-        } else if (u == UNIT_DEGF) {
-            r = pnum == anlg_current_value ? DBT_F2DEGF : DBT_F2DEGFD;
-            unit = Units_setting_of(r);
-        } else {
-            r = f2ptype_per_units[u];
-            unit = u;
-        }
+        unit = Unit_of_value(Unit_of_value_type(First_value(anlg_value_type, args)), pnum == anlg_calibration, &r);
     } else {
         const int32_t idx = Db_parm_index(pnum);
         if (idx >= 0) {

@@ -54,6 +54,12 @@ uint8_t Units_setting_of(int32_t row);
 // gives 0 and row 15 (FLOAT2).
 uint8_t Db_vget_units(uint8_t* row, int32_t pnum, const DB_ARGS& args);
 
+// The unit of calculated point `point`'s value and (when row is not null) the data-type
+// row that shows it, as for an analog point whose value type has the unit its units code names
+// (an analogue code is the unit code + 4).  A digital point, one without units or a number
+// outside the calculated points gives 0 and row 15 (FLOAT2).
+uint8_t Db_cal_point_units(uint8_t* row, int32_t point);
+
 template <class... A>
 inline uint8_t Db_get_units(uint8_t* row, int32_t pnum, A&&... idx)
 {

@@ -10,6 +10,7 @@
 #include "db_gen/display_table.h"
 #include "db_gen/param_values.h"
 #include "db_gen/phrase_ids.h"
+#include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
@@ -434,6 +435,21 @@ char Rack_name_letter(int32_t rk)
         return NO_LETTER;
     const char id = pv::refr_racks_id(rk - 1)[0];
     return id ? id : static_cast<char>(FIRST_RACK_LETTER + rk - 1);
+}
+
+int32_t Rack_showing_id(int32_t rack, const char* id)
+{
+    if (!id)
+        return 0;
+    while (*id == ' ')
+        ++id;
+    // The rack's objects are named by the id's first character.
+    if (*id == '\0')
+        return 0;
+    for (int32_t r = 1; r <= DIM_SIZE_RK; ++r)
+        if (r != rack && pv::refr_rack_exists(r - 1) != 0 && Rack_name_letter(r) == id[0])
+            return r;
+    return 0;
 }
 
 char* Display_name_generic_columns(char* out, int32_t len, const char* address, const char* name)

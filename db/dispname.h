@@ -132,5 +132,11 @@ bool Display_name_of(char* out, int32_t def_index, const int32_t* index, int32_t
 // objects of two racks never share a name; a blank for a number outside the racks.
 char Rack_name_letter(int32_t rk);
 
+// The existing rack other than `rack` whose id, as every page, menu and alarm shows it (its stored
+// id, or its letter by place while it has none: Rack_name_letter), is `id`'s first character
+// after any blanks (the character the rack's objects are named by); 0 when no other rack shows it.  Two racks of one id would give two objects each name
+// ("Suction CA" twice), so no route stores an id another rack shows.
+int32_t Rack_showing_id(int32_t rack, const char* id);
+
 // The row of a parameter with a display name; null for any other.
 const DISPLAY_NAME_ROW* Display_name_row(int32_t pnum);

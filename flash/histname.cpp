@@ -481,6 +481,28 @@ void Form_parameter(char* t, uint16_t pnum, uint8_t idx1, uint8_t idx2, uint8_t 
 
 }  // namespace
 
+char* Hist_point_full_name_text(char* text, int32_t size, uint8_t kind, uint16_t pnum, uint8_t idx1, uint8_t idx2,
+                                uint8_t idx3)
+{
+    if (size <= 0)
+        return text;
+    text[0] = 0;
+    const int32_t slot = kind == BDPT_KIND_GN ? Dev_slot_of_node(idx1) : 0;
+    if (slot == 0) {
+        char short_name[HIST_NAME_SIZE];
+        Hist_point_name_text(short_name, kind, pnum, idx1, idx2, idx3);
+        std::snprintf(text, static_cast<size_t>(size), "%s", short_name);
+        return text;
+    }
+    char name[SCRATCH];
+    Node_name(name, idx1);
+    for (size_t n = std::strlen(name); n > 0 && name[n - 1] == ' '; --n)
+        name[n - 1] = 0;
+    std::snprintf(text, static_cast<size_t>(size), "%s %s", name,
+                  Dev_slot_parm_name(slot, idx2 * PARM_INDEX_STEP + idx3, pv::octl_gn_user_enable() != 0));
+    return text;
+}
+
 char* Hist_point_name_text(char* text, uint8_t kind, uint16_t pnum, uint8_t idx1, uint8_t idx2, uint8_t idx3)
 {
     // Nothing of what the buffer held before shows through.

@@ -5,6 +5,7 @@
 
 #include "Mmi/msgline.h"
 #include "Mmi/phrases.h"
+#include "control/common/outputs.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "host/host_reset.h"
@@ -88,6 +89,25 @@ bool Bdpt_describe(int32_t kind, int32_t addr)
     Show_message_line(item_put_msg);
     Set_message_timeout(BDPT_MESSAGE_SECONDS);
     return true;
+}
+
+const char* Digi_override_refusal_text(int32_t point)
+{
+    switch (Digi_override_refusal(point)) {
+    case OVERRIDE_REFUSED_SHUT_DOWN: return "Shut down by control: no override";
+    case OVERRIDE_REFUSED_OIL_LOCK: return "Oil failure lockout: clear it first";
+    case OVERRIDE_REFUSED_LOCKED: return "Locked by control: no override";
+    default: return "";
+    }
+}
+
+bool Digi_override_allowed(int32_t point)
+{
+    const char* reason = Digi_override_refusal_text(point);
+    if (reason[0] == '\0')
+        return true;
+    std::snprintf(item_put_msg, sizeof item_put_msg, "%s", reason);
+    return false;
 }
 
 void Point_formats_reset() { std::memset(item_put_msg, 0, sizeof item_put_msg); }

@@ -17,5 +17,13 @@ constexpr int32_t BDPT_MESSAGE_SECONDS = 10;
 // not decode.
 bool Bdpt_describe(int32_t kind, int32_t addr);
 
+// An operator's override (automatic, manual on or off) of digital point `point`, weighed by the
+// override rule (Digi_override_refusal): true when it may be set; otherwise false, with the
+// reason in item_put_msg (the web put's message; the keypad shows it on the message line).  The
+// keypad, the web's puts and requests and VIP ask here before they write.
+bool Digi_override_allowed(int32_t point);
+// The reason for a refusal of the override rule ("" for none), as the message line shows it.
+const char* Digi_override_refusal_text(int32_t point);
+
 // The message buffer (start value empty).
 void Point_formats_reset();

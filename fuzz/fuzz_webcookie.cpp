@@ -27,15 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t account = 0; account <= WEB_LOGIN_ACCOUNTS; ++account)
         if (Web_device_known(account) && (account < 1 || account >= WEB_LOGIN_ACCOUNTS))
             std::abort();
+    if (Web_device_row() < 0 || Web_device_row() > AUTH_ROWS)
+        std::abort();
     Web_device_request_end();
 
     // A value the program signs is known to its account alone; one byte changed, it is nobody's.
-    constexpr int32_t ACCOUNT = 50;
+    constexpr int32_t ACCOUNT = 50, ROW = 7;
     char own[WEB_DEVICE_VALUE_TEXT];
-    if (!Web_device_value(ACCOUNT, "0123456789abcdef0123456789abcdef", own, sizeof own))
+    if (!Web_device_value(ACCOUNT, ROW, "0123456789abcdef0123456789abcdef", own, sizeof own))
         return 0;
     Web_device_request_begin(own);
-    if (!Web_device_known(ACCOUNT) || Web_device_known(ACCOUNT + 1))
+    if (!Web_device_known(ACCOUNT) || Web_device_known(ACCOUNT + 1) || Web_device_row() != ROW)
         std::abort();
     Web_device_request_end();
     if (size >= 2) {

@@ -22,6 +22,13 @@ struct HQ_WAITER {
 };
 HQ_WAITER waiters[HQ_WAITERS_MAX];
 int32_t waiter_count = 0;
+// The clients whose last query was weighed, the one weighed longest ago first: collected or not.
+struct HQ_LAST_QUERY {
+    char client[WEB_CLIENT_TEXT_SIZE];
+    bool collected;
+};
+HQ_LAST_QUERY last_queries[HQ_LAST_QUERIES_MAX];
+int32_t last_query_count = 0;
 
 // Not set up: the next Hq_init creates the semaphores again and clears the state.
 void Hq_reset()
@@ -33,6 +40,7 @@ void Hq_reset()
     hq_next_query_id = 1;
     hq_state = HQ_STATE{};
     waiter_count = 0;
+    last_query_count = 0;
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/hq", Hq_reset};
 
@@ -129,6 +137,57 @@ void Add_waiter(const char* client, uint32_t now)
 }
 }  // namespace
 
+namespace {
+int32_t Last_query_of(const char* client)
+{
+    for (int32_t k = 0; k < last_query_count; ++k)
+        if (std::strcmp(last_queries[k].client, client) == 0)
+            return k;
+    return -1;
+}
+
+// The client's last query was collected, or not.
+void Note_last_query(const char* client, bool collected)
+{
+    if (!client[0])
+        return;
+    int32_t at = Last_query_of(client);
+    if (at < 0 && last_query_count == HQ_LAST_QUERIES_MAX)
+        at = 0;   // the one weighed longest ago is forgotten
+    if (at >= 0) {
+        for (int32_t k = at; k + 1 < last_query_count; ++k)
+            last_queries[k] = last_queries[k + 1];
+        --last_query_count;
+    }
+    HQ_LAST_QUERY& q = last_queries[last_query_count++];
+    std::snprintf(q.client, sizeof q.client, "%s", client);
+    q.collected = collected;
+}
+
+// The engine goes to a new query: the last one's client collected it, or did not.
+void Weigh_last_query()
+{
+    const bool finished = hq_state.status == HQ_MORE || hq_state.status == HQ_COMPLETE;
+    if (finished || hq_state.status == HQ_RUNNING || hq_state.status == HQ_ABORTING)
+        Note_last_query(hq_state.client, finished && hq_state.taken);
+}
+
+// The place in line whose turn it is: the first whose last query was collected, else the first
+// that has had none, else the first.
+int32_t Turn_of_line()
+{
+    int32_t unknown = -1;
+    for (int32_t k = 0; k < waiter_count; ++k) {
+        const int32_t q = Last_query_of(waiters[k].client);
+        if (q >= 0 && last_queries[q].collected)
+            return k;
+        if (q < 0 && unknown < 0)
+            unknown = k;
+    }
+    return unknown >= 0 ? unknown : 0;
+}
+}  // namespace
+
 bool Hq_may_start(const char* client)
 {
     const uint32_t now = Now();
@@ -137,17 +196,20 @@ bool Hq_may_start(const char* client)
     if (place >= 0)
         waiters[place].asked = now;
     const bool free = !Hq_busy();
+    int32_t turn = Turn_of_line();
     if (free) {
-        // The first in line that does not claim its turn gives way.
-        while (waiter_count > 0 && place != 0 && now - waiters[0].asked >= HQ_CLAIM_SECONDS) {
-            Drop_waiter(0);
-            if (place > 0)
+        // The one whose turn it is gives way when it does not claim it.
+        while (waiter_count > 0 && place != turn && now - waiters[turn].asked >= HQ_CLAIM_SECONDS) {
+            Drop_waiter(turn);
+            if (place > turn)
                 --place;
+            turn = Turn_of_line();
         }
     }
-    if (free && (waiter_count == 0 || place == 0)) {
-        if (place == 0)
-            Drop_waiter(0);   // its turn has come
+    if (free && (waiter_count == 0 || place == turn)) {
+        if (place >= 0)
+            Drop_waiter(place);   // its turn has come
+        Weigh_last_query();
         return true;
     }
     if (place < 0)

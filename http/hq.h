@@ -46,6 +46,14 @@ constexpr uint32_t HQ_TURN_SECONDS = 10;
 constexpr uint32_t HQ_CLAIM_SECONDS = 3;
 // The clients that can wait at once; past it, the one that has asked least recently gives way.
 constexpr int32_t HQ_WAITERS_MAX = 256;
+// A client whose last query went uncollected (it finished and was not collected before the engine
+// went to the next, or it was left running) waits behind those that collect theirs: the turn goes
+// to the first in line whose last query was collected, else to the first that has had none, and to
+// the first in line only when all left theirs.  So a client that starts query after query from
+// many addresses, each asking in line, holds the engine once between two queries of a client that
+// collects.  The clients whose last query is so weighed, at most this many (past it, the one
+// weighed longest ago is forgotten).
+constexpr int32_t HQ_LAST_QUERIES_MAX = 256;
 // The data buffer: the 4-byte query id, then the sample records.
 constexpr int32_t HQ_BUFFER_SIZE = 32768;
 constexpr int32_t HQ_ID_BYTES = 4;
@@ -114,7 +122,7 @@ void Hq_unlock();
 // lock.
 bool Hq_busy();
 // Whether `client` may start a query now: not while one is busy (Hq_busy), nor while another client
-// has waited longer (HQ_TURN_SECONDS).  A client refused joins the end of the waiting line (or keeps
+// has its turn first (HQ_TURN_SECONDS, HQ_LAST_QUERIES_MAX).  A client refused joins the end of the waiting line (or keeps
 // its place in it); the one granted leaves it.  Called under the lock.
 bool Hq_may_start(const char* client);
 // The finished query's data block (taken is set): 0, 25, 32 (other id) or 33 (not finished).

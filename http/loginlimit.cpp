@@ -1,5 +1,6 @@
 #include "http/loginlimit.h"
 
+#include "db/authcode.h"
 #include "host/host_assert.h"
 #include "host/host_clock.h"
 #include "host/host_console.h"
@@ -15,7 +16,8 @@
 WEB_LOGIN_ALLOWANCE web_login_allowances[WEB_LOGIN_ACCOUNTS];
 WEB_CLIENT_TRACK web_login_client_tracks[WEB_LOGIN_CLIENTS];
 WEB_CLIENT_TRACK web_login_pair_tracks[WEB_LOGIN_PAIRS];
-WEB_LOGIN_ALLOWANCE web_login_device_allowances[WEB_LOGIN_ACCOUNTS];
+WEB_LOGIN_ALLOWANCE web_login_row_allowances[AUTH_ROWS + 1];
+WEB_LOGIN_ALLOWANCE web_login_device_allowances[AUTH_ROWS + 1];
 WEB_CLIENT_TRACK web_login_device_tracks[WEB_LOGIN_DEVICES];
 
 namespace {
@@ -29,6 +31,11 @@ bool request_refused = false;   // a check of it was refused within a pause
 bool request_by_session = false;   // the check let through is its session's own account
 bool request_own_code = false;     // ... with the code the session logged in with
 bool request_by_device = false;    // the check let through is from a browser known to the account
+bool request_as_stranger = false;  // ... and besides looks at the other rows as a stranger's
+uint32_t request_rows = 0;         // the rows the check let through may look at
+uint32_t request_device_rows = 0;  // ... of them the known browser's own row
+uint32_t request_listing = 0;      // the rows that list the account of the check
+bool request_listing_read = false;
 
 // Within the pause: the time left is counted on the wrapping tick, and is never longer than the
 // longest pause (a track left for weeks whose tick came round is not taken as paused).
@@ -50,36 +57,75 @@ WEB_LOGIN_ALLOWANCE* Allowance_of(int32_t account)
     return account >= 1 && account < WEB_LOGIN_ACCOUNTS ? &web_login_allowances[account] : nullptr;
 }
 
-// The wrong codes paid back since the allowance was last spent: one each `leak_ms`
-// (WEB_LOGIN_ACCOUNT_LEAK_MS for the account's, WEB_LOGIN_DEVICE_LEAK_MS for its known browsers').
 void Pay_back(WEB_LOGIN_ALLOWANCE& a, uint32_t now, uint32_t leak_ms = WEB_LOGIN_ACCOUNT_LEAK_MS)
 {
-    if (a.spent == 0)
-        return;
-    const uint32_t periods = (now - a.since) / leak_ms;
-    if (periods >= static_cast<uint32_t>(a.spent)) {
-        a = WEB_LOGIN_ALLOWANCE{};
-        return;
-    }
-    a.spent -= static_cast<int32_t>(periods);
-    a.since += periods * leak_ms;
+    Web_allowance_pay_back(a, now, leak_ms);
 }
 
 bool Spent(const WEB_LOGIN_ALLOWANCE& a) { return a.spent >= WEB_LOGIN_ACCOUNT_BURST; }
-
-// One wrong code spent, up to `most` (the burst, or for a session the burst and the reserve).
-void Spend(WEB_LOGIN_ALLOWANCE& a, uint32_t now, int32_t most)
-{
-    if (a.spent == 0)
-        a.since = now;
-    if (a.spent < most)
-        ++a.spent;
-}
 
 // The allowance and its reserve are spent: not even a session's other codes are looked at.
 bool Reserve_spent(const WEB_LOGIN_ALLOWANCE& a)
 {
     return a.spent >= WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE;
+}
+
+// The rows that list the request's account, read once a check (a guess of (account, code) is a
+// guess of the code of every row that lists the account).
+uint32_t Listing(int32_t account)
+{
+    if (!request_listing_read) {
+        request_listing = Auth_rows_listing(account);
+        request_listing_read = true;
+    }
+    return request_listing;
+}
+
+// The rows of `listing` whose allowance holds `most` wrong codes already (none read while no row
+// has spent so much).
+uint32_t Spent_rows(int32_t account, int32_t most)
+{
+    bool any = false;
+    for (int32_t row = 1; row <= AUTH_ROWS; ++row)
+        any = any || web_login_row_allowances[row].spent >= most;
+    if (!any)
+        return 0;
+    uint32_t spent = 0;
+    const uint32_t listing = Listing(account);
+    for (int32_t row = 1; row <= AUTH_ROWS; ++row)
+        if ((listing & Auth_row_bit(row)) != 0 && web_login_row_allowances[row].spent >= most)
+            spent |= Auth_row_bit(row);
+    return spent;
+}
+
+// Each try refused for a row's spent allowance is noted on the row.
+void Note_refused_rows(uint32_t rows)
+{
+    for (int32_t row = 1; row <= AUTH_ROWS; ++row)
+        if ((rows & Auth_row_bit(row)) != 0)
+            ++web_login_row_allowances[row].refused;
+}
+
+// One wrong code for the account spent on each row of `rows` that lists it, up to `most`; one console
+// line for a row whose allowance this spends.
+void Spend_rows(int32_t account, uint32_t rows, uint32_t now, int32_t most)
+{
+    const uint32_t charged = rows & Listing(account);
+    for (int32_t row = 1; row <= AUTH_ROWS; ++row) {
+        if ((charged & Auth_row_bit(row)) == 0)
+            continue;
+        WEB_LOGIN_ALLOWANCE& r = web_login_row_allowances[row];
+        Web_allowance_spend(r, now, most);
+        if (r.spent != WEB_LOGIN_ACCOUNT_BURST)
+            continue;
+        PcPrintf("Web log-in: wrong code for account %d from %s: authorization row %d has taken %d wrong codes of "
+                 "all its accounts; its code is looked at after %u s, but from a client logged in to it or a "
+                 "browser known to it (%d tries refused before)\n",
+                 static_cast<int>(account), request_client[0] ? request_client : "an unknown client",
+                 static_cast<int>(row), static_cast<int>(WEB_LOGIN_ACCOUNT_BURST),
+                 static_cast<unsigned>(WEB_LOGIN_ACCOUNT_LEAK_MS / MS_PER_S), static_cast<int>(r.refused));
+        r.refused = 0;
+    }
 }
 
 // The place of an address (account 0) or of an account and an address in a table of places.
@@ -194,17 +240,18 @@ WEB_CLIENT_TRACK* Device_track(const char* id, int32_t account)
 }
 
 // One console line for a wrong code from a known browser that opens a pause for it, or that spends
-// the known browsers' allowance.
-void Report_device(int32_t account, const WEB_LOGIN_ALLOWANCE& a, WEB_CLIENT_TRACK& d)
+// the known browsers' allowance of its row.
+void Report_device(int32_t account, int32_t row, const WEB_LOGIN_ALLOWANCE& a, WEB_CLIENT_TRACK& d)
 {
     const uint32_t pause = Web_login_pause_after(d.track.failures);
     const bool spent = a.spent >= WEB_LOGIN_DEVICE_BURST;
     if (pause == 0 && !spent)
         return;
     PcPrintf("Web log-in: wrong code for account %d from a browser known to it at %s (%d in a row for the browser, "
-             "%d of the known browsers' %d taken): %s %u s (%d tries refused before)\n",
+             "%d of row %d's known browsers' %d taken): %s %u s (%d tries refused before)\n",
              static_cast<int>(account), request_client[0] ? request_client : "an unknown client",
-             static_cast<int>(d.track.failures), static_cast<int>(a.spent), static_cast<int>(WEB_LOGIN_DEVICE_BURST),
+             static_cast<int>(d.track.failures), static_cast<int>(a.spent), static_cast<int>(row),
+             static_cast<int>(WEB_LOGIN_DEVICE_BURST),
              pause >= WEB_LOGIN_LOCK_MS ? "locked for" : "next try taken after", pause / MS_PER_S,
              static_cast<int>(d.track.refused));
     d.track.refused = 0;
@@ -215,18 +262,46 @@ void Web_login_reset()
     std::memset(web_login_allowances, 0, sizeof web_login_allowances);
     std::memset(web_login_client_tracks, 0, sizeof web_login_client_tracks);
     std::memset(web_login_pair_tracks, 0, sizeof web_login_pair_tracks);
+    std::memset(web_login_row_allowances, 0, sizeof web_login_row_allowances);
     std::memset(web_login_device_allowances, 0, sizeof web_login_device_allowances);
     std::memset(web_login_device_tracks, 0, sizeof web_login_device_tracks);
-    request_client[0] = '\0';
-    request_credentials_taken = true;
-    request_counted = false;
-    request_refused = false;
+    Web_login_request_begin("", true);
+}
+const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/loginlimit", Web_login_reset};
+// The check's own state: nothing let through yet.
+void Check_begin()
+{
     request_by_session = false;
     request_own_code = false;
     request_by_device = false;
+    request_as_stranger = false;
+    request_rows = 0;
+    request_device_rows = 0;
+    request_listing = 0;
+    request_listing_read = false;
 }
-const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "http/loginlimit", Web_login_reset};
 }  // namespace
+
+void Web_allowance_pay_back(WEB_LOGIN_ALLOWANCE& a, uint32_t now, uint32_t leak_ms)
+{
+    if (a.spent == 0)
+        return;
+    const uint32_t periods = (now - a.since) / leak_ms;
+    if (periods >= static_cast<uint32_t>(a.spent)) {
+        a = WEB_LOGIN_ALLOWANCE{};
+        return;
+    }
+    a.spent -= static_cast<int32_t>(periods);
+    a.since += periods * leak_ms;
+}
+
+void Web_allowance_spend(WEB_LOGIN_ALLOWANCE& a, uint32_t now, int32_t most)
+{
+    if (a.spent == 0)
+        a.since = now;
+    if (a.spent < most)
+        ++a.spent;
+}
 
 bool Web_login_track_sane(const WEB_LOGIN_TRACK& t)
 {
@@ -243,9 +318,7 @@ void Web_login_request_begin(const char* client, bool credentials_taken)
     request_credentials_taken = credentials_taken;
     request_counted = false;
     request_refused = false;
-    request_by_session = false;
-    request_own_code = false;
-    request_by_device = false;
+    Check_begin();
 }
 
 void Web_login_request_end()
@@ -253,69 +326,86 @@ void Web_login_request_end()
     Web_login_request_begin("", true);
 }
 
-bool Web_login_may_try(int32_t account, int32_t code)
+uint32_t Web_login_may_try(int32_t account, int32_t code)
 {
-    request_by_session = false;
-    request_own_code = false;
-    request_by_device = false;
+    Check_begin();
     if (!request_credentials_taken)
-        return false;
+        return 0;
     const uint32_t now = Host_tick_ms();
     WEB_SESSION* s = Web_session_current();
     // The code the client logged in with guesses nothing: it is looked up whatever others did.
     if (s && s->account == account && s->code == code) {
         request_own_code = true;
+        request_rows = AUTH_ROWS_ALL;
         QZ_ASSERT(Web_login_sane());
-        return true;
+        return request_rows;
     }
     WEB_LOGIN_ALLOWANCE* a = Allowance_of(account);
     if (a)
         Pay_back(*a, now);
+    for (int32_t row = 1; row <= AUTH_ROWS; ++row)
+        Pay_back(web_login_row_allowances[row], now);
     // Another code of the account the client logged in to: neither its address's lock nor the
-    // spent allowance binds it while the reserve lasts; its own wrong codes pause it.
+    // spent allowance binds it while the reserve lasts (the account's, and each row's it looks at);
+    // its own wrong codes pause it.
     if (s && s->account == account) {
         Age(s->typos, now);
         const bool paused = Paused(s->typos, now);
         const bool spent = a && Reserve_spent(*a);
-        if (!paused && !spent) {
+        const uint32_t spent_rows = paused || spent ? 0 : Spent_rows(account, WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE);
+        const uint32_t listing = spent_rows ? Listing(account) : 0;
+        const bool rows_left = spent_rows == 0 || (listing & ~spent_rows) != 0;
+        if (!paused && !spent && rows_left) {
             request_by_session = true;
+            request_rows = AUTH_ROWS_ALL & ~spent_rows;
             QZ_ASSERT(Web_login_sane());
-            return true;
+            return request_rows;
         }
         if (paused)
             ++s->typos.refused;
         if (spent)
             ++a->refused;
+        if (!rows_left)
+            Note_refused_rows(spent_rows);
         request_refused = true;
         QZ_ASSERT(Web_login_sane());
-        return false;
+        return 0;
     }
-    // A browser known to the account: its own pause binds it, the strangers' allowance and locks
-    // do not, while the known browsers' allowance lasts (then it tries as a stranger).
-    if (const char* device = a ? Web_device_known(account) : nullptr) {
-        WEB_LOGIN_ALLOWANCE& da = web_login_device_allowances[account];
+    // A browser known to the account: its own pause binds it; at the row it logged in at, the
+    // strangers' allowances and locks do not, while its row's known browsers' allowance lasts; the
+    // other rows it tries as a stranger.
+    const char* device = a ? Web_device_known(account) : nullptr;
+    const int32_t device_row = device ? Web_device_row() : 0;
+    if (device) {
+        WEB_LOGIN_ALLOWANCE& da = web_login_device_allowances[device_row];
         Pay_back(da, now, WEB_LOGIN_DEVICE_LEAK_MS);
         WEB_CLIENT_TRACK* d = Aged_place(Device_track(device, account), now);
         if (d && Paused(d->track, now)) {
             ++d->track.refused;
             request_refused = true;
             QZ_ASSERT(Web_login_sane());
-            return false;
+            return 0;
         }
-        if (da.spent < WEB_LOGIN_DEVICE_BURST) {
-            request_by_device = true;
-            QZ_ASSERT(Web_login_sane());
-            return true;
-        }
+        if (da.spent < WEB_LOGIN_DEVICE_BURST)
+            request_device_rows = Auth_row_bit(device_row);
     }
     WEB_CLIENT_TRACK* c = Aged_place(Client_track(request_client), now);
     WEB_CLIENT_TRACK* p = Aged_place(Pair_track(request_client, account), now);
     const bool account_spent = a && Spent(*a);
     const bool client_paused = c && Paused(c->track, now);
     const bool pair_paused = p && Paused(p->track, now);
+    uint32_t spent_rows = 0;
+    bool rows_left = true;
     if (!account_spent && !client_paused && !pair_paused) {
+        spent_rows = Spent_rows(account, WEB_LOGIN_ACCOUNT_BURST) & ~request_device_rows;
+        rows_left = spent_rows == 0 || (Listing(account) & ~spent_rows & ~request_device_rows) != 0;
+        request_as_stranger = rows_left;
+    }
+    request_rows = request_device_rows | (request_as_stranger ? AUTH_ROWS_ALL & ~spent_rows : 0);
+    request_by_device = request_device_rows != 0;
+    if (request_rows != 0) {
         QZ_ASSERT(Web_login_sane());
-        return true;
+        return request_rows;
     }
     if (account_spent)
         ++a->refused;
@@ -323,9 +413,11 @@ bool Web_login_may_try(int32_t account, int32_t code)
         ++c->track.refused;
     if (pair_paused)
         ++p->track.refused;
+    if (!rows_left)
+        Note_refused_rows(spent_rows);
     request_refused = true;
     QZ_ASSERT(Web_login_sane());
-    return false;
+    return 0;
 }
 
 void Web_login_outcome(int32_t account, bool found)
@@ -335,38 +427,47 @@ void Web_login_outcome(int32_t account, bool found)
         request_own_code = false;   // the session's own code: nothing to count
         return;
     }
+    // A code not found where rows that list the account were not looked at is no answer: the try
+    // is refused.
+    const uint32_t passed_over = found || request_rows == 0 ? 0 : Listing(account) & ~request_rows;
+    if (passed_over != 0)
+        request_refused = true;
     if (request_by_session) {
         // A right code forgets none of the session's wrong codes (a client logged in with one code
         // of an account could else try its other codes without end); each wrong one spends the
-        // account's allowance too, into the reserve.
+        // account's allowance too, and each row's it looked at, into the reserve.
         request_by_session = false;
         WEB_SESSION* s = Web_session_current();
         if (s && !found && !request_counted) {
             request_counted = true;
             Count_failure(s->typos, now);
             if (WEB_LOGIN_ALLOWANCE* a = Allowance_of(account))
-                Spend(*a, now, WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE);
+                Web_allowance_spend(*a, now, WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE);
+            Spend_rows(account, request_rows, now, WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE);
         }
         QZ_ASSERT(Web_login_sane());
         return;
     }
+    const bool as_stranger = request_as_stranger;
+    request_as_stranger = false;
     if (request_by_device) {
-        // A known browser's wrong codes are its own and its account's known browsers'; a right
-        // code forgets its own (the known browsers' allowance is paid back by time alone).
+        // A known browser's wrong codes are its own and its row's known browsers'; a right code
+        // forgets its own (the known browsers' allowance is paid back by time alone).
         request_by_device = false;
         const char* device = Web_device_known(account);
+        const int32_t row = Web_device_row();
         if (found && device) {
             if (WEB_CLIENT_TRACK* d = Device_track(device, account))
                 *d = WEB_CLIENT_TRACK{};
-        } else if (device && !request_counted) {
-            request_counted = true;
-            WEB_LOGIN_ALLOWANCE& da = web_login_device_allowances[account];
+        } else if (device && row >= 1 && row <= AUTH_ROWS && !request_counted) {
+            WEB_LOGIN_ALLOWANCE& da = web_login_device_allowances[row];
             WEB_CLIENT_TRACK* d = Place_taken(web_login_device_tracks, WEB_LOGIN_DEVICES, device, account, now);
-            Spend(da, now, WEB_LOGIN_DEVICE_BURST);
+            Web_allowance_spend(da, now, WEB_LOGIN_DEVICE_BURST);
             Count_failure(d->track, now);
-            Report_device(account, da, *d);
+            Report_device(account, row, da, *d);
         }
-        if (!found) {
+        if (!found && !as_stranger) {
+            request_counted = true;
             QZ_ASSERT(Web_login_sane());
             return;
         }
@@ -389,7 +490,8 @@ void Web_login_outcome(int32_t account, bool found)
     WEB_CLIENT_TRACK* p =
         a ? Place_taken(web_login_pair_tracks, WEB_LOGIN_PAIRS, request_client, account, now) : nullptr;
     if (a)
-        Spend(*a, now, WEB_LOGIN_ACCOUNT_BURST);
+        Web_allowance_spend(*a, now, WEB_LOGIN_ACCOUNT_BURST);
+    Spend_rows(account, request_rows & ~request_device_rows, now, WEB_LOGIN_ACCOUNT_BURST);
     if (p)
         Count_failure(p->track, now);
     Count_failure(c->track, now);
@@ -434,6 +536,12 @@ bool Web_login_sane()
     if (none.spent != 0 || none.since != 0 || none.refused != 0)
         return false;   // account 0 never matches and is never tracked
     for (const WEB_LOGIN_ALLOWANCE& a : web_login_allowances)
+        if (!Allowance_sane(a))
+            return false;
+    const WEB_LOGIN_ALLOWANCE& no_row = web_login_row_allowances[0];
+    if (no_row.spent != 0 || no_row.since != 0 || no_row.refused != 0)
+        return false;   // rows count from 1
+    for (const WEB_LOGIN_ALLOWANCE& a : web_login_row_allowances)
         if (!Allowance_sane(a))
             return false;
     const WEB_LOGIN_ALLOWANCE& no_device = web_login_device_allowances[0];

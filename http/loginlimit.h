@@ -13,6 +13,14 @@
 // or try a few codes on every account.  A right code forgets the wrong ones of its address, not
 // the account's spent allowance (a guesser could otherwise renew it by the real user's log-ins).
 //
+// A try of (account, code) is a try of the code of every authorization row that lists the account,
+// so a row that lists many accounts would give its one code an allowance for each.  Each row has
+// an allowance of its own, of the account's size: a wrong code is spent on every row looked at that
+// lists its account, and a row whose allowance is spent is not looked at (its code is looked at
+// from sessions and browsers known to it only).  Whatever accounts share a row, its code takes at
+// most WEB_LOGIN_ALL_HOURLY_MAX wrong codes an hour.  A code not found while a row that lists the
+// account was passed over is no answer: the try is refused.
+//
 // A client that logged in rightly before holds a session (http/websession.h).  The code it logged
 // in with is no guess: it is always looked up, so the client keeps its access while others guess.
 // Its other codes of that account (a typo, or another user of the same account) are counted on the
@@ -23,13 +31,15 @@
 // within WEB_LOGIN_SESSION_HOURLY_MAX an hour per account.
 //
 // A browser known to the account (a device cookie signed by the program, given at a right log-in:
-// http/webdevice.h) has its own allowance: the spent account allowance, the address's lock and the
-// pair's lock do not bind it, so strangers guessing from many addresses lock out strangers only.
-// Its wrong codes are counted on its own track (the same pauses and lock as an address's, forgotten
-// by a right code), and together with those of the account's other known browsers within the known
-// browsers' allowance (WEB_LOGIN_DEVICE_BURST at once, one more each WEB_LOGIN_DEVICE_LEAK_MS):
-// a person with one right code of the account, who can be given any number of cookies, still
-// guesses its other codes no faster.  While that allowance is spent, its browsers try as strangers.
+// http/webdevice.h) has its own allowance at the row it logged in at: there the spent account and
+// row allowances, the address's lock and the pair's lock do not bind it, so strangers guessing from
+// many addresses lock out strangers only.  Its wrong codes are counted on its own track (the same
+// pauses and lock as an address's, forgotten by a right code), and together with those of its
+// row's other known browsers within that row's known browsers' allowance (WEB_LOGIN_DEVICE_BURST
+// at once, one more each WEB_LOGIN_DEVICE_LEAK_MS): a person with one right code, who is given
+// cookies, still guesses no faster, and the browsers of one row (a colleague who shares the
+// supervisor's account number) spend nothing of another row's.  The other rows it tries as a
+// stranger, and while its row's allowance is spent, all of them.
 //
 // A try within a pause is refused without looking at its code (the request answers
 // XE_LOGIN_PAUSED); a right code after the pause is taken as ever.  Requests are handled one at a
@@ -41,6 +51,7 @@
 #pragma once
 #include <cstdint>
 
+#include "db/authcode.h"
 #include "http/webconn.h"
 
 // A few mistyped codes cost nothing.
@@ -118,10 +129,18 @@ struct WEB_LOGIN_ALLOWANCE {
 // The tables: one allowance per account (place 0 unused: account 0 never matches), the client
 // addresses with wrong codes, and the pairs of an account and a client address with wrong codes.
 extern WEB_LOGIN_ALLOWANCE web_login_allowances[WEB_LOGIN_ACCOUNTS];
+// The allowance of each authorization row (place 0 unused: rows count from 1).
+extern WEB_LOGIN_ALLOWANCE web_login_row_allowances[AUTH_ROWS + 1];
 extern WEB_CLIENT_TRACK web_login_client_tracks[WEB_LOGIN_CLIENTS];
 extern WEB_CLIENT_TRACK web_login_pair_tracks[WEB_LOGIN_PAIRS];
-// The known browsers' allowance of each account, and the known browsers with wrong codes.
-extern WEB_LOGIN_ALLOWANCE web_login_device_allowances[WEB_LOGIN_ACCOUNTS];
+// The known browsers' allowance of each row they logged in at, and the known browsers with wrong
+// codes.
+extern WEB_LOGIN_ALLOWANCE web_login_device_allowances[AUTH_ROWS + 1];
+
+// An allowance paid back by time: one wrong code each `leak_ms` since it was last spent.
+void Web_allowance_pay_back(WEB_LOGIN_ALLOWANCE& a, uint32_t now, uint32_t leak_ms);
+// One more spent, up to `most` (the burst, or for a session the burst and the reserve).
+void Web_allowance_spend(WEB_LOGIN_ALLOWANCE& a, uint32_t now, int32_t most);
 extern WEB_CLIENT_TRACK web_login_device_tracks[WEB_LOGIN_DEVICES];
 
 // The request cycle, around each request: the client's address ("" when unknown), and whether its
@@ -130,16 +149,19 @@ extern WEB_CLIENT_TRACK web_login_device_tracks[WEB_LOGIN_DEVICES];
 void Web_login_request_begin(const char* client, bool credentials_taken);
 void Web_login_request_end();
 
-// The user checks: whether the pair of `account` and `code` may be looked up now.  False when the
-// request's credentials are not taken; true for the account and code the request's session logged
-// in with; for another code of the session's account, false when the session is within a pause of
-// its own or the allowance and its reserve are spent; from a browser known to the account, false
-// when it is within a pause of its own, true while the known browsers' allowance lasts; else false
-// when the account's allowance is spent, or the account for this client, or the client, is within
-// a pause (the try is refused and noted for Web_login_refused).
-bool Web_login_may_try(int32_t account, int32_t code);
+// The user checks: the authorization rows (bit `row`, db/authcode.h) whose codes the pair of
+// `account` and `code` may be looked up in now, none when it may not.  None when the request's
+// credentials are not taken; every row for the account and code the request's session logged in
+// with; for another code of the session's account, none when the session is within a pause of its
+// own or the allowance and its reserve are spent, else the rows whose reserve lasts; from a browser
+// known to the account, none when it is within a pause of its own, its row while its row's known
+// browsers' allowance lasts; and, as a stranger's, none when the account's allowance is spent, or
+// the account for this client, or the client, is within a pause, else the rows whose allowance
+// lasts (a try refused is noted for Web_login_refused).
+uint32_t Web_login_may_try(int32_t account, int32_t code);
 // The outcome of a lookup that Web_login_may_try let through.  A request counts one wrong code
-// at most, however many checks it makes.
+// at most, however many checks it makes.  A code not found while a row that lists the account was
+// passed over leaves the try refused.
 void Web_login_outcome(int32_t account, bool found);
 // Whether a check of the current request was refused within a pause.
 bool Web_login_refused();
@@ -148,7 +170,7 @@ bool Web_login_refused();
 // opens (so a lock ends no later than WEB_LOGIN_LOCK_MS after the wrong code that opened it).
 bool Web_login_track_sane(const WEB_LOGIN_TRACK& t);
 // The tables are consistent: each track sound, each allowance spent within the burst and its
-// reserve and empty when nothing is spent, client and pair places taken exactly while they hold
+// reserve and empty when nothing is spent (the rows' too), client and pair places taken exactly while they hold
 // wrong codes, each address a terminated text, each address (and each pair) held by one place
 // only, an address's place of account 0 and a pair's or known browser's of a tracked account, the
 // known browsers' allowances within their burst; and the sessions' table sound (Web_session_sane).  Asserted (host/host_assert.h) after each check the tables take.

@@ -35,13 +35,11 @@ void End(WEB_SESSION& s) { s = WEB_SESSION{}; }
 
 bool Expired(const WEB_SESSION& s, uint64_t now) { return now - s.opened >= WEB_SESSION_LIFE_MS; }
 
-bool Same_user(const WEB_SESSION& s, int32_t account, int32_t code) { return s.account == account && s.code == code; }
-
-// The place of a new session of the user (`account` and `code`): that of the user's own session
-// used longest ago when the user holds its share already, else a free place (or one whose session
-// has expired), else again the user's own oldest; none when the table is full of other users'
-// sessions (no log-in ends another user's session).
-WEB_SESSION* Free_place(uint64_t now, int32_t account, int32_t code)
+// The place of a new session at `row`: that of the row's own session used longest ago when the
+// row holds its share already, else a free place (or one whose session has expired), else again
+// the row's own oldest; none when the table is full of other rows' sessions, which the rows' shares
+// never make it.
+WEB_SESSION* Free_place(uint64_t now, int32_t row)
 {
     WEB_SESSION* own = nullptr;
     WEB_SESSION* free = nullptr;
@@ -52,15 +50,24 @@ WEB_SESSION* Free_place(uint64_t now, int32_t account, int32_t code)
                 free = &s;
             continue;
         }
-        if (!Same_user(s, account, code))
+        if (s.row != row)
             continue;
         ++held;
         if (!own || s.used < own->used)
             own = &s;
     }
-    if (held >= WEB_SESSIONS_PER_USER)
+    if (held >= WEB_SESSIONS_PER_ROW)
         return own;
     return free ? free : own;
+}
+
+// Every session whose row no longer holds its code and account ends (a code or an account was
+// changed at the keypad or the Session): its place is free for the next log-in.
+void End_orphans()
+{
+    for (WEB_SESSION& s : web_sessions)
+        if (s.taken && Auth_code_row_level(s.row, s.code, s.account) == 0)
+            End(s);
 }
 
 void Web_session_reset()
@@ -158,11 +165,12 @@ uint16_t Web_session_level()
 WEB_SESSION_OPENING Web_session_open(int32_t account, int32_t code, int32_t row)
 {
     Web_session_close();
+    End_orphans();
     unsigned char bytes[WEB_SESSION_ID_BYTES];
     if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
         return WEB_SESSION_NO_RANDOM;
     const uint64_t now = Host_tick64_ms();
-    WEB_SESSION* place = Free_place(now, account, code);
+    WEB_SESSION* place = Free_place(now, row);
     if (!place)
         return WEB_SESSION_TABLE_FULL;
     WEB_SESSION& s = *place;
@@ -240,9 +248,9 @@ bool Web_session_sane()
                 continue;
             if (std::strcmp(o.id, s.id) == 0)
                 return false;
-            held += Same_user(o, s.account, s.code) && !Expired(o, now) ? 1 : 0;
+            held += o.row == s.row && !Expired(o, now) ? 1 : 0;
         }
-        if (held > WEB_SESSIONS_PER_USER)
+        if (held > WEB_SESSIONS_PER_ROW)
             return false;
     }
     return request_session < 0 || web_sessions[request_session].taken;

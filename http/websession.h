@@ -9,12 +9,14 @@
 // The user is looked up afresh for every request a session makes, at the authorization row it
 // logged in at: a session whose code was changed or removed in that row (or whose account that row
 // no longer lists) ends at its next request, even where another row holds the same code (a cleared
-// database holds the factory code in every row).  A session ends WEB_SESSION_LIFE_MS after its
-// log-in (counted on a tick that never wraps).  The table holds WEB_SESSIONS at once, and each user
-// (account and code) holds WEB_SESSIONS_PER_USER of them at most: a user's further log-in ends that
-// user's own session used longest ago.  A log-in never ends another user's session: into a table
-// full of other users' sessions it is refused (and says why), so no number of log-ins of a few
-// users ends the supervisor's session.  The guessing limit (http/loginlimit.h) knows a session's
+// database holds the factory code in every row); and every log-in first ends all such sessions, so
+// a changed code frees its places for the next log-in.  A session ends WEB_SESSION_LIFE_MS after
+// its log-in (counted on a tick that never wraps).  The table holds WEB_SESSIONS at once, and each
+// row (its code is one person's, whatever accounts the row lists) holds WEB_SESSIONS_PER_ROW of
+// them at most: a further log-in at the row ends the row's own session used longest ago.  The rows'
+// shares together fit the table, so a log-in never ends another row's session and is never
+// refused for want of a place: no number of log-ins with a low row's code ends the supervisor's
+// session or keeps the supervisor out.  The guessing limit (http/loginlimit.h) knows a session's
 // client as one that logged in rightly before.
 //
 // Requests are handled one at a time on the main thread: the request cycle names the request's
@@ -27,9 +29,9 @@
 #include "http/loginlimit.h"
 
 constexpr int32_t WEB_SESSIONS = 32;
-// A person's browsers and devices, well below the table: eight users fill it.
-constexpr int32_t WEB_SESSIONS_PER_USER = 4;
-static_assert(WEB_SESSIONS_PER_USER * 4 <= WEB_SESSIONS, "a few users cannot fill the session table");
+// A person's browsers and devices: the sessions of one row's code.
+constexpr int32_t WEB_SESSIONS_PER_ROW = 4;
+static_assert(WEB_SESSIONS_PER_ROW * AUTH_ROWS <= WEB_SESSIONS, "every row finds a place in the session table");
 constexpr size_t WEB_SESSION_ID_BYTES = 16;                            // 128 random bits
 constexpr size_t WEB_SESSION_ID_TEXT = 2 * WEB_SESSION_ID_BYTES + 1;   // hexadecimal and its end
 static_assert(WEB_SESSION_ID_TEXT == WEB_SESSION_ID_ROOM, "a request carries a whole session id");
@@ -67,9 +69,10 @@ WEB_SESSION* Web_session_current();
 // the row it logged in at (0 when the request has no session; a session whose row no longer holds
 // its code and account ends).
 uint16_t Web_session_level();
-// A right log-in at `row`: opens a new session for the account and code (the request's old one
-// ends) and has the reply set its cookie.  No session opens when the random source fails, or when
-// every place is taken by other users' live sessions; the user's fifth ends its own oldest.
+// A right log-in at `row`: ends every session whose row no longer holds its code and account, then
+// opens a new session for the account and code (the request's old one ends) and has the reply set
+// its cookie.  No session opens when the random source fails; the row's fifth ends the row's own
+// oldest.
 enum WEB_SESSION_OPENING : uint8_t { WEB_SESSION_OPENED, WEB_SESSION_NO_RANDOM, WEB_SESSION_TABLE_FULL };
 WEB_SESSION_OPENING Web_session_open(int32_t account, int32_t code, int32_t row);
 // The reason a log-in that opened no session gives (a text that lives as long as the program).
@@ -82,6 +85,6 @@ bool Web_session_set_cookie(char* out, size_t size);
 
 // The table is consistent: a free place empty, a taken place with an id of 32 hexadecimal digits
 // that no other place holds, an account that the user table can hold, a row of the table, a last
-// use no earlier than its log-in, a sound track of its wrong codes (http/loginlimit.h), and no user
-// with more than WEB_SESSIONS_PER_USER live sessions.
+// use no earlier than its log-in, a sound track of its wrong codes (http/loginlimit.h), and no row
+// with more than WEB_SESSIONS_PER_ROW live sessions.
 bool Web_session_sane();

@@ -86,9 +86,10 @@ enum XML_ERROR : int32_t {
     XE_LOGIN_PAUSED = 68,   // the account or client is within its pause after wrong codes
     XE_FOREIGN_PAGE = 69,   // a change that a page of another site asked for
     XE_POST_ONLY = 70,   // a change (or a log-in) asked by GET: it must be posted
-    XE_LAYOUT_CHANGED = 71,   // a write from a page read before the plant's layout moved
+    XE_LAYOUT_CHANGED = 71,   // a write from a page whose object, rows or units changed since its read
+    XE_HELD_BY_CONTROL = 72,   // an override of a point control shut down or locked
 };
-constexpr int32_t XML_ERROR_LAST = XE_LAYOUT_CHANGED;
+constexpr int32_t XML_ERROR_LAST = XE_HELD_BY_CONTROL;
 constexpr int XML_ERROR_TEXT_SIZE = 60;
 
 // One row a code, in code order from 1 without a gap: the code and the text its reply carries.
@@ -169,6 +170,7 @@ constexpr XML_ERROR_ROW XML_ERROR_ROWS[] = {
     {XE_FOREIGN_PAGE, "Error: Change Asked by a Page of Another Site"},
     {XE_POST_ONLY, "Error: Send Changes by POST, Not by GET"},
     {XE_LAYOUT_CHANGED, "The plant changed since this page was read: reload"},
+    {XE_HELD_BY_CONTROL, "Error: Point Shut Down or Locked by Control"},
 };
 constexpr int32_t XML_ERROR_ROW_COUNT = static_cast<int32_t>(std::size(XML_ERROR_ROWS));
 

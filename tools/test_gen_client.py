@@ -152,6 +152,7 @@ class CodesModule(unittest.TestCase):
                 "console.log(JSON.stringify({\n"
                 "  e15: api.errorText(codes.XE_USER), e67: api.errorText(67), e68: api.errorText('68'),\n"
                 "  e69: api.errorText(69), e70: api.errorText(70), e71: api.errorText(71), e72: api.errorText(72),\n"
+                "  e73: api.errorText(73),\n"
                 "  given: api.errorText(65, ' Error: Invalid index '), none: api.errorText(0),\n"
                 "}));\n")
             run = subprocess.run([NODE, str(probe)], capture_output=True, text=True, cwd=site)
@@ -164,7 +165,8 @@ class CodesModule(unittest.TestCase):
             "e69": "Error 69: Error: Change Asked by a Page of Another Site",
             "e70": "Error 70: Error: Send Changes by POST, Not by GET",
             "e71": "Error 71: The plant changed since this page was read: reload",
-            "e72": "Error 72: Unknown error",
+            "e72": "Error 72: Error: Point Shut Down or Locked by Control",
+            "e73": "Error 73: Unknown error",
             "given": "Error 65: Error: Invalid index",
             "none": "Error 0: Unknown error",
         }

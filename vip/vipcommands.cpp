@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "alarm/alarmtext.h"
+#include "control/common/outputs.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
@@ -29,7 +30,9 @@
 namespace {
 // A circuit's evaporators are its case slots.
 constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, EVAPORATORS = DIM_SIZE_CA, LIGHT_ZONES = DIM_SIZE_LZ;
-constexpr uint16_t ARGUMENT_OUT_OF_RANGE = 1, CANNOT_DEFROST = 2;
+// Errors are told by the reply's length: 1 an argument out of range, 2 a request the object's
+// state refuses (a circuit that cannot defrost, a point control shut down or locked).
+constexpr uint16_t ARGUMENT_OUT_OF_RANGE = 1, CANNOT_DEFROST = 2, HELD_BY_CONTROL = 2;
 constexpr int32_t TEXT_WORK = 128;
 
 // Sub-code 31: payload 9 to 11 bytes.
@@ -240,6 +243,11 @@ void Vip_force_point(VIP_REQUEST* r)
     if (!Own_unit(f[FORCE_UNIT_AT]) || rec.point == 0 || (kind != BDPT_KIND_OI && kind != BDPT_KIND_RO) ||
         action >= FORCE_ACTIONS) {
         r->reply_len = ARGUMENT_OUT_OF_RANGE;
+        return;
+    }
+    // A point control shut down or locked takes no override (the override rule).
+    if (Digi_override_refusal(rec.point) != OVERRIDE_FREE) {
+        r->reply_len = HELD_BY_CONTROL;
         return;
     }
     Gl_putval(FORCE_OVERRIDE[action], digi_override_status, DB_IDX_POINT, rec.point);

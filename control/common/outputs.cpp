@@ -2,6 +2,9 @@
 
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db_gen/plant_sizes.h"
+#include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 
 namespace {
 // The override status of the point the arguments name, read as a byte field of that point.
@@ -13,6 +16,30 @@ bool Read_override_status(int32_t status_pnum, const DB_ARGS& args, int32_t* sta
     *status = s;
     return rc == DB_AOK || rc == DB_AOKDON;
 }
+}
+
+namespace {
+// Whether `point` is a compressor's output: the only output control locks off (status 1) is a
+// compressor's, on oil failure.
+bool Compressor_output(int32_t point)
+{
+    for (int32_t sg = 0; sg < DIM_SIZE_SG; ++sg)
+        for (int32_t cp = 0; cp < DIM_SIZE_CP; ++cp)
+            if (pv::rfcp_outp(sg, cp) == point)
+                return true;
+    return false;
+}
+}  // namespace
+
+OVERRIDE_REFUSAL Digi_override_refusal(int32_t point)
+{
+    if (point < 1 || point > DIM_SIZE_BPIDX)
+        return OVERRIDE_FREE;
+    switch (pvn::digi_override_status(point)) {
+    case OVR_SHUTDOWN: return OVERRIDE_REFUSED_SHUT_DOWN;
+    case OVR_LOCKED: return Compressor_output(point) ? OVERRIDE_REFUSED_OIL_LOCK : OVERRIDE_REFUSED_LOCKED;
+    default: return OVERRIDE_FREE;
+    }
 }
 
 bool Digi_value_held(int32_t s) { return s == OVR_MANUAL || s == OVR_FORCED_ON || s == OVR_FORCED_OFF; }

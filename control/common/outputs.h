@@ -26,6 +26,18 @@ void Put_anlg_point_value_args(float value, const DB_ARGS& args);
 // Writes digi_override_status unless it is 4 or 5.
 void Put_digi_override_status_args(int32_t status, const DB_ARGS& args);
 
+// Why an operator's override of a digital point (automatic, manual on, manual off) is refused in
+// the state control left the point in; OVERRIDE_FREE when it is taken.  Control locks an output
+// (a compressor off on oil failure, an inverter's bypass relay on) or shuts it down, and that
+// state ends only as control ends it or through its own clear (the oil failure's clear on the
+// suction group's screen): an override would undo it and run what control stopped.  Every route
+// that lets an operator set a digital override (the keypad's adjust and service screens, the web
+// pages and requests, VIP) asks here first, and stores nothing when refused.
+enum OVERRIDE_REFUSAL : uint8_t {
+    OVERRIDE_FREE = 0, OVERRIDE_REFUSED_SHUT_DOWN, OVERRIDE_REFUSED_LOCKED, OVERRIDE_REFUSED_OIL_LOCK,
+};
+OVERRIDE_REFUSAL Digi_override_refusal(int32_t point);
+
 // Whether a writer leaves a point alone at this override status.
 bool Digi_value_held(int32_t override_status);
 bool Anlg_value_held(int32_t override_status);

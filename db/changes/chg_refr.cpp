@@ -7,6 +7,7 @@
 
 #include "db/changes/chg_refr_util.h"
 #include "db/dbphrase.h"
+#include "db/dispname.h"
 #include "db_gen/param_values.h"
 #include "host/host_reset.h"
 #include "kernel/kvars.h"
@@ -882,10 +883,10 @@ DB_STATUS Chg_refr_racks_id(PARM_CB_ARGS* args)
         return pv::refr_num_of_sctn_grps_per_rack(rack - 1) > 0 ? DB_VAL : DB_AOK;
     if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
         return DB_VAL;
-    for (int32_t r = 1; r <= RF_RACKS; ++r)
-        if (r != rack && pv::refr_rack_exists(r - 1) && std::strcmp(pv::refr_racks_id(r - 1), id) == 0)
-            return DB_VAL;
-    return DB_AOK;
+    // The id another rack shows, stored or its letter by place, is taken.
+    char text[sizeof pv::refr_racks_id(0) + 1] = {};
+    std::memcpy(text, id, sizeof pv::refr_racks_id(0));
+    return Rack_showing_id(rack, text) != 0 ? DB_VAL : DB_AOK;
 }
 
 // ---- Change actions: rack auxiliaries ---------------------------------------------------------

@@ -589,8 +589,6 @@ void Db_load_end_param(DB_STREAM* s)
 
 int32_t Db_load_end(DB_STREAM* s)
 {
-    // A loaded database may hold another plant: pages read before it must not write into it.
-    Db_layout_moved();
     if (s->load_type == DB_LOAD_IMAGE) {
         if (!s->image_target) {
             Image_tables_done();

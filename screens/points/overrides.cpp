@@ -6,12 +6,14 @@
 #include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "control/common/outputs.h"
 #include "db/changes/chg_points.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "format/point_formats.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/points/bdptputs.h"
 #include "screens/common/members.h"
@@ -41,11 +43,12 @@ int32_t Int_value() { return field_value.mmi_fld_value.i; }
 struct ROW_TARGET {
     bool ok;
     DB_ARGS args;
+    int32_t point;   // the point's number, 0 where it cannot be had
 };
 
 ROW_TARGET Row_target(bool digital)
 {
-    ROW_TARGET t{false, {}};
+    ROW_TARGET t{false, {}, 0};
     const SCREEN_FIELD* f = global_v_fld;
     if (!f)
         return t;
@@ -58,6 +61,7 @@ ROW_TARGET Row_target(bool digital)
         if (point == 0)
             return t;
         t.args = Db_args(DB_IDX_POINT, point);
+        t.point = point;
     } else {
         const BDPT_LIST_ENTRY* e = Bdpt_list_entry(slot + 1);
         if (!e)
@@ -65,6 +69,10 @@ ROW_TARGET Row_target(bool digital)
         const int32_t ref = static_cast<int32_t>(e->pnum);
         t.args = e->vector_flag ? Db_args(ref, DB_IDX_VECTOR, local_dim)
                                 : Db_args(ref, e->index[0], e->index[1], e->index[2]);
+        BDPT_REC rec{};
+        if (e->vector_flag ? Db_getbp(&rec, ref, DB_IDX_VECTOR, local_dim) == 0
+                           : Db_getbp(&rec, ref, e->index[0], e->index[1], e->index[2]) == 0)
+            t.point = rec.point;
     }
     t.ok = true;
     return t;
@@ -73,6 +81,18 @@ ROW_TARGET Row_target(bool digital)
 int32_t Put_int(int32_t value, int32_t pnum, const DB_ARGS& args)
 {
     return Db_put_core(DB_CALL_GL_PUTVAL, DB_INT, &value, pnum, args);
+}
+
+// Whether an operator may override digital point `point`; when not, the reason on the message
+// line and the field drawn again with the state it keeps.
+bool Override_allowed(int32_t point)
+{
+    if (Digi_override_allowed(point))
+        return true;
+    Show_message_line(item_put_msg);
+    Set_message_timeout(BDPT_MESSAGE_SECONDS);
+    Refresh_request(REFRESH_REDRAW);
+    return false;
 }
 
 // A digital point to automatic (0) or forced on (1) or off (2).
@@ -213,17 +233,23 @@ void Put_analog_man()
 void Put_digital_auto_man()
 {
     const ROW_TARGET t = Row_target(true);
-    if (t.ok && Kind_class() == FV_INT)
+    if (t.ok && Kind_class() == FV_INT && Override_allowed(t.point))
         Digital_auto_man(Int_value(), t.args);
 }
 
 void Put_digital_auto_man_no_bdpt()
 {
     const SCREEN_FIELD* f = global_v_fld;
-    if (f && Kind_class() == FV_INT)
-        Digital_auto_man(Int_value(), Db_args(static_cast<int32_t>(f->pnum)));
+    if (!f || Kind_class() != FV_INT)
+        return;
+    BDPT_REC rec{};
+    if (Db_getbp(&rec, static_cast<int32_t>(f->pnum)) == 0 && !Override_allowed(rec.point))
+        return;
+    Digital_auto_man(Int_value(), Db_args(static_cast<int32_t>(f->pnum)));
 }
 
+// The reset of the overrides returns the points held by hand to automatic; a point control shut
+// down or locked keeps its state (the override rule, Digi_override_refusal).
 void Reset_digital_auto_man()
 {
     const SCREEN_FIELD* f = global_v_fld;
@@ -232,12 +258,19 @@ void Reset_digital_auto_man()
         if (n > dim_kind[DK_CLIST].count)
             n = dim_kind[DK_CLIST].count;
         for (int32_t s = 0; s < n; ++s)
-            if (const int32_t point = pv::list_bpindex(s))
+            if (const int32_t point = pv::list_bpindex(s); point && Digi_override_refusal(point) == OVERRIDE_FREE)
                 Gl_putval(OVERRIDE_AUTO, digi_override_status, DB_IDX_POINT, point);
     } else {
         for (int32_t n = 1; n <= bdpt_list_len; ++n) {
             const BDPT_LIST_ENTRY* e = Bdpt_list_entry(n);
             const int32_t ref = static_cast<int32_t>(e->pnum);
+            BDPT_REC rec{};
+            if (e->vector_flag)
+                Db_getbp(&rec, ref, DB_IDX_VECTOR, local_dim);
+            else
+                Db_getbp(&rec, ref, e->index[0], e->index[1], e->index[2]);
+            if (Digi_override_refusal(rec.point) != OVERRIDE_FREE)
+                continue;
             if (e->vector_flag)
                 Gl_putval(OVERRIDE_AUTO, digi_override_status, ref, DB_IDX_VECTOR, local_dim);
             else
@@ -254,6 +287,10 @@ void Set_WCC_VO_auto_man_state() { Valve_auto_man(rfcd_wcc_temp_valve); }
 
 void Set_gas_valve_auto_man_state()
 {
+    BDPT_REC relay{};
+    Db_getbp(&relay, hvht_gas_valve, DB_IDX_VECTOR, cur_dim);
+    if (Kind_class() == FV_INT && !Override_allowed(relay.point))
+        return;
     if (Kind_class() == FV_INT) {
         if (Int_value() == 1) {
             Gl_putval(OVERRIDE_MANUAL, anlg_override_status, hvht_gas_valve_vo, DB_IDX_VECTOR, cur_dim);

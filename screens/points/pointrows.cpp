@@ -645,10 +645,18 @@ void Get_anlg_ovr_state(FIELD_CTX* f)
 
 void Get_point_value_type(FIELD_CTX* f)
 {
+    // A row of no point (its object has none, its page selects none) shows nothing.
+    int32_t stored = 0;
+    if (Db_get_core(DB_CALL_GETI, DB_INT, &stored, f->pnum, Item_selection_args(f)) != DB_AOK) {
+        Row_show_nothing(f);
+        return;
+    }
     Get_field_value(f);
+    // A type that is none of the list's (a point allocated by hand and never set up holds 0) is
+    // shown as not set, and the row offers the list's types to choose one.
     const int32_t list_id = f->domain != 0 ? f->domain : Db_list_id_of(f->pnum, 1);
     if (List_entry_value(static_cast<MMI_ID>(list_id), f->ival) == 0)
-        Row_show_nothing(f);
+        Str_copy_dbcs(f->value_raw, Phrase_text(FPH_Not_Set), VALUE_RAW_SIZE - 1);
 }
 
 void Get_anlg_value_text(FIELD_CTX* f) { Analog_text(f, anlg_current_value, Page_point(f)); }

@@ -106,10 +106,16 @@ void Mark_driven_from_own(const POINT_ROW& r, bool (&out)[BPIDX_POINTS_PER_TABLE
 
 // A digital point put in auto, manual on or manual off; any other number is no choice of the
 // list and is refused (a code past it would store a controller's own state, a lock or a shutdown).
+// A point control shut down or locked takes no override, from whichever page: refused with the
+// reason, nothing stored.
 int32_t Digi_override(int32_t point, int32_t choice)
 {
     if (point < 1 || point > BPIDX_POINTS_PER_TABLE || choice < CHOICE_AUTO || choice > CHOICE_MANUAL_OFF)
         return Web_put_refused();
+    if (!Digi_override_allowed(point)) {
+        item_put_msg_kind = MSG_KIND_PLAIN;
+        return Web_put_refused();
+    }
     if (choice == CHOICE_AUTO)
         return Web_put_outcome(Gl_putval(OVERRIDE_AUTO, digi_override_status, DB_IDX_POINT, point));
     Gl_putval(OVERRIDE_MANUAL, digi_override_status, DB_IDX_POINT, point);

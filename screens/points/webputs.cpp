@@ -165,13 +165,16 @@ int32_t Put_list_cfg_field(FIELD_CTX* f)
 }
 
 namespace {
-// The unit row of the value of a variable output's control input (a point of the plant), and its
-// unit code; 0 where the input is none or a calculated point.
+// The unit row of the value of a variable output's control input (a point of the plant, or a
+// calculated point as -1 to -96, in the unit of its units setting), and its unit code; 0 where
+// the output has no input (its limits then apply to no value, which has no unit).
 uint8_t Vo_input_units(const FIELD_CTX* f, uint8_t* row)
 {
     *row = 0;
     int32_t input = 0;
     Db_get_core(DB_CALL_GETVAL, DB_INT, &input, mis_vo_si_control_point, Item_selection_args(f));
+    if (input < 0 && input >= -CAL_POINTS)
+        return Db_cal_point_units(row, -input);
     if (input < 1 || input > DIM_SIZE_BPIDX)
         return 0;
     return Db_vget_units(row, anlg_current_value, Db_args(static_cast<int32_t>(DB_IDX_POINT), input));

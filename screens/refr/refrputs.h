@@ -8,6 +8,10 @@
 // the web's row): its control would read one proof per fan, and no input of a pair would exist
 // for a fan failure to reach.
 inline constexpr char PAIRED_PROOFS_NEED_PAIRED_FANS_TEXT[] = "Paired proofs need paired fans";
+// Why a rack id is refused that another rack shows (that rack's number, the id), on the keypad's
+// message line and beside the web's row.
+inline constexpr char RACK_ID_TAKEN_TEXT[] = "Rack %d already has the id %s";
+inline constexpr int32_t RACK_ID_MESSAGE_SECONDS = 3;
 // Whether rack `rack`'s condenser runs its fans in pairs as its control reads them: paired fans
 // on a condenser that is not evaporative.  False for a rack out of range.
 bool Condenser_fans_paired(int32_t rack);

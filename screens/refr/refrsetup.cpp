@@ -1,5 +1,6 @@
 #include "screens/refr/refrsetup.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "Mmi/audit.h"
@@ -16,6 +17,7 @@
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbput.h"
+#include "db/dispname.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
@@ -23,6 +25,7 @@
 #include "screens/common/members.h"
 #include "screens/common/paging.h"
 #include "screens/common/valentry.h"
+#include "screens/refr/refrputs.h"
 
 namespace {
 
@@ -156,6 +159,17 @@ void Save_rack_label()
             return;
         }
         first = static_cast<char>(first - ('a' - 'A'));
+    }
+    // The id another rack shows (its own, or its letter while it has none) is taken: the reason
+    // on the message line, nothing stored.
+    const char typed[2] = {first, '\0'};
+    if (const int32_t other = Rack_showing_id(cur_dim[DK_RK], typed)) {
+        char text[MSG_LINE_WIDTH + 1];
+        std::snprintf(text, sizeof text, RACK_ID_TAKEN_TEXT, static_cast<int>(other), typed);
+        Show_message_line(text);
+        Set_message_timeout(RACK_ID_MESSAGE_SECONDS);
+        Refresh_request(REFRESH_REDRAW);
+        return;
     }
     Save_and_force();
 }

@@ -26,7 +26,9 @@
 #include <cstdio>
 
 namespace {
-constexpr int32_t OVERRIDE_LOCKED = 3;
+// The output states of a compressor that the oil failure's clear ends: locked off on oil failure
+// (control's lock), or shut down by the oil protection module.
+constexpr int32_t OVERRIDE_OIL_LOCKED = 1, OVERRIDE_LOCKED = 3;
 constexpr int32_t PUT_NOT_SENT = 100;
 constexpr int32_t BUTTON_ON = 1, BUTTON_OFF = 2;
 constexpr int32_t SOFT_ALARM_MINUTES_MAX = 255;
@@ -37,7 +39,10 @@ int32_t Reset_oil_lockout(FIELD_CTX* f)
     if (!f->selection)
         return Web_put_refused();
     const int32_t sg = Field_selection_dim(f, DK_SG), cp = Field_selection_dim(f, DK_CP);
-    if (sg < 1 || cp < 1 || Db_getval(digi_override_status, rfcp_outp, sg, cp) != OVERRIDE_LOCKED)
+    // An override no longer ends an oil lockout (the override rule): this clear is the way out of
+    // it on the web, as the keypad's clear is on the suction group's screen.
+    const int32_t state = sg >= 1 && cp >= 1 ? Db_getval(digi_override_status, rfcp_outp, sg, cp) : 0;
+    if (state != OVERRIDE_LOCKED && state != OVERRIDE_OIL_LOCKED)
         return Web_put_refused();
     // The keypad's clear of the oil failure, on the compressor of the row (the request cycle puts
     // the LCD's selection back afterwards).

@@ -12,12 +12,12 @@
 #include "kernel/kvars.h"
 #include "Mmi/phrases.h"
 #include "db/dbpoint.h"
+#include "db/dispname.h"
 #include "kernel/text.h"
 #include "mmi_gen/mmi_ids.h"
 #include "screens/refr/refrputs.h"
 #include "web/engine/item_callbacks.h"
 #include "web/common/object_texts.h"
-#include "web/common/end_blanks.h"
 
 #include <cctype>
 #include <cmath>
@@ -53,9 +53,6 @@ int32_t Group_at(int32_t rack, int32_t slot)
 // rack, so a write through it never reaches another one.
 int32_t Row_rack(const FIELD_CTX* f) { return Rack_exists(f->index2) ? f->index2 : 0; }
 
-// Why a rack id is refused that another rack has (the id, that rack).
-constexpr const char* RACK_ID_TAKEN_TEXT = "Rack %d already has the id %s";
-constexpr size_t RACK_ID_SIZE = 4;
 
 bool Rack_has_digit_id()
 {
@@ -76,9 +73,6 @@ char Rack_default_id(int32_t rack)
 {
     return static_cast<char>((Rack_has_digit_id() ? '0' : 'A') + rack - 1);
 }
-
-// Whether two ids are the same as the controller keeps them: blanks at the ends left out.
-bool Same_id(const char* a, const char* b) { return Same_but_end_blanks(a, b); }
 }  // namespace
 
 int32_t Put_rack_count(FIELD_CTX* f)
@@ -106,7 +100,12 @@ int32_t Put_rack_count(FIELD_CTX* f)
         for (int32_t r = 1; r <= RACKS && existing < count; ++r) {
             if (Db_getval(refr_rack_exists, r))
                 continue;
-            const char id[2] = {static_cast<char>((digits ? '0' : 'A') + r - 1), '\0'};
+            // Its letter (or digit) by place, or the first no other rack shows: a rack that took
+            // the new place's letter keeps it alone.
+            const char first = digits ? '0' : 'A', last = digits ? '9' : 'Z';
+            char id[2] = {static_cast<char>(first + r - 1), '\0'};
+            for (char c = first; Rack_showing_id(r, id) != 0 && c <= last; ++c)
+                id[0] = c;
             Gl_puts(id, refr_racks_id, r);
             Gl_putval(1, refr_num_of_sctn_grps_per_rack, r);
             ++existing;
@@ -169,16 +168,12 @@ int32_t Put_rack_id_row(FIELD_CTX* f)
         Str_copy_bounded(f->value_raw, id, VALUE_RAW_SIZE - 1);
         Str_copy_bounded(f->value_text, id, VALUE_TEXT_SIZE - 1);
     }
-    for (int32_t r = 1; r <= RACKS; ++r) {
-        char id[RACK_ID_SIZE] = "";
-        if (r == rack || !Db_getval(refr_rack_exists, r))
-            continue;
-        Db_gets(id, refr_racks_id, r);
-        if (id[0] != '\0' && Same_id(id, f->value_raw)) {
-            std::snprintf(item_put_msg, sizeof item_put_msg, RACK_ID_TAKEN_TEXT, static_cast<int>(r), f->value_raw);
-            item_put_msg_kind = MSG_KIND_PLAIN;
-            return Web_put_refused();
-        }
+    // The id another rack shows (its own, or its letter while it has none) is taken.
+    if (const int32_t other = Rack_showing_id(rack, f->value_raw)) {
+        const char id[2] = {Rack_name_letter(other), '\0'};
+        std::snprintf(item_put_msg, sizeof item_put_msg, RACK_ID_TAKEN_TEXT, static_cast<int>(other), id);
+        item_put_msg_kind = MSG_KIND_PLAIN;
+        return Web_put_refused();
     }
     return Put_rack_row(f);
 }

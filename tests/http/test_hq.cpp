@@ -27,21 +27,22 @@ protected:
         hq_state.status = HQ_COMPLETE;
         hq_state.taken = 0;
         hq_state.finished = Time_to_seconds();
-        std::snprintf(hq_state.client, sizeof hq_state.client, "%s", client);
+        if (client != hq_state.client)   // the query that runs keeps its client
+            std::snprintf(hq_state.client, sizeof hq_state.client, "%s", client);
     }
 
-    // For two minutes a hog starts a query every STEP_MS from `addresses` addresses in turn and
+    // For two minutes (or the time given) a hog starts a query every STEP_MS from `addresses` addresses in turn and
     // collects none; another client asks once a second and collects each query it is given.  A
     // query runs for RUN_MS before it finishes.  Returns how many of the other client's asks were
     // served.
-    static int Served_beside_hog(int addresses)
+    static int Served_beside_hog(int addresses, uint32_t contest_s = CONTEST_S)
     {
         constexpr uint32_t RUN_MS = 2000;
         constexpr char WAITER[] = "127.0.0.5";
         int served = 0, next = 0;
         uint32_t running_ms = 0;   // left of the query that runs, 0 when none runs
         bool waiter_runs = false;
-        for (uint32_t t = 0; t < CONTEST_S * SECOND_MS; t += STEP_MS) {
+        for (uint32_t t = 0; t < contest_s * SECOND_MS; t += STEP_MS) {
             if (running_ms > 0 && (running_ms -= STEP_MS) == 0) {
                 Finished_query_of(hq_state.client);
                 if (waiter_runs)
@@ -73,17 +74,21 @@ protected:
 // Whatever addresses a client that never collects uses, another client that asks once a second is
 // served in its turn, after the queries of those ahead of it in line (each of the hog's queries
 // holds the engine while it runs and for HQ_COLLECT_SECONDS after): against two addresses every
-// third turn, and against many that each ask rarely nearly whenever it asks.
+// third turn, and against many that each ask rarely nearly whenever it asks.  Against twenty
+// addresses that each ask again within their turn, the hog's addresses go behind the client that
+// collects: one hog query between two of its own, not twenty.
 TEST_F(HistoryQueryTurns, AHogsAddressesCannotJumpTheLine)
 {
     struct CASE {
         int addresses;
-        int served_min;   // of the other client's queries in two minutes
+        uint32_t contest_s;
+        int served_min;   // of the other client's queries in that time
     };
-    constexpr CASE CASES[] = {{1, 6}, {2, 7}, {199, 15}};
+    constexpr CASE CASES[] = {{1, CONTEST_S, 6}, {2, CONTEST_S, 7}, {20, CONTEST_S, 40}, {199, CONTEST_S, 15}};
     for (const CASE& c : CASES) {
         Qz_reset_world();
-        EXPECT_GE(Served_beside_hog(c.addresses), c.served_min) << c.addresses << " hog addresses";
+        EXPECT_GE(Served_beside_hog(c.addresses, c.contest_s), c.served_min)
+            << c.addresses << " hog addresses for " << c.contest_s << " s";
     }
 }
 

@@ -1,7 +1,11 @@
 // What the request cycle weighs before it lets a request change something: which page asked
 // (the browser's headers), which requests change, and the guessing limit's own bounds.
+#include "tests/support/db_fixture.h"
 #include "tests/support/fixture.h"
 
+#include "db/authcode.h"
+#include "db/dbget.h"
+#include "db/dbput.h"
 #include "host/host_clock.h"
 #include "http/crosssite.h"
 #include "http/loginlimit.h"
@@ -67,7 +71,8 @@ std::string Interface_address()
 }
 }  // namespace
 
-class WebGuardTest : public QzTest {};
+// The database at its defaults: every row lists account 50, as the factory lists do.
+class WebGuardTest : public QzDbTest {};
 
 TEST_F(WebGuardTest, ForeignPagesAreToldByTheirHeaders)
 {
@@ -226,12 +231,18 @@ TEST_F(WebGuardTest, CorruptTracksAreCaughtAtTheNextCheck)
         {"a free session place with an account", [] { web_sessions[2].account = ACCOUNT; }},
         {"a session of account 0", [] { web_sessions[0].account = 0; }},
         {"a session at no row", [] { web_sessions[0].row = 0; }},
-        {"a user over its share of sessions",
+        {"a row over its share of sessions",
          [] {
-             for (int32_t k = 1; k <= WEB_SESSIONS_PER_USER; ++k) {
+             for (int32_t k = 1; k <= WEB_SESSIONS_PER_ROW; ++k) {
                  web_sessions[k] = web_sessions[0];
                  std::snprintf(web_sessions[k].id, WEB_SESSION_ID_TEXT, "%032d", static_cast<int>(k));
              }
+         }},
+        {"row 0 tracked", [] { web_login_row_allowances[0] = WEB_LOGIN_ALLOWANCE{1, 1, 0}; }},
+        {"a row's allowance over its reserve",
+         [] {
+             web_login_row_allowances[2] =
+                 WEB_LOGIN_ALLOWANCE{WEB_LOGIN_ACCOUNT_BURST + WEB_LOGIN_SESSION_RESERVE + 1, 1, 0};
          }},
         {"known browsers' allowance over its burst",
          [] { web_login_device_allowances[ACCOUNT] = WEB_LOGIN_ALLOWANCE{WEB_LOGIN_DEVICE_BURST + 1, 1, 0}; }},
@@ -244,7 +255,8 @@ TEST_F(WebGuardTest, CorruptTracksAreCaughtAtTheNextCheck)
     static WEB_LOGIN_ALLOWANCE allowances[WEB_LOGIN_ACCOUNTS];
     static WEB_CLIENT_TRACK clients[WEB_LOGIN_CLIENTS];
     static WEB_SESSION sessions[WEB_SESSIONS];
-    static WEB_LOGIN_ALLOWANCE device_allowances[WEB_LOGIN_ACCOUNTS];
+    static WEB_LOGIN_ALLOWANCE rows[AUTH_ROWS + 1];
+    static WEB_LOGIN_ALLOWANCE device_allowances[AUTH_ROWS + 1];
     static WEB_CLIENT_TRACK devices[WEB_LOGIN_DEVICES];
     for (const CASE& c : cases) {
         std::memcpy(allowances, web_login_allowances, sizeof allowances);
@@ -252,6 +264,7 @@ TEST_F(WebGuardTest, CorruptTracksAreCaughtAtTheNextCheck)
         std::memcpy(sessions, web_sessions, sizeof sessions);
         std::memcpy(device_allowances, web_login_device_allowances, sizeof device_allowances);
         std::memcpy(devices, web_login_device_tracks, sizeof devices);
+        std::memcpy(rows, web_login_row_allowances, sizeof rows);
         c.corrupt();
         EXPECT_FALSE(Web_login_sane()) << c.what;
         std::memcpy(web_login_allowances, allowances, sizeof allowances);
@@ -259,6 +272,7 @@ TEST_F(WebGuardTest, CorruptTracksAreCaughtAtTheNextCheck)
         std::memcpy(web_sessions, sessions, sizeof sessions);
         std::memcpy(web_login_device_allowances, device_allowances, sizeof device_allowances);
         std::memcpy(web_login_device_tracks, devices, sizeof devices);
+        std::memcpy(web_login_row_allowances, rows, sizeof rows);
     }
     ASSERT_TRUE(Web_login_sane());
 #if QZ_ASSERTS_ACTIVE
@@ -403,15 +417,31 @@ bool Try_in_session(int32_t session, const std::string& address, int32_t account
     return looked;
 }
 
-// A right log-in from `address` that opens a session (from within the session `from`, when
-// given); its place in the table.
-int32_t Logged_in(const std::string& address, int32_t account, int32_t code = SESSION_CODE, int32_t from = -1)
+// The user table holds the user at `row`: the row's code, and the account at the row's first
+// empty place unless the row lists it.
+void Hold(int32_t row, int32_t code, int32_t account)
 {
+    Db_putval(code, syst_auth_codes, row);
+    if (Auth_code_row_level(row, code, account) != 0)
+        return;
+    for (int32_t place = 1; place <= AUTH_ACCOUNT_PLACES; ++place)
+        if (Db_getval(syst_acct_codes, row, place) == 0) {
+            Db_putval(account, syst_acct_codes, row, place);
+            return;
+        }
+}
+
+// A right log-in from `address` at `row` that opens a session (from within the session `from`,
+// when given); its place in the table.  The row holds the user.
+int32_t Logged_in(const std::string& address, int32_t account, int32_t code = SESSION_CODE, int32_t from = -1,
+                  int32_t row = 1)
+{
+    Hold(row, code, account);
     Web_session_request_begin(from >= 0 ? web_sessions[from].id : "");
     Web_login_request_begin(address.c_str(), true);
     EXPECT_TRUE(Web_login_may_try(account, code));
     Web_login_outcome(account, true);
-    EXPECT_EQ(Web_session_open(account, code, 1), WEB_SESSION_OPENED);
+    EXPECT_EQ(Web_session_open(account, code, row), WEB_SESSION_OPENED);
     const WEB_SESSION* s = Web_session_current();
     Web_login_request_end();
     Web_session_request_end();
@@ -520,7 +550,7 @@ TEST_F(WebGuardTest, ALogInGivesNoGuessingOfTheAccountsOtherCodes)
     };
     for (const CASE& c : {CASE{50, false}, CASE{51, true}}) {
         const int32_t supervisor = Logged_in("127.0.4.1", c.account, SUPERVISOR_CODE);
-        int32_t session = Logged_in("127.0.5.1", c.account);
+        int32_t session = Logged_in("127.0.5.1", c.account, SESSION_CODE, -1, AUTH_ROWS);
         int32_t looked = 0;
         for (uint32_t t = 0, k = 0; t < HOUR_MS; t += TRY_EVERY_MS, ++k) {
             const std::string address = "127.0.5." + std::to_string(1 + k % 250);
@@ -529,7 +559,7 @@ TEST_F(WebGuardTest, ALogInGivesNoGuessingOfTheAccountsOtherCodes)
             else if (Try_in_session(session, address, c.account, OTHER_CODE + static_cast<int32_t>(k), false))
                 ++looked;
             else if (c.log_in_afresh)
-                session = Logged_in(address, c.account, SESSION_CODE, session);
+                session = Logged_in(address, c.account, SESSION_CODE, session, AUTH_ROWS);
             Host_clock_advance(TRY_EVERY_MS);
         }
         EXPECT_LE(looked, WEB_LOGIN_SESSION_HOURLY_MAX) << c.account;
@@ -539,20 +569,19 @@ TEST_F(WebGuardTest, ALogInGivesNoGuessingOfTheAccountsOtherCodes)
     EXPECT_LE(WEB_LOGIN_SESSION_HOURLY_MAX, 300);
 }
 
-// Log-ins with one code (another row's code of the first user's account), from ever new addresses,
-// into a full table: they end the sessions of that code, never those of the other users.  A user
-// who holds no session ends the one used longest ago, one at a time.
+// Log-ins with one code (row 7's), from ever new addresses, into a table that holds the sessions of
+// the other rows' users: they end the sessions of that code, never those of the other users.  A
+// late user of another row finds a place.
 TEST_F(WebGuardTest, LogInsWithOneCodeEndNoOtherUsersSession)
 {
-    constexpr int32_t USERS = 8, INTRUDER = 1, LATE_USER = 70;
-    static_assert(USERS < WEB_SESSIONS);
+    constexpr int32_t USERS = AUTH_ROWS - 1, INTRUDER_ROW = AUTH_ROWS, LATE_USER = 70, LATE_ROW = 3;
     int32_t users[USERS];
     for (int32_t u = 0; u < USERS; ++u) {
-        users[u] = Logged_in("127.0.7." + std::to_string(u + 1), 1 + u);
+        users[u] = Logged_in("127.0.7." + std::to_string(u + 1), 1 + u, SESSION_CODE, -1, 1 + u);
         Host_clock_advance(1000);
     }
     for (int32_t k = 0; k < 3 * WEB_SESSIONS; ++k) {
-        Logged_in("127.0.8." + std::to_string(1 + k % 250), INTRUDER, OTHER_CODE);
+        Logged_in("127.0.8." + std::to_string(1 + k % 250), 1 + k % 8, OTHER_CODE, -1, INTRUDER_ROW);
         Host_clock_advance(1000);
     }
     const auto alive = [](int32_t place, int32_t account) {
@@ -563,8 +592,12 @@ TEST_F(WebGuardTest, LogInsWithOneCodeEndNoOtherUsersSession)
     };
     for (int32_t u = 0; u < USERS; ++u)
         EXPECT_TRUE(alive(users[u], 1 + u)) << "user " << u;
-    // The intruder holds its share of places only; a late user takes a free one.
-    const int32_t late = Logged_in("127.0.9.1", LATE_USER);
+    // The intruder holds its row's share of places only; a late user takes a free one.
+    int32_t intruder = 0;
+    for (const WEB_SESSION& s : web_sessions)
+        intruder += s.taken && s.row == INTRUDER_ROW;
+    EXPECT_EQ(intruder, WEB_SESSIONS_PER_ROW);
+    const int32_t late = Logged_in("127.0.9.1", LATE_USER, SESSION_CODE, -1, LATE_ROW);
     EXPECT_EQ(web_sessions[late].account, LATE_USER);
     for (int32_t u = 0; u < USERS; ++u)
         EXPECT_TRUE(alive(users[u], 1 + u)) << "user " << u;
@@ -601,70 +634,64 @@ bool Alive(int32_t place, int32_t account)
     return s != nullptr && s->account == account;
 }
 
-int32_t Sessions_of(int32_t account)
-{
-    int32_t n = 0;
-    for (const WEB_SESSION& s : web_sessions)
-        n += s.taken && s.account == account;
-    return n;
-}
-
-// A log-in that the table may refuse: the outcome.
-WEB_SESSION_OPENING Open(int32_t account, int32_t code)
+// A log-in at `row` that the table may refuse: the outcome.
+WEB_SESSION_OPENING Open(int32_t account, int32_t code, int32_t row)
 {
     Web_session_request_begin("");
-    const WEB_SESSION_OPENING opened = Web_session_open(account, code, 1);
+    const WEB_SESSION_OPENING opened = Web_session_open(account, code, row);
     Web_session_request_end();
     return opened;
 }
 }  // namespace
 
-// User 7 logs in 31 times, user 8 once, three rounds: the supervisor's session lives on, each user
-// holds its share at most (its own oldest ends first).  Users enough to fill the table leave a
-// new user refused, with a reason; a user with sessions takes its own oldest place; a place whose
-// session has expired is free again.
+// Users 7 and 8 share row 6's code: user 7 logs in 31 times, user 8 once, three rounds.  The
+// supervisor's session lives on, and the row holds its share at most (its own oldest ends first).
+// Log-ins without end at every row leave no log-in refused: the rows' shares fit the table.  A
+// place whose session has expired is free again.
 TEST_F(WebGuardTest, TwoLowLevelUsersLeaveTheSupervisorsSession)
 {
-    constexpr int32_t SUPERVISOR = 50, USER_A = 7, USER_B = 8, LOW_CODE = 4242, OTHERS = 20;
+    constexpr int32_t SUPERVISOR = 50, USER_A = 7, USER_B = 8, LOW_CODE = 4242, LOW_ROW = 6, OTHERS = 20;
     const int32_t supervisor = Logged_in("127.0.0.1", SUPERVISOR, 93516);
     int32_t a_places[WEB_SESSIONS - 1] = {};
+    const auto held_by_row = [](int32_t row) {
+        int32_t n = 0;
+        for (const WEB_SESSION& s : web_sessions)
+            n += s.taken && s.row == row;
+        return n;
+    };
     for (int round = 0; round < 3; ++round) {
         for (int32_t k = 0; k < WEB_SESSIONS - 1; ++k) {
-            a_places[k] = Logged_in("127.0.1." + std::to_string(k + 1), USER_A, LOW_CODE);
+            a_places[k] = Logged_in("127.0.1." + std::to_string(k + 1), USER_A, LOW_CODE, -1, LOW_ROW);
             Host_clock_advance(1);
         }
-        Logged_in("127.0.2.1", USER_B, LOW_CODE);
+        Logged_in("127.0.2.1", USER_B, LOW_CODE, -1, LOW_ROW);
         EXPECT_TRUE(Alive(supervisor, SUPERVISOR)) << round;
-        EXPECT_EQ(Sessions_of(USER_A), WEB_SESSIONS_PER_USER);
-        for (int32_t k = WEB_SESSIONS - 1 - WEB_SESSIONS_PER_USER; k < WEB_SESSIONS - 1; ++k)
+        EXPECT_EQ(held_by_row(LOW_ROW), WEB_SESSIONS_PER_ROW);
+        for (int32_t k = WEB_SESSIONS - WEB_SESSIONS_PER_ROW; k < WEB_SESSIONS - 1; ++k)
             EXPECT_TRUE(Alive(a_places[k], USER_A)) << "the newest live, " << k;
     }
-    int32_t account = OTHERS;
-    while (Open(account, LOW_CODE) == WEB_SESSION_OPENED) {
+    for (int32_t k = 0; k < 3 * WEB_SESSIONS; ++k) {
+        const int32_t row = 1 + k % AUTH_ROWS, account = OTHERS + k % 10;
+        Hold(row, Db_getval(syst_auth_codes, row), account);
+        EXPECT_EQ(Open(account, Db_getval(syst_auth_codes, row), row), WEB_SESSION_OPENED) << k;
         Host_clock_advance(1);
-        if (Sessions_of(account) == WEB_SESSIONS_PER_USER)
-            ++account;
     }
+    for (int32_t row = 1; row <= AUTH_ROWS; ++row)
+        EXPECT_EQ(held_by_row(row), WEB_SESSIONS_PER_ROW) << row;
     EXPECT_STREQ(Web_session_refusal_text(WEB_SESSION_TABLE_FULL), "Every log-in place is taken by other users");
-    EXPECT_EQ(Open(account + 1, LOW_CODE), WEB_SESSION_TABLE_FULL);
-    EXPECT_TRUE(Alive(supervisor, SUPERVISOR));
-    const int32_t b_held = Sessions_of(USER_B);
-    EXPECT_EQ(Open(USER_B, LOW_CODE), WEB_SESSION_OPENED);
-    EXPECT_EQ(Sessions_of(USER_B), b_held) << "its own oldest went";
-    EXPECT_TRUE(Alive(supervisor, SUPERVISOR));
     EXPECT_TRUE(Web_login_sane());
-    // A shift later every session has expired: the new user gets a place.
+    // A shift later every session has expired: each place is free again.
     Host_clock_advance(static_cast<uint32_t>(WEB_SESSION_LIFE_MS));
-    EXPECT_EQ(Open(account + 1, LOW_CODE), WEB_SESSION_OPENED);
+    EXPECT_EQ(Open(OTHERS, Db_getval(syst_auth_codes, 1), 1), WEB_SESSION_OPENED);
     EXPECT_TRUE(Web_login_sane());
 }
 
 namespace {
-// The value of a device cookie the program gives a right log-in to `account`.
-std::string Device_cookie(int32_t account)
+// The value of a device cookie the program gives a right log-in to `account` at `row`.
+std::string Device_cookie(int32_t account, int32_t row = 1)
 {
     Web_device_request_begin("");
-    EXPECT_TRUE(Web_device_issue(account));
+    EXPECT_TRUE(Web_device_issue(account, row));
     char set[WEB_SET_DEVICE_COOKIE_ROOM];
     EXPECT_TRUE(Web_device_set_cookie(set, sizeof set));
     Web_device_request_end();
@@ -693,7 +720,7 @@ TEST_F(WebGuardTest, AKnownBrowserLogsInWhileStrangersGuess)
     constexpr int32_t ACCOUNT = 50, ADDRESSES = 300;
     constexpr uint32_t HOUR_MS = 60 * 60 * 1000, TRY_EVERY_MS = 1000, KNOWN_EVERY_MS = 60 * 1000;
     const std::string known = Device_cookie(ACCOUNT);
-    ASSERT_EQ(known.rfind("50-", 0), 0u) << known;
+    ASSERT_EQ(known.rfind("50-1-", 0), 0u) << known;
     const std::string other = Device_cookie(ACCOUNT + 1);
     std::string forged = known;
     forged[forged.size() - 1] = forged.back() == 'a' ? 'b' : 'a';
@@ -718,7 +745,7 @@ TEST_F(WebGuardTest, AKnownBrowserLogsInWhileStrangersGuess)
     EXPECT_LE(looked, WEB_LOGIN_ACCOUNT_HOURLY_MAX);
     EXPECT_EQ(known_refused, 0);
     EXPECT_GE(forged_refused, 3 * 50);   // refused with the strangers, whenever their allowance is spent
-    EXPECT_EQ(web_login_device_allowances[ACCOUNT].spent, 0);
+    EXPECT_EQ(web_login_device_allowances[1].spent, 0);
     // Its typos: free ones, then its own pause, which binds it alone.
     for (int32_t n = 0; n < WEB_LOGIN_FREE_FAILURES + 1; ++n)
         EXPECT_TRUE(Try_known(known, "127.0.3.1", ACCOUNT, false)) << n;
@@ -727,18 +754,91 @@ TEST_F(WebGuardTest, AKnownBrowserLogsInWhileStrangersGuess)
     EXPECT_TRUE(Try_known(known, "127.0.3.1", ACCOUNT, true));
     EXPECT_TRUE(Web_login_sane());
 
-    // One with a right code of the account takes a new cookie after each few wrong codes, for an
-    // hour, from ever new addresses: the known browsers' allowance holds it.
+    // One with a right code of the account has a new cookie after each few wrong codes (more than
+    // the program gives: signed here), for an hour, from ever new addresses: the known browsers'
+    // allowance holds it.
     Host_clock_advance(HOUR_MS);
     int32_t minted_looked = 0;
-    std::string minted = Device_cookie(ACCOUNT);
+    std::string minted;
     for (uint32_t t = 0, k = 0; t < HOUR_MS; t += TRY_EVERY_MS, ++k) {
-        if (k % WEB_LOGIN_FREE_FAILURES == 0)
-            minted = Device_cookie(ACCOUNT);
+        if (k % WEB_LOGIN_FREE_FAILURES == 0) {
+            char id[WEB_DEVICE_ID_TEXT], value[WEB_DEVICE_VALUE_TEXT];
+            std::snprintf(id, sizeof id, "%032x", static_cast<unsigned>(k));
+            ASSERT_TRUE(Web_device_value(ACCOUNT, 1, id, value, sizeof value));
+            minted = value;
+        }
         minted_looked += Try_known(minted, "127.0.5." + std::to_string(1 + k % 250), ACCOUNT, false);
         Host_clock_advance(TRY_EVERY_MS);
     }
     EXPECT_LE(minted_looked, WEB_LOGIN_DEVICE_HOURLY_MAX + WEB_LOGIN_ACCOUNT_HOURLY_MAX);
     EXPECT_LE(WEB_LOGIN_ALL_HOURLY_MAX, 300);
     EXPECT_TRUE(Web_login_sane());
+}
+
+// Row 1 lists accounts 50 to 61 under one code.  A guesser rotates those accounts and 65 loopback
+// addresses, three hundred tries in a second, then four a second for an hour: each try is a try of row 1's code, and the row's
+// allowance holds them all to one account's (at once and in the hour).  The supervisor, logged in
+// before, and a browser known to row 1 keep their access.
+TEST_F(WebGuardTest, ARowsCodeTakesOneAccountsAllowanceWhateverAccountsItLists)
+{
+    constexpr int32_t ROW = 1, FIRST = 50, ACCOUNTS = 12, ADDRESSES = 65, ROW_CODE = 10300;
+    constexpr uint32_t HOUR_MS = 60 * 60 * 1000, SECOND_MS = 1000, TRY_EVERY_MS = 250;
+    Db_putval(ROW_CODE, syst_auth_codes, ROW);
+    for (int32_t k = 0; k < ACCOUNTS; ++k)
+        Db_putval(FIRST + k, syst_acct_codes, ROW, 1 + k);
+    const int32_t supervisor = Logged_in("127.0.0.1", FIRST, ROW_CODE);
+    const std::string known = Device_cookie(FIRST + 1, ROW);
+    // Accounts 51 to 61: row 1 is the only row that lists them.
+    const auto guess = [&](uint32_t k) {
+        const int32_t account = FIRST + 1 + static_cast<int32_t>(k % (ACCOUNTS - 1));
+        return Try("127.0.40." + std::to_string(1 + k % ADDRESSES), account, false);
+    };
+    // Three hundred tries in the first second, then ten a second.
+    constexpr uint32_t BURST_TRIES = 300, BURST_EVERY_MS = 3;
+    int32_t in_first_second = 0, known_refused = 0;
+    for (uint32_t k = 0; k < BURST_TRIES; ++k) {
+        in_first_second += guess(k);
+        Host_clock_advance(BURST_EVERY_MS);
+    }
+    EXPECT_LE(in_first_second, WEB_LOGIN_ACCOUNT_BURST);
+    int32_t looked = in_first_second;
+    for (uint32_t t = 0, k = BURST_TRIES; t < HOUR_MS; t += TRY_EVERY_MS, ++k) {
+        looked += guess(k);
+        if (t % (60 * SECOND_MS) == 0) {
+            EXPECT_TRUE(Try_in_session(supervisor, "127.0.0.1", FIRST, ROW_CODE, true)) << t;
+            known_refused += !Try_known(known, "127.0.41.1", FIRST + 1, true);
+        }
+        Host_clock_advance(TRY_EVERY_MS);
+    }
+    EXPECT_LE(looked, WEB_LOGIN_ACCOUNT_HOURLY_MAX);
+    EXPECT_GE(looked, WEB_LOGIN_ACCOUNT_HOURLY_MAX - 2);   // paid back as it says
+    EXPECT_EQ(known_refused, 0);
+    // Account 50 is listed by every row (the factory lists): while row 1's allowance is spent its
+    // tries look at the other rows only, and a code not found there is no answer.
+    Web_login_request_begin("127.0.42.1", true);
+    const uint32_t rows = Web_login_may_try(FIRST, 4711);
+    EXPECT_EQ(rows & Auth_row_bit(ROW), 0u);
+    EXPECT_NE(rows & Auth_row_bit(2), 0u);
+    Web_login_outcome(FIRST, false);
+    EXPECT_TRUE(Web_login_refused());
+    Web_login_request_end();
+    EXPECT_TRUE(Web_login_sane());
+}
+
+// A row's log-ins get a few new device cookies at once and a few an hour, not one for each log-in;
+// a log-in past them is taken, without a cookie.  Another row's are its own.
+TEST_F(WebGuardTest, OneRowMintsAFewDeviceCookiesAnHour)
+{
+    constexpr int32_t ACCOUNT = 50, ROW = 7, HOUR_MINTS = WEB_DEVICE_MINT_BURST + 4;
+    constexpr uint32_t HOUR_MS = 60 * 60 * 1000, EVERY_MS = 1000;
+    int32_t minted = 0;
+    for (uint32_t t = 0; t < HOUR_MS; t += EVERY_MS) {
+        Web_device_request_begin("");
+        minted += Web_device_issue(ACCOUNT, ROW);
+        Web_device_request_end();
+        Host_clock_advance(EVERY_MS);
+    }
+    EXPECT_LE(minted, HOUR_MINTS);
+    EXPECT_GE(minted, WEB_DEVICE_MINT_BURST);
+    EXPECT_EQ(Device_cookie(ACCOUNT, 1).rfind("50-1-", 0), 0u);
 }

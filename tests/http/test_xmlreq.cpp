@@ -164,7 +164,8 @@ TEST_F(XmlRequest, ErrorRepliesCarryNumberAndText)
     EXPECT_STREQ(Xml_error_text(69), "Error: Change Asked by a Page of Another Site");
     EXPECT_STREQ(Xml_error_text(70), "Error: Send Changes by POST, Not by GET");
     EXPECT_STREQ(Xml_error_text(71), "The plant changed since this page was read: reload");
-    EXPECT_STREQ(Xml_error_text(72), "");
+    EXPECT_STREQ(Xml_error_text(72), "Error: Point Shut Down or Locked by Control");
+    EXPECT_STREQ(Xml_error_text(73), "");
 }
 
 TEST_F(XmlRequest, EveryCodeIsAnsweredWithItsOwnText)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "alarm/alarmlog.h"
 #include "control/refr/refr_task.h"
@@ -11,6 +12,7 @@
 #include "db_gen/pv.h"
 #include "kernel/countdown.h"
 #include "kernel/ktimer.h"
+#include "Mmi/msgline.h"
 #include "Mmi/refresh.h"
 #include "screens/common/pointlist.h"
 #include "system/smon.h"
@@ -24,7 +26,7 @@ namespace {
 constexpr int R123 = 7;
 constexpr int DAY_SEC_AT_START = 6 * 3600;
 constexpr float TARGET_PSI = 20.0f;
-constexpr int32_t MANUAL_OFF = 2, AUTO = 0;
+constexpr int32_t MANUAL_ON = 1, MANUAL_OFF = 2, AUTO = 0;
 constexpr int32_t OIL_RESETS_SLOT = 400;
 constexpr int32_t LEVEL_COUNT = 8;   // a slot level that counts events
 constexpr int ALARM_ACTIVE = 1, ALARM_CLEARED = 0, ALARM_NEVER_LOGGED = -1;
@@ -145,6 +147,25 @@ TEST_F(OverridesOnThePlant, ClearingAnOilLockoutLetsTheCompressorRunAgain)
     ASSERT_EQ(pv::rfcp_status(0, 1), CP_LOCKED_OFF_ON_OIL);
     ASSERT_FALSE(Relay_on(2));
     ASSERT_EQ(In_alarm(ALARM_DEF_HI_OIL_RESETS, 1, 2), ALARM_ACTIVE);
+    // No override ends the lockout: each choice on the service screen (the second compressor's
+    // output is its third row, after the first's output and oil reset relay), and its reset, are
+    // refused with the reason on the message line; the compressor stays locked off.
+    constexpr int32_t SECOND_OUTPUT_ROW = 3;
+    for (const int32_t choice : {MANUAL_ON, MANUAL_OFF, AUTO}) {
+        SCOPED_TRACE(choice);
+        msg_line.text[0] = '\0';
+        Service_row(SECOND_OUTPUT_ROW, choice);
+        EXPECT_EQ(pv::digi_override_status(slot - 1), OVR_LOCKED);
+        EXPECT_NE(std::string(msg_line.text).find("Oil failure lockout: clear it first"), std::string::npos)
+            << msg_line.text;
+    }
+    Focus(0, 0, 0);
+    Put(PUF_Reset_digital_auto_man);
+    EXPECT_EQ(pv::digi_override_status(slot - 1), OVR_LOCKED);
+    Run(600);
+    EXPECT_FALSE(Relay_on(2));
+    EXPECT_EQ(pv::rfcp_status(0, 1), CP_LOCKED_OFF_ON_OIL);
+    EXPECT_EQ(pv::digi_override_status(pv::rfcp_outp(0, 0) - 1), AUTO);
     // The fitter repairs it and presses "Reset oil lockout" on the suction status screen.
     plant.group[0].comp[1].oil_net_psi = 40.0f;
     cur_dim[DK_CP] = 2;

@@ -172,6 +172,38 @@ TEST_F(RefrSetup, RackLabelTakesCapitalsOnly)
     }
 }
 
+// A label another rack shows is refused with the reason on the message line and nothing stored:
+// one a rack holds ("A"), and the letter by place of a rack without a label of its own (rack 3
+// shows "C"), which named two racks "C" and two groups "Suction CA".  A label no rack shows is
+// stored; the other racks keep theirs.
+TEST_F(RefrSetup, RackLabelAnotherRackShowsIsRefused)
+{
+    Rack();
+    pv::refr_num_of_racks() = 3;
+    for (int32_t k = 0; k < 3; ++k)
+        pv::refr_rack_exists(k) = 1;
+    std::memcpy(pv::refr_racks_id(0), "A", 2);
+    std::memcpy(pv::refr_racks_id(1), "B", 2);
+    std::memset(pv::refr_racks_id(2), 0, 2);
+    cur_dim[DK_RK] = 2;
+    const struct {
+        const char* entered;
+        const char* stored;
+        const char* message;
+    } cases[] = {{"c", "B", "Rack 3 already has the id C"}, {"A", "B", "Rack 1 already has the id A"}, {"D", "D", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entered);
+        msg_line.text[0] = '\0';
+        Focus(refr_racks_id);
+        Text_value(c.entered);
+        Put(PUF_Save_rack_label);
+        EXPECT_EQ(Label(2), c.stored);
+        EXPECT_NE(std::string(msg_line.text).find(c.message), std::string::npos) << msg_line.text;
+        EXPECT_EQ(Label(1), "A");
+        EXPECT_EQ(pv::refr_racks_id(2)[0], '\0');
+    }
+}
+
 TEST_F(RefrSetup, PatternFieldCyclesTheCompressorsStages)
 {
     Rack();

@@ -316,6 +316,12 @@ TEST_F(WebRows, OverridesLockoutsAndPackCommands)
     EXPECT_EQ(Reset_oil_lockout(&oil), 0);
     EXPECT_EQ(Db_getval(rfcp_status, 1, 1), 4);
     EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, out), 0);
+    // Locked off on oil failure (1): no override ends that lock, this clear does.
+    Db_putval(1, digi_override_status, DB_IDX_POINT, out);
+    Db_putval(12, rfcp_status, 1, 1);
+    EXPECT_EQ(Reset_oil_lockout(&oil), 0);
+    EXPECT_EQ(Db_getval(rfcp_status, 1, 1), 4);
+    EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, out), 0);
     // A rack without a pack node: 100 and "Error".
     item_put_msg[0] = '\0';
     FIELD_CTX pack = Row(0, 0, 1);

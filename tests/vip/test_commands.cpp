@@ -296,6 +296,16 @@ TEST_F(VipCommands, ForcedPointsReachTheLinkedFrontEnd)
     EXPECT_EQ(Force({1, 5, 0, 3}, 2, 8, 3).len(), 1);
     EXPECT_EQ(Force({1, 5, 0, 3}, 2, 7).len(), 0);
     EXPECT_EQ(pv::digi_override_status(2), 0);
+    // A relay control locked (1) or shut down (3) is not forced by any action: length 2, the
+    // request the point's state refuses, and nothing stored.
+    for (const uint8_t held : {1, 3})
+        for (const int32_t action : {0, 1, 2, 3}) {
+            pv::raw::digi_override_status(2) = held;
+            pv::digi_current_value(2) = 0;
+            EXPECT_EQ(Force({1, 5, 0, 3}, action).len(), 2) << int(held) << " " << action;
+            EXPECT_EQ(pv::digi_override_status(2), held);
+            EXPECT_EQ(pv::digi_current_value(2), 0);
+        }
 }
 
 TEST_F(VipCommands, NodeMainSwitchAuditsOnlyWhatWasSent)

@@ -4,7 +4,9 @@ real program: after the suction group counts of two racks are changed on the con
 Control tab (rack A 2 -> 1, rack B 2 -> 3, the new group taking the freed number), every menu
 entry lists the group its rack holds now, opens that group's page, and a neutral zone saved there
 lands on that group alone (read back through the Session); after a rack is renamed the menu names
-it and its groups by the new name, and so does the condensers' set-up tab its choice of condenser.  A rack whose place comes after a rack without groups is
+it and its groups by the new name, and so does the condensers' set-up tab its choice of condenser;
+an id another rack shows by its place (rack B without an id of its own shows "B") is refused with
+the reason and stores nothing.  A rack whose place comes after a rack without groups is
 listed, opened and saved from the menu, and the Control tab names it by its own letter.
 
 Usage: browser_menu_test.py QZ817 SHOT_DIR
@@ -125,6 +127,16 @@ def steps(t):
 
     t.step("each group entry opens its group, a save landing on it alone")
     each_group_opens_and_saves_its_own(t, p, held)
+
+    t.step("an id another rack shows by its place is refused with the reason")
+    control_tab(t)
+    assert p.gets(RACK_ID, 2) == "", "rack B holds an id of its own: it should show its letter by place"
+    held_id = p.gets(RACK_ID, 1)
+    t.edit("Rack A", "B")
+    t.status_is("Rack A: Rack 2 already has the id B", "error")
+    assert p.gets(RACK_ID, 1) == held_id, f"rack A's id became {p.gets(RACK_ID, 1)!r}"
+    assert p.gets(RACK_ID, 2) == "", "rack B's id changed"
+    assert t.nav("rack:1").text.strip() == "Rack A" and t.nav("rack:2").text.strip() == "Rack B"
 
     t.step("a renamed rack is named anew in the menu")
     control_tab(t)

@@ -202,13 +202,19 @@ TEST_F(AlarmSetup, AlarmFormRowsByLevelModeAndClass)
     }
     EXPECT_NE(std::string(rows[11].unit_text).find("ppm"), std::string::npos) << rows[11].unit_text;
     EXPECT_DOUBLE_EQ(rows[11].fval, static_cast<double>(-1.3f));
-    // A set point above: the comparison word, one decimal and the unit, as a float row.
-    EXPECT_EQ(std::string(rows[2].value_text).substr(0, 10), "above 40.0");
+    // A set point above: a float row whose value is the number alone, with one decimal (the text
+    // the editor opens with, which a Save untouched sends back as a number), the comparison word
+    // beside the label and the point's unit beside the number.  The whole text in the value put
+    // "above 40.0" into the number editor.
+    EXPECT_STREQ(rows[2].value_text, "40.0");
+    EXPECT_STREQ(rows[2].label_text, "  Limit above");
     EXPECT_EQ(rows[2].display_kind, DKIND_FLOAT);
     EXPECT_DOUBLE_EQ(rows[2].fval, 40.0);
     EXPECT_EQ(rows[2].min, -32768);
     Db_putval(1, list_level, 2);
-    EXPECT_EQ(std::string(Read(TAB_FORM)[2].value_text).substr(0, 10), "below 40.0");
+    const FIELD_CTX below = Read(TAB_FORM)[2];
+    EXPECT_STREQ(below.value_text, "40.0");
+    EXPECT_STREQ(below.label_text, "  Limit below");
 }
 
 TEST_F(AlarmSetup, ClassesAndTheDefrostDelay)
@@ -222,9 +228,9 @@ TEST_F(AlarmSetup, ClassesAndTheDefrostDelay)
         std::vector<std::string> labels;
     } cases[] = {
         {ALARM_CLASS_LIGHTING, DEF_DIMMER, {dimmer, "  Delay (minutes)", "  Action"}},
-        {ALARM_CLASS_LIGHTING, DEF_CASE_TEMP, {name, "  Limit", "  Action"}},
+        {ALARM_CLASS_LIGHTING, DEF_CASE_TEMP, {name, "  Limit above", "  Action"}},
         {ALARM_CLASS_SYSTEM, DEF_DIMMER, {dimmer, "  Action"}},
-        {ALARM_CLASS_SYSTEM, DEF_CASE_TEMP, {name, "  Limit", "  Action"}},
+        {ALARM_CLASS_SYSTEM, DEF_CASE_TEMP, {name, "  Limit above", "  Action"}},
     };
     for (const auto& c : cases) {
         Entries({{2, c.def, 40.0f, 0}});

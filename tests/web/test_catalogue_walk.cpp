@@ -1810,6 +1810,30 @@ TEST_F(WebWalk, HistoryTabsWithoutAnObjectListEveryNode)
     EXPECT_TRUE(Any_name_holds(every, "Suction"));
 }
 
+// Configuration > History > Controllers and the history selection's Controllers tab name a
+// generic node's value by the node's whole name and the value's ("Drive North Drive value 1"),
+// never by the last four characters the keypad's list keeps of the name ("orth Drive value 1").
+TEST_F(WebWalk, HistoryControllersNameAValueByItsNodesWholeName)
+{
+    constexpr int32_t CONTROLLERS_TAB = 1;
+    ASSERT_EQ(Db_puts("Drive North", octl_name, DB_IDX_POINT, DRIVE_POSITION), DB_AOK);
+    ASSERT_EQ(Db_puts("Rooftop North", octl_name, DB_IDX_POINT, GN_HVAC_POSITION), DB_AOK);
+    const struct {
+        const PAGE_DEF* page;
+        std::vector<std::string> names;   // values the tab lists (the selection tab the logged ones)
+    } pages[] = {{web_catalogue->history_config_page, {"Drive North Drive value 1"}},
+                 {web_catalogue->history_select_page, {"Rooftop North Supply air"}}};
+    for (const auto& p : pages) {
+        ASSERT_NE(p.page, nullptr);
+        SCOPED_TRACE(page_names[Page_handle(p.page)]);
+        const std::vector<ROW> rows = Rows_with_choices(Read(Page_handle(p.page), CONTROLLERS_TAB, SELECTION{}));
+        for (const std::string& name : p.names)
+            EXPECT_TRUE(Any_name_holds(rows, name)) << name;
+        for (const ROW& r : rows)
+            EXPECT_NE(Trim(r.Get("name")).rfind("orth ", 0), 0u) << r.Get("name");
+    }
+}
+
 namespace {
 // A number with a unit written straight after it: "161.5psi", "0.0°F", "Output 0% at".
 bool Glued(const std::string& text)
@@ -1919,7 +1943,7 @@ TEST_F(WebWalk, NumbersAndTheirUnitsAreReadApart)
 
 // The drive of the built-in device library wrote the seconds of its times into their labels
 // ("Ramp up time s 20.00"): on the drive's pages each such row carries its unit beside its
-// number, and no label ends in a unit.
+// number, and no label ends in a unit.  Its reference limits carry their hertz beside them too.
 TEST_F(WebWalk, ADrivesTimesCarryTheirSecondsBesideThem)
 {
     constexpr int32_t DRIVE_KIND = 24;   // the object kind of a generic drive's pages
@@ -1928,7 +1952,13 @@ TEST_F(WebWalk, ADrivesTimesCarryTheirSecondsBesideThem)
     Dev_slot_clear(DRIVE_SLOT - 1);
     ASSERT_EQ(Dev_load_device_file(DRIVE_SLOT - 1), DEV_LOAD_OK);
     const std::string sec = Trim(List_entry_text(LIS_UNITS, UNIT_SEC));
-    std::set<std::string> times, in_label;
+    const std::string hz = Trim(List_entry_text(LIS_UNITS, UNIT_HZ));
+    const std::map<std::string, std::string> units = {{"Ramp up time", sec},
+                                                      {"Ramp down time", sec},
+                                                      {"Minimum reference", hz},
+                                                      {"Maximum reference", hz}};
+    std::map<std::string, std::set<std::string>> shown;
+    std::set<std::string> in_label;
     Each_tab([&](const PAGE_DEF* page, int32_t slot) {
         int32_t combo = 0;
         for (const SELECTION& s : Unselected_and_first(page, slot, &combo)) {
@@ -1938,13 +1968,15 @@ TEST_F(WebWalk, ADrivesTimesCarryTheirSecondsBesideThem)
                 const std::string name = Trim(r.Get("name"));
                 if (Starts_numeric(r.Get("value")) && name.size() > 2 && name.compare(name.size() - 2, 2, " s") == 0)
                     in_label.insert(page_names[Page_handle(page)] + " / " + name);
-                if (name == "Ramp up time" || name == "Ramp down time" || name == "Start delay")
-                    times.insert(name + " " + Trim(r.Get("value")) + " " + Trim(r.Get("units")));
+                if (units.count(name) && Starts_numeric(r.Get("value")))
+                    shown[name].insert(Trim(r.Get("units")));
             }
         }
     });
     EXPECT_TRUE(in_label.empty()) << *in_label.begin();
-    ASSERT_FALSE(times.empty()) << "no page shows the drive's times";
-    for (const std::string& t : times)
-        EXPECT_EQ(t.substr(t.size() - sec.size()), sec) << t;
+    for (const auto& [name, unit] : units) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(shown[name].empty()) << "no page shows the drive's " << name;
+        EXPECT_EQ(shown[name], std::set<std::string>{unit});
+    }
 }

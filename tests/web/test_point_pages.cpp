@@ -201,6 +201,68 @@ TEST_F(PointPages, APointsOwnPageOffersTheOverrideListAndTakesOnlyIt)
     }
 }
 
+// A point that control shut down or locked takes no override from any page: a compressor's output
+// shut down (status 3) or locked off on oil failure (1), a relay locked by control, an input shut
+// down.  Each page was read while the point ran automatically (its row editable, as a page read
+// before the shutdown, or a hand-made request, sends it): every choice written through the point's
+// own page (opened from a points list) and through the Service tab is refused with the reason,
+// and the point keeps its state; the other point stays as it was.
+TEST_F(PointPages, AnOverrideOfAPointControlHoldsIsRefusedWithTheReason)
+{
+    ASSERT_EQ(Db_putval(1, rfcp_num_of_comp, 1), 0);
+    const int32_t compressor = Db_getval(rfcp_outp, 1, 1);
+    ASSERT_GE(compressor, 1);
+    const std::string service = " nodetype=\"255\" arg1=\"1\" combo=\"" + Num(COMBO_RELAY) + "\" stype=\"" +
+                                Num(STYPE_RELAY) + "\" isconfigure=\"0\"";
+    const struct {
+        const char* what;
+        int32_t ntype, point, stat_pnum, status;
+        const char* reason;
+        bool on_service_tab;   // a misc relay: the relays' Service tab lists it too
+    } cases[] = {
+        {"compressor shut down", NTYPE_RO, compressor, digi_stat_last_off_time, OVR_SHUTDOWN,
+         "Shut down by control: no override", false},
+        {"compressor locked off on oil failure", NTYPE_RO, compressor, digi_stat_last_off_time, OVR_LOCKED,
+         "Oil failure lockout: clear it first", false},
+        {"relay locked by control", NTYPE_RO, points[NTYPE_RO][0], digi_stat_last_off_time, OVR_LOCKED,
+         "Locked by control: no override", true},
+        {"input shut down", NTYPE_OI, points[NTYPE_OI][0], digi_stat_last_on_time, OVR_SHUTDOWN,
+         "Shut down by control: no override", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t other = points[c.ntype][1];
+        const PAGE_DEF* page = web_catalogue->point_detail_pages[c.ntype];
+        const std::string sel = Point_link(c.point, c.stat_pnum);
+        Digital(c.point, OVR_AUTO, 0);
+        Digital(other, OVR_MANUAL, 1);
+        const ROW own = Find(Rows_of(Read(page, 0, sel)), digi_override_status);
+        ASSERT_EQ(Attr(own, "editable"), "1");
+        std::vector<std::pair<const PAGE_DEF*, ROW>> rows = {{page, own}};
+        if (c.on_service_tab)
+            for (const ROW& r : Rows_of(Read(web_catalogue->point_pages[NTYPE_RO], SERVICE_TAB, service)))
+                if (Attr(r, "pnum") == Num(digi_override_status) && Attr(r, "over") == Num(c.point))
+                    rows.emplace_back(web_catalogue->point_pages[NTYPE_RO], r);
+        Digital(c.point, c.status, 0);
+        for (const auto& [where, row] : rows) {
+            const bool own_page = where == page;
+            for (const int32_t choice : {CHOICE_ON, CHOICE_OFF, CHOICE_AUTO}) {
+                SCOPED_TRACE(std::string(own_page ? "own page, choice " : "Service tab, choice ") + Num(choice));
+                const std::string reply = Write(where, own_page ? 0 : SERVICE_TAB, own_page ? sel : service, row,
+                                                Num(choice), Num(choice));
+                EXPECT_EQ(Operation_of(reply), "Failed");
+                EXPECT_NE(reply.find(std::string(">") + c.reason + "</message>"), std::string::npos) << reply;
+                EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, c.point), c.status);
+                EXPECT_EQ(Db_getval(digi_current_value, DB_IDX_POINT, c.point), 0);
+                EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, other), OVR_MANUAL);
+                EXPECT_EQ(Db_getval(digi_current_value, DB_IDX_POINT, other), 1);
+            }
+        }
+        // Shown as it is, not editable.
+        EXPECT_EQ(Attr(Find(Rows_of(Read(page, 0, sel)), digi_override_status), "editable"), "0");
+    }
+}
+
 // The override rows of the Service tabs choose the mode in force among their own choices and
 // show the point's state as their text, whatever the state: a row written back as it was read
 // (an untouched Save) is taken and changes nothing, and a choice changes that point alone.
@@ -224,7 +286,7 @@ TEST_F(PointPages, ServiceTabOverrideRowsChooseTheModeInForce)
     } cases[] = {
         {OVR_AUTO, 0, CHOICE_AUTO, FPH_Auto_DASH_Off, true},  {OVR_AUTO, 1, CHOICE_AUTO, FPH_Auto_DASH_On, true},
         {OVR_MANUAL, 1, CHOICE_ON, FPH_Manual_On, true},      {OVR_MANUAL, 0, CHOICE_OFF, FPH_Manual_Off, true},
-        {OVR_LOCKED, 0, CHOICE_AUTO, FPH_Off__Locked_, true}, {OVR_SHUTDOWN, 0, CHOICE_AUTO, FPH_Off__Shutdown_, false},
+        {OVR_LOCKED, 0, CHOICE_AUTO, FPH_Off__Locked_, false}, {OVR_SHUTDOWN, 0, CHOICE_AUTO, FPH_Off__Shutdown_, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(Phrase_text(c.state)));
@@ -243,14 +305,11 @@ TEST_F(PointPages, ServiceTabOverrideRowsChooseTheModeInForce)
             offered = offered || value == Attr(row, "iVal");
         EXPECT_TRUE(offered) << "iVal " << Attr(row, "iVal");
         EXPECT_EQ(Attr(row, "iVal"), Num(c.choice));
-        // Written back as read: taken, nothing changed (a locked point's lock aside: its mode is
-        // auto, and "Auto" is what the keypad also releases a lock with).
-        if (c.status != OVR_LOCKED) {
-            EXPECT_EQ(Operation_of(Write(page, SERVICE_TAB, sel, row, Attr(row, "value"), Attr(row, "iVal"))),
-                      "Success");
-            EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, mine), c.status);
-            EXPECT_EQ(Db_getval(digi_current_value, DB_IDX_POINT, mine), c.value);
-        }
+        // Written back as read: taken, nothing changed.  (A point control locked or shut down
+        // is not editable: no override ends a lock.)
+        EXPECT_EQ(Operation_of(Write(page, SERVICE_TAB, sel, row, Attr(row, "value"), Attr(row, "iVal"))), "Success");
+        EXPECT_EQ(Db_getval(digi_override_status, DB_IDX_POINT, mine), c.status);
+        EXPECT_EQ(Db_getval(digi_current_value, DB_IDX_POINT, mine), c.value);
         // Manual off chosen: this point alone.
         EXPECT_EQ(Operation_of(Write(page, SERVICE_TAB, sel, row, Phrase_text(FPH_Manual_Off), Num(CHOICE_OFF))),
                   "Success");
@@ -386,5 +445,52 @@ TEST_F(PointPages, TheMiscSetUpTabsNameAndEditAPointOfTheirKind)
         char text[32] = "";
         Db_gets(text, t.name_pnum, DB_IDX_POINT, points[t.ntype][0]);
         EXPECT_STREQ(text, "One");
+    }
+}
+
+// A relay whose point holds a value type none of the relay types (0, as a point allocated by hand
+// and never set up holds): its page by the relay's number, by its point's number and the Misc
+// Relays tab show the Type row as not set, with the relay types to choose from, and the Control
+// Input row as the relay's; a type chosen there is stored at that relay's point alone.
+TEST_F(PointPages, ARelayTypeNoneOfTheListIsShownAsNotSetAndChosenThere)
+{
+    constexpr int32_t TYPE_NONE = 0, TYPE_N_OPEN = 13, TYPE_N_CLOSED = 14;
+    const int32_t mine = points[NTYPE_RO][0], other = points[NTYPE_RO][1];
+    Plant_store(digi_value_type, TYPE_NONE, mine);
+    Plant_store(digi_value_type, TYPE_N_OPEN, other);
+    ASSERT_EQ(Db_getval(digi_value_type, DB_IDX_POINT, mine), TYPE_NONE);
+    const std::string tail = "\" combo=\"" + Num(COMBO_RELAY) + "\" stype=\"" + Num(STYPE_RELAY) + "\" isconfigure=\"0\"";
+    const PAGE_DEF* setup = Page_labelled(FPH_Relays, 6);
+    ASSERT_NE(setup, nullptr);
+    const struct {
+        const char* form;
+        const PAGE_DEF* page;
+        int32_t tab;
+        std::string selection;
+    } forms[] = {
+        {"by the relay's number", web_catalogue->point_pages[NTYPE_RO], SETTINGS_TAB, " nodetype=\"255\" arg1=\"1" + tail},
+        {"by its point's number", web_catalogue->point_pages[NTYPE_RO], SETTINGS_TAB,
+         " nodetype=\"" + Num(NTYPE_RO) + "\" bpidx=\"" + Num(mine) + tail},
+        {"on the Misc Relays tab", setup, 0, ""},
+    };
+    const std::vector<std::pair<std::string, std::string>> types = {
+        {Num(TYPE_N_OPEN), List_entry_text(LIS_RELAY, TYPE_N_OPEN)},
+        {Num(TYPE_N_CLOSED), List_entry_text(LIS_RELAY, TYPE_N_CLOSED)}};
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.form);
+        Plant_store(digi_value_type, TYPE_NONE, mine);
+        const std::string body = Read(f.page, f.tab, f.selection);
+        const ROW type = Find(Rows_of(body), digi_value_type);
+        ASSERT_FALSE(type.empty()) << body.substr(0, 3000);
+        EXPECT_EQ(Attr(type, "editable"), "1");
+        EXPECT_EQ(Attr(type, "value"), Phrase_text(FPH_Not_Set));
+        EXPECT_EQ(Choices_of(body, Attr(type, "listindex")), types);
+        const ROW input = Find(Rows_of(body), mis_ro_oi_control_point);
+        ASSERT_FALSE(input.empty()) << body.substr(0, 3000);
+        EXPECT_EQ(Attr(input, "editable"), "1");
+        EXPECT_NE(Attr(input, "value"), "");
+        EXPECT_EQ(Operation_of(Write(f.page, f.tab, f.selection, type, types[1].second, types[1].first)), "Success");
+        EXPECT_EQ(Db_getval(digi_value_type, DB_IDX_POINT, mine), TYPE_N_CLOSED);
+        EXPECT_EQ(Db_getval(digi_value_type, DB_IDX_POINT, other), TYPE_N_OPEN);
     }
 }

@@ -715,3 +715,47 @@ TEST_F(RefusedWrites, AHolidayDateRowIsRefusedWhenThePeriodWouldNotStand)
         }
     }
 }
+
+// Alarms > Routing as the menu opens it (the routing page named without an output): its rows
+// show the first output's routing and store what they offer there (Delay 5 of 0 to 999, Action 1
+// "X", Stop "Ack"), into that output alone, whatever output an earlier request left selected.
+// Every such change was refused "Out of range": the page addressed no output.
+TEST_F(RefusedWrites, AlarmRoutingFromTheMenuStoresWhatItsRowsOffer)
+{
+    constexpr int32_t OUTPUT = 1, OTHER = 2, DELAY = 5, CHOICE_X = 1, STOP_ACK = 1;
+    const PAGE_DEF* page = web_catalogue->by_name[3];
+    ASSERT_NE(page, nullptr);
+    const struct {
+        const char* what;
+        int32_t pnum;
+        int32_t value;
+        const char* element;   // the element a write stores, the output's first
+    } cases[] = {
+        {"Delay", acfg_action_dly, DELAY, "acfg_action_dly element 0; "},
+        {"Action 1", acfg_action_sel, CHOICE_X, "acfg_action_sel element 0; "},
+        {"Stop", acfg_action_stop, STOP_ACK, "acfg_action_stop element 0; "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        web_page_dim[DK_AACMP] = OTHER;   // left by an earlier request
+        ROW row;
+        for (const SHOWN_ROW& r : Editable_rows(Read(page, 0, "")))
+            if (r.a.at("pnum") == Num(c.pnum) && row.empty())
+                row = r.a;
+        ASSERT_FALSE(row.empty());
+        web_page_dim[DK_AACMP] = OTHER;
+        const auto stored = [&](int32_t output) {
+            return c.pnum == acfg_action_sel ? Db_getval(c.pnum, output, 1) : Db_getval(c.pnum, output);
+        };
+        const int32_t other_was = stored(OTHER);
+        const auto before = Settings();
+        const std::string reply = Write(page, 0, "", row, Num(c.value));
+        EXPECT_EQ(Operation_of(reply), "Success") << reply;
+        // The output's element is the parameter's one change (an audit entry, and the relay an
+        // output's first routing allocates, come with it).
+        const std::string changed = Changed(before, Settings());
+        EXPECT_NE(changed.find(c.element), std::string::npos) << changed;
+        EXPECT_EQ(stored(OUTPUT), c.value);
+        EXPECT_EQ(stored(OTHER), other_was);
+    }
+}

@@ -373,8 +373,8 @@ TEST_F(RowFormat, DigitalPointStates)
         uint8_t editable;
     } cases[] = {
         {2, 7, 1, 3, FPH_Remote_Off, 0}, {2, 6, 0, 4, FPH_Remote_On, 0},   {2, 0, 1, 1, FPH_Manual_On, 1},
-        {2, 0, 0, 2, FPH_Manual_Off, 1}, {3, 0, 1, 4, FPH_On__Shutdown_, 0}, {1, 0, 1, 4, FPH_On__Locked_, 1},
-        {0, 0, 1, 4, FPH_Auto_DASH_On, 1}, {3, 0, 0, 3, FPH_Off__Shutdown_, 0}, {1, 0, 0, 3, FPH_Off__Locked_, 1},
+        {2, 0, 0, 2, FPH_Manual_Off, 1}, {3, 0, 1, 4, FPH_On__Shutdown_, 0}, {1, 0, 1, 4, FPH_On__Locked_, 0},
+        {0, 0, 1, 4, FPH_Auto_DASH_On, 1}, {3, 0, 0, 3, FPH_Off__Shutdown_, 0}, {1, 0, 0, 3, FPH_Off__Locked_, 0},
         {0, 0, 0, 3, FPH_Auto_DASH_Off, 1},
     };
     for (const auto& c : cases) {

@@ -23,6 +23,7 @@
 #include "web/engine/item_callbacks.h"
 #include "web/engine/object_kinds.h"
 #include "web/engine/page.h"
+#include "web/engine/selection.h"
 
 #include <gtest/gtest.h>
 
@@ -1067,4 +1068,125 @@ TEST_F(SelectedObjects, UnloaderRowsReadAndWriteTheirGroupsCompressor)
                 EXPECT_EQ(Db_getval(rfcp_unld_pct, sg, cp, ul),
                           sg == GROUP && cp == 2 && ul == 2 ? WRITTEN : pct(sg, cp, ul))
                     << sg << "." << cp << "." << ul;
+}
+
+// A point's own page opened from the point lists of Network nodes > Points (the link row names the
+// point by its number) and kept open while the object that had the point goes: on/off input 3
+// after the inputs go from 4 to 2, circuit 3's relay and case sensor after its group's circuits go
+// from 3 to 2.  Reading the page answers that the object is gone, and its Name written, as the
+// page would send it, answers so too and stores nothing: the freed slot keeps what it held and the
+// points that remain keep their names.  The points that remain still open and write.
+TEST_F(SelectedObjects, APointPageFromThePointListsOfARemovedObjectAnswersThatItIsGone)
+{
+    constexpr int32_t NTYPE_OI = 0, NTYPE_RO = 1, NTYPE_SI = 2;
+    ASSERT_EQ(Db_putval(4, mis_oi_count), DB_AOK);
+    const struct {
+        const char* object;
+        int32_t ntype, stat_pnum, name_pnum;
+        int32_t gone, kept;   // the points of the object that goes and of one that stays
+        std::function<void()> remove;
+    } cases[] = {
+        {"on/off input 3", NTYPE_OI, digi_stat_last_on_time, digi_name, Plant_point(mis_oi, 3), Plant_point(mis_oi, 2),
+         [] { ASSERT_EQ(Db_putval(2, mis_oi_count), DB_AOK); }},
+        {"circuit 3's relay", NTYPE_RO, digi_stat_last_off_time, digi_name, Plant_point(rfct_temp_cntl, 1, 3),
+         Plant_point(rfct_temp_cntl, 1, 2), [] { ASSERT_EQ(Db_putval(2, rfct_num_of_circuits, 1), DB_AOK); }},
+        {"circuit 3's case sensor", NTYPE_SI, anlg_stat_avgtime_today, anlg_name, Plant_point(rfct_case_temp, 1, 3, 1),
+         Plant_point(rfct_case_temp, 1, 2, 1), [] {}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.gone, 0) << c.object;
+        ASSERT_NE(c.kept, 0) << c.object;
+        ASSERT_EQ(Db_puts("Going", c.name_pnum, DB_IDX_POINT, c.gone), DB_AOK);
+        ASSERT_EQ(Db_puts("Staying", c.name_pnum, DB_IDX_POINT, c.kept), DB_AOK);
+    }
+    const auto link = [](const auto& c, int32_t point) {
+        return " useparent=\"1\" parentpnum=\"" + Num(c.stat_pnum) + "\" parentbnum=\"" + Num(point) + "\"";
+    };
+    const auto name_of = [](const auto& c, int32_t point) {
+        char text[32] = "";
+        Db_gets(text, c.name_pnum, DB_IDX_POINT, point);
+        return std::string(text);
+    };
+    // Each page as the user opened it before the object went.
+    std::vector<ROW> names;
+    for (const auto& c : cases) {
+        const std::string body = Read(web_catalogue->point_detail_pages[c.ntype], 0, link(c, c.gone));
+        ASSERT_EQ(Error_of(body), 0) << c.object << "\n" << body.substr(0, 600);
+        names.push_back(Find(Rows_of(body), c.name_pnum));
+        ASSERT_FALSE(names.back().empty()) << c.object << "\n" << body.substr(0, 2000);
+        EXPECT_EQ(names.back().at("value").substr(0, 5), "Going") << c.object;
+    }
+    for (const auto& c : cases)
+        c.remove();
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const auto& c = cases[k];
+        SCOPED_TRACE(c.object);
+        const PAGE_DEF* page = web_catalogue->point_detail_pages[c.ntype];
+        const std::string freed = name_of(c, c.gone);
+        const std::string read = Read(page, 0, link(c, c.gone));
+        EXPECT_EQ(Error_of(read), XE_BAD_INDEX) << read.substr(0, 600);
+        EXPECT_NE(read.find(WEB_OBJECT_GONE_TEXT), std::string::npos) << read.substr(0, 600);
+        const std::string written = Write(page, 0, link(c, c.gone), names[k], "Ghost");
+        EXPECT_EQ(Error_of(written), XE_BAD_INDEX) << written;
+        EXPECT_EQ(written.find("Success"), std::string::npos) << written;
+        EXPECT_EQ(name_of(c, c.gone), freed);
+        EXPECT_EQ(name_of(c, c.kept), "Staying");
+        // The point that stays opens and writes as before.
+        const std::string kept = Read(page, 0, link(c, c.kept));
+        ASSERT_EQ(Error_of(kept), 0) << kept.substr(0, 600);
+        const ROW name = Find(Rows_of(kept), c.name_pnum);
+        ASSERT_FALSE(name.empty());
+        EXPECT_EQ(Operation_of(Write(page, 0, link(c, c.kept), name, "Renamed")), "Success");
+        EXPECT_EQ(name_of(c, c.kept), "Renamed");
+    }
+}
+
+// Configuration > Control's Misc tab read as its tab strip gives it (its configure type and the
+// combo of the relays it opens on, no object), and each tab of the Misc page read the same way
+// (Relays with its combo, Conv Factors, Calculations): none is an object the plant lacks, on a
+// plant without a relay and on one with an allocated relay.  The Misc tab answers the Misc page's
+// tab strip; the Relays tab shows the plant's first relay, or its placeholder without one.
+TEST_F(SelectedObjects, TheMiscTabAndItsTabsOpenAsTheirTabStripsGiveThem)
+{
+    constexpr int32_t CONTROL_SLOT = 4, MISC_SLOT = 2, RELAYS_SLOT = 0, CONV_FACTORS_SLOT = 4, CALCULATIONS_SLOT = 5;
+    const PAGE_DEF* control = web_catalogue->by_name[4]->subpages[CONTROL_SLOT];
+    ASSERT_NE(control, nullptr);
+    const PAGE_DEF* misc = control->subpages[MISC_SLOT];
+    ASSERT_NE(misc, nullptr);
+    // The configure type and combo the tab strip of a page gives its tab at a slot.
+    const auto strip_selection = [](const PAGE_DEF* page, int32_t slot) {
+        const std::string strip = Send("<cmd action=\"read_table\" compress=\"0\" tableaddress=\"" +
+                                       Num(static_cast<int32_t>(Page_handle(page))) + "\"/>");
+        const std::regex tab("<tabitem index=\"" + Num(slot) + "\"[^>]* configuretype=\"([0-9]+)\"[^>]* combo=\"([0-9]+)\"");
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(strip, m, tab)) << strip.substr(0, 1500);
+        return m.empty() ? std::string() : " configuretype=\"" + m[1].str() + "\" combo=\"" + m[2].str() + "\"";
+    };
+    const std::string misc_tab = strip_selection(control, MISC_SLOT);
+    EXPECT_EQ(misc_tab, " configuretype=\"0\" combo=\"" + Num(COMBO_RELAY) + "\"");
+    const struct {
+        const char* plant;
+        int32_t relays;
+    } plants[] = {{"no relay", 0}, {"an allocated relay", 1}};
+    for (const auto& p : plants) {
+        SCOPED_TRACE(p.plant);
+        ASSERT_EQ(Db_putval(p.relays, mis_ro_count), DB_AOK);
+        if (p.relays > 0) {
+            ASSERT_EQ(Db_putval(0xFFFF, mis_ro, 1), DB_AOK);
+            ASSERT_NE(Db_getval(mis_ro, 1), 0);
+        }
+        const std::string body = Read(control, MISC_SLOT, misc_tab);
+        EXPECT_EQ(Error_of(body), 0) << body.substr(0, 800);
+        EXPECT_NE(body.find("<tableaddress>" + Num(static_cast<int32_t>(Page_handle(misc))) + "</tableaddress>"),
+                  std::string::npos)
+            << body.substr(0, 800);
+        for (const int32_t slot : {RELAYS_SLOT, CONV_FACTORS_SLOT, CALCULATIONS_SLOT}) {
+            SCOPED_TRACE(slot);
+            const std::string tab = Read(misc, slot, strip_selection(misc, slot));
+            EXPECT_EQ(Error_of(tab), 0) << tab.substr(0, 800);
+            EXPECT_FALSE(Rows_of(tab).empty()) << tab.substr(0, 800);
+        }
+        const ROW name = Find(Rows_of(Read(misc, RELAYS_SLOT, strip_selection(misc, RELAYS_SLOT))), digi_name);
+        EXPECT_EQ(name.empty(), p.relays == 0);
+    }
 }

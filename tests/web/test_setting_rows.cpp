@@ -4,7 +4,8 @@
 // a row offers and shows only what its write keeps (a rooftop unit's fan types, the schedule and
 // sensor counts, the alarm routing's components); a rack's id clears back to its default; the
 // low battery alarm's action is one the form takes; a condenser's status shows the target it
-// controls to; a meter's node takes no name another node has.
+// controls to; a meter's node takes no name another node has; a variable output's limits carry
+// the unit of its control input, a calculated point's too.
 #include "tests/web/web_world.h"
 
 #include "Mmi/mmiid.h"
@@ -12,6 +13,7 @@
 #include "alarm/alarmcfg.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db/dispname.h"
 #include "db/dbtypes.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <regex>
@@ -274,7 +277,7 @@ TEST_F(SettingRows, ANumberStoredAsAnotherSaysWhatWasStored)
 
 // A leak detector's warning and alarm limits are in ppm: the alarm form showed 1000 with no unit
 // for 100.0 ppm, and 1500 typed stored 150.0.  Shown in ppm with the unit, 150.0 typed is stored
-// and shown as 150.0 ppm.
+// and shown as 150.0 ppm; the range shown is the one taken, 0 to 3276.7 ppm.
 TEST_F(SettingRows, ALeakAlarmsLimitIsInPpm)
 {
     constexpr int32_t DETECTOR = 1, LEVEL_WITH_ACTION = 2;
@@ -299,6 +302,16 @@ TEST_F(SettingRows, ALeakAlarmsLimitIsInPpm)
         EXPECT_EQ(Trim(r.Get("units")), ppm) << where;
         EXPECT_TRUE(std::regex_match(Trim(r.Get("value")), std::regex("[0-9]+\\.[0-9]"))) << where << " " << r.Get("value");
         const FOUND f{level.page, level.slot, r};
+        // The limit's range as the row shows it is the range the store takes: 0 to 3276.7 ppm
+        // (the row showed no maximum, and 3276.8 was refused).
+        EXPECT_EQ(r.Get("showmin"), "0.0") << where;
+        EXPECT_EQ(r.Get("showmax"), "3276.7") << where;
+        EXPECT_EQ(Operation_of(Write(f, leak, "3276.7")), "Success") << where;
+        EXPECT_EQ(Trim(Again(f, leak).Get("value")), "3276.7") << where;
+        const std::string above = Write(f, leak, "3276.8");
+        EXPECT_EQ(Operation_of(above), "Failed") << where;
+        EXPECT_EQ(Message_of(above), "Out of range") << where;
+        EXPECT_EQ(Trim(Again(f, leak).Get("value")), "3276.7") << where;
         const std::string reply = Write(f, leak, "150.0");
         EXPECT_EQ(Operation_of(reply), "Success") << where << reply;
         const ROW after = Again(f, leak);
@@ -356,13 +369,14 @@ TEST_F(SettingRows, ARowOffersAndShowsWhatItsWriteKeeps)
 }
 
 // The alarm routing lists a row per component its parameter holds (21): components 22 to 28
-// were rows past it.
+// were rows past it.  (The routing page of one output, which the menu opens on the first, names
+// its output by the selection: its name row carries no component of its own.)
 TEST_F(SettingRows, AlarmRoutingListsTheComponentsItHolds)
 {
     std::set<std::string> components;
     Each_tab("", [&](const PAGE_DEF*, int32_t, const std::vector<ROW>& rows) {
         for (const ROW& r : rows)
-            if (r.Get("pnum") == Num(acfg_action_use))
+            if (r.Get("pnum") == Num(acfg_action_use) && r.Get("over") != "0")
                 components.insert(r.Get("over"));
     });
     EXPECT_EQ(components.size(), 21u);
@@ -370,10 +384,13 @@ TEST_F(SettingRows, AlarmRoutingListsTheComponentsItHolds)
 }
 
 // A rack's id once set clears back to its default: an empty id stored nothing ("Value not
-// accepted").  An id another rack has is refused with the reason.
+// accepted").  An id another rack shows is refused with the reason and stores nothing, whether
+// that rack holds it or shows it as its letter by place: rack C without an id of its own shows
+// "C" in every menu, alarm and object name, and rack B saved as "C" gave two racks "C" and two
+// "Suction CA".  The other racks keep theirs.
 TEST_F(SettingRows, ARacksIdClearsToItsDefault)
 {
-    constexpr int32_t RACK_B = 2;
+    constexpr int32_t RACK_A = 1, RACK_B = 2, RACK_C = 3;
     const FOUND f = Shown("", refr_racks_id, "Rack B");
     ASSERT_GE(f.slot, 0) << "no row of rack B's id";
     FOUND row = f;
@@ -382,24 +399,37 @@ TEST_F(SettingRows, ARacksIdClearsToItsDefault)
     Db_gets(id, refr_racks_id, RACK_B);
     EXPECT_STREQ(id, "X");
     row.row = Again(row, "");
-    const struct {
+    struct CASE {
         const char* typed;
         const char* operation;
         const char* message;
         const char* stored;
-    } cases[] = {
-        {"", "Success", "", "B"},
-        {"A", "Failed", "Rack 1 already has the id A", "B"},
-        {"C", "Success", "", "C"},
-        {" ", "Success", "", "B"},
     };
-    for (const auto& c : cases) {
-        const std::string reply = Write(row, "", c.typed);
-        EXPECT_EQ(Operation_of(reply), c.operation) << "\"" << c.typed << "\"";
-        EXPECT_EQ(Message_of(reply), c.message) << "\"" << c.typed << "\"";
-        Db_gets(id, refr_racks_id, RACK_B);
-        EXPECT_STREQ(id, c.stored) << "\"" << c.typed << "\"";
-    }
+    const auto writes = [&](std::initializer_list<CASE> cases) {
+        for (const CASE& c : cases) {
+            SCOPED_TRACE(std::string("\"") + c.typed + "\"");
+            const std::string reply = Write(row, "", c.typed);
+            EXPECT_EQ(Operation_of(reply), c.operation) << reply;
+            EXPECT_EQ(Message_of(reply), c.message);
+            Db_gets(id, refr_racks_id, RACK_B);
+            EXPECT_STREQ(id, c.stored);
+            Db_gets(id, refr_racks_id, RACK_A);
+            EXPECT_STREQ(id, "A");
+            EXPECT_EQ(pv::refr_racks_id(RACK_C - 1)[0], '\0');
+        }
+    };
+    writes({{"", "Success", "", "B"},
+            {"A", "Failed", "Rack 1 already has the id A", "B"},
+            {"C", "Success", "", "C"},
+            {" ", "Success", "", "B"}});
+    // Rack C, without an id of its own, shows its letter.
+    ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, RACK_C), DB_AOK);
+    ASSERT_NE(pv::refr_rack_exists(RACK_C - 1), 0);
+    std::memset(pv::refr_racks_id(RACK_C - 1), 0, sizeof pv::refr_racks_id(RACK_C - 1));
+    ASSERT_EQ(Rack_name_letter(RACK_C), 'C');
+    writes({{"C", "Failed", "Rack 3 already has the id C", "B"}, {"D", "Success", "", "D"}});
+    // The database refuses it by whatever route: a stored id another rack shows is no id.
+    EXPECT_NE(Db_puts("C", refr_racks_id, RACK_A), DB_AOK);
 }
 
 // The low battery alarm is enabled from the start; its action was 0, shown under the form's
@@ -544,3 +574,64 @@ TEST_F(SettingRows, NumbersCarryTheirUnitBesideThem)
     EXPECT_GT(outputs, 0);
 }
 
+// A variable output's "Output 0 % at" and "Output 100 % at" are values of its control input: with
+// a calculated point as the input they carry the unit of the point's units setting, on the
+// output's own page and on the Variable Outputs tab of Configuration > Control > Misc (they
+// showed none), converted to bar with it and taken back in bar.  An output without an input has
+// no value its limits apply to, and they show no unit.
+TEST_F(SettingRows, AnOutputsLimitsCarryTheUnitOfItsCalculatedInput)
+{
+    constexpr int32_t OUTPUT = 1, CALC = 3, UNITS_PSI = 5, UNITS_PERCENT = 9, NO_INPUT = 0;
+    const std::string output = Object(COMBO_OUTPUT, OUTPUT);
+    ASSERT_EQ(Db_putfval(50.0f, mis_vo_si_lo_limit, OUTPUT), DB_AOK);
+    // The tabs that show the output's limits: its own page's and the Misc page's.
+    std::vector<std::pair<const PAGE_DEF*, int32_t>> tabs;
+    Each_tab(output, [&](const PAGE_DEF* page, int32_t s, const std::vector<ROW>& rows) {
+        for (const ROW& r : rows)
+            if (r.Get("pnum") == Num(mis_vo_si_lo_limit)) {
+                tabs.emplace_back(page, s);
+                break;
+            }
+    });
+    ASSERT_GE(tabs.size(), 2u);
+    const struct {
+        int32_t input;          // the output's control input: a calculated point as -CALC
+        int32_t units;          // the calculated point's units setting
+        int32_t pres;           // the pressure unit shown
+        int32_t unit;           // the unit beside the limits
+        const char* lo;         // 50.0 as shown
+        const char* typed;      // typed for the 100 % limit
+        float stored;           // and stored
+    } cases[] = {
+        {-CALC, UNITS_PSI, PSI, UNIT_PSI, "50.0", "60.0", 60.0f},
+        {-CALC, UNITS_PSI, BAR, UNIT_BAR, "3.45", "5.0", 72.5f},
+        {-CALC, UNITS_PERCENT, BAR, UNIT_PERCENT, "50.0", "70.0", 70.0f},
+        {NO_INPUT, 0, PSI, UNIT_NONE, "50.0", "80.0", 80.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("input " + Num(c.input) + " units " + Num(c.units) + " pressure " + Num(c.pres));
+        ASSERT_EQ(Db_putval(c.units, cal_formula_units, CALC), DB_AOK);
+        ASSERT_EQ(Db_putval(c.input, mis_vo_si_control_point, OUTPUT), DB_AOK);
+        ASSERT_EQ(Db_putval(c.pres, syst_mmiunits_pres), DB_AOK);
+        const std::string unit = c.unit == UNIT_NONE ? "" : Unit_text(c.unit);
+        for (const auto& [page, slot] : tabs) {
+            FOUND lo, hi;
+            for (const ROW& r : Rows(Read(page, slot, output))) {
+                if (r.Get("pnum") == Num(mis_vo_si_lo_limit))
+                    lo = {page, slot, r};
+                if (r.Get("pnum") == Num(mis_vo_si_hi_limit))
+                    hi = {page, slot, r};
+            }
+            ASSERT_GE(lo.slot, 0);
+            ASSERT_GE(hi.slot, 0);
+            const std::string where = std::string(Phrase_text(page->tab_labels[slot]));
+            EXPECT_EQ(Trim(lo.row.Get("units")), unit) << where;
+            EXPECT_EQ(Trim(hi.row.Get("units")), unit) << where;
+            EXPECT_EQ(Trim(lo.row.Get("value")), c.lo) << where;
+            ASSERT_EQ(Db_putfval(0.0f, mis_vo_si_hi_limit, OUTPUT), DB_AOK);
+            EXPECT_EQ(Operation_of(Write(hi, output, c.typed)), "Success") << where;
+            EXPECT_NEAR(Db_getfval(mis_vo_si_hi_limit, OUTPUT), c.stored, 0.05f) << where;
+            EXPECT_FLOAT_EQ(Db_getfval(mis_vo_si_lo_limit, OUTPUT), 50.0f) << where;
+        }
+    }
+}

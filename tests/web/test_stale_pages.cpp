@@ -1,9 +1,11 @@
-// A page kept open while the plant changes: every page read carries the plant's layout as it was
-// read, every write from the page carries it back, and a write whose layout moved since (a count,
-// a rack place, a name or a point slot changed, in another tab or anywhere else) is refused with
-// its reason and stores nothing.  A write without the layout (a script, an older client) is taken
-// as before.  A page or write for an object the plant no longer has answers that it is gone,
-// with or without the layout.
+// A page kept open while the plant changes: every page read carries a token of what the page was
+// read for (its object as the user knows it, by its numbers, its name and its parents' names; the
+// rows it shows; the units and date forms it shows them in), every write from the page carries it
+// back, and a write whose page now has another token is refused with its reason and stores
+// nothing.  A change that the page does not show (another circuit renamed, a count elsewhere, a
+// set point) refuses nothing.  A write without the token (a script, a peer) is taken as before,
+// but never reads a number in another unit than the one its row showed.  A page or write for an
+// object the plant no longer has answers that it is gone, with or without the token.
 #include "tests/web/web_world.h"
 
 #include "db/dbget.h"
@@ -34,6 +36,8 @@ constexpr int32_t CIRCUITS[3] = {3, 4, 7};
 constexpr int32_t GROUPS = 3;
 // The suction group kind and its status type, as the navigation names a group's page.
 constexpr int32_t COMBO_GROUP = 2, STYPE_GROUP = 4;
+// The circuit kind and the status type of a circuit with its own sensors.
+constexpr int32_t CIRCUIT_COMBO = 5, CIRCUIT_STYPE = 5;
 // The point pages by node type: 0 the on/off inputs.
 constexpr int32_t NTYPE_INPUT = 0;
 // The tab of a point page that holds its name.
@@ -55,7 +59,7 @@ std::string Operation_of(const std::string& body)
     return std::regex_search(body, m, op) ? m[1].str() : "<no operation: " + body.substr(0, 400) + ">";
 }
 
-// The layout a reply's root carries; "" for none.
+// The page token a reply's root carries ("layout"); "" for none.
 std::string Layout_of(const std::string& body)
 {
     static const std::regex layout("<resp[^>]* layout=\"([0-9]+)\"");
@@ -84,7 +88,7 @@ protected:
         const std::string ival = number ? value.substr(0, value.find('.')) : row.at("iVal");
         const std::string fval = number ? value : row.at("fVal");
         std::string attrs;
-        for (const char* name : {"enterfunc", "pnum", "bnum", "over", "token", "type", "width", "domain"})
+        for (const char* name : {"enterfunc", "pnum", "bnum", "over", "token", "type", "width", "domain", "units"})
             if (row.count(name))
                 attrs += std::string(" ") + name + "=\"" + row.at(name) + "\"";
         if (!layout.empty())
@@ -92,6 +96,12 @@ protected:
         return Send("<cmd action=\"write_list\" tableaddress=\"" + Num(Page_handle(page)) + "\" index=\"" +
                     Num(slot) + "\"" + selection + attrs + " ival=\"" + ival + "\" fval=\"" + fval + "\" value=\"" +
                     value + "\"" + USER + "/>");
+    }
+    // The selection of circuit `circuit` of suction group `group`, as the client opens its page.
+    static std::string Circuit_selection(int32_t group, int32_t circuit)
+    {
+        return " stype=\"" + Num(CIRCUIT_STYPE) + "\" combo=\"" + Num(CIRCUIT_COMBO) + "\" nodetype=\"255\" arg1=\"" +
+               Num(group) + "\" arg2=\"" + Num(circuit) + "\" isconfigure=\"0\"";
     }
     // The page and tab slot whose items name the parameter.
     static bool Tab_with(int32_t pnum, const PAGE_DEF** page, int32_t* slot)
@@ -159,13 +169,8 @@ TEST_F(StalePages, AWriteFromAPageReadBeforeTheLayoutMovedIsRefusedAndStoresNoth
                 out.push_back(Db_getfval(rfcd_fan_ci_sp, rk, stage));
         return out;
     };
-    // Every page read of the same plant carries the same layout.
-    const std::string group = " stype=\"" + Num(STYPE_GROUP) + "\" combo=\"" + Num(COMBO_GROUP) +
-                              "\" nodetype=\"255\" arg1=\"2\" isconfigure=\"0\"";
-    for (const std::string& action : {std::string("read_status"), std::string("read_kr_device_value")}) {
-        const std::string other = Send("<cmd action=\"" + action + "\"" + group + "/>");
-        EXPECT_EQ(Layout_of(other), layout) << action << "\n" << other.substr(0, 400);
-    }
+    // The same plant gives the same token, read after read.
+    EXPECT_EQ(Layout_of(Read(page, slot, group2)), layout);
     const std::vector<float> before = settings();
 
     // Rack A keeps one group, rack B takes two: group 2 becomes rack B's.
@@ -198,8 +203,8 @@ TEST_F(StalePages, AWriteFromAPageReadBeforeTheLayoutMovedIsRefusedAndStoresNoth
     EXPECT_EQ(Error_of(Write(page, slot, group2, fresh, third, "x")), XE_ATTRIBUTE_VALUE);
     EXPECT_NEAR(Db_getfval(setting, RACK_B, 2), std::stof(second), 0.05f);
 
-    // A write that moves the layout itself (the circuit count of the group) answers with the
-    // layout after its store, which the page goes on writing with.
+    // A write that changes its own page (the circuit count of the group) answers with the page's
+    // token after its store, which a fresh read gives too and the page goes on writing with.
     const PAGE_DEF* count_page = nullptr;
     int32_t count_slot = -1;
     ASSERT_TRUE(Tab_with(rfct_num_of_circuits, &count_page, &count_slot));
@@ -213,40 +218,95 @@ TEST_F(StalePages, AWriteFromAPageReadBeforeTheLayoutMovedIsRefusedAndStoresNoth
     const std::string own = Write(count_page, count_slot, "", circuits, "5", counts_layout);
     EXPECT_EQ(Operation_of(own), "Success");
     EXPECT_EQ(pv::rfct_num_of_circuits(0), 5);
-    EXPECT_NE(Layout_of(own), counts_layout);
-    EXPECT_EQ(Layout_of(own), Num(Db_layout_generation()));
+    EXPECT_EQ(Layout_of(own), Layout_of(Read(count_page, count_slot, "")));
     EXPECT_EQ(Operation_of(Write(count_page, count_slot, "", circuits, "6", Layout_of(own))), "Success");
     EXPECT_EQ(pv::rfct_num_of_circuits(0), 6);
 }
 
-// What moves the layout: a count, a rack's place, a name, a point slot, an object's kind; what
-// does not: a set point, and a count written again as it stands.
-TEST_F(StalePages, CountsPlacesNamesAndPointSlotsMoveTheLayoutAndNothingElseDoes)
+// Circuit 2 of suction group 2 (rack A's second group) open on the tab of its Target, and one
+// change of the plant at a time: a write from the page read before the change is refused (error
+// 71, nothing stored) exactly where the change is one of what the page shows (its own name, its
+// group's, the units and date form it shows) and taken where it is not (the next circuit's name,
+// the lighting zones' count, an HVAC unit's name, another group's set point, a count written as
+// it stands).  Its group moved to rack B, the circuit it was read for is gone (error 65).
+TEST_F(StalePages, AWriteIsRefusedOnlyWhereWhatItsPageShowsChanged)
 {
+    static constexpr int32_t GROUP = 2, CIRCUIT = 2, DEG_C = 4, DAY_FIRST = 2;
+    const PAGE_DEF* page = nullptr;
+    int32_t slot = -1;
+    ASSERT_TRUE(Tab_with(rfct_target_temp, &page, &slot));
+    const std::string circuit = Circuit_selection(GROUP, CIRCUIT);
     const struct {
         const char* change;
         std::function<void()> make;
-        bool moves;
+        int32_t error;   // 0: the write is taken
     } cases[] = {
-        {"on/off input count", [] { Db_putval(1, mis_oi_count); }, true},
-        {"HVAC unit count", [] { Db_putval(1, hvac_num_of_ahu); }, true},
-        {"group of rack B's second place", [] { Db_putval(2, refr_sctn_grp_index, RACK_B, 2); }, true},
-        {"suction group name", [] { Db_puts("Freezers", rfsg_edited_name, 3); }, true},
-        {"HVAC unit name", [] { Db_puts("Sales floor", hvac_unit_name, 2); }, true},
-        {"point slot of relay 2", [] { Plant_point(mis_ro, 2); }, true},
-        {"condenser style", [] { Db_putval(3, rfcd_cond_style, RACK_A); }, true},
-        {"neutral zone", [] { Db_putfval(4.5f, rfsg_neutral_zone_psi, 2); }, false},
-        {"circuit count as it stands", [] { Db_putval(CIRCUITS[0], rfct_num_of_circuits, 1); }, false},
+        {"the next circuit renamed", [] { Db_puts("Deli", rfct_edited_name, GROUP, CIRCUIT + 1); }, 0},
+        {"another group's circuit renamed", [] { Db_puts("Meat", rfct_edited_name, 1, 1); }, 0},
+        {"the lighting zones' count", [] { Db_putval(2, lite_num_of_zones); }, 0},
+        {"an HVAC unit renamed", [] { Db_puts("Sales floor", hvac_unit_name, 2); }, 0},
+        {"another group's set point", [] { Db_putfval(4.5f, rfsg_neutral_zone_psi, 1); }, 0},
+        {"a circuit count as it stands", [] { Db_putval(CIRCUITS[0], rfct_num_of_circuits, 1); }, 0},
+        {"the page's circuit renamed", [] { Db_puts("Dairy", rfct_edited_name, GROUP, CIRCUIT); }, XE_LAYOUT_CHANGED},
+        {"its suction group renamed", [] { Db_puts("Freezers", rfsg_edited_name, GROUP); }, XE_LAYOUT_CHANGED},
+        {"the temperature unit", [] { Db_putval(DEG_C, syst_mmiunits_temp); }, XE_LAYOUT_CHANGED},
+        {"the date order", [] { Db_putval(DAY_FIRST, syst_mmiunits_date); }, XE_LAYOUT_CHANGED},
+        {"its group moved to rack B",
+         [] {
+             Db_putval(1, refr_num_of_sctn_grps_per_rack, RACK_A);
+             Db_putval(2, refr_num_of_sctn_grps_per_rack, RACK_B);
+         },
+         XE_BAD_INDEX},
     };
-    const std::string read = "<cmd action=\"read_list\" compress=\"0\" table_name=\"configure\" index=\"0\"/>";
+    float typed = 30.0f;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
-        const std::string before = Layout_of(Send(read));
-        ASSERT_FALSE(before.empty());
+        const std::string body = Read(page, slot, circuit);
+        const ROW target = Find(Rows_of(body), rfct_target_temp);
+        ASSERT_FALSE(target.empty()) << body.substr(0, 2000);
+        const std::string token = Layout_of(body);
+        ASSERT_FALSE(token.empty()) << body.substr(0, 600);
+        const float before = Db_getfval(rfct_target_temp, GROUP, CIRCUIT);
         c.make();
-        const std::string after = Layout_of(Send(read));
-        EXPECT_EQ(after != before, c.moves) << before << " -> " << after;
+        typed += 1.0f;
+        char value[16];
+        std::snprintf(value, sizeof value, "%.1f", typed);
+        const std::string reply = Write(page, slot, circuit, target, value, token);
+        if (c.error != 0) {
+            EXPECT_EQ(Error_of(reply), c.error) << reply;
+            EXPECT_FLOAT_EQ(Db_getfval(rfct_target_temp, GROUP, CIRCUIT), before);
+            EXPECT_NE(Layout_of(Read(page, slot, circuit)), token);
+        } else {
+            EXPECT_EQ(Operation_of(reply), "Success") << reply;
+            EXPECT_NEAR(Db_getfval(rfct_target_temp, GROUP, CIRCUIT), typed, 0.05f);
+        }
     }
+}
+
+// Circuit 2's Target read as 35.0 degrees F; the display's temperature unit switched to C
+// elsewhere.  A write that carries no token but the unit its row showed ("36.0", in F) is
+// refused with its reason, never read as 36.0 C (96.8 F); typed in the unit the row shows now it
+// is stored.
+TEST_F(StalePages, ANumberTypedInTheUnitThePageShowedIsNeverStoredInAnother)
+{
+    constexpr int32_t GROUP = 1, CIRCUIT = 2, DEG_C = 4;
+    const PAGE_DEF* page = nullptr;
+    int32_t slot = -1;
+    ASSERT_TRUE(Tab_with(rfct_target_temp, &page, &slot));
+    const std::string circuit = Circuit_selection(GROUP, CIRCUIT);
+    ASSERT_EQ(Db_putfval(35.0f, rfct_target_temp, GROUP, CIRCUIT), DB_AOK);
+    const ROW in_f = Find(Rows_of(Read(page, slot, circuit)), rfct_target_temp);
+    ASSERT_FALSE(in_f.empty());
+    ASSERT_NE(in_f.at("units").find("F"), std::string::npos) << in_f.at("units");
+    ASSERT_EQ(Db_putval(DEG_C, syst_mmiunits_temp), DB_AOK);
+    const std::string stale = Write(page, slot, circuit, in_f, "36.0", "");
+    EXPECT_EQ(Operation_of(stale), "Failed") << stale;
+    EXPECT_NE(stale.find("The unit changed since this page was read"), std::string::npos) << stale;
+    EXPECT_FLOAT_EQ(Db_getfval(rfct_target_temp, GROUP, CIRCUIT), 35.0f);
+    const ROW in_c = Find(Rows_of(Read(page, slot, circuit)), rfct_target_temp);
+    ASSERT_NE(in_c.at("units").find("C"), std::string::npos) << in_c.at("units");
+    EXPECT_EQ(Operation_of(Write(page, slot, circuit, in_c, "2.0", "")), "Success");
+    EXPECT_NEAR(Db_getfval(rfct_target_temp, GROUP, CIRCUIT), 35.6f, 0.05f);
 }
 
 // On/off input 3's page opened from its list's link row and kept open (or bookmarked) while the

@@ -27,6 +27,7 @@
 #include <iterator>
 #include <utility>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -432,67 +433,56 @@ std::string Who(int port, const std::string& session)
                              "Cookie: " + std::string(WEB_SESSION_COOKIE) + "=" + session + "\r\n"));
 }
 
-// Live sessions of an account.
-int Sessions_of(int32_t account)
+// Live sessions at a row.
+int Sessions_at(int32_t row)
 {
     int n = 0;
     for (const WEB_SESSION& s : web_sessions)
-        n += s.taken && s.account == account;
+        n += s.taken && s.row == row;
     return n;
 }
 }  // namespace
 
-// Two users of low rows log in again and again, from ever new addresses: the first fills the
-// session table but for two places, the second logs in once.  The supervisor's session lives on:
-// each user holds a few sessions at most (its own oldest ends first).  Users enough to fill the
-// table leave a new user's log-in refused with its reason, never ending another user's session.
-TEST_F(WebGuard, LowLevelUsersEndNoOtherUsersSession)
+// Row 6's code is one person's, and its row lists eight accounts.  That person logs in again and
+// again with every account, from ever new addresses, and renews each session: the row holds its
+// share of the table and no more (its own oldest ends first), the supervisor's session lives on and
+// the supervisor logs in again from another browser.  Once row 6's code is changed, the next
+// log-in (anyone's) ends every session of the old code at once.
+TEST_F(WebGuard, OneCodeHoldsItsRowsShareOfTheSessionTable)
 {
-    constexpr int32_t LOW_ROW = 6, USER_A = 7, USER_B = 8, FIRST_OTHER = 10;
+    constexpr int32_t LOW_ROW = 6, FIRST = 10, ACCOUNTS = 8;
     const std::string LOW_CODE = "4242";
     Db_putval(std::stoi(LOW_CODE), syst_auth_codes, LOW_ROW);
-    for (int32_t place = 1; place <= AUTH_ACCOUNT_PLACES; ++place)
-        Db_putval(place < 3 ? USER_A + place - 1 : FIRST_OTHER + place - 3, syst_acct_codes, LOW_ROW, place);
+    for (int32_t k = 0; k < ACCOUNTS; ++k)
+        Db_putval(FIRST + k, syst_acct_codes, LOW_ROW, 1 + k);
     const std::string supervisor = Cookie_set(Logged_in_reply(port, 3, RIGHT_CODE, "127.0.0.9"), WEB_SESSION_COOKIE);
     ASSERT_EQ(supervisor.size(), WEB_SESSION_ID_TEXT - 1);
+    std::vector<std::string> low;
     for (int round = 0; round < 3; ++round) {
-        for (int k = 0; k < WEB_SESSIONS - 1; ++k) {
+        for (int32_t k = 0; k < WEB_SESSIONS; ++k) {
             const std::string source = "127.0.10." + std::to_string(1 + k);
-            EXPECT_NE(Body_of(Logged_in_reply(port, USER_A, LOW_CODE, source.c_str())).find("<authorization>06-01"),
-                      std::string::npos);
+            const std::string reply = Logged_in_reply(port, FIRST + k % ACCOUNTS, LOW_CODE, source.c_str());
+            EXPECT_NE(Body_of(reply).find("<authorization>06-0"), std::string::npos) << reply;
+            low.push_back(Cookie_set(reply, WEB_SESSION_COOKIE));
             Advance(1);
         }
-        EXPECT_NE(Body_of(Logged_in_reply(port, USER_B, LOW_CODE, "127.0.11.1")).find("<authorization>06-02"),
-                  std::string::npos);
+        for (const std::string& session : low)
+            Who(port, session);   // each renews its session
+        EXPECT_EQ(Sessions_at(LOW_ROW), WEB_SESSIONS_PER_ROW) << "round " << round;
         EXPECT_NE(Who(port, supervisor).find(ANSWERED_RIGHT), std::string::npos) << "round " << round;
-        EXPECT_EQ(Sessions_of(USER_A), WEB_SESSIONS_PER_USER);
     }
-    // The user's newest sessions are the ones that live.
-    const std::string newest = Cookie_set(Logged_in_reply(port, USER_A, LOW_CODE, "127.0.10.99"), WEB_SESSION_COOKIE);
-    EXPECT_NE(Who(port, newest).find("<authorization>06-01"), std::string::npos);
+    // The row's newest sessions are the ones that live.
+    EXPECT_NE(Who(port, low.back()).find("<authorization>06-0"), std::string::npos);
+    EXPECT_NE(Who(port, low.front()).find(ANSWERED_WRONG), std::string::npos);
+    const std::string again = Logged_in_reply(port, 3, RIGHT_CODE, "127.0.0.8");
+    EXPECT_NE(Body_of(again).find(ANSWERED_RIGHT), std::string::npos) << again;
+    EXPECT_NE(Cookie_set(again, WEB_SESSION_COOKIE), "");
 
-    // Other users fill the table to its last place; a new user is then refused, and says why.
-    int32_t account = FIRST_OTHER;
-    const auto place_free = [] {
-        for (const WEB_SESSION& s : web_sessions)
-            if (!s.taken)
-                return true;
-        return false;
-    };
-    while (place_free()) {
-        ASSERT_LT(account, FIRST_OTHER + WEB_SESSIONS);
-        for (int k = 0; k < WEB_SESSIONS_PER_USER; ++k)
-            Logged_in_reply(port, account, LOW_CODE, "127.0.12.1");
-        ++account;
-    }
-    const std::string refused = Body_of(Logged_in_reply(port, account, LOW_CODE, "127.0.12.2"));
-    EXPECT_NE(refused.find("error=\"" + std::to_string(XE_FAILED) + "\""), std::string::npos) << refused;
-    EXPECT_NE(refused.find("Every log-in place is taken by other users"), std::string::npos) << refused;
-    EXPECT_EQ(Sessions_of(account), 0);
-    EXPECT_NE(Who(port, supervisor).find(ANSWERED_RIGHT), std::string::npos);
-    // A user who holds sessions logs in again in place of its own oldest.
-    EXPECT_NE(Body_of(Logged_in_reply(port, USER_B, LOW_CODE, "127.0.11.2")).find("<authorization>06-02"),
-              std::string::npos);
+    // The person's code changes: the next log-in ends the row's sessions and frees their places.
+    Db_putval(std::stoi(LOW_CODE) + 1, syst_auth_codes, LOW_ROW);
+    EXPECT_EQ(Sessions_at(LOW_ROW), WEB_SESSIONS_PER_ROW);
+    EXPECT_NE(Body_of(Logged_in_reply(port, 3, RIGHT_CODE, "127.0.0.7")).find(ANSWERED_RIGHT), std::string::npos);
+    EXPECT_EQ(Sessions_at(LOW_ROW), 0);
     EXPECT_NE(Who(port, supervisor).find(ANSWERED_RIGHT), std::string::npos);
     EXPECT_TRUE(Web_login_sane());
 }
@@ -506,14 +496,14 @@ TEST_F(WebGuard, AKnownBrowserLogsInDuringAGuessingAttack)
     const std::string first = Logged_in_reply(port, 3, RIGHT_CODE, "127.0.0.9");
     ASSERT_NE(first.find(ANSWERED_RIGHT), std::string::npos) << first;
     const std::string device = Cookie_set(first, WEB_DEVICE_COOKIE);
-    ASSERT_EQ(device.rfind("3-", 0), 0u) << first;
+    ASSERT_EQ(device.rfind("3-1-", 0), 0u) << first;
     const size_t at = first.find(std::string("Set-Cookie: ") + WEB_DEVICE_COOKIE + "=");
     EXPECT_NE(first.find("; Max-Age=" + std::to_string(WEB_DEVICE_LIFE_S) + "; HttpOnly; SameSite=Strict", at),
               std::string::npos)
         << first;
     // Another account's browser (account 9, row 5).
     const std::string other = Cookie_set(Logged_in_reply(port, 9, "777", "127.0.0.8"), WEB_DEVICE_COOKIE);
-    ASSERT_EQ(other.rfind("9-", 0), 0u);
+    ASSERT_EQ(other.rfind("9-5-", 0), 0u);
 
     // The attack: one wrong code a second, each from a fresh address.
     for (int k = 0; k < 2 * WEB_LOGIN_ACCOUNT_BURST; ++k) {
@@ -576,5 +566,80 @@ TEST_F(WebGuard, ASessionEndsWhenItsOwnRowNoLongerHoldsItsCode)
     EXPECT_NE(Who(port, row2).find("<authorization>02-01"), std::string::npos);
     Db_putval(NEW_CODE, syst_auth_codes, 2);
     EXPECT_NE(Who(port, row2).find(ANSWERED_WRONG), std::string::npos);
+    EXPECT_TRUE(Web_login_sane());
+}
+
+// Row 1 lists account 3 and eleven more under the supervisor's code.  A guesser rotates those
+// accounts and 65 loopback addresses, 300 tries in a second: each is a try of row 1's code, and the
+// row takes one account's allowance at once, however many accounts it lists.  The supervisor's
+// session keeps its access.
+TEST_F(WebGuard, ARowsCodeIsGuessedNoFasterForTheAccountsItLists)
+{
+    constexpr int FIRST = 50, MORE_ACCOUNTS = 11, ADDRESSES = 65, TRIES = 300;
+    for (int k = 0; k < MORE_ACCOUNTS; ++k)
+        Db_putval(FIRST + k, syst_acct_codes, 1, 4 + k);
+    const std::string supervisor = Cookie_set(Logged_in_reply(port, 3, RIGHT_CODE, "127.0.0.9"), WEB_SESSION_COOKIE);
+    int looked = 0, paused = 0;
+    for (int n = 0; n < TRIES; ++n) {
+        const std::string source = "127.0.50." + std::to_string(1 + n % ADDRESSES);
+        const std::string reply = Body_of(Logged_in_reply(port, FIRST + n % MORE_ACCOUNTS, Wrong_code(n), source.c_str()));
+        looked += reply.find(ANSWERED_WRONG) != std::string::npos;
+        paused += reply.find(PAUSED) != std::string::npos;
+        Advance(3);
+    }
+    EXPECT_LE(looked, WEB_LOGIN_ACCOUNT_BURST);
+    EXPECT_EQ(looked + paused, TRIES);
+    EXPECT_NE(Console().find("authorization row 1 has taken 30 wrong codes of all its accounts"), std::string::npos);
+    EXPECT_NE(Who(port, supervisor).find(ANSWERED_RIGHT), std::string::npos);
+    EXPECT_TRUE(Web_login_sane());
+}
+
+// Every row lists account 50, as the factory lists do; row 7's user, a colleague of the
+// supervisor, works alone from one address for an hour: logs in again and again (a new session,
+// and a new device cookie when it gets one) and sends wrong codes from each session and each
+// cookie.  The supervisor's known browser (row 1's) logs in whenever it tries: the colleague's
+// browsers spend row 7's allowance, never row 1's.  The colleague gets a few cookies an hour.
+TEST_F(WebGuard, AColleagueOfTheSameAccountKeepsNoKnownBrowserOut)
+{
+    constexpr int32_t ACCOUNT = 50;
+    constexpr uint32_t HOUR_MS = 60 * 60 * 1000, STEP_MS = 15000, SUPERVISOR_EVERY_MS = 30000;
+    const std::string SUPERVISOR_CODE = "24680", COLLEAGUE_CODE = "13579";
+    for (int32_t row = 1; row <= AUTH_ROWS; ++row) {
+        Db_putval(row == 1 ? std::stoi(SUPERVISOR_CODE) : row == AUTH_ROWS ? std::stoi(COLLEAGUE_CODE) : 1000 + row,
+                  syst_auth_codes, row);
+        Db_putval(ACCOUNT, syst_acct_codes, row, 1);
+    }
+    const std::string first = Logged_in_reply(port, ACCOUNT, SUPERVISOR_CODE, "127.0.0.9");
+    ASSERT_NE(Body_of(first).find("<authorization>01-01"), std::string::npos) << first;
+    const std::string known = std::string(WEB_DEVICE_COOKIE) + "=" + Cookie_set(first, WEB_DEVICE_COOKIE);
+    ASSERT_EQ(known.find("=50-1-") + 1, std::strlen(WEB_DEVICE_COOKIE) + 1) << known;
+    const char* const colleague = "127.0.30.1";
+    std::string device;
+    int cookies = 0, supervisor_tries = 0, supervisor_refused = 0, wrong = 0;
+    for (uint32_t t = 0; t < HOUR_MS; t += STEP_MS) {
+        const std::string login = Logged_in_reply(port, ACCOUNT, COLLEAGUE_CODE, colleague,
+                                                  device.empty() || t % (4 * STEP_MS) == 0 ? "" : device);
+        const std::string minted = Cookie_set(login, WEB_DEVICE_COOKIE);
+        if (!minted.empty()) {
+            ++cookies;
+            device = std::string(WEB_DEVICE_COOKIE) + "=" + minted;
+        }
+        const std::string session = Cookie_set(login, WEB_SESSION_COOKIE);
+        for (int k = 0; k < 3; ++k) {
+            std::string cookie = device;
+            if (!session.empty())
+                cookie += (cookie.empty() ? "" : "; ") + std::string(WEB_SESSION_COOKIE) + "=" + session;
+            Logged_in_reply(port, ACCOUNT, Wrong_code(wrong++), colleague, cookie);
+        }
+        if (t % SUPERVISOR_EVERY_MS == 0) {
+            ++supervisor_tries;
+            const std::string reply = Body_of(Logged_in_reply(port, ACCOUNT, SUPERVISOR_CODE, "127.0.0.9", known));
+            supervisor_refused += reply.find("<authorization>01-01") == std::string::npos;
+        }
+        Advance(STEP_MS);
+    }
+    EXPECT_EQ(supervisor_refused, 0) << "of " << supervisor_tries;
+    EXPECT_LE(cookies, WEB_DEVICE_MINT_BURST + static_cast<int>(HOUR_MS / WEB_DEVICE_MINT_LEAK_MS));
+    EXPECT_LE(Sessions_at(AUTH_ROWS), WEB_SESSIONS_PER_ROW);
     EXPECT_TRUE(Web_login_sane());
 }

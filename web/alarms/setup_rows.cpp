@@ -53,6 +53,7 @@ constexpr uint8_t NO_DELAY = 1;
 constexpr int32_t LEVEL_DISABLED = 0, LEVEL_LOG_ONLY = 1, LEVEL_ACTION_FIRST = 2, LEVEL_ACTION_LAST = 4;
 constexpr int32_t LIST_MIN = 0, LIST_MAX = 255;
 constexpr int32_t TENTHS_MAX = 32767, REAL_MIN = -32768, REAL_MAX = 32767;
+constexpr uint8_t TENTH_DECIMALS = 1;
 constexpr int32_t CYCLES_MAX = 99, DELAY_MAX = 65535, ACTION_FIRST = 1, ACTION_LAST = 8, GN_ACTION_MIN = 0;
 constexpr int32_t DEFROST_DELAY_MAX = 240;
 constexpr uint8_t REFRESH = 1;
@@ -155,6 +156,23 @@ void Entry_row(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int3
                     selection, unit_code, ALARM_SETUP_ACCESS);
 }
 
+// The limits of real row n (tenths from min to max) shown as its own: a bound at the tenths a
+// real row of no limits carries (32767 tenths, 3276.7 ppm) would otherwise show none, while the
+// store refuses what lies beyond it.
+void Show_own_bounds(FIELD_CTX* rows, int32_t n, int32_t min, int32_t max)
+{
+    if (n < 0 || n >= ROW_LIMIT)
+        return;
+    FIELD_CTX& r = rows[n];
+    r.shown_limits = LIMITS_SHOWN_SET | LIMIT_SHOWN_MIN | LIMIT_SHOWN_MAX;
+    r.shown_row = DBT_FLOAT2;
+    r.stored_min = min;
+    r.stored_max = max;
+    r.shown_min = min / TENTHS_PER_UNIT;
+    r.shown_max = max / TENTHS_PER_UNIT;
+    r.shown_min_decimals = r.shown_max_decimals = TENTH_DECIMALS;
+}
+
 int32_t Alarm_form(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
 {
     const int32_t cls = Db_getval(list_class);
@@ -185,16 +203,22 @@ int32_t Alarm_form(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
                 std::snprintf(text, sizeof text, "%.1f", s);
                 Entry_row(tab, selection, rows, n++, Phrase_text(FPH_Limit), text, 0, DKIND_FLOAT, list_setpoint,
                           j, 0, 0, s, 0, TENTHS_MAX, 1, UNIT_PPM);
+                Show_own_bounds(rows, n - 1, 0, TENTHS_MAX);
             } else {
                 char unit[TEXT_SIZE] = "";
                 if (cls == ALARM_CLASS_POWER_METER)
                     Alarm_power_unit_text(unit, sizeof unit, def);
                 else
                     std::snprintf(unit, sizeof unit, "%s", List_entry_text(LIS_UNITS, Point_unit_code(point)));
-                Format_text(text, sizeof text, "%s %0.1f %s",
-                            Phrase_text(Comparison_word(Db_getval(list_level, j))), s, unit);
-                Entry_row(tab, selection, rows, n++, Phrase_text(FPH_Limit), text, 0, DKIND_FLOAT, list_setpoint, j,
-                          0, 0, s, REAL_MIN, REAL_MAX, 1);
+                // The number alone is the row's value (what its editor holds), the comparison
+                // beside the label and the unit beside the number: "Limit above  50.0 psi".
+                char limit[TEXT_SIZE];
+                Format_text(limit, sizeof limit, "%s %s", Phrase_text(FPH_Limit),
+                            Phrase_text(Comparison_word(Db_getval(list_level, j))));
+                std::snprintf(text, sizeof text, "%0.1f", s);
+                Entry_row(tab, selection, rows, n, limit, text, 0, DKIND_FLOAT, list_setpoint, j, 0, 0, s, REAL_MIN,
+                          REAL_MAX, 1);
+                Row_set_unit_text(rows, n++, tab, unit);
             }
         } else if (d->mode == MODE_CYCLES) {
             const int32_t cycles = Db_getval(list_cycles, j);

@@ -177,37 +177,120 @@ function drawGone(container, name, reason, ctx) {
   ctx.ready();
 }
 
-// Once the plant's layout moved under a page (a save refused as stale): the store's objects are
-// read again and the page opens the object of the name it showed, where the object now stands
-// (on the same tab); a page of no object is read again as it stands.  An object no longer found
-// by its name is gone.
-async function reloadByName(container, p, name, objectCombo, reason, ctx) {
+// Why a refreshing page is opened again.
+const OBJECT_MOVED = "The page's object changed since it was read";
+
+// What the next drawing of a page takes from the page a refused save or a moved object left:
+// the rows typed there and not stored, and why they were not.
+let carried = null;
+
+// The selection attributes a tab's request holds (selectionOf, objectSelection).
+const SELECTION_KEYS = ["stype", "combo", "nodetype", "arg1", "arg2", "arg3", "isconfigure", "useparent", "parentpnum",
+  "parentbnum", "parentgroup", "parentlistindex", "calptindex", "listcombo", "group"];
+
+function withSelection(request, selection) {
+  const out = Object.assign({}, request);
+  for (const k of SELECTION_KEYS) delete out[k];
+  return Object.assign(out, selection);
+}
+
+// The object a tab's request reads now, as the controller names it: what identifies it to the
+// user ("objecttoken": its kind, its name, its parents' names), its kind and its name; null where
+// the plant has no such object.
+async function objectAt(request, signal) {
+  try {
+    const root = await ask("read_list", request, { signal });
+    return { identity: root.getAttribute("objecttoken"), combo: root.getAttribute("objectcombo"),
+      name: (root.getAttribute("objectname") || "").trim() };
+  } catch (e) {
+    if (e && e.code === XE_BAD_INDEX) return null;
+    throw e;
+  }
+}
+
+// The page of a page whose object changed under it where no one object is the page's own for
+// sure: it says so and lets the user choose (the choice takes what was typed along).
+function drawChoice(container, name, reason, what, choices, typed, ctx) {
+  container.replaceChildren(
+    el("div", { class: "page-head" }, el("h2", {}, name)),
+    el("p", { class: "notice object-choice", role: "alert" }, (reason ? reason + ". " : "") + what +
+      (choices.length ? " Choose the object the page was for:" : "")),
+    el("ul", { class: "object-choices" }, choices.map((c) => {
+      const a = el("a", { href: href(c.view, c.params), class: "object-choice-link" }, c.text);
+      // The page where the page was has the address shown: opened again whatever the address.
+      a.addEventListener("click", (e) => {
+        e.preventDefault();
+        carried = { typed, reason };
+        go(c.view, c.params);
+      });
+      return el("li", {}, a);
+    })),
+    el("p", {}, el("a", { href: href("home"), class: "object-gone-menu" }, "Open the store's menu")));
+  ctx.title(name);
+  ctx.ready();
+}
+
+// A page whose object changed under it (a save refused as stale, a refresh that read another
+// object): the object the page was read for is opened again, never another silently.  Where it
+// still stands where it stood (its name and its parents' names as they were, or its own name
+// under renamed parents), there.  Where its place is gone, the one object of its kind whose name
+// and parents' names are the page's.  Otherwise (its place holds another object, or several or
+// none are the page's) the page says so and lets the user choose.  What was typed and not stored
+// goes with it.  page: { p, request, identity, name, objectName, objectCombo } as it was read.
+async function reopen(container, page, reason, typed, ctx) {
   lastPage = null;
-  if (!name || (!p.c && !objectCombo && !p.t)) {
-    showStatus(reason + " - read again", "error");
-    go("page", p, { replace: true });
-    return;
-  }
+  const { p, request, identity, name, objectCombo } = page;
+  const again = (view, next, note) => {
+    carried = { typed, reason: note ? reason + " - " + note : reason };
+    go(view, next, { replace: true });
+  };
   await plantSaved();
-  const sections = await plant();
   if (!ctx.alive()) return;
-  const all = [];
-  for (const section of sections) for (const item of section.items) all.push(item);
-  const named = (item) => (item.text || "").trim() === name;
-  if (objectCombo && !p.c) {
-    const found = objectsIn(sections, objectCombo).find(named);
-    if (!found) return drawGone(container, name, reason, ctx);
-    showStatus(reason + " - " + name + " read again", "error");
-    go("page", Object.assign({}, p, { o: found.object }), { replace: true });
-    return;
+  const here = await objectAt(request, ctx.signal);
+  if (!ctx.alive()) return;
+  if (here && identity && here.identity === identity) return again("page", p);
+  const chooser = Boolean(objectCombo && !p.c);
+  const combo = chooser ? objectCombo : p.c;
+  const sameKind = here && here.combo && combo && kindOf(here.combo) === kindOf(combo);
+  // Its own name under renamed or other parents: the same object.
+  if (sameKind && page.objectName && here.name === page.objectName) {
+    return again("page", p, name + " now stands under another rack or group");
   }
-  const kind = p.c ? kindOf(p.c) : null;
-  const found = all.find((item) => named(item) && item.params && (!kind || (item.params.c && kindOf(item.params.c) === kind)));
-  if (!found) return drawGone(container, name, reason, ctx);
-  showStatus(reason + " - " + name + " read again", "error");
-  const next = Object.assign({}, found.params);
-  if (p.tab && found.params.c === p.c) next.tab = p.tab;
-  go(found.view || "page", next, { replace: true });
+  const target = (item) => {
+    if (chooser) return { view: "page", params: Object.assign({}, p, { o: item.object }) };
+    const next = Object.assign({}, item.params);
+    if (p.tab && item.params.c === p.c) next.tab = p.tab;
+    return { view: item.view || "page", params: next };
+  };
+  let exact = [];
+  let named = [];
+  if (combo && name) {
+    const sections = await plant();
+    if (!ctx.alive()) return;
+    named = objectsIn(sections, combo).filter((item) => (item.text || "").trim() === name);
+    for (const item of named) {
+      const found = await objectAt(withSelection(request, chooser ? objectSelection(item) : selectionOf(item.params)), ctx.signal);
+      if (!ctx.alive()) return;
+      if (found && found.identity === identity) exact.push(item);
+    }
+  }
+  if (!here && exact.length === 1) {
+    const t = target(exact[0]);
+    return again(t.view, t.params, name + " opened where it stands now");
+  }
+  const choices = (exact.length ? exact : named).map((item) => Object.assign({ text: (item.text || "").trim() }, target(item)));
+  const quoted = "\u201c" + name + "\u201d";
+  let what;
+  if (here) {
+    const now = here.name ? "\u201c" + here.name + "\u201d" : "another object";
+    choices.unshift({ text: (here.name || name) + " (where the page was)", view: "page", params: p });
+    what = "The page no longer shows " + quoted + ": its place now holds " + now + ".";
+  } else if (!choices.length) {
+    return drawGone(container, name, reason, ctx);
+  } else {
+    what = choices.length + " objects of its kind are named " + quoted + ".";
+  }
+  drawChoice(container, name, reason, what, choices, typed, ctx);
 }
 
 async function renderPage(container, p, ctx) {
@@ -367,25 +450,44 @@ async function renderObjectPage(container, p, ctx) {
     if (lastPage && lastPage.key === key) lastPage.line = root;
     if (ctx.alive()) drawDeviceLine(line, deviceLine(root));
   };
+  // What the page was read for: the object it shows as the controller names it, by which a page
+  // whose object changed under it finds it again (reopen).
+  const readFor = {
+    p, request, identity: root.getAttribute("objecttoken"), objectCombo,
+    objectName: (root.getAttribute("objectname") || "").trim(),
+    get name() { return ((chooserName ? chooserName() : shownName) || "").trim(); },
+  };
+  const moved = (reason, typed) => {
+    reopen(container, readFor, reason, typed, ctx).catch((e) => {
+      if (ctx.alive()) showStatus(failureText(e), "error");
+    });
+  };
+  // Rows typed on the page a refused save left, drawn again as typed.
+  const keep = carried;
+  carried = null;
   const table = renderRows(body, root, {
     request,
+    typed: keep ? keep.typed : null,
     reread: () => ask("read_list", request, { signal: ctx.signal }),
     // A save may change a count or a name: the navigation and the choosers follow the store.
     onWritten: () => plantSaved(),
     onSaved: (fresh) => {
       if (redrawChooser && fresh) redrawChooser(null, fresh);
+      // A save on the page may rename its own object: the page is for the object as it is now.
+      if (fresh && fresh.getAttribute("objecttoken")) {
+        readFor.identity = fresh.getAttribute("objecttoken");
+        const renamed = (fresh.getAttribute("objectname") || "").trim();
+        if (renamed && renamed !== readFor.objectName && !chooserName) {
+          shownName = renamed;
+          header.replaceChildren(el("h2", {}, renamed));
+          ctx.title(renamed);
+        }
+        readFor.objectName = renamed;
+      }
       refreshLine().catch(() => {});
     },
-    // The plant changed since the page was read: its object is opened again by its name.
-    onStale: (reason) => {
-      // A set-up tab with a choice of object names the object chosen; a page of one object its
-      // heading.
-      const combo = chooserName ? objectCombo : null;
-      const name = chooserName ? chooserName() : shownName;
-      reloadByName(container, p, (name || "").trim(), combo, reason, ctx).catch((e) => {
-        if (ctx.alive()) showStatus(failureText(e), "error");
-      });
-    },
+    // What the page shows changed since it was read: the object it was read for is opened again.
+    onStale: moved,
     onGone: (reason) => {
       if (!ctx.alive()) return;
       const name = chooserName ? chooserName() : shownName;
@@ -409,10 +511,21 @@ async function renderObjectPage(container, p, ctx) {
   if (lineRequest) await lineRequest.catch(() => null);
   ctx.ready();
 
+  if (keep) {
+    const marked = table.marked.length ? " - not stored: " + table.marked.join(", ") : "";
+    showStatus(keep.reason + marked, "error");
+  }
+
   if (root.getAttribute("refreshpage") === "1") {
-    every(REFRESH_MS, async () => {
+    const stop = every(REFRESH_MS, async () => {
       const fresh = await ask("read_list", request, { signal: ctx.signal });
       if (!ctx.alive()) return;
+      // A reply for another object than the page's is never drawn under its heading.
+      if (readFor.identity && fresh.getAttribute("objecttoken") !== readFor.identity) {
+        stop();
+        moved(OBJECT_MOVED, table.typed());
+        return;
+      }
       table.update(fresh);
       await refreshLine();
       container.dataset.refreshes = String(Number(container.dataset.refreshes || 0) + 1);

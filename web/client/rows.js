@@ -412,6 +412,55 @@ function sameEntry(a, b) {
   return keys.length === Object.keys(b).length && keys.every((k) => b[k] === a[k]);
 }
 
+// The rows typed in and not saved: for each, its label, parameter and unit and the values of its
+// editor's fields, so that a page drawn again can show them as typed.
+function typedRows(body) {
+  const out = [];
+  for (const tr of body.querySelectorAll("tr.row.editable")) {
+    if (tr.dataset.dirty !== "1") continue;
+    const fields = [...tr.querySelectorAll("form.edit input, form.edit select, form.edit textarea")];
+    out.push({
+      label: tr.dataset.label,
+      pnum: tr.dataset.pnum,
+      units: tr.querySelector("td.unit").textContent,
+      values: fields.map((f) => (f.type === "checkbox" ? String(f.checked) : f.value)),
+    });
+  }
+  return out;
+}
+
+// What was typed on an earlier drawing of the page and not stored, put back into the rows of
+// the same label and parameter, each marked as not stored.  A value typed in another unit than
+// the row shows now is not put back (its number would mean another value): the row says what
+// was typed and in which unit.  Returns the labels of the rows marked.
+const NOT_STORED = "Not stored";
+function keptTyped(body, typed, editing, errors) {
+  const marked = [];
+  for (const t of typed || []) {
+    const tr = [...body.querySelectorAll("tr.row.editable")].find((r) => r.dataset.label === t.label && r.dataset.pnum === t.pnum);
+    if (!tr) continue;
+    const error = tr.querySelector(".row-error");
+    const fields = [...tr.querySelectorAll("form.edit input, form.edit select, form.edit textarea")];
+    const units = tr.querySelector("td.unit").textContent;
+    let note = NOT_STORED + ": kept as typed";
+    if (units !== t.units) {
+      note = NOT_STORED + ": " + t.values.join(" ") + " " + t.units + " was typed; the row now shows " + (units || "no unit");
+    } else if (fields.length === t.values.length) {
+      fields.forEach((f, k) => {
+        if (f.type === "checkbox") f.checked = t.values[k] === "true";
+        else f.value = t.values[k];
+      });
+      tr.dataset.dirty = "1";
+      editing.set(tr.dataset.index + "|" + t.label, tr);
+    }
+    tr.classList.add("refused", "not-stored");
+    if (error) error.textContent = note;
+    errors.set(tr.dataset.index + "|" + t.label, note);
+    marked.push(t.label);
+  }
+  return marked;
+}
+
 function rowKey(row) {
   return (row.a.listindex || "") + "|" + row.label;
 }
@@ -435,16 +484,21 @@ function writeAttrs(request, a, entered) {
 // opts.reread: reads the tab again (default: read_list with opts.request); opts.onWritten(outcome):
 // after every save the controller answered (taken or refused), before the re-read; opts.onSaved(root, outcome): after a save
 // and its re-read; opts.linkHref(row attributes): where a link row leads.
-// Every save carries the plant's layout as the rows were read ("layout"): the controller refuses
-// a save whose layout moved since (a count, a place, a name or a point slot changed, in another
-// tab or anywhere), as the rows may now address another object.  opts.onStale(reason): such a
-// refusal (default: the tab is read again and its layout taken); opts.onGone(reason): a save for
-// an object the plant no longer has.  Neither re-reads the rows.  A save the controller took
-// answers with the layout after its store, which the following saves carry.
-// Returns { update(root) } to redraw from a newer reply (rows being typed in are kept) and rows().
+// Every save carries the page's token as the rows were read ("layout": what the page was read
+// for, its object, its rows and the units it shows them in): the controller refuses a save whose
+// page changed since (its object renamed or renumbered, its rows or units others), as the rows
+// may now address another object or mean another value; a change elsewhere refuses nothing.
+// opts.onStale(reason, typed): such a refusal, with what the user had typed and not saved
+// (typedRows below; default: the tab is read again and its token taken); opts.onGone(reason): a
+// save for an object the plant no longer has.  Neither re-reads the rows.  The rows read again
+// after a save (which may have renamed the page's object or changed its rows) give the token the
+// following saves carry.  opts.typed: rows typed on an earlier drawing of the page and not
+// stored, drawn again as typed and marked so (keptTyped below).
+// Returns { update(root) } to redraw from a newer reply (rows being typed in are kept), rows()
+// and typed() (what is typed and not saved).
 export function renderRows(container, replyRoot, opts = {}) {
   const request = opts.request || {};
-  // The layout of the plant as these rows were read; the refreshes of the tab never change it.
+  // The page's token as these rows were read; the refreshes of the tab never change it.
   let layout = replyRoot.getAttribute("layout");
   const reread = opts.reread || (() => ask("read_list", request));
   const linkHref = opts.linkHref || ((a) => href("page", {
@@ -566,8 +620,8 @@ export function renderRows(container, replyRoot, opts = {}) {
       // A refusal names the rule that refused where the controller gives it; the bare code only
       // where it does not.
       if (!outcome.ok) failure = messageText || errorText(XE_FAILED);
-      // The store may have moved the layout itself (a count or a name of this page): the page
-      // goes on from the plant as its own save left it.
+      // The store may have changed the page itself (its object's name, a count of its rows): the
+      // page goes on from the plant as its own save left it.
       if (outcome.ok && root.getAttribute("layout")) layout = root.getAttribute("layout");
     } catch (e) {
       failure = failureText(e);
@@ -587,7 +641,7 @@ export function renderRows(container, replyRoot, opts = {}) {
         return;
       }
       if (moved === "stale" && opts.onStale) {
-        opts.onStale(failure);
+        opts.onStale(failure, typedRows(body));
         return;
       }
       // Without a page to reload, the tab is read again and its new layout taken.
@@ -623,6 +677,8 @@ export function renderRows(container, replyRoot, opts = {}) {
     try {
       const fresh = await reread();
       draw(fresh);
+      // The rows now drawn are those the following saves are for.
+      if (fresh.getAttribute("layout")) layout = fresh.getAttribute("layout");
       if (opts.onSaved) opts.onSaved(fresh, outcome);
     } catch (e) {
       showStatus(row.label + ": the tab could not be read again (" + failureText(e) + ")", "error");
@@ -637,8 +693,12 @@ export function renderRows(container, replyRoot, opts = {}) {
   }
 
   draw(replyRoot);
+  const marked = keptTyped(body, opts.typed, editing, errors);
   return {
     update: draw,
     rows: () => rows,
+    typed: () => typedRows(body),
+    // The labels of the rows drawn again as typed and not stored.
+    marked,
   };
 }

@@ -38,16 +38,18 @@ int32_t User_number(const XML_ARG* args, int32_t code)
 int32_t Account_of(const XML_ARG* args) { return User_number(args, args[XK_ACCT].set ? XK_ACCT : XK_USER); }
 int32_t Code_of(const XML_ARG* args) { return User_number(args, args[XK_AUTH].set ? XK_AUTH : XK_PASSWORD); }
 
-// The table's answer for the pair under the guessing limit: 0 (no user) when the request's
-// credentials are not taken, or its account or client is within a pause after wrong codes.  A
+// The table's answer for the pair under the guessing limit, in the rows it lets the pair be looked
+// up in: 0 (no user) when the request's credentials are not taken, or its account or client is
+// within a pause after wrong codes.  A
 // pair with no code or no account matches nothing and tells nothing: it is not counted.
 uint16_t Limited_lookup(int32_t code, int32_t account)
 {
     if (code == 0 || account == 0)
         return 0;
-    if (!Web_login_may_try(account, code))
+    const uint32_t rows = Web_login_may_try(account, code);
+    if (rows == 0)
         return 0;
-    const uint16_t level = Auth_code_lookup(code, account);
+    const uint16_t level = Auth_code_lookup_rows(code, account, rows);
     Web_login_outcome(account, level != 0);
     return level;
 }
@@ -167,7 +169,7 @@ uint8_t Xml_getauth(XML_NODE* root, XML_ARG* args)
     if (!by_session) {
         // A right code: the browser becomes known to the account (its own allowance of wrong codes
         // while strangers guess), and opens a session where a place is its to take.
-        Web_device_issue(Account_of(args));
+        Web_device_issue(Account_of(args), row);
         const WEB_SESSION_OPENING opened = Web_session_open(Account_of(args), Code_of(args), row);
         if (opened != WEB_SESSION_OPENED)
             return Xml_refuse(XE_FAILED, Web_session_refusal_text(opened)) ? 1 : 0;

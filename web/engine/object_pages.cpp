@@ -297,7 +297,7 @@ uint8_t Xml_read_status(XML_NODE* root, XML_ARG* args)
         return 0;
     }
     Xml_kr_load_context(args, page);
-    if (!Web_layout_attr(root) || Xml_kr_tab_strip(root, args, web_override_page ? web_override_page : page) < 0) {
+    if (Xml_kr_tab_strip(root, args, web_override_page ? web_override_page : page) < 0) {
         resp_error = XE_DATA_ACCESS;
         return 0;
     }
@@ -336,7 +336,7 @@ uint8_t Xml_read_kr_device_value(XML_NODE* root, XML_ARG* args)
         Xml_text_to_utf8(utf8[k]);
     }
     XML_NODE* x = Xml_add_child(root, "devicevalue", 1);
-    if (!x || !Web_layout_attr(root) || !Xml_set_value_attr(x, {Xml_item_text("name", utf8[0]), Xml_item_text("status", utf8[1]),
+    if (!x || !Xml_set_value_attr(x, {Xml_item_text("name", utf8[0]), Xml_item_text("status", utf8[1]),
                                       Xml_item_text("setpoint", utf8[2]), Xml_item_text("alarm", utf8[3]),
                                       Xml_item_text("addr", addr), Xml_item_text("value", utf8[4]),
                                       Xml_item_int("alarm_exist", t.alarm_exist)})) {

@@ -604,6 +604,15 @@ void Web_set_catalogue(const WEB_CATALOGUE* catalogue)
         slot = PUT_HANDLE_SLOT{};
 }
 
+uint32_t Page_token_hash(uint32_t h, const void* data, size_t size)
+{
+    constexpr uint32_t FNV_PRIME = 16777619u;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t k = 0; k < size; ++k)
+        h = (h ^ bytes[k]) * FNV_PRIME;
+    return h;
+}
+
 uint32_t Page_handle(const PAGE_DEF* page)
 {
     if (!page || !web_catalogue)

@@ -360,3 +360,10 @@ uint32_t Page_handle(const PAGE_DEF* page);
 const PAGE_DEF* Page_of_handle(uint32_t handle);
 uint32_t Put_handle(ITEM_PUT_FN put);
 ITEM_PUT_FN Put_of_handle(uint32_t handle);
+
+// A page's token (what a page was read for: its object, its rows, the units and forms it shows
+// them in) is a 32-bit FNV-1a digest of those, kept within 31 bits on the wire so that a reply's
+// attribute carries it as a plain number.  The digest so far, `size` more bytes taken in.
+constexpr uint32_t PAGE_TOKEN_SEED = 2166136261u;
+constexpr uint32_t PAGE_TOKEN_MASK = 0x7fffffffu;
+uint32_t Page_token_hash(uint32_t h, const void* data, size_t size);

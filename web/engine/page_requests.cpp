@@ -525,7 +525,8 @@ bool Edit_children(ROWS_TEXT* t, const FIELD_CTX& r)
 }
 }  // namespace
 
-int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab, const PAGE_DEF* page)
+int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab, const PAGE_DEF* page,
+                         uint32_t token_seed)
 {
     if (!web_rows || !web_option_lists || !web_catalogue)
         return 0;
@@ -563,6 +564,9 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
             web_rows[web_option_lists[k].row].list_index = static_cast<uint16_t>(k);
         }
     g_iPageNum = keep_page;
+    // The page's token, for the writes from these rows.
+    if (!Web_page_token_attr(root, Xml_kr_rows_token(token_seed, web_rows, r)))
+        return -1;
     if (g_iMultiPage && !Xml_set_value_attr(root, {Xml_item_int("multipage", g_iMultiPage)}))
         return -1;
     in_xml_request = 0;
@@ -755,15 +759,12 @@ uint8_t Xml_read_table(XML_NODE* root, XML_ARG* args)
     const PAGE_DEF* page = Load_page_request(root, args);
     if (!page)
         return 0;
-    if (!Web_layout_attr(root)) {
-        resp_error = XE_DATA_ACCESS;
-        return 0;
-    }
     return Xml_kr_tab_strip(root, args, web_override_page ? web_override_page : page) >= 0;
 }
 
 
-int32_t Xml_kr_read_list_tab(XML_NODE* root, const XML_ARG* args, const PAGE_DEF* page, int32_t index)
+int32_t Xml_kr_read_list_tab(XML_NODE* root, const XML_ARG* args, const PAGE_DEF* page, int32_t index,
+                             uint32_t token_seed)
 {
     if (index < 0 || index >= static_cast<int32_t>(page->tab_count) || index >= PAGE_TAB_SLOTS)
         return -1;
@@ -781,7 +782,7 @@ int32_t Xml_kr_read_list_tab(XML_NODE* root, const XML_ARG* args, const PAGE_DEF
         page = web_override_page;
     if (!tab)
         return -1;
-    const int32_t r = Xml_kr_list_page(root, args, tab, page);
+    const int32_t r = Xml_kr_list_page(root, args, tab, page, token_seed);
     return r <= 0 ? -1 : r;
 }
 
@@ -790,8 +791,14 @@ uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
     const PAGE_DEF* page = Load_page_request(root, args);
     if (!page)
         return 0;
-    // The layout the rows were laid out by, for the writes from them.
-    if (!Web_layout_attr(root) || Xml_kr_read_list_tab(root, args, page, Arg(args, XK_INDEX)) < 0) {
+    // What the page is read for, as the selection names it before a tab's set-up: the rows
+    // laid out go on with it into the token the writes from them carry back.
+    const int32_t index = Arg(args, XK_INDEX);
+    const uint32_t object_token = Web_selection_token(page, index, Arg(args, XK_STYPE));
+    // What the object is to the user, by which the client finds it again wherever it stands.
+    const int32_t identity = static_cast<int32_t>(Web_object_token(Arg(args, XK_STYPE)));
+    if (!Xml_set_value_attr(root, {Xml_item_int("objecttoken", identity)}) ||
+        Xml_kr_read_list_tab(root, args, page, index, object_token) < 0) {
         resp_error = XE_DATA_ACCESS;
         return 0;
     }

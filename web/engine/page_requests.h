@@ -25,8 +25,13 @@ static_assert(web_page_arg_slots[0] == sizeof web_page_arg_slots / sizeof web_pa
 const PAGE_DEF* Xml_kr_table_by_name(int32_t keyword);
 // The tab strip of a page onto target: the number of tabs, or -1 when the reply is out of memory.
 int32_t Xml_kr_tab_strip(XML_NODE* target, const XML_ARG* args, const PAGE_DEF* page);
-// The rows of a tab onto root: the number of rows, 0 without work areas, -1 out of memory.
-int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab, const PAGE_DEF* page);
-int32_t Xml_kr_read_list_tab(XML_NODE* root, const XML_ARG* args, const PAGE_DEF* page, int32_t index);
+// The rows of a tab onto root, with the page's token (`token_seed`, the page's object as
+// Web_selection_token gives it, gone on with the rows): the number of rows, 0 without work
+// areas, -1 out of memory.
+int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab, const PAGE_DEF* page,
+                         uint32_t token_seed);
+// The tab of the page's slot `index` onto root: its rows (as above) or its sub-page's tab strip.
+int32_t Xml_kr_read_list_tab(XML_NODE* root, const XML_ARG* args, const PAGE_DEF* page, int32_t index,
+                             uint32_t token_seed);
 uint8_t Xml_read_table(XML_NODE* root, XML_ARG* args);
 uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args);

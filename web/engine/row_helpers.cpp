@@ -2,6 +2,7 @@
 
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
+#include "control/common/outputs.h"
 #include "db_gen/plant_sizes.h"
 #include "mmi_gen/mmi_ids.h"
 #include "alarm/alarmdef.h"
@@ -137,14 +138,15 @@ void Digi_point_state(int32_t* state, char* text, size_t size, uint8_t* editable
         phrase = override_status == OVERRIDE_SHUTDOWN ? FPH_On__Shutdown_
                  : override_status == OVERRIDE_LOCKED ? FPH_On__Locked_
                                                       : FPH_Auto_DASH_On;
-        may_change = override_status == OVERRIDE_SHUTDOWN ? 0 : 1;
     } else {
         s = STATE_OFF;
         phrase = override_status == OVERRIDE_SHUTDOWN ? FPH_Off__Shutdown_
                  : override_status == OVERRIDE_LOCKED ? FPH_Off__Locked_
                                                       : FPH_Auto_DASH_Off;
-        may_change = override_status == OVERRIDE_SHUTDOWN ? 0 : 1;
     }
+    // A point control shut down or locked takes no override: its row is shown, not edited.
+    if (Digi_override_refusal(point) != OVERRIDE_FREE)
+        may_change = 0;
     if (state)
         *state = s;
     if (editable)

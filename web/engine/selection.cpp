@@ -2,6 +2,7 @@
 // state.
 #include "web/engine/selection.h"
 
+#include "control/common/pointio.h"
 #include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 namespace {
 // A circuit chosen for its settings shows its cases from the first.
@@ -30,6 +32,9 @@ constexpr int32_t SHARED_ALARMS_TYPE = 502;
 constexpr int32_t LINK_SCHEDULE_PNUM = 512;
 constexpr int32_t ALARM_OUTPUT_PHONE_FIRST = 13;
 constexpr int32_t ALARM_OUTPUT_NETWORK_LAST = 20;
+// The alarm routing page among the named tables (by_name), and the output it shows unasked.
+constexpr int32_t ROUTING_PAGE = 3;
+constexpr int32_t FIRST_ALARM_OUTPUT = 1;
 constexpr size_t AUDIT_NAME_SIZE = 64;
 
 // The device slots and the parameter groups of a generic node.
@@ -131,6 +136,18 @@ int32_t Tab_object_combo(const PAGE_DEF* page, int32_t index, DIMS_VECTOR* d)
     if (!tab->items)
         return Object_dynamic_tab(tab->count) ? Tab_combo(page->tab_types[index], nullptr, d) : 0;
     return tab->combo != 0 ? tab->combo : Tab_combo(page->tab_types[index], nullptr, d);
+}
+
+// The combo the page's tab strip gives the tab at a slot (Xml_kr_tab_strip): the tab's own, or
+// for a slot that holds a page of tabs that of its first tab; 0 for none.
+int32_t Strip_combo(const PAGE_DEF* page, int32_t index)
+{
+    if (!Tab_slot(page, index))
+        return 0;
+    const TAB_DEF* tab = page->tabs[index];
+    if (!tab && page->subpages[index])
+        tab = page->subpages[index]->tabs[0];
+    return tab ? tab->combo : 0;
 }
 
 // The other-points pages: that of the history configuration page and the one under the history
@@ -334,9 +351,14 @@ void Select_object(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table, WEB_SELEC
         s->dim[DK_OCTL] = s->dim[DK_EM] = s->dim[DK_GROUP] = 0;
     int32_t combo = a.combo;
     // A configuration tab that edits one object's settings, asked for without an object, shows
-    // and writes the plant's first object of its kind, never the object an earlier request left.
+    // and writes the plant's first object of its kind, never the object an earlier request left:
+    // with no combo or with the combo its tab strip gives it.  A tab is never an object the plant
+    // lacks: a slot holding a page of tabs, asked for with the combo of its first tab, is that
+    // page of tabs and no object's.
     const int32_t tab_combo = Tab_object_combo(table, a.index, &s->dim);
-    const bool default_object = combo == COMBO_NONE && a.arg1 == 0 && tab_combo != 0;
+    const bool no_object = a.arg1 == 0 && a.bpidx == 0;
+    const bool strip_kind = no_object && combo != COMBO_NONE && combo == Strip_combo(table, a.index);
+    const bool default_object = no_object && tab_combo != 0 && (combo == COMBO_NONE || combo == tab_combo);
     if (default_object)
         combo = tab_combo;
     // A status type without a combo names an object of its own kind.
@@ -344,7 +366,7 @@ void Select_object(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table, WEB_SELEC
         combo = Stype_combo(a.stype);
     // The request names the object's kind itself (not its tab's kind, nor the I/O page's rack):
     // it must name the object too.
-    bool named = !default_object && combo != COMBO_NONE;
+    bool named = !default_object && !strip_kind && combo != COMBO_NONE;
     if (Io_address_by_rack(s->dim[DK_KRCFG], table)) {
         combo = Tab_combo(s->dim[DK_KRCFG], table, &s->dim);
         named = false;
@@ -381,7 +403,8 @@ void Select_object(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table, WEB_SELEC
     }
     // A tab's own object never turns the page into another: a tab of rows of that object's kind,
     // or a tab built at run time for the first object of its kind.
-    if (combo != COMBO_NONE && combo == tab_combo && (default_object || Items_tab(table, a.index))) {
+    if ((combo != COMBO_NONE && combo == tab_combo && (default_object || Items_tab(table, a.index))) ||
+        (strip_kind && !default_object)) {
         s->page = nullptr;
         s->object_selected = false;
     }
@@ -408,9 +431,39 @@ constexpr POINT_LIST_LINK POINT_LIST_LINKS[] = {{mis_oi_count, BDPT_KIND_OI, DK_
                                                 {mis_si_count, BDPT_KIND_SI, DK_MISSI, COMBO_SENSOR},
                                                 {mis_vo_count, BDPT_KIND_VO, DK_MISVO, COMBO_OUTPUT}};
 
+// The link rows of the points lists (Network nodes > Points) that name a point by its number: the
+// statistic the row shows and the selection element of the point's value class.
+struct POINT_STAT_LINK {
+    int32_t pnum;
+    int32_t kind;
+};
+constexpr POINT_STAT_LINK POINT_STAT_LINKS[] = {{digi_stat_last_on_time, DK_DIGI},
+                                                {digi_stat_last_off_time, DK_DIGI},
+                                                {anlg_stat_avgtime_today, DK_ANLG},
+                                                {anlg_stat_runtime_today, DK_ANLG}};
+
+// The point kinds of each value class: a point number names a point of one of them.
+constexpr int32_t DIGITAL_POINT_KINDS[] = {BDPT_KIND_OI, BDPT_KIND_RO};
+constexpr int32_t ANALOG_POINT_KINDS[] = {BDPT_KIND_SI, BDPT_KIND_VO};
+
+// Whether the plant holds point `point` of a value class (DK_DIGI or DK_ANLG): a slot of one of
+// the class's point kinds that is not free.  The points of a removed object (an input past its
+// count, a circuit gone with its group's count) are freed with it.
+bool Point_held(int32_t kind, int32_t point)
+{
+    if (point < 1 || point > dim_kind[kind].count)
+        return false;
+    for (const int32_t k : kind == DK_DIGI ? std::span<const int32_t>(DIGITAL_POINT_KINDS)
+                                           : std::span<const int32_t>(ANALOG_POINT_KINDS))
+        if (Point_assigned(k, point))
+            return true;
+    return false;
+}
+
 // The selection of a page opened from a link row ("useparent").  True when the row names an
-// object the plant no longer has (a miscellaneous point past its count: a page kept open or
-// bookmarked after the count went down), whose freed slot the page must not show nor write.
+// object the plant no longer has (a page kept open or bookmarked after the object went): a
+// miscellaneous point past its count, a point whose slot was freed with the object that had it,
+// a schedule past its count.  Its freed slot the page must not show nor write.
 bool Parent_selection(const WEB_SELECTION_ARGS& a, DIMS_VECTOR* d)
 {
     DIMS_VECTOR& dim = *d;
@@ -426,10 +479,19 @@ bool Parent_selection(const WEB_SELECTION_ARGS& a, DIMS_VECTOR* d)
             object.named = true;
             return Kind_object_missing(link.combo, object);
         }
+    for (const POINT_STAT_LINK& link : POINT_STAT_LINKS)
+        if (link.pnum == a.parent_pnum) {
+            dim[link.kind] = dim[DK_BPIDX] = Dim_instance(link.kind, bnum);
+            return !Point_held(link.kind, bnum);
+        }
     switch (a.parent_pnum) {
-    case LINK_SCHEDULE_PNUM:
+    case LINK_SCHEDULE_PNUM: {
         dim[DK_GSP] = Dim_instance(DK_GSP, list_index);
-        break;
+        KIND_REQUEST schedule{};
+        schedule.a = list_index;
+        schedule.named = true;
+        return Kind_object_missing(COMBO_SCHEDULE, schedule);
+    }
     case acfg_action_use: {
         const int32_t o = Xml_kr_alarm_output_of_row(list_index);
         dim[DK_AACMP] = Dim_instance(DK_AACMP, o);
@@ -444,14 +506,6 @@ bool Parent_selection(const WEB_SELECTION_ARGS& a, DIMS_VECTOR* d)
     case cal_formula_style:
     case cal_formula_units:
         dim[DK_CALPT] = Dim_instance(DK_CALPT, a.calpt_index);
-        break;
-    case digi_stat_last_on_time:
-    case digi_stat_last_off_time:
-        dim[DK_DIGI] = dim[DK_BPIDX] = Dim_instance(DK_DIGI, bnum);
-        break;
-    case anlg_stat_avgtime_today:
-    case anlg_stat_runtime_today:
-        dim[DK_ANLG] = dim[DK_BPIDX] = Dim_instance(DK_ANLG, bnum);
         break;
     default:
         break;
@@ -563,9 +617,75 @@ bool Web_selection_sane(const WEB_SELECTION& s)
            (!s.missing || Object_kind(s.combo) != nullptr || s.request.useparent != 0) && Object_numbers_sane(s.dim);
 }
 
-bool Web_layout_attr(XML_NODE* root)
+namespace {
+// The objects a page's object belongs to, named in its token by the number element that selects
+// each and the kind whose name it shows.
+struct PARENT_NAME {
+    int32_t dim;
+    int32_t combo;
+};
+constexpr PARENT_NAME PARENT_NAMES[] = {
+    {DK_RK, COMBO_RACK},
+    {DK_SG, COMBO_GROUP},
+    {DK_CT, COMBO_CIRCUIT},
+    {DK_AH, COMBO_HVAC},
+};
+// The point a point's page is (opened from a link row or a list), named by its kind's element.
+struct POINT_NAME {
+    int32_t dim;
+    uint16_t name_pnum;
+};
+constexpr POINT_NAME POINT_NAMES[] = {
+    {DK_DIGI, digi_name},
+    {DK_ANLG, anlg_name},
+};
+// Room for any name the database holds (an element holds at most 255 bytes) and its end.
+constexpr size_t TOKEN_NAME_SIZE = UINT8_MAX + 1;
+}  // namespace
+
+namespace {
+// The digest `h` gone on with what names the selection's object to the user: its kind, its name,
+// the names of the objects it belongs to and of the point it is.
+uint32_t Object_identity(uint32_t h, int32_t stype)
 {
-    return Xml_set_value_attr(root, {Xml_item_int("layout", static_cast<int32_t>(Db_layout_generation()))});
+    h = Page_token_hash(h, &web_object_combo, sizeof web_object_combo);
+    char name[TOKEN_NAME_SIZE] = "";
+    if (web_object_combo != COMBO_NONE && Kind_object_name(web_object_combo, stype, web_page_dim, name, sizeof name))
+        h = Page_token_hash(h, name, std::strlen(name) + 1);
+    for (const PARENT_NAME& p : PARENT_NAMES) {
+        if (web_page_dim[p.dim] == 0)
+            continue;
+        name[0] = '\0';
+        if (Kind_object_name(p.combo, 0, web_page_dim, name, sizeof name))
+            h = Page_token_hash(h, name, std::strlen(name) + 1);
+    }
+    for (const POINT_NAME& p : POINT_NAMES) {
+        if (web_page_dim[p.dim] == 0)
+            continue;
+        name[0] = '\0';
+        Db_gets(name, p.name_pnum, DB_IDX_POINT, web_page_dim[p.dim]);
+        h = Page_token_hash(h, name, std::strlen(name) + 1);
+    }
+    return h;
+}
+}  // namespace
+
+uint32_t Web_object_token(int32_t stype) { return Object_identity(PAGE_TOKEN_SEED, stype) & PAGE_TOKEN_MASK; }
+
+uint32_t Web_selection_token(const PAGE_DEF* page, int32_t index, int32_t stype)
+{
+    const int32_t place[] = {static_cast<int32_t>(Page_handle(page)), index};
+    uint32_t h = Page_token_hash(PAGE_TOKEN_SEED, place, sizeof place);
+    for (const int32_t kind : OBJECT_NUMBER_KINDS)
+        h = Page_token_hash(h, &web_page_dim[kind], sizeof web_page_dim[kind]);
+    h = Object_identity(h, stype);
+    const int32_t forms[] = {Db_getval(syst_mmiunits_date), Db_getval(syst_mmiunits_time)};
+    return Page_token_hash(h, forms, sizeof forms);
+}
+
+bool Web_page_token_attr(XML_NODE* root, uint32_t token)
+{
+    return Xml_set_value_attr(root, {Xml_item_int("layout", static_cast<int32_t>(token & PAGE_TOKEN_MASK))});
 }
 
 int32_t Xml_kr_cfgtype_in(int32_t code) { return code == CFGTYPE_WIRE ? CFGTYPE_REQUEST : code; }
@@ -632,6 +752,13 @@ WEB_SELECTION Web_selection_of(const WEB_SELECTION_ARGS& a, const PAGE_DEF* tabl
     // page's object whether or not the client sends the type back.
     if (a.cfgtype == 0)
         s.dim[DK_KRCFG] = Shown_tab_cfgtype(s, table, a.index);
+    // The alarm routing page is one alarm output's, which the outputs' list links to: asked for
+    // without a link (the Alarms menu's Routing), it shows and writes the first output, never
+    // the output an earlier request left, nor none (whose every row the database refuses).
+    if (web_catalogue && table && table == web_catalogue->by_name[ROUTING_PAGE] && a.useparent == 0) {
+        s.dim[DK_AACMP] = FIRST_ALARM_OUTPUT;
+        s.dim[DK_PN] = 0;
+    }
     if (a.useparent != 0 && Parent_selection(a, &s.dim))
         s.missing = true;
     return s;
@@ -776,7 +903,7 @@ void Web_selection_audit_label(const WEB_SELECTION& s, const PAGE_DEF* page, cha
     } else if (on_tab) {
         const size_t n = std::strlen(out);
         Str_copy_dbcs(out + n, Phrase_text(page->tab_labels[a.index]), static_cast<int32_t>(size - 1 - n));
-        if (page == web_catalogue->by_name[3] && !(kind && kind->audit_tab_label))
+        if (page == web_catalogue->by_name[ROUTING_PAGE] && !(kind && kind->audit_tab_label))
             Str_copy_dbcs(out, a.list_tab_name, static_cast<int32_t>(size - 1));
     }
 }

@@ -110,9 +110,22 @@ int32_t Xml_kr_visible_group(int32_t slot, int32_t n, uint16_t mask);
 // for q 0; "err2" no node, "err3" no device slot).
 void Xml_kr_group_name(char* out, size_t size, int32_t address_pnum, const DIMS_VECTOR* selection, uint16_t mask,
                        int32_t isconfigure, int32_t q);
-// Sets the plant's layout generation (db/dbput.h) on a page reply's root as "layout": the client
-// sends it back with each write from the page.  False out of memory.
-bool Web_layout_attr(XML_NODE* root);
+// The part of a page's token that says which object the selection made by a request names, as
+// the user knows it, on the page's tab slot `index`: the object's kind and the numbers of the
+// objects it is found by, its name, the names of the rack, suction group, circuit or HVAC unit it
+// belongs to and of the point it is, and the date and clock forms the display reads dates and
+// times in.  A function of what the plant holds alone
+// (the same plant gives the same token in every run); the rows a page shows add to it
+// (`Xml_kr_rows_token`, web/engine/shown_row.h).  Read once the request's selection is made,
+// before a tab's set-up.
+uint32_t Web_selection_token(const PAGE_DEF* page, int32_t index, int32_t stype);
+// What names the selection's object to the user alone (its kind, its name, its parents' and its
+// point's names; no numbers), within 31 bits: a page finds by it the object it was read for
+// wherever that object now stands.
+uint32_t Web_object_token(int32_t stype);
+// Sets a page's token on a reply's root as "layout": the client sends it back with each write
+// from the page, and a write whose page now has another token is refused.  False out of memory.
+bool Web_page_token_attr(XML_NODE* root, uint32_t token);
 // The label a write puts before the audit entry of an edited row: the selected object's name,
 // " - ", and the parameter group's or the tab's label.
 void Web_selection_audit_label(const WEB_SELECTION& s, const PAGE_DEF* page, char* out, size_t size);

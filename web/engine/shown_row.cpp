@@ -39,13 +39,15 @@ const TAB_DEF* Xml_kr_listed_tab(const PAGE_DEF* page, int32_t index, bool* rese
     return over->tabs[0];
 }
 
-bool Xml_kr_shown_row(const SHOWN_PLACE& place, const FIELD_CTX& want, const char* label, bool setup_done,
-                      FIELD_CTX* row)
+namespace {
+// The rows the request's tab shows, laid out into web_rows as read_list lays them out: their
+// count, -1 where the place lists no tab.
+int32_t Shown_rows(const SHOWN_PLACE& place, bool setup_done)
 {
     bool reset = false;
     const TAB_DEF* listed = Xml_kr_listed_tab(place.page, place.index, &reset);
-    if (!listed || !web_rows || !row)
-        return false;
+    if (!listed || !web_rows)
+        return -1;
     // The set-up the selection had is that of the page's own tab at the slot; an object's own
     // page lists another tab there, whose set-up runs.
     const bool had_setup = setup_done && place.page->tabs[place.index] == listed;
@@ -63,6 +65,53 @@ bool Xml_kr_shown_row(const SHOWN_PLACE& place, const FIELD_CTX& want, const cha
     in_xml_request = keep_request;
     g_iPageNum = keep_page;
     g_iMultiPage = keep_multi;
+    return n < ROW_LIMIT ? n : ROW_LIMIT;
+}
+
+// The length of a label without the blanks that end it (the client sends a label back without
+// them, and a row keeps its label whatever blanks pad it).
+size_t Label_length(const char* label)
+{
+    size_t n = std::strlen(label);
+    while (n > 0 && label[n - 1] == ' ')
+        --n;
+    return n;
+}
+}  // namespace
+
+uint32_t Xml_kr_rows_token(uint32_t seed, const FIELD_CTX* rows, int32_t n)
+{
+    uint32_t h = seed;
+    for (int32_t i = 0; rows && i < n; ++i) {
+        const FIELD_CTX& r = rows[i];
+        const size_t label = Label_length(r.label_text);
+        // A row that names nothing and shows no label (a spacing line) identifies nothing.
+        if (r.pnum == 0 && label == 0)
+            continue;
+        const uint32_t place[] = {static_cast<uint32_t>(r.pnum), static_cast<uint32_t>(r.index1),
+                                 static_cast<uint32_t>(r.index2), static_cast<uint32_t>(r.display_kind)};
+        h = Page_token_hash(h, place, sizeof place);
+        h = Page_token_hash(h, r.label_text, label);
+        h = Page_token_hash(h, r.unit_text, std::strlen(r.unit_text) + 1);
+    }
+    return h;
+}
+
+bool Xml_kr_shown_token(const SHOWN_PLACE& place, bool setup_done, uint32_t seed, uint32_t* token)
+{
+    const int32_t n = Shown_rows(place, setup_done);
+    if (n < 0)
+        return false;
+    *token = Xml_kr_rows_token(seed, web_rows, n);
+    return true;
+}
+
+bool Xml_kr_shown_row(const SHOWN_PLACE& place, const FIELD_CTX& want, const char* label, bool setup_done,
+                      FIELD_CTX* row)
+{
+    if (!row)
+        return false;
+    const int32_t n = Shown_rows(place, setup_done);
     // The row of the parameter, indexes and put; of several such rows, the one of the label sent.
     const FIELD_CTX* found = nullptr;
     for (int32_t i = 0; i < n && i < ROW_LIMIT; ++i) {

@@ -29,6 +29,13 @@ bool Xml_kr_shown_row_text(const SHOWN_PLACE& place, const FIELD_CTX& want, cons
 // selection has had it already (write_list runs it once, before the put).
 bool Xml_kr_shown_row(const SHOWN_PLACE& place, const FIELD_CTX& want, const char* label, bool setup_done,
                       FIELD_CTX* row);
+// The token of the rows a page shows (web/engine/page.h): the digest `seed` (the page's object,
+// Web_selection_token) goes on with each row's parameter, indexes, display kind, label and unit,
+// never its value; rows that name nothing and show no label are left out.
+uint32_t Xml_kr_rows_token(uint32_t seed, const FIELD_CTX* rows, int32_t n);
+// The token of the page the request's tab shows now, its rows laid out as for
+// Xml_kr_shown_row; false where the place lists no tab.
+bool Xml_kr_shown_token(const SHOWN_PLACE& place, bool setup_done, uint32_t seed, uint32_t* token);
 // The text a shown row gives its value: the value, and a blank and its unit where it has one.
 void Row_shown_text(const FIELD_CTX& row, char* out, size_t size);
 

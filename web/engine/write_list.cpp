@@ -23,6 +23,7 @@
 #include "format/value_formats.h"
 #include "db/dbget.h"
 #include "db_gen/parm_table.h"
+#include "web/common/end_blanks.h"
 #include "web/common/reply.h"
 #include "web/common/user_checks.h"
 
@@ -201,9 +202,21 @@ constexpr const char* REFUSED_ADDRESS_TEXT = "Address not accepted for this poin
 // page, a tab without the row, a row hidden since the page was read (a stale page).  What such a
 // row would take is unknown, so nothing is stored.
 constexpr const char* ROW_NOT_SHOWN_TEXT = "The page does not show this row";
+// The reason a value is refused that was typed in another unit than the row shows it in now (the
+// display's units switched since the page was read): the number means another value.
+constexpr const char* UNIT_CHANGED_TEXT = "The unit changed since this page was read: reload";
 // A time of day the row cannot read, on the display's 24- or 12-hour clock.
 constexpr const char* NO_TIME_OF_DAY_24_TEXT = "Enter a time of day from 0:00 to 23:59";
 constexpr const char* NO_TIME_OF_DAY_12_TEXT = "Enter a time of day from 1:00 to 12:59, with AM or PM";
+
+// Whether a number was typed in another unit than its row shows now: the write names the unit
+// its row showed ("units") and the row, a number, now shows another.  A write that names none (a
+// script) is read in the unit the row shows.
+bool Typed_in_other_unit(const FIELD_CTX& sent, const FIELD_CTX& shown)
+{
+    const bool number = shown.display_kind == DKIND_INTEGER || shown.display_kind == DKIND_FLOAT;
+    return number && sent.unit_text[0] != '\0' && !Same_but_end_blanks(sent.unit_text, shown.unit_text);
+}
 
 void Refuse_address(const char* reason)
 {
@@ -365,21 +378,33 @@ bool Add_message(XML_NODE* root, bool refresh)
     return !refresh || Xml_set_value_attr(message, {Xml_item_int("refresh", 1)});
 }
 
-// Whether the request carries a layout generation other than the plant's (resp_error set): its
-// page was read before a count, a place, a name or a point slot changed.  A layout that is no
-// number is refused as a malformed attribute.
-bool Layout_moved(const XML_ARG* args)
+// The page token a request carries back (`layout`, as its page's read_list reply gave it).
+enum class CARRIED_TOKEN { NONE, GIVEN, MALFORMED };
+CARRIED_TOKEN Token_of_request(const XML_ARG* args, uint32_t* token)
 {
     if (!args[XK_LAYOUT].set || args[XK_LAYOUT].text[0] == '\0')
+        return CARRIED_TOKEN::NONE;
+    int64_t value = 0;
+    if (!Xml_kr_number_in(args, XK_LAYOUT, 0, INT32_MAX, &value))
+        return CARRIED_TOKEN::MALFORMED;
+    *token = static_cast<uint32_t>(value);
+    return CARRIED_TOKEN::GIVEN;
+}
+
+// The token of the page a write addresses as a read of it now gives it: the selection made
+// afresh from the request, then the tab's rows after their set-up.  False where the request
+// names no object the plant has or no tab of rows.
+bool Token_now(const XML_ARG* args, const SHOWN_PLACE& place, uint32_t* token)
+{
+    Web_selection_clear();
+    WEB_SELECTION s{};
+    if (!Web_select(args, place.page, &s) || s.missing)
         return false;
-    int64_t layout = 0;
-    if (!Xml_kr_number_in(args, XK_LAYOUT, 0, INT32_MAX, &layout)) {
-        resp_error = XE_ATTRIBUTE_VALUE;
-        return true;
-    }
-    if (layout == static_cast<int64_t>(Db_layout_generation()))
+    const uint32_t object = Web_selection_token(place.page, place.index, Arg(args, XK_STYPE));
+    uint32_t rows = 0;
+    if (!Xml_kr_shown_token(place, false, object, &rows))
         return false;
-    resp_error = XE_LAYOUT_CHANGED;
+    *token = rows & PAGE_TOKEN_MASK;
     return true;
 }
 
@@ -430,11 +455,15 @@ bool Write_request_of(XML_NODE* root, XML_ARG* args, WRITE_REQUEST* w)
         resp_error = XE_USER;
         return false;
     }
-    // A write from a page read before the plant's layout moved names its object by numbers that
-    // may now name another: refused, nothing stored.  A write without the layout (a script, an
-    // older client) is taken as before.
-    if (Layout_moved(args))
+    // The page's token the write carries back, checked once the tab's set-up completes the
+    // selection, below.
+    uint32_t token = 0;
+    const CARRIED_TOKEN carried = Token_of_request(args, &token);
+    if (carried == CARRIED_TOKEN::MALFORMED) {
+        resp_error = XE_ATTRIBUTE_VALUE;
         return false;
+    }
+    const uint32_t object_token = Web_selection_token(w->page, Arg(args, XK_INDEX), Arg(args, XK_STYPE));
     // The audit entry names this user.
     xml_auth = level;
 
@@ -486,6 +515,17 @@ bool Write_request_of(XML_NODE* root, XML_ARG* args, WRITE_REQUEST* w)
         Web_selection_tab_setup(page->tabs[index]);
         w->selection.dim = web_page_dim;
     }
+    // A write from a page whose object, rows or units changed since it was read (another
+    // object now has its number, it was renamed, its rows or the units they show in are others)
+    // may name by its numbers another object or mean another value: refused, nothing stored.  A
+    // change anywhere else leaves the token as it was.  A write without a token (a peer, a
+    // script) is taken as before.
+    uint32_t now = 0;
+    if (carried == CARRIED_TOKEN::GIVEN && Xml_kr_shown_token(w->place, true, object_token, &now) &&
+        (now & PAGE_TOKEN_MASK) != token) {
+        resp_error = XE_LAYOUT_CHANGED;
+        return false;
+    }
     return true;
 }
 
@@ -524,6 +564,8 @@ uint8_t Write_row(XML_NODE* root, WRITE_REQUEST& w)
         Refuse_address(BAD_ADDRESS_TEXT);
     else if (!row_shown)
         Refuse_address(ROW_NOT_SHOWN_TEXT);
+    else if (Typed_in_other_unit(row.f, shown))
+        Refuse_address(UNIT_CHANGED_TEXT);
     else if (Device_type_choice_beyond(row.f, row.put) || Beyond_shown_row(row.f, shown))
         Refuse_address(OUT_OF_RANGE_TEXT);
     else
@@ -595,7 +637,12 @@ uint8_t Xml_write_list(XML_NODE* root, XML_ARG* args)
     WRITE_REQUEST w{};
     if (!Write_request_of(root, args, &w))
         return 0;
-    // The reply carries the layout after the store: the page that wrote goes on with it.
+    // The reply to a write from a page carries the page's token after the store (a write may
+    // rename its own object or change its rows): the page that wrote goes on with it.
+    const bool tokened = args[XK_LAYOUT].set && args[XK_LAYOUT].text[0] != '\0';
     const uint8_t done = Write_row(root, w);
-    return done && Web_layout_attr(root) ? done : 0;
+    uint32_t token = 0;
+    if (done && tokened && Token_now(args, w.place, &token))
+        return Web_page_token_attr(root, token) ? done : 0;
+    return done;
 }

@@ -25,7 +25,7 @@ constexpr uint32_t ACCESS_RATE_ROW = 0x40000;
 constexpr uint32_t ACCESS_GRAPH_ROW = 0;
 constexpr size_t NAME_SIZE = 32;
 constexpr size_t UNITS_SIZE = 24;
-constexpr size_t LABEL_SIZE = 80;
+constexpr size_t LABEL_SIZE = 128;
 
 int32_t Entries()
 {
@@ -39,11 +39,15 @@ int32_t Entry_ldp(int32_t j)
     return ldp >= 1 && ldp <= LDP_COUNT && Db_getval(hist_ldp_create_time, ldp) != 0 ? ldp : 0;
 }
 
-void Entry_name(char* out, int32_t kind, int32_t j)
+// The name of entry j in full: the page has room for a node's whole name, which the keypad's
+// list cuts to its tail.
+void Entry_name(char (&out)[HIST_FULL_NAME_SIZE], int32_t kind, int32_t j)
 {
-    Hist_point_name_text(out, static_cast<uint8_t>(kind), static_cast<uint16_t>(Db_getval(list_pnum, j)),
-                         static_cast<uint8_t>(Db_getval(list_arg1, j)), static_cast<uint8_t>(Db_getval(list_arg2, j)),
-                         static_cast<uint8_t>(Db_getval(list_arg3, j)));
+    Hist_point_full_name_text(out, HIST_FULL_NAME_SIZE, static_cast<uint8_t>(kind),
+                              static_cast<uint16_t>(Db_getval(list_pnum, j)),
+                              static_cast<uint8_t>(Db_getval(list_arg1, j)),
+                              static_cast<uint8_t>(Db_getval(list_arg2, j)),
+                              static_cast<uint8_t>(Db_getval(list_arg3, j)));
 }
 
 // One rate row of entry j under `label`.
@@ -94,7 +98,7 @@ int32_t Dyn_hist_object_rates(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_
     const int32_t kind = Db_getval(list_nodetype, 1);
     int32_t n = 0;
     for (int32_t j = 1; j <= count && n < ROW_LIMIT; ++j) {
-        char name[HIST_NAME_SIZE];
+        char name[HIST_FULL_NAME_SIZE];
         Entry_name(name, kind, j);
         Rate_row(rows, n++, tab, selection, name, j);
     }
@@ -109,7 +113,7 @@ int32_t Dyn_hist_display_choice(const TAB_DEF* tab, DIMS_VECTOR* selection, FIEL
     int32_t n = 0;
     for (int32_t j = 1; j <= count && n < ROW_LIMIT; ++j) {
         const int32_t own_kind = Db_getval(list_lkup, j);
-        char name[HIST_NAME_SIZE];
+        char name[HIST_FULL_NAME_SIZE];
         Entry_name(name, own_kind != 0 ? own_kind : list_kind, j);
         const int32_t raw = Db_getval(list_ldp, j);
         const int32_t ldp = raw >= 1 && raw <= LDP_COUNT ? raw : 0;
@@ -117,7 +121,7 @@ int32_t Dyn_hist_display_choice(const TAB_DEF* tab, DIMS_VECTOR* selection, FIEL
         if (ldp)
             Format_hist_dp_units(units, sizeof units, ldp);
         char label[LABEL_SIZE];
-        std::snprintf(label, sizeof label, "%-25.25s %-4.4s %s", name, units,
+        std::snprintf(label, sizeof label, "%-25s %-4.4s %s", name, units,
                       List_entry_text(LIS_SAMPLE_RATE, Hist_entry_rate(j)));
         // Shown when a graph slot of the current view holds the entry's point; an empty slot (0)
         // holds no entry's point.

@@ -1,6 +1,7 @@
 #include "web/hvac/requests.h"
 
 #include "alarm/alarmtext.h"
+#include "control/common/outputs.h"
 #include "control/hvac/hvac_status.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -523,6 +524,9 @@ int32_t Hvac_set_point(const char* kind, int32_t point, int32_t status, double v
         return XE_BAD_ID;
     char name[XML_TEXT_SIZE] = {}, detail[DETAIL_SIZE];
     if (g->kind != BDPT_KIND_SI) {
+        // A point control shut down or locked takes no override (the override rule).
+        if (Digi_override_refusal(point) != OVERRIDE_FREE)
+            return XE_HELD_BY_CONTROL;
         bool accepted = false;
         uint32_t word = FPH_Auto;
         if (status > 0) {

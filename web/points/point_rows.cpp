@@ -2,6 +2,7 @@
 
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
+#include "control/common/outputs.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db/dbtypes.h"
@@ -271,10 +272,13 @@ int32_t Digital_section(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTO
         uint8_t editable = 0;
         Digi_point_state(&state, state_text, sizeof state_text, &editable, p);
         // The override mode in force is the row's choice, the point's state its text: a row saved
-        // as it stands names the mode it has, and so changes nothing.
+        // as it stands names the mode it has, and so changes nothing.  A point control holds is
+        // shown without an editor; its put stays, so that a change sent anyway (a page read before
+        // the shutdown) is refused with the override rule's reason.
+        const bool held = Digi_override_refusal(p) != OVERRIDE_FREE;
         Add_named_row(rows, &n, tab, selection,
             DISPLAY_ROW{.label = name, .value = state_text,
-                .put = editable ? web_point_row_callbacks.digi_manual_override : nullptr,
+                .put = editable || held ? web_point_row_callbacks.digi_manual_override : nullptr,
                 .list = LIS_AUTO_OR_MANUAL, .kind = DKIND_LIST, .pnum = digi_override_status,
                 .index1 = POINT_MARKER, .index2 = static_cast<uint16_t>(p), .editable = editable,
                 .ival = Digi_override_choice(state),

@@ -16,6 +16,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "nodes/devslot.h"
 #include "nodes/gnmsg.h"
+#include "control/common/outputs.h"
 #include "format/gn_formats.h"
 #include "format/hvac_formats.h"
 #include "web/common/point_status.h"
@@ -222,6 +223,9 @@ uint8_t Zone_request(XML_NODE* root, int32_t zone, int32_t state, int32_t time, 
 
 uint8_t Relay_request(XML_NODE* root, int32_t point, int32_t state)
 {
+    // A relay control shut down or locked takes no override (the override rule).
+    if (Digi_override_refusal(point) != OVERRIDE_FREE)
+        return Fail(XE_HELD_BY_CONTROL);
     const int32_t override_status = Db_getval(digi_override_status, DB_IDX_POINT, point);
     const int32_t value = Db_getval(digi_current_value, DB_IDX_POINT, point);
     char name[NAME_SIZE] = {};
@@ -266,6 +270,12 @@ bool Digi_child(XML_NODE* x, XML_ARG* args, int32_t kind)
     bool ok = present && Xml_arg_int(args, ARG_OP_MODE, MODE_AUTO_ON, MODE_MANUAL_OFF, &mode) == XML_NUM_OK &&
               Xml_point_of_args(args, kind, &rec) && rec.point != 0 &&
               (rec.kind == BDPT_KIND_OI || rec.kind == BDPT_KIND_RO);
+    // A point control shut down or locked takes no override (the override rule): the child says
+    // why and nothing is stored.
+    if (ok && Digi_override_refusal(rec.point) != OVERRIDE_FREE) {
+        Xml_set_txt(x, nullptr);
+        return Xml_set_value_attr(x, {Xml_item_int("error", XE_HELD_BY_CONTROL)});
+    }
     if (ok) {
         const int32_t p = rec.point;
         // The mode before the change, for the audit entry.
