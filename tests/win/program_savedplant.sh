@@ -123,15 +123,23 @@ wait_out "GEIV\(1201,1\)" && touch fed
 # history's latest sampling pass (one each few seconds; the logged point is sampled on the minute,
 # and the table ends at the last whole minute before now), asked each second, is past the third
 # whole minute after the first pass.  Each minute is told to the keys by a file, as each of their
-# waits is bounded.
+# waits is bounded.  The time read first may be the one the loaded plant brought from run 1's last
+# pass, so the first pass of this run is the first time read that differs from it.
 first=0
+loaded=""
 end=$((SECONDS + 3 * WAIT_LIMIT))
 while [ ! -e sampled_2 ] && [ "$SECONDS" -lt "$end" ] && running; do
   t=$(sample_time)
   if [ "${t:-0}" -gt 0 ]; then
-    [ "$first" = 0 ] && first=$(( (t / SAMPLE_S + 1) * SAMPLE_S ))
-    [ "$t" -ge $((first + SAMPLE_S)) ] && touch sampled_1
-    [ "$t" -ge $((first + 2 * SAMPLE_S)) ] && touch sampled_2
+    if [ -z "$loaded" ]; then
+      loaded=$t
+    elif [ "$first" = 0 ] && [ "$t" != "$loaded" ]; then
+      first=$(( (t / SAMPLE_S + 1) * SAMPLE_S ))
+    fi
+  fi
+  if [ "$first" != 0 ]; then
+    [ "${t:-0}" -ge $((first + SAMPLE_S)) ] && touch sampled_1
+    [ "${t:-0}" -ge $((first + 2 * SAMPLE_S)) ] && touch sampled_2
   fi
   sleep 1
 done
