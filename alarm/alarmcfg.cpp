@@ -46,8 +46,7 @@ constexpr int32_t DEFAULT_DELAY = 15;
 constexpr int32_t DEFAULT_CYCLES = 3;
 constexpr int32_t ALL_DAYS = 127;
 constexpr int32_t DM_DELAY_ELEMENT = 8;
-// A compressor module's eight alarms (one per bit of its alarm byte) and its node positions.
-constexpr int32_t DEF_MODULE_FIRST = ALARM_DEF_MODULE_OIL_FILTER, DEF_MODULE_LAST = ALARM_DEF_MODULE_RUN_PROOF;
+// A compressor module's node positions.
 constexpr int32_t NODE_POSITION_LAST = DIM_SIZE_OCTL;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
@@ -78,8 +77,20 @@ int32_t Status_object(int32_t list_class, const DIMS_VECTOR* sel, int32_t a1)
 }
 
 void Put_row(int32_t pnum, int32_t row, int32_t value) { Gl_putval(value, pnum, row + 1); }
+// A definition's default (ALARM_DEFAULT_NONE: the list's own).
+int32_t Or_default(int32_t given, int32_t list_default) { return given == ALARM_DEFAULT_NONE ? list_default : given; }
 // Limits are written as stored, in tenths.
 void Put_limit(int32_t row, int32_t tenths) { Alarm_parm_put(list_setpoint, row + 1, 1, 1, tenths); }
+
+// The value type of a definition's limit (its row column), -1 for one shown as stored: a humidity
+// limit is a temperature only where unit `ah` dehumidifies by temperature.
+int32_t Value_row(int32_t def, int32_t ah)
+{
+    const ALARM_DEF_EXTRA& x = Alarm_def_extra(def);
+    if (x.show == ALARM_SHOW_HUMIDITY && Parm_at(hvdh_cntl_mthd, ah) != 1)
+        return -1;
+    return x.value_row;
+}
 
 // The type row the limit of a slot alarm is shown in; -1 when shown as stored.
 int32_t Limit_row(int32_t def, int32_t point_kind, int32_t point, int32_t a1)
@@ -93,22 +104,8 @@ int32_t Limit_row(int32_t def, int32_t point_kind, int32_t point, int32_t a1)
     }
     case BDPT_KIND_59X:
         return DBT_F2DEGF;
-    case BDPT_KIND_RT:
-        if (def == 97 || def == 98 || def == 100 || def == 105 || def == 106)
-            return DBT_F2DEGF;
-        if ((def == 94 || def == 95 || def == 102 || def == 103) && Parm_at(hvdh_cntl_mthd, a1) == 1)
-            return DBT_F2DEGF;
-        if (def == 114 || def == 115)
-            return DBT_F2DEGFD;
-        return -1;
-    case BDPT_KIND_DM:
-        return In(def, 141, 144) ? DBT_F2DEGF : -1;
-    case BDPT_KIND_CT:
-        return def == 155 || def == 156 ? DBT_F2DEGF : -1;
-    case BDPT_KIND_DC:
-        return def == 167 || def == 168 ? DBT_F2DEGF : -1;
     default:
-        return -1;
+        return Value_row(def, a1);
     }
 }
 
@@ -248,20 +245,18 @@ void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int3
         if (d->point_kind == BDPT_KIND_RT) {
             Alarm_cfg_rtc_defaults(def, row, sel);
         } else {
-            int32_t limit = DEFAULT_LIMIT, delay = DEFAULT_DELAY;
-            switch (def) {
-            case 178: case 139: case 165: limit = 0; delay = 0; break;
-            case 179: limit = 1000; delay = 15; break;
-            case 180: limit = 3000; delay = 10; break;
-            case 138: limit = 50; delay = 60; break;
-            case 155: limit = Parm_at(hvac_ct_high_alarm, a1); delay = Parm_at(hvac_ct_alarm_delay, a1); break;
-            case 156: limit = Parm_at(hvac_ct_low_alarm, a1); delay = Parm_at(hvac_ct_alarm_delay, a1); break;
-            default: break;
+            const ALARM_DEF_EXTRA& x = Alarm_def_extra(def);
+            int32_t limit = Or_default(x.default_limit, DEFAULT_LIMIT);
+            int32_t delay = Or_default(x.default_delay, DEFAULT_DELAY);
+            // A rooftop node's zone alarms start from the unit's own settings.
+            if (def == ALARM_DEF_CT_HI_ZONE_TEMP || def == ALARM_DEF_CT_LO_ZONE_TEMP) {
+                limit = Parm_at(def == ALARM_DEF_CT_HI_ZONE_TEMP ? hvac_ct_high_alarm : hvac_ct_low_alarm, a1);
+                delay = Parm_at(hvac_ct_alarm_delay, a1);
             }
             Put_limit(row, limit);
             Put_row(list_time_count, row, delay);
             Put_row(list_cycles, row, DEFAULT_CYCLES);
-            Put_row(list_time_unit, row, ALARM_UNIT_MINUTES);
+            Put_row(list_time_unit, row, x.delay_in_hours ? ALARM_UNIT_HOURS : ALARM_UNIT_MINUTES);
             Put_row(list_sched_on, row, 0);
             Put_row(list_sched_off, row, 0);
             Put_row(list_sched_days, row, ALL_DAYS);
@@ -287,33 +282,15 @@ void Alarm_cfg_rtc_defaults(int32_t def, int32_t row, const DIMS_VECTOR* sel)
 {
     if (!In(row, 0, ALARM_CFG_ROWS - 1))
         return;
-    int32_t unit = ALARM_UNIT_MINUTES, count = DEFAULT_DELAY, limit = 0;
-    const bool dehum_temp = Parm_at(hvdh_cntl_mthd, Sel(sel, DK_AH)) == 1;
-    if (In(def, 86, 93) || In(def, 110, 113) || def == 116)
-        count = 1;
-    else if (def == 94 || def == 95)
-        limit = dehum_temp ? Units_to_display_tenths(500, DBT_F2DEGF) : 500;
-    else if (def == 102 || def == 103)
-        limit = dehum_temp ? Units_to_display_tenths(350, DBT_F2DEGF) : 350;
-    else if (def == 97 || def == 98)
-        limit = Units_to_display_tenths(800, DBT_F2DEGF);
-    else if (def == 100)
-        limit = Units_to_display_tenths(1200, DBT_F2DEGF);
-    else if (def == 105 || def == 106)
-        limit = Units_to_display_tenths(600, DBT_F2DEGF);
-    else if (def == 114 || def == 115)
-        limit = Units_to_display_tenths(150, DBT_F2DEGFD);
-    else if (def == 117)
-        count = 0;
-    else if (def == 126) {
-        limit = 1500;
-        count = 60;
-    } else if (def == 162 || def == 163) {
-        unit = ALARM_UNIT_HOURS;
-        count = 3000;
+    // The limit a row gives is stored: shown in its value type.
+    const ALARM_DEF_EXTRA& x = Alarm_def_extra(def);
+    int32_t limit = 0;
+    if (x.default_limit != ALARM_DEFAULT_NONE) {
+        const int32_t type = Value_row(def, Sel(sel, DK_AH));
+        limit = type >= 0 ? Units_to_display_tenths(x.default_limit, type) : x.default_limit;
     }
-    Put_row(list_time_unit, row, unit);
-    Put_row(list_time_count, row, count);
+    Put_row(list_time_unit, row, x.delay_in_hours ? ALARM_UNIT_HOURS : ALARM_UNIT_MINUTES);
+    Put_row(list_time_count, row, Or_default(x.default_delay, DEFAULT_DELAY));
     Put_limit(row, limit);
 }
 
@@ -452,12 +429,9 @@ void List_heat_reclaim(const BUILD& b, int32_t r)
 void List_system(const BUILD& b)
 {
     const bool host = this_81_addr == 0;
-    const int32_t defs[] = {66, 68, 202, 176, 225, 177, 67, 70, 200, 204};
-    for (int32_t def : defs) {
-        if ((def == 66 || def == 177) && !host)
-            continue;
-        Alarm_cfg_list_add(def, 1, 1, 0, 0, 0, b.sel);
-    }
+    for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_SYSTEM))
+        if (host || !r.host_only)
+            Alarm_cfg_list_add(r.def, 1, 1, 0, 0, 0, b.sel);
 }
 
 void List_exhaust_fans(const BUILD& b)
@@ -476,9 +450,9 @@ void List_lighting(const BUILD& b)
     const int32_t z = Sel(b.sel, DK_LZ);
     const int32_t type = Parm_at(lite_zone_type, z);
     if (type == 0 || type == 2)
-        Alarm_cfg_list_add(191, 1, z, 0, 0, 0, b.sel);
+        Alarm_cfg_list_add(ALARM_DEF_LITE_BREAKER_FAULT, 1, z, 0, 0, 0, b.sel);
     if (Parm_at(lite_dimmer_enable, z))
-        Alarm_cfg_list_add(203, 1, z, 0, 0, 0, b.sel);
+        Alarm_cfg_list_add(ALARM_DEF_LITE_DIMMER_FAULT, 1, z, 0, 0, 0, b.sel);
 }
 
 void List_misc_point(const BUILD& b, int32_t screen_key)
@@ -487,13 +461,13 @@ void List_misc_point(const BUILD& b, int32_t screen_key)
     const int32_t kind = pv::list_nodetype(0);
     int32_t pnum = 0, fallback = 0;
     switch (kind) {
-    case BDPT_KIND_OI: pnum = almm_digi_alarm_index; fallback = 82; break;
-    case BDPT_KIND_RO: pnum = almm_digi_alarm_index; fallback = 79; break;
-    case BDPT_KIND_SI: pnum = almm_anlg_alarm_index; fallback = 73; break;
-    case BDPT_KIND_VO: pnum = almm_anlg_alarm_index; fallback = 75; break;
+    case BDPT_KIND_OI: pnum = almm_digi_alarm_index; fallback = ALARM_DEF_DIGI_INPUT_ON; break;
+    case BDPT_KIND_RO: pnum = almm_digi_alarm_index; fallback = ALARM_DEF_DIGI_RELAY_ON; break;
+    case BDPT_KIND_SI: pnum = almm_anlg_alarm_index; fallback = ALARM_DEF_HI_SENSOR_VALUE; break;
+    case BDPT_KIND_VO: pnum = almm_anlg_alarm_index; fallback = ALARM_DEF_HI_OUTPUT_VALUE; break;
     case BDPT_KIND_59X:
         pnum = screen_key == SCREEN_MISC_59X ? almm_octl_alarm_index : almm_octl_alarm_index2;
-        fallback = screen_key == SCREEN_MISC_59X ? 77 : 189;
+        fallback = screen_key == SCREEN_MISC_59X ? ALARM_DEF_59X_MISC_HI_CASE_TEMP : ALARM_DEF_59X_HI_PRODUCT_TEMP;
         break;
     default:
         return;
@@ -535,11 +509,11 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
             }
             if (const int32_t q = Parm_at(rfct_mon_defr_oi, sg, ct, ca)) {
                 const int32_t s = Parm_at(almr_mon_defr, sg, ct, ca, NO_SLOT);
-                add(Slot_ok(s) ? pv::acfg_lookup(s) : 172, q);
+                add(Slot_ok(s) ? pv::acfg_lookup(s) : int32_t{ALARM_DEF_MON_DEFROST_ON}, q);
             }
             if (const int32_t q = Parm_at(rfct_mon_digi_oi, sg, ct, ca)) {
                 const int32_t s = Parm_at(almr_mon_oi, sg, ct, ca, NO_SLOT);
-                add(Slot_ok(s) ? pv::acfg_lookup(s) : 174, q);
+                add(Slot_ok(s) ? pv::acfg_lookup(s) : int32_t{ALARM_DEF_MON_INPUT_ON}, q);
             }
             return;
         }
@@ -558,14 +532,14 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
             return;
         if (sel)
             (*sel)[DK_SC] = pv::boot_anlg_dim1(p - 1);
-        Alarm_cfg_list_add(41, p, Sel(sel, DK_SC), 0, 0, b.rack, b.sel);
+        Alarm_cfg_list_add(ALARM_DEF_LO_SUBCOOL_TEMP, p, Sel(sel, DK_SC), 0, 0, b.rack, b.sel);
         Alarm_cfg_list_add(ALARM_DEF_HI_SUBCOOL_TEMP, p, Sel(sel, DK_SC), 0, 0, b.rack, b.sel);
         return;
     case 2: {
         if (!bind_node(rf59_addr))
             return;
-        for (int32_t def : {0, 1, 6, 7, 8, 9, 10, 11, 12, 3})
-            Alarm_cfg_list_add(def, p, p, 0, 0, b.rack, b.sel);
+        for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_CASE_NODE))
+            Alarm_cfg_list_add(r.def, p, p, 0, 0, b.rack, b.sel);
         const int32_t sg = Sel(sel, DK_SG), ct = Sel(sel, DK_CT), ca = Sel(sel, DK_CA);
         if (Parm_at(rfct_monitor_door_position, sg, ct, ca))
             if (const int32_t q = Parm_at(rfct_door_position, sg, ct, ca))
@@ -575,14 +549,14 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
     case 4:
         if (!bind_node(rfdm_addr))
             return;
-        for (int32_t def = 141; def <= 153; ++def)
-            Alarm_cfg_list_add(def, p, p, 0, 0, b.rack, b.sel);
+        for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_DISPLAY_CASE))
+            Alarm_cfg_list_add(r.def, p, p, 0, 0, b.rack, b.sel);
         return;
     case 5:
         if (!bind_node(rfdc_addr))
             return;
-        for (int32_t def = 167; def <= 170; ++def)
-            Alarm_cfg_list_add(def, p, p, 0, 0, b.rack, b.sel);
+        for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_CASE_NODE_2050))
+            Alarm_cfg_list_add(r.def, p, p, 0, 0, b.rack, b.sel);
         return;
     default:
         return;
@@ -596,35 +570,35 @@ void List_compressor_module(const BUILD& b)
     const int32_t node = pv::list_bpindex(0);
     if (!In(node, 1, NODE_POSITION_LAST))
         return;
-    for (int32_t def = DEF_MODULE_FIRST; def <= DEF_MODULE_LAST; ++def)
-        Alarm_cfg_list_add(def, node, node, 0, 0, b.rack, b.sel);
+    for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_COMP_MODULE))
+        Alarm_cfg_list_add(r.def, node, node, 0, 0, b.rack, b.sel);
 }
 
 void List_hvac(const BUILD& b, int32_t u)
 {
     for (int32_t k = 1; k <= Parm_at(hvac_num_zone_sensors, u) && k <= 8; ++k) {
-        From2(b, 55, hvac_zone_temp, u, k);
-        From2(b, 56, hvac_zone_temp, u, k);
+        From2(b, ALARM_DEF_HI_ZONE_TEMP, hvac_zone_temp, u, k);
+        From2(b, ALARM_DEF_LO_ZONE_TEMP, hvac_zone_temp, u, k);
     }
     for (int32_t k = 1; k <= Parm_at(hvac_num_humi_sensors, u) && k <= 8; ++k)
-        From2(b, 57, glob_inside_humidity, u, k);
+        From2(b, ALARM_DEF_HI_HUMIDITY, glob_inside_humidity, u, k);
     for (int32_t k = 1; k <= Parm_at(hvac_num_supp_sensors, u) && k <= 8; ++k)
-        From2(b, 60, hvac_supply_air_snsr, u, k);
+        From2(b, ALARM_DEF_HI_SUPPLY_TEMP, hvac_supply_air_snsr, u, k);
     if (Parm_at(hvdh_type, u) == 2) {
-        From(b, 62, hvdh_desiccant_fault, u);
-        From(b, 63, hvdh_compressor_fault, u);
+        From(b, ALARM_DEF_DESICCANT_FAULT, hvdh_desiccant_fault, u);
+        From(b, ALARM_DEF_HVAC_COMP_FAULT, hvdh_compressor_fault, u);
     }
     if (Parm_at(hvfn_fan_type, u) > 1) {
-        From(b, 64, hvfn_inv_reset, u);
-        From(b, 65, hvfn_inv_bypass, u);
+        From(b, ALARM_DEF_FAN_DRIVE_RESETS, hvfn_inv_reset, u);
+        From(b, ALARM_DEF_FAN_DRIVE_FAIL, hvfn_inv_bypass, u);
     }
-    From(b, 51, hvfn_inp, u);
-    From(b, 185, hvfn_lo_speed_inp, u);
-    From(b, 186, hvfn_hi_speed_inp, u);
-    From(b, 54, hvac_mntr_phloss, u);
-    From(b, 53, hvac_mntr_smoke, u);
-    From(b, 226, hvac_mntr_digi_input, u);
-    From(b, 52, hvac_mntr_fire, u);
+    From(b, ALARM_DEF_HVAC_FAN_DOWN, hvfn_inp, u);
+    From(b, ALARM_DEF_HVAC_LO_FAN_DOWN, hvfn_lo_speed_inp, u);
+    From(b, ALARM_DEF_HVAC_HI_FAN_DOWN, hvfn_hi_speed_inp, u);
+    From(b, ALARM_DEF_HVAC_PHASE_LOSS, hvac_mntr_phloss, u);
+    From(b, ALARM_DEF_HVAC_SMOKE, hvac_mntr_smoke, u);
+    From(b, ALARM_DEF_HVAC_SHUTDOWN_INPUT, hvac_mntr_digi_input, u);
+    From(b, ALARM_DEF_HVAC_FIRE, hvac_mntr_fire, u);
 }
 
 void List_rtc_unit(const BUILD& b, int32_t u)
@@ -632,10 +606,9 @@ void List_rtc_unit(const BUILD& b, int32_t u)
     const int32_t node = Parm_at(rtc_addr, u);
     if (node == 0)
         return;
-    static constexpr int32_t BY_TYPE[10][3] = {
-        {93}, {92, 100}, {89, 97, 105}, {90, 98, 106}, {91}, {86, 94, 102}, {87, 95, 103}, {88}, {126, 164}, {},
-    };
-    for (int32_t t = 1; t <= 10; ++t) {
+    // The unit's alarms by the type of a sensor input it has (types 1 to 10).
+    constexpr int32_t SENSOR_TYPE_LAST = 10;
+    for (int32_t t = 1; t <= SENSOR_TYPE_LAST; ++t) {
         // Find_rtc_si_by_type: a sensor input of the unit configured for the type.
         static constexpr int32_t INPUT_TYPES[] = {rtc_si1_type_cfg, rtc_si2_type_cfg, rtc_si3_type_cfg,
                                                   rtc_si4_type_cfg, rtc_si5_type_cfg, rtc_si6_type_cfg,
@@ -645,15 +618,16 @@ void List_rtc_unit(const BUILD& b, int32_t u)
             found = found || Parm_at(pnum, u) == t;
         if (!found)
             continue;
-        for (int32_t def : BY_TYPE[t - 1])
-            if (def)
-                Alarm_cfg_list_add(def, node, u, 0, 0, 0, b.sel);
+        for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_ROOFTOP_SENSOR))
+            if (r.key == t)
+                Alarm_cfg_list_add(r.def, node, u, 0, 0, 0, b.sel);
     }
-    for (int32_t k = 1; k <= 4; ++k)
-        if (Parm_at(rtc_oi_config, u, k))
-            Alarm_cfg_list_add(109 + k, node, u, 0, 0, 0, b.sel);
-    for (int32_t def : {116, 117, 162, 163})
-        Alarm_cfg_list_add(def, node, u, 0, 0, 0, b.sel);
+    // Its digital inputs' alarms by the input configured.
+    for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_ROOFTOP_INPUT))
+        if (Parm_at(rtc_oi_config, u, r.key))
+            Alarm_cfg_list_add(r.def, node, u, 0, 0, 0, b.sel);
+    for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_ROOFTOP_UNIT))
+        Alarm_cfg_list_add(r.def, node, u, 0, 0, 0, b.sel);
 }
 
 void List_leak(const BUILD& b)
@@ -661,14 +635,14 @@ void List_leak(const BUILD& b)
     const int32_t n = pv::glob_leak_number_of_detectors();
     for (int32_t i = 1; i <= n && i <= 10; ++i) {
         if (Parm_at(glob_leak_type, i) == GLOB_LEAK_TYPE_HGM) {
-            From(b, 181, glob_leak_sys_error, i);
+            From(b, ALARM_DEF_LEAK_SYS_ERROR, glob_leak_sys_error, i);
             for (int32_t j = 1; j <= 16; ++j)
                 if (Parm_at(glob_leak_monitor_zone, i, j))
                     if (const int32_t p = Parm_at(glob_leak_yoko_ppm, i, j))
                         Alarm_cfg_list_add(ALARM_DEF_LEAK_ZONE_FAIL, p, i, j, 0, 0, b.sel);
         } else {
-            From(b, 179, glob_leak_detect, i);
-            From(b, 180, glob_leak_detect, i);
+            From(b, ALARM_DEF_LEAK_WARNING, glob_leak_detect, i);
+            From(b, ALARM_DEF_LEAK_DETECTOR, glob_leak_detect, i);
         }
     }
 }
@@ -679,12 +653,16 @@ void List_power(const BUILD& b, int32_t m)
     if (kind != EMON_IS_AN_EMON_WN_PLUS && kind != EMON_IS_AN_EMON_GENERIC)
         return;
     const int32_t node = Parm_at(emon_addr, m);
-    const int32_t first = node ? 207 : 227;
     const int32_t point = node ? node : Parm_at(emgn_addr, m);
-    for (int32_t k = 0; k < 12; ++k)
-        Alarm_cfg_list_add(first + k, point, m, k % 3 + 1, 0, 0, b.sel);
-    for (int32_t k = 12; k < 18; ++k)
-        Alarm_cfg_list_add(first + k, point, m, 0, 0, 0, b.sel);
+    // The phase alarms (volts and amps, phases A to C in turn) carry their phase.
+    constexpr int32_t PHASES = 3;
+    int32_t k = 0;
+    for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(node ? ALARM_CFG_LIST_METER : ALARM_CFG_LIST_METER_GENERIC)) {
+        const int32_t show = Alarm_def_extra(r.def).show;
+        const bool phase = show == ALARM_SHOW_VOLT || show == ALARM_SHOW_AMP;
+        Alarm_cfg_list_add(r.def, point, m, phase ? k % PHASES + 1 : 0, 0, 0, b.sel);
+        ++k;
+    }
 }
 
 void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
@@ -722,17 +700,17 @@ void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
     case ALARM_CLASS_COMP_MODULE: List_compressor_module(b); break;
     case ALARM_CLASS_ROOFTOP_NODE: {
         const int32_t u = Sel(sel, DK_AH);
-        for (int32_t def = 155; def <= 160; ++def)
-            Alarm_cfg_list_add(def, Parm_at(hvac_ct_addr, u), u, 0, 0, 0, sel);
-        From(b, 54, hvac_mntr_phloss, u);
-        From(b, 52, hvac_mntr_fire, u);
+        for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_ROOFTOP_NODE))
+            Alarm_cfg_list_add(r.def, Parm_at(hvac_ct_addr, u), u, 0, 0, 0, sel);
+        From(b, ALARM_DEF_HVAC_PHASE_LOSS, hvac_mntr_phloss, u);
+        From(b, ALARM_DEF_HVAC_FIRE, hvac_mntr_fire, u);
         break;
     }
     case ALARM_CLASS_LEAK: List_leak(b); break;
     case ALARM_CLASS_LIGHTING: List_lighting(b); break;
     case ALARM_CLASS_CARRIER: {
         const int32_t u = Sel(sel, DK_AH);
-        From(b, 193, hvcr_addr, u);
+        From(b, ALARM_DEF_CARRIER, hvcr_addr, u);
         break;
     }
     case ALARM_CLASS_POWER_METER: List_power(b, Sel(sel, DK_EM)); break;
@@ -809,7 +787,10 @@ int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIM
     }
     ALARM_CFG_REC r{};
     r.def = static_cast<uint8_t>(def);
-    r.arg1 = static_cast<uint8_t>(def == 0 || def == 1 || In(def, 141, 144) ? point : pv::list_arg1(row));
+    // A case controller's own limits are kept at its node (not the 2050 series', whose first index
+    // is its node already).
+    const bool at_node = Alarm_def_extra(def).node_parm != 0 && d->point_kind != BDPT_KIND_DC;
+    r.arg1 = static_cast<uint8_t>(at_node ? point : pv::list_arg1(row));
     r.arg2 = pv::list_arg2(row);
     r.arg3 = static_cast<uint8_t>(def == ALARM_DEF_BOX_DOOR_POSITION && door ? door : pv::list_arg3(row));
     r.door = static_cast<uint8_t>(door);
@@ -848,29 +829,18 @@ int32_t Alarm_cfg_store(ALARM_CFG_REC* rec, int32_t def, int32_t point, int32_t 
     if (!rec)
         return 0;
     int32_t slot = NO_SLOT;
-    int32_t node_parm = 0;
-    switch (def) {
-    case 0: node_parm = alma_lo_case_temp; break;
-    case 1: node_parm = alma_hi_case_temp; break;
-    case 141: node_parm = almd_case_hi_temp; break;
-    case 142: node_parm = almd_case_lo_temp; break;
-    case 143: node_parm = almd_prod_hi_temp; break;
-    case 144: node_parm = almd_prod_lo_temp; break;
-    case 167: node_parm = almu_case_hi_temp; break;
-    case 168: node_parm = almu_case_lo_temp; break;
-    case 169: node_parm = almu_evap; break;
-    case 170: node_parm = almu_door; break;
-    default: break;
-    }
+    const int32_t node_parm = Alarm_def_extra(def).node_parm;
+    const ALARM_DEF* d = Alarm_def(def);
     if (node_parm) {
         if (!Node_ok(point) || pv::boot_octl_pnum(point - 1) == 0)
             return 0;
         slot = Parm_at(node_parm, point, 1, 1, NO_SLOT);
         const int32_t sg = Node_dim(point, 1), ct = Node_dim(point, 2);
-        if (In(def, 141, 144)) {
+        // The delay of a display-case or 2050-series controller's alarm is the controller's own.
+        if (d && d->point_kind == BDPT_KIND_DM) {
             rec->time_unit = ALARM_UNIT_MINUTES;
             rec->time_count = static_cast<uint16_t>(Parm_at(rfdm_ref_misc_time, sg, ct, DM_DELAY_ELEMENT));
-        } else if (In(def, 167, 170)) {
+        } else if (d && d->point_kind == BDPT_KIND_DC) {
             rec->time_unit = ALARM_UNIT_MINUTES;
             rec->time_count = static_cast<uint16_t>(Parm_at(rfdc_alarm_delay, sg, ct));
         }

@@ -108,9 +108,10 @@ void Alarm_slot_clear(int32_t slot);
 void Alarm_slot_send_state(int32_t slot, int32_t state, int32_t tenths);
 
 // Records a trip at the current time of day in a ring of trip times (ring_len entries, at most
-// 99 used; 9 for the slots of definitions 81 and 84) at *position, advances *position and returns
-// how many trips, this one included, lie within the slot's delay window; never below 0.  count is
-// the number the caller kept from the last call.
+// 99 used; 9 for the slots of the points' cycle-count alarms ALARM_DEF_DIGI_CYCLES_RO and
+// ALARM_DEF_DIGI_CYCLES_OI) at *position, advances *position and returns how many trips, this one
+// included, lie within the slot's delay window; never below 0.  count is the number the caller
+// kept from the last call.
 int32_t Alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, int32_t* ring,
                            int32_t ring_len);
 

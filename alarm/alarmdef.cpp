@@ -134,3 +134,13 @@ int32_t Alarm_class_of(int32_t def)
     const ALARM_DEF* d = Alarm_def(def);
     return d ? d->alarm_class : -1;
 }
+
+int32_t Alarm_def_of_number(int32_t number, bool (*take)(const ALARM_DEF&))
+{
+    for (int32_t def = 0; def < ALARM_DEF_COUNT; ++def) {
+        const ALARM_DEF* d = Alarm_def(def);
+        if (d && d->number == number && take(*d))
+            return def;
+    }
+    return -1;
+}

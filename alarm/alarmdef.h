@@ -91,6 +91,96 @@ extern const ALARM_DEF alarm_def[ALARM_DEF_COUNT];
 // The alarm's name: the phrase name of its entry in the alarm-type list; "" for a reserved row.
 extern const char* const ALARM_DEF_NAME[ALARM_DEF_COUNT];
 
+// What the code decides by a definition beyond its stored row, from the columns show, row, node
+// and list of alarm/alarm_defs.txt: a definition's unit, the value type of its limit, its node
+// parameter and the configuration lists it is shown in are read here, never tested by number.
+
+// The unit a definition's value and limit are shown in (column `show`); NONE where the point or
+// the condition decides.
+enum ALARM_SHOW : uint8_t {
+    ALARM_SHOW_NONE = 0,
+    ALARM_SHOW_PERCENT = 1,      // %
+    ALARM_SHOW_HUMIDITY = 2,     // relative humidity: %, limits in temperature units where the
+                                 // unit dehumidifies by temperature
+    ALARM_SHOW_TEMP = 3,         // temperature
+    ALARM_SHOW_TEMP_DIFF = 4,    // temperature difference
+    ALARM_SHOW_PPM = 5,
+    ALARM_SHOW_HOURS = 6,
+    ALARM_SHOW_VOLT = 7,
+    ALARM_SHOW_AMP = 8,
+    ALARM_SHOW_KW = 9,
+    ALARM_SHOW_KWH = 10,
+    ALARM_SHOW_POWER_FACTOR = 11,   // a meter's power factor, without a unit word
+    ALARM_SHOW_DEMAND = 12,         // a demand-limit step, without a unit word
+};
+
+// The configuration lists whose rows the table gives (column `list`).
+enum ALARM_CFG_LIST : uint8_t {
+    ALARM_CFG_LIST_NONE = 0,
+    ALARM_CFG_LIST_SYSTEM = 1,           // the system list, in its order
+    ALARM_CFG_LIST_CASE_NODE = 2,        // a case controller bound to a circuit, in its order
+    ALARM_CFG_LIST_DISPLAY_CASE = 3,     // a display-case controller bound to a circuit
+    ALARM_CFG_LIST_CASE_NODE_2050 = 4,   // a case controller of the 2050 series bound to a circuit
+    ALARM_CFG_LIST_ROOFTOP_NODE = 5,     // a rooftop node's own alarms
+    ALARM_CFG_LIST_ROOFTOP_SENSOR = 6,   // a rooftop unit's, by the type of a sensor input it has
+    ALARM_CFG_LIST_ROOFTOP_INPUT = 7,    // a rooftop unit's, by the digital input configured
+    ALARM_CFG_LIST_ROOFTOP_UNIT = 8,     // every rooftop unit's
+    ALARM_CFG_LIST_COMP_MODULE = 9,      // a compressor module's, one per bit of its alarm byte
+    ALARM_CFG_LIST_METER = 10,           // a power meter's, its three phases first
+    ALARM_CFG_LIST_METER_GENERIC = 11,   // a generic node's meter, as the power meter's
+};
+constexpr int32_t ALARM_CFG_LIST_COUNT = 12;
+
+// A default the row leaves to its configuration list (columns dlim and delay).
+constexpr int32_t ALARM_DEFAULT_NONE = INT32_MIN;
+
+struct ALARM_DEF_EXTRA {
+    uint8_t show;             // ALARM_SHOW
+    int16_t value_row;        // value type (DBT_) the limit is stored in and shown from; -1 none
+    uint16_t node_parm;       // a case controller's alarm: parameter of its slot at the node; 0 none
+    int32_t default_limit;    // limit of a new configuration row, tenths as stored, or ALARM_DEFAULT_NONE
+    int32_t default_delay;    // delay of a new configuration row, or ALARM_DEFAULT_NONE
+    bool delay_in_hours;      // default_delay counts hours, else minutes
+};
+extern const ALARM_DEF_EXTRA alarm_def_extra[ALARM_DEF_COUNT];
+
+// The columns beyond the stored row of a definition number; a row of nothing (no unit, no value
+// type, no node parameter, no defaults of its own) for a number outside 0 to 249.
+inline const ALARM_DEF_EXTRA& Alarm_def_extra(int32_t def)
+{
+    static constexpr ALARM_DEF_EXTRA NONE = {ALARM_SHOW_NONE, -1, 0, ALARM_DEFAULT_NONE, ALARM_DEFAULT_NONE, false};
+    return def < 0 || def >= ALARM_DEF_COUNT ? NONE : alarm_def_extra[def];
+}
+
+// One row of a configuration list: the definition, its place or input (`key`, the N of the list
+// column, 0 without one) and whether only the host unit shows it.
+struct ALARM_CFG_LIST_ROW {
+    int16_t def;
+    uint8_t key;
+    bool host_only;
+};
+// The rows of every list, list by list, each list ordered by key and then by definition number;
+// list l holds rows alarm_cfg_list_first[l] up to alarm_cfg_list_first[l + 1].
+extern const ALARM_CFG_LIST_ROW alarm_cfg_list_rows[];
+extern const uint16_t alarm_cfg_list_first[ALARM_CFG_LIST_COUNT + 1];
+
+struct ALARM_CFG_LIST_SPAN {
+    const ALARM_CFG_LIST_ROW* first;
+    const ALARM_CFG_LIST_ROW* past;
+    const ALARM_CFG_LIST_ROW* begin() const { return first; }
+    const ALARM_CFG_LIST_ROW* end() const { return past; }
+    int32_t size() const { return static_cast<int32_t>(past - first); }
+};
+// The rows of configuration list `list`.
+inline ALARM_CFG_LIST_SPAN Alarm_cfg_list_rows(ALARM_CFG_LIST list)
+{
+    return {alarm_cfg_list_rows + alarm_cfg_list_first[list], alarm_cfg_list_rows + alarm_cfg_list_first[list + 1]};
+}
+
+// The first definition of alarm number `number` among the rows `take` accepts; -1 where none is.
+// Nodes report their alarms by number, each node kind among its own rows.
+int32_t Alarm_def_of_number(int32_t number, bool (*take)(const ALARM_DEF&));
+
 // The row of a definition number; null for a number outside 0 to 249 and for a reserved row.
 inline const ALARM_DEF* Alarm_def(int32_t def)
 {

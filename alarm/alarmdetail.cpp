@@ -357,17 +357,17 @@ char* Xml_alarm_value_text(char* out, size_t size, int32_t e, char* number, size
     case BDPT_KIND_59X:
         return Converted_with_unit(out, size, v, ROW_TEMPERATURE, units, number, number_size);
     case BDPT_KIND_RT: {
-        const int32_t d = pv::acfg_lookup(slot);
-        if (In(d, 86, 88) || d == 94 || d == 95 || d == 102 || d == 103) {
+        switch (Alarm_def_extra(pv::acfg_lookup(slot)).show) {
+        case ALARM_SHOW_PERCENT:
+        case ALARM_SHOW_HUMIDITY:
             Fmt(number, number_size, "%3.1f", v);
             return Fmt(out, size, "%3.1f %s", v, Ap(AP_PERCENT));
+        case ALARM_SHOW_TEMP: return Converted_with_unit(out, size, v, ROW_TEMPERATURE, units, number, number_size);
+        case ALARM_SHOW_TEMP_DIFF: return Converted_with_unit(out, size, v, ROW_TEMP_DIFF, units, number, number_size);
+        default:
+            Fmt(number, number_size, "%3.1f", v);
+            return Fmt(out, size, "%3.1f", v);
         }
-        if (In(d, 89, 93) || d == 97 || d == 98 || d == 100 || d == 105 || d == 106)
-            return Converted_with_unit(out, size, v, ROW_TEMPERATURE, units, number, number_size);
-        if (d == 114 || d == 115)
-            return Converted_with_unit(out, size, v, ROW_TEMP_DIFF, units, number, number_size);
-        Fmt(number, number_size, "%3.1f", v);
-        return Fmt(out, size, "%3.1f", v);
     }
     case 10: case 11: case 13:
         return Put(out, size, ALARM_VALUE_PLACEHOLDER);

@@ -396,15 +396,16 @@ char* Alarm_report_value_text(char* out, size_t size, int32_t entry)
     case 4:
         return Fmt(out, size, "%3.1f %s", static_cast<double>(Units_to_display(v, DBT_F2DEGF)), Temp_unit_text());
     case 5: {
-        const int32_t def = pv::acfg_lookup(slot);
-        if (In(def, 86, 88) || def == 94 || def == 95 || def == 102 || def == 103)
-            return Fmt(out, size, "%3.1f %s", static_cast<double>(v), Ap(AP_PERCENT));
-        if (In(def, 89, 93) || def == 97 || def == 98 || def == 100 || def == 105 || def == 106)
+        switch (Alarm_def_extra(pv::acfg_lookup(slot)).show) {
+        case ALARM_SHOW_PERCENT:
+        case ALARM_SHOW_HUMIDITY: return Fmt(out, size, "%3.1f %s", static_cast<double>(v), Ap(AP_PERCENT));
+        case ALARM_SHOW_TEMP:
             return Fmt(out, size, "%3.1f %s", static_cast<double>(Units_to_display(v, DBT_F2DEGF)), Temp_unit_text());
-        if (def == 114 || def == 115)
+        case ALARM_SHOW_TEMP_DIFF:
             return Fmt(out, size, "%3.1f %s", static_cast<double>(Units_to_display(v, DBT_F2DEGFD)),
                        Units_text(Units_setting_of(DBT_F2DEGFD)));
-        return Fmt(out, size, "%3.1f %s", static_cast<double>(v), "");
+        default: return Fmt(out, size, "%3.1f %s", static_cast<double>(v), "");
+        }
     }
     case 10: case 11: case 13:
         return Put(out, size, ALARM_VALUE_PLACEHOLDER);

@@ -37,7 +37,7 @@ struct SOURCE_COLUMNS {
     char name[ALARM_WORK / 4];
     char object[ALARM_WORK / 4];
     char address[ALARM_WORK / 4];
-    bool file_line;   // the two-column line of definition 225
+    bool file_line;   // the two-column line of the file error alarm (ALARM_DEF_FILE_ERROR)
 };
 
 // "%-w.ws" without splitting a double-byte character: the text cut to w bytes, padded with blanks.

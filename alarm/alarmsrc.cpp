@@ -35,24 +35,17 @@ constexpr int32_t PRODUCT_4294 = 4294;
 // Regulator states of a case controller during which its case temperature is not judged.
 bool Regulator_idle(int32_t status) { return status == 4 || status == 5 || status == 6 || status == 17; }
 
-// The alarm numbers of command 2 and their definitions (-1 ignored).
-int32_t Def_of_1849(int32_t number)
+// The alarm numbers of command 2 and their definitions (-1 ignored): a case controller's own
+// rows, those of its point kind in the case-node classes.
+bool Case_node_row(const ALARM_DEF& d)
 {
-    switch (number) {
-    case 104: return 0;
-    case 105: return 1;
-    case 101: return 2;
-    case 102: return 3;
-    case 100: return 4;
-    case 103: return 5;
-    default: break;
-    }
-    if (number >= 106 && number <= 111)
-        return number - 100;
-    if (number >= 113 && number <= 118)
-        return number - 101;
-    return -1;
+    return d.point_kind == BDPT_KIND_59X &&
+           (d.alarm_class == ALARM_CLASS_CASE_NODE || d.alarm_class == ALARM_CLASS_CASE_NODE_FAULT);
 }
+int32_t Def_of_1849(int32_t number) { return Alarm_def_of_number(number, Case_node_row); }
+
+// A rooftop controller's alarm numbers and their definitions: the rows of its point kind.
+bool Rooftop_row(const ALARM_DEF& d) { return d.point_kind == BDPT_KIND_RT; }
 constexpr int32_t NUMBER_HIGH_CASE_TEMP = 105;
 
 // The passes of the periodic checks since the start.
@@ -141,15 +134,8 @@ void Rooftop(int32_t node, const uint8_t* p)
     const int32_t unit = Parm_at(octl_rtc_ah_num, node);
     if (unit == 0)
         return;
-    const int32_t number = Word_hi_first(p + 1);
-    int32_t def;
-    if (number == 632)
-        def = 126;
-    else if (number >= 633 && number <= 635)
-        def = number - 633 + 162;
-    else if (number >= 600 && number <= 631)
-        def = number - 514;
-    else
+    const int32_t def = Alarm_def_of_number(Word_hi_first(p + 1), Rooftop_row);
+    if (def < 0)
         return;
     Node_slot_event(def, unit, Signed_hi_first(p + 4), ALARM_CLASS_ROOFTOP, p[3], false);
 }
@@ -161,7 +147,7 @@ void Comp_module(const uint8_t* p)
         return;
     const bool suppressed = Trip_suppressed(node, false);
     for (int32_t k = 0; k < 8; ++k)
-        Node_event(118 + k, node, 0, 0, Bit(p[2], 7 - k), suppressed);
+        Node_event(ALARM_DEF_MODULE_OIL_FILTER + k, node, 0, 0, Bit(p[2], 7 - k), suppressed);
 }
 
 void Display_case(const uint8_t* p)
@@ -172,11 +158,11 @@ void Display_case(const uint8_t* p)
     const bool suppressed = Trip_suppressed(node, false);
     const int32_t faults = Bit(p[2], 4) ? p[3] : 0;
     for (int32_t k = 0; k < 6; ++k)
-        Node_event(148 + k, node, 0, 0, Bit(faults, k), suppressed);
+        Node_event(ALARM_DEF_DM_PRODUCT_SENSOR_FAIL + k, node, 0, 0, Bit(faults, k), suppressed);
     for (int32_t k = 0; k < 3; ++k)
-        Node_event(145 + k, node, 0, 0, Bit(p[2], 5 + k), suppressed);
+        Node_event(ALARM_DEF_DM_CASE_CLEANING + k, node, 0, 0, Bit(p[2], 5 + k), suppressed);
     for (int32_t k = 0; k < 4; ++k)
-        Node_slot_event(141 + k, node, Signed_hi_first(p + (k < 2 ? 4 : 6)), ALARM_CLASS_DISPLAY_CASE,
+        Node_slot_event(ALARM_DEF_DM_HI_CASE_TEMP + k, node, Signed_hi_first(p + (k < 2 ? 4 : 6)), ALARM_CLASS_DISPLAY_CASE,
                         Bit(p[2], k), suppressed);
 }
 
@@ -201,9 +187,9 @@ void Rooftop_unit(const uint8_t* p)
     constexpr size_t TEMP_AT = 6;
     const int32_t value = Record_word(pv::hvac_ct_nvotemps(node - 1), sizeof pv::hvac_ct_nvotemps(0), TEMP_AT);
     for (int32_t k = 0; k < 2; ++k)
-        Node_slot_event(155 + k, unit, value, ALARM_CLASS_ROOFTOP_NODE, Bit(p[2], k), false);
+        Node_slot_event(ALARM_DEF_CT_HI_ZONE_TEMP + k, unit, value, ALARM_CLASS_ROOFTOP_NODE, Bit(p[2], k), false);
     for (int32_t k = 0; k < 5; ++k)
-        Node_event(157 + k, unit, 0, 0, Bit(p[2], 2 + k), false);
+        Node_event(ALARM_DEF_CT_NO_AIRFLOW + k, unit, 0, 0, Bit(p[2], 2 + k), false);
 }
 
 void Case_2050(const uint8_t* p)
@@ -218,7 +204,7 @@ void Case_2050(const uint8_t* p)
     const int32_t values[4] = {Record_word(temps, size, CASE_AT), Record_word(temps, size, PRODUCT_AT),
                                Bit(p[2], 2), Bit(p[2], 3)};
     for (int32_t k = 0; k < 4; ++k)
-        Node_slot_event(167 + k, node, values[k], ALARM_CLASS_CASE_NODE_2050, Bit(p[2], k), suppressed);
+        Node_slot_event(ALARM_DEF_DC_HI_CASE_TEMP + k, node, values[k], ALARM_CLASS_CASE_NODE_2050, Bit(p[2], k), suppressed);
 }
 
 void Lighting(const uint8_t* p, int32_t length)
@@ -228,7 +214,7 @@ void Lighting(const uint8_t* p, int32_t length)
         const int32_t byte = 1 + (z - 1) / 8;
         if (byte >= length)
             break;
-        Node_event(191, z, 0, 0, Bit(p[byte], 7 - (z - 1) % 8), false);
+        Node_event(ALARM_DEF_LITE_BREAKER_FAULT, z, 0, 0, Bit(p[byte], 7 - (z - 1) % 8), false);
     }
 }
 
@@ -239,7 +225,7 @@ void Carrier(const uint8_t* p)
         return;
     const int32_t unit = pv::hvcr_ah_num(node - 1);
     if (unit != 0)
-        Node_event(193, unit, 0, 0, p[2] != 0, false);
+        Node_event(ALARM_DEF_CARRIER, unit, 0, 0, p[2] != 0, false);
 }
 
 void Generic(const uint8_t* p)
@@ -334,35 +320,35 @@ void Energy_meters()
             for (int32_t c = 1; c <= PHASES; ++c) {
                 const double volts = Float_parm(emon_wnp_phase_voltage, m, c);
                 const double amps = Float_parm(emon_wnp_phase_current, m, c);
-                Alarm_check(206 + c, m, c, 0, volts);
-                Alarm_check(209 + c, m, c, 0, volts);
-                Alarm_check(212 + c, m, c, 0, amps);
-                Alarm_check(215 + c, m, c, 0, amps);
+                Alarm_check(ALARM_DEF_EM_HI_VOLTAGE_A + c - 1, m, c, 0, volts);
+                Alarm_check(ALARM_DEF_EM_LO_VOLTAGE_A + c - 1, m, c, 0, volts);
+                Alarm_check(ALARM_DEF_EM_HI_CURRENT_A + c - 1, m, c, 0, amps);
+                Alarm_check(ALARM_DEF_EM_LO_CURRENT_A + c - 1, m, c, 0, amps);
             }
             const int32_t node = pv::emon_addr(m - 1);
-            Alarm_check(219, m, 0, 0, Float_parm(octl_emon_cur_kw, node));
-            Alarm_check(220, m, 0, 0, Float_parm(octl_emon_cur_kw, node));
-            Alarm_check(221, m, 0, 0, Float_parm(octl_emon_acc_kwh_hourly, node));
-            Alarm_check(222, m, 0, 0, Float_parm(octl_emon_acc_kwh_hourly, node));
-            Alarm_check(223, m, 0, 0, Float_parm(emon_wnp_pfavg, m));
-            Alarm_check_int(224, m, 0, 0, step);
+            Alarm_check(ALARM_DEF_EM_HI_KW, m, 0, 0, Float_parm(octl_emon_cur_kw, node));
+            Alarm_check(ALARM_DEF_EM_LO_KW, m, 0, 0, Float_parm(octl_emon_cur_kw, node));
+            Alarm_check(ALARM_DEF_EM_HI_KWH, m, 0, 0, Float_parm(octl_emon_acc_kwh_hourly, node));
+            Alarm_check(ALARM_DEF_EM_LO_KWH, m, 0, 0, Float_parm(octl_emon_acc_kwh_hourly, node));
+            Alarm_check(ALARM_DEF_EM_LO_POWER_FACTOR, m, 0, 0, Float_parm(emon_wnp_pfavg, m));
+            Alarm_check_int(ALARM_DEF_EM_DEMAND_LIMIT, m, 0, 0, step);
         } else if (kind == EMON_IS_AN_EMON_GENERIC) {
             const int32_t node = pv::emgn_addr(m - 1);
             auto value = [node](int32_t element) { return static_cast<double>(Parm_at(octl_generic_value, node, element)); };
             for (int32_t c = 0; c < PHASES; ++c) {
                 const double volts = value(20 + c) / 10.0;
                 const double amps = value(23 + c);
-                Alarm_check(227 + c, m, 0, 0, volts);
-                Alarm_check(230 + c, m, 0, 0, volts);
-                Alarm_check(233 + c, m, 0, 0, amps);
-                Alarm_check(236 + c, m, 0, 0, amps);
+                Alarm_check(ALARM_DEF_METER_HI_VOLTAGE_A + c, m, 0, 0, volts);
+                Alarm_check(ALARM_DEF_METER_LO_VOLTAGE_A + c, m, 0, 0, volts);
+                Alarm_check(ALARM_DEF_METER_HI_CURRENT_A + c, m, 0, 0, amps);
+                Alarm_check(ALARM_DEF_METER_LO_CURRENT_A + c, m, 0, 0, amps);
             }
-            Alarm_check(239, m, 0, 0, value(2));
-            Alarm_check(240, m, 0, 0, value(2));
-            Alarm_check(241, m, 0, 0, Float_parm(octl_emon_acc_kwh_hourly, node));
-            Alarm_check(242, m, 0, 0, Float_parm(octl_emon_acc_kwh_hourly, node));
-            Alarm_check(243, m, 0, 0, value(7) / 1000.0);
-            Alarm_check_int(244, m, 0, 0, step);
+            Alarm_check(ALARM_DEF_METER_HI_KW, m, 0, 0, value(2));
+            Alarm_check(ALARM_DEF_METER_LO_KW, m, 0, 0, value(2));
+            Alarm_check(ALARM_DEF_METER_HI_KWH, m, 0, 0, Float_parm(octl_emon_acc_kwh_hourly, node));
+            Alarm_check(ALARM_DEF_METER_LO_KWH, m, 0, 0, Float_parm(octl_emon_acc_kwh_hourly, node));
+            Alarm_check(ALARM_DEF_METER_LO_POWER_FACTOR, m, 0, 0, value(7) / 1000.0);
+            Alarm_check_int(ALARM_DEF_METER_DEMAND_LIMIT, m, 0, 0, step);
         }
     }
 }
@@ -374,15 +360,15 @@ void Leak_detectors()
         if (pv::glob_leak_type(d - 1) == GLOB_LEAK_TYPE_HGM) {
             const int32_t point = pv::glob_leak_sys_error(d - 1);
             const int32_t on = point >= 1 && point <= POINTS ? pv::digi_current_value(point - 1) : 0;
-            Alarm_check_int(181, d, 0, 0, on);
+            Alarm_check_int(ALARM_DEF_LEAK_SYS_ERROR, d, 0, 0, on);
             for (int32_t z = 1; z <= LEAK_ZONES && z <= dim_kind[DK_ZONE].count; ++z)
                 if (pv::glob_leak_monitor_zone(d - 1, z - 1) != 0)
                     Alarm_check_tenths(ALARM_DEF_LEAK_ZONE_FAIL, d, z, 0,
                                        static_cast<uint16_t>(Clamp_tenths(pv::glob_leak_zone_ppm(d - 1, z - 1))));
         } else {
             const double v = Anlg_tenths(pv::glob_leak_detect(d - 1)) / 10.0;
-            Alarm_check(179, d, 0, 0, v);
-            Alarm_check(180, d, 0, 0, v);
+            Alarm_check(ALARM_DEF_LEAK_WARNING, d, 0, 0, v);
+            Alarm_check(ALARM_DEF_LEAK_DETECTOR, d, 0, 0, v);
         }
     }
 }
@@ -502,7 +488,7 @@ void Alarm_node_1849(int32_t node_addr, int32_t alarm_number, int32_t state)
         return;
     const bool suppressed = Trip_suppressed(node, true) ||
                             (alarm_number == NUMBER_HIGH_CASE_TEMP && Regulator_idle(pv::octl_regulator_status(node - 1)));
-    if (def == 0 || def == 1) {
+    if (def == ALARM_DEF_59X_LO_CASE_TEMP || def == ALARM_DEF_59X_HI_CASE_TEMP) {
         if (state != 0 && suppressed)
             return;
         const ALARM_DEF* d = Alarm_def(def);

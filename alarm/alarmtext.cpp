@@ -309,13 +309,13 @@ char* Node_sensor_name_text(char* out, size_t size, int32_t node, int32_t def)
         ALARM_PHRASE phrase;
     };
     static constexpr SENSOR SENSORS[] = {
-        {2, rf59_alt_gas_out_name, rf59_ud_gas_out_name, AP_Gas_Out_Temp},
-        {3, rf59_alt_case_name, rf59_ud_case_name, AP_Case_Temp},
-        {4, rf59_alt_liq_in_name, rf59_ud_liq_in_name, AP_Liquid_in},
-        {5, rf59_alt_defr_name, rf59_ud_defr_name, AP_Defrost},
-        {15, 0, 0, AP_Disch_A},
-        {16, 0, 0, AP_Disch_B},
-        {17, 0, 0, AP_Disch_C},
+        {ALARM_DEF_59X_GAS_SENSOR_FAIL, rf59_alt_gas_out_name, rf59_ud_gas_out_name, AP_Gas_Out_Temp},
+        {ALARM_DEF_59X_CASE_SENSOR_FAIL, rf59_alt_case_name, rf59_ud_case_name, AP_Case_Temp},
+        {ALARM_DEF_59X_LIQUID_SENSOR_FAIL, rf59_alt_liq_in_name, rf59_ud_liq_in_name, AP_Liquid_in},
+        {ALARM_DEF_59X_DEFROST_SENSOR_FAIL, rf59_alt_defr_name, rf59_ud_defr_name, AP_Defrost},
+        {ALARM_DEF_59X_DISCH_A_SENSOR_FAIL, 0, 0, AP_Disch_A},
+        {ALARM_DEF_59X_DISCH_B_SENSOR_FAIL, 0, 0, AP_Disch_B},
+        {ALARM_DEF_59X_DISCH_C_SENSOR_FAIL, 0, 0, AP_Disch_C},
     };
     char name[ALARM_NAME_SIZE] = {};
     for (const SENSOR& s : SENSORS) {
@@ -464,15 +464,13 @@ struct POWER_UNIT {
 // The unit of a power alarm; phrase BLANK for a definition without one.
 POWER_UNIT Power_unit(int32_t def)
 {
-    if (In(def, 207, 212) || In(def, 227, 232))
-        return {AP_V, DBT_F2VOLT};
-    if (In(def, 213, 218) || In(def, 233, 238))
-        return {AP_Amp, DBT_F2AMP};
-    if (def == 219 || def == 220 || def == 239 || def == 240)
-        return {AP_kw, DBT_F2KW};
-    if (def == 221 || def == 222 || def == 241 || def == 242)
-        return {AP_kwh, DBT_F2KWH};
-    return {AP_BLANK, -1};
+    switch (Alarm_def_extra(def).show) {
+    case ALARM_SHOW_VOLT: return {AP_V, DBT_F2VOLT};
+    case ALARM_SHOW_AMP: return {AP_Amp, DBT_F2AMP};
+    case ALARM_SHOW_KW: return {AP_kw, DBT_F2KW};
+    case ALARM_SHOW_KWH: return {AP_kwh, DBT_F2KWH};
+    default: return {AP_BLANK, -1};
+    }
 }
 }  // namespace
 
@@ -492,21 +490,18 @@ char* Alarm_cfg_unit_text(char* out, size_t size, int32_t row, const DIMS_VECTOR
 {
     if (!In(row, 0, 599))
         return Put(out, size, "");
-    const int32_t def = pv::list_lkup(row);
-    if (In(def, 86, 88))
-        return Put(out, size, "%");
-    if (In(def, 89, 93) || def == 97 || def == 98 || def == 100 || def == 105 || def == 106 ||
-        def == 114 || def == 115)
-        return Put(out, size, Temp_unit_text());
-    if (def == 94 || def == 95 || def == 102 || def == 103) {
+    switch (Alarm_def_extra(pv::list_lkup(row)).show) {
+    case ALARM_SHOW_PERCENT: return Put(out, size, "%");
+    case ALARM_SHOW_TEMP:
+    case ALARM_SHOW_TEMP_DIFF: return Put(out, size, Temp_unit_text());
+    case ALARM_SHOW_HUMIDITY: {
         const int32_t unit = sel ? (*sel)[DK_AH] : 0;
         return Put(out, size, Parm_at(hvdh_cntl_mthd, unit) == 1 ? Temp_unit_text() : "%");
     }
-    if (def == 126)
-        return Put(out, size, "ppm");
-    if (def == 162 || def == 163)
-        return Put(out, size, "hours");
-    return Put(out, size, "");
+    case ALARM_SHOW_PPM: return Put(out, size, "ppm");
+    case ALARM_SHOW_HOURS: return Put(out, size, "hours");
+    default: return Put(out, size, "");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -58,7 +58,7 @@ enum ALARM_VALUE_WHICH : int32_t { ALARM_VALUE_TRIP = 0, ALARM_VALUE_SETTING = 1
 // The trip value of log entry index, the setting of slot index or the current value of analogue
 // point index, in display units of value type `type` (a DB_TYPE_DEF row).
 float Alarm_value_get(int32_t index, int32_t type, int32_t which);
-// Unit word and UNIT_CLASS code of the power-monitoring alarms (definitions 207 to 244).
+// Unit word and UNIT_CLASS code of the power-monitoring alarms (their show column: V, A, kW, kWh).
 char* Alarm_power_unit_text(char* out, size_t size, int32_t def);
 int32_t Alarm_power_unit_code(int32_t def);
 // The unit word next to the limit of configuration list row (0 to 599); sel gives the HVAC unit.
@@ -72,7 +72,8 @@ char* Alarm_value_text(char* out, size_t size, int32_t slot, int32_t def, int32_
 // unit code and bare value text go to the optional outputs).
 char* Alarm_entry_value_text(char* out, size_t size, int32_t entry, int32_t report,
                              int32_t* unit_code, char* value_text, size_t value_size);
-// The value text of a communication alarm (definitions 69, 166, 183, 184).
+// The value text of a communication alarm (ALARM_DEF_IO_COMM_ERROR, ALARM_DEF_RCO_COMM_ERROR,
+// ALARM_DEF_RCV_COMM_ERROR, ALARM_DEF_CAL_COMM_ERROR).
 char* Alarm_comm_status_text(char* out, size_t size, int32_t entry, int32_t def, int32_t report,
                              int32_t short_form);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "alarm/alarmdef.h"
+#include "db/pointkind.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "tests/support/db_fixture.h"
@@ -94,7 +95,7 @@ TEST_F(AlarmDef, EveryNamedParameterCanBeReadAtItsIndexes)
         if (!d)
             continue;
         ++rows;
-        for (uint16_t p : {d->slot_parm, d->status_parm, d->action_parm}) {
+        for (uint16_t p : {d->slot_parm, d->status_parm, d->action_parm, Alarm_def_extra(def).node_parm}) {
             if (p == 0)
                 continue;
             int32_t v = 0;
@@ -102,6 +103,46 @@ TEST_F(AlarmDef, EveryNamedParameterCanBeReadAtItsIndexes)
         }
     }
     EXPECT_EQ(rows, ALARM_DEF_COUNT - 6);
+}
+
+// The controllers on the field bus report their alarms by alarm number; the number finds the row
+// among the rows of the controller's kind, so each such number names one row there, and the rows
+// stay where the controllers' numbers lead.
+namespace {
+bool Rooftop_row(const ALARM_DEF& d) { return d.point_kind == BDPT_KIND_RT; }
+bool Case_node_row(const ALARM_DEF& d)
+{
+    return d.point_kind == BDPT_KIND_59X &&
+           (d.alarm_class == ALARM_CLASS_CASE_NODE || d.alarm_class == ALARM_CLASS_CASE_NODE_FAULT);
+}
+}  // namespace
+
+TEST_F(AlarmDef, NodeAlarmNumbersFindOneRowOfTheirKind)
+{
+    struct Range {
+        bool (*take)(const ALARM_DEF&);
+        int32_t first, last;
+    } ranges[] = {{Rooftop_row, 600, 635}, {Case_node_row, 100, 118}};
+    for (const Range& r : ranges)
+        for (int32_t number = r.first; number <= r.last; ++number) {
+            int32_t rows = 0;
+            for (int32_t def = 0; def < ALARM_DEF_COUNT; ++def)
+                rows += Alarm_def(def) && Alarm_def(def)->number == number && r.take(*Alarm_def(def));
+            EXPECT_LE(rows, 1) << number;
+        }
+    struct Case {
+        bool (*take)(const ALARM_DEF&);
+        int32_t number, def;
+    } cases[] = {
+        {Rooftop_row, 600, 86}, {Rooftop_row, 615, 101}, {Rooftop_row, 631, 117}, {Rooftop_row, 632, 126},
+        {Rooftop_row, 633, 162}, {Rooftop_row, 635, 164}, {Rooftop_row, 599, -1}, {Rooftop_row, 636, -1},
+        {Rooftop_row, 104, -1}, {Case_node_row, 104, 0}, {Case_node_row, 105, 1}, {Case_node_row, 101, 2},
+        {Case_node_row, 102, 3}, {Case_node_row, 100, 4}, {Case_node_row, 103, 5}, {Case_node_row, 106, 6},
+        {Case_node_row, 111, 11}, {Case_node_row, 112, -1}, {Case_node_row, 113, 12}, {Case_node_row, 118, 17},
+        {Case_node_row, 576, -1}, {Case_node_row, 600, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Alarm_def_of_number(c.number, c.take), c.def) << c.number;
 }
 
 TEST_F(AlarmDef, ElementAccessChecksEveryIndex)
