@@ -31,9 +31,9 @@ constexpr uint8_t ALARM_INDEX_NONE = 252;     // no instance
 constexpr uint8_t ALARM_INDEX_UNUSED = 255;
 
 // Alarm classes the alarm code tells apart: a scoped type, so that a class is compared only with
-// a class and a switch over it names every member (or says what the rest do).  The stored and
-// wire forms (a definition row's byte, an alarm log row, the list_class parameter) are numbers,
-// converted by the two functions below and nowhere else.
+// a class and a switch over it names every member (or says what the rest do).  Its stored and
+// sent forms (an alarm log row, a check's message, the list_class parameter) are numbers,
+// converted by the two functions below at the few places that read or write them.
 enum class ALARM_CLASS : uint8_t {
     ALARM_CLASS_CASE_NODE = 0,
     ALARM_CLASS_CASE_NODE_FAULT = 1,   // a case node's sensor and valve faults without an action
