@@ -21,7 +21,7 @@
 #include "kernel/kvars.h"
 
 // The database below knows the rooftop unit's list by its own name.
-static_assert(LIST_CLASS_ROOFTOP == ALARM_CLASS_ROOFTOP);
+static_assert(LIST_CLASS_ROOFTOP == Alarm_list_of(ALARM_CLASS_ROOFTOP));
 
 namespace {
 // Name prefixes of the alarm configuration and log.
@@ -52,14 +52,16 @@ constexpr int32_t NODE_POSITION_LAST = DIM_SIZE_OCTL;
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 bool Enabled(int32_t enable) { return In(enable, 2, 4); }
 
-int32_t List_class() { return pv::list_class(); }
+// The list number list_class holds, and the class of the list of one class's alarms.
+int32_t List_number() { return pv::list_class(); }
+ALARM_CLASS List_class() { return Alarm_list_class(List_number()); }
 int32_t Sel(const DIMS_VECTOR* sel, int kind) { return sel ? (*sel)[kind] : 0; }
 
 // Status alarms keep their enable and action in parameters instead of a slot: the system list,
 // the node sensor alarms, and every alarm with a status parameter, in any list (its slot
 // parameter holds an action level, never a slot number: read as a slot, a case controller's
 // posted alarms would show and overwrite whatever alarm owns slot 0 to 4).
-bool Status_alarm(const ALARM_DEF& d, int32_t list_class)
+bool Status_alarm(const ALARM_DEF& d, ALARM_CLASS list_class)
 {
     return list_class == ALARM_CLASS_SYSTEM || d.condition == 13 || d.status_parm != 0;
 }
@@ -67,7 +69,7 @@ bool Status_alarm(const ALARM_DEF& d, int32_t list_class)
 // The object whose enable and action a status row shows: the unit (rooftop and carrier lists),
 // the lighting zone, the unit itself for the system list, else the row's first index (the node
 // of a case controller's list), so that each node keeps its own settings.
-int32_t Status_object(int32_t list_class, const DIMS_VECTOR* sel, int32_t a1)
+int32_t Status_object(ALARM_CLASS list_class, const DIMS_VECTOR* sel, int32_t a1)
 {
     if (list_class == ALARM_CLASS_ROOFTOP_NODE || list_class == ALARM_CLASS_CARRIER)
         return Sel(sel, DK_AH);
@@ -217,7 +219,7 @@ void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int3
     const int32_t row = pv::list_count();
     if (!d || row >= ALARM_CFG_ROWS || Listed_already(def, point, a1, a2, a3))
         return;
-    const int32_t cls = List_class();
+    const ALARM_CLASS cls = List_class();
     Put_row(list_nodetype, row, d->point_kind);
     Put_row(list_level, row, d->condition);
     Put_row(list_bpindex, row, point);
@@ -665,14 +667,57 @@ void List_power(const BUILD& b, int32_t m)
     }
 }
 
-void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
+// Whether the list of a class is of one rack's objects: its rows carry the rack, list_dim1.
+bool Rack_class(ALARM_CLASS cls)
 {
-    const int32_t dim1 = pv::list_dim1();
-    const bool rack_class = In(cls, ALARM_CLASS_SUCTION, ALARM_LIST_RACK_OTHER) || cls == ALARM_LIST_RACK ||
-                            cls == ALARM_CLASS_CASE_NODE || cls == ALARM_CLASS_CASE_NODE_FAULT ||
-                            cls == ALARM_CLASS_POSTED || cls == ALARM_CLASS_CIRCUIT || cls == ALARM_CLASS_NODE_PLAIN ||
-                            cls == ALARM_CLASS_DISPLAY_CASE || cls == ALARM_CLASS_CASE_NODE_2050;
-    const BUILD b{sel, rack_class ? dim1 : 0};
+    switch (cls) {
+    case ALARM_CLASS_CASE_NODE:
+    case ALARM_CLASS_CASE_NODE_FAULT:
+    case ALARM_CLASS_POSTED:
+    case ALARM_CLASS_SUCTION:
+    case ALARM_CLASS_COMPRESSOR:
+    case ALARM_CLASS_CONDENSER:
+    case ALARM_CLASS_RECEIVER:
+    case ALARM_CLASS_RECLAIM:
+    case ALARM_CLASS_CIRCUIT:
+    case ALARM_CLASS_NODE_PLAIN:
+    case ALARM_CLASS_DISPLAY_CASE:
+    case ALARM_CLASS_CASE_NODE_2050:
+        return true;
+    case ALARM_CLASS_DOORS:
+    case ALARM_CLASS_HVAC:
+    case ALARM_CLASS_SYSTEM:
+    case ALARM_CLASS_POINTS:
+    case ALARM_CLASS_ROOFTOP:
+    case ALARM_CLASS_COMP_MODULE:
+    case ALARM_CLASS_PRESSURE:
+    case ALARM_CLASS_ROOFTOP_NODE:
+    case ALARM_CLASS_LEAK:
+    case ALARM_CLASS_LIGHTING:
+    case ALARM_CLASS_CARRIER:
+    case ALARM_CLASS_GENERIC_NODE:
+    case ALARM_CLASS_POWER_METER:
+    case ALARM_CLASS_EXHAUST_FAN:
+        return false;
+    }
+    return false;
+}
+
+// The two lists that gather several classes of a rack, and the classes each shows, in order.
+constexpr int32_t RACK_LIST_CLASSES = 4;
+struct RACK_LIST {
+    int32_t list;
+    int32_t count;
+    ALARM_CLASS classes[RACK_LIST_CLASSES];
+};
+constexpr RACK_LIST RACK_LISTS[] = {
+    {ALARM_LIST_RACK_OTHER, 2, {ALARM_CLASS_RECLAIM, ALARM_CLASS_RECEIVER}},
+    {ALARM_LIST_RACK, 4, {ALARM_CLASS_SUCTION, ALARM_CLASS_COMPRESSOR, ALARM_CLASS_CONDENSER, ALARM_CLASS_RECLAIM}},
+};
+
+// Appends the rows of one class's alarms to the list being built.
+void List_class_rows(const BUILD& b, ALARM_CLASS cls, DIMS_VECTOR* sel, int32_t screen_key, int32_t dim1)
+{
     switch (cls) {
     case ALARM_CLASS_CASE_NODE:
     case ALARM_CLASS_CASE_NODE_FAULT:
@@ -686,13 +731,6 @@ void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
     case ALARM_CLASS_CONDENSER: List_condenser(b, dim1); break;
     case ALARM_CLASS_RECEIVER: List_receiver(b, dim1); break;
     case ALARM_CLASS_RECLAIM: List_heat_reclaim(b, dim1); break;
-    case ALARM_LIST_RACK_OTHER: List_heat_reclaim(b, dim1); List_receiver(b, dim1); break;
-    case ALARM_LIST_RACK:
-        List_suction(b, dim1);
-        List_compressors(b, dim1);
-        List_condenser(b, dim1);
-        List_heat_reclaim(b, dim1);
-        break;
     case ALARM_CLASS_HVAC: List_hvac(b, dim1); break;
     case ALARM_CLASS_SYSTEM: List_system(b); break;
     case ALARM_CLASS_POINTS: List_misc_point(b, screen_key); break;
@@ -715,8 +753,28 @@ void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
     }
     case ALARM_CLASS_POWER_METER: List_power(b, Sel(sel, DK_EM)); break;
     case ALARM_CLASS_EXHAUST_FAN: List_exhaust_fans(b); break;
-    default: break;
+    // Classes no list shows.
+    case ALARM_CLASS_DOORS:
+    case ALARM_CLASS_PRESSURE:
+    case ALARM_CLASS_GENERIC_NODE: break;
     }
+}
+
+// Builds the list of list number `list`: a rack's list gathers the rows of its classes in turn.
+void Build_list(int32_t list, DIMS_VECTOR* sel, int32_t screen_key)
+{
+    const int32_t dim1 = pv::list_dim1();
+    for (const RACK_LIST& r : RACK_LISTS) {
+        if (r.list != list)
+            continue;
+        const BUILD b{sel, dim1};
+        for (int32_t k = 0; k < r.count; ++k)
+            List_class_rows(b, r.classes[k], sel, screen_key, dim1);
+        return;
+    }
+    const ALARM_CLASS cls = Alarm_list_class(list);
+    const BUILD b{sel, Rack_class(cls) ? dim1 : 0};
+    List_class_rows(b, cls, sel, screen_key, dim1);
 }
 }  // namespace
 
@@ -724,14 +782,14 @@ bool Alarm_cfg_node_circuit(int32_t circuit_type, int32_t sg, int32_t ct)
 {
     static constexpr struct {
         int32_t circuit_type;
-        int32_t cls;
+        ALARM_CLASS cls;
         uint16_t node_pnum;
     } NODE_CIRCUITS[] = {{RFCT_TYPE_DERU, ALARM_CLASS_DISPLAY_CASE, rfdm_addr},
                          {RFCT_TYPE_RUZ, ALARM_CLASS_CASE_NODE_2050, rfdc_addr}};
     for (const auto& c : NODE_CIRCUITS) {
         if (c.circuit_type != circuit_type)
             continue;
-        Gl_putval(c.cls, list_class);
+        Gl_putval(Alarm_list_of(c.cls), list_class);
         Gl_putval(c.circuit_type, list_type, 1);
         const int32_t node = Db_getval(c.node_pnum, sg, ct, 1);
         Gl_putval(node, list_bpindex, 1);
@@ -741,7 +799,7 @@ bool Alarm_cfg_node_circuit(int32_t circuit_type, int32_t sg, int32_t ct)
     return false;
 }
 
-int32_t Alarm_hvac_unit_class(int32_t method)
+ALARM_CLASS Alarm_hvac_unit_class(int32_t method)
 {
     switch (method) {
     case HVAC_CNTL_MTHD_RTC: return ALARM_CLASS_ROOFTOP;
@@ -755,7 +813,7 @@ int32_t Alarm_hvac_unit_class(int32_t method)
 void Alarm_cfg_list_build(DIMS_VECTOR* sel, int32_t screen_key)
 {
     Gl_putval(0, list_count);
-    Build_class(List_class(), sel, screen_key);
+    Build_list(List_number(), sel, screen_key);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -769,7 +827,7 @@ int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIM
     const ALARM_DEF* d = Alarm_def(def);
     if (!d)
         return 0;
-    const int32_t cls = List_class();
+    const ALARM_CLASS cls = List_class();
     if (Status_alarm(*d, cls)) {
         if (cls == ALARM_CLASS_ROOFTOP_NODE || cls == ALARM_CLASS_CARRIER) {
             const int32_t u = Sel(sel, DK_AH);
@@ -866,7 +924,7 @@ int32_t Alarm_cfg_new_slot(const ALARM_CFG_REC* rec, int32_t point, int32_t row)
         if (pv::acfg_enable(s) != SLOT_FREE)
             continue;
         Write_slot(*rec, s, point);
-        const int32_t cls = List_class();
+        const ALARM_CLASS cls = List_class();
         if ((cls == ALARM_CLASS_CASE_NODE || cls == ALARM_CLASS_CASE_NODE_FAULT) && rec->def != ALARM_DEF_BOX_DOOR_POSITION)
             Alarm_parm_put(d->slot_parm, point, 1, 1, s);
         else

@@ -18,6 +18,18 @@
 constexpr int32_t ALARM_LIST_RACK_OTHER = 8;   // the rack's heat reclaim and receiver
 constexpr int32_t ALARM_LIST_RACK = 10;        // the rack's suction groups, compressors, condenser, reclaim
 
+// The list number (list_class) of the list of one alarm class's alarms.
+constexpr int32_t Alarm_list_of(ALARM_CLASS cls)
+{
+    return Alarm_class_number(cls);
+}
+// The alarm class whose alarms list number `list` shows.  A rack's list above shows several:
+// tell it by its number before asking for its class.
+constexpr ALARM_CLASS Alarm_list_class(int32_t list)
+{
+    return Alarm_class_from_number(list);
+}
+
 constexpr int32_t ALARM_CFG_ROWS = 600;
 constexpr int32_t ALARM_CFG_ENABLE_DELETE = 5;   // list_enable of a row to delete
 
@@ -41,10 +53,10 @@ struct ALARM_CFG_REC {
     uint8_t action;
 };
 
-// The list class of an HVAC unit's alarms by its control method (hvac_cntl_mthd): the unit's own
-// points (0, 1, 3), its rooftop controller (2), its zone node (4, 5), its Carrier node (6); the
-// unit's own points for any other method (a generic controller's list is its node's).
-int32_t Alarm_hvac_unit_class(int32_t method);
+// The alarm class an HVAC unit's alarm list shows by its control method (hvac_cntl_mthd): the
+// unit's own points (0, 1, 3), its rooftop controller (2), its zone node (4, 5), its Carrier node
+// (6); the unit's own points for any other method (a generic controller's list is its node's).
+ALARM_CLASS Alarm_hvac_unit_class(int32_t method);
 // Readies the list of a circuit whose alarms are its case nodes' (circuit type rfct_type 4, a
 // DERU circuit, or 5, a RUZ circuit): its class, node kind and first node.  False, and nothing
 // written, for any other circuit type.

@@ -172,11 +172,11 @@ int32_t Check(int32_t def, int32_t i1, int32_t i2, int32_t i3, CHECK_VALUE v)
 }
 
 // Source task of the slot form by the definition's class.
-TASK_ID Slot_source_task(int32_t alarm_class)
+TASK_ID Slot_source_task(ALARM_CLASS alarm_class)
 {
     switch (alarm_class) {
     case ALARM_CLASS_SUCTION: case ALARM_CLASS_COMPRESSOR: case ALARM_CLASS_CONDENSER:
-    case ALARM_CLASS_RECEIVER: case ALARM_CLASS_RECLAIM: case 8: case ALARM_CLASS_CIRCUIT:
+    case ALARM_CLASS_RECEIVER: case ALARM_CLASS_RECLAIM: case ALARM_CLASS_CIRCUIT:
     case ALARM_CLASS_DOORS: case ALARM_CLASS_PRESSURE: case ALARM_CLASS_LEAK:
     case ALARM_CLASS_EXHAUST_FAN:
         return REFR_ID;
@@ -184,9 +184,14 @@ TASK_ID Slot_source_task(int32_t alarm_class)
         return HVAC_ID;
     case ALARM_CLASS_POINTS:
         return BOOL_ID;
-    default:
+    case ALARM_CLASS_CASE_NODE: case ALARM_CLASS_CASE_NODE_FAULT: case ALARM_CLASS_POSTED:
+    case ALARM_CLASS_SYSTEM: case ALARM_CLASS_ROOFTOP: case ALARM_CLASS_COMP_MODULE:
+    case ALARM_CLASS_NODE_PLAIN: case ALARM_CLASS_DISPLAY_CASE: case ALARM_CLASS_ROOFTOP_NODE:
+    case ALARM_CLASS_CASE_NODE_2050: case ALARM_CLASS_LIGHTING: case ALARM_CLASS_CARRIER:
+    case ALARM_CLASS_GENERIC_NODE: case ALARM_CLASS_POWER_METER:
         return SMON_ID;
     }
+    return SMON_ID;
 }
 
 // Source task of the event form by definition.
@@ -327,11 +332,11 @@ void Alarm_slot_send_state(int32_t slot, int32_t state, int32_t tenths)
     if (slot < 0 || slot >= ALARM_SLOTS)
         return;
     const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(slot));
-    const uint8_t cls = d ? d->alarm_class : 0;
+    const ALARM_CLASS cls = d ? d->alarm_class : ALARM_CLASS_CASE_NODE;
     const uint16_t code = d ? d->number : 0;
     const uint16_t t = static_cast<uint16_t>(Clamp_msg(tenths));
     const uint8_t payload[ALARM_MSG_LENGTH] = {
-        cls, static_cast<uint8_t>(state), static_cast<uint8_t>(slot >> 8), static_cast<uint8_t>(slot),
+        static_cast<uint8_t>(Alarm_class_number(cls)), static_cast<uint8_t>(state), static_cast<uint8_t>(slot >> 8), static_cast<uint8_t>(slot),
         static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t)};
     Send_alarm_msg(code, Slot_source_task(cls), ALARM_TAG_SLOT, payload);
 }

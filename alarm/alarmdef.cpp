@@ -132,7 +132,7 @@ int32_t Alarm_parm_put(int32_t pnum, int32_t i1, int32_t i2, int32_t i3, int32_t
 int32_t Alarm_class_of(int32_t def)
 {
     const ALARM_DEF* d = Alarm_def(def);
-    return d ? d->alarm_class : -1;
+    return d ? Alarm_class_number(d->alarm_class) : -1;
 }
 
 int32_t Alarm_def_of_number(int32_t number, bool (*take)(const ALARM_DEF&))

@@ -30,8 +30,11 @@ constexpr uint8_t ALARM_INDEX_ALARM = 253;    // the alarm's number within that 
 constexpr uint8_t ALARM_INDEX_NONE = 252;     // no instance
 constexpr uint8_t ALARM_INDEX_UNUSED = 255;
 
-// Alarm classes the alarm code tells apart.
-enum ALARM_CLASS : uint8_t {
+// Alarm classes the alarm code tells apart: a scoped type, so that a class is compared only with
+// a class and a switch over it names every member (or says what the rest do).  Its stored and
+// sent forms (an alarm log row, a check's message, the list_class parameter) are numbers,
+// converted by the two functions below at the few places that read or write them.
+enum class ALARM_CLASS : uint8_t {
     ALARM_CLASS_CASE_NODE = 0,
     ALARM_CLASS_CASE_NODE_FAULT = 1,   // a case node's sensor and valve faults without an action
     ALARM_CLASS_POSTED = 2,        // the class a posted alarm stores when its own is not kept
@@ -59,13 +62,27 @@ enum ALARM_CLASS : uint8_t {
     ALARM_CLASS_POWER_METER = 27,
     ALARM_CLASS_EXHAUST_FAN = 28,
 };
+using enum ALARM_CLASS;
+// One past the highest class number: the size of a table indexed by class number.
 constexpr int32_t ALARM_CLASS_COUNT = 29;
+
+// The class of a stored or sent class number.  Any byte is taken as it is, so that a number that
+// names no class compares equal to none, as the number did.
+constexpr ALARM_CLASS Alarm_class_from_number(int32_t n)
+{
+    return static_cast<ALARM_CLASS>(static_cast<uint8_t>(n));
+}
+// The number of a class, for its stored or sent form.
+constexpr int32_t Alarm_class_number(ALARM_CLASS cls)
+{
+    return static_cast<int32_t>(cls);
+}
 
 #pragma pack(push, 1)
 struct ALARM_DEF {
     uint16_t number;          // alarm number shown to users; the code of alarm messages
     uint8_t mode;             // ALARM_MODE
-    uint8_t alarm_class;      // ALARM_CLASS (the row's `class`)
+    ALARM_CLASS alarm_class;  // the row's `class`
     uint8_t condition;        // kind of condition, selects the condition and value texts
     uint8_t point_kind;       // point kind of the alarmed point or node, 255 none
     uint8_t index_kind[3];    // dimension kind of each instance index, or 252 to 255 above
@@ -80,6 +97,8 @@ struct ALARM_DEF {
 #pragma pack(pop)
 static_assert(sizeof(ALARM_DEF) == 20);
 static_assert(offsetof(ALARM_DEF, mode) == 2);
+static_assert(offsetof(ALARM_DEF, alarm_class) == 3);
+static_assert(sizeof(ALARM_CLASS) == 1);
 static_assert(offsetof(ALARM_DEF, index_kind) == 6);
 static_assert(offsetof(ALARM_DEF, sub_index) == 9);
 static_assert(offsetof(ALARM_DEF, unit_kind) == 12);

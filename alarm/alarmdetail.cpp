@@ -124,15 +124,23 @@ int32_t Enable_level(int32_t e, const ALARM_DEF* def)
 void Class_text(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot)
 {
     switch (def->alarm_class) {
-    case 0: case 1: case 2: case 16: case 19: case 20: case 21: case 22: case 25: case 26:
+    case ALARM_CLASS_CASE_NODE: case ALARM_CLASS_CASE_NODE_FAULT: case ALARM_CLASS_POSTED:
+    case ALARM_CLASS_COMP_MODULE: case ALARM_CLASS_NODE_PLAIN: case ALARM_CLASS_DISPLAY_CASE:
+    case ALARM_CLASS_ROOFTOP_NODE: case ALARM_CLASS_CASE_NODE_2050: case ALARM_CLASS_CARRIER:
+    case ALARM_CLASS_GENERIC_NODE:
         Alarm_point_cfg_text(d->class_text, sizeof d->class_text, pv::alog_arg1(e), d->lookup_id);
         break;
-    case 3: case 4: case 5: case 6: case 7: case 9: case 11: case 15: case 17: case 28:
+    case ALARM_CLASS_SUCTION: case ALARM_CLASS_COMPRESSOR: case ALARM_CLASS_CONDENSER:
+    case ALARM_CLASS_RECEIVER: case ALARM_CLASS_RECLAIM: case ALARM_CLASS_CIRCUIT:
+    case ALARM_CLASS_HVAC: case ALARM_CLASS_ROOFTOP: case ALARM_CLASS_PRESSURE:
+    case ALARM_CLASS_EXHAUST_FAN:
         Alarm_point_cfg_text(d->class_text, sizeof d->class_text, slot, d->lookup_id);
         break;
-    case 12: case 23: case 27: Set(d->class_text, Ap(AP_System_Alarms)); break;
-    case 13: Set(d->class_text, Ap(AP_Misc_Alarms)); break;
-    default: break;
+    case ALARM_CLASS_SYSTEM: case ALARM_CLASS_LEAK: case ALARM_CLASS_POWER_METER:
+        Set(d->class_text, Ap(AP_System_Alarms));
+        break;
+    case ALARM_CLASS_POINTS: Set(d->class_text, Ap(AP_Misc_Alarms)); break;
+    case ALARM_CLASS_DOORS: case ALARM_CLASS_LIGHTING: break;
     }
 }
 
@@ -202,7 +210,7 @@ void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
 void Source(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot, int32_t point, int32_t version)
 {
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
-    const int32_t cls = def->alarm_class;
+    const ALARM_CLASS cls = def->alarm_class;
     const int32_t at = point != 0 ? point : a1;
     if (cls == ALARM_CLASS_SYSTEM) {
         System_source(d, e, version);
@@ -472,7 +480,7 @@ void Fill_alarm_detail(int32_t e, int32_t version, ALARM_DETAIL* d, int32_t alar
     d->lookup_id = def_num;
     int32_t point = 0;
     if (def) {
-        d->class_id = def->alarm_class;
+        d->class_id = Alarm_class_number(def->alarm_class);
         d->level_id = def->condition;
         if (!Has_status(def) && Slot_ok(slot))
             point = pv::acfg_bpindex(slot);

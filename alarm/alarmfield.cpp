@@ -252,7 +252,8 @@ char* Alarm_status_text(char* out, size_t size, int32_t n, int32_t field)
     case 1: {
         Alarm_type_name(name, sizeof name, def, -1, alm_lang);
         object[0] = '\0';
-        const int32_t cls = d ? d->alarm_class : -1;
+        // The class is read only where the alarm has a row.
+        const ALARM_CLASS cls = d ? d->alarm_class : ALARM_CLASS_CASE_NODE;
         if (!d || cls == ALARM_CLASS_SYSTEM || d->condition == 13)
             object[0] = '\0';
         else if (def == ALARM_DEF_ALMS_SUSPEND)

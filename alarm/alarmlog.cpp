@@ -67,7 +67,7 @@ constexpr int NAME_FIELD = 25;
 constexpr int VALUE_SKIP = 9;   // the value text of most slot alarms starts at its tenth character
 
 // Classes a posted alarm keeps in its entry; every other posted alarm stores class 2.
-bool Posted_class_kept(int32_t cls)
+bool Posted_class_kept(ALARM_CLASS cls)
 {
     switch (cls) {
     case ALARM_CLASS_SUCTION: case ALARM_CLASS_SYSTEM: case ALARM_CLASS_COMP_MODULE:
@@ -182,7 +182,7 @@ void Release_overwritten(const OVERWRITTEN& old)
 // The fields of a new entry.
 struct NEW_ENTRY {
     int32_t slot;       // 65535 for a posted alarm
-    int32_t cls;
+    ALARM_CLASS cls;
     ALARM_ID alarm;
     int32_t tenths;
     int32_t action;
@@ -200,7 +200,7 @@ void Write_entry(int32_t e, const NEW_ENTRY& n)
     Gl_putval(ref, mst_alog_ref_num);
     Put_entry(web_alog_ref_num, e, ref);
     Put_entry(alog_status, e, 1);
-    Put_entry(alog_class, e, n.cls);
+    Put_entry(alog_class, e, Alarm_class_number(n.cls));
     Put_entry(alog_lookup, e, n.alarm.def);
     Put_entry(alog_arg1, e, n.alarm.i1);
     Put_entry(alog_arg2, e, n.alarm.i2);
@@ -250,7 +250,7 @@ void Clear_entry(int32_t e, int32_t now)
     Put_entry(alog_secs_cleared, e, now);
 }
 
-void Slot_trip(int32_t slot, int32_t tenths, int32_t cls)
+void Slot_trip(int32_t slot, int32_t tenths, ALARM_CLASS cls)
 {
     const int32_t level = pv::acfg_enable(slot);
     if (!Alarm_level_enabled(level) || pv::acfg_in_log(slot) == ALARM_IN_LOG_ACTIVE)
@@ -279,7 +279,7 @@ void Slot_clear(int32_t slot)
             continue;
         Clear_entry(e, now);
         Gl_putval(ALARM_IN_LOG_CLEARED, acfg_in_log, slot + 1);
-        if (pv::alog_class(e) == ALARM_CLASS_ROOFTOP_NODE)
+        if (Alarm_log_class(e) == ALARM_CLASS_ROOFTOP_NODE)
             Gl_putval(ALARM_PEND_NONE, acfg_pend_start, slot + 1);
         Alarm_send_notify(e, pv::acfg_bpindex(slot));
         Alarm_drive_outputs(pv::acfg_enable(slot), pv::acfg_action(slot), ALARM_STATE_CLEAR);
@@ -294,7 +294,7 @@ void Event_trip(const ALARM_DEF& d, const ALARM_ID& a)
     const OVERWRITTEN old = Remember(e);
     const int32_t level = Posted_value(d.slot_parm, a);
     const int32_t action = Posted_value(d.action_parm, a);
-    const int32_t cls = Posted_class_kept(d.alarm_class) ? d.alarm_class : static_cast<int32_t>(ALARM_CLASS_POSTED);
+    const ALARM_CLASS cls = Posted_class_kept(d.alarm_class) ? d.alarm_class : ALARM_CLASS_POSTED;
     constexpr int32_t POSTED_TRIP_VALUE = 1;
     if (d.status_parm != 0)
         Alarm_parm_put(d.status_parm, a.i1, a.i2, a.i3, 1);
@@ -652,10 +652,15 @@ void Alarm_event_dispatch(MSG_BUF* msg)
         return;
     }
     const int16_t tenths = static_cast<int16_t>(Word_hi_first(p + 4));
-    Alarm_slot_event_apply(Word_hi_first(p + 2), tenths, command, p[1]);
+    Alarm_slot_event_apply(Word_hi_first(p + 2), tenths, Alarm_class_from_number(command), p[1]);
 }
 
-void Alarm_slot_event_apply(int32_t slot, int32_t tenths, int32_t alarm_class, int32_t state)
+ALARM_CLASS Alarm_log_class(int32_t e)
+{
+    return Alarm_class_from_number(pv::alog_class(e));
+}
+
+void Alarm_slot_event_apply(int32_t slot, int32_t tenths, ALARM_CLASS alarm_class, int32_t state)
 {
     if (slot < 0 || slot >= ALARM_SLOTS)
         return;

@@ -83,7 +83,7 @@ char* Channel_date_time(char* out, size_t size, uint32_t seconds, int32_t c, con
 }
 
 // The word of a point kind on the printed source line.
-ALARM_PHRASE Point_word(int32_t point_kind, int32_t cls, bool* known)
+ALARM_PHRASE Point_word(int32_t point_kind, ALARM_CLASS cls, bool* known)
 {
     *known = true;
     switch (point_kind) {
@@ -109,7 +109,7 @@ ALARM_PHRASE Point_word(int32_t point_kind, int32_t cls, bool* known)
 }
 
 // The kind a node class's alarms are reported under (point a1), -1 for the other classes.
-int32_t Node_class_kind(int32_t cls)
+int32_t Node_class_kind(ALARM_CLASS cls)
 {
     switch (cls) {
     case ALARM_CLASS_COMP_MODULE: return 9;
@@ -238,7 +238,7 @@ void Other_rows(REPORT_COLUMNS_TEXT& t, int32_t e, int32_t def, const ALARM_DEF&
                 int32_t k, bool vip)
 {
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
-    const int32_t cls = d.alarm_class;
+    const ALARM_CLASS cls = d.alarm_class;
     const int32_t node_kind = Node_class_kind(cls);
     const int32_t point = node_kind >= 0 ? a1 : p;
     const int32_t kind = node_kind >= 0 ? node_kind : k;
@@ -285,27 +285,33 @@ char* Alarm_report_point_line(char* out, size_t size, int32_t entry, int32_t def
 {
     const ALARM_DEF* d = Alarm_def(def);
     char text[ALARM_WORK / 2];
-    const int32_t cls = d ? d->alarm_class : -1;
     const int32_t a1 = Log_index_ok(entry) ? pv::alog_arg1(entry) : 0;
-    switch (cls) {
-    case 0: case 1: case 2: case 16: case 19: case 20: case 21: case 22: case 25: case 26:
-        Alarm_point_cfg_text(text, sizeof text, a1, def);
-        break;
-    case 3: case 4: case 5: case 6: case 7: case 9: case 10: case 11: case 15: case 17: case 28:
-        Alarm_point_cfg_text(text, sizeof text, slot, def);
-        break;
-    case 12: case 23: case 27:
-        Put(text, sizeof text, Ap(AP_System_Alarms));
-        break;
-    case 13:
-        Put(text, sizeof text, Ap(AP_Misc_Alarms));
-        break;
-    case 24:
-        Put(text, sizeof text, Ap(AP_Lighting));
-        break;
-    default:
-        Put(text, sizeof text, "*");
-        break;
+    // An alarm of no definition shows a star.
+    Put(text, sizeof text, "*");
+    if (d) {
+        switch (d->alarm_class) {
+        case ALARM_CLASS_CASE_NODE: case ALARM_CLASS_CASE_NODE_FAULT: case ALARM_CLASS_POSTED:
+        case ALARM_CLASS_COMP_MODULE: case ALARM_CLASS_NODE_PLAIN: case ALARM_CLASS_DISPLAY_CASE:
+        case ALARM_CLASS_ROOFTOP_NODE: case ALARM_CLASS_CASE_NODE_2050: case ALARM_CLASS_CARRIER:
+        case ALARM_CLASS_GENERIC_NODE:
+            Alarm_point_cfg_text(text, sizeof text, a1, def);
+            break;
+        case ALARM_CLASS_SUCTION: case ALARM_CLASS_COMPRESSOR: case ALARM_CLASS_CONDENSER:
+        case ALARM_CLASS_RECEIVER: case ALARM_CLASS_RECLAIM: case ALARM_CLASS_CIRCUIT:
+        case ALARM_CLASS_DOORS: case ALARM_CLASS_HVAC: case ALARM_CLASS_ROOFTOP:
+        case ALARM_CLASS_PRESSURE: case ALARM_CLASS_EXHAUST_FAN:
+            Alarm_point_cfg_text(text, sizeof text, slot, def);
+            break;
+        case ALARM_CLASS_SYSTEM: case ALARM_CLASS_LEAK: case ALARM_CLASS_POWER_METER:
+            Put(text, sizeof text, Ap(AP_System_Alarms));
+            break;
+        case ALARM_CLASS_POINTS:
+            Put(text, sizeof text, Ap(AP_Misc_Alarms));
+            break;
+        case ALARM_CLASS_LIGHTING:
+            Put(text, sizeof text, Ap(AP_Lighting));
+            break;
+        }
     }
     if (append)
         return Cat(out, size, "%s\n", text);

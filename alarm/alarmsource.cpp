@@ -173,7 +173,7 @@ void Source_columns(SOURCE_COLUMNS& c, int32_t e)
         Node_columns(c, a1, 4);
         return;
     }
-    switch (pv::alog_class(e)) {
+    switch (Alarm_log_class(e)) {
     case ALARM_CLASS_SYSTEM: System_columns(c, def, a1, a2); return;
     case ALARM_CLASS_COMP_MODULE: Node_columns(c, a1, 9); return;
     case ALARM_CLASS_ROOFTOP: Unit_columns(c, a1, kind, rtc_addr); return;
@@ -189,13 +189,13 @@ void Source_columns(SOURCE_COLUMNS& c, int32_t e)
     default:
         break;
     }
-    if (pv::alog_class(e) == ALARM_CLASS_LEAK && def == ALARM_DEF_LEAK_ZONE_FAIL) {
+    if (Alarm_log_class(e) == ALARM_CLASS_LEAK && def == ALARM_DEF_LEAK_ZONE_FAIL) {
         if (In(a1, 1, 10) && In(a2, 1, 16))
             Fixed_text(c.object, pv::glob_zone_name(a1 - 1, a2 - 1));
         Address(c.address, kind, point);
         return;
     }
-    if (pv::alog_class(e) == ALARM_CLASS_SUCTION && def == ALARM_DEF_MLC_NO_FLOAT) {
+    if (Alarm_log_class(e) == ALARM_CLASS_SUCTION && def == ALARM_DEF_MLC_NO_FLOAT) {
         Node_columns(c, Parm_at(rfgn_pack, a1), 16);
         return;
     }
@@ -328,7 +328,7 @@ int32_t Point_in_alarm(const BDPT_REC* rec) { return Alarm_find_point_alarm(rec,
 int32_t Alarm_find_zone_alarm(int32_t zone)
 {
     for (int32_t e = 0; e < ALARM_LOG_SIZE; ++e)
-        if (Active(e) && pv::alog_class(e) == ALARM_CLASS_LIGHTING && pv::alog_arg1(e) == zone)
+        if (Active(e) && Alarm_log_class(e) == ALARM_CLASS_LIGHTING && pv::alog_arg1(e) == zone)
             return 1;
     return 0;
 }
@@ -344,7 +344,7 @@ int32_t Alarm_find_emeter_alarm(int32_t meter)
     for (int32_t e = 0; e < ALARM_LOG_SIZE; ++e) {
         if (!Active(e))
             continue;
-        const int32_t cls = pv::alog_class(e);
+        const ALARM_CLASS cls = Alarm_log_class(e);
         if (cls == ALARM_CLASS_POWER_METER && pv::alog_arg1(e) == meter)
             return 1;
         if (cls == ALARM_CLASS_SYSTEM && pv::alog_lookup(e) == ALARM_DEF_IO_COMM_ERROR &&

@@ -116,7 +116,7 @@ void Node_event(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state, 
 }
 
 // A slot alarm of a node: the slot its definition names at the indexes, with a value in tenths.
-void Node_slot_event(int32_t def, int32_t i1, int32_t tenths, int32_t cls, int32_t state, bool suppressed)
+void Node_slot_event(int32_t def, int32_t i1, int32_t tenths, ALARM_CLASS cls, int32_t state, bool suppressed)
 {
     const ALARM_DEF* d = Alarm_def(def);
     if (!d || (state != 0 && suppressed))

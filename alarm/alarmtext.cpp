@@ -409,7 +409,7 @@ char* Alarm_point_cfg_text(char* out, size_t size, int32_t arg, int32_t def)
         return Put(out, size, Ap(AP_System_Alarms));
     case ALARM_CLASS_EXHAUST_FAN:
         return Fmt(out, size, "%s %d", Ap(AP_Exhaust_Fan), a1);
-    case 0: case 1: case 2: pnum = rf59_addr; break;
+    case ALARM_CLASS_CASE_NODE: case ALARM_CLASS_CASE_NODE_FAULT: case ALARM_CLASS_POSTED: pnum = rf59_addr; break;
     case ALARM_CLASS_COMP_MODULE: pnum = rfcp_bitz; break;
     case ALARM_CLASS_NODE_PLAIN: pnum = rfjt_addr; break;
     case ALARM_CLASS_DISPLAY_CASE: pnum = rfdm_addr; break;

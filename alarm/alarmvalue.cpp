@@ -55,7 +55,8 @@ UNIT_WORD Condition_unit(const ALARM_DEF& d, int32_t def, int32_t point)
         if (In(vt, 13, 15) && pv::lite_photo_display_type() != 0)
             Put(u.text, sizeof u.text, Ap(AP_fc));
     }
-    if (In(d.alarm_class, ALARM_CLASS_DISPLAY_CASE, ALARM_CLASS_CASE_NODE_2050))
+    if (d.alarm_class == ALARM_CLASS_DISPLAY_CASE || d.alarm_class == ALARM_CLASS_ROOFTOP_NODE ||
+        d.alarm_class == ALARM_CLASS_CASE_NODE_2050)
         Put(u.text, sizeof u.text, Temp_unit_text());
     switch (Alarm_def_extra(def).show) {
     case ALARM_SHOW_PERCENT:

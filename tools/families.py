@@ -24,13 +24,17 @@ FAMILIES = {
         "limits": None,
     },
 
-    # Alarm classes: the class an alarm definition or an alarm list row holds.
+    # Alarm classes: the class an alarm definition or an alarm list row holds.  The edges: the
+    # alarm log's rows and the checks' messages (alarmlog, alarmcheck), the class number the
+    # post-load fix-up asks for (alarmdef.cpp), the detail's class_id (alarmdetail), and the list
+    # numbers of list_class, one per class and two of a rack's several (alarmcfg.h).
     "alarm_class": {
         "type": "ALARM_CLASS",
-        "conversions": (),
+        "conversions": ("Alarm_class_from_number", "Alarm_class_number"),
         "homes": ("alarm/alarmdef.h",),
-        "edges": (),
-        "limits": None,
+        "edges": ("alarm/alarmlog.cpp", "alarm/alarmcheck.cpp", "alarm/alarmdef.cpp",
+                  "alarm/alarmdetail.cpp", "alarm/alarmcfg.h"),
+        "limits": {"tests": 9},
     },
 
     # Alarm definition numbers: the rows of the alarm definition table.

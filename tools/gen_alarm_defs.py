@@ -119,7 +119,7 @@ def read_members(root, home, enum, faults):
     except OSError as e:
         faults.append('%s: %s' % (path, e.strerror))
         return set()
-    body = re.search(r'\benum\s+%s\b[^{]*\{(.*?)\};' % enum, text, re.S)
+    body = re.search(r'\benum\s+(?:class\s+)?%s\b[^{]*\{(.*?)\};' % enum, text, re.S)
     # Members given a number of their own: an alias of another member (BDPT_KIND_LAST) is no row.
     names = set(re.findall(r'\b%s_([A-Z0-9_]+)\s*=\s*\d' % enum, body.group(1))) if body else set()
     if not names:
@@ -341,7 +341,7 @@ def read_rows(path, names, faults):
 
 def c_row(r):
     if r is None:
-        return ('{.number = 0, .mode = 0, .alarm_class = 0, .condition = 0, '
+        return ('{.number = 0, .mode = 0, .alarm_class = ALARM_CLASS_CASE_NODE, .condition = 0, '
                 '.point_kind = %d, .index_kind = {%d, %d, %d}, .sub_index = 0, .alt_text = 0, '
                 '.reserved = 0, .unit_kind = 0, .slot_parm = 0, .status_parm = 0, '
                 '.action_parm = 0}' % ((POINT_KIND_NONE,) + (INDEX_UNUSED,) * 3))

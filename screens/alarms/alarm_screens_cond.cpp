@@ -41,8 +41,6 @@ constexpr DEF_RANGE UNIT_FAILURE_DEFS[] = {{ALARM_DEF_RTC_ZONE_1_HUMID_FAIL, ALA
                                            {ALARM_DEF_RTC_SENSOR_DISCARD, ALARM_DEF_RTC_POWER_FAIL},
                                            {ALARM_DEF_RTC_CO2_FAIL, ALARM_DEF_RTC_CO2_FAIL}};
 
-constexpr int32_t CLASS_POWER_METER = ALARM_CLASS_POWER_METER;   // 27
-
 // ------------------------------------------------------------------------------------------
 // The alarm-log walk.
 
@@ -141,7 +139,7 @@ bool Digital_kind(int32_t def, const ALARM_DEF* d)
 {
     const int32_t k = d->point_kind;
     return k == BDPT_KIND_SI || k == BDPT_KIND_VO || (k == BDPT_KIND_EM && def != ALARM_DEF_EM_DEMAND_LIMIT) ||
-           (k == BDPT_KIND_GN && d->alarm_class == CLASS_POWER_METER && def != ALARM_DEF_METER_DEMAND_LIMIT) ||
+           (k == BDPT_KIND_GN && d->alarm_class == ALARM_CLASS_POWER_METER && def != ALARM_DEF_METER_DEMAND_LIMIT) ||
            ((k == BDPT_KIND_CT || k == BDPT_KIND_RT) && d->mode == ALARM_MODE_ANALOG);
 }
 

@@ -477,11 +477,11 @@ void Set_alarm_evap_cnfg_screen()
     if (type == RFCT_TYPE_OWN_SENSORS || type == RFCT_TYPE_SUBCOOLER) {
         Set_target(SCREEN_CFG_OWN_EVAP);
         Gl_putval(BDPT_KIND_SI, list_nodetype, 1);
-        Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
+        Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
     } else if (type == RFCT_TYPE_N59X_CASE_CTRL) {
         Set_target(SCREEN_CFG_59X_CASE);
         Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
-        Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
+        Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
     }
     Gl_putval(1, list_count);
     Gl_putval(type, list_type, 1);
@@ -506,7 +506,7 @@ void Set_HVAC_alarm_class()
     const int32_t method = Db_getval(hvac_cntl_mthd, c + 1);
     // The alarm menu lists the units of every control method but a generic controller's.
     if (method >= HVAC_CNTL_MTHD_AHU && method <= HVAC_CNTL_MTHD_CARRIER)
-        Gl_putval(Alarm_hvac_unit_class(method), list_class);
+        Gl_putval(Alarm_list_of(Alarm_hvac_unit_class(method)), list_class);
     switch (method) {
     case HVAC_CNTL_MTHD_CT_DASH_65:
     case HVAC_CNTL_MTHD_CT_DASH_1024: Set_target(SCREEN_CFG_ZONE); break;
@@ -526,26 +526,26 @@ void Alarm_cfg_init()
     } else if (current_screen_moi == SCREEN_CFG_81EVAP) {
         // Opened from the circuit's set-up: the list is the alarms of its first case sensor, and a
         // change is stored for every sensor of the circuit (Apply_sensor_rows).
-        Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
+        Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
         Gl_putval(BDPT_KIND_SI, list_nodetype, 1);
         Gl_putval(RFCT_TYPE_OWN_SENSORS, list_type, 1);
         Gl_putval(Db_getval(rfct_case_temp, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCN_01_0265) {
         // The alarms of the selected case of an own-I/O circuit, from the selection itself.
-        Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
+        Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
         Gl_putval(RFCT_TYPE_OWN_SENSORS, list_type, 1);
     } else if (current_screen_moi == SCREEN_CFG_59X || current_screen_moi == SCREEN_CFG_59X_B) {
         // Opened from the circuit's set-up: the list is the alarms of its first 59x controller, and
         // a change is stored for every controller of the circuit (Apply_row).  The second page
         // (the controllers' own alarm actions) reads the same first controller.
-        Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
+        Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
         Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
         Gl_putval(RFCT_TYPE_N59X_CASE_CTRL, list_type, 1);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCREEN_CFG_59X_ONE) {
         // Opened from a 59x circuit's status: the alarms of the controller the selection names
         // (its case), stored for that controller alone (Apply_row).
-        Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
+        Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
         Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
         Gl_putval(RFCT_TYPE_N59X_CASE_CTRL, list_type, 1);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), cur_dim[DK_CA]), list_bpindex, 1);
@@ -554,7 +554,7 @@ void Alarm_cfg_init()
     // A page never counts more rows than the screen shows: eight system rows a page on a screen
     // of four left File Error, Host count error, Alarm send failed and No dial tone unseen, and
     // five a page on the case screen of two left its dual-temperature and door alarms unseen.
-    if (pv::list_class() == ALARM_CLASS_SYSTEM)
+    if (Alarm_list_class(pv::list_class()) == ALARM_CLASS_SYSTEM)
         Set_per_page_held(ROWS_SYSTEM);
     else if (current_screen_moi == SCREEN_CFG_ALARM || current_screen_moi == SCREEN_CFG_RTC ||
              current_screen_moi == SCREEN_CFG_LEAK)
@@ -619,7 +619,7 @@ void Alarm_cfg_hvac_menu_init() { Set_per_page_to_16(); }
 
 void Init_VOZ_817circuit_alarm_cfg()
 {
-    Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
+    Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
     Alarm_cfg_list_build(&cur_dim, current_screen ? Screen_key(*current_screen) : 0);
 }
 

@@ -460,7 +460,7 @@ void Get_alarm_cfg_sensor_unit()
             Format_text(text, sizeof text, "%s", Unit_text(Units_setting_of(DBT_F2DEGF)));
         else if (Counting(d))
             Format_text(text, sizeof text, "%s", Phrase_text(FPH_Cyc));
-        else if (pv::list_class() == ALARM_CLASS_POWER_METER)
+        else if (Alarm_list_class(pv::list_class()) == ALARM_CLASS_POWER_METER)
             Alarm_power_unit_text(text, sizeof text, d);
         else
             Format_text(text, sizeof text, "%s", Unit_text(Entry_point_units(i)));
@@ -524,13 +524,13 @@ void Get_alarm_cfg_point_name()
     if (List_entry_in_use(i)) {
         const int32_t d = List_at(list_lkup, i), kind = List_at(list_nodetype, i);
         char part[NAME_SIZE];
-        if (pv::list_class() == ALARM_CLASS_SYSTEM) {
+        if (Alarm_list_class(pv::list_class()) == ALARM_CLASS_SYSTEM) {
             // The controller's own alarms belong to no point.
         } else if (d == ALARM_DEF_ALMS_SUSPEND) {
             Format_text(text, sizeof text, "%s %s", Phrase_text(FPH_Rack), Rack_id(part, sizeof part, List_at(list_arg1, i)));
         } else if (kind == BDPT_KIND_RT || kind == BDPT_KIND_CT) {
             Format_text(text, sizeof text, "%s", Unit_name(part, sizeof part, pv::list_dim1()));
-        } else if (pv::list_class() == ALARM_CLASS_LEAK && d == ALARM_DEF_LEAK_ZONE_FAIL) {
+        } else if (Alarm_list_class(pv::list_class()) == ALARM_CLASS_LEAK && d == ALARM_DEF_LEAK_ZONE_FAIL) {
             char zone[NAME_SIZE] = {};
             Db_gets(zone, glob_zone_name, List_at(list_arg1, i), List_at(list_arg2, i));
             Format_text(text, sizeof text, "%s", zone);
@@ -694,30 +694,40 @@ void Get_alarm_cfg_screen_title()
 {
     if (!Fld())
         return;
-    const int32_t cls = pv::list_class();
+    const int32_t list = pv::list_class();
     char text[FV_TEXT_SIZE] = {}, part[NAME_SIZE];
     const char* configure = Phrase_text(FPH_Configure);
     const char* alarms = Phrase_text(FPH_Alarms);
-    switch (cls) {
-    case 0: case 1: {
+    // A rack's list of several classes is titled as a list of one of them.
+    const bool rack_list = list == ALARM_LIST_RACK_OTHER || list == ALARM_LIST_RACK;
+    switch (rack_list ? ALARM_CLASS_SUCTION : Alarm_list_class(list)) {
+    case ALARM_CLASS_CASE_NODE: case ALARM_CLASS_CASE_NODE_FAULT: {
         char name[NAME_SIZE] = {};
         Db_gets(name, octl_name, DB_IDX_POINT, List_at(list_bpindex, 0));
         Format_text(text, sizeof text, "%s %s %s", configure, name, alarms);
         break;
     }
-    case 3: case 4: case 5: case 6: case 7: case 8: case 10: case 16:
+    case ALARM_CLASS_SUCTION: case ALARM_CLASS_COMPRESSOR: case ALARM_CLASS_CONDENSER:
+    case ALARM_CLASS_RECEIVER: case ALARM_CLASS_RECLAIM: case ALARM_CLASS_COMP_MODULE:
         Format_text(text, sizeof text, "%s %s %s %s", configure, Phrase_text(FPH_Rack), Rack_id(part, sizeof part, pv::list_dim1()), alarms);
         break;
-    case 9: Format_text(text, sizeof text, "%s %s %s", configure, Phrase_text(FPH_Monitor), alarms); break;
-    case 11: case 15: case 21:
+    case ALARM_CLASS_CIRCUIT:
+        Format_text(text, sizeof text, "%s %s %s", configure, Phrase_text(FPH_Monitor), alarms);
+        break;
+    case ALARM_CLASS_HVAC: case ALARM_CLASS_ROOFTOP: case ALARM_CLASS_ROOFTOP_NODE:
         Format_text(text, sizeof text, "%s %s %s", configure, Unit_name(part, sizeof part, pv::list_dim1()), alarms);
         break;
-    case 12: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_System_Alarms)); break;
-    case 13: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Misc_Alarms)); break;
+    case ALARM_CLASS_SYSTEM: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_System_Alarms)); break;
+    case ALARM_CLASS_POINTS: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Misc_Alarms)); break;
     case ALARM_CLASS_LEAK: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Leak_Alarms)); break;
     case ALARM_CLASS_POWER_METER: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Meter_Alarms)); break;
-    case 28: Format_text(text, sizeof text, "%s %s %s", configure, Phrase_text(FPH_Exh_Fan), alarms); break;
-    default: break;
+    case ALARM_CLASS_EXHAUST_FAN:
+        Format_text(text, sizeof text, "%s %s %s", configure, Phrase_text(FPH_Exh_Fan), alarms);
+        break;
+    // Lists with no title of their own (a rack's list above is no door list).
+    case ALARM_CLASS_POSTED: case ALARM_CLASS_DOORS: case ALARM_CLASS_PRESSURE: case ALARM_CLASS_NODE_PLAIN:
+    case ALARM_CLASS_DISPLAY_CASE: case ALARM_CLASS_CASE_NODE_2050: case ALARM_CLASS_LIGHTING:
+    case ALARM_CLASS_CARRIER: case ALARM_CLASS_GENERIC_NODE: break;
     }
     Title(text);
 }

@@ -409,7 +409,7 @@ void Prepare_594_lite_sched()
     // The last schedule page: the circuit's case-controller alarms come next.
     Next_page(SCN_01_1050);
     Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
-    Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
+    Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
     Gl_putval(1, list_count);
     cur_dim[DK_CA] = 1;
     Gl_putval(Db_getval(rfct_type, sg, ct), list_type, 1);

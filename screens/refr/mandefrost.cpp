@@ -134,7 +134,7 @@ void Prepare_for_81evap_shutdowns()
     ChkIfShutdownSchedNext();
     const int32_t sg = Sg(), ct = Ct();
     Db_putval(LIST_NODETYPE_OWN_IO, list_nodetype, 1);
-    Db_putval(ALARM_CLASS_CIRCUIT, list_class);
+    Db_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
     Db_putval(1, list_count);
     cur_dim[DK_CA] = 1;
     Db_putval(Db_getval(rfct_type, sg, ct), list_type, 1);

@@ -71,7 +71,7 @@ TEST_F(AlarmDef, SpotValuesOfTheRows)
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->number, c.number);
         EXPECT_EQ(d->mode, c.mode);
-        EXPECT_EQ(d->alarm_class, c.cls);
+        EXPECT_EQ(Alarm_class_number(d->alarm_class), c.cls);
         EXPECT_EQ(d->condition, c.condition);
         EXPECT_EQ(d->point_kind, c.point_kind);
         for (int k = 0; k < 3; ++k)
@@ -205,8 +205,8 @@ TEST_F(AlarmDef, ClassOfADefinitionNumber)
         int32_t def;
         int32_t cls;
     } cases[] = {
-        {0, ALARM_CLASS_CASE_NODE}, {20, ALARM_CLASS_PRESSURE}, {66, ALARM_CLASS_SYSTEM},
-        {248, ALARM_CLASS_EXHAUST_FAN},
+        {0, Alarm_class_number(ALARM_CLASS_CASE_NODE)}, {20, Alarm_class_number(ALARM_CLASS_PRESSURE)},
+        {66, Alarm_class_number(ALARM_CLASS_SYSTEM)}, {248, Alarm_class_number(ALARM_CLASS_EXHAUST_FAN)},
         {194, -1}, {199, -1},            // reserved rows
         {-1, -1}, {ALARM_DEF_COUNT, -1}, {0xFFFF, -1},
     };

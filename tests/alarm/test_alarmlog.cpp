@@ -71,7 +71,7 @@ TEST_F(AlarmLog, ATripWritesAnEntryAndItsClearClosesIt)
     EXPECT_EQ(pv::alog_config_index(0), 12);
     EXPECT_EQ(pv::alog_lookup(0), ALARM_DEF_HI_SUCTION_PSI);
     EXPECT_EQ(pv::alog_arg1(0), 1);
-    EXPECT_EQ(pv::alog_class(0), ALARM_CLASS_PRESSURE);
+    EXPECT_EQ(Alarm_log_class(0), ALARM_CLASS_PRESSURE);
     EXPECT_EQ(pv::alog_trip_value(0), 250);
     EXPECT_EQ(pv::alog_status(0), 1);
     EXPECT_EQ(pv::alog_secs_tripped(0), t0);
@@ -165,7 +165,7 @@ TEST_F(AlarmLog, PostedAlarmsKeepTheirStatusAndAClearOfEveryInstanceClosesThemAl
     Flush();
     ASSERT_EQ(pv::alog_count(), 3);
     EXPECT_EQ(pv::alog_config_index(0), ALARM_CONFIG_NONE);
-    EXPECT_EQ(pv::alog_class(0), ALARM_CLASS_SYSTEM);
+    EXPECT_EQ(Alarm_log_class(0), ALARM_CLASS_SYSTEM);
     EXPECT_EQ(pv::alog_trip_value(0), 1);
     EXPECT_EQ(pv::alog_action(0), 2);
     EXPECT_EQ(pv::alms_io_comm_error_stat(0, 4), 1);
@@ -189,10 +189,10 @@ TEST_F(AlarmLog, PostedAlarmsKeepTheirStatusAndAClearOfEveryInstanceClosesThemAl
     // A posted alarm of a class kept in the log; one of another class stores class 2.
     Alarm_parm_put(almr_mlc_no_float, 3, 0, 0, 2);
     Alarm_event_apply(ALARM_DEF_MLC_NO_FLOAT, 3, 0, 0, 1);
-    EXPECT_EQ(pv::alog_class(Alarm_log_newest()), ALARM_CLASS_SUCTION);
+    EXPECT_EQ(Alarm_log_class(Alarm_log_newest()), ALARM_CLASS_SUCTION);
     Alarm_parm_put(alma_def_exceed, 4, 0, 0, 2);
     Alarm_event_apply(7, 4, 0, 0, 1);
-    EXPECT_EQ(pv::alog_class(Alarm_log_newest()), ALARM_CLASS_POSTED);
+    EXPECT_EQ(Alarm_log_class(Alarm_log_newest()), ALARM_CLASS_POSTED);
     EXPECT_EQ(pv::alma_def_exceed_stat(3), 1);
 }
 

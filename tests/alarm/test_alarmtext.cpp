@@ -52,7 +52,7 @@ protected:
     {
         pv::raw::alog_lookup(e) = static_cast<uint8_t>(def);
         const ALARM_DEF* d = Alarm_def(def);
-        pv::raw::alog_class(e) = d ? d->alarm_class : 0;
+        pv::raw::alog_class(e) = d ? Alarm_class_number(d->alarm_class) : 0;
         pv::raw::alog_arg1(e) = static_cast<uint8_t>(a1);
         pv::raw::alog_arg2(e) = static_cast<uint8_t>(a2);
         pv::raw::alog_config_index(e) = static_cast<uint16_t>(slot);
@@ -576,6 +576,23 @@ TEST_F(AlarmCfg, RackClassListsSuctionCompressorCondenserReclaimInOrder)
         order += std::to_string(pv::list_lkup(r)) + " ";
     // The compressors and the condenser both watch the discharge sensor: its alarm is one row.
     EXPECT_EQ(order, "178 21 20 37 24 192 50 ");
+}
+
+// The rack's other list gathers the heat reclaim's alarms, then the receiver's, each row carrying
+// the rack.
+TEST_F(AlarmCfg, RackOtherListHeatReclaimThenReceiver)
+{
+    pv::list_class() = 8;
+    pv::list_dim1() = 1;
+    pv::rfhr_water_temp(0, 0) = 11;
+    pv::rfsu_liq_lvl_anlg_inp(0) = 12;
+    Alarm_cfg_list_build(&sel, 0);
+    std::string order;
+    for (int32_t r = 0; r < pv::list_count(); ++r) {
+        order += std::to_string(pv::list_lkup(r)) + " ";
+        EXPECT_EQ(pv::list_rack(r), 1) << r;
+    }
+    EXPECT_EQ(order, "50 48 ");
 }
 
 // The circuit builder by list_type, on the circuit screens and elsewhere: the rows (definition,

@@ -93,7 +93,7 @@ MMI_ID Comparison_word(int32_t level)
 }
 
 // The entry's name: the alarm's, and unless the list has its own object, the object and address.
-void Entry_label(char* out, size_t size, int32_t cls, int32_t j, int32_t def)
+void Entry_label(char* out, size_t size, ALARM_CLASS cls, int32_t j, int32_t def)
 {
     char name[TEXT_SIZE] = "";
     Alarm_type_name(name, sizeof name, def, -1, mmi_lang);
@@ -175,7 +175,7 @@ void Show_own_bounds(FIELD_CTX* rows, int32_t n, int32_t min, int32_t max)
 
 int32_t Alarm_form(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
 {
-    const int32_t cls = Db_getval(list_class);
+    const ALARM_CLASS cls = Alarm_list_class(Db_getval(list_class));
     int32_t count = Db_getval(list_count);
     if (count > dim_kind[DK_CLIST].count)
         count = dim_kind[DK_CLIST].count;
@@ -323,12 +323,12 @@ int32_t Gn_alarm_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* row
 bool Alarm_list_is_generic(const DIMS_VECTOR& s)
 {
     switch (Db_getval(list_class)) {
-    case ALARM_CLASS_CIRCUIT:
+    case Alarm_list_of(ALARM_CLASS_CIRCUIT):
         return In(s[DK_SG], 1, dim_kind[DK_SG].count) && In(s[DK_CT], 1, dim_kind[DK_CT].count) &&
                Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC;
     case ALARM_LIST_RACK:
         return In(s[DK_RK], 1, dim_kind[DK_RK].count) && Db_getval(refr_type_of_rack, s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC;
-    case ALARM_CLASS_HVAC:
+    case Alarm_list_of(ALARM_CLASS_HVAC):
         return In(s[DK_AH], 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, s[DK_AH]) == HVAC_CNTL_MTHD_GENERIC;
     default:
         return false;
