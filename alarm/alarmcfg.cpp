@@ -82,7 +82,7 @@ void Put_row(int32_t pnum, int32_t row, int32_t value) { Gl_putval(value, pnum, 
 void Put_limit(int32_t row, int32_t tenths) { Alarm_parm_put(list_setpoint, row + 1, 1, 1, tenths); }
 
 // The type row the limit of a slot alarm is shown in; -1 when shown as stored.
-int32_t Limit_row(int32_t def, int32_t point_kind, int32_t point, int32_t a1)
+int32_t Limit_row(int32_t def, BDPT_KIND point_kind, int32_t point, int32_t a1)
 {
     switch (point_kind) {
     case BDPT_KIND_SI: {
@@ -221,7 +221,7 @@ void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int3
     if (!d || row >= ALARM_CFG_ROWS || Listed_already(def, point, a1, a2, a3))
         return;
     const int32_t cls = List_class();
-    Put_row(list_nodetype, row, d->point_kind);
+    Put_row(list_nodetype, row, Bdpt_kind_number(d->point_kind));
     Put_row(list_level, row, d->condition);
     Put_row(list_bpindex, row, point);
     Put_row(list_lkup, row, def);
@@ -487,11 +487,11 @@ void List_misc_point(const BUILD& b, int32_t screen_key)
     const int32_t kind = pv::list_nodetype(0);
     int32_t pnum = 0, fallback = 0;
     switch (kind) {
-    case BDPT_KIND_OI: pnum = almm_digi_alarm_index; fallback = 82; break;
-    case BDPT_KIND_RO: pnum = almm_digi_alarm_index; fallback = 79; break;
-    case BDPT_KIND_SI: pnum = almm_anlg_alarm_index; fallback = 73; break;
-    case BDPT_KIND_VO: pnum = almm_anlg_alarm_index; fallback = 75; break;
-    case BDPT_KIND_59X:
+    case Bdpt_kind_number(BDPT_KIND_OI): pnum = almm_digi_alarm_index; fallback = 82; break;
+    case Bdpt_kind_number(BDPT_KIND_RO): pnum = almm_digi_alarm_index; fallback = 79; break;
+    case Bdpt_kind_number(BDPT_KIND_SI): pnum = almm_anlg_alarm_index; fallback = 73; break;
+    case Bdpt_kind_number(BDPT_KIND_VO): pnum = almm_anlg_alarm_index; fallback = 75; break;
+    case Bdpt_kind_number(BDPT_KIND_59X):
         pnum = screen_key == SCREEN_MISC_59X ? almm_octl_alarm_index : almm_octl_alarm_index2;
         fallback = screen_key == SCREEN_MISC_59X ? 77 : 189;
         break;

@@ -57,15 +57,15 @@ void Point_bytes(uint8_t* rec, uint8_t kind, uint8_t first_index)
 {
     BDPT_REC p{};
     Bdpt_lookup(&p, kind, first_index);
-    if (kind == BDPT_KIND_EM && p.node >= 1) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_EM) && p.node >= 1) {
         // A meter behind the node is logged through its input point.
         const int32_t meter = Db_getval(emon_octl_to_emon, p.node);
         if (meter >= 1) {
             const int32_t type = Db_getval(emon_is_an_emon, meter);
             if (type == EMON_IS_AN_EMON_PULSE || type == EMON_IS_AN_EMON_PULSE_VOL)
-                Bdpt_lookup(&p, BDPT_KIND_SI, Db_getval(emon_pulse_input, meter));
+                Bdpt_lookup(&p, Bdpt_kind_number(BDPT_KIND_SI), Db_getval(emon_pulse_input, meter));
             else if (type == EMON_IS_AN_EMON_ECI_KW)
-                Bdpt_lookup(&p, BDPT_KIND_SI, Db_getval(emon_eci_kw_input, meter));
+                Bdpt_lookup(&p, Bdpt_kind_number(BDPT_KIND_SI), Db_getval(emon_eci_kw_input, meter));
         }
     }
     rec[14] = p.channel ? p.channel : p.node;
@@ -215,16 +215,16 @@ uint8_t Offl_point_subkind(int32_t i)
     const uint16_t pnum = pv::hist_ldp_param_num(i);
     const uint8_t index = pv::hist_ldp_param_args(i, 1);
     switch (pv::hist_ldp_node_type(i)) {
-    case BDPT_KIND_59X: return By_parm(SUBKIND_59X, pnum);
-    case BDPT_KIND_RT: return By_index(SUBKIND_RT, index);
-    case BDPT_KIND_EM: return By_parm(SUBKIND_EM, pnum);
-    case BDPT_KIND_LP: return index;
-    case BDPT_KIND_RX: return By_parm(SUBKIND_RX, pnum);
-    case BDPT_KIND_CM: return By_parm(SUBKIND_CM, pnum);
-    case BDPT_KIND_DM: return By_index(SUBKIND_DM, index);
-    case BDPT_KIND_CT: return index >= 1 && index <= CT_INDEX_MAX ? index : 0;
-    case BDPT_KIND_DC: return By_index(SUBKIND_DC, index);
-    case BDPT_KIND_CH: return index;
+    case Bdpt_kind_number(BDPT_KIND_59X): return By_parm(SUBKIND_59X, pnum);
+    case Bdpt_kind_number(BDPT_KIND_RT): return By_index(SUBKIND_RT, index);
+    case Bdpt_kind_number(BDPT_KIND_EM): return By_parm(SUBKIND_EM, pnum);
+    case Bdpt_kind_number(BDPT_KIND_LP): return index;
+    case Bdpt_kind_number(BDPT_KIND_RX): return By_parm(SUBKIND_RX, pnum);
+    case Bdpt_kind_number(BDPT_KIND_CM): return By_parm(SUBKIND_CM, pnum);
+    case Bdpt_kind_number(BDPT_KIND_DM): return By_index(SUBKIND_DM, index);
+    case Bdpt_kind_number(BDPT_KIND_CT): return index >= 1 && index <= CT_INDEX_MAX ? index : 0;
+    case Bdpt_kind_number(BDPT_KIND_DC): return By_index(SUBKIND_DC, index);
+    case Bdpt_kind_number(BDPT_KIND_CH): return index;
     default: return 0;
     }
 }

@@ -403,7 +403,7 @@ void Vip_case(VIP_REQUEST* r)
     VIP_WRITER w{f, RECORD_AT};
     CIRCUIT_POS at;
     switch (f[ADDR_AT]) {
-    case BDPT_KIND_SI:
+    case Bdpt_kind_number(BDPT_KIND_SI):
         if (Find_circuit(QZ_CIRCUIT_POINTS(rfct_case_temp), rec.point, &at)) {
             Circuit_sensor(&w, rec, at);
         } else {
@@ -416,22 +416,22 @@ void Vip_case(VIP_REQUEST* r)
             Subcooler_sensor(&w, rec, k);
         }
         break;
-    case BDPT_KIND_59X:
+    case Bdpt_kind_number(BDPT_KIND_59X):
         if (!Find_circuit(QZ_CIRCUIT_POINTS(rf59_addr), rec.point, &at))
             return;
         Node_59x(&w, rec, at);
         break;
-    case BDPT_KIND_DM:
+    case Bdpt_kind_number(BDPT_KIND_DM):
         if (!Find_circuit(QZ_CIRCUIT_POINTS(rfdm_addr), rec.point, &at))
             return;
         Node_dm(&w, rec, at);
         break;
-    case BDPT_KIND_DC:
+    case Bdpt_kind_number(BDPT_KIND_DC):
         if (!Find_circuit(QZ_CIRCUIT_POINTS(rfdc_addr), rec.point, &at))
             return;
         Node_dc(&w, rec, at);
         break;
-    case BDPT_KIND_GN:
+    case Bdpt_kind_number(BDPT_KIND_GN):
         if (s < 1 || s > DEVICE_EVAPORATORS || Vip_node_slot(rec.point) < 0 ||
             !Find_circuit(QZ_CIRCUIT_POINTS(rfgn_addr), rec.point, &at))
             return;
