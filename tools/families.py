@@ -18,10 +18,29 @@ FAMILIES = {
     # Point kinds (OI .. GN and the further kinds a record resolves to).
     "point_kind": {
         "type": "BDPT_KIND",
-        "conversions": (),
+        "conversions": ("Bdpt_kind_from_number", "Bdpt_kind_number"),
         "homes": ("db/pointkind.h",),
         "edges": (),
-        "limits": None,
+        # Code that still holds a kind in an integer converts at each member it names.
+        "limits": {
+            "db": 158,
+            "nodes": 19,
+            "link": 5,
+            "alarm": 61,
+            "flash": 105,
+            "Mmi": 112,
+            "http": 5,
+            "system": 77,
+            "control": 149,
+            "format": 63,
+            "web": 307,
+            "screens": 409,
+            "vip": 70,
+            "win": 87,
+            "bench": 119,
+            "fuzz": 12,
+            "tests": 1316,
+        },
     },
 
     # Alarm classes: the class an alarm definition or an alarm list row holds.
