@@ -486,12 +486,12 @@ void List_misc_point(const BUILD& b, int32_t screen_key)
     const int32_t p = pv::list_bpindex(0);
     const int32_t kind = pv::list_nodetype(0);
     int32_t pnum = 0, fallback = 0;
-    switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_OI): pnum = almm_digi_alarm_index; fallback = 82; break;
-    case Bdpt_kind_number(BDPT_KIND_RO): pnum = almm_digi_alarm_index; fallback = 79; break;
-    case Bdpt_kind_number(BDPT_KIND_SI): pnum = almm_anlg_alarm_index; fallback = 73; break;
-    case Bdpt_kind_number(BDPT_KIND_VO): pnum = almm_anlg_alarm_index; fallback = 75; break;
-    case Bdpt_kind_number(BDPT_KIND_59X):
+    switch (Bdpt_kind_from_number(kind)) {
+    case BDPT_KIND_OI: pnum = almm_digi_alarm_index; fallback = 82; break;
+    case BDPT_KIND_RO: pnum = almm_digi_alarm_index; fallback = 79; break;
+    case BDPT_KIND_SI: pnum = almm_anlg_alarm_index; fallback = 73; break;
+    case BDPT_KIND_VO: pnum = almm_anlg_alarm_index; fallback = 75; break;
+    case BDPT_KIND_59X:
         pnum = screen_key == SCREEN_MISC_59X ? almm_octl_alarm_index : almm_octl_alarm_index2;
         fallback = screen_key == SCREEN_MISC_59X ? 77 : 189;
         break;

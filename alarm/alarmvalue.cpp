@@ -272,8 +272,8 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
     const int32_t ti = static_cast<int32_t>(t);
     const bool active = pv::alog_status(e) == 1;
     char unit[32];
-    switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_OI): case Bdpt_kind_number(BDPT_KIND_RO):
+    switch (Bdpt_kind_from_number(kind)) {
+    case BDPT_KIND_OI: case BDPT_KIND_RO:
         if (d.mode == ALARM_MODE_COUNTING) {
             int32_t c = CYCLES_UNLISTED;
             if (d.alarm_class == ALARM_CLASS_POINTS) c = Parm_at(almm_digi_cyc_count, point, a2);
@@ -298,7 +298,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
             Fmt(p.value, sizeof p.value, "%d", ti);
         }
         return;
-    case Bdpt_kind_number(BDPT_KIND_SI): case Bdpt_kind_number(BDPT_KIND_VO): {
+    case BDPT_KIND_SI: case BDPT_KIND_VO: {
         uint8_t row = DBT_FLOAT2;
         const int32_t code = In(point, 1, 255) ? Db_get_units(&row, anlg_current_value, DB_IDX_POINT, point) : 0;
         const bool ppm = def == ALARM_DEF_LEAK_WARNING || def == ALARM_DEF_LEAK_DETECTOR || def == ALARM_DEF_LEAK_ZONE_FAIL ||
@@ -324,7 +324,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
         }
         return;
     }
-    case Bdpt_kind_number(BDPT_KIND_59X): {
+    case BDPT_KIND_59X: {
         const float c = Temp_display(Db_getfval(def == 189 || def == 190 ? octl_hist_defrost_temp : octl_case_temp,
                                                 DB_IDX_POINT, point));
         Put(unit, sizeof unit, Temp_unit_text());
@@ -333,7 +333,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
         p.unit_code = Temp_code();
         return;
     }
-    case Bdpt_kind_number(BDPT_KIND_RT): {
+    case BDPT_KIND_RT: {
         const RTC_FIELD_DESC* f = Rtc_field_desc(d.sub_index);
         if (def == 126) {
             Fmt(p.trip, sizeof p.trip, "%s %d%s", Ap(AP_at), ti * 10, Ap(AP_ppm));
@@ -363,13 +363,13 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
         }
         return;
     }
-    case Bdpt_kind_number(BDPT_KIND_GN):
+    case BDPT_KIND_GN:
         if (d.alarm_class != ALARM_CLASS_POWER_METER) {
             p.error = true;
             return;
         }
         [[fallthrough]];
-    case Bdpt_kind_number(BDPT_KIND_EM): {
+    case BDPT_KIND_EM: {
         float c = 0;
         Meter_value(def, e, point, &c);
         Alarm_power_unit_text(unit, sizeof unit, def);
@@ -378,7 +378,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
         p.unit_code = Alarm_power_unit_code(def);
         return;
     }
-    case Bdpt_kind_number(BDPT_KIND_LP): case Bdpt_kind_number(BDPT_KIND_RX): case Bdpt_kind_number(BDPT_KIND_CM):
+    case BDPT_KIND_LP: case BDPT_KIND_RX: case BDPT_KIND_CM:
         if (def != ALARM_DEF_ALMS_SUSPEND) {
             p.error = true;
             return;
@@ -390,7 +390,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
             Fmt(p.value, sizeof p.value, "%d", x);
         }
         return;
-    case Bdpt_kind_number(BDPT_KIND_DM): case Bdpt_kind_number(BDPT_KIND_DC): {
+    case BDPT_KIND_DM: case BDPT_KIND_DC: {
         const bool dc = kind == Bdpt_kind_number(BDPT_KIND_DC);
         if (dc && (def == 169 || def == 170)) {
             Fmt(p.trip, sizeof p.trip, "%s %s", Ap(AP_when), Ap(AP_On));

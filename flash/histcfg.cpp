@@ -231,27 +231,27 @@ void Circuit_of(int32_t point, int32_t* sg, int32_t* ct)
 }
 
 // The items a node or point of the kind logs; returns their count.
-int32_t Items_of(int32_t kind, int32_t point, ITEM* items)
+int32_t Items_of(BDPT_KIND kind, int32_t point, ITEM* items)
 {
     int32_t n = 0;
     auto add = [&](int32_t pnum, int32_t idx2 = 0, int32_t row = -1, int32_t type = -1) {
         items[n++] = ITEM{pnum, idx2, row, type};
     };
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_OI):
-    case Bdpt_kind_number(BDPT_KIND_RO):
+    case BDPT_KIND_OI:
+    case BDPT_KIND_RO:
         add(digi_current_value);
         break;
-    case Bdpt_kind_number(BDPT_KIND_SI): {
+    case BDPT_KIND_SI: {
         const int32_t vt = point >= 1 && point <= POINT_SLOTS ? pv::anlg_value_type(point - 1) : 0;
         if (vt != SKIP_VALUE_TYPE_A && vt != SKIP_VALUE_TYPE_B)
             add(anlg_current_value);
         break;
     }
-    case Bdpt_kind_number(BDPT_KIND_VO):
+    case BDPT_KIND_VO:
         add(anlg_current_value);
         break;
-    case Bdpt_kind_number(BDPT_KIND_59X): {
+    case BDPT_KIND_59X: {
         int32_t sg, ct;
         Circuit_of(point, &sg, &ct);
         const int32_t type = Db_getval(rf59_type, sg, ct);
@@ -266,7 +266,7 @@ int32_t Items_of(int32_t kind, int32_t point, ITEM* items)
             add(octl_hist_super_heat);
         break;
     }
-    case Bdpt_kind_number(BDPT_KIND_RT): {
+    case BDPT_KIND_RT: {
         const int32_t unit = point >= 1 && point <= OCTL_SLOTS ? pv::octl_rtc_ah_num(point - 1) : 0;
         static constexpr int32_t value[] = {9, 11, 12, 14, 15};
         static constexpr int32_t input[] = {1, 3, 4, 6, 7};
@@ -277,34 +277,34 @@ int32_t Items_of(int32_t kind, int32_t point, ITEM* items)
                     add(octl_rtc_current_value, value[k], row[k], HIST_TYPE_TENTHS16);
         break;
     }
-    case Bdpt_kind_number(BDPT_KIND_EM):
+    case BDPT_KIND_EM:
         add(octl_emon_acc_kwh_hourly);
         add(octl_emon_cur_kw);
         add(octl_emon_peak_kw);
         add(octl_emon_acc_kwh);
         break;
-    case Bdpt_kind_number(BDPT_KIND_RX):
+    case BDPT_KIND_RX:
         add(octl_rxt_output_pct_in);
         add(octl_rxt_output_hz_in);
         add(octl_rxt_drv_current_in);
         add(octl_rxt_run);
         add(octl_rxt_reset);
         break;
-    case Bdpt_kind_number(BDPT_KIND_CM):
+    case BDPT_KIND_CM:
         add(octl_bitz_comp_status);
         add(octl_bitz_loader_1);
         add(octl_bitz_loader_2);
         add(octl_bitz_oil_valve);
         break;
-    case Bdpt_kind_number(BDPT_KIND_DM):
+    case BDPT_KIND_DM:
         add(octl_dm_current_value, 8, DBT_F2DEGF, HIST_TYPE_TENTHS16);
         add(octl_dm_current_value, 9, DBT_F2DEGF, HIST_TYPE_TENTHS16);
         break;
-    case Bdpt_kind_number(BDPT_KIND_CT):
+    case BDPT_KIND_CT:
         for (int32_t v = 40; v <= 42; ++v)
             add(hvac_ct_nvotemps, v, DBT_F2DEGF, HIST_TYPE_TENTHS16);
         break;
-    case Bdpt_kind_number(BDPT_KIND_DC): {
+    case BDPT_KIND_DC: {
         int32_t sg, ct;
         Circuit_of(point, &sg, &ct);
         const bool aux = Db_getval(rfdc_aux_refr_control, sg, ct) == AUX_REFR_CONTROL;
@@ -323,7 +323,7 @@ int32_t Items_of(int32_t kind, int32_t point, ITEM* items)
                 add(e.idx2 < 10 ? octl_dc_status : octl_dc_system_temps, e.idx2, e.row, e.type);
         break;
     }
-    case Bdpt_kind_number(BDPT_KIND_CR):
+    case BDPT_KIND_CR:
         add(hvcr_nvospacetemp);
         add(hvcr_nvooutsidetemp);
         add(hvcr_nvotemp1);
@@ -337,10 +337,10 @@ int32_t Items_of(int32_t kind, int32_t point, ITEM* items)
 
 // Row and data type of a create of kinds 5, 11, 12 and 13 by the value picked: false when the
 // value is out of range.
-bool Node_record_units(int32_t kind, int32_t idx1, int32_t idx2, uint8_t* row, uint8_t* data_type)
+bool Node_record_units(BDPT_KIND kind, int32_t idx1, int32_t idx2, uint8_t* row, uint8_t* data_type)
 {
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_RT): {
+    case BDPT_KIND_RT: {
         const ARRAY_LAYOUT* layout = Db_array_layout(octl_rtc_current_value);
         if (idx2 < 1 || idx2 > RT_ITEMS || !layout || static_cast<uint32_t>(idx2) > layout->count)
             return false;
@@ -349,7 +349,7 @@ bool Node_record_units(int32_t kind, int32_t idx1, int32_t idx2, uint8_t* row, u
         *data_type = f.field_type;
         return true;
     }
-    case Bdpt_kind_number(BDPT_KIND_DM):
+    case BDPT_KIND_DM:
         // Bytes at 4 and 5, a word at 7, values in tenths from 8 on.
         if (idx2 > DM_ITEMS)
             return false;
@@ -367,7 +367,7 @@ bool Node_record_units(int32_t kind, int32_t idx1, int32_t idx2, uint8_t* row, u
             *data_type = HIST_TYPE_BYTE;
         }
         return true;
-    case Bdpt_kind_number(BDPT_KIND_DC):
+    case BDPT_KIND_DC:
         if (idx2 > DC_ITEMS)
             return false;
         *data_type = HIST_TYPE_BYTE;
@@ -380,7 +380,7 @@ bool Node_record_units(int32_t kind, int32_t idx1, int32_t idx2, uint8_t* row, u
             *data_type = HIST_TYPE_TENTHS16;
         }
         return true;
-    case Bdpt_kind_number(BDPT_KIND_CT): {
+    case BDPT_KIND_CT: {
         const int32_t unit = idx1 >= 1 && idx1 <= OCTL_SLOTS ? pv::boot_octl_dim1(idx1 - 1) : 0;
         if (idx2 < 26 || (idx2 >= 35 && idx2 <= 39)) {
             *row = DBT_BYTE;
@@ -506,7 +506,7 @@ int32_t Hist_kind_autoconfig(int32_t kind, int32_t rate, int32_t stamp)
             continue;
         }
         ITEM items[8];
-        const int32_t n = Items_of(kind, list[k], items);
+        const int32_t n = Items_of(Bdpt_kind_from_number(kind), list[k], items);
         for (int32_t j = 0; j < n; ++j)
             if (!Auto_ldp(kind, rate, stamp, list[k], items[j]))
                 return 0;
@@ -578,7 +578,7 @@ int32_t Hist_ldp_create(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, 
     case Bdpt_kind_number(BDPT_KIND_DM):
     case Bdpt_kind_number(BDPT_KIND_CT):
     case Bdpt_kind_number(BDPT_KIND_DC):
-        if (!Node_record_units(kind, idx[0], idx[1], &row, &data_type))
+        if (!Node_record_units(Bdpt_kind_from_number(kind), idx[0], idx[1], &row, &data_type))
             return 0;
         break;
     case Bdpt_kind_number(BDPT_KIND_EM):

@@ -109,14 +109,14 @@ int32_t Point_status(int32_t kind, int32_t point)
     if (slot_ok && kind == Bdpt_kind_number(BDPT_KIND_SI) && pv::anlg_bcast(point - 1) == BCAST_RECEIVED)
         return pv::dbsy_point_status_rcv(RCV_ROW_ANALOG, point - 1);
     const int32_t node = rec.node;
-    switch (rec.kind) {
-    case Bdpt_kind_number(BDPT_KIND_RCO):
+    switch (Bdpt_kind_from_number(rec.kind)) {
+    case BDPT_KIND_RCO:
         if (node >= 1 && node <= RCO_NODES && rec.board >= 1 && rec.board <= RCO_MODULES)
             return pv::dbsy_node_status_rco(node - 1, rec.board - 1);
         return 0;
-    case Bdpt_kind_number(BDPT_KIND_CTL):
+    case BDPT_KIND_CTL:
         return node >= 1 && node <= NODE_MAX ? pv::dbsy_node_status(CTL_STATUS_ROW, node - 1) : 0;
-    case Bdpt_kind_number(BDPT_KIND_CAL):
+    case BDPT_KIND_CAL:
         return rec.channel >= 1 && rec.channel <= CAL_POINTS ? pv::dbsy_point_status_cal(rec.channel - 1) : 0;
     default:
         if (rec.kind < NTYPE_COUNT && node >= 1 && node <= NODE_MAX)
@@ -292,27 +292,27 @@ int32_t Parameter_value(uint8_t kind, int32_t pnum, uint8_t data_type, int32_t i
         return data_type == HIST_TYPE_TENTHS16 ? static_cast<int16_t>(static_cast<uint16_t>(v)) : v;
     };
     const bool in_slot = idx1 >= 1 && idx1 <= OCTL_SLOTS;
-    switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_59X):
+    switch (Bdpt_kind_from_number(kind)) {
+    case BDPT_KIND_59X:
         if (pnum >= octl_hist_liq_temp && pnum <= octl_hist_super_heat_ref &&
             (!in_slot || !pv::octl_hist_data_received(idx1 - 1)))
             return HIST_NOT_AVAIL;
         return read(DB_IDX_POINT, idx1);
-    case Bdpt_kind_number(BDPT_KIND_RX):
-    case Bdpt_kind_number(BDPT_KIND_CM):
-    case Bdpt_kind_number(BDPT_KIND_JT):
+    case BDPT_KIND_RX:
+    case BDPT_KIND_CM:
+    case BDPT_KIND_JT:
         return read(DB_IDX_POINT, idx1);
-    case Bdpt_kind_number(BDPT_KIND_EM):
+    case BDPT_KIND_EM:
         if (pnum == octl_emon_acc_kwh_hourly || pnum == octl_emon_acc_kwh_daily ||
             pnum == octl_emon_acc_kwh || pnum == octl_emon_cur_kw || pnum == octl_emon_peak_kw)
             return read(DB_IDX_POINT, idx1);
         return read(in_slot ? pv::emon_octl_to_emon(idx1 - 1) : 0, idx2);
-    case Bdpt_kind_number(BDPT_KIND_LP):
-    case Bdpt_kind_number(BDPT_KIND_CH):
+    case BDPT_KIND_LP:
+    case BDPT_KIND_CH:
         return read(in_slot ? pv::boot_octl_dim1(idx1 - 1) : 0, idx2);
-    case Bdpt_kind_number(BDPT_KIND_CR):
+    case BDPT_KIND_CR:
         return read(in_slot ? pv::boot_octl_dim1(idx1 - 1) : 0, idx2, idx3);
-    case Bdpt_kind_number(BDPT_KIND_GN): {
+    case BDPT_KIND_GN: {
         // The node's value by its point, as its other node values are read; a scaled value is
         // kept in tenths by the exponent the node's device description gives it.
         const int32_t parm = (idx2 << HIST_GN_PARM_BYTE_BITS) | idx3;
@@ -396,25 +396,25 @@ void Hist_read_value(int32_t* value, uint8_t* data_type, int32_t* deadband, int3
         }
     }
     const bool in_point = idx1 >= 1 && idx1 <= POINT_SLOTS;
-    switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_OI):
-    case Bdpt_kind_number(BDPT_KIND_RO):
+    switch (Bdpt_kind_from_number(kind)) {
+    case BDPT_KIND_OI:
+    case BDPT_KIND_RO:
         *value = in_point ? pv::digi_current_value(idx1 - 1) : HIST_NOT_AVAIL;
         return;
-    case Bdpt_kind_number(BDPT_KIND_SI):
-    case Bdpt_kind_number(BDPT_KIND_VO):
+    case BDPT_KIND_SI:
+    case BDPT_KIND_VO:
         *value = in_point ? pv::anlg_current_value(idx1 - 1) : HIST_NOT_AVAIL;
         return;
-    case Bdpt_kind_number(BDPT_KIND_RT):
+    case BDPT_KIND_RT:
         *value = idx1 >= 1 && idx1 <= OCTL_SLOTS ? Rooftop_value(idx1, idx2) : HIST_NOT_AVAIL;
         return;
-    case Bdpt_kind_number(BDPT_KIND_DM):
+    case BDPT_KIND_DM:
         *value = idx1 >= 1 && idx1 <= OCTL_SLOTS ? Dm_value(idx1, idx2) : HIST_NOT_AVAIL;
         return;
-    case Bdpt_kind_number(BDPT_KIND_CT):
+    case BDPT_KIND_CT:
         *value = idx1 >= 1 && idx1 <= OCTL_SLOTS ? Ct_value(idx1, idx2) : HIST_NOT_AVAIL;
         return;
-    case Bdpt_kind_number(BDPT_KIND_DC):
+    case BDPT_KIND_DC:
         *value = idx1 >= 1 && idx1 <= OCTL_SLOTS ? Dc_value(idx1, idx2) : HIST_NOT_AVAIL;
         return;
     default:

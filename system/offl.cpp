@@ -214,17 +214,17 @@ uint8_t Offl_point_subkind(int32_t i)
         return 0;
     const uint16_t pnum = pv::hist_ldp_param_num(i);
     const uint8_t index = pv::hist_ldp_param_args(i, 1);
-    switch (pv::hist_ldp_node_type(i)) {
-    case Bdpt_kind_number(BDPT_KIND_59X): return By_parm(SUBKIND_59X, pnum);
-    case Bdpt_kind_number(BDPT_KIND_RT): return By_index(SUBKIND_RT, index);
-    case Bdpt_kind_number(BDPT_KIND_EM): return By_parm(SUBKIND_EM, pnum);
-    case Bdpt_kind_number(BDPT_KIND_LP): return index;
-    case Bdpt_kind_number(BDPT_KIND_RX): return By_parm(SUBKIND_RX, pnum);
-    case Bdpt_kind_number(BDPT_KIND_CM): return By_parm(SUBKIND_CM, pnum);
-    case Bdpt_kind_number(BDPT_KIND_DM): return By_index(SUBKIND_DM, index);
-    case Bdpt_kind_number(BDPT_KIND_CT): return index >= 1 && index <= CT_INDEX_MAX ? index : 0;
-    case Bdpt_kind_number(BDPT_KIND_DC): return By_index(SUBKIND_DC, index);
-    case Bdpt_kind_number(BDPT_KIND_CH): return index;
+    switch (Bdpt_kind_from_number(pv::hist_ldp_node_type(i))) {
+    case BDPT_KIND_59X: return By_parm(SUBKIND_59X, pnum);
+    case BDPT_KIND_RT: return By_index(SUBKIND_RT, index);
+    case BDPT_KIND_EM: return By_parm(SUBKIND_EM, pnum);
+    case BDPT_KIND_LP: return index;
+    case BDPT_KIND_RX: return By_parm(SUBKIND_RX, pnum);
+    case BDPT_KIND_CM: return By_parm(SUBKIND_CM, pnum);
+    case BDPT_KIND_DM: return By_index(SUBKIND_DM, index);
+    case BDPT_KIND_CT: return index >= 1 && index <= CT_INDEX_MAX ? index : 0;
+    case BDPT_KIND_DC: return By_index(SUBKIND_DC, index);
+    case BDPT_KIND_CH: return index;
     default: return 0;
     }
 }

@@ -402,8 +402,8 @@ void Vip_case(VIP_REQUEST* r)
     const bool celsius = f[UNIT_FLAG_AT] != 0;
     VIP_WRITER w{f, RECORD_AT};
     CIRCUIT_POS at;
-    switch (f[ADDR_AT]) {
-    case Bdpt_kind_number(BDPT_KIND_SI):
+    switch (Bdpt_kind_from_number(f[ADDR_AT])) {
+    case BDPT_KIND_SI:
         if (Find_circuit(QZ_CIRCUIT_POINTS(rfct_case_temp), rec.point, &at)) {
             Circuit_sensor(&w, rec, at);
         } else {
@@ -416,22 +416,22 @@ void Vip_case(VIP_REQUEST* r)
             Subcooler_sensor(&w, rec, k);
         }
         break;
-    case Bdpt_kind_number(BDPT_KIND_59X):
+    case BDPT_KIND_59X:
         if (!Find_circuit(QZ_CIRCUIT_POINTS(rf59_addr), rec.point, &at))
             return;
         Node_59x(&w, rec, at);
         break;
-    case Bdpt_kind_number(BDPT_KIND_DM):
+    case BDPT_KIND_DM:
         if (!Find_circuit(QZ_CIRCUIT_POINTS(rfdm_addr), rec.point, &at))
             return;
         Node_dm(&w, rec, at);
         break;
-    case Bdpt_kind_number(BDPT_KIND_DC):
+    case BDPT_KIND_DC:
         if (!Find_circuit(QZ_CIRCUIT_POINTS(rfdc_addr), rec.point, &at))
             return;
         Node_dc(&w, rec, at);
         break;
-    case Bdpt_kind_number(BDPT_KIND_GN):
+    case BDPT_KIND_GN:
         if (s < 1 || s > DEVICE_EVAPORATORS || Vip_node_slot(rec.point) < 0 ||
             !Find_circuit(QZ_CIRCUIT_POINTS(rfgn_addr), rec.point, &at))
             return;

@@ -144,8 +144,8 @@ int32_t Vip_point_defrost_flag(const BDPT_REC* rec)
     const int32_t p = rec->point;
     if (p == 0)
         return 0;
-    switch (rec->kind_asked) {
-    case Bdpt_kind_number(BDPT_KIND_SI): {
+    switch (Bdpt_kind_from_number(rec->kind_asked)) {
+    case BDPT_KIND_SI: {
         // The first circuit (suction group, circuit, case in ascending order, which is the
         // order of the stored rows) whose case sensors hold the point.
         const uint8_t* rows = pv::ptr::rfct_case_temp();
@@ -156,11 +156,11 @@ int32_t Vip_point_defrost_flag(const BDPT_REC* rec)
         const int32_t g = at / (CIRCUITS * CASES), c = at / CASES % CIRCUITS;
         return Defrost_algo_status(pv::rfct_algo_status(g, c)) ? DEFROST : 0;
     }
-    case Bdpt_kind_number(BDPT_KIND_59X):
+    case BDPT_KIND_59X:
         return Defrost_regulator(pv::octl_regulator_status(p - 1)) ? DEFROST : 0;
-    case Bdpt_kind_number(BDPT_KIND_DM):
+    case BDPT_KIND_DM:
         return (pv::octl_dm_current_value(p - 1)[1] & 2) ? DEFROST : 0;
-    case Bdpt_kind_number(BDPT_KIND_DC):
+    case BDPT_KIND_DC:
         return (pv::octl_dc_status(p - 1)[18] & 2) ? DEFROST : 0;
     default:
         return 0;

@@ -22,12 +22,12 @@ bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 int32_t Circ_point_status(const BDPT_REC& rec, int32_t node_kind)
 {
-    switch (rec.kind) {
-    case Bdpt_kind_number(BDPT_KIND_RCO):
+    switch (Bdpt_kind_from_number(rec.kind)) {
+    case BDPT_KIND_RCO:
         return In(rec.node, 1, RCO_NODES) && In(rec.board, 1, RCO_MODULES) ? pv::dbsy_node_status_rco(rec.node - 1, rec.board - 1) : 0;
-    case Bdpt_kind_number(BDPT_KIND_CTL):
+    case BDPT_KIND_CTL:
         return Gn_node_state(rec.node);
-    case Bdpt_kind_number(BDPT_KIND_CAL):
+    case BDPT_KIND_CAL:
         return In(rec.point, 1, CALC_POINTS) ? pv::dbsy_point_status_rcv(CALC_STATUS_ROW, rec.point - 1) : 0;
     default:
         return In(node_kind, 0, Bdpt_kind_number(BDPT_KIND_LAST)) && In(rec.node, 1, NODE_ADDRESSES) ? pv::dbsy_node_status(node_kind, rec.node - 1) : 0;

@@ -707,11 +707,11 @@ void Calpt_permission_mask(int32_t c)
             const DBSY_POINT_REC r = Db_point_info(cls, p);
             if (r.point == 0)
                 continue;
-            switch (r.kind) {
-            case Bdpt_kind_number(BDPT_KIND_OI): Enable(TOKEN_OI, true); break;
-            case Bdpt_kind_number(BDPT_KIND_RO): Enable(TOKEN_RO, true); break;
-            case Bdpt_kind_number(BDPT_KIND_VO): Enable(TOKEN_VO, true); break;
-            case Bdpt_kind_number(BDPT_KIND_SI): Enable_si_unit(Value_type_unit(Db_getval(anlg_value_type, DB_IDX_POINT, r.point))); break;
+            switch (Bdpt_kind_from_number(r.kind)) {
+            case BDPT_KIND_OI: Enable(TOKEN_OI, true); break;
+            case BDPT_KIND_RO: Enable(TOKEN_RO, true); break;
+            case BDPT_KIND_VO: Enable(TOKEN_VO, true); break;
+            case BDPT_KIND_SI: Enable_si_unit(Value_type_unit(Db_getval(anlg_value_type, DB_IDX_POINT, r.point))); break;
             default: break;
             }
         }
