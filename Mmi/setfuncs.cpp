@@ -733,7 +733,7 @@ void Set_LP_unit()
     const int32_t p = O();
     const int32_t type = Db_getval(list_nodetype, p + 1);
     const int32_t arg = Db_getval(list_arg1, p + 1);
-    Select(type == BDPT_KIND_LP ? DK_LP : DK_CH, arg);
+    Select(type == Bdpt_kind_number(BDPT_KIND_LP) ? DK_LP : DK_CH, arg);
     Gl_putval(type, list_arg2, 1);
     Gl_putval(type, list_dim1);
     Audit_forced_by_phrase();

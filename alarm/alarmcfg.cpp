@@ -95,7 +95,7 @@ int32_t Value_row(int32_t def, int32_t ah)
 }
 
 // The type row the limit of a slot alarm is shown in; -1 when shown as stored.
-int32_t Limit_row(int32_t def, int32_t point_kind, int32_t point, int32_t a1)
+int32_t Limit_row(int32_t def, BDPT_KIND point_kind, int32_t point, int32_t a1)
 {
     switch (point_kind) {
     case BDPT_KIND_SI: {
@@ -220,7 +220,7 @@ void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int3
     if (!d || row >= ALARM_CFG_ROWS || Listed_already(def, point, a1, a2, a3))
         return;
     const ALARM_CLASS cls = List_class();
-    Put_row(list_nodetype, row, d->point_kind);
+    Put_row(list_nodetype, row, Bdpt_kind_number(d->point_kind));
     Put_row(list_level, row, d->condition);
     Put_row(list_bpindex, row, point);
     Put_row(list_lkup, row, def);
@@ -462,7 +462,7 @@ void List_misc_point(const BUILD& b, int32_t screen_key)
     const int32_t p = pv::list_bpindex(0);
     const int32_t kind = pv::list_nodetype(0);
     int32_t pnum = 0, fallback = 0;
-    switch (kind) {
+    switch (Bdpt_kind_from_number(kind)) {
     case BDPT_KIND_OI: pnum = almm_digi_alarm_index; fallback = ALARM_DEF_DIGI_INPUT_ON; break;
     case BDPT_KIND_RO: pnum = almm_digi_alarm_index; fallback = ALARM_DEF_DIGI_RELAY_ON; break;
     case BDPT_KIND_SI: pnum = almm_anlg_alarm_index; fallback = ALARM_DEF_HI_SENSOR_VALUE; break;

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "db/pointkind.h"
+
 // The definition numbers the code names (ALARM_DEF_...), generated from the code column of
 // alarm/alarm_defs.txt.
 #include "db_gen/alarm_def_codes.h"
@@ -84,7 +86,7 @@ struct ALARM_DEF {
     uint8_t mode;             // ALARM_MODE
     ALARM_CLASS alarm_class;  // the row's `class`
     uint8_t condition;        // kind of condition, selects the condition and value texts
-    uint8_t point_kind;       // point kind of the alarmed point or node, 255 none
+    BDPT_KIND point_kind;     // point kind of the alarmed point or node, BDPT_KIND_INVALID none
     uint8_t index_kind[3];    // dimension kind of each instance index, or 252 to 255 above
     uint8_t sub_index;        // sensor number within a rooftop controller, else 0
     uint8_t alt_text;         // 1: the texts say "trip" instead of on and off

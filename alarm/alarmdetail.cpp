@@ -26,7 +26,6 @@ constexpr uint32_t LIST_ALARM_ACTION2 = 7486;
 constexpr uint32_t LIST_AUTH = 7500;          // the authorization levels, row 1 first
 constexpr int32_t LEVEL_CRITICAL = 4;
 constexpr int32_t KIND_SYSTEM = 255;
-constexpr int32_t KIND_RCO = 20;
 constexpr int32_t CONDITION_CASE_NODE = 13;
 constexpr int32_t SOURCE_NAME_AT = 18;      // the device name is taken from the 19th character
 constexpr int32_t SOURCE_NAME_LEN = 15;
@@ -86,11 +85,11 @@ void Utf8(char (&field)[N])
 // The node, module and point of a point's address.
 void Decode_point(ALARM_DETAIL* d, int32_t kind, int32_t point)
 {
-    if (point <= 0 || kind < 0 || kind > BDPT_KIND_LAST)
+    if (point <= 0 || kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
         return;
     BDPT_REC rec{};
     Bdpt_lookup(&rec, kind, point);
-    if (rec.kind == BDPT_KIND_INVALID)
+    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID))
         return;
     d->node = rec.node;
     d->mod = rec.board;
@@ -163,18 +162,18 @@ void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
         break;
     case ALARM_DEF_IO_COMM_ERROR:
         d->nodetype = a1 - 1;
-        if (pv::ecio_legacy_iotype() == ECIO_EXPANSION && d->nodetype < BDPT_KIND_59X)
+        if (pv::ecio_legacy_iotype() == ECIO_EXPANSION && d->nodetype < Bdpt_kind_number(BDPT_KIND_59X))
             Fmt(d->addr, sizeof d->addr, "%d%02d", ((a2 + 15) >> 4) & 15, a2 & 15);
         else
             Fmt(d->addr, sizeof d->addr, "%2d", a2);
-        if (d->nodetype == BDPT_KIND_GN) {
-            Io_point_name(d->deviceName, sizeof d->deviceName, a2, BDPT_KIND_GN, alm_lang);
+        if (d->nodetype == Bdpt_kind_number(BDPT_KIND_GN)) {
+            Io_point_name(d->deviceName, sizeof d->deviceName, a2, Bdpt_kind_number(BDPT_KIND_GN), alm_lang);
             if (version == 2 || version == 3)
                 Generic_identity(d, a2);
         }
         break;
     case ALARM_DEF_RCO_COMM_ERROR:
-        d->nodetype = KIND_RCO;
+        d->nodetype = Bdpt_kind_number(BDPT_KIND_RCO);
         Fmt(d->addr, sizeof d->addr, "%2d-%1d..", a1, a2);
         break;
     case ALARM_DEF_RCV_COMM_ERROR: {
@@ -196,10 +195,10 @@ void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
         break;
     }
     case ALARM_DEF_ANLG_SENSOR_FAIL:
-        d->nodetype = BDPT_KIND_SI;
-        Decode_point(d, BDPT_KIND_SI, a1);
-        Io_point_name(d->deviceName, sizeof d->deviceName, a1, BDPT_KIND_SI, alm_lang);
-        Point_address_text(d->addr, sizeof d->addr, BDPT_KIND_SI, a1);
+        d->nodetype = Bdpt_kind_number(BDPT_KIND_SI);
+        Decode_point(d, Bdpt_kind_number(BDPT_KIND_SI), a1);
+        Io_point_name(d->deviceName, sizeof d->deviceName, a1, Bdpt_kind_number(BDPT_KIND_SI), alm_lang);
+        Point_address_text(d->addr, sizeof d->addr, Bdpt_kind_number(BDPT_KIND_SI), a1);
         break;
     default:
         break;
@@ -215,34 +214,34 @@ void Source(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot, int3
     if (cls == ALARM_CLASS_SYSTEM) {
         System_source(d, e, version);
     } else if (def->condition == CONDITION_CASE_NODE) {
-        d->nodetype = BDPT_KIND_59X;
+        d->nodetype = Bdpt_kind_number(BDPT_KIND_59X);
         Node_sensor_name_text(d->name, sizeof d->name, a1, d->lookup_id);
-        Point_address_text(d->addr, sizeof d->addr, BDPT_KIND_59X, a1);
-        Io_point_name(d->deviceName, sizeof d->deviceName, a1, BDPT_KIND_59X, alm_lang);
+        Point_address_text(d->addr, sizeof d->addr, Bdpt_kind_number(BDPT_KIND_59X), a1);
+        Io_point_name(d->deviceName, sizeof d->deviceName, a1, Bdpt_kind_number(BDPT_KIND_59X), alm_lang);
     } else if (cls == ALARM_CLASS_COMP_MODULE || cls == ALARM_CLASS_NODE_PLAIN || cls == ALARM_CLASS_DISPLAY_CASE ||
                cls == ALARM_CLASS_CASE_NODE_2050 || cls == ALARM_CLASS_GENERIC_NODE) {
-        d->nodetype = def->point_kind;
+        d->nodetype = Bdpt_kind_number(def->point_kind);
         Point_address_text(d->addr, sizeof d->addr, d->nodetype, at);
         Decode_point(d, d->nodetype, at);
         Io_point_name(d->deviceName, sizeof d->deviceName, at, d->nodetype, alm_lang);
         if (cls == ALARM_CLASS_GENERIC_NODE)
             Generic_identity(d, a1);
     } else if (cls == ALARM_CLASS_LEAK && d->lookup_id == ALARM_DEF_LEAK_ZONE_FAIL) {
-        d->nodetype = def->point_kind;
+        d->nodetype = Bdpt_kind_number(def->point_kind);
         Decode_point(d, d->nodetype, point);
         if (In(a1, 1, dim_kind[DK_LEAK].count) && In(a2, 1, dim_kind[DK_ZONE].count))
             Fixed_text(d->deviceName, pv::glob_zone_name(a1 - 1, a2 - 1));
         Point_address_text(d->addr, sizeof d->addr, d->nodetype, point);
     } else if (cls == ALARM_CLASS_LIGHTING) {
         Lighting_zone_name(d->deviceName, sizeof d->deviceName, a1);
-        d->nodetype = BDPT_KIND_LP;
+        d->nodetype = Bdpt_kind_number(BDPT_KIND_LP);
         Set(d->addr, "Lighting");
     } else if (cls == ALARM_CLASS_SUCTION && d->lookup_id == ALARM_DEF_RACK_GENERIC) {
         const int32_t node = Parm_at(rfgn_pack, a1);
-        d->nodetype = BDPT_KIND_GN;
-        Io_point_name(d->deviceName, sizeof d->deviceName, node, BDPT_KIND_GN, alm_lang);
-        Point_address_text(d->addr, sizeof d->addr, BDPT_KIND_GN, node);
-        Decode_point(d, BDPT_KIND_GN, node);
+        d->nodetype = Bdpt_kind_number(BDPT_KIND_GN);
+        Io_point_name(d->deviceName, sizeof d->deviceName, node, Bdpt_kind_number(BDPT_KIND_GN), alm_lang);
+        Point_address_text(d->addr, sizeof d->addr, Bdpt_kind_number(BDPT_KIND_GN), node);
+        Decode_point(d, Bdpt_kind_number(BDPT_KIND_GN), node);
     } else {
         d->nodetype = Slot_ok(slot) ? pv::acfg_node_type(slot) : 0;
         Point_address_text(d->addr, sizeof d->addr, d->nodetype, point);
@@ -347,15 +346,15 @@ char* Xml_alarm_value_text(char* out, size_t size, int32_t e, char* number, size
         return Put(out, size, "err");
     const double v = pv::alog_trip_value(e) / 10.0;
     const int32_t point = pv::acfg_bpindex(slot);
-    switch (pv::acfg_node_type(slot)) {
-    case 0: case 1: {
+    switch (Bdpt_kind_from_number(pv::acfg_node_type(slot))) {
+    case BDPT_KIND_OI: case BDPT_KIND_RO: {
         const int32_t iv = static_cast<int32_t>(v);
         Fmt(number, number_size, "%d", iv);
         if (def->mode == ALARM_MODE_COUNTING)
             return Fmt(out, size, "%d %s", iv, Ap(AP_Cycles));
         return Put(out, size, Ap(iv != 0 ? AP_On : AP_Off));
     }
-    case 2: case 3: {
+    case BDPT_KIND_SI: case BDPT_KIND_VO: {
         uint8_t row = DBT_FLOAT2;
         const int32_t stored = In(point, 1, 255) ? Db_get_units(&row, anlg_current_value, DB_IDX_POINT, point) : 0;
         if (row == ROW_TEMPERATURE || row == ROW_TEMP_DIFF || row == DBT_F2PSI)
@@ -377,7 +376,7 @@ char* Xml_alarm_value_text(char* out, size_t size, int32_t e, char* number, size
             return Fmt(out, size, "%3.1f", v);
         }
     }
-    case 10: case 11: case 13:
+    case BDPT_KIND_JT: case BDPT_KIND_DM: case BDPT_KIND_DC:
         return Put(out, size, ALARM_VALUE_PLACEHOLDER);
     default:
         return Put(out, size, "err");

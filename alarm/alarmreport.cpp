@@ -31,7 +31,6 @@ constexpr int32_t CENTRE = 40;
 constexpr int32_t ACK_COLUMN = 54;
 constexpr int32_t VIP_CHANNEL = 4;                // channel whose date and time formats the VIP record takes
 constexpr int32_t VIP_SYSTEM_KIND = 255;
-constexpr int32_t VIP_RCO_KIND = 20;
 constexpr const char* UNIT_ADDRESS_WORD = "VUD 81 Address";
 constexpr const char* NO_UNIT_NAME = "none";
 
@@ -83,43 +82,44 @@ char* Channel_date_time(char* out, size_t size, uint32_t seconds, int32_t c, con
 }
 
 // The word of a point kind on the printed source line.
-ALARM_PHRASE Point_word(int32_t point_kind, ALARM_CLASS cls, bool* known)
+ALARM_PHRASE Point_word(BDPT_KIND point_kind, ALARM_CLASS cls, bool* known)
 {
     *known = true;
     switch (point_kind) {
-    case 0: return AP_OnSLASHOff_Input;
-    case 1: return AP_Relay_Output;
-    case 2: case 4: return AP_Sensor_Input;
-    case 3: return AP_Variable_Output;
-    case 5: return AP_RTC_Controls;
-    case 6: return AP_Meter;
-    case 7: case 14: return AP_Light_Panel;
-    case 9: return AP_Bitzer;
-    case 10: return AP_JTC;
-    case 11: return AP_Deg_Master;
-    case 12: return AP_VuzorEZEZ;
-    case 13: return AP_RUZ;
-    case 15: return AP_Carrier;
-    case 16: return cls == ALARM_CLASS_POWER_METER ? AP_Meter : AP_Generic;
-    case 20: return AP_QZ2_CM;
+    case BDPT_KIND_OI: return AP_OnSLASHOff_Input;
+    case BDPT_KIND_RO: return AP_Relay_Output;
+    case BDPT_KIND_SI: case BDPT_KIND_59X: return AP_Sensor_Input;
+    case BDPT_KIND_VO: return AP_Variable_Output;
+    case BDPT_KIND_RT: return AP_RTC_Controls;
+    case BDPT_KIND_EM: return AP_Meter;
+    case BDPT_KIND_LP: case BDPT_KIND_CH: return AP_Light_Panel;
+    case BDPT_KIND_CM: return AP_Bitzer;
+    case BDPT_KIND_JT: return AP_JTC;
+    case BDPT_KIND_DM: return AP_Deg_Master;
+    case BDPT_KIND_CT: return AP_VuzorEZEZ;
+    case BDPT_KIND_DC: return AP_RUZ;
+    case BDPT_KIND_CR: return AP_Carrier;
+    case BDPT_KIND_GN: return cls == ALARM_CLASS_POWER_METER ? AP_Meter : AP_Generic;
+    case BDPT_KIND_RCO: return AP_QZ2_CM;
     default:
         *known = false;
         return AP_BLANK;
     }
 }
 
-// The kind a node class's alarms are reported under (point a1), -1 for the other classes.
-int32_t Node_class_kind(ALARM_CLASS cls)
+// The kind a node class's alarms are reported under (point a1), BDPT_KIND_INVALID for the other
+// classes.
+BDPT_KIND Node_class_kind(ALARM_CLASS cls)
 {
     switch (cls) {
-    case ALARM_CLASS_COMP_MODULE: return 9;
-    case ALARM_CLASS_NODE_PLAIN: return 10;
-    case ALARM_CLASS_DISPLAY_CASE: return 11;
-    case ALARM_CLASS_ROOFTOP_NODE: return 12;
-    case ALARM_CLASS_CASE_NODE_2050: return 13;
-    case ALARM_CLASS_CARRIER: return 15;
-    case ALARM_CLASS_GENERIC_NODE: return 16;
-    default: return -1;
+    case ALARM_CLASS_COMP_MODULE: return BDPT_KIND_CM;
+    case ALARM_CLASS_NODE_PLAIN: return BDPT_KIND_JT;
+    case ALARM_CLASS_DISPLAY_CASE: return BDPT_KIND_DM;
+    case ALARM_CLASS_ROOFTOP_NODE: return BDPT_KIND_CT;
+    case ALARM_CLASS_CASE_NODE_2050: return BDPT_KIND_DC;
+    case ALARM_CLASS_CARRIER: return BDPT_KIND_CR;
+    case ALARM_CLASS_GENERIC_NODE: return BDPT_KIND_GN;
+    default: return BDPT_KIND_INVALID;
     }
 }
 
@@ -178,7 +178,7 @@ void System_rows(REPORT_COLUMNS_TEXT& t, int32_t def, int32_t a1, int32_t a2, bo
     }
     case ALARM_DEF_RCO_COMM_ERROR:
         if (vip) {
-            Fmt(t.a, COL, "%03d\n", VIP_RCO_KIND);
+            Fmt(t.a, COL, "%03d\n", Bdpt_kind_number(BDPT_KIND_RCO));
             Fmt(t.x, COL, "B%2d-%1d..\n", a1, a2);
         } else {
             Put(t.o, COL, Ap(AP_QZ2_CM_Board));
@@ -239,12 +239,13 @@ void Other_rows(REPORT_COLUMNS_TEXT& t, int32_t e, int32_t def, const ALARM_DEF&
 {
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
     const ALARM_CLASS cls = d.alarm_class;
-    const int32_t node_kind = Node_class_kind(cls);
-    const int32_t point = node_kind >= 0 ? a1 : p;
-    const int32_t kind = node_kind >= 0 ? node_kind : k;
+    const BDPT_KIND node_kind = Node_class_kind(cls);
+    const bool node_class = node_kind != BDPT_KIND_INVALID;
+    const int32_t point = node_class ? a1 : p;
+    const int32_t kind = node_class ? Bdpt_kind_number(node_kind) : k;
     char text[COL], addr[COL];
     if (vip) {
-        if (node_kind >= 0) {
+        if (node_class) {
             Fmt(t.x, COL, "X%s\n", Point_address_text(addr, sizeof addr, kind, a1));
             Fmt(t.o, COL, "%s\n", Io_point_name(text, sizeof text, a1, kind, alm_lang));
             Fmt(t.a, COL, "%03d\n", kind);
@@ -276,7 +277,7 @@ void Other_rows(REPORT_COLUMNS_TEXT& t, int32_t e, int32_t def, const ALARM_DEF&
     else if (d.point_kind == BDPT_KIND_CT || d.point_kind == BDPT_KIND_CR)
         Name_at(text, hvac_unit_name, a1);
     Fmt(t.o, COL, "%s: %s", known ? Ap(word) : "???", text);
-    Fmt(t.a, COL, "%s:%s", Ap(Point_kind_class(d.point_kind) == VALUE_CLASS_NODE ? AP_Addr : AP_Bd_Pt),
+    Fmt(t.a, COL, "%s:%s", Ap(Point_kind_class(Bdpt_kind_number(d.point_kind)) == VALUE_CLASS_NODE ? AP_Addr : AP_Bd_Pt),
         Point_address_text(addr, sizeof addr, kind, point));
 }
 }  // namespace

@@ -296,7 +296,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
     const int32_t ti = static_cast<int32_t>(t);
     const bool active = pv::alog_status(e) == 1;
     char unit[32];
-    switch (kind) {
+    switch (Bdpt_kind_from_number(kind)) {
     case BDPT_KIND_OI: case BDPT_KIND_RO:
         if (d.mode == ALARM_MODE_COUNTING) {
             int32_t c = CYCLES_UNLISTED;
@@ -415,7 +415,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
         }
         return;
     case BDPT_KIND_DM: case BDPT_KIND_DC: {
-        const bool dc = kind == BDPT_KIND_DC;
+        const bool dc = kind == Bdpt_kind_number(BDPT_KIND_DC);
         if (dc && (def == ALARM_DEF_DC_EVAP_SENSOR_FAIL || def == ALARM_DEF_DC_BOX_DOOR_OPEN)) {
             Fmt(p.trip, sizeof p.trip, "%s %s", Ap(AP_when), Ap(AP_On));
             On_off_parts(p, On_off(active));

@@ -175,9 +175,9 @@ int History_configuration()
     constexpr uint8_t KIND_PARM = 255;
     int32_t ldp = 1;
     for (int p = 1; p <= AI_SUCTION + RACKS; ++p)
-        Define(ldp++, BDPT_KIND_SI, anlg_current_value, HIST_TYPE_TENTHS16, p, 0, 0);
+        Define(ldp++, Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, HIST_TYPE_TENTHS16, p, 0, 0);
     for (int p = 1; p <= DO_COMP + RACKS * COMPS; ++p)
-        Define(ldp++, p > 160 && p <= 200 ? BDPT_KIND_OI : BDPT_KIND_RO, digi_current_value, HIST_TYPE_BYTE, p, 0, 0);
+        Define(ldp++, p > 160 && p <= 200 ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_RO), digi_current_value, HIST_TYPE_BYTE, p, 0, 0);
     for (int sg = 1; sg <= RACKS; ++sg)
         for (int c = 1; c <= CIRCUITS; ++c)
             Define(ldp++, KIND_PARM, rfct_algo_status, HIST_TYPE_BYTE, sg, c, 0);

@@ -18,10 +18,29 @@ FAMILIES = {
     # Point kinds (OI .. GN and the further kinds a record resolves to).
     "point_kind": {
         "type": "BDPT_KIND",
-        "conversions": (),
+        "conversions": ("Bdpt_kind_from_number", "Bdpt_kind_number"),
         "homes": ("db/pointkind.h",),
         "edges": (),
-        "limits": None,
+        # Code that still holds a kind in an integer converts at each member it names.
+        "limits": {
+            "db": 158,
+            "nodes": 19,
+            "link": 5,
+            "alarm": 44,
+            "flash": 73,
+            "Mmi": 112,
+            "http": 5,
+            "system": 68,
+            "control": 149,
+            "format": 63,
+            "web": 305,
+            "screens": 404,
+            "vip": 63,
+            "win": 87,
+            "bench": 119,
+            "fuzz": 12,
+            "tests": 1316,
+        },
     },
 
     # Alarm classes: the class an alarm definition or an alarm list row holds.  The edges: the

@@ -47,7 +47,6 @@ MAX_INDEXES = 3
 RANGES = {'number': (100, 999), 'mode': (0, 2), 'cond': (0, 14),
           'sub': (0, 33), 'alt': (0, 1), 'unit': (0, 4),
           'dlim': (-32767, 32767), 'delay': (0, 65535)}
-POINT_KIND_NONE = 255
 
 # Where the names of the class and point-kind columns are declared, below the source root, and
 # the prefix the column leaves off.
@@ -55,6 +54,8 @@ CLASS_HOME = os.path.join('alarm', 'alarmdef.h')
 CLASS_ENUM = 'ALARM_CLASS'
 KIND_HOME = os.path.join('db', 'pointkind.h')
 KIND_ENUM = 'BDPT_KIND'
+# An alarm that belongs to no point or node holds the kind of none.
+POINT_KIND_NONE = KIND_ENUM + '_INVALID'
 # A definition's code name: ALARM_DEF_ and a name in capitals; the names the header beside the
 # table already uses are no definition's.
 CODE_PREFIX = 'ALARM_DEF_'
@@ -212,7 +213,7 @@ def parse_row(words, where, names, faults):
     if cls not in names['classes']:
         faults.append('%s: class "%s" is no member of %s' % (where, cls, CLASS_ENUM))
     r['cond'] = number(cond, 'cond', where, faults)
-    r['pk'] = str(POINT_KIND_NONE) if pk == '-' else '%s_%s' % (KIND_ENUM, pk)
+    r['pk'] = POINT_KIND_NONE if pk == '-' else '%s_%s' % (KIND_ENUM, pk)
     if pk != '-' and pk not in names['point_kinds']:
         faults.append('%s: point kind "%s" is no member of %s' % (where, pk, KIND_ENUM))
     r['code'] = None
@@ -342,7 +343,7 @@ def read_rows(path, names, faults):
 def c_row(r):
     if r is None:
         return ('{.number = 0, .mode = 0, .alarm_class = ALARM_CLASS_CASE_NODE, .condition = 0, '
-                '.point_kind = %d, .index_kind = {%d, %d, %d}, .sub_index = 0, .alt_text = 0, '
+                '.point_kind = %s, .index_kind = {%d, %d, %d}, .sub_index = 0, .alt_text = 0, '
                 '.reserved = 0, .unit_kind = 0, .slot_parm = 0, .status_parm = 0, '
                 '.action_parm = 0}' % ((POINT_KIND_NONE,) + (INDEX_UNUSED,) * 3))
     return ('{.number = %d, .mode = %d, .alarm_class = %s, .condition = %d, .point_kind = %s, '

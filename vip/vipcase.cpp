@@ -402,7 +402,7 @@ void Vip_case(VIP_REQUEST* r)
     const bool celsius = f[UNIT_FLAG_AT] != 0;
     VIP_WRITER w{f, RECORD_AT};
     CIRCUIT_POS at;
-    switch (f[ADDR_AT]) {
+    switch (Bdpt_kind_from_number(f[ADDR_AT])) {
     case BDPT_KIND_SI:
         if (Find_circuit(QZ_CIRCUIT_POINTS(rfct_case_temp), rec.point, &at)) {
             Circuit_sensor(&w, rec, at);

@@ -273,8 +273,8 @@ struct NODE_ACCESS {
     int32_t kind;       // NODE_KIND
     const char* name;   // the kind's name in messages
 };
-constexpr NODE_ACCESS NODE_59X_ACCESS{BDPT_KIND_59X, "59X"};
-constexpr NODE_ACCESS NODE_RTC_ACCESS{BDPT_KIND_RT, "RTC"};
+constexpr NODE_ACCESS NODE_59X_ACCESS{Bdpt_kind_number(BDPT_KIND_59X), "59X"};
+constexpr NODE_ACCESS NODE_RTC_ACCESS{Bdpt_kind_number(BDPT_KIND_RT), "RTC"};
 
 void Commas_to_blanks(TEXT_READER* reader)
 {
@@ -343,7 +343,7 @@ bool Node_read(const NODE_ACCESS& k, TEXT_READER* reader)
         token = Text_next_token(reader);
     }
     const uint16_t source = Unit_source(DBIF_ID);
-    if (k.kind == BDPT_KIND_59X)
+    if (k.kind == Bdpt_kind_number(BDPT_KIND_59X))
         Send_octl_msg_long(Node_destination(address), payload, length, source, NODE_READ_TAG);
     else
         Send_data_msg_ch20(Node_destination(address), payload, static_cast<uint8_t>(length), source,
@@ -473,7 +473,7 @@ bool Node_write(const NODE_ACCESS& k, TEXT_READER* reader)
     if (length <= 0)
         return false;   // Append_octl has said why
     const uint16_t source = Unit_source(DBIF_ID);
-    if (k.kind == BDPT_KIND_59X)
+    if (k.kind == Bdpt_kind_number(BDPT_KIND_59X))
         Send_octl_msg(Node_destination(address), payload, length, source, NODE_WRITE_TAG);
     else
         Send_data_msg(Node_destination(address), payload, static_cast<uint8_t>(length), source,

@@ -238,13 +238,13 @@ DB_STATUS Chg_emon_wnp_comm_type(PARM_CB_ARGS* args)
 
 DB_STATUS Chg_rfdc_num_of_dc_in_circ(PARM_CB_ARGS* args)
 {
-    Circuit_nodes(args, rfdc_addr, BDPT_KIND_DC);
+    Circuit_nodes(args, rfdc_addr, Bdpt_kind_number(BDPT_KIND_DC));
     return DB_AOK;
 }
 
 DB_STATUS Chg_rfgn_num_of_gn_in_circ(PARM_CB_ARGS* args)
 {
-    Circuit_nodes(args, rfgn_addr, BDPT_KIND_GN);
+    Circuit_nodes(args, rfgn_addr, Bdpt_kind_number(BDPT_KIND_GN));
     return DB_AOK;
 }
 

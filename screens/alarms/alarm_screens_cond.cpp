@@ -137,7 +137,7 @@ const ALARM_DEF* Enabled_entry_def(int64_t e)
 // Definition def (its row d) is of the digital kinds.
 bool Digital_kind(int32_t def, const ALARM_DEF* d)
 {
-    const int32_t k = d->point_kind;
+    const BDPT_KIND k = d->point_kind;
     return k == BDPT_KIND_SI || k == BDPT_KIND_VO || (k == BDPT_KIND_EM && def != ALARM_DEF_EM_DEMAND_LIMIT) ||
            (k == BDPT_KIND_GN && d->alarm_class == ALARM_CLASS_POWER_METER && def != ALARM_DEF_METER_DEMAND_LIMIT) ||
            ((k == BDPT_KIND_CT || k == BDPT_KIND_RT) && d->mode == ALARM_MODE_ANALOG);
@@ -148,16 +148,16 @@ bool Digital_kind(int32_t def, const ALARM_DEF* d)
 
 int32_t List_kind() { return pv::list_nodetype(0); }
 int32_t List_point() { return pv::list_bpindex(0); }
-bool Point_list_kind(int32_t kind) { return kind >= BDPT_KIND_OI && kind <= BDPT_KIND_59X; }
+bool Point_list_kind(int32_t kind) { return kind >= Bdpt_kind_number(BDPT_KIND_OI) && kind <= Bdpt_kind_number(BDPT_KIND_59X); }
 
 // The alarm count of the point of a kind; -1 for a kind without one or a point beyond its table.
 int32_t Point_alarm_count(int32_t kind, int32_t b)
 {
-    if (kind == BDPT_KIND_OI || kind == BDPT_KIND_RO)
+    if (kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO))
         return Cf_in(b, Cf_count(DK_DIGI)) ? pv::digi_alarm_count(b - 1) : -1;
-    if (kind == BDPT_KIND_SI || kind == BDPT_KIND_VO)
+    if (kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_VO))
         return Cf_in(b, Cf_count(DK_ANLG)) ? pv::anlg_alarm_count(b - 1) : -1;
-    if (kind == BDPT_KIND_59X) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_59X)) {
         if (!Cf_in(b, Cf_count(DK_OCTL)))
             return -1;
         return Cf_screen(SCN_04_1108) ? pv::octl_alarm_count(b - 1) : pv::octl_alarm_count2(b - 1);
@@ -172,9 +172,9 @@ int32_t Alarm_index_slot(int32_t kind, int32_t b, int32_t a)
     const int32_t alarms = Cf_count(DK_DIGIA);   // three per point, for every kind
     if (!Cf_in(a, alarms))
         return -1;
-    if (kind == BDPT_KIND_OI || kind == BDPT_KIND_RO)
+    if (kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO))
         return Cf_in(b, Cf_count(DK_DIGI)) ? pv::almm_digi_alarm_index(b - 1, a - 1) : -1;
-    if (kind == BDPT_KIND_SI || kind == BDPT_KIND_VO)
+    if (kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_VO))
         return Cf_in(b, Cf_count(DK_ANLG)) ? pv::almm_anlg_alarm_index(b - 1, a - 1) : -1;
     if (!Cf_in(b, Cf_count(DK_OCTL)))
         return -1;

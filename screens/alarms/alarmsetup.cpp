@@ -61,8 +61,8 @@ constexpr MMI_ID SINGLE_PAGE_SCREENS[] = {SCREEN_CFG_59X, SCREEN_CFG_59X_B, SCRE
                                           SCREEN_CFG_59X_ONE, SCREEN_CFG_ZONE, SCREEN_CFG_MISC_59X};
 
 // Object forms of a definition whose limit rows also write the unit's own limits.
-constexpr uint8_t FORM_ZONE_UNIT = BDPT_KIND_CT;
-constexpr uint8_t FORM_RUZ_CASE = BDPT_KIND_DC;
+constexpr BDPT_KIND FORM_ZONE_UNIT = BDPT_KIND_CT;
+constexpr BDPT_KIND FORM_RUZ_CASE = BDPT_KIND_DC;
 constexpr uint8_t UNITS_PPM = 6;
 constexpr double PPM_TENTHS = 10.0;
 constexpr int32_t MISC_DIGI_CYCLES_MAX = 9;
@@ -476,11 +476,11 @@ void Set_alarm_evap_cnfg_screen()
     const int32_t point = pv::list_bpindex(c - 1);
     if (type == RFCT_TYPE_OWN_SENSORS || type == RFCT_TYPE_SUBCOOLER) {
         Set_target(SCREEN_CFG_OWN_EVAP);
-        Gl_putval(BDPT_KIND_SI, list_nodetype, 1);
+        Gl_putval(Bdpt_kind_number(BDPT_KIND_SI), list_nodetype, 1);
         Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
     } else if (type == RFCT_TYPE_N59X_CASE_CTRL) {
         Set_target(SCREEN_CFG_59X_CASE);
-        Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
+        Gl_putval(Bdpt_kind_number(BDPT_KIND_59X), list_nodetype, 1);
         Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
     }
     Gl_putval(1, list_count);
@@ -494,7 +494,7 @@ void Set_alarm_bitz_cnfg_screen()
     const int32_t c = List_entry();
     if (c < 1 || c > pv::list_mmi_bp(0))
         return;
-    Gl_putval(BDPT_KIND_CM, list_nodetype, 1);
+    Gl_putval(Bdpt_kind_number(BDPT_KIND_CM), list_nodetype, 1);
     Gl_putval(1, list_count);
     Gl_putval(pv::list_mmi_bp(c), list_bpindex, 1);
 }
@@ -527,7 +527,7 @@ void Alarm_cfg_init()
         // Opened from the circuit's set-up: the list is the alarms of its first case sensor, and a
         // change is stored for every sensor of the circuit (Apply_sensor_rows).
         Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
-        Gl_putval(BDPT_KIND_SI, list_nodetype, 1);
+        Gl_putval(Bdpt_kind_number(BDPT_KIND_SI), list_nodetype, 1);
         Gl_putval(RFCT_TYPE_OWN_SENSORS, list_type, 1);
         Gl_putval(Db_getval(rfct_case_temp, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCN_01_0265) {
@@ -539,14 +539,14 @@ void Alarm_cfg_init()
         // a change is stored for every controller of the circuit (Apply_row).  The second page
         // (the controllers' own alarm actions) reads the same first controller.
         Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
-        Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
+        Gl_putval(Bdpt_kind_number(BDPT_KIND_59X), list_nodetype, 1);
         Gl_putval(RFCT_TYPE_N59X_CASE_CTRL, list_type, 1);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCREEN_CFG_59X_ONE) {
         // Opened from a 59x circuit's status: the alarms of the controller the selection names
         // (its case), stored for that controller alone (Apply_row).
         Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
-        Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
+        Gl_putval(Bdpt_kind_number(BDPT_KIND_59X), list_nodetype, 1);
         Gl_putval(RFCT_TYPE_N59X_CASE_CTRL, list_type, 1);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), cur_dim[DK_CA]), list_bpindex, 1);
     }

@@ -179,9 +179,9 @@ const char* Misc_point_name(char* buf, size_t size)
 {
     int32_t pnum = 0;
     switch (Misc_kind()) {
-    case BDPT_KIND_OI: case BDPT_KIND_RO: pnum = digi_name; break;
-    case BDPT_KIND_SI: case BDPT_KIND_VO: pnum = anlg_name; break;
-    case BDPT_KIND_59X: case MISC_KIND_NODE: pnum = octl_name; break;
+    case Bdpt_kind_number(BDPT_KIND_OI): case Bdpt_kind_number(BDPT_KIND_RO): pnum = digi_name; break;
+    case Bdpt_kind_number(BDPT_KIND_SI): case Bdpt_kind_number(BDPT_KIND_VO): pnum = anlg_name; break;
+    case Bdpt_kind_number(BDPT_KIND_59X): case MISC_KIND_NODE: pnum = octl_name; break;
     default: return Format_text(buf, size, "%s", "*");
     }
     char name[NAME_SIZE] = {};
@@ -232,7 +232,7 @@ void Get_rfct_alarm_override_name()
         Format_text(name, sizeof name, "%s", Phrase_text(FPH_Not_configured));
     else
         Db_gets(name, digi_name, DB_IDX_POINT, Plain_index(n));
-    Point_name_row(BDPT_KIND_OI, n, name);
+    Point_name_row(Bdpt_kind_number(BDPT_KIND_OI), n, name);
 }
 
 void Get_alarm_tx_log_str()
@@ -454,9 +454,9 @@ void Get_alarm_cfg_sensor_unit()
     char text[FV_TEXT_SIZE] = {};
     if (List_entry_in_use(i) && !Alarm_cfg_row_is_status(i)) {
         const int32_t kind = List_at(list_nodetype, i), d = List_at(list_lkup, i);
-        if (kind == BDPT_KIND_RT)
+        if (kind == Bdpt_kind_number(BDPT_KIND_RT))
             Alarm_cfg_unit_text(text, sizeof text, i, &cur_dim);
-        else if (kind == BDPT_KIND_CT)
+        else if (kind == Bdpt_kind_number(BDPT_KIND_CT))
             Format_text(text, sizeof text, "%s", Unit_text(Units_setting_of(DBT_F2DEGF)));
         else if (Counting(d))
             Format_text(text, sizeof text, "%s", Phrase_text(FPH_Cyc));
@@ -528,7 +528,7 @@ void Get_alarm_cfg_point_name()
             // The controller's own alarms belong to no point.
         } else if (d == ALARM_DEF_ALMS_SUSPEND) {
             Format_text(text, sizeof text, "%s %s", Phrase_text(FPH_Rack), Rack_id(part, sizeof part, List_at(list_arg1, i)));
-        } else if (kind == BDPT_KIND_RT || kind == BDPT_KIND_CT) {
+        } else if (kind == Bdpt_kind_number(BDPT_KIND_RT) || kind == Bdpt_kind_number(BDPT_KIND_CT)) {
             Format_text(text, sizeof text, "%s", Unit_name(part, sizeof part, pv::list_dim1()));
         } else if (Alarm_list_class(pv::list_class()) == ALARM_CLASS_LEAK && d == ALARM_DEF_LEAK_ZONE_FAIL) {
             char zone[NAME_SIZE] = {};
@@ -811,9 +811,9 @@ void Get_alarm_misc_count()
     const int32_t p = List_at(list_mmi_bp, i < 1 ? -1 : i);
     int32_t count = 0;
     switch (Misc_kind()) {
-    case BDPT_KIND_SI: case BDPT_KIND_VO: count = Db_getval(anlg_alarm_count, DB_IDX_POINT, p); break;
-    case BDPT_KIND_59X: count = Db_getval(octl_alarm_count, DB_IDX_POINT, p) + Db_getval(octl_alarm_count2, DB_IDX_POINT, p); break;
-    case BDPT_KIND_OI: case BDPT_KIND_RO: count = Db_getval(digi_alarm_count, DB_IDX_POINT, p); break;
+    case Bdpt_kind_number(BDPT_KIND_SI): case Bdpt_kind_number(BDPT_KIND_VO): count = Db_getval(anlg_alarm_count, DB_IDX_POINT, p); break;
+    case Bdpt_kind_number(BDPT_KIND_59X): count = Db_getval(octl_alarm_count, DB_IDX_POINT, p) + Db_getval(octl_alarm_count2, DB_IDX_POINT, p); break;
+    case Bdpt_kind_number(BDPT_KIND_OI): case Bdpt_kind_number(BDPT_KIND_RO): count = Db_getval(digi_alarm_count, DB_IDX_POINT, p); break;
     default: break;
     }
     Fv_int(count, 0);
@@ -828,7 +828,7 @@ void Get_alarm_misc_cfg_bdpt()
     int32_t value = 0;
     if (point != 0) {
         Bdpt_lookup(&rec, kind, point);
-        if (rec.kind != BDPT_KIND_INVALID)
+        if (rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID))
             value = Point_kind_class(kind) == NODE_VALUE_CLASS ? rec.node : rec.addr;
     }
     Fv_int(value, 0);

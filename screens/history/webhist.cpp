@@ -33,8 +33,8 @@ constexpr int32_t VIEWS = 2;
 constexpr int32_t CMD_AUTOCONFIG = 1, CMD_CLEAR_CONFIG = 2, CMD_CLEAR_LOG = 3, CMD_START = 4, CMD_SUSPEND = 5,
                   CMD_RESUME = 6;
 constexpr int32_t CLEAR_CONFIG = 1, CLEAR_LOG = 0;
-constexpr int32_t NTYPE_LIGHT_PANEL = BDPT_KIND_LP, NTYPE_LIGHT_CHANNEL = BDPT_KIND_CH,
-                  NTYPE_METER = BDPT_KIND_EM, NTYPE_GENERIC = BDPT_KIND_GN;
+constexpr int32_t NTYPE_LIGHT_PANEL = Bdpt_kind_number(BDPT_KIND_LP), NTYPE_LIGHT_CHANNEL = Bdpt_kind_number(BDPT_KIND_CH),
+                  NTYPE_METER = Bdpt_kind_number(BDPT_KIND_EM), NTYPE_GENERIC = Bdpt_kind_number(BDPT_KIND_GN);
 
 int32_t Entry(const FIELD_CTX* f)
 {
@@ -208,7 +208,7 @@ void Refresh_hist_logged_list(DIMS_VECTOR* selection)
 }
 
 namespace {
-constexpr int32_t NTYPE_DRIVE = BDPT_KIND_RX;
+constexpr int32_t NTYPE_DRIVE = Bdpt_kind_number(BDPT_KIND_RX);
 constexpr int32_t NTYPE_PARAM = HIST_KIND_PARAM;
 constexpr uint16_t DRIVE_PARMS[] = {octl_rxt_output_pct_in, octl_rxt_output_hz_in, octl_rxt_drv_current_in,
                                     octl_rxt_run, octl_rxt_reset};
@@ -311,10 +311,10 @@ void Refresh_hist_point_list(DIMS_VECTOR* selection)
     Gl_putval(0, list_count);
     Gl_putval(0, list_mmi_bp, 1);
     int32_t n = 0;
-    if (type >= BDPT_KIND_OI && type <= BDPT_KIND_VO) {
+    if (type >= Bdpt_kind_number(BDPT_KIND_OI) && type <= Bdpt_kind_number(BDPT_KIND_VO)) {
         uint8_t points[POINTS_MAX + 2] = {};
         Bdpt_list_by_name(points, sizeof points, type, nullptr, "");
-        const int32_t pnum = type <= BDPT_KIND_RO ? digi_current_value : anlg_current_value;
+        const int32_t pnum = type <= Bdpt_kind_number(BDPT_KIND_RO) ? digi_current_value : anlg_current_value;
         for (int32_t i = 0; i < points[0] && i < POINTS_MAX; ++i) {
             Gl_putval(points[1 + i], list_mmi_bp, i + 2);
             Add_entry(&n, type, pnum, points[1 + i], 0, 0, 0);

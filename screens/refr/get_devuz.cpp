@@ -35,7 +35,7 @@ constexpr const char* NO_NODE_TEXT = "*    ";
 constexpr int32_t MINUTES_PER_DAY = 1440;
 constexpr MMI_ID SCREEN_LIGHT_PANEL_NODES = SCN_09_0431;
 constexpr MMI_ID SCREEN_LIGHT_PANELS_1 = SCN_03_0113, SCREEN_LIGHT_PANELS_2 = SCN_03_0313;
-constexpr int32_t NODE_KIND_LP = BDPT_KIND_LP;
+constexpr int32_t NODE_KIND_LP = Bdpt_kind_number(BDPT_KIND_LP);
 
 // Flags of the VuzorEZEZ status (bytes 2-4).
 constexpr int32_t MODE_COOL = 0x1 | 0x2, MODE_DEHUMIDIFY = 0x4, MODE_HEAT = 0x8 | 0x10, MODE_FAN = 0x20,

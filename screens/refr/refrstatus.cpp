@@ -403,9 +403,9 @@ int32_t Rail_heat_list(int32_t kind, int32_t lines)
 
 }  // namespace
 
-void Init_rail_heat_config() { Rail_heat_list(BDPT_KIND_SI, RAIL_CONFIG_LINES); }
+void Init_rail_heat_config() { Rail_heat_list(Bdpt_kind_number(BDPT_KIND_SI), RAIL_CONFIG_LINES); }
 
-void Init_rail_heat_relays() { total_pages = Pages_of(Rail_heat_list(BDPT_KIND_RO, RAIL_RELAY_LINES), RAIL_RELAY_LINES); }
+void Init_rail_heat_relays() { total_pages = Pages_of(Rail_heat_list(Bdpt_kind_number(BDPT_KIND_RO), RAIL_RELAY_LINES), RAIL_RELAY_LINES); }
 
 void Init_rail_heat_settings()
 {

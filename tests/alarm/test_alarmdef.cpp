@@ -25,8 +25,8 @@ TEST_F(AlarmDef, SpotValuesOfTheRows)
         EXPECT_EQ(d->number, 530 + (row - 207));
         EXPECT_EQ(twin->number, d->number);
         EXPECT_EQ(d->slot_parm, twin->slot_parm);
-        EXPECT_EQ(d->point_kind, 6);
-        EXPECT_EQ(twin->point_kind, 16);
+        EXPECT_EQ(d->point_kind, BDPT_KIND_EM);
+        EXPECT_EQ(twin->point_kind, BDPT_KIND_GN);
         EXPECT_EQ(d->alarm_class, ALARM_CLASS_POWER_METER);
     }
     ASSERT_NE(Alarm_def(225), nullptr);
@@ -73,7 +73,7 @@ TEST_F(AlarmDef, SpotValuesOfTheRows)
         EXPECT_EQ(d->mode, c.mode);
         EXPECT_EQ(Alarm_class_number(d->alarm_class), c.cls);
         EXPECT_EQ(d->condition, c.condition);
-        EXPECT_EQ(d->point_kind, c.point_kind);
+        EXPECT_EQ(Bdpt_kind_number(d->point_kind), c.point_kind);
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(d->index_kind[k], c.index[k]) << k;
         EXPECT_EQ(d->sub_index, c.sub);

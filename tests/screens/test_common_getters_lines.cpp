@@ -89,23 +89,23 @@ TEST_F(Lines, OnlineStateOfAPointsNode)
 {
     char out[FV_TEXT_SIZE];
     // A sensor input with no address.
-    const int32_t unassigned = Plant_free_point(BDPT_KIND_SI);
-    Plant_set_address(BDPT_KIND_SI, unassigned, 0);
-    EXPECT_EQ(Format_point_online_status(out, sizeof out, BDPT_KIND_SI, unassigned), 0);
+    const int32_t unassigned = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), unassigned, 0);
+    EXPECT_EQ(Format_point_online_status(out, sizeof out, Bdpt_kind_number(BDPT_KIND_SI), unassigned), 0);
     EXPECT_STREQ(out, Phrase_text(FPH_Config));
     // A relay output on board node 3, starting up.
-    const int32_t relay = Plant_free_point(BDPT_KIND_RO);
-    Plant_set_address(BDPT_KIND_RO, relay, 203);   // board point 0 of node 3
+    const int32_t relay = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), relay, 203);   // board point 0 of node 3
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, BDPT_KIND_RO, relay);
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), relay);
     ASSERT_NE(rec.node, 0);
-    pv::dbsy_node_status(BDPT_KIND_RO, rec.node - 1) = 2;
-    EXPECT_EQ(Format_point_online_status(out, sizeof out, BDPT_KIND_RO, relay), 2);
+    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), rec.node - 1) = 2;
+    EXPECT_EQ(Format_point_online_status(out, sizeof out, Bdpt_kind_number(BDPT_KIND_RO), relay), 2);
     EXPECT_STREQ(out, Phrase_text(FPH_Startup));
     // Receiving a broadcast whose source is offline.
     pv::raw::digi_bcast(relay - 1) = 2;
     pv::dbsy_point_status_rcv(1, relay - 1) = 0;
-    EXPECT_EQ(Format_point_online_status(out, sizeof out, BDPT_KIND_RO, relay), 0);
+    EXPECT_EQ(Format_point_online_status(out, sizeof out, Bdpt_kind_number(BDPT_KIND_RO), relay), 0);
     EXPECT_STREQ(out, "Rec/Off");
 }
 
@@ -181,7 +181,7 @@ TEST_F(Lines, PackStateOnAGenericPackRack)
     Rack(1, 0);
     pv::refr_type_of_rack(0) = 2;
     pv::syst_io_network_status() = 255;
-    Node(BDPT_KIND_GN, 9, 40, 0);
+    Node(Bdpt_kind_number(BDPT_KIND_GN), 9, 40, 0);
     pv::rfgn_pack(0) = 9;
     char out[FV_TEXT_SIZE];
     pv::dbsy_node_status(16, 39) = 0;
@@ -330,7 +330,7 @@ TEST_F(Lines, GenericNodeAlarmOrOfflineAgreesOnBothPaths)
         if (Alarm_def(def) && Alarm_def(def)->point_kind == BDPT_KIND_GN && Alarm_def(def)->condition != 13)
             GN_NODE_ALARM = def;
     ASSERT_NE(GN_NODE_ALARM, 0);
-    Node(BDPT_KIND_GN, 3, 40, 0);
+    Node(Bdpt_kind_number(BDPT_KIND_GN), 3, 40, 0);
     pv::raw::rfgn_addr(0, 1, 1) = 3;   // group 1, circuit 2, evaporator 2
     pv::raw::octl_generic_file_idx(2) = 1;
     Dev_slot_define(1, "CASE100", 1, 1);

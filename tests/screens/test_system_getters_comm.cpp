@@ -121,7 +121,7 @@ TEST_F(Getters, StageCountsOfRi4AndOtherMakersUnits)
     EXPECT_EQ(Int(GEF_Get_number_of_heat_stages), 3) << "heat reclaim stages and auxiliary heat";
     // A unit run by another maker's node: the node's stage parameters.
     pv::hvac_cntl_mthd(UNIT - 1) = 7;
-    Node(BDPT_KIND_GN, 6, 32, hvgn_addr, UNIT);
+    Node(Bdpt_kind_number(BDPT_KIND_GN), 6, 32, hvgn_addr, UNIT);
     pv::raw::octl_generic_file_idx(5) = 3;
     DEVICE_SLOT* d = Dev_slot_define(3, "MUN168_010x", DEV_CATEGORY1_HVAC, 0);
     d->cool_stages = 7;
@@ -211,7 +211,7 @@ TEST_F(HvacGetters, NightSetbackMovesTheTargetsUnlessTheManagerOverrides)
 TEST_F(HvacGetters, AnOldRtcShowsItsOwnTargetsAndAddsTheOffsetDuringItsSetback)
 {
     pv::hvac_cntl_mthd(0) = 2;
-    Node(BDPT_KIND_RT, 4, 11, rtc_addr, UNIT);
+    Node(Bdpt_kind_number(BDPT_KIND_RT), 4, 11, rtc_addr, UNIT);
     uint8_t* record = pv::octl_rtc_current_value2(3);
     const uint16_t level = 116;
     std::memcpy(record + 10, &level, sizeof level);
@@ -306,7 +306,7 @@ TEST_F(Getters, PanelCircuitsNameTheirZoneAndRelay)
 
 TEST_F(Getters, OverrideTimeLeftUnitsAndRtcInputUnits)
 {
-    const int32_t p = Plant_free_point(BDPT_KIND_OI);
+    const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
     ASSERT_NE(p, 0);
     pv::movr_oi_index(0) = static_cast<uint8_t>(p);
     Plant_set_digi(p, 1);

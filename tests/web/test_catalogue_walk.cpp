@@ -607,8 +607,8 @@ protected:
         const struct {
             uint16_t assign, value;
             int32_t kind;
-        } logged[] = {{mis_oi, digi_current_value, BDPT_KIND_OI}, {mis_ro, digi_current_value, BDPT_KIND_RO},
-                      {mis_si, anlg_current_value, BDPT_KIND_SI}, {mis_vo, anlg_current_value, BDPT_KIND_VO}};
+        } logged[] = {{mis_oi, digi_current_value, Bdpt_kind_number(BDPT_KIND_OI)}, {mis_ro, digi_current_value, Bdpt_kind_number(BDPT_KIND_RO)},
+                      {mis_si, anlg_current_value, Bdpt_kind_number(BDPT_KIND_SI)}, {mis_vo, anlg_current_value, Bdpt_kind_number(BDPT_KIND_VO)}};
         int32_t stamp = LOGGED_SINCE;
         for (const auto& l : logged)
             ASSERT_EQ(Hist_ldp_create(l.value, l.kind, LOG_RATE, Db_getval(l.assign, 1), 0, 0, ++stamp, 0), 1);
@@ -625,14 +625,14 @@ protected:
     {
         const int32_t meter_node = Db_getval(emon_addr, 1);
         ASSERT_GE(meter_node, 1);
-        ASSERT_EQ(Hist_ldp_create(octl_emon_cur_kw, BDPT_KIND_EM, LOG_RATE, meter_node, 0, 0, LOGGED_SINCE + 10, 0), 1);
+        ASSERT_EQ(Hist_ldp_create(octl_emon_cur_kw, Bdpt_kind_number(BDPT_KIND_EM), LOG_RATE, meter_node, 0, 0, LOGGED_SINCE + 10, 0), 1);
         constexpr int32_t SUPPLY_AIR_PARM = 1, TENTHS = 2;
         int32_t ldp = 1;
         while (Db_getval(hist_ldp_create_time, ldp) != 0)
             ++ldp;
         Db_putval(LOGGED_SINCE + 11, hist_ldp_create_time, ldp);
         Db_putval(LOG_RATE, hist_ldp_samp_rate, ldp);
-        Db_putval(BDPT_KIND_GN, hist_ldp_node_type, ldp);
+        Db_putval(Bdpt_kind_number(BDPT_KIND_GN), hist_ldp_node_type, ldp);
         Db_putval(TENTHS, hist_ldp_data_type, ldp);
         Db_putval(octl_generic_value, hist_ldp_param_num, ldp);
         const int32_t args[] = {GN_HVAC_POSITION, 0, SUPPLY_AIR_PARM};

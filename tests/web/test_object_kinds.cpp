@@ -219,7 +219,7 @@ TEST_F(ObjectKinds, PointKindsRefuseAPointAnotherParameterHolds)
         int32_t nodetype;   // 0 and 1 digital points, 2 and 3 analog ones
         uint16_t other;     // a parameter that holds no point of the kind
     };
-    constexpr int32_t NODETYPE_DIGITAL_LAST = BDPT_KIND_DIGITAL_LAST;
+    constexpr int32_t NODETYPE_DIGITAL_LAST = Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST);
     constexpr int32_t NODE_NODETYPE = 4;
     constexpr int32_t POINT = 1;
     const CASE CASES[] = {

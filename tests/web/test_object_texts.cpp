@@ -124,7 +124,7 @@ TEST_F(ObjectTexts, TrimTrailingZerosKeepsOneDigit)
 TEST_F(ObjectTexts, RelayDelayAndPointReferenceTexts)
 {
     char out[TEXT];
-    const int32_t relay = Io_point(BDPT_KIND_RO, "Fan", mis_ro, 1, 0);
+    const int32_t relay = Io_point(Bdpt_kind_number(BDPT_KIND_RO), "Fan", mis_ro, 1, 0);
     pv::mis_ro(0) = static_cast<uint8_t>(relay);
     const int32_t now = Db_getval(syst_current_tot_sec);
     const struct {
@@ -148,7 +148,7 @@ TEST_F(ObjectTexts, RelayDelayAndPointReferenceTexts)
     // A pressure sensor at 45.2 psi, a ppm sensor at 4.5, no reference.
     Db_putval(UNITS_PSI, syst_mmiunits_pres);
     Db_putval(UNITS_DEGF, syst_mmiunits_temp);
-    const int32_t psi = Io_point(BDPT_KIND_SI, "Suction", mis_si, 1, 0);
+    const int32_t psi = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Suction", mis_si, 1, 0);
     Db_putval(1, anlg_value_type, DB_IDX_POINT, psi);
     Db_putfval(45.2f, anlg_current_value, DB_IDX_POINT, psi);
     uint8_t row = 0;
@@ -203,7 +203,7 @@ TEST_F(ObjectTexts, LineTextsKeepTheirColumns)
     const LINE_PARTS parts{name, value, sizeof name};
     // Leak detector readings round half away from zero.
     Db_putval(1, glob_leak_number_of_detectors);
-    const int32_t leak = Io_point(BDPT_KIND_SI, "Leak", glob_leak_detect, 1, 0);
+    const int32_t leak = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Leak", glob_leak_detect, 1, 0);
     pv::glob_leak_detect(0) = static_cast<uint8_t>(leak);
     Db_puts("Machine room", glob_leak_name, 1);
     const struct {
@@ -388,7 +388,7 @@ TEST_F(ObjectTexts, SuctionGroupAlarmSeesTheLastCompressor)
         last = Plant_point(rfcp_outp, sg, cp);
     ASSERT_NE(last, 0);
     EXPECT_EQ(Suction_group_in_alarm(sg), 0);
-    Raise_alarm(BDPT_KIND_RO, last);
+    Raise_alarm(Bdpt_kind_number(BDPT_KIND_RO), last);
     EXPECT_EQ(Suction_group_in_alarm(sg), 1);
     char out[TEXT];
     EXPECT_STREQ(Suction_group_alarm_text(out, sizeof out, sg), Phrase_text(FPH_Yes));
@@ -586,7 +586,7 @@ TEST_F(ObjectTexts, DeviceValueOfANativeCircuitInCelsius)
                              degc + "\" alarm_exist=\"0\"";
     EXPECT_NE(body.find(want), std::string::npos) << body << "\n" << want;
     // An alarm on the case sensor: "Yes" and alarm_exist 1.
-    Raise_alarm(BDPT_KIND_SI, sensor);
+    Raise_alarm(Bdpt_kind_number(BDPT_KIND_SI), sensor);
     const std::string alarmed = Ask(ask);
     EXPECT_NE(alarmed.find(std::string("alarm=\"") + Phrase_text(FPH_Yes) + "\""), std::string::npos) << alarmed;
     EXPECT_NE(alarmed.find("alarm_exist=\"1\""), std::string::npos) << alarmed;
@@ -667,14 +667,14 @@ TEST_F(ObjectTexts, DeviceValueOfDrivesAndPacks)
 TEST_F(ObjectTexts, DeviceValueOfPointsMetersAndZones)
 {
     Plant_objects(1, 1);
-    const int32_t relay = Io_point(BDPT_KIND_RO, "Door heater", mis_ro, 1, 0);
+    const int32_t relay = Io_point(Bdpt_kind_number(BDPT_KIND_RO), "Door heater", mis_ro, 1, 0);
     pv::mis_ro(0) = static_cast<uint8_t>(relay);
     Db_putval(1, digi_current_value, DB_IDX_POINT, relay);
     std::string body = Ask("<cmd action=\"read_kr_device_value\" stype=\"17\" nodetype=\"255\" combo=\"16\" arg1=\"1\"/>");
     EXPECT_NE(body.find(std::string("name=\"Door heater\" status=\"") + Phrase_text(FPH_On) + "\""), std::string::npos)
         << body;
     // A sensor's reading with its unit apart from the number, as every other summary shows it.
-    const int32_t sensor = Io_point(BDPT_KIND_SI, "Room temp", mis_si, 1, 0);
+    const int32_t sensor = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Room temp", mis_si, 1, 0);
     pv::mis_si(0) = static_cast<uint8_t>(sensor);
     constexpr int32_t SENSOR_TYPE_TEMPERATURE = 1;
     Db_putval(SENSOR_TYPE_TEMPERATURE, anlg_value_type, DB_IDX_POINT, sensor);
@@ -713,7 +713,7 @@ TEST_F(ObjectTexts, GenericCaseDefrostByItsRegulationState)
     s->status_mlc_codes[2] = MLC_CLASS_DEFROST;
     Gn_node(POSITION, ADDRESS, SLOT, rfgn_addr, 1, 1);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, BDPT_KIND_GN, POSITION);
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), POSITION);
     const struct {
         int32_t item, value, want;
     } cases[] = {{22, 2, 1}, {26, 2, 1}, {21, 2, 1}, {22, 0, 0}, {22, 1, 0}, {22, 101, 0}, {20, 2, 0}, {29, 2, 0}};
@@ -792,7 +792,7 @@ TEST_F(ObjectTexts, DeviceValueOfHvacLeakMeterAndRail)
     EXPECT_NE(body.find("value=\"not supported\""), std::string::npos) << body;
     // A leak detector at 4.96 on its sensor: 50 ppm.
     Db_putval(1, glob_leak_number_of_detectors);
-    const int32_t leak = Io_point(BDPT_KIND_SI, "Leak", glob_leak_detect, 1, 0);
+    const int32_t leak = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Leak", glob_leak_detect, 1, 0);
     pv::glob_leak_detect(0) = static_cast<uint8_t>(leak);
     Db_putfval(4.96f, anlg_current_value, DB_IDX_POINT, leak);
     Db_puts("Machine room", glob_leak_name, 1);

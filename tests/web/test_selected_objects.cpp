@@ -323,7 +323,7 @@ TEST_F(SelectedObjects, AnObjectBeyondItsCountIsRefusedInEverySelectionForm)
     ASSERT_NE(zone3, 0);
     Db_puts("Unit Two", hvac_unit_name, 2);
     pv::rfct_num_of_drives(0) = 0;
-    const int32_t unowned = Plant_free_point(BDPT_KIND_RO);
+    const int32_t unowned = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
     ASSERT_NE(unowned, 0);
     // An on/off input's point, numbered among the digital points as relays are.
     const int32_t input = Plant_point(mis_oi, 1);
@@ -388,8 +388,8 @@ TEST_F(SelectedObjects, ABoardAddressIsStoredWhenValidAndRefusedWithItsReasonOth
         const char* kind;
         int32_t assign, bdpt_kind, nodetype, combo;
     } kinds[] = {
-        {"sensor", mis_si, BDPT_KIND_SI, 2, 17},
-        {"relay", mis_ro, BDPT_KIND_RO, 1, 16},
+        {"sensor", mis_si, Bdpt_kind_number(BDPT_KIND_SI), 2, 17},
+        {"relay", mis_ro, Bdpt_kind_number(BDPT_KIND_RO), 1, 16},
     };
     const struct {
         const char* form;
@@ -416,7 +416,7 @@ TEST_F(SelectedObjects, ABoardAddressIsStoredWhenValidAndRefusedWithItsReasonOth
         // The keypad's address of the third input of the kind on module 2 of node 1.
         BDPT_REC keypad{};
         Bdpt_encode_addr(&keypad, IOTYPE_MODULES, 1, 2, Node_board_slot(k.bdpt_kind, 3));
-        ASSERT_NE(keypad.kind, BDPT_KIND_INVALID);
+        ASSERT_NE(keypad.kind, Bdpt_kind_number(BDPT_KIND_INVALID));
         Bdpt_to_text(&keypad);
         const std::string keypad_text(keypad.text, strnlen(keypad.text, sizeof keypad.text));
 
@@ -574,10 +574,10 @@ TEST_F(SelectedObjects, AWriteIsAuditedOnItsObjectWithTheValueBeforeAndAfter)
     ASSERT_NE(relay, 0);
     Db_puts("Suction probe", anlg_name, DB_IDX_POINT, sensor);
     Db_puts("Fan relay", digi_name, DB_IDX_POINT, relay);
-    const int32_t sensor_addr = POINT_KIND_DEF[BDPT_KIND_SI].addr_pnum;
+    const int32_t sensor_addr = POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_SI)].addr_pnum;
     // The keypad's text of the third input on module 2 of node 1.
     BDPT_REC keypad{};
-    Bdpt_encode_addr(&keypad, IOTYPE_MODULES, 1, 2, Node_board_slot(BDPT_KIND_SI, 3));
+    Bdpt_encode_addr(&keypad, IOTYPE_MODULES, 1, 2, Node_board_slot(Bdpt_kind_number(BDPT_KIND_SI), 3));
     Bdpt_to_text(&keypad);
     const std::string keypad_text(keypad.text, strnlen(keypad.text, sizeof keypad.text));
 

@@ -52,8 +52,8 @@ constexpr int32_t TEXT_SIZE = XML_TEXT_SIZE;
 // Node types of LDPs.
 constexpr int32_t NT_DIGITAL_LAST = 1;
 constexpr int32_t NT_ANALOG_LAST = 3;
-constexpr int32_t NT_NODE_VALUE = BDPT_KIND_EM;
-constexpr int32_t NT_GENERIC = BDPT_KIND_GN;
+constexpr int32_t NT_NODE_VALUE = Bdpt_kind_number(BDPT_KIND_EM);
+constexpr int32_t NT_GENERIC = Bdpt_kind_number(BDPT_KIND_GN);
 constexpr int32_t NT_PARAMETER = 255;
 constexpr int32_t PTYPE_DIGITAL = 2;
 constexpr int32_t PASSES = 2;
@@ -225,7 +225,7 @@ int32_t Select_device(int32_t stype, int32_t nodetype, int32_t bpidx)
         const int32_t leak = Dim(DK_LEAK);
         if (In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval(glob_leak_type, leak) == GLOB_LEAK_TYPE_HGM)
             return Hist_find_by_owner(NT_PARAMETER, glob_leak_zone_ppm, leak, Dim(DK_ZONE), 0, 0);
-        return Hist_find_by_owner(BDPT_KIND_SI, glob_leak_detect, leak, 0, 0, 0);
+        return Hist_find_by_owner(Bdpt_kind_number(BDPT_KIND_SI), glob_leak_detect, leak, 0, 0, 0);
     }
     case STYPE_INPUT: return Hist_find_by_owner(0, mis_oi, Dim(DK_MISOI), 0, 0, 0);
     case STYPE_RELAY: return Hist_find_by_owner(1, mis_ro, Dim(DK_MISRO), 0, 0, 0);
@@ -259,8 +259,8 @@ int32_t Select_single(int32_t stype, int32_t nodetype, int32_t bpidx, bool optim
     case STYPE_GROUP:
         if (optimization)
             return Hist_find_by_owner(NT_PARAMETER, rfsg_algo_reference, Dim(DK_SG), 0, 0, 0);
-        return Hist_find_by_owner(BDPT_KIND_SI, rfsg_sctn_psi, Dim(DK_SG), 0, 0, 0);
-    case STYPE_CIRCUIT: return Hist_find_by_owner(BDPT_KIND_SI, rfct_case_temp, Dim(DK_SG), Dim(DK_CT), Dim(DK_CA), 0);
+        return Hist_find_by_owner(Bdpt_kind_number(BDPT_KIND_SI), rfsg_sctn_psi, Dim(DK_SG), 0, 0, 0);
+    case STYPE_CIRCUIT: return Hist_find_by_owner(Bdpt_kind_number(BDPT_KIND_SI), rfct_case_temp, Dim(DK_SG), Dim(DK_CT), Dim(DK_CA), 0);
     case STYPE_ZONE:
     case STYPE_ZONE_DIMMER:
     case STYPE_LIGHTING_CIRCUIT: return Hist_find_by_owner(NT_PARAMETER, lite_zone_status_hist, Dim(DK_LZ), 0, 0, 0);
@@ -274,7 +274,7 @@ int32_t Select_single(int32_t stype, int32_t nodetype, int32_t bpidx, bool optim
             return Hist_find_by_owner(NT_GENERIC, emgn_addr, Db_getval(emgn_addr, em), 0, 0, METER_DEVICE_PARM);
         return Hist_find_by_owner(NT_NODE_VALUE, octl_emon_cur_kw, Db_getval(emon_addr, em), 0, 0, 0);
     }
-    case STYPE_CONDENSER: return Hist_find_by_owner(BDPT_KIND_SI, rfcd_dsch_psi, Dim(DK_RK), 0, 0, 0);
+    case STYPE_CONDENSER: return Hist_find_by_owner(Bdpt_kind_number(BDPT_KIND_SI), rfcd_dsch_psi, Dim(DK_RK), 0, 0, 0);
     case STYPE_DRIVE: return Find_generic(rfgn_drive, SH_DRIVE);
     default: return Select_device(stype, nodetype, bpidx);
     }
@@ -442,7 +442,7 @@ uint8_t Xml_read_device_alarms(XML_NODE* root, XML_ARG* args)
     int32_t nodetype = nodetype_arg;
     const int32_t leak = web_page_dim[DK_LEAK];
     if (leak != 0 && In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval(glob_leak_type, leak) != GLOB_LEAK_TYPE_HGM)
-        nodetype = BDPT_KIND_SI;
+        nodetype = Bdpt_kind_number(BDPT_KIND_SI);
     // A node type or point outside their ranges selects no entry.
     const bool valid = In(nodetype, 0, POINT_MAX) && In(bpidx + 1, 1, POINT_MAX);
     const int32_t point = bpidx + 1;

@@ -152,7 +152,7 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
         return;
     }
     if (def->condition == CONDITION_CASE_NODE) {
-        point(BDPT_KIND_59X, u);
+        point(Bdpt_kind_number(BDPT_KIND_59X), u);
         return;
     }
     switch (def->alarm_class) {
@@ -166,14 +166,14 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
             else
                 std::snprintf(out, size, "%3d", w);
             return;
-        case ALARM_DEF_ANLG_SENSOR_FAIL: point(BDPT_KIND_SI, u); return;
+        case ALARM_DEF_ANLG_SENSOR_FAIL: point(Bdpt_kind_number(BDPT_KIND_SI), u); return;
         case ALARM_DEF_RCO_COMM_ERROR: std::snprintf(out, size, "%2d-%1d..", u, w); return;
         case ALARM_DEF_RCV_COMM_ERROR: point(Db_getval(dbsy_nclass_ntype, u - 1, w), w); return;
         case ALARM_DEF_CAL_COMM_ERROR: {
             char name[64] = {};
             Get_io_point_name(name, sizeof name, u, 0);
             if (kind)
-                *kind = BDPT_KIND_CAL;
+                *kind = Bdpt_kind_number(BDPT_KIND_CAL);
             if (number)
                 *number = static_cast<uint8_t>(u);
             std::snprintf(out, size, "%.*s", CAL_NAME_CHARS, name);
@@ -181,17 +181,17 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
         }
         default: std::snprintf(out, size, "Unit"); return;
         }
-    case ALARM_CLASS_COMP_MODULE: point(BDPT_KIND_CM, u); return;
+    case ALARM_CLASS_COMP_MODULE: point(Bdpt_kind_number(BDPT_KIND_CM), u); return;
     case ALARM_CLASS_ROOFTOP: if (K >= 0) point(K, Db_getval(rtc_addr, u)); return;
-    case ALARM_CLASS_ROOFTOP_NODE: point(BDPT_KIND_CT, Db_getval(hvac_ct_addr, u)); return;
-    case ALARM_CLASS_CARRIER: point(BDPT_KIND_CR, Db_getval(hvcr_addr, u)); return;
-    case ALARM_CLASS_NODE_PLAIN: point(BDPT_KIND_JT, u); return;
-    case ALARM_CLASS_DISPLAY_CASE: point(BDPT_KIND_DM, u); return;
-    case ALARM_CLASS_CASE_NODE_2050: point(BDPT_KIND_DC, u); return;
-    case ALARM_CLASS_GENERIC_NODE: point(BDPT_KIND_GN, u); return;
+    case ALARM_CLASS_ROOFTOP_NODE: point(Bdpt_kind_number(BDPT_KIND_CT), Db_getval(hvac_ct_addr, u)); return;
+    case ALARM_CLASS_CARRIER: point(Bdpt_kind_number(BDPT_KIND_CR), Db_getval(hvcr_addr, u)); return;
+    case ALARM_CLASS_NODE_PLAIN: point(Bdpt_kind_number(BDPT_KIND_JT), u); return;
+    case ALARM_CLASS_DISPLAY_CASE: point(Bdpt_kind_number(BDPT_KIND_DM), u); return;
+    case ALARM_CLASS_CASE_NODE_2050: point(Bdpt_kind_number(BDPT_KIND_DC), u); return;
+    case ALARM_CLASS_GENERIC_NODE: point(Bdpt_kind_number(BDPT_KIND_GN), u); return;
     case ALARM_CLASS_LIGHTING:
         if (kind)
-            *kind = BDPT_KIND_LP;
+            *kind = Bdpt_kind_number(BDPT_KIND_LP);
         if (number)
             *number = static_cast<uint8_t>(u);
         std::snprintf(out, size, "Lighting");
@@ -278,10 +278,10 @@ int32_t Resolve_point(const XML_ARG* args, MON_POINT* m, int32_t kind_given = -1
         Bdpt_encode_addr(&rec, kind, a.node, a.mod, a.point);
     if (rec.point == 0)
         return XE_ADDRESS;
-    if (kind != BDPT_KIND_OI && kind != BDPT_KIND_SI)
+    if (kind != Bdpt_kind_number(BDPT_KIND_OI) && kind != Bdpt_kind_number(BDPT_KIND_SI))
         return XE_ATTRIBUTE_VALUE;
     const int32_t n = rec.point - 1;
-    if (kind == BDPT_KIND_OI) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_OI)) {
         if (!Is_monitor_input(pv::boot_digi_pnum(n)))
             return XE_ADDRESS;
         m->g = pv::boot_digi_dim1(n);
@@ -296,7 +296,7 @@ int32_t Resolve_point(const XML_ARG* args, MON_POINT* m, int32_t kind_given = -1
     }
     if (!In(m->g, 1, GROUPS) || !In(m->c, 1, CIRCUITS) || !In(m->k, 1, CASES))
         return XE_ADDRESS;
-    if (kind == BDPT_KIND_OI)
+    if (kind == Bdpt_kind_number(BDPT_KIND_OI))
         Db_getbp(&m->p, rfct_case_temp, m->g, m->c, 1);
     else
         m->p = rec;
@@ -483,7 +483,7 @@ bool Summary_add(XML_NODE* root, XML_NODE** monitor, int32_t g0, int32_t c0, int
     XML_NODE* in = *monitor ? Xml_add_value_elem(*monitor, {Xml_item_none("input")}) : nullptr;
     return in && Xml_add_value_elem(in, {Xml_item_text("name", name),
                                          Xml_item_text("type", sensor ? "Monitoring" : mon_inputs[input].summary_type),
-                                         Xml_item_int("nodetype", sensor ? BDPT_KIND_SI : BDPT_KIND_OI),
+                                         Xml_item_int("nodetype", sensor ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI)),
                                          Xml_item_int("node", r.node), Xml_item_int("mod", r.board),
                                          Xml_item_int("point", r.channel)});
 }
@@ -851,7 +851,7 @@ uint8_t Xml_set_monitor_point(XML_NODE* root, XML_ARG* args)
     MON_SET s{};
     s.root = root;
     // The point is always a sensor input.
-    if (const int32_t error = Resolve_point(args, &s.m, BDPT_KIND_SI)) {
+    if (const int32_t error = Resolve_point(args, &s.m, Bdpt_kind_number(BDPT_KIND_SI))) {
         resp_error = error;
         return 0;
     }

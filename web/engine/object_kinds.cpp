@@ -14,7 +14,7 @@ namespace {
 // The node type of a request that names none.
 constexpr int32_t NODETYPE_ANY = 255;
 // Node types 0 and 1 name digital points, 2 and 3 analog points.
-constexpr int32_t NODETYPE_DIGITAL_LAST = BDPT_KIND_DIGITAL_LAST, NODETYPE_ANALOG_LAST = BDPT_KIND_BOARD_LAST;
+constexpr int32_t NODETYPE_DIGITAL_LAST = Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST), NODETYPE_ANALOG_LAST = Bdpt_kind_number(BDPT_KIND_BOARD_LAST);
 
 // An object number the plant has no object for: it must be 1 to `count`.  0 names no object: a
 // request that names the object's kind itself (`named`) is refused for it, while a page asked

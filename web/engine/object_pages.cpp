@@ -23,8 +23,8 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t NTYPE_GENERIC = BDPT_KIND_GN;
-constexpr int32_t NTYPE_HVAC = BDPT_KIND_SI;
+constexpr int32_t NTYPE_GENERIC = Bdpt_kind_number(BDPT_KIND_GN);
+constexpr int32_t NTYPE_HVAC = Bdpt_kind_number(BDPT_KIND_SI);
 constexpr size_t TEXT_SIZE = 128;
 constexpr const char* MISMATCH_OPEN = " * ";
 constexpr const char* MISMATCH_CLOSE = " *";

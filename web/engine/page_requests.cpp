@@ -41,7 +41,7 @@ namespace {
 // msgtitle).
 constexpr size_t ROW_ATTRS_MAX = 32;
 // The request's I/O type of a board or module point: the kind its record resolves to.
-constexpr int32_t IOTYPE_BOARD = BDPT_KIND_RCO;
+constexpr int32_t IOTYPE_BOARD = Bdpt_kind_number(BDPT_KIND_RCO);
 constexpr int32_t BDPT_ANY_KIND = 255;
 // The table keywords, in the order of WEB_CATALOGUE::by_name.
 constexpr int32_t TABLE_KEYWORDS[9] = {XK_EVAP,        XK_EVAP_GENERIC, XK_ALARMS,
@@ -240,7 +240,7 @@ void Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
         link->group = 0;
         link->combo = i - 1;
         // The point's page is headed by the point's name (the row shows its value columns).
-        Db_gets(link->name, point_kind <= BDPT_KIND_DIGITAL_LAST ? digi_name : anlg_name, DB_IDX_POINT, r.index1);
+        Db_gets(link->name, point_kind <= Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST) ? digi_name : anlg_name, DB_IDX_POINT, r.index1);
         link->name[XML_TEXT_SIZE - 1] = '\0';
     };
     auto calc = [&](const PAGE_DEF* page) {
@@ -284,16 +284,16 @@ void Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
         calc(c.calc_result_page);
         break;
     case digi_stat_last_on_time:
-        detail(DK_DIGI, BDPT_KIND_OI, c.point_detail_pages[0]);
+        detail(DK_DIGI, Bdpt_kind_number(BDPT_KIND_OI), c.point_detail_pages[0]);
         break;
     case digi_stat_last_off_time:
-        detail(DK_DIGI, BDPT_KIND_RO, c.point_detail_pages[1]);
+        detail(DK_DIGI, Bdpt_kind_number(BDPT_KIND_RO), c.point_detail_pages[1]);
         break;
     case anlg_stat_avgtime_today:
-        detail(DK_ANLG, BDPT_KIND_SI, c.point_detail_pages[2]);
+        detail(DK_ANLG, Bdpt_kind_number(BDPT_KIND_SI), c.point_detail_pages[2]);
         break;
     case anlg_stat_runtime_today:
-        detail(DK_ANLG, BDPT_KIND_VO, c.point_detail_pages[3]);
+        detail(DK_ANLG, Bdpt_kind_number(BDPT_KIND_VO), c.point_detail_pages[3]);
         break;
     default:
         break;
@@ -394,7 +394,7 @@ bool Point_row_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
     const int32_t ntype = web_page_dim[DK_NTYPE];
     int32_t iotype = rec.kind;
     if (r.ival == 0)
-        iotype = ntype == BDPT_KIND_VO ? BDPT_KIND_VO : IOTYPE_BOARD;
+        iotype = ntype == Bdpt_kind_number(BDPT_KIND_VO) ? Bdpt_kind_number(BDPT_KIND_VO) : IOTYPE_BOARD;
     return Attrs(t, {Xml_item_int("showbdp", 1), Xml_item_int("nodetype", ntype), Xml_item_int("iotype", iotype),
                      Xml_item_int("node", rec.node), Xml_item_int("mod", rec.board), Xml_item_int("point", rec.channel)});
 }
@@ -539,7 +539,7 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     const int32_t node = web_page_dim[DK_OCTL];
     if (generic && node >= 1 && node <= dim_kind[DK_OCTL].count) {
         const int32_t ask = Db_getval(octl_generic_ask_refresh_web, DB_IDX_POINT, node);
-        if (Ref_node_comm_status(BDPT_KIND_GN, node) != 0 && node != Db_getval(octl_generic_ask_ref_last_web) &&
+        if (Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_GN), node) != 0 && node != Db_getval(octl_generic_ask_ref_last_web) &&
             (ask == 1 || ask == 2)) {
             genericrefresh = 1;
             Gl_putval(1, octl_generic_ask_refresh_web, DB_IDX_POINT, node);

@@ -45,12 +45,12 @@ constexpr int32_t SECT_LAST = 4;
 
 // The other-points pages list energy meters on their first tab and the other data points (node
 // type 255) on their second.
-constexpr int32_t OTHER_METERS_NTYPE = BDPT_KIND_EM;
+constexpr int32_t OTHER_METERS_NTYPE = Bdpt_kind_number(BDPT_KIND_EM);
 constexpr int32_t OTHER_DATA_NTYPE = 255;
 // The node types the tabs of the I/O address page and of the history pages list, by tab slot.
-constexpr int32_t IO_NTYPE[5] = {BDPT_KIND_GN, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_OI, BDPT_KIND_VO};
-constexpr int32_t HIST_NTYPE[9] = {OTHER_DATA_NTYPE, BDPT_KIND_GN, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_OI,
-                                   BDPT_KIND_VO, BDPT_KIND_RX, BDPT_KIND_LP, OTHER_DATA_NTYPE};
+constexpr int32_t IO_NTYPE[5] = {Bdpt_kind_number(BDPT_KIND_GN), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_VO)};
+constexpr int32_t HIST_NTYPE[9] = {OTHER_DATA_NTYPE, Bdpt_kind_number(BDPT_KIND_GN), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_OI),
+                                   Bdpt_kind_number(BDPT_KIND_VO), Bdpt_kind_number(BDPT_KIND_RX), Bdpt_kind_number(BDPT_KIND_LP), OTHER_DATA_NTYPE};
 
 // The owner of a point or node: the object indexes its kind records for it, by point number.
 struct POINT_OWNER {
@@ -69,10 +69,10 @@ constexpr POINT_OWNER POINT_OWNERS[] = {
 // the point named is none of its kind, or belongs to no object.
 bool Point_owner(int32_t nodetype, int32_t point, int32_t out[3])
 {
-    if (nodetype < 0 || nodetype > BDPT_KIND_LAST || point == 0)
+    if (nodetype < 0 || nodetype > Bdpt_kind_number(BDPT_KIND_LAST) || point == 0)
         return true;
-    const POINT_OWNER& o = POINT_OWNERS[nodetype <= BDPT_KIND_DIGITAL_LAST ? 0
-                                        : nodetype <= BDPT_KIND_BOARD_LAST ? 1
+    const POINT_OWNER& o = POINT_OWNERS[nodetype <= Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST) ? 0
+                                        : nodetype <= Bdpt_kind_number(BDPT_KIND_BOARD_LAST) ? 1
                                                                            : 2];
     const bool named = point >= 1 && point <= dim_kind[o.kind].count;
     for (int32_t k = 0; k < 3; ++k)
@@ -426,10 +426,10 @@ struct POINT_LIST_LINK {
     int32_t kind;
     int32_t combo;
 };
-constexpr POINT_LIST_LINK POINT_LIST_LINKS[] = {{mis_oi_count, BDPT_KIND_OI, DK_MISOI, COMBO_INPUT},
-                                                {mis_ro_count, BDPT_KIND_RO, DK_MISRO, COMBO_RELAY},
-                                                {mis_si_count, BDPT_KIND_SI, DK_MISSI, COMBO_SENSOR},
-                                                {mis_vo_count, BDPT_KIND_VO, DK_MISVO, COMBO_OUTPUT}};
+constexpr POINT_LIST_LINK POINT_LIST_LINKS[] = {{mis_oi_count, Bdpt_kind_number(BDPT_KIND_OI), DK_MISOI, COMBO_INPUT},
+                                                {mis_ro_count, Bdpt_kind_number(BDPT_KIND_RO), DK_MISRO, COMBO_RELAY},
+                                                {mis_si_count, Bdpt_kind_number(BDPT_KIND_SI), DK_MISSI, COMBO_SENSOR},
+                                                {mis_vo_count, Bdpt_kind_number(BDPT_KIND_VO), DK_MISVO, COMBO_OUTPUT}};
 
 // The link rows of the points lists (Network nodes > Points) that name a point by its number: the
 // statistic the row shows and the selection element of the point's value class.
@@ -443,8 +443,8 @@ constexpr POINT_STAT_LINK POINT_STAT_LINKS[] = {{digi_stat_last_on_time, DK_DIGI
                                                 {anlg_stat_runtime_today, DK_ANLG}};
 
 // The point kinds of each value class: a point number names a point of one of them.
-constexpr int32_t DIGITAL_POINT_KINDS[] = {BDPT_KIND_OI, BDPT_KIND_RO};
-constexpr int32_t ANALOG_POINT_KINDS[] = {BDPT_KIND_SI, BDPT_KIND_VO};
+constexpr int32_t DIGITAL_POINT_KINDS[] = {Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_RO)};
+constexpr int32_t ANALOG_POINT_KINDS[] = {Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_VO)};
 
 // Whether the plant holds point `point` of a value class (DK_DIGI or DK_ANLG): a slot of one of
 // the class's point kinds that is not free.  The points of a removed object (an input past its

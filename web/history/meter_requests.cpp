@@ -48,7 +48,7 @@ bool Meter_values(METER_VALUES* v, int32_t m)
         Db_gets(v->name, octl_name, DB_IDX_POINT, n);
     v->name[XML_TEXT_SIZE - 1] = '\0';
     Xml_text_to_utf8(v->name);
-    v->nodetype = generic ? BDPT_KIND_GN : BDPT_KIND_EM;
+    v->nodetype = generic ? Bdpt_kind_number(BDPT_KIND_GN) : Bdpt_kind_number(BDPT_KIND_EM);
     v->node = rec.node;
     if (generic) {
         v->kwh = Gn_value(n, GN_ROW_KWH) / TENTHS;
