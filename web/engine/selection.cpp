@@ -164,7 +164,6 @@ bool History_page(const WEB_CATALOGUE& cat, const PAGE_DEF* table)
                      History_other_page(cat, table));
 }
 
-
 // The groups a page lists for the node an address parameter names (none on the I/O address
 // page).
 int32_t Group_count(const WEB_SELECTION& s, int32_t address_pnum, const PAGE_DEF* table)
