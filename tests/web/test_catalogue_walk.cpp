@@ -37,6 +37,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "system/devlib.h"
 #include "web/engine/page.h"
+#include "web/engine/page_consts.h"
 #include "web/points/calc_rows.h"
 #include "web/engine/page_requests.h"
 #include "web/engine/status_types.h"

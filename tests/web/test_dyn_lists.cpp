@@ -227,7 +227,8 @@ TEST_F(WebDynLists, AlarmLogByStateThroughTheServer)
 
     // The row's line is the entry's line of the log, newest first.
     FIELD_CTX* rows = web_rows;
-    ASSERT_EQ(Build_dynamic_rows(&alarm_tabs[0], &web_page_dim, rows, -1, -1), 250);
+    DIMS_VECTOR selection = web_page_dim;
+    ASSERT_EQ(Build_dynamic_rows(&alarm_tabs[0], &selection, rows, -1, -1), 250);
     for (const int32_t n : {1, 2, 250}) {
         char line[160], value[64];
         int32_t unit = 0;
@@ -288,7 +289,8 @@ TEST_F(WebDynLists, ConfiguredAlarmSlots)
         EXPECT_EQ(rows[2 * s + 1].at("value"), "") << s;
     }
     // The line of the first row joins both fields.
-    ASSERT_EQ(Build_dynamic_rows(&alarm_tabs[3], &web_page_dim, web_rows, -1, -1), 400);
+    DIMS_VECTOR selection = web_page_dim;
+    ASSERT_EQ(Build_dynamic_rows(&alarm_tabs[3], &selection, web_rows, -1, -1), 400);
     char source[128], state[128];
     char line[40 + 1 + sizeof state];   // the 40-character source column, a blank, the state
     Alarm_status_text(source, sizeof source, 0, 1);

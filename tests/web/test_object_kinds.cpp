@@ -9,6 +9,7 @@
 #include "db_gen/pv.h"
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
+#include "tests/web/selection_steps.h"
 #include "tests/web/web_world.h"
 #include "web/engine/object_kinds.h"
 #include "web/engine/page.h"
@@ -318,7 +319,7 @@ TEST_F(ObjectKinds, NamesAndGroupsComeFromTheKindsThatHaveThem)
             EXPECT_STRNE(name, "") << k.name;
         }
     }
-    web_page_dim[DK_EM] = 0;
+    ASSERT_TRUE(Leave_selection_element(DK_EM, 0));
     struct GROUPS {
         int32_t combo, stype, pnum;
     };
@@ -418,7 +419,7 @@ TEST_F(ObjectKinds, EveryKindPicksThePageItsObjectTakes)
         for (int32_t t : k.tab_types) {
             if (t == 0)
                 continue;
-            web_page_dim[DK_KRCFG] = 0;
+            ASSERT_TRUE(Leave_selection_element(DK_KRCFG, 0));
             const int32_t combo = Xml_kr_tab_combo(t, c.io_address_page);
             EXPECT_EQ(combo, k.io_by_rack ? COMBO_RACK_GROUP : k.combo) << k.name;
             EXPECT_EQ(Xml_kr_tab_combo(t, c.by_name[0]), k.combo) << k.name;

@@ -435,7 +435,7 @@ TEST_F(ObjectTexts, AuditLabelNamesUnitsAndLeakDetectorsAsTheirPages)
     char page[TEXT];
     Db_putval(1, glob_leak_number_of_detectors);
     for (int32_t unit : {1, 0}) {
-        web_page_dim[DK_AH] = unit;
+        ASSERT_TRUE(Leave_selection_element(DK_AH, unit));
         for (const char* name : {"", "Bakery AHU"}) {
             if (unit)
                 Db_puts(name, hvac_unit_name, unit);
@@ -444,7 +444,7 @@ TEST_F(ObjectTexts, AuditLabelNamesUnitsAndLeakDetectorsAsTheirPages)
     }
     EXPECT_EQ(label(COMBO_HVAC), "ah err - ");
     for (const char* name : {"", "Machine room"}) {
-        web_page_dim[DK_LEAK] = 1;
+        ASSERT_TRUE(Leave_selection_element(DK_LEAK, 1));
         Db_puts(name, glob_leak_name, 1);
         EXPECT_EQ(label(COMBO_LEAK), std::string(name) + " - ");
         EXPECT_EQ(label(COMBO_LEAK), std::string(Leak_name_text(page, sizeof page, 1, 0)) + " - ");
@@ -524,9 +524,9 @@ TEST_F(ObjectTexts, AuditLabelNamesEveryMenuObjectAndItsTab)
     const uint16_t combo_arg = Xml_keyword_code("combo"), index_arg = Xml_keyword_code("index");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        web_page_dim = {};
+        Web_selection_clear();
         for (const auto& [kind, value] : c.dims)
-            web_page_dim[kind] = value;
+            ASSERT_TRUE(Leave_selection_element(kind, value));
         std::snprintf(args[combo_arg].text, sizeof args[0].text, "%d", static_cast<int>(c.combo));
         args[combo_arg].set = 1;
         std::snprintf(args[index_arg].text, sizeof args[0].text, "%d", static_cast<int>(TAB));
@@ -539,9 +539,9 @@ TEST_F(ObjectTexts, AuditLabelNamesEveryMenuObjectAndItsTab)
     }
     // A drive's page lists its node's parameter groups: an edit made under the first entry (the
     // summary of them all, no group of the node) is named by the tab it was made on.
-    web_page_dim = {};
-    web_page_dim[DK_SG] = 1;
-    web_page_dim[DK_RFDRV] = 1;
+    Web_selection_clear();
+    ASSERT_TRUE(Leave_selection_element(DK_SG, 1));
+    ASSERT_TRUE(Leave_selection_element(DK_RFDRV, 1));
     web_group_count = 2;
     std::snprintf(args[combo_arg].text, sizeof args[0].text, "%d", static_cast<int>(COMBO_DRIVE));
     {
@@ -551,8 +551,8 @@ TEST_F(ObjectTexts, AuditLabelNamesEveryMenuObjectAndItsTab)
     }
     web_group_count = 0;
     // A zone beyond the plant's names none.
-    web_page_dim = {};
-    web_page_dim[DK_LZ] = 0;
+    Web_selection_clear();
+    ASSERT_TRUE(Leave_selection_element(DK_LZ, 0));
     std::snprintf(args[combo_arg].text, sizeof args[0].text, "%d", static_cast<int>(COMBO_ZONE));
     char out[AUDIT_LABEL_SIZE];
     Audit_label_of_state(args, page, out, sizeof out);

@@ -16,6 +16,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "web/engine/item_callbacks.h"
 #include "web/engine/page.h"
+#include "web/engine/page_consts.h"
 #include "web/engine/page_requests.h"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,8 @@
 // The configure type of a tab whose type the request supplies, and how the wire writes it.
 constexpr int32_t CFGTYPE_REQUEST = 20;
 constexpr int32_t CFGTYPE_WIRE = 255;
+constexpr int32_t Xml_kr_cfgtype_in(int32_t code) { return code == CFGTYPE_WIRE ? CFGTYPE_REQUEST : code; }
+constexpr int32_t Xml_kr_cfgtype_out(int32_t code) { return code == CFGTYPE_REQUEST ? CFGTYPE_WIRE : code; }
 
 // The plant's dimensions the page engine walks by hand: racks and the suction-group places of one.
 constexpr int32_t RACKS = DIM_SIZE_RK;

@@ -10,6 +10,7 @@
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
+#include "web/engine/audit_label.h"
 #include "web/engine/device_types.h"
 #include "db/dbpoint.h"
 #include "db/dbinfo.h"
@@ -17,6 +18,7 @@
 #include "web/engine/item_callbacks.h"
 #include "web/engine/page.h"
 #include "web/engine/page_consts.h"
+#include "web/engine/page_token.h"
 #include "web/engine/selection.h"
 #include "web/engine/shown_row.h"
 #include "format/point_formats.h"
@@ -507,12 +509,15 @@ bool Write_request_of(XML_NODE* root, XML_ARG* args, WRITE_REQUEST* w)
     }
     w->place = SHOWN_PLACE{w->page, w->selection.request.index, static_cast<int32_t>(Xml_kr_number(args, XK_PAGE))};
     w->audit = args[XK_AUDIT2].set || args[XK_AUDIT3].set || args[XK_AUDIT4].set;
-    // The tab's set-up completes the selection its rows and put read.
+    // The tab's set-up completes the selection its rows and put read.  A set-up the selection
+    // refuses (it would name an object past its kind's count) leaves the row no object to store
+    // in: refused, nothing stored.
     const PAGE_DEF* page = w->page;
     const int32_t index = w->place.index;
     if (page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS &&
         page->tabs[index] && page->tabs[index]->setup) {
-        Web_selection_tab_setup(page->tabs[index]);
+        if (!Web_selection_tab_setup(page->tabs[index]))
+            return Xml_refuse(XE_BAD_INDEX, WEB_OBJECT_GONE_TEXT);
         w->selection.dim = web_page_dim;
     }
     // A write from a page whose object, rows or units changed since it was read (another
