@@ -26,9 +26,11 @@ values each keep their one home.
   generated sizes: see the block above main.
 - The alarm lists' classes and the node status screen's views keep their one list each: see the
   block above main.
+- Device category bits live in db/devcategory.h: no constant named as one is given its bits
+  elsewhere (see the block above category_faults).
 - Whatever a constant is named, it is a copy when its number is written in digits and it is
-  compared with, assigned from or stored into a point's kind, a value-named parameter, a device's
-  category word or an alarm's class; a bare number compared with one is a copy too: see use_faults.
+  compared with, assigned from or stored into a value-named parameter, a device's category word or
+  an alarm's class; a bare number compared with one is a copy too: see use_faults.
 - The alarm definition numbers the code names keep theirs in the code column of the definition
   table (db_gen/alarm_def_codes.h): see the last block above main.
 
@@ -246,30 +248,9 @@ def value_faults(root):
     return faults
 
 
-# Point kinds live in the enum BDPT_KIND of db/pointkind.h (0-16, from OI to GN), device category
-# bits in db/devcategory.h.  Elsewhere in the program, its tests, benchmarks and fuzz targets no
-# constant or enum member named as one of them is given that family's number: a copy that is
-# mistyped reads another kind or tests another bit than its name says.
-KIND_HOME = pathlib.Path("db/pointkind.h")
-KIND_ENUM = re.compile(r"\benum BDPT_KIND\b[^{]*\{(.*?)\}", re.S)
-KIND_ROW = re.compile(r"\bBDPT_KIND_([A-Z0-9]+) = (\d+)\b")
-# Words after which a name says which kind it is: a kind's code (KIND_GN, NK_RT, PK_OI, KIND_12),
-# or another name the kind goes by (KIND_CASE_NODE, POINT_KIND_MAX).  Any kind's number after such
-# a word is a copy.
-KIND_WORDS = ("KIND", "NK", "PK")
-# Words of lists and node types that name a kind by its code (LDP_RT, PTLIST_OI, PANEL_LP,
-# NODE_TYPE_CH, ALARM_LIST_59X): a copy when the number is that kind's.
-KIND_LIST_WORDS = ("LDP", "PTLIST", "PANEL", "NODETYPE", "NODE_TYPE", "POINT_TYPE", "LIST")
-# Other names the kinds go by, with the kind each one is; a name of another family whose number
-# differs (METER_KIND_ECI_KW = 4, IO_KIND_LAST = 3, NODE_STATUS_KIND_GN = 17) passes.
-KIND_ALIASES = {
-    "ON_OFF_INPUT": "OI", "RELAY": "RO", "SENSOR": "SI", "SENSORS": "SI", "ANALOG": "SI",
-    "VARIABLE_OUTPUT": "VO", "CASE_NODE": "59X", "CASE_CONTROLLER": "59X", "ROOFTOP": "RT", "RTC": "RT",
-    "METER": "EM", "LIGHTING": "LP", "SQD": "LP", "DERU_PANEL": "LP", "DERER": "LP", "BITZ": "CM",
-    "BITZER": "CM", "CUTLER": "CH", "GENERIC": "GN", "LAST": "GN", "LAST_NODE": "GN", "MAX": "GN",
-}
-# Names that end in the kind they are (SI_KIND, GENERIC_NODE_KIND).
-KIND_LAST_WORDS = {"GENERIC": "GN", "GEN": "GN"}
+# Device category bits live in db/devcategory.h.  Elsewhere in the program, its tests, benchmarks
+# and fuzz targets no constant or enum member named as one of them is given one or more of the
+# family's bits: a copy that is mistyped tests another bit than its name says.
 CATEGORY_HOME = pathlib.Path("db/devcategory.h")
 CATEGORY_ROW = re.compile(r"\bDEV_CATEGORY[12]_[A-Z0-9_]+ = (0x[0-9A-Fa-f]+)\b")
 # A constant named as a category bit (CATEGORY_RACK, CAT_HVAC, SUBCATEGORY_GROUPED, DRIVE_CATEGORY),
@@ -280,46 +261,6 @@ CATEGORY_CONSTANT = re.compile(
     r"\b([A-Z0-9_]*?(?:CAT|CATEGORY[12]?|DEVLIST)_%s|%s_CATEGORY)\s*=\s*(0[xX][0-9A-Fa-f]+|\d+)\b"
     % (CATEGORY_WHAT, CATEGORY_WHAT))
 CODE_SKIP = ("build", "tools")
-
-
-def is_kind_copy(name, value, codes, aliases):
-    """Whether a constant `name` = `value` is named as a point kind and given a number of the kinds."""
-    parts = name.split("_")
-    for i, word in enumerate(parts):
-        rest = parts[i + 1:]
-        if word in ("NODE", "POINT") and rest[:1] == ["TYPE"]:
-            word, rest = word + "_TYPE", rest[1:]
-        what = "_".join(rest)
-        if not what:
-            continue
-        if word in KIND_WORDS and (
-                (what in codes and value in codes.values()) or aliases.get(what) == value or
-                (what.isdigit() and int(what) == value and value in codes.values())):
-            return True
-        if word in KIND_LIST_WORDS and (codes.get(what) == value or
-                                        (what == "GENERIC" and aliases.get(what) == value)):
-            return True
-    if len(parts) >= 2 and parts[-1] == "KIND":
-        head = parts[-3] if parts[-2] == "NODE" and len(parts) >= 3 else parts[-2]
-        kind = KIND_LAST_WORDS.get(head, head)
-        return codes.get(kind) == value
-    return False
-
-
-def kind_faults(root):
-    home = root / KIND_HOME
-    enum = KIND_ENUM.search(home.read_text()) if home.is_file() else None
-    codes = {n: int(v) for n, v in KIND_ROW.findall(enum.group(1))} if enum else {}
-    if not codes:
-        return [f"{KIND_HOME}: no point kinds found"]
-    aliases = {name: codes[kind] for name, kind in KIND_ALIASES.items() if kind in codes}
-    faults = []
-    for rel, no, code in source_lines(root, skip=CODE_SKIP, homes=(KIND_HOME,)):
-        for name, value in NAMED_NUMBER.findall(code):
-            if is_kind_copy(name, int(value), codes, aliases):
-                faults.append(f"{rel}:{no}: {name} = {value} is a point kind of its own; "
-                              f"name it from BDPT_KIND in {KIND_HOME}")
-    return faults
 
 
 def category_faults(root):
@@ -340,15 +281,15 @@ def category_faults(root):
 
 
 # Copies found by use.  Whatever a constant is called, it is a copy of a family when its number is
-# written in digits and it meets one of the family's sources: it is compared with a point's kind,
-# with one of the value-named parameters, with a device's category word or with an alarm's class,
-# or assigned from or stored into one.  A bare number compared with such a source is a copy too.
-# A source is an expression the family fixes (a record's `nodetype`, `Db_getval(rfct_type, ...)`,
-# `Dev_category(...)`, an alarm definition's `alarm_class`), or a name of the family's sort
-# (`kind`, `cat`, `cls`) that a function's body compares with or assigns from a name of the home
-# or from a source (`kind` after `kind > BDPT_KIND_LAST`, `cat = Dev_category(s, 0)`), in that body
-# only.  A bare number in a case label is left to the reader: switches on a kind list many.  The
-# analysis reads one line at a time: a condition broken over lines is read in its parts.
+# written in digits and it meets one of the family's sources: it is compared with one of the
+# value-named parameters, with a device's category word or with an alarm's class, or assigned from
+# or stored into one.  A bare number compared with such a source is a copy too.  A source is an
+# expression the family fixes (`Db_getval(rfct_type, ...)`, `Dev_category(...)`, an alarm
+# definition's `alarm_class`), or a name of the family's sort (`cat`, `cls`) that a function's body
+# compares with or assigns from a name of the home or from a source (`cls` after
+# `cls == ALARM_CLASS_SYSTEM`, `cat = Dev_category(s, 0)`), in that body only.  A bare number in a
+# case label is left to the reader.  The analysis reads one line at a time: a condition broken over
+# lines is read in its parts.
 USE_SKIP = ("build", "tools")
 # Comparisons, assignments, and for the category words the bit test; a switch on a source compares
 # it with each of its case labels.
@@ -357,27 +298,12 @@ USE_NUMBER = re.compile(r"(0[xX][0-9A-Fa-f]+|\d+)[uUlL]*\b")
 USE_NAME = re.compile(r"[A-Z][A-Z0-9_]*")
 USE_SWITCH = re.compile(r"\bswitch\s*\(")
 # The names a file may hold a family's source in beside the fixed ones.
-USE_INFERRED = {"kind": re.compile(r"(?:^|[.>_])kind(?:_[a-z0-9]+)?$"),
-                "category": re.compile(r"(?:^|[.>_])(?:cat|category)[12]?$"),
+USE_INFERRED = {"category": re.compile(r"(?:^|[.>_])(?:cat|category)[12]?$"),
                 "class": re.compile(r"(?:^|[.>_])(?:cls|class)$")}
-# `kind` and `type` alone name many families' kinds (a message's, a display's, a defrost's): a
-# constant compared with one is a point kind's copy when its name also says it counts or bounds the
-# kinds of the boards (IO_KIND_LAST, BOARD_KINDS, STATUS_KINDS) or is a node type of the requests
-# and logs (NTYPE_METER, NODE_TYPE_DIGITAL_LAST); a board's number counted by the board kinds alike.
-KIND_NAMED_SOURCES = re.compile(r"(?:^|[.>])(?:kind|[a-z]+_kind|type|board)$")
-KIND_NAMED_BOUNDS = re.compile(r"(?:^|_)(?:IO|BOARD|STATUS)_KINDS?(?:_(?:FIRST|LAST|COUNT|MAX))?$|"
-                               r"^(?:[A-Z0-9]+_)?(?:NTYPE|NODETYPE|NODE_TYPE)_[A-Z0-9_]+$")
 USE_CASE = re.compile(r"\bcase\s+([A-Za-z_][\w:]*|\d+)\s*:")
 # A constant given its number in digits: a constexpr or const, an enum member, a #define.
 USE_DEFINED = re.compile(r"\b([A-Z][A-Z0-9_]*)\s*=\s*(0[xX][0-9A-Fa-f]+|\d+)[uUlL]*\s*[,;}]|"
                          r"^\s*#\s*define\s+([A-Z][A-Z0-9_]*)\s+\(?(0[xX][0-9A-Fa-f]+|\d+)\)?\s*$")
-# Point kinds: fields and variables that hold a point's kind wherever they are (a request's node
-# type, a record's point kind, the kind a selection holds), and records of a point's address.
-KIND_SOURCES = re.compile(r"(?:^|[.>:])(?:nodetype|ntype|node_type|point_kind|kind_asked)$|\[DK_NTYPE\]$|"
-                          r"(?:^|[.>:(])(?:rec|bdpt|bp_rec|point_rec)(?:\.|->)kind$")
-# Numbers that meet a kind and stand for none: the marker 255 of no kind (BDPT_KIND_INVALID's
-# number, which a request's "any" shares), and the sign test of a kind against 0.
-KIND_MARKERS = (255,)
 # Alarm classes: the class an alarm definition or an alarm list row holds.
 ALARM_CLASS_SOURCES = re.compile(r"(?:^|[.>:])(?:alarm_class|list_class)$")
 CATEGORY_SOURCES = re.compile(r"(?:^|[^\w])Dev_category\(|\boctl_generic_category\b")
@@ -505,14 +431,6 @@ def use_families(root):
     is met by, whether a number is one of its values, where to name it from).  A home that holds
     nothing is reported by its family's own check above."""
     families = []
-    home = root / KIND_HOME
-    enum = KIND_ENUM.search(home.read_text()) if home.is_file() else None
-    if enum:
-        names = set(re.findall(r"\b(BDPT_KIND_[A-Z0-9_]+)\b", home.read_text()))
-        kinds = {int(v) for _n, v in KIND_ROW.findall(enum.group(1))}
-        last = max(kinds) if kinds else 0
-        families.append(("a point kind", lambda name: name in names, KIND_SOURCES, ("==", "!=", "<=", ">=", "<", ">", "="),
-                         lambda v: 0 <= v <= last + 1 and v not in KIND_MARKERS, f"BDPT_KIND in {KIND_HOME}"))
     values = root / "db" / "params" / "value_names.txt"
     for line in values.read_text().splitlines() if values.is_file() else ():
         words = line.split("#", 1)[0].split()
@@ -554,16 +472,16 @@ def _scopes(lines):
 
 
 def _file_sources(meetings, scopes, family):
-    """The operands of a file that hold the family's source: the fixed ones, and the names of kinds
-    (`kind`, `rec_kind`, `cat`, `cls`) that a block of the file compares with or assigns from a name
-    of the home or from a source.  Other names (a loop's `k`, a point's `p`, a `type`) are left
-    alone: one function's counter or type may be another's number of a point."""
+    """The operands of a file that hold the family's source: the fixed ones, and the names of its
+    sort (`cat`, `category1`, `cls`) that a block of the file compares with or assigns from a name of
+    the home or from a source.  Other names (a loop's `k`, a `type`) are left alone: one function's
+    counter or type may be another's word of a device."""
     what, home_name, fixed, _ops, _is_value, _where = family
     if "value" in what:
         # A value-named parameter is read by its name (Db_getval(rfct_type, ...), pv::rfct_type(...)):
         # the names a file keeps such a value in (`type`) hold other lists' values as often.
         return lambda operand, no: bool(fixed.search(operand))
-    inferred = USE_INFERRED["kind" if "kind" in what else "category" if "category" in what else "class"]
+    inferred = USE_INFERRED["category" if "category" in what else "class"]
     sources = set()
     for no, left, op, right in meetings:
         for a, b in ((left, right), (right, left)):
@@ -592,7 +510,7 @@ def use_faults(root):
             for m in USE_DEFINED.finditer(code):
                 name, value = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
                 defined.setdefault(name, []).append((rel, no, _number(value)))
-    homes = {KIND_HOME, CATEGORY_HOME, LIST_CLASS_HOMES[0]}
+    homes = {CATEGORY_HOME, LIST_CLASS_HOMES[0]}
     found = {}
     for rel, lines in files:
         if rel in homes:
@@ -614,8 +532,7 @@ def use_faults(root):
                 for _no, left, op, right in by_line.get(no, ()):
                     if op not in ops:
                         continue
-                    named = what == "a point kind" and KIND_NAMED_BOUNDS.search(right)
-                    if is_source(left, no) or (named and KIND_NAMED_SOURCES.search(left)):
+                    if is_source(left, no):
                         meets.append((no, left, op, right))
                     elif op != "=" and is_source(right, no):
                         meets.append((no, right, op, left))
@@ -828,7 +745,6 @@ def main(argv):
     root = pathlib.Path(argv[1]) if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent
     faults = code_faults(root) + keyword_faults(root) + size_faults(root)
     faults += value_faults(root)
-    faults += kind_faults(root)
     faults += category_faults(root)
     faults += use_faults(root)
     faults += status_type_faults(root)

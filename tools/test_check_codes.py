@@ -34,7 +34,7 @@ class CheckCodes(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             root = pathlib.Path(tmp)
             homes = {"http/xmlreq.h": HEADER, "http/xmlkey.h": KEYWORDS, "db/params/dim_kinds.txt": KINDS}
-            homes.update(KIND_HOMES)
+            homes.update(CATEGORY_HOMES)
             for name, text in {**homes, **files}.items():
                 (root / name).parent.mkdir(parents=True, exist_ok=True)
                 (root / name).write_text(text)
@@ -191,48 +191,18 @@ class KeywordRows(unittest.TestCase):
         self.assertEqual(self.run_check({"http/xmlkey.h": home}), (0, ""))
 
 
-# The homes of the point kinds and of the device category bits, as the fixture trees hold them.
-POINT_KINDS = ("enum BDPT_KIND : uint8_t {\n    BDPT_KIND_OI = 0, BDPT_KIND_RO = 1, BDPT_KIND_SI = 2, BDPT_KIND_VO = 3,\n"
-               "    BDPT_KIND_59X = 4, BDPT_KIND_RT = 5, BDPT_KIND_EM = 6, BDPT_KIND_LP = 7, BDPT_KIND_CM = 9,\n"
-               "    BDPT_KIND_CT = 12, BDPT_KIND_CH = 14, BDPT_KIND_GN = 16,\n    BDPT_KIND_LAST = BDPT_KIND_GN,\n"
-               "    BDPT_KIND_DIGITAL_LAST = BDPT_KIND_RO, BDPT_KIND_BOARD_LAST = BDPT_KIND_VO,\n"
-               "    BDPT_KIND_BOARD_COUNT = BDPT_KIND_BOARD_LAST + 1,\n};\n"
-               "constexpr uint8_t BDPT_KIND_CAL = 22;\n")
 CATEGORIES = ("constexpr uint16_t DEV_CATEGORY1_EVAPORATOR = 0x0001;\nconstexpr uint16_t DEV_CATEGORY1_PACK = 0x0002;\n"
               "constexpr uint16_t DEV_CATEGORY1_HVAC = 0x0008;\nconstexpr uint16_t DEV_CATEGORY1_METER = 0x0010;\n"
               "constexpr uint16_t DEV_CATEGORY1_DRIVE = 0x0020;\nconstexpr uint16_t DEV_CATEGORY2_MULTI_EVAP = 0x0001;\n")
-KIND_HOMES = {"db/pointkind.h": POINT_KINDS, "db/devcategory.h": CATEGORIES}
+# The home of the device category bits, as the fixture trees hold it.
+CATEGORY_HOMES = {"db/devcategory.h": CATEGORIES}
 
 
-class CheckKindsAndCategories(unittest.TestCase):
+class CheckCategories(unittest.TestCase):
     run_check = CheckCodes.run_check
 
     def test_copies_are_found(self):
         cases = [
-            ("a kind in a screen", "screens/a.cpp", "constexpr int32_t KIND_GN = 16;\n",
-             "screens/a.cpp:1: KIND_GN = 16 is a point kind of its own"),
-            ("a node layer's enum member", "nodes/b.h", "enum NODE_KIND : uint8_t {\n    NK_OI = 0, NK_RT = 5,\n};\n",
-             "nodes/b.h:2: NK_RT = 5 is a point kind of its own"),
-            ("a kind with a module's prefix", "flash/c.cpp", "constexpr uint8_t KIND_PARM = 255, LIST_KIND_59X = 4;\n",
-             "flash/c.cpp:1: LIST_KIND_59X = 4 is a point kind of its own"),
-            ("a kind under another name", "web/d.cpp", "constexpr int32_t KIND_CASE_NODE = 4;\n",
-             "web/d.cpp:1: KIND_CASE_NODE = 4 is a point kind of its own"),
-            ("the last kind", "alarm/e.cpp", "constexpr int32_t POINT_KIND_MAX = 16;\n",
-             "alarm/e.cpp:1: POINT_KIND_MAX = 16 is a point kind of its own"),
-            ("a kind by its number", "screens/f.cpp", "constexpr int32_t KIND_5 = 5, KIND_12 = 12;\n",
-             "screens/f.cpp:1: KIND_12 = 12 is a point kind of its own"),
-            ("a test's kind", "tests/g.cpp", "constexpr int32_t KIND_EM = 6;\n",
-             "tests/g.cpp:1: KIND_EM = 6 is a point kind of its own"),
-            ("the generic node's kind", "web/h.cpp", "constexpr int32_t GENERIC_NODE_KIND = 16;\n",
-             "web/h.cpp:1: GENERIC_NODE_KIND = 16 is a point kind of its own"),
-            ("a kind named for what it is", "http/h2.cpp", "constexpr int32_t PK_RELAY = 1;\n",
-             "http/h2.cpp:1: PK_RELAY = 1 is a point kind of its own"),
-            ("a logged point's node type", "db/h3.cpp", "constexpr uint8_t LDP_ANY_FIRST = 17, LDP_RT = 5;\n",
-             "db/h3.cpp:1: LDP_RT = 5 is a point kind of its own"),
-            ("a panel's kind", "Mmi/h4.cpp", "constexpr int32_t PANEL_CH = 14;\n",
-             "Mmi/h4.cpp:1: PANEL_CH = 14 is a point kind of its own"),
-            ("a kind's name before the word", "bench/h5.cpp", "constexpr int32_t SI_KIND = 2;\n",
-             "bench/h5.cpp:1: SI_KIND = 2 is a point kind of its own"),
             ("a category bit", "web/i.cpp", "constexpr uint16_t CATEGORY_RACK = 0x0002;\n",
              "web/i.cpp:1: CATEGORY_RACK = 0x0002 is a device category bit of its own"),
             ("the second bit on a line", "web/j.cpp", "constexpr uint16_t CAT_CIRCUIT = 0x1, CAT_SUCTION = 0x2;\n",
@@ -250,35 +220,22 @@ class CheckKindsAndCategories(unittest.TestCase):
 
     def test_the_rest_passes(self):
         code, out = self.run_check({
-            # Kinds and bits by their names from the homes.
-            "web/a.cpp": "if (kind == BDPT_KIND_GN) {}\nconstexpr uint16_t CATEGORY_EVAPORATORS = DEV_CATEGORY1_EVAPORATOR | "
-                         "DEV_CATEGORY1_PACK;\nconstexpr int32_t LAST = BDPT_KIND_LAST;\n",
-            # A row of the node status table (1-based), codes of other families named as kinds, and a
-            # kind beside a number that is no kind.
-            "screens/b.cpp": "constexpr int32_t NODE_STATUS_KIND_GN = 17;\nconstexpr int32_t METER_KIND_ECI_KW = 4;\n"
-                             "constexpr int32_t MISC_KIND_NODE = 9;\n"
-                             "constexpr int32_t NODE_KIND_METER = 7;\nconstexpr int32_t DISPLAY_KIND_REAL = 7;\n",
-            # Numbers under a kind's code that are no kind: a count of parts, a tab's place, a list
-            # type, a node type's filter, the generic nodes' status row, and node types beyond the
-            # kinds.
-            "screens/b2.cpp": "constexpr uint16_t DONE_DM = 11;\nconstexpr int TAB_VO = 2;\nconstexpr int32_t LIST_TYPE_PACK = 0;\n"
-                              "constexpr int32_t NODE_TYPE_FILTER_RTC = 11, GN_NODE_KIND = 17, LDP_ANY_FIRST = 17;\n"
-                              "constexpr int32_t PANEL_LP = 8, PANEL_CIRCUITS = 3;\n",
+            # Bits by their names from the home.
+            "web/a.cpp": "constexpr uint16_t CATEGORY_EVAPORATORS = DEV_CATEGORY1_EVAPORATOR | DEV_CATEGORY1_PACK;\n",
             # Counts and codes named as categories, a category's number outside the bits, and a
             # category number with bits outside the family.
             "screens/c.cpp": "constexpr int32_t CATEGORY_WORDS = 2, CATEGORY_MAX = 2;\n"
                              "constexpr int32_t GN_CHANNEL_CATEGORY = 100, RACK_EXHAUST_CATEGORY = 35;\n"
                              "constexpr int32_t DEVLIST_TEXT_SIZE = 32, CATEGORY_HVAC = 0x40;\n",
             # Comments, and the lint's own fixtures.
-            "flash/d.cpp": "// constexpr int32_t KIND_GN = 16;\n// constexpr uint16_t CATEGORY_RACK = 2;\n",
-            "tools/e.cpp": "constexpr int32_t KIND_GN = 16;\nconstexpr uint16_t CATEGORY_RACK = 2;\n",
+            "flash/d.cpp": "// constexpr uint16_t CATEGORY_RACK = 2;\n",
+            "tools/e.cpp": "constexpr uint16_t CATEGORY_RACK = 2;\n",
         })
         self.assertEqual((code, out), (0, ""))
 
-    def test_homes_without_codes_fail(self):
-        code, out = self.run_check({"db/pointkind.h": "// nothing here\n", "db/devcategory.h": "// nothing here\n"})
+    def test_a_home_without_bits_fails(self):
+        code, out = self.run_check({"db/devcategory.h": "// nothing here\n"})
         self.assertEqual(code, 1, out)
-        self.assertIn("db/pointkind.h: no point kinds found", out)
         self.assertIn("db/devcategory.h: no device category bits found", out)
 
 
@@ -288,75 +245,13 @@ USE_ALARM_CLASSES = ("#pragma once\nenum ALARM_CLASS : uint8_t {\n    ALARM_CLAS
 
 
 class CopiesByUse(unittest.TestCase):
-    """A constant written in digits that meets a family's source (a point's kind, a value-named
-    parameter, a device's category word, an alarm's class), whatever its name, or a bare number
-    compared with such a source, fails; the homes' names and numbers of other families pass."""
+    """A constant written in digits that meets a family's source (a value-named parameter, a
+    device's category word, an alarm's class), whatever its name, or a bare number compared with
+    such a source, fails; the homes' names and numbers of other families pass."""
 
     def run_check(self, files):
         homes = {"db/params/value_names.txt": VALUE_NAMES, "alarm/alarmdef.h": USE_ALARM_CLASSES}
         return CheckCodes.run_check(self, {**homes, **files})
-
-    def test_point_kind_copies_are_caught(self):
-        assert_each_caught(self, [
-            ("the last board kind under another family's name", "web/a.cpp",
-             "constexpr int32_t IO_KIND_LAST = 3;\nbool Io(int32_t kind) { return kind > IO_KIND_LAST; }\n",
-             "web/a.cpp:1: IO_KIND_LAST = 3 is a point kind of its own (it meets kind at web/a.cpp:2)"),
-            ("a request's node type", "web/b.cpp",
-             "constexpr int32_t NTYPE_SENSOR_KIND = 2;\nbool S(const REQ& r) { return r.nodetype == NTYPE_SENSOR_KIND; }\n",
-             "web/b.cpp:1: NTYPE_SENSOR_KIND = 2 is a point kind of its own (it meets r.nodetype at web/b.cpp:2)"),
-            ("a record's kind against a bare number", "screens/d.cpp",
-             "bool Board(const BDPT_REC& rec) { return rec.kind < 4; }\n",
-             "screens/d.cpp:1: rec.kind < 4 meets a point kind with a bare number"),
-            ("a kind the block compares with the home", "db/e.cpp",
-             "void F(int32_t kind)\n{\n    if (kind > BDPT_KIND_LAST)\n        return;\n    if (kind != 0 && kind != 2) {}\n}\n",
-             "db/e.cpp:5: kind != 2 meets a point kind with a bare number"),
-            ("a kind taken from a record", "alarm/f.cpp",
-             "void F(const ALARM_DEF* d)\n{\n    const int32_t point_kind = d->point_kind;\n    if (point_kind == 5) {}\n}\n",
-             "alarm/f.cpp:4: point_kind == 5 meets a point kind with a bare number"),
-            ("a node type's case label", "flash/g.cpp",
-             "constexpr int32_t FORM_RUZ = 13;\nvoid F(int32_t ntype)\n{\n    switch (ntype) {\n    case FORM_RUZ: break;\n    }\n}\n",
-             "flash/g.cpp:1: FORM_RUZ = 13 is a point kind of its own (it meets ntype at flash/g.cpp:5)"),
-            ("the board kinds' count bounding a kind", "web/h.cpp",
-             "constexpr int32_t BOARD_KINDS = 4;\nbool B(int32_t kind) { return kind < BOARD_KINDS; }\n",
-             "web/h.cpp:1: BOARD_KINDS = 4 is a point kind of its own"),
-            ("a log's node type by a type's name", "screens/i.cpp",
-             "constexpr int32_t NTYPE_DRIVE = 8;\nbool D(int32_t type) { return type == NTYPE_DRIVE; }\n",
-             "screens/i.cpp:1: NTYPE_DRIVE = 8 is a point kind of its own"),
-            ("a kind stored into a selection", "tests/j.cpp",
-             "constexpr int32_t RELAY_POINTS = 1;\nvoid F(int32_t* v) { v[DK_NTYPE] = RELAY_POINTS; }\n",
-             "tests/j.cpp:1: RELAY_POINTS = 1 is a point kind of its own (it meets v[DK_NTYPE] at tests/j.cpp:2)"),
-        ])
-        # A copy in a header, met in a source that includes it.
-        code, out = self.run_check({"web/c.h": "constexpr int32_t NTYPE_ENERGY = 6;\n",
-                                    "web/k.cpp": "bool E(const REQ& r) { return r.nodetype == NTYPE_ENERGY; }\n"})
-        self.assertIn("web/c.h:1: NTYPE_ENERGY = 6 is a point kind of its own (it meets r.nodetype at web/k.cpp:1)", out)
-
-    def test_point_kind_look_alikes_pass(self):
-        code, out = self.run_check({
-            # The home's names and bounds.
-            "web/a.cpp": "bool Digital(const REQ& r) { return r.nodetype <= BDPT_KIND_DIGITAL_LAST; }\n"
-                         "constexpr int32_t NTYPE_POINT_LAST = BDPT_KIND_BOARD_LAST;\n"
-                         "bool P(int32_t ntype) { return ntype >= 0 && ntype <= NTYPE_POINT_LAST; }\n",
-            # The marker of no kind, and the sign test of a kind.
-            "web/b.cpp": "constexpr int32_t NODETYPE_ANY = 255;\nbool A(const REQ& r) { return r.nodetype == NODETYPE_ANY; }\n"
-                         "bool N(int32_t ntype) { return ntype < 0; }\n",
-            # Kinds of other families under the name `kind`: a message's, a display's, a calculated
-            # point's group, and a row of the node status table (1-based).
-            "Mmi/c.cpp": "constexpr int32_t MSG_TIMER = 2;\nvoid F(int32_t kind) { if (kind == MSG_TIMER) {} if (kind != 0) {} }\n"
-                         "constexpr int32_t GROUP_SI = 2;\nbool G(int32_t group) { return group == GROUP_SI; }\n"
-                         "constexpr int32_t NODE_STATUS_ROW_GN = 17;\nbool R(int32_t row) { return row == NODE_STATUS_ROW_GN; }\n",
-            # A kind inferred in one function is not another function's kind of the same name.
-            "db/d.cpp": "void F(int32_t kind)\n{\n    if (kind > BDPT_KIND_LAST) {}\n}\n"
-                        "void G(int32_t kind)\n{\n    if (kind == 3) {}\n}\n",
-            # A type's or a loop's counter that only counts.
-            "screens/e.cpp": "constexpr int32_t FIXTURE_TYPES = 6;\nbool T(int32_t type) { return type < FIXTURE_TYPES; }\n"
-                             "void L() { for (int32_t k = 0; k < 3; ++k) {} }\n",
-            # Board counts of 120 and a board's module numbers.
-            "web/f.cpp": "constexpr int32_t BOARDS = 120;\nbool B(const BDPT_REC& rec) { return rec.board <= BOARDS; }\n",
-            # The lint's own fixtures.
-            "tools/g.cpp": "constexpr int32_t IO_KIND_LAST = 3;\nbool Io(int32_t kind) { return kind > IO_KIND_LAST; }\n",
-        })
-        self.assertEqual((code, out), (0, ""))
 
     def test_value_copies_are_caught(self):
         assert_each_caught(self, [
@@ -403,7 +298,20 @@ class CopiesByUse(unittest.TestCase):
              "constexpr uint16_t METER_BIT = 0x10;\nvoid F(int s)\n{\n    const uint16_t cat = Dev_category(s, 0);\n"
              "    if (cat == METER_BIT) {}\n}\n",
              "vip/c.cpp:1: METER_BIT = 16 is a device category bit of its own"),
+            ("a word the block tests against the home", "db/d.cpp",
+             "void F(uint16_t cat1)\n{\n    if (cat1 & DEV_CATEGORY1_PACK)\n        return;\n    if (cat1 == 8) {}\n}\n",
+             "db/d.cpp:5: cat1 == 8 meets a device category bit with a bare number"),
+            ("a case of a switch on the word", "screens/e.cpp",
+             "constexpr uint16_t HVAC_WORD = 0x8;\nvoid F(int s)\n{\n    switch (Dev_category(s, 0)) {\n"
+             "    case HVAC_WORD: break;\n    }\n}\n",
+             "screens/e.cpp:1: HVAC_WORD = 8 is a device category bit of its own (it meets Dev_category(s,0) at "
+             "screens/e.cpp:5)"),
         ])
+        # A copy in a header, met in a source that includes it.
+        code, out = self.run_check({"web/c.h": "constexpr uint16_t PACK_WORD = 0x2;\n",
+                                    "web/k.cpp": "bool P(int s) { return (Dev_category(s, 0) & PACK_WORD) != 0; }\n"})
+        self.assertIn("web/c.h:1: PACK_WORD = 2 is a device category bit of its own (it meets Dev_category(s,0) at "
+                      "web/k.cpp:1)", out)
 
     def test_category_look_alikes_pass(self):
         code, out = self.run_check({
@@ -413,6 +321,9 @@ class CopiesByUse(unittest.TestCase):
             "screens/b.cpp": "constexpr int32_t GN_CHANNEL_CATEGORY = 100;\n"
                              "bool C(int s) { return Dev_category(s, 0) == GN_CHANNEL_CATEGORY; }\n"
                              "constexpr int32_t UNIT_CLASS_TEMP = 2;\nbool U(int32_t unit_category) { return unit_category == UNIT_CLASS_TEMP; }\n",
+            # A word inferred in one function is not another function's word of the same name.
+            "db/c.cpp": "void F(uint16_t cat)\n{\n    if (cat & DEV_CATEGORY1_PACK) {}\n}\n"
+                        "void G(int32_t cat)\n{\n    if (cat == 3) {}\n}\n",
         })
         self.assertEqual((code, out), (0, ""))
 
