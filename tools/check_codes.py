@@ -29,8 +29,8 @@ values each keep their one home.
 - Device category bits live in db/devcategory.h: no constant named as one is given its bits
   elsewhere (see the block above category_faults).
 - Whatever a constant is named, it is a copy when its number is written in digits and it is
-  compared with, assigned from or stored into a value-named parameter, a device's category word or
-  an alarm's class; a bare number compared with one is a copy too: see use_faults.
+  compared with, assigned from or stored into a value-named parameter or a device's category word;
+  a bare number compared with one is a copy too: see use_faults.
 - The alarm definition numbers the code names keep theirs in the code column of the definition
   table (db_gen/alarm_def_codes.h): see the last block above main.
 
@@ -282,14 +282,13 @@ def category_faults(root):
 
 # Copies found by use.  Whatever a constant is called, it is a copy of a family when its number is
 # written in digits and it meets one of the family's sources: it is compared with one of the
-# value-named parameters, with a device's category word or with an alarm's class, or assigned from
-# or stored into one.  A bare number compared with such a source is a copy too.  A source is an
-# expression the family fixes (`Db_getval(rfct_type, ...)`, `Dev_category(...)`, an alarm
-# definition's `alarm_class`), or a name of the family's sort (`cat`, `cls`) that a function's body
-# compares with or assigns from a name of the home or from a source (`cls` after
-# `cls == ALARM_CLASS_SYSTEM`, `cat = Dev_category(s, 0)`), in that body only.  A bare number in a
-# case label is left to the reader.  The analysis reads one line at a time: a condition broken over
-# lines is read in its parts.
+# value-named parameters or with a device's category word, or assigned from or stored into one.  A
+# bare number compared with such a source is a copy too.  A source is an expression the family
+# fixes (`Db_getval(rfct_type, ...)`, `Dev_category(...)`), or a name of the family's sort (`cat`)
+# that a function's body compares with or assigns from a name of the home or from a source (`cat`
+# after `cat & DEV_CATEGORY1_PACK`, `cat = Dev_category(s, 0)`), in that body only.  A bare number
+# in a case label is left to the reader.  The analysis reads one line at a time: a condition broken
+# over lines is read in its parts.
 USE_SKIP = ("build", "tools")
 # Comparisons, assignments, and for the category words the bit test; a switch on a source compares
 # it with each of its case labels.
@@ -298,14 +297,11 @@ USE_NUMBER = re.compile(r"(0[xX][0-9A-Fa-f]+|\d+)[uUlL]*\b")
 USE_NAME = re.compile(r"[A-Z][A-Z0-9_]*")
 USE_SWITCH = re.compile(r"\bswitch\s*\(")
 # The names a file may hold a family's source in beside the fixed ones.
-USE_INFERRED = {"category": re.compile(r"(?:^|[.>_])(?:cat|category)[12]?$"),
-                "class": re.compile(r"(?:^|[.>_])(?:cls|class)$")}
+USE_INFERRED = re.compile(r"(?:^|[.>_])(?:cat|category)[12]?$")
 USE_CASE = re.compile(r"\bcase\s+([A-Za-z_][\w:]*|\d+)\s*:")
 # A constant given its number in digits: a constexpr or const, an enum member, a #define.
 USE_DEFINED = re.compile(r"\b([A-Z][A-Z0-9_]*)\s*=\s*(0[xX][0-9A-Fa-f]+|\d+)[uUlL]*\s*[,;}]|"
                          r"^\s*#\s*define\s+([A-Z][A-Z0-9_]*)\s+\(?(0[xX][0-9A-Fa-f]+|\d+)\)?\s*$")
-# Alarm classes: the class an alarm definition or an alarm list row holds.
-ALARM_CLASS_SOURCES = re.compile(r"(?:^|[.>:])(?:alarm_class|list_class)$")
 CATEGORY_SOURCES = re.compile(r"(?:^|[^\w])Dev_category\(|\boctl_generic_category\b")
 
 
@@ -449,11 +445,6 @@ def use_families(root):
         families.append(("a device category bit", lambda name: name.startswith("DEV_CATEGORY"), CATEGORY_SOURCES,
                          ("==", "!=", "&", "="), lambda v, b=bits: v != 0 and v & ~b == 0,
                          f"DEV_CATEGORY1_/DEV_CATEGORY2_ in {CATEGORY_HOME}"))
-    home = root / LIST_CLASS_HOMES[0]
-    classes = {int(v) for v in re.findall(r"\bALARM_CLASS_[A-Z0-9_]+\s*=\s*(\d+)", home.read_text())} if home.is_file() else set()
-    if classes:
-        families.append(("an alarm class", lambda name: name.startswith(("ALARM_CLASS_", "ALARM_LIST_")), ALARM_CLASS_SOURCES,
-                         ("==", "!=", "="), lambda v, c=classes: v in c, f"ALARM_CLASS in {LIST_CLASS_HOMES[0]}"))
     return families
 
 
@@ -473,7 +464,7 @@ def _scopes(lines):
 
 def _file_sources(meetings, scopes, family):
     """The operands of a file that hold the family's source: the fixed ones, and the names of its
-    sort (`cat`, `category1`, `cls`) that a block of the file compares with or assigns from a name of
+    sort (`cat`, `category1`) that a block of the file compares with or assigns from a name of
     the home or from a source.  Other names (a loop's `k`, a `type`) are left alone: one function's
     counter or type may be another's word of a device."""
     what, home_name, fixed, _ops, _is_value, _where = family
@@ -481,18 +472,17 @@ def _file_sources(meetings, scopes, family):
         # A value-named parameter is read by its name (Db_getval(rfct_type, ...), pv::rfct_type(...)):
         # the names a file keeps such a value in (`type`) hold other lists' values as often.
         return lambda operand, no: bool(fixed.search(operand))
-    inferred = USE_INFERRED["category" if "category" in what else "class"]
     sources = set()
     for no, left, op, right in meetings:
         for a, b in ((left, right), (right, left)):
-            if (op != "=" or a is left) and USE_NAME.fullmatch(b) and home_name(b) and inferred.search(a):
+            if (op != "=" or a is left) and USE_NAME.fullmatch(b) and home_name(b) and USE_INFERRED.search(a):
                 sources.add((scopes[no - 1], a))
     grown = True
     while grown:
         grown = False
         for no, left, op, right in meetings:
             key = (scopes[no - 1], left)
-            if op == "=" and key not in sources and inferred.search(left) and (
+            if op == "=" and key not in sources and USE_INFERRED.search(left) and (
                     fixed.search(right) or (scopes[no - 1], right) in sources):
                 sources.add(key)
                 grown = True
@@ -510,7 +500,7 @@ def use_faults(root):
             for m in USE_DEFINED.finditer(code):
                 name, value = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
                 defined.setdefault(name, []).append((rel, no, _number(value)))
-    homes = {CATEGORY_HOME, LIST_CLASS_HOMES[0]}
+    homes = {CATEGORY_HOME}
     found = {}
     for rel, lines in files:
         if rel in homes:
@@ -635,7 +625,9 @@ def dimension_faults(root):
 # of the node status screen (syst_node_stat_display) are screens/common/node_status_views.h.  In the
 # web's and the screens' folders no constant named as a list class (CLASS_..., LIST_CLASS_...,
 # ALARM_CLASS_...) or a node view (NODE_VIEW_..., NODE_TYPE_FILTER_...) is given a number of its
-# list: a copy drifts from the list the alarm code builds or the status screen shows.
+# list: a copy drifts from the list the alarm code builds or the status screen shows.  The number
+# list_class holds is a plain integer (a class's number or a gathering list's), so the type of the
+# alarm classes does not hold these copies.
 LIST_CODE_FOLDERS = ("web", "screens")
 LIST_CLASS_HOMES = (pathlib.Path("alarm/alarmdef.h"), pathlib.Path("alarm/alarmcfg.h"))
 LIST_CLASS_ROW = re.compile(r"\b(?:ALARM_CLASS|ALARM_LIST)_[A-Z0-9_]+\s*=\s*(\d+)\b")

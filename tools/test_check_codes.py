@@ -240,18 +240,15 @@ class CheckCategories(unittest.TestCase):
 
 
 VALUE_NAMES = "hvac_cntl_mthd       LIS_HVAC_UNIT\nrfct_type            LIS_CIRCUIT_TYPE\nglob_leak_type       LIS_LEAK_TYPE\n"
-USE_ALARM_CLASSES = ("#pragma once\nenum ALARM_CLASS : uint8_t {\n    ALARM_CLASS_CASE_NODE = 0,\n    ALARM_CLASS_CIRCUIT = 9,\n"
-                     "    ALARM_CLASS_SYSTEM = 12,\n};\n")
 
 
 class CopiesByUse(unittest.TestCase):
     """A constant written in digits that meets a family's source (a value-named parameter, a
-    device's category word, an alarm's class), whatever its name, or a bare number compared with
-    such a source, fails; the homes' names and numbers of other families pass."""
+    device's category word), whatever its name, or a bare number compared with such a source,
+    fails; the homes' names and numbers of other families pass."""
 
     def run_check(self, files):
-        homes = {"db/params/value_names.txt": VALUE_NAMES, "alarm/alarmdef.h": USE_ALARM_CLASSES}
-        return CheckCodes.run_check(self, {**homes, **files})
+        return CheckCodes.run_check(self, {"db/params/value_names.txt": VALUE_NAMES, **files})
 
     def test_value_copies_are_caught(self):
         assert_each_caught(self, [
@@ -324,29 +321,6 @@ class CopiesByUse(unittest.TestCase):
             # A word inferred in one function is not another function's word of the same name.
             "db/c.cpp": "void F(uint16_t cat)\n{\n    if (cat & DEV_CATEGORY1_PACK) {}\n}\n"
                         "void G(int32_t cat)\n{\n    if (cat == 3) {}\n}\n",
-        })
-        self.assertEqual((code, out), (0, ""))
-
-    def test_alarm_class_copies_are_caught(self):
-        assert_each_caught(self, [
-            ("a definition's class in digits", "screens/a.cpp",
-             "bool Sys(const ALARM_DEF* d) { return d->alarm_class == 12; }\n",
-             "screens/a.cpp:1: d->alarm_class == 12 meets an alarm class with a bare number; name it from ALARM_CLASS"),
-            ("a class under a name of its own", "web/b.cpp",
-             "constexpr uint8_t CIRCUIT_ROWS = 9;\nbool C(const ROW& r) { return r.list_class == CIRCUIT_ROWS; }\n",
-             "web/b.cpp:1: CIRCUIT_ROWS = 9 is an alarm class of its own"),
-            ("a class the block compares with the home", "alarm/c.cpp",
-             "void F(int32_t cls)\n{\n    if (cls == ALARM_CLASS_SYSTEM) {}\n    if (cls == 9) {}\n}\n",
-             "alarm/c.cpp:4: cls == 9 meets an alarm class with a bare number"),
-        ])
-
-    def test_alarm_class_look_alikes_pass(self):
-        code, out = self.run_check({
-            "web/a.cpp": "bool Sys(const ALARM_DEF* d) { return d->alarm_class == ALARM_CLASS_SYSTEM; }\n",
-            # A number that is no class, a class of units, and a `cls` of value classes.
-            "screens/b.cpp": "bool N(const ALARM_DEF* d) { return d->alarm_class == 200; }\n"
-                             "constexpr uint8_t UNIT_CLASS_PERCENT = 9;\nbool U(int32_t unit_class) { return unit_class == UNIT_CLASS_PERCENT; }\n"
-                             "void V(int32_t cls) { if (cls == 1) {} }\n",
         })
         self.assertEqual((code, out), (0, ""))
 
@@ -428,8 +402,9 @@ class StatusTypesAndDimensions(unittest.TestCase):
         self.assertIn("web/engine/status_types.h: no status types found", out)
 
 
-ALARM_CLASSES = ("#pragma once\nenum ALARM_CLASS : uint8_t {\n    ALARM_CLASS_CASE_NODE = 0,\n"
-                 "    ALARM_CLASS_CIRCUIT = 9,\n    ALARM_CLASS_SYSTEM = 12,\n    ALARM_CLASS_POWER_METER = 27,\n};\n")
+ALARM_CLASSES = ("#pragma once\nenum class ALARM_CLASS : uint8_t {\n    ALARM_CLASS_CASE_NODE = 0,\n"
+                 "    ALARM_CLASS_CIRCUIT = 9,\n    ALARM_CLASS_SYSTEM = 12,\n    ALARM_CLASS_POWER_METER = 27,\n};\n"
+                 "using enum ALARM_CLASS;\n")
 ALARM_LISTS = "#pragma once\nconstexpr int32_t ALARM_LIST_RACK_OTHER = 8;\nconstexpr int32_t ALARM_LIST_RACK = 10;\n"
 NODE_VIEWS = ("#pragma once\nenum NODE_VIEW : int32_t {\n    NODE_VIEW_ALL = 0,\n    NODE_VIEW_FIRST_KIND = 6,\n"
               "    NODE_VIEW_RTC = 11,\n    NODE_VIEW_GENERIC = 22,\n};\n")
