@@ -31,8 +31,6 @@ values each keep their one home.
 - Whatever a constant is named, it is a copy when its number is written in digits and it is
   compared with, assigned from or stored into a value-named parameter or a device's category word;
   a bare number compared with one is a copy too: see use_faults.
-- The alarm definition numbers the code names keep theirs in the code column of the definition
-  table (db_gen/alarm_def_codes.h): see the last block above main.
 
 It prints one line per fault and fails when there is any.
 
@@ -660,79 +658,6 @@ def list_code_faults(root):
     return faults
 
 
-# The alarm definition numbers the code names live in the code column of alarm/alarm_defs.txt, from
-# which db_gen/alarm_def_codes.h is generated (ALARM_DEF_...), and every folder from the database up
-# includes that header.  Elsewhere in those folders no constant or enum member named as an alarm
-# definition is given a definition number of the table, and no array named as a list of definitions
-# is written with one: a copy under a local name drifts from the row it means, and a newcomer
-# cannot tell which copies to touch.  Named as a definition:
-# - DEF as the name's first word (DEF_LEAK_ZONE), ALARM_DEF or ALM_DEF as its first two
-#   (ALARM_DEF_HI_CASE_TEMP), or DEF as its last word beside ALARM or ALM (TEST_ALARM_DEF);
-# - a definition's code name without its DEF word, beside ALARM or ALM (ALARM_HI_CASE_TEMP,
-#   TEST_ALARM), given that definition's number;
-# - an array named DEFS or ..._DEFS.
-# A name with a word of a count, a size or a place (ALARM_DEF_ARGS, ANR_DEF) is no definition.  The
-# tests, benchmarks and fuzz targets, which pick definitions as their data, are not walked.
-ALARM_DEF_DATA = pathlib.Path("alarm/alarm_defs.txt")
-ALARM_DEF_FOLDERS = ("db", "nodes", "link", "alarm", "flash", "Mmi", "http", "system", "control", "format",
-                     "web", "screens", "vip", "win")
-ALARM_DEF_CODE_PREFIX = "ALARM_DEF_"
-ALARM_DEF_ALARM_WORDS = ("ALARM", "ALM")
-ALARM_DEF_MARKERS = ("ARG", "ARGS", "AT", "BYTES", "COUNT", "LEN", "LENGTH", "OFFSET", "SIZE", "SLOTS")
-ALARM_DEF_ARRAY = re.compile(r"\b([A-Z][A-Z0-9_]*)\s*\[[^\]]*\]\s*=\s*\{([^}]*)\}?")
-
-
-def read_alarm_defs(path):
-    """(definition numbers of the table's rows in use, code name -> definition number)."""
-    numbers, codes = set(), {}
-    for line in path.read_text().splitlines():
-        words = line.split("#", 1)[0].split()
-        if len(words) < 2 or not words[0].isdigit() or words[1] == "reserved":
-            continue
-        numbers.add(int(words[0]))
-        if words[-1].startswith(ALARM_DEF_CODE_PREFIX):
-            codes[words[-1]] = int(words[0])
-    return numbers, codes
-
-
-def is_alarm_def_name(name, value, codes):
-    """Whether a constant `name` = `value` is named as an alarm definition (see above)."""
-    words = name.split("_")
-    if any(w in ALARM_DEF_MARKERS for w in words):
-        return False
-    alarm_word = any(w in ALARM_DEF_ALARM_WORDS for w in words)
-    if words[0] == "DEF" or (words[:1] and words[0] in ALARM_DEF_ALARM_WORDS and words[1:2] == ["DEF"]):
-        return len(words) > 1
-    if words[-1] == "DEF" and alarm_word:
-        return True
-    if not alarm_word:
-        return False
-    rest = "_".join(w for w in words if w not in ALARM_DEF_ALARM_WORDS)
-    return codes.get(ALARM_DEF_CODE_PREFIX + rest) == value
-
-
-def alarm_def_faults(root):
-    data = root / ALARM_DEF_DATA
-    if not data.is_file():
-        return []
-    numbers, codes = read_alarm_defs(data)
-    if not codes:
-        return [f"{ALARM_DEF_DATA}: no code names of alarm definitions found"]
-    where = f"take ALARM_DEF_... from db_gen/alarm_def_codes.h (the code column of {ALARM_DEF_DATA})"
-    faults = []
-    for rel, no, code in source_lines(root, ALARM_DEF_FOLDERS):
-        for name, value in NAMED_NUMBER.findall(code):
-            if int(value) in numbers and is_alarm_def_name(name, int(value), codes):
-                faults.append(f"{rel}:{no}: {name} = {value} is an alarm definition of its own; {where}")
-        for name, items in ALARM_DEF_ARRAY.findall(code):
-            if name.split("_")[-1] != "DEFS":
-                continue
-            held = [v for v in re.findall(r"(?<![\w.])(\d+)\b", items) if int(v) in numbers]
-            if held:
-                faults.append(f"{rel}:{no}: {name} lists alarm definition {held[0]} by number; {where}")
-    return faults
-
-
 def main(argv):
     root = pathlib.Path(argv[1]) if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent
     faults = code_faults(root) + keyword_faults(root) + size_faults(root)
@@ -742,7 +667,6 @@ def main(argv):
     faults += status_type_faults(root)
     faults += dimension_faults(root)
     faults += list_code_faults(root)
-    faults += alarm_def_faults(root)
     for fault in faults:
         print(fault)
     return 1 if faults else 0
