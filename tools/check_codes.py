@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Checks that the reply error codes, the keyword codes, the plant sizes and the named parameter
-values each keep their one home.
+"""Checks that the reply error codes, the keyword codes, the plant sizes, the named parameter
+values the web client's modules use, the device category bits and a few lists each keep their one
+home.
 
 - Reply error codes live in the enum XML_ERROR of http/xmlreq.h, one name a code, with their
   texts in XML_ERROR_ROWS beside it.  Elsewhere in http/ and web/ no constant or enum member
@@ -17,10 +18,10 @@ values each keep their one home.
   keeps its number beside a static_assert against the generated one.  The web client's modules
   take theirs from the generated codes.js the same way: no module gives such a name a number.
 - The values of list-valued parameters that pick a page or a step (the generic HVAC method, circuit
-  kind and meter kind, the zoned leak detector, the generic rack, the water-cooled condenser) live
-  in the generated db_gen/param_values.h and codes.js.  No source or client module outside tests/
-  and tools/ gives a constant or enum member named as one of them (HVAC_GENERIC, CT_TYPE_GENERIC,
-  LEAK_ZONED, COND_WATER, ...) that value.
+  kind and meter kind, the zoned leak detector, the generic rack, the water-cooled condenser) reach
+  the web client's modules through the generated codes.js: no module gives a constant named as one
+  of them (HVAC_GENERIC, CIRCUIT_GENERIC, LEAK_ZONED, COND_WATER, ...) that value.  The program's
+  sources hold these values in the generated types of db_gen/param_values.h, which refuse a number.
 - Status types live in web/engine/status_types.h, and the program's folders count the compressors
   of a group, the node places, the calculated points, the schedules and the point slots by the
   generated sizes: see the block above main.
@@ -29,8 +30,8 @@ values each keep their one home.
 - Device category bits live in db/devcategory.h: no constant named as one is given its bits
   elsewhere (see the block above category_faults).
 - Whatever a constant is named, it is a copy when its number is written in digits and it is
-  compared with, assigned from or stored into a value-named parameter or a device's category word;
-  a bare number compared with one is a copy too: see use_faults.
+  compared with, assigned from or stored into a device's category word; a bare number compared
+  with one is a copy too: see use_faults.
 
 It prints one line per fault and fails when there is any.
 
@@ -213,8 +214,8 @@ def size_faults(root):
     return faults
 
 
-# Named parameter values live in the generated db_gen/param_values.h (tools/gen_param_values.py,
-# from db/params/value_names.txt and the MMI's list tables), and in the client's codes.js.  Each
+# Named parameter values reach the client's modules through the generated codes.js
+# (tools/gen_param_values.py, from db/params/value_names.txt and the MMI's list tables).  Each
 # family: the names a local copy goes by (matched whole), the value, and the generated name.
 VALUE_NAMES = (
     (r"(?:HVAC_(?:CNTL_)?)?METHOD_(?:GENERIC|GN)|HVAC_(?:GENERIC|GN)", 7, "HVAC_CNTL_MTHD_GENERIC"),
@@ -226,23 +227,19 @@ VALUE_NAMES = (
     (r"RACK(?:_TYPE)?_(?:GENERIC(?:_PACK)?|PACK)", 2, "REFR_TYPE_OF_RACK_GENERIC"),
     (r"(?:COND(?:_STYLE)?|STYLE)_WATER(?:_COOLED)?", 3, "RFCD_COND_STYLE_WATER_COOLED"),
 )
-VALUE_SKIP = ("tests", "build", "tools")
 
 
 def value_faults(root):
-    """Local copies of the named parameter values: a constant or enum member of a source, or a
-    client module's constant, named as one of them and given its number."""
+    """Local copies of the named parameter values: a client module's constant named as one of them
+    and given its number."""
     families = [(re.compile(pattern), value, name) for pattern, value, name in VALUE_NAMES]
     faults = []
-    walks = ((source_lines(root, skip=VALUE_SKIP), NAMED_NUMBER, "db_gen/param_values.h"),
-             (client_lines(root), CLIENT_CONSTANT, "codes.js"))
-    for lines, found, where in walks:
-        for rel, no, code in lines:
-            for local, value in found.findall(code):
-                for pattern, number, name in families:
-                    if int(value) == number and pattern.fullmatch(local):
-                        faults.append(f"{rel}:{no}: {local} = {value} is a parameter value of its own; "
-                                      f"take {name} from {where}")
+    for rel, no, code in client_lines(root):
+        for local, value in CLIENT_CONSTANT.findall(code):
+            for pattern, number, name in families:
+                if int(value) == number and pattern.fullmatch(local):
+                    faults.append(f"{rel}:{no}: {local} = {value} is a parameter value of its own; "
+                                  f"take {name} from codes.js")
     return faults
 
 
@@ -279,14 +276,13 @@ def category_faults(root):
 
 
 # Copies found by use.  Whatever a constant is called, it is a copy of a family when its number is
-# written in digits and it meets one of the family's sources: it is compared with one of the
-# value-named parameters or with a device's category word, or assigned from or stored into one.  A
-# bare number compared with such a source is a copy too.  A source is an expression the family
-# fixes (`Db_getval(rfct_type, ...)`, `Dev_category(...)`), or a name of the family's sort (`cat`)
-# that a function's body compares with or assigns from a name of the home or from a source (`cat`
-# after `cat & DEV_CATEGORY1_PACK`, `cat = Dev_category(s, 0)`), in that body only.  A bare number
-# in a case label is left to the reader.  The analysis reads one line at a time: a condition broken
-# over lines is read in its parts.
+# written in digits and it meets one of the family's sources: it is compared with a device's
+# category word, or assigned from or stored into one.  A bare number compared with such a source is
+# a copy too.  A source is an expression the family fixes (`Dev_category(...)`), or a name of the
+# family's sort (`cat`) that a function's body compares with or assigns from a name of the home or
+# from a source (`cat` after `cat & DEV_CATEGORY1_PACK`, `cat = Dev_category(s, 0)`), in that body
+# only.  A bare number in a case label is left to the reader.  The analysis reads one line at a
+# time: a condition broken over lines is read in its parts.
 USE_SKIP = ("build", "tools")
 # Comparisons, assignments, and for the category words the bit test; a switch on a source compares
 # it with each of its case labels.
@@ -425,16 +421,6 @@ def use_families(root):
     is met by, whether a number is one of its values, where to name it from).  A home that holds
     nothing is reported by its family's own check above."""
     families = []
-    values = root / "db" / "params" / "value_names.txt"
-    for line in values.read_text().splitlines() if values.is_file() else ():
-        words = line.split("#", 1)[0].split()
-        if not words:
-            continue
-        parm = words[0]
-        prefix = parm.upper() + "_"
-        families.append((f"a value of {parm}", lambda name, p=prefix: name.startswith(p),
-                         re.compile(r"\b%s\b" % re.escape(parm)), ("==", "!=", "<=", ">=", "<", ">", "="),
-                         lambda v: True, f"{prefix}* in db_gen/param_values.h"))
     home = root / CATEGORY_HOME
     bits = 0
     for value in CATEGORY_ROW.findall(home.read_text() if home.is_file() else ""):
@@ -466,10 +452,6 @@ def _file_sources(meetings, scopes, family):
     the home or from a source.  Other names (a loop's `k`, a `type`) are left alone: one function's
     counter or type may be another's word of a device."""
     what, home_name, fixed, _ops, _is_value, _where = family
-    if "value" in what:
-        # A value-named parameter is read by its name (Db_getval(rfct_type, ...), pv::rfct_type(...)):
-        # the names a file keeps such a value in (`type`) hold other lists' values as often.
-        return lambda operand, no: bool(fixed.search(operand))
     sources = set()
     for no, left, op, right in meetings:
         for a, b in ((left, right), (right, left)):
@@ -510,8 +492,6 @@ def use_faults(root):
             by_line.setdefault(m[0], []).append(m)
         for family in families:
             what, home_name, _fixed, ops, is_value, where = family
-            if "value" in what and rel.parts[0] in VALUE_SKIP:
-                continue   # tests pin the values they set up, as the named check lets them
             is_source = _file_sources(meetings, scopes, family)
             meets = []
             switch = None   # the brace depth of a switch on a source, and its subject

@@ -108,25 +108,26 @@ class CheckCodes(unittest.TestCase):
 
 
 class CheckParameterValues(unittest.TestCase):
-    """Local copies of the named parameter values (db_gen/param_values.h, codes.js)."""
+    """Local copies of the named parameter values in the client's modules (codes.js)."""
 
     run_check = CheckCodes.run_check
 
     def test_a_copy_is_caught(self):
         cases = [
-            ("a generic HVAC method", "web/a.cpp", "constexpr int32_t HVAC_GENERIC = 7;\n",
-             "web/a.cpp:1: HVAC_GENERIC = 7 is a parameter value of its own; take HVAC_CNTL_MTHD_GENERIC"),
-            ("the circuit kind's second name", "web/b.cpp", "constexpr int32_t CT_TYPE_NATIVE = 0, CT_TYPE_GENERIC = 6;\n",
-             "web/b.cpp:1: CT_TYPE_GENERIC = 6 is a parameter value of its own; take RFCT_TYPE_GENERIC"),
-            ("an enum member", "control/c.h", "enum EMON_TYPE : uint8_t {\n    EMON_ECI_KW = 4, EMON_GENERIC = 5,\n};\n",
-             "control/c.h:2: EMON_GENERIC = 5 is a parameter value of its own; take EMON_IS_AN_EMON_GENERIC"),
-            ("a zoned leak detector", "screens/d.cpp", "    constexpr int32_t LEAK_ZONED = 1;\n",
-             "screens/d.cpp:1: LEAK_ZONED = 1"),
-            ("a water-cooled condenser", "db/e.cpp", "constexpr int32_t STYLE_AIR = 1, STYLE_WATER = 3;\n",
-             "db/e.cpp:1: STYLE_WATER = 3"),
-            ("a generic rack", "format/f.cpp", "constexpr int32_t RACK_TYPE_GENERIC_PACK = 2;\n",
-             "format/f.cpp:1: RACK_TYPE_GENERIC_PACK = 2"),
-            ("a client module's copy", "web/client/g.js", "const CIRCUIT_GENERIC = 6;\n",
+            ("a generic HVAC method", "web/client/a.js", "const HVAC_GENERIC = 7;\n",
+             "web/client/a.js:1: HVAC_GENERIC = 7 is a parameter value of its own; take HVAC_CNTL_MTHD_GENERIC "
+             "from codes.js"),
+            ("the circuit kind's second name", "web/client/b.js", "const CT_TYPE_NATIVE = 0;\nconst CT_TYPE_GENERIC = 6;\n",
+             "web/client/b.js:2: CT_TYPE_GENERIC = 6 is a parameter value of its own; take RFCT_TYPE_GENERIC"),
+            ("a generic meter", "web/client/c.js", "const EMON_ECI_KW = 4;\nconst EMON_GENERIC = 5;\n",
+             "web/client/c.js:2: EMON_GENERIC = 5 is a parameter value of its own; take EMON_IS_AN_EMON_GENERIC"),
+            ("a zoned leak detector", "web/client/d.js", "    const LEAK_ZONED = 1;\n",
+             "web/client/d.js:1: LEAK_ZONED = 1"),
+            ("a water-cooled condenser", "web/client/e.js", "const STYLE_AIR = 1;\nconst STYLE_WATER = 3;\n",
+             "web/client/e.js:2: STYLE_WATER = 3"),
+            ("a generic rack", "web/client/f.js", "const RACK_TYPE_GENERIC_PACK = 2;\n",
+             "web/client/f.js:1: RACK_TYPE_GENERIC_PACK = 2"),
+            ("a generic circuit", "web/client/g.js", "const CIRCUIT_GENERIC = 6;\n",
              "web/client/g.js:1: CIRCUIT_GENERIC = 6 is a parameter value of its own; take RFCT_TYPE_GENERIC from codes.js"),
         ]
         assert_each_caught(self, cases)
@@ -134,17 +135,14 @@ class CheckParameterValues(unittest.TestCase):
     def test_the_rest_passes(self):
         code, out = self.run_check({
             # The generated names, and a local name that takes its value from them.
-            "web/a.cpp": "if (Db_getval(rfct_type, g, c) == RFCT_TYPE_GENERIC) {}\n"
-                         "constexpr int32_t HVAC_GENERIC = HVAC_CNTL_MTHD_GENERIC;\n",
-            # Another parameter's value under a like name, a like name with another value, a
-            # comparison, and a comment.
-            "screens/b.cpp": "constexpr int32_t LIST_TYPE_GENERIC = 6;\nconstexpr int32_t GENERIC_METER = 3;\n"
-                             "constexpr int32_t HVAC_METHOD_COUNT = 7;\nif (type == LEAK_ZONED) {}\n"
-                             "// constexpr int32_t COND_WATER = 3;\n",
-            # Tests pin their own values; a script outside the client is no client module.
-            "tests/c.cpp": "constexpr int32_t CIRCUIT_GENERIC = 6;\n",
+            "web/client/a.js": 'import { RFCT_TYPE_GENERIC, HVAC_CNTL_MTHD_GENERIC } from "./codes.js";\n'
+                               "const HVAC_GENERIC = HVAC_CNTL_MTHD_GENERIC;\nconst CIRCUIT_OWN_IO = 0;\n",
+            # Another parameter's value under a like name, a like name with another value, and a
+            # comment.
+            "web/client/b.js": "const LIST_TYPE_GENERIC = 6;\nconst GENERIC_METER = 3;\nconst HVAC_METHOD_COUNT = 7;\n"
+                               "// const COND_WATER = 3;\n",
+            # A script outside the client is no client module.
             "web/d.js": "const CIRCUIT_GENERIC = 6;\n",
-            "web/client/e.js": 'import { RFCT_TYPE_GENERIC } from "./codes.js";\nconst CIRCUIT_OWN_IO = 0;\n',
         })
         self.assertEqual((code, out), (0, ""))
 
@@ -239,49 +237,13 @@ class CheckCategories(unittest.TestCase):
         self.assertIn("db/devcategory.h: no device category bits found", out)
 
 
-VALUE_NAMES = "hvac_cntl_mthd       LIS_HVAC_UNIT\nrfct_type            LIS_CIRCUIT_TYPE\nglob_leak_type       LIS_LEAK_TYPE\n"
 
 
 class CopiesByUse(unittest.TestCase):
-    """A constant written in digits that meets a family's source (a value-named parameter, a
-    device's category word), whatever its name, or a bare number compared with such a source,
-    fails; the homes' names and numbers of other families pass."""
+    """A constant written in digits that meets a device's category word, whatever its name, or a
+    bare number compared with one, fails; the home's names and numbers of other families pass."""
 
-    def run_check(self, files):
-        return CheckCodes.run_check(self, {"db/params/value_names.txt": VALUE_NAMES, **files})
-
-    def test_value_copies_are_caught(self):
-        assert_each_caught(self, [
-            ("a method under a name of its own", "control/a.h",
-             "constexpr int32_t HVAC_RI4 = 3;\nbool Ri4(int u) { return pv::hvac_cntl_mthd(u) == HVAC_RI4; }\n",
-             "control/a.h:1: HVAC_RI4 = 3 is a value of hvac_cntl_mthd of its own (it meets pv::hvac_cntl_mthd(u) "
-             "at control/a.h:2); name it from HVAC_CNTL_MTHD_* in db_gen/param_values.h"),
-            ("a circuit type read from the database", "web/b.cpp",
-             "constexpr int32_t CIRCUIT_OWN_IO = 0;\nbool Own(int g, int c) { return Db_getval(rfct_type, g, c) == CIRCUIT_OWN_IO; }\n",
-             "web/b.cpp:1: CIRCUIT_OWN_IO = 0 is a value of rfct_type of its own"),
-            ("a bare value", "alarm/c.cpp", "bool Hgm(int i) { return Parm_at(glob_leak_type, i) == 1; }\n",
-             "alarm/c.cpp:1: Parm_at(glob_leak_type,i) == 1 meets a value of glob_leak_type with a bare number; "
-             "name it from GLOB_LEAK_TYPE_* in db_gen/param_values.h"),
-            ("a case of a switch on the parameter", "screens/d.cpp",
-             "constexpr int32_t METHOD_RTC = 2;\nvoid F(int u)\n{\n    switch (pv::hvac_cntl_mthd(u)) {\n"
-             "    case METHOD_RTC: break;\n    }\n}\n",
-             "screens/d.cpp:1: METHOD_RTC = 2 is a value of hvac_cntl_mthd of its own"),
-        ])
-
-    def test_value_look_alikes_pass(self):
-        code, out = self.run_check({
-            # The generated names, and a local name from them.
-            "web/a.cpp": "constexpr int32_t RI4 = HVAC_CNTL_MTHD_RI4;\nbool R(int u) { return pv::hvac_cntl_mthd(u) == RI4; }\n"
-                         "bool G(int g, int c) { return Db_getval(rfct_type, g, c) == RFCT_TYPE_GENERIC; }\n",
-            # A `type` of another list beside the parameter, and another parameter of a like name.
-            "screens/b.cpp": "constexpr int32_t FIXTURE_LAST = 3;\nbool F(int32_t type) { return type == FIXTURE_LAST; }\n"
-                             "bool D(int g, int c) { return pv::rfct_type_defr(g, c) == 2; }\n",
-            # Parameters whose values have no names.
-            "control/c.cpp": "bool M(int u) { return pv::hvdh_cntl_mthd(u) == 1; }\n",
-            # A test pins the values it sets up.
-            "tests/d.cpp": "constexpr int32_t RTC = 2;\nvoid F() { pv::hvac_cntl_mthd(0) = RTC; }\n",
-        })
-        self.assertEqual((code, out), (0, ""))
+    run_check = CheckCodes.run_check
 
     def test_category_copies_are_caught(self):
         assert_each_caught(self, [
