@@ -22,16 +22,16 @@ home.
   the web client's modules through the generated codes.js: no module gives a constant named as one
   of them (HVAC_GENERIC, CIRCUIT_GENERIC, LEAK_ZONED, COND_WATER, ...) that value.  The program's
   sources hold these values in the generated types of db_gen/param_values.h, which refuse a number.
+- Device category bits live in db/devcategory.h: no constant named as one is given its bits
+  elsewhere, and whatever a constant is named, it is a copy when its number is written in digits
+  and it is compared with, tested against, assigned from or stored into a device's category word;
+  a bare number compared with one is a copy too: see the blocks above category_faults and
+  category_use_faults.
 - Status types live in web/engine/status_types.h, and the program's folders count the compressors
   of a group, the node places, the calculated points, the schedules and the point slots by the
   generated sizes: see the block above main.
 - The alarm lists' classes and the node status screen's views keep their one list each: see the
   block above main.
-- Device category bits live in db/devcategory.h: no constant named as one is given its bits
-  elsewhere (see the block above category_faults).
-- Whatever a constant is named, it is a copy when its number is written in digits and it is
-  compared with, assigned from or stored into a device's category word; a bare number compared
-  with one is a copy too: see use_faults.
 
 It prints one line per fault and fails when there is any.
 
@@ -255,48 +255,57 @@ CATEGORY_WHAT = (r"(?:EVAP|EVAPS|EVAPORATOR|EVAPORATORS|CASE|CIRCUIT|PACK|RACK|S
 CATEGORY_CONSTANT = re.compile(
     r"\b([A-Z0-9_]*?(?:CAT|CATEGORY[12]?|DEVLIST)_%s|%s_CATEGORY)\s*=\s*(0[xX][0-9A-Fa-f]+|\d+)\b"
     % (CATEGORY_WHAT, CATEGORY_WHAT))
+CATEGORY_WHERE = f"DEV_CATEGORY1_/DEV_CATEGORY2_ in {CATEGORY_HOME}"
 CODE_SKIP = ("build", "tools")
 
 
-def category_faults(root):
+def read_category_bits(root):
+    """All the bits the home gives the category words, or 0."""
     home = root / CATEGORY_HOME
     bits = 0
     for value in CATEGORY_ROW.findall(home.read_text() if home.is_file() else ""):
         bits |= int(value, 16)
+    return bits
+
+
+def category_faults(root):
+    bits = read_category_bits(root)
     if not bits:
         return [f"{CATEGORY_HOME}: no device category bits found"]
     faults = []
     for rel, no, code in source_lines(root, skip=CODE_SKIP, homes=(CATEGORY_HOME,)):
         for name, value in CATEGORY_CONSTANT.findall(code):
-            number = int(value, 0) if value[:2].lower() == "0x" else int(value)
+            number = _number(value)
             if number and number & ~bits == 0:
                 faults.append(f"{rel}:{no}: {name} = {value} is a device category bit of its own; "
-                              f"name it from DEV_CATEGORY1_/DEV_CATEGORY2_ in {CATEGORY_HOME}")
+                              f"name it from {CATEGORY_WHERE}")
     return faults
 
 
-# Copies found by use.  Whatever a constant is called, it is a copy of a family when its number is
-# written in digits and it meets one of the family's sources: it is compared with a device's
-# category word, or assigned from or stored into one.  A bare number compared with such a source is
-# a copy too.  A source is an expression the family fixes (`Dev_category(...)`), or a name of the
-# family's sort (`cat`) that a function's body compares with or assigns from a name of the home or
-# from a source (`cat` after `cat & DEV_CATEGORY1_PACK`, `cat = Dev_category(s, 0)`), in that body
-# only.  A bare number in a case label is left to the reader.  The analysis reads one line at a
-# time: a condition broken over lines is read in its parts.
-USE_SKIP = ("build", "tools")
-# Comparisons, assignments, and for the category words the bit test; a switch on a source compares
-# it with each of its case labels.
-USE_OPERATOR = re.compile(r"(?<![<>=!&|+\-*/%^~])(==|!=|<=|>=|<(?![<=])|>(?![>=])|=(?!=)|&(?![&=]))")
+# Category bits found by use.  Whatever a constant is called, it is a copy of the bits when its
+# number is written in digits and it meets a device's category word: it is compared with one,
+# tested against one with `&`, or assigned from or stored into one; a switch on a word compares it
+# with each of its case labels.  A bare number compared with or tested against a word is a copy
+# too.  A word is `Dev_category(...)` or `octl_generic_category`, or a name of its sort (`cat`,
+# `category1`) that a function's body tests against a DEV_CATEGORY name or assigns from a word
+# (`cat` after `cat & DEV_CATEGORY1_PACK`, `cat = Dev_category(s, 0)`), in that body only: one
+# function's `cat` may be another's category of something else.  A bare number in a case label is
+# left to the reader.  The analysis reads one line at a time: a condition broken over lines is read
+# in its parts.
+USE_OPERATOR = re.compile(r"(?<![<>=!&|+\-*/%^~])(==|!=|=(?!=)|&(?![&=]))")
 USE_NUMBER = re.compile(r"(0[xX][0-9A-Fa-f]+|\d+)[uUlL]*\b")
 USE_NAME = re.compile(r"[A-Z][A-Z0-9_]*")
 USE_SWITCH = re.compile(r"\bswitch\s*\(")
-# The names a file may hold a family's source in beside the fixed ones.
-USE_INFERRED = re.compile(r"(?:^|[.>_])(?:cat|category)[12]?$")
 USE_CASE = re.compile(r"\bcase\s+([A-Za-z_][\w:]*|\d+)\s*:")
 # A constant given its number in digits: a constexpr or const, an enum member, a #define.
 USE_DEFINED = re.compile(r"\b([A-Z][A-Z0-9_]*)\s*=\s*(0[xX][0-9A-Fa-f]+|\d+)[uUlL]*\s*[,;}]|"
                          r"^\s*#\s*define\s+([A-Z][A-Z0-9_]*)\s+\(?(0[xX][0-9A-Fa-f]+|\d+)\)?\s*$")
 CATEGORY_SOURCES = re.compile(r"(?:^|[^\w])Dev_category\(|\boctl_generic_category\b")
+# The names a block may hold a word in, and the home's names it may be tested against.
+CATEGORY_INFERRED = re.compile(r"(?:^|[.>_])(?:cat|category)[12]?$")
+CATEGORY_NAME_PREFIX = "DEV_CATEGORY"
+# A file that names none of these holds no word.
+CATEGORY_WORDS = re.compile(r"Dev_category|octl_generic_category|DEV_CATEGORY")
 
 
 def _strip_code(text):
@@ -327,17 +336,19 @@ def _strip_code(text):
     return "".join(out)
 
 
-def _match_back(s, j, close, open_):
-    depth = 0
-    while j >= 0:
-        if s[j] == close:
-            depth += 1
-        elif s[j] == open_:
-            depth -= 1
-            if depth == 0:
-                return j
-        j -= 1
-    return -1
+_BRACKETS = {"(": ")", "[": "]", ")": "(", "]": "["}
+
+
+def _match(s, j, step):
+    """The place of the bracket that closes (step 1) or opens (step -1) the one at j: -1 when an
+    opening one is missing, the line's last place when a closing one is."""
+    here, other, depth = s[j], _BRACKETS[s[j]], 0
+    while 0 <= j < len(s):
+        depth += (s[j] == here) - (s[j] == other)
+        if depth == 0:
+            return j
+        j += step
+    return -1 if step < 0 else len(s) - 1
 
 
 def _operand_before(s, i):
@@ -348,7 +359,7 @@ def _operand_before(s, i):
     end = j + 1
     while j >= 0:
         if s[j] in ")]":
-            j = _match_back(s, j, s[j], "(" if s[j] == ")" else "[")
+            j = _match(s, j, -1)
             if j < 0:
                 return ""
             j -= 1
@@ -366,19 +377,6 @@ def _operand_before(s, i):
     return s[j + 1:end].replace(" ", "")
 
 
-def _match_forward(s, j, open_, close):
-    depth = 0
-    while j < len(s):
-        if s[j] == open_:
-            depth += 1
-        elif s[j] == close:
-            depth -= 1
-            if depth == 0:
-                return j
-        j += 1
-    return len(s) - 1
-
-
 def _operand_after(s, i):
     """The operand that starts at position i (after spaces): a number, or a name with its members,
     calls and indexes."""
@@ -393,7 +391,7 @@ def _operand_after(s, i):
             while i < len(s) and (s[i].isalnum() or s[i] == "_"):
                 i += 1
             if i < len(s) and s[i] in "([":
-                i = _match_forward(s, i, s[i], ")" if s[i] == "(" else "]") + 1
+                i = _match(s, i, 1) + 1
             if i < len(s) and s[i] == ".":
                 i += 1
                 continue
@@ -416,22 +414,6 @@ def _number(text):
     return int(text, 16) if text[:2].lower() == "0x" else int(text)
 
 
-def use_families(root):
-    """Each family the use check looks at: (what, its home's names, its fixed sources, the operators it
-    is met by, whether a number is one of its values, where to name it from).  A home that holds
-    nothing is reported by its family's own check above."""
-    families = []
-    home = root / CATEGORY_HOME
-    bits = 0
-    for value in CATEGORY_ROW.findall(home.read_text() if home.is_file() else ""):
-        bits |= int(value, 16)
-    if bits:
-        families.append(("a device category bit", lambda name: name.startswith("DEV_CATEGORY"), CATEGORY_SOURCES,
-                         ("==", "!=", "&", "="), lambda v, b=bits: v != 0 and v & ~b == 0,
-                         f"DEV_CATEGORY1_/DEV_CATEGORY2_ in {CATEGORY_HOME}"))
-    return families
-
-
 def _scopes(lines):
     """The number of each line's outermost block (a function's body, a record), namespaces left
     out: a name a file infers to hold a source holds it only in the block it was inferred in."""
@@ -446,93 +428,96 @@ def _scopes(lines):
     return scopes
 
 
-def _file_sources(meetings, scopes, family):
-    """The operands of a file that hold the family's source: the fixed ones, and the names of its
-    sort (`cat`, `category1`) that a block of the file compares with or assigns from a name of
-    the home or from a source.  Other names (a loop's `k`, a `type`) are left alone: one function's
-    counter or type may be another's word of a device."""
-    what, home_name, fixed, _ops, _is_value, _where = family
+def _file_sources(meetings, scopes):
+    """The test whether an operand of a line holds a category word: a fixed source, or a name of the
+    sort that the line's block tests against a name of the home or assigns from a word."""
     sources = set()
     for no, left, op, right in meetings:
         for a, b in ((left, right), (right, left)):
-            if (op != "=" or a is left) and USE_NAME.fullmatch(b) and home_name(b) and USE_INFERRED.search(a):
+            if ((op != "=" or a is left) and b.startswith(CATEGORY_NAME_PREFIX) and USE_NAME.fullmatch(b)
+                    and CATEGORY_INFERRED.search(a)):
                 sources.add((scopes[no - 1], a))
     grown = True
     while grown:
         grown = False
         for no, left, op, right in meetings:
             key = (scopes[no - 1], left)
-            if op == "=" and key not in sources and USE_INFERRED.search(left) and (
-                    fixed.search(right) or (scopes[no - 1], right) in sources):
+            if op == "=" and key not in sources and CATEGORY_INFERRED.search(left) and (
+                    CATEGORY_SOURCES.search(right) or (scopes[no - 1], right) in sources):
                 sources.add(key)
                 grown = True
-    return lambda operand, no: bool(fixed.search(operand)) or (scopes[no - 1], operand) in sources
+    return lambda operand, no: bool(CATEGORY_SOURCES.search(operand)) or (scopes[no - 1], operand) in sources
 
 
-def use_faults(root):
-    families = use_families(root)
+def _file_meets(lines, meetings, is_source):
+    """(line, word, operator, other operand) of each place a word meets something: an operator, or a
+    case label of a switch on the word."""
+    by_line = {}
+    for m in meetings:
+        by_line.setdefault(m[0], []).append(m)
+    meets = []
+    switch = None   # the brace depth of a switch on a word, and its subject
+    depth = 0
+    for no, code in enumerate(lines, 1):
+        for _no, left, op, right in by_line.get(no, ()):
+            if is_source(left, no):
+                meets.append((no, left, op, right))
+            elif op != "=" and is_source(right, no):
+                meets.append((no, right, op, left))
+        if switch is None:
+            m = USE_SWITCH.search(code)
+            if m:
+                inner = code[m.end():_match(code, m.end() - 1, 1)].replace(" ", "")
+                if is_source(inner, no):
+                    switch = (depth, inner)
+        else:
+            for label in USE_CASE.findall(code):
+                meets.append((no, switch[1], "case", label))
+        depth += code.count("{") - code.count("}")
+        if switch is not None and depth <= switch[0] and "}" in code:
+            switch = None
+    return meets
+
+
+def category_use_faults(root):
+    bits = read_category_bits(root)
+    if not bits:
+        return []   # category_faults reports the empty home
+
+    def is_bits(value):
+        return value != 0 and value & ~bits == 0
+
     files = []
     defined = {}
-    for rel in dict.fromkeys(rel for rel, _no, _code in source_lines(root, skip=USE_SKIP)):
-        lines = _strip_code("\n".join(_lines(root / rel))).split("\n")
-        files.append((rel, lines))
+    for rel in dict.fromkeys(rel for rel, _no, _code in source_lines(root, skip=CODE_SKIP)):
+        text = _strip_code("\n".join(_lines(root / rel)))
+        lines = text.split("\n")
+        if rel != CATEGORY_HOME and CATEGORY_WORDS.search(text):
+            files.append((rel, lines))
         for no, code in enumerate(lines, 1):
             for m in USE_DEFINED.finditer(code):
                 name, value = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
                 defined.setdefault(name, []).append((rel, no, _number(value)))
-    homes = {CATEGORY_HOME}
     found = {}
     for rel, lines in files:
-        if rel in homes:
-            continue
         meetings = [(no, *m) for no, code in enumerate(lines, 1) for m in _meetings(code)]
-        scopes = _scopes(lines)
-        by_line = {}
-        for m in meetings:
-            by_line.setdefault(m[0], []).append(m)
-        for family in families:
-            what, home_name, _fixed, ops, is_value, where = family
-            is_source = _file_sources(meetings, scopes, family)
-            meets = []
-            switch = None   # the brace depth of a switch on a source, and its subject
-            depth = 0
-            for no, code in enumerate(lines, 1):
-                for _no, left, op, right in by_line.get(no, ()):
-                    if op not in ops:
-                        continue
-                    if is_source(left, no):
-                        meets.append((no, left, op, right))
-                    elif op != "=" and is_source(right, no):
-                        meets.append((no, right, op, left))
-                if switch is None:
-                    m = USE_SWITCH.search(code)
-                    if m:
-                        inner = code[m.end():_match_forward(code, m.end() - 1, "(", ")")].replace(" ", "")
-                        if is_source(inner, no):
-                            switch = (depth, inner)
-                elif switch is not None:
-                    for label in USE_CASE.findall(code):
-                        meets.append((no, switch[1], "case", label))
-                depth += code.count("{") - code.count("}")
-                if switch is not None and depth <= switch[0] and "}" in code:
-                    switch = None
-            for no, source, op, other in meets:
-                if USE_NUMBER.fullmatch(other) and not other.startswith("-"):
-                    value = _number(other)
-                    sign_test = value == 0 and op in ("<", ">=")
-                    if op not in ("=", "case") and not sign_test and is_value(value):
-                        found.setdefault((rel, no, other, what), (
-                            f"{rel}:{no}: {source} {op} {other} meets {what} with a bare number; "
-                            f"name it from {where}"))
-                elif USE_NAME.fullmatch(other) and not any(f[1](other) for f in families):
-                    local = [d for d in defined.get(other, ()) if d[0] == rel]
-                    shared = [d for d in defined.get(other, ()) if d[0].suffix == ".h"]
-                    for drel, dno, value in local or shared:
-                        if is_value(value):
-                            found.setdefault((drel, dno, other, what), (
-                                f"{drel}:{dno}: {other} = {value} is {what} of its own (it meets {source} "
-                                f"at {rel}:{no}); name it from {where}"))
+        is_source = _file_sources(meetings, _scopes(lines))
+        for no, source, op, other in _file_meets(lines, meetings, is_source):
+            if USE_NUMBER.fullmatch(other):
+                if op not in ("=", "case") and is_bits(_number(other)):
+                    found.setdefault((rel, no, other), (
+                        f"{rel}:{no}: {source} {op} {other} meets a device category bit with a bare number; "
+                        f"name it from {CATEGORY_WHERE}"))
+            elif USE_NAME.fullmatch(other) and not other.startswith(CATEGORY_NAME_PREFIX):
+                local = [d for d in defined.get(other, ()) if d[0] == rel]
+                shared = [d for d in defined.get(other, ()) if d[0].suffix == ".h"]
+                for drel, dno, value in local or shared:
+                    if is_bits(value):
+                        found.setdefault((drel, dno, other), (
+                            f"{drel}:{dno}: {other} = {value} is a device category bit of its own (it meets "
+                            f"{source} at {rel}:{no}); name it from {CATEGORY_WHERE}"))
     return sorted(found.values(), key=lambda t: (t.split(":")[0], int(t.split(":")[1])))
+
 
 # Status types live in web/engine/status_types.h, one constant a type (STYPE_... = N).  Elsewhere in
 # the folders that can see it no constant or enum member named as a status type (STYPE in its name,
@@ -643,7 +628,7 @@ def main(argv):
     faults = code_faults(root) + keyword_faults(root) + size_faults(root)
     faults += value_faults(root)
     faults += category_faults(root)
-    faults += use_faults(root)
+    faults += category_use_faults(root)
     faults += status_type_faults(root)
     faults += dimension_faults(root)
     faults += list_code_faults(root)
