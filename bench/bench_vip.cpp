@@ -146,7 +146,7 @@ void BM_vip_object_tree(benchmark::State& state)
 BENCHMARK(BM_vip_object_tree)->Unit(benchmark::kMicrosecond);
 
 // Suction group 1 with 40 circuits of one type, each with its sensor or node and named.
-void Circuits_world(int32_t type)
+void Circuits_world(RFCT_TYPE type)
 {
     bench_world::Fresh_world(0, 1293840000, "bench_vip");
     Qz_install_phrases();
@@ -160,7 +160,7 @@ void Circuits_world(int32_t type)
     Dev_parm_define(GN_SLOT, 1, 'F', 1, 3, 0, "Temp 1");
     s->case_temp1 = 1;
     for (int32_t c = 1; c <= CIRCUITS; ++c) {
-        pv::raw::rfct_type(SG - 1, c - 1) = static_cast<uint8_t>(type);
+        pv::raw::rfct_type(SG - 1, c - 1) = Param_value_from_number<RFCT_TYPE>(type);
         pv::raw::rfct_num_of_sensors_per_circ(SG - 1, c - 1) = 1;
         pv::raw::rfct_temp_cntl_enabl(SG - 1, c - 1) = 1;
         const int32_t node = 1 + (c - 1) / 8, bp = 1 + (c - 1) % 8;
@@ -204,7 +204,7 @@ void Circuits_world(int32_t type)
 
 void BM_vip_circuit_records(benchmark::State& state)
 {
-    const int32_t type = static_cast<int32_t>(state.range(0));
+    const auto type = Param_value_from_number<RFCT_TYPE>(static_cast<int32_t>(state.range(0)));
     Circuits_world(type);
     constexpr uint16_t SUB_CIRCUITS = 37;
     constexpr int32_t REQUESTS = 7, PER_REQUEST = 6;
