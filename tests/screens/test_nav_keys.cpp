@@ -452,7 +452,7 @@ TEST_F(Keys, EvaporatorListOfTheSelectedRack)
     EXPECT_EQ(evap_num - 1, 5);
     EXPECT_EQ(flds_per_page, 10);
     EXPECT_EQ(cur_screen_def.next_page, 0);
-    EXPECT_EQ(evaporator_list[1].type, 2);
+    EXPECT_EQ(evaporator_list[1].type, RFCT_TYPE_N59X_CASE_CTRL);
     EXPECT_EQ(evaporator_list[3].ca, 3);
     EXPECT_EQ(evaporator_list[4].ct, 2);
     EXPECT_EQ(evaporator_list[6].type, EVAP_LIST_END);

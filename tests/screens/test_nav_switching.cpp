@@ -69,7 +69,7 @@ TEST_F(Switching, StatusScreenOfTheCurrentEvaporatorByItsCircuitType)
         Focus(0, 0, 1)->target_id = SCN_12_0001;
         Put(PUF_Change_evap_status_screen);
         EXPECT_EQ(field.target_id, c.evap_status) << c.type;
-        EXPECT_EQ(evaporator_list[0].type, c.type);
+        EXPECT_EQ(evaporator_list[0].type, Param_value_from_number<RFCT_TYPE>(c.type));
     }
     // A 59x circuit of model 597 has its own status screen.
     Gl_putval(2, rf59_type, 1, 3);

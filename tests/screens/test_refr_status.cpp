@@ -112,7 +112,7 @@ TEST_F(RefrStatus, PairedFanIconsCountPairs)
     // The overview's evaporator list: one line per circuit, the subcooler's without a case.
     ASSERT_EQ(evap_num, 3);
     EXPECT_EQ(evaporator_list[1].ca, 1);
-    EXPECT_EQ(evaporator_list[2].type, 1);
+    EXPECT_EQ(evaporator_list[2].type, RFCT_TYPE_SUBCOOLER);
     EXPECT_EQ(evaporator_list[2].ca, 0);
     EXPECT_EQ(evaporator_list[3].type, EVAP_LIST_END);
 }

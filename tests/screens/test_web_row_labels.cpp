@@ -109,7 +109,7 @@ TEST_F(WebRowLabels, EverySettingRowOfEveryTabHasItsLabel)
     // The method tabs of an HVAC unit's page show the set of the unit's control method: each
     // method's set is read again through the selected unit run by that method.
     constexpr int32_t UNIT = 1;
-    const HVAC_CNTL_MTHD seeded = Db_getval_of<hvac_cntl_mthd>(UNIT);
+    const int32_t seeded = Db_getval(hvac_cntl_mthd, UNIT);
     for (int32_t m = 0; m < HVAC_METHOD_COUNT; ++m) {
         Db_putval(m, hvac_cntl_mthd, UNIT);
         Walk_tabs(open.catalogue, true, " (method " + std::to_string(m) + ")", walk);
