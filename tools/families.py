@@ -55,6 +55,6 @@ FAMILIES = {
         # by number (alarm/, Mmi/, screens/, web/, vip/), a menu's choice by position, the test
         # fixtures and benchmarks that store raw numbers.
         "limits": {"Mmi": 3, "alarm": 4, "bench": 10, "db": 15, "fuzz": 4, "screens": 17, "system": 1,
-                   "tests": 58, "vip": 1, "web": 6},
+                   "tests": 59, "vip": 1, "web": 6},
     },
 }
