@@ -49,7 +49,7 @@ struct WRITE {
 };
 // The unit's set-up in the order a technician writes it; taken back in the reverse order.
 constexpr WRITE SETUP[] = {
-    {hvac_cntl_mthd, HVAC_CNTL_MTHD_AHU},
+    {hvac_cntl_mthd, Param_value_number(HVAC_CNTL_MTHD_AHU)},
     {hvac_use_cool_proofs, 1},
     {hvac_use_heat_rclm_proofs, 1},
     {hvac_use_aux_heat_proofs, 1},
