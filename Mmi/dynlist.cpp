@@ -1049,7 +1049,7 @@ char* Fixture_name(char* out, size_t size, int32_t rack, int32_t sg, int32_t ct,
 {
     if (!out || size == 0)
         return out;
-    const bool subcooler = Db_getval(rfct_type, sg, ct) == RFCT_TYPE_SUBCOOLER;
+    const bool subcooler = Db_getval_of<rfct_type>(sg, ct) == RFCT_TYPE_SUBCOOLER;
     char name[NAME_SIZE] = {};
     if (subcooler) {
         Copy(name, sizeof name, Choice_text(CP_Subcooler));

@@ -409,7 +409,7 @@ void Get_hvac_setting_screen(MMI_ID* screen)
     const auto cond = [](MMI_ID id) { return Call_condition_fn(id) != 0; };
     const bool cool = Db_getval(hvcl_num_of_cool_stages, ah) != 0;
     MMI_ID s = 0;
-    switch (Db_getval(hvac_cntl_mthd, ah)) {
+    switch (Db_getval_of<hvac_cntl_mthd>(ah)) {
     case HVAC_CNTL_MTHD_AHU:
     case HVAC_CNTL_MTHD_RTU:
         s = cool ? SCN_02_0102
@@ -452,7 +452,7 @@ void Get_hvac_setting_screen(MMI_ID* screen)
 
 void Get_hvac_schedule_screen(MMI_ID* screen)
 {
-    const int32_t method = Db_getval(hvac_cntl_mthd, cur_dim[DK_AH]);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(cur_dim[DK_AH]);
     MMI_ID s = 0;
     if (method == HVAC_CNTL_MTHD_AHU || method == HVAC_CNTL_MTHD_RTU || method == HVAC_CNTL_MTHD_RI4) {
         s = Call_condition_fn(COND_USE_DAMPER)               ? SCN_02_0110

@@ -636,7 +636,7 @@ void List_leak(const BUILD& b)
 {
     const int32_t n = pv::glob_leak_number_of_detectors();
     for (int32_t i = 1; i <= n && i <= 10; ++i) {
-        if (Parm_at(glob_leak_type, i) == GLOB_LEAK_TYPE_HGM) {
+        if (Param_value_from_number<GLOB_LEAK_TYPE>(Parm_at(glob_leak_type, i)) == GLOB_LEAK_TYPE_HGM) {
             From(b, ALARM_DEF_LEAK_SYS_ERROR, glob_leak_sys_error, i);
             for (int32_t j = 1; j <= 16; ++j)
                 if (Parm_at(glob_leak_monitor_zone, i, j))
@@ -651,7 +651,7 @@ void List_leak(const BUILD& b)
 
 void List_power(const BUILD& b, int32_t m)
 {
-    const int32_t kind = Parm_at(emon_is_an_emon, m);
+    const auto kind = Param_value_from_number<EMON_IS_AN_EMON>(Parm_at(emon_is_an_emon, m));
     if (kind != EMON_IS_AN_EMON_WN_PLUS && kind != EMON_IS_AN_EMON_GENERIC)
         return;
     const int32_t node = Parm_at(emon_addr, m);
@@ -778,10 +778,10 @@ void Build_list(int32_t list, DIMS_VECTOR* sel, int32_t screen_key)
 }
 }  // namespace
 
-bool Alarm_cfg_node_circuit(int32_t circuit_type, int32_t sg, int32_t ct)
+bool Alarm_cfg_node_circuit(RFCT_TYPE circuit_type, int32_t sg, int32_t ct)
 {
     static constexpr struct {
-        int32_t circuit_type;
+        RFCT_TYPE circuit_type;
         ALARM_CLASS cls;
         uint16_t node_pnum;
     } NODE_CIRCUITS[] = {{RFCT_TYPE_DERU, ALARM_CLASS_DISPLAY_CASE, rfdm_addr},
@@ -790,7 +790,7 @@ bool Alarm_cfg_node_circuit(int32_t circuit_type, int32_t sg, int32_t ct)
         if (c.circuit_type != circuit_type)
             continue;
         Gl_putval(Alarm_list_of(c.cls), list_class);
-        Gl_putval(c.circuit_type, list_type, 1);
+        Gl_putval(Param_value_number(c.circuit_type), list_type, 1);
         const int32_t node = Db_getval(c.node_pnum, sg, ct, 1);
         Gl_putval(node, list_bpindex, 1);
         Gl_putval(node, list_dim1);
@@ -799,7 +799,7 @@ bool Alarm_cfg_node_circuit(int32_t circuit_type, int32_t sg, int32_t ct)
     return false;
 }
 
-ALARM_CLASS Alarm_hvac_unit_class(int32_t method)
+ALARM_CLASS Alarm_hvac_unit_class(HVAC_CNTL_MTHD method)
 {
     switch (method) {
     case HVAC_CNTL_MTHD_RTC: return ALARM_CLASS_ROOFTOP;

@@ -12,6 +12,7 @@
 
 #include "alarm/alarmdef.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 
 // The list classes (list_class): a list shows the alarms of the alarm class of its number
 // (ALARM_CLASS), but for two lists that gather several classes of a rack.
@@ -56,11 +57,11 @@ struct ALARM_CFG_REC {
 // The alarm class an HVAC unit's alarm list shows by its control method (hvac_cntl_mthd): the
 // unit's own points (0, 1, 3), its rooftop controller (2), its zone node (4, 5), its Carrier node
 // (6); the unit's own points for any other method (a generic controller's list is its node's).
-ALARM_CLASS Alarm_hvac_unit_class(int32_t method);
+ALARM_CLASS Alarm_hvac_unit_class(HVAC_CNTL_MTHD method);
 // Readies the list of a circuit whose alarms are its case nodes' (circuit type rfct_type 4, a
 // DERU circuit, or 5, a RUZ circuit): its class, node kind and first node.  False, and nothing
 // written, for any other circuit type.
-bool Alarm_cfg_node_circuit(int32_t circuit_type, int32_t sg, int32_t ct);
+bool Alarm_cfg_node_circuit(RFCT_TYPE circuit_type, int32_t sg, int32_t ct);
 // Rebuilds the list for list_class; the circuit builders may set the selection's SG, CT, CA.
 void Alarm_cfg_list_build(DIMS_VECTOR* sel, int32_t screen_key);
 // Appends one row (up to 600), unless the list already holds this alarm of this point and object.

@@ -315,7 +315,7 @@ void Energy_meters()
     const int32_t meters = pv::emon_num_of_meters();
     const int32_t step = Parm_at(dlim_current_step, this_81_addr + 1);
     for (int32_t m = 1; m <= meters && m <= dim_kind[DK_EM].count; ++m) {
-        const int32_t kind = pv::emon_is_an_emon(m - 1);
+        const EMON_IS_AN_EMON kind = pv::emon_is_an_emon(m - 1);
         if (kind == EMON_IS_AN_EMON_WN_PLUS) {
             for (int32_t c = 1; c <= PHASES; ++c) {
                 const double volts = Float_parm(emon_wnp_phase_voltage, m, c);

@@ -50,7 +50,8 @@ void Mixed_rack()
     pv::refr_sctn_grp_index(0, 0) = 1;
     Db_puts("1", refr_racks_id, 1);
     pv::rfct_num_of_circuits(0) = 6;
-    const uint8_t kinds[] = {0, 1, 2, 4, 5, 6};
+    const RFCT_TYPE kinds[] = {RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_SUBCOOLER, RFCT_TYPE_N59X_CASE_CTRL,
+                               RFCT_TYPE_DERU, RFCT_TYPE_RUZ, RFCT_TYPE_GENERIC};
     for (int32_t c = 0; c < 6; ++c)
         pv::raw::rfct_type(0, c) = kinds[c];
     // Own I/O: sensor points 1-4 with names and values, temperature control on.

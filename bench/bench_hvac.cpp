@@ -144,7 +144,7 @@ void Largest_installation()
     for (int u = 1; u <= UNITS; ++u) {
         const int u0 = u - 1;
         pv::hvac_ahu_exists(u0) = 1;
-        Db_putval(HVAC_CNTL_MTHD_AHU, hvac_cntl_mthd, u);
+        Db_putval_of<hvac_cntl_mthd>(HVAC_CNTL_MTHD_AHU, u);
         Db_putval(STAGES, hvcl_num_of_cool_stages, u);
         Db_putval(1, hvdh_type, u);
         Db_putval(1, hvfn_fan_type, u);

@@ -146,7 +146,7 @@ void BM_vip_object_tree(benchmark::State& state)
 BENCHMARK(BM_vip_object_tree)->Unit(benchmark::kMicrosecond);
 
 // Suction group 1 with 40 circuits of one type, each with its sensor or node and named.
-void Circuits_world(int32_t type)
+void Circuits_world(RFCT_TYPE type)
 {
     bench_world::Fresh_world(0, 1293840000, "bench_vip");
     Qz_install_phrases();
@@ -160,7 +160,7 @@ void Circuits_world(int32_t type)
     Dev_parm_define(GN_SLOT, 1, 'F', 1, 3, 0, "Temp 1");
     s->case_temp1 = 1;
     for (int32_t c = 1; c <= CIRCUITS; ++c) {
-        pv::raw::rfct_type(SG - 1, c - 1) = static_cast<uint8_t>(type);
+        pv::raw::rfct_type(SG - 1, c - 1) = type;
         pv::raw::rfct_num_of_sensors_per_circ(SG - 1, c - 1) = 1;
         pv::raw::rfct_temp_cntl_enabl(SG - 1, c - 1) = 1;
         const int32_t node = 1 + (c - 1) / 8, bp = 1 + (c - 1) % 8;
@@ -182,15 +182,17 @@ void Circuits_world(int32_t type)
             break;
         }
         default: {
-            const int32_t kind = type == 2 ? Bdpt_kind_number(BDPT_KIND_59X) : type == 4 ? Bdpt_kind_number(BDPT_KIND_DM) : type == 5 ? Bdpt_kind_number(BDPT_KIND_DC)
-                                                                                                  : Bdpt_kind_number(BDPT_KIND_GN);
+            const int32_t kind = type == RFCT_TYPE_N59X_CASE_CTRL ? Bdpt_kind_number(BDPT_KIND_59X)
+                                 : type == RFCT_TYPE_DERU         ? Bdpt_kind_number(BDPT_KIND_DM)
+                                 : type == RFCT_TYPE_RUZ          ? Bdpt_kind_number(BDPT_KIND_DC)
+                                                                  : Bdpt_kind_number(BDPT_KIND_GN);
             Plant_node(kind, c, 100 + c, SG, c);
             std::snprintf(pv::raw::octl_name(c - 1), sizeof pv::raw::octl_name(0), "Node %d", static_cast<int>(c));
-            if (type == 2)
+            if (type == RFCT_TYPE_N59X_CASE_CTRL)
                 pv::raw::rf59_addr(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);
-            else if (type == 4)
+            else if (type == RFCT_TYPE_DERU)
                 pv::raw::rfdm_addr(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);
-            else if (type == 5)
+            else if (type == RFCT_TYPE_RUZ)
                 pv::raw::rfdc_addr(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);
             else {
                 pv::raw::rfgn_addr(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);
@@ -204,7 +206,7 @@ void Circuits_world(int32_t type)
 
 void BM_vip_circuit_records(benchmark::State& state)
 {
-    const int32_t type = static_cast<int32_t>(state.range(0));
+    const auto type = Param_value_from_number<RFCT_TYPE>(static_cast<int32_t>(state.range(0)));
     Circuits_world(type);
     constexpr uint16_t SUB_CIRCUITS = 37;
     constexpr int32_t REQUESTS = 7, PER_REQUEST = 6;

@@ -14,6 +14,7 @@
 #include "db_gen/phrase_ids.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 
@@ -91,6 +92,7 @@ struct CIRCUIT {
     bool Valid() const { return sg >= 1 && sg <= dim_kind[DK_SG].count && ct >= 1 && ct <= dim_kind[DK_CT].count; }
     template <class T>
     int32_t Get(T& (*field)(int32_t, int32_t)) const { return Valid() ? field(sg - 1, ct - 1) : 0; }
+    RFCT_TYPE Type() const { return Valid() ? pvn::rfct_type(sg, ct) : RFCT_TYPE_OWN_SENSORS; }
 };
 
 CIRCUIT Node_circuit(int32_t point)
@@ -544,14 +546,14 @@ char* Hist_point_name_text(char* text, uint8_t kind, uint16_t pnum, uint8_t idx1
             Put_at(text, 0, "err");
             break;
         case Bdpt_kind_number(BDPT_KIND_DM):
-            if (Node_circuit(idx1).Get(pv::rfct_type) == RFCT_TYPE_DERU) {
+            if (Node_circuit(idx1).Type() == RFCT_TYPE_DERU) {
                 Name_field(text, Node_name(name, idx1), FIELD_CASE);
                 if (const uint32_t id = Dm_phrase(idx2))
                     Put_at(text, FIELD_CASE, "%s", Phrase(id));
             }
             break;
         case Bdpt_kind_number(BDPT_KIND_DC):
-            if (Node_circuit(idx1).Get(pv::rfct_type) == RFCT_TYPE_RUZ) {
+            if (Node_circuit(idx1).Type() == RFCT_TYPE_RUZ) {
                 Name_field(text, Node_name(name, idx1), FIELD_CASE);
                 Dc_suffix(text, idx2);
             }

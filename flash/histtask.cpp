@@ -98,7 +98,7 @@ int32_t Point_status(int32_t kind, int32_t point)
             const int32_t meter = pv::emon_octl_to_emon(point - 1);
             if (meter >= 1 && meter <= EMON_COUNT) {
                 // Pulse and ECI kW meters count as present.
-                const uint8_t kind = pv::emon_is_an_emon(meter - 1);
+                const EMON_IS_AN_EMON kind = pv::emon_is_an_emon(meter - 1);
                 return kind == EMON_IS_AN_EMON_PULSE || kind == EMON_IS_AN_EMON_ECI_KW ? COMM_ONLINE : 0;
             }
         }

@@ -339,7 +339,7 @@ char* Format_node_device_name(char* out, size_t size, int32_t kind, const DIMS_V
     case 1: Db_getbp(&rec, hvgn_addr, sel[DK_AH]); break;
     case 2: Db_getbp(&rec, rfgn_pack, sel[DK_RK] != 0 ? sel[DK_RK] : Node_type_group(sel[DK_SG])); break;
     case 3:
-        if (Db_getval(rfct_type, sel[DK_SG], sel[DK_CT]) == RFCT_TYPE_OWN_SENSORS) {
+        if (Db_getval_of<rfct_type>(sel[DK_SG], sel[DK_CT]) == RFCT_TYPE_OWN_SENSORS) {
             Format_text(out, size, "%s", Phrase_text(FPH_Monitoring));
             return out;
         }

@@ -180,7 +180,7 @@ void Build_world()
     Db_putval(2, hvac_num_of_ahu);
     for (int32_t u = 1; u <= 2; ++u)
         Db_putval(1, hvac_ahu_exists, u);
-    Db_putval(HVAC_CNTL_MTHD_GENERIC, hvac_cntl_mthd, 2);
+    Db_putval_of<hvac_cntl_mthd>(HVAC_CNTL_MTHD_GENERIC, 2);
     Db_putval(6, hvcl_num_of_cool_stages, 1);
     Db_putval(5, hvht_num_of_aux_heat_stages, 1);
     Db_putval(4, hvht_num_of_htrm_stages, 1);

@@ -101,7 +101,7 @@ bool Copy_monitor_circuit(int32_t sg, int32_t ct, int32_t tsg, int32_t tct, cons
 {
     if (!Circuit_ok(tsg, tct) || (tsg == sg && tct == ct))
         return false;
-    Db_putval(RFCT_TYPE_OWN_SENSORS, rfct_type, tsg, tct);
+    Db_putval_of<rfct_type>(RFCT_TYPE_OWN_SENSORS, tsg, tct);
     Db_putval(0, rfct_mlc_include_circuit, tsg, tct);
     for (const int32_t pnum : MONITOR_SETTINGS)
         Db_putval(Db_getval(pnum, sg, ct), pnum, tsg, tct);
@@ -194,7 +194,7 @@ void Build_copy_node_list(int32_t clear, int32_t candidate_pnum, int32_t source_
     uint8_t nodes[POINT_LIST_BYTES] = {};
     Bdpt_list_by_name(nodes, sizeof nodes, Bdpt_kind_number(BDPT_KIND_GN), nullptr, "");
     const bool monitor = circuit != 0 && Circuit_ok(suction_group, circuit) &&
-                         Db_getval(rfct_type, suction_group, circuit) == RFCT_TYPE_OWN_SENSORS;
+                         Db_getval_of<rfct_type>(suction_group, circuit) == RFCT_TYPE_OWN_SENSORS;
     if (monitor) {
         source_node = 0;
         source_file = 0;
@@ -218,7 +218,7 @@ void Build_copy_node_list(int32_t clear, int32_t candidate_pnum, int32_t source_
         for (int32_t sg = 1; sg <= groups && sg <= Count(DK_SG); ++sg) {
             const int32_t circuits = Db_getval(rfct_num_of_circuits, sg);
             for (int32_t ct = 1; ct <= circuits && ct <= Count(DK_CT) && rows < COPY_LIST_ROWS - 1; ++ct) {
-                if ((sg == suction_group && ct == circuit) || Db_getval(rfct_type, sg, ct) != RFCT_TYPE_OWN_SENSORS)
+                if ((sg == suction_group && ct == circuit) || Db_getval_of<rfct_type>(sg, ct) != RFCT_TYPE_OWN_SENSORS)
                     continue;
                 ++rows;
                 pv::set::list_type(rows, ROW_CIRCUIT);

@@ -61,7 +61,7 @@ void Point_bytes(uint8_t* rec, uint8_t kind, uint8_t first_index)
         // A meter behind the node is logged through its input point.
         const int32_t meter = Db_getval(emon_octl_to_emon, p.node);
         if (meter >= 1) {
-            const int32_t type = Db_getval(emon_is_an_emon, meter);
+            const EMON_IS_AN_EMON type = Db_getval_of<emon_is_an_emon>(meter);
             if (type == EMON_IS_AN_EMON_PULSE || type == EMON_IS_AN_EMON_PULSE_VOL)
                 Bdpt_lookup(&p, Bdpt_kind_number(BDPT_KIND_SI), Db_getval(emon_pulse_input, meter));
             else if (type == EMON_IS_AN_EMON_ECI_KW)

@@ -25,7 +25,8 @@ def use_pattern(family):
     """One expression for the family's untyped uses: a cast to its type, a call of a conversion."""
     parts = [rf"\bstatic_cast\s*<\s*{t}\s*>" for t in family["type"].split("|") if t]
     parts += [rf"(?<![\w:<]){t}\s*\(" for t in family["type"].split("|") if t]
-    parts += [rf"\b{c}\s*\(" for c in family["conversions"]]
+    # A conversion called with its type given (Name<TYPE>(n)) counts as one without.
+    parts += [rf"\b{c}\s*(?:<[^<>;()]*>\s*)?\(" for c in family["conversions"]]
     return re.compile("|".join(parts)) if parts else None
 
 

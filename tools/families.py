@@ -65,12 +65,19 @@ FAMILIES = {
         "limits": None,
     },
 
-    # The named values of list-valued parameters (one type per parameter, generated).
+    # The named values of list-valued parameters: one type per parameter, generated into
+    # db_gen/param_values.h from db/params/value_names.txt; the parameters that hold one name it
+    # in the holds= column of db/params/parameters.txt, and their generated accessors (pv::, pvn::,
+    # Db_getval_of, Db_putval_of, Db_forceval_of in db/dbget.h and db/dbput.h) give and take it.
     "param_value": {
-        "type": "",
-        "conversions": (),
+        "type": "HVAC_CNTL_MTHD|RFCT_TYPE|EMON_IS_AN_EMON|GLOB_LEAK_TYPE|RFCD_COND_STYLE|REFR_TYPE_OF_RACK",
+        "conversions": ("Param_value_from_number", "Param_value_number"),
         "homes": (),
-        "edges": (),
-        "limits": None,
+        "edges": ("db/dbget.h", "db/dbput.h"),
+        # Measured: the change actions' old and new numbers (db/), list texts and list columns
+        # by number (alarm/, Mmi/, screens/, web/, vip/), a menu's choice by position, the test
+        # fixtures and benchmarks that store raw numbers.
+        "limits": {"Mmi": 3, "alarm": 4, "bench": 10, "db": 15, "fuzz": 4, "screens": 17, "system": 1,
+                   "tests": 59, "vip": 1, "web": 6},
     },
 }

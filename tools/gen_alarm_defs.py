@@ -92,7 +92,8 @@ def read_params(path, faults):
             words = line.split('#', 1)[0].split()
             if len(words) < 3:
                 continue
-            params[words[1]] = (words[2], len(words) - 3)
+            # The dimension kinds follow the element; a key=value column (holds=) is none.
+            params[words[1]] = (words[2], sum(1 for w in words[3:] if '=' not in w))
     if not params:
         faults.append('%s: no parameters' % path)
     return params

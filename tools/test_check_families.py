@@ -42,6 +42,15 @@ class FamilyFence(unittest.TestCase):
                 self.assertEqual(code, 1, out)
                 self.assertIn("web/ holds 1 untyped uses of the point_kind family", out)
 
+    def test_a_conversion_counts_with_or_without_its_type_given(self):
+        for text in ("auto v = Param_value_from_number<RFCT_TYPE>(n);\n",
+                     "auto v = Param_value_from_number< RFCT_TYPE >\n    (n);\n",
+                     "int n = Param_value_number(v);\n"):
+            with self.subTest(text):
+                code, out = run({"web/page.cpp": text}, "--limit", "param_value:web=0")
+                self.assertEqual(code, 1, out)
+                self.assertIn("web/ holds 1 untyped uses of the param_value family", out)
+
     def test_other_shapes_are_not_counted(self):
         for label, text in NOT_COUNTED:
             with self.subTest(label):

@@ -547,7 +547,7 @@ int32_t Ra8_is_pulse_point(int32_t point)
     if (Db_getval(boot_anlg_pnum, DB_IDX_POINT, point) != emon_pulse_input)
         return 0;
     const int32_t meter = Db_getval(boot_anlg_dim1, DB_IDX_POINT, point);
-    return Db_getval(emon_is_an_emon, meter) == EMON_IS_AN_EMON_PULSE_VOL ? 1 : 0;
+    return Db_getval_of<emon_is_an_emon>(meter) == EMON_IS_AN_EMON_PULSE_VOL ? 1 : 0;
 }
 
 int32_t Ra8_put_pulse_count(int32_t point, int32_t value)

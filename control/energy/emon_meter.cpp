@@ -134,7 +134,7 @@ void Meter(int32_t m)
     const int32_t node = pv::emon_addr(m0);
     if (node == 0)
         return;
-    const int32_t type = pv::emon_is_an_emon(m0);
+    const EMON_IS_AN_EMON type = pv::emon_is_an_emon(m0);
     BDPT_REC rec{};
     int64_t reading = 0;
     if (type == EMON_IS_AN_EMON_PULSE && pv::emon_pulse_input(m0) != 0) {

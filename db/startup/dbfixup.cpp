@@ -816,7 +816,8 @@ void Db_post_load_fixup(const DB_STREAM* s)
         Fix_before_2041();
     // Files of 2040 and 2041 keep no water-cooled condenser: its style becomes none.
     if (v >= V_2040 && v < V_2042)
-        Replace_value(rfcd_cond_style, RACKS, RFCD_COND_STYLE_WATER_COOLED, RFCD_COND_STYLE_NONE);
+        Replace_value(rfcd_cond_style, RACKS, Param_value_number(RFCD_COND_STYLE_WATER_COOLED),
+                          Param_value_number(RFCD_COND_STYLE_NONE));
     if (v < V_2074) {
         Set_group_circuit_zero(rfct_mon_defr_oi_enab);
         Set_group_circuit_zero(rfct_mon_defr_oi);

@@ -338,7 +338,7 @@ void Relay_list(int32_t pnum)
     Gl_putval(RELAY_LIST, list_count);
 }
 
-void Evap_row(int32_t* count, int32_t a1, int32_t a2, int32_t a3, int32_t type, int32_t point)
+void Evap_row(int32_t* count, int32_t a1, int32_t a2, int32_t a3, RFCT_TYPE type, int32_t point)
 {
     if (*count >= ALARM_CFG_ROWS)
         return;
@@ -472,7 +472,7 @@ void Set_alarm_evap_cnfg_screen()
     const int32_t c = List_entry();
     if (c < 1 || c > ALARM_CFG_ROWS)
         return;
-    const int32_t type = pv::list_type(c - 1);
+    const auto type = Param_value_from_number<RFCT_TYPE>(pv::list_type(c - 1));
     const int32_t point = pv::list_bpindex(c - 1);
     if (type == RFCT_TYPE_OWN_SENSORS || type == RFCT_TYPE_SUBCOOLER) {
         Set_target(SCREEN_CFG_OWN_EVAP);
@@ -484,7 +484,7 @@ void Set_alarm_evap_cnfg_screen()
         Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
     }
     Gl_putval(1, list_count);
-    Gl_putval(type, list_type, 1);
+    Gl_putval(Param_value_number(type), list_type, 1);
     Gl_putval(point, list_bpindex, 1);
 }
 
@@ -503,7 +503,7 @@ void Set_HVAC_alarm_class()
 {
     const int32_t c = List_entry() - 1;
     Set_target(SCREEN_CFG_ALARM);
-    const int32_t method = Db_getval(hvac_cntl_mthd, c + 1);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(c + 1);
     // The alarm menu lists the units of every control method but a generic controller's.
     if (method >= HVAC_CNTL_MTHD_AHU && method <= HVAC_CNTL_MTHD_CARRIER)
         Gl_putval(Alarm_list_of(Alarm_hvac_unit_class(method)), list_class);
@@ -528,26 +528,26 @@ void Alarm_cfg_init()
         // change is stored for every sensor of the circuit (Apply_sensor_rows).
         Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
         Gl_putval(Bdpt_kind_number(BDPT_KIND_SI), list_nodetype, 1);
-        Gl_putval(RFCT_TYPE_OWN_SENSORS, list_type, 1);
+        Gl_putval(Param_value_number(RFCT_TYPE_OWN_SENSORS), list_type, 1);
         Gl_putval(Db_getval(rfct_case_temp, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCN_01_0265) {
         // The alarms of the selected case of an own-I/O circuit, from the selection itself.
         Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
-        Gl_putval(RFCT_TYPE_OWN_SENSORS, list_type, 1);
+        Gl_putval(Param_value_number(RFCT_TYPE_OWN_SENSORS), list_type, 1);
     } else if (current_screen_moi == SCREEN_CFG_59X || current_screen_moi == SCREEN_CFG_59X_B) {
         // Opened from the circuit's set-up: the list is the alarms of its first 59x controller, and
         // a change is stored for every controller of the circuit (Apply_row).  The second page
         // (the controllers' own alarm actions) reads the same first controller.
         Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
         Gl_putval(Bdpt_kind_number(BDPT_KIND_59X), list_nodetype, 1);
-        Gl_putval(RFCT_TYPE_N59X_CASE_CTRL, list_type, 1);
+        Gl_putval(Param_value_number(RFCT_TYPE_N59X_CASE_CTRL), list_type, 1);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCREEN_CFG_59X_ONE) {
         // Opened from a 59x circuit's status: the alarms of the controller the selection names
         // (its case), stored for that controller alone (Apply_row).
         Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
         Gl_putval(Bdpt_kind_number(BDPT_KIND_59X), list_nodetype, 1);
-        Gl_putval(RFCT_TYPE_N59X_CASE_CTRL, list_type, 1);
+        Gl_putval(Param_value_number(RFCT_TYPE_N59X_CASE_CTRL), list_type, 1);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), cur_dim[DK_CA]), list_bpindex, 1);
     }
     Alarm_cfg_list_build(&cur_dim, current_screen ? Screen_key(*current_screen) : 0);
@@ -589,7 +589,7 @@ static void Evap_rows_of_rack(int32_t* count_io, int32_t rack)
             continue;
         const int32_t circuits = Db_getval(rfct_num_of_circuits, s);
         for (int32_t c = 1; c <= circuits; ++c) {
-            switch (Db_getval(rfct_type, s, c)) {
+            switch (Db_getval_of<rfct_type>(s, c)) {
             case RFCT_TYPE_OWN_SENSORS: {
                 const int32_t n = Db_getval(rfct_num_of_sensors_per_circ, s, c);
                 for (int32_t k = 1; k <= n; ++k)

@@ -793,7 +793,7 @@ void Get_alarm_hvac_menu_item()
     constexpr const char* TYPE_WORDS[] = {"AHU", "RTU", "RTC", "RI4", "CT-65", "CT-1024", "Carrier"};
     const int64_t n64 = static_cast<int64_t>(Mmi_page_index()) * flds_per_page + Row_ordinal();
     const int32_t n = n64 > 0xffff ? 0 : static_cast<int32_t>(n64);
-    const int32_t method = Db_getval(hvac_cntl_mthd, n);
+    const int32_t method = Db_getval(hvac_cntl_mthd, n);   // the method's number picks its word
     const char* word = method >= 0 && method < static_cast<int32_t>(std::size(TYPE_WORDS)) ? TYPE_WORDS[method] : "RTC";
     char text[FV_TEXT_SIZE], name[NAME_SIZE];
     Format_text(text, sizeof text, "%7s: %s", word, Unit_name(name, sizeof name, n));
@@ -865,7 +865,8 @@ void Get_alarm_evap_cnfg_name()
     char name[NAME_SIZE] = {};
     if (List_entry_in_use(i)) {
         // The evaporator list holds each row's circuit type.
-        const int32_t type = List_at(list_type, i), point = List_at(list_bpindex, i);
+        const auto type = Param_value_from_number<RFCT_TYPE>(List_at(list_type, i));
+        const int32_t point = List_at(list_bpindex, i);
         if (type == RFCT_TYPE_OWN_SENSORS) {
             Db_gets(name, anlg_name, DB_IDX_POINT, point);
         } else if (type == RFCT_TYPE_SUBCOOLER) {

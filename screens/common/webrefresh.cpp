@@ -68,7 +68,7 @@ void Refresh_alarm_cfg_list(DIMS_VECTOR* selection)
         cur_dim[DK_RK] = s[DK_RK];
         list = ALARM_LIST_RACK;
         object = s[DK_RK];
-        if (Db_getval(refr_type_of_rack, s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC) {
+        if (Db_getval_of<refr_type_of_rack>(s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC) {
             Gl_putval(list, list_class);
             Build_from_node(s, object, false);
             return;
@@ -79,7 +79,7 @@ void Refresh_alarm_cfg_list(DIMS_VECTOR* selection)
             cur_dim[d] = s[d];
         list = Alarm_list_of(ALARM_CLASS_CIRCUIT);
         object = s[DK_CT];
-        if (Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC) {
+        if (Db_getval_of<rfct_type>(s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC) {
             Gl_putval(list, list_class);
             Gl_putval(LIST_TYPE_GENERIC, list_type, 1);
             Build_from_node(s, object, true);
@@ -87,7 +87,7 @@ void Refresh_alarm_cfg_list(DIMS_VECTOR* selection)
         }
         // A DERU or RUZ circuit lists its case nodes' alarms, as the LCD does; another circuit
         // those of its case temperature.
-        if (Alarm_cfg_node_circuit(Db_getval(rfct_type, s[DK_SG], s[DK_CT]), s[DK_SG], s[DK_CT])) {
+        if (Alarm_cfg_node_circuit(Db_getval_of<rfct_type>(s[DK_SG], s[DK_CT]), s[DK_SG], s[DK_CT])) {
             Alarm_cfg_list_build(selection, 0);
             return;
         }
@@ -98,7 +98,7 @@ void Refresh_alarm_cfg_list(DIMS_VECTOR* selection)
         // The list the LCD shows for the unit's control method: a rooftop, zone or Carrier
         // unit's alarms are its controller's, not those of points the unit does not have.
         cur_dim[DK_AH] = s[DK_AH];
-        list = Alarm_list_of(Alarm_hvac_unit_class(Db_getval(hvac_cntl_mthd, s[DK_AH])));
+        list = Alarm_list_of(Alarm_hvac_unit_class(Db_getval_of<hvac_cntl_mthd>(s[DK_AH])));
         object = s[DK_AH];
         break;
     case KIND_MISC_POINT: {

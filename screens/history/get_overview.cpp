@@ -153,7 +153,7 @@ void Format_circuit_summary(char* line, size_t line_size, char* state, size_t st
     char name[LINE] = {};
     double temp = 0;
     bool name_only = false;
-    switch (Db_getval(rfct_type, sg, ct)) {
+    switch (Db_getval_of<rfct_type>(sg, ct)) {
     case RFCT_TYPE_OWN_SENSORS: {
         const int32_t sensors = Db_getval(rfct_num_of_sensors_per_circ, sg, ct);
         if (sensors != 0) {

@@ -159,7 +159,7 @@ void Rows_rtc(int32_t node)
 void Rows_emon(int32_t node)
 {
     const int32_t m = Cf_at_point(emon_octl_to_emon, node);
-    const int32_t type = m >= 1 ? Db_getval(emon_is_an_emon, m) : 0;
+    const EMON_IS_AN_EMON type = m >= 1 ? Db_getval_of<emon_is_an_emon>(m) : EMON_IS_AN_EMON_WATT_NODE;
     if (type == EMON_IS_AN_EMON_WN_PLUS) {
         Add(octl_emon_acc_kwh_hourly, node);
         Add(octl_emon_cur_kw, node);

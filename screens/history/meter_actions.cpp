@@ -59,7 +59,7 @@ constexpr int32_t CENTURY_1900 = 19, CENTURY_2000 = 20, LAST_YEAR = 99;
 
 int32_t Meter() { return cur_dim[DK_EM]; }
 bool Meter_ok(int32_t m) { return m >= 1 && m <= METERS; }
-int32_t Type(int32_t m) { return pv::emon_is_an_emon(m - 1); }
+EMON_IS_AN_EMON Type(int32_t m) { return pv::emon_is_an_emon(m - 1); }
 int32_t Node(int32_t m) { return pv::emon_addr(m - 1); }
 int32_t Now() { return static_cast<int32_t>(Time_to_seconds()); }
 
@@ -132,7 +132,7 @@ void Reset_KWH_counter()
     const int32_t m = Meter();
     if (!Meter_ok(m))
         return;
-    const int32_t type = Type(m);
+    const EMON_IS_AN_EMON type = Type(m);
     const int32_t node = Node(m);
     if (type == EMON_IS_AN_EMON_PULSE || type == EMON_IS_AN_EMON_ECI_KW) {
         Gl_putval(0, emon_total_consumption, m, 1);
@@ -158,7 +158,7 @@ void Reset_peakKW_value()
     const int32_t m = Meter();
     if (!Meter_ok(m))
         return;
-    const int32_t type = Type(m);
+    const EMON_IS_AN_EMON type = Type(m);
     const int32_t node = Node(m);
     if (type == EMON_IS_AN_EMON_PULSE_VOL) {
         Gl_putval(1, emon_cnsm_clear_vals, m);   // the totals restart on the next pass

@@ -244,7 +244,7 @@ void Add_entry(int32_t* n, int32_t type, int32_t pnum, int32_t a1, int32_t a2, i
 // energy, load and peak, and a three-phase meter's phase and power values or another's daily energy.
 void Add_meter_values(int32_t* n, int32_t node, int32_t meter)
 {
-    const bool wnp = meter >= 1 && meter <= METER_COUNT && Db_getval(emon_is_an_emon, meter) == EMON_IS_AN_EMON_WN_PLUS;
+    const bool wnp = meter >= 1 && meter <= METER_COUNT && Db_getval_of<emon_is_an_emon>(meter) == EMON_IS_AN_EMON_WN_PLUS;
     for (const uint16_t p : {octl_emon_acc_kwh_hourly, octl_emon_cur_kw, octl_emon_peak_kw})
         Add_entry(n, NTYPE_METER, p, node, 0, 0, 0);
     if (wnp) {
@@ -305,7 +305,7 @@ void Refresh_hist_point_list(DIMS_VECTOR* selection)
     // A meter that is a generic node lists its device's parameters, every group.
     const int32_t em = selection ? (*selection)[DK_EM] : 0;
     const bool generic_meter =
-        type == NTYPE_METER && em >= 1 && em <= METER_COUNT && Db_getval(emon_is_an_emon, em) == EMON_IS_AN_EMON_GENERIC;
+        type == NTYPE_METER && em >= 1 && em <= METER_COUNT && Db_getval_of<emon_is_an_emon>(em) == EMON_IS_AN_EMON_GENERIC;
     if (generic_meter)
         type = NTYPE_GENERIC;
     Gl_putval(0, list_count);
@@ -339,7 +339,7 @@ void Refresh_hist_point_list(DIMS_VECTOR* selection)
             // (a generic meter's are its node's, listed with the controllers).
             const int32_t meters = Db_getval(emon_num_of_meters);
             for (int32_t m = 1; m <= meters && m <= METER_COUNT; ++m) {
-                const int32_t kind = Db_getval(emon_is_an_emon, m);
+                const EMON_IS_AN_EMON kind = Db_getval_of<emon_is_an_emon>(m);
                 const int32_t addr = Db_getval(emon_addr, m);
                 if (kind != EMON_IS_AN_EMON_WATT_NODE && kind != EMON_IS_AN_EMON_GENERIC && addr >= 1)
                     Add_meter_values(&n, addr, m);
@@ -375,7 +375,7 @@ int32_t Meter_reset(FIELD_CTX* f, void (*reset)())
     const int32_t m = Field_selection_dim(f, DK_EM);
     if (!f->selection || m < 1 || m > METERS)
         return Web_put_refused();
-    const int32_t kind = Db_getval(emon_is_an_emon, m);
+    const EMON_IS_AN_EMON kind = Db_getval_of<emon_is_an_emon>(m);
     if (kind != EMON_IS_AN_EMON_PULSE && kind != EMON_IS_AN_EMON_ECI_KW && node_req.busy != NODE_REQ_IDLE) {
         std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(FPH_Busy_Channel));
         item_put_msg_kind = MSG_KIND_BUSY;

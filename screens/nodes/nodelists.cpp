@@ -54,14 +54,15 @@ struct CIRCUIT_NODES {
     int32_t addr_parm;
     int32_t count_parm;   // 0: the JTC rule
 };
-const CIRCUIT_NODES* Circuit_nodes(int32_t type)
+const CIRCUIT_NODES* Circuit_nodes(RFCT_TYPE type)
 {
     static constexpr CIRCUIT_NODES ROWS[] = {
         {rf59_addr, rf59_num_of_qzc594s_in_circ}, {rfjt_addr, 0},
         {rfdm_addr, rfdm_num_of_dm_in_circ},      {rfdc_addr, rfdc_num_of_dc_in_circ},
         {rfgn_addr, rfgn_num_of_gn_in_circ},
     };
-    return In(type, RFCT_TYPE_N59X_CASE_CTRL, RFCT_TYPE_GENERIC) ? &ROWS[type - RFCT_TYPE_N59X_CASE_CTRL] : nullptr;
+    const int32_t row = Param_value_number(type) - Param_value_number(RFCT_TYPE_N59X_CASE_CTRL);
+    return type >= RFCT_TYPE_N59X_CASE_CTRL && type <= RFCT_TYPE_GENERIC ? &ROWS[row] : nullptr;
 }
 
 bool Append(int32_t pnum, int32_t sg, int32_t ct, int32_t k, uint8_t mark)
@@ -150,7 +151,7 @@ void Toggle_mark(int32_t list_pnum)
 
 void Show_node_request_refused() { Show_message_phrase(MPH_Operation_Failed); }
 
-void Build_circuit_node_list(int32_t circuit_type)
+void Build_circuit_node_list(RFCT_TYPE circuit_type)
 {
     const CIRCUIT_NODES* kind = Circuit_nodes(circuit_type);
     Set_per_page_to_8();

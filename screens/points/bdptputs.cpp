@@ -144,7 +144,7 @@ bool Emon_meter_uses(int32_t addr)
     const int32_t meter = pv::emon_octl_to_emon(em - 1);
     if (meter < 1 || meter > dim_kind[DK_EM].count)
         return false;
-    if (Db_getval(emon_is_an_emon, meter) != EMON_IS_AN_EMON_WN_PLUS || Db_getval(emon_wnp_comm_type, meter) != EMON_COMM_NODE)
+    if (Db_getval_of<emon_is_an_emon>(meter) != EMON_IS_AN_EMON_WN_PLUS || Db_getval(emon_wnp_comm_type, meter) != EMON_COMM_NODE)
         return false;
     Show_node_occupant(Bdpt_kind_number(BDPT_KIND_EM), em);
     return true;

@@ -163,7 +163,7 @@ bool Read_59x_version(int32_t n)
                     continue;
                 if (!Node_answers(Bdpt_kind_number(BDPT_KIND_59X), n))
                     return false;
-                evaporator_list[1] = EVAP_ENTRY{0, static_cast<uint8_t>(sg), static_cast<uint8_t>(ct),
+                evaporator_list[1] = EVAP_ENTRY{RFCT_TYPE_OWN_SENSORS, static_cast<uint8_t>(sg), static_cast<uint8_t>(ct),
                                                 static_cast<uint8_t>(ca), 0};
                 current_evaporator = 1;
                 static constexpr uint8_t LIST[] = {VERSION_PARM};

@@ -112,7 +112,7 @@ void Schedule_bars(BARS* bars, int32_t g, int32_t c)
     constexpr int32_t PLAIN_SCHEDULES = 12, SP_SCHEDULES = 12, RUZ_SCHEDULES = 6, GN_SCHEDULES = 12;
     constexpr int32_t GSP_DEFROST_FIRST = 4, GSP_DEFROST_LAST = 5;
     constexpr int32_t GN_BAR_MINUTES = 20;
-    switch (Db_getval(rfct_type, g, c)) {
+    switch (Db_getval_of<rfct_type>(g, c)) {
     case RFCT_TYPE_OWN_SENSORS: {
         const int32_t n = std::min(Db_getval(rfct_defr_num_per_day, g, c), PLAIN_SCHEDULES);
         int32_t length = Db_getval(Dual_temp_active(g, c) ? rfct_alt_defr_interval : rfct_defr_interval, g, c);

@@ -253,9 +253,9 @@ TEST_F(PeriodicChecks, TheUnitCountOnlyOnTheMasterAfterTenMinutes)
 TEST_F(PeriodicChecks, EnergyMetersOfEachKindReadTheirOwnValues)
 {
     pv::emon_num_of_meters() = 3;
-    pv::emon_is_an_emon(0) = 3;   // wired meter: phase voltages
-    pv::emon_is_an_emon(1) = 5;   // generic node meter: its parameter values
-    pv::emon_is_an_emon(2) = 3;
+    pv::emon_is_an_emon(0) = EMON_IS_AN_EMON_WN_PLUS;   // wired meter: phase voltages
+    pv::emon_is_an_emon(1) = EMON_IS_AN_EMON_GENERIC;   // generic node meter: its parameter values
+    pv::emon_is_an_emon(2) = EMON_IS_AN_EMON_WN_PLUS;
     pv::emgn_addr(1) = 9;
     pv::emgn_addr(2) = 9;
     pv::raw::octl_generic_value(8, 19) = 3000;    // element 20: 300.0 V

@@ -101,7 +101,7 @@ TEST_F(CircuitNodes, LoadOfTheBandFilteredOneEleventhAtATime)
 
 TEST_F(CircuitNodes, OwnCircuitLoadOnlyWhileRefrigeratingAndUsable)
 {
-    Db_putval(RFCT_TYPE_OWN_SENSORS, rfct_type, SG, 1);
+    Db_putval_of<rfct_type>(RFCT_TYPE_OWN_SENSORS, SG, 1);
     struct Case {
         int status;
         float t;
@@ -131,7 +131,7 @@ TEST_F(CircuitNodes, OwnCircuitLoadOnlyWhileRefrigeratingAndUsable)
 
 TEST_F(CircuitNodes, A59xNodeInDefrostHoldsItsLoadUntilThePostDefrostDelay)
 {
-    Db_putval(RFCT_TYPE_N59X_CASE_CTRL, rfct_type, SG, 1);
+    Db_putval_of<rfct_type>(RFCT_TYPE_N59X_CASE_CTRL, SG, 1);
     Db_putval(1, rf59_num_of_qzc594s_in_circ, SG, 1);
     Db_putval(1, rfsg_post_defrost_delay, SG);
     Plant_node(Bdpt_kind_number(BDPT_KIND_59X), 3, 21, SG, 1);
@@ -255,7 +255,7 @@ protected:
         }
         device_slot_alarms[1].subcategory = DEV_CATEGORY2_MULTI_EVAP;
         device_slot[1].num_of_cases_idx = 11;
-        Db_putval(RFCT_TYPE_GENERIC, rfct_type, SG, 1);
+        Db_putval_of<rfct_type>(RFCT_TYPE_GENERIC, SG, 1);
     }
     // Node slot `slot` at address `node` with device slot f, cooling at 36.0 in a 34..38 band.
     void Node(int position, int slot, int node, int f)
@@ -402,7 +402,7 @@ TEST_F(GenericNodes, CaseCloseValveAndTheScheduleDefrostHold)
 
 TEST_F(CircuitNodes, ShutdownInputGoesToThe59xNodesOnTwoPasses)
 {
-    Db_putval(RFCT_TYPE_N59X_CASE_CTRL, rfct_type, SG, 1);
+    Db_putval_of<rfct_type>(RFCT_TYPE_N59X_CASE_CTRL, SG, 1);
     Plant_node(Bdpt_kind_number(BDPT_KIND_59X), 1, 11, SG, 1);
     Plant_node(Bdpt_kind_number(BDPT_KIND_59X), 2, 12, SG, 1);
     const int input = Plant_point(rfct_shutdown_circ, SG, 1);
@@ -434,7 +434,7 @@ TEST_F(CircuitNodes, ShutdownInputGoesToThe59xNodesOnTwoPasses)
 
 TEST_F(CircuitNodes, DewPointToThe59xNodesOnceAMinuteAndNotAtZero)
 {
-    Db_putval(RFCT_TYPE_N59X_CASE_CTRL, rfct_type, SG, 1);
+    Db_putval_of<rfct_type>(RFCT_TYPE_N59X_CASE_CTRL, SG, 1);
     for (float d : {0.0f, 0.4f}) {
         Db_putfval(d, glob_calculated_dewpoint);
         pv::syst_current_time() = static_cast<uint16_t>(1200 + static_cast<int>(d * 10));
@@ -455,7 +455,7 @@ TEST_F(CircuitNodes, DewPointToThe59xNodesOnceAMinuteAndNotAtZero)
 
 TEST_F(CircuitNodes, SaturationTemperaturesToTheNodes)
 {
-    Db_putval(RFCT_TYPE_N59X_CASE_CTRL, rfct_type, SG, 1);
+    Db_putval_of<rfct_type>(RFCT_TYPE_N59X_CASE_CTRL, SG, 1);
     Db_putval(2, rf59_type, SG, 1);
     Plant_node(Bdpt_kind_number(BDPT_KIND_59X), 1, 11, SG, 1);
     pv::octl_qzc596_ver(0) = 1;
@@ -484,7 +484,7 @@ TEST_F(CircuitNodes, CoordinatedDefrostOfTwo59xCircuitsOnOneMasterValve)
     const int master = Plant_point(rfct_defr_mast_hot_gas_vlv, 1);
     int relay[3] = {};
     for (int c = 1; c <= 2; ++c) {
-        Db_putval(RFCT_TYPE_N59X_CASE_CTRL, rfct_type, SG, c);
+        Db_putval_of<rfct_type>(RFCT_TYPE_N59X_CASE_CTRL, SG, c);
         Db_putval(1, rf59_defr_hot_gas, SG, c);
         Db_putval(1, rf59_defr_coord_defr_sp, SG, c);
         relay[c] = Plant_point(rfct_defr, SG, c);
@@ -535,7 +535,7 @@ TEST_F(CircuitNodes, CoordinatedDefrostOfTwo59xCircuitsOnOneMasterValve)
 
 TEST_F(CircuitNodes, JtcDefrostStartOncePerMatchingMinute)
 {
-    Db_putval(RFCT_TYPE_NOT_AVAILABLE, rfct_type, SG, 1);
+    Db_putval_of<rfct_type>(RFCT_TYPE_NOT_AVAILABLE, SG, 1);
     Db_putval(1, rf59_defr_cntl, SG, 1);
     Db_putval(2, rf59_defr_num_per_day_sp, SG, 1);
     Plant_node(Bdpt_kind_number(BDPT_KIND_JT), 2, 40, SG, 1);
@@ -555,7 +555,7 @@ TEST_F(CircuitNodes, JtcDefrostStartOncePerMatchingMinute)
 
 TEST_F(CircuitNodes, DizaviZerozoLineUpTimeAndValve)
 {
-    Db_putval(RFCT_TYPE_DERU, rfct_type, SG, 1);
+    Db_putval_of<rfct_type>(RFCT_TYPE_DERU, SG, 1);
     const int valve = Plant_point(rfdm_refrig_valve, SG, 1);
     Plant_node(Bdpt_kind_number(BDPT_KIND_DM), 1, 21, SG, 1);
     const auto lineup = [](int slot) {
@@ -594,7 +594,7 @@ TEST_F(CircuitNodes, DizaviZerozoLineUpTimeAndValve)
 
 TEST_F(CircuitNodes, RuzNodesGetTheTimeAndTheEvaporatorClose)
 {
-    Db_putval(RFCT_TYPE_RUZ, rfct_type, SG, 1);
+    Db_putval_of<rfct_type>(RFCT_TYPE_RUZ, SG, 1);
     Plant_node(Bdpt_kind_number(BDPT_KIND_DC), 1, 31, SG, 1);
     pv::syst_current_day_min() = 725;
     pv::syst_current_dow() = 7;
@@ -769,7 +769,7 @@ TEST_F(CircuitNodes, MostLoadedCaseStatistics)
 {
     Db_putval(4, rfsg_float_on_type, SG);
     for (int c = 1; c <= 2; ++c) {
-        Db_putval(RFCT_TYPE_SUBCOOLER, rfct_type, SG, c);   // no load function: loads as set here
+        Db_putval_of<rfct_type>(RFCT_TYPE_SUBCOOLER, SG, c);   // no load function: loads as set here
         Db_putval(1, rfct_mlc_status, SG, c, 3);
         Db_putfval(1.2, rfct_mlc_loadfactor, SG, c, 3);
     }
@@ -816,7 +816,7 @@ TEST_F(CircuitNodes, MostLoadedCaseStatistics)
 
 TEST_F(CircuitNodes, NodeStateOfACase)
 {
-    Db_putval(RFCT_TYPE_N59X_CASE_CTRL, rfct_type, SG, 1);
+    Db_putval_of<rfct_type>(RFCT_TYPE_N59X_CASE_CTRL, SG, 1);
     Plant_node(Bdpt_kind_number(BDPT_KIND_59X), 7, 17, SG, 1);
     pv::raw::rf59_addr(0, 0, 1) = 7;
     EXPECT_EQ(Circuit_node_status(SG, 1, 2), 1);
@@ -826,7 +826,7 @@ TEST_F(CircuitNodes, NodeStateOfACase)
     pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), 16) = 3;
     EXPECT_EQ(Circuit_node_status(SG, 1, 2), -1);
     // An own-I/O case: the node of its temperature sensor's board.
-    Db_putval(RFCT_TYPE_OWN_SENSORS, rfct_type, SG, 2);
+    Db_putval_of<rfct_type>(RFCT_TYPE_OWN_SENSORS, SG, 2);
     const int sensor = Plant_point_at(200 + 300 + 9, rfct_case_temp, SG, 2, 1);
     ASSERT_GT(sensor, 0);
     pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 8) = 1;

@@ -145,6 +145,11 @@ protected:
     // A setting: written through the put family (configured through puts), or stored as such
     // (built by hand, where the points are taken one by one below).
     template <class... I>
+    void Set(int32_t pnum, RFCT_TYPE value, I... idx)
+    {
+        Set(pnum, Param_value_number(value), idx...);
+    }
+    template <class... I>
     void Set(int32_t pnum, int32_t value, I... idx)
     {
         if (by_puts)

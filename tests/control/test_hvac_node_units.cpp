@@ -48,7 +48,7 @@ protected:
     }
 
     // Unit u run by method on the node at table index `index`, network address `address`, online.
-    static void Node_unit(int32_t u, int32_t method, int32_t addr_pnum, int32_t kind, int32_t index, int32_t address)
+    static void Node_unit(int32_t u, HVAC_CNTL_MTHD method, int32_t addr_pnum, int32_t kind, int32_t index, int32_t address)
     {
         if (pv::hvac_num_of_ahu() < u)
             Plant_store(hvac_num_of_ahu, u);

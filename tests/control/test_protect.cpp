@@ -292,9 +292,9 @@ TEST_F(Protect, DefrostShutdownNeedsEverySectionInDefrostWithoutHotGas)
         {CIRC_THERMOSTAT_CUTIN, 0, 5, 5, -1, false},     // one section refrigerates
         {CIRC_DEFROSTING, DEFR_HOT_GAS, 5, 5, -1, false},  // hot gas needs the rack
         {CIRC_DEFROSTING, 0, 5, 3, -1, false},
-        {CIRC_DEFROSTING, 0, 5, 5, RFCT_TYPE_SUBCOOLER, false},
-        {CIRC_DEFROSTING, 0, 5, 5, RFCT_TYPE_GENERIC, true},    // without nodes: no sections
-        {CIRC_DEFROSTING, 0, 5, 5, RFCT_TYPE_NOT_AVAILABLE, true},
+        {CIRC_DEFROSTING, 0, 5, 5, Param_value_number(RFCT_TYPE_SUBCOOLER), false},
+        {CIRC_DEFROSTING, 0, 5, 5, Param_value_number(RFCT_TYPE_GENERIC), true},    // without nodes: no sections
+        {CIRC_DEFROSTING, 0, 5, 5, Param_value_number(RFCT_TYPE_NOT_AVAILABLE), true},
     };
     for (const Case& c : cases) {
         pv::rfct_algo_status(0, 0) = static_cast<uint8_t>(c.own_status);
@@ -302,7 +302,7 @@ TEST_F(Protect, DefrostShutdownNeedsEverySectionInDefrostWithoutHotGas)
         pv::octl_regulator_status(2) = static_cast<uint8_t>(c.node3);
         pv::octl_regulator_status(3) = static_cast<uint8_t>(c.node4);
         pv::rfct_num_of_circuits(0) = c.other_kind < 0 ? 2 : 3;
-        pv::raw::rfct_type(0, 2) = static_cast<uint8_t>(c.other_kind < 0 ? 0 : c.other_kind);
+        pv::raw::rfct_type(0, 2) = Param_value_from_number<RFCT_TYPE>(c.other_kind < 0 ? 0 : c.other_kind);
         rack_shutdown = 0;
         Defrost_shutdown_check();
         EXPECT_EQ(rack_shutdown, c.shut ? 1 : 0) << c.own_status << " " << c.node4 << " " << c.other_kind;

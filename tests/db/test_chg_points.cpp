@@ -404,7 +404,7 @@ TEST_F(ChgPoints, EveryMemberSetsItsCodeAlsoThroughTheAllocateMark)
 TEST_F(ChgPoints, MembersWithMoreToDo)
 {
     // A leak detector of type 3.
-    pv::glob_leak_type(4) = 3;
+    pv::glob_leak_type(4) = GLOB_LEAK_TYPE_OTHER;
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, glob_leak_detect, 5), DB_AOK);
     EXPECT_EQ(pv::anlg_value_type(Point_of(glob_leak_detect, 5) - 1), 42);
     // A meter's node, then its kW input: the meter starts afresh and its node's peak is cleared.
@@ -421,7 +421,7 @@ TEST_F(ChgPoints, MembersWithMoreToDo)
     EXPECT_EQ(pv::octl_emon_peak_kw(node - 1), 0);
     // A pulse input of a meter of kind 6 keeps the peak.
     pv::raw::octl_emon_peak_kw(node - 1) = 4567;
-    pv::emon_is_an_emon(2) = 6;
+    pv::emon_is_an_emon(2) = EMON_IS_AN_EMON_PULSE_VOL;
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, emon_pulse_input, 3), DB_AOK);
     EXPECT_EQ(pv::anlg_value_type(Point_of(emon_pulse_input, 3) - 1), 24);
     EXPECT_EQ(pv::octl_emon_peak_kw(node - 1), 4567);
@@ -442,7 +442,7 @@ TEST_F(ChgPoints, CaseControllerCountRegroupsAndRenamesTheCircuitsNodes)
     pv::refr_sctn_grp_index(0, 1) = 2;   // rack 1 holds suction group 2
     std::strcpy(pv::refr_racks_id(0), "C");
     pv::rfsg_sctn_grps_id(1) = 1;         // group letter "B"
-    pv::raw::rfct_type(1, 2) = 5;
+    pv::raw::rfct_type(1, 2) = RFCT_TYPE_RUZ;
     pv::rfct_num_of_circuits(1) = 3;
     ASSERT_EQ(Db_putval(3, rfdc_num_of_dc_in_circ, 2, 3), DB_AOK);
     ASSERT_EQ(Db_putval(2, rfdc_num_of_dc_in_circ, 2, 3), DB_AOK);
@@ -466,7 +466,7 @@ TEST_F(ChgPoints, CaseControllerCountRegroupsAndRenamesTheCircuitsNodes)
 
 TEST_F(ChgPoints, DefrostInfoOfAPlainCircuit)
 {
-    pv::raw::rfct_type(0, 1) = 0;
+    pv::raw::rfct_type(0, 1) = RFCT_TYPE_OWN_SENSORS;
     pv::raw::rfct_defr_type(0, 1) = 4;
     pv::raw::rfct_defr_num_per_day(0, 1) = 3;
     pv::raw::rfct_defr_interval(0, 1) = 20;
@@ -481,7 +481,7 @@ TEST_F(ChgPoints, DefrostInfoOfAPlainCircuit)
     EXPECT_EQ(minutes, 27);
     EXPECT_EQ(start, rfct_defr_start_time);
     // A circuit without points gives no defrost and leaves the rest alone.
-    pv::raw::rfct_type(0, 2) = 3;
+    pv::raw::rfct_type(0, 2) = RFCT_TYPE_NOT_AVAILABLE;
     minutes = start = -1;
     Get_circuit_defrost_info(0, 2, &kind, &per_day, &minutes, &start);
     EXPECT_EQ(kind, 0);

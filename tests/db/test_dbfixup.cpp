@@ -304,7 +304,7 @@ TEST_F(DbFixup, ValueChangesOfTheVersionsBefore2080)
     pv::rfcd_cntl_sensor_type(1) = 2;
     pv::rfcd_cntl_sensor_type(3) = 2;
     pv::mis_conv_dbunits(9) = 15;
-    pv::rfcd_cond_style(4) = 3;
+    pv::rfcd_cond_style(4) = RFCD_COND_STYLE_WATER_COOLED;
     pv::raw::rfct_digital_oi_enab(4, 39) = 1;
     pv::syst_comm_timeout_std(16) = 30;
     Run(1999);
@@ -312,7 +312,7 @@ TEST_F(DbFixup, ValueChangesOfTheVersionsBefore2080)
     EXPECT_EQ(pv::refr_refrigerant(1), 28);
     EXPECT_EQ(pv::glob_leak_refrig_type(49), 31);
     EXPECT_EQ(pv::mis_conv_dbunits(9), 20);
-    EXPECT_EQ(pv::rfcd_cond_style(4), 3);       // only streams of 2040 and 2041
+    EXPECT_EQ(pv::rfcd_cond_style(4), RFCD_COND_STYLE_WATER_COOLED);       // only streams of 2040 and 2041
     EXPECT_EQ(pv::rfct_digital_oi_enab(4, 39), 0);
     EXPECT_EQ(pv::syst_comm_timeout_std(16), 600);
     // One warning for the racks whose condenser now needs a drop-leg sensor.
@@ -320,9 +320,9 @@ TEST_F(DbFixup, ValueChangesOfTheVersionsBefore2080)
     EXPECT_EQ(messages[0].phrase, "Condenser_config_warning");
     EXPECT_EQ(messages[0].key, '1');
 
-    pv::rfcd_cond_style(4) = 3;
+    pv::rfcd_cond_style(4) = RFCD_COND_STYLE_WATER_COOLED;
     Run(2041);
-    EXPECT_EQ(pv::rfcd_cond_style(4), 0);
+    EXPECT_EQ(pv::rfcd_cond_style(4), RFCD_COND_STYLE_NONE);
 }
 
 TEST_F(DbFixup, AStreamBefore2074GivesBackTheCircuitsMonitorDefrostInputs)

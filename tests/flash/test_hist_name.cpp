@@ -101,7 +101,7 @@ TEST_F(HistPointNames, CaseControllerValues)
     EXPECT_EQ(Name(Bdpt_kind_number(BDPT_KIND_59X), octl_case_temp, 4), "Meat Case 12   ");
     // DM and DC nodes name values only on circuits of their own type.
     EXPECT_EQ(Name(Bdpt_kind_number(BDPT_KIND_DC), octl_name, 4, 3), "");
-    pv::raw::rfct_type(1, 2) = 5;
+    pv::raw::rfct_type(1, 2) = RFCT_TYPE_RUZ;
     EXPECT_EQ(Name(Bdpt_kind_number(BDPT_KIND_DC), octl_name, 4, 4), "Meat Case 12   Refrig2");
     EXPECT_EQ(Name(Bdpt_kind_number(BDPT_KIND_DM), octl_name, 4, 4), "");
     EXPECT_EQ(Name(Bdpt_kind_number(BDPT_KIND_JT), octl_name, 4), "err");

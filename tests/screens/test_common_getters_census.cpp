@@ -82,7 +82,7 @@ protected:
         Getters::SetUp();
         pv::syst_current_tot_sec() = NOW;
         Rack(2, 0);
-        pv::raw::rfct_type(0, 1) = 6;
+        pv::raw::rfct_type(0, 1) = RFCT_TYPE_GENERIC;
         pv::raw::rfct_num_of_sensors_per_circ(0, 0) = 3;
         for (int32_t e = 1; e <= 3; ++e) {
             const int32_t p = Plant_point_at(200 + e * 100 + 1, rfct_case_temp, 1, 1, e);

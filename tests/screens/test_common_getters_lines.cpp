@@ -179,7 +179,7 @@ TEST_F(Lines, FloatStateOfASuctionGroup)
 TEST_F(Lines, PackStateOnAGenericPackRack)
 {
     Rack(1, 0);
-    pv::refr_type_of_rack(0) = 2;
+    pv::refr_type_of_rack(0) = REFR_TYPE_OF_RACK_GENERIC;
     pv::syst_io_network_status() = 255;
     Node(Bdpt_kind_number(BDPT_KIND_GN), 9, 40, 0);
     pv::rfgn_pack(0) = 9;
@@ -192,7 +192,7 @@ TEST_F(Lines, PackStateOnAGenericPackRack)
     EXPECT_STREQ(out, " Pack Startup");
     Format_gte_name_and_status(out, sizeof out, 1, 1, nullptr);
     EXPECT_STREQ(out, "No float - Pack offline");
-    pv::refr_type_of_rack(0) = 0;
+    pv::refr_type_of_rack(0) = REFR_TYPE_OF_RACK_RACK;
     EXPECT_EQ(Format_gte_bar(out, sizeof out, 1, 1, 2), 1);
 }
 

@@ -415,7 +415,7 @@ TEST_F(Getters, HvacUnitsWithTheirStateAndTemperature)
 {
     Page(1, 10);
     Db_puts("Roof 1", hvac_unit_name, 1);
-    pv::hvac_cntl_mthd(0) = 4;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_CT_DASH_65;
     Node(Bdpt_kind_number(BDPT_KIND_CT), 8, 50, 0);
     pv::hvac_ct_addr(0) = 8;
     pv::hvac_ct_nvotemps(7)[0] = 0xff;
@@ -424,7 +424,7 @@ TEST_F(Getters, HvacUnitsWithTheirStateAndTemperature)
     const std::string line = Text(GEF_Get_HVAC_name_and_status);
     EXPECT_EQ(line.substr(line.size() - 6), "   n/a");
     // A generic unit without a device file.
-    pv::hvac_cntl_mthd(0) = 7;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_GENERIC;
     pv::hvac_status(0) = 5;
     Node(Bdpt_kind_number(BDPT_KIND_GN), 9, 51, 0);
     pv::hvgn_addr(0) = 9;

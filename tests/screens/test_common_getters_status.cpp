@@ -169,11 +169,11 @@ TEST_F(StatusGetters, CircuitSummaryLines)
     EXPECT_EQ(std::strlen(line), 40u);
     EXPECT_EQ(std::string(line).find(':'), std::string::npos);
     // Type 3: "err".
-    pv::raw::rfct_type(0, 1) = 3;
+    pv::raw::rfct_type(0, 1) = RFCT_TYPE_NOT_AVAILABLE;
     Format_circuit_summary(line, sizeof line, state, sizeof state, 1, 2);
     EXPECT_STREQ(line, "err");
     // Two 594 controllers: the names lose their node number; ": " at 15, the temperature at 17.
-    pv::raw::rfct_type(0, 2) = 2;
+    pv::raw::rfct_type(0, 2) = RFCT_TYPE_N59X_CASE_CTRL;
     pv::raw::rf59_num_of_qzc594s_in_circ(0, 2) = 2;
     Node(Bdpt_kind_number(BDPT_KIND_59X), 5, 31, rf59_addr, 1, 3, 1);
     Node_name(5, "Dairy 1");
@@ -498,7 +498,7 @@ TEST_F(StatusGetters, ScheduleBarsOfADefrostModuleCircuit)
     EXPECT_EQ(bar_sched_start[2], 1320);
     EXPECT_EQ(bar_sched_stop[0], 390);
     // A generic-node circuit whose schedule serves another purpose: no bars.
-    pv::raw::rfct_type(0, 1) = 6;
+    pv::raw::rfct_type(0, 1) = RFCT_TYPE_GENERIC;
     Node(Bdpt_kind_number(BDPT_KIND_GN), 9, 50, rfgn_addr, 1, 2, 1);
     pv::raw::octl_gsp_defrost(8) = 3;
     Db_putval(2, gsp_usage, 3);

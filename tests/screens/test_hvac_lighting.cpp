@@ -356,7 +356,7 @@ TEST_F(CaseLight, RefusedWithoutAuthorizationOrWithoutANode)
 
 TEST_F(CaseLight, DirectCommandOfTheCurrentEvaporator)
 {
-    evaporator_list[1] = EVAP_ENTRY{6, 1, 1, 1, 0};
+    evaporator_list[1] = EVAP_ENTRY{RFCT_TYPE_GENERIC, 1, 1, 1, 0};
     evaporator_list[2] = EVAP_ENTRY{EVAP_LIST_END, 0, 0, 0, 0};
     evap_num = 2;
     current_evaporator = 1;

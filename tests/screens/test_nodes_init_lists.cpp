@@ -315,9 +315,9 @@ protected:
         ASSERT_EQ(Db_puts("A", refr_racks_id, CASE_RACK), DB_AOK);
         ASSERT_EQ(Db_putval(1, refr_num_of_sctn_grps_per_rack, CASE_RACK), DB_AOK);
         ASSERT_EQ(Db_putval(3, rfct_num_of_circuits, CASE_GROUP), DB_AOK);
-        ASSERT_EQ(Db_putval(RFCT_TYPE_DERU, rfct_type, CASE_GROUP, CT_DERU), DB_AOK);
-        ASSERT_EQ(Db_putval(RFCT_TYPE_RUZ, rfct_type, CASE_GROUP, CT_RUZ), DB_AOK);
-        ASSERT_EQ(Db_putval(RFCT_TYPE_NOT_AVAILABLE, rfct_type, CASE_GROUP, CT_JTC), DB_AOK);
+        ASSERT_EQ(Db_putval_of<rfct_type>(RFCT_TYPE_DERU, CASE_GROUP, CT_DERU), DB_AOK);
+        ASSERT_EQ(Db_putval_of<rfct_type>(RFCT_TYPE_RUZ, CASE_GROUP, CT_RUZ), DB_AOK);
+        ASSERT_EQ(Db_putval_of<rfct_type>(RFCT_TYPE_NOT_AVAILABLE, CASE_GROUP, CT_JTC), DB_AOK);
         ASSERT_EQ(Db_putval(2, rfdm_num_of_dm_in_circ, CASE_GROUP, CT_DERU), DB_AOK);
         ASSERT_EQ(Db_putval(1, rfdc_num_of_dc_in_circ, CASE_GROUP, CT_RUZ), DB_AOK);
         for (int32_t k = 0; k < 2; ++k) {

@@ -196,7 +196,7 @@ TEST_F(BdptPuts, ADisplayUnitAddressHeldByAnEmonMeterNodeIsRefusedFirst)
     Plant_set_address(Bdpt_kind_number(BDPT_KIND_EM), em, NODE);
     Db_puts("Main meter", octl_name, DB_IDX_POINT, em);
     pv::raw::emon_octl_to_emon(em - 1) = 2;
-    pv::emon_is_an_emon(2 - 1) = 3;
+    pv::emon_is_an_emon(2 - 1) = EMON_IS_AN_EMON_WN_PLUS;
     pv::emon_wnp_comm_type(2 - 1) = 1;
     cur_dim[DK_RK] = 2;
     Focus(disp_addr, 0, 2);

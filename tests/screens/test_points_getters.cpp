@@ -253,14 +253,14 @@ TEST_F(Evaporators, PagesOfTenLines)
 TEST_F(Evaporators, LinesByCircuitKind)
 {
     Rack(6, 0);
-    pv::raw::rfct_type(0, 0) = 3;   // JTC
-    pv::raw::rfct_type(0, 1) = 1;   // subcooler
+    pv::raw::rfct_type(0, 0) = RFCT_TYPE_NOT_AVAILABLE;   // JTC
+    pv::raw::rfct_type(0, 1) = RFCT_TYPE_SUBCOOLER;   // subcooler
     pv::raw::rfct_subc_index(0, 1) = 1;
-    pv::raw::rfct_type(0, 2) = 5;   // RUZ
+    pv::raw::rfct_type(0, 2) = RFCT_TYPE_RUZ;   // RUZ
     pv::raw::rfdc_num_of_dc_in_circ(0, 2) = 1;
-    pv::raw::rfct_type(0, 3) = 2;   // 594 family
+    pv::raw::rfct_type(0, 3) = RFCT_TYPE_N59X_CASE_CTRL;   // 594 family
     pv::raw::rf59_num_of_qzc594s_in_circ(0, 3) = 1;
-    pv::raw::rfct_type(0, 4) = 6;   // generic
+    pv::raw::rfct_type(0, 4) = RFCT_TYPE_GENERIC;   // generic
     pv::raw::rfgn_num_of_gn_in_circ(0, 4) = 1;
     pv::rfct_num_of_circuits(0) = 5;
     // Subcooler with two valves.
@@ -287,7 +287,7 @@ TEST_F(Evaporators, LinesByCircuitKind)
     Node_name(6, "GenNode");
     List();
     ASSERT_EQ(evap_num, 4);   // the JTC circuit has no line, the generic one counts no device
-    evaporator_list[4] = EVAP_ENTRY{6, 1, 5, 1, 0};
+    evaporator_list[4] = EVAP_ENTRY{RFCT_TYPE_GENERIC, 1, 5, 1, 0};
     evaporator_list[5] = EVAP_ENTRY{EVAP_LIST_END, 0, 0, 0, 0};
     evap_num = 5;
     EXPECT_EQ(Line(1).substr(0, 10), "SubCool 1 ");
@@ -304,7 +304,7 @@ TEST_F(Evaporators, LinesByCircuitKind)
     EXPECT_EQ(generic.substr(20, 4), "0   ");                    // status "0  " in four columns
     EXPECT_EQ(generic.substr(24, 5), "  0.0") << generic;
     // The JTC circuit's line, when a list has one.
-    evaporator_list[1].type = 3;
+    evaporator_list[1].type = RFCT_TYPE_NOT_AVAILABLE;
     EXPECT_EQ(Line(1), "err");
 }
 

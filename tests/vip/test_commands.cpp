@@ -182,7 +182,7 @@ TEST_F(VipCommands, DefrostByCircuitTypeAndBadRequests)
     pv::raw::rfct_type(SG - 1, 4) = RFCT_TYPE_NOT_AVAILABLE;
     pv::raw::rfct_type(SG - 1, 5) = RFCT_TYPE_SUBCOOLER;
     pv::raw::rfct_type(SG - 1, 6) = RFCT_TYPE_DERU;   // no node assigned
-    pv::raw::rfct_type(SG - 1, 7) = 9;
+    pv::raw::rfct_type(SG - 1, 7) = Param_value_from_number<RFCT_TYPE>(9);
     const int32_t audits = Audits();
     struct Case {
         const char* what;

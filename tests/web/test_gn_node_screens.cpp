@@ -68,8 +68,8 @@ protected:
         Gn_node(CASE3_POSITION, 50, CC_SLOT, rfgn_addr, CC_SG, 3);
         Gn_node(CASE4_POSITION, 51, 0, rfgn_addr, CC_SG, 4);
         Gn_node(PACK2_POSITION, 52, PACK_SLOT, rfgn_pack, 3, 0);
-        pv::raw::rfct_type(CC_SG - 1, 2) = 6;
-        pv::raw::rfct_type(CC_SG - 1, 3) = 6;
+        pv::raw::rfct_type(CC_SG - 1, 2) = RFCT_TYPE_GENERIC;
+        pv::raw::rfct_type(CC_SG - 1, 3) = RFCT_TYPE_GENERIC;
         pv::raw::rfgn_addr(CC_SG - 1, 2, 0) = CASE3_POSITION;
         pv::raw::rfgn_addr(CC_SG - 1, 3, 0) = CASE4_POSITION;
         pv::rfgn_pack(0) = PACK_POSITION;

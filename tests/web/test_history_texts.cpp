@@ -169,9 +169,9 @@ TEST_F(WebWorld, HistoryPointNamesOfEveryKind)
         {Bdpt_kind_number(BDPT_KIND_CM), octl_bitz_loader_2, 0, none, node11 + "Loader 2"},
         {Bdpt_kind_number(BDPT_KIND_JT), octl_target_temp, 0, none, "err"},
         // Case nodes named only while their circuit has their control type.
-        {Bdpt_kind_number(BDPT_KIND_DM), octl_dm_current_value, 13, [] { pv::set::rfct_type(0, 1, 4); }, case_node + "Superheat"},
+        {Bdpt_kind_number(BDPT_KIND_DM), octl_dm_current_value, 13, [] { pv::set::rfct_type(0, 1, RFCT_TYPE_DERU); }, case_node + "Superheat"},
         {Bdpt_kind_number(BDPT_KIND_DC), octl_dm_current_value, 13, none, ""},
-        {Bdpt_kind_number(BDPT_KIND_DC), octl_dm_current_value, 2, [] { pv::set::rfct_type(0, 1, 5); }, case_node + "Target 2"},
+        {Bdpt_kind_number(BDPT_KIND_DC), octl_dm_current_value, 2, [] { pv::set::rfct_type(0, 1, RFCT_TYPE_RUZ); }, case_node + "Target 2"},
         {Bdpt_kind_number(BDPT_KIND_DC), octl_dm_current_value, 4, none, case_node + "Refrig2"},
         {Bdpt_kind_number(BDPT_KIND_DC), octl_dm_current_value, 28, none, case_node + "Case2"},
         // VuzorEZEZ units: numbered rows, single words, the humidity sensor's kind.

@@ -85,7 +85,7 @@ protected:
         pv::refr_sctn_grp_index(0, 0) = G;
         pv::rfct_num_of_circuits(G - 1) = 6;
         for (int32_t c = 1; c <= 6; ++c) {
-            pv::raw::rfct_type(G - 1, c - 1) = c == C_GENERIC ? CIRCUIT_GENERIC : 0;
+            pv::raw::rfct_type(G - 1, c - 1) = Param_value_from_number<RFCT_TYPE>(c == C_GENERIC ? CIRCUIT_GENERIC : 0);
             for (int32_t k = 1; k <= 15; ++k)
                 for (int32_t p : {almr_hi_case_temp, almr_lo_case_temp})
                     Db_putval(NONE, p, G, c, k);

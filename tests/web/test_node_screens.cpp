@@ -476,7 +476,7 @@ TEST_F(NodeScreens, HvacUnitsAndTheirGenericNodes)
     // Two units; unit 1 run by a generic device whose node is the world's, tagged for it.
     Db_putval(2, hvac_num_of_ahu);
     Db_puts("AHU One", hvac_unit_name, 1);
-    pv::hvac_cntl_mthd(0) = 7;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_GENERIC;
     Db_puts("AH01", POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_GN)].tag_pnum, DB_IDX_POINT, NODE_POSITION);
     std::vector<FIELD_CTX> rows = Read(0, "", 2);
     ASSERT_EQ(rows.size(), 2u);

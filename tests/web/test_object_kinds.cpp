@@ -41,7 +41,7 @@ void Whole_plant()
     pv::rfcp_num_of_comp(GROUP - 1) = COMPRESSORS;
     pv::gsp_count() = UNITS;
     pv::lite_num_of_panels() = UNITS;
-    pv::glob_leak_type(0) = 0;   // detectors, not zones
+    pv::glob_leak_type(0) = GLOB_LEAK_TYPE_ANALOG;   // detectors, not zones
 }
 // A tab beyond every page's tabs: the request's own object, never its tab's.
 constexpr int32_t NO_TAB = 99;
@@ -384,10 +384,10 @@ TEST_F(ObjectKinds, EveryKindPicksThePageItsObjectTakes)
         {"zone", COMBO_ZONE, 0, ANY_NODETYPE, 0, native, nullptr},
     };
     for (const CASE& k : CASES) {
-        pv::refr_type_of_rack(0) = 0;
-        pv::raw::rfct_type(GROUP - 1, 0) = 0;
-        pv::hvac_cntl_mthd(0) = 0;
-        pv::glob_leak_type(0) = pv::glob_leak_type(1) = 0;
+        pv::refr_type_of_rack(0) = REFR_TYPE_OF_RACK_RACK;
+        pv::raw::rfct_type(GROUP - 1, 0) = RFCT_TYPE_OWN_SENSORS;
+        pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_AHU;
+        pv::glob_leak_type(0) = pv::glob_leak_type(1) = GLOB_LEAK_TYPE_ANALOG;
         k.plant();
         Xml_kr_clear_request_state();
         Web_selection_clear();

@@ -234,14 +234,14 @@ TEST_F(ObjectTexts, LineTextsKeepTheirColumns)
     EXPECT_STREQ(value, Phrase_text(FPH_Offline));
 
     // An offline meter: OffLn in line and value, result 0; a generic meter shows "kW ".
-    pv::emon_is_an_emon(0) = static_cast<uint8_t>(1);
+    pv::emon_is_an_emon(0) = Param_value_from_number<EMON_IS_AN_EMON>(1);
     pv::emon_addr(0) = static_cast<uint8_t>(PACK_POSITION);
     Db_putfval(12.5f, octl_emon_acc_kwh, DB_IDX_POINT, PACK_POSITION);
     EXPECT_EQ(Meter_line_text(line, sizeof line, 1, parts), 0);
     const std::string offln = Phrase_text(FPH_OffLn);
     EXPECT_EQ(std::string(value), offln + " 12.5 kWh");
     EXPECT_NE(std::string(line).find(offln + " 12.5 kWh"), std::string::npos) << line;
-    pv::emon_is_an_emon(0) = static_cast<uint8_t>(5);
+    pv::emon_is_an_emon(0) = Param_value_from_number<EMON_IS_AN_EMON>(5);
     pv::emgn_addr(0) = static_cast<uint8_t>(PACK_POSITION);
     pv::raw::octl_generic_value(PACK_POSITION - 1, 3) = 125;
     EXPECT_EQ(Meter_line_text(line, sizeof line, 1, parts), 1);
@@ -295,7 +295,7 @@ TEST_F(ObjectTexts, SuctionGroupLabelKeepsBothLetters)
     EXPECT_STREQ(Suction_group_label_text(small, sizeof small, 1, 1), "Free BC");
     EXPECT_STREQ(Suction_group_label_text(out, sizeof out, 1, 6), "sg err");
     // A single-controller rack without an oil-type text is named Controllers.
-    pv::refr_type_of_rack(0) = static_cast<uint8_t>(1);
+    pv::refr_type_of_rack(0) = Param_value_from_number<REFR_TYPE_OF_RACK>(1);
     EXPECT_STREQ(Suction_group_label_text(out, sizeof out, 1, 1), Phrase_text(FPH_Controllers));
     EXPECT_STREQ(Suction_group_name_text(out, sizeof out, 1), Phrase_text(FPH_Controllers));
 }
@@ -596,7 +596,7 @@ TEST_F(ObjectTexts, DeviceValueOfAGenericCircuitWithAMismatch)
 {
     Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
     Db_putval(CC_CT, rfct_num_of_circuits, CC_SG);
-    pv::raw::rfct_type(CC_SG - 1, CC_CT - 1) = 6;
+    pv::raw::rfct_type(CC_SG - 1, CC_CT - 1) = RFCT_TYPE_GENERIC;
     pv::raw::rfgn_addr(CC_SG - 1, CC_CT - 1, 1 - 1) = static_cast<uint8_t>(CC_POSITION);
     pv::raw::octl_generic_value(CC_POSITION - 1, CC_TEMP1 - 1) = 385;
     Db_putval(1, octl_generic_mismatch, DB_IDX_POINT, CC_POSITION);
@@ -615,7 +615,7 @@ TEST_F(ObjectTexts, CircuitNodeIsReadAtItsPositionNotItsAddress)
     ASSERT_NE(CC_POSITION, CC_ADDRESS);
     Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
     Db_putval(CC_CT, rfct_num_of_circuits, CC_SG);
-    pv::raw::rfct_type(CC_SG - 1, CC_CT - 1) = 6;   // a circuit of generic nodes
+    pv::raw::rfct_type(CC_SG - 1, CC_CT - 1) = RFCT_TYPE_GENERIC;   // a circuit of generic nodes
     pv::raw::rfgn_addr(CC_SG - 1, CC_CT - 1, 0) = static_cast<uint8_t>(CC_POSITION);
     Db_puts("Wrong node", octl_name, DB_IDX_POINT, CC_ADDRESS);
     Db_puts("Wrong desc", octl_description, DB_IDX_POINT, CC_ADDRESS, 1);
@@ -736,7 +736,7 @@ TEST_F(ObjectTexts, GenericHvacTargetByModeAndSelector)
         Dev_parm_define(SLOT, p, 'I', 0, 0, 0, "P");
     device_slot[SLOT - 1].parm_count = 88;
     Gn_node(POSITION, ADDRESS, SLOT, hvgn_addr, 1, 0);
-    pv::hvac_cntl_mthd(0) = 7;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_GENERIC;
     pv::hvgn_addr(0) = POSITION;
     for (int32_t p = 12; p <= 17; ++p)
         pv::raw::octl_generic_value(POSITION - 1, p - 1) = p * 10;
@@ -764,7 +764,7 @@ TEST_F(ObjectTexts, DeviceValueOfHvacLeakMeterAndRail)
     Plant_objects(1, 1);
     // An HVAC unit of the controller's own, cooling: a status the HVAC task has worked out.
     Db_puts("Sales AHU", hvac_unit_name, 1);
-    pv::hvac_cntl_mthd(0) = 0;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_AHU;
     Hvac_pass_over_unit_1();
     Db_putval(1, hvcl_num_of_cool_stages, 1);
     Db_putfval(74.0f, hvcl_target, 1, 1);
@@ -780,14 +780,14 @@ TEST_F(ObjectTexts, DeviceValueOfHvacLeakMeterAndRail)
     EXPECT_NE(body.find("value=\"72.5 " + degf + "\""), std::string::npos) << body;
     // A unit run by a roof-top controller node has no texts here: "err", with no unit after it.
     constexpr uint8_t RTC = 2;
-    pv::hvac_cntl_mthd(0) = RTC;
+    pv::hvac_cntl_mthd(0) = Param_value_from_number<HVAC_CNTL_MTHD>(RTC);
     body = Ask("<cmd action=\"read_kr_device_value\" stype=\"1\" nodetype=\"255\" combo=\"6\" arg1=\"1\"/>");
     EXPECT_NE(body.find("setpoint=\"err\""), std::string::npos) << body;
     EXPECT_NE(body.find("value=\"err\""), std::string::npos) << body;
-    pv::hvac_cntl_mthd(0) = 0;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_AHU;
     // An evaporative condenser has no value: its text stands without a unit.
     constexpr uint8_t EVAPORATIVE = 2;
-    pv::rfcd_cond_style(0) = EVAPORATIVE;
+    pv::rfcd_cond_style(0) = Param_value_from_number<RFCD_COND_STYLE>(EVAPORATIVE);
     body = Ask("<cmd action=\"read_kr_device_value\" stype=\"21\" nodetype=\"255\" combo=\"1\" arg1=\"1\"/>");
     EXPECT_NE(body.find("value=\"not supported\""), std::string::npos) << body;
     // A leak detector at 4.96 on its sensor: 50 ppm.
@@ -800,7 +800,7 @@ TEST_F(ObjectTexts, DeviceValueOfHvacLeakMeterAndRail)
     EXPECT_NE(body.find(std::string("name=\"Machine room\" status=\"50 ") + Phrase_text(FPH_ppm) + "\""), std::string::npos)
         << body;
     // A meter whose node does not answer: OffLn.
-    pv::emon_is_an_emon(0) = 1;
+    pv::emon_is_an_emon(0) = EMON_IS_AN_EMON_E_MON;
     pv::emon_addr(0) = static_cast<uint8_t>(PACK_POSITION);
     body = Ask("<cmd action=\"read_kr_device_value\" stype=\"7\" nodetype=\"255\" combo=\"9\" arg1=\"1\"/>");
     EXPECT_NE(body.find(std::string("status=\"") + Phrase_text(FPH_OffLn) + " 0.0 kWh\""), std::string::npos) << body;

@@ -118,7 +118,7 @@ TEST_F(PointNames, CopyTabNamesEveryTargetCircuitAsTheLcdDoes)
     Plant_objects(4, 0);
     pv::refr_num_of_sctn_groups() = 1;
     for (int32_t ct = 1; ct <= 4; ++ct)
-        pv::raw::rfct_type(0, ct - 1) = CIRCUIT_MONITORING;
+        pv::raw::rfct_type(0, ct - 1) = Param_value_from_number<RFCT_TYPE>(CIRCUIT_MONITORING);
     const int32_t sensor = Plant_point(rfct_case_temp, 1, 2, 1);
     const int32_t input = Plant_point(rfct_mon_defr_oi, 1, 3);
     ASSERT_NE(sensor * input, 0);

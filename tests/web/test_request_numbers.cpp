@@ -695,9 +695,9 @@ TEST_F(RequestNumbers, PointsAndNodes)
     Plant_node(Bdpt_kind_number(BDPT_KIND_GN), METER_POSITION, METER_ADDRESS, 0, 0);
     Plant_node(Bdpt_kind_number(BDPT_KIND_EM), EM_POSITION, EM_ADDRESS, 0, 0);
     pv::emon_num_of_meters() = 2;
-    pv::emon_is_an_emon(0) = EMON_GENERIC;
+    pv::emon_is_an_emon(0) = Param_value_from_number<EMON_IS_AN_EMON>(EMON_GENERIC);
     pv::emgn_addr(0) = METER_POSITION;
-    pv::emon_is_an_emon(1) = 1;
+    pv::emon_is_an_emon(1) = EMON_IS_AN_EMON_E_MON;
     pv::emon_addr(1) = EM_POSITION;
     rows.push_back(Elem("<cmd action=\"read_meter\"><meter id=\"2\" type=\"1\"/></cmd>", "id", "meter", 39));
     rows.push_back(Elem("<cmd action=\"read_meter\"><meter id=\"2\" type=\"1\"/></cmd>", "type", "meter", 11));

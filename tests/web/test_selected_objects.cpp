@@ -296,7 +296,7 @@ TEST_F(SelectedObjects, PairedFanProofsNeedPairedFans)
     EXPECT_EQ(Db_getval(rfcd_air_monitor_fans, RACK_A), PROOF_EACH_FAN) << "unpaired fans are proved one by one";
     // An evaporative condenser's fans are never paired, whatever its paired-fans setting holds.
     Db_putval(1, rfcd_air_paired_fans, RACK_B);
-    Db_putval(RFCD_COND_STYLE_EVAPORATIVE, rfcd_cond_style, RACK_B);
+    Db_putval_of<rfcd_cond_style>(RFCD_COND_STYLE_EVAPORATIVE, RACK_B);
     Db_putval(FANS, rfcd_num_of_fans, RACK_B);
     Db_putval(PROOF_EACH_FAN, rfcd_air_monitor_fans, RACK_B);
     const PAGE_DEF* evaporative = web_catalogue->evap_condenser[1];
@@ -527,7 +527,7 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
         const ROW after = Find(Rows_of(Read(c.page, slot, c.selection + USER)), std::stoi(row.at("pnum")));
         EXPECT_EQ(after.count("value") ? after.at("value") : "", row.at("value")) << "the row is as it was";
     }
-    EXPECT_EQ(pv::hvac_cntl_mthd(0), 0);
+    EXPECT_EQ(pv::hvac_cntl_mthd(0), HVAC_CNTL_MTHD_AHU);
     EXPECT_EQ(Db_getval(rfct_type, 1, 1), circuit_type) << "the circuit keeps its type";
     EXPECT_EQ(Db_getval(lite_zone_name_type, 1), zone_name) << "the zone keeps its name";
 }

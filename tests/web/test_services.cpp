@@ -43,9 +43,9 @@ protected:
         Db_puts("Main", octl_name, DB_IDX_POINT, METER_POSITION);
         Plant_node(Bdpt_kind_number(BDPT_KIND_EM), EM_POSITION, EM_ADDRESS, 0, 0);
         pv::emon_num_of_meters() = 2;
-        pv::emon_is_an_emon(0) = EMON_GENERIC;
+        pv::emon_is_an_emon(0) = Param_value_from_number<EMON_IS_AN_EMON>(EMON_GENERIC);
         pv::emgn_addr(0) = METER_POSITION;
-        pv::emon_is_an_emon(1) = 1;
+        pv::emon_is_an_emon(1) = EMON_IS_AN_EMON_E_MON;
         pv::emon_addr(1) = EM_POSITION;
         const int32_t values[] = {345, 0, 250, 234};
         for (int32_t k = 0; k < 4; ++k)

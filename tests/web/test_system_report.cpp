@@ -348,9 +348,9 @@ TEST_F(SystemReport, ACondenserStandsOnceUnderItsRacksFirstGroup)
     pv::refr_sctn_grp_index(0, 0) = 1;
     pv::refr_sctn_grp_index(0, 1) = 2;
     pv::refr_sctn_grp_index(1, 0) = 3;
-    pv::rfcd_cond_style(0) = 1;
-    pv::rfcd_cond_style(1) = 2;
-    pv::rfcd_cond_style(2) = 3;   // no rack 3 holds a group: never shown
+    pv::rfcd_cond_style(0) = RFCD_COND_STYLE_AIR_COOLED;
+    pv::rfcd_cond_style(1) = RFCD_COND_STYLE_EVAPORATIVE;
+    pv::rfcd_cond_style(2) = RFCD_COND_STYLE_WATER_COOLED;   // no rack 3 holds a group: never shown
     for (int32_t s = 0; s < 3; ++s)
         pv::rfct_num_of_circuits(s) = 0;
     const std::vector<std::string> lines = Section(Report(), "Refrigeration");

@@ -492,7 +492,7 @@ TEST_F(Ra8Win, PulseInputsWriteTheCount)
     const int32_t p = Sensor(30, 1, VALUE_TYPE_TEMPERATURE, "Meter");
     pv::raw::boot_anlg_pnum(p - 1) = emon_pulse_input;
     pv::raw::boot_anlg_dim1(p - 1) = METER;
-    pv::emon_is_an_emon(METER - 1) = 6;
+    pv::emon_is_an_emon(METER - 1) = EMON_IS_AN_EMON_PULSE_VOL;
     pv::raw::emon_cnsm_units_per_pulse(METER - 1) = 10;
     pv::syst_mmiunits_temp() = 3;
     EXPECT_EQ(Ra8_is_pulse_point(p), 1);
@@ -515,7 +515,7 @@ TEST_F(Ra8Win, PulseInputsWriteTheCount)
     EXPECT_EQ(Db_getval(anlg_count, DB_IDX_POINT, p), 9);
     EXPECT_NEAR(Anlg(p), 20.0f, 0.001f);
     // Not a pulse meter: no count.
-    pv::emon_is_an_emon(METER - 1) = 1;
+    pv::emon_is_an_emon(METER - 1) = EMON_IS_AN_EMON_E_MON;
     EXPECT_EQ(Ra8_is_pulse_point(p), 0);
 }
 

@@ -787,7 +787,7 @@ TEST_F(CtInit, ThirteenRecordsWithTheAuditEntryOnce)
     cur_dim[DK_AH] = CT_UNIT;
     // Stored as it stands: a method changed through the put engine sets the unit up anew and
     // gives up its node, and this case is only about the node type the method gives.
-    pv::hvac_cntl_mthd(CT_UNIT - 1) = 2;
+    pv::hvac_cntl_mthd(CT_UNIT - 1) = HVAC_CNTL_MTHD_RTC;
     pv::syst_mmiunits_temp() = UNITS_F;
     Ct_init_step(CT_MODE_INIT);
     Run();

@@ -223,7 +223,7 @@ int32_t Select_device(int32_t stype, int32_t nodetype, int32_t bpidx)
         return 0;
     case STYPE_LEAK: {
         const int32_t leak = Dim(DK_LEAK);
-        if (In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval(glob_leak_type, leak) == GLOB_LEAK_TYPE_HGM)
+        if (In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval_of<glob_leak_type>(leak) == GLOB_LEAK_TYPE_HGM)
             return Hist_find_by_owner(NT_PARAMETER, glob_leak_zone_ppm, leak, Dim(DK_ZONE), 0, 0);
         return Hist_find_by_owner(Bdpt_kind_number(BDPT_KIND_SI), glob_leak_detect, leak, 0, 0, 0);
     }
@@ -270,7 +270,7 @@ int32_t Select_single(int32_t stype, int32_t nodetype, int32_t bpidx, bool optim
             Found_clear();
             return 0;
         }
-        if (Db_getval(emon_is_an_emon, em) == EMON_IS_AN_EMON_GENERIC)
+        if (Db_getval_of<emon_is_an_emon>(em) == EMON_IS_AN_EMON_GENERIC)
             return Hist_find_by_owner(NT_GENERIC, emgn_addr, Db_getval(emgn_addr, em), 0, 0, METER_DEVICE_PARM);
         return Hist_find_by_owner(NT_NODE_VALUE, octl_emon_cur_kw, Db_getval(emon_addr, em), 0, 0, 0);
     }
@@ -441,7 +441,7 @@ uint8_t Xml_read_device_alarms(XML_NODE* root, XML_ARG* args)
         return Refuse_numbers();
     int32_t nodetype = nodetype_arg;
     const int32_t leak = web_page_dim[DK_LEAK];
-    if (leak != 0 && In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval(glob_leak_type, leak) != GLOB_LEAK_TYPE_HGM)
+    if (leak != 0 && In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval_of<glob_leak_type>(leak) != GLOB_LEAK_TYPE_HGM)
         nodetype = Bdpt_kind_number(BDPT_KIND_SI);
     // A node type or point outside their ranges selects no entry.
     const bool valid = In(nodetype, 0, POINT_MAX) && In(bpidx + 1, 1, POINT_MAX);

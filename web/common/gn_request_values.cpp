@@ -289,7 +289,7 @@ void Audit_name(char* out, int32_t node, int32_t slot)
         Db_gets(name, hvac_unit_name, Db_getval(boot_octl_dim1, DB_IDX_POINT, node));
     } else if (category & DEV_CATEGORY1_METER) {
         const int32_t meter = Db_getval(boot_octl_dim1, DB_IDX_POINT, node);
-        const int32_t address = Db_getval(emon_is_an_emon, meter) == EMON_IS_AN_EMON_GENERIC ? Db_getval(emgn_addr, meter)
+        const int32_t address = Db_getval_of<emon_is_an_emon>(meter) == EMON_IS_AN_EMON_GENERIC ? Db_getval(emgn_addr, meter)
                                                                                   : Db_getval(emon_addr, meter);
         const int32_t position = Node_position(address);
         if (position)
@@ -579,7 +579,7 @@ bool Xml_write_gn_parm(char* text, int32_t node, int32_t slot, int32_t parm, con
 
 const char* Xml_gn_circuit_name(char* text, int32_t, int32_t sg, int32_t ct, int32_t case_no, bool first_case)
 {
-    if (Db_getval(rfct_type, sg, ct) != RFCT_TYPE_GENERIC)
+    if (Db_getval_of<rfct_type>(sg, ct) != RFCT_TYPE_GENERIC)
         return "err";
     const int32_t k = first_case ? 1 : case_no;
     const int32_t node = Circuit_node(sg, ct, k);

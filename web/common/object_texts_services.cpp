@@ -36,7 +36,7 @@ constexpr int32_t NAME_SIZE = 40;
 // handler, a roof-top unit and an RI4 unit, all run by the controller's HVAC control), and a
 // generic HVAC node (HVAC_CNTL_MTHD_GENERIC).  The node-run methods between them have no texts here
 // ("err").
-bool Own_io_method(int32_t method)
+bool Own_io_method(HVAC_CNTL_MTHD method)
 {
     return method == HVAC_CNTL_MTHD_AHU || method == HVAC_CNTL_MTHD_RTU || method == HVAC_CNTL_MTHD_RI4;
 }
@@ -136,7 +136,7 @@ char* Hvac_unit_status_text(char* out, size_t size, int32_t ah)
 {
     if (!In(ah, 1, UNITS_AH))
         return Obj_copy(out, size, "ah err");
-    const int32_t method = Db_getval(hvac_cntl_mthd, ah);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(ah);
     if (method == HVAC_CNTL_MTHD_GENERIC) {
         Obj_copy(out, size, "");
         return Format_hvac_name_and_status(out, size, ah);
@@ -161,7 +161,7 @@ int32_t Hvac_unit_in_alarm(int32_t u)
 {
     if (!In(u, 1, UNITS_AH))
         return 1;
-    const int32_t method = Db_getval(hvac_cntl_mthd, u);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(u);
     BDPT_REC rec{};
     if (Own_io_method(method)) {
         if (Db_getbp(&rec, hvac_zone_temp, u, 1) == DB_AOK && rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && Point_in_alarm(&rec))
@@ -187,7 +187,7 @@ char* Hvac_unit_target_text(char* out, size_t size, int32_t ah)
     if (!In(ah, 1, UNITS_AH))
         return Obj_copy(out, size, "ah err");
     uint8_t& seen = hvac_mode_seen[ah - 1];
-    const int32_t method = Db_getval(hvac_cntl_mthd, ah);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(ah);
     if (Own_io_method(method)) {
         const int32_t status = Db_getval(hvac_status, ah);
         bool heating = false;
@@ -238,7 +238,7 @@ char* Hvac_unit_value_text(char* out, size_t size, int32_t ah)
 {
     if (!In(ah, 1, UNITS_AH))
         return Obj_copy(out, size, "ah err");
-    const int32_t method = Db_getval(hvac_cntl_mthd, ah);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(ah);
     if (Own_io_method(method)) {
         const float value = Db_getval(hvcl_num_of_cool_stages, ah) != 0 ? Db_getfval(hvac_calc_cool_temp, ah)
                                                                          : Db_getfval(hvac_calc_heat_temp, ah);
@@ -410,7 +410,7 @@ int32_t Meter_line_text(char* line, size_t size, int32_t meter, const LINE_PARTS
     float value = 0.0f;
     int32_t online = 0;
     char letter = 'h';
-    const int32_t type = Db_getval(emon_is_an_emon, meter);
+    const EMON_IS_AN_EMON type = Db_getval_of<emon_is_an_emon>(meter);
     if (type == EMON_IS_AN_EMON_GENERIC) {
         const int32_t node = Db_getval(emgn_addr, meter);
         letter = ' ';

@@ -228,7 +228,7 @@ void Pick_object_page(WEB_SELECTION* s, const OBJECT_KIND& kind, const KIND_REQU
     }
     case PAGE_PICK::CONDENSER_STYLE: {
         const int32_t rack = s->dim[DK_RK];
-        const int32_t style = rack ? Db_getval(rfcd_cond_style, rack) : 0;
+        const RFCD_COND_STYLE style = rack ? Db_getval_of<rfcd_cond_style>(rack) : RFCD_COND_STYLE_NONE;
         const PAGE_DEF* const* pages = style == RFCD_COND_STYLE_EVAPORATIVE ? cat.evap_condenser
                                        : style == RFCD_COND_STYLE_WATER_COOLED     ? cat.water_condenser
                                                                  : cat.air_condenser;

@@ -37,7 +37,7 @@ struct METER_VALUES {
 // The values of meter m (1-based); false for a generic meter without a node.
 bool Meter_values(METER_VALUES* v, int32_t m)
 {
-    const bool generic = Db_getval(emon_is_an_emon, m) == EMON_IS_AN_EMON_GENERIC;
+    const bool generic = Db_getval_of<emon_is_an_emon>(m) == EMON_IS_AN_EMON_GENERIC;
     BDPT_REC rec{};
     Db_getbp(&rec, generic ? emgn_addr : emon_addr, m);
     if (generic && Db_getval(emgn_addr, m) == 0)

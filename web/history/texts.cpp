@@ -662,7 +662,7 @@ void Ct_label(char* out, size_t size, int32_t a1, int32_t u)
 }
 
 // The name of a case node whose circuit has the given control type; empty otherwise.
-bool Typed_case_node(char* out, int32_t node, int32_t type)
+bool Typed_case_node(char* out, int32_t node, RFCT_TYPE type)
 {
     out[0] = '\0';
     int32_t sg = 0, ct = 0;

@@ -440,7 +440,7 @@ bool Hvac_unit_elems(XML_NODE* element, int32_t u, bool detail)
     if (!In(u, 1, HVAC_UNITS) || Db_getval(hvac_ahu_exists, u) == 0)
         return Fail(XE_BAD_INDEX);
     struct METHOD_ROW {
-        int32_t method;
+        HVAC_CNTL_MTHD method;
         const char* type;
         int32_t pnum;
         int32_t nodetype;
@@ -453,7 +453,7 @@ bool Hvac_unit_elems(XML_NODE* element, int32_t u, bool detail)
         {HVAC_CNTL_MTHD_CT_DASH_1024, "HVAC_CT1024", hvac_ct_addr, Bdpt_kind_number(BDPT_KIND_CT)},
         {HVAC_CNTL_MTHD_GENERIC, "HVAC_GENERIC", hvgn_addr, Bdpt_kind_number(BDPT_KIND_GN)},
     };
-    const int32_t method = Db_getval(hvac_cntl_mthd, u);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(u);
     const METHOD_ROW* row = nullptr;
     for (const METHOD_ROW& m : methods)
         if (m.method == method)
@@ -732,7 +732,7 @@ uint8_t Xml_write_hvac_unit(XML_NODE* root, XML_ARG* args)
     const int32_t u = Request_unit(root, args);
     if (!u)
         return 0;
-    const int32_t method = Db_getval(hvac_cntl_mthd, u);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(u);
     const bool node_unit = method == HVAC_CNTL_MTHD_RTC || method == HVAC_CNTL_MTHD_CT_DASH_65 ||
                            method == HVAC_CNTL_MTHD_CT_DASH_1024 || method == HVAC_CNTL_MTHD_GENERIC;
     for (XML_NODE* val = Xml_child(root, "val"); val; val = val->next) {
@@ -836,7 +836,7 @@ uint8_t Xml_write_hvac_setback(XML_NODE* root, XML_ARG* args)
     const int32_t u = Request_unit(root, args);
     if (!u)
         return 0;
-    const int32_t method = Db_getval(hvac_cntl_mthd, u);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(u);
     if (method != HVAC_CNTL_MTHD_AHU && method != HVAC_CNTL_MTHD_RTU)
         return Fail(XE_BAD_INDEX);
     const int32_t result = Xml_hvac_setback_write(root, args, u);

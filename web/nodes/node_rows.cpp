@@ -36,11 +36,11 @@ bool Generic_device_selected(const DIMS_VECTOR& s)
     switch (Db_getval(list_class)) {
     case Alarm_list_of(ALARM_CLASS_CIRCUIT):
         return In(s[DK_SG], 1, dim_kind[DK_SG].count) && In(s[DK_CT], 1, dim_kind[DK_CT].count) &&
-               Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC;
+               Db_getval_of<rfct_type>(s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC;
     case ALARM_LIST_RACK:
-        return In(s[DK_RK], 1, dim_kind[DK_RK].count) && Db_getval(refr_type_of_rack, s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC;
+        return In(s[DK_RK], 1, dim_kind[DK_RK].count) && Db_getval_of<refr_type_of_rack>(s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC;
     case Alarm_list_of(ALARM_CLASS_HVAC):
-        return In(s[DK_AH], 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, s[DK_AH]) == HVAC_CNTL_MTHD_GENERIC;
+        return In(s[DK_AH], 1, dim_kind[DK_AH].count) && Db_getval_of<hvac_cntl_mthd>(s[DK_AH]) == HVAC_CNTL_MTHD_GENERIC;
     default:
         return false;
     }
@@ -191,7 +191,7 @@ void Meter_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int
         int32_t m = In(p, 1, dim_kind[DK_OCTL].count) ? pv::boot_octl_dim1(p - 1) : 0;
         if (!In(m, 1, dim_kind[DK_EM].count))
             m = 0;
-        const int32_t emon = m ? Db_getval(emon_is_an_emon, m) : 0;
+        const EMON_IS_AN_EMON emon = m ? Db_getval_of<emon_is_an_emon>(m) : EMON_IS_AN_EMON_WATT_NODE;
         // Pulse meters are served by another kind of node; WN Plus meters may have a link of their own.
         if (emon == EMON_IS_AN_EMON_PULSE)
             continue;
@@ -306,7 +306,7 @@ int32_t Dyn_group_node_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CT
     switch ((*selection)[DK_KRCFG]) {
     case IOGROUP_HVAC_UNIT: {
         const int32_t unit = (*selection)[DK_AH];
-        if (In(unit, 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, unit) == HVAC_CNTL_MTHD_GENERIC)
+        if (In(unit, 1, dim_kind[DK_AH].count) && Db_getval_of<hvac_cntl_mthd>(unit) == HVAC_CNTL_MTHD_GENERIC)
             hvac_unit = unit;
         break;
     }

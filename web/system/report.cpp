@@ -263,7 +263,7 @@ void Refrigeration(REPORT& r)
         With_units(pv_text, sizeof pv_text, b, units);
         Four_columns(r, name, Type_text(Get_rack_type_text, 0, rk, f), sp, pv_text);
         // The condenser belongs to the rack: shown once, under the rack's first group.
-        const int32_t style = Db_getval(rfcd_cond_style, rk);
+        const RFCD_COND_STYLE style = Db_getval_of<rfcd_cond_style>(rk);
         if (style != RFCD_COND_STYLE_NONE && First_group_of_rack(s)) {
             const int32_t sensor = Db_getval(rfcd_cntl_sensor_type, rk);
             const char* cu = sensor == COND_SENSOR_PRESSURE_A || sensor == COND_SENSOR_PRESSURE_B ? pres_units
@@ -271,7 +271,7 @@ void Refrigeration(REPORT& r)
             Condenser_setpoint_text(a, sizeof a, rk);
             Condenser_value_text(b, sizeof b, rk);
             char condenser[TEXT_SIZE];
-            Four_columns(r, Condenser_name_text(condenser, sizeof condenser, rk), List_entry_text(LIS_CONDENSER_TYPE, style),
+            Four_columns(r, Condenser_name_text(condenser, sizeof condenser, rk), List_entry_text(LIS_CONDENSER_TYPE, Param_value_number(style)),
                          With_units(sp, sizeof sp, a, cu), With_units(pv_text, sizeof pv_text, b, cu));
         }
         const int32_t circuits = Circuit_count(s);
@@ -288,7 +288,7 @@ void Refrigeration(REPORT& r)
 
 bool Defrost_listed(int32_t s, int32_t t)
 {
-    return Db_getval(rfct_type, s, t) == RFCT_TYPE_OWN_SENSORS && Db_getval(rfct_defr_type, s, t) != 0 &&
+    return Db_getval_of<rfct_type>(s, t) == RFCT_TYPE_OWN_SENSORS && Db_getval(rfct_defr_type, s, t) != 0 &&
            Db_getval(rfct_defr_num_per_day, s, t) != 0;
 }
 

@@ -259,7 +259,7 @@ POINT Group_point(int32_t sg)
 {
     return Db_getval(rfgn_pack, sg) != 0 ? Point_from_parm(rfgn_pack, sg) : Point_from_parm(rfsg_sctn_psi, sg);
 }
-bool Single_entry(int32_t sg) { return Db_getval(refr_type_of_rack, sg) == REFR_TYPE_OF_RACK_SINGLE; }
+bool Single_entry(int32_t sg) { return Db_getval_of<refr_type_of_rack>(sg) == REFR_TYPE_OF_RACK_SINGLE; }
 TEXT Group_value(int32_t sg)
 {
     TEXT v, u;
@@ -358,7 +358,7 @@ bool Compressor_rows(LIST& list, int32_t sg, DEVICE_COUNTERS& c, int32_t condens
     return true;
 }
 
-bool Evaporator_row(LIST& list, int32_t r, int32_t sg, int32_t ct, int32_t e, int32_t type, DEVICE_COUNTERS& c)
+bool Evaporator_row(LIST& list, int32_t r, int32_t sg, int32_t ct, int32_t e, RFCT_TYPE type, DEVICE_COUNTERS& c)
 {
     const bool generic = type == RFCT_TYPE_GENERIC;
     const POINT p = generic ? Point_from_parm(rfgn_addr, sg, ct, 1) : Point_from_parm(rfct_case_temp, sg, ct, e);
@@ -395,7 +395,7 @@ bool Circuit_rows(LIST& list, int32_t r, int32_t sg, DEVICE_COUNTERS& c)
 {
     const int32_t circuits = Circuit_count(sg);
     for (int32_t ct = 1; ct <= circuits; ++ct) {
-        const int32_t type = Db_getval(rfct_type, sg, ct);
+        const RFCT_TYPE type = Db_getval_of<rfct_type>(sg, ct);
         if (type != RFCT_TYPE_GENERIC && type != RFCT_TYPE_OWN_SENSORS)
             continue;
         const int32_t evaps = Num_evaps_in_circuit(sg - 1, ct - 1);
@@ -431,7 +431,7 @@ bool Generic_pack_row(LIST& list, int32_t r, int32_t sg)
     a.Int("host", this_81_addr).Int("filex", slot.filex).Int("nodetype", Bdpt_kind_number(BDPT_KIND_GN)).Text("addr", p.rec.text);
     a.Int("bpidx", p.rec.point).Int("node", p.rec.node).Int("alarm", st.alarm).Int("online", st.online);
     a.Int("mod", p.rec.board).Int("point", p.rec.channel);
-    a.Int("condenser", Db_getval(rfcd_cond_style, r) == RFCD_COND_STYLE_AIR_COOLED ? 1 : 0);
+    a.Int("condenser", Db_getval_of<rfcd_cond_style>(r) == RFCD_COND_STYLE_AIR_COOLED ? 1 : 0);
     a.Text("value", Single_entry(sg) ? " " : value.s);
     return Generic_add(list, a, Utf8(name), GENERIC_REFR, FPH_Refrigeration);
 }
@@ -440,7 +440,7 @@ bool Generic_circuit_rows(LIST& list, int32_t r, int32_t sg)
 {
     const int32_t circuits = Circuit_count(sg);
     for (int32_t ct = 1; ct <= circuits; ++ct) {
-        if (Db_getval(rfct_type, sg, ct) != RFCT_TYPE_GENERIC)
+        if (Db_getval_of<rfct_type>(sg, ct) != RFCT_TYPE_GENERIC)
             continue;
         const int32_t evaps = Num_evaps_in_circuit(sg - 1, ct - 1);
         for (int32_t e = 1; e <= evaps; ++e) {
@@ -469,7 +469,7 @@ bool Generic_hvac_rows(LIST& list)
 {
     const int32_t units = Hvac_count();
     for (int32_t h = 1; h <= units; ++h) {
-        if (Db_getval(hvac_ahu_exists, h) == 0 || Db_getval(hvac_cntl_mthd, h) != HVAC_CNTL_MTHD_GENERIC)
+        if (Db_getval(hvac_ahu_exists, h) == 0 || Db_getval_of<hvac_cntl_mthd>(h) != HVAC_CNTL_MTHD_GENERIC)
             continue;
         const POINT p = Point_from_parm(hvgn_addr, h);
         if (p.rec.point == 0)
@@ -498,7 +498,7 @@ bool Generic_meter_rows(LIST& list)
 {
     const int32_t meters = Meter_count();
     for (int32_t m = 1; m <= meters; ++m) {
-        if (Db_getval(emon_is_an_emon, m) != EMON_IS_AN_EMON_GENERIC)
+        if (Db_getval_of<emon_is_an_emon>(m) != EMON_IS_AN_EMON_GENERIC)
             continue;
         const POINT p = Point_from_parm(emgn_addr, m);
         if (p.rec.point == 0)
@@ -664,7 +664,7 @@ bool Meter_rows(LIST& list, MISC_COUNTERS& c)
 {
     const int32_t meters = Meter_count();
     for (int32_t m = 1; m <= meters; ++m) {
-        const bool generic = Db_getval(emon_is_an_emon, m) == EMON_IS_AN_EMON_GENERIC;
+        const bool generic = Db_getval_of<emon_is_an_emon>(m) == EMON_IS_AN_EMON_GENERIC;
         const POINT p = Point_from_parm(generic ? emgn_addr : emon_addr, m);
         const GN_SLOT slot = generic ? Gn_slot(p.rec.point) : GN_SLOT{};
         const int32_t alarm = !generic || p.Has_node() ? p.Alarm() : 0;
@@ -766,7 +766,7 @@ bool Leak_rows(LIST& list, MISC_COUNTERS& c)
     const int32_t di = Db_parm_index(glob_leak_monitor_zone);
     const int32_t zones = di < 0 ? 0 : Db_dim_count(parm_def[di], 1);
     for (int32_t d = 1; d <= detectors; ++d) {
-        const bool zoned = Db_getval(glob_leak_type, d) == GLOB_LEAK_TYPE_HGM;
+        const bool zoned = Db_getval_of<glob_leak_type>(d) == GLOB_LEAK_TYPE_HGM;
         const POINT p = Point_from_parm(zoned ? glob_leak_yoko_ppm : glob_leak_detect, d);
         for (int32_t q = zoned ? 1 : 0; q <= (zoned ? LEAK_ZONES : 0); ++q) {
             if (zoned && (q > zones || Db_getval(glob_leak_monitor_zone, d, q) == 0))
@@ -838,7 +838,7 @@ uint8_t Xml_read_devices(XML_NODE* root, XML_ARG*)
     DEVICE_COUNTERS c;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t r = racks[i];
-        const int32_t condenser = Db_getval(rfcd_cond_style, r) > RFCD_COND_STYLE_NONE ? 1 : 0;
+        const int32_t condenser = Db_getval_of<rfcd_cond_style>(r) > RFCD_COND_STYLE_NONE ? 1 : 0;
         if (!Rack_row(list, r, i, c, condenser))
             return 0;
         int32_t groups[REFR_SLOTS_PER_RACK];
@@ -846,7 +846,7 @@ uint8_t Xml_read_devices(XML_NODE* root, XML_ARG*)
         for (int32_t g = 0; g < ng; ++g) {
             const int32_t sg = groups[g];
             const POINT p = Group_point(sg);
-            if (g == 0 && Db_getval(rfcd_cond_style, r) == RFCD_COND_STYLE_AIR_COOLED && !Condenser_row(list, r, p, c, condenser))
+            if (g == 0 && Db_getval_of<rfcd_cond_style>(r) == RFCD_COND_STYLE_AIR_COOLED && !Condenser_row(list, r, p, c, condenser))
                 return 0;
             if (Db_getval(rfgn_pack, sg) != 0)
                 continue;
@@ -905,7 +905,7 @@ uint8_t Xml_read_hvac(XML_NODE* root, XML_ARG*)
     for (int32_t h = 1; h <= units; ++h) {
         if (Db_getval(hvac_ahu_exists, h) == 0)
             continue;
-        const int32_t method = Db_getval(hvac_cntl_mthd, h);
+        const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(h);
         const bool generic = method == HVAC_CNTL_MTHD_GENERIC;
         POINT p;
         int32_t nodetype = Bdpt_kind_number(BDPT_KIND_SI);

@@ -275,7 +275,7 @@ TEST_F(BoardWindowQt, ACaseWriteReachesTheRefrigerationTasksNextPass)
     pv::refr_sctn_grp_index(0, 0) = sg;
     pv::rfct_num_of_circuits(sg - 1) = 1;
     pv::rfsg_float_on_type(sg - 1) = float_dynamic;
-    Db_putval(RFCT_TYPE_N59X_CASE_CTRL, rfct_type, sg, 1);
+    Db_putval_of<rfct_type>(RFCT_TYPE_N59X_CASE_CTRL, sg, 1);
     Db_putval(1, rfct_mlc_include_circuit, sg, 1);
     Db_putval(1, rf59_num_of_qzc594s_in_circ, sg, 1);
     Db_putfval(35.0, rf59_temp_target_sp, sg, 1);
