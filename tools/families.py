@@ -34,7 +34,7 @@ FAMILIES = {
             "control": 149,
             "format": 63,
             "web": 305,
-            "screens": 404,
+            "screens": 405,
             "vip": 63,
             "win": 87,
             "bench": 119,
