@@ -1,4 +1,5 @@
 // The alarm detail record of one log entry.
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmdetail.h"
 
 #include <cstdio>
@@ -35,10 +36,13 @@ constexpr int32_t SYSTEM_LEVEL = 99;        // the level and account shown for a
 constexpr int32_t SYSTEM_ACCOUNT = 1;
 constexpr int32_t ECIO_EXPANSION = 1;
 constexpr int32_t LISTED_ACTIVE = 1, LISTED_ACKED = 2, LISTED_CLEARED = 3;
-constexpr int32_t ALARM_DEF_RACK_GENERIC = ALARM_DEF_MLC_NO_FLOAT;
+constexpr ALARM_DEF_NUM ALARM_DEF_RACK_GENERIC = ALARM_DEF_MLC_NO_FLOAT;
 constexpr int32_t CALC_STYLE_RECEIVE_A = '#';
 constexpr int32_t CALC_STYLE_RECEIVE_B = '-';
 constexpr int32_t ROW_TEMPERATURE = DBT_F2DEGF;
+
+// The definition of the record being filled (its lookup_id, sent as a number).
+ALARM_DEF_NUM Detail_def(const ALARM_DETAIL* d) { return Alarm_def_from_number(d->lookup_id); }
 constexpr int32_t ROW_TEMP_DIFF = DBT_F2DEGFD;
 constexpr const char* NOT_CONFIGURED = "not cfg";
 constexpr double PSI_PER_BAR = 14.5037738;
@@ -125,10 +129,10 @@ void Class_text(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot)
 {
     switch (def->alarm_class) {
     case 0: case 1: case 2: case 16: case 19: case 20: case 21: case 22: case 25: case 26:
-        Alarm_point_cfg_text(d->class_text, sizeof d->class_text, pv::alog_arg1(e), d->lookup_id);
+        Alarm_point_cfg_text(d->class_text, sizeof d->class_text, pv::alog_arg1(e), Detail_def(d));
         break;
     case 3: case 4: case 5: case 6: case 7: case 9: case 11: case 15: case 17: case 28:
-        Alarm_point_cfg_text(d->class_text, sizeof d->class_text, slot, d->lookup_id);
+        Alarm_point_cfg_text(d->class_text, sizeof d->class_text, slot, Detail_def(d));
         break;
     case 12: case 23: case 27: Set(d->class_text, Ap(AP_System_Alarms)); break;
     case 13: Set(d->class_text, Ap(AP_Misc_Alarms)); break;
@@ -139,7 +143,7 @@ void Class_text(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot)
 // The source of a system alarm (class 12).
 void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
 {
-    const int32_t def = d->lookup_id;
+    const ALARM_DEF_NUM def = Detail_def(d);
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
     char text[ALARM_WORK];
     d->nodetype = KIND_SYSTEM;
@@ -208,7 +212,7 @@ void Source(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot, int3
         System_source(d, e, version);
     } else if (def->condition == CONDITION_CASE_NODE) {
         d->nodetype = BDPT_KIND_59X;
-        Node_sensor_name_text(d->name, sizeof d->name, a1, d->lookup_id);
+        Node_sensor_name_text(d->name, sizeof d->name, a1, Detail_def(d));
         Point_address_text(d->addr, sizeof d->addr, BDPT_KIND_59X, a1);
         Io_point_name(d->deviceName, sizeof d->deviceName, a1, BDPT_KIND_59X, alm_lang);
     } else if (cls == ALARM_CLASS_COMP_MODULE || cls == ALARM_CLASS_NODE_PLAIN || cls == ALARM_CLASS_DISPLAY_CASE ||
@@ -219,7 +223,7 @@ void Source(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot, int3
         Io_point_name(d->deviceName, sizeof d->deviceName, at, d->nodetype, alm_lang);
         if (cls == ALARM_CLASS_GENERIC_NODE)
             Generic_identity(d, a1);
-    } else if (cls == ALARM_CLASS_LEAK && d->lookup_id == ALARM_DEF_LEAK_ZONE_FAIL) {
+    } else if (cls == ALARM_CLASS_LEAK && Detail_def(d) == ALARM_DEF_LEAK_ZONE_FAIL) {
         d->nodetype = def->point_kind;
         Decode_point(d, d->nodetype, point);
         if (In(a1, 1, dim_kind[DK_LEAK].count) && In(a2, 1, dim_kind[DK_ZONE].count))
@@ -229,7 +233,7 @@ void Source(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot, int3
         Lighting_zone_name(d->deviceName, sizeof d->deviceName, a1);
         d->nodetype = BDPT_KIND_LP;
         Set(d->addr, "Lighting");
-    } else if (cls == ALARM_CLASS_SUCTION && d->lookup_id == ALARM_DEF_RACK_GENERIC) {
+    } else if (cls == ALARM_CLASS_SUCTION && Detail_def(d) == ALARM_DEF_RACK_GENERIC) {
         const int32_t node = Parm_at(rfgn_pack, a1);
         d->nodetype = BDPT_KIND_GN;
         Io_point_name(d->deviceName, sizeof d->deviceName, node, BDPT_KIND_GN, alm_lang);
@@ -357,7 +361,7 @@ char* Xml_alarm_value_text(char* out, size_t size, int32_t e, char* number, size
     case BDPT_KIND_59X:
         return Converted_with_unit(out, size, v, ROW_TEMPERATURE, units, number, number_size);
     case BDPT_KIND_RT: {
-        switch (Alarm_def_extra(pv::acfg_lookup(slot)).show) {
+        switch (Alarm_def_extra(Alarm_slot_def(slot)).show) {
         case ALARM_SHOW_PERCENT:
         case ALARM_SHOW_HUMIDITY:
             Fmt(number, number_size, "%3.1f", v);
@@ -412,7 +416,7 @@ char* Alarm_channel_dest_text(char* out, size_t size, int32_t channel)
     return out;
 }
 
-char* Xml_alarm_action_text(char* out, size_t size, int32_t e, int32_t def)
+char* Xml_alarm_action_text(char* out, size_t size, int32_t e, ALARM_DEF_NUM def)
 {
     const ALARM_DEF* d = Alarm_def(def);
     if (!Log_index_ok(e) || !d)
@@ -429,7 +433,7 @@ void Fill_alarm_detail(int32_t e, int32_t version, ALARM_DETAIL* d, int32_t alar
     if (!d || !Log_index_ok(e))
         return;
     DETAIL_LANG lang(alarm_lang_flag, f.lang);
-    const int32_t def_num = pv::alog_lookup(e);
+    const ALARM_DEF_NUM def_num = Alarm_entry_def(e);
     const ALARM_DEF* def = Alarm_def(def_num);
     const int32_t slot = pv::alog_config_index(e);
 
@@ -469,7 +473,7 @@ void Fill_alarm_detail(int32_t e, int32_t version, ALARM_DETAIL* d, int32_t alar
     }
 
     // Definition data.
-    d->lookup_id = def_num;
+    d->lookup_id = Alarm_def_number(def_num);
     int32_t point = 0;
     if (def) {
         d->class_id = def->alarm_class;
