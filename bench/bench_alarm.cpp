@@ -147,16 +147,17 @@ void BM_alarm_texts_full_log(benchmark::State& state)
 {
     Defaults();
     Qz_install_phrases();
-    const ALARM_DEF_NUM DEFS[] = {ALARM_DEF_HI_SUCTION_PSI, Alarm_def_from_number(1), Alarm_def_from_number(3),
-                                  ALARM_DEF_IO_COMM_ERROR, Alarm_def_from_number(191), Alarm_def_from_number(225),
-                                  Alarm_def_from_number(206), Alarm_def_from_number(148), Alarm_def_from_number(66),
-                                  Alarm_def_from_number(24)};
+    constexpr ALARM_DEF_NUM DEFS[] = {ALARM_DEF_HI_SUCTION_PSI,       ALARM_DEF_59X_HI_CASE_TEMP,
+                                      ALARM_DEF_59X_CASE_SENSOR_FAIL, ALARM_DEF_IO_COMM_ERROR,
+                                      ALARM_DEF_LITE_BREAKER_FAULT,   ALARM_DEF_FILE_ERROR,
+                                      ALARM_DEF_GENERIC,              ALARM_DEF_DM_PRODUCT_SENSOR_FAIL,
+                                      ALARM_DEF_HOST_COMM_ERROR,      ALARM_DEF_COMP_FAIL};
     for (int32_t e = 0; e < ALARM_LOG_SIZE; ++e) {
         const ALARM_DEF_NUM def = DEFS[e % 10];
         const int32_t slot = e;
         Configure_slot(slot, def, 1 + e % 4, 1 + e % 3, 2);
         pv::raw::acfg_node_type(slot) =
-            static_cast<uint8_t>(def == DEFS[1] ? 4 : def == DEFS[9] ? 0 : 2);
+            static_cast<uint8_t>(def == ALARM_DEF_59X_HI_CASE_TEMP ? 4 : def == ALARM_DEF_COMP_FAIL ? 0 : 2);
         pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(1 + e % 20);
         pv::raw::acfg_time_count(slot) = 5;
         pv::raw::alog_lookup(e) = static_cast<uint8_t>(Alarm_def_number(def));

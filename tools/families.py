@@ -41,8 +41,8 @@ FAMILIES = {
         "conversions": ("Alarm_def_from_number", "Alarm_def_number"),
         "homes": ("alarm/alarmdef.h",),
         "edges": ("alarm/alarmdefdb.h",),
-        "limits": {"db": 6, "alarm": 14, "Mmi": 1, "web": 1, "screens": 11, "win": 7, "tests": 113,
-                   "bench": 11},
+        "limits": {"db": 6, "alarm": 14, "Mmi": 1, "web": 1, "screens": 10, "win": 2, "tests": 113,
+                   "bench": 3},
     },
 
     # The named values of list-valued parameters (one type per parameter, generated).

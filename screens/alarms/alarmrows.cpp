@@ -138,10 +138,10 @@ void Read_list_value(FIELD_CTX* f, const DB_ARGS& args, bool in_list)
     }
 }
 
-template <size_t N>
-bool In(const ALARM_DEF_NUM (&set)[N], ALARM_DEF_NUM v)
+template <class T, size_t N>
+bool In(const T (&set)[N], T v)
 {
-    for (ALARM_DEF_NUM x : set)
+    for (T x : set)
         if (x == v)
             return true;
     return false;
