@@ -5,6 +5,7 @@
 
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmtext_int.h"
 #include "db/changes/chg_alarm.h"
 #include "db/dbget.h"
@@ -86,7 +87,7 @@ void Put_limit(int32_t row, int32_t tenths) { Alarm_parm_put(list_setpoint, row 
 
 // The value type of a definition's limit (its row column), -1 for one shown as stored: a humidity
 // limit is a temperature only where unit `ah` dehumidifies by temperature.
-int32_t Value_row(int32_t def, int32_t ah)
+int32_t Value_row(ALARM_DEF_NUM def, int32_t ah)
 {
     const ALARM_DEF_EXTRA& x = Alarm_def_extra(def);
     if (x.show == ALARM_SHOW_HUMIDITY && Parm_at(hvdh_cntl_mthd, ah) != 1)
@@ -95,7 +96,7 @@ int32_t Value_row(int32_t def, int32_t ah)
 }
 
 // The type row the limit of a slot alarm is shown in; -1 when shown as stored.
-int32_t Limit_row(int32_t def, BDPT_KIND point_kind, int32_t point, int32_t a1)
+int32_t Limit_row(ALARM_DEF_NUM def, BDPT_KIND point_kind, int32_t point, int32_t a1)
 {
     switch (point_kind) {
     case BDPT_KIND_SI: {
@@ -131,7 +132,7 @@ void Clear_status(int32_t pnum, int32_t i4)
 // indexed rule (action 1 only when it was 0).
 int32_t Store_status(int32_t row, int32_t i1, int32_t i2, int32_t i3, int32_t status_index, bool indexed)
 {
-    const ALARM_DEF* d = Alarm_def(pv::list_lkup(row));
+    const ALARM_DEF* d = Alarm_def(Alarm_list_def(row));
     if (!d)
         return 0;
     int32_t prev = 0;
@@ -139,7 +140,7 @@ int32_t Store_status(int32_t row, int32_t i1, int32_t i2, int32_t i3, int32_t st
     int32_t enable = pv::list_enable(row);
     if (enable == ALARM_CFG_ENABLE_DELETE)
         enable = 0;
-    if (pv::list_lkup(row) == ALARM_DEF_FILE_ERROR && !indexed) {
+    if (Alarm_list_def(row) == ALARM_DEF_FILE_ERROR && !indexed) {
         for (int32_t i = 1; i <= FILE_ERROR_SLOTS; ++i)
             Alarm_parm_put(d->slot_parm, i, 1, 1, enable);
     } else {
@@ -201,18 +202,18 @@ namespace {
 // Whether the built list already holds this alarm of this point and object.  A list that gathers
 // several objects of a rack meets some alarms more than once (the compressors and the condenser
 // both watch the rack's discharge pressure): one slot is one row, shown and edited once.
-bool Listed_already(int32_t def, int32_t point, int32_t a1, int32_t a2, int32_t a3)
+bool Listed_already(ALARM_DEF_NUM def, int32_t point, int32_t a1, int32_t a2, int32_t a3)
 {
     const int32_t count = pv::list_count();
     for (int32_t r = 0; r < count && r < ALARM_CFG_ROWS; ++r)
-        if (pv::list_lkup(r) == def && pv::list_bpindex(r) == point && pv::list_arg1(r) == a1 &&
+        if (Alarm_list_def(r) == def && pv::list_bpindex(r) == point && pv::list_arg1(r) == a1 &&
             pv::list_arg2(r) == a2 && pv::list_arg3(r) == a3)
             return true;
     return false;
 }
 }  // namespace
 
-void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int32_t a3, int32_t rack,
+void Alarm_cfg_list_add(ALARM_DEF_NUM def, int32_t point, int32_t a1, int32_t a2, int32_t a3, int32_t rack,
                         const DIMS_VECTOR* sel)
 {
     const ALARM_DEF* d = Alarm_def(def);
@@ -223,7 +224,7 @@ void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int3
     Put_row(list_nodetype, row, Bdpt_kind_number(d->point_kind));
     Put_row(list_level, row, d->condition);
     Put_row(list_bpindex, row, point);
-    Put_row(list_lkup, row, def);
+    Put_row(list_lkup, row, Alarm_def_number(def));
     Put_row(list_arg1, row, a1);
     Put_row(list_arg2, row, a2);
     Put_row(list_arg3, row, a3);
@@ -280,7 +281,7 @@ void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int3
     Gl_putval(row + 1, list_count);
 }
 
-void Alarm_cfg_rtc_defaults(int32_t def, int32_t row, const DIMS_VECTOR* sel)
+void Alarm_cfg_rtc_defaults(ALARM_DEF_NUM def, int32_t row, const DIMS_VECTOR* sel)
 {
     if (!In(row, 0, ALARM_CFG_ROWS - 1))
         return;
@@ -306,13 +307,13 @@ struct BUILD {
 };
 
 // A row from a point parameter read at the object's indexes, when it names a point.
-void From(const BUILD& b, int32_t def, int32_t pnum, int32_t i1, int32_t i2 = 1, int32_t i3 = 1)
+void From(const BUILD& b, ALARM_DEF_NUM def, int32_t pnum, int32_t i1, int32_t i2 = 1, int32_t i3 = 1)
 {
     const int32_t p = Parm_at(pnum, i1, i2, i3);
     if (p != 0)
         Alarm_cfg_list_add(def, p, i1, i2 == 1 && i3 == 1 ? 0 : i2, 0, b.rack, b.sel);
 }
-void From2(const BUILD& b, int32_t def, int32_t pnum, int32_t i1, int32_t i2)
+void From2(const BUILD& b, ALARM_DEF_NUM def, int32_t pnum, int32_t i1, int32_t i2)
 {
     const int32_t p = Parm_at(pnum, i1, i2);
     if (p != 0)
@@ -461,7 +462,8 @@ void List_misc_point(const BUILD& b, int32_t screen_key)
 {
     const int32_t p = pv::list_bpindex(0);
     const int32_t kind = pv::list_nodetype(0);
-    int32_t pnum = 0, fallback = 0;
+    int32_t pnum = 0;
+    ALARM_DEF_NUM fallback = ALARM_DEF_DIGI_INPUT_ON;
     switch (Bdpt_kind_from_number(kind)) {
     case BDPT_KIND_OI: pnum = almm_digi_alarm_index; fallback = ALARM_DEF_DIGI_INPUT_ON; break;
     case BDPT_KIND_RO: pnum = almm_digi_alarm_index; fallback = ALARM_DEF_DIGI_RELAY_ON; break;
@@ -476,7 +478,7 @@ void List_misc_point(const BUILD& b, int32_t screen_key)
     }
     for (int32_t k = 1; k <= 3; ++k) {
         const int32_t s = Parm_at(pnum, p, k, 1, NO_SLOT);
-        Alarm_cfg_list_add(Slot_ok(s) ? pv::acfg_lookup(s) : fallback, p, p, k, 0, 0, b.sel);
+        Alarm_cfg_list_add(Slot_ok(s) ? Alarm_slot_def(s) : fallback, p, p, k, 0, 0, b.sel);
     }
 }
 
@@ -503,7 +505,7 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
             (*sel)[DK_CA] = pv::boot_anlg_dim3(p - 1);
         }
         const int32_t sg = Sel(sel, DK_SG), ct = Sel(sel, DK_CT), ca = Sel(sel, DK_CA);
-        const auto add = [&](int32_t def, int32_t point) { Alarm_cfg_list_add(def, point, sg, ct, ca, b.rack, b.sel); };
+        const auto add = [&](ALARM_DEF_NUM def, int32_t point) { Alarm_cfg_list_add(def, point, sg, ct, ca, b.rack, b.sel); };
         if (on_screen) {
             if (const int32_t q = Parm_at(rfct_case_temp, sg, ct, ca)) {
                 add(ALARM_DEF_LO_CASE_TEMP, q);
@@ -511,11 +513,11 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
             }
             if (const int32_t q = Parm_at(rfct_mon_defr_oi, sg, ct, ca)) {
                 const int32_t s = Parm_at(almr_mon_defr, sg, ct, ca, NO_SLOT);
-                add(Slot_ok(s) ? pv::acfg_lookup(s) : int32_t{ALARM_DEF_MON_DEFROST_ON}, q);
+                add(Slot_ok(s) ? Alarm_slot_def(s) : ALARM_DEF_MON_DEFROST_ON, q);
             }
             if (const int32_t q = Parm_at(rfct_mon_digi_oi, sg, ct, ca)) {
                 const int32_t s = Parm_at(almr_mon_oi, sg, ct, ca, NO_SLOT);
-                add(Slot_ok(s) ? pv::acfg_lookup(s) : int32_t{ALARM_DEF_MON_INPUT_ON}, q);
+                add(Slot_ok(s) ? Alarm_slot_def(s) : ALARM_DEF_MON_INPUT_ON, q);
             }
             return;
         }
@@ -823,7 +825,7 @@ int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIM
 {
     if (!In(row, 0, ALARM_CFG_ROWS - 1))
         return 0;
-    const int32_t def = pv::list_lkup(row);
+    const ALARM_DEF_NUM def = Alarm_list_def(row);
     const ALARM_DEF* d = Alarm_def(def);
     if (!d)
         return 0;
@@ -844,7 +846,7 @@ int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIM
         return Store_status(row, node, 1, 1, node, false);
     }
     ALARM_CFG_REC r{};
-    r.def = static_cast<uint8_t>(def);
+    r.def = static_cast<uint8_t>(Alarm_def_number(def));
     // A case controller's own limits are kept at its node (not the 2050 series', whose first index
     // is its node already).
     const bool at_node = Alarm_def_extra(def).node_parm != 0 && d->point_kind != BDPT_KIND_DC;
@@ -882,7 +884,7 @@ int32_t Alarm_cfg_store_indexed(int32_t row, int32_t i1, int32_t i2, int32_t i3,
     return Store_status(row, i1, i2, i3, i4, true);
 }
 
-int32_t Alarm_cfg_store(ALARM_CFG_REC* rec, int32_t def, int32_t point, int32_t row)
+int32_t Alarm_cfg_store(ALARM_CFG_REC* rec, ALARM_DEF_NUM def, int32_t point, int32_t row)
 {
     if (!rec)
         return 0;
@@ -917,7 +919,8 @@ int32_t Alarm_cfg_new_slot(const ALARM_CFG_REC* rec, int32_t point, int32_t row)
 {
     if (!rec || rec->enable == ALARM_CFG_ENABLE_DELETE)
         return -1;
-    const ALARM_DEF* d = Alarm_def(rec->def);
+    const ALARM_DEF_NUM def = Alarm_def_from_number(rec->def);
+    const ALARM_DEF* d = Alarm_def(def);
     if (!d)
         return -1;
     for (int32_t s = 0; s < ALARM_SLOTS; ++s) {
@@ -925,7 +928,7 @@ int32_t Alarm_cfg_new_slot(const ALARM_CFG_REC* rec, int32_t point, int32_t row)
             continue;
         Write_slot(*rec, s, point);
         const ALARM_CLASS cls = List_class();
-        if ((cls == ALARM_CLASS_CASE_NODE || cls == ALARM_CLASS_CASE_NODE_FAULT) && rec->def != ALARM_DEF_BOX_DOOR_POSITION)
+        if ((cls == ALARM_CLASS_CASE_NODE || cls == ALARM_CLASS_CASE_NODE_FAULT) && def != ALARM_DEF_BOX_DOOR_POSITION)
             Alarm_parm_put(d->slot_parm, point, 1, 1, s);
         else
             Alarm_parm_put(d->slot_parm, rec->arg1, rec->arg2, rec->arg3, s);
@@ -946,7 +949,7 @@ void Alarm_cfg_update_slot(const ALARM_CFG_REC* rec, int32_t slot_plus_1, int32_
         Write_slot(*rec, s, point);
         return;
     }
-    if (const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(s)))
+    if (const ALARM_DEF* d = Alarm_def(Alarm_slot_def(s)))
         Alarm_parm_put(d->slot_parm, pv::acfg_arg1(s), pv::acfg_arg2(s), pv::acfg_arg3(s), NO_SLOT);
     const int32_t i = s + 1;
     Gl_putval(SLOT_FREE, acfg_enable, i);
@@ -978,7 +981,7 @@ bool Alarm_cfg_row_is_status(int32_t row)
 {
     if (row < 0 || row >= pv::list_count())
         return false;
-    const ALARM_DEF* d = Alarm_def(pv::list_lkup(row));
+    const ALARM_DEF* d = Alarm_def(Alarm_list_def(row));
     return d && (Status_alarm(*d, List_class()) || d->mode == ALARM_MODE_DIGITAL);
 }
 
@@ -986,7 +989,7 @@ bool Alarm_cfg_row_keeps_delay(int32_t row)
 {
     if (row < 0 || row >= pv::list_count())
         return false;
-    const ALARM_DEF* d = Alarm_def(pv::list_lkup(row));
+    const ALARM_DEF* d = Alarm_def(Alarm_list_def(row));
     return !d || !Status_alarm(*d, List_class());
 }
 
@@ -994,6 +997,6 @@ bool Alarm_cfg_row_keeps_action(int32_t row)
 {
     if (row < 0 || row >= pv::list_count())
         return false;
-    const ALARM_DEF* d = Alarm_def(pv::list_lkup(row));
+    const ALARM_DEF* d = Alarm_def(Alarm_list_def(row));
     return !d || !Status_alarm(*d, List_class()) || d->action_parm != 0;
 }

@@ -65,7 +65,7 @@ bool Alarm_cfg_node_circuit(RFCT_TYPE circuit_type, int32_t sg, int32_t ct);
 // Rebuilds the list for list_class; the circuit builders may set the selection's SG, CT, CA.
 void Alarm_cfg_list_build(DIMS_VECTOR* sel, int32_t screen_key);
 // Appends one row (up to 600), unless the list already holds this alarm of this point and object.
-void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int32_t a3, int32_t rack,
+void Alarm_cfg_list_add(ALARM_DEF_NUM def, int32_t point, int32_t a1, int32_t a2, int32_t a3, int32_t rack,
                         const DIMS_VECTOR* sel);
 // True when row (0 to 599) of the built list is a status alarm: it has no limit, only its enable
 // and action (the system list, digital inputs and faults, alarms with a status parameter).
@@ -79,7 +79,7 @@ bool Alarm_cfg_row_keeps_action(int32_t row);
 // Writes row (0 to 599) back: 1 when stored, 0 when not.
 int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIMS_VECTOR* sel);
 // Stores a record in its slot: 1 when stored, 0 when not.
-int32_t Alarm_cfg_store(ALARM_CFG_REC* rec, int32_t def, int32_t point, int32_t row);
+int32_t Alarm_cfg_store(ALARM_CFG_REC* rec, ALARM_DEF_NUM def, int32_t point, int32_t row);
 // Takes the lowest free slot for the record: the slot, or -1 (none free, or a row to delete).
 int32_t Alarm_cfg_new_slot(const ALARM_CFG_REC* rec, int32_t point, int32_t row);
 // Rewrites slot s (given as s + 1) from the record, or frees it for a row to delete.
@@ -87,7 +87,7 @@ void Alarm_cfg_update_slot(const ALARM_CFG_REC* rec, int32_t slot_plus_1, int32_
 // Stores a status alarm's row at the given indexes, its status cleared at (i4, all, all).
 int32_t Alarm_cfg_store_indexed(int32_t row, int32_t i1, int32_t i2, int32_t i3, int32_t i4);
 // The defaults of a rooftop alarm's row.
-void Alarm_cfg_rtc_defaults(int32_t def, int32_t row, const DIMS_VECTOR* sel);
+void Alarm_cfg_rtc_defaults(ALARM_DEF_NUM def, int32_t row, const DIMS_VECTOR* sel);
 
 // Resets every parameter of the alarm configuration and log to its default (the parameters
 // whose names start with the alarm prefixes), except rows that survive resets.

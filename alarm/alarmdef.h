@@ -167,16 +167,17 @@ extern const ALARM_DEF_EXTRA alarm_def_extra[ALARM_DEF_COUNT];
 
 // The columns beyond the stored row of a definition number; a row of nothing (no unit, no value
 // type, no node parameter, no defaults of its own) for a number outside 0 to 249.
-inline const ALARM_DEF_EXTRA& Alarm_def_extra(int32_t def)
+inline const ALARM_DEF_EXTRA& Alarm_def_extra(ALARM_DEF_NUM def)
 {
     static constexpr ALARM_DEF_EXTRA NONE = {ALARM_SHOW_NONE, -1, 0, ALARM_DEFAULT_NONE, ALARM_DEFAULT_NONE, false};
-    return def < 0 || def >= ALARM_DEF_COUNT ? NONE : alarm_def_extra[def];
+    const int32_t row = Alarm_def_number(def);
+    return row < 0 || row >= ALARM_DEF_COUNT ? NONE : alarm_def_extra[row];
 }
 
 // One row of a configuration list: the definition, its place or input (`key`, the N of the list
 // column, 0 without one) and whether only the host unit shows it.
 struct ALARM_CFG_LIST_ROW {
-    int16_t def;
+    ALARM_DEF_NUM def;
     uint8_t key;
     bool host_only;
 };
@@ -198,21 +199,32 @@ inline ALARM_CFG_LIST_SPAN Alarm_cfg_list_rows(ALARM_CFG_LIST list)
     return {alarm_cfg_list_rows + alarm_cfg_list_first[list], alarm_cfg_list_rows + alarm_cfg_list_first[list + 1]};
 }
 
-// The first definition of alarm number `number` among the rows `take` accepts; -1 where none is.
-// Nodes report their alarms by number, each node kind among its own rows.
-int32_t Alarm_def_of_number(int32_t number, bool (*take)(const ALARM_DEF&));
+// No definition: a number no row of the table has.
+constexpr ALARM_DEF_NUM ALARM_NO_DEF = Alarm_def_from_number(-1);
+
+// The first definition of alarm number `number` among the rows `take` accepts; ALARM_NO_DEF
+// where none is.  Nodes report their alarms by number, each node kind among its own rows.
+ALARM_DEF_NUM Alarm_def_of_number(int32_t number, bool (*take)(const ALARM_DEF&));
+
+// The row of a definition the caller knows is in the table (a member, a definition read back from
+// a row); Alarm_def where it may not be.
+inline const ALARM_DEF& Alarm_def_row(ALARM_DEF_NUM def)
+{
+    return alarm_def[Alarm_def_number(def)];
+}
 
 // The row of a definition number; null for a number outside 0 to 249 and for a reserved row.
-inline const ALARM_DEF* Alarm_def(int32_t def)
+inline const ALARM_DEF* Alarm_def(ALARM_DEF_NUM def)
 {
-    if (def < 0 || def >= ALARM_DEF_COUNT || alarm_def[def].number == 0)
+    const int32_t row = Alarm_def_number(def);
+    if (row < 0 || row >= ALARM_DEF_COUNT || alarm_def[row].number == 0)
         return nullptr;
-    return &alarm_def[def];
+    return &alarm_def[row];
 }
 
 // The alarm class of a definition number (an acfg_lookup value); -1 for a number outside 0 to 249
 // and for a reserved row.  The post-load fix-up maps old alarm actions by it.
-int32_t Alarm_class_of(int32_t def);
+int32_t Alarm_class_of(ALARM_DEF_NUM def);
 
 
 // Reads the element of parameter pnum at the plain instance indexes as an integer (floats in

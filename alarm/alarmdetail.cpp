@@ -1,4 +1,5 @@
 // The alarm detail record of one log entry.
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmdetail.h"
 
 #include <cstdio>
@@ -34,10 +35,13 @@ constexpr int32_t SYSTEM_LEVEL = 99;        // the level and account shown for a
 constexpr int32_t SYSTEM_ACCOUNT = 1;
 constexpr int32_t ECIO_EXPANSION = 1;
 constexpr int32_t LISTED_ACTIVE = 1, LISTED_ACKED = 2, LISTED_CLEARED = 3;
-constexpr int32_t ALARM_DEF_RACK_GENERIC = ALARM_DEF_MLC_NO_FLOAT;
+constexpr ALARM_DEF_NUM ALARM_DEF_RACK_GENERIC = ALARM_DEF_MLC_NO_FLOAT;
 constexpr int32_t CALC_STYLE_RECEIVE_A = '#';
 constexpr int32_t CALC_STYLE_RECEIVE_B = '-';
 constexpr int32_t ROW_TEMPERATURE = DBT_F2DEGF;
+
+// The definition of the record being filled (its lookup_id, sent as a number).
+ALARM_DEF_NUM Detail_def(const ALARM_DETAIL* d) { return Alarm_def_from_number(d->lookup_id); }
 constexpr int32_t ROW_TEMP_DIFF = DBT_F2DEGFD;
 constexpr const char* NOT_CONFIGURED = "not cfg";
 constexpr double PSI_PER_BAR = 14.5037738;
@@ -127,13 +131,13 @@ void Class_text(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot)
     case ALARM_CLASS_COMP_MODULE: case ALARM_CLASS_NODE_PLAIN: case ALARM_CLASS_DISPLAY_CASE:
     case ALARM_CLASS_ROOFTOP_NODE: case ALARM_CLASS_CASE_NODE_2050: case ALARM_CLASS_CARRIER:
     case ALARM_CLASS_GENERIC_NODE:
-        Alarm_point_cfg_text(d->class_text, sizeof d->class_text, pv::alog_arg1(e), d->lookup_id);
+        Alarm_point_cfg_text(d->class_text, sizeof d->class_text, pv::alog_arg1(e), Detail_def(d));
         break;
     case ALARM_CLASS_SUCTION: case ALARM_CLASS_COMPRESSOR: case ALARM_CLASS_CONDENSER:
     case ALARM_CLASS_RECEIVER: case ALARM_CLASS_RECLAIM: case ALARM_CLASS_CIRCUIT:
     case ALARM_CLASS_HVAC: case ALARM_CLASS_ROOFTOP: case ALARM_CLASS_PRESSURE:
     case ALARM_CLASS_EXHAUST_FAN:
-        Alarm_point_cfg_text(d->class_text, sizeof d->class_text, slot, d->lookup_id);
+        Alarm_point_cfg_text(d->class_text, sizeof d->class_text, slot, Detail_def(d));
         break;
     case ALARM_CLASS_SYSTEM: case ALARM_CLASS_LEAK: case ALARM_CLASS_POWER_METER:
         Set(d->class_text, Ap(AP_System_Alarms));
@@ -146,7 +150,7 @@ void Class_text(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot)
 // The source of a system alarm (class 12).
 void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
 {
-    const int32_t def = d->lookup_id;
+    const ALARM_DEF_NUM def = Detail_def(d);
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
     char text[ALARM_WORK];
     d->nodetype = KIND_SYSTEM;
@@ -215,7 +219,7 @@ void Source(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot, int3
         System_source(d, e, version);
     } else if (def->condition == CONDITION_CASE_NODE) {
         d->nodetype = Bdpt_kind_number(BDPT_KIND_59X);
-        Node_sensor_name_text(d->name, sizeof d->name, a1, d->lookup_id);
+        Node_sensor_name_text(d->name, sizeof d->name, a1, Detail_def(d));
         Point_address_text(d->addr, sizeof d->addr, Bdpt_kind_number(BDPT_KIND_59X), a1);
         Io_point_name(d->deviceName, sizeof d->deviceName, a1, Bdpt_kind_number(BDPT_KIND_59X), alm_lang);
     } else if (cls == ALARM_CLASS_COMP_MODULE || cls == ALARM_CLASS_NODE_PLAIN || cls == ALARM_CLASS_DISPLAY_CASE ||
@@ -226,7 +230,7 @@ void Source(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot, int3
         Io_point_name(d->deviceName, sizeof d->deviceName, at, d->nodetype, alm_lang);
         if (cls == ALARM_CLASS_GENERIC_NODE)
             Generic_identity(d, a1);
-    } else if (cls == ALARM_CLASS_LEAK && d->lookup_id == ALARM_DEF_LEAK_ZONE_FAIL) {
+    } else if (cls == ALARM_CLASS_LEAK && Detail_def(d) == ALARM_DEF_LEAK_ZONE_FAIL) {
         d->nodetype = Bdpt_kind_number(def->point_kind);
         Decode_point(d, d->nodetype, point);
         if (In(a1, 1, dim_kind[DK_LEAK].count) && In(a2, 1, dim_kind[DK_ZONE].count))
@@ -236,7 +240,7 @@ void Source(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot, int3
         Lighting_zone_name(d->deviceName, sizeof d->deviceName, a1);
         d->nodetype = Bdpt_kind_number(BDPT_KIND_LP);
         Set(d->addr, "Lighting");
-    } else if (cls == ALARM_CLASS_SUCTION && d->lookup_id == ALARM_DEF_RACK_GENERIC) {
+    } else if (cls == ALARM_CLASS_SUCTION && Detail_def(d) == ALARM_DEF_RACK_GENERIC) {
         const int32_t node = Parm_at(rfgn_pack, a1);
         d->nodetype = Bdpt_kind_number(BDPT_KIND_GN);
         Io_point_name(d->deviceName, sizeof d->deviceName, node, Bdpt_kind_number(BDPT_KIND_GN), alm_lang);
@@ -364,7 +368,7 @@ char* Xml_alarm_value_text(char* out, size_t size, int32_t e, char* number, size
     case BDPT_KIND_59X:
         return Converted_with_unit(out, size, v, ROW_TEMPERATURE, units, number, number_size);
     case BDPT_KIND_RT: {
-        switch (Alarm_def_extra(pv::acfg_lookup(slot)).show) {
+        switch (Alarm_def_extra(Alarm_slot_def(slot)).show) {
         case ALARM_SHOW_PERCENT:
         case ALARM_SHOW_HUMIDITY:
             Fmt(number, number_size, "%3.1f", v);
@@ -419,7 +423,7 @@ char* Alarm_channel_dest_text(char* out, size_t size, int32_t channel)
     return out;
 }
 
-char* Xml_alarm_action_text(char* out, size_t size, int32_t e, int32_t def)
+char* Xml_alarm_action_text(char* out, size_t size, int32_t e, ALARM_DEF_NUM def)
 {
     const ALARM_DEF* d = Alarm_def(def);
     if (!Log_index_ok(e) || !d)
@@ -436,7 +440,7 @@ void Fill_alarm_detail(int32_t e, int32_t version, ALARM_DETAIL* d, int32_t alar
     if (!d || !Log_index_ok(e))
         return;
     DETAIL_LANG lang(alarm_lang_flag, f.lang);
-    const int32_t def_num = pv::alog_lookup(e);
+    const ALARM_DEF_NUM def_num = Alarm_entry_def(e);
     const ALARM_DEF* def = Alarm_def(def_num);
     const int32_t slot = pv::alog_config_index(e);
 
@@ -476,7 +480,7 @@ void Fill_alarm_detail(int32_t e, int32_t version, ALARM_DETAIL* d, int32_t alar
     }
 
     // Definition data.
-    d->lookup_id = def_num;
+    d->lookup_id = Alarm_def_number(def_num);
     int32_t point = 0;
     if (def) {
         d->class_id = Alarm_class_number(def->alarm_class);

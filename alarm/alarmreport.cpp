@@ -5,6 +5,7 @@
 
 #include "alarm/alarmchan.h"
 #include "alarm/alarmcheck.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmtext.h"
 #include "alarm/alarmtext_int.h"
@@ -48,7 +49,7 @@ void Report_reset()
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "alarm/alarmreport", Report_reset};
 
 // Point and kind of an entry: the generic device alarm's node, a slot alarm's point, else none.
-void Entry_point(int32_t e, int32_t def, int32_t slot, int32_t* point, int32_t* kind)
+void Entry_point(int32_t e, ALARM_DEF_NUM def, int32_t slot, int32_t* point, int32_t* kind)
 {
     *point = 0;
     *kind = 0;
@@ -128,7 +129,7 @@ struct REPORT_COLUMNS_TEXT {
     char n[COL], o[COL], a[COL], x[COL];
 };
 
-void System_rows(REPORT_COLUMNS_TEXT& t, int32_t def, int32_t a1, int32_t a2, bool vip)
+void System_rows(REPORT_COLUMNS_TEXT& t, ALARM_DEF_NUM def, int32_t a1, int32_t a2, bool vip)
 {
     char text[COL], addr[COL];
     if (vip) {
@@ -234,7 +235,7 @@ void System_rows(REPORT_COLUMNS_TEXT& t, int32_t def, int32_t a1, int32_t a2, bo
     }
 }
 
-void Other_rows(REPORT_COLUMNS_TEXT& t, int32_t e, int32_t def, const ALARM_DEF& d, int32_t slot, int32_t p,
+void Other_rows(REPORT_COLUMNS_TEXT& t, int32_t e, ALARM_DEF_NUM def, const ALARM_DEF& d, int32_t slot, int32_t p,
                 int32_t k, bool vip)
 {
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
@@ -282,7 +283,7 @@ void Other_rows(REPORT_COLUMNS_TEXT& t, int32_t e, int32_t def, const ALARM_DEF&
 }
 }  // namespace
 
-char* Alarm_report_point_line(char* out, size_t size, int32_t entry, int32_t def, int32_t slot, int32_t append)
+char* Alarm_report_point_line(char* out, size_t size, int32_t entry, ALARM_DEF_NUM def, int32_t slot, int32_t append)
 {
     const ALARM_DEF* d = Alarm_def(def);
     char text[ALARM_WORK / 2];
@@ -319,7 +320,7 @@ char* Alarm_report_point_line(char* out, size_t size, int32_t entry, int32_t def
     return Fmt(out, size, "%s\r\n", text);
 }
 
-char* Alarm_report_source_lines(char* out, size_t size, int32_t entry, int32_t def, int32_t slot,
+char* Alarm_report_source_lines(char* out, size_t size, int32_t entry, ALARM_DEF_NUM def, int32_t slot,
                                 int32_t point, int32_t kind, int32_t form)
 {
     const bool vip = form == 2;
@@ -403,7 +404,7 @@ char* Alarm_report_value_text(char* out, size_t size, int32_t entry)
     case 4:
         return Fmt(out, size, "%3.1f %s", static_cast<double>(Units_to_display(v, DBT_F2DEGF)), Temp_unit_text());
     case 5: {
-        switch (Alarm_def_extra(pv::acfg_lookup(slot)).show) {
+        switch (Alarm_def_extra(Alarm_slot_def(slot)).show) {
         case ALARM_SHOW_PERCENT:
         case ALARM_SHOW_HUMIDITY: return Fmt(out, size, "%3.1f %s", static_cast<double>(v), Ap(AP_PERCENT));
         case ALARM_SHOW_TEMP:
@@ -429,13 +430,13 @@ char* Alarm_report_text(char* out, size_t size, int32_t n, int32_t lang)
     if (n < 1 || n > count || n > ALARM_LOG_SIZE)
         return out;
     const int32_t e = Alarm_log_older(Alarm_log_newest(), n - 1);
-    const int32_t def = pv::alog_lookup(e);
+    const ALARM_DEF_NUM def = Alarm_entry_def(e);
     const int32_t slot = pv::alog_config_index(e);
     const ALARM_DEF* d = Alarm_def(def);
     const int32_t p = d && !Has_status(d) && Slot_ok(slot) ? pv::acfg_bpindex(slot) : 0;
     char text[ALARM_WORK];
     Cat(out, size, "%s (#%d)\n", Unit_name(text), this_unit_addr);
-    Cat(out, size, "%03d\n%03d\n%03d\n%03d\n%03d\n%03d\n", def, pv::alog_arg1(e), pv::alog_arg2(e),
+    Cat(out, size, "%03d\n%03d\n%03d\n%03d\n%03d\n%03d\n", Alarm_def_number(def), pv::alog_arg1(e), pv::alog_arg2(e),
         pv::alog_arg3(e), n, e);
     Alarm_report_point_line(out, size, e, def, slot, 1);
     Alarm_report_source_lines(out, size, e, def, slot, p, 0, 2);
@@ -470,7 +471,7 @@ bool Alarm_report_lines(char* out, size_t size, int32_t next)
         return false;
     }
     const int32_t e = report_entry;
-    const int32_t def = pv::alog_lookup(e);
+    const ALARM_DEF_NUM def = Alarm_entry_def(e);
     const int32_t slot = pv::alog_config_index(e);
     int32_t point = 0, kind = 0;
     Entry_point(e, def, slot, &point, &kind);

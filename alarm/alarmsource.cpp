@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "alarm/alarmcheck.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmtext.h"
 #include "alarm/alarmtext_int.h"
@@ -95,7 +96,7 @@ void File_error_columns(SOURCE_COLUMNS& c, int32_t a1)
         Put(c.address, sizeof c.address, Fixed_text(file, pv::octl_generic_filename(a1 - 1)));
 }
 
-void System_columns(SOURCE_COLUMNS& c, int32_t def, int32_t a1, int32_t a2)
+void System_columns(SOURCE_COLUMNS& c, ALARM_DEF_NUM def, int32_t a1, int32_t a2)
 {
     Put(c.object, sizeof c.object, Ap(AP_QZ2_SC817_Unit));
     switch (def) {
@@ -150,7 +151,7 @@ void Source_columns(SOURCE_COLUMNS& c, int32_t e)
     c = SOURCE_COLUMNS{};
     if (!Log_index_ok(e))
         return;
-    const int32_t def = pv::alog_lookup(e);
+    const ALARM_DEF_NUM def = Alarm_entry_def(e);
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
     Alarm_type_name(c.name, sizeof c.name, def, e, alm_lang);
     const ALARM_DEF* d = Alarm_def(def);
@@ -263,7 +264,7 @@ int32_t Entry_matches(int32_t e, const BDPT_REC& r, const DEVICE_SLOT_ALARMS* sl
     const ALARM_DEF* d = Entry_def(e);
     if (!d)
         return 0;
-    const int32_t def = pv::alog_lookup(e);
+    const ALARM_DEF_NUM def = Alarm_entry_def(e);
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
     if (d->condition == 13)
         return r.kind_asked == Bdpt_kind_number(BDPT_KIND_59X) && r.point == a1;
@@ -348,7 +349,7 @@ int32_t Alarm_find_emeter_alarm(int32_t meter)
         const ALARM_CLASS cls = Alarm_log_class(e);
         if (cls == ALARM_CLASS_POWER_METER && pv::alog_arg1(e) == meter)
             return 1;
-        if (cls == ALARM_CLASS_SYSTEM && pv::alog_lookup(e) == ALARM_DEF_IO_COMM_ERROR &&
+        if (cls == ALARM_CLASS_SYSTEM && Alarm_entry_def(e) == ALARM_DEF_IO_COMM_ERROR &&
             pv::alog_arg1(e) == node_type && node > 0 && pv::alog_arg2(e) == node)
             return 1;
     }

@@ -5,6 +5,7 @@
 
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmtext_int.h"
 #include "db/dbput.h"
@@ -42,7 +43,7 @@ bool Case_node_row(const ALARM_DEF& d)
     return d.point_kind == BDPT_KIND_59X &&
            (d.alarm_class == ALARM_CLASS_CASE_NODE || d.alarm_class == ALARM_CLASS_CASE_NODE_FAULT);
 }
-int32_t Def_of_1849(int32_t number) { return Alarm_def_of_number(number, Case_node_row); }
+ALARM_DEF_NUM Def_of_1849(int32_t number) { return Alarm_def_of_number(number, Case_node_row); }
 
 // A rooftop controller's alarm numbers and their definitions: the rows of its point kind.
 bool Rooftop_row(const ALARM_DEF& d) { return d.point_kind == BDPT_KIND_RT; }
@@ -100,7 +101,7 @@ bool Trip_suppressed(int32_t node, bool with_case)
 
 // The node event rule: a posted alarm applied when its slot parameter is set and its state
 // changes.
-void Node_event(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state, bool suppressed)
+void Node_event(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, int32_t state, bool suppressed)
 {
     const ALARM_DEF* d = Alarm_def(def);
     if (!d || Parm_at(d->slot_parm, i1, i2, i3) == 0)
@@ -116,7 +117,7 @@ void Node_event(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state, 
 }
 
 // A slot alarm of a node: the slot its definition names at the indexes, with a value in tenths.
-void Node_slot_event(int32_t def, int32_t i1, int32_t tenths, ALARM_CLASS cls, int32_t state, bool suppressed)
+void Node_slot_event(ALARM_DEF_NUM def, int32_t i1, int32_t tenths, ALARM_CLASS cls, int32_t state, bool suppressed)
 {
     const ALARM_DEF* d = Alarm_def(def);
     if (!d || (state != 0 && suppressed))
@@ -134,8 +135,8 @@ void Rooftop(int32_t node, const uint8_t* p)
     const int32_t unit = Parm_at(octl_rtc_ah_num, node);
     if (unit == 0)
         return;
-    const int32_t def = Alarm_def_of_number(Word_hi_first(p + 1), Rooftop_row);
-    if (def < 0)
+    const ALARM_DEF_NUM def = Alarm_def_of_number(Word_hi_first(p + 1), Rooftop_row);
+    if (def == ALARM_NO_DEF)
         return;
     Node_slot_event(def, unit, Signed_hi_first(p + 4), ALARM_CLASS_ROOFTOP, p[3], false);
 }
@@ -147,7 +148,7 @@ void Comp_module(const uint8_t* p)
         return;
     const bool suppressed = Trip_suppressed(node, false);
     for (int32_t k = 0; k < 8; ++k)
-        Node_event(ALARM_DEF_MODULE_OIL_FILTER + k, node, 0, 0, Bit(p[2], 7 - k), suppressed);
+        Node_event(Alarm_def_offset(ALARM_DEF_MODULE_OIL_FILTER, k), node, 0, 0, Bit(p[2], 7 - k), suppressed);
 }
 
 void Display_case(const uint8_t* p)
@@ -158,11 +159,11 @@ void Display_case(const uint8_t* p)
     const bool suppressed = Trip_suppressed(node, false);
     const int32_t faults = Bit(p[2], 4) ? p[3] : 0;
     for (int32_t k = 0; k < 6; ++k)
-        Node_event(ALARM_DEF_DM_PRODUCT_SENSOR_FAIL + k, node, 0, 0, Bit(faults, k), suppressed);
+        Node_event(Alarm_def_offset(ALARM_DEF_DM_PRODUCT_SENSOR_FAIL, k), node, 0, 0, Bit(faults, k), suppressed);
     for (int32_t k = 0; k < 3; ++k)
-        Node_event(ALARM_DEF_DM_CASE_CLEANING + k, node, 0, 0, Bit(p[2], 5 + k), suppressed);
+        Node_event(Alarm_def_offset(ALARM_DEF_DM_CASE_CLEANING, k), node, 0, 0, Bit(p[2], 5 + k), suppressed);
     for (int32_t k = 0; k < 4; ++k)
-        Node_slot_event(ALARM_DEF_DM_HI_CASE_TEMP + k, node, Signed_hi_first(p + (k < 2 ? 4 : 6)), ALARM_CLASS_DISPLAY_CASE,
+        Node_slot_event(Alarm_def_offset(ALARM_DEF_DM_HI_CASE_TEMP, k), node, Signed_hi_first(p + (k < 2 ? 4 : 6)), ALARM_CLASS_DISPLAY_CASE,
                         Bit(p[2], k), suppressed);
 }
 
@@ -187,9 +188,9 @@ void Rooftop_unit(const uint8_t* p)
     constexpr size_t TEMP_AT = 6;
     const int32_t value = Record_word(pv::hvac_ct_nvotemps(node - 1), sizeof pv::hvac_ct_nvotemps(0), TEMP_AT);
     for (int32_t k = 0; k < 2; ++k)
-        Node_slot_event(ALARM_DEF_CT_HI_ZONE_TEMP + k, unit, value, ALARM_CLASS_ROOFTOP_NODE, Bit(p[2], k), false);
+        Node_slot_event(Alarm_def_offset(ALARM_DEF_CT_HI_ZONE_TEMP, k), unit, value, ALARM_CLASS_ROOFTOP_NODE, Bit(p[2], k), false);
     for (int32_t k = 0; k < 5; ++k)
-        Node_event(ALARM_DEF_CT_NO_AIRFLOW + k, unit, 0, 0, Bit(p[2], 2 + k), false);
+        Node_event(Alarm_def_offset(ALARM_DEF_CT_NO_AIRFLOW, k), unit, 0, 0, Bit(p[2], 2 + k), false);
 }
 
 void Case_2050(const uint8_t* p)
@@ -204,7 +205,7 @@ void Case_2050(const uint8_t* p)
     const int32_t values[4] = {Record_word(temps, size, CASE_AT), Record_word(temps, size, PRODUCT_AT),
                                Bit(p[2], 2), Bit(p[2], 3)};
     for (int32_t k = 0; k < 4; ++k)
-        Node_slot_event(ALARM_DEF_DC_HI_CASE_TEMP + k, node, values[k], ALARM_CLASS_CASE_NODE_2050, Bit(p[2], k), suppressed);
+        Node_slot_event(Alarm_def_offset(ALARM_DEF_DC_HI_CASE_TEMP, k), node, values[k], ALARM_CLASS_CASE_NODE_2050, Bit(p[2], k), suppressed);
 }
 
 void Lighting(const uint8_t* p, int32_t length)
@@ -320,10 +321,10 @@ void Energy_meters()
             for (int32_t c = 1; c <= PHASES; ++c) {
                 const double volts = Float_parm(emon_wnp_phase_voltage, m, c);
                 const double amps = Float_parm(emon_wnp_phase_current, m, c);
-                Alarm_check(ALARM_DEF_EM_HI_VOLTAGE_A + c - 1, m, c, 0, volts);
-                Alarm_check(ALARM_DEF_EM_LO_VOLTAGE_A + c - 1, m, c, 0, volts);
-                Alarm_check(ALARM_DEF_EM_HI_CURRENT_A + c - 1, m, c, 0, amps);
-                Alarm_check(ALARM_DEF_EM_LO_CURRENT_A + c - 1, m, c, 0, amps);
+                Alarm_check(Alarm_def_offset(ALARM_DEF_EM_HI_VOLTAGE_A, c - 1), m, c, 0, volts);
+                Alarm_check(Alarm_def_offset(ALARM_DEF_EM_LO_VOLTAGE_A, c - 1), m, c, 0, volts);
+                Alarm_check(Alarm_def_offset(ALARM_DEF_EM_HI_CURRENT_A, c - 1), m, c, 0, amps);
+                Alarm_check(Alarm_def_offset(ALARM_DEF_EM_LO_CURRENT_A, c - 1), m, c, 0, amps);
             }
             const int32_t node = pv::emon_addr(m - 1);
             Alarm_check(ALARM_DEF_EM_HI_KW, m, 0, 0, Float_parm(octl_emon_cur_kw, node));
@@ -338,10 +339,10 @@ void Energy_meters()
             for (int32_t c = 0; c < PHASES; ++c) {
                 const double volts = value(20 + c) / 10.0;
                 const double amps = value(23 + c);
-                Alarm_check(ALARM_DEF_METER_HI_VOLTAGE_A + c, m, 0, 0, volts);
-                Alarm_check(ALARM_DEF_METER_LO_VOLTAGE_A + c, m, 0, 0, volts);
-                Alarm_check(ALARM_DEF_METER_HI_CURRENT_A + c, m, 0, 0, amps);
-                Alarm_check(ALARM_DEF_METER_LO_CURRENT_A + c, m, 0, 0, amps);
+                Alarm_check(Alarm_def_offset(ALARM_DEF_METER_HI_VOLTAGE_A, c), m, 0, 0, volts);
+                Alarm_check(Alarm_def_offset(ALARM_DEF_METER_LO_VOLTAGE_A, c), m, 0, 0, volts);
+                Alarm_check(Alarm_def_offset(ALARM_DEF_METER_HI_CURRENT_A, c), m, 0, 0, amps);
+                Alarm_check(Alarm_def_offset(ALARM_DEF_METER_LO_CURRENT_A, c), m, 0, 0, amps);
             }
             Alarm_check(ALARM_DEF_METER_HI_KW, m, 0, 0, value(2));
             Alarm_check(ALARM_DEF_METER_LO_KW, m, 0, 0, value(2));
@@ -398,7 +399,7 @@ void Analogue_points(POINT_ROW assignment)
         for (int32_t k = 1; k <= count && k <= alarms; ++k) {
             const int32_t s = Active_slot(pv::almm_anlg_alarm_index(p - 1, k - 1), -1);
             if (s >= 0)
-                Alarm_check(pv::acfg_lookup(s), p, k, 0, Anlg_tenths(p) / 10.0);
+                Alarm_check(Alarm_slot_def(s), p, k, 0, Anlg_tenths(p) / 10.0);
         }
     }
 }
@@ -414,12 +415,12 @@ void Case_nodes()
         for (int32_t k = 1; k <= pv::octl_alarm_count(n - 1) && k <= alarms; ++k) {
             const int32_t s = Active_slot(pv::almm_octl_alarm_index(n - 1, k - 1), -1);
             if (s >= 0)
-                Alarm_check(pv::acfg_lookup(s), n, k, 0, temp);
+                Alarm_check(Alarm_slot_def(s), n, k, 0, temp);
         }
         for (int32_t k = 1; k <= pv::octl_alarm_count2(n - 1) && k <= alarms; ++k) {
             const int32_t s = Active_slot(pv::almm_octl_alarm_index2(n - 1, k - 1), -1);
             if (s >= 0)
-                Alarm_check(pv::acfg_lookup(s), n, k, 0, defrost);
+                Alarm_check(Alarm_slot_def(s), n, k, 0, defrost);
         }
     }
 }
@@ -434,7 +435,7 @@ void Digital_points(POINT_ROW assignment, int32_t skip_level)
         for (int32_t k = 1; k <= count && k <= alarms; ++k) {
             const int32_t s = Active_slot(pv::almm_digi_alarm_index(p - 1, k - 1), skip_level);
             if (s >= 0)
-                Alarm_check_int(pv::acfg_lookup(s), p, k, 0, pv::digi_current_value(p - 1));
+                Alarm_check_int(Alarm_slot_def(s), p, k, 0, pv::digi_current_value(p - 1));
         }
     }
 }
@@ -483,8 +484,8 @@ void Alarm_node_1849(int32_t node_addr, int32_t alarm_number, int32_t state)
     const int32_t node = rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? 0 : rec.point;
     if (!Node_ok(node) || Product(node) != PRODUCT_1849)
         return;
-    const int32_t def = Def_of_1849(alarm_number);
-    if (def < 0)
+    const ALARM_DEF_NUM def = Def_of_1849(alarm_number);
+    if (def == ALARM_NO_DEF)
         return;
     const bool suppressed = Trip_suppressed(node, true) ||
                             (alarm_number == NUMBER_HIGH_CASE_TEMP && Regulator_idle(pv::octl_regulator_status(node - 1)));

@@ -1,4 +1,5 @@
 // Alarm and point texts: the vocabulary every alarm line is built from.
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmtext.h"
 
 #include <cstdarg>
@@ -133,7 +134,7 @@ char* Fixed_text(char* out, const char* element, size_t n)
 
 const ALARM_DEF* Entry_def(int32_t e)
 {
-    return Log_index_ok(e) ? Alarm_def(pv::alog_lookup(e)) : nullptr;
+    return Log_index_ok(e) ? Alarm_def(Alarm_entry_def(e)) : nullptr;
 }
 
 bool Node_bound_to(int32_t node, int32_t pnum)
@@ -263,7 +264,7 @@ const char* Device_alarm_text(char* work, int32_t e)
 }
 }  // namespace
 
-char* Alarm_type_name(char* out, size_t size, int32_t def, int32_t entry, int32_t lang)
+char* Alarm_type_name(char* out, size_t size, ALARM_DEF_NUM def, int32_t entry, int32_t lang)
 {
     char work[ALARM_WORK];
     Alarm_type_full_name(work, sizeof work, def, entry, lang);
@@ -272,16 +273,16 @@ char* Alarm_type_name(char* out, size_t size, int32_t def, int32_t entry, int32_
     return Put(out, size, Cut(work, NAME_COLUMNS));
 }
 
-char* Alarm_type_full_name(char* out, size_t size, int32_t def, int32_t entry, int32_t lang)
+char* Alarm_type_full_name(char* out, size_t size, ALARM_DEF_NUM def, int32_t entry, int32_t lang)
 {
     ALARM_LANG_GUARD guard(lang);
     char work[ALARM_WORK];
     if (def == ALARM_DEF_GENERIC)
         return Put(out, size, Device_alarm_text(work, entry));
-    Put(work, sizeof work, Alarm_list_phrase(LIST_ALARM_TYPE, def));
+    Put(work, sizeof work, Alarm_list_phrase(LIST_ALARM_TYPE, Alarm_def_number(def)));
     if (def == ALARM_DEF_RTC_COOL_2_PROOF_FAIL || def == ALARM_DEF_RTC_SMOKE_DETECT_FAIL) {
         for (int32_t row = 0; row < CFG_ROWS_SEARCHED; ++row) {
-            if (pv::list_lkup(row) != def)
+            if (Alarm_list_def(row) != def)
                 continue;
             const int32_t unit = pv::list_arg1(row);
             const int32_t pnum = def == ALARM_DEF_RTC_COOL_2_PROOF_FAIL ? rtc_oi_3_type_config : rtc_oi_4_type_config;
@@ -293,7 +294,7 @@ char* Alarm_type_full_name(char* out, size_t size, int32_t def, int32_t entry, i
     return Put(out, size, work);
 }
 
-char* Node_sensor_name_text(char* out, size_t size, int32_t node, int32_t def)
+char* Node_sensor_name_text(char* out, size_t size, int32_t node, ALARM_DEF_NUM def)
 {
     if (!out || size == 0)
         return out;
@@ -303,7 +304,7 @@ char* Node_sensor_name_text(char* out, size_t size, int32_t node, int32_t def)
     const int32_t sg = Node_dim(node, 1), ct = Node_dim(node, 2);
     const int32_t type = Parm_at(rf59_sensor_name_type, sg, ct);
     struct SENSOR {
-        int32_t def;
+        ALARM_DEF_NUM def;
         int32_t alt_parm;
         int32_t user_parm;
         ALARM_PHRASE phrase;
@@ -378,7 +379,7 @@ char* Rack_group_text(char* out, size_t size, int32_t sg)
 }
 }  // namespace
 
-char* Alarm_point_cfg_text(char* out, size_t size, int32_t arg, int32_t def)
+char* Alarm_point_cfg_text(char* out, size_t size, int32_t arg, ALARM_DEF_NUM def)
 {
     const ALARM_DEF* d = Alarm_def(def);
     if (!d)
@@ -442,7 +443,7 @@ float Alarm_value_get(int32_t index, int32_t type, int32_t which)
         v = pv::acfg_setpoint(index) / 10.0f;
         // A setting takes the value type of its definition's unit.
         if (type == DBT_FLOAT2) {
-            const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(index));
+            const ALARM_DEF* d = Alarm_def(Alarm_slot_def(index));
             const int32_t unit = d ? d->unit_kind : 0;
             type = unit == 2 ? DBT_F2DEGF : unit == 3 ? DBT_F2DEGFD : unit == 4 ? DBT_F2PSI : DBT_FLOAT2;
         }
@@ -462,7 +463,7 @@ struct POWER_UNIT {
     int32_t row;
 };
 // The unit of a power alarm; phrase BLANK for a definition without one.
-POWER_UNIT Power_unit(int32_t def)
+POWER_UNIT Power_unit(ALARM_DEF_NUM def)
 {
     switch (Alarm_def_extra(def).show) {
     case ALARM_SHOW_VOLT: return {AP_V, DBT_F2VOLT};
@@ -474,13 +475,13 @@ POWER_UNIT Power_unit(int32_t def)
 }
 }  // namespace
 
-char* Alarm_power_unit_text(char* out, size_t size, int32_t def)
+char* Alarm_power_unit_text(char* out, size_t size, ALARM_DEF_NUM def)
 {
     const POWER_UNIT u = Power_unit(def);
     return Put(out, size, u.row < 0 ? "" : Ap(u.phrase));
 }
 
-int32_t Alarm_power_unit_code(int32_t def)
+int32_t Alarm_power_unit_code(ALARM_DEF_NUM def)
 {
     const POWER_UNIT u = Power_unit(def);
     return u.row < 0 ? 0 : Units_setting_of(u.row);
@@ -490,7 +491,7 @@ char* Alarm_cfg_unit_text(char* out, size_t size, int32_t row, const DIMS_VECTOR
 {
     if (!In(row, 0, 599))
         return Put(out, size, "");
-    switch (Alarm_def_extra(pv::list_lkup(row)).show) {
+    switch (Alarm_def_extra(Alarm_list_def(row)).show) {
     case ALARM_SHOW_PERCENT: return Put(out, size, "%");
     case ALARM_SHOW_TEMP:
     case ALARM_SHOW_TEMP_DIFF: return Put(out, size, Temp_unit_text());

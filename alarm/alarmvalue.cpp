@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "alarm/alarmcheck.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmtext.h"
 #include "alarm/alarmtext_int.h"
@@ -37,7 +38,7 @@ struct UNIT_WORD {
     int32_t code;
 };
 
-UNIT_WORD Condition_unit(const ALARM_DEF& d, int32_t def, int32_t point)
+UNIT_WORD Condition_unit(const ALARM_DEF& d, ALARM_DEF_NUM def, int32_t point)
 {
     UNIT_WORD u{};
     u.type = -1;
@@ -108,7 +109,7 @@ void Delay_text(char* out, size_t size, int32_t slot, const ALARM_DEF& d, int32_
 }
 }  // namespace
 
-char* Alarm_value_text(char* out, size_t size, int32_t slot, int32_t def, int32_t point, int32_t lang)
+char* Alarm_value_text(char* out, size_t size, int32_t slot, ALARM_DEF_NUM def, int32_t point, int32_t lang)
 {
     ALARM_LANG_GUARD guard(lang);
     const ALARM_DEF* d = Alarm_def(def);
@@ -245,7 +246,7 @@ float Rtc_field_value(int32_t node, const RTC_FIELD_DESC& f)
 }
 
 // Energy values of the meter alarms (point kind 6) and the generic meters (kind 16, class 27).
-bool Meter_value(int32_t def, int32_t e, int32_t node, float* c)
+bool Meter_value(ALARM_DEF_NUM def, int32_t e, int32_t node, float* c)
 {
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
     const int32_t this_unit = this_81_addr + 1;
@@ -271,7 +272,7 @@ bool Meter_value(int32_t def, int32_t e, int32_t node, float* c)
         constexpr int32_t ELEMENT[] = {20, 21, 22, 20, 21, 22, 23, 24, 25, 23, 24, 25, 2, 2};
         constexpr int32_t ELEMENT_POWER_FACTOR = 7;
         const bool power_factor = show == ALARM_SHOW_POWER_FACTOR;
-        const int32_t at = def - ALARM_DEF_METER_HI_VOLTAGE_A;
+        const int32_t at = Alarm_def_distance(def, ALARM_DEF_METER_HI_VOLTAGE_A);
         if (!power_factor && (at < 0 || at >= static_cast<int32_t>(std::size(ELEMENT))))
             return false;
         const int32_t element = power_factor ? ELEMENT_POWER_FACTOR : ELEMENT[at];
@@ -282,7 +283,7 @@ bool Meter_value(int32_t def, int32_t e, int32_t node, float* c)
 }
 
 // Fills the parts of a slot alarm's entry by its point kind.
-void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTRY_FORM form)
+void Slot_parts(VALUE_PARTS& p, int32_t e, ALARM_DEF_NUM def, const ALARM_DEF& d, ENTRY_FORM form)
 {
     const int32_t slot = pv::alog_config_index(e);
     if (!Slot_ok(slot)) {
@@ -487,7 +488,7 @@ char* Alarm_entry_value_text(char* out, size_t size, int32_t entry, int32_t repo
     const ALARM_DEF* d = Entry_def(e);
     if (!d)
         return Put(out, size, " ");
-    const int32_t def = pv::alog_lookup(e);
+    const ALARM_DEF_NUM def = Alarm_entry_def(e);
     const bool active = pv::alog_status(e) == 1;
     if (def == ALARM_DEF_IO_COMM_ERROR || def == ALARM_DEF_RCO_COMM_ERROR || def == ALARM_DEF_RCV_COMM_ERROR ||
         def == ALARM_DEF_CAL_COMM_ERROR)
@@ -509,7 +510,7 @@ char* Alarm_entry_value_text(char* out, size_t size, int32_t entry, int32_t repo
     return Assemble(out, size, p, form, active);
 }
 
-char* Alarm_comm_status_text(char* out, size_t size, int32_t entry, int32_t def, int32_t report,
+char* Alarm_comm_status_text(char* out, size_t size, int32_t entry, ALARM_DEF_NUM def, int32_t report,
                              int32_t short_form)
 {
     if (!Log_index_ok(entry))

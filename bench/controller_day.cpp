@@ -111,11 +111,11 @@ constexpr float HEADER_PSI_RATE = 0.002f; // psi per second per unit of imbalanc
 
 // Alarm slot n for a definition's instance (i1, i2, case 1): its level, set point in tenths and
 // delay in seconds.
-void Alarm_slot(int n, int def, int level, int setpoint, int delay, int i1, int i2)
+void Alarm_slot(int n, ALARM_DEF_NUM def, int level, int setpoint, int delay, int i1, int i2)
 {
     pv::raw::acfg_enable(n) = 2;
     pv::raw::acfg_action(n) = 1;
-    pv::raw::acfg_lookup(n) = static_cast<uint8_t>(def);
+    pv::raw::acfg_lookup(n) = static_cast<uint8_t>(Alarm_def_number(def));
     pv::raw::acfg_arg1(n) = static_cast<uint8_t>(i1);
     pv::raw::acfg_arg2(n) = static_cast<uint8_t>(i2);
     pv::raw::acfg_arg3(n) = static_cast<uint8_t>(i2 != 0 ? 1 : 0);

@@ -27,12 +27,12 @@ constexpr int32_t ROW_NODE = 0, ROW_CIRCUIT = 1;
 constexpr int32_t CASE_FIRST = 1;
 // The alarms a monitoring circuit configures, in copy order; 173 and 175 share the slot parameter
 // of 172 and 174.
-constexpr int32_t CIRCUIT_ALARM_DEFS[] = {ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_LO_CASE_TEMP,
+constexpr ALARM_DEF_NUM CIRCUIT_ALARM_DEFS[] = {ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_LO_CASE_TEMP,
                                           ALARM_DEF_MON_DEFROST_ON, ALARM_DEF_MON_DEFROST_OFF,
                                           ALARM_DEF_MON_INPUT_ON, ALARM_DEF_MON_INPUT_OFF};
 // A meter's alarms: voltage and current per phase high and low, kW high and low, hourly kW high
 // and low, low power factor, demand limit.
-constexpr int32_t METER_ALARM_FIRST = ALARM_DEF_METER_HI_VOLTAGE_A, METER_ALARM_LAST = ALARM_DEF_METER_DEMAND_LIMIT;
+constexpr ALARM_DEF_NUM METER_ALARM_FIRST = ALARM_DEF_METER_HI_VOLTAGE_A, METER_ALARM_LAST = ALARM_DEF_METER_DEMAND_LIMIT;
 
 // The settings each kind copies from the source object, in copy order.
 constexpr int32_t MONITOR_SETTINGS[] = {rfct_num_of_sensors_per_circ, rfct_clean_oi_enab, rfct_mon_defr_oi_enab,
@@ -296,7 +296,7 @@ void Copy_object_config(int32_t kind, int32_t suction_group, int32_t circuit, in
         }
         case COPY_METER:
             if (source_meter != 0) {
-                for (int32_t def = METER_ALARM_FIRST; def <= METER_ALARM_LAST; ++def)
+                for (ALARM_DEF_NUM def = METER_ALARM_FIRST; def <= METER_ALARM_LAST; def = Alarm_def_offset(def, 1))
                     Copy_meter_alarm_config(def, source_meter, 1, 1, n, target_meter);
                 // The number of users is the meter's own: copied meter to meter.
                 Db_putval(Db_getval(emon_num_of_users, source_meter), emon_num_of_users, target_meter);

@@ -56,13 +56,16 @@ FAMILIES = {
         "limits": {"tests": 9},
     },
 
-    # Alarm definition numbers: the rows of the alarm definition table.
+    # Alarm definition numbers: the rows of the alarm definition table.  The type and its two
+    # conversions are generated (db_gen/alarm_def_codes.h, in the build tree); alarm/alarmdef.h
+    # reads a definition's row; alarm/alarmdefdb.h reads the definitions the database stores.
     "alarm_def": {
         "type": "ALARM_DEF_NUM",
-        "conversions": (),
-        "homes": (),
-        "edges": (),
-        "limits": None,
+        "conversions": ("Alarm_def_from_number", "Alarm_def_number"),
+        "homes": ("alarm/alarmdef.h",),
+        "edges": ("alarm/alarmdefdb.h",),
+        "limits": {"db": 6, "alarm": 14, "Mmi": 1, "web": 1, "screens": 10, "win": 2, "tests": 113,
+                   "bench": 3},
     },
 
     # The named values of list-valued parameters: one type per parameter, generated into

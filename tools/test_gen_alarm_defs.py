@@ -136,7 +136,7 @@ def main():
     # one N per input keeps the rows' order; a row moved in the list moves in the table.
     tables = []
     run(good, table=tables)
-    rows = re.findall(r"^\s+\{(\d+), (\d+), (true|false)\},$", tables[0] if tables else "", re.M)
+    rows = re.findall(r"^\s+\{Alarm_def_from_number\((\d+)\), (\d+), (true|false)\},$", tables[0] if tables else "", re.M)
     first = re.search(r"alarm_cfg_list_first\[[^]]*\] = \{([^}]*)\}", tables[0] if tables else "")
     starts = [int(v) for v in first.group(1).split(",")] if first else []
     system = [(int(d), h == "true") for d, k, h in rows[starts[1]:starts[2]]] if len(starts) > 2 else []
@@ -147,7 +147,7 @@ def main():
         failures += 1
     tables = []
     run(with_field(row66, "list", "SYSTEM.11+host"), table=tables)
-    moved = re.findall(r"^\s+\{(\d+), (\d+), (true|false)\},$", tables[0] if tables else "", re.M)
+    moved = re.findall(r"^\s+\{Alarm_def_from_number\((\d+)\), (\d+), (true|false)\},$", tables[0] if tables else "", re.M)
     if [int(d) for d, k, h in moved[starts[1]:starts[2]]][-1:] != [66]:
         print("FAIL: a system row given place 11 does not come last")
         failures += 1

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmtext.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
@@ -48,7 +49,7 @@ struct VIP_ALARM_FILTER {
         for (int32_t e = 0; e < LOG_SIZE; ++e) {
             if (pv::alog_status(e) != 1)
                 continue;
-            const ALARM_DEF* d = Alarm_def(pv::alog_lookup(e));
+            const ALARM_DEF* d = Alarm_def(Alarm_entry_def(e));
             if (!d)
                 continue;
             if (d->condition == CONDITION_59X) {

@@ -59,7 +59,8 @@ constexpr int32_t CAL_ORDER_MAX = 208;
 // Bytes of a point-list entry.
 constexpr int PL_KIND = 0, PL_BOARD_POINT = 2, PL_BCAST = 3, PL_NODE = 4, PL_CAL = 6;
 // The alarm definitions of the communication alarms, forced clear at start.
-constexpr int32_t COMM_ALARMS[] = {69, 166, 183, 184};
+constexpr ALARM_DEF_NUM COMM_ALARMS[] = {ALARM_DEF_IO_COMM_ERROR, ALARM_DEF_RCO_COMM_ERROR, ALARM_DEF_RCV_COMM_ERROR,
+                                     ALARM_DEF_CAL_COMM_ERROR};
 constexpr int32_t ALARM_FORCED_CLEAR = 255;
 constexpr char CLEAR_STATUSES[] = "CLEARNODESTATUSES";
 
@@ -440,7 +441,7 @@ void Ioid_start_timer(int32_t ticks)
 void Ioid_clear_node_statuses()
 {
     Gl_puts(CLEAR_STATUSES, dbsy_simple_global_command);
-    for (int32_t def : COMM_ALARMS)
+    for (ALARM_DEF_NUM def : COMM_ALARMS)
         Alarm_post_event(def, 0, 0, 0, ALARM_FORCED_CLEAR);
 }
 

@@ -119,23 +119,24 @@ bool Run_alarm_def(const ALARM_DEF_CMD& cmd, TEXT_READER* reader)
     int32_t a[ALARM_DEF_ARGS];
     if (!Read_ints(reader, a, ALARM_DEF_ARGS, cmd.usage))
         return true;   // the usage was shown; the script goes on
+    const ALARM_DEF_NUM def = Alarm_def_from_number(a[0]);
     switch (cmd.kind) {
     case AD_CHECK:
-        Alarm_check(a[0], a[1], a[2], a[3], static_cast<double>(a[4]));
+        Alarm_check(def, a[1], a[2], a[3], static_cast<double>(a[4]));
         break;
     case AD_FILL_CHECK:
         for (int32_t i = 0; i < a[4]; ++i) {
-            Alarm_check_int(a[0], a[1], a[2], a[3], 1);
-            Alarm_check_int(a[0], a[1], a[2], a[3], 0);
+            Alarm_check_int(def, a[1], a[2], a[3], 1);
+            Alarm_check_int(def, a[1], a[2], a[3], 0);
         }
         break;
     case AD_POST:
-        Alarm_post_event(a[0], a[1], a[2], a[3], a[4]);
+        Alarm_post_event(def, a[1], a[2], a[3], a[4]);
         break;
     case AD_FILL_POST:
         for (int32_t i = 0; i < a[4]; ++i) {
-            Alarm_post_event(a[0], a[1], a[2], a[3], 1);
-            Alarm_post_event(a[0], a[1], a[2], a[3], 0);
+            Alarm_post_event(def, a[1], a[2], a[3], 1);
+            Alarm_post_event(def, a[1], a[2], a[3], 0);
         }
         break;
     }

@@ -104,7 +104,7 @@ void Running_again(const HVAC_UNIT& unit, uint8_t on_demand)
                                                                                           : FNS_ON_VERIFYING);
 }
 
-void Alarm(const HVAC_UNIT& unit, int32_t def, int32_t value) { Alarm_check_int(def, unit.no, 0, 0, value); }
+void Alarm(const HVAC_UNIT& unit, ALARM_DEF_NUM def, int32_t value) { Alarm_check_int(def, unit.no, 0, 0, value); }
 
 float Celsius(float f) { return (f - 32.0f) * 5.0f / 9.0f; }
 

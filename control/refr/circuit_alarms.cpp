@@ -101,10 +101,10 @@ void Case_temp_alarm_check(int32_t inhibit, bool dual)
     // t is on the safe side of the set point, so that an alarm can clear but not trip.
     const uint16_t off_lo = dual ? s.lo : s.lo_dual, off_hi = dual ? s.hi : s.hi_dual;
     const uint16_t on_lo = dual ? s.lo_dual : s.lo, on_hi = dual ? s.hi_dual : s.hi;
-    const int32_t def_off_lo = dual ? ALARM_DEF_LO_CASE_TEMP : ALARM_DEF_LO_CASE_DUAL;
-    const int32_t def_off_hi = dual ? ALARM_DEF_HI_CASE_TEMP : ALARM_DEF_HI_CASE_DUAL;
-    const int32_t def_on_lo = dual ? ALARM_DEF_LO_CASE_DUAL : ALARM_DEF_LO_CASE_TEMP;
-    const int32_t def_on_hi = dual ? ALARM_DEF_HI_CASE_DUAL : ALARM_DEF_HI_CASE_TEMP;
+    const ALARM_DEF_NUM def_off_lo = dual ? ALARM_DEF_LO_CASE_TEMP : ALARM_DEF_LO_CASE_DUAL;
+    const ALARM_DEF_NUM def_off_hi = dual ? ALARM_DEF_HI_CASE_TEMP : ALARM_DEF_HI_CASE_DUAL;
+    const ALARM_DEF_NUM def_on_lo = dual ? ALARM_DEF_LO_CASE_DUAL : ALARM_DEF_LO_CASE_TEMP;
+    const ALARM_DEF_NUM def_on_hi = dual ? ALARM_DEF_HI_CASE_DUAL : ALARM_DEF_HI_CASE_TEMP;
     // The slots were read from the definitions' slot parameters of this case just now.
     if (Has_slot(off_lo))
         Alarm_check_at_slot(def_off_lo, off_lo, SAFE_LOW);

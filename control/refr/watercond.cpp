@@ -63,7 +63,7 @@ bool Relay_present(int32_t p) { return Relay_configured(p); }
 void Set_status(int32_t r, int32_t s) { Put_changed(pvn::rfcd_algo_status(r), s, rfcd_algo_status, r); }
 
 // Verification of a relay command against its proof: the Wcc_pump_output rule (statuses 0-5).
-int32_t Verify(WCC_VERIFY* v, int32_t command, int32_t proof_point, int32_t alarm_def, int32_t r)
+int32_t Verify(WCC_VERIFY* v, int32_t command, int32_t proof_point, ALARM_DEF_NUM alarm_def, int32_t r)
 {
     const bool changed = v->last_command != command;
     v->last_command = static_cast<uint8_t>(command);

@@ -12,6 +12,7 @@
 #include "Mmi/scrstack.h"
 #include "alarm/alarmcfg.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "db/changes/chg_cmd.h"
 #include "db/dbget.h"
@@ -107,7 +108,7 @@ int32_t Ct() { return cur_dim[DK_CT]; }
 bool Row_alarm_active(int32_t r)
 {
     const int32_t i = r - 1;
-    return Alarm_log_find_active(pv::list_lkup(i), pv::list_arg1(i), pv::list_arg2(i), pv::list_arg3(i)) != 0;
+    return Alarm_log_find_active(Alarm_list_def(i), pv::list_arg1(i), pv::list_arg2(i), pv::list_arg3(i)) != 0;
 }
 
 void Apply(int32_t r, int32_t a, int32_t b)
@@ -119,7 +120,7 @@ void Apply(int32_t r, int32_t a, int32_t b)
 }
 
 // The slot parameter of the sensor alarms of the own-sensor lists.
-int32_t Sensor_slot_parm(int32_t def)
+int32_t Sensor_slot_parm(ALARM_DEF_NUM def)
 {
     switch (def) {
     case ALARM_DEF_LO_CASE_TEMP: return almr_lo_case_temp;
@@ -136,7 +137,7 @@ void Apply_sensor_rows(int32_t r)
 {
     const int32_t i = r - 1;
     const int32_t saved = pv::list_arg3(i);
-    const int32_t def = pv::list_lkup(i);
+    const ALARM_DEF_NUM def = Alarm_list_def(i);
     const int32_t n = Db_getval(rfct_num_of_sensors_per_circ, Sg(), Ct());
     for (int32_t k = 1; k <= n; ++k) {
         Gl_putval(k, list_arg3, r);
@@ -155,7 +156,7 @@ void Apply_sensor_rows(int32_t r)
 
 // The case controller's object number: its door sensor for the door-position alarm, else its
 // address.
-int32_t Case_object(int32_t def, int32_t k)
+int32_t Case_object(ALARM_DEF_NUM def, int32_t k)
 {
     return def == ALARM_DEF_BOX_DOOR_POSITION ? Db_getval(rfct_door_position, Sg(), Ct(), k)
                                         : Db_getval(rf59_addr, Sg(), Ct(), k);
@@ -169,11 +170,11 @@ void Apply_row(int32_t r, int32_t pnum)
     case SCREEN_CFG_59X_B: {
         const int32_t n = Db_getval(rf59_num_of_qzc594s_in_circ, Sg(), Ct());
         for (int32_t k = 1; k <= n; ++k)
-            Apply(r, Case_object(pv::list_lkup(i), k), k);
+            Apply(r, Case_object(Alarm_list_def(i), k), k);
         return;
     }
     case SCREEN_CFG_59X_ONE:
-        Apply(r, Case_object(pv::list_lkup(i), cur_dim[DK_CA]), cur_dim[DK_CA]);
+        Apply(r, Case_object(Alarm_list_def(i), cur_dim[DK_CA]), cur_dim[DK_CA]);
         return;
     case SCREEN_CFG_DERU: {
         const int32_t n = Db_getval(rfdm_num_of_dm_in_circ, Sg(), Ct());
@@ -208,7 +209,7 @@ void Apply_row(int32_t r, int32_t pnum)
     Apply(r, pv::list_bpindex(i), 0);
 }
 
-bool Ppm_limit(int32_t def, int32_t units)
+bool Ppm_limit(ALARM_DEF_NUM def, int32_t units)
 {
     if (def == ALARM_DEF_RTC_CO2_AMOUNT || def == ALARM_DEF_LEAK_WARNING || def == ALARM_DEF_LEAK_DETECTOR || def == ALARM_DEF_LEAK_ZONE_FAIL)
         return true;
@@ -218,7 +219,7 @@ bool Ppm_limit(int32_t def, int32_t units)
 void Store_setpoint(int32_t r, int32_t units)
 {
     const int32_t i = r - 1;
-    const int32_t def = pv::list_lkup(i);
+    const ALARM_DEF_NUM def = Alarm_list_def(i);
     const double v = Ppm_limit(def, units) ? Entered() / PPM_TENTHS : field_value.mmi_fld_value.d;
     Gl_putfval(v, list_setpoint, r);
     const ALARM_DEF* d = Alarm_def(def);
@@ -428,7 +429,7 @@ void Put_alarm_misc_level()
     case 3: def = 75 + v; level = 2 + v; break;
     case 4:
         if (current_screen_moi == SCREEN_CFG_MISC_59X) {
-            def = ALARM_DEF_59X_HI_PRODUCT_TEMP + v;
+            def = Alarm_def_number(ALARM_DEF_59X_HI_PRODUCT_TEMP) + v;
             level = v;
         } else {
             def = 77 + v;
@@ -448,7 +449,7 @@ void Put_alarm_mon_level()
     if (r < 1 || r > ALARM_CFG_ROWS)
         return;
     const int32_t v = Entered();
-    int32_t def = pv::list_lkup(r - 1);
+    ALARM_DEF_NUM def = Alarm_list_def(r - 1);
     if (v != 0) {
         if (def == ALARM_DEF_MON_DEFROST_ON)
             def = ALARM_DEF_MON_DEFROST_OFF;
@@ -460,7 +461,7 @@ void Put_alarm_mon_level()
         else if (def == ALARM_DEF_MON_INPUT_OFF)
             def = ALARM_DEF_MON_INPUT_ON;
     }
-    Gl_putval(def, list_lkup, r);
+    Gl_putval(Alarm_def_number(def), list_lkup, r);
     Gl_putval(v + MON_LEVEL_BASE, list_level, r);
     Alarm_configure();
 }

@@ -99,7 +99,10 @@ int32_t Index_fixed()
 }
 int32_t Index_pred() { return Cfg_index({SCREEN_59X_CFG_1, SCREEN_59X_CFG_2, SCREEN_MISC_ALARM_CFG, SCREEN_59X_CFG_3}); }
 
-bool Counting(int32_t def)
+// The definition of row i of the configuration list.
+ALARM_DEF_NUM List_def(int32_t i) { return Alarm_def_from_number(List_at(list_lkup, i)); }
+
+bool Counting(ALARM_DEF_NUM def)
 {
     const ALARM_DEF* d = Alarm_def(def);
     return d && d->mode == ALARM_MODE_COUNTING;
@@ -390,7 +393,7 @@ void Get_alarm_cfg_setpoint()
     }
     f->type = FT_FL;
     const double x = Db_getfval(list_setpoint, i + 1);
-    const int32_t d = List_at(list_lkup, i);
+    const ALARM_DEF_NUM d = List_def(i);
     const bool whole = d == ALARM_DEF_RTC_CO2_AMOUNT || d == ALARM_DEF_LEAK_WARNING || d == ALARM_DEF_LEAK_DETECTOR || d == ALARM_DEF_LEAK_ZONE_FAIL ||
                        ((d == ALARM_DEF_HI_SENSOR_VALUE || d == ALARM_DEF_LO_SENSOR_VALUE) && Entry_point_units(i) == UNITS_PPM);
     if (whole) {
@@ -443,7 +446,7 @@ void Get_alarm_cfg_time_pred()
         Text_kind("");
         return;
     }
-    Text_kind(Phrase_text(Counting(List_at(list_lkup, i)) ? FPH_in : FPH_for));
+    Text_kind(Phrase_text(Counting(List_def(i)) ? FPH_in : FPH_for));
 }
 
 void Get_alarm_cfg_sensor_unit()
@@ -453,7 +456,8 @@ void Get_alarm_cfg_sensor_unit()
     const int32_t i = Index_pred();
     char text[FV_TEXT_SIZE] = {};
     if (List_entry_in_use(i) && !Alarm_cfg_row_is_status(i)) {
-        const int32_t kind = List_at(list_nodetype, i), d = List_at(list_lkup, i);
+        const int32_t kind = List_at(list_nodetype, i);
+        const ALARM_DEF_NUM d = List_def(i);
         if (kind == Bdpt_kind_number(BDPT_KIND_RT))
             Alarm_cfg_unit_text(text, sizeof text, i, &cur_dim);
         else if (kind == Bdpt_kind_number(BDPT_KIND_CT))
@@ -498,7 +502,7 @@ void Get_alarm_cfg_type_str()
                                  SCREEN_MONITOR_CFG});
     char text[FV_TEXT_SIZE] = {};
     if (List_entry_in_use(i))
-        Alarm_type_full_name(text, sizeof text, List_at(list_lkup, i), -1, mmi_lang);
+        Alarm_type_full_name(text, sizeof text, List_def(i), -1, mmi_lang);
     Text_kind(text);
 }
 
@@ -507,7 +511,7 @@ void Get_voz_dig_alrm_type_name()
     if (!Fld())
         return;
     const int32_t i = List_row_index(true);
-    const int32_t d = List_entry_in_use(i) ? List_at(list_lkup, i) : -1;
+    const ALARM_DEF_NUM d = List_entry_in_use(i) ? List_def(i) : ALARM_NO_DEF;
     Text_kind("");
     if (d == ALARM_DEF_MON_DEFROST_ON || d == ALARM_DEF_MON_DEFROST_OFF)
         Fv_printf("%s", Phrase_text(FPH_Defrost));
@@ -522,7 +526,8 @@ void Get_alarm_cfg_point_name()
     const int32_t i = List_row_index(true);
     char text[FV_TEXT_SIZE] = {};
     if (List_entry_in_use(i)) {
-        const int32_t d = List_at(list_lkup, i), kind = List_at(list_nodetype, i);
+        const ALARM_DEF_NUM d = List_def(i);
+        const int32_t kind = List_at(list_nodetype, i);
         char part[NAME_SIZE];
         if (Alarm_list_class(pv::list_class()) == ALARM_CLASS_SYSTEM) {
             // The controller's own alarms belong to no point.
@@ -548,7 +553,7 @@ void Get_alarm_cfg_board_point()
     const int32_t i = List_row_index(true);
     char text[FV_TEXT_SIZE] = {};
     if (List_entry_in_use(i)) {
-        if (List_at(list_lkup, i) == ALARM_DEF_ALMS_SUSPEND)
+        if (List_def(i) == ALARM_DEF_ALMS_SUSPEND)
             Format_text(text, sizeof text, " %d", static_cast<int>(this_81_addr));
         else
             Point_address_text(text, sizeof text, List_at(list_nodetype, i), List_at(list_bpindex, i));

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
@@ -74,7 +75,7 @@ bool Cycles(const FIELD_CTX* f, int32_t ntype, int32_t p)
 {
     if (!Configured(f, ntype, p))
         return false;
-    const ALARM_DEF* def = Alarm_def(pv::acfg_lookup(Alarm_config(ntype, p, It_index2(f))));
+    const ALARM_DEF* def = Alarm_def(Alarm_slot_def(Alarm_config(ntype, p, It_index2(f))));
     return def && def->mode == ALARM_MODE_COUNTING;
 }
 

@@ -29,10 +29,10 @@ constexpr int32_t KRCFG_MISC_POINT = 6;
 // A point's level choices start at its kind's offset in the alarm definitions (OI, RO, SI, VO),
 // and the definition of a level is the level plus the first point alarm definition.
 constexpr int32_t LEVEL_OFFSET[] = {9, 6, 0, 2};
-constexpr int32_t LEVEL_DEF_BASE = ALARM_DEF_HI_SENSOR_VALUE;
+constexpr ALARM_DEF_NUM LEVEL_DEF_BASE = ALARM_DEF_HI_SENSOR_VALUE;
 constexpr int32_t ACTION_LAST = 8;
 // Limits these definitions keep in whole tenths.
-constexpr int32_t TENTHS_DEFS[] = {ALARM_DEF_RTC_CO2_AMOUNT, ALARM_DEF_LEAK_WARNING, ALARM_DEF_LEAK_DETECTOR, ALARM_DEF_LEAK_ZONE_FAIL};
+constexpr ALARM_DEF_NUM TENTHS_DEFS[] = {ALARM_DEF_RTC_CO2_AMOUNT, ALARM_DEF_LEAK_WARNING, ALARM_DEF_LEAK_DETECTOR, ALARM_DEF_LEAK_ZONE_FAIL};
 constexpr int32_t UNITS_PPM = 6;
 constexpr double TENTHS = 10.0;
 constexpr size_t CHOICE_TEXT_SIZE = 80;
@@ -65,8 +65,8 @@ int32_t Alarm_count_of_entry_point()
 // sensor alarms of a point measured in ppm.
 bool Tenths_entry(int32_t e)
 {
-    const int32_t def = Db_getval(list_lkup, e);
-    for (const int32_t d : TENTHS_DEFS)
+    const ALARM_DEF_NUM def = Alarm_def_from_number(Db_getval(list_lkup, e));
+    for (const ALARM_DEF_NUM d : TENTHS_DEFS)
         if (d == def)
             return true;
     if (def != ALARM_DEF_HI_SENSOR_VALUE && def != ALARM_DEF_LO_SENSOR_VALUE)
@@ -215,7 +215,7 @@ int32_t Put_list_level(FIELD_CTX* f)
     const int32_t status = Gl_putval(level, list_level, e);
     if (status != 0)
         return Web_put_outcome(status);
-    Gl_putval(level + LEVEL_DEF_BASE, list_lkup, e);
+    Gl_putval(Alarm_def_number(Alarm_def_offset(LEVEL_DEF_BASE, level)), list_lkup, e);
     return Apply(f, e);
 }
 

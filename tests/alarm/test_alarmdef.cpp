@@ -12,14 +12,19 @@
 
 using AlarmDef = QzDbTest;
 
+namespace {
+// The row of a definition number, as the table is numbered.
+const ALARM_DEF* Row(int32_t number) { return Alarm_def(Alarm_def_from_number(number)); }
+}  // namespace
+
 TEST_F(AlarmDef, SpotValuesOfTheRows)
 {
     // The power-meter alarms exist twice with the same numbers: read directly and through a
     // generic node.
     for (int32_t row = 207; row <= 224; ++row) {
         SCOPED_TRACE(row);
-        const ALARM_DEF* d = Alarm_def(row);
-        const ALARM_DEF* twin = Alarm_def(row + 20);
+        const ALARM_DEF* d = Row(row);
+        const ALARM_DEF* twin = Row(row + 20);
         ASSERT_NE(d, nullptr);
         ASSERT_NE(twin, nullptr);
         EXPECT_EQ(d->number, 530 + (row - 207));
@@ -29,13 +34,13 @@ TEST_F(AlarmDef, SpotValuesOfTheRows)
         EXPECT_EQ(twin->point_kind, BDPT_KIND_GN);
         EXPECT_EQ(d->alarm_class, ALARM_CLASS_POWER_METER);
     }
-    ASSERT_NE(Alarm_def(225), nullptr);
-    EXPECT_EQ(Alarm_def(225)->number, 756);
-    EXPECT_EQ(std::memcmp(Alarm_def(225), Alarm_def(245), sizeof(ALARM_DEF)), 0);
+    ASSERT_NE(Row(225), nullptr);
+    EXPECT_EQ(Row(225)->number, 756);
+    EXPECT_EQ(std::memcmp(Row(225), Row(245), sizeof(ALARM_DEF)), 0);
     for (int32_t row = 194; row <= 199; ++row)
-        EXPECT_EQ(Alarm_def(row), nullptr) << row;
-    EXPECT_EQ(Alarm_def(-1), nullptr);
-    EXPECT_EQ(Alarm_def(ALARM_DEF_COUNT), nullptr);
+        EXPECT_EQ(Row(row), nullptr) << row;
+    EXPECT_EQ(Row(-1), nullptr);
+    EXPECT_EQ(Row(ALARM_DEF_COUNT), nullptr);
 
     struct Case {
         int32_t row;
@@ -67,7 +72,7 @@ TEST_F(AlarmDef, SpotValuesOfTheRows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        const ALARM_DEF* d = Alarm_def(c.row);
+        const ALARM_DEF* d = Row(c.row);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->number, c.number);
         EXPECT_EQ(d->mode, c.mode);
@@ -91,11 +96,11 @@ TEST_F(AlarmDef, EveryNamedParameterCanBeReadAtItsIndexes)
 {
     int32_t rows = 0;
     for (int32_t def = 0; def < ALARM_DEF_COUNT; ++def) {
-        const ALARM_DEF* d = Alarm_def(def);
+        const ALARM_DEF* d = Row(def);
         if (!d)
             continue;
         ++rows;
-        for (uint16_t p : {d->slot_parm, d->status_parm, d->action_parm, Alarm_def_extra(def).node_parm}) {
+        for (uint16_t p : {d->slot_parm, d->status_parm, d->action_parm, Alarm_def_extra(Alarm_def_from_number(def)).node_parm}) {
             if (p == 0)
                 continue;
             int32_t v = 0;
@@ -127,7 +132,7 @@ TEST_F(AlarmDef, NodeAlarmNumbersFindOneRowOfTheirKind)
         for (int32_t number = r.first; number <= r.last; ++number) {
             int32_t rows = 0;
             for (int32_t def = 0; def < ALARM_DEF_COUNT; ++def)
-                rows += Alarm_def(def) && Alarm_def(def)->number == number && r.take(*Alarm_def(def));
+                rows += Row(def) && Row(def)->number == number && r.take(*Row(def));
             EXPECT_LE(rows, 1) << number;
         }
     struct Case {
@@ -142,7 +147,7 @@ TEST_F(AlarmDef, NodeAlarmNumbersFindOneRowOfTheirKind)
         {Case_node_row, 576, -1}, {Case_node_row, 600, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Alarm_def_of_number(c.number, c.take), c.def) << c.number;
+        EXPECT_EQ(Alarm_def_number(Alarm_def_of_number(c.number, c.take)), c.def) << c.number;
 }
 
 TEST_F(AlarmDef, ElementAccessChecksEveryIndex)
@@ -176,7 +181,7 @@ TEST_F(AlarmDef, EachParameterReadsItsOwnElementInAnyOrder)
 {
     std::vector<int32_t> pnums;
     for (int32_t def = 0; def < ALARM_DEF_COUNT; ++def)
-        if (const ALARM_DEF* d = Alarm_def(def))
+        if (const ALARM_DEF* d = Row(def))
             for (int32_t p : {int32_t{d->slot_parm}, int32_t{d->status_parm}, int32_t{d->action_parm}})
                 if (p != 0 && std::find(pnums.begin(), pnums.end(), p) == pnums.end())
                     pnums.push_back(p);
@@ -211,5 +216,5 @@ TEST_F(AlarmDef, ClassOfADefinitionNumber)
         {-1, -1}, {ALARM_DEF_COUNT, -1}, {0xFFFF, -1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Alarm_class_of(c.def), c.cls) << c.def;
+        EXPECT_EQ(Alarm_class_of(Alarm_def_from_number(c.def)), c.cls) << c.def;
 }

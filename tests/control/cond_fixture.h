@@ -95,7 +95,7 @@ protected:
     static void Tenths(int16_t& f, float v) { f = static_cast<int16_t>(To_tenths(v)); }
 
     // An alarm slot for a definition's instance.
-    static void Alarm_slot(int slot, int def, int i1, int i2, int level, int setpoint_tenths)
+    static void Alarm_slot(int slot, ALARM_DEF_NUM def, int i1, int i2, int level, int setpoint_tenths)
     {
         Alarm_test_slot({.slot = slot, .def = def, .i1 = i1, .i2 = i2, .i3 = 0, .level = level,
                          .setpoint = setpoint_tenths});

@@ -79,7 +79,7 @@ protected:
     static void Set_alarm_slots(int c, int k)
     {
         const int base = FIRST_SLOT + ((c - 1) * REFR_CASES + (k - 1)) * 4;
-        const int defs[4] = {ALARM_DEF_LO_CASE_TEMP, ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_LO_CASE_DUAL, ALARM_DEF_HI_CASE_DUAL};
+        const ALARM_DEF_NUM defs[4] = {ALARM_DEF_LO_CASE_TEMP, ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_LO_CASE_DUAL, ALARM_DEF_HI_CASE_DUAL};
         const int levels[4] = {LEVEL_BELOW, LEVEL_ABOVE, LEVEL_BELOW, LEVEL_ABOVE};
         const int sp[4] = {250, 450, 0, 100};
         for (int i = 0; i < 4; ++i)
@@ -103,7 +103,7 @@ protected:
         }
     }
     // Whether the case's alarm slot of a definition has tripped.
-    static bool Alarm_in(int def, int c, int k)
+    static bool Alarm_in(ALARM_DEF_NUM def, int c, int k)
     {
         int32_t slot = ALARM_NO_SLOT;
         if (!Alarm_parm_get(Alarm_def(def)->slot_parm, SG, c, k, &slot) || slot >= ALARM_SLOTS)

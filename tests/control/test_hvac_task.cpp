@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t ALARM_HI_HUMIDITY = 57;
+constexpr ALARM_DEF_NUM ALARM_HI_HUMIDITY = ALARM_DEF_HI_HUMIDITY;
 
 class HvacLife : public HvacTest {};
 

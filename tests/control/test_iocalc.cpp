@@ -453,7 +453,7 @@ TEST_F(IoCalc, WatchdogRaisesAndClearsTheCalculatedPointAlarm)
     Watchdog_run();
     ASSERT_EQ(alarm_msgs.size(), 1u);
     EXPECT_EQ(alarm_msgs[0].payload[1], 1);
-    EXPECT_EQ(alarm_msgs[0].payload[2], ALARM_DEF_CAL_COMM_ERROR);
+    EXPECT_EQ(alarm_msgs[0].payload[2], Alarm_def_number(ALARM_DEF_CAL_COMM_ERROR));
     EXPECT_EQ(alarm_msgs[0].payload[3], C);
     pv::alms_cal_comm_error_stat(C - 1) = 1;   // the alarm task made it active
     Watchdog_run();

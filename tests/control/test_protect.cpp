@@ -94,14 +94,14 @@ protected:
     static int Group_status() { return pv::rfsg_algo_sctn_status(0); }
     // An alarm slot of the definition's instance: its level, set point (in the value's unit) and
     // cycles.
-    static void Slot(int slot, int def, int i1, int i2, int level, float setpoint = 0.0f, int cycles = 0)
+    static void Slot(int slot, ALARM_DEF_NUM def, int i1, int i2, int level, float setpoint = 0.0f, int cycles = 0)
     {
         Alarm_test_slot({.slot = slot, .def = def, .i1 = i1, .i2 = i2, .i3 = 0, .level = level,
                          .setpoint = static_cast<int32_t>(std::lround(setpoint * 10.0f)),
                          .cycles = cycles});
     }
     // The alarm in the log: 1 active, 0 cleared, -1 never logged.
-    static int In_alarm(int def, int i1, int i2 = 0)
+    static int In_alarm(ALARM_DEF_NUM def, int i1, int i2 = 0)
     {
         Run_all_pending_tasks();
         const int32_t e = Alarm_test_entry(def, i1, i2, 0);

@@ -344,9 +344,10 @@ TEST_F(CopyScreens, RowsThatAreNoGenericNodeAreUntouched)
 // freed; a definition without a source record or a full table makes nothing.
 TEST_F(CopyScreens, MeterAlarmRecordsOwnedByTheTarget)
 {
-    constexpr int32_t DEF = 227, SRC = 2, DST = 5;
-    Record(10, DEF, almp_volt_a_hi, SRC, 1, 1, 3);
-    Record(11, DEF, almp_volt_a_hi, DST, 1, 1, 1);
+    constexpr ALARM_DEF_NUM DEF = ALARM_DEF_METER_HI_VOLTAGE_A;
+    constexpr int32_t SRC = 2, DST = 5;
+    Record(10, Alarm_def_number(DEF), almp_volt_a_hi, SRC, 1, 1, 3);
+    Record(11, Alarm_def_number(DEF), almp_volt_a_hi, DST, 1, 1, 1);
     Copy_meter_alarm_config(DEF, SRC, 1, 1, 33, DST);
     const int32_t r = Db_getval(almp_volt_a_hi, DST);
     ASSERT_LT(r, 500);
@@ -358,7 +359,7 @@ TEST_F(CopyScreens, MeterAlarmRecordsOwnedByTheTarget)
     EXPECT_EQ(Db_getval(almp_volt_a_hi, SRC), 10);
     // Deleting the target's record never empties the source's slot.
     const int32_t free_now = Free_records();
-    Copy_meter_alarm_config(DEF + 1, SRC, 1, 1, 33, DST);   // no source record
+    Copy_meter_alarm_config(Alarm_def_offset(DEF, 1), SRC, 1, 1, 33, DST);   // no source record
     EXPECT_EQ(Free_records(), free_now);
     for (int32_t k = 0; k < 500; ++k)
         if (pv::acfg_enable(k) == FREE)
@@ -374,18 +375,18 @@ TEST_F(CopyScreens, MeterCopyTakesTheMeterOfTheNode)
     const int32_t m3 = Bind(emgn_addr, SLOT_CASE, 61, 3), m6 = Bind(emgn_addr, SLOT_CASE, 62, 6);
     ASSERT_TRUE(m3 && m6);
     Db_putval(4, emon_num_of_users, 3);
-    Record(20, 230, Alarm_def(230)->slot_parm, 3, 1, 1, 4);
+    Record(20, 230, Alarm_def(Alarm_def_from_number(230))->slot_parm, 3, 1, 1, 4);
     Build_copy_node_list(1, emgn_addr, m3, 0, 0);
     ASSERT_EQ(Copy_list(), Nodes({m6}));
     pv::set::list_enable(1, 1);
     Copy_object_config(COPY_METER, 0, 0, 0, 0, m3);
     EXPECT_EQ(pv::emon_num_of_users(5), 4);
-    const int32_t r = Db_getval(Alarm_def(230)->slot_parm, 6);
+    const int32_t r = Db_getval(Alarm_def(Alarm_def_from_number(230))->slot_parm, 6);
     ASSERT_LT(r, 500);
     EXPECT_NE(r, 20);
     EXPECT_EQ(pv::acfg_arg1(r), 6);
     EXPECT_EQ(pv::acfg_bpindex(r), m6);
-    EXPECT_EQ(Db_getval(Alarm_def(230)->slot_parm, 3), 20);
+    EXPECT_EQ(Db_getval(Alarm_def(Alarm_def_from_number(230))->slot_parm, 3), 20);
     EXPECT_NE(std::string(msg_line.text).find("Operation Successful"), std::string::npos);
 }
 

@@ -388,7 +388,7 @@ TEST_F(Getters, AlarmLogCountsWalkTheRingBackwards)
     // A definition without status parameter (counted by its configuration) and one with.
     int32_t plain = -1, posted = -1;
     for (int32_t d = 0; d < ALARM_DEF_COUNT; ++d) {
-        const ALARM_DEF* a = Alarm_def(d);
+        const ALARM_DEF* a = Alarm_def(Alarm_def_from_number(d));
         if (a && a->status_parm == 0 && plain < 0)
             plain = d;
         if (a && a->status_parm != 0 && posted < 0)

@@ -124,7 +124,7 @@ protected:
     static std::string Name(int32_t def)
     {
         char name[64];
-        Alarm_type_name(name, sizeof name, def, -1, mmi_lang);
+        Alarm_type_name(name, sizeof name, Alarm_def_from_number(def), -1, mmi_lang);
         return name;
     }
 };

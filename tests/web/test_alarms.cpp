@@ -30,7 +30,7 @@
 #include <vector>
 
 namespace {
-constexpr int32_t SENSOR_HIGH = 73;          // a sensor input's high value alarm
+constexpr ALARM_DEF_NUM SENSOR_HIGH = ALARM_DEF_HI_SENSOR_VALUE;          // a sensor input's high value alarm
 constexpr int32_t GENERIC_DEVICE_ALARM = 206;
 constexpr int32_t SENSOR_TYPE_DEGF = 1;      // anlg_value_type of a temperature sensor
 constexpr int32_t LEVEL_ABOVE = 2;
@@ -483,7 +483,7 @@ TEST_F(WebAlarms, DetailRecordCases)
     EXPECT_EQ(One(reply, "name_id"), "2");
 
     // Rooftop humidity: definitions 94 and 95 in percent, 96 without a unit.
-    pv::raw::alog_lookup(b) = SENSOR_HIGH;
+    pv::raw::alog_lookup(b) = Alarm_def_number(SENSOR_HIGH);
     const int32_t slot = pv::alog_config_index(b);
     pv::raw::acfg_node_type(slot) = Bdpt_kind_number(BDPT_KIND_RT);
     pv::raw::alog_trip_value(b) = 455;

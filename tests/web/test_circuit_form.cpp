@@ -76,7 +76,9 @@ protected:
         defrost = Point(rfct_defr, G, C);
         // Case alarm slots: high 45.0, low 25.0 (dual: 10.0 and 0.0), a minute's delay.
         const struct {
-            int32_t slot, def, sensor, setpoint;
+            int32_t slot;
+            ALARM_DEF_NUM def;
+            int32_t sensor, setpoint;
         } slots[] = {
             {HI1, ALARM_DEF_HI_CASE_TEMP, 1, 450}, {LO1, ALARM_DEF_LO_CASE_TEMP, 1, 250},
             {HI1_DUAL, ALARM_DEF_HI_CASE_DUAL, 1, 100}, {LO1_DUAL, ALARM_DEF_LO_CASE_DUAL, 1, 0},

@@ -40,7 +40,7 @@
 #include <vector>
 
 namespace {
-constexpr int32_t SENSOR_HIGH = 73;
+constexpr ALARM_DEF_NUM SENSOR_HIGH = ALARM_DEF_HI_SENSOR_VALUE;
 constexpr int32_t SENSOR_TYPE_DEGF = 1;
 constexpr int32_t LEVEL_ABOVE = 2;
 const std::string ROW7 = "acct=\"7\" auth=\"7777\"";

@@ -867,7 +867,8 @@ TEST_F(RequestNumbers, LanguagesAndStatistics)
 
 TEST_F(RequestNumbers, Alarms)
 {
-    constexpr int32_t SENSOR_HIGH = 73, LEVEL_ABOVE = 2;
+    constexpr ALARM_DEF_NUM SENSOR_HIGH = ALARM_DEF_HI_SENSOR_VALUE;
+    constexpr int32_t LEVEL_ABOVE = 2;
     unit_type = UNIT_TYPE_CONTROLLER;
     Alarm_test_install();
     Alarm_test_start();

@@ -9,6 +9,7 @@
 #include "http/xmlreq.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/histsetup.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmtext.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -475,7 +476,7 @@ uint8_t Xml_read_device_alarms(XML_NODE* root, XML_ARG* args)
         const int32_t status = pv::alog_status(e);
         if (status == ALARM_ACTIVE || status == ALARM_CLEARED) {
             char name[TEXT_SIZE];
-            Alarm_type_name(name, sizeof name, pv::alog_lookup(e), e, xml_lang);
+            Alarm_type_name(name, sizeof name, Alarm_entry_def(e), e, xml_lang);
             Xml_text_to_utf8(name);
             XML_NODE* x = Xml_add_value_elem(status == ALARM_ACTIVE ? active : cleared, {Xml_item_int("ref", ref)});
             if (!x || !Xml_set_value_attr(x, {Xml_item_text("name", name)}))

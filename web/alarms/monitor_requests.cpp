@@ -6,6 +6,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/screenrec.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmtext.h"
 #include "control/refr/refr_plant.h"
@@ -122,7 +123,7 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
     if (e < 0 || e >= ALARM_LOG_SIZE)
         return;
     ALM_LANG guard(lang);
-    const int32_t d = pv::alog_lookup(e);
+    const ALARM_DEF_NUM d = Alarm_entry_def(e);
     const ALARM_DEF* def = Alarm_def(d);
     if (!def)
         return;
@@ -339,7 +340,7 @@ int32_t Limit_row(int32_t slot, int32_t sensor_row)
 {
     if (sensor_row != DBT_FLOAT2)
         return sensor_row;
-    const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(slot));
+    const ALARM_DEF* d = Alarm_def(Alarm_slot_def(slot));
     const int32_t unit = d ? d->unit_kind : 0;
     return unit == ALARM_UNIT_TEMP ? DBT_F2DEGF : unit == ALARM_UNIT_TEMP_DIFF ? DBT_F2DEGFD
                                                 : unit == ALARM_UNIT_PRESSURE ? DBT_F2PSI : DBT_FLOAT2;
@@ -372,7 +373,7 @@ bool Load_query(XML_NODE* x, XML_ARG* args)
 // ---- read_monitor ----
 
 // An alarm slot's condition text for a point, in UTF-8; empty for no slot or a disabled one.
-void Slot_text(char* out, int32_t slot, int32_t def, int32_t point)
+void Slot_text(char* out, int32_t slot, ALARM_DEF_NUM def, int32_t point)
 {
     out[0] = '\0';
     if (!Slot_enabled(slot))
@@ -436,7 +437,7 @@ uint8_t Xml_read_monitor(XML_NODE* root, XML_ARG* args)
     for (int32_t i : {MON_DEFROST, MON_DIGITAL}) {
         const int32_t slot = Input_slot(m, i);
         if (m.enabled[i] && Slot_of(slot))
-            Slot_text(i == MON_DEFROST ? alarm_defrost : alarm_digital, slot, pv::acfg_lookup(slot),
+            Slot_text(i == MON_DEFROST ? alarm_defrost : alarm_digital, slot, Alarm_slot_def(slot),
                       Input_record(m, i).point);
     }
     for (int32_t i = 0; i < MON_INPUTS; ++i)
@@ -563,7 +564,7 @@ bool Temp_alarm_elems(XML_NODE* q, int32_t slot, int32_t row, const char* limit_
 // The condition of an input alarm: 1 when it trips on an active input.
 int32_t Slot_condition(int32_t slot)
 {
-    const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(slot));
+    const ALARM_DEF* d = Alarm_def(Alarm_slot_def(slot));
     return d && d->condition == INPUT_ON_CONDITION ? 1 : 0;
 }
 
@@ -775,7 +776,7 @@ int32_t Set_condition(const MON_SET& s, XML_NODE* x, int32_t input, int32_t slot
     int32_t on = 0;
     if (!Element_int(x, &on))
         return XE_ATTRIBUTE_VALUE;
-    const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(slot));
+    const ALARM_DEF* d = Alarm_def(Alarm_slot_def(slot));
     const bool was_on = !(d && d->condition == INPUT_OFF_CONDITION);
     const MON_INPUT_DEF& in = mon_inputs[input];
     if (!Written(Gl_putval(on ? in.def_on : in.def_off, acfg_lookup, slot + 1)) ||

@@ -42,7 +42,7 @@ constexpr int32_t SLOT_FIRST = 1, SLOT_LAST = 10;
 constexpr int32_t ALARM_FORM_LAST_START = 394;
 constexpr int32_t GN_FORM_LAST_START = 397;
 // The alarms whose limits are in ppm (the keypad shows them as whole tenths of a ppm).
-constexpr int32_t PPM_DEFS[] = {ALARM_DEF_RTC_CO2_AMOUNT, ALARM_DEF_LEAK_WARNING, ALARM_DEF_LEAK_DETECTOR, ALARM_DEF_LEAK_ZONE_FAIL};
+constexpr ALARM_DEF_NUM PPM_DEFS[] = {ALARM_DEF_RTC_CO2_AMOUNT, ALARM_DEF_LEAK_WARNING, ALARM_DEF_LEAK_DETECTOR, ALARM_DEF_LEAK_ZONE_FAIL};
 // Comparison codes (list_level) and modes of a definition.
 constexpr int32_t LEVEL_BELOW_A = 1, LEVEL_BELOW_B = 5, LEVEL_ON_A = 6, LEVEL_ON_B = 9, LEVEL_OFF_A = 7,
                   LEVEL_OFF_B = 10;
@@ -73,9 +73,9 @@ int32_t Point_unit_code(int32_t point)
 
 // Whether the alarm's limit is in ppm: a gas or leak alarm's, or a sensor alarm's on a point read
 // in ppm.
-bool In_ppm(int32_t def, int32_t point)
+bool In_ppm(ALARM_DEF_NUM def, int32_t point)
 {
-    for (int32_t d : PPM_DEFS)
+    for (ALARM_DEF_NUM d : PPM_DEFS)
         if (def == d)
             return true;
     return (def == ALARM_DEF_HI_SENSOR_VALUE || def == ALARM_DEF_LO_SENSOR_VALUE) && Point_unit_code(point) == UNIT_PPM;
@@ -93,7 +93,7 @@ MMI_ID Comparison_word(int32_t level)
 }
 
 // The entry's name: the alarm's, and unless the list has its own object, the object and address.
-void Entry_label(char* out, size_t size, ALARM_CLASS cls, int32_t j, int32_t def)
+void Entry_label(char* out, size_t size, ALARM_CLASS cls, int32_t j, ALARM_DEF_NUM def)
 {
     char name[TEXT_SIZE] = "";
     Alarm_type_name(name, sizeof name, def, -1, mmi_lang);
@@ -186,8 +186,9 @@ int32_t Alarm_form(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
         if (Same_as_earlier_entry(j))
             continue;
         const int32_t level = Db_getval(list_enable, j);
-        const int32_t def = Db_getval(list_lkup, j);
-        const ALARM_DEF* d = In(def, 0, ALARM_DEF_COUNT - 1) ? &alarm_def[def] : nullptr;
+        const int32_t row = Db_getval(list_lkup, j);
+        const ALARM_DEF_NUM def = Alarm_def_from_number(row);
+        const ALARM_DEF* d = In(row, 0, ALARM_DEF_COUNT - 1) ? &Alarm_def_row(def) : nullptr;
         char label[TEXT_SIZE * 3 + 8];
         Entry_label(label, sizeof label, cls, j, def);
         Entry_row(tab, selection, rows, n++, label, List_entry_text(LIS_ALARM_ACTION, level), LIS_ALARM_ACTION,
