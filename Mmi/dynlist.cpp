@@ -173,7 +173,7 @@ void Address_text(char* out, int32_t size, int32_t kind, int32_t point)
 void Point_name(char* out, int32_t size, int32_t kind, int32_t point)
 {
     char name[NAME_SIZE] = {};
-    if (kind >= 0 && kind <= BDPT_KIND_LAST)
+    if (kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST))
         Db_gets(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
     Copy(out, size, name);
 }
@@ -217,7 +217,7 @@ MMI_ID Sublist_phrase(int32_t entry)
 // ---------------------------------------------------------------------------------------------
 // Points
 
-int32_t bp_kind = BDPT_KIND_SI;      // the kind whose names the lines show; -1 the dewpoints
+int32_t bp_kind = Bdpt_kind_number(BDPT_KIND_SI);      // the kind whose names the lines show; -1 the dewpoints
 
 void Bp_build()
 {
@@ -234,28 +234,28 @@ void Bp_build()
         for (int32_t i = 0; i < found[0]; ++i)
             add(found[1 + i]);
     };
-    bp_kind = BDPT_KIND_SI;
+    bp_kind = Bdpt_kind_number(BDPT_KIND_SI);
     switch (f ? f->bnum : 0) {
     case BP_LIST_PHASE_LOSS:
-        bp_kind = BDPT_KIND_OI;
+        bp_kind = Bdpt_kind_number(BDPT_KIND_OI);
         for (int32_t k = 1; k <= Db_getval(hvac_num_phase_loss_monitors); ++k)
             add(Db_getval(hvac_mntr_phloss_real_point, k));
         break;
     case BP_LIST_OVERRIDE:
-        bp_kind = BDPT_KIND_OI;
-        all_of(BDPT_KIND_OI, "MS");
+        bp_kind = Bdpt_kind_number(BDPT_KIND_OI);
+        all_of(Bdpt_kind_number(BDPT_KIND_OI), "MS");
         break;
     case BP_LIST_SUCTION:
         for (int32_t sg = 1; sg <= SUCTION_GROUPS; ++sg)
             add(Db_getval(rfsg_sctn_psi, sg));
         break;
     case BP_LIST_GSP:
-        bp_kind = BDPT_KIND_OI;
-        all_of(BDPT_KIND_OI, "");
+        bp_kind = Bdpt_kind_number(BDPT_KIND_OI);
+        all_of(Bdpt_kind_number(BDPT_KIND_OI), "");
         break;
     case BP_LIST_USER_POINT: {
         const int32_t type = Db_getval(mis_ucs_point_type, f->ordinal);
-        static constexpr int32_t kinds[] = {-1, BDPT_KIND_OI, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_VO};
+        static constexpr int32_t kinds[] = {-1, Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_VO)};
         if (type >= 1 && type <= 4) {
             bp_kind = kinds[type];
             all_of(bp_kind, "");
@@ -267,7 +267,7 @@ void Bp_build()
         break;
     }
     default:
-        all_of(BDPT_KIND_SI, "");
+        all_of(Bdpt_kind_number(BDPT_KIND_SI), "");
         break;
     }
     // Entry 0 is "Not configured"; entry e is the e-th point (the last ones beyond 255 entries are
@@ -370,10 +370,10 @@ void Module_input_text(char* out, int32_t size, int32_t node, int32_t r)
     constexpr int32_t FIRST_MODULE = 10;
     const int32_t module = r <= INPUTS_PER_MODULE ? FIRST_MODULE : FIRST_MODULE + 1;
     const int32_t input = r <= INPUTS_PER_MODULE ? r : r - INPUTS_PER_MODULE;
-    rec.kind = BDPT_KIND_CTL;
+    rec.kind = Bdpt_kind_number(BDPT_KIND_CTL);
     rec.node = static_cast<uint8_t>(node);
     rec.board = static_cast<uint8_t>(module);
-    rec.channel = static_cast<uint8_t>(min_devpt[BDPT_KIND_SI] + Clamp(input, 1, INPUTS_PER_MODULE) - 1);
+    rec.channel = static_cast<uint8_t>(min_devpt[Bdpt_kind_number(BDPT_KIND_SI)] + Clamp(input, 1, INPUTS_PER_MODULE) - 1);
     Bdpt_to_text(&rec);
     Copy(out, size, rec.text);
 }
@@ -426,18 +426,18 @@ void Monitor_bdpt_build()
     const SCREEN_FIELD* f = Field();
     const int32_t row = f ? f->ordinal : 0;
     const int32_t point = Db_getval(list_mmi_bp, row + 1);
-    const int32_t kind = row == 1 ? BDPT_KIND_SI : BDPT_KIND_OI;
+    const int32_t kind = row == 1 ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI);
     const int32_t table = row == 1 ? dbsy_anlg_si_bdpt_num : dbsy_digi_oi_bdpt_num;
     BDPT_REC rec{};
     if (point >= 1 && point <= UINT8_MAX)
         Bdpt_decode_addr(&rec, kind, Db_getval(table, point));
-    if (rec.kind != BDPT_KIND_CTL) {
+    if (rec.kind != Bdpt_kind_number(BDPT_KIND_CTL)) {
         device_list = DEVICE_LIST{};
         Built(1, 0, Field_width());
         return;
     }
     BDPT_REC node{};
-    Bdpt_decode_addr(&node, BDPT_KIND_GN, rec.node);
+    Bdpt_decode_addr(&node, Bdpt_kind_number(BDPT_KIND_GN), rec.node);
     Bdpt_to_text(&rec);
     Device_build(Node_slot(node.point), rec.text);
 }
@@ -505,7 +505,7 @@ void Evaps_text(int32_t entry, char* out, int32_t size)
 {
     const int32_t node = Value_in_slot(entry);
     char addr[LISTBOX_LINE_SIZE] = {};
-    Address_text(addr, sizeof addr, BDPT_KIND_GN, node);
+    Address_text(addr, sizeof addr, Bdpt_kind_number(BDPT_KIND_GN), node);
     char name[NAME_SIZE] = {};
     Db_gets(name, octl_description, DB_IDX_POINT, node);
     if (!name[0])
@@ -730,7 +730,7 @@ void Humidity_text(int32_t entry, char* out, int32_t size)
 void Lite_build()
 {
     const int32_t panel = Db_getval(list_arg2, 1);
-    const int32_t zone_type = panel == BDPT_KIND_LP ? ZONE_TYPE_LP : panel == BDPT_KIND_CH ? ZONE_TYPE_CH : -1;
+    const int32_t zone_type = panel == Bdpt_kind_number(BDPT_KIND_LP) ? ZONE_TYPE_LP : panel == Bdpt_kind_number(BDPT_KIND_CH) ? ZONE_TYPE_CH : -1;
     const int32_t zones = dim_kind[DK_LZ].count;
     int32_t n = 1;
     choice_values[0] = 0;
@@ -742,7 +742,7 @@ void Lite_build()
             choice_values[n++] = z * RELAYS_PER_ZONE + r;
     }
     const int32_t row = Field_row_entry(Field());
-    const int32_t zone = panel == BDPT_KIND_LP ? Db_getval(lite_dererezid_zone, cur_dim[DK_LP], row)
+    const int32_t zone = panel == Bdpt_kind_number(BDPT_KIND_LP) ? Db_getval(lite_dererezid_zone, cur_dim[DK_LP], row)
                                            : Db_getval(lite_cutler_zone, cur_dim[DK_CH], row);
     int32_t current = 0;
     for (int32_t e = 1; e < n; ++e)
@@ -1049,7 +1049,7 @@ char* Fixture_name(char* out, size_t size, int32_t rack, int32_t sg, int32_t ct,
 {
     if (!out || size == 0)
         return out;
-    const bool subcooler = Db_getval(rfct_type, sg, ct) == RFCT_TYPE_SUBCOOLER;
+    const bool subcooler = Db_getval_of<rfct_type>(sg, ct) == RFCT_TYPE_SUBCOOLER;
     char name[NAME_SIZE] = {};
     if (subcooler) {
         Copy(name, sizeof name, Choice_text(CP_Subcooler));
@@ -1108,7 +1108,7 @@ void Dynlist_reset()
     std::memset(selpop_title, 0, sizeof selpop_title);
     std::memset(selpop_choice, 0, sizeof selpop_choice);
     sublist = SUBLIST_STATE{};
-    bp_kind = BDPT_KIND_SI;
+    bp_kind = Bdpt_kind_number(BDPT_KIND_SI);
     plist_slot = plist_list = 0;
     device_list = DEVICE_LIST{};
     devices_first = 1;

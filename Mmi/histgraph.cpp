@@ -9,6 +9,7 @@
 #include "db/changes/chg_hist.h"
 #include "db/dbput.h"
 #include "db/histcommon.h"
+#include "db/pointkind.h"
 #include "db_gen/phrase_ids.h"
 #include "db_gen/pv.h"
 #include "host/host_reset.h"
@@ -27,7 +28,6 @@ constexpr int32_t BUFFER_WAIT_TICKS = 5;   // 500 ms between tries for a buffer
 constexpr int32_t SAMPLES_MIN = 5;
 constexpr int32_t TENTHS = 10;
 constexpr int32_t RTC_CO2_FIELD = 10;      // the rooftop value shown in tenths on the graph
-constexpr uint8_t KIND_ON_OFF_LAST = 1;    // node kinds 0 and 1 log on/off points
 constexpr int32_t VIEWS = 2;
 
 void Histgraph_reset_all()
@@ -394,7 +394,7 @@ void Hist_stats_retrieve()
             continue;
         }
         any = true;
-        all_digital = all_digital && pv::hist_ldp_node_type(ldp - 1) <= KIND_ON_OFF_LAST;
+        all_digital = all_digital && Bdpt_kind_from_number(pv::hist_ldp_node_type(ldp - 1)) <= BDPT_KIND_DIGITAL_LAST;
         Set_stats_header(p, HIST_REQUEST{static_cast<uint32_t>(w.now), static_cast<uint32_t>(w.start),
                                          static_cast<uint32_t>(w.start + HIST_STATS_SPAN),
                                          static_cast<uint16_t>(ldp), 0, HIST_PEN_SENT});

@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int32_t NODE_TYPE_PARAMETER = 255;
-constexpr int32_t NODE_TYPE_DIGITAL_LAST = BDPT_KIND_DIGITAL_LAST;   // 0 and 1: on/off board points
-constexpr int32_t NODE_TYPE_ANALOG_LAST = BDPT_KIND_BOARD_LAST;   // 2 and 3: analog board points
+constexpr int32_t NODE_TYPE_DIGITAL_LAST = Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST);   // 0 and 1: on/off board points
+constexpr int32_t NODE_TYPE_ANALOG_LAST = Bdpt_kind_number(BDPT_KIND_BOARD_LAST);   // 2 and 3: analog board points
 constexpr int32_t ZONE_SHIFT = 3;               // a panel circuit's zone is zone x 8 + relay
 constexpr int32_t PHOTO_TYPE_OUTSIDE = 2;
 constexpr int32_t CONTROL_SENSOR_FIXED = 3;     // lite_control_sensor below this: min, max, average
@@ -275,7 +275,7 @@ bool Member_point(HIST_MEMBER member, int32_t ldp, int32_t category, int32_t pas
     case HIST_HVAC: return Setup_hvac_history_points(ldp, category, pass);
     case HIST_LITE: return Setup_lite_history_points(ldp, category, pass);
     case HIST_GENERIC:
-        return node != 0 && pv::hist_ldp_node_type(ldp - 1) == BDPT_KIND_GN &&
+        return node != 0 && pv::hist_ldp_node_type(ldp - 1) == Bdpt_kind_number(BDPT_KIND_GN) &&
                pv::hist_ldp_param_args(ldp - 1, 0) == node;
     }
     return false;
@@ -357,9 +357,9 @@ bool Setup_lite_history_points(int32_t ldp, int32_t category, int32_t pass)
         return false;
     const int32_t type = pv::hist_ldp_node_type(ldp - 1);
     int32_t zone = p.index[0];
-    if (type == BDPT_KIND_LP || type == BDPT_KIND_CH) {
+    if (type == Bdpt_kind_number(BDPT_KIND_LP) || type == Bdpt_kind_number(BDPT_KIND_CH)) {
         const int32_t circuit = pv::hist_ldp_param_args(ldp - 1, 1);
-        const int32_t v = type == BDPT_KIND_CH ? Db_getval(lite_cutler_zone, p.index[0], circuit)
+        const int32_t v = type == Bdpt_kind_number(BDPT_KIND_CH) ? Db_getval(lite_cutler_zone, p.index[0], circuit)
                                                : Db_getval(lite_dererezid_zone, p.index[0], circuit);
         zone = v >> ZONE_SHIFT;
     }
@@ -409,7 +409,7 @@ void Get_hvac_setting_screen(MMI_ID* screen)
     const auto cond = [](MMI_ID id) { return Call_condition_fn(id) != 0; };
     const bool cool = Db_getval(hvcl_num_of_cool_stages, ah) != 0;
     MMI_ID s = 0;
-    switch (Db_getval(hvac_cntl_mthd, ah)) {
+    switch (Db_getval_of<hvac_cntl_mthd>(ah)) {
     case HVAC_CNTL_MTHD_AHU:
     case HVAC_CNTL_MTHD_RTU:
         s = cool ? SCN_02_0102
@@ -452,7 +452,7 @@ void Get_hvac_setting_screen(MMI_ID* screen)
 
 void Get_hvac_schedule_screen(MMI_ID* screen)
 {
-    const int32_t method = Db_getval(hvac_cntl_mthd, cur_dim[DK_AH]);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(cur_dim[DK_AH]);
     MMI_ID s = 0;
     if (method == HVAC_CNTL_MTHD_AHU || method == HVAC_CNTL_MTHD_RTU || method == HVAC_CNTL_MTHD_RI4) {
         s = Call_condition_fn(COND_USE_DAMPER)               ? SCN_02_0110

@@ -70,9 +70,9 @@ struct PIN_CODE {
     uint8_t kind;
 };
 constexpr PIN_CODE PIN_CODES[] = {
-    {855, 855, BDPT_KIND_EM}, {856, 856, BDPT_KIND_RX}, {857, 857, BDPT_KIND_LP}, {858, 858, BDPT_KIND_CM},
-    {859, 859, BDPT_KIND_DM}, {871, 871, BDPT_KIND_CT}, {873, 873, BDPT_KIND_DC}, {878, 878, BDPT_KIND_CR},
-    {894, 897, BDPT_KIND_GN},
+    {855, 855, Bdpt_kind_number(BDPT_KIND_EM)}, {856, 856, Bdpt_kind_number(BDPT_KIND_RX)}, {857, 857, Bdpt_kind_number(BDPT_KIND_LP)}, {858, 858, Bdpt_kind_number(BDPT_KIND_CM)},
+    {859, 859, Bdpt_kind_number(BDPT_KIND_DM)}, {871, 871, Bdpt_kind_number(BDPT_KIND_CT)}, {873, 873, Bdpt_kind_number(BDPT_KIND_DC)}, {878, 878, Bdpt_kind_number(BDPT_KIND_CR)},
+    {894, 897, Bdpt_kind_number(BDPT_KIND_GN)},
 };
 
 // What "Operation Failed %s not found" names when a request finds no receiver.
@@ -269,11 +269,11 @@ void Failure_follow_up()
             Gl_putval(static_cast<int32_t>(Time_to_seconds()), octl_init_time, DB_IDX_POINT, node);
             Gl_putval(0, octl_init_status, DB_IDX_POINT, node);
         }
-        if (kind == BDPT_KIND_59X)
-            Step_node_init(BDPT_KIND_59X, QZC59X_STEP_FAILED);
-        if (kind == BDPT_KIND_RT && Whole_network_init())
-            Step_node_init(BDPT_KIND_RT, GN_STEP_NEXT_NODE);
-        else if (kind == BDPT_KIND_GN && Whole_network_init())
+        if (kind == Bdpt_kind_number(BDPT_KIND_59X))
+            Step_node_init(Bdpt_kind_number(BDPT_KIND_59X), QZC59X_STEP_FAILED);
+        if (kind == Bdpt_kind_number(BDPT_KIND_RT) && Whole_network_init())
+            Step_node_init(Bdpt_kind_number(BDPT_KIND_RT), GN_STEP_NEXT_NODE);
+        else if (kind == Bdpt_kind_number(BDPT_KIND_GN) && Whole_network_init())
             Step_gn_init(GN_STEP_NEXT_NODE);
         else
             Gn_select_list_node(0, 1);
@@ -296,7 +296,7 @@ void Show_not_found(uint16_t code)
             Show_message_phrase_str(PHRASE_NOT_FOUND, t.name_phrase ? Phrase_text(t.name_phrase) : t.name);
         return;
     }
-    const int32_t k = node_req.node_kind - BDPT_KIND_59X;
+    const int32_t k = node_req.node_kind - Bdpt_kind_number(BDPT_KIND_59X);
     const bool named = k >= 0 && k < static_cast<int32_t>(sizeof KIND_NAMES / sizeof KIND_NAMES[0]);
     Show_message_phrase_str(PHRASE_NOT_FOUND, named ? KIND_NAMES[k] : "");
 }
@@ -321,11 +321,11 @@ void Reply_good(const MSG_BUF* m)
         if (pin >= 0) {
             Node_service_pin_result(1, pin, m->length, m->payload);
         } else if (code == CODE_JT) {
-            Store_reply(BDPT_KIND_JT, m);
+            Store_reply(Bdpt_kind_number(BDPT_KIND_JT), m);
         } else if (code == CODE_RT) {
-            Store_reply(BDPT_KIND_RT, m);
+            Store_reply(Bdpt_kind_number(BDPT_KIND_RT), m);
         } else if (code == CODE_59X) {
-            Store_reply(BDPT_KIND_59X, m);
+            Store_reply(Bdpt_kind_number(BDPT_KIND_59X), m);
         } else if (code == CODE_FULL_REDRAW) {
             Refresh_request(REFRESH_REDRAW);
         } else if (code == CODE_CT) {
@@ -346,17 +346,17 @@ void Reply_good(const MSG_BUF* m)
     case NODE_REQ_INIT:
         node_req.busy = NODE_REQ_STEPPING;
         switch (code) {
-        case CODE_EM: Step_node_init(BDPT_KIND_EM, cur_dim[DK_EM]); break;
-        case CODE_DM: Step_node_init(BDPT_KIND_DM, 0); break;
+        case CODE_EM: Step_node_init(Bdpt_kind_number(BDPT_KIND_EM), cur_dim[DK_EM]); break;
+        case CODE_DM: Step_node_init(Bdpt_kind_number(BDPT_KIND_DM), 0); break;
         case CODE_RT:
-            Step_node_init(BDPT_KIND_RT, GN_STEP_CONTINUE);
+            Step_node_init(Bdpt_kind_number(BDPT_KIND_RT), GN_STEP_CONTINUE);
             if (Whole_network_init() && node_req.busy == NODE_REQ_IDLE)
-                Step_node_init(BDPT_KIND_RT, GN_STEP_NEXT_NODE);
+                Step_node_init(Bdpt_kind_number(BDPT_KIND_RT), GN_STEP_NEXT_NODE);
             break;
-        case CODE_59X: Step_node_init(BDPT_KIND_59X, 0); break;
-        case CODE_JT: Step_node_init(BDPT_KIND_JT, 0); break;
+        case CODE_59X: Step_node_init(Bdpt_kind_number(BDPT_KIND_59X), 0); break;
+        case CODE_JT: Step_node_init(Bdpt_kind_number(BDPT_KIND_JT), 0); break;
         case CODE_CT: Step_ct_init(0); break;
-        case CODE_DC: Step_node_init(BDPT_KIND_DC, 0); break;
+        case CODE_DC: Step_node_init(Bdpt_kind_number(BDPT_KIND_DC), 0); break;
         case CODE_CR:
             Show_message_phrase(PHRASE_OPERATION_SUCCESSFUL);
             node_req.busy = NODE_REQ_IDLE;
@@ -384,7 +384,7 @@ void Reply_bad(const MSG_BUF* m)
         Failure_follow_up();
         return;
     }
-    if (node_req.node_kind == BDPT_KIND_GN && Whole_upload())
+    if (node_req.node_kind == Bdpt_kind_number(BDPT_KIND_GN) && Whole_upload())
         Step_gn_upload(GN_STEP_NEXT_NODE);
     Gn_select_list_node(NODE_FIELD_CHAR_FAILED, 0);
     if (node_req.purpose == NODE_REQ_COMMAND)
@@ -506,12 +506,12 @@ int32_t Pin_object_node(int32_t kind)
     int32_t n = 0;
     const int32_t group = cur_dim[DK_SG];
     switch (kind) {
-    case BDPT_KIND_EM: n = cur_dim[DK_EM]; break;
-    case BDPT_KIND_LP: n = cur_dim[DK_LP]; break;
-    case BDPT_KIND_RX:
+    case Bdpt_kind_number(BDPT_KIND_EM): n = cur_dim[DK_EM]; break;
+    case Bdpt_kind_number(BDPT_KIND_LP): n = cur_dim[DK_LP]; break;
+    case Bdpt_kind_number(BDPT_KIND_RX):
         n = group < RX_DRIVE_GROUP_FIRST ? (group - 1) * COMPRESSORS_PER_GROUP + cur_dim[DK_CP] : group;
         break;
-    case BDPT_KIND_CM: n = (group - 1) * COMPRESSORS_PER_GROUP + cur_dim[DK_CP]; break;
+    case Bdpt_kind_number(BDPT_KIND_CM): n = (group - 1) * COMPRESSORS_PER_GROUP + cur_dim[DK_CP]; break;
     default: n = Request_node(); break;
     }
     return n > 0 && Point_num_in_range(kind, n) == n ? n : 0;
@@ -520,7 +520,7 @@ int32_t Pin_object_node(int32_t kind)
 // The parameter that holds the node address of the object of a service-pin kind.
 int32_t Pin_address_parm(int32_t kind)
 {
-    if (kind == BDPT_KIND_RX) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_RX)) {
         const int32_t group = cur_dim[DK_SG];
         if (group < RX_DRIVE_GROUP_FIRST)
             return rfcp_rxt_comp;
@@ -555,19 +555,19 @@ void Pin_energy_meter(int32_t length, const uint8_t* data)
 }  // namespace
 
 const NODE_REQ_ROW node_req_table[NODE_REQ_ROWS] = {
-    {BDPT_KIND_59X, CODE_59X, 6000, 6254, rf59_addr, 0, nullptr, 0},
-    {BDPT_KIND_RT, CODE_RT, 2300, 2649, rtc_addr, 0, nullptr, 0},
-    {BDPT_KIND_EM, CODE_EM, 0, 0, emon_addr, 0, nullptr, 0},
-    {BDPT_KIND_LP, CODE_LP, 0, 0, lite_panel_addr, 0, nullptr, 0},
-    {BDPT_KIND_RX, CODE_RX, 0, 0, rfcp_rxt_comp, 0, nullptr, 0},
-    {BDPT_KIND_CM, CODE_CM, 0, 0, rfcp_bitz, 0, nullptr, 0},
-    {BDPT_KIND_JT, CODE_JT, 0, 0, rfjt_addr, 0, nullptr, 0},
-    {BDPT_KIND_DM, CODE_DM, 0, 0, rfdm_addr, 0, nullptr, 0},
-    {BDPT_KIND_CT, CODE_CT, 0, 0, hvac_ct_addr, 0, nullptr, 0},
-    {BDPT_KIND_DC, CODE_DC, 0, 0, rfdc_addr, 0, nullptr, 0},
-    {BDPT_KIND_CH, CODE_CH, 0, 0, lite_ch_addr, 0, nullptr, 0},
-    {BDPT_KIND_CR, CODE_CR, 0, 0, hvcr_addr, hvcr_param_timestamp, CR_PARMS, CR_PARM_COUNT},
-    {BDPT_KIND_GN, CODE_GN, 0, 0, rfgn_addr, octl_generic_timestamp, nullptr, 0},
+    {Bdpt_kind_number(BDPT_KIND_59X), CODE_59X, 6000, 6254, rf59_addr, 0, nullptr, 0},
+    {Bdpt_kind_number(BDPT_KIND_RT), CODE_RT, 2300, 2649, rtc_addr, 0, nullptr, 0},
+    {Bdpt_kind_number(BDPT_KIND_EM), CODE_EM, 0, 0, emon_addr, 0, nullptr, 0},
+    {Bdpt_kind_number(BDPT_KIND_LP), CODE_LP, 0, 0, lite_panel_addr, 0, nullptr, 0},
+    {Bdpt_kind_number(BDPT_KIND_RX), CODE_RX, 0, 0, rfcp_rxt_comp, 0, nullptr, 0},
+    {Bdpt_kind_number(BDPT_KIND_CM), CODE_CM, 0, 0, rfcp_bitz, 0, nullptr, 0},
+    {Bdpt_kind_number(BDPT_KIND_JT), CODE_JT, 0, 0, rfjt_addr, 0, nullptr, 0},
+    {Bdpt_kind_number(BDPT_KIND_DM), CODE_DM, 0, 0, rfdm_addr, 0, nullptr, 0},
+    {Bdpt_kind_number(BDPT_KIND_CT), CODE_CT, 0, 0, hvac_ct_addr, 0, nullptr, 0},
+    {Bdpt_kind_number(BDPT_KIND_DC), CODE_DC, 0, 0, rfdc_addr, 0, nullptr, 0},
+    {Bdpt_kind_number(BDPT_KIND_CH), CODE_CH, 0, 0, lite_ch_addr, 0, nullptr, 0},
+    {Bdpt_kind_number(BDPT_KIND_CR), CODE_CR, 0, 0, hvcr_addr, hvcr_param_timestamp, CR_PARMS, CR_PARM_COUNT},
+    {Bdpt_kind_number(BDPT_KIND_GN), CODE_GN, 0, 0, rfgn_addr, octl_generic_timestamp, nullptr, 0},
 };
 
 void Mmi_reply(const MSG_BUF* m)
@@ -622,11 +622,11 @@ void Node_service_pin_result(int32_t success, int32_t kind, int32_t length, cons
     Mmi_refresh_screen();
     Messagebox_show(MSGBOX_UNTIL_CLOSED, Messagebox_digit_key,
                     Phrase_text(success ? PHRASE_VALID_PIN : PHRASE_NO_PIN), "");
-    const bool no_store = success && (kind == BDPT_KIND_DM || kind == BDPT_KIND_CT || kind == BDPT_KIND_DC || kind == BDPT_KIND_CR);
+    const bool no_store = success && (kind == Bdpt_kind_number(BDPT_KIND_DM) || kind == Bdpt_kind_number(BDPT_KIND_CT) || kind == Bdpt_kind_number(BDPT_KIND_DC) || kind == Bdpt_kind_number(BDPT_KIND_CR));
     const int32_t parm = Pin_address_parm(kind);
     if (!no_store && parm)
         Gl_putval(success ? node : 0, parm, DB_IDX_VECTOR, cur_dim);
-    if (kind == BDPT_KIND_EM)
+    if (kind == Bdpt_kind_number(BDPT_KIND_EM))
         Pin_energy_meter(length, data);
     Refresh_request(REFRESH_REDRAW);
 }

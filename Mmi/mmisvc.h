@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "db_gen/alarm_def_codes.h"
 #include "kernel/msgbuf.h"
 
 // A line of a text file handed to the reader's callback: NUL-terminated, without its line end,
@@ -55,8 +56,8 @@ struct MMI_SERVICES {
 
     // Alarms: an alarm change handed to the alarm task (state 1 set, 0 cleared); the check of a
     // value against an alarm's setpoint (1 while in alarm).
-    void (*alarm_post_event)(int32_t definition, int32_t i1, int32_t i2, int32_t i3, int32_t state);
-    int32_t (*alarm_check)(int32_t definition, int32_t i1, int32_t i2, int32_t i3, double value);
+    void (*alarm_post_event)(ALARM_DEF_NUM definition, int32_t i1, int32_t i2, int32_t i3, int32_t state);
+    int32_t (*alarm_check)(ALARM_DEF_NUM definition, int32_t i1, int32_t i2, int32_t i3, double value);
 
     // Field nodes: the step sequences the replies drive, the store of a read reply and the
     // reload of the node device texts.

@@ -116,8 +116,9 @@ uint8_t Entry_focus(const SCREEN_DEF* s)
         return current_location;
     if (current_screen_moi == SCREEN_MULTI_EVAP_SELECTOR)
         if (const EVAP_ENTRY* e = Evap_entry(current_evaporator))
-            if (e->type >= 1 && e->type <= std::size(SELECTOR_FIELD_OF_KIND))
-                return SELECTOR_FIELD_OF_KIND[e->type - 1];
+            if (const int32_t kind = Param_value_number(e->type);
+                kind >= 1 && static_cast<size_t>(kind) <= std::size(SELECTOR_FIELD_OF_KIND))
+                return SELECTOR_FIELD_OF_KIND[kind - 1];
     return s->start;
 }
 

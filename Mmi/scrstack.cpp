@@ -391,7 +391,7 @@ void Goto_start_screen()
                 cur_dim[DK_CP] = 1;
                 cur_dim[DK_CT] = 1;
                 MMI_ID overview = RACK_OVERVIEW_1;
-                if (Db_getval(rfcd_cond_style, rack) == RFCD_COND_STYLE_EVAPORATIVE)
+                if (Db_getval_of<rfcd_cond_style>(rack) == RFCD_COND_STYLE_EVAPORATIVE)
                     overview = RACK_OVERVIEW_2;
                 else if (Db_getval(rfcd_air_paired_fans, rack) == 0)
                     overview = RACK_OVERVIEW_3;

@@ -203,7 +203,7 @@ void Sublist(std::initializer_list<int32_t> values)
 void Overview_by_style(bool one_group_rules)
 {
     const int32_t rk = Dim(DK_RK);
-    switch (Db_getval(rfcd_cond_style, rk)) {
+    switch (Db_getval_of<rfcd_cond_style>(rk)) {
     case RFCD_COND_STYLE_NONE:
         Target(0);
         break;
@@ -312,7 +312,7 @@ void Set_circuit()
     const int32_t sg = Dim(DK_SG), ct = Row(ROWS_TEN);
     Select(DK_CT, ct);
     Screen_set_return_callback(Dynlist_circuit_fill);
-    switch (Db_getval(rfct_type, sg, ct)) {
+    switch (Db_getval_of<rfct_type>(sg, ct)) {
     case RFCT_TYPE_OWN_SENSORS:
         Target(SCN_01_1026);
         break;
@@ -373,7 +373,7 @@ void Set_circuit_and_reset_case()
 {
     Select(DK_CT, O());
     Select(DK_CA, 1);
-    if (At_selection(rfct_type) == RFCT_TYPE_SUBCOOLER)
+    if (Db_getval_of<rfct_type>(DB_IDX_VECTOR, cur_dim) == RFCT_TYPE_SUBCOOLER)
         Select(DK_SC, At_selection(rfct_subc_index));
     current_evaporator = O();
     Refresh_request(REFRESH_REDRAW);
@@ -387,7 +387,7 @@ void Set_evaporator_number()
         return;
     Select(DK_SG, e->sg);
     Select(DK_CT, e->ct);
-    if (e->type == 1)
+    if (e->type == RFCT_TYPE_SUBCOOLER)
         Select(DK_SC, Db_getval(rfct_subc_index, e->sg, e->ct));
     else
         Select(DK_CA, e->ca);
@@ -659,15 +659,16 @@ void Set_HVAC_unit() { Hvac_unit_from_row(); }
 namespace {
 
 // The unit's set-up (its configuration menu) by its control method; 0 for a method out of range.
-MMI_ID Hvac_cnfg_screen(int32_t method)
+MMI_ID Hvac_cnfg_screen(HVAC_CNTL_MTHD method)
 {
     static constexpr MMI_ID by_method[] = {6921, 6941, 6945, 6986, 6993, 6993, 6961, 6967};
-    return method >= 0 && method < static_cast<int32_t>(std::size(by_method)) ? by_method[method] : 0;
+    const int32_t n = Param_value_number(method);
+    return n >= 0 && n < static_cast<int32_t>(std::size(by_method)) ? by_method[n] : 0;
 }
 
 // The control methods whose status pages this controller draws itself, with Settings, Schedules
 // and Service at their foot.
-bool Hvac_runs_own_status(int32_t method)
+bool Hvac_runs_own_status(HVAC_CNTL_MTHD method)
 {
     return method == HVAC_CNTL_MTHD_AHU || method == HVAC_CNTL_MTHD_RTU || method == HVAC_CNTL_MTHD_RI4;
 }
@@ -676,7 +677,7 @@ bool Hvac_runs_own_status(int32_t method)
 
 void Set_HVAC_cnfg_screen()
 {
-    const int32_t method = Db_getval(hvac_cntl_mthd, Dim(DK_AH));
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(Dim(DK_AH));
     const MMI_ID s = Hvac_cnfg_screen(method);
     if (s == 0)
         return;
@@ -695,7 +696,7 @@ void Set_leak_unit() { Select(DK_LEAK, Row_fpp()); }
 
 void Set_leak_cnfg_screen()
 {
-    const int32_t type = Db_getval(glob_leak_type, Dim(DK_LEAK));
+    const GLOB_LEAK_TYPE type = Db_getval_of<glob_leak_type>(Dim(DK_LEAK));
     if (type == GLOB_LEAK_TYPE_HGM)
         Target(SCN_06_0702);
     else if (type == GLOB_LEAK_TYPE_ANALOG || type == GLOB_LEAK_TYPE_IR_F4_R || type == GLOB_LEAK_TYPE_OTHER)
@@ -719,7 +720,7 @@ void Set_EMON_unit()
     const int32_t em = Index_row() & 0xFF;
     Select(DK_EM, em);
     Audit_forced_by_phrase();
-    const int32_t kind = Db_getval(emon_is_an_emon, em);
+    const EMON_IS_AN_EMON kind = Db_getval_of<emon_is_an_emon>(em);
     if (kind == EMON_IS_AN_EMON_GENERIC) {
         Gl_putval(em, list_dim1);
         Select(DK_DFILE, Slot_of_node(Node_of(emgn_addr, em)));
@@ -733,7 +734,7 @@ void Set_LP_unit()
     const int32_t p = O();
     const int32_t type = Db_getval(list_nodetype, p + 1);
     const int32_t arg = Db_getval(list_arg1, p + 1);
-    Select(type == BDPT_KIND_LP ? DK_LP : DK_CH, arg);
+    Select(type == Bdpt_kind_number(BDPT_KIND_LP) ? DK_LP : DK_CH, arg);
     Gl_putval(type, list_arg2, 1);
     Gl_putval(type, list_dim1);
     Audit_forced_by_phrase();
@@ -747,7 +748,7 @@ void Set_HVAC_schedule_screen()
     // entry opens the set-up where night set-back, and so its schedules, is switched on (the
     // heating's for a unit that heats without cooling stages, else the cooling's).
     const int32_t ah = Dim(DK_AH);
-    const int32_t method = Db_getval(hvac_cntl_mthd, ah);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(ah);
     if (s == 0 && Hvac_runs_own_status(method)) {
         const bool heat_only = Db_getval(hvcl_num_of_cool_stages, ah) == 0 && Cond(COND_HAVE_ANY_HEATING);
         s = heat_only ? SCN_02_1016 : SCN_02_1015;
@@ -762,7 +763,7 @@ void Set_HVAC_cool_sts_screen()
 {
     const int32_t ah = Dim(DK_AH);
     const bool cool = Db_getval(hvcl_num_of_cool_stages, ah) != 0;
-    switch (Db_getval(hvac_cntl_mthd, ah)) {
+    switch (Db_getval_of<hvac_cntl_mthd>(ah)) {
     case HVAC_CNTL_MTHD_RTC:
         Target(cool || Cond(COND_RTC_USES_ANLG_TEMP_CNTL) ? SCN_02_0131
                : Cond(COND_HAVE_ANY_HEATING)              ? SCN_02_0231
@@ -793,7 +794,7 @@ void Set_HVAC_cool_set_screen()
     // A unit with no stage, heating, dehumidification or condenser fan set up has no targets to
     // show: its Settings entry opens the unit's set-up, where they are set up, and the message
     // line says so while the entry has the focus.
-    const int32_t method = Db_getval(hvac_cntl_mthd, Dim(DK_AH));
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(Dim(DK_AH));
     if (s == 0 && Hvac_runs_own_status(method)) {
         s = Hvac_cnfg_screen(method);
         Show_focus_hint(Phrase_text(MPH_No_targets_Enter_sets_up_the_unit));
@@ -814,7 +815,7 @@ void Check_4_no_leak() {}
 void Set_leak_status_screen()
 {
     // A single detector's detail opens at once; it is that detector's, whichever was shown last.
-    if (Db_getval(glob_leak_number_of_detectors) == 1 && Db_getval(glob_leak_type, 1) == GLOB_LEAK_TYPE_HGM) {
+    if (Db_getval(glob_leak_number_of_detectors) == 1 && Db_getval_of<glob_leak_type>(1) == GLOB_LEAK_TYPE_HGM) {
         Select(DK_LEAK, 1);
         Target(SCN_06_0707);
     }
@@ -834,7 +835,7 @@ void Set_generic_hvac_device() { Select_node(Node_of(hvgn_addr, Dim(DK_AH))); }
 void Set_generic_meter_device()
 {
     const int32_t em = Dim(DK_EM);
-    if (Db_getval(emon_is_an_emon, em) == EMON_IS_AN_EMON_PULSE_VOL) {
+    if (Db_getval_of<emon_is_an_emon>(em) == EMON_IS_AN_EMON_PULSE_VOL) {
         Target(SCN_12_0511);
         return;
     }
@@ -860,7 +861,7 @@ void Set_other_points_screen() {}
 
 void Set_meter_status_screen()
 {
-    if (Db_getval(emon_is_an_emon, Dim(DK_EM)) == EMON_IS_AN_EMON_PULSE_VOL)
+    if (Db_getval_of<emon_is_an_emon>(Dim(DK_EM)) == EMON_IS_AN_EMON_PULSE_VOL)
         Target(SCN_12_0512);
 }
 
@@ -902,7 +903,7 @@ void Set_alarm_cnfg_screen_refrig()
 void Set_alarm_cnfg_screen_hvac()
 {
     int32_t cls = 0;
-    switch (Db_getval(hvac_cntl_mthd, 1)) {
+    switch (Db_getval_of<hvac_cntl_mthd>(1)) {
     case HVAC_CNTL_MTHD_AHU:
     case HVAC_CNTL_MTHD_RTU:
     case HVAC_CNTL_MTHD_RI4: cls = 11; break;
@@ -1108,7 +1109,7 @@ void Dynlist_generic_device()
         node = Node_of(rfgn_pack, DB_IDX_VECTOR, cur_dim);
     } else if (Shown(SCN_CIRCUIT_GRID_SELECT)) {
         Select(DK_CA, 1);
-        if (Db_getval(rfct_type, sg, row) == RFCT_TYPE_OWN_SENSORS) {
+        if (Db_getval_of<rfct_type>(sg, row) == RFCT_TYPE_OWN_SENSORS) {
             node = Db_getval(rfct_case_temp, sg, row, 1);
             Select(DK_ANLG, node);
         } else {

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "Mmi/screenrec.h"
+#include "db_gen/param_values.h"
 
 // ---------------------------------------------------------------------------------------------
 // Selection state the screens hand on to each other
@@ -31,13 +32,14 @@ bool Mmi_cell_set(int32_t index, int32_t value);
 // The evaporators of the selected rack as the evaporator screens list them (entries from 1; entry
 // 0 is the line a list screen picked), and the line the circuit screens are on.
 struct EVAP_ENTRY {
-    uint8_t type;      // circuit type (rfct_type); EVAP_LIST_END ends the list
+    RFCT_TYPE type;    // circuit type (rfct_type); EVAP_LIST_END ends the list
     uint8_t sg;
     uint8_t ct;
     uint8_t ca;        // evaporator; 0 for a subcooler
     uint8_t spare;     // 0
 };
-constexpr uint8_t EVAP_LIST_END = 255;
+// Not a circuit type: the end of the list, or a position outside the plant.
+constexpr RFCT_TYPE EVAP_LIST_END = Param_value_from_number<RFCT_TYPE>(255);
 constexpr int32_t EVAP_ENTRIES_MAX = 5 * 40 * 15;
 extern EVAP_ENTRY evaporator_list[EVAP_ENTRIES_MAX + 2];
 extern int32_t evap_num;             // index of the end marker (entries + 1)

@@ -5,6 +5,7 @@
 
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmtext_int.h"
 #include "db/changes/chg_alarm.h"
 #include "db/dbget.h"
@@ -21,7 +22,7 @@
 #include "kernel/kvars.h"
 
 // The database below knows the rooftop unit's list by its own name.
-static_assert(LIST_CLASS_ROOFTOP == ALARM_CLASS_ROOFTOP);
+static_assert(LIST_CLASS_ROOFTOP == Alarm_list_of(ALARM_CLASS_ROOFTOP));
 
 namespace {
 // Name prefixes of the alarm configuration and log.
@@ -46,21 +47,22 @@ constexpr int32_t DEFAULT_DELAY = 15;
 constexpr int32_t DEFAULT_CYCLES = 3;
 constexpr int32_t ALL_DAYS = 127;
 constexpr int32_t DM_DELAY_ELEMENT = 8;
-// A compressor module's eight alarms (one per bit of its alarm byte) and its node positions.
-constexpr int32_t DEF_MODULE_FIRST = ALARM_DEF_MODULE_OIL_FILTER, DEF_MODULE_LAST = ALARM_DEF_MODULE_RUN_PROOF;
+// A compressor module's node positions.
 constexpr int32_t NODE_POSITION_LAST = DIM_SIZE_OCTL;
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 bool Enabled(int32_t enable) { return In(enable, 2, 4); }
 
-int32_t List_class() { return pv::list_class(); }
+// The list number list_class holds, and the class of the list of one class's alarms.
+int32_t List_number() { return pv::list_class(); }
+ALARM_CLASS List_class() { return Alarm_list_class(List_number()); }
 int32_t Sel(const DIMS_VECTOR* sel, int kind) { return sel ? (*sel)[kind] : 0; }
 
 // Status alarms keep their enable and action in parameters instead of a slot: the system list,
 // the node sensor alarms, and every alarm with a status parameter, in any list (its slot
 // parameter holds an action level, never a slot number: read as a slot, a case controller's
 // posted alarms would show and overwrite whatever alarm owns slot 0 to 4).
-bool Status_alarm(const ALARM_DEF& d, int32_t list_class)
+bool Status_alarm(const ALARM_DEF& d, ALARM_CLASS list_class)
 {
     return list_class == ALARM_CLASS_SYSTEM || d.condition == 13 || d.status_parm != 0;
 }
@@ -68,7 +70,7 @@ bool Status_alarm(const ALARM_DEF& d, int32_t list_class)
 // The object whose enable and action a status row shows: the unit (rooftop and carrier lists),
 // the lighting zone, the unit itself for the system list, else the row's first index (the node
 // of a case controller's list), so that each node keeps its own settings.
-int32_t Status_object(int32_t list_class, const DIMS_VECTOR* sel, int32_t a1)
+int32_t Status_object(ALARM_CLASS list_class, const DIMS_VECTOR* sel, int32_t a1)
 {
     if (list_class == ALARM_CLASS_ROOFTOP_NODE || list_class == ALARM_CLASS_CARRIER)
         return Sel(sel, DK_AH);
@@ -78,11 +80,23 @@ int32_t Status_object(int32_t list_class, const DIMS_VECTOR* sel, int32_t a1)
 }
 
 void Put_row(int32_t pnum, int32_t row, int32_t value) { Gl_putval(value, pnum, row + 1); }
+// A definition's default (ALARM_DEFAULT_NONE: the list's own).
+int32_t Or_default(int32_t given, int32_t list_default) { return given == ALARM_DEFAULT_NONE ? list_default : given; }
 // Limits are written as stored, in tenths.
 void Put_limit(int32_t row, int32_t tenths) { Alarm_parm_put(list_setpoint, row + 1, 1, 1, tenths); }
 
+// The value type of a definition's limit (its row column), -1 for one shown as stored: a humidity
+// limit is a temperature only where unit `ah` dehumidifies by temperature.
+int32_t Value_row(ALARM_DEF_NUM def, int32_t ah)
+{
+    const ALARM_DEF_EXTRA& x = Alarm_def_extra(def);
+    if (x.show == ALARM_SHOW_HUMIDITY && Parm_at(hvdh_cntl_mthd, ah) != 1)
+        return -1;
+    return x.value_row;
+}
+
 // The type row the limit of a slot alarm is shown in; -1 when shown as stored.
-int32_t Limit_row(int32_t def, int32_t point_kind, int32_t point, int32_t a1)
+int32_t Limit_row(ALARM_DEF_NUM def, BDPT_KIND point_kind, int32_t point, int32_t a1)
 {
     switch (point_kind) {
     case BDPT_KIND_SI: {
@@ -93,22 +107,8 @@ int32_t Limit_row(int32_t def, int32_t point_kind, int32_t point, int32_t a1)
     }
     case BDPT_KIND_59X:
         return DBT_F2DEGF;
-    case BDPT_KIND_RT:
-        if (def == 97 || def == 98 || def == 100 || def == 105 || def == 106)
-            return DBT_F2DEGF;
-        if ((def == 94 || def == 95 || def == 102 || def == 103) && Parm_at(hvdh_cntl_mthd, a1) == 1)
-            return DBT_F2DEGF;
-        if (def == 114 || def == 115)
-            return DBT_F2DEGFD;
-        return -1;
-    case BDPT_KIND_DM:
-        return In(def, 141, 144) ? DBT_F2DEGF : -1;
-    case BDPT_KIND_CT:
-        return def == 155 || def == 156 ? DBT_F2DEGF : -1;
-    case BDPT_KIND_DC:
-        return def == 167 || def == 168 ? DBT_F2DEGF : -1;
     default:
-        return -1;
+        return Value_row(def, a1);
     }
 }
 
@@ -132,7 +132,7 @@ void Clear_status(int32_t pnum, int32_t i4)
 // indexed rule (action 1 only when it was 0).
 int32_t Store_status(int32_t row, int32_t i1, int32_t i2, int32_t i3, int32_t status_index, bool indexed)
 {
-    const ALARM_DEF* d = Alarm_def(pv::list_lkup(row));
+    const ALARM_DEF* d = Alarm_def(Alarm_list_def(row));
     if (!d)
         return 0;
     int32_t prev = 0;
@@ -140,7 +140,7 @@ int32_t Store_status(int32_t row, int32_t i1, int32_t i2, int32_t i3, int32_t st
     int32_t enable = pv::list_enable(row);
     if (enable == ALARM_CFG_ENABLE_DELETE)
         enable = 0;
-    if (pv::list_lkup(row) == ALARM_DEF_FILE_ERROR && !indexed) {
+    if (Alarm_list_def(row) == ALARM_DEF_FILE_ERROR && !indexed) {
         for (int32_t i = 1; i <= FILE_ERROR_SLOTS; ++i)
             Alarm_parm_put(d->slot_parm, i, 1, 1, enable);
     } else {
@@ -202,29 +202,29 @@ namespace {
 // Whether the built list already holds this alarm of this point and object.  A list that gathers
 // several objects of a rack meets some alarms more than once (the compressors and the condenser
 // both watch the rack's discharge pressure): one slot is one row, shown and edited once.
-bool Listed_already(int32_t def, int32_t point, int32_t a1, int32_t a2, int32_t a3)
+bool Listed_already(ALARM_DEF_NUM def, int32_t point, int32_t a1, int32_t a2, int32_t a3)
 {
     const int32_t count = pv::list_count();
     for (int32_t r = 0; r < count && r < ALARM_CFG_ROWS; ++r)
-        if (pv::list_lkup(r) == def && pv::list_bpindex(r) == point && pv::list_arg1(r) == a1 &&
+        if (Alarm_list_def(r) == def && pv::list_bpindex(r) == point && pv::list_arg1(r) == a1 &&
             pv::list_arg2(r) == a2 && pv::list_arg3(r) == a3)
             return true;
     return false;
 }
 }  // namespace
 
-void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int32_t a3, int32_t rack,
+void Alarm_cfg_list_add(ALARM_DEF_NUM def, int32_t point, int32_t a1, int32_t a2, int32_t a3, int32_t rack,
                         const DIMS_VECTOR* sel)
 {
     const ALARM_DEF* d = Alarm_def(def);
     const int32_t row = pv::list_count();
     if (!d || row >= ALARM_CFG_ROWS || Listed_already(def, point, a1, a2, a3))
         return;
-    const int32_t cls = List_class();
-    Put_row(list_nodetype, row, d->point_kind);
+    const ALARM_CLASS cls = List_class();
+    Put_row(list_nodetype, row, Bdpt_kind_number(d->point_kind));
     Put_row(list_level, row, d->condition);
     Put_row(list_bpindex, row, point);
-    Put_row(list_lkup, row, def);
+    Put_row(list_lkup, row, Alarm_def_number(def));
     Put_row(list_arg1, row, a1);
     Put_row(list_arg2, row, a2);
     Put_row(list_arg3, row, a3);
@@ -248,20 +248,18 @@ void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int3
         if (d->point_kind == BDPT_KIND_RT) {
             Alarm_cfg_rtc_defaults(def, row, sel);
         } else {
-            int32_t limit = DEFAULT_LIMIT, delay = DEFAULT_DELAY;
-            switch (def) {
-            case 178: case 139: case 165: limit = 0; delay = 0; break;
-            case 179: limit = 1000; delay = 15; break;
-            case 180: limit = 3000; delay = 10; break;
-            case 138: limit = 50; delay = 60; break;
-            case 155: limit = Parm_at(hvac_ct_high_alarm, a1); delay = Parm_at(hvac_ct_alarm_delay, a1); break;
-            case 156: limit = Parm_at(hvac_ct_low_alarm, a1); delay = Parm_at(hvac_ct_alarm_delay, a1); break;
-            default: break;
+            const ALARM_DEF_EXTRA& x = Alarm_def_extra(def);
+            int32_t limit = Or_default(x.default_limit, DEFAULT_LIMIT);
+            int32_t delay = Or_default(x.default_delay, DEFAULT_DELAY);
+            // A rooftop node's zone alarms start from the unit's own settings.
+            if (def == ALARM_DEF_CT_HI_ZONE_TEMP || def == ALARM_DEF_CT_LO_ZONE_TEMP) {
+                limit = Parm_at(def == ALARM_DEF_CT_HI_ZONE_TEMP ? hvac_ct_high_alarm : hvac_ct_low_alarm, a1);
+                delay = Parm_at(hvac_ct_alarm_delay, a1);
             }
             Put_limit(row, limit);
             Put_row(list_time_count, row, delay);
             Put_row(list_cycles, row, DEFAULT_CYCLES);
-            Put_row(list_time_unit, row, ALARM_UNIT_MINUTES);
+            Put_row(list_time_unit, row, x.delay_in_hours ? ALARM_UNIT_HOURS : ALARM_UNIT_MINUTES);
             Put_row(list_sched_on, row, 0);
             Put_row(list_sched_off, row, 0);
             Put_row(list_sched_days, row, ALL_DAYS);
@@ -283,37 +281,19 @@ void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int3
     Gl_putval(row + 1, list_count);
 }
 
-void Alarm_cfg_rtc_defaults(int32_t def, int32_t row, const DIMS_VECTOR* sel)
+void Alarm_cfg_rtc_defaults(ALARM_DEF_NUM def, int32_t row, const DIMS_VECTOR* sel)
 {
     if (!In(row, 0, ALARM_CFG_ROWS - 1))
         return;
-    int32_t unit = ALARM_UNIT_MINUTES, count = DEFAULT_DELAY, limit = 0;
-    const bool dehum_temp = Parm_at(hvdh_cntl_mthd, Sel(sel, DK_AH)) == 1;
-    if (In(def, 86, 93) || In(def, 110, 113) || def == 116)
-        count = 1;
-    else if (def == 94 || def == 95)
-        limit = dehum_temp ? Units_to_display_tenths(500, DBT_F2DEGF) : 500;
-    else if (def == 102 || def == 103)
-        limit = dehum_temp ? Units_to_display_tenths(350, DBT_F2DEGF) : 350;
-    else if (def == 97 || def == 98)
-        limit = Units_to_display_tenths(800, DBT_F2DEGF);
-    else if (def == 100)
-        limit = Units_to_display_tenths(1200, DBT_F2DEGF);
-    else if (def == 105 || def == 106)
-        limit = Units_to_display_tenths(600, DBT_F2DEGF);
-    else if (def == 114 || def == 115)
-        limit = Units_to_display_tenths(150, DBT_F2DEGFD);
-    else if (def == 117)
-        count = 0;
-    else if (def == 126) {
-        limit = 1500;
-        count = 60;
-    } else if (def == 162 || def == 163) {
-        unit = ALARM_UNIT_HOURS;
-        count = 3000;
+    // The limit a row gives is stored: shown in its value type.
+    const ALARM_DEF_EXTRA& x = Alarm_def_extra(def);
+    int32_t limit = 0;
+    if (x.default_limit != ALARM_DEFAULT_NONE) {
+        const int32_t type = Value_row(def, Sel(sel, DK_AH));
+        limit = type >= 0 ? Units_to_display_tenths(x.default_limit, type) : x.default_limit;
     }
-    Put_row(list_time_unit, row, unit);
-    Put_row(list_time_count, row, count);
+    Put_row(list_time_unit, row, x.delay_in_hours ? ALARM_UNIT_HOURS : ALARM_UNIT_MINUTES);
+    Put_row(list_time_count, row, Or_default(x.default_delay, DEFAULT_DELAY));
     Put_limit(row, limit);
 }
 
@@ -327,13 +307,13 @@ struct BUILD {
 };
 
 // A row from a point parameter read at the object's indexes, when it names a point.
-void From(const BUILD& b, int32_t def, int32_t pnum, int32_t i1, int32_t i2 = 1, int32_t i3 = 1)
+void From(const BUILD& b, ALARM_DEF_NUM def, int32_t pnum, int32_t i1, int32_t i2 = 1, int32_t i3 = 1)
 {
     const int32_t p = Parm_at(pnum, i1, i2, i3);
     if (p != 0)
         Alarm_cfg_list_add(def, p, i1, i2 == 1 && i3 == 1 ? 0 : i2, 0, b.rack, b.sel);
 }
-void From2(const BUILD& b, int32_t def, int32_t pnum, int32_t i1, int32_t i2)
+void From2(const BUILD& b, ALARM_DEF_NUM def, int32_t pnum, int32_t i1, int32_t i2)
 {
     const int32_t p = Parm_at(pnum, i1, i2);
     if (p != 0)
@@ -452,12 +432,9 @@ void List_heat_reclaim(const BUILD& b, int32_t r)
 void List_system(const BUILD& b)
 {
     const bool host = this_81_addr == 0;
-    const int32_t defs[] = {66, 68, 202, 176, 225, 177, 67, 70, 200, 204};
-    for (int32_t def : defs) {
-        if ((def == 66 || def == 177) && !host)
-            continue;
-        Alarm_cfg_list_add(def, 1, 1, 0, 0, 0, b.sel);
-    }
+    for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_SYSTEM))
+        if (host || !r.host_only)
+            Alarm_cfg_list_add(r.def, 1, 1, 0, 0, 0, b.sel);
 }
 
 void List_exhaust_fans(const BUILD& b)
@@ -476,31 +453,32 @@ void List_lighting(const BUILD& b)
     const int32_t z = Sel(b.sel, DK_LZ);
     const int32_t type = Parm_at(lite_zone_type, z);
     if (type == 0 || type == 2)
-        Alarm_cfg_list_add(191, 1, z, 0, 0, 0, b.sel);
+        Alarm_cfg_list_add(ALARM_DEF_LITE_BREAKER_FAULT, 1, z, 0, 0, 0, b.sel);
     if (Parm_at(lite_dimmer_enable, z))
-        Alarm_cfg_list_add(203, 1, z, 0, 0, 0, b.sel);
+        Alarm_cfg_list_add(ALARM_DEF_LITE_DIMMER_FAULT, 1, z, 0, 0, 0, b.sel);
 }
 
 void List_misc_point(const BUILD& b, int32_t screen_key)
 {
     const int32_t p = pv::list_bpindex(0);
     const int32_t kind = pv::list_nodetype(0);
-    int32_t pnum = 0, fallback = 0;
-    switch (kind) {
-    case BDPT_KIND_OI: pnum = almm_digi_alarm_index; fallback = 82; break;
-    case BDPT_KIND_RO: pnum = almm_digi_alarm_index; fallback = 79; break;
-    case BDPT_KIND_SI: pnum = almm_anlg_alarm_index; fallback = 73; break;
-    case BDPT_KIND_VO: pnum = almm_anlg_alarm_index; fallback = 75; break;
+    int32_t pnum = 0;
+    ALARM_DEF_NUM fallback = ALARM_DEF_DIGI_INPUT_ON;
+    switch (Bdpt_kind_from_number(kind)) {
+    case BDPT_KIND_OI: pnum = almm_digi_alarm_index; fallback = ALARM_DEF_DIGI_INPUT_ON; break;
+    case BDPT_KIND_RO: pnum = almm_digi_alarm_index; fallback = ALARM_DEF_DIGI_RELAY_ON; break;
+    case BDPT_KIND_SI: pnum = almm_anlg_alarm_index; fallback = ALARM_DEF_HI_SENSOR_VALUE; break;
+    case BDPT_KIND_VO: pnum = almm_anlg_alarm_index; fallback = ALARM_DEF_HI_OUTPUT_VALUE; break;
     case BDPT_KIND_59X:
         pnum = screen_key == SCREEN_MISC_59X ? almm_octl_alarm_index : almm_octl_alarm_index2;
-        fallback = screen_key == SCREEN_MISC_59X ? 77 : 189;
+        fallback = screen_key == SCREEN_MISC_59X ? ALARM_DEF_59X_MISC_HI_CASE_TEMP : ALARM_DEF_59X_HI_PRODUCT_TEMP;
         break;
     default:
         return;
     }
     for (int32_t k = 1; k <= 3; ++k) {
         const int32_t s = Parm_at(pnum, p, k, 1, NO_SLOT);
-        Alarm_cfg_list_add(Slot_ok(s) ? pv::acfg_lookup(s) : fallback, p, p, k, 0, 0, b.sel);
+        Alarm_cfg_list_add(Slot_ok(s) ? Alarm_slot_def(s) : fallback, p, p, k, 0, 0, b.sel);
     }
 }
 
@@ -527,7 +505,7 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
             (*sel)[DK_CA] = pv::boot_anlg_dim3(p - 1);
         }
         const int32_t sg = Sel(sel, DK_SG), ct = Sel(sel, DK_CT), ca = Sel(sel, DK_CA);
-        const auto add = [&](int32_t def, int32_t point) { Alarm_cfg_list_add(def, point, sg, ct, ca, b.rack, b.sel); };
+        const auto add = [&](ALARM_DEF_NUM def, int32_t point) { Alarm_cfg_list_add(def, point, sg, ct, ca, b.rack, b.sel); };
         if (on_screen) {
             if (const int32_t q = Parm_at(rfct_case_temp, sg, ct, ca)) {
                 add(ALARM_DEF_LO_CASE_TEMP, q);
@@ -535,11 +513,11 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
             }
             if (const int32_t q = Parm_at(rfct_mon_defr_oi, sg, ct, ca)) {
                 const int32_t s = Parm_at(almr_mon_defr, sg, ct, ca, NO_SLOT);
-                add(Slot_ok(s) ? pv::acfg_lookup(s) : 172, q);
+                add(Slot_ok(s) ? Alarm_slot_def(s) : ALARM_DEF_MON_DEFROST_ON, q);
             }
             if (const int32_t q = Parm_at(rfct_mon_digi_oi, sg, ct, ca)) {
                 const int32_t s = Parm_at(almr_mon_oi, sg, ct, ca, NO_SLOT);
-                add(Slot_ok(s) ? pv::acfg_lookup(s) : 174, q);
+                add(Slot_ok(s) ? Alarm_slot_def(s) : ALARM_DEF_MON_INPUT_ON, q);
             }
             return;
         }
@@ -558,14 +536,14 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
             return;
         if (sel)
             (*sel)[DK_SC] = pv::boot_anlg_dim1(p - 1);
-        Alarm_cfg_list_add(41, p, Sel(sel, DK_SC), 0, 0, b.rack, b.sel);
+        Alarm_cfg_list_add(ALARM_DEF_LO_SUBCOOL_TEMP, p, Sel(sel, DK_SC), 0, 0, b.rack, b.sel);
         Alarm_cfg_list_add(ALARM_DEF_HI_SUBCOOL_TEMP, p, Sel(sel, DK_SC), 0, 0, b.rack, b.sel);
         return;
     case 2: {
         if (!bind_node(rf59_addr))
             return;
-        for (int32_t def : {0, 1, 6, 7, 8, 9, 10, 11, 12, 3})
-            Alarm_cfg_list_add(def, p, p, 0, 0, b.rack, b.sel);
+        for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_CASE_NODE))
+            Alarm_cfg_list_add(r.def, p, p, 0, 0, b.rack, b.sel);
         const int32_t sg = Sel(sel, DK_SG), ct = Sel(sel, DK_CT), ca = Sel(sel, DK_CA);
         if (Parm_at(rfct_monitor_door_position, sg, ct, ca))
             if (const int32_t q = Parm_at(rfct_door_position, sg, ct, ca))
@@ -575,14 +553,14 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
     case 4:
         if (!bind_node(rfdm_addr))
             return;
-        for (int32_t def = 141; def <= 153; ++def)
-            Alarm_cfg_list_add(def, p, p, 0, 0, b.rack, b.sel);
+        for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_DISPLAY_CASE))
+            Alarm_cfg_list_add(r.def, p, p, 0, 0, b.rack, b.sel);
         return;
     case 5:
         if (!bind_node(rfdc_addr))
             return;
-        for (int32_t def = 167; def <= 170; ++def)
-            Alarm_cfg_list_add(def, p, p, 0, 0, b.rack, b.sel);
+        for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_CASE_NODE_2050))
+            Alarm_cfg_list_add(r.def, p, p, 0, 0, b.rack, b.sel);
         return;
     default:
         return;
@@ -596,35 +574,35 @@ void List_compressor_module(const BUILD& b)
     const int32_t node = pv::list_bpindex(0);
     if (!In(node, 1, NODE_POSITION_LAST))
         return;
-    for (int32_t def = DEF_MODULE_FIRST; def <= DEF_MODULE_LAST; ++def)
-        Alarm_cfg_list_add(def, node, node, 0, 0, b.rack, b.sel);
+    for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_COMP_MODULE))
+        Alarm_cfg_list_add(r.def, node, node, 0, 0, b.rack, b.sel);
 }
 
 void List_hvac(const BUILD& b, int32_t u)
 {
     for (int32_t k = 1; k <= Parm_at(hvac_num_zone_sensors, u) && k <= 8; ++k) {
-        From2(b, 55, hvac_zone_temp, u, k);
-        From2(b, 56, hvac_zone_temp, u, k);
+        From2(b, ALARM_DEF_HI_ZONE_TEMP, hvac_zone_temp, u, k);
+        From2(b, ALARM_DEF_LO_ZONE_TEMP, hvac_zone_temp, u, k);
     }
     for (int32_t k = 1; k <= Parm_at(hvac_num_humi_sensors, u) && k <= 8; ++k)
-        From2(b, 57, glob_inside_humidity, u, k);
+        From2(b, ALARM_DEF_HI_HUMIDITY, glob_inside_humidity, u, k);
     for (int32_t k = 1; k <= Parm_at(hvac_num_supp_sensors, u) && k <= 8; ++k)
-        From2(b, 60, hvac_supply_air_snsr, u, k);
+        From2(b, ALARM_DEF_HI_SUPPLY_TEMP, hvac_supply_air_snsr, u, k);
     if (Parm_at(hvdh_type, u) == 2) {
-        From(b, 62, hvdh_desiccant_fault, u);
-        From(b, 63, hvdh_compressor_fault, u);
+        From(b, ALARM_DEF_DESICCANT_FAULT, hvdh_desiccant_fault, u);
+        From(b, ALARM_DEF_HVAC_COMP_FAULT, hvdh_compressor_fault, u);
     }
     if (Parm_at(hvfn_fan_type, u) > 1) {
-        From(b, 64, hvfn_inv_reset, u);
-        From(b, 65, hvfn_inv_bypass, u);
+        From(b, ALARM_DEF_FAN_DRIVE_RESETS, hvfn_inv_reset, u);
+        From(b, ALARM_DEF_FAN_DRIVE_FAIL, hvfn_inv_bypass, u);
     }
-    From(b, 51, hvfn_inp, u);
-    From(b, 185, hvfn_lo_speed_inp, u);
-    From(b, 186, hvfn_hi_speed_inp, u);
-    From(b, 54, hvac_mntr_phloss, u);
-    From(b, 53, hvac_mntr_smoke, u);
-    From(b, 226, hvac_mntr_digi_input, u);
-    From(b, 52, hvac_mntr_fire, u);
+    From(b, ALARM_DEF_HVAC_FAN_DOWN, hvfn_inp, u);
+    From(b, ALARM_DEF_HVAC_LO_FAN_DOWN, hvfn_lo_speed_inp, u);
+    From(b, ALARM_DEF_HVAC_HI_FAN_DOWN, hvfn_hi_speed_inp, u);
+    From(b, ALARM_DEF_HVAC_PHASE_LOSS, hvac_mntr_phloss, u);
+    From(b, ALARM_DEF_HVAC_SMOKE, hvac_mntr_smoke, u);
+    From(b, ALARM_DEF_HVAC_SHUTDOWN_INPUT, hvac_mntr_digi_input, u);
+    From(b, ALARM_DEF_HVAC_FIRE, hvac_mntr_fire, u);
 }
 
 void List_rtc_unit(const BUILD& b, int32_t u)
@@ -632,10 +610,9 @@ void List_rtc_unit(const BUILD& b, int32_t u)
     const int32_t node = Parm_at(rtc_addr, u);
     if (node == 0)
         return;
-    static constexpr int32_t BY_TYPE[10][3] = {
-        {93}, {92, 100}, {89, 97, 105}, {90, 98, 106}, {91}, {86, 94, 102}, {87, 95, 103}, {88}, {126, 164}, {},
-    };
-    for (int32_t t = 1; t <= 10; ++t) {
+    // The unit's alarms by the type of a sensor input it has (types 1 to 10).
+    constexpr int32_t SENSOR_TYPE_LAST = 10;
+    for (int32_t t = 1; t <= SENSOR_TYPE_LAST; ++t) {
         // Find_rtc_si_by_type: a sensor input of the unit configured for the type.
         static constexpr int32_t INPUT_TYPES[] = {rtc_si1_type_cfg, rtc_si2_type_cfg, rtc_si3_type_cfg,
                                                   rtc_si4_type_cfg, rtc_si5_type_cfg, rtc_si6_type_cfg,
@@ -645,56 +622,104 @@ void List_rtc_unit(const BUILD& b, int32_t u)
             found = found || Parm_at(pnum, u) == t;
         if (!found)
             continue;
-        for (int32_t def : BY_TYPE[t - 1])
-            if (def)
-                Alarm_cfg_list_add(def, node, u, 0, 0, 0, b.sel);
+        for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_ROOFTOP_SENSOR))
+            if (r.key == t)
+                Alarm_cfg_list_add(r.def, node, u, 0, 0, 0, b.sel);
     }
-    for (int32_t k = 1; k <= 4; ++k)
-        if (Parm_at(rtc_oi_config, u, k))
-            Alarm_cfg_list_add(109 + k, node, u, 0, 0, 0, b.sel);
-    for (int32_t def : {116, 117, 162, 163})
-        Alarm_cfg_list_add(def, node, u, 0, 0, 0, b.sel);
+    // Its digital inputs' alarms by the input configured.
+    for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_ROOFTOP_INPUT))
+        if (Parm_at(rtc_oi_config, u, r.key))
+            Alarm_cfg_list_add(r.def, node, u, 0, 0, 0, b.sel);
+    for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_ROOFTOP_UNIT))
+        Alarm_cfg_list_add(r.def, node, u, 0, 0, 0, b.sel);
 }
 
 void List_leak(const BUILD& b)
 {
     const int32_t n = pv::glob_leak_number_of_detectors();
     for (int32_t i = 1; i <= n && i <= 10; ++i) {
-        if (Parm_at(glob_leak_type, i) == GLOB_LEAK_TYPE_HGM) {
-            From(b, 181, glob_leak_sys_error, i);
+        if (Param_value_from_number<GLOB_LEAK_TYPE>(Parm_at(glob_leak_type, i)) == GLOB_LEAK_TYPE_HGM) {
+            From(b, ALARM_DEF_LEAK_SYS_ERROR, glob_leak_sys_error, i);
             for (int32_t j = 1; j <= 16; ++j)
                 if (Parm_at(glob_leak_monitor_zone, i, j))
                     if (const int32_t p = Parm_at(glob_leak_yoko_ppm, i, j))
                         Alarm_cfg_list_add(ALARM_DEF_LEAK_ZONE_FAIL, p, i, j, 0, 0, b.sel);
         } else {
-            From(b, 179, glob_leak_detect, i);
-            From(b, 180, glob_leak_detect, i);
+            From(b, ALARM_DEF_LEAK_WARNING, glob_leak_detect, i);
+            From(b, ALARM_DEF_LEAK_DETECTOR, glob_leak_detect, i);
         }
     }
 }
 
 void List_power(const BUILD& b, int32_t m)
 {
-    const int32_t kind = Parm_at(emon_is_an_emon, m);
+    const auto kind = Param_value_from_number<EMON_IS_AN_EMON>(Parm_at(emon_is_an_emon, m));
     if (kind != EMON_IS_AN_EMON_WN_PLUS && kind != EMON_IS_AN_EMON_GENERIC)
         return;
     const int32_t node = Parm_at(emon_addr, m);
-    const int32_t first = node ? 207 : 227;
     const int32_t point = node ? node : Parm_at(emgn_addr, m);
-    for (int32_t k = 0; k < 12; ++k)
-        Alarm_cfg_list_add(first + k, point, m, k % 3 + 1, 0, 0, b.sel);
-    for (int32_t k = 12; k < 18; ++k)
-        Alarm_cfg_list_add(first + k, point, m, 0, 0, 0, b.sel);
+    // The phase alarms (volts and amps, phases A to C in turn) carry their phase.
+    constexpr int32_t PHASES = 3;
+    int32_t k = 0;
+    for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(node ? ALARM_CFG_LIST_METER : ALARM_CFG_LIST_METER_GENERIC)) {
+        const int32_t show = Alarm_def_extra(r.def).show;
+        const bool phase = show == ALARM_SHOW_VOLT || show == ALARM_SHOW_AMP;
+        Alarm_cfg_list_add(r.def, point, m, phase ? k % PHASES + 1 : 0, 0, 0, b.sel);
+        ++k;
+    }
 }
 
-void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
+// Whether the list of a class is of one rack's objects: its rows carry the rack, list_dim1.
+bool Rack_class(ALARM_CLASS cls)
 {
-    const int32_t dim1 = pv::list_dim1();
-    const bool rack_class = In(cls, ALARM_CLASS_SUCTION, ALARM_LIST_RACK_OTHER) || cls == ALARM_LIST_RACK ||
-                            cls == ALARM_CLASS_CASE_NODE || cls == ALARM_CLASS_CASE_NODE_FAULT ||
-                            cls == ALARM_CLASS_POSTED || cls == ALARM_CLASS_CIRCUIT || cls == ALARM_CLASS_NODE_PLAIN ||
-                            cls == ALARM_CLASS_DISPLAY_CASE || cls == ALARM_CLASS_CASE_NODE_2050;
-    const BUILD b{sel, rack_class ? dim1 : 0};
+    switch (cls) {
+    case ALARM_CLASS_CASE_NODE:
+    case ALARM_CLASS_CASE_NODE_FAULT:
+    case ALARM_CLASS_POSTED:
+    case ALARM_CLASS_SUCTION:
+    case ALARM_CLASS_COMPRESSOR:
+    case ALARM_CLASS_CONDENSER:
+    case ALARM_CLASS_RECEIVER:
+    case ALARM_CLASS_RECLAIM:
+    case ALARM_CLASS_CIRCUIT:
+    case ALARM_CLASS_NODE_PLAIN:
+    case ALARM_CLASS_DISPLAY_CASE:
+    case ALARM_CLASS_CASE_NODE_2050:
+        return true;
+    case ALARM_CLASS_DOORS:
+    case ALARM_CLASS_HVAC:
+    case ALARM_CLASS_SYSTEM:
+    case ALARM_CLASS_POINTS:
+    case ALARM_CLASS_ROOFTOP:
+    case ALARM_CLASS_COMP_MODULE:
+    case ALARM_CLASS_PRESSURE:
+    case ALARM_CLASS_ROOFTOP_NODE:
+    case ALARM_CLASS_LEAK:
+    case ALARM_CLASS_LIGHTING:
+    case ALARM_CLASS_CARRIER:
+    case ALARM_CLASS_GENERIC_NODE:
+    case ALARM_CLASS_POWER_METER:
+    case ALARM_CLASS_EXHAUST_FAN:
+        return false;
+    }
+    return false;
+}
+
+// The two lists that gather several classes of a rack, and the classes each shows, in order.
+constexpr int32_t RACK_LIST_CLASSES = 4;
+struct RACK_LIST {
+    int32_t list;
+    int32_t count;
+    ALARM_CLASS classes[RACK_LIST_CLASSES];
+};
+constexpr RACK_LIST RACK_LISTS[] = {
+    {ALARM_LIST_RACK_OTHER, 2, {ALARM_CLASS_RECLAIM, ALARM_CLASS_RECEIVER}},
+    {ALARM_LIST_RACK, 4, {ALARM_CLASS_SUCTION, ALARM_CLASS_COMPRESSOR, ALARM_CLASS_CONDENSER, ALARM_CLASS_RECLAIM}},
+};
+
+// Appends the rows of one class's alarms to the list being built.
+void List_class_rows(const BUILD& b, ALARM_CLASS cls, DIMS_VECTOR* sel, int32_t screen_key, int32_t dim1)
+{
     switch (cls) {
     case ALARM_CLASS_CASE_NODE:
     case ALARM_CLASS_CASE_NODE_FAULT:
@@ -708,13 +733,6 @@ void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
     case ALARM_CLASS_CONDENSER: List_condenser(b, dim1); break;
     case ALARM_CLASS_RECEIVER: List_receiver(b, dim1); break;
     case ALARM_CLASS_RECLAIM: List_heat_reclaim(b, dim1); break;
-    case ALARM_LIST_RACK_OTHER: List_heat_reclaim(b, dim1); List_receiver(b, dim1); break;
-    case ALARM_LIST_RACK:
-        List_suction(b, dim1);
-        List_compressors(b, dim1);
-        List_condenser(b, dim1);
-        List_heat_reclaim(b, dim1);
-        break;
     case ALARM_CLASS_HVAC: List_hvac(b, dim1); break;
     case ALARM_CLASS_SYSTEM: List_system(b); break;
     case ALARM_CLASS_POINTS: List_misc_point(b, screen_key); break;
@@ -722,39 +740,59 @@ void Build_class(int32_t cls, DIMS_VECTOR* sel, int32_t screen_key)
     case ALARM_CLASS_COMP_MODULE: List_compressor_module(b); break;
     case ALARM_CLASS_ROOFTOP_NODE: {
         const int32_t u = Sel(sel, DK_AH);
-        for (int32_t def = 155; def <= 160; ++def)
-            Alarm_cfg_list_add(def, Parm_at(hvac_ct_addr, u), u, 0, 0, 0, sel);
-        From(b, 54, hvac_mntr_phloss, u);
-        From(b, 52, hvac_mntr_fire, u);
+        for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_ROOFTOP_NODE))
+            Alarm_cfg_list_add(r.def, Parm_at(hvac_ct_addr, u), u, 0, 0, 0, sel);
+        From(b, ALARM_DEF_HVAC_PHASE_LOSS, hvac_mntr_phloss, u);
+        From(b, ALARM_DEF_HVAC_FIRE, hvac_mntr_fire, u);
         break;
     }
     case ALARM_CLASS_LEAK: List_leak(b); break;
     case ALARM_CLASS_LIGHTING: List_lighting(b); break;
     case ALARM_CLASS_CARRIER: {
         const int32_t u = Sel(sel, DK_AH);
-        From(b, 193, hvcr_addr, u);
+        From(b, ALARM_DEF_CARRIER, hvcr_addr, u);
         break;
     }
     case ALARM_CLASS_POWER_METER: List_power(b, Sel(sel, DK_EM)); break;
     case ALARM_CLASS_EXHAUST_FAN: List_exhaust_fans(b); break;
-    default: break;
+    // Classes no list shows.
+    case ALARM_CLASS_DOORS:
+    case ALARM_CLASS_PRESSURE:
+    case ALARM_CLASS_GENERIC_NODE: break;
     }
+}
+
+// Builds the list of list number `list`: a rack's list gathers the rows of its classes in turn.
+void Build_list(int32_t list, DIMS_VECTOR* sel, int32_t screen_key)
+{
+    const int32_t dim1 = pv::list_dim1();
+    for (const RACK_LIST& r : RACK_LISTS) {
+        if (r.list != list)
+            continue;
+        const BUILD b{sel, dim1};
+        for (int32_t k = 0; k < r.count; ++k)
+            List_class_rows(b, r.classes[k], sel, screen_key, dim1);
+        return;
+    }
+    const ALARM_CLASS cls = Alarm_list_class(list);
+    const BUILD b{sel, Rack_class(cls) ? dim1 : 0};
+    List_class_rows(b, cls, sel, screen_key, dim1);
 }
 }  // namespace
 
-bool Alarm_cfg_node_circuit(int32_t circuit_type, int32_t sg, int32_t ct)
+bool Alarm_cfg_node_circuit(RFCT_TYPE circuit_type, int32_t sg, int32_t ct)
 {
     static constexpr struct {
-        int32_t circuit_type;
-        int32_t cls;
+        RFCT_TYPE circuit_type;
+        ALARM_CLASS cls;
         uint16_t node_pnum;
     } NODE_CIRCUITS[] = {{RFCT_TYPE_DERU, ALARM_CLASS_DISPLAY_CASE, rfdm_addr},
                          {RFCT_TYPE_RUZ, ALARM_CLASS_CASE_NODE_2050, rfdc_addr}};
     for (const auto& c : NODE_CIRCUITS) {
         if (c.circuit_type != circuit_type)
             continue;
-        Gl_putval(c.cls, list_class);
-        Gl_putval(c.circuit_type, list_type, 1);
+        Gl_putval(Alarm_list_of(c.cls), list_class);
+        Gl_putval(Param_value_number(c.circuit_type), list_type, 1);
         const int32_t node = Db_getval(c.node_pnum, sg, ct, 1);
         Gl_putval(node, list_bpindex, 1);
         Gl_putval(node, list_dim1);
@@ -763,7 +801,7 @@ bool Alarm_cfg_node_circuit(int32_t circuit_type, int32_t sg, int32_t ct)
     return false;
 }
 
-int32_t Alarm_hvac_unit_class(int32_t method)
+ALARM_CLASS Alarm_hvac_unit_class(HVAC_CNTL_MTHD method)
 {
     switch (method) {
     case HVAC_CNTL_MTHD_RTC: return ALARM_CLASS_ROOFTOP;
@@ -777,7 +815,7 @@ int32_t Alarm_hvac_unit_class(int32_t method)
 void Alarm_cfg_list_build(DIMS_VECTOR* sel, int32_t screen_key)
 {
     Gl_putval(0, list_count);
-    Build_class(List_class(), sel, screen_key);
+    Build_list(List_number(), sel, screen_key);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -787,11 +825,11 @@ int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIM
 {
     if (!In(row, 0, ALARM_CFG_ROWS - 1))
         return 0;
-    const int32_t def = pv::list_lkup(row);
+    const ALARM_DEF_NUM def = Alarm_list_def(row);
     const ALARM_DEF* d = Alarm_def(def);
     if (!d)
         return 0;
-    const int32_t cls = List_class();
+    const ALARM_CLASS cls = List_class();
     if (Status_alarm(*d, cls)) {
         if (cls == ALARM_CLASS_ROOFTOP_NODE || cls == ALARM_CLASS_CARRIER) {
             const int32_t u = Sel(sel, DK_AH);
@@ -808,8 +846,11 @@ int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIM
         return Store_status(row, node, 1, 1, node, false);
     }
     ALARM_CFG_REC r{};
-    r.def = static_cast<uint8_t>(def);
-    r.arg1 = static_cast<uint8_t>(def == 0 || def == 1 || In(def, 141, 144) ? point : pv::list_arg1(row));
+    r.def = static_cast<uint8_t>(Alarm_def_number(def));
+    // A case controller's own limits are kept at its node (not the 2050 series', whose first index
+    // is its node already).
+    const bool at_node = Alarm_def_extra(def).node_parm != 0 && d->point_kind != BDPT_KIND_DC;
+    r.arg1 = static_cast<uint8_t>(at_node ? point : pv::list_arg1(row));
     r.arg2 = pv::list_arg2(row);
     r.arg3 = static_cast<uint8_t>(def == ALARM_DEF_BOX_DOOR_POSITION && door ? door : pv::list_arg3(row));
     r.door = static_cast<uint8_t>(door);
@@ -843,34 +884,23 @@ int32_t Alarm_cfg_store_indexed(int32_t row, int32_t i1, int32_t i2, int32_t i3,
     return Store_status(row, i1, i2, i3, i4, true);
 }
 
-int32_t Alarm_cfg_store(ALARM_CFG_REC* rec, int32_t def, int32_t point, int32_t row)
+int32_t Alarm_cfg_store(ALARM_CFG_REC* rec, ALARM_DEF_NUM def, int32_t point, int32_t row)
 {
     if (!rec)
         return 0;
     int32_t slot = NO_SLOT;
-    int32_t node_parm = 0;
-    switch (def) {
-    case 0: node_parm = alma_lo_case_temp; break;
-    case 1: node_parm = alma_hi_case_temp; break;
-    case 141: node_parm = almd_case_hi_temp; break;
-    case 142: node_parm = almd_case_lo_temp; break;
-    case 143: node_parm = almd_prod_hi_temp; break;
-    case 144: node_parm = almd_prod_lo_temp; break;
-    case 167: node_parm = almu_case_hi_temp; break;
-    case 168: node_parm = almu_case_lo_temp; break;
-    case 169: node_parm = almu_evap; break;
-    case 170: node_parm = almu_door; break;
-    default: break;
-    }
+    const int32_t node_parm = Alarm_def_extra(def).node_parm;
+    const ALARM_DEF* d = Alarm_def(def);
     if (node_parm) {
         if (!Node_ok(point) || pv::boot_octl_pnum(point - 1) == 0)
             return 0;
         slot = Parm_at(node_parm, point, 1, 1, NO_SLOT);
         const int32_t sg = Node_dim(point, 1), ct = Node_dim(point, 2);
-        if (In(def, 141, 144)) {
+        // The delay of a display-case or 2050-series controller's alarm is the controller's own.
+        if (d && d->point_kind == BDPT_KIND_DM) {
             rec->time_unit = ALARM_UNIT_MINUTES;
             rec->time_count = static_cast<uint16_t>(Parm_at(rfdm_ref_misc_time, sg, ct, DM_DELAY_ELEMENT));
-        } else if (In(def, 167, 170)) {
+        } else if (d && d->point_kind == BDPT_KIND_DC) {
             rec->time_unit = ALARM_UNIT_MINUTES;
             rec->time_count = static_cast<uint16_t>(Parm_at(rfdc_alarm_delay, sg, ct));
         }
@@ -889,15 +919,16 @@ int32_t Alarm_cfg_new_slot(const ALARM_CFG_REC* rec, int32_t point, int32_t row)
 {
     if (!rec || rec->enable == ALARM_CFG_ENABLE_DELETE)
         return -1;
-    const ALARM_DEF* d = Alarm_def(rec->def);
+    const ALARM_DEF_NUM def = Alarm_def_from_number(rec->def);
+    const ALARM_DEF* d = Alarm_def(def);
     if (!d)
         return -1;
     for (int32_t s = 0; s < ALARM_SLOTS; ++s) {
         if (pv::acfg_enable(s) != SLOT_FREE)
             continue;
         Write_slot(*rec, s, point);
-        const int32_t cls = List_class();
-        if ((cls == ALARM_CLASS_CASE_NODE || cls == ALARM_CLASS_CASE_NODE_FAULT) && rec->def != ALARM_DEF_BOX_DOOR_POSITION)
+        const ALARM_CLASS cls = List_class();
+        if ((cls == ALARM_CLASS_CASE_NODE || cls == ALARM_CLASS_CASE_NODE_FAULT) && def != ALARM_DEF_BOX_DOOR_POSITION)
             Alarm_parm_put(d->slot_parm, point, 1, 1, s);
         else
             Alarm_parm_put(d->slot_parm, rec->arg1, rec->arg2, rec->arg3, s);
@@ -918,7 +949,7 @@ void Alarm_cfg_update_slot(const ALARM_CFG_REC* rec, int32_t slot_plus_1, int32_
         Write_slot(*rec, s, point);
         return;
     }
-    if (const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(s)))
+    if (const ALARM_DEF* d = Alarm_def(Alarm_slot_def(s)))
         Alarm_parm_put(d->slot_parm, pv::acfg_arg1(s), pv::acfg_arg2(s), pv::acfg_arg3(s), NO_SLOT);
     const int32_t i = s + 1;
     Gl_putval(SLOT_FREE, acfg_enable, i);
@@ -950,7 +981,7 @@ bool Alarm_cfg_row_is_status(int32_t row)
 {
     if (row < 0 || row >= pv::list_count())
         return false;
-    const ALARM_DEF* d = Alarm_def(pv::list_lkup(row));
+    const ALARM_DEF* d = Alarm_def(Alarm_list_def(row));
     return d && (Status_alarm(*d, List_class()) || d->mode == ALARM_MODE_DIGITAL);
 }
 
@@ -958,7 +989,7 @@ bool Alarm_cfg_row_keeps_delay(int32_t row)
 {
     if (row < 0 || row >= pv::list_count())
         return false;
-    const ALARM_DEF* d = Alarm_def(pv::list_lkup(row));
+    const ALARM_DEF* d = Alarm_def(Alarm_list_def(row));
     return !d || !Status_alarm(*d, List_class());
 }
 
@@ -966,6 +997,6 @@ bool Alarm_cfg_row_keeps_action(int32_t row)
 {
     if (row < 0 || row >= pv::list_count())
         return false;
-    const ALARM_DEF* d = Alarm_def(pv::list_lkup(row));
+    const ALARM_DEF* d = Alarm_def(Alarm_list_def(row));
     return !d || !Status_alarm(*d, List_class()) || d->action_parm != 0;
 }

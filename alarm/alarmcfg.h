@@ -12,11 +12,24 @@
 
 #include "alarm/alarmdef.h"
 #include "db/parmdef.h"
+#include "db_gen/param_values.h"
 
 // The list classes (list_class): a list shows the alarms of the alarm class of its number
 // (ALARM_CLASS), but for two lists that gather several classes of a rack.
 constexpr int32_t ALARM_LIST_RACK_OTHER = 8;   // the rack's heat reclaim and receiver
 constexpr int32_t ALARM_LIST_RACK = 10;        // the rack's suction groups, compressors, condenser, reclaim
+
+// The list number (list_class) of the list of one alarm class's alarms.
+constexpr int32_t Alarm_list_of(ALARM_CLASS cls)
+{
+    return Alarm_class_number(cls);
+}
+// The alarm class whose alarms list number `list` shows.  A rack's list above shows several:
+// tell it by its number before asking for its class.
+constexpr ALARM_CLASS Alarm_list_class(int32_t list)
+{
+    return Alarm_class_from_number(list);
+}
 
 constexpr int32_t ALARM_CFG_ROWS = 600;
 constexpr int32_t ALARM_CFG_ENABLE_DELETE = 5;   // list_enable of a row to delete
@@ -41,18 +54,18 @@ struct ALARM_CFG_REC {
     uint8_t action;
 };
 
-// The list class of an HVAC unit's alarms by its control method (hvac_cntl_mthd): the unit's own
-// points (0, 1, 3), its rooftop controller (2), its zone node (4, 5), its Carrier node (6); the
-// unit's own points for any other method (a generic controller's list is its node's).
-int32_t Alarm_hvac_unit_class(int32_t method);
+// The alarm class an HVAC unit's alarm list shows by its control method (hvac_cntl_mthd): the
+// unit's own points (0, 1, 3), its rooftop controller (2), its zone node (4, 5), its Carrier node
+// (6); the unit's own points for any other method (a generic controller's list is its node's).
+ALARM_CLASS Alarm_hvac_unit_class(HVAC_CNTL_MTHD method);
 // Readies the list of a circuit whose alarms are its case nodes' (circuit type rfct_type 4, a
 // DERU circuit, or 5, a RUZ circuit): its class, node kind and first node.  False, and nothing
 // written, for any other circuit type.
-bool Alarm_cfg_node_circuit(int32_t circuit_type, int32_t sg, int32_t ct);
+bool Alarm_cfg_node_circuit(RFCT_TYPE circuit_type, int32_t sg, int32_t ct);
 // Rebuilds the list for list_class; the circuit builders may set the selection's SG, CT, CA.
 void Alarm_cfg_list_build(DIMS_VECTOR* sel, int32_t screen_key);
 // Appends one row (up to 600), unless the list already holds this alarm of this point and object.
-void Alarm_cfg_list_add(int32_t def, int32_t point, int32_t a1, int32_t a2, int32_t a3, int32_t rack,
+void Alarm_cfg_list_add(ALARM_DEF_NUM def, int32_t point, int32_t a1, int32_t a2, int32_t a3, int32_t rack,
                         const DIMS_VECTOR* sel);
 // True when row (0 to 599) of the built list is a status alarm: it has no limit, only its enable
 // and action (the system list, digital inputs and faults, alarms with a status parameter).
@@ -66,7 +79,7 @@ bool Alarm_cfg_row_keeps_action(int32_t row);
 // Writes row (0 to 599) back: 1 when stored, 0 when not.
 int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIMS_VECTOR* sel);
 // Stores a record in its slot: 1 when stored, 0 when not.
-int32_t Alarm_cfg_store(ALARM_CFG_REC* rec, int32_t def, int32_t point, int32_t row);
+int32_t Alarm_cfg_store(ALARM_CFG_REC* rec, ALARM_DEF_NUM def, int32_t point, int32_t row);
 // Takes the lowest free slot for the record: the slot, or -1 (none free, or a row to delete).
 int32_t Alarm_cfg_new_slot(const ALARM_CFG_REC* rec, int32_t point, int32_t row);
 // Rewrites slot s (given as s + 1) from the record, or frees it for a row to delete.
@@ -74,7 +87,7 @@ void Alarm_cfg_update_slot(const ALARM_CFG_REC* rec, int32_t slot_plus_1, int32_
 // Stores a status alarm's row at the given indexes, its status cleared at (i4, all, all).
 int32_t Alarm_cfg_store_indexed(int32_t row, int32_t i1, int32_t i2, int32_t i3, int32_t i4);
 // The defaults of a rooftop alarm's row.
-void Alarm_cfg_rtc_defaults(int32_t def, int32_t row, const DIMS_VECTOR* sel);
+void Alarm_cfg_rtc_defaults(ALARM_DEF_NUM def, int32_t row, const DIMS_VECTOR* sel);
 
 // Resets every parameter of the alarm configuration and log to its default (the parameters
 // whose names start with the alarm prefixes), except rows that survive resets.

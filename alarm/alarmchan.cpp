@@ -4,6 +4,7 @@
 
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmout.h"
 #include "alarm/alarmtext.h"
@@ -274,7 +275,7 @@ constexpr int32_t STOP_ACK_REPEAT = 4;
 // of its slot; false when the entry has no slot.
 bool Entry_level(int32_t e, int32_t* level)
 {
-    const ALARM_DEF* d = Alarm_def(pv::alog_lookup(e));
+    const ALARM_DEF* d = Alarm_def(Alarm_entry_def(e));
     if (d && d->status_parm != 0) {
         *level = 0;
         Alarm_parm_get(d->slot_parm, pv::alog_arg1(e), pv::alog_arg2(e), pv::alog_arg3(e), level);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -83,9 +84,9 @@ struct DEF_SLOT {
 };
 DEF_SLOT def_slot[ALARM_DEF_COUNT];
 
-[[gnu::noinline]] const ALARM_PARM_PLACE& Learn_def_slot(int32_t def)
+[[gnu::noinline]] const ALARM_PARM_PLACE& Learn_def_slot(ALARM_DEF_NUM def)
 {
-    DEF_SLOT& e = def_slot[def];
+    DEF_SLOT& e = def_slot[Alarm_def_number(def)];
     const ALARM_DEF* d = Alarm_def(def);
     // A posted alarm's slot parameter holds its action level: never read it as a slot.
     e.place = d && d->slot_parm != 0 && d->status_parm == 0 ? Alarm_parm_place(d->slot_parm) : ALARM_PARM_PLACE{};
@@ -96,11 +97,12 @@ DEF_SLOT def_slot[ALARM_DEF_COUNT];
 // The place of a definition's slot parameter; nullptr on a front end and for a definition
 // outside the table.  A definition that is not checked against a slot has a place that reads
 // nothing.
-const ALARM_PARM_PLACE* Def_place(int32_t def)
+const ALARM_PARM_PLACE* Def_place(ALARM_DEF_NUM def)
 {
-    if (unit_type == UNIT_TYPE_FRONT_END || def < 0 || def >= ALARM_DEF_COUNT)
+    const int32_t row = Alarm_def_number(def);
+    if (unit_type == UNIT_TYPE_FRONT_END || row < 0 || row >= ALARM_DEF_COUNT)
         return nullptr;
-    const DEF_SLOT& e = def_slot[def];
+    const DEF_SLOT& e = def_slot[row];
     return e.known ? &e.place : &Learn_def_slot(def);
 }
 
@@ -114,7 +116,7 @@ int32_t Enabled_slot(int32_t slot)
 
 // The slot a definition's slot parameter names at the indexes, or -1 for none, a failed read or
 // a slot that is not checked.
-int32_t Checked_slot(int32_t def, int32_t i1, int32_t i2, int32_t i3)
+int32_t Checked_slot(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3)
 {
     const ALARM_PARM_PLACE* place = Def_place(def);
     int32_t slot = ALARM_NO_SLOT;
@@ -165,18 +167,18 @@ int32_t Check_real(int32_t slot, double value)
     return Check_slot(slot, kind, CHECK_VALUE{tenths ? Round_tenths(value) : 0, tenths ? 0 : Round_whole(value)});
 }
 
-int32_t Check(int32_t def, int32_t i1, int32_t i2, int32_t i3, CHECK_VALUE v)
+int32_t Check(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, CHECK_VALUE v)
 {
     const int32_t slot = Checked_slot(def, i1, i2, i3);
     return slot < 0 ? 0 : Check_slot(slot, Level_kind(pv::acfg_level(slot)), v);
 }
 
 // Source task of the slot form by the definition's class.
-TASK_ID Slot_source_task(int32_t alarm_class)
+TASK_ID Slot_source_task(ALARM_CLASS alarm_class)
 {
     switch (alarm_class) {
     case ALARM_CLASS_SUCTION: case ALARM_CLASS_COMPRESSOR: case ALARM_CLASS_CONDENSER:
-    case ALARM_CLASS_RECEIVER: case ALARM_CLASS_RECLAIM: case 8: case ALARM_CLASS_CIRCUIT:
+    case ALARM_CLASS_RECEIVER: case ALARM_CLASS_RECLAIM: case ALARM_CLASS_CIRCUIT:
     case ALARM_CLASS_DOORS: case ALARM_CLASS_PRESSURE: case ALARM_CLASS_LEAK:
     case ALARM_CLASS_EXHAUST_FAN:
         return REFR_ID;
@@ -184,13 +186,18 @@ TASK_ID Slot_source_task(int32_t alarm_class)
         return HVAC_ID;
     case ALARM_CLASS_POINTS:
         return BOOL_ID;
-    default:
+    case ALARM_CLASS_CASE_NODE: case ALARM_CLASS_CASE_NODE_FAULT: case ALARM_CLASS_POSTED:
+    case ALARM_CLASS_SYSTEM: case ALARM_CLASS_ROOFTOP: case ALARM_CLASS_COMP_MODULE:
+    case ALARM_CLASS_NODE_PLAIN: case ALARM_CLASS_DISPLAY_CASE: case ALARM_CLASS_ROOFTOP_NODE:
+    case ALARM_CLASS_CASE_NODE_2050: case ALARM_CLASS_LIGHTING: case ALARM_CLASS_CARRIER:
+    case ALARM_CLASS_GENERIC_NODE: case ALARM_CLASS_POWER_METER:
         return SMON_ID;
     }
+    return SMON_ID;
 }
 
 // Source task of the event form by definition.
-TASK_ID Event_source_task(int32_t def)
+TASK_ID Event_source_task(ALARM_DEF_NUM def)
 {
     switch (def) {
     case ALARM_DEF_HOST_COMM_ERROR: case ALARM_DEF_HOST_COUNT_ERROR:
@@ -231,14 +238,14 @@ void Send_alarm_msg(uint16_t code, TASK_ID source, uint8_t tag, const uint8_t pa
 }
 
 // The communication-error alarms whose repeats acfg_disallow_multi_occur can hold back.
-bool Comm_error_def(int32_t def)
+bool Comm_error_def(ALARM_DEF_NUM def)
 {
     return def == ALARM_DEF_IO_COMM_ERROR || def == ALARM_DEF_RCO_COMM_ERROR || def == ALARM_DEF_RCV_COMM_ERROR ||
            def == ALARM_DEF_CAL_COMM_ERROR;
 }
 
 // The node and point failures that the I/O network failure alarm covers.
-bool Io_network_def(int32_t def)
+bool Io_network_def(ALARM_DEF_NUM def)
 {
     return def == ALARM_DEF_IO_NETWORK_FAIL || def == ALARM_DEF_ANLG_SENSOR_FAIL || Comm_error_def(def);
 }
@@ -248,7 +255,7 @@ constexpr int32_t ACTION_LAST_COMM = 11;
 
 }  // namespace
 
-int32_t Alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double value)
+int32_t Alarm_check(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, double value)
 {
     // A failed reading that arrives as NaN says nothing about the condition: a pending delay
     // runs on and an active alarm stays, and nothing trips.
@@ -260,7 +267,7 @@ int32_t Alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double valu
     return slot < 0 ? 0 : Check_real(slot, value);
 }
 
-int32_t Alarm_check_at_slot(int32_t def, int32_t slot, double value)
+int32_t Alarm_check_at_slot(ALARM_DEF_NUM def, int32_t slot, double value)
 {
     if (std::isnan(value))
         return 0;
@@ -273,12 +280,12 @@ int32_t Alarm_check_at_slot(int32_t def, int32_t slot, double value)
     return checked < 0 ? 0 : Check_real(checked, value);
 }
 
-int32_t Alarm_check_int(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t value)
+int32_t Alarm_check_int(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, int32_t value)
 {
     return Check(def, i1, i2, i3, CHECK_VALUE{static_cast<int64_t>(value) * TENTHS, value});
 }
 
-int32_t Alarm_check_tenths(int32_t def, int32_t i1, int32_t i2, int32_t i3, uint16_t value)
+int32_t Alarm_check_tenths(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, uint16_t value)
 {
     return Check(def, i1, i2, i3, CHECK_VALUE{value, value});
 }
@@ -297,7 +304,7 @@ void Alarm_slot_trip(int32_t slot, int32_t tenths)
     }
     if (timer != ALARM_TIMER_IDLE)
         return;   // the delay runs: the alarm task counts it down
-    const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(slot));
+    const ALARM_DEF* d = Alarm_def(Alarm_slot_def(slot));
     int32_t delay = Alarm_delay_seconds(pv::acfg_time_count(slot), pv::acfg_time_unit(slot));
     if (d && d->mode == ALARM_MODE_COUNTING)
         delay = 0;
@@ -326,17 +333,17 @@ void Alarm_slot_send_state(int32_t slot, int32_t state, int32_t tenths)
 {
     if (slot < 0 || slot >= ALARM_SLOTS)
         return;
-    const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(slot));
-    const uint8_t cls = d ? d->alarm_class : 0;
+    const ALARM_DEF* d = Alarm_def(Alarm_slot_def(slot));
+    const ALARM_CLASS cls = d ? d->alarm_class : ALARM_CLASS_CASE_NODE;
     const uint16_t code = d ? d->number : 0;
     const uint16_t t = static_cast<uint16_t>(Clamp_msg(tenths));
     const uint8_t payload[ALARM_MSG_LENGTH] = {
-        cls, static_cast<uint8_t>(state), static_cast<uint8_t>(slot >> 8), static_cast<uint8_t>(slot),
+        static_cast<uint8_t>(Alarm_class_number(cls)), static_cast<uint8_t>(state), static_cast<uint8_t>(slot >> 8), static_cast<uint8_t>(slot),
         static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t)};
     Send_alarm_msg(code, Slot_source_task(cls), ALARM_TAG_SLOT, payload);
 }
 
-void Alarm_post_event(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state)
+void Alarm_post_event(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, int32_t state)
 {
     if (unit_type == UNIT_TYPE_FRONT_END)
         return;
@@ -358,17 +365,17 @@ void Alarm_post_event(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t s
     if (state == ALARM_STATE_SET && Io_network_def(def) && pv::alms_io_network_fail_stat() == 1)
         return;
     const uint8_t payload[ALARM_MSG_LENGTH] = {
-        ALARM_EVENT_COMMAND, static_cast<uint8_t>(state), static_cast<uint8_t>(def),
+        ALARM_EVENT_COMMAND, static_cast<uint8_t>(state), static_cast<uint8_t>(Alarm_def_number(def)),
         static_cast<uint8_t>(i1), static_cast<uint8_t>(i2), static_cast<uint8_t>(i3)};
     Send_alarm_msg(d->number, Event_source_task(def), ALARM_TAG_EVENT, payload);
 }
 
-int32_t Alarm_log_has_uncleared(int32_t def, int32_t i1, int32_t i2, int32_t i3)
+int32_t Alarm_log_has_uncleared(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3)
 {
     const int32_t count = pv::alog_count();
     int32_t e = Alarm_log_newest();
     for (int32_t k = 0; k < count && k < ALARM_LOG_SIZE; ++k, e = Alarm_log_older(e)) {
-        if (pv::alog_lookup(e) == def && pv::alog_arg1(e) == i1 && pv::alog_arg2(e) == i2 &&
+        if (Alarm_entry_def(e) == def && pv::alog_arg1(e) == i1 && pv::alog_arg2(e) == i2 &&
             pv::alog_arg3(e) == i3 && pv::alog_secs_man_cleared(e) == 0)
             return 1;
     }
@@ -380,7 +387,7 @@ int32_t Alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, int32
 {
     if (!position || !ring || ring_len < 1 || slot < 0 || slot >= ALARM_SLOTS)
         return 0;
-    const int32_t lookup = pv::acfg_lookup(slot);
+    const ALARM_DEF_NUM lookup = Alarm_slot_def(slot);
     int32_t size = (lookup == ALARM_DEF_DIGI_CYCLES_RO || lookup == ALARM_DEF_DIGI_CYCLES_OI) ? ALARM_RING_SHORT
                                                                                      : ALARM_RING_MAX;
     if (size > ring_len)

@@ -85,20 +85,20 @@ constexpr int32_t ALARM_STATE_CLEAR_ALL = 255;
 // entry point is used, the value is compared the way the slot's level asks: a double at a
 // counting level is rounded to a whole number, an integer at an analogue level is compared in
 // tenths.
-int32_t Alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double value);
+int32_t Alarm_check(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, double value);
 // An integer must go through Alarm_check_int: it is never silently taken as a double.
-int32_t Alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t value) = delete;
+int32_t Alarm_check(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, int32_t value) = delete;
 // Alarm_check for a caller that has just read the definition's slot parameter at the instance
 // indexes itself (slot is that value, ALARM_NO_SLOT for none): the same check and result, without
 // finding the element again.  The case temperature checks make thousands of these a minute.
-int32_t Alarm_check_at_slot(int32_t def, int32_t slot, double value);
-int32_t Alarm_check_int(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t value);
+int32_t Alarm_check_at_slot(ALARM_DEF_NUM def, int32_t slot, double value);
+int32_t Alarm_check_int(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, int32_t value);
 // A value already in tenths: analogue levels compare it unchanged, counting levels compare it
 // with the slot's cycles and pass value x 10 on.
-int32_t Alarm_check_tenths(int32_t def, int32_t i1, int32_t i2, int32_t i3, uint16_t value);
+int32_t Alarm_check_tenths(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, uint16_t value);
 
 // Posts a digital or system alarm: state 1 set, 0 clear, 255 clear every instance.
-void Alarm_post_event(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state);
+void Alarm_post_event(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, int32_t state);
 
 // The slot steps of the checks (slot 0 to 499).
 void Alarm_slot_trip(int32_t slot, int32_t tenths);
@@ -108,15 +108,16 @@ void Alarm_slot_clear(int32_t slot);
 void Alarm_slot_send_state(int32_t slot, int32_t state, int32_t tenths);
 
 // Records a trip at the current time of day in a ring of trip times (ring_len entries, at most
-// 99 used; 9 for the slots of definitions 81 and 84) at *position, advances *position and returns
-// how many trips, this one included, lie within the slot's delay window; never below 0.  count is
-// the number the caller kept from the last call.
+// 99 used; 9 for the slots of the points' cycle-count alarms ALARM_DEF_DIGI_CYCLES_RO and
+// ALARM_DEF_DIGI_CYCLES_OI) at *position, advances *position and returns how many trips, this one
+// included, lie within the slot's delay window; never below 0.  count is the number the caller
+// kept from the last call.
 int32_t Alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, int32_t* ring,
                            int32_t ring_len);
 
 // 1 when the alarm log holds an entry of the definition and instance that was not yet cleared
 // by hand.
-int32_t Alarm_log_has_uncleared(int32_t def, int32_t i1, int32_t i2, int32_t i3);
+int32_t Alarm_log_has_uncleared(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3);
 
 // Alarm reports and events dropped for want of an alarm buffer.
 extern uint32_t alarm_reports_dropped;

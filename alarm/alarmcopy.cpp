@@ -4,6 +4,7 @@
 
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
@@ -16,19 +17,19 @@ constexpr uint8_t RECORD_FREE = 255;
 constexpr int32_t POINT_NONE = 255;
 // The circuit alarms a monitoring circuit configures: high and low case temperature, and the
 // off and on alarms of its defrost and digital monitoring inputs.
-constexpr int32_t CIRCUIT_DEFS[] = {ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_LO_CASE_TEMP, ALARM_DEF_MON_DEFROST_ON, ALARM_DEF_MON_DEFROST_OFF, ALARM_DEF_MON_INPUT_ON, ALARM_DEF_MON_INPUT_OFF};
+constexpr ALARM_DEF_NUM CIRCUIT_DEFS[] = {ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_LO_CASE_TEMP, ALARM_DEF_MON_DEFROST_ON, ALARM_DEF_MON_DEFROST_OFF, ALARM_DEF_MON_INPUT_ON, ALARM_DEF_MON_INPUT_OFF};
 constexpr int32_t CASE_FIRST = 1;
 
 bool Record_ok(int32_t r) { return r >= 0 && r < ALARM_SLOTS; }
 
-int32_t Slot_parm(int32_t def)
+int32_t Slot_parm(ALARM_DEF_NUM def)
 {
     const ALARM_DEF* d = Alarm_def(def);
     return d ? d->slot_parm : 0;
 }
 
 // The record index the slot parameter of `def` holds at the indexes, ALARM_RECORD_NONE when none.
-int32_t Record_at(int32_t def, int32_t i1, int32_t i2, int32_t i3)
+int32_t Record_at(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3)
 {
     const int32_t pnum = Slot_parm(def);
     int32_t r = ALARM_RECORD_NONE;
@@ -48,7 +49,7 @@ int32_t First_free_record()
 // Frees record r and empties the slot parameter of `def` at the record's own owner indexes, when
 // that element names r (a record copied with another object's owner indexes must not empty the
 // slot of that object).
-void Free_record(int32_t def, int32_t r)
+void Free_record(ALARM_DEF_NUM def, int32_t r)
 {
     if (!Record_ok(r))
         return;
@@ -96,7 +97,7 @@ void Start_record(int32_t r, int32_t point)
 }
 
 // The point a circuit alarm watches on circuit (s, c); POINT_NONE when none is assigned.
-int32_t Circuit_point(int32_t def, int32_t s, int32_t c)
+int32_t Circuit_point(ALARM_DEF_NUM def, int32_t s, int32_t c)
 {
     int32_t pnum = 0, point = POINT_NONE;
     switch (def) {
@@ -115,7 +116,7 @@ int32_t Circuit_point(int32_t def, int32_t s, int32_t c)
 
 }  // namespace
 
-void Delete_alarm_config(int32_t def, int32_t suction_group, int32_t circuit)
+void Delete_alarm_config(ALARM_DEF_NUM def, int32_t suction_group, int32_t circuit)
 {
     const int32_t r = Record_at(def, suction_group, circuit, CASE_FIRST);
     if (r == ALARM_RECORD_NONE)
@@ -126,11 +127,11 @@ void Delete_alarm_config(int32_t def, int32_t suction_group, int32_t circuit)
 
 void Delete_circuit_alarm_configs(int32_t suction_group, int32_t circuit)
 {
-    for (const int32_t def : CIRCUIT_DEFS)
+    for (const ALARM_DEF_NUM def : CIRCUIT_DEFS)
         Delete_alarm_config(def, suction_group, circuit);
 }
 
-void Copy_circuit_alarm_config(int32_t r, int32_t def, int32_t suction_group, int32_t circuit)
+void Copy_circuit_alarm_config(int32_t r, ALARM_DEF_NUM def, int32_t suction_group, int32_t circuit)
 {
     const int32_t pnum = Slot_parm(def);
     if (!Record_ok(r) || pnum == 0)
@@ -158,7 +159,7 @@ void Copy_circuit_alarm_config(int32_t r, int32_t def, int32_t suction_group, in
     Gl_putval(n + 1, acfg_cursor);
 }
 
-void Copy_meter_alarm_config(int32_t def, int32_t source_meter, int32_t i2, int32_t i3, int32_t point,
+void Copy_meter_alarm_config(ALARM_DEF_NUM def, int32_t source_meter, int32_t i2, int32_t i3, int32_t point,
                              int32_t target_meter)
 {
     const int32_t pnum = Slot_parm(def);

@@ -129,8 +129,19 @@ int32_t Alarm_parm_put(int32_t pnum, int32_t i1, int32_t i2, int32_t i3, int32_t
     return DB_AOK;
 }
 
-int32_t Alarm_class_of(int32_t def)
+int32_t Alarm_class_of(ALARM_DEF_NUM def)
 {
     const ALARM_DEF* d = Alarm_def(def);
-    return d ? d->alarm_class : -1;
+    return d ? Alarm_class_number(d->alarm_class) : -1;
+}
+
+ALARM_DEF_NUM Alarm_def_of_number(int32_t number, bool (*take)(const ALARM_DEF&))
+{
+    for (int32_t row = 0; row < ALARM_DEF_COUNT; ++row) {
+        const ALARM_DEF_NUM def = Alarm_def_from_number(row);
+        const ALARM_DEF* d = Alarm_def(def);
+        if (d && d->number == number && take(*d))
+            return def;
+    }
+    return ALARM_NO_DEF;
 }

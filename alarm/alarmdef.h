@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "db/pointkind.h"
+
 // The definition numbers the code names (ALARM_DEF_...), generated from the code column of
 // alarm/alarm_defs.txt.
 #include "db_gen/alarm_def_codes.h"
@@ -30,8 +32,11 @@ constexpr uint8_t ALARM_INDEX_ALARM = 253;    // the alarm's number within that 
 constexpr uint8_t ALARM_INDEX_NONE = 252;     // no instance
 constexpr uint8_t ALARM_INDEX_UNUSED = 255;
 
-// Alarm classes the alarm code tells apart.
-enum ALARM_CLASS : uint8_t {
+// Alarm classes the alarm code tells apart: a scoped type, so that a class is compared only with
+// a class and a switch over it names every member (or says what the rest do).  Its stored and
+// sent forms (an alarm log row, a check's message, the list_class parameter) are numbers,
+// converted by the two functions below at the few places that read or write them.
+enum class ALARM_CLASS : uint8_t {
     ALARM_CLASS_CASE_NODE = 0,
     ALARM_CLASS_CASE_NODE_FAULT = 1,   // a case node's sensor and valve faults without an action
     ALARM_CLASS_POSTED = 2,        // the class a posted alarm stores when its own is not kept
@@ -59,15 +64,29 @@ enum ALARM_CLASS : uint8_t {
     ALARM_CLASS_POWER_METER = 27,
     ALARM_CLASS_EXHAUST_FAN = 28,
 };
+using enum ALARM_CLASS;
+// One past the highest class number: the size of a table indexed by class number.
 constexpr int32_t ALARM_CLASS_COUNT = 29;
+
+// The class of a stored or sent class number.  Any byte is taken as it is, so that a number that
+// names no class compares equal to none, as the number did.
+constexpr ALARM_CLASS Alarm_class_from_number(int32_t n)
+{
+    return static_cast<ALARM_CLASS>(static_cast<uint8_t>(n));
+}
+// The number of a class, for its stored or sent form.
+constexpr int32_t Alarm_class_number(ALARM_CLASS cls)
+{
+    return static_cast<int32_t>(cls);
+}
 
 #pragma pack(push, 1)
 struct ALARM_DEF {
     uint16_t number;          // alarm number shown to users; the code of alarm messages
     uint8_t mode;             // ALARM_MODE
-    uint8_t alarm_class;      // ALARM_CLASS (the row's `class`)
+    ALARM_CLASS alarm_class;  // the row's `class`
     uint8_t condition;        // kind of condition, selects the condition and value texts
-    uint8_t point_kind;       // point kind of the alarmed point or node, 255 none
+    BDPT_KIND point_kind;     // point kind of the alarmed point or node, BDPT_KIND_INVALID none
     uint8_t index_kind[3];    // dimension kind of each instance index, or 252 to 255 above
     uint8_t sub_index;        // sensor number within a rooftop controller, else 0
     uint8_t alt_text;         // 1: the texts say "trip" instead of on and off
@@ -80,6 +99,8 @@ struct ALARM_DEF {
 #pragma pack(pop)
 static_assert(sizeof(ALARM_DEF) == 20);
 static_assert(offsetof(ALARM_DEF, mode) == 2);
+static_assert(offsetof(ALARM_DEF, alarm_class) == 3);
+static_assert(sizeof(ALARM_CLASS) == 1);
 static_assert(offsetof(ALARM_DEF, index_kind) == 6);
 static_assert(offsetof(ALARM_DEF, sub_index) == 9);
 static_assert(offsetof(ALARM_DEF, unit_kind) == 12);
@@ -91,17 +112,119 @@ extern const ALARM_DEF alarm_def[ALARM_DEF_COUNT];
 // The alarm's name: the phrase name of its entry in the alarm-type list; "" for a reserved row.
 extern const char* const ALARM_DEF_NAME[ALARM_DEF_COUNT];
 
-// The row of a definition number; null for a number outside 0 to 249 and for a reserved row.
-inline const ALARM_DEF* Alarm_def(int32_t def)
+// What the code decides by a definition beyond its stored row, from the columns show, row, node
+// and list of alarm/alarm_defs.txt: a definition's unit, the value type of its limit, its node
+// parameter and the configuration lists it is shown in are read here, never tested by number.
+
+// The unit a definition's value and limit are shown in (column `show`); NONE where the point or
+// the condition decides.
+enum ALARM_SHOW : uint8_t {
+    ALARM_SHOW_NONE = 0,
+    ALARM_SHOW_PERCENT = 1,      // %
+    ALARM_SHOW_HUMIDITY = 2,     // relative humidity: %, limits in temperature units where the
+                                 // unit dehumidifies by temperature
+    ALARM_SHOW_TEMP = 3,         // temperature
+    ALARM_SHOW_TEMP_DIFF = 4,    // temperature difference
+    ALARM_SHOW_PPM = 5,
+    ALARM_SHOW_HOURS = 6,
+    ALARM_SHOW_VOLT = 7,
+    ALARM_SHOW_AMP = 8,
+    ALARM_SHOW_KW = 9,
+    ALARM_SHOW_KWH = 10,
+    ALARM_SHOW_POWER_FACTOR = 11,   // a meter's power factor, without a unit word
+    ALARM_SHOW_DEMAND = 12,         // a demand-limit step, without a unit word
+};
+
+// The configuration lists whose rows the table gives (column `list`).
+enum ALARM_CFG_LIST : uint8_t {
+    ALARM_CFG_LIST_NONE = 0,
+    ALARM_CFG_LIST_SYSTEM = 1,           // the system list, in its order
+    ALARM_CFG_LIST_CASE_NODE = 2,        // a case controller bound to a circuit, in its order
+    ALARM_CFG_LIST_DISPLAY_CASE = 3,     // a display-case controller bound to a circuit
+    ALARM_CFG_LIST_CASE_NODE_2050 = 4,   // a case controller of the 2050 series bound to a circuit
+    ALARM_CFG_LIST_ROOFTOP_NODE = 5,     // a rooftop node's own alarms
+    ALARM_CFG_LIST_ROOFTOP_SENSOR = 6,   // a rooftop unit's, by the type of a sensor input it has
+    ALARM_CFG_LIST_ROOFTOP_INPUT = 7,    // a rooftop unit's, by the digital input configured
+    ALARM_CFG_LIST_ROOFTOP_UNIT = 8,     // every rooftop unit's
+    ALARM_CFG_LIST_COMP_MODULE = 9,      // a compressor module's, one per bit of its alarm byte
+    ALARM_CFG_LIST_METER = 10,           // a power meter's, its three phases first
+    ALARM_CFG_LIST_METER_GENERIC = 11,   // a generic node's meter, as the power meter's
+};
+constexpr int32_t ALARM_CFG_LIST_COUNT = 12;
+
+// A default the row leaves to its configuration list (columns dlim and delay).
+constexpr int32_t ALARM_DEFAULT_NONE = INT32_MIN;
+
+struct ALARM_DEF_EXTRA {
+    uint8_t show;             // ALARM_SHOW
+    int16_t value_row;        // value type (DBT_) the limit is stored in and shown from; -1 none
+    uint16_t node_parm;       // a case controller's alarm: parameter of its slot at the node; 0 none
+    int32_t default_limit;    // limit of a new configuration row, tenths as stored, or ALARM_DEFAULT_NONE
+    int32_t default_delay;    // delay of a new configuration row, or ALARM_DEFAULT_NONE
+    bool delay_in_hours;      // default_delay counts hours, else minutes
+};
+extern const ALARM_DEF_EXTRA alarm_def_extra[ALARM_DEF_COUNT];
+
+// The columns beyond the stored row of a definition number; a row of nothing (no unit, no value
+// type, no node parameter, no defaults of its own) for a number outside 0 to 249.
+inline const ALARM_DEF_EXTRA& Alarm_def_extra(ALARM_DEF_NUM def)
 {
-    if (def < 0 || def >= ALARM_DEF_COUNT || alarm_def[def].number == 0)
+    static constexpr ALARM_DEF_EXTRA NONE = {ALARM_SHOW_NONE, -1, 0, ALARM_DEFAULT_NONE, ALARM_DEFAULT_NONE, false};
+    const int32_t row = Alarm_def_number(def);
+    return row < 0 || row >= ALARM_DEF_COUNT ? NONE : alarm_def_extra[row];
+}
+
+// One row of a configuration list: the definition, its place or input (`key`, the N of the list
+// column, 0 without one) and whether only the host unit shows it.
+struct ALARM_CFG_LIST_ROW {
+    ALARM_DEF_NUM def;
+    uint8_t key;
+    bool host_only;
+};
+// The rows of every list, list by list, each list ordered by key and then by definition number;
+// list l holds rows alarm_cfg_list_first[l] up to alarm_cfg_list_first[l + 1].
+extern const ALARM_CFG_LIST_ROW alarm_cfg_list_rows[];
+extern const uint16_t alarm_cfg_list_first[ALARM_CFG_LIST_COUNT + 1];
+
+struct ALARM_CFG_LIST_SPAN {
+    const ALARM_CFG_LIST_ROW* first;
+    const ALARM_CFG_LIST_ROW* past;
+    const ALARM_CFG_LIST_ROW* begin() const { return first; }
+    const ALARM_CFG_LIST_ROW* end() const { return past; }
+    int32_t size() const { return static_cast<int32_t>(past - first); }
+};
+// The rows of configuration list `list`.
+inline ALARM_CFG_LIST_SPAN Alarm_cfg_list_rows(ALARM_CFG_LIST list)
+{
+    return {alarm_cfg_list_rows + alarm_cfg_list_first[list], alarm_cfg_list_rows + alarm_cfg_list_first[list + 1]};
+}
+
+// No definition: a number no row of the table has.
+constexpr ALARM_DEF_NUM ALARM_NO_DEF = Alarm_def_from_number(-1);
+
+// The first definition of alarm number `number` among the rows `take` accepts; ALARM_NO_DEF
+// where none is.  Nodes report their alarms by number, each node kind among its own rows.
+ALARM_DEF_NUM Alarm_def_of_number(int32_t number, bool (*take)(const ALARM_DEF&));
+
+// The row of a definition the caller knows is in the table (a member, a definition read back from
+// a row); Alarm_def where it may not be.
+inline const ALARM_DEF& Alarm_def_row(ALARM_DEF_NUM def)
+{
+    return alarm_def[Alarm_def_number(def)];
+}
+
+// The row of a definition number; null for a number outside 0 to 249 and for a reserved row.
+inline const ALARM_DEF* Alarm_def(ALARM_DEF_NUM def)
+{
+    const int32_t row = Alarm_def_number(def);
+    if (row < 0 || row >= ALARM_DEF_COUNT || alarm_def[row].number == 0)
         return nullptr;
-    return &alarm_def[def];
+    return &alarm_def[row];
 }
 
 // The alarm class of a definition number (an acfg_lookup value); -1 for a number outside 0 to 249
 // and for a reserved row.  The post-load fix-up maps old alarm actions by it.
-int32_t Alarm_class_of(int32_t def);
+int32_t Alarm_class_of(ALARM_DEF_NUM def);
 
 
 // Reads the element of parameter pnum at the plain instance indexes as an integer (floats in

@@ -1,4 +1,5 @@
 // The alarm detail record of one log entry.
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmdetail.h"
 
 #include <cstdio>
@@ -26,7 +27,6 @@ constexpr uint32_t LIST_ALARM_ACTION2 = 7486;
 constexpr uint32_t LIST_AUTH = 7500;          // the authorization levels, row 1 first
 constexpr int32_t LEVEL_CRITICAL = 4;
 constexpr int32_t KIND_SYSTEM = 255;
-constexpr int32_t KIND_RCO = 20;
 constexpr int32_t CONDITION_CASE_NODE = 13;
 constexpr int32_t SOURCE_NAME_AT = 18;      // the device name is taken from the 19th character
 constexpr int32_t SOURCE_NAME_LEN = 15;
@@ -35,10 +35,13 @@ constexpr int32_t SYSTEM_LEVEL = 99;        // the level and account shown for a
 constexpr int32_t SYSTEM_ACCOUNT = 1;
 constexpr int32_t ECIO_EXPANSION = 1;
 constexpr int32_t LISTED_ACTIVE = 1, LISTED_ACKED = 2, LISTED_CLEARED = 3;
-constexpr int32_t ALARM_DEF_RACK_GENERIC = ALARM_DEF_MLC_NO_FLOAT;
+constexpr ALARM_DEF_NUM ALARM_DEF_RACK_GENERIC = ALARM_DEF_MLC_NO_FLOAT;
 constexpr int32_t CALC_STYLE_RECEIVE_A = '#';
 constexpr int32_t CALC_STYLE_RECEIVE_B = '-';
 constexpr int32_t ROW_TEMPERATURE = DBT_F2DEGF;
+
+// The definition of the record being filled (its lookup_id, sent as a number).
+ALARM_DEF_NUM Detail_def(const ALARM_DETAIL* d) { return Alarm_def_from_number(d->lookup_id); }
 constexpr int32_t ROW_TEMP_DIFF = DBT_F2DEGFD;
 constexpr const char* NOT_CONFIGURED = "not cfg";
 constexpr double PSI_PER_BAR = 14.5037738;
@@ -86,11 +89,11 @@ void Utf8(char (&field)[N])
 // The node, module and point of a point's address.
 void Decode_point(ALARM_DETAIL* d, int32_t kind, int32_t point)
 {
-    if (point <= 0 || kind < 0 || kind > BDPT_KIND_LAST)
+    if (point <= 0 || kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
         return;
     BDPT_REC rec{};
     Bdpt_lookup(&rec, kind, point);
-    if (rec.kind == BDPT_KIND_INVALID)
+    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID))
         return;
     d->node = rec.node;
     d->mod = rec.board;
@@ -124,22 +127,30 @@ int32_t Enable_level(int32_t e, const ALARM_DEF* def)
 void Class_text(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot)
 {
     switch (def->alarm_class) {
-    case 0: case 1: case 2: case 16: case 19: case 20: case 21: case 22: case 25: case 26:
-        Alarm_point_cfg_text(d->class_text, sizeof d->class_text, pv::alog_arg1(e), d->lookup_id);
+    case ALARM_CLASS_CASE_NODE: case ALARM_CLASS_CASE_NODE_FAULT: case ALARM_CLASS_POSTED:
+    case ALARM_CLASS_COMP_MODULE: case ALARM_CLASS_NODE_PLAIN: case ALARM_CLASS_DISPLAY_CASE:
+    case ALARM_CLASS_ROOFTOP_NODE: case ALARM_CLASS_CASE_NODE_2050: case ALARM_CLASS_CARRIER:
+    case ALARM_CLASS_GENERIC_NODE:
+        Alarm_point_cfg_text(d->class_text, sizeof d->class_text, pv::alog_arg1(e), Detail_def(d));
         break;
-    case 3: case 4: case 5: case 6: case 7: case 9: case 11: case 15: case 17: case 28:
-        Alarm_point_cfg_text(d->class_text, sizeof d->class_text, slot, d->lookup_id);
+    case ALARM_CLASS_SUCTION: case ALARM_CLASS_COMPRESSOR: case ALARM_CLASS_CONDENSER:
+    case ALARM_CLASS_RECEIVER: case ALARM_CLASS_RECLAIM: case ALARM_CLASS_CIRCUIT:
+    case ALARM_CLASS_HVAC: case ALARM_CLASS_ROOFTOP: case ALARM_CLASS_PRESSURE:
+    case ALARM_CLASS_EXHAUST_FAN:
+        Alarm_point_cfg_text(d->class_text, sizeof d->class_text, slot, Detail_def(d));
         break;
-    case 12: case 23: case 27: Set(d->class_text, Ap(AP_System_Alarms)); break;
-    case 13: Set(d->class_text, Ap(AP_Misc_Alarms)); break;
-    default: break;
+    case ALARM_CLASS_SYSTEM: case ALARM_CLASS_LEAK: case ALARM_CLASS_POWER_METER:
+        Set(d->class_text, Ap(AP_System_Alarms));
+        break;
+    case ALARM_CLASS_POINTS: Set(d->class_text, Ap(AP_Misc_Alarms)); break;
+    case ALARM_CLASS_DOORS: case ALARM_CLASS_LIGHTING: break;
     }
 }
 
 // The source of a system alarm (class 12).
 void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
 {
-    const int32_t def = d->lookup_id;
+    const ALARM_DEF_NUM def = Detail_def(d);
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
     char text[ALARM_WORK];
     d->nodetype = KIND_SYSTEM;
@@ -155,18 +166,18 @@ void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
         break;
     case ALARM_DEF_IO_COMM_ERROR:
         d->nodetype = a1 - 1;
-        if (pv::ecio_legacy_iotype() == ECIO_EXPANSION && d->nodetype < BDPT_KIND_59X)
+        if (pv::ecio_legacy_iotype() == ECIO_EXPANSION && d->nodetype < Bdpt_kind_number(BDPT_KIND_59X))
             Fmt(d->addr, sizeof d->addr, "%d%02d", ((a2 + 15) >> 4) & 15, a2 & 15);
         else
             Fmt(d->addr, sizeof d->addr, "%2d", a2);
-        if (d->nodetype == BDPT_KIND_GN) {
-            Io_point_name(d->deviceName, sizeof d->deviceName, a2, BDPT_KIND_GN, alm_lang);
+        if (d->nodetype == Bdpt_kind_number(BDPT_KIND_GN)) {
+            Io_point_name(d->deviceName, sizeof d->deviceName, a2, Bdpt_kind_number(BDPT_KIND_GN), alm_lang);
             if (version == 2 || version == 3)
                 Generic_identity(d, a2);
         }
         break;
     case ALARM_DEF_RCO_COMM_ERROR:
-        d->nodetype = KIND_RCO;
+        d->nodetype = Bdpt_kind_number(BDPT_KIND_RCO);
         Fmt(d->addr, sizeof d->addr, "%2d-%1d..", a1, a2);
         break;
     case ALARM_DEF_RCV_COMM_ERROR: {
@@ -188,10 +199,10 @@ void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
         break;
     }
     case ALARM_DEF_ANLG_SENSOR_FAIL:
-        d->nodetype = BDPT_KIND_SI;
-        Decode_point(d, BDPT_KIND_SI, a1);
-        Io_point_name(d->deviceName, sizeof d->deviceName, a1, BDPT_KIND_SI, alm_lang);
-        Point_address_text(d->addr, sizeof d->addr, BDPT_KIND_SI, a1);
+        d->nodetype = Bdpt_kind_number(BDPT_KIND_SI);
+        Decode_point(d, Bdpt_kind_number(BDPT_KIND_SI), a1);
+        Io_point_name(d->deviceName, sizeof d->deviceName, a1, Bdpt_kind_number(BDPT_KIND_SI), alm_lang);
+        Point_address_text(d->addr, sizeof d->addr, Bdpt_kind_number(BDPT_KIND_SI), a1);
         break;
     default:
         break;
@@ -202,39 +213,39 @@ void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
 void Source(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot, int32_t point, int32_t version)
 {
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
-    const int32_t cls = def->alarm_class;
+    const ALARM_CLASS cls = def->alarm_class;
     const int32_t at = point != 0 ? point : a1;
     if (cls == ALARM_CLASS_SYSTEM) {
         System_source(d, e, version);
     } else if (def->condition == CONDITION_CASE_NODE) {
-        d->nodetype = BDPT_KIND_59X;
-        Node_sensor_name_text(d->name, sizeof d->name, a1, d->lookup_id);
-        Point_address_text(d->addr, sizeof d->addr, BDPT_KIND_59X, a1);
-        Io_point_name(d->deviceName, sizeof d->deviceName, a1, BDPT_KIND_59X, alm_lang);
+        d->nodetype = Bdpt_kind_number(BDPT_KIND_59X);
+        Node_sensor_name_text(d->name, sizeof d->name, a1, Detail_def(d));
+        Point_address_text(d->addr, sizeof d->addr, Bdpt_kind_number(BDPT_KIND_59X), a1);
+        Io_point_name(d->deviceName, sizeof d->deviceName, a1, Bdpt_kind_number(BDPT_KIND_59X), alm_lang);
     } else if (cls == ALARM_CLASS_COMP_MODULE || cls == ALARM_CLASS_NODE_PLAIN || cls == ALARM_CLASS_DISPLAY_CASE ||
                cls == ALARM_CLASS_CASE_NODE_2050 || cls == ALARM_CLASS_GENERIC_NODE) {
-        d->nodetype = def->point_kind;
+        d->nodetype = Bdpt_kind_number(def->point_kind);
         Point_address_text(d->addr, sizeof d->addr, d->nodetype, at);
         Decode_point(d, d->nodetype, at);
         Io_point_name(d->deviceName, sizeof d->deviceName, at, d->nodetype, alm_lang);
         if (cls == ALARM_CLASS_GENERIC_NODE)
             Generic_identity(d, a1);
-    } else if (cls == ALARM_CLASS_LEAK && d->lookup_id == ALARM_DEF_LEAK_ZONE_FAIL) {
-        d->nodetype = def->point_kind;
+    } else if (cls == ALARM_CLASS_LEAK && Detail_def(d) == ALARM_DEF_LEAK_ZONE_FAIL) {
+        d->nodetype = Bdpt_kind_number(def->point_kind);
         Decode_point(d, d->nodetype, point);
         if (In(a1, 1, dim_kind[DK_LEAK].count) && In(a2, 1, dim_kind[DK_ZONE].count))
             Fixed_text(d->deviceName, pv::glob_zone_name(a1 - 1, a2 - 1));
         Point_address_text(d->addr, sizeof d->addr, d->nodetype, point);
     } else if (cls == ALARM_CLASS_LIGHTING) {
         Lighting_zone_name(d->deviceName, sizeof d->deviceName, a1);
-        d->nodetype = BDPT_KIND_LP;
+        d->nodetype = Bdpt_kind_number(BDPT_KIND_LP);
         Set(d->addr, "Lighting");
-    } else if (cls == ALARM_CLASS_SUCTION && d->lookup_id == ALARM_DEF_RACK_GENERIC) {
+    } else if (cls == ALARM_CLASS_SUCTION && Detail_def(d) == ALARM_DEF_RACK_GENERIC) {
         const int32_t node = Parm_at(rfgn_pack, a1);
-        d->nodetype = BDPT_KIND_GN;
-        Io_point_name(d->deviceName, sizeof d->deviceName, node, BDPT_KIND_GN, alm_lang);
-        Point_address_text(d->addr, sizeof d->addr, BDPT_KIND_GN, node);
-        Decode_point(d, BDPT_KIND_GN, node);
+        d->nodetype = Bdpt_kind_number(BDPT_KIND_GN);
+        Io_point_name(d->deviceName, sizeof d->deviceName, node, Bdpt_kind_number(BDPT_KIND_GN), alm_lang);
+        Point_address_text(d->addr, sizeof d->addr, Bdpt_kind_number(BDPT_KIND_GN), node);
+        Decode_point(d, Bdpt_kind_number(BDPT_KIND_GN), node);
     } else {
         d->nodetype = Slot_ok(slot) ? pv::acfg_node_type(slot) : 0;
         Point_address_text(d->addr, sizeof d->addr, d->nodetype, point);
@@ -339,15 +350,15 @@ char* Xml_alarm_value_text(char* out, size_t size, int32_t e, char* number, size
         return Put(out, size, "err");
     const double v = pv::alog_trip_value(e) / 10.0;
     const int32_t point = pv::acfg_bpindex(slot);
-    switch (pv::acfg_node_type(slot)) {
-    case 0: case 1: {
+    switch (Bdpt_kind_from_number(pv::acfg_node_type(slot))) {
+    case BDPT_KIND_OI: case BDPT_KIND_RO: {
         const int32_t iv = static_cast<int32_t>(v);
         Fmt(number, number_size, "%d", iv);
         if (def->mode == ALARM_MODE_COUNTING)
             return Fmt(out, size, "%d %s", iv, Ap(AP_Cycles));
         return Put(out, size, Ap(iv != 0 ? AP_On : AP_Off));
     }
-    case 2: case 3: {
+    case BDPT_KIND_SI: case BDPT_KIND_VO: {
         uint8_t row = DBT_FLOAT2;
         const int32_t stored = In(point, 1, 255) ? Db_get_units(&row, anlg_current_value, DB_IDX_POINT, point) : 0;
         if (row == ROW_TEMPERATURE || row == ROW_TEMP_DIFF || row == DBT_F2PSI)
@@ -357,19 +368,19 @@ char* Xml_alarm_value_text(char* out, size_t size, int32_t e, char* number, size
     case BDPT_KIND_59X:
         return Converted_with_unit(out, size, v, ROW_TEMPERATURE, units, number, number_size);
     case BDPT_KIND_RT: {
-        const int32_t d = pv::acfg_lookup(slot);
-        if (In(d, 86, 88) || d == 94 || d == 95 || d == 102 || d == 103) {
+        switch (Alarm_def_extra(Alarm_slot_def(slot)).show) {
+        case ALARM_SHOW_PERCENT:
+        case ALARM_SHOW_HUMIDITY:
             Fmt(number, number_size, "%3.1f", v);
             return Fmt(out, size, "%3.1f %s", v, Ap(AP_PERCENT));
+        case ALARM_SHOW_TEMP: return Converted_with_unit(out, size, v, ROW_TEMPERATURE, units, number, number_size);
+        case ALARM_SHOW_TEMP_DIFF: return Converted_with_unit(out, size, v, ROW_TEMP_DIFF, units, number, number_size);
+        default:
+            Fmt(number, number_size, "%3.1f", v);
+            return Fmt(out, size, "%3.1f", v);
         }
-        if (In(d, 89, 93) || d == 97 || d == 98 || d == 100 || d == 105 || d == 106)
-            return Converted_with_unit(out, size, v, ROW_TEMPERATURE, units, number, number_size);
-        if (d == 114 || d == 115)
-            return Converted_with_unit(out, size, v, ROW_TEMP_DIFF, units, number, number_size);
-        Fmt(number, number_size, "%3.1f", v);
-        return Fmt(out, size, "%3.1f", v);
     }
-    case 10: case 11: case 13:
+    case BDPT_KIND_JT: case BDPT_KIND_DM: case BDPT_KIND_DC:
         return Put(out, size, ALARM_VALUE_PLACEHOLDER);
     default:
         return Put(out, size, "err");
@@ -412,7 +423,7 @@ char* Alarm_channel_dest_text(char* out, size_t size, int32_t channel)
     return out;
 }
 
-char* Xml_alarm_action_text(char* out, size_t size, int32_t e, int32_t def)
+char* Xml_alarm_action_text(char* out, size_t size, int32_t e, ALARM_DEF_NUM def)
 {
     const ALARM_DEF* d = Alarm_def(def);
     if (!Log_index_ok(e) || !d)
@@ -429,7 +440,7 @@ void Fill_alarm_detail(int32_t e, int32_t version, ALARM_DETAIL* d, int32_t alar
     if (!d || !Log_index_ok(e))
         return;
     DETAIL_LANG lang(alarm_lang_flag, f.lang);
-    const int32_t def_num = pv::alog_lookup(e);
+    const ALARM_DEF_NUM def_num = Alarm_entry_def(e);
     const ALARM_DEF* def = Alarm_def(def_num);
     const int32_t slot = pv::alog_config_index(e);
 
@@ -469,10 +480,10 @@ void Fill_alarm_detail(int32_t e, int32_t version, ALARM_DETAIL* d, int32_t alar
     }
 
     // Definition data.
-    d->lookup_id = def_num;
+    d->lookup_id = Alarm_def_number(def_num);
     int32_t point = 0;
     if (def) {
-        d->class_id = def->alarm_class;
+        d->class_id = Alarm_class_number(def->alarm_class);
         d->level_id = def->condition;
         if (!Has_status(def) && Slot_ok(slot))
             point = pv::acfg_bpindex(slot);

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "db_gen/alarm_def_codes.h"
+
 // One routing row of the record: a notification channel's name and delivery status.
 struct ALARM_DETAIL_ROUTING {
     char name[50];
@@ -99,7 +101,7 @@ void Fill_alarm_detail(int32_t entry, int32_t version, ALARM_DETAIL* d, int32_t 
 char* Xml_alarm_value_text(char* out, size_t size, int32_t entry, char* number, size_t number_size,
                            uint8_t units);
 // The entry's action level as text.
-char* Xml_alarm_action_text(char* out, size_t size, int32_t entry, int32_t def);
+char* Xml_alarm_action_text(char* out, size_t size, int32_t entry, ALARM_DEF_NUM def);
 
 // The destination of notification channel 1 to 5 appended to out (size bytes in all): for the
 // network channels 4 and 5 the first e-mail address set, cut before its at sign (nothing appended

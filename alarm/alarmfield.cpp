@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "alarm/alarmcheck.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmtext.h"
 #include "alarm/alarmtext_int.h"
@@ -101,7 +102,7 @@ char* Condition_field(char* out, size_t size, int32_t e)
     const ALARM_DEF* d = Entry_def(e);
     const int32_t s = pv::alog_config_index(e);
     char text[ALARM_WORK];
-    Alarm_value_text(text, sizeof text, s, pv::alog_lookup(e), Slot_ok(s) ? pv::acfg_bpindex(s) : 0, alm_lang);
+    Alarm_value_text(text, sizeof text, s, Alarm_entry_def(e), Slot_ok(s) ? pv::acfg_bpindex(s) : 0, alm_lang);
     const bool whole = !d || Has_status(d) || d->condition == 9 || d->condition == 10 ||
                        ((d->alarm_class == ALARM_CLASS_COMPRESSOR || d->alarm_class == ALARM_CLASS_ROOFTOP) &&
                         d->condition == 12);
@@ -120,7 +121,7 @@ void Field(char* out, size_t size, int32_t e, int32_t code, int32_t* unit_code, 
            size_t value_size)
 {
     char line[ALARM_WORK], work[ALARM_WORK], when[64];
-    const int32_t def = pv::alog_lookup(e);
+    const ALARM_DEF_NUM def = Alarm_entry_def(e);
     const uint32_t tripped = static_cast<uint32_t>(pv::alog_secs_tripped(e));
     const uint32_t cleared = static_cast<uint32_t>(pv::alog_secs_cleared(e));
     const bool acked = pv::alog_acknowledge(e) != 0;
@@ -243,7 +244,7 @@ char* Alarm_status_text(char* out, size_t size, int32_t n, int32_t field)
     if (n < 0 || found < 0)
         return Put(out, size, "error");
     s = found;
-    const int32_t def = pv::acfg_lookup(s);
+    const ALARM_DEF_NUM def = Alarm_slot_def(s);
     const ALARM_DEF* d = Alarm_def(def);
     const int32_t a1 = pv::acfg_arg1(s), a2 = pv::acfg_arg2(s);
     const int32_t point = pv::acfg_bpindex(s), kind = pv::acfg_node_type(s);
@@ -252,7 +253,8 @@ char* Alarm_status_text(char* out, size_t size, int32_t n, int32_t field)
     case 1: {
         Alarm_type_name(name, sizeof name, def, -1, alm_lang);
         object[0] = '\0';
-        const int32_t cls = d ? d->alarm_class : -1;
+        // The class is read only where the alarm has a row.
+        const ALARM_CLASS cls = d ? d->alarm_class : ALARM_CLASS_CASE_NODE;
         if (!d || cls == ALARM_CLASS_SYSTEM || d->condition == 13)
             object[0] = '\0';
         else if (def == ALARM_DEF_ALMS_SUSPEND)

@@ -6,6 +6,7 @@
 #include "alarm/alarmcfg.h"
 #include "alarm/alarmchan.h"
 #include "alarm/alarmcheck.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmout.h"
 #include "alarm/alarmsrc.h"
 #include "alarm/alarmtext.h"
@@ -67,7 +68,7 @@ constexpr int NAME_FIELD = 25;
 constexpr int VALUE_SKIP = 9;   // the value text of most slot alarms starts at its tenth character
 
 // Classes a posted alarm keeps in its entry; every other posted alarm stores class 2.
-bool Posted_class_kept(int32_t cls)
+bool Posted_class_kept(ALARM_CLASS cls)
 {
     switch (cls) {
     case ALARM_CLASS_SUCTION: case ALARM_CLASS_SYSTEM: case ALARM_CLASS_COMP_MODULE:
@@ -109,7 +110,7 @@ int32_t Test_alarm_trip_index()
     const int32_t count = pv::alog_count();
     int32_t e = Alarm_log_newest();
     for (int32_t k = 0; k < count && k < ALARM_LOG_SIZE; ++k, e = Alarm_log_older(e))
-        if (pv::alog_status(e) != 0 && pv::alog_lookup(e) == ALARM_DEF_TEST)
+        if (pv::alog_status(e) != 0 && Alarm_entry_def(e) == ALARM_DEF_TEST)
             return pv::alog_arg1(e);
     return 0;
 }
@@ -121,13 +122,13 @@ void Put_channels(int32_t pnum, int32_t e, int32_t value) { Gl_putval(value, pnu
 
 // An alarm instance.
 struct ALARM_ID {
-    int32_t def;
+    ALARM_DEF_NUM def;
     int32_t i1, i2, i3;
 };
 
 bool Entry_is(int32_t e, const ALARM_ID& a)
 {
-    return pv::alog_lookup(e) == a.def && pv::alog_arg1(e) == a.i1 && pv::alog_arg2(e) == a.i2 &&
+    return Alarm_entry_def(e) == a.def && pv::alog_arg1(e) == a.i1 && pv::alog_arg2(e) == a.i2 &&
            pv::alog_arg3(e) == a.i3;
 }
 
@@ -160,7 +161,7 @@ struct OVERWRITTEN {
 
 OVERWRITTEN Remember(int32_t e)
 {
-    return OVERWRITTEN{{pv::alog_lookup(e), pv::alog_arg1(e), pv::alog_arg2(e), pv::alog_arg3(e)},
+    return OVERWRITTEN{{Alarm_entry_def(e), pv::alog_arg1(e), pv::alog_arg2(e), pv::alog_arg3(e)},
                        pv::alog_config_index(e)};
 }
 
@@ -182,7 +183,7 @@ void Release_overwritten(const OVERWRITTEN& old)
 // The fields of a new entry.
 struct NEW_ENTRY {
     int32_t slot;       // 65535 for a posted alarm
-    int32_t cls;
+    ALARM_CLASS cls;
     ALARM_ID alarm;
     int32_t tenths;
     int32_t action;
@@ -200,8 +201,8 @@ void Write_entry(int32_t e, const NEW_ENTRY& n)
     Gl_putval(ref, mst_alog_ref_num);
     Put_entry(web_alog_ref_num, e, ref);
     Put_entry(alog_status, e, 1);
-    Put_entry(alog_class, e, n.cls);
-    Put_entry(alog_lookup, e, n.alarm.def);
+    Put_entry(alog_class, e, Alarm_class_number(n.cls));
+    Put_entry(alog_lookup, e, Alarm_def_number(n.alarm.def));
     Put_entry(alog_arg1, e, n.alarm.i1);
     Put_entry(alog_arg2, e, n.alarm.i2);
     Put_entry(alog_arg3, e, n.alarm.i3);
@@ -250,7 +251,7 @@ void Clear_entry(int32_t e, int32_t now)
     Put_entry(alog_secs_cleared, e, now);
 }
 
-void Slot_trip(int32_t slot, int32_t tenths, int32_t cls)
+void Slot_trip(int32_t slot, int32_t tenths, ALARM_CLASS cls)
 {
     const int32_t level = pv::acfg_enable(slot);
     if (!Alarm_level_enabled(level) || pv::acfg_in_log(slot) == ALARM_IN_LOG_ACTIVE)
@@ -258,7 +259,7 @@ void Slot_trip(int32_t slot, int32_t tenths, int32_t cls)
     const int32_t e = pv::alog_cursor() % ALARM_LOG_SIZE;
     const OVERWRITTEN old = Remember(e);
     const NEW_ENTRY n{slot, cls,
-                      ALARM_ID{pv::acfg_lookup(slot), pv::acfg_arg1(slot), pv::acfg_arg2(slot), pv::acfg_arg3(slot)},
+                      ALARM_ID{Alarm_slot_def(slot), pv::acfg_arg1(slot), pv::acfg_arg2(slot), pv::acfg_arg3(slot)},
                       tenths, pv::acfg_action(slot), level};
     Write_entry(e, n);
     if (cls == ALARM_CLASS_ROOFTOP_NODE)
@@ -279,7 +280,7 @@ void Slot_clear(int32_t slot)
             continue;
         Clear_entry(e, now);
         Gl_putval(ALARM_IN_LOG_CLEARED, acfg_in_log, slot + 1);
-        if (pv::alog_class(e) == ALARM_CLASS_ROOFTOP_NODE)
+        if (Alarm_log_class(e) == ALARM_CLASS_ROOFTOP_NODE)
             Gl_putval(ALARM_PEND_NONE, acfg_pend_start, slot + 1);
         Alarm_send_notify(e, pv::acfg_bpindex(slot));
         Alarm_drive_outputs(pv::acfg_enable(slot), pv::acfg_action(slot), ALARM_STATE_CLEAR);
@@ -294,7 +295,7 @@ void Event_trip(const ALARM_DEF& d, const ALARM_ID& a)
     const OVERWRITTEN old = Remember(e);
     const int32_t level = Posted_value(d.slot_parm, a);
     const int32_t action = Posted_value(d.action_parm, a);
-    const int32_t cls = Posted_class_kept(d.alarm_class) ? d.alarm_class : static_cast<int32_t>(ALARM_CLASS_POSTED);
+    const ALARM_CLASS cls = Posted_class_kept(d.alarm_class) ? d.alarm_class : ALARM_CLASS_POSTED;
     constexpr int32_t POSTED_TRIP_VALUE = 1;
     if (d.status_parm != 0)
         Alarm_parm_put(d.status_parm, a.i1, a.i2, a.i3, 1);
@@ -319,7 +320,7 @@ void Event_clear(const ALARM_DEF& d, const ALARM_ID& a, int32_t state)
     int32_t e = pv::alog_cursor() % ALARM_LOG_SIZE;
     for (int32_t k = 0; k < ALARM_LOG_SIZE; ++k) {
         e = Alarm_log_older(e);
-        if (pv::alog_status(e) == 0 || pv::alog_lookup(e) != a.def)
+        if (pv::alog_status(e) == 0 || Alarm_entry_def(e) != a.def)
             continue;
         if (state != ALARM_STATE_CLEAR_ALL && !Entry_is(e, a))
             continue;
@@ -375,7 +376,7 @@ void Fill_notify_texts(uint8_t* p, int32_t e)
     Put_field(p + ANR_SOURCE, TEXT_FIELD, Alarm_source_text(text, TEXT_FIELD, e, alm_lang));
 
     char name[NAME_COLUMNS + 1];
-    Alarm_type_name(name, sizeof name, pv::alog_lookup(e), e, alm_lang);
+    Alarm_type_name(name, sizeof name, Alarm_entry_def(e), e, alm_lang);
     std::snprintf(text, sizeof text, " %-*.*s%s:%d", NAME_COLUMNS, NAME_COLUMNS, name,
                   Alarm_phrase(ALARM_PHRASE_UNIT), static_cast<int>(this_81_addr));
     Put_field(p + ANR_NAME, NAME_FIELD, text);
@@ -383,7 +384,7 @@ void Fill_notify_texts(uint8_t* p, int32_t e)
     char value[TEXT_FIELD + 40];
     Alarm_entry_value_text(value, sizeof value, e, 0, nullptr, nullptr, 0);
     const char* v = value;
-    const ALARM_DEF* d = Alarm_def(pv::alog_lookup(e));
+    const ALARM_DEF* d = Alarm_def(Alarm_entry_def(e));
     const bool slot_alarm = pv::alog_config_index(e) != ALARM_CONFIG_NONE;
     if (slot_alarm && d && d->condition != 9 && d->condition != 10 &&
         !(d->condition == 12 && (d->alarm_class == ALARM_CLASS_COMPRESSOR || d->alarm_class == ALARM_CLASS_ROOFTOP)))
@@ -491,7 +492,7 @@ void Remote_acknowledge(const MSG_BUF* m)
     constexpr uint16_t REMOTE_ACK_LENGTH = 7;
     if (m->length != REMOTE_ACK_LENGTH)
         return;
-    const ALARM_ID a{Word_lo_first(m->payload), m->payload[2], m->payload[3], m->payload[4]};
+    const ALARM_ID a{Alarm_def_from_number(Word_lo_first(m->payload)), m->payload[2], m->payload[3], m->payload[4]};
     const int32_t who = Word_hi_first(m->payload + 5);
     const int32_t count = pv::alog_count();
     int32_t e = Alarm_log_newest();
@@ -644,7 +645,7 @@ void Alarm_event_dispatch(MSG_BUF* msg)
     const uint8_t* p = msg->payload;
     const uint8_t command = p[0];
     if (command == ALARM_EVENT_COMMAND) {
-        Alarm_event_apply(p[2], p[3], p[4], p[5], p[1]);
+        Alarm_event_apply(Alarm_def_from_number(p[2]), p[3], p[4], p[5], p[1]);
         return;
     }
     if (Alarm_is_node_command(command)) {
@@ -652,10 +653,15 @@ void Alarm_event_dispatch(MSG_BUF* msg)
         return;
     }
     const int16_t tenths = static_cast<int16_t>(Word_hi_first(p + 4));
-    Alarm_slot_event_apply(Word_hi_first(p + 2), tenths, command, p[1]);
+    Alarm_slot_event_apply(Word_hi_first(p + 2), tenths, Alarm_class_from_number(command), p[1]);
 }
 
-void Alarm_slot_event_apply(int32_t slot, int32_t tenths, int32_t alarm_class, int32_t state)
+ALARM_CLASS Alarm_log_class(int32_t e)
+{
+    return Alarm_class_from_number(pv::alog_class(e));
+}
+
+void Alarm_slot_event_apply(int32_t slot, int32_t tenths, ALARM_CLASS alarm_class, int32_t state)
 {
     if (slot < 0 || slot >= ALARM_SLOTS)
         return;
@@ -665,7 +671,7 @@ void Alarm_slot_event_apply(int32_t slot, int32_t tenths, int32_t alarm_class, i
         Slot_clear(slot);
 }
 
-void Alarm_event_apply(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state)
+void Alarm_event_apply(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, int32_t state)
 {
     const ALARM_DEF* d = Alarm_def(def);
     if (!d)
@@ -760,7 +766,7 @@ void Alarm_network_entry_apply(const MSG_BUF* msg)
         Gl_putval(0, alog_alarm_warning);
 }
 
-int32_t Alarm_log_find_active(int32_t def, int32_t i1, int32_t i2, int32_t i3)
+int32_t Alarm_log_find_active(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3)
 {
     const ALARM_ID a{def, i1, i2, i3};
     const int32_t count = pv::alog_count();
@@ -794,7 +800,7 @@ void Alarm_entry_local_clear(int32_t i)
     Db_putval(account, alog_cleared_by, i + 1);
     if (unit_type == UNIT_TYPE_CONTROLLER)
         Alarm_send_notify(i, pv::alog_arg1(i));
-    const ALARM_DEF* d = Alarm_def(pv::alog_lookup(i));
+    const ALARM_DEF* d = Alarm_def(Alarm_entry_def(i));
     if (d && d->status_parm != 0)
         Alarm_parm_put(d->status_parm, pv::alog_arg1(i), pv::alog_arg2(i), pv::alog_arg3(i), ALARM_IN_LOG_CLEARED);
     else if (pv::alog_config_index(i) < dim_kind[DK_ACIDX].count)
@@ -808,7 +814,7 @@ void Alarm_chg_services_install()
     chg_services.alarm_reset_group = Alarm_reset_group;
     chg_services.alarm_entry_local_clear = Alarm_entry_local_clear;
     chg_services.alarm_post_event = Alarm_post_event;
-    chg_services.alarm_def_parms = [](int32_t def, int32_t* slot_pnum, int32_t* status_pnum) {
+    chg_services.alarm_def_parms = [](ALARM_DEF_NUM def, int32_t* slot_pnum, int32_t* status_pnum) {
         const ALARM_DEF* d = Alarm_def(def);
         if (!d)
             return false;
@@ -817,7 +823,7 @@ void Alarm_chg_services_install()
         return true;
     };
     chg_services.alarm_repeat_count = Alarm_repeat_count;
-    chg_services.alarm_check = [](int32_t def, int32_t i1, int32_t i2, int32_t i3, double value) {
+    chg_services.alarm_check = [](ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, double value) {
         return Alarm_check(def, i1, i2, i3, value);
     };
 }

@@ -12,6 +12,7 @@
 #pragma once
 #include <cstdint>
 
+#include "alarm/alarmdef.h"
 #include "kernel/msgbuf.h"
 
 constexpr int32_t ALARM_LOG_SIZE = 250;
@@ -52,16 +53,19 @@ void Alarm_task(MSG_BUF* msg);
 // Handler of alarm messages (kind 1): checks, node alarms and posted events.
 void Alarm_event_dispatch(MSG_BUF* msg);
 
+// The alarm class entry e (0 to 249) of the log holds.
+ALARM_CLASS Alarm_log_class(int32_t e);
+
 // Logs a trip (state 1) or clear (state 0) of slot 0 to 499 with its value in tenths.
-void Alarm_slot_event_apply(int32_t slot, int32_t tenths, int32_t alarm_class, int32_t state);
+void Alarm_slot_event_apply(int32_t slot, int32_t tenths, ALARM_CLASS alarm_class, int32_t state);
 // Logs a trip (1), clear (0) or clear of every instance (255) of a posted alarm.
-void Alarm_event_apply(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state);
+void Alarm_event_apply(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, int32_t state);
 // Sends entry e's (0 to 249) notification record with the point number its value text uses.
 void Alarm_send_notify(int32_t entry, int32_t point);
 // Stores a received notification in the network alarm list.
 void Alarm_network_entry_apply(const MSG_BUF* msg);
 // 1 when an active entry of that alarm is among the alog_count newest entries.
-int32_t Alarm_log_find_active(int32_t def, int32_t i1, int32_t i2, int32_t i3);
+int32_t Alarm_log_find_active(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3);
 
 // The alarm commands of the database command channel, run there on every unit: clear log entry
 // 0 to 249 by hand, reset alarm group 1 to 5.

@@ -4,6 +4,7 @@
 
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
@@ -227,7 +228,7 @@ void Trip_output(int32_t o)
 // The level and slot of entry e: a posted alarm's level is its slot parameter's value.
 int32_t Entry_level(int32_t e)
 {
-    const ALARM_DEF* d = Alarm_def(pv::alog_lookup(e));
+    const ALARM_DEF* d = Alarm_def(Alarm_entry_def(e));
     if (d && d->status_parm != 0) {
         int32_t level = 0;
         Alarm_parm_get(d->slot_parm, pv::alog_arg1(e), pv::alog_arg2(e), pv::alog_arg3(e), &level);

@@ -5,6 +5,7 @@
 
 #include "alarm/alarmchan.h"
 #include "alarm/alarmcheck.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmtext.h"
 #include "alarm/alarmtext_int.h"
@@ -31,7 +32,6 @@ constexpr int32_t CENTRE = 40;
 constexpr int32_t ACK_COLUMN = 54;
 constexpr int32_t VIP_CHANNEL = 4;                // channel whose date and time formats the VIP record takes
 constexpr int32_t VIP_SYSTEM_KIND = 255;
-constexpr int32_t VIP_RCO_KIND = 20;
 constexpr const char* UNIT_ADDRESS_WORD = "VUD 81 Address";
 constexpr const char* NO_UNIT_NAME = "none";
 
@@ -49,7 +49,7 @@ void Report_reset()
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "alarm/alarmreport", Report_reset};
 
 // Point and kind of an entry: the generic device alarm's node, a slot alarm's point, else none.
-void Entry_point(int32_t e, int32_t def, int32_t slot, int32_t* point, int32_t* kind)
+void Entry_point(int32_t e, ALARM_DEF_NUM def, int32_t slot, int32_t* point, int32_t* kind)
 {
     *point = 0;
     *kind = 0;
@@ -83,43 +83,44 @@ char* Channel_date_time(char* out, size_t size, uint32_t seconds, int32_t c, con
 }
 
 // The word of a point kind on the printed source line.
-ALARM_PHRASE Point_word(int32_t point_kind, int32_t cls, bool* known)
+ALARM_PHRASE Point_word(BDPT_KIND point_kind, ALARM_CLASS cls, bool* known)
 {
     *known = true;
     switch (point_kind) {
-    case 0: return AP_OnSLASHOff_Input;
-    case 1: return AP_Relay_Output;
-    case 2: case 4: return AP_Sensor_Input;
-    case 3: return AP_Variable_Output;
-    case 5: return AP_RTC_Controls;
-    case 6: return AP_Meter;
-    case 7: case 14: return AP_Light_Panel;
-    case 9: return AP_Bitzer;
-    case 10: return AP_JTC;
-    case 11: return AP_Deg_Master;
-    case 12: return AP_VuzorEZEZ;
-    case 13: return AP_RUZ;
-    case 15: return AP_Carrier;
-    case 16: return cls == ALARM_CLASS_POWER_METER ? AP_Meter : AP_Generic;
-    case 20: return AP_QZ2_CM;
+    case BDPT_KIND_OI: return AP_OnSLASHOff_Input;
+    case BDPT_KIND_RO: return AP_Relay_Output;
+    case BDPT_KIND_SI: case BDPT_KIND_59X: return AP_Sensor_Input;
+    case BDPT_KIND_VO: return AP_Variable_Output;
+    case BDPT_KIND_RT: return AP_RTC_Controls;
+    case BDPT_KIND_EM: return AP_Meter;
+    case BDPT_KIND_LP: case BDPT_KIND_CH: return AP_Light_Panel;
+    case BDPT_KIND_CM: return AP_Bitzer;
+    case BDPT_KIND_JT: return AP_JTC;
+    case BDPT_KIND_DM: return AP_Deg_Master;
+    case BDPT_KIND_CT: return AP_VuzorEZEZ;
+    case BDPT_KIND_DC: return AP_RUZ;
+    case BDPT_KIND_CR: return AP_Carrier;
+    case BDPT_KIND_GN: return cls == ALARM_CLASS_POWER_METER ? AP_Meter : AP_Generic;
+    case BDPT_KIND_RCO: return AP_QZ2_CM;
     default:
         *known = false;
         return AP_BLANK;
     }
 }
 
-// The kind a node class's alarms are reported under (point a1), -1 for the other classes.
-int32_t Node_class_kind(int32_t cls)
+// The kind a node class's alarms are reported under (point a1), BDPT_KIND_INVALID for the other
+// classes.
+BDPT_KIND Node_class_kind(ALARM_CLASS cls)
 {
     switch (cls) {
-    case ALARM_CLASS_COMP_MODULE: return 9;
-    case ALARM_CLASS_NODE_PLAIN: return 10;
-    case ALARM_CLASS_DISPLAY_CASE: return 11;
-    case ALARM_CLASS_ROOFTOP_NODE: return 12;
-    case ALARM_CLASS_CASE_NODE_2050: return 13;
-    case ALARM_CLASS_CARRIER: return 15;
-    case ALARM_CLASS_GENERIC_NODE: return 16;
-    default: return -1;
+    case ALARM_CLASS_COMP_MODULE: return BDPT_KIND_CM;
+    case ALARM_CLASS_NODE_PLAIN: return BDPT_KIND_JT;
+    case ALARM_CLASS_DISPLAY_CASE: return BDPT_KIND_DM;
+    case ALARM_CLASS_ROOFTOP_NODE: return BDPT_KIND_CT;
+    case ALARM_CLASS_CASE_NODE_2050: return BDPT_KIND_DC;
+    case ALARM_CLASS_CARRIER: return BDPT_KIND_CR;
+    case ALARM_CLASS_GENERIC_NODE: return BDPT_KIND_GN;
+    default: return BDPT_KIND_INVALID;
     }
 }
 
@@ -128,7 +129,7 @@ struct REPORT_COLUMNS_TEXT {
     char n[COL], o[COL], a[COL], x[COL];
 };
 
-void System_rows(REPORT_COLUMNS_TEXT& t, int32_t def, int32_t a1, int32_t a2, bool vip)
+void System_rows(REPORT_COLUMNS_TEXT& t, ALARM_DEF_NUM def, int32_t a1, int32_t a2, bool vip)
 {
     char text[COL], addr[COL];
     if (vip) {
@@ -178,7 +179,7 @@ void System_rows(REPORT_COLUMNS_TEXT& t, int32_t def, int32_t a1, int32_t a2, bo
     }
     case ALARM_DEF_RCO_COMM_ERROR:
         if (vip) {
-            Fmt(t.a, COL, "%03d\n", VIP_RCO_KIND);
+            Fmt(t.a, COL, "%03d\n", Bdpt_kind_number(BDPT_KIND_RCO));
             Fmt(t.x, COL, "B%2d-%1d..\n", a1, a2);
         } else {
             Put(t.o, COL, Ap(AP_QZ2_CM_Board));
@@ -234,17 +235,18 @@ void System_rows(REPORT_COLUMNS_TEXT& t, int32_t def, int32_t a1, int32_t a2, bo
     }
 }
 
-void Other_rows(REPORT_COLUMNS_TEXT& t, int32_t e, int32_t def, const ALARM_DEF& d, int32_t slot, int32_t p,
+void Other_rows(REPORT_COLUMNS_TEXT& t, int32_t e, ALARM_DEF_NUM def, const ALARM_DEF& d, int32_t slot, int32_t p,
                 int32_t k, bool vip)
 {
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
-    const int32_t cls = d.alarm_class;
-    const int32_t node_kind = Node_class_kind(cls);
-    const int32_t point = node_kind >= 0 ? a1 : p;
-    const int32_t kind = node_kind >= 0 ? node_kind : k;
+    const ALARM_CLASS cls = d.alarm_class;
+    const BDPT_KIND node_kind = Node_class_kind(cls);
+    const bool node_class = node_kind != BDPT_KIND_INVALID;
+    const int32_t point = node_class ? a1 : p;
+    const int32_t kind = node_class ? Bdpt_kind_number(node_kind) : k;
     char text[COL], addr[COL];
     if (vip) {
-        if (node_kind >= 0) {
+        if (node_class) {
             Fmt(t.x, COL, "X%s\n", Point_address_text(addr, sizeof addr, kind, a1));
             Fmt(t.o, COL, "%s\n", Io_point_name(text, sizeof text, a1, kind, alm_lang));
             Fmt(t.a, COL, "%03d\n", kind);
@@ -276,43 +278,49 @@ void Other_rows(REPORT_COLUMNS_TEXT& t, int32_t e, int32_t def, const ALARM_DEF&
     else if (d.point_kind == BDPT_KIND_CT || d.point_kind == BDPT_KIND_CR)
         Name_at(text, hvac_unit_name, a1);
     Fmt(t.o, COL, "%s: %s", known ? Ap(word) : "???", text);
-    Fmt(t.a, COL, "%s:%s", Ap(Point_kind_class(d.point_kind) == VALUE_CLASS_NODE ? AP_Addr : AP_Bd_Pt),
+    Fmt(t.a, COL, "%s:%s", Ap(Point_kind_class(Bdpt_kind_number(d.point_kind)) == VALUE_CLASS_NODE ? AP_Addr : AP_Bd_Pt),
         Point_address_text(addr, sizeof addr, kind, point));
 }
 }  // namespace
 
-char* Alarm_report_point_line(char* out, size_t size, int32_t entry, int32_t def, int32_t slot, int32_t append)
+char* Alarm_report_point_line(char* out, size_t size, int32_t entry, ALARM_DEF_NUM def, int32_t slot, int32_t append)
 {
     const ALARM_DEF* d = Alarm_def(def);
     char text[ALARM_WORK / 2];
-    const int32_t cls = d ? d->alarm_class : -1;
     const int32_t a1 = Log_index_ok(entry) ? pv::alog_arg1(entry) : 0;
-    switch (cls) {
-    case 0: case 1: case 2: case 16: case 19: case 20: case 21: case 22: case 25: case 26:
-        Alarm_point_cfg_text(text, sizeof text, a1, def);
-        break;
-    case 3: case 4: case 5: case 6: case 7: case 9: case 10: case 11: case 15: case 17: case 28:
-        Alarm_point_cfg_text(text, sizeof text, slot, def);
-        break;
-    case 12: case 23: case 27:
-        Put(text, sizeof text, Ap(AP_System_Alarms));
-        break;
-    case 13:
-        Put(text, sizeof text, Ap(AP_Misc_Alarms));
-        break;
-    case 24:
-        Put(text, sizeof text, Ap(AP_Lighting));
-        break;
-    default:
-        Put(text, sizeof text, "*");
-        break;
+    // An alarm of no definition shows a star.
+    Put(text, sizeof text, "*");
+    if (d) {
+        switch (d->alarm_class) {
+        case ALARM_CLASS_CASE_NODE: case ALARM_CLASS_CASE_NODE_FAULT: case ALARM_CLASS_POSTED:
+        case ALARM_CLASS_COMP_MODULE: case ALARM_CLASS_NODE_PLAIN: case ALARM_CLASS_DISPLAY_CASE:
+        case ALARM_CLASS_ROOFTOP_NODE: case ALARM_CLASS_CASE_NODE_2050: case ALARM_CLASS_CARRIER:
+        case ALARM_CLASS_GENERIC_NODE:
+            Alarm_point_cfg_text(text, sizeof text, a1, def);
+            break;
+        case ALARM_CLASS_SUCTION: case ALARM_CLASS_COMPRESSOR: case ALARM_CLASS_CONDENSER:
+        case ALARM_CLASS_RECEIVER: case ALARM_CLASS_RECLAIM: case ALARM_CLASS_CIRCUIT:
+        case ALARM_CLASS_DOORS: case ALARM_CLASS_HVAC: case ALARM_CLASS_ROOFTOP:
+        case ALARM_CLASS_PRESSURE: case ALARM_CLASS_EXHAUST_FAN:
+            Alarm_point_cfg_text(text, sizeof text, slot, def);
+            break;
+        case ALARM_CLASS_SYSTEM: case ALARM_CLASS_LEAK: case ALARM_CLASS_POWER_METER:
+            Put(text, sizeof text, Ap(AP_System_Alarms));
+            break;
+        case ALARM_CLASS_POINTS:
+            Put(text, sizeof text, Ap(AP_Misc_Alarms));
+            break;
+        case ALARM_CLASS_LIGHTING:
+            Put(text, sizeof text, Ap(AP_Lighting));
+            break;
+        }
     }
     if (append)
         return Cat(out, size, "%s\n", text);
     return Fmt(out, size, "%s\r\n", text);
 }
 
-char* Alarm_report_source_lines(char* out, size_t size, int32_t entry, int32_t def, int32_t slot,
+char* Alarm_report_source_lines(char* out, size_t size, int32_t entry, ALARM_DEF_NUM def, int32_t slot,
                                 int32_t point, int32_t kind, int32_t form)
 {
     const bool vip = form == 2;
@@ -396,15 +404,16 @@ char* Alarm_report_value_text(char* out, size_t size, int32_t entry)
     case 4:
         return Fmt(out, size, "%3.1f %s", static_cast<double>(Units_to_display(v, DBT_F2DEGF)), Temp_unit_text());
     case 5: {
-        const int32_t def = pv::acfg_lookup(slot);
-        if (In(def, 86, 88) || def == 94 || def == 95 || def == 102 || def == 103)
-            return Fmt(out, size, "%3.1f %s", static_cast<double>(v), Ap(AP_PERCENT));
-        if (In(def, 89, 93) || def == 97 || def == 98 || def == 100 || def == 105 || def == 106)
+        switch (Alarm_def_extra(Alarm_slot_def(slot)).show) {
+        case ALARM_SHOW_PERCENT:
+        case ALARM_SHOW_HUMIDITY: return Fmt(out, size, "%3.1f %s", static_cast<double>(v), Ap(AP_PERCENT));
+        case ALARM_SHOW_TEMP:
             return Fmt(out, size, "%3.1f %s", static_cast<double>(Units_to_display(v, DBT_F2DEGF)), Temp_unit_text());
-        if (def == 114 || def == 115)
+        case ALARM_SHOW_TEMP_DIFF:
             return Fmt(out, size, "%3.1f %s", static_cast<double>(Units_to_display(v, DBT_F2DEGFD)),
                        Units_text(Units_setting_of(DBT_F2DEGFD)));
-        return Fmt(out, size, "%3.1f %s", static_cast<double>(v), "");
+        default: return Fmt(out, size, "%3.1f %s", static_cast<double>(v), "");
+        }
     }
     case 10: case 11: case 13:
         return Put(out, size, ALARM_VALUE_PLACEHOLDER);
@@ -421,13 +430,13 @@ char* Alarm_report_text(char* out, size_t size, int32_t n, int32_t lang)
     if (n < 1 || n > count || n > ALARM_LOG_SIZE)
         return out;
     const int32_t e = Alarm_log_older(Alarm_log_newest(), n - 1);
-    const int32_t def = pv::alog_lookup(e);
+    const ALARM_DEF_NUM def = Alarm_entry_def(e);
     const int32_t slot = pv::alog_config_index(e);
     const ALARM_DEF* d = Alarm_def(def);
     const int32_t p = d && !Has_status(d) && Slot_ok(slot) ? pv::acfg_bpindex(slot) : 0;
     char text[ALARM_WORK];
     Cat(out, size, "%s (#%d)\n", Unit_name(text), this_unit_addr);
-    Cat(out, size, "%03d\n%03d\n%03d\n%03d\n%03d\n%03d\n", def, pv::alog_arg1(e), pv::alog_arg2(e),
+    Cat(out, size, "%03d\n%03d\n%03d\n%03d\n%03d\n%03d\n", Alarm_def_number(def), pv::alog_arg1(e), pv::alog_arg2(e),
         pv::alog_arg3(e), n, e);
     Alarm_report_point_line(out, size, e, def, slot, 1);
     Alarm_report_source_lines(out, size, e, def, slot, p, 0, 2);
@@ -462,7 +471,7 @@ bool Alarm_report_lines(char* out, size_t size, int32_t next)
         return false;
     }
     const int32_t e = report_entry;
-    const int32_t def = pv::alog_lookup(e);
+    const ALARM_DEF_NUM def = Alarm_entry_def(e);
     const int32_t slot = pv::alog_config_index(e);
     int32_t point = 0, kind = 0;
     Entry_point(e, def, slot, &point, &kind);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "alarm/alarmcheck.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmtext.h"
 #include "alarm/alarmtext_int.h"
@@ -37,7 +38,7 @@ struct SOURCE_COLUMNS {
     char name[ALARM_WORK / 4];
     char object[ALARM_WORK / 4];
     char address[ALARM_WORK / 4];
-    bool file_line;   // the two-column line of definition 225
+    bool file_line;   // the two-column line of the file error alarm (ALARM_DEF_FILE_ERROR)
 };
 
 // "%-w.ws" without splitting a double-byte character: the text cut to w bytes, padded with blanks.
@@ -95,7 +96,7 @@ void File_error_columns(SOURCE_COLUMNS& c, int32_t a1)
         Put(c.address, sizeof c.address, Fixed_text(file, pv::octl_generic_filename(a1 - 1)));
 }
 
-void System_columns(SOURCE_COLUMNS& c, int32_t def, int32_t a1, int32_t a2)
+void System_columns(SOURCE_COLUMNS& c, ALARM_DEF_NUM def, int32_t a1, int32_t a2)
 {
     Put(c.object, sizeof c.object, Ap(AP_QZ2_SC817_Unit));
     switch (def) {
@@ -150,7 +151,7 @@ void Source_columns(SOURCE_COLUMNS& c, int32_t e)
     c = SOURCE_COLUMNS{};
     if (!Log_index_ok(e))
         return;
-    const int32_t def = pv::alog_lookup(e);
+    const ALARM_DEF_NUM def = Alarm_entry_def(e);
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
     Alarm_type_name(c.name, sizeof c.name, def, e, alm_lang);
     const ALARM_DEF* d = Alarm_def(def);
@@ -173,7 +174,7 @@ void Source_columns(SOURCE_COLUMNS& c, int32_t e)
         Node_columns(c, a1, 4);
         return;
     }
-    switch (pv::alog_class(e)) {
+    switch (Alarm_log_class(e)) {
     case ALARM_CLASS_SYSTEM: System_columns(c, def, a1, a2); return;
     case ALARM_CLASS_COMP_MODULE: Node_columns(c, a1, 9); return;
     case ALARM_CLASS_ROOFTOP: Unit_columns(c, a1, kind, rtc_addr); return;
@@ -189,13 +190,13 @@ void Source_columns(SOURCE_COLUMNS& c, int32_t e)
     default:
         break;
     }
-    if (pv::alog_class(e) == ALARM_CLASS_LEAK && def == ALARM_DEF_LEAK_ZONE_FAIL) {
+    if (Alarm_log_class(e) == ALARM_CLASS_LEAK && def == ALARM_DEF_LEAK_ZONE_FAIL) {
         if (In(a1, 1, 10) && In(a2, 1, 16))
             Fixed_text(c.object, pv::glob_zone_name(a1 - 1, a2 - 1));
         Address(c.address, kind, point);
         return;
     }
-    if (pv::alog_class(e) == ALARM_CLASS_SUCTION && def == ALARM_DEF_MLC_NO_FLOAT) {
+    if (Alarm_log_class(e) == ALARM_CLASS_SUCTION && def == ALARM_DEF_MLC_NO_FLOAT) {
         Node_columns(c, Parm_at(rfgn_pack, a1), 16);
         return;
     }
@@ -263,27 +264,27 @@ int32_t Entry_matches(int32_t e, const BDPT_REC& r, const DEVICE_SLOT_ALARMS* sl
     const ALARM_DEF* d = Entry_def(e);
     if (!d)
         return 0;
-    const int32_t def = pv::alog_lookup(e);
+    const ALARM_DEF_NUM def = Alarm_entry_def(e);
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
     if (d->condition == 13)
-        return r.kind_asked == BDPT_KIND_59X && r.point == a1;
+        return r.kind_asked == Bdpt_kind_number(BDPT_KIND_59X) && r.point == a1;
     if (d->point_kind == BDPT_KIND_GN) {
         const int32_t node = def == ALARM_DEF_MLC_NO_FLOAT ? Parm_at(rfgn_pack, a1) : a1;
-        if (r.kind_asked != BDPT_KIND_GN || r.point != node || !Node_ok(node))
+        if (r.kind_asked != Bdpt_kind_number(BDPT_KIND_GN) || r.point != node || !Node_ok(node))
             return 0;
         if (!flag)
             return 1;
         return slot && Listed(*slot, group, node, a2) ? 1 : -1;
     }
     switch (d->point_kind) {
-    case 7: case 9: case 10: case 11: case 13:
-        return r.kind_asked == d->point_kind && r.point == a1;
+    case BDPT_KIND_LP: case BDPT_KIND_CM: case BDPT_KIND_JT: case BDPT_KIND_DM: case BDPT_KIND_DC:
+        return r.kind_asked == Bdpt_kind_number(d->point_kind) && r.point == a1;
     default:
         break;
     }
     if (d->alarm_class == ALARM_CLASS_SYSTEM) {
         switch (def) {
-        case ALARM_DEF_ANLG_SENSOR_FAIL: return r.kind_asked == BDPT_KIND_SI && r.point == a1;
+        case ALARM_DEF_ANLG_SENSOR_FAIL: return r.kind_asked == Bdpt_kind_number(BDPT_KIND_SI) && r.point == a1;
         case ALARM_DEF_IO_COMM_ERROR: return r.kind_asked == a1 - 1 && r.node == a2 && r.board == 0;
         case ALARM_DEF_RCO_COMM_ERROR: return r.node == a1 && r.board == a2;
         case ALARM_DEF_RCV_COMM_ERROR: return Point_kind_class(r.kind_asked) == a1 - 1 && r.point == a2;
@@ -328,26 +329,27 @@ int32_t Point_in_alarm(const BDPT_REC* rec) { return Alarm_find_point_alarm(rec,
 int32_t Alarm_find_zone_alarm(int32_t zone)
 {
     for (int32_t e = 0; e < ALARM_LOG_SIZE; ++e)
-        if (Active(e) && pv::alog_class(e) == ALARM_CLASS_LIGHTING && pv::alog_arg1(e) == zone)
+        if (Active(e) && Alarm_log_class(e) == ALARM_CLASS_LIGHTING && pv::alog_arg1(e) == zone)
             return 1;
     return 0;
 }
 
 int32_t Alarm_find_emeter_alarm(int32_t meter)
 {
-    const bool generic = Parm_at(emon_is_an_emon, meter) == EMON_IS_AN_EMON_GENERIC;
+    const bool generic =
+        Param_value_from_number<EMON_IS_AN_EMON>(Parm_at(emon_is_an_emon, meter)) == EMON_IS_AN_EMON_GENERIC;
     BDPT_REC rec{};
     if (meter < 1 || Db_getbp(&rec, generic ? emgn_addr : emon_addr, meter) != DB_AOK)
         rec = BDPT_REC{};
-    const int32_t node = rec.kind == BDPT_KIND_INVALID ? -1 : rec.node;
+    const int32_t node = rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? -1 : rec.node;
     const int32_t node_type = generic ? METER_NODE_GENERIC : METER_NODE_OTHER;
     for (int32_t e = 0; e < ALARM_LOG_SIZE; ++e) {
         if (!Active(e))
             continue;
-        const int32_t cls = pv::alog_class(e);
+        const ALARM_CLASS cls = Alarm_log_class(e);
         if (cls == ALARM_CLASS_POWER_METER && pv::alog_arg1(e) == meter)
             return 1;
-        if (cls == ALARM_CLASS_SYSTEM && pv::alog_lookup(e) == ALARM_DEF_IO_COMM_ERROR &&
+        if (cls == ALARM_CLASS_SYSTEM && Alarm_entry_def(e) == ALARM_DEF_IO_COMM_ERROR &&
             pv::alog_arg1(e) == node_type && node > 0 && pv::alog_arg2(e) == node)
             return 1;
     }

@@ -5,6 +5,7 @@
 
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmtext_int.h"
 #include "db/dbput.h"
@@ -35,24 +36,17 @@ constexpr int32_t PRODUCT_4294 = 4294;
 // Regulator states of a case controller during which its case temperature is not judged.
 bool Regulator_idle(int32_t status) { return status == 4 || status == 5 || status == 6 || status == 17; }
 
-// The alarm numbers of command 2 and their definitions (-1 ignored).
-int32_t Def_of_1849(int32_t number)
+// The alarm numbers of command 2 and their definitions (-1 ignored): a case controller's own
+// rows, those of its point kind in the case-node classes.
+bool Case_node_row(const ALARM_DEF& d)
 {
-    switch (number) {
-    case 104: return 0;
-    case 105: return 1;
-    case 101: return 2;
-    case 102: return 3;
-    case 100: return 4;
-    case 103: return 5;
-    default: break;
-    }
-    if (number >= 106 && number <= 111)
-        return number - 100;
-    if (number >= 113 && number <= 118)
-        return number - 101;
-    return -1;
+    return d.point_kind == BDPT_KIND_59X &&
+           (d.alarm_class == ALARM_CLASS_CASE_NODE || d.alarm_class == ALARM_CLASS_CASE_NODE_FAULT);
 }
+ALARM_DEF_NUM Def_of_1849(int32_t number) { return Alarm_def_of_number(number, Case_node_row); }
+
+// A rooftop controller's alarm numbers and their definitions: the rows of its point kind.
+bool Rooftop_row(const ALARM_DEF& d) { return d.point_kind == BDPT_KIND_RT; }
 constexpr int32_t NUMBER_HIGH_CASE_TEMP = 105;
 
 // The passes of the periodic checks since the start.
@@ -107,7 +101,7 @@ bool Trip_suppressed(int32_t node, bool with_case)
 
 // The node event rule: a posted alarm applied when its slot parameter is set and its state
 // changes.
-void Node_event(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state, bool suppressed)
+void Node_event(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, int32_t state, bool suppressed)
 {
     const ALARM_DEF* d = Alarm_def(def);
     if (!d || Parm_at(d->slot_parm, i1, i2, i3) == 0)
@@ -123,7 +117,7 @@ void Node_event(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state, 
 }
 
 // A slot alarm of a node: the slot its definition names at the indexes, with a value in tenths.
-void Node_slot_event(int32_t def, int32_t i1, int32_t tenths, int32_t cls, int32_t state, bool suppressed)
+void Node_slot_event(ALARM_DEF_NUM def, int32_t i1, int32_t tenths, ALARM_CLASS cls, int32_t state, bool suppressed)
 {
     const ALARM_DEF* d = Alarm_def(def);
     if (!d || (state != 0 && suppressed))
@@ -141,15 +135,8 @@ void Rooftop(int32_t node, const uint8_t* p)
     const int32_t unit = Parm_at(octl_rtc_ah_num, node);
     if (unit == 0)
         return;
-    const int32_t number = Word_hi_first(p + 1);
-    int32_t def;
-    if (number == 632)
-        def = 126;
-    else if (number >= 633 && number <= 635)
-        def = number - 633 + 162;
-    else if (number >= 600 && number <= 631)
-        def = number - 514;
-    else
+    const ALARM_DEF_NUM def = Alarm_def_of_number(Word_hi_first(p + 1), Rooftop_row);
+    if (def == ALARM_NO_DEF)
         return;
     Node_slot_event(def, unit, Signed_hi_first(p + 4), ALARM_CLASS_ROOFTOP, p[3], false);
 }
@@ -161,7 +148,7 @@ void Comp_module(const uint8_t* p)
         return;
     const bool suppressed = Trip_suppressed(node, false);
     for (int32_t k = 0; k < 8; ++k)
-        Node_event(118 + k, node, 0, 0, Bit(p[2], 7 - k), suppressed);
+        Node_event(Alarm_def_offset(ALARM_DEF_MODULE_OIL_FILTER, k), node, 0, 0, Bit(p[2], 7 - k), suppressed);
 }
 
 void Display_case(const uint8_t* p)
@@ -172,11 +159,11 @@ void Display_case(const uint8_t* p)
     const bool suppressed = Trip_suppressed(node, false);
     const int32_t faults = Bit(p[2], 4) ? p[3] : 0;
     for (int32_t k = 0; k < 6; ++k)
-        Node_event(148 + k, node, 0, 0, Bit(faults, k), suppressed);
+        Node_event(Alarm_def_offset(ALARM_DEF_DM_PRODUCT_SENSOR_FAIL, k), node, 0, 0, Bit(faults, k), suppressed);
     for (int32_t k = 0; k < 3; ++k)
-        Node_event(145 + k, node, 0, 0, Bit(p[2], 5 + k), suppressed);
+        Node_event(Alarm_def_offset(ALARM_DEF_DM_CASE_CLEANING, k), node, 0, 0, Bit(p[2], 5 + k), suppressed);
     for (int32_t k = 0; k < 4; ++k)
-        Node_slot_event(141 + k, node, Signed_hi_first(p + (k < 2 ? 4 : 6)), ALARM_CLASS_DISPLAY_CASE,
+        Node_slot_event(Alarm_def_offset(ALARM_DEF_DM_HI_CASE_TEMP, k), node, Signed_hi_first(p + (k < 2 ? 4 : 6)), ALARM_CLASS_DISPLAY_CASE,
                         Bit(p[2], k), suppressed);
 }
 
@@ -201,9 +188,9 @@ void Rooftop_unit(const uint8_t* p)
     constexpr size_t TEMP_AT = 6;
     const int32_t value = Record_word(pv::hvac_ct_nvotemps(node - 1), sizeof pv::hvac_ct_nvotemps(0), TEMP_AT);
     for (int32_t k = 0; k < 2; ++k)
-        Node_slot_event(155 + k, unit, value, ALARM_CLASS_ROOFTOP_NODE, Bit(p[2], k), false);
+        Node_slot_event(Alarm_def_offset(ALARM_DEF_CT_HI_ZONE_TEMP, k), unit, value, ALARM_CLASS_ROOFTOP_NODE, Bit(p[2], k), false);
     for (int32_t k = 0; k < 5; ++k)
-        Node_event(157 + k, unit, 0, 0, Bit(p[2], 2 + k), false);
+        Node_event(Alarm_def_offset(ALARM_DEF_CT_NO_AIRFLOW, k), unit, 0, 0, Bit(p[2], 2 + k), false);
 }
 
 void Case_2050(const uint8_t* p)
@@ -218,7 +205,7 @@ void Case_2050(const uint8_t* p)
     const int32_t values[4] = {Record_word(temps, size, CASE_AT), Record_word(temps, size, PRODUCT_AT),
                                Bit(p[2], 2), Bit(p[2], 3)};
     for (int32_t k = 0; k < 4; ++k)
-        Node_slot_event(167 + k, node, values[k], ALARM_CLASS_CASE_NODE_2050, Bit(p[2], k), suppressed);
+        Node_slot_event(Alarm_def_offset(ALARM_DEF_DC_HI_CASE_TEMP, k), node, values[k], ALARM_CLASS_CASE_NODE_2050, Bit(p[2], k), suppressed);
 }
 
 void Lighting(const uint8_t* p, int32_t length)
@@ -228,7 +215,7 @@ void Lighting(const uint8_t* p, int32_t length)
         const int32_t byte = 1 + (z - 1) / 8;
         if (byte >= length)
             break;
-        Node_event(191, z, 0, 0, Bit(p[byte], 7 - (z - 1) % 8), false);
+        Node_event(ALARM_DEF_LITE_BREAKER_FAULT, z, 0, 0, Bit(p[byte], 7 - (z - 1) % 8), false);
     }
 }
 
@@ -239,7 +226,7 @@ void Carrier(const uint8_t* p)
         return;
     const int32_t unit = pv::hvcr_ah_num(node - 1);
     if (unit != 0)
-        Node_event(193, unit, 0, 0, p[2] != 0, false);
+        Node_event(ALARM_DEF_CARRIER, unit, 0, 0, p[2] != 0, false);
 }
 
 void Generic(const uint8_t* p)
@@ -329,40 +316,40 @@ void Energy_meters()
     const int32_t meters = pv::emon_num_of_meters();
     const int32_t step = Parm_at(dlim_current_step, this_81_addr + 1);
     for (int32_t m = 1; m <= meters && m <= dim_kind[DK_EM].count; ++m) {
-        const int32_t kind = pv::emon_is_an_emon(m - 1);
+        const EMON_IS_AN_EMON kind = pv::emon_is_an_emon(m - 1);
         if (kind == EMON_IS_AN_EMON_WN_PLUS) {
             for (int32_t c = 1; c <= PHASES; ++c) {
                 const double volts = Float_parm(emon_wnp_phase_voltage, m, c);
                 const double amps = Float_parm(emon_wnp_phase_current, m, c);
-                Alarm_check(206 + c, m, c, 0, volts);
-                Alarm_check(209 + c, m, c, 0, volts);
-                Alarm_check(212 + c, m, c, 0, amps);
-                Alarm_check(215 + c, m, c, 0, amps);
+                Alarm_check(Alarm_def_offset(ALARM_DEF_EM_HI_VOLTAGE_A, c - 1), m, c, 0, volts);
+                Alarm_check(Alarm_def_offset(ALARM_DEF_EM_LO_VOLTAGE_A, c - 1), m, c, 0, volts);
+                Alarm_check(Alarm_def_offset(ALARM_DEF_EM_HI_CURRENT_A, c - 1), m, c, 0, amps);
+                Alarm_check(Alarm_def_offset(ALARM_DEF_EM_LO_CURRENT_A, c - 1), m, c, 0, amps);
             }
             const int32_t node = pv::emon_addr(m - 1);
-            Alarm_check(219, m, 0, 0, Float_parm(octl_emon_cur_kw, node));
-            Alarm_check(220, m, 0, 0, Float_parm(octl_emon_cur_kw, node));
-            Alarm_check(221, m, 0, 0, Float_parm(octl_emon_acc_kwh_hourly, node));
-            Alarm_check(222, m, 0, 0, Float_parm(octl_emon_acc_kwh_hourly, node));
-            Alarm_check(223, m, 0, 0, Float_parm(emon_wnp_pfavg, m));
-            Alarm_check_int(224, m, 0, 0, step);
+            Alarm_check(ALARM_DEF_EM_HI_KW, m, 0, 0, Float_parm(octl_emon_cur_kw, node));
+            Alarm_check(ALARM_DEF_EM_LO_KW, m, 0, 0, Float_parm(octl_emon_cur_kw, node));
+            Alarm_check(ALARM_DEF_EM_HI_KWH, m, 0, 0, Float_parm(octl_emon_acc_kwh_hourly, node));
+            Alarm_check(ALARM_DEF_EM_LO_KWH, m, 0, 0, Float_parm(octl_emon_acc_kwh_hourly, node));
+            Alarm_check(ALARM_DEF_EM_LO_POWER_FACTOR, m, 0, 0, Float_parm(emon_wnp_pfavg, m));
+            Alarm_check_int(ALARM_DEF_EM_DEMAND_LIMIT, m, 0, 0, step);
         } else if (kind == EMON_IS_AN_EMON_GENERIC) {
             const int32_t node = pv::emgn_addr(m - 1);
             auto value = [node](int32_t element) { return static_cast<double>(Parm_at(octl_generic_value, node, element)); };
             for (int32_t c = 0; c < PHASES; ++c) {
                 const double volts = value(20 + c) / 10.0;
                 const double amps = value(23 + c);
-                Alarm_check(227 + c, m, 0, 0, volts);
-                Alarm_check(230 + c, m, 0, 0, volts);
-                Alarm_check(233 + c, m, 0, 0, amps);
-                Alarm_check(236 + c, m, 0, 0, amps);
+                Alarm_check(Alarm_def_offset(ALARM_DEF_METER_HI_VOLTAGE_A, c), m, 0, 0, volts);
+                Alarm_check(Alarm_def_offset(ALARM_DEF_METER_LO_VOLTAGE_A, c), m, 0, 0, volts);
+                Alarm_check(Alarm_def_offset(ALARM_DEF_METER_HI_CURRENT_A, c), m, 0, 0, amps);
+                Alarm_check(Alarm_def_offset(ALARM_DEF_METER_LO_CURRENT_A, c), m, 0, 0, amps);
             }
-            Alarm_check(239, m, 0, 0, value(2));
-            Alarm_check(240, m, 0, 0, value(2));
-            Alarm_check(241, m, 0, 0, Float_parm(octl_emon_acc_kwh_hourly, node));
-            Alarm_check(242, m, 0, 0, Float_parm(octl_emon_acc_kwh_hourly, node));
-            Alarm_check(243, m, 0, 0, value(7) / 1000.0);
-            Alarm_check_int(244, m, 0, 0, step);
+            Alarm_check(ALARM_DEF_METER_HI_KW, m, 0, 0, value(2));
+            Alarm_check(ALARM_DEF_METER_LO_KW, m, 0, 0, value(2));
+            Alarm_check(ALARM_DEF_METER_HI_KWH, m, 0, 0, Float_parm(octl_emon_acc_kwh_hourly, node));
+            Alarm_check(ALARM_DEF_METER_LO_KWH, m, 0, 0, Float_parm(octl_emon_acc_kwh_hourly, node));
+            Alarm_check(ALARM_DEF_METER_LO_POWER_FACTOR, m, 0, 0, value(7) / 1000.0);
+            Alarm_check_int(ALARM_DEF_METER_DEMAND_LIMIT, m, 0, 0, step);
         }
     }
 }
@@ -374,15 +361,15 @@ void Leak_detectors()
         if (pv::glob_leak_type(d - 1) == GLOB_LEAK_TYPE_HGM) {
             const int32_t point = pv::glob_leak_sys_error(d - 1);
             const int32_t on = point >= 1 && point <= POINTS ? pv::digi_current_value(point - 1) : 0;
-            Alarm_check_int(181, d, 0, 0, on);
+            Alarm_check_int(ALARM_DEF_LEAK_SYS_ERROR, d, 0, 0, on);
             for (int32_t z = 1; z <= LEAK_ZONES && z <= dim_kind[DK_ZONE].count; ++z)
                 if (pv::glob_leak_monitor_zone(d - 1, z - 1) != 0)
                     Alarm_check_tenths(ALARM_DEF_LEAK_ZONE_FAIL, d, z, 0,
                                        static_cast<uint16_t>(Clamp_tenths(pv::glob_leak_zone_ppm(d - 1, z - 1))));
         } else {
             const double v = Anlg_tenths(pv::glob_leak_detect(d - 1)) / 10.0;
-            Alarm_check(179, d, 0, 0, v);
-            Alarm_check(180, d, 0, 0, v);
+            Alarm_check(ALARM_DEF_LEAK_WARNING, d, 0, 0, v);
+            Alarm_check(ALARM_DEF_LEAK_DETECTOR, d, 0, 0, v);
         }
     }
 }
@@ -412,7 +399,7 @@ void Analogue_points(POINT_ROW assignment)
         for (int32_t k = 1; k <= count && k <= alarms; ++k) {
             const int32_t s = Active_slot(pv::almm_anlg_alarm_index(p - 1, k - 1), -1);
             if (s >= 0)
-                Alarm_check(pv::acfg_lookup(s), p, k, 0, Anlg_tenths(p) / 10.0);
+                Alarm_check(Alarm_slot_def(s), p, k, 0, Anlg_tenths(p) / 10.0);
         }
     }
 }
@@ -428,12 +415,12 @@ void Case_nodes()
         for (int32_t k = 1; k <= pv::octl_alarm_count(n - 1) && k <= alarms; ++k) {
             const int32_t s = Active_slot(pv::almm_octl_alarm_index(n - 1, k - 1), -1);
             if (s >= 0)
-                Alarm_check(pv::acfg_lookup(s), n, k, 0, temp);
+                Alarm_check(Alarm_slot_def(s), n, k, 0, temp);
         }
         for (int32_t k = 1; k <= pv::octl_alarm_count2(n - 1) && k <= alarms; ++k) {
             const int32_t s = Active_slot(pv::almm_octl_alarm_index2(n - 1, k - 1), -1);
             if (s >= 0)
-                Alarm_check(pv::acfg_lookup(s), n, k, 0, defrost);
+                Alarm_check(Alarm_slot_def(s), n, k, 0, defrost);
         }
     }
 }
@@ -448,7 +435,7 @@ void Digital_points(POINT_ROW assignment, int32_t skip_level)
         for (int32_t k = 1; k <= count && k <= alarms; ++k) {
             const int32_t s = Active_slot(pv::almm_digi_alarm_index(p - 1, k - 1), skip_level);
             if (s >= 0)
-                Alarm_check_int(pv::acfg_lookup(s), p, k, 0, pv::digi_current_value(p - 1));
+                Alarm_check_int(Alarm_slot_def(s), p, k, 0, pv::digi_current_value(p - 1));
         }
     }
 }
@@ -493,16 +480,16 @@ void Alarm_node_1849(int32_t node_addr, int32_t alarm_number, int32_t state)
     if (node_addr <= 0)
         return;
     BDPT_REC rec{};
-    Bdpt_set_direct(&rec, BDPT_KIND_59X, node_addr);
-    const int32_t node = rec.kind == BDPT_KIND_INVALID ? 0 : rec.point;
+    Bdpt_set_direct(&rec, Bdpt_kind_number(BDPT_KIND_59X), node_addr);
+    const int32_t node = rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? 0 : rec.point;
     if (!Node_ok(node) || Product(node) != PRODUCT_1849)
         return;
-    const int32_t def = Def_of_1849(alarm_number);
-    if (def < 0)
+    const ALARM_DEF_NUM def = Def_of_1849(alarm_number);
+    if (def == ALARM_NO_DEF)
         return;
     const bool suppressed = Trip_suppressed(node, true) ||
                             (alarm_number == NUMBER_HIGH_CASE_TEMP && Regulator_idle(pv::octl_regulator_status(node - 1)));
-    if (def == 0 || def == 1) {
+    if (def == ALARM_DEF_59X_LO_CASE_TEMP || def == ALARM_DEF_59X_HI_CASE_TEMP) {
         if (state != 0 && suppressed)
             return;
         const ALARM_DEF* d = Alarm_def(def);

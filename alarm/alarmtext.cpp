@@ -1,4 +1,5 @@
 // Alarm and point texts: the vocabulary every alarm line is built from.
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmtext.h"
 
 #include <cstdarg>
@@ -133,7 +134,7 @@ char* Fixed_text(char* out, const char* element, size_t n)
 
 const ALARM_DEF* Entry_def(int32_t e)
 {
-    return Log_index_ok(e) ? Alarm_def(pv::alog_lookup(e)) : nullptr;
+    return Log_index_ok(e) ? Alarm_def(Alarm_entry_def(e)) : nullptr;
 }
 
 bool Node_bound_to(int32_t node, int32_t pnum)
@@ -263,7 +264,7 @@ const char* Device_alarm_text(char* work, int32_t e)
 }
 }  // namespace
 
-char* Alarm_type_name(char* out, size_t size, int32_t def, int32_t entry, int32_t lang)
+char* Alarm_type_name(char* out, size_t size, ALARM_DEF_NUM def, int32_t entry, int32_t lang)
 {
     char work[ALARM_WORK];
     Alarm_type_full_name(work, sizeof work, def, entry, lang);
@@ -272,16 +273,16 @@ char* Alarm_type_name(char* out, size_t size, int32_t def, int32_t entry, int32_
     return Put(out, size, Cut(work, NAME_COLUMNS));
 }
 
-char* Alarm_type_full_name(char* out, size_t size, int32_t def, int32_t entry, int32_t lang)
+char* Alarm_type_full_name(char* out, size_t size, ALARM_DEF_NUM def, int32_t entry, int32_t lang)
 {
     ALARM_LANG_GUARD guard(lang);
     char work[ALARM_WORK];
     if (def == ALARM_DEF_GENERIC)
         return Put(out, size, Device_alarm_text(work, entry));
-    Put(work, sizeof work, Alarm_list_phrase(LIST_ALARM_TYPE, def));
+    Put(work, sizeof work, Alarm_list_phrase(LIST_ALARM_TYPE, Alarm_def_number(def)));
     if (def == ALARM_DEF_RTC_COOL_2_PROOF_FAIL || def == ALARM_DEF_RTC_SMOKE_DETECT_FAIL) {
         for (int32_t row = 0; row < CFG_ROWS_SEARCHED; ++row) {
-            if (pv::list_lkup(row) != def)
+            if (Alarm_list_def(row) != def)
                 continue;
             const int32_t unit = pv::list_arg1(row);
             const int32_t pnum = def == ALARM_DEF_RTC_COOL_2_PROOF_FAIL ? rtc_oi_3_type_config : rtc_oi_4_type_config;
@@ -293,7 +294,7 @@ char* Alarm_type_full_name(char* out, size_t size, int32_t def, int32_t entry, i
     return Put(out, size, work);
 }
 
-char* Node_sensor_name_text(char* out, size_t size, int32_t node, int32_t def)
+char* Node_sensor_name_text(char* out, size_t size, int32_t node, ALARM_DEF_NUM def)
 {
     if (!out || size == 0)
         return out;
@@ -303,19 +304,19 @@ char* Node_sensor_name_text(char* out, size_t size, int32_t node, int32_t def)
     const int32_t sg = Node_dim(node, 1), ct = Node_dim(node, 2);
     const int32_t type = Parm_at(rf59_sensor_name_type, sg, ct);
     struct SENSOR {
-        int32_t def;
+        ALARM_DEF_NUM def;
         int32_t alt_parm;
         int32_t user_parm;
         ALARM_PHRASE phrase;
     };
     static constexpr SENSOR SENSORS[] = {
-        {2, rf59_alt_gas_out_name, rf59_ud_gas_out_name, AP_Gas_Out_Temp},
-        {3, rf59_alt_case_name, rf59_ud_case_name, AP_Case_Temp},
-        {4, rf59_alt_liq_in_name, rf59_ud_liq_in_name, AP_Liquid_in},
-        {5, rf59_alt_defr_name, rf59_ud_defr_name, AP_Defrost},
-        {15, 0, 0, AP_Disch_A},
-        {16, 0, 0, AP_Disch_B},
-        {17, 0, 0, AP_Disch_C},
+        {ALARM_DEF_59X_GAS_SENSOR_FAIL, rf59_alt_gas_out_name, rf59_ud_gas_out_name, AP_Gas_Out_Temp},
+        {ALARM_DEF_59X_CASE_SENSOR_FAIL, rf59_alt_case_name, rf59_ud_case_name, AP_Case_Temp},
+        {ALARM_DEF_59X_LIQUID_SENSOR_FAIL, rf59_alt_liq_in_name, rf59_ud_liq_in_name, AP_Liquid_in},
+        {ALARM_DEF_59X_DEFROST_SENSOR_FAIL, rf59_alt_defr_name, rf59_ud_defr_name, AP_Defrost},
+        {ALARM_DEF_59X_DISCH_A_SENSOR_FAIL, 0, 0, AP_Disch_A},
+        {ALARM_DEF_59X_DISCH_B_SENSOR_FAIL, 0, 0, AP_Disch_B},
+        {ALARM_DEF_59X_DISCH_C_SENSOR_FAIL, 0, 0, AP_Disch_C},
     };
     char name[ALARM_NAME_SIZE] = {};
     for (const SENSOR& s : SENSORS) {
@@ -341,11 +342,11 @@ char* Node_sensor_name_text(char* out, size_t size, int32_t node, int32_t def)
 char* Io_point_name(char* out, size_t size, int32_t index, int32_t kind, int32_t lang)
 {
     ALARM_LANG_GUARD guard(lang);
-    if (kind < 0 || kind > BDPT_KIND_LAST)
+    if (kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
         return Fmt(out, size, "%s bpidx:%d", Ap(AP_Error), index);
-    if (kind == BDPT_KIND_RT)
+    if (kind == Bdpt_kind_number(BDPT_KIND_RT))
         return Put(out, size, " ");
-    const int32_t pnum = kind <= BDPT_KIND_DIGITAL_LAST ? digi_name : kind <= BDPT_KIND_BOARD_LAST ? anlg_name : octl_name;
+    const int32_t pnum = kind <= Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST) ? digi_name : kind <= Bdpt_kind_number(BDPT_KIND_BOARD_LAST) ? anlg_name : octl_name;
     char text[ALARM_NAME_SIZE * 2] = {};
     if (index < 1 || Db_gets_in_lang(text, alm_lang, pnum, DB_IDX_POINT, index) != DB_AOK)
         text[0] = '\0';
@@ -355,11 +356,11 @@ char* Io_point_name(char* out, size_t size, int32_t index, int32_t kind, int32_t
 char* Point_address_text(char* out, size_t size, int32_t kind, int32_t point)
 {
     const char* none = Point_kind_class(kind) == VALUE_CLASS_NODE ? "  *" : "**-*.*";
-    if (point == 0 || kind < 0 || kind > BDPT_KIND_LAST)
+    if (point == 0 || kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
         return Put(out, size, none);
     BDPT_REC rec{};
     Bdpt_lookup(&rec, kind, point);
-    if (rec.kind == BDPT_KIND_INVALID)
+    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID))
         return Put(out, size, none);
     Bdpt_to_text(&rec);
     char text[BDPT_TEXT_SIZE + 1] = {};
@@ -378,7 +379,7 @@ char* Rack_group_text(char* out, size_t size, int32_t sg)
 }
 }  // namespace
 
-char* Alarm_point_cfg_text(char* out, size_t size, int32_t arg, int32_t def)
+char* Alarm_point_cfg_text(char* out, size_t size, int32_t arg, ALARM_DEF_NUM def)
 {
     const ALARM_DEF* d = Alarm_def(def);
     if (!d)
@@ -409,7 +410,7 @@ char* Alarm_point_cfg_text(char* out, size_t size, int32_t arg, int32_t def)
         return Put(out, size, Ap(AP_System_Alarms));
     case ALARM_CLASS_EXHAUST_FAN:
         return Fmt(out, size, "%s %d", Ap(AP_Exhaust_Fan), a1);
-    case 0: case 1: case 2: pnum = rf59_addr; break;
+    case ALARM_CLASS_CASE_NODE: case ALARM_CLASS_CASE_NODE_FAULT: case ALARM_CLASS_POSTED: pnum = rf59_addr; break;
     case ALARM_CLASS_COMP_MODULE: pnum = rfcp_bitz; break;
     case ALARM_CLASS_NODE_PLAIN: pnum = rfjt_addr; break;
     case ALARM_CLASS_DISPLAY_CASE: pnum = rfdm_addr; break;
@@ -442,7 +443,7 @@ float Alarm_value_get(int32_t index, int32_t type, int32_t which)
         v = pv::acfg_setpoint(index) / 10.0f;
         // A setting takes the value type of its definition's unit.
         if (type == DBT_FLOAT2) {
-            const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(index));
+            const ALARM_DEF* d = Alarm_def(Alarm_slot_def(index));
             const int32_t unit = d ? d->unit_kind : 0;
             type = unit == 2 ? DBT_F2DEGF : unit == 3 ? DBT_F2DEGFD : unit == 4 ? DBT_F2PSI : DBT_FLOAT2;
         }
@@ -462,27 +463,25 @@ struct POWER_UNIT {
     int32_t row;
 };
 // The unit of a power alarm; phrase BLANK for a definition without one.
-POWER_UNIT Power_unit(int32_t def)
+POWER_UNIT Power_unit(ALARM_DEF_NUM def)
 {
-    if (In(def, 207, 212) || In(def, 227, 232))
-        return {AP_V, DBT_F2VOLT};
-    if (In(def, 213, 218) || In(def, 233, 238))
-        return {AP_Amp, DBT_F2AMP};
-    if (def == 219 || def == 220 || def == 239 || def == 240)
-        return {AP_kw, DBT_F2KW};
-    if (def == 221 || def == 222 || def == 241 || def == 242)
-        return {AP_kwh, DBT_F2KWH};
-    return {AP_BLANK, -1};
+    switch (Alarm_def_extra(def).show) {
+    case ALARM_SHOW_VOLT: return {AP_V, DBT_F2VOLT};
+    case ALARM_SHOW_AMP: return {AP_Amp, DBT_F2AMP};
+    case ALARM_SHOW_KW: return {AP_kw, DBT_F2KW};
+    case ALARM_SHOW_KWH: return {AP_kwh, DBT_F2KWH};
+    default: return {AP_BLANK, -1};
+    }
 }
 }  // namespace
 
-char* Alarm_power_unit_text(char* out, size_t size, int32_t def)
+char* Alarm_power_unit_text(char* out, size_t size, ALARM_DEF_NUM def)
 {
     const POWER_UNIT u = Power_unit(def);
     return Put(out, size, u.row < 0 ? "" : Ap(u.phrase));
 }
 
-int32_t Alarm_power_unit_code(int32_t def)
+int32_t Alarm_power_unit_code(ALARM_DEF_NUM def)
 {
     const POWER_UNIT u = Power_unit(def);
     return u.row < 0 ? 0 : Units_setting_of(u.row);
@@ -492,21 +491,18 @@ char* Alarm_cfg_unit_text(char* out, size_t size, int32_t row, const DIMS_VECTOR
 {
     if (!In(row, 0, 599))
         return Put(out, size, "");
-    const int32_t def = pv::list_lkup(row);
-    if (In(def, 86, 88))
-        return Put(out, size, "%");
-    if (In(def, 89, 93) || def == 97 || def == 98 || def == 100 || def == 105 || def == 106 ||
-        def == 114 || def == 115)
-        return Put(out, size, Temp_unit_text());
-    if (def == 94 || def == 95 || def == 102 || def == 103) {
+    switch (Alarm_def_extra(Alarm_list_def(row)).show) {
+    case ALARM_SHOW_PERCENT: return Put(out, size, "%");
+    case ALARM_SHOW_TEMP:
+    case ALARM_SHOW_TEMP_DIFF: return Put(out, size, Temp_unit_text());
+    case ALARM_SHOW_HUMIDITY: {
         const int32_t unit = sel ? (*sel)[DK_AH] : 0;
         return Put(out, size, Parm_at(hvdh_cntl_mthd, unit) == 1 ? Temp_unit_text() : "%");
     }
-    if (def == 126)
-        return Put(out, size, "ppm");
-    if (def == 162 || def == 163)
-        return Put(out, size, "hours");
-    return Put(out, size, "");
+    case ALARM_SHOW_PPM: return Put(out, size, "ppm");
+    case ALARM_SHOW_HOURS: return Put(out, size, "hours");
+    default: return Put(out, size, "");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -550,10 +546,10 @@ char* Generic_node_name_by_addr(char* out, size_t size, int32_t addr)
 {
     BDPT_REC rec{};
     if (addr > 0)
-        Bdpt_set_direct(&rec, BDPT_KIND_GN, addr);
-    if (addr <= 0 || rec.kind == BDPT_KIND_INVALID || rec.point == 0)
+        Bdpt_set_direct(&rec, Bdpt_kind_number(BDPT_KIND_GN), addr);
+    if (addr <= 0 || rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.point == 0)
         return Put(out, size, "");
-    return Io_point_name(out, size, rec.point, BDPT_KIND_GN, alm_lang);
+    return Io_point_name(out, size, rec.point, Bdpt_kind_number(BDPT_KIND_GN), alm_lang);
 }
 
 char* Lighting_zone_name(char* out, size_t size, int32_t zone)

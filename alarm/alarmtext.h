@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "db/parmdef.h"
+#include "db_gen/alarm_def_codes.h"
 
 // Language (0 to 7) of alarm texts, independent of the MMI's language.
 extern uint8_t alm_lang;
@@ -42,38 +43,39 @@ char* Alarm_date_text(char* out, size_t size, uint32_t seconds, int32_t order);
 // The alarm's name for definition def, of log entry e (0 to 249, -1 none), in a language, cut
 // to the 17 columns of the log lines; Alarm_type_full_name gives it whole (the alarm set-up
 // lists, whose name column is wider).
-char* Alarm_type_name(char* out, size_t size, int32_t def, int32_t entry, int32_t lang);
-char* Alarm_type_full_name(char* out, size_t size, int32_t def, int32_t entry, int32_t lang);
+char* Alarm_type_name(char* out, size_t size, ALARM_DEF_NUM def, int32_t entry, int32_t lang);
+char* Alarm_type_full_name(char* out, size_t size, ALARM_DEF_NUM def, int32_t entry, int32_t lang);
 // The sensor name and "Fail" of a case-controller sensor alarm of node 1 to 120; for other nodes
 // and definitions out keeps its text.  Cut at 17 bytes.
-char* Node_sensor_name_text(char* out, size_t size, int32_t node, int32_t def);
+char* Node_sensor_name_text(char* out, size_t size, int32_t node, ALARM_DEF_NUM def);
 // The name of point or node index of point kind 0 to 16, in a language.
 char* Io_point_name(char* out, size_t size, int32_t index, int32_t kind, int32_t lang);
 // The address text of a point or node of a kind; "  *" or "**-*.*" for none.
 char* Point_address_text(char* out, size_t size, int32_t kind, int32_t point);
 // The object an alarm slot (or, for node alarms, a node) watches.
-char* Alarm_point_cfg_text(char* out, size_t size, int32_t arg, int32_t def);
+char* Alarm_point_cfg_text(char* out, size_t size, int32_t arg, ALARM_DEF_NUM def);
 // Which value Alarm_value_get reads.
 enum ALARM_VALUE_WHICH : int32_t { ALARM_VALUE_TRIP = 0, ALARM_VALUE_SETTING = 1, ALARM_VALUE_CURRENT = 2 };
 // The trip value of log entry index, the setting of slot index or the current value of analogue
 // point index, in display units of value type `type` (a DB_TYPE_DEF row).
 float Alarm_value_get(int32_t index, int32_t type, int32_t which);
-// Unit word and UNIT_CLASS code of the power-monitoring alarms (definitions 207 to 244).
-char* Alarm_power_unit_text(char* out, size_t size, int32_t def);
-int32_t Alarm_power_unit_code(int32_t def);
+// Unit word and UNIT_CLASS code of the power-monitoring alarms (their show column: V, A, kW, kWh).
+char* Alarm_power_unit_text(char* out, size_t size, ALARM_DEF_NUM def);
+int32_t Alarm_power_unit_code(ALARM_DEF_NUM def);
 // The unit word next to the limit of configuration list row (0 to 599); sel gives the HVAC unit.
 char* Alarm_cfg_unit_text(char* out, size_t size, int32_t row, const DIMS_VECTOR* sel);
 
 // ---- Condition and value texts ---------------------------------------------------------------
 
 // When slot (0 to 499) of definition def trips, for point or node `point`, in a language.
-char* Alarm_value_text(char* out, size_t size, int32_t slot, int32_t def, int32_t point, int32_t lang);
+char* Alarm_value_text(char* out, size_t size, int32_t slot, ALARM_DEF_NUM def, int32_t point, int32_t lang);
 // The value text of entry e (report flag 1 the report form; e given as ~e the short form, whose
 // unit code and bare value text go to the optional outputs).
 char* Alarm_entry_value_text(char* out, size_t size, int32_t entry, int32_t report,
                              int32_t* unit_code, char* value_text, size_t value_size);
-// The value text of a communication alarm (definitions 69, 166, 183, 184).
-char* Alarm_comm_status_text(char* out, size_t size, int32_t entry, int32_t def, int32_t report,
+// The value text of a communication alarm (ALARM_DEF_IO_COMM_ERROR, ALARM_DEF_RCO_COMM_ERROR,
+// ALARM_DEF_RCV_COMM_ERROR, ALARM_DEF_CAL_COMM_ERROR).
+char* Alarm_comm_status_text(char* out, size_t size, int32_t entry, ALARM_DEF_NUM def, int32_t report,
                              int32_t short_form);
 
 // ---- Source columns --------------------------------------------------------------------------
@@ -127,11 +129,11 @@ int32_t Alarm_find_emeter_alarm(int32_t meter);
 bool Alarm_report_lines(char* out, size_t size, int32_t next);
 // The object line of entry e: out becomes the text and CR LF (append 0), or the text and LF are
 // appended to out (append 1).
-char* Alarm_report_point_line(char* out, size_t size, int32_t entry, int32_t def, int32_t slot,
+char* Alarm_report_point_line(char* out, size_t size, int32_t entry, ALARM_DEF_NUM def, int32_t slot,
                               int32_t append);
 // The source columns of entry e: form 0 one printed line of 80 columns and two CR LF, form 2 the
 // record lines of the VIP record, appended to out.
-char* Alarm_report_source_lines(char* out, size_t size, int32_t entry, int32_t def, int32_t slot,
+char* Alarm_report_source_lines(char* out, size_t size, int32_t entry, ALARM_DEF_NUM def, int32_t slot,
                                 int32_t point, int32_t kind, int32_t form);
 // The VIP record of the n-th newest entry (n from 1) in language lang (the unit link's vip_lang,
 // which alm_lang keeps afterwards); "" when there is none.

@@ -118,7 +118,7 @@ const char* Temp_unit_text();
 // The UNITS text of a unit code in alm_lang.
 const char* Units_text(int32_t code);
 
-// The node-type word of definition 69 for node type t (a1 - 1) with the board a2.
+// The node-type word of ALARM_DEF_IO_COMM_ERROR for node type t (a1 - 1) with the board a2.
 char* Node_type_word(char* out, size_t size, int32_t t, int32_t a2);
 // The name of the generic node whose address is addr (kind 16), "" when none.
 char* Generic_node_name_by_addr(char* out, size_t size, int32_t addr);

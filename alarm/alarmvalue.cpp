@@ -2,8 +2,10 @@
 // what the value is now.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "alarm/alarmcheck.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmtext.h"
 #include "alarm/alarmtext_int.h"
@@ -36,7 +38,7 @@ struct UNIT_WORD {
     int32_t code;
 };
 
-UNIT_WORD Condition_unit(const ALARM_DEF& d, int32_t def, int32_t point)
+UNIT_WORD Condition_unit(const ALARM_DEF& d, ALARM_DEF_NUM def, int32_t point)
 {
     UNIT_WORD u{};
     u.type = -1;
@@ -54,23 +56,30 @@ UNIT_WORD Condition_unit(const ALARM_DEF& d, int32_t def, int32_t point)
         if (In(vt, 13, 15) && pv::lite_photo_display_type() != 0)
             Put(u.text, sizeof u.text, Ap(AP_fc));
     }
-    if (In(d.alarm_class, ALARM_CLASS_DISPLAY_CASE, ALARM_CLASS_CASE_NODE_2050))
+    if (d.alarm_class == ALARM_CLASS_DISPLAY_CASE || d.alarm_class == ALARM_CLASS_ROOFTOP_NODE ||
+        d.alarm_class == ALARM_CLASS_CASE_NODE_2050)
         Put(u.text, sizeof u.text, Temp_unit_text());
-    if (In(def, 86, 88) || def == 94 || def == 95 || def == 102 || def == 103)
-        Put(u.text, sizeof u.text, "%");
-    else if (In(def, 89, 93) || def == 97 || def == 98 || def == 100 || def == 105 || def == 106 ||
-             def == 114 || def == 115)
-        Put(u.text, sizeof u.text, Temp_unit_text());
-    else if (def == 126)
-        Put(u.text, sizeof u.text, "ppm");
-    else if (def == 162 || def == 163)
-        Put(u.text, sizeof u.text, "hours");
-    else if (In(def, 207, 244)) {
-        if (In(def, 223, 224) || In(def, 243, 244))
-            Put(u.text, sizeof u.text, " ");
-        else
-            Alarm_power_unit_text(u.text, sizeof u.text, def);
+    switch (Alarm_def_extra(def).show) {
+    case ALARM_SHOW_PERCENT:
+    case ALARM_SHOW_HUMIDITY: Put(u.text, sizeof u.text, "%"); break;
+    case ALARM_SHOW_TEMP:
+    case ALARM_SHOW_TEMP_DIFF: Put(u.text, sizeof u.text, Temp_unit_text()); break;
+    case ALARM_SHOW_PPM: Put(u.text, sizeof u.text, "ppm"); break;
+    case ALARM_SHOW_HOURS: Put(u.text, sizeof u.text, "hours"); break;
+    // A meter's reading: its unit word, none for a power factor or a demand step.
+    case ALARM_SHOW_VOLT:
+    case ALARM_SHOW_AMP:
+    case ALARM_SHOW_KW:
+    case ALARM_SHOW_KWH:
+        Alarm_power_unit_text(u.text, sizeof u.text, def);
         u.type = DBT_FLOAT4;
+        break;
+    case ALARM_SHOW_POWER_FACTOR:
+    case ALARM_SHOW_DEMAND:
+        Put(u.text, sizeof u.text, " ");
+        u.type = DBT_FLOAT4;
+        break;
+    default: break;
     }
     return u;
 }
@@ -100,7 +109,7 @@ void Delay_text(char* out, size_t size, int32_t slot, const ALARM_DEF& d, int32_
 }
 }  // namespace
 
-char* Alarm_value_text(char* out, size_t size, int32_t slot, int32_t def, int32_t point, int32_t lang)
+char* Alarm_value_text(char* out, size_t size, int32_t slot, ALARM_DEF_NUM def, int32_t point, int32_t lang)
 {
     ALARM_LANG_GUARD guard(lang);
     const ALARM_DEF* d = Alarm_def(def);
@@ -130,7 +139,7 @@ char* Alarm_value_text(char* out, size_t size, int32_t slot, int32_t def, int32_
             Fmt(cond, sizeof cond, "%s %.1f", Ap(AP_Alarm_if_above), static_cast<double>(setting));
         break;
     case 1: case 3: case 5:
-        if (def == 74 && ppm_point)
+        if (def == ALARM_DEF_LO_SENSOR_VALUE && ppm_point)
             Fmt(cond, sizeof cond, "%s %d", Ap(AP_Alarm_if_below), setting_int);
         else
             Fmt(cond, sizeof cond, "%s %.1f", Ap(AP_Alarm_if_below), static_cast<double>(setting));
@@ -237,28 +246,44 @@ float Rtc_field_value(int32_t node, const RTC_FIELD_DESC& f)
 }
 
 // Energy values of the meter alarms (point kind 6) and the generic meters (kind 16, class 27).
-bool Meter_value(int32_t def, int32_t e, int32_t node, float* c)
+bool Meter_value(ALARM_DEF_NUM def, int32_t e, int32_t node, float* c)
 {
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
     const int32_t this_unit = this_81_addr + 1;
-    if (In(def, 207, 212)) *c = Db_getfval(emon_wnp_phase_voltage, a1, a2);
-    else if (In(def, 213, 218)) *c = Db_getfval(emon_wnp_phase_current, a1, a2);
-    else if (def == 219 || def == 220) *c = Db_getfval(octl_emon_cur_kw, DB_IDX_POINT, node);
-    else if (def == 221 || def == 222 || def == 241 || def == 242) *c = Db_getfval(octl_emon_acc_kwh_hourly, DB_IDX_POINT, node);
-    else if (def == 223) *c = Db_getfval(emon_wnp_pfavg, a1);
-    else if (def == 224 || def == 244) *c = static_cast<float>(Parm_at(dlim_current_step, this_unit));
-    else if (In(def, 227, 240) || def == 243) {
-        constexpr int32_t ELEMENT[] = {20, 21, 22, 20, 21, 22, 23, 24, 25, 23, 24, 25, 2, 2};
-        const int32_t element = def == 243 ? 7 : ELEMENT[def - 227];
-        const int32_t raw = Node_ok(node) ? pv::octl_generic_value(node - 1, element - 1) : 0;
-        *c = def == 243 ? raw / 1000.0f : raw / 10.0f;
-    } else
+    const ALARM_DEF* d = Alarm_def(def);
+    if (!d || d->alarm_class != ALARM_CLASS_POWER_METER)
         return false;
+    const int32_t show = Alarm_def_extra(def).show;
+    if (show == ALARM_SHOW_KWH) {
+        *c = Db_getfval(octl_emon_acc_kwh_hourly, DB_IDX_POINT, node);
+    } else if (show == ALARM_SHOW_DEMAND) {
+        *c = static_cast<float>(Parm_at(dlim_current_step, this_unit));
+    } else if (d->point_kind != BDPT_KIND_GN) {
+        // A power meter's own readings.
+        switch (show) {
+        case ALARM_SHOW_VOLT: *c = Db_getfval(emon_wnp_phase_voltage, a1, a2); break;
+        case ALARM_SHOW_AMP: *c = Db_getfval(emon_wnp_phase_current, a1, a2); break;
+        case ALARM_SHOW_KW: *c = Db_getfval(octl_emon_cur_kw, DB_IDX_POINT, node); break;
+        case ALARM_SHOW_POWER_FACTOR: *c = Db_getfval(emon_wnp_pfavg, a1); break;
+        default: return false;
+        }
+    } else {
+        // A generic node's meter: its value elements, the power factor in thousandths.
+        constexpr int32_t ELEMENT[] = {20, 21, 22, 20, 21, 22, 23, 24, 25, 23, 24, 25, 2, 2};
+        constexpr int32_t ELEMENT_POWER_FACTOR = 7;
+        const bool power_factor = show == ALARM_SHOW_POWER_FACTOR;
+        const int32_t at = Alarm_def_distance(def, ALARM_DEF_METER_HI_VOLTAGE_A);
+        if (!power_factor && (at < 0 || at >= static_cast<int32_t>(std::size(ELEMENT))))
+            return false;
+        const int32_t element = power_factor ? ELEMENT_POWER_FACTOR : ELEMENT[at];
+        const int32_t raw = Node_ok(node) ? pv::octl_generic_value(node - 1, element - 1) : 0;
+        *c = power_factor ? raw / 1000.0f : raw / 10.0f;
+    }
     return true;
 }
 
 // Fills the parts of a slot alarm's entry by its point kind.
-void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTRY_FORM form)
+void Slot_parts(VALUE_PARTS& p, int32_t e, ALARM_DEF_NUM def, const ALARM_DEF& d, ENTRY_FORM form)
 {
     const int32_t slot = pv::alog_config_index(e);
     if (!Slot_ok(slot)) {
@@ -272,7 +297,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
     const int32_t ti = static_cast<int32_t>(t);
     const bool active = pv::alog_status(e) == 1;
     char unit[32];
-    switch (kind) {
+    switch (Bdpt_kind_from_number(kind)) {
     case BDPT_KIND_OI: case BDPT_KIND_RO:
         if (d.mode == ALARM_MODE_COUNTING) {
             int32_t c = CYCLES_UNLISTED;
@@ -281,7 +306,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
             else if (def == ALARM_DEF_COMP_HI_RESETS) c = Parm_at(almr_cyc_inv_count, a1, a2);
             else if (def == ALARM_DEF_HI_OIL_RESETS) c = Parm_at(almr_cyc_oil_count, a1, a2);
             else if (def == ALARM_DEF_COND_HI_RESETS) c = Parm_at(almr_cyc_cond_count, a1);
-            else if (def == 64) c = Parm_at(almh_cyc_fan_count, a1);
+            else if (def == ALARM_DEF_FAN_DRIVE_RESETS) c = Parm_at(almh_cyc_fan_count, a1);
             else if (def == ALARM_DEF_EXHA_HI_RESETS) c = Parm_at(almr_cyc_exha_count, 1);
             if (form == FORM_REPORT)
                 Fmt(p.trip, sizeof p.trip, "%s %d %s", Ap(AP_at), ti, Ap(AP_Cycles));
@@ -325,7 +350,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
         return;
     }
     case BDPT_KIND_59X: {
-        const float c = Temp_display(Db_getfval(def == 189 || def == 190 ? octl_hist_defrost_temp : octl_case_temp,
+        const float c = Temp_display(Db_getfval(def == ALARM_DEF_59X_HI_PRODUCT_TEMP || def == ALARM_DEF_59X_LO_PRODUCT_TEMP ? octl_hist_defrost_temp : octl_case_temp,
                                                 DB_IDX_POINT, point));
         Put(unit, sizeof unit, Temp_unit_text());
         Fmt(p.trip, sizeof p.trip, "%s %3.1f%s", Ap(AP_at), static_cast<double>(Temp_display(t)), unit);
@@ -335,7 +360,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
     }
     case BDPT_KIND_RT: {
         const RTC_FIELD_DESC* f = Rtc_field_desc(d.sub_index);
-        if (def == 126) {
+        if (Alarm_def_extra(def).show == ALARM_SHOW_PPM) {
             Fmt(p.trip, sizeof p.trip, "%s %d%s", Ap(AP_at), ti * 10, Ap(AP_ppm));
             On_off_parts(p, Trip_ok(active));
             Put(p.short_text, sizeof p.short_text, "---");
@@ -391,14 +416,14 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
         }
         return;
     case BDPT_KIND_DM: case BDPT_KIND_DC: {
-        const bool dc = kind == BDPT_KIND_DC;
-        if (dc && (def == 169 || def == 170)) {
+        const bool dc = kind == Bdpt_kind_number(BDPT_KIND_DC);
+        if (dc && (def == ALARM_DEF_DC_EVAP_SENSOR_FAIL || def == ALARM_DEF_DC_BOX_DOOR_OPEN)) {
             Fmt(p.trip, sizeof p.trip, "%s %s", Ap(AP_when), Ap(AP_On));
             On_off_parts(p, On_off(active));
             Fmt(p.value, sizeof p.value, "%d", active ? 1 : 0);
             return;
         }
-        if (dc && def != 167 && def != 168) {
+        if (dc && def != ALARM_DEF_DC_HI_CASE_TEMP && def != ALARM_DEF_DC_LO_CASE_TEMP) {
             p.empty = true;   // no value text of its own
             return;
         }
@@ -408,7 +433,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, int32_t def, const ALARM_DEF& d, ENTR
                 c = Record_tenths(pv::octl_dc_system_temps(point - 1), sizeof pv::octl_dc_system_temps(0), 0);
             else
                 c = Record_tenths(pv::octl_dm_current_value(point - 1), sizeof pv::octl_dm_current_value(0),
-                                  def == 141 || def == 142 ? 8 : 12);
+                                  def == ALARM_DEF_DM_HI_CASE_TEMP || def == ALARM_DEF_DM_LO_CASE_TEMP ? 8 : 12);
         }
         Put(unit, sizeof unit, Temp_unit_text());
         Fmt(p.trip, sizeof p.trip, "%s %3.1f%s", Ap(AP_at), static_cast<double>(Temp_display(t)), unit);
@@ -463,7 +488,7 @@ char* Alarm_entry_value_text(char* out, size_t size, int32_t entry, int32_t repo
     const ALARM_DEF* d = Entry_def(e);
     if (!d)
         return Put(out, size, " ");
-    const int32_t def = pv::alog_lookup(e);
+    const ALARM_DEF_NUM def = Alarm_entry_def(e);
     const bool active = pv::alog_status(e) == 1;
     if (def == ALARM_DEF_IO_COMM_ERROR || def == ALARM_DEF_RCO_COMM_ERROR || def == ALARM_DEF_RCV_COMM_ERROR ||
         def == ALARM_DEF_CAL_COMM_ERROR)
@@ -485,7 +510,7 @@ char* Alarm_entry_value_text(char* out, size_t size, int32_t entry, int32_t repo
     return Assemble(out, size, p, form, active);
 }
 
-char* Alarm_comm_status_text(char* out, size_t size, int32_t entry, int32_t def, int32_t report,
+char* Alarm_comm_status_text(char* out, size_t size, int32_t entry, ALARM_DEF_NUM def, int32_t report,
                              int32_t short_form)
 {
     if (!Log_index_ok(entry))

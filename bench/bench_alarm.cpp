@@ -2,6 +2,7 @@
 // log), and the alarm task's trip and clear of a slot alarm on a full log of 250 entries.
 #include "alarm/alarmchan.h"
 #include "alarm/alarmcheck.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmout.h"
 #include "alarm/alarmtext.h"
@@ -36,12 +37,12 @@ void Defaults()
 }
 
 // Slot n watching definition def at the indexes, enabled at level 2, set point 20.0.
-void Configure_slot(int32_t n, int32_t def, int32_t i1, int32_t i2, int32_t level)
+void Configure_slot(int32_t n, ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t level)
 {
-    Alarm_parm_put(alarm_def[def].slot_parm, i1, i2, 0, n);
+    Alarm_parm_put(Alarm_def_row(def).slot_parm, i1, i2, 0, n);
     pv::raw::acfg_enable(n) = 2;
     pv::raw::acfg_action(n) = 1;
-    pv::raw::acfg_lookup(n) = static_cast<uint8_t>(def);
+    pv::raw::acfg_lookup(n) = static_cast<uint8_t>(Alarm_def_number(def));
     pv::raw::acfg_arg1(n) = static_cast<uint8_t>(i1);
     pv::raw::acfg_arg2(n) = static_cast<uint8_t>(i2);
     pv::raw::acfg_level(n) = static_cast<uint8_t>(level);
@@ -146,15 +147,20 @@ void BM_alarm_texts_full_log(benchmark::State& state)
 {
     Defaults();
     Qz_install_phrases();
-    constexpr int32_t DEFS[] = {ALARM_DEF_HI_SUCTION_PSI, 1, 3, ALARM_DEF_IO_COMM_ERROR, 191, 225, 206, 148, 66, 24};
+    constexpr ALARM_DEF_NUM DEFS[] = {ALARM_DEF_HI_SUCTION_PSI,       ALARM_DEF_59X_HI_CASE_TEMP,
+                                      ALARM_DEF_59X_CASE_SENSOR_FAIL, ALARM_DEF_IO_COMM_ERROR,
+                                      ALARM_DEF_LITE_BREAKER_FAULT,   ALARM_DEF_FILE_ERROR,
+                                      ALARM_DEF_GENERIC,              ALARM_DEF_DM_PRODUCT_SENSOR_FAIL,
+                                      ALARM_DEF_HOST_COMM_ERROR,      ALARM_DEF_COMP_FAIL};
     for (int32_t e = 0; e < ALARM_LOG_SIZE; ++e) {
-        const int32_t def = DEFS[e % 10];
+        const ALARM_DEF_NUM def = DEFS[e % 10];
         const int32_t slot = e;
         Configure_slot(slot, def, 1 + e % 4, 1 + e % 3, 2);
-        pv::raw::acfg_node_type(slot) = static_cast<uint8_t>(def == 1 ? 4 : def == 24 ? 0 : 2);
+        pv::raw::acfg_node_type(slot) =
+            static_cast<uint8_t>(def == ALARM_DEF_59X_HI_CASE_TEMP ? 4 : def == ALARM_DEF_COMP_FAIL ? 0 : 2);
         pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(1 + e % 20);
         pv::raw::acfg_time_count(slot) = 5;
-        pv::raw::alog_lookup(e) = static_cast<uint8_t>(def);
+        pv::raw::alog_lookup(e) = static_cast<uint8_t>(Alarm_def_number(def));
         pv::raw::alog_class(e) = static_cast<uint8_t>(Alarm_class_of(def));
         pv::raw::alog_arg1(e) = static_cast<uint8_t>(1 + e % 4);
         pv::raw::alog_arg2(e) = static_cast<uint8_t>(1 + e % 16);
@@ -170,7 +176,7 @@ void BM_alarm_texts_full_log(benchmark::State& state)
             benchmark::DoNotOptimize(text);
             Alarm_entry_value_text(text, sizeof text, e, 0, nullptr, nullptr, 0);
             benchmark::DoNotOptimize(text);
-            Alarm_value_text(text, sizeof text, e, pv::alog_lookup(e), pv::acfg_bpindex(e), 0);
+            Alarm_value_text(text, sizeof text, e, Alarm_entry_def(e), pv::acfg_bpindex(e), 0);
             benchmark::DoNotOptimize(text);
         }
     }

@@ -115,13 +115,13 @@ void BM_Print_points_pdf(benchmark::State& state)
     int32_t p = 1;
     for (int32_t node = 1; node <= 15; ++node)
         for (int32_t ch = 1; ch <= 8; ++ch, ++p)
-            Point(BDPT_KIND_RO, p, 200 + ch * 100 + node, ("Relay " + std::to_string(p)).c_str());
+            Point(Bdpt_kind_number(BDPT_KIND_RO), p, 200 + ch * 100 + node, ("Relay " + std::to_string(p)).c_str());
     p = 1;
     for (int32_t node = 1; node <= 12; ++node)
         for (int32_t ch = 1; ch <= 8; ++ch, ++p)
-            Point(BDPT_KIND_SI, p, 200 + ch * 100 + node, ("Sensor " + std::to_string(p)).c_str());
+            Point(Bdpt_kind_number(BDPT_KIND_SI), p, 200 + ch * 100 + node, ("Sensor " + std::to_string(p)).c_str());
     for (int32_t n = 1; n <= 50; ++n)
-        Point(BDPT_KIND_59X, n, n, ("Case " + std::to_string(n)).c_str());
+        Point(Bdpt_kind_number(BDPT_KIND_59X), n, n, ("Case " + std::to_string(n)).c_str());
     const std::string pdf = work_dir + "/points.pdf";
     setenv("QZ817_PRINT_PDF", pdf.c_str(), 1);
     for (auto _ : state) {

@@ -71,22 +71,22 @@ void Point(int p, int cls, uint8_t kind)
     if (pv::dbsy_nclass_ntype(cls, p - 1) == SLOT_FREE)   // a relay's proof shares its number
         pv::dbsy_nclass_ntype(cls, p - 1) = kind;
     switch (kind) {
-    case BDPT_KIND_SI: pv::raw::dbsy_anlg_si_bdpt_num(p - 1) = Board_address(p); break;
-    case BDPT_KIND_VO: pv::raw::dbsy_anlg_vo_bdpt_num(p - 1) = Board_address(p); break;
-    case BDPT_KIND_RO: pv::raw::dbsy_digi_ro_bdpt_num(p - 1) = Board_address(p); break;
+    case Bdpt_kind_number(BDPT_KIND_SI): pv::raw::dbsy_anlg_si_bdpt_num(p - 1) = Board_address(p); break;
+    case Bdpt_kind_number(BDPT_KIND_VO): pv::raw::dbsy_anlg_vo_bdpt_num(p - 1) = Board_address(p); break;
+    case Bdpt_kind_number(BDPT_KIND_RO): pv::raw::dbsy_digi_ro_bdpt_num(p - 1) = Board_address(p); break;
     default: pv::raw::dbsy_digi_oi_bdpt_num(p - 1) = Board_address(p); break;
     }
 }
 
 void Analog_input(int p, float value)
 {
-    Point(p, VALUE_CLASS_ANALOG, BDPT_KIND_SI);
+    Point(p, VALUE_CLASS_ANALOG, Bdpt_kind_number(BDPT_KIND_SI));
     pv::anlg_current_value(p - 1) = static_cast<int16_t>(value * 10.0f);
 }
 
-void Relay(int p) { Point(p, VALUE_CLASS_DIGITAL, BDPT_KIND_RO); }
-void Analog_output(int p) { Point(p, VALUE_CLASS_ANALOG, BDPT_KIND_VO); }
-void Input(int p) { Point(p, VALUE_CLASS_DIGITAL, BDPT_KIND_OI); }
+void Relay(int p) { Point(p, VALUE_CLASS_DIGITAL, Bdpt_kind_number(BDPT_KIND_RO)); }
+void Analog_output(int p) { Point(p, VALUE_CLASS_ANALOG, Bdpt_kind_number(BDPT_KIND_VO)); }
+void Input(int p) { Point(p, VALUE_CLASS_DIGITAL, Bdpt_kind_number(BDPT_KIND_OI)); }
 
 void Set_clock(int second)
 {
@@ -144,7 +144,7 @@ void Largest_installation()
     for (int u = 1; u <= UNITS; ++u) {
         const int u0 = u - 1;
         pv::hvac_ahu_exists(u0) = 1;
-        Db_putval(HVAC_CNTL_MTHD_AHU, hvac_cntl_mthd, u);
+        Db_putval_of<hvac_cntl_mthd>(HVAC_CNTL_MTHD_AHU, u);
         Db_putval(STAGES, hvcl_num_of_cool_stages, u);
         Db_putval(1, hvdh_type, u);
         Db_putval(1, hvfn_fan_type, u);

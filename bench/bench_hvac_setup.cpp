@@ -49,7 +49,7 @@ struct WRITE {
 };
 // The unit's set-up in the order a technician writes it; taken back in the reverse order.
 constexpr WRITE SETUP[] = {
-    {hvac_cntl_mthd, HVAC_CNTL_MTHD_AHU},
+    {hvac_cntl_mthd, Param_value_number(HVAC_CNTL_MTHD_AHU)},
     {hvac_use_cool_proofs, 1},
     {hvac_use_heat_rclm_proofs, 1},
     {hvac_use_aux_heat_proofs, 1},
@@ -136,7 +136,7 @@ void BM_chg_rtc_schedules_pack(benchmark::State& state)
     fuzz_db::Start_defaults();
     unit_type = UNIT_TYPE_CONTROLLER;
     Db_putval(UNITS, hvac_num_of_ahu);
-    Db_putval(HVAC_CNTL_MTHD_RTC, hvac_cntl_mthd, UNIT);
+    Db_putval_of<hvac_cntl_mthd>(HVAC_CNTL_MTHD_RTC, UNIT);
     uint8_t last[6] = {};
     for (auto _ : state) {
         Db_putval(RTC_SCHEDULES, rtc_num_of_scheds, UNIT);
@@ -218,10 +218,10 @@ void Rtc_reply()
 {
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};
     int32_t n = 0;
-    n = Append_octl_float(payload, n, BDPT_KIND_RT, 104, 74.5F);
-    n = Append_octl_float(payload, n, BDPT_KIND_RT, 107, 55.0F);
-    n = Append_octl_float(payload, n, BDPT_KIND_RT, 108, 72.0F);
-    n = Append_octl_long(payload, n, BDPT_KIND_RT, 232, 1);
+    n = Append_octl_float(payload, n, Bdpt_kind_number(BDPT_KIND_RT), 104, 74.5F);
+    n = Append_octl_float(payload, n, Bdpt_kind_number(BDPT_KIND_RT), 107, 55.0F);
+    n = Append_octl_float(payload, n, Bdpt_kind_number(BDPT_KIND_RT), 108, 72.0F);
+    n = Append_octl_long(payload, n, Bdpt_kind_number(BDPT_KIND_RT), 232, 1);
     MSG_BUF* m = nullptr;
     if (!Get_buffer(POOL_TASK, &m))
         return;
@@ -242,10 +242,10 @@ void BM_Rtc_status_refresh(benchmark::State& state)
     Run_all_pending_tasks();
     Db_putval(2, hvac_num_of_ahu);
     Db_putval(1, hvac_ahu_exists, 2);
-    Db_putval(HVAC_CNTL_MTHD_RTC, hvac_cntl_mthd, 2);
+    Db_putval_of<hvac_cntl_mthd>(HVAC_CNTL_MTHD_RTC, 2);
     Db_putval(1, hvcl_num_of_cool_stages, 2);
-    Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_RT, RTC_POINT);
-    Bench_point_address(BDPT_KIND_RT, RTC_POINT, RTC_NET, RTC_NET - 1);
+    Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_RT), RTC_POINT);
+    Bench_point_address(Bdpt_kind_number(BDPT_KIND_RT), RTC_POINT, RTC_NET, RTC_NET - 1);
     Chg_store_direct(rtc_addr, RTC_POINT, 2);
     cur_dim[DK_AH] = 2;
     Screen_show(SCN_02_0131);

@@ -39,7 +39,7 @@ void BM_static_tab_condenser_settings(benchmark::State& state)
     // by cut-in and cut-out, split over several valves on pressure, controlled on the average of
     // its sensors.
     Db_putval(1, refr_rack_exists, RACK);
-    Db_putval(RFCD_COND_STYLE_AIR_COOLED, rfcd_cond_style, RACK);
+    Db_putval_of<rfcd_cond_style>(RFCD_COND_STYLE_AIR_COOLED, RACK);
     Db_putval(1, rfcd_fan_style, RACK);
     Db_putval(12, rfcd_num_of_fans, RACK);
     Db_putval(1, rfcd_cntl_mthd, RACK);

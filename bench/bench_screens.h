@@ -29,7 +29,7 @@ inline void Bench_one_rack(int32_t groups, int32_t circuits, int32_t sensors, in
         pv::rfct_num_of_circuits(g) = static_cast<uint8_t>(circuits);
         for (int32_t c = 0; c < circuits; ++c) {
             if (kind != BENCH_KIND_DEFAULT)
-                pv::raw::rfct_type(g, c) = static_cast<uint8_t>(kind);
+                pv::raw::rfct_type(g, c) = Param_value_from_number<RFCT_TYPE>(kind);
             pv::raw::rfct_num_of_sensors_per_circ(g, c) = static_cast<uint8_t>(sensors);
         }
     }

@@ -62,19 +62,19 @@ std::vector<uint8_t> Points_world()
     };
     for (int32_t p = 1; p <= RELAYS; ++p) {
         const int32_t node = 1 + (p - 1) / 8, bp = 1 + (p - 1) % 8;
-        Plant_set_address(BDPT_KIND_RO, p, 200 + bp * 100 + node);
-        Add(static_cast<uint8_t>(p), BDPT_KIND_RO, static_cast<uint8_t>(node), static_cast<uint8_t>(bp), 0);
+        Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), p, 200 + bp * 100 + node);
+        Add(static_cast<uint8_t>(p), Bdpt_kind_number(BDPT_KIND_RO), static_cast<uint8_t>(node), static_cast<uint8_t>(bp), 0);
     }
     pv::rfct_num_of_circuits(0) = SENSORS;
     for (int32_t p = 1; p <= SENSORS; ++p) {
         const int32_t node = 11 + (p - 1) / 8, bp = 1 + (p - 1) % 8;
-        Plant_set_address(BDPT_KIND_SI, p, 200 + bp * 100 + node);
+        Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), p, 200 + bp * 100 + node);
         pv::raw::rfct_case_temp(0, p - 1, 0) = static_cast<uint8_t>(p);
-        Add(static_cast<uint8_t>(p), BDPT_KIND_SI, static_cast<uint8_t>(node), static_cast<uint8_t>(bp), 0);
+        Add(static_cast<uint8_t>(p), Bdpt_kind_number(BDPT_KIND_SI), static_cast<uint8_t>(node), static_cast<uint8_t>(bp), 0);
     }
     for (int32_t n = 1; n <= NODES_59X; ++n) {
-        Plant_set_address(BDPT_KIND_59X, n, 20 + n);
-        Add(static_cast<uint8_t>(n), BDPT_KIND_59X, static_cast<uint8_t>(20 + n), 0, static_cast<uint8_t>(n % 8));
+        Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), n, 20 + n);
+        Add(static_cast<uint8_t>(n), Bdpt_kind_number(BDPT_KIND_59X), static_cast<uint8_t>(20 + n), 0, static_cast<uint8_t>(n % 8));
     }
     DEVICE_SLOT* s = Dev_slot_define(GN_SLOT, "QZC900_010x", 0x0001, 0);
     Dev_parm_define(GN_SLOT, 1, 'F', 1, 3, 0, "Temp 1");
@@ -88,12 +88,12 @@ std::vector<uint8_t> Points_world()
     s->status_mlc_codes[1] = 2;
     for (int32_t n = 1; n <= GN_NODES; ++n) {
         const int32_t pos = NODES_59X + n;
-        Plant_set_address(BDPT_KIND_GN, pos, 40 + n);
-        pv::dbsy_node_status(BDPT_KIND_GN, 40 + n - 1) = 1;
+        Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), pos, 40 + n);
+        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), 40 + n - 1) = 1;
         pv::raw::octl_generic_file_idx(pos - 1) = GN_SLOT;
         pv::raw::octl_generic_value(pos - 1, 0) = 345;
         pv::raw::octl_generic_value(pos - 1, 1) = n % 3;
-        Add(static_cast<uint8_t>(n), BDPT_KIND_GN, static_cast<uint8_t>(40 + n), 0, 25);
+        Add(static_cast<uint8_t>(n), Bdpt_kind_number(BDPT_KIND_GN), static_cast<uint8_t>(40 + n), 0, 25);
     }
     Alarm_log_fill_mixed(17, 1293840000);
     return items;
@@ -146,7 +146,7 @@ void BM_vip_object_tree(benchmark::State& state)
 BENCHMARK(BM_vip_object_tree)->Unit(benchmark::kMicrosecond);
 
 // Suction group 1 with 40 circuits of one type, each with its sensor or node and named.
-void Circuits_world(int32_t type)
+void Circuits_world(RFCT_TYPE type)
 {
     bench_world::Fresh_world(0, 1293840000, "bench_vip");
     Qz_install_phrases();
@@ -160,13 +160,13 @@ void Circuits_world(int32_t type)
     Dev_parm_define(GN_SLOT, 1, 'F', 1, 3, 0, "Temp 1");
     s->case_temp1 = 1;
     for (int32_t c = 1; c <= CIRCUITS; ++c) {
-        pv::raw::rfct_type(SG - 1, c - 1) = static_cast<uint8_t>(type);
+        pv::raw::rfct_type(SG - 1, c - 1) = type;
         pv::raw::rfct_num_of_sensors_per_circ(SG - 1, c - 1) = 1;
         pv::raw::rfct_temp_cntl_enabl(SG - 1, c - 1) = 1;
         const int32_t node = 1 + (c - 1) / 8, bp = 1 + (c - 1) % 8;
         switch (type) {
         case RFCT_TYPE_OWN_SENSORS:
-            Plant_set_address(BDPT_KIND_SI, c, 200 + bp * 100 + node);
+            Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), c, 200 + bp * 100 + node);
             pv::raw::rfct_case_temp(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);
             std::snprintf(pv::raw::anlg_name(c - 1), sizeof pv::raw::anlg_name(0), "Case sensor %d", static_cast<int>(c));
             pv::anlg_current_value(c - 1) = static_cast<int16_t>(300 + c);
@@ -174,23 +174,25 @@ void Circuits_world(int32_t type)
         case RFCT_TYPE_SUBCOOLER: {
             const int32_t k = 1 + (c - 1) % 5;
             pv::raw::rfct_subc_index(SG - 1, c - 1) = static_cast<uint8_t>(k);
-            Plant_set_address(BDPT_KIND_SI, k, 200 + k * 100 + 20);
-            Plant_set_address(BDPT_KIND_RO, k, 200 + k * 100 + 21);
+            Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), k, 200 + k * 100 + 20);
+            Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), k, 200 + k * 100 + 21);
             pv::rfsc_temp(k - 1) = static_cast<uint8_t>(k);
             pv::rfsc_outp(k - 1, 0) = static_cast<uint8_t>(k);
             std::snprintf(pv::raw::digi_name(k - 1), sizeof pv::raw::digi_name(0), "Subcooler %d", static_cast<int>(k));
             break;
         }
         default: {
-            const int32_t kind = type == 2 ? BDPT_KIND_59X : type == 4 ? BDPT_KIND_DM : type == 5 ? BDPT_KIND_DC
-                                                                                                  : BDPT_KIND_GN;
+            const int32_t kind = type == RFCT_TYPE_N59X_CASE_CTRL ? Bdpt_kind_number(BDPT_KIND_59X)
+                                 : type == RFCT_TYPE_DERU         ? Bdpt_kind_number(BDPT_KIND_DM)
+                                 : type == RFCT_TYPE_RUZ          ? Bdpt_kind_number(BDPT_KIND_DC)
+                                                                  : Bdpt_kind_number(BDPT_KIND_GN);
             Plant_node(kind, c, 100 + c, SG, c);
             std::snprintf(pv::raw::octl_name(c - 1), sizeof pv::raw::octl_name(0), "Node %d", static_cast<int>(c));
-            if (type == 2)
+            if (type == RFCT_TYPE_N59X_CASE_CTRL)
                 pv::raw::rf59_addr(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);
-            else if (type == 4)
+            else if (type == RFCT_TYPE_DERU)
                 pv::raw::rfdm_addr(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);
-            else if (type == 5)
+            else if (type == RFCT_TYPE_RUZ)
                 pv::raw::rfdc_addr(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);
             else {
                 pv::raw::rfgn_addr(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);
@@ -204,7 +206,7 @@ void Circuits_world(int32_t type)
 
 void BM_vip_circuit_records(benchmark::State& state)
 {
-    const int32_t type = static_cast<int32_t>(state.range(0));
+    const auto type = Param_value_from_number<RFCT_TYPE>(static_cast<int32_t>(state.range(0)));
     Circuits_world(type);
     constexpr uint16_t SUB_CIRCUITS = 37;
     constexpr int32_t REQUESTS = 7, PER_REQUEST = 6;

@@ -44,7 +44,7 @@ void BM_Read_hvac_unit_detail(benchmark::State& state)
     constexpr int32_t u = 1;
     Db_putval(1, hvac_num_of_ahu);
     Db_putval(1, hvac_ahu_exists, u);
-    Db_putval(HVAC_CNTL_MTHD_AHU, hvac_cntl_mthd, u);
+    Db_putval_of<hvac_cntl_mthd>(HVAC_CNTL_MTHD_AHU, u);
     Db_puts("Sales Floor", hvac_unit_name, u);
     Db_putval(COOL, hvcl_num_of_cool_stages, u);
     Db_putval(AUX, hvht_num_of_aux_heat_stages, u);

@@ -52,14 +52,14 @@ void Node_world()
     char dir[] = "/tmp/qz_bench_web_XXXXXX";
     if (!mkdtemp(dir) || Web_device_load(SLOT, std::string(dir) + "/", "case.edf", "CASE_010x", 0x0020, 0, edf) != DEV_LOAD_OK)
         std::abort();
-    const POINT_KIND_REC& gn = POINT_KIND_DEF[BDPT_KIND_GN];
+    const POINT_KIND_REC& gn = POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_GN)];
     uint8_t* index = static_cast<uint8_t*>(parm_def[Db_parm_index(gn.index_pnum)].storage);
     for (int32_t n = 1; n <= NODES; ++n) {
         const int32_t address = FIRST_ADDRESS + n;
         Db_putval(BDPT_NOT_CONFIGURED, gn.addr_pnum, DB_IDX_POINT, n);
         Db_putval(address, gn.addr_pnum, DB_IDX_POINT, n);
         index[address - 1] = static_cast<uint8_t>(n);
-        Db_putval(1, dbsy_node_status, BDPT_KIND_GN + 1, address);
+        Db_putval(1, dbsy_node_status, Bdpt_kind_number(BDPT_KIND_GN) + 1, address);
         Db_putval(SLOT, octl_generic_file_idx, DB_IDX_POINT, n);
         for (int32_t t = 1; t <= TAGS; ++t)
             pv::set::octl_generic_value(n - 1, t - 1, 350 + t);

@@ -111,11 +111,11 @@ constexpr float HEADER_PSI_RATE = 0.002f; // psi per second per unit of imbalanc
 
 // Alarm slot n for a definition's instance (i1, i2, case 1): its level, set point in tenths and
 // delay in seconds.
-void Alarm_slot(int n, int def, int level, int setpoint, int delay, int i1, int i2)
+void Alarm_slot(int n, ALARM_DEF_NUM def, int level, int setpoint, int delay, int i1, int i2)
 {
     pv::raw::acfg_enable(n) = 2;
     pv::raw::acfg_action(n) = 1;
-    pv::raw::acfg_lookup(n) = static_cast<uint8_t>(def);
+    pv::raw::acfg_lookup(n) = static_cast<uint8_t>(Alarm_def_number(def));
     pv::raw::acfg_arg1(n) = static_cast<uint8_t>(i1);
     pv::raw::acfg_arg2(n) = static_cast<uint8_t>(i2);
     pv::raw::acfg_arg3(n) = static_cast<uint8_t>(i2 != 0 ? 1 : 0);
@@ -175,9 +175,9 @@ int History_configuration()
     constexpr uint8_t KIND_PARM = 255;
     int32_t ldp = 1;
     for (int p = 1; p <= AI_SUCTION + RACKS; ++p)
-        Define(ldp++, BDPT_KIND_SI, anlg_current_value, HIST_TYPE_TENTHS16, p, 0, 0);
+        Define(ldp++, Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, HIST_TYPE_TENTHS16, p, 0, 0);
     for (int p = 1; p <= DO_COMP + RACKS * COMPS; ++p)
-        Define(ldp++, p > 160 && p <= 200 ? BDPT_KIND_OI : BDPT_KIND_RO, digi_current_value, HIST_TYPE_BYTE, p, 0, 0);
+        Define(ldp++, p > 160 && p <= 200 ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_RO), digi_current_value, HIST_TYPE_BYTE, p, 0, 0);
     for (int sg = 1; sg <= RACKS; ++sg)
         for (int c = 1; c <= CIRCUITS; ++c)
             Define(ldp++, KIND_PARM, rfct_algo_status, HIST_TYPE_BYTE, sg, c, 0);
@@ -355,7 +355,7 @@ void Hvac_configuration(int units)
     for (int u = 1; u <= units; ++u) {
         const int u0 = u - 1;
         pv::hvac_ahu_exists(u0) = 1;
-        Chg_store_direct(hvac_cntl_mthd, HVAC_CNTL_MTHD_AHU, u);
+        Chg_store_direct(hvac_cntl_mthd, Param_value_number(HVAC_CNTL_MTHD_AHU), u);
         Chg_store_direct(hvcl_num_of_cool_stages, HVAC_STAGES, u);
         Chg_store_direct(hvfn_fan_type, 1, u);          // two speeds
         Chg_store_direct(hvac_cool_cntl_method, 2, u);  // average
@@ -417,7 +417,7 @@ void Meter_configuration()
     Chg_store_direct(emon_num_of_meters, METERS);
     for (int m = 1; m <= METERS; ++m) {
         Analog_point(AI_METER + m - 1, 0.0f);
-        Chg_store_direct(emon_is_an_emon, EMON_IS_AN_EMON_PULSE, m);   // pulse counter
+        Chg_store_direct(emon_is_an_emon, Param_value_number(EMON_IS_AN_EMON_PULSE), m);   // pulse counter
         Chg_store_direct(emon_addr, m, m);
         Chg_store_direct(emon_pulse_input, AI_METER + m - 1, m);
         Chg_store_direct(emon_watt_hours_per_pulse, WH_PER_PULSE, m);

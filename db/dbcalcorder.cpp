@@ -24,7 +24,7 @@ constexpr int32_t FORMULA_ARG_OFFSET = 2;
 // Value classes of the per-point bit tables: analog, digital.
 constexpr int32_t BPIDX_CLASSES = 2;
 constexpr int32_t BPIDX_POINTS = DIM_SIZE_BPIDX;
-constexpr int32_t STATUS_KINDS = BDPT_KIND_BOARD_COUNT;    // point kinds of the per-board table ("OI" to "VO")
+constexpr int32_t STATUS_KINDS = Bdpt_kind_number(BDPT_KIND_BOARD_COUNT);    // point kinds of the per-board table ("OI" to "VO")
 constexpr int32_t STATUS_MODULES = 11;
 constexpr int32_t STATUS_ADDRESSES = 199;
 
@@ -183,7 +183,7 @@ bool Walk_control(WALK* w, int32_t t)
     const int16_t cp = relay ? pv::mis_ro_oi_control_point(m) : pv::mis_vo_si_control_point(m);
     if (cp == 0)
         return false;
-    const int32_t r = Cal_ref_resolve(relay ? BDPT_KIND_OI : BDPT_KIND_SI, cp, w->path, w->depth);
+    const int32_t r = Cal_ref_resolve(relay ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_SI), cp, w->path, w->depth);
     if (r < 0) {
         Db_putval(0, relay ? mis_ro_oi_control_point : mis_vo_si_control_point, m + 1);
         return false;

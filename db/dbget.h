@@ -59,6 +59,15 @@ inline int32_t Db_getval(int32_t pnum, A&&... idx)
     return v;
 }
 
+// Db_getval of a parameter that holds a code family (the column holds= of parameters.txt), in
+// the family's type: Db_getval_of<rfct_type>(sg, ct) == RFCT_TYPE_GENERIC.  The number the
+// database gives becomes the family's member here, once, and not at each caller.
+template <PARM_NUM_NAME P, class... A>
+inline typename PARM_HOLDS<P>::type Db_getval_of(A&&... idx)
+{
+    return Param_value_from_number<typename PARM_HOLDS<P>::type>(Db_getval(P, static_cast<A&&>(idx)...));
+}
+
 // The first selected element as a float; the parameter's default when the call failed.
 template <class... A>
 inline float Db_getfval(int32_t pnum, A&&... idx)

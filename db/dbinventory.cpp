@@ -96,20 +96,20 @@ void Bump(uint8_t& count)
 uint8_t Bcast_of(int32_t kind, int32_t p)
 {
     switch (kind) {
-    case BDPT_KIND_OI:
-    case BDPT_KIND_RO: return pv::digi_bcast(p - 1);
-    case BDPT_KIND_SI: return pv::anlg_bcast(p - 1);
+    case Bdpt_kind_number(BDPT_KIND_OI):
+    case Bdpt_kind_number(BDPT_KIND_RO): return pv::digi_bcast(p - 1);
+    case Bdpt_kind_number(BDPT_KIND_SI): return pv::anlg_bcast(p - 1);
     default: return 0;
     }
 }
 
 uint8_t Extra_of(int32_t kind, int32_t p)
 {
-    if (kind == BDPT_KIND_RO) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_RO)) {
         for (int32_t m = 0; m < MISC_RO_COUNT; ++m)
             if (pv::mis_ro(m) == p)
                 return static_cast<uint8_t>(POINT_EXTRA_MISC_RO + m + 1);
-    } else if (kind == BDPT_KIND_VO) {
+    } else if (kind == Bdpt_kind_number(BDPT_KIND_VO)) {
         for (int32_t m = 0; m < MISC_VO_COUNT; ++m)
             if (pv::mis_vo(m) == p)
                 return static_cast<uint8_t>(POINT_EXTRA_MISC_VO + m + 1);
@@ -141,18 +141,18 @@ void Count_ctl(INVENTORY* inv, const DBSY_POINT_REC& r, bool own, int32_t p)
 {
     const int32_t a = r.addr - 1, m = r.board - 1;
     pv::dbsy_ctl_bp_index(a, r.board - CTL_MODULE_FIRST, r.pt - 1) = static_cast<uint8_t>(p);
-    pv::dbsy_point_count(PLANE_ALL, BDPT_KIND_GN, a) = 1;
+    pv::dbsy_point_count(PLANE_ALL, Bdpt_kind_number(BDPT_KIND_GN), a) = 1;
     Bump(pv::dbsy_point_count(PLANE_ALL, IOTYP_CTL, a));
     Bump(pv::dbsy_point_count_mod(PLANE_ALL, m, a));
     if (!own)
         return;
-    pv::dbsy_point_count(PLANE_OWN, BDPT_KIND_GN, a) = 1;
+    pv::dbsy_point_count(PLANE_OWN, Bdpt_kind_number(BDPT_KIND_GN), a) = 1;
     uint8_t& unit = pv::dbsy_point_count(PLANE_OWN, IOTYP_CTL, a);
     if (unit == 0) {
         Add_board(IOTYP_CTL);
-        Add_board(BDPT_KIND_GN);
+        Add_board(Bdpt_kind_number(BDPT_KIND_GN));
         Add_total();
-        Append_module(inv, BDPT_KIND_GN, r.addr, CTL_MODULE_FIRST);
+        Append_module(inv, Bdpt_kind_number(BDPT_KIND_GN), r.addr, CTL_MODULE_FIRST);
     }
     Bump(unit);
     Bump(pv::dbsy_point_count_mod(PLANE_OWN, m, a));
@@ -183,7 +183,7 @@ void Count_node(INVENTORY* inv, int32_t kind, const DBSY_POINT_REC& r, int32_t p
     pv::dbsy_point_count(PLANE_ALL, kind, a) = 1;
     pv::dbsy_point_count(PLANE_OWN, kind, a) = 1;
     // A controller module's node is already counted with its module points.
-    if (kind == BDPT_KIND_GN && pv::dbsy_point_count(PLANE_ALL, IOTYP_CTL, a) != 0)
+    if (kind == Bdpt_kind_number(BDPT_KIND_GN) && pv::dbsy_point_count(PLANE_ALL, IOTYP_CTL, a) != 0)
         return;
     Add_board(kind);
     Add_total();
@@ -211,7 +211,7 @@ void Take_point(INVENTORY* inv, int32_t kind, int32_t p, uint16_t number)
     if (number != BDPT_NOT_CONFIGURED)
         Bdpt_decode_addr(&rec, kind, number);
     // An address that does not decode for this kind counts as no address.
-    if (number == BDPT_NOT_CONFIGURED || rec.kind == BDPT_KIND_INVALID) {
+    if (number == BDPT_NOT_CONFIGURED || rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID)) {
         std::memcpy(info, &r, sizeof r);
         pv::dbsy_nclass_iotyp(c, p - 1) = IOTYP_NONE;
         return;
@@ -228,7 +228,7 @@ void Take_point(INVENTORY* inv, int32_t kind, int32_t p, uint16_t number)
     std::memcpy(info, &r, sizeof r);
     if (!Append_point(inv, r))
         return;   // a point the list cannot hold is not counted either
-    const bool own = r.bcast != BCAST_RECEIVED || kind == BDPT_KIND_RO;
+    const bool own = r.bcast != BCAST_RECEIVED || kind == Bdpt_kind_number(BDPT_KIND_RO);
     switch (r.iotyp) {
     case IOTYP_RCO: Count_rco(inv, r, own, p); break;
     case IOTYP_CTL: Count_ctl(inv, r, own, p); break;
@@ -240,7 +240,7 @@ void Take_point(INVENTORY* inv, int32_t kind, int32_t p, uint16_t number)
         break;
     }
     default:
-        if (kind <= BDPT_KIND_VO)
+        if (kind <= Bdpt_kind_number(BDPT_KIND_VO))
             Count_board(inv, kind, r, own, p);
         else
             Count_node(inv, kind, r, p);
@@ -287,7 +287,7 @@ void Db_rebuild_node_points()
     if (!dbparm.bNewDB)
         return;
     const bool locked = Db_lock_all();
-    for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
+    for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k)
         Fill_param(POINT_KIND_DEF[k].index_pnum, 0);
     for (uint16_t pnum : REBUILT_TABLES)
         Fill_param(pnum, 0);
@@ -296,8 +296,8 @@ void Db_rebuild_node_points()
     Fill_param(dbsy_nclass_iotyp, 0xFF);
 
     INVENTORY inv{};
-    for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k) {
-        const int32_t points = k <= BDPT_KIND_VO ? BOARD_KIND_POINTS : NODE_KIND_POINTS;
+    for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k) {
+        const int32_t points = k <= Bdpt_kind_number(BDPT_KIND_VO) ? BOARD_KIND_POINTS : NODE_KIND_POINTS;
         const int32_t ai = Db_parm_index(POINT_KIND_DEF[k].addr_pnum);
         if (ai < 0)
             continue;
@@ -312,7 +312,7 @@ void Db_rebuild_node_points()
 
     // The tables are runtime rows, rebuilt here at every start; a table given a stored copy
     // would have it follow the rebuild (a post of a runtime row does nothing).
-    for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
+    for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k)
         Db_heap_post(Db_parm_index(POINT_KIND_DEF[k].index_pnum));
     for (uint16_t pnum : REBUILT_TABLES)
         Db_heap_post(Db_parm_index(pnum));

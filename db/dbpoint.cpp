@@ -37,8 +37,8 @@ const char* Cal_phrase_text() { return Db_phrase_text(PHR_Ca, mmi_lang); }
 
 int32_t Platform() { return pv::ecio_legacy_iotype(); }
 
-bool Is_io_kind(int32_t kind) { return kind >= 0 && kind <= BDPT_KIND_BOARD_LAST; }
-bool Is_node_kind(int32_t kind) { return kind >= BDPT_KIND_59X && kind <= BDPT_KIND_LAST; }
+bool Is_io_kind(int32_t kind) { return kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_BOARD_LAST); }
+bool Is_node_kind(int32_t kind) { return kind >= Bdpt_kind_number(BDPT_KIND_59X) && kind <= Bdpt_kind_number(BDPT_KIND_LAST); }
 
 int32_t Points_per_node(int32_t kind) { return POINT_KIND_DEF[kind].flags & 0xff; }
 int32_t Sort_group(int32_t kind) { return (POINT_KIND_DEF[kind].flags >> 8) & 0xff; }
@@ -46,8 +46,8 @@ int32_t Sort_group(int32_t kind) { return (POINT_KIND_DEF[kind].flags >> 8) & 0x
 void Invalidate(BDPT_REC* rec)
 {
     *rec = BDPT_REC{};
-    rec->kind_asked = BDPT_KIND_INVALID;
-    rec->kind = BDPT_KIND_INVALID;
+    rec->kind_asked = Bdpt_kind_number(BDPT_KIND_INVALID);
+    rec->kind = Bdpt_kind_number(BDPT_KIND_INVALID);
 }
 
 // Element n (0-based) of a byte table given by parameter number; 0 outside it.
@@ -63,7 +63,7 @@ int32_t Table_byte(int32_t pnum, int64_t n)
 uint16_t Point_address(int32_t kind, int32_t p, bool* known)
 {
     *known = false;
-    if (kind < 0 || kind > BDPT_KIND_LAST)
+    if (kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
         return 0;
     const int32_t ai = Db_parm_index(POINT_KIND_DEF[kind].addr_pnum);
     if (ai < 0 || p < 1 || static_cast<uint32_t>(p) > Db_parm_elements(ai))
@@ -129,9 +129,9 @@ FORM Split_address(BDPT_REC* rec, int32_t v)
 uint8_t Form_kind(FORM form, int32_t kind_asked)
 {
     switch (form) {
-    case FORM_RCO: return BDPT_KIND_RCO;
-    case FORM_CTL: return BDPT_KIND_CTL;
-    case FORM_CAL: return BDPT_KIND_CAL;
+    case FORM_RCO: return Bdpt_kind_number(BDPT_KIND_RCO);
+    case FORM_CTL: return Bdpt_kind_number(BDPT_KIND_CTL);
+    case FORM_CAL: return Bdpt_kind_number(BDPT_KIND_CAL);
     default: return static_cast<uint8_t>(kind_asked);
     }
 }
@@ -173,7 +173,7 @@ bool Check_and_find(BDPT_REC* rec, FORM form, int32_t kind)
     case FORM_RCO:
     case FORM_CTL: {
         const bool rco = form == FORM_RCO;
-        const int32_t module_kind = rco ? BDPT_KIND_RCO : BDPT_KIND_CTL;
+        const int32_t module_kind = rco ? Bdpt_kind_number(BDPT_KIND_RCO) : Bdpt_kind_number(BDPT_KIND_CTL);
         if (node < 1 || node > POINT_KIND_DEF[module_kind].count || ch < 1 || ch > 28)
             return false;
         if (rco ? (board < 1 || board > 9) : (board < 10 || board > 11))
@@ -195,15 +195,15 @@ bool Check_and_find(BDPT_REC* rec, FORM form, int32_t kind)
             return false;
         if (any)
             return true;
-        if (kind != BDPT_KIND_CAL && kind != BDPT_KIND_OI && kind != BDPT_KIND_SI)
+        if (kind != Bdpt_kind_number(BDPT_KIND_CAL) && kind != Bdpt_kind_number(BDPT_KIND_OI) && kind != Bdpt_kind_number(BDPT_KIND_SI))
             return false;
         int32_t slot_kind = kind;
-        if (kind == BDPT_KIND_CAL) {
+        if (kind == Bdpt_kind_number(BDPT_KIND_CAL)) {
             slot_kind = Table_byte(dbsy_cal_node_type, ch - 1);
             if (slot_kind != POINT_KIND_NONE)
                 rec->kind_asked = static_cast<uint8_t>(slot_kind);
         }
-        const int32_t found = Table_byte(POINT_KIND_DEF[BDPT_KIND_CAL].index_pnum, ch - 1);
+        const int32_t found = Table_byte(POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_CAL)].index_pnum, ch - 1);
         // A slot whose kind is unknown cannot be checked against its address table.
         p = slot_kind == POINT_KIND_NONE ? found : Owned_point(slot_kind, found, rec->addr);
         break;
@@ -323,7 +323,7 @@ void Bdpt_lookup(BDPT_REC* rec, int32_t kind, int32_t point)
     rec->kind_asked = static_cast<uint8_t>(kind);
     rec->point = static_cast<uint8_t>(point);
     if (addr == BDPT_NOT_CONFIGURED) {
-        rec->kind = Is_node_kind(kind) ? static_cast<uint8_t>(kind) : BDPT_KIND_INVALID;
+        rec->kind = Is_node_kind(kind) ? static_cast<uint8_t>(kind) : Bdpt_kind_number(BDPT_KIND_INVALID);
         return;
     }
     rec->addr = addr;
@@ -346,7 +346,7 @@ void Bdpt_encode_addr(BDPT_REC* rec, int32_t kind, int32_t node, int32_t board, 
     bool expansion = false;
     if (board >= 1 && board <= 11) {
         const bool rco = board <= 9;
-        const int32_t module_kind = rco ? BDPT_KIND_RCO : BDPT_KIND_CTL;
+        const int32_t module_kind = rco ? Bdpt_kind_number(BDPT_KIND_RCO) : Bdpt_kind_number(BDPT_KIND_CTL);
         if (node >= 1 && node <= POINT_KIND_DEF[module_kind].count && channel >= 1 && channel <= 28)
             addr = rco ? channel * 1000 + board * 100 + node
                        : 32000 + channel * 1000 + (board - 10) * 200 + node;
@@ -360,7 +360,7 @@ void Bdpt_encode_addr(BDPT_REC* rec, int32_t kind, int32_t node, int32_t board, 
         if (channel >= 1 && channel <= 8) {
             ch = channel;
             const int32_t typ = node >= 1 ? Table_byte(ecio_cfg16_chan_typ, node - 1) : 0;
-            expansion = (kind == BDPT_KIND_OI || kind == BDPT_KIND_SI) && typ >= 2 && typ <= 4;
+            expansion = (kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_SI)) && typ >= 2 && typ <= 4;
         } else if (channel >= 9 && channel <= 16) {
             ch = channel;
             expansion = true;
@@ -370,7 +370,7 @@ void Bdpt_encode_addr(BDPT_REC* rec, int32_t kind, int32_t node, int32_t board, 
             ch = channel - 100;
             expansion = true;
         }
-        const bool refused = expansion && kind != BDPT_KIND_OI && kind != BDPT_KIND_SI;
+        const bool refused = expansion && kind != Bdpt_kind_number(BDPT_KIND_OI) && kind != Bdpt_kind_number(BDPT_KIND_SI);
         if (ch >= 1 && node >= 1 && node <= 95 && !refused)
             addr = (expansion ? 30000 : 29000) + ch * 100 + node;
     } else if (node >= 1 && node <= 99 && channel >= 1 && channel <= 8) {
@@ -429,8 +429,8 @@ void Bdpt_to_text(BDPT_REC* rec)
     const int32_t ch = rec->channel >= 100 ? 0 : rec->channel;
     const int32_t kind = rec->kind;
     const int32_t platform = Platform();
-    if (kind == BDPT_KIND_RCO || kind == BDPT_KIND_TEXT_RCO) {
-        int32_t third = kind == BDPT_KIND_RCO ? Node_module_point(board, ch) : (ch > 9 ? 0 : ch);
+    if (kind == Bdpt_kind_number(BDPT_KIND_RCO) || kind == Bdpt_kind_number(BDPT_KIND_TEXT_RCO)) {
+        int32_t third = kind == Bdpt_kind_number(BDPT_KIND_RCO) ? Node_module_point(board, ch) : (ch > 9 ? 0 : ch);
         if (!Short_address(t, node, board >= 10 ? 0 : board, third, true))
             std::snprintf(t, sizeof t, "%02d-%d.%d", node, board >= 10 ? 0 : board, third);
         if (node != 0 && board == 0) {
@@ -439,14 +439,14 @@ void Bdpt_to_text(BDPT_REC* rec)
         }
         if (node != 0 && ch == 0)
             keep = 5;
-    } else if (kind == BDPT_KIND_CTL || kind == BDPT_KIND_TEXT_CTL || kind == BDPT_KIND_TEXT_CTL2) {
+    } else if (kind == Bdpt_kind_number(BDPT_KIND_CTL) || kind == Bdpt_kind_number(BDPT_KIND_TEXT_CTL) || kind == Bdpt_kind_number(BDPT_KIND_TEXT_CTL2)) {
         int32_t n = node;
         int32_t number = Node_module_point(board, ch);
         bool short_form = number <= 9;
-        if (kind != BDPT_KIND_CTL) {
+        if (kind != Bdpt_kind_number(BDPT_KIND_CTL)) {
             n = board * 100 + node;
             number = ch;
-            short_form = kind == BDPT_KIND_TEXT_CTL;
+            short_form = kind == Bdpt_kind_number(BDPT_KIND_TEXT_CTL);
         }
         if (n > 999)
             n = 0;
@@ -457,11 +457,11 @@ void Bdpt_to_text(BDPT_REC* rec)
         } else {
             std::snprintf(t, sizeof t, "%03d:%02d", n, number);
         }
-    } else if (kind == BDPT_KIND_CAL) {
+    } else if (kind == Bdpt_kind_number(BDPT_KIND_CAL)) {
         std::snprintf(t, sizeof t, "%-2.2s-%02d", Cal_phrase_text(), ch);
-    } else if (kind >= 0 && kind <= BDPT_KIND_LAST && POINT_KIND_DEF[kind].value_class == VALUE_CLASS_NODE) {
-        std::snprintf(t, sizeof t, "%3d", (node > 99 && kind != BDPT_KIND_GN) ? 0 : node);
-    } else if (kind == BDPT_KIND_INVALID && node == 0 && platform != PLATFORM_EXPANSION) {
+    } else if (kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST) && POINT_KIND_DEF[kind].value_class == VALUE_CLASS_NODE) {
+        std::snprintf(t, sizeof t, "%3d", (node > 99 && kind != Bdpt_kind_number(BDPT_KIND_GN)) ? 0 : node);
+    } else if (kind == Bdpt_kind_number(BDPT_KIND_INVALID) && node == 0 && platform != PLATFORM_EXPANSION) {
         std::snprintf(t, sizeof t, "00-0.0");
     } else if (platform != PLATFORM_EXPANSION) {
         if (!Short_address(t, node, ch > 9 ? 0 : ch, 0, false))
@@ -510,7 +510,7 @@ int32_t Bdpt_list_by_name(uint8_t* list, int32_t list_size, int32_t kind, const 
     int32_t status = 0;
     int32_t tag_index = -1;
     const int32_t tag_pnum = 4721 + kind;
-    if (kind >= 0 && kind <= BDPT_KIND_LAST)
+    if (kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST))
         tag_index = Db_parm_index(POINT_KIND_DEF[kind].tag_pnum);
     if (tag_index < 0)
         status = DB_PNUM;
@@ -560,7 +560,7 @@ int32_t Bdpt_list_by_name(uint8_t* list, int32_t list_size, int32_t kind, const 
                 Bdpt_lookup(&r, kind, static_cast<int32_t>(p));
                 if (addr == BDPT_NOT_CONFIGURED)
                     e.key = 99999999;
-                else if (r.kind == BDPT_KIND_INVALID)
+                else if (r.kind == Bdpt_kind_number(BDPT_KIND_INVALID))
                     e.key = 9 * 10000000 + r.node * 10000 + r.board * 100 + r.channel;
                 else
                     e.key = Sort_group(r.kind) * 10000000 + r.node * 10000 + r.board * 100 + r.channel;
@@ -633,22 +633,22 @@ char* Node_name_text(char* text, int32_t text_size, int32_t kind, int32_t node)
     if (!text || text_size < 1)
         return text;
     text[0] = 0;
-    if (kind < 0 || kind > BDPT_KIND_LAST)
+    if (kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
         return text;
     size_t len = 0;
     const char* name = "";
     int32_t unit_ref = 0;
-    if (kind == BDPT_KIND_RT)
+    if (kind == Bdpt_kind_number(BDPT_KIND_RT))
         unit_ref = octl_rtc_ah_num;
-    else if (kind == BDPT_KIND_CT)
+    else if (kind == Bdpt_kind_number(BDPT_KIND_CT))
         unit_ref = hvac_ct_ah_num;
-    else if (kind == BDPT_KIND_CR)
+    else if (kind == Bdpt_kind_number(BDPT_KIND_CR))
         unit_ref = hvcr_ah_num;
     if (unit_ref != 0) {
         const int32_t unit = Table_byte(unit_ref, static_cast<int64_t>(node) - 1);
         if (unit >= 1 && node >= 1)
             name = Text_element(hvac_unit_name, unit - 1, &len);
-    } else if (kind == BDPT_KIND_GN && node >= 1) {
+    } else if (kind == Bdpt_kind_number(BDPT_KIND_GN) && node >= 1) {
         const int32_t di = Db_parm_index(octl_description);
         if (di >= 0 && parm_def[di].num_dims == 2) {
             const int32_t lines = dim_kind[parm_def[di].dim_kind[1]].count;
@@ -694,7 +694,7 @@ char* Node_name_by_type(char* text, int32_t text_size, int32_t sg, int32_t ct)
 
 int32_t Point_kind_class(int32_t kind)
 {
-    return kind >= 0 && kind <= BDPT_KIND_LAST ? POINT_KIND_DEF[kind].value_class : VALUE_CLASS_NONE;
+    return kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST) ? POINT_KIND_DEF[kind].value_class : VALUE_CLASS_NONE;
 }
 
 int32_t Point_num_in_range(int32_t kind, int32_t n)
@@ -781,13 +781,13 @@ namespace {
 // address for the point, and that address as the point lists print it.
 bool Point_address_name(int32_t name_pnum, int32_t point, char* out, int cap)
 {
-    for (int32_t kind = 0; kind <= BDPT_KIND_LAST; ++kind) {
+    for (int32_t kind = 0; kind <= Bdpt_kind_number(BDPT_KIND_LAST); ++kind) {
         const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
         if (k.name_pnum != name_pnum)
             continue;
         BDPT_REC rec{};
         Bdpt_lookup(&rec, kind, point);
-        if (rec.kind == BDPT_KIND_INVALID)
+        if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID))
             continue;
         Bdpt_to_text(&rec);
         std::snprintf(out, static_cast<size_t>(cap), "%s %s", k.code, rec.text);

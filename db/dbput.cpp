@@ -78,8 +78,8 @@ struct HOLDER_ROW {
     uint8_t kind;
 };
 constexpr HOLDER_ROW holder_rows[] = {
-    {octl_generic_si_bdpt, BDPT_KIND_SI},
-    {octl_generic_oi_bdpt, BDPT_KIND_OI},
+    {octl_generic_si_bdpt, Bdpt_kind_number(BDPT_KIND_SI)},
+    {octl_generic_oi_bdpt, Bdpt_kind_number(BDPT_KIND_OI)},
 };
 
 // The points element of row d holds; false for a row whose elements hold none.

@@ -97,6 +97,14 @@ inline int32_t Db_putfval(double value, int32_t pnum, A&&... idx)
     return Db_put_core(DB_CALL_PUTFVAL, DB_FLOAT, &f, pnum, Db_args(static_cast<A&&>(idx)...));
 }
 
+// Db_putval of a parameter that holds a code family (the column holds= of parameters.txt), given
+// the family's member: Db_putval_of<rfct_type>(RFCT_TYPE_GENERIC, sg, ct).
+template <PARM_NUM_NAME P, class... A>
+inline int32_t Db_putval_of(typename PARM_HOLDS<P>::type value, A&&... idx)
+{
+    return Db_putval(Param_value_number(value), P, static_cast<A&&>(idx)...);
+}
+
 // As Db_putval, and the change action sees the written flag 2 whatever the value.
 template <class... A>
 inline int32_t Db_forceval(int32_t value, int32_t pnum, A&&... idx)
@@ -104,10 +112,24 @@ inline int32_t Db_forceval(int32_t value, int32_t pnum, A&&... idx)
     return Db_put_core(DB_CALL_FORCEVAL, DB_INT, &value, pnum, Db_args(static_cast<A&&>(idx)...));
 }
 
+// Db_forceval of a parameter that holds a code family, given the family's member.
+template <PARM_NUM_NAME P, class... A>
+inline int32_t Db_forceval_of(typename PARM_HOLDS<P>::type value, A&&... idx)
+{
+    return Db_forceval(Param_value_number(value), P, static_cast<A&&>(idx)...);
+}
+
 template <class... A>
 inline int32_t Gl_putval(int32_t value, int32_t pnum, A&&... idx)
 {
     return Db_put_core(DB_CALL_GL_PUTVAL, DB_INT, &value, pnum, Db_args(static_cast<A&&>(idx)...));
+}
+
+// Gl_putval of a parameter that holds a code family, given the family's member.
+template <PARM_NUM_NAME P, class... A>
+inline int32_t Gl_putval_of(typename PARM_HOLDS<P>::type value, A&&... idx)
+{
+    return Gl_putval(Param_value_number(value), P, static_cast<A&&>(idx)...);
 }
 
 template <class... A>

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "db/dbget.h"
 #include "db/dbphrase.h"
@@ -68,19 +69,22 @@ bool Has_dim(const PARM_CB_ARGS* a, int kind)
     return false;
 }
 
-// Values of one object, 0 for an object outside its dimension.
+// Values of one object, 0 for an object outside its dimension: an int32_t, or the family's type
+// for a parameter that holds one.
 template <class T>
-int32_t Of(T& (*field)(int32_t), int32_t i, int kind)
+using OF_VALUE = std::conditional_t<std::is_enum_v<std::remove_cv_t<T>>, std::remove_cv_t<T>, int32_t>;
+template <class T>
+OF_VALUE<T> Of(T& (*field)(int32_t), int32_t i, int kind)
 {
-    return In(i, kind) ? static_cast<int32_t>(field(i - 1)) : 0;
+    return In(i, kind) ? static_cast<OF_VALUE<T>>(field(i - 1)) : OF_VALUE<T>{};
 }
 template <class T>
-int32_t Of(T& (*field)(int32_t, int32_t), int32_t i, int kind, int32_t j, int kind2)
+OF_VALUE<T> Of(T& (*field)(int32_t, int32_t), int32_t i, int kind, int32_t j, int kind2)
 {
-    return In(i, kind) && In(j, kind2) ? static_cast<int32_t>(field(i - 1, j - 1)) : 0;
+    return In(i, kind) && In(j, kind2) ? static_cast<OF_VALUE<T>>(field(i - 1, j - 1)) : OF_VALUE<T>{};
 }
 template <class T>
-int32_t Circuit(T& (*field)(int32_t, int32_t), const PARM_CB_ARGS* a)
+OF_VALUE<T> Circuit(T& (*field)(int32_t, int32_t), const PARM_CB_ARGS* a)
 {
     return Of(field, Idx(a, DK_SG), DK_SG, Idx(a, DK_CT), DK_CT);
 }
@@ -132,7 +136,7 @@ const char* Fixture_prefix(const PARM_CB_ARGS* a, char* scratch)
 
 uint32_t Defrost_phrase(const PARM_CB_ARGS* a)
 {
-    const int32_t type = Circuit(pv::rfct_type, a);
+    const RFCT_TYPE type = Circuit(pv::rfct_type, a);
     if (type == RFCT_TYPE_N59X_CASE_CTRL)
         return PHRASE_ID_HG_Defrst;
     if (type == RFCT_TYPE_DERU || type == RFCT_TYPE_RUZ) {
@@ -158,7 +162,7 @@ bool Precond_stage(const PARM_CB_ARGS* a, int32_t* coils, int32_t* first_coil)
 }
 
 template <class T>
-int32_t Rack_value(T& (*field)(int32_t), const PARM_CB_ARGS* a) { return Of(field, Idx(a, DK_RK), DK_RK); }
+OF_VALUE<T> Rack_value(T& (*field)(int32_t), const PARM_CB_ARGS* a) { return Of(field, Idx(a, DK_RK), DK_RK); }
 
 // The phrase the row picks for this element.
 uint32_t Picked_phrase(const PARM_CB_ARGS* a, const DISPLAY_NAME_ROW& row)
@@ -258,7 +262,7 @@ void Group_form(char* out, int32_t len, PARM_CB_ARGS* a, const DISPLAY_NAME_ROW&
 
 bool Pumps_numbered(const PARM_CB_ARGS* a)
 {
-    const int32_t style = Rack_value(pv::rfcd_cond_style, a);
+    const RFCD_COND_STYLE style = Rack_value(pv::rfcd_cond_style, a);
     return (style == RFCD_COND_STYLE_EVAPORATIVE && Rack_value(pv::rfcd_evap_num_of_pumps, a) > 1) ||
            (style == RFCD_COND_STYLE_WATER_COOLED && Rack_value(pv::rfcd_wcc_use_alt_pumps, a) != 0);
 }
@@ -286,7 +290,7 @@ void Cond_fan_form(char* out, int32_t len, const PARM_CB_ARGS* a, const DISPLAY_
 void Unit_fan_form(char* out, int32_t len, const PARM_CB_ARGS* a, const char* prefix)
 {
     const int32_t ah = Idx(a, DK_AH);
-    const char* method = Db_list_text_lang(LIST_HVAC_CONTROL_METHOD, In(ah, DK_AH) ? pv::hvac_cntl_mthd(ah - 1) : -1,
+    const char* method = Db_list_text_lang(LIST_HVAC_CONTROL_METHOD, In(ah, DK_AH) ? Param_value_number(pv::hvac_cntl_mthd(ah - 1)) : -1,
                                                  a->lang);
     Format_prefixed(out, len, prefix, " %s %d", method, ah);
 }
@@ -403,11 +407,11 @@ void Generic_point_form(char* out, int32_t len, const PARM_CB_ARGS* a)
     }
     const int32_t point = Dim_index(a, 1);
     BDPT_REC rec;
-    Bdpt_lookup(&rec, BDPT_KIND_GN, node);
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), node);
     const int32_t module = GN_FIRST_MODULE + (point - 1) / GN_POINTS_PER_MODULE;
     const int32_t channel = (point - 1) % GN_POINTS_PER_MODULE + 1;
     BDPT_REC addr;
-    Bdpt_encode_addr(&addr, BDPT_KIND_CTL, rec.node, module, channel);
+    Bdpt_encode_addr(&addr, Bdpt_kind_number(BDPT_KIND_CTL), rec.node, module, channel);
     Bdpt_to_text(&addr);
     char address[BDPT_TEXT_SIZE + 1];
     std::memcpy(address, addr.text, BDPT_TEXT_SIZE);

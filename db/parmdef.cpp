@@ -120,7 +120,7 @@ int32_t Db_resolve_selector(int32_t pnum, int32_t first_index)
         kind = first_index;
     } else if (first_index >= 17) {
         const int32_t idx = Db_parm_index(first_index);
-        if (idx >= 0 && parm_def[idx].point_kind <= BDPT_KIND_LAST)
+        if (idx >= 0 && parm_def[idx].point_kind <= Bdpt_kind_number(BDPT_KIND_LAST))
             kind = parm_def[idx].point_kind;
     }
     if (kind < 0)

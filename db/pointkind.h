@@ -1,11 +1,16 @@
 // The point kinds: the rows of POINT_KIND_DEF (0-16: the I/O points of the boards, then the node
 // kinds of the field network) and the further kinds a decoded point address may carry.  Every
 // layer that names a kind, the node layer included, takes it from here.
+//
+// BDPT_KIND is a scoped type: a kind is held, passed and compared as a member, and the compiler
+// refuses a bare number where a kind is meant.  A kind becomes a number, or a number a kind, only
+// through the two conversions below, where the kind is read from or written to its stored or wire
+// form (a record's byte, a message, a request's attribute) or indexes a table of the kinds.
 #pragma once
 #include <cstdint>
 
-// The point kinds 0-16; 0-3 are the boards' I/O kinds, 4-16 the node kinds ("59X" to "GN").
-enum BDPT_KIND : uint8_t {
+enum class BDPT_KIND : uint8_t {
+    // The point kinds 0-16; 0-3 are the boards' I/O kinds, 4-16 the node kinds ("59X" to "GN").
     BDPT_KIND_OI = 0, BDPT_KIND_RO = 1, BDPT_KIND_SI = 2, BDPT_KIND_VO = 3, BDPT_KIND_59X = 4,
     BDPT_KIND_RT = 5, BDPT_KIND_EM = 6, BDPT_KIND_LP = 7, BDPT_KIND_RX = 8, BDPT_KIND_CM = 9,
     BDPT_KIND_JT = 10, BDPT_KIND_DM = 11, BDPT_KIND_CT = 12, BDPT_KIND_DC = 13, BDPT_KIND_CH = 14,
@@ -16,16 +21,24 @@ enum BDPT_KIND : uint8_t {
     BDPT_KIND_BOARD_LAST = BDPT_KIND_VO,
     BDPT_KIND_BOARD_COUNT = BDPT_KIND_BOARD_LAST + 1,
     BDPT_KIND_NODE_FIRST = BDPT_KIND_59X,
-};
 
-// Kinds a record resolves to besides the point kinds 0-16.
-constexpr uint8_t BDPT_KIND_RCO = 20;
-constexpr uint8_t BDPT_KIND_CTL = 21;
-constexpr uint8_t BDPT_KIND_CAL = 22;
-// Alternative text layouts a caller may set as the record's kind before Bdpt_to_text: 70 an RCO
-// layout with the channel as it stands, 71 and 121 the two controller layouts with node = module
-// x 100 + node.
-constexpr uint8_t BDPT_KIND_TEXT_RCO = 70;
-constexpr uint8_t BDPT_KIND_TEXT_CTL = 71;
-constexpr uint8_t BDPT_KIND_TEXT_CTL2 = 121;
-constexpr uint8_t BDPT_KIND_INVALID = 255;
+    // Kinds a record resolves to besides the point kinds 0-16.
+    BDPT_KIND_RCO = 20,
+    BDPT_KIND_CTL = 21,
+    BDPT_KIND_CAL = 22,
+    // Alternative text layouts a caller may set as the record's kind before Bdpt_to_text: 70 an
+    // RCO layout with the channel as it stands, 71 and 121 the two controller layouts with node =
+    // module x 100 + node.
+    BDPT_KIND_TEXT_RCO = 70,
+    BDPT_KIND_TEXT_CTL = 71,
+    BDPT_KIND_TEXT_CTL2 = 121,
+    // No kind: a record that resolved to nothing, an alarm that belongs to no point.
+    BDPT_KIND_INVALID = 255,
+};
+using enum BDPT_KIND;
+
+// The kind a stored or wire number stands for (its low byte, as the byte it is kept in holds it).
+constexpr BDPT_KIND Bdpt_kind_from_number(int32_t number) { return static_cast<BDPT_KIND>(number); }
+
+// The number of a kind, for its stored or wire form or as the index of a table of the kinds.
+constexpr int32_t Bdpt_kind_number(BDPT_KIND kind) { return static_cast<int32_t>(kind); }

@@ -45,10 +45,10 @@ constexpr int32_t BAD_OPERATION = 6;
 constexpr int32_t LIST_SIZE = 256;   // count byte and up to 255 point numbers
 
 // The order in which the automatic configuration takes the kinds.
-constexpr int32_t AUTO_KINDS[] = {BDPT_KIND_SI, BDPT_KIND_59X, BDPT_KIND_DM, BDPT_KIND_DC,
-                                  BDPT_KIND_RT, BDPT_KIND_EM, BDPT_KIND_CM, BDPT_KIND_RX,
-                                  BDPT_KIND_OI, BDPT_KIND_RO, BDPT_KIND_VO, BDPT_KIND_CT,
-                                  BDPT_KIND_CR, BDPT_KIND_GN, HIST_KIND_PARAM};
+constexpr int32_t AUTO_KINDS[] = {Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_59X), Bdpt_kind_number(BDPT_KIND_DM), Bdpt_kind_number(BDPT_KIND_DC),
+                                  Bdpt_kind_number(BDPT_KIND_RT), Bdpt_kind_number(BDPT_KIND_EM), Bdpt_kind_number(BDPT_KIND_CM), Bdpt_kind_number(BDPT_KIND_RX),
+                                  Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_VO), Bdpt_kind_number(BDPT_KIND_CT),
+                                  Bdpt_kind_number(BDPT_KIND_CR), Bdpt_kind_number(BDPT_KIND_GN), HIST_KIND_PARAM};
 // Sensor inputs of these value types are not logged by the automatic configuration.
 constexpr uint8_t SKIP_VALUE_TYPE_A = 16, SKIP_VALUE_TYPE_B = 17;
 // Circuit settings that decide which values a node's circuit logs.
@@ -81,7 +81,7 @@ void Units_of(int32_t kind, int32_t pnum, int32_t idx1, int32_t idx2, int32_t id
     *row = 0;
     if (kind == HIST_KIND_PARAM)
         Db_get_units(row, pnum, idx1, idx2, idx3);
-    else if (kind == BDPT_KIND_LP || kind == BDPT_KIND_CH)
+    else if (kind == Bdpt_kind_number(BDPT_KIND_LP) || kind == Bdpt_kind_number(BDPT_KIND_CH))
         Db_get_units(row, pnum);
     else
         Db_get_units(row, pnum, DB_IDX_POINT, idx1);
@@ -213,7 +213,7 @@ bool Auto_generic_node(int32_t node, int32_t rate, int32_t stamp)
             return false;
         const uint8_t idx[3] = {static_cast<uint8_t>(node), static_cast<uint8_t>(parm >> HIST_GN_PARM_BYTE_BITS),
                                 static_cast<uint8_t>(parm & HIST_GN_PARM_BYTE_MASK)};
-        Store_new(i, stamp, rate, BDPT_KIND_GN, data_type, row, idx, octl_generic_value);
+        Store_new(i, stamp, rate, Bdpt_kind_number(BDPT_KIND_GN), data_type, row, idx, octl_generic_value);
         ++logged;
     }
     return true;
@@ -231,7 +231,7 @@ void Circuit_of(int32_t point, int32_t* sg, int32_t* ct)
 }
 
 // The items a node or point of the kind logs; returns their count.
-int32_t Items_of(int32_t kind, int32_t point, ITEM* items)
+int32_t Items_of(BDPT_KIND kind, int32_t point, ITEM* items)
 {
     int32_t n = 0;
     auto add = [&](int32_t pnum, int32_t idx2 = 0, int32_t row = -1, int32_t type = -1) {
@@ -337,7 +337,7 @@ int32_t Items_of(int32_t kind, int32_t point, ITEM* items)
 
 // Row and data type of a create of kinds 5, 11, 12 and 13 by the value picked: false when the
 // value is out of range.
-bool Node_record_units(int32_t kind, int32_t idx1, int32_t idx2, uint8_t* row, uint8_t* data_type)
+bool Node_record_units(BDPT_KIND kind, int32_t idx1, int32_t idx2, uint8_t* row, uint8_t* data_type)
 {
     switch (kind) {
     case BDPT_KIND_RT: {
@@ -476,7 +476,7 @@ int32_t Hist_clear(int32_t full)
 
 int32_t Hist_kind_autoconfig(int32_t kind, int32_t rate, int32_t stamp)
 {
-    if (kind == BDPT_KIND_LP || kind == BDPT_KIND_JT || kind == BDPT_KIND_CH)
+    if (kind == Bdpt_kind_number(BDPT_KIND_LP) || kind == Bdpt_kind_number(BDPT_KIND_JT) || kind == Bdpt_kind_number(BDPT_KIND_CH))
         return 0;
     if (kind == HIST_KIND_PARAM) {
         const int32_t count = pv::odp_num_of_allocated_odps();
@@ -494,19 +494,19 @@ int32_t Hist_kind_autoconfig(int32_t kind, int32_t rate, int32_t stamp)
         }
         return 1;
     }
-    if (kind < 0 || kind > BDPT_KIND_LAST)
+    if (kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
         return 0;
     uint8_t list[LIST_SIZE] = {};
     Bdpt_list_by_name(list, LIST_SIZE, kind, "#");
     for (int32_t k = 1; k <= list[0]; ++k) {
         // Field nodes described by a device file: their description names the loggable values.
-        if (kind == BDPT_KIND_GN) {
+        if (kind == Bdpt_kind_number(BDPT_KIND_GN)) {
             if (!Auto_generic_node(list[k], rate, stamp))
                 return 0;
             continue;
         }
         ITEM items[8];
-        const int32_t n = Items_of(kind, list[k], items);
+        const int32_t n = Items_of(Bdpt_kind_from_number(kind), list[k], items);
         for (int32_t j = 0; j < n; ++j)
             if (!Auto_ldp(kind, rate, stamp, list[k], items[j]))
                 return 0;
@@ -534,23 +534,23 @@ int32_t Hist_ldp_create(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, 
     const bool create = ldp == 0;
     if (!create && !Hist_ldp_valid(ldp))
         return 0;
-    if ((kind < 0 || kind > BDPT_KIND_LAST) && kind != HIST_KIND_PARAM)
+    if ((kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST)) && kind != HIST_KIND_PARAM)
         return 0;
     if (idx1 < 0 || idx1 > 255 || idx2 < 0 || idx2 > 255 || idx3 < 0 || idx3 > 255)
         return 0;
     uint8_t idx[3] = {static_cast<uint8_t>(idx1), 0, 0};
     switch (kind) {
-    case BDPT_KIND_RT:
-    case BDPT_KIND_EM:
-    case BDPT_KIND_LP:
-    case BDPT_KIND_DM:
-    case BDPT_KIND_CT:
-    case BDPT_KIND_DC:
-    case BDPT_KIND_CH:
-    case BDPT_KIND_CR:
+    case Bdpt_kind_number(BDPT_KIND_RT):
+    case Bdpt_kind_number(BDPT_KIND_EM):
+    case Bdpt_kind_number(BDPT_KIND_LP):
+    case Bdpt_kind_number(BDPT_KIND_DM):
+    case Bdpt_kind_number(BDPT_KIND_CT):
+    case Bdpt_kind_number(BDPT_KIND_DC):
+    case Bdpt_kind_number(BDPT_KIND_CH):
+    case Bdpt_kind_number(BDPT_KIND_CR):
         idx[1] = static_cast<uint8_t>(idx2);
         break;
-    case BDPT_KIND_GN:
+    case Bdpt_kind_number(BDPT_KIND_GN):
         idx[1] = static_cast<uint8_t>(idx2);
         idx[2] = static_cast<uint8_t>(idx3);
         break;
@@ -574,14 +574,14 @@ int32_t Hist_ldp_create(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, 
         return 0;
     uint8_t row = 0, data_type = 0;
     switch (kind) {
-    case BDPT_KIND_RT:
-    case BDPT_KIND_DM:
-    case BDPT_KIND_CT:
-    case BDPT_KIND_DC:
-        if (!Node_record_units(kind, idx[0], idx[1], &row, &data_type))
+    case Bdpt_kind_number(BDPT_KIND_RT):
+    case Bdpt_kind_number(BDPT_KIND_DM):
+    case Bdpt_kind_number(BDPT_KIND_CT):
+    case Bdpt_kind_number(BDPT_KIND_DC):
+        if (!Node_record_units(Bdpt_kind_from_number(kind), idx[0], idx[1], &row, &data_type))
             return 0;
         break;
-    case BDPT_KIND_EM:
+    case Bdpt_kind_number(BDPT_KIND_EM):
         if (pnum == octl_emon_acc_kwh_hourly || pnum == octl_emon_acc_kwh_daily ||
             pnum == octl_emon_cur_kw || pnum == octl_emon_peak_kw) {
             Units_of(kind, pnum, idx[0], idx[1], idx[2], &row, &data_type);
@@ -590,7 +590,7 @@ int32_t Hist_ldp_create(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, 
             data_type = HIST_TYPE_TENTHS16;
         }
         break;
-    case BDPT_KIND_GN: {
+    case Bdpt_kind_number(BDPT_KIND_GN): {
         // Typed by the device parameter (idx2, idx3) of the node's slot; a node without a slot is
         // refused.
         const int32_t slot = Dev_slot_of_node(idx[0]);

@@ -14,6 +14,7 @@
 #include "db_gen/phrase_ids.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
+#include "db_gen/pvn.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
 
@@ -91,6 +92,7 @@ struct CIRCUIT {
     bool Valid() const { return sg >= 1 && sg <= dim_kind[DK_SG].count && ct >= 1 && ct <= dim_kind[DK_CT].count; }
     template <class T>
     int32_t Get(T& (*field)(int32_t, int32_t)) const { return Valid() ? field(sg - 1, ct - 1) : 0; }
+    RFCT_TYPE Type() const { return Valid() ? pvn::rfct_type(sg, ct) : RFCT_TYPE_OWN_SENSORS; }
 };
 
 CIRCUIT Node_circuit(int32_t point)
@@ -403,12 +405,12 @@ uint32_t Carrier_phrase(uint16_t pnum, int32_t n, int32_t unit)
 
 void Form_unit_node(char* t, uint8_t kind, uint16_t pnum, uint8_t idx1, uint8_t idx2)
 {
-    const int32_t unit = Db_getval(kind == BDPT_KIND_CT ? hvac_ct_ah_num : hvcr_ah_num, DB_IDX_POINT, idx1);
+    const int32_t unit = Db_getval(kind == Bdpt_kind_number(BDPT_KIND_CT) ? hvac_ct_ah_num : hvcr_ah_num, DB_IDX_POINT, idx1);
     if (unit < 1 || unit > HVAC_UNITS)
         return;
     char name[SCRATCH];
     Name_field(t, Unit_name(name, unit), FIELD_NODE);
-    if (kind == BDPT_KIND_CT) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_CT)) {
         Ct_suffix(t, unit, idx2);
     } else if (const uint32_t id = Carrier_phrase(pnum, idx2, unit)) {
         Put_at(t, FIELD_NODE, " %s", Phrase(id));
@@ -418,7 +420,7 @@ void Form_unit_node(char* t, uint8_t kind, uint16_t pnum, uint8_t idx1, uint8_t 
 void Form_generic(char* t, uint8_t idx1, uint8_t idx2, uint8_t idx3)
 {
     BDPT_REC rec;
-    Bdpt_lookup(&rec, BDPT_KIND_GN, idx1);
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), idx1);
     char name[SCRATCH];
     Node_name(name, idx1);
     char tag[SCRATCH];
@@ -487,7 +489,7 @@ char* Hist_point_full_name_text(char* text, int32_t size, uint8_t kind, uint16_t
     if (size <= 0)
         return text;
     text[0] = 0;
-    const int32_t slot = kind == BDPT_KIND_GN ? Dev_slot_of_node(idx1) : 0;
+    const int32_t slot = kind == Bdpt_kind_number(BDPT_KIND_GN) ? Dev_slot_of_node(idx1) : 0;
     if (slot == 0) {
         char short_name[HIST_NAME_SIZE];
         Hist_point_name_text(short_name, kind, pnum, idx1, idx2, idx3);
@@ -519,48 +521,48 @@ char* Hist_point_name_text(char* text, uint8_t kind, uint16_t pnum, uint8_t idx1
         break;
     case VALUE_CLASS_NODE:
         switch (kind) {
-        case BDPT_KIND_59X:
+        case Bdpt_kind_number(BDPT_KIND_59X):
             Form_59x(text, pnum, idx1);
             break;
-        case BDPT_KIND_RT:
+        case Bdpt_kind_number(BDPT_KIND_RT):
             Form_rt(text, idx1, idx2);
             break;
-        case BDPT_KIND_EM:
+        case Bdpt_kind_number(BDPT_KIND_EM):
             Name_field(text, Node_name(name, idx1), FIELD_NODE);
             if (const uint32_t id = Meter_phrase(pnum, idx2))
                 Copy_in(text, FIELD_NODE, Phrase(id), COPY_NODE);
             break;
-        case BDPT_KIND_LP:
-        case BDPT_KIND_CH:
+        case Bdpt_kind_number(BDPT_KIND_LP):
+        case Bdpt_kind_number(BDPT_KIND_CH):
             Put_at(text, 0, "%s-%d", Node_name(name, idx1), idx2);
             break;
-        case BDPT_KIND_RX:
-        case BDPT_KIND_CM:
+        case Bdpt_kind_number(BDPT_KIND_RX):
+        case Bdpt_kind_number(BDPT_KIND_CM):
             Name_field(text, Node_name(name, idx1), FIELD_NODE);
             if (const char* s = Fixed_node_text(pnum))
                 Copy_in(text, FIELD_NODE, s, COPY_NODE);
             break;
-        case BDPT_KIND_JT:
+        case Bdpt_kind_number(BDPT_KIND_JT):
             Put_at(text, 0, "err");
             break;
-        case BDPT_KIND_DM:
-            if (Node_circuit(idx1).Get(pv::rfct_type) == RFCT_TYPE_DERU) {
+        case Bdpt_kind_number(BDPT_KIND_DM):
+            if (Node_circuit(idx1).Type() == RFCT_TYPE_DERU) {
                 Name_field(text, Node_name(name, idx1), FIELD_CASE);
                 if (const uint32_t id = Dm_phrase(idx2))
                     Put_at(text, FIELD_CASE, "%s", Phrase(id));
             }
             break;
-        case BDPT_KIND_DC:
-            if (Node_circuit(idx1).Get(pv::rfct_type) == RFCT_TYPE_RUZ) {
+        case Bdpt_kind_number(BDPT_KIND_DC):
+            if (Node_circuit(idx1).Type() == RFCT_TYPE_RUZ) {
                 Name_field(text, Node_name(name, idx1), FIELD_CASE);
                 Dc_suffix(text, idx2);
             }
             break;
-        case BDPT_KIND_CT:
-        case BDPT_KIND_CR:
+        case Bdpt_kind_number(BDPT_KIND_CT):
+        case Bdpt_kind_number(BDPT_KIND_CR):
             Form_unit_node(text, kind, pnum, idx1, idx2);
             break;
-        case BDPT_KIND_GN:
+        case Bdpt_kind_number(BDPT_KIND_GN):
             Form_generic(text, idx1, idx2, idx3);
             break;
         default:

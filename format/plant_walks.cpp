@@ -78,7 +78,7 @@ int32_t First_group()
     return 0;
 }
 
-int32_t Circuit_type(int32_t sg, int32_t ct)
+RFCT_TYPE Circuit_type(int32_t sg, int32_t ct)
 {
     if (!In(sg, 1, REFR_SCTN_GRPS) || !In(ct, 1, REFR_CIRCUITS))
         return EVAP_LIST_END;

@@ -22,7 +22,7 @@ bool Group_exists(int32_t sg);
 // for none.
 int32_t First_group();
 // The circuit's type (rfct_type); EVAP_LIST_END for a position outside the plant.
-int32_t Circuit_type(int32_t sg, int32_t ct);
+RFCT_TYPE Circuit_type(int32_t sg, int32_t ct);
 // The node position (1-120) of a circuit's case on a node-address parameter, 0 none.
 int32_t Case_node(int32_t addr_pnum, int32_t sg, int32_t ct, int32_t ca);
 
@@ -48,7 +48,7 @@ void For_each_rack_evaporator(int32_t rack, GENERIC_COUNT generic, F&& f)
         const int32_t sg = groups[g];
         const int32_t circuits = Circuit_count(sg);
         for (int32_t ct = 1; ct <= circuits; ++ct) {
-            const int32_t type = Circuit_type(sg, ct);
+            const RFCT_TYPE type = Circuit_type(sg, ct);
             const int32_t cases = Circuit_evaporators(sg, ct, generic);
             for (int32_t ca = 1; ca <= cases; ++ca)
                 f(sg, ct, type, type == RFCT_TYPE_SUBCOOLER ? 0 : ca);

@@ -41,7 +41,7 @@ void Add_window(int32_t diff[DAY_MINUTES + 1], int32_t hhmm, int32_t minutes)
 void Add_circuit(int32_t diff[DAY_MINUTES + 1], int32_t g, int32_t c)
 {
     const int32_t g0 = g - 1, c0 = c - 1;
-    const int32_t type = pv::rfct_type(g0, c0);
+    const RFCT_TYPE type = pv::rfct_type(g0, c0);
     if (type == RFCT_TYPE_N59X_CASE_CTRL) {
         if (!pv::rf59_defr_cntl(g0, c0) || !pv::rf59_defr_is_electric(g0, c0))
             return;

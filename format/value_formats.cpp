@@ -70,7 +70,7 @@ char* Format_float_case_name(char* out, size_t size, int32_t rack, int32_t g, in
     if (!out || size == 0)
         return out;
     char name[NAME_SIZE];
-    switch (Db_getval(rfct_type, g, c)) {
+    switch (Db_getval_of<rfct_type>(g, c)) {
     case RFCT_TYPE_OWN_SENSORS:
         return Fixture_name(out, size, rack, g, c, value);
     case RFCT_TYPE_N59X_CASE_CTRL: return Format_text(out, size, "%s", Octl_name_text(name, sizeof name, Node_at(rf59_addr, g, c, k).slot));
@@ -105,7 +105,7 @@ char* Format_gte_name_and_status(char* out, size_t size, int32_t rack, int32_t g
     if (!out || size == 0)
         return out;
     const int32_t c = Group_byte(rfct_mlc_circuit, g), k = Group_byte(rfct_mlc_case, g);
-    const bool generic_pack = Db_getval(refr_type_of_rack, rack) == REFR_TYPE_OF_RACK_GENERIC;
+    const bool generic_pack = Db_getval_of<refr_type_of_rack>(rack) == REFR_TYPE_OF_RACK_GENERIC;
     const int32_t included = Group_byte(rfsg_mlc_num_cases_included, g);
     const int32_t offline = Group_byte(rfsg_mlc_num_cases_offline, g);
     const bool stop_float = offline >= Group_byte(rfsg_num_cases_off_for_no_po, g) || offline == included;
@@ -142,7 +142,7 @@ char* Format_circuit_or_case_name(char* out, size_t size, int32_t rack, int32_t 
         return out;
     const int32_t c = Row_byte(list_circ, row), k = Row_byte(list_case, row);
     if (c == 0 && k == 0) {
-        if (Db_getval(refr_type_of_rack, rack) != REFR_TYPE_OF_RACK_GENERIC)
+        if (Db_getval_of<refr_type_of_rack>(rack) != REFR_TYPE_OF_RACK_GENERIC)
             return Format_text(out, size, "%s", Phrase(FPH_Float_up_all_OK));
         if (Pack_not_online(g) || Group_byte(rfsg_over_offline_thresh, g))
             return Format_text(out, size, "%s", Phrase(FPH_No_float));
@@ -158,7 +158,7 @@ char* Format_gte_value(char* out, size_t size, int32_t g, int32_t row)
     if (!out || size == 0)
         return out;
     const int32_t c = Row_byte(list_circ, row);
-    const bool no_device = Row_byte(list_nodetype, row) == BDPT_KIND_GN && !Has_slot(Node_at(rfgn_addr, g, c, 1).slot);
+    const bool no_device = Row_byte(list_nodetype, row) == Bdpt_kind_number(BDPT_KIND_GN) && !Has_slot(Node_at(rfgn_addr, g, c, 1).slot);
     if (no_device || Db_getval(rfct_mlc_include_circuit, g, c) == 0)
         return Format_text(out, size, "%s", Phrase(FPH_N_A));
     static constexpr int32_t PERIOD_MINUTES[] = {0, 1440, 10080, 43200};
@@ -173,7 +173,7 @@ int32_t Format_gte_bar(char* out, size_t size, int32_t rack, int32_t g, int32_t 
 {
     if (out && size > 0)
         out[0] = '\0';
-    if (Db_getval(refr_type_of_rack, rack) != REFR_TYPE_OF_RACK_GENERIC)
+    if (Db_getval_of<refr_type_of_rack>(rack) != REFR_TYPE_OF_RACK_GENERIC)
         return 1;
     char text[NAME_SIZE] = {};
     int32_t result = 1;

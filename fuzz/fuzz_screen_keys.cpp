@@ -65,7 +65,7 @@ size_t Plant(const uint8_t* d, size_t n)
         pv::refr_rack_exists(r) = next() & 1;
         pv::refr_num_of_sctn_grps_per_rack(r) = next();
         pv::refr_pack_enable(r) = next() & 1;
-        pv::rfcd_cond_style(r) = next();
+        pv::rfcd_cond_style(r) = Param_value_from_number<RFCD_COND_STYLE>(next());
         for (int32_t g = 0; g < 5; ++g)
             pv::refr_sctn_grp_index(r, g) = next();
     }
@@ -73,7 +73,7 @@ size_t Plant(const uint8_t* d, size_t n)
         pv::rfct_num_of_circuits(g) = next();
         const uint8_t type = next(), count = next();
         for (int32_t c = 0; c < 40; ++c) {
-            pv::raw::rfct_type(g, c) = static_cast<uint8_t>(type + c);
+            pv::raw::rfct_type(g, c) = Param_value_from_number<RFCT_TYPE>(type + c);
             pv::raw::rfct_num_of_sensors_per_circ(g, c) = count;
             pv::raw::rf59_num_of_qzc594s_in_circ(g, c) = count;
             pv::raw::rfgn_num_of_gn_in_circ(g, c) = count;
@@ -82,7 +82,7 @@ size_t Plant(const uint8_t* d, size_t n)
     }
     pv::hvac_num_of_ahu() = next();
     for (int32_t u = 0; u < 45; ++u)
-        pv::hvac_cntl_mthd(u) = static_cast<uint8_t>(next() % 10);
+        pv::hvac_cntl_mthd(u) = Param_value_from_number<HVAC_CNTL_MTHD>(next() % 10);
     pv::emon_num_of_meters() = next();
     pv::lite_num_of_zones() = next();
     for (int32_t k : {DK_RK, DK_SG, DK_CT, DK_CA, DK_SC, DK_AH, DK_EM, DK_LZ, DK_DFILE})

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Db_putval(3, refr_num_of_racks);
         for (int32_t rack = 1; rack <= 3; ++rack)
             Db_putval(2, refr_num_of_sctn_grps_per_rack, rack);
-        Db_putval(REFR_TYPE_OF_RACK_GENERIC, refr_type_of_rack, 3);
+        Db_putval_of<refr_type_of_rack>(REFR_TYPE_OF_RACK_GENERIC, 3);
         started = true;
         Sweep_puts();
     }

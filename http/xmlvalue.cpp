@@ -341,11 +341,11 @@ int32_t Count_words_before_gap(const char* text) { return text && text[0] == ' '
 int32_t Xml_point_alarm_count(int32_t kind, int32_t point)
 {
     switch (kind) {
-    case BDPT_KIND_OI:
-    case BDPT_KIND_RO: return Db_getval(digi_alarm_count, point);
-    case BDPT_KIND_SI:
-    case BDPT_KIND_VO: return Db_getval(anlg_alarm_count, point);
-    case BDPT_KIND_59X:
+    case Bdpt_kind_number(BDPT_KIND_OI):
+    case Bdpt_kind_number(BDPT_KIND_RO): return Db_getval(digi_alarm_count, point);
+    case Bdpt_kind_number(BDPT_KIND_SI):
+    case Bdpt_kind_number(BDPT_KIND_VO): return Db_getval(anlg_alarm_count, point);
+    case Bdpt_kind_number(BDPT_KIND_59X):
         return Db_getval(octl_alarm_count, point) + Db_getval(octl_alarm_count2, point);
     default: return 0;
     }

@@ -176,8 +176,8 @@ void Flash_59x_read(MSG_BUF* m)
     int n = 1;
     for (int e = 0; e < NODE_ENTRIES; ++e) {
         BDPT_REC rec{};
-        Bdpt_decode_addr(&rec, BDPT_KIND_59X, pv::dbsy_octl_59_bdpt_num(e));
-        if (rec.kind != BDPT_KIND_OI && rec.kind != BDPT_KIND_INVALID && rec.point != 0)
+        Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_59X), pv::dbsy_octl_59_bdpt_num(e));
+        if (rec.kind != Bdpt_kind_number(BDPT_KIND_OI) && rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && rec.point != 0)
             m->payload[n++] = rec.node;
     }
     m->payload[n] = LIST_END;
@@ -622,7 +622,7 @@ void Frontend_reply(MSG_BUF* m, const RECEIVED& r)
         const bool rtc = m->code == UMSG_NODE_RTC;
         if (ok && read) {
             if (link_services.octl_store_reply)
-                link_services.octl_store_reply(rtc ? BDPT_KIND_RT : BDPT_KIND_59X, m);
+                link_services.octl_store_reply(rtc ? Bdpt_kind_number(BDPT_KIND_RT) : Bdpt_kind_number(BDPT_KIND_59X), m);
         } else if (ok)
             PcPrintf(rtc ? "WRITERTC request was successful\n" : "WRITE59X request was successful\n");
         else if (rtc)

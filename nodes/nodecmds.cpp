@@ -75,21 +75,21 @@ void Node_req_arm_to(const NODE_REQ_ARM& a, uint16_t destination, uint8_t seq, u
 
 int32_t Node_wink_jtc_case(int32_t sg, int32_t ct, int32_t ca)
 {
-    const int32_t node = Node_network_address(BDPT_KIND_JT, sg, ct, ca);
+    const int32_t node = Node_network_address(Bdpt_kind_number(BDPT_KIND_JT), sg, ct, ca);
     if (node == 0)
         return NODE_CMD_NO_NODE;
     // A wink must not overwrite a request that waits (a download would fail).
     if (node_req.busy != NODE_REQ_IDLE)
         return NODE_CMD_BUSY;
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_SUCCESS, 848, NODE_REQ_COMMAND, 0,
-                                      NODE_REQ_WAITING, BDPT_KIND_JT},
+                                      NODE_REQ_WAITING, Bdpt_kind_number(BDPT_KIND_JT)},
                                      node);
     return Send_wink(node, 848, 0, seq);
 }
 
 int32_t Node_wink_deru_case(int32_t sg, int32_t ct, int32_t ca)
 {
-    if (Node_network_address(BDPT_KIND_DM, sg, ct, ca) == 0)
+    if (Node_network_address(Bdpt_kind_number(BDPT_KIND_DM), sg, ct, ca) == 0)
         return NODE_CMD_NO_NODE;
     return Send_wink(DERU_WINK_NODE, 847, SUB_ADDRESS_ALL, Next_msg_seq_num());
 }

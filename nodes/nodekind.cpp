@@ -751,7 +751,7 @@ const NODE_KIND_REC NODE_KIND_DEF[NODE_KIND_COUNT] = {
 
 const NODE_KIND_REF* Node_kind_ref(int32_t kind)
 {
-    return kind >= BDPT_KIND_59X && kind < NODE_KIND_COUNT ? &NODE_KIND_DEF[kind] : nullptr;
+    return kind >= Bdpt_kind_number(BDPT_KIND_59X) && kind < NODE_KIND_COUNT ? &NODE_KIND_DEF[kind] : nullptr;
 }
 
 const NODE_PARM_MAP* Node_parm_entry(int32_t kind, int32_t index)

@@ -6,7 +6,7 @@
 
 #include "db/pointkind.h"
 
-constexpr int NODE_KIND_COUNT = BDPT_KIND_LAST + 1;
+constexpr int NODE_KIND_COUNT = Bdpt_kind_number(BDPT_KIND_LAST) + 1;
 
 // Node kinds are the point kinds of db/pointkind.h (BDPT_KIND_OI to BDPT_KIND_GN).
 

@@ -69,7 +69,7 @@ void Octl_store_reply(uint8_t kind, const MSG_BUF* reply)
     int32_t pos = 0;
     while (pos < len) {
         int32_t number = p[pos++];
-        if (kind == BDPT_KIND_RT && number >= RT_ESCAPE_FIRST) {
+        if (kind == Bdpt_kind_number(BDPT_KIND_RT) && number >= RT_ESCAPE_FIRST) {
             if (pos >= len)
                 return;
             number += p[pos++];
@@ -91,12 +91,12 @@ void Octl_store_reply(uint8_t kind, const MSG_BUF* reply)
             const int32_t keep = own < size - 1 ? own : size - 1;
             std::memcpy(text, p + pos, static_cast<size_t>(keep));
             text[keep] = '\0';
-            if (kind == BDPT_KIND_RT && number == NODE_ITEM_VERSION && keep > VERSION_BLANK_AT)
+            if (kind == Bdpt_kind_number(BDPT_KIND_RT) && number == NODE_ITEM_VERSION && keep > VERSION_BLANK_AT)
                 text[VERSION_BLANK_AT] = ' ';
             pos += own + 1;
             if (target)
                 Gl_puts(text, target);
-            if ((kind == BDPT_KIND_59X || kind == BDPT_KIND_RT) && number == NODE_ITEM_VERSION)
+            if ((kind == Bdpt_kind_number(BDPT_KIND_59X) || kind == Bdpt_kind_number(BDPT_KIND_RT)) && number == NODE_ITEM_VERSION)
                 Store_version(kind, reply, text);
             continue;
         }

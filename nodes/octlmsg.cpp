@@ -61,8 +61,8 @@ int Send_octl(uint16_t destination, const void* payload, int32_t length, uint16_
 int32_t Append_octl(int32_t vtype, uint8_t* payload, int32_t length, int32_t kind, int32_t index,
                     const void* value)
 {
-    const bool jt = kind == BDPT_KIND_JT;
-    const bool rt_escape = kind == BDPT_KIND_RT && index >= 254;
+    const bool jt = kind == Bdpt_kind_number(BDPT_KIND_JT);
+    const bool rt_escape = kind == Bdpt_kind_number(BDPT_KIND_RT) && index >= 254;
     const int32_t id_size = (jt || rt_escape) ? 2 : 1;
     const int32_t limit = jt ? OCTL_PAYLOAD_MAX_JT : OCTL_PAYLOAD_MAX;
     int32_t z = jt ? 2 : Octl_param_size(kind, index);

@@ -210,9 +210,9 @@ void Swap_node_items(MSG_BUF* msg, uint8_t* p, size_t len, int direction)
     const int kind = Kind_of_write_code(msg->code);
     if (kind < 0)
         return;
-    if (msg->command == CMD_LONG_NODE || kind == BDPT_KIND_JT) {
+    if (msg->command == CMD_LONG_NODE || kind == Bdpt_kind_number(BDPT_KIND_JT)) {
         // The long form and the kind with 16-bit identifiers are whole 16-bit words.
-        if (kind == BDPT_KIND_JT)
+        if (kind == Bdpt_kind_number(BDPT_KIND_JT))
             Swap_all_words(p, len);
         return;
     }
@@ -227,7 +227,7 @@ void Swap_node_items(MSG_BUF* msg, uint8_t* p, size_t len, int direction)
     size_t pos = 0;
     while (pos < len) {
         int index = p[pos++];
-        if (kind == BDPT_KIND_RT && index >= RT_ESCAPE) {
+        if (kind == Bdpt_kind_number(BDPT_KIND_RT) && index >= RT_ESCAPE) {
             if (pos >= len)
                 return;
             index += p[pos++];
@@ -461,7 +461,7 @@ void Octl_trace_print(const uint8_t* value, int kind, int index, int sub_address
         Line_add(&line, "WR-%.2s(glob)", code);
     else
         Line_add(&line, "WR-%.2s(%d,%02d)", code, (sub_address >> 5) & 7, sub_address & 31);
-    Line_add(&line, "[%0*d] %-32.32s=", kind == BDPT_KIND_RX ? 4 : 3, e.remote, name);
+    Line_add(&line, "[%0*d] %-32.32s=", kind == Bdpt_kind_number(BDPT_KIND_RX) ? 4 : 3, e.remote, name);
 
     // The value, read from a zero-filled copy so that no field reads past the item.
     uint8_t v[512] = {};

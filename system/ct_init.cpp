@@ -35,7 +35,7 @@ namespace {
 constexpr int32_t NODE_ADDR_MAX = 199;
 constexpr int32_t STATUS_DONE = 1, STATUS_FAILED = 0;
 // The node type a unit is sent: 1 for a CT-65 unit, 2 for a CT-1024 one.
-constexpr int32_t NODE_TYPE_METHOD_BASE = HVAC_CNTL_MTHD_CT_DASH_65 - 1;
+constexpr int32_t NODE_TYPE_METHOD_BASE = Param_value_number(HVAC_CNTL_MTHD_CT_DASH_65) - 1;
 constexpr int32_t UNITS_FAHRENHEIT = 3;
 constexpr int32_t WEEKDAYS = 7, MINUTES_PER_DAY = 1440, MINUTES_PER_HOUR = 60, HHMM_HOUR = 100;
 constexpr int32_t SCHED_RELATIVE = 11;         // times relative to the store's hours
@@ -180,7 +180,7 @@ constexpr int32_t CT_RECORD_COUNT = static_cast<int32_t>(sizeof CT_RECORDS / siz
 
 int32_t Ct_temperature(float f, bool) { return static_cast<int32_t>(f); }
 
-const REC_FAMILY CT_FAMILY = {BDPT_KIND_CT, hvac_ct_addr, FPH_VuzorEZEZ, CT_RECORDS, CT_RECORD_COUNT, Ct_temperature, "CT"};
+const REC_FAMILY CT_FAMILY = {Bdpt_kind_number(BDPT_KIND_CT), hvac_ct_addr, FPH_VuzorEZEZ, CT_RECORDS, CT_RECORD_COUNT, Ct_temperature, "CT"};
 
 CT_RUN& R() { return ct_init_run; }
 
@@ -254,8 +254,8 @@ void Ct_init_step(int32_t mode)
     } else if (!R().active) {
         node_req.busy = NODE_REQ_IDLE;
         return;
-    } else if (R().part < 0 || R().part >= NODE_KIND_DEF[BDPT_KIND_CT].plan_rows) {
-        Finish(R().part == NODE_KIND_DEF[BDPT_KIND_CT].plan_rows);
+    } else if (R().part < 0 || R().part >= NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_CT)].plan_rows) {
+        Finish(R().part == NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_CT)].plan_rows);
         return;
     } else {
         BDPT_REC rec{};
@@ -266,11 +266,11 @@ void Ct_init_step(int32_t mode)
     }
     const bool upload = R().mode == CT_MODE_UPLOAD;
     char text[48];
-    std::snprintf(text, sizeof text, "%s %d (%d)", NODE_KIND_DEF[BDPT_KIND_CT].name, R().rec.node, R().part + 1);
+    std::snprintf(text, sizeof text, "%s %d (%d)", NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_CT)].name, R().rec.node, R().part + 1);
     Show_message_phrase_str(upload ? MPH_Wait___reading_data_from_PCTs : MPH_Wait___writing_to_PCTs, text);
     uint8_t buffer[REC_BUFFER_SIZE] = {};
     const int32_t size = Ct_build_record(CT_RECORDS[R().part].number, buffer, R().unit, R().rec.node);
-    NODE_REQ_ARM arm = Node_init_request(BDPT_KIND_CT);
+    NODE_REQ_ARM arm = Node_init_request(Bdpt_kind_number(BDPT_KIND_CT));
     if (upload)
         arm.purpose = NODE_REQ_READ;
     const uint8_t seq = Node_req_arm(arm, R().rec.node);
@@ -283,7 +283,7 @@ void Ct_init_step(int32_t mode)
     }
     ++R().part;
     Send_data_msg(node_req.destination, buffer, static_cast<uint8_t>(size), node_req.source,
-                  NODE_KIND_DEF[BDPT_KIND_CT].msg_code, seq, upload ? CMD_READ : CMD_WRITE);
+                  NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_CT)].msg_code, seq, upload ? CMD_READ : CMD_WRITE);
 }
 
 void Ct_init_reset() { ct_init_run = CT_RUN{}; }

@@ -90,7 +90,7 @@ bool Read_node(int32_t kind, int32_t object, BDPT_REC* rec)
     const NODE_KIND_REF* k = Node_kind_ref(kind);
     if (!k || !k->addr_parm || Db_getbp(rec, k->addr_parm, object) != DB_AOK || rec->point == 0)
         return false;
-    if (kind == BDPT_KIND_RT)
+    if (kind == Bdpt_kind_number(BDPT_KIND_RT))
         return pv::dbsy_octl_rt_bdpt_num(rec->point - 1) != 0;
     return true;
 }
@@ -100,7 +100,7 @@ bool Read_node(int32_t kind, int32_t object, BDPT_REC* rec)
 int32_t Unit_with_node(int32_t unit, BDPT_REC* rec)
 {
     for (int32_t u = unit; u >= 1 && u <= Units_in_range(); ++u)
-        if (Read_node(BDPT_KIND_RT, u, rec))
+        if (Read_node(Bdpt_kind_number(BDPT_KIND_RT), u, rec))
             return u;
     return NODE_UNIT_NONE;
 }
@@ -131,7 +131,7 @@ OCTL_VALUE_TYPE Value_type(int32_t elem_type)
 void Show_progress(int32_t kind)
 {
     const char* name = NODE_KIND_DEF[kind].name;
-    if (kind != BDPT_KIND_RT) {
+    if (kind != Bdpt_kind_number(BDPT_KIND_RT)) {
         Show_message_phrase_str(MPH_Wait___writing_to_PCTs, name);
         return;
     }
@@ -144,7 +144,7 @@ void Show_progress(int32_t kind)
 void Audit_download(int32_t kind)
 {
     char name[24] = {};
-    if (kind == BDPT_KIND_RT)
+    if (kind == Bdpt_kind_number(BDPT_KIND_RT))
         std::snprintf(name, sizeof name, "%.16s", pv::hvac_unit_name(node_init_pos - 1));
     else
         std::snprintf(name, sizeof name, "%.16s", pv::octl_name(node_init_rec.point - 1));
@@ -163,7 +163,7 @@ NODE_REQ_ARM Init_request(int32_t kind, uint8_t purpose)
 // One step of an RT or EM download for node_init_pos.
 void Plan_step(int32_t kind)
 {
-    const bool all_units = kind == BDPT_KIND_RT && octl_init_seq_flag == OCTL_SEQ_RUNNING;
+    const bool all_units = kind == Bdpt_kind_number(BDPT_KIND_RT) && octl_init_seq_flag == OCTL_SEQ_RUNNING;
     const bool continuing = node_req.busy != NODE_REQ_IDLE;
     BDPT_REC rec{};
     if (!Read_node(kind, node_init_pos, &rec)) {
@@ -189,7 +189,7 @@ void Plan_step(int32_t kind)
     }
 
     int32_t last = NODE_KIND_DEF[kind].plan_rows - 1;
-    if (kind == BDPT_KIND_RT) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_RT)) {
         const int32_t version = Rtc_version(rec.point);
         last = Rtc_last_part(version);
         if (version < RTC_VERSION_VARIABLE_OUTPUTS && Rtc_refused(rec.point)) {
@@ -283,9 +283,9 @@ int32_t Node_init_payload(int32_t kind, int32_t object, int32_t part, int32_t la
     const NODE_KIND_REC& k = NODE_KIND_DEF[kind];
     if (!k.plan || part < 0)
         return 0;
-    if (kind == BDPT_KIND_RT && part == last)
+    if (kind == Bdpt_kind_number(BDPT_KIND_RT) && part == last)
         return Node_append_item(payload, 0, kind, RTC_CLEAR_EEPROM_ITEM, &object, 1);
-    if (part >= k.plan_rows + (kind == BDPT_KIND_RT ? 1 : 0))
+    if (part >= k.plan_rows + (kind == Bdpt_kind_number(BDPT_KIND_RT) ? 1 : 0))
         return 0;
     int32_t length = 0;
     for (int32_t i = 0; i < NODE_PLAN_ROW_ITEMS; ++i) {
@@ -314,7 +314,7 @@ int32_t Node_next_init_unit(int32_t unit)
     if (unit > stop)
         return unit;
     for (int32_t u = unit < 1 ? 1 : unit; u <= stop; ++u)
-        if (Node_check_online(rtc_addr, BDPT_KIND_RT, u) == 1)
+        if (Node_check_online(rtc_addr, Bdpt_kind_number(BDPT_KIND_RT), u) == 1)
             return u;
     return NODE_UNIT_NONE;
 }
@@ -329,12 +329,12 @@ void Node_init_jtc()
         Finish(false);
         return;
     }
-    Show_message_phrase_str(MPH_Wait___writing_to_PCTs, NODE_KIND_DEF[BDPT_KIND_JT].name);
-    const uint8_t seq = Node_req_arm(Init_request(BDPT_KIND_JT, NODE_REQ_COMMAND), rec.node);
+    Show_message_phrase_str(MPH_Wait___writing_to_PCTs, NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_JT)].name);
+    const uint8_t seq = Node_req_arm(Init_request(Bdpt_kind_number(BDPT_KIND_JT), NODE_REQ_COMMAND), rec.node);
     node_req.timeout = JTC_INIT_TIMEOUT_TICKS;
     // The node's settings have no parameters of their own in this database: the message goes
     // out without items, and the node keeps the settings it has.
-    Send_data_msg(node_req.destination, nullptr, 0, node_req.source, NODE_KIND_DEF[BDPT_KIND_JT].msg_code, seq,
+    Send_data_msg(node_req.destination, nullptr, 0, node_req.source, NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_JT)].msg_code, seq,
                   CMD_WRITE);
 }
 
@@ -342,19 +342,19 @@ NODE_REQ_ARM Node_init_request(int32_t kind) { return Init_request(kind, NODE_RE
 
 void Node_init_step(int32_t kind, int32_t command)
 {
-    if (kind == BDPT_KIND_59X) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_59X)) {
         Qzc59x_init_step(command);
         return;
     }
-    const bool plan_kind = kind == BDPT_KIND_RT || kind == BDPT_KIND_EM;
-    if (kind == BDPT_KIND_DM || kind == BDPT_KIND_DC) {
-        if (kind == BDPT_KIND_DM)
+    const bool plan_kind = kind == Bdpt_kind_number(BDPT_KIND_RT) || kind == Bdpt_kind_number(BDPT_KIND_EM);
+    if (kind == Bdpt_kind_number(BDPT_KIND_DM) || kind == Bdpt_kind_number(BDPT_KIND_DC)) {
+        if (kind == Bdpt_kind_number(BDPT_KIND_DM))
             Dm_init_step();
         else
             Dc_init_step();
         return;
     }
-    if (!plan_kind && kind != BDPT_KIND_JT) {
+    if (!plan_kind && kind != Bdpt_kind_number(BDPT_KIND_JT)) {
         Node_step_record(kind, command);   // the downloads of the other kinds
         return;
     }
@@ -363,7 +363,7 @@ void Node_init_step(int32_t kind, int32_t command)
         Show_message_phrase(MPH_Operation_Failed);
         return;
     }
-    if (kind == BDPT_KIND_JT) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_JT)) {
         if (node_req.busy == NODE_REQ_STEPPING)
             node_req.busy = NODE_REQ_IDLE;   // its one message was answered
         else

@@ -141,7 +141,7 @@ void Queue_node_read(int32_t node, int32_t parm, int32_t slot, bool flush)
             Send_read_batch();
         return;
     }
-    if (!Valid_request(node, parm, slot) || pv::dbsy_node_status(BDPT_KIND_GN, node - 1) == 0)
+    if (!Valid_request(node, parm, slot) || pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), node - 1) == 0)
         return;
 
     int32_t mode = -1;   // no refresh-mode check
@@ -188,7 +188,7 @@ constexpr uint8_t RTC_WRITE_COMMAND = 2;
 int32_t Rtc_parm_send_long(int32_t node, int32_t index, int32_t value)
 {
     uint8_t payload[OCTL_PAYLOAD_MAX];
-    const int32_t length = Append_octl_long(payload, 0, BDPT_KIND_RT, index, value);
+    const int32_t length = Append_octl_long(payload, 0, Bdpt_kind_number(BDPT_KIND_RT), index, value);
     if (length <= 0)
         return 0;
     return Send_data_msg(static_cast<uint16_t>((this_81_addr << 8) | node), payload, static_cast<uint8_t>(length),

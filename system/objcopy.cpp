@@ -27,12 +27,12 @@ constexpr int32_t ROW_NODE = 0, ROW_CIRCUIT = 1;
 constexpr int32_t CASE_FIRST = 1;
 // The alarms a monitoring circuit configures, in copy order; 173 and 175 share the slot parameter
 // of 172 and 174.
-constexpr int32_t CIRCUIT_ALARM_DEFS[] = {ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_LO_CASE_TEMP,
+constexpr ALARM_DEF_NUM CIRCUIT_ALARM_DEFS[] = {ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_LO_CASE_TEMP,
                                           ALARM_DEF_MON_DEFROST_ON, ALARM_DEF_MON_DEFROST_OFF,
                                           ALARM_DEF_MON_INPUT_ON, ALARM_DEF_MON_INPUT_OFF};
 // A meter's alarms: voltage and current per phase high and low, kW high and low, hourly kW high
 // and low, low power factor, demand limit.
-constexpr int32_t METER_ALARM_FIRST = ALARM_DEF_METER_HI_VOLTAGE_A, METER_ALARM_LAST = ALARM_DEF_METER_DEMAND_LIMIT;
+constexpr ALARM_DEF_NUM METER_ALARM_FIRST = ALARM_DEF_METER_HI_VOLTAGE_A, METER_ALARM_LAST = ALARM_DEF_METER_DEMAND_LIMIT;
 
 // The settings each kind copies from the source object, in copy order.
 constexpr int32_t MONITOR_SETTINGS[] = {rfct_num_of_sensors_per_circ, rfct_clean_oi_enab, rfct_mon_defr_oi_enab,
@@ -56,8 +56,8 @@ bool Generic_node(int32_t node, BDPT_REC* rec)
     *rec = BDPT_REC{};
     if (!In(node, 1, GN_NODES))
         return false;
-    Bdpt_lookup(rec, BDPT_KIND_GN, node);
-    return rec->kind != BDPT_KIND_INVALID;
+    Bdpt_lookup(rec, Bdpt_kind_number(BDPT_KIND_GN), node);
+    return rec->kind != Bdpt_kind_number(BDPT_KIND_INVALID);
 }
 
 // The first meter 1-80 whose generic node is `node`, 0 none.
@@ -101,7 +101,7 @@ bool Copy_monitor_circuit(int32_t sg, int32_t ct, int32_t tsg, int32_t tct, cons
 {
     if (!Circuit_ok(tsg, tct) || (tsg == sg && tct == ct))
         return false;
-    Db_putval(RFCT_TYPE_OWN_SENSORS, rfct_type, tsg, tct);
+    Db_putval_of<rfct_type>(RFCT_TYPE_OWN_SENSORS, tsg, tct);
     Db_putval(0, rfct_mlc_include_circuit, tsg, tct);
     for (const int32_t pnum : MONITOR_SETTINGS)
         Db_putval(Db_getval(pnum, sg, ct), pnum, tsg, tct);
@@ -192,9 +192,9 @@ void Build_copy_node_list(int32_t clear, int32_t candidate_pnum, int32_t source_
             pv::set::list_type(r, ROW_NODE);
         }
     uint8_t nodes[POINT_LIST_BYTES] = {};
-    Bdpt_list_by_name(nodes, sizeof nodes, BDPT_KIND_GN, nullptr, "");
+    Bdpt_list_by_name(nodes, sizeof nodes, Bdpt_kind_number(BDPT_KIND_GN), nullptr, "");
     const bool monitor = circuit != 0 && Circuit_ok(suction_group, circuit) &&
-                         Db_getval(rfct_type, suction_group, circuit) == RFCT_TYPE_OWN_SENSORS;
+                         Db_getval_of<rfct_type>(suction_group, circuit) == RFCT_TYPE_OWN_SENSORS;
     if (monitor) {
         source_node = 0;
         source_file = 0;
@@ -218,7 +218,7 @@ void Build_copy_node_list(int32_t clear, int32_t candidate_pnum, int32_t source_
         for (int32_t sg = 1; sg <= groups && sg <= Count(DK_SG); ++sg) {
             const int32_t circuits = Db_getval(rfct_num_of_circuits, sg);
             for (int32_t ct = 1; ct <= circuits && ct <= Count(DK_CT) && rows < COPY_LIST_ROWS - 1; ++ct) {
-                if ((sg == suction_group && ct == circuit) || Db_getval(rfct_type, sg, ct) != RFCT_TYPE_OWN_SENSORS)
+                if ((sg == suction_group && ct == circuit) || Db_getval_of<rfct_type>(sg, ct) != RFCT_TYPE_OWN_SENSORS)
                     continue;
                 ++rows;
                 pv::set::list_type(rows, ROW_CIRCUIT);
@@ -296,7 +296,7 @@ void Copy_object_config(int32_t kind, int32_t suction_group, int32_t circuit, in
         }
         case COPY_METER:
             if (source_meter != 0) {
-                for (int32_t def = METER_ALARM_FIRST; def <= METER_ALARM_LAST; ++def)
+                for (ALARM_DEF_NUM def = METER_ALARM_FIRST; def <= METER_ALARM_LAST; def = Alarm_def_offset(def, 1))
                     Copy_meter_alarm_config(def, source_meter, 1, 1, n, target_meter);
                 // The number of users is the meter's own: copied meter to meter.
                 Db_putval(Db_getval(emon_num_of_users, source_meter), emon_num_of_users, target_meter);

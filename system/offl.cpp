@@ -57,15 +57,15 @@ void Point_bytes(uint8_t* rec, uint8_t kind, uint8_t first_index)
 {
     BDPT_REC p{};
     Bdpt_lookup(&p, kind, first_index);
-    if (kind == BDPT_KIND_EM && p.node >= 1) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_EM) && p.node >= 1) {
         // A meter behind the node is logged through its input point.
         const int32_t meter = Db_getval(emon_octl_to_emon, p.node);
         if (meter >= 1) {
-            const int32_t type = Db_getval(emon_is_an_emon, meter);
+            const EMON_IS_AN_EMON type = Db_getval_of<emon_is_an_emon>(meter);
             if (type == EMON_IS_AN_EMON_PULSE || type == EMON_IS_AN_EMON_PULSE_VOL)
-                Bdpt_lookup(&p, BDPT_KIND_SI, Db_getval(emon_pulse_input, meter));
+                Bdpt_lookup(&p, Bdpt_kind_number(BDPT_KIND_SI), Db_getval(emon_pulse_input, meter));
             else if (type == EMON_IS_AN_EMON_ECI_KW)
-                Bdpt_lookup(&p, BDPT_KIND_SI, Db_getval(emon_eci_kw_input, meter));
+                Bdpt_lookup(&p, Bdpt_kind_number(BDPT_KIND_SI), Db_getval(emon_eci_kw_input, meter));
         }
     }
     rec[14] = p.channel ? p.channel : p.node;
@@ -214,7 +214,7 @@ uint8_t Offl_point_subkind(int32_t i)
         return 0;
     const uint16_t pnum = pv::hist_ldp_param_num(i);
     const uint8_t index = pv::hist_ldp_param_args(i, 1);
-    switch (pv::hist_ldp_node_type(i)) {
+    switch (Bdpt_kind_from_number(pv::hist_ldp_node_type(i))) {
     case BDPT_KIND_59X: return By_parm(SUBKIND_59X, pnum);
     case BDPT_KIND_RT: return By_index(SUBKIND_RT, index);
     case BDPT_KIND_EM: return By_parm(SUBKIND_EM, pnum);

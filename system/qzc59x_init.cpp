@@ -66,7 +66,7 @@ QZC59X_INIT& S() { return qzc59x_init; }
 // The circuit's nodes: a count, then the node positions.
 int32_t Circuit_nodes(uint8_t* list, int32_t size)
 {
-    if (Bdpt_list_by_name(list, size, BDPT_KIND_59X, "SG%02dCT%02d", S().sg, S().ct) != 0)
+    if (Bdpt_list_by_name(list, size, Bdpt_kind_number(BDPT_KIND_59X), "SG%02dCT%02d", S().sg, S().ct) != 0)
         return 0;
     return list[0];
 }
@@ -114,20 +114,20 @@ int32_t Append_plan_item(uint8_t* payload, int32_t length, int32_t index)
 {
     if (index == ITEM_SUCTION_AND_UNIT) {
         const int32_t v = S().sg * 256 + this_81_addr;
-        return Append_octl_long(payload, length, BDPT_KIND_59X, index, v);
+        return Append_octl_long(payload, length, Bdpt_kind_number(BDPT_KIND_59X), index, v);
     }
     if (index == ITEM_ANTISWEAT_CYCLE && S().type == TYPE_594) {
         const int32_t v = Circuit_value(rf59_antisw_cyc_time_sp);
         const int32_t minutes = v > ANTISWEAT_594_MIN_SECONDS ? v / SECONDS_PER_MINUTE : ANTISWEAT_594_DEFAULT;
-        return Append_octl_long(payload, length, BDPT_KIND_59X, index, minutes);
+        return Append_octl_long(payload, length, Bdpt_kind_number(BDPT_KIND_59X), index, minutes);
     }
     const int32_t circuit[2] = {S().sg, S().ct};
-    return Node_append_item(payload, length, BDPT_KIND_59X, index, circuit, 2);
+    return Node_append_item(payload, length, Bdpt_kind_number(BDPT_KIND_59X), index, circuit, 2);
 }
 
 int32_t Build_row(int32_t row, uint8_t* payload)
 {
-    const NODE_KIND_REC& k = NODE_KIND_DEF[BDPT_KIND_59X];
+    const NODE_KIND_REC& k = NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_59X)];
     int32_t length = 0;
     for (int32_t i = 0; i < NODE_PLAN_ROW_ITEMS; ++i) {
         const uint16_t index = k.plan[row][i];
@@ -153,7 +153,7 @@ int32_t Build_lights(int32_t msg, uint8_t* payload)
             value[4] = static_cast<uint8_t>(Circuit_value(rf59_lite_sched_days, s));
             value[5] = static_cast<uint8_t>(Circuit_value(rf59_lite_sched_hdays, s));
         }
-        length = Append_octl_native(payload, length, BDPT_KIND_59X, ITEM_FIRST_LIGHT_SCHEDULE + s, value);
+        length = Append_octl_native(payload, length, Bdpt_kind_number(BDPT_KIND_59X), ITEM_FIRST_LIGHT_SCHEDULE + s, value);
     }
     return length;
 }
@@ -174,17 +174,17 @@ int32_t Build_alarms(uint8_t* payload)
     const int32_t lo = position ? pv::alma_lo_case_temp(position - 1) : 0;
     const int32_t hi = position ? pv::alma_hi_case_temp(position - 1) : 0;
     if (Alarm_slot(lo)) {
-        length = Append_octl_float(payload, length, BDPT_KIND_59X, ITEM_LO_LIMIT, Db_getfval(acfg_setpoint, lo));
-        length = Append_octl_long(payload, length, BDPT_KIND_59X, ITEM_LO_DELAY, Delay_minutes(lo));
+        length = Append_octl_float(payload, length, Bdpt_kind_number(BDPT_KIND_59X), ITEM_LO_LIMIT, Db_getfval(acfg_setpoint, lo));
+        length = Append_octl_long(payload, length, Bdpt_kind_number(BDPT_KIND_59X), ITEM_LO_DELAY, Delay_minutes(lo));
     }
     if (Alarm_slot(hi)) {
-        length = Append_octl_float(payload, length, BDPT_KIND_59X, ITEM_HI_LIMIT, Db_getfval(acfg_setpoint, hi));
-        length = Append_octl_long(payload, length, BDPT_KIND_59X, ITEM_HI_DELAY, Delay_minutes(hi));
-        length = Append_octl_long(payload, length, BDPT_KIND_59X, ITEM_HI_DELAY_DEFROST,
+        length = Append_octl_float(payload, length, Bdpt_kind_number(BDPT_KIND_59X), ITEM_HI_LIMIT, Db_getfval(acfg_setpoint, hi));
+        length = Append_octl_long(payload, length, Bdpt_kind_number(BDPT_KIND_59X), ITEM_HI_DELAY, Delay_minutes(hi));
+        length = Append_octl_long(payload, length, Bdpt_kind_number(BDPT_KIND_59X), ITEM_HI_DELAY_DEFROST,
                                   pv::alma_delay_after_defrost(position - 1));
     }
     const int32_t any = Alarm_slot(lo) || Alarm_slot(hi) ? 1 : 0;
-    return Append_octl_long(payload, length, BDPT_KIND_59X, ITEM_ALARM_THERMOSTAT, any);
+    return Append_octl_long(payload, length, Bdpt_kind_number(BDPT_KIND_59X), ITEM_ALARM_THERMOSTAT, any);
 }
 
 // Shows the progress, arms the request for the node of S().rec and sends the payload, to the
@@ -196,10 +196,10 @@ void Send(int32_t msg, const uint8_t* payload, int32_t length, bool group)
     std::snprintf(text, sizeof text, "%s (%d)", Phrase_text(MPH_Wait___writing_data_to_QZC59x), S().msg_count++);
     Show_message_line(text);
     const uint8_t seq = Node_req_arm({PHRASE_59X_TIMEOUT, PHRASE_59X_REFUSED, PHRASE_OPERATION_SUCCESSFUL,
-                                      NODE_KIND_DEF[BDPT_KIND_59X].msg_code, NODE_REQ_INIT, 0, NODE_REQ_WAITING, BDPT_KIND_59X},
+                                      NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_59X)].msg_code, NODE_REQ_INIT, 0, NODE_REQ_WAITING, Bdpt_kind_number(BDPT_KIND_59X)},
                                      S().rec.node);
     if (mon_octl && mon_writes)
-        PcPrintf("*** %s Init Msg %d: ***\n", POINT_KIND_DEF[BDPT_KIND_59X].code, msg);
+        PcPrintf("*** %s Init Msg %d: ***\n", POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_59X)].code, msg);
     if (group)
         Send_octl_msg_sub(node_req.destination, S().group_id, payload, length, node_req.source, seq);
     else

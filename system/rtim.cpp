@@ -349,7 +349,7 @@ void Case_node_job()
     const RTIM_NODE_CLOCK clock = Node_clock();
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};
     const int32_t len =
-        Append_octl_native(payload, 0, BDPT_KIND_59X, RTIM_WK59_OTHER_REAL_TIME_CLOCK, &clock);
+        Append_octl_native(payload, 0, Bdpt_kind_number(BDPT_KIND_59X), RTIM_WK59_OTHER_REAL_TIME_CLOCK, &clock);
     if (len <= 0)
         return;
     Send_octl_msg_ch2(Node_destination(), payload, len, Node_source());
@@ -386,8 +386,8 @@ void Rooftop_node_job()
     hours.holiday = static_cast<uint8_t>(h);
     const RTIM_NODE_CLOCK clock = Node_clock();
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};
-    int32_t len = Append_octl_native(payload, 0, BDPT_KIND_RT, RTIM_WKRT_STORE_HOURS, &hours);
-    len = Append_octl_native(payload, len, BDPT_KIND_RT, RTIM_WKRT_OTHER_REAL_TIME_CLOCK, &clock);
+    int32_t len = Append_octl_native(payload, 0, Bdpt_kind_number(BDPT_KIND_RT), RTIM_WKRT_STORE_HOURS, &hours);
+    len = Append_octl_native(payload, len, Bdpt_kind_number(BDPT_KIND_RT), RTIM_WKRT_OTHER_REAL_TIME_CLOCK, &clock);
     if (len <= 0)
         return;
     Send_data_msg_ch2(Node_destination(), payload, static_cast<uint8_t>(len), Node_source(),

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Checks that the reply error codes, the keyword codes, the plant sizes and the named parameter
-values each keep their one home.
+"""Checks that the reply error codes, the keyword codes, the plant sizes, the named parameter
+values the web client's modules use, the device category bits and a few lists each keep their one
+home.
 
 - Reply error codes live in the enum XML_ERROR of http/xmlreq.h, one name a code, with their
   texts in XML_ERROR_ROWS beside it.  Elsewhere in http/ and web/ no constant or enum member
@@ -17,20 +18,20 @@ values each keep their one home.
   keeps its number beside a static_assert against the generated one.  The web client's modules
   take theirs from the generated codes.js the same way: no module gives such a name a number.
 - The values of list-valued parameters that pick a page or a step (the generic HVAC method, circuit
-  kind and meter kind, the zoned leak detector, the generic rack, the water-cooled condenser) live
-  in the generated db_gen/param_values.h and codes.js.  No source or client module outside tests/
-  and tools/ gives a constant or enum member named as one of them (HVAC_GENERIC, CT_TYPE_GENERIC,
-  LEAK_ZONED, COND_WATER, ...) that value.
+  kind and meter kind, the zoned leak detector, the generic rack, the water-cooled condenser) reach
+  the web client's modules through the generated codes.js: no module gives a constant named as one
+  of them (HVAC_GENERIC, CIRCUIT_GENERIC, LEAK_ZONED, COND_WATER, ...) that value.  The program's
+  sources hold these values in the generated types of db_gen/param_values.h, which refuse a number.
+- Device category bits live in db/devcategory.h: no constant named as one is given its bits
+  elsewhere, and whatever a constant is named, it is a copy when its number is written in digits
+  and it is compared with, tested against, assigned from or stored into a device's category word;
+  a bare number compared with one is a copy too: see the blocks above category_faults and
+  category_use_faults.
 - Status types live in web/engine/status_types.h, and the program's folders count the compressors
   of a group, the node places, the calculated points, the schedules and the point slots by the
   generated sizes: see the block above main.
 - The alarm lists' classes and the node status screen's views keep their one list each: see the
   block above main.
-- Whatever a constant is named, it is a copy when its number is written in digits and it is
-  compared with, assigned from or stored into a point's kind, a value-named parameter, a device's
-  category word or an alarm's class; a bare number compared with one is a copy too: see use_faults.
-- The alarm definition numbers the code names keep theirs in the code column of the definition
-  table (db_gen/alarm_def_codes.h): see the last block above main.
 
 It prints one line per fault and fails when there is any.
 
@@ -213,8 +214,8 @@ def size_faults(root):
     return faults
 
 
-# Named parameter values live in the generated db_gen/param_values.h (tools/gen_param_values.py,
-# from db/params/value_names.txt and the MMI's list tables), and in the client's codes.js.  Each
+# Named parameter values reach the client's modules through the generated codes.js
+# (tools/gen_param_values.py, from db/params/value_names.txt and the MMI's list tables).  Each
 # family: the names a local copy goes by (matched whole), the value, and the generated name.
 VALUE_NAMES = (
     (r"(?:HVAC_(?:CNTL_)?)?METHOD_(?:GENERIC|GN)|HVAC_(?:GENERIC|GN)", 7, "HVAC_CNTL_MTHD_GENERIC"),
@@ -226,50 +227,25 @@ VALUE_NAMES = (
     (r"RACK(?:_TYPE)?_(?:GENERIC(?:_PACK)?|PACK)", 2, "REFR_TYPE_OF_RACK_GENERIC"),
     (r"(?:COND(?:_STYLE)?|STYLE)_WATER(?:_COOLED)?", 3, "RFCD_COND_STYLE_WATER_COOLED"),
 )
-VALUE_SKIP = ("tests", "build", "tools")
 
 
 def value_faults(root):
-    """Local copies of the named parameter values: a constant or enum member of a source, or a
-    client module's constant, named as one of them and given its number."""
+    """Local copies of the named parameter values: a client module's constant named as one of them
+    and given its number."""
     families = [(re.compile(pattern), value, name) for pattern, value, name in VALUE_NAMES]
     faults = []
-    walks = ((source_lines(root, skip=VALUE_SKIP), NAMED_NUMBER, "db_gen/param_values.h"),
-             (client_lines(root), CLIENT_CONSTANT, "codes.js"))
-    for lines, found, where in walks:
-        for rel, no, code in lines:
-            for local, value in found.findall(code):
-                for pattern, number, name in families:
-                    if int(value) == number and pattern.fullmatch(local):
-                        faults.append(f"{rel}:{no}: {local} = {value} is a parameter value of its own; "
-                                      f"take {name} from {where}")
+    for rel, no, code in client_lines(root):
+        for local, value in CLIENT_CONSTANT.findall(code):
+            for pattern, number, name in families:
+                if int(value) == number and pattern.fullmatch(local):
+                    faults.append(f"{rel}:{no}: {local} = {value} is a parameter value of its own; "
+                                  f"take {name} from codes.js")
     return faults
 
 
-# Point kinds live in the enum BDPT_KIND of db/pointkind.h (0-16, from OI to GN), device category
-# bits in db/devcategory.h.  Elsewhere in the program, its tests, benchmarks and fuzz targets no
-# constant or enum member named as one of them is given that family's number: a copy that is
-# mistyped reads another kind or tests another bit than its name says.
-KIND_HOME = pathlib.Path("db/pointkind.h")
-KIND_ENUM = re.compile(r"\benum BDPT_KIND\b[^{]*\{(.*?)\}", re.S)
-KIND_ROW = re.compile(r"\bBDPT_KIND_([A-Z0-9]+) = (\d+)\b")
-# Words after which a name says which kind it is: a kind's code (KIND_GN, NK_RT, PK_OI, KIND_12),
-# or another name the kind goes by (KIND_CASE_NODE, POINT_KIND_MAX).  Any kind's number after such
-# a word is a copy.
-KIND_WORDS = ("KIND", "NK", "PK")
-# Words of lists and node types that name a kind by its code (LDP_RT, PTLIST_OI, PANEL_LP,
-# NODE_TYPE_CH, ALARM_LIST_59X): a copy when the number is that kind's.
-KIND_LIST_WORDS = ("LDP", "PTLIST", "PANEL", "NODETYPE", "NODE_TYPE", "POINT_TYPE", "LIST")
-# Other names the kinds go by, with the kind each one is; a name of another family whose number
-# differs (METER_KIND_ECI_KW = 4, IO_KIND_LAST = 3, NODE_STATUS_KIND_GN = 17) passes.
-KIND_ALIASES = {
-    "ON_OFF_INPUT": "OI", "RELAY": "RO", "SENSOR": "SI", "SENSORS": "SI", "ANALOG": "SI",
-    "VARIABLE_OUTPUT": "VO", "CASE_NODE": "59X", "CASE_CONTROLLER": "59X", "ROOFTOP": "RT", "RTC": "RT",
-    "METER": "EM", "LIGHTING": "LP", "SQD": "LP", "DERU_PANEL": "LP", "DERER": "LP", "BITZ": "CM",
-    "BITZER": "CM", "CUTLER": "CH", "GENERIC": "GN", "LAST": "GN", "LAST_NODE": "GN", "MAX": "GN",
-}
-# Names that end in the kind they are (SI_KIND, GENERIC_NODE_KIND).
-KIND_LAST_WORDS = {"GENERIC": "GN", "GEN": "GN"}
+# Device category bits live in db/devcategory.h.  Elsewhere in the program, its tests, benchmarks
+# and fuzz targets no constant or enum member named as one of them is given one or more of the
+# family's bits: a copy that is mistyped tests another bit than its name says.
 CATEGORY_HOME = pathlib.Path("db/devcategory.h")
 CATEGORY_ROW = re.compile(r"\bDEV_CATEGORY[12]_[A-Z0-9_]+ = (0x[0-9A-Fa-f]+)\b")
 # A constant named as a category bit (CATEGORY_RACK, CAT_HVAC, SUBCATEGORY_GROUPED, DRIVE_CATEGORY),
@@ -279,108 +255,57 @@ CATEGORY_WHAT = (r"(?:EVAP|EVAPS|EVAPORATOR|EVAPORATORS|CASE|CIRCUIT|PACK|RACK|S
 CATEGORY_CONSTANT = re.compile(
     r"\b([A-Z0-9_]*?(?:CAT|CATEGORY[12]?|DEVLIST)_%s|%s_CATEGORY)\s*=\s*(0[xX][0-9A-Fa-f]+|\d+)\b"
     % (CATEGORY_WHAT, CATEGORY_WHAT))
+CATEGORY_WHERE = f"DEV_CATEGORY1_/DEV_CATEGORY2_ in {CATEGORY_HOME}"
 CODE_SKIP = ("build", "tools")
 
 
-def is_kind_copy(name, value, codes, aliases):
-    """Whether a constant `name` = `value` is named as a point kind and given a number of the kinds."""
-    parts = name.split("_")
-    for i, word in enumerate(parts):
-        rest = parts[i + 1:]
-        if word in ("NODE", "POINT") and rest[:1] == ["TYPE"]:
-            word, rest = word + "_TYPE", rest[1:]
-        what = "_".join(rest)
-        if not what:
-            continue
-        if word in KIND_WORDS and (
-                (what in codes and value in codes.values()) or aliases.get(what) == value or
-                (what.isdigit() and int(what) == value and value in codes.values())):
-            return True
-        if word in KIND_LIST_WORDS and (codes.get(what) == value or
-                                        (what == "GENERIC" and aliases.get(what) == value)):
-            return True
-    if len(parts) >= 2 and parts[-1] == "KIND":
-        head = parts[-3] if parts[-2] == "NODE" and len(parts) >= 3 else parts[-2]
-        kind = KIND_LAST_WORDS.get(head, head)
-        return codes.get(kind) == value
-    return False
-
-
-def kind_faults(root):
-    home = root / KIND_HOME
-    enum = KIND_ENUM.search(home.read_text()) if home.is_file() else None
-    codes = {n: int(v) for n, v in KIND_ROW.findall(enum.group(1))} if enum else {}
-    if not codes:
-        return [f"{KIND_HOME}: no point kinds found"]
-    aliases = {name: codes[kind] for name, kind in KIND_ALIASES.items() if kind in codes}
-    faults = []
-    for rel, no, code in source_lines(root, skip=CODE_SKIP, homes=(KIND_HOME,)):
-        for name, value in NAMED_NUMBER.findall(code):
-            if is_kind_copy(name, int(value), codes, aliases):
-                faults.append(f"{rel}:{no}: {name} = {value} is a point kind of its own; "
-                              f"name it from BDPT_KIND in {KIND_HOME}")
-    return faults
-
-
-def category_faults(root):
+def read_category_bits(root):
+    """All the bits the home gives the category words, or 0."""
     home = root / CATEGORY_HOME
     bits = 0
     for value in CATEGORY_ROW.findall(home.read_text() if home.is_file() else ""):
         bits |= int(value, 16)
+    return bits
+
+
+def category_faults(root):
+    bits = read_category_bits(root)
     if not bits:
         return [f"{CATEGORY_HOME}: no device category bits found"]
     faults = []
     for rel, no, code in source_lines(root, skip=CODE_SKIP, homes=(CATEGORY_HOME,)):
         for name, value in CATEGORY_CONSTANT.findall(code):
-            number = int(value, 0) if value[:2].lower() == "0x" else int(value)
+            number = _number(value)
             if number and number & ~bits == 0:
                 faults.append(f"{rel}:{no}: {name} = {value} is a device category bit of its own; "
-                              f"name it from DEV_CATEGORY1_/DEV_CATEGORY2_ in {CATEGORY_HOME}")
+                              f"name it from {CATEGORY_WHERE}")
     return faults
 
 
-# Copies found by use.  Whatever a constant is called, it is a copy of a family when its number is
-# written in digits and it meets one of the family's sources: it is compared with a point's kind,
-# with one of the value-named parameters, with a device's category word or with an alarm's class,
-# or assigned from or stored into one.  A bare number compared with such a source is a copy too.
-# A source is an expression the family fixes (a record's `nodetype`, `Db_getval(rfct_type, ...)`,
-# `Dev_category(...)`, an alarm definition's `alarm_class`), or a name of the family's sort
-# (`kind`, `cat`, `cls`) that a function's body compares with or assigns from a name of the home
-# or from a source (`kind` after `kind > BDPT_KIND_LAST`, `cat = Dev_category(s, 0)`), in that body
-# only.  A bare number in a case label is left to the reader: switches on a kind list many.  The
-# analysis reads one line at a time: a condition broken over lines is read in its parts.
-USE_SKIP = ("build", "tools")
-# Comparisons, assignments, and for the category words the bit test; a switch on a source compares
-# it with each of its case labels.
-USE_OPERATOR = re.compile(r"(?<![<>=!&|+\-*/%^~])(==|!=|<=|>=|<(?![<=])|>(?![>=])|=(?!=)|&(?![&=]))")
+# Category bits found by use.  Whatever a constant is called, it is a copy of the bits when its
+# number is written in digits and it meets a device's category word: it is compared with one,
+# tested against one with `&`, or assigned from or stored into one; a switch on a word compares it
+# with each of its case labels.  A bare number compared with or tested against a word is a copy
+# too.  A word is `Dev_category(...)` or `octl_generic_category`, or a name of its sort (`cat`,
+# `category1`) that a function's body tests against a DEV_CATEGORY name or assigns from a word
+# (`cat` after `cat & DEV_CATEGORY1_PACK`, `cat = Dev_category(s, 0)`), in that body only: one
+# function's `cat` may be another's category of something else.  A bare number in a case label is
+# left to the reader.  The analysis reads one line at a time: a condition broken over lines is read
+# in its parts.
+USE_OPERATOR = re.compile(r"(?<![<>=!&|+\-*/%^~])(==|!=|=(?!=)|&(?![&=]))")
 USE_NUMBER = re.compile(r"(0[xX][0-9A-Fa-f]+|\d+)[uUlL]*\b")
 USE_NAME = re.compile(r"[A-Z][A-Z0-9_]*")
 USE_SWITCH = re.compile(r"\bswitch\s*\(")
-# The names a file may hold a family's source in beside the fixed ones.
-USE_INFERRED = {"kind": re.compile(r"(?:^|[.>_])kind(?:_[a-z0-9]+)?$"),
-                "category": re.compile(r"(?:^|[.>_])(?:cat|category)[12]?$"),
-                "class": re.compile(r"(?:^|[.>_])(?:cls|class)$")}
-# `kind` and `type` alone name many families' kinds (a message's, a display's, a defrost's): a
-# constant compared with one is a point kind's copy when its name also says it counts or bounds the
-# kinds of the boards (IO_KIND_LAST, BOARD_KINDS, STATUS_KINDS) or is a node type of the requests
-# and logs (NTYPE_METER, NODE_TYPE_DIGITAL_LAST); a board's number counted by the board kinds alike.
-KIND_NAMED_SOURCES = re.compile(r"(?:^|[.>])(?:kind|[a-z]+_kind|type|board)$")
-KIND_NAMED_BOUNDS = re.compile(r"(?:^|_)(?:IO|BOARD|STATUS)_KINDS?(?:_(?:FIRST|LAST|COUNT|MAX))?$|"
-                               r"^(?:[A-Z0-9]+_)?(?:NTYPE|NODETYPE|NODE_TYPE)_[A-Z0-9_]+$")
 USE_CASE = re.compile(r"\bcase\s+([A-Za-z_][\w:]*|\d+)\s*:")
 # A constant given its number in digits: a constexpr or const, an enum member, a #define.
 USE_DEFINED = re.compile(r"\b([A-Z][A-Z0-9_]*)\s*=\s*(0[xX][0-9A-Fa-f]+|\d+)[uUlL]*\s*[,;}]|"
                          r"^\s*#\s*define\s+([A-Z][A-Z0-9_]*)\s+\(?(0[xX][0-9A-Fa-f]+|\d+)\)?\s*$")
-# Point kinds: fields and variables that hold a point's kind wherever they are (a request's node
-# type, a record's point kind, the kind a selection holds), and records of a point's address.
-KIND_SOURCES = re.compile(r"(?:^|[.>:])(?:nodetype|ntype|node_type|point_kind|kind_asked)$|\[DK_NTYPE\]$|"
-                          r"(?:^|[.>:(])(?:rec|bdpt|bp_rec|point_rec)(?:\.|->)kind$")
-# Numbers that meet a kind and stand for none: the marker 255 of no kind (BDPT_KIND_INVALID's
-# number, which a request's "any" shares), and the sign test of a kind against 0.
-KIND_MARKERS = (255,)
-# Alarm classes: the class an alarm definition or an alarm list row holds.
-ALARM_CLASS_SOURCES = re.compile(r"(?:^|[.>:])(?:alarm_class|list_class)$")
 CATEGORY_SOURCES = re.compile(r"(?:^|[^\w])Dev_category\(|\boctl_generic_category\b")
+# The names a block may hold a word in, and the home's names it may be tested against.
+CATEGORY_INFERRED = re.compile(r"(?:^|[.>_])(?:cat|category)[12]?$")
+CATEGORY_NAME_PREFIX = "DEV_CATEGORY"
+# A file that names none of these holds no word.
+CATEGORY_WORDS = re.compile(r"Dev_category|octl_generic_category|DEV_CATEGORY")
 
 
 def _strip_code(text):
@@ -411,17 +336,19 @@ def _strip_code(text):
     return "".join(out)
 
 
-def _match_back(s, j, close, open_):
-    depth = 0
-    while j >= 0:
-        if s[j] == close:
-            depth += 1
-        elif s[j] == open_:
-            depth -= 1
-            if depth == 0:
-                return j
-        j -= 1
-    return -1
+_BRACKETS = {"(": ")", "[": "]", ")": "(", "]": "["}
+
+
+def _match(s, j, step):
+    """The place of the bracket that closes (step 1) or opens (step -1) the one at j: -1 when an
+    opening one is missing, the line's last place when a closing one is."""
+    here, other, depth = s[j], _BRACKETS[s[j]], 0
+    while 0 <= j < len(s):
+        depth += (s[j] == here) - (s[j] == other)
+        if depth == 0:
+            return j
+        j += step
+    return -1 if step < 0 else len(s) - 1
 
 
 def _operand_before(s, i):
@@ -432,7 +359,7 @@ def _operand_before(s, i):
     end = j + 1
     while j >= 0:
         if s[j] in ")]":
-            j = _match_back(s, j, s[j], "(" if s[j] == ")" else "[")
+            j = _match(s, j, -1)
             if j < 0:
                 return ""
             j -= 1
@@ -450,19 +377,6 @@ def _operand_before(s, i):
     return s[j + 1:end].replace(" ", "")
 
 
-def _match_forward(s, j, open_, close):
-    depth = 0
-    while j < len(s):
-        if s[j] == open_:
-            depth += 1
-        elif s[j] == close:
-            depth -= 1
-            if depth == 0:
-                return j
-        j += 1
-    return len(s) - 1
-
-
 def _operand_after(s, i):
     """The operand that starts at position i (after spaces): a number, or a name with its members,
     calls and indexes."""
@@ -477,7 +391,7 @@ def _operand_after(s, i):
             while i < len(s) and (s[i].isalnum() or s[i] == "_"):
                 i += 1
             if i < len(s) and s[i] in "([":
-                i = _match_forward(s, i, s[i], ")" if s[i] == "(" else "]") + 1
+                i = _match(s, i, 1) + 1
             if i < len(s) and s[i] == ".":
                 i += 1
                 continue
@@ -500,45 +414,6 @@ def _number(text):
     return int(text, 16) if text[:2].lower() == "0x" else int(text)
 
 
-def use_families(root):
-    """Each family the use check looks at: (what, its home's names, its fixed sources, the operators it
-    is met by, whether a number is one of its values, where to name it from).  A home that holds
-    nothing is reported by its family's own check above."""
-    families = []
-    home = root / KIND_HOME
-    enum = KIND_ENUM.search(home.read_text()) if home.is_file() else None
-    if enum:
-        names = set(re.findall(r"\b(BDPT_KIND_[A-Z0-9_]+)\b", home.read_text()))
-        kinds = {int(v) for _n, v in KIND_ROW.findall(enum.group(1))}
-        last = max(kinds) if kinds else 0
-        families.append(("a point kind", lambda name: name in names, KIND_SOURCES, ("==", "!=", "<=", ">=", "<", ">", "="),
-                         lambda v: 0 <= v <= last + 1 and v not in KIND_MARKERS, f"BDPT_KIND in {KIND_HOME}"))
-    values = root / "db" / "params" / "value_names.txt"
-    for line in values.read_text().splitlines() if values.is_file() else ():
-        words = line.split("#", 1)[0].split()
-        if not words:
-            continue
-        parm = words[0]
-        prefix = parm.upper() + "_"
-        families.append((f"a value of {parm}", lambda name, p=prefix: name.startswith(p),
-                         re.compile(r"\b%s\b" % re.escape(parm)), ("==", "!=", "<=", ">=", "<", ">", "="),
-                         lambda v: True, f"{prefix}* in db_gen/param_values.h"))
-    home = root / CATEGORY_HOME
-    bits = 0
-    for value in CATEGORY_ROW.findall(home.read_text() if home.is_file() else ""):
-        bits |= int(value, 16)
-    if bits:
-        families.append(("a device category bit", lambda name: name.startswith("DEV_CATEGORY"), CATEGORY_SOURCES,
-                         ("==", "!=", "&", "="), lambda v, b=bits: v != 0 and v & ~b == 0,
-                         f"DEV_CATEGORY1_/DEV_CATEGORY2_ in {CATEGORY_HOME}"))
-    home = root / LIST_CLASS_HOMES[0]
-    classes = {int(v) for v in re.findall(r"\bALARM_CLASS_[A-Z0-9_]+\s*=\s*(\d+)", home.read_text())} if home.is_file() else set()
-    if classes:
-        families.append(("an alarm class", lambda name: name.startswith(("ALARM_CLASS_", "ALARM_LIST_")), ALARM_CLASS_SOURCES,
-                         ("==", "!=", "="), lambda v, c=classes: v in c, f"ALARM_CLASS in {LIST_CLASS_HOMES[0]}"))
-    return families
-
-
 def _scopes(lines):
     """The number of each line's outermost block (a function's body, a record), namespaces left
     out: a name a file infers to hold a source holds it only in the block it was inferred in."""
@@ -553,101 +428,96 @@ def _scopes(lines):
     return scopes
 
 
-def _file_sources(meetings, scopes, family):
-    """The operands of a file that hold the family's source: the fixed ones, and the names of kinds
-    (`kind`, `rec_kind`, `cat`, `cls`) that a block of the file compares with or assigns from a name
-    of the home or from a source.  Other names (a loop's `k`, a point's `p`, a `type`) are left
-    alone: one function's counter or type may be another's number of a point."""
-    what, home_name, fixed, _ops, _is_value, _where = family
-    if "value" in what:
-        # A value-named parameter is read by its name (Db_getval(rfct_type, ...), pv::rfct_type(...)):
-        # the names a file keeps such a value in (`type`) hold other lists' values as often.
-        return lambda operand, no: bool(fixed.search(operand))
-    inferred = USE_INFERRED["kind" if "kind" in what else "category" if "category" in what else "class"]
+def _file_sources(meetings, scopes):
+    """The test whether an operand of a line holds a category word: a fixed source, or a name of the
+    sort that the line's block tests against a name of the home or assigns from a word."""
     sources = set()
     for no, left, op, right in meetings:
         for a, b in ((left, right), (right, left)):
-            if (op != "=" or a is left) and USE_NAME.fullmatch(b) and home_name(b) and inferred.search(a):
+            if ((op != "=" or a is left) and b.startswith(CATEGORY_NAME_PREFIX) and USE_NAME.fullmatch(b)
+                    and CATEGORY_INFERRED.search(a)):
                 sources.add((scopes[no - 1], a))
     grown = True
     while grown:
         grown = False
         for no, left, op, right in meetings:
             key = (scopes[no - 1], left)
-            if op == "=" and key not in sources and inferred.search(left) and (
-                    fixed.search(right) or (scopes[no - 1], right) in sources):
+            if op == "=" and key not in sources and CATEGORY_INFERRED.search(left) and (
+                    CATEGORY_SOURCES.search(right) or (scopes[no - 1], right) in sources):
                 sources.add(key)
                 grown = True
-    return lambda operand, no: bool(fixed.search(operand)) or (scopes[no - 1], operand) in sources
+    return lambda operand, no: bool(CATEGORY_SOURCES.search(operand)) or (scopes[no - 1], operand) in sources
 
 
-def use_faults(root):
-    families = use_families(root)
+def _file_meets(lines, meetings, is_source):
+    """(line, word, operator, other operand) of each place a word meets something: an operator, or a
+    case label of a switch on the word."""
+    by_line = {}
+    for m in meetings:
+        by_line.setdefault(m[0], []).append(m)
+    meets = []
+    switch = None   # the brace depth of a switch on a word, and its subject
+    depth = 0
+    for no, code in enumerate(lines, 1):
+        for _no, left, op, right in by_line.get(no, ()):
+            if is_source(left, no):
+                meets.append((no, left, op, right))
+            elif op != "=" and is_source(right, no):
+                meets.append((no, right, op, left))
+        if switch is None:
+            m = USE_SWITCH.search(code)
+            if m:
+                inner = code[m.end():_match(code, m.end() - 1, 1)].replace(" ", "")
+                if is_source(inner, no):
+                    switch = (depth, inner)
+        else:
+            for label in USE_CASE.findall(code):
+                meets.append((no, switch[1], "case", label))
+        depth += code.count("{") - code.count("}")
+        if switch is not None and depth <= switch[0] and "}" in code:
+            switch = None
+    return meets
+
+
+def category_use_faults(root):
+    bits = read_category_bits(root)
+    if not bits:
+        return []   # category_faults reports the empty home
+
+    def is_bits(value):
+        return value != 0 and value & ~bits == 0
+
     files = []
     defined = {}
-    for rel in dict.fromkeys(rel for rel, _no, _code in source_lines(root, skip=USE_SKIP)):
-        lines = _strip_code("\n".join(_lines(root / rel))).split("\n")
-        files.append((rel, lines))
+    for rel in dict.fromkeys(rel for rel, _no, _code in source_lines(root, skip=CODE_SKIP)):
+        text = _strip_code("\n".join(_lines(root / rel)))
+        lines = text.split("\n")
+        if rel != CATEGORY_HOME and CATEGORY_WORDS.search(text):
+            files.append((rel, lines))
         for no, code in enumerate(lines, 1):
             for m in USE_DEFINED.finditer(code):
                 name, value = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
                 defined.setdefault(name, []).append((rel, no, _number(value)))
-    homes = {KIND_HOME, CATEGORY_HOME, LIST_CLASS_HOMES[0]}
     found = {}
     for rel, lines in files:
-        if rel in homes:
-            continue
         meetings = [(no, *m) for no, code in enumerate(lines, 1) for m in _meetings(code)]
-        scopes = _scopes(lines)
-        by_line = {}
-        for m in meetings:
-            by_line.setdefault(m[0], []).append(m)
-        for family in families:
-            what, home_name, _fixed, ops, is_value, where = family
-            if "value" in what and rel.parts[0] in VALUE_SKIP:
-                continue   # tests pin the values they set up, as the named check lets them
-            is_source = _file_sources(meetings, scopes, family)
-            meets = []
-            switch = None   # the brace depth of a switch on a source, and its subject
-            depth = 0
-            for no, code in enumerate(lines, 1):
-                for _no, left, op, right in by_line.get(no, ()):
-                    if op not in ops:
-                        continue
-                    named = what == "a point kind" and KIND_NAMED_BOUNDS.search(right)
-                    if is_source(left, no) or (named and KIND_NAMED_SOURCES.search(left)):
-                        meets.append((no, left, op, right))
-                    elif op != "=" and is_source(right, no):
-                        meets.append((no, right, op, left))
-                if switch is None:
-                    m = USE_SWITCH.search(code)
-                    if m:
-                        inner = code[m.end():_match_forward(code, m.end() - 1, "(", ")")].replace(" ", "")
-                        if is_source(inner, no):
-                            switch = (depth, inner)
-                elif switch is not None:
-                    for label in USE_CASE.findall(code):
-                        meets.append((no, switch[1], "case", label))
-                depth += code.count("{") - code.count("}")
-                if switch is not None and depth <= switch[0] and "}" in code:
-                    switch = None
-            for no, source, op, other in meets:
-                if USE_NUMBER.fullmatch(other) and not other.startswith("-"):
-                    value = _number(other)
-                    sign_test = value == 0 and op in ("<", ">=")
-                    if op not in ("=", "case") and not sign_test and is_value(value):
-                        found.setdefault((rel, no, other, what), (
-                            f"{rel}:{no}: {source} {op} {other} meets {what} with a bare number; "
-                            f"name it from {where}"))
-                elif USE_NAME.fullmatch(other) and not any(f[1](other) for f in families):
-                    local = [d for d in defined.get(other, ()) if d[0] == rel]
-                    shared = [d for d in defined.get(other, ()) if d[0].suffix == ".h"]
-                    for drel, dno, value in local or shared:
-                        if is_value(value):
-                            found.setdefault((drel, dno, other, what), (
-                                f"{drel}:{dno}: {other} = {value} is {what} of its own (it meets {source} "
-                                f"at {rel}:{no}); name it from {where}"))
+        is_source = _file_sources(meetings, _scopes(lines))
+        for no, source, op, other in _file_meets(lines, meetings, is_source):
+            if USE_NUMBER.fullmatch(other):
+                if op not in ("=", "case") and is_bits(_number(other)):
+                    found.setdefault((rel, no, other), (
+                        f"{rel}:{no}: {source} {op} {other} meets a device category bit with a bare number; "
+                        f"name it from {CATEGORY_WHERE}"))
+            elif USE_NAME.fullmatch(other) and not other.startswith(CATEGORY_NAME_PREFIX):
+                local = [d for d in defined.get(other, ()) if d[0] == rel]
+                shared = [d for d in defined.get(other, ()) if d[0].suffix == ".h"]
+                for drel, dno, value in local or shared:
+                    if is_bits(value):
+                        found.setdefault((drel, dno, other), (
+                            f"{drel}:{dno}: {other} = {value} is a device category bit of its own (it meets "
+                            f"{source} at {rel}:{no}); name it from {CATEGORY_WHERE}"))
     return sorted(found.values(), key=lambda t: (t.split(":")[0], int(t.split(":")[1])))
+
 
 # Status types live in web/engine/status_types.h, one constant a type (STYPE_... = N).  Elsewhere in
 # the folders that can see it no constant or enum member named as a status type (STYPE in its name,
@@ -718,7 +588,9 @@ def dimension_faults(root):
 # of the node status screen (syst_node_stat_display) are screens/common/node_status_views.h.  In the
 # web's and the screens' folders no constant named as a list class (CLASS_..., LIST_CLASS_...,
 # ALARM_CLASS_...) or a node view (NODE_VIEW_..., NODE_TYPE_FILTER_...) is given a number of its
-# list: a copy drifts from the list the alarm code builds or the status screen shows.
+# list: a copy drifts from the list the alarm code builds or the status screen shows.  The number
+# list_class holds is a plain integer (a class's number or a gathering list's), so the type of the
+# alarm classes does not hold these copies.
 LIST_CODE_FOLDERS = ("web", "screens")
 LIST_CLASS_HOMES = (pathlib.Path("alarm/alarmdef.h"), pathlib.Path("alarm/alarmcfg.h"))
 LIST_CLASS_ROW = re.compile(r"\b(?:ALARM_CLASS|ALARM_LIST)_[A-Z0-9_]+\s*=\s*(\d+)\b")
@@ -751,90 +623,15 @@ def list_code_faults(root):
     return faults
 
 
-# The alarm definition numbers the code names live in the code column of alarm/alarm_defs.txt, from
-# which db_gen/alarm_def_codes.h is generated (ALARM_DEF_...), and every folder from the database up
-# includes that header.  Elsewhere in those folders no constant or enum member named as an alarm
-# definition is given a definition number of the table, and no array named as a list of definitions
-# is written with one: a copy under a local name drifts from the row it means, and a newcomer
-# cannot tell which copies to touch.  Named as a definition:
-# - DEF as the name's first word (DEF_LEAK_ZONE), ALARM_DEF or ALM_DEF as its first two
-#   (ALARM_DEF_HI_CASE_TEMP), or DEF as its last word beside ALARM or ALM (TEST_ALARM_DEF);
-# - a definition's code name without its DEF word, beside ALARM or ALM (ALARM_HI_CASE_TEMP,
-#   TEST_ALARM), given that definition's number;
-# - an array named DEFS or ..._DEFS.
-# A name with a word of a count, a size or a place (ALARM_DEF_ARGS, ANR_DEF) is no definition.  The
-# tests, benchmarks and fuzz targets, which pick definitions as their data, are not walked.
-ALARM_DEF_DATA = pathlib.Path("alarm/alarm_defs.txt")
-ALARM_DEF_FOLDERS = ("db", "nodes", "link", "alarm", "flash", "Mmi", "http", "system", "control", "format",
-                     "web", "screens", "vip", "win")
-ALARM_DEF_CODE_PREFIX = "ALARM_DEF_"
-ALARM_DEF_ALARM_WORDS = ("ALARM", "ALM")
-ALARM_DEF_MARKERS = ("ARG", "ARGS", "AT", "BYTES", "COUNT", "LEN", "LENGTH", "OFFSET", "SIZE", "SLOTS")
-ALARM_DEF_ARRAY = re.compile(r"\b([A-Z][A-Z0-9_]*)\s*\[[^\]]*\]\s*=\s*\{([^}]*)\}?")
-
-
-def read_alarm_defs(path):
-    """(definition numbers of the table's rows in use, code name -> definition number)."""
-    numbers, codes = set(), {}
-    for line in path.read_text().splitlines():
-        words = line.split("#", 1)[0].split()
-        if len(words) < 2 or not words[0].isdigit() or words[1] == "reserved":
-            continue
-        numbers.add(int(words[0]))
-        if words[-1].startswith(ALARM_DEF_CODE_PREFIX):
-            codes[words[-1]] = int(words[0])
-    return numbers, codes
-
-
-def is_alarm_def_name(name, value, codes):
-    """Whether a constant `name` = `value` is named as an alarm definition (see above)."""
-    words = name.split("_")
-    if any(w in ALARM_DEF_MARKERS for w in words):
-        return False
-    alarm_word = any(w in ALARM_DEF_ALARM_WORDS for w in words)
-    if words[0] == "DEF" or (words[:1] and words[0] in ALARM_DEF_ALARM_WORDS and words[1:2] == ["DEF"]):
-        return len(words) > 1
-    if words[-1] == "DEF" and alarm_word:
-        return True
-    if not alarm_word:
-        return False
-    rest = "_".join(w for w in words if w not in ALARM_DEF_ALARM_WORDS)
-    return codes.get(ALARM_DEF_CODE_PREFIX + rest) == value
-
-
-def alarm_def_faults(root):
-    data = root / ALARM_DEF_DATA
-    if not data.is_file():
-        return []
-    numbers, codes = read_alarm_defs(data)
-    if not codes:
-        return [f"{ALARM_DEF_DATA}: no code names of alarm definitions found"]
-    where = f"take ALARM_DEF_... from db_gen/alarm_def_codes.h (the code column of {ALARM_DEF_DATA})"
-    faults = []
-    for rel, no, code in source_lines(root, ALARM_DEF_FOLDERS):
-        for name, value in NAMED_NUMBER.findall(code):
-            if int(value) in numbers and is_alarm_def_name(name, int(value), codes):
-                faults.append(f"{rel}:{no}: {name} = {value} is an alarm definition of its own; {where}")
-        for name, items in ALARM_DEF_ARRAY.findall(code):
-            if name.split("_")[-1] != "DEFS":
-                continue
-            held = [v for v in re.findall(r"(?<![\w.])(\d+)\b", items) if int(v) in numbers]
-            if held:
-                faults.append(f"{rel}:{no}: {name} lists alarm definition {held[0]} by number; {where}")
-    return faults
-
-
 def main(argv):
     root = pathlib.Path(argv[1]) if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent
     faults = code_faults(root) + keyword_faults(root) + size_faults(root)
     faults += value_faults(root)
-    faults += kind_faults(root)
     faults += category_faults(root)
-    faults += use_faults(root)
+    faults += category_use_faults(root)
     faults += status_type_faults(root)
     faults += dimension_faults(root)
     faults += list_code_faults(root)
-    faults += alarm_def_faults(root)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

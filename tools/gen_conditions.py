@@ -99,8 +99,10 @@ def read_params(params_dir, faults):
         for line in f:
             line = line.split('#', 1)[0].split()
             if len(line) >= 3:
-                params[line[1]] = dict(pnum=int(line[0]), etype=line[2], dims=line[3:],
-                                       counts=[kinds.get(k, 0) for k in line[3:]])
+                # The dimension kinds; a key=value column (holds=) is none.
+                dims = [w for w in line[3:] if '=' not in w]
+                params[line[1]] = dict(pnum=int(line[0]), etype=line[2], dims=dims,
+                                       counts=[kinds.get(k, 0) for k in dims])
     return params, kinds
 
 

@@ -109,7 +109,8 @@ def read_params(path):
     for no, parts, err in data_lines(path):
         if err or len(parts) < 3:
             continue
-        params[parts[1]] = parts[3:]
+        # The dimension kinds; a key=value column (holds=) is none.
+        params[parts[1]] = [w for w in parts[3:] if '=' not in w]
     return params
 
 

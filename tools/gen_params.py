@@ -2,7 +2,8 @@
 """Generate the parameter definition table from the data files in db/params/.
 
 Reads:
-  parameters.txt  every parameter: number, name, element type, dimension kinds
+  parameters.txt  every parameter: number, name, element type, dimension kinds, and for a
+                  parameter whose elements hold a code family "holds=TYPE", the family's C++ type
   dim_kinds.txt   the dimension kinds: number, name, element count, address code
   layout.txt      sizes of the database memory and the element-type rows of the data types
   fields/*.txt    rules that give the other fields of each definition row
@@ -59,6 +60,12 @@ Records are written with designated initializers in the declaration order of PAR
 and PARM_VALUE_LIST: a field renamed, removed or moved in the record stops the compile instead of
 shifting values into the wrong fields.  The pv:: accessors check every index in every build (see
 the comment at the top of pv.h).
+
+A parameter with a "holds=TYPE" column keeps its elements in that type: its pv::, pvn:: and
+pv::set:: accessors give and take TYPE (an enum of the element's width, from
+db_gen/param_values.h), and PARM_HOLDS<parameter>::type names it for the typed reads and writes
+through the database (Db_getval_of, Db_putval_of), so code compares the family's members with
+members and never with a number.  The column is allowed on an integer element (b w t i) only.
 """
 
 import argparse
@@ -89,6 +96,11 @@ ALL_KEYS = INT_KEYS + NAME_KEYS + ('mask', 'values', 'lists')
 TYPE_ROW_BLIST, TYPE_ROW_BLISTS = 4, 5
 LIST_ID_FIRST, LIST_ID_LAST = 7375, 7702
 IDENT = re.compile(r'[A-Za-z_][A-Za-z0-9_]*$')
+# The column that names the type a parameter's elements hold, and the elements that may hold one.
+HOLDS = 'holds='
+HOLDS_ELEMENTS = ('b', 'w', 't', 'i')
+# The header of the held types.
+HOLDS_HEADER = 'db_gen/param_values.h'
 
 
 class Refusal(Exception):
@@ -108,6 +120,7 @@ class Param:
         self.fields = {}
         self.offset = None
         self.area = None              # 'db' or 'work'
+        self.holds = None             # the C++ type of the elements (column holds=), if any
 
 
 def parse_int(text):
@@ -186,7 +199,18 @@ def read_params(path, kind_index, kinds, faults):
         except ValueError:
             faults.append('%s: bad number "%s"' % (where, parts[0]))
             continue
-        p = Param(no, pnum, parts[1], parts[2], parts[3:])
+        rest = parts[3:]
+        holds = [t for t in rest if t.startswith(HOLDS)]
+        p = Param(no, pnum, parts[1], parts[2], [t for t in rest if not t.startswith(HOLDS)])
+        if holds:
+            p.holds = holds[-1][len(HOLDS):]
+            if len(holds) > 1 or rest[-1] != holds[-1]:
+                faults.append('%s: one %sTYPE, after the dimension kinds' % (where, HOLDS))
+            if not IDENT.match(p.holds):
+                faults.append('%s: bad type name "%s"' % (where, p.holds))
+            if p.etype not in HOLDS_ELEMENTS:
+                faults.append('%s: %s of a %s element: the column is for integer elements (%s)' % (
+                    where, HOLDS, p.etype, ' '.join(HOLDS_ELEMENTS)))
         m = re.fullmatch(r'(b|w|t|i|f4|f)|([sa])(\d+)', p.etype)
         if not m:
             faults.append('%s: unknown element type "%s"' % (where, p.etype))
@@ -664,6 +688,8 @@ def size_ident(name):
 
 
 def elem_ctype(p):
+    if p.holds:
+        return p.holds
     if p.etype in C_TYPE:
         return C_TYPE[p.etype]
     return 'char' if p.etype == 's' else 'uint8_t'
@@ -785,6 +811,8 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
 
     # ---- parm_table.h
     h = [banner, '#pragma once\n#include <cstdint>\n\n']
+    if any(p.holds for p in params):
+        h.append('#include "%s"\n\n' % HOLDS_HEADER)
     h.append('constexpr int PARM_DEF_COUNT = %d;\n' % len(params))
     h.append('constexpr int DIM_KIND_COUNT = %d;\n' % len(kinds))
     h.append('constexpr int PNUM_MAP_FIRST = %d;\n' % FIRST_PNUM)
@@ -818,6 +846,17 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
     for p in params:
         h.append('    %s = %d,\n' % (p.name, p.pnum))
     h.append('};\n')
+    holding = [p for p in params if p.holds]
+    h.append('\n// The type the elements of a parameter hold, where parameters.txt names one (holds=):\n'
+             '// its accessors and Db_getval_of / Db_putval_of give and take it.  Each type is as\n'
+             '// wide as the element it is kept in.\n'
+             'template <PARM_NUM_NAME P>\nstruct PARM_HOLDS;\n')
+    if holding:
+        for p in holding:
+            h.append('template <>\nstruct PARM_HOLDS<%s> {\n    using type = %s;\n};\n' % (
+                p.name, p.holds))
+        for t in sorted({(p.holds, p.elem_size) for p in holding}):
+            h.append('static_assert(sizeof(%s) == %d);\n' % t)
     write_if_changed(os.path.join(out_dir, 'parm_table.h'), ''.join(h))
 
     # ---- plant_sizes.h

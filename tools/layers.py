@@ -55,7 +55,7 @@ MODULE_CYCLE_LIMITS = {
     "web": 3,
     "screens": 2,
     "vip": 1,
-    "win": 31,
+    "win": 29,
 }
 
 # Folders that hold no part of the program: nothing in a ranked folder includes, links or calls them.

@@ -34,7 +34,7 @@ class CheckCodes(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             root = pathlib.Path(tmp)
             homes = {"http/xmlreq.h": HEADER, "http/xmlkey.h": KEYWORDS, "db/params/dim_kinds.txt": KINDS}
-            homes.update(KIND_HOMES)
+            homes.update(CATEGORY_HOMES)
             for name, text in {**homes, **files}.items():
                 (root / name).parent.mkdir(parents=True, exist_ok=True)
                 (root / name).write_text(text)
@@ -108,25 +108,26 @@ class CheckCodes(unittest.TestCase):
 
 
 class CheckParameterValues(unittest.TestCase):
-    """Local copies of the named parameter values (db_gen/param_values.h, codes.js)."""
+    """Local copies of the named parameter values in the client's modules (codes.js)."""
 
     run_check = CheckCodes.run_check
 
     def test_a_copy_is_caught(self):
         cases = [
-            ("a generic HVAC method", "web/a.cpp", "constexpr int32_t HVAC_GENERIC = 7;\n",
-             "web/a.cpp:1: HVAC_GENERIC = 7 is a parameter value of its own; take HVAC_CNTL_MTHD_GENERIC"),
-            ("the circuit kind's second name", "web/b.cpp", "constexpr int32_t CT_TYPE_NATIVE = 0, CT_TYPE_GENERIC = 6;\n",
-             "web/b.cpp:1: CT_TYPE_GENERIC = 6 is a parameter value of its own; take RFCT_TYPE_GENERIC"),
-            ("an enum member", "control/c.h", "enum EMON_TYPE : uint8_t {\n    EMON_ECI_KW = 4, EMON_GENERIC = 5,\n};\n",
-             "control/c.h:2: EMON_GENERIC = 5 is a parameter value of its own; take EMON_IS_AN_EMON_GENERIC"),
-            ("a zoned leak detector", "screens/d.cpp", "    constexpr int32_t LEAK_ZONED = 1;\n",
-             "screens/d.cpp:1: LEAK_ZONED = 1"),
-            ("a water-cooled condenser", "db/e.cpp", "constexpr int32_t STYLE_AIR = 1, STYLE_WATER = 3;\n",
-             "db/e.cpp:1: STYLE_WATER = 3"),
-            ("a generic rack", "format/f.cpp", "constexpr int32_t RACK_TYPE_GENERIC_PACK = 2;\n",
-             "format/f.cpp:1: RACK_TYPE_GENERIC_PACK = 2"),
-            ("a client module's copy", "web/client/g.js", "const CIRCUIT_GENERIC = 6;\n",
+            ("a generic HVAC method", "web/client/a.js", "const HVAC_GENERIC = 7;\n",
+             "web/client/a.js:1: HVAC_GENERIC = 7 is a parameter value of its own; take HVAC_CNTL_MTHD_GENERIC "
+             "from codes.js"),
+            ("the circuit kind's second name", "web/client/b.js", "const CT_TYPE_NATIVE = 0;\nconst CT_TYPE_GENERIC = 6;\n",
+             "web/client/b.js:2: CT_TYPE_GENERIC = 6 is a parameter value of its own; take RFCT_TYPE_GENERIC"),
+            ("a generic meter", "web/client/c.js", "const EMON_ECI_KW = 4;\nconst EMON_GENERIC = 5;\n",
+             "web/client/c.js:2: EMON_GENERIC = 5 is a parameter value of its own; take EMON_IS_AN_EMON_GENERIC"),
+            ("a zoned leak detector", "web/client/d.js", "    const LEAK_ZONED = 1;\n",
+             "web/client/d.js:1: LEAK_ZONED = 1"),
+            ("a water-cooled condenser", "web/client/e.js", "const STYLE_AIR = 1;\nconst STYLE_WATER = 3;\n",
+             "web/client/e.js:2: STYLE_WATER = 3"),
+            ("a generic rack", "web/client/f.js", "const RACK_TYPE_GENERIC_PACK = 2;\n",
+             "web/client/f.js:1: RACK_TYPE_GENERIC_PACK = 2"),
+            ("a generic circuit", "web/client/g.js", "const CIRCUIT_GENERIC = 6;\n",
              "web/client/g.js:1: CIRCUIT_GENERIC = 6 is a parameter value of its own; take RFCT_TYPE_GENERIC from codes.js"),
         ]
         assert_each_caught(self, cases)
@@ -134,17 +135,14 @@ class CheckParameterValues(unittest.TestCase):
     def test_the_rest_passes(self):
         code, out = self.run_check({
             # The generated names, and a local name that takes its value from them.
-            "web/a.cpp": "if (Db_getval(rfct_type, g, c) == RFCT_TYPE_GENERIC) {}\n"
-                         "constexpr int32_t HVAC_GENERIC = HVAC_CNTL_MTHD_GENERIC;\n",
-            # Another parameter's value under a like name, a like name with another value, a
-            # comparison, and a comment.
-            "screens/b.cpp": "constexpr int32_t LIST_TYPE_GENERIC = 6;\nconstexpr int32_t GENERIC_METER = 3;\n"
-                             "constexpr int32_t HVAC_METHOD_COUNT = 7;\nif (type == LEAK_ZONED) {}\n"
-                             "// constexpr int32_t COND_WATER = 3;\n",
-            # Tests pin their own values; a script outside the client is no client module.
-            "tests/c.cpp": "constexpr int32_t CIRCUIT_GENERIC = 6;\n",
+            "web/client/a.js": 'import { RFCT_TYPE_GENERIC, HVAC_CNTL_MTHD_GENERIC } from "./codes.js";\n'
+                               "const HVAC_GENERIC = HVAC_CNTL_MTHD_GENERIC;\nconst CIRCUIT_OWN_IO = 0;\n",
+            # Another parameter's value under a like name, a like name with another value, and a
+            # comment.
+            "web/client/b.js": "const LIST_TYPE_GENERIC = 6;\nconst GENERIC_METER = 3;\nconst HVAC_METHOD_COUNT = 7;\n"
+                               "// const COND_WATER = 3;\n",
+            # A script outside the client is no client module.
             "web/d.js": "const CIRCUIT_GENERIC = 6;\n",
-            "web/client/e.js": 'import { RFCT_TYPE_GENERIC } from "./codes.js";\nconst CIRCUIT_OWN_IO = 0;\n',
         })
         self.assertEqual((code, out), (0, ""))
 
@@ -191,48 +189,18 @@ class KeywordRows(unittest.TestCase):
         self.assertEqual(self.run_check({"http/xmlkey.h": home}), (0, ""))
 
 
-# The homes of the point kinds and of the device category bits, as the fixture trees hold them.
-POINT_KINDS = ("enum BDPT_KIND : uint8_t {\n    BDPT_KIND_OI = 0, BDPT_KIND_RO = 1, BDPT_KIND_SI = 2, BDPT_KIND_VO = 3,\n"
-               "    BDPT_KIND_59X = 4, BDPT_KIND_RT = 5, BDPT_KIND_EM = 6, BDPT_KIND_LP = 7, BDPT_KIND_CM = 9,\n"
-               "    BDPT_KIND_CT = 12, BDPT_KIND_CH = 14, BDPT_KIND_GN = 16,\n    BDPT_KIND_LAST = BDPT_KIND_GN,\n"
-               "    BDPT_KIND_DIGITAL_LAST = BDPT_KIND_RO, BDPT_KIND_BOARD_LAST = BDPT_KIND_VO,\n"
-               "    BDPT_KIND_BOARD_COUNT = BDPT_KIND_BOARD_LAST + 1,\n};\n"
-               "constexpr uint8_t BDPT_KIND_CAL = 22;\n")
 CATEGORIES = ("constexpr uint16_t DEV_CATEGORY1_EVAPORATOR = 0x0001;\nconstexpr uint16_t DEV_CATEGORY1_PACK = 0x0002;\n"
               "constexpr uint16_t DEV_CATEGORY1_HVAC = 0x0008;\nconstexpr uint16_t DEV_CATEGORY1_METER = 0x0010;\n"
               "constexpr uint16_t DEV_CATEGORY1_DRIVE = 0x0020;\nconstexpr uint16_t DEV_CATEGORY2_MULTI_EVAP = 0x0001;\n")
-KIND_HOMES = {"db/pointkind.h": POINT_KINDS, "db/devcategory.h": CATEGORIES}
+# The home of the device category bits, as the fixture trees hold it.
+CATEGORY_HOMES = {"db/devcategory.h": CATEGORIES}
 
 
-class CheckKindsAndCategories(unittest.TestCase):
+class CheckCategories(unittest.TestCase):
     run_check = CheckCodes.run_check
 
     def test_copies_are_found(self):
         cases = [
-            ("a kind in a screen", "screens/a.cpp", "constexpr int32_t KIND_GN = 16;\n",
-             "screens/a.cpp:1: KIND_GN = 16 is a point kind of its own"),
-            ("a node layer's enum member", "nodes/b.h", "enum NODE_KIND : uint8_t {\n    NK_OI = 0, NK_RT = 5,\n};\n",
-             "nodes/b.h:2: NK_RT = 5 is a point kind of its own"),
-            ("a kind with a module's prefix", "flash/c.cpp", "constexpr uint8_t KIND_PARM = 255, LIST_KIND_59X = 4;\n",
-             "flash/c.cpp:1: LIST_KIND_59X = 4 is a point kind of its own"),
-            ("a kind under another name", "web/d.cpp", "constexpr int32_t KIND_CASE_NODE = 4;\n",
-             "web/d.cpp:1: KIND_CASE_NODE = 4 is a point kind of its own"),
-            ("the last kind", "alarm/e.cpp", "constexpr int32_t POINT_KIND_MAX = 16;\n",
-             "alarm/e.cpp:1: POINT_KIND_MAX = 16 is a point kind of its own"),
-            ("a kind by its number", "screens/f.cpp", "constexpr int32_t KIND_5 = 5, KIND_12 = 12;\n",
-             "screens/f.cpp:1: KIND_12 = 12 is a point kind of its own"),
-            ("a test's kind", "tests/g.cpp", "constexpr int32_t KIND_EM = 6;\n",
-             "tests/g.cpp:1: KIND_EM = 6 is a point kind of its own"),
-            ("the generic node's kind", "web/h.cpp", "constexpr int32_t GENERIC_NODE_KIND = 16;\n",
-             "web/h.cpp:1: GENERIC_NODE_KIND = 16 is a point kind of its own"),
-            ("a kind named for what it is", "http/h2.cpp", "constexpr int32_t PK_RELAY = 1;\n",
-             "http/h2.cpp:1: PK_RELAY = 1 is a point kind of its own"),
-            ("a logged point's node type", "db/h3.cpp", "constexpr uint8_t LDP_ANY_FIRST = 17, LDP_RT = 5;\n",
-             "db/h3.cpp:1: LDP_RT = 5 is a point kind of its own"),
-            ("a panel's kind", "Mmi/h4.cpp", "constexpr int32_t PANEL_CH = 14;\n",
-             "Mmi/h4.cpp:1: PANEL_CH = 14 is a point kind of its own"),
-            ("a kind's name before the word", "bench/h5.cpp", "constexpr int32_t SI_KIND = 2;\n",
-             "bench/h5.cpp:1: SI_KIND = 2 is a point kind of its own"),
             ("a category bit", "web/i.cpp", "constexpr uint16_t CATEGORY_RACK = 0x0002;\n",
              "web/i.cpp:1: CATEGORY_RACK = 0x0002 is a device category bit of its own"),
             ("the second bit on a line", "web/j.cpp", "constexpr uint16_t CAT_CIRCUIT = 0x1, CAT_SUCTION = 0x2;\n",
@@ -250,146 +218,32 @@ class CheckKindsAndCategories(unittest.TestCase):
 
     def test_the_rest_passes(self):
         code, out = self.run_check({
-            # Kinds and bits by their names from the homes.
-            "web/a.cpp": "if (kind == BDPT_KIND_GN) {}\nconstexpr uint16_t CATEGORY_EVAPORATORS = DEV_CATEGORY1_EVAPORATOR | "
-                         "DEV_CATEGORY1_PACK;\nconstexpr int32_t LAST = BDPT_KIND_LAST;\n",
-            # A row of the node status table (1-based), codes of other families named as kinds, and a
-            # kind beside a number that is no kind.
-            "screens/b.cpp": "constexpr int32_t NODE_STATUS_KIND_GN = 17;\nconstexpr int32_t METER_KIND_ECI_KW = 4;\n"
-                             "constexpr int32_t MISC_KIND_NODE = 9;\n"
-                             "constexpr int32_t NODE_KIND_METER = 7;\nconstexpr int32_t DISPLAY_KIND_REAL = 7;\n",
-            # Numbers under a kind's code that are no kind: a count of parts, a tab's place, a list
-            # type, a node type's filter, the generic nodes' status row, and node types beyond the
-            # kinds.
-            "screens/b2.cpp": "constexpr uint16_t DONE_DM = 11;\nconstexpr int TAB_VO = 2;\nconstexpr int32_t LIST_TYPE_PACK = 0;\n"
-                              "constexpr int32_t NODE_TYPE_FILTER_RTC = 11, GN_NODE_KIND = 17, LDP_ANY_FIRST = 17;\n"
-                              "constexpr int32_t PANEL_LP = 8, PANEL_CIRCUITS = 3;\n",
+            # Bits by their names from the home.
+            "web/a.cpp": "constexpr uint16_t CATEGORY_EVAPORATORS = DEV_CATEGORY1_EVAPORATOR | DEV_CATEGORY1_PACK;\n",
             # Counts and codes named as categories, a category's number outside the bits, and a
             # category number with bits outside the family.
             "screens/c.cpp": "constexpr int32_t CATEGORY_WORDS = 2, CATEGORY_MAX = 2;\n"
                              "constexpr int32_t GN_CHANNEL_CATEGORY = 100, RACK_EXHAUST_CATEGORY = 35;\n"
                              "constexpr int32_t DEVLIST_TEXT_SIZE = 32, CATEGORY_HVAC = 0x40;\n",
             # Comments, and the lint's own fixtures.
-            "flash/d.cpp": "// constexpr int32_t KIND_GN = 16;\n// constexpr uint16_t CATEGORY_RACK = 2;\n",
-            "tools/e.cpp": "constexpr int32_t KIND_GN = 16;\nconstexpr uint16_t CATEGORY_RACK = 2;\n",
+            "flash/d.cpp": "// constexpr uint16_t CATEGORY_RACK = 2;\n",
+            "tools/e.cpp": "constexpr uint16_t CATEGORY_RACK = 2;\n",
         })
         self.assertEqual((code, out), (0, ""))
 
-    def test_homes_without_codes_fail(self):
-        code, out = self.run_check({"db/pointkind.h": "// nothing here\n", "db/devcategory.h": "// nothing here\n"})
+    def test_a_home_without_bits_fails(self):
+        code, out = self.run_check({"db/devcategory.h": "// nothing here\n"})
         self.assertEqual(code, 1, out)
-        self.assertIn("db/pointkind.h: no point kinds found", out)
         self.assertIn("db/devcategory.h: no device category bits found", out)
 
 
-VALUE_NAMES = "hvac_cntl_mthd       LIS_HVAC_UNIT\nrfct_type            LIS_CIRCUIT_TYPE\nglob_leak_type       LIS_LEAK_TYPE\n"
-USE_ALARM_CLASSES = ("#pragma once\nenum ALARM_CLASS : uint8_t {\n    ALARM_CLASS_CASE_NODE = 0,\n    ALARM_CLASS_CIRCUIT = 9,\n"
-                     "    ALARM_CLASS_SYSTEM = 12,\n};\n")
 
 
 class CopiesByUse(unittest.TestCase):
-    """A constant written in digits that meets a family's source (a point's kind, a value-named
-    parameter, a device's category word, an alarm's class), whatever its name, or a bare number
-    compared with such a source, fails; the homes' names and numbers of other families pass."""
+    """A constant written in digits that meets a device's category word, whatever its name, or a
+    bare number compared with one, fails; the home's names and numbers of other families pass."""
 
-    def run_check(self, files):
-        homes = {"db/params/value_names.txt": VALUE_NAMES, "alarm/alarmdef.h": USE_ALARM_CLASSES}
-        return CheckCodes.run_check(self, {**homes, **files})
-
-    def test_point_kind_copies_are_caught(self):
-        assert_each_caught(self, [
-            ("the last board kind under another family's name", "web/a.cpp",
-             "constexpr int32_t IO_KIND_LAST = 3;\nbool Io(int32_t kind) { return kind > IO_KIND_LAST; }\n",
-             "web/a.cpp:1: IO_KIND_LAST = 3 is a point kind of its own (it meets kind at web/a.cpp:2)"),
-            ("a request's node type", "web/b.cpp",
-             "constexpr int32_t NTYPE_SENSOR_KIND = 2;\nbool S(const REQ& r) { return r.nodetype == NTYPE_SENSOR_KIND; }\n",
-             "web/b.cpp:1: NTYPE_SENSOR_KIND = 2 is a point kind of its own (it meets r.nodetype at web/b.cpp:2)"),
-            ("a record's kind against a bare number", "screens/d.cpp",
-             "bool Board(const BDPT_REC& rec) { return rec.kind < 4; }\n",
-             "screens/d.cpp:1: rec.kind < 4 meets a point kind with a bare number"),
-            ("a kind the block compares with the home", "db/e.cpp",
-             "void F(int32_t kind)\n{\n    if (kind > BDPT_KIND_LAST)\n        return;\n    if (kind != 0 && kind != 2) {}\n}\n",
-             "db/e.cpp:5: kind != 2 meets a point kind with a bare number"),
-            ("a kind taken from a record", "alarm/f.cpp",
-             "void F(const ALARM_DEF* d)\n{\n    const int32_t point_kind = d->point_kind;\n    if (point_kind == 5) {}\n}\n",
-             "alarm/f.cpp:4: point_kind == 5 meets a point kind with a bare number"),
-            ("a node type's case label", "flash/g.cpp",
-             "constexpr int32_t FORM_RUZ = 13;\nvoid F(int32_t ntype)\n{\n    switch (ntype) {\n    case FORM_RUZ: break;\n    }\n}\n",
-             "flash/g.cpp:1: FORM_RUZ = 13 is a point kind of its own (it meets ntype at flash/g.cpp:5)"),
-            ("the board kinds' count bounding a kind", "web/h.cpp",
-             "constexpr int32_t BOARD_KINDS = 4;\nbool B(int32_t kind) { return kind < BOARD_KINDS; }\n",
-             "web/h.cpp:1: BOARD_KINDS = 4 is a point kind of its own"),
-            ("a log's node type by a type's name", "screens/i.cpp",
-             "constexpr int32_t NTYPE_DRIVE = 8;\nbool D(int32_t type) { return type == NTYPE_DRIVE; }\n",
-             "screens/i.cpp:1: NTYPE_DRIVE = 8 is a point kind of its own"),
-            ("a kind stored into a selection", "tests/j.cpp",
-             "constexpr int32_t RELAY_POINTS = 1;\nvoid F(int32_t* v) { v[DK_NTYPE] = RELAY_POINTS; }\n",
-             "tests/j.cpp:1: RELAY_POINTS = 1 is a point kind of its own (it meets v[DK_NTYPE] at tests/j.cpp:2)"),
-        ])
-        # A copy in a header, met in a source that includes it.
-        code, out = self.run_check({"web/c.h": "constexpr int32_t NTYPE_ENERGY = 6;\n",
-                                    "web/k.cpp": "bool E(const REQ& r) { return r.nodetype == NTYPE_ENERGY; }\n"})
-        self.assertIn("web/c.h:1: NTYPE_ENERGY = 6 is a point kind of its own (it meets r.nodetype at web/k.cpp:1)", out)
-
-    def test_point_kind_look_alikes_pass(self):
-        code, out = self.run_check({
-            # The home's names and bounds.
-            "web/a.cpp": "bool Digital(const REQ& r) { return r.nodetype <= BDPT_KIND_DIGITAL_LAST; }\n"
-                         "constexpr int32_t NTYPE_POINT_LAST = BDPT_KIND_BOARD_LAST;\n"
-                         "bool P(int32_t ntype) { return ntype >= 0 && ntype <= NTYPE_POINT_LAST; }\n",
-            # The marker of no kind, and the sign test of a kind.
-            "web/b.cpp": "constexpr int32_t NODETYPE_ANY = 255;\nbool A(const REQ& r) { return r.nodetype == NODETYPE_ANY; }\n"
-                         "bool N(int32_t ntype) { return ntype < 0; }\n",
-            # Kinds of other families under the name `kind`: a message's, a display's, a calculated
-            # point's group, and a row of the node status table (1-based).
-            "Mmi/c.cpp": "constexpr int32_t MSG_TIMER = 2;\nvoid F(int32_t kind) { if (kind == MSG_TIMER) {} if (kind != 0) {} }\n"
-                         "constexpr int32_t GROUP_SI = 2;\nbool G(int32_t group) { return group == GROUP_SI; }\n"
-                         "constexpr int32_t NODE_STATUS_ROW_GN = 17;\nbool R(int32_t row) { return row == NODE_STATUS_ROW_GN; }\n",
-            # A kind inferred in one function is not another function's kind of the same name.
-            "db/d.cpp": "void F(int32_t kind)\n{\n    if (kind > BDPT_KIND_LAST) {}\n}\n"
-                        "void G(int32_t kind)\n{\n    if (kind == 3) {}\n}\n",
-            # A type's or a loop's counter that only counts.
-            "screens/e.cpp": "constexpr int32_t FIXTURE_TYPES = 6;\nbool T(int32_t type) { return type < FIXTURE_TYPES; }\n"
-                             "void L() { for (int32_t k = 0; k < 3; ++k) {} }\n",
-            # Board counts of 120 and a board's module numbers.
-            "web/f.cpp": "constexpr int32_t BOARDS = 120;\nbool B(const BDPT_REC& rec) { return rec.board <= BOARDS; }\n",
-            # The lint's own fixtures.
-            "tools/g.cpp": "constexpr int32_t IO_KIND_LAST = 3;\nbool Io(int32_t kind) { return kind > IO_KIND_LAST; }\n",
-        })
-        self.assertEqual((code, out), (0, ""))
-
-    def test_value_copies_are_caught(self):
-        assert_each_caught(self, [
-            ("a method under a name of its own", "control/a.h",
-             "constexpr int32_t HVAC_RI4 = 3;\nbool Ri4(int u) { return pv::hvac_cntl_mthd(u) == HVAC_RI4; }\n",
-             "control/a.h:1: HVAC_RI4 = 3 is a value of hvac_cntl_mthd of its own (it meets pv::hvac_cntl_mthd(u) "
-             "at control/a.h:2); name it from HVAC_CNTL_MTHD_* in db_gen/param_values.h"),
-            ("a circuit type read from the database", "web/b.cpp",
-             "constexpr int32_t CIRCUIT_OWN_IO = 0;\nbool Own(int g, int c) { return Db_getval(rfct_type, g, c) == CIRCUIT_OWN_IO; }\n",
-             "web/b.cpp:1: CIRCUIT_OWN_IO = 0 is a value of rfct_type of its own"),
-            ("a bare value", "alarm/c.cpp", "bool Hgm(int i) { return Parm_at(glob_leak_type, i) == 1; }\n",
-             "alarm/c.cpp:1: Parm_at(glob_leak_type,i) == 1 meets a value of glob_leak_type with a bare number; "
-             "name it from GLOB_LEAK_TYPE_* in db_gen/param_values.h"),
-            ("a case of a switch on the parameter", "screens/d.cpp",
-             "constexpr int32_t METHOD_RTC = 2;\nvoid F(int u)\n{\n    switch (pv::hvac_cntl_mthd(u)) {\n"
-             "    case METHOD_RTC: break;\n    }\n}\n",
-             "screens/d.cpp:1: METHOD_RTC = 2 is a value of hvac_cntl_mthd of its own"),
-        ])
-
-    def test_value_look_alikes_pass(self):
-        code, out = self.run_check({
-            # The generated names, and a local name from them.
-            "web/a.cpp": "constexpr int32_t RI4 = HVAC_CNTL_MTHD_RI4;\nbool R(int u) { return pv::hvac_cntl_mthd(u) == RI4; }\n"
-                         "bool G(int g, int c) { return Db_getval(rfct_type, g, c) == RFCT_TYPE_GENERIC; }\n",
-            # A `type` of another list beside the parameter, and another parameter of a like name.
-            "screens/b.cpp": "constexpr int32_t FIXTURE_LAST = 3;\nbool F(int32_t type) { return type == FIXTURE_LAST; }\n"
-                             "bool D(int g, int c) { return pv::rfct_type_defr(g, c) == 2; }\n",
-            # Parameters whose values have no names.
-            "control/c.cpp": "bool M(int u) { return pv::hvdh_cntl_mthd(u) == 1; }\n",
-            # A test pins the values it sets up.
-            "tests/d.cpp": "constexpr int32_t RTC = 2;\nvoid F() { pv::hvac_cntl_mthd(0) = RTC; }\n",
-        })
-        self.assertEqual((code, out), (0, ""))
+    run_check = CheckCodes.run_check
 
     def test_category_copies_are_caught(self):
         assert_each_caught(self, [
@@ -403,7 +257,20 @@ class CopiesByUse(unittest.TestCase):
              "constexpr uint16_t METER_BIT = 0x10;\nvoid F(int s)\n{\n    const uint16_t cat = Dev_category(s, 0);\n"
              "    if (cat == METER_BIT) {}\n}\n",
              "vip/c.cpp:1: METER_BIT = 16 is a device category bit of its own"),
+            ("a word the block tests against the home", "db/d.cpp",
+             "void F(uint16_t cat1)\n{\n    if (cat1 & DEV_CATEGORY1_PACK)\n        return;\n    if (cat1 == 8) {}\n}\n",
+             "db/d.cpp:5: cat1 == 8 meets a device category bit with a bare number"),
+            ("a case of a switch on the word", "screens/e.cpp",
+             "constexpr uint16_t HVAC_WORD = 0x8;\nvoid F(int s)\n{\n    switch (Dev_category(s, 0)) {\n"
+             "    case HVAC_WORD: break;\n    }\n}\n",
+             "screens/e.cpp:1: HVAC_WORD = 8 is a device category bit of its own (it meets Dev_category(s,0) at "
+             "screens/e.cpp:5)"),
         ])
+        # A copy in a header, met in a source that includes it.
+        code, out = self.run_check({"web/c.h": "constexpr uint16_t PACK_WORD = 0x2;\n",
+                                    "web/k.cpp": "bool P(int s) { return (Dev_category(s, 0) & PACK_WORD) != 0; }\n"})
+        self.assertIn("web/c.h:1: PACK_WORD = 2 is a device category bit of its own (it meets Dev_category(s,0) at "
+                      "web/k.cpp:1)", out)
 
     def test_category_look_alikes_pass(self):
         code, out = self.run_check({
@@ -413,29 +280,9 @@ class CopiesByUse(unittest.TestCase):
             "screens/b.cpp": "constexpr int32_t GN_CHANNEL_CATEGORY = 100;\n"
                              "bool C(int s) { return Dev_category(s, 0) == GN_CHANNEL_CATEGORY; }\n"
                              "constexpr int32_t UNIT_CLASS_TEMP = 2;\nbool U(int32_t unit_category) { return unit_category == UNIT_CLASS_TEMP; }\n",
-        })
-        self.assertEqual((code, out), (0, ""))
-
-    def test_alarm_class_copies_are_caught(self):
-        assert_each_caught(self, [
-            ("a definition's class in digits", "screens/a.cpp",
-             "bool Sys(const ALARM_DEF* d) { return d->alarm_class == 12; }\n",
-             "screens/a.cpp:1: d->alarm_class == 12 meets an alarm class with a bare number; name it from ALARM_CLASS"),
-            ("a class under a name of its own", "web/b.cpp",
-             "constexpr uint8_t CIRCUIT_ROWS = 9;\nbool C(const ROW& r) { return r.list_class == CIRCUIT_ROWS; }\n",
-             "web/b.cpp:1: CIRCUIT_ROWS = 9 is an alarm class of its own"),
-            ("a class the block compares with the home", "alarm/c.cpp",
-             "void F(int32_t cls)\n{\n    if (cls == ALARM_CLASS_SYSTEM) {}\n    if (cls == 9) {}\n}\n",
-             "alarm/c.cpp:4: cls == 9 meets an alarm class with a bare number"),
-        ])
-
-    def test_alarm_class_look_alikes_pass(self):
-        code, out = self.run_check({
-            "web/a.cpp": "bool Sys(const ALARM_DEF* d) { return d->alarm_class == ALARM_CLASS_SYSTEM; }\n",
-            # A number that is no class, a class of units, and a `cls` of value classes.
-            "screens/b.cpp": "bool N(const ALARM_DEF* d) { return d->alarm_class == 200; }\n"
-                             "constexpr uint8_t UNIT_CLASS_PERCENT = 9;\nbool U(int32_t unit_class) { return unit_class == UNIT_CLASS_PERCENT; }\n"
-                             "void V(int32_t cls) { if (cls == 1) {} }\n",
+            # A word inferred in one function is not another function's word of the same name.
+            "db/c.cpp": "void F(uint16_t cat)\n{\n    if (cat & DEV_CATEGORY1_PACK) {}\n}\n"
+                        "void G(int32_t cat)\n{\n    if (cat == 3) {}\n}\n",
         })
         self.assertEqual((code, out), (0, ""))
 
@@ -517,8 +364,9 @@ class StatusTypesAndDimensions(unittest.TestCase):
         self.assertIn("web/engine/status_types.h: no status types found", out)
 
 
-ALARM_CLASSES = ("#pragma once\nenum ALARM_CLASS : uint8_t {\n    ALARM_CLASS_CASE_NODE = 0,\n"
-                 "    ALARM_CLASS_CIRCUIT = 9,\n    ALARM_CLASS_SYSTEM = 12,\n    ALARM_CLASS_POWER_METER = 27,\n};\n")
+ALARM_CLASSES = ("#pragma once\nenum class ALARM_CLASS : uint8_t {\n    ALARM_CLASS_CASE_NODE = 0,\n"
+                 "    ALARM_CLASS_CIRCUIT = 9,\n    ALARM_CLASS_SYSTEM = 12,\n    ALARM_CLASS_POWER_METER = 27,\n};\n"
+                 "using enum ALARM_CLASS;\n")
 ALARM_LISTS = "#pragma once\nconstexpr int32_t ALARM_LIST_RACK_OTHER = 8;\nconstexpr int32_t ALARM_LIST_RACK = 10;\n"
 NODE_VIEWS = ("#pragma once\nenum NODE_VIEW : int32_t {\n    NODE_VIEW_ALL = 0,\n    NODE_VIEW_FIRST_KIND = 6,\n"
               "    NODE_VIEW_RTC = 11,\n    NODE_VIEW_GENERIC = 22,\n};\n")
@@ -571,90 +419,6 @@ class ListClassesAndViews(unittest.TestCase):
                 code, out = self.run_check({home: "#pragma once\n", **files})
                 self.assertEqual(code, 1, out)
                 self.assertIn(message, out)
-
-
-ALARM_DEF_ROWS = (
-    "# row num name m class co pk index su a u slot status action code\n"
-    "0   104 Low_case_temp  0 CASE_NODE 5  59X 254,253 0 0 2 alma_lo_case_temp - - ALARM_DEF_59X_LO_CASE_TEMP\n"
-    "5   103 Sensor_Failure 2 CASE_NODE 13 59X 254,253 0 0 0 alma_sensor_fail - - -\n"
-    "38  430 High_Temperature 0 CIRCUIT 0 SI SG,CT,CA 0 0 2 almr_hi_case_temp - - ALARM_DEF_HI_CASE_TEMP\n"
-    "39  431 Low_Temperature  0 CIRCUIT 1 SI SG,CT,CA 0 0 2 almr_lo_case_temp - - -\n"
-    "72  558 Test_Alarm 2 SYSTEM 12 - - 0 0 0 alms_test - - ALARM_DEF_TEST\n"
-    "182 740 HGM_Zone_Fail 0 LEAK 0 SI LEAK,ZONE 0 0 0 almr_yoko_ppm - - ALARM_DEF_LEAK_ZONE_FAIL\n"
-    "194 reserved\n")
-
-
-class AlarmDefinitions(unittest.TestCase):
-    """An alarm definition number given to a constant or an array named as a definition outside the
-    code column of the definition table fails; the generated names, counts and places of the alarm
-    code and numbers of other families in the same range pass."""
-
-    def run_check(self, files):
-        return CheckCodes.run_check(self, {"alarm/alarm_defs.txt": ALARM_DEF_ROWS, **files})
-
-    def test_copies_are_found(self):
-        home = "take ALARM_DEF_... from db_gen/alarm_def_codes.h"
-        cases = [
-            ("a definition under DEF_", "alarm/a.cpp", "constexpr int32_t DEF_GAS_ZONE = 182;\n",
-             f"alarm/a.cpp:1: DEF_GAS_ZONE = 182 is an alarm definition of its own; {home}"),
-            ("the generated name given its number again", "screens/alarms/b.cpp",
-             "constexpr int32_t ALARM_DEF_LEAK_ZONE_FAIL = 182;\n",
-             "screens/alarms/b.cpp:1: ALARM_DEF_LEAK_ZONE_FAIL = 182 is an alarm definition of its own"),
-            ("a definition named at its end", "db/changes/c.cpp", "constexpr int32_t TEST_ALARM_DEF = 72;\n",
-             "db/changes/c.cpp:1: TEST_ALARM_DEF = 72 is an alarm definition"),
-            ("the code name without its DEF word", "control/hvac/d.cpp",
-             "enum HVAC_ALARM : int32_t { ALARM_HI_CASE_TEMP = 38 };\n",
-             "control/hvac/d.cpp:1: ALARM_HI_CASE_TEMP = 38 is an alarm definition"),
-            ("the code's words before ALARM", "Mmi/e.cpp", "constexpr int32_t TEST_ALARM = 72;\n",
-             "Mmi/e.cpp:1: TEST_ALARM = 72 is an alarm definition"),
-            ("a row without a code name, second on its line", "web/alarms/f.cpp",
-             "constexpr int32_t DEF_X = ALARM_DEF_TEST, DEF_LO_CASE = 39;\n",
-             "web/alarms/f.cpp:1: DEF_LO_CASE = 39 is an alarm definition"),
-            ("a first row under the short prefix", "win/g.cpp", "constexpr int32_t ALM_DEF_FIRST = 0;\n",
-             "win/g.cpp:1: ALM_DEF_FIRST = 0 is an alarm definition"),
-            ("a list of definitions", "vip/h.cpp", "constexpr int32_t PPM_DEFS[] = {ALARM_DEF_TEST, 182};\n",
-             f"vip/h.cpp:1: PPM_DEFS lists alarm definition 182 by number; {home}"),
-            ("ranges of definitions", "system/i.cpp", "constexpr DEF_RANGE FAILURE_DEFS[] = {{5, 5}};\n",
-             "system/i.cpp:1: FAILURE_DEFS lists alarm definition 5 by number"),
-        ]
-        assert_each_caught(self, cases)
-
-    def test_the_rest_passes(self):
-        code, out = self.run_check({
-            # The generated names, and names given them.
-            "alarm/a.cpp": "Alarm_post_event(ALARM_DEF_TEST, 0, 0, 0, 1);\n"
-                           "constexpr int32_t DEF_MONITORED_FIRST = ALARM_DEF_HI_CASE_TEMP;\n"
-                           "constexpr int32_t CIRCUIT_DEFS[] = {ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_TEST};\n"
-                           "// DEF_GAS_ZONE = 182 was its old name\n",
-            # Counts and places of the alarm code, and a selector that is no definition.
-            "win/sess_task.cpp": "constexpr int32_t ALARM_DEF_ARGS = 5;   // alm_index dim1 dim2 dim3 val\n",
-            "alarm/alarmlog.h": "constexpr int ANR_DEF = 1;           // 2 bytes, low byte first\n",
-            "db/startup/dbload.h": "enum DB_TARGET : int32_t {\n    DB_TARGET_DEF = 2,\n};\n",
-            "vip/vipcommands.cpp": "constexpr int32_t PACK_ALARM_SELECTOR = 5;\n",
-            # Alarm constants of other kinds in the same range.
-            "alarm/alarmout.h": "constexpr int32_t ALARM_SET = 1, ALARM_RELAYS = 10;\n"
-                                "constexpr int32_t ALARM_PHRASE_UNIT = 81;\n",
-            "screens/access/webputs.cpp": "constexpr int32_t TEST_ALARM_RUNNING = 1;\n",
-            # Parameter numbers, phrase numbers and token lists in the definitions' range.
-            "nodes/nodekind.cpp": "    {hvht_aux_predelay_interval, 182, 1, ND_BYTE, 2},\n",
-            "screens/hvac/rtc_screens.cpp": "    static constexpr uint16_t LIST[] = {175, 176, 177, 181, 182};\n",
-            "screens/points/calpoints.cpp": "constexpr uint8_t FIRST_OPERANDS[] = {181, 182, 183};\n",
-            "screens/alarms/c.cpp": "constexpr int32_t PHRASE_LEAK_ZONE = 182;\n",
-            # A reserved row and a number past the table.
-            "alarm/d.cpp": "constexpr int32_t DEF_SPARE = 194, DEF_FILE_LIMIT = 500;\n",
-            # The tests, benchmarks and the folders below the database keep their own numbers.
-            "tests/alarm/test_a.cpp": "constexpr int32_t DEF_GAS_ZONE = 182;\n",
-            "bench/bench_a.cpp": "constexpr int32_t DEFS[] = {38, 39, 182};\n",
-            "kernel/e.cpp": "constexpr int32_t DEF_HI_CASE = 38;\n",
-        })
-        self.assertEqual((code, out), (0, ""))
-
-    def test_a_table_without_code_names_fails(self):
-        rows = "".join(l.rsplit(" ", 1)[0] + " -\n" if l[:1].isdigit() and "reserved" not in l else l + "\n"
-                       for l in ALARM_DEF_ROWS.splitlines())
-        code, out = CheckCodes.run_check(self, {"alarm/alarm_defs.txt": rows})
-        self.assertEqual(code, 1, out)
-        self.assertIn("alarm/alarm_defs.txt: no code names of alarm definitions found", out)
 
 
 if __name__ == "__main__":

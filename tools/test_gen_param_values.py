@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """The generator of the named parameter values writes each list entry under its parameter's name
-with the entry's value, and refuses a list that disagrees with its parameter."""
+with the entry's value, as a member of the parameter's own scoped type, and refuses a list that
+disagrees with its parameter."""
 
+import os
 import pathlib
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -12,7 +15,9 @@ import unittest
 GEN = pathlib.Path(__file__).resolve().parent / "gen_param_values.py"
 REPO = GEN.parent.parent
 
-PARAMS = "1302 rfct_type b SG CT\n2199 emon_is_an_emon b EM\n1016 refr_type_of_rack b RK\n1001 refr_name s16 RK\n"
+PARAMS = ("1302 rfct_type b SG CT holds=RFCT_TYPE\n2199 emon_is_an_emon b EM holds=EMON_IS_AN_EMON\n"
+          "1016 refr_type_of_rack b RK holds=REFR_TYPE_OF_RACK\n1001 refr_name s16 RK\n")
+CXX = os.environ.get("QZ_CXX") or shutil.which("g++") or shutil.which("c++")
 FIELDS = ("* : min=0 max=255\n"
           "rfct_type : min=0 max=2 def=1\n"
           "emon_is_an_emon : min=1 max=3 type=5 lists=7390\n"
@@ -46,7 +51,11 @@ class GenParamValues(unittest.TestCase):
     def test_every_entry_is_named_with_its_value(self):
         res, text = self.run_gen()
         self.assertEqual(res.returncode, 0, res.stderr)
-        got = dict((n, int(v)) for n, v in re.findall(r"constexpr int32_t (\w+) = (\d+);", text))
+        got = dict((n, int(v)) for n, v in re.findall(r"^    (\w+) = (\d+),$", text, re.M))
+        # Each parameter's values are the members of its own type, as wide as its byte.
+        for name in ("RFCT_TYPE", "EMON_IS_AN_EMON", "REFR_TYPE_OF_RACK"):
+            self.assertIn(f"enum class {name} : uint8_t {{", text)
+            self.assertIn(f"using enum {name};", text)
         self.assertEqual(got, {
             "RFCT_TYPE_OWN_SENSORS": 0, "RFCT_TYPE_SUBCOOLER": 1, "RFCT_TYPE_GENERIC": 2,
             # A list that starts at 1 numbers its entries from there.
@@ -72,12 +81,37 @@ class GenParamValues(unittest.TestCase):
             ("a name twice", {"values": VALUES + "rfct_type LIS_CIRCUIT_TYPE\n"},
              "RFCT_TYPE_OWN_SENSORS named twice"),
             ("a line of neither form", {"values": "rfct_type CIRCUIT_TYPE\n"}, 'expected "parameter LIS_LIST"'),
+            # Without the column its accessors would give a bare number to compare.
+            ("no holds column", {"params": PARAMS.replace(" holds=RFCT_TYPE", "")},
+             "rfct_type holds no type in parameters.txt, not holds=RFCT_TYPE"),
+            ("holds another type", {"params": PARAMS.replace("holds=RFCT_TYPE", "holds=EMON_IS_AN_EMON")},
+             "rfct_type holds EMON_IS_AN_EMON in parameters.txt, not holds=RFCT_TYPE"),
         ]
         for what, change, message in cases:
             with self.subTest(what):
                 res, _text = self.run_gen(**change)
                 self.assertEqual(res.returncode, 1, res.stderr)
                 self.assertIn(message, res.stderr)
+
+    @unittest.skipUnless(CXX, "no C++ compiler")
+    def test_the_header_compiles_and_holds_its_values(self):
+        # The conversions give a member its number and back; a bare number compared with a member
+        # does not compile.
+        res, text = self.run_gen()
+        self.assertEqual(res.returncode, 0, res.stderr)
+        good = ("static_assert(Param_value_number(RFCT_TYPE_GENERIC) == 2);\n"
+                "static_assert(Param_value_from_number<EMON_IS_AN_EMON>(3) == EMON_IS_AN_EMON_WN_PLUS);\n"
+                "static_assert(sizeof(REFR_TYPE_OF_RACK) == 1);\n")
+        bad = "bool f(RFCT_TYPE t) { return t == 2; }\n"
+        with tempfile.TemporaryDirectory() as tmp:
+            header = pathlib.Path(tmp) / "param_values.h"
+            header.write_text(text)
+            for body, ok in ((good, True), (good + bad, False)):
+                src = pathlib.Path(tmp) / "use.cpp"
+                src.write_text('#include "param_values.h"\n' + body)
+                r = subprocess.run([CXX, "-std=c++20", "-fsyntax-only", "-Wall", "-Werror", str(src)],
+                                   capture_output=True, text=True)
+                self.assertEqual(r.returncode == 0, ok, r.stderr)
 
     def test_the_repository_data_names_the_generic_objects(self):
         # The values the pages of generic objects are picked by, as the product's lists give them.
@@ -91,10 +125,10 @@ class GenParamValues(unittest.TestCase):
                                  capture_output=True, text=True)
             self.assertEqual(res.returncode, 0, res.stderr)
             text = out.read_text()
-        for line in ("HVAC_CNTL_MTHD_GENERIC = 7;", "RFCT_TYPE_GENERIC = 6;", "EMON_IS_AN_EMON_GENERIC = 5;",
-                     "GLOB_LEAK_TYPE_HGM = 1;", "RFCD_COND_STYLE_WATER_COOLED = 3;",
-                     "REFR_TYPE_OF_RACK_GENERIC = 2;"):
-            self.assertIn("constexpr int32_t " + line, text)
+        for line in ("HVAC_CNTL_MTHD_GENERIC = 7,", "RFCT_TYPE_GENERIC = 6,", "EMON_IS_AN_EMON_GENERIC = 5,",
+                     "GLOB_LEAK_TYPE_HGM = 1,", "RFCD_COND_STYLE_WATER_COOLED = 3,",
+                     "REFR_TYPE_OF_RACK_GENERIC = 2,"):
+            self.assertIn("\n    " + line + "\n", text)
 
 
 if __name__ == "__main__":

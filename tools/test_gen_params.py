@@ -117,6 +117,16 @@ class GeneratorRefusals(unittest.TestCase):
                       'memory_size 0x1000', 'memory_size 0x200'))),
             ('plant size for unknown dimension kind "CT"',
              dict(layout=LAYOUT + 'plant CT 3\n')),
+            # The column naming the type a parameter holds: one, last, an identifier, on an
+            # integer element.
+            ('one holds=TYPE, after the dimension kinds',
+             dict(params=PARAMS.replace('b RK', 'b holds=A RK'))),
+            ('one holds=TYPE, after the dimension kinds',
+             dict(params=PARAMS.replace('b RK', 'b RK holds=A holds=B'))),
+            ('bad type name "2A"',
+             dict(params=PARAMS.replace('b RK', 'b RK holds=2A'))),
+            ('holds= of a s16 element',
+             dict(params=PARAMS.replace('s16 SG', 's16 SG holds=A'))),
         ]
         # Address masks: plain characters and "%02d", one per dimension, a tag's length.
         for mask in ('AH%sRT00', 'AH%dRT00', 'AH%2dRT00', 'AH%02xRT00', 'AH%%%02d', 'AH%n',
@@ -216,6 +226,31 @@ class GeneratedSourceCompiles(unittest.TestCase):
     def test_generated_table_compiles(self):
         code, err = self.compile_table(flags=('-Wall', '-Wextra', '-Werror'))
         self.assertEqual(code, 0, err)
+
+    def test_a_held_type_is_what_the_accessors_give(self):
+        # A row with holds=TYPE gives and takes TYPE; comparing it with a number stops the build.
+        values = ('#pragma once\n#include <cstdint>\n'
+                  'enum class RACK_STATE : uint8_t { RACK_STATE_OFF = 0, RACK_STATE_ON = 1 };\n'
+                  'using enum RACK_STATE;\n')
+        good = ('#include <type_traits>\n#include "db_gen/pv.h"\n'
+                'static_assert(std::is_same_v<PARM_HOLDS<refr_rack_exists>::type, RACK_STATE>);\n'
+                'bool f() { pv::refr_rack_exists(1) = RACK_STATE_ON; '
+                'return pv::refr_rack_exists(0) == RACK_STATE_ON; }\n')
+        bad = 'bool g() { return pv::refr_rack_exists(0) == 1; }\n'
+        with tempfile.TemporaryDirectory() as tmp:
+            code, err, _made = GeneratorRefusals().run_gen(
+                params=PARAMS.replace('b RK', 'b RK holds=RACK_STATE'), keep=tmp)
+            self.assertEqual(code, 0, err)
+            with open(os.path.join(tmp, 'gen', 'db_gen', 'param_values.h'), 'w') as f:
+                f.write(values)
+            for body, ok in ((good, True), (good + bad, False)):
+                use = os.path.join(tmp, 'use.cpp')
+                with open(use, 'w') as f:
+                    f.write(body)
+                res = subprocess.run([CXX, '-std=c++20', '-fsyntax-only', '-Wall', '-Werror',
+                                      '-I' + os.path.join(tmp, 'gen'), '-I' + REPO, use],
+                                     capture_output=True, text=True)
+                self.assertEqual(res.returncode == 0, ok, res.stderr)
 
     def test_swapped_record_fields_stop_the_compile(self):
         def swap(text):

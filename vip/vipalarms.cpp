@@ -210,7 +210,7 @@ void Vip_alarm_setpoints(VIP_REQUEST* r)
         if (debug)
             PcPrintf("VIP_ALM  ntype:%d node:%d mod:%d pt:%d\n", rec.kind_asked, rec.node, rec.board, rec.channel);
         uint16_t lo = NO_ROW, hi = NO_ROW;
-        if (item[1] == BDPT_KIND_SI)
+        if (item[1] == Bdpt_kind_number(BDPT_KIND_SI))
             Pressure_rows(rec.point, &lo, &hi);
         if (len + SETP_REPLY > VIP_PAYLOAD_MAX) {
             PcPrintf("VIP_ALARM_SETP error\n");

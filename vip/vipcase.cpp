@@ -67,7 +67,7 @@ bool Find_circuit(GET get, int32_t p, CIRCUIT_POS* out)
 #define QZ_CIRCUIT_POINTS(NAME) [](int32_t g, int32_t c, int32_t a) { return static_cast<int32_t>(pv::NAME(g, c, a)); }
 
 // An alarm limit as the front end shows it: the slot's condition text, " " without a slot.
-void Limit_text(VIP_WRITER* w, uint16_t slot, int32_t def, int32_t point)
+void Limit_text(VIP_WRITER* w, uint16_t slot, ALARM_DEF_NUM def, int32_t point)
 {
     char text[TEXT_WORK];
     if (slot == NO_LIMIT)
@@ -402,7 +402,7 @@ void Vip_case(VIP_REQUEST* r)
     const bool celsius = f[UNIT_FLAG_AT] != 0;
     VIP_WRITER w{f, RECORD_AT};
     CIRCUIT_POS at;
-    switch (f[ADDR_AT]) {
+    switch (Bdpt_kind_from_number(f[ADDR_AT])) {
     case BDPT_KIND_SI:
         if (Find_circuit(QZ_CIRCUIT_POINTS(rfct_case_temp), rec.point, &at)) {
             Circuit_sensor(&w, rec, at);

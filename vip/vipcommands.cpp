@@ -139,7 +139,7 @@ void Vip_defrost(VIP_REQUEST* r)
         }
         uint8_t payload[OCTL_PAYLOAD_MAX];
         const int32_t value = action;
-        const int32_t n = Append_octl(OV_INT, payload, 0, BDPT_KIND_59X, NODE_PARM_MANUAL_DEFROST, &value);
+        const int32_t n = Append_octl(OV_INT, payload, 0, Bdpt_kind_number(BDPT_KIND_59X), NODE_PARM_MANUAL_DEFROST, &value);
         Send_octl_msg_sub(static_cast<uint16_t>(this_81_addr << 8 | rec.node), pv::octl_group_id(node - 1), payload, n,
                           static_cast<uint16_t>(this_unit_addr << 8 | VIP_TASK_SOURCE), Next_msg_seq_num());
         changed = true;
@@ -240,7 +240,7 @@ void Vip_force_point(VIP_REQUEST* r)
     BDPT_REC rec;
     Vip_point_lookup(&rec, Addr_at(f + FORCE_ADDR_AT));
     const int32_t kind = f[FORCE_ADDR_AT], action = f[FORCE_ACTION_AT];
-    if (!Own_unit(f[FORCE_UNIT_AT]) || rec.point == 0 || (kind != BDPT_KIND_OI && kind != BDPT_KIND_RO) ||
+    if (!Own_unit(f[FORCE_UNIT_AT]) || rec.point == 0 || (kind != Bdpt_kind_number(BDPT_KIND_OI) && kind != Bdpt_kind_number(BDPT_KIND_RO)) ||
         action >= FORCE_ACTIONS) {
         r->reply_len = ARGUMENT_OUT_OF_RANGE;
         return;
@@ -290,7 +290,7 @@ void Vip_pack_status(VIP_REQUEST* r)
         return;
     BDPT_REC rec;
     Vip_point_lookup(&rec, Addr_at(f + PACK_ADDR_AT));
-    if (rec.point == 0 || f[PACK_ADDR_AT] != BDPT_KIND_GN)
+    if (rec.point == 0 || f[PACK_ADDR_AT] != Bdpt_kind_number(BDPT_KIND_GN))
         return;
     const int32_t node = rec.point;
     int32_t position = 0;

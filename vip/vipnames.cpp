@@ -57,7 +57,7 @@ char* Vip_circuit_name(char* out, size_t size, int32_t rack, int32_t sg, int32_t
         return out;
     }
     const int32_t g = sg - 1, c = circuit - 1;
-    const int32_t type = pv::rfct_type(g, c);
+    const RFCT_TYPE type = pv::rfct_type(g, c);
     if (type == RFCT_TYPE_GENERIC)
         return Generic_name(out, size, pv::rfgn_addr(g, c, 0));
     char prefix[NAME_WORK];

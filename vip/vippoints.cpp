@@ -21,14 +21,14 @@ constexpr int32_t LIST_TEXT_AT = 11;
 constexpr uint16_t REFUSED_LEN = 12;       // the empty text, counted from the start of the frame
 constexpr int32_t LIST_COUNTED = 4;        // payload length = text length + 4
 constexpr int32_t MOST_ORDINALS = 10;
-constexpr int32_t KINDS = BDPT_KIND_LAST + 1;
+constexpr int32_t KINDS = Bdpt_kind_number(BDPT_KIND_LAST) + 1;
 constexpr int32_t IO_ENTRIES = DIM_SIZE_BPIDX, NODE_ENTRIES = DIM_SIZE_OCTL;
 constexpr int32_t NAME_WORK = 64;
 constexpr int32_t LEGACY_IOTYPE = 1;
 // Kind marks of the node kinds 4 to 16.
 constexpr char NODE_MARKS[KINDS + 1] = "DDDDFFKDWDFFFFDFF";
 
-bool Io_kind(int32_t k) { return k <= BDPT_KIND_VO; }
+bool Io_kind(int32_t k) { return k <= Bdpt_kind_number(BDPT_KIND_VO); }
 bool Configured(uint16_t v) { return v != BDPT_NOT_CONFIGURED && v != BDPT_SLOT_FREE; }
 }  // namespace
 
@@ -58,7 +58,7 @@ bool Point_record(VIP_TEXT& t, int32_t kind, int32_t index, uint16_t entry)
     } else {
         std::snprintf(address, sizeof address, "%03d0000", entry);
     }
-    if (kind <= BDPT_KIND_RO) {
+    if (kind <= Bdpt_kind_number(BDPT_KIND_RO)) {
         std::snprintf(mark, sizeof mark, "D");
         Db_gets_in_lang(name, vip_lang, digi_name, DB_IDX_POINT, index);
     } else if (Io_kind(kind)) {
@@ -67,8 +67,8 @@ bool Point_record(VIP_TEXT& t, int32_t kind, int32_t index, uint16_t entry)
         Db_gets_in_lang(name, vip_lang, anlg_name, DB_IDX_POINT, index);
     } else {
         std::snprintf(mark, sizeof mark, "%c", NODE_MARKS[kind]);
-        if (kind == BDPT_KIND_RT || kind == BDPT_KIND_CT) {
-            const int32_t unit = kind == BDPT_KIND_RT ? pv::octl_rtc_ah_num(index - 1) : pv::hvac_ct_ah_num(index - 1);
+        if (kind == Bdpt_kind_number(BDPT_KIND_RT) || kind == Bdpt_kind_number(BDPT_KIND_CT)) {
+            const int32_t unit = kind == Bdpt_kind_number(BDPT_KIND_RT) ? pv::octl_rtc_ah_num(index - 1) : pv::hvac_ct_ah_num(index - 1);
             if (unit >= 1)
                 Db_gets(name, hvac_unit_name, unit);
         } else {

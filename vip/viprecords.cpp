@@ -289,7 +289,7 @@ char* Vip_circuit_record(char* out, size_t size, int32_t sg, int32_t ct, int32_t
         return out;
     }
     const int32_t g = sg + 1, c = ct + 1, a = ca + 1;
-    const int32_t type = pv::rfct_type(sg, ct);
+    const RFCT_TYPE type = pv::rfct_type(sg, ct);
     if (type == RFCT_TYPE_NOT_AVAILABLE) {
         std::snprintf(out, size, "err");
         return out;
@@ -425,7 +425,7 @@ char* Vip_circuit_record(char* out, size_t size, int32_t sg, int32_t ct, int32_t
         return out;
     n += m;
     std::snprintf(out + n, size - static_cast<size_t>(n), "%01d%02d%01d%02d%02d%02d%02d%02d%02d%02d$", control, count,
-                  type2, type, rec.kind_asked, rec.node, rec.board, rec.channel, manual, tempctl);
+                  type2, Param_value_number(type), rec.kind_asked, rec.node, rec.board, rec.channel, manual, tempctl);
     return out;
 }
 

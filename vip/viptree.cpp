@@ -14,7 +14,7 @@
 #include "vip/vippoint.h"
 
 namespace {
-constexpr int32_t KINDS = BDPT_KIND_LAST + 1;
+constexpr int32_t KINDS = Bdpt_kind_number(BDPT_KIND_LAST) + 1;
 constexpr int32_t IO_ENTRIES = DIM_SIZE_BPIDX, NODE_ENTRIES = DIM_SIZE_OCTL;
 constexpr int32_t KIND_COUNTS_AT = 9;                 // sub-code 2: a count per kind from byte 9
 constexpr int32_t KIND_NAMES_AT = 29;                 // and the kind names from byte 29

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmtext.h"
 #include "db/dbpoint.h"
 #include "db_gen/pv.h"
@@ -24,7 +25,7 @@ VIP_POINT_ADDR Addr_at(const uint8_t* p) { return VIP_POINT_ADDR{p[0], p[1], p[2
 
 constexpr int32_t LOG_SIZE = 250;
 constexpr int32_t ALARM_SLOTS = 500;
-constexpr int32_t KINDS = BDPT_KIND_LAST + 1;
+constexpr int32_t KINDS = Bdpt_kind_number(BDPT_KIND_LAST) + 1;
 constexpr int32_t POINTS = 256;
 constexpr int32_t CONDITION_59X = 13;   // alarms of a 594-family node by its point in arg 1
 
@@ -48,16 +49,16 @@ struct VIP_ALARM_FILTER {
         for (int32_t e = 0; e < LOG_SIZE; ++e) {
             if (pv::alog_status(e) != 1)
                 continue;
-            const ALARM_DEF* d = Alarm_def(pv::alog_lookup(e));
+            const ALARM_DEF* d = Alarm_def(Alarm_entry_def(e));
             if (!d)
                 continue;
             if (d->condition == CONDITION_59X) {
-                Mark(BDPT_KIND_59X, pv::alog_arg1(e));
+                Mark(Bdpt_kind_number(BDPT_KIND_59X), pv::alog_arg1(e));
             } else if (d->point_kind == BDPT_KIND_GN) {
-                any_of_kind[BDPT_KIND_GN] = true;
+                any_of_kind[Bdpt_kind_number(BDPT_KIND_GN)] = true;
             } else if (d->point_kind == BDPT_KIND_LP || d->point_kind == BDPT_KIND_CM || d->point_kind == BDPT_KIND_JT ||
                        d->point_kind == BDPT_KIND_DM || d->point_kind == BDPT_KIND_DC) {
-                Mark(d->point_kind, pv::alog_arg1(e));
+                Mark(Bdpt_kind_number(d->point_kind), pv::alog_arg1(e));
             } else if (d->alarm_class == ALARM_CLASS_SYSTEM) {
                 all = true;
                 return;
@@ -116,8 +117,8 @@ void Vip_values(VIP_REQUEST* r)
 
 bool Has_single_value(int32_t kind)
 {
-    return kind <= BDPT_KIND_VO || (kind >= BDPT_KIND_RT && kind <= BDPT_KIND_JT) || kind == BDPT_KIND_CT ||
-           kind == BDPT_KIND_CH;
+    return kind <= Bdpt_kind_number(BDPT_KIND_VO) || (kind >= Bdpt_kind_number(BDPT_KIND_RT) && kind <= Bdpt_kind_number(BDPT_KIND_JT)) || kind == Bdpt_kind_number(BDPT_KIND_CT) ||
+           kind == Bdpt_kind_number(BDPT_KIND_CH);
 }
 
 // Sub-code 11: one value of one point with its position and alarm flag.
@@ -140,7 +141,7 @@ void Vip_point_info(VIP_REQUEST* r)
         return;
     f[INFO_NUMBER_AT] = rec.point;
     f[INFO_ALARM_AT] = Point_in_alarm(&rec) ? 1 : 0;
-    if (kind == BDPT_KIND_EM) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_EM)) {
         Vip_put32(f + INFO_VALUE_AT, static_cast<uint32_t>(v.value));
         r->reply_len = INFO_WIDE_LEN;
     } else {

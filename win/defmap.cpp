@@ -356,7 +356,7 @@ bool Defrost_map_open_row(int32_t row, int32_t* screen)
             }
     if (rack < 0)
         return false;
-    const int32_t type = pv::rfct_type(r.group, r.circuit);
+    const RFCT_TYPE type = pv::rfct_type(r.group, r.circuit);
     int32_t id = 0;
     switch (type) {
     case RFCT_TYPE_OWN_SENSORS: id = SCREEN_OWN; break;

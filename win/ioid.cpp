@@ -59,7 +59,8 @@ constexpr int32_t CAL_ORDER_MAX = 208;
 // Bytes of a point-list entry.
 constexpr int PL_KIND = 0, PL_BOARD_POINT = 2, PL_BCAST = 3, PL_NODE = 4, PL_CAL = 6;
 // The alarm definitions of the communication alarms, forced clear at start.
-constexpr int32_t COMM_ALARMS[] = {69, 166, 183, 184};
+constexpr ALARM_DEF_NUM COMM_ALARMS[] = {ALARM_DEF_IO_COMM_ERROR, ALARM_DEF_RCO_COMM_ERROR, ALARM_DEF_RCV_COMM_ERROR,
+                                     ALARM_DEF_CAL_COMM_ERROR};
 constexpr int32_t ALARM_FORCED_CLEAR = 255;
 constexpr char CLEAR_STATUSES[] = "CLEARNODESTATUSES";
 
@@ -103,9 +104,9 @@ void Refresh_modules(uint8_t kind_a, uint8_t kind_b)
         const int32_t kind = m[0], addr = m[1], module = m[2];
         if (addr == 0)
             break;
-        if (kind == kind_a || kind == kind_b || (kind == BDPT_KIND_GN && module != 0))
+        if (kind == kind_a || kind == kind_b || (kind == Bdpt_kind_number(BDPT_KIND_GN) && module != 0))
             Heard_node(kind, addr, now);
-        else if (kind == BDPT_KIND_RCO)
+        else if (kind == Bdpt_kind_number(BDPT_KIND_RCO))
             Heard_rco(addr, module, now);
     }
 }
@@ -153,10 +154,10 @@ void Empty_reply(MSG_BUF* m)
 int32_t Node_table_address(int32_t kind, int32_t e)
 {
     switch (kind) {
-    case BDPT_KIND_59X: return pv::dbsy_octl_59_bdpt_num(e);
-    case BDPT_KIND_RT: return pv::dbsy_octl_rt_bdpt_num(e);
-    case BDPT_KIND_EM: return pv::dbsy_octl_em_bdpt_num(e);
-    case BDPT_KIND_RX: return pv::dbsy_octl_rx_bdpt_num(e);
+    case Bdpt_kind_number(BDPT_KIND_59X): return pv::dbsy_octl_59_bdpt_num(e);
+    case Bdpt_kind_number(BDPT_KIND_RT): return pv::dbsy_octl_rt_bdpt_num(e);
+    case Bdpt_kind_number(BDPT_KIND_EM): return pv::dbsy_octl_em_bdpt_num(e);
+    case Bdpt_kind_number(BDPT_KIND_RX): return pv::dbsy_octl_rx_bdpt_num(e);
     default: return 0;
     }
 }
@@ -175,7 +176,7 @@ struct WALK {
 bool Read_key(const WALK& w, int32_t* pos, int32_t* index)
 {
     const int32_t count = NODE_KIND_DEF[w.kind].parm_count;
-    if (w.kind == BDPT_KIND_RX) {
+    if (w.kind == Bdpt_kind_number(BDPT_KIND_RX)) {
         if (*pos + 2 > w.req_len)
             return false;
         const int32_t number = w.req[*pos] << 8 | w.req[*pos + 1];
@@ -189,7 +190,7 @@ bool Read_key(const WALK& w, int32_t* pos, int32_t* index)
         return true;
     }
     int32_t n = w.req[(*pos)++];
-    if (w.kind == BDPT_KIND_RT && n >= RT_ESCAPE) {
+    if (w.kind == Bdpt_kind_number(BDPT_KIND_RT) && n >= RT_ESCAPE) {
         if (*pos >= w.req_len)
             return false;
         n += w.req[(*pos)++];
@@ -265,7 +266,7 @@ void Serve_node(WALK& w, int32_t address)
 {
     BDPT_REC rec{};
     Bdpt_decode_addr(&rec, w.kind, address);
-    if (rec.kind == BDPT_KIND_INVALID || rec.point == 0)
+    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.point == 0)
         return;   // no such node configured
     static uint8_t image[IOID_IMAGE_MAX];
     const int32_t bytes = Ioid_read_image(w.kind, address, image);
@@ -314,7 +315,7 @@ void Node_parm_request(MSG_BUF* m)
             if (a >= 1 && a <= NODE_ADDR_MAX)
                 Serve_node(w, a);
         }
-    } else if (!read && kind == BDPT_KIND_59X && sub != 0 && sub != SUB_ADDRESS_ALL) {
+    } else if (!read && kind == Bdpt_kind_number(BDPT_KIND_59X) && sub != 0 && sub != SUB_ADDRESS_ALL) {
         // A circuit's download goes to its group: every 59X node of that group id.
         for (int32_t e = 0; e < NODE_TABLE_ENTRIES && w.status == IOID_RC_OK; ++e) {
             const int32_t a = Node_table_address(kind, e);
@@ -440,7 +441,7 @@ void Ioid_start_timer(int32_t ticks)
 void Ioid_clear_node_statuses()
 {
     Gl_puts(CLEAR_STATUSES, dbsy_simple_global_command);
-    for (int32_t def : COMM_ALARMS)
+    for (ALARM_DEF_NUM def : COMM_ALARMS)
         Alarm_post_event(def, 0, 0, 0, ALARM_FORCED_CLEAR);
 }
 
@@ -461,13 +462,13 @@ void Ioid_reset_io_tables()
         const int32_t kind = m[0], addr = m[1], module = m[2];
         if (addr == 0)
             break;
-        if (kind == BDPT_KIND_RCO) {
+        if (kind == Bdpt_kind_number(BDPT_KIND_RCO)) {
             if (module < 1)
                 continue;
             pv::dbsy_last_msg_time_rco(addr - 1, module - 1) = now;
             if (pv::syst_comm_timeout_rco() == 0 && pv::dbsy_node_status_rco(addr - 1, module - 1) != ONLINE)
                 Gl_putval(ONLINE, dbsy_node_status_rco, addr, module);
-        } else if (kind <= BDPT_KIND_LAST) {
+        } else if (kind <= Bdpt_kind_number(BDPT_KIND_LAST)) {
             pv::dbsy_last_msg_time(kind, addr - 1) = now;
             if (pv::syst_comm_timeout_std(kind) == 0 && pv::dbsy_node_status(kind, addr - 1) != ONLINE)
                 Gl_putval(ONLINE, dbsy_node_status, kind + 1, addr);
@@ -484,7 +485,7 @@ void Ioid_reset_io_tables()
                 pv::dbsy_point_status_cal(cal - 1) != ONLINE)
                 Gl_putval(ONLINE, dbsy_point_status_cal, cal);
         }
-        if (bp != 0 && p[PL_BCAST] == RECEIVED_BY_BROADCAST && p[PL_KIND] <= BDPT_KIND_LAST) {
+        if (bp != 0 && p[PL_BCAST] == RECEIVED_BY_BROADCAST && p[PL_KIND] <= Bdpt_kind_number(BDPT_KIND_LAST)) {
             const int32_t c = POINT_KIND_DEF[p[PL_KIND]].value_class;
             if (c > 1)
                 continue;
@@ -503,9 +504,9 @@ void Ioid_reset_io_tables()
     }
 }
 
-void Ioid_refresh_inputs() { Refresh_modules(BDPT_KIND_OI, BDPT_KIND_SI); }
+void Ioid_refresh_inputs() { Refresh_modules(Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_SI)); }
 
-void Ioid_refresh_outputs() { Refresh_modules(BDPT_KIND_RO, BDPT_KIND_VO); }
+void Ioid_refresh_outputs() { Refresh_modules(Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_VO)); }
 
 void Ioid_refresh_nodes()
 {
@@ -515,7 +516,7 @@ void Ioid_refresh_nodes()
         const int32_t kind = m[0], addr = m[1];
         if (addr == 0)
             break;
-        if (kind <= BDPT_KIND_LAST && Point_kind_class(kind) == VALUE_CLASS_NODE)
+        if (kind <= Bdpt_kind_number(BDPT_KIND_LAST) && Point_kind_class(kind) == VALUE_CLASS_NODE)
             Heard_node(kind, addr, now);
     }
 }
@@ -536,17 +537,17 @@ void Ioid_refresh_broadcasts()
             if (cal > CAL_POINTS)
                 continue;
             const uint8_t style = pv::cal_formula_style(cal - 1);
-            if ((kind == BDPT_KIND_OI || kind == BDPT_KIND_RO) && style == CAL_STYLE_DIGITAL)
+            if ((kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO)) && style == CAL_STYLE_DIGITAL)
                 c = CLASS_DIGITAL;
-            else if (kind == BDPT_KIND_SI && style == CAL_STYLE_ANALOG)
+            else if (kind == Bdpt_kind_number(BDPT_KIND_SI) && style == CAL_STYLE_ANALOG)
                 c = CLASS_ANALOG;
             else
                 continue;
             Heard_cal(cal, now);
         } else if (bp != 0) {
-            if ((kind == BDPT_KIND_OI || kind == BDPT_KIND_RO) && pv::digi_bcast(bp - 1) == RECEIVED_BY_BROADCAST)
+            if ((kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO)) && pv::digi_bcast(bp - 1) == RECEIVED_BY_BROADCAST)
                 c = CLASS_DIGITAL;
-            else if (kind == BDPT_KIND_SI && pv::anlg_bcast(bp - 1) == RECEIVED_BY_BROADCAST)
+            else if (kind == Bdpt_kind_number(BDPT_KIND_SI) && pv::anlg_bcast(bp - 1) == RECEIVED_BY_BROADCAST)
                 c = CLASS_ANALOG;
             else
                 continue;
@@ -559,15 +560,15 @@ void Ioid_refresh_broadcasts()
 int32_t Ioid_image_slots(int32_t kind)
 {
     switch (kind) {
-    case BDPT_KIND_RT: return IOID_RT_SLOTS;
-    case BDPT_KIND_59X: case BDPT_KIND_EM: case BDPT_KIND_RX: return IOID_SLOTS;
+    case Bdpt_kind_number(BDPT_KIND_RT): return IOID_RT_SLOTS;
+    case Bdpt_kind_number(BDPT_KIND_59X): case Bdpt_kind_number(BDPT_KIND_EM): case Bdpt_kind_number(BDPT_KIND_RX): return IOID_SLOTS;
     default: return 0;
     }
 }
 
 void Ioid_image_name(char* out, size_t size, int32_t kind, int32_t address)
 {
-    const char* code = kind >= 0 && kind <= BDPT_KIND_LAST ? POINT_KIND_DEF[kind].code : "";
+    const char* code = kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST) ? POINT_KIND_DEF[kind].code : "";
     std::snprintf(out, size, "%s%-2.2s.%d", IOID_IMAGE_PREFIX, code, address);
 }
 

@@ -102,7 +102,7 @@ int32_t Archive_page(uint8_t* page, int32_t number) { return Hist_arcpage_get(pa
 int32_t Archive_header(uint8_t* header, int32_t number) { return Hist_archead_get(header, number); }
 int32_t Archive_pages() { return max_flash_hist_pages; }
 
-int32_t Check_alarm(int32_t def, int32_t i1, int32_t i2, int32_t i3, double value)
+int32_t Check_alarm(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, double value)
 {
     return Alarm_check(def, i1, i2, i3, value);
 }

@@ -119,23 +119,24 @@ bool Run_alarm_def(const ALARM_DEF_CMD& cmd, TEXT_READER* reader)
     int32_t a[ALARM_DEF_ARGS];
     if (!Read_ints(reader, a, ALARM_DEF_ARGS, cmd.usage))
         return true;   // the usage was shown; the script goes on
+    const ALARM_DEF_NUM def = Alarm_def_from_number(a[0]);
     switch (cmd.kind) {
     case AD_CHECK:
-        Alarm_check(a[0], a[1], a[2], a[3], static_cast<double>(a[4]));
+        Alarm_check(def, a[1], a[2], a[3], static_cast<double>(a[4]));
         break;
     case AD_FILL_CHECK:
         for (int32_t i = 0; i < a[4]; ++i) {
-            Alarm_check_int(a[0], a[1], a[2], a[3], 1);
-            Alarm_check_int(a[0], a[1], a[2], a[3], 0);
+            Alarm_check_int(def, a[1], a[2], a[3], 1);
+            Alarm_check_int(def, a[1], a[2], a[3], 0);
         }
         break;
     case AD_POST:
-        Alarm_post_event(a[0], a[1], a[2], a[3], a[4]);
+        Alarm_post_event(def, a[1], a[2], a[3], a[4]);
         break;
     case AD_FILL_POST:
         for (int32_t i = 0; i < a[4]; ++i) {
-            Alarm_post_event(a[0], a[1], a[2], a[3], 1);
-            Alarm_post_event(a[0], a[1], a[2], a[3], 0);
+            Alarm_post_event(def, a[1], a[2], a[3], 1);
+            Alarm_post_event(def, a[1], a[2], a[3], 0);
         }
         break;
     }
@@ -273,8 +274,8 @@ struct NODE_ACCESS {
     int32_t kind;       // NODE_KIND
     const char* name;   // the kind's name in messages
 };
-constexpr NODE_ACCESS NODE_59X_ACCESS{BDPT_KIND_59X, "59X"};
-constexpr NODE_ACCESS NODE_RTC_ACCESS{BDPT_KIND_RT, "RTC"};
+constexpr NODE_ACCESS NODE_59X_ACCESS{Bdpt_kind_number(BDPT_KIND_59X), "59X"};
+constexpr NODE_ACCESS NODE_RTC_ACCESS{Bdpt_kind_number(BDPT_KIND_RT), "RTC"};
 
 void Commas_to_blanks(TEXT_READER* reader)
 {
@@ -343,7 +344,7 @@ bool Node_read(const NODE_ACCESS& k, TEXT_READER* reader)
         token = Text_next_token(reader);
     }
     const uint16_t source = Unit_source(DBIF_ID);
-    if (k.kind == BDPT_KIND_59X)
+    if (k.kind == Bdpt_kind_number(BDPT_KIND_59X))
         Send_octl_msg_long(Node_destination(address), payload, length, source, NODE_READ_TAG);
     else
         Send_data_msg_ch20(Node_destination(address), payload, static_cast<uint8_t>(length), source,
@@ -473,7 +474,7 @@ bool Node_write(const NODE_ACCESS& k, TEXT_READER* reader)
     if (length <= 0)
         return false;   // Append_octl has said why
     const uint16_t source = Unit_source(DBIF_ID);
-    if (k.kind == BDPT_KIND_59X)
+    if (k.kind == Bdpt_kind_number(BDPT_KIND_59X))
         Send_octl_msg(Node_destination(address), payload, length, source, NODE_WRITE_TAG);
     else
         Send_data_msg(Node_destination(address), payload, static_cast<uint8_t>(length), source,

@@ -146,15 +146,15 @@ uint8_t Io_point_status(const DBSY_POINT_REC& r, int32_t vc, int32_t a)
     if (r.addr < 1 || r.addr > 199)
         return IO_STATUS_OFFLINE;
     if (r.iotyp == IOTYP_CTL)
-        return pv::dbsy_node_status(BDPT_KIND_GN, r.addr - 1);
-    return r.kind <= BDPT_KIND_LAST ? pv::dbsy_node_status(r.kind, r.addr - 1) : IO_STATUS_OFFLINE;
+        return pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), r.addr - 1);
+    return r.kind <= Bdpt_kind_number(BDPT_KIND_LAST) ? pv::dbsy_node_status(r.kind, r.addr - 1) : IO_STATUS_OFFLINE;
 }
 
 void Point_reference(FORMULA* f, int32_t n)
 {
     const CAL_TOKEN& t = f->line[n - 1];
     const uint8_t kind = io_type_table[t.op].group;
-    if (kind > BDPT_KIND_VO)
+    if (kind > Bdpt_kind_number(BDPT_KIND_VO))
         return Error(f, n);
     const int32_t a = t.operand;
     if (a > 0) {
@@ -608,10 +608,10 @@ void Watch_modules(int32_t now)
                 Gl_putval(0, dbsy_node_status_rco, addr, sub);
             continue;
         }
-        if (kind > BDPT_KIND_LAST || addr > 199)
+        if (kind > Bdpt_kind_number(BDPT_KIND_LAST) || addr > 199)
             continue;
         int32_t timeout = pv::syst_comm_timeout_std(kind);
-        if (kind == BDPT_KIND_59X && pv::syst_qzc59x_flash_in_progress() != 0)
+        if (kind == Bdpt_kind_number(BDPT_KIND_59X) && pv::syst_qzc59x_flash_in_progress() != 0)
             timeout = 0;
         if (timeout != 0 && Stale(now, pv::dbsy_last_msg_time(kind, addr - 1), timeout) &&
             pv::dbsy_node_status(kind, addr - 1) != 0)
@@ -630,7 +630,7 @@ void Watch_points(int32_t now)
         if (c == 0 && r.point == 0)
             break;   // the end of the list
         if (r.bcast == REMOTE_RECEIVED) {
-            if (rcv == 0 || r.kind > BDPT_KIND_LAST)
+            if (rcv == 0 || r.kind > Bdpt_kind_number(BDPT_KIND_LAST))
                 continue;
             if (r.point != 0) {
                 const int32_t vc = POINT_KIND_DEF[r.kind].value_class;
@@ -663,16 +663,16 @@ void Watch_displays(int32_t now)
     constexpr int32_t DISPLAYS = 21;
     if (pv::syst_allow_co2_display() == 0)
         return;
-    const uint16_t timeout = pv::syst_comm_timeout_std(BDPT_KIND_GN);
+    const uint16_t timeout = pv::syst_comm_timeout_std(Bdpt_kind_number(BDPT_KIND_GN));
     if (timeout == 0)
         return;
     for (int32_t d = 0; d < DISPLAYS; ++d) {
         const int32_t addr = pv::disp_addr(d);
         if (addr < 1 || addr > 199)
             continue;
-        if (Stale(now, pv::dbsy_last_msg_time(BDPT_KIND_GN, addr - 1), timeout) &&
-            pv::dbsy_node_status(BDPT_KIND_GN, addr - 1) != 0)
-            Gl_putval(0, dbsy_node_status, BDPT_KIND_GN + 1, addr);
+        if (Stale(now, pv::dbsy_last_msg_time(Bdpt_kind_number(BDPT_KIND_GN), addr - 1), timeout) &&
+            pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), addr - 1) != 0)
+            Gl_putval(0, dbsy_node_status, Bdpt_kind_number(BDPT_KIND_GN) + 1, addr);
     }
 }
 

@@ -37,10 +37,10 @@ inline uint16_t Io_address(int32_t kind, int32_t p, bool* known)
     if (!*known)
         return 0;
     switch (kind) {
-    case BDPT_KIND_OI: return pvn::dbsy_digi_oi_bdpt_num(p);
-    case BDPT_KIND_RO: return pvn::dbsy_digi_ro_bdpt_num(p);
-    case BDPT_KIND_SI: return pvn::dbsy_anlg_si_bdpt_num(p);
-    case BDPT_KIND_VO: return pvn::dbsy_anlg_vo_bdpt_num(p);
+    case Bdpt_kind_number(BDPT_KIND_OI): return pvn::dbsy_digi_oi_bdpt_num(p);
+    case Bdpt_kind_number(BDPT_KIND_RO): return pvn::dbsy_digi_ro_bdpt_num(p);
+    case Bdpt_kind_number(BDPT_KIND_SI): return pvn::dbsy_anlg_si_bdpt_num(p);
+    case Bdpt_kind_number(BDPT_KIND_VO): return pvn::dbsy_anlg_vo_bdpt_num(p);
     default: return Other_address(kind, p, known);
     }
 }
@@ -65,7 +65,7 @@ inline bool Point_assigned(int32_t kind, int32_t p)
 inline bool Digi_read(int32_t kind, int32_t p, int32_t* v)
 {
     *v = 0;
-    if ((kind != BDPT_KIND_OI && kind != BDPT_KIND_RO) || !Point_configured(kind, p))
+    if ((kind != Bdpt_kind_number(BDPT_KIND_OI) && kind != Bdpt_kind_number(BDPT_KIND_RO)) || !Point_configured(kind, p))
         return false;
     *v = pvn::digi_current_value(p);
     return true;
@@ -74,7 +74,7 @@ inline bool Digi_read(int32_t kind, int32_t p, int32_t* v)
 inline bool Anlg_read_tenths(int32_t kind, int32_t p, int32_t* tenths)
 {
     *tenths = 0;
-    if ((kind != BDPT_KIND_SI && kind != BDPT_KIND_VO) || !Point_configured(kind, p))
+    if ((kind != Bdpt_kind_number(BDPT_KIND_SI) && kind != Bdpt_kind_number(BDPT_KIND_VO)) || !Point_configured(kind, p))
         return false;
     *tenths = pvn::anlg_current_value(p);
     return true;

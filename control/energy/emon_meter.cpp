@@ -69,7 +69,7 @@ bool Input(int32_t pnum, int32_t m, BDPT_REC* rec)
 {
     *rec = BDPT_REC{};
     Db_getbp(rec, pnum, m);
-    if (rec->point == 0 || rec->kind == BDPT_KIND_INVALID)
+    if (rec->point == 0 || rec->kind == Bdpt_kind_number(BDPT_KIND_INVALID))
         return false;
     return Point_configured(rec->kind, rec->point);
 }
@@ -134,7 +134,7 @@ void Meter(int32_t m)
     const int32_t node = pv::emon_addr(m0);
     if (node == 0)
         return;
-    const int32_t type = pv::emon_is_an_emon(m0);
+    const EMON_IS_AN_EMON type = pv::emon_is_an_emon(m0);
     BDPT_REC rec{};
     int64_t reading = 0;
     if (type == EMON_IS_AN_EMON_PULSE && pv::emon_pulse_input(m0) != 0) {

@@ -104,7 +104,7 @@ void Running_again(const HVAC_UNIT& unit, uint8_t on_demand)
                                                                                           : FNS_ON_VERIFYING);
 }
 
-void Alarm(const HVAC_UNIT& unit, int32_t def, int32_t value) { Alarm_check_int(def, unit.no, 0, 0, value); }
+void Alarm(const HVAC_UNIT& unit, ALARM_DEF_NUM def, int32_t value) { Alarm_check_int(def, unit.no, 0, 0, value); }
 
 float Celsius(float f) { return (f - 32.0f) * 5.0f / 9.0f; }
 
@@ -123,7 +123,7 @@ int32_t Present_speed(const HVAC_UNIT& unit)
     if (hvac_fan_type == FAN_VARIABLE_RXT)
         return pv::hvfn_inv_percentage(u0);
     int32_t tenths = 0;
-    if (Hvac_anlg_configured(BDPT_KIND_VO, pv::hvfn_inv_speed(u0), &tenths))
+    if (Hvac_anlg_configured(Bdpt_kind_number(BDPT_KIND_VO), pv::hvfn_inv_speed(u0), &tenths))
         return tenths;
     return unit.fan_pct;
 }
@@ -225,7 +225,7 @@ int Hvac_drive_online(int32_t node)
         return 1;
     if (node < 1 || node > NODE_ADDRESSES)
         return 0;
-    return pv::dbsy_node_status(BDPT_KIND_RX, node - 1) != 0 ? 1 : 0;
+    return pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RX), node - 1) != 0 ? 1 : 0;
 }
 
 void Hvac_count_inverter_reset(const HVAC_UNIT& unit)

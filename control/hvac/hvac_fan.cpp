@@ -20,7 +20,7 @@ struct FAN_SPEED_IO {
     int32_t proof;
     int32_t relay;
     int which;
-    int32_t alarm;
+    ALARM_DEF_NUM alarm;
     uint16_t slot;
 };
 

@@ -36,7 +36,7 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_TASKS, "control/hvac/hvac_nodes"
 // A shut-down input of the unit: its alarm is checked with the input's value; with the shut-down
 // enabled a value of 1 sets the input's status, otherwise that status goes back to "satisfied".
 struct SAFETY_INPUT {
-    int32_t alarm_def;
+    ALARM_DEF_NUM alarm_def;
     uint8_t status;
 };
 

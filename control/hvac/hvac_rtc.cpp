@@ -146,23 +146,23 @@ void Forward_unit(int32_t u)
 {
     PAYLOAD p;
     float adjust = 0;
-    if (Anlg_read(BDPT_KIND_SI, pvn::rtc_target_adjust_pot(u), &adjust)) {
+    if (Anlg_read(Bdpt_kind_number(BDPT_KIND_SI), pvn::rtc_target_adjust_pot(u), &adjust)) {
         Gl_putfval(adjust, rtc_target_adjust_value, u);
-        p.length = Append_octl_float(p.bytes, p.length, BDPT_KIND_RT, ITEM_TARGET_ADJUST, adjust);
+        p.length = Append_octl_float(p.bytes, p.length, Bdpt_kind_number(BDPT_KIND_RT), ITEM_TARGET_ADJUST, adjust);
         Flush(u, &p);
     }
     for (int32_t s = 1; s <= RTC_SENSOR_INPUTS; ++s) {
         if (pvn::rtc_si_config(u, s) != RTC_INPUT_FORWARDED)
             continue;
         BDPT_REC rec{};
-        Bdpt_decode_addr(&rec, BDPT_KIND_SI, pvn::rtc_si_recv_bdpt_config(u, s));
+        Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_SI), pvn::rtc_si_recv_bdpt_config(u, s));
         const int32_t type = TYPE_SETTINGS[s - 1]()[u - 1];
         if (rec.point == 0 || type < 0 || type >= SENSOR_TYPES_FORWARDED || SENSOR_ITEM[type] == 0)
             continue;
         float v = 0;
-        if (!Anlg_read(BDPT_KIND_SI, rec.point, &v))
+        if (!Anlg_read(Bdpt_kind_number(BDPT_KIND_SI), rec.point, &v))
             continue;
-        p.length = Append_octl_float(p.bytes, p.length, BDPT_KIND_RT, SENSOR_ITEM[type], v);
+        p.length = Append_octl_float(p.bytes, p.length, Bdpt_kind_number(BDPT_KIND_RT), SENSOR_ITEM[type], v);
         if (p.length >= SENSOR_ITEMS_FULL)
             Flush(u, &p);
     }
@@ -170,11 +170,11 @@ void Forward_unit(int32_t u)
         if (pvn::rtc_oi_config(u, k) != RTC_INPUT_FORWARDED)
             continue;
         BDPT_REC rec{};
-        Bdpt_decode_addr(&rec, BDPT_KIND_OI, pvn::rtc_oi_recv_bdpt_config(u, k));
+        Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_OI), pvn::rtc_oi_recv_bdpt_config(u, k));
         int32_t v = 0;
-        if (rec.point == 0 || !Digi_read(BDPT_KIND_OI, rec.point, &v))
+        if (rec.point == 0 || !Digi_read(Bdpt_kind_number(BDPT_KIND_OI), rec.point, &v))
             continue;
-        p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_ONOFF_BASE + k, v);
+        p.length = Append_octl_long(p.bytes, p.length, Bdpt_kind_number(BDPT_KIND_RT), ITEM_ONOFF_BASE + k, v);
         if (p.length >= ONOFF_ITEMS_FULL)
             Flush(u, &p);
     }
@@ -208,7 +208,7 @@ void Rtc_read_unit_status(int32_t u)
     int32_t status = HST_OFFLINE;
     int32_t damper = 0;
     const uint8_t* rec = nullptr;
-    if (Hvac_node_of(rtc_addr, u, &node) && pv::dbsy_node_status(BDPT_KIND_RT, node.address - 1) != 0) {
+    if (Hvac_node_of(rtc_addr, u, &node) && pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RT), node.address - 1) != 0) {
         rec = pvn::octl_rtc_current_value(node.index);
         status = rec[REC_STATUS] >> 4;
         damper = rec[REC_DAMPER] >> 4;
@@ -228,14 +228,14 @@ void Rtc_send_safeties(int32_t u)
         return;
     const int32_t u0 = u - 1;
     PAYLOAD p;
-    p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_MANAGER_OVERRIDE, pv::hvac_manager_override(u0));
-    p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_FIRE,
+    p.length = Append_octl_long(p.bytes, p.length, Bdpt_kind_number(BDPT_KIND_RT), ITEM_MANAGER_OVERRIDE, pv::hvac_manager_override(u0));
+    p.length = Append_octl_long(p.bytes, p.length, Bdpt_kind_number(BDPT_KIND_RT), ITEM_FIRE,
                                 Safety_item(pv::hvac_mntr_fire(), pv::hvfn_shtdwn_on_fire_alarm(u0)));
-    p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_SMOKE,
+    p.length = Append_octl_long(p.bytes, p.length, Bdpt_kind_number(BDPT_KIND_RT), ITEM_SMOKE,
                                 Safety_item(pv::hvac_mntr_smoke(u0), pv::hvfn_shtdwn_on_smoke_detect(u0)));
-    p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_PHASE_LOSS,
+    p.length = Append_octl_long(p.bytes, p.length, Bdpt_kind_number(BDPT_KIND_RT), ITEM_PHASE_LOSS,
                                 Safety_item(pv::hvac_mntr_phloss(u0), pv::hvac_shtdwn_phloss_enabl(u0)));
-    p.length = Append_octl_long(p.bytes, p.length, BDPT_KIND_RT, ITEM_DEMAND, Hvac_demand_shed(u) ? 1 : 0);
+    p.length = Append_octl_long(p.bytes, p.length, Bdpt_kind_number(BDPT_KIND_RT), ITEM_DEMAND, Hvac_demand_shed(u) ? 1 : 0);
     Rtc_send_node_msg(u, p.bytes, p.length);
 }
 

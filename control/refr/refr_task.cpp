@@ -342,7 +342,7 @@ void Every_pass_circuits()
         For_each_sctn_grp([](int, int) {
             const int sg0 = Sg();
             const int n = Circuit_count();
-            const uint8_t* type = &pv::rfct_type(sg0, 0);
+            const RFCT_TYPE* type = &pv::rfct_type(sg0, 0);
             const uint8_t* temp_control = &pv::rfct_temp_cntl_enabl(sg0, 0);
             const ANTISWEAT_ROWS antisweat = Antisweat_rows(sg0);
             static_assert(TEMP_CNTL_EEPR_VALVE > 1, "temperature control 0 or 1 is no valve control");
@@ -471,7 +471,7 @@ void Initialise_rack()
     Nz_ctl_init(&cond_nz[rk]);
     Rack_condenser_flags_reset();
 
-    const int style = pv::rfcd_cond_style(rk);
+    const RFCD_COND_STYLE style = pv::rfcd_cond_style(rk);
     if (style == RFCD_COND_STYLE_WATER_COOLED) {
         Wcc_reset();
     } else if (style == RFCD_COND_STYLE_EVAPORATIVE) {
@@ -610,7 +610,7 @@ void Clear_rack_relay_overrides()
 {
     uint8_t list[256] = {};
     // Relay outputs with an address whose tags contain "RK".
-    if (Bdpt_list_by_name(list, sizeof list, BDPT_KIND_RO, nullptr, "#RK") != 0 || list[0] == 0)
+    if (Bdpt_list_by_name(list, sizeof list, Bdpt_kind_number(BDPT_KIND_RO), nullptr, "#RK") != 0 || list[0] == 0)
         return;
     const int n = list[0];
     for (int k = 1; k <= n; ++k) {

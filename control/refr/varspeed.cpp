@@ -126,7 +126,7 @@ void Bypassed_step()
 
 // Counts a reset in the ring of the slot's alarm and raises the alarm with the count.
 void Reset_count(int32_t slot_pnum, int32_t count_pnum, int32_t index_pnum, int32_t* ring,
-                 int32_t def, int32_t i1, int32_t i2, bool suspended)
+                 ALARM_DEF_NUM def, int32_t i1, int32_t i2, bool suspended)
 {
     const int32_t slot = Db_getval(slot_pnum, DB_IDX_VECTOR, dims);
     if (slot == NO_ALARM_SLOT)
@@ -314,7 +314,7 @@ int32_t Comp_drive_online(int32_t sg, int32_t cp)
     if (pv::syst_io_network_status() != NETWORK_UP)
         return 1;
     const int32_t address = RX_NODES_PER_GROUP * (sg - 1) + cp;
-    return pv::dbsy_node_status(BDPT_KIND_RX, address - 1) != 0 ? 1 : 0;
+    return pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RX), address - 1) != 0 ? 1 : 0;
 }
 
 void Drive_reset(int32_t kind)

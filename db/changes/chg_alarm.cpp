@@ -42,11 +42,11 @@ constexpr int32_t REFRESH_FULL = 4;
 constexpr int32_t ALARM_SERVICE_GROUP = 4, ALARM_SERVICE_NUMBER = 201;
 
 // Rooftop alarm definitions and where their settings go in the unit's download image.
-constexpr int32_t RTC_FAIL_FIRST = ALARM_DEF_RTC_ZONE_1_HUMID_FAIL, RTC_FAIL_LAST = ALARM_DEF_RTC_RETURN_TEMP_FAIL;
-constexpr int32_t RTC_HILO_FIRST = ALARM_DEF_RTC_ZONE_1_HI_HUMIDITY, RTC_HILO_LAST = ALARM_DEF_RTC_RETURN_LO_TEMP;
-constexpr int32_t RTC_PROOF_FIRST = ALARM_DEF_RTC_FAN_PROOF_FAIL, RTC_PROOF_LAST = ALARM_DEF_RTC_SMOKE_DETECT_FAIL,
-                  RTC_PROOF_BIT = 8;
-constexpr int32_t RTC_MISC_FIRST = ALARM_DEF_RTC_COOLING_FAIL, RTC_MISC_LAST = ALARM_DEF_RTC_POWER_FAIL;
+constexpr ALARM_DEF_NUM RTC_FAIL_FIRST = ALARM_DEF_RTC_ZONE_1_HUMID_FAIL, RTC_FAIL_LAST = ALARM_DEF_RTC_RETURN_TEMP_FAIL;
+constexpr ALARM_DEF_NUM RTC_HILO_FIRST = ALARM_DEF_RTC_ZONE_1_HI_HUMIDITY, RTC_HILO_LAST = ALARM_DEF_RTC_RETURN_LO_TEMP;
+constexpr ALARM_DEF_NUM RTC_PROOF_FIRST = ALARM_DEF_RTC_FAN_PROOF_FAIL, RTC_PROOF_LAST = ALARM_DEF_RTC_SMOKE_DETECT_FAIL;
+constexpr int32_t RTC_PROOF_BIT = 8;
+constexpr ALARM_DEF_NUM RTC_MISC_FIRST = ALARM_DEF_RTC_COOLING_FAIL, RTC_MISC_LAST = ALARM_DEF_RTC_POWER_FAIL;
 constexpr int32_t RTC_CO2_BIT = 5, RTC_CO2_ELEMENT = 33;
 constexpr int32_t RTC_CO2_FAIL_BIT = 6;
 constexpr int32_t RTC_ELEMENT_OFFSET = 85;     // definition d keeps its limit and time at d - 85
@@ -66,20 +66,20 @@ int32_t Unit_factor(int32_t unit) { return unit == 0 ? 1 : unit == 1 ? 60 : 3600
 int32_t Rtc_list_unit() { return pv::list_class() == LIST_CLASS_ROOFTOP ? pv::list_dim1() : 0; }
 
 // The enable-bit parameter and bit of a rooftop alarm definition; false for none.
-bool Rtc_enable_bit(int32_t d, int32_t* pnum, int32_t* bit)
+bool Rtc_enable_bit(ALARM_DEF_NUM d, int32_t* pnum, int32_t* bit)
 {
     if (d >= RTC_FAIL_FIRST && d <= RTC_FAIL_LAST) {
         *pnum = rtc_init_alrm_enab_failure;
-        *bit = d - RTC_FAIL_FIRST;
+        *bit = Alarm_def_distance(d, RTC_FAIL_FIRST);
     } else if (d >= RTC_HILO_FIRST && d <= RTC_HILO_LAST) {
         *pnum = rtc_init_alrm_enab_hi_lo;
-        *bit = d - RTC_HILO_FIRST;
+        *bit = Alarm_def_distance(d, RTC_HILO_FIRST);
     } else if (d >= RTC_PROOF_FIRST && d <= RTC_PROOF_LAST) {
         *pnum = rtc_init_alrm_enab_failure;
-        *bit = RTC_PROOF_BIT + d - RTC_PROOF_FIRST;
+        *bit = RTC_PROOF_BIT + Alarm_def_distance(d, RTC_PROOF_FIRST);
     } else if (d >= RTC_MISC_FIRST && d <= RTC_MISC_LAST) {
         *pnum = rtc_init_alrm_enab_misc;
-        *bit = d - RTC_MISC_FIRST;
+        *bit = Alarm_def_distance(d, RTC_MISC_FIRST);
     } else if (d == ALARM_DEF_RTC_CO2_AMOUNT) {
         *pnum = rtc_init_alrm_enab_misc;
         *bit = RTC_CO2_BIT;
@@ -93,16 +93,16 @@ bool Rtc_enable_bit(int32_t d, int32_t* pnum, int32_t* bit)
 }
 
 // The element of the rooftop limit and time arrays of a definition, or 0 for none.
-int32_t Rtc_element(int32_t d)
+int32_t Rtc_element(ALARM_DEF_NUM d)
 {
     if (d >= RTC_FAIL_FIRST && d <= RTC_MISC_LAST)
-        return d - RTC_ELEMENT_OFFSET;
+        return Alarm_def_number(d) - RTC_ELEMENT_OFFSET;
     return d == ALARM_DEF_RTC_CO2_AMOUNT ? RTC_CO2_ELEMENT : 0;
 }
 
 void Rtc_enable(int32_t slot, int32_t unit, bool enabled)
 {
-    const int32_t d = pv::acfg_lookup(slot - 1);
+    const ALARM_DEF_NUM d = Alarm_def_from_number(pv::acfg_lookup(slot - 1));
     int32_t pnum = 0, bit = 0;
     if (Rtc_enable_bit(d, &pnum, &bit)) {
         int32_t mask = Db_getval(pnum, unit);
@@ -244,7 +244,7 @@ DB_STATUS Chg_acfg_setpoint(PARM_CB_ARGS* args)
     const int32_t slot = Dim(args, DK_ACIDX);
     Db_putval(CHG_TIMER_STOPPED, acfg_trip_timer, slot);
     const int32_t unit = Rtc_list_unit();
-    const int32_t element = unit != 0 ? Rtc_element(pv::acfg_lookup(slot - 1)) : 0;
+    const int32_t element = unit != 0 ? Rtc_element(Alarm_def_from_number(pv::acfg_lookup(slot - 1))) : 0;
     if (element != 0)
         Db_putfval(New_num(args) / 10.0, rtc_init_alrm_setpoint, unit, element);
     return DB_AOK;
@@ -259,7 +259,7 @@ DB_STATUS Chg_acfg_time_count(PARM_CB_ARGS* args)
     const int32_t unit = Rtc_list_unit();
     if (unit == 0)
         return DB_AOK;
-    const int32_t d = pv::acfg_lookup(slot - 1);
+    const ALARM_DEF_NUM d = Alarm_def_from_number(pv::acfg_lookup(slot - 1));
     const int32_t v = New_num(args);
     if (const int32_t element = Rtc_element(d))
         Db_putval(v, rtc_init_alrm_time, unit, element);

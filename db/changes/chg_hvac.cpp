@@ -76,13 +76,13 @@ constexpr int32_t COND_COMPARE_OUTSIDE_HUMIDITY = 1;
 constexpr int32_t SCHED_TYPE_ABSOLUTE = 10;
 
 bool Unit_ok(int32_t u) { return u >= 1 && u <= UNITS; }
-int32_t Method(int32_t u) { return pv::hvac_cntl_mthd(u - 1); }
-bool Vuzor(int32_t m) { return m == HVAC_CNTL_MTHD_CT_DASH_65 || m == HVAC_CNTL_MTHD_CT_DASH_1024; }
-bool Staged_method(int32_t m)
+HVAC_CNTL_MTHD Method(int32_t u) { return pv::hvac_cntl_mthd(u - 1); }
+bool Vuzor(HVAC_CNTL_MTHD m) { return m == HVAC_CNTL_MTHD_CT_DASH_65 || m == HVAC_CNTL_MTHD_CT_DASH_1024; }
+bool Staged_method(HVAC_CNTL_MTHD m)
 {
     return m == HVAC_CNTL_MTHD_AHU || m == HVAC_CNTL_MTHD_RTU || m == HVAC_CNTL_MTHD_CARRIER || m == HVAC_CNTL_MTHD_GENERIC;
 }
-bool Target_method(int32_t m) { return m == HVAC_CNTL_MTHD_AHU || m == HVAC_CNTL_MTHD_RTU; }
+bool Target_method(HVAC_CNTL_MTHD m) { return m == HVAC_CNTL_MTHD_AHU || m == HVAC_CNTL_MTHD_RTU; }
 bool Grew(const PARM_CB_ARGS* a) { return Point_op_for_count(a) == DB_POINT_ALLOCATE; }
 
 int32_t Units_counted()
@@ -255,7 +255,8 @@ DB_STATUS Chg_hvcl_num_of_cool_stages(PARM_CB_ARGS* args)
     const int32_t u = Chg_dim(args, DK_AH);
     if (args->written == 0 || !Unit_ok(u))
         return DB_AOK;
-    const int32_t m = Method(u), now = Chg_new_num(args);
+    const HVAC_CNTL_MTHD m = Method(u);
+    const int32_t now = Chg_new_num(args);
     if (Vuzor(m)) {
         Vuzor_relays_cut(args, u, CT_RLY_COOL_BASE, CT_RLY_COOL_LAST);
         return DB_AOK;
@@ -301,7 +302,7 @@ DB_STATUS Chg_hvht_num_of_htrm_stages(PARM_CB_ARGS* args)
     const int32_t u = Chg_dim(args, DK_AH);
     if (args->written == 0 || !Unit_ok(u))
         return DB_AOK;
-    const int32_t m = Method(u);
+    const HVAC_CNTL_MTHD m = Method(u);
     if (Vuzor(m)) {
         Vuzor_relays_cut(args, u, CT_RLY_RECLAIM_BASE, CT_RLY_RECLAIM_LAST);
         return DB_AOK;
@@ -319,7 +320,8 @@ DB_STATUS Chg_hvht_num_of_aux_heat_stages(PARM_CB_ARGS* args)
     const int32_t u = Chg_dim(args, DK_AH);
     if (args->written == 0 || !Unit_ok(u))
         return DB_AOK;
-    const int32_t m = Method(u), old = Chg_old_num(args), now = Chg_new_num(args);
+    const HVAC_CNTL_MTHD m = Method(u);
+    const int32_t old = Chg_old_num(args), now = Chg_new_num(args);
     if (Vuzor(m)) {
         if (now > VUZOR_MAX_AUX_STAGES)
             return DB_VAL;
@@ -360,7 +362,8 @@ DB_STATUS Chg_hvht_aux_type(PARM_CB_ARGS* args)
     const int32_t u = Chg_dim(args, DK_AH);
     if (args->written == 0 || !Unit_ok(u))
         return DB_AOK;
-    const int32_t m = Method(u), old = Chg_old_num(args), now = Chg_new_num(args);
+    const HVAC_CNTL_MTHD m = Method(u);
+    const int32_t old = Chg_old_num(args), now = Chg_new_num(args);
     const int32_t n = pv::hvht_num_of_aux_heat_stages(u - 1);
     if (Target_method(m)) {
         if (now == AUX_NONE) {
@@ -618,7 +621,8 @@ DB_STATUS Chg_hvdm_damper_enabled(PARM_CB_ARGS* args)
     const int32_t u = Chg_dim(args, DK_AH);
     if (!Unit_ok(u))
         return DB_AOK;
-    const int32_t now = Chg_new_num(args), m = Method(u);
+    const int32_t now = Chg_new_num(args);
+    const HVAC_CNTL_MTHD m = Method(u);
     if (now == 0)
         Db_putval(0, hvdm_num_of_scheds, u);
     if (Vuzor(m)) {
@@ -808,7 +812,7 @@ void Targets_unoffered(int32_t u)
 }
 
 // What a unit gives back when it stops using control method m.
-void Method_release(int32_t u, int32_t m)
+void Method_release(int32_t u, HVAC_CNTL_MTHD m)
 {
     switch (m) {
     case HVAC_CNTL_MTHD_RTC:
@@ -860,7 +864,7 @@ void Method_release(int32_t u, int32_t m)
 }
 
 // What a counted unit takes when it starts using control method m.
-void Method_claim(int32_t u, int32_t m)
+void Method_claim(int32_t u, HVAC_CNTL_MTHD m)
 {
     switch (m) {
     case HVAC_CNTL_MTHD_RTC:
@@ -901,7 +905,7 @@ void Method_claim(int32_t u, int32_t m)
 void Unit_remove(int32_t u)
 {
     Db_putval(0, hvac_ahu_exists, u);
-    Db_forceval(HVAC_CNTL_MTHD_RTU, hvac_cntl_mthd, u);
+    Db_forceval_of<hvac_cntl_mthd>(HVAC_CNTL_MTHD_RTU, u);
     // Only methods 0 to 3 give back the fan's points when they are released, and the claim that
     // would reset the fan of the others does not run for a unit beyond the count.
     Db_forceval(FAN_ONE_SPEED, hvfn_fan_type, u);
@@ -929,7 +933,7 @@ DB_STATUS Chg_hvac_num_of_ahu(PARM_CB_ARGS* args)
     if (now > old) {
         for (int32_t u = old + 1; u <= now && u <= UNITS; ++u) {
             Db_putval(1, hvac_ahu_exists, u);
-            Db_forceval(HVAC_CNTL_MTHD_RTU, hvac_cntl_mthd, u);
+            Db_forceval_of<hvac_cntl_mthd>(HVAC_CNTL_MTHD_RTU, u);
             Db_putval(0, hvdh_mntr_outside_humidity, u);
             Odp(true, hvac_status, u);
         }
@@ -956,17 +960,18 @@ DB_STATUS Chg_hvac_cntl_mthd(PARM_CB_ARGS* args)
     const int32_t u = Chg_dim(args, DK_AH);
     if (args->written == 0 || !Unit_ok(u))
         return DB_AOK;
-    const int32_t old = Chg_old_num(args), now = Chg_new_num(args);
+    const auto old = Param_value_from_number<HVAC_CNTL_MTHD>(Chg_old_num(args));
+    const auto now = Param_value_from_number<HVAC_CNTL_MTHD>(Chg_new_num(args));
     // The settings reset below free what the unit held under its old method, so their actions
     // see that method until the release is done.
-    pv::hvac_cntl_mthd(u - 1) = static_cast<uint8_t>(old);
+    pv::hvac_cntl_mthd(u - 1) = old;
     Targets_unoffered(u);
     for (int32_t p : METHOD_RESET_COUNTS)
         Db_putval(0, p, u);
     for (int32_t p : METHOD_RESET_ROWS)
         Chg_range(0, p, 1, Chg_last_dim_count(p), u);
     Method_release(u, old);
-    pv::hvac_cntl_mthd(u - 1) = static_cast<uint8_t>(now);
+    pv::hvac_cntl_mthd(u - 1) = now;
     if (u <= Units_counted())
         Method_claim(u, now);
     Calc_dewpoint_offer(u);
@@ -978,7 +983,7 @@ DB_STATUS Chg_hvfn_fan_type(PARM_CB_ARGS* args)
     const int32_t u = Chg_dim(args, DK_AH);
     if (args->written == 0 || !Unit_ok(u))
         return DB_AOK;
-    const int32_t m = Method(u);
+    const HVAC_CNTL_MTHD m = Method(u);
     switch (Chg_new_num(args)) {
     case FAN_ONE_SPEED:
         for (int32_t p : FAN_SPEED_POINTS)

@@ -153,7 +153,7 @@ DB_STATUS Chg_rtc_sched_count(PARM_CB_ARGS* args)
     if (!f || !Unit_ok(u))
         return DB_AOK;
     if (f == &RTC_FAMILY) {
-        const int32_t m = pv::hvac_cntl_mthd(u - 1);
+        const HVAC_CNTL_MTHD m = pv::hvac_cntl_mthd(u - 1);
         if (m == HVAC_CNTL_MTHD_CT_DASH_65 || m == HVAC_CNTL_MTHD_CT_DASH_1024) {
             for (int32_t k = Chg_new_num(args) + CT_HOLIDAY_AFTER_COUNT; k <= CT_HOLIDAY_LAST; ++k)
                 if (k >= 1)

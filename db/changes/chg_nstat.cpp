@@ -20,7 +20,7 @@ constexpr int32_t STYLE_RECEIVE_A = 35, STYLE_RECEIVE_B = 45;
 
 // The alarm's level and status parameters at the indexes.
 struct COMM_ALARM {
-    int32_t def;
+    ALARM_DEF_NUM def;
     int32_t level_pnum;
     int32_t status_pnum;
 };

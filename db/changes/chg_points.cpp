@@ -96,7 +96,7 @@ struct CASE_POINTS {
     int32_t count_pnum, point_pnum, name_pnum;
 };
 
-bool Case_points_of(int32_t type, CASE_POINTS* cp)
+bool Case_points_of(RFCT_TYPE type, CASE_POINTS* cp)
 {
     switch (type) {
     case RFCT_TYPE_N59X_CASE_CTRL: *cp = {rf59_num_of_qzc594s_in_circ, rf59_addr, octl_name}; return true;
@@ -163,7 +163,7 @@ DB_STATUS Chg_glob_leak_detect(PARM_CB_ARGS* args)
 {
     if (!Got_point(args))
         return DB_AOK;
-    const int32_t type = pv::glob_leak_type(Chg_dim(args, DK_LEAK) - 1);
+    const GLOB_LEAK_TYPE type = pv::glob_leak_type(Chg_dim(args, DK_LEAK) - 1);
     Set_value_type(args, anlg_value_type,
                    type == GLOB_LEAK_TYPE_IR_F4_R ? VT_LEAK_TYPE2 : type == GLOB_LEAK_TYPE_OTHER ? VT_LEAK_TYPE3 : VT_LEAK_DEFAULT);
     return DB_AOK;
@@ -238,13 +238,13 @@ DB_STATUS Chg_emon_wnp_comm_type(PARM_CB_ARGS* args)
 
 DB_STATUS Chg_rfdc_num_of_dc_in_circ(PARM_CB_ARGS* args)
 {
-    Circuit_nodes(args, rfdc_addr, BDPT_KIND_DC);
+    Circuit_nodes(args, rfdc_addr, Bdpt_kind_number(BDPT_KIND_DC));
     return DB_AOK;
 }
 
 DB_STATUS Chg_rfgn_num_of_gn_in_circ(PARM_CB_ARGS* args)
 {
-    Circuit_nodes(args, rfgn_addr, BDPT_KIND_GN);
+    Circuit_nodes(args, rfgn_addr, Bdpt_kind_number(BDPT_KIND_GN));
     return DB_AOK;
 }
 

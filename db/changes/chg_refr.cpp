@@ -184,24 +184,24 @@ bool Object_exists(const PARM_DEF& d, const DIMS_VECTOR& v)
 // valve only on a valve circuit.
 struct POINT_NEED {
     int32_t point;
-    int32_t setting;      // the object's setting the point depends on
-    int32_t value;        // the value it must have; -1: any value but 0
+    bool condenser;          // needs the rack's condenser: any rfcd_cond_style but none
+    RFCT_TYPE circuit_type;  // otherwise: the circuit's type it needs
 };
 constexpr POINT_NEED POINT_NEEDS[] = {
-    {rfcd_fan_outp, rfcd_cond_style, -1},       {rfcd_fan_inp, rfcd_cond_style, -1},
-    {rfcd_avg_cond_temp, rfcd_cond_style, -1},  {rfcd_avg_cond_pres, rfcd_cond_style, -1},
-    {rf59_addr, rfct_type, RFCT_TYPE_N59X_CASE_CTRL},             {rfdm_addr, rfct_type, RFCT_TYPE_DERU},
-    {rfdm_refrig_valve, rfct_type, RFCT_TYPE_DERU},      {rfdc_addr, rfct_type, RFCT_TYPE_RUZ},
-    {rfgn_addr, rfct_type, RFCT_TYPE_GENERIC},
+    {rfcd_fan_outp, true, RFCT_TYPE_OWN_SENSORS},         {rfcd_fan_inp, true, RFCT_TYPE_OWN_SENSORS},
+    {rfcd_avg_cond_temp, true, RFCT_TYPE_OWN_SENSORS},    {rfcd_avg_cond_pres, true, RFCT_TYPE_OWN_SENSORS},
+    {rf59_addr, false, RFCT_TYPE_N59X_CASE_CTRL},         {rfdm_addr, false, RFCT_TYPE_DERU},
+    {rfdm_refrig_valve, false, RFCT_TYPE_DERU},           {rfdc_addr, false, RFCT_TYPE_RUZ},
+    {rfgn_addr, false, RFCT_TYPE_GENERIC},
 };
 bool Point_needed(const PARM_DEF& d, const DIMS_VECTOR& v)
 {
     for (const POINT_NEED& n : POINT_NEEDS) {
         if (n.point != d.pnum)
             continue;
-        const int32_t value = n.setting == rfcd_cond_style ? Db_getval(n.setting, v[DK_RK])
-                                                            : Db_getval(n.setting, v[DK_SG], v[DK_CT]);
-        return n.value < 0 ? value != 0 : value == n.value;
+        if (n.condenser)
+            return Db_getval_of<rfcd_cond_style>(v[DK_RK]) != RFCD_COND_STYLE_NONE;
+        return Db_getval_of<rfct_type>(v[DK_SG], v[DK_CT]) == n.circuit_type;
     }
     return true;
 }
@@ -752,7 +752,7 @@ DB_STATUS Chg_refr_num_of_sctn_grps_per_rack(PARM_CB_ARGS* args)
 DB_STATUS Chg_refr_type_of_rack(PARM_CB_ARGS* args)
 {
     const int32_t rack = Chg_dim(args, DK_RK);
-    const int32_t type = Chg_new_num(args);
+    const auto type = Param_value_from_number<REFR_TYPE_OF_RACK>(Chg_new_num(args));
     if (args->written == 0 || !Rf_rack_ok(rack))
         return DB_AOK;
     // A rack that does not exist is not made by its type: any type but the first is refused.
@@ -772,7 +772,7 @@ DB_STATUS Chg_refr_type_of_rack(PARM_CB_ARGS* args)
     DIMS_VECTOR v = *args->dims;
     Rack_hot_gas_valve_update(v);
     if (type == REFR_TYPE_OF_RACK_SINGLE)
-        Chg_store_direct(refr_type_of_rack, REFR_TYPE_OF_RACK_SINGLE, rack);
+        Chg_store_direct(refr_type_of_rack, Param_value_number(REFR_TYPE_OF_RACK_SINGLE), rack);
     return DB_AOK;
 }
 

@@ -83,7 +83,7 @@ void Subcooler_setup(int32_t rack, int32_t g, int32_t c, bool was_subcooler)
     Db_putval(c, rfsc_rk_sg_ct, i, 3);
 }
 
-void Type_teardown(const DIMS_VECTOR& v, int32_t type, bool removed, int32_t new_type)
+void Type_teardown(const DIMS_VECTOR& v, RFCT_TYPE type, bool removed, RFCT_TYPE new_type)
 {
     const int32_t g = v[DK_SG], c = v[DK_CT];
     switch (type) {
@@ -107,7 +107,7 @@ void Type_teardown(const DIMS_VECTOR& v, int32_t type, bool removed, int32_t new
     }
 }
 
-void Type_setup(const DIMS_VECTOR& v, int32_t type, int32_t old_type)
+void Type_setup(const DIMS_VECTOR& v, RFCT_TYPE type, RFCT_TYPE old_type)
 {
     const int32_t g = v[DK_SG], c = v[DK_CT];
     switch (type) {
@@ -229,7 +229,7 @@ DB_STATUS Chg_rfct_num_of_circuits(PARM_CB_ARGS* args)
             for (int32_t p : CIRCUIT_OPTIONS)
                 Db_putval(0, p, g, c);
     if (first <= last)
-        Db_forceval(RFCT_TYPE_OWN_SENSORS, rfct_type, g, DB_IDX_RANGE, first, last);
+        Db_forceval_of<rfct_type>(RFCT_TYPE_OWN_SENSORS, g, DB_IDX_RANGE, first, last);
     return DB_AOK;
 }
 
@@ -240,7 +240,8 @@ DB_STATUS Chg_rfct_type(PARM_CB_ARGS* args)
         return DB_AOK;
     const DIMS_VECTOR v = *args->dims;
     Zero({rfct_box_door_enable, rfct_monitor_door_position, rfct_generate_circuit_relay}, g, c);
-    const int32_t old = Chg_old_num(args), now = Chg_new_num(args);
+    const auto old = Param_value_from_number<RFCT_TYPE>(Chg_old_num(args));
+    const auto now = Param_value_from_number<RFCT_TYPE>(Chg_new_num(args));
     if (now == RFCT_TYPE_SUBCOOLER && old != RFCT_TYPE_SUBCOOLER && pv::rfsc_num_of_subc() >= RF_SUBCOOLERS)
         return DB_VAL;
     const bool removed = c > pv::rfct_num_of_circuits(g - 1);

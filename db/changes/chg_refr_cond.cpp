@@ -122,7 +122,7 @@ void Target_step(const DIMS_VECTOR& v)
         Chg_odp(false, rfcd_target_temp, v);
 }
 
-void Style_teardown(const DIMS_VECTOR& v, int32_t style)
+void Style_teardown(const DIMS_VECTOR& v, RFCD_COND_STYLE style)
 {
     const int32_t rack = v[DK_RK];
     switch (style) {
@@ -168,7 +168,7 @@ void Style_teardown(const DIMS_VECTOR& v, int32_t style)
     }
 }
 
-void Style_setup(const DIMS_VECTOR& v, int32_t style)
+void Style_setup(const DIMS_VECTOR& v, RFCD_COND_STYLE style)
 {
     const int32_t rack = v[DK_RK];
     switch (style) {
@@ -330,10 +330,11 @@ DB_STATUS Chg_rfcd_cond_style(PARM_CB_ARGS* args)
         return DB_AOK;
     const DIMS_VECTOR v = *args->dims;
     Rack_zero({rfcd_avg_cond_num, rfcd_avg_cond_compare, rfcd_use_unique_outside_temp}, rack);
-    Style_teardown(v, Chg_old_num(args));
-    Style_setup(v, Chg_new_num(args));
+    const auto now = Param_value_from_number<RFCD_COND_STYLE>(Chg_new_num(args));
+    Style_teardown(v, Param_value_from_number<RFCD_COND_STYLE>(Chg_old_num(args)));
+    Style_setup(v, now);
     // A rack without a condenser lists none of its setpoints.
-    if (Chg_new_num(args) == RFCD_COND_STYLE_NONE)
+    if (now == RFCD_COND_STYLE_NONE)
         Cond_setpoint_logging_update(v, -1, -1);
     return DB_AOK;
 }

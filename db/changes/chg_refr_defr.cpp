@@ -79,7 +79,7 @@ int32_t Get_start(int32_t pnum, int32_t g, int32_t c, int32_t k)
 }
 
 // The first start-time parameter the spreading reads, by circuit type (0 for none).
-int32_t Spread_start_pnum(int32_t type)
+int32_t Spread_start_pnum(RFCT_TYPE type)
 {
     switch (type) {
     case RFCT_TYPE_OWN_SENSORS: return rfct_defr_start_time;

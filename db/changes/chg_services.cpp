@@ -22,13 +22,13 @@ void Chg_alarm_entry_local_clear(int32_t entry)
         chg_services.alarm_entry_local_clear(entry);
 }
 
-void Chg_alarm_post_event(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state)
+void Chg_alarm_post_event(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, int32_t state)
 {
     if (chg_services.alarm_post_event)
         chg_services.alarm_post_event(def, i1, i2, i3, state);
 }
 
-bool Chg_alarm_def_parms(int32_t def, int32_t* slot_pnum, int32_t* status_pnum)
+bool Chg_alarm_def_parms(ALARM_DEF_NUM def, int32_t* slot_pnum, int32_t* status_pnum)
 {
     *slot_pnum = *status_pnum = 0;
     return chg_services.alarm_def_parms && chg_services.alarm_def_parms(def, slot_pnum, status_pnum);
@@ -176,7 +176,7 @@ int32_t Chg_alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, i
     return chg_services.alarm_repeat_count ? chg_services.alarm_repeat_count(slot, count, position, ring, ring_len) : 0;
 }
 
-int32_t Chg_alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double value)
+int32_t Chg_alarm_check(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, double value)
 {
     return chg_services.alarm_check ? chg_services.alarm_check(def, i1, i2, i3, value) : 0;
 }

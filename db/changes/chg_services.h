@@ -8,16 +8,17 @@
 #include <cstdint>
 
 #include "db/dbargs.h"
+#include "db_gen/alarm_def_codes.h"
 
 struct CHG_SERVICES {
     // alarm/: resets alarm group 1-5; clears log entry 0-249 by hand on this unit; posts an
     // event of an alarm definition (state 1 trip, 0 clear).
     void (*alarm_reset_group)(int32_t group);
     void (*alarm_entry_local_clear)(int32_t entry);
-    void (*alarm_post_event)(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state);
+    void (*alarm_post_event)(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, int32_t state);
     // The slot parameter and the status parameter of alarm definition `def` (0 for none);
     // false for a definition that does not exist.
-    bool (*alarm_def_parms)(int32_t def, int32_t* slot_pnum, int32_t* status_pnum);
+    bool (*alarm_def_parms)(ALARM_DEF_NUM def, int32_t* slot_pnum, int32_t* status_pnum);
 
     // flash/ (history): the operations of the history commands and the clean-up of freed points.
     int32_t (*hist_autoconfig)(int32_t rate, int32_t stamp);
@@ -67,7 +68,7 @@ struct CHG_SERVICES {
     // alarm/: records a trip of slot 0-499 in a ring of trip times and gives how many lie within
     // the slot's delay window; runs the alarm check of a definition with a value.
     int32_t (*alarm_repeat_count)(int32_t slot, int32_t count, uint8_t* position, int32_t* ring, int32_t ring_len);
-    int32_t (*alarm_check)(int32_t def, int32_t i1, int32_t i2, int32_t i3, double value);
+    int32_t (*alarm_check)(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, double value);
 
     // Mmi/: shows a message box of `kind` with the text (the HVAC target warning); any key
     // closes it.
@@ -85,8 +86,8 @@ extern CHG_SERVICES chg_services;
 // its entry is empty.
 void Chg_alarm_reset_group(int32_t group);
 void Chg_alarm_entry_local_clear(int32_t entry);
-void Chg_alarm_post_event(int32_t def, int32_t i1, int32_t i2, int32_t i3, int32_t state);
-bool Chg_alarm_def_parms(int32_t def, int32_t* slot_pnum, int32_t* status_pnum);
+void Chg_alarm_post_event(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, int32_t state);
+bool Chg_alarm_def_parms(ALARM_DEF_NUM def, int32_t* slot_pnum, int32_t* status_pnum);
 int32_t Chg_hist_autoconfig(int32_t rate, int32_t stamp);
 int32_t Chg_hist_clear(int32_t full);
 int32_t Chg_hist_ldp_create(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, int32_t idx2,
@@ -118,7 +119,7 @@ int32_t Chg_dev_parm_default(int32_t slot, int32_t row);
 int32_t Chg_dev_mlc_code_count(int32_t slot);
 void Chg_mmi_message_phrase_int(int32_t phrase, int32_t number);
 int32_t Chg_alarm_repeat_count(int32_t slot, int32_t count, uint8_t* position, int32_t* ring, int32_t ring_len);
-int32_t Chg_alarm_check(int32_t def, int32_t i1, int32_t i2, int32_t i3, double value);
+int32_t Chg_alarm_check(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, double value);
 void Chg_mmi_message_box(int32_t kind, const char* text);
 int32_t Chg_rtc_parm_send_long(int32_t node, int32_t index, int32_t value);
 void Chg_stop_lite_zone_timers(int32_t zone);

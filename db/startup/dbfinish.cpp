@@ -42,15 +42,15 @@ constexpr uint8_t LDP_ANY_FIRST = 17, LDP_ANY_LAST = 254;
 bool Ldp_valid(uint8_t t, int32_t p, uint8_t a2)
 {
     switch (t) {
-    case BDPT_KIND_OI:
-    case BDPT_KIND_RO: return p == PN_DIGI_CURRENT_VALUE;
-    case BDPT_KIND_SI:
-    case BDPT_KIND_VO: return p == PN_ANLG_CURRENT_VALUE;
-    case BDPT_KIND_RT: return a2 != 0 && p >= PN_OCTL_RTC_CURRENT_VALUE3 && p <= PN_OCTL_RTC_CURRENT_VALUE;
-    case BDPT_KIND_DM: return a2 != 0 && p == PN_OCTL_DM_CURRENT_VALUE;
-    case BDPT_KIND_CT:
+    case Bdpt_kind_number(BDPT_KIND_OI):
+    case Bdpt_kind_number(BDPT_KIND_RO): return p == PN_DIGI_CURRENT_VALUE;
+    case Bdpt_kind_number(BDPT_KIND_SI):
+    case Bdpt_kind_number(BDPT_KIND_VO): return p == PN_ANLG_CURRENT_VALUE;
+    case Bdpt_kind_number(BDPT_KIND_RT): return a2 != 0 && p >= PN_OCTL_RTC_CURRENT_VALUE3 && p <= PN_OCTL_RTC_CURRENT_VALUE;
+    case Bdpt_kind_number(BDPT_KIND_DM): return a2 != 0 && p == PN_OCTL_DM_CURRENT_VALUE;
+    case Bdpt_kind_number(BDPT_KIND_CT):
         return a2 != 0 && (p == PN_HVAC_CT_NVOSTATUS || p == PN_HVAC_CT_NVOTEMPS || p == PN_HVAC_CT_NVOCHANVALS);
-    case BDPT_KIND_DC: return a2 != 0 && p >= PN_OCTL_DC_STATUS && p <= PN_OCTL_DC_INPUT_VAL2;
+    case Bdpt_kind_number(BDPT_KIND_DC): return a2 != 0 && p >= PN_OCTL_DC_STATUS && p <= PN_OCTL_DC_INPUT_VAL2;
     default: return !(t >= LDP_ANY_FIRST && t <= LDP_ANY_LAST);
     }
 }

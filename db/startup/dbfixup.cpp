@@ -349,21 +349,21 @@ void Front_end_revisions()
 void Convert_old_addresses()
 {
     for (int32_t g = 0; g < SUCTION_GROUPS; ++g) {
-        const int32_t kind = pv::rfsg_float_on_type(g) == FLOAT_ON_NODE ? BDPT_KIND_59X : BDPT_KIND_SI;
+        const int32_t kind = pv::rfsg_float_on_type(g) == FLOAT_ON_NODE ? Bdpt_kind_number(BDPT_KIND_59X) : Bdpt_kind_number(BDPT_KIND_SI);
         Bdpt_num_convert(kind, &pv::rfsg_float_on_bdpt(g));
     }
-    Convert_addresses(rf59_suction_bdpt, BDPT_KIND_SI);
-    Convert_addresses(rf59_discharge_bdpt, BDPT_KIND_SI);
+    Convert_addresses(rf59_suction_bdpt, Bdpt_kind_number(BDPT_KIND_SI));
+    Convert_addresses(rf59_discharge_bdpt, Bdpt_kind_number(BDPT_KIND_SI));
     for (uint16_t pnum : {rfsg_float_on_bdpt, rf59_suction_bdpt, rf59_discharge_bdpt})
         Direct_written(pnum);
-    Convert_addresses(rtc_si_recv_bdpt_config, BDPT_KIND_SI);
-    Convert_addresses(rtc_oi_recv_bdpt_config, BDPT_KIND_OI);
-    Convert_addresses(hvcr_si_recv_bdpt_config, BDPT_KIND_SI);
-    Convert_addresses(hvcr_oi_recv_bdpt_config, BDPT_KIND_OI);
+    Convert_addresses(rtc_si_recv_bdpt_config, Bdpt_kind_number(BDPT_KIND_SI));
+    Convert_addresses(rtc_oi_recv_bdpt_config, Bdpt_kind_number(BDPT_KIND_OI));
+    Convert_addresses(hvcr_si_recv_bdpt_config, Bdpt_kind_number(BDPT_KIND_SI));
+    Convert_addresses(hvcr_oi_recv_bdpt_config, Bdpt_kind_number(BDPT_KIND_OI));
     for (uint16_t pnum : {rtc_si_recv_bdpt_config, rtc_oi_recv_bdpt_config, hvcr_si_recv_bdpt_config,
                           hvcr_oi_recv_bdpt_config})
         Direct_written(pnum);
-    for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k) {
+    for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k) {
         Convert_addresses(POINT_KIND_DEF[k].addr_pnum, k);
         Direct_written(POINT_KIND_DEF[k].addr_pnum);
     }
@@ -644,7 +644,7 @@ void Fix_languages()
 
 void Bdpt_num_convert(int32_t kind, uint16_t* addr)
 {
-    if (!addr || kind < 0 || kind > BDPT_KIND_LAST)
+    if (!addr || kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
         return;
     const int32_t v = *addr;
     if (v == BDPT_NOT_CONFIGURED || v == BDPT_SLOT_FREE)
@@ -654,12 +654,12 @@ void Bdpt_num_convert(int32_t kind, uint16_t* addr)
         return;
     }
     int32_t out = 0;   // an address invalid in the old numbering: assigned, no address
-    if (kind > BDPT_KIND_VO) {
+    if (kind > Bdpt_kind_number(BDPT_KIND_VO)) {
         if (v < OLD_SLOT_FREE && POINT_KIND_DEF[kind].value_class == VALUE_CLASS_NODE)
             out = v / 100;
     } else if (v <= OLD_BOARD_LAST) {
         const int32_t n = v / 100, p = v % 100;
-        const int32_t p_max = kind == BDPT_KIND_VO ? VO_BOARD_POINTS_MAX : BOARD_POINTS_MAX;
+        const int32_t p_max = kind == Bdpt_kind_number(BDPT_KIND_VO) ? VO_BOARD_POINTS_MAX : BOARD_POINTS_MAX;
         if (n > 0 && p > 0 && p <= p_max)
             out = NEW_BOARD_BASE + p * 100 + n;
     } else if (v >= OLD_RCO_FIRST && v <= OLD_RCO_LAST) {
@@ -816,7 +816,8 @@ void Db_post_load_fixup(const DB_STREAM* s)
         Fix_before_2041();
     // Files of 2040 and 2041 keep no water-cooled condenser: its style becomes none.
     if (v >= V_2040 && v < V_2042)
-        Replace_value(rfcd_cond_style, RACKS, RFCD_COND_STYLE_WATER_COOLED, RFCD_COND_STYLE_NONE);
+        Replace_value(rfcd_cond_style, RACKS, Param_value_number(RFCD_COND_STYLE_WATER_COOLED),
+                          Param_value_number(RFCD_COND_STYLE_NONE));
     if (v < V_2074) {
         Set_group_circuit_zero(rfct_mon_defr_oi_enab);
         Set_group_circuit_zero(rfct_mon_defr_oi);

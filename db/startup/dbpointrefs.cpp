@@ -4,6 +4,7 @@
 #include "db/dbaddr.h"
 #include "db/dbput.h"
 #include "db/parmdef.h"
+#include "db/pointkind.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
 
@@ -127,7 +128,7 @@ void Db_rebuild_point_refs(int32_t tags)
             Rebuild_forward(cls, static_cast<int32_t>(p));
     }
     if (tags) {
-        for (int32_t kind = 0; kind <= 16; ++kind) {
+        for (int32_t kind = 0; kind <= Bdpt_kind_number(BDPT_KIND_LAST); ++kind) {
             const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
             const int32_t ai = Db_parm_index(k.addr_pnum);
             const int32_t ti = Db_parm_index(k.tag_pnum);

@@ -7,6 +7,7 @@
 
 #include "Mmi/msgbox.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmout.h"
 #include "db/dbpoint.h"
@@ -28,20 +29,18 @@ constexpr int32_t ACTING_ABOVE = 1;       // an enable state above 1 carries an 
 constexpr int32_t PAGE_COUNT_MIN = 2;     // Alarm_count_more_than_2
 
 // Definitions the members name.
-constexpr int32_t DEF_IO_COMM_ERROR = ALARM_DEF_IO_COMM_ERROR;   // 69
+constexpr ALARM_DEF_NUM DEF_IO_COMM_ERROR = ALARM_DEF_IO_COMM_ERROR;   // 69
 constexpr int32_t IO_COMM_NODE_KIND = 17;                    // its first argument for a node
-constexpr int32_t DEF_NO_FLOAT = ALARM_DEF_MLC_NO_FLOAT;                  // 246
-constexpr int32_t DEF_MONITORED_FIRST = ALARM_DEF_MON_DEFROST_ON, DEF_MONITORED_LAST = ALARM_DEF_MON_INPUT_OFF;   // monitored defrost, on/off input
+constexpr ALARM_DEF_NUM DEF_NO_FLOAT = ALARM_DEF_MLC_NO_FLOAT;                  // 246
+constexpr ALARM_DEF_NUM DEF_MONITORED_FIRST = ALARM_DEF_MON_DEFROST_ON, DEF_MONITORED_LAST = ALARM_DEF_MON_INPUT_OFF;   // monitored defrost, on/off input
 // The failure alarms of an HVAC unit's rooftop controller.
 struct DEF_RANGE {
-    int32_t first, last;
+    ALARM_DEF_NUM first, last;
 };
 constexpr DEF_RANGE UNIT_FAILURE_DEFS[] = {{ALARM_DEF_RTC_ZONE_1_HUMID_FAIL, ALARM_DEF_RTC_RETURN_TEMP_FAIL},
                                            {ALARM_DEF_RTC_FAN_PROOF_FAIL, ALARM_DEF_RTC_SMOKE_DETECT_FAIL},
                                            {ALARM_DEF_RTC_SENSOR_DISCARD, ALARM_DEF_RTC_POWER_FAIL},
                                            {ALARM_DEF_RTC_CO2_FAIL, ALARM_DEF_RTC_CO2_FAIL}};
-
-constexpr int32_t CLASS_POWER_METER = ALARM_CLASS_POWER_METER;   // 27
 
 // ------------------------------------------------------------------------------------------
 // The alarm-log walk.
@@ -62,7 +61,7 @@ bool In_view(int32_t view, int32_t q)
 // out.  A slot of 500 or more is no free slot, and nothing is read for it.
 bool Passed_over(int32_t q)
 {
-    const ALARM_DEF* d = Alarm_def(pv::alog_lookup(q));
+    const ALARM_DEF* d = Alarm_def(Alarm_entry_def(q));
     if (d && d->status_parm != 0)
         return false;
     const int32_t slot = pv::alog_config_index(q);
@@ -125,7 +124,7 @@ int32_t List_enable_at(int64_t e) { return pv::list_enable(static_cast<int32_t>(
 
 // The definition number entry e names, and its row: null for a definition of 250 or more and a
 // reserved one.
-int32_t List_def_number(int64_t e) { return pv::list_lkup(static_cast<int32_t>(e - 1)); }
+ALARM_DEF_NUM List_def_number(int64_t e) { return Alarm_list_def(static_cast<int32_t>(e - 1)); }
 const ALARM_DEF* List_def(int64_t e) { return Alarm_def(List_def_number(e)); }
 
 // The definition of an enabled entry in use; null otherwise.
@@ -137,11 +136,11 @@ const ALARM_DEF* Enabled_entry_def(int64_t e)
 }
 
 // Definition def (its row d) is of the digital kinds.
-bool Digital_kind(int32_t def, const ALARM_DEF* d)
+bool Digital_kind(ALARM_DEF_NUM def, const ALARM_DEF* d)
 {
-    const int32_t k = d->point_kind;
+    const BDPT_KIND k = d->point_kind;
     return k == BDPT_KIND_SI || k == BDPT_KIND_VO || (k == BDPT_KIND_EM && def != ALARM_DEF_EM_DEMAND_LIMIT) ||
-           (k == BDPT_KIND_GN && d->alarm_class == CLASS_POWER_METER && def != ALARM_DEF_METER_DEMAND_LIMIT) ||
+           (k == BDPT_KIND_GN && d->alarm_class == ALARM_CLASS_POWER_METER && def != ALARM_DEF_METER_DEMAND_LIMIT) ||
            ((k == BDPT_KIND_CT || k == BDPT_KIND_RT) && d->mode == ALARM_MODE_ANALOG);
 }
 
@@ -150,16 +149,16 @@ bool Digital_kind(int32_t def, const ALARM_DEF* d)
 
 int32_t List_kind() { return pv::list_nodetype(0); }
 int32_t List_point() { return pv::list_bpindex(0); }
-bool Point_list_kind(int32_t kind) { return kind >= BDPT_KIND_OI && kind <= BDPT_KIND_59X; }
+bool Point_list_kind(int32_t kind) { return kind >= Bdpt_kind_number(BDPT_KIND_OI) && kind <= Bdpt_kind_number(BDPT_KIND_59X); }
 
 // The alarm count of the point of a kind; -1 for a kind without one or a point beyond its table.
 int32_t Point_alarm_count(int32_t kind, int32_t b)
 {
-    if (kind == BDPT_KIND_OI || kind == BDPT_KIND_RO)
+    if (kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO))
         return Cf_in(b, Cf_count(DK_DIGI)) ? pv::digi_alarm_count(b - 1) : -1;
-    if (kind == BDPT_KIND_SI || kind == BDPT_KIND_VO)
+    if (kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_VO))
         return Cf_in(b, Cf_count(DK_ANLG)) ? pv::anlg_alarm_count(b - 1) : -1;
-    if (kind == BDPT_KIND_59X) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_59X)) {
         if (!Cf_in(b, Cf_count(DK_OCTL)))
             return -1;
         return Cf_screen(SCN_04_1108) ? pv::octl_alarm_count(b - 1) : pv::octl_alarm_count2(b - 1);
@@ -174,9 +173,9 @@ int32_t Alarm_index_slot(int32_t kind, int32_t b, int32_t a)
     const int32_t alarms = Cf_count(DK_DIGIA);   // three per point, for every kind
     if (!Cf_in(a, alarms))
         return -1;
-    if (kind == BDPT_KIND_OI || kind == BDPT_KIND_RO)
+    if (kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO))
         return Cf_in(b, Cf_count(DK_DIGI)) ? pv::almm_digi_alarm_index(b - 1, a - 1) : -1;
-    if (kind == BDPT_KIND_SI || kind == BDPT_KIND_VO)
+    if (kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_VO))
         return Cf_in(b, Cf_count(DK_ANLG)) ? pv::almm_anlg_alarm_index(b - 1, a - 1) : -1;
     if (!Cf_in(b, Cf_count(DK_OCTL)))
         return -1;
@@ -266,7 +265,7 @@ uint8_t Alarm_count_mntr()
     const int32_t sg = Cf_cur(DK_SG), ct = Cf_cur(DK_CT);
     int32_t count = 0;
     Walk_log([&](int32_t q) {
-        const int32_t d = pv::alog_lookup(q);
+        const ALARM_DEF_NUM d = Alarm_entry_def(q);
         const bool monitored = d == ALARM_DEF_HI_CASE_TEMP || d == ALARM_DEF_LO_CASE_TEMP ||
                                (d >= DEF_MONITORED_FIRST && d <= DEF_MONITORED_LAST);
         if (monitored && pv::alog_arg1(q) == sg && pv::alog_arg2(q) == ct && In_view(view, q))
@@ -286,7 +285,8 @@ uint8_t Alarm_count_QZ2()
     const int32_t groups = Cf_count(DK_SG);
     int32_t n = 0;
     Walk_log([&](int32_t q) {
-        const int32_t d = pv::alog_lookup(q), a1 = pv::alog_arg1(q);
+        const ALARM_DEF_NUM d = Alarm_entry_def(q);
+        const int32_t a1 = pv::alog_arg1(q);
         bool match = (d == DEF_IO_COMM_ERROR && a1 == IO_COMM_NODE_KIND && pv::alog_arg2(q) == node.node) ||
                      (d == ALARM_DEF_GENERIC && a1 == node.point);
         if (!match && pack && d == DEF_NO_FLOAT && Cf_in(a1, groups)) {
@@ -384,7 +384,7 @@ uint8_t Alarm_list_rtc_time_required()
     const int64_t e = Entry();
     if (!Cf_in(e, List_entries()) || List_enable_at(e) == 0 || e > pv::list_count())
         return 0;
-    const int32_t def = List_def_number(e);
+    const ALARM_DEF_NUM def = List_def_number(e);
     if (!Alarm_def(def))
         return 0;
     // The failure alarms of an HVAC unit carry no time of their own.

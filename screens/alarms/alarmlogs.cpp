@@ -15,6 +15,7 @@
 #include "Mmi/scrstack.h"
 #include "alarm/alarmcfg.h"
 #include "alarm/alarmchan.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmtext.h"
 #include "db/dbget.h"
@@ -71,7 +72,7 @@ constexpr int32_t NET_VIEW_ACKED = 403, NET_VIEW_CLEARED = 404;
 constexpr int32_t UNIT_REQUEST_TIMEOUT = 180;
 
 // Monitor view definitions.
-constexpr int32_t MONITOR_DEFS[] = {ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_LO_CASE_TEMP, ALARM_DEF_MON_DEFROST_ON, ALARM_DEF_MON_DEFROST_OFF, ALARM_DEF_MON_INPUT_ON, ALARM_DEF_MON_INPUT_OFF};
+constexpr ALARM_DEF_NUM MONITOR_DEFS[] = {ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_LO_CASE_TEMP, ALARM_DEF_MON_DEFROST_ON, ALARM_DEF_MON_DEFROST_OFF, ALARM_DEF_MON_INPUT_ON, ALARM_DEF_MON_INPUT_OFF};
 
 // Printing.
 constexpr int32_t PRINT_ALL = 1, PRINT_NEW = 2;
@@ -147,11 +148,11 @@ void Send_ack(int32_t e, int32_t account)
             return;
         unit = pv::acfg_logger_addr();
     }
-    const int32_t def = pv::alog_lookup(e);
+    const ALARM_DEF_NUM def = Alarm_entry_def(e);
     uint8_t p[ACK_LENGTH] = {};
     p[0] = static_cast<uint8_t>(this_unit_addr);
-    p[1] = static_cast<uint8_t>(def & 0xFF);
-    p[2] = static_cast<uint8_t>(def >> 8);
+    p[1] = static_cast<uint8_t>(Alarm_def_number(def) & 0xFF);
+    p[2] = static_cast<uint8_t>(Alarm_def_number(def) >> 8);
     p[3] = State_bits(e);
     p[4] = pv::alog_arg1(e);
     p[5] = pv::alog_arg2(e);
@@ -496,9 +497,9 @@ void Alarm_log_init_mntr()
     const int32_t n = Log_count();
     int32_t e = Alarm_log_newest();
     for (int32_t k = 0; k < n; ++k, e = Alarm_log_older(e)) {
-        const int32_t def = pv::alog_lookup(e);
+        const ALARM_DEF_NUM def = Alarm_entry_def(e);
         bool monitor = false;
-        for (int32_t d : MONITOR_DEFS)
+        for (ALARM_DEF_NUM d : MONITOR_DEFS)
             monitor = monitor || d == def;
         if (!monitor || pv::alog_arg1(e) != cur_dim[DK_SG] || pv::alog_arg2(e) != cur_dim[DK_CT] ||
             !Alarm_entry_in_view(e, View()))
@@ -568,7 +569,7 @@ void Send_test_alarm()
 void Send_59x_alarm_data()
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, BDPT_KIND_59X, pv::list_bpindex(0));
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_59X), pv::list_bpindex(0));
     if (rec.node == 0) {
         Show_message_phrase(MPH_Operation_Failed_QZC59x_input_denie);
         return;
@@ -579,21 +580,21 @@ void Send_59x_alarm_data()
     const int32_t lo = Cf_at_point(alma_lo_case_temp, pos);
     const int32_t hi = Cf_at_point(alma_hi_case_temp, pos);
     if (lo != ALARM_CONFIG_NONE) {
-        len = Append_octl_float(payload, len, BDPT_KIND_59X, ITEM_LO_LIMIT, Db_getfval(acfg_setpoint, lo + 1));
-        len = Append_octl_long(payload, len, BDPT_KIND_59X, ITEM_LO_DELAY, Slot_delay(lo));
+        len = Append_octl_float(payload, len, Bdpt_kind_number(BDPT_KIND_59X), ITEM_LO_LIMIT, Db_getfval(acfg_setpoint, lo + 1));
+        len = Append_octl_long(payload, len, Bdpt_kind_number(BDPT_KIND_59X), ITEM_LO_DELAY, Slot_delay(lo));
     }
     if (hi != ALARM_CONFIG_NONE) {
-        len = Append_octl_float(payload, len, BDPT_KIND_59X, ITEM_HI_LIMIT, Db_getfval(acfg_setpoint, hi + 1));
-        len = Append_octl_long(payload, len, BDPT_KIND_59X, ITEM_HI_DELAY, Slot_delay(hi));
-        len = Append_octl_long(payload, len, BDPT_KIND_59X, ITEM_DEFROST_DELAY, Cf_at_point(alma_delay_after_defrost, pos));
+        len = Append_octl_float(payload, len, Bdpt_kind_number(BDPT_KIND_59X), ITEM_HI_LIMIT, Db_getfval(acfg_setpoint, hi + 1));
+        len = Append_octl_long(payload, len, Bdpt_kind_number(BDPT_KIND_59X), ITEM_HI_DELAY, Slot_delay(hi));
+        len = Append_octl_long(payload, len, Bdpt_kind_number(BDPT_KIND_59X), ITEM_DEFROST_DELAY, Cf_at_point(alma_delay_after_defrost, pos));
     }
     const int32_t any = lo != ALARM_CONFIG_NONE || hi != ALARM_CONFIG_NONE ? 1 : 0;
-    len = Append_octl_long(payload, len, BDPT_KIND_59X, ITEM_ENABLE, any);
+    len = Append_octl_long(payload, len, Bdpt_kind_number(BDPT_KIND_59X), ITEM_ENABLE, any);
     Show_message_phrase(MPH_Wait___writing_data_to_QZC59x);
     // The request names the 59x kind, so that a failure's message names the controller.
     const uint8_t seq = Node_req_arm({MPH_Operation_Failed_QZC59x_time_out, MPH_Operation_Failed_QZC59x_input_denie,
                                       FPH_Operation_Successful, CODE_NODE_WRITE, NODE_WRITE_MODE, 0, NODE_REQ_WAITING,
-                                      BDPT_KIND_59X},
+                                      Bdpt_kind_number(BDPT_KIND_59X)},
                                      rec.node);
     Send_octl_msg(Node_req_destination(rec.node), payload, len, Node_req_source(), seq);
 }

@@ -50,8 +50,8 @@ constexpr uint32_t SIGN_BIT = 0x80000000u;
 constexpr int32_t NO_MAX = 0x7fffffff;
 // Entry kinds whose set points are counts in tenths shown whole, and the leak kinds that are so
 // while their sensor reads ppm.
-constexpr int32_t TENTHS_KINDS[] = {ALARM_DEF_RTC_CO2_AMOUNT, ALARM_DEF_LEAK_WARNING, ALARM_DEF_LEAK_DETECTOR, ALARM_DEF_LEAK_ZONE_FAIL};
-constexpr int32_t LEAK_KINDS[] = {73, 74};
+constexpr ALARM_DEF_NUM TENTHS_KINDS[] = {ALARM_DEF_RTC_CO2_AMOUNT, ALARM_DEF_LEAK_WARNING, ALARM_DEF_LEAK_DETECTOR, ALARM_DEF_LEAK_ZONE_FAIL};
+constexpr ALARM_DEF_NUM LEAK_KINDS[] = {ALARM_DEF_HI_SENSOR_VALUE, ALARM_DEF_LO_SENSOR_VALUE};
 constexpr int32_t UNIT_CODE_PPM = 6;
 constexpr double TENTHS = 10.0;
 // The level of an entry is stored raised by its node kind's first level.
@@ -138,10 +138,10 @@ void Read_list_value(FIELD_CTX* f, const DB_ARGS& args, bool in_list)
     }
 }
 
-template <size_t N>
-bool In(const int32_t (&set)[N], int32_t v)
+template <class T, size_t N>
+bool In(const T (&set)[N], T v)
 {
-    for (int32_t x : set)
+    for (T x : set)
         if (x == v)
             return true;
     return false;
@@ -301,7 +301,7 @@ void Get_list_setpoint(FIELD_CTX* f)
 {
     const int32_t e = List_row_entry(f);
     f->fval = e ? Db_getfval(list_setpoint, e) : 0.0;
-    const int32_t kind = e ? Db_getval(list_lkup, e) : 0;
+    const ALARM_DEF_NUM kind = Alarm_def_from_number(e ? Db_getval(list_lkup, e) : 0);
     bool whole = In(TENTHS_KINDS, kind);
     if (!whole && In(LEAK_KINDS, kind)) {
         uint8_t row = 0;

@@ -12,6 +12,7 @@
 #include "Mmi/scrstack.h"
 #include "alarm/alarmcfg.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "db/changes/chg_cmd.h"
 #include "db/dbget.h"
@@ -61,8 +62,8 @@ constexpr MMI_ID SINGLE_PAGE_SCREENS[] = {SCREEN_CFG_59X, SCREEN_CFG_59X_B, SCRE
                                           SCREEN_CFG_59X_ONE, SCREEN_CFG_ZONE, SCREEN_CFG_MISC_59X};
 
 // Object forms of a definition whose limit rows also write the unit's own limits.
-constexpr uint8_t FORM_ZONE_UNIT = BDPT_KIND_CT;
-constexpr uint8_t FORM_RUZ_CASE = BDPT_KIND_DC;
+constexpr BDPT_KIND FORM_ZONE_UNIT = BDPT_KIND_CT;
+constexpr BDPT_KIND FORM_RUZ_CASE = BDPT_KIND_DC;
 constexpr uint8_t UNITS_PPM = 6;
 constexpr double PPM_TENTHS = 10.0;
 constexpr int32_t MISC_DIGI_CYCLES_MAX = 9;
@@ -107,7 +108,7 @@ int32_t Ct() { return cur_dim[DK_CT]; }
 bool Row_alarm_active(int32_t r)
 {
     const int32_t i = r - 1;
-    return Alarm_log_find_active(pv::list_lkup(i), pv::list_arg1(i), pv::list_arg2(i), pv::list_arg3(i)) != 0;
+    return Alarm_log_find_active(Alarm_list_def(i), pv::list_arg1(i), pv::list_arg2(i), pv::list_arg3(i)) != 0;
 }
 
 void Apply(int32_t r, int32_t a, int32_t b)
@@ -119,7 +120,7 @@ void Apply(int32_t r, int32_t a, int32_t b)
 }
 
 // The slot parameter of the sensor alarms of the own-sensor lists.
-int32_t Sensor_slot_parm(int32_t def)
+int32_t Sensor_slot_parm(ALARM_DEF_NUM def)
 {
     switch (def) {
     case ALARM_DEF_LO_CASE_TEMP: return almr_lo_case_temp;
@@ -136,7 +137,7 @@ void Apply_sensor_rows(int32_t r)
 {
     const int32_t i = r - 1;
     const int32_t saved = pv::list_arg3(i);
-    const int32_t def = pv::list_lkup(i);
+    const ALARM_DEF_NUM def = Alarm_list_def(i);
     const int32_t n = Db_getval(rfct_num_of_sensors_per_circ, Sg(), Ct());
     for (int32_t k = 1; k <= n; ++k) {
         Gl_putval(k, list_arg3, r);
@@ -155,7 +156,7 @@ void Apply_sensor_rows(int32_t r)
 
 // The case controller's object number: its door sensor for the door-position alarm, else its
 // address.
-int32_t Case_object(int32_t def, int32_t k)
+int32_t Case_object(ALARM_DEF_NUM def, int32_t k)
 {
     return def == ALARM_DEF_BOX_DOOR_POSITION ? Db_getval(rfct_door_position, Sg(), Ct(), k)
                                         : Db_getval(rf59_addr, Sg(), Ct(), k);
@@ -169,11 +170,11 @@ void Apply_row(int32_t r, int32_t pnum)
     case SCREEN_CFG_59X_B: {
         const int32_t n = Db_getval(rf59_num_of_qzc594s_in_circ, Sg(), Ct());
         for (int32_t k = 1; k <= n; ++k)
-            Apply(r, Case_object(pv::list_lkup(i), k), k);
+            Apply(r, Case_object(Alarm_list_def(i), k), k);
         return;
     }
     case SCREEN_CFG_59X_ONE:
-        Apply(r, Case_object(pv::list_lkup(i), cur_dim[DK_CA]), cur_dim[DK_CA]);
+        Apply(r, Case_object(Alarm_list_def(i), cur_dim[DK_CA]), cur_dim[DK_CA]);
         return;
     case SCREEN_CFG_DERU: {
         const int32_t n = Db_getval(rfdm_num_of_dm_in_circ, Sg(), Ct());
@@ -208,7 +209,7 @@ void Apply_row(int32_t r, int32_t pnum)
     Apply(r, pv::list_bpindex(i), 0);
 }
 
-bool Ppm_limit(int32_t def, int32_t units)
+bool Ppm_limit(ALARM_DEF_NUM def, int32_t units)
 {
     if (def == ALARM_DEF_RTC_CO2_AMOUNT || def == ALARM_DEF_LEAK_WARNING || def == ALARM_DEF_LEAK_DETECTOR || def == ALARM_DEF_LEAK_ZONE_FAIL)
         return true;
@@ -218,7 +219,7 @@ bool Ppm_limit(int32_t def, int32_t units)
 void Store_setpoint(int32_t r, int32_t units)
 {
     const int32_t i = r - 1;
-    const int32_t def = pv::list_lkup(i);
+    const ALARM_DEF_NUM def = Alarm_list_def(i);
     const double v = Ppm_limit(def, units) ? Entered() / PPM_TENTHS : field_value.mmi_fld_value.d;
     Gl_putfval(v, list_setpoint, r);
     const ALARM_DEF* d = Alarm_def(def);
@@ -338,7 +339,7 @@ void Relay_list(int32_t pnum)
     Gl_putval(RELAY_LIST, list_count);
 }
 
-void Evap_row(int32_t* count, int32_t a1, int32_t a2, int32_t a3, int32_t type, int32_t point)
+void Evap_row(int32_t* count, int32_t a1, int32_t a2, int32_t a3, RFCT_TYPE type, int32_t point)
 {
     if (*count >= ALARM_CFG_ROWS)
         return;
@@ -428,7 +429,7 @@ void Put_alarm_misc_level()
     case 3: def = 75 + v; level = 2 + v; break;
     case 4:
         if (current_screen_moi == SCREEN_CFG_MISC_59X) {
-            def = ALARM_DEF_59X_HI_PRODUCT_TEMP + v;
+            def = Alarm_def_number(ALARM_DEF_59X_HI_PRODUCT_TEMP) + v;
             level = v;
         } else {
             def = 77 + v;
@@ -448,7 +449,7 @@ void Put_alarm_mon_level()
     if (r < 1 || r > ALARM_CFG_ROWS)
         return;
     const int32_t v = Entered();
-    int32_t def = pv::list_lkup(r - 1);
+    ALARM_DEF_NUM def = Alarm_list_def(r - 1);
     if (v != 0) {
         if (def == ALARM_DEF_MON_DEFROST_ON)
             def = ALARM_DEF_MON_DEFROST_OFF;
@@ -460,7 +461,7 @@ void Put_alarm_mon_level()
         else if (def == ALARM_DEF_MON_INPUT_OFF)
             def = ALARM_DEF_MON_INPUT_ON;
     }
-    Gl_putval(def, list_lkup, r);
+    Gl_putval(Alarm_def_number(def), list_lkup, r);
     Gl_putval(v + MON_LEVEL_BASE, list_level, r);
     Alarm_configure();
 }
@@ -472,19 +473,19 @@ void Set_alarm_evap_cnfg_screen()
     const int32_t c = List_entry();
     if (c < 1 || c > ALARM_CFG_ROWS)
         return;
-    const int32_t type = pv::list_type(c - 1);
+    const auto type = Param_value_from_number<RFCT_TYPE>(pv::list_type(c - 1));
     const int32_t point = pv::list_bpindex(c - 1);
     if (type == RFCT_TYPE_OWN_SENSORS || type == RFCT_TYPE_SUBCOOLER) {
         Set_target(SCREEN_CFG_OWN_EVAP);
-        Gl_putval(BDPT_KIND_SI, list_nodetype, 1);
-        Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
+        Gl_putval(Bdpt_kind_number(BDPT_KIND_SI), list_nodetype, 1);
+        Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
     } else if (type == RFCT_TYPE_N59X_CASE_CTRL) {
         Set_target(SCREEN_CFG_59X_CASE);
-        Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
-        Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
+        Gl_putval(Bdpt_kind_number(BDPT_KIND_59X), list_nodetype, 1);
+        Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
     }
     Gl_putval(1, list_count);
-    Gl_putval(type, list_type, 1);
+    Gl_putval(Param_value_number(type), list_type, 1);
     Gl_putval(point, list_bpindex, 1);
 }
 
@@ -494,7 +495,7 @@ void Set_alarm_bitz_cnfg_screen()
     const int32_t c = List_entry();
     if (c < 1 || c > pv::list_mmi_bp(0))
         return;
-    Gl_putval(BDPT_KIND_CM, list_nodetype, 1);
+    Gl_putval(Bdpt_kind_number(BDPT_KIND_CM), list_nodetype, 1);
     Gl_putval(1, list_count);
     Gl_putval(pv::list_mmi_bp(c), list_bpindex, 1);
 }
@@ -503,10 +504,10 @@ void Set_HVAC_alarm_class()
 {
     const int32_t c = List_entry() - 1;
     Set_target(SCREEN_CFG_ALARM);
-    const int32_t method = Db_getval(hvac_cntl_mthd, c + 1);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(c + 1);
     // The alarm menu lists the units of every control method but a generic controller's.
     if (method >= HVAC_CNTL_MTHD_AHU && method <= HVAC_CNTL_MTHD_CARRIER)
-        Gl_putval(Alarm_hvac_unit_class(method), list_class);
+        Gl_putval(Alarm_list_of(Alarm_hvac_unit_class(method)), list_class);
     switch (method) {
     case HVAC_CNTL_MTHD_CT_DASH_65:
     case HVAC_CNTL_MTHD_CT_DASH_1024: Set_target(SCREEN_CFG_ZONE); break;
@@ -526,35 +527,35 @@ void Alarm_cfg_init()
     } else if (current_screen_moi == SCREEN_CFG_81EVAP) {
         // Opened from the circuit's set-up: the list is the alarms of its first case sensor, and a
         // change is stored for every sensor of the circuit (Apply_sensor_rows).
-        Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
-        Gl_putval(BDPT_KIND_SI, list_nodetype, 1);
-        Gl_putval(RFCT_TYPE_OWN_SENSORS, list_type, 1);
+        Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
+        Gl_putval(Bdpt_kind_number(BDPT_KIND_SI), list_nodetype, 1);
+        Gl_putval(Param_value_number(RFCT_TYPE_OWN_SENSORS), list_type, 1);
         Gl_putval(Db_getval(rfct_case_temp, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCN_01_0265) {
         // The alarms of the selected case of an own-I/O circuit, from the selection itself.
-        Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
-        Gl_putval(RFCT_TYPE_OWN_SENSORS, list_type, 1);
+        Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
+        Gl_putval(Param_value_number(RFCT_TYPE_OWN_SENSORS), list_type, 1);
     } else if (current_screen_moi == SCREEN_CFG_59X || current_screen_moi == SCREEN_CFG_59X_B) {
         // Opened from the circuit's set-up: the list is the alarms of its first 59x controller, and
         // a change is stored for every controller of the circuit (Apply_row).  The second page
         // (the controllers' own alarm actions) reads the same first controller.
-        Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
-        Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
-        Gl_putval(RFCT_TYPE_N59X_CASE_CTRL, list_type, 1);
+        Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
+        Gl_putval(Bdpt_kind_number(BDPT_KIND_59X), list_nodetype, 1);
+        Gl_putval(Param_value_number(RFCT_TYPE_N59X_CASE_CTRL), list_type, 1);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCREEN_CFG_59X_ONE) {
         // Opened from a 59x circuit's status: the alarms of the controller the selection names
         // (its case), stored for that controller alone (Apply_row).
-        Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
-        Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
-        Gl_putval(RFCT_TYPE_N59X_CASE_CTRL, list_type, 1);
+        Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
+        Gl_putval(Bdpt_kind_number(BDPT_KIND_59X), list_nodetype, 1);
+        Gl_putval(Param_value_number(RFCT_TYPE_N59X_CASE_CTRL), list_type, 1);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), cur_dim[DK_CA]), list_bpindex, 1);
     }
     Alarm_cfg_list_build(&cur_dim, current_screen ? Screen_key(*current_screen) : 0);
     // A page never counts more rows than the screen shows: eight system rows a page on a screen
     // of four left File Error, Host count error, Alarm send failed and No dial tone unseen, and
     // five a page on the case screen of two left its dual-temperature and door alarms unseen.
-    if (pv::list_class() == ALARM_CLASS_SYSTEM)
+    if (Alarm_list_class(pv::list_class()) == ALARM_CLASS_SYSTEM)
         Set_per_page_held(ROWS_SYSTEM);
     else if (current_screen_moi == SCREEN_CFG_ALARM || current_screen_moi == SCREEN_CFG_RTC ||
              current_screen_moi == SCREEN_CFG_LEAK)
@@ -589,7 +590,7 @@ static void Evap_rows_of_rack(int32_t* count_io, int32_t rack)
             continue;
         const int32_t circuits = Db_getval(rfct_num_of_circuits, s);
         for (int32_t c = 1; c <= circuits; ++c) {
-            switch (Db_getval(rfct_type, s, c)) {
+            switch (Db_getval_of<rfct_type>(s, c)) {
             case RFCT_TYPE_OWN_SENSORS: {
                 const int32_t n = Db_getval(rfct_num_of_sensors_per_circ, s, c);
                 for (int32_t k = 1; k <= n; ++k)
@@ -619,7 +620,7 @@ void Alarm_cfg_hvac_menu_init() { Set_per_page_to_16(); }
 
 void Init_VOZ_817circuit_alarm_cfg()
 {
-    Gl_putval(ALARM_CLASS_CIRCUIT, list_class);
+    Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
     Alarm_cfg_list_build(&cur_dim, current_screen ? Screen_key(*current_screen) : 0);
 }
 

@@ -60,7 +60,7 @@ int32_t Bcast(int32_t kind, int32_t p)
 {
     if (p < 1 || p > dim_kind[DK_ANLG].count)
         return 0;
-    return kind == BDPT_KIND_SI ? pv::anlg_bcast(p - 1) : pv::digi_bcast(p - 1);
+    return kind == Bdpt_kind_number(BDPT_KIND_SI) ? pv::anlg_bcast(p - 1) : pv::digi_bcast(p - 1);
 }
 
 // The received points of the module of a node (remote-controller modules or control boards).
@@ -73,7 +73,7 @@ void Received_module_rows(int32_t kind, int32_t node, int32_t module)
             continue;
         BDPT_REC rec{};
         Bdpt_encode_addr(&rec, kind, node, module, d);
-        if (rec.kind != BDPT_KIND_INVALID && Bcast(rec.kind_asked, p) == BCAST_RECEIVED)
+        if (rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && Bcast(rec.kind_asked, p) == BCAST_RECEIVED)
             Row(kind, node, module, d);
     }
 }
@@ -99,31 +99,31 @@ void Build_comm_status_list(int32_t kind)
         for (int32_t q = 1; q <= CAL_POINTS; ++q)
             if (pv::dbsy_cal_node_type(q - 1) != CAL_NO_SLOT)
                 Row(pv::dbsy_cal_node_type(q - 1), 0, 0, q);
-    } else if (kind >= 0 && kind <= BDPT_KIND_LAST) {
+    } else if (kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST)) {
         Node_rows(kind);
-        if (kind == BDPT_KIND_LP)
-            Node_rows(BDPT_KIND_CH);
+        if (kind == Bdpt_kind_number(BDPT_KIND_LP))
+            Node_rows(Bdpt_kind_number(BDPT_KIND_CH));
     }
 }
 
-void Init_RO_comm_status() { Build_comm_status_list(BDPT_KIND_RO); }
-void Init_SI_comm_status() { Build_comm_status_list(BDPT_KIND_SI); }
-void Init_OI_comm_status() { Build_comm_status_list(BDPT_KIND_OI); }
+void Init_RO_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_RO)); }
+void Init_SI_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_SI)); }
+void Init_OI_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_OI)); }
 void Init_RCO_comm_status() { Build_comm_status_list(IOTYP_RCO); }
 void Init_cal_comm_status() { Build_comm_status_list(IOTYP_CAL); }
-void Init_VO_comm_status() { Build_comm_status_list(BDPT_KIND_VO); }
-void Init_59_comm_status() { Build_comm_status_list(BDPT_KIND_59X); }
-void Init_RX_comm_status() { Build_comm_status_list(BDPT_KIND_RX); }
-void Init_RT_comm_status() { Build_comm_status_list(BDPT_KIND_RT); }
-void Init_CT_comm_status() { Build_comm_status_list(BDPT_KIND_CT); }
-void Init_DM_comm_status() { Build_comm_status_list(BDPT_KIND_DM); }
-void Init_EM_comm_status() { Build_comm_status_list(BDPT_KIND_EM); }
-void Init_CM_comm_status() { Build_comm_status_list(BDPT_KIND_CM); }
-void Init_SQD_comm_status() { Build_comm_status_list(BDPT_KIND_LP); }
-void Init_DC_comm_status() { Build_comm_status_list(BDPT_KIND_DC); }
-void Init_CR_comm_status() { Build_comm_status_list(BDPT_KIND_CR); }
-void Init_GN_comm_status() { Build_comm_status_list(BDPT_KIND_GN); }
-void Init_JT_comm_status() { Build_comm_status_list(BDPT_KIND_JT); }
+void Init_VO_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_VO)); }
+void Init_59_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_59X)); }
+void Init_RX_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_RX)); }
+void Init_RT_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_RT)); }
+void Init_CT_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_CT)); }
+void Init_DM_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_DM)); }
+void Init_EM_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_EM)); }
+void Init_CM_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_CM)); }
+void Init_SQD_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_LP)); }
+void Init_DC_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_DC)); }
+void Init_CR_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_CR)); }
+void Init_GN_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_GN)); }
+void Init_JT_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_JT)); }
 
 void Init_receive_point_comm_status()
 {
@@ -143,14 +143,14 @@ void Init_receive_point_comm_status()
                 Received_module_rows(IOTYP_CTL, node, b);
     }
     const int32_t boards = Db_getval(ecio_legacy_iotype) == IOTYPE_ECI ? LEGACY_BOARDS_ECI : LEGACY_BOARDS;
-    for (int32_t kind : {BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_OI}) {
+    for (int32_t kind : {Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_OI)}) {
         for (int32_t board = 1; board <= boards; ++board) {
             if (!Received_on(kind, board))
                 continue;
             for (int32_t pt = 1; Io_point_in_range(kind, pt) != 0; ++pt) {
                 BDPT_REC rec{};
                 Bdpt_encode_addr(&rec, kind, board, 0, pt);
-                if (rec.kind != BDPT_KIND_INVALID && rec.point != 0 && Bcast(kind, rec.point) == BCAST_RECEIVED)
+                if (rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && rec.point != 0 && Bcast(kind, rec.point) == BCAST_RECEIVED)
                     Row(kind, board, 0, pt);
             }
         }
@@ -160,7 +160,7 @@ void Init_receive_point_comm_status()
         const int32_t slot = pv::dbsy_cal_bp_index(q - 1);
         if (type == CAL_NO_SLOT || slot == 0)
             continue;
-        if (Bcast(type == BDPT_KIND_SI ? BDPT_KIND_SI : BDPT_KIND_OI, slot) == BCAST_RECEIVED)
+        if (Bcast(type == Bdpt_kind_number(BDPT_KIND_SI) ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI), slot) == BCAST_RECEIVED)
             Row(type, 0, 0, q);
     }
 }

@@ -99,7 +99,10 @@ int32_t Index_fixed()
 }
 int32_t Index_pred() { return Cfg_index({SCREEN_59X_CFG_1, SCREEN_59X_CFG_2, SCREEN_MISC_ALARM_CFG, SCREEN_59X_CFG_3}); }
 
-bool Counting(int32_t def)
+// The definition of row i of the configuration list.
+ALARM_DEF_NUM List_def(int32_t i) { return Alarm_def_from_number(List_at(list_lkup, i)); }
+
+bool Counting(ALARM_DEF_NUM def)
 {
     const ALARM_DEF* d = Alarm_def(def);
     return d && d->mode == ALARM_MODE_COUNTING;
@@ -179,9 +182,9 @@ const char* Misc_point_name(char* buf, size_t size)
 {
     int32_t pnum = 0;
     switch (Misc_kind()) {
-    case BDPT_KIND_OI: case BDPT_KIND_RO: pnum = digi_name; break;
-    case BDPT_KIND_SI: case BDPT_KIND_VO: pnum = anlg_name; break;
-    case BDPT_KIND_59X: case MISC_KIND_NODE: pnum = octl_name; break;
+    case Bdpt_kind_number(BDPT_KIND_OI): case Bdpt_kind_number(BDPT_KIND_RO): pnum = digi_name; break;
+    case Bdpt_kind_number(BDPT_KIND_SI): case Bdpt_kind_number(BDPT_KIND_VO): pnum = anlg_name; break;
+    case Bdpt_kind_number(BDPT_KIND_59X): case MISC_KIND_NODE: pnum = octl_name; break;
     default: return Format_text(buf, size, "%s", "*");
     }
     char name[NAME_SIZE] = {};
@@ -232,7 +235,7 @@ void Get_rfct_alarm_override_name()
         Format_text(name, sizeof name, "%s", Phrase_text(FPH_Not_configured));
     else
         Db_gets(name, digi_name, DB_IDX_POINT, Plain_index(n));
-    Point_name_row(BDPT_KIND_OI, n, name);
+    Point_name_row(Bdpt_kind_number(BDPT_KIND_OI), n, name);
 }
 
 void Get_alarm_tx_log_str()
@@ -390,7 +393,7 @@ void Get_alarm_cfg_setpoint()
     }
     f->type = FT_FL;
     const double x = Db_getfval(list_setpoint, i + 1);
-    const int32_t d = List_at(list_lkup, i);
+    const ALARM_DEF_NUM d = List_def(i);
     const bool whole = d == ALARM_DEF_RTC_CO2_AMOUNT || d == ALARM_DEF_LEAK_WARNING || d == ALARM_DEF_LEAK_DETECTOR || d == ALARM_DEF_LEAK_ZONE_FAIL ||
                        ((d == ALARM_DEF_HI_SENSOR_VALUE || d == ALARM_DEF_LO_SENSOR_VALUE) && Entry_point_units(i) == UNITS_PPM);
     if (whole) {
@@ -443,7 +446,7 @@ void Get_alarm_cfg_time_pred()
         Text_kind("");
         return;
     }
-    Text_kind(Phrase_text(Counting(List_at(list_lkup, i)) ? FPH_in : FPH_for));
+    Text_kind(Phrase_text(Counting(List_def(i)) ? FPH_in : FPH_for));
 }
 
 void Get_alarm_cfg_sensor_unit()
@@ -453,14 +456,15 @@ void Get_alarm_cfg_sensor_unit()
     const int32_t i = Index_pred();
     char text[FV_TEXT_SIZE] = {};
     if (List_entry_in_use(i) && !Alarm_cfg_row_is_status(i)) {
-        const int32_t kind = List_at(list_nodetype, i), d = List_at(list_lkup, i);
-        if (kind == BDPT_KIND_RT)
+        const int32_t kind = List_at(list_nodetype, i);
+        const ALARM_DEF_NUM d = List_def(i);
+        if (kind == Bdpt_kind_number(BDPT_KIND_RT))
             Alarm_cfg_unit_text(text, sizeof text, i, &cur_dim);
-        else if (kind == BDPT_KIND_CT)
+        else if (kind == Bdpt_kind_number(BDPT_KIND_CT))
             Format_text(text, sizeof text, "%s", Unit_text(Units_setting_of(DBT_F2DEGF)));
         else if (Counting(d))
             Format_text(text, sizeof text, "%s", Phrase_text(FPH_Cyc));
-        else if (pv::list_class() == ALARM_CLASS_POWER_METER)
+        else if (Alarm_list_class(pv::list_class()) == ALARM_CLASS_POWER_METER)
             Alarm_power_unit_text(text, sizeof text, d);
         else
             Format_text(text, sizeof text, "%s", Unit_text(Entry_point_units(i)));
@@ -498,7 +502,7 @@ void Get_alarm_cfg_type_str()
                                  SCREEN_MONITOR_CFG});
     char text[FV_TEXT_SIZE] = {};
     if (List_entry_in_use(i))
-        Alarm_type_full_name(text, sizeof text, List_at(list_lkup, i), -1, mmi_lang);
+        Alarm_type_full_name(text, sizeof text, List_def(i), -1, mmi_lang);
     Text_kind(text);
 }
 
@@ -507,7 +511,7 @@ void Get_voz_dig_alrm_type_name()
     if (!Fld())
         return;
     const int32_t i = List_row_index(true);
-    const int32_t d = List_entry_in_use(i) ? List_at(list_lkup, i) : -1;
+    const ALARM_DEF_NUM d = List_entry_in_use(i) ? List_def(i) : ALARM_NO_DEF;
     Text_kind("");
     if (d == ALARM_DEF_MON_DEFROST_ON || d == ALARM_DEF_MON_DEFROST_OFF)
         Fv_printf("%s", Phrase_text(FPH_Defrost));
@@ -522,15 +526,16 @@ void Get_alarm_cfg_point_name()
     const int32_t i = List_row_index(true);
     char text[FV_TEXT_SIZE] = {};
     if (List_entry_in_use(i)) {
-        const int32_t d = List_at(list_lkup, i), kind = List_at(list_nodetype, i);
+        const ALARM_DEF_NUM d = List_def(i);
+        const int32_t kind = List_at(list_nodetype, i);
         char part[NAME_SIZE];
-        if (pv::list_class() == ALARM_CLASS_SYSTEM) {
+        if (Alarm_list_class(pv::list_class()) == ALARM_CLASS_SYSTEM) {
             // The controller's own alarms belong to no point.
         } else if (d == ALARM_DEF_ALMS_SUSPEND) {
             Format_text(text, sizeof text, "%s %s", Phrase_text(FPH_Rack), Rack_id(part, sizeof part, List_at(list_arg1, i)));
-        } else if (kind == BDPT_KIND_RT || kind == BDPT_KIND_CT) {
+        } else if (kind == Bdpt_kind_number(BDPT_KIND_RT) || kind == Bdpt_kind_number(BDPT_KIND_CT)) {
             Format_text(text, sizeof text, "%s", Unit_name(part, sizeof part, pv::list_dim1()));
-        } else if (pv::list_class() == ALARM_CLASS_LEAK && d == ALARM_DEF_LEAK_ZONE_FAIL) {
+        } else if (Alarm_list_class(pv::list_class()) == ALARM_CLASS_LEAK && d == ALARM_DEF_LEAK_ZONE_FAIL) {
             char zone[NAME_SIZE] = {};
             Db_gets(zone, glob_zone_name, List_at(list_arg1, i), List_at(list_arg2, i));
             Format_text(text, sizeof text, "%s", zone);
@@ -548,7 +553,7 @@ void Get_alarm_cfg_board_point()
     const int32_t i = List_row_index(true);
     char text[FV_TEXT_SIZE] = {};
     if (List_entry_in_use(i)) {
-        if (List_at(list_lkup, i) == ALARM_DEF_ALMS_SUSPEND)
+        if (List_def(i) == ALARM_DEF_ALMS_SUSPEND)
             Format_text(text, sizeof text, " %d", static_cast<int>(this_81_addr));
         else
             Point_address_text(text, sizeof text, List_at(list_nodetype, i), List_at(list_bpindex, i));
@@ -694,30 +699,40 @@ void Get_alarm_cfg_screen_title()
 {
     if (!Fld())
         return;
-    const int32_t cls = pv::list_class();
+    const int32_t list = pv::list_class();
     char text[FV_TEXT_SIZE] = {}, part[NAME_SIZE];
     const char* configure = Phrase_text(FPH_Configure);
     const char* alarms = Phrase_text(FPH_Alarms);
-    switch (cls) {
-    case 0: case 1: {
+    // A rack's list of several classes is titled as a list of one of them.
+    const bool rack_list = list == ALARM_LIST_RACK_OTHER || list == ALARM_LIST_RACK;
+    switch (rack_list ? ALARM_CLASS_SUCTION : Alarm_list_class(list)) {
+    case ALARM_CLASS_CASE_NODE: case ALARM_CLASS_CASE_NODE_FAULT: {
         char name[NAME_SIZE] = {};
         Db_gets(name, octl_name, DB_IDX_POINT, List_at(list_bpindex, 0));
         Format_text(text, sizeof text, "%s %s %s", configure, name, alarms);
         break;
     }
-    case 3: case 4: case 5: case 6: case 7: case 8: case 10: case 16:
+    case ALARM_CLASS_SUCTION: case ALARM_CLASS_COMPRESSOR: case ALARM_CLASS_CONDENSER:
+    case ALARM_CLASS_RECEIVER: case ALARM_CLASS_RECLAIM: case ALARM_CLASS_COMP_MODULE:
         Format_text(text, sizeof text, "%s %s %s %s", configure, Phrase_text(FPH_Rack), Rack_id(part, sizeof part, pv::list_dim1()), alarms);
         break;
-    case 9: Format_text(text, sizeof text, "%s %s %s", configure, Phrase_text(FPH_Monitor), alarms); break;
-    case 11: case 15: case 21:
+    case ALARM_CLASS_CIRCUIT:
+        Format_text(text, sizeof text, "%s %s %s", configure, Phrase_text(FPH_Monitor), alarms);
+        break;
+    case ALARM_CLASS_HVAC: case ALARM_CLASS_ROOFTOP: case ALARM_CLASS_ROOFTOP_NODE:
         Format_text(text, sizeof text, "%s %s %s", configure, Unit_name(part, sizeof part, pv::list_dim1()), alarms);
         break;
-    case 12: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_System_Alarms)); break;
-    case 13: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Misc_Alarms)); break;
+    case ALARM_CLASS_SYSTEM: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_System_Alarms)); break;
+    case ALARM_CLASS_POINTS: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Misc_Alarms)); break;
     case ALARM_CLASS_LEAK: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Leak_Alarms)); break;
     case ALARM_CLASS_POWER_METER: Format_text(text, sizeof text, "%s", Phrase_text(FPH_Configure_Meter_Alarms)); break;
-    case 28: Format_text(text, sizeof text, "%s %s %s", configure, Phrase_text(FPH_Exh_Fan), alarms); break;
-    default: break;
+    case ALARM_CLASS_EXHAUST_FAN:
+        Format_text(text, sizeof text, "%s %s %s", configure, Phrase_text(FPH_Exh_Fan), alarms);
+        break;
+    // Lists with no title of their own (a rack's list above is no door list).
+    case ALARM_CLASS_POSTED: case ALARM_CLASS_DOORS: case ALARM_CLASS_PRESSURE: case ALARM_CLASS_NODE_PLAIN:
+    case ALARM_CLASS_DISPLAY_CASE: case ALARM_CLASS_CASE_NODE_2050: case ALARM_CLASS_LIGHTING:
+    case ALARM_CLASS_CARRIER: case ALARM_CLASS_GENERIC_NODE: break;
     }
     Title(text);
 }
@@ -783,7 +798,7 @@ void Get_alarm_hvac_menu_item()
     constexpr const char* TYPE_WORDS[] = {"AHU", "RTU", "RTC", "RI4", "CT-65", "CT-1024", "Carrier"};
     const int64_t n64 = static_cast<int64_t>(Mmi_page_index()) * flds_per_page + Row_ordinal();
     const int32_t n = n64 > 0xffff ? 0 : static_cast<int32_t>(n64);
-    const int32_t method = Db_getval(hvac_cntl_mthd, n);
+    const int32_t method = Db_getval(hvac_cntl_mthd, n);   // the method's number picks its word
     const char* word = method >= 0 && method < static_cast<int32_t>(std::size(TYPE_WORDS)) ? TYPE_WORDS[method] : "RTC";
     char text[FV_TEXT_SIZE], name[NAME_SIZE];
     Format_text(text, sizeof text, "%7s: %s", word, Unit_name(name, sizeof name, n));
@@ -801,9 +816,9 @@ void Get_alarm_misc_count()
     const int32_t p = List_at(list_mmi_bp, i < 1 ? -1 : i);
     int32_t count = 0;
     switch (Misc_kind()) {
-    case BDPT_KIND_SI: case BDPT_KIND_VO: count = Db_getval(anlg_alarm_count, DB_IDX_POINT, p); break;
-    case BDPT_KIND_59X: count = Db_getval(octl_alarm_count, DB_IDX_POINT, p) + Db_getval(octl_alarm_count2, DB_IDX_POINT, p); break;
-    case BDPT_KIND_OI: case BDPT_KIND_RO: count = Db_getval(digi_alarm_count, DB_IDX_POINT, p); break;
+    case Bdpt_kind_number(BDPT_KIND_SI): case Bdpt_kind_number(BDPT_KIND_VO): count = Db_getval(anlg_alarm_count, DB_IDX_POINT, p); break;
+    case Bdpt_kind_number(BDPT_KIND_59X): count = Db_getval(octl_alarm_count, DB_IDX_POINT, p) + Db_getval(octl_alarm_count2, DB_IDX_POINT, p); break;
+    case Bdpt_kind_number(BDPT_KIND_OI): case Bdpt_kind_number(BDPT_KIND_RO): count = Db_getval(digi_alarm_count, DB_IDX_POINT, p); break;
     default: break;
     }
     Fv_int(count, 0);
@@ -818,7 +833,7 @@ void Get_alarm_misc_cfg_bdpt()
     int32_t value = 0;
     if (point != 0) {
         Bdpt_lookup(&rec, kind, point);
-        if (rec.kind != BDPT_KIND_INVALID)
+        if (rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID))
             value = Point_kind_class(kind) == NODE_VALUE_CLASS ? rec.node : rec.addr;
     }
     Fv_int(value, 0);
@@ -855,7 +870,8 @@ void Get_alarm_evap_cnfg_name()
     char name[NAME_SIZE] = {};
     if (List_entry_in_use(i)) {
         // The evaporator list holds each row's circuit type.
-        const int32_t type = List_at(list_type, i), point = List_at(list_bpindex, i);
+        const auto type = Param_value_from_number<RFCT_TYPE>(List_at(list_type, i));
+        const int32_t point = List_at(list_bpindex, i);
         if (type == RFCT_TYPE_OWN_SENSORS) {
             Db_gets(name, anlg_name, DB_IDX_POINT, point);
         } else if (type == RFCT_TYPE_SUBCOOLER) {

@@ -156,7 +156,7 @@ bool Exhaust_fans() { return Screen_on_stack(SCREEN_COND_SERVICE_3) != 0; }
 // Cooling stages of the HVAC unit: four under the RI4 method.
 int32_t Cool_stages()
 {
-    if (At(hvac_cntl_mthd) == HVAC_CNTL_MTHD_RI4)
+    if (Db_getval_of<hvac_cntl_mthd>(DB_IDX_VECTOR, local_dim) == HVAC_CNTL_MTHD_RI4)
         return RI4_COOL_STAGES;
     return Count(hvcl_num_of_cool_stages, DK_CLS);
 }
@@ -275,7 +275,7 @@ void Init_refr_cond_SI_adj()
             Explicit(rffn_exha_rm_temp, s, 1, 1);
         return;
     }
-    if (At(rfcd_cond_style) == RFCD_COND_STYLE_WATER_COOLED) {
+    if (Db_getval_of<rfcd_cond_style>(DB_IDX_VECTOR, local_dim) == RFCD_COND_STYLE_WATER_COOLED) {
         Vectors(COND_SI_WATER);
         return;
     }
@@ -388,7 +388,7 @@ void Init_refr_cond_RO_adj()
             Explicit(rffn_fan_outp, f, 1, 1);
         return;
     }
-    const int32_t style = At(rfcd_cond_style);
+    const RFCD_COND_STYLE style = Db_getval_of<rfcd_cond_style>(DB_IDX_VECTOR, local_dim);
     const int32_t fans = Count(rfcd_num_of_fans, DK_FN);
     if (style == RFCD_COND_STYLE_AIR_COOLED) {
         Vectors(AIR_RO_VECTORS);
@@ -419,7 +419,7 @@ void Init_refr_cond_OI_adj()
             Explicit(rffn_fan_inp, f, 1, 1);
         return;
     }
-    const int32_t style = At(rfcd_cond_style);
+    const RFCD_COND_STYLE style = Db_getval_of<rfcd_cond_style>(DB_IDX_VECTOR, local_dim);
     const int32_t fans = Count(rfcd_num_of_fans, DK_FN);
     if (style == RFCD_COND_STYLE_AIR_COOLED) {
         Vectors(AIR_OI_VECTORS);

@@ -52,9 +52,9 @@ void Prepare_evaporator_list()
 {
     const GENERIC_COUNT generic = current_screen_moi != SCREEN_EVAPS_SERVICE ? GENERIC_BY_DEVICE : GENERIC_NONE;
     int32_t n = 1;
-    For_each_rack_evaporator(cur_dim[DK_RK], generic, [&n](int32_t sg, int32_t ct, int32_t type, int32_t ca) {
+    For_each_rack_evaporator(cur_dim[DK_RK], generic, [&n](int32_t sg, int32_t ct, RFCT_TYPE type, int32_t ca) {
         if (n <= EVAP_ENTRIES_MAX)
-            evaporator_list[n++] = EVAP_ENTRY{static_cast<uint8_t>(type), static_cast<uint8_t>(sg),
+            evaporator_list[n++] = EVAP_ENTRY{type, static_cast<uint8_t>(sg),
                                               static_cast<uint8_t>(ct), static_cast<uint8_t>(ca), 0};
     });
     evaporator_list[n] = EVAP_ENTRY{EVAP_LIST_END, 0, 0, 0, 0};

@@ -30,7 +30,7 @@ int32_t Unit(int32_t pnum) { return Db_getval(pnum, DB_IDX_VECTOR, cur_dim); }
 
 void Hvac_status_screen_for_unit(MMI_ID* screen, bool overview)
 {
-    switch (Unit(hvac_cntl_mthd)) {
+    switch (Db_getval_of<hvac_cntl_mthd>(DB_IDX_VECTOR, cur_dim)) {
     case HVAC_CNTL_MTHD_AHU:
     case HVAC_CNTL_MTHD_RTU:
         if (Number_of_cooling_stages_not_zero())
@@ -81,7 +81,7 @@ void Hvac_status_screen_for_unit(MMI_ID* screen, bool overview)
 
 void Hvac_cfg_screen_for_unit(MMI_ID* screen)
 {
-    if (Unit(hvac_cntl_mthd) != HVAC_CNTL_MTHD_GENERIC || cur_dim[DK_DFILE] == 0)
+    if (Db_getval_of<hvac_cntl_mthd>(DB_IDX_VECTOR, cur_dim) != HVAC_CNTL_MTHD_GENERIC || cur_dim[DK_DFILE] == 0)
         return;
     *screen = Munters_device()     ? SCREEN_MUNTERS_CFG
               : Lennox_device()     ? SCREEN_LENNOX_CFG

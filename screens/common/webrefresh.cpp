@@ -15,11 +15,12 @@
 #include <iterator>
 
 namespace {
-// Alarm set-up kinds (dimension KRCFG of the selection) and the list class each builds.
+// Alarm set-up kinds (dimension KRCFG of the selection) and the list (list_class) each builds.
 constexpr int32_t KIND_RACK = 1, KIND_GN_RACK = 2, KIND_CIRCUIT = 4, KIND_HVAC = 5, KIND_MISC_POINT = 6,
                   KIND_LIGHT_ZONE = 7, KIND_METER = 9, KIND_SYSTEM_12 = 12, KIND_POINT_FIRST = 14,
                   KIND_POINT_LAST = 17, KIND_RACK_21 = 21, KIND_RACK_23 = 23;
-constexpr int32_t CLASS_RACK_2X[] = {ALARM_CLASS_SUCTION, ALARM_CLASS_COMPRESSOR, ALARM_LIST_RACK_OTHER};   // kinds 21-23
+constexpr int32_t LIST_RACK_2X[] = {Alarm_list_of(ALARM_CLASS_SUCTION), Alarm_list_of(ALARM_CLASS_COMPRESSOR),
+                                   ALARM_LIST_RACK_OTHER};   // kinds 21-23
 // The point types of kinds 14-17, and the miscellaneous point of each point type 0-3.
 constexpr int32_t POINT_TYPE_OF_KIND[] = {1, 0, 2, 3};
 constexpr uint16_t MISC_POINT_PARM[] = {mis_oi, mis_ro, mis_si, mis_vo};
@@ -56,19 +57,19 @@ void Refresh_alarm_cfg_list(DIMS_VECTOR* selection)
         return;
     DIMS_VECTOR& s = *selection;
     const int32_t kind = s[DK_KRCFG];
-    int32_t cls = ALARM_CLASS_SYSTEM, object = 0;
+    int32_t list = Alarm_list_of(ALARM_CLASS_SYSTEM), object = 0;
     switch (kind) {
     case KIND_RACK:
         cur_dim[DK_RK] = s[DK_RK];
-        cls = ALARM_CLASS_CONDENSER;
+        list = Alarm_list_of(ALARM_CLASS_CONDENSER);
         object = s[DK_RK];
         break;
     case KIND_GN_RACK:
         cur_dim[DK_RK] = s[DK_RK];
-        cls = ALARM_LIST_RACK;
+        list = ALARM_LIST_RACK;
         object = s[DK_RK];
-        if (Db_getval(refr_type_of_rack, s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC) {
-            Gl_putval(cls, list_class);
+        if (Db_getval_of<refr_type_of_rack>(s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC) {
+            Gl_putval(list, list_class);
             Build_from_node(s, object, false);
             return;
         }
@@ -76,17 +77,17 @@ void Refresh_alarm_cfg_list(DIMS_VECTOR* selection)
     case KIND_CIRCUIT:
         for (const int32_t d : {DK_RK, DK_SG, DK_CT, DK_CA})
             cur_dim[d] = s[d];
-        cls = ALARM_CLASS_CIRCUIT;
+        list = Alarm_list_of(ALARM_CLASS_CIRCUIT);
         object = s[DK_CT];
-        if (Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC) {
-            Gl_putval(cls, list_class);
+        if (Db_getval_of<rfct_type>(s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC) {
+            Gl_putval(list, list_class);
             Gl_putval(LIST_TYPE_GENERIC, list_type, 1);
             Build_from_node(s, object, true);
             return;
         }
         // A DERU or RUZ circuit lists its case nodes' alarms, as the LCD does; another circuit
         // those of its case temperature.
-        if (Alarm_cfg_node_circuit(Db_getval(rfct_type, s[DK_SG], s[DK_CT]), s[DK_SG], s[DK_CT])) {
+        if (Alarm_cfg_node_circuit(Db_getval_of<rfct_type>(s[DK_SG], s[DK_CT]), s[DK_SG], s[DK_CT])) {
             Alarm_cfg_list_build(selection, 0);
             return;
         }
@@ -97,16 +98,16 @@ void Refresh_alarm_cfg_list(DIMS_VECTOR* selection)
         // The list the LCD shows for the unit's control method: a rooftop, zone or Carrier
         // unit's alarms are its controller's, not those of points the unit does not have.
         cur_dim[DK_AH] = s[DK_AH];
-        cls = Alarm_hvac_unit_class(Db_getval(hvac_cntl_mthd, s[DK_AH]));
+        list = Alarm_list_of(Alarm_hvac_unit_class(Db_getval_of<hvac_cntl_mthd>(s[DK_AH])));
         object = s[DK_AH];
         break;
     case KIND_MISC_POINT: {
         const int32_t type = s[DK_NTYPE];
-        cls = ALARM_CLASS_POINTS;
+        list = Alarm_list_of(ALARM_CLASS_POINTS);
         const bool typed = type >= 0 && type < static_cast<int32_t>(std::size(MISC_POINT_PARM));
         const int32_t dim = typed ? MISC_POINT_DIM[type] : 0;
         const int32_t point = typed && s[dim] >= 1 ? Db_getval(MISC_POINT_PARM[type], s[dim]) : 0;
-        Gl_putval(cls, list_class);
+        Gl_putval(list, list_class);
         Gl_putval(0, list_dim1);
         if (point < 1) {
             // No point: an empty list rather than the alarms of point 0.
@@ -120,16 +121,16 @@ void Refresh_alarm_cfg_list(DIMS_VECTOR* selection)
     }
     case KIND_LIGHT_ZONE:
         cur_dim[DK_LZ] = s[DK_LZ];
-        cls = ALARM_CLASS_LIGHTING;
+        list = Alarm_list_of(ALARM_CLASS_LIGHTING);
         object = s[DK_LZ];
         break;
     case KIND_METER:
         cur_dim[DK_EM] = s[DK_EM];
-        cls = ALARM_CLASS_POWER_METER;
+        list = Alarm_list_of(ALARM_CLASS_POWER_METER);
         object = s[DK_EM];
         break;
     case KIND_SYSTEM_12:
-        cls = ALARM_CLASS_LEAK;
+        list = Alarm_list_of(ALARM_CLASS_LEAK);
         break;
     default:
         if (kind >= KIND_POINT_FIRST && kind <= KIND_POINT_LAST) {
@@ -137,15 +138,15 @@ void Refresh_alarm_cfg_list(DIMS_VECTOR* selection)
             s[DK_NTYPE] = type;
             Gl_putval(s[DK_BPIDX], list_bpindex, 1);
             Gl_putval(type, list_nodetype, 1);
-            cls = ALARM_CLASS_POINTS;
+            list = Alarm_list_of(ALARM_CLASS_POINTS);
         } else if (kind >= KIND_RACK_21 && kind <= KIND_RACK_23) {
             cur_dim[DK_RK] = s[DK_RK];
-            cls = CLASS_RACK_2X[kind - KIND_RACK_21];
+            list = LIST_RACK_2X[kind - KIND_RACK_21];
             object = s[DK_RK];
         }
         break;
     }
-    Gl_putval(cls, list_class);
+    Gl_putval(list, list_class);
     Gl_putval(object, list_dim1);
     Alarm_cfg_list_build(selection, 0);
 }

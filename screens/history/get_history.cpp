@@ -81,7 +81,7 @@ void Kind_text(char* out, size_t size, int32_t p)
     if (!Ldp_valid(p))
         return;
     const int32_t kind = pv::hist_ldp_node_type(p - 1);
-    Format_text(out, size, "%s", kind > BDPT_KIND_LAST ? "--" : List_entry_text(LIS_NODE_TYPE_ABBREV, kind));
+    Format_text(out, size, "%s", kind > Bdpt_kind_number(BDPT_KIND_LAST) ? "--" : List_entry_text(LIS_NODE_TYPE_ABBREV, kind));
 }
 
 int32_t Seconds_per_sample(int32_t rate)

@@ -153,7 +153,7 @@ void Format_circuit_summary(char* line, size_t line_size, char* state, size_t st
     char name[LINE] = {};
     double temp = 0;
     bool name_only = false;
-    switch (Db_getval(rfct_type, sg, ct)) {
+    switch (Db_getval_of<rfct_type>(sg, ct)) {
     case RFCT_TYPE_OWN_SENSORS: {
         const int32_t sensors = Db_getval(rfct_num_of_sensors_per_circ, sg, ct);
         if (sensors != 0) {
@@ -203,7 +203,7 @@ void Format_circuit_summary(char* line, size_t line_size, char* state, size_t st
     case RFCT_TYPE_DERU: {
         const int32_t node = Node_name(name, sizeof name, rfdm_addr, sg, ct, Db_getval(rfdm_num_of_dm_in_circ, sg, ct) > 1);
         Format_text(state, state_size, "*");
-        if (node && Node_known(rfdm_addr, BDPT_KIND_DM + 1, sg, ct)) {
+        if (node && Node_known(rfdm_addr, Bdpt_kind_number(BDPT_KIND_DM) + 1, sg, ct)) {
             const uint8_t* r = pv::octl_dm_current_value(node - 1);
             temp = S16(r, 8) / 10.0;
             static constexpr MMI_ID STATES[] = {FPH_Refrigeration, FPH_Defrosting, FPH_Drip_Down, FPH_Fan_Delay, FPH_Case_Cleaning, FPH_Case_Off};

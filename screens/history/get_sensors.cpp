@@ -58,7 +58,7 @@ int32_t Row_byte_entry() { return (Page_row_entry()) & 0xff; }
 
 void Meter_name(char* out, size_t size, int32_t m)
 {
-    switch (Db_getval(emon_is_an_emon, m)) {
+    switch (Db_getval_of<emon_is_an_emon>(m)) {
     case EMON_IS_AN_EMON_PULSE_VOL: Point_name(out, size, anlg_name, emon_pulse_input, m); return;
     case EMON_IS_AN_EMON_GENERIC: Octl_name_text(out, size, Node_at(emgn_addr, m).slot); return;
     default: Octl_name_text(out, size, Node_at(emon_addr, m).slot); return;
@@ -184,7 +184,7 @@ void Get_EMON_name_and_status()
     const int32_t m = Row_byte_entry();
     char name[NAME_SIZE], text[96];
     Meter_name(name, sizeof name, m);
-    const int32_t kind = Db_getval(emon_is_an_emon, m);
+    const EMON_IS_AN_EMON kind = Db_getval_of<emon_is_an_emon>(m);
     if (kind == EMON_IS_AN_EMON_PULSE_VOL) {
         int32_t value = Db_getval(emon_cnsm_last_hour_val, m);
         if (value < 0)
@@ -342,7 +342,7 @@ void Get_HVAC_name_and_status()
     const int32_t u = Row_byte_entry();
     char name[NAME_SIZE] = {}, state[NAME_SIZE] = {}, text[96];
     Db_gets(name, hvac_unit_name, u);
-    const int32_t method = Db_getval(hvac_cntl_mthd, u);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(u);
     double t = 0.0;
     bool missing = false;
     // The state is the unit's `hvac_status`, which the HVAC task works out: before its first pass

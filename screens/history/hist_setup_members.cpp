@@ -159,7 +159,7 @@ void Rows_rtc(int32_t node)
 void Rows_emon(int32_t node)
 {
     const int32_t m = Cf_at_point(emon_octl_to_emon, node);
-    const int32_t type = m >= 1 ? Db_getval(emon_is_an_emon, m) : 0;
+    const EMON_IS_AN_EMON type = m >= 1 ? Db_getval_of<emon_is_an_emon>(m) : EMON_IS_AN_EMON_WATT_NODE;
     if (type == EMON_IS_AN_EMON_WN_PLUS) {
         Add(octl_emon_acc_kwh_hourly, node);
         Add(octl_emon_cur_kw, node);
@@ -181,8 +181,8 @@ void Rows_emon(int32_t node)
 
 void Rows_panel()
 {
-    const bool dererezid = pv::list_dim1() == BDPT_KIND_LP;
-    hlist.kind = dererezid ? BDPT_KIND_LP : BDPT_KIND_CH;
+    const bool dererezid = pv::list_dim1() == Bdpt_kind_number(BDPT_KIND_LP);
+    hlist.kind = dererezid ? Bdpt_kind_number(BDPT_KIND_LP) : Bdpt_kind_number(BDPT_KIND_CH);
     const int32_t node = dererezid ? Db_getval(lite_panel_addr, cur_dim[DK_LP]) : Db_getval(lite_ch_addr, cur_dim[DK_CH]);
     const int32_t pnum = dererezid ? lite_dererezid_state_actual : lite_cutler_state_actual;
     for (int32_t relay = 1; relay <= 42; ++relay)
@@ -290,9 +290,9 @@ struct NODE_MENU {
     int32_t number;
     int32_t kind;
 };
-constexpr NODE_MENU NODE_MENUS[] = {{414, BDPT_KIND_59X}, {416, BDPT_KIND_RT}, {417, BDPT_KIND_EM}, {418, BDPT_KIND_CM},
-                                    {419, BDPT_KIND_RX},  {423, BDPT_KIND_DM}, {433, BDPT_KIND_DC}, {435, BDPT_KIND_CR},
-                                    {438, BDPT_KIND_GN},  {452, BDPT_KIND_CT}, {422, 10}};
+constexpr NODE_MENU NODE_MENUS[] = {{414, Bdpt_kind_number(BDPT_KIND_59X)}, {416, Bdpt_kind_number(BDPT_KIND_RT)}, {417, Bdpt_kind_number(BDPT_KIND_EM)}, {418, Bdpt_kind_number(BDPT_KIND_CM)},
+                                    {419, Bdpt_kind_number(BDPT_KIND_RX)},  {423, Bdpt_kind_number(BDPT_KIND_DM)}, {433, Bdpt_kind_number(BDPT_KIND_DC)}, {435, Bdpt_kind_number(BDPT_KIND_CR)},
+                                    {438, Bdpt_kind_number(BDPT_KIND_GN)},  {452, Bdpt_kind_number(BDPT_KIND_CT)}, {422, 10}};
 
 // The first existing LDP of the list's kind that logs the row's value; 0 none.
 int32_t Row_ldp(const HROW& r)
@@ -326,33 +326,33 @@ bool Build(int32_t number)
     hlist.points = false;
     hlist.odp = false;
     switch (number) {
-    case 410: hlist.kind = BDPT_KIND_RO; hlist.points = true; Point_rows(BDPT_KIND_RO, digi_current_value); return true;
-    case 411: hlist.kind = BDPT_KIND_SI; hlist.points = true; Point_rows(BDPT_KIND_SI, anlg_current_value); return true;
-    case 412: hlist.kind = BDPT_KIND_OI; hlist.points = true; Point_rows(BDPT_KIND_OI, digi_current_value); return true;
-    case 413: hlist.kind = BDPT_KIND_VO; hlist.points = true; Point_rows(BDPT_KIND_VO, anlg_current_value); return true;
+    case 410: hlist.kind = Bdpt_kind_number(BDPT_KIND_RO); hlist.points = true; Point_rows(Bdpt_kind_number(BDPT_KIND_RO), digi_current_value); return true;
+    case 411: hlist.kind = Bdpt_kind_number(BDPT_KIND_SI); hlist.points = true; Point_rows(Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value); return true;
+    case 412: hlist.kind = Bdpt_kind_number(BDPT_KIND_OI); hlist.points = true; Point_rows(Bdpt_kind_number(BDPT_KIND_OI), digi_current_value); return true;
+    case 413: hlist.kind = Bdpt_kind_number(BDPT_KIND_VO); hlist.points = true; Point_rows(Bdpt_kind_number(BDPT_KIND_VO), anlg_current_value); return true;
     case 415: hlist.odp = true; Rows_odp(); return true;
-    case 424: hlist.kind = BDPT_KIND_59X; Rows_59x(Node()); return true;
-    case 425: hlist.kind = BDPT_KIND_DM; Rows_deru(Node()); return true;
-    case 426: hlist.kind = BDPT_KIND_RT; Rows_rtc(Node()); return true;
-    case 427: hlist.kind = BDPT_KIND_EM; Rows_emon(Node()); return true;
+    case 424: hlist.kind = Bdpt_kind_number(BDPT_KIND_59X); Rows_59x(Node()); return true;
+    case 425: hlist.kind = Bdpt_kind_number(BDPT_KIND_DM); Rows_deru(Node()); return true;
+    case 426: hlist.kind = Bdpt_kind_number(BDPT_KIND_RT); Rows_rtc(Node()); return true;
+    case 427: hlist.kind = Bdpt_kind_number(BDPT_KIND_EM); Rows_emon(Node()); return true;
     case 428:
-        hlist.kind = BDPT_KIND_CM;
+        hlist.kind = Bdpt_kind_number(BDPT_KIND_CM);
         for (int32_t p : {octl_bitz_comp_status, octl_bitz_loader_1, octl_bitz_loader_2, octl_bitz_oil_valve})
             Add(p, Node());
         flds_per_page = 4;
         return true;
     case 429:
-        hlist.kind = BDPT_KIND_RX;
+        hlist.kind = Bdpt_kind_number(BDPT_KIND_RX);
         for (int32_t p : {octl_rxt_output_pct_in, octl_rxt_output_hz_in, octl_rxt_drv_current_in, octl_rxt_run,
                           octl_rxt_reset})
             Add(p, Node());
         flds_per_page = 5;
         return true;
     case 431: Rows_panel(); return true;
-    case 434: hlist.kind = BDPT_KIND_DC; Rows_ruz(Node()); return true;
-    case 437: hlist.kind = BDPT_KIND_CR; Rows_carrier(Node()); return true;
-    case 440: hlist.kind = BDPT_KIND_GN; return Rows_generic(Node());
-    case 457: hlist.kind = BDPT_KIND_CT; Rows_ct(Node()); return true;
+    case 434: hlist.kind = Bdpt_kind_number(BDPT_KIND_DC); Rows_ruz(Node()); return true;
+    case 437: hlist.kind = Bdpt_kind_number(BDPT_KIND_CR); Rows_carrier(Node()); return true;
+    case 440: hlist.kind = Bdpt_kind_number(BDPT_KIND_GN); return Rows_generic(Node());
+    case 457: hlist.kind = Bdpt_kind_number(BDPT_KIND_CT); Rows_ct(Node()); return true;
     default: break;
     }
     for (const NODE_MENU& m : NODE_MENUS) {

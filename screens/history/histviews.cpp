@@ -128,12 +128,12 @@ OWNER Owner_of(int32_t l)
         o.pnum = pv::hist_ldp_param_num(l - 1);
         for (int32_t k = 0; k < 3; ++k)
             o.idx[k] = pv::hist_ldp_param_args(l - 1, k);
-    } else if (kind <= BDPT_KIND_DIGITAL_LAST) {
+    } else if (kind <= Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST)) {
         o.pnum = Cf_at_point(boot_digi_pnum, a);
         o.idx[0] = Cf_at_point(boot_digi_dim1, a);
         o.idx[1] = Cf_at_point(boot_digi_dim2, a);
         o.idx[2] = Cf_at_point(boot_digi_dim3, a);
-    } else if (kind <= BDPT_KIND_VO) {
+    } else if (kind <= Bdpt_kind_number(BDPT_KIND_VO)) {
         o.pnum = Cf_at_point(boot_anlg_pnum, a);
         o.idx[0] = Cf_at_point(boot_anlg_dim1, a);
         o.idx[1] = Cf_at_point(boot_anlg_dim2, a);
@@ -186,7 +186,7 @@ bool Case_belongs(int32_t l, int32_t cls, int32_t kind)
     switch (cls) {
     case 1:
     case 2: {
-        if (!Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO))
+        if (!Kind_in(kind, Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_VO)))
             return false;
         const OWNER o = Owner_of(l);
         if (!In_set(o.pnum, CASE_OWNERS))
@@ -196,18 +196,18 @@ bool Case_belongs(int32_t l, int32_t cls, int32_t kind)
         break;
     }
     case 4:
-        if (!Kind_in(kind, BDPT_KIND_59X, BDPT_KIND_59X) ||
+        if (!Kind_in(kind, Bdpt_kind_number(BDPT_KIND_59X), Bdpt_kind_number(BDPT_KIND_59X)) ||
             !In_set(pnum, {octl_case_temp, octl_target_temp, octl_regulator_status, octl_valve_od,
                            octl_hist_defrost_temp, octl_hist_gas_temp, octl_hist_liq_temp, octl_hist_super_heat,
                            octl_hist_super_heat_ref}))
             return false;
         break;
     case 11:
-        if (!Kind_in(kind, BDPT_KIND_DM, BDPT_KIND_DM) || pnum != octl_dm_current_value)
+        if (!Kind_in(kind, Bdpt_kind_number(BDPT_KIND_DM), Bdpt_kind_number(BDPT_KIND_DM)) || pnum != octl_dm_current_value)
             return false;
         break;
     case 13:
-        if (!Kind_in(kind, BDPT_KIND_DC, BDPT_KIND_DC) ||
+        if (!Kind_in(kind, Bdpt_kind_number(BDPT_KIND_DC), Bdpt_kind_number(BDPT_KIND_DC)) ||
             !In_set(pnum, {octl_dc_system_temps, octl_dc_status, octl_dc_input_val1, octl_dc_input_val2}))
             return false;
         break;
@@ -252,7 +252,7 @@ bool Rack_belongs(int32_t l, int32_t cls, int32_t kind)
 {
     if (cls < 30 || cls > 35)
         return false;
-    if (!Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO) && !(cls == 31 && kind == BDPT_KIND_CM))
+    if (!Kind_in(kind, Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_VO)) && !(cls == 31 && kind == Bdpt_kind_number(BDPT_KIND_CM)))
         return false;
     const OWNER o = Owner_of(l);
     const bool in_set = cls == 32 ? In_set(o.pnum, RACK_OWNERS)
@@ -291,16 +291,16 @@ bool Hvac_belongs(int32_t l, int32_t cls, int32_t kind)
     const int32_t pnum = pv::hist_ldp_param_num(l - 1);
     const OWNER o = Owner_of(l);
     if (cls >= 41 && cls <= 44) {
-        if (!Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO) || !In_set(o.pnum, HVAC_OWNERS))
+        if (!Kind_in(kind, Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_VO)) || !In_set(o.pnum, HVAC_OWNERS))
             return false;
         if (In_set(o.pnum, {glob_outside_air_temp, glob_inside_humidity, glob_dewpoint_sensor}))
             return true;
     } else if (cls == 51) {
-        if (!(Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO) || kind == BDPT_KIND_RT) ||
+        if (!(Kind_in(kind, Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_VO)) || kind == Bdpt_kind_number(BDPT_KIND_RT)) ||
             !In_set(pnum, {octl_rtc_current_value, octl_rtc_current_value2}))
             return false;
     } else if (cls == 52) {
-        if (!(Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO) || kind == BDPT_KIND_CT) ||
+        if (!(Kind_in(kind, Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_VO)) || kind == Bdpt_kind_number(BDPT_KIND_CT)) ||
             !In_set(pnum, {hvac_ct_nvostatus, hvac_ct_nvochanvals, hvac_ct_nvotemps}))
             return false;
     } else {
@@ -316,7 +316,7 @@ constexpr int32_t RELAYS_PER_ZONE_CODE = 8;
 
 bool Lite_belongs(int32_t l, int32_t cls, int32_t kind)
 {
-    if (cls != 61 || !(Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO) || kind == BDPT_KIND_LP || kind == BDPT_KIND_CH))
+    if (cls != 61 || !(Kind_in(kind, Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_VO)) || kind == Bdpt_kind_number(BDPT_KIND_LP) || kind == Bdpt_kind_number(BDPT_KIND_CH)))
         return false;
     const int32_t zone = cur_dim[DK_LZ];
     const OWNER o = Owner_of(l);
@@ -334,9 +334,9 @@ bool Lite_belongs(int32_t l, int32_t cls, int32_t kind)
                          lite_fire_override, lite_burglar_override, lite_shared_photo, lite_panel_addr, lite_ch_addr}))
         return false;
     int32_t owner_zone = o.idx[0];
-    if (kind == BDPT_KIND_LP || kind == BDPT_KIND_CH) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_LP) || kind == Bdpt_kind_number(BDPT_KIND_CH)) {
         const int32_t relay = pv::hist_ldp_param_args(l - 1, 1);
-        owner_zone = Db_getval(kind == BDPT_KIND_LP ? lite_dererezid_zone : lite_cutler_zone, o.idx[0], relay) /
+        owner_zone = Db_getval(kind == Bdpt_kind_number(BDPT_KIND_LP) ? lite_dererezid_zone : lite_cutler_zone, o.idx[0], relay) /
                      RELAYS_PER_ZONE_CODE;
     }
     return owner_zone == zone;
@@ -348,7 +348,7 @@ bool Generic_belongs(int32_t l, int32_t cls, int32_t kind)
 {
     if (cls != 71 && cls != 72)
         return false;
-    return kind == BDPT_KIND_GN && pv::hist_ldp_param_args(l - 1, 0) == generic_node;
+    return kind == Bdpt_kind_number(BDPT_KIND_GN) && pv::hist_ldp_param_args(l - 1, 0) == generic_node;
 }
 
 // ---- Energy history --------------------------------------------------------------------------
@@ -540,7 +540,7 @@ void Hist_display_list_build(int32_t number)
             continue;
         --left;
         const int32_t k = Ldp_kind(l);
-        if (!(k == kind || (panels && k == BDPT_KIND_CH)))
+        if (!(k == kind || (panels && k == Bdpt_kind_number(BDPT_KIND_CH))))
             continue;
         List_add(l, -1);
         if (panels)

@@ -59,7 +59,7 @@ constexpr int32_t CENTURY_1900 = 19, CENTURY_2000 = 20, LAST_YEAR = 99;
 
 int32_t Meter() { return cur_dim[DK_EM]; }
 bool Meter_ok(int32_t m) { return m >= 1 && m <= METERS; }
-int32_t Type(int32_t m) { return pv::emon_is_an_emon(m - 1); }
+EMON_IS_AN_EMON Type(int32_t m) { return pv::emon_is_an_emon(m - 1); }
 int32_t Node(int32_t m) { return pv::emon_addr(m - 1); }
 int32_t Now() { return static_cast<int32_t>(Time_to_seconds()); }
 
@@ -111,7 +111,7 @@ void Emon_send_meter_cmd(int32_t c)
     Show_message_phrase_phrase(MPH_Wait___writing_to_PCTs, FPH_Utility_Meter);
     const int32_t node = Type(m) == EMON_IS_AN_EMON_WN_PLUS && pv::emon_wnp_comm_type(m - 1) == 1 ? Node(m) : m;
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};
-    const int32_t length = Append_octl_long(payload, 0, BDPT_KIND_EM, EMON_CMD_PARM, c);
+    const int32_t length = Append_octl_long(payload, 0, Bdpt_kind_number(BDPT_KIND_EM), EMON_CMD_PARM, c);
     node_req.timeout_phrase = PHRASE_TIMEOUT;
     node_req.refused_phrase = PHRASE_INPUT_DENIED;
     node_req.success_phrase = PHRASE_OPERATION_SUCCESSFUL;
@@ -122,7 +122,7 @@ void Emon_send_meter_cmd(int32_t c)
     node_req.timeout = NODE_REQ_TIMEOUT_TICKS;
     node_req.purpose = NODE_REQ_COMMAND;
     node_req.busy = NODE_REQ_WAITING;
-    node_req.node_kind = BDPT_KIND_EM;
+    node_req.node_kind = Bdpt_kind_number(BDPT_KIND_EM);
     Send_data_msg_mode(node_req.destination, payload, static_cast<uint8_t>(length), node_req.source, EMON_CMD_CODE,
                        node_req.seq, 0, CMD_MODE);
 }
@@ -132,7 +132,7 @@ void Reset_KWH_counter()
     const int32_t m = Meter();
     if (!Meter_ok(m))
         return;
-    const int32_t type = Type(m);
+    const EMON_IS_AN_EMON type = Type(m);
     const int32_t node = Node(m);
     if (type == EMON_IS_AN_EMON_PULSE || type == EMON_IS_AN_EMON_ECI_KW) {
         Gl_putval(0, emon_total_consumption, m, 1);
@@ -158,7 +158,7 @@ void Reset_peakKW_value()
     const int32_t m = Meter();
     if (!Meter_ok(m))
         return;
-    const int32_t type = Type(m);
+    const EMON_IS_AN_EMON type = Type(m);
     const int32_t node = Node(m);
     if (type == EMON_IS_AN_EMON_PULSE_VOL) {
         Gl_putval(1, emon_cnsm_clear_vals, m);   // the totals restart on the next pass
@@ -337,7 +337,7 @@ namespace {
 constexpr int32_t GROUP_EVERY = 16;   // parameters of group 16 show with every group
 constexpr int32_t SLOTS = 10;
 constexpr uint16_t PIN_CODE = 855;
-constexpr int32_t INIT_KIND_EM = BDPT_KIND_EM;
+constexpr int32_t INIT_KIND_EM = Bdpt_kind_number(BDPT_KIND_EM);
 
 // Calls of the write list's init since the last value request (kept across calls).
 int32_t request_calls = 0;
@@ -489,7 +489,7 @@ void Show_pin_msg_emon()
         return;
     char name[sizeof pv::octl_name(0) + 1] = {};
     std::memcpy(name, pv::octl_name(at.slot - 1), sizeof pv::octl_name(0));
-    Node_service_pin_request(at.address, PIN_CODE, BDPT_KIND_EM, name);
+    Node_service_pin_request(at.address, PIN_CODE, Bdpt_kind_number(BDPT_KIND_EM), name);
 }
 
 

@@ -14,10 +14,11 @@
 namespace {
 
 // The meter type of the current meter (its default for no meter).
-int32_t Meter_type()
+EMON_IS_AN_EMON Meter_type()
 {
     const int32_t em = Cf_cur(DK_EM);
-    return Cf_in(em, Cf_count(DK_EM)) ? pv::emon_is_an_emon(em - 1) : Cf_stored_default(emon_is_an_emon);
+    return Cf_in(em, Cf_count(DK_EM)) ? pv::emon_is_an_emon(em - 1)
+                                      : Param_value_from_number<EMON_IS_AN_EMON>(Cf_stored_default(emon_is_an_emon));
 }
 
 // The model keys of meters whose current and voltage transformers are set on the meter's screens:

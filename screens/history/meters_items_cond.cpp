@@ -24,7 +24,7 @@ bool Meter_selected(const FIELD_CTX* f) { return Cf_in(It_dim(f, DK_EM), Cf_coun
 uint8_t Item_this_emon_is_generic_meter_ct_vt(FIELD_CTX* f)
 {
     const int32_t slot = It_dim(f, DK_DFILE);
-    if (!Meter_selected(f) || !Cf_in(slot, DEVICE_SLOT_COUNT) || It_sel(f, emon_is_an_emon) != EMON_IS_AN_EMON_GENERIC)
+    if (!Meter_selected(f) || !Cf_in(slot, DEVICE_SLOT_COUNT) || Db_getval_of<emon_is_an_emon>(DB_IDX_VECTOR, It_vector(f)) != EMON_IS_AN_EMON_GENERIC)
         return 0;
     const char* key = device_slot[slot - 1].model_key;
     for (const char* k : CT_VT_KEYS)

@@ -33,8 +33,8 @@ constexpr int32_t VIEWS = 2;
 constexpr int32_t CMD_AUTOCONFIG = 1, CMD_CLEAR_CONFIG = 2, CMD_CLEAR_LOG = 3, CMD_START = 4, CMD_SUSPEND = 5,
                   CMD_RESUME = 6;
 constexpr int32_t CLEAR_CONFIG = 1, CLEAR_LOG = 0;
-constexpr int32_t NTYPE_LIGHT_PANEL = BDPT_KIND_LP, NTYPE_LIGHT_CHANNEL = BDPT_KIND_CH,
-                  NTYPE_METER = BDPT_KIND_EM, NTYPE_GENERIC = BDPT_KIND_GN;
+constexpr int32_t NTYPE_LIGHT_PANEL = Bdpt_kind_number(BDPT_KIND_LP), NTYPE_LIGHT_CHANNEL = Bdpt_kind_number(BDPT_KIND_CH),
+                  NTYPE_METER = Bdpt_kind_number(BDPT_KIND_EM), NTYPE_GENERIC = Bdpt_kind_number(BDPT_KIND_GN);
 
 int32_t Entry(const FIELD_CTX* f)
 {
@@ -208,7 +208,7 @@ void Refresh_hist_logged_list(DIMS_VECTOR* selection)
 }
 
 namespace {
-constexpr int32_t NTYPE_DRIVE = BDPT_KIND_RX;
+constexpr int32_t NTYPE_DRIVE = Bdpt_kind_number(BDPT_KIND_RX);
 constexpr int32_t NTYPE_PARAM = HIST_KIND_PARAM;
 constexpr uint16_t DRIVE_PARMS[] = {octl_rxt_output_pct_in, octl_rxt_output_hz_in, octl_rxt_drv_current_in,
                                     octl_rxt_run, octl_rxt_reset};
@@ -244,7 +244,7 @@ void Add_entry(int32_t* n, int32_t type, int32_t pnum, int32_t a1, int32_t a2, i
 // energy, load and peak, and a three-phase meter's phase and power values or another's daily energy.
 void Add_meter_values(int32_t* n, int32_t node, int32_t meter)
 {
-    const bool wnp = meter >= 1 && meter <= METER_COUNT && Db_getval(emon_is_an_emon, meter) == EMON_IS_AN_EMON_WN_PLUS;
+    const bool wnp = meter >= 1 && meter <= METER_COUNT && Db_getval_of<emon_is_an_emon>(meter) == EMON_IS_AN_EMON_WN_PLUS;
     for (const uint16_t p : {octl_emon_acc_kwh_hourly, octl_emon_cur_kw, octl_emon_peak_kw})
         Add_entry(n, NTYPE_METER, p, node, 0, 0, 0);
     if (wnp) {
@@ -305,16 +305,16 @@ void Refresh_hist_point_list(DIMS_VECTOR* selection)
     // A meter that is a generic node lists its device's parameters, every group.
     const int32_t em = selection ? (*selection)[DK_EM] : 0;
     const bool generic_meter =
-        type == NTYPE_METER && em >= 1 && em <= METER_COUNT && Db_getval(emon_is_an_emon, em) == EMON_IS_AN_EMON_GENERIC;
+        type == NTYPE_METER && em >= 1 && em <= METER_COUNT && Db_getval_of<emon_is_an_emon>(em) == EMON_IS_AN_EMON_GENERIC;
     if (generic_meter)
         type = NTYPE_GENERIC;
     Gl_putval(0, list_count);
     Gl_putval(0, list_mmi_bp, 1);
     int32_t n = 0;
-    if (type >= BDPT_KIND_OI && type <= BDPT_KIND_VO) {
+    if (type >= Bdpt_kind_number(BDPT_KIND_OI) && type <= Bdpt_kind_number(BDPT_KIND_VO)) {
         uint8_t points[POINTS_MAX + 2] = {};
         Bdpt_list_by_name(points, sizeof points, type, nullptr, "");
-        const int32_t pnum = type <= BDPT_KIND_RO ? digi_current_value : anlg_current_value;
+        const int32_t pnum = type <= Bdpt_kind_number(BDPT_KIND_RO) ? digi_current_value : anlg_current_value;
         for (int32_t i = 0; i < points[0] && i < POINTS_MAX; ++i) {
             Gl_putval(points[1 + i], list_mmi_bp, i + 2);
             Add_entry(&n, type, pnum, points[1 + i], 0, 0, 0);
@@ -339,7 +339,7 @@ void Refresh_hist_point_list(DIMS_VECTOR* selection)
             // (a generic meter's are its node's, listed with the controllers).
             const int32_t meters = Db_getval(emon_num_of_meters);
             for (int32_t m = 1; m <= meters && m <= METER_COUNT; ++m) {
-                const int32_t kind = Db_getval(emon_is_an_emon, m);
+                const EMON_IS_AN_EMON kind = Db_getval_of<emon_is_an_emon>(m);
                 const int32_t addr = Db_getval(emon_addr, m);
                 if (kind != EMON_IS_AN_EMON_WATT_NODE && kind != EMON_IS_AN_EMON_GENERIC && addr >= 1)
                     Add_meter_values(&n, addr, m);
@@ -375,7 +375,7 @@ int32_t Meter_reset(FIELD_CTX* f, void (*reset)())
     const int32_t m = Field_selection_dim(f, DK_EM);
     if (!f->selection || m < 1 || m > METERS)
         return Web_put_refused();
-    const int32_t kind = Db_getval(emon_is_an_emon, m);
+    const EMON_IS_AN_EMON kind = Db_getval_of<emon_is_an_emon>(m);
     if (kind != EMON_IS_AN_EMON_PULSE && kind != EMON_IS_AN_EMON_ECI_KW && node_req.busy != NODE_REQ_IDLE) {
         std::snprintf(item_put_msg, sizeof item_put_msg, "%s", Phrase_text(FPH_Busy_Channel));
         item_put_msg_kind = MSG_KIND_BUSY;

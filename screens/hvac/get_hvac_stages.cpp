@@ -66,7 +66,7 @@ double Offset_in_display(int32_t pnum) { return Units_to_display_d(Sel_float(pnu
 // The unit is run by an RTC node of a software level below the current one.
 bool Old_rtc()
 {
-    if (Sel(hvac_cntl_mthd) != HVAC_CNTL_MTHD_RTC)
+    if (Db_getval_of<hvac_cntl_mthd>(DB_IDX_VECTOR, cur_dim) != HVAC_CNTL_MTHD_RTC)
         return false;
     uint8_t record[RTC_VALUE2_SIZE] = {};
     if (Db_geta(record, octl_rtc_current_value2, rtc_addr, Plain_index(cur_dim[DK_AH])) != 0)
@@ -93,7 +93,7 @@ bool Precond_row(int32_t r, int32_t* coil)
 }
 
 // The unit is run by an RTC node that controls by its analog temperature.
-bool Rtc_analog_control() { return Sel(hvac_cntl_mthd) == HVAC_CNTL_MTHD_RTC && Condition(VIF_RTC_uses_anlg_temp_cntl); }
+bool Rtc_analog_control() { return Db_getval_of<hvac_cntl_mthd>(DB_IDX_VECTOR, cur_dim) == HVAC_CNTL_MTHD_RTC && Condition(VIF_RTC_uses_anlg_temp_cntl); }
 
 void Rtc_damper_text(const char* word)
 {

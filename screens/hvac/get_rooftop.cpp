@@ -374,7 +374,7 @@ void Get_evap_leakage()
     const int32_t sg = cur_dim[DK_SG], ct = cur_dim[DK_CT];
     const int32_t d = Db_getval(rfct_leak_monitor, sg, ct);
     double x = 0;
-    if (Db_getval(glob_leak_type, d) == GLOB_LEAK_TYPE_HGM) {
+    if (Db_getval_of<glob_leak_type>(d) == GLOB_LEAK_TYPE_HGM) {
         const int32_t z = Db_getval(rfct_leak_zone_monitor, sg, ct);
         x = z ? Db_getval(glob_leak_zone_ppm, d, z) : 0;
     } else {

@@ -18,7 +18,7 @@ constexpr int32_t DEHUM_STAGING = 3;             // hvdh_type
 // Bits of the damper lockout mask.
 constexpr int32_t LOCKOUT_TEMP = 0, LOCKOUT_HUMID = 1, LOCKOUT_DEWPT = 2, LOCKOUT_CO2 = 3;
 
-int32_t Method() { return Cf_sel(hvac_cntl_mthd); }
+HVAC_CNTL_MTHD Method() { return Db_getval_of<hvac_cntl_mthd>(DB_IDX_VECTOR, cur_dim); }
 
 // The unit's coil-temperature sensor names no point with an address.
 bool Coil_sensor_unaddressed() { return Db_get_assigned_bdpt(hvcl_coil_temp, DB_IDX_VECTOR, cur_dim) == 0; }
@@ -39,7 +39,7 @@ int32_t Damper_lockout_mask() { return Use_damper() ? Cf_sel(hvdm_amb_lockout_en
 uint8_t Number_of_cooling_stages()
 {
     const int64_t stages = Cf_sel(hvcl_num_of_cool_stages);
-    const int32_t method = Method();
+    const HVAC_CNTL_MTHD method = Method();
     if (stages == 0)
         return 0;
     const int64_t rows = method == HVAC_CNTL_MTHD_RI4 ? SMART_COIL_STAGE_ROWS : stages;
@@ -64,7 +64,7 @@ uint8_t Freeze_prot_is_sensor()
 
 uint8_t Have_aux_heating()
 {
-    const int32_t m = Method();
+    const HVAC_CNTL_MTHD m = Method();
     if (m <= HVAC_CNTL_MTHD_RTU && m >= HVAC_CNTL_MTHD_AHU)
         return Cf_sel(hvht_aux_type) != 0 ? 1 : 0;
     if (m == HVAC_CNTL_MTHD_GENERIC)

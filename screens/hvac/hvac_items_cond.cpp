@@ -36,7 +36,7 @@ uint8_t Item_number_of_cooling_stages(FIELD_CTX* f)
     if (!Unit_selected(f))
         return 0;
     int32_t n = It_sel_byte(f, hvcl_num_of_cool_stages);
-    if (It_sel(f, hvac_cntl_mthd) == HVAC_CNTL_MTHD_RI4 && n != 0)
+    if (Db_getval_of<hvac_cntl_mthd>(DB_IDX_VECTOR, It_vector(f)) == HVAC_CNTL_MTHD_RI4 && n != 0)
         n = FIXED_STAGE_COUNT;
     return n != 0 && It_index2(f) <= n ? 1 : 0;
 }

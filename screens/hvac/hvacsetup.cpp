@@ -222,7 +222,7 @@ void Prepare_damper_sched() { Hvac_relative_schedule_fields(hvdm_sched_type); }
 
 void Prepare_AH_fan_cnfg()
 {
-    if (Unit_val(hvac_cntl_mthd) != HVAC_CNTL_MTHD_RTU)
+    if (Db_getval_of<hvac_cntl_mthd>(DB_IDX_VECTOR, cur_dim) != HVAC_CNTL_MTHD_RTU)
         return;
     if (Unit_val(hvfn_fan_type) > FAN_TYPE_LAST_RTU)
         Gl_putval(FAN_TYPE_SINGLE, hvfn_fan_type, cur_dim[DK_AH]);
@@ -238,7 +238,7 @@ void Prepare_AH_fan_cnfg()
 void Setup_heat_cfg_pg_2()
 {
     MMI_ID next = cur_screen_def.next_page;
-    if (Unit_val(hvac_cntl_mthd) != HVAC_CNTL_MTHD_RI4) {
+    if (Db_getval_of<hvac_cntl_mthd>(DB_IDX_VECTOR, cur_dim) != HVAC_CNTL_MTHD_RI4) {
         const int32_t aux = Unit_val(hvht_aux_type);
         next = !Have_any_heating() ? 0 : aux == AUX_GAS_VALVE || aux == AUX_GAS_STAGING ? SCN_02_1018 : SCN_02_1016;
     } else if (Unit_val(hvht_nsetbk_num_of_scheds) != 0) {

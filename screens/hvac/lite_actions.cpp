@@ -202,7 +202,7 @@ void Save_lite_index()
     const int32_t entry = Page_entry();
     if (entry < 1 || entry > CIRCUITS)
         return;
-    if (pv::list_arg2(0) == BDPT_KIND_LP)
+    if (pv::list_arg2(0) == Bdpt_kind_number(BDPT_KIND_LP))
         Gl_putval(Entered(), lite_dererezid_zone, cur_dim[DK_LP], entry);
     else
         Gl_putval(Entered(), lite_cutler_zone, cur_dim[DK_CH], entry);
@@ -214,7 +214,7 @@ void Set_light_panel_override()
     const int32_t entry = Mmi_page_index() * flds_per_page + Row_ordinal();
     if (entry < 1 || entry > CIRCUITS)
         return;
-    if (pv::list_arg2(0) == BDPT_KIND_LP)
+    if (pv::list_arg2(0) == Bdpt_kind_number(BDPT_KIND_LP))
         Gl_putval(Entered(), lite_dererezid_ovr, cur_dim[DK_LP], entry);
     else
         Gl_putval(Entered(), lite_cutler_ovr, cur_dim[DK_CH], entry);
@@ -312,7 +312,7 @@ void Init_lite_zone_list_screen()
             const int32_t n = std::min<int32_t>(Db_getval(lite_num_of_relays, z), RELAYS);
             for (int32_t r = 1; r <= n && room; ++r) {
                 const int32_t p = Db_getval(lite_zone_relays, z, r);
-                room = list.Add(ROW_RELAY, z, r, p, Online(BDPT_KIND_RO, p));
+                room = list.Add(ROW_RELAY, z, r, p, Online(Bdpt_kind_number(BDPT_KIND_RO), p));
             }
             break;
         }
@@ -408,8 +408,8 @@ void Prepare_594_lite_sched()
         return;
     // The last schedule page: the circuit's case-controller alarms come next.
     Next_page(SCN_01_1050);
-    Gl_putval(BDPT_KIND_59X, list_nodetype, 1);
-    Gl_putval(ALARM_CLASS_CASE_NODE, list_class);
+    Gl_putval(Bdpt_kind_number(BDPT_KIND_59X), list_nodetype, 1);
+    Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
     Gl_putval(1, list_count);
     cur_dim[DK_CA] = 1;
     Gl_putval(Db_getval(rfct_type, sg, ct), list_type, 1);

@@ -123,7 +123,7 @@ void Redraw() { refresh_mode = REFRESH_REDRAW; }
 // The network address of the selected unit's RTC node, 0 without one.
 int32_t Rtc_node(int32_t unit)
 {
-    return unit >= 1 ? Node_network_address(BDPT_KIND_RT, unit, 0, 0) : 0;
+    return unit >= 1 ? Node_network_address(Bdpt_kind_number(BDPT_KIND_RT), unit, 0, 0) : 0;
 }
 
 // The node point (slot) of the unit's RTC, 0 without one.
@@ -160,8 +160,8 @@ void Put_mask(int32_t working, int32_t unit_parm, int32_t m)
 struct PAYLOAD {
     uint8_t bytes[OCTL_PAYLOAD_MAX] = {};
     int32_t length = 0;
-    void Int(int32_t index, int32_t v) { length = Append_octl_long(bytes, length, BDPT_KIND_RT, index, v); }
-    void Float(int32_t index, float v) { length = Append_octl_float(bytes, length, BDPT_KIND_RT, index, v); }
+    void Int(int32_t index, int32_t v) { length = Append_octl_long(bytes, length, Bdpt_kind_number(BDPT_KIND_RT), index, v); }
+    void Float(int32_t index, float v) { length = Append_octl_float(bytes, length, Bdpt_kind_number(BDPT_KIND_RT), index, v); }
 };
 
 void Send(const PAYLOAD& p) { Rtc_send_screen_msg(p.bytes, p.length); }
@@ -179,7 +179,7 @@ int32_t Read_list(const uint16_t* list, int32_t count, bool refresh)
             data[n++] = static_cast<uint8_t>(list[i]);
         }
     }
-    const int32_t sent = Node_read_request(BDPT_KIND_RT, data, n);
+    const int32_t sent = Node_read_request(Bdpt_kind_number(BDPT_KIND_RT), data, n);
     if (sent && refresh)
         node_req.refresh_delay = STATUS_REFRESH;
     return sent;
@@ -271,9 +271,9 @@ int32_t Rtc_send_screen_msg(const uint8_t* data, int32_t length)
         Show_message_phrase(PHRASE_OPERATION_FAILED);
         return 0;
     }
-    Show_message_phrase_str(MPH_Wait___writing_to_PCTs, NODE_KIND_DEF[BDPT_KIND_RT].name);
+    Show_message_phrase_str(MPH_Wait___writing_to_PCTs, NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_RT)].name);
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL, RTC_CODE,
-                                      NODE_REQ_COMMAND, 0, NODE_REQ_WAITING, BDPT_KIND_RT},
+                                      NODE_REQ_COMMAND, 0, NODE_REQ_WAITING, Bdpt_kind_number(BDPT_KIND_RT)},
                                      node);
     return Send_data_msg(Node_req_destination(node), data, static_cast<uint8_t>(length), Node_req_source(), RTC_CODE,
                          seq, CMD_RTC_WRITE);
@@ -284,7 +284,7 @@ void Put_rtc_fld()
     const SCREEN_FIELD* f = global_v_fld;
     if (!f || !In(f->pnum, WORKING_FIRST, WORKING_LAST) || Unit() < 1)
         return;
-    Node_field_write(BDPT_KIND_RT, Unit(), 0, 0);
+    Node_field_write(Bdpt_kind_number(BDPT_KIND_RT), Unit(), 0, 0);
 }
 
 void Write_rtc_setting(int32_t pnum)
@@ -763,7 +763,7 @@ void Init_rtc()
     }
     Gl_putval(Rtc_damper_code(u, Rtc_node_version(u)), rtc_init_damp_cntl_mthd, u);
     Gl_putval(1, wkrt_clear_eeprom);
-    Node_init_step(BDPT_KIND_RT, u);
+    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), u);
 }
 
 // Every unit gets the code its own node's version calls for, by the same rule as a single
@@ -820,7 +820,7 @@ void Set_RTC_init_stop()
 void Init_all_rtcs()
 {
     Close_dialog();
-    multi_node_init = BDPT_KIND_RT;
+    multi_node_init = Bdpt_kind_number(BDPT_KIND_RT);
     Gl_putval(1, syst_init_stat_display);
     Gl_putval(NODE_VIEW_RTC, syst_node_stat_display);
     // The communication status screen starts the downloads it was asked for.

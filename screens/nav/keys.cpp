@@ -96,7 +96,7 @@ struct CIRCUIT_SCREENS {
     MMI_ID own, subcooler, s59x, s597, jtc, deru, ruz, generic;
 };
 
-bool Step_evaporator_walk(int32_t key, int32_t stop_at, int32_t* type, int32_t* row, int32_t* from, int32_t* to);
+bool Step_evaporator_walk(int32_t key, int32_t stop_at, RFCT_TYPE* type, int32_t* row, int32_t* from, int32_t* to);
 
 uint8_t Circuit_key_screen(int32_t key, const CIRCUIT_SCREENS& ids)
 {
@@ -106,7 +106,8 @@ uint8_t Circuit_key_screen(int32_t key, const CIRCUIT_SCREENS& ids)
     // selection's rack, case and subcooler are set from the place it lands on, so they need not
     // agree with the selection it started from).  It never passes over its start.
     const int32_t stop_at = Walk_on(key) ? static_cast<int32_t>(walk.origin) : -1;
-    int32_t type = 0, row = 0, from = 0, to = 0;
+    RFCT_TYPE type = RFCT_TYPE_OWN_SENSORS;
+    int32_t row = 0, from = 0, to = 0;
     if (!Step_evaporator_walk(key, stop_at, &type, &row, &from, &to))
         return 0;
     Prepare_evaporator_list();
@@ -133,7 +134,7 @@ uint8_t Circuit_key_screen(int32_t key, const CIRCUIT_SCREENS& ids)
 MMI_ID Condenser_screen(MMI_ID a, MMI_ID b, MMI_ID c, MMI_ID e)
 {
     const int32_t rack = cur_dim[DK_RK];
-    const int32_t style = Db_getval(rfcd_cond_style, rack);
+    const RFCD_COND_STYLE style = Db_getval_of<rfcd_cond_style>(rack);
     const bool paired = Db_getval(rfcd_air_paired_fans, rack) != 0;
     if (c == SCN_01_0313 && style == RFCD_COND_STYLE_EVAPORATIVE && Db_getval(rfcd_fan_style, rack) == FAN_STYLE_MULTI)
         c = SCN_01_0301;
@@ -202,7 +203,7 @@ void Select_hvac_node()
 {
     const int32_t unit = cur_dim[DK_AH];
     int32_t node = 0;
-    switch (Db_getval(hvac_cntl_mthd, unit)) {
+    switch (Db_getval_of<hvac_cntl_mthd>(unit)) {
     case HVAC_CNTL_MTHD_RTC: node = Node_of(rtc_addr, unit); break;
     case HVAC_CNTL_MTHD_CT_DASH_65:
     case HVAC_CNTL_MTHD_CT_DASH_1024: node = Node_of(hvac_ct_addr, unit); break;
@@ -220,7 +221,8 @@ uint8_t Hvac_key_screen(int32_t key, MMI_ID screen, int64_t origin)
 
 // One evaporator of the whole plant, in walk order.
 struct EVAP_STEP {
-    uint8_t type, rack, sg, ct, ca;
+    RFCT_TYPE type;
+    uint8_t rack, sg, ct, ca;
     uint8_t skip;      // a generic case without a device: passed over
     uint16_t row;      // 1-based position within its rack
 };
@@ -240,7 +242,7 @@ int32_t Build_evap_walk()
     int32_t n = 0;
     for (int32_t r = 0; r < nr; ++r) {
         int32_t row = 0;
-        For_each_rack_evaporator(racks[r], GENERIC_BY_NODES, [&](int32_t sg, int32_t ct, int32_t type, int32_t ca) {
+        For_each_rack_evaporator(racks[r], GENERIC_BY_NODES, [&](int32_t sg, int32_t ct, RFCT_TYPE type, int32_t ca) {
             ++row;
             if (n >= capacity || !In(sg, 1, REFR_SCTN_GRPS) || !In(ct, 1, REFR_CIRCUITS) || !In(ca, 0, REFR_CASES))
                 return;
@@ -250,7 +252,7 @@ int32_t Build_evap_walk()
             place = true;
             // A generic case whose node has no device is passed over.
             const bool skip = type == RFCT_TYPE_GENERIC && Node_slot(Case_node(rfgn_addr, sg, ct, ca)) == 0;
-            evap_walk[n++] = EVAP_STEP{static_cast<uint8_t>(type), static_cast<uint8_t>(racks[r]),
+            evap_walk[n++] = EVAP_STEP{type, static_cast<uint8_t>(racks[r]),
                                        static_cast<uint8_t>(sg), static_cast<uint8_t>(ct),
                                        static_cast<uint8_t>(ca), static_cast<uint8_t>(skip),
                                        static_cast<uint16_t>(row)};
@@ -344,7 +346,7 @@ bool Step_suction_group(int32_t key, bool packs_only)
     return true;
 }
 
-bool Step_evaporator(int32_t key, int32_t* type, int32_t* row)
+bool Step_evaporator(int32_t key, RFCT_TYPE* type, int32_t* row)
 {
     int32_t from = 0, to = 0;
     return Step_evaporator_walk(key, -1, type, row, &from, &to);
@@ -353,7 +355,7 @@ bool Step_evaporator(int32_t key, int32_t* type, int32_t* row)
 namespace {
 // Step_evaporator that also gives the places in the walk before and after the step, and that
 // stops on place stop_at (-1 none) even where it would pass over it.
-bool Step_evaporator_walk(int32_t key, int32_t stop_at, int32_t* type, int32_t* row, int32_t* from, int32_t* to)
+bool Step_evaporator_walk(int32_t key, int32_t stop_at, RFCT_TYPE* type, int32_t* row, int32_t* from, int32_t* to)
 {
     const int32_t n = Build_evap_walk();
     // A walk whose start is no longer a place of the plant (the plant lost evaporators between two
@@ -603,7 +605,7 @@ uint8_t Prev_next_hvac_service_menu(int32_t key)
     const int64_t origin = Hvac_object();
     if (!Step_hvac_unit(key))
         return 0;
-    const int32_t m = Db_getval(hvac_cntl_mthd, cur_dim[DK_AH]);
+    const HVAC_CNTL_MTHD m = Db_getval_of<hvac_cntl_mthd>(cur_dim[DK_AH]);
     const MMI_ID screen = m == HVAC_CNTL_MTHD_RTC                             ? SCN_02_0501
                           : m == HVAC_CNTL_MTHD_CT_DASH_65 || m == HVAC_CNTL_MTHD_CT_DASH_1024 ? SCN_02_1222
                           : m >= HVAC_CNTL_MTHD_CARRIER                        ? 0
@@ -649,12 +651,12 @@ uint8_t Prev_next_hvac_same_type(int32_t key)
     if (!Step_key(key))
         return 0;
     const int32_t unit = cur_dim[DK_AH];
-    const int32_t method = Db_getval(hvac_cntl_mthd, unit);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(unit);
     const int32_t units = Clamp(Db_getval(hvac_num_of_ahu), dim_kind[DK_AH].count);
     for (int32_t steps = 0; steps < units; ++steps) {
         if (!Step_hvac_unit(key))
             return 0;
-        if (Db_getval(hvac_cntl_mthd, cur_dim[DK_AH]) == method)
+        if (Db_getval_of<hvac_cntl_mthd>(cur_dim[DK_AH]) == method)
             break;
     }
     return Same_screen();

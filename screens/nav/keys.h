@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "Mmi/screenrec.h"
+#include "db_gen/param_values.h"
 
 // Shows the screen in place of the shown one: the dialog goes, the shown screen's button function
 // runs, the page counters start again, the screen is rebuilt.
@@ -23,7 +24,7 @@ bool Key_goto_or_repost(MMI_ID screen, int32_t key, int64_t origin, int64_t now)
 // position.  False, with nothing changed, when the current object is not in the sequence.
 bool Step_rack(int32_t key);
 bool Step_suction_group(int32_t key, bool packs_only);
-bool Step_evaporator(int32_t key, int32_t* type, int32_t* row);
+bool Step_evaporator(int32_t key, RFCT_TYPE* type, int32_t* row);
 bool Step_hvac_unit(int32_t key);
 bool Step_meter(int32_t key);
 bool Step_lighting_zone(int32_t key);

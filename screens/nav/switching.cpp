@@ -214,8 +214,8 @@ void Change_evap_status_screen()
     cur_dim[DK_CT] = ct;
     cur_dim[DK_CA] = ca;
     current_evaporator = 0;
-    const int32_t type = Circuit_type(sg, ct);
-    evaporator_list[0] = EVAP_ENTRY{static_cast<uint8_t>(type), static_cast<uint8_t>(sg),
+    const RFCT_TYPE type = Circuit_type(sg, ct);
+    evaporator_list[0] = EVAP_ENTRY{type, static_cast<uint8_t>(sg),
                                     static_cast<uint8_t>(ct), static_cast<uint8_t>(ca), 0};
     if (ct == 0 || ca == 0) {
         Set_target(0);
@@ -303,8 +303,8 @@ void Change_defrost_sched_screen()
     cur_dim[DK_CT] = entry;
     cur_dim[DK_CA] = 1;
     current_evaporator = 0;
-    const int32_t type = Circuit_type(sg, entry);
-    evaporator_list[0] = EVAP_ENTRY{static_cast<uint8_t>(type), static_cast<uint8_t>(sg),
+    const RFCT_TYPE type = Circuit_type(sg, entry);
+    evaporator_list[0] = EVAP_ENTRY{type, static_cast<uint8_t>(sg),
                                     static_cast<uint8_t>(entry), 1, 0};
     switch (type) {
     case RFCT_TYPE_OWN_SENSORS: Set_target(SCN_01_0218); break;

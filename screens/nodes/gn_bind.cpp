@@ -135,9 +135,9 @@ int32_t Slot_holding(int32_t entry)
     return 0;
 }
 
-void Set_circuit_kind(const DIMS_VECTOR& sel, int32_t row, int32_t type)
+void Set_circuit_kind(const DIMS_VECTOR& sel, int32_t row, RFCT_TYPE type)
 {
-    Gl_putval(type, rfct_type, sel[DK_SG], row);
+    Gl_putval_of<rfct_type>(type, sel[DK_SG], row);
     Gl_putval(0, rfct_mlc_include_circuit, sel[DK_SG], row);
 }
 
@@ -149,27 +149,30 @@ int32_t Assign_device_file_to_node(int32_t kind, int32_t row, int32_t choice, DI
     if (!sel || kind < GN_OBJ_EVAPORATOR || kind > GN_OBJ_DRIVE || choice < 0)
         return GN_ASSIGN_DONE;
     DIMS_VECTOR& v = *sel;
+    // A choice is a position of the offered list: the rack types, the control methods and the
+    // meter types below the generic one are offered in their own numbers.
     if (rack_flag) {
-        if (choice < REFR_TYPE_OF_RACK_GENERIC) {
+        if (choice < Param_value_number(REFR_TYPE_OF_RACK_GENERIC)) {
             Gl_putval(choice, refr_type_of_rack, v[DK_RK]);
             Gl_putval(0, refr_pack_enable, v[DK_RK]);
             return GN_ASSIGN_DONE;
         }
-        Gl_putval(REFR_TYPE_OF_RACK_GENERIC, refr_type_of_rack, v[DK_RK]);
+        Gl_putval_of<refr_type_of_rack>(REFR_TYPE_OF_RACK_GENERIC, v[DK_RK]);
         Gl_putval(1, refr_pack_enable, v[DK_RK]);
     }
     if (hvac_flag) {
-        Gl_putval(choice < HVAC_CNTL_MTHD_GENERIC ? choice : HVAC_CNTL_MTHD_GENERIC, hvac_cntl_mthd, v[DK_AH]);
-        if (choice < HVAC_CNTL_MTHD_GENERIC)
+        const int32_t generic = Param_value_number(HVAC_CNTL_MTHD_GENERIC);
+        Gl_putval(choice < generic ? choice : generic, hvac_cntl_mthd, v[DK_AH]);
+        if (choice < generic)
             return GN_ASSIGN_DONE;
-        choice -= HVAC_CNTL_MTHD_GENERIC - 1;
+        choice -= generic - 1;
     }
     if (meter_flag) {
         if (choice < METER_CHOICES) {
-            Gl_putval(choice + EMON_IS_AN_EMON_PULSE, emon_is_an_emon, v[DK_EM]);
+            Gl_putval(choice + Param_value_number(EMON_IS_AN_EMON_PULSE), emon_is_an_emon, v[DK_EM]);
             return GN_ASSIGN_DONE;
         }
-        Gl_putval(EMON_IS_AN_EMON_GENERIC, emon_is_an_emon, v[DK_EM]);
+        Gl_putval_of<emon_is_an_emon>(EMON_IS_AN_EMON_GENERIC, v[DK_EM]);
     }
     const NODE_REF ref = Object_node(kind, row, v);
     const int32_t list_type = Db_getval(octl_generic_list_type);
@@ -208,9 +211,9 @@ int32_t Assign_device_file_to_node(int32_t kind, int32_t row, int32_t choice, DI
     // The pack circuit becomes generic only now that the device has a slot; it keeps its old
     // type when its node cannot take the device.
     const bool pack_circuit = kind == GN_OBJ_PACK_CIRCUIT && with_monitoring;
-    const int32_t old_type = pack_circuit ? Db_getval(rfct_type, v[DK_SG], row) : 0;
+    const RFCT_TYPE old_type = pack_circuit ? Db_getval_of<rfct_type>(v[DK_SG], row) : RFCT_TYPE_OWN_SENSORS;
     if (pack_circuit)
-        Gl_putval(RFCT_TYPE_GENERIC, rfct_type, v[DK_SG], row);
+        Gl_putval_of<rfct_type>(RFCT_TYPE_GENERIC, v[DK_SG], row);
     v[DK_DFILE] = slot;
     if (!loaded_already) {
         char id[MODEL_KEY_SIZE + 1], name[DEVICE_NAME_SIZE + 1], file[FILE_NAME_SIZE + 1];
@@ -228,7 +231,7 @@ int32_t Assign_device_file_to_node(int32_t kind, int32_t row, int32_t choice, DI
     if (loaded_already)
         refresh_mode = REFRESH_REDRAW;
     if (status != DB_AOK && pack_circuit)
-        Gl_putval(old_type, rfct_type, v[DK_SG], row);
+        Gl_putval_of<rfct_type>(old_type, v[DK_SG], row);
     return status == DB_AOK ? GN_ASSIGN_DONE : GN_ASSIGN_UNPROCESSABLE;
 }
 

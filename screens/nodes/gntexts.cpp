@@ -79,7 +79,7 @@ void Get_gn_overview_param_text(FIELD_CTX* f)
 void Label_meter_node_name(FIELD_CTX* f)
 {
     const int32_t m = f->index2;
-    const int32_t owner = Db_getval(emon_is_an_emon, m) == EMON_IS_AN_EMON_GENERIC ? emgn_addr : emon_addr;
+    const int32_t owner = Db_getval_of<emon_is_an_emon>(m) == EMON_IS_AN_EMON_GENERIC ? emgn_addr : emon_addr;
     char name[NAME_SIZE] = "";
     Octl_name_text(name, sizeof name, Node_at(owner, m).slot);
     Set_text(f, name);
@@ -100,7 +100,7 @@ void Get_circuit_name_mismatch(FIELD_CTX* f)
     const int32_t group = f->width;
     const int32_t circuit = f->index2;
     Circuit_name_text(f->value_raw, VALUE_RAW_SIZE, 0, group, circuit, 0, 0);
-    if (Db_getval(rfct_type, group, circuit) == RFCT_TYPE_GENERIC)
+    if (Db_getval_of<rfct_type>(group, circuit) == RFCT_TYPE_GENERIC)
         Mark_mismatch(f, Node_at(rfgn_addr, group, circuit, 1).slot);
 }
 

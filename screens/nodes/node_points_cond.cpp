@@ -3,6 +3,7 @@
 // names.
 #include "Mmi/fieldval.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
@@ -104,7 +105,7 @@ uint8_t Have_a_generic_alarm()
     const int32_t entry = pv::alog_alarm_detail();
     if (!Cf_in(entry + 1, Cf_count(DK_ALRMS)))
         return 0;
-    const ALARM_DEF* def = Alarm_def(pv::alog_lookup(entry));
+    const ALARM_DEF* def = Alarm_def(Alarm_entry_def(entry));
     return def && def->slot_parm == almg_generic_qz2 ? 1 : 0;
 }
 

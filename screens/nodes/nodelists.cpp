@@ -54,14 +54,15 @@ struct CIRCUIT_NODES {
     int32_t addr_parm;
     int32_t count_parm;   // 0: the JTC rule
 };
-const CIRCUIT_NODES* Circuit_nodes(int32_t type)
+const CIRCUIT_NODES* Circuit_nodes(RFCT_TYPE type)
 {
     static constexpr CIRCUIT_NODES ROWS[] = {
         {rf59_addr, rf59_num_of_qzc594s_in_circ}, {rfjt_addr, 0},
         {rfdm_addr, rfdm_num_of_dm_in_circ},      {rfdc_addr, rfdc_num_of_dc_in_circ},
         {rfgn_addr, rfgn_num_of_gn_in_circ},
     };
-    return In(type, RFCT_TYPE_N59X_CASE_CTRL, RFCT_TYPE_GENERIC) ? &ROWS[type - RFCT_TYPE_N59X_CASE_CTRL] : nullptr;
+    const int32_t row = Param_value_number(type) - Param_value_number(RFCT_TYPE_N59X_CASE_CTRL);
+    return type >= RFCT_TYPE_N59X_CASE_CTRL && type <= RFCT_TYPE_GENERIC ? &ROWS[row] : nullptr;
 }
 
 bool Append(int32_t pnum, int32_t sg, int32_t ct, int32_t k, uint8_t mark)
@@ -90,13 +91,13 @@ const BDPT_LIST_ENTRY* Focused_entry()
 int32_t Offered_generic_nodes(uint8_t out[GN_POSITIONS + 1])
 {
     uint8_t list[POINT_LIST_BYTES] = {};
-    Bdpt_list_by_name(list, sizeof list, BDPT_KIND_GN, nullptr, "");
+    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_number(BDPT_KIND_GN), nullptr, "");
     int32_t n = 0;
     for (int32_t i = 1; i <= list[0] && n < GN_POSITIONS; ++i) {
         const int32_t node = list[i];
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, BDPT_KIND_GN, node);
-        if (rec.kind == BDPT_KIND_INVALID || rec.node == 0 || !In(node, 1, GN_POSITIONS) ||
+        Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), node);
+        if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.node == 0 || !In(node, 1, GN_POSITIONS) ||
             pv::octl_generic_file_idx(node - 1) == 0)
             continue;
         out[++n] = static_cast<uint8_t>(node);
@@ -150,7 +151,7 @@ void Toggle_mark(int32_t list_pnum)
 
 void Show_node_request_refused() { Show_message_phrase(MPH_Operation_Failed); }
 
-void Build_circuit_node_list(int32_t circuit_type)
+void Build_circuit_node_list(RFCT_TYPE circuit_type)
 {
     const CIRCUIT_NODES* kind = Circuit_nodes(circuit_type);
     Set_per_page_to_8();
@@ -212,7 +213,7 @@ void Init_smart_case()
     cur_dim[DK_SG] = e->index[0];
     cur_dim[DK_CT] = e->index[1];
     cur_dim[DK_CA] = e->index[2];
-    Node_init_step(BDPT_KIND_59X, 0);
+    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
 }
 
 void Init_GN()
@@ -232,7 +233,7 @@ void Init_GN_alt()
         return;
     }
     Gn_init_step(NODE_STEP_FIRST);
-    multi_node_init = BDPT_KIND_GN;
+    multi_node_init = Bdpt_kind_number(BDPT_KIND_GN);
     Db_putval(INIT_STAT_INITIALISED, syst_init_stat_display);
     Db_putval(NODE_VIEW_GENERIC, syst_node_stat_display);
 }
@@ -244,7 +245,7 @@ void Upload_GN_parameters_alt()
         return;
     }
     Gn_upload_step(NODE_STEP_FIRST);
-    multi_node_upload = BDPT_KIND_GN;
+    multi_node_upload = Bdpt_kind_number(BDPT_KIND_GN);
     Db_putval(INIT_STAT_UPLOADED, syst_init_stat_display);
     Db_putval(NODE_VIEW_GENERIC, syst_node_stat_display);
 }

@@ -5,11 +5,13 @@
 #pragma once
 #include <cstdint>
 
+#include "db_gen/param_values.h"
+
 // Builds the point list of the selected rack's nodes of the circuits of type 2 to 6 (59x, JTC,
 // DERU, RUZ, generic): per node its address parameter, suction group, circuit and position
 // (index[0..2]) and its mark (kind: 1, or for 59x circuits 1 on each circuit's first node only);
 // eight lines per page, at most 255 entries.
-void Build_circuit_node_list(int32_t circuit_type);
+void Build_circuit_node_list(RFCT_TYPE circuit_type);
 
 // Init members.
 void Init_smart_case_list();

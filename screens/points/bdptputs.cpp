@@ -57,7 +57,7 @@ void Field_text(char (&text)[FV_TEXT_SIZE + 1])
 // The point kind 0-16 whose address table is pnum, else -1.
 int32_t Address_table_kind(int32_t pnum)
 {
-    for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
+    for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k)
         if (POINT_KIND_DEF[k].addr_pnum == pnum)
             return k;
     return -1;
@@ -67,7 +67,7 @@ int32_t Address_table_kind(int32_t pnum)
 int32_t Referenced_kind(int32_t pnum)
 {
     const int32_t idx = Db_parm_index(pnum);
-    if (idx < 0 || parm_def[idx].point_kind > BDPT_KIND_LAST)
+    if (idx < 0 || parm_def[idx].point_kind > Bdpt_kind_number(BDPT_KIND_LAST))
         return -1;
     return parm_def[idx].point_kind;
 }
@@ -88,7 +88,7 @@ int32_t Node_at(int32_t kind, int32_t addr)
 {
     BDPT_REC rec{};
     Bdpt_set_direct(&rec, kind, addr);
-    return rec.kind == BDPT_KIND_INVALID ? 0 : rec.point;
+    return rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? 0 : rec.point;
 }
 
 // After a refused node address: the node of the kind at that address is named, else the line
@@ -104,12 +104,12 @@ void Occupant_check(int32_t status, int32_t kind, int32_t addr)
 
 bool Lighting_panel_uses(int32_t addr)
 {
-    const int32_t ch = Node_at(BDPT_KIND_CH, addr);
+    const int32_t ch = Node_at(Bdpt_kind_number(BDPT_KIND_CH), addr);
     if (!ch)
         return false;
     for (int32_t panel = 1; panel <= LIGHT_PANELS; ++panel)
         if (Db_getval(lite_ch_addr, panel) == ch && Db_getval(lite_cutlr_siem_type, panel) != 0) {
-            Show_node_occupant(BDPT_KIND_CH, ch);
+            Show_node_occupant(Bdpt_kind_number(BDPT_KIND_CH), ch);
             return true;
         }
     return false;
@@ -117,9 +117,9 @@ bool Lighting_panel_uses(int32_t addr)
 
 bool Generic_node_uses(int32_t addr)
 {
-    const int32_t gn = Node_at(BDPT_KIND_GN, addr);
+    const int32_t gn = Node_at(Bdpt_kind_number(BDPT_KIND_GN), addr);
     if (gn)
-        Show_node_occupant(BDPT_KIND_GN, gn);
+        Show_node_occupant(Bdpt_kind_number(BDPT_KIND_GN), gn);
     return gn != 0;
 }
 
@@ -138,29 +138,29 @@ bool Display_uses(int32_t addr)
 
 bool Emon_meter_uses(int32_t addr)
 {
-    const int32_t em = Node_at(BDPT_KIND_EM, addr);
+    const int32_t em = Node_at(Bdpt_kind_number(BDPT_KIND_EM), addr);
     if (!em)
         return false;
     const int32_t meter = pv::emon_octl_to_emon(em - 1);
     if (meter < 1 || meter > dim_kind[DK_EM].count)
         return false;
-    if (Db_getval(emon_is_an_emon, meter) != EMON_IS_AN_EMON_WN_PLUS || Db_getval(emon_wnp_comm_type, meter) != EMON_COMM_NODE)
+    if (Db_getval_of<emon_is_an_emon>(meter) != EMON_IS_AN_EMON_WN_PLUS || Db_getval(emon_wnp_comm_type, meter) != EMON_COMM_NODE)
         return false;
-    Show_node_occupant(BDPT_KIND_EM, em);
+    Show_node_occupant(Bdpt_kind_number(BDPT_KIND_EM), em);
     return true;
 }
 
 // The 4AIAO check: inputs beyond the module's wired ones.
 bool Aiao_refuses(int32_t pnum, int32_t value)
 {
-    const int32_t kind = pnum == dbsy_anlg_si_bdpt_num ? BDPT_KIND_SI : pnum == dbsy_digi_oi_bdpt_num ? BDPT_KIND_OI : -1;
+    const int32_t kind = pnum == dbsy_anlg_si_bdpt_num ? Bdpt_kind_number(BDPT_KIND_SI) : pnum == dbsy_digi_oi_bdpt_num ? Bdpt_kind_number(BDPT_KIND_OI) : -1;
     if (kind < 0)
         return false;
     BDPT_REC rec{};
     Bdpt_decode_addr(&rec, kind, value);
-    if (rec.kind != BDPT_KIND_RCO)
+    if (rec.kind != Bdpt_kind_number(BDPT_KIND_RCO))
         return false;
-    if (rec.channel <= (kind == BDPT_KIND_SI ? AIAO_SI_DEVPT_MAX : AIAO_OI_DEVPT_MAX))
+    if (rec.channel <= (kind == Bdpt_kind_number(BDPT_KIND_SI) ? AIAO_SI_DEVPT_MAX : AIAO_OI_DEVPT_MAX))
         return false;
     const int32_t module = Db_getval(ndb_rco_module_index, rec.node, rec.board);
     if (module < 1 || module > dim_kind[DK_MDIDX].count)
@@ -181,11 +181,11 @@ bool Comtrol_refuses(int32_t pnum, int32_t value)
     if (Db_getval(ecio_legacy_iotype) != IOTYPE_COMTROL || value < BOARD_ADDR_FIRST || value > BOARD_ADDR_LAST)
         return false;
     const int32_t kind = Address_table_kind(pnum);
-    if (kind < 0 || kind > BDPT_KIND_VO)
+    if (kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_VO))
         return false;
     BDPT_REC rec{};
     Bdpt_decode_addr(&rec, kind, value);
-    if (rec.kind == BDPT_KIND_INVALID || rec.node <= COMTROL_BOARD_MAX)
+    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.node <= COMTROL_BOARD_MAX)
         return false;
     Show_message_phrase(FPH_Nodes_Number_for_Comtrol);
     Show_for_seconds(BDPT_MESSAGE_SECONDS);
@@ -223,7 +223,7 @@ void Put_on_list(int32_t list_pnum, bool board_checks)
     const int32_t kind = Address_table_kind(p);
     if (kind < 0)
         return;
-    if (status == DB_VAL && kind <= BDPT_KIND_VO && Bdpt_describe(kind, value))
+    if (status == DB_VAL && kind <= Bdpt_kind_number(BDPT_KIND_VO) && Bdpt_describe(kind, value))
         return;
     Set_message_timeout(0);
 }
@@ -300,7 +300,7 @@ void Put_octl_addr_via_list_mmi_bp()
     const int32_t r = Row_ordinal() + (page_num - 1) * flds_per_page;
     const int32_t k = Referenced_kind(f->pnum);
     int32_t point = 0;
-    if (k == BDPT_KIND_CH) {
+    if (k == Bdpt_kind_number(BDPT_KIND_CH)) {
         if (r < 1 || r > Db_getval(list_mmi_bp, 1) || r + 1 > dim_kind[DK_CLIST].count)
             return;
         const int32_t panel = Db_getval(list_arg1, r + 1);

@@ -261,7 +261,7 @@ bool Point_reference_ok(int32_t c, int32_t token, int32_t v)
     // The points of the kind, as the line's pick list offers them.
     const int32_t kind = Cal_op_point_kind(token);
     uint8_t points[POINTS_PER_TABLE + 1] = {};
-    if (kind > BDPT_KIND_VO || Bdpt_list_by_name(points, sizeof points, kind, nullptr, "") != 0)
+    if (kind > Bdpt_kind_number(BDPT_KIND_VO) || Bdpt_list_by_name(points, sizeof points, kind, nullptr, "") != 0)
         return false;
     for (int32_t i = 1; i <= points[0]; ++i)
         if (points[i] == v)
@@ -444,7 +444,7 @@ void Lay_out_line(LINE_LAYOUT* L, int32_t c, int32_t l, bool after_separator)
             Bdpt_lookup(&r, kind, rec.operand);
             Bdpt_to_text(&r);
             char name[VIEW_ROW_SIZE] = {};
-            if (kind <= BDPT_KIND_VO)
+            if (kind <= Bdpt_kind_number(BDPT_KIND_VO))
                 Db_gets(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, rec.operand);
             if (name[0])
                 std::snprintf(text, sizeof text, "%-6.6s %s", r.text, name);
@@ -707,7 +707,7 @@ void Calpt_permission_mask(int32_t c)
             const DBSY_POINT_REC r = Db_point_info(cls, p);
             if (r.point == 0)
                 continue;
-            switch (r.kind) {
+            switch (Bdpt_kind_from_number(r.kind)) {
             case BDPT_KIND_OI: Enable(TOKEN_OI, true); break;
             case BDPT_KIND_RO: Enable(TOKEN_RO, true); break;
             case BDPT_KIND_VO: Enable(TOKEN_VO, true); break;

@@ -183,11 +183,11 @@ void Get_refnum_name()
         Fv_text(text);
         return;
     }
-    int32_t kind = BDPT_KIND_OI;
+    int32_t kind = Bdpt_kind_number(BDPT_KIND_OI);
     if (f->pnum == mis_vo_si_control_point)
-        kind = BDPT_KIND_SI;
+        kind = Bdpt_kind_number(BDPT_KIND_SI);
     else if (f->pnum == mis_vo_digi_override_point)
-        kind = Db_getval(mis_vo_digi_override_ntype, o) == 1 ? BDPT_KIND_RO : BDPT_KIND_OI;
+        kind = Db_getval(mis_vo_digi_override_ntype, o) == 1 ? Bdpt_kind_number(BDPT_KIND_RO) : Bdpt_kind_number(BDPT_KIND_OI);
     BDPT_REC rec{};
     Bdpt_lookup(&rec, kind, r);
     Bdpt_to_text(&rec);
@@ -295,7 +295,7 @@ void Get_misc_RO_delay_string()
     char text[LINE] = {};
     if (In(r, 1, IO_POINTS) && (override == OVERRIDE_MANUAL || override == OVERRIDE_REMOTE)) {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, BDPT_KIND_RO, r);
+        Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), r);
         bool legacy = false;
         const int32_t s = Db_getval(Relay_override_parm(rec, &legacy), DB_IDX_POINT, r);
         if (legacy && s == RO_REMOTE)

@@ -92,7 +92,7 @@ void Row_point(BDPT_REC* rec, int32_t e)
 {
     *rec = BDPT_REC{};
     if (global_v_fld && global_v_fld->bnum == FIRST_INDEX_LIST_ROW) {
-        Bdpt_lookup(rec, BDPT_KIND_RO, List_entry_of(list_bpindex, e));
+        Bdpt_lookup(rec, Bdpt_kind_number(BDPT_KIND_RO), List_entry_of(list_bpindex, e));
         return;
     }
     const BDPT_LIST_ENTRY* entry = Point_entry(e);
@@ -256,7 +256,7 @@ void Get_pwrlk_auto_man()
 {
     if (!global_v_fld)
         return;
-    const bool lp = Db_getval(list_arg2, 1) == BDPT_KIND_LP;
+    const bool lp = Db_getval(list_arg2, 1) == Bdpt_kind_number(BDPT_KIND_LP);
     const int32_t panel = lp ? cur_dim[DK_LP] : cur_dim[DK_CH];
     const int32_t e = Entry_e();
     const int32_t override = Db_getval(lp ? lite_dererezid_ovr : lite_cutler_ovr, panel, e);
@@ -304,7 +304,7 @@ void Get_digital_auto_man_no_bdpt()
     const int32_t current = Db_getval(digi_current_value, point);
     const int32_t override = Db_getval(digi_override_status, point);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, BDPT_KIND_RO, point);
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), point);
     bool remote_capable = false;
     const int32_t status = Db_getval(Relay_override_parm(rec, &remote_capable), point);
     Digital_state(current, override, status, remote_capable, true);
@@ -372,7 +372,7 @@ void Get_analog_offset()
 void Get_light_panel_node_count()
 {
     if (global_v_fld)
-        Fv_int(Db_getval(dbsy_board_count, BDPT_KIND_LP + 1) + Db_getval(dbsy_board_count, BDPT_KIND_CH + 1), 0);
+        Fv_int(Db_getval(dbsy_board_count, Bdpt_kind_number(BDPT_KIND_LP) + 1) + Db_getval(dbsy_board_count, Bdpt_kind_number(BDPT_KIND_CH) + 1), 0);
 }
 
 void Get_octl_addr_via_bdpt_list()
@@ -395,7 +395,7 @@ void Get_octl_addr_via_list_mmi_bp()
         return;
     }
     int32_t kind = Db_parm_info(DBI_POINT_KIND, f->pnum);
-    if (kind == BDPT_KIND_LP || kind == BDPT_KIND_CH)
+    if (kind == Bdpt_kind_number(BDPT_KIND_LP) || kind == Bdpt_kind_number(BDPT_KIND_CH))
         kind = List_element_of(list_nodetype, e);
     BDPT_REC rec{};
     Bdpt_lookup(&rec, kind, List_element_of(list_mmi_bp, e));
@@ -489,7 +489,7 @@ void Get_online_status()
                         std::end(LIGHT_PANEL_LISTS);
     const int32_t kind = panels ? List_element_of(list_nodetype, e) : f->bnum;
     char text[FV_TEXT_SIZE];
-    if (!In(kind, 0, BDPT_KIND_LAST))
+    if (!In(kind, 0, Bdpt_kind_number(BDPT_KIND_LAST)))
         Format_text(text, sizeof text, "%s", Phrase_text(FPH_Error));
     else
         Format_point_online_status(text, sizeof text, kind, List_element_of(list_mmi_bp, e));
@@ -576,7 +576,7 @@ void Get_QZC59x_case_temp()
     if (!f)
         return;
     BDPT_REC rec{};
-    if (!Listed_point(&rec, BDPT_KIND_59X, Entry_e())) {
+    if (!Listed_point(&rec, Bdpt_kind_number(BDPT_KIND_59X), Entry_e())) {
         Fv_text_kind("*    ");
         return;
     }
@@ -680,7 +680,7 @@ void Get_DERU_current_value()
     const EVAP_ENTRY* en = Current_evap_entry();
     BDPT_REC rec{};
     if (en && en->type != EVAP_LIST_END && Db_getbp(&rec, rfdm_addr, en->sg, en->ct, en->ca) == DB_AOK && rec.node != 0 &&
-        In(rec.node, 1, 199) && pv::dbsy_node_status(BDPT_KIND_DM, rec.node - 1) != 0) {
+        In(rec.node, 1, 199) && pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_DM), rec.node - 1) != 0) {
         uint8_t r[DM_RECORD] = {};
         Db_geta(r, octl_dm_current_value, DB_IDX_POINT, rec.point);
         Deru_row(text, sizeof text, r, f->ordinal, en->sg, en->ct);

@@ -90,7 +90,7 @@ int32_t Last_dim_count(int32_t pnum)
     return dims >= 1 ? Db_parm_info(DBI_DIM_COUNT, pnum, dims) : 1;
 }
 
-int32_t Name_pnum(int32_t kind) { return kind == BDPT_KIND_OI ? digi_name : kind == BDPT_KIND_RO ? digi_name : anlg_name; }
+int32_t Name_pnum(int32_t kind) { return kind == Bdpt_kind_number(BDPT_KIND_OI) ? digi_name : kind == Bdpt_kind_number(BDPT_KIND_RO) ? digi_name : anlg_name; }
 
 // "%-6.6s " of the point's address, then its name (name parameter name_pnum).
 void Point_line(char* out, size_t size, int32_t kind, int32_t point, int32_t name_pnum)
@@ -98,7 +98,7 @@ void Point_line(char* out, size_t size, int32_t kind, int32_t point, int32_t nam
     BDPT_REC rec{};
     Bdpt_lookup(&rec, kind, point);
     Bdpt_to_text(&rec);
-    if (rec.kind == BDPT_KIND_INVALID)
+    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID))
         rec.text[0] = '\0';
     char name[NAME_SIZE] = "";
     if (In(point, 1, POINT_MAX))
@@ -122,8 +122,8 @@ void Add_choice(OPTION_LIST* list, int32_t value, const char* text)
 int32_t Select_kind(int32_t index1)
 {
     return index1 == rfct_alarm_override_oi_bpidx || index1 == hvac_mntr_phloss || index1 == gsp_oi_bpidx
-               ? BDPT_KIND_OI
-               : BDPT_KIND_SI;
+               ? Bdpt_kind_number(BDPT_KIND_OI)
+               : Bdpt_kind_number(BDPT_KIND_SI);
 }
 
 // The candidates of a point-selection row; returns their number (at most size).
@@ -443,7 +443,7 @@ void Get_point_select_text(FIELD_CTX* f)
     Point_select_text(f, Select_kind(f->index1), name_pnum);
 }
 
-void Get_digital_input_text(FIELD_CTX* f) { Point_select_text(f, BDPT_KIND_OI, digi_name); }
+void Get_digital_input_text(FIELD_CTX* f) { Point_select_text(f, Bdpt_kind_number(BDPT_KIND_OI), digi_name); }
 
 void Build_point_select_options(FIELD_CTX* f, OPTION_LIST* list)
 {
@@ -561,9 +561,9 @@ void Get_control_point_text(FIELD_CTX* f)
                       Phrase_text(f->pnum == mis_vo_digi_override_point ? FPH_Not_applicable : FPH_Not_configured));
         return;
     }
-    const int32_t kind = f->pnum == mis_vo_si_control_point      ? BDPT_KIND_SI
+    const int32_t kind = f->pnum == mis_vo_si_control_point      ? Bdpt_kind_number(BDPT_KIND_SI)
                          : f->pnum == mis_vo_digi_override_point ? Db_getval(mis_vo_digi_override_ntype, instance)
-                                                                 : BDPT_KIND_OI;
+                                                                 : Bdpt_kind_number(BDPT_KIND_OI);
     Point_line(f->value_raw, VALUE_RAW_SIZE, kind, p, Name_pnum(kind));
 }
 
@@ -582,10 +582,10 @@ void Build_control_point_options(FIELD_CTX* f, OPTION_LIST* list)
     list->mapped = 1;
     int16_t points[POINT_LIST_MAX + CAL_POINTS_MAX + 1];
     const int32_t n = Build_point_list(f, points, static_cast<int32_t>(std::size(points)));
-    const int32_t kind = f->pnum == mis_vo_si_control_point ? BDPT_KIND_SI
+    const int32_t kind = f->pnum == mis_vo_si_control_point ? Bdpt_kind_number(BDPT_KIND_SI)
                          : f->pnum == mis_vo_digi_override_point
                              ? Db_getval(mis_vo_digi_override_ntype, Misc_vo(f) ? Misc_vo(f) : 1)
-                             : BDPT_KIND_OI;
+                             : Bdpt_kind_number(BDPT_KIND_OI);
     char text[OPTION_TEXT_SIZE];
     std::snprintf(text, sizeof text, "%-6.6s %s", "",
                   Phrase_text(f->pnum == mis_vo_digi_override_point ? FPH_Not_applicable : FPH_Not_configured));
@@ -944,8 +944,8 @@ void Get_dlim_switch_state(FIELD_CTX* f)
     // The legacy boards keep their own remote override status; RCO modules and controller
     // channels that of the RCO.
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, BDPT_KIND_OI, point);
-    const bool board = rec.kind <= BDPT_KIND_VO;
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_OI), point);
+    const bool board = rec.kind <= Bdpt_kind_number(BDPT_KIND_VO);
     const int32_t legacy = Db_getval(ecio_legacy_iotype);
     const bool eci = board && legacy == LEGACY_ECI;
     const int32_t source = eci                                ? digi_eci_ro_override_status

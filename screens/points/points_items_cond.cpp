@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
 #include "db_gen/parm_table.h"
@@ -15,15 +16,15 @@
 namespace {
 
 // Miscellaneous-point families (NTYPE): 0 and 1 are digital, 2 and 3 analog.
-constexpr int32_t NTYPE_RELAY = BDPT_KIND_RO, NTYPE_VARIABLE_OUT = BDPT_KIND_VO;
+constexpr int32_t NTYPE_RELAY = Bdpt_kind_number(BDPT_KIND_RO), NTYPE_VARIABLE_OUT = Bdpt_kind_number(BDPT_KIND_VO);
 constexpr int32_t NO_ALARM = 0xFFFF;            // an alarm slot without an alarm
 constexpr int32_t ENABLE_WITHOUT_ACTION = 1;    // acfg_enable that has no action row
 constexpr int32_t OVERRIDE_ON = 2;              // anlg_override_status of an overridden point
 constexpr int32_t FAILSAFE_PREDEFINED_VALUE = 3;   // anlg_ao_predef_type with a value row
-constexpr int32_t RCO_OUTPUTS = BDPT_KIND_VO;   // the device-point range of an RCO module's outputs
+constexpr int32_t RCO_OUTPUTS = Bdpt_kind_number(BDPT_KIND_VO);   // the device-point range of an RCO module's outputs
 constexpr int32_t FIRST_LISTED = 1;
 
-bool Digital(int32_t ntype) { return ntype == BDPT_KIND_OI || ntype == NTYPE_RELAY; }
+bool Digital(int32_t ntype) { return ntype == Bdpt_kind_number(BDPT_KIND_OI) || ntype == NTYPE_RELAY; }
 
 // The point's alarm count by family, 0 for a point or family without alarms.
 int32_t Alarm_count(int32_t ntype, int32_t p)
@@ -74,7 +75,7 @@ bool Cycles(const FIELD_CTX* f, int32_t ntype, int32_t p)
 {
     if (!Configured(f, ntype, p))
         return false;
-    const ALARM_DEF* def = Alarm_def(pv::acfg_lookup(Alarm_config(ntype, p, It_index2(f))));
+    const ALARM_DEF* def = Alarm_def(Alarm_slot_def(Alarm_config(ntype, p, It_index2(f))));
     return def && def->mode == ALARM_MODE_COUNTING;
 }
 
@@ -88,8 +89,8 @@ int32_t Listed_point() { return pv::list_bpindex(FIRST_LISTED - 1); }
 bool Rco_output(int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, BDPT_KIND_VO, point);
-    return rec.kind == BDPT_KIND_RCO && rec.channel >= min_devpt[RCO_OUTPUTS] && rec.channel <= max_devpt[RCO_OUTPUTS];
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_VO), point);
+    return rec.kind == Bdpt_kind_number(BDPT_KIND_RCO) && rec.channel >= min_devpt[RCO_OUTPUTS] && rec.channel <= max_devpt[RCO_OUTPUTS];
 }
 
 int32_t Override_status_through_parm(FIELD_CTX* f)

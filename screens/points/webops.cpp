@@ -60,7 +60,7 @@ struct POINT_ROW {
     int32_t table;   // dependency table (value class) of the own point: 0 analog, 1 digital
 };
 
-int32_t Class_table(int32_t kind) { return kind == BDPT_KIND_SI || kind == BDPT_KIND_VO ? TABLE_ANALOG : TABLE_DIGITAL; }
+int32_t Class_table(int32_t kind) { return kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_VO) ? TABLE_ANALOG : TABLE_DIGITAL; }
 
 // The kind, own point and dependency table of a control-point row, by its parameter.
 bool Row_of(const FIELD_CTX* f, POINT_ROW* r)
@@ -69,10 +69,10 @@ bool Row_of(const FIELD_CTX* f, POINT_ROW* r)
     const int32_t vo = Field_selection_dim(f, DK_MISVO);
     switch (f->pnum) {
     case mis_ro_oi_control_point:
-        *r = {BDPT_KIND_OI, ro >= 1 ? Db_getval(mis_ro, ro) : 0, TABLE_DIGITAL};
+        *r = {Bdpt_kind_number(BDPT_KIND_OI), ro >= 1 ? Db_getval(mis_ro, ro) : 0, TABLE_DIGITAL};
         return ro >= 1;
     case mis_vo_si_control_point:
-        *r = {BDPT_KIND_SI, vo >= 1 ? Db_getval(mis_vo, vo) : 0, TABLE_ANALOG};
+        *r = {Bdpt_kind_number(BDPT_KIND_SI), vo >= 1 ? Db_getval(mis_vo, vo) : 0, TABLE_ANALOG};
         return vo >= 1;
     case mis_vo_digi_override_point:
         // The choices are digital points, the output's own point is analog: what is computed from
@@ -92,8 +92,8 @@ void Mark_driven_from_own(const POINT_ROW& r, bool (&out)[BPIDX_POINTS_PER_TABLE
 {
     if (r.own < 1)
         return;
-    const bool relays = r.kind == BDPT_KIND_RO;
-    if (!relays && r.kind != BDPT_KIND_VO)
+    const bool relays = r.kind == Bdpt_kind_number(BDPT_KIND_RO);
+    if (!relays && r.kind != Bdpt_kind_number(BDPT_KIND_VO))
         return;
     const int32_t count = relays ? MISC_RO_COUNT : MISC_VO_COUNT;
     for (int32_t k = 1; k <= count; ++k) {

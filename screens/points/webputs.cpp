@@ -29,10 +29,10 @@ constexpr int32_t KRCFG_MISC_POINT = 6;
 // A point's level choices start at its kind's offset in the alarm definitions (OI, RO, SI, VO),
 // and the definition of a level is the level plus the first point alarm definition.
 constexpr int32_t LEVEL_OFFSET[] = {9, 6, 0, 2};
-constexpr int32_t LEVEL_DEF_BASE = ALARM_DEF_HI_SENSOR_VALUE;
+constexpr ALARM_DEF_NUM LEVEL_DEF_BASE = ALARM_DEF_HI_SENSOR_VALUE;
 constexpr int32_t ACTION_LAST = 8;
 // Limits these definitions keep in whole tenths.
-constexpr int32_t TENTHS_DEFS[] = {ALARM_DEF_RTC_CO2_AMOUNT, ALARM_DEF_LEAK_WARNING, ALARM_DEF_LEAK_DETECTOR, ALARM_DEF_LEAK_ZONE_FAIL};
+constexpr ALARM_DEF_NUM TENTHS_DEFS[] = {ALARM_DEF_RTC_CO2_AMOUNT, ALARM_DEF_LEAK_WARNING, ALARM_DEF_LEAK_DETECTOR, ALARM_DEF_LEAK_ZONE_FAIL};
 constexpr int32_t UNITS_PPM = 6;
 constexpr double TENTHS = 10.0;
 constexpr size_t CHOICE_TEXT_SIZE = 80;
@@ -53,10 +53,10 @@ int32_t Alarm_count_of_entry_point()
         return 0;
     const int32_t point = Db_getval(list_bpindex, 1);
     switch (Db_getval(list_nodetype, 1)) {
-    case BDPT_KIND_OI:
-    case BDPT_KIND_RO: return Db_getval(digi_alarm_count, DB_IDX_POINT, point);
-    case BDPT_KIND_SI:
-    case BDPT_KIND_VO: return Db_getval(anlg_alarm_count, DB_IDX_POINT, point);
+    case Bdpt_kind_number(BDPT_KIND_OI):
+    case Bdpt_kind_number(BDPT_KIND_RO): return Db_getval(digi_alarm_count, DB_IDX_POINT, point);
+    case Bdpt_kind_number(BDPT_KIND_SI):
+    case Bdpt_kind_number(BDPT_KIND_VO): return Db_getval(anlg_alarm_count, DB_IDX_POINT, point);
     default: return 0;
     }
 }
@@ -65,8 +65,8 @@ int32_t Alarm_count_of_entry_point()
 // sensor alarms of a point measured in ppm.
 bool Tenths_entry(int32_t e)
 {
-    const int32_t def = Db_getval(list_lkup, e);
-    for (const int32_t d : TENTHS_DEFS)
+    const ALARM_DEF_NUM def = Alarm_def_from_number(Db_getval(list_lkup, e));
+    for (const ALARM_DEF_NUM d : TENTHS_DEFS)
         if (d == def)
             return true;
     if (def != ALARM_DEF_HI_SENSOR_VALUE && def != ALARM_DEF_LO_SENSOR_VALUE)
@@ -89,7 +89,7 @@ void Setup_relay_alarm_list(DIMS_VECTOR* selection)
         return;
     // The relay output page is the alarm set-up of a miscellaneous relay output.
     (*selection)[DK_KRCFG] = KRCFG_MISC_POINT;
-    (*selection)[DK_NTYPE] = BDPT_KIND_RO;
+    (*selection)[DK_NTYPE] = Bdpt_kind_number(BDPT_KIND_RO);
     Refresh_alarm_cfg_list(selection);
 }
 
@@ -215,7 +215,7 @@ int32_t Put_list_level(FIELD_CTX* f)
     const int32_t status = Gl_putval(level, list_level, e);
     if (status != 0)
         return Web_put_outcome(status);
-    Gl_putval(level + LEVEL_DEF_BASE, list_lkup, e);
+    Gl_putval(Alarm_def_number(Alarm_def_offset(LEVEL_DEF_BASE, level)), list_lkup, e);
     return Apply(f, e);
 }
 
@@ -233,14 +233,14 @@ void Build_ro_control_input_options(FIELD_CTX*, OPTION_LIST* list)
     };
     add(0, Choice_text(CP_Not_configured));
     uint8_t points[OPTION_CHOICES + 1] = {};
-    Bdpt_list_by_name(points, sizeof points, BDPT_KIND_OI, nullptr, "");
+    Bdpt_list_by_name(points, sizeof points, Bdpt_kind_number(BDPT_KIND_OI), nullptr, "");
     for (int32_t i = 0; i < points[0]; ++i) {
         const int32_t n = points[1 + i];
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, BDPT_KIND_OI, n);
+        Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_OI), n);
         Bdpt_to_text(&rec);
         char name[CHOICE_TEXT_SIZE] = "";
-        Db_gets(name, POINT_KIND_DEF[BDPT_KIND_OI].name_pnum, DB_IDX_POINT, n);
+        Db_gets(name, POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_OI)].name_pnum, DB_IDX_POINT, n);
         // The address cut or padded to its column, a blank, then the name.
         char text[CHOICE_TEXT_SIZE * 2];
         const size_t shown = strnlen(rec.text, ADDRESS_COLUMN);
@@ -250,7 +250,7 @@ void Build_ro_control_input_options(FIELD_CTX*, OPTION_LIST* list)
         add(n, text);
     }
     for (int32_t k = 0; k < CAL_POINTS; ++k)
-        if (pv::dbsy_cal_node_type(k) == BDPT_KIND_OI) {
+        if (pv::dbsy_cal_node_type(k) == Bdpt_kind_number(BDPT_KIND_OI)) {
             char text[CHOICE_TEXT_SIZE] = "";
             Mmi_io_point_name(text, sizeof text, k + 1, 0);
             add(-1 - k, text);

@@ -83,13 +83,13 @@ int32_t Read(const uint8_t (&list)[N], bool refresh)
 uint8_t Arm_59x_request(int32_t node, uint8_t purpose)
 {
     return Node_req_arm({PHRASE_59X_TIMEOUT, PHRASE_59X_REFUSED, PHRASE_OPERATION_SUCCESSFUL, CODE_59X, purpose, 0,
-                         NODE_REQ_WAITING, BDPT_KIND_59X},
+                         NODE_REQ_WAITING, Bdpt_kind_number(BDPT_KIND_59X)},
                         node);
 }
 
 int32_t Read_59x_parms(const uint8_t* list, int32_t count)
 {
-    const int32_t node = Current_node(BDPT_KIND_59X);
+    const int32_t node = Current_node(Bdpt_kind_number(BDPT_KIND_59X));
     if (node == 0)
         return 0;
     Show_message_phrase(FPH_Wait___reading_data_from_QZC59x);
@@ -143,7 +143,7 @@ int32_t Node_field_write(int32_t kind, int32_t sg, int32_t ct, int32_t ca)
     if (node == 0 || length == 0)
         return 0;
     Show_writing(kind);
-    const uint8_t seq = kind == BDPT_KIND_59X ? Arm_59x_request(node, NODE_REQ_COMMAND)
+    const uint8_t seq = kind == Bdpt_kind_number(BDPT_KIND_59X) ? Arm_59x_request(node, NODE_REQ_COMMAND)
                                        : Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL,
                                                        k.msg_code, NODE_REQ_COMMAND, 0, NODE_REQ_WAITING,
                                                        static_cast<uint8_t>(kind)},
@@ -153,7 +153,7 @@ int32_t Node_field_write(int32_t kind, int32_t sg, int32_t ct, int32_t ca)
     // ask for the acknowledgement the request waits for: a write without reply would store the
     // value and still end in the time-out text 35 seconds later, refusing every other request
     // meanwhile.
-    if (kind == BDPT_KIND_59X)
+    if (kind == Bdpt_kind_number(BDPT_KIND_59X))
         return Send_data_msg_mode(Node_req_destination(node), payload, static_cast<uint8_t>(length),
                                   Node_req_source(), k.msg_code, seq, CMD_DATA_WRITE, WRITE_MODE);
     return Send_data_msg(Node_req_destination(node), payload, static_cast<uint8_t>(length), Node_req_source(),
@@ -166,11 +166,11 @@ void Put_594_fld()
     if (!Current_line(&sg, &ct, &ca)) {
         // Without a line there is no controller: the value is kept locally only.
         const SCREEN_FIELD* f = global_v_fld;
-        if (f && f->pnum >= NODE_KIND_DEF[BDPT_KIND_59X].first_parm && f->pnum <= NODE_KIND_DEF[BDPT_KIND_59X].last_parm)
+        if (f && f->pnum >= NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_59X)].first_parm && f->pnum <= NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_59X)].last_parm)
             Put_mmi_fld();
         return;
     }
-    Node_field_write(BDPT_KIND_59X, sg, ct, ca);
+    Node_field_write(Bdpt_kind_number(BDPT_KIND_59X), sg, ct, ca);
 }
 
 void Enable_or_disable_shutdown()
@@ -182,7 +182,7 @@ void Enable_or_disable_shutdown()
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};
     int32_t length = 0;
     for (int32_t i = 0; i < MAIN_SWITCHES; ++i)
-        length = Append_octl_long(payload, length, BDPT_KIND_59X, MAIN_SWITCH_FIRST + i, r == i + 1 ? v : stored[i]);
+        length = Append_octl_long(payload, length, Bdpt_kind_number(BDPT_KIND_59X), MAIN_SWITCH_FIRST + i, r == i + 1 ? v : stored[i]);
     Put_mmi_fld();
     int32_t sg = 0, ct = 0, ca = 0;
     if (!Current_line(&sg, &ct, &ca))
@@ -198,7 +198,7 @@ void Enable_or_disable_shutdown()
         sub = SUB_ADDRESS_ALL;
     else if (to != TO_CONTROLLER)
         return;
-    Show_writing(BDPT_KIND_59X);
+    Show_writing(Bdpt_kind_number(BDPT_KIND_59X));
     const uint8_t seq = Arm_59x_request(rec.node, NODE_REQ_COMMAND);
     Send_octl_msg_sub(Node_req_destination(rec.node), sub, payload, length, Node_req_source(), seq);
 }

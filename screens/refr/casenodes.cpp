@@ -210,16 +210,16 @@ void Node_service_pin_request(int32_t node, uint16_t code, int32_t kind, const c
     Messagebox_show(MSGBOX_UNTIL_CLOSED, nullptr, text, "");
 }
 
-void Init_smart_jtc() { Init_kind(BDPT_KIND_JT); }
-void Init_DERU() { Init_kind(BDPT_KIND_DM); }
-void Init_RUZ() { Init_kind(BDPT_KIND_DC); }
+void Init_smart_jtc() { Init_kind(Bdpt_kind_number(BDPT_KIND_JT)); }
+void Init_DERU() { Init_kind(Bdpt_kind_number(BDPT_KIND_DM)); }
+void Init_RUZ() { Init_kind(Bdpt_kind_number(BDPT_KIND_DC)); }
 
 void Wink_jtc_case()
 {
     const BDPT_LIST_ENTRY* e = Line_of_row();
-    if (!e || Node_network_address(BDPT_KIND_JT, e->index[0], e->index[1], e->index[2]) == 0)
+    if (!e || Node_network_address(Bdpt_kind_number(BDPT_KIND_JT), e->index[0], e->index[1], e->index[2]) == 0)
         return;
-    Show_message_phrase_str(MPH_Wait___writing_to_PCTs, Node_kind_ref(BDPT_KIND_JT)->name);
+    Show_message_phrase_str(MPH_Wait___writing_to_PCTs, Node_kind_ref(Bdpt_kind_number(BDPT_KIND_JT))->name);
     if (Node_wink_jtc_case(e->index[0], e->index[1], e->index[2]) == NODE_CMD_BUSY)
         Show_message_phrase(PHRASE_OPERATION_FAILED);
 }
@@ -227,9 +227,9 @@ void Wink_jtc_case()
 void Wink_DERU_case()
 {
     const BDPT_LIST_ENTRY* e = Line_of_row();
-    if (!e || Node_network_address(BDPT_KIND_DM, e->index[0], e->index[1], e->index[2]) == 0)
+    if (!e || Node_network_address(Bdpt_kind_number(BDPT_KIND_DM), e->index[0], e->index[1], e->index[2]) == 0)
         return;
-    Show_message_phrase_str(MPH_Wait___writing_to_PCTs, Node_kind_ref(BDPT_KIND_DM)->name);
+    Show_message_phrase_str(MPH_Wait___writing_to_PCTs, Node_kind_ref(Bdpt_kind_number(BDPT_KIND_DM))->name);
     Node_wink_deru_case(e->index[0], e->index[1], e->index[2]);
 }
 
@@ -244,16 +244,16 @@ void Upload_jtc_case()
                                         10009, 10010, 500, 501, 502, 1000, 1002, 1003, 1004, 1005, 1007,  1006,  1008,
                                         1009,  1010, 1014, 1015, 1500, 1503, 2000, 2001, 2013, 2018, 2021};
     static_assert(sizeof LIST / sizeof LIST[0] == 37);
-    Read_16(BDPT_KIND_JT, LIST, false);
+    Read_16(Bdpt_kind_number(BDPT_KIND_JT), LIST, false);
 }
 
-void Upload_DERU() { Upload_kind(BDPT_KIND_DM); }
-void Upload_RUZ() { Upload_kind(BDPT_KIND_DC); }
+void Upload_DERU() { Upload_kind(Bdpt_kind_number(BDPT_KIND_DM)); }
+void Upload_RUZ() { Upload_kind(Bdpt_kind_number(BDPT_KIND_DC)); }
 
-void Locate_DERU() { Locate(BDPT_KIND_DM, CODE_LOCATE_DM); }
-void Locate_RUZ() { Locate(BDPT_KIND_DC, CODE_LOCATE_DC); }
+void Locate_DERU() { Locate(Bdpt_kind_number(BDPT_KIND_DM), CODE_LOCATE_DM); }
+void Locate_RUZ() { Locate(Bdpt_kind_number(BDPT_KIND_DC), CODE_LOCATE_DC); }
 
-void Put_jtc_fld() { Node_field_write(BDPT_KIND_JT, Sg(), Ct(), cur_dim[DK_CA]); }
+void Put_jtc_fld() { Node_field_write(Bdpt_kind_number(BDPT_KIND_JT), Sg(), Ct(), cur_dim[DK_CA]); }
 
 void Start_jtc_defrost()
 {
@@ -341,7 +341,7 @@ void Put_RUZ_Channel_Offset()
 
 void Put_DERU_service()
 {
-    const int32_t position = Selected_position(BDPT_KIND_DM);
+    const int32_t position = Selected_position(Bdpt_kind_number(BDPT_KIND_DM));
     if (position == 0)
         return;
     uint8_t record[SERVICE_DM_SIZE];
@@ -370,7 +370,7 @@ void Put_DERU_service()
 
 void Put_RUZ_service()
 {
-    const int32_t position = Selected_position(BDPT_KIND_DC);
+    const int32_t position = Selected_position(Bdpt_kind_number(BDPT_KIND_DC));
     const int32_t row = Row_ordinal(), v = Value();
     if (position == 0 || !In(row, 0, RUZ_SERVICE_ROWS - 1) || v == ruz_ovrds[row])
         return;
@@ -420,46 +420,46 @@ void Init_bdpt_JTC()
 {
     flds_per_page = JTC_LINES_PER_PAGE;
     uint8_t list[POINT_LIST_BYTES] = {};
-    Bdpt_list_by_name(list, sizeof list, BDPT_KIND_JT, nullptr, "");
+    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_number(BDPT_KIND_JT), nullptr, "");
     for (int32_t i = 0; i <= list[0]; ++i)
         pv::set::list_mmi_bp(i, list[i]);
     bdpt_list_len = list[0];
-    pv::set::list_nodetype(0, BDPT_KIND_JT);
+    pv::set::list_nodetype(0, Bdpt_kind_number(BDPT_KIND_JT));
 }
 
 void Read_status_data_from_JTC()
 {
     static constexpr uint16_t LIST[] = {107, 108, 109, 110, 111, 112, 503, 1502, 1012, 1011, 1001, 2003};
-    Read_16(BDPT_KIND_JT, LIST, true);
+    Read_16(Bdpt_kind_number(BDPT_KIND_JT), LIST, true);
 }
 
 void Read_settings1_data_from_JTC()
 {
     static constexpr uint16_t LIST[] = {109, 110, 111, 112, 113, 114};
-    Read_16(BDPT_KIND_JT, LIST, false);
+    Read_16(Bdpt_kind_number(BDPT_KIND_JT), LIST, false);
 }
 
 void Read_settings2_data_from_JTC()
 {
     static constexpr uint16_t LIST[] = {10002, 10006, 10007, 10008, 10009};
-    Read_16(BDPT_KIND_JT, LIST, false);
+    Read_16(Bdpt_kind_number(BDPT_KIND_JT), LIST, false);
 }
 
 void Read_settings3_data_from_JTC()
 {
     static constexpr uint16_t LIST[] = {1000, 1001, 1002, 1005};
-    Read_16(BDPT_KIND_JT, LIST, false);
+    Read_16(Bdpt_kind_number(BDPT_KIND_JT), LIST, false);
 }
 
 void Read_schedule_data_from_JTC()
 {
     static constexpr uint16_t LIST[] = {1003};
-    Read_16(BDPT_KIND_JT, LIST, false);
+    Read_16(Bdpt_kind_number(BDPT_KIND_JT), LIST, false);
 }
 
 void Init_RUZ_Service()
 {
-    const int32_t position = Selected_position(BDPT_KIND_DC);
+    const int32_t position = Selected_position(Bdpt_kind_number(BDPT_KIND_DC));
     if (position == 0)
         return;
     const uint8_t* status = pv::octl_dc_status(position - 1);

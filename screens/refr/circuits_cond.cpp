@@ -57,7 +57,7 @@ uint8_t Have_evaps_on_rack()
 
 uint8_t Antisweat_control_enabled()
 {
-    if (Cf_sel(rfct_type) != RFCT_TYPE_OWN_SENSORS)
+    if (Db_getval_of<rfct_type>(DB_IDX_VECTOR, cur_dim) != RFCT_TYPE_OWN_SENSORS)
         return Cf_low(Cf_sel(rf59_antisw_cntl)) ? 1 : 0;
     return Cf_low(Cf_sel(rfct_antisweat_enable)) ? 1 : 0;
 }

@@ -90,7 +90,7 @@ void Received_rows(int32_t view)
 {
     const int32_t plane = view == NODE_VIEW_OFFLINE ? PLANE_OWN : PLANE_ALL;
     for (int32_t node = 1; node <= RECEIVED_NODES; ++node)
-        if (Count(plane, IOTYP_CTL, node) != 0 && Keep(view, pv::dbsy_node_status(BDPT_KIND_GN, node - 1) != 0))
+        if (Count(plane, IOTYP_CTL, node) != 0 && Keep(view, pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), node - 1) != 0))
             Row(IOTYP_CTL, node, RECEIVED_BOARD, 0);
 }
 
@@ -108,8 +108,8 @@ void Display_rows(int32_t view)
         return;
     for (int32_t d = 1; d <= DISPLAYS; ++d) {
         const int32_t node = pv::disp_addr(d - 1);
-        if (node != 0 && Keep(view, node <= RECEIVED_NODES && pv::dbsy_node_status(BDPT_KIND_GN, node - 1) != 0))
-            Row(BDPT_KIND_GN, node, 0, 0);
+        if (node != 0 && Keep(view, node <= RECEIVED_NODES && pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), node - 1) != 0))
+            Row(Bdpt_kind_number(BDPT_KIND_GN), node, 0, 0);
     }
 }
 
@@ -125,7 +125,7 @@ void Build_rows(int32_t view)
     if (view <= NODE_VIEW_OFFLINE) {
         Rco_rows(view);
         Received_rows(view);
-        for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
+        for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k)
             Kind_rows(view, k);
         Display_rows(view);
         Calculated_rows(view);
@@ -159,11 +159,11 @@ bool Read_59x_version(int32_t n)
         for (int32_t ct = 1; ct <= CIRCUITS; ++ct)
             for (int32_t ca = 1; ca <= CASES; ++ca) {
                 BDPT_REC rec{};
-                if (Db_getbp(&rec, rf59_addr, sg, ct, ca) != DB_AOK || rec.point != n || rec.kind != BDPT_KIND_59X)
+                if (Db_getbp(&rec, rf59_addr, sg, ct, ca) != DB_AOK || rec.point != n || rec.kind != Bdpt_kind_number(BDPT_KIND_59X))
                     continue;
-                if (!Node_answers(BDPT_KIND_59X, n))
+                if (!Node_answers(Bdpt_kind_number(BDPT_KIND_59X), n))
                     return false;
-                evaporator_list[1] = EVAP_ENTRY{0, static_cast<uint8_t>(sg), static_cast<uint8_t>(ct),
+                evaporator_list[1] = EVAP_ENTRY{RFCT_TYPE_OWN_SENSORS, static_cast<uint8_t>(sg), static_cast<uint8_t>(ct),
                                                 static_cast<uint8_t>(ca), 0};
                 current_evaporator = 1;
                 static constexpr uint8_t LIST[] = {VERSION_PARM};
@@ -178,13 +178,13 @@ bool Read_rtc_version(int32_t n)
 {
     for (int32_t u = 1; u <= HVAC_UNITS; ++u) {
         BDPT_REC rec{};
-        if (Db_getbp(&rec, rtc_addr, u) != DB_AOK || rec.point != n || rec.kind != BDPT_KIND_RT)
+        if (Db_getbp(&rec, rtc_addr, u) != DB_AOK || rec.point != n || rec.kind != Bdpt_kind_number(BDPT_KIND_RT))
             continue;
-        if (!Node_answers(BDPT_KIND_RT, n))
+        if (!Node_answers(Bdpt_kind_number(BDPT_KIND_RT), n))
             return false;
         cur_dim[DK_AH] = u;
         static constexpr uint8_t LIST[] = {VERSION_PARM, 0};
-        Node_read_request(BDPT_KIND_RT, LIST, sizeof LIST);
+        Node_read_request(Bdpt_kind_number(BDPT_KIND_RT), LIST, sizeof LIST);
         node_req.timeout = RETRY_TICKS;
         return true;
     }
@@ -197,7 +197,7 @@ void Read_one_version()
 {
     if (node_req.busy != NODE_REQ_IDLE)
         return;
-    const int32_t kinds[2] = {BDPT_KIND_59X, BDPT_KIND_RT};
+    const int32_t kinds[2] = {Bdpt_kind_number(BDPT_KIND_59X), Bdpt_kind_number(BDPT_KIND_RT)};
     int32_t counts[2];
     for (int32_t k = 0; k < 2; ++k) {
         counts[k] = POINT_KIND_DEF[kinds[k]].count;
@@ -205,7 +205,7 @@ void Read_one_version()
             counts[k] = VERSION_POINTS;
     }
     const int32_t total = counts[0] + counts[1];
-    int32_t start = last_version_kind == BDPT_KIND_RT ? counts[0] + last_version_point : last_version_point;
+    int32_t start = last_version_kind == Bdpt_kind_number(BDPT_KIND_RT) ? counts[0] + last_version_point : last_version_point;
     for (int32_t step = 1; step <= total; ++step) {
         const int32_t c = (start + step - 1) % total;   // 0-based candidate
         const int32_t k = c < counts[0] ? 0 : 1;
@@ -241,7 +241,7 @@ void Init_comm_offline()
 
     if (multi_node_init == MULTI_INIT_RTC) {
         Db_putval(1, wkrt_clear_eeprom);
-        Node_init_step(BDPT_KIND_RT, START_ALL_NODES);
+        Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), START_ALL_NODES);
         multi_node_init = MULTI_INIT_NONE;
         return;
     }

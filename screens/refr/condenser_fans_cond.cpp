@@ -18,7 +18,7 @@ uint8_t Enable_first_stage_fan_interlock()
     if (!Condenser_not_none())
         return 0;
     const int32_t rotate = Cf_sel(rfcd_auto_rotate);
-    return Cf_sel(rfcd_cond_style) == RFCD_COND_STYLE_AIR_COOLED && Cf_sel(rfcd_fan_style) == FAN_STYLE_MULTI &&
+    return Db_getval_of<rfcd_cond_style>(DB_IDX_VECTOR, cur_dim) == RFCD_COND_STYLE_AIR_COOLED && Cf_sel(rfcd_fan_style) == FAN_STYLE_MULTI &&
                    Cf_sel(rfcd_num_of_fans) > INTERLOCK_FANS_MORE_THAN && Cf_sel(rfcd_air_paired_fans) == 0 &&
                    Cf_sel(rfcd_inv_cntl_type) == 0 && rotate == 0
                ? 1

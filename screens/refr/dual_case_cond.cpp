@@ -59,7 +59,7 @@ uint8_t Is_59x_Or_Ruz_And_Eev()
         return 0;
     const int64_t circuits = Cf_sel(rfct_num_of_circuits);
     for (int32_t ct = 1; ct <= circuits && ct <= Cf_count(DK_CT); ++ct) {
-        switch (Cf_at(rfct_type, sg, ct)) {
+        switch (Db_getval_of<rfct_type>(sg, ct)) {
         case RFCT_TYPE_N59X_CASE_CTRL:
             if (Cf_at(rf59_valve_type, sg, ct) == VALVE_EEV)
                 return 1;

@@ -35,7 +35,7 @@ constexpr const char* NO_NODE_TEXT = "*    ";
 constexpr int32_t MINUTES_PER_DAY = 1440;
 constexpr MMI_ID SCREEN_LIGHT_PANEL_NODES = SCN_09_0431;
 constexpr MMI_ID SCREEN_LIGHT_PANELS_1 = SCN_03_0113, SCREEN_LIGHT_PANELS_2 = SCN_03_0313;
-constexpr int32_t NODE_KIND_LP = BDPT_KIND_LP;
+constexpr int32_t NODE_KIND_LP = Bdpt_kind_number(BDPT_KIND_LP);
 
 // Flags of the VuzorEZEZ status (bytes 2-4).
 constexpr int32_t MODE_COOL = 0x1 | 0x2, MODE_DEHUMIDIFY = 0x4, MODE_HEAT = 0x8 | 0x10, MODE_FAN = 0x20,
@@ -112,7 +112,7 @@ void Schedule_bars(BARS* bars, int32_t g, int32_t c)
     constexpr int32_t PLAIN_SCHEDULES = 12, SP_SCHEDULES = 12, RUZ_SCHEDULES = 6, GN_SCHEDULES = 12;
     constexpr int32_t GSP_DEFROST_FIRST = 4, GSP_DEFROST_LAST = 5;
     constexpr int32_t GN_BAR_MINUTES = 20;
-    switch (Db_getval(rfct_type, g, c)) {
+    switch (Db_getval_of<rfct_type>(g, c)) {
     case RFCT_TYPE_OWN_SENSORS: {
         const int32_t n = std::min(Db_getval(rfct_defr_num_per_day, g, c), PLAIN_SCHEDULES);
         int32_t length = Db_getval(Dual_temp_active(g, c) ? rfct_alt_defr_interval : rfct_defr_interval, g, c);

@@ -124,7 +124,7 @@ void Get_condenser_config()
     if (!global_v_fld)
         return;
     const int32_t r = Row_rack();
-    Fv_int(r && Db_getval(rfcd_cond_style, r) != RFCD_COND_STYLE_NONE ? 1 : 0, 0);
+    Fv_int(r && Db_getval_of<rfcd_cond_style>(r) != RFCD_COND_STYLE_NONE ? 1 : 0, 0);
 }
 
 void Get_number_of_sucts()
@@ -369,7 +369,7 @@ void Get_meter_name()
     SCREEN_FIELD* f = global_v_fld;
     if (!f)
         return;
-    const int32_t t = Db_getval(emon_is_an_emon, Row_entry());
+    const EMON_IS_AN_EMON t = Db_getval_of<emon_is_an_emon>(Row_entry());
     f->pnum = octl_name;
     f->bnum = emon_addr;
     if (t == EMON_IS_AN_EMON_GENERIC) {

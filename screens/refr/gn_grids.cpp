@@ -293,7 +293,8 @@ MMI_ID Circuit_status_screen(int32_t sg, int32_t ct)
 uint8_t Evap_step(int32_t key, MMI_ID on_generic, MMI_ID other)
 {
     const int64_t origin = Evap_place();
-    int32_t type = 0, row = 0;
+    RFCT_TYPE type = RFCT_TYPE_OWN_SENSORS;
+    int32_t row = 0;
     if (!Step_evaporator(key, &type, &row))
         return 1;   // the current evaporator is not in the sequence: consumed, nothing changes
     update_qz2_now = 1;
@@ -417,7 +418,7 @@ void Grid_set_evap_list_selection()
     cur_dim[DK_CA] = ca;
     cur_dim[DK_RK] = Node_type_group(sg);
     update_qz2_now = 1;
-    const int32_t type = Db_getval(rfct_type, sg, ct);
+    const RFCT_TYPE type = Db_getval_of<rfct_type>(sg, ct);
     if (type != RFCT_TYPE_GENERIC) {
         // Rows of the controller's own sensors and of other controllers have no node: the
         // circuit's own status screen.

@@ -9,6 +9,7 @@
 #include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
+#include "db/pointkind.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
 #include "mmi_gen/mmi_ids.h"
@@ -23,8 +24,6 @@ constexpr int32_t MANUAL_ON = 1, MANUAL_OFF = 2, MANUAL_ON_59X_ALT = 3;
 constexpr int32_t ALGO_DEFROSTING = 3, ALGO_MANUAL_DEFROST = 4, ALGO_PUMP_OUT = 8;
 // The 59x node's value of a manual defrost start entered as 3.
 constexpr int32_t NODE_DEFROST_START = 4;
-// Alarm-configuration list of the circuit's case temperature.
-constexpr int32_t LIST_NODETYPE_OWN_IO = 2;
 // Lines per page of the schedule pages.
 constexpr int32_t SHUTDOWNS_PER_PAGE = 2, DUMP_SCHEDS_PER_PAGE = 4;
 
@@ -36,7 +35,7 @@ bool Circuit_in(int32_t sg, int32_t ct) { return In(sg, 1, REFR_SCTN_GRPS) && In
 void Confirm_manual_on() { Gl_putval(MANUAL_ON, rfct_manual_defr_state, Sg(), Ct()); }
 
 // Stores the entered state the way the circuit's type takes it.
-void Store_state(int32_t type)
+void Store_state(RFCT_TYPE type)
 {
     if (type == RFCT_TYPE_N59X_CASE_CTRL)
         Put_594_fld();
@@ -44,7 +43,7 @@ void Store_state(int32_t type)
         Put_mmi_fld();
 }
 
-void Limit_check(int32_t type)
+void Limit_check(RFCT_TYPE type)
 {
     if (Manual_defrost_within_limit(cur_dim[DK_RK], Sg(), Ct())) {
         Store_state(type);
@@ -133,8 +132,9 @@ void Prepare_for_81evap_shutdowns()
 {
     ChkIfShutdownSchedNext();
     const int32_t sg = Sg(), ct = Ct();
-    Db_putval(LIST_NODETYPE_OWN_IO, list_nodetype, 1);
-    Db_putval(ALARM_CLASS_CIRCUIT, list_class);
+    // The list of the circuit's case temperature: a sensor input.
+    Db_putval(Bdpt_kind_number(BDPT_KIND_SI), list_nodetype, 1);
+    Db_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
     Db_putval(1, list_count);
     cur_dim[DK_CA] = 1;
     Db_putval(Db_getval(rfct_type, sg, ct), list_type, 1);

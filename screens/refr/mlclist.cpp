@@ -53,9 +53,10 @@ uint16_t All_ok_value(int32_t length, int32_t g0)
                                 : pv::rfct_mlc_month_avg_all_ok(g0);
 }
 
-uint8_t Nodetype_of(int32_t circuit_type)
+uint8_t Nodetype_of(RFCT_TYPE circuit_type)
 {
-    return In(circuit_type, 0, NODETYPE_COUNT - 1) ? NODETYPE_BY_CIRCUIT[circuit_type] : MLC_NODETYPE_NONE;
+    const int32_t n = Param_value_number(circuit_type);
+    return In(n, 0, NODETYPE_COUNT - 1) ? NODETYPE_BY_CIRCUIT[n] : MLC_NODETYPE_NONE;
 }
 
 // Appends a row; false once the list is full.
@@ -75,7 +76,7 @@ bool Add_row(int32_t* rows, uint8_t nodetype, int32_t c, int32_t k, uint16_t val
 int32_t Zero_cases(int32_t g, int32_t c, uint8_t* nodetype)
 {
     const int32_t g0 = g - 1, c0 = c - 1;
-    const int32_t type = pv::rfct_type(g0, c0);
+    const RFCT_TYPE type = pv::rfct_type(g0, c0);
     *nodetype = Nodetype_of(type);
     switch (type) {
     case RFCT_TYPE_OWN_SENSORS: return 1;

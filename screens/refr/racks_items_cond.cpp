@@ -72,6 +72,11 @@ int32_t Row_rack_setting(FIELD_CTX* f, int32_t pnum)
         return -1;
     return Cf_at(pnum, rack);
 }
+// The row's rack type; a row without a rack (setting -1) matches no type.
+REFR_TYPE_OF_RACK Row_rack_type(FIELD_CTX* f)
+{
+    return Param_value_from_number<REFR_TYPE_OF_RACK>(Row_rack_setting(f, refr_type_of_rack));
+}
 }  // namespace
 
 // A row of no rack (i2 0) stands; a rack row stands when its rack is one of the existing racks the
@@ -85,11 +90,11 @@ uint8_t Item_rack_exists(FIELD_CTX* f)
 
 uint8_t Item_rack_is_rack_type(FIELD_CTX* f)
 {
-    return Row_rack_setting(f, refr_type_of_rack) == REFR_TYPE_OF_RACK_RACK ? 1 : 0;
+    return Row_rack_type(f) == REFR_TYPE_OF_RACK_RACK ? 1 : 0;
 }
 uint8_t Item_rack_is_single(FIELD_CTX* f)
 {
-    return Row_rack_setting(f, refr_type_of_rack) == REFR_TYPE_OF_RACK_SINGLE ? 1 : 0;
+    return Row_rack_type(f) == REFR_TYPE_OF_RACK_SINGLE ? 1 : 0;
 }
 uint8_t Item_rack_not_two_stage(FIELD_CTX* f) { return Row_rack_setting(f, refr_two_stage_cntl_enabl) == 0 ? 1 : 0; }
 uint8_t Item_rack_phase_loss(FIELD_CTX* f) { return Row_rack_setting(f, refr_mntr_phloss_enabl) > 0 ? 1 : 0; }
@@ -196,7 +201,7 @@ uint8_t Item_is_59x_or_ruz_and_eev(FIELD_CTX* f)
         return 0;
     const int32_t circuits = Cf_at(rfct_num_of_circuits, sg);
     for (int32_t ct = 1; ct <= circuits && ct <= Cf_count(DK_CT); ++ct) {
-        const int32_t type = Cf_at(rfct_type, sg, ct);
+        const RFCT_TYPE type = Db_getval_of<rfct_type>(sg, ct);
         if (type == RFCT_TYPE_N59X_CASE_CTRL && Cf_at(rf59_valve_type, sg, ct) == VALVE_EEV)
             return 1;
         if (type == RFCT_TYPE_RUZ && Cf_at(rfdc_control_type, sg, ct) == DC_CONTROL_EEV)

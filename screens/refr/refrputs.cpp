@@ -113,7 +113,7 @@ void Clear_oil_failure()
 bool Condenser_fans_paired(int32_t rack)
 {
     return rack >= 1 && rack <= dim_kind[DK_RK].count && Db_getval(rfcd_air_paired_fans, rack) != 0 &&
-           Db_getval(rfcd_cond_style, rack) != RFCD_COND_STYLE_EVAPORATIVE;
+           Db_getval_of<rfcd_cond_style>(rack) != RFCD_COND_STYLE_EVAPORATIVE;
 }
 
 void Put_fan_monitoring()

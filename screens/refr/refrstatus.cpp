@@ -48,6 +48,10 @@ constexpr int32_t DIM_KIND_SIX = 6;
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 int32_t Rack() { return cur_dim[DK_RK]; }
 int32_t Rack_byte(int32_t pnum) { return In(Rack(), 1, REFR_RACKS) ? Db_getval(pnum, Rack()) : 0; }
+RFCD_COND_STYLE Cond_style()
+{
+    return In(Rack(), 1, REFR_RACKS) ? Db_getval_of<rfcd_cond_style>(Rack()) : RFCD_COND_STYLE_NONE;
+}
 void Next_page(MMI_ID id) { cur_screen_def.next_page = id; }
 
 bool Previous_is(MMI_ID id) { return previous_screen && previous_screen == Screen_record(id); }
@@ -127,7 +131,7 @@ void Next_suction_group_overview()
     cur_dim[DK_SG] = sg;
     cur_dim[DK_CP] = 1;
     cur_dim[DK_CT] = 1;
-    if (Rack_byte(rfcd_cond_style) == RFCD_COND_STYLE_EVAPORATIVE)
+    if (Cond_style() == RFCD_COND_STYLE_EVAPORATIVE)
         Set_target(SCN_01_0802);
     else if (Rack_byte(rfcd_air_paired_fans))
         Set_target(SCN_01_0801);
@@ -139,7 +143,7 @@ void Next_suction_group_overview()
 
 void Set_cond_status_screen()
 {
-    const int32_t style = Rack_byte(rfcd_cond_style);
+    const RFCD_COND_STYLE style = Cond_style();
     if (style == RFCD_COND_STYLE_EVAPORATIVE)
         Set_target(SCN_01_0313);
     else if (style == RFCD_COND_STYLE_AIR_COOLED)
@@ -148,7 +152,7 @@ void Set_cond_status_screen()
 
 void Set_cond_maint_hrs_screen()
 {
-    const int32_t style = Rack_byte(rfcd_cond_style);
+    const RFCD_COND_STYLE style = Cond_style();
     if (style == RFCD_COND_STYLE_EVAPORATIVE)
         Set_target(SCN_01_0316);
     else if (style == RFCD_COND_STYLE_AIR_COOLED)
@@ -196,7 +200,7 @@ void Init_condenser_stat_screen()
         int32_t n = 1;
         const int32_t circuits = In(sg, 1, REFR_SCTN_GRPS) ? pv::rfct_num_of_circuits(sg - 1) : 0;
         for (int32_t ct = 1; ct <= circuits && ct <= REFR_CIRCUITS; ++ct) {
-            const uint8_t type = pv::rfct_type(sg - 1, ct - 1);
+            const RFCT_TYPE type = pv::rfct_type(sg - 1, ct - 1);
             evaporator_list[n++] = EVAP_ENTRY{type, static_cast<uint8_t>(sg), static_cast<uint8_t>(ct),
                                               static_cast<uint8_t>(type == RFCT_TYPE_SUBCOOLER ? 0 : 1), 0};
         }
@@ -216,7 +220,7 @@ void Set_condenser_and_fan()
     }
     if (!Previous_is_rack_overview())
         cur_dim[DK_FN] = 1;
-    if (s == SCN_01_0312 && Rack_byte(rfcd_cond_style) == RFCD_COND_STYLE_EVAPORATIVE && Rack_byte(rfcd_num_of_fans) < SMALL_CONDENSER_FANS)
+    if (s == SCN_01_0312 && Cond_style() == RFCD_COND_STYLE_EVAPORATIVE && Rack_byte(rfcd_num_of_fans) < SMALL_CONDENSER_FANS)
         for (int32_t i = 0; i < cur_screen_def.field_count && i < SCREEN_FIELDS_MAX; ++i)
             if (screen_fields[i].pnum == FIELD_WORD_MOVES && screen_fields[i].row >= ROWS_MOVED)
                 screen_fields[i].row = static_cast<uint8_t>(screen_fields[i].row - ROWS_MOVED);
@@ -260,7 +264,7 @@ void Init_evap_cond_NZ_screen()
 
 void Init_cond_NZ_screen()
 {
-    if (Rack_byte(rfcd_cond_style) == RFCD_COND_STYLE_EVAPORATIVE)
+    if (Cond_style() == RFCD_COND_STYLE_EVAPORATIVE)
         Next_page(SCN_01_0924);
 }
 
@@ -268,7 +272,7 @@ void Set_WCC_next_cfg_pg() { Next_page(Rack_byte(rfcd_wcc_ctrl_cooling_tower) ? 
 
 void Set_next_cond_cfg_page()
 {
-    const int32_t style = Rack_byte(rfcd_cond_style);
+    const RFCD_COND_STYLE style = Cond_style();
     const bool fan_style_one = Rack_byte(rfcd_fan_style) == FAN_STYLE_ONE;
     if (style == RFCD_COND_STYLE_WATER_COOLED)
         Next_page(SCN_01_1055);
@@ -403,9 +407,9 @@ int32_t Rail_heat_list(int32_t kind, int32_t lines)
 
 }  // namespace
 
-void Init_rail_heat_config() { Rail_heat_list(BDPT_KIND_SI, RAIL_CONFIG_LINES); }
+void Init_rail_heat_config() { Rail_heat_list(Bdpt_kind_number(BDPT_KIND_SI), RAIL_CONFIG_LINES); }
 
-void Init_rail_heat_relays() { total_pages = Pages_of(Rail_heat_list(BDPT_KIND_RO, RAIL_RELAY_LINES), RAIL_RELAY_LINES); }
+void Init_rail_heat_relays() { total_pages = Pages_of(Rail_heat_list(Bdpt_kind_number(BDPT_KIND_RO), RAIL_RELAY_LINES), RAIL_RELAY_LINES); }
 
 void Init_rail_heat_settings()
 {

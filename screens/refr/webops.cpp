@@ -57,7 +57,7 @@ int32_t Put_defrost_auto_schedule(FIELD_CTX* f)
     // The row's button starts or stops; the rules of the state are those of the circuit form.
     if (f->ival != MANUAL_DEFROST_START && f->ival != MANUAL_DEFROST_STOP)
         return Web_put_refused();
-    if (Db_getval(rfct_type, sg, ct) != RFCT_TYPE_OWN_SENSORS)
+    if (Db_getval_of<rfct_type>(sg, ct) != RFCT_TYPE_OWN_SENSORS)
         return Web_put_refused();
     if (!Manual_defrost_state_allowed(Field_selection_dim(f, DK_RK), sg, ct, f->ival))
         return Web_put_refused();

@@ -387,7 +387,7 @@ void Get_leak_ppm(FIELD_CTX* f)
     const int32_t detector = c.sg ? Db_getval(rfct_leak_monitor, c.sg, c.ct) : 0;
     int32_t ppm = 0;
     if (In(detector, 1, dim_kind[DK_LEAK].count)) {
-        if (Db_getval(glob_leak_type, detector) == GLOB_LEAK_TYPE_HGM) {
+        if (Db_getval_of<glob_leak_type>(detector) == GLOB_LEAK_TYPE_HGM) {
             const int32_t zone = Db_getval(rfct_leak_zone_monitor, c.sg, c.ct);
             if (In(zone, 1, dim_kind[DK_ZONE].count))
                 ppm = Db_getval(glob_leak_zone_ppm, detector, zone);

@@ -110,7 +110,7 @@ void Stage_count(bool cool)
         return;
     Get_mmi_fld();
     const int32_t u = Stage_unit();
-    const int32_t method = Db_getval(hvac_cntl_mthd, u);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(u);
     if (cool && method == HVAC_CNTL_MTHD_RI4 && field_value.mmi_fld_value.i != 0) {
         field_value.mmi_fld_value.i = RI4_COOL_STAGES;
         return;

@@ -230,7 +230,7 @@ void Get_dererezid_zone_name()
     if (!Fld())
         return;
     const int32_t a = Page_row();
-    const int32_t byte = List_byte(list_arg2, 1) == BDPT_KIND_LP ? Db_getval(lite_dererezid_zone, cur_dim[DK_LP], a)
+    const int32_t byte = List_byte(list_arg2, 1) == Bdpt_kind_number(BDPT_KIND_LP) ? Db_getval(lite_dererezid_zone, cur_dim[DK_LP], a)
                                                              : Db_getval(lite_cutler_zone, cur_dim[DK_CH], a);
     const int32_t zone = byte >> ZONE_SHIFT, relay = byte & RELAY_MASK;
     if (!In(zone, 1, LIGHT_ZONES) || Db_getval(lite_zone_type, zone) == ZONE_TYPE_UNUSED ||

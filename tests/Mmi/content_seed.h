@@ -100,9 +100,9 @@ inline void Content_seed_plant()
     // Three energy meters (a WattNode Plus that demand limiting uses, a generic meter and a pulse
     // meter) and one case-lighting schedule, counted as they stand.
     pv::emon_num_of_meters() = 3;
-    pv::emon_is_an_emon(0) = 3;
-    pv::emon_is_an_emon(1) = 5;
-    pv::emon_is_an_emon(2) = 2;
+    pv::emon_is_an_emon(0) = EMON_IS_AN_EMON_WN_PLUS;
+    pv::emon_is_an_emon(1) = EMON_IS_AN_EMON_GENERIC;
+    pv::emon_is_an_emon(2) = EMON_IS_AN_EMON_PULSE;
     pv::dlim_use_emon() = 1;
     pv::gsp_count() = 1;
     pv::raw::gsp_usage(0) = 1;

@@ -56,13 +56,13 @@ TEST_F(BdptEditTest, TypedAddressesOfEachType)
         int32_t kind, node, board, channel;
     } cases[] = {
         // The boards: two digits fill the board number, the third the point.
-        {BDPT_TYPE_BOARD, "123", BDPT_KIND_OI, 12, 0, 3},
+        {BDPT_TYPE_BOARD, "123", Bdpt_kind_number(BDPT_KIND_OI), 12, 0, 3},
         // The expansion modules: node, module, point.
-        {BDPT_TYPE_RCO, "10", BDPT_KIND_TEXT_RCO, 10, 0, 0},
-        {BDPT_TYPE_RCO, "102", BDPT_KIND_TEXT_RCO, 10, 2, 0},
-        {BDPT_TYPE_RCO, "1234", BDPT_KIND_TEXT_RCO, 12, 3, 4},
+        {BDPT_TYPE_RCO, "10", Bdpt_kind_number(BDPT_KIND_TEXT_RCO), 10, 0, 0},
+        {BDPT_TYPE_RCO, "102", Bdpt_kind_number(BDPT_KIND_TEXT_RCO), 10, 2, 0},
+        {BDPT_TYPE_RCO, "1234", Bdpt_kind_number(BDPT_KIND_TEXT_RCO), 12, 3, 4},
         // The controller modules: node up to 199, one-digit points.
-        {BDPT_TYPE_CTL, "1253", BDPT_KIND_TEXT_CTL, 25, 1, 3},
+        {BDPT_TYPE_CTL, "1253", Bdpt_kind_number(BDPT_KIND_TEXT_CTL), 25, 1, 3},
     };
     for (const auto& c : cases) {
         Board_field(c.type);
@@ -92,11 +92,11 @@ TEST_F(BdptEditTest, APointPastTheModulesPointsIsRefusedNotWrapped)
         const char* keys;   // node 1, module 2 and the point
         int32_t point;      // the point stored, 0 for a refusal
     } cases[] = {
-        {dbsy_digi_ro_bdpt_num, BDPT_KIND_RO, "123", 3},
-        {dbsy_digi_ro_bdpt_num, BDPT_KIND_RO, "128", 8},
-        {dbsy_digi_ro_bdpt_num, BDPT_KIND_RO, "129", 0},
-        {dbsy_anlg_vo_bdpt_num, BDPT_KIND_VO, "124", 4},
-        {dbsy_anlg_vo_bdpt_num, BDPT_KIND_VO, "125", 0},
+        {dbsy_digi_ro_bdpt_num, Bdpt_kind_number(BDPT_KIND_RO), "123", 3},
+        {dbsy_digi_ro_bdpt_num, Bdpt_kind_number(BDPT_KIND_RO), "128", 8},
+        {dbsy_digi_ro_bdpt_num, Bdpt_kind_number(BDPT_KIND_RO), "129", 0},
+        {dbsy_anlg_vo_bdpt_num, Bdpt_kind_number(BDPT_KIND_VO), "124", 4},
+        {dbsy_anlg_vo_bdpt_num, Bdpt_kind_number(BDPT_KIND_VO), "125", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -109,7 +109,7 @@ TEST_F(BdptEditTest, APointPastTheModulesPointsIsRefusedNotWrapped)
         if (c.point != 0) {
             BDPT_REC want{};
             Bdpt_encode_addr(&want, BDPT_TYPE_RCO, NODE, MODULE, Node_board_slot(c.kind, c.point));
-            ASSERT_EQ(want.kind, BDPT_KIND_RCO);
+            ASSERT_EQ(want.kind, Bdpt_kind_number(BDPT_KIND_RCO));
             EXPECT_EQ(edit_mode, EDIT_NONE);
             EXPECT_EQ(field_value.mmi_fld_value.i, want.addr);
         } else {
@@ -138,11 +138,11 @@ TEST_F(BdptEditTest, ControllerPointsOfTwoDigits)
 {
     Board_field(BDPT_TYPE_CTL);
     Typed("1253");
-    EXPECT_EQ(Text(), Expected(BDPT_KIND_TEXT_CTL, 25, 1, 3));
+    EXPECT_EQ(Text(), Expected(Bdpt_kind_number(BDPT_KIND_TEXT_CTL), 25, 1, 3));
     Field_edit_key(':');
     EXPECT_EQ(bdpt_edit.point_digits, 2);
     // The last two digits are the point now.
-    EXPECT_EQ(Text(), Expected(BDPT_KIND_TEXT_CTL2, 12, 0, 53));
+    EXPECT_EQ(Text(), Expected(Bdpt_kind_number(BDPT_KIND_TEXT_CTL2), 12, 0, 53));
 }
 
 TEST_F(BdptEditTest, TypeKeysAndTheAddressThatTakesNoKey)
@@ -209,7 +209,7 @@ TEST_F(BdptEditTest, CalculatedPointsOfAnAnalogPointListRow)
     EXPECT_EQ(bdpt_edit.choice_mode, 1);
     EXPECT_EQ(Text(), "Ca-01");
     BDPT_REC want{};
-    Bdpt_encode_addr(&want, BDPT_KIND_CAL, 0, 0, 1);
+    Bdpt_encode_addr(&want, Bdpt_kind_number(BDPT_KIND_CAL), 0, 0, 1);
     EXPECT_EQ(edit_value.mmi_fld_value.i, want.addr);
     cur_dim[DK_CALPT] = 0;
     EXPECT_EQ(Field_edit_key(KEY_RIGHT), SCREEN_CALPT_DETAIL);

@@ -64,10 +64,10 @@ TEST_F(DisplayNamesContent, NamesReadAsTheContentSpellsThem)
     pv::rfsg_sctn_grps_id(0) = 1;
     char buf[BUFFER];
     EXPECT_EQ(Build(*Display_name_row(rfct_mon_defr_oi), 15, LANG_ENGLISH, 1, buf), "Defrost AB1");
-    pv::rfcd_cond_style(0) = 3;
+    pv::rfcd_cond_style(0) = RFCD_COND_STYLE_WATER_COOLED;
     EXPECT_EQ(Build(*Display_name_row(rfcd_inv_proof), 15, LANG_ENGLISH, 1, buf), "CT Fan InvPrf A");
     EXPECT_EQ(Build(*Display_name_row(rfsu_liq_lvl_anlg_inp), 15, LANG_ENGLISH, 1, buf), "Liquid Lvl % A");
-    pv::hvac_cntl_mthd(0) = 4;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_CT_DASH_65;
     EXPECT_EQ(Build(*Display_name_row(hvfn_outp), 15, LANG_ENGLISH, 1, buf), "Fan CT-65 1");
     char name[32] = {};
     ASSERT_EQ(Db_gets(name, hvac_unit_name, 3), DB_AOK);

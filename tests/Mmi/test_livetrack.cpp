@@ -121,7 +121,7 @@ TEST_F(MmiEngineTest, TheMultiEvaporatorSelectorStartsOnTheFieldOfTheEvaporators
         uint8_t focus;
     } cases[] = {{1, 0}, {2, 6}, {3, 7}, {4, 8}, {0, record->start}, {5, record->start}, {6, record->start}};
     for (const auto& c : cases) {
-        evaporator_list[1] = EVAP_ENTRY{c.kind, 1, 1, 1, 0};
+        evaporator_list[1] = EVAP_ENTRY{Param_value_from_number<RFCT_TYPE>(c.kind), 1, 1, 1, 0};
         Screen_goto(SELECTOR);
         ASSERT_EQ(current_screen_moi, SELECTOR);
         Refresh_request(REFRESH_ENTER);
@@ -136,7 +136,7 @@ TEST_F(MmiEngineTest, TheMultiEvaporatorSelectorStartsOnTheFieldOfTheEvaporators
         Screen_exit();
     }
     // A current evaporator beyond the list, and any other screen: the record's start.
-    evaporator_list[1].type = 2;
+    evaporator_list[1].type = RFCT_TYPE_N59X_CASE_CTRL;
     current_evaporator = 5;
     Screen_goto(SELECTOR);
     Refresh_request(REFRESH_ENTER);

@@ -120,7 +120,7 @@ TEST_F(MmiReplyTest, AServicePinRequestWithoutReplyTimesOutShowsTheBoxAndClearsT
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, emon_addr, 2), DB_AOK);
     const int32_t node = Db_getval(emon_addr, 2);
     ASSERT_NE(node, 0);
-    Arm(EM_PIN_CODE, NODE_REQ_READ, BDPT_KIND_EM);
+    Arm(EM_PIN_CODE, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_EM));
     Advance(34000);
     EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
     EXPECT_EQ(Message_line().find("Time out"), std::string::npos);
@@ -151,7 +151,7 @@ TEST_F(MmiReplyTest, AnEnergyMeterReplyStoresItsThreeBytesAndResetsTheCounters)
         Gl_putval(7, emon_num_of_ct_sets, 3);
         const float acc = 42.5f;
         Gl_putf(&acc, octl_emon_acc_kwh, DB_IDX_POINT, node);
-        Arm(EM_PIN_CODE, NODE_REQ_READ, BDPT_KIND_EM);
+        Arm(EM_PIN_CODE, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_EM));
         Reply(0, std::string("\x02\x78\x32", static_cast<size_t>(bytes)));
         EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
         EXPECT_STREQ(messagebox_text, Phrase_text(4112));
@@ -170,7 +170,7 @@ TEST_F(MmiReplyTest, AnEnergyMeterReplyStoresItsThreeBytesAndResetsTheCounters)
 
 TEST_F(MmiReplyTest, RepliesThatDoNotMatchLeaveTheRequestPending)
 {
-    Arm(CODE_59X, NODE_REQ_READ, BDPT_KIND_59X);
+    Arm(CODE_59X, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_59X));
     Reply(0, "", node_req.seq + 1);   // another tag
     EXPECT_NE(Console().find("MMI ignore: fc=255"), std::string::npos);
     EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
@@ -180,7 +180,7 @@ TEST_F(MmiReplyTest, RepliesThatDoNotMatchLeaveTheRequestPending)
     EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
     EXPECT_NE(Message_line().find("Operation Successful"), std::string::npos);
     ASSERT_EQ(stored_kinds.size(), 1u);
-    EXPECT_EQ(stored_kinds[0], BDPT_KIND_59X);
+    EXPECT_EQ(stored_kinds[0], Bdpt_kind_number(BDPT_KIND_59X));
     // A reply after the request ended is another message.
     Reply(0);
     EXPECT_NE(Console().find("MMI ignore"), std::string::npos);
@@ -189,20 +189,20 @@ TEST_F(MmiReplyTest, RepliesThatDoNotMatchLeaveTheRequestPending)
 
 TEST_F(MmiReplyTest, NoReceiverAndRefusedRepliesShowWhatWentWrong)
 {
-    Arm(EM_CODE, NODE_REQ_READ, BDPT_KIND_EM);
+    Arm(EM_CODE, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_EM));
     Reply(CMD_NO_RECEIVER);
     EXPECT_NE(Message_line().find("Operation Failed Utility Meter not found"), std::string::npos);
     EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
 
-    Arm(RT_CODE, NODE_REQ_READ, BDPT_KIND_RT);
+    Arm(RT_CODE, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_RT));
     Reply('X', "Error: node 7 timed out");
     EXPECT_NE(Console().find("MMI Bad In: fc=254 #=" + std::to_string(node_req.seq)), std::string::npos);
     EXPECT_NE(Message_line().find("Operation Failed. Time out."), std::string::npos);
-    Arm(RT_CODE, NODE_REQ_READ, BDPT_KIND_RT);
+    Arm(RT_CODE, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_RT));
     Reply('X', "Error: busy");
     EXPECT_NE(Message_line().find("Operation Failed. Input denied."), std::string::npos);
     // A payload that only claims a time-out beyond its length says nothing of it.
-    Arm(RT_CODE, NODE_REQ_READ, BDPT_KIND_RT);
+    Arm(RT_CODE, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_RT));
     Reply('X', "Error");
     EXPECT_NE(Message_line().find("Input denied"), std::string::npos);
     EXPECT_TRUE(stored_kinds.empty());
@@ -219,7 +219,7 @@ TEST_F(MmiReplyTest, AGoodReadRunsTheScreensInitAgainAfterTheRerunCount)
     Screen_show(id);
     Refresh_request(REFRESH_ENTER);
     Mmi_refresh_screen();
-    Arm(RT_CODE, NODE_REQ_READ, BDPT_KIND_RT, 3);
+    Arm(RT_CODE, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_RT), 3);
     Reply(0);
     EXPECT_EQ(node_req_countdown, 3);
     first_entry_into_page = 1;
@@ -230,7 +230,7 @@ TEST_F(MmiReplyTest, AGoodReadRunsTheScreensInitAgainAfterTheRerunCount)
     EXPECT_EQ(node_req_countdown, 0);
     // With the status screens alternating their lists the next tick runs it.
     comm_toggle = 1;
-    Arm(RT_CODE, NODE_REQ_READ, BDPT_KIND_RT, 3);
+    Arm(RT_CODE, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_RT), 3);
     first_entry_into_page = 1;
     Reply(0);
     Advance(1000);
@@ -240,25 +240,25 @@ TEST_F(MmiReplyTest, AGoodReadRunsTheScreensInitAgainAfterTheRerunCount)
 TEST_F(MmiReplyTest, InitialisationStepsMoveOnAfterGoodAndFailedReplies)
 {
     octl_init_seq_flag = OCTL_SEQ_RUNNING;
-    Arm(RT_CODE, NODE_REQ_INIT, BDPT_KIND_RT);
+    Arm(RT_CODE, NODE_REQ_INIT, Bdpt_kind_number(BDPT_KIND_RT));
     Reply(0);
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].fn, "node_init");
-    EXPECT_EQ(steps[0].a, BDPT_KIND_RT);
+    EXPECT_EQ(steps[0].a, Bdpt_kind_number(BDPT_KIND_RT));
     EXPECT_EQ(steps[0].b, 254);
     EXPECT_EQ(steps[1].b, 252);   // the step ended the node: the next one
 
     // The RT node at network address NODE sits in slot 3; slot NODE is another node, which an
     // earlier download initialised.
     constexpr int32_t SLOT = 3;
-    const POINT_KIND_REC& rt = POINT_KIND_DEF[BDPT_KIND_RT];
-    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_RT, SLOT), DB_AOK);
+    const POINT_KIND_REC& rt = POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_RT)];
+    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_RT), SLOT), DB_AOK);
     ASSERT_EQ(Db_putval(NODE, rt.addr_pnum, DB_IDX_POINT, SLOT), DB_AOK);
     static_cast<uint8_t*>(parm_def[Db_parm_index(rt.index_pnum)].storage)[NODE - 1] = SLOT;
     ASSERT_EQ(Db_putval(1, octl_init_status, DB_IDX_POINT, SLOT), DB_AOK);
     ASSERT_EQ(Db_putval(1, octl_init_status, DB_IDX_POINT, NODE), DB_AOK);
     steps.clear();
-    Arm(RT_CODE, NODE_REQ_INIT, BDPT_KIND_RT);
+    Arm(RT_CODE, NODE_REQ_INIT, Bdpt_kind_number(BDPT_KIND_RT));
     Advance(35000);   // no answer
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].fn, "node_init");
@@ -270,14 +270,14 @@ TEST_F(MmiReplyTest, InitialisationStepsMoveOnAfterGoodAndFailedReplies)
     // Without the whole network the failure only resets the node screens' state.
     steps.clear();
     octl_init_seq_flag = OCTL_SEQ_IDLE;
-    Arm(RT_CODE, NODE_REQ_INIT, BDPT_KIND_RT);
+    Arm(RT_CODE, NODE_REQ_INIT, Bdpt_kind_number(BDPT_KIND_RT));
     Reply(CMD_NO_RECEIVER);
     EXPECT_TRUE(steps.empty());
     EXPECT_NE(Message_line().find("Operation Failed RTC not found"), std::string::npos);
 
     // The other codes of an initialisation.
     const struct { int32_t code; const char* fn; int32_t a; int32_t b; } cases[] = {
-        {849, "node_init", BDPT_KIND_EM, 1}, {847, "node_init", 11, 0}, {255, "node_init", BDPT_KIND_59X, 0},
+        {849, "node_init", Bdpt_kind_number(BDPT_KIND_EM), 1}, {847, "node_init", 11, 0}, {255, "node_init", Bdpt_kind_number(BDPT_KIND_59X), 0},
         {848, "node_init", 10, 0},      {870, "ct_init", 0, 0},    {872, "node_init", 13, 0},
         {890, "gn_init", 254, 0},
     };
@@ -297,7 +297,7 @@ TEST_F(MmiReplyTest, InitialisationStepsMoveOnAfterGoodAndFailedReplies)
 
 TEST_F(MmiReplyTest, FieldsWaitForNodeDataByTheTableOfRequests)
 {
-    Arm(CODE_59X, NODE_REQ_READ, BDPT_KIND_59X);
+    Arm(CODE_59X, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_59X));
     EXPECT_EQ(Field_node_data_pending(6000), 1);
     EXPECT_EQ(Field_node_data_pending(6254), 1);
     EXPECT_EQ(Field_node_data_pending(2300), 0);

@@ -61,7 +61,7 @@ protected:
 
 void Evap_at_3()
 {
-    evaporator_list[3] = EVAP_ENTRY{0, 2, 5, 4, 0};
+    evaporator_list[3] = EVAP_ENTRY{RFCT_TYPE_OWN_SENSORS, 2, 5, 4, 0};
     evaporator_list[4].type = EVAP_LIST_END;
     evap_num = 4;
 }
@@ -90,9 +90,9 @@ const MEMBER_ROW member_rows[] = {
     ROW(7708, cur_dim[DK_RK] = 1; pv::refr_sctn_grp_index(0, 2) = 5, DIM(DK_SG, 5)),
     ROW(7709, cur_dim[DK_RK] = 1; pv::refr_sctn_grp_index(0, 2) = 5; pending_screen_moi = 6700, DIM(DK_SG, 5);
         TARGET(6700)),
-    ROW(7710, cur_dim[DK_RK] = 1; pv::rfcd_cond_style(0) = 2, TARGET(6754)),
+    ROW(7710, cur_dim[DK_RK] = 1; pv::rfcd_cond_style(0) = RFCD_COND_STYLE_EVAPORATIVE, TARGET(6754)),
     ROW(7711, cur_dim[DK_RK] = 1; pv::refr_num_of_sctn_grps_per_rack(0) = 1; pv::refr_sctn_grp_index(0, 0) = 2;
-        pv::rfcd_cond_style(0) = 2; pv::rfcd_fan_style(0) = 1, DIM(DK_SG, 2); TARGET(6755)),
+        pv::rfcd_cond_style(0) = RFCD_COND_STYLE_EVAPORATIVE; pv::rfcd_fan_style(0) = 1, DIM(DK_SG, 2); TARGET(6755)),
     ROW(7712, , DIM(DK_CP, 3); EXPECT_EQ(refresh_mode, REFRESH_REDRAW)),
     ROW(7713, cur_dim[DK_SG] = 1; Db_putval(0, rfct_type, 1, 3), DIM(DK_CT, 3); TARGET(6786)),
     ROW(7714, cur_dim[DK_SG] = 1, DIM(DK_RFDRV, 3); TARGET(0); DIM(DK_DFILE, 0)),

@@ -24,11 +24,11 @@ protected:
         posted.clear();
         checks = 0;
         MMI_SERVICES s{};
-        s.alarm_post_event = [](int32_t def, int32_t, int32_t, int32_t, int32_t state) {
-            EXPECT_EQ(def, 72);
+        s.alarm_post_event = [](ALARM_DEF_NUM def, int32_t, int32_t, int32_t, int32_t state) {
+            EXPECT_EQ(Alarm_def_number(def), 72);
             posted.push_back(state);
         };
-        s.alarm_check = [](int32_t, int32_t, int32_t, int32_t, double) {
+        s.alarm_check = [](ALARM_DEF_NUM, int32_t, int32_t, int32_t, double) {
             ++checks;
             return 0;
         };

@@ -5,6 +5,7 @@
 
 #include "alarm/alarmcheck.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "db_gen/pv.h"
 #include "kernel/kernel.h"
@@ -56,7 +57,7 @@ protected:
 // their stored copies, as a configuration would write them.
 struct ALARM_TEST_SLOT {
     int32_t slot;
-    int32_t def;
+    ALARM_DEF_NUM def;
     int32_t i1, i2, i3;
     int32_t level;
     int32_t setpoint = 0;
@@ -75,7 +76,7 @@ inline void Alarm_test_slot(const ALARM_TEST_SLOT& s)
     const int32_t n = s.slot;
     pv::set::acfg_enable(n, static_cast<uint8_t>(s.action_level));
     pv::set::acfg_action(n, static_cast<uint8_t>(s.action));
-    pv::set::acfg_lookup(n, static_cast<uint8_t>(s.def));
+    pv::set::acfg_lookup(n, static_cast<uint8_t>(Alarm_def_number(s.def)));
     pv::set::acfg_arg1(n, static_cast<uint8_t>(s.i1));
     pv::set::acfg_arg2(n, static_cast<uint8_t>(s.i2));
     pv::set::acfg_arg3(n, static_cast<uint8_t>(s.i3));
@@ -90,23 +91,23 @@ inline void Alarm_test_slot(const ALARM_TEST_SLOT& s)
 }
 
 // The newest log entry (0 to 249) of the alarm instance, or -1.
-inline int32_t Alarm_test_entry(int32_t def, int32_t i1, int32_t i2, int32_t i3)
+inline int32_t Alarm_test_entry(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3)
 {
     int32_t e = Alarm_log_newest();
     for (int32_t k = 0; k < pv::alog_count(); ++k, e = Alarm_log_older(e))
-        if (pv::alog_lookup(e) == def && pv::alog_arg1(e) == i1 && pv::alog_arg2(e) == i2 &&
+        if (Alarm_entry_def(e) == def && pv::alog_arg1(e) == i1 && pv::alog_arg2(e) == i2 &&
             pv::alog_arg3(e) == i3)
             return e;
     return -1;
 }
 
 // How many log entries the alarm instance has.
-inline int32_t Alarm_test_entries(int32_t def, int32_t i1, int32_t i2, int32_t i3)
+inline int32_t Alarm_test_entries(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3)
 {
     int32_t n = 0;
     int32_t e = Alarm_log_newest();
     for (int32_t k = 0; k < pv::alog_count(); ++k, e = Alarm_log_older(e))
-        if (pv::alog_lookup(e) == def && pv::alog_arg1(e) == i1 && pv::alog_arg2(e) == i2 &&
+        if (Alarm_entry_def(e) == def && pv::alog_arg1(e) == i1 && pv::alog_arg2(e) == i2 &&
             pv::alog_arg3(e) == i3)
             ++n;
     return n;

@@ -100,7 +100,7 @@ protected:
             codes.push_back(pv::almi_stat(k));
         return codes;
     }
-    static int32_t Status_of(int32_t def, int32_t i1)
+    static int32_t Status_of(ALARM_DEF_NUM def, int32_t i1)
     {
         int32_t v = 0;
         Alarm_parm_get(Alarm_def(def)->status_parm, i1, 0, 0, &v);

@@ -128,7 +128,7 @@ TEST_F(AlarmCheck, MessagesByteForByte)
     // Event forms: the test alarm from SMON; the I/O network alarms from IOID; the host
     // communication alarm from R485 or ETHL.
     struct Case {
-        int32_t def;
+        ALARM_DEF_NUM def;
         uint16_t code;
         int32_t source;
     } cases[] = {{ALARM_DEF_TEST, 558, SMON_ID}, {ALARM_DEF_IO_NETWORK_FAIL, 551, IOID_ID},
@@ -139,15 +139,15 @@ TEST_F(AlarmCheck, MessagesByteForByte)
     for (const Case& c : cases) {
         seen.clear();
         Alarm_post_event(c.def, 1, 2, 3, 1);
-        ASSERT_EQ(Sent().size(), 1u) << c.def;
+        ASSERT_EQ(Sent().size(), 1u) << Alarm_def_number(c.def);
         const MSG_BUF& e = seen[0].m;
         EXPECT_EQ(e.code, c.code);
         EXPECT_EQ(e.source, c.source);
         EXPECT_EQ(e.tag, 'M');
         EXPECT_EQ(e.length, 6);
-        const uint8_t event_form[6] = {12, 1, static_cast<uint8_t>(c.def), 1, 2, 3};
+        const uint8_t event_form[6] = {12, 1, static_cast<uint8_t>(Alarm_def_number(c.def)), 1, 2, 3};
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(e.payload[i], event_form[i]) << c.def << " byte " << i;
+            EXPECT_EQ(e.payload[i], event_form[i]) << Alarm_def_number(c.def) << " byte " << i;
     }
     pv::alms_host_comm_error() = 2;
     for (int32_t link : {1, 0}) {
@@ -307,7 +307,8 @@ TEST_F(AlarmCheck, NoCheckWithoutAnEnabledSlot)
     struct Case {
         const char* what;
         void (*prepare)();
-        int32_t def, i1;
+        ALARM_DEF_NUM def;
+        int32_t i1;
     } cases[] = {
         {"disabled", [] { pv::raw::acfg_enable(SLOT) = ALARM_LEVEL_DISABLED; }, ALARM_DEF_HI_SUCTION_PSI, 1},
         {"level 6", [] { pv::raw::acfg_enable(SLOT) = ALARM_LEVEL_OFF; }, ALARM_DEF_HI_SUCTION_PSI, 1},
@@ -315,8 +316,8 @@ TEST_F(AlarmCheck, NoCheckWithoutAnEnabledSlot)
         {"no slot", [] { pv::almr_hi_suction_psi(0) = ALARM_NO_SLOT; }, ALARM_DEF_HI_SUCTION_PSI, 1},
         {"slot 500", [] { pv::almr_hi_suction_psi(0) = 500; }, ALARM_DEF_HI_SUCTION_PSI, 1},
         {"index outside", [] {}, ALARM_DEF_HI_SUCTION_PSI, 6},
-        {"reserved row", [] {}, 194, 1},
-        {"definition 250", [] {}, 250, 1},
+        {"reserved row", [] {}, Alarm_def_from_number(194), 1},
+        {"definition 250", [] {}, Alarm_def_from_number(250), 1},
         {"front end", [] { unit_type = UNIT_TYPE_FRONT_END; }, ALARM_DEF_HI_SUCTION_PSI, 1},
     };
     for (const Case& c : cases) {
@@ -331,13 +332,14 @@ TEST_F(AlarmCheck, NoCheckWithoutAnEnabledSlot)
     unit_type = UNIT_TYPE_CONTROLLER;
     // Every definition that is checked against a slot has no slot in a fresh database.
     Qz_db_plain_defaults();
-    for (int32_t def = 0; def < ALARM_DEF_COUNT; ++def) {
+    for (int32_t row = 0; row < ALARM_DEF_COUNT; ++row) {
+        const ALARM_DEF_NUM def = Alarm_def_from_number(row);
         const ALARM_DEF* d = Alarm_def(def);
         if (!d || d->slot_parm == 0 || d->status_parm != 0 || d->mode == ALARM_MODE_DIGITAL)
             continue;
         int32_t slot = 0;
-        ASSERT_TRUE(Alarm_parm_get(d->slot_parm, 1, 1, 1, &slot)) << def;
-        EXPECT_EQ(slot, ALARM_NO_SLOT) << def;
+        ASSERT_TRUE(Alarm_parm_get(d->slot_parm, 1, 1, 1, &slot)) << row;
+        EXPECT_EQ(slot, ALARM_NO_SLOT) << row;
     }
 }
 
@@ -365,7 +367,8 @@ TEST_F(AlarmCheck, PostedEventsFollowTheirLevelAndTheNetworkAlarm)
     struct Case {
         const char* what;
         void (*prepare)();
-        int32_t def, state;
+        ALARM_DEF_NUM def;
+        int32_t state;
         bool sent;
     } cases[] = {
         {"disabled level drops", [] { pv::alms_modem_fail() = 0; }, ALARM_DEF_SEND_FAILED, 1, false},
@@ -380,7 +383,7 @@ TEST_F(AlarmCheck, PostedEventsFollowTheirLevelAndTheNetworkAlarm)
         {"clears pass the network failure",
          [] { pv::raw::alms_io_comm_error(0, 0) = 2; pv::alms_io_network_fail_stat() = 1; }, ALARM_DEF_IO_COMM_ERROR, 0,
          true},
-        {"reserved row", [] {}, 196, 1, false},
+        {"reserved row", [] {}, Alarm_def_from_number(196), 1, false},
     };
     for (const Case& c : cases) {
         Qz_db_plain_defaults();
@@ -401,7 +404,7 @@ TEST_F(AlarmCheck, RepeatedCommunicationErrorsAreHeldBackWhileUncleared)
     // The log holds an uncleared entry of it: the next trip is held back.
     pv::alog_count() = 1;
     pv::alog_cursor() = 1;
-    pv::raw::alog_lookup(0) = ALARM_DEF_IO_COMM_ERROR;
+    pv::raw::alog_lookup(0) = Alarm_def_number(ALARM_DEF_IO_COMM_ERROR);
     pv::raw::alog_arg1(0) = 1;
     pv::raw::alog_arg2(0) = 2;
     EXPECT_EQ(Alarm_log_has_uncleared(ALARM_DEF_IO_COMM_ERROR, 1, 2, 0), 1);
@@ -460,14 +463,15 @@ TEST_F(AlarmCheck, ACheckAtAReadSlotDoesWhatTheCheckAtTheIndexesDoes)
     // The case temperature checks read the four slot parameters of a case and pass the slots on:
     // those parameters must be the definitions' own, at (group, circuit, case).
     const struct {
-        int32_t def, pnum;
+        ALARM_DEF_NUM def;
+        int32_t pnum;
     } case_defs[] = {{ALARM_DEF_LO_CASE_TEMP, almr_lo_case_temp}, {ALARM_DEF_HI_CASE_TEMP, almr_hi_case_temp},
                      {ALARM_DEF_LO_CASE_DUAL, almr_lo_case_dual}, {ALARM_DEF_HI_CASE_DUAL, almr_hi_case_dual}};
     for (const auto& c : case_defs) {
         const ALARM_DEF* d = Alarm_def(c.def);
-        ASSERT_NE(d, nullptr) << c.def;
-        EXPECT_EQ(d->slot_parm, c.pnum) << c.def;
-        EXPECT_EQ(d->status_parm, 0) << c.def;
+        ASSERT_NE(d, nullptr) << Alarm_def_number(c.def);
+        EXPECT_EQ(d->slot_parm, c.pnum) << Alarm_def_number(c.def);
+        EXPECT_EQ(d->status_parm, 0) << Alarm_def_number(c.def);
     }
 
     // The same call both ways, from the same state: the same result, messages and slot state.
@@ -478,7 +482,7 @@ TEST_F(AlarmCheck, ACheckAtAReadSlotDoesWhatTheCheckAtTheIndexesDoes)
     struct Case {
         const char* what;
         void (*prepare)();
-        int32_t def;
+        ALARM_DEF_NUM def;
         double value;
         int32_t alarm;   // the result either way
     } cases[] = {
@@ -494,7 +498,7 @@ TEST_F(AlarmCheck, ACheckAtAReadSlotDoesWhatTheCheckAtTheIndexesDoes)
         {"slot 500", [] { pv::almr_hi_suction_psi(0) = 500; }, ALARM_DEF_HI_SUCTION_PSI, 25.0, 0},
         {"front end", [] { unit_type = UNIT_TYPE_FRONT_END; }, ALARM_DEF_HI_SUCTION_PSI, 25.0, 0},
         {"posted alarm", [] {}, ALARM_DEF_ANLG_SENSOR_FAIL, 25.0, 0},
-        {"definition outside", [] {}, ALARM_DEF_COUNT, 25.0, 0},
+        {"definition outside", [] {}, Alarm_def_from_number(ALARM_DEF_COUNT), 25.0, 0},
     };
     for (const Case& c : cases) {
         OUTCOME out[2];

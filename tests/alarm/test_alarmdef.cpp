@@ -5,11 +5,17 @@
 #include <vector>
 
 #include "alarm/alarmdef.h"
+#include "db/pointkind.h"
 #include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "tests/support/db_fixture.h"
 
 using AlarmDef = QzDbTest;
+
+namespace {
+// The row of a definition number, as the table is numbered.
+const ALARM_DEF* Row(int32_t number) { return Alarm_def(Alarm_def_from_number(number)); }
+}  // namespace
 
 TEST_F(AlarmDef, SpotValuesOfTheRows)
 {
@@ -17,24 +23,24 @@ TEST_F(AlarmDef, SpotValuesOfTheRows)
     // generic node.
     for (int32_t row = 207; row <= 224; ++row) {
         SCOPED_TRACE(row);
-        const ALARM_DEF* d = Alarm_def(row);
-        const ALARM_DEF* twin = Alarm_def(row + 20);
+        const ALARM_DEF* d = Row(row);
+        const ALARM_DEF* twin = Row(row + 20);
         ASSERT_NE(d, nullptr);
         ASSERT_NE(twin, nullptr);
         EXPECT_EQ(d->number, 530 + (row - 207));
         EXPECT_EQ(twin->number, d->number);
         EXPECT_EQ(d->slot_parm, twin->slot_parm);
-        EXPECT_EQ(d->point_kind, 6);
-        EXPECT_EQ(twin->point_kind, 16);
+        EXPECT_EQ(d->point_kind, BDPT_KIND_EM);
+        EXPECT_EQ(twin->point_kind, BDPT_KIND_GN);
         EXPECT_EQ(d->alarm_class, ALARM_CLASS_POWER_METER);
     }
-    ASSERT_NE(Alarm_def(225), nullptr);
-    EXPECT_EQ(Alarm_def(225)->number, 756);
-    EXPECT_EQ(std::memcmp(Alarm_def(225), Alarm_def(245), sizeof(ALARM_DEF)), 0);
+    ASSERT_NE(Row(225), nullptr);
+    EXPECT_EQ(Row(225)->number, 756);
+    EXPECT_EQ(std::memcmp(Row(225), Row(245), sizeof(ALARM_DEF)), 0);
     for (int32_t row = 194; row <= 199; ++row)
-        EXPECT_EQ(Alarm_def(row), nullptr) << row;
-    EXPECT_EQ(Alarm_def(-1), nullptr);
-    EXPECT_EQ(Alarm_def(ALARM_DEF_COUNT), nullptr);
+        EXPECT_EQ(Row(row), nullptr) << row;
+    EXPECT_EQ(Row(-1), nullptr);
+    EXPECT_EQ(Row(ALARM_DEF_COUNT), nullptr);
 
     struct Case {
         int32_t row;
@@ -66,13 +72,13 @@ TEST_F(AlarmDef, SpotValuesOfTheRows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        const ALARM_DEF* d = Alarm_def(c.row);
+        const ALARM_DEF* d = Row(c.row);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->number, c.number);
         EXPECT_EQ(d->mode, c.mode);
-        EXPECT_EQ(d->alarm_class, c.cls);
+        EXPECT_EQ(Alarm_class_number(d->alarm_class), c.cls);
         EXPECT_EQ(d->condition, c.condition);
-        EXPECT_EQ(d->point_kind, c.point_kind);
+        EXPECT_EQ(Bdpt_kind_number(d->point_kind), c.point_kind);
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(d->index_kind[k], c.index[k]) << k;
         EXPECT_EQ(d->sub_index, c.sub);
@@ -90,11 +96,11 @@ TEST_F(AlarmDef, EveryNamedParameterCanBeReadAtItsIndexes)
 {
     int32_t rows = 0;
     for (int32_t def = 0; def < ALARM_DEF_COUNT; ++def) {
-        const ALARM_DEF* d = Alarm_def(def);
+        const ALARM_DEF* d = Row(def);
         if (!d)
             continue;
         ++rows;
-        for (uint16_t p : {d->slot_parm, d->status_parm, d->action_parm}) {
+        for (uint16_t p : {d->slot_parm, d->status_parm, d->action_parm, Alarm_def_extra(Alarm_def_from_number(def)).node_parm}) {
             if (p == 0)
                 continue;
             int32_t v = 0;
@@ -102,6 +108,46 @@ TEST_F(AlarmDef, EveryNamedParameterCanBeReadAtItsIndexes)
         }
     }
     EXPECT_EQ(rows, ALARM_DEF_COUNT - 6);
+}
+
+// The controllers on the field bus report their alarms by alarm number; the number finds the row
+// among the rows of the controller's kind, so each such number names one row there, and the rows
+// stay where the controllers' numbers lead.
+namespace {
+bool Rooftop_row(const ALARM_DEF& d) { return d.point_kind == BDPT_KIND_RT; }
+bool Case_node_row(const ALARM_DEF& d)
+{
+    return d.point_kind == BDPT_KIND_59X &&
+           (d.alarm_class == ALARM_CLASS_CASE_NODE || d.alarm_class == ALARM_CLASS_CASE_NODE_FAULT);
+}
+}  // namespace
+
+TEST_F(AlarmDef, NodeAlarmNumbersFindOneRowOfTheirKind)
+{
+    struct Range {
+        bool (*take)(const ALARM_DEF&);
+        int32_t first, last;
+    } ranges[] = {{Rooftop_row, 600, 635}, {Case_node_row, 100, 118}};
+    for (const Range& r : ranges)
+        for (int32_t number = r.first; number <= r.last; ++number) {
+            int32_t rows = 0;
+            for (int32_t def = 0; def < ALARM_DEF_COUNT; ++def)
+                rows += Row(def) && Row(def)->number == number && r.take(*Row(def));
+            EXPECT_LE(rows, 1) << number;
+        }
+    struct Case {
+        bool (*take)(const ALARM_DEF&);
+        int32_t number, def;
+    } cases[] = {
+        {Rooftop_row, 600, 86}, {Rooftop_row, 615, 101}, {Rooftop_row, 631, 117}, {Rooftop_row, 632, 126},
+        {Rooftop_row, 633, 162}, {Rooftop_row, 635, 164}, {Rooftop_row, 599, -1}, {Rooftop_row, 636, -1},
+        {Rooftop_row, 104, -1}, {Case_node_row, 104, 0}, {Case_node_row, 105, 1}, {Case_node_row, 101, 2},
+        {Case_node_row, 102, 3}, {Case_node_row, 100, 4}, {Case_node_row, 103, 5}, {Case_node_row, 106, 6},
+        {Case_node_row, 111, 11}, {Case_node_row, 112, -1}, {Case_node_row, 113, 12}, {Case_node_row, 118, 17},
+        {Case_node_row, 576, -1}, {Case_node_row, 600, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Alarm_def_number(Alarm_def_of_number(c.number, c.take)), c.def) << c.number;
 }
 
 TEST_F(AlarmDef, ElementAccessChecksEveryIndex)
@@ -135,7 +181,7 @@ TEST_F(AlarmDef, EachParameterReadsItsOwnElementInAnyOrder)
 {
     std::vector<int32_t> pnums;
     for (int32_t def = 0; def < ALARM_DEF_COUNT; ++def)
-        if (const ALARM_DEF* d = Alarm_def(def))
+        if (const ALARM_DEF* d = Row(def))
             for (int32_t p : {int32_t{d->slot_parm}, int32_t{d->status_parm}, int32_t{d->action_parm}})
                 if (p != 0 && std::find(pnums.begin(), pnums.end(), p) == pnums.end())
                     pnums.push_back(p);
@@ -164,11 +210,11 @@ TEST_F(AlarmDef, ClassOfADefinitionNumber)
         int32_t def;
         int32_t cls;
     } cases[] = {
-        {0, ALARM_CLASS_CASE_NODE}, {20, ALARM_CLASS_PRESSURE}, {66, ALARM_CLASS_SYSTEM},
-        {248, ALARM_CLASS_EXHAUST_FAN},
+        {0, Alarm_class_number(ALARM_CLASS_CASE_NODE)}, {20, Alarm_class_number(ALARM_CLASS_PRESSURE)},
+        {66, Alarm_class_number(ALARM_CLASS_SYSTEM)}, {248, Alarm_class_number(ALARM_CLASS_EXHAUST_FAN)},
         {194, -1}, {199, -1},            // reserved rows
         {-1, -1}, {ALARM_DEF_COUNT, -1}, {0xFFFF, -1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Alarm_class_of(c.def), c.cls) << c.def;
+        EXPECT_EQ(Alarm_class_of(Alarm_def_from_number(c.def)), c.cls) << c.def;
 }

@@ -69,9 +69,9 @@ TEST_F(AlarmLog, ATripWritesAnEntryAndItsClearClosesIt)
     ASSERT_EQ(pv::alog_cursor(), 1);
     EXPECT_EQ(Alarm_log_newest(), 0);
     EXPECT_EQ(pv::alog_config_index(0), 12);
-    EXPECT_EQ(pv::alog_lookup(0), ALARM_DEF_HI_SUCTION_PSI);
+    EXPECT_EQ(pv::alog_lookup(0), Alarm_def_number(ALARM_DEF_HI_SUCTION_PSI));
     EXPECT_EQ(pv::alog_arg1(0), 1);
-    EXPECT_EQ(pv::alog_class(0), ALARM_CLASS_PRESSURE);
+    EXPECT_EQ(Alarm_log_class(0), ALARM_CLASS_PRESSURE);
     EXPECT_EQ(pv::alog_trip_value(0), 250);
     EXPECT_EQ(pv::alog_status(0), 1);
     EXPECT_EQ(pv::alog_secs_tripped(0), t0);
@@ -165,7 +165,7 @@ TEST_F(AlarmLog, PostedAlarmsKeepTheirStatusAndAClearOfEveryInstanceClosesThemAl
     Flush();
     ASSERT_EQ(pv::alog_count(), 3);
     EXPECT_EQ(pv::alog_config_index(0), ALARM_CONFIG_NONE);
-    EXPECT_EQ(pv::alog_class(0), ALARM_CLASS_SYSTEM);
+    EXPECT_EQ(Alarm_log_class(0), ALARM_CLASS_SYSTEM);
     EXPECT_EQ(pv::alog_trip_value(0), 1);
     EXPECT_EQ(pv::alog_action(0), 2);
     EXPECT_EQ(pv::alms_io_comm_error_stat(0, 4), 1);
@@ -189,22 +189,22 @@ TEST_F(AlarmLog, PostedAlarmsKeepTheirStatusAndAClearOfEveryInstanceClosesThemAl
     // A posted alarm of a class kept in the log; one of another class stores class 2.
     Alarm_parm_put(almr_mlc_no_float, 3, 0, 0, 2);
     Alarm_event_apply(ALARM_DEF_MLC_NO_FLOAT, 3, 0, 0, 1);
-    EXPECT_EQ(pv::alog_class(Alarm_log_newest()), ALARM_CLASS_SUCTION);
+    EXPECT_EQ(Alarm_log_class(Alarm_log_newest()), ALARM_CLASS_SUCTION);
     Alarm_parm_put(alma_def_exceed, 4, 0, 0, 2);
-    Alarm_event_apply(7, 4, 0, 0, 1);
-    EXPECT_EQ(pv::alog_class(Alarm_log_newest()), ALARM_CLASS_POSTED);
+    Alarm_event_apply(Alarm_def_from_number(7), 4, 0, 0, 1);
+    EXPECT_EQ(Alarm_log_class(Alarm_log_newest()), ALARM_CLASS_POSTED);
     EXPECT_EQ(pv::alma_def_exceed_stat(3), 1);
 }
 
 TEST_F(AlarmLog, NodePowerAndHardwareFailuresAreLoggedCleared)
 {
-    for (int32_t def : {ALARM_DEF_CC_POWER_FAIL, ALARM_DEF_CC_HARDWARE_FAIL}) {
+    for (ALARM_DEF_NUM def : {ALARM_DEF_CC_POWER_FAIL, ALARM_DEF_CC_HARDWARE_FAIL}) {
         const ALARM_DEF* d = Alarm_def(def);
         Alarm_parm_put(d->slot_parm, 3, 0, 0, ALARM_LEVEL_NORMAL);
         Alarm_post_event(def, 3, 0, 0, 1);
         Flush();
         const int32_t e = Alarm_test_entry(def, 3, 0, 0);
-        ASSERT_GE(e, 0) << def;
+        ASSERT_GE(e, 0) << Alarm_def_number(def);
         EXPECT_EQ(pv::alog_status(e), 0);
         EXPECT_NE(pv::alog_secs_cleared(e), 0);
         int32_t status = -1;
@@ -246,7 +246,7 @@ TEST_F(AlarmLog, NotificationsKeepTheNetworkListInStep)
     ASSERT_EQ(pv::alog_network_count(), 1);
     const uint8_t* rec = &pv::alog_network_data(0, 0);
     EXPECT_EQ(rec[ANR_UNIT], 0);
-    EXPECT_EQ(rec[ANR_DEF], ALARM_DEF_HI_SUCTION_PSI);
+    EXPECT_EQ(rec[ANR_DEF], Alarm_def_number(ALARM_DEF_HI_SUCTION_PSI));
     EXPECT_EQ(rec[ANR_DEF + 1], 0);
     EXPECT_EQ(rec[ANR_STATE], ANR_ACTIVE);
     EXPECT_EQ(rec[ANR_INDEXES], 1);
@@ -277,11 +277,11 @@ TEST_F(AlarmLog, RemoteAcknowledgementRunsTheChangeAction)
     Advance(5000);
     const int32_t now = static_cast<int32_t>(Time_to_seconds());
     // Definition (low byte first), indexes, acknowledging user (high byte first).
-    Send_data(ALARM_CODE_REMOTE_ACK, 0x0300, {ALARM_DEF_HI_SUCTION_PSI, 0, 1, 0, 0, 0x02, 0x05});
+    Send_data(ALARM_CODE_REMOTE_ACK, 0x0300, {Alarm_def_number(ALARM_DEF_HI_SUCTION_PSI), 0, 1, 0, 0, 0x02, 0x05});
     EXPECT_EQ(pv::alog_acknowledge(0), 0x0205);
     EXPECT_EQ(pv::alog_secs_acked(0), now);
     // Of the wrong length: ignored.
-    Send_data(ALARM_CODE_REMOTE_ACK, 0x0300, {ALARM_DEF_HI_SUCTION_PSI, 0, 1, 0, 0, 0x03});
+    Send_data(ALARM_CODE_REMOTE_ACK, 0x0300, {Alarm_def_number(ALARM_DEF_HI_SUCTION_PSI), 0, 1, 0, 0, 0x03});
     EXPECT_EQ(pv::alog_acknowledge(0), 0x0205);
     // 65535 is refused after its time stamp.
     EXPECT_EQ(Db_putval(65535, alog_acknowledge, 1), DB_VAL);
@@ -305,7 +305,7 @@ TEST_F(AlarmLog, BadMessagesAreReleasedWithoutEffect)
         {"state 7", 6, 2, {17, 7, 0, 12, 0, 200}},
         {"definition 250", 6, 2, {12, 1, 250, 1, 0, 0}},
         {"reserved row", 6, 2, {12, 1, 197, 1, 0, 0}},
-        {"event state 9", 6, 2, {12, 9, ALARM_DEF_TEST, 1, 0, 0}},
+        {"event state 9", 6, 2, {12, 9, Alarm_def_number(ALARM_DEF_TEST), 1, 0, 0}},
     };
     for (const Case& c : cases) {
         Send_alarm(c.length, c.cmdret, c.payload);
@@ -403,7 +403,7 @@ TEST_F(AlarmLog, TestAlarmByIntervalIsPostedAndCleared)
             Flush();
             ASSERT_EQ(pv::alog_count(), interval);
             const int32_t e = Alarm_log_newest();
-            EXPECT_EQ(pv::alog_lookup(e), ALARM_DEF_TEST);
+            EXPECT_EQ(pv::alog_lookup(e), Alarm_def_number(ALARM_DEF_TEST));
             EXPECT_EQ(pv::alog_arg1(e), unit);
             EXPECT_EQ(pv::acfg_test_timer(), 5);
             EXPECT_EQ(pv::alms_test_alarm_stat(), 1);

@@ -11,6 +11,7 @@
 #include "alarm/alarmcfg.h"
 #include "alarm/alarmchan.h"
 #include "alarm/alarmcheck.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmdetail.h"
 #include "alarm/alarmlog.h"
 #include "db/ioname.h"
@@ -36,8 +37,8 @@
 
 namespace {
 
-constexpr int32_t DEF_GENERIC = 206;
-constexpr int32_t DEF_HIGH_CASE = 1;   // 59X high case temperature, slot alarm of kind 4
+constexpr ALARM_DEF_NUM DEF_GENERIC = ALARM_DEF_GENERIC;
+constexpr ALARM_DEF_NUM DEF_HIGH_CASE = ALARM_DEF_59X_HI_CASE_TEMP;   // 59X high case temperature, slot alarm of kind 4
 
 class AlarmText : public QzDbTest {
 protected:
@@ -48,11 +49,11 @@ protected:
     }
 
     // Writes log entry e and makes it the newest.
-    void Entry(int32_t e, int32_t def, int32_t a1, int32_t a2, int32_t slot, int32_t status = 1)
+    void Entry(int32_t e, ALARM_DEF_NUM def, int32_t a1, int32_t a2, int32_t slot, int32_t status = 1)
     {
-        pv::raw::alog_lookup(e) = static_cast<uint8_t>(def);
+        pv::raw::alog_lookup(e) = static_cast<uint8_t>(Alarm_def_number(def));
         const ALARM_DEF* d = Alarm_def(def);
-        pv::raw::alog_class(e) = d ? d->alarm_class : 0;
+        pv::raw::alog_class(e) = d ? Alarm_class_number(d->alarm_class) : 0;
         pv::raw::alog_arg1(e) = static_cast<uint8_t>(a1);
         pv::raw::alog_arg2(e) = static_cast<uint8_t>(a2);
         pv::raw::alog_config_index(e) = static_cast<uint16_t>(slot);
@@ -62,9 +63,9 @@ protected:
         if (pv::alog_count() < e + 1)
             pv::alog_count() = static_cast<uint16_t>(e + 1);
     }
-    void Slot(int32_t s, int32_t def, int32_t kind, int32_t point, int32_t setpoint = 0)
+    void Slot(int32_t s, ALARM_DEF_NUM def, int32_t kind, int32_t point, int32_t setpoint = 0)
     {
-        pv::raw::acfg_lookup(s) = static_cast<uint8_t>(def);
+        pv::raw::acfg_lookup(s) = static_cast<uint8_t>(Alarm_def_number(def));
         pv::raw::acfg_node_type(s) = static_cast<uint8_t>(kind);
         pv::raw::acfg_bpindex(s) = static_cast<uint8_t>(point);
         pv::raw::acfg_setpoint(s) = static_cast<int16_t>(setpoint);
@@ -157,7 +158,7 @@ TEST_F(AlarmText, GenericDeviceAlarmNameAndItsFixedTexts)
 TEST_F(AlarmText, NamesAreCutAt17BytesWithoutSplittingACharacter)
 {
     char t[64];
-    Alarm_type_name(t, sizeof t, 148, -1, 0);   // a name longer than 17
+    Alarm_type_name(t, sizeof t, ALARM_DEF_DM_PRODUCT_SENSOR_FAIL, -1, 0);   // a name longer than 17
     EXPECT_LE(std::strlen(t), 17u);
     EXPECT_EQ(std::string(Alarm_list_phrase(LIST_ALARM_TYPE, 148)).substr(0, std::strlen(t)), t);
     int lead = 0;
@@ -191,8 +192,8 @@ TEST_F(AlarmText, PointNamesValuesAndUnits)
     Entry(0, ALARM_DEF_LO_SUCTION_PSI, 1, 0, 4);
     pv::raw::alog_trip_value(0) = 300;
     EXPECT_NEAR(Alarm_value_get(0, DBT_FLOAT2, ALARM_VALUE_TRIP), 30.0, 0.01);
-    EXPECT_STREQ(Alarm_power_unit_text(t, sizeof t, 219), "kW");
-    EXPECT_STREQ(Alarm_power_unit_text(t, sizeof t, 100), "");
+    EXPECT_STREQ(Alarm_power_unit_text(t, sizeof t, ALARM_DEF_EM_HI_KW), "kW");
+    EXPECT_STREQ(Alarm_power_unit_text(t, sizeof t, Alarm_def_from_number(100)), "");
 }
 
 // ---- Condition and value texts -------------------------------------------------------------
@@ -235,34 +236,35 @@ TEST_F(AlarmText, TripPartsLongerThanTheColumnAndCounts)
     // of the table has a counter, so none shows the 666 of a definition without one.
     constexpr int32_t POINT = 3, A1 = 1, A2 = 2;
     struct COUNTER {
-        int32_t def;
+        ALARM_DEF_NUM def;
         uint16_t pnum;
         int32_t i1, i2;
     };
     const COUNTER counters[] = {
         {ALARM_DEF_COMP_SHORT_CYCLE, almr_cyc_comp_count, A1, A2}, {ALARM_DEF_COMP_HI_RESETS, almr_cyc_inv_count, A1, A2},
         {ALARM_DEF_HI_OIL_RESETS, almr_cyc_oil_count, A1, A2},      {ALARM_DEF_COND_HI_RESETS, almr_cyc_cond_count, A1, 0},
-        {64, almh_cyc_fan_count, A1, 0},                        {ALARM_DEF_EXHA_HI_RESETS, almr_cyc_exha_count, 1, 0},
+        {ALARM_DEF_FAN_DRIVE_RESETS, almh_cyc_fan_count, A1, 0},                        {ALARM_DEF_EXHA_HI_RESETS, almr_cyc_exha_count, 1, 0},
         {ALARM_DEF_DIGI_CYCLES_RO, almm_digi_cyc_count, POINT, A2}, {ALARM_DEF_DIGI_CYCLES_OI, almm_digi_cyc_count, POINT, A2},
     };
     int32_t counting = 0;
-    for (int32_t def = 0; def < ALARM_DEF_COUNT; ++def) {
+    for (int32_t row = 0; row < ALARM_DEF_COUNT; ++row) {
+        const ALARM_DEF_NUM def = Alarm_def_from_number(row);
         const ALARM_DEF* d = Alarm_def(def);
         if (!d || d->mode != ALARM_MODE_COUNTING)
             continue;
         ++counting;
         const COUNTER* c = std::find_if(std::begin(counters), std::end(counters),
                                         [def](const COUNTER& k) { return k.def == def; });
-        ASSERT_NE(c, std::end(counters)) << "counting definition " << def << " has no counter";
+        ASSERT_NE(c, std::end(counters)) << "counting definition " << row << " has no counter";
         Slot(2, def, 1, POINT);
         pv::raw::acfg_arg1(2) = A1;
         pv::raw::acfg_arg2(2) = A2;
         Entry(1, def, A1, A2, 2);
         pv::raw::alog_trip_value(1) = 7;
         const int32_t count = 40 + counting;   // a byte for every counter
-        ASSERT_EQ(Alarm_parm_put(c->pnum, c->i1, c->i2, 0, count), DB_AOK) << def;
+        ASSERT_EQ(Alarm_parm_put(c->pnum, c->i1, c->i2, 0, count), DB_AOK) << Alarm_def_number(def);
         Alarm_entry_value_text(t, sizeof t, 1, 0, nullptr, nullptr, 0);
-        EXPECT_NE(std::string(t).find("Now:" + std::to_string(count)), std::string::npos) << def << ": " << t;
+        EXPECT_NE(std::string(t).find("Now:" + std::to_string(count)), std::string::npos) << Alarm_def_number(def) << ": " << t;
     }
     EXPECT_EQ(counting, static_cast<int32_t>(std::size(counters)));
     // A trip part of 15 characters is followed by 3 blanks.
@@ -315,11 +317,11 @@ TEST_F(AlarmText, SourceLines)
     Alarm_address_text(t, sizeof t, 0, 0);
     EXPECT_STREQ(t, "201");
     // A lighting alarm has no address: the line ends in six blanks.
-    Entry(1, 191, 2, 0, ALARM_CONFIG_NONE);
+    Entry(1, Alarm_def_from_number(191), 2, 0, ALARM_CONFIG_NONE);
     Alarm_source_text(t, sizeof t, 1, 0);
     EXPECT_EQ(std::string(t).substr(34), "      ");
     // The device list's file error: the two-column line.
-    Entry(2, 225, 11, 0, ALARM_CONFIG_NONE);
+    Entry(2, Alarm_def_from_number(225), 11, 0, ALARM_CONFIG_NONE);
     Alarm_source_text(t, sizeof t, 2, 0);
     EXPECT_EQ(std::string(t), std::string("Unable to load file - ") + " " + "device.lst       ");
 }
@@ -351,7 +353,7 @@ TEST_F(AlarmText, CaseControllerSensorNameOnlyForItsOwnNodes)
     pv::raw::boot_octl_dim1(4) = 1;
     pv::raw::boot_octl_dim2(4) = 2;
     pv::raw::rf59_sensor_name_type(0, 1) = 0;
-    Entry(0, 3, 5, 1, ALARM_CONFIG_NONE);
+    Entry(0, Alarm_def_from_number(3), 5, 1, ALARM_CONFIG_NONE);
     Alarm_source_text(t, sizeof t, 0, 0);
     EXPECT_EQ(std::string(t).substr(0, 17), "Case Temp Fail   ");
     pv::raw::boot_octl_pnum(4) = rfjt_addr;
@@ -378,7 +380,7 @@ TEST_F(AlarmText, PointSearches)
     BDPT_REC gn{};
     gn.kind_asked = 16;
     gn.point = 3;
-    Entry(40, 245, 3, 1, ALARM_CONFIG_NONE);
+    Entry(40, Alarm_def_from_number(245), 3, 1, ALARM_CONFIG_NONE);
     for (int32_t selector : {0, 21, 99})
         EXPECT_EQ(Alarm_find_point_alarm(&gn, selector, 0), ALARM_FIND_NONE);
     // A board point is not in alarm through its node's communication error; the node is.
@@ -392,7 +394,7 @@ TEST_F(AlarmText, PointSearches)
     board.board = 0;
     EXPECT_EQ(Point_in_alarm(&board), ALARM_FIND_ACTIVE);
     // Zones.
-    Entry(60, 191, 4, 0, ALARM_CONFIG_NONE);
+    Entry(60, Alarm_def_from_number(191), 4, 0, ALARM_CONFIG_NONE);
     EXPECT_EQ(Alarm_find_zone_alarm(4), 1);
     EXPECT_EQ(Alarm_find_zone_alarm(5), 0);
 }
@@ -460,7 +462,7 @@ TEST_F(AlarmText, EveryOperationWithALanguagePutsItBack)
     Alarm_source_text(t, sizeof t, 0, 3);
     Alarm_address_text(t, sizeof t, 0, 3);
     Alarm_value_text(t, sizeof t, 0, ALARM_DEF_HI_SUCTION_PSI, 1, 3);
-    Alarm_value_text(t, sizeof t, 0, 191, 1, 3);   // a fixed text
+    Alarm_value_text(t, sizeof t, 0, ALARM_DEF_LITE_BREAKER_FAULT, 1, 3);   // a fixed text
     Alarm_ack_text(t, sizeof t, 0, 1, 3);
     Alarm_type_name(t, sizeof t, DEF_GENERIC, -1, 3);
     Io_point_name(t, sizeof t, 1, 99, 3);
@@ -493,7 +495,7 @@ TEST_F(AlarmCfg, NewRowTakesTheLowestFreeSlotAndDeleteFreesIt)
     Alarm_cfg_list_build(&sel, 0);
     int32_t row = -1;
     for (int32_t r = 0; r < pv::list_count(); ++r)
-        if (pv::list_lkup(r) == ALARM_DEF_HI_SUCTION_PSI)
+        if (Alarm_list_def(r) == ALARM_DEF_HI_SUCTION_PSI)
             row = r;
     ASSERT_GE(row, 0);
     EXPECT_EQ(pv::list_cfgidx(row), 0xFFFF);
@@ -549,7 +551,7 @@ TEST_F(AlarmCfg, SystemStatusAlarmEnabledGetsActionOne)
     pv::list_class() = 12;
     Alarm_cfg_list_build(&sel, 0);
     ASSERT_GT(pv::list_count(), 0);
-    const int32_t def = pv::list_lkup(0);
+    const ALARM_DEF_NUM def = Alarm_def_from_number(pv::list_lkup(0));
     const ALARM_DEF* d = Alarm_def(def);
     ASSERT_NE(d, nullptr);
     Alarm_parm_put(d->slot_parm, 1, 1, 1, 0);
@@ -576,6 +578,23 @@ TEST_F(AlarmCfg, RackClassListsSuctionCompressorCondenserReclaimInOrder)
         order += std::to_string(pv::list_lkup(r)) + " ";
     // The compressors and the condenser both watch the discharge sensor: its alarm is one row.
     EXPECT_EQ(order, "178 21 20 37 24 192 50 ");
+}
+
+// The rack's other list gathers the heat reclaim's alarms, then the receiver's, each row carrying
+// the rack.
+TEST_F(AlarmCfg, RackOtherListHeatReclaimThenReceiver)
+{
+    pv::list_class() = 8;
+    pv::list_dim1() = 1;
+    pv::rfhr_water_temp(0, 0) = 11;
+    pv::rfsu_liq_lvl_anlg_inp(0) = 12;
+    Alarm_cfg_list_build(&sel, 0);
+    std::string order;
+    for (int32_t r = 0; r < pv::list_count(); ++r) {
+        order += std::to_string(pv::list_lkup(r)) + " ";
+        EXPECT_EQ(pv::list_rack(r), 1) << r;
+    }
+    EXPECT_EQ(order, "50 48 ");
 }
 
 // The circuit builder by list_type, on the circuit screens and elsewhere: the rows (definition,
@@ -727,7 +746,7 @@ TEST_F(AlarmCfg, NodeStatusRowsKeepTheirNodesOwnEnable)
         EXPECT_EQ(Alarm_cfg_item_apply(row, NODE, 0, &sel), 1);
         EXPECT_EQ(Parm_at(c.enable_parm, NODE), 3);
         EXPECT_EQ(Parm_at(c.enable_parm, OTHER), 0);
-        EXPECT_EQ(pv::acfg_lookup(2), ALARM_DEF_HI_SUCTION_PSI);
+        EXPECT_EQ(pv::acfg_lookup(2), Alarm_def_number(ALARM_DEF_HI_SUCTION_PSI));
         EXPECT_EQ(pv::acfg_enable(2), 2);
         EXPECT_EQ(pv::acfg_setpoint(2), 500);
     }
@@ -739,7 +758,7 @@ TEST_F(AlarmCfg, The601stRowIsDropped)
     Gl_putval(0, list_count);
     // Distinct objects: a row the list already holds is not added again.
     for (int32_t i = 0; i < 601; ++i)
-        Alarm_cfg_list_add(68, 1, i + 1, 0, 0, 0, &sel);
+        Alarm_cfg_list_add(ALARM_DEF_IO_NETWORK_FAIL, 1, i + 1, 0, 0, 0, &sel);
     EXPECT_EQ(pv::list_count(), ALARM_CFG_ROWS);
 }
 
@@ -812,7 +831,7 @@ TEST_F(AlarmReport, VipRecord)
     Entry(1, ALARM_DEF_NO_DIAL_TONE, 7, 0, ALARM_CONFIG_NONE);
     Alarm_report_text(t, sizeof t, 1, 0);
     const std::string s = t;
-    const std::string name = std::string(Alarm_list_phrase(LIST_ALARM_TYPE, ALARM_DEF_NO_DIAL_TONE)) + "\n";
+    const std::string name = std::string(Alarm_list_phrase(LIST_ALARM_TYPE, Alarm_def_number(ALARM_DEF_NO_DIAL_TONE))) + "\n";
     const size_t at = s.find(name);
     ASSERT_NE(at, std::string::npos) << s;
     EXPECT_EQ(s.substr(at + name.size(), 14), "QZC81\n255\nA07\n");

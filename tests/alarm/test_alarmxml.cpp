@@ -112,7 +112,7 @@ TEST_F(AlarmXml, NamesWithMarkupCharactersComeBackUnchanged)
     EXPECT_EQ(rec.Text("ref"), std::to_string(pv::web_alog_ref_num(e)));
     EXPECT_EQ(rec.Text("xmitNum"), "1");
     EXPECT_EQ(rec.Text("status"), "active");
-    EXPECT_EQ(rec.Text("lookup_id"), std::to_string(ALARM_DEF_HI_SUCTION_PSI));
+    EXPECT_EQ(rec.Text("lookup_id"), std::to_string(Alarm_def_number(ALARM_DEF_HI_SUCTION_PSI)));
     EXPECT_EQ(rec.Text("epoch"), std::to_string(pv::alog_secs_tripped(e)));
     ASSERT_NE(rec.Child("value"), nullptr);
     EXPECT_TRUE(rec.Child("value")->attrs.count("parval"));
@@ -269,7 +269,8 @@ TEST_F(AlarmXml, TheTripValueNamesItsUnit)
     // Pressures, temperatures and temperature differences of analogue points, case controllers and
     // rooftop units, in the stored units and in bar and degrees C (the unit texts of the code page).
     struct CASE {
-        int32_t kind, def;
+        int32_t kind;
+        ALARM_DEF_NUM def;
         int16_t tenths;
         uint8_t units;
         const char* text;
@@ -279,16 +280,16 @@ TEST_F(AlarmXml, TheTripValueNamesItsUnit)
         {2, ALARM_DEF_HI_SUCTION_PSI, 580, ALARM_DETAIL_UNITS_SI, "4.0 Bar"},
         {4, ALARM_DEF_HI_SUCTION_PSI, 500, ALARM_DETAIL_UNITS_US, "50.0 \xB0" "F"},
         {4, ALARM_DEF_HI_SUCTION_PSI, 500, ALARM_DETAIL_UNITS_SI, "10.0 \xB0" "C"},
-        {5, 89, 770, ALARM_DETAIL_UNITS_US, "77.0 \xB0" "F"},
-        {5, 114, 90, ALARM_DETAIL_UNITS_SI, "5.0 \xB0" "C"},
+        {5, Alarm_def_from_number(89), 770, ALARM_DETAIL_UNITS_US, "77.0 \xB0" "F"},
+        {5, Alarm_def_from_number(114), 90, ALARM_DETAIL_UNITS_SI, "5.0 \xB0" "C"},
     };
     for (const CASE& c : cases) {
         pv::raw::acfg_node_type(1) = static_cast<uint8_t>(c.kind);
-        pv::raw::acfg_lookup(1) = static_cast<uint8_t>(c.def);
+        pv::raw::acfg_lookup(1) = static_cast<uint8_t>(Alarm_def_number(c.def));
         pv::raw::alog_trip_value(e) = c.tenths;
         char text[64], number[32];
         Xml_alarm_value_text(text, sizeof text, e, number, sizeof number, c.units);
-        EXPECT_STREQ(text, c.text) << c.kind << " " << c.def;
+        EXPECT_STREQ(text, c.text) << c.kind << " " << Alarm_def_number(c.def);
     }
 }
 

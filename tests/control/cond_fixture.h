@@ -70,17 +70,17 @@ protected:
         assign = static_cast<uint8_t>(slot);
         const uint16_t address = static_cast<uint16_t>(0x0100 + slot);
         switch (kind) {
-        case BDPT_KIND_RO: pv::raw::dbsy_digi_ro_bdpt_num(slot - 1) = address; break;
-        case BDPT_KIND_OI: pv::raw::dbsy_digi_oi_bdpt_num(slot - 1) = address; break;
-        case BDPT_KIND_SI: pv::raw::dbsy_anlg_si_bdpt_num(slot - 1) = address; break;
+        case Bdpt_kind_number(BDPT_KIND_RO): pv::raw::dbsy_digi_ro_bdpt_num(slot - 1) = address; break;
+        case Bdpt_kind_number(BDPT_KIND_OI): pv::raw::dbsy_digi_oi_bdpt_num(slot - 1) = address; break;
+        case Bdpt_kind_number(BDPT_KIND_SI): pv::raw::dbsy_anlg_si_bdpt_num(slot - 1) = address; break;
         default: pv::raw::dbsy_anlg_vo_bdpt_num(slot - 1) = address; break;
         }
     }
-    static void Relay(uint8_t& assign, int slot) { Wire(assign, BDPT_KIND_RO, slot); }
-    static void Input(uint8_t& assign, int slot) { Wire(assign, BDPT_KIND_OI, slot); }
+    static void Relay(uint8_t& assign, int slot) { Wire(assign, Bdpt_kind_number(BDPT_KIND_RO), slot); }
+    static void Input(uint8_t& assign, int slot) { Wire(assign, Bdpt_kind_number(BDPT_KIND_OI), slot); }
     static void Sensor(uint8_t& assign, int slot, float value)
     {
-        Wire(assign, BDPT_KIND_SI, slot);
+        Wire(assign, Bdpt_kind_number(BDPT_KIND_SI), slot);
         Set(slot, value);
     }
     static void Set(int slot, float value) { pv::anlg_current_value(slot - 1) = static_cast<int16_t>(To_tenths(value)); }
@@ -95,7 +95,7 @@ protected:
     static void Tenths(int16_t& f, float v) { f = static_cast<int16_t>(To_tenths(v)); }
 
     // An alarm slot for a definition's instance.
-    static void Alarm_slot(int slot, int def, int i1, int i2, int level, int setpoint_tenths)
+    static void Alarm_slot(int slot, ALARM_DEF_NUM def, int i1, int i2, int level, int setpoint_tenths)
     {
         Alarm_test_slot({.slot = slot, .def = def, .i1 = i1, .i2 = i2, .i3 = 0, .level = level,
                          .setpoint = setpoint_tenths});

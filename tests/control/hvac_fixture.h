@@ -107,7 +107,7 @@ protected:
     static float Tenths(int16_t stored) { return static_cast<float>(stored) / 10.0f; }
     // An alarm slot for the definition's instance that trips at once on the level (level 2 above
     // the set point in tenths, 1 below it, 9 non-zero, 10 zero).
-    static void Slot(int32_t slot, int32_t def, int32_t i1, int32_t i2, int32_t level, int32_t setpoint = 0)
+    static void Slot(int32_t slot, ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t level, int32_t setpoint = 0)
     {
         Alarm_test_slot({.slot = slot, .def = def, .i1 = i1, .i2 = i2, .i3 = 0, .level = level, .setpoint = setpoint});
     }

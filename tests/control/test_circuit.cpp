@@ -79,7 +79,7 @@ protected:
     static void Set_alarm_slots(int c, int k)
     {
         const int base = FIRST_SLOT + ((c - 1) * REFR_CASES + (k - 1)) * 4;
-        const int defs[4] = {ALARM_DEF_LO_CASE_TEMP, ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_LO_CASE_DUAL, ALARM_DEF_HI_CASE_DUAL};
+        const ALARM_DEF_NUM defs[4] = {ALARM_DEF_LO_CASE_TEMP, ALARM_DEF_HI_CASE_TEMP, ALARM_DEF_LO_CASE_DUAL, ALARM_DEF_HI_CASE_DUAL};
         const int levels[4] = {LEVEL_BELOW, LEVEL_ABOVE, LEVEL_BELOW, LEVEL_ABOVE};
         const int sp[4] = {250, 450, 0, 100};
         for (int i = 0; i < 4; ++i)
@@ -103,7 +103,7 @@ protected:
         }
     }
     // Whether the case's alarm slot of a definition has tripped.
-    static bool Alarm_in(int def, int c, int k)
+    static bool Alarm_in(ALARM_DEF_NUM def, int c, int k)
     {
         int32_t slot = ALARM_NO_SLOT;
         if (!Alarm_parm_get(Alarm_def(def)->slot_parm, SG, c, k, &slot) || slot >= ALARM_SLOTS)
@@ -811,7 +811,7 @@ TEST_F(Circuit, AlarmOverrideInputClearsAndInhibitsTheCaseAlarms)
     const OWN_IO io = Own_circuit(1, 2);
     // The override input is named by its board point, not through a point assignment.
     const int button = 200;
-    pv::raw::dbsy_digi_oi_bdpt_num(button - 1) = static_cast<uint16_t>(Plant_next_address(BDPT_KIND_OI));
+    pv::raw::dbsy_digi_oi_bdpt_num(button - 1) = static_cast<uint16_t>(Plant_next_address(Bdpt_kind_number(BDPT_KIND_OI)));
     Db_putval(button, rfct_alarm_override_oi_bpidx, SG, 1);
     Db_putval(1, rfct_alarm_override_enabled, SG, 1);
     Db_putval(2, almr_override_delay, SG, 1);

@@ -33,7 +33,7 @@ protected:
         Refr_set_rack(1);
         Refr_set_suction_group(SG);
         Refr_set_circuit(1);
-        Db_putval(RFCT_TYPE_OWN_SENSORS, rfct_type, SG, 1);
+        Db_putval_of<rfct_type>(RFCT_TYPE_OWN_SENSORS, SG, 1);
         Db_putval(0, rfct_defr_num_per_day, SG, 1);
     }
     static void Tick(int n)
@@ -350,7 +350,7 @@ protected:
     void SetUp() override
     {
         CircuitValves::SetUp();
-        Db_putval(RFCT_TYPE_SUBCOOLER, rfct_type, SG, 1);
+        Db_putval_of<rfct_type>(RFCT_TYPE_SUBCOOLER, SG, 1);
         Db_putval(1, rfct_subc_index, SG, 1);
         pv::rfsc_num_of_subc() = 1;
         Db_putval(2, rfsc_num_of_valves, 1);

@@ -64,7 +64,7 @@ protected:
         ASSERT_EQ(Db_putval(1, refr_rack_exists, 1), DB_AOK);
         ASSERT_EQ(Db_putval(R404A_CODE, refr_refrigerant, 1), DB_AOK);
         ASSERT_EQ(Db_putval(2, syst_cond_algo_interval), DB_AOK);
-        ASSERT_EQ(Db_putval(RFCD_COND_STYLE_AIR_COOLED, rfcd_cond_style, 1), DB_AOK);
+        ASSERT_EQ(Db_putval_of<rfcd_cond_style>(RFCD_COND_STYLE_AIR_COOLED, 1), DB_AOK);
         ASSERT_EQ(Db_putval(FANS, rfcd_num_of_fans, 1), DB_AOK);
         ASSERT_EQ(Db_putval(0, rfcd_air_paired_fans, 1), DB_AOK);
         ASSERT_EQ(Db_putval(CNTL_NEUTRAL_ZONE, rfcd_cntl_mthd, 1), DB_AOK);

@@ -89,8 +89,8 @@ TEST_F(Deml, StepsUpHoldsAndDownByTheAverage)
 
 TEST_F(Deml, SwitchesChangeTheModeTheLimitAndTheSoftStartStep)
 {
-    const int coupling = Plant_free_point(BDPT_KIND_OI);
-    const int emergency = Plant_free_point(BDPT_KIND_OI);
+    const int coupling = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
+    const int emergency = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
     Plant_store(dlim_coupling_switch, coupling);
     Plant_store(dlim_emergency_switch, emergency);
     Plant_store(dlim_coupling_switch_enable, 1);
@@ -126,7 +126,8 @@ TEST_F(Deml, SwitchesChangeTheModeTheLimitAndTheSoftStartStep)
 TEST_F(Deml, WindowsAndMeterTypes)
 {
     struct Case {
-        int size, type;
+        int size;
+        EMON_IS_AN_EMON type;
         double sample;
         int average;
     } cases[] = {
@@ -143,7 +144,7 @@ TEST_F(Deml, WindowsAndMeterTypes)
         Plant_store(emon_is_an_emon, c.type, 1);
         Wake();
         Samples(c.sample, 6 + 30);
-        EXPECT_EQ(pv::dlim_average(), c.average) << c.size << " " << c.type;
+        EXPECT_EQ(pv::dlim_average(), c.average) << c.size << " " << Param_value_number(c.type);
     }
 }
 
@@ -166,7 +167,7 @@ TEST_F(Deml, SampleWithoutPayloadIsGivenBackUnread)
 // the ring and a restart by a switch; a state the task never makes is caught at the next sample.
 TEST_F(Deml, CorruptSequenceIsCaughtAtTheNextSample)
 {
-    const int coupling = Plant_free_point(BDPT_KIND_OI);
+    const int coupling = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
     Plant_store(dlim_coupling_switch, coupling);
     Plant_store(dlim_coupling_switch_enable, 1);
     EXPECT_TRUE(Deml_sane());

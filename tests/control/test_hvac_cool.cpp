@@ -310,7 +310,7 @@ TEST_F(HvacCool, UnitCountChangedUnderTheRunningTaskKeepsUnitOneCooling)
     ASSERT_EQ(Cool_status(1), CLS_ON);
     const POINT_CENSUS one_unit = Qz_point_census();
     ASSERT_EQ(Db_putval(3, hvac_num_of_ahu), DB_AOK);
-    EXPECT_EQ(pv::hvac_cntl_mthd(2), 1);
+    EXPECT_EQ(pv::hvac_cntl_mthd(2), HVAC_CNTL_MTHD_RTU);
     EXPECT_NE(pv::hvfn_outp(2), 0);
     EXPECT_NE(pv::hvac_zone_temp(2, 0), 0);
     Passes(3);

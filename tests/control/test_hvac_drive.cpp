@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int32_t ALARM_FAN_DRIVE_RESETS = 64;
-constexpr int32_t ALARM_FAN_DRIVE_FAILURE = 65;
+constexpr ALARM_DEF_NUM ALARM_FAN_DRIVE_RESETS = ALARM_DEF_FAN_DRIVE_RESETS;
+constexpr ALARM_DEF_NUM ALARM_FAN_DRIVE_FAILURE = ALARM_DEF_FAN_DRIVE_FAIL;
 constexpr int32_t ALARM_LEVEL_NON_ZERO = 9;
 constexpr int32_t RESETS_SLOT = 40;
 constexpr int32_t FAILURE_SLOT = 41;
@@ -189,14 +189,14 @@ TEST_F(HvacDrive, RxtDriveThatStopsAnsweringIsAFault)
     ASSERT_GT(address, 0);
     ASSERT_EQ(Db_putval(0, hvfn_inv_max_resets, 1), DB_AOK);
     pv::syst_io_network_status() = 255;
-    pv::dbsy_node_status(BDPT_KIND_RX, address - 1) = 1;
+    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RX), address - 1) = 1;
     pv::octl_rxt_drv_status_in(node - 1) = 0x04;   // running, proven
     Start();
     Passes(5);
     EXPECT_EQ(Inv_state(), INV_NORMAL);
     EXPECT_EQ(pv::octl_rxt_run(node - 1), 1) << "the run command reaches the node";
     // The node does not answer: a fault; without resets allowed, the bypass.
-    pv::dbsy_node_status(BDPT_KIND_RX, address - 1) = 0;
+    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RX), address - 1) = 0;
     Pass();
     EXPECT_EQ(Inv_state(), INV_BYPASSED);
     EXPECT_TRUE(On(zone.io.inv_bypass));

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int32_t ALARM_FAN_DOWN = 51;
+constexpr ALARM_DEF_NUM ALARM_FAN_DOWN = ALARM_DEF_HVAC_FAN_DOWN;
 constexpr int32_t ALARM_LEVEL_ZERO = 10;   // an alarm while the checked value is 0
 constexpr int32_t FAN_SLOT = 30;
 
@@ -220,7 +220,7 @@ TEST_F(HvacFan, TwoSpeedRelaysNeverRunTogether)
 // high speed's alarm has a slot, so each speed's check must go by its own slot parameter.
 TEST_F(HvacFan, TwoSpeedFanClearsTheOtherSpeedsAlarm)
 {
-    constexpr int32_t ALARM_HI_FAN_DOWN = 186;
+    constexpr ALARM_DEF_NUM ALARM_HI_FAN_DOWN = ALARM_DEF_HVAC_HI_FAN_DOWN;
     constexpr int32_t HI_SLOT = 32;
     Configure(true);
     Slot(HI_SLOT, ALARM_HI_FAN_DOWN, 1, 0, ALARM_LEVEL_ZERO);

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr int32_t ALARM_HI_ZONE = 55;
-constexpr int32_t ALARM_LO_ZONE = 56;
-constexpr int32_t ALARM_HI_SUPPLY = 60;
+constexpr ALARM_DEF_NUM ALARM_HI_ZONE = ALARM_DEF_HI_ZONE_TEMP;
+constexpr ALARM_DEF_NUM ALARM_LO_ZONE = ALARM_DEF_LO_ZONE_TEMP;
+constexpr ALARM_DEF_NUM ALARM_HI_SUPPLY = ALARM_DEF_HI_SUPPLY_TEMP;
 
 class HvacRead : public HvacTest {
 protected:

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int32_t ALARM_HVAC_FIRE = 52;
+constexpr ALARM_DEF_NUM ALARM_HVAC_FIRE = ALARM_DEF_HVAC_FIRE;
 constexpr int32_t ALARM_LEVEL_NON_ZERO = 9;
 constexpr int32_t FIRE_SLOT = 40;
 

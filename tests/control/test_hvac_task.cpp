@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t ALARM_HI_HUMIDITY = 57;
+constexpr ALARM_DEF_NUM ALARM_HI_HUMIDITY = ALARM_DEF_HI_HUMIDITY;
 
 class HvacLife : public HvacTest {};
 
@@ -320,7 +320,7 @@ TEST_F(HvacLife, CountdownsOfAUnitOutsideThePassReadAsIfEveryTickCountedThem)
     pv::hvac_num_of_ahu() = 4;
     for (int u = 2; u <= 4; ++u) {
         pv::hvac_ahu_exists(u - 1) = u == 2 ? 1 : 0;
-        pv::hvac_cntl_mthd(u - 1) = NO_CONTROL;
+        pv::hvac_cntl_mthd(u - 1) = Param_value_from_number<HVAC_CNTL_MTHD>(NO_CONTROL);
     }
     Start();
     Seconds(2);
@@ -371,7 +371,7 @@ TEST_F(HvacLife, AnIdleUnitsCountdownSetRunningCountsDownFromTheNextTick)
     constexpr uint8_t NO_CONTROL = 9;
     pv::hvac_num_of_ahu() = 2;
     pv::hvac_ahu_exists(1) = 1;
-    pv::hvac_cntl_mthd(1) = NO_CONTROL;
+    pv::hvac_cntl_mthd(1) = Param_value_from_number<HVAC_CNTL_MTHD>(NO_CONTROL);
     Start();
     Seconds(5);
     const HVAC_COUNTDOWNS& c = hvac_countdowns;

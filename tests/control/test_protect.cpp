@@ -94,14 +94,14 @@ protected:
     static int Group_status() { return pv::rfsg_algo_sctn_status(0); }
     // An alarm slot of the definition's instance: its level, set point (in the value's unit) and
     // cycles.
-    static void Slot(int slot, int def, int i1, int i2, int level, float setpoint = 0.0f, int cycles = 0)
+    static void Slot(int slot, ALARM_DEF_NUM def, int i1, int i2, int level, float setpoint = 0.0f, int cycles = 0)
     {
         Alarm_test_slot({.slot = slot, .def = def, .i1 = i1, .i2 = i2, .i3 = 0, .level = level,
                          .setpoint = static_cast<int32_t>(std::lround(setpoint * 10.0f)),
                          .cycles = cycles});
     }
     // The alarm in the log: 1 active, 0 cleared, -1 never logged.
-    static int In_alarm(int def, int i1, int i2 = 0)
+    static int In_alarm(ALARM_DEF_NUM def, int i1, int i2 = 0)
     {
         Run_all_pending_tasks();
         const int32_t e = Alarm_test_entry(def, i1, i2, 0);
@@ -292,9 +292,9 @@ TEST_F(Protect, DefrostShutdownNeedsEverySectionInDefrostWithoutHotGas)
         {CIRC_THERMOSTAT_CUTIN, 0, 5, 5, -1, false},     // one section refrigerates
         {CIRC_DEFROSTING, DEFR_HOT_GAS, 5, 5, -1, false},  // hot gas needs the rack
         {CIRC_DEFROSTING, 0, 5, 3, -1, false},
-        {CIRC_DEFROSTING, 0, 5, 5, RFCT_TYPE_SUBCOOLER, false},
-        {CIRC_DEFROSTING, 0, 5, 5, RFCT_TYPE_GENERIC, true},    // without nodes: no sections
-        {CIRC_DEFROSTING, 0, 5, 5, RFCT_TYPE_NOT_AVAILABLE, true},
+        {CIRC_DEFROSTING, 0, 5, 5, Param_value_number(RFCT_TYPE_SUBCOOLER), false},
+        {CIRC_DEFROSTING, 0, 5, 5, Param_value_number(RFCT_TYPE_GENERIC), true},    // without nodes: no sections
+        {CIRC_DEFROSTING, 0, 5, 5, Param_value_number(RFCT_TYPE_NOT_AVAILABLE), true},
     };
     for (const Case& c : cases) {
         pv::rfct_algo_status(0, 0) = static_cast<uint8_t>(c.own_status);
@@ -302,7 +302,7 @@ TEST_F(Protect, DefrostShutdownNeedsEverySectionInDefrostWithoutHotGas)
         pv::octl_regulator_status(2) = static_cast<uint8_t>(c.node3);
         pv::octl_regulator_status(3) = static_cast<uint8_t>(c.node4);
         pv::rfct_num_of_circuits(0) = c.other_kind < 0 ? 2 : 3;
-        pv::raw::rfct_type(0, 2) = static_cast<uint8_t>(c.other_kind < 0 ? 0 : c.other_kind);
+        pv::raw::rfct_type(0, 2) = Param_value_from_number<RFCT_TYPE>(c.other_kind < 0 ? 0 : c.other_kind);
         rack_shutdown = 0;
         Defrost_shutdown_check();
         EXPECT_EQ(rack_shutdown, c.shut ? 1 : 0) << c.own_status << " " << c.node4 << " " << c.other_kind;

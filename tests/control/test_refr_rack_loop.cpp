@@ -134,7 +134,7 @@ protected:
         return pv::anlg_current_value(slot - 1) / 10.0f;
     }
     // The alarm in the log: 1 active, 0 cleared, -1 never logged.
-    static int Alarm_state(int def, int i1, int i2 = 0)
+    static int Alarm_state(ALARM_DEF_NUM def, int i1, int i2 = 0)
     {
         const int32_t e = Alarm_test_entry(def, i1, i2, 0);
         return e < 0 ? -1 : pv::alog_status(e);

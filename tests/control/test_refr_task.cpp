@@ -588,7 +588,7 @@ TEST_F(RefrTask, AntisweatRelaysAreSteppedWhenTheirPhaseEnds)
     }
     // Circuit 1 own I/O, circuit 2 another type.
     constexpr uint8_t OTHER_TYPE = 1;
-    ASSERT_EQ(Db_putval(RFCT_TYPE_OWN_SENSORS, rfct_type, 1, 1), DB_AOK);
+    ASSERT_EQ(Db_putval_of<rfct_type>(RFCT_TYPE_OWN_SENSORS, 1, 1), DB_AOK);
     ASSERT_EQ(Db_putval(OTHER_TYPE, rfct_type, 1, 2), DB_AOK);
     Start();
     // Two anti-sweat circuits share 120 s: the first one's phase ends after 60.
@@ -620,7 +620,7 @@ TEST_F(RefrTask, AntisweatPhasesEndOnTimeInBlocksOfCircuits)
         pv::raw::rfct_antisweat_enable(0, ct) = 1;
         pv::raw::rfct_low_as_setting(0, ct) = -30000;   // full on
         pv::raw::rfct_high_as_setting(0, ct) = -29999;
-        ASSERT_EQ(Db_putval(RFCT_TYPE_OWN_SENSORS, rfct_type, 1, ct + 1), DB_AOK);
+        ASSERT_EQ(Db_putval_of<rfct_type>(RFCT_TYPE_OWN_SENSORS, 1, ct + 1), DB_AOK);
     }
     Start();
     for (int ct : {4, 10, 17}) {

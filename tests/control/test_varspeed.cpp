@@ -71,7 +71,7 @@ protected:
 
     // An alarm slot of the definition's instance that trips at once; a count alarm counts the
     // trips of the last hour.
-    static void Slot(int slot, int def, int i1, int i2, int level, int cycles = 0)
+    static void Slot(int slot, ALARM_DEF_NUM def, int i1, int i2, int level, int cycles = 0)
     {
         Alarm_test_slot({.slot = slot, .def = def, .i1 = i1, .i2 = i2, .i3 = 0, .level = level,
                          .cycles = cycles});
@@ -97,13 +97,13 @@ protected:
     static int Ovr(int slot) { return pv::digi_override_status(slot - 1); }
     static int Index() { return pv::refr_rack_pattern1_index(0); }
     // The alarm of compressor 1 in the log: 1 active, 0 cleared, -1 never logged.
-    static int In_alarm(int def, int i1 = 1, int i2 = 1)
+    static int In_alarm(ALARM_DEF_NUM def, int i1 = 1, int i2 = 1)
     {
         Run_all_pending_tasks();
         const int32_t e = Alarm_test_entry(def, i1, i2, 0);
         return e < 0 ? -1 : pv::alog_status(e);
     }
-    static int Trip_value(int def, int i1, int i2)
+    static int Trip_value(ALARM_DEF_NUM def, int i1, int i2)
     {
         Run_all_pending_tasks();
         const int32_t e = Alarm_test_entry(def, i1, i2, 0);
@@ -351,12 +351,12 @@ TEST_F(Varspeed, NetworkDriveThatDoesNotAnswerCountsAsFaulty)
     pv::octl_rxt_drv_status_in(RX_SLOT - 1) = RXT_STATUS_RUNNING;
     pv::rfcp_max_times_to_reset_inv(0) = 1;
     pv::syst_io_network_status() = 0xFF;   // the node network is up, the drive's node online
-    pv::dbsy_node_status(BDPT_KIND_RX, RX_ADDRESS - 1) = 1;
+    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RX), RX_ADDRESS - 1) = 1;
     Running();
     EXPECT_EQ(pv::octl_rxt_run(RX_SLOT - 1), 1);
     EXPECT_EQ(comp_inv_state[0][0], INV_STATE_NORMAL);
     // The drive's node goes offline: a fault where a bypass relay can take over.
-    pv::dbsy_node_status(BDPT_KIND_RX, RX_ADDRESS - 1) = 0;
+    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RX), RX_ADDRESS - 1) = 0;
     Pass();
     EXPECT_EQ(comp_inv_state[0][0], INV_STATE_RESETTING);
     EXPECT_EQ(pv::octl_rxt_reset(RX_SLOT - 1), 1);

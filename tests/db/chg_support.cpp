@@ -80,14 +80,14 @@ void ChgTest::Record_services()
     CHG_SERVICES& s = chg_services;
     s.alarm_reset_group = [](int32_t g) { Call("alarm_reset_group", {g}); };
     s.alarm_entry_local_clear = [](int32_t e) { Call("alarm_entry_local_clear", {e}); };
-    s.alarm_post_event = [](int32_t d, int32_t i1, int32_t i2, int32_t i3, int32_t st) {
-        Call("alarm_post_event", {d, i1, i2, i3, st});
+    s.alarm_post_event = [](ALARM_DEF_NUM d, int32_t i1, int32_t i2, int32_t i3, int32_t st) {
+        Call("alarm_post_event", {Alarm_def_number(d), i1, i2, i3, st});
     };
-    s.alarm_def_parms = [](int32_t def, int32_t* slot_pnum, int32_t* status_pnum) {
+    s.alarm_def_parms = [](ALARM_DEF_NUM def, int32_t* slot_pnum, int32_t* status_pnum) {
         // Definition 7: slot parameter alma_lo_case_temp of the node, no status parameter.
-        *slot_pnum = def == 7 ? alma_lo_case_temp : 0;
+        *slot_pnum = Alarm_def_number(def) == 7 ? alma_lo_case_temp : 0;
         *status_pnum = 0;
-        return def == 7;
+        return Alarm_def_number(def) == 7;
     };
     s.hist_autoconfig = [](int32_t rate, int32_t stamp) {
         Call("hist_autoconfig", {rate, stamp});
@@ -160,8 +160,8 @@ void ChgTest::Record_services()
         *position = static_cast<uint8_t>((*position + 1) % ring_len);
         return count + 1;
     };
-    s.alarm_check = [](int32_t def, int32_t i1, int32_t i2, int32_t i3, double value) {
-        Call("alarm_check", {def, i1, i2, i3, static_cast<int32_t>(value)});
+    s.alarm_check = [](ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, double value) {
+        Call("alarm_check", {Alarm_def_number(def), i1, i2, i3, static_cast<int32_t>(value)});
         return 0;
     };
     s.mmi_message_box = [](int32_t kind, const char* text) {

@@ -37,7 +37,7 @@ using NodeActions = CircuitActions;
 TEST_F(CircuitActions, ANewCircuitIsSetUpAndAnotherTypeTearsItDown)
 {
     Group_with_circuits(1);
-    EXPECT_EQ(pv::rfct_type(0, 0), CT_OWN_IO);
+    EXPECT_EQ(pv::rfct_type(0, 0), Param_value_from_number<RFCT_TYPE>(CT_OWN_IO));
     EXPECT_EQ(pv::rfct_num_of_sensors_per_circ(0, 0), 1);
     EXPECT_TRUE(Has(rfct_case_temp, 1, 1, 1));
     EXPECT_TRUE(Has(rfct_temp_cntl, 1, 1));
@@ -83,7 +83,7 @@ TEST_F(CircuitActions, ASixthSubcoolerIsRefusedAfterTheDoorsAreCleared)
     ASSERT_EQ(Db_putval(1, rfct_box_door_enable, 1, 6), DB_AOK);
     ASSERT_TRUE(Has(rfct_box_door, 1, 6, 1));
     EXPECT_EQ(Db_putval(CT_SUBCOOLER, rfct_type, 1, 6), DB_VAL);
-    EXPECT_EQ(pv::rfct_type(0, 5), CT_OWN_IO);
+    EXPECT_EQ(pv::rfct_type(0, 5), Param_value_from_number<RFCT_TYPE>(CT_OWN_IO));
     EXPECT_EQ(pv::rfct_box_door_enable(0, 5), 0);
     EXPECT_FALSE(Has(rfct_box_door, 1, 6, 1));
     EXPECT_TRUE(Has(rfct_case_temp, 1, 6, 1));
@@ -106,7 +106,7 @@ TEST_F(CircuitActions, CircuitsBeyondTheCountAreTornDownWithoutSetUp)
     ASSERT_EQ(Db_putval(2, rfct_num_of_sensors_per_circ, 1, 10), DB_AOK);
     ASSERT_EQ(Db_putval(8, rfct_num_of_circuits, 1), DB_AOK);
     for (int32_t c = 9; c <= 10; ++c) {
-        EXPECT_EQ(pv::rfct_type(0, c - 1), CT_OWN_IO);
+        EXPECT_EQ(pv::rfct_type(0, c - 1), Param_value_from_number<RFCT_TYPE>(CT_OWN_IO));
         EXPECT_EQ(pv::rfct_num_of_sensors_per_circ(0, c - 1), 0);
         EXPECT_EQ(Pt(rfct_case_temp, 1, c, 1), 0);
         EXPECT_EQ(Pt(rfct_temp_cntl, 1, c), 0);
@@ -415,7 +415,7 @@ TEST_F(NodeActions, AnAlarmDelayReachesTheAlarmSlotsOfTheCircuitsNodes)
     ASSERT_EQ(Db_putval(CT_DC, rfct_type, 1, 1), DB_AOK);
     ASSERT_EQ(Db_putval(2, rfdc_num_of_dc_in_circ, 1, 1), DB_AOK);
     const int32_t a = Pt(rfdc_addr, 1, 1, 1), b = Pt(rfdc_addr, 1, 1, 2);
-    const int32_t slots[][3] = {{10, BDPT_KIND_DC, a}, {11, BDPT_KIND_DC, b}, {12, BDPT_KIND_DM, a}, {13, BDPT_KIND_DC, 99}};
+    const int32_t slots[][3] = {{10, Bdpt_kind_number(BDPT_KIND_DC), a}, {11, Bdpt_kind_number(BDPT_KIND_DC), b}, {12, Bdpt_kind_number(BDPT_KIND_DM), a}, {13, Bdpt_kind_number(BDPT_KIND_DC), 99}};
     for (const auto& s : slots) {
         pv::raw::acfg_node_type(s[0]) = static_cast<uint8_t>(s[1]);
         pv::raw::acfg_bpindex(s[0]) = static_cast<uint8_t>(s[2]);
@@ -488,7 +488,7 @@ TEST_F(CircuitActions, WithEveryAnaloguePointTakenCountsStillGrow)
         return false;
     };
     while (any_free())
-        ASSERT_NE(New_point(BDPT_KIND_SI, 0), 0);
+        ASSERT_NE(New_point(Bdpt_kind_number(BDPT_KIND_SI), 0), 0);
     const uint16_t fails = pv::erro_bp_alloc();
     ASSERT_EQ(Db_putval(4, rfct_num_of_sensors_per_circ, 1, 1), DB_AOK);
     EXPECT_EQ(pv::rfct_num_of_sensors_per_circ(0, 0), 4);

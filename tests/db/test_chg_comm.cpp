@@ -20,10 +20,10 @@ protected:
         ChgTest::SetUp();
         Record_services();
         // The alarm task's part: a raise makes the alarm active, a clear logged-and-cleared.
-        chg_services.alarm_post_event = [](int32_t d, int32_t i1, int32_t i2, int32_t i3, int32_t st) {
-            svc_calls.push_back(SVC_CALL{"alarm_post_event", {d, i1, i2, i3, st}});
+        chg_services.alarm_post_event = [](ALARM_DEF_NUM d, int32_t i1, int32_t i2, int32_t i3, int32_t st) {
+            svc_calls.push_back(SVC_CALL{"alarm_post_event", {Alarm_def_number(d), i1, i2, i3, st}});
             const int32_t status = st == 1 ? 1 : 2;
-            switch (d) {
+            switch (Alarm_def_number(d)) {
             case 69: pv::raw::alms_io_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;
             case 166: pv::raw::alms_rco_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;
             case 183: pv::raw::alms_rcv_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;

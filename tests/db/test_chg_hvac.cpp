@@ -550,7 +550,7 @@ TEST_F(ChgRailLeak, DetectorsAreNamedAndGetTheirPointsByType)
 
     // Detector 1 (type 1) removed: its type and inputs restored, its zone list entries gone.
     ASSERT_EQ(Db_putval(0, glob_leak_number_of_detectors), DB_AOK);
-    EXPECT_EQ(pv::glob_leak_type(0), 0);
+    EXPECT_EQ(pv::glob_leak_type(0), GLOB_LEAK_TYPE_ANALOG);
     EXPECT_FALSE(Odp_listed(glob_leak_zone_ppm, 1, 5));
     ASSERT_EQ(Db_putval(0, glob_leak_type, 2), DB_AOK);
     EXPECT_EQ(Qz_point_census(), before) << Qz_point_owners();

@@ -63,27 +63,27 @@ TEST_F(DbFixup, OldPointAddressesTakeTheCurrentNumbering)
         int32_t kind;
         uint16_t old_value, new_value;
     } cases[] = {
-        {BDPT_KIND_SI, 305, 703},      // node 3, board point 5
-        {BDPT_KIND_OI, 309, 0},        // board point 9 does not exist
-        {BDPT_KIND_VO, 302, 403},      // a "VO" board has two points ...
-        {BDPT_KIND_VO, 303, 0},        // ... not three
-        {BDPT_KIND_OI, 5, 0},          // node 0
-        {BDPT_KIND_OI, 10000, 65500},
-        {BDPT_KIND_OI, 65500, 65500},
-        {BDPT_KIND_OI, 0, 0},
-        {BDPT_KIND_OI, 13579, 3957},   // device point 3 of module 9 of node 57
-        {BDPT_KIND_SI, 13579, 0},      // device point 3 is an "OI" point
-        {BDPT_KIND_OI, 13570, 0},      // module 0
-        {BDPT_KIND_SI, 40517, 49005},  // controller device point 17 of node 5
-        {BDPT_KIND_SI, 40529, 0},      // device point 29
-        {BDPT_KIND_OI, 50012, 65012},  // calculated point 12
-        {BDPT_KIND_OI, 50096, 65096},
-        {BDPT_KIND_OI, 50000, 0},
-        {BDPT_KIND_OI, 50097, 0},
-        {BDPT_KIND_RT, 1200, 12},      // node kinds: node = value / 100
-        {BDPT_KIND_GN, 15000, 0},
-        {BDPT_KIND_GN, 10000, 65500},
-        {BDPT_KIND_RT, 0, 0},
+        {Bdpt_kind_number(BDPT_KIND_SI), 305, 703},      // node 3, board point 5
+        {Bdpt_kind_number(BDPT_KIND_OI), 309, 0},        // board point 9 does not exist
+        {Bdpt_kind_number(BDPT_KIND_VO), 302, 403},      // a "VO" board has two points ...
+        {Bdpt_kind_number(BDPT_KIND_VO), 303, 0},        // ... not three
+        {Bdpt_kind_number(BDPT_KIND_OI), 5, 0},          // node 0
+        {Bdpt_kind_number(BDPT_KIND_OI), 10000, 65500},
+        {Bdpt_kind_number(BDPT_KIND_OI), 65500, 65500},
+        {Bdpt_kind_number(BDPT_KIND_OI), 0, 0},
+        {Bdpt_kind_number(BDPT_KIND_OI), 13579, 3957},   // device point 3 of module 9 of node 57
+        {Bdpt_kind_number(BDPT_KIND_SI), 13579, 0},      // device point 3 is an "OI" point
+        {Bdpt_kind_number(BDPT_KIND_OI), 13570, 0},      // module 0
+        {Bdpt_kind_number(BDPT_KIND_SI), 40517, 49005},  // controller device point 17 of node 5
+        {Bdpt_kind_number(BDPT_KIND_SI), 40529, 0},      // device point 29
+        {Bdpt_kind_number(BDPT_KIND_OI), 50012, 65012},  // calculated point 12
+        {Bdpt_kind_number(BDPT_KIND_OI), 50096, 65096},
+        {Bdpt_kind_number(BDPT_KIND_OI), 50000, 0},
+        {Bdpt_kind_number(BDPT_KIND_OI), 50097, 0},
+        {Bdpt_kind_number(BDPT_KIND_RT), 1200, 12},      // node kinds: node = value / 100
+        {Bdpt_kind_number(BDPT_KIND_GN), 15000, 0},
+        {Bdpt_kind_number(BDPT_KIND_GN), 10000, 65500},
+        {Bdpt_kind_number(BDPT_KIND_RT), 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Convert(c.kind, c.old_value), c.new_value) << c.kind << " " << c.old_value;
@@ -304,7 +304,7 @@ TEST_F(DbFixup, ValueChangesOfTheVersionsBefore2080)
     pv::rfcd_cntl_sensor_type(1) = 2;
     pv::rfcd_cntl_sensor_type(3) = 2;
     pv::mis_conv_dbunits(9) = 15;
-    pv::rfcd_cond_style(4) = 3;
+    pv::rfcd_cond_style(4) = RFCD_COND_STYLE_WATER_COOLED;
     pv::raw::rfct_digital_oi_enab(4, 39) = 1;
     pv::syst_comm_timeout_std(16) = 30;
     Run(1999);
@@ -312,7 +312,7 @@ TEST_F(DbFixup, ValueChangesOfTheVersionsBefore2080)
     EXPECT_EQ(pv::refr_refrigerant(1), 28);
     EXPECT_EQ(pv::glob_leak_refrig_type(49), 31);
     EXPECT_EQ(pv::mis_conv_dbunits(9), 20);
-    EXPECT_EQ(pv::rfcd_cond_style(4), 3);       // only streams of 2040 and 2041
+    EXPECT_EQ(pv::rfcd_cond_style(4), RFCD_COND_STYLE_WATER_COOLED);       // only streams of 2040 and 2041
     EXPECT_EQ(pv::rfct_digital_oi_enab(4, 39), 0);
     EXPECT_EQ(pv::syst_comm_timeout_std(16), 600);
     // One warning for the racks whose condenser now needs a drop-leg sensor.
@@ -320,16 +320,16 @@ TEST_F(DbFixup, ValueChangesOfTheVersionsBefore2080)
     EXPECT_EQ(messages[0].phrase, "Condenser_config_warning");
     EXPECT_EQ(messages[0].key, '1');
 
-    pv::rfcd_cond_style(4) = 3;
+    pv::rfcd_cond_style(4) = RFCD_COND_STYLE_WATER_COOLED;
     Run(2041);
-    EXPECT_EQ(pv::rfcd_cond_style(4), 0);
+    EXPECT_EQ(pv::rfcd_cond_style(4), RFCD_COND_STYLE_NONE);
 }
 
 TEST_F(DbFixup, AStreamBefore2074GivesBackTheCircuitsMonitorDefrostInputs)
 {
     // Circuit 5 of group 2 holds on/off input 9 at a board address; its option is already off.
     constexpr int32_t POINT = 9;
-    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_OI, POINT), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_OI), POINT), DB_AOK);
     ASSERT_EQ(Db_putval(301, dbsy_digi_oi_bdpt_num, DB_IDX_POINT, POINT), DB_AOK);
     pv::raw::rfct_mon_defr_oi(1, 4) = POINT;
     pv::raw::rfct_mon_defr_oi_enab(1, 4) = 0;

@@ -143,7 +143,7 @@ TEST_F(DisplayNames, FixtureKindsAndEditedNames)
 TEST_F(DisplayNames, CaseLettersFollowTheCircuitsCasesAndTermination)
 {
     Texts_of(rfct_defr_term, "Def Term");
-    pv::raw::rfct_type(1, 11) = 1;
+    pv::raw::rfct_type(1, 11) = RFCT_TYPE_SUBCOOLER;
     pv::raw::rfct_num_of_sensors_per_circ(1, 11) = 3;
     pv::raw::rfct_term_input_each_case(1, 11) = 0;
     pv::raw::rfct_term_output_each_case(1, 11) = 0;
@@ -162,7 +162,7 @@ TEST_F(DisplayNames, CaseLettersFollowTheCircuitsCasesAndTermination)
     pv::raw::rfct_defr_term_type(1, 11) = 1;
     EXPECT_EQ(Name(rfct_anlg_defr_term, {2, 12, 2}), "Defrost AB12b");
     // Circuits of type 3 have no cases.
-    pv::raw::rfct_type(1, 11) = 3;
+    pv::raw::rfct_type(1, 11) = RFCT_TYPE_NOT_AVAILABLE;
     EXPECT_EQ(Name(rfct_box_door, {2, 12, 2}), "? AB12");
 }
 
@@ -181,7 +181,7 @@ TEST_F(DisplayNames, DefrostPhraseByCircuitAndDefrostType)
         {4, 0, 1, "Defrost AB1"},    {5, 0, 0, "Defrost AB1"},
     };
     for (const Case& c : cases) {
-        pv::raw::rfct_type(1, 0) = c.type;
+        pv::raw::rfct_type(1, 0) = Param_value_from_number<RFCT_TYPE>(c.type);
         pv::raw::rfct_defr_type(1, 0) = c.defr;
         pv::raw::rfdm_defr_type(1, 0) = c.dm;
         EXPECT_EQ(Name(rfct_defr, {2, 1}), c.want) << int(c.type) << " " << int(c.defr) << " " << int(c.dm);
@@ -193,7 +193,7 @@ TEST_F(DisplayNames, RackCondenserAndFanRules)
     Texts_of(rfcd_inv_proof, "Fan Inv Proof");
     phrase_texts[Alt_of(rfcd_inv_proof)] = "CT Fan InvPrf";
     EXPECT_EQ(Name(rfcd_inv_proof, {1}), "Fan Inv Proof A");
-    pv::rfcd_cond_style(0) = 3;
+    pv::rfcd_cond_style(0) = RFCD_COND_STYLE_WATER_COOLED;
     EXPECT_EQ(Name(rfcd_inv_proof, {1}), "CT Fan InvPrf A");
 
     // Pumps are numbered only where the condenser has several.
@@ -206,7 +206,7 @@ TEST_F(DisplayNames, RackCondenserAndFanRules)
     Texts_of(rfcd_fan_outp, "Cond Fan");
     phrase_texts[PHRASE_ID_LO] = "LO";
     phrase_texts[PHRASE_ID_HI] = "HI";
-    pv::rfcd_cond_style(0) = 1;
+    pv::rfcd_cond_style(0) = RFCD_COND_STYLE_AIR_COOLED;
     pv::rfcd_num_of_fans(0) = 1;
     pv::rfcd_air_paired_fans(0) = 0;
     pv::rfcd_air_monitor_fans(0) = 0;
@@ -255,12 +255,12 @@ TEST_F(DisplayNames, HvacForms)
     Texts_of(hvfn_inv_proof, "InvProof");
     phrase_texts[PH_RTU] = "RTU";
     list_entries[{LIST_HVAC_CONTROL_METHOD, 1}] = PH_RTU;
-    pv::hvac_cntl_mthd(1) = 1;
+    pv::hvac_cntl_mthd(1) = HVAC_CNTL_MTHD_RTU;
     EXPECT_EQ(Name(hvfn_inv_proof, {2}), "InvProof RTU 2");
     // The speed names of an RI4 unit use the unit form.
     Texts_of(hvfn_lo_speed, "Fan Low");
     EXPECT_EQ(Name(hvfn_lo_speed, {2}), "Fan Low RTU 2");
-    pv::hvac_cntl_mthd(1) = 3;
+    pv::hvac_cntl_mthd(1) = HVAC_CNTL_MTHD_RI4;
     EXPECT_EQ(Name(hvfn_lo_speed, {2}), "Fan Low 2");
     // Stages and pre-conditioning coils.
     Texts_of(hvcl_cool_stages_outp, "Cool");

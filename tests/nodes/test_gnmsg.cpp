@@ -60,7 +60,7 @@ protected:
     }
     void Gn_node(int position, int address, int slot)
     {
-        Plant_node(BDPT_KIND_GN, position + 1, address, 1, 1);
+        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), position + 1, address, 1, 1);
         pv::raw::octl_generic_file_idx(position) = static_cast<uint8_t>(slot + 1);
     }
     std::vector<NODE_MSG> Sent() { return Plant_take_node_msgs(); }
@@ -95,7 +95,7 @@ TEST_F(GnMsg, AWriteGoesOutWithItsReadBackAndLeavesNothingWaiting)
     EXPECT_EQ(node_req.seq, m[1].tag);
     EXPECT_EQ(node_req.purpose, NODE_REQ_READ);
     EXPECT_EQ(node_req.success_phrase, 4);
-    EXPECT_EQ(node_req.node_kind, BDPT_KIND_GN);
+    EXPECT_EQ(node_req.node_kind, Bdpt_kind_number(BDPT_KIND_GN));
     EXPECT_EQ(node_req_countdown, 10);
 }
 

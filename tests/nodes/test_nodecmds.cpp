@@ -23,9 +23,9 @@ TEST_F(NodeCmds, CaseControllerKindsNameTheirCodeAndAddress)
         int32_t addr;
         const char* name;
     } cases[] = {
-        {BDPT_KIND_59X, 255, rf59_addr, "QZC 59x"}, {BDPT_KIND_JT, 848, rfjt_addr, "JTC"}, {BDPT_KIND_DM, 847, rfdm_addr, "Rad Edediv"},
-        {BDPT_KIND_DC, 872, rfdc_addr, "RUZ"},      {BDPT_KIND_GN, 890, rfgn_addr, "Generic"},
-        {BDPT_KIND_CT, 870, hvac_ct_addr, "CT"},    {BDPT_KIND_CR, 879, hvcr_addr, "Carrier"},
+        {Bdpt_kind_number(BDPT_KIND_59X), 255, rf59_addr, "QZC 59x"}, {Bdpt_kind_number(BDPT_KIND_JT), 848, rfjt_addr, "JTC"}, {Bdpt_kind_number(BDPT_KIND_DM), 847, rfdm_addr, "Rad Edediv"},
+        {Bdpt_kind_number(BDPT_KIND_DC), 872, rfdc_addr, "RUZ"},      {Bdpt_kind_number(BDPT_KIND_GN), 890, rfgn_addr, "Generic"},
+        {Bdpt_kind_number(BDPT_KIND_CT), 870, hvac_ct_addr, "CT"},    {Bdpt_kind_number(BDPT_KIND_CR), 879, hvcr_addr, "Carrier"},
     };
     for (const CASE& c : cases) {
         const NODE_KIND_REF* k = Node_kind_ref(c.kind);
@@ -38,8 +38,8 @@ TEST_F(NodeCmds, CaseControllerKindsNameTheirCodeAndAddress)
     for (int32_t kind : {-1, 0, 3, 17})
         EXPECT_EQ(Node_kind_ref(kind), nullptr) << kind;
     // No node at an unassigned element.
-    EXPECT_EQ(Node_network_address(BDPT_KIND_JT, 1, 1, 1), 0);
-    EXPECT_EQ(Node_network_address(BDPT_KIND_JT, 9, 99, 99), 0);
+    EXPECT_EQ(Node_network_address(Bdpt_kind_number(BDPT_KIND_JT), 1, 1, 1), 0);
+    EXPECT_EQ(Node_network_address(Bdpt_kind_number(BDPT_KIND_JT), 9, 99, 99), 0);
 }
 
 TEST_F(NodeCmds, ArmingFillsTheRecordInOrder)
@@ -47,7 +47,7 @@ TEST_F(NodeCmds, ArmingFillsTheRecordInOrder)
     this_unit_addr = 0;
     this_81_addr = 3;
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL, 848,
-                                      NODE_REQ_READ, 10, NODE_REQ_WAITING, BDPT_KIND_JT},
+                                      NODE_REQ_READ, 10, NODE_REQ_WAITING, Bdpt_kind_number(BDPT_KIND_JT)},
                                      42);
     EXPECT_EQ(seq, 1);
     EXPECT_EQ(node_req.seq, 1);
@@ -58,7 +58,7 @@ TEST_F(NodeCmds, ArmingFillsTheRecordInOrder)
     EXPECT_EQ(node_req.refresh_delay, 10);
     EXPECT_EQ(node_req_countdown, 10);
     EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
-    EXPECT_EQ(node_req.node_kind, BDPT_KIND_JT);
+    EXPECT_EQ(node_req.node_kind, Bdpt_kind_number(BDPT_KIND_JT));
     EXPECT_EQ(Node_req_arm({}, 1), 2);
     this_81_addr = 0;
 }

@@ -13,12 +13,12 @@ TEST_F(NodeKindTable, MessageCodesAndBlocks)
 {
     struct Row { int kind; uint16_t code; uint16_t count; uint16_t first; uint16_t last; };
     const Row rows[] = {
-        {BDPT_KIND_OI, 0, 0, 0, 0},       {BDPT_KIND_VO, 0, 0, 0, 0},
-        {BDPT_KIND_59X, 255, 255, 6000, 6254}, {BDPT_KIND_RT, 254, 350, 2300, 2649},
-        {BDPT_KIND_EM, 849, 5, 0, 0},     {BDPT_KIND_LP, 851, 0, 0, 0},  {BDPT_KIND_RX, 850, 1, 0, 0},
-        {BDPT_KIND_CM, 852, 0, 0, 0},     {BDPT_KIND_JT, 848, 0, 0, 0},  {BDPT_KIND_DM, 847, 0, 0, 0},
-        {BDPT_KIND_CT, 870, 0, 0, 0},     {BDPT_KIND_DC, 872, 0, 0, 0},  {BDPT_KIND_CH, 875, 0, 0, 0},
-        {BDPT_KIND_CR, 879, 0, 0, 0},     {BDPT_KIND_GN, 890, 0, 0, 0},
+        {Bdpt_kind_number(BDPT_KIND_OI), 0, 0, 0, 0},       {Bdpt_kind_number(BDPT_KIND_VO), 0, 0, 0, 0},
+        {Bdpt_kind_number(BDPT_KIND_59X), 255, 255, 6000, 6254}, {Bdpt_kind_number(BDPT_KIND_RT), 254, 350, 2300, 2649},
+        {Bdpt_kind_number(BDPT_KIND_EM), 849, 5, 0, 0},     {Bdpt_kind_number(BDPT_KIND_LP), 851, 0, 0, 0},  {Bdpt_kind_number(BDPT_KIND_RX), 850, 1, 0, 0},
+        {Bdpt_kind_number(BDPT_KIND_CM), 852, 0, 0, 0},     {Bdpt_kind_number(BDPT_KIND_JT), 848, 0, 0, 0},  {Bdpt_kind_number(BDPT_KIND_DM), 847, 0, 0, 0},
+        {Bdpt_kind_number(BDPT_KIND_CT), 870, 0, 0, 0},     {Bdpt_kind_number(BDPT_KIND_DC), 872, 0, 0, 0},  {Bdpt_kind_number(BDPT_KIND_CH), 875, 0, 0, 0},
+        {Bdpt_kind_number(BDPT_KIND_CR), 879, 0, 0, 0},     {Bdpt_kind_number(BDPT_KIND_GN), 890, 0, 0, 0},
     };
     for (const Row& r : rows) {
         const NODE_KIND_REC& k = NODE_KIND_DEF[r.kind];
@@ -37,19 +37,19 @@ TEST_F(NodeKindTable, NamesAddressesAndPlans)
 {
     struct Row { int kind; uint16_t phrase; const char* name; uint16_t addr; uint16_t stamp; uint16_t plan_rows; int rows; };
     const Row rows[] = {
-        {BDPT_KIND_OI, 568, "Unit", 0, 0, 0, 0},
-        {BDPT_KIND_59X, 440, "QZC 59x", rf59_addr, 0, 8, QZC59X_PLAN_ROWS},
-        {BDPT_KIND_RT, 0, "RTC", rtc_addr, 0, 34, RTC_PLAN_ROWS},
-        {BDPT_KIND_EM, 582, "Utility Meter", emon_addr, 0, 1, EMON_PLAN_ROWS},
-        {BDPT_KIND_LP, 3345, "Dererezid", lite_panel_addr, 0, 0, 0},
-        {BDPT_KIND_RX, 3726, "RXT", rfcp_rxt_comp, 0, 0, 0},
-        {BDPT_KIND_CM, 568, "Unit", rfcp_bitz, 0, 0, 0},
-        {BDPT_KIND_DM, 0, "Rad Edediv", rfdm_addr, 0, 11, 0},
-        {BDPT_KIND_CT, 0, "CT", hvac_ct_addr, 0, 13, 0},
-        {BDPT_KIND_DC, 119, "RUZ", rfdc_addr, 0, 12, 0},
-        {BDPT_KIND_CH, 113, "Cutler/Siemens", lite_ch_addr, 0, 0, 0},
-        {BDPT_KIND_CR, 0, "Carrier", hvcr_addr, hvcr_param_timestamp, 0, 0},
-        {BDPT_KIND_GN, 236, "Generic", rfgn_addr, octl_generic_timestamp, 0, 0},
+        {Bdpt_kind_number(BDPT_KIND_OI), 568, "Unit", 0, 0, 0, 0},
+        {Bdpt_kind_number(BDPT_KIND_59X), 440, "QZC 59x", rf59_addr, 0, 8, QZC59X_PLAN_ROWS},
+        {Bdpt_kind_number(BDPT_KIND_RT), 0, "RTC", rtc_addr, 0, 34, RTC_PLAN_ROWS},
+        {Bdpt_kind_number(BDPT_KIND_EM), 582, "Utility Meter", emon_addr, 0, 1, EMON_PLAN_ROWS},
+        {Bdpt_kind_number(BDPT_KIND_LP), 3345, "Dererezid", lite_panel_addr, 0, 0, 0},
+        {Bdpt_kind_number(BDPT_KIND_RX), 3726, "RXT", rfcp_rxt_comp, 0, 0, 0},
+        {Bdpt_kind_number(BDPT_KIND_CM), 568, "Unit", rfcp_bitz, 0, 0, 0},
+        {Bdpt_kind_number(BDPT_KIND_DM), 0, "Rad Edediv", rfdm_addr, 0, 11, 0},
+        {Bdpt_kind_number(BDPT_KIND_CT), 0, "CT", hvac_ct_addr, 0, 13, 0},
+        {Bdpt_kind_number(BDPT_KIND_DC), 119, "RUZ", rfdc_addr, 0, 12, 0},
+        {Bdpt_kind_number(BDPT_KIND_CH), 113, "Cutler/Siemens", lite_ch_addr, 0, 0, 0},
+        {Bdpt_kind_number(BDPT_KIND_CR), 0, "Carrier", hvcr_addr, hvcr_param_timestamp, 0, 0},
+        {Bdpt_kind_number(BDPT_KIND_GN), 236, "Generic", rfgn_addr, octl_generic_timestamp, 0, 0},
     };
     for (const Row& r : rows) {
         const NODE_KIND_REC& k = NODE_KIND_DEF[r.kind];
@@ -69,9 +69,9 @@ TEST_F(NodeKindTable, NamesAddressesAndPlans)
         }
     }
     // The RTC plan's last row and the meter's only row.
-    EXPECT_EQ(NODE_KIND_DEF[BDPT_KIND_RT].plan[34][5], 349);
-    EXPECT_EQ(NODE_KIND_DEF[BDPT_KIND_EM].plan[0][2], 2);
-    EXPECT_EQ(NODE_KIND_DEF[BDPT_KIND_GN].extra_count, 300);
+    EXPECT_EQ(NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_RT)].plan[34][5], 349);
+    EXPECT_EQ(NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_EM)].plan[0][2], 2);
+    EXPECT_EQ(NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_GN)].extra_count, 300);
 }
 
 TEST_F(NodeKindTable, EntriesAreWellFormed)
@@ -83,7 +83,7 @@ TEST_F(NodeKindTable, EntriesAreWellFormed)
             SCOPED_TRACE(testing::Message() << "kind " << kind << " index " << i);
             EXPECT_LE(e.dtype, ND_ARRAY);
             EXPECT_TRUE(e.scale == 1 || e.scale == 10);
-            if (kind == BDPT_KIND_59X || kind == BDPT_KIND_RT) {
+            if (kind == Bdpt_kind_number(BDPT_KIND_59X) || kind == Bdpt_kind_number(BDPT_KIND_RT)) {
                 EXPECT_EQ(e.remote, i);   // entry n is the node's parameter n
             }
             if (e.pnum) {
@@ -97,18 +97,18 @@ TEST_F(NodeKindTable, EntriesAndMirrors)
 {
     EXPECT_EQ(Node_parm_entry(-1, 0), nullptr);
     EXPECT_EQ(Node_parm_entry(NODE_KIND_COUNT, 0), nullptr);
-    EXPECT_EQ(Node_parm_entry(BDPT_KIND_JT, 2), nullptr);
-    EXPECT_EQ(Node_parm_entry(BDPT_KIND_59X, 255), nullptr);
-    EXPECT_EQ(Node_parm_entry(BDPT_KIND_59X, -1), nullptr);
-    ASSERT_NE(Node_parm_entry(BDPT_KIND_RT, 349), nullptr);
+    EXPECT_EQ(Node_parm_entry(Bdpt_kind_number(BDPT_KIND_JT), 2), nullptr);
+    EXPECT_EQ(Node_parm_entry(Bdpt_kind_number(BDPT_KIND_59X), 255), nullptr);
+    EXPECT_EQ(Node_parm_entry(Bdpt_kind_number(BDPT_KIND_59X), -1), nullptr);
+    ASSERT_NE(Node_parm_entry(Bdpt_kind_number(BDPT_KIND_RT), 349), nullptr);
 
-    EXPECT_EQ(Node_parm_mirror(BDPT_KIND_59X, 36), rf59_temp_target_sp);   // named by the download
-    EXPECT_EQ(Node_parm_mirror(BDPT_KIND_59X, 165), wk59_other_real_time_clock);
-    EXPECT_EQ(Node_parm_mirror(BDPT_KIND_RT, 243), wkrt_store_hours);
-    EXPECT_EQ(Node_parm_mirror(BDPT_KIND_RT, 46), rtc_init_sched);
-    EXPECT_EQ(Node_parm_entry(BDPT_KIND_RT, 48)->detail, 2);
-    EXPECT_EQ(Node_parm_entry(BDPT_KIND_RT, 147)->scale, 10);
-    EXPECT_EQ(Node_parm_mirror(BDPT_KIND_JT, 2), 0);
+    EXPECT_EQ(Node_parm_mirror(Bdpt_kind_number(BDPT_KIND_59X), 36), rf59_temp_target_sp);   // named by the download
+    EXPECT_EQ(Node_parm_mirror(Bdpt_kind_number(BDPT_KIND_59X), 165), wk59_other_real_time_clock);
+    EXPECT_EQ(Node_parm_mirror(Bdpt_kind_number(BDPT_KIND_RT), 243), wkrt_store_hours);
+    EXPECT_EQ(Node_parm_mirror(Bdpt_kind_number(BDPT_KIND_RT), 46), rtc_init_sched);
+    EXPECT_EQ(Node_parm_entry(Bdpt_kind_number(BDPT_KIND_RT), 48)->detail, 2);
+    EXPECT_EQ(Node_parm_entry(Bdpt_kind_number(BDPT_KIND_RT), 147)->scale, 10);
+    EXPECT_EQ(Node_parm_mirror(Bdpt_kind_number(BDPT_KIND_JT), 2), 0);
 }
 
 }  // namespace

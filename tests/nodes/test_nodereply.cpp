@@ -47,9 +47,9 @@ protected:
 
 TEST_F(NodeReplyTest, IntegersKeepTheirTypeOrBecomeTenthsAndAllOnesRealsStoreZero)
 {
-    const int32_t scaled = Entry(BDPT_KIND_RT, ND_SWORD, 10);
-    const int32_t plain = Entry(BDPT_KIND_RT, ND_WORD, 1);
-    const int32_t real = Entry(BDPT_KIND_59X, ND_FLOAT, 1);
+    const int32_t scaled = Entry(Bdpt_kind_number(BDPT_KIND_RT), ND_SWORD, 10);
+    const int32_t plain = Entry(Bdpt_kind_number(BDPT_KIND_RT), ND_WORD, 1);
+    const int32_t real = Entry(Bdpt_kind_number(BDPT_KIND_59X), ND_FLOAT, 1);
     ASSERT_GE(scaled, 0);
     ASSERT_GE(plain, 0);
     ASSERT_GE(real, 0);
@@ -62,7 +62,7 @@ TEST_F(NodeReplyTest, IntegersKeepTheirTypeOrBecomeTenthsAndAllOnesRealsStoreZer
     Append(p, &word, 2);
     jtc_upload_flag = 1;
     const MSG_BUF rt = Reply(p);
-    Octl_store_reply(BDPT_KIND_RT, &rt);
+    Octl_store_reply(Bdpt_kind_number(BDPT_KIND_RT), &rt);
     EXPECT_FLOAT_EQ(Db_getfval(2300 + scaled), 21.5f);
     EXPECT_EQ(Db_getval(2300 + plain), 215);
     EXPECT_EQ(jtc_upload_flag, 0);
@@ -73,13 +73,13 @@ TEST_F(NodeReplyTest, IntegersKeepTheirTypeOrBecomeTenthsAndAllOnesRealsStoreZer
     q.push_back(static_cast<uint8_t>(real));
     q.insert(q.end(), {0xFF, 0xFF, 0xFF, 0xFF});
     const MSG_BUF ones = Reply(q);
-    Octl_store_reply(BDPT_KIND_59X, &ones);
+    Octl_store_reply(Bdpt_kind_number(BDPT_KIND_59X), &ones);
     EXPECT_FLOAT_EQ(Db_getfval(6000 + real), 0.0f);
     q.clear();
     q.push_back(static_cast<uint8_t>(real));
     Append(q, &f, 4);
     const MSG_BUF value = Reply(q);
-    Octl_store_reply(BDPT_KIND_59X, &value);
+    Octl_store_reply(Bdpt_kind_number(BDPT_KIND_59X), &value);
     EXPECT_FLOAT_EQ(Db_getfval(6000 + real), 12.5f);
 }
 
@@ -88,24 +88,24 @@ TEST_F(NodeReplyTest, RooftopNumbersAboveTwoHundredFiftyThreeTakeASecondByte)
     // A rooftop parameter beyond 253 whose working parameter exists, as an integer of its own.
     int32_t number = -1;
     for (int32_t i = 254; i < 350 && number < 0; ++i) {
-        const NODE_PARM_MAP* e = Node_parm_entry(BDPT_KIND_RT, i);
+        const NODE_PARM_MAP* e = Node_parm_entry(Bdpt_kind_number(BDPT_KIND_RT), i);
         if (e && e->scale == 1 && (e->dtype == ND_BYTE || e->dtype == ND_WORD) && Db_parm_index(2300 + i) >= 0)
             number = i;
     }
     ASSERT_GE(number, 0);
     std::vector<uint8_t> p = {254, static_cast<uint8_t>(number - 254), 9};
-    if (Octl_param_size(BDPT_KIND_RT, number) == 2)
+    if (Octl_param_size(Bdpt_kind_number(BDPT_KIND_RT), number) == 2)
         p.push_back(0);
     const MSG_BUF m = Reply(p);
     jtc_upload_flag = 1;
-    Octl_store_reply(BDPT_KIND_RT, &m);
+    Octl_store_reply(Bdpt_kind_number(BDPT_KIND_RT), &m);
     EXPECT_EQ(jtc_upload_flag, 0);
     EXPECT_EQ(Db_getval(2300 + number), 9);
 }
 
 TEST_F(NodeReplyTest, TextsTakeTheirOwnLengthAndTheVersionGoesToTheNode)
 {
-    const int32_t plain = Entry(BDPT_KIND_RT, ND_WORD, 1);
+    const int32_t plain = Entry(Bdpt_kind_number(BDPT_KIND_RT), ND_WORD, 1);
     ASSERT_GE(plain, 0);
     std::vector<uint8_t> p = {static_cast<uint8_t>(NODE_ITEM_VERSION)};
     const std::string version = "V1.23 ABCDEF";
@@ -116,7 +116,7 @@ TEST_F(NodeReplyTest, TextsTakeTheirOwnLengthAndTheVersionGoesToTheNode)
     p.push_back(static_cast<uint8_t>(plain));
     Append(p, &word, 2);
     const MSG_BUF m = Reply(p, 3);
-    Octl_store_reply(BDPT_KIND_RT, &m);
+    Octl_store_reply(Bdpt_kind_number(BDPT_KIND_RT), &m);
     char text[64] = {};
     Db_gets(text, 2300 + NODE_ITEM_VERSION);
     EXPECT_STREQ(text, "V1.23 AB DEF");   // the ninth character is a blank
@@ -130,13 +130,13 @@ TEST_F(NodeReplyTest, TheWalkStopsAtItemsItCannotRead)
         uint8_t kind;
         std::vector<uint8_t> payload;
     };
-    const int32_t plain = Entry(BDPT_KIND_RT, ND_WORD, 1);
+    const int32_t plain = Entry(Bdpt_kind_number(BDPT_KIND_RT), ND_WORD, 1);
     ASSERT_GE(plain, 0);
     const CASE cases[] = {
-        {"a number beyond the map", BDPT_KIND_EM, {200, 0, 0, 0, 0}},
-        {"an item cut by the end", BDPT_KIND_RT, {static_cast<uint8_t>(plain), 1}},
-        {"an escape without its second byte", BDPT_KIND_RT, {255}},
-        {"a text without its terminator", BDPT_KIND_RT, {static_cast<uint8_t>(NODE_ITEM_VERSION), 'a', 'b'}},
+        {"a number beyond the map", Bdpt_kind_number(BDPT_KIND_EM), {200, 0, 0, 0, 0}},
+        {"an item cut by the end", Bdpt_kind_number(BDPT_KIND_RT), {static_cast<uint8_t>(plain), 1}},
+        {"an escape without its second byte", Bdpt_kind_number(BDPT_KIND_RT), {255}},
+        {"a text without its terminator", Bdpt_kind_number(BDPT_KIND_RT), {static_cast<uint8_t>(NODE_ITEM_VERSION), 'a', 'b'}},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,7 +146,7 @@ TEST_F(NodeReplyTest, TheWalkStopsAtItemsItCannotRead)
         EXPECT_EQ(jtc_upload_flag, 1);
     }
     // Kinds without a map store nothing and leave the flag.
-    for (uint8_t kind : {BDPT_KIND_JT, BDPT_KIND_DM, BDPT_KIND_CT, BDPT_KIND_GN}) {
+    for (uint8_t kind : {Bdpt_kind_number(BDPT_KIND_JT), Bdpt_kind_number(BDPT_KIND_DM), Bdpt_kind_number(BDPT_KIND_CT), Bdpt_kind_number(BDPT_KIND_GN)}) {
         jtc_upload_flag = 1;
         const MSG_BUF m = Reply({1, 2, 3});
         Octl_store_reply(kind, &m);
@@ -156,6 +156,6 @@ TEST_F(NodeReplyTest, TheWalkStopsAtItemsItCannotRead)
     MSG_BUF big = Reply({});
     big.length = 0xFFFF;
     std::memset(big.payload, 0, sizeof big.payload);
-    Octl_store_reply(BDPT_KIND_59X, &big);
+    Octl_store_reply(Bdpt_kind_number(BDPT_KIND_59X), &big);
 }
 

@@ -66,7 +66,7 @@ protected:
         pv::refr_sctn_grp_index(0, 0) = 1;
         pv::rfct_num_of_circuits(0) = static_cast<uint8_t>(circuits);
         for (int32_t c = 0; c < circuits; ++c)
-            pv::raw::rfct_type(0, c) = static_cast<uint8_t>(type);
+            pv::raw::rfct_type(0, c) = Param_value_from_number<RFCT_TYPE>(type);
         cur_dim[DK_RK] = 1;
         cur_dim[DK_SG] = 1;
     }

@@ -54,7 +54,7 @@ protected:
             pv::rfct_num_of_circuits(g - 1) = static_cast<uint8_t>(types.size());
             int32_t ct = 0;
             for (int32_t t : types)
-                pv::raw::rfct_type(g - 1, ct++) = static_cast<uint8_t>(t);
+                pv::raw::rfct_type(g - 1, ct++) = Param_value_from_number<RFCT_TYPE>(t);
         }
         cur_dim[DK_RK] = 1;
         cur_dim[DK_SG] = *groups.begin();

@@ -74,23 +74,23 @@ TEST_F(CommLists, ModulesBoardsAndNodeKindsGiveOneRowEach)
 TEST_F(CommLists, ReceivedPointsAreListedWhereTheirCountsDiffer)
 {
     // Calculated point 5 drives SI slot s, received from another controller; point 6 has no slot.
-    const int32_t s = Plant_free_point(BDPT_KIND_SI);
-    pv::dbsy_cal_node_type(4) = BDPT_KIND_SI;
+    const int32_t s = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    pv::dbsy_cal_node_type(4) = Bdpt_kind_number(BDPT_KIND_SI);
     pv::dbsy_cal_bp_index(4) = static_cast<uint8_t>(s);
     pv::raw::anlg_bcast(s - 1) = 2;
     Init(ENF_Init_cal_comm_status);
-    EXPECT_EQ(Rows(), (std::vector<ROW>{{BDPT_KIND_SI, 0, 0, 5}}));
+    EXPECT_EQ(Rows(), (std::vector<ROW>{{Bdpt_kind_number(BDPT_KIND_SI), 0, 0, 5}}));
     // A node with only local points adds nothing; a received RCO input adds its device point.
     Count(20, 9, 2, 2);
     Module(1, 9, 2, 2);
-    const int32_t oi = Plant_free_point(BDPT_KIND_OI);
+    const int32_t oi = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
     Count(20, 12, 1, 0);
     Module(3, 12, 1, 0);
     pv::dbsy_rco_bp_index(12 - 1, 3 - 1, 4 - 1) = static_cast<uint8_t>(oi);
-    Plant_set_address(BDPT_KIND_OI, oi, 4 * 1000 + 3 * 100 + 12);
+    Plant_set_address(Bdpt_kind_number(BDPT_KIND_OI), oi, 4 * 1000 + 3 * 100 + 12);
     pv::raw::digi_bcast(oi - 1) = 2;
     Init(ENF_Init_receive_point_comm_status);
-    EXPECT_EQ(Rows(), (std::vector<ROW>{{20, 12, 3, 4}, {BDPT_KIND_SI, 0, 0, 5}}));
+    EXPECT_EQ(Rows(), (std::vector<ROW>{{20, 12, 3, 4}, {Bdpt_kind_number(BDPT_KIND_SI), 0, 0, 5}}));
 }
 
 }  // namespace

@@ -61,9 +61,9 @@ TEST_F(AlarmLogs, UnitRequestArmsThePendingRequestAndSendsTheList)
 {
     Capture_task(DBIF_ID);
     const uint16_t pnums[] = {0x1234, 0x0102};
-    node_req.node_kind = BDPT_KIND_59X;   // left by an earlier request to a 59x controller
+    node_req.node_kind = Bdpt_kind_number(BDPT_KIND_59X);   // left by an earlier request to a 59x controller
     ASSERT_EQ(Unit_param_request(pnums, sizeof pnums, this_81_addr, 180), 1);
-    EXPECT_NE(node_req.node_kind, BDPT_KIND_59X) << "a unit's failure must not name the earlier node kind";
+    EXPECT_NE(node_req.node_kind, Bdpt_kind_number(BDPT_KIND_59X)) << "a unit's failure must not name the earlier node kind";
     EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
     EXPECT_EQ(node_req.purpose, NODE_REQ_READ);
     EXPECT_EQ(node_req.code, 833);

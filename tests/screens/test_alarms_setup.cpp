@@ -113,15 +113,15 @@ TEST_F(AlarmSetup, CaseLimitEnteredInCelsiusTripsTheAlarmCheck)
     ASSERT_NE(slot, 65535);
     EXPECT_EQ(pv::acfg_setpoint(slot), 392);   // tenths of a degree F
     EXPECT_EQ(refresh_mode, REFRESH_REDRAW);
-    EXPECT_EQ(Alarm_check(38, 1, 1, 1, 39.2), 0);
-    EXPECT_EQ(Alarm_check(38, 1, 1, 1, 39.3), 1);
+    EXPECT_EQ(Alarm_check(Alarm_def_from_number(38), 1, 1, 1, 39.2), 0);
+    EXPECT_EQ(Alarm_check(Alarm_def_from_number(38), 1, 1, 1, 39.3), 1);
     // The trip goes to the alarm task once its delay has run; its handler logs it, and the entry
     // shows in the active view.
     Capture_task(ALRM_ID);
     std::vector<MSG_BUF> msgs;
     for (int32_t s = 0; s < 3600 && msgs.empty(); ++s) {
         Alarm_tick_1s();
-        Alarm_check(38, 1, 1, 1, 39.3);
+        Alarm_check(Alarm_def_from_number(38), 1, 1, 1, 39.3);
         msgs = Sent();
     }
     ASSERT_EQ(msgs.size(), 1u);

@@ -473,7 +473,7 @@ TEST_F(Conditions, HeatingOfTheControlMethods)
     } cases[] = {{4, 2, 0, 1}, {5, 2, 0, 1}, {3, 0, 0, 0}, {3, 2, 1, 1}, {0, 0, 1, 1}, {7, 2, 1, 0}};
     for (const auto& c : cases) {
         // The configuration as it stands (a method's set-up action would reset the heating).
-        pv::hvac_cntl_mthd(0) = static_cast<uint8_t>(c.method);
+        pv::hvac_cntl_mthd(0) = Param_value_from_number<HVAC_CNTL_MTHD>(c.method);
         Set(c.aux_stages, hvht_num_of_aux_heat_stages, 1);
         EXPECT_EQ(Cond(VIF_Have_any_heating), c.any) << c.method;
         EXPECT_EQ(Cond(VIF_Have_aux_heating), c.aux) << c.method;

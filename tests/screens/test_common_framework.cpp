@@ -176,10 +176,10 @@ TEST_F(Framework, ConditionsReadTheSelectedObject)
     cur_dim[DK_RK] = 2;
     for (const CASE& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.style} << "/" << int{c.fans} << "/" << int{c.method});
-        pv::rfcd_cond_style(1) = c.style;
+        pv::rfcd_cond_style(1) = Param_value_from_number<RFCD_COND_STYLE>(c.style);
         pv::rfcd_fan_style(1) = c.fans;
         pv::rfcd_cntl_mthd(1) = c.method;
-        pv::rfcd_cond_style(0) = 1;   // another rack's condenser does not count
+        pv::rfcd_cond_style(0) = RFCD_COND_STYLE_AIR_COOLED;   // another rack's condenser does not count
         EXPECT_EQ(cond(VIF_Condenser_air_cooled), c.air);
         EXPECT_EQ(cond(VIF_Condenser_water_cooled), c.water);
         EXPECT_EQ(cond(VIF_Condenser_not_none), c.any);

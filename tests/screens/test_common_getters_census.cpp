@@ -82,15 +82,15 @@ protected:
         Getters::SetUp();
         pv::syst_current_tot_sec() = NOW;
         Rack(2, 0);
-        pv::raw::rfct_type(0, 1) = 6;
+        pv::raw::rfct_type(0, 1) = RFCT_TYPE_GENERIC;
         pv::raw::rfct_num_of_sensors_per_circ(0, 0) = 3;
         for (int32_t e = 1; e <= 3; ++e) {
             const int32_t p = Plant_point_at(200 + e * 100 + 1, rfct_case_temp, 1, 1, e);
             Db_puts("Dairy", anlg_name, DB_IDX_POINT, p);
         }
-        pv::dbsy_node_status(BDPT_KIND_SI, 0) = 1;
+        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 0) = 1;
         // The generic node: every object's node, its device loaded.
-        Node(BDPT_KIND_GN, NODE, ADDRESS, 0);
+        Node(Bdpt_kind_number(BDPT_KIND_GN), NODE, ADDRESS, 0);
         Node_name(NODE, "Generic 6");
         pv::raw::rfgn_num_of_gn_in_circ(0, 1) = 1;
         pv::raw::rfgn_addr(0, 1, 0) = NODE;

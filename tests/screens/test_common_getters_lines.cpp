@@ -89,23 +89,23 @@ TEST_F(Lines, OnlineStateOfAPointsNode)
 {
     char out[FV_TEXT_SIZE];
     // A sensor input with no address.
-    const int32_t unassigned = Plant_free_point(BDPT_KIND_SI);
-    Plant_set_address(BDPT_KIND_SI, unassigned, 0);
-    EXPECT_EQ(Format_point_online_status(out, sizeof out, BDPT_KIND_SI, unassigned), 0);
+    const int32_t unassigned = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), unassigned, 0);
+    EXPECT_EQ(Format_point_online_status(out, sizeof out, Bdpt_kind_number(BDPT_KIND_SI), unassigned), 0);
     EXPECT_STREQ(out, Phrase_text(FPH_Config));
     // A relay output on board node 3, starting up.
-    const int32_t relay = Plant_free_point(BDPT_KIND_RO);
-    Plant_set_address(BDPT_KIND_RO, relay, 203);   // board point 0 of node 3
+    const int32_t relay = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), relay, 203);   // board point 0 of node 3
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, BDPT_KIND_RO, relay);
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), relay);
     ASSERT_NE(rec.node, 0);
-    pv::dbsy_node_status(BDPT_KIND_RO, rec.node - 1) = 2;
-    EXPECT_EQ(Format_point_online_status(out, sizeof out, BDPT_KIND_RO, relay), 2);
+    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), rec.node - 1) = 2;
+    EXPECT_EQ(Format_point_online_status(out, sizeof out, Bdpt_kind_number(BDPT_KIND_RO), relay), 2);
     EXPECT_STREQ(out, Phrase_text(FPH_Startup));
     // Receiving a broadcast whose source is offline.
     pv::raw::digi_bcast(relay - 1) = 2;
     pv::dbsy_point_status_rcv(1, relay - 1) = 0;
-    EXPECT_EQ(Format_point_online_status(out, sizeof out, BDPT_KIND_RO, relay), 0);
+    EXPECT_EQ(Format_point_online_status(out, sizeof out, Bdpt_kind_number(BDPT_KIND_RO), relay), 0);
     EXPECT_STREQ(out, "Rec/Off");
 }
 
@@ -179,9 +179,9 @@ TEST_F(Lines, FloatStateOfASuctionGroup)
 TEST_F(Lines, PackStateOnAGenericPackRack)
 {
     Rack(1, 0);
-    pv::refr_type_of_rack(0) = 2;
+    pv::refr_type_of_rack(0) = REFR_TYPE_OF_RACK_GENERIC;
     pv::syst_io_network_status() = 255;
-    Node(BDPT_KIND_GN, 9, 40, 0);
+    Node(Bdpt_kind_number(BDPT_KIND_GN), 9, 40, 0);
     pv::rfgn_pack(0) = 9;
     char out[FV_TEXT_SIZE];
     pv::dbsy_node_status(16, 39) = 0;
@@ -192,7 +192,7 @@ TEST_F(Lines, PackStateOnAGenericPackRack)
     EXPECT_STREQ(out, " Pack Startup");
     Format_gte_name_and_status(out, sizeof out, 1, 1, nullptr);
     EXPECT_STREQ(out, "No float - Pack offline");
-    pv::refr_type_of_rack(0) = 0;
+    pv::refr_type_of_rack(0) = REFR_TYPE_OF_RACK_RACK;
     EXPECT_EQ(Format_gte_bar(out, sizeof out, 1, 1, 2), 1);
 }
 
@@ -325,12 +325,14 @@ namespace {
 TEST_F(Lines, GenericNodeAlarmOrOfflineAgreesOnBothPaths)
 {
     // An alarm of a generic node: the first definition of that point kind.
-    int32_t GN_NODE_ALARM = 0;
-    for (int32_t def = 1; def < 256 && !GN_NODE_ALARM; ++def)
+    ALARM_DEF_NUM GN_NODE_ALARM = Alarm_def_from_number(0);
+    for (int32_t n = 1; n < 256 && GN_NODE_ALARM == Alarm_def_from_number(0); ++n) {
+        const ALARM_DEF_NUM def = Alarm_def_from_number(n);
         if (Alarm_def(def) && Alarm_def(def)->point_kind == BDPT_KIND_GN && Alarm_def(def)->condition != 13)
             GN_NODE_ALARM = def;
-    ASSERT_NE(GN_NODE_ALARM, 0);
-    Node(BDPT_KIND_GN, 3, 40, 0);
+    }
+    ASSERT_NE(GN_NODE_ALARM, Alarm_def_from_number(0));
+    Node(Bdpt_kind_number(BDPT_KIND_GN), 3, 40, 0);
     pv::raw::rfgn_addr(0, 1, 1) = 3;   // group 1, circuit 2, evaporator 2
     pv::raw::octl_generic_file_idx(2) = 1;
     Dev_slot_define(1, "CASE100", 1, 1);
@@ -342,8 +344,8 @@ TEST_F(Lines, GenericNodeAlarmOrOfflineAgreesOnBothPaths)
     // An active alarm of the node.
     const ALARM_DEF* d = Alarm_def(GN_NODE_ALARM);
     ASSERT_NE(d, nullptr);
-    pv::raw::alog_lookup(0) = static_cast<uint8_t>(GN_NODE_ALARM);
-    pv::raw::alog_class(0) = d->alarm_class;
+    pv::raw::alog_lookup(0) = static_cast<uint8_t>(Alarm_def_number(GN_NODE_ALARM));
+    pv::raw::alog_class(0) = Alarm_class_number(d->alarm_class);
     pv::raw::alog_arg1(0) = 3;
     pv::raw::alog_arg2(0) = 1;
     pv::raw::alog_status(0) = 1;

@@ -40,9 +40,9 @@ protected:
 
 TEST_F(History, StatisticsFindTheirSlotsByKind)
 {
-    Slot(1, 10, BDPT_KIND_SI);
-    Slot(2, 11, BDPT_KIND_OI);
-    Slot(4, 12, BDPT_KIND_SI);
+    Slot(1, 10, Bdpt_kind_number(BDPT_KIND_SI));
+    Slot(2, 11, Bdpt_kind_number(BDPT_KIND_OI));
+    Slot(4, 12, Bdpt_kind_number(BDPT_KIND_SI));
     pv::raw::hist_ldp_data_type(11) = 2;         // logged in tenths
     pv::hist_disp_sample_buf(3, 0) = 123;   // slot 4, minimum
     Field(0, 0, 2);
@@ -66,7 +66,7 @@ TEST_F(History, StatisticsFindTheirSlotsByKind)
 
 TEST_F(History, DigitalStatistics)
 {
-    Slot(1, 11, BDPT_KIND_OI);
+    Slot(1, 11, Bdpt_kind_number(BDPT_KIND_OI));
     Field(0, 0, 1);
     pv::hist_disp_sample_buf(0, 1) = 1000;
     EXPECT_EQ(Text(GEF_Get_hist_stats_on_percentage), " 100%");
@@ -85,7 +85,7 @@ TEST_F(History, DisplaySlotsAndTheTimeAxis)
     Field(0, 0, 1);
     EXPECT_EQ(Text(GEF_Get_hist_display_datapoint_name), Phrase_text(FPH_Not_configured));
     EXPECT_EQ(Int(GEF_Get_hist_display_dp_sample_rate), 0);
-    Slot(1, 10, BDPT_KIND_SI);
+    Slot(1, 10, Bdpt_kind_number(BDPT_KIND_SI));
     EXPECT_EQ(Text(GEF_Get_hist_display_datapoint_type), "SI");
     EXPECT_EQ(Int(GEF_Get_hist_display_dp_sample_rate), 3);
     // A day a sample: the date-only layout.
@@ -111,7 +111,7 @@ TEST_F(History, ListRowsAndTheirSelection)
 {
     pv::list_count() = 2;
     Db_putval(10, list_ldp, 2);
-    Slot(3, 10, BDPT_KIND_SI);
+    Slot(3, 10, Bdpt_kind_number(BDPT_KIND_SI));
     Page(1, 5);
     Field(0, 0, 2);
     EXPECT_EQ(Int(GEF_Get_hist_select_status), 1);
@@ -415,8 +415,8 @@ TEST_F(Getters, HvacUnitsWithTheirStateAndTemperature)
 {
     Page(1, 10);
     Db_puts("Roof 1", hvac_unit_name, 1);
-    pv::hvac_cntl_mthd(0) = 4;
-    Node(BDPT_KIND_CT, 8, 50, 0);
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_CT_DASH_65;
+    Node(Bdpt_kind_number(BDPT_KIND_CT), 8, 50, 0);
     pv::hvac_ct_addr(0) = 8;
     pv::hvac_ct_nvotemps(7)[0] = 0xff;
     pv::hvac_ct_nvotemps(7)[1] = 0x7f;
@@ -424,9 +424,9 @@ TEST_F(Getters, HvacUnitsWithTheirStateAndTemperature)
     const std::string line = Text(GEF_Get_HVAC_name_and_status);
     EXPECT_EQ(line.substr(line.size() - 6), "   n/a");
     // A generic unit without a device file.
-    pv::hvac_cntl_mthd(0) = 7;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_GENERIC;
     pv::hvac_status(0) = 5;
-    Node(BDPT_KIND_GN, 9, 51, 0);
+    Node(Bdpt_kind_number(BDPT_KIND_GN), 9, 51, 0);
     pv::hvgn_addr(0) = 9;
     char state[32];
     EXPECT_STREQ(Format_hvac_name_and_status(state, sizeof state, 1), "Invalid file");

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t DC = BDPT_KIND_DC;
+constexpr int32_t DC = Bdpt_kind_number(BDPT_KIND_DC);
 
 class StatusGetters : public Getters {
 protected:
@@ -169,13 +169,13 @@ TEST_F(StatusGetters, CircuitSummaryLines)
     EXPECT_EQ(std::strlen(line), 40u);
     EXPECT_EQ(std::string(line).find(':'), std::string::npos);
     // Type 3: "err".
-    pv::raw::rfct_type(0, 1) = 3;
+    pv::raw::rfct_type(0, 1) = RFCT_TYPE_NOT_AVAILABLE;
     Format_circuit_summary(line, sizeof line, state, sizeof state, 1, 2);
     EXPECT_STREQ(line, "err");
     // Two 594 controllers: the names lose their node number; ": " at 15, the temperature at 17.
-    pv::raw::rfct_type(0, 2) = 2;
+    pv::raw::rfct_type(0, 2) = RFCT_TYPE_N59X_CASE_CTRL;
     pv::raw::rf59_num_of_qzc594s_in_circ(0, 2) = 2;
-    Node(BDPT_KIND_59X, 5, 31, rf59_addr, 1, 3, 1);
+    Node(Bdpt_kind_number(BDPT_KIND_59X), 5, 31, rf59_addr, 1, 3, 1);
     Node_name(5, "Dairy 1");
     pv::octl_case_temp(4) = 385;   // tenths
     Format_circuit_summary(line, sizeof line, state, sizeof state, 1, 3);
@@ -448,7 +448,7 @@ TEST_F(StatusGetters, VuzorUnitWithoutNode)
 TEST_F(StatusGetters, VuzorUnitStatusTemperaturesAndOutputs)
 {
     cur_dim[DK_AH] = 1;
-    Node(BDPT_KIND_CT, 7, 40, hvac_ct_addr, 1);
+    Node(Bdpt_kind_number(BDPT_KIND_CT), 7, 40, hvac_ct_addr, 1);
     uint8_t* st = pv::hvac_ct_nvostatus(6);
     uint8_t* tp = pv::hvac_ct_nvotemps(6);
     uint8_t* ch = pv::hvac_ct_nvochanvals(6);
@@ -498,8 +498,8 @@ TEST_F(StatusGetters, ScheduleBarsOfADefrostModuleCircuit)
     EXPECT_EQ(bar_sched_start[2], 1320);
     EXPECT_EQ(bar_sched_stop[0], 390);
     // A generic-node circuit whose schedule serves another purpose: no bars.
-    pv::raw::rfct_type(0, 1) = 6;
-    Node(BDPT_KIND_GN, 9, 50, rfgn_addr, 1, 2, 1);
+    pv::raw::rfct_type(0, 1) = RFCT_TYPE_GENERIC;
+    Node(Bdpt_kind_number(BDPT_KIND_GN), 9, 50, rfgn_addr, 1, 2, 1);
     pv::raw::octl_gsp_defrost(8) = 3;
     Db_putval(2, gsp_usage, 3);
     Db_putval(2, gsp_sched_num, 3);
@@ -519,7 +519,7 @@ TEST_F(StatusGetters, CasesCountedForTheFloat)
     int32_t slot = 10;
     for (int32_t c = 1; c <= 2; ++c)
         for (int32_t k = 1; k <= (c == 1 ? 3 : 2); ++k, ++slot)
-            Node(BDPT_KIND_GN, slot, 60 + slot, rfgn_addr, 1, c, k);
+            Node(Bdpt_kind_number(BDPT_KIND_GN), slot, 60 + slot, rfgn_addr, 1, c, k);
     Db_putval(1, rfct_mlc_include_circuit, 1, 1);
     Db_putval(0, rfct_mlc_include_circuit, 1, 2);
     Field();
@@ -624,11 +624,11 @@ TEST_F(RefnumGetters, DelaysInSecondsThenMinutes)
 
 TEST_F(RefnumGetters, RemoteOverrideOfALegacyBoardShowsRemote)
 {
-    const int32_t r = Plant_free_point(BDPT_KIND_RO);
+    const int32_t r = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
     ASSERT_NE(r, 0);
     Plant_store(mis_ro, r, 3);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, BDPT_KIND_RO, r);
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), r);
     ASSERT_LT(rec.board, 4);
     // The board type was set before the point was assigned (a put is refused while Qzgate points
     // are in use).

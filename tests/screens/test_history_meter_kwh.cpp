@@ -37,10 +37,10 @@ protected:
         Db_putval(METER, emon_num_of_meters);
     }
     // A meter the controller counts, at its node, with a window of one slot's samples.
-    static void Counted(int32_t type)
+    static void Counted(EMON_IS_AN_EMON type)
     {
-        Plant_node(BDPT_KIND_EM, EM_NODE, EM_ADDRESS, 0, 0);
-        Db_putval(type, emon_is_an_emon, METER);
+        Plant_node(Bdpt_kind_number(BDPT_KIND_EM), EM_NODE, EM_ADDRESS, 0, 0);
+        Db_putval_of<emon_is_an_emon>(type, METER);
         Chg_store_direct(emon_addr, EM_NODE, METER);
         Db_putval(15, emon_sample_window_time, METER);
         Db_putval(EMON_NO_READING, emon_last_sample, METER);
@@ -62,7 +62,7 @@ protected:
     // The history's sample of the node's kWh reading, as the history shows it.
     static double Hist_kwh()
     {
-        if (Hist_ldp_create(octl_emon_acc_kwh, BDPT_KIND_EM, HIST_RATE, EM_NODE, 0, 0, 1, 0) != 1)
+        if (Hist_ldp_create(octl_emon_acc_kwh, Bdpt_kind_number(BDPT_KIND_EM), HIST_RATE, EM_NODE, 0, 0, 1, 0) != 1)
             return -1.0;
         int32_t raw = 0, deadband = 0;
         uint8_t type = 0;
@@ -104,8 +104,8 @@ TEST_P(MeterKinds, OneAndAHalfKwhReadsOneAndAHalfEverywhere)
         break;
     }
     case GENERIC:
-        Plant_node(BDPT_KIND_GN, GN_POSITION, GN_ADDRESS, 0, 0);
-        Db_putval(EMON_IS_AN_EMON_GENERIC, emon_is_an_emon, METER);
+        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), GN_POSITION, GN_ADDRESS, 0, 0);
+        Db_putval_of<emon_is_an_emon>(EMON_IS_AN_EMON_GENERIC, METER);
         pv::emgn_addr(METER - 1) = GN_POSITION;
         pv::set::octl_generic_value(GN_POSITION - 1, 0, 15);
         break;

@@ -88,7 +88,7 @@ protected:
 
 TEST_F(HistoryScreens, SampleRateOfAnSiRowMakesTheLdpAndFillsAPen)
 {
-    const int32_t p = Plant_free_point(BDPT_KIND_SI);
+    const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
     ASSERT_NE(p, 0);
     page_num = 1;
     flds_per_page = 8;
@@ -143,7 +143,7 @@ TEST_F(HistoryScreens, SetUpListsShowEveryPointOnceAndEveryRowTakesARate)
     std::vector<int32_t> made;
     for (const int32_t points : {9, 23}) {
         for (int32_t i = static_cast<int32_t>(made.size()); i < points; ++i) {
-            const int32_t p = Plant_free_point(BDPT_KIND_RO);
+            const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
             ASSERT_NE(p, 0);
             Db_puts(("Relay " + std::to_string(100 + i)).c_str(), digi_name, DB_IDX_POINT, p);
             made.push_back(p);
@@ -181,7 +181,7 @@ TEST_F(HistoryScreens, SetUpListsShowEveryPointOnceAndEveryRowTakesARate)
             const int32_t p = pv::list_arg1(8);
             int32_t logged = 0;
             for (int32_t l = 0; l < 600; ++l)
-                if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == BDPT_KIND_RO &&
+                if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == Bdpt_kind_number(BDPT_KIND_RO) &&
                     pv::hist_ldp_param_args(l, 0) == p)
                     logged = l + 1;
             ASSERT_NE(p, 0);
@@ -199,7 +199,7 @@ TEST_F(HistoryScreens, DisplayListsOfAnObjectPageByTheRowsTheyShow)
     cur_dim[DK_SG] = 1;
     pv::raw::list_level(0) = 72;
     for (int32_t k = 1; k <= VALUES; ++k) {
-        Ldp(k, BDPT_KIND_GN, octl_generic_value, NODE);
+        Ldp(k, Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, NODE);
         pv::raw::hist_ldp_param_args(k - 1, 2) = static_cast<uint8_t>(k);
     }
     Open_screen(9, 476);
@@ -330,7 +330,7 @@ void Define_devices()
     Dev_parm_define(2, 2, 'I', 0, 0, 0, "second");
     other->parm[1].log = other->parm[1].user_log = 2;
     for (const int32_t n : {GN_A, GN_B, GN_OTHER, GN_NO_DEVICE})
-        Plant_node(BDPT_KIND_GN, n, 40 + n, 1, n);
+        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), n, 40 + n, 1, n);
     pv::raw::octl_generic_file_idx(GN_A - 1) = 1;
     pv::raw::octl_generic_file_idx(GN_B - 1) = 1;
     pv::raw::octl_generic_file_idx(GN_OTHER - 1) = 2;
@@ -341,7 +341,7 @@ void Define_devices()
 int32_t Gn_ldp(int32_t node, int32_t parm)
 {
     for (int32_t l = 0; l < HIST_LDP_MAX; ++l)
-        if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == BDPT_KIND_GN &&
+        if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == Bdpt_kind_number(BDPT_KIND_GN) &&
             pv::hist_ldp_param_num(l) == octl_generic_value && pv::hist_ldp_param_args(l, 0) == node &&
             (pv::hist_ldp_param_args(l, 1) << 8 | pv::hist_ldp_param_args(l, 2)) == parm)
             return l + 1;
@@ -399,7 +399,7 @@ TEST_F(HistoryScreens, AGenericNodeValueTakesARateOnItsSetUpListAndIsTypedByItsP
     cur_dim[DK_OCTL] = GN_B;
     page_num = 1;
     flds_per_page = 12;
-    ASSERT_EQ(Hist_config_list_build(440), BDPT_KIND_GN);
+    ASSERT_EQ(Hist_config_list_build(440), Bdpt_kind_number(BDPT_KIND_GN));
     ASSERT_EQ(pv::list_count(), static_cast<int32_t>(std::size(GN_PARMS)));
     for (const int32_t row : {7, 10}) {
         Rate(row, 1);
@@ -414,8 +414,8 @@ TEST_F(HistoryScreens, AGenericNodeValueTakesARateOnItsSetUpListAndIsTypedByItsP
 
     // A value the node cannot have (past its description), or of a node without a device, is
     // refused and logs nothing.
-    EXPECT_NE(Hist_cmd_set_point(octl_generic_value, BDPT_KIND_GN, 1, GN_B, 0, 13, 5000), DB_AOK);
-    EXPECT_NE(Hist_cmd_set_point(octl_generic_value, BDPT_KIND_GN, 1, GN_NO_DEVICE, 0, 1, 5000), DB_AOK);
+    EXPECT_NE(Hist_cmd_set_point(octl_generic_value, Bdpt_kind_number(BDPT_KIND_GN), 1, GN_B, 0, 13, 5000), DB_AOK);
+    EXPECT_NE(Hist_cmd_set_point(octl_generic_value, Bdpt_kind_number(BDPT_KIND_GN), 1, GN_NO_DEVICE, 0, 1, 5000), DB_AOK);
     EXPECT_EQ(pv::hist_num_of_ldps(), 2);
 }
 
@@ -465,7 +465,7 @@ TEST_F(HistoryScreens, PensOfTheDisplayList)
 // none of its texts lies under a legend line.
 TEST_F(HistoryScreens, TheGraphNamesItsPensBesideTheirLegend)
 {
-    const int32_t p = Plant_free_point(BDPT_KIND_SI);
+    const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
     ASSERT_NE(p, 0);
     ASSERT_EQ(Db_puts("Graph Sensor", anlg_name, DB_IDX_POINT, p), DB_AOK);
     Ldp(1, 2, anlg_current_value, p);
@@ -488,7 +488,7 @@ TEST_F(HistoryScreens, TheGraphNamesItsPensBesideTheirLegend)
 // the graph's own attribute after the whole screen is drawn.
 TEST_F(HistoryScreens, NoFieldCutsABandAcrossTheGraph)
 {
-    const int32_t p = Plant_free_point(BDPT_KIND_SI);
+    const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
     ASSERT_NE(p, 0);
     Ldp(1, 2, anlg_current_value, p);
     Db_putval(1, hist_disp_dp, 1, HIST_PEN_MANUAL);

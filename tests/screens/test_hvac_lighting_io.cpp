@@ -49,7 +49,7 @@ protected:
             for (int32_t r = 1; r <= RELAYS_OF_ZONE[z - 1]; ++r) {
                 const int32_t p = Db_getval(lite_zone_relays, z, r);
                 ASSERT_GT(p, 0) << z << "/" << r;
-                Plant_set_address(BDPT_KIND_RO, p, Board_address(1, board_point++));
+                Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), p, Board_address(1, board_point++));
                 Name(digi_name, p, "Z" + std::to_string(z) + " relay " + std::to_string(r));
                 relay[z - 1][r - 1] = p;
             }
@@ -190,7 +190,7 @@ TEST_F(LightingIo, AssignmentListsFromTheConfigurationTakeAnAddressForOnePoint)
             EXPECT_EQ(pv::dbsy_digi_ro_bdpt_num(relay[z][r] - 1), z == 0 && r == 1 ? Board_address(9, 7) : before[z][r])
                 << z << "/" << r;
     BDPT_REC rec{};
-    Bdpt_decode_addr(&rec, BDPT_KIND_RO, Board_address(9, 7));
+    Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_RO), Board_address(9, 7));
     Bdpt_to_text(&rec);
     EXPECT_NE(Row(FIRST_LIST_ROW + row - 1).substr(ADDRESS_COL, ADDRESS_WIDTH).find(rec.text), std::string::npos)
         << Row(FIRST_LIST_ROW + row - 1);

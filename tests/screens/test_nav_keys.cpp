@@ -32,7 +32,7 @@ protected:
             pv::rfct_num_of_circuits(r) = static_cast<uint8_t>(types.size());
             int32_t ct = 0;
             for (int32_t t : types) {
-                pv::raw::rfct_type(r, ct) = static_cast<uint8_t>(t);
+                pv::raw::rfct_type(r, ct) = Param_value_from_number<RFCT_TYPE>(t);
                 pv::raw::rfct_num_of_sensors_per_circ(r, ct) = static_cast<uint8_t>(sensors);
                 pv::raw::rf59_num_of_qzc594s_in_circ(r, ct) = 2;
                 pv::raw::rfct_subc_index(r, ct) = static_cast<uint8_t>(t == 1 ? ct + 1 : 0);
@@ -163,8 +163,8 @@ TEST_F(Keys, AWalkEndsAtItsStartWhateverTheSelectionHeld)
     EXPECT_EQ(current_screen_moi, SCN_01_0218);
     // The overviews step suction groups: no condenser style has one, the rack disagrees.
     Plant(2, {0});
-    pv::rfcd_cond_style(0) = 0;
-    pv::rfcd_cond_style(1) = 0;
+    pv::rfcd_cond_style(0) = RFCD_COND_STYLE_NONE;
+    pv::rfcd_cond_style(1) = RFCD_COND_STYLE_NONE;
     At(2, 1, 1, 1);
     Show(SCN_01_0803);
     EXPECT_EQ(Press(KEF_Prev_next_refr_overview, KEY_NEXT, BOUND), 2);
@@ -186,8 +186,8 @@ TEST_F(Keys, AWalkOverAGroupThatTwoSlotsNameEndsAtItsStart)
     Plant(2, {1, 1});
     pv::refr_num_of_sctn_grps_per_rack(0) = 2;
     pv::refr_sctn_grp_index(0, 1) = 2;
-    pv::rfcd_cond_style(0) = 0;
-    pv::rfcd_cond_style(1) = 0;
+    pv::rfcd_cond_style(0) = RFCD_COND_STYLE_NONE;
+    pv::rfcd_cond_style(1) = RFCD_COND_STYLE_NONE;
     const struct {
         const char* what;
         MMI_ID screen, fn;
@@ -232,7 +232,7 @@ TEST_F(Keys, AGenericCaseStepsOntoItsNodeAndItsDescription)
     for (int32_t c = 0; c < 2; ++c) {
         pv::raw::rfgn_num_of_gn_in_circ(0, c) = 1;
         pv::raw::rfgn_addr(0, c, 0) = static_cast<uint8_t>(nodes[c].node);
-        Plant_set_address(BDPT_KIND_GN, nodes[c].node, nodes[c].address);
+        Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), nodes[c].node, nodes[c].address);
         pv::raw::octl_generic_file_idx(nodes[c].node - 1) = static_cast<uint8_t>(nodes[c].slot);
     }
     At(1, 1, 1, 1);
@@ -247,7 +247,7 @@ TEST_F(Keys, CondenserOfAnotherStyleIsPassedOver)
 {
     Plant(3, {0});
     for (int32_t r = 0; r < 3; ++r)
-        pv::rfcd_cond_style(r) = static_cast<uint8_t>(r == 0 ? 1 : r == 1 ? 0 : 2);
+        pv::rfcd_cond_style(r) = Param_value_from_number<RFCD_COND_STYLE>(r == 0 ? 1 : r == 1 ? 0 : 2);
     for (int32_t r = 0; r < 3; ++r) {
         pv::rfcd_fan_style(r) = 0;
         pv::rfcd_air_paired_fans(r) = 0;
@@ -343,9 +343,9 @@ TEST_F(Keys, MenusPushedByTheirKeys)
 TEST_F(Keys, HvacUnitsOfTheSameMethod)
 {
     pv::hvac_num_of_ahu() = 3;
-    pv::hvac_cntl_mthd(0) = 0;
-    pv::hvac_cntl_mthd(1) = 1;
-    pv::hvac_cntl_mthd(2) = 0;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_AHU;
+    pv::hvac_cntl_mthd(1) = HVAC_CNTL_MTHD_RTU;
+    pv::hvac_cntl_mthd(2) = HVAC_CNTL_MTHD_AHU;
     cur_dim[DK_AH] = 2;
     Show(SCN_02_1021);
     EXPECT_TRUE(Key_fn(KEF_Prev_next_hvac_same_type, KEY_NEXT));
@@ -378,7 +378,7 @@ TEST_F(Keys, HvacStatusScreenByMethod)
         {3, 0, 0, 0, 0, 0, 0, 2, SCN_02_0703}, {3, 0, 0, 0, 0, 0, 0, 0, SCN_02_0401},
     };
     for (const CASE& c : cases) {
-        pv::hvac_cntl_mthd(0) = static_cast<uint8_t>(c.method);
+        pv::hvac_cntl_mthd(0) = Param_value_from_number<HVAC_CNTL_MTHD>(c.method);
         pv::hvcl_num_of_cool_stages(0) = static_cast<uint8_t>(c.cool);
         pv::hvht_aux_type(0) = static_cast<uint8_t>(c.aux_type);
         pv::hvht_num_of_aux_heat_stages(0) = static_cast<uint8_t>(c.aux_stages);
@@ -391,7 +391,7 @@ TEST_F(Keys, HvacStatusScreenByMethod)
         EXPECT_EQ(screen, c.screen) << c.method << "/" << c.cool << "/" << c.dehum;
     }
     // A generic unit without a slot chosen gets slot 1; its make decides.
-    pv::hvac_cntl_mthd(0) = 7;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_GENERIC;
     cur_dim[DK_DFILE] = 0;
     std::strcpy(device_slot[0].model_key, "MUN168_010x");
     MMI_ID screen = 0;
@@ -399,7 +399,7 @@ TEST_F(Keys, HvacStatusScreenByMethod)
     EXPECT_EQ(cur_dim[DK_DFILE], 1);
     EXPECT_EQ(screen, 6974);
     // Methods above 7 leave the id.
-    pv::hvac_cntl_mthd(0) = 9;
+    pv::hvac_cntl_mthd(0) = Param_value_from_number<HVAC_CNTL_MTHD>(9);
     screen = 1234;
     Hvac_status_screen_for_unit(&screen, false);
     EXPECT_EQ(screen, 1234);
@@ -452,7 +452,7 @@ TEST_F(Keys, EvaporatorListOfTheSelectedRack)
     EXPECT_EQ(evap_num - 1, 5);
     EXPECT_EQ(flds_per_page, 10);
     EXPECT_EQ(cur_screen_def.next_page, 0);
-    EXPECT_EQ(evaporator_list[1].type, 2);
+    EXPECT_EQ(evaporator_list[1].type, RFCT_TYPE_N59X_CASE_CTRL);
     EXPECT_EQ(evaporator_list[3].ca, 3);
     EXPECT_EQ(evaporator_list[4].ct, 2);
     EXPECT_EQ(evaporator_list[6].type, EVAP_LIST_END);
@@ -472,7 +472,7 @@ TEST_F(Keys, GenericCircuitsCountTheirDevicesEvaporators)
     EXPECT_EQ(Circuit_evap_count(0, 0), 0);
     const int32_t node = 5;
     pv::raw::rfgn_addr(0, 0, 0) = static_cast<uint8_t>(node);
-    Plant_set_address(BDPT_KIND_GN, node, 17);
+    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), node, 17);
     EXPECT_EQ(Circuit_evap_count(0, 0), 0);   // no device
     pv::raw::octl_generic_file_idx(node - 1) = 2;
     EXPECT_EQ(Circuit_evap_count(0, 0), 3);

@@ -35,7 +35,7 @@ protected:
         pv::rfct_num_of_circuits(0) = static_cast<uint8_t>(types.size());
         int32_t ct = 0;
         for (int32_t t : types) {
-            pv::raw::rfct_type(0, ct) = static_cast<uint8_t>(t);
+            pv::raw::rfct_type(0, ct) = Param_value_from_number<RFCT_TYPE>(t);
             pv::raw::rfct_num_of_sensors_per_circ(0, ct) = 2;
             ++ct;
         }
@@ -56,7 +56,7 @@ TEST_F(Switching, StatusScreenOfTheCurrentEvaporatorByItsCircuitType)
     };
     for (const CASE& c : cases) {
         const uint8_t ct = static_cast<uint8_t>(c.type + 1);
-        evaporator_list[0] = EVAP_ENTRY{static_cast<uint8_t>(c.type), 1, ct, 1, 0};
+        evaporator_list[0] = EVAP_ENTRY{Param_value_from_number<RFCT_TYPE>(c.type), 1, ct, 1, 0};
         current_evaporator = 0;
         Focus()->target_id = SCN_12_0001;
         Put(PUF_Change_status_screen);
@@ -69,11 +69,11 @@ TEST_F(Switching, StatusScreenOfTheCurrentEvaporatorByItsCircuitType)
         Focus(0, 0, 1)->target_id = SCN_12_0001;
         Put(PUF_Change_evap_status_screen);
         EXPECT_EQ(field.target_id, c.evap_status) << c.type;
-        EXPECT_EQ(evaporator_list[0].type, c.type);
+        EXPECT_EQ(evaporator_list[0].type, Param_value_from_number<RFCT_TYPE>(c.type));
     }
     // A 59x circuit of model 597 has its own status screen.
     Gl_putval(2, rf59_type, 1, 3);
-    evaporator_list[0] = EVAP_ENTRY{2, 1, 3, 1, 0};
+    evaporator_list[0] = EVAP_ENTRY{RFCT_TYPE_N59X_CASE_CTRL, 1, 3, 1, 0};
     Focus();
     Put(PUF_Change_status_screen);
     EXPECT_EQ(field.target_id, SCN_01_1100);
@@ -92,7 +92,7 @@ TEST_F(Switching, WithTheDeviceScreensAGenericCircuitNeedsANodeWithADescription)
     Plant({6});
     pv::syst_use_voz_screens() = 1;
     auto status = [this] {
-        evaporator_list[0] = EVAP_ENTRY{6, 1, 1, 3, 0};
+        evaporator_list[0] = EVAP_ENTRY{RFCT_TYPE_GENERIC, 1, 1, 3, 0};
         current_evaporator = 0;
         Focus()->target_id = SCN_12_0001;
         update_qz2_now = 0;
@@ -102,7 +102,7 @@ TEST_F(Switching, WithTheDeviceScreensAGenericCircuitNeedsANodeWithADescription)
     EXPECT_EQ(status(), 0) << "no node";
     EXPECT_EQ(update_qz2_now, 0);
     pv::raw::rfgn_addr(0, 0, 0) = NODE;   // case 1 of the circuit
-    Plant_set_address(BDPT_KIND_GN, NODE, 17);
+    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), NODE, 17);
     EXPECT_EQ(status(), 0) << "a node without a description";
     EXPECT_EQ(cur_dim[DK_OCTL], NODE);
     pv::raw::octl_generic_file_idx(NODE - 1) = DEVICE_SLOT_COUNT + 1;
@@ -117,7 +117,7 @@ TEST_F(Switching, WithTheDeviceScreensAGenericCircuitNeedsANodeWithADescription)
     EXPECT_EQ(cur_dim[DK_CA], 1);
     // Without the device screens the node of the case itself decides, by its description.
     pv::syst_use_voz_screens() = 0;
-    evaporator_list[0] = EVAP_ENTRY{6, 1, 1, 1, 0};
+    evaporator_list[0] = EVAP_ENTRY{RFCT_TYPE_GENERIC, 1, 1, 1, 0};
     Focus()->target_id = SCN_12_0001;
     Put(PUF_Change_status_screen);
     EXPECT_EQ(field.target_id, SCN_01_1078);

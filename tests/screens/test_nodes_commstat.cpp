@@ -51,19 +51,19 @@ TEST_F(CommStatus, EachViewListsItsRows)
     Points(IOTYP_RCO, 4, 6, 6);
     pv::dbsy_point_count_mod(PLANE_ALL, 1, 3) = 3;   // module 2
     pv::dbsy_point_count_mod(PLANE_ALL, 4, 3) = 3;   // module 5
-    Points(BDPT_KIND_JT, 7, 2, 2);
-    Points(BDPT_KIND_GN, 9, 1, 1);
-    Points(BDPT_KIND_RO, 12, 4, 0);   // every point received from another controller
-    pv::dbsy_node_status(BDPT_KIND_RO, 11) = 1;
+    Points(Bdpt_kind_number(BDPT_KIND_JT), 7, 2, 2);
+    Points(Bdpt_kind_number(BDPT_KIND_GN), 9, 1, 1);
+    Points(Bdpt_kind_number(BDPT_KIND_RO), 12, 4, 0);   // every point received from another controller
+    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), 11) = 1;
 
     // The RCO node with points on modules 2 and 5 gives two rows.
     EXPECT_EQ(Rows(3), (std::vector<ROW>{{IOTYP_RCO, 4, 2, 0}, {IOTYP_RCO, 4, 5, 0}}));
     // "NA" lists kind 10, "Generic" kind 16.
-    EXPECT_EQ(Rows(16), (std::vector<ROW>{{BDPT_KIND_JT, 7, 0, 0}}));
-    EXPECT_EQ(Rows(22), (std::vector<ROW>{{BDPT_KIND_GN, 9, 0, 0}}));
+    EXPECT_EQ(Rows(16), (std::vector<ROW>{{Bdpt_kind_number(BDPT_KIND_JT), 7, 0, 0}}));
+    EXPECT_EQ(Rows(22), (std::vector<ROW>{{Bdpt_kind_number(BDPT_KIND_GN), 9, 0, 0}}));
 
     // The received-only node: under "All" and "Online" while it communicates, never "Offline".
-    const ROW received{BDPT_KIND_RO, 12, 0, 0};
+    const ROW received{Bdpt_kind_number(BDPT_KIND_RO), 12, 0, 0};
     const auto has = [](const std::vector<ROW>& rows, const ROW& r) {
         for (const ROW& x : rows)
             if (x == r)
@@ -73,17 +73,17 @@ TEST_F(CommStatus, EachViewListsItsRows)
     EXPECT_TRUE(has(Rows(0), received));
     EXPECT_TRUE(has(Rows(1), received));
     EXPECT_FALSE(has(Rows(2), received));
-    pv::dbsy_node_status(BDPT_KIND_RO, 11) = 0;
+    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), 11) = 0;
     EXPECT_FALSE(has(Rows(1), received));
     EXPECT_FALSE(has(Rows(2), received));
     // A silent node with points of its own is "Offline".
-    EXPECT_TRUE(has(Rows(2), ROW{BDPT_KIND_JT, 7, 0, 0}));
+    EXPECT_TRUE(has(Rows(2), ROW{Bdpt_kind_number(BDPT_KIND_JT), 7, 0, 0}));
 }
 
 TEST_F(CommStatus, TheListStopsAt255Rows)
 {
     for (int32_t node = 1; node <= 199; ++node) {
-        Points(BDPT_KIND_GN, node, 1, 1);
+        Points(Bdpt_kind_number(BDPT_KIND_GN), node, 1, 1);
         Points(IOTYP_CTL, node, 1, 1);
     }
     EXPECT_EQ(Rows(0).size(), 255u);

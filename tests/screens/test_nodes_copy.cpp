@@ -215,7 +215,7 @@ TEST_F(CopyScreens, MonitoringCircuitCopiedByKeys)
     EXPECT_NE(std::string(msg_line.text).find("Operation Successful"), std::string::npos) << msg_line.text;
 
     for (int32_t ct : {CT_FILELESS, CT_OWN2}) {
-        EXPECT_EQ(pv::rfct_type(SG - 1, ct - 1), CIRCUIT_OWN) << ct;
+        EXPECT_EQ(pv::rfct_type(SG - 1, ct - 1), Param_value_from_number<RFCT_TYPE>(CIRCUIT_OWN)) << ct;
         EXPECT_EQ(pv::rfct_num_of_sensors_per_circ(SG - 1, ct - 1), 2) << ct;
         EXPECT_EQ(pv::rfct_clean_oi_enab(SG - 1, ct - 1), 1) << ct;
         EXPECT_EQ(pv::almr_defrost_delay(SG - 1, ct - 1), 9) << ct;
@@ -344,9 +344,10 @@ TEST_F(CopyScreens, RowsThatAreNoGenericNodeAreUntouched)
 // freed; a definition without a source record or a full table makes nothing.
 TEST_F(CopyScreens, MeterAlarmRecordsOwnedByTheTarget)
 {
-    constexpr int32_t DEF = 227, SRC = 2, DST = 5;
-    Record(10, DEF, almp_volt_a_hi, SRC, 1, 1, 3);
-    Record(11, DEF, almp_volt_a_hi, DST, 1, 1, 1);
+    constexpr ALARM_DEF_NUM DEF = ALARM_DEF_METER_HI_VOLTAGE_A;
+    constexpr int32_t SRC = 2, DST = 5;
+    Record(10, Alarm_def_number(DEF), almp_volt_a_hi, SRC, 1, 1, 3);
+    Record(11, Alarm_def_number(DEF), almp_volt_a_hi, DST, 1, 1, 1);
     Copy_meter_alarm_config(DEF, SRC, 1, 1, 33, DST);
     const int32_t r = Db_getval(almp_volt_a_hi, DST);
     ASSERT_LT(r, 500);
@@ -358,7 +359,7 @@ TEST_F(CopyScreens, MeterAlarmRecordsOwnedByTheTarget)
     EXPECT_EQ(Db_getval(almp_volt_a_hi, SRC), 10);
     // Deleting the target's record never empties the source's slot.
     const int32_t free_now = Free_records();
-    Copy_meter_alarm_config(DEF + 1, SRC, 1, 1, 33, DST);   // no source record
+    Copy_meter_alarm_config(Alarm_def_offset(DEF, 1), SRC, 1, 1, 33, DST);   // no source record
     EXPECT_EQ(Free_records(), free_now);
     for (int32_t k = 0; k < 500; ++k)
         if (pv::acfg_enable(k) == FREE)
@@ -374,18 +375,18 @@ TEST_F(CopyScreens, MeterCopyTakesTheMeterOfTheNode)
     const int32_t m3 = Bind(emgn_addr, SLOT_CASE, 61, 3), m6 = Bind(emgn_addr, SLOT_CASE, 62, 6);
     ASSERT_TRUE(m3 && m6);
     Db_putval(4, emon_num_of_users, 3);
-    Record(20, 230, Alarm_def(230)->slot_parm, 3, 1, 1, 4);
+    Record(20, 230, Alarm_def(Alarm_def_from_number(230))->slot_parm, 3, 1, 1, 4);
     Build_copy_node_list(1, emgn_addr, m3, 0, 0);
     ASSERT_EQ(Copy_list(), Nodes({m6}));
     pv::set::list_enable(1, 1);
     Copy_object_config(COPY_METER, 0, 0, 0, 0, m3);
     EXPECT_EQ(pv::emon_num_of_users(5), 4);
-    const int32_t r = Db_getval(Alarm_def(230)->slot_parm, 6);
+    const int32_t r = Db_getval(Alarm_def(Alarm_def_from_number(230))->slot_parm, 6);
     ASSERT_LT(r, 500);
     EXPECT_NE(r, 20);
     EXPECT_EQ(pv::acfg_arg1(r), 6);
     EXPECT_EQ(pv::acfg_bpindex(r), m6);
-    EXPECT_EQ(Db_getval(Alarm_def(230)->slot_parm, 3), 20);
+    EXPECT_EQ(Db_getval(Alarm_def(Alarm_def_from_number(230))->slot_parm, 3), 20);
     EXPECT_NE(std::string(msg_line.text).find("Operation Successful"), std::string::npos);
 }
 
@@ -630,13 +631,13 @@ TEST_F(CopyScreens, PackCountsGiveBackThePointsOfWhatTheyRemove)
     count_to(PUF_Put_pack_drive_count, "3");
     ASSERT_EQ(Db_getval(rfct_num_of_drives, SG), 3);
     const POINT_CENSUS grown = Qz_point_census();
-    EXPECT_EQ(grown.per_kind[BDPT_KIND_GN], before.per_kind[BDPT_KIND_GN] + 2) << grown;
+    EXPECT_EQ(grown.per_kind[Bdpt_kind_number(BDPT_KIND_GN)], before.per_kind[Bdpt_kind_number(BDPT_KIND_GN)] + 2) << grown;
     // The third drive runs a device and publishes a parameter on an SI point.
     BDPT_REC rec{};
     ASSERT_EQ(Db_getbp(&rec, rfgn_drive, SG, 3), DB_AOK);
     const int32_t drive3 = rec.point;
     ASSERT_TRUE(drive3 >= 1 && drive3 <= 120);
-    Plant_set_address(BDPT_KIND_GN, drive3, 46);
+    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), drive3, 46);
     ASSERT_EQ(Db_putval(SLOT_CASE, octl_generic_file_idx, DB_IDX_POINT, drive3), DB_AOK);
     ASSERT_EQ(Db_putval(5, octl_generic_si_bdpt_alloc, DB_IDX_POINT, drive3, 1), DB_AOK);
     EXPECT_GT(Qz_point_census().total, grown.total);
@@ -650,7 +651,7 @@ TEST_F(CopyScreens, PackCountsGiveBackThePointsOfWhatTheyRemove)
     count_to(PUF_Put_pack_case_controller_count, "6");
     ASSERT_EQ(Db_getval(rfct_num_of_circuits, SG), 6);
     const POINT_CENSUS six = Qz_point_census();
-    EXPECT_EQ(six.per_kind[BDPT_KIND_GN], seven.per_kind[BDPT_KIND_GN] - 2) << six;
+    EXPECT_EQ(six.per_kind[Bdpt_kind_number(BDPT_KIND_GN)], seven.per_kind[Bdpt_kind_number(BDPT_KIND_GN)] - 2) << six;
     EXPECT_EQ(six.total, seven.total - 3) << Qz_point_owners();
     // Up and down again: the census comes back.
     count_to(PUF_Put_pack_case_controller_count, "7");

@@ -48,7 +48,7 @@ TEST_F(DevlibEvaporators, TheArchivedCaseControllerIsListedInDisplayUnits)
 {
     Rack(1, CIRCUIT_GENERIC);
     pv::raw::rfgn_num_of_gn_in_circ(0, 0) = 1;
-    Node(BDPT_KIND_GN, NODE, ADDRESS, 0);
+    Node(Bdpt_kind_number(BDPT_KIND_GN), NODE, ADDRESS, 0);
     pv::raw::rfgn_addr(0, 0, 0) = NODE;
     // Before the node has a device, the circuit has no evaporator to list.
     Init(ENF_Prepare_evaporator_list);
@@ -83,7 +83,7 @@ TEST_F(DevlibEvaporators, TheEvaporatorListReachedByKeysShowsTheDevicesValues)
     Db_putval(1, rfct_num_of_circuits, 1);
     Db_putval(CIRCUIT_GENERIC, rfct_type, 1, 1);
     Db_putval(1, rfgn_num_of_gn_in_circ, 1, 1);
-    Node(BDPT_KIND_GN, NODE, ADDRESS, rfgn_addr, 1, 1, 1);
+    Node(Bdpt_kind_number(BDPT_KIND_GN), NODE, ADDRESS, rfgn_addr, 1, 1, 1);
     Db_puts("QZ2CC303_010x", octl_generic_device_id, 1);
     Db_puts("qz2cc303.edf", octl_generic_filename, 1);
     ASSERT_EQ(Db_putval(1, octl_generic_file_idx, DB_IDX_POINT, NODE), DB_AOK);

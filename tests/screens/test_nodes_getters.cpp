@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t GN = BDPT_KIND_GN;
+constexpr int32_t GN = Bdpt_kind_number(BDPT_KIND_GN);
 
 class NodeGetters : public Getters {
 protected:

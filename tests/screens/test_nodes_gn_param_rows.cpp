@@ -21,7 +21,7 @@ protected:
     {
         Getters::SetUp();
         // Node 5 at address 21 serves HVAC unit 3; its device is loaded in slot 2.
-        Node(BDPT_KIND_GN, NODE, ADDRESS, hvgn_addr, UNIT);
+        Node(Bdpt_kind_number(BDPT_KIND_GN), NODE, ADDRESS, hvgn_addr, UNIT);
         pv::raw::octl_generic_file_idx(NODE - 1) = SLOT;
         d = Dev_slot_define(SLOT, "HVAC", DEV_CATEGORY1_HVAC, 0);
         cur_dim[DK_OCTL] = NODE;

@@ -115,7 +115,7 @@ TEST_F(BdptAssign, TypedAddressesAreStoredAndAHeldAddressIsRefused)
         }
         // The row shows the stored address.
         BDPT_REC rec{};
-        Bdpt_decode_addr(&rec, BDPT_KIND_SI, c.stored_discharge);
+        Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_SI), c.stored_discharge);
         Bdpt_to_text(&rec);
         EXPECT_NE(Address_text(Row_of("Discharge A")).find(rec.text), std::string::npos)
             << Address_text(Row_of("Discharge A")) << " / " << rec.text;

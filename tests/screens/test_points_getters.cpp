@@ -28,27 +28,27 @@ int32_t Listed(int32_t kind, int32_t address)
 
 TEST_F(Points, RowsWithoutANodeShowAStar)
 {
-    Listed(BDPT_KIND_RO, 0);
-    Field(0, BDPT_KIND_RO, 1);
+    Listed(Bdpt_kind_number(BDPT_KIND_RO), 0);
+    Field(0, Bdpt_kind_number(BDPT_KIND_RO), 1);
     EXPECT_EQ(Text(GEF_Get_M_digital_value), "*    ");
-    Listed(BDPT_KIND_SI, 0);
-    Field(0, BDPT_KIND_SI, 1);
+    Listed(Bdpt_kind_number(BDPT_KIND_SI), 0);
+    Field(0, Bdpt_kind_number(BDPT_KIND_SI), 1);
     EXPECT_EQ(Text(GEF_Get_M_analog_value), "*      ");
-    Listed(BDPT_KIND_59X, 0);
+    Listed(Bdpt_kind_number(BDPT_KIND_59X), 0);
     Field(0, 0, 1);
     EXPECT_EQ(Text(GEF_Get_QZC59x_case_temp), "*    ");
 }
 
 TEST_F(Points, ManualAnalogValuesMarkTheOverride)
 {
-    const int32_t p = Listed(BDPT_KIND_SI, 203);
+    const int32_t p = Listed(Bdpt_kind_number(BDPT_KIND_SI), 203);
     Db_putval(1, anlg_value_type, DB_IDX_POINT, p);   // a pressure in psi
     uint8_t row = 0;
     const int32_t unit = Db_get_units(&row, anlg_current_value, DB_IDX_POINT, p);
     const std::string unit_text = Phrase_text(List_entry_value(LIS_UNITS, unit));
     pv::anlg_current_value(p - 1) = 12345;   // 1234.5
     pv::raw::anlg_override_status(p - 1) = 2;
-    Field(0, BDPT_KIND_SI, 1);
+    Field(0, Bdpt_kind_number(BDPT_KIND_SI), 1);
     const std::string text = Text(GEF_Get_M_analog_value);
     std::string unit3 = unit_text.substr(0, 3);
     unit3.resize(3, ' ');
@@ -60,7 +60,7 @@ TEST_F(Points, ManualAnalogValuesMarkTheOverride)
 
 TEST_F(Points, RawInputs)
 {
-    const int32_t p = Listed(BDPT_KIND_SI, 203);
+    const int32_t p = Listed(Bdpt_kind_number(BDPT_KIND_SI), 203);
     Db_putval(p, list_bpindex, 1);
     Db_putval(50, anlg_value_type, DB_IDX_POINT, p);
     pv::ecio_legacy_iotype() = 0;
@@ -82,8 +82,8 @@ protected:
     void SetUp() override
     {
         Getters::SetUp();
-        point = Plant_free_point(BDPT_KIND_RO);
-        Plant_set_address(BDPT_KIND_RO, point, 203);   // board 0 of node 3
+        point = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+        Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), point, 203);   // board 0 of node 3
         Db_putval(point, list_bpindex, 1);
         Field(0, 1, 1)->selectable = 1;                  // a list row (first index 1)
     }
@@ -160,7 +160,7 @@ protected:
         Getters::SetUp();
         Rack(1, 4);
         pv::raw::rfdm_num_of_dm_in_circ(0, 0) = 1;
-        Node(BDPT_KIND_DM, 4, 21, 0);
+        Node(Bdpt_kind_number(BDPT_KIND_DM), 4, 21, 0);
         pv::raw::rfdm_addr(0, 0, 0) = 4;
         Init(ENF_Prepare_evaporator_list);
         current_evaporator = 1;
@@ -186,7 +186,7 @@ TEST_F(Deru, TimesOfDayOnTheTwelveHourClock)
     EXPECT_EQ(minutes(9 * 60 + 5), "9:05 AM");
     EXPECT_EQ(Row(29), "*");
     // The node offline: nothing shown.
-    pv::dbsy_node_status(BDPT_KIND_DM, 20) = 0;
+    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_DM), 20) = 0;
     EXPECT_EQ(Row(23), "*");
 }
 
@@ -253,14 +253,14 @@ TEST_F(Evaporators, PagesOfTenLines)
 TEST_F(Evaporators, LinesByCircuitKind)
 {
     Rack(6, 0);
-    pv::raw::rfct_type(0, 0) = 3;   // JTC
-    pv::raw::rfct_type(0, 1) = 1;   // subcooler
+    pv::raw::rfct_type(0, 0) = RFCT_TYPE_NOT_AVAILABLE;   // JTC
+    pv::raw::rfct_type(0, 1) = RFCT_TYPE_SUBCOOLER;   // subcooler
     pv::raw::rfct_subc_index(0, 1) = 1;
-    pv::raw::rfct_type(0, 2) = 5;   // RUZ
+    pv::raw::rfct_type(0, 2) = RFCT_TYPE_RUZ;   // RUZ
     pv::raw::rfdc_num_of_dc_in_circ(0, 2) = 1;
-    pv::raw::rfct_type(0, 3) = 2;   // 594 family
+    pv::raw::rfct_type(0, 3) = RFCT_TYPE_N59X_CASE_CTRL;   // 594 family
     pv::raw::rf59_num_of_qzc594s_in_circ(0, 3) = 1;
-    pv::raw::rfct_type(0, 4) = 6;   // generic
+    pv::raw::rfct_type(0, 4) = RFCT_TYPE_GENERIC;   // generic
     pv::raw::rfgn_num_of_gn_in_circ(0, 4) = 1;
     pv::rfct_num_of_circuits(0) = 5;
     // Subcooler with two valves.
@@ -268,7 +268,7 @@ TEST_F(Evaporators, LinesByCircuitKind)
     Db_puts("SubCool 1A", digi_name, DB_IDX_POINT, out);
     pv::rfsc_num_of_valves(0) = 2;
     // RUZ without readings.
-    Node(BDPT_KIND_DC, 3, 30, 0);
+    Node(Bdpt_kind_number(BDPT_KIND_DC), 3, 30, 0);
     pv::raw::rfdc_addr(0, 2, 0) = 3;
     Node_name(3, "RUZ node");
     pv::octl_dc_system_temps(2)[0] = 0xff;
@@ -276,18 +276,18 @@ TEST_F(Evaporators, LinesByCircuitKind)
     pv::octl_dc_status(2)[0] = 0x34;   // 5.2 degrees: the target shows
     pv::octl_dc_status(2)[1] = 0x00;
     // A 594 in delta mode, 9 degrees F of difference.
-    Node(BDPT_KIND_59X, 5, 31, 0);
+    Node(Bdpt_kind_number(BDPT_KIND_59X), 5, 31, 0);
     pv::raw::rf59_addr(0, 3, 0) = 5;
     pv::raw::rf59_type(0, 3) = 2;
     pv::raw::rf59_temp_cntl_mthd(0, 3) = 0;
     pv::octl_delta_case_temp(4) = 90;
     // A generic node without a device slot.
-    Node(BDPT_KIND_GN, 6, 32, 0);
+    Node(Bdpt_kind_number(BDPT_KIND_GN), 6, 32, 0);
     pv::raw::rfgn_addr(0, 4, 0) = 6;
     Node_name(6, "GenNode");
     List();
     ASSERT_EQ(evap_num, 4);   // the JTC circuit has no line, the generic one counts no device
-    evaporator_list[4] = EVAP_ENTRY{6, 1, 5, 1, 0};
+    evaporator_list[4] = EVAP_ENTRY{RFCT_TYPE_GENERIC, 1, 5, 1, 0};
     evaporator_list[5] = EVAP_ENTRY{EVAP_LIST_END, 0, 0, 0, 0};
     evap_num = 5;
     EXPECT_EQ(Line(1).substr(0, 10), "SubCool 1 ");
@@ -304,7 +304,7 @@ TEST_F(Evaporators, LinesByCircuitKind)
     EXPECT_EQ(generic.substr(20, 4), "0   ");                    // status "0  " in four columns
     EXPECT_EQ(generic.substr(24, 5), "  0.0") << generic;
     // The JTC circuit's line, when a list has one.
-    evaporator_list[1].type = 3;
+    evaporator_list[1].type = RFCT_TYPE_NOT_AVAILABLE;
     EXPECT_EQ(Line(1), "err");
 }
 
@@ -312,7 +312,7 @@ TEST_F(Evaporators, GenericValueMissingShowsNaN)
 {
     Rack(1, 6);
     pv::raw::rfgn_num_of_gn_in_circ(0, 0) = 1;
-    Node(BDPT_KIND_GN, 6, 32, 0);
+    Node(Bdpt_kind_number(BDPT_KIND_GN), 6, 32, 0);
     pv::raw::rfgn_addr(0, 0, 0) = 6;
     pv::raw::octl_generic_file_idx(5) = 1;
     DEVICE_SLOT* d = Dev_slot_define(1, "CASE", 1, 0);
@@ -331,7 +331,7 @@ TEST_F(Evaporators, LargeValuesStayWithinTheField)
 {
     Rack(1, 2);
     pv::raw::rf59_num_of_qzc594s_in_circ(0, 0) = 1;
-    Node(BDPT_KIND_59X, 5, 31, 0);
+    Node(Bdpt_kind_number(BDPT_KIND_59X), 5, 31, 0);
     pv::raw::rf59_addr(0, 0, 0) = 5;
     pv::raw::rf59_temp_cntl_mthd(0, 0) = 1;
     std::memcpy(pv::raw::octl_name(4), "A name longer th", 16);   // all sixteen bytes, no terminator

@@ -95,7 +95,7 @@ protected:
         Put(PUF_Put_digital_auto_man);
     }
     // The alarm in the log: 1 active, 0 cleared, -1 never logged.
-    static int In_alarm(int32_t def, int32_t i1, int32_t i2)
+    static int In_alarm(ALARM_DEF_NUM def, int32_t i1, int32_t i2)
     {
         Run_all_pending_tasks();
         const int32_t e = Alarm_test_entry(def, i1, i2, 0);

@@ -29,7 +29,7 @@ protected:
         pv::raw::rf59_num_of_qzc594s_in_circ(0, 1) = 1;
         node = Node(rf59_addr, 1, 2, 1, ADDRESS);
         ASSERT_GT(node, 0);
-        evaporator_list[1] = EVAP_ENTRY{2, 1, 2, 1, 0};
+        evaporator_list[1] = EVAP_ENTRY{RFCT_TYPE_N59X_CASE_CTRL, 1, 2, 1, 0};
         evaporator_list[2] = EVAP_ENTRY{EVAP_LIST_END, 0, 0, 0, 0};
         evap_num = 2;
         current_evaporator = 1;

@@ -73,7 +73,7 @@ TEST_F(CaseNodes, CircuitNodeListsByCircuitType)
     EXPECT_EQ(bdpt_list[4].index[0], 2);
 
     // JTC circuits list their assigned controllers.
-    pv::raw::rfct_type(0, 2) = 3;
+    pv::raw::rfct_type(0, 2) = RFCT_TYPE_NOT_AVAILABLE;
     Node(rfjt_addr, 1, 3, 1, 61);
     Node(rfjt_addr, 1, 3, 2, 62);
     cur_screen_def.next_page = SCN_12_0001;

@@ -160,9 +160,9 @@ protected:
             const int32_t kind = m[0], addr = m[1], module = m[2];
             if (addr == 0)
                 break;
-            if (kind == BDPT_KIND_RCO && module >= 1)
+            if (kind == Bdpt_kind_number(BDPT_KIND_RCO) && module >= 1)
                 Gl_putval(NODE_HEARD, dbsy_node_status_rco, addr, module);
-            else if (kind <= BDPT_KIND_LAST)
+            else if (kind <= Bdpt_kind_number(BDPT_KIND_LAST))
                 Gl_putval(NODE_HEARD, dbsy_node_status, kind + 1, addr);
         }
     }

@@ -54,7 +54,7 @@ TEST_F(Grids, OwnSensorCircuitRows)
         ASSERT_NE(Plant_point_at(200 + e * 100 + 1, rfct_case_temp, 1, 1, e), 0);
         Evap_row(e - 1, 1, 1, e, e);
     }
-    pv::dbsy_node_status(BDPT_KIND_SI, 0) = 1;
+    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 0) = 1;
     const int32_t p1 = Db_getval(rfct_case_temp, 1, 1, 1);
     pv::anlg_current_value(p1 - 1) = 410;   // 41.0 F
     Metric(true);
@@ -95,11 +95,11 @@ TEST_F(Grids, OwnSensorValueFallsBackAndOfflineBoards)
     EXPECT_EQ(Cell(0, 3), "Uncfg");
     // A defrost input on a responding board takes its place.
     ASSERT_NE(Plant_point_at(301, rfct_mon_defr_oi, 1, 1), 0);
-    pv::dbsy_node_status(BDPT_KIND_OI, 0) = 1;
+    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_OI), 0) = 1;
     Call_get_fn(GEF_Get_evap_list_grid);
     EXPECT_EQ(Cell(0, 2), "     Off");
     // That board stops answering.
-    pv::dbsy_node_status(BDPT_KIND_OI, 0) = 0;
+    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_OI), 0) = 0;
     Call_get_fn(GEF_Get_evap_list_grid);
     EXPECT_EQ(Cell(0, 2), "     ***");
     EXPECT_EQ(Cell(0, 3), "Offline");
@@ -128,7 +128,7 @@ protected:
         Grids::SetUp();
         Rack(1, 6);
         pv::raw::rfgn_num_of_gn_in_circ(0, 0) = 1;
-        Node(BDPT_KIND_GN, 6, 32, 0);
+        Node(Bdpt_kind_number(BDPT_KIND_GN), 6, 32, 0);
         pv::raw::rfgn_addr(0, 0, 0) = 6;
         pv::raw::octl_generic_file_idx(5) = 1;
         d = Dev_slot_define(1, "CASE", 0, 0);
@@ -347,7 +347,7 @@ TEST_F(Grids, PackPositionsWithoutPackFillNoRow)
 {
     // Packs of suction groups 2 and 4 have loaded devices; group 1's node has none.
     for (int32_t sg : {1, 2, 4}) {
-        Node(BDPT_KIND_GN, sg, 30 + sg, 0);
+        Node(Bdpt_kind_number(BDPT_KIND_GN), sg, 30 + sg, 0);
         pv::rfgn_pack(sg - 1) = static_cast<uint8_t>(sg);
         pv::raw::octl_generic_file_idx(sg - 1) = sg == 1 ? 0 : 1;
     }

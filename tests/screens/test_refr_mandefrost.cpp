@@ -60,7 +60,7 @@ TEST_F(ManualDefrost, WithoutAutoSchedulingOnAndOffFollowTheCircuit)
         EXPECT_EQ(State(), MANUAL_OFF) << status;
     }
     // Other circuit types ignore the field.
-    pv::raw::rfct_type(0, 2) = 4;
+    pv::raw::rfct_type(0, 2) = RFCT_TYPE_DERU;
     Enter(MANUAL_ON);
     EXPECT_EQ(State(), MANUAL_OFF);
 }
@@ -191,7 +191,7 @@ TEST_F(ManualDefrost, A59xStartEnteredAsThreeIsCheckedAsThreeAndSentAsFour)
     pv::raw::rf59_num_of_qzc594s_in_circ(0, 1) = 1;
     ASSERT_GT(Node(rf59_addr, 1, 2, 1, 21), 0);
     ASSERT_EQ(Node_network_address(4, 1, 2, 1), 21);
-    evaporator_list[1] = EVAP_ENTRY{2, 1, 2, 1, 0};
+    evaporator_list[1] = EVAP_ENTRY{RFCT_TYPE_N59X_CASE_CTRL, 1, 2, 1, 0};
     evaporator_list[2] = EVAP_ENTRY{EVAP_LIST_END, 0, 0, 0, 0};
     evap_num = 2;
     current_evaporator = 1;

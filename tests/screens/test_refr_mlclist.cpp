@@ -73,7 +73,7 @@ TEST_F(MlcList, TheListStopsAtItsLastRow)
     Plant({1}, {0});
     pv::rfct_num_of_circuits(0) = 40;
     for (int32_t c = 0; c < 40; ++c) {
-        pv::raw::rfct_type(0, c) = 0;
+        pv::raw::rfct_type(0, c) = RFCT_TYPE_OWN_SENSORS;
         for (int32_t k = 0; k < 15; ++k)
             pv::raw::rfct_mlc_month_avg(0, c, k) = static_cast<uint16_t>(1 + c * 15 + k);
     }

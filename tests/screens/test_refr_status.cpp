@@ -55,7 +55,7 @@ TEST_F(RefrStatus, MenuCellsPutEachRackOnItsFirstGroupsLine)
 TEST_F(RefrStatus, OverviewStepsThroughTheGroupsAndBackToTheFirst)
 {
     Two_racks();
-    pv::rfcd_cond_style(1) = 2;
+    pv::rfcd_cond_style(1) = RFCD_COND_STYLE_EVAPORATIVE;
     pv::rfcd_air_paired_fans(0) = 1;
     struct STEP {
         int32_t rack, sg;
@@ -80,7 +80,7 @@ TEST_F(RefrStatus, PairedFanIconsCountPairs)
     Two_racks();
     cur_dim[DK_SG] = 1;
     pv::rfct_num_of_circuits(0) = 2;
-    pv::raw::rfct_type(0, 1) = 1;
+    pv::raw::rfct_type(0, 1) = RFCT_TYPE_SUBCOOLER;
     Show(SCN_01_0801);
     cur_screen_def.field_count = 0;
     for (int32_t i = 0; i < 6; ++i) {
@@ -112,7 +112,7 @@ TEST_F(RefrStatus, PairedFanIconsCountPairs)
     // The overview's evaporator list: one line per circuit, the subcooler's without a case.
     ASSERT_EQ(evap_num, 3);
     EXPECT_EQ(evaporator_list[1].ca, 1);
-    EXPECT_EQ(evaporator_list[2].type, 1);
+    EXPECT_EQ(evaporator_list[2].type, RFCT_TYPE_SUBCOOLER);
     EXPECT_EQ(evaporator_list[2].ca, 0);
     EXPECT_EQ(evaporator_list[3].type, EVAP_LIST_END);
 }
@@ -154,7 +154,7 @@ TEST_F(RefrStatus, ConfigurationPagesFollowTheCondenser)
         {2, 0, 0, SCN_01_1037}, {0, 0, 0, 0},
     };
     for (const CASE& c : cases) {
-        pv::rfcd_cond_style(0) = static_cast<uint8_t>(c.style);
+        pv::rfcd_cond_style(0) = Param_value_from_number<RFCD_COND_STYLE>(c.style);
         pv::rfcd_fan_style(0) = static_cast<uint8_t>(c.fan_style);
         pv::rfcd_target_mode(0) = static_cast<uint8_t>(c.target_mode);
         cur_screen_def.next_page = SCN_12_0001;
@@ -170,7 +170,7 @@ TEST_F(RefrStatus, ConfigurationPagesFollowTheCondenser)
     EXPECT_EQ(cur_screen_def.next_page, SCN_01_1310);
     // The status and maintenance pages by style.
     for (int32_t style : {1, 2, 3}) {
-        pv::rfcd_cond_style(0) = static_cast<uint8_t>(style);
+        pv::rfcd_cond_style(0) = Param_value_from_number<RFCD_COND_STYLE>(style);
         Focus()->target_id = SCN_12_0001;
         Put(PUF_Set_cond_status_screen);
         EXPECT_EQ(field.target_id, style == 1 ? SCN_01_0301 : style == 2 ? SCN_01_0313 : SCN_12_0001);

@@ -113,15 +113,15 @@ TEST_F(Getters, StageCountsOfRi4AndOtherMakersUnits)
     pv::hvht_num_of_htrm_stages(UNIT - 1) = 1;
     pv::hvht_num_of_aux_heat_stages(UNIT - 1) = 2;
     Field(hvcl_num_of_cool_stages, 0, UNIT, FT_IN);
-    pv::hvac_cntl_mthd(UNIT - 1) = 3;
+    pv::hvac_cntl_mthd(UNIT - 1) = HVAC_CNTL_MTHD_RI4;
     EXPECT_EQ(Int(GEF_Get_number_of_cool_stages), 4) << "an RI4 unit with cooling runs four stages";
-    pv::hvac_cntl_mthd(UNIT - 1) = 0;
+    pv::hvac_cntl_mthd(UNIT - 1) = HVAC_CNTL_MTHD_AHU;
     EXPECT_EQ(Int(GEF_Get_number_of_cool_stages), 2);
     Field(hvht_num_of_htrm_stages, 0, UNIT, FT_IN);
     EXPECT_EQ(Int(GEF_Get_number_of_heat_stages), 3) << "heat reclaim stages and auxiliary heat";
     // A unit run by another maker's node: the node's stage parameters.
-    pv::hvac_cntl_mthd(UNIT - 1) = 7;
-    Node(BDPT_KIND_GN, 6, 32, hvgn_addr, UNIT);
+    pv::hvac_cntl_mthd(UNIT - 1) = HVAC_CNTL_MTHD_GENERIC;
+    Node(Bdpt_kind_number(BDPT_KIND_GN), 6, 32, hvgn_addr, UNIT);
     pv::raw::octl_generic_file_idx(5) = 3;
     DEVICE_SLOT* d = Dev_slot_define(3, "MUN168_010x", DEV_CATEGORY1_HVAC, 0);
     d->cool_stages = 7;
@@ -210,8 +210,8 @@ TEST_F(HvacGetters, NightSetbackMovesTheTargetsUnlessTheManagerOverrides)
 
 TEST_F(HvacGetters, AnOldRtcShowsItsOwnTargetsAndAddsTheOffsetDuringItsSetback)
 {
-    pv::hvac_cntl_mthd(0) = 2;
-    Node(BDPT_KIND_RT, 4, 11, rtc_addr, UNIT);
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_RTC;
+    Node(Bdpt_kind_number(BDPT_KIND_RT), 4, 11, rtc_addr, UNIT);
     uint8_t* record = pv::octl_rtc_current_value2(3);
     const uint16_t level = 116;
     std::memcpy(record + 10, &level, sizeof level);
@@ -306,7 +306,7 @@ TEST_F(Getters, PanelCircuitsNameTheirZoneAndRelay)
 
 TEST_F(Getters, OverrideTimeLeftUnitsAndRtcInputUnits)
 {
-    const int32_t p = Plant_free_point(BDPT_KIND_OI);
+    const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
     ASSERT_NE(p, 0);
     pv::movr_oi_index(0) = static_cast<uint8_t>(p);
     Plant_set_digi(p, 1);

@@ -184,8 +184,8 @@ TEST_F(WebRows, ControlInputChoicesLeaveOutTheOutputAndWhatIsComputedFromIt)
     const int32_t in2 = Plant_point(mis_oi, 2);
     ASSERT_TRUE(own && in1 && in2);
     // Calculated points 2 and 3 stand for on/off inputs; 2 is computed from the relay's point.
-    pv::dbsy_cal_node_type(1) = BDPT_KIND_OI;
-    pv::dbsy_cal_node_type(2) = BDPT_KIND_OI;
+    pv::dbsy_cal_node_type(1) = Bdpt_kind_number(BDPT_KIND_OI);
+    pv::dbsy_cal_node_type(2) = Bdpt_kind_number(BDPT_KIND_OI);
     void* at = nullptr;
     ASSERT_EQ(Db_parm_info(DBI_STORAGE, cal_depend_per_bpidx, 0, &at, sizeof at), 0);
     static_cast<uint8_t*>(at)[(255 + own - 1) * 28] |= 0x80 >> 1;
@@ -216,7 +216,7 @@ TEST_F(WebRows, OverrideChoicesLeaveOutRelaysComputedFromTheOutput)
     const int32_t r1 = Plant_point(mis_ro, 1);
     const int32_t r2 = Plant_point(mis_ro, 2);
     ASSERT_TRUE(own && r1 && r2);
-    Db_putval(BDPT_KIND_RO, mis_vo_digi_override_ntype, 1);
+    Db_putval(Bdpt_kind_number(BDPT_KIND_RO), mis_vo_digi_override_ntype, 1);
     sel[DK_MISVO] = 1;
     FIELD_CTX f = Row(mis_vo_digi_override_point, 0);
     int16_t list[400];
@@ -366,7 +366,7 @@ TEST_F(WebRows, TabSetUps)
 
 TEST_F(WebRows, GenericPointTakesTheChosenEntryOfTheParameterList)
 {
-    Plant_node(BDPT_KIND_GN, 7, 21, 1, 1);
+    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 7, 21, 1, 1);
     sel[DK_OCTL] = 7;
     Db_putval(2, octl_generic_num_param_list);
     Db_putval(5, octl_generic_param_list, 1);
@@ -428,7 +428,7 @@ TEST_F(WebRows, MeterResetNeverOverwritesARequestInFlight)
 
 TEST_F(WebRows, PointOverridesFailsafeAndCaseRows)
 {
-    const int32_t sensor = Plant_free_point(BDPT_KIND_SI);
+    const int32_t sensor = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
     ASSERT_NE(sensor, 0);
     // Manual: raw value and count cleared, and the prompt for the value.
     Db_putval(17, anlg_count, DB_IDX_POINT, sensor);
@@ -486,7 +486,7 @@ TEST_F(WebRows, DeviceChoiceListsTheShownDevicesOfItsCategory)
 
 TEST_F(WebRows, NodeDefaultsAndUserFile)
 {
-    Plant_node(BDPT_KIND_GN, 7, 21, 1, 1);
+    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 7, 21, 1, 1);
     DEVICE_SLOT& d = *Dev_slot_define(1, "QZ2-TEST", 1, 0);
     for (int32_t p = 1; p <= 3; ++p)
         Dev_parm_define(1, p, 'I', 0, 0, 0, "p");
@@ -673,10 +673,10 @@ TEST_F(WebRows, FormulaCellsOfferNamedChoicesAndTheirOperators)
 
 TEST_F(WebRows, HistoryLoggingGoesThroughTheCommandChannel)
 {
-    const int32_t sensor = Plant_free_point(BDPT_KIND_SI);
+    const int32_t sensor = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
     ASSERT_NE(sensor, 0);
     Db_putval(1, list_count);
-    Db_putval(BDPT_KIND_SI, list_nodetype, 1);
+    Db_putval(Bdpt_kind_number(BDPT_KIND_SI), list_nodetype, 1);
     Db_putval(anlg_current_value, list_pnum, 1);
     Db_putval(sensor, list_arg1, 1);
     Db_putval(0, list_ldp, 1);
@@ -700,7 +700,7 @@ TEST_F(WebRows, HistoryLoggingGoesThroughTheCommandChannel)
     // A value history cannot log (a generic node's without a device description to type it) is
     // refused, never answered as logged.
     constexpr int32_t NODE = 7, PARM = 1;
-    Db_putval(BDPT_KIND_GN, list_nodetype, 1);
+    Db_putval(Bdpt_kind_number(BDPT_KIND_GN), list_nodetype, 1);
     Db_putval(octl_generic_value, list_pnum, 1);
     Db_putval(NODE, list_arg1, 1);
     Db_putval(PARM, list_arg3, 1);
@@ -718,7 +718,7 @@ TEST_F(WebRows, HistoryLoggingGoesThroughTheCommandChannel)
     EXPECT_EQ(Db_getval(hist_num_of_ldps), before + 1);
     int32_t gn = 0;
     for (int32_t l = 1; l <= 600 && !gn; ++l)
-        if (Db_getval(hist_ldp_create_time, l) != 0 && Db_getval(hist_ldp_node_type, l) == BDPT_KIND_GN)
+        if (Db_getval(hist_ldp_create_time, l) != 0 && Db_getval(hist_ldp_node_type, l) == Bdpt_kind_number(BDPT_KIND_GN))
             gn = l;
     ASSERT_NE(gn, 0);
     EXPECT_EQ(Db_getval(hist_ldp_param_args, gn, 1), NODE);

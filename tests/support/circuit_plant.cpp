@@ -14,7 +14,7 @@
 #include "host/host_reset.h"
 
 namespace {
-int32_t next_address[BDPT_KIND_LAST + 1];
+int32_t next_address[Bdpt_kind_number(BDPT_KIND_LAST) + 1];
 std::vector<NODE_MSG> node_msgs;
 
 void Circuit_plant_reset()
@@ -75,11 +75,11 @@ void Plant_set_address(int32_t kind, int32_t point, int32_t address)
         Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, point);
     Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point);
     // Board addresses (301-1099) of the I/O kinds: entry (node - 1) x points per node + point.
-    if (kind <= BDPT_KIND_VO && address >= 301 && address <= 1099) {
+    if (kind <= Bdpt_kind_number(BDPT_KIND_VO) && address >= 301 && address <= 1099) {
         const int32_t node = address % 100, board_point = (address - 200) / 100;
         const int32_t per_node = static_cast<int32_t>(POINT_KIND_DEF[kind].flags & 0xff);
         Index_entry(kind, static_cast<int64_t>(node - 1) * per_node + board_point - 1, point);
-    } else if (kind > BDPT_KIND_VO && address >= 1 && address <= 199) {
+    } else if (kind > Bdpt_kind_number(BDPT_KIND_VO) && address >= 1 && address <= 199) {
         Index_entry(kind, address - 1, point);
     }
 }
@@ -87,7 +87,7 @@ void Plant_set_address(int32_t kind, int32_t point, int32_t address)
 int32_t Plant_assign_address(int32_t assign_pnum, int32_t point, int32_t address)
 {
     const int32_t kind = parm_def[Db_parm_index(assign_pnum)].point_kind;
-    if (point <= 0 || kind > BDPT_KIND_LAST)
+    if (point <= 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
         return 0;
     Plant_set_address(kind, point, address);
     return point;
@@ -96,8 +96,8 @@ int32_t Plant_assign_address(int32_t assign_pnum, int32_t point, int32_t address
 int32_t Plant_free_point(int32_t kind)
 {
     // A slot is taken in its value class when any kind of that class has an address for it.
-    const bool digital = kind == BDPT_KIND_OI || kind == BDPT_KIND_RO;
-    const int32_t pair[2] = {digital ? BDPT_KIND_OI : BDPT_KIND_SI, digital ? BDPT_KIND_RO : BDPT_KIND_VO};
+    const bool digital = kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO);
+    const int32_t pair[2] = {digital ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_SI), digital ? Bdpt_kind_number(BDPT_KIND_RO) : Bdpt_kind_number(BDPT_KIND_VO)};
     for (int32_t p = 255; p >= 1; --p) {
         bool free = true;
         for (int32_t k : pair) {

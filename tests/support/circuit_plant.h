@@ -45,6 +45,12 @@ inline int32_t Plant_point_at(int32_t address, int32_t assign_pnum, A... idx)
 // for suites that build a circuit's points by hand and drive single steps of the task, where the
 // settings' actions would take those points back or give others.
 void Plant_store(int32_t pnum, int32_t value, int32_t i1 = 1, int32_t i2 = 1, int32_t i3 = 1);
+// The same for a parameter that holds a code family, given the family's member.
+template <Param_value E>
+void Plant_store(int32_t pnum, E value, int32_t i1 = 1, int32_t i2 = 1, int32_t i3 = 1)
+{
+    Plant_store(pnum, Param_value_number(value), i1, i2, i3);
+}
 
 // Value of a point in its units.
 float Plant_anlg(int32_t p);

@@ -23,7 +23,7 @@ std::vector<uint8_t> Qz_point_tables()
     std::vector<int32_t> rows = {dbsy_nclass_ntype, boot_anlg_pnum, boot_anlg_dim1, boot_anlg_dim2, boot_anlg_dim3,
                                  boot_digi_pnum,    boot_digi_dim1, boot_digi_dim2, boot_digi_dim3, boot_octl_pnum,
                                  boot_octl_dim1,    boot_octl_dim2, boot_octl_dim3};
-    for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
+    for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k)
         rows.push_back(POINT_KIND_DEF[k].addr_pnum);
     std::vector<uint8_t> out;
     for (int32_t pnum : rows) {
@@ -85,7 +85,7 @@ void Qz_point_owner(int32_t assign_pnum, int32_t point, std::initializer_list<in
     const PARM_DEF& d = parm_def[Db_parm_index(assign_pnum)];
     const int32_t kind = d.point_kind, cls = d.value_class;
     const int32_t owners[3] = {boot_anlg_pnum, boot_digi_pnum, boot_octl_pnum};
-    if (kind > BDPT_KIND_LAST || cls > 2 || point < 1)
+    if (kind > Bdpt_kind_number(BDPT_KIND_LAST) || cls > 2 || point < 1)
         return;
     if (Db_getval(POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
         Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, point);

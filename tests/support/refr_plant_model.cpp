@@ -335,6 +335,6 @@ void Plant_address_point(int32_t assign_pnum, int slot)
     if (kind >= POINT_KIND_COUNT || POINT_KIND_DEF[kind].addr_pnum == 0)
         return;
     // Node addresses for the node kinds, board points (node 1-99, point 1-8) for the I/O kinds.
-    const int address = kind > BDPT_KIND_VO ? slot : 200 + ((slot - 1) / 99 + 1) * 100 + (slot - 1) % 99 + 1;
+    const int address = kind > Bdpt_kind_number(BDPT_KIND_VO) ? slot : 200 + ((slot - 1) / 99 + 1) * 100 + (slot - 1) % 99 + 1;
     Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, slot);
 }

@@ -97,7 +97,7 @@ void Zone_configure(ZONE_PLANT* z, int stages, bool two_speed)
     if (Db_getval(hvac_num_of_ahu) < u)
         Db_putval(u, hvac_num_of_ahu);
     Db_putval(1, hvac_ahu_exists, u);
-    Db_putval(HVAC_CNTL_MTHD_AHU, hvac_cntl_mthd, u);
+    Db_putval_of<hvac_cntl_mthd>(HVAC_CNTL_MTHD_AHU, u);
     // The plant dehumidifies on its humidity reading (a new unit starts on the calculated dew point).
     Db_putval(0, hvdh_cntl_mthd, u);
     Db_putval(stages, hvcl_num_of_cool_stages, u);

@@ -37,7 +37,7 @@ protected:
                "<LST_FILE_LAYOUT_TYPE> 2\n<START>\nMODEL NAME CAT SUB VER FILE INFO\n" + rows + "<END>\n";
     }
     static constexpr const char* THREE = "AAA Alpha 1 0 010x a.edf Alpha,Alpha de,\n"
-                                         "CCC charlie 2 0 010x c.edf Charlie,,\n"
+                                         "CCC charlie 2 0 010x c.edf Charlie,\n"
                                          "BBB Bravo 1 1 020x b.edf Bravo,Bravo de,\n";
 };
 
@@ -241,7 +241,7 @@ TEST_F(DevList, InfoTextsByLanguageAndTheTaggedLayout)
 {
     // Without a language tag the list has seven languages; an English text and seven empty
     // fields give the English text, an empty English field keeps the single blank.
-    Write("device.lst", Table("AAA Name 1 0 010x a.edf English,,,,,,,,\nBBB Name 1 0 010x b.edf ,,,,,,,\n", ""));
+    Write("device.lst", Table("AAA Name 1 0 010x a.edf English,,,,\nBBB Name 1 0 010x b.edf ,,,,\n", ""));
     ASSERT_EQ(Dev_read_device_list("device.lst"), DEVLIST_OK);
     EXPECT_EQ(Row(octl_generic_devlist_info, 1), "English");
     EXPECT_EQ(Row(octl_generic_devlist_info, 2), " ");

@@ -65,20 +65,20 @@ TEST_F(NodeMsg, OctlParamSize)
 {
     struct Case { int32_t kind, index, size; };
     const Case cases[] = {
-        {BDPT_KIND_59X, 33, 1},    // byte
-        {BDPT_KIND_59X, 35, 2},    // word
-        {BDPT_KIND_59X, 36, 4},    // float
-        {BDPT_KIND_RT, 28, 2},     // signed word
-        {BDPT_KIND_EM, 3, 4},      // integer
-        {BDPT_KIND_59X, 164, 21},  // text: its working parameter's size
-        {BDPT_KIND_59X, 72, 6},    // record: its working parameter's size
-        {BDPT_KIND_59X, 165, 3},
-        {BDPT_KIND_RT, 46, 6},     // record named by the list entry
-        {BDPT_KIND_59X, 0, -1},    // no parameter mirrors it
-        {BDPT_KIND_59X, 255, -1},  // beyond the list
-        {BDPT_KIND_59X, -1, -1},
-        {BDPT_KIND_JT, 2, -1},     // no list
-        {BDPT_KIND_OI, 0, -1},
+        {Bdpt_kind_number(BDPT_KIND_59X), 33, 1},    // byte
+        {Bdpt_kind_number(BDPT_KIND_59X), 35, 2},    // word
+        {Bdpt_kind_number(BDPT_KIND_59X), 36, 4},    // float
+        {Bdpt_kind_number(BDPT_KIND_RT), 28, 2},     // signed word
+        {Bdpt_kind_number(BDPT_KIND_EM), 3, 4},      // integer
+        {Bdpt_kind_number(BDPT_KIND_59X), 164, 21},  // text: its working parameter's size
+        {Bdpt_kind_number(BDPT_KIND_59X), 72, 6},    // record: its working parameter's size
+        {Bdpt_kind_number(BDPT_KIND_59X), 165, 3},
+        {Bdpt_kind_number(BDPT_KIND_RT), 46, 6},     // record named by the list entry
+        {Bdpt_kind_number(BDPT_KIND_59X), 0, -1},    // no parameter mirrors it
+        {Bdpt_kind_number(BDPT_KIND_59X), 255, -1},  // beyond the list
+        {Bdpt_kind_number(BDPT_KIND_59X), -1, -1},
+        {Bdpt_kind_number(BDPT_KIND_JT), 2, -1},     // no list
+        {Bdpt_kind_number(BDPT_KIND_OI), 0, -1},
         {-1, 0, -1},
         {17, 0, -1},
     };
@@ -95,7 +95,7 @@ TEST_F(NodeMsg, EveryTableEntryWithASizeFitsAnItem)
         for (int i = 0; i < NODE_KIND_DEF[kind].parm_count; ++i) {
             const int32_t z = Octl_param_size(kind, i);
             if (z > 0) {
-                EXPECT_LE(z + (kind == BDPT_KIND_RT && i >= 254 ? 2 : 1), OCTL_PAYLOAD_MAX)
+                EXPECT_LE(z + (kind == Bdpt_kind_number(BDPT_KIND_RT) && i >= 254 ? 2 : 1), OCTL_PAYLOAD_MAX)
                     << "kind " << kind << " index " << i;
             }
         }
@@ -113,30 +113,30 @@ TEST_F(NodeMsg, ConvertsToTheNodeType)
     };
     const Case cases[] = {
         // A float into a node integer keeps its full rounded 32-bit value.
-        {BDPT_KIND_EM, 3, OV_FLOAT, 0, 3.5f, {3, 4, 0, 0, 0}},
-        {BDPT_KIND_EM, 3, OV_FLOAT, 0, -3.5f, {3, 0xFC, 0xFF, 0xFF, 0xFF}},
-        {BDPT_KIND_EM, 4, OV_FLOAT, 0, 70000.4f, {4, 0x70, 0x11, 0x01, 0x00}},
-        {BDPT_KIND_EM, 4, OV_INT, -2, 0, {4, 0xFE, 0xFF, 0xFF, 0xFF}},
+        {Bdpt_kind_number(BDPT_KIND_EM), 3, OV_FLOAT, 0, 3.5f, {3, 4, 0, 0, 0}},
+        {Bdpt_kind_number(BDPT_KIND_EM), 3, OV_FLOAT, 0, -3.5f, {3, 0xFC, 0xFF, 0xFF, 0xFF}},
+        {Bdpt_kind_number(BDPT_KIND_EM), 4, OV_FLOAT, 0, 70000.4f, {4, 0x70, 0x11, 0x01, 0x00}},
+        {Bdpt_kind_number(BDPT_KIND_EM), 4, OV_INT, -2, 0, {4, 0xFE, 0xFF, 0xFF, 0xFF}},
         // Words and bytes: low bits of integers, rounded floats.
-        {BDPT_KIND_59X, 35, OV_FLOAT, 0, -3.5f, {35, 0xFC, 0xFF}},
-        {BDPT_KIND_59X, 35, OV_FLOAT, 0, 2.49f, {35, 2, 0}},
-        {BDPT_KIND_59X, 35, OV_INT, 0x12345, 0, {35, 0x45, 0x23}},
-        {BDPT_KIND_59X, 33, OV_INT, 0x1FF, 0, {33, 0xFF}},
-        {BDPT_KIND_59X, 33, OV_FLOAT, 0, 6.5f, {33, 7}},
-        {BDPT_KIND_59X, 33, OV_BYTE, 200, 0, {33, 200}},
+        {Bdpt_kind_number(BDPT_KIND_59X), 35, OV_FLOAT, 0, -3.5f, {35, 0xFC, 0xFF}},
+        {Bdpt_kind_number(BDPT_KIND_59X), 35, OV_FLOAT, 0, 2.49f, {35, 2, 0}},
+        {Bdpt_kind_number(BDPT_KIND_59X), 35, OV_INT, 0x12345, 0, {35, 0x45, 0x23}},
+        {Bdpt_kind_number(BDPT_KIND_59X), 33, OV_INT, 0x1FF, 0, {33, 0xFF}},
+        {Bdpt_kind_number(BDPT_KIND_59X), 33, OV_FLOAT, 0, 6.5f, {33, 7}},
+        {Bdpt_kind_number(BDPT_KIND_59X), 33, OV_BYTE, 200, 0, {33, 200}},
         // A float node parameter takes integers as their value.
-        {BDPT_KIND_59X, 36, OV_INT, 3, 0, {36, 0x00, 0x00, 0x40, 0x40}},
-        {BDPT_KIND_59X, 36, OV_FLOAT, 0, 3.0f, {36, 0x00, 0x00, 0x40, 0x40}},
+        {Bdpt_kind_number(BDPT_KIND_59X), 36, OV_INT, 3, 0, {36, 0x00, 0x00, 0x40, 0x40}},
+        {Bdpt_kind_number(BDPT_KIND_59X), 36, OV_FLOAT, 0, 3.0f, {36, 0x00, 0x00, 0x40, 0x40}},
         // Scale 10: floats as floats, integers as integers; a signed word takes it as 16 bits.
-        {BDPT_KIND_RT, 147, OV_FLOAT, 0, 72.5f, {147, 0xD5, 0x02}},
-        {BDPT_KIND_RT, 147, OV_FLOAT, 0, -1.25f, {147, 0xF3, 0xFF}},
-        {BDPT_KIND_RT, 28, OV_INT, 7, 0, {28, 70, 0}},
+        {Bdpt_kind_number(BDPT_KIND_RT), 147, OV_FLOAT, 0, 72.5f, {147, 0xD5, 0x02}},
+        {Bdpt_kind_number(BDPT_KIND_RT), 147, OV_FLOAT, 0, -1.25f, {147, 0xF3, 0xFF}},
+        {Bdpt_kind_number(BDPT_KIND_RT), 28, OV_INT, 7, 0, {28, 70, 0}},
         // "RT" parameters from 254 up: the escape byte and the rest.
-        {BDPT_KIND_RT, 300, OV_INT, 5, 0, {254, 46, 5, 0, 0, 0}},
-        {BDPT_KIND_RT, 254, OV_FLOAT, 0, 1.5f, {254, 0, 15, 0}},
+        {Bdpt_kind_number(BDPT_KIND_RT), 300, OV_INT, 5, 0, {254, 46, 5, 0, 0, 0}},
+        {Bdpt_kind_number(BDPT_KIND_RT), 254, OV_FLOAT, 0, 1.5f, {254, 0, 15, 0}},
         // NaN goes out as 0; a float beyond 32 bits as the nearest 32-bit value.
-        {BDPT_KIND_EM, 3, OV_FLOAT, 0, std::numeric_limits<float>::quiet_NaN(), {3, 0, 0, 0, 0}},
-        {BDPT_KIND_EM, 3, OV_FLOAT, 0, 1e20f, {3, 0xFF, 0xFF, 0xFF, 0x7F}},
+        {Bdpt_kind_number(BDPT_KIND_EM), 3, OV_FLOAT, 0, std::numeric_limits<float>::quiet_NaN(), {3, 0, 0, 0, 0}},
+        {Bdpt_kind_number(BDPT_KIND_EM), 3, OV_FLOAT, 0, 1e20f, {3, 0xFF, 0xFF, 0xFF, 0x7F}},
     };
     for (const Case& c : cases) {
         uint8_t payload[OCTL_PAYLOAD_MAX] = {};
@@ -156,8 +156,8 @@ TEST_F(NodeMsg, SmallIntegerTypesAreWidened)
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};
     const uint16_t w = 0xFFFE;
     const int16_t t = -2;
-    int32_t n = Append_octl(OV_WORD, payload, 0, BDPT_KIND_EM, 3, &w);     // word: zero-extended
-    n = Append_octl(OV_SWORD, payload, n, BDPT_KIND_EM, 4, &t);            // time: sign-extended
+    int32_t n = Append_octl(OV_WORD, payload, 0, Bdpt_kind_number(BDPT_KIND_EM), 3, &w);     // word: zero-extended
+    n = Append_octl(OV_SWORD, payload, n, Bdpt_kind_number(BDPT_KIND_EM), 4, &t);            // time: sign-extended
     EXPECT_EQ(Bytes(payload, n),
               (std::vector<uint8_t>{3, 0xFE, 0xFF, 0, 0, 4, 0xFE, 0xFF, 0xFF, 0xFF}));
 }
@@ -167,10 +167,10 @@ TEST_F(NodeMsg, NativeValuesAreNotScaled)
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};
     // The clock item of a case controller: time and day code, three bytes as they are.
     const uint8_t clock[3] = {0x34, 0x12, 5};
-    int32_t n = Append_octl_native(payload, 0, BDPT_KIND_59X, 165, clock);
+    int32_t n = Append_octl_native(payload, 0, Bdpt_kind_number(BDPT_KIND_59X), 165, clock);
     // A scaled signed word given natively goes out unscaled.
     const int16_t tenths = 725;
-    n = Append_octl_native(payload, n, BDPT_KIND_RT, 147, &tenths);
+    n = Append_octl_native(payload, n, Bdpt_kind_number(BDPT_KIND_RT), 147, &tenths);
     EXPECT_EQ(Bytes(payload, n), (std::vector<uint8_t>{165, 0x34, 0x12, 5, 147, 0xD5, 0x02}));
 }
 
@@ -179,14 +179,14 @@ TEST_F(NodeMsg, TextsTravelWithTheirTerminatorOnly)
     uint8_t payload[OCTL_PAYLOAD_MAX];
     std::memset(payload, 0xAA, sizeof payload);
     const char text[] = "V4";   // shorter than the 21-byte field: never read beyond it
-    const int32_t n = Append_octl(OV_TEXT, payload, 0, BDPT_KIND_59X, 164, text);
+    const int32_t n = Append_octl(OV_TEXT, payload, 0, Bdpt_kind_number(BDPT_KIND_59X), 164, text);
     EXPECT_EQ(Bytes(payload, n), (std::vector<uint8_t>{164, 'V', '4', 0}));
     EXPECT_EQ(payload[n], 0xAA);
 
     // A text as long as the field is cut to leave room for the terminator.
     char full[32];
     std::memset(full, 'x', sizeof full);
-    const int32_t m = Append_octl(OV_TEXT, payload, 0, BDPT_KIND_59X, 164, full);
+    const int32_t m = Append_octl(OV_TEXT, payload, 0, Bdpt_kind_number(BDPT_KIND_59X), 164, full);
     EXPECT_EQ(m, 1 + 21);
     EXPECT_EQ(payload[20], 'x');
     EXPECT_EQ(payload[21], 0);
@@ -196,7 +196,7 @@ TEST_F(NodeMsg, RecordsAreCopiedAsTheyAre)
 {
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};
     const uint8_t sched[6] = {1, 2, 3, 4, 5, 6};
-    const int32_t n = Append_octl(OV_TEXT, payload, 0, BDPT_KIND_59X, 72, sched);
+    const int32_t n = Append_octl(OV_TEXT, payload, 0, Bdpt_kind_number(BDPT_KIND_59X), 72, sched);
     EXPECT_EQ(Bytes(payload, n), (std::vector<uint8_t>{72, 1, 2, 3, 4, 5, 6}));
 }
 
@@ -206,18 +206,18 @@ TEST_F(NodeMsg, AppendsUpToTheLimit)
     std::memset(payload, 0xAA, sizeof payload);
     int32_t n = 0;
     for (int i = 0; i < 4; ++i)
-        n = Append_octl_float(payload, n, BDPT_KIND_59X, 36, 1.0f);   // 5 bytes each
+        n = Append_octl_float(payload, n, Bdpt_kind_number(BDPT_KIND_59X), 36, 1.0f);   // 5 bytes each
     ASSERT_EQ(n, 20);
     EXPECT_EQ(Console(), "");
     // A float item would make it 25 bytes, a word item 23: both refused, length kept.
-    EXPECT_EQ(Append_octl_float(payload, n, BDPT_KIND_59X, 36, 2.0f), 20);
-    EXPECT_EQ(Append_octl_long(payload, n, BDPT_KIND_59X, 35, 1), 20);
+    EXPECT_EQ(Append_octl_float(payload, n, Bdpt_kind_number(BDPT_KIND_59X), 36, 2.0f), 20);
+    EXPECT_EQ(Append_octl_long(payload, n, Bdpt_kind_number(BDPT_KIND_59X), 35, 1), 20);
     EXPECT_EQ(Console(), "Append_octl() ERROR:  dtype=2, datidx=20, ntype=4, oidx=36\n"
                          "Append_octl() ERROR:  dtype=4, datidx=20, ntype=4, oidx=35\n");
     EXPECT_EQ(payload[20], 0xAA);
     EXPECT_EQ(payload[21], 0xAA);
     // A byte item fills it exactly.
-    EXPECT_EQ(Append_octl_long(payload, n, BDPT_KIND_59X, 33, 9), 22);
+    EXPECT_EQ(Append_octl_long(payload, n, Bdpt_kind_number(BDPT_KIND_59X), 33, 9), 22);
     EXPECT_EQ(payload[20], 33);
     EXPECT_EQ(payload[21], 9);
 }
@@ -229,17 +229,17 @@ TEST_F(NodeMsg, RefusesItemsWithoutSizeOrType)
     const int32_t v = 1;
     struct Case { int32_t vtype, length, kind, index; const void* value; uint8_t* out; };
     const Case cases[] = {
-        {OV_INT, 3, BDPT_KIND_59X, 0, &v, payload},     // no parameter mirrors it
-        {OV_INT, 3, BDPT_KIND_59X, 255, &v, payload},   // beyond the list
-        {OV_INT, 3, BDPT_KIND_GN, 1, &v, payload},      // kind without a list
+        {OV_INT, 3, Bdpt_kind_number(BDPT_KIND_59X), 0, &v, payload},     // no parameter mirrors it
+        {OV_INT, 3, Bdpt_kind_number(BDPT_KIND_59X), 255, &v, payload},   // beyond the list
+        {OV_INT, 3, Bdpt_kind_number(BDPT_KIND_GN), 1, &v, payload},      // kind without a list
         {OV_INT, 3, 17, 1, &v, payload},         // no such kind
-        {7, 3, BDPT_KIND_59X, 35, &v, payload},         // no such value type
-        {-1, 3, BDPT_KIND_59X, 35, &v, payload},
-        {OV_INT, -1, BDPT_KIND_59X, 35, &v, payload},   // no such length
-        {OV_INT, 23, BDPT_KIND_59X, 35, &v, payload},
-        {OV_INT, 3, BDPT_KIND_59X, 35, nullptr, payload},
-        {OV_INT, 3, BDPT_KIND_59X, 35, &v, nullptr},
-        {OV_INT, 3, BDPT_KIND_JT, 0x10000, &v, payload},
+        {7, 3, Bdpt_kind_number(BDPT_KIND_59X), 35, &v, payload},         // no such value type
+        {-1, 3, Bdpt_kind_number(BDPT_KIND_59X), 35, &v, payload},
+        {OV_INT, -1, Bdpt_kind_number(BDPT_KIND_59X), 35, &v, payload},   // no such length
+        {OV_INT, 23, Bdpt_kind_number(BDPT_KIND_59X), 35, &v, payload},
+        {OV_INT, 3, Bdpt_kind_number(BDPT_KIND_59X), 35, nullptr, payload},
+        {OV_INT, 3, Bdpt_kind_number(BDPT_KIND_59X), 35, &v, nullptr},
+        {OV_INT, 3, Bdpt_kind_number(BDPT_KIND_JT), 0x10000, &v, payload},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Append_octl(c.vtype, c.out, c.length, c.kind, c.index, c.value), c.length);
@@ -256,14 +256,14 @@ TEST_F(NodeMsg, RefusesItemsWithoutSizeOrType)
 TEST_F(NodeMsg, JtItemsUseTwoByteNumbersAndTwoHundredBytes)
 {
     uint8_t payload[OCTL_PAYLOAD_MAX_JT] = {};
-    int32_t n = Append_octl_long(payload, 0, BDPT_KIND_JT, 0x0203, 0x10005);
+    int32_t n = Append_octl_long(payload, 0, Bdpt_kind_number(BDPT_KIND_JT), 0x0203, 0x10005);
     EXPECT_EQ(Bytes(payload, n), (std::vector<uint8_t>{0x03, 0x02, 0x05, 0x00}));
-    n = Append_octl_float(payload, n, BDPT_KIND_JT, 4, 2.5f);
+    n = Append_octl_float(payload, n, Bdpt_kind_number(BDPT_KIND_JT), 4, 2.5f);
     EXPECT_EQ(Bytes(payload + 4, 4), (std::vector<uint8_t>{4, 0, 3, 0}));
     for (int i = 0; i < 48; ++i)
-        n = Append_octl_long(payload, n, BDPT_KIND_JT, 10, i);
+        n = Append_octl_long(payload, n, Bdpt_kind_number(BDPT_KIND_JT), 10, i);
     EXPECT_EQ(n, 200);
-    EXPECT_EQ(Append_octl_long(payload, n, BDPT_KIND_JT, 10, 1), 200);
+    EXPECT_EQ(Append_octl_long(payload, n, Bdpt_kind_number(BDPT_KIND_JT), 10, 1), 200);
     EXPECT_NE(Console(), "");
 }
 
@@ -348,7 +348,7 @@ protected:
         for (int a = 0; a < 199; ++a)
             pv::raw::ndb_node_to_idx(17, a) = 255;
         for (int a = 0; a < 199; ++a)
-            pv::dbsy_node_status(BDPT_KIND_GN, a) = 1;
+            pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), a) = 1;
     }
     static void Advance_sec(int32_t s) { pv::syst_current_tot_sec() += s; }
     static std::vector<uint8_t> Request(std::initializer_list<int> parms)
@@ -495,7 +495,7 @@ TEST_F(NodeRead, FlushSendsRunsOfOneNode)
 TEST_F(NodeRead, QueuedReadsAreFiltered)
 {
     const int32_t now = pv::syst_current_tot_sec();
-    pv::dbsy_node_status(BDPT_KIND_GN, 5) = 0;          // node 6 offline
+    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), 5) = 0;          // node 6 offline
     Queue_node_read(6, 1, 3, false);
     pv::octl_generic_timestamp(2, 1) = now - 14;  // slot 3, parameter 2 answered 14 s ago
     Queue_node_read(5, 2, 3, false);

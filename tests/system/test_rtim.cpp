@@ -565,7 +565,7 @@ TEST_F(Rtim, NodeJobsSendTheClockToCaseAndRoofTopNodesInTurn)
     pv::rfct_num_of_circuits(0) = 2;
     pv::raw::rf59_addr(0, 1, 14) = 9;
     pv::hvac_num_of_ahu() = 2;
-    pv::hvac_cntl_mthd(1) = 2;
+    pv::hvac_cntl_mthd(1) = HVAC_CNTL_MTHD_RTC;
     pv::syst_building_hours_open(6) = 800;    // Sunday
     pv::syst_building_hours_closed(6) = 1800;
 
@@ -640,13 +640,13 @@ TEST_F(Rtim, NodeJobsSendTheClockToCaseAndRoofTopNodesInTurn)
     // nor while the I/O network is down.
     pv::raw::rf59_addr(0, 1, 14) = 0;
     pv::raw::rf59_addr(1, 0, 0) = 4;   // a group that is not configured
-    pv::hvac_cntl_mthd(1) = 1;
+    pv::hvac_cntl_mthd(1) = HVAC_CNTL_MTHD_RTU;
     sent.clear();
     Advance(720000);
     EXPECT_TRUE(Sent_with_code(255).empty());
     EXPECT_TRUE(Sent_with_code(RTIM_RT_NODE_CODE).empty());
     pv::raw::rf59_addr(0, 1, 14) = 9;
-    pv::hvac_cntl_mthd(1) = 2;
+    pv::hvac_cntl_mthd(1) = HVAC_CNTL_MTHD_RTC;
     *kp.syst_io_network_status = 254;
     Advance(720000);
     EXPECT_TRUE(sent.empty());

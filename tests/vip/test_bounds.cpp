@@ -22,7 +22,7 @@ protected:
         d->case_setpoint[0] = 2;
         d->vip_temp_alarm_lo[0] = DEVICE_NUMBER_LIST{5, {1, 0, 5, 0, 6}};
         for (int n = 1; n <= 10; ++n) {
-            Plant_node(BDPT_KIND_GN, n, 40 + n, 1, n);
+            Plant_node(Bdpt_kind_number(BDPT_KIND_GN), n, 40 + n, 1, n);
             pv::raw::octl_generic_file_idx(n - 1) = 1;
             std::memset(pv::raw::octl_name(n - 1), 'N', sizeof pv::raw::octl_name(0));
         }
@@ -30,7 +30,7 @@ protected:
             pv::rfct_num_of_circuits(g) = 40;
             pv::rfgn_pack(g) = static_cast<uint8_t>(g + 1);
             for (int c = 0; c < 40; ++c) {
-                pv::raw::rfct_type(g, c) = static_cast<uint8_t>(c % 7);
+                pv::raw::rfct_type(g, c) = Param_value_from_number<RFCT_TYPE>(c % 7);
                 pv::raw::rfgn_addr(g, c, 0) = static_cast<uint8_t>(1 + c % 10);
                 pv::raw::rfct_defr_num_per_day(g, c) = static_cast<uint8_t>(c);
                 std::memset(pv::raw::rfct_edited_name(g, c), 'C', sizeof pv::raw::rfct_edited_name(0, 0));

@@ -117,7 +117,7 @@ TEST_F(VipHistory, LoggedPointsOfASensor)
         p.push_back(related);
         return Vip_request(22, p, len);
     };
-    Plant_set_address(BDPT_KIND_SI, SENSOR, 301);
+    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), SENSOR, 301);
     EXPECT_EQ(Cfg({2, 1, 0, 1}, 1).len(), 1);   // no LDPs at all
     // The sensor is the case sensor of circuit (1, 2, 1); its circuit's target and nine more
     // parameters of the circuit are logged, and an unrelated one.
@@ -128,7 +128,7 @@ TEST_F(VipHistory, LoggedPointsOfASensor)
     for (int k = 1; k <= 10; ++k)
         Define_ldp(k, 0xFF, rfct_target_temp, 1, HIST_TYPE_TENTHS16, 1, 2, 0);
     Define_ldp(11, 0xFF, rfct_target_temp, 1, HIST_TYPE_TENTHS16, 1, 3, 0);
-    Define_ldp(12, BDPT_KIND_SI, anlg_current_value, 1, HIST_TYPE_TENTHS16, SENSOR);
+    Define_ldp(12, Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, 1, HIST_TYPE_TENTHS16, SENSOR);
     VIP_REPLY r = Cfg({2, 1, 0, 1}, 1);
     EXPECT_EQ(r.b[15], 8);
     EXPECT_EQ(r.b[16] | r.b[17] << 8, 12);   // its own first
@@ -158,11 +158,11 @@ TEST_F(VipHistory, GenericNodeListingStaysWithinTheFrame)
     for (int p = 1; p <= 10; ++p)
         Dev_parm_define(SLOT, p, 'F', 1, 3, 0, "p");
     d->case_temp1 = ROW;
-    Plant_node(BDPT_KIND_GN, NODE, ADDR, 1, 1);
+    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), NODE, ADDR, 1, 1);
     pv::raw::octl_generic_file_idx(NODE - 1) = SLOT;
     // Far more LDPs of the row than a frame holds.
     for (int k = 1; k <= 120; ++k)
-        Define_ldp(k, BDPT_KIND_GN, octl_generic_value, 1, HIST_TYPE_TENTHS16, NODE, 0, ROW);
+        Define_ldp(k, Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, 1, HIST_TYPE_TENTHS16, NODE, 0, ROW);
     VIP_REPLY r = Vip_request(22, {0, 1, 0, 16, ADDR, 0, 0, 1});
     ASSERT_GT(r.b[15], 0);
     EXPECT_LE(r.len(), 520);

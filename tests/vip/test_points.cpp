@@ -32,7 +32,7 @@ void Relays()
     for (int p = 1; p <= 14; ++p) {
         if (p == 3)
             continue;
-        Plant_set_address(BDPT_KIND_RO, p, p == 1 ? 505 : 200 + (1 + n % 8) * 100 + 10 + n / 8);
+        Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), p, p == 1 ? 505 : 200 + (1 + n % 8) * 100 + 10 + n / 8);
         ++n;
         char name[16];
         std::snprintf(name, sizeof name, "Relay %d", p);
@@ -77,7 +77,7 @@ TEST_F(VipPoints, LegacyIoTypeAddressAndKindZero)
     pv::ecio_legacy_iotype() = 1;
     EXPECT_EQ(List(1, 1, 0).Text(11).substr(0, 8), "1050003D");
     pv::ecio_legacy_iotype() = 0;
-    Plant_set_address(BDPT_KIND_OI, 1, 301);
+    Plant_set_address(Bdpt_kind_number(BDPT_KIND_OI), 1, 301);
     const VIP_REPLY r = List(0, 1, 1);
     EXPECT_EQ(Records(r), 1);
     EXPECT_EQ(r.Text(11).substr(0, 8), "0010001D");
@@ -85,10 +85,10 @@ TEST_F(VipPoints, LegacyIoTypeAddressAndKindZero)
 
 TEST_F(VipPoints, SensorUnitsAndNodeMarks)
 {
-    Plant_set_address(BDPT_KIND_SI, 1, 301);
-    Plant_set_address(BDPT_KIND_GN, 2, 21);
+    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), 1, 301);
+    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), 2, 21);
     Db_puts("Case 1", octl_name, DB_IDX_POINT, 2);
-    Plant_set_address(BDPT_KIND_SI, 2, 401);
+    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), 2, 401);
     pv::raw::anlg_value_type(1) = 91;   // the first of the percentage types
     VIP_REPLY r = List(2, 1, 2);
     EXPECT_EQ(Records(r), 2);

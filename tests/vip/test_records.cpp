@@ -112,8 +112,8 @@ TEST_F(VipRecords, HvacUnits)
 {
     pv::hvac_num_of_ahu() = 2;
     std::memcpy(pv::raw::hvac_unit_name(1), "RTU 2", 6);
-    pv::hvac_cntl_mthd(1) = 4;
-    Plant_node(BDPT_KIND_CT, 3, 33, 1, 1);
+    pv::hvac_cntl_mthd(1) = HVAC_CNTL_MTHD_CT_DASH_65;
+    Plant_node(Bdpt_kind_number(BDPT_KIND_CT), 3, 33, 1, 1);
     pv::hvac_ct_addr(1) = 3;
     pv::hvac_ct_nvotemps(2)[6] = 0xFF;
     pv::hvac_ct_nvotemps(2)[7] = 0x7F;
@@ -149,7 +149,7 @@ TEST_F(VipRecords, Circuits)
     pv::refr_sctn_grp_index(0, 0) = SG;
     pv::rfct_num_of_circuits(SG - 1) = 3;
     // Circuit 1: own I/O without sensors.
-    pv::raw::rfct_type(SG - 1, 0) = 0;
+    pv::raw::rfct_type(SG - 1, 0) = RFCT_TYPE_OWN_SENSORS;
     pv::raw::rfct_num_of_sensors_per_circ(SG - 1, 0) = 0;
     pv::raw::rfct_temp_cntl_enabl(SG - 1, 0) = 1;
     char name[64];
@@ -159,7 +159,7 @@ TEST_F(VipRecords, Circuits)
     EXPECT_EQ(rec.substr(26, 6), "      ");
     EXPECT_EQ(rec.substr(32, 6), "   0.0");
     // Circuit 2: own I/O with a sensor, control off: the target reads 0.0.
-    pv::raw::rfct_type(SG - 1, 1) = 0;
+    pv::raw::rfct_type(SG - 1, 1) = RFCT_TYPE_OWN_SENSORS;
     pv::raw::rfct_num_of_sensors_per_circ(SG - 1, 1) = 1;
     const int temp = Plant_point(rfct_case_temp, SG, 2, 1);
     Plant_set_anlg(temp, 35.5f);
@@ -170,8 +170,8 @@ TEST_F(VipRecords, Circuits)
     pv::raw::rfct_temp_cntl_enabl(SG - 1, 1) = 1;
     EXPECT_EQ(Circuit(SG - 1, 1).substr(26, 12), "  35.5  34.0");
     // Circuit 3: a RUZ node with auxiliary control.
-    pv::raw::rfct_type(SG - 1, 2) = 5;
-    Plant_node(BDPT_KIND_DC, 4, 34, SG, 3);
+    pv::raw::rfct_type(SG - 1, 2) = RFCT_TYPE_RUZ;
+    Plant_node(Bdpt_kind_number(BDPT_KIND_DC), 4, 34, SG, 3);
     pv::raw::rfdc_addr(SG - 1, 2, 0) = 4;
     std::memcpy(pv::raw::octl_name(3), "RUZ 3", 6);
     pv::raw::rfdc_aux_refr_control(SG - 1, 2) = 1;
@@ -179,7 +179,7 @@ TEST_F(VipRecords, Circuits)
     EXPECT_EQ(rec.substr(0, 8), "RUZ 3-2 ");
     EXPECT_EQ(Circuit(5, 0), "g error");
     EXPECT_EQ(Circuit(0, 40), "g error");
-    pv::raw::rfct_type(SG - 1, 0) = 3;
+    pv::raw::rfct_type(SG - 1, 0) = RFCT_TYPE_NOT_AVAILABLE;
     EXPECT_EQ(Circuit(SG - 1, 0), "err");
     // Sub-code 37: the records back to back after the count.
     VIP_REPLY r = Vip_request(37, {SG - 1, 1, 0, 0});
@@ -194,7 +194,7 @@ TEST_F(VipRecords, Circuits)
 
 TEST_F(VipRecords, HvacUnitOfItsOwnInputs)
 {
-    pv::hvac_cntl_mthd(0) = 1;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_RTU;
     std::memcpy(pv::raw::hvac_unit_name(0), "AHU 1", 6);
     pv::hvcl_num_of_cool_stages(0) = 0;
     pv::hvac_calc_heat_temp(0) = 685;

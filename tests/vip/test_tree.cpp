@@ -30,7 +30,7 @@ void One_rack(int circuits)
     Set_text(pv::rfsg_name(0), 16, "Low Temp");
     pv::rfct_num_of_circuits(0) = static_cast<uint8_t>(circuits);
     for (int c = 0; c < circuits; ++c) {
-        pv::raw::rfct_type(0, c) = 0;
+        pv::raw::rfct_type(0, c) = RFCT_TYPE_OWN_SENSORS;
         pv::raw::rfct_fixture_name_num(0, c) = 0;
     }
 }
@@ -51,10 +51,10 @@ VIP_REPLY Page(int page) { return Vip_request(20, {static_cast<uint8_t>(page), 0
 TEST_F(VipTree, KindCountsAndNames)
 {
     for (int p = 1; p <= 3; ++p)
-        Plant_set_address(BDPT_KIND_RO, p, Plant_next_address(BDPT_KIND_RO));
+        Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), p, Plant_next_address(Bdpt_kind_number(BDPT_KIND_RO)));
     for (int p = 1; p <= 2; ++p)
-        Plant_set_address(BDPT_KIND_SI, p, Plant_next_address(BDPT_KIND_SI));
-    Plant_set_address(BDPT_KIND_GN, 1, 21);
+        Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), p, Plant_next_address(Bdpt_kind_number(BDPT_KIND_SI)));
+    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), 1, 21);
     const VIP_REPLY r = Vip_request(2, {});
     EXPECT_EQ(r.b[8], 17);
     std::vector<uint8_t> counts(17, 0);
@@ -127,7 +127,7 @@ TEST_F(VipTree, CircuitNames)
     One_rack(3);
     char name[64];
     // A subcooler: the phrase and its subcooler index.
-    pv::raw::rfct_type(0, 0) = 1;
+    pv::raw::rfct_type(0, 0) = RFCT_TYPE_SUBCOOLER;
     pv::raw::rfct_subc_index(0, 0) = 2;
     EXPECT_STREQ(Vip_circuit_name(name, sizeof name, 1, 1, 1), "Subcooler A1A2");
     // A user-defined fixture name takes the edited name.
@@ -135,7 +135,7 @@ TEST_F(VipTree, CircuitNames)
     Set_text(pv::raw::rfct_edited_name(0, 1), 10, "Endcap");
     EXPECT_STREQ(Vip_circuit_name(name, sizeof name, 1, 1, 2), "Endcap A1A2");
     // A generic-node circuit: the description alone, else the name and its mark.
-    pv::raw::rfct_type(0, 2) = 6;
+    pv::raw::rfct_type(0, 2) = RFCT_TYPE_GENERIC;
     pv::raw::rfgn_addr(0, 2, 0) = 4;
     Set_text(pv::raw::octl_name(3), 16, "Case 9");
     EXPECT_STREQ(Vip_circuit_name(name, sizeof name, 1, 1, 3), "Case 9?");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "db_gen/alarm_def_codes.h"
 #include "tests/link/link_fixture.h"
 #include "tests/support/mmi_phrases.h"
 
@@ -44,7 +45,7 @@ inline VIP_REPLY Vip_request(uint16_t sub, const std::vector<uint8_t>& payload, 
 }
 
 // An active alarm-log entry e (made the newest) for point `point` of `kind` through alarm slot s.
-void Vip_test_alarm(int32_t e, int32_t s, int32_t kind, int32_t point, int32_t def = 38);
+void Vip_test_alarm(int32_t e, int32_t s, int32_t kind, int32_t point, ALARM_DEF_NUM def = ALARM_DEF_HI_CASE_TEMP);
 
 class VipTest : public LinkTest {
 protected:

@@ -1,6 +1,8 @@
 #include "tests/web/selection_steps.h"
 
+#include "web/engine/audit_label.h"
 #include "web/engine/page.h"
+#include "web/engine/page_consts.h"
 
 void Audit_label_of_state(const XML_ARG* args, const PAGE_DEF* page, char* out, size_t size)
 {
@@ -28,3 +30,5 @@ void Select_object_only(const XML_ARG* args, const PAGE_DEF* table)
     s.dim[DK_KRCFG] = cfgtype;
     Web_selection_set(s);
 }
+
+bool Leave_selection_element(int32_t kind, int32_t value) { return Web_selection_follow_link(kind, value); }

@@ -2,6 +2,7 @@
 // own steps (web/engine/selection.h).
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "web/engine/selection.h"
 
@@ -12,3 +13,6 @@ void Audit_label_of_state(const XML_ARG* args, const PAGE_DEF* page, char* out, 
 // type the state holds is the one the object is selected with and stays, and no parent link is
 // followed.
 void Select_object_only(const XML_ARG* args, const PAGE_DEF* table);
+// Element `kind` of the selection set to `value`, as an earlier request would have left it, by
+// the selection's own amendment step (checked as any amendment is): false when it is refused.
+bool Leave_selection_element(int32_t kind, int32_t value);

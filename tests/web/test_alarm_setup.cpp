@@ -6,6 +6,7 @@
 
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
+#include "alarm/alarmcfg.h"
 #include "alarm/alarmdef.h"
 #include "alarm/alarmtext.h"
 #include "db/dbdevslot.h"
@@ -68,7 +69,7 @@ protected:
         catalogue.page_count = 1;
         Web_set_catalogue(&catalogue);
         ASSERT_TRUE(Xml_kr_alloc_buffers());
-        Db_putval(ALARM_CLASS_CIRCUIT, list_class);
+        Db_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
     }
     void TearDown() override
     {
@@ -123,7 +124,7 @@ protected:
     static std::string Name(int32_t def)
     {
         char name[64];
-        Alarm_type_name(name, sizeof name, def, -1, mmi_lang);
+        Alarm_type_name(name, sizeof name, Alarm_def_from_number(def), -1, mmi_lang);
         return name;
     }
 };
@@ -223,7 +224,7 @@ TEST_F(AlarmSetup, ClassesAndTheDefrostDelay)
     // Classes 24 and 12: the alarm's name alone; in minutes without units (a delay only for the
     // dimmer), or no delay at all.
     const struct {
-        int32_t cls;
+        ALARM_CLASS cls;
         int32_t def;
         std::vector<std::string> labels;
     } cases[] = {
@@ -234,12 +235,12 @@ TEST_F(AlarmSetup, ClassesAndTheDefrostDelay)
     };
     for (const auto& c : cases) {
         Entries({{2, c.def, 40.0f, 0}});
-        Db_putval(c.cls, list_class);
-        EXPECT_EQ(Labels(Read(TAB_FORM)), c.labels) << c.cls << " " << c.def;
+        Db_putval(Alarm_list_of(c.cls), list_class);
+        EXPECT_EQ(Labels(Read(TAB_FORM)), c.labels) << Alarm_list_of(c.cls) << " " << c.def;
     }
     // The defrost delay of the circuit, only for a circuit that defrosts.
     Entries({{2, DEF_CASE_TEMP, 40.0f, 0}});
-    Db_putval(ALARM_CLASS_CIRCUIT, list_class);
+    Db_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
     EXPECT_EQ(Read(TAB_FORM).size(), 5u);
     Db_putval(1, rfct_defr_type, SG, CT);
     Db_putval(20, almr_defrost_delay, SG, CT);
@@ -263,7 +264,7 @@ TEST_F(AlarmSetup, ClassesAndTheDefrostDelay)
 
 TEST_F(AlarmSetup, GenericFormAndTheNodesAlarmList)
 {
-    Db_putval(ALARM_CLASS_HVAC, list_class);
+    Db_putval(Alarm_list_of(ALARM_CLASS_HVAC), list_class);
     Db_putval(7, hvac_cntl_mthd, UNIT);
     Device_alarms(151);
     Db_putval(600, list_count);   // a list longer than the device's alarms

@@ -37,6 +37,7 @@
 #include "mmi_gen/mmi_ids.h"
 #include "system/devlib.h"
 #include "web/engine/page.h"
+#include "web/engine/page_consts.h"
 #include "web/points/calc_rows.h"
 #include "web/engine/page_requests.h"
 #include "web/engine/status_types.h"
@@ -428,7 +429,8 @@ protected:
         }
         Db_putval(TRIPPED + CLEARED * 60 + 40, alog_secs_cleared, CLEARED + 1);
         Db_putval(TRIPPED + CLEARED * 60 + 50, alog_secs_man_cleared, CLEARED + 1);
-        constexpr int32_t SENSOR_HIGH = 73, LEVEL_ABOVE = 2, SLOT = 20;
+        constexpr ALARM_DEF_NUM SENSOR_HIGH = ALARM_DEF_HI_SENSOR_VALUE;
+        constexpr int32_t LEVEL_ABOVE = 2, SLOT = 20;
         Alarm_test_slot({.slot = SLOT, .def = SENSOR_HIGH, .i1 = 1, .i2 = 1, .i3 = 0, .level = LEVEL_ABOVE,
                          .setpoint = 200});
         const char info[] = "Dial-out to the service center answered";
@@ -607,8 +609,8 @@ protected:
         const struct {
             uint16_t assign, value;
             int32_t kind;
-        } logged[] = {{mis_oi, digi_current_value, BDPT_KIND_OI}, {mis_ro, digi_current_value, BDPT_KIND_RO},
-                      {mis_si, anlg_current_value, BDPT_KIND_SI}, {mis_vo, anlg_current_value, BDPT_KIND_VO}};
+        } logged[] = {{mis_oi, digi_current_value, Bdpt_kind_number(BDPT_KIND_OI)}, {mis_ro, digi_current_value, Bdpt_kind_number(BDPT_KIND_RO)},
+                      {mis_si, anlg_current_value, Bdpt_kind_number(BDPT_KIND_SI)}, {mis_vo, anlg_current_value, Bdpt_kind_number(BDPT_KIND_VO)}};
         int32_t stamp = LOGGED_SINCE;
         for (const auto& l : logged)
             ASSERT_EQ(Hist_ldp_create(l.value, l.kind, LOG_RATE, Db_getval(l.assign, 1), 0, 0, ++stamp, 0), 1);
@@ -625,14 +627,14 @@ protected:
     {
         const int32_t meter_node = Db_getval(emon_addr, 1);
         ASSERT_GE(meter_node, 1);
-        ASSERT_EQ(Hist_ldp_create(octl_emon_cur_kw, BDPT_KIND_EM, LOG_RATE, meter_node, 0, 0, LOGGED_SINCE + 10, 0), 1);
+        ASSERT_EQ(Hist_ldp_create(octl_emon_cur_kw, Bdpt_kind_number(BDPT_KIND_EM), LOG_RATE, meter_node, 0, 0, LOGGED_SINCE + 10, 0), 1);
         constexpr int32_t SUPPLY_AIR_PARM = 1, TENTHS = 2;
         int32_t ldp = 1;
         while (Db_getval(hist_ldp_create_time, ldp) != 0)
             ++ldp;
         Db_putval(LOGGED_SINCE + 11, hist_ldp_create_time, ldp);
         Db_putval(LOG_RATE, hist_ldp_samp_rate, ldp);
-        Db_putval(BDPT_KIND_GN, hist_ldp_node_type, ldp);
+        Db_putval(Bdpt_kind_number(BDPT_KIND_GN), hist_ldp_node_type, ldp);
         Db_putval(TENTHS, hist_ldp_data_type, ldp);
         Db_putval(octl_generic_value, hist_ldp_param_num, ldp);
         const int32_t args[] = {GN_HVAC_POSITION, 0, SUPPLY_AIR_PARM};
@@ -1323,7 +1325,7 @@ TEST_F(WebWalk, MetricSettingsSavedAsShownStayUnchanged)
     const int32_t group = Groups().front();
     // The second rack's condenser is evaporative, its louvers run on the discharge pressure.
     constexpr int32_t EVAP_RACK = 2, ON_DISCHARGE_PSI = 1;
-    pv::rfcd_cond_style(EVAP_RACK - 1) = COND_EVAPORATIVE;
+    pv::rfcd_cond_style(EVAP_RACK - 1) = Param_value_from_number<RFCD_COND_STYLE>(COND_EVAPORATIVE);
     pv::rfcd_evap_louver_cntl_enabl(EVAP_RACK - 1) = 1;
     pv::rfcd_cntl_sensor_type(EVAP_RACK - 1) = ON_DISCHARGE_PSI;
     const struct {

@@ -134,24 +134,24 @@ TEST_F(WebWorld, EveryChangeIsCheckedAgainstItsThreshold)
     Db_putval(1, hvcl_num_of_cool_stages, 1);
     Db_putval(0, hvcl_nsetbk_enable, 1);
     Db_putval(1, lite_num_of_zones);
-    relay_point = Plant_free_point(BDPT_KIND_RO);
+    relay_point = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
     const std::string relay = std::to_string(relay_point);
     Alarm_chg_services_install();
     Alarm_log_fill_mixed(0, Time_to_seconds());
-    offset_point = Plant_free_point(BDPT_KIND_SI);
+    offset_point = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
     Db_putval(1, anlg_value_type, DB_IDX_POINT, offset_point);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, BDPT_KIND_SI, offset_point);
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_SI), offset_point);
     const std::string sensor = "nodetype=\"2\" node=\"" + std::to_string(rec.node) + "\" mod=\"" +
                                std::to_string(rec.board) + "\" point=\"" + std::to_string(rec.channel) + "\"";
     // The devices, a lighting zone in Auto-Off, an input to operate and a case sensor.
     Web_devices_install();
     pv::lite_num_of_zones() = 1;
     pv::lite_zone_status(0) = 1;
-    operated_input = WebDevices::Io_point(BDPT_KIND_OI, "Door", mis_oi, 1, 0);
-    const int32_t case_sensor = WebDevices::Io_point(BDPT_KIND_SI, "Case 1", rfct_case_temp, CC_SG, CC_CT);
-    const std::string input = WebDevices::Where(BDPT_KIND_OI, operated_input);
-    const std::string case_point = WebDevices::Where(BDPT_KIND_SI, case_sensor);
+    operated_input = WebDevices::Io_point(Bdpt_kind_number(BDPT_KIND_OI), "Door", mis_oi, 1, 0);
+    const int32_t case_sensor = WebDevices::Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Case 1", rfct_case_temp, CC_SG, CC_CT);
+    const std::string input = WebDevices::Where(Bdpt_kind_number(BDPT_KIND_OI), operated_input);
+    const std::string case_point = WebDevices::Where(Bdpt_kind_number(BDPT_KIND_SI), case_sensor);
     const std::string nobody = "acct=\"99\" auth=\"1\"";
     const std::string row1 = "acct=\"3\" auth=\"12345\"", row2 = "acct=\"2\" auth=\"222\"",
                       row6 = "acct=\"6\" auth=\"666\"", row7 = "acct=\"7\" auth=\"7777\"";

@@ -76,7 +76,9 @@ protected:
         defrost = Point(rfct_defr, G, C);
         // Case alarm slots: high 45.0, low 25.0 (dual: 10.0 and 0.0), a minute's delay.
         const struct {
-            int32_t slot, def, sensor, setpoint;
+            int32_t slot;
+            ALARM_DEF_NUM def;
+            int32_t sensor, setpoint;
         } slots[] = {
             {HI1, ALARM_DEF_HI_CASE_TEMP, 1, 450}, {LO1, ALARM_DEF_LO_CASE_TEMP, 1, 250},
             {HI1_DUAL, ALARM_DEF_HI_CASE_DUAL, 1, 100}, {LO1_DUAL, ALARM_DEF_LO_CASE_DUAL, 1, 0},
@@ -500,7 +502,8 @@ TEST_F(CircuitForm, TheManualDefrostRuleOfTheFormAndTheRow)
 {
     // Without automatic scheduling a start needs no limit; a stop needs a running defrost.
     struct CASE {
-        int32_t type, algo, state;
+        RFCT_TYPE type;
+        int32_t algo, state;
         bool allowed;
     } cases[] = {
         {RFCT_TYPE_OWN_SENSORS, CIRC_THERMOSTAT_CUTIN, MANUAL_DEFROST_AUTO, true},
@@ -513,8 +516,8 @@ TEST_F(CircuitForm, TheManualDefrostRuleOfTheFormAndTheRow)
         {RFCT_TYPE_N59X_CASE_CTRL, CIRC_DEFROSTING, MANUAL_DEFROST_STOP, true},
     };
     for (const CASE& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.type << "/" << k.algo << "/" << k.state);
-        pv::raw::rfct_type(G - 1, C - 1) = static_cast<uint8_t>(k.type);
+        SCOPED_TRACE(testing::Message() << Param_value_number(k.type) << "/" << k.algo << "/" << k.state);
+        pv::raw::rfct_type(G - 1, C - 1) = k.type;
         pv::rfct_algo_status(G - 1, C - 1) = static_cast<uint8_t>(k.algo);
         EXPECT_EQ(Manual_defrost_state_allowed(1, G, C, k.state), k.allowed);
     }

@@ -102,7 +102,7 @@ protected:
         const char* ids[] = {"A", "B", "C", "D", "E"};
         for (int32_t r = 1; r <= RACKS; ++r)
             Db_puts(ids[r - 1], refr_racks_id, r);
-        pv::rfcd_cond_style(NO_COND_RACK - 1) = 0;
+        pv::rfcd_cond_style(NO_COND_RACK - 1) = RFCD_COND_STYLE_NONE;
         // Circuit 2 of suction group 1 is the case controller's; suction group 4 the pack's.
         pv::raw::rfgn_addr(CC_SG - 1, CC_CT - 1, 0) = CC_POSITION;
         pv::rfgn_pack(PACK_SG - 1) = PACK_POSITION;
@@ -239,7 +239,7 @@ TEST_F(DeviceLists, ReadGenericListsThePackAndTheNodes)
     // An HVAC unit and a meter on generic nodes: the unit's node has no device slot.
     pv::hvac_num_of_ahu() = 2;
     pv::hvac_ahu_exists(0) = 1;
-    pv::hvac_cntl_mthd(0) = 7;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_GENERIC;
     pv::hvgn_addr(0) = BARE_POSITION;
     Db_puts("Deli AHU", hvac_unit_name, 1);
     pv::hvac_ahu_exists(1) = 1;   // a unit without generic node: not listed
@@ -294,7 +294,7 @@ TEST_F(DeviceLists, StoreWithoutRacksAndRackCountsBeyondThePlant)
 TEST_F(DeviceLists, PlainSuctionGroupEntry)
 {
     // The rack type is read at the group's index: group 3 of rack 3.
-    pv::refr_type_of_rack(2) = 1;
+    pv::refr_type_of_rack(2) = REFR_TYPE_OF_RACK_SINGLE;
     for (const ROW& row : Rows(Ask(Cmd("read_devices")))) {
         if (row.Type() != "RACK" || row.Attr("arg2") == "<none>")
             continue;
@@ -326,7 +326,7 @@ TEST_F(DeviceLists, ReadLightingZonesCircuitsAndPanels)
     pv::lite_num_of_zones() = 2;
     pv::lite_zone_type(0) = 2;   // zone 1 on a contactor panel
     pv::lite_zone_type(1) = 0;   // zone 2 on a lighting panel
-    Plant_node(BDPT_KIND_CH, CH_PANEL_POINT, CH_NODE, 0, 0);
+    Plant_node(Bdpt_kind_number(BDPT_KIND_CH), CH_PANEL_POINT, CH_NODE, 0, 0);
     Db_puts("Contactors", octl_name, DB_IDX_POINT, CH_PANEL_POINT);
     pv::lite_num_of_cutlers() = 1;
     pv::lite_ch_addr(0) = CH_PANEL_POINT;
@@ -338,7 +338,7 @@ TEST_F(DeviceLists, ReadLightingZonesCircuitsAndPanels)
     pv::lite_num_of_panels() = 1;
     pv::lite_panel_addr(0) = LP_PANEL_POINT;
     pv::raw::lite_dererezid_zone(0, 3) = 2 << 3;
-    pv::dbsy_node_status(BDPT_KIND_LP, 0) = 1;   // the panel by its number
+    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_LP), 0) = 1;   // the panel by its number
 
     std::string r = Ask(Cmd("read_lighting"));
     std::vector<ROW> rows = Rows(r);
@@ -380,11 +380,11 @@ TEST_F(DeviceLists, ReadHvacUnitsByMethod)
 {
     pv::hvac_num_of_ahu() = 3;
     pv::hvac_ahu_exists(0) = 1;
-    pv::hvac_cntl_mthd(0) = 0;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_AHU;
     pv::raw::hvac_zone_temp(0, 0) = 1;
     Db_puts("Sales Floor", hvac_unit_name, 1);
     pv::hvac_ahu_exists(1) = 1;
-    pv::hvac_cntl_mthd(1) = 7;
+    pv::hvac_cntl_mthd(1) = HVAC_CNTL_MTHD_GENERIC;
     pv::hvgn_addr(1) = BARE_POSITION;
     pv::hvac_ahu_exists(2) = 0;
     std::string r = Ask(Cmd("read_hvac"));
@@ -415,7 +415,7 @@ TEST_F(DeviceLists, ReadHvacUnitsByMethod)
 TEST_F(DeviceLists, ReadMiscOrderCountersAndCaptions)
 {
     pv::emon_num_of_meters() = 2;
-    pv::emon_is_an_emon(1) = 5;
+    pv::emon_is_an_emon(1) = EMON_IS_AN_EMON_GENERIC;
     pv::emgn_addr(1) = BARE_POSITION;
     pv::rail_relay_count() = 2;
     pv::rail_heat_relay(0) = 1;
@@ -426,10 +426,10 @@ TEST_F(DeviceLists, ReadMiscOrderCountersAndCaptions)
     pv::mis_si_count() = 1;
     pv::mis_si(0) = 4;
     pv::glob_leak_number_of_detectors() = 2;
-    pv::glob_leak_type(0) = 1;
+    pv::glob_leak_type(0) = GLOB_LEAK_TYPE_HGM;
     pv::raw::glob_leak_monitor_zone(0, 1) = 1;
     pv::raw::glob_leak_monitor_zone(0, 4) = 1;
-    pv::glob_leak_type(1) = 0;
+    pv::glob_leak_type(1) = GLOB_LEAK_TYPE_ANALOG;
 
     std::string r = Ask(Cmd("read_misc"));
     std::vector<ROW> rows = Rows(r);
@@ -502,7 +502,7 @@ TEST_F(DeviceLists, SummaryValuesPartNumberAndUnit)
 TEST_F(DeviceLists, ReadOthersDrivesAndCalculationPoints)
 {
     constexpr int32_t DRIVE_POINT = 2, DRIVE_NODE = 50;
-    Plant_node(BDPT_KIND_RX, DRIVE_POINT, DRIVE_NODE, 0, 0);
+    Plant_node(Bdpt_kind_number(BDPT_KIND_RX), DRIVE_POINT, DRIVE_NODE, 0, 0);
     Db_puts("Fan Drive", octl_name, DB_IDX_POINT, DRIVE_POINT);
     pv::cal_formula_units(6) = 1;
     pv::cal_formula_units(2) = 0;
@@ -615,7 +615,7 @@ TEST_F(DeviceLists, StoredCountsAboveTheTablesAndBadAttributes)
 
 TEST_F(DeviceLists, ReadLightingRelayZoneWithDimmer)
 {
-    const int32_t dimmer = Plant_free_point(BDPT_KIND_VO);
+    const int32_t dimmer = Plant_free_point(Bdpt_kind_number(BDPT_KIND_VO));
     ASSERT_NE(dimmer, 0);
     pv::lite_num_of_zones() = 1;
     pv::lite_zone_type(0) = 1;

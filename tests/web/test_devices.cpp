@@ -42,10 +42,10 @@ TEST_F(WebDevices, ReadDeviceOfPoints)
               std::string::npos);
 
     // A cleaning input overridden on by hand.
-    const int32_t clean = Io_point(BDPT_KIND_OI, "Clean 1", rfct_clean_oi, CC_SG, CC_CT);
+    const int32_t clean = Io_point(Bdpt_kind_number(BDPT_KIND_OI), "Clean 1", rfct_clean_oi, CC_SG, CC_CT);
     pv::digi_current_value(clean - 1) = 1;
     pv::set::digi_override_status(clean - 1, 2);
-    const std::string oi = Ask(Read_device(Where(BDPT_KIND_OI, clean)));
+    const std::string oi = Ask(Read_device(Where(Bdpt_kind_number(BDPT_KIND_OI), clean)));
     EXPECT_EQ(Text_of(oi, "type"), "MoniClean") << oi;
     EXPECT_EQ(Text_of(oi, "name"), "Clean 1") << oi;
     EXPECT_EQ(Text_of(oi, "val"), "On (Man)") << oi;
@@ -63,18 +63,18 @@ TEST_F(WebDevices, ReadDeviceOfPoints)
     }
 
     // A case sensor of a circuit whose alarms wait for their inhibit, then are inhibited.
-    const int32_t sensor = Io_point(BDPT_KIND_SI, "Case 1", rfct_case_temp, CC_SG, CC_CT);
+    const int32_t sensor = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Case 1", rfct_case_temp, CC_SG, CC_CT);
     pv::raw::rfct_mon_pt_alrm_inhibit(CC_SG - 1, CC_CT - 1) = 2;
-    const std::string si = Ask(Read_device(Where(BDPT_KIND_SI, sensor)));
+    const std::string si = Ask(Read_device(Where(Bdpt_kind_number(BDPT_KIND_SI), sensor)));
     EXPECT_EQ(Text_of(si, "type"), "Monitoring") << si;
     EXPECT_EQ(Text_of(si, "stat"), "Inhibit wait") << si;
     EXPECT_EQ(Text_of(si, "nodetype"), "2") << si;
     pv::raw::rfct_mon_pt_alrm_inhibit(CC_SG - 1, CC_CT - 1) = 1;
-    EXPECT_EQ(Text_of(Ask(Read_device(Where(BDPT_KIND_SI, sensor))), "stat"), "Inhibit");
+    EXPECT_EQ(Text_of(Ask(Read_device(Where(Bdpt_kind_number(BDPT_KIND_SI), sensor))), "stat"), "Inhibit");
 
     // A number above a byte names nothing: node 261 is not node 5.
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, BDPT_KIND_SI, sensor);
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_SI), sensor);
     EXPECT_NE(Ask(Read_device("nodetype=\"2\" node=\"" + std::to_string(rec.node + 256) + "\" mod=\"" +
                               std::to_string(rec.board) + "\" point=\"" + std::to_string(rec.channel) + "\""))
                   .find(" error=\"14\""),
@@ -86,7 +86,7 @@ TEST_F(WebDevices, ReadDeviceOfPoints)
 // its parts reads "Defrosting", a shut-down circuit "Off", a thermostat cut in or out "OK".
 TEST_F(WebDevices, ReadDeviceShowsNoAlarmStateWithoutAnActiveAlarm)
 {
-    const int32_t sensor = Io_point(BDPT_KIND_SI, "Case 1", rfct_case_temp, CC_SG, CC_CT);
+    const int32_t sensor = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Case 1", rfct_case_temp, CC_SG, CC_CT);
     const struct {
         int32_t status;   // rfct_algo_status
         const char* stat;
@@ -97,7 +97,7 @@ TEST_F(WebDevices, ReadDeviceShowsNoAlarmStateWithoutAnActiveAlarm)
                  {CIRC_SHUTDOWN, "Off"}};
     for (const auto& c : cases) {
         pv::rfct_algo_status(CC_SG - 1, CC_CT - 1) = static_cast<uint8_t>(c.status);
-        const std::string si = Ask(Read_device(Where(BDPT_KIND_SI, sensor)));
+        const std::string si = Ask(Read_device(Where(Bdpt_kind_number(BDPT_KIND_SI), sensor)));
         EXPECT_EQ(Text_of(si, "stat"), c.stat) << c.status << " " << si;
     }
 }
@@ -110,13 +110,13 @@ TEST_F(WebDevices, ReadDeviceNamesTheModelOfSensorsAndOutputs)
         int32_t kind, type;
         const char* model;
     };
-    const int32_t sensor = Io_point(BDPT_KIND_SI, "Case 1", rfct_case_temp, CC_SG, CC_CT);
-    const int32_t output = Io_point(BDPT_KIND_VO, "Cond fans", rfcd_inv, 1, 0);
-    for (const CASE& c : {CASE{BDPT_KIND_SI, 1, "Temp"}, CASE{BDPT_KIND_SI, 5, "Suct Press"},
-                          CASE{BDPT_KIND_SI, 13, "Photo Out"}, CASE{BDPT_KIND_SI, 43, "kW"},
-                          CASE{BDPT_KIND_SI, 63, "Press 13"}, CASE{BDPT_KIND_VO, 91, "0-10 Volts"},
-                          CASE{BDPT_KIND_VO, 94, "Max Steps"}}) {
-        const int32_t point = c.kind == BDPT_KIND_SI ? sensor : output;
+    const int32_t sensor = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Case 1", rfct_case_temp, CC_SG, CC_CT);
+    const int32_t output = Io_point(Bdpt_kind_number(BDPT_KIND_VO), "Cond fans", rfcd_inv, 1, 0);
+    for (const CASE& c : {CASE{Bdpt_kind_number(BDPT_KIND_SI), 1, "Temp"}, CASE{Bdpt_kind_number(BDPT_KIND_SI), 5, "Suct Press"},
+                          CASE{Bdpt_kind_number(BDPT_KIND_SI), 13, "Photo Out"}, CASE{Bdpt_kind_number(BDPT_KIND_SI), 43, "kW"},
+                          CASE{Bdpt_kind_number(BDPT_KIND_SI), 63, "Press 13"}, CASE{Bdpt_kind_number(BDPT_KIND_VO), 91, "0-10 Volts"},
+                          CASE{Bdpt_kind_number(BDPT_KIND_VO), 94, "Max Steps"}}) {
+        const int32_t point = c.kind == Bdpt_kind_number(BDPT_KIND_SI) ? sensor : output;
         Db_putval(c.type, anlg_value_type, DB_IDX_POINT, point);
         ASSERT_EQ(pv::anlg_value_type(point - 1), c.type);
         const std::string r = Ask(Read_device(Where(c.kind, point)));
@@ -232,16 +232,16 @@ TEST_F(WebDevices, ReadDeviceGroupAndValues)
 
     // A defrost input in manual on, a case sensor waiting for its inhibit, the pack; children of
     // another name are left as they are.
-    const int32_t defrost = Io_point(BDPT_KIND_OI, "Defrost 1", rfct_mon_defr_oi, CC_SG, CC_CT);
+    const int32_t defrost = Io_point(Bdpt_kind_number(BDPT_KIND_OI), "Defrost 1", rfct_mon_defr_oi, CC_SG, CC_CT);
     pv::digi_current_value(defrost - 1) = 1;
     pv::set::digi_override_status(defrost - 1, 2);
-    const int32_t sensor = Io_point(BDPT_KIND_SI, "Case 1", rfct_case_temp, CC_SG, CC_CT);
+    const int32_t sensor = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Case 1", rfct_case_temp, CC_SG, CC_CT);
     pv::raw::rfct_mon_pt_alrm_inhibit(CC_SG - 1, CC_CT - 1) = 2;
     pv::set::octl_generic_value(PACK_POSITION - 1, PACK_SUCT - 1, 305);
     pv::set::octl_generic_value(PACK_POSITION - 1, PACK_TARGET - 1, 300);
     const std::string group = Ask("<cmd action=\"read_device_group\" compress=\"0\"><dev " +
-                                  Where(BDPT_KIND_OI, defrost) + "/><other " + Where(BDPT_KIND_SI, sensor) +
-                                  "/><dev " + Where(BDPT_KIND_SI, sensor) + "/><dev " + Gn(PACK_ADDRESS) + "/><dev " +
+                                  Where(Bdpt_kind_number(BDPT_KIND_OI), defrost) + "/><other " + Where(Bdpt_kind_number(BDPT_KIND_SI), sensor) +
+                                  "/><dev " + Where(Bdpt_kind_number(BDPT_KIND_SI), sensor) + "/><dev " + Gn(PACK_ADDRESS) + "/><dev " +
                                   Gn(DRIVE_ADDRESS) + "/></cmd>");
     const size_t first = group.find("<dev "), second = group.find("<dev ", first + 1),
                  third = group.find("<dev ", second + 1), fourth = group.find("<dev ", third + 1);
@@ -258,7 +258,7 @@ TEST_F(WebDevices, ReadDeviceGroupAndValues)
     EXPECT_EQ(Text_of(drive, "type"), "DRIVE") << drive;
     EXPECT_EQ(Text_of(drive, "stat"), "<none>") << drive;
     EXPECT_NE(Text_of(drive, "mtr_hz"), "<none>") << drive;
-    EXPECT_NE(group.find("<other " + Where(BDPT_KIND_SI, sensor) + "></other>"), std::string::npos) << group;
+    EXPECT_NE(group.find("<other " + Where(Bdpt_kind_number(BDPT_KIND_SI), sensor) + "></other>"), std::string::npos) << group;
     EXPECT_NE(group.find("<total>4</total>"), std::string::npos) << group;
 
     // Compact values: the case controller and the pack; the world's drive is no device of this
@@ -274,7 +274,7 @@ TEST_F(WebDevices, ReadDeviceGroupAndValues)
     // 79 devices of every kind answer.
     std::string many = "<cmd action=\"read_device_group\" compress=\"0\">";
     for (int k = 0; k < 79; ++k)
-        many += "<dev " + (k % 4 == 0 ? Gn(CC_ADDRESS) : k % 4 == 1 ? Gn(DRIVE_ADDRESS) : k % 4 == 2 ? Where(BDPT_KIND_SI, sensor) : Where(BDPT_KIND_OI, defrost)) + "/>";
+        many += "<dev " + (k % 4 == 0 ? Gn(CC_ADDRESS) : k % 4 == 1 ? Gn(DRIVE_ADDRESS) : k % 4 == 2 ? Where(Bdpt_kind_number(BDPT_KIND_SI), sensor) : Where(Bdpt_kind_number(BDPT_KIND_OI), defrost)) + "/>";
     const std::string all = Ask(many + "</cmd>");
     EXPECT_NE(all.find("<total>79</total>"), std::string::npos) << all.substr(0, 300);
     EXPECT_EQ(Count_of(all, "<type>"), 79);
@@ -283,35 +283,35 @@ TEST_F(WebDevices, ReadDeviceGroupAndValues)
 TEST_F(WebDevices, SetInhibit)
 {
     const std::string row1 = " acct=\"3\" auth=\"12345\"";
-    const int32_t sensor = Io_point(BDPT_KIND_SI, "Case 1", rfct_case_temp, CC_SG, CC_CT);
+    const int32_t sensor = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Case 1", rfct_case_temp, CC_SG, CC_CT);
     pv::raw::rfct_mon_pt_alrm_inhibit(CC_SG - 1, CC_CT - 1) = 3;
-    EXPECT_EQ(Send("<cmd action=\"set_inhibit\"" + row1 + " " + Where(BDPT_KIND_SI, sensor) + " operation=\"1\"/>"),
-              Xml_reply("<resp action=\"set_inhibit\"" + row1 + " " + Where(BDPT_KIND_SI, sensor) +
+    EXPECT_EQ(Send("<cmd action=\"set_inhibit\"" + row1 + " " + Where(Bdpt_kind_number(BDPT_KIND_SI), sensor) + " operation=\"1\"/>"),
+              Xml_reply("<resp action=\"set_inhibit\"" + row1 + " " + Where(Bdpt_kind_number(BDPT_KIND_SI), sensor) +
                         " operation=\"1\" error=\"0\"><operation>Success</operation></resp>"));
     EXPECT_EQ(pv::rfct_mon_pt_alrm_inhibit(CC_SG - 1, CC_CT - 1), 4);
     EXPECT_EQ(Newest_audit_rows(), (std::vector<std::string>{"Inhibit (via Web/XML)", "From 3 To 4"}));
-    const std::string set = Send("<cmd action=\"set_inhibit\"" + row1 + " " + Where(BDPT_KIND_SI, sensor) + " operation=\"0\"/>");
+    const std::string set = Send("<cmd action=\"set_inhibit\"" + row1 + " " + Where(Bdpt_kind_number(BDPT_KIND_SI), sensor) + " operation=\"0\"/>");
     EXPECT_NE(set.find("<operation>Success</operation>"), std::string::npos) << set;
     EXPECT_EQ(pv::rfct_mon_pt_alrm_inhibit(CC_SG - 1, CC_CT - 1), 2);
 
     // A relay, an input that is no monitoring input and a sensor of no circuit inhibit nothing.
     const int32_t entries = Audit_entries();
-    const int32_t relay = Io_point(BDPT_KIND_RO, "Fan", rfct_fan_cntl, CC_SG, CC_CT);
-    const int32_t input = Io_point(BDPT_KIND_OI, "Door", mis_oi, 1, 0);
-    const int32_t misc = Io_point(BDPT_KIND_SI, "Outside", mis_si, 1, 0);
-    for (const std::string& where : {Where(BDPT_KIND_RO, relay), Where(BDPT_KIND_OI, input), Where(BDPT_KIND_SI, misc)})
+    const int32_t relay = Io_point(Bdpt_kind_number(BDPT_KIND_RO), "Fan", rfct_fan_cntl, CC_SG, CC_CT);
+    const int32_t input = Io_point(Bdpt_kind_number(BDPT_KIND_OI), "Door", mis_oi, 1, 0);
+    const int32_t misc = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Outside", mis_si, 1, 0);
+    for (const std::string& where : {Where(Bdpt_kind_number(BDPT_KIND_RO), relay), Where(Bdpt_kind_number(BDPT_KIND_OI), input), Where(Bdpt_kind_number(BDPT_KIND_SI), misc)})
         EXPECT_NE(Send("<cmd action=\"set_inhibit\"" + row1 + " " + where + " operation=\"0\"/>").find(" error=\"14\""),
                   std::string::npos)
             << where;
     EXPECT_EQ(pv::rfct_mon_pt_alrm_inhibit(CC_SG - 1, CC_CT - 1), 2);
     EXPECT_EQ(Audit_entries(), entries);
-    EXPECT_NE(Send("<cmd action=\"set_inhibit\" " + Where(BDPT_KIND_SI, sensor) + " operation=\"0\"/>").find(" error=\"15\""),
+    EXPECT_NE(Send("<cmd action=\"set_inhibit\" " + Where(Bdpt_kind_number(BDPT_KIND_SI), sensor) + " operation=\"0\"/>").find(" error=\"15\""),
               std::string::npos);
 }
 
 TEST_F(WebDevices, MonitoringTexts)
 {
-    const int32_t sensor = Io_point(BDPT_KIND_SI, "Case 1", rfct_case_temp, CC_SG, CC_CT);
+    const int32_t sensor = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Case 1", rfct_case_temp, CC_SG, CC_CT);
     Db_putval(1, anlg_value_type, DB_IDX_POINT, sensor);
     Plant_set_anlg(sensor, 38.5f);
     xml_units = XML_UNITS_SI;
@@ -330,11 +330,11 @@ TEST_F(WebDevices, MonitoringTexts)
     EXPECT_STREQ(text, "Uncfg");
     EXPECT_EQ(Ref_comm_status(&unconfigured), 0);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, BDPT_KIND_SI, sensor);
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_SI), sensor);
     std::snprintf(text, sizeof text, "x");
     Ref_comm_fail_text(text, sizeof text, &rec);
     EXPECT_STREQ(text, "x");
-    pv::dbsy_node_status(BDPT_KIND_SI, rec.node - 1) = 0;
+    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), rec.node - 1) = 0;
     Ref_comm_fail_text(text, sizeof text, &rec);
     EXPECT_STREQ(text, "***");
     EXPECT_EQ(Ref_comm_status(&rec), 0);

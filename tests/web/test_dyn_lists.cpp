@@ -40,7 +40,7 @@
 #include <vector>
 
 namespace {
-constexpr int32_t SENSOR_HIGH = 73;
+constexpr ALARM_DEF_NUM SENSOR_HIGH = ALARM_DEF_HI_SENSOR_VALUE;
 constexpr int32_t SENSOR_TYPE_DEGF = 1;
 constexpr int32_t LEVEL_ABOVE = 2;
 const std::string ROW7 = "acct=\"7\" auth=\"7777\"";
@@ -177,7 +177,7 @@ protected:
         Alarm_test_slot({.slot = slot, .def = SENSOR_HIGH, .i1 = sensor, .i2 = 1, .i3 = 0, .level = LEVEL_ABOVE,
                          .setpoint = 200});
         pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(sensor);
-        pv::raw::acfg_node_type(slot) = BDPT_KIND_SI;
+        pv::raw::acfg_node_type(slot) = Bdpt_kind_number(BDPT_KIND_SI);
         EXPECT_EQ(Alarm_check(SENSOR_HIGH, sensor, 1, 0, 25.0), 1);
         Run_all_pending_tasks();
         Advance(1000);
@@ -190,7 +190,7 @@ protected:
     }
     int32_t Sensor(const char* name)
     {
-        const int32_t p = Plant_free_point(BDPT_KIND_SI);
+        const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
         EXPECT_NE(p, 0);
         Db_putval(SENSOR_TYPE_DEGF, anlg_value_type, DB_IDX_POINT, p);
         Db_puts(name, anlg_name, DB_IDX_POINT, p);
@@ -227,7 +227,8 @@ TEST_F(WebDynLists, AlarmLogByStateThroughTheServer)
 
     // The row's line is the entry's line of the log, newest first.
     FIELD_CTX* rows = web_rows;
-    ASSERT_EQ(Build_dynamic_rows(&alarm_tabs[0], &web_page_dim, rows, -1, -1), 250);
+    DIMS_VECTOR selection = web_page_dim;
+    ASSERT_EQ(Build_dynamic_rows(&alarm_tabs[0], &selection, rows, -1, -1), 250);
     for (const int32_t n : {1, 2, 250}) {
         char line[160], value[64];
         int32_t unit = 0;
@@ -288,7 +289,8 @@ TEST_F(WebDynLists, ConfiguredAlarmSlots)
         EXPECT_EQ(rows[2 * s + 1].at("value"), "") << s;
     }
     // The line of the first row joins both fields.
-    ASSERT_EQ(Build_dynamic_rows(&alarm_tabs[3], &web_page_dim, web_rows, -1, -1), 400);
+    DIMS_VECTOR selection = web_page_dim;
+    ASSERT_EQ(Build_dynamic_rows(&alarm_tabs[3], &selection, web_rows, -1, -1), 400);
     char source[128], state[128];
     char line[40 + 1 + sizeof state];   // the 40-character source column, a blank, the state
     Alarm_status_text(source, sizeof source, 0, 1);
@@ -403,7 +405,7 @@ TEST_F(WebDynLists, MiscPointStatusLists)
     for (int32_t tab = 1; tab <= 4; ++tab)
         EXPECT_TRUE(Placeholder(Rows(2, tab))) << tab;
 
-    const int32_t relay = Plant_free_point(BDPT_KIND_RO);
+    const int32_t relay = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
     ASSERT_NE(relay, 0);
     pv::mis_ro(0) = static_cast<uint8_t>(relay);
     Db_puts("Door heater", digi_name, DB_IDX_POINT, relay);
@@ -451,14 +453,14 @@ TEST_F(WebDynLists, RailHeatStatus)
     pv::rail_relay_count() = 0;
     EXPECT_TRUE(Placeholder(Rows(2, 5)));
 
-    const int32_t relay = Plant_free_point(BDPT_KIND_RO);
+    const int32_t relay = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
     ASSERT_NE(relay, 0);
     Db_putval(relay, rail_heat_relay, 1);
     Db_puts("Rail 1", digi_name, DB_IDX_POINT, relay);
     pv::rail_relay_count() = 1;
     Db_puts("Rail temp", anlg_name, DB_IDX_POINT, sensor);
     ASSERT_EQ(Db_getval(rail_temperature), sensor);
-    ASSERT_EQ(Ref_node_comm_status(BDPT_KIND_SI, sensor), 0);
+    ASSERT_EQ(Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_SI), sensor), 0);
     const std::vector<ROW_ATTRS> rows = Rows(2, 5);
     ASSERT_EQ(rows.size(), 2u);
     // The sensor row: the offline sensor shows "OffLn" after its name in a 16-column field.
@@ -482,7 +484,7 @@ TEST_F(WebDynLists, LeakDetectorStatus)
         EXPECT_TRUE(Placeholder(Rows(2, 6))) << d;
     }
     chosen_leak = 2;
-    const int32_t relay = Plant_free_point(BDPT_KIND_RO);
+    const int32_t relay = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
     Db_putval(1, glob_leak_alarm_relay_enable, 2);
     pv::glob_leak_alarm_relay(1) = static_cast<uint8_t>(relay);
     Db_putval(1, glob_leak_system_error, 2);

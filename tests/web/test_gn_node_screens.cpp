@@ -68,8 +68,8 @@ protected:
         Gn_node(CASE3_POSITION, 50, CC_SLOT, rfgn_addr, CC_SG, 3);
         Gn_node(CASE4_POSITION, 51, 0, rfgn_addr, CC_SG, 4);
         Gn_node(PACK2_POSITION, 52, PACK_SLOT, rfgn_pack, 3, 0);
-        pv::raw::rfct_type(CC_SG - 1, 2) = 6;
-        pv::raw::rfct_type(CC_SG - 1, 3) = 6;
+        pv::raw::rfct_type(CC_SG - 1, 2) = RFCT_TYPE_GENERIC;
+        pv::raw::rfct_type(CC_SG - 1, 3) = RFCT_TYPE_GENERIC;
         pv::raw::rfgn_addr(CC_SG - 1, 2, 0) = CASE3_POSITION;
         pv::raw::rfgn_addr(CC_SG - 1, 3, 0) = CASE4_POSITION;
         pv::rfgn_pack(0) = PACK_POSITION;
@@ -221,9 +221,9 @@ TEST_F(GnNodeScreens, AnotherKindOfObjectWithTheSamePairClearsTheSelection)
 
 TEST_F(GnNodeScreens, PointMappingRows)
 {
-    const int32_t sensor = Io_point(BDPT_KIND_SI, "Case air", rfgn_addr, CC_SG, CC_CT);
+    const int32_t sensor = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Case air", rfgn_addr, CC_SG, CC_CT);
     Db_putval(6, anlg_value_type, DB_IDX_POINT, sensor);
-    const int32_t input = Io_point(BDPT_KIND_OI, "Door", rfgn_addr, CC_SG, CC_CT);
+    const int32_t input = Io_point(Bdpt_kind_number(BDPT_KIND_OI), "Door", rfgn_addr, CC_SG, CC_CT);
     Db_putval(12, digi_value_type, DB_IDX_POINT, input);
     pv::raw::octl_generic_si_bdpt_alloc(CC_POSITION - 1, 0) = CC_TEMP1;
     pv::raw::octl_generic_si_bdpt(CC_POSITION - 1, 0) = static_cast<uint8_t>(sensor);

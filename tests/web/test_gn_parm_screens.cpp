@@ -21,6 +21,7 @@
 #include "web/nodes/gn_parameter_tabs.h"
 #include "web/engine/item_callbacks.h"
 #include "web/engine/page.h"
+#include "web/engine/selection.h"
 
 #include <gtest/gtest.h>
 
@@ -524,7 +525,7 @@ TEST_F(GnParmScreens, ReadOnlyParametersAreShownAsTheyStandAndTakeNoWrite)
             const std::string number = w.value;
             f.display_kind = static_cast<uint8_t>(std::stoi(number.substr(number.find("token=\"") + 7)));
             f.ival = std::stoi(number.substr(number.find("ival=\"") + 6));
-            f.selection = &web_page_dim;
+            Web_selection_bind_row(&f);
             item_put_status = 0;
             item_put_msg[0] = '\0';
             web_put_active = 1;

@@ -79,10 +79,10 @@ protected:
         Install_task(HIST_ID, Hist_task);
         Hq_init();
         // The sensor: board point 1 of node 1, 72.0 degrees F, logged every 60 s.
-        Plant_set_address(BDPT_KIND_SI, SENSOR_POINT, 301);
-        pv::dbsy_node_status(BDPT_KIND_SI, 0) = 1;
+        Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), SENSOR_POINT, 301);
+        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 0) = 1;
         pv::anlg_current_value(SENSOR_POINT - 1) = RAW_72_F;
-        Define(SENSOR_LDP, BDPT_KIND_SI, anlg_current_value, RATE_60, 2, DBT_F2DEGF, SENSOR_POINT, 0, 0);
+        Define(SENSOR_LDP, Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, RATE_60, 2, DBT_F2DEGF, SENSOR_POINT, 0, 0);
     }
     void TearDown() override
     {
@@ -118,10 +118,10 @@ protected:
         t0 = start - start % 60 + 60;
         for (uint32_t t = start; t < start + span; t += 5) {
             const uint32_t slot = (t + 5) - (t + 5) % 60;   // the slot sampled during this step
-            pv::dbsy_node_status(BDPT_KIND_SI, 0) = offline_slots.count(slot) ? 0 : 1;
+            pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 0) = offline_slots.count(slot) ? 0 : 1;
             Advance(5000);
         }
-        pv::dbsy_node_status(BDPT_KIND_SI, 0) = 1;
+        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 0) = 1;
     }
 
     static uint32_t Now() { return Time_to_seconds(); }
@@ -377,7 +377,7 @@ TEST_F(WebHistory, AFullBufferEndsMore)
 TEST_F(WebHistory, HistoryConfigurationLists)
 {
     // LDPs 560 (the world's generic node, its case temperature) and 590 (a plain parameter).
-    Define(560, BDPT_KIND_GN, octl_generic_value, RATE_60, 2, DBT_F2DEGF, NODE_POSITION, 0, PARM_CASE_TEMP);
+    Define(560, Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, RATE_60, 2, DBT_F2DEGF, NODE_POSITION, 0, PARM_CASE_TEMP);
     Define(590, 255, rfsg_current_capacity, RATE_60, 2, DBT_FLOAT2, 1, 0, 0);
     const std::string r = Ask("<cmd action=\"read_history_cfg\" compress=\"0\" start_point=\"550\"/>");
     EXPECT_EQ(Count(r, "<history_cfg>"), 2) << r;
@@ -398,7 +398,7 @@ TEST_F(WebHistory, HistoryConfigurationLists)
 
     // By point: the sensor's LDP alone; bad starts and indexes.
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, BDPT_KIND_SI, SENSOR_POINT);
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_SI), SENSOR_POINT);
     const std::string one = Ask("<cmd action=\"read_history_cfg\" compress=\"0\" nodetype=\"2\" node=\"" +
                                 std::to_string(rec.node) + "\" mod=\"" + std::to_string(rec.board) + "\" point=\"" +
                                 std::to_string(rec.channel) + "\"/>");
@@ -408,7 +408,7 @@ TEST_F(WebHistory, HistoryConfigurationLists)
     EXPECT_NE(Ask("<cmd action=\"read_history_cfg\" compress=\"0\" hist_index=\"700\"/>").find(Error_reply(22)), std::string::npos);
 
     // A generic-node LDP whose device row is beyond the slot reads as not configured.
-    Define(561, BDPT_KIND_GN, octl_generic_value, RATE_60, 0, 0, NODE_POSITION, 0xFF, 0xFF);
+    Define(561, Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, RATE_60, 0, 0, NODE_POSITION, 0xFF, 0xFF);
     const std::string bad = Ask("<cmd action=\"read_history_cfg\" compress=\"0\" hist_index=\"561\"/>");
     EXPECT_NE(bad.find("<total_list>0</total_list>"), std::string::npos) << bad;
 }

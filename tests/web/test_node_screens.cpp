@@ -365,9 +365,9 @@ TEST_F(NodeScreens, FieldNodesOfAGroup)
         Db_puts(name, octl_name, DB_IDX_POINT, slot);
     };
     // Lighting: panels 4 and 9 (the list's places 1 and 2) and a channel module.
-    node(BDPT_KIND_LP, 4, 11, "LZ05", "Panel A");
-    node(BDPT_KIND_LP, 9, 12, "", "Panel B");
-    node(BDPT_KIND_CH, 2, 13, "", "Channels");
+    node(Bdpt_kind_number(BDPT_KIND_LP), 4, 11, "LZ05", "Panel A");
+    node(Bdpt_kind_number(BDPT_KIND_LP), 9, 12, "", "Panel B");
+    node(Bdpt_kind_number(BDPT_KIND_CH), 2, 13, "", "Channels");
     std::vector<FIELD_CTX> rows = Read(TAB_GROUP_NODES, "configuretype=\"7\" nodetype=\"255\" combo=\"7\" arg1=\"1\"");
     ASSERT_EQ(rows.size(), 6u);
     struct PANEL {
@@ -412,7 +412,7 @@ TEST_F(NodeScreens, FieldNodesOfAGroup)
     };
     std::vector<std::string> want;
     for (const METER& m : meters) {
-        node(BDPT_KIND_EM, m.slot, m.address ? m.address : 40, "EM00", ("M" + std::to_string(m.slot)).c_str());
+        node(Bdpt_kind_number(BDPT_KIND_EM), m.slot, m.address ? m.address : 40, "EM00", ("M" + std::to_string(m.slot)).c_str());
         Db_putval(m.address, dbsy_octl_em_bdpt_num, DB_IDX_POINT, m.slot);
         Db_putval(m.emon, emon_is_an_emon, m.meter);
         Db_putval(m.comm, emon_wnp_comm_type, m.meter);
@@ -476,8 +476,8 @@ TEST_F(NodeScreens, HvacUnitsAndTheirGenericNodes)
     // Two units; unit 1 run by a generic device whose node is the world's, tagged for it.
     Db_putval(2, hvac_num_of_ahu);
     Db_puts("AHU One", hvac_unit_name, 1);
-    pv::hvac_cntl_mthd(0) = 7;
-    Db_puts("AH01", POINT_KIND_DEF[BDPT_KIND_GN].tag_pnum, DB_IDX_POINT, NODE_POSITION);
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_GENERIC;
+    Db_puts("AH01", POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_GN)].tag_pnum, DB_IDX_POINT, NODE_POSITION);
     std::vector<FIELD_CTX> rows = Read(0, "", 2);
     ASSERT_EQ(rows.size(), 2u);
     for (uint16_t u = 1; u <= 2; ++u) {

@@ -9,6 +9,7 @@
 #include "db_gen/pv.h"
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
+#include "tests/web/selection_steps.h"
 #include "tests/web/web_world.h"
 #include "web/engine/object_kinds.h"
 #include "web/engine/page.h"
@@ -40,7 +41,7 @@ void Whole_plant()
     pv::rfcp_num_of_comp(GROUP - 1) = COMPRESSORS;
     pv::gsp_count() = UNITS;
     pv::lite_num_of_panels() = UNITS;
-    pv::glob_leak_type(0) = 0;   // detectors, not zones
+    pv::glob_leak_type(0) = GLOB_LEAK_TYPE_ANALOG;   // detectors, not zones
 }
 // A tab beyond every page's tabs: the request's own object, never its tab's.
 constexpr int32_t NO_TAB = 99;
@@ -219,7 +220,7 @@ TEST_F(ObjectKinds, PointKindsRefuseAPointAnotherParameterHolds)
         int32_t nodetype;   // 0 and 1 digital points, 2 and 3 analog ones
         uint16_t other;     // a parameter that holds no point of the kind
     };
-    constexpr int32_t NODETYPE_DIGITAL_LAST = BDPT_KIND_DIGITAL_LAST;
+    constexpr int32_t NODETYPE_DIGITAL_LAST = Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST);
     constexpr int32_t NODE_NODETYPE = 4;
     constexpr int32_t POINT = 1;
     const CASE CASES[] = {
@@ -318,7 +319,7 @@ TEST_F(ObjectKinds, NamesAndGroupsComeFromTheKindsThatHaveThem)
             EXPECT_STRNE(name, "") << k.name;
         }
     }
-    web_page_dim[DK_EM] = 0;
+    ASSERT_TRUE(Leave_selection_element(DK_EM, 0));
     struct GROUPS {
         int32_t combo, stype, pnum;
     };
@@ -383,10 +384,10 @@ TEST_F(ObjectKinds, EveryKindPicksThePageItsObjectTakes)
         {"zone", COMBO_ZONE, 0, ANY_NODETYPE, 0, native, nullptr},
     };
     for (const CASE& k : CASES) {
-        pv::refr_type_of_rack(0) = 0;
-        pv::raw::rfct_type(GROUP - 1, 0) = 0;
-        pv::hvac_cntl_mthd(0) = 0;
-        pv::glob_leak_type(0) = pv::glob_leak_type(1) = 0;
+        pv::refr_type_of_rack(0) = REFR_TYPE_OF_RACK_RACK;
+        pv::raw::rfct_type(GROUP - 1, 0) = RFCT_TYPE_OWN_SENSORS;
+        pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_AHU;
+        pv::glob_leak_type(0) = pv::glob_leak_type(1) = GLOB_LEAK_TYPE_ANALOG;
         k.plant();
         Xml_kr_clear_request_state();
         Web_selection_clear();
@@ -418,7 +419,7 @@ TEST_F(ObjectKinds, EveryKindPicksThePageItsObjectTakes)
         for (int32_t t : k.tab_types) {
             if (t == 0)
                 continue;
-            web_page_dim[DK_KRCFG] = 0;
+            ASSERT_TRUE(Leave_selection_element(DK_KRCFG, 0));
             const int32_t combo = Xml_kr_tab_combo(t, c.io_address_page);
             EXPECT_EQ(combo, k.io_by_rack ? COMBO_RACK_GROUP : k.combo) << k.name;
             EXPECT_EQ(Xml_kr_tab_combo(t, c.by_name[0]), k.combo) << k.name;

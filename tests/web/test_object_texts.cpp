@@ -124,7 +124,7 @@ TEST_F(ObjectTexts, TrimTrailingZerosKeepsOneDigit)
 TEST_F(ObjectTexts, RelayDelayAndPointReferenceTexts)
 {
     char out[TEXT];
-    const int32_t relay = Io_point(BDPT_KIND_RO, "Fan", mis_ro, 1, 0);
+    const int32_t relay = Io_point(Bdpt_kind_number(BDPT_KIND_RO), "Fan", mis_ro, 1, 0);
     pv::mis_ro(0) = static_cast<uint8_t>(relay);
     const int32_t now = Db_getval(syst_current_tot_sec);
     const struct {
@@ -148,7 +148,7 @@ TEST_F(ObjectTexts, RelayDelayAndPointReferenceTexts)
     // A pressure sensor at 45.2 psi, a ppm sensor at 4.5, no reference.
     Db_putval(UNITS_PSI, syst_mmiunits_pres);
     Db_putval(UNITS_DEGF, syst_mmiunits_temp);
-    const int32_t psi = Io_point(BDPT_KIND_SI, "Suction", mis_si, 1, 0);
+    const int32_t psi = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Suction", mis_si, 1, 0);
     Db_putval(1, anlg_value_type, DB_IDX_POINT, psi);
     Db_putfval(45.2f, anlg_current_value, DB_IDX_POINT, psi);
     uint8_t row = 0;
@@ -203,7 +203,7 @@ TEST_F(ObjectTexts, LineTextsKeepTheirColumns)
     const LINE_PARTS parts{name, value, sizeof name};
     // Leak detector readings round half away from zero.
     Db_putval(1, glob_leak_number_of_detectors);
-    const int32_t leak = Io_point(BDPT_KIND_SI, "Leak", glob_leak_detect, 1, 0);
+    const int32_t leak = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Leak", glob_leak_detect, 1, 0);
     pv::glob_leak_detect(0) = static_cast<uint8_t>(leak);
     Db_puts("Machine room", glob_leak_name, 1);
     const struct {
@@ -234,14 +234,14 @@ TEST_F(ObjectTexts, LineTextsKeepTheirColumns)
     EXPECT_STREQ(value, Phrase_text(FPH_Offline));
 
     // An offline meter: OffLn in line and value, result 0; a generic meter shows "kW ".
-    pv::emon_is_an_emon(0) = static_cast<uint8_t>(1);
+    pv::emon_is_an_emon(0) = Param_value_from_number<EMON_IS_AN_EMON>(1);
     pv::emon_addr(0) = static_cast<uint8_t>(PACK_POSITION);
     Db_putfval(12.5f, octl_emon_acc_kwh, DB_IDX_POINT, PACK_POSITION);
     EXPECT_EQ(Meter_line_text(line, sizeof line, 1, parts), 0);
     const std::string offln = Phrase_text(FPH_OffLn);
     EXPECT_EQ(std::string(value), offln + " 12.5 kWh");
     EXPECT_NE(std::string(line).find(offln + " 12.5 kWh"), std::string::npos) << line;
-    pv::emon_is_an_emon(0) = static_cast<uint8_t>(5);
+    pv::emon_is_an_emon(0) = Param_value_from_number<EMON_IS_AN_EMON>(5);
     pv::emgn_addr(0) = static_cast<uint8_t>(PACK_POSITION);
     pv::raw::octl_generic_value(PACK_POSITION - 1, 3) = 125;
     EXPECT_EQ(Meter_line_text(line, sizeof line, 1, parts), 1);
@@ -295,7 +295,7 @@ TEST_F(ObjectTexts, SuctionGroupLabelKeepsBothLetters)
     EXPECT_STREQ(Suction_group_label_text(small, sizeof small, 1, 1), "Free BC");
     EXPECT_STREQ(Suction_group_label_text(out, sizeof out, 1, 6), "sg err");
     // A single-controller rack without an oil-type text is named Controllers.
-    pv::refr_type_of_rack(0) = static_cast<uint8_t>(1);
+    pv::refr_type_of_rack(0) = Param_value_from_number<REFR_TYPE_OF_RACK>(1);
     EXPECT_STREQ(Suction_group_label_text(out, sizeof out, 1, 1), Phrase_text(FPH_Controllers));
     EXPECT_STREQ(Suction_group_name_text(out, sizeof out, 1), Phrase_text(FPH_Controllers));
 }
@@ -388,7 +388,7 @@ TEST_F(ObjectTexts, SuctionGroupAlarmSeesTheLastCompressor)
         last = Plant_point(rfcp_outp, sg, cp);
     ASSERT_NE(last, 0);
     EXPECT_EQ(Suction_group_in_alarm(sg), 0);
-    Raise_alarm(BDPT_KIND_RO, last);
+    Raise_alarm(Bdpt_kind_number(BDPT_KIND_RO), last);
     EXPECT_EQ(Suction_group_in_alarm(sg), 1);
     char out[TEXT];
     EXPECT_STREQ(Suction_group_alarm_text(out, sizeof out, sg), Phrase_text(FPH_Yes));
@@ -435,7 +435,7 @@ TEST_F(ObjectTexts, AuditLabelNamesUnitsAndLeakDetectorsAsTheirPages)
     char page[TEXT];
     Db_putval(1, glob_leak_number_of_detectors);
     for (int32_t unit : {1, 0}) {
-        web_page_dim[DK_AH] = unit;
+        ASSERT_TRUE(Leave_selection_element(DK_AH, unit));
         for (const char* name : {"", "Bakery AHU"}) {
             if (unit)
                 Db_puts(name, hvac_unit_name, unit);
@@ -444,7 +444,7 @@ TEST_F(ObjectTexts, AuditLabelNamesUnitsAndLeakDetectorsAsTheirPages)
     }
     EXPECT_EQ(label(COMBO_HVAC), "ah err - ");
     for (const char* name : {"", "Machine room"}) {
-        web_page_dim[DK_LEAK] = 1;
+        ASSERT_TRUE(Leave_selection_element(DK_LEAK, 1));
         Db_puts(name, glob_leak_name, 1);
         EXPECT_EQ(label(COMBO_LEAK), std::string(name) + " - ");
         EXPECT_EQ(label(COMBO_LEAK), std::string(Leak_name_text(page, sizeof page, 1, 0)) + " - ");
@@ -524,9 +524,9 @@ TEST_F(ObjectTexts, AuditLabelNamesEveryMenuObjectAndItsTab)
     const uint16_t combo_arg = Xml_keyword_code("combo"), index_arg = Xml_keyword_code("index");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        web_page_dim = {};
+        Web_selection_clear();
         for (const auto& [kind, value] : c.dims)
-            web_page_dim[kind] = value;
+            ASSERT_TRUE(Leave_selection_element(kind, value));
         std::snprintf(args[combo_arg].text, sizeof args[0].text, "%d", static_cast<int>(c.combo));
         args[combo_arg].set = 1;
         std::snprintf(args[index_arg].text, sizeof args[0].text, "%d", static_cast<int>(TAB));
@@ -539,9 +539,9 @@ TEST_F(ObjectTexts, AuditLabelNamesEveryMenuObjectAndItsTab)
     }
     // A drive's page lists its node's parameter groups: an edit made under the first entry (the
     // summary of them all, no group of the node) is named by the tab it was made on.
-    web_page_dim = {};
-    web_page_dim[DK_SG] = 1;
-    web_page_dim[DK_RFDRV] = 1;
+    Web_selection_clear();
+    ASSERT_TRUE(Leave_selection_element(DK_SG, 1));
+    ASSERT_TRUE(Leave_selection_element(DK_RFDRV, 1));
     web_group_count = 2;
     std::snprintf(args[combo_arg].text, sizeof args[0].text, "%d", static_cast<int>(COMBO_DRIVE));
     {
@@ -551,8 +551,8 @@ TEST_F(ObjectTexts, AuditLabelNamesEveryMenuObjectAndItsTab)
     }
     web_group_count = 0;
     // A zone beyond the plant's names none.
-    web_page_dim = {};
-    web_page_dim[DK_LZ] = 0;
+    Web_selection_clear();
+    ASSERT_TRUE(Leave_selection_element(DK_LZ, 0));
     std::snprintf(args[combo_arg].text, sizeof args[0].text, "%d", static_cast<int>(COMBO_ZONE));
     char out[AUDIT_LABEL_SIZE];
     Audit_label_of_state(args, page, out, sizeof out);
@@ -586,7 +586,7 @@ TEST_F(ObjectTexts, DeviceValueOfANativeCircuitInCelsius)
                              degc + "\" alarm_exist=\"0\"";
     EXPECT_NE(body.find(want), std::string::npos) << body << "\n" << want;
     // An alarm on the case sensor: "Yes" and alarm_exist 1.
-    Raise_alarm(BDPT_KIND_SI, sensor);
+    Raise_alarm(Bdpt_kind_number(BDPT_KIND_SI), sensor);
     const std::string alarmed = Ask(ask);
     EXPECT_NE(alarmed.find(std::string("alarm=\"") + Phrase_text(FPH_Yes) + "\""), std::string::npos) << alarmed;
     EXPECT_NE(alarmed.find("alarm_exist=\"1\""), std::string::npos) << alarmed;
@@ -596,7 +596,7 @@ TEST_F(ObjectTexts, DeviceValueOfAGenericCircuitWithAMismatch)
 {
     Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
     Db_putval(CC_CT, rfct_num_of_circuits, CC_SG);
-    pv::raw::rfct_type(CC_SG - 1, CC_CT - 1) = 6;
+    pv::raw::rfct_type(CC_SG - 1, CC_CT - 1) = RFCT_TYPE_GENERIC;
     pv::raw::rfgn_addr(CC_SG - 1, CC_CT - 1, 1 - 1) = static_cast<uint8_t>(CC_POSITION);
     pv::raw::octl_generic_value(CC_POSITION - 1, CC_TEMP1 - 1) = 385;
     Db_putval(1, octl_generic_mismatch, DB_IDX_POINT, CC_POSITION);
@@ -615,7 +615,7 @@ TEST_F(ObjectTexts, CircuitNodeIsReadAtItsPositionNotItsAddress)
     ASSERT_NE(CC_POSITION, CC_ADDRESS);
     Db_putval(1, refr_num_of_sctn_grps_per_rack, 1);
     Db_putval(CC_CT, rfct_num_of_circuits, CC_SG);
-    pv::raw::rfct_type(CC_SG - 1, CC_CT - 1) = 6;   // a circuit of generic nodes
+    pv::raw::rfct_type(CC_SG - 1, CC_CT - 1) = RFCT_TYPE_GENERIC;   // a circuit of generic nodes
     pv::raw::rfgn_addr(CC_SG - 1, CC_CT - 1, 0) = static_cast<uint8_t>(CC_POSITION);
     Db_puts("Wrong node", octl_name, DB_IDX_POINT, CC_ADDRESS);
     Db_puts("Wrong desc", octl_description, DB_IDX_POINT, CC_ADDRESS, 1);
@@ -667,14 +667,14 @@ TEST_F(ObjectTexts, DeviceValueOfDrivesAndPacks)
 TEST_F(ObjectTexts, DeviceValueOfPointsMetersAndZones)
 {
     Plant_objects(1, 1);
-    const int32_t relay = Io_point(BDPT_KIND_RO, "Door heater", mis_ro, 1, 0);
+    const int32_t relay = Io_point(Bdpt_kind_number(BDPT_KIND_RO), "Door heater", mis_ro, 1, 0);
     pv::mis_ro(0) = static_cast<uint8_t>(relay);
     Db_putval(1, digi_current_value, DB_IDX_POINT, relay);
     std::string body = Ask("<cmd action=\"read_kr_device_value\" stype=\"17\" nodetype=\"255\" combo=\"16\" arg1=\"1\"/>");
     EXPECT_NE(body.find(std::string("name=\"Door heater\" status=\"") + Phrase_text(FPH_On) + "\""), std::string::npos)
         << body;
     // A sensor's reading with its unit apart from the number, as every other summary shows it.
-    const int32_t sensor = Io_point(BDPT_KIND_SI, "Room temp", mis_si, 1, 0);
+    const int32_t sensor = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Room temp", mis_si, 1, 0);
     pv::mis_si(0) = static_cast<uint8_t>(sensor);
     constexpr int32_t SENSOR_TYPE_TEMPERATURE = 1;
     Db_putval(SENSOR_TYPE_TEMPERATURE, anlg_value_type, DB_IDX_POINT, sensor);
@@ -713,7 +713,7 @@ TEST_F(ObjectTexts, GenericCaseDefrostByItsRegulationState)
     s->status_mlc_codes[2] = MLC_CLASS_DEFROST;
     Gn_node(POSITION, ADDRESS, SLOT, rfgn_addr, 1, 1);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, BDPT_KIND_GN, POSITION);
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), POSITION);
     const struct {
         int32_t item, value, want;
     } cases[] = {{22, 2, 1}, {26, 2, 1}, {21, 2, 1}, {22, 0, 0}, {22, 1, 0}, {22, 101, 0}, {20, 2, 0}, {29, 2, 0}};
@@ -736,7 +736,7 @@ TEST_F(ObjectTexts, GenericHvacTargetByModeAndSelector)
         Dev_parm_define(SLOT, p, 'I', 0, 0, 0, "P");
     device_slot[SLOT - 1].parm_count = 88;
     Gn_node(POSITION, ADDRESS, SLOT, hvgn_addr, 1, 0);
-    pv::hvac_cntl_mthd(0) = 7;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_GENERIC;
     pv::hvgn_addr(0) = POSITION;
     for (int32_t p = 12; p <= 17; ++p)
         pv::raw::octl_generic_value(POSITION - 1, p - 1) = p * 10;
@@ -764,7 +764,7 @@ TEST_F(ObjectTexts, DeviceValueOfHvacLeakMeterAndRail)
     Plant_objects(1, 1);
     // An HVAC unit of the controller's own, cooling: a status the HVAC task has worked out.
     Db_puts("Sales AHU", hvac_unit_name, 1);
-    pv::hvac_cntl_mthd(0) = 0;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_AHU;
     Hvac_pass_over_unit_1();
     Db_putval(1, hvcl_num_of_cool_stages, 1);
     Db_putfval(74.0f, hvcl_target, 1, 1);
@@ -780,19 +780,19 @@ TEST_F(ObjectTexts, DeviceValueOfHvacLeakMeterAndRail)
     EXPECT_NE(body.find("value=\"72.5 " + degf + "\""), std::string::npos) << body;
     // A unit run by a roof-top controller node has no texts here: "err", with no unit after it.
     constexpr uint8_t RTC = 2;
-    pv::hvac_cntl_mthd(0) = RTC;
+    pv::hvac_cntl_mthd(0) = Param_value_from_number<HVAC_CNTL_MTHD>(RTC);
     body = Ask("<cmd action=\"read_kr_device_value\" stype=\"1\" nodetype=\"255\" combo=\"6\" arg1=\"1\"/>");
     EXPECT_NE(body.find("setpoint=\"err\""), std::string::npos) << body;
     EXPECT_NE(body.find("value=\"err\""), std::string::npos) << body;
-    pv::hvac_cntl_mthd(0) = 0;
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_AHU;
     // An evaporative condenser has no value: its text stands without a unit.
     constexpr uint8_t EVAPORATIVE = 2;
-    pv::rfcd_cond_style(0) = EVAPORATIVE;
+    pv::rfcd_cond_style(0) = Param_value_from_number<RFCD_COND_STYLE>(EVAPORATIVE);
     body = Ask("<cmd action=\"read_kr_device_value\" stype=\"21\" nodetype=\"255\" combo=\"1\" arg1=\"1\"/>");
     EXPECT_NE(body.find("value=\"not supported\""), std::string::npos) << body;
     // A leak detector at 4.96 on its sensor: 50 ppm.
     Db_putval(1, glob_leak_number_of_detectors);
-    const int32_t leak = Io_point(BDPT_KIND_SI, "Leak", glob_leak_detect, 1, 0);
+    const int32_t leak = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Leak", glob_leak_detect, 1, 0);
     pv::glob_leak_detect(0) = static_cast<uint8_t>(leak);
     Db_putfval(4.96f, anlg_current_value, DB_IDX_POINT, leak);
     Db_puts("Machine room", glob_leak_name, 1);
@@ -800,7 +800,7 @@ TEST_F(ObjectTexts, DeviceValueOfHvacLeakMeterAndRail)
     EXPECT_NE(body.find(std::string("name=\"Machine room\" status=\"50 ") + Phrase_text(FPH_ppm) + "\""), std::string::npos)
         << body;
     // A meter whose node does not answer: OffLn.
-    pv::emon_is_an_emon(0) = 1;
+    pv::emon_is_an_emon(0) = EMON_IS_AN_EMON_E_MON;
     pv::emon_addr(0) = static_cast<uint8_t>(PACK_POSITION);
     body = Ask("<cmd action=\"read_kr_device_value\" stype=\"7\" nodetype=\"255\" combo=\"9\" arg1=\"1\"/>");
     EXPECT_NE(body.find(std::string("status=\"") + Phrase_text(FPH_OffLn) + " 0.0 kWh\""), std::string::npos) << body;

@@ -11,6 +11,7 @@
 #include "http/xmlkey.h"
 #include "mmi_gen/mmi_ids.h"
 #include "web/engine/item_callbacks.h"
+#include "web/engine/node_groups.h"
 #include "web/engine/page.h"
 #include "web/engine/page_consts.h"
 #include "web/engine/object_kinds.h"

@@ -87,7 +87,7 @@ TEST_F(PointNames, HistoryPointTabsNameUnnamedPointsAsTheLcdDoes)
     const struct {
         int32_t tab;
         int32_t kind;
-    } cases[] = {{RELAYS_TAB, BDPT_KIND_RO}, {SENSORS_TAB, BDPT_KIND_SI}, {VAR_OUTPUTS_TAB, BDPT_KIND_VO}};
+    } cases[] = {{RELAYS_TAB, Bdpt_kind_number(BDPT_KIND_RO)}, {SENSORS_TAB, Bdpt_kind_number(BDPT_KIND_SI)}, {VAR_OUTPUTS_TAB, Bdpt_kind_number(BDPT_KIND_VO)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(POINT_KIND_DEF[c.kind].code);
         // A point that nothing owns and nobody named, and a named one beside it.
@@ -118,7 +118,7 @@ TEST_F(PointNames, CopyTabNamesEveryTargetCircuitAsTheLcdDoes)
     Plant_objects(4, 0);
     pv::refr_num_of_sctn_groups() = 1;
     for (int32_t ct = 1; ct <= 4; ++ct)
-        pv::raw::rfct_type(0, ct - 1) = CIRCUIT_MONITORING;
+        pv::raw::rfct_type(0, ct - 1) = Param_value_from_number<RFCT_TYPE>(CIRCUIT_MONITORING);
     const int32_t sensor = Plant_point(rfct_case_temp, 1, 2, 1);
     const int32_t input = Plant_point(rfct_mon_defr_oi, 1, 3);
     ASSERT_NE(sensor * input, 0);
@@ -210,7 +210,7 @@ TEST_F(PointNames, CircuitPointsCarryTheirRacksLetter)
         const int32_t sensor = Db_getval(rfct_case_temp, c.group, 1, 1);
         ASSERT_NE(sensor, 0);
         char source[64] = "";
-        Io_point_name(source, sizeof source, sensor, BDPT_KIND_SI, mmi_lang);
+        Io_point_name(source, sizeof source, sensor, Bdpt_kind_number(BDPT_KIND_SI), mmi_lang);
         EXPECT_EQ(std::string(source).rfind(c.circuit1, 0), 0u) << "\"" << source << "\"";
     }
 }

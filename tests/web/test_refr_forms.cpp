@@ -693,7 +693,7 @@ TEST_F(RefrForms, CondenserReadFollowsTypeFansSensorAndMode)
     };
     for (const CASE& k : cases) {
         SCOPED_TRACE(k.name);
-        pv::rfcd_cond_style(0) = static_cast<uint8_t>(k.style);
+        pv::rfcd_cond_style(0) = Param_value_from_number<RFCD_COND_STYLE>(k.style);
         pv::rfcd_fan_style(0) = static_cast<uint8_t>(k.fan_type);
         pv::rfcd_cntl_sensor_type(0) = static_cast<uint8_t>(k.sensor);
         pv::rfcd_cntl_mthd(0) = static_cast<uint8_t>(k.method);

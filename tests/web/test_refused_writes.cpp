@@ -3,6 +3,7 @@
 // shows.  Each is answered "Failed" with "Out of range", and the database is read back whole
 // (every stored setting of every object, the written object's and its neighbours'): nothing is
 // stored.  Values within what a row offers are still stored.
+#include "tests/web/selection_steps.h"
 #include "tests/web/web_world.h"
 
 #include "Mmi/phrases.h"
@@ -737,13 +738,13 @@ TEST_F(RefusedWrites, AlarmRoutingFromTheMenuStoresWhatItsRowsOffer)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        web_page_dim[DK_AACMP] = OTHER;   // left by an earlier request
+        ASSERT_TRUE(Leave_selection_element(DK_AACMP, OTHER));   // left by an earlier request
         ROW row;
         for (const SHOWN_ROW& r : Editable_rows(Read(page, 0, "")))
             if (r.a.at("pnum") == Num(c.pnum) && row.empty())
                 row = r.a;
         ASSERT_FALSE(row.empty());
-        web_page_dim[DK_AACMP] = OTHER;
+        ASSERT_TRUE(Leave_selection_element(DK_AACMP, OTHER));
         const auto stored = [&](int32_t output) {
             return c.pnum == acfg_action_sel ? Db_getval(c.pnum, output, 1) : Db_getval(c.pnum, output);
         };

@@ -583,13 +583,13 @@ protected:
 
 TEST_F(RequestNumbers, PointsAndNodes)
 {
-    const int32_t sensor = Io_point(BDPT_KIND_SI, "Case 1", rfct_case_temp, CC_SG, CC_CT);
-    const int32_t input = Io_point(BDPT_KIND_OI, "Defrost 1", rfct_mon_defr_oi, CC_SG, CC_CT);
-    const int32_t relay = Io_point(BDPT_KIND_RO, "Fan", rfct_fan_cntl, CC_SG, CC_CT);
-    const int32_t output = Io_point(BDPT_KIND_VO, "Valve", mis_vo, 1, 0);
+    const int32_t sensor = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Case 1", rfct_case_temp, CC_SG, CC_CT);
+    const int32_t input = Io_point(Bdpt_kind_number(BDPT_KIND_OI), "Defrost 1", rfct_mon_defr_oi, CC_SG, CC_CT);
+    const int32_t relay = Io_point(Bdpt_kind_number(BDPT_KIND_RO), "Fan", rfct_fan_cntl, CC_SG, CC_CT);
+    const int32_t output = Io_point(Bdpt_kind_number(BDPT_KIND_VO), "Valve", mis_vo, 1, 0);
     Db_putval(1, anlg_value_type, DB_IDX_POINT, sensor);
-    const std::string si = Where(BDPT_KIND_SI, sensor), oi = Where(BDPT_KIND_OI, input),
-                      ro = Where(BDPT_KIND_RO, relay), vo = Where(BDPT_KIND_VO, output);
+    const std::string si = Where(Bdpt_kind_number(BDPT_KIND_SI), sensor), oi = Where(Bdpt_kind_number(BDPT_KIND_OI), input),
+                      ro = Where(Bdpt_kind_number(BDPT_KIND_RO), relay), vo = Where(Bdpt_kind_number(BDPT_KIND_VO), output);
     // The attributes of a point without its kind.
     auto place = [](const std::string& where) { return where.substr(where.find(" node=") + 1); };
     const std::string gn = "nodetype=\"16\" node=\"" + std::to_string(NODE_ADDRESS) + "\"";
@@ -692,19 +692,19 @@ TEST_F(RequestNumbers, PointsAndNodes)
     rows.push_back(Root("<cmd action=\"sim_enable_task\" " + USER + " taskname=\"MISC\" status=\"0\"/>", "status", 11));
     // Energy meters: a generic node and a meter node.
     constexpr int32_t METER_POSITION = 14, METER_ADDRESS = 24, EM_POSITION = 1, EM_ADDRESS = 30, EMON_GENERIC = 5;
-    Plant_node(BDPT_KIND_GN, METER_POSITION, METER_ADDRESS, 0, 0);
-    Plant_node(BDPT_KIND_EM, EM_POSITION, EM_ADDRESS, 0, 0);
+    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), METER_POSITION, METER_ADDRESS, 0, 0);
+    Plant_node(Bdpt_kind_number(BDPT_KIND_EM), EM_POSITION, EM_ADDRESS, 0, 0);
     pv::emon_num_of_meters() = 2;
-    pv::emon_is_an_emon(0) = EMON_GENERIC;
+    pv::emon_is_an_emon(0) = Param_value_from_number<EMON_IS_AN_EMON>(EMON_GENERIC);
     pv::emgn_addr(0) = METER_POSITION;
-    pv::emon_is_an_emon(1) = 1;
+    pv::emon_is_an_emon(1) = EMON_IS_AN_EMON_E_MON;
     pv::emon_addr(1) = EM_POSITION;
     rows.push_back(Elem("<cmd action=\"read_meter\"><meter id=\"2\" type=\"1\"/></cmd>", "id", "meter", 39));
     rows.push_back(Elem("<cmd action=\"read_meter\"><meter id=\"2\" type=\"1\"/></cmd>", "type", "meter", 11));
     // A lighting zone with a relay, overridden.
     pv::lite_num_of_zones() = 2;
     pv::lite_num_of_relays(0) = 2;
-    const int32_t light = Io_point(BDPT_KIND_RO, "Lights 1", mis_ro, 1, 0);
+    const int32_t light = Io_point(Bdpt_kind_number(BDPT_KIND_RO), "Lights 1", mis_ro, 1, 0);
     pv::raw::lite_zone_relays(0, 0) = static_cast<uint8_t>(light);
     pv::lite_zone_status(0) = 1;
     const std::string zone = "<cmd action=\"set_zone_override\" " + USER;
@@ -799,9 +799,9 @@ TEST_F(RequestNumbers, HvacAndLighting)
     Db_putval(2, hvcl_num_of_cool_stages, 1);
     Db_putval(1, hvcl_nsetbk_enable, 1);
     Db_putval(2, hvcl_nsetbk_num_of_scheds, 1);
-    const int32_t relay = Io_point(BDPT_KIND_RO, "AH01 Fan", mis_ro, 1, 0);
+    const int32_t relay = Io_point(Bdpt_kind_number(BDPT_KIND_RO), "AH01 Fan", mis_ro, 1, 0);
     Tag(pv::dbsy_digi_ro_bdpt_tag(relay - 1), "AH01 FAN");
-    const int32_t supply = Io_point(BDPT_KIND_SI, "AH01 Supply", mis_si, 1, 0);
+    const int32_t supply = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "AH01 Supply", mis_si, 1, 0);
     Tag(pv::dbsy_anlg_si_bdpt_tag(supply - 1), "AH01 SUPPLY");
     Db_putval(1, anlg_value_type, DB_IDX_POINT, supply);
     // Lighting zone 1 with two schedules.
@@ -867,7 +867,8 @@ TEST_F(RequestNumbers, LanguagesAndStatistics)
 
 TEST_F(RequestNumbers, Alarms)
 {
-    constexpr int32_t SENSOR_HIGH = 73, LEVEL_ABOVE = 2;
+    constexpr ALARM_DEF_NUM SENSOR_HIGH = ALARM_DEF_HI_SENSOR_VALUE;
+    constexpr int32_t LEVEL_ABOVE = 2;
     unit_type = UNIT_TYPE_CONTROLLER;
     Alarm_test_install();
     Alarm_test_start();
@@ -875,13 +876,13 @@ TEST_F(RequestNumbers, Alarms)
     // Two sensors whose high alarms tripped: the older a, the newer b.
     int32_t entries[2] = {};
     for (int32_t k = 0; k < 2; ++k) {
-        const int32_t p = Io_point(BDPT_KIND_SI, k ? "Case B" : "Case A", mis_si, k + 1, 0);
+        const int32_t p = Io_point(Bdpt_kind_number(BDPT_KIND_SI), k ? "Case B" : "Case A", mis_si, k + 1, 0);
         Db_putval(1, anlg_value_type, DB_IDX_POINT, p);
         const int32_t slot = 20 + k;
         Alarm_test_slot(
             {.slot = slot, .def = SENSOR_HIGH, .i1 = p, .i2 = 1, .i3 = 0, .level = LEVEL_ABOVE, .setpoint = 200});
         pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(p);
-        pv::raw::acfg_node_type(slot) = BDPT_KIND_SI;
+        pv::raw::acfg_node_type(slot) = Bdpt_kind_number(BDPT_KIND_SI);
         ASSERT_EQ(Alarm_check(SENSOR_HIGH, p, 1, 0, 25.0), 1);
         Run_all_pending_tasks();
         Advance(1000);
@@ -919,8 +920,8 @@ public:
         constexpr uint8_t RATE_60 = 3, DATA_SHORT = 2;
         EXPECT_TRUE(Hist_test_folder_open(&folder, "qz_numbers_hist"));
         Hq_init();
-        Hist_test_define_ldp(1, BDPT_KIND_SI, anlg_current_value, RATE_60, DATA_SHORT, DBT_F2DEGF, sensor, 0, 0);
-        Hist_test_define_ldp(2, BDPT_KIND_GN, octl_generic_value, RATE_60, DATA_SHORT, DBT_F2DEGF, NODE_POSITION, 0,
+        Hist_test_define_ldp(1, Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, RATE_60, DATA_SHORT, DBT_F2DEGF, sensor, 0, 0);
+        Hist_test_define_ldp(2, Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, RATE_60, DATA_SHORT, DBT_F2DEGF, NODE_POSITION, 0,
                              PARM_CASE_TEMP);
         pv::hist_samp_rate_1st_ldp(0) = 0xFFFF;
     }
@@ -950,9 +951,9 @@ std::string Time_children(uint32_t seconds)
 
 TEST_F(RequestNumbers, History)
 {
-    const int32_t sensor = Io_point(BDPT_KIND_SI, "Case 1", rfct_case_temp, CC_SG, CC_CT);
+    const int32_t sensor = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Case 1", rfct_case_temp, CC_SG, CC_CT);
     HistoryWorld history(sensor);
-    const std::string si = Where(BDPT_KIND_SI, sensor);
+    const std::string si = Where(Bdpt_kind_number(BDPT_KIND_SI), sensor);
     const std::string gn = "nodetype=\"16\" node=\"" + std::to_string(NODE_ADDRESS) + "\" mod=\"0\" point=\"0\"";
     const std::string pnum = " pnum=\"" + std::to_string(anlg_current_value) + "\"";
     const uint32_t now = Time_to_seconds();
@@ -1020,7 +1021,7 @@ TEST_F(RequestNumbers, History)
 
 TEST_F(RequestNumbers, HistoryQueries)
 {
-    const int32_t sensor = Io_point(BDPT_KIND_SI, "Case 1", rfct_case_temp, CC_SG, CC_CT);
+    const int32_t sensor = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Case 1", rfct_case_temp, CC_SG, CC_CT);
     HistoryWorld history(sensor);
     const std::string started =
         Reply_of("<cmd action=\"start_history_query\" compress=\"false\" hist_index=\"1\" sample_rate=\"60\" " +
@@ -1052,11 +1053,11 @@ TEST_F(RequestNumbers, Monitoring)
             Db_putval(NONE, p, G, C, k);
     auto point = [&](int32_t address, const char* name, int32_t owner, int32_t k) {
         const int32_t p = k ? Plant_point_at(address, owner, G, C, k) : Plant_point_at(address, owner, G, C);
-        const bool digital = parm_def[Db_parm_index(owner)].point_kind == BDPT_KIND_OI;
+        const bool digital = parm_def[Db_parm_index(owner)].point_kind == Bdpt_kind_number(BDPT_KIND_OI);
         Db_puts(name, digital ? digi_name : anlg_name, DB_IDX_POINT, p);
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, digital ? BDPT_KIND_OI : BDPT_KIND_SI, p);
-        pv::dbsy_node_status(digital ? BDPT_KIND_OI : BDPT_KIND_SI, rec.node - 1) = 1;
+        Bdpt_lookup(&rec, digital ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_SI), p);
+        pv::dbsy_node_status(digital ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_SI), rec.node - 1) = 1;
         return p;
     };
     const int32_t sensor = point(200 + 100 + 7, "Case 1", rfct_case_temp, 1);
@@ -1084,7 +1085,7 @@ TEST_F(RequestNumbers, Monitoring)
     slot(DIGI_SLOT, DEF_DIGI_ON, 0.0f, 30, 0);
     slot(DEFR_SLOT, DEF_DIGI_ON, 0.0f, 30, 0);
 
-    const std::string si = Where(BDPT_KIND_SI, sensor);
+    const std::string si = Where(Bdpt_kind_number(BDPT_KIND_SI), sensor);
     const std::string set = "<cmd action=\"set_monitor_point\" " + USER + " " + si.substr(si.find(" node=") + 1) + ">";
     std::vector<ROW> rows = {
         Root("<cmd action=\"read_monitor_detail\" valid_only=\"1\" " + si + "/>", "valid_only", 11),
@@ -1271,7 +1272,7 @@ TEST_F(RequestNumbers, Pages)
 {
     Install_page_catalogue();
     Plant_objects(CC_CT, 1, CC_SG);
-    const int32_t sensor = Io_point(BDPT_KIND_SI, "Case 1", rfct_case_temp, CC_SG, CC_CT);
+    const int32_t sensor = Io_point(Bdpt_kind_number(BDPT_KIND_SI), "Case 1", rfct_case_temp, CC_SG, CC_CT);
     HistoryWorld history(sensor);
     // The put callback of the rows that store a value as it stands.
     int32_t put = 0;

@@ -187,7 +187,7 @@ TEST_F(WebWorld, WriteValRefusesWhatTheParameterCannotTake)
 
 TEST_F(WebWorld, WriteToAnOfflineNodeWritesNothing)
 {
-    Db_putval(0, dbsy_node_status, BDPT_KIND_GN + 1, NODE_ADDRESS);
+    Db_putval(0, dbsy_node_status, Bdpt_kind_number(BDPT_KIND_GN) + 1, NODE_ADDRESS);
     const int32_t entries = Audit_entries();
     const size_t writes = Gn_sent_writes().size();
     const std::string reply = Send("<cmd action=\"write_val\" " + ROW1 +

@@ -481,8 +481,8 @@ TEST_F(RowFormat, DeviceTypeChoicesAndTexts)
     // A rack of kind 2 whose pack node has no slot shows the first fixed kind.
     constexpr int32_t RACK = 2, NODE = 7;
     Db_putval(RACK, refr_num_of_racks);
-    pv::refr_type_of_rack(RACK - 1) = 2;
-    Plant_node(BDPT_KIND_GN, NODE, 30, RACK, 0);
+    pv::refr_type_of_rack(RACK - 1) = REFR_TYPE_OF_RACK_GENERIC;
+    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), NODE, 30, RACK, 0);
     pv::rfgn_pack(RACK - 1) = NODE;
     DIMS_VECTOR sel{};
     FIELD_CTX rack{};
@@ -516,7 +516,7 @@ TEST_F(RowFormat, DeviceTypeChoicesAndTexts)
     Gn_kind_text(text, sizeof text, 11);
     EXPECT_STREQ(text, "not cfg");
     // A rack of the controller's own kinds.
-    pv::refr_type_of_rack(RACK - 1) = 1;
+    pv::refr_type_of_rack(RACK - 1) = REFR_TYPE_OF_RACK_SINGLE;
     Get_rack_type_text(&rack);
     EXPECT_EQ(rack.ival, 1);
     EXPECT_STREQ(rack.value_raw, Phrase_text(FPH_No_compressor));

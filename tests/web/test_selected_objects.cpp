@@ -296,7 +296,7 @@ TEST_F(SelectedObjects, PairedFanProofsNeedPairedFans)
     EXPECT_EQ(Db_getval(rfcd_air_monitor_fans, RACK_A), PROOF_EACH_FAN) << "unpaired fans are proved one by one";
     // An evaporative condenser's fans are never paired, whatever its paired-fans setting holds.
     Db_putval(1, rfcd_air_paired_fans, RACK_B);
-    Db_putval(RFCD_COND_STYLE_EVAPORATIVE, rfcd_cond_style, RACK_B);
+    Db_putval_of<rfcd_cond_style>(RFCD_COND_STYLE_EVAPORATIVE, RACK_B);
     Db_putval(FANS, rfcd_num_of_fans, RACK_B);
     Db_putval(PROOF_EACH_FAN, rfcd_air_monitor_fans, RACK_B);
     const PAGE_DEF* evaporative = web_catalogue->evap_condenser[1];
@@ -323,7 +323,7 @@ TEST_F(SelectedObjects, AnObjectBeyondItsCountIsRefusedInEverySelectionForm)
     ASSERT_NE(zone3, 0);
     Db_puts("Unit Two", hvac_unit_name, 2);
     pv::rfct_num_of_drives(0) = 0;
-    const int32_t unowned = Plant_free_point(BDPT_KIND_RO);
+    const int32_t unowned = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
     ASSERT_NE(unowned, 0);
     // An on/off input's point, numbered among the digital points as relays are.
     const int32_t input = Plant_point(mis_oi, 1);
@@ -388,8 +388,8 @@ TEST_F(SelectedObjects, ABoardAddressIsStoredWhenValidAndRefusedWithItsReasonOth
         const char* kind;
         int32_t assign, bdpt_kind, nodetype, combo;
     } kinds[] = {
-        {"sensor", mis_si, BDPT_KIND_SI, 2, 17},
-        {"relay", mis_ro, BDPT_KIND_RO, 1, 16},
+        {"sensor", mis_si, Bdpt_kind_number(BDPT_KIND_SI), 2, 17},
+        {"relay", mis_ro, Bdpt_kind_number(BDPT_KIND_RO), 1, 16},
     };
     const struct {
         const char* form;
@@ -416,7 +416,7 @@ TEST_F(SelectedObjects, ABoardAddressIsStoredWhenValidAndRefusedWithItsReasonOth
         // The keypad's address of the third input of the kind on module 2 of node 1.
         BDPT_REC keypad{};
         Bdpt_encode_addr(&keypad, IOTYPE_MODULES, 1, 2, Node_board_slot(k.bdpt_kind, 3));
-        ASSERT_NE(keypad.kind, BDPT_KIND_INVALID);
+        ASSERT_NE(keypad.kind, Bdpt_kind_number(BDPT_KIND_INVALID));
         Bdpt_to_text(&keypad);
         const std::string keypad_text(keypad.text, strnlen(keypad.text, sizeof keypad.text));
 
@@ -527,7 +527,7 @@ TEST_F(SelectedObjects, ARefusedWriteSaysWhyAndChangesNothing)
         const ROW after = Find(Rows_of(Read(c.page, slot, c.selection + USER)), std::stoi(row.at("pnum")));
         EXPECT_EQ(after.count("value") ? after.at("value") : "", row.at("value")) << "the row is as it was";
     }
-    EXPECT_EQ(pv::hvac_cntl_mthd(0), 0);
+    EXPECT_EQ(pv::hvac_cntl_mthd(0), HVAC_CNTL_MTHD_AHU);
     EXPECT_EQ(Db_getval(rfct_type, 1, 1), circuit_type) << "the circuit keeps its type";
     EXPECT_EQ(Db_getval(lite_zone_name_type, 1), zone_name) << "the zone keeps its name";
 }
@@ -574,10 +574,10 @@ TEST_F(SelectedObjects, AWriteIsAuditedOnItsObjectWithTheValueBeforeAndAfter)
     ASSERT_NE(relay, 0);
     Db_puts("Suction probe", anlg_name, DB_IDX_POINT, sensor);
     Db_puts("Fan relay", digi_name, DB_IDX_POINT, relay);
-    const int32_t sensor_addr = POINT_KIND_DEF[BDPT_KIND_SI].addr_pnum;
+    const int32_t sensor_addr = POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_SI)].addr_pnum;
     // The keypad's text of the third input on module 2 of node 1.
     BDPT_REC keypad{};
-    Bdpt_encode_addr(&keypad, IOTYPE_MODULES, 1, 2, Node_board_slot(BDPT_KIND_SI, 3));
+    Bdpt_encode_addr(&keypad, IOTYPE_MODULES, 1, 2, Node_board_slot(Bdpt_kind_number(BDPT_KIND_SI), 3));
     Bdpt_to_text(&keypad);
     const std::string keypad_text(keypad.text, strnlen(keypad.text, sizeof keypad.text));
 

@@ -39,13 +39,13 @@ protected:
     // Two meters: 1 a generic node, 2 an energy-meter node.
     static void Meters()
     {
-        Plant_node(BDPT_KIND_GN, METER_POSITION, METER_ADDRESS, 0, 0);
+        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), METER_POSITION, METER_ADDRESS, 0, 0);
         Db_puts("Main", octl_name, DB_IDX_POINT, METER_POSITION);
-        Plant_node(BDPT_KIND_EM, EM_POSITION, EM_ADDRESS, 0, 0);
+        Plant_node(Bdpt_kind_number(BDPT_KIND_EM), EM_POSITION, EM_ADDRESS, 0, 0);
         pv::emon_num_of_meters() = 2;
-        pv::emon_is_an_emon(0) = EMON_GENERIC;
+        pv::emon_is_an_emon(0) = Param_value_from_number<EMON_IS_AN_EMON>(EMON_GENERIC);
         pv::emgn_addr(0) = METER_POSITION;
-        pv::emon_is_an_emon(1) = 1;
+        pv::emon_is_an_emon(1) = EMON_IS_AN_EMON_E_MON;
         pv::emon_addr(1) = EM_POSITION;
         const int32_t values[] = {345, 0, 250, 234};
         for (int32_t k = 0; k < 4; ++k)
@@ -144,7 +144,7 @@ TEST_F(WebServices, ZoneOverrides)
 {
     pv::lite_num_of_zones() = 2;
     pv::lite_num_of_relays(0) = 2;
-    const int32_t relay = Io_point(BDPT_KIND_RO, "Lights 1", mis_ro, 1, 0);
+    const int32_t relay = Io_point(Bdpt_kind_number(BDPT_KIND_RO), "Lights 1", mis_ro, 1, 0);
     pv::raw::lite_zone_relays(0, 0) = static_cast<uint8_t>(relay);
     const std::string zone = "<cmd action=\"set_zone_override\"" + ROW1;
 
@@ -196,17 +196,17 @@ TEST_F(WebServices, ZoneOverrides)
     EXPECT_NE(Send(zone + " index=\"1\" relay=\"1\" state=\"0\"/>").find("Status Unchanged"), std::string::npos);
     // A relay whose node is silent.
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, BDPT_KIND_RO, relay);
-    pv::dbsy_node_status(BDPT_KIND_RO, rec.node - 1) = 0;
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), relay);
+    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), rec.node - 1) = 0;
     EXPECT_NE(Send(zone + " index=\"1\" relay=\"1\" state=\"1\"/>").find(" error=\"63\""), std::string::npos);
     EXPECT_NE(Send("<cmd action=\"set_zone_override\" index=\"1\" state=\"1\"/>").find(" error=\"15\""), std::string::npos);
 }
 
 TEST_F(WebServices, ManualOperation)
 {
-    const int32_t input = Io_point(BDPT_KIND_OI, "Door", mis_oi, 1, 0);
-    const int32_t relay = Io_point(BDPT_KIND_RO, "Fan", mis_ro, 1, 0);
-    const std::string in = Where(BDPT_KIND_OI, input), ro = Where(BDPT_KIND_RO, relay);
+    const int32_t input = Io_point(Bdpt_kind_number(BDPT_KIND_OI), "Door", mis_oi, 1, 0);
+    const int32_t relay = Io_point(Bdpt_kind_number(BDPT_KIND_RO), "Fan", mis_ro, 1, 0);
+    const std::string in = Where(Bdpt_kind_number(BDPT_KIND_OI), input), ro = Where(Bdpt_kind_number(BDPT_KIND_RO), relay);
     const std::string r = Send("<cmd action=\"write_digi_op\"" + ROW1 + "><inputs><input " + in +
                                " op_mode=\"3\"/><note/></inputs><relays><relay " + ro + "/></relays></cmd>");
     EXPECT_NE(r.find(" error=\"0\""), std::string::npos) << r;

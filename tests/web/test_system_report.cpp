@@ -49,7 +49,7 @@ protected:
     {
         WebWorld::SetUp();
         // No generic node: the world's node is taken away.
-        ASSERT_EQ(Db_point_entry_put(BDPT_SLOT_FREE, BDPT_KIND_GN, NODE_POSITION), DB_AOK);
+        ASSERT_EQ(Db_point_entry_put(BDPT_SLOT_FREE, Bdpt_kind_number(BDPT_KIND_GN), NODE_POSITION), DB_AOK);
         Report_set_alarm_output_line(Fake_output_line);
         std::snprintf(own_ip_text, sizeof own_ip_text, "%s", "127.0.0.1");
         std::snprintf(web_port_text, sizeof web_port_text, "%s", "8080");
@@ -139,7 +139,7 @@ int32_t Listed(int32_t kind)
 
 TEST_F(SystemReport, AnEmptyControllerWritesOnlyTheFixedParts)
 {
-    for (int32_t kind : {BDPT_KIND_OI, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_VO, BDPT_KIND_GN})
+    for (int32_t kind : {Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_VO), Bdpt_kind_number(BDPT_KIND_GN)})
         ASSERT_EQ(Listed(kind), 0) << "the world has points of kind " << kind;
     const std::string want = Header() + " \r\n" + DASHES + DASHES + DASHES + DASHES + "Audit Trail:\r\n" + DASHES +
                              Alarm_routing();
@@ -229,11 +229,11 @@ TEST_F(SystemReport, SchedulesAndLightingSections)
                                       "Name             Start   Stop    Days    Holidays\r\n" +
                                       std::string(zone_line) + " \r\n";
     // The zone's relay output is a point of its own.
-    ASSERT_EQ(Listed(BDPT_KIND_RO), 1);
+    ASSERT_EQ(Listed(Bdpt_kind_number(BDPT_KIND_RO)), 1);
     uint8_t relays[256] = {};
-    Bdpt_list_by_name(relays, sizeof relays, BDPT_KIND_RO, nullptr, "");
+    Bdpt_list_by_name(relays, sizeof relays, Bdpt_kind_number(BDPT_KIND_RO), nullptr, "");
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, BDPT_KIND_RO, relays[1]);
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), relays[1]);
     Bdpt_to_text(&rec);
     char relay_name[32] = "";
     Db_gets(relay_name, digi_name, DB_IDX_POINT, relays[1]);
@@ -348,9 +348,9 @@ TEST_F(SystemReport, ACondenserStandsOnceUnderItsRacksFirstGroup)
     pv::refr_sctn_grp_index(0, 0) = 1;
     pv::refr_sctn_grp_index(0, 1) = 2;
     pv::refr_sctn_grp_index(1, 0) = 3;
-    pv::rfcd_cond_style(0) = 1;
-    pv::rfcd_cond_style(1) = 2;
-    pv::rfcd_cond_style(2) = 3;   // no rack 3 holds a group: never shown
+    pv::rfcd_cond_style(0) = RFCD_COND_STYLE_AIR_COOLED;
+    pv::rfcd_cond_style(1) = RFCD_COND_STYLE_EVAPORATIVE;
+    pv::rfcd_cond_style(2) = RFCD_COND_STYLE_WATER_COOLED;   // no rack 3 holds a group: never shown
     for (int32_t s = 0; s < 3; ++s)
         pv::rfct_num_of_circuits(s) = 0;
     const std::vector<std::string> lines = Section(Report(), "Refrigeration");
@@ -376,11 +376,11 @@ TEST_F(SystemReport, NodesShowTheirOwnTextsAndAlarmLevels)
 {
     // The world's case controller (position 3) and a second one at position 4, both on slot 1;
     // a drive node at position 6.
-    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_GN, NODE_POSITION), DB_AOK);
-    Plant_node(BDPT_KIND_GN, NODE_POSITION, NODE_ADDRESS, 1, 1);
-    Plant_node(BDPT_KIND_GN, 4, 6, 1, 2);
+    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_GN), NODE_POSITION), DB_AOK);
+    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), NODE_POSITION, NODE_ADDRESS, 1, 1);
+    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 4, 6, 1, 2);
     Db_putval(NODE_SLOT, octl_generic_file_idx, DB_IDX_POINT, 4);
-    Plant_node(BDPT_KIND_GN, 6, 8, 1, 1);
+    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 6, 8, 1, 1);
     Db_putval(NODE_SLOT, octl_generic_file_idx, DB_IDX_POINT, NODE_POSITION);
     // Two device alarms; node 3 sets alarm 1 Severe (action 5), node 4 alarm 2 Normal (action 7).
     DEVICE_SLOT_ALARMS& a = device_slot_alarms[NODE_SLOT - 1];

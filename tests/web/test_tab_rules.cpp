@@ -1,6 +1,7 @@
 // The tab strip and list attributes that depend on the page a tab sits on, through the web server
 // on the loopback with the program's catalogue: the combo and configure type the client sends back
 // when it opens a tab, and whether a tab tells the client to reload the device list.
+#include "tests/web/selection_steps.h"
 #include "tests/web/web_world.h"
 
 #include "db/dbput.h"
@@ -106,7 +107,7 @@ TEST_F(TabRules, IoAddressPageOfADriveListsTheRack)
     // Opened for a drive (configure type 18), the page selects the rack's points as it does for a
     // suction group.
     for (const char* cfgtype : {"2", "18"}) {
-        web_page_dim[DK_KRCFG] = 0;
+        ASSERT_TRUE(Leave_selection_element(DK_KRCFG, 0));
         const std::string body = Ask("<cmd compress=\"0\" action=\"read_list\" tableaddress=\"" + Address(web_catalogue->io_address_page) +
                                      "\" index=\"1\" configuretype=\"255\" old_cfgtype=\"" + cfgtype + "\"/>");
         EXPECT_NE(body.find("error=\"0\""), std::string::npos) << body;

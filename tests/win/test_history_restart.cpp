@@ -465,7 +465,7 @@ TEST_F(HistoryRestart, GenericNodeValuesConfiguredFromTheSessionSurviveARestart)
     };
     const DEVICE devices[] = {{1, "QZ2CC303_010x", "qz2cc303.edf", CASE}, {2, "QZP220_010x", "qzp220.edf", PACK}};
     for (const int32_t n : {CASE, PACK, BARE})
-        Plant_node(BDPT_KIND_GN, n, 40 + n, 1, n);
+        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), n, 40 + n, 1, n);
     for (const DEVICE& d : devices) {
         ASSERT_EQ(Db_puts(d.id, octl_generic_device_id, d.slot), DB_AOK);
         ASSERT_EQ(Db_puts(d.file, octl_generic_filename, d.slot), DB_AOK);
@@ -481,7 +481,7 @@ TEST_F(HistoryRestart, GenericNodeValuesConfiguredFromTheSessionSurviveARestart)
 
     char command[] = "HISTAUTOCONFIG 60";
     ASSERT_TRUE(Run_session_script(0, command));
-    ASSERT_EQ(Hist_cmd_set_point(octl_generic_value, BDPT_KIND_GN, RATE_1MIN, CASE, 0, CASE_TEMP,
+    ASSERT_EQ(Hist_cmd_set_point(octl_generic_value, Bdpt_kind_number(BDPT_KIND_GN), RATE_1MIN, CASE, 0, CASE_TEMP,
                                  static_cast<int32_t>(Time_to_seconds())),
               DB_AOK);
     struct LDP {
@@ -505,7 +505,7 @@ TEST_F(HistoryRestart, GenericNodeValuesConfiguredFromTheSessionSurviveARestart)
     for (size_t k = 0; k < made.size(); ++k) {
         SCOPED_TRACE(k);
         const LDP& l = made[k];
-        EXPECT_EQ(l.kind, BDPT_KIND_GN);
+        EXPECT_EQ(l.kind, Bdpt_kind_number(BDPT_KIND_GN));
         EXPECT_EQ(l.pnum, octl_generic_value);
         EXPECT_EQ(l.a1, values[k].node);
         EXPECT_EQ(l.a2 << 8 | l.a3, values[k].parm);
@@ -559,7 +559,7 @@ TEST_F(HistoryRestart, APackControllerLogsItsAutomaticValuesWhenConfiguredAfterA
 {
     constexpr int32_t PACK = 1, DEVICE_SLOT = 1;   // node slot and device slot
     constexpr int32_t SUCTION_PRESSURE = 2, DISCHARGE_PRESSURE = 4, SUCTION_STATUS = 6;
-    Plant_node(BDPT_KIND_GN, PACK, 41, 1, 1);
+    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), PACK, 41, 1, 1);
     ASSERT_EQ(Db_puts("QZP220_010x", octl_generic_device_id, DEVICE_SLOT), DB_AOK);
     ASSERT_EQ(Db_puts("qzp220.edf", octl_generic_filename, DEVICE_SLOT), DB_AOK);
     ASSERT_EQ(Db_putval(DEVICE_SLOT, octl_generic_file_idx, DB_IDX_POINT, PACK), DB_AOK);
@@ -567,7 +567,7 @@ TEST_F(HistoryRestart, APackControllerLogsItsAutomaticValuesWhenConfiguredAfterA
     const auto node_parms = [] {
         std::vector<int32_t> v;
         for (int32_t l = 1; l <= HIST_LDP_MAX; ++l)
-            if (pv::hist_ldp_create_time(l - 1) != 0 && pv::hist_ldp_node_type(l - 1) == BDPT_KIND_GN &&
+            if (pv::hist_ldp_create_time(l - 1) != 0 && pv::hist_ldp_node_type(l - 1) == Bdpt_kind_number(BDPT_KIND_GN) &&
                 pv::hist_ldp_param_args(l - 1, 0) == PACK)
                 v.push_back(pv::hist_ldp_param_args(l - 1, 1) << 8 | pv::hist_ldp_param_args(l - 1, 2));
         return v;

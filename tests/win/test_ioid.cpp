@@ -119,23 +119,23 @@ std::vector<uint8_t> B(std::initializer_list<int> l)
 
 TEST_F(Ioid, EveryConfiguredModuleAndNodeIsOnlineWithinOneTick)
 {
-    Module(0, BDPT_KIND_OI, 3, 10);
-    Module(1, BDPT_KIND_59X, 5, 0);
-    Module(2, BDPT_KIND_GN, 7, 0);
-    Module(3, BDPT_KIND_GN, 8, 2);
-    Module(4, BDPT_KIND_RCO, 9, 1);
-    Module(5, BDPT_KIND_RO, 4, 10);
+    Module(0, Bdpt_kind_number(BDPT_KIND_OI), 3, 10);
+    Module(1, Bdpt_kind_number(BDPT_KIND_59X), 5, 0);
+    Module(2, Bdpt_kind_number(BDPT_KIND_GN), 7, 0);
+    Module(3, Bdpt_kind_number(BDPT_KIND_GN), 8, 2);
+    Module(4, Bdpt_kind_number(BDPT_KIND_RCO), 9, 1);
+    Module(5, Bdpt_kind_number(BDPT_KIND_RO), 4, 10);
     pv::syst_current_on_sec() = 1000;
     Initialize();   // creates the timer only
     Advance(2000);
-    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_OI, 2), 0);
+    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_OI), 2), 0);
     Initialize();   // starts it
-    EXPECT_EQ(pv::dbsy_last_msg_time(BDPT_KIND_59X, 4), 1000);
-    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_59X, 4), 0);   // a time-out of 120 s: not yet
+    EXPECT_EQ(pv::dbsy_last_msg_time(Bdpt_kind_number(BDPT_KIND_59X), 4), 1000);
+    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), 4), 0);   // a time-out of 120 s: not yet
     pv::syst_current_on_sec() = 1001;
     Advance(700);
-    struct Want { int kind, addr; } want[] = {{BDPT_KIND_OI, 3}, {BDPT_KIND_59X, 5}, {BDPT_KIND_GN, 7},
-                                             {BDPT_KIND_GN, 8}, {BDPT_KIND_RO, 4}};
+    struct Want { int kind, addr; } want[] = {{Bdpt_kind_number(BDPT_KIND_OI), 3}, {Bdpt_kind_number(BDPT_KIND_59X), 5}, {Bdpt_kind_number(BDPT_KIND_GN), 7},
+                                             {Bdpt_kind_number(BDPT_KIND_GN), 8}, {Bdpt_kind_number(BDPT_KIND_RO), 4}};
     for (const Want& w : want) {
         EXPECT_EQ(pv::dbsy_node_status(w.kind, w.addr - 1), 1) << w.kind << "/" << w.addr;
         EXPECT_EQ(pv::dbsy_last_msg_time(w.kind, w.addr - 1), 1001) << w.kind << "/" << w.addr;
@@ -150,8 +150,8 @@ TEST_F(Ioid, EveryConfiguredModuleAndNodeIsOnlineWithinOneTick)
     const int16_t stopped = pv::syst_io_countdown(IOID_JOB_NODES);
     Advance(700);
     EXPECT_EQ(pv::syst_io_countdown(IOID_JOB_NODES), stopped);
-    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_59X, 4), 0);
-    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_OI, 2), 1);   // the inputs are still heard
+    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), 4), 0);
+    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_OI), 2), 1);   // the inputs are still heard
 }
 
 TEST_F(Ioid, JobsRunOnTheirIntervals)
@@ -200,12 +200,12 @@ protected:
     void SetUp() override
     {
         Ioid::SetUp();
-        Plant_set_address(BDPT_KIND_59X, 1, 5);
-        Plant_set_address(BDPT_KIND_59X, 2, 6);
-        Plant_set_address(BDPT_KIND_59X, 3, 7);
-        Plant_set_address(BDPT_KIND_RT, 1, 17);
-        Plant_set_address(BDPT_KIND_EM, 1, 30);
-        Plant_set_address(BDPT_KIND_EM, 2, 31);
+        Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), 1, 5);
+        Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), 2, 6);
+        Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), 3, 7);
+        Plant_set_address(Bdpt_kind_number(BDPT_KIND_RT), 1, 17);
+        Plant_set_address(Bdpt_kind_number(BDPT_KIND_EM), 1, 30);
+        Plant_set_address(Bdpt_kind_number(BDPT_KIND_EM), 2, 31);
         pv::raw::dbsy_octl_59_bdpt_num(0) = 5;
         pv::raw::dbsy_octl_59_bdpt_num(1) = 6;
         pv::raw::dbsy_octl_59_bdpt_num(2) = 7;
@@ -242,13 +242,13 @@ TEST_F(IoidNodes, TheImageHoldsValuesInTheHostsOrder)
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};
     const float gas = 37.5f;
     const uint16_t valve = 300;
-    int32_t len = Append_octl(OV_FLOAT, payload, 0, BDPT_KIND_59X, 21, &gas);
-    len = Append_octl(OV_WORD, payload, len, BDPT_KIND_59X, 19, &valve);
+    int32_t len = Append_octl(OV_FLOAT, payload, 0, Bdpt_kind_number(BDPT_KIND_59X), 21, &gas);
+    len = Append_octl(OV_WORD, payload, len, Bdpt_kind_number(BDPT_KIND_59X), 19, &valve);
     ASSERT_EQ(len, 1 + 4 + 1 + 2);
     Request(255, 5, 0, std::vector<uint8_t>(payload, payload + len));
     EXPECT_EQ(Only_reply().command, 32);
     uint8_t image[IOID_IMAGE_MAX];
-    Ioid_read_image(BDPT_KIND_59X, 5, image);
+    Ioid_read_image(Bdpt_kind_number(BDPT_KIND_59X), 5, image);
     EXPECT_EQ(std::memcmp(image + 21 * IOID_SLOT_BYTES, &gas, sizeof gas), 0);
     EXPECT_EQ(std::memcmp(image + 19 * IOID_SLOT_BYTES, &valve, sizeof valve), 0);
     for (int slot : {20, 22})
@@ -282,13 +282,13 @@ TEST_F(IoidNodes, RtNumbersFrom254TravelWithTheirEscapeAndTheImageHoldsAll350)
     EXPECT_EQ(r.command, 32);
     ASSERT_GE(r.payload.size(), 2u);
     EXPECT_EQ(r.payload[0], 3);
-    EXPECT_EQ(r.payload.size(), 1u + Octl_param_size(BDPT_KIND_RT, 3));
+    EXPECT_EQ(r.payload.size(), 1u + Octl_param_size(Bdpt_kind_number(BDPT_KIND_RT), 3));
     Request(254, 18, 1, B({3}));   // no RT node there: nothing to answer from
     r = Only_reply();
     EXPECT_EQ(r.command, 32);
     EXPECT_TRUE(r.payload.empty());
 
-    const int s254 = Octl_param_size(BDPT_KIND_RT, 254), s349 = Octl_param_size(BDPT_KIND_RT, 349), s5 = Octl_param_size(BDPT_KIND_RT, 5);
+    const int s254 = Octl_param_size(Bdpt_kind_number(BDPT_KIND_RT), 254), s349 = Octl_param_size(Bdpt_kind_number(BDPT_KIND_RT), 349), s5 = Octl_param_size(Bdpt_kind_number(BDPT_KIND_RT), 5);
     ASSERT_EQ(s254, 2);
     ASSERT_EQ(s349, 1);
     std::vector<uint8_t> w = {254, 0, 0x12, 0x34, 255, 94, 7, 5};
@@ -310,7 +310,7 @@ TEST_F(IoidNodes, QuietWritesToAllAndToAGroupReachEachNode)
     for (const char* f : {"OCTL-EM.30", "OCTL-EM.31"})
         EXPECT_EQ(File_size(f), 6120) << f;
     uint8_t image[IOID_IMAGE_MAX];
-    Ioid_read_image(BDPT_KIND_EM, 31, image);
+    Ioid_read_image(Bdpt_kind_number(BDPT_KIND_EM), 31, image);
     EXPECT_EQ(image[0], 4);
 
     pv::raw::octl_group_id(0) = 3;
@@ -383,7 +383,7 @@ TEST_F(IoidNodes, AnImageOfAnotherSizeReadsAsZeros)
     Request(255, 5, 1, B({9}));
     EXPECT_EQ(Only_reply().payload, B({9, 0}));
     char name[32];
-    Ioid_image_name(name, sizeof name, BDPT_KIND_RX, 12);
+    Ioid_image_name(name, sizeof name, Bdpt_kind_number(BDPT_KIND_RX), 12);
     EXPECT_STREQ(name, "OCTL-RX.12");
 }
 

@@ -266,12 +266,12 @@ TEST_F(SessCommands, AlarmCommandsWithBadArgumentsShowTheirUsageAndGoOn)
 
 TEST_F(SessCommands, AlarmFillPostsSetAndClearInTurn)
 {
-    EXPECT_TRUE(Run("ALARMFILLS " + std::to_string(ALARM_DEF_TEST) + " 1 0 0 3"));
+    EXPECT_TRUE(Run("ALARMFILLS " + std::to_string(Alarm_def_number(ALARM_DEF_TEST)) + " 1 0 0 3"));
     ASSERT_EQ(sent.size(), 6u);
     for (size_t i = 0; i < sent.size(); ++i) {
         EXPECT_EQ(sent[i].task, ALRM_ID);
         EXPECT_EQ(sent[i].msg.payload[1], i % 2 == 0 ? 1 : 0) << i;
-        EXPECT_EQ(sent[i].msg.payload[2], ALARM_DEF_TEST);
+        EXPECT_EQ(sent[i].msg.payload[2], Alarm_def_number(ALARM_DEF_TEST));
     }
     sent.clear();
     EXPECT_TRUE(Run("ALARMFILLS 72 1 0 0 0;ALARMFILLS 72 1 0 0 -5"));

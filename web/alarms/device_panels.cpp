@@ -9,6 +9,7 @@
 #include "http/xmlreq.h"
 #include "Mmi/fieldval.h"
 #include "Mmi/histsetup.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmtext.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -52,8 +53,8 @@ constexpr int32_t TEXT_SIZE = XML_TEXT_SIZE;
 // Node types of LDPs.
 constexpr int32_t NT_DIGITAL_LAST = 1;
 constexpr int32_t NT_ANALOG_LAST = 3;
-constexpr int32_t NT_NODE_VALUE = BDPT_KIND_EM;
-constexpr int32_t NT_GENERIC = BDPT_KIND_GN;
+constexpr int32_t NT_NODE_VALUE = Bdpt_kind_number(BDPT_KIND_EM);
+constexpr int32_t NT_GENERIC = Bdpt_kind_number(BDPT_KIND_GN);
 constexpr int32_t NT_PARAMETER = 255;
 constexpr int32_t PTYPE_DIGITAL = 2;
 constexpr int32_t PASSES = 2;
@@ -223,9 +224,9 @@ int32_t Select_device(int32_t stype, int32_t nodetype, int32_t bpidx)
         return 0;
     case STYPE_LEAK: {
         const int32_t leak = Dim(DK_LEAK);
-        if (In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval(glob_leak_type, leak) == GLOB_LEAK_TYPE_HGM)
+        if (In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval_of<glob_leak_type>(leak) == GLOB_LEAK_TYPE_HGM)
             return Hist_find_by_owner(NT_PARAMETER, glob_leak_zone_ppm, leak, Dim(DK_ZONE), 0, 0);
-        return Hist_find_by_owner(BDPT_KIND_SI, glob_leak_detect, leak, 0, 0, 0);
+        return Hist_find_by_owner(Bdpt_kind_number(BDPT_KIND_SI), glob_leak_detect, leak, 0, 0, 0);
     }
     case STYPE_INPUT: return Hist_find_by_owner(0, mis_oi, Dim(DK_MISOI), 0, 0, 0);
     case STYPE_RELAY: return Hist_find_by_owner(1, mis_ro, Dim(DK_MISRO), 0, 0, 0);
@@ -259,8 +260,8 @@ int32_t Select_single(int32_t stype, int32_t nodetype, int32_t bpidx, bool optim
     case STYPE_GROUP:
         if (optimization)
             return Hist_find_by_owner(NT_PARAMETER, rfsg_algo_reference, Dim(DK_SG), 0, 0, 0);
-        return Hist_find_by_owner(BDPT_KIND_SI, rfsg_sctn_psi, Dim(DK_SG), 0, 0, 0);
-    case STYPE_CIRCUIT: return Hist_find_by_owner(BDPT_KIND_SI, rfct_case_temp, Dim(DK_SG), Dim(DK_CT), Dim(DK_CA), 0);
+        return Hist_find_by_owner(Bdpt_kind_number(BDPT_KIND_SI), rfsg_sctn_psi, Dim(DK_SG), 0, 0, 0);
+    case STYPE_CIRCUIT: return Hist_find_by_owner(Bdpt_kind_number(BDPT_KIND_SI), rfct_case_temp, Dim(DK_SG), Dim(DK_CT), Dim(DK_CA), 0);
     case STYPE_ZONE:
     case STYPE_ZONE_DIMMER:
     case STYPE_LIGHTING_CIRCUIT: return Hist_find_by_owner(NT_PARAMETER, lite_zone_status_hist, Dim(DK_LZ), 0, 0, 0);
@@ -270,11 +271,11 @@ int32_t Select_single(int32_t stype, int32_t nodetype, int32_t bpidx, bool optim
             Found_clear();
             return 0;
         }
-        if (Db_getval(emon_is_an_emon, em) == EMON_IS_AN_EMON_GENERIC)
+        if (Db_getval_of<emon_is_an_emon>(em) == EMON_IS_AN_EMON_GENERIC)
             return Hist_find_by_owner(NT_GENERIC, emgn_addr, Db_getval(emgn_addr, em), 0, 0, METER_DEVICE_PARM);
         return Hist_find_by_owner(NT_NODE_VALUE, octl_emon_cur_kw, Db_getval(emon_addr, em), 0, 0, 0);
     }
-    case STYPE_CONDENSER: return Hist_find_by_owner(BDPT_KIND_SI, rfcd_dsch_psi, Dim(DK_RK), 0, 0, 0);
+    case STYPE_CONDENSER: return Hist_find_by_owner(Bdpt_kind_number(BDPT_KIND_SI), rfcd_dsch_psi, Dim(DK_RK), 0, 0, 0);
     case STYPE_DRIVE: return Find_generic(rfgn_drive, SH_DRIVE);
     default: return Select_device(stype, nodetype, bpidx);
     }
@@ -441,8 +442,8 @@ uint8_t Xml_read_device_alarms(XML_NODE* root, XML_ARG* args)
         return Refuse_numbers();
     int32_t nodetype = nodetype_arg;
     const int32_t leak = web_page_dim[DK_LEAK];
-    if (leak != 0 && In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval(glob_leak_type, leak) != GLOB_LEAK_TYPE_HGM)
-        nodetype = BDPT_KIND_SI;
+    if (leak != 0 && In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval_of<glob_leak_type>(leak) != GLOB_LEAK_TYPE_HGM)
+        nodetype = Bdpt_kind_number(BDPT_KIND_SI);
     // A node type or point outside their ranges selects no entry.
     const bool valid = In(nodetype, 0, POINT_MAX) && In(bpidx + 1, 1, POINT_MAX);
     const int32_t point = bpidx + 1;
@@ -475,7 +476,7 @@ uint8_t Xml_read_device_alarms(XML_NODE* root, XML_ARG* args)
         const int32_t status = pv::alog_status(e);
         if (status == ALARM_ACTIVE || status == ALARM_CLEARED) {
             char name[TEXT_SIZE];
-            Alarm_type_name(name, sizeof name, pv::alog_lookup(e), e, xml_lang);
+            Alarm_type_name(name, sizeof name, Alarm_entry_def(e), e, xml_lang);
             Xml_text_to_utf8(name);
             XML_NODE* x = Xml_add_value_elem(status == ALARM_ACTIVE ? active : cleared, {Xml_item_int("ref", ref)});
             if (!x || !Xml_set_value_attr(x, {Xml_item_text("name", name)}))

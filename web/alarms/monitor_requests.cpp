@@ -6,6 +6,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/screenrec.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "alarm/alarmtext.h"
 #include "control/refr/refr_plant.h"
@@ -122,7 +123,7 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
     if (e < 0 || e >= ALARM_LOG_SIZE)
         return;
     ALM_LANG guard(lang);
-    const int32_t d = pv::alog_lookup(e);
+    const ALARM_DEF_NUM d = Alarm_entry_def(e);
     const ALARM_DEF* def = Alarm_def(d);
     if (!def)
         return;
@@ -152,7 +153,7 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
         return;
     }
     if (def->condition == CONDITION_CASE_NODE) {
-        point(BDPT_KIND_59X, u);
+        point(Bdpt_kind_number(BDPT_KIND_59X), u);
         return;
     }
     switch (def->alarm_class) {
@@ -166,14 +167,14 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
             else
                 std::snprintf(out, size, "%3d", w);
             return;
-        case ALARM_DEF_ANLG_SENSOR_FAIL: point(BDPT_KIND_SI, u); return;
+        case ALARM_DEF_ANLG_SENSOR_FAIL: point(Bdpt_kind_number(BDPT_KIND_SI), u); return;
         case ALARM_DEF_RCO_COMM_ERROR: std::snprintf(out, size, "%2d-%1d..", u, w); return;
         case ALARM_DEF_RCV_COMM_ERROR: point(Db_getval(dbsy_nclass_ntype, u - 1, w), w); return;
         case ALARM_DEF_CAL_COMM_ERROR: {
             char name[64] = {};
             Get_io_point_name(name, sizeof name, u, 0);
             if (kind)
-                *kind = BDPT_KIND_CAL;
+                *kind = Bdpt_kind_number(BDPT_KIND_CAL);
             if (number)
                 *number = static_cast<uint8_t>(u);
             std::snprintf(out, size, "%.*s", CAL_NAME_CHARS, name);
@@ -181,17 +182,17 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
         }
         default: std::snprintf(out, size, "Unit"); return;
         }
-    case ALARM_CLASS_COMP_MODULE: point(BDPT_KIND_CM, u); return;
+    case ALARM_CLASS_COMP_MODULE: point(Bdpt_kind_number(BDPT_KIND_CM), u); return;
     case ALARM_CLASS_ROOFTOP: if (K >= 0) point(K, Db_getval(rtc_addr, u)); return;
-    case ALARM_CLASS_ROOFTOP_NODE: point(BDPT_KIND_CT, Db_getval(hvac_ct_addr, u)); return;
-    case ALARM_CLASS_CARRIER: point(BDPT_KIND_CR, Db_getval(hvcr_addr, u)); return;
-    case ALARM_CLASS_NODE_PLAIN: point(BDPT_KIND_JT, u); return;
-    case ALARM_CLASS_DISPLAY_CASE: point(BDPT_KIND_DM, u); return;
-    case ALARM_CLASS_CASE_NODE_2050: point(BDPT_KIND_DC, u); return;
-    case ALARM_CLASS_GENERIC_NODE: point(BDPT_KIND_GN, u); return;
+    case ALARM_CLASS_ROOFTOP_NODE: point(Bdpt_kind_number(BDPT_KIND_CT), Db_getval(hvac_ct_addr, u)); return;
+    case ALARM_CLASS_CARRIER: point(Bdpt_kind_number(BDPT_KIND_CR), Db_getval(hvcr_addr, u)); return;
+    case ALARM_CLASS_NODE_PLAIN: point(Bdpt_kind_number(BDPT_KIND_JT), u); return;
+    case ALARM_CLASS_DISPLAY_CASE: point(Bdpt_kind_number(BDPT_KIND_DM), u); return;
+    case ALARM_CLASS_CASE_NODE_2050: point(Bdpt_kind_number(BDPT_KIND_DC), u); return;
+    case ALARM_CLASS_GENERIC_NODE: point(Bdpt_kind_number(BDPT_KIND_GN), u); return;
     case ALARM_CLASS_LIGHTING:
         if (kind)
-            *kind = BDPT_KIND_LP;
+            *kind = Bdpt_kind_number(BDPT_KIND_LP);
         if (number)
             *number = static_cast<uint8_t>(u);
         std::snprintf(out, size, "Lighting");
@@ -278,10 +279,10 @@ int32_t Resolve_point(const XML_ARG* args, MON_POINT* m, int32_t kind_given = -1
         Bdpt_encode_addr(&rec, kind, a.node, a.mod, a.point);
     if (rec.point == 0)
         return XE_ADDRESS;
-    if (kind != BDPT_KIND_OI && kind != BDPT_KIND_SI)
+    if (kind != Bdpt_kind_number(BDPT_KIND_OI) && kind != Bdpt_kind_number(BDPT_KIND_SI))
         return XE_ATTRIBUTE_VALUE;
     const int32_t n = rec.point - 1;
-    if (kind == BDPT_KIND_OI) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_OI)) {
         if (!Is_monitor_input(pv::boot_digi_pnum(n)))
             return XE_ADDRESS;
         m->g = pv::boot_digi_dim1(n);
@@ -296,7 +297,7 @@ int32_t Resolve_point(const XML_ARG* args, MON_POINT* m, int32_t kind_given = -1
     }
     if (!In(m->g, 1, GROUPS) || !In(m->c, 1, CIRCUITS) || !In(m->k, 1, CASES))
         return XE_ADDRESS;
-    if (kind == BDPT_KIND_OI)
+    if (kind == Bdpt_kind_number(BDPT_KIND_OI))
         Db_getbp(&m->p, rfct_case_temp, m->g, m->c, 1);
     else
         m->p = rec;
@@ -339,7 +340,7 @@ int32_t Limit_row(int32_t slot, int32_t sensor_row)
 {
     if (sensor_row != DBT_FLOAT2)
         return sensor_row;
-    const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(slot));
+    const ALARM_DEF* d = Alarm_def(Alarm_slot_def(slot));
     const int32_t unit = d ? d->unit_kind : 0;
     return unit == ALARM_UNIT_TEMP ? DBT_F2DEGF : unit == ALARM_UNIT_TEMP_DIFF ? DBT_F2DEGFD
                                                 : unit == ALARM_UNIT_PRESSURE ? DBT_F2PSI : DBT_FLOAT2;
@@ -372,7 +373,7 @@ bool Load_query(XML_NODE* x, XML_ARG* args)
 // ---- read_monitor ----
 
 // An alarm slot's condition text for a point, in UTF-8; empty for no slot or a disabled one.
-void Slot_text(char* out, int32_t slot, int32_t def, int32_t point)
+void Slot_text(char* out, int32_t slot, ALARM_DEF_NUM def, int32_t point)
 {
     out[0] = '\0';
     if (!Slot_enabled(slot))
@@ -436,7 +437,7 @@ uint8_t Xml_read_monitor(XML_NODE* root, XML_ARG* args)
     for (int32_t i : {MON_DEFROST, MON_DIGITAL}) {
         const int32_t slot = Input_slot(m, i);
         if (m.enabled[i] && Slot_of(slot))
-            Slot_text(i == MON_DEFROST ? alarm_defrost : alarm_digital, slot, pv::acfg_lookup(slot),
+            Slot_text(i == MON_DEFROST ? alarm_defrost : alarm_digital, slot, Alarm_slot_def(slot),
                       Input_record(m, i).point);
     }
     for (int32_t i = 0; i < MON_INPUTS; ++i)
@@ -483,7 +484,7 @@ bool Summary_add(XML_NODE* root, XML_NODE** monitor, int32_t g0, int32_t c0, int
     XML_NODE* in = *monitor ? Xml_add_value_elem(*monitor, {Xml_item_none("input")}) : nullptr;
     return in && Xml_add_value_elem(in, {Xml_item_text("name", name),
                                          Xml_item_text("type", sensor ? "Monitoring" : mon_inputs[input].summary_type),
-                                         Xml_item_int("nodetype", sensor ? BDPT_KIND_SI : BDPT_KIND_OI),
+                                         Xml_item_int("nodetype", sensor ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI)),
                                          Xml_item_int("node", r.node), Xml_item_int("mod", r.board),
                                          Xml_item_int("point", r.channel)});
 }
@@ -563,7 +564,7 @@ bool Temp_alarm_elems(XML_NODE* q, int32_t slot, int32_t row, const char* limit_
 // The condition of an input alarm: 1 when it trips on an active input.
 int32_t Slot_condition(int32_t slot)
 {
-    const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(slot));
+    const ALARM_DEF* d = Alarm_def(Alarm_slot_def(slot));
     return d && d->condition == INPUT_ON_CONDITION ? 1 : 0;
 }
 
@@ -775,7 +776,7 @@ int32_t Set_condition(const MON_SET& s, XML_NODE* x, int32_t input, int32_t slot
     int32_t on = 0;
     if (!Element_int(x, &on))
         return XE_ATTRIBUTE_VALUE;
-    const ALARM_DEF* d = Alarm_def(pv::acfg_lookup(slot));
+    const ALARM_DEF* d = Alarm_def(Alarm_slot_def(slot));
     const bool was_on = !(d && d->condition == INPUT_OFF_CONDITION);
     const MON_INPUT_DEF& in = mon_inputs[input];
     if (!Written(Gl_putval(on ? in.def_on : in.def_off, acfg_lookup, slot + 1)) ||
@@ -851,7 +852,7 @@ uint8_t Xml_set_monitor_point(XML_NODE* root, XML_ARG* args)
     MON_SET s{};
     s.root = root;
     // The point is always a sensor input.
-    if (const int32_t error = Resolve_point(args, &s.m, BDPT_KIND_SI)) {
+    if (const int32_t error = Resolve_point(args, &s.m, Bdpt_kind_number(BDPT_KIND_SI))) {
         resp_error = error;
         return 0;
     }

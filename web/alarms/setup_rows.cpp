@@ -42,7 +42,7 @@ constexpr int32_t SLOT_FIRST = 1, SLOT_LAST = 10;
 constexpr int32_t ALARM_FORM_LAST_START = 394;
 constexpr int32_t GN_FORM_LAST_START = 397;
 // The alarms whose limits are in ppm (the keypad shows them as whole tenths of a ppm).
-constexpr int32_t PPM_DEFS[] = {ALARM_DEF_RTC_CO2_AMOUNT, ALARM_DEF_LEAK_WARNING, ALARM_DEF_LEAK_DETECTOR, ALARM_DEF_LEAK_ZONE_FAIL};
+constexpr ALARM_DEF_NUM PPM_DEFS[] = {ALARM_DEF_RTC_CO2_AMOUNT, ALARM_DEF_LEAK_WARNING, ALARM_DEF_LEAK_DETECTOR, ALARM_DEF_LEAK_ZONE_FAIL};
 // Comparison codes (list_level) and modes of a definition.
 constexpr int32_t LEVEL_BELOW_A = 1, LEVEL_BELOW_B = 5, LEVEL_ON_A = 6, LEVEL_ON_B = 9, LEVEL_OFF_A = 7,
                   LEVEL_OFF_B = 10;
@@ -73,9 +73,9 @@ int32_t Point_unit_code(int32_t point)
 
 // Whether the alarm's limit is in ppm: a gas or leak alarm's, or a sensor alarm's on a point read
 // in ppm.
-bool In_ppm(int32_t def, int32_t point)
+bool In_ppm(ALARM_DEF_NUM def, int32_t point)
 {
-    for (int32_t d : PPM_DEFS)
+    for (ALARM_DEF_NUM d : PPM_DEFS)
         if (def == d)
             return true;
     return (def == ALARM_DEF_HI_SENSOR_VALUE || def == ALARM_DEF_LO_SENSOR_VALUE) && Point_unit_code(point) == UNIT_PPM;
@@ -93,7 +93,7 @@ MMI_ID Comparison_word(int32_t level)
 }
 
 // The entry's name: the alarm's, and unless the list has its own object, the object and address.
-void Entry_label(char* out, size_t size, int32_t cls, int32_t j, int32_t def)
+void Entry_label(char* out, size_t size, ALARM_CLASS cls, int32_t j, ALARM_DEF_NUM def)
 {
     char name[TEXT_SIZE] = "";
     Alarm_type_name(name, sizeof name, def, -1, mmi_lang);
@@ -110,7 +110,7 @@ void Entry_label(char* out, size_t size, int32_t cls, int32_t j, int32_t def)
         Rack_name_text(object, sizeof object, Db_getval(list_arg1, j));
         std::snprintf(address, sizeof address, " %d", static_cast<int>(this_81_addr));
     } else {
-        if (kind == BDPT_KIND_RT || kind == BDPT_KIND_CT)
+        if (kind == Bdpt_kind_number(BDPT_KIND_RT) || kind == Bdpt_kind_number(BDPT_KIND_CT))
             Db_gets(object, hvac_unit_name, Db_getval(list_dim1));
         else if (cls == ALARM_CLASS_LEAK && def == ALARM_DEF_LEAK_ZONE_FAIL)
             Db_gets(object, glob_zone_name, Db_getval(list_arg1, j), Db_getval(list_arg2, j));
@@ -120,11 +120,11 @@ void Entry_label(char* out, size_t size, int32_t cls, int32_t j, int32_t def)
         // A point without an address has none to show: its stars ("**-*.*") would read as a
         // corrupt name.
         BDPT_REC rec{};
-        if (point != 0 && kind >= 0 && kind <= BDPT_KIND_GN)
+        if (point != 0 && kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_GN))
             Bdpt_lookup(&rec, kind, point);
         else
-            rec.kind = BDPT_KIND_INVALID;
-        if (rec.kind != BDPT_KIND_INVALID)
+            rec.kind = Bdpt_kind_number(BDPT_KIND_INVALID);
+        if (rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID))
             Point_address_text(address, sizeof address, kind, point);
     }
     std::snprintf(out, size, address[0] ? "%s: %s %s" : "%s: %s", name, object, address);
@@ -175,7 +175,7 @@ void Show_own_bounds(FIELD_CTX* rows, int32_t n, int32_t min, int32_t max)
 
 int32_t Alarm_form(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
 {
-    const int32_t cls = Db_getval(list_class);
+    const ALARM_CLASS cls = Alarm_list_class(Db_getval(list_class));
     int32_t count = Db_getval(list_count);
     if (count > dim_kind[DK_CLIST].count)
         count = dim_kind[DK_CLIST].count;
@@ -186,8 +186,9 @@ int32_t Alarm_form(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
         if (Same_as_earlier_entry(j))
             continue;
         const int32_t level = Db_getval(list_enable, j);
-        const int32_t def = Db_getval(list_lkup, j);
-        const ALARM_DEF* d = In(def, 0, ALARM_DEF_COUNT - 1) ? &alarm_def[def] : nullptr;
+        const int32_t row = Db_getval(list_lkup, j);
+        const ALARM_DEF_NUM def = Alarm_def_from_number(row);
+        const ALARM_DEF* d = In(row, 0, ALARM_DEF_COUNT - 1) ? &Alarm_def_row(def) : nullptr;
         char label[TEXT_SIZE * 3 + 8];
         Entry_label(label, sizeof label, cls, j, def);
         Entry_row(tab, selection, rows, n++, label, List_entry_text(LIS_ALARM_ACTION, level), LIS_ALARM_ACTION,
@@ -323,13 +324,13 @@ int32_t Gn_alarm_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* row
 bool Alarm_list_is_generic(const DIMS_VECTOR& s)
 {
     switch (Db_getval(list_class)) {
-    case ALARM_CLASS_CIRCUIT:
+    case Alarm_list_of(ALARM_CLASS_CIRCUIT):
         return In(s[DK_SG], 1, dim_kind[DK_SG].count) && In(s[DK_CT], 1, dim_kind[DK_CT].count) &&
-               Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC;
+               Db_getval_of<rfct_type>(s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC;
     case ALARM_LIST_RACK:
-        return In(s[DK_RK], 1, dim_kind[DK_RK].count) && Db_getval(refr_type_of_rack, s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC;
-    case ALARM_CLASS_HVAC:
-        return In(s[DK_AH], 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, s[DK_AH]) == HVAC_CNTL_MTHD_GENERIC;
+        return In(s[DK_RK], 1, dim_kind[DK_RK].count) && Db_getval_of<refr_type_of_rack>(s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC;
+    case Alarm_list_of(ALARM_CLASS_HVAC):
+        return In(s[DK_AH], 1, dim_kind[DK_AH].count) && Db_getval_of<hvac_cntl_mthd>(s[DK_AH]) == HVAC_CNTL_MTHD_GENERIC;
     default:
         return false;
     }

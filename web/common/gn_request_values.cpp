@@ -31,7 +31,7 @@ namespace {
 constexpr int32_t VALUE_WIDTH = 8;              // the field width of a value text
 constexpr int32_t TEMP_IMPLAUSIBLE_LOW = -50;   // degrees F: a live temperature at or below ...
 constexpr int32_t TEMP_IMPLAUSIBLE_HIGH = 248;  // ... or at or above reads "NaN"
-constexpr int32_t NODE_STATUS_TYPE = BDPT_KIND_GN + 1;   // dbsy_node_status's index of the generic nodes
+constexpr int32_t NODE_STATUS_TYPE = Bdpt_kind_number(BDPT_KIND_GN) + 1;   // dbsy_node_status's index of the generic nodes
 constexpr int32_t ALMSTAT_FIRST_STATE = 21;
 constexpr int32_t ALMSTAT_COUNT = 4;
 constexpr int32_t ONLINE = 1;                   // Format_point_online_status: online
@@ -97,15 +97,15 @@ void Description_line(char* out, int32_t node, int32_t line)
 int32_t Node_address(int32_t node)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, BDPT_KIND_GN, node);
-    return rec.kind == BDPT_KIND_GN ? rec.node : 0;
+    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), node);
+    return rec.kind == Bdpt_kind_number(BDPT_KIND_GN) ? rec.node : 0;
 }
 
 // The generic-node position of a network address, 0 for none.
 int32_t Node_position(int32_t address)
 {
     BDPT_REC rec{};
-    Bdpt_set_direct(&rec, BDPT_KIND_GN, address);
+    Bdpt_set_direct(&rec, Bdpt_kind_number(BDPT_KIND_GN), address);
     return rec.point;
 }
 
@@ -233,7 +233,7 @@ bool Read_parm(XML_NODE* element, char* text, int32_t node, int32_t slot, int32_
     char name[XML_TEXT_SIZE];
     Copy(name, Device_parm_name(slot, parm + 1));
     char stat[XML_TEXT_SIZE] = {};
-    const int32_t state = Format_point_online_status(stat, sizeof stat, BDPT_KIND_GN, node);
+    const int32_t state = Format_point_online_status(stat, sizeof stat, Bdpt_kind_number(BDPT_KIND_GN), node);
     char display_utf8[XML_TEXT_SIZE];
     To_utf8(display_utf8, display);
     Xml_text_to_utf8(name);
@@ -289,7 +289,7 @@ void Audit_name(char* out, int32_t node, int32_t slot)
         Db_gets(name, hvac_unit_name, Db_getval(boot_octl_dim1, DB_IDX_POINT, node));
     } else if (category & DEV_CATEGORY1_METER) {
         const int32_t meter = Db_getval(boot_octl_dim1, DB_IDX_POINT, node);
-        const int32_t address = Db_getval(emon_is_an_emon, meter) == EMON_IS_AN_EMON_GENERIC ? Db_getval(emgn_addr, meter)
+        const int32_t address = Db_getval_of<emon_is_an_emon>(meter) == EMON_IS_AN_EMON_GENERIC ? Db_getval(emgn_addr, meter)
                                                                                   : Db_getval(emon_addr, meter);
         const int32_t position = Node_position(address);
         if (position)
@@ -579,7 +579,7 @@ bool Xml_write_gn_parm(char* text, int32_t node, int32_t slot, int32_t parm, con
 
 const char* Xml_gn_circuit_name(char* text, int32_t, int32_t sg, int32_t ct, int32_t case_no, bool first_case)
 {
-    if (Db_getval(rfct_type, sg, ct) != RFCT_TYPE_GENERIC)
+    if (Db_getval_of<rfct_type>(sg, ct) != RFCT_TYPE_GENERIC)
         return "err";
     const int32_t k = first_case ? 1 : case_no;
     const int32_t node = Circuit_node(sg, ct, k);

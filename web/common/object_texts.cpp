@@ -85,7 +85,7 @@ bool Obj_point_alarm(const BDPT_REC& rec)
     // An empty alarm log holds no active alarm: the walk over its entries is skipped.
     if (pv::alog_count() == 0)
         return false;
-    return rec.kind != BDPT_KIND_INVALID && rec.point != 0 && Point_in_alarm(&rec) != 0;
+    return rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && rec.point != 0 && Point_in_alarm(&rec) != 0;
 }
 
 float Obj_temperature(float stored) { return Units_to_display(stored, DBT_F2DEGF); }
@@ -243,7 +243,7 @@ bool Gn_parm_value_text(char* out, size_t size, int32_t node, int32_t slot, int3
         stored = pv::octl_generic_value(node - 1, parm);
         if (queue) {
             BDPT_REC rec{};
-            Bdpt_lookup(&rec, BDPT_KIND_GN, node);
+            Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), node);
             if (rec.node != 0)
                 Queue_node_read(rec.node, parm + 1, node, false);
         }
@@ -320,7 +320,7 @@ int32_t Ref_node_comm_status(int32_t kind, int32_t point)
 {
     BDPT_REC rec{};
     Bdpt_lookup(&rec, kind, point);
-    if (rec.kind == BDPT_KIND_INVALID)
+    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID))
         return 0;
     return Ref_comm_status(&rec);
 }
@@ -440,7 +440,7 @@ char* Condenser_value_text(char* out, size_t size, int32_t rk)
 {
     if (!Rack_ok(rk))
         return Obj_copy(out, size, "rk err");
-    if (Db_getval(rfcd_cond_style, rk) != RFCD_COND_STYLE_AIR_COOLED)
+    if (Db_getval_of<rfcd_cond_style>(rk) != RFCD_COND_STYLE_AIR_COOLED)
         return Obj_copy(out, size, "not supported");
     if (Db_getval(rfcd_cntl_sensor_type, rk) == COND_SENSOR_SAT_TEMP)
         return Tenths(out, size, Obj_temperature(Db_getfval(rfcd_sat_cond_temp, rk)));
@@ -526,7 +526,7 @@ char* Group_name_without_letters(char* out, size_t size, int32_t sg)
         Db_gets(name, octl_description, DB_IDX_POINT, node, 1);
         return Obj_copy(out, size, name);
     }
-    if (Db_getval(refr_type_of_rack, sg) == REFR_TYPE_OF_RACK_SINGLE)
+    if (Db_getval_of<refr_type_of_rack>(sg) == REFR_TYPE_OF_RACK_SINGLE)
         return Single_rack_name(out, size, sg);
     return nullptr;
 }
@@ -778,7 +778,7 @@ char* Circuit_name_text(char* out, size_t size, int32_t rk, int32_t sg, int32_t 
     ca = Case_of(ca);
     if (!Circuit_ok(sg, ct, ca))
         return Obj_copy(out, size, "sg err");
-    const int32_t type = Db_getval(rfct_type, sg, ct);
+    const RFCT_TYPE type = Db_getval_of<rfct_type>(sg, ct);
     if (type == RFCT_TYPE_OWN_SENSORS) {
         const int32_t point = Db_getval(rfct_case_temp, sg, ct, ca);
         char name[NAME_SIZE] = "";
@@ -817,7 +817,7 @@ char* Circuit_object_name(char* out, size_t size, int32_t sg, int32_t ct, int32_
 {
     if (!Circuit_ok(sg, ct, Case_of(ca)))
         return Obj_copy(out, size, "sg err");
-    if (Db_getval(rfct_type, sg, ct) == RFCT_TYPE_GENERIC)
+    if (Db_getval_of<rfct_type>(sg, ct) == RFCT_TYPE_GENERIC)
         return Circuit_name_text(out, size, 0, sg, ct, ca, 0);
     // The circuit's own name, as the LCD heads the circuit's screens with it: the user's name,
     // else the fixture's name, the rack's and the group's letters and the circuit's number.
@@ -831,7 +831,7 @@ char* Circuit_status_text(char* out, size_t size, int32_t sg, int32_t ct, int32_
     ca = Case_of(ca);
     if (!Circuit_ok(sg, ct, ca))
         return Obj_copy(out, size, "sg err");
-    const int32_t type = Db_getval(rfct_type, sg, ct);
+    const RFCT_TYPE type = Db_getval_of<rfct_type>(sg, ct);
     if (type == RFCT_TYPE_OWN_SENSORS)
         return Obj_copy(out, size, List_entry_text(LIS_CIRCUIT_CONTROL_STATES, Db_getval(rfct_algo_status, sg, ct)));
     if (type != RFCT_TYPE_GENERIC)
@@ -848,7 +848,7 @@ char* Circuit_units_text(char* out, size_t size, int32_t sg, int32_t ct, int32_t
     ca = Case_of(ca);
     if (!Circuit_ok(sg, ct, ca))
         return Obj_copy(out, size, "sg err");
-    if (Db_getval(rfct_type, sg, ct) != RFCT_TYPE_GENERIC)
+    if (Db_getval_of<rfct_type>(sg, ct) != RFCT_TYPE_GENERIC)
         return Temperature_units_text(out, size);
     int32_t node = 0, slot = -1;
     const int32_t state = Case_node(sg, ct, ca, &node, &slot);
@@ -863,7 +863,7 @@ char* Circuit_temp_text(char* out, size_t size, int32_t sg, int32_t ct, int32_t 
     ca = Case_of(ca);
     if (!Circuit_ok(sg, ct, ca))
         return Obj_copy(out, size, "sg err");
-    const int32_t type = Db_getval(rfct_type, sg, ct);
+    const RFCT_TYPE type = Db_getval_of<rfct_type>(sg, ct);
     if (type == RFCT_TYPE_OWN_SENSORS) {
         if (!Has_sensors(sg, ct))
             return Obj_copy(out, size, "");
@@ -884,7 +884,7 @@ char* Circuit_target_text(char* out, size_t size, int32_t sg, int32_t ct, int32_
     ca = Case_of(ca);
     if (!Circuit_ok(sg, ct, ca))
         return Obj_copy(out, size, "sg err");
-    const int32_t type = Db_getval(rfct_type, sg, ct);
+    const RFCT_TYPE type = Db_getval_of<rfct_type>(sg, ct);
     if (type == RFCT_TYPE_OWN_SENSORS) {
         if (!Has_sensors(sg, ct))
             return Obj_copy(out, size, "");
@@ -914,7 +914,7 @@ int32_t Circuit_in_alarm(int32_t sg, int32_t ct, int32_t ca)
     ca = Case_of(ca);
     if (!Circuit_ok(sg, ct, ca))
         return 1;
-    const int32_t type = Db_getval(rfct_type, sg, ct);
+    const RFCT_TYPE type = Db_getval_of<rfct_type>(sg, ct);
     if (type == RFCT_TYPE_OWN_SENSORS)
         return Point_alarm_of(rfct_case_temp, sg, ct, ca) || Point_alarm_of(rfct_mon_defr_oi, sg, ct) ||
                        Point_alarm_of(rfct_clean_oi, sg, ct) || Point_alarm_of(rfct_mon_digi_oi, sg, ct)

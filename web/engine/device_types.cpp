@@ -191,8 +191,8 @@ void Get_rack_type_text(FIELD_CTX* f)
     Select(f, DK_RK, rack);
     Select(f, DK_SG, rack);
     // The rack's kind and pack node stand at the suction group of the rack's number.
-    const int32_t kind = Db_getval(refr_type_of_rack, rack);
-    Object_type_text(f, DEVFAM_RACK, kind, kind == REFR_TYPE_OF_RACK_GENERIC, rfgn_pack, rack);
+    const REFR_TYPE_OF_RACK kind = Db_getval_of<refr_type_of_rack>(rack);
+    Object_type_text(f, DEVFAM_RACK, Param_value_number(kind), kind == REFR_TYPE_OF_RACK_GENERIC, rfgn_pack, rack);
 }
 
 void Get_drive_type_text(FIELD_CTX* f)
@@ -211,7 +211,7 @@ void Get_circuit_type_text(FIELD_CTX* f)
     Select(f, DK_RK, group);
     Select(f, DK_SG, group);
     Select(f, DK_CT, circuit);
-    const int32_t kind = Db_getval(rfct_type, group, circuit);
+    const RFCT_TYPE kind = Db_getval_of<rfct_type>(group, circuit);
     // A circuit of the controller's own logic is the second fixed choice.
     Object_type_text(f, DEVFAM_CIRCUIT, 1, kind != RFCT_TYPE_OWN_SENSORS, rfgn_addr, group, circuit, 1);
 }
@@ -224,16 +224,16 @@ void Get_hvac_unit_type_text(FIELD_CTX* f)
         return;
     }
     Select(f, DK_AH, unit);
-    const int32_t kind = Db_getval(hvac_cntl_mthd, unit);
-    Object_type_text(f, DEVFAM_HVAC, kind, kind == HVAC_CNTL_MTHD_GENERIC, hvgn_addr, unit);
+    const HVAC_CNTL_MTHD kind = Db_getval_of<hvac_cntl_mthd>(unit);
+    Object_type_text(f, DEVFAM_HVAC, Param_value_number(kind), kind == HVAC_CNTL_MTHD_GENERIC, hvgn_addr, unit);
 }
 
 void Get_meter_type_text(FIELD_CTX* f)
 {
     const int32_t meter = f->index2;
     Select(f, DK_EM, meter);
-    const int32_t kind = Db_getval(emon_is_an_emon, meter);
-    Object_type_text(f, DEVFAM_METER, kind, kind == EMON_IS_AN_EMON_GENERIC, emgn_addr, meter);
+    const EMON_IS_AN_EMON kind = Db_getval_of<emon_is_an_emon>(meter);
+    Object_type_text(f, DEVFAM_METER, Param_value_number(kind), kind == EMON_IS_AN_EMON_GENERIC, emgn_addr, meter);
 }
 
 void Get_gn_addr_param_text(FIELD_CTX* f)

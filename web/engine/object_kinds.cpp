@@ -14,7 +14,7 @@ namespace {
 // The node type of a request that names none.
 constexpr int32_t NODETYPE_ANY = 255;
 // Node types 0 and 1 name digital points, 2 and 3 analog points.
-constexpr int32_t NODETYPE_DIGITAL_LAST = BDPT_KIND_DIGITAL_LAST, NODETYPE_ANALOG_LAST = BDPT_KIND_BOARD_LAST;
+constexpr int32_t NODETYPE_DIGITAL_LAST = Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST), NODETYPE_ANALOG_LAST = Bdpt_kind_number(BDPT_KIND_BOARD_LAST);
 
 // An object number the plant has no object for: it must be 1 to `count`.  0 names no object: a
 // request that names the object's kind itself (`named`) is refused for it, while a page asked
@@ -100,7 +100,7 @@ bool Leak_missing(const KIND_REQUEST& r) { return Beyond(r.a, pv::glob_leak_numb
 // Whether a leak detector reports by zones; the detector type is kept per detector.
 bool Detector_zoned(int32_t leak)
 {
-    return leak >= 1 && leak <= dim_kind[DK_LEAK].count && Db_getval(glob_leak_type, leak) == GLOB_LEAK_TYPE_HGM;
+    return leak >= 1 && leak <= dim_kind[DK_LEAK].count && Db_getval_of<glob_leak_type>(leak) == GLOB_LEAK_TYPE_HGM;
 }
 // A group's compressor page may name no compressor.
 bool Compressor_missing(const KIND_REQUEST& r)
@@ -171,7 +171,7 @@ void Select_one(const KIND_REQUEST& r, DIMS_VECTOR* d)
 // The node of a meter: its generic node or its own.
 int32_t Meter_node(int32_t em)
 {
-    return Db_getval(Db_getval(emon_is_an_emon, em) == EMON_IS_AN_EMON_GENERIC ? emgn_addr : emon_addr, em);
+    return Db_getval(Db_getval_of<emon_is_an_emon>(em) == EMON_IS_AN_EMON_GENERIC ? emgn_addr : emon_addr, em);
 }
 void Select_meter(const KIND_REQUEST& r, DIMS_VECTOR* d)
 {
@@ -224,7 +224,7 @@ int32_t Drive_groups(int32_t) { return rfgn_drive; }
 int32_t Meter_groups(int32_t)
 {
     const int32_t em = web_page_dim[DK_EM];
-    return em >= 1 && Db_getval(emon_is_an_emon, em) == EMON_IS_AN_EMON_GENERIC ? emgn_addr : emon_addr;
+    return em >= 1 && Db_getval_of<emon_is_an_emon>(em) == EMON_IS_AN_EMON_GENERIC ? emgn_addr : emon_addr;
 }
 int32_t Generic_groups_of(int32_t stype)
 {
@@ -328,15 +328,15 @@ bool Generic_name(int32_t stype, const DIMS_VECTOR& d, char* name, size_t size)
 // --- Whether the object takes its alternate pages.
 bool Rack_generic(const DIMS_VECTOR& d)
 {
-    return d[DK_RK] > 0 && Db_getval(refr_type_of_rack, d[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC;
+    return d[DK_RK] > 0 && Db_getval_of<refr_type_of_rack>(d[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC;
 }
 bool Circuit_generic(const DIMS_VECTOR& d)
 {
-    return d[DK_SG] && d[DK_CT] && Db_getval(rfct_type, d[DK_SG], d[DK_CT]) == RFCT_TYPE_GENERIC;
+    return d[DK_SG] && d[DK_CT] && Db_getval_of<rfct_type>(d[DK_SG], d[DK_CT]) == RFCT_TYPE_GENERIC;
 }
 bool Hvac_generic(const DIMS_VECTOR& d)
 {
-    return d[DK_AH] && Db_getval(hvac_cntl_mthd, d[DK_AH]) == HVAC_CNTL_MTHD_GENERIC;
+    return d[DK_AH] && Db_getval_of<hvac_cntl_mthd>(d[DK_AH]) == HVAC_CNTL_MTHD_GENERIC;
 }
 // A group that a pack controller's node runs keeps the pack page asked for; a group no controller
 // runs (its rack set back to its own control, which frees the node) has the standard group page.

@@ -23,8 +23,8 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t NTYPE_GENERIC = BDPT_KIND_GN;
-constexpr int32_t NTYPE_HVAC = BDPT_KIND_SI;
+constexpr int32_t NTYPE_GENERIC = Bdpt_kind_number(BDPT_KIND_GN);
+constexpr int32_t NTYPE_HVAC = Bdpt_kind_number(BDPT_KIND_SI);
 constexpr size_t TEXT_SIZE = 128;
 constexpr const char* MISMATCH_OPEN = " * ";
 constexpr const char* MISMATCH_CLOSE = " *";
@@ -39,10 +39,10 @@ bool Load_request(XML_NODE* root, XML_ARG* args)
     return true;
 }
 
-int32_t Leak_type_selected()
+GLOB_LEAK_TYPE Leak_type_selected()
 {
     const int32_t leak = web_page_dim[DK_LEAK];
-    return leak >= 1 && leak <= dim_kind[DK_LEAK].count ? Db_getval(glob_leak_type, leak) : 0;
+    return leak >= 1 && leak <= dim_kind[DK_LEAK].count ? Db_getval_of<glob_leak_type>(leak) : GLOB_LEAK_TYPE_ANALOG;
 }
 
 // The generic node at a node position, 0 when the position names none.
@@ -134,7 +134,7 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
         With_units(t->value, TEXT_SIZE, units);
         Circuit_alarm_text(t->alarm, TEXT_SIZE, sg, ct, ca);
         const bool in_range = sg >= 1 && sg <= dim_kind[DK_SG].count && ct >= 1 && ct <= dim_kind[DK_CT].count;
-        if (in_range && Db_getval(rfct_type, sg, ct) == RFCT_TYPE_GENERIC && ca >= 0 && ca <= dim_kind[DK_CA].count &&
+        if (in_range && Db_getval_of<rfct_type>(sg, ct) == RFCT_TYPE_GENERIC && ca >= 0 && ca <= dim_kind[DK_CA].count &&
             Node_mismatch(Db_getval(rfgn_addr, sg, ct, ca > 0 ? ca : 1)))
             Mismatch_suffix(t->name, TEXT_SIZE);
         break;

@@ -22,7 +22,6 @@
 
 FIELD_CTX* web_rows = nullptr;
 OPTION_LIST* web_option_lists = nullptr;
-DIMS_VECTOR web_page_dim;
 const PAGE_DEF* web_override_page = nullptr;
 int32_t web_group = 0;
 int32_t web_group_count = 0;
@@ -628,6 +627,19 @@ const PAGE_DEF* Page_of_handle(uint32_t handle)
     if (!web_catalogue || handle == 0 || handle > static_cast<uint32_t>(web_catalogue->page_count))
         return nullptr;
     return web_catalogue->pages[handle - 1];
+}
+
+bool Web_tab_slot(const PAGE_DEF* page, int32_t index)
+{
+    return page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS;
+}
+
+bool Web_tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count)
+{
+    for (int32_t k = 0; tabs && k < count; ++k)
+        if (tabs[k] == tab)
+            return true;
+    return false;
 }
 
 uint32_t Put_handle(ITEM_PUT_FN put)

@@ -172,8 +172,10 @@ constexpr int32_t VALUE_CHARS = 40;
 // Work areas, allocated once at web start.
 extern FIELD_CTX* web_rows;
 extern OPTION_LIST* web_option_lists;
-// The page request state.
-extern DIMS_VECTOR web_page_dim;
+// The page request state.  The selection's elements (the object numbers a page request
+// selects) are read here and changed only by the steps of the selection (web/engine/selection.h),
+// which owns them: a write through this view does not compile.
+extern const DIMS_VECTOR& web_page_dim;
 extern const PAGE_DEF* web_override_page;
 extern int32_t web_group;
 extern int32_t web_group_count;
@@ -285,7 +287,7 @@ constexpr int32_t DYN_NODE_FILE_LIST = 590;
 constexpr int32_t HVAC_METHOD_TYPE_FIRST = 614;
 constexpr int32_t HVAC_METHOD_TABS = 4;
 constexpr int32_t HVAC_METHOD_TYPE_LAST = HVAC_METHOD_TYPE_FIRST + HVAC_METHOD_TABS - 1;
-constexpr int32_t HVAC_METHOD_COUNT = HVAC_CNTL_MTHD_GENERIC;
+constexpr int32_t HVAC_METHOD_COUNT = Param_value_number(HVAC_CNTL_MTHD_GENERIC);
 struct WEB_CATALOGUE {
     const PAGE_DEF* const* pages;   // every page that has a handle; handle = position + 1
     int32_t page_count;
@@ -360,6 +362,10 @@ uint32_t Page_handle(const PAGE_DEF* page);
 const PAGE_DEF* Page_of_handle(uint32_t handle);
 uint32_t Put_handle(ITEM_PUT_FN put);
 ITEM_PUT_FN Put_of_handle(uint32_t handle);
+// Whether `index` is a tab slot of the page (within its tab count and the slots a page has).
+bool Web_tab_slot(const PAGE_DEF* page, int32_t index);
+// Whether a tab is one of a catalogue list of tabs.
+bool Web_tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count);
 
 // A page's token (what a page was read for: its object, its rows, the units and forms it shows
 // them in) is a 32-bit FNV-1a digest of those, kept within 31 bits on the wire so that a reply's

@@ -13,6 +13,8 @@
 // The configure type of a tab whose type the request supplies, and how the wire writes it.
 constexpr int32_t CFGTYPE_REQUEST = 20;
 constexpr int32_t CFGTYPE_WIRE = 255;
+constexpr int32_t Xml_kr_cfgtype_in(int32_t code) { return code == CFGTYPE_WIRE ? CFGTYPE_REQUEST : code; }
+constexpr int32_t Xml_kr_cfgtype_out(int32_t code) { return code == CFGTYPE_REQUEST ? CFGTYPE_WIRE : code; }
 
 // The plant's dimensions the page engine walks by hand: racks and the suction-group places of one.
 constexpr int32_t RACKS = DIM_SIZE_RK;
@@ -21,7 +23,7 @@ constexpr int32_t RACK_SLOTS = DIM_SIZE_SG;
 constexpr int32_t GROUPS_MAX = DIM_SIZE_GROUP;
 
 // Node types of the request: an energy meter, a lighting panel.
-constexpr int32_t NTYPE_ENERGY = BDPT_KIND_EM;
-constexpr int32_t NTYPE_LIGHT_PANEL = BDPT_KIND_LP;
+constexpr int32_t NTYPE_ENERGY = Bdpt_kind_number(BDPT_KIND_EM);
+constexpr int32_t NTYPE_LIGHT_PANEL = Bdpt_kind_number(BDPT_KIND_LP);
 // Node types 0 to 3 name points: on/off input, relay, sensor, variable output.
-constexpr int32_t NTYPE_POINT_LAST = BDPT_KIND_BOARD_LAST;
+constexpr int32_t NTYPE_POINT_LAST = Bdpt_kind_number(BDPT_KIND_BOARD_LAST);

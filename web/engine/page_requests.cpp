@@ -22,9 +22,11 @@
 #include "kernel/util.h"
 #include "mmi_gen/mmi_ids.h"
 #include "Mmi/phrases.h"
+#include "web/engine/alarm_routing.h"
 #include "web/engine/item_callbacks.h"
 #include "web/engine/object_kinds.h"
 #include "web/engine/page_consts.h"
+#include "web/engine/page_token.h"
 #include "web/engine/selection.h"
 #include "web/engine/shown_row.h"
 #include "web/common/object_texts.h"
@@ -41,7 +43,7 @@ namespace {
 // msgtitle).
 constexpr size_t ROW_ATTRS_MAX = 32;
 // The request's I/O type of a board or module point: the kind its record resolves to.
-constexpr int32_t IOTYPE_BOARD = BDPT_KIND_RCO;
+constexpr int32_t IOTYPE_BOARD = Bdpt_kind_number(BDPT_KIND_RCO);
 constexpr int32_t BDPT_ANY_KIND = 255;
 // The table keywords, in the order of WEB_CATALOGUE::by_name.
 constexpr int32_t TABLE_KEYWORDS[9] = {XK_EVAP,        XK_EVAP_GENERIC, XK_ALARMS,
@@ -228,19 +230,29 @@ bool Any_calc_point_without_units()
     return false;
 }
 
-// The page a link row opens (null for none); the selection it names is written at once.
-void Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
+// A page whose rows name an object the selection refuses (past its kind's count) is refused as
+// a page of an object the plant does not have: -1, the request's error set.
+int32_t Refused()
+{
+    Xml_refuse(XE_BAD_INDEX, WEB_OBJECT_GONE_TEXT);
+    return -1;
+}
+
+// The page a link row opens (null for none); the selection it names is written at once.  False
+// when the selection refuses the object the row names (past its kind's count).
+bool Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
 {
     const WEB_CATALOGUE& c = *web_catalogue;
     link->page = nullptr;
     link->name[0] = '\0';
+    bool followed = true;
     auto detail = [&](int32_t kind, int32_t point_kind, const PAGE_DEF* page) {
-        Web_selection_follow_point_link(kind, r.index1);
+        followed = Web_selection_follow_point_link(kind, r.index1);
         link->page = page;
         link->group = 0;
         link->combo = i - 1;
         // The point's page is headed by the point's name (the row shows its value columns).
-        Db_gets(link->name, point_kind <= BDPT_KIND_DIGITAL_LAST ? digi_name : anlg_name, DB_IDX_POINT, r.index1);
+        Db_gets(link->name, point_kind <= Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST) ? digi_name : anlg_name, DB_IDX_POINT, r.index1);
         link->name[XML_TEXT_SIZE - 1] = '\0';
     };
     auto calc = [&](const PAGE_DEF* page) {
@@ -253,14 +265,14 @@ void Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
     };
     switch (r.pnum) {
     case LINK_SCHEDULE_PNUM:
-        Web_selection_follow_link(DK_GSP, i);
+        followed = Web_selection_follow_link(DK_GSP, i);
         link->page = c.schedules_page;
         link->group = 0;
         link->combo = i;
         break;
     case acfg_action_use: {
         const int32_t o = Xml_kr_alarm_output_of_row(i);
-        Web_selection_follow_link(DK_AACMP, o);
+        followed = Web_selection_follow_link(DK_AACMP, o);
         link->page = c.by_name[3];
         link->group = 0;
         link->combo = 0;
@@ -268,7 +280,7 @@ void Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
         break;
     }
     case cal_formula_desc:
-        Web_selection_follow_link(DK_CALPT, r.index1);
+        followed = Web_selection_follow_link(DK_CALPT, r.index1);
         link->page = c.by_name[8];
         link->group = 0;
         link->combo = Any_calc_point_without_units() ? i - 2 : i - 1;
@@ -284,20 +296,21 @@ void Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
         calc(c.calc_result_page);
         break;
     case digi_stat_last_on_time:
-        detail(DK_DIGI, BDPT_KIND_OI, c.point_detail_pages[0]);
+        detail(DK_DIGI, Bdpt_kind_number(BDPT_KIND_OI), c.point_detail_pages[0]);
         break;
     case digi_stat_last_off_time:
-        detail(DK_DIGI, BDPT_KIND_RO, c.point_detail_pages[1]);
+        detail(DK_DIGI, Bdpt_kind_number(BDPT_KIND_RO), c.point_detail_pages[1]);
         break;
     case anlg_stat_avgtime_today:
-        detail(DK_ANLG, BDPT_KIND_SI, c.point_detail_pages[2]);
+        detail(DK_ANLG, Bdpt_kind_number(BDPT_KIND_SI), c.point_detail_pages[2]);
         break;
     case anlg_stat_runtime_today:
-        detail(DK_ANLG, BDPT_KIND_VO, c.point_detail_pages[3]);
+        detail(DK_ANLG, Bdpt_kind_number(BDPT_KIND_VO), c.point_detail_pages[3]);
         break;
     default:
         break;
     }
+    return followed;
 }
 
 // The shared choice list a row belongs to (251 to 255), 0 for none.
@@ -394,7 +407,7 @@ bool Point_row_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
     const int32_t ntype = web_page_dim[DK_NTYPE];
     int32_t iotype = rec.kind;
     if (r.ival == 0)
-        iotype = ntype == BDPT_KIND_VO ? BDPT_KIND_VO : IOTYPE_BOARD;
+        iotype = ntype == Bdpt_kind_number(BDPT_KIND_VO) ? Bdpt_kind_number(BDPT_KIND_VO) : IOTYPE_BOARD;
     return Attrs(t, {Xml_item_int("showbdp", 1), Xml_item_int("nodetype", ntype), Xml_item_int("iotype", iotype),
                      Xml_item_int("node", rec.node), Xml_item_int("mod", rec.board), Xml_item_int("point", rec.channel)});
 }
@@ -539,7 +552,7 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     const int32_t node = web_page_dim[DK_OCTL];
     if (generic && node >= 1 && node <= dim_kind[DK_OCTL].count) {
         const int32_t ask = Db_getval(octl_generic_ask_refresh_web, DB_IDX_POINT, node);
-        if (Ref_node_comm_status(BDPT_KIND_GN, node) != 0 && node != Db_getval(octl_generic_ask_ref_last_web) &&
+        if (Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_GN), node) != 0 && node != Db_getval(octl_generic_ask_ref_last_web) &&
             (ask == 1 || ask == 2)) {
             genericrefresh = 1;
             Gl_putval(1, octl_generic_ask_refresh_web, DB_IDX_POINT, node);
@@ -628,7 +641,8 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
             add({Xml_item_int("needbpidx", 1)});
         char link_name[XML_TEXT_SIZE];
         if (link) {
-            Xml_kr_row_link(row, i, &row_link);
+            if (!Xml_kr_row_link(row, i, &row_link))
+                return Refused();
             Utf8(row_link.name, link_name);
             add({Xml_item_int("listindex", i), Xml_item_text("name", name),
                  Xml_item_text("value", value), Xml_item_text("units", units), Xml_item_int("iVal", row.ival),
@@ -799,7 +813,9 @@ uint8_t Xml_read_list(XML_NODE* root, XML_ARG* args)
     const int32_t identity = static_cast<int32_t>(Web_object_token(Arg(args, XK_STYPE)));
     if (!Xml_set_value_attr(root, {Xml_item_int("objecttoken", identity)}) ||
         Xml_kr_read_list_tab(root, args, page, index, object_token) < 0) {
-        resp_error = XE_DATA_ACCESS;
+        // A refusal keeps its own error and reason; any other failure is the reply's memory.
+        if (resp_error == XE_NONE)
+            resp_error = XE_DATA_ACCESS;
         return 0;
     }
     // The object whose settings the tab shows (and a write from it changes), by name.

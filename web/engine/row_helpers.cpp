@@ -6,6 +6,7 @@
 #include "db_gen/plant_sizes.h"
 #include "mmi_gen/mmi_ids.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmlog.h"
 #include "db/dbget.h"
 #include "db_gen/parm_table.h"
@@ -93,7 +94,7 @@ int32_t Count_alarm_list_entries(int32_t filter)
     int32_t count = 0;
     for (int32_t k = 0; k < in_use; ++k) {
         e = Alarm_log_older(e);
-        const ALARM_DEF* def = Alarm_def(pv::alog_lookup(e));
+        const ALARM_DEF* def = Alarm_def(Alarm_entry_def(e));
         if ((!def || def->status_parm == 0) && pv::acfg_enable(pv::alog_config_index(e)) == RECORD_OFF)
             continue;
         const bool acknowledged = pv::alog_acknowledge(e) != 0;

@@ -6,22 +6,26 @@
 #include "control/refr/refr_plant.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
-#include "db/dbput.h"
 #include "db/pointkind.h"
 #include "db_gen/parm_table.h"
 #include "host/host_assert.h"
 #include "host/host_reset.h"
-#include "http/xmlvalue.h"
-#include "kernel/text.h"
-#include "mmi_gen/mmi_ids.h"
-#include "Mmi/phrases.h"
 #include "nodes/devslot.h"
+#include "web/engine/alarm_routing.h"
+#include "web/engine/node_groups.h"
 #include "web/engine/object_kinds.h"
 #include "web/engine/page_consts.h"
 
-#include <cstdio>
 #include <cstring>
 #include <span>
+
+namespace {
+// The selection's elements, the page request state's: only the steps of this module write them,
+// every other module reads them through web_page_dim (web/engine/page.h).
+DIMS_VECTOR page_dim;
+}  // namespace
+
+const DIMS_VECTOR& web_page_dim = page_dim;
 
 namespace {
 // A circuit chosen for its settings shows its cases from the first.
@@ -32,25 +36,20 @@ constexpr int32_t SHARED_ALARMS_TYPE = 502;
 constexpr int32_t LINK_SCHEDULE_PNUM = 512;
 constexpr int32_t ALARM_OUTPUT_PHONE_FIRST = 13;
 constexpr int32_t ALARM_OUTPUT_NETWORK_LAST = 20;
-// The alarm routing page among the named tables (by_name), and the output it shows unasked.
-constexpr int32_t ROUTING_PAGE = 3;
+// The output the alarm routing page shows unasked.
 constexpr int32_t FIRST_ALARM_OUTPUT = 1;
-constexpr size_t AUDIT_NAME_SIZE = 64;
 
-// The device slots and the parameter groups of a generic node.
-constexpr uint16_t GROUP_HIDDEN = 1;
-constexpr int32_t SLOT_FIRST = 1;
-constexpr int32_t SLOT_LAST = 10;
+// The sections of a generic node's parameter groups.
 constexpr int32_t SECT_LAST = 4;
 
 // The other-points pages list energy meters on their first tab and the other data points (node
 // type 255) on their second.
-constexpr int32_t OTHER_METERS_NTYPE = BDPT_KIND_EM;
+constexpr int32_t OTHER_METERS_NTYPE = Bdpt_kind_number(BDPT_KIND_EM);
 constexpr int32_t OTHER_DATA_NTYPE = 255;
 // The node types the tabs of the I/O address page and of the history pages list, by tab slot.
-constexpr int32_t IO_NTYPE[5] = {BDPT_KIND_GN, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_OI, BDPT_KIND_VO};
-constexpr int32_t HIST_NTYPE[9] = {OTHER_DATA_NTYPE, BDPT_KIND_GN, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_OI,
-                                   BDPT_KIND_VO, BDPT_KIND_RX, BDPT_KIND_LP, OTHER_DATA_NTYPE};
+constexpr int32_t IO_NTYPE[5] = {Bdpt_kind_number(BDPT_KIND_GN), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_VO)};
+constexpr int32_t HIST_NTYPE[9] = {OTHER_DATA_NTYPE, Bdpt_kind_number(BDPT_KIND_GN), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_OI),
+                                   Bdpt_kind_number(BDPT_KIND_VO), Bdpt_kind_number(BDPT_KIND_RX), Bdpt_kind_number(BDPT_KIND_LP), OTHER_DATA_NTYPE};
 
 // The owner of a point or node: the object indexes its kind records for it, by point number.
 struct POINT_OWNER {
@@ -69,10 +68,10 @@ constexpr POINT_OWNER POINT_OWNERS[] = {
 // the point named is none of its kind, or belongs to no object.
 bool Point_owner(int32_t nodetype, int32_t point, int32_t out[3])
 {
-    if (nodetype < 0 || nodetype > BDPT_KIND_LAST || point == 0)
+    if (nodetype < 0 || nodetype > Bdpt_kind_number(BDPT_KIND_LAST) || point == 0)
         return true;
-    const POINT_OWNER& o = POINT_OWNERS[nodetype <= BDPT_KIND_DIGITAL_LAST ? 0
-                                        : nodetype <= BDPT_KIND_BOARD_LAST ? 1
+    const POINT_OWNER& o = POINT_OWNERS[nodetype <= Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST) ? 0
+                                        : nodetype <= Bdpt_kind_number(BDPT_KIND_BOARD_LAST) ? 1
                                                                            : 2];
     const bool named = point >= 1 && point <= dim_kind[o.kind].count;
     for (int32_t k = 0; k < 3; ++k)
@@ -90,14 +89,9 @@ bool Object_dynamic_tab(int32_t type)
            (type >= HVAC_METHOD_TYPE_FIRST && type <= HVAC_METHOD_TYPE_LAST);
 }
 
-bool Tab_slot(const PAGE_DEF* page, int32_t index)
-{
-    return page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS;
-}
-
 bool Items_tab(const PAGE_DEF* page, int32_t index)
 {
-    return Tab_slot(page, index) && page->tabs[index] && page->tabs[index]->items;
+    return Web_tab_slot(page, index) && page->tabs[index] && page->tabs[index]->items;
 }
 
 // The object kinds the I/O address page lists by rack: opened for a condenser, a suction group, a
@@ -124,7 +118,7 @@ int32_t Tab_combo(int32_t type, const PAGE_DEF* page, DIMS_VECTOR* d)
 // the request names for them.
 int32_t Tab_object_combo(const PAGE_DEF* page, int32_t index, DIMS_VECTOR* d)
 {
-    if (!Tab_slot(page, index))
+    if (!Web_tab_slot(page, index))
         return 0;
     const TAB_DEF* tab = page->tabs[index];
     if (tab && web_catalogue && page == web_catalogue->io_address_page && page->tab_types[index] == CFGTYPE_REQUEST)
@@ -142,7 +136,7 @@ int32_t Tab_object_combo(const PAGE_DEF* page, int32_t index, DIMS_VECTOR* d)
 // for a slot that holds a page of tabs that of its first tab; 0 for none.
 int32_t Strip_combo(const PAGE_DEF* page, int32_t index)
 {
-    if (!Tab_slot(page, index))
+    if (!Web_tab_slot(page, index))
         return 0;
     const TAB_DEF* tab = page->tabs[index];
     if (!tab && page->subpages[index])
@@ -170,79 +164,13 @@ bool History_page(const WEB_CATALOGUE& cat, const PAGE_DEF* table)
                      History_other_page(cat, table));
 }
 
-// --- The parameter groups of a generic node.
-
-// The generic node an address parameter names at the selection (its position), 0 for none.
-int32_t Named_node(int32_t address_pnum, const DIMS_VECTOR* selection)
-{
-    if (address_pnum <= 0 || !selection)
-        return 0;
-    // The parameter holds the node's position (the point number Db_getbp decodes), not its
-    // network address: a node whose address differs from its position is named all the same.
-    return Db_get_assigned_bdpt(address_pnum, DB_IDX_VECTOR, selection);
-}
-
-// The device slot (1 to 10) of the node an address parameter names, 0 for none.
-int32_t Named_slot(int32_t address_pnum, const DIMS_VECTOR* selection)
-{
-    const int32_t node = Named_node(address_pnum, selection);
-    if (node <= 0)
-        return 0;
-    const int32_t slot = Db_getval(octl_generic_file_idx, DB_IDX_POINT, node);
-    return slot >= SLOT_FIRST && slot <= SLOT_LAST ? slot : 0;
-}
-
-int32_t Slot_groups(const DEVICE_SLOT* d)
-{
-    const int32_t n = d ? d->group_count : 0;
-    return n == 0 || n > GROUPS_MAX ? GROUPS_MAX : n;
-}
-
-uint16_t Group_info(const DEVICE_SLOT* d, int32_t g)
-{
-    return d && g >= 1 && g <= GROUPS_MAX ? d->group_info[g - 1] : 0;
-}
-
-// The n-th group of the slot's device that no bit of the mask hides; the history pages also count
-// a sixteenth group.
-int32_t Visible_group(const DEVICE_SLOT* d, int32_t n, uint16_t mask, bool history)
-{
-    if (n <= 0)
-        return 0;
-    const int32_t groups = Slot_groups(d);
-    const bool sixteen = d && d->group_count == GROUPS_MAX;
-    int32_t seen = 0;
-    for (int32_t g = 1; g <= groups; ++g) {
-        const bool counts = !(Group_info(d, g) & mask) || (history && sixteen && g == GROUPS_MAX);
-        if (counts && ++seen == n)
-            return g;
-    }
-    return 0;
-}
-
-// The groups a page lists for the node an address parameter names: the summary and each group
-// shown, on the history pages also "all parameters" and a sixteenth; 0 for a node of no groups.
+// The groups a page lists for the node an address parameter names (none on the I/O address
+// page).
 int32_t Group_count(const WEB_SELECTION& s, int32_t address_pnum, const PAGE_DEF* table)
 {
     if (web_catalogue && table == web_catalogue->io_address_page)
         return 0;
-    const int32_t slot = Named_slot(address_pnum, &s.dim);
-    if (slot == 0)
-        return 0;
-    const DEVICE_SLOT* d = Dev_slot(slot);
-    if (!d)
-        return 0;
-    const bool rack = Dev_category(d, 0) & DEV_CATEGORY1_PACK;
-    if (!rack && (Dev_category(d, 1) & DEV_CATEGORY2_MULTI_EVAP))
-        return 0;
-    int32_t count = 1;
-    const int32_t groups = Slot_groups(d);
-    for (int32_t g = 1; g <= groups; ++g)
-        if (!(Group_info(d, g) & GROUP_HIDDEN))
-            ++count;
-    if (s.history_page)
-        count += 1 + (d->group_count == GROUPS_MAX ? 1 : 0);
-    return count < GROUP_NAMES ? count : GROUP_NAMES;
+    return Web_node_group_count(address_pnum, &s.dim, s.history_page);
 }
 
 // Clamps the group asked for and selects its section and group in the selection.
@@ -250,13 +178,13 @@ void Select_group(WEB_SELECTION* s, int32_t address_pnum)
 {
     if (s->group < 0 || s->group >= s->group_count)
         s->group = 0;
-    const int32_t slot = Named_slot(address_pnum, &s->dim);
+    const int32_t slot = Web_group_slot(address_pnum, &s->dim);
     if (slot == 0)
         return;
     const DEVICE_SLOT* d = Dev_slot(slot);
     if (s->dim[DK_SECT] < 1 || s->dim[DK_SECT] > SECT_LAST)
         s->dim[DK_SECT] = 1;
-    s->dim[DK_GROUP] = Visible_group(d, s->group, GROUP_HIDDEN, s->history_page);
+    s->dim[DK_GROUP] = Web_visible_group_of(d, s->group, NODE_GROUP_HIDDEN, s->history_page);
     if (d && !(Dev_category(d, 0) & DEV_CATEGORY1_PACK) && !(Dev_category(d, 1) & DEV_CATEGORY2_MULTI_EVAP))
         s->dim[DK_SECT] = 1;
 }
@@ -265,7 +193,7 @@ void Select_group(WEB_SELECTION* s, int32_t address_pnum)
 // and the group the request asks for.
 void Generic_groups(WEB_SELECTION* s, int32_t address_pnum, const PAGE_DEF* table)
 {
-    s->dim[DK_OCTL] = s->dim[DK_SG] || s->dim[DK_AH] ? Named_node(address_pnum, &s->dim) : 0;
+    s->dim[DK_OCTL] = s->dim[DK_SG] || s->dim[DK_AH] ? Web_group_node(address_pnum, &s->dim) : 0;
     s->group_count = Group_count(*s, address_pnum, table);
     Select_group(s, address_pnum);
 }
@@ -300,7 +228,7 @@ void Pick_object_page(WEB_SELECTION* s, const OBJECT_KIND& kind, const KIND_REQU
     }
     case PAGE_PICK::CONDENSER_STYLE: {
         const int32_t rack = s->dim[DK_RK];
-        const int32_t style = rack ? Db_getval(rfcd_cond_style, rack) : 0;
+        const RFCD_COND_STYLE style = rack ? Db_getval_of<rfcd_cond_style>(rack) : RFCD_COND_STYLE_NONE;
         const PAGE_DEF* const* pages = style == RFCD_COND_STYLE_EVAPORATIVE ? cat.evap_condenser
                                        : style == RFCD_COND_STYLE_WATER_COOLED     ? cat.water_condenser
                                                                  : cat.air_condenser;
@@ -426,10 +354,10 @@ struct POINT_LIST_LINK {
     int32_t kind;
     int32_t combo;
 };
-constexpr POINT_LIST_LINK POINT_LIST_LINKS[] = {{mis_oi_count, BDPT_KIND_OI, DK_MISOI, COMBO_INPUT},
-                                                {mis_ro_count, BDPT_KIND_RO, DK_MISRO, COMBO_RELAY},
-                                                {mis_si_count, BDPT_KIND_SI, DK_MISSI, COMBO_SENSOR},
-                                                {mis_vo_count, BDPT_KIND_VO, DK_MISVO, COMBO_OUTPUT}};
+constexpr POINT_LIST_LINK POINT_LIST_LINKS[] = {{mis_oi_count, Bdpt_kind_number(BDPT_KIND_OI), DK_MISOI, COMBO_INPUT},
+                                                {mis_ro_count, Bdpt_kind_number(BDPT_KIND_RO), DK_MISRO, COMBO_RELAY},
+                                                {mis_si_count, Bdpt_kind_number(BDPT_KIND_SI), DK_MISSI, COMBO_SENSOR},
+                                                {mis_vo_count, Bdpt_kind_number(BDPT_KIND_VO), DK_MISVO, COMBO_OUTPUT}};
 
 // The link rows of the points lists (Network nodes > Points) that name a point by its number: the
 // statistic the row shows and the selection element of the point's value class.
@@ -443,8 +371,8 @@ constexpr POINT_STAT_LINK POINT_STAT_LINKS[] = {{digi_stat_last_on_time, DK_DIGI
                                                 {anlg_stat_runtime_today, DK_ANLG}};
 
 // The point kinds of each value class: a point number names a point of one of them.
-constexpr int32_t DIGITAL_POINT_KINDS[] = {BDPT_KIND_OI, BDPT_KIND_RO};
-constexpr int32_t ANALOG_POINT_KINDS[] = {BDPT_KIND_SI, BDPT_KIND_VO};
+constexpr int32_t DIGITAL_POINT_KINDS[] = {Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_RO)};
+constexpr int32_t ANALOG_POINT_KINDS[] = {Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_VO)};
 
 // Whether the plant holds point `point` of a value class (DK_DIGI or DK_ANLG): a slot of one of
 // the class's point kinds that is not free.  The points of a removed object (an input past its
@@ -549,7 +477,7 @@ bool Names_calc_point(int32_t parent_pnum)
 // from the request.
 int32_t Shown_tab_cfgtype(const WEB_SELECTION& s, const PAGE_DEF* table, int32_t index)
 {
-    if (!Tab_slot(table, index) || !table->tabs[index])
+    if (!Web_tab_slot(table, index) || !table->tabs[index])
         return 0;
     const PAGE_DEF* page = table;
     if (s.page && s.page != table) {
@@ -572,25 +500,17 @@ WEB_SELECTION Stored_selection() { return Web_selection_current(set_request); }
 // other elements change (its page, its groups and their names stay the selection's own).  An
 // amendment that would make the sound selection `before` unsound (a set-up naming an object past
 // its kind's count) is refused: false, the selection left as it was.
-bool Store_amended(const WEB_SELECTION& before, const WEB_SELECTION& s)
+[[nodiscard]] bool Store_amended(const WEB_SELECTION& before, const WEB_SELECTION& s)
 {
     if (!Web_selection_sane(s) && Web_selection_sane(before))
         return false;
-    web_page_dim = s.dim;
+    page_dim = s.dim;
     return true;
 }
 
-// The elements of the selection that number an object of their kind: each is 0 (none) or one of
-// its kind's count, the size every parameter of the kind is stored at.
-constexpr int32_t OBJECT_NUMBER_KINDS[] = {
-    DK_RK,    DK_SG,    DK_CT,    DK_CA,    DK_CP,    DK_RFDRV, DK_AH,   DK_CH,  DK_LP,
-    DK_LZ,    DK_EM,    DK_LEAK,  DK_ZONE,  DK_OCTL,  DK_MISOI, DK_MISRO, DK_MISSI, DK_MISVO,
-    DK_CALPT, DK_GSP,   DK_AACMP, DK_PN,    DK_DIGI,  DK_ANLG,  DK_BPIDX, DK_GROUP,
-};
-
 bool Object_numbers_sane(const DIMS_VECTOR& d)
 {
-    for (const int32_t kind : OBJECT_NUMBER_KINDS)
+    for (const int32_t kind : WEB_OBJECT_NUMBER_KINDS)
         if (d[kind] < 0 || d[kind] > dim_kind[kind].count)
             return false;
     return true;
@@ -605,7 +525,7 @@ void Fill_group_names(const WEB_SELECTION& s)
     if (pnum == 0)
         return;
     for (int32_t q = 0; q < s.group_count && q < GROUP_NAMES; ++q)
-        Xml_kr_group_name(web_group_names[q], GROUP_NAME_SIZE, pnum, &web_page_dim, GROUP_HIDDEN,
+        Xml_kr_group_name(web_group_names[q], GROUP_NAME_SIZE, pnum, &page_dim, NODE_GROUP_HIDDEN,
                           s.request.isconfigure, q);
 }
 }  // namespace
@@ -617,107 +537,11 @@ bool Web_selection_sane(const WEB_SELECTION& s)
            (!s.missing || Object_kind(s.combo) != nullptr || s.request.useparent != 0) && Object_numbers_sane(s.dim);
 }
 
-namespace {
-// The objects a page's object belongs to, named in its token by the number element that selects
-// each and the kind whose name it shows.
-struct PARENT_NAME {
-    int32_t dim;
-    int32_t combo;
-};
-constexpr PARENT_NAME PARENT_NAMES[] = {
-    {DK_RK, COMBO_RACK},
-    {DK_SG, COMBO_GROUP},
-    {DK_CT, COMBO_CIRCUIT},
-    {DK_AH, COMBO_HVAC},
-};
-// The point a point's page is (opened from a link row or a list), named by its kind's element.
-struct POINT_NAME {
-    int32_t dim;
-    uint16_t name_pnum;
-};
-constexpr POINT_NAME POINT_NAMES[] = {
-    {DK_DIGI, digi_name},
-    {DK_ANLG, anlg_name},
-};
-// Room for any name the database holds (an element holds at most 255 bytes) and its end.
-constexpr size_t TOKEN_NAME_SIZE = UINT8_MAX + 1;
-}  // namespace
-
-namespace {
-// The digest `h` gone on with what names the selection's object to the user: its kind, its name,
-// the names of the objects it belongs to and of the point it is.
-uint32_t Object_identity(uint32_t h, int32_t stype)
-{
-    h = Page_token_hash(h, &web_object_combo, sizeof web_object_combo);
-    char name[TOKEN_NAME_SIZE] = "";
-    if (web_object_combo != COMBO_NONE && Kind_object_name(web_object_combo, stype, web_page_dim, name, sizeof name))
-        h = Page_token_hash(h, name, std::strlen(name) + 1);
-    for (const PARENT_NAME& p : PARENT_NAMES) {
-        if (web_page_dim[p.dim] == 0)
-            continue;
-        name[0] = '\0';
-        if (Kind_object_name(p.combo, 0, web_page_dim, name, sizeof name))
-            h = Page_token_hash(h, name, std::strlen(name) + 1);
-    }
-    for (const POINT_NAME& p : POINT_NAMES) {
-        if (web_page_dim[p.dim] == 0)
-            continue;
-        name[0] = '\0';
-        Db_gets(name, p.name_pnum, DB_IDX_POINT, web_page_dim[p.dim]);
-        h = Page_token_hash(h, name, std::strlen(name) + 1);
-    }
-    return h;
-}
-}  // namespace
-
-uint32_t Web_object_token(int32_t stype) { return Object_identity(PAGE_TOKEN_SEED, stype) & PAGE_TOKEN_MASK; }
-
-uint32_t Web_selection_token(const PAGE_DEF* page, int32_t index, int32_t stype)
-{
-    const int32_t place[] = {static_cast<int32_t>(Page_handle(page)), index};
-    uint32_t h = Page_token_hash(PAGE_TOKEN_SEED, place, sizeof place);
-    for (const int32_t kind : OBJECT_NUMBER_KINDS)
-        h = Page_token_hash(h, &web_page_dim[kind], sizeof web_page_dim[kind]);
-    h = Object_identity(h, stype);
-    const int32_t forms[] = {Db_getval(syst_mmiunits_date), Db_getval(syst_mmiunits_time)};
-    return Page_token_hash(h, forms, sizeof forms);
-}
-
-bool Web_page_token_attr(XML_NODE* root, uint32_t token)
-{
-    return Xml_set_value_attr(root, {Xml_item_int("layout", static_cast<int32_t>(token & PAGE_TOKEN_MASK))});
-}
-
-int32_t Xml_kr_cfgtype_in(int32_t code) { return code == CFGTYPE_WIRE ? CFGTYPE_REQUEST : code; }
-int32_t Xml_kr_cfgtype_out(int32_t code) { return code == CFGTYPE_REQUEST ? CFGTYPE_WIRE : code; }
-
-bool Web_tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count)
-{
-    for (int32_t k = 0; tabs && k < count; ++k)
-        if (tabs[k] == tab)
-            return true;
-    return false;
-}
-
-int32_t Xml_kr_alarm_output_of_row(int32_t i)
-{
-    int32_t o = i - 3;
-    if (o > 5)
-        o += 5;
-    if (o == 13)
-        o = 21;
-    else if (o > 13)
-        o -= 1;
-    if (o >= 18 && o <= 20)
-        o += 2;
-    return o;
-}
-
 WEB_SELECTION Web_selection_current(const WEB_SELECTION_ARGS& request)
 {
     WEB_SELECTION s{};
     s.request = request;
-    s.dim = web_page_dim;
+    s.dim = page_dim;
     s.combo = web_object_combo;
     s.missing = web_object_missing != 0;
     s.page = web_override_page;
@@ -768,7 +592,7 @@ void Web_selection_set(const WEB_SELECTION& s)
 {
     QZ_ASSERT(Web_selection_sane(s));
     web_optimization_tab = 0;
-    web_page_dim = s.dim;
+    page_dim = s.dim;
     web_object_combo = s.combo;
     web_object_missing = s.missing ? 1 : 0;
     web_override_page = s.page;
@@ -782,7 +606,7 @@ void Web_selection_set(const WEB_SELECTION& s)
         Fill_group_names(s);
 }
 
-void Web_selection_clear() { web_page_dim = DIMS_VECTOR{}; }
+void Web_selection_clear() { page_dim = DIMS_VECTOR{}; }
 
 bool Web_selection_tab_setup(const TAB_DEF* tab)
 {
@@ -798,11 +622,13 @@ int32_t Web_selection_tab_rows(const TAB_DEF* tab, FIELD_CTX* rows)
 {
     if (!tab || !rows)
         return 0;
-    Web_selection_tab_setup(tab);
-    return Tab_rows_set_up(tab, &web_page_dim, rows, -1, -1);
+    // A refused set-up leaves the selection as the request set it, and the rows are laid out on
+    // that: a set-up naming an object past its kind's count shows none of it.
+    static_cast<void>(Web_selection_tab_setup(tab));
+    return Tab_rows_set_up(tab, &page_dim, rows, -1, -1);
 }
 
-void Web_selection_bind_row(FIELD_CTX* row) { row->selection = &web_page_dim; }
+void Web_selection_bind_row(FIELD_CTX* row) { row->selection = &page_dim; }
 
 bool Web_selection_follow_link(int32_t kind, int32_t number)
 {
@@ -822,13 +648,15 @@ bool Web_selection_follow_point_link(int32_t kind, int32_t point)
 
 int32_t Web_selection_default_zone()
 {
-    if (web_page_dim[DK_ZONE] == 0) {
+    if (page_dim[DK_ZONE] == 0) {
         const WEB_SELECTION before = Stored_selection();
         WEB_SELECTION s = before;
         s.dim[DK_ZONE] = 1;
-        Store_amended(before, s);
+        // Refused, the selection still names no zone and the detector is shown without one.
+        if (!Store_amended(before, s))
+            return 0;
     }
-    return web_page_dim[DK_ZONE];
+    return page_dim[DK_ZONE];
 }
 
 bool Web_select(const XML_ARG* args, const PAGE_DEF* table, WEB_SELECTION* out)
@@ -845,68 +673,7 @@ bool Web_select(const XML_ARG* args, const PAGE_DEF* table, WEB_SELECTION* out)
 
 void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table) { Web_select(args, table); }
 
-int32_t Xml_kr_tab_combo(int32_t type, const PAGE_DEF* page) { return Tab_combo(type, page, &web_page_dim); }
-
-int32_t Xml_kr_visible_group(int32_t slot, int32_t n, uint16_t mask)
-{
-    return Visible_group(Dev_slot(slot), n, mask, web_history_page != 0);
-}
-
-void Xml_kr_group_name(char* out, size_t size, int32_t address_pnum, const DIMS_VECTOR* selection, uint16_t mask,
-                       int32_t, int32_t q)
-{
-    if (!size)
-        return;
-    out[0] = '\0';
-    if (q == 0) {
-        const bool generic = address_pnum == rfgn_addr || address_pnum == rfgn_pack || address_pnum == hvgn_addr ||
-                             address_pnum == rfgn_drive;
-        Str_copy_dbcs(out, web_history_page ? Phrase_text(FPH_All_parameters) : generic ? Phrase_text(FPH_Summary)
-                                                                                           : "err1",
-                      static_cast<int32_t>(size - 1));
-        return;
-    }
-    if (Named_node(address_pnum, selection) == 0) {
-        Str_copy_bounded(out, "err2", static_cast<int32_t>(size - 1));
-        return;
-    }
-    const int32_t slot = Named_slot(address_pnum, selection);
-    if (slot == 0) {
-        Str_copy_bounded(out, "err3", static_cast<int32_t>(size - 1));
-        return;
-    }
-    Str_copy_dbcs(out, Dev_group_text(slot, Xml_kr_visible_group(slot, q, mask)), static_cast<int32_t>(size - 1));
-}
-
-void Web_selection_audit_label(const WEB_SELECTION& s, const PAGE_DEF* page, char* out, size_t size)
-{
-    if (!size)
-        return;
-    out[0] = '\0';
-    const WEB_SELECTION_ARGS& a = s.request;
-    const int32_t combo = a.combo != 0 ? a.combo : s.combo;
-    const OBJECT_KIND* kind = Object_kind(combo);
-    char name[AUDIT_NAME_SIZE] = "";
-    if (kind && kind->name_text && kind->name_text(a.stype, s.dim, name, sizeof name))
-        std::snprintf(out, size, "%s - ", name);
-    const bool on_tab = Tab_slot(page, a.index);
-    // A node's parameter group names the change; the first entry of the group list is no group
-    // of the node but the summary of them all, so an edit made there is named by its tab.
-    if (s.group_count != 0 && (a.group != 0 || !on_tab)) {
-        const int32_t pnum = kind && kind->groups ? kind->groups(a.stype) : 0;
-        if (pnum != 0) {
-            char group[GROUP_NAME_SIZE];
-            Xml_kr_group_name(group, sizeof group, pnum, &s.dim, GROUP_HIDDEN, a.isconfigure, a.group);
-            const size_t n = std::strlen(out);
-            Str_copy_dbcs(out + n, group, static_cast<int32_t>(size - 1 - n));
-        }
-    } else if (on_tab) {
-        const size_t n = std::strlen(out);
-        Str_copy_dbcs(out + n, Phrase_text(page->tab_labels[a.index]), static_cast<int32_t>(size - 1 - n));
-        if (page == web_catalogue->by_name[ROUTING_PAGE] && !(kind && kind->audit_tab_label))
-            Str_copy_dbcs(out, a.list_tab_name, static_cast<int32_t>(size - 1));
-    }
-}
+int32_t Xml_kr_tab_combo(int32_t type, const PAGE_DEF* page) { return Tab_combo(type, page, &page_dim); }
 
 namespace {
 // The selection's reset: emptied, with the request it was set from.

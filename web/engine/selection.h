@@ -49,6 +49,14 @@ struct WEB_SELECTION {
     int32_t group_count;         // the object's groups as the page lists them, 0 to GROUP_NAMES
 };
 
+// The elements of the selection that number an object of their kind: each is 0 (none) or one of
+// its kind's count, the size every parameter of the kind is stored at.
+inline constexpr int32_t WEB_OBJECT_NUMBER_KINDS[] = {
+    DK_RK,    DK_SG,    DK_CT,    DK_CA,    DK_CP,    DK_RFDRV, DK_AH,   DK_CH,  DK_LP,
+    DK_LZ,    DK_EM,    DK_LEAK,  DK_ZONE,  DK_OCTL,  DK_MISOI, DK_MISRO, DK_MISSI, DK_MISVO,
+    DK_CALPT, DK_GSP,   DK_AACMP, DK_PN,    DK_DIGI,  DK_ANLG,  DK_BPIDX, DK_GROUP,
+};
+
 // The selection's invariant: the group count within the names a page lists, the group one of
 // them (or 0), an object found missing only of a kind the table knows or of a link row, and each
 // element that numbers an object 0 (none) or within its kind's count.
@@ -73,59 +81,31 @@ WEB_SELECTION Web_selection_current(const WEB_SELECTION_ARGS& request);
 // malformed (web_number_refused is then set: the request is refused).
 void Xml_kr_load_context(const XML_ARG* args, const PAGE_DEF* table);
 
-// The steps that change the selection once it is set, the only writers of web_page_dim.  Each
-// amendment builds the amended selection from the one set, checks it again (Web_selection_sane)
-// and only then stores it: false, nothing stored, when it would make the sound selection unsound.
+// The steps that change the selection once it is set, the only writers of web_page_dim (which
+// every other module reads as a const view).  Each amendment builds the amended selection from
+// the one set, checks it again (Web_selection_sane) and only then stores it: false, nothing
+// stored, when it would make the sound selection unsound; its caller refuses the request then.
 // Empties the selection's elements (before each request: its rows depend on its own request alone).
 void Web_selection_clear();
 // The tab's set-up completes the selection its rows and put read; true for a tab without one.
-bool Web_selection_tab_setup(const TAB_DEF* tab);
+[[nodiscard]] bool Web_selection_tab_setup(const TAB_DEF* tab);
 // The rows of a tab as a page lists them: its set-up (Web_selection_tab_setup), then its rows on
 // the selection set, which the rows' own callbacks complete as they are built (Tab_rows_set_up).
-int32_t Web_selection_tab_rows(const TAB_DEF* tab, FIELD_CTX* rows);
+// A set-up refused leaves the selection as the request set it, and the rows are laid out on that
+// (a set-up naming an object past its kind's count shows none of it).  The number of rows.
+[[nodiscard]] int32_t Web_selection_tab_rows(const TAB_DEF* tab, FIELD_CTX* rows);
 // A row a write names reads the selection set, and its put completes it.
 void Web_selection_bind_row(FIELD_CTX* row);
 // A link row names the object of the page it opens: the selection's element `kind` becomes
 // `number`.
-bool Web_selection_follow_link(int32_t kind, int32_t number);
+[[nodiscard]] bool Web_selection_follow_link(int32_t kind, int32_t number);
 // A point's link row names the point both as its kind's element (DIGI or ANLG) and as the
 // selection's point number (BPIDX).
-bool Web_selection_follow_point_link(int32_t kind, int32_t point);
+[[nodiscard]] bool Web_selection_follow_point_link(int32_t kind, int32_t point);
 // A leak detector on a plant of zoned detectors is shown in zone 1 when the selection names no
-// zone; the zone the selection names after.
-int32_t Web_selection_default_zone();
+// zone; the zone the selection names after (0 when the default is refused).
+[[nodiscard]] int32_t Web_selection_default_zone();
 
-// Whether a tab is one of a catalogue list of tabs.
-bool Web_tab_in(const TAB_DEF* tab, const TAB_DEF* const* tabs, int32_t count);
-// The alarm output of row i of the alarm routing list, 1 to 21.
-int32_t Xml_kr_alarm_output_of_row(int32_t i);
-int32_t Xml_kr_cfgtype_in(int32_t code);    // 255 becomes 20
-int32_t Xml_kr_cfgtype_out(int32_t code);   // 20 becomes 255
 // The combo of a tab whose configure type the request supplies, on a page; on the I/O address page
 // the kinds it lists by rack give the rack's combo and set the selection's configure type.
 int32_t Xml_kr_tab_combo(int32_t type, const PAGE_DEF* page);
-// The n-th group (1-based) of a device slot whose info word has no bit of the mask, 0 for none.
-int32_t Xml_kr_visible_group(int32_t slot, int32_t n, uint16_t mask);
-// The name of group q of the node the address parameter names ("All parameters" or "Summary"
-// for q 0; "err2" no node, "err3" no device slot).
-void Xml_kr_group_name(char* out, size_t size, int32_t address_pnum, const DIMS_VECTOR* selection, uint16_t mask,
-                       int32_t isconfigure, int32_t q);
-// The part of a page's token that says which object the selection made by a request names, as
-// the user knows it, on the page's tab slot `index`: the object's kind and the numbers of the
-// objects it is found by, its name, the names of the rack, suction group, circuit or HVAC unit it
-// belongs to and of the point it is, and the date and clock forms the display reads dates and
-// times in.  A function of what the plant holds alone
-// (the same plant gives the same token in every run); the rows a page shows add to it
-// (`Xml_kr_rows_token`, web/engine/shown_row.h).  Read once the request's selection is made,
-// before a tab's set-up.
-uint32_t Web_selection_token(const PAGE_DEF* page, int32_t index, int32_t stype);
-// What names the selection's object to the user alone (its kind, its name, its parents' and its
-// point's names; no numbers), within 31 bits: a page finds by it the object it was read for
-// wherever that object now stands.
-uint32_t Web_object_token(int32_t stype);
-// Sets a page's token on a reply's root as "layout": the client sends it back with each write
-// from the page, and a write whose page now has another token is refused.  False out of memory.
-bool Web_page_token_attr(XML_NODE* root, uint32_t token);
-// The label a write puts before the audit entry of an edited row: the selected object's name,
-// " - ", and the parameter group's or the tab's label.
-void Web_selection_audit_label(const WEB_SELECTION& s, const PAGE_DEF* page, char* out, size_t size);

@@ -10,6 +10,7 @@
 #include "http/xmlvalue.h"
 #include "kernel/kvars.h"
 #include "kernel/text.h"
+#include "web/engine/audit_label.h"
 #include "web/engine/device_types.h"
 #include "db/dbpoint.h"
 #include "db/dbinfo.h"
@@ -17,6 +18,7 @@
 #include "web/engine/item_callbacks.h"
 #include "web/engine/page.h"
 #include "web/engine/page_consts.h"
+#include "web/engine/page_token.h"
 #include "web/engine/selection.h"
 #include "web/engine/shown_row.h"
 #include "format/point_formats.h"
@@ -82,9 +84,9 @@ bool Text_arg(const XML_ARG& arg, char* out, size_t room)
 
 // The point address types a row's request may name: a board or module point, an expansion
 // module's channel, a calculated point (the kinds their records resolve to).
-constexpr int32_t IOTYPE_BOARD = BDPT_KIND_RCO;
-constexpr int32_t IOTYPE_EXPANSION = BDPT_KIND_CTL;
-constexpr int32_t IOTYPE_CALCULATED = BDPT_KIND_CAL;
+constexpr int32_t IOTYPE_BOARD = Bdpt_kind_number(BDPT_KIND_RCO);
+constexpr int32_t IOTYPE_EXPANSION = Bdpt_kind_number(BDPT_KIND_CTL);
+constexpr int32_t IOTYPE_CALCULATED = Bdpt_kind_number(BDPT_KIND_CAL);
 constexpr int32_t EXPANSION_CHANNELS = 8;
 constexpr int32_t MODULE_POINTS = 8;              // points of one I/O kind on a module
 constexpr int32_t CONTROLLER_MODULE_FIRST = 10;   // modules 10 and 11: the controller's channels
@@ -135,7 +137,7 @@ bool Address_fields(const XML_ARG* args, int32_t* node, int32_t* mod, int32_t* p
 // for another point of the module.
 int32_t Module_slot(int32_t kind, int32_t mod, int32_t point)
 {
-    if (kind < 0 || kind > BDPT_KIND_BOARD_LAST || point < 1)
+    if (kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_BOARD_LAST) || point < 1)
         return 0;
     const bool controller = mod >= CONTROLLER_MODULE_FIRST && mod <= CONTROLLER_MODULE_LAST;
     const bool on_module = controller ? Node_io_module_num(point) == mod : point <= MODULE_POINTS;
@@ -156,7 +158,7 @@ int32_t Point_address(const XML_ARG* args, const DIMS_VECTOR& selection, bool* n
         return 0;
     // The I/O kind the row addresses: its parameter's, else the selection's node type.
     const int32_t row_kind = Db_parm_info(DBI_POINT_KIND, Arg(args, XK_PNUM));
-    const int32_t kind = row_kind >= 0 && row_kind <= BDPT_KIND_BOARD_LAST ? row_kind : selection[DK_NTYPE];
+    const int32_t kind = row_kind >= 0 && row_kind <= Bdpt_kind_number(BDPT_KIND_BOARD_LAST) ? row_kind : selection[DK_NTYPE];
     int32_t type = args[XK_IOTYPE].set ? Arg(args, XK_IOTYPE) : IOTYPE_BOARD;
     if (type == CFGTYPE_WIRE)
         type = kind;
@@ -168,7 +170,7 @@ int32_t Point_address(const XML_ARG* args, const DIMS_VECTOR& selection, bool* n
         else if (mod == 0)
             Bdpt_encode_addr(&rec, type, node, 0, point);
         else
-            rec.kind = BDPT_KIND_INVALID;
+            rec.kind = Bdpt_kind_number(BDPT_KIND_INVALID);
         break;
     case IOTYPE_EXPANSION:
         Bdpt_encode_addr(&rec, type, node, point > 0 ? (point - 1) / EXPANSION_CHANNELS + 1 : 0,
@@ -182,7 +184,7 @@ int32_t Point_address(const XML_ARG* args, const DIMS_VECTOR& selection, bool* n
         break;
     }
     // Types 20 to 22 become the kind of the point found; any other type must stay as it is.
-    if (rec.kind == BDPT_KIND_INVALID || (type < IOTYPE_BOARD && rec.kind != type))
+    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || (type < IOTYPE_BOARD && rec.kind != type))
         return 0;
     return rec.addr;
 }
@@ -507,12 +509,15 @@ bool Write_request_of(XML_NODE* root, XML_ARG* args, WRITE_REQUEST* w)
     }
     w->place = SHOWN_PLACE{w->page, w->selection.request.index, static_cast<int32_t>(Xml_kr_number(args, XK_PAGE))};
     w->audit = args[XK_AUDIT2].set || args[XK_AUDIT3].set || args[XK_AUDIT4].set;
-    // The tab's set-up completes the selection its rows and put read.
+    // The tab's set-up completes the selection its rows and put read.  A set-up the selection
+    // refuses (it would name an object past its kind's count) leaves the row no object to store
+    // in: refused, nothing stored.
     const PAGE_DEF* page = w->page;
     const int32_t index = w->place.index;
     if (page && index >= 0 && index < static_cast<int32_t>(page->tab_count) && index < PAGE_TAB_SLOTS &&
         page->tabs[index] && page->tabs[index]->setup) {
-        Web_selection_tab_setup(page->tabs[index]);
+        if (!Web_selection_tab_setup(page->tabs[index]))
+            return Xml_refuse(XE_BAD_INDEX, WEB_OBJECT_GONE_TEXT);
         w->selection.dim = web_page_dim;
     }
     // A write from a page whose object, rows or units changed since it was read (another

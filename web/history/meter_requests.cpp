@@ -37,7 +37,7 @@ struct METER_VALUES {
 // The values of meter m (1-based); false for a generic meter without a node.
 bool Meter_values(METER_VALUES* v, int32_t m)
 {
-    const bool generic = Db_getval(emon_is_an_emon, m) == EMON_IS_AN_EMON_GENERIC;
+    const bool generic = Db_getval_of<emon_is_an_emon>(m) == EMON_IS_AN_EMON_GENERIC;
     BDPT_REC rec{};
     Db_getbp(&rec, generic ? emgn_addr : emon_addr, m);
     if (generic && Db_getval(emgn_addr, m) == 0)
@@ -48,7 +48,7 @@ bool Meter_values(METER_VALUES* v, int32_t m)
         Db_gets(v->name, octl_name, DB_IDX_POINT, n);
     v->name[XML_TEXT_SIZE - 1] = '\0';
     Xml_text_to_utf8(v->name);
-    v->nodetype = generic ? BDPT_KIND_GN : BDPT_KIND_EM;
+    v->nodetype = generic ? Bdpt_kind_number(BDPT_KIND_GN) : Bdpt_kind_number(BDPT_KIND_EM);
     v->node = rec.node;
     if (generic) {
         v->kwh = Gn_value(n, GN_ROW_KWH) / TENTHS;

@@ -165,7 +165,7 @@ int32_t Xml_hist_ldp_find(const BDPT_REC* rec, const XML_ARG* args, int32_t* tag
     if (!rec || rec->point == 0)
         return 0;
     int32_t want_parm = 0;   // generic nodes: the device parameter asked for, 0 any
-    if (rec->kind == BDPT_KIND_GN) {
+    if (rec->kind == Bdpt_kind_number(BDPT_KIND_GN)) {
         const int32_t f = rec->point <= NODE_SLOTS ? pv::octl_generic_file_idx(rec->point - 1) : 0;
         if (!In(f, 1, DEVICE_SLOT_COUNT) || !device_slot[f - 1].valid)
             return 0;
@@ -190,7 +190,7 @@ int32_t Xml_hist_ldp_find(const BDPT_REC* rec, const XML_ARG* args, int32_t* tag
             want_parm = s.parm_key_row[place - 1] + 1;
         }
     }
-    const bool by_pnum = rec->kind != BDPT_KIND_GN && args[XK_PNUM].set;
+    const bool by_pnum = rec->kind != Bdpt_kind_number(BDPT_KIND_GN) && args[XK_PNUM].set;
     int32_t pnum = 0;
     if (by_pnum && Xml_arg_int(args, XK_PNUM, 0, INT32_MAX, &pnum) != XML_NUM_OK)
         return 0;
@@ -322,12 +322,12 @@ uint8_t Xml_read_history(XML_NODE* root, XML_ARG* args)
     const uint8_t a[3] = {pv::hist_ldp_param_args(i, 0), pv::hist_ldp_param_args(i, 1), pv::hist_ldp_param_args(i, 2)};
     const int32_t kind = pv::hist_ldp_node_type(i);
     char name[XML_TEXT_SIZE] = {};
-    if (kind == BDPT_KIND_OI || kind == BDPT_KIND_RO || kind == BDPT_KIND_SI || kind == BDPT_KIND_VO) {
-        const bool digital = kind <= BDPT_KIND_RO;
+    if (kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO) || kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_VO)) {
+        const bool digital = kind <= Bdpt_kind_number(BDPT_KIND_RO);
         if (In(a[0], 1, digital ? dim_kind[DK_DIGI].count : dim_kind[DK_ANLG].count))
             Db_gets_in_lang(name, xml_lang, digital ? digi_name : anlg_name, DB_IDX_POINT, a[0]);
         Xml_text_to_utf8(name);
-    } else if (kind == BDPT_KIND_GN) {
+    } else if (kind == Bdpt_kind_number(BDPT_KIND_GN)) {
         int32_t slot = -1;
         const int32_t parm = Hist_ldp_device_parm(ldp, &slot);
         if (slot >= 0 && tag_index >= 0 && tag_index < device_slot[slot].xml_count) {
@@ -402,7 +402,7 @@ bool Add_cfg(XML_NODE* root, int32_t ldp)
     const int32_t dtype = pv::hist_ldp_data_type(i);
     const int32_t ptype = pv::hist_ldp_param_type(i);
     const BDPT_REC rec = Ldp_point(ldp);
-    const int32_t nodetype = rec.kind == BDPT_KIND_INVALID ? kind : rec.kind;
+    const int32_t nodetype = rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? kind : rec.kind;
     char name[XML_TEXT_SIZE];
     Xml_hist_point_name(name, sizeof name, kind, pnum, a);
     const int32_t digital = dtype == DATA_BYTE && ptype == ROW_BOOL ? 1 : 0;
@@ -413,7 +413,7 @@ bool Add_cfg(XML_NODE* root, int32_t ldp)
     XML_NODE* x = Xml_add_value_elem(root, {Xml_item_none("history_cfg")});
     if (!x)
         return false;
-    if (kind == BDPT_KIND_GN) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_GN)) {
         int32_t slot = -1;
         const int32_t parm = Hist_ldp_device_parm(ldp, &slot);
         char devicename[XML_TEXT_SIZE] = {}, tag[XML_TEXT_SIZE] = {}, desc[XML_TEXT_SIZE] = {};
@@ -514,7 +514,7 @@ uint8_t Xml_read_history_cfg(XML_NODE* root, XML_ARG* args)
                 break;
             continue;
         }
-        if (pv::hist_ldp_node_type(i) == BDPT_KIND_GN) {
+        if (pv::hist_ldp_node_type(i) == Bdpt_kind_number(BDPT_KIND_GN)) {
             int32_t slot = -1;
             Hist_ldp_device_parm(ldp, &slot);
             if (slot < 0) {
@@ -555,7 +555,7 @@ uint8_t Xml_read_monitor_history_cfg(XML_NODE* root, XML_ARG* args)
     int32_t point = rec.point;
     int32_t extra[3] = {};   // further on/off inputs of the case (kind 0)
     int32_t extras = 0;
-    if (kind == BDPT_KIND_OI) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_OI)) {
         const int32_t role = pv::boot_digi_pnum(point - 1);
         if (role != rfct_mon_defr_oi && role != rfct_clean_oi && role != rfct_mon_digi_oi) {
             resp_error = XE_ADDRESS;
@@ -569,10 +569,10 @@ uint8_t Xml_read_monitor_history_cfg(XML_NODE* root, XML_ARG* args)
         // The input stands for its case: the LDPs of the case's first temperature sensor.
         BDPT_REC sensor{};
         Db_getbp(&sensor, rfct_case_temp, sg, ct, 1);
-        kind = BDPT_KIND_SI;
+        kind = Bdpt_kind_number(BDPT_KIND_SI);
         point = sensor.point;
         extra[extras++] = rec.point;
-    } else if (kind == BDPT_KIND_SI) {
+    } else if (kind == Bdpt_kind_number(BDPT_KIND_SI)) {
         const int32_t sg = pv::boot_anlg_dim1(point - 1), ct = pv::boot_anlg_dim2(point - 1);
         if (In(sg, 1, dim_kind[DK_SG].count) && In(ct, 1, dim_kind[DK_CT].count)) {
             const int32_t enables[] = {rfct_mon_defr_oi_enab, rfct_clean_oi_enab, rfct_digital_oi_enab};
@@ -594,7 +594,7 @@ uint8_t Xml_read_monitor_history_cfg(XML_NODE* root, XML_ARG* args)
         const int32_t k = pv::hist_ldp_node_type(i), a0 = pv::hist_ldp_param_args(i, 0);
         bool match = point != 0 && k == kind && a0 == point;
         for (int32_t e = 0; e < extras && !match; ++e)
-            match = k == BDPT_KIND_OI && a0 == extra[e];
+            match = k == Bdpt_kind_number(BDPT_KIND_OI) && a0 == extra[e];
         if (!match)
             continue;
         const uint8_t a[3] = {pv::hist_ldp_param_args(i, 0), pv::hist_ldp_param_args(i, 1), pv::hist_ldp_param_args(i, 2)};
@@ -603,7 +603,7 @@ uint8_t Xml_read_monitor_history_cfg(XML_NODE* root, XML_ARG* args)
         XML_NODE* x = Xml_add_value_elem(root, {Xml_item_none("history_cfg")});
         if (!x || !Xml_add_value_elem(x, {Xml_item_text("name", name)}))
             return 0;
-        if (k == BDPT_KIND_GN) {
+        if (k == Bdpt_kind_number(BDPT_KIND_GN)) {
             int32_t slot = -1;
             const int32_t parm = Hist_ldp_device_parm(ldp, &slot);
             if (slot < 0)
@@ -859,9 +859,9 @@ int32_t Exponent_of(int32_t ldp_row)
 {
     const int32_t kind = pv::hist_ldp_data_type(ldp_row);
     const int32_t pnum = pv::hist_ldp_param_num(ldp_row);
-    if (kind == BDPT_KIND_SI && Hist_ldp_whole_analog(ldp_row + 1))
+    if (kind == Bdpt_kind_number(BDPT_KIND_SI) && Hist_ldp_whole_analog(ldp_row + 1))
         return EXP_WHOLE;
-    if (kind == BDPT_KIND_SI || kind == BDPT_KIND_CR)
+    if (kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_CR))
         return pnum == emon_wnp_pfavg ? EXP_THOUSANDTHS : EXP_TENTHS;
     return EXP_WHOLE;
 }
@@ -958,8 +958,8 @@ int32_t Hq_wire_value(int32_t v, int32_t ldp_row, int32_t units)
             return false;
         return r == DBT_F2PSI ? Db_getval(syst_mmiunits_pres) == 2 : Db_getval(syst_mmiunits_temp) == 4;
     };
-    if (kind == BDPT_KIND_SI || kind == BDPT_KIND_CR) {
-        if (kind == BDPT_KIND_SI && Hist_ldp_whole_analog(ldp))
+    if (kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_CR)) {
+        if (kind == Bdpt_kind_number(BDPT_KIND_SI) && Hist_ldp_whole_analog(ldp))
             return v;
         double g;
         if (pnum == octl_generic_value) {

@@ -348,12 +348,12 @@ void Xml_hist_unit_text(char* text, size_t size, char* name, size_t name_size, i
             Put(name, name_size, n);
     };
     char buf[XML_TEXT_SIZE];
-    if (d.kind == BDPT_KIND_RT && d.a[1] == RTC_CO2_INPUT && Rtc_measures_co2(d.a[0])) {
+    if (d.kind == Bdpt_kind_number(BDPT_KIND_RT) && d.a[1] == RTC_CO2_INPUT && Rtc_measures_co2(d.a[0])) {
         Xml_phrase_text(FPH_ppm, buf, XML_TEXT_SIZE);
         set(buf, "ppm");
         return;
     }
-    if (d.kind == BDPT_KIND_SI && In(d.a[0], 1, dim_kind[DK_ANLG].count)) {
+    if (d.kind == Bdpt_kind_number(BDPT_KIND_SI) && In(d.a[0], 1, dim_kind[DK_ANLG].count)) {
         const int32_t type = pv::anlg_value_type(d.a[0] - 1);
         if (In(type, SENSOR_PERCENT_FIRST, SENSOR_PERCENT_LAST)) {
             if (Db_getval(lite_photo_display_type) == 0) {
@@ -374,7 +374,7 @@ void Xml_hist_unit_text(char* text, size_t size, char* name, size_t name_size, i
         }
         return;
     }
-    if (d.kind == BDPT_KIND_GN) {
+    if (d.kind == Bdpt_kind_number(BDPT_KIND_GN)) {
         Xml_phrase_text(FPH_BLANK, buf, XML_TEXT_SIZE);
         Put(text, size, buf);
         const int32_t slot = Node_slot(d.a[0]);
@@ -662,7 +662,7 @@ void Ct_label(char* out, size_t size, int32_t a1, int32_t u)
 }
 
 // The name of a case node whose circuit has the given control type; empty otherwise.
-bool Typed_case_node(char* out, int32_t node, int32_t type)
+bool Typed_case_node(char* out, int32_t node, RFCT_TYPE type)
 {
     out[0] = '\0';
     int32_t sg = 0, ct = 0;
@@ -705,26 +705,26 @@ char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, c
     char label[XML_TEXT_SIZE] = {};
     const int32_t a0 = args[0], a1 = args[1];
     switch (kind) {
-    case BDPT_KIND_OI:
-    case BDPT_KIND_RO:
+    case Bdpt_kind_number(BDPT_KIND_OI):
+    case Bdpt_kind_number(BDPT_KIND_RO):
         if (In(a0, 1, dim_kind[DK_DIGI].count))
             Db_gets(n, digi_name, DB_IDX_POINT, a0);
         Put(text, size, n);
         break;
-    case BDPT_KIND_SI:
-    case BDPT_KIND_VO:
+    case Bdpt_kind_number(BDPT_KIND_SI):
+    case Bdpt_kind_number(BDPT_KIND_VO):
         if (In(a0, 1, dim_kind[DK_ANLG].count))
             Db_gets(n, anlg_name, DB_IDX_POINT, a0);
         Put(text, size, n);
         break;
-    case BDPT_KIND_59X: {
+    case Bdpt_kind_number(BDPT_KIND_59X): {
         Node_name(n, a0);
         bool whole = false;
         const char* l = Case_label(label, sizeof label, a0, pnum, &whole);
         Column_name(text, size, n, COLUMN_WIDE, l, whole ? XML_TEXT_SIZE : CASE_LABEL_MAX);
         break;
     }
-    case BDPT_KIND_RT: {
+    case Bdpt_kind_number(BDPT_KIND_RT): {
         const int32_t u = In(a0, 1, NODE_SLOTS) ? pv::octl_rtc_ah_num(a0 - 1) : 0;
         if (!Unit_name(n, u))
             break;
@@ -732,7 +732,7 @@ char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, c
         Column_name(text, size, n, COLUMN_NARROW, label, XML_TEXT_SIZE);
         break;
     }
-    case BDPT_KIND_EM: {
+    case Bdpt_kind_number(BDPT_KIND_EM): {
         Node_name(n, a0);
         const char* l = Label_of(meter_labels, std::size(meter_labels), pnum);
         if ((pnum == emon_wnp_phase_voltage || pnum == emon_wnp_phase_current) && In(a1, 1, PHASES))
@@ -740,24 +740,24 @@ char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, c
         Column_name(text, size, n, COLUMN_NARROW, l, METER_LABEL_MAX);
         break;
     }
-    case BDPT_KIND_LP:
-    case BDPT_KIND_CH:
+    case Bdpt_kind_number(BDPT_KIND_LP):
+    case Bdpt_kind_number(BDPT_KIND_CH):
         Node_name(n, a0);
         std::snprintf(text, size, "%s-%d", n, a1);
         break;
-    case BDPT_KIND_RX:
+    case Bdpt_kind_number(BDPT_KIND_RX):
         Node_name(n, a0);
         Column_name(text, size, n, COLUMN_NARROW, Label_of(drive_labels, std::size(drive_labels), pnum), METER_LABEL_MAX);
         break;
-    case BDPT_KIND_CM:
+    case Bdpt_kind_number(BDPT_KIND_CM):
         Node_name(n, a0);
         Column_name(text, size, n, COLUMN_NARROW, Label_of(compressor_labels, std::size(compressor_labels), pnum),
                     METER_LABEL_MAX);
         break;
-    case BDPT_KIND_JT:
+    case Bdpt_kind_number(BDPT_KIND_JT):
         Put(text, size, "err");
         break;
-    case BDPT_KIND_CT: {
+    case Bdpt_kind_number(BDPT_KIND_CT): {
         const int32_t u = In(a0, 1, NODE_SLOTS) ? pv::hvac_ct_ah_num(a0 - 1) : 0;
         if (!Unit_name(n, u))
             break;
@@ -765,17 +765,17 @@ char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, c
         Column_name(text, size, n, COLUMN_NARROW, label, XML_TEXT_SIZE);
         break;
     }
-    case BDPT_KIND_DM:
-    case BDPT_KIND_DC:
-        if (!Typed_case_node(n, a0, kind == BDPT_KIND_DM ? RFCT_TYPE_DERU : RFCT_TYPE_RUZ))
+    case Bdpt_kind_number(BDPT_KIND_DM):
+    case Bdpt_kind_number(BDPT_KIND_DC):
+        if (!Typed_case_node(n, a0, kind == Bdpt_kind_number(BDPT_KIND_DM) ? RFCT_TYPE_DERU : RFCT_TYPE_RUZ))
             break;
-        if (kind == BDPT_KIND_DM)
+        if (kind == Bdpt_kind_number(BDPT_KIND_DM))
             A1_label(label, sizeof label, dm_labels, std::size(dm_labels), a1, false);
         else
             A1_label(label, sizeof label, dc_labels, std::size(dc_labels), a1, false);
         Column_name(text, size, n, COLUMN_WIDE, label, XML_TEXT_SIZE);
         break;
-    case BDPT_KIND_CR: {
+    case Bdpt_kind_number(BDPT_KIND_CR): {
         const int32_t u = In(a0, 1, NODE_SLOTS) ? pv::hvcr_ah_num(a0 - 1) : 0;
         if (!Unit_name(n, u))
             break;
@@ -787,7 +787,7 @@ char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, c
         Column_name(text, size, n, COLUMN_NARROW, label, XML_TEXT_SIZE);
         break;
     }
-    case BDPT_KIND_GN: {
+    case Bdpt_kind_number(BDPT_KIND_GN): {
         Node_name(n, a0);
         const int32_t slot = Node_slot(a0);
         const int32_t parm = slot >= 0 ? Dev_parm_of(args, slot) : 0;

@@ -316,16 +316,16 @@ struct POINT_GROUP {
     const char* pattern;
 };
 const POINT_GROUP point_groups[] = {
-    {"relays", "relay", "RO", BDPT_KIND_RO, "AH%02d"},
-    {"inputs", "input", "OI", BDPT_KIND_OI, "AH%02d"},
-    {"sensors", "sensor", "SI", BDPT_KIND_SI, "AH00|AH%02d"},
+    {"relays", "relay", "RO", Bdpt_kind_number(BDPT_KIND_RO), "AH%02d"},
+    {"inputs", "input", "OI", Bdpt_kind_number(BDPT_KIND_OI), "AH%02d"},
+    {"sensors", "sensor", "SI", Bdpt_kind_number(BDPT_KIND_SI), "AH00|AH%02d"},
 };
 
 bool Point_assigned(int32_t kind, int32_t point)
 {
     BDPT_REC rec{};
     Bdpt_lookup(&rec, kind, point);
-    return rec.kind != BDPT_KIND_INVALID && rec.point != 0;
+    return rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && rec.point != 0;
 }
 
 // The status code of a relay or input: by its override and its value.
@@ -347,13 +347,13 @@ bool Hvac_points_elems(XML_NODE* group, const uint8_t* list, const POINT_GROUP& 
         if (!Point_assigned(g.kind, p))
             continue;
         char name[XML_TEXT_SIZE] = {};
-        Db_gets(name, g.kind == BDPT_KIND_SI ? anlg_name : digi_name, DB_IDX_POINT, p);
+        Db_gets(name, g.kind == Bdpt_kind_number(BDPT_KIND_SI) ? anlg_name : digi_name, DB_IDX_POINT, p);
         Xml_text_to_utf8(name);
         XML_NODE* x = Xml_add_value_elem(group, {Xml_item_none(g.element)});
         if (!Set_attrs(x, {Xml_item_text("name", name)}))
             return false;
         bool ok = true;
-        if (g.kind == BDPT_KIND_SI) {
+        if (g.kind == Bdpt_kind_number(BDPT_KIND_SI)) {
             uint8_t row = 0, diff_row = 0;
             Xml_parm_unit_index(&row, anlg_current_value, DB_IDX_POINT, p);
             Xml_parm_unit_index(&diff_row, anlg_calibration, DB_IDX_POINT, p);
@@ -440,20 +440,20 @@ bool Hvac_unit_elems(XML_NODE* element, int32_t u, bool detail)
     if (!In(u, 1, HVAC_UNITS) || Db_getval(hvac_ahu_exists, u) == 0)
         return Fail(XE_BAD_INDEX);
     struct METHOD_ROW {
-        int32_t method;
+        HVAC_CNTL_MTHD method;
         const char* type;
         int32_t pnum;
         int32_t nodetype;
     };
     static const METHOD_ROW methods[] = {
-        {HVAC_CNTL_MTHD_AHU, "HVAC_AHU", hvac_zone_temp, BDPT_KIND_SI},
-        {HVAC_CNTL_MTHD_RTU, "HVAC_RTU", hvac_zone_temp, BDPT_KIND_SI},
-        {HVAC_CNTL_MTHD_RTC, "HVAC_RTC", rtc_addr, BDPT_KIND_SI},
-        {HVAC_CNTL_MTHD_CT_DASH_65, "HVAC_CT65", hvac_ct_addr, BDPT_KIND_CT},
-        {HVAC_CNTL_MTHD_CT_DASH_1024, "HVAC_CT1024", hvac_ct_addr, BDPT_KIND_CT},
-        {HVAC_CNTL_MTHD_GENERIC, "HVAC_GENERIC", hvgn_addr, BDPT_KIND_GN},
+        {HVAC_CNTL_MTHD_AHU, "HVAC_AHU", hvac_zone_temp, Bdpt_kind_number(BDPT_KIND_SI)},
+        {HVAC_CNTL_MTHD_RTU, "HVAC_RTU", hvac_zone_temp, Bdpt_kind_number(BDPT_KIND_SI)},
+        {HVAC_CNTL_MTHD_RTC, "HVAC_RTC", rtc_addr, Bdpt_kind_number(BDPT_KIND_SI)},
+        {HVAC_CNTL_MTHD_CT_DASH_65, "HVAC_CT65", hvac_ct_addr, Bdpt_kind_number(BDPT_KIND_CT)},
+        {HVAC_CNTL_MTHD_CT_DASH_1024, "HVAC_CT1024", hvac_ct_addr, Bdpt_kind_number(BDPT_KIND_CT)},
+        {HVAC_CNTL_MTHD_GENERIC, "HVAC_GENERIC", hvgn_addr, Bdpt_kind_number(BDPT_KIND_GN)},
     };
-    const int32_t method = Db_getval(hvac_cntl_mthd, u);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(u);
     const METHOD_ROW* row = nullptr;
     for (const METHOD_ROW& m : methods)
         if (m.method == method)
@@ -523,7 +523,7 @@ int32_t Hvac_set_point(const char* kind, int32_t point, int32_t status, double v
     if (!Point_assigned(g->kind, point))
         return XE_BAD_ID;
     char name[XML_TEXT_SIZE] = {}, detail[DETAIL_SIZE];
-    if (g->kind != BDPT_KIND_SI) {
+    if (g->kind != Bdpt_kind_number(BDPT_KIND_SI)) {
         // A point control shut down or locked takes no override (the override rule).
         if (Digi_override_refusal(point) != OVERRIDE_FREE)
             return XE_HELD_BY_CONTROL;
@@ -583,7 +583,7 @@ uint8_t Xml_set_hvac_service(XML_NODE* root, XML_ARG* args)
             const bool loaded = Xml_attrs_fit(x, XML_KEYWORD_NAME_SIZE - 1) && Xml_load_args(x, args);
             bool ok = loaded && Xml_arg_int(args, XK_ID, INT32_MIN, INT32_MAX, &id) == XML_NUM_OK &&
                       Xml_arg_int(args, XK_STATUS, INT32_MIN, INT32_MAX, &status) == XML_NUM_OK;
-            if (ok && g.kind == BDPT_KIND_SI)
+            if (ok && g.kind == Bdpt_kind_number(BDPT_KIND_SI))
                 ok = Xml_arg_decimal(args, XK_VALUE, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &value) == XML_NUM_OK;
             if (ok)
                 result = Hvac_set_point(g.kind_text, id, status, value);
@@ -732,7 +732,7 @@ uint8_t Xml_write_hvac_unit(XML_NODE* root, XML_ARG* args)
     const int32_t u = Request_unit(root, args);
     if (!u)
         return 0;
-    const int32_t method = Db_getval(hvac_cntl_mthd, u);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(u);
     const bool node_unit = method == HVAC_CNTL_MTHD_RTC || method == HVAC_CNTL_MTHD_CT_DASH_65 ||
                            method == HVAC_CNTL_MTHD_CT_DASH_1024 || method == HVAC_CNTL_MTHD_GENERIC;
     for (XML_NODE* val = Xml_child(root, "val"); val; val = val->next) {
@@ -836,7 +836,7 @@ uint8_t Xml_write_hvac_setback(XML_NODE* root, XML_ARG* args)
     const int32_t u = Request_unit(root, args);
     if (!u)
         return 0;
-    const int32_t method = Db_getval(hvac_cntl_mthd, u);
+    const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(u);
     if (method != HVAC_CNTL_MTHD_AHU && method != HVAC_CNTL_MTHD_RTU)
         return Fail(XE_BAD_INDEX);
     const int32_t result = Xml_hvac_setback_write(root, args, u);

@@ -131,7 +131,7 @@ void Collect_full(NODE_LIST& list)
     for (int32_t j = 1; j <= CONTROLLER_NODES; ++j)
         if (Point_count(SET_ALL, KIND_CONTROLLER, j) != 0)
             Append(list, KIND_CONTROLLER, j, CONTROLLER_BOARD, 0);
-    for (int32_t k = 0; k <= BDPT_KIND_LAST; ++k)
+    for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k)
         Collect_kind(list, k);
 }
 
@@ -151,7 +151,7 @@ int32_t Node_select_rows(int32_t mode, const TAB_DEF* tab, DIMS_VECTOR* selectio
     if (mode == MODE_ALL)
         Collect_full(list);
     else
-        Collect_kind(list, BDPT_KIND_GN);
+        Collect_kind(list, Bdpt_kind_number(BDPT_KIND_GN));
     const WEB_NODE_ROW_CALLBACKS& cb = web_node_row_callbacks;
     const bool select = mode != MODE_ALL;
     ITEM_PUT_FN entry_put = nullptr;
@@ -360,7 +360,7 @@ int32_t Dyn_network_device_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIEL
         // that address, else the first entry of the model.
         char slot_file[FILE_SIZE] = "";
         BDPT_REC rec{};
-        Bdpt_set_direct(&rec, BDPT_KIND_GN, address);
+        Bdpt_set_direct(&rec, Bdpt_kind_number(BDPT_KIND_GN), address);
         const int32_t slot = In(rec.point, 1, dim_kind[DK_OCTL].count)
                                  ? Db_getval(octl_generic_file_idx, DB_IDX_POINT, rec.point)
                                  : 0;
@@ -511,7 +511,7 @@ int32_t Dyn_gn_comm_alarms(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX
         return n;
     static NODE_LIST list;
     list.count = 0;
-    Collect_kind(list, BDPT_KIND_GN);
+    Collect_kind(list, Bdpt_kind_number(BDPT_KIND_GN));
     if (list.count == 0)
         return n;
     Alarm_header(tab, selection, rows, &n);
@@ -526,13 +526,13 @@ int32_t Dyn_vo_em_comm_alarms(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_
     if (!rows)
         return n;
     static NODE_LIST list;
-    for (const int32_t kind : {BDPT_KIND_VO, BDPT_KIND_EM}) {
+    for (const int32_t kind : {Bdpt_kind_number(BDPT_KIND_VO), Bdpt_kind_number(BDPT_KIND_EM)}) {
         list.count = 0;
         Collect_kind(list, kind);
         if (list.count == 0)
             continue;
         // The meters bring their own header only when no VO node came before them.
-        if (kind == BDPT_KIND_VO || n == 0)
+        if (kind == Bdpt_kind_number(BDPT_KIND_VO) || n == 0)
             Alarm_header(tab, selection, rows, &n);
         Kind_alarm_rows(list, tab, selection, rows, &n);
     }

@@ -39,7 +39,7 @@ constexpr int32_t PACK_ALARM_KIND = 21;            // read_device_value: the suc
 constexpr int32_t FILE_NUMBER_BASE = 1000;         // read_device_params: "node" 1000 + f names slot f
 constexpr int32_t MANUAL_OVERRIDE = 2;
 constexpr int32_t INHIBIT_WAIT = 2;
-constexpr int32_t NODE_STATUS_ROW = BDPT_KIND_GN + 1;   // dbsy_node_status's row of the generic nodes
+constexpr int32_t NODE_STATUS_ROW = Bdpt_kind_number(BDPT_KIND_GN) + 1;   // dbsy_node_status's row of the generic nodes
 // Node states.
 constexpr int32_t STATE_OFFLINE = 0, STATE_ONLINE = 1, STATE_STARTING = 2, STATE_ERROR = 3, STATE_LOST = 4,
                   STATE_UNADDRESSED = 5, STATE_ONLINE_6 = 6;
@@ -185,7 +185,7 @@ bool Describe_digital_or_vo(XML_NODE* parent, const BDPT_REC& rec, int32_t kind)
     char parval[XML_TEXT_SIZE];
     const char* type = "OI";
     int32_t unit = 0;
-    if (kind == BDPT_KIND_OI) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_OI)) {
         const MONI_KIND m = Monitoring_input(p);
         const int32_t v = pv::digi_current_value(p - 1);
         if (m != MONI_NONE) {
@@ -206,7 +206,7 @@ bool Describe_digital_or_vo(XML_NODE* parent, const BDPT_REC& rec, int32_t kind)
             std::snprintf(parval, sizeof parval, "%d", pv::digi_current_value(p - 1));
         }
         List_text(model, LIS_ON_OFF_INPUT, pv::digi_value_type(p - 1));
-    } else if (kind == BDPT_KIND_RO) {
+    } else if (kind == Bdpt_kind_number(BDPT_KIND_RO)) {
         type = "RO";
         Xml_mis_ro_texts(pv::boot_digi_dim1(p - 1), name, value);
         std::snprintf(parval, sizeof parval, "%d", pv::digi_current_value(p - 1));
@@ -271,7 +271,7 @@ bool Describe_sensor(XML_NODE* parent, const BDPT_REC& rec, bool group)
         else
             List_text(stat, LIS_VOZ_CONTROL_STATES, Circuit_overview_state(pv::rfct_algo_status(sg - 1, ct - 1), alarm != 0));
     } else {
-        Online_text(stat, BDPT_KIND_SI, p);
+        Online_text(stat, Bdpt_kind_number(BDPT_KIND_SI), p);
     }
     const char* type = misc ? "SI" : "Monitoring";
     if (group) {
@@ -281,7 +281,7 @@ bool Describe_sensor(XML_NODE* parent, const BDPT_REC& rec, bool group)
         if (!Set_val_attrs(Xml_add_value_elem(parent, {Xml_item_text("val", value)}), parval, unit))
             return false;
         return Xml_add_value_elem(parent, {Xml_item_text("stat", stat), Xml_item_int("alarm", alarm),
-                                           Xml_item_int("host", this_81_addr), Xml_item_int("nodetype", BDPT_KIND_SI),
+                                           Xml_item_int("host", this_81_addr), Xml_item_int("nodetype", Bdpt_kind_number(BDPT_KIND_SI)),
                                            Xml_item_int("inhibit", inhibit != 0 ? 1 : 0)}) &&
                Place_items(parent, rec);
     }
@@ -295,7 +295,7 @@ bool Describe_sensor(XML_NODE* parent, const BDPT_REC& rec, bool group)
                                        Xml_item_int("alarm", alarm), Xml_item_none("mainswitch"),
                                        Xml_item_none("lights"), Xml_item_none("night"), Xml_item_none("defrost"),
                                        Xml_item_none("cleaning"), Xml_item_none("shutdown"),
-                                       Xml_item_int("host", this_81_addr), Xml_item_int("nodetype", BDPT_KIND_SI),
+                                       Xml_item_int("host", this_81_addr), Xml_item_int("nodetype", Bdpt_kind_number(BDPT_KIND_SI)),
                                        Xml_item_none("multi")}) &&
            Place_items(parent, rec);
 }
@@ -436,7 +436,7 @@ bool Describe_gn(XML_NODE* parent, const BDPT_REC& rec, int32_t sect, bool group
                                        Xml_item_int("mainswitch", flags[0]), Xml_item_int("lights", flags[1]),
                                        Xml_item_int("night", flags[2]), Xml_item_int("defrost", flags[3]),
                                        Xml_item_int("cleaning", flags[4]), Xml_item_int("shutdown", flags[5]),
-                                       Xml_item_int("host", this_81_addr), Xml_item_int("nodetype", BDPT_KIND_GN),
+                                       Xml_item_int("host", this_81_addr), Xml_item_int("nodetype", Bdpt_kind_number(BDPT_KIND_GN)),
                                        Xml_item_int("multi", (category & DEV_CATEGORY1_EVAPORATOR) && multi ? 1 : 0)}) &&
            Place_items(parent, rec);
 }
@@ -452,22 +452,22 @@ bool Describe_point(XML_NODE* parent, const XML_ARG* args, bool group)
     const bool fits = Xml_nodetype_arg(args, &kind) && Section_of(args, &sect) && Point_of_args(&rec, kind, args);
     if (!fits && group)
         return Mark_bad_child(parent);
-    const bool known = kind == BDPT_KIND_OI || kind == BDPT_KIND_RO || kind == BDPT_KIND_SI || kind == BDPT_KIND_VO ||
-                       kind == BDPT_KIND_GN;
+    const bool known = kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO) || kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_VO) ||
+                       kind == Bdpt_kind_number(BDPT_KIND_GN);
     if (fits && !known)
         return true;
     if (!fits || rec.point == 0) {
         // A sensor or node that is not there is an address error of read_device; the other kinds
         // (and every kind of a group) add nothing.
-        if (!group && (kind == BDPT_KIND_SI || kind == BDPT_KIND_GN || !fits)) {
+        if (!group && (kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_GN) || !fits)) {
             resp_error = XE_ADDRESS;
             return false;
         }
         return true;
     }
     switch (kind) {
-    case BDPT_KIND_SI: return Describe_sensor(parent, rec, group);
-    case BDPT_KIND_GN: return Describe_gn(parent, rec, sect, group);
+    case Bdpt_kind_number(BDPT_KIND_SI): return Describe_sensor(parent, rec, group);
+    case Bdpt_kind_number(BDPT_KIND_GN): return Describe_gn(parent, rec, sect, group);
     default: return Describe_digital_or_vo(parent, rec, kind);
     }
 }
@@ -565,7 +565,7 @@ uint8_t Xml_read_device_params(XML_NODE* root, XML_ARG* args)
             return 0;
     } else {
         BDPT_REC rec{};
-        if (!Point_of_args(&rec, BDPT_KIND_GN, args) || rec.point == 0) {
+        if (!Point_of_args(&rec, Bdpt_kind_number(BDPT_KIND_GN), args) || rec.point == 0) {
             resp_error = XE_ADDRESS;
             return 0;
         }
@@ -598,7 +598,7 @@ uint8_t Xml_read_device_params(XML_NODE* root, XML_ARG* args)
         std::memcpy(model, s.model_name, sizeof s.model_name);
         if (!Xml_add_value_elem(root, {Xml_item_text("name", name), Xml_item_text("type", type),
                                        Xml_item_text("filename", file_name), Xml_item_text("model", model),
-                                       Xml_item_int("host", this_81_addr), Xml_item_int("nodetype", BDPT_KIND_GN),
+                                       Xml_item_int("host", this_81_addr), Xml_item_int("nodetype", Bdpt_kind_number(BDPT_KIND_GN)),
                                        Xml_item_int("multi", (category & DEV_CATEGORY1_EVAPORATOR) && multi ? 1 : 0)}) ||
             !Place_items(root, rec) || !Xml_add_value_elem(root, {Xml_item_int("total", s.parm_count)}))
             return 0;
@@ -653,10 +653,10 @@ uint8_t Xml_read_device_value(XML_NODE* root, XML_ARG* args)
         if (!Load_child(x, args))
             continue;
         int32_t kind = 0, sect = 1;
-        if (Xml_arg_int(args, XK_NODETYPE, 0, BYTE_MAX, &kind) != XML_NUM_OK || kind != BDPT_KIND_GN)
+        if (Xml_arg_int(args, XK_NODETYPE, 0, BYTE_MAX, &kind) != XML_NUM_OK || kind != Bdpt_kind_number(BDPT_KIND_GN))
             return 0;
         BDPT_REC rec{};
-        if (!Point_of_args(&rec, BDPT_KIND_GN, args) || !Section_of(args, &sect)) {
+        if (!Point_of_args(&rec, Bdpt_kind_number(BDPT_KIND_GN), args) || !Section_of(args, &sect)) {
             if (!Mark_bad_child(x))
                 return 0;
             continue;
@@ -724,10 +724,10 @@ uint8_t Xml_set_inhibit(XML_NODE* root, XML_ARG* args)
     // Only a monitoring input or a case-temperature sensor has a circuit whose inhibit it may set.
     int32_t sg = 0, ct = 0;
     const int32_t p = rec.point;
-    if (kind == BDPT_KIND_OI && Monitoring_input(p) != MONI_NONE) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_OI) && Monitoring_input(p) != MONI_NONE) {
         sg = pv::boot_digi_dim1(p - 1);
         ct = pv::boot_digi_dim2(p - 1);
-    } else if (kind == BDPT_KIND_SI && pv::boot_anlg_pnum(p - 1) == rfct_case_temp) {
+    } else if (kind == Bdpt_kind_number(BDPT_KIND_SI) && pv::boot_anlg_pnum(p - 1) == rfct_case_temp) {
         sg = pv::boot_anlg_dim1(p - 1);
         ct = pv::boot_anlg_dim2(p - 1);
     }

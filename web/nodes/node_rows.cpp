@@ -34,13 +34,13 @@ bool In(int32_t v, int32_t first, int32_t last) { return v >= first && v <= last
 bool Generic_device_selected(const DIMS_VECTOR& s)
 {
     switch (Db_getval(list_class)) {
-    case ALARM_CLASS_CIRCUIT:
+    case Alarm_list_of(ALARM_CLASS_CIRCUIT):
         return In(s[DK_SG], 1, dim_kind[DK_SG].count) && In(s[DK_CT], 1, dim_kind[DK_CT].count) &&
-               Db_getval(rfct_type, s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC;
+               Db_getval_of<rfct_type>(s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC;
     case ALARM_LIST_RACK:
-        return In(s[DK_RK], 1, dim_kind[DK_RK].count) && Db_getval(refr_type_of_rack, s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC;
-    case ALARM_CLASS_HVAC:
-        return In(s[DK_AH], 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, s[DK_AH]) == HVAC_CNTL_MTHD_GENERIC;
+        return In(s[DK_RK], 1, dim_kind[DK_RK].count) && Db_getval_of<refr_type_of_rack>(s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC;
+    case Alarm_list_of(ALARM_CLASS_HVAC):
+        return In(s[DK_AH], 1, dim_kind[DK_AH].count) && Db_getval_of<hvac_cntl_mthd>(s[DK_AH]) == HVAC_CNTL_MTHD_GENERIC;
     default:
         return false;
     }
@@ -153,7 +153,7 @@ void Lighting_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, 
     const WEB_NODE_ROW_CALLBACKS& cb = web_node_row_callbacks;
     uint8_t list[PTLIST_SIZE];
     char text[NODE_TEXT_SIZE];
-    Dyn_point_list_by_group(list, BDPT_KIND_LP, selection);
+    Dyn_point_list_by_group(list, Bdpt_kind_number(BDPT_KIND_LP), selection);
     for (int32_t q = 1; q <= list[0] && *n < PANEL_ROW_LIMIT; ++q) {
         const int32_t p = list[q];
         Name_row(rows, n, tab, selection, p, LIGHTING_REFRESH, LIGHTING_ACCESS);
@@ -166,7 +166,7 @@ void Lighting_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, 
                               .refresh = LIGHTING_REFRESH, .ival = a, .max = ADDRESS_MAX, .indent = 1,
                               .access = LIGHTING_ACCESS});
     }
-    Dyn_point_list_by_group(list, BDPT_KIND_CH, selection);
+    Dyn_point_list_by_group(list, Bdpt_kind_number(BDPT_KIND_CH), selection);
     for (int32_t q = 1; q <= list[0] && *n < PANEL_ROW_LIMIT; ++q) {
         const int32_t p = list[q];
         Name_row(rows, n, tab, selection, p, LIGHTING_REFRESH, LIGHTING_ACCESS);
@@ -185,13 +185,13 @@ void Meter_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int
     const WEB_NODE_ROW_CALLBACKS& cb = web_node_row_callbacks;
     uint8_t list[PTLIST_SIZE];
     char text[NODE_TEXT_SIZE];
-    Dyn_point_list_by_group(list, BDPT_KIND_EM, selection);
+    Dyn_point_list_by_group(list, Bdpt_kind_number(BDPT_KIND_EM), selection);
     for (int32_t q = 1; q <= list[0] && *n < PANEL_ROW_LIMIT; ++q) {
         const int32_t p = list[q];
         int32_t m = In(p, 1, dim_kind[DK_OCTL].count) ? pv::boot_octl_dim1(p - 1) : 0;
         if (!In(m, 1, dim_kind[DK_EM].count))
             m = 0;
-        const int32_t emon = m ? Db_getval(emon_is_an_emon, m) : 0;
+        const EMON_IS_AN_EMON emon = m ? Db_getval_of<emon_is_an_emon>(m) : EMON_IS_AN_EMON_WATT_NODE;
         // Pulse meters are served by another kind of node; WN Plus meters may have a link of their own.
         if (emon == EMON_IS_AN_EMON_PULSE)
             continue;
@@ -241,7 +241,7 @@ void Generic_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, i
     const WEB_NODE_ROW_CALLBACKS& cb = web_node_row_callbacks;
     const bool h = hvac_unit != 0;
     uint8_t list[PTLIST_SIZE];
-    Dyn_point_list_by_group(list, BDPT_KIND_GN, selection);
+    Dyn_point_list_by_group(list, Bdpt_kind_number(BDPT_KIND_GN), selection);
     for (int32_t q = 1; q <= list[0] && *n < GENERIC_ROW_LIMIT; ++q) {
         const int32_t p = list[q];
         const auto node = static_cast<uint16_t>(p);
@@ -306,7 +306,7 @@ int32_t Dyn_group_node_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CT
     switch ((*selection)[DK_KRCFG]) {
     case IOGROUP_HVAC_UNIT: {
         const int32_t unit = (*selection)[DK_AH];
-        if (In(unit, 1, dim_kind[DK_AH].count) && Db_getval(hvac_cntl_mthd, unit) == HVAC_CNTL_MTHD_GENERIC)
+        if (In(unit, 1, dim_kind[DK_AH].count) && Db_getval_of<hvac_cntl_mthd>(unit) == HVAC_CNTL_MTHD_GENERIC)
             hvac_unit = unit;
         break;
     }

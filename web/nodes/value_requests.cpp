@@ -13,7 +13,7 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t GN_NODE_TYPE = BDPT_KIND_GN;   // the nodetype of generic nodes
+constexpr int32_t GN_NODE_TYPE = Bdpt_kind_number(BDPT_KIND_GN);   // the nodetype of generic nodes
 constexpr int32_t FIELD_FIRST = XK_NAME;         // field="name" is index 0 ... "all" index 4
 constexpr uint8_t USER_ROW_MAX = 1;              // write_val: users of row 1 only
 constexpr int32_t ID_CLASS_SHIFT = 16;

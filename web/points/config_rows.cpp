@@ -64,13 +64,13 @@ struct POINT_CONFIG_KIND {
     int32_t row_limit;
 };
 
-const POINT_CONFIG_KIND RO_CONFIG{BDPT_KIND_RO, digi_name, dbsy_digi_ro_bdpt_num, digi_value_type, LIS_RELAY,
+const POINT_CONFIG_KIND RO_CONFIG{Bdpt_kind_number(BDPT_KIND_RO), digi_name, dbsy_digi_ro_bdpt_num, digi_value_type, LIS_RELAY,
                                   mis_ro_count, boot_digi_dim1, boot_digi_pnum, 5, 397};
-const POINT_CONFIG_KIND OI_CONFIG{BDPT_KIND_OI, digi_name, dbsy_digi_oi_bdpt_num, digi_value_type, LIS_ON_OFF_INPUT,
+const POINT_CONFIG_KIND OI_CONFIG{Bdpt_kind_number(BDPT_KIND_OI), digi_name, dbsy_digi_oi_bdpt_num, digi_value_type, LIS_ON_OFF_INPUT,
                                   mis_oi_count, boot_digi_dim1, boot_digi_pnum, 3, 396};
-const POINT_CONFIG_KIND SI_CONFIG{BDPT_KIND_SI, anlg_name, dbsy_anlg_si_bdpt_num, anlg_value_type, LIS_ANALOG_SENSOR,
+const POINT_CONFIG_KIND SI_CONFIG{Bdpt_kind_number(BDPT_KIND_SI), anlg_name, dbsy_anlg_si_bdpt_num, anlg_value_type, LIS_ANALOG_SENSOR,
                                   mis_si_count, boot_anlg_dim1, boot_anlg_pnum, 7, 397};
-const POINT_CONFIG_KIND VO_CONFIG{BDPT_KIND_VO, anlg_name, dbsy_anlg_vo_bdpt_num, anlg_value_type, LIS_ANALOG_OUTPUT,
+const POINT_CONFIG_KIND VO_CONFIG{Bdpt_kind_number(BDPT_KIND_VO), anlg_name, dbsy_anlg_vo_bdpt_num, anlg_value_type, LIS_ANALOG_OUTPUT,
                                   mis_vo_count, boot_anlg_dim1, boot_anlg_pnum, 9, 390};
 
 const POINT_CONFIG_KIND* Kind_of_address(int32_t addr_pnum)
@@ -221,7 +221,7 @@ void Dyn_point_list_by_group(uint8_t* list, int32_t kind, const DIMS_VECTOR* sel
     if (!list)
         return;
     list[0] = 0;
-    if (!selection || kind < BDPT_KIND_OI || kind > BDPT_KIND_GN)
+    if (!selection || kind < Bdpt_kind_number(BDPT_KIND_OI) || kind > Bdpt_kind_number(BDPT_KIND_GN))
         return;
     const DIMS_VECTOR& s = *selection;
     const int32_t v = s[DK_KRCFG];
@@ -240,11 +240,11 @@ void Dyn_point_list_by_group(uint8_t* list, int32_t kind, const DIMS_VECTOR* sel
         std::snprintf(pattern, sizeof pattern, "AH00|AH%02d|AB", static_cast<int>(Sel(s, DK_AH)));
         break;
     case IOGROUP_MISC:
-        std::snprintf(pattern, sizeof pattern, "%s", kind == BDPT_KIND_RO ? "MS|AB" : "MS");
+        std::snprintf(pattern, sizeof pattern, "%s", kind == Bdpt_kind_number(BDPT_KIND_RO) ? "MS|AB" : "MS");
         break;
     case IOGROUP_LIGHTING:
         // Lighting panels and channel modules serve every zone: all of them are listed.
-        if (kind == BDPT_KIND_LP || kind == BDPT_KIND_CH)
+        if (kind == Bdpt_kind_number(BDPT_KIND_LP) || kind == Bdpt_kind_number(BDPT_KIND_CH))
             pattern[0] = '\0';
         else
             std::snprintf(pattern, sizeof pattern, "LZ00|LZ%02d", static_cast<int>(Sel(s, DK_LZ)));
@@ -274,7 +274,7 @@ void Dyn_point_list_by_group(uint8_t* list, int32_t kind, const DIMS_VECTOR* sel
         return;
     }
     Sort_run(list + 1, list[0]);
-    if (v == IOGROUP_LIGHTING && kind == BDPT_KIND_SI) {
+    if (v == IOGROUP_LIGHTING && kind == Bdpt_kind_number(BDPT_KIND_SI)) {
         uint8_t more[PTLIST_SIZE];
         if (Bdpt_list_by_name(more, PTLIST_SIZE, kind, nullptr, "SF") != 0)
             return;

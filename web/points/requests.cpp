@@ -44,10 +44,10 @@ struct POINT_KIND_ROW {
     int32_t addr_table, name_pnum, value_pnum;
 };
 constexpr POINT_KIND_ROW point_kinds[] = {
-    {XK_READ_INPUTS, XK_READ_INPUT, BDPT_KIND_OI, "input", dbsy_digi_oi_bdpt_num, digi_name, digi_current_value},
-    {XK_READ_RELAYS, XK_READ_RELAY, BDPT_KIND_RO, "relay", dbsy_digi_ro_bdpt_num, digi_name, digi_current_value},
-    {XK_READ_SENSORS, XK_READ_SENSOR, BDPT_KIND_SI, "sensor", dbsy_anlg_si_bdpt_num, anlg_name, anlg_current_value},
-    {XK_READ_VAR_OUTS, XK_READ_VAR_OUT, BDPT_KIND_VO, "var_output", dbsy_anlg_vo_bdpt_num, anlg_name,
+    {XK_READ_INPUTS, XK_READ_INPUT, Bdpt_kind_number(BDPT_KIND_OI), "input", dbsy_digi_oi_bdpt_num, digi_name, digi_current_value},
+    {XK_READ_RELAYS, XK_READ_RELAY, Bdpt_kind_number(BDPT_KIND_RO), "relay", dbsy_digi_ro_bdpt_num, digi_name, digi_current_value},
+    {XK_READ_SENSORS, XK_READ_SENSOR, Bdpt_kind_number(BDPT_KIND_SI), "sensor", dbsy_anlg_si_bdpt_num, anlg_name, anlg_current_value},
+    {XK_READ_VAR_OUTS, XK_READ_VAR_OUT, Bdpt_kind_number(BDPT_KIND_VO), "var_output", dbsy_anlg_vo_bdpt_num, anlg_name,
      anlg_current_value},
 };
 const POINT_KIND_ROW* Kind_of_code(int32_t code)
@@ -64,7 +64,7 @@ const POINT_KIND_ROW* Kind_row(int32_t kind)
             return &r;
     return nullptr;
 }
-bool Digital(int32_t kind) { return kind == BDPT_KIND_OI || kind == BDPT_KIND_RO; }
+bool Digital(int32_t kind) { return kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO); }
 
 constexpr uint16_t point_clear_list[] = {3, XK_NODE, XK_MOD, XK_POINT};
 constexpr uint16_t offset_clear_list[] = {5, XK_NODETYPE, XK_NODE, XK_MOD, XK_POINT, XK_VALUE};
@@ -123,7 +123,7 @@ uint8_t Xml_read_points(XML_NODE* root, XML_ARG*, int32_t code)
         BDPT_REC rec{};
         Bdpt_decode_addr(&rec, k->kind, addr);
         Bdpt_to_text(&rec);
-        const int32_t legacy = pv::ecio_legacy_iotype() == LEGACY_EXPANSION && rec.kind < BDPT_KIND_BOARD_COUNT ? 1 : 0;
+        const int32_t legacy = pv::ecio_legacy_iotype() == LEGACY_EXPANSION && rec.kind < Bdpt_kind_number(BDPT_KIND_BOARD_COUNT) ? 1 : 0;
         char name[XML_TEXT_SIZE], units[XML_TEXT_SIZE];
         uint8_t row = 0;
         Point_name(name, *k, i);
@@ -166,7 +166,7 @@ bool Xml_point_value(XML_NODE* element, const XML_ARG* args, char* value_text, c
         char units[XML_TEXT_SIZE];
         Unit_text(units, unit);
         const float v = Db_getfval(anlg_current_value, DB_IDX_POINT, p);
-        if (kind == BDPT_KIND_SI &&
+        if (kind == Bdpt_kind_number(BDPT_KIND_SI) &&
             !Xml_set_value_attr(element, {Xml_item_f2("offset", Db_getfval(anlg_calibration, DB_IDX_POINT, p))}))
             return false;
         if (row == f2ptype_per_units[UNIT_PPM]) {
@@ -248,12 +248,12 @@ uint8_t Xml_read_alarm_relays(XML_NODE* root, XML_ARG*)
                                           Xml_item_text("name", name), Xml_item_int("number", i)}))
             return 0;
         XML_NODE* out = Xml_add_value_elem(r, {Xml_item_none("relay_output")});
-        if (!out || !Point_place(out, BDPT_KIND_RO, ro))
+        if (!out || !Point_place(out, Bdpt_kind_number(BDPT_KIND_RO), ro))
             return 0;
         const int32_t oi = Db_getval(glob_oab_enable_oi, i);
         if (Db_getval(glob_oab_enable_oi_needed, i) != 0 && oi != 0) {
             XML_NODE* in = Xml_add_value_elem(r, {Xml_item_none("enable_input")});
-            if (!in || !Point_place(in, BDPT_KIND_OI, oi))
+            if (!in || !Point_place(in, Bdpt_kind_number(BDPT_KIND_OI), oi))
                 return 0;
         }
     }
@@ -281,7 +281,7 @@ uint8_t Xml_set_offset(XML_NODE* root, XML_ARG* args)
     }
     // Only a sensor input that exists takes an offset.
     int32_t kind = 0;
-    const int32_t p = Xml_nodetype_arg(args, &kind) && kind == BDPT_KIND_SI ? Named_point(args, kind).point : 0;
+    const int32_t p = Xml_nodetype_arg(args, &kind) && kind == Bdpt_kind_number(BDPT_KIND_SI) ? Named_point(args, kind).point : 0;
     if (p == 0) {
         resp_error = XE_NO_BPIDX;
         return 0;

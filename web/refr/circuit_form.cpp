@@ -510,7 +510,7 @@ void Alarm_items(XML_NODE* root, REFR_FORM* f, const UNIT_TEXTS& units)
 }
 
 // Only circuits on the controller's own inputs and outputs have this form.
-bool Own_io_circuit(const REFR_FORM& f) { return Db_getval(rfct_type, G(f), C(f)) == RFCT_TYPE_OWN_SENSORS; }
+bool Own_io_circuit(const REFR_FORM& f) { return Db_getval_of<rfct_type>(G(f), C(f)) == RFCT_TYPE_OWN_SENSORS; }
 
 }  // namespace
 

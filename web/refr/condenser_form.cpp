@@ -135,8 +135,8 @@ uint8_t Xml_read_condenser(XML_NODE* root, XML_ARG* args)
         if (!Refr_form_add_float(root, "value", psi, RF_ROW_PRESSURE))
             return 0;
     }
-    const int32_t style = Db_getval(rfcd_cond_style, rk);
-    if (!Refr_form_add_choice(root, "cond_type", LIS_CONDENSER_TYPE, style, "index"))
+    const RFCD_COND_STYLE style = Db_getval_of<rfcd_cond_style>(rk);
+    if (!Refr_form_add_choice(root, "cond_type", LIS_CONDENSER_TYPE, Param_value_number(style), "index"))
         return 0;
     if (style != RFCD_COND_STYLE_AIR_COOLED)
         return 1;

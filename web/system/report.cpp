@@ -263,7 +263,7 @@ void Refrigeration(REPORT& r)
         With_units(pv_text, sizeof pv_text, b, units);
         Four_columns(r, name, Type_text(Get_rack_type_text, 0, rk, f), sp, pv_text);
         // The condenser belongs to the rack: shown once, under the rack's first group.
-        const int32_t style = Db_getval(rfcd_cond_style, rk);
+        const RFCD_COND_STYLE style = Db_getval_of<rfcd_cond_style>(rk);
         if (style != RFCD_COND_STYLE_NONE && First_group_of_rack(s)) {
             const int32_t sensor = Db_getval(rfcd_cntl_sensor_type, rk);
             const char* cu = sensor == COND_SENSOR_PRESSURE_A || sensor == COND_SENSOR_PRESSURE_B ? pres_units
@@ -271,7 +271,7 @@ void Refrigeration(REPORT& r)
             Condenser_setpoint_text(a, sizeof a, rk);
             Condenser_value_text(b, sizeof b, rk);
             char condenser[TEXT_SIZE];
-            Four_columns(r, Condenser_name_text(condenser, sizeof condenser, rk), List_entry_text(LIS_CONDENSER_TYPE, style),
+            Four_columns(r, Condenser_name_text(condenser, sizeof condenser, rk), List_entry_text(LIS_CONDENSER_TYPE, Param_value_number(style)),
                          With_units(sp, sizeof sp, a, cu), With_units(pv_text, sizeof pv_text, b, cu));
         }
         const int32_t circuits = Circuit_count(s);
@@ -288,7 +288,7 @@ void Refrigeration(REPORT& r)
 
 bool Defrost_listed(int32_t s, int32_t t)
 {
-    return Db_getval(rfct_type, s, t) == RFCT_TYPE_OWN_SENSORS && Db_getval(rfct_defr_type, s, t) != 0 &&
+    return Db_getval_of<rfct_type>(s, t) == RFCT_TYPE_OWN_SENSORS && Db_getval(rfct_defr_type, s, t) != 0 &&
            Db_getval(rfct_defr_num_per_day, s, t) != 0;
 }
 
@@ -389,7 +389,7 @@ void Schedules(REPORT& r)
                 Line(r, "   %s: %s\r\n", Ph(FPH_Digital_input), Ph(FPH_Not_configured));
             } else {
                 BDPT_REC rec{};
-                Bdpt_lookup(&rec, BDPT_KIND_OI, point);
+                Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_OI), point);
                 Bdpt_to_text(&rec);
                 Db_gets(text, digi_name, DB_IDX_POINT, point);
                 Line(r, "   %s: %-6.6s %s\r\n", Ph(FPH_Digital_input), rec.text, text);
@@ -491,7 +491,7 @@ void Digital_points(REPORT& r, int32_t kind)
     const int32_t count = Point_list(list, kind);
     if (count == 0)
         return;
-    const bool relays = kind == BDPT_KIND_RO;
+    const bool relays = kind == Bdpt_kind_number(BDPT_KIND_RO);
     Heading(r, relays ? FPH_Relays : FPH_OnSLASHOff_Inputs);
     Line(r, "%-16.16s %-10.10s %-7.7s %s\r\n", Ph(FPH_Name), Ph(FPH_Type), Ph(FPH_Address), Ph(FPH_Value));
     char name[TEXT_SIZE], state[TEXT_SIZE];
@@ -501,7 +501,7 @@ void Digital_points(REPORT& r, int32_t kind)
         Db_gets(name, digi_name, DB_IDX_POINT, point);
         const int32_t type = Db_getval(digi_value_type, DB_IDX_POINT, point);
         const char* type_text = relays                          ? Relay_type_text(type)
-                                : rec.kind == BDPT_KIND_CAL     ? Ph(FPH_Calc)
+                                : rec.kind == Bdpt_kind_number(BDPT_KIND_CAL)     ? Ph(FPH_Calc)
                                                                 : Input_type_text(type);
         Digital_point_state_text(state, sizeof state, point);
         Line(r, "%-16.16s %-10.10s %-7.7s %s\r\n", name, type_text, rec.text, state);
@@ -512,7 +512,7 @@ void Digital_points(REPORT& r, int32_t kind)
 void Sensor_points(REPORT& r)
 {
     uint8_t list[POINT_LIST_SIZE];
-    const int32_t count = Point_list(list, BDPT_KIND_SI);
+    const int32_t count = Point_list(list, Bdpt_kind_number(BDPT_KIND_SI));
     if (count == 0)
         return;
     Heading(r, FPH_Sensor_Inputs);
@@ -521,9 +521,9 @@ void Sensor_points(REPORT& r)
     char name[TEXT_SIZE], type[TEXT_SIZE], offset[TEXT_SIZE], value[TEXT_SIZE];
     for (int32_t k = 1; k <= count && !r.full; ++k) {
         const int32_t point = list[k];
-        const BDPT_REC rec = Point_address(BDPT_KIND_SI, point);
+        const BDPT_REC rec = Point_address(Bdpt_kind_number(BDPT_KIND_SI), point);
         Db_gets(name, anlg_name, DB_IDX_POINT, point);
-        if (rec.kind == BDPT_KIND_CAL) {
+        if (rec.kind == Bdpt_kind_number(BDPT_KIND_CAL)) {
             uint8_t row = 0;
             const int32_t unit = Db_get_units(&row, anlg_current_value, DB_IDX_POINT, point);
             std::snprintf(type, sizeof type, "%s (%s)", Ph(FPH_Calc), List_entry_text(LIS_UNITS, unit));
@@ -541,7 +541,7 @@ void Sensor_points(REPORT& r)
 void Variable_outputs(REPORT& r)
 {
     uint8_t list[POINT_LIST_SIZE];
-    const int32_t count = Point_list(list, BDPT_KIND_VO);
+    const int32_t count = Point_list(list, Bdpt_kind_number(BDPT_KIND_VO));
     if (count == 0)
         return;
     Heading(r, FPH_Variable_Outputs);
@@ -549,7 +549,7 @@ void Variable_outputs(REPORT& r)
     char name[TEXT_SIZE], value[TEXT_SIZE];
     for (int32_t k = 1; k <= count && !r.full; ++k) {
         const int32_t point = list[k];
-        const BDPT_REC rec = Point_address(BDPT_KIND_VO, point);
+        const BDPT_REC rec = Point_address(Bdpt_kind_number(BDPT_KIND_VO), point);
         Db_gets(name, anlg_name, DB_IDX_POINT, point);
         Analog_point_value_text(value, sizeof value, point);
         Line(r, "%-16.16s %-10.10s %-7.7s %s\r\n", name,
@@ -617,10 +617,10 @@ void Node_texts(NODE_TEXTS& t, int32_t node)
     }
     default:
         t.role = NODE_OTHER;
-        Node_name_text(t.name, sizeof t.name, BDPT_KIND_GN, node);
+        Node_name_text(t.name, sizeof t.name, Bdpt_kind_number(BDPT_KIND_GN), node);
         break;
     }
-    const BDPT_REC rec = Point_address(BDPT_KIND_GN, node);
+    const BDPT_REC rec = Point_address(Bdpt_kind_number(BDPT_KIND_GN), node);
     Obj_copy(t.address, sizeof t.address, rec.text);
 }
 
@@ -642,7 +642,7 @@ void Transfer_text(char* out, size_t size, int32_t node, int32_t time, int32_t s
                          Db_getval(syst_mmiunits_time));
         return;
     }
-    Obj_copy(out, size, Ph(Ref_node_comm_status(BDPT_KIND_GN, node) != 0 ? FPH_Fail : FPH_Offline));
+    Obj_copy(out, size, Ph(Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_GN), node) != 0 ? FPH_Fail : FPH_Offline));
 }
 
 void Controllers(REPORT& r, const uint8_t* nodes, int32_t count)
@@ -901,12 +901,12 @@ size_t Build_system_report(char* buffer, size_t size)
     Hvac(r);
     Lighting(r);
     Separator(r);
-    Digital_points(r, BDPT_KIND_RO);
-    Digital_points(r, BDPT_KIND_OI);
+    Digital_points(r, Bdpt_kind_number(BDPT_KIND_RO));
+    Digital_points(r, Bdpt_kind_number(BDPT_KIND_OI));
     Sensor_points(r);
     Variable_outputs(r);
     uint8_t nodes[POINT_LIST_SIZE];
-    const int32_t node_count = Point_list(nodes, BDPT_KIND_GN);
+    const int32_t node_count = Point_list(nodes, Bdpt_kind_number(BDPT_KIND_GN));
     if (node_count != 0)
         Controllers(r, nodes, node_count);
     Separator(r);

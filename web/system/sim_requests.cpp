@@ -301,9 +301,9 @@ uint8_t Xml_sim_write_misc_value(XML_NODE* root, XML_ARG* args)
     const int32_t point = rec.point;
     if (point == 0)
         return 1;
-    if (kind == BDPT_KIND_OI || kind == BDPT_KIND_RO) {
+    if (kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO)) {
         Gl_putval(ival, digi_current_value, DB_IDX_POINT, point);
-    } else if (kind == BDPT_KIND_SI) {
+    } else if (kind == Bdpt_kind_number(BDPT_KIND_SI)) {
         const auto value = static_cast<float>(fval);
         float stored = value;
         if (Db_getval(syst_mmiunits_pres) != PRES_PSI || Db_getval(syst_mmiunits_temp) != TEMP_DEGF) {

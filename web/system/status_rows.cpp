@@ -276,7 +276,7 @@ int32_t Dyn_rail_heat_status(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_C
             Db_gets(name, anlg_name, DB_IDX_POINT, point);
         if (selection)
             (*selection)[DK_BPIDX] = point;
-        if (Ref_node_comm_status(BDPT_KIND_SI, point) == 0)
+        if (Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_SI), point) == 0)
             std::snprintf(value, sizeof value, "%s", Ph(FPH_OffLn));
         else
             Point_ref_value_text(value, sizeof value, pnum, 0);
@@ -310,7 +310,7 @@ int32_t Dyn_leak_detector_status(const TAB_DEF* tab, DIMS_VECTOR* selection, FIE
     shunts = shunts > dim_kind[DK_SHNT].count ? dim_kind[DK_SHNT].count : shunts;
     for (int32_t i = 1; i <= shunts && n < ROW_LIMIT; ++i)
         Leak_point_row(tab, selection, rows, &n, Db_getval(glob_leak_shunt_relay, d, i), glob_leak_shunt_relay);
-    if (Db_getval(glob_leak_type, d) != GLOB_LEAK_TYPE_HGM)
+    if (Db_getval_of<glob_leak_type>(d) != GLOB_LEAK_TYPE_HGM)
         return n;
     if (Db_getval(glob_leak_system_error, d) != 0)
         Leak_point_row(tab, selection, rows, &n, Db_getval(glob_leak_sys_error, d), glob_leak_sys_error);
@@ -343,7 +343,7 @@ int32_t Dyn_meter_reset_buttons(const TAB_DEF* tab, DIMS_VECTOR* selection, FIEL
     const WEB_STATUS_PUTS none{};
     const WEB_STATUS_PUTS& puts = web_status_puts ? *web_status_puts : none;
     int32_t n = 0;
-    if (m >= 1 && m <= dim_kind[DK_EM].count && Db_getval(emon_is_an_emon, m) == EMON_IS_AN_EMON_GENERIC) {
+    if (m >= 1 && m <= dim_kind[DK_EM].count && Db_getval_of<emon_is_an_emon>(m) == EMON_IS_AN_EMON_GENERIC) {
         static constexpr MMI_ID BUTTONS[METER_NODE_BUTTONS] = {FPH_Press_to_reset_meter, FPH_Press_to_reset_hours,
                                                                FPH_Press_to_reset_peak_kW_value};
         for (int32_t k = 0; k < METER_NODE_BUTTONS; ++k)
@@ -366,7 +366,7 @@ int32_t Dyn_suction_float_view(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD
     const int32_t r = Selected(selection, DK_RK), g = Selected(selection, DK_SG);
     if (!rows || r < 1 || r > dim_kind[DK_RK].count || g < 1 || g > dim_kind[DK_SG].count)
         return 0;
-    const int32_t rack_type = Db_getval(refr_type_of_rack, r);
+    const REFR_TYPE_OF_RACK rack_type = Db_getval_of<refr_type_of_rack>(r);
     if ((rack_type == REFR_TYPE_OF_RACK_RACK && Db_getval(rfsg_float_on_type, g) == 0) ||
         (rack_type == REFR_TYPE_OF_RACK_GENERIC && Db_getval(rfsg_voz_use_suct_float, g) == 0))
         return 0;

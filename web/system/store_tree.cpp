@@ -259,7 +259,7 @@ POINT Group_point(int32_t sg)
 {
     return Db_getval(rfgn_pack, sg) != 0 ? Point_from_parm(rfgn_pack, sg) : Point_from_parm(rfsg_sctn_psi, sg);
 }
-bool Single_entry(int32_t sg) { return Db_getval(refr_type_of_rack, sg) == REFR_TYPE_OF_RACK_SINGLE; }
+bool Single_entry(int32_t sg) { return Db_getval_of<refr_type_of_rack>(sg) == REFR_TYPE_OF_RACK_SINGLE; }
 TEXT Group_value(int32_t sg)
 {
     TEXT v, u;
@@ -320,7 +320,7 @@ bool Group_row(LIST& list, int32_t r, int32_t sg, const POINT& p, DEVICE_COUNTER
     const bool single = Single_entry(sg);
     const TEXT value = single ? TEXT{} : Group_value(sg);
     ITEMS a;
-    a.Int("host", this_81_addr).Int("nodetype", single ? NODETYPE_NONE : BDPT_KIND_SI).Text("addr", p.rec.text);
+    a.Int("host", this_81_addr).Int("nodetype", single ? NODETYPE_NONE : Bdpt_kind_number(BDPT_KIND_SI)).Text("addr", p.rec.text);
     a.Int("filex", FILEX_NONE).Text("modelname", "").Int("combo", single ? COMBO_RACK_GROUP : COMBO_PACK_GROUP);
     a.Int("comboindex", single ? c.single++ : c.group++).Int("comboindexall", c.all++).Int("bpidx", p.rec.point);
     a.Int("node", p.rec.node).Int("alarm", Suction_group_in_alarm(sg) ? 1 : 0).Int("online", 1);
@@ -345,7 +345,7 @@ bool Compressor_rows(LIST& list, int32_t sg, DEVICE_COUNTERS& c, int32_t condens
         Xml_list_entry_text(value.s, LIS_COMPRESSOR_STATUS, Compressor_state_code(sg, cp));
         const POINT p = Point_from_parm(rfcp_outp, sg, cp);
         ITEMS a;
-        a.Int("host", this_81_addr).Int("nodetype", BDPT_KIND_OI).Text("addr", p.rec.text).Int("filex", FILEX_NONE);
+        a.Int("host", this_81_addr).Int("nodetype", Bdpt_kind_number(BDPT_KIND_OI)).Text("addr", p.rec.text).Int("filex", FILEX_NONE);
         a.Text("modelname", "").Int("combo", COMBO_COMPRESSOR).Int("comboindex", c.comp++);
         a.Int("comboindexall", c.all++).Int("bpidx", p.rec.point).Int("node", p.rec.node).Int("alarm", p.Alarm());
         a.Int("online", 1).Int("mod", p.rec.board).Int("point", p.rec.channel).Int("condenser", condenser);
@@ -358,7 +358,7 @@ bool Compressor_rows(LIST& list, int32_t sg, DEVICE_COUNTERS& c, int32_t condens
     return true;
 }
 
-bool Evaporator_row(LIST& list, int32_t r, int32_t sg, int32_t ct, int32_t e, int32_t type, DEVICE_COUNTERS& c)
+bool Evaporator_row(LIST& list, int32_t r, int32_t sg, int32_t ct, int32_t e, RFCT_TYPE type, DEVICE_COUNTERS& c)
 {
     const bool generic = type == RFCT_TYPE_GENERIC;
     const POINT p = generic ? Point_from_parm(rfgn_addr, sg, ct, 1) : Point_from_parm(rfct_case_temp, sg, ct, e);
@@ -380,7 +380,7 @@ bool Evaporator_row(LIST& list, int32_t r, int32_t sg, int32_t ct, int32_t e, in
     const TEXT prefix = !st.online ? Phrase(FPH_OffLn) : defrost ? Phrase(FPH_Defr) : TEXT{};
     const TEXT value = Prefixed_value(prefix.s, Utf8(temp), list.temp.s);
     ITEMS a;
-    a.Int("host", this_81_addr).Int("nodetype", generic ? BDPT_KIND_GN : BDPT_KIND_SI).Text("addr", p.rec.text);
+    a.Int("host", this_81_addr).Int("nodetype", generic ? Bdpt_kind_number(BDPT_KIND_GN) : Bdpt_kind_number(BDPT_KIND_SI)).Text("addr", p.rec.text);
     a.Int("filex", generic ? slot.filex : FILEX_NONE).Text("modelname", slot.model.s).Int("combo", COMBO_CIRCUIT);
     a.Int("comboindex", c.evap++).Int("bpidx", p.rec.point).Int("alarm", st.alarm).Int("online", st.online);
     a.Int("defrost", defrost ? 1 : 0).Int("node", p.rec.node).Int("mod", p.rec.board).Int("point", p.rec.channel);
@@ -395,7 +395,7 @@ bool Circuit_rows(LIST& list, int32_t r, int32_t sg, DEVICE_COUNTERS& c)
 {
     const int32_t circuits = Circuit_count(sg);
     for (int32_t ct = 1; ct <= circuits; ++ct) {
-        const int32_t type = Db_getval(rfct_type, sg, ct);
+        const RFCT_TYPE type = Db_getval_of<rfct_type>(sg, ct);
         if (type != RFCT_TYPE_GENERIC && type != RFCT_TYPE_OWN_SENSORS)
             continue;
         const int32_t evaps = Num_evaps_in_circuit(sg - 1, ct - 1);
@@ -428,10 +428,10 @@ bool Generic_pack_row(LIST& list, int32_t r, int32_t sg)
     Suction_group_name_text(name.s, sizeof name.s, sg);
     const TEXT value = Single_entry(sg) ? TEXT{} : Group_value(sg);
     ITEMS a;
-    a.Int("host", this_81_addr).Int("filex", slot.filex).Int("nodetype", BDPT_KIND_GN).Text("addr", p.rec.text);
+    a.Int("host", this_81_addr).Int("filex", slot.filex).Int("nodetype", Bdpt_kind_number(BDPT_KIND_GN)).Text("addr", p.rec.text);
     a.Int("bpidx", p.rec.point).Int("node", p.rec.node).Int("alarm", st.alarm).Int("online", st.online);
     a.Int("mod", p.rec.board).Int("point", p.rec.channel);
-    a.Int("condenser", Db_getval(rfcd_cond_style, r) == RFCD_COND_STYLE_AIR_COOLED ? 1 : 0);
+    a.Int("condenser", Db_getval_of<rfcd_cond_style>(r) == RFCD_COND_STYLE_AIR_COOLED ? 1 : 0);
     a.Text("value", Single_entry(sg) ? " " : value.s);
     return Generic_add(list, a, Utf8(name), GENERIC_REFR, FPH_Refrigeration);
 }
@@ -440,7 +440,7 @@ bool Generic_circuit_rows(LIST& list, int32_t r, int32_t sg)
 {
     const int32_t circuits = Circuit_count(sg);
     for (int32_t ct = 1; ct <= circuits; ++ct) {
-        if (Db_getval(rfct_type, sg, ct) != RFCT_TYPE_GENERIC)
+        if (Db_getval_of<rfct_type>(sg, ct) != RFCT_TYPE_GENERIC)
             continue;
         const int32_t evaps = Num_evaps_in_circuit(sg - 1, ct - 1);
         for (int32_t e = 1; e <= evaps; ++e) {
@@ -453,7 +453,7 @@ bool Generic_circuit_rows(LIST& list, int32_t r, int32_t sg)
             Circuit_temp_text(temp.s, sizeof temp.s, sg, ct, e);
             const TEXT value = Prefixed_value(nullptr, Utf8(temp), list.temp.s);
             ITEMS a;
-            a.Int("host", this_81_addr).Int("filex", slot.filex).Int("nodetype", BDPT_KIND_GN).Text("addr", p.rec.text);
+            a.Int("host", this_81_addr).Int("filex", slot.filex).Int("nodetype", Bdpt_kind_number(BDPT_KIND_GN)).Text("addr", p.rec.text);
             a.Int("bpidx", p.rec.point).Int("alarm", st.alarm).Int("online", st.online).Int("node", p.rec.node);
             a.Int("mod", p.rec.board).Int("point", p.rec.channel).Text("value", value.s);
             if (!Generic_add(list, a, Utf8(name), GENERIC_REFR, FPH_Refrigeration))
@@ -469,7 +469,7 @@ bool Generic_hvac_rows(LIST& list)
 {
     const int32_t units = Hvac_count();
     for (int32_t h = 1; h <= units; ++h) {
-        if (Db_getval(hvac_ahu_exists, h) == 0 || Db_getval(hvac_cntl_mthd, h) != HVAC_CNTL_MTHD_GENERIC)
+        if (Db_getval(hvac_ahu_exists, h) == 0 || Db_getval_of<hvac_cntl_mthd>(h) != HVAC_CNTL_MTHD_GENERIC)
             continue;
         const POINT p = Point_from_parm(hvgn_addr, h);
         if (p.rec.point == 0)
@@ -484,7 +484,7 @@ bool Generic_hvac_rows(LIST& list)
         name.s[XML_TEXT_SIZE - 1] = '\0';
         ITEMS a;
         a.Int("host", this_81_addr).Int("filex", slot.filex).Int("alarm", st.alarm).Int("online", st.online);
-        a.Int("nodetype", BDPT_KIND_GN).Text("addr", p.rec.text).Int("bpidx", p.rec.point).Int("node", p.rec.node);
+        a.Int("nodetype", Bdpt_kind_number(BDPT_KIND_GN)).Text("addr", p.rec.text).Int("bpidx", p.rec.point).Int("node", p.rec.node);
         a.Int("mod", p.rec.board).Int("point", p.rec.channel).Text("value", shown.s);
         if (!Generic_add(list, a, Utf8(name), GENERIC_HVAC, FPH_HVAC))
             return false;
@@ -498,7 +498,7 @@ bool Generic_meter_rows(LIST& list)
 {
     const int32_t meters = Meter_count();
     for (int32_t m = 1; m <= meters; ++m) {
-        if (Db_getval(emon_is_an_emon, m) != EMON_IS_AN_EMON_GENERIC)
+        if (Db_getval_of<emon_is_an_emon>(m) != EMON_IS_AN_EMON_GENERIC)
             continue;
         const POINT p = Point_from_parm(emgn_addr, m);
         if (p.rec.point == 0)
@@ -508,7 +508,7 @@ bool Generic_meter_rows(LIST& list)
         TEXT line, name, value;
         Meter_line_text(line.s, sizeof line.s, m, LINE_PARTS{name.s, value.s, sizeof name.s});
         ITEMS a;
-        a.Int("host", this_81_addr).Int("filex", slot.filex).Int("nodetype", BDPT_KIND_EM).Int("alarm", st.alarm);
+        a.Int("host", this_81_addr).Int("filex", slot.filex).Int("nodetype", Bdpt_kind_number(BDPT_KIND_EM)).Int("alarm", st.alarm);
         a.Int("online", st.online).Text("addr", p.rec.text).Int("bpidx", p.rec.point).Int("node", p.rec.node);
         a.Int("mod", p.rec.board).Int("point", p.rec.channel).Text("value", Utf8(value));
         if (!Generic_add(list, a, Utf8(name), GENERIC_METER, FPH_Meter))
@@ -552,12 +552,12 @@ bool Zone_rows(LIST& list, int32_t z, LIGHTING_COUNTERS& c)
             return false;
     }
     if (Db_getval(lite_dimmer_enable, z) != 0) {
-        const POINT p = Point_of_kind(BDPT_KIND_VO, Db_getval(lite_dimmer, z));
+        const POINT p = Point_of_kind(Bdpt_kind_number(BDPT_KIND_VO), Db_getval(lite_dimmer, z));
         const int32_t online = Node_online(p);
         LINE l;
         Lighting_line_text(l.line.s, sizeof l.line.s, LITE_LINE_DIMMER, z, 0, p.rec.point, online != 0, l.Parts());
         ITEMS a;
-        a.Int("host", this_81_addr).Int("nodetype", BDPT_KIND_VO).Int("alarm", p.Alarm()).Int("online", online);
+        a.Int("host", this_81_addr).Int("nodetype", Bdpt_kind_number(BDPT_KIND_VO)).Int("alarm", p.Alarm()).Int("online", online);
         a.Text("addr", p.rec.text).Int("combo", COMBO_ZONE).Int("comboindex", c.dimmer++).Int("bpidx", p.rec.point);
         a.Int("node", p.rec.node).Int("mod", p.rec.board).Int("point", p.rec.channel).Int("indent", INDENT_ITEM);
         a.Int("arg1", z).Text("value", Utf8(l.value));
@@ -572,12 +572,12 @@ bool Zone_rows(LIST& list, int32_t z, LIGHTING_COUNTERS& c)
         const int32_t room = di < 0 ? 0 : Db_dim_count(parm_def[di], 1);
         const int32_t relays = Db_getval(lite_num_of_relays, z);
         for (int32_t n = 1; n <= relays && n <= room; ++n) {
-            const POINT p = Point_of_kind(BDPT_KIND_RO, Db_getval(lite_zone_relays, z, n));
+            const POINT p = Point_of_kind(Bdpt_kind_number(BDPT_KIND_RO), Db_getval(lite_zone_relays, z, n));
             const int32_t online = Node_online(p);
             LINE l;
             Lighting_line_text(l.line.s, sizeof l.line.s, LITE_LINE_RELAY, z, n, p.rec.point, online != 0, l.Parts());
             ITEMS a;
-            a.Int("host", this_81_addr).Int("nodetype", BDPT_KIND_RO).Int("alarm", p.Alarm()).Int("online", online);
+            a.Int("host", this_81_addr).Int("nodetype", Bdpt_kind_number(BDPT_KIND_RO)).Int("alarm", p.Alarm()).Int("online", online);
             Point_items(a, p, COMBO_ZONE, c.circuit++);
             a.Int("indent", INDENT_ITEM).Text("value", Utf8(l.value));
             ITEMS ch;
@@ -592,7 +592,7 @@ bool Zone_rows(LIST& list, int32_t z, LIGHTING_COUNTERS& c)
         return true;
     const int32_t panels =
         contactors ? Count_of(lite_num_of_cutlers, lite_ch_addr) : Count_of(lite_num_of_panels, lite_panel_addr);
-    const int32_t kind = contactors ? BDPT_KIND_CH : BDPT_KIND_LP;
+    const int32_t kind = contactors ? Bdpt_kind_number(BDPT_KIND_CH) : Bdpt_kind_number(BDPT_KIND_LP);
     const int32_t zone_pnum = contactors ? lite_cutler_zone : lite_dererezid_zone;
     const int32_t di = Db_parm_index(zone_pnum);
     const int32_t circuits = di < 0 ? 0 : Db_dim_count(parm_def[di], 1);
@@ -603,7 +603,7 @@ bool Zone_rows(LIST& list, int32_t z, LIGHTING_COUNTERS& c)
             online = Node_online(p);
         } else {
             const int32_t node = Db_getval(lite_dererezid_type) != 0 ? pc : p.rec.node;
-            online = node != 0 && Db_getval(dbsy_node_status, BDPT_KIND_LP + 1, node) != 0 ? 1 : 0;
+            online = node != 0 && Db_getval(dbsy_node_status, Bdpt_kind_number(BDPT_KIND_LP) + 1, node) != 0 ? 1 : 0;
         }
         const int32_t alarm = p.Alarm();
         for (int32_t k = 1; k <= PANEL_CIRCUITS && k <= circuits; ++k) {
@@ -630,7 +630,7 @@ bool Panel_rows(LIST& list, bool contactors, LIGHTING_COUNTERS& c)
 {
     const int32_t panels =
         contactors ? Count_of(lite_num_of_cutlers, lite_ch_addr) : Count_of(lite_num_of_panels, lite_panel_addr);
-    const int32_t kind = contactors ? BDPT_KIND_CH : BDPT_KIND_LP;
+    const int32_t kind = contactors ? Bdpt_kind_number(BDPT_KIND_CH) : Bdpt_kind_number(BDPT_KIND_LP);
     for (int32_t pc = 1; pc <= panels; ++pc) {
         const int32_t number = Db_getval(contactors ? lite_ch_addr : lite_panel_addr, pc);
         const POINT p = Point_of_kind(kind, number);
@@ -664,14 +664,14 @@ bool Meter_rows(LIST& list, MISC_COUNTERS& c)
 {
     const int32_t meters = Meter_count();
     for (int32_t m = 1; m <= meters; ++m) {
-        const bool generic = Db_getval(emon_is_an_emon, m) == EMON_IS_AN_EMON_GENERIC;
+        const bool generic = Db_getval_of<emon_is_an_emon>(m) == EMON_IS_AN_EMON_GENERIC;
         const POINT p = Point_from_parm(generic ? emgn_addr : emon_addr, m);
         const GN_SLOT slot = generic ? Gn_slot(p.rec.point) : GN_SLOT{};
         const int32_t alarm = !generic || p.Has_node() ? p.Alarm() : 0;
         LINE l;
         const int32_t online = Meter_line_text(l.line.s, sizeof l.line.s, m, l.Parts()) ? 1 : 0;
         ITEMS a;
-        a.Int("host", this_81_addr).Int("nodetype", generic ? BDPT_KIND_GN : BDPT_KIND_EM).Int("alarm", alarm);
+        a.Int("host", this_81_addr).Int("nodetype", generic ? Bdpt_kind_number(BDPT_KIND_GN) : Bdpt_kind_number(BDPT_KIND_EM)).Int("alarm", alarm);
         a.Int("online", online).Text("modelname", slot.model.s);
         Point_items(a, p, COMBO_METER, c.meter++);
         a.Text("value", Utf8(l.value));
@@ -698,7 +698,7 @@ bool Rail_rows(LIST& list, MISC_COUNTERS& c)
         TEXT scratch, unit;
         Rail_dewpoint_text(scratch.s, sizeof scratch.s, unit.s, sizeof unit.s);
         ITEMS a;
-        a.Int("host", this_81_addr).Int("nodetype", BDPT_KIND_SI).Int("alarm", online ? 0 : 1).Int("online", online);
+        a.Int("host", this_81_addr).Int("nodetype", Bdpt_kind_number(BDPT_KIND_SI)).Int("alarm", online ? 0 : 1).Int("online", online);
         Point_items(a, p, COMBO_NONE, c.rail_sensor++);
         a.Text("unit", Utf8(unit)).Text("value", Utf8(l.value));
         ITEMS ch;
@@ -714,7 +714,7 @@ bool Rail_rows(LIST& list, MISC_COUNTERS& c)
         const int32_t owner = p.rec.point != 0 ? Db_getval(boot_digi_pnum, DB_IDX_POINT, p.rec.point) : 0;
         const int32_t alarm = !online || Point_parm_in_alarm(n, owner) ? 1 : 0;
         ITEMS a;
-        a.Int("host", this_81_addr).Int("nodetype", BDPT_KIND_RO).Int("alarm", alarm).Int("online", online);
+        a.Int("host", this_81_addr).Int("nodetype", Bdpt_kind_number(BDPT_KIND_RO)).Int("alarm", alarm).Int("online", online);
         Point_items(a, p, COMBO_RELAY, c.relay++);
         a.Text("value", Utf8(l.value)).Int("numberval", Digital_value(p)).Int("indent", INDENT_RAIL_RELAY);
         ITEMS ch;
@@ -766,7 +766,7 @@ bool Leak_rows(LIST& list, MISC_COUNTERS& c)
     const int32_t di = Db_parm_index(glob_leak_monitor_zone);
     const int32_t zones = di < 0 ? 0 : Db_dim_count(parm_def[di], 1);
     for (int32_t d = 1; d <= detectors; ++d) {
-        const bool zoned = Db_getval(glob_leak_type, d) == GLOB_LEAK_TYPE_HGM;
+        const bool zoned = Db_getval_of<glob_leak_type>(d) == GLOB_LEAK_TYPE_HGM;
         const POINT p = Point_from_parm(zoned ? glob_leak_yoko_ppm : glob_leak_detect, d);
         for (int32_t q = zoned ? 1 : 0; q <= (zoned ? LEAK_ZONES : 0); ++q) {
             if (zoned && (q > zones || Db_getval(glob_leak_monitor_zone, d, q) == 0))
@@ -838,7 +838,7 @@ uint8_t Xml_read_devices(XML_NODE* root, XML_ARG*)
     DEVICE_COUNTERS c;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t r = racks[i];
-        const int32_t condenser = Db_getval(rfcd_cond_style, r) > RFCD_COND_STYLE_NONE ? 1 : 0;
+        const int32_t condenser = Db_getval_of<rfcd_cond_style>(r) > RFCD_COND_STYLE_NONE ? 1 : 0;
         if (!Rack_row(list, r, i, c, condenser))
             return 0;
         int32_t groups[REFR_SLOTS_PER_RACK];
@@ -846,7 +846,7 @@ uint8_t Xml_read_devices(XML_NODE* root, XML_ARG*)
         for (int32_t g = 0; g < ng; ++g) {
             const int32_t sg = groups[g];
             const POINT p = Group_point(sg);
-            if (g == 0 && Db_getval(rfcd_cond_style, r) == RFCD_COND_STYLE_AIR_COOLED && !Condenser_row(list, r, p, c, condenser))
+            if (g == 0 && Db_getval_of<rfcd_cond_style>(r) == RFCD_COND_STYLE_AIR_COOLED && !Condenser_row(list, r, p, c, condenser))
                 return 0;
             if (Db_getval(rfgn_pack, sg) != 0)
                 continue;
@@ -905,18 +905,18 @@ uint8_t Xml_read_hvac(XML_NODE* root, XML_ARG*)
     for (int32_t h = 1; h <= units; ++h) {
         if (Db_getval(hvac_ahu_exists, h) == 0)
             continue;
-        const int32_t method = Db_getval(hvac_cntl_mthd, h);
+        const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(h);
         const bool generic = method == HVAC_CNTL_MTHD_GENERIC;
         POINT p;
-        int32_t nodetype = BDPT_KIND_SI;
+        int32_t nodetype = Bdpt_kind_number(BDPT_KIND_SI);
         if (method == HVAC_CNTL_MTHD_RTC) {
             p = Point_from_parm(rtc_addr, h);
         } else if (method == HVAC_CNTL_MTHD_CT_DASH_65 || method == HVAC_CNTL_MTHD_CT_DASH_1024) {
             p = Point_from_parm(hvac_ct_addr, h);
-            nodetype = BDPT_KIND_CT;
+            nodetype = Bdpt_kind_number(BDPT_KIND_CT);
         } else if (generic) {
             p = Point_from_parm(hvgn_addr, h);
-            nodetype = BDPT_KIND_GN;
+            nodetype = Bdpt_kind_number(BDPT_KIND_GN);
         } else {
             p = Point_from_parm(hvac_zone_temp, h, 1);
         }
@@ -951,13 +951,13 @@ uint8_t Xml_read_misc(XML_NODE* root, XML_ARG*)
     if (!Unit_names(root, false))
         return 0;
     MISC_COUNTERS c;
-    static const MISC_KIND ro{mis_ro_count, mis_ro, BDPT_KIND_RO, COMBO_RELAY, STYPE_RELAY, "RO",
+    static const MISC_KIND ro{mis_ro_count, mis_ro, Bdpt_kind_number(BDPT_KIND_RO), COMBO_RELAY, STYPE_RELAY, "RO",
                               Relay_output_line_text, true, false};
-    static const MISC_KIND si{mis_si_count, mis_si, BDPT_KIND_SI, COMBO_SENSOR, STYPE_SENSOR, "SI",
+    static const MISC_KIND si{mis_si_count, mis_si, Bdpt_kind_number(BDPT_KIND_SI), COMBO_SENSOR, STYPE_SENSOR, "SI",
                               Sensor_input_line_text, false, true};
-    static const MISC_KIND oi{mis_oi_count, mis_oi, BDPT_KIND_OI, COMBO_INPUT, STYPE_INPUT, "OI",
+    static const MISC_KIND oi{mis_oi_count, mis_oi, Bdpt_kind_number(BDPT_KIND_OI), COMBO_INPUT, STYPE_INPUT, "OI",
                               Onoff_input_line_text, true, false};
-    static const MISC_KIND vo{mis_vo_count, mis_vo, BDPT_KIND_VO, COMBO_OUTPUT, STYPE_OUTPUT, "VO",
+    static const MISC_KIND vo{mis_vo_count, mis_vo, Bdpt_kind_number(BDPT_KIND_VO), COMBO_OUTPUT, STYPE_OUTPUT, "VO",
                               Var_output_line_text, false, false};
     if (!Meter_rows(list, c) || !Rail_rows(list, c) || !Misc_rows(list, ro, c.relay) ||
         !Misc_rows(list, si, c.sensor) || !Misc_rows(list, oi, c.input) || !Misc_rows(list, vo, c.output) ||
@@ -978,13 +978,13 @@ uint8_t Xml_read_others(XML_NODE* root, XML_ARG*)
         return 0;
     // A row that cannot be added ends its own list only.
     uint8_t drives[POINT_LIST_SIZE] = {};
-    Bdpt_list_by_name(drives, POINT_LIST_SIZE, BDPT_KIND_RX, nullptr, "");
+    Bdpt_list_by_name(drives, POINT_LIST_SIZE, Bdpt_kind_number(BDPT_KIND_RX), nullptr, "");
     for (int32_t i = 1, index = 0; i <= drives[0]; ++i) {
         const int32_t n = drives[i];
-        const POINT p = Point_of_kind(BDPT_KIND_RX, n);
+        const POINT p = Point_of_kind(Bdpt_kind_number(BDPT_KIND_RX), n);
         const TEXT name = Stored_name(octl_name, n);
         ITEMS a;
-        a.Int("host", this_81_addr).Int("nodetype", BDPT_KIND_RX).Int("alarm", p.Alarm()).Text("addr", p.rec.text);
+        a.Int("host", this_81_addr).Int("nodetype", Bdpt_kind_number(BDPT_KIND_RX)).Int("alarm", p.Alarm()).Text("addr", p.rec.text);
         // A drive's row opens the node the drive is.
         a.Int("combo", COMBO_NODE).Int("comboindex", index++).Int("bpidx", p.rec.point).Int("node", p.rec.node);
         a.Int("mod", p.rec.board).Int("point", p.rec.channel);
@@ -1038,17 +1038,17 @@ uint8_t Xml_read_schedule(XML_NODE* root, XML_ARG*)
 
 uint8_t Xml_read_points_oi(XML_NODE* root, XML_ARG*)
 {
-    return Point_list(root, {BDPT_KIND_OI, COMBO_INPUT_POINT, STYPE_ALL_INPUTS, digi_name, "ALL_OI", true, false});
+    return Point_list(root, {Bdpt_kind_number(BDPT_KIND_OI), COMBO_INPUT_POINT, STYPE_ALL_INPUTS, digi_name, "ALL_OI", true, false});
 }
 uint8_t Xml_read_points_ro(XML_NODE* root, XML_ARG*)
 {
-    return Point_list(root, {BDPT_KIND_RO, COMBO_RELAY_POINT, STYPE_ALL_RELAYS, digi_name, "ALL_RO", true, false});
+    return Point_list(root, {Bdpt_kind_number(BDPT_KIND_RO), COMBO_RELAY_POINT, STYPE_ALL_RELAYS, digi_name, "ALL_RO", true, false});
 }
 uint8_t Xml_read_points_si(XML_NODE* root, XML_ARG*)
 {
-    return Point_list(root, {BDPT_KIND_SI, COMBO_SENSOR_POINT, STYPE_ALL_SENSORS, anlg_name, "ALL_SI", false, true});
+    return Point_list(root, {Bdpt_kind_number(BDPT_KIND_SI), COMBO_SENSOR_POINT, STYPE_ALL_SENSORS, anlg_name, "ALL_SI", false, true});
 }
 uint8_t Xml_read_points_vo(XML_NODE* root, XML_ARG*)
 {
-    return Point_list(root, {BDPT_KIND_VO, COMBO_OUTPUT_POINT, STYPE_ALL_OUTPUTS, anlg_name, "ALL_VO", false, false});
+    return Point_list(root, {Bdpt_kind_number(BDPT_KIND_VO), COMBO_OUTPUT_POINT, STYPE_ALL_OUTPUTS, anlg_name, "ALL_VO", false, false});
 }

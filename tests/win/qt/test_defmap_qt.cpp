@@ -59,7 +59,7 @@ protected:
     {
         if (pv::rfct_num_of_circuits(sg - 1) < ct)
             pv::rfct_num_of_circuits(sg - 1) = static_cast<uint8_t>(ct);
-        pv::raw::rfct_type(sg - 1, ct - 1) = static_cast<uint8_t>(type);
+        pv::raw::rfct_type(sg - 1, ct - 1) = Param_value_from_number<RFCT_TYPE>(type);
         pv::raw::rfct_defr_type(sg - 1, ct - 1) = static_cast<uint8_t>(kind);
         pv::raw::rfct_defr_num_per_day(sg - 1, ct - 1) = static_cast<uint8_t>(starts.size());
         pv::raw::rfct_defr_interval(sg - 1, ct - 1) = static_cast<uint8_t>(minutes);
@@ -236,7 +236,7 @@ TEST_F(DefrostMapQt, DoubleClickOpensTheCircuitScreenOfItsType)
         Circuit(1, 1, 4, 30, {100});
         Collect_defrost_rows();
         ASSERT_EQ(defrost_map_row_count, 1);
-        pv::raw::rfct_type(0, 0) = static_cast<uint8_t>(c.type);
+        pv::raw::rfct_type(0, 0) = Param_value_from_number<RFCT_TYPE>(c.type);
         int32_t screen = 0;
         EXPECT_EQ(Defrost_map_open_row(0, &screen), c.screen != 0) << c.type;
         EXPECT_EQ(screen, c.screen) << c.type;

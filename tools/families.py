@@ -1,0 +1,86 @@
+"""The code families the compiler holds as scoped enumerations, and the fence of each: how many
+untyped uses each folder may still hold (tools/check_families.py counts them).
+
+An untyped use is a place where a number becomes a member of the family, or a member a number, by
+hand: a cast to the family's type (static_cast<TYPE>(n), TYPE(n)) or a call of one of the
+family's conversions outside the family's home and edges.  The home declares the type and its
+conversions; an edge is a file that reads or writes the family's stored or wire form (a record's
+byte, a request's attribute, a generated accessor) and converts there, once.  Everywhere else a
+family's value is held, passed and compared in its own type, so that `kind == 2`, a copy of a
+member under another name, or a switch that forgets a member stop the build.
+
+Each family's `limits` are the measured counts per folder (a folder not named holds 0): lower one
+when uses move to the family's type, never raise it.  `limits = None` marks a family that is not
+yet a scoped type; the check passes it over.
+"""
+
+FAMILIES = {
+    # Point kinds (OI .. GN and the further kinds a record resolves to).
+    "point_kind": {
+        "type": "BDPT_KIND",
+        "conversions": ("Bdpt_kind_from_number", "Bdpt_kind_number"),
+        "homes": ("db/pointkind.h",),
+        "edges": (),
+        # Code that still holds a kind in an integer converts at each member it names.
+        "limits": {
+            "db": 158,
+            "nodes": 19,
+            "link": 5,
+            "alarm": 44,
+            "flash": 73,
+            "Mmi": 112,
+            "http": 5,
+            "system": 68,
+            "control": 149,
+            "format": 63,
+            "web": 305,
+            "screens": 405,
+            "vip": 63,
+            "win": 87,
+            "bench": 119,
+            "fuzz": 12,
+            "tests": 1316,
+        },
+    },
+
+    # Alarm classes: the class an alarm definition or an alarm list row holds.  The edges: the
+    # alarm log's rows and the checks' messages (alarmlog, alarmcheck), the class number the
+    # post-load fix-up asks for (alarmdef.cpp), the detail's class_id (alarmdetail), and the list
+    # numbers of list_class, one per class and two of a rack's several (alarmcfg.h).
+    "alarm_class": {
+        "type": "ALARM_CLASS",
+        "conversions": ("Alarm_class_from_number", "Alarm_class_number"),
+        "homes": ("alarm/alarmdef.h",),
+        "edges": ("alarm/alarmlog.cpp", "alarm/alarmcheck.cpp", "alarm/alarmdef.cpp",
+                  "alarm/alarmdetail.cpp", "alarm/alarmcfg.h"),
+        "limits": {"tests": 9},
+    },
+
+    # Alarm definition numbers: the rows of the alarm definition table.  The type and its two
+    # conversions are generated (db_gen/alarm_def_codes.h, in the build tree); alarm/alarmdef.h
+    # reads a definition's row; alarm/alarmdefdb.h reads the definitions the database stores.
+    "alarm_def": {
+        "type": "ALARM_DEF_NUM",
+        "conversions": ("Alarm_def_from_number", "Alarm_def_number"),
+        "homes": ("alarm/alarmdef.h",),
+        "edges": ("alarm/alarmdefdb.h",),
+        "limits": {"db": 6, "alarm": 14, "Mmi": 1, "web": 1, "screens": 10, "win": 2, "tests": 113,
+                   "bench": 3},
+    },
+
+    # The named values of list-valued parameters: one type per parameter, generated into
+    # db_gen/param_values.h from db/params/value_names.txt; the parameters that hold one name it
+    # in the holds= column of db/params/parameters.txt, and their generated accessors (pv::, pvn::,
+    # Db_getval_of, Db_putval_of, Db_forceval_of in db/dbget.h and db/dbput.h) give and take it.
+    "param_value": {
+        "type": "HVAC_CNTL_MTHD|RFCT_TYPE|EMON_IS_AN_EMON|GLOB_LEAK_TYPE|RFCD_COND_STYLE|REFR_TYPE_OF_RACK",
+        "conversions": ("Param_value_from_number", "Param_value_number"),
+        "homes": (),
+        "edges": ("db/dbget.h", "db/dbput.h"),
+        # Measured: the change actions' old and new numbers (db/), list texts and list columns
+        # by number (alarm/, Mmi/, screens/, web/, vip/), a menu's choice by position, the test
+        # fixtures and benchmarks that store raw numbers.
+        "limits": {"Mmi": 3, "alarm": 4, "bench": 10, "db": 15, "fuzz": 4, "screens": 17, "system": 1,
+                   "tests": 59, "vip": 1, "web": 6},
+    },
+}
