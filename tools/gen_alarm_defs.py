@@ -115,19 +115,7 @@ def read_kinds(path, faults):
 
 def read_members(root, home, enum, faults):
     """The member names of `enum` in the header `home` (below root), without the enum's prefix."""
-    path = os.path.join(root, home)
-    try:
-        with open(path, encoding='utf-8') as f:
-            text = f.read()
-    except OSError as e:
-        faults.append('%s: %s' % (path, e.strerror))
-        return set()
-    body = re.search(r'\benum\s+(?:class\s+)?%s\b[^{]*\{(.*?)\};' % enum, text, re.S)
-    # Members given a number of their own: an alias of another member (BDPT_KIND_LAST) is no row.
-    names = set(re.findall(r'\b%s_([A-Z0-9_]+)\s*=\s*\d' % enum, body.group(1))) if body else set()
-    if not names:
-        faults.append('%s: no members of enum %s' % (path, enum))
-    return names
+    return set(read_member_numbers(root, home, enum, faults))
 
 
 def read_rows_types(root, faults):
@@ -175,18 +163,20 @@ def read_type_list(path, faults):
 
 
 def read_member_numbers(root, home, enum, faults):
-    """Member name (without the prefix) -> number of `enum` in `home`."""
+    """Member name (without the prefix) -> number of `enum` in `home`: the members given a number of
+    their own (an alias of another member, BDPT_KIND_LAST, is no row)."""
     path = os.path.join(root, home)
     try:
         with open(path, encoding='utf-8') as f:
             text = f.read()
-    except OSError:
-        return {}   # read_members names the fault
-    body = re.search(r'\benum\s+%s\b[^{]*\{(.*?)\};' % enum, text, re.S)
+    except OSError as e:
+        faults.append('%s: %s' % (path, e.strerror))
+        return {}
+    body = re.search(r'\benum\s+(?:class\s+)?%s\b[^{]*\{(.*?)\};' % enum, text, re.S)
     found = re.findall(r'\b%s_([A-Z0-9_]+)\s*=\s*(\d+)' % enum, body.group(1)) if body else []
     if not found:
         faults.append('%s: no members of enum %s' % (path, enum))
-    return {name: int(v) for name, v in found if name != 'NONE'}
+    return {name: int(v) for name, v in found}
 
 
 def number(text, key, where, faults):
@@ -440,7 +430,8 @@ def generate(data, params_dir, out_dir, codes_path=None, root=None, types_path=N
              'classes': read_members(root, CLASS_HOME, CLASS_ENUM, faults),
              'point_kinds': read_members(root, KIND_HOME, KIND_ENUM, faults),
              'shows': read_members(root, CLASS_HOME, SHOW_ENUM, faults),
-             'list_numbers': read_member_numbers(root, CLASS_HOME, LIST_ENUM, faults),
+             'list_numbers': {k: v for k, v in read_member_numbers(root, CLASS_HOME, LIST_ENUM, faults).items()
+                              if k != 'NONE'},
              'rows': read_rows_types(root, faults)}
     names['lists'] = set(names['list_numbers'])
     rows = read_rows(data, names, faults)

@@ -6,15 +6,16 @@ import sys
 import tempfile
 
 
-def run_tree(check, files):
-    """Writes the files (path -> text) into a scratch tree and runs the check over it: its exit code
-    and its output (standard output, then standard error)."""
+def run_tree(check, files, *args):
+    """Writes the files (path -> text) into a scratch tree and runs the check over it, with the
+    arguments given after the tree: its exit code and its output (standard output, then standard
+    error)."""
     with tempfile.TemporaryDirectory() as d:
         root = pathlib.Path(d)
         for name, body in files.items():
             (root / name).parent.mkdir(parents=True, exist_ok=True)
             (root / name).write_text(body)
-        r = subprocess.run([sys.executable, str(check), str(root)], capture_output=True, text=True)
+        r = subprocess.run([sys.executable, str(check), str(root), *args], capture_output=True, text=True)
         return r.returncode, r.stdout + r.stderr
 
 

@@ -4,10 +4,11 @@ conversions outside its home and edges, and fails a folder above its fence: a fo
 passes, one more use fails and is named, and what is no untyped use is not counted."""
 
 import pathlib
-import subprocess
 import sys
-import tempfile
 import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from scratch_trees import run_tree  # noqa: E402
 
 CHECK = pathlib.Path(__file__).resolve().parent / "check_families.py"
 
@@ -25,13 +26,7 @@ NOT_COUNTED = [
 
 
 def run(files, *args):
-    with tempfile.TemporaryDirectory() as tmp:
-        root = pathlib.Path(tmp)
-        for name, text in files.items():
-            (root / name).parent.mkdir(parents=True, exist_ok=True)
-            (root / name).write_text(text)
-        r = subprocess.run([sys.executable, str(CHECK), str(root), *args], capture_output=True, text=True)
-        return r.returncode, r.stdout + r.stderr
+    return run_tree(CHECK, files, *args)
 
 
 class FamilyFence(unittest.TestCase):
