@@ -321,21 +321,6 @@ int32_t Gn_alarm_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* row
 }
 }  // namespace
 
-bool Alarm_list_is_generic(const DIMS_VECTOR& s)
-{
-    switch (Db_getval(list_class)) {
-    case Alarm_list_of(ALARM_CLASS_CIRCUIT):
-        return In(s[DK_SG], 1, dim_kind[DK_SG].count) && In(s[DK_CT], 1, dim_kind[DK_CT].count) &&
-               Db_getval_of<rfct_type>(s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC;
-    case ALARM_LIST_RACK:
-        return In(s[DK_RK], 1, dim_kind[DK_RK].count) && Db_getval_of<refr_type_of_rack>(s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC;
-    case Alarm_list_of(ALARM_CLASS_HVAC):
-        return In(s[DK_AH], 1, dim_kind[DK_AH].count) && Db_getval_of<hvac_cntl_mthd>(s[DK_AH]) == HVAC_CNTL_MTHD_GENERIC;
-    default:
-        return false;
-    }
-}
-
 int32_t Dyn_alarm_setup_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t, int32_t)
 {
     if (!rows)

@@ -27,10 +27,6 @@ void Web_set_alarm_setup_callbacks(const WEB_ALARM_SETUP_CALLBACKS& callbacks);
 // Every row of these screens carries this access word (the two commands with the message bit).
 constexpr uint32_t ALARM_SETUP_ACCESS = 4096;
 
-// Whether the dynamic alarm list (by list_class) is that of a circuit, rack or HVAC unit of the
-// selection run by a generic node.
-bool Alarm_list_is_generic(const DIMS_VECTOR& selection);
-
 // Type 502: the alarm form, or for an object run by a generic node (the OC entry) the generic
 // form: the enable-all and disable-all commands, then each device alarm in the node's alarm
 // list with its level (and its action for the levels that have one).

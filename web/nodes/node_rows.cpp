@@ -31,27 +31,13 @@ constexpr int32_t COMMAND_ROWS = 2;
 
 bool In(int32_t v, int32_t first, int32_t last) { return v >= first && v <= last; }
 
-bool Generic_device_selected(const DIMS_VECTOR& s)
-{
-    switch (Db_getval(list_class)) {
-    case Alarm_list_of(ALARM_CLASS_CIRCUIT):
-        return In(s[DK_SG], 1, dim_kind[DK_SG].count) && In(s[DK_CT], 1, dim_kind[DK_CT].count) &&
-               Db_getval_of<rfct_type>(s[DK_SG], s[DK_CT]) == RFCT_TYPE_GENERIC;
-    case ALARM_LIST_RACK:
-        return In(s[DK_RK], 1, dim_kind[DK_RK].count) && Db_getval_of<refr_type_of_rack>(s[DK_RK]) == REFR_TYPE_OF_RACK_GENERIC;
-    case Alarm_list_of(ALARM_CLASS_HVAC):
-        return In(s[DK_AH], 1, dim_kind[DK_AH].count) && Db_getval_of<hvac_cntl_mthd>(s[DK_AH]) == HVAC_CNTL_MTHD_GENERIC;
-    default:
-        return false;
-    }
-}
 }  // namespace
 
 int32_t Dyn_gn_alarm_select(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int32_t first_row,
                             int32_t)
 {
     int32_t n = first_row < 0 ? 0 : first_row;
-    if (!selection || !rows || !Generic_device_selected(*selection))
+    if (!selection || !rows || !Alarm_list_is_generic(*selection))
         return n;
     const int32_t node = (*selection)[DK_OCTL];
     if (!In(node, 1, GN_NODES))
