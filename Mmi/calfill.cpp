@@ -268,8 +268,8 @@ void Build_operand_column()
         Add(0);
         if (point_kind <= Bdpt_kind_number(BDPT_KIND_VO)) {
             uint8_t points[CHOICE_MAX + 1] = {};
-            Bdpt_list_by_name(points, sizeof points, point_kind, nullptr, "");
-            const int32_t cls = Point_kind_class(point_kind);
+            Bdpt_list_by_name(points, sizeof points, Bdpt_kind_from_number(point_kind), nullptr, "");
+            const int32_t cls = Point_kind_class(Bdpt_kind_from_number(point_kind));
             for (int32_t i = 0; i < points[0]; ++i) {
                 const int32_t n = points[1 + i];
                 const int32_t owner = Db_point_info(cls, n).extra;
@@ -451,11 +451,11 @@ void Entry_text(int32_t entry, char* out, int32_t size)
             Mmi_io_point_name(out, size, -v, 0);
         } else {
             BDPT_REC rec{};
-            Bdpt_lookup(&rec, point_kind, v);
+            Bdpt_lookup(&rec, Bdpt_kind_from_number(point_kind), v);
             Bdpt_to_text(&rec);
             char name[64] = {};
             if (point_kind >= 0 && point_kind <= Bdpt_kind_number(BDPT_KIND_LAST))
-                Db_gets(name, POINT_KIND_DEF[point_kind].name_pnum, DB_IDX_POINT, v);
+                Db_gets(name, POINT_KIND_DEF[Bdpt_kind_from_number(point_kind)].name_pnum, DB_IDX_POINT, v);
             std::snprintf(out, static_cast<size_t>(size), "%-6.6s %s", rec.text, name);
         }
         return;
@@ -626,21 +626,21 @@ void Control_build()
     const int32_t ro = cur_dim[DK_MISRO], vo = cur_dim[DK_MISVO];
     if (pnum == mis_ro_oi_control_point) {
         control = {Bdpt_kind_number(BDPT_KIND_OI), FIRST_OWNER_RO + ro, Db_getval(mis_ro, ro), 0, CP_Not_configured};
-        control.own_class = Point_kind_class(Bdpt_kind_number(BDPT_KIND_RO));
+        control.own_class = Point_kind_class(BDPT_KIND_RO);
     } else if (pnum == mis_vo_si_control_point) {
         control = {Bdpt_kind_number(BDPT_KIND_SI), FIRST_OWNER_VO + vo, Db_getval(mis_vo, vo), 0, CP_Not_configured};
-        control.own_class = Point_kind_class(Bdpt_kind_number(BDPT_KIND_VO));
+        control.own_class = Point_kind_class(BDPT_KIND_VO);
     } else {
         control = {Db_getval(mis_vo_digi_override_ntype, vo), FIRST_OWNER_VO + vo, Db_getval(mis_vo, vo), 0,
                    CP_Not_applicable};
-        control.own_class = Point_kind_class(Bdpt_kind_number(BDPT_KIND_VO));
+        control.own_class = Point_kind_class(BDPT_KIND_VO);
     }
     choice_count = 0;
     Add(0);
-    const int32_t cls = Point_kind_class(control.kind);
+    const int32_t cls = Point_kind_class(Bdpt_kind_from_number(control.kind));
     if (control.kind >= 0 && control.kind <= Bdpt_kind_number(BDPT_KIND_VO)) {
         uint8_t points[CHOICE_MAX + 1] = {};
-        Bdpt_list_by_name(points, sizeof points, control.kind, nullptr, "");
+        Bdpt_list_by_name(points, sizeof points, Bdpt_kind_from_number(control.kind), nullptr, "");
         for (int32_t i = 0; i < points[0]; ++i) {
             const int32_t n = points[1 + i];
             const int32_t w = Db_point_info(cls, n).extra;
@@ -684,13 +684,13 @@ void Control_lines()
             row_args[j] = -v;
         } else {
             BDPT_REC rec{};
-            Bdpt_lookup(&rec, control.kind, v);
-            const bool calculated = rec.kind == Bdpt_kind_number(BDPT_KIND_CAL);
+            Bdpt_lookup(&rec, Bdpt_kind_from_number(control.kind), v);
+            const bool calculated = rec.kind == BDPT_KIND_CAL;
             const int32_t cal = rec.channel;
             Bdpt_to_text(&rec);
             char name[64] = {};
             if (control.kind >= 0 && control.kind <= Bdpt_kind_number(BDPT_KIND_LAST))
-                Db_gets(name, POINT_KIND_DEF[control.kind].name_pnum, DB_IDX_POINT, v);
+                Db_gets(name, POINT_KIND_DEF[Bdpt_kind_from_number(control.kind)].name_pnum, DB_IDX_POINT, v);
             std::snprintf(text, sizeof text, "%-6.6s %s", rec.text, name);
             if (calculated) {
                 list_box.mark[j] = static_cast<uint8_t>(LINE_MARK);

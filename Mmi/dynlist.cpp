@@ -164,7 +164,7 @@ void Run(const DYN_LIST& l, int32_t command)
 void Address_text(char* out, int32_t size, int32_t kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, point);
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
     Bdpt_to_text(&rec);
     Copy(out, size, rec.text);
 }
@@ -174,7 +174,7 @@ void Point_name(char* out, int32_t size, int32_t kind, int32_t point)
 {
     char name[NAME_SIZE] = {};
     if (kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST))
-        Db_gets(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
+        Db_gets(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, point);
     Copy(out, size, name);
 }
 
@@ -230,7 +230,7 @@ void Bp_build()
     };
     const auto all_of = [&](int32_t kind, const char* pattern) {
         uint8_t found[CHOICE_MAX + 1] = {};
-        Bdpt_list_by_name(found, sizeof found, kind, nullptr, pattern);
+        Bdpt_list_by_name(found, sizeof found, Bdpt_kind_from_number(kind), nullptr, pattern);
         for (int32_t i = 0; i < found[0]; ++i)
             add(found[1 + i]);
     };
@@ -370,10 +370,10 @@ void Module_input_text(char* out, int32_t size, int32_t node, int32_t r)
     constexpr int32_t FIRST_MODULE = 10;
     const int32_t module = r <= INPUTS_PER_MODULE ? FIRST_MODULE : FIRST_MODULE + 1;
     const int32_t input = r <= INPUTS_PER_MODULE ? r : r - INPUTS_PER_MODULE;
-    rec.kind = Bdpt_kind_number(BDPT_KIND_CTL);
+    rec.kind = BDPT_KIND_CTL;
     rec.node = static_cast<uint8_t>(node);
     rec.board = static_cast<uint8_t>(module);
-    rec.channel = static_cast<uint8_t>(min_devpt[Bdpt_kind_number(BDPT_KIND_SI)] + Clamp(input, 1, INPUTS_PER_MODULE) - 1);
+    rec.channel = static_cast<uint8_t>(min_devpt[BDPT_KIND_SI] + Clamp(input, 1, INPUTS_PER_MODULE) - 1);
     Bdpt_to_text(&rec);
     Copy(out, size, rec.text);
 }
@@ -430,14 +430,14 @@ void Monitor_bdpt_build()
     const int32_t table = row == 1 ? dbsy_anlg_si_bdpt_num : dbsy_digi_oi_bdpt_num;
     BDPT_REC rec{};
     if (point >= 1 && point <= UINT8_MAX)
-        Bdpt_decode_addr(&rec, kind, Db_getval(table, point));
-    if (rec.kind != Bdpt_kind_number(BDPT_KIND_CTL)) {
+        Bdpt_decode_addr(&rec, Bdpt_kind_from_number(kind), Db_getval(table, point));
+    if (rec.kind != BDPT_KIND_CTL) {
         device_list = DEVICE_LIST{};
         Built(1, 0, Field_width());
         return;
     }
     BDPT_REC node{};
-    Bdpt_decode_addr(&node, Bdpt_kind_number(BDPT_KIND_GN), rec.node);
+    Bdpt_decode_addr(&node, BDPT_KIND_GN, rec.node);
     Bdpt_to_text(&rec);
     Device_build(Node_slot(node.point), rec.text);
 }

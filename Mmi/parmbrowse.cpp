@@ -147,11 +147,11 @@ void Point_label(char* out, size_t size, int32_t kind, int32_t index, int32_t la
     if (node) {
         // The node table: the first node kind that holds this slot.
         for (int32_t nk = 4; nk <= 16 && rec.node == 0; ++nk) {
-            Bdpt_lookup(&rec, nk, index);
+            Bdpt_lookup(&rec, Bdpt_kind_from_number(nk), index);
             k = nk;
         }
     } else {
-        Bdpt_lookup(&rec, point_kind, index);
+        Bdpt_lookup(&rec, Bdpt_kind_from_number(point_kind), index);
     }
     char name[32] = "";
     if (node) {
@@ -160,8 +160,8 @@ void Point_label(char* out, size_t size, int32_t kind, int32_t index, int32_t la
             return;
         }
         Bdpt_to_text(&rec);
-        Db_gets(name, POINT_KIND_DEF[k].name_pnum, DB_IDX_POINT, index);
-        std::snprintf(out, size, "%s%-2.2s %-3.3s %-15.15s", prefix, POINT_KIND_DEF[k].code, rec.text, name);
+        Db_gets(name, POINT_KIND_DEF[Bdpt_kind_from_number(k)].name_pnum, DB_IDX_POINT, index);
+        std::snprintf(out, size, "%s%-2.2s %-3.3s %-15.15s", prefix, POINT_KIND_DEF[Bdpt_kind_from_number(k)].code, rec.text, name);
         return;
     }
     if (rec.node == 0 && rec.board == 0 && rec.channel == 0) {
@@ -169,8 +169,8 @@ void Point_label(char* out, size_t size, int32_t kind, int32_t index, int32_t la
         return;
     }
     Bdpt_to_text(&rec);
-    Db_gets(name, POINT_KIND_DEF[point_kind].name_pnum, DB_IDX_POINT, index);
-    const char* kname = rec.kind < POINT_KIND_COUNT ? POINT_KIND_DEF[rec.kind].code : "??";
+    Db_gets(name, POINT_KIND_DEF[Bdpt_kind_from_number(point_kind)].name_pnum, DB_IDX_POINT, index);
+    const char* kname = Bdpt_kind_number(rec.kind) < POINT_KIND_COUNT ? POINT_KIND_DEF[rec.kind].code : "??";
     if (value_width > POINT_LONG_WIDTH)
         std::snprintf(out, size, "%s%-1.1s%-6.6s %-15.15s", prefix, kname, rec.text, name);
     else
@@ -314,7 +314,7 @@ int32_t Watch_dim_label(char* out, size_t out_size, uint8_t* heading_flag, int32
         Fixed(out, out_size, Named(CLASS_NAMES, Count(CLASS_NAMES), index), 2, heading);
         return Fill_of(kind);
     case DK_NTBAS: case DK_NTYPE:
-        Fixed(out, out_size, index >= 1 && index <= POINT_KIND_COUNT ? POINT_KIND_DEF[index - 1].code : "", 3, heading);
+        Fixed(out, out_size, index >= 1 && index <= POINT_KIND_COUNT ? POINT_KIND_DEF[Bdpt_kind_from_number(index - 1)].code : "", 3, heading);
         return Fill_of(kind);
     case DK_PARAM:
         if (!heading && !Watch_view_of(number)) {
@@ -630,7 +630,7 @@ int32_t Svc_param_browser(char* out, int32_t focus, const char* title, int32_t n
     } else if (pg.match) {
         const PARM_DEF& d = parm_def[pg.def];
         const char* role = d.point_role < 3 ? ROLE_NAMES[d.point_role] : "--";
-        const char* kind = d.point_kind < POINT_KIND_COUNT ? POINT_KIND_DEF[d.point_kind].code
+        const char* kind = Bdpt_kind_number(d.point_kind) < POINT_KIND_COUNT ? POINT_KIND_DEF[d.point_kind].code
                            : d.value_class < 3                  ? CLASS_NAMES[d.value_class]
                                                                  : "--";
         Wout_printf(o, "%-30.30s %c%c%c %-2.2s %-2.2s\n", Db_parm_name(pg.def), d.change_action ? 'P' : '-',

@@ -120,7 +120,7 @@ constexpr const char* MODEL_KEYS[DEVICE_SLOT_COUNT] = {"LENNOX_010x", "LENNOX_02
 // 120 generic nodes, each with one of the ten device slots loaded; the HVAC units on the first 45.
 void Generic_nodes()
 {
-    const int32_t gn_addresses = POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_GN)].addr_pnum;
+    const int32_t gn_addresses = POINT_KIND_DEF[BDPT_KIND_GN].addr_pnum;
     for (int32_t s = 0; s < DEVICE_SLOT_COUNT; ++s) {
         DEVICE_SLOT& d = device_slot[s];
         std::strcpy(d.model_key, MODEL_KEYS[s]);

@@ -93,7 +93,7 @@ int16_t Line_arg(const uint8_t* line)
 // Marks an I/O point as referenced by the last point of the path.
 void Reference_point(int32_t kind, int32_t point, const uint8_t* path, int32_t depth)
 {
-    const int32_t cls = Point_kind_class(kind);
+    const int32_t cls = Point_kind_class(Bdpt_kind_from_number(kind));
     if (cls < 0 || cls >= BPIDX_CLASSES || point < 1 || point > BPIDX_POINTS || depth < 1)
         return;
     const int32_t c = path[depth - 1];
@@ -157,7 +157,7 @@ bool Walk_lines(WALK* w, int32_t t)
         const int16_t arg = Line_arg(line);
         if (arg == 0)
             continue;
-        const int32_t r = Cal_ref_resolve(Cal_op_point_kind(op), arg, w->path, w->depth);
+        const int32_t r = Cal_ref_resolve(Bdpt_kind_number(Cal_op_point_kind(op)), arg, w->path, w->depth);
         if (r < 0) {
             std::memset(line + FORMULA_ARG_OFFSET, 0, sizeof(int16_t));
             w->formula_changed = true;
@@ -217,16 +217,16 @@ int32_t Cal_ref_resolve(int32_t kind, int32_t ref, const uint8_t* path, int32_t 
     if (ref >= -CAL_POINT_COUNT && ref <= -1) {
         const int32_t k = -ref;
         const uint8_t units = pv::cal_formula_units(k - 1);
-        if (Cal_op_point_kind(units) != kind || units > CAL_UNITS_MAX)
+        if (Bdpt_kind_number(Cal_op_point_kind(units)) != kind || units > CAL_UNITS_MAX)
             return -1;
         if (const uint8_t b = pv::dbsy_cal_bp_index(k - 1)) {
             io_kind = pv::dbsy_cal_node_type(k - 1);
             io_point = b;
         }
         candidate = k;
-    } else if (ref >= 1 && ref <= BPIDX_POINTS && kind != POINT_KIND_NONE) {
-        const DBSY_POINT_REC rec = Db_point_info(Point_kind_class(kind), ref);
-        if (rec.kind != kind)
+    } else if (ref >= 1 && ref <= BPIDX_POINTS && kind != Bdpt_kind_number(POINT_KIND_NONE)) {
+        const DBSY_POINT_REC rec = Db_point_info(Point_kind_class(Bdpt_kind_from_number(kind)), ref);
+        if (Bdpt_kind_number(rec.kind) != kind)
             return -1;
         candidate = rec.extra;
         io_kind = kind;

@@ -497,7 +497,7 @@ int32_t Hist_kind_autoconfig(int32_t kind, int32_t rate, int32_t stamp)
     if (kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
         return 0;
     uint8_t list[LIST_SIZE] = {};
-    Bdpt_list_by_name(list, LIST_SIZE, kind, "#");
+    Bdpt_list_by_name(list, LIST_SIZE, Bdpt_kind_from_number(kind), "#");
     for (int32_t k = 1; k <= list[0]; ++k) {
         // Field nodes described by a device file: their description names the loggable values.
         if (kind == Bdpt_kind_number(BDPT_KIND_GN)) {

@@ -420,7 +420,7 @@ void Form_unit_node(char* t, uint8_t kind, uint16_t pnum, uint8_t idx1, uint8_t 
 void Form_generic(char* t, uint8_t idx1, uint8_t idx2, uint8_t idx3)
 {
     BDPT_REC rec;
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), idx1);
+    Bdpt_lookup(&rec, BDPT_KIND_GN, idx1);
     char name[SCRATCH];
     Node_name(name, idx1);
     char tag[SCRATCH];
@@ -510,7 +510,7 @@ char* Hist_point_name_text(char* text, uint8_t kind, uint16_t pnum, uint8_t idx1
     // Nothing of what the buffer held before shows through.
     std::memset(text, 0, HIST_NAME_SIZE);
     char name[SCRATCH];
-    switch (Point_kind_class(kind)) {
+    switch (Point_kind_class(Bdpt_kind_from_number(kind))) {
     case VALUE_CLASS_ANALOG:
         name[0] = 0;
         Put_at(text, 0, "%s", Text_of_get(name, Db_gets(name, anlg_name, DB_IDX_POINT, idx1)));

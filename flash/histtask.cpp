@@ -91,9 +91,9 @@ int32_t Get16_native(const uint8_t* p)
 int32_t Point_status(int32_t kind, int32_t point)
 {
     BDPT_REC rec;
-    Bdpt_lookup(&rec, kind, point);
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
     const bool slot_ok = point >= 1 && point <= POINT_SLOTS;
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || (kind > Bdpt_kind_number(BDPT_KIND_VO) && rec.node == 0)) {
+    if (Bdpt_kind_number(rec.kind) == Bdpt_kind_number(BDPT_KIND_INVALID) || (kind > Bdpt_kind_number(BDPT_KIND_VO) && rec.node == 0)) {
         if (kind == Bdpt_kind_number(BDPT_KIND_EM) && point >= 1 && point <= OCTL_SLOTS) {
             const int32_t meter = pv::emon_octl_to_emon(point - 1);
             if (meter >= 1 && meter <= EMON_COUNT) {
@@ -109,7 +109,7 @@ int32_t Point_status(int32_t kind, int32_t point)
     if (slot_ok && kind == Bdpt_kind_number(BDPT_KIND_SI) && pv::anlg_bcast(point - 1) == BCAST_RECEIVED)
         return pv::dbsy_point_status_rcv(RCV_ROW_ANALOG, point - 1);
     const int32_t node = rec.node;
-    switch (Bdpt_kind_from_number(rec.kind)) {
+    switch (Bdpt_kind_from_number(Bdpt_kind_number(rec.kind))) {
     case BDPT_KIND_RCO:
         if (node >= 1 && node <= RCO_NODES && rec.board >= 1 && rec.board <= RCO_MODULES)
             return pv::dbsy_node_status_rco(node - 1, rec.board - 1);
@@ -119,8 +119,8 @@ int32_t Point_status(int32_t kind, int32_t point)
     case BDPT_KIND_CAL:
         return rec.channel >= 1 && rec.channel <= CAL_POINTS ? pv::dbsy_point_status_cal(rec.channel - 1) : 0;
     default:
-        if (rec.kind < NTYPE_COUNT && node >= 1 && node <= NODE_MAX)
-            return pv::dbsy_node_status(rec.kind, node - 1);
+        if (Bdpt_kind_number(rec.kind) < NTYPE_COUNT && node >= 1 && node <= NODE_MAX)
+            return pv::dbsy_node_status(Bdpt_kind_number(rec.kind), node - 1);
         return 0;
     }
 }
@@ -372,7 +372,7 @@ void Store_node_reply(const MSG_BUF* msg)
         float value;
         std::memcpy(&value, &bits, sizeof value);
         // The node's slot through the case controllers' index table.
-        Db_putf(&value, POLL_TARGETS[k], Bdpt_kind_number(BDPT_KIND_59X), node);
+        Db_putf(&value, POLL_TARGETS[k], BDPT_KIND_59X, node);
     }
 }
 }
@@ -509,7 +509,7 @@ void Hist_node_poll()
         last = POLL_KIND_MAX;
     for (int32_t node = first; node <= last; ++node) {
         BDPT_REC rec;
-        Bdpt_set_direct(&rec, Bdpt_kind_number(BDPT_KIND_59X), node);
+        Bdpt_set_direct(&rec, BDPT_KIND_59X, node);
         if (rec.point == 0 || !pv::octl_hist_data_request_needed(rec.point - 1) ||
             pv::octl_qzc596_ver(rec.point - 1) != 0)
             continue;

@@ -48,7 +48,7 @@ int32_t Node_state(int32_t kind, int32_t address)
 // The state of a received broadcast point of a value class (0 analog, 1 digital).
 int32_t Received_state(int32_t kind, int32_t point)
 {
-    const int32_t cls = Point_kind_class(kind);
+    const int32_t cls = Point_kind_class(Bdpt_kind_from_number(kind));
     return In(cls, 0, 1) && In(point, 1, 255) ? pv::dbsy_point_status_rcv(cls, point - 1) : STATE_OFFLINE;
 }
 // The broadcast role of an OI, RO or SI point; none for other kinds.
@@ -267,7 +267,7 @@ char* Format_list_point_name(char* out, size_t size, int32_t cls, int32_t number
         return out;
     }
     char name[NAME_SIZE];
-    Node_name_text(name, sizeof name, Db_parm_info(DBI_POINT_KIND, pnum), number);
+    Node_name_text(name, sizeof name, Bdpt_kind_from_number(Db_parm_info(DBI_POINT_KIND, pnum)), number);
     Column(out, size, name, NAME_SIZE);
     return out;
 }
@@ -289,18 +289,18 @@ int32_t Format_point_online_status(char* out, size_t size, int32_t kind, int32_t
     if (!out || size == 0)
         return 0;
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, point);
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || (rec.kind != Bdpt_kind_number(BDPT_KIND_CAL) && rec.node == 0)) {
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+    if (rec.kind == BDPT_KIND_INVALID || (rec.kind != BDPT_KIND_CAL && rec.node == 0)) {
         Format_text(out, size, "%s", Phrase_text(FPH_Config));
         return 0;
     }
     int32_t s;
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_RCO))
+    if (rec.kind == BDPT_KIND_RCO)
         s = In(rec.node, 1, RCO_NODES) && In(rec.board, 1, RCO_MODULES) ? pv::dbsy_node_status_rco(rec.node - 1, rec.board - 1)
                                                                         : STATE_OFFLINE;
-    else if (rec.kind == Bdpt_kind_number(BDPT_KIND_CTL))
+    else if (rec.kind == BDPT_KIND_CTL)
         s = Gn_node_state(rec.node);
-    else if (rec.kind == Bdpt_kind_number(BDPT_KIND_CAL))
+    else if (rec.kind == BDPT_KIND_CAL)
         s = In(rec.channel, 1, 96) ? pv::dbsy_point_status_cal(rec.channel - 1) : STATE_OFFLINE;
     else
         s = Node_state(kind, rec.node);
@@ -540,9 +540,9 @@ void Scan_module(LINE_STATE& st, int32_t node, int32_t module, bool controller, 
     const int32_t last_module = controller ? CTL_MODULE_LAST : module;
     for (int32_t mod = first_module; mod <= last_module; ++mod) {
         for (int32_t p = 1; p <= RCO_POINTS; ++p) {
-            const int32_t io_kind = Dev_point_kind(p);
+            const int32_t io_kind = Bdpt_kind_number(Dev_point_kind(p));
             BDPT_REC rec{};
-            Bdpt_encode_addr(&rec, controller ? Bdpt_kind_number(BDPT_KIND_CTL) : Bdpt_kind_number(BDPT_KIND_RCO), node, mod, p);
+            Bdpt_encode_addr(&rec, controller ? BDPT_KIND_CTL : BDPT_KIND_RCO, node, mod, p);
             if (rec.point == 0 || !In(io_kind, 0, 3))
                 continue;
             kinds[io_kind] = true;
@@ -584,12 +584,12 @@ void Entry_state(LINE_STATE& st, const BDPT_LIST_ENTRY& e, int32_t width)
         // A received point: its state is that of the broadcast it receives.
         st.s = Received_state(kind, point);
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, kind, point);
+        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
         Bdpt_to_text(&rec);
         Format_text(st.address, sizeof st.address, " %s", rec.text);
         char tag[24] = {};
-        if (In(kind, 0, Bdpt_kind_number(BDPT_KIND_LAST)) && POINT_KIND_DEF[kind].tag_pnum)
-            Db_gets(tag, POINT_KIND_DEF[kind].tag_pnum, point);
+        if (In(kind, 0, Bdpt_kind_number(BDPT_KIND_LAST)) && POINT_KIND_DEF[Bdpt_kind_from_number(kind)].tag_pnum)
+            Db_gets(tag, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].tag_pnum, point);
         if ((tag[0] == '#' || tag[0] == '-') && width == LINE_WIDTH_FULL)
             st.s = STATE_NONE;
         return;
@@ -599,8 +599,8 @@ void Entry_state(LINE_STATE& st, const BDPT_LIST_ENTRY& e, int32_t width)
         if (kind <= Bdpt_kind_number(BDPT_KIND_SI)) {
             bool stop = false, found_offline = false;
             int32_t last_role = ROLE_NONE;
-            for (int32_t p = 1; !stop && Io_point_in_range(kind, p); ++p) {
-                const int32_t slot = Db_getval(POINT_KIND_DEF[kind].index_pnum, node, p);
+            for (int32_t p = 1; !stop && Io_point_in_range(Bdpt_kind_from_number(kind), p); ++p) {
+                const int32_t slot = Db_getval(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].index_pnum, node, p);
                 if (slot != 0)
                     Scan_point(st, kind, slot, st.s, &stop, &found_offline, &last_role);
             }
@@ -614,7 +614,7 @@ void Entry_state(LINE_STATE& st, const BDPT_LIST_ENTRY& e, int32_t width)
         return;
     }
     BDPT_REC rec{};
-    Bdpt_encode_addr(&rec, kind, node, board, point);
+    Bdpt_encode_addr(&rec, Bdpt_kind_from_number(kind), node, board, point);
     Bdpt_to_text(&rec);
     Format_text(st.address, sizeof st.address, "%s", rec.text);
     const int32_t role = Bcast_role(kind, rec.point);
@@ -623,7 +623,7 @@ void Entry_state(LINE_STATE& st, const BDPT_LIST_ENTRY& e, int32_t width)
         st.bstate = role == ROLE_SEND ? st.s : Received_state(kind, rec.point);
         st.s = st.bstate;
     }
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.addr == 0)
+    if (rec.kind == BDPT_KIND_INVALID || rec.addr == 0)
         st.s = STATE_ERROR;
 }
 
@@ -657,7 +657,7 @@ const char* Family_name(int32_t kind)
 int32_t Node_slot_at(int32_t kind, int32_t node)
 {
     BDPT_REC rec{};
-    Bdpt_set_direct(&rec, kind, node);
+    Bdpt_set_direct(&rec, Bdpt_kind_from_number(kind), node);
     return In(rec.point, 1, NODE_SLOTS) ? rec.point : 0;
 }
 
@@ -832,7 +832,7 @@ int32_t Gn_node_alarm_or_offline(int32_t a, int32_t i1, int32_t i2, int32_t i3, 
                     return Gn_node_state(r.node) == STATE_OFFLINE ? 1 : 0;
                 }
             }
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), position);
+    Bdpt_lookup(&rec, BDPT_KIND_GN, position);
     return Gn_node_state(rec.node) == STATE_OFFLINE ? 1 : 0;
 }
 

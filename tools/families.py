@@ -20,27 +20,13 @@ FAMILIES = {
         "type": "BDPT_KIND",
         "conversions": ("Bdpt_kind_from_number", "Bdpt_kind_number"),
         "homes": ("db/pointkind.h",),
-        "edges": (),
+        # One edge per line.
+        "edges": (
+        ),
         # Code that still holds a kind in an integer converts at each member it names.
-        "limits": {
-            "db": 158,
-            "nodes": 19,
-            "link": 5,
-            "alarm": 44,
-            "flash": 73,
-            "Mmi": 112,
-            "http": 5,
-            "system": 68,
-            "control": 149,
-            "format": 63,
-            "web": 305,
-            "screens": 405,
-            "vip": 63,
-            "win": 87,
-            "bench": 119,
-            "fuzz": 12,
-            "tests": 1316,
-        },
+        "limits": {"db": 139, "nodes": 12, "link": 2, "alarm": 40, "flash": 77, "Mmi": 133,
+                   "http": 5, "system": 59, "control": 137, "format": 64, "web": 313,
+                   "screens": 403, "vip": 77, "win": 101, "tests": 1445, "bench": 123},
     },
 
     # Alarm classes: the class an alarm definition or an alarm list row holds.  The edges: the

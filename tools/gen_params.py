@@ -933,7 +933,7 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
                   ('max_value', f['max']), ('default_value', f['def']),
                   ('mem_class', '0x%02x' % f['mem']), ('store_class', '0x%02x' % f['store']),
                   ('type_row', f['type']), ('elem_type', ELEM_CODE[p.etype]),
-                  ('point_role', f['role']), ('point_kind', f['kind']),
+                  ('point_role', f['role']), ('point_kind', 'static_cast<BDPT_KIND>(%d)' % f['kind']),
                   ('value_class', f['vclass']), ('elem_size', p.elem_size),
                   ('num_dims', len(p.dims)), ('dim_kind', '{%d, %d, %d}' % tuple(dk)))
         c.append('    {%s},\n' % ', '.join('.%s = %s' % (k, int_literal(v)) for k, v in fields))

@@ -129,13 +129,13 @@ BDPT_REC* Vip_point_lookup(BDPT_REC* rec, const VIP_POINT_ADDR& a)
 {
     *rec = BDPT_REC{};
     if (a.kind > Bdpt_kind_number(BDPT_KIND_LAST)) {
-        rec->kind_asked = a.kind;
+        rec->kind_asked = Bdpt_kind_from_number(a.kind);
         return rec;
     }
-    if (Point_kind_class(a.kind) == NODE_CLASS)
-        Bdpt_set_direct(rec, a.kind, a.node);
+    if (Point_kind_class(Bdpt_kind_from_number(a.kind)) == NODE_CLASS)
+        Bdpt_set_direct(rec, Bdpt_kind_from_number(a.kind), a.node);
     else
-        Bdpt_encode_addr(rec, a.kind, a.node, a.module, a.point);
+        Bdpt_encode_addr(rec, Bdpt_kind_from_number(a.kind), a.node, a.module, a.point);
     return rec;
 }
 
@@ -144,7 +144,7 @@ int32_t Vip_point_defrost_flag(const BDPT_REC* rec)
     const int32_t p = rec->point;
     if (p == 0)
         return 0;
-    switch (Bdpt_kind_from_number(rec->kind_asked)) {
+    switch (Bdpt_kind_from_number(Bdpt_kind_number(rec->kind_asked))) {
     case BDPT_KIND_SI: {
         // The first circuit (suction group, circuit, case in ascending order, which is the
         // order of the stored rows) whose case sensors hold the point.

@@ -49,8 +49,8 @@ bool Point_record(VIP_TEXT& t, int32_t kind, int32_t index, uint16_t entry)
     char address[NAME_WORK], mark[NAME_WORK], tag[NAME_WORK], name[NAME_WORK] = "";
     if (Io_kind(kind)) {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, kind, index);
-        if (pv::ecio_legacy_iotype() == LEGACY_IOTYPE && Io_kind(rec.kind))
+        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), index);
+        if (pv::ecio_legacy_iotype() == LEGACY_IOTYPE && Io_kind(Bdpt_kind_number(rec.kind)))
             std::snprintf(address, sizeof address, "%d%02d%02d%02d", ((rec.node + 15) % 256) / 16, rec.node % 16,
                           rec.board, rec.channel);
         else

@@ -49,7 +49,7 @@ void Vip_kinds(VIP_REQUEST* r)
     uint8_t* f = r->frame;
     f[VIP_HEADER] = KINDS;
     for (int32_t k = 0; k < KINDS; ++k) {
-        const int32_t entries = Point_kind_class(k) == 2 ? NODE_ENTRIES : IO_ENTRIES;
+        const int32_t entries = Point_kind_class(Bdpt_kind_from_number(k)) == 2 ? NODE_ENTRIES : IO_ENTRIES;
         int32_t n = 0;
         for (int32_t i = 1; i <= entries; ++i)
             if (Configured(static_cast<uint16_t>(Db_getval(dbsy_digi_oi_bdpt_num + k, DB_IDX_POINT, i))))

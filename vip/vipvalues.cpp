@@ -71,7 +71,7 @@ struct VIP_ALARM_FILTER {
     }
     bool Maybe(const BDPT_REC& rec) const
     {
-        const int32_t k = rec.kind_asked;
+        const int32_t k = Bdpt_kind_number(rec.kind_asked);
         if (all || k >= KINDS || any_of_kind[k])
             return true;
         return (point[k][rec.point / 8] >> (rec.point % 8)) & 1;
@@ -96,7 +96,7 @@ void Vip_values(VIP_REQUEST* r)
         if (rec.point == 0)
             continue;
         if (debug)
-            PcPrintf("VIP_VAL  ntype:%d node:%d mod:%d pt:%d\n", rec.kind_asked, rec.node, rec.board, rec.channel);
+            PcPrintf("VIP_VAL  ntype:%d node:%d mod:%d pt:%d\n", Bdpt_kind_number(rec.kind_asked), rec.node, rec.board, rec.channel);
         VIP_POINT_VALUE v;
         if (!Vip_point_value(&rec, item[1], item[5], true, &v, filter.Maybe(rec)))
             continue;

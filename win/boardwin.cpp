@@ -290,16 +290,16 @@ int32_t Board_row_point(int32_t which, int32_t row)
     const BOARD_WINDOW_DEF& d = BOARD_WINDOW_DEFS[which];
     BDPT_REC rec{};
     if (d.style == BRS_CASE) {
-        Bdpt_set_direct(&rec, d.kind, row + 1);
-        return rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? 0 : rec.point;
+        Bdpt_set_direct(&rec, Bdpt_kind_from_number(d.kind), row + 1);
+        return rec.kind == BDPT_KIND_INVALID ? 0 : rec.point;
     }
     if (w.module == 0)
-        Bdpt_encode_addr(&rec, d.kind, w.board, 0, row + 1);
+        Bdpt_encode_addr(&rec, Bdpt_kind_from_number(d.kind), w.board, 0, row + 1);
     else
-        Bdpt_encode_addr(&rec, d.kind, w.board, w.module, row + d.first_module_point);
+        Bdpt_encode_addr(&rec, Bdpt_kind_from_number(d.kind), w.board, w.module, row + d.first_module_point);
     // A module's address resolves to the module's kind; its device point of the row's number is
     // one of the window's kind.
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || (w.module == 0 && rec.kind != d.kind))
+    if (Bdpt_kind_number(rec.kind) == Bdpt_kind_number(BDPT_KIND_INVALID) || (w.module == 0 && Bdpt_kind_number(rec.kind) != d.kind))
         return 0;
     return rec.point;
 }

@@ -265,8 +265,8 @@ void Walk_items(WALK& w, uint8_t* image, int32_t slots)
 void Serve_node(WALK& w, int32_t address)
 {
     BDPT_REC rec{};
-    Bdpt_decode_addr(&rec, w.kind, address);
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.point == 0)
+    Bdpt_decode_addr(&rec, Bdpt_kind_from_number(w.kind), address);
+    if (rec.kind == BDPT_KIND_INVALID || rec.point == 0)
         return;   // no such node configured
     static uint8_t image[IOID_IMAGE_MAX];
     const int32_t bytes = Ioid_read_image(w.kind, address, image);
@@ -486,7 +486,7 @@ void Ioid_reset_io_tables()
                 Gl_putval(ONLINE, dbsy_point_status_cal, cal);
         }
         if (bp != 0 && p[PL_BCAST] == RECEIVED_BY_BROADCAST && p[PL_KIND] <= Bdpt_kind_number(BDPT_KIND_LAST)) {
-            const int32_t c = POINT_KIND_DEF[p[PL_KIND]].value_class;
+            const int32_t c = POINT_KIND_DEF[Bdpt_kind_from_number(p[PL_KIND])].value_class;
             if (c > 1)
                 continue;
             pv::dbsy_last_msg_time_rcv(c, bp - 1) = now;
@@ -516,7 +516,7 @@ void Ioid_refresh_nodes()
         const int32_t kind = m[0], addr = m[1];
         if (addr == 0)
             break;
-        if (kind <= Bdpt_kind_number(BDPT_KIND_LAST) && Point_kind_class(kind) == VALUE_CLASS_NODE)
+        if (kind <= Bdpt_kind_number(BDPT_KIND_LAST) && Point_kind_class(Bdpt_kind_from_number(kind)) == VALUE_CLASS_NODE)
             Heard_node(kind, addr, now);
     }
 }
@@ -568,7 +568,7 @@ int32_t Ioid_image_slots(int32_t kind)
 
 void Ioid_image_name(char* out, size_t size, int32_t kind, int32_t address)
 {
-    const char* code = kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST) ? POINT_KIND_DEF[kind].code : "";
+    const char* code = kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST) ? POINT_KIND_DEF[Bdpt_kind_from_number(kind)].code : "";
     std::snprintf(out, size, "%s%-2.2s.%d", IOID_IMAGE_PREFIX, code, address);
 }
 

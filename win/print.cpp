@@ -127,7 +127,7 @@ const char* Bcast_text(int32_t value)
 int32_t Print_points_of_kind(int32_t kind, uint8_t* list, int32_t list_size)
 {
     list[0] = 0;
-    if (Bdpt_list_by_name(list, list_size, kind, nullptr, "") != 0)
+    if (Bdpt_list_by_name(list, list_size, Bdpt_kind_from_number(kind), nullptr, "") != 0)
         list[0] = 0;
     return list[0];
 }
@@ -206,11 +206,11 @@ bool Print_point_line(int32_t kind, int32_t point, char* out, size_t size)
         return false;
     out[0] = '\0';
     BDPT_REC rec;
-    Bdpt_lookup(&rec, kind, point);
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) && kind > Bdpt_kind_number(BDPT_KIND_VO))
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+    if (Bdpt_kind_number(rec.kind) == Bdpt_kind_number(BDPT_KIND_INVALID) && kind > Bdpt_kind_number(BDPT_KIND_VO))
         return false;
     Bdpt_to_text(&rec);
-    const bool calculated = rec.kind == Bdpt_kind_number(BDPT_KIND_CAL);
+    const bool calculated = rec.kind == BDPT_KIND_CAL;
     char name[TEXT_SIZE] = "";
     char value[TEXT_SIZE] = "";
     switch (kind) {

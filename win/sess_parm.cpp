@@ -188,7 +188,7 @@ bool Equal_no_case(const char* a, const char* b)
 int32_t Point_kind_of_code(const char* word)
 {
     for (int32_t k = 0; k < POINT_KIND_COUNT; ++k)
-        if (POINT_KIND_DEF[k].index_table && Equal_no_case(word, POINT_KIND_DEF[k].code))
+        if (POINT_KIND_DEF[Bdpt_kind_from_number(k)].index_table && Equal_no_case(word, POINT_KIND_DEF[Bdpt_kind_from_number(k)].code))
             return k;
     return 255;
 }
@@ -732,9 +732,9 @@ bool Run_getbp(TEXT_READER* reader)
         return true;
     }
     uint8_t* list = reinterpret_cast<uint8_t*>(temp_buf);
-    const int32_t r = Bdpt_list_by_name(list, 256, kind, nullptr, pattern);
+    const int32_t r = Bdpt_list_by_name(list, 256, Bdpt_kind_from_number(kind), nullptr, pattern);
     const int32_t status = r == 0 ? DB_AOK : r == 2 ? DB_PNUM : DB_DIM;
-    const int32_t tag_pnum = POINT_KIND_DEF[kind].tag_pnum;
+    const int32_t tag_pnum = POINT_KIND_DEF[Bdpt_kind_from_number(kind)].tag_pnum;
     Db_trace_call(1, kind, Db_parm_index(tag_pnum), status, 17, list, tag_pnum, Db_args(pattern), "");
     return true;
 }

@@ -52,7 +52,7 @@ int32_t Configured_input(int32_t kind, uint16_t address, uint8_t config)
     if (config != INPUT_CONFIGURED)
         return 0;
     BDPT_REC rec{};
-    Bdpt_decode_addr(&rec, kind, address);
+    Bdpt_decode_addr(&rec, Bdpt_kind_from_number(kind), address);
     return rec.point;
 }
 
@@ -121,7 +121,7 @@ void Gn_carrier_send_occupancy(int32_t u, int32_t slot)
     const uint16_t destination = Hvac_node_destination(node.address);
     const uint8_t seq = Next_msg_seq_num();
     Node_req_arm_to({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_BLANK, GN_MSG_CODE, NODE_REQ_COMMAND,
-                     UPC_RETRY_TICKS, NODE_REQ_IDLE, Bdpt_kind_number(BDPT_KIND_GN)},
+                     UPC_RETRY_TICKS, NODE_REQ_IDLE, BDPT_KIND_GN},
                     destination, seq, NODE_REQ_TIMEOUT_TICKS);
     node_req.source = Hvac_task_source();
     node_req_countdown = UPC_RETRY_TICKS;

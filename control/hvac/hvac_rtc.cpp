@@ -155,7 +155,7 @@ void Forward_unit(int32_t u)
         if (pvn::rtc_si_config(u, s) != RTC_INPUT_FORWARDED)
             continue;
         BDPT_REC rec{};
-        Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_SI), pvn::rtc_si_recv_bdpt_config(u, s));
+        Bdpt_decode_addr(&rec, BDPT_KIND_SI, pvn::rtc_si_recv_bdpt_config(u, s));
         const int32_t type = TYPE_SETTINGS[s - 1]()[u - 1];
         if (rec.point == 0 || type < 0 || type >= SENSOR_TYPES_FORWARDED || SENSOR_ITEM[type] == 0)
             continue;
@@ -170,7 +170,7 @@ void Forward_unit(int32_t u)
         if (pvn::rtc_oi_config(u, k) != RTC_INPUT_FORWARDED)
             continue;
         BDPT_REC rec{};
-        Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_OI), pvn::rtc_oi_recv_bdpt_config(u, k));
+        Bdpt_decode_addr(&rec, BDPT_KIND_OI, pvn::rtc_oi_recv_bdpt_config(u, k));
         int32_t v = 0;
         if (rec.point == 0 || !Digi_read(Bdpt_kind_number(BDPT_KIND_OI), rec.point, &v))
             continue;

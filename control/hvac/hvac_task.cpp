@@ -292,14 +292,14 @@ void Hvac_timer_callback(int32_t id) { Send_timer_msg(HVAC_ID, id); }
 void Hvac_init_relays()
 {
     uint8_t list[256] = {};
-    if (Bdpt_list_by_name(list, sizeof list, Bdpt_kind_number(BDPT_KIND_RO), nullptr, HVAC_RELAY_TAG) != 0)
+    if (Bdpt_list_by_name(list, sizeof list, BDPT_KIND_RO, nullptr, HVAC_RELAY_TAG) != 0)
         return;
     const int32_t n = list[0];
     for (int32_t k = 1; k <= n; ++k) {
         const int32_t p = list[k];
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), p);
-        if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.node == 0)
+        Bdpt_lookup(&rec, BDPT_KIND_RO, p);
+        if (rec.kind == BDPT_KIND_INVALID || rec.node == 0)
             continue;   // not wired to a node or board
         uint8_t status = 0;
         if (Db_getb(&status, digi_override_status, DB_IDX_POINT, p) != DB_AOK)

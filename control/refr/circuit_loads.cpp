@@ -72,7 +72,7 @@ int32_t Case_node(int32_t assign_pnum, int32_t kind, int32_t sg, int32_t ct, int
         *node = 0;
         return 0;
     }
-    *node = rec.kind == kind ? rec.node : 0;
+    *node = Bdpt_kind_number(rec.kind) == kind ? rec.node : 0;
     return rec.point;
 }
 

@@ -156,7 +156,7 @@ int32_t Round_away(float v) { return static_cast<int32_t>(v + (v < 0.0f ? -0.5f 
 float Saturation_from_address(uint16_t address)
 {
     BDPT_REC rec;
-    Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_SI), address);
+    Bdpt_decode_addr(&rec, BDPT_KIND_SI, address);
     float psi = 0.0f;
     if (rec.point == 0 || !Anlg_read(Bdpt_kind_number(BDPT_KIND_SI), rec.point, &psi))
         return NOT_USED_TEMP;
@@ -270,15 +270,15 @@ int32_t Jtc_group_send(int32_t node, int32_t sub_address, int32_t length, const 
 int32_t Circuit_nodes(int32_t kind, bool with_address, uint8_t* slots, uint8_t* nodes)
 {
     uint8_t list[256] = {};
-    if (Bdpt_list_by_name(list, sizeof list, kind, with_address ? "#SG%02dCT%02d" : "SG%02dCT%02d",
+    if (Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(kind), with_address ? "#SG%02dCT%02d" : "SG%02dCT%02d",
                           static_cast<int>(suction_group), static_cast<int>(circuit)) != 0)
         return 0;
     const int32_t n = list[0] < CIRCUIT_NODES_MAX ? list[0] : CIRCUIT_NODES_MAX;
     for (int32_t k = 0; k < n; ++k) {
         BDPT_REC rec;
-        Bdpt_lookup(&rec, kind, list[k + 1]);
+        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), list[k + 1]);
         slots[k] = list[k + 1];
-        nodes[k] = rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? 0 : rec.node;
+        nodes[k] = rec.kind == BDPT_KIND_INVALID ? 0 : rec.node;
     }
     return n;
 }
@@ -660,7 +660,7 @@ void Defrost_hold_group_step(int32_t g)
         any = true;
         const DEVICE_SLOT* dev = Node_device_slot(slot);
         BDPT_REC rec;
-        Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), slot);
+        Bdpt_lookup(&rec, BDPT_KIND_GN, slot);
         if (dev && Node_status(Bdpt_kind_number(BDPT_KIND_GN), rec.node) == 1 && dev->defrost_relays != 0 &&
             Gn_value(slot, dev->defrost_relays) != 0)
             defrosting = true;
@@ -675,7 +675,7 @@ void Defrost_hold_group_step(int32_t g)
         if (pvn::octl_gsp_defrost(slot) != g || !Node_device_slot(slot))
             continue;
         BDPT_REC rec;
-        Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), slot);
+        Bdpt_lookup(&rec, BDPT_KIND_GN, slot);
         if (Node_status(Bdpt_kind_number(BDPT_KIND_GN), rec.node) == 1)
             Gn_set_defrost_hold(slot - 1, flag, GN_BY_CONTROL);
     }

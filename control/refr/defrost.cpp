@@ -118,9 +118,9 @@ float Term_sensor_degf(int32_t c, bool* ok)
 bool Same_valve_module(int32_t p, int32_t q)
 {
     BDPT_REC a, b;
-    Bdpt_lookup(&a, Bdpt_kind_number(BDPT_KIND_VO), p);
-    Bdpt_lookup(&b, Bdpt_kind_number(BDPT_KIND_VO), q);
-    return a.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && b.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && a.node == b.node &&
+    Bdpt_lookup(&a, BDPT_KIND_VO, p);
+    Bdpt_lookup(&b, BDPT_KIND_VO, q);
+    return a.kind != BDPT_KIND_INVALID && b.kind != BDPT_KIND_INVALID && a.node == b.node &&
            a.board == b.board;
 }
 

@@ -191,8 +191,8 @@ DB_STATUS Chg_lite_num_of_cutlers(PARM_CB_ARGS* args)
                 Db_putdefault(lite_zone_type, z);
     if (now < Chg_old_num(args)) {
         uint8_t lp[256] = {}, ch[256] = {};
-        const int32_t nlp = Bdpt_list_by_name(lp, sizeof lp, Bdpt_kind_number(BDPT_KIND_LP), "%s", "");
-        const int32_t nch = Bdpt_list_by_name(ch, sizeof ch, Bdpt_kind_number(BDPT_KIND_CH), "%s", "");
+        const int32_t nlp = Bdpt_list_by_name(lp, sizeof lp, BDPT_KIND_LP, "%s", "");
+        const int32_t nch = Bdpt_list_by_name(ch, sizeof ch, BDPT_KIND_CH, "%s", "");
         for (int32_t e = 1; e <= CUTLER_TYPES; ++e) {
             bool listed = false;
             for (int32_t k = 0; k < nlp && k < 256 && !listed; ++k)

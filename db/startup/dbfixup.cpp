@@ -364,8 +364,8 @@ void Convert_old_addresses()
                           hvcr_oi_recv_bdpt_config})
         Direct_written(pnum);
     for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k) {
-        Convert_addresses(POINT_KIND_DEF[k].addr_pnum, k);
-        Direct_written(POINT_KIND_DEF[k].addr_pnum);
+        Convert_addresses(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum, k);
+        Direct_written(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum);
     }
 }
 
@@ -655,7 +655,7 @@ void Bdpt_num_convert(int32_t kind, uint16_t* addr)
     }
     int32_t out = 0;   // an address invalid in the old numbering: assigned, no address
     if (kind > Bdpt_kind_number(BDPT_KIND_VO)) {
-        if (v < OLD_SLOT_FREE && POINT_KIND_DEF[kind].value_class == VALUE_CLASS_NODE)
+        if (v < OLD_SLOT_FREE && POINT_KIND_DEF[Bdpt_kind_from_number(kind)].value_class == VALUE_CLASS_NODE)
             out = v / 100;
     } else if (v <= OLD_BOARD_LAST) {
         const int32_t n = v / 100, p = v % 100;

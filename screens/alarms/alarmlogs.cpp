@@ -569,7 +569,7 @@ void Send_test_alarm()
 void Send_59x_alarm_data()
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_59X), pv::list_bpindex(0));
+    Bdpt_lookup(&rec, BDPT_KIND_59X, pv::list_bpindex(0));
     if (rec.node == 0) {
         Show_message_phrase(MPH_Operation_Failed_QZC59x_input_denie);
         return;
@@ -594,7 +594,7 @@ void Send_59x_alarm_data()
     // The request names the 59x kind, so that a failure's message names the controller.
     const uint8_t seq = Node_req_arm({MPH_Operation_Failed_QZC59x_time_out, MPH_Operation_Failed_QZC59x_input_denie,
                                       FPH_Operation_Successful, CODE_NODE_WRITE, NODE_WRITE_MODE, 0, NODE_REQ_WAITING,
-                                      Bdpt_kind_number(BDPT_KIND_59X)},
+                                      BDPT_KIND_59X},
                                      rec.node);
     Send_octl_msg(Node_req_destination(rec.node), payload, len, Node_req_source(), seq);
 }

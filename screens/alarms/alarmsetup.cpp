@@ -296,9 +296,9 @@ bool Comm_alarm(COMM_ALARM* c)
         if (k >= POINT_KIND_COUNT)
             return false;
         BDPT_REC rec{};
-        Bdpt_encode_addr(&rec, k, n, m, p);
+        Bdpt_encode_addr(&rec, Bdpt_kind_from_number(k), n, m, p);
         *c = {alms_rcv_comm_error, alms_rcv_comm_error_stat, alms_rcv_comm_fail_action,
-              POINT_KIND_DEF[k].value_class + 1, rec.point};
+              POINT_KIND_DEF[Bdpt_kind_from_number(k)].value_class + 1, rec.point};
         return true;
     }
     default:

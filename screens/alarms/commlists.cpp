@@ -50,7 +50,7 @@ void Start()
 
 void Node_rows(int32_t kind)
 {
-    for (int32_t node = 1; node <= POINT_KIND_DEF[kind].count; ++node)
+    for (int32_t node = 1; node <= POINT_KIND_DEF[Bdpt_kind_from_number(kind)].count; ++node)
         if (Count(PLANE_ALL, kind, node) != 0)
             Row(kind, node, 0, 0);
 }
@@ -72,8 +72,8 @@ void Received_module_rows(int32_t kind, int32_t node, int32_t module)
         if (p == 0)
             continue;
         BDPT_REC rec{};
-        Bdpt_encode_addr(&rec, kind, node, module, d);
-        if (rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && Bcast(rec.kind_asked, p) == BCAST_RECEIVED)
+        Bdpt_encode_addr(&rec, Bdpt_kind_from_number(kind), node, module, d);
+        if (Bdpt_kind_number(rec.kind) != Bdpt_kind_number(BDPT_KIND_INVALID) && Bcast(Bdpt_kind_number(rec.kind_asked), p) == BCAST_RECEIVED)
             Row(kind, node, module, d);
     }
 }
@@ -147,10 +147,10 @@ void Init_receive_point_comm_status()
         for (int32_t board = 1; board <= boards; ++board) {
             if (!Received_on(kind, board))
                 continue;
-            for (int32_t pt = 1; Io_point_in_range(kind, pt) != 0; ++pt) {
+            for (int32_t pt = 1; Io_point_in_range(Bdpt_kind_from_number(kind), pt) != 0; ++pt) {
                 BDPT_REC rec{};
-                Bdpt_encode_addr(&rec, kind, board, 0, pt);
-                if (rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && rec.point != 0 && Bcast(kind, rec.point) == BCAST_RECEIVED)
+                Bdpt_encode_addr(&rec, Bdpt_kind_from_number(kind), board, 0, pt);
+                if (rec.kind != BDPT_KIND_INVALID && rec.point != 0 && Bcast(kind, rec.point) == BCAST_RECEIVED)
                     Row(kind, board, 0, pt);
             }
         }

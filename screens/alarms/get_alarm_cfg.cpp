@@ -832,9 +832,9 @@ void Get_alarm_misc_cfg_bdpt()
     BDPT_REC rec{};
     int32_t value = 0;
     if (point != 0) {
-        Bdpt_lookup(&rec, kind, point);
-        if (rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID))
-            value = Point_kind_class(kind) == NODE_VALUE_CLASS ? rec.node : rec.addr;
+        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+        if (rec.kind != BDPT_KIND_INVALID)
+            value = Point_kind_class(Bdpt_kind_from_number(kind)) == NODE_VALUE_CLASS ? rec.node : rec.addr;
     }
     Fv_int(value, 0);
 }

@@ -22,7 +22,7 @@ bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 int32_t Circ_point_status(const BDPT_REC& rec, int32_t node_kind)
 {
-    switch (Bdpt_kind_from_number(rec.kind)) {
+    switch (Bdpt_kind_from_number(Bdpt_kind_number(rec.kind))) {
     case BDPT_KIND_RCO:
         return In(rec.node, 1, RCO_NODES) && In(rec.board, 1, RCO_MODULES) ? pv::dbsy_node_status_rco(rec.node - 1, rec.board - 1) : 0;
     case BDPT_KIND_CTL:
@@ -36,15 +36,15 @@ int32_t Circ_point_status(const BDPT_REC& rec, int32_t node_kind)
 
 bool Circ_point_channel(const BDPT_REC& rec, bool analog, int32_t* channel, int32_t* gn_slot)
 {
-    if (rec.kind != Bdpt_kind_number(BDPT_KIND_CTL))
+    if (rec.kind != BDPT_KIND_CTL)
         return false;
     int32_t c = rec.channel - (analog ? ANALOG_CHANNEL_BASE : 0);
     if (rec.board == CTL_MODULE_HIGH)
         c += 8;
     BDPT_REC gn{};
-    Bdpt_set_direct(&gn, Bdpt_kind_number(BDPT_KIND_GN), rec.node);
+    Bdpt_set_direct(&gn, BDPT_KIND_GN, rec.node);
     *channel = c;
-    *gn_slot = gn.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? 0 : gn.point;
+    *gn_slot = gn.kind == BDPT_KIND_INVALID ? 0 : gn.point;
     return true;
 }
 

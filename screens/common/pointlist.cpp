@@ -42,8 +42,8 @@ bool Io_comm_alarm_row(IO_COMM_ALARM_ROW* row)
         if (d >= POINT_KIND_COUNT)
             return false;
         BDPT_REC rec{};
-        Bdpt_encode_addr(&rec, d, a, b, c);
-        *row = {alms_rcv_comm_error, alms_rcv_comm_fail_action, POINT_KIND_DEF[d].value_class + 1, rec.point, 0};
+        Bdpt_encode_addr(&rec, Bdpt_kind_from_number(d), a, b, c);
+        *row = {alms_rcv_comm_error, alms_rcv_comm_fail_action, POINT_KIND_DEF[Bdpt_kind_from_number(d)].value_class + 1, rec.point, 0};
         break;
     }
     default: *row = {alms_io_comm_error, alms_io_comm_fail_action, d + 1, a, 0}; break;

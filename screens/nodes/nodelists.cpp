@@ -91,13 +91,13 @@ const BDPT_LIST_ENTRY* Focused_entry()
 int32_t Offered_generic_nodes(uint8_t out[GN_POSITIONS + 1])
 {
     uint8_t list[POINT_LIST_BYTES] = {};
-    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_number(BDPT_KIND_GN), nullptr, "");
+    Bdpt_list_by_name(list, sizeof list, BDPT_KIND_GN, nullptr, "");
     int32_t n = 0;
     for (int32_t i = 1; i <= list[0] && n < GN_POSITIONS; ++i) {
         const int32_t node = list[i];
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), node);
-        if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.node == 0 || !In(node, 1, GN_POSITIONS) ||
+        Bdpt_lookup(&rec, BDPT_KIND_GN, node);
+        if (rec.kind == BDPT_KIND_INVALID || rec.node == 0 || !In(node, 1, GN_POSITIONS) ||
             pv::octl_generic_file_idx(node - 1) == 0)
             continue;
         out[++n] = static_cast<uint8_t>(node);

@@ -105,9 +105,9 @@ int32_t List_invalid_inputs(int32_t kind, int32_t range, int32_t first_bad, cons
         if (addr == BDPT_NOT_CONFIGURED || addr == BDPT_SLOT_FREE)
             continue;
         BDPT_REC rec{};
-        Bdpt_decode_addr(&rec, kind, addr);
+        Bdpt_decode_addr(&rec, Bdpt_kind_from_number(kind), addr);
         const int32_t p = rec.channel;
-        if (rec.kind != Bdpt_kind_number(BDPT_KIND_RCO) || p < min_devpt[range] || p > min_devpt[range] + MODULE_INPUTS || p <= first_bad)
+        if (Bdpt_kind_number(rec.kind) != Bdpt_kind_number(BDPT_KIND_RCO) || p < min_devpt[Bdpt_kind_from_number(range)] || p > min_devpt[Bdpt_kind_from_number(range)] + MODULE_INPUTS || p <= first_bad)
             continue;
         const uint16_t type = Module_type_code(rec.node, rec.board);
         if (type != MODULE_TYPE_UNSET && type != MODULE_TYPE_00)

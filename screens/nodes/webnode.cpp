@@ -77,7 +77,7 @@ int32_t Start_node(const FIELD_CTX* f, bool init)
     // An offline node is stamped failed and nothing is asked of it: the put says so.
     if (Gn_node_online(node, init ? INIT_MODE : UPLOAD_MODE) != ONLINE)
         return Web_put_outcome(PUT_NODE_REQ_BUSY);
-    Bdpt_lookup(&gn_node_rec, Bdpt_kind_number(BDPT_KIND_GN), node);
+    Bdpt_lookup(&gn_node_rec, BDPT_KIND_GN, node);
     if (init)
         Gn_init_step(NODE_STEP_SELECTED);
     else
@@ -116,7 +116,7 @@ int32_t Fill_list(const FIELD_CTX* f, int32_t pnum)
     int32_t next = 1;
     for (int32_t node = 1; node <= GN_NODES; ++node) {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), node);
+        Bdpt_lookup(&rec, BDPT_KIND_GN, node);
         if (rec.node != 0)
             Gl_putval(node, pnum, DB_IDX_POINT, next++);
     }
@@ -172,14 +172,14 @@ int32_t Send_node_request(FIELD_CTX* f, int32_t node, uint16_t code, int32_t nam
         cur_dim = *f->selection;
     const uint8_t seq = Next_msg_seq_num();
     Node_req_arm_to({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL, code, NODE_REQ_READ, 0,
-                     NODE_REQ_WAITING, static_cast<uint8_t>(name_kind)},
+                     NODE_REQ_WAITING, Bdpt_kind_from_number(name_kind)},
                     Node_req_destination(node), seq, NODE_REQUEST_TIMEOUT);
     if (!Send_data_msg(Node_req_destination(node), nullptr, 0, Node_req_source(), code, seq, CMD_WRITE)) {
         node_req.busy = NODE_REQ_IDLE;
         return Web_put_outcome(PUT_NODE_REQ_BUSY);
     }
     char name[NAME_SIZE] = "";
-    Node_name_text(name, sizeof name, name_kind, node);
+    Node_name_text(name, sizeof name, Bdpt_kind_from_number(name_kind), node);
     // The phrase holds one "%s" for the name; it is never used as a format.
     const char* phrase = Phrase_text(MPH_Press_the_service_pin_ETC);
     const char* at = std::strstr(phrase, "%s");

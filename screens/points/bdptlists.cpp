@@ -153,7 +153,7 @@ void Node_list(int32_t kind)
 {
     flds_per_page = 12;
     uint8_t list[LIST_BYTES] = {};
-    Bdpt_list_by_name(list, sizeof list, kind, nullptr, "");
+    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(kind), nullptr, "");
     Store_list(list);
     pv::set::list_nodetype(1, static_cast<uint8_t>(kind));
 }
@@ -223,7 +223,7 @@ void List_page_check(int32_t count)
 void Build_point_list_by_tag(int32_t kind, const char* pattern, int32_t arg, bool page_check)
 {
     uint8_t list[LIST_BYTES] = {};
-    Bdpt_list_by_name(list, sizeof list, kind, pattern, arg);
+    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(kind), pattern, arg);
     Store_list(list);
     if (page_check)
         List_page_check(List_count());
@@ -348,8 +348,8 @@ void Init_lite_bdpt_SI()
 {
     flds_per_page = 8;
     uint8_t zones[LIST_BYTES] = {}, photocells[LIST_BYTES] = {};
-    Bdpt_list_by_name(zones, sizeof zones, Bdpt_kind_number(BDPT_KIND_SI), nullptr, "LZ");
-    Bdpt_list_by_name(photocells, sizeof photocells, Bdpt_kind_number(BDPT_KIND_SI), nullptr, "SF");
+    Bdpt_list_by_name(zones, sizeof zones, BDPT_KIND_SI, nullptr, "LZ");
+    Bdpt_list_by_name(photocells, sizeof photocells, BDPT_KIND_SI, nullptr, "SF");
     int32_t n = zones[0];
     for (int32_t i = 1; i <= photocells[0] && n < LIST_MAX; ++i)
         zones[++n] = photocells[i];
@@ -394,8 +394,8 @@ void Init_bdpt_LP()
 {
     flds_per_page = current_screen_moi == SCN_08_0112 ? 12 : 10;
     uint8_t list[LIST_BYTES] = {}, channels[LIST_BYTES] = {};
-    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_number(BDPT_KIND_LP), nullptr, "");
-    Bdpt_list_by_name(channels, sizeof channels, Bdpt_kind_number(BDPT_KIND_CH), nullptr, "");
+    Bdpt_list_by_name(list, sizeof list, BDPT_KIND_LP, nullptr, "");
+    Bdpt_list_by_name(channels, sizeof channels, BDPT_KIND_CH, nullptr, "");
     const int32_t panels = list[0];
     int32_t n = panels;
     for (int32_t i = 1; i <= channels[0] && n < LIST_MAX; ++i)

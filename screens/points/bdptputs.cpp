@@ -58,7 +58,7 @@ void Field_text(char (&text)[FV_TEXT_SIZE + 1])
 int32_t Address_table_kind(int32_t pnum)
 {
     for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k)
-        if (POINT_KIND_DEF[k].addr_pnum == pnum)
+        if (POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum == pnum)
             return k;
     return -1;
 }
@@ -67,9 +67,9 @@ int32_t Address_table_kind(int32_t pnum)
 int32_t Referenced_kind(int32_t pnum)
 {
     const int32_t idx = Db_parm_index(pnum);
-    if (idx < 0 || parm_def[idx].point_kind > Bdpt_kind_number(BDPT_KIND_LAST))
+    if (idx < 0 || parm_def[idx].point_kind > BDPT_KIND_LAST)
         return -1;
-    return parm_def[idx].point_kind;
+    return Bdpt_kind_number(parm_def[idx].point_kind);
 }
 
 void Show_for_seconds(int32_t seconds) { Set_message_timeout(seconds); }
@@ -78,7 +78,7 @@ void Show_for_seconds(int32_t seconds) { Set_message_timeout(seconds); }
 void Show_node_occupant(int32_t kind, int32_t point)
 {
     char name[NAME_SIZE];
-    Node_name_text(name, sizeof name, kind, point);
+    Node_name_text(name, sizeof name, Bdpt_kind_from_number(kind), point);
     Show_message_phrase_str(FPH_Address_used_by_, name);
     Show_for_seconds(BDPT_MESSAGE_SECONDS);
 }
@@ -87,8 +87,8 @@ void Show_node_occupant(int32_t kind, int32_t point)
 int32_t Node_at(int32_t kind, int32_t addr)
 {
     BDPT_REC rec{};
-    Bdpt_set_direct(&rec, kind, addr);
-    return rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? 0 : rec.point;
+    Bdpt_set_direct(&rec, Bdpt_kind_from_number(kind), addr);
+    return rec.kind == BDPT_KIND_INVALID ? 0 : rec.point;
 }
 
 // After a refused node address: the node of the kind at that address is named, else the line
@@ -157,8 +157,8 @@ bool Aiao_refuses(int32_t pnum, int32_t value)
     if (kind < 0)
         return false;
     BDPT_REC rec{};
-    Bdpt_decode_addr(&rec, kind, value);
-    if (rec.kind != Bdpt_kind_number(BDPT_KIND_RCO))
+    Bdpt_decode_addr(&rec, Bdpt_kind_from_number(kind), value);
+    if (rec.kind != BDPT_KIND_RCO)
         return false;
     if (rec.channel <= (kind == Bdpt_kind_number(BDPT_KIND_SI) ? AIAO_SI_DEVPT_MAX : AIAO_OI_DEVPT_MAX))
         return false;
@@ -184,8 +184,8 @@ bool Comtrol_refuses(int32_t pnum, int32_t value)
     if (kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_VO))
         return false;
     BDPT_REC rec{};
-    Bdpt_decode_addr(&rec, kind, value);
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.node <= COMTROL_BOARD_MAX)
+    Bdpt_decode_addr(&rec, Bdpt_kind_from_number(kind), value);
+    if (rec.kind == BDPT_KIND_INVALID || rec.node <= COMTROL_BOARD_MAX)
         return false;
     Show_message_phrase(FPH_Nodes_Number_for_Comtrol);
     Show_for_seconds(BDPT_MESSAGE_SECONDS);
@@ -317,7 +317,7 @@ void Put_octl_addr_via_list_mmi_bp()
         Set_message_timeout(0);
         return;
     }
-    const int32_t status = Gl_putval(value, POINT_KIND_DEF[k].addr_pnum, DB_IDX_POINT, point);
+    const int32_t status = Gl_putval(value, POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum, DB_IDX_POINT, point);
     Occupant_check(status, k, value);
 }
 

@@ -48,8 +48,8 @@ bool Is_module_output(int32_t p)
     if (!Cf_in(p, Cf_count(DK_ANLG)))
         return false;
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_VO), p);
-    return rec.kind == Bdpt_kind_number(BDPT_KIND_RCO) && rec.channel >= min_devpt[VO_RANGE] && rec.channel <= max_devpt[VO_RANGE];
+    Bdpt_lookup(&rec, BDPT_KIND_VO, p);
+    return Bdpt_kind_number(rec.kind) == Bdpt_kind_number(BDPT_KIND_RCO) && rec.channel >= min_devpt[Bdpt_kind_from_number(VO_RANGE)] && rec.channel <= max_devpt[Bdpt_kind_from_number(VO_RANGE)];
 }
 bool Is_predefined(int32_t p) { return Cf_in(p, Cf_count(DK_ANLG)) && pv::anlg_ao_predef_type(p - 1) == PREDEF_TYPE_3; }
 

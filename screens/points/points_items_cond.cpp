@@ -89,8 +89,8 @@ int32_t Listed_point() { return pv::list_bpindex(FIRST_LISTED - 1); }
 bool Rco_output(int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_VO), point);
-    return rec.kind == Bdpt_kind_number(BDPT_KIND_RCO) && rec.channel >= min_devpt[RCO_OUTPUTS] && rec.channel <= max_devpt[RCO_OUTPUTS];
+    Bdpt_lookup(&rec, BDPT_KIND_VO, point);
+    return Bdpt_kind_number(rec.kind) == Bdpt_kind_number(BDPT_KIND_RCO) && rec.channel >= min_devpt[Bdpt_kind_from_number(RCO_OUTPUTS)] && rec.channel <= max_devpt[Bdpt_kind_from_number(RCO_OUTPUTS)];
 }
 
 int32_t Override_status_through_parm(FIELD_CTX* f)

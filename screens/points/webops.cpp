@@ -132,7 +132,7 @@ int32_t Build_point_list(const FIELD_CTX* f, int16_t* list, int32_t size)
     int32_t n = 0;
     list[n++] = 0;
     uint8_t points[POINT_LIST_MAX + 1] = {};
-    Bdpt_list_by_name(points, sizeof points, r.kind, nullptr, "");
+    Bdpt_list_by_name(points, sizeof points, Bdpt_kind_from_number(r.kind), nullptr, "");
     bool driven[BPIDX_POINTS_PER_TABLE + 1] = {};
     Mark_driven_from_own(r, driven);
     for (int32_t i = 0; i < points[0] && n < size; ++i) {

@@ -233,14 +233,14 @@ void Build_ro_control_input_options(FIELD_CTX*, OPTION_LIST* list)
     };
     add(0, Choice_text(CP_Not_configured));
     uint8_t points[OPTION_CHOICES + 1] = {};
-    Bdpt_list_by_name(points, sizeof points, Bdpt_kind_number(BDPT_KIND_OI), nullptr, "");
+    Bdpt_list_by_name(points, sizeof points, BDPT_KIND_OI, nullptr, "");
     for (int32_t i = 0; i < points[0]; ++i) {
         const int32_t n = points[1 + i];
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_OI), n);
+        Bdpt_lookup(&rec, BDPT_KIND_OI, n);
         Bdpt_to_text(&rec);
         char name[CHOICE_TEXT_SIZE] = "";
-        Db_gets(name, POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_OI)].name_pnum, DB_IDX_POINT, n);
+        Db_gets(name, POINT_KIND_DEF[BDPT_KIND_OI].name_pnum, DB_IDX_POINT, n);
         // The address cut or padded to its column, a blank, then the name.
         char text[CHOICE_TEXT_SIZE * 2];
         const size_t shown = strnlen(rec.text, ADDRESS_COLUMN);

@@ -366,7 +366,7 @@ TEST_F(AlarmText, CaseControllerSensorNameOnlyForItsOwnNodes)
 TEST_F(AlarmText, PointSearches)
 {
     BDPT_REC rec{};
-    rec.kind_asked = 2;
+    rec.kind_asked = Bdpt_kind_from_number(2);
     rec.point = 9;
     Slot(10, ALARM_DEF_LO_SUCTION_PSI, 2, 9);
     Slot(11, ALARM_DEF_HI_SUCTION_PSI, 2, 9);
@@ -378,7 +378,7 @@ TEST_F(AlarmText, PointSearches)
     EXPECT_EQ(Point_in_alarm(&rec), ALARM_FIND_ACTIVE);
     // A generic node without a loaded slot is never in alarm with a selector.
     BDPT_REC gn{};
-    gn.kind_asked = 16;
+    gn.kind_asked = Bdpt_kind_from_number(16);
     gn.point = 3;
     Entry(40, Alarm_def_from_number(245), 3, 1, ALARM_CONFIG_NONE);
     for (int32_t selector : {0, 21, 99})
@@ -386,7 +386,7 @@ TEST_F(AlarmText, PointSearches)
     // A board point is not in alarm through its node's communication error; the node is.
     Entry(50, ALARM_DEF_IO_COMM_ERROR, 1, 4, ALARM_CONFIG_NONE);
     BDPT_REC board{};
-    board.kind_asked = 0;
+    board.kind_asked = Bdpt_kind_from_number(0);
     board.node = 4;
     board.board = 2;
     board.point = 77;

@@ -111,7 +111,7 @@ TEST_F(Cal, TheVocabularyHasARowForEveryByte)
     } kinds[] = {{2, 0}, {72, 0}, {71, 1}, {73, 3}, {74, 2}, {94, 2}, {4, 2}, {24, 2},
                  {249, 255}, {95, 255}, {121, 255}, {31, 255}, {0, 255}, {-1, 255}, {256, 255}};
     for (const auto& k : kinds)
-        EXPECT_EQ(Cal_op_point_kind(k.code), k.kind) << k.code;
+        EXPECT_EQ(Bdpt_kind_number(Cal_op_point_kind(k.code)), k.kind) << k.code;
 }
 
 TEST_F(Cal, TheCheckDerivesClassesAndRemovesWhatDoesNotPointBackwards)

@@ -207,7 +207,7 @@ TEST_F(ChgIoPoints, GenericNodeChannelPoints)
     args.new_value = 1;
     ASSERT_EQ(Chg_octl_generic_si_bdpt_alloc(&args), DB_AOK);
     BDPT_REC r{};
-    Bdpt_lookup(&r, Bdpt_kind_number(BDPT_KIND_SI), p);
+    Bdpt_lookup(&r, BDPT_KIND_SI, p);
     EXPECT_EQ(r.node, ADDRESS);
     EXPECT_EQ(r.board, 11);
     EXPECT_EQ(r.channel, 17);
@@ -254,7 +254,7 @@ TEST_F(ChgIoPoints, GenericNodeChannelsAllocateAndFreeTheirOwnPoints)
         EXPECT_EQ(Db_getval(owner + 2, DB_IDX_POINT, p), c.channel);
         EXPECT_EQ(pv::dbsy_nclass_ntype(cls, p - 1), c.kind);
         BDPT_REC r{};
-        Bdpt_lookup(&r, c.kind, p);
+        Bdpt_lookup(&r, Bdpt_kind_from_number(c.kind), p);
         EXPECT_EQ(r.node, ADDRESS);
         EXPECT_EQ(r.board, c.module);
         EXPECT_EQ(r.channel, c.device_point);

@@ -299,7 +299,7 @@ TEST_F(Outlive, AddressTablesTakeTheNotAllocatedMarkOnlyFromTheDatabase)
     Racks({1});
     const int32_t p = Pt(rfsg_sctn_psi, 1);
     ASSERT_NE(p, 0);
-    const int32_t table = POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_SI)].addr_pnum;
+    const int32_t table = POINT_KIND_DEF[BDPT_KIND_SI].addr_pnum;
     const POINT_CENSUS grown = Qz_point_census();
     const std::vector<uint8_t> tables = Qz_point_tables();
 

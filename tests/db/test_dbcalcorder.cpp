@@ -26,7 +26,7 @@ protected:
         QzDbTest::SetUp();
         Db_layout_build();
         for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k) {
-            const int32_t ai = Db_parm_index(POINT_KIND_DEF[k].addr_pnum);
+            const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum);
             auto* a = static_cast<uint16_t*>(parm_def[ai].storage);
             for (uint32_t p = 0; p < Db_parm_elements(ai); ++p)
                 a[p] = BDPT_SLOT_FREE;
@@ -35,7 +35,7 @@ protected:
     }
     static void Set_addr(int32_t kind, int32_t p, uint16_t addr)
     {
-        const int32_t ai = Db_parm_index(POINT_KIND_DEF[kind].addr_pnum);
+        const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum);
         static_cast<uint16_t*>(parm_def[ai].storage)[p - 1] = addr;
     }
     // Line n (1-based) of calculated point c (1-based).
@@ -207,7 +207,7 @@ TEST_F(DbCalcOrder, ReferencesOutsideTheirRangesAreInvalid)
         {Bdpt_kind_number(BDPT_KIND_OI), 256, -1},
         {Bdpt_kind_number(BDPT_KIND_OI), 8, 0},                  // a plain "OI" point
         {Bdpt_kind_number(BDPT_KIND_RO), 8, -1},
-        {POINT_KIND_NONE, 8, -1},
+        {Bdpt_kind_number(POINT_KIND_NONE), 8, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Cal_ref_resolve(c.kind, c.ref, path, 2), c.result) << c.kind << " " << c.ref;

@@ -484,7 +484,7 @@ TEST_F(ScreenConditions, DrivesAreLocatedByTheirPointsAddress)
     const int32_t node = Db_getval(rfcd_rxt_cond, 1);
     ASSERT_GT(node, 0);
     EXPECT_EQ(Cond(VIF_Allow_if_rxt_located_cond), 0);   // no address yet
-    Plant_set_address(parm_def[Db_parm_index(rfcd_rxt_cond)].point_kind, node, 12);
+    Plant_set_address(Bdpt_kind_number(parm_def[Db_parm_index(rfcd_rxt_cond)].point_kind), node, 12);
     EXPECT_EQ(Cond(VIF_Allow_if_rxt_located_cond), 1);
     EXPECT_EQ(Cond(VIF_Any_RXT_warnings_cond), 0);
     pv::octl_rxt_warning_in(node - 1) = 4;

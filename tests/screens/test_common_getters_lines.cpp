@@ -97,7 +97,7 @@ TEST_F(Lines, OnlineStateOfAPointsNode)
     const int32_t relay = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
     Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), relay, 203);   // board point 0 of node 3
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), relay);
+    Bdpt_lookup(&rec, BDPT_KIND_RO, relay);
     ASSERT_NE(rec.node, 0);
     pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), rec.node - 1) = 2;
     EXPECT_EQ(Format_point_online_status(out, sizeof out, Bdpt_kind_number(BDPT_KIND_RO), relay), 2);

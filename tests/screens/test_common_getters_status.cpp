@@ -628,7 +628,7 @@ TEST_F(RefnumGetters, RemoteOverrideOfALegacyBoardShowsRemote)
     ASSERT_NE(r, 0);
     Plant_store(mis_ro, r, 3);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), r);
+    Bdpt_lookup(&rec, BDPT_KIND_RO, r);
     ASSERT_LT(rec.board, 4);
     // The board type was set before the point was assigned (a put is refused while Qzgate points
     // are in use).

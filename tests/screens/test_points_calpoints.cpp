@@ -161,8 +161,8 @@ TEST_F(Calpoints, APointLineRefusesItselfAndPointsThatDoNotExist)
     ASSERT_NE(oi, 0);
     const int32_t unused = oi - 1;   // slots are taken from the top: the one below is free
     BDPT_REC r{};
-    Bdpt_lookup(&r, Bdpt_kind_number(BDPT_KIND_OI), unused);
-    ASSERT_EQ(r.kind_asked, Bdpt_kind_number(BDPT_KIND_INVALID)) << "slot " << unused << " is in use";
+    Bdpt_lookup(&r, BDPT_KIND_OI, unused);
+    ASSERT_EQ(r.kind_asked, BDPT_KIND_INVALID) << "slot " << unused << " is in use";
     const struct {
         const char* what;
         uint8_t line_token;

@@ -76,7 +76,7 @@ int32_t WebDevices::Io_point(int32_t kind, const char* name, int32_t owner, int3
         pv::set::boot_anlg_dim2(p - 1, static_cast<uint8_t>(dim2));
     }
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, p);
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);
     pv::dbsy_node_status(kind, rec.node - 1) = 1;
     return p;
 }
@@ -84,7 +84,7 @@ int32_t WebDevices::Io_point(int32_t kind, const char* name, int32_t owner, int3
 std::string WebDevices::Where(int32_t kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, point);
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
     return "nodetype=\"" + std::to_string(kind) + "\" node=\"" + std::to_string(rec.node) + "\" mod=\"" +
            std::to_string(rec.board) + "\" point=\"" + std::to_string(rec.channel) + "\"";
 }

@@ -47,20 +47,20 @@ protected:
     static void Online(int32_t kind, int32_t p, int32_t state)
     {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, kind, p);
+        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);
         pv::dbsy_node_status(kind, rec.node - 1) = static_cast<uint8_t>(state);
     }
     static std::string Where(int32_t kind, int32_t p)
     {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, kind, p);
+        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);
         return "nodetype=\"" + std::to_string(kind) + "\" node=\"" + std::to_string(rec.node) + "\" mod=\"" +
                std::to_string(rec.board) + "\" point=\"" + std::to_string(rec.channel) + "\"";
     }
     static int32_t Point(int32_t address, const char* name, int32_t owner, int32_t g, int32_t c, int32_t k = 0)
     {
         const int32_t p = k ? Plant_point_at(address, owner, g, c, k) : Plant_point_at(address, owner, g, c);
-        const bool digital = parm_def[Db_parm_index(owner)].point_kind == Bdpt_kind_number(BDPT_KIND_OI);
+        const bool digital = parm_def[Db_parm_index(owner)].point_kind == BDPT_KIND_OI;
         Db_puts(name, digital ? digi_name : anlg_name, DB_IDX_POINT, p);
         return p;
     }
@@ -310,7 +310,7 @@ TEST_F(WebMonitorPoints, SummaryListsTheControlledCircuitsAssignedInputs)
     }
     // The address the summary gives is the one the reads take back.
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_OI), clean_only);
+    Bdpt_lookup(&rec, BDPT_KIND_OI, clean_only);
     const std::string c4 = r.substr(r.find("<monitor>", first + 1));
     EXPECT_NE(c4.find("<name>Clean 4</name><type>MoniClean</type><nodetype>0</nodetype><node>" +
                       std::to_string(rec.node) + "</node><mod>" + std::to_string(rec.board) + "</mod><point>" +

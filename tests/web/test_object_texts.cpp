@@ -713,7 +713,7 @@ TEST_F(ObjectTexts, GenericCaseDefrostByItsRegulationState)
     s->status_mlc_codes[2] = MLC_CLASS_DEFROST;
     Gn_node(POSITION, ADDRESS, SLOT, rfgn_addr, 1, 1);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), POSITION);
+    Bdpt_lookup(&rec, BDPT_KIND_GN, POSITION);
     const struct {
         int32_t item, value, want;
     } cases[] = {{22, 2, 1}, {26, 2, 1}, {21, 2, 1}, {22, 0, 0}, {22, 1, 0}, {22, 101, 0}, {20, 2, 0}, {29, 2, 0}};

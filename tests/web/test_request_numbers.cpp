@@ -1053,10 +1053,10 @@ TEST_F(RequestNumbers, Monitoring)
             Db_putval(NONE, p, G, C, k);
     auto point = [&](int32_t address, const char* name, int32_t owner, int32_t k) {
         const int32_t p = k ? Plant_point_at(address, owner, G, C, k) : Plant_point_at(address, owner, G, C);
-        const bool digital = parm_def[Db_parm_index(owner)].point_kind == Bdpt_kind_number(BDPT_KIND_OI);
+        const bool digital = parm_def[Db_parm_index(owner)].point_kind == BDPT_KIND_OI;
         Db_puts(name, digital ? digi_name : anlg_name, DB_IDX_POINT, p);
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, digital ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_SI), p);
+        Bdpt_lookup(&rec, digital ? BDPT_KIND_OI : BDPT_KIND_SI, p);
         pv::dbsy_node_status(digital ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_SI), rec.node - 1) = 1;
         return p;
     };

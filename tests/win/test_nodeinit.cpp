@@ -300,7 +300,7 @@ TEST_F(NodeInit, NodesWithoutAnAddressAndStartsWhileARequestWaitsSendNothing)
 {
     Rtc(1, 2, 17, 118);
     // A node position whose address was taken away.
-    Db_putval(0, POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_RT)].addr_pnum, DB_IDX_POINT, 2);
+    Db_putval(0, POINT_KIND_DEF[BDPT_KIND_RT].addr_pnum, DB_IDX_POINT, 2);
     Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), 1);
     Run();
     EXPECT_TRUE(sent.empty());
@@ -544,7 +544,7 @@ TEST_F(Qzc59xInit, TheDownloadKeepsItsCircuitAndNeverSendsToAddressZero)
     // A case whose node lost its address: nothing is sent, the node is stamped failed.
     sent.clear();
     cur_dim[DK_CT] = CT;
-    Db_putval(0, POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_59X)].addr_pnum, DB_IDX_POINT, 1);
+    Db_putval(0, POINT_KIND_DEF[BDPT_KIND_59X].addr_pnum, DB_IDX_POINT, 1);
     Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
     Run();
     EXPECT_TRUE(sent.empty());
@@ -722,7 +722,7 @@ TEST_F(RecordInit, ANodeDownAtFirstFailsThenTheRetryCompletes)
     EXPECT_EQ(pv::octl_init_status(DM_POS - 1), 1);
 
     sent.clear();
-    Db_putval(0, POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_DM)].addr_pnum, DB_IDX_POINT, DM_POS);
+    Db_putval(0, POINT_KIND_DEF[BDPT_KIND_DM].addr_pnum, DB_IDX_POINT, DM_POS);
     Node_init_step(Bdpt_kind_number(BDPT_KIND_DM), 0);
     Run();
     EXPECT_TRUE(sent.empty());
@@ -837,7 +837,7 @@ TEST_F(CtInit, UploadUsesReturnCodeOneAndAUnitWithoutAddressFails)
     EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
 
     sent.clear();
-    Db_putval(0, POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_CT)].addr_pnum, DB_IDX_POINT, CT_POS);
+    Db_putval(0, POINT_KIND_DEF[BDPT_KIND_CT].addr_pnum, DB_IDX_POINT, CT_POS);
     Ct_init_step(CT_MODE_INIT);
     Run();
     EXPECT_TRUE(sent.empty());

@@ -276,7 +276,7 @@ int32_t Resolve_point(const XML_ARG* args, MON_POINT* m, int32_t kind_given = -1
                        args[XK_NODE].set && args[XK_MOD].set && args[XK_POINT].set && Xml_point_args(args, &a);
     BDPT_REC rec{};
     if (given)
-        Bdpt_encode_addr(&rec, kind, a.node, a.mod, a.point);
+        Bdpt_encode_addr(&rec, Bdpt_kind_from_number(kind), a.node, a.mod, a.point);
     if (rec.point == 0)
         return XE_ADDRESS;
     if (kind != Bdpt_kind_number(BDPT_KIND_OI) && kind != Bdpt_kind_number(BDPT_KIND_SI))

@@ -121,10 +121,10 @@ void Entry_label(char* out, size_t size, ALARM_CLASS cls, int32_t j, ALARM_DEF_N
         // corrupt name.
         BDPT_REC rec{};
         if (point != 0 && kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_GN))
-            Bdpt_lookup(&rec, kind, point);
+            Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
         else
-            rec.kind = Bdpt_kind_number(BDPT_KIND_INVALID);
-        if (rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID))
+            rec.kind = BDPT_KIND_INVALID;
+        if (rec.kind != BDPT_KIND_INVALID)
             Point_address_text(address, sizeof address, kind, point);
     }
     std::snprintf(out, size, address[0] ? "%s: %s %s" : "%s: %s", name, object, address);

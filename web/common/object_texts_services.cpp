@@ -164,19 +164,19 @@ int32_t Hvac_unit_in_alarm(int32_t u)
     const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(u);
     BDPT_REC rec{};
     if (Own_io_method(method)) {
-        if (Db_getbp(&rec, hvac_zone_temp, u, 1) == DB_AOK && rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && Point_in_alarm(&rec))
+        if (Db_getbp(&rec, hvac_zone_temp, u, 1) == DB_AOK && rec.kind != BDPT_KIND_INVALID && Point_in_alarm(&rec))
             return 1;
         rec = BDPT_REC{};
-        if (Db_getbp(&rec, hvfn_outp, u) == DB_AOK && rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && Point_in_alarm(&rec))
+        if (Db_getbp(&rec, hvfn_outp, u) == DB_AOK && rec.kind != BDPT_KIND_INVALID && Point_in_alarm(&rec))
             return 1;
         rec = BDPT_REC{};
-        return Db_getbp(&rec, hvac_supply_air_snsr, u, 1) == DB_AOK && rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) &&
+        return Db_getbp(&rec, hvac_supply_air_snsr, u, 1) == DB_AOK && rec.kind != BDPT_KIND_INVALID &&
                        Point_in_alarm(&rec)
                    ? 1
                    : 0;
     }
     if (method == HVAC_CNTL_MTHD_GENERIC)
-        return Db_getbp(&rec, hvgn_addr, u) == DB_AOK && rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && Point_in_alarm(&rec) ? 1 : 0;
+        return Db_getbp(&rec, hvgn_addr, u) == DB_AOK && rec.kind != BDPT_KIND_INVALID && Point_in_alarm(&rec) ? 1 : 0;
     return 1;
 }
 
@@ -267,8 +267,8 @@ uint32_t Relay_state_phrase(int32_t point, bool online)
         return on ? FPH_On : FPH_Off;
     // In override: the board's own override switch, by the I/O platform of the point.
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), point);
-    const bool on_board = rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && rec.kind < Bdpt_kind_number(BDPT_KIND_59X);
+    Bdpt_lookup(&rec, BDPT_KIND_RO, point);
+    const bool on_board = rec.kind != BDPT_KIND_INVALID && rec.kind < BDPT_KIND_59X;
     const int32_t iotype = Db_getval(ecio_legacy_iotype);
     int32_t remote = 0;
     bool plain_remote = false;

@@ -51,7 +51,7 @@ bool Xml_point_of_args(const XML_ARG* args, int32_t kind, BDPT_REC* rec)
     XML_POINT_ARGS a;
     if (!Xml_point_args(args, &a))
         return false;
-    Bdpt_encode_addr(rec, kind, a.node, a.mod, a.point);
+    Bdpt_encode_addr(rec, Bdpt_kind_from_number(kind), a.node, a.mod, a.point);
     return true;
 }
 

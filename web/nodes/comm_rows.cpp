@@ -107,7 +107,7 @@ int32_t Module_count(int32_t set, int32_t board, int32_t node)
 // The nodes of one kind that have points.
 void Collect_kind(NODE_LIST& list, int32_t kind)
 {
-    for (int32_t j = 1; j <= POINT_KIND_DEF[kind].count; ++j)
+    for (int32_t j = 1; j <= POINT_KIND_DEF[Bdpt_kind_from_number(kind)].count; ++j)
         if (Point_count(SET_ALL, kind, j) != 0)
             Append(list, kind, j, 0, 0);
 }
@@ -360,7 +360,7 @@ int32_t Dyn_network_device_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIEL
         // that address, else the first entry of the model.
         char slot_file[FILE_SIZE] = "";
         BDPT_REC rec{};
-        Bdpt_set_direct(&rec, Bdpt_kind_number(BDPT_KIND_GN), address);
+        Bdpt_set_direct(&rec, BDPT_KIND_GN, address);
         const int32_t slot = In(rec.point, 1, dim_kind[DK_OCTL].count)
                                  ? Db_getval(octl_generic_file_idx, DB_IDX_POINT, rec.point)
                                  : 0;

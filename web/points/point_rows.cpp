@@ -197,7 +197,7 @@ int32_t Point_list_rows(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTO
     for (int32_t q = 1; q <= list[0] && n < POINT_ROW_LIMIT; ++q) {
         const int32_t p = list[q];
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, k.kind, p);
+        Bdpt_lookup(&rec, Bdpt_kind_from_number(k.kind), p);
         Bdpt_to_text(&rec);
         char name[COLUMN_SIZE], status[COLUMN_SIZE];
         Point_name(name, sizeof name, k.name_pnum, p);

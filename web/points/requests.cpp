@@ -89,7 +89,7 @@ char* Unit_text(char* out, int32_t code)
 bool Point_place(XML_NODE* parent, int32_t kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, point);
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
     Bdpt_to_text(&rec);
     return Xml_add_value_elem(parent, {Xml_item_text("addr", rec.text), Xml_item_int("nodetype", kind),
                                        Xml_item_int("node", rec.node), Xml_item_int("mod", rec.board),
@@ -121,9 +121,9 @@ uint8_t Xml_read_points(XML_NODE* root, XML_ARG*, int32_t code)
         if (addr == ADDR_NONE || addr == ADDR_NOT_ALLOCATED)
             continue;
         BDPT_REC rec{};
-        Bdpt_decode_addr(&rec, k->kind, addr);
+        Bdpt_decode_addr(&rec, Bdpt_kind_from_number(k->kind), addr);
         Bdpt_to_text(&rec);
-        const int32_t legacy = pv::ecio_legacy_iotype() == LEGACY_EXPANSION && rec.kind < Bdpt_kind_number(BDPT_KIND_BOARD_COUNT) ? 1 : 0;
+        const int32_t legacy = pv::ecio_legacy_iotype() == LEGACY_EXPANSION && rec.kind < BDPT_KIND_BOARD_COUNT ? 1 : 0;
         char name[XML_TEXT_SIZE], units[XML_TEXT_SIZE];
         uint8_t row = 0;
         Point_name(name, *k, i);

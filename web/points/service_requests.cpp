@@ -269,7 +269,7 @@ bool Digi_child(XML_NODE* x, XML_ARG* args, int32_t kind)
     int32_t mode = 0;
     bool ok = present && Xml_arg_int(args, ARG_OP_MODE, MODE_AUTO_ON, MODE_MANUAL_OFF, &mode) == XML_NUM_OK &&
               Xml_point_of_args(args, kind, &rec) && rec.point != 0 &&
-              (rec.kind == Bdpt_kind_number(BDPT_KIND_OI) || rec.kind == Bdpt_kind_number(BDPT_KIND_RO));
+              (rec.kind == BDPT_KIND_OI || rec.kind == BDPT_KIND_RO);
     // A point control shut down or locked takes no override (the override rule): the child says
     // why and nothing is stored.
     if (ok && Digi_override_refusal(rec.point) != OVERRIDE_FREE) {
@@ -368,7 +368,7 @@ uint8_t Xml_set_zone_override(XML_NODE* root, XML_ARG* args)
         return Zone_request(root, zone, state, time, units);
     const int32_t point = Db_getval(lite_zone_relays, zone, relay);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), point);
+    Bdpt_lookup(&rec, BDPT_KIND_RO, point);
     if (point == 0 || Ref_comm_status(&rec) == 0)
         return Fail(XE_NODE_OFFLINE);
     return Relay_request(root, point, state);

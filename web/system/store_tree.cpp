@@ -150,7 +150,7 @@ POINT Point_from_parm(int32_t pnum, int32_t i1 = -1, int32_t i2 = -1, int32_t i3
 POINT Point_of_kind(int32_t kind, int32_t number)
 {
     POINT p;
-    Bdpt_lookup(&p.rec, kind, number);
+    Bdpt_lookup(&p.rec, Bdpt_kind_from_number(kind), number);
     Bdpt_to_text(&p.rec);
     return p;
 }
@@ -804,7 +804,7 @@ uint8_t Point_list(XML_NODE* root, const POINT_LIST_KIND& k)
     if (!Unit_names(root, false))
         return 0;
     uint8_t points[POINT_LIST_SIZE] = {};
-    Bdpt_list_by_name(points, POINT_LIST_SIZE, k.kind, nullptr, "");
+    Bdpt_list_by_name(points, POINT_LIST_SIZE, Bdpt_kind_from_number(k.kind), nullptr, "");
     for (int32_t i = 1; i <= points[0]; ++i) {
         const int32_t n = points[i];
         const POINT p = Point_of_kind(k.kind, n);
@@ -978,7 +978,7 @@ uint8_t Xml_read_others(XML_NODE* root, XML_ARG*)
         return 0;
     // A row that cannot be added ends its own list only.
     uint8_t drives[POINT_LIST_SIZE] = {};
-    Bdpt_list_by_name(drives, POINT_LIST_SIZE, Bdpt_kind_number(BDPT_KIND_RX), nullptr, "");
+    Bdpt_list_by_name(drives, POINT_LIST_SIZE, BDPT_KIND_RX, nullptr, "");
     for (int32_t i = 1, index = 0; i <= drives[0]; ++i) {
         const int32_t n = drives[i];
         const POINT p = Point_of_kind(Bdpt_kind_number(BDPT_KIND_RX), n);
