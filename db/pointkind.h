@@ -38,10 +38,17 @@ enum class BDPT_KIND : uint8_t {
 };
 using enum BDPT_KIND;
 
-// The kind a stored or wire number stands for (its low byte, as the byte it is kept in holds it).
-// A number from outside (a request, a file, a message) is checked against the kinds it may name
-// before it is converted.
-constexpr BDPT_KIND Bdpt_kind_from_number(int32_t number) { return static_cast<BDPT_KIND>(number); }
+// What a number outside the byte a kind is kept in (below 0, above 255) becomes: a value no
+// member has, which every check of a kind refuses, as it refused the number itself while kinds
+// were held in integers; it never wraps onto a member (256 onto OI, -1 onto the "any" kind).
+constexpr int32_t BDPT_KIND_NUMBER_MAX = 255;
+constexpr BDPT_KIND BDPT_KIND_OUT_OF_RANGE = static_cast<BDPT_KIND>(254);
+
+// The kind a stored or wire number stands for.
+constexpr BDPT_KIND Bdpt_kind_from_number(int32_t number)
+{
+    return number >= 0 && number <= BDPT_KIND_NUMBER_MAX ? static_cast<BDPT_KIND>(number) : BDPT_KIND_OUT_OF_RANGE;
+}
 
 // The number of a kind, for its stored or wire form or as the index of a table of the kinds.
 constexpr int32_t Bdpt_kind_number(BDPT_KIND kind) { return static_cast<int32_t>(kind); }
