@@ -661,9 +661,17 @@ namespace {
 // The unit's set-up (its configuration menu) by its control method; 0 for a method out of range.
 MMI_ID Hvac_cnfg_screen(HVAC_CNTL_MTHD method)
 {
-    static constexpr MMI_ID by_method[] = {6921, 6941, 6945, 6986, 6993, 6993, 6961, 6967};
-    const int32_t n = Param_value_number(method);
-    return n >= 0 && n < static_cast<int32_t>(std::size(by_method)) ? by_method[n] : 0;
+    switch (method) {
+    case HVAC_CNTL_MTHD_AHU: return 6921;
+    case HVAC_CNTL_MTHD_RTU: return 6941;
+    case HVAC_CNTL_MTHD_RTC: return 6945;
+    case HVAC_CNTL_MTHD_RI4: return 6986;
+    case HVAC_CNTL_MTHD_CT_DASH_65:
+    case HVAC_CNTL_MTHD_CT_DASH_1024: return 6993;
+    case HVAC_CNTL_MTHD_CARRIER: return 6961;
+    case HVAC_CNTL_MTHD_GENERIC: return 6967;
+    }
+    return 0;
 }
 
 // The control methods whose status pages this controller draws itself, with Settings, Schedules

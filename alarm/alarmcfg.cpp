@@ -493,8 +493,8 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
         (*sel)[DK_CA] = Node_dim(p, 3);
         return true;
     };
-    switch (pv::list_type(0)) {
-    case 0: {
+    switch (Alarm_list_circuit_type(1)) {
+    case RFCT_TYPE_OWN_SENSORS: {
         const bool on_screen = screen_key == SCREEN_VOZ_MONITOR || screen_key == SCREEN_VOZ_EVAP ||
                                screen_key == SCREEN_CIRCUIT_STATUS || screen_key == SCREEN_MONITOR_STATUS;
         if (!on_screen) {
@@ -531,7 +531,7 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
                 add(ALARM_DEF_BOX_DOOR_POSITION, q);
         return;
     }
-    case 1:
+    case RFCT_TYPE_SUBCOOLER:
         if (!In(p, 1, 255) || pv::boot_anlg_pnum(p - 1) != rfsc_temp)
             return;
         if (sel)
@@ -539,7 +539,7 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
         Alarm_cfg_list_add(ALARM_DEF_LO_SUBCOOL_TEMP, p, Sel(sel, DK_SC), 0, 0, b.rack, b.sel);
         Alarm_cfg_list_add(ALARM_DEF_HI_SUBCOOL_TEMP, p, Sel(sel, DK_SC), 0, 0, b.rack, b.sel);
         return;
-    case 2: {
+    case RFCT_TYPE_N59X_CASE_CTRL: {
         if (!bind_node(rf59_addr))
             return;
         for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_CASE_NODE))
@@ -550,19 +550,20 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
                 Alarm_cfg_list_add(ALARM_DEF_BOX_DOOR_POSITION, q, sg, ct, ca, b.rack, b.sel);
         return;
     }
-    case 4:
+    case RFCT_TYPE_DERU:
         if (!bind_node(rfdm_addr))
             return;
         for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_DISPLAY_CASE))
             Alarm_cfg_list_add(r.def, p, p, 0, 0, b.rack, b.sel);
         return;
-    case 5:
+    case RFCT_TYPE_RUZ:
         if (!bind_node(rfdc_addr))
             return;
         for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_CASE_NODE_2050))
             Alarm_cfg_list_add(r.def, p, p, 0, 0, b.rack, b.sel);
         return;
-    default:
+    case RFCT_TYPE_NOT_AVAILABLE:
+    case RFCT_TYPE_GENERIC:
         return;
     }
 }
@@ -638,7 +639,7 @@ void List_leak(const BUILD& b)
 {
     const int32_t n = pv::glob_leak_number_of_detectors();
     for (int32_t i = 1; i <= n && i <= 10; ++i) {
-        if (Param_value_from_number<GLOB_LEAK_TYPE>(Parm_at(glob_leak_type, i)) == GLOB_LEAK_TYPE_HGM) {
+        if (Parm_at_of<glob_leak_type>(i) == GLOB_LEAK_TYPE_HGM) {
             From(b, ALARM_DEF_LEAK_SYS_ERROR, glob_leak_sys_error, i);
             for (int32_t j = 1; j <= 16; ++j)
                 if (Parm_at(glob_leak_monitor_zone, i, j))
@@ -653,7 +654,7 @@ void List_leak(const BUILD& b)
 
 void List_power(const BUILD& b, int32_t m)
 {
-    const auto kind = Param_value_from_number<EMON_IS_AN_EMON>(Parm_at(emon_is_an_emon, m));
+    const EMON_IS_AN_EMON kind = Parm_at_of<emon_is_an_emon>(m);
     if (kind != EMON_IS_AN_EMON_WN_PLUS && kind != EMON_IS_AN_EMON_GENERIC)
         return;
     const int32_t node = Parm_at(emon_addr, m);
@@ -792,7 +793,7 @@ bool Alarm_cfg_node_circuit(RFCT_TYPE circuit_type, int32_t sg, int32_t ct)
         if (c.circuit_type != circuit_type)
             continue;
         Gl_putval(Alarm_list_of(c.cls), list_class);
-        Gl_putval(Param_value_number(c.circuit_type), list_type, 1);
+        Alarm_list_put_circuit_type(c.circuit_type);
         const int32_t node = Db_getval(c.node_pnum, sg, ct, 1);
         Gl_putval(node, list_bpindex, 1);
         Gl_putval(node, list_dim1);

@@ -11,8 +11,10 @@
 #include <cstdint>
 
 #include "alarm/alarmdef.h"
+#include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/param_values.h"
+#include "db_gen/pvn.h"
 
 // The list classes (list_class): a list shows the alarms of the alarm class of its number
 // (ALARM_CLASS), but for two lists that gather several classes of a rack.
@@ -92,3 +94,15 @@ void Alarm_cfg_rtc_defaults(ALARM_DEF_NUM def, int32_t row, const DIMS_VECTOR* s
 // Resets every parameter of the alarm configuration and log to its default (the parameters
 // whose names start with the alarm prefixes), except rows that survive resets.
 void Alarm_cfg_reset_defaults();
+
+// The circuit type a circuit's alarm list keeps in list_type (rows from 1; row 1 names the
+// list's circuit, each row of an evaporator list its own): written with a global put, read back
+// in the type.  The column's byte is the type's number.
+inline int32_t Alarm_list_put_circuit_type(RFCT_TYPE type, int32_t row = 1)
+{
+    return Gl_putval(Param_value_number(type), list_type, row);
+}
+inline RFCT_TYPE Alarm_list_circuit_type(int32_t row)
+{
+    return Param_value_from_number<RFCT_TYPE>(pvn::list_type(row));
+}

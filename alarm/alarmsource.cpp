@@ -336,8 +336,7 @@ int32_t Alarm_find_zone_alarm(int32_t zone)
 
 int32_t Alarm_find_emeter_alarm(int32_t meter)
 {
-    const bool generic =
-        Param_value_from_number<EMON_IS_AN_EMON>(Parm_at(emon_is_an_emon, meter)) == EMON_IS_AN_EMON_GENERIC;
+    const bool generic = Parm_at_of<emon_is_an_emon>(meter) == EMON_IS_AN_EMON_GENERIC;
     BDPT_REC rec{};
     if (meter < 1 || Db_getbp(&rec, generic ? emgn_addr : emon_addr, meter) != DB_AOK)
         rec = BDPT_REC{};

@@ -75,7 +75,7 @@ void Node(int32_t kind, int32_t index, int32_t address)
 void Unit(int u, HVAC_CNTL_MTHD method, int32_t addr_pnum, int32_t kind, int32_t index, int32_t address)
 {
     pv::hvac_ahu_exists(u - 1) = 1;
-    Chg_store_direct(hvac_cntl_mthd, Param_value_number(method), u);
+    Chg_store_direct_of<hvac_cntl_mthd>(method, u);
     Node(kind, index, address);
     Chg_store_direct(addr_pnum, index, u);
 }

@@ -290,8 +290,8 @@ void Cond_fan_form(char* out, int32_t len, const PARM_CB_ARGS* a, const DISPLAY_
 void Unit_fan_form(char* out, int32_t len, const PARM_CB_ARGS* a, const char* prefix)
 {
     const int32_t ah = Idx(a, DK_AH);
-    const char* method = Db_list_text_lang(LIST_HVAC_CONTROL_METHOD, In(ah, DK_AH) ? Param_value_number(pv::hvac_cntl_mthd(ah - 1)) : -1,
-                                                 a->lang);
+    const char* method = In(ah, DK_AH) ? Db_list_text_lang(LIST_HVAC_CONTROL_METHOD, pv::hvac_cntl_mthd(ah - 1), a->lang)
+                                       : Db_list_text_lang(LIST_HVAC_CONTROL_METHOD, -1, a->lang);
     Format_prefixed(out, len, prefix, " %s %d", method, ah);
 }
 

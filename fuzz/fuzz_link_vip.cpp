@@ -69,7 +69,7 @@ void Configured_world()
         pv::rfct_num_of_circuits(g) = CIRCUITS;
         Fill(pv::rfsg_name(g), 'S');
         for (int32_t c = 0; c < CIRCUITS; ++c) {
-            pv::raw::rfct_type(g, c) = Param_value_from_number<RFCT_TYPE>(c % 7);
+            pv::raw::rfct_type(g, c) = Param_value_member<RFCT_TYPE>(c % Param_value_count<RFCT_TYPE>);
             pv::raw::rfgn_addr(g, c, 0) = static_cast<uint8_t>(1 + c % GN_NODES);
             pv::raw::rf59_addr(g, c, 0) = static_cast<uint8_t>(1 + c % OTHER_NODES);
             pv::raw::rfdm_addr(g, c, 0) = static_cast<uint8_t>(1 + c % OTHER_NODES);

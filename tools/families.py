@@ -62,11 +62,33 @@ FAMILIES = {
         "type": "HVAC_CNTL_MTHD|RFCT_TYPE|EMON_IS_AN_EMON|GLOB_LEAK_TYPE|RFCD_COND_STYLE|REFR_TYPE_OF_RACK",
         "conversions": ("Param_value_from_number", "Param_value_number"),
         "homes": (),
-        "edges": ("db/dbget.h", "db/dbput.h"),
-        # Measured: the change actions' old and new numbers (db/), list texts and list columns
-        # by number (alarm/, Mmi/, screens/, web/, vip/), a menu's choice by position, the test
-        # fixtures and benchmarks that store raw numbers.
-        "limits": {"Mmi": 3, "alarm": 4, "bench": 10, "db": 15, "fuzz": 4, "screens": 17, "system": 1,
-                   "tests": 59, "vip": 1, "web": 6},
+        # The edges: the database's typed reads and writes (dbget, dbput), a change action's old
+        # and new numbers (chg_common) and the direct store of a number (chg_refr_util), the
+        # list-text readers that look an entry up by its number (dbphrase, mmiid, the web form's
+        # choice in refr/forms.h), the alarm texts' guarded element read (alarmtext_int), the
+        # circuit type an alarm list keeps in its list_type column (alarmcfg.h), the stored
+        # default a condition reads (condforms.h), the list value of a device row's type column
+        # (device_types.cpp), the type digits of a VIP circuit record (viprecords.cpp), the test
+        # plant's store of a setting as such (circuit_plant.h) and the fuzz plant that stores
+        # its input's bytes as they come (fuzz_screen_keys.cpp).
+        "edges": (
+            "db/dbget.h",
+            "db/dbput.h",
+            "db/changes/chg_common.h",
+            "db/changes/chg_refr_util.h",
+            "db/dbphrase.h",
+            "alarm/alarmtext_int.h",
+            "alarm/alarmcfg.h",
+            "Mmi/mmiid.h",
+            "screens/common/condforms.h",
+            "web/engine/device_types.cpp",
+            "web/refr/forms.h",
+            "vip/viprecords.cpp",
+            "tests/support/circuit_plant.h",
+            "fuzz/fuzz_screen_keys.cpp",
+        ),
+        # Measured: test plants that store a byte outside the family on purpose (a method 9 that
+        # runs no control, a circuit type 9, the byte just past the last type).
+        "limits": {"tests": 5},
     },
 }

@@ -567,7 +567,7 @@ DB_STATUS Chg_emon_is_an_emon(PARM_CB_ARGS* args)
         return DB_AOK;
     if (pv::emon_addr(m - 1) == 0 && pv::emon_pulse_input(m - 1) == 0 && pv::emgn_addr(m - 1) == 0)
         return DB_AOK;
-    switch (Param_value_from_number<EMON_IS_AN_EMON>(Chg_old_num(args))) {
+    switch (Chg_old_of<emon_is_an_emon>(args)) {
     case EMON_IS_AN_EMON_PULSE:
         Db_putval(DB_POINT_FREE, emon_addr, m);
         Db_putval(DB_POINT_FREE, emon_pulse_input, m);
@@ -583,7 +583,7 @@ DB_STATUS Chg_emon_is_an_emon(PARM_CB_ARGS* args)
         break;
     default: Db_putval(DB_POINT_FREE, emon_addr, m); break;
     }
-    switch (Param_value_from_number<EMON_IS_AN_EMON>(Chg_new_num(args))) {
+    switch (Chg_new_of<emon_is_an_emon>(args)) {
     case EMON_IS_AN_EMON_PULSE:
         Db_putval(DB_POINT_ALLOCATE, emon_addr, m);
         Db_putval(DB_POINT_ALLOCATE, emon_pulse_input, m);

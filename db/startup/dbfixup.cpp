@@ -816,8 +816,9 @@ void Db_post_load_fixup(const DB_STREAM* s)
         Fix_before_2041();
     // Files of 2040 and 2041 keep no water-cooled condenser: its style becomes none.
     if (v >= V_2040 && v < V_2042)
-        Replace_value(rfcd_cond_style, RACKS, Param_value_number(RFCD_COND_STYLE_WATER_COOLED),
-                          Param_value_number(RFCD_COND_STYLE_NONE));
+        for (int32_t r = 1; r <= RACKS; ++r)
+            if (Db_getval_of<rfcd_cond_style>(r) == RFCD_COND_STYLE_WATER_COOLED)
+                Db_putval_of<rfcd_cond_style>(RFCD_COND_STYLE_NONE, r);
     if (v < V_2074) {
         Set_group_circuit_zero(rfct_mon_defr_oi_enab);
         Set_group_circuit_zero(rfct_mon_defr_oi);

@@ -473,7 +473,7 @@ void Set_alarm_evap_cnfg_screen()
     const int32_t c = List_entry();
     if (c < 1 || c > ALARM_CFG_ROWS)
         return;
-    const auto type = Param_value_from_number<RFCT_TYPE>(pv::list_type(c - 1));
+    const RFCT_TYPE type = Alarm_list_circuit_type(c);
     const int32_t point = pv::list_bpindex(c - 1);
     if (type == RFCT_TYPE_OWN_SENSORS || type == RFCT_TYPE_SUBCOOLER) {
         Set_target(SCREEN_CFG_OWN_EVAP);
@@ -485,7 +485,7 @@ void Set_alarm_evap_cnfg_screen()
         Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
     }
     Gl_putval(1, list_count);
-    Gl_putval(Param_value_number(type), list_type, 1);
+    Alarm_list_put_circuit_type(type);
     Gl_putval(point, list_bpindex, 1);
 }
 
@@ -529,26 +529,26 @@ void Alarm_cfg_init()
         // change is stored for every sensor of the circuit (Apply_sensor_rows).
         Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
         Gl_putval(Bdpt_kind_number(BDPT_KIND_SI), list_nodetype, 1);
-        Gl_putval(Param_value_number(RFCT_TYPE_OWN_SENSORS), list_type, 1);
+        Alarm_list_put_circuit_type(RFCT_TYPE_OWN_SENSORS);
         Gl_putval(Db_getval(rfct_case_temp, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCN_01_0265) {
         // The alarms of the selected case of an own-I/O circuit, from the selection itself.
         Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
-        Gl_putval(Param_value_number(RFCT_TYPE_OWN_SENSORS), list_type, 1);
+        Alarm_list_put_circuit_type(RFCT_TYPE_OWN_SENSORS);
     } else if (current_screen_moi == SCREEN_CFG_59X || current_screen_moi == SCREEN_CFG_59X_B) {
         // Opened from the circuit's set-up: the list is the alarms of its first 59x controller, and
         // a change is stored for every controller of the circuit (Apply_row).  The second page
         // (the controllers' own alarm actions) reads the same first controller.
         Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
         Gl_putval(Bdpt_kind_number(BDPT_KIND_59X), list_nodetype, 1);
-        Gl_putval(Param_value_number(RFCT_TYPE_N59X_CASE_CTRL), list_type, 1);
+        Alarm_list_put_circuit_type(RFCT_TYPE_N59X_CASE_CTRL);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCREEN_CFG_59X_ONE) {
         // Opened from a 59x circuit's status: the alarms of the controller the selection names
         // (its case), stored for that controller alone (Apply_row).
         Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
         Gl_putval(Bdpt_kind_number(BDPT_KIND_59X), list_nodetype, 1);
-        Gl_putval(Param_value_number(RFCT_TYPE_N59X_CASE_CTRL), list_type, 1);
+        Alarm_list_put_circuit_type(RFCT_TYPE_N59X_CASE_CTRL);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), cur_dim[DK_CA]), list_bpindex, 1);
     }
     Alarm_cfg_list_build(&cur_dim, current_screen ? Screen_key(*current_screen) : 0);

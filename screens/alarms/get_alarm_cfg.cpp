@@ -870,7 +870,7 @@ void Get_alarm_evap_cnfg_name()
     char name[NAME_SIZE] = {};
     if (List_entry_in_use(i)) {
         // The evaporator list holds each row's circuit type.
-        const auto type = Param_value_from_number<RFCT_TYPE>(List_at(list_type, i));
+        const RFCT_TYPE type = Alarm_list_circuit_type(i + 1);
         const int32_t point = List_at(list_bpindex, i);
         if (type == RFCT_TYPE_OWN_SENSORS) {
             Db_gets(name, anlg_name, DB_IDX_POINT, point);

@@ -51,18 +51,23 @@ constexpr int32_t BOARD_UNKNOWN = 255;
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 struct CIRCUIT_NODES {
+    RFCT_TYPE type;
     int32_t addr_parm;
     int32_t count_parm;   // 0: the JTC rule
 };
 const CIRCUIT_NODES* Circuit_nodes(RFCT_TYPE type)
 {
     static constexpr CIRCUIT_NODES ROWS[] = {
-        {rf59_addr, rf59_num_of_qzc594s_in_circ}, {rfjt_addr, 0},
-        {rfdm_addr, rfdm_num_of_dm_in_circ},      {rfdc_addr, rfdc_num_of_dc_in_circ},
-        {rfgn_addr, rfgn_num_of_gn_in_circ},
+        {RFCT_TYPE_N59X_CASE_CTRL, rf59_addr, rf59_num_of_qzc594s_in_circ},
+        {RFCT_TYPE_NOT_AVAILABLE, rfjt_addr, 0},
+        {RFCT_TYPE_DERU, rfdm_addr, rfdm_num_of_dm_in_circ},
+        {RFCT_TYPE_RUZ, rfdc_addr, rfdc_num_of_dc_in_circ},
+        {RFCT_TYPE_GENERIC, rfgn_addr, rfgn_num_of_gn_in_circ},
     };
-    const int32_t row = Param_value_number(type) - Param_value_number(RFCT_TYPE_N59X_CASE_CTRL);
-    return type >= RFCT_TYPE_N59X_CASE_CTRL && type <= RFCT_TYPE_GENERIC ? &ROWS[row] : nullptr;
+    for (const CIRCUIT_NODES& r : ROWS)
+        if (r.type == type)
+            return &r;
+    return nullptr;
 }
 
 bool Append(int32_t pnum, int32_t sg, int32_t ct, int32_t k, uint8_t mark)

@@ -104,7 +104,7 @@ TEST_F(AlarmGetters, ActionsAreSelectableOnlyForAlarmsWithAnAction)
     EXPECT_EQ(Int(GEF_Get_alarm_cfg_action), 0);
     EXPECT_EQ(f->selectable, 0);
     // The case-controller screen of a circuit without case controllers shows nothing configured.
-    Rack(1, 2);
+    Rack(1, RFCT_TYPE_N59X_CASE_CTRL);
     cur_dim[DK_CT] = 1;
     current_screen_moi = 6809;
     for (uint16_t row : {1, 2}) {

@@ -149,7 +149,7 @@ TEST_F(Lines, VersionAtTheEndOfAVersionText)
 
 TEST_F(Lines, FloatStateOfASuctionGroup)
 {
-    Rack(3, 0);
+    Rack(3, RFCT_TYPE_OWN_SENSORS);
     char out[FV_TEXT_SIZE];
     pv::syst_io_network_status() = 3;
     Format_gte_name_and_status(out, sizeof out, 1, 1, nullptr);
@@ -178,7 +178,7 @@ TEST_F(Lines, FloatStateOfASuctionGroup)
 
 TEST_F(Lines, PackStateOnAGenericPackRack)
 {
-    Rack(1, 0);
+    Rack(1, RFCT_TYPE_OWN_SENSORS);
     pv::refr_type_of_rack(0) = REFR_TYPE_OF_RACK_GENERIC;
     pv::syst_io_network_status() = 255;
     Node(Bdpt_kind_number(BDPT_KIND_GN), 9, 40, 0);

@@ -215,7 +215,7 @@ TEST_F(CopyScreens, MonitoringCircuitCopiedByKeys)
     EXPECT_NE(std::string(msg_line.text).find("Operation Successful"), std::string::npos) << msg_line.text;
 
     for (int32_t ct : {CT_FILELESS, CT_OWN2}) {
-        EXPECT_EQ(pv::rfct_type(SG - 1, ct - 1), Param_value_from_number<RFCT_TYPE>(CIRCUIT_OWN)) << ct;
+        EXPECT_EQ(pv::rfct_type(SG - 1, ct - 1), RFCT_TYPE_OWN_SENSORS) << ct;
         EXPECT_EQ(pv::rfct_num_of_sensors_per_circ(SG - 1, ct - 1), 2) << ct;
         EXPECT_EQ(pv::rfct_clean_oi_enab(SG - 1, ct - 1), 1) << ct;
         EXPECT_EQ(pv::almr_defrost_delay(SG - 1, ct - 1), 9) << ct;

@@ -15,7 +15,7 @@
 #include <cstring>
 
 namespace {
-constexpr uint8_t GENERIC_CIRCUIT = 6;   // rfct_type of a circuit of generic nodes
+constexpr RFCT_TYPE GENERIC_CIRCUIT = RFCT_TYPE_GENERIC;   // rfct_type of a circuit of generic nodes
 
 void Describe(int32_t position, int32_t line, const char* text)
 {
@@ -44,7 +44,7 @@ void Web_devices_install()
     D::Gn_node(DRIVE_POSITION, DRIVE_ADDRESS, DRIVE_SLOT, rfgn_drive, 1, 1);
     D::Gn_node(DRIVEPACK_POSITION, DRIVEPACK_ADDRESS, DRIVE_SLOT, rfgn_pack, 2, 0);
     // The case controller serves a circuit of generic nodes; its sections have their own lines.
-    pv::raw::rfct_type(CC_SG - 1, CC_CT - 1) = Param_value_from_number<RFCT_TYPE>(GENERIC_CIRCUIT);
+    pv::raw::rfct_type(CC_SG - 1, CC_CT - 1) = GENERIC_CIRCUIT;
     pv::raw::rfgn_addr(CC_SG - 1, CC_CT - 1, 0) = CC_POSITION;   // a node position, never its address
     Describe(CC_POSITION, 1, "Dairy A");
     Describe(CC_POSITION, 2, "Dairy B");

@@ -516,7 +516,7 @@ TEST_F(CircuitForm, TheManualDefrostRuleOfTheFormAndTheRow)
         {RFCT_TYPE_N59X_CASE_CTRL, CIRC_DEFROSTING, MANUAL_DEFROST_STOP, true},
     };
     for (const CASE& k : cases) {
-        SCOPED_TRACE(testing::Message() << Param_value_number(k.type) << "/" << k.algo << "/" << k.state);
+        SCOPED_TRACE(testing::Message() << Param_value_name(k.type) << "/" << k.algo << "/" << k.state);
         pv::raw::rfct_type(G - 1, C - 1) = k.type;
         pv::rfct_algo_status(G - 1, C - 1) = static_cast<uint8_t>(k.algo);
         EXPECT_EQ(Manual_defrost_state_allowed(1, G, C, k.state), k.allowed);

@@ -19,7 +19,7 @@ namespace {
 // The circuit (suction group 2, circuit 3) and its neighbours in the same group.
 constexpr int32_t G = 2, C = 3;
 constexpr int32_t C_CLEAN_ONLY = 4, C_GENERIC = 5, C_NO_SENSOR = 6;
-constexpr int32_t CIRCUIT_GENERIC = 6;
+constexpr RFCT_TYPE CIRCUIT_GENERIC = RFCT_TYPE_GENERIC;
 constexpr int32_t HI_SLOT = 20, LO_SLOT = 21, DEFR_SLOT = 22, DIGI_SLOT = 23;
 constexpr int32_t NONE = 0xFFFF;
 constexpr int32_t DEF_HIGH_TEMP = 38, DEF_LOW_TEMP = 39, DEF_DIGI_ON = 174;
@@ -85,7 +85,7 @@ protected:
         pv::refr_sctn_grp_index(0, 0) = G;
         pv::rfct_num_of_circuits(G - 1) = 6;
         for (int32_t c = 1; c <= 6; ++c) {
-            pv::raw::rfct_type(G - 1, c - 1) = Param_value_from_number<RFCT_TYPE>(c == C_GENERIC ? CIRCUIT_GENERIC : 0);
+            pv::raw::rfct_type(G - 1, c - 1) = c == C_GENERIC ? CIRCUIT_GENERIC : RFCT_TYPE_OWN_SENSORS;
             for (int32_t k = 1; k <= 15; ++k)
                 for (int32_t p : {almr_hi_case_temp, almr_lo_case_temp})
                     Db_putval(NONE, p, G, c, k);

@@ -32,7 +32,7 @@ constexpr int32_t RELAYS_TAB = 2, SENSORS_TAB = 3, VAR_OUTPUTS_TAB = 5;
 constexpr uint16_t CASE_COPY_SCREEN = 538;
 constexpr size_t FIRST_TARGET_ROW = 4;
 // The circuit type of a circuit of the controller's own sensors.
-constexpr uint8_t CIRCUIT_MONITORING = 0;
+constexpr RFCT_TYPE CIRCUIT_MONITORING = RFCT_TYPE_OWN_SENSORS;
 
 // "SI 01-3": the point kind's code and the point's printed address.
 std::string Address_name(int32_t kind, int32_t point)
@@ -118,7 +118,7 @@ TEST_F(PointNames, CopyTabNamesEveryTargetCircuitAsTheLcdDoes)
     Plant_objects(4, 0);
     pv::refr_num_of_sctn_groups() = 1;
     for (int32_t ct = 1; ct <= 4; ++ct)
-        pv::raw::rfct_type(0, ct - 1) = Param_value_from_number<RFCT_TYPE>(CIRCUIT_MONITORING);
+        pv::raw::rfct_type(0, ct - 1) = CIRCUIT_MONITORING;
     const int32_t sensor = Plant_point(rfct_case_temp, 1, 2, 1);
     const int32_t input = Plant_point(rfct_mon_defr_oi, 1, 3);
     ASSERT_NE(sensor * input, 0);

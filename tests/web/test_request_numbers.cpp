@@ -691,11 +691,11 @@ TEST_F(RequestNumbers, PointsAndNodes)
         Root("<cmd action=\"sim_write_misc_value\" " + USER + " " + si + " fval=\"40.5\"/>", "fval", 11, DECIMAL));
     rows.push_back(Root("<cmd action=\"sim_enable_task\" " + USER + " taskname=\"MISC\" status=\"0\"/>", "status", 11));
     // Energy meters: a generic node and a meter node.
-    constexpr int32_t METER_POSITION = 14, METER_ADDRESS = 24, EM_POSITION = 1, EM_ADDRESS = 30, EMON_GENERIC = 5;
+    constexpr int32_t METER_POSITION = 14, METER_ADDRESS = 24, EM_POSITION = 1, EM_ADDRESS = 30;
     Plant_node(Bdpt_kind_number(BDPT_KIND_GN), METER_POSITION, METER_ADDRESS, 0, 0);
     Plant_node(Bdpt_kind_number(BDPT_KIND_EM), EM_POSITION, EM_ADDRESS, 0, 0);
     pv::emon_num_of_meters() = 2;
-    pv::emon_is_an_emon(0) = Param_value_from_number<EMON_IS_AN_EMON>(EMON_GENERIC);
+    pv::emon_is_an_emon(0) = EMON_IS_AN_EMON_GENERIC;
     pv::emgn_addr(0) = METER_POSITION;
     pv::emon_is_an_emon(1) = EMON_IS_AN_EMON_E_MON;
     pv::emon_addr(1) = EM_POSITION;

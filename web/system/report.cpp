@@ -271,7 +271,7 @@ void Refrigeration(REPORT& r)
             Condenser_setpoint_text(a, sizeof a, rk);
             Condenser_value_text(b, sizeof b, rk);
             char condenser[TEXT_SIZE];
-            Four_columns(r, Condenser_name_text(condenser, sizeof condenser, rk), List_entry_text(LIS_CONDENSER_TYPE, Param_value_number(style)),
+            Four_columns(r, Condenser_name_text(condenser, sizeof condenser, rk), List_entry_text(LIS_CONDENSER_TYPE, style),
                          With_units(sp, sizeof sp, a, cu), With_units(pv_text, sizeof pv_text, b, cu));
         }
         const int32_t circuits = Circuit_count(s);
