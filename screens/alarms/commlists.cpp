@@ -155,11 +155,11 @@ void Init_receive_point_comm_status()
         }
     }
     for (int32_t q = 1; q <= CAL_POINTS; ++q) {
-        const int32_t type = Bdpt_kind_number(pv::dbsy_cal_node_type(q - 1));
+        const BDPT_KIND type = pv::dbsy_cal_node_type(q - 1);
         const int32_t slot = pv::dbsy_cal_bp_index(q - 1);
-        if (pv::dbsy_cal_node_type(q - 1) == BDPT_KIND_INVALID || slot == 0)
+        if (type == BDPT_KIND_INVALID || slot == 0)
             continue;
-        if (Bcast(type == Bdpt_kind_number(BDPT_KIND_SI) ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI), slot) == BCAST_RECEIVED)
-            Row(type, 0, 0, q);
+        if (Bcast(Bdpt_kind_number(type == BDPT_KIND_SI ? BDPT_KIND_SI : BDPT_KIND_OI), slot) == BCAST_RECEIVED)
+            Row(Bdpt_kind_number(type), 0, 0, q);
     }
 }
