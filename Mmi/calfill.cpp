@@ -652,7 +652,7 @@ void Control_build()
         }
     }
     for (int32_t k = 0; k < CAL_POINTS; ++k)
-        if (pv::dbsy_cal_node_type(k) == control.kind && !In_own_set(k))
+        if (Bdpt_kind_number(pv::dbsy_cal_node_type(k)) == control.kind && !In_own_set(k))
             Add(-1 - k);
     choice_width = (f ? f->width : 0) + 1;
     const int32_t value = edit_value.mmi_fld_value.i;

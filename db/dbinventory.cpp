@@ -196,11 +196,14 @@ void Take_point(INVENTORY* inv, BDPT_KIND kind, int32_t p, uint16_t number)
     uint8_t(&info)[8] = pv::dbsy_point_info(c, p - 1);
     if (number == BDPT_SLOT_FREE) {
         // Not a point of this kind: the record keeps what a kind of the same class left.
-        info[0] = pv::dbsy_nclass_ntype(c, p - 1);
-        info[1] = pv::dbsy_nclass_iotyp(c, p - 1);
+        DBSY_POINT_REC kept{};
+        std::memcpy(&kept, info, sizeof kept);
+        kept.kind = pv::dbsy_nclass_ntype(c, p - 1);
+        kept.iotyp = pv::dbsy_nclass_iotyp(c, p - 1);
+        std::memcpy(info, &kept, sizeof kept);
         return;
     }
-    pv::dbsy_nclass_ntype(c, p - 1) = static_cast<uint8_t>(Bdpt_kind_number(kind));
+    pv::dbsy_nclass_ntype(c, p - 1) = kind;
     DBSY_POINT_REC r{};
     r.kind = kind;
     r.point = static_cast<uint8_t>(p);
@@ -235,7 +238,7 @@ void Take_point(INVENTORY* inv, BDPT_KIND kind, int32_t p, uint16_t number)
     case IOTYP_CAL: {
         const int32_t q = rec.channel - 1;
         pv::dbsy_cal_bp_index(q) = static_cast<uint8_t>(p);
-        pv::dbsy_cal_node_type(q) = static_cast<uint8_t>(Bdpt_kind_number(kind));
+        pv::dbsy_cal_node_type(q) = kind;
         Add_board(IOTYP_CAL);
         break;
     }
@@ -257,7 +260,7 @@ void Take_free_cal_points(INVENTORY* inv)
         if (units == 0 || pv::dbsy_cal_bp_index(q) != 0)
             continue;
         const BDPT_KIND kind = Cal_op_point_kind(units);
-        pv::dbsy_cal_node_type(q) = static_cast<uint8_t>(Bdpt_kind_number(kind));
+        pv::dbsy_cal_node_type(q) = kind;
         Add_board(IOTYP_CAL);
         DBSY_POINT_REC r{};
         r.kind = kind;

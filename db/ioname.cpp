@@ -71,10 +71,10 @@ char* Get_io_point_name_lang(char* out, int32_t size, int32_t point, int32_t mod
         return out;
     }
     const int32_t bound = pv::dbsy_cal_bp_index(point - 1);
-    const int32_t kind = pv::dbsy_cal_node_type(point - 1);
+    const BDPT_KIND kind = pv::dbsy_cal_node_type(point - 1);
     char name[NAME_SIZE] = {};
-    if (mode != 0 && bound != 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST) && POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum != 0) {
-        Db_gets(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, bound);
+    if (mode != 0 && bound != 0 && kind <= BDPT_KIND_LAST && POINT_KIND_DEF[kind].name_pnum != 0) {
+        Db_gets(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, bound);
         std::snprintf(out, n, "%s  %s", addr, name);
         return out;
     }

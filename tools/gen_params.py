@@ -63,7 +63,8 @@ the comment at the top of pv.h).
 
 A parameter with a "holds=TYPE" column keeps its elements in that type: its pv::, pvn:: and
 pv::set:: accessors give and take TYPE (an enum of the element's width, from
-db_gen/param_values.h), and PARM_HOLDS<parameter>::type names it for the typed reads and writes
+db_gen/param_values.h, or from the family's own header for a type of HOLDS_HOMES: the point
+kinds of db/pointkind.h), and PARM_HOLDS<parameter>::type names it for the typed reads and writes
 through the database (Db_getval_of, Db_putval_of), so code compares the family's members with
 members and never with a number.  The column is allowed on an integer element (b w t i) only.
 """
@@ -99,8 +100,12 @@ IDENT = re.compile(r'[A-Za-z_][A-Za-z0-9_]*$')
 # The column that names the type a parameter's elements hold, and the elements that may hold one.
 HOLDS = 'holds='
 HOLDS_ELEMENTS = ('b', 'w', 't', 'i')
-# The header of the held types.
+# The header of the held types: the generated value families, unless the type has a home of its
+# own in the table below (a family the code defines by hand, such as the point kinds).
 HOLDS_HEADER = 'db_gen/param_values.h'
+HOLDS_HOMES = {
+    'BDPT_KIND': 'db/pointkind.h',
+}
 
 
 class Refusal(Exception):
@@ -811,8 +816,9 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
 
     # ---- parm_table.h
     h = [banner, '#pragma once\n#include <cstdint>\n\n']
-    if any(p.holds for p in params):
-        h.append('#include "%s"\n\n' % HOLDS_HEADER)
+    held_headers = sorted({HOLDS_HOMES.get(p.holds, HOLDS_HEADER) for p in params if p.holds})
+    if held_headers:
+        h.append(''.join('#include "%s"\n' % x for x in held_headers) + '\n')
     h.append('constexpr int PARM_DEF_COUNT = %d;\n' % len(params))
     h.append('constexpr int DIM_KIND_COUNT = %d;\n' % len(kinds))
     h.append('constexpr int PNUM_MAP_FIRST = %d;\n' % FIRST_PNUM)

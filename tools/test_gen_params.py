@@ -252,6 +252,27 @@ class GeneratedSourceCompiles(unittest.TestCase):
                                      capture_output=True, text=True)
                 self.assertEqual(res.returncode == 0, ok, res.stderr)
 
+    def test_a_held_type_with_a_home_of_its_own_is_included_from_there(self):
+        # A family defined by hand (the point kinds) is included from its own header, not from the
+        # generated value families: the accessors give its members, a number stops the build.
+        good = ('#include <type_traits>\n#include "db_gen/pv.h"\n'
+                'static_assert(std::is_same_v<PARM_HOLDS<refr_rack_exists>::type, BDPT_KIND>);\n'
+                'bool f() { pv::refr_rack_exists(1) = BDPT_KIND_SI; '
+                'return pv::refr_rack_exists(0) == BDPT_KIND_OI; }\n')
+        bad = 'bool g() { return pv::refr_rack_exists(0) == 2; }\n'
+        with tempfile.TemporaryDirectory() as tmp:
+            code, err, _made = GeneratorRefusals().run_gen(
+                params=PARAMS.replace('b RK', 'b RK holds=BDPT_KIND'), keep=tmp)
+            self.assertEqual(code, 0, err)
+            for body, ok in ((good, True), (good + bad, False)):
+                use = os.path.join(tmp, 'use.cpp')
+                with open(use, 'w') as f:
+                    f.write(body)
+                res = subprocess.run([CXX, '-std=c++20', '-fsyntax-only', '-Wall', '-Werror',
+                                      '-I' + os.path.join(tmp, 'gen'), '-I' + REPO, use],
+                                     capture_output=True, text=True)
+                self.assertEqual(res.returncode == 0, ok, res.stderr)
+
     def test_swapped_record_fields_stop_the_compile(self):
         def swap(text):
             a = re.search(r'\n( *int32_t min_value;[^\n]*)', text)

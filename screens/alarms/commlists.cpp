@@ -20,7 +20,6 @@ constexpr int32_t PLANE_OWN = 1;    // only the points not received from another
 constexpr int32_t RCO_NODES = 99, RCO_MODULES = 9, CTL_NODES = 199, DEVICE_POINTS = 28;
 constexpr int32_t CTL_FIRST_BOARD = 10, CTL_LAST_BOARD = 11;
 constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
-constexpr uint8_t CAL_NO_SLOT = 255;
 constexpr int32_t LEGACY_BOARDS_ECI = 95, LEGACY_BOARDS = 99;
 constexpr int32_t IOTYPE_ECI = 1;
 
@@ -97,8 +96,8 @@ void Build_comm_status_list(int32_t kind)
                 Row(IOTYP_CTL, node, CTL_FIRST_BOARD, 0);
     } else if (kind == IOTYP_CAL) {
         for (int32_t q = 1; q <= CAL_POINTS; ++q)
-            if (pv::dbsy_cal_node_type(q - 1) != CAL_NO_SLOT)
-                Row(pv::dbsy_cal_node_type(q - 1), 0, 0, q);
+            if (pv::dbsy_cal_node_type(q - 1) != BDPT_KIND_INVALID)
+                Row(Bdpt_kind_number(pv::dbsy_cal_node_type(q - 1)), 0, 0, q);
     } else if (kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST)) {
         Node_rows(kind);
         if (kind == Bdpt_kind_number(BDPT_KIND_LP))
@@ -156,11 +155,11 @@ void Init_receive_point_comm_status()
         }
     }
     for (int32_t q = 1; q <= CAL_POINTS; ++q) {
-        const int32_t type = pv::dbsy_cal_node_type(q - 1);
+        const BDPT_KIND type = pv::dbsy_cal_node_type(q - 1);
         const int32_t slot = pv::dbsy_cal_bp_index(q - 1);
-        if (type == CAL_NO_SLOT || slot == 0)
+        if (type == BDPT_KIND_INVALID || slot == 0)
             continue;
-        if (Bcast(type == Bdpt_kind_number(BDPT_KIND_SI) ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI), slot) == BCAST_RECEIVED)
-            Row(type, 0, 0, q);
+        if (Bcast(Bdpt_kind_number(type == BDPT_KIND_SI ? BDPT_KIND_SI : BDPT_KIND_OI), slot) == BCAST_RECEIVED)
+            Row(Bdpt_kind_number(type), 0, 0, q);
     }
 }

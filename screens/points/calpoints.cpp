@@ -42,7 +42,6 @@ constexpr int32_t LINE_REFS = 9;                 // lines that others may name
 constexpr int32_t SEPARATOR_ROW_BASE = 7;        // the separator on line n stands on row 7 + n
 constexpr int32_t SEPARATOR_ROW_NONE = 17;
 constexpr uint8_t BCAST_RECEIVED_MODE = 2;
-constexpr int32_t ANALOG_SLOT_TYPE = 2;          // dbsy_cal_node_type of an analog slot
 constexpr int32_t CONFIGURED_TABLES = 2;         // the analog and digital point records
 constexpr int32_t POINTS_PER_TABLE = DIM_SIZE_BPIDX;
 constexpr int32_t VALUE_TYPES_FIXED = DBUNITS_PER_SITYP_COUNT;
@@ -688,7 +687,7 @@ void Calpt_permission_mask(int32_t c)
         return;
     const int32_t slot = pv::dbsy_cal_bp_index(c - 1);
     if (slot != 0) {
-        const bool analog = pv::dbsy_cal_node_type(c - 1) == ANALOG_SLOT_TYPE;
+        const bool analog = pv::dbsy_cal_node_type(c - 1) == BDPT_KIND_SI;
         const bool receiving = (analog ? pv::anlg_bcast(slot - 1) : pv::digi_bcast(slot - 1)) == BCAST_RECEIVED_MODE;
         if (receiving) {
             Enable(0, false);

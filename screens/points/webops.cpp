@@ -141,7 +141,7 @@ int32_t Build_point_list(const FIELD_CTX* f, int16_t* list, int32_t size)
             list[n++] = static_cast<int16_t>(p);
     }
     for (int32_t k = 1; k <= CAL_POINTS && n < size; ++k)
-        if (pv::dbsy_cal_node_type(k - 1) == r.kind && !(r.own >= 1 && Depends_on(r.table, r.own, CMOPT_CAL_FIRST + k - 1)))
+        if (Bdpt_kind_number(pv::dbsy_cal_node_type(k - 1)) == r.kind && !(r.own >= 1 && Depends_on(r.table, r.own, CMOPT_CAL_FIRST + k - 1)))
             list[n++] = static_cast<int16_t>(-k);
     return n;
 }

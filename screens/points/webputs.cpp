@@ -250,7 +250,7 @@ void Build_ro_control_input_options(FIELD_CTX*, OPTION_LIST* list)
         add(n, text);
     }
     for (int32_t k = 0; k < CAL_POINTS; ++k)
-        if (pv::dbsy_cal_node_type(k) == Bdpt_kind_number(BDPT_KIND_OI)) {
+        if (pv::dbsy_cal_node_type(k) == BDPT_KIND_OI) {
             char text[CHOICE_TEXT_SIZE] = "";
             Mmi_io_point_name(text, sizeof text, k + 1, 0);
             add(-1 - k, text);

@@ -37,7 +37,6 @@ constexpr int32_t PLANE_ALL = 0;             // dbsy_point_count: every point wi
 constexpr int32_t PLANE_OWN = 1;             // only the points not received from another controller
 constexpr int32_t RCO_NODES = 99, RCO_MODULES = 9, RECEIVED_NODES = 199, CAL_POINTS = DIM_SIZE_CALPT, DISPLAYS = 21;
 constexpr int32_t RECEIVED_BOARD = 10;
-constexpr uint8_t CAL_NO_SLOT = 255;
 constexpr int32_t VERSION_POINTS = DIM_SIZE_OCTL;
 constexpr int32_t VERSION_TEXT_BUFFER = 24;   // above the element's 21 characters
 constexpr uint8_t NODE_UNKNOWN = 255;
@@ -116,8 +115,8 @@ void Display_rows(int32_t view)
 void Calculated_rows(int32_t view)
 {
     for (int32_t q = 1; q <= CAL_POINTS; ++q)
-        if (pv::dbsy_cal_node_type(q - 1) != CAL_NO_SLOT && Keep(view, pv::dbsy_point_status_cal(q - 1) != 0))
-            Row(pv::dbsy_cal_node_type(q - 1), 0, 0, q);
+        if (pv::dbsy_cal_node_type(q - 1) != BDPT_KIND_INVALID && Keep(view, pv::dbsy_point_status_cal(q - 1) != 0))
+            Row(Bdpt_kind_number(pv::dbsy_cal_node_type(q - 1)), 0, 0, q);
 }
 
 void Build_rows(int32_t view)

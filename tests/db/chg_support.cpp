@@ -214,7 +214,7 @@ int32_t ChgTest::New_point(int32_t kind, int32_t address)
     const int32_t cls = Point_kind_class(Bdpt_kind_from_number(kind));
     const int32_t slots = cls == VALUE_CLASS_NODE ? 120 : 255;
     for (int32_t p = 1; p <= slots; ++p) {
-        if (pv::dbsy_nclass_ntype(cls, p - 1) != 0xFF)
+        if (pv::dbsy_nclass_ntype(cls, p - 1) != BDPT_KIND_INVALID)
             continue;
         EXPECT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, p), DB_AOK);
         if (address != 0) {

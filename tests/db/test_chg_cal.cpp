@@ -328,7 +328,7 @@ TEST_F(Cal, ValuesAreSentToTheBoardPointOnTheControllerOnly)
 {
     const int32_t b = New_point(2, Board(5, 1));
     pv::dbsy_cal_bp_index(P - 1) = static_cast<uint8_t>(b);
-    pv::dbsy_cal_node_type(P - 1) = 2;
+    pv::dbsy_cal_node_type(P - 1) = BDPT_KIND_SI;
     pv::raw::anlg_calibration(b - 1) = 5;
     pv::cal_recalc_per_calpt(P - 1, 2) = 0x30;
     pv::syst_current_tot_sec() = 4000;

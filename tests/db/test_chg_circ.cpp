@@ -483,7 +483,7 @@ TEST_F(CircuitActions, WithEveryAnaloguePointTakenCountsStillGrow)
     // Every free analogue slot taken by points of nobody.
     const auto any_free = [] {
         for (int32_t p = 1; p <= 255; ++p)
-            if (pv::dbsy_nclass_ntype(VALUE_CLASS_ANALOG, p - 1) == 0xFF)
+            if (pv::dbsy_nclass_ntype(VALUE_CLASS_ANALOG, p - 1) == BDPT_KIND_INVALID)
                 return true;
         return false;
     };

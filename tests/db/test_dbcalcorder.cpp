@@ -196,23 +196,24 @@ TEST_F(DbCalcOrder, ReferencesOutsideTheirRangesAreInvalid)
     Db_rebuild_point_links();
     const uint8_t path[2] = {5, 0};            // walking point 6, now at point 1
     struct Case {
-        int32_t kind, ref, result;
+        BDPT_KIND kind;
+        int32_t ref, result;
     } cases[] = {
-        {Bdpt_kind_number(BDPT_KIND_OI), -2, -1},                // point 2 is analog
-        {Bdpt_kind_number(BDPT_KIND_SI), -2, 2},
-        {Bdpt_kind_number(BDPT_KIND_OI), -1, -1},                // on the path
-        {Bdpt_kind_number(BDPT_KIND_OI), -3, -1},
-        {Bdpt_kind_number(BDPT_KIND_OI), -97, -1},
-        {Bdpt_kind_number(BDPT_KIND_OI), 0, -1},
-        {Bdpt_kind_number(BDPT_KIND_OI), 256, -1},
-        {Bdpt_kind_number(BDPT_KIND_OI), 8, 0},                  // a plain "OI" point
-        {Bdpt_kind_number(BDPT_KIND_RO), 8, -1},
-        {Bdpt_kind_number(POINT_KIND_NONE), 8, -1},
+        {BDPT_KIND_OI, -2, -1},                // point 2 is analog
+        {BDPT_KIND_SI, -2, 2},
+        {BDPT_KIND_OI, -1, -1},                // on the path
+        {BDPT_KIND_OI, -3, -1},
+        {BDPT_KIND_OI, -97, -1},
+        {BDPT_KIND_OI, 0, -1},
+        {BDPT_KIND_OI, 256, -1},
+        {BDPT_KIND_OI, 8, 0},                  // a plain "OI" point
+        {BDPT_KIND_RO, 8, -1},
+        {POINT_KIND_NONE, 8, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Cal_ref_resolve(c.kind, c.ref, path, 2), c.result) << c.kind << " " << c.ref;
-    EXPECT_EQ(Cal_ref_resolve(Bdpt_kind_number(BDPT_KIND_SI), -2, path, 0), -1);
-    EXPECT_EQ(Cal_ref_resolve(Bdpt_kind_number(BDPT_KIND_SI), -2, nullptr, 1), -1);
+        EXPECT_EQ(Cal_ref_resolve(c.kind, c.ref, path, 2), c.result) << Bdpt_kind_number(c.kind) << " " << c.ref;
+    EXPECT_EQ(Cal_ref_resolve(BDPT_KIND_SI, -2, path, 0), -1);
+    EXPECT_EQ(Cal_ref_resolve(BDPT_KIND_SI, -2, nullptr, 1), -1);
     // Both points of the path depend on point 2; only point 1 reads it directly.
     EXPECT_TRUE(Bit(&pv::cal_depend_per_calpt(1, 0), 5));
     EXPECT_TRUE(Bit(&pv::cal_depend_per_calpt(1, 0), 0));

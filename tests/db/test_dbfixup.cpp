@@ -336,7 +336,7 @@ TEST_F(DbFixup, AStreamBefore2074GivesBackTheCircuitsMonitorDefrostInputs)
     Run(2073);
     EXPECT_EQ(pv::rfct_mon_defr_oi(1, 4), 0);
     EXPECT_EQ(Db_getval(dbsy_digi_oi_bdpt_num, DB_IDX_POINT, POINT), BDPT_SLOT_FREE);
-    EXPECT_EQ(pv::dbsy_nclass_ntype(1, POINT - 1), 0xff);
+    EXPECT_EQ(pv::dbsy_nclass_ntype(1, POINT - 1), BDPT_KIND_INVALID);
 }
 
 TEST_F(DbFixup, TheFrontEndMarksRevisionsThatDifferFromItsOwn)

@@ -85,7 +85,7 @@ TEST_F(DbInventory, BoardsAreCountedOncePerBoardAndEveryPointIsIndexed)
     EXPECT_EQ(none.kind, BDPT_KIND_OI);
     EXPECT_EQ(none.iotyp, IOTYP_NONE);
     EXPECT_EQ(pv::dbsy_nclass_iotyp(VALUE_CLASS_DIGITAL, 10), IOTYP_NONE);
-    EXPECT_EQ(pv::dbsy_nclass_ntype(VALUE_CLASS_DIGITAL, 10), Bdpt_kind_number(BDPT_KIND_OI));
+    EXPECT_EQ(pv::dbsy_nclass_ntype(VALUE_CLASS_DIGITAL, 10), BDPT_KIND_OI);
     EXPECT_EQ(Module(0).iotyp, Bdpt_kind_number(BDPT_KIND_OI));
     EXPECT_EQ(Module(0).addr, 5);
     EXPECT_EQ(Module(1).iotyp, Bdpt_kind_number(BDPT_KIND_SI));
@@ -140,7 +140,7 @@ TEST_F(DbInventory, ModulePointsNodesAndCalculatedPoints)
     EXPECT_EQ(pv::dbsy_board_count(Bdpt_kind_number(BDPT_KIND_GN)), 2);        // the module's node and node 21
     EXPECT_EQ(pv::dbsy_octl_gn_bp_index(20), 2);
     EXPECT_EQ(pv::dbsy_cal_bp_index(6), 3);
-    EXPECT_EQ(pv::dbsy_cal_node_type(6), Bdpt_kind_number(BDPT_KIND_OI));
+    EXPECT_EQ(pv::dbsy_cal_node_type(6), BDPT_KIND_OI);
     EXPECT_EQ(pv::dbsy_board_count(IOTYP_CAL), 1);
     EXPECT_EQ(Db_point_info(VALUE_CLASS_DIGITAL, 3).extra, 7);
     EXPECT_EQ(Db_point_info(VALUE_CLASS_DIGITAL, 5).extra, POINT_EXTRA_MISC_RO + 4);
@@ -162,9 +162,9 @@ TEST_F(DbInventory, CalculatedPointsWithoutAPointTakeTheirFormulasKind)
     pv::cal_formula_style(4) = 45;     // receives its value
     pv::cal_formula_units(5) = 2;      // digital
     Db_rebuild_node_points();
-    EXPECT_EQ(pv::dbsy_cal_node_type(4), Bdpt_kind_number(BDPT_KIND_SI));
-    EXPECT_EQ(pv::dbsy_cal_node_type(5), Bdpt_kind_number(BDPT_KIND_OI));
-    EXPECT_EQ(pv::dbsy_cal_node_type(6), 0xFF);
+    EXPECT_EQ(pv::dbsy_cal_node_type(4), BDPT_KIND_SI);
+    EXPECT_EQ(pv::dbsy_cal_node_type(5), BDPT_KIND_OI);
+    EXPECT_EQ(pv::dbsy_cal_node_type(6), BDPT_KIND_INVALID);
     EXPECT_EQ(pv::dbsy_board_count(IOTYP_CAL), 2);
     ASSERT_EQ(Listed_count(), 2);
     EXPECT_EQ(Listed(0).iotyp, IOTYP_CAL);

@@ -205,7 +205,7 @@ TEST_F(DbPoint, EncodeAskedAsAModuleKindTakesTheFoundPointsKind)
     EXPECT_EQ(Bdpt_kind_number(r.kind), 21);
 
     // A calculated point asked as Cal takes its slot's kind.
-    pv::dbsy_cal_node_type(11) = OI;
+    pv::dbsy_cal_node_type(11) = BDPT_KIND_OI;
     Set_address(OI, 4, 65012);
     pv::dbsy_cal_bp_index(11) = 4;
     Bdpt_encode_addr(&r, Bdpt_kind_from_number(22), 0, 0, 12);

@@ -189,7 +189,7 @@ TEST_F(Calpoints, AReceivingPointOffersOnlyTheReceiveStyle)
 {
     pv::cal_formula_units(C - 1) = 4;
     pv::dbsy_cal_bp_index(C - 1) = 7;
-    pv::dbsy_cal_node_type(C - 1) = 2;
+    pv::dbsy_cal_node_type(C - 1) = BDPT_KIND_SI;
     pv::raw::anlg_bcast(7 - 1) = 2;
     Calpt_permission_mask(C);
     EXPECT_FALSE(On(0));

@@ -83,14 +83,15 @@ std::string Qz_point_owners()
 void Qz_point_owner(int32_t assign_pnum, int32_t point, std::initializer_list<int32_t> idx)
 {
     const PARM_DEF& d = parm_def[Db_parm_index(assign_pnum)];
-    const int32_t kind = Bdpt_kind_number(d.point_kind), cls = d.value_class;
+    const BDPT_KIND kind = d.point_kind;
+    const int32_t cls = d.value_class;
     const int32_t owners[3] = {boot_anlg_pnum, boot_digi_pnum, boot_octl_pnum};
-    if (kind > Bdpt_kind_number(BDPT_KIND_LAST) || cls > 2 || point < 1)
+    if (kind > BDPT_KIND_LAST || cls > 2 || point < 1)
         return;
-    if (Db_getval(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
-        Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, point);
-    if (pv::dbsy_nclass_ntype(cls, point - 1) == 0xff)
-        pv::dbsy_nclass_ntype(cls, point - 1) = static_cast<uint8_t>(kind);
+    if (Db_getval(POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
+        Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(kind), point);
+    if (pv::dbsy_nclass_ntype(cls, point - 1) == BDPT_KIND_INVALID)
+        pv::dbsy_nclass_ntype(cls, point - 1) = kind;
     Db_putval(assign_pnum, owners[cls], DB_IDX_POINT, point);
     int32_t k = 1;
     for (int32_t i : idx)

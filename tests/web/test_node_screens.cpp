@@ -537,8 +537,8 @@ TEST_F(NodeScreens, EveryNodeAlarmsOfCalculationsAndGenericNodesAndDuplicates)
     // Calculation nodes: the calculated point's number.
     EXPECT_TRUE(Placeholder(Read(CAL, "", PAGE2)));
     for (int q = 0; q < 96; ++q)
-        pv::dbsy_cal_node_type(q) = 255;
-    pv::dbsy_cal_node_type(11) = 2;
+        pv::dbsy_cal_node_type(q) = BDPT_KIND_INVALID;
+    pv::dbsy_cal_node_type(11) = BDPT_KIND_SI;
     Db_putval(2, alms_cal_comm_error, 12);
     rows = Read(CAL, "", PAGE2);
     ASSERT_EQ(rows.size(), 3u);

@@ -43,7 +43,6 @@ constexpr int32_t SET_ALL = 1, SET_OWN = 2;
 constexpr int32_t KIND_MODULE = 20, KIND_CONTROLLER = 21;
 constexpr int32_t MODULE_NODES = 99, CONTROLLER_NODES = 199, CONTROLLER_BOARD = 10;
 constexpr int32_t CAL_NODES = DIM_SIZE_CALPT;
-constexpr int32_t CAL_NO_NODE = 255;
 
 // Node selection list modes (syst_init_stat_display), and the columns they drop.
 constexpr int32_t MODE_STATUS = 0, MODE_INIT = 1, MODE_ALL = 2, MODE_UPLOAD = 3;
@@ -469,8 +468,8 @@ int32_t Dyn_cal_comm_alarms(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CT
     static NODE_LIST list;
     list.count = 0;
     for (int32_t q = 1; q <= CAL_NODES; ++q)
-        if (pv::dbsy_cal_node_type(q - 1) != CAL_NO_NODE)
-            Append(list, pv::dbsy_cal_node_type(q - 1), 0, 0, q);
+        if (const BDPT_KIND kind = pv::dbsy_cal_node_type(q - 1); kind != BDPT_KIND_INVALID)
+            Append(list, Bdpt_kind_number(kind), 0, 0, q);
     if (list.count == 0)
         return n;
     Alarm_header(tab, selection, rows, &n);
