@@ -28,7 +28,7 @@ constexpr int32_t ECI_SIXTEEN_FIRST = 2, ECI_SIXTEEN_LAST = 4;
 constexpr int32_t NAME_SIZE = 64;
 
 // The point of the same board and channel of the other input kind on a 16-channel ECI board.
-int32_t Other_input_kind(int32_t kind) { return kind == Bdpt_kind_number(BDPT_KIND_OI) ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI); }
+BDPT_KIND Other_input_kind(BDPT_KIND kind) { return kind == BDPT_KIND_OI ? BDPT_KIND_SI : BDPT_KIND_OI; }
 
 void Show_board_rule(MMI_ID phrase, const BDPT_REC& rec)
 {
@@ -42,24 +42,25 @@ void Show_board_rule(MMI_ID phrase, const BDPT_REC& rec)
 
 }  // namespace
 
-bool Bdpt_describe(int32_t kind, int32_t addr)
+bool Bdpt_describe(int32_t kind_number, int32_t addr)
 {
-    if (kind < Bdpt_kind_number(BDPT_KIND_OI) || kind > Bdpt_kind_number(BDPT_KIND_VO))
+    if (kind_number < Bdpt_kind_number(BDPT_KIND_OI) || kind_number > Bdpt_kind_number(BDPT_KIND_VO))
         return false;
+    const BDPT_KIND kind = Bdpt_kind_from_number(kind_number);
     BDPT_REC rec{};
-    Bdpt_decode_addr(&rec, Bdpt_kind_from_number(kind), addr);
+    Bdpt_decode_addr(&rec, kind, addr);
     if (rec.kind == BDPT_KIND_INVALID)
         return false;
     Bdpt_to_text(&rec);
-    int32_t shown_kind = kind;
+    BDPT_KIND shown_kind = kind;
     int32_t point = rec.point;
-    const bool input = kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_SI);
+    const bool input = kind == BDPT_KIND_OI || kind == BDPT_KIND_SI;
     if (!point && input) {
         if (rec.kind == BDPT_KIND_RCO) {
-            const int32_t sister = kind == Bdpt_kind_number(BDPT_KIND_OI) ? rec.channel + SISTER_DEVPT_OFFSET : rec.channel - SISTER_DEVPT_OFFSET;
+            const int32_t sister = kind == BDPT_KIND_OI ? rec.channel + SISTER_DEVPT_OFFSET : rec.channel - SISTER_DEVPT_OFFSET;
             shown_kind = Other_input_kind(kind);
             BDPT_REC other{};
-            Bdpt_encode_addr(&other, Bdpt_kind_from_number(shown_kind), rec.node, rec.board, sister);
+            Bdpt_encode_addr(&other, shown_kind, rec.node, rec.board, sister);
             point = other.kind == BDPT_KIND_INVALID ? 0 : other.point;
         } else if (Db_getval(ecio_legacy_iotype) == IOTYPE_ECI && rec.kind <= BDPT_KIND_VO) {
             const int32_t type = rec.node >= 1 && rec.node <= dim_kind[DK_ECIND].count ? Db_getval(ecio_cfg16_chan_typ, rec.node) : 0;
@@ -75,7 +76,7 @@ bool Bdpt_describe(int32_t kind, int32_t addr)
             if (sixteen) {
                 shown_kind = Other_input_kind(kind);
                 BDPT_REC other{};
-                Bdpt_decode_addr(&other, Bdpt_kind_from_number(shown_kind), addr);
+                Bdpt_decode_addr(&other, shown_kind, addr);
                 point = other.kind == BDPT_KIND_INVALID ? 0 : other.point;
             }
         }
@@ -83,9 +84,9 @@ bool Bdpt_describe(int32_t kind, int32_t addr)
     if (!point)
         return false;
     char name[NAME_SIZE] = {};
-    Db_gets(name, POINT_KIND_DEF[Bdpt_kind_from_number(shown_kind)].name_pnum, DB_IDX_POINT, point);
+    Db_gets(name, POINT_KIND_DEF[shown_kind].name_pnum, DB_IDX_POINT, point);
     std::snprintf(item_put_msg, sizeof item_put_msg, "%s %s %s %s", rec.text, Phrase_text(FPH_used_by),
-                  POINT_KIND_DEF[Bdpt_kind_from_number(shown_kind)].code, name);
+                  POINT_KIND_DEF[shown_kind].code, name);
     Show_message_line(item_put_msg);
     Set_message_timeout(BDPT_MESSAGE_SECONDS);
     return true;

@@ -147,7 +147,7 @@ uint8_t Io_point_status(const DBSY_POINT_REC& r, int32_t vc, int32_t a)
         return IO_STATUS_OFFLINE;
     if (r.iotyp == IOTYP_CTL)
         return pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), r.addr - 1);
-    return Bdpt_kind_number(r.kind) <= Bdpt_kind_number(BDPT_KIND_LAST) ? pv::dbsy_node_status(Bdpt_kind_number(r.kind), r.addr - 1) : IO_STATUS_OFFLINE;
+    return r.kind <= BDPT_KIND_LAST ? pv::dbsy_node_status(Bdpt_kind_number(r.kind), r.addr - 1) : IO_STATUS_OFFLINE;
 }
 
 void Point_reference(FORMULA* f, int32_t n)

@@ -71,7 +71,7 @@ bool Input(int32_t pnum, int32_t m, BDPT_REC* rec)
     Db_getbp(rec, pnum, m);
     if (rec->point == 0 || rec->kind == BDPT_KIND_INVALID)
         return false;
-    return Point_configured(Bdpt_kind_number(rec->kind), rec->point);
+    return Point_configured(rec->kind, rec->point);
 }
 
 void Freshness(const BDPT_REC& rec, int32_t node)
@@ -145,7 +145,7 @@ void Meter(int32_t m)
         if (!Input(emon_eci_kw_input, m, &rec))
             return;
         float kw = 0.0f;
-        Anlg_read(Bdpt_kind_number(rec.kind), rec.point, &kw);
+        Anlg_read(rec.kind, rec.point, &kw);
         reading = static_cast<int64_t>(kw);   // whole kW
         emon_kw_sum[m0].sum += reading;
         ++emon_kw_sum[m0].count;

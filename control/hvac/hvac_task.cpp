@@ -401,7 +401,7 @@ void Hvac_unit_control(HVAC_UNIT& unit)
         if (ri4) {
             unit.fan_speed = FAN_LOW;
             int32_t t = 0;
-            if (Hvac_anlg_configured(Bdpt_kind_number(BDPT_KIND_VO), pv::hvac_bypass_damper(u0), &t))
+            if (Hvac_anlg_configured(BDPT_KIND_VO, pv::hvac_bypass_damper(u0), &t))
                 unit.bypass_pos = 100.0f;
         } else {
             unit.fan_speed = hvac_occupied ? pv::hvfn_def_speed_dur_store_hrs(u0) : pv::hvfn_def_speed_dur_off_hrs(u0);

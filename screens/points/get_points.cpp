@@ -492,7 +492,7 @@ void Get_online_status()
     if (!In(kind, 0, Bdpt_kind_number(BDPT_KIND_LAST)))
         Format_text(text, sizeof text, "%s", Phrase_text(FPH_Error));
     else
-        Format_point_online_status(text, sizeof text, kind, List_element_of(list_mmi_bp, e));
+        Format_point_online_status(text, sizeof text, Bdpt_kind_from_number(kind), List_element_of(list_mmi_bp, e));
     Fv_text_kind(text);
 }
 

@@ -91,7 +91,7 @@ TEST_F(Lines, OnlineStateOfAPointsNode)
     // A sensor input with no address.
     const int32_t unassigned = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
     Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), unassigned, 0);
-    EXPECT_EQ(Format_point_online_status(out, sizeof out, Bdpt_kind_number(BDPT_KIND_SI), unassigned), 0);
+    EXPECT_EQ(Format_point_online_status(out, sizeof out, BDPT_KIND_SI, unassigned), 0);
     EXPECT_STREQ(out, Phrase_text(FPH_Config));
     // A relay output on board node 3, starting up.
     const int32_t relay = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
@@ -100,12 +100,12 @@ TEST_F(Lines, OnlineStateOfAPointsNode)
     Bdpt_lookup(&rec, BDPT_KIND_RO, relay);
     ASSERT_NE(rec.node, 0);
     pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), rec.node - 1) = 2;
-    EXPECT_EQ(Format_point_online_status(out, sizeof out, Bdpt_kind_number(BDPT_KIND_RO), relay), 2);
+    EXPECT_EQ(Format_point_online_status(out, sizeof out, BDPT_KIND_RO, relay), 2);
     EXPECT_STREQ(out, Phrase_text(FPH_Startup));
     // Receiving a broadcast whose source is offline.
     pv::raw::digi_bcast(relay - 1) = 2;
     pv::dbsy_point_status_rcv(1, relay - 1) = 0;
-    EXPECT_EQ(Format_point_online_status(out, sizeof out, Bdpt_kind_number(BDPT_KIND_RO), relay), 0);
+    EXPECT_EQ(Format_point_online_status(out, sizeof out, BDPT_KIND_RO, relay), 0);
     EXPECT_STREQ(out, "Rec/Off");
 }
 

@@ -208,7 +208,7 @@ protected:
         Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);
         Bdpt_to_text(&rec);
         char status[40];
-        Format_point_online_status(status, sizeof status, kind, p);
+        Format_point_online_status(status, sizeof status, Bdpt_kind_from_number(kind), p);
         return Line(rec.text, name, status);
     }
     static std::string Trimmed(std::string s)

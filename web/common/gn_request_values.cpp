@@ -233,7 +233,7 @@ bool Read_parm(XML_NODE* element, char* text, int32_t node, int32_t slot, int32_
     char name[XML_TEXT_SIZE];
     Copy(name, Device_parm_name(slot, parm + 1));
     char stat[XML_TEXT_SIZE] = {};
-    const int32_t state = Format_point_online_status(stat, sizeof stat, Bdpt_kind_number(BDPT_KIND_GN), node);
+    const int32_t state = Format_point_online_status(stat, sizeof stat, BDPT_KIND_GN, node);
     char display_utf8[XML_TEXT_SIZE];
     To_utf8(display_utf8, display);
     Xml_text_to_utf8(name);

@@ -170,7 +170,7 @@ MONI_KIND Monitoring_input(int32_t point)
 // The stat of a point shown by its node's online text.
 void Online_text(char* out, int32_t kind, int32_t point)
 {
-    Format_point_online_status(out, XML_TEXT_SIZE, kind, point);
+    Format_point_online_status(out, XML_TEXT_SIZE, Bdpt_kind_from_number(kind), point);
     Xml_text_to_utf8(out);
 }
 

@@ -182,7 +182,7 @@ bool Xml_point_value(XML_NODE* element, const XML_ARG* args, char* value_text, c
         }
     }
     char online[XML_TEXT_SIZE];
-    if (valid_only && Format_point_online_status(online, sizeof online, kind, p) != NODE_ONLINE) {
+    if (valid_only && Format_point_online_status(online, sizeof online, Bdpt_kind_from_number(kind), p) != NODE_ONLINE) {
         std::snprintf(value_text, XML_TEXT_SIZE, "*");
         parval[0] = '\0';
     }
