@@ -22,6 +22,7 @@ FAMILIES = {
         "homes": ("db/pointkind.h",),
         # One edge per line.
         "edges": (
+            "web/common/reply.cpp",
         ),
         # Code that still holds a kind in an integer converts at each member it names.
         "limits": {"db": 139, "nodes": 12, "link": 2, "alarm": 40, "flash": 77, "Mmi": 133,

@@ -316,10 +316,10 @@ bool Gn_parm_value_text(char* out, size_t size, int32_t node, int32_t slot, int3
     return true;
 }
 
-int32_t Ref_node_comm_status(int32_t kind, int32_t point)
+int32_t Ref_node_comm_status(BDPT_KIND kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+    Bdpt_lookup(&rec, kind, point);
     if (rec.kind == BDPT_KIND_INVALID)
         return 0;
     return Ref_comm_status(&rec);

@@ -552,7 +552,7 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     const int32_t node = web_page_dim[DK_OCTL];
     if (generic && node >= 1 && node <= dim_kind[DK_OCTL].count) {
         const int32_t ask = Db_getval(octl_generic_ask_refresh_web, DB_IDX_POINT, node);
-        if (Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_GN), node) != 0 && node != Db_getval(octl_generic_ask_ref_last_web) &&
+        if (Ref_node_comm_status(BDPT_KIND_GN, node) != 0 && node != Db_getval(octl_generic_ask_ref_last_web) &&
             (ask == 1 || ask == 2)) {
             genericrefresh = 1;
             Gl_putval(1, octl_generic_ask_refresh_web, DB_IDX_POINT, node);

@@ -112,7 +112,7 @@ uint32_t Ldp_period(int32_t ldp) { return Hist_rate_seconds(pv::hist_ldp_samp_ra
 BDPT_REC Request_point(const XML_ARG* args)
 {
     BDPT_REC rec{};
-    int32_t kind = 0;
+    BDPT_KIND kind = BDPT_KIND_OI;
     if (Xml_nodetype_arg(args, &kind))
         Xml_point_of_args(args, kind, &rec);
     return rec;
@@ -488,11 +488,11 @@ uint8_t Xml_read_history_cfg(XML_NODE* root, XML_ARG* args)
     } else if (args[XK_NODETYPE].set && args[XK_NODE].set) {
         // Module and point count only when both are given.
         const bool both = args[XK_MOD].set && args[XK_POINT].set;
-        int32_t kind = 0;
+        BDPT_KIND kind = BDPT_KIND_OI;
         XML_POINT_ARGS a;
         BDPT_REC rec{};
         if (Xml_nodetype_arg(args, &kind) && Xml_point_args(args, &a))
-            Bdpt_encode_addr(&rec, Bdpt_kind_from_number(kind), a.node, both ? a.mod : 0, both ? a.point : 0);
+            Bdpt_encode_addr(&rec, kind, a.node, both ? a.mod : 0, both ? a.point : 0);
         if (rec.point == 0) {
             resp_error = XE_NO_BPIDX;
             return 0;

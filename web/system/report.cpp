@@ -642,7 +642,7 @@ void Transfer_text(char* out, size_t size, int32_t node, int32_t time, int32_t s
                          Db_getval(syst_mmiunits_time));
         return;
     }
-    Obj_copy(out, size, Ph(Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_GN), node) != 0 ? FPH_Fail : FPH_Offline));
+    Obj_copy(out, size, Ph(Ref_node_comm_status(BDPT_KIND_GN, node) != 0 ? FPH_Fail : FPH_Offline));
 }
 
 void Controllers(REPORT& r, const uint8_t* nodes, int32_t count)
