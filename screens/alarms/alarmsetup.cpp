@@ -295,10 +295,11 @@ bool Comm_alarm(COMM_ALARM* c)
     case SCREEN_RCV_COMM: {
         if (k >= POINT_KIND_COUNT)
             return false;
+        const BDPT_KIND kind = Bdpt_kind_from_number(k);
         BDPT_REC rec{};
-        Bdpt_encode_addr(&rec, Bdpt_kind_from_number(k), n, m, p);
+        Bdpt_encode_addr(&rec, kind, n, m, p);
         *c = {alms_rcv_comm_error, alms_rcv_comm_error_stat, alms_rcv_comm_fail_action,
-              POINT_KIND_DEF[Bdpt_kind_from_number(k)].value_class + 1, rec.point};
+              POINT_KIND_DEF[kind].value_class + 1, rec.point};
         return true;
     }
     default:

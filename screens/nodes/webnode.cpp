@@ -162,7 +162,7 @@ void Copy_summary(const DIMS_VECTOR* selection, bool settings)
 // Arms the pending node request for a request to `node` with `code` and sends it, and says where
 // the user is to press the service pin.  The MMI selection follows the row, as the keypad's
 // request does (the request cycle puts the LCD's back afterwards).
-int32_t Send_node_request(FIELD_CTX* f, int32_t node, uint16_t code, int32_t name_kind)
+int32_t Send_node_request(FIELD_CTX* f, int32_t node, uint16_t code, BDPT_KIND name_kind)
 {
     if (node_req.busy != NODE_REQ_IDLE)
         return Busy();
@@ -172,14 +172,14 @@ int32_t Send_node_request(FIELD_CTX* f, int32_t node, uint16_t code, int32_t nam
         cur_dim = *f->selection;
     const uint8_t seq = Next_msg_seq_num();
     Node_req_arm_to({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL, code, NODE_REQ_READ, 0,
-                     NODE_REQ_WAITING, Bdpt_kind_from_number(name_kind)},
+                     NODE_REQ_WAITING, name_kind},
                     Node_req_destination(node), seq, NODE_REQUEST_TIMEOUT);
     if (!Send_data_msg(Node_req_destination(node), nullptr, 0, Node_req_source(), code, seq, CMD_WRITE)) {
         node_req.busy = NODE_REQ_IDLE;
         return Web_put_outcome(PUT_NODE_REQ_BUSY);
     }
     char name[NAME_SIZE] = "";
-    Node_name_text(name, sizeof name, Bdpt_kind_from_number(name_kind), node);
+    Node_name_text(name, sizeof name, name_kind, node);
     // The phrase holds one "%s" for the name; it is never used as a format.
     const char* phrase = Phrase_text(MPH_Press_the_service_pin_ETC);
     const char* at = std::strstr(phrase, "%s");
@@ -289,7 +289,7 @@ int32_t Request_node_conv_factor(FIELD_CTX* f)
     if (f->selection)
         (*f->selection)[DK_LP] = f->index1;
     item_put_msg_kind = MSG_KIND_PANEL;
-    return Send_node_request(f, f->index1, CODE_LIGHT_PANEL, Bdpt_kind_number(BDPT_KIND_LP));
+    return Send_node_request(f, f->index1, CODE_LIGHT_PANEL, BDPT_KIND_LP);
 }
 
 int32_t Request_node_conv_factors(FIELD_CTX* f)
@@ -297,7 +297,7 @@ int32_t Request_node_conv_factors(FIELD_CTX* f)
     if (f->selection)
         (*f->selection)[DK_EM] = f->index1;
     item_put_msg_kind = MSG_KIND_METER;
-    return Send_node_request(f, f->index1, CODE_METER, Bdpt_kind_number(BDPT_KIND_EM));
+    return Send_node_request(f, f->index1, CODE_METER, BDPT_KIND_EM);
 }
 
 int32_t Request_hvac_node_setting(FIELD_CTX* f)
@@ -322,7 +322,7 @@ int32_t Request_hvac_node_setting(FIELD_CTX* f)
     // No model to ask: nothing is sent.
     if (code == 0)
         return Web_put_outcome(PUT_NODE_REQ_BUSY);
-    return Send_node_request(f, rec.point, code, Bdpt_kind_number(BDPT_KIND_GN));
+    return Send_node_request(f, rec.point, code, BDPT_KIND_GN);
 }
 
 void Refresh_gn_read_params(DIMS_VECTOR* selection)

@@ -258,9 +258,9 @@ bool Point_reference_ok(int32_t c, int32_t token, int32_t v)
         return other <= CALPT_COUNT && other != c && pv::cal_formula_units(other - 1) != 0;
     }
     // The points of the kind, as the line's pick list offers them.
-    const int32_t kind = Bdpt_kind_number(Cal_op_point_kind(token));
+    const BDPT_KIND kind = Cal_op_point_kind(token);
     uint8_t points[POINTS_PER_TABLE + 1] = {};
-    if (kind > Bdpt_kind_number(BDPT_KIND_VO) || Bdpt_list_by_name(points, sizeof points, Bdpt_kind_from_number(kind), nullptr, "") != 0)
+    if (kind > BDPT_KIND_VO || Bdpt_list_by_name(points, sizeof points, kind, nullptr, "") != 0)
         return false;
     for (int32_t i = 1; i <= points[0]; ++i)
         if (points[i] == v)
@@ -439,12 +439,12 @@ void Lay_out_line(LINE_LAYOUT* L, int32_t c, int32_t l, bool after_separator)
             Get_io_point_name(text, sizeof text, -rec.operand, POINT_NAME_MODE);
         } else if (rec.operand > 0) {
             BDPT_REC r{};
-            const int32_t kind = io_type_table[static_cast<size_t>(t)].group;
-            Bdpt_lookup(&r, Bdpt_kind_from_number(kind), rec.operand);
+            const BDPT_KIND kind = Bdpt_kind_from_number(io_type_table[static_cast<size_t>(t)].group);
+            Bdpt_lookup(&r, kind, rec.operand);
             Bdpt_to_text(&r);
             char name[VIEW_ROW_SIZE] = {};
-            if (kind <= Bdpt_kind_number(BDPT_KIND_VO))
-                Db_gets(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, rec.operand);
+            if (kind <= BDPT_KIND_VO)
+                Db_gets(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, rec.operand);
             if (name[0])
                 std::snprintf(text, sizeof text, "%-6.6s %s", r.text, name);
         } else {
@@ -706,7 +706,7 @@ void Calpt_permission_mask(int32_t c)
             const DBSY_POINT_REC r = Db_point_info(cls, p);
             if (r.point == 0)
                 continue;
-            switch (Bdpt_kind_from_number(Bdpt_kind_number(r.kind))) {
+            switch (r.kind) {
             case BDPT_KIND_OI: Enable(TOKEN_OI, true); break;
             case BDPT_KIND_RO: Enable(TOKEN_RO, true); break;
             case BDPT_KIND_VO: Enable(TOKEN_VO, true); break;
