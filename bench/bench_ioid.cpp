@@ -120,7 +120,7 @@ void BM_Ioid_node_read(benchmark::State& state)
     for (size_t i = 0; i < sizeof image; ++i)
         image[i] = static_cast<uint8_t>(i);
     char name[32];
-    Ioid_image_name(name, sizeof name, Bdpt_kind_number(BDPT_KIND_59X), NODE);
+    Ioid_image_name(name, sizeof name, BDPT_KIND_59X, NODE);
     File_replace(name, image, sizeof image);
     uint8_t items[20];
     for (int i = 0; i < 20; ++i)

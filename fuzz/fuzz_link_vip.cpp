@@ -38,9 +38,9 @@ void Configured_world()
     Fuzz_install_tasks();
     for (int32_t row = 0; row < PARM_DEF_COUNT; ++row)
         Db_set_row_default(row, DB_RESET_PLAIN);
-    const POINT_KIND_REC& ro = POINT_KIND_DEF[1];
-    const POINT_KIND_REC& si = POINT_KIND_DEF[2];
-    const POINT_KIND_REC& gn = POINT_KIND_DEF[16];
+    const POINT_KIND_REC& ro = POINT_KIND_DEF[BDPT_KIND_RO];
+    const POINT_KIND_REC& si = POINT_KIND_DEF[BDPT_KIND_SI];
+    const POINT_KIND_REC& gn = POINT_KIND_DEF[BDPT_KIND_GN];
     for (int32_t p = 1; p <= RELAYS; ++p) {
         Db_putval(0, ro.addr_pnum, DB_IDX_POINT, p);
         Db_putval(200 + (1 + (p - 1) % 8) * 100 + 1 + (p - 1) / 8, ro.addr_pnum, DB_IDX_POINT, p);
@@ -83,7 +83,7 @@ void Configured_world()
     }
     // Case controllers of the other node kinds, a loaded device for the generic nodes (the first
     // five also packs), and logged points of every kind.
-    for (int32_t kind : {4, 11, 13}) {
+    for (const BDPT_KIND kind : {BDPT_KIND_59X, BDPT_KIND_DM, BDPT_KIND_DC}) {
         const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
         for (int32_t n = 1; n <= OTHER_NODES; ++n) {
             Db_putval(0, k.addr_pnum, DB_IDX_POINT, n);
