@@ -221,14 +221,16 @@ void Result_eci(BDPT_EDIT& e, BDPT_REC* rec)
         else if (n >= 5)
             c = Digit(e, 3) * 10 + Digit(e, 4) + ECI_TWO_DIGIT;
     }
-    const int32_t cls = e.point_class;
+    // The edit's point class is one of the boards' I/O kinds (OI, RO, SI, or VO for the others).
+    const BDPT_KIND cls = Bdpt_kind_from_number(e.point_class);
     *rec = BDPT_REC{};
     rec->kind = rec->kind_asked = BDPT_KIND_INVALID;
-    if (a >= 1 && a <= ECI_GROUPS && b >= 1 && b <= max_ecimd[Bdpt_kind_from_number(cls)] && c > 0 && c != ECI_TWO_DIGIT)
-        Bdpt_encode_addr(rec, Bdpt_kind_from_number(cls), ((a - 1) << 4) | (b & 15), 0, c);
-    if (Bdpt_kind_number(rec->kind) != cls) {
+    if (cls <= BDPT_KIND_BOARD_LAST && a >= 1 && a <= ECI_GROUPS && b >= 1 && b <= max_ecimd[cls] && c > 0 &&
+        c != ECI_TWO_DIGIT)
+        Bdpt_encode_addr(rec, cls, ((a - 1) << 4) | (b & 15), 0, c);
+    if (rec->kind != cls) {
         *rec = BDPT_REC{};
-        rec->kind = Bdpt_kind_from_number(cls);
+        rec->kind = cls;
         rec->node = static_cast<uint8_t>(a);
         rec->board = static_cast<uint8_t>(b + ECI_TWO_DIGIT);
         if (c >= ECI_TWO_DIGIT) {
@@ -250,8 +252,9 @@ int32_t Module_board_slot(int32_t cls, int32_t n)
     constexpr int32_t MODULE_POINTS = 8;
     if (n > MODULE_POINTS)
         return 0;
-    const int32_t slot = Node_board_slot(Bdpt_kind_from_number(cls), n);
-    return slot != 0 && slot <= max_devpt[Bdpt_kind_from_number(cls)] ? slot : 0;
+    const BDPT_KIND kind = Bdpt_kind_from_number(cls);
+    const int32_t slot = Node_board_slot(kind, n);
+    return slot != 0 && kind <= BDPT_KIND_BOARD_LAST && slot <= max_devpt[kind] ? slot : 0;
 }
 
 void Result_typed(BDPT_EDIT& e, BDPT_REC* rec)
