@@ -36,7 +36,7 @@ constexpr int32_t ALARM_CFG_ENABLE_DELETE = 5;   // list_enable of a row to dele
 
 // One row carried to the slot writers; limit in tenths of the stored unit.
 struct ALARM_CFG_REC {
-    uint8_t def;
+    ALARM_DEF_NUM def;
     uint8_t arg1, arg2, arg3;
     uint8_t rack;
     uint8_t node_type;

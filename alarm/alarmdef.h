@@ -165,13 +165,26 @@ struct ALARM_DEF_EXTRA {
 };
 extern const ALARM_DEF_EXTRA alarm_def_extra[ALARM_DEF_COUNT];
 
+// Whether a definition is a row of the table (0 to 249, a reserved row included).
+constexpr bool Alarm_def_in_table(ALARM_DEF_NUM def)
+{
+    const int32_t row = Alarm_def_number(def);
+    return row >= 0 && row < ALARM_DEF_COUNT;
+}
+
+// The entry of a definition in the alarm-type list (LIS_ALARM_TYPE), which holds one entry per
+// row of the table in row order: the entry whose phrase is the row's name.
+constexpr int32_t Alarm_def_type_entry(ALARM_DEF_NUM def)
+{
+    return Alarm_def_number(def);
+}
+
 // The columns beyond the stored row of a definition number; a row of nothing (no unit, no value
 // type, no node parameter, no defaults of its own) for a number outside 0 to 249.
 inline const ALARM_DEF_EXTRA& Alarm_def_extra(ALARM_DEF_NUM def)
 {
     static constexpr ALARM_DEF_EXTRA NONE = {ALARM_SHOW_NONE, -1, 0, ALARM_DEFAULT_NONE, ALARM_DEFAULT_NONE, false};
-    const int32_t row = Alarm_def_number(def);
-    return row < 0 || row >= ALARM_DEF_COUNT ? NONE : alarm_def_extra[row];
+    return Alarm_def_in_table(def) ? alarm_def_extra[Alarm_def_number(def)] : NONE;
 }
 
 // One row of a configuration list: the definition, its place or input (`key`, the N of the list
@@ -216,10 +229,9 @@ inline const ALARM_DEF& Alarm_def_row(ALARM_DEF_NUM def)
 // The row of a definition number; null for a number outside 0 to 249 and for a reserved row.
 inline const ALARM_DEF* Alarm_def(ALARM_DEF_NUM def)
 {
-    const int32_t row = Alarm_def_number(def);
-    if (row < 0 || row >= ALARM_DEF_COUNT || alarm_def[row].number == 0)
+    if (!Alarm_def_in_table(def) || Alarm_def_row(def).number == 0)
         return nullptr;
-    return &alarm_def[row];
+    return &Alarm_def_row(def);
 }
 
 // The alarm class of a definition number (an acfg_lookup value); -1 for a number outside 0 to 249

@@ -62,10 +62,20 @@ FAMILIES = {
     "alarm_def": {
         "type": "ALARM_DEF_NUM",
         "conversions": ("Alarm_def_from_number", "Alarm_def_number"),
-        "homes": ("alarm/alarmdef.h",),
-        "edges": ("alarm/alarmdefdb.h",),
-        "limits": {"db": 6, "alarm": 14, "Mmi": 1, "web": 1, "screens": 10, "win": 2, "tests": 113,
-                   "bench": 3},
+        "homes": ("alarm/alarmdef.h",
+                  "alarm/alarmdef.cpp"),
+        # The stored and sent forms: the configuration list's list_lkup (alarmdefdb.h; the slots'
+        # acfg_lookup and the log's alog_lookup are typed accessors), the alarm log's records and
+        # messages (alarmlog), the checks' event messages (alarmcheck), the detail's lookup_id
+        # (alarmdetail), the alarm report's text (alarmreport), and the number a Session script
+        # gives (win/sess_task).
+        "edges": ("alarm/alarmdefdb.h",
+                  "alarm/alarmlog.cpp",
+                  "alarm/alarmcheck.cpp",
+                  "alarm/alarmdetail.cpp",
+                  "alarm/alarmreport.cpp",
+                  "win/sess_task.cpp",),
+        "limits": {"tests": 44},
     },
 
     # The named values of list-valued parameters: one type per parameter, generated into

@@ -404,7 +404,7 @@ TEST_F(AlarmCheck, RepeatedCommunicationErrorsAreHeldBackWhileUncleared)
     // The log holds an uncleared entry of it: the next trip is held back.
     pv::alog_count() = 1;
     pv::alog_cursor() = 1;
-    pv::raw::alog_lookup(0) = Alarm_def_number(ALARM_DEF_IO_COMM_ERROR);
+    pv::raw::alog_lookup(0) = ALARM_DEF_IO_COMM_ERROR;
     pv::raw::alog_arg1(0) = 1;
     pv::raw::alog_arg2(0) = 2;
     EXPECT_EQ(Alarm_log_has_uncleared(ALARM_DEF_IO_COMM_ERROR, 1, 2, 0), 1);
@@ -439,7 +439,7 @@ TEST_F(AlarmCheck, RepeatCountWrapsTheRingAndMidnight)
 {
     pv::raw::acfg_time_unit(0) = 0;     // seconds
     pv::raw::acfg_time_count(0) = 100;
-    pv::raw::acfg_lookup(0) = 81;       // a ring of 9
+    pv::raw::acfg_lookup(0) = ALARM_DEF_DIGI_CYCLES_RO;       // a ring of 9
     int32_t ring[ALARM_RING_MAX] = {};
     uint8_t pos = 8;
     ring[7] = 86350;               // 50 s before midnight
@@ -448,7 +448,7 @@ TEST_F(AlarmCheck, RepeatCountWrapsTheRingAndMidnight)
     EXPECT_EQ(pos, 0);             // 8 wraps to 0 in a ring of 9
     EXPECT_EQ(ring[8], 20);
     // From position 0 the walk goes to the last element and stops after count - 1 entries.
-    pv::raw::acfg_lookup(0) = 0;
+    pv::raw::ptr::acfg_lookup()[0] = 0;
     int32_t big[ALARM_RING_MAX] = {};
     big[98] = 10;
     big[97] = 5;

@@ -69,7 +69,7 @@ TEST_F(AlarmLog, ATripWritesAnEntryAndItsClearClosesIt)
     ASSERT_EQ(pv::alog_cursor(), 1);
     EXPECT_EQ(Alarm_log_newest(), 0);
     EXPECT_EQ(pv::alog_config_index(0), 12);
-    EXPECT_EQ(pv::alog_lookup(0), Alarm_def_number(ALARM_DEF_HI_SUCTION_PSI));
+    EXPECT_EQ(pv::alog_lookup(0), ALARM_DEF_HI_SUCTION_PSI);
     EXPECT_EQ(pv::alog_arg1(0), 1);
     EXPECT_EQ(Alarm_log_class(0), ALARM_CLASS_PRESSURE);
     EXPECT_EQ(pv::alog_trip_value(0), 250);
@@ -403,7 +403,7 @@ TEST_F(AlarmLog, TestAlarmByIntervalIsPostedAndCleared)
             Flush();
             ASSERT_EQ(pv::alog_count(), interval);
             const int32_t e = Alarm_log_newest();
-            EXPECT_EQ(pv::alog_lookup(e), Alarm_def_number(ALARM_DEF_TEST));
+            EXPECT_EQ(pv::alog_lookup(e), ALARM_DEF_TEST);
             EXPECT_EQ(pv::alog_arg1(e), unit);
             EXPECT_EQ(pv::acfg_test_timer(), 5);
             EXPECT_EQ(pv::alms_test_alarm_stat(), 1);

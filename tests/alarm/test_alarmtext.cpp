@@ -51,7 +51,7 @@ protected:
     // Writes log entry e and makes it the newest.
     void Entry(int32_t e, ALARM_DEF_NUM def, int32_t a1, int32_t a2, int32_t slot, int32_t status = 1)
     {
-        pv::raw::alog_lookup(e) = static_cast<uint8_t>(Alarm_def_number(def));
+        pv::raw::alog_lookup(e) = def;
         const ALARM_DEF* d = Alarm_def(def);
         pv::raw::alog_class(e) = d ? Alarm_class_number(d->alarm_class) : 0;
         pv::raw::alog_arg1(e) = static_cast<uint8_t>(a1);
@@ -65,7 +65,7 @@ protected:
     }
     void Slot(int32_t s, ALARM_DEF_NUM def, int32_t kind, int32_t point, int32_t setpoint = 0)
     {
-        pv::raw::acfg_lookup(s) = static_cast<uint8_t>(Alarm_def_number(def));
+        pv::raw::acfg_lookup(s) = def;
         pv::raw::acfg_node_type(s) = static_cast<uint8_t>(kind);
         pv::raw::acfg_bpindex(s) = static_cast<uint8_t>(point);
         pv::raw::acfg_setpoint(s) = static_cast<int16_t>(setpoint);
@@ -317,11 +317,11 @@ TEST_F(AlarmText, SourceLines)
     Alarm_address_text(t, sizeof t, 0, 0);
     EXPECT_STREQ(t, "201");
     // A lighting alarm has no address: the line ends in six blanks.
-    Entry(1, Alarm_def_from_number(191), 2, 0, ALARM_CONFIG_NONE);
+    Entry(1, ALARM_DEF_LITE_BREAKER_FAULT, 2, 0, ALARM_CONFIG_NONE);
     Alarm_source_text(t, sizeof t, 1, 0);
     EXPECT_EQ(std::string(t).substr(34), "      ");
     // The device list's file error: the two-column line.
-    Entry(2, Alarm_def_from_number(225), 11, 0, ALARM_CONFIG_NONE);
+    Entry(2, ALARM_DEF_FILE_ERROR, 11, 0, ALARM_CONFIG_NONE);
     Alarm_source_text(t, sizeof t, 2, 0);
     EXPECT_EQ(std::string(t), std::string("Unable to load file - ") + " " + "device.lst       ");
 }
@@ -353,7 +353,7 @@ TEST_F(AlarmText, CaseControllerSensorNameOnlyForItsOwnNodes)
     pv::raw::boot_octl_dim1(4) = 1;
     pv::raw::boot_octl_dim2(4) = 2;
     pv::raw::rf59_sensor_name_type(0, 1) = 0;
-    Entry(0, Alarm_def_from_number(3), 5, 1, ALARM_CONFIG_NONE);
+    Entry(0, ALARM_DEF_59X_CASE_SENSOR_FAIL, 5, 1, ALARM_CONFIG_NONE);
     Alarm_source_text(t, sizeof t, 0, 0);
     EXPECT_EQ(std::string(t).substr(0, 17), "Case Temp Fail   ");
     pv::raw::boot_octl_pnum(4) = rfjt_addr;
@@ -394,7 +394,7 @@ TEST_F(AlarmText, PointSearches)
     board.board = 0;
     EXPECT_EQ(Point_in_alarm(&board), ALARM_FIND_ACTIVE);
     // Zones.
-    Entry(60, Alarm_def_from_number(191), 4, 0, ALARM_CONFIG_NONE);
+    Entry(60, ALARM_DEF_LITE_BREAKER_FAULT, 4, 0, ALARM_CONFIG_NONE);
     EXPECT_EQ(Alarm_find_zone_alarm(4), 1);
     EXPECT_EQ(Alarm_find_zone_alarm(5), 0);
 }
@@ -551,7 +551,7 @@ TEST_F(AlarmCfg, SystemStatusAlarmEnabledGetsActionOne)
     pv::list_class() = 12;
     Alarm_cfg_list_build(&sel, 0);
     ASSERT_GT(pv::list_count(), 0);
-    const ALARM_DEF_NUM def = Alarm_def_from_number(pv::list_lkup(0));
+    const ALARM_DEF_NUM def = Alarm_list_def(0);
     const ALARM_DEF* d = Alarm_def(def);
     ASSERT_NE(d, nullptr);
     Alarm_parm_put(d->slot_parm, 1, 1, 1, 0);
@@ -653,7 +653,7 @@ TEST_F(AlarmCfg, CircuitBuilderRowsByObjectKind)
          [] {
              pv::raw::rfct_mon_digi_oi(SG - 1, CT - 1) = 7;
              pv::raw::almr_mon_oi(SG - 1, CT - 1) = 3;
-             pv::raw::acfg_lookup(3) = 175;
+             pv::raw::acfg_lookup(3) = ALARM_DEF_MON_INPUT_OFF;
          },
          "175@7(2,3,4) ", SG, CT, CA, 0},
         {"subcooler", 1, OUTSIDE,
@@ -746,7 +746,7 @@ TEST_F(AlarmCfg, NodeStatusRowsKeepTheirNodesOwnEnable)
         EXPECT_EQ(Alarm_cfg_item_apply(row, NODE, 0, &sel), 1);
         EXPECT_EQ(Parm_at(c.enable_parm, NODE), 3);
         EXPECT_EQ(Parm_at(c.enable_parm, OTHER), 0);
-        EXPECT_EQ(pv::acfg_lookup(2), Alarm_def_number(ALARM_DEF_HI_SUCTION_PSI));
+        EXPECT_EQ(pv::acfg_lookup(2), ALARM_DEF_HI_SUCTION_PSI);
         EXPECT_EQ(pv::acfg_enable(2), 2);
         EXPECT_EQ(pv::acfg_setpoint(2), 500);
     }
@@ -831,7 +831,7 @@ TEST_F(AlarmReport, VipRecord)
     Entry(1, ALARM_DEF_NO_DIAL_TONE, 7, 0, ALARM_CONFIG_NONE);
     Alarm_report_text(t, sizeof t, 1, 0);
     const std::string s = t;
-    const std::string name = std::string(Alarm_list_phrase(LIST_ALARM_TYPE, Alarm_def_number(ALARM_DEF_NO_DIAL_TONE))) + "\n";
+    const std::string name = std::string(Alarm_list_phrase(LIST_ALARM_TYPE, Alarm_def_type_entry(ALARM_DEF_NO_DIAL_TONE))) + "\n";
     const size_t at = s.find(name);
     ASSERT_NE(at, std::string::npos) << s;
     EXPECT_EQ(s.substr(at + name.size(), 14), "QZC81\n255\nA07\n");
