@@ -21,9 +21,6 @@
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 
-// The database below knows the rooftop unit's list by its own name.
-static_assert(LIST_CLASS_ROOFTOP == Alarm_list_of(ALARM_CLASS_ROOFTOP));
-
 namespace {
 // Name prefixes of the alarm configuration and log.
 constexpr const char* CONFIG_PREFIXES[] = {

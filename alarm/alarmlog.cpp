@@ -201,7 +201,7 @@ void Write_entry(int32_t e, const NEW_ENTRY& n)
     Gl_putval(ref, mst_alog_ref_num);
     Put_entry(web_alog_ref_num, e, ref);
     Put_entry(alog_status, e, 1);
-    Put_entry(alog_class, e, Alarm_class_number(n.cls));
+    Gl_putval_of<alog_class>(n.cls, e + 1);
     Gl_putval_of<alog_lookup>(n.alarm.def, e + 1);
     Put_entry(alog_arg1, e, n.alarm.i1);
     Put_entry(alog_arg2, e, n.alarm.i2);
@@ -665,7 +665,7 @@ void Alarm_event_dispatch(MSG_BUF* msg)
 
 ALARM_CLASS Alarm_log_class(int32_t e)
 {
-    return Alarm_class_from_number(pv::alog_class(e));
+    return pv::alog_class(e);
 }
 
 void Alarm_slot_event_apply(int32_t slot, int32_t tenths, ALARM_CLASS alarm_class, int32_t state)

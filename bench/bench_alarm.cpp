@@ -161,7 +161,7 @@ void BM_alarm_texts_full_log(benchmark::State& state)
         pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(1 + e % 20);
         pv::raw::acfg_time_count(slot) = 5;
         pv::raw::alog_lookup(e) = def;
-        pv::raw::alog_class(e) = static_cast<uint8_t>(Alarm_class_of(def));
+        pv::raw::alog_class(e) = Alarm_def_row(def).alarm_class;
         pv::raw::alog_arg1(e) = static_cast<uint8_t>(1 + e % 4);
         pv::raw::alog_arg2(e) = static_cast<uint8_t>(1 + e % 16);
         pv::raw::alog_config_index(e) = static_cast<uint16_t>(slot);

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t e = r.Byte() % ALARM_LOG_SIZE;
     const int32_t slot = r.Word() % 500;
     pv::raw::ptr::alog_lookup()[e] = static_cast<uint8_t>(r.Byte());   // any stored byte
-    pv::raw::alog_class(e) = static_cast<uint8_t>(r.Byte());
+    reinterpret_cast<uint8_t*>(pv::raw::ptr::alog_class())[e] = static_cast<uint8_t>(r.Byte());
     pv::raw::alog_arg1(e) = static_cast<uint8_t>(r.Byte());
     pv::raw::alog_arg2(e) = static_cast<uint8_t>(r.Byte());
     pv::raw::alog_arg3(e) = static_cast<uint8_t>(r.Byte());

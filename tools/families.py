@@ -43,17 +43,19 @@ FAMILIES = {
         },
     },
 
-    # Alarm classes: the class an alarm definition or an alarm list row holds.  The edges: the
-    # alarm log's rows and the checks' messages (alarmlog, alarmcheck), the class number the
-    # post-load fix-up asks for (alarmdef.cpp), the detail's class_id (alarmdetail), and the list
-    # numbers of list_class, one per class and two of a rack's several (alarmcfg.h).
+    # Alarm classes: the class an alarm definition or an alarm list row holds.  The home, below
+    # the alarm code and the MMI engine, also gives the list numbers of list_class, one per class
+    # and the lists that gather several.  The edges: the alarm log's rows and the checks' messages
+    # (alarmlog, alarmcheck), the class number the post-load fix-up asks for (alarmdef.cpp), the
+    # detail's class_id (alarmdetail).
     "alarm_class": {
         "type": "ALARM_CLASS",
         "conversions": ("Alarm_class_from_number", "Alarm_class_number"),
-        "homes": ("alarm/alarmdef.h",),
+        "homes": ("db/alarmclass.h",),
         "edges": ("alarm/alarmlog.cpp", "alarm/alarmcheck.cpp", "alarm/alarmdef.cpp",
-                  "alarm/alarmdetail.cpp", "alarm/alarmcfg.h"),
-        "limits": {"tests": 9},
+                  "alarm/alarmdetail.cpp"),
+        # The tests that check a class's number against the definition table's.
+        "limits": {"tests": 4},
     },
 
     # Alarm definition numbers: the rows of the alarm definition table.  The type and its two
@@ -75,7 +77,9 @@ FAMILIES = {
                   "alarm/alarmdetail.cpp",
                   "alarm/alarmreport.cpp",
                   "win/sess_task.cpp",),
-        "limits": {"tests": 44},
+        # The tests that build a message's or a stored record's bytes on purpose, give a number
+        # from outside the table, or name a row no code names.
+        "limits": {"tests": 35},
     },
 
     # The named values of list-valued parameters: one type per parameter, generated into

@@ -113,6 +113,7 @@ HOLDS_CONVERSIONS = ('Param_value_from_number<type>', 'Param_value_number')
 HELD_ELSEWHERE = {
     'ALARM_DEF_NUM': ('db_gen/alarm_def_codes.h', ('Alarm_def_from_number', 'Alarm_def_number'),
                       True),
+    'ALARM_CLASS': ('db/alarmclass.h', ('Alarm_class_from_number', 'Alarm_class_number'), False),
 }
 
 

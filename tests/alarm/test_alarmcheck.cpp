@@ -139,7 +139,7 @@ TEST_F(AlarmCheck, MessagesByteForByte)
     for (const Case& c : cases) {
         seen.clear();
         Alarm_post_event(c.def, 1, 2, 3, 1);
-        ASSERT_EQ(Sent().size(), 1u) << Alarm_def_number(c.def);
+        ASSERT_EQ(Sent().size(), 1u) << c.def;
         const MSG_BUF& e = seen[0].m;
         EXPECT_EQ(e.code, c.code);
         EXPECT_EQ(e.source, c.source);
@@ -147,7 +147,7 @@ TEST_F(AlarmCheck, MessagesByteForByte)
         EXPECT_EQ(e.length, 6);
         const uint8_t event_form[6] = {12, 1, static_cast<uint8_t>(Alarm_def_number(c.def)), 1, 2, 3};
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(e.payload[i], event_form[i]) << Alarm_def_number(c.def) << " byte " << i;
+            EXPECT_EQ(e.payload[i], event_form[i]) << c.def << " byte " << i;
     }
     pv::alms_host_comm_error() = 2;
     for (int32_t link : {1, 0}) {
@@ -469,9 +469,9 @@ TEST_F(AlarmCheck, ACheckAtAReadSlotDoesWhatTheCheckAtTheIndexesDoes)
                      {ALARM_DEF_LO_CASE_DUAL, almr_lo_case_dual}, {ALARM_DEF_HI_CASE_DUAL, almr_hi_case_dual}};
     for (const auto& c : case_defs) {
         const ALARM_DEF* d = Alarm_def(c.def);
-        ASSERT_NE(d, nullptr) << Alarm_def_number(c.def);
-        EXPECT_EQ(d->slot_parm, c.pnum) << Alarm_def_number(c.def);
-        EXPECT_EQ(d->status_parm, 0) << Alarm_def_number(c.def);
+        ASSERT_NE(d, nullptr) << c.def;
+        EXPECT_EQ(d->slot_parm, c.pnum) << c.def;
+        EXPECT_EQ(d->status_parm, 0) << c.def;
     }
 
     // The same call both ways, from the same state: the same result, messages and slot state.

@@ -204,7 +204,7 @@ TEST_F(AlarmLog, NodePowerAndHardwareFailuresAreLoggedCleared)
         Alarm_post_event(def, 3, 0, 0, 1);
         Flush();
         const int32_t e = Alarm_test_entry(def, 3, 0, 0);
-        ASSERT_GE(e, 0) << Alarm_def_number(def);
+        ASSERT_GE(e, 0) << def;
         EXPECT_EQ(pv::alog_status(e), 0);
         EXPECT_NE(pv::alog_secs_cleared(e), 0);
         int32_t status = -1;

@@ -53,7 +53,7 @@ protected:
     {
         pv::raw::alog_lookup(e) = def;
         const ALARM_DEF* d = Alarm_def(def);
-        pv::raw::alog_class(e) = d ? Alarm_class_number(d->alarm_class) : 0;
+        pv::raw::alog_class(e) = d ? d->alarm_class : ALARM_CLASS_CASE_NODE;
         pv::raw::alog_arg1(e) = static_cast<uint8_t>(a1);
         pv::raw::alog_arg2(e) = static_cast<uint8_t>(a2);
         pv::raw::alog_config_index(e) = static_cast<uint16_t>(slot);
@@ -262,9 +262,9 @@ TEST_F(AlarmText, TripPartsLongerThanTheColumnAndCounts)
         Entry(1, def, A1, A2, 2);
         pv::raw::alog_trip_value(1) = 7;
         const int32_t count = 40 + counting;   // a byte for every counter
-        ASSERT_EQ(Alarm_parm_put(c->pnum, c->i1, c->i2, 0, count), DB_AOK) << Alarm_def_number(def);
+        ASSERT_EQ(Alarm_parm_put(c->pnum, c->i1, c->i2, 0, count), DB_AOK) << def;
         Alarm_entry_value_text(t, sizeof t, 1, 0, nullptr, nullptr, 0);
-        EXPECT_NE(std::string(t).find("Now:" + std::to_string(count)), std::string::npos) << Alarm_def_number(def) << ": " << t;
+        EXPECT_NE(std::string(t).find("Now:" + std::to_string(count)), std::string::npos) << def << ": " << t;
     }
     EXPECT_EQ(counting, static_cast<int32_t>(std::size(counters)));
     // A trip part of 15 characters is followed by 3 blanks.

@@ -289,7 +289,7 @@ TEST_F(AlarmXml, TheTripValueNamesItsUnit)
         pv::raw::alog_trip_value(e) = c.tenths;
         char text[64], number[32];
         Xml_alarm_value_text(text, sizeof text, e, number, sizeof number, c.units);
-        EXPECT_STREQ(text, c.text) << c.kind << " " << Alarm_def_number(c.def);
+        EXPECT_STREQ(text, c.text) << c.kind << " " << c.def;
     }
 }
 

@@ -345,7 +345,7 @@ TEST_F(Lines, GenericNodeAlarmOrOfflineAgreesOnBothPaths)
     const ALARM_DEF* d = Alarm_def(GN_NODE_ALARM);
     ASSERT_NE(d, nullptr);
     pv::raw::alog_lookup(0) = GN_NODE_ALARM;
-    pv::raw::alog_class(0) = Alarm_class_number(d->alarm_class);
+    pv::raw::alog_class(0) = d->alarm_class;
     pv::raw::alog_arg1(0) = 3;
     pv::raw::alog_arg2(0) = 1;
     pv::raw::alog_status(0) = 1;
