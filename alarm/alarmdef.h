@@ -165,6 +165,24 @@ inline ALARM_CFG_LIST_SPAN Alarm_cfg_list_rows(ALARM_CFG_LIST list)
     return {alarm_cfg_list_rows + alarm_cfg_list_first[list], alarm_cfg_list_rows + alarm_cfg_list_first[list + 1]};
 }
 
+// Every definition of the table in row order, reserved rows included:
+// for (const ALARM_DEF_NUM def : Alarm_def_all()).
+struct ALARM_DEF_ALL {
+    struct STEP {
+        int32_t row;
+        constexpr ALARM_DEF_NUM operator*() const { return Alarm_def_from_number(row); }
+        constexpr STEP& operator++()
+        {
+            ++row;
+            return *this;
+        }
+        constexpr bool operator!=(const STEP& other) const { return row != other.row; }
+    };
+    constexpr STEP begin() const { return {0}; }
+    constexpr STEP end() const { return {ALARM_DEF_COUNT}; }
+};
+constexpr ALARM_DEF_ALL Alarm_def_all() { return {}; }
+
 // No definition: a number no row of the table has.
 constexpr ALARM_DEF_NUM ALARM_NO_DEF = Alarm_def_from_number(-1);
 

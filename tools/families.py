@@ -79,7 +79,7 @@ FAMILIES = {
                   "win/sess_task.cpp",),
         # The tests that build a message's or a stored record's bytes on purpose, give a number
         # from outside the table, or name a row no code names.
-        "limits": {"tests": 35},
+        "limits": {"tests": 25},
     },
 
     # The named values of list-valued parameters: one type per parameter, generated into

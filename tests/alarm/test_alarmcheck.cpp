@@ -332,14 +332,13 @@ TEST_F(AlarmCheck, NoCheckWithoutAnEnabledSlot)
     unit_type = UNIT_TYPE_CONTROLLER;
     // Every definition that is checked against a slot has no slot in a fresh database.
     Qz_db_plain_defaults();
-    for (int32_t row = 0; row < ALARM_DEF_COUNT; ++row) {
-        const ALARM_DEF_NUM def = Alarm_def_from_number(row);
+    for (const ALARM_DEF_NUM def : Alarm_def_all()) {
         const ALARM_DEF* d = Alarm_def(def);
         if (!d || d->slot_parm == 0 || d->status_parm != 0 || d->mode == ALARM_MODE_DIGITAL)
             continue;
         int32_t slot = 0;
-        ASSERT_TRUE(Alarm_parm_get(d->slot_parm, 1, 1, 1, &slot)) << row;
-        EXPECT_EQ(slot, ALARM_NO_SLOT) << row;
+        ASSERT_TRUE(Alarm_parm_get(d->slot_parm, 1, 1, 1, &slot)) << def;
+        EXPECT_EQ(slot, ALARM_NO_SLOT) << def;
     }
 }
 

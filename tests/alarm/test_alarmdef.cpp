@@ -97,12 +97,12 @@ TEST_F(AlarmDef, SpotValuesOfTheRows)
 TEST_F(AlarmDef, EveryNamedParameterCanBeReadAtItsIndexes)
 {
     int32_t rows = 0;
-    for (int32_t def = 0; def < ALARM_DEF_COUNT; ++def) {
-        const ALARM_DEF* d = Row(def);
+    for (const ALARM_DEF_NUM def : Alarm_def_all()) {
+        const ALARM_DEF* d = Alarm_def(def);
         if (!d)
             continue;
         ++rows;
-        for (uint16_t p : {d->slot_parm, d->status_parm, d->action_parm, Alarm_def_extra(Alarm_def_from_number(def)).node_parm}) {
+        for (uint16_t p : {d->slot_parm, d->status_parm, d->action_parm, Alarm_def_extra(def).node_parm}) {
             if (p == 0)
                 continue;
             int32_t v = 0;

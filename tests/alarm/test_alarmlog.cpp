@@ -191,7 +191,7 @@ TEST_F(AlarmLog, PostedAlarmsKeepTheirStatusAndAClearOfEveryInstanceClosesThemAl
     Alarm_event_apply(ALARM_DEF_MLC_NO_FLOAT, 3, 0, 0, 1);
     EXPECT_EQ(Alarm_log_class(Alarm_log_newest()), ALARM_CLASS_SUCTION);
     Alarm_parm_put(alma_def_exceed, 4, 0, 0, 2);
-    Alarm_event_apply(Alarm_def_from_number(7), 4, 0, 0, 1);
+    Alarm_event_apply(ALARM_DEF_59X_DEFROST_EXCEEDED, 4, 0, 0, 1);
     EXPECT_EQ(Alarm_log_class(Alarm_log_newest()), ALARM_CLASS_POSTED);
     EXPECT_EQ(pv::alma_def_exceed_stat(3), 1);
 }

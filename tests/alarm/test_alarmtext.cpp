@@ -193,7 +193,7 @@ TEST_F(AlarmText, PointNamesValuesAndUnits)
     pv::raw::alog_trip_value(0) = 300;
     EXPECT_NEAR(Alarm_value_get(0, DBT_FLOAT2, ALARM_VALUE_TRIP), 30.0, 0.01);
     EXPECT_STREQ(Alarm_power_unit_text(t, sizeof t, ALARM_DEF_EM_HI_KW), "kW");
-    EXPECT_STREQ(Alarm_power_unit_text(t, sizeof t, Alarm_def_from_number(100)), "");
+    EXPECT_STREQ(Alarm_power_unit_text(t, sizeof t, ALARM_DEF_RTC_SUPPLY_HI_TEMP), "");
 }
 
 // ---- Condition and value texts -------------------------------------------------------------
@@ -247,15 +247,14 @@ TEST_F(AlarmText, TripPartsLongerThanTheColumnAndCounts)
         {ALARM_DEF_DIGI_CYCLES_RO, almm_digi_cyc_count, POINT, A2}, {ALARM_DEF_DIGI_CYCLES_OI, almm_digi_cyc_count, POINT, A2},
     };
     int32_t counting = 0;
-    for (int32_t row = 0; row < ALARM_DEF_COUNT; ++row) {
-        const ALARM_DEF_NUM def = Alarm_def_from_number(row);
+    for (const ALARM_DEF_NUM def : Alarm_def_all()) {
         const ALARM_DEF* d = Alarm_def(def);
         if (!d || d->mode != ALARM_MODE_COUNTING)
             continue;
         ++counting;
         const COUNTER* c = std::find_if(std::begin(counters), std::end(counters),
                                         [def](const COUNTER& k) { return k.def == def; });
-        ASSERT_NE(c, std::end(counters)) << "counting definition " << row << " has no counter";
+        ASSERT_NE(c, std::end(counters)) << "counting definition " << def << " has no counter";
         Slot(2, def, 1, POINT);
         pv::raw::acfg_arg1(2) = A1;
         pv::raw::acfg_arg2(2) = A2;

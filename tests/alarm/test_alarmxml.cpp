@@ -280,7 +280,7 @@ TEST_F(AlarmXml, TheTripValueNamesItsUnit)
         {2, ALARM_DEF_HI_SUCTION_PSI, 580, ALARM_DETAIL_UNITS_SI, "4.0 Bar"},
         {4, ALARM_DEF_HI_SUCTION_PSI, 500, ALARM_DETAIL_UNITS_US, "50.0 \xB0" "F"},
         {4, ALARM_DEF_HI_SUCTION_PSI, 500, ALARM_DETAIL_UNITS_SI, "10.0 \xB0" "C"},
-        {5, Alarm_def_from_number(89), 770, ALARM_DETAIL_UNITS_US, "77.0 \xB0" "F"},
+        {5, ALARM_DEF_RTC_ZONE_1_TEMP_FAIL, 770, ALARM_DETAIL_UNITS_US, "77.0 \xB0" "F"},
         {5, ALARM_DEF_RTC_COOLING_FAIL, 90, ALARM_DETAIL_UNITS_SI, "5.0 \xB0" "C"},
     };
     for (const CASE& c : cases) {

@@ -326,9 +326,9 @@ TEST_F(Lines, GenericNodeAlarmOrOfflineAgreesOnBothPaths)
 {
     // An alarm of a generic node: the first definition of that point kind.
     ALARM_DEF_NUM GN_NODE_ALARM = ALARM_DEF_59X_LO_CASE_TEMP;
-    for (int32_t n = 1; n < 256 && GN_NODE_ALARM == ALARM_DEF_59X_LO_CASE_TEMP; ++n) {
-        const ALARM_DEF_NUM def = Alarm_def_from_number(n);
-        if (Alarm_def(def) && Alarm_def(def)->point_kind == BDPT_KIND_GN && Alarm_def(def)->condition != 13)
+    for (const ALARM_DEF_NUM def : Alarm_def_all()) {
+        if (GN_NODE_ALARM == ALARM_DEF_59X_LO_CASE_TEMP && Alarm_def(def) && Alarm_def(def)->point_kind == BDPT_KIND_GN &&
+            Alarm_def(def)->condition != 13)
             GN_NODE_ALARM = def;
     }
     ASSERT_NE(GN_NODE_ALARM, ALARM_DEF_59X_LO_CASE_TEMP);
