@@ -21,9 +21,6 @@
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 
-// The database below knows the rooftop unit's list by its own name.
-static_assert(LIST_CLASS_ROOFTOP == Alarm_list_of(ALARM_CLASS_ROOFTOP));
-
 namespace {
 // Name prefixes of the alarm configuration and log.
 constexpr const char* CONFIG_PREFIXES[] = {
@@ -182,7 +179,7 @@ void Write_slot(const ALARM_CFG_REC& r, int32_t s, int32_t point)
     Gl_putval(r.sched_on, acfg_sched_on, i);
     Gl_putval(r.sched_off, acfg_sched_off, i);
     Gl_putval(r.sched_days, acfg_sched_days, i);
-    Gl_putval(r.def, acfg_lookup, i);
+    Gl_putval_of<acfg_lookup>(r.def, i);
     Gl_putval(r.arg1, acfg_arg1, i);
     Gl_putval(r.arg2, acfg_arg2, i);
     Gl_putval(r.arg3, acfg_arg3, i);
@@ -224,7 +221,7 @@ void Alarm_cfg_list_add(ALARM_DEF_NUM def, int32_t point, int32_t a1, int32_t a2
     Put_row(list_nodetype, row, Bdpt_kind_number(d->point_kind));
     Put_row(list_level, row, d->condition);
     Put_row(list_bpindex, row, point);
-    Put_row(list_lkup, row, Alarm_def_number(def));
+    Alarm_list_def_put(def, row + 1);
     Put_row(list_arg1, row, a1);
     Put_row(list_arg2, row, a2);
     Put_row(list_arg3, row, a3);
@@ -847,7 +844,7 @@ int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIM
         return Store_status(row, node, 1, 1, node, false);
     }
     ALARM_CFG_REC r{};
-    r.def = static_cast<uint8_t>(Alarm_def_number(def));
+    r.def = def;
     // A case controller's own limits are kept at its node (not the 2050 series', whose first index
     // is its node already).
     const bool at_node = Alarm_def_extra(def).node_parm != 0 && d->point_kind != BDPT_KIND_DC;
@@ -920,7 +917,7 @@ int32_t Alarm_cfg_new_slot(const ALARM_CFG_REC* rec, int32_t point, int32_t row)
 {
     if (!rec || rec->enable == ALARM_CFG_ENABLE_DELETE)
         return -1;
-    const ALARM_DEF_NUM def = Alarm_def_from_number(rec->def);
+    const ALARM_DEF_NUM def = rec->def;
     const ALARM_DEF* d = Alarm_def(def);
     if (!d)
         return -1;

@@ -279,7 +279,7 @@ char* Alarm_type_full_name(char* out, size_t size, ALARM_DEF_NUM def, int32_t en
     char work[ALARM_WORK];
     if (def == ALARM_DEF_GENERIC)
         return Put(out, size, Device_alarm_text(work, entry));
-    Put(work, sizeof work, Alarm_list_phrase(LIST_ALARM_TYPE, Alarm_def_number(def)));
+    Put(work, sizeof work, Alarm_list_phrase(LIST_ALARM_TYPE, Alarm_def_type_entry(def)));
     if (def == ALARM_DEF_RTC_COOL_2_PROOF_FAIL || def == ALARM_DEF_RTC_SMOKE_DETECT_FAIL) {
         for (int32_t row = 0; row < CFG_ROWS_SEARCHED; ++row) {
             if (Alarm_list_def(row) != def)

@@ -144,7 +144,7 @@ int32_t Plant()
     // Twenty active alarms of points the grid does not show.
     for (int32_t a = 0; a < ALARMS; ++a) {
         pv::raw::alog_status(a) = 1;
-        pv::raw::alog_lookup(a) = 1;
+        pv::raw::alog_lookup(a) = ALARM_DEF_59X_HI_CASE_TEMP;
         pv::raw::alog_arg1(a) = static_cast<uint8_t>(250 - a);
     }
     return rows;

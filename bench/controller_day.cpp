@@ -115,7 +115,7 @@ void Alarm_slot(int n, ALARM_DEF_NUM def, int level, int setpoint, int delay, in
 {
     pv::raw::acfg_enable(n) = 2;
     pv::raw::acfg_action(n) = 1;
-    pv::raw::acfg_lookup(n) = static_cast<uint8_t>(Alarm_def_number(def));
+    pv::raw::acfg_lookup(n) = def;
     pv::raw::acfg_arg1(n) = static_cast<uint8_t>(i1);
     pv::raw::acfg_arg2(n) = static_cast<uint8_t>(i2);
     pv::raw::acfg_arg3(n) = static_cast<uint8_t>(i2 != 0 ? 1 : 0);

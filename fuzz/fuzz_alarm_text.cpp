@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     READER r{data, size, 0};
     const int32_t e = r.Byte() % ALARM_LOG_SIZE;
     const int32_t slot = r.Word() % 500;
-    pv::raw::alog_lookup(e) = static_cast<uint8_t>(r.Byte());
-    pv::raw::alog_class(e) = static_cast<uint8_t>(r.Byte());
+    pv::raw::ptr::alog_lookup()[e] = static_cast<uint8_t>(r.Byte());   // any stored byte
+    reinterpret_cast<uint8_t*>(pv::raw::ptr::alog_class())[e] = static_cast<uint8_t>(r.Byte());
     pv::raw::alog_arg1(e) = static_cast<uint8_t>(r.Byte());
     pv::raw::alog_arg2(e) = static_cast<uint8_t>(r.Byte());
     pv::raw::alog_arg3(e) = static_cast<uint8_t>(r.Byte());
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pv::raw::alog_trip_value(e) = static_cast<int16_t>(r.Word());
     pv::raw::alog_cleared_by(e) = static_cast<uint16_t>(r.Word());
     pv::raw::alog_secs_cleared(e) = r.Word() << 12;
-    pv::raw::acfg_lookup(slot) = static_cast<uint8_t>(r.Byte());
+    pv::raw::ptr::acfg_lookup()[slot] = static_cast<uint8_t>(r.Byte());
     pv::raw::acfg_node_type(slot) = static_cast<uint8_t>(r.Byte());
     pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(r.Byte());
     pv::raw::acfg_arg1(slot) = static_cast<uint8_t>(r.Byte());

@@ -30,17 +30,19 @@ FAMILIES = {
                    "screens": 403, "vip": 77, "win": 101, "tests": 1445, "bench": 123},
     },
 
-    # Alarm classes: the class an alarm definition or an alarm list row holds.  The edges: the
-    # alarm log's rows and the checks' messages (alarmlog, alarmcheck), the class number the
-    # post-load fix-up asks for (alarmdef.cpp), the detail's class_id (alarmdetail), and the list
-    # numbers of list_class, one per class and two of a rack's several (alarmcfg.h).
+    # Alarm classes: the class an alarm definition or an alarm list row holds.  The home, below
+    # the alarm code and the MMI engine, also gives the list numbers of list_class, one per class
+    # and the lists that gather several.  The edges: the alarm log's rows and the checks' messages
+    # (alarmlog, alarmcheck), the class number the post-load fix-up asks for (alarmdef.cpp), the
+    # detail's class_id (alarmdetail).
     "alarm_class": {
         "type": "ALARM_CLASS",
         "conversions": ("Alarm_class_from_number", "Alarm_class_number"),
-        "homes": ("alarm/alarmdef.h",),
+        "homes": ("db/alarmclass.h",),
         "edges": ("alarm/alarmlog.cpp", "alarm/alarmcheck.cpp", "alarm/alarmdef.cpp",
-                  "alarm/alarmdetail.cpp", "alarm/alarmcfg.h"),
-        "limits": {"tests": 9},
+                  "alarm/alarmdetail.cpp"),
+        # The tests that check a class's number against the definition table's.
+        "limits": {"tests": 4},
     },
 
     # Alarm definition numbers: the rows of the alarm definition table.  The type and its two
@@ -49,10 +51,22 @@ FAMILIES = {
     "alarm_def": {
         "type": "ALARM_DEF_NUM",
         "conversions": ("Alarm_def_from_number", "Alarm_def_number"),
-        "homes": ("alarm/alarmdef.h",),
-        "edges": ("alarm/alarmdefdb.h",),
-        "limits": {"db": 6, "alarm": 14, "Mmi": 1, "web": 1, "screens": 10, "win": 2, "tests": 113,
-                   "bench": 3},
+        "homes": ("alarm/alarmdef.h",
+                  "alarm/alarmdef.cpp"),
+        # The stored and sent forms: the configuration list's list_lkup (alarmdefdb.h; the slots'
+        # acfg_lookup and the log's alog_lookup are typed accessors), the alarm log's records and
+        # messages (alarmlog), the checks' event messages (alarmcheck), the detail's lookup_id
+        # (alarmdetail), the alarm report's text (alarmreport), and the number a Session script
+        # gives (win/sess_task).
+        "edges": ("alarm/alarmdefdb.h",
+                  "alarm/alarmlog.cpp",
+                  "alarm/alarmcheck.cpp",
+                  "alarm/alarmdetail.cpp",
+                  "alarm/alarmreport.cpp",
+                  "win/sess_task.cpp",),
+        # The tests that build a message's or a stored record's bytes on purpose, give a number
+        # from outside the table, or name a row no code names.
+        "limits": {"tests": 25},
     },
 
     # The named values of list-valued parameters: one type per parameter, generated into

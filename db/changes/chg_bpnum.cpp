@@ -106,7 +106,7 @@ void Release_alarm_slots(int32_t kind, int32_t bp)
         if (pv::acfg_node_type(s) != kind || pv::acfg_bpindex(s) != bp)
             continue;
         int32_t slot_pnum = 0, status_pnum = 0;
-        if (Chg_alarm_def_parms(Alarm_def_from_number(pv::acfg_lookup(s)), &slot_pnum, &status_pnum)) {
+        if (Chg_alarm_def_parms(pv::acfg_lookup(s), &slot_pnum, &status_pnum)) {
             const int32_t a1 = pv::acfg_arg1(s), a2 = pv::acfg_arg2(s), a3 = pv::acfg_arg3(s);
             if (slot_pnum != 0)
                 Chg_element_default(slot_pnum, a1, a2, a3);

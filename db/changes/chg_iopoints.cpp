@@ -101,7 +101,7 @@ void Cycle_count(int32_t d)
                                                  &pv::almm_digi_cyc_secs(d - 1, k - 1, 0), CYCLE_RING);
         pv::almm_digi_cyc_index(d - 1, k - 1) = position;
         Gl_putval(n, almm_digi_cyc_count, DB_IDX_POINT, d, k);
-        Chg_alarm_check(Alarm_def_from_number(pv::acfg_lookup(s)), d, k, 0, static_cast<double>(n));
+        Chg_alarm_check(pv::acfg_lookup(s), d, k, 0, static_cast<double>(n));
     }
 }
 

@@ -151,8 +151,7 @@ void Send_ack(int32_t e, int32_t account)
     const ALARM_DEF_NUM def = Alarm_entry_def(e);
     uint8_t p[ACK_LENGTH] = {};
     p[0] = static_cast<uint8_t>(this_unit_addr);
-    p[1] = static_cast<uint8_t>(Alarm_def_number(def) & 0xFF);
-    p[2] = static_cast<uint8_t>(Alarm_def_number(def) >> 8);
+    Alarm_remote_ack_def(p + 1, def);
     p[3] = State_bits(e);
     p[4] = pv::alog_arg1(e);
     p[5] = pv::alog_arg2(e);

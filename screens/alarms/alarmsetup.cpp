@@ -422,24 +422,25 @@ void Put_alarm_misc_level()
     const int32_t r = Put_row();
     if (r < 1 || r > ALARM_CFG_ROWS)
         return;
-    int32_t def = 0, level = 0;
+    ALARM_DEF_NUM def = ALARM_NO_DEF;
+    int32_t level = 0;
     switch (pv::list_nodetype(0)) {
-    case 0: def = 82 + v; level = 9 + v; break;
-    case 1: def = 79 + v; level = 6 + v; break;
-    case 2: def = 73 + v; level = v; break;
-    case 3: def = 75 + v; level = 2 + v; break;
+    case 0: def = Alarm_def_offset(ALARM_DEF_DIGI_INPUT_ON, v); level = 9 + v; break;
+    case 1: def = Alarm_def_offset(ALARM_DEF_DIGI_RELAY_ON, v); level = 6 + v; break;
+    case 2: def = Alarm_def_offset(ALARM_DEF_HI_SENSOR_VALUE, v); level = v; break;
+    case 3: def = Alarm_def_offset(ALARM_DEF_HI_OUTPUT_VALUE, v); level = 2 + v; break;
     case 4:
         if (current_screen_moi == SCREEN_CFG_MISC_59X) {
-            def = Alarm_def_number(ALARM_DEF_59X_HI_PRODUCT_TEMP) + v;
+            def = Alarm_def_offset(ALARM_DEF_59X_HI_PRODUCT_TEMP, v);
             level = v;
         } else {
-            def = 77 + v;
+            def = Alarm_def_offset(ALARM_DEF_59X_MISC_HI_CASE_TEMP, v);
             level = 4 + v;
         }
         break;
     default: return;
     }
-    Gl_putval(def, list_lkup, r);
+    Alarm_list_def_put(def, r);
     Gl_putval(level, list_level, r);
     Alarm_configure();
 }
@@ -462,7 +463,7 @@ void Put_alarm_mon_level()
         else if (def == ALARM_DEF_MON_INPUT_OFF)
             def = ALARM_DEF_MON_INPUT_ON;
     }
-    Gl_putval(Alarm_def_number(def), list_lkup, r);
+    Alarm_list_def_put(def, r);
     Gl_putval(v + MON_LEVEL_BASE, list_level, r);
     Alarm_configure();
 }

@@ -14,6 +14,7 @@
 #include "alarm/alarmcfg.h"
 #include "alarm/alarmchan.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmout.h"
 #include "alarm/alarmtext.h"
 #include "db/dbget.h"
@@ -100,7 +101,7 @@ int32_t Index_fixed()
 int32_t Index_pred() { return Cfg_index({SCREEN_59X_CFG_1, SCREEN_59X_CFG_2, SCREEN_MISC_ALARM_CFG, SCREEN_59X_CFG_3}); }
 
 // The definition of row i of the configuration list.
-ALARM_DEF_NUM List_def(int32_t i) { return Alarm_def_from_number(List_at(list_lkup, i)); }
+ALARM_DEF_NUM List_def(int32_t i) { return Alarm_list_def_at(i + 1); }
 
 bool Counting(ALARM_DEF_NUM def)
 {

@@ -4,6 +4,7 @@
 #include "Mmi/listedit.h"
 #include "Mmi/nodesvc.h"
 #include "alarm/alarmcfg.h"
+#include "alarm/alarmdefdb.h"
 #include "db/changes/chg_cal.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -65,7 +66,7 @@ int32_t Alarm_count_of_entry_point()
 // sensor alarms of a point measured in ppm.
 bool Tenths_entry(int32_t e)
 {
-    const ALARM_DEF_NUM def = Alarm_def_from_number(Db_getval(list_lkup, e));
+    const ALARM_DEF_NUM def = Alarm_list_def_at(e);
     for (const ALARM_DEF_NUM d : TENTHS_DEFS)
         if (d == def)
             return true;
@@ -215,7 +216,7 @@ int32_t Put_list_level(FIELD_CTX* f)
     const int32_t status = Gl_putval(level, list_level, e);
     if (status != 0)
         return Web_put_outcome(status);
-    Gl_putval(Alarm_def_number(Alarm_def_offset(LEVEL_DEF_BASE, level)), list_lkup, e);
+    Alarm_list_def_put(Alarm_def_offset(LEVEL_DEF_BASE, level), e);
     return Apply(f, e);
 }
 

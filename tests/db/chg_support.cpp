@@ -85,9 +85,9 @@ void ChgTest::Record_services()
     };
     s.alarm_def_parms = [](ALARM_DEF_NUM def, int32_t* slot_pnum, int32_t* status_pnum) {
         // Definition 7: slot parameter alma_lo_case_temp of the node, no status parameter.
-        *slot_pnum = Alarm_def_number(def) == 7 ? alma_lo_case_temp : 0;
+        *slot_pnum = def == ALARM_DEF_59X_DEFROST_EXCEEDED ? alma_lo_case_temp : 0;
         *status_pnum = 0;
-        return Alarm_def_number(def) == 7;
+        return def == ALARM_DEF_59X_DEFROST_EXCEEDED;
     };
     s.hist_autoconfig = [](int32_t rate, int32_t stamp) {
         Call("hist_autoconfig", {rate, stamp});

@@ -269,7 +269,7 @@ TEST_F(ChgPoints, FreeingANodeRemovesItsLoggedPointsAlarmSlotsAndNodeAlarms)
     // Alarm slots: slot 8 of this node (definition 7, whose slot parameter is per node).
     pv::raw::acfg_node_type(7) = Bdpt_kind_number(BDPT_KIND_59X);
     pv::raw::acfg_bpindex(7) = static_cast<uint8_t>(p);
-    pv::raw::acfg_lookup(7) = 7;
+    pv::raw::ptr::acfg_lookup()[7] = 7;
     pv::raw::acfg_arg1(7) = static_cast<uint8_t>(p);
     pv::raw::acfg_enable(7) = 3;
     pv::raw::acfg_in_log(7) = 1;
@@ -290,7 +290,7 @@ TEST_F(ChgPoints, FreeingANodeRemovesItsLoggedPointsAlarmSlotsAndNodeAlarms)
     EXPECT_EQ(pv::acfg_enable(7), 255);
     EXPECT_EQ(pv::acfg_node_type(7), 0);
     EXPECT_EQ(pv::acfg_bpindex(7), 0);
-    EXPECT_EQ(pv::acfg_lookup(7), 0);
+    EXPECT_EQ(pv::ptr::acfg_lookup()[7], 0);
     EXPECT_EQ(pv::acfg_in_log(7), 0);
     EXPECT_EQ(pv::alma_lo_case_temp(p - 1), parm_def[Db_parm_index(alma_lo_case_temp)].default_value);
     EXPECT_EQ(pv::acfg_enable(9), 3);

@@ -223,7 +223,7 @@ TEST_F(AlarmLogConditions, AGenericNodesAlarmsNewestFirst)
     // the node's communication error.
     pv::raw::almg_generic_qz2(node - 1, 0) = LEVEL_NORMAL;
     pv::raw::alms_io_comm_error(NODE_KIND_ARG - 1, ADDRESS - 1) = LEVEL_NORMAL;
-    Alarm_post_event(Alarm_def_from_number(206), node, 1, 0, ALARM_STATE_SET);
+    Alarm_post_event(ALARM_DEF_GENERIC, node, 1, 0, ALARM_STATE_SET);
     Run_all_pending_tasks();
     Trip(2);
     Alarm_post_event(ALARM_DEF_IO_COMM_ERROR, NODE_KIND_ARG, ADDRESS, 0, ALARM_STATE_SET);

@@ -345,7 +345,7 @@ TEST_F(ScreenConditions, MonitoredHighAlarmMayBeInhibitedWhileNoneIsActive)
     // An active high case temperature of this case in the log.
     pv::alog_count() = 1;
     pv::alog_cursor() = 1;
-    pv::raw::alog_lookup(0) = Alarm_def_number(ALARM_DEF_HI_CASE_TEMP);
+    pv::raw::alog_lookup(0) = ALARM_DEF_HI_CASE_TEMP;
     pv::raw::alog_arg1(0) = 1;
     pv::raw::alog_arg2(0) = 2;
     pv::raw::alog_arg3(0) = 3;

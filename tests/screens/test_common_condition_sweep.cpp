@@ -84,7 +84,7 @@ void Load_hostile_log_and_list()
     pv::alog_cursor() = 255;
     pv::alog_alarm_detail() = 255;
     for (int32_t q = 0; q < dim_kind[DK_ALRMS].count; ++q) {
-        pv::raw::alog_lookup(q) = static_cast<uint8_t>(q % 2 == 0 ? 255 : 246);
+        pv::raw::ptr::alog_lookup()[q] = static_cast<uint8_t>(q % 2 == 0 ? 255 : 246);
         pv::raw::alog_arg1(q) = 255;
         pv::raw::alog_arg2(q) = 255;
         pv::raw::alog_config_index(q) = static_cast<uint16_t>(q % 3 == 0 ? 65535 : 499 + q);

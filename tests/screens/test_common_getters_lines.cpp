@@ -325,13 +325,13 @@ namespace {
 TEST_F(Lines, GenericNodeAlarmOrOfflineAgreesOnBothPaths)
 {
     // An alarm of a generic node: the first definition of that point kind.
-    ALARM_DEF_NUM GN_NODE_ALARM = Alarm_def_from_number(0);
-    for (int32_t n = 1; n < 256 && GN_NODE_ALARM == Alarm_def_from_number(0); ++n) {
-        const ALARM_DEF_NUM def = Alarm_def_from_number(n);
-        if (Alarm_def(def) && Alarm_def(def)->point_kind == BDPT_KIND_GN && Alarm_def(def)->condition != 13)
+    ALARM_DEF_NUM GN_NODE_ALARM = ALARM_DEF_59X_LO_CASE_TEMP;
+    for (const ALARM_DEF_NUM def : Alarm_def_all()) {
+        if (GN_NODE_ALARM == ALARM_DEF_59X_LO_CASE_TEMP && Alarm_def(def) && Alarm_def(def)->point_kind == BDPT_KIND_GN &&
+            Alarm_def(def)->condition != 13)
             GN_NODE_ALARM = def;
     }
-    ASSERT_NE(GN_NODE_ALARM, Alarm_def_from_number(0));
+    ASSERT_NE(GN_NODE_ALARM, ALARM_DEF_59X_LO_CASE_TEMP);
     Node(Bdpt_kind_number(BDPT_KIND_GN), 3, 40, 0);
     pv::raw::rfgn_addr(0, 1, 1) = 3;   // group 1, circuit 2, evaporator 2
     pv::raw::octl_generic_file_idx(2) = 1;
@@ -344,8 +344,8 @@ TEST_F(Lines, GenericNodeAlarmOrOfflineAgreesOnBothPaths)
     // An active alarm of the node.
     const ALARM_DEF* d = Alarm_def(GN_NODE_ALARM);
     ASSERT_NE(d, nullptr);
-    pv::raw::alog_lookup(0) = static_cast<uint8_t>(Alarm_def_number(GN_NODE_ALARM));
-    pv::raw::alog_class(0) = Alarm_class_number(d->alarm_class);
+    pv::raw::alog_lookup(0) = GN_NODE_ALARM;
+    pv::raw::alog_class(0) = d->alarm_class;
     pv::raw::alog_arg1(0) = 3;
     pv::raw::alog_arg2(0) = 1;
     pv::raw::alog_status(0) = 1;

@@ -57,7 +57,7 @@ void Hvac_pass_over_unit_1()
 constexpr int32_t TEXT = 80;
 constexpr int32_t AUDIT_LABEL_SIZE = 120;   // the write handler's label buffer
 constexpr int32_t UNITS_PSI = 1, UNITS_DEGF = 3, UNITS_DEGC = 4;
-constexpr int32_t SENSOR_HIGH = 73;   // an alarm definition of an analog point
+constexpr ALARM_DEF_NUM SENSOR_HIGH = ALARM_DEF_HI_SENSOR_VALUE;   // an alarm definition of an analog point
 constexpr int32_t ZONE_STATUS_MANAGER = 7;
 
 std::string Utf8(const char* text)
