@@ -25,9 +25,9 @@ FAMILIES = {
             "web/common/reply.cpp",
         ),
         # Code that still holds a kind in an integer converts at each member it names.
-        "limits": {"db": 139, "nodes": 12, "link": 2, "alarm": 40, "flash": 77, "Mmi": 133,
-                   "http": 5, "system": 59, "control": 137, "format": 64, "web": 313,
-                   "screens": 403, "vip": 77, "win": 101, "tests": 1445, "bench": 123},
+        "limits": {"db": 119, "nodes": 12, "link": 2, "alarm": 40, "flash": 7, "Mmi": 88,
+                   "http": 5, "system": 59, "control": 24, "format": 10, "web": 191,
+                   "screens": 311, "vip": 17, "win": 15, "tests": 1407, "bench": 123},
     },
 
     # Alarm classes: the class an alarm definition or an alarm list row holds.  The home, below
