@@ -230,7 +230,7 @@ void Node_messages(FUZZ_READER* in)
             const int32_t vtype = in->Byte() % 8;
             // One payload takes items of several kinds: an item either is refused (the length
             // stays) or ends within its own kind's limit.
-            const int32_t limit = kind == BDPT_KIND_JT ? OCTL_PAYLOAD_MAX_JT : OCTL_PAYLOAD_MAX;
+            const int32_t limit = kind == Bdpt_kind_number(BDPT_KIND_JT) ? OCTL_PAYLOAD_MAX_JT : OCTL_PAYLOAD_MAX;
             const int32_t before = length;
             length = Append_octl(vtype, payload, length, kind, index, value);
             if (length != before && (length < before || length > limit))

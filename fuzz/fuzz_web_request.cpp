@@ -49,7 +49,7 @@ void Node(int32_t address, int32_t position)
     Db_putval(BDPT_NOT_CONFIGURED, gn.addr_pnum, DB_IDX_POINT, position);
     Db_putval(address, gn.addr_pnum, DB_IDX_POINT, position);
     static_cast<uint8_t*>(parm_def[Db_parm_index(gn.index_pnum)].storage)[address - 1] = static_cast<uint8_t>(position);
-    Db_putval(1, dbsy_node_status, BDPT_KIND_GN + 1, address);
+    Db_putval(1, dbsy_node_status, Bdpt_kind_number(BDPT_KIND_GN) + 1, address);
 }
 
 // The case controller of two sections (temperatures, statuses and the six services), its node
@@ -94,7 +94,7 @@ void Build_devices(const std::string& dir)
     pv::set::lite_zone_relays(0, 0, 2);
     // Digital points share their numbers between inputs and relays: input 1, relay 2.
     constexpr int32_t BOARD_POINT_1 = 301;
-    for (int32_t k : {BDPT_KIND_OI, BDPT_KIND_RO}) {
+    for (const BDPT_KIND k : {BDPT_KIND_OI, BDPT_KIND_RO}) {
         const int32_t point = k == BDPT_KIND_OI ? 1 : 2;
         Db_putval(BDPT_NOT_CONFIGURED, POINT_KIND_DEF[k].addr_pnum, DB_IDX_POINT, point);
         Db_putval(BOARD_POINT_1, POINT_KIND_DEF[k].addr_pnum, DB_IDX_POINT, point);
@@ -123,7 +123,7 @@ void Build_world()
     Db_putval(BDPT_NOT_CONFIGURED, gn.addr_pnum, DB_IDX_POINT, NODE_POSITION);
     Db_putval(NODE_ADDRESS, gn.addr_pnum, DB_IDX_POINT, NODE_POSITION);
     static_cast<uint8_t*>(parm_def[Db_parm_index(gn.index_pnum)].storage)[NODE_ADDRESS - 1] = NODE_POSITION;
-    Db_putval(1, dbsy_node_status, BDPT_KIND_GN + 1, NODE_ADDRESS);
+    Db_putval(1, dbsy_node_status, Bdpt_kind_number(BDPT_KIND_GN) + 1, NODE_ADDRESS);
     // The node's device, loaded from its description; the node names the slot afterwards.
     static const char EDF[] = "Fuzz device.\n<EDF_FILE_VERSION> 2.1\n<EDF_FILE_LAYOUT_TYPE> 1\n"
                               "<BASE_DESCRIPTION_START>\n<BASICINFO_SECTION_START>\n<MODEL> CASE\n<NAME> CASE\n"
@@ -153,7 +153,7 @@ void Build_world()
         Db_putval(BOARD_ADDRESS + p * BOARD_POINT_STEP + 1, si.addr_pnum, DB_IDX_POINT, p);
         Db_putval(1, anlg_value_type, DB_IDX_POINT, p);
     }
-    Db_putval(1, dbsy_node_status, BDPT_KIND_SI + 1, 1);
+    Db_putval(1, dbsy_node_status, Bdpt_kind_number(BDPT_KIND_SI) + 1, 1);
     Alarm_log_fill_mixed(LOG_CURSOR, 1293840000);
     // The history (its storage and every written web file in the scratch folder) and its query
     // engine: LDP 1 the first sensor, LDP 2 the node's case temperature, both every 60 s.
@@ -163,7 +163,8 @@ void Build_world()
     Hist_files_init();
     Hq_init();
     constexpr uint8_t RATE_60 = 3, TENTHS = 2, F2DEGF = 18;
-    const int32_t ldps[2][4] = {{BDPT_KIND_SI, anlg_current_value, 1, 0}, {BDPT_KIND_GN, octl_generic_value, NODE_POSITION, 1}};
+    const int32_t ldps[2][4] = {{Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, 1, 0},
+                               {Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, NODE_POSITION, 1}};
     for (int32_t i = 0; i < 2; ++i) {
         pv::set::hist_ldp_create_time(i, 1000 + i);
         pv::set::hist_ldp_samp_rate(i, RATE_60);

@@ -27,7 +27,8 @@ FAMILIES = {
         # Code that still holds a kind in an integer converts at each member it names.
         "limits": {"db": 119, "nodes": 12, "link": 2, "alarm": 40, "flash": 7, "Mmi": 88,
                    "http": 5, "system": 59, "control": 24, "format": 10, "web": 191,
-                   "screens": 311, "vip": 17, "win": 15, "tests": 1407, "bench": 123},
+                   "screens": 311, "vip": 17, "win": 15, "tests": 1407, "bench": 123,
+                   "fuzz": 7},
     },
 
     # Alarm classes: the class an alarm definition or an alarm list row holds.  The home, below
@@ -57,13 +58,15 @@ FAMILIES = {
         # acfg_lookup and the log's alog_lookup are typed accessors), the alarm log's records and
         # messages (alarmlog), the checks' event messages (alarmcheck), the detail's lookup_id
         # (alarmdetail), the alarm report's text (alarmreport), and the number a Session script
-        # gives (win/sess_task).
+        # gives (win/sess_task), and the alarm texts' fuzz target, which stores its input bytes as
+        # a slot or a log entry would hold them.
         "edges": ("alarm/alarmdefdb.h",
                   "alarm/alarmlog.cpp",
                   "alarm/alarmcheck.cpp",
                   "alarm/alarmdetail.cpp",
                   "alarm/alarmreport.cpp",
-                  "win/sess_task.cpp",),
+                  "win/sess_task.cpp",
+                  "fuzz/fuzz_alarm_text.cpp",),
         # The tests that build a message's or a stored record's bytes on purpose, give a number
         # from outside the table, or name a row no code names.
         "limits": {"tests": 25},
