@@ -221,14 +221,16 @@ void Result_eci(BDPT_EDIT& e, BDPT_REC* rec)
         else if (n >= 5)
             c = Digit(e, 3) * 10 + Digit(e, 4) + ECI_TWO_DIGIT;
     }
-    const int32_t cls = e.point_class;
+    // The edit's point class is one of the boards' I/O kinds (OI, RO, SI, or VO for the others).
+    const BDPT_KIND cls = Bdpt_kind_from_number(e.point_class);
     *rec = BDPT_REC{};
-    rec->kind = rec->kind_asked = Bdpt_kind_number(BDPT_KIND_INVALID);
-    if (a >= 1 && a <= ECI_GROUPS && b >= 1 && b <= max_ecimd[cls] && c > 0 && c != ECI_TWO_DIGIT)
+    rec->kind = rec->kind_asked = BDPT_KIND_INVALID;
+    if (cls <= BDPT_KIND_BOARD_LAST && a >= 1 && a <= ECI_GROUPS && b >= 1 && b <= max_ecimd[cls] && c > 0 &&
+        c != ECI_TWO_DIGIT)
         Bdpt_encode_addr(rec, cls, ((a - 1) << 4) | (b & 15), 0, c);
     if (rec->kind != cls) {
         *rec = BDPT_REC{};
-        rec->kind = static_cast<uint8_t>(cls);
+        rec->kind = cls;
         rec->node = static_cast<uint8_t>(a);
         rec->board = static_cast<uint8_t>(b + ECI_TWO_DIGIT);
         if (c >= ECI_TWO_DIGIT) {
@@ -250,8 +252,9 @@ int32_t Module_board_slot(int32_t cls, int32_t n)
     constexpr int32_t MODULE_POINTS = 8;
     if (n > MODULE_POINTS)
         return 0;
-    const int32_t slot = Node_board_slot(cls, n);
-    return slot != 0 && slot <= max_devpt[cls] ? slot : 0;
+    const BDPT_KIND kind = Bdpt_kind_from_number(cls);
+    const int32_t slot = Node_board_slot(kind, n);
+    return slot != 0 && kind <= BDPT_KIND_BOARD_LAST && slot <= max_devpt[kind] ? slot : 0;
 }
 
 void Result_typed(BDPT_EDIT& e, BDPT_REC* rec)
@@ -308,20 +311,20 @@ void Result_typed(BDPT_EDIT& e, BDPT_REC* rec)
     }
     const int32_t cls = e.point_class;
     *rec = BDPT_REC{};
-    rec->kind = rec->kind_asked = Bdpt_kind_number(BDPT_KIND_INVALID);
+    rec->kind = rec->kind_asked = BDPT_KIND_INVALID;
     if (node <= NODE_MAX) {
         if (e.iotype == BDPT_TYPE_RCO)
-            Bdpt_encode_addr(rec, BDPT_TYPE_RCO, node, board, Module_board_slot(cls, point));
+            Bdpt_encode_addr(rec, Bdpt_kind_from_number(BDPT_TYPE_RCO), node, board, Module_board_slot(cls, point));
         else if (e.iotype == BDPT_TYPE_CTL)
-            Bdpt_encode_addr(rec, BDPT_TYPE_CTL, node, Node_io_module_num(point), Node_board_slot(cls, point));
+            Bdpt_encode_addr(rec, Bdpt_kind_from_number(BDPT_TYPE_CTL), node, Node_io_module_num(point), Node_board_slot(Bdpt_kind_from_number(cls), point));
         else
-            Bdpt_encode_addr(rec, BDPT_TYPE_BOARD, node, board, point);
+            Bdpt_encode_addr(rec, Bdpt_kind_from_number(BDPT_TYPE_BOARD), node, board, point);
     }
     const bool resolved = node <= NODE_MAX &&
-                          (e.iotype == BDPT_TYPE_BOARD ? rec->kind != Bdpt_kind_number(BDPT_KIND_INVALID) : rec->kind == e.iotype);
+                          (e.iotype == BDPT_TYPE_BOARD ? Bdpt_kind_number(rec->kind) != Bdpt_kind_number(BDPT_KIND_INVALID) : Bdpt_kind_number(rec->kind) == e.iotype);
     if (!resolved) {
         *rec = BDPT_REC{};
-        rec->kind = static_cast<uint8_t>(e.iotype);
+        rec->kind = Bdpt_kind_from_number(e.iotype);
         rec->node = static_cast<uint8_t>(node);
         rec->board = static_cast<uint8_t>(board);
         rec->channel = static_cast<uint8_t>(point);
@@ -330,12 +333,12 @@ void Result_typed(BDPT_EDIT& e, BDPT_REC* rec)
     e.point_not_found = !resolved && point != 0 ? 1 : 0;
     if (e.iotype == BDPT_TYPE_RCO) {
         rec->channel = static_cast<uint8_t>(point);
-        rec->kind = Bdpt_kind_number(BDPT_KIND_TEXT_RCO);
+        rec->kind = BDPT_KIND_TEXT_RCO;
     } else if (e.iotype == BDPT_TYPE_CTL) {
         rec->board = static_cast<uint8_t>(node / 100);
         rec->node = static_cast<uint8_t>(node % 100);
         rec->channel = static_cast<uint8_t>(point);
-        rec->kind = e.point_digits == 2 ? Bdpt_kind_number(BDPT_KIND_TEXT_CTL2) : Bdpt_kind_number(BDPT_KIND_TEXT_CTL);
+        rec->kind = e.point_digits == 2 ? BDPT_KIND_TEXT_CTL2 : BDPT_KIND_TEXT_CTL;
     }
     Bdpt_to_text(rec);
 }
@@ -361,7 +364,7 @@ void Result_choices(BDPT_EDIT& e, const SCREEN_FIELD* f)
     }
     if (choice_index >= 0 && choice_index < choice_count)
         e.current_cal = choice_values[choice_index];
-    Bdpt_encode_addr(&bdpt_edit_rec, Bdpt_kind_number(BDPT_KIND_CAL), 0, 0, e.current_cal);
+    Bdpt_encode_addr(&bdpt_edit_rec, BDPT_KIND_CAL, 0, 0, e.current_cal);
     e.value = bdpt_edit_rec.addr;
     if (list_box.selection >= 0 && list_box.selection < LISTBOX_LINES)
         Str_copy_dbcs(edit_value.mmi_fld_text, list_box.text[list_box.selection], FV_TEXT_SIZE - 1);
@@ -536,16 +539,16 @@ bool Bdpt_edit_init(int32_t key, BDPT_REC* rec, const DIMS_VECTOR* dims, int32_t
                     int32_t index_pnum, int32_t row, int32_t list_point, BDPT_EDIT* state)
 {
     BDPT_EDIT& e = *state;
-    Bdpt_decode_addr(rec, Bdpt_kind_number(BDPT_KIND_INVALID), e.value);
-    e.choice_mode = rec->kind == Bdpt_kind_number(BDPT_KIND_CAL) ? 1 : 0;
+    Bdpt_decode_addr(rec, BDPT_KIND_INVALID, e.value);
+    e.choice_mode = rec->kind == BDPT_KIND_CAL ? 1 : 0;
     e.count = 0;
     e.ctl_point_digits = 1;
     e.legacy = 0;
     e.point_not_found = 0;
     bool changed = false;
-    if (rec->kind == Bdpt_kind_number(BDPT_KIND_CAL)) {
+    if (rec->kind == BDPT_KIND_CAL) {
         e.current_cal = rec->channel;
-        rec->kind = static_cast<uint8_t>(e.iotype);
+        rec->kind = Bdpt_kind_from_number(e.iotype);
         if (key != KEY_TOGGLE) {
             e.choice_mode = 0;
             e.value = 0;
@@ -554,7 +557,7 @@ bool Bdpt_edit_init(int32_t key, BDPT_REC* rec, const DIMS_VECTOR* dims, int32_t
         e.current_cal = 0;
         const bool assigned = e.value != BDPT_NOT_CONFIGURED && e.value != BDPT_SLOT_FREE;
         if (assigned) {
-            e.legacy = Legacy_iotype() == ECI_ADDRESSING && rec->kind == Bdpt_kind_number(BDPT_KIND_INVALID) && rec->channel != 0;
+            e.legacy = Legacy_iotype() == ECI_ADDRESSING && rec->kind == BDPT_KIND_INVALID && rec->channel != 0;
             if (e.legacy) {
                 e.node = ((rec->node + 15) >> 4) & 15;
                 e.board = rec->node & 15;
@@ -574,10 +577,10 @@ bool Bdpt_edit_init(int32_t key, BDPT_REC* rec, const DIMS_VECTOR* dims, int32_t
                 Append_number(e, e.board, e.board >= 10 || e.legacy ? 2 : 1);
             Append_number(e, e.point, e.point >= 10 || rec->expansion ? 2 : 1);
         }
-        if (rec->kind != BDPT_TYPE_RCO && rec->kind != BDPT_TYPE_CTL)
-            rec->kind = static_cast<uint8_t>(assigned ? BDPT_TYPE_BOARD : e.iotype);
-        if (rec->kind != e.iotype) {
-            e.iotype = rec->kind;
+        if (Bdpt_kind_number(rec->kind) != BDPT_TYPE_RCO && Bdpt_kind_number(rec->kind) != BDPT_TYPE_CTL)
+            rec->kind = Bdpt_kind_from_number(assigned ? BDPT_TYPE_BOARD : e.iotype);
+        if (Bdpt_kind_number(rec->kind) != e.iotype) {
+            e.iotype = Bdpt_kind_number(rec->kind);
             changed = true;
         }
     }

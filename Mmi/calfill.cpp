@@ -74,7 +74,7 @@ constexpr int32_t VALUE_TYPES_FIXED = 63;    // analog value types above are use
 int32_t list_kind = KIND_NONE;
 int32_t cal_point = 0;      // the calculated point being edited
 int32_t formula_line = 0;   // the line of the cell
-int32_t point_kind = -1;    // the kind of the points of list kind 1
+BDPT_KIND point_kind = BDPT_KIND_INVALID;    // the kind of the points of list kind 1
 int32_t units_entry0 = 0;   // entry 0 reads _Delete_ (1) or _Clear_ (2) in the units and style lists
 
 // The phrase ids of the type table's phrase names, looked up once per phrase installation.
@@ -264,9 +264,9 @@ void Build_operand_column()
     const int32_t t = Token(formula_line).op;
     if (t <= POINT_TYPES_LAST) {
         list_kind = KIND_POINTS;
-        point_kind = Row(t).group;
+        point_kind = Bdpt_kind_from_number(Row(t).group);
         Add(0);
-        if (point_kind <= Bdpt_kind_number(BDPT_KIND_VO)) {
+        if (point_kind <= BDPT_KIND_VO) {
             uint8_t points[CHOICE_MAX + 1] = {};
             Bdpt_list_by_name(points, sizeof points, point_kind, nullptr, "");
             const int32_t cls = Point_kind_class(point_kind);
@@ -277,7 +277,7 @@ void Build_operand_column()
                     continue;
                 if (owner >= 1 && owner <= CAL_POINTS && Depends_on_this(owner - 1))
                     continue;
-                if (point_kind == Bdpt_kind_number(BDPT_KIND_SI) && t >= ANALOG_TYPE_FIRST && t <= ANALOG_TYPE_LAST &&
+                if (point_kind == BDPT_KIND_SI && t >= ANALOG_TYPE_FIRST && t <= ANALOG_TYPE_LAST &&
                     Point_unit(n) != t - UNIT_OF_TYPE)
                     continue;
                 Add(n);
@@ -454,7 +454,7 @@ void Entry_text(int32_t entry, char* out, int32_t size)
             Bdpt_lookup(&rec, point_kind, v);
             Bdpt_to_text(&rec);
             char name[64] = {};
-            if (point_kind >= 0 && point_kind <= Bdpt_kind_number(BDPT_KIND_LAST))
+            if (point_kind <= BDPT_KIND_LAST)
                 Db_gets(name, POINT_KIND_DEF[point_kind].name_pnum, DB_IDX_POINT, v);
             std::snprintf(out, static_cast<size_t>(size), "%-6.6s %s", rec.text, name);
         }
@@ -560,7 +560,7 @@ void Cal_build_for(int32_t point, int32_t pnum, int32_t line, int32_t column)
 {
     choice_count = 0;
     units_entry0 = 0;
-    point_kind = -1;
+    point_kind = BDPT_KIND_INVALID;
     list_kind = KIND_NONE;
     cal_point = point;
     formula_line = line;
@@ -604,7 +604,7 @@ void Cal_build()
 // Control points of the miscellaneous outputs
 
 struct CONTROL_LIST {
-    int32_t kind;
+    BDPT_KIND kind;
     int32_t owner;        // the output's owner code
     int32_t own_point;    // its own point (0 none)
     int32_t own_class;
@@ -625,20 +625,20 @@ void Control_build()
     const int32_t pnum = f ? f->pnum : 0;
     const int32_t ro = cur_dim[DK_MISRO], vo = cur_dim[DK_MISVO];
     if (pnum == mis_ro_oi_control_point) {
-        control = {Bdpt_kind_number(BDPT_KIND_OI), FIRST_OWNER_RO + ro, Db_getval(mis_ro, ro), 0, CP_Not_configured};
-        control.own_class = Point_kind_class(Bdpt_kind_number(BDPT_KIND_RO));
+        control = {BDPT_KIND_OI, FIRST_OWNER_RO + ro, Db_getval(mis_ro, ro), 0, CP_Not_configured};
+        control.own_class = Point_kind_class(BDPT_KIND_RO);
     } else if (pnum == mis_vo_si_control_point) {
-        control = {Bdpt_kind_number(BDPT_KIND_SI), FIRST_OWNER_VO + vo, Db_getval(mis_vo, vo), 0, CP_Not_configured};
-        control.own_class = Point_kind_class(Bdpt_kind_number(BDPT_KIND_VO));
+        control = {BDPT_KIND_SI, FIRST_OWNER_VO + vo, Db_getval(mis_vo, vo), 0, CP_Not_configured};
+        control.own_class = Point_kind_class(BDPT_KIND_VO);
     } else {
-        control = {Db_getval(mis_vo_digi_override_ntype, vo), FIRST_OWNER_VO + vo, Db_getval(mis_vo, vo), 0,
+        control = {Bdpt_kind_from_number(Db_getval(mis_vo_digi_override_ntype, vo)), FIRST_OWNER_VO + vo, Db_getval(mis_vo, vo), 0,
                    CP_Not_applicable};
-        control.own_class = Point_kind_class(Bdpt_kind_number(BDPT_KIND_VO));
+        control.own_class = Point_kind_class(BDPT_KIND_VO);
     }
     choice_count = 0;
     Add(0);
     const int32_t cls = Point_kind_class(control.kind);
-    if (control.kind >= 0 && control.kind <= Bdpt_kind_number(BDPT_KIND_VO)) {
+    if (control.kind <= BDPT_KIND_VO) {
         uint8_t points[CHOICE_MAX + 1] = {};
         Bdpt_list_by_name(points, sizeof points, control.kind, nullptr, "");
         for (int32_t i = 0; i < points[0]; ++i) {
@@ -685,11 +685,11 @@ void Control_lines()
         } else {
             BDPT_REC rec{};
             Bdpt_lookup(&rec, control.kind, v);
-            const bool calculated = rec.kind == Bdpt_kind_number(BDPT_KIND_CAL);
+            const bool calculated = rec.kind == BDPT_KIND_CAL;
             const int32_t cal = rec.channel;
             Bdpt_to_text(&rec);
             char name[64] = {};
-            if (control.kind >= 0 && control.kind <= Bdpt_kind_number(BDPT_KIND_LAST))
+            if (control.kind <= BDPT_KIND_LAST)
                 Db_gets(name, POINT_KIND_DEF[control.kind].name_pnum, DB_IDX_POINT, v);
             std::snprintf(text, sizeof text, "%-6.6s %s", rec.text, name);
             if (calculated) {
@@ -708,7 +708,7 @@ void Cal_fill_reset()
 {
     list_kind = KIND_NONE;
     cal_point = formula_line = 0;
-    point_kind = -1;
+    point_kind = BDPT_KIND_INVALID;
     units_entry0 = 0;
     control = CONTROL_LIST{};
     type_phrase_table.generation = 0;

@@ -164,8 +164,8 @@ bool Special_list_row(SCREEN_FIELD* field, MMI_ID list, int32_t value, char* out
         const int32_t point = Row_point(field);
         BDPT_REC rec{};
         if (point >= 1 && point <= UINT8_MAX)
-            Bdpt_lookup(&rec, analog ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI), point);
-        const bool calculated = point >= 1 && point <= UINT8_MAX && rec.kind == Bdpt_kind_number(BDPT_KIND_CAL);
+            Bdpt_lookup(&rec, analog ? BDPT_KIND_SI : BDPT_KIND_OI, point);
+        const bool calculated = point >= 1 && point <= UINT8_MAX && rec.kind == BDPT_KIND_CAL;
         if (calculated && field->editable == FIELD_EDITABLE)
             field->editable = FIELD_READ_ONLY_WHILE_SHOWN;
         else if (!calculated && field->editable == FIELD_READ_ONLY_WHILE_SHOWN)
@@ -538,7 +538,7 @@ void Field_format_value(const SCREEN_FIELD* field)
         break;
     case FT_BD: {
         BDPT_REC rec{};
-        Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_INVALID), v);
+        Bdpt_decode_addr(&rec, BDPT_KIND_INVALID, v);
         Bdpt_to_text(&rec);
         Str_copy_dbcs(value, rec.text, FV_TEXT_SIZE - 1);
         break;

@@ -161,7 +161,7 @@ void Run(const DYN_LIST& l, int32_t command)
 }
 
 // The address text of a point of a kind, "" for none.
-void Address_text(char* out, int32_t size, int32_t kind, int32_t point)
+void Address_text(char* out, int32_t size, BDPT_KIND kind, int32_t point)
 {
     BDPT_REC rec{};
     Bdpt_lookup(&rec, kind, point);
@@ -170,10 +170,10 @@ void Address_text(char* out, int32_t size, int32_t kind, int32_t point)
 }
 
 // The name of a point of a kind.
-void Point_name(char* out, int32_t size, int32_t kind, int32_t point)
+void Point_name(char* out, int32_t size, BDPT_KIND kind, int32_t point)
 {
     char name[NAME_SIZE] = {};
-    if (kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST))
+    if (kind <= BDPT_KIND_LAST)
         Db_gets(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
     Copy(out, size, name);
 }
@@ -217,7 +217,9 @@ MMI_ID Sublist_phrase(int32_t entry)
 // ---------------------------------------------------------------------------------------------
 // Points
 
-int32_t bp_kind = Bdpt_kind_number(BDPT_KIND_SI);      // the kind whose names the lines show; -1 the dewpoints
+// The kind whose names the lines show; BP_KIND_DEWPOINTS the dewpoints, which are no points.
+constexpr BDPT_KIND BP_KIND_DEWPOINTS = BDPT_KIND_INVALID;
+BDPT_KIND bp_kind = BDPT_KIND_SI;
 
 void Bp_build()
 {
@@ -228,46 +230,46 @@ void Bp_build()
         if (point >= 1 && point <= UINT8_MAX && n < CHOICE_MAX)
             list[1 + n++] = static_cast<uint8_t>(point);
     };
-    const auto all_of = [&](int32_t kind, const char* pattern) {
+    const auto all_of = [&](BDPT_KIND kind, const char* pattern) {
         uint8_t found[CHOICE_MAX + 1] = {};
         Bdpt_list_by_name(found, sizeof found, kind, nullptr, pattern);
         for (int32_t i = 0; i < found[0]; ++i)
             add(found[1 + i]);
     };
-    bp_kind = Bdpt_kind_number(BDPT_KIND_SI);
+    bp_kind = BDPT_KIND_SI;
     switch (f ? f->bnum : 0) {
     case BP_LIST_PHASE_LOSS:
-        bp_kind = Bdpt_kind_number(BDPT_KIND_OI);
+        bp_kind = BDPT_KIND_OI;
         for (int32_t k = 1; k <= Db_getval(hvac_num_phase_loss_monitors); ++k)
             add(Db_getval(hvac_mntr_phloss_real_point, k));
         break;
     case BP_LIST_OVERRIDE:
-        bp_kind = Bdpt_kind_number(BDPT_KIND_OI);
-        all_of(Bdpt_kind_number(BDPT_KIND_OI), "MS");
+        bp_kind = BDPT_KIND_OI;
+        all_of(BDPT_KIND_OI, "MS");
         break;
     case BP_LIST_SUCTION:
         for (int32_t sg = 1; sg <= SUCTION_GROUPS; ++sg)
             add(Db_getval(rfsg_sctn_psi, sg));
         break;
     case BP_LIST_GSP:
-        bp_kind = Bdpt_kind_number(BDPT_KIND_OI);
-        all_of(Bdpt_kind_number(BDPT_KIND_OI), "");
+        bp_kind = BDPT_KIND_OI;
+        all_of(BDPT_KIND_OI, "");
         break;
     case BP_LIST_USER_POINT: {
         const int32_t type = Db_getval(mis_ucs_point_type, f->ordinal);
-        static constexpr int32_t kinds[] = {-1, Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_VO)};
+        static constexpr BDPT_KIND kinds[] = {BDPT_KIND_INVALID, BDPT_KIND_OI, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_VO};
         if (type >= 1 && type <= 4) {
             bp_kind = kinds[type];
             all_of(bp_kind, "");
         } else if (type == USER_POINT_DEWPOINTS) {
-            bp_kind = -1;
+            bp_kind = BP_KIND_DEWPOINTS;
             add(DEWPOINT_GLOBAL);
             add(DEWPOINT_CIRCUIT);
         }
         break;
     }
     default:
-        all_of(Bdpt_kind_number(BDPT_KIND_SI), "");
+        all_of(BDPT_KIND_SI, "");
         break;
     }
     // Entry 0 is "Not configured"; entry e is the e-th point (the last ones beyond 255 entries are
@@ -292,7 +294,7 @@ void Bp_text(int32_t entry, char* out, int32_t size)
     char name[LISTBOX_LINE_SIZE] = {};
     if (entry == 0) {
         Copy(name, sizeof name, Choice_text(CP_Not_configured));
-    } else if (bp_kind < 0) {
+    } else if (bp_kind == BP_KIND_DEWPOINTS) {
         Copy(name, sizeof name,
              Choice_text(point == DEWPOINT_GLOBAL    ? CP_Global_Dewpoint
                          : point == DEWPOINT_CIRCUIT ? CP_Circuit_Dewpoint
@@ -370,10 +372,10 @@ void Module_input_text(char* out, int32_t size, int32_t node, int32_t r)
     constexpr int32_t FIRST_MODULE = 10;
     const int32_t module = r <= INPUTS_PER_MODULE ? FIRST_MODULE : FIRST_MODULE + 1;
     const int32_t input = r <= INPUTS_PER_MODULE ? r : r - INPUTS_PER_MODULE;
-    rec.kind = Bdpt_kind_number(BDPT_KIND_CTL);
+    rec.kind = BDPT_KIND_CTL;
     rec.node = static_cast<uint8_t>(node);
     rec.board = static_cast<uint8_t>(module);
-    rec.channel = static_cast<uint8_t>(min_devpt[Bdpt_kind_number(BDPT_KIND_SI)] + Clamp(input, 1, INPUTS_PER_MODULE) - 1);
+    rec.channel = static_cast<uint8_t>(min_devpt[BDPT_KIND_SI] + Clamp(input, 1, INPUTS_PER_MODULE) - 1);
     Bdpt_to_text(&rec);
     Copy(out, size, rec.text);
 }
@@ -426,18 +428,18 @@ void Monitor_bdpt_build()
     const SCREEN_FIELD* f = Field();
     const int32_t row = f ? f->ordinal : 0;
     const int32_t point = Db_getval(list_mmi_bp, row + 1);
-    const int32_t kind = row == 1 ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI);
+    const BDPT_KIND kind = row == 1 ? BDPT_KIND_SI : BDPT_KIND_OI;
     const int32_t table = row == 1 ? dbsy_anlg_si_bdpt_num : dbsy_digi_oi_bdpt_num;
     BDPT_REC rec{};
     if (point >= 1 && point <= UINT8_MAX)
         Bdpt_decode_addr(&rec, kind, Db_getval(table, point));
-    if (rec.kind != Bdpt_kind_number(BDPT_KIND_CTL)) {
+    if (rec.kind != BDPT_KIND_CTL) {
         device_list = DEVICE_LIST{};
         Built(1, 0, Field_width());
         return;
     }
     BDPT_REC node{};
-    Bdpt_decode_addr(&node, Bdpt_kind_number(BDPT_KIND_GN), rec.node);
+    Bdpt_decode_addr(&node, BDPT_KIND_GN, rec.node);
     Bdpt_to_text(&rec);
     Device_build(Node_slot(node.point), rec.text);
 }
@@ -505,7 +507,7 @@ void Evaps_text(int32_t entry, char* out, int32_t size)
 {
     const int32_t node = Value_in_slot(entry);
     char addr[LISTBOX_LINE_SIZE] = {};
-    Address_text(addr, sizeof addr, Bdpt_kind_number(BDPT_KIND_GN), node);
+    Address_text(addr, sizeof addr, BDPT_KIND_GN, node);
     char name[NAME_SIZE] = {};
     Db_gets(name, octl_description, DB_IDX_POINT, node);
     if (!name[0])
@@ -1108,7 +1110,7 @@ void Dynlist_reset()
     std::memset(selpop_title, 0, sizeof selpop_title);
     std::memset(selpop_choice, 0, sizeof selpop_choice);
     sublist = SUBLIST_STATE{};
-    bp_kind = Bdpt_kind_number(BDPT_KIND_SI);
+    bp_kind = BDPT_KIND_SI;
     plist_slot = plist_list = 0;
     device_list = DEVICE_LIST{};
     devices_first = 1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Mmi/mmitables.h"
+#include "db_gen/param_values.h"
 
 // Lookups; none has side effects.
 const ICON_DEF* Icon_record(MMI_ID id);
@@ -18,6 +19,12 @@ MMI_ID List_entry_value(MMI_ID list, int32_t value);
 // Phrase_text of that phrase ("?" out of range); the same in language lang (0-7).
 const char* List_entry_text(MMI_ID list, int32_t value);
 const char* List_entry_text_lang(MMI_ID list, int32_t value, int32_t lang);
+// List_entry_text of a parameter's named value (db_gen/param_values.h): the entry of its number.
+template <Param_value E>
+const char* List_entry_text(MMI_ID list, E value)
+{
+    return List_entry_text(list, Param_value_number(value));
+}
 // first + position of the first entry equal to phrase; -1 when the list id is out of range,
 // phrase is 0 or above 4229, or the phrase is not in the list.
 int32_t List_find_value(MMI_ID list, MMI_ID phrase);

@@ -263,9 +263,9 @@ void Failure_follow_up()
         BDPT_REC owner{};
         const int32_t address = Request_node();
         if (address >= 1 && address <= NODE_ADDRESS_LAST)
-            Bdpt_decode_addr(&owner, kind, address);
+            Bdpt_decode_addr(&owner, Bdpt_kind_from_number(kind), address);
         const int32_t node = owner.point;
-        if (node > 0 && Point_num_in_range(kind, node) == node) {
+        if (node > 0 && Point_num_in_range(Bdpt_kind_from_number(kind), node) == node) {
             Gl_putval(static_cast<int32_t>(Time_to_seconds()), octl_init_time, DB_IDX_POINT, node);
             Gl_putval(0, octl_init_status, DB_IDX_POINT, node);
         }
@@ -514,7 +514,7 @@ int32_t Pin_object_node(int32_t kind)
     case Bdpt_kind_number(BDPT_KIND_CM): n = (group - 1) * COMPRESSORS_PER_GROUP + cur_dim[DK_CP]; break;
     default: n = Request_node(); break;
     }
-    return n > 0 && Point_num_in_range(kind, n) == n ? n : 0;
+    return n > 0 && Point_num_in_range(Bdpt_kind_from_number(kind), n) == n ? n : 0;
 }
 
 // The parameter that holds the node address of the object of a service-pin kind.

@@ -133,7 +133,7 @@ void Time_text(char* out, size_t size, uint32_t seconds, const char* none)
 // The point of an I/O kind or node kind as a label.
 void Point_label(char* out, size_t size, int32_t kind, int32_t index, int32_t label_width, int32_t value_width)
 {
-    const int32_t point_kind = kind == DK_ANLG ? 2 : kind == DK_DIGI ? 0 : -1;
+    const BDPT_KIND point_kind = kind == DK_ANLG ? BDPT_KIND_SI : kind == DK_DIGI ? BDPT_KIND_OI : BDPT_KIND_INVALID;
     const bool node = kind == DK_OCTL;
     if (!Watch_db_ready()) {
         std::snprintf(out, size, "%*d", label_width, index);
@@ -143,10 +143,12 @@ void Point_label(char* out, size_t size, int32_t kind, int32_t index, int32_t la
     if ((node && value_width < NODE_INDEX_BELOW) || (!node && value_width < POINT_INDEX_BELOW))
         std::snprintf(prefix, sizeof prefix, "%3d ", index);
     BDPT_REC rec{};
-    int32_t k = point_kind;
+    BDPT_KIND k = point_kind;
     if (node) {
         // The node table: the first node kind that holds this slot.
-        for (int32_t nk = 4; nk <= 16 && rec.node == 0; ++nk) {
+        for (const BDPT_KIND nk : Bdpt_kinds(BDPT_KIND_NODE_FIRST, BDPT_KIND_LAST)) {
+            if (rec.node != 0)
+                break;
             Bdpt_lookup(&rec, nk, index);
             k = nk;
         }
@@ -170,7 +172,7 @@ void Point_label(char* out, size_t size, int32_t kind, int32_t index, int32_t la
     }
     Bdpt_to_text(&rec);
     Db_gets(name, POINT_KIND_DEF[point_kind].name_pnum, DB_IDX_POINT, index);
-    const char* kname = rec.kind < POINT_KIND_COUNT ? POINT_KIND_DEF[rec.kind].code : "??";
+    const char* kname = POINT_KIND_DEF.Has(rec.kind) ? POINT_KIND_DEF[rec.kind].code : "??";
     if (value_width > POINT_LONG_WIDTH)
         std::snprintf(out, size, "%s%-1.1s%-6.6s %-15.15s", prefix, kname, rec.text, name);
     else
@@ -314,7 +316,7 @@ int32_t Watch_dim_label(char* out, size_t out_size, uint8_t* heading_flag, int32
         Fixed(out, out_size, Named(CLASS_NAMES, Count(CLASS_NAMES), index), 2, heading);
         return Fill_of(kind);
     case DK_NTBAS: case DK_NTYPE:
-        Fixed(out, out_size, index >= 1 && index <= POINT_KIND_COUNT ? POINT_KIND_DEF[index - 1].code : "", 3, heading);
+        Fixed(out, out_size, index >= 1 && index <= POINT_KIND_COUNT ? POINT_KIND_DEF[Bdpt_kind_from_number(index - 1)].code : "", 3, heading);
         return Fill_of(kind);
     case DK_PARAM:
         if (!heading && !Watch_view_of(number)) {
@@ -630,7 +632,7 @@ int32_t Svc_param_browser(char* out, int32_t focus, const char* title, int32_t n
     } else if (pg.match) {
         const PARM_DEF& d = parm_def[pg.def];
         const char* role = d.point_role < 3 ? ROLE_NAMES[d.point_role] : "--";
-        const char* kind = d.point_kind < POINT_KIND_COUNT ? POINT_KIND_DEF[d.point_kind].code
+        const char* kind = POINT_KIND_DEF.Has(d.point_kind) ? POINT_KIND_DEF[d.point_kind].code
                            : d.value_class < 3                  ? CLASS_NAMES[d.value_class]
                                                                  : "--";
         Wout_printf(o, "%-30.30s %c%c%c %-2.2s %-2.2s\n", Db_parm_name(pg.def), d.change_action ? 'P' : '-',

@@ -104,10 +104,15 @@ bool Dialog_open_now() { return dialog_screen != 0; }
 
 int32_t Auth_level() { return Db_getval(syst_auth_level, Mmi_uconn()); }
 
-// The multi-evaporator selector starts on the field of the current evaporator's kind (kinds 1
-// to 4; any other kind keeps the record's start).
+// The multi-evaporator selector starts on the field of the current evaporator's kind (the kinds
+// named here; any other kind keeps the record's start).
 constexpr MMI_ID SCREEN_MULTI_EVAP_SELECTOR = 6706;
-constexpr uint8_t SELECTOR_FIELD_OF_KIND[] = {0, 6, 7, 8};
+constexpr struct {
+    RFCT_TYPE kind;
+    uint8_t field;
+} SELECTOR_FIELD_OF_KIND[] = {
+    {RFCT_TYPE_SUBCOOLER, 0}, {RFCT_TYPE_N59X_CASE_CTRL, 6}, {RFCT_TYPE_NOT_AVAILABLE, 7}, {RFCT_TYPE_DERU, 8},
+};
 
 // The focus a newly prepared screen starts on.
 uint8_t Entry_focus(const SCREEN_DEF* s)
@@ -116,9 +121,9 @@ uint8_t Entry_focus(const SCREEN_DEF* s)
         return current_location;
     if (current_screen_moi == SCREEN_MULTI_EVAP_SELECTOR)
         if (const EVAP_ENTRY* e = Evap_entry(current_evaporator))
-            if (const int32_t kind = Param_value_number(e->type);
-                kind >= 1 && static_cast<size_t>(kind) <= std::size(SELECTOR_FIELD_OF_KIND))
-                return SELECTOR_FIELD_OF_KIND[kind - 1];
+            for (const auto& k : SELECTOR_FIELD_OF_KIND)
+                if (k.kind == e->type)
+                    return k.field;
     return s->start;
 }
 

@@ -16,6 +16,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "Mmi/scrstack.h"
+#include "db/alarmclass.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
 #include "db/dbpoint.h"
@@ -57,7 +58,6 @@ constexpr int32_t UNIT_PRESSURE_PSI = 1, UNIT_PRESSURE_BAR = 2;
 constexpr int32_t UNIT_TEMP_F = 3, UNIT_TEMP_C = 4;
 constexpr int32_t UNIT_NEVER_FIRST = 15, UNIT_NEVER_LAST = 19;
 constexpr int32_t PROOF_TYPE_SHOWN = 3;
-constexpr int32_t ALARM_CLASS_REFRIG = 10;
 
 // Screens the members choose between.
 constexpr MMI_ID SCN_COMPRESSOR_STATUS = SCN_01_0103;
@@ -661,9 +661,17 @@ namespace {
 // The unit's set-up (its configuration menu) by its control method; 0 for a method out of range.
 MMI_ID Hvac_cnfg_screen(HVAC_CNTL_MTHD method)
 {
-    static constexpr MMI_ID by_method[] = {6921, 6941, 6945, 6986, 6993, 6993, 6961, 6967};
-    const int32_t n = Param_value_number(method);
-    return n >= 0 && n < static_cast<int32_t>(std::size(by_method)) ? by_method[n] : 0;
+    switch (method) {
+    case HVAC_CNTL_MTHD_AHU: return 6921;
+    case HVAC_CNTL_MTHD_RTU: return 6941;
+    case HVAC_CNTL_MTHD_RTC: return 6945;
+    case HVAC_CNTL_MTHD_RI4: return 6986;
+    case HVAC_CNTL_MTHD_CT_DASH_65:
+    case HVAC_CNTL_MTHD_CT_DASH_1024: return 6993;
+    case HVAC_CNTL_MTHD_CARRIER: return 6961;
+    case HVAC_CNTL_MTHD_GENERIC: return 6967;
+    }
+    return 0;
 }
 
 // The control methods whose status pages this controller draws itself, with Settings, Schedules
@@ -872,23 +880,23 @@ void Set_alarm_class()
 {
     Alarm_class(global_v_fld ? global_v_fld->pnum : 0, Index_row());
 }
-void Set_alarm_class_hvac() { Alarm_class(11, Dim(DK_AH)); }
-void Set_alarm_class_refrigeration() { Alarm_class(ALARM_CLASS_REFRIG, Dim(DK_RK)); }
-void Set_alarm_class_suction() { Alarm_class(3, Dim(DK_RK)); }
-void Set_alarm_class_bitzer() { Alarm_class(16, Dim(DK_RK)); }
-void Set_alarm_class_compressor() { Alarm_class(4, Dim(DK_RK)); }
+void Set_alarm_class_hvac() { Alarm_class(Alarm_list_of(ALARM_CLASS_HVAC), Dim(DK_AH)); }
+void Set_alarm_class_refrigeration() { Alarm_class(ALARM_LIST_RACK, Dim(DK_RK)); }
+void Set_alarm_class_suction() { Alarm_class(Alarm_list_of(ALARM_CLASS_SUCTION), Dim(DK_RK)); }
+void Set_alarm_class_bitzer() { Alarm_class(Alarm_list_of(ALARM_CLASS_COMP_MODULE), Dim(DK_RK)); }
+void Set_alarm_class_compressor() { Alarm_class(Alarm_list_of(ALARM_CLASS_COMPRESSOR), Dim(DK_RK)); }
 void Set_alarm_class_circuit() {}
-void Set_alarm_class_condenser() { Alarm_class(5, Dim(DK_RK)); }
-void Set_alarm_class_exhaust_fan() { Alarm_class(28); }
-void Set_alarm_class_other() { Alarm_class(8, Dim(DK_RK)); }
-void Set_alarm_class_system() { Alarm_class(12); }
-void Set_alarm_class_misc() { Alarm_class(13); }
-void Set_alarm_class_energy() { Alarm_class(27); }
-void Set_alarm_class_all() { Alarm_class(14); }
+void Set_alarm_class_condenser() { Alarm_class(Alarm_list_of(ALARM_CLASS_CONDENSER), Dim(DK_RK)); }
+void Set_alarm_class_exhaust_fan() { Alarm_class(Alarm_list_of(ALARM_CLASS_EXHAUST_FAN)); }
+void Set_alarm_class_other() { Alarm_class(ALARM_LIST_RACK_OTHER, Dim(DK_RK)); }
+void Set_alarm_class_system() { Alarm_class(Alarm_list_of(ALARM_CLASS_SYSTEM)); }
+void Set_alarm_class_misc() { Alarm_class(Alarm_list_of(ALARM_CLASS_POINTS)); }
+void Set_alarm_class_energy() { Alarm_class(Alarm_list_of(ALARM_CLASS_POWER_METER)); }
+void Set_alarm_class_all() { Alarm_class(ALARM_LIST_ALL); }
 
 void Set_alarm_cnfg_screen_refrig()
 {
-    Db_putval(ALARM_CLASS_REFRIG, list_class);
+    Db_putval(ALARM_LIST_RACK, list_class);
     if (Db_getval(refr_num_of_racks) != 1)
         return;
     Target(SCN_01_0914);
@@ -902,20 +910,20 @@ void Set_alarm_cnfg_screen_refrig()
 
 void Set_alarm_cnfg_screen_hvac()
 {
-    int32_t cls = 0;
+    ALARM_CLASS cls = ALARM_CLASS_HVAC;
     switch (Db_getval_of<hvac_cntl_mthd>(1)) {
     case HVAC_CNTL_MTHD_AHU:
     case HVAC_CNTL_MTHD_RTU:
-    case HVAC_CNTL_MTHD_RI4: cls = 11; break;
-    case HVAC_CNTL_MTHD_RTC: cls = 15; break;
+    case HVAC_CNTL_MTHD_RI4: cls = ALARM_CLASS_HVAC; break;
+    case HVAC_CNTL_MTHD_RTC: cls = ALARM_CLASS_ROOFTOP; break;
     case HVAC_CNTL_MTHD_CT_DASH_65:
-    case HVAC_CNTL_MTHD_CT_DASH_1024: cls = 21; break;
-    case HVAC_CNTL_MTHD_CARRIER: cls = 25; break;
+    case HVAC_CNTL_MTHD_CT_DASH_1024: cls = ALARM_CLASS_ROOFTOP_NODE; break;
+    case HVAC_CNTL_MTHD_CARRIER: cls = ALARM_CLASS_CARRIER; break;
     default: return;
     }
-    Db_putval(cls, list_class);
-    if (Db_getval(hvac_num_of_ahu) == 1 && cls != 25) {
-        Target(cls == 21 ? SCN_04_1115 : SCN_04_1100);
+    Db_putval(Alarm_list_of(cls), list_class);
+    if (Db_getval(hvac_num_of_ahu) == 1 && cls != ALARM_CLASS_CARRIER) {
+        Target(cls == ALARM_CLASS_ROOFTOP_NODE ? SCN_04_1115 : SCN_04_1100);
         Select(DK_AH, 1);
         Db_putval(1, list_dim1);
     }

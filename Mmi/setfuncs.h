@@ -39,7 +39,7 @@ struct EVAP_ENTRY {
     uint8_t spare;     // 0
 };
 // Not a circuit type: the end of the list, or a position outside the plant.
-constexpr RFCT_TYPE EVAP_LIST_END = Param_value_from_number<RFCT_TYPE>(255);
+constexpr RFCT_TYPE EVAP_LIST_END = Param_value_none<RFCT_TYPE>;
 constexpr int32_t EVAP_ENTRIES_MAX = 5 * 40 * 15;
 extern EVAP_ENTRY evaporator_list[EVAP_ENTRIES_MAX + 2];
 extern int32_t evap_num;             // index of the end marker (entries + 1)

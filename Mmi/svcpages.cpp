@@ -820,7 +820,7 @@ void Generate_alarms(int32_t code, int32_t count)
     const int32_t saved_timer = Db_getval(acfg_trip_timer, ACFG_FIRST_SLOT);
     Gl_putval(0, acfg_time_count, ACFG_FIRST_SLOT);
     Gl_putval(0, acfg_trip_timer, ACFG_FIRST_SLOT);
-    const ALARM_DEF_NUM def = Alarm_def_from_number(Db_getval(acfg_lookup, ACFG_FIRST_SLOT));
+    const ALARM_DEF_NUM def = Db_getval_of<acfg_lookup>(ACFG_FIRST_SLOT);
     const int32_t a1 = Db_getval(acfg_arg1, ACFG_FIRST_SLOT);
     const int32_t a2 = Db_getval(acfg_arg2, ACFG_FIRST_SLOT);
     const int32_t a3 = Db_getval(acfg_arg3, ACFG_FIRST_SLOT);

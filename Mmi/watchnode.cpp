@@ -44,7 +44,7 @@ double Hundredths_u(const uint8_t* b, int32_t at) { return U16(b, at) / 100.0; }
 int32_t Node_address(int32_t kind, int32_t n)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, n);
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), n);
     return rec.node;
 }
 

@@ -21,9 +21,6 @@
 #include "db_gen/pv.h"
 #include "kernel/kvars.h"
 
-// The database below knows the rooftop unit's list by its own name.
-static_assert(LIST_CLASS_ROOFTOP == Alarm_list_of(ALARM_CLASS_ROOFTOP));
-
 namespace {
 // Name prefixes of the alarm configuration and log.
 constexpr const char* CONFIG_PREFIXES[] = {
@@ -182,7 +179,7 @@ void Write_slot(const ALARM_CFG_REC& r, int32_t s, int32_t point)
     Gl_putval(r.sched_on, acfg_sched_on, i);
     Gl_putval(r.sched_off, acfg_sched_off, i);
     Gl_putval(r.sched_days, acfg_sched_days, i);
-    Gl_putval(r.def, acfg_lookup, i);
+    Gl_putval_of<acfg_lookup>(r.def, i);
     Gl_putval(r.arg1, acfg_arg1, i);
     Gl_putval(r.arg2, acfg_arg2, i);
     Gl_putval(r.arg3, acfg_arg3, i);
@@ -224,7 +221,7 @@ void Alarm_cfg_list_add(ALARM_DEF_NUM def, int32_t point, int32_t a1, int32_t a2
     Put_row(list_nodetype, row, Bdpt_kind_number(d->point_kind));
     Put_row(list_level, row, d->condition);
     Put_row(list_bpindex, row, point);
-    Put_row(list_lkup, row, Alarm_def_number(def));
+    Alarm_list_def_put(def, row + 1);
     Put_row(list_arg1, row, a1);
     Put_row(list_arg2, row, a2);
     Put_row(list_arg3, row, a3);
@@ -493,8 +490,8 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
         (*sel)[DK_CA] = Node_dim(p, 3);
         return true;
     };
-    switch (pv::list_type(0)) {
-    case 0: {
+    switch (Alarm_list_circuit_type(1)) {
+    case RFCT_TYPE_OWN_SENSORS: {
         const bool on_screen = screen_key == SCREEN_VOZ_MONITOR || screen_key == SCREEN_VOZ_EVAP ||
                                screen_key == SCREEN_CIRCUIT_STATUS || screen_key == SCREEN_MONITOR_STATUS;
         if (!on_screen) {
@@ -531,7 +528,7 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
                 add(ALARM_DEF_BOX_DOOR_POSITION, q);
         return;
     }
-    case 1:
+    case RFCT_TYPE_SUBCOOLER:
         if (!In(p, 1, 255) || pv::boot_anlg_pnum(p - 1) != rfsc_temp)
             return;
         if (sel)
@@ -539,7 +536,7 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
         Alarm_cfg_list_add(ALARM_DEF_LO_SUBCOOL_TEMP, p, Sel(sel, DK_SC), 0, 0, b.rack, b.sel);
         Alarm_cfg_list_add(ALARM_DEF_HI_SUBCOOL_TEMP, p, Sel(sel, DK_SC), 0, 0, b.rack, b.sel);
         return;
-    case 2: {
+    case RFCT_TYPE_N59X_CASE_CTRL: {
         if (!bind_node(rf59_addr))
             return;
         for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_CASE_NODE))
@@ -550,19 +547,20 @@ void List_circuit(const BUILD& b, DIMS_VECTOR* sel, int32_t screen_key)
                 Alarm_cfg_list_add(ALARM_DEF_BOX_DOOR_POSITION, q, sg, ct, ca, b.rack, b.sel);
         return;
     }
-    case 4:
+    case RFCT_TYPE_DERU:
         if (!bind_node(rfdm_addr))
             return;
         for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_DISPLAY_CASE))
             Alarm_cfg_list_add(r.def, p, p, 0, 0, b.rack, b.sel);
         return;
-    case 5:
+    case RFCT_TYPE_RUZ:
         if (!bind_node(rfdc_addr))
             return;
         for (const ALARM_CFG_LIST_ROW& r : Alarm_cfg_list_rows(ALARM_CFG_LIST_CASE_NODE_2050))
             Alarm_cfg_list_add(r.def, p, p, 0, 0, b.rack, b.sel);
         return;
-    default:
+    case RFCT_TYPE_NOT_AVAILABLE:
+    case RFCT_TYPE_GENERIC:
         return;
     }
 }
@@ -638,7 +636,7 @@ void List_leak(const BUILD& b)
 {
     const int32_t n = pv::glob_leak_number_of_detectors();
     for (int32_t i = 1; i <= n && i <= 10; ++i) {
-        if (Param_value_from_number<GLOB_LEAK_TYPE>(Parm_at(glob_leak_type, i)) == GLOB_LEAK_TYPE_HGM) {
+        if (Parm_at_of<glob_leak_type>(i) == GLOB_LEAK_TYPE_HGM) {
             From(b, ALARM_DEF_LEAK_SYS_ERROR, glob_leak_sys_error, i);
             for (int32_t j = 1; j <= 16; ++j)
                 if (Parm_at(glob_leak_monitor_zone, i, j))
@@ -653,7 +651,7 @@ void List_leak(const BUILD& b)
 
 void List_power(const BUILD& b, int32_t m)
 {
-    const auto kind = Param_value_from_number<EMON_IS_AN_EMON>(Parm_at(emon_is_an_emon, m));
+    const EMON_IS_AN_EMON kind = Parm_at_of<emon_is_an_emon>(m);
     if (kind != EMON_IS_AN_EMON_WN_PLUS && kind != EMON_IS_AN_EMON_GENERIC)
         return;
     const int32_t node = Parm_at(emon_addr, m);
@@ -792,7 +790,7 @@ bool Alarm_cfg_node_circuit(RFCT_TYPE circuit_type, int32_t sg, int32_t ct)
         if (c.circuit_type != circuit_type)
             continue;
         Gl_putval(Alarm_list_of(c.cls), list_class);
-        Gl_putval(Param_value_number(c.circuit_type), list_type, 1);
+        Alarm_list_put_circuit_type(c.circuit_type);
         const int32_t node = Db_getval(c.node_pnum, sg, ct, 1);
         Gl_putval(node, list_bpindex, 1);
         Gl_putval(node, list_dim1);
@@ -846,7 +844,7 @@ int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIM
         return Store_status(row, node, 1, 1, node, false);
     }
     ALARM_CFG_REC r{};
-    r.def = static_cast<uint8_t>(Alarm_def_number(def));
+    r.def = def;
     // A case controller's own limits are kept at its node (not the 2050 series', whose first index
     // is its node already).
     const bool at_node = Alarm_def_extra(def).node_parm != 0 && d->point_kind != BDPT_KIND_DC;
@@ -919,7 +917,7 @@ int32_t Alarm_cfg_new_slot(const ALARM_CFG_REC* rec, int32_t point, int32_t row)
 {
     if (!rec || rec->enable == ALARM_CFG_ENABLE_DELETE)
         return -1;
-    const ALARM_DEF_NUM def = Alarm_def_from_number(rec->def);
+    const ALARM_DEF_NUM def = rec->def;
     const ALARM_DEF* d = Alarm_def(def);
     if (!d)
         return -1;

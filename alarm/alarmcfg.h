@@ -11,32 +11,18 @@
 #include <cstdint>
 
 #include "alarm/alarmdef.h"
+#include "db/alarmclass.h"
+#include "db/dbput.h"
 #include "db/parmdef.h"
 #include "db_gen/param_values.h"
-
-// The list classes (list_class): a list shows the alarms of the alarm class of its number
-// (ALARM_CLASS), but for two lists that gather several classes of a rack.
-constexpr int32_t ALARM_LIST_RACK_OTHER = 8;   // the rack's heat reclaim and receiver
-constexpr int32_t ALARM_LIST_RACK = 10;        // the rack's suction groups, compressors, condenser, reclaim
-
-// The list number (list_class) of the list of one alarm class's alarms.
-constexpr int32_t Alarm_list_of(ALARM_CLASS cls)
-{
-    return Alarm_class_number(cls);
-}
-// The alarm class whose alarms list number `list` shows.  A rack's list above shows several:
-// tell it by its number before asking for its class.
-constexpr ALARM_CLASS Alarm_list_class(int32_t list)
-{
-    return Alarm_class_from_number(list);
-}
+#include "db_gen/pvn.h"
 
 constexpr int32_t ALARM_CFG_ROWS = 600;
 constexpr int32_t ALARM_CFG_ENABLE_DELETE = 5;   // list_enable of a row to delete
 
 // One row carried to the slot writers; limit in tenths of the stored unit.
 struct ALARM_CFG_REC {
-    uint8_t def;
+    ALARM_DEF_NUM def;
     uint8_t arg1, arg2, arg3;
     uint8_t rack;
     uint8_t node_type;
@@ -92,3 +78,15 @@ void Alarm_cfg_rtc_defaults(ALARM_DEF_NUM def, int32_t row, const DIMS_VECTOR* s
 // Resets every parameter of the alarm configuration and log to its default (the parameters
 // whose names start with the alarm prefixes), except rows that survive resets.
 void Alarm_cfg_reset_defaults();
+
+// The circuit type a circuit's alarm list keeps in list_type (rows from 1; row 1 names the
+// list's circuit, each row of an evaporator list its own): written with a global put, read back
+// in the type.  The column's byte is the type's number.
+inline int32_t Alarm_list_put_circuit_type(RFCT_TYPE type, int32_t row = 1)
+{
+    return Gl_putval(Param_value_number(type), list_type, row);
+}
+inline RFCT_TYPE Alarm_list_circuit_type(int32_t row)
+{
+    return Param_value_from_number<RFCT_TYPE>(pvn::list_type(row));
+}

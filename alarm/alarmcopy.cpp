@@ -74,7 +74,7 @@ void Copy_fields(int32_t to, int32_t from)
     Gl_putval(pv::acfg_sched_on(from), acfg_sched_on, i);
     Gl_putval(pv::acfg_sched_off(from), acfg_sched_off, i);
     Gl_putval(pv::acfg_sched_days(from), acfg_sched_days, i);
-    Gl_putval(pv::acfg_lookup(from), acfg_lookup, i);
+    Gl_putval_of<acfg_lookup>(pv::acfg_lookup(from), i);
 }
 
 void Copy_timing(int32_t to, int32_t from)

@@ -137,8 +137,7 @@ int32_t Alarm_class_of(ALARM_DEF_NUM def)
 
 ALARM_DEF_NUM Alarm_def_of_number(int32_t number, bool (*take)(const ALARM_DEF&))
 {
-    for (int32_t row = 0; row < ALARM_DEF_COUNT; ++row) {
-        const ALARM_DEF_NUM def = Alarm_def_from_number(row);
+    for (const ALARM_DEF_NUM def : Alarm_def_all()) {
         const ALARM_DEF* d = Alarm_def(def);
         if (d && d->number == number && take(*d))
             return def;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "db/alarmclass.h"
 #include "db/pointkind.h"
 
 // The definition numbers the code names (ALARM_DEF_...), generated from the code column of
@@ -31,54 +32,6 @@ constexpr uint8_t ALARM_INDEX_POINT = 254;    // a field node or point number
 constexpr uint8_t ALARM_INDEX_ALARM = 253;    // the alarm's number within that node or point
 constexpr uint8_t ALARM_INDEX_NONE = 252;     // no instance
 constexpr uint8_t ALARM_INDEX_UNUSED = 255;
-
-// Alarm classes the alarm code tells apart: a scoped type, so that a class is compared only with
-// a class and a switch over it names every member (or says what the rest do).  Its stored and
-// sent forms (an alarm log row, a check's message, the list_class parameter) are numbers,
-// converted by the two functions below at the few places that read or write them.
-enum class ALARM_CLASS : uint8_t {
-    ALARM_CLASS_CASE_NODE = 0,
-    ALARM_CLASS_CASE_NODE_FAULT = 1,   // a case node's sensor and valve faults without an action
-    ALARM_CLASS_POSTED = 2,        // the class a posted alarm stores when its own is not kept
-    ALARM_CLASS_SUCTION = 3,
-    ALARM_CLASS_COMPRESSOR = 4,
-    ALARM_CLASS_CONDENSER = 5,
-    ALARM_CLASS_RECEIVER = 6,
-    ALARM_CLASS_RECLAIM = 7,
-    ALARM_CLASS_CIRCUIT = 9,
-    ALARM_CLASS_DOORS = 10,
-    ALARM_CLASS_HVAC = 11,
-    ALARM_CLASS_SYSTEM = 12,
-    ALARM_CLASS_POINTS = 13,
-    ALARM_CLASS_ROOFTOP = 15,
-    ALARM_CLASS_COMP_MODULE = 16,
-    ALARM_CLASS_PRESSURE = 17,
-    ALARM_CLASS_NODE_PLAIN = 19,
-    ALARM_CLASS_DISPLAY_CASE = 20,
-    ALARM_CLASS_ROOFTOP_NODE = 21,
-    ALARM_CLASS_CASE_NODE_2050 = 22,
-    ALARM_CLASS_LEAK = 23,
-    ALARM_CLASS_LIGHTING = 24,
-    ALARM_CLASS_CARRIER = 25,
-    ALARM_CLASS_GENERIC_NODE = 26,
-    ALARM_CLASS_POWER_METER = 27,
-    ALARM_CLASS_EXHAUST_FAN = 28,
-};
-using enum ALARM_CLASS;
-// One past the highest class number: the size of a table indexed by class number.
-constexpr int32_t ALARM_CLASS_COUNT = 29;
-
-// The class of a stored or sent class number.  Any byte is taken as it is, so that a number that
-// names no class compares equal to none, as the number did.
-constexpr ALARM_CLASS Alarm_class_from_number(int32_t n)
-{
-    return static_cast<ALARM_CLASS>(static_cast<uint8_t>(n));
-}
-// The number of a class, for its stored or sent form.
-constexpr int32_t Alarm_class_number(ALARM_CLASS cls)
-{
-    return static_cast<int32_t>(cls);
-}
 
 #pragma pack(push, 1)
 struct ALARM_DEF {
@@ -165,13 +118,26 @@ struct ALARM_DEF_EXTRA {
 };
 extern const ALARM_DEF_EXTRA alarm_def_extra[ALARM_DEF_COUNT];
 
+// Whether a definition is a row of the table (0 to 249, a reserved row included).
+constexpr bool Alarm_def_in_table(ALARM_DEF_NUM def)
+{
+    const int32_t row = Alarm_def_number(def);
+    return row >= 0 && row < ALARM_DEF_COUNT;
+}
+
+// The entry of a definition in the alarm-type list (LIS_ALARM_TYPE), which holds one entry per
+// row of the table in row order: the entry whose phrase is the row's name.
+constexpr int32_t Alarm_def_type_entry(ALARM_DEF_NUM def)
+{
+    return Alarm_def_number(def);
+}
+
 // The columns beyond the stored row of a definition number; a row of nothing (no unit, no value
 // type, no node parameter, no defaults of its own) for a number outside 0 to 249.
 inline const ALARM_DEF_EXTRA& Alarm_def_extra(ALARM_DEF_NUM def)
 {
     static constexpr ALARM_DEF_EXTRA NONE = {ALARM_SHOW_NONE, -1, 0, ALARM_DEFAULT_NONE, ALARM_DEFAULT_NONE, false};
-    const int32_t row = Alarm_def_number(def);
-    return row < 0 || row >= ALARM_DEF_COUNT ? NONE : alarm_def_extra[row];
+    return Alarm_def_in_table(def) ? alarm_def_extra[Alarm_def_number(def)] : NONE;
 }
 
 // One row of a configuration list: the definition, its place or input (`key`, the N of the list
@@ -199,6 +165,24 @@ inline ALARM_CFG_LIST_SPAN Alarm_cfg_list_rows(ALARM_CFG_LIST list)
     return {alarm_cfg_list_rows + alarm_cfg_list_first[list], alarm_cfg_list_rows + alarm_cfg_list_first[list + 1]};
 }
 
+// Every definition of the table in row order, reserved rows included:
+// for (const ALARM_DEF_NUM def : Alarm_def_all()).
+struct ALARM_DEF_ALL {
+    struct STEP {
+        int32_t row;
+        constexpr ALARM_DEF_NUM operator*() const { return Alarm_def_from_number(row); }
+        constexpr STEP& operator++()
+        {
+            ++row;
+            return *this;
+        }
+        constexpr bool operator!=(const STEP& other) const { return row != other.row; }
+    };
+    constexpr STEP begin() const { return {0}; }
+    constexpr STEP end() const { return {ALARM_DEF_COUNT}; }
+};
+constexpr ALARM_DEF_ALL Alarm_def_all() { return {}; }
+
 // No definition: a number no row of the table has.
 constexpr ALARM_DEF_NUM ALARM_NO_DEF = Alarm_def_from_number(-1);
 
@@ -216,10 +200,9 @@ inline const ALARM_DEF& Alarm_def_row(ALARM_DEF_NUM def)
 // The row of a definition number; null for a number outside 0 to 249 and for a reserved row.
 inline const ALARM_DEF* Alarm_def(ALARM_DEF_NUM def)
 {
-    const int32_t row = Alarm_def_number(def);
-    if (row < 0 || row >= ALARM_DEF_COUNT || alarm_def[row].number == 0)
+    if (!Alarm_def_in_table(def) || Alarm_def_row(def).number == 0)
         return nullptr;
-    return &alarm_def[row];
+    return &Alarm_def_row(def);
 }
 
 // The alarm class of a definition number (an acfg_lookup value); -1 for a number outside 0 to 249

@@ -92,8 +92,8 @@ void Decode_point(ALARM_DETAIL* d, int32_t kind, int32_t point)
     if (point <= 0 || kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
         return;
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, point);
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID))
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+    if (rec.kind == BDPT_KIND_INVALID)
         return;
     d->node = rec.node;
     d->mod = rec.board;

@@ -201,8 +201,8 @@ void Write_entry(int32_t e, const NEW_ENTRY& n)
     Gl_putval(ref, mst_alog_ref_num);
     Put_entry(web_alog_ref_num, e, ref);
     Put_entry(alog_status, e, 1);
-    Put_entry(alog_class, e, Alarm_class_number(n.cls));
-    Put_entry(alog_lookup, e, Alarm_def_number(n.alarm.def));
+    Gl_putval_of<alog_class>(n.cls, e + 1);
+    Gl_putval_of<alog_lookup>(n.alarm.def, e + 1);
     Put_entry(alog_arg1, e, n.alarm.i1);
     Put_entry(alog_arg2, e, n.alarm.i2);
     Put_entry(alog_arg3, e, n.alarm.i3);
@@ -591,6 +591,13 @@ void Reset_network_group()
 
 }  // namespace
 
+void Alarm_remote_ack_def(uint8_t* two, ALARM_DEF_NUM def)
+{
+    const int32_t n = Alarm_def_number(def);
+    two[0] = static_cast<uint8_t>(n & 0xFF);
+    two[1] = static_cast<uint8_t>(n >> 8);
+}
+
 int32_t Alarm_log_newest()
 {
     return Alarm_log_older(pv::alog_cursor() % ALARM_LOG_SIZE);
@@ -658,7 +665,7 @@ void Alarm_event_dispatch(MSG_BUF* msg)
 
 ALARM_CLASS Alarm_log_class(int32_t e)
 {
-    return Alarm_class_from_number(pv::alog_class(e));
+    return pv::alog_class(e);
 }
 
 void Alarm_slot_event_apply(int32_t slot, int32_t tenths, ALARM_CLASS alarm_class, int32_t state)
@@ -697,7 +704,7 @@ void Alarm_send_notify(int32_t entry, int32_t point)
     }
     uint8_t p[ANR_LENGTH_FULL] = {};
     p[ANR_UNIT] = static_cast<uint8_t>(this_81_addr);
-    p[ANR_DEF] = pv::alog_lookup(e);
+    p[ANR_DEF] = static_cast<uint8_t>(Alarm_def_number(pv::alog_lookup(e)));
     p[ANR_DEF + 1] = 0;
     const bool active = pv::alog_status(e) != 0;
     const uint16_t ack = pv::alog_acknowledge(e);

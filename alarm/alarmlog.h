@@ -60,6 +60,9 @@ ALARM_CLASS Alarm_log_class(int32_t e);
 void Alarm_slot_event_apply(int32_t slot, int32_t tenths, ALARM_CLASS alarm_class, int32_t state);
 // Logs a trip (1), clear (0) or clear of every instance (255) of a posted alarm.
 void Alarm_event_apply(ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_t i3, int32_t state);
+// Writes the definition of a remote acknowledgement (ALARM_CODE_REMOTE_ACK) into its first two
+// payload bytes, low byte first, as the acknowledgement's reader takes it.
+void Alarm_remote_ack_def(uint8_t* two, ALARM_DEF_NUM def);
 // Sends entry e's (0 to 249) notification record with the point number its value text uses.
 void Alarm_send_notify(int32_t entry, int32_t point);
 // Stores a received notification in the network alarm list.

@@ -254,7 +254,7 @@ void Other_rows(REPORT_COLUMNS_TEXT& t, int32_t e, ALARM_DEF_NUM def, const ALAR
         }
         const int32_t skind = Slot_ok(slot) ? pv::acfg_node_type(slot) : 0;
         Point_address_text(addr, sizeof addr, skind, p);
-        Fmt(t.x, COL, Point_kind_class(skind) == VALUE_CLASS_NODE ? "X%s\n" : "P%s\n", addr);
+        Fmt(t.x, COL, Point_kind_class(Bdpt_kind_from_number(skind)) == VALUE_CLASS_NODE ? "X%s\n" : "P%s\n", addr);
         if (cls == ALARM_CLASS_ROOFTOP)
             Name_at(text, hvac_unit_name, Slot_ok(slot) ? pv::acfg_arg1(slot) : 0);
         else
@@ -278,7 +278,7 @@ void Other_rows(REPORT_COLUMNS_TEXT& t, int32_t e, ALARM_DEF_NUM def, const ALAR
     else if (d.point_kind == BDPT_KIND_CT || d.point_kind == BDPT_KIND_CR)
         Name_at(text, hvac_unit_name, a1);
     Fmt(t.o, COL, "%s: %s", known ? Ap(word) : "???", text);
-    Fmt(t.a, COL, "%s:%s", Ap(Point_kind_class(Bdpt_kind_number(d.point_kind)) == VALUE_CLASS_NODE ? AP_Addr : AP_Bd_Pt),
+    Fmt(t.a, COL, "%s:%s", Ap(Point_kind_class(d.point_kind) == VALUE_CLASS_NODE ? AP_Addr : AP_Bd_Pt),
         Point_address_text(addr, sizeof addr, kind, point));
 }
 }  // namespace

@@ -267,10 +267,10 @@ int32_t Entry_matches(int32_t e, const BDPT_REC& r, const DEVICE_SLOT_ALARMS* sl
     const ALARM_DEF_NUM def = Alarm_entry_def(e);
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
     if (d->condition == 13)
-        return r.kind_asked == Bdpt_kind_number(BDPT_KIND_59X) && r.point == a1;
+        return r.kind_asked == BDPT_KIND_59X && r.point == a1;
     if (d->point_kind == BDPT_KIND_GN) {
         const int32_t node = def == ALARM_DEF_MLC_NO_FLOAT ? Parm_at(rfgn_pack, a1) : a1;
-        if (r.kind_asked != Bdpt_kind_number(BDPT_KIND_GN) || r.point != node || !Node_ok(node))
+        if (r.kind_asked != BDPT_KIND_GN || r.point != node || !Node_ok(node))
             return 0;
         if (!flag)
             return 1;
@@ -278,14 +278,14 @@ int32_t Entry_matches(int32_t e, const BDPT_REC& r, const DEVICE_SLOT_ALARMS* sl
     }
     switch (d->point_kind) {
     case BDPT_KIND_LP: case BDPT_KIND_CM: case BDPT_KIND_JT: case BDPT_KIND_DM: case BDPT_KIND_DC:
-        return r.kind_asked == Bdpt_kind_number(d->point_kind) && r.point == a1;
+        return Bdpt_kind_number(r.kind_asked) == Bdpt_kind_number(d->point_kind) && r.point == a1;
     default:
         break;
     }
     if (d->alarm_class == ALARM_CLASS_SYSTEM) {
         switch (def) {
-        case ALARM_DEF_ANLG_SENSOR_FAIL: return r.kind_asked == Bdpt_kind_number(BDPT_KIND_SI) && r.point == a1;
-        case ALARM_DEF_IO_COMM_ERROR: return r.kind_asked == a1 - 1 && r.node == a2 && r.board == 0;
+        case ALARM_DEF_ANLG_SENSOR_FAIL: return r.kind_asked == BDPT_KIND_SI && r.point == a1;
+        case ALARM_DEF_IO_COMM_ERROR: return Bdpt_kind_number(r.kind_asked) == a1 - 1 && r.node == a2 && r.board == 0;
         case ALARM_DEF_RCO_COMM_ERROR: return r.node == a1 && r.board == a2;
         case ALARM_DEF_RCV_COMM_ERROR: return Point_kind_class(r.kind_asked) == a1 - 1 && r.point == a2;
         case ALARM_DEF_CAL_COMM_ERROR: return r.node == 0 && r.board == 0 && r.channel == a1;
@@ -293,7 +293,7 @@ int32_t Entry_matches(int32_t e, const BDPT_REC& r, const DEVICE_SLOT_ALARMS* sl
         }
     }
     const int32_t s = pv::alog_config_index(e);
-    return Slot_ok(s) && r.kind_asked == pv::acfg_node_type(s) && r.point == pv::acfg_bpindex(s);
+    return Slot_ok(s) && Bdpt_kind_number(r.kind_asked) == pv::acfg_node_type(s) && r.point == pv::acfg_bpindex(s);
 }
 }  // namespace
 
@@ -336,12 +336,11 @@ int32_t Alarm_find_zone_alarm(int32_t zone)
 
 int32_t Alarm_find_emeter_alarm(int32_t meter)
 {
-    const bool generic =
-        Param_value_from_number<EMON_IS_AN_EMON>(Parm_at(emon_is_an_emon, meter)) == EMON_IS_AN_EMON_GENERIC;
+    const bool generic = Parm_at_of<emon_is_an_emon>(meter) == EMON_IS_AN_EMON_GENERIC;
     BDPT_REC rec{};
     if (meter < 1 || Db_getbp(&rec, generic ? emgn_addr : emon_addr, meter) != DB_AOK)
         rec = BDPT_REC{};
-    const int32_t node = rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? -1 : rec.node;
+    const int32_t node = rec.kind == BDPT_KIND_INVALID ? -1 : rec.node;
     const int32_t node_type = generic ? METER_NODE_GENERIC : METER_NODE_OTHER;
     for (int32_t e = 0; e < ALARM_LOG_SIZE; ++e) {
         if (!Active(e))

@@ -480,8 +480,8 @@ void Alarm_node_1849(int32_t node_addr, int32_t alarm_number, int32_t state)
     if (node_addr <= 0)
         return;
     BDPT_REC rec{};
-    Bdpt_set_direct(&rec, Bdpt_kind_number(BDPT_KIND_59X), node_addr);
-    const int32_t node = rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? 0 : rec.point;
+    Bdpt_set_direct(&rec, BDPT_KIND_59X, node_addr);
+    const int32_t node = rec.kind == BDPT_KIND_INVALID ? 0 : rec.point;
     if (!Node_ok(node) || Product(node) != PRODUCT_1849)
         return;
     const ALARM_DEF_NUM def = Def_of_1849(alarm_number);

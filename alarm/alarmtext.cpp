@@ -279,7 +279,7 @@ char* Alarm_type_full_name(char* out, size_t size, ALARM_DEF_NUM def, int32_t en
     char work[ALARM_WORK];
     if (def == ALARM_DEF_GENERIC)
         return Put(out, size, Device_alarm_text(work, entry));
-    Put(work, sizeof work, Alarm_list_phrase(LIST_ALARM_TYPE, Alarm_def_number(def)));
+    Put(work, sizeof work, Alarm_list_phrase(LIST_ALARM_TYPE, Alarm_def_type_entry(def)));
     if (def == ALARM_DEF_RTC_COOL_2_PROOF_FAIL || def == ALARM_DEF_RTC_SMOKE_DETECT_FAIL) {
         for (int32_t row = 0; row < CFG_ROWS_SEARCHED; ++row) {
             if (Alarm_list_def(row) != def)
@@ -355,12 +355,12 @@ char* Io_point_name(char* out, size_t size, int32_t index, int32_t kind, int32_t
 
 char* Point_address_text(char* out, size_t size, int32_t kind, int32_t point)
 {
-    const char* none = Point_kind_class(kind) == VALUE_CLASS_NODE ? "  *" : "**-*.*";
+    const char* none = Point_kind_class(Bdpt_kind_from_number(kind)) == VALUE_CLASS_NODE ? "  *" : "**-*.*";
     if (point == 0 || kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
         return Put(out, size, none);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, point);
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID))
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+    if (rec.kind == BDPT_KIND_INVALID)
         return Put(out, size, none);
     Bdpt_to_text(&rec);
     char text[BDPT_TEXT_SIZE + 1] = {};
@@ -546,8 +546,8 @@ char* Generic_node_name_by_addr(char* out, size_t size, int32_t addr)
 {
     BDPT_REC rec{};
     if (addr > 0)
-        Bdpt_set_direct(&rec, Bdpt_kind_number(BDPT_KIND_GN), addr);
-    if (addr <= 0 || rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.point == 0)
+        Bdpt_set_direct(&rec, BDPT_KIND_GN, addr);
+    if (addr <= 0 || rec.kind == BDPT_KIND_INVALID || rec.point == 0)
         return Put(out, size, "");
     return Io_point_name(out, size, rec.point, Bdpt_kind_number(BDPT_KIND_GN), alm_lang);
 }

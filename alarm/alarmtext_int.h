@@ -110,6 +110,13 @@ constexpr size_t ALARM_NAME_SIZE = 64;
 char* Name_at(char* out, int32_t pnum, int32_t index);
 // Integer element of a parameter at plain 1-based indexes; fallback when out of range.
 int32_t Parm_at(int32_t pnum, int32_t i1, int32_t i2 = 1, int32_t i3 = 1, int32_t fallback = 0);
+// Parm_at of a parameter that holds a code family (holds= in parameters.txt), in the family's
+// type; the member of 0 when out of range.
+template <PARM_NUM_NAME P>
+typename PARM_HOLDS<P>::type Parm_at_of(int32_t i1, int32_t i2 = 1, int32_t i3 = 1)
+{
+    return Param_value_from_number<typename PARM_HOLDS<P>::type>(Parm_at(P, i1, i2, i3));
+}
 // A point's analogue value in tenths (anlg_current_value), 0 for a point outside 1 to 255.
 int32_t Anlg_tenths(int32_t point);
 

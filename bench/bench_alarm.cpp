@@ -42,7 +42,7 @@ void Configure_slot(int32_t n, ALARM_DEF_NUM def, int32_t i1, int32_t i2, int32_
     Alarm_parm_put(Alarm_def_row(def).slot_parm, i1, i2, 0, n);
     pv::raw::acfg_enable(n) = 2;
     pv::raw::acfg_action(n) = 1;
-    pv::raw::acfg_lookup(n) = static_cast<uint8_t>(Alarm_def_number(def));
+    pv::raw::acfg_lookup(n) = def;
     pv::raw::acfg_arg1(n) = static_cast<uint8_t>(i1);
     pv::raw::acfg_arg2(n) = static_cast<uint8_t>(i2);
     pv::raw::acfg_level(n) = static_cast<uint8_t>(level);
@@ -160,8 +160,8 @@ void BM_alarm_texts_full_log(benchmark::State& state)
             static_cast<uint8_t>(def == ALARM_DEF_59X_HI_CASE_TEMP ? 4 : def == ALARM_DEF_COMP_FAIL ? 0 : 2);
         pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(1 + e % 20);
         pv::raw::acfg_time_count(slot) = 5;
-        pv::raw::alog_lookup(e) = static_cast<uint8_t>(Alarm_def_number(def));
-        pv::raw::alog_class(e) = static_cast<uint8_t>(Alarm_class_of(def));
+        pv::raw::alog_lookup(e) = def;
+        pv::raw::alog_class(e) = Alarm_def_row(def).alarm_class;
         pv::raw::alog_arg1(e) = static_cast<uint8_t>(1 + e % 4);
         pv::raw::alog_arg2(e) = static_cast<uint8_t>(1 + e % 16);
         pv::raw::alog_config_index(e) = static_cast<uint16_t>(slot);

@@ -42,7 +42,7 @@ void Largest_plant()
     }
     Chg_store_direct(emon_num_of_meters, METERS);
     for (int m = 1; m <= METERS; ++m) {
-        Chg_store_direct(emon_is_an_emon, Param_value_number(EMON_IS_AN_EMON_PULSE), m);
+        Chg_store_direct_of<emon_is_an_emon>(EMON_IS_AN_EMON_PULSE, m);
         Chg_store_direct(emon_addr, m, m);
         Chg_store_direct(emon_pulse_input, m, m);
         Chg_store_direct(emon_sample_window_time, 15, m);

@@ -36,11 +36,13 @@ void Configured_plant(bool alarms)
     // The alarm slots: high above 45.0, low below 20.0, door open; enabled, without delays.  The
     // circuits share them: a check costs the same whichever slot it reads.
     const struct {
-        int slot, def, level, setpoint;
-    } slots[] = {{10, 38, 2, 450}, {11, 39, 1, 200}, {12, 140, 9, 0}};
+        int slot;
+        ALARM_DEF_NUM def;
+        int level, setpoint;
+    } slots[] = {{10, ALARM_DEF_HI_CASE_TEMP, 2, 450}, {11, ALARM_DEF_LO_CASE_TEMP, 1, 200}, {12, ALARM_DEF_BOX_DOOR_OPEN, 9, 0}};
     for (const auto& a : slots) {
         pv::raw::acfg_enable(a.slot) = 2;
-        pv::raw::acfg_lookup(a.slot) = static_cast<uint8_t>(a.def);
+        pv::raw::acfg_lookup(a.slot) = a.def;
         pv::raw::acfg_level(a.slot) = static_cast<uint8_t>(a.level);
         pv::raw::acfg_setpoint(a.slot) = static_cast<int16_t>(a.setpoint);
         pv::acfg_trip_timer(a.slot) = 1000000;   // idle

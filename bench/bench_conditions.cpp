@@ -120,7 +120,7 @@ constexpr const char* MODEL_KEYS[DEVICE_SLOT_COUNT] = {"LENNOX_010x", "LENNOX_02
 // 120 generic nodes, each with one of the ten device slots loaded; the HVAC units on the first 45.
 void Generic_nodes()
 {
-    const int32_t gn_addresses = POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_GN)].addr_pnum;
+    const int32_t gn_addresses = POINT_KIND_DEF[BDPT_KIND_GN].addr_pnum;
     for (int32_t s = 0; s < DEVICE_SLOT_COUNT; ++s) {
         DEVICE_SLOT& d = device_slot[s];
         std::strcpy(d.model_key, MODEL_KEYS[s]);
@@ -188,7 +188,7 @@ void Full_alarm_log()
     pv::alog_cursor() = LOG_CURSOR;
     for (int32_t q = 0; q < LOG_POSITIONS; ++q) {
         const int32_t view = q % 4;
-        pv::raw::alog_lookup(q) = static_cast<uint8_t>(q % 3 == 0 ? 38 : q % 3 == 1 ? 206 : 20);
+        pv::raw::alog_lookup(q) = q % 3 == 0 ? ALARM_DEF_HI_CASE_TEMP : q % 3 == 1 ? ALARM_DEF_GENERIC : ALARM_DEF_HI_SUCTION_PSI;
         pv::raw::alog_arg1(q) = static_cast<uint8_t>(q % 3 == 0 ? dim_kind[DK_SG].count : 1);
         pv::raw::alog_arg2(q) = static_cast<uint8_t>(dim_kind[DK_CT].count);
         pv::raw::alog_config_index(q) = static_cast<uint16_t>(q);

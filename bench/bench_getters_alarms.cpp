@@ -28,7 +28,7 @@ constexpr int32_t POINTS = 40;
 void Alarm_list()
 {
     for (int32_t p = 1; p <= POINTS; ++p) {
-        const POINT_KIND_REC& k = POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_SI)];
+        const POINT_KIND_REC& k = POINT_KIND_DEF[BDPT_KIND_SI];
         Db_putval(200 + ((p - 1) % 8 + 1) * 100 + (p - 1) / 8 + 1, k.addr_pnum, DB_IDX_POINT, p);
         pv::raw::anlg_value_type(p - 1) = static_cast<uint8_t>(p % 3 ? 1 : 3);
     }

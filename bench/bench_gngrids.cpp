@@ -49,7 +49,7 @@ constexpr int32_t NOW = 1000000;
 // Gives point `point` of `kind` an address, with its entry in the kind's point index table.
 void Address(int32_t kind, int32_t point, int32_t address, int32_t index_entry)
 {
-    const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
+    const POINT_KIND_REC& k = POINT_KIND_DEF[Bdpt_kind_from_number(kind)];
     Db_putval(0, k.addr_pnum, DB_IDX_POINT, point);
     Db_putval(address, k.addr_pnum, DB_IDX_POINT, point);
     const int32_t di = Db_parm_index(k.index_pnum);
@@ -144,7 +144,7 @@ int32_t Plant()
     // Twenty active alarms of points the grid does not show.
     for (int32_t a = 0; a < ALARMS; ++a) {
         pv::raw::alog_status(a) = 1;
-        pv::raw::alog_lookup(a) = 1;
+        pv::raw::alog_lookup(a) = ALARM_DEF_59X_HI_CASE_TEMP;
         pv::raw::alog_arg1(a) = static_cast<uint8_t>(250 - a);
     }
     return rows;

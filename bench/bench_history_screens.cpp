@@ -85,12 +85,12 @@ BENCHMARK(BM_Audit_trail_page)->Unit(benchmark::kMicrosecond);
 // 255 SI points with addresses and tags, and 600 LDPs of SI points.
 void Si_points_and_ldps()
 {
-    const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_SI)].addr_pnum);
+    const int32_t ai = Db_parm_index(POINT_KIND_DEF[BDPT_KIND_SI].addr_pnum);
     auto* addr = static_cast<uint16_t*>(parm_def[ai].storage);
     for (int32_t p = 1; p <= SI_POINTS; ++p) {
         addr[p - 1] = static_cast<uint16_t>(200 + p);
         const std::string tag = "SI " + std::to_string(1000 - p);
-        Db_puts(tag.c_str(), POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_SI)].tag_pnum, p);
+        Db_puts(tag.c_str(), POINT_KIND_DEF[BDPT_KIND_SI].tag_pnum, p);
     }
     for (int32_t l = 1; l <= HIST_LDP_MAX; ++l) {
         pv::raw::hist_ldp_create_time(l - 1) = 1000 + l;

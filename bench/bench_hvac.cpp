@@ -60,7 +60,6 @@ constexpr int RI4_SETTLE_PASSES = 1500;
 
 uint16_t Board_address(int p) { return static_cast<uint16_t>(200 + ((p - 1) / 99 + 1) * 100 + (p - 1) % 99 + 1); }
 
-constexpr uint8_t SLOT_FREE = 0xff;
 
 // A point of the kind at its board address, taken in its value class's slot table as an
 // allocation leaves it: the set-up's stage counts allocate points of their own through their
@@ -68,8 +67,8 @@ constexpr uint8_t SLOT_FREE = 0xff;
 // would be handed out again without one (and the units would lose their sensors and relays).
 void Point(int p, int cls, uint8_t kind)
 {
-    if (pv::dbsy_nclass_ntype(cls, p - 1) == SLOT_FREE)   // a relay's proof shares its number
-        pv::dbsy_nclass_ntype(cls, p - 1) = kind;
+    if (pv::dbsy_nclass_ntype(cls, p - 1) == BDPT_KIND_INVALID)   // a relay's proof shares its number
+        pv::dbsy_nclass_ntype(cls, p - 1) = Bdpt_kind_from_number(kind);
     switch (kind) {
     case Bdpt_kind_number(BDPT_KIND_SI): pv::raw::dbsy_anlg_si_bdpt_num(p - 1) = Board_address(p); break;
     case Bdpt_kind_number(BDPT_KIND_VO): pv::raw::dbsy_anlg_vo_bdpt_num(p - 1) = Board_address(p); break;

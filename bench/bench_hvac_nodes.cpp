@@ -47,7 +47,7 @@ uint16_t Board_address(int p) { return static_cast<uint16_t>(200 + ((p - 1) / 99
 // The kind's point index table names the point at an entry, as the point inventory keeps it.
 void Index_entry(int32_t kind, int32_t entry, int32_t point)
 {
-    const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
+    const POINT_KIND_REC& k = POINT_KIND_DEF[Bdpt_kind_from_number(kind)];
     const int32_t di = Db_parm_index(k.index_pnum);
     static_cast<uint8_t*>(parm_def[di].storage)[entry] = static_cast<uint8_t>(point);
 }
@@ -57,9 +57,9 @@ void Board_point(int32_t kind, int p)
 {
     const int32_t address = Board_address(p);
     Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, p);
-    Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, p);
+    Db_putval(address, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, p);
     const int32_t node = address % 100, board_point = (address - 200) / 100;
-    const int32_t per_node = static_cast<int32_t>(POINT_KIND_DEF[kind].flags & 0xff);
+    const int32_t per_node = static_cast<int32_t>(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].flags & 0xff);
     Index_entry(kind, (node - 1) * per_node + board_point - 1, p);
 }
 
@@ -67,7 +67,7 @@ void Board_point(int32_t kind, int p)
 void Node(int32_t kind, int32_t index, int32_t address)
 {
     Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, index);
-    Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, index);
+    Db_putval(address, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, index);
     Index_entry(kind, address - 1, index);
     pv::dbsy_node_status(kind, address - 1) = 1;
 }
@@ -75,7 +75,7 @@ void Node(int32_t kind, int32_t index, int32_t address)
 void Unit(int u, HVAC_CNTL_MTHD method, int32_t addr_pnum, int32_t kind, int32_t index, int32_t address)
 {
     pv::hvac_ahu_exists(u - 1) = 1;
-    Chg_store_direct(hvac_cntl_mthd, Param_value_number(method), u);
+    Chg_store_direct_of<hvac_cntl_mthd>(method, u);
     Node(kind, index, address);
     Chg_store_direct(addr_pnum, index, u);
 }

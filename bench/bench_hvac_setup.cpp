@@ -47,9 +47,10 @@ constexpr int32_t PAGES = 5;
 struct WRITE {
     int32_t pnum, value;
 };
-// The unit's set-up in the order a technician writes it; taken back in the reverse order.
+// The unit's set-up in the order a technician writes it, after its control method (METHOD);
+// taken back in the reverse order.
+constexpr HVAC_CNTL_MTHD METHOD = HVAC_CNTL_MTHD_AHU;
 constexpr WRITE SETUP[] = {
-    {hvac_cntl_mthd, Param_value_number(HVAC_CNTL_MTHD_AHU)},
     {hvac_use_cool_proofs, 1},
     {hvac_use_heat_rclm_proofs, 1},
     {hvac_use_aux_heat_proofs, 1},
@@ -77,11 +78,13 @@ void BM_chg_hvac_unit_grow_shrink(benchmark::State& state)
     fuzz_db::Start_defaults();
     unit_type = UNIT_TYPE_CONTROLLER;
     Db_putval(UNITS, hvac_num_of_ahu);
+    const HVAC_CNTL_MTHD method_before = Db_getval_of<hvac_cntl_mthd>(UNIT);
     int32_t before[SETUP_COUNT];
     for (int32_t i = 0; i < SETUP_COUNT; ++i)
         before[i] = Db_getval(SETUP[i].pnum, UNIT);
     int32_t points = 0;
     for (auto _ : state) {
+        Db_putval_of<hvac_cntl_mthd>(METHOD, UNIT);
         for (const WRITE& w : SETUP)
             Db_putval(w.value, w.pnum, UNIT);
         // Each schedule of each set-back relative, then absolute again (its times restored).
@@ -93,6 +96,7 @@ void BM_chg_hvac_unit_grow_shrink(benchmark::State& state)
         points = pv::hvcl_cool_stages_inp(UNIT - 1, 5) != 0;
         for (int32_t i = SETUP_COUNT - 1; i >= 0; --i)
             Db_putval(before[i], SETUP[i].pnum, UNIT);
+        Db_putval_of<hvac_cntl_mthd>(method_before, UNIT);
     }
     state.counters["stage6_proof"] = points;
     state.counters["outputs_left"] = pv::hvcl_cool_stages_outp(UNIT - 1, 0);

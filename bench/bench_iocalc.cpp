@@ -52,7 +52,7 @@ void Recalc_plant()
     Defaults();
     for (int32_t p = 1; p <= SENSORS; ++p) {
         DBSY_POINT_REC r{};
-        r.kind = Bdpt_kind_number(BDPT_KIND_SI);
+        r.kind = BDPT_KIND_SI;
         r.iotyp = Bdpt_kind_number(BDPT_KIND_SI);
         r.point = static_cast<uint8_t>(p);
         r.addr = static_cast<uint8_t>((p - 1) % BOARDS + 1);
@@ -146,7 +146,7 @@ void BM_Check_io_point_timeouts(benchmark::State& state)
         DBSY_POINT_REC r{};
         const int32_t c = e % CAL + 1;
         const int32_t age = e % 4 == 0 ? TIMEOUT + 5 : 10;
-        r.kind = static_cast<uint8_t>(e % 2 ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI));
+        r.kind = e % 2 ? BDPT_KIND_SI : BDPT_KIND_OI;
         r.pt = static_cast<uint8_t>(c);
         switch (e % 3) {
         case 0:   // received from another unit

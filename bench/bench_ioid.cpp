@@ -114,13 +114,13 @@ void BM_Ioid_node_read(benchmark::State& state)
     }
     BDPT_REC rec{};
     Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_59X), 1);
-    Db_putval(NODE, POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_59X)].addr_pnum, DB_IDX_POINT, 1);
-    POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_59X)].index_table[NODE - 1] = 1;   // the node's slot by address
+    Db_putval(NODE, POINT_KIND_DEF[BDPT_KIND_59X].addr_pnum, DB_IDX_POINT, 1);
+    POINT_KIND_DEF[BDPT_KIND_59X].index_table[NODE - 1] = 1;   // the node's slot by address
     static uint8_t image[IOID_SLOTS * IOID_SLOT_BYTES];
     for (size_t i = 0; i < sizeof image; ++i)
         image[i] = static_cast<uint8_t>(i);
     char name[32];
-    Ioid_image_name(name, sizeof name, Bdpt_kind_number(BDPT_KIND_59X), NODE);
+    Ioid_image_name(name, sizeof name, BDPT_KIND_59X, NODE);
     File_replace(name, image, sizeof image);
     uint8_t items[20];
     for (int i = 0; i < 20; ++i)

@@ -306,19 +306,19 @@ void Configure_named_plant()
         std::memcpy(pv::refr_racks_id(r), racks[r], 2);
         pv::refr_sctn_grp_index(r, 0) = static_cast<uint8_t>(r + 1);
         pv::rfsg_sctn_grps_id(r) = static_cast<uint8_t>(r);
-        pv::rfcd_cond_style(r) = Param_value_from_number<RFCD_COND_STYLE>(1 + r % 3);
+        pv::rfcd_cond_style(r) = Param_value_member<RFCD_COND_STYLE>(1 + r % 3);
         pv::rfcd_num_of_fans(r) = 6;
         pv::rfcd_air_paired_fans(r) = 1;
         pv::rfcd_evap_num_of_pumps(r) = 2;
         for (int32_t c = 0; c < 40; ++c) {
-            pv::raw::rfct_type(r, c) = Param_value_from_number<RFCT_TYPE>(1 + c % 5);
+            pv::raw::rfct_type(r, c) = Param_value_member<RFCT_TYPE>(1 + c % 5);
             pv::raw::rfct_fixture_name_num(r, c) = static_cast<uint8_t>(c % 56);
             pv::raw::rfct_num_of_sensors_per_circ(r, c) = 3;
             pv::raw::rf59_num_of_qzc594s_in_circ(r, c) = 2;
         }
     }
     for (int32_t u = 0; u < 45; ++u) {
-        pv::hvac_cntl_mthd(u) = Param_value_from_number<HVAC_CNTL_MTHD>(u % 8);
+        pv::hvac_cntl_mthd(u) = Param_value_member<HVAC_CNTL_MTHD>(u % Param_value_count<HVAC_CNTL_MTHD>);
         pv::hvcl_num_of_cool_stages(u) = 4;
         pv::hvcl_num_precond_coils(u) = 2;
     }

@@ -39,7 +39,7 @@ void BM_Init_comm_offline_all(benchmark::State& state)
     for (int32_t node = 1; node <= 199; ++node)
         pv::dbsy_point_count(PLANE_ALL, IOTYP_CTL, node - 1) = 1;
     for (int32_t q = 0; q < 96; ++q)
-        pv::dbsy_cal_node_type(q) = static_cast<uint8_t>(Bdpt_kind_number(BDPT_KIND_SI));
+        pv::dbsy_cal_node_type(q) = BDPT_KIND_SI;
     pv::syst_node_stat_display() = 0;
     pv::syst_init_stat_display() = 0;
     for (auto _ : state)

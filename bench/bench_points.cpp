@@ -86,7 +86,7 @@ void Full_calpoint()
     for (int32_t cls = 0; cls < 2; ++cls)
         for (int32_t p = 1; p <= POINTS; ++p) {
             DBSY_POINT_REC r{};
-            r.kind = static_cast<uint8_t>(cls == 0 ? Bdpt_kind_number(BDPT_KIND_SI) : (p % 2 ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_RO)));
+            r.kind = Bdpt_kind_from_number(static_cast<uint8_t>(cls == 0 ? Bdpt_kind_number(BDPT_KIND_SI) : (p % 2 ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_RO))));
             r.point = static_cast<uint8_t>(p);
             std::memcpy(pv::dbsy_point_info(cls, p - 1), &r, sizeof r);
         }

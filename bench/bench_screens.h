@@ -12,13 +12,14 @@
 #include "db/parmdef.h"
 #include "db_gen/pv.h"
 
-// The circuit kind own I/O; BENCH_KIND_DEFAULT leaves every circuit of its default kind.
-constexpr int32_t BENCH_CIRCUIT_OWN_IO = 0;
-constexpr int32_t BENCH_KIND_DEFAULT = -1;
+// The circuit kind own I/O; BENCH_KIND_DEFAULT (no circuit type) leaves every circuit of its
+// default kind.
+constexpr RFCT_TYPE BENCH_CIRCUIT_OWN_IO = RFCT_TYPE_OWN_SENSORS;
+constexpr RFCT_TYPE BENCH_KIND_DEFAULT = Param_value_none<RFCT_TYPE>;
 
 // Rack 1 holding suction groups 1 to `groups`, each of `circuits` circuits of kind `kind` with
 // `sensors` sensors.
-inline void Bench_one_rack(int32_t groups, int32_t circuits, int32_t sensors, int32_t kind = BENCH_CIRCUIT_OWN_IO)
+inline void Bench_one_rack(int32_t groups, int32_t circuits, int32_t sensors, RFCT_TYPE kind = BENCH_CIRCUIT_OWN_IO)
 {
     pv::refr_num_of_racks() = 1;
     pv::refr_num_of_sctn_groups() = static_cast<uint8_t>(groups);
@@ -29,7 +30,7 @@ inline void Bench_one_rack(int32_t groups, int32_t circuits, int32_t sensors, in
         pv::rfct_num_of_circuits(g) = static_cast<uint8_t>(circuits);
         for (int32_t c = 0; c < circuits; ++c) {
             if (kind != BENCH_KIND_DEFAULT)
-                pv::raw::rfct_type(g, c) = Param_value_from_number<RFCT_TYPE>(kind);
+                pv::raw::rfct_type(g, c) = kind;
             pv::raw::rfct_num_of_sensors_per_circ(g, c) = static_cast<uint8_t>(sensors);
         }
     }
@@ -38,7 +39,7 @@ inline void Bench_one_rack(int32_t groups, int32_t circuits, int32_t sensors, in
 // Gives point `point` of `kind` an address, with its entry in the kind's point index table.
 inline void Bench_point_address(int32_t kind, int32_t point, int32_t address, int32_t index_entry)
 {
-    const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
+    const POINT_KIND_REC& k = POINT_KIND_DEF[Bdpt_kind_from_number(kind)];
     Db_putval(0, k.addr_pnum, DB_IDX_POINT, point);
     Db_putval(address, k.addr_pnum, DB_IDX_POINT, point);
     const int32_t di = Db_parm_index(k.index_pnum);

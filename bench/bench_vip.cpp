@@ -206,7 +206,7 @@ void Circuits_world(RFCT_TYPE type)
 
 void BM_vip_circuit_records(benchmark::State& state)
 {
-    const auto type = Param_value_from_number<RFCT_TYPE>(static_cast<int32_t>(state.range(0)));
+    const RFCT_TYPE type = Param_value_member<RFCT_TYPE>(static_cast<int32_t>(state.range(0)));
     Circuits_world(type);
     constexpr uint16_t SUB_CIRCUITS = 37;
     constexpr int32_t REQUESTS = 7, PER_REQUEST = 6;

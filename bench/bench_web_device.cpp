@@ -49,7 +49,7 @@ void Gn_node(int32_t position, int32_t slot, int32_t owner, int32_t dim1, int32_
 std::string Where(int32_t kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, point);
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
     return "nodetype=\"" + std::to_string(kind) + "\" node=\"" + std::to_string(rec.node) + "\" mod=\"" +
            std::to_string(rec.board) + "\" point=\"" + std::to_string(rec.channel) + "\"";
 }

@@ -24,7 +24,7 @@ FIELD_CTX rows[ROW_LIMIT];
 DIMS_VECTOR selection;
 
 constexpr int32_t CONFIGURED_SLOTS = 300;
-constexpr int32_t SENSOR_HIGH = 73;
+constexpr ALARM_DEF_NUM SENSOR_HIGH = ALARM_DEF_HI_SENSOR_VALUE;
 constexpr uint8_t LEVEL_ALARM = 2;
 constexpr int32_t POINTS = DIM_SIZE_BPIDX;
 constexpr int32_t AUDIT_ENTRIES = 2000;
@@ -34,7 +34,7 @@ void BM_alarm_config_list_400(benchmark::State& state)
     Bench_start_engine(frame, Unzip_read_member);
     for (int32_t s = 0; s < CONFIGURED_SLOTS; ++s) {
         pv::set::acfg_enable(s, LEVEL_ALARM);
-        pv::set::acfg_lookup(s, static_cast<uint8_t>(SENSOR_HIGH));
+        pv::set::acfg_lookup(s, SENSOR_HIGH);
         pv::set::acfg_arg1(s, static_cast<uint8_t>(s % POINTS + 1));
         pv::set::acfg_arg2(s, 1);
     }

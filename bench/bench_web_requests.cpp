@@ -52,7 +52,7 @@ void Node_world()
     char dir[] = "/tmp/qz_bench_web_XXXXXX";
     if (!mkdtemp(dir) || Web_device_load(SLOT, std::string(dir) + "/", "case.edf", "CASE_010x", 0x0020, 0, edf) != DEV_LOAD_OK)
         std::abort();
-    const POINT_KIND_REC& gn = POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_GN)];
+    const POINT_KIND_REC& gn = POINT_KIND_DEF[BDPT_KIND_GN];
     uint8_t* index = static_cast<uint8_t*>(parm_def[Db_parm_index(gn.index_pnum)].storage);
     for (int32_t n = 1; n <= NODES; ++n) {
         const int32_t address = FIRST_ADDRESS + n;

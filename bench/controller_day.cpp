@@ -115,7 +115,7 @@ void Alarm_slot(int n, ALARM_DEF_NUM def, int level, int setpoint, int delay, in
 {
     pv::raw::acfg_enable(n) = 2;
     pv::raw::acfg_action(n) = 1;
-    pv::raw::acfg_lookup(n) = static_cast<uint8_t>(Alarm_def_number(def));
+    pv::raw::acfg_lookup(n) = def;
     pv::raw::acfg_arg1(n) = static_cast<uint8_t>(i1);
     pv::raw::acfg_arg2(n) = static_cast<uint8_t>(i2);
     pv::raw::acfg_arg3(n) = static_cast<uint8_t>(i2 != 0 ? 1 : 0);
@@ -355,7 +355,7 @@ void Hvac_configuration(int units)
     for (int u = 1; u <= units; ++u) {
         const int u0 = u - 1;
         pv::hvac_ahu_exists(u0) = 1;
-        Chg_store_direct(hvac_cntl_mthd, Param_value_number(HVAC_CNTL_MTHD_AHU), u);
+        Chg_store_direct_of<hvac_cntl_mthd>(HVAC_CNTL_MTHD_AHU, u);
         Chg_store_direct(hvcl_num_of_cool_stages, HVAC_STAGES, u);
         Chg_store_direct(hvfn_fan_type, 1, u);          // two speeds
         Chg_store_direct(hvac_cool_cntl_method, 2, u);  // average
@@ -417,7 +417,7 @@ void Meter_configuration()
     Chg_store_direct(emon_num_of_meters, METERS);
     for (int m = 1; m <= METERS; ++m) {
         Analog_point(AI_METER + m - 1, 0.0f);
-        Chg_store_direct(emon_is_an_emon, Param_value_number(EMON_IS_AN_EMON_PULSE), m);   // pulse counter
+        Chg_store_direct_of<emon_is_an_emon>(EMON_IS_AN_EMON_PULSE, m);   // pulse counter
         Chg_store_direct(emon_addr, m, m);
         Chg_store_direct(emon_pulse_input, AI_METER + m - 1, m);
         Chg_store_direct(emon_watt_hours_per_pulse, WH_PER_PULSE, m);

@@ -91,7 +91,7 @@ int16_t Line_arg(const uint8_t* line)
 }
 
 // Marks an I/O point as referenced by the last point of the path.
-void Reference_point(int32_t kind, int32_t point, const uint8_t* path, int32_t depth)
+void Reference_point(BDPT_KIND kind, int32_t point, const uint8_t* path, int32_t depth)
 {
     const int32_t cls = Point_kind_class(kind);
     if (cls < 0 || cls >= BPIDX_CLASSES || point < 1 || point > BPIDX_POINTS || depth < 1)
@@ -110,8 +110,9 @@ void Reference_point(int32_t kind, int32_t point, const uint8_t* path, int32_t d
         if (rec.board >= 1 && rec.board <= STATUS_MODULES && a < STATUS_ADDRESSES)
             Set_bit_in(cal_recalc_per_status_mod, static_cast<int64_t>(rec.board - 1) * STATUS_ADDRESSES + a,
                        CAL_BITS_BYTES, c);
-    } else if (kind < STATUS_KINDS && a < STATUS_ADDRESSES) {
-        Set_bit_in(cal_recalc_per_status_bd, static_cast<int64_t>(kind) * STATUS_ADDRESSES + a, CAL_BITS_BYTES,
+    } else if (const int32_t row = Bdpt_kind_number(kind); row < STATUS_KINDS && a < STATUS_ADDRESSES) {
+        // The board status table has a row per kind number.
+        Set_bit_in(cal_recalc_per_status_bd, static_cast<int64_t>(row) * STATUS_ADDRESSES + a, CAL_BITS_BYTES,
                    c);
     }
 }
@@ -183,7 +184,7 @@ bool Walk_control(WALK* w, int32_t t)
     const int16_t cp = relay ? pv::mis_ro_oi_control_point(m) : pv::mis_vo_si_control_point(m);
     if (cp == 0)
         return false;
-    const int32_t r = Cal_ref_resolve(relay ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_SI), cp, w->path, w->depth);
+    const int32_t r = Cal_ref_resolve(relay ? BDPT_KIND_OI : BDPT_KIND_SI, cp, w->path, w->depth);
     if (r < 0) {
         Db_putval(0, relay ? mis_ro_oi_control_point : mis_vo_si_control_point, m + 1);
         return false;
@@ -208,12 +209,13 @@ void Walk_from(WALK* w, int32_t b)
 
 }  // namespace
 
-int32_t Cal_ref_resolve(int32_t kind, int32_t ref, const uint8_t* path, int32_t depth)
+int32_t Cal_ref_resolve(BDPT_KIND kind, int32_t ref, const uint8_t* path, int32_t depth)
 {
     if (!path || depth < 1 || depth > CMOPT_COUNT)
         return -1;
     int32_t candidate = 0;
-    int32_t io_kind = -1, io_point = 0;
+    BDPT_KIND io_kind = BDPT_KIND_INVALID;
+    int32_t io_point = 0;
     if (ref >= -CAL_POINT_COUNT && ref <= -1) {
         const int32_t k = -ref;
         const uint8_t units = pv::cal_formula_units(k - 1);

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "db/pointkind.h"
 #include "db_gen/plant_sizes.h"
 
 // Evaluated points: 0-95 calculated points 1-96, 96-159 misc relay outputs 1-64, 160-207 misc
@@ -32,7 +33,7 @@ constexpr int32_t CAL_UNITS_MAX = 248;
 // of the referenced points.  Returns the referenced evaluated point (1-based: a calculated point,
 // or the misc output an I/O point drives), 0 for a plain I/O point, -1 for an invalid reference
 // or one already on the path (a cycle).
-int32_t Cal_ref_resolve(int32_t kind, int32_t ref, const uint8_t* path, int32_t depth);
+int32_t Cal_ref_resolve(BDPT_KIND kind, int32_t ref, const uint8_t* path, int32_t depth);
 
 // Rebuilds the inventory, then the evaluation order (cal_depend_order) and every dependency bit
 // table; deletes invalid and cyclic references.  Does nothing unless the layout in use is the

@@ -22,7 +22,7 @@ constexpr int32_t DEVICE_POINTS_PER_KIND = 8;
 int32_t Device_point_kind(int32_t devpt)
 {
     if (devpt < 1 || devpt > DEVICE_POINT_COUNT)
-        return POINT_KIND_NONE;
+        return Bdpt_kind_number(POINT_KIND_NONE);
     return (devpt - 1) / DEVICE_POINTS_PER_KIND;
 }
 
@@ -82,7 +82,7 @@ DB_STATUS Parse_dimension(const PARM_DEF& d, int k, const DB_ARGS& args, int* po
 DB_STATUS Form_by_kind(DB_CALL* c)
 {
     c->nv_param = DB_FORM_BY_KIND;
-    const POINT_KIND_REC& k = POINT_KIND_DEF[c->extra];
+    const POINT_KIND_REC& k = POINT_KIND_DEF[Bdpt_kind_from_number(c->extra)];
     const int32_t ti = k.index_table ? Db_parm_index(k.index_pnum) : -1;
     if (ti < 0)
         return DB_BPPNUM;
@@ -191,12 +191,12 @@ DB_STATUS Resolve_point_form(DB_CALL* c, const PARM_DEF& d, const DB_ARGS& args,
 // The point kind of the point an index-table element of kinds 20 to 22 holds.
 int32_t Mixed_table_point_kind(const DB_CALL& c)
 {
-    if (c.extra != DB_KIND_CALCULATED_POINTS)
+    if (c.extra != Bdpt_kind_number(DB_KIND_CALCULATED_POINTS))
         return Device_point_kind(c.loc[2] + 1);
     const int32_t ti = Db_parm_index(dbsy_cal_node_type);
     if (ti >= 0 && c.flat < Db_parm_elements(ti))
         return static_cast<const uint8_t*>(parm_def[ti].storage)[c.flat];
-    return POINT_KIND_NONE;
+    return Bdpt_kind_number(POINT_KIND_NONE);
 }
 
 // The point number of element k of a point form.
@@ -301,12 +301,12 @@ DB_STATUS Db_call_point(DB_CALL* c, uint32_t k, const DB_ARGS& args, int32_t* bp
     *bpidx = p;
     if (p < 1 || p > Db_point_count(d))
         return c->nv_param == DB_FORM_BY_KIND ? DB_BPCNFG : DB_BPALLO;
-    if (c->nv_param == DB_FORM_BY_KIND && c->extra >= DB_KIND_MODULE_POINTS &&
-        c->extra <= DB_KIND_CALCULATED_POINTS) {
+    if (c->nv_param == DB_FORM_BY_KIND && c->extra >= Bdpt_kind_number(DB_KIND_MODULE_POINTS) &&
+        c->extra <= Bdpt_kind_number(DB_KIND_CALCULATED_POINTS)) {
         const int32_t pk = Mixed_table_point_kind(*c);
-        if (pk != POINT_KIND_NONE &&
-            (pk >= POINT_KIND_COUNT || POINT_KIND_DEF[pk].value_class != d.value_class ||
-             (d.point_kind != POINT_KIND_NONE && d.point_kind != pk)))
+        if (pk != Bdpt_kind_number(POINT_KIND_NONE) &&
+            (pk >= POINT_KIND_COUNT || POINT_KIND_DEF[Bdpt_kind_from_number(pk)].value_class != d.value_class ||
+             (d.point_kind != POINT_KIND_NONE && Bdpt_kind_number(d.point_kind) != pk)))
             return DB_BPPNUM;
     }
     *element = static_cast<uint32_t>(p - 1) * c->point_stride + c->row_offset;

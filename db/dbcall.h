@@ -19,11 +19,11 @@ enum DB_ADDR_FORM : int32_t {
 
 // Point kinds whose index tables hold points of several kinds (module, controller and
 // calculated points): each point's own kind is checked against the parameter read.
-constexpr int32_t DB_KIND_MODULE_POINTS = Bdpt_kind_number(BDPT_KIND_RCO);
-constexpr int32_t DB_KIND_CONTROLLER_POINTS = Bdpt_kind_number(BDPT_KIND_CTL);
-constexpr int32_t DB_KIND_CALCULATED_POINTS = Bdpt_kind_number(BDPT_KIND_CAL);
+constexpr BDPT_KIND DB_KIND_MODULE_POINTS = BDPT_KIND_RCO;
+constexpr BDPT_KIND DB_KIND_CONTROLLER_POINTS = BDPT_KIND_CTL;
+constexpr BDPT_KIND DB_KIND_CALCULATED_POINTS = BDPT_KIND_CAL;
 // The last point kind with an address table (4701 + kind).
-constexpr int32_t DB_KIND_LAST_ADDRESSED = Bdpt_kind_number(BDPT_KIND_LAST);
+constexpr BDPT_KIND DB_KIND_LAST_ADDRESSED = BDPT_KIND_LAST;
 
 struct DB_CALL {
     int32_t pnum;          // the parameter number after a relative selector was resolved

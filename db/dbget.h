@@ -65,7 +65,7 @@ inline int32_t Db_getval(int32_t pnum, A&&... idx)
 template <PARM_NUM_NAME P, class... A>
 inline typename PARM_HOLDS<P>::type Db_getval_of(A&&... idx)
 {
-    return Param_value_from_number<typename PARM_HOLDS<P>::type>(Db_getval(P, static_cast<A&&>(idx)...));
+    return PARM_HOLDS<P>::from_number(Db_getval(P, static_cast<A&&>(idx)...));
 }
 
 // The first selected element as a float; the parameter's default when the call failed.

@@ -136,7 +136,7 @@ int32_t Db_parm_info(int32_t question, int32_t pnum, int32_t n, void* out, size_
     case DBI_TYPE_ROW: return def.type_row;
     case DBI_ELEM_TYPE: return def.elem_type;
     case DBI_POINT_ROLE: return def.point_role;
-    case DBI_POINT_KIND: return def.point_kind;
+    case DBI_POINT_KIND: return Bdpt_kind_number(def.point_kind);
     case DBI_ELEM_SIZE: return def.elem_size;
     case DBI_NUM_DIMS: return def.num_dims;
     case DBI_DIM_COUNT: {

@@ -40,7 +40,7 @@ constexpr uint16_t REBUILT_TABLES[] = {
 };
 
 // Element n (0-based) of kind k's position table; false when n lies outside it.
-bool Set_position(int32_t kind, int64_t n, uint8_t point)
+bool Set_position(BDPT_KIND kind, int64_t n, uint8_t point)
 {
     const int32_t di = Db_parm_index(POINT_KIND_DEF[kind].index_pnum);
     if (di < 0 || n < 0 || n >= Db_parm_elements(di))
@@ -93,23 +93,23 @@ void Bump(uint8_t& count)
         ++count;
 }
 
-uint8_t Bcast_of(int32_t kind, int32_t p)
+uint8_t Bcast_of(BDPT_KIND kind, int32_t p)
 {
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_OI):
-    case Bdpt_kind_number(BDPT_KIND_RO): return pv::digi_bcast(p - 1);
-    case Bdpt_kind_number(BDPT_KIND_SI): return pv::anlg_bcast(p - 1);
+    case BDPT_KIND_OI:
+    case BDPT_KIND_RO: return pv::digi_bcast(p - 1);
+    case BDPT_KIND_SI: return pv::anlg_bcast(p - 1);
     default: return 0;
     }
 }
 
-uint8_t Extra_of(int32_t kind, int32_t p)
+uint8_t Extra_of(BDPT_KIND kind, int32_t p)
 {
-    if (kind == Bdpt_kind_number(BDPT_KIND_RO)) {
+    if (kind == BDPT_KIND_RO) {
         for (int32_t m = 0; m < MISC_RO_COUNT; ++m)
             if (pv::mis_ro(m) == p)
                 return static_cast<uint8_t>(POINT_EXTRA_MISC_RO + m + 1);
-    } else if (kind == Bdpt_kind_number(BDPT_KIND_VO)) {
+    } else if (kind == BDPT_KIND_VO) {
         for (int32_t m = 0; m < MISC_VO_COUNT; ++m)
             if (pv::mis_vo(m) == p)
                 return static_cast<uint8_t>(POINT_EXTRA_MISC_VO + m + 1);
@@ -158,51 +158,54 @@ void Count_ctl(INVENTORY* inv, const DBSY_POINT_REC& r, bool own, int32_t p)
     Bump(pv::dbsy_point_count_mod(PLANE_OWN, m, a));
 }
 
-void Count_board(INVENTORY* inv, int32_t kind, const DBSY_POINT_REC& r, bool own, int32_t p)
+void Count_board(INVENTORY* inv, BDPT_KIND kind, const DBSY_POINT_REC& r, bool own, int32_t p)
 {
     const int32_t ppb = POINT_KIND_DEF[kind].flags & POINTS_PER_BOARD_MASK;
     const int32_t a = r.addr - 1;
     if (r.pt >= 1 && r.pt <= ppb)
         Set_position(kind, static_cast<int64_t>(a) * ppb + r.pt - 1, static_cast<uint8_t>(p));
-    Bump(pv::dbsy_point_count(PLANE_ALL, kind, a));
+    Bump(pv::dbsy_point_count(PLANE_ALL, Bdpt_kind_number(kind), a));
     if (!own)
         return;
-    uint8_t& board = pv::dbsy_point_count(PLANE_OWN, kind, a);
+    uint8_t& board = pv::dbsy_point_count(PLANE_OWN, Bdpt_kind_number(kind), a);
     if (board == 0) {
-        Add_board(kind);
+        Add_board(Bdpt_kind_number(kind));
         Add_total();
         Append_module(inv, r.iotyp, r.addr, r.board);
     }
     Bump(board);
 }
 
-void Count_node(INVENTORY* inv, int32_t kind, const DBSY_POINT_REC& r, int32_t p)
+void Count_node(INVENTORY* inv, BDPT_KIND kind, const DBSY_POINT_REC& r, int32_t p)
 {
     const int32_t a = r.addr - 1;
     Set_position(kind, a, static_cast<uint8_t>(p));
-    pv::dbsy_point_count(PLANE_ALL, kind, a) = 1;
-    pv::dbsy_point_count(PLANE_OWN, kind, a) = 1;
+    pv::dbsy_point_count(PLANE_ALL, Bdpt_kind_number(kind), a) = 1;
+    pv::dbsy_point_count(PLANE_OWN, Bdpt_kind_number(kind), a) = 1;
     // A controller module's node is already counted with its module points.
-    if (kind == Bdpt_kind_number(BDPT_KIND_GN) && pv::dbsy_point_count(PLANE_ALL, IOTYP_CTL, a) != 0)
+    if (kind == BDPT_KIND_GN && pv::dbsy_point_count(PLANE_ALL, IOTYP_CTL, a) != 0)
         return;
-    Add_board(kind);
+    Add_board(Bdpt_kind_number(kind));
     Add_total();
     Append_module(inv, r.iotyp, r.addr, r.board);
 }
 
-void Take_point(INVENTORY* inv, int32_t kind, int32_t p, uint16_t number)
+void Take_point(INVENTORY* inv, BDPT_KIND kind, int32_t p, uint16_t number)
 {
     const int32_t c = POINT_KIND_DEF[kind].value_class;
     uint8_t(&info)[8] = pv::dbsy_point_info(c, p - 1);
     if (number == BDPT_SLOT_FREE) {
         // Not a point of this kind: the record keeps what a kind of the same class left.
-        info[0] = pv::dbsy_nclass_ntype(c, p - 1);
-        info[1] = pv::dbsy_nclass_iotyp(c, p - 1);
+        DBSY_POINT_REC kept{};
+        std::memcpy(&kept, info, sizeof kept);
+        kept.kind = pv::dbsy_nclass_ntype(c, p - 1);
+        kept.iotyp = pv::dbsy_nclass_iotyp(c, p - 1);
+        std::memcpy(info, &kept, sizeof kept);
         return;
     }
-    pv::dbsy_nclass_ntype(c, p - 1) = static_cast<uint8_t>(kind);
+    pv::dbsy_nclass_ntype(c, p - 1) = kind;
     DBSY_POINT_REC r{};
-    r.kind = static_cast<uint8_t>(kind);
+    r.kind = kind;
     r.point = static_cast<uint8_t>(p);
     r.bcast = Bcast_of(kind, p);
     r.extra = Extra_of(kind, p);
@@ -211,12 +214,12 @@ void Take_point(INVENTORY* inv, int32_t kind, int32_t p, uint16_t number)
     if (number != BDPT_NOT_CONFIGURED)
         Bdpt_decode_addr(&rec, kind, number);
     // An address that does not decode for this kind counts as no address.
-    if (number == BDPT_NOT_CONFIGURED || rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID)) {
+    if (number == BDPT_NOT_CONFIGURED || rec.kind == BDPT_KIND_INVALID) {
         std::memcpy(info, &r, sizeof r);
         pv::dbsy_nclass_iotyp(c, p - 1) = IOTYP_NONE;
         return;
     }
-    r.iotyp = rec.kind;
+    r.iotyp = static_cast<uint8_t>(Bdpt_kind_number(rec.kind));
     r.addr = rec.node;
     r.board = rec.board;
     r.pt = rec.channel;
@@ -228,19 +231,19 @@ void Take_point(INVENTORY* inv, int32_t kind, int32_t p, uint16_t number)
     std::memcpy(info, &r, sizeof r);
     if (!Append_point(inv, r))
         return;   // a point the list cannot hold is not counted either
-    const bool own = r.bcast != BCAST_RECEIVED || kind == Bdpt_kind_number(BDPT_KIND_RO);
+    const bool own = r.bcast != BCAST_RECEIVED || kind == BDPT_KIND_RO;
     switch (r.iotyp) {
     case IOTYP_RCO: Count_rco(inv, r, own, p); break;
     case IOTYP_CTL: Count_ctl(inv, r, own, p); break;
     case IOTYP_CAL: {
         const int32_t q = rec.channel - 1;
         pv::dbsy_cal_bp_index(q) = static_cast<uint8_t>(p);
-        pv::dbsy_cal_node_type(q) = static_cast<uint8_t>(kind);
+        pv::dbsy_cal_node_type(q) = kind;
         Add_board(IOTYP_CAL);
         break;
     }
     default:
-        if (kind <= Bdpt_kind_number(BDPT_KIND_VO))
+        if (kind <= BDPT_KIND_VO)
             Count_board(inv, kind, r, own, p);
         else
             Count_node(inv, kind, r, p);
@@ -256,11 +259,11 @@ void Take_free_cal_points(INVENTORY* inv)
         const uint8_t units = pv::cal_formula_units(q);
         if (units == 0 || pv::dbsy_cal_bp_index(q) != 0)
             continue;
-        const int32_t kind = Cal_op_point_kind(units);
-        pv::dbsy_cal_node_type(q) = static_cast<uint8_t>(kind);
+        const BDPT_KIND kind = Cal_op_point_kind(units);
+        pv::dbsy_cal_node_type(q) = kind;
         Add_board(IOTYP_CAL);
         DBSY_POINT_REC r{};
-        r.kind = static_cast<uint8_t>(kind);
+        r.kind = kind;
         r.iotyp = IOTYP_CAL;
         const uint8_t style = pv::cal_formula_style(q);
         r.bcast = (style == CAL_STYLE_D_RECEIVE || style == CAL_STYLE_A_RECEIVE) ? BCAST_RECEIVED : 0;
@@ -272,14 +275,14 @@ void Take_free_cal_points(INVENTORY* inv)
 
 }  // namespace
 
-int32_t Cal_op_point_kind(int32_t code)
+BDPT_KIND Cal_op_point_kind(int32_t code)
 {
     if (code < 0 || code >= CAL_OP_REFUSED_FROM)
         return POINT_KIND_NONE;
     const IO_TYPE_ROW& row = io_type_table[static_cast<size_t>(code)];
     if (row.cls != IO_CLASS_OP && row.cls != IO_CLASS_UNITS)
         return POINT_KIND_NONE;
-    return row.group == IO_GROUP_NONE ? POINT_KIND_NONE : row.group;
+    return row.group == IO_GROUP_NONE ? POINT_KIND_NONE : Bdpt_kind_from_number(row.group);
 }
 
 void Db_rebuild_node_points()
@@ -287,7 +290,7 @@ void Db_rebuild_node_points()
     if (!dbparm.bNewDB)
         return;
     const bool locked = Db_lock_all();
-    for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k)
+    for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST))
         Fill_param(POINT_KIND_DEF[k].index_pnum, 0);
     for (uint16_t pnum : REBUILT_TABLES)
         Fill_param(pnum, 0);
@@ -296,8 +299,8 @@ void Db_rebuild_node_points()
     Fill_param(dbsy_nclass_iotyp, 0xFF);
 
     INVENTORY inv{};
-    for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k) {
-        const int32_t points = k <= Bdpt_kind_number(BDPT_KIND_VO) ? BOARD_KIND_POINTS : NODE_KIND_POINTS;
+    for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST)) {
+        const int32_t points = k <= BDPT_KIND_VO ? BOARD_KIND_POINTS : NODE_KIND_POINTS;
         const int32_t ai = Db_parm_index(POINT_KIND_DEF[k].addr_pnum);
         if (ai < 0)
             continue;
@@ -312,7 +315,7 @@ void Db_rebuild_node_points()
 
     // The tables are runtime rows, rebuilt here at every start; a table given a stored copy
     // would have it follow the rebuild (a post of a runtime row does nothing).
-    for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k)
+    for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST))
         Db_heap_post(Db_parm_index(POINT_KIND_DEF[k].index_pnum));
     for (uint16_t pnum : REBUILT_TABLES)
         Db_heap_post(Db_parm_index(pnum));

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "db_gen/plant_sizes.h"
+#include "db/pointkind.h"
 
 // I/O types: 0 to 16 the point kinds, then the module kinds and the calculated point.  Tables
 // indexed by I/O type hold IOTYP_COUNT entries.
@@ -27,7 +28,7 @@ constexpr uint8_t POINT_EXTRA_MISC_VO = 160;
 
 // One point record of dbsy_point_list and dbsy_point_info (8 bytes).
 struct DBSY_POINT_REC {
-    uint8_t kind;     // point kind 0-16
+    BDPT_KIND kind;   // point kind 0-16
     uint8_t iotyp;    // I/O type, 0xFF when the point has no address
     uint8_t point;    // point number
     uint8_t bcast;    // broadcast setting (2: received by broadcast)
@@ -48,7 +49,7 @@ static_assert(sizeof(DBSY_MODULE_REC) == 3);
 
 // The point kind a units code or formula operator code names (0 "OI", 1 "RO", 2 "SI", 3 "VO"),
 // 255 for a code that names no point kind.
-int32_t Cal_op_point_kind(int32_t code);
+BDPT_KIND Cal_op_point_kind(int32_t code);
 
 // Recomputes every inventory table from the address tables.  Does nothing unless the layout in
 // use is the build's.  Runs under the database lock.  The module list keeps its first 226

@@ -9,6 +9,8 @@
 #pragma once
 #include <cstdint>
 
+#include "db_gen/param_values.h"
+
 // The phrases the database needs, by the names the phrase table knows them by.  Texts with a
 // _PCTC or _PCTD name take one "%c" or "%d".
 enum DB_PHRASE : uint8_t {
@@ -54,6 +56,12 @@ uint32_t Db_list_entry_phrase(uint32_t list, int32_t value);
 // The text of a list entry in the language: the text of its phrase, of phrase 0 ("?") for a
 // value outside the list.  Never null.
 const char* Db_list_text_lang(uint32_t list, int32_t value, int32_t lang);
+// The same for a parameter's named value (db_gen/param_values.h): the entry of its number.
+template <Param_value E>
+const char* Db_list_text_lang(uint32_t list, E value, int32_t lang)
+{
+    return Db_list_text_lang(list, Param_value_number(value), lang);
+}
 // The id of the phrase with that name; 0 when none has it or no services are installed.
 uint32_t Db_phrase_id_of_name(const char* name);
 // The text of the phrase with that name in the language; null when no phrase has the name or no

@@ -18,14 +18,16 @@
 #include "host/host_console.h"
 #include "host/host_install.h"
 
-const uint8_t min_devpt[4] = {1, 9, 17, 25};
-const uint8_t max_devpt[4] = {8, 16, 24, 28};
-const uint8_t max_qzcpt[4] = {8, 8, 8, 2};
-const uint8_t max_ecipt[4] = {16, 8, 16, 4};
-const uint8_t max_cmtpt[4] = {8, 8, 8, 4};
-const uint8_t max_ecimd[4] = {8, 15, 8, 8};
+const BDPT_KIND_TABLE<uint8_t, BDPT_IO_KINDS> min_devpt = {{1, 9, 17, 25}};
+const BDPT_KIND_TABLE<uint8_t, BDPT_IO_KINDS> max_devpt = {{8, 16, 24, 28}};
+const BDPT_KIND_TABLE<uint8_t, BDPT_IO_KINDS> max_qzcpt = {{8, 8, 8, 2}};
+const BDPT_KIND_TABLE<uint8_t, BDPT_IO_KINDS> max_ecipt = {{16, 8, 16, 4}};
+const BDPT_KIND_TABLE<uint8_t, BDPT_IO_KINDS> max_cmtpt = {{8, 8, 8, 4}};
+const BDPT_KIND_TABLE<uint8_t, BDPT_IO_KINDS> max_ecimd = {{8, 15, 8, 8}};
 
 namespace {
+// The tag table of kind 0 (OI); the kinds' tag tables follow it in kind order.
+constexpr int32_t BDPT_TAG_TABLE_FIRST = dbsy_digi_oi_bdpt_tag;
 constexpr int32_t PLATFORM_BOARD = 0;
 constexpr int32_t PLATFORM_EXPANSION = 1;
 constexpr int32_t PLATFORM_BOARD2 = 2;
@@ -37,17 +39,17 @@ const char* Cal_phrase_text() { return Db_phrase_text(PHR_Ca, mmi_lang); }
 
 int32_t Platform() { return pv::ecio_legacy_iotype(); }
 
-bool Is_io_kind(int32_t kind) { return kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_BOARD_LAST); }
-bool Is_node_kind(int32_t kind) { return kind >= Bdpt_kind_number(BDPT_KIND_59X) && kind <= Bdpt_kind_number(BDPT_KIND_LAST); }
+bool Is_io_kind(BDPT_KIND kind) { return kind <= BDPT_KIND_BOARD_LAST; }
+bool Is_node_kind(BDPT_KIND kind) { return kind >= BDPT_KIND_59X && kind <= BDPT_KIND_LAST; }
 
-int32_t Points_per_node(int32_t kind) { return POINT_KIND_DEF[kind].flags & 0xff; }
-int32_t Sort_group(int32_t kind) { return (POINT_KIND_DEF[kind].flags >> 8) & 0xff; }
+int32_t Points_per_node(BDPT_KIND kind) { return POINT_KIND_DEF[kind].flags & 0xff; }
+int32_t Sort_group(BDPT_KIND kind) { return (POINT_KIND_DEF[kind].flags >> 8) & 0xff; }
 
 void Invalidate(BDPT_REC* rec)
 {
     *rec = BDPT_REC{};
-    rec->kind_asked = Bdpt_kind_number(BDPT_KIND_INVALID);
-    rec->kind = Bdpt_kind_number(BDPT_KIND_INVALID);
+    rec->kind_asked = BDPT_KIND_INVALID;
+    rec->kind = BDPT_KIND_INVALID;
 }
 
 // Element n (0-based) of a byte table given by parameter number; 0 outside it.
@@ -60,10 +62,10 @@ int32_t Table_byte(int32_t pnum, int64_t n)
 }
 
 // The address of point p (1-based) of kind 0-16; `known` false when there is no such slot.
-uint16_t Point_address(int32_t kind, int32_t p, bool* known)
+uint16_t Point_address(BDPT_KIND kind, int32_t p, bool* known)
 {
     *known = false;
-    if (kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
+    if (kind > BDPT_KIND_LAST)
         return 0;
     const int32_t ai = Db_parm_index(POINT_KIND_DEF[kind].addr_pnum);
     if (ai < 0 || p < 1 || static_cast<uint32_t>(p) > Db_parm_elements(ai))
@@ -73,7 +75,7 @@ uint16_t Point_address(int32_t kind, int32_t p, bool* known)
 }
 
 // The slot the index table names, kept only when that slot's own address is this one.
-int32_t Owned_point(int32_t kind, int32_t p, uint16_t addr)
+int32_t Owned_point(BDPT_KIND kind, int32_t p, uint16_t addr)
 {
     bool known = false;
     if (p == 0 || Point_address(kind, p, &known) != addr || !known)
@@ -126,21 +128,21 @@ FORM Split_address(BDPT_REC* rec, int32_t v)
     return FORM_NONE;
 }
 
-uint8_t Form_kind(FORM form, int32_t kind_asked)
+BDPT_KIND Form_kind(FORM form, BDPT_KIND kind_asked)
 {
     switch (form) {
-    case FORM_RCO: return Bdpt_kind_number(BDPT_KIND_RCO);
-    case FORM_CTL: return Bdpt_kind_number(BDPT_KIND_CTL);
-    case FORM_CAL: return Bdpt_kind_number(BDPT_KIND_CAL);
-    default: return static_cast<uint8_t>(kind_asked);
+    case FORM_RCO: return BDPT_KIND_RCO;
+    case FORM_CTL: return BDPT_KIND_CTL;
+    case FORM_CAL: return BDPT_KIND_CAL;
+    default: return kind_asked;
     }
 }
 
-bool Devpt_fits(int32_t kind, int32_t dp) { return dp >= min_devpt[kind] && dp <= max_devpt[kind]; }
+bool Devpt_fits(BDPT_KIND kind, int32_t dp) { return dp >= min_devpt[kind] && dp <= max_devpt[kind]; }
 
 // Checks the fields of a split address against the kind asked and finds the owning slot.  False
 // when the address cannot be one of that kind.
-bool Check_and_find(BDPT_REC* rec, FORM form, int32_t kind)
+bool Check_and_find(BDPT_REC* rec, FORM form, BDPT_KIND kind)
 {
     const int32_t node = rec->node, board = rec->board, ch = rec->channel;
     const bool any = kind == POINT_KIND_NONE;
@@ -173,7 +175,7 @@ bool Check_and_find(BDPT_REC* rec, FORM form, int32_t kind)
     case FORM_RCO:
     case FORM_CTL: {
         const bool rco = form == FORM_RCO;
-        const int32_t module_kind = rco ? Bdpt_kind_number(BDPT_KIND_RCO) : Bdpt_kind_number(BDPT_KIND_CTL);
+        const BDPT_KIND module_kind = rco ? BDPT_KIND_RCO : BDPT_KIND_CTL;
         if (node < 1 || node > POINT_KIND_DEF[module_kind].count || ch < 1 || ch > 28)
             return false;
         if (rco ? (board < 1 || board > 9) : (board < 10 || board > 11))
@@ -184,10 +186,10 @@ bool Check_and_find(BDPT_REC* rec, FORM form, int32_t kind)
             return false;
         const int64_t at = rco ? (static_cast<int64_t>(node - 1) * 9 + (board - 1)) * 28 + ch - 1
                                : (static_cast<int64_t>(node - 1) * 2 + (board - 10)) * 28 + ch - 1;
-        const int32_t io_kind = Dev_point_kind(ch);
+        const BDPT_KIND io_kind = Dev_point_kind(ch);
         p = Owned_point(io_kind, Table_byte(POINT_KIND_DEF[module_kind].index_pnum, at), rec->addr);
         if (p != 0 && kind == module_kind)
-            rec->kind_asked = static_cast<uint8_t>(io_kind);
+            rec->kind_asked = io_kind;
         break;
     }
     case FORM_CAL: {
@@ -195,15 +197,16 @@ bool Check_and_find(BDPT_REC* rec, FORM form, int32_t kind)
             return false;
         if (any)
             return true;
-        if (kind != Bdpt_kind_number(BDPT_KIND_CAL) && kind != Bdpt_kind_number(BDPT_KIND_OI) && kind != Bdpt_kind_number(BDPT_KIND_SI))
+        if (kind != BDPT_KIND_CAL && kind != BDPT_KIND_OI && kind != BDPT_KIND_SI)
             return false;
-        int32_t slot_kind = kind;
-        if (kind == Bdpt_kind_number(BDPT_KIND_CAL)) {
-            slot_kind = Table_byte(dbsy_cal_node_type, ch - 1);
+        BDPT_KIND slot_kind = kind;
+        if (kind == BDPT_KIND_CAL) {
+            // The calculated point's kind as its stored byte holds it.
+            slot_kind = Bdpt_kind_from_number(Table_byte(dbsy_cal_node_type, ch - 1));
             if (slot_kind != POINT_KIND_NONE)
-                rec->kind_asked = static_cast<uint8_t>(slot_kind);
+                rec->kind_asked = slot_kind;
         }
-        const int32_t found = Table_byte(POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_CAL)].index_pnum, ch - 1);
+        const int32_t found = Table_byte(POINT_KIND_DEF[BDPT_KIND_CAL].index_pnum, ch - 1);
         // A slot whose kind is unknown cannot be checked against its address table.
         p = slot_kind == POINT_KIND_NONE ? found : Owned_point(slot_kind, found, rec->addr);
         break;
@@ -229,15 +232,15 @@ bool Check_and_find(BDPT_REC* rec, FORM form, int32_t kind)
 }
 
 // Decodes an address for the kind asked (255 any) with every check.
-void Decode(BDPT_REC* rec, int32_t kind, int32_t addr)
+void Decode(BDPT_REC* rec, BDPT_KIND kind, int32_t addr)
 {
     *rec = BDPT_REC{};
     if (addr <= 0 || addr > 0xffff || addr == BDPT_SLOT_FREE ||
-        (kind != POINT_KIND_NONE && (kind < 0 || kind >= POINT_KIND_COUNT))) {
+        (kind != POINT_KIND_NONE && !POINT_KIND_DEF.Has(kind))) {
         Invalidate(rec);
         return;
     }
-    rec->kind_asked = static_cast<uint8_t>(kind);
+    rec->kind_asked = kind;
     rec->addr = static_cast<uint16_t>(addr);
     const FORM form = Split_address(rec, addr);
     rec->kind = Form_kind(form, kind);
@@ -311,7 +314,7 @@ struct LIST_ENTRY {
 };
 }  // namespace
 
-void Bdpt_lookup(BDPT_REC* rec, int32_t kind, int32_t point)
+void Bdpt_lookup(BDPT_REC* rec, BDPT_KIND kind, int32_t point)
 {
     bool known = false;
     const uint16_t addr = Point_address(kind, point, &known);
@@ -320,10 +323,10 @@ void Bdpt_lookup(BDPT_REC* rec, int32_t kind, int32_t point)
         return;
     }
     *rec = BDPT_REC{};
-    rec->kind_asked = static_cast<uint8_t>(kind);
+    rec->kind_asked = kind;
     rec->point = static_cast<uint8_t>(point);
     if (addr == BDPT_NOT_CONFIGURED) {
-        rec->kind = Is_node_kind(kind) ? static_cast<uint8_t>(kind) : Bdpt_kind_number(BDPT_KIND_INVALID);
+        rec->kind = Is_node_kind(kind) ? kind : BDPT_KIND_INVALID;
         return;
     }
     rec->addr = addr;
@@ -335,18 +338,18 @@ void Bdpt_lookup(BDPT_REC* rec, int32_t kind, int32_t point)
     rec->kind = Form_kind(form, kind);
 }
 
-void Bdpt_decode_addr(BDPT_REC* rec, int32_t kind, int32_t addr)
+void Bdpt_decode_addr(BDPT_REC* rec, BDPT_KIND kind, int32_t addr)
 {
     Decode(rec, kind, addr);
 }
 
-void Bdpt_encode_addr(BDPT_REC* rec, int32_t kind, int32_t node, int32_t board, int32_t channel)
+void Bdpt_encode_addr(BDPT_REC* rec, BDPT_KIND kind, int32_t node, int32_t board, int32_t channel)
 {
     int32_t addr = -1;
     bool expansion = false;
     if (board >= 1 && board <= 11) {
         const bool rco = board <= 9;
-        const int32_t module_kind = rco ? Bdpt_kind_number(BDPT_KIND_RCO) : Bdpt_kind_number(BDPT_KIND_CTL);
+        const BDPT_KIND module_kind = rco ? BDPT_KIND_RCO : BDPT_KIND_CTL;
         if (node >= 1 && node <= POINT_KIND_DEF[module_kind].count && channel >= 1 && channel <= 28)
             addr = rco ? channel * 1000 + board * 100 + node
                        : 32000 + channel * 1000 + (board - 10) * 200 + node;
@@ -360,7 +363,7 @@ void Bdpt_encode_addr(BDPT_REC* rec, int32_t kind, int32_t node, int32_t board, 
         if (channel >= 1 && channel <= 8) {
             ch = channel;
             const int32_t typ = node >= 1 ? Table_byte(ecio_cfg16_chan_typ, node - 1) : 0;
-            expansion = (kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_SI)) && typ >= 2 && typ <= 4;
+            expansion = (kind == BDPT_KIND_OI || kind == BDPT_KIND_SI) && typ >= 2 && typ <= 4;
         } else if (channel >= 9 && channel <= 16) {
             ch = channel;
             expansion = true;
@@ -370,7 +373,7 @@ void Bdpt_encode_addr(BDPT_REC* rec, int32_t kind, int32_t node, int32_t board, 
             ch = channel - 100;
             expansion = true;
         }
-        const bool refused = expansion && kind != Bdpt_kind_number(BDPT_KIND_OI) && kind != Bdpt_kind_number(BDPT_KIND_SI);
+        const bool refused = expansion && kind != BDPT_KIND_OI && kind != BDPT_KIND_SI;
         if (ch >= 1 && node >= 1 && node <= 95 && !refused)
             addr = (expansion ? 30000 : 29000) + ch * 100 + node;
     } else if (node >= 1 && node <= 99 && channel >= 1 && channel <= 8) {
@@ -383,15 +386,15 @@ void Bdpt_encode_addr(BDPT_REC* rec, int32_t kind, int32_t node, int32_t board, 
     Decode(rec, kind, addr);
 }
 
-void Bdpt_set_direct(BDPT_REC* rec, int32_t kind, int32_t node)
+void Bdpt_set_direct(BDPT_REC* rec, BDPT_KIND kind, int32_t node)
 {
     *rec = BDPT_REC{};
-    if (node < 1 || node > 199 || (kind != POINT_KIND_NONE && (kind < 0 || kind >= POINT_KIND_COUNT))) {
+    if (node < 1 || node > 199 || (kind != POINT_KIND_NONE && !POINT_KIND_DEF.Has(kind))) {
         Invalidate(rec);
         return;
     }
-    rec->kind_asked = static_cast<uint8_t>(kind);
-    rec->kind = static_cast<uint8_t>(kind);
+    rec->kind_asked = kind;
+    rec->kind = kind;
     rec->node = static_cast<uint8_t>(node);
     rec->addr = static_cast<uint16_t>(node);
     if (Is_node_kind(kind) && node <= POINT_KIND_DEF[kind].count)
@@ -427,10 +430,10 @@ void Bdpt_to_text(BDPT_REC* rec)
     const int32_t node = rec->node;
     const int32_t board = rec->board;
     const int32_t ch = rec->channel >= 100 ? 0 : rec->channel;
-    const int32_t kind = rec->kind;
+    const BDPT_KIND kind = rec->kind;
     const int32_t platform = Platform();
-    if (kind == Bdpt_kind_number(BDPT_KIND_RCO) || kind == Bdpt_kind_number(BDPT_KIND_TEXT_RCO)) {
-        int32_t third = kind == Bdpt_kind_number(BDPT_KIND_RCO) ? Node_module_point(board, ch) : (ch > 9 ? 0 : ch);
+    if (kind == BDPT_KIND_RCO || kind == BDPT_KIND_TEXT_RCO) {
+        int32_t third = kind == BDPT_KIND_RCO ? Node_module_point(board, ch) : (ch > 9 ? 0 : ch);
         if (!Short_address(t, node, board >= 10 ? 0 : board, third, true))
             std::snprintf(t, sizeof t, "%02d-%d.%d", node, board >= 10 ? 0 : board, third);
         if (node != 0 && board == 0) {
@@ -439,14 +442,14 @@ void Bdpt_to_text(BDPT_REC* rec)
         }
         if (node != 0 && ch == 0)
             keep = 5;
-    } else if (kind == Bdpt_kind_number(BDPT_KIND_CTL) || kind == Bdpt_kind_number(BDPT_KIND_TEXT_CTL) || kind == Bdpt_kind_number(BDPT_KIND_TEXT_CTL2)) {
+    } else if (kind == BDPT_KIND_CTL || kind == BDPT_KIND_TEXT_CTL || kind == BDPT_KIND_TEXT_CTL2) {
         int32_t n = node;
         int32_t number = Node_module_point(board, ch);
         bool short_form = number <= 9;
-        if (kind != Bdpt_kind_number(BDPT_KIND_CTL)) {
+        if (kind != BDPT_KIND_CTL) {
             n = board * 100 + node;
             number = ch;
-            short_form = kind == Bdpt_kind_number(BDPT_KIND_TEXT_CTL);
+            short_form = kind == BDPT_KIND_TEXT_CTL;
         }
         if (n > 999)
             n = 0;
@@ -457,11 +460,11 @@ void Bdpt_to_text(BDPT_REC* rec)
         } else {
             std::snprintf(t, sizeof t, "%03d:%02d", n, number);
         }
-    } else if (kind == Bdpt_kind_number(BDPT_KIND_CAL)) {
+    } else if (kind == BDPT_KIND_CAL) {
         std::snprintf(t, sizeof t, "%-2.2s-%02d", Cal_phrase_text(), ch);
-    } else if (kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST) && POINT_KIND_DEF[kind].value_class == VALUE_CLASS_NODE) {
-        std::snprintf(t, sizeof t, "%3d", (node > 99 && kind != Bdpt_kind_number(BDPT_KIND_GN)) ? 0 : node);
-    } else if (kind == Bdpt_kind_number(BDPT_KIND_INVALID) && node == 0 && platform != PLATFORM_EXPANSION) {
+    } else if (kind <= BDPT_KIND_LAST && POINT_KIND_DEF[kind].value_class == VALUE_CLASS_NODE) {
+        std::snprintf(t, sizeof t, "%3d", (node > 99 && kind != BDPT_KIND_GN) ? 0 : node);
+    } else if (kind == BDPT_KIND_INVALID && node == 0 && platform != PLATFORM_EXPANSION) {
         std::snprintf(t, sizeof t, "00-0.0");
     } else if (platform != PLATFORM_EXPANSION) {
         if (!Short_address(t, node, ch > 9 ? 0 : ch, 0, false))
@@ -488,7 +491,7 @@ void Bdpt_to_text(BDPT_REC* rec)
     Set_text(rec, t, keep);
 }
 
-int32_t Bdpt_list_by_name(uint8_t* list, int32_t list_size, int32_t kind, const char* format, ...)
+int32_t Bdpt_list_by_name(uint8_t* list, int32_t list_size, BDPT_KIND kind, const char* format, ...)
 {
     char pattern[256] = "";
     va_list ap;
@@ -509,8 +512,10 @@ int32_t Bdpt_list_by_name(uint8_t* list, int32_t list_size, int32_t kind, const 
     int32_t count = 0;
     int32_t status = 0;
     int32_t tag_index = -1;
-    const int32_t tag_pnum = 4721 + kind;
-    if (kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST))
+    // The tag table the error record and the trace name: the kind's own, numbered as the tag
+    // tables run (one per kind number).
+    const int32_t tag_pnum = BDPT_TAG_TABLE_FIRST + Bdpt_kind_number(kind);
+    if (kind <= BDPT_KIND_LAST)
         tag_index = Db_parm_index(POINT_KIND_DEF[kind].tag_pnum);
     if (tag_index < 0)
         status = DB_PNUM;
@@ -560,7 +565,7 @@ int32_t Bdpt_list_by_name(uint8_t* list, int32_t list_size, int32_t kind, const 
                 Bdpt_lookup(&r, kind, static_cast<int32_t>(p));
                 if (addr == BDPT_NOT_CONFIGURED)
                     e.key = 99999999;
-                else if (r.kind == Bdpt_kind_number(BDPT_KIND_INVALID))
+                else if (r.kind == BDPT_KIND_INVALID)
                     e.key = 9 * 10000000 + r.node * 10000 + r.board * 100 + r.channel;
                 else
                     e.key = Sort_group(r.kind) * 10000000 + r.node * 10000 + r.board * 100 + r.channel;
@@ -624,31 +629,31 @@ int32_t Bdpt_list_by_name(uint8_t* list, int32_t list_size, int32_t kind, const 
         Db_error_record(tag_index, tag_index, status, 17, keys, tag_pnum);
     }
     if (mon_reads && iPcMon)
-        Db_trace_call(0, kind, tag_index, status, DB_CALL_GETBP, result, tag_pnum, Db_args(pattern), "");
+        Db_trace_call(0, Bdpt_kind_number(kind), tag_index, status, DB_CALL_GETBP, result, tag_pnum, Db_args(pattern), "");
     return status == 0 ? 0 : (status == DB_PNUM ? 2 : 3);
 }
 
-char* Node_name_text(char* text, int32_t text_size, int32_t kind, int32_t node)
+char* Node_name_text(char* text, int32_t text_size, BDPT_KIND kind, int32_t node)
 {
     if (!text || text_size < 1)
         return text;
     text[0] = 0;
-    if (kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
+    if (kind > BDPT_KIND_LAST)
         return text;
     size_t len = 0;
     const char* name = "";
     int32_t unit_ref = 0;
-    if (kind == Bdpt_kind_number(BDPT_KIND_RT))
+    if (kind == BDPT_KIND_RT)
         unit_ref = octl_rtc_ah_num;
-    else if (kind == Bdpt_kind_number(BDPT_KIND_CT))
+    else if (kind == BDPT_KIND_CT)
         unit_ref = hvac_ct_ah_num;
-    else if (kind == Bdpt_kind_number(BDPT_KIND_CR))
+    else if (kind == BDPT_KIND_CR)
         unit_ref = hvcr_ah_num;
     if (unit_ref != 0) {
         const int32_t unit = Table_byte(unit_ref, static_cast<int64_t>(node) - 1);
         if (unit >= 1 && node >= 1)
             name = Text_element(hvac_unit_name, unit - 1, &len);
-    } else if (kind == Bdpt_kind_number(BDPT_KIND_GN) && node >= 1) {
+    } else if (kind == BDPT_KIND_GN && node >= 1) {
         const int32_t di = Db_parm_index(octl_description);
         if (di >= 0 && parm_def[di].num_dims == 2) {
             const int32_t lines = dim_kind[parm_def[di].dim_kind[1]].count;
@@ -692,21 +697,21 @@ char* Node_name_by_type(char* text, int32_t text_size, int32_t sg, int32_t ct)
     return text;
 }
 
-int32_t Point_kind_class(int32_t kind)
+int32_t Point_kind_class(BDPT_KIND kind)
 {
-    return kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST) ? POINT_KIND_DEF[kind].value_class : VALUE_CLASS_NONE;
+    return kind <= BDPT_KIND_LAST ? POINT_KIND_DEF[kind].value_class : VALUE_CLASS_NONE;
 }
 
-int32_t Point_num_in_range(int32_t kind, int32_t n)
+int32_t Point_num_in_range(BDPT_KIND kind, int32_t n)
 {
-    if (kind < 0 || kind >= POINT_KIND_COUNT)
+    if (!POINT_KIND_DEF.Has(kind))
         return 0;
     return n >= 1 && n <= POINT_KIND_DEF[kind].count ? n : 0;
 }
 
-int32_t Io_point_in_range(int32_t kind, int32_t n)
+int32_t Io_point_in_range(BDPT_KIND kind, int32_t n)
 {
-    if (kind < 0 || kind >= POINT_KIND_COUNT)
+    if (!POINT_KIND_DEF.Has(kind))
         return 0;
     int32_t limit = Points_per_node(kind);
     if (Is_io_kind(kind)) {
@@ -720,7 +725,7 @@ int32_t Io_point_in_range(int32_t kind, int32_t n)
     return n >= 1 && n <= limit ? n : 0;
 }
 
-int32_t Node_board_slot(int32_t kind, int32_t n)
+int32_t Node_board_slot(BDPT_KIND kind, int32_t n)
 {
     if (!Is_io_kind(kind) || n < 1)
         return 0;
@@ -736,9 +741,11 @@ int32_t Node_io_module_num(int32_t channel)
     return 0;
 }
 
-int32_t Dev_point_kind(int32_t devpt)
+BDPT_KIND Dev_point_kind(int32_t devpt)
 {
-    return devpt >= 1 && devpt <= 28 ? (devpt - 1) / 8 : 255;
+    // Eight device points of each I/O kind, in the kinds' order OI, RO, SI, VO.
+    constexpr BDPT_KIND BY_EIGHTS[] = {BDPT_KIND_OI, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_VO};
+    return devpt >= 1 && devpt <= 28 ? BY_EIGHTS[(devpt - 1) / 8] : BDPT_KIND_INVALID;
 }
 
 int32_t Node_module_point(int32_t module, int32_t devpt)
@@ -764,7 +771,7 @@ int32_t Db_getbp_core(BDPT_REC* rec, int32_t pnum, const DB_ARGS& args)
         status = Db_get_core(DB_CALL_GET, DB_BYTE, value, pnum, args);
     const int32_t resolved = pnum >= 0 && pnum <= 4 ? Db_resolve_selector(pnum, args.At(0)) : pnum;
     const int32_t di = Db_parm_index(resolved);
-    const int32_t kind = di < 0 ? POINT_KIND_NONE : parm_def[di].point_kind;
+    const BDPT_KIND kind = di < 0 ? POINT_KIND_NONE : parm_def[di].point_kind;
     Bdpt_lookup(rec, kind, value[0]);
     return status;
 }
@@ -781,13 +788,13 @@ namespace {
 // address for the point, and that address as the point lists print it.
 bool Point_address_name(int32_t name_pnum, int32_t point, char* out, int cap)
 {
-    for (int32_t kind = 0; kind <= Bdpt_kind_number(BDPT_KIND_LAST); ++kind) {
+    for (const BDPT_KIND kind : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST)) {
         const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
         if (k.name_pnum != name_pnum)
             continue;
         BDPT_REC rec{};
         Bdpt_lookup(&rec, kind, point);
-        if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID))
+        if (rec.kind == BDPT_KIND_INVALID)
             continue;
         Bdpt_to_text(&rec);
         std::snprintf(out, static_cast<size_t>(cap), "%s %s", k.code, rec.text);

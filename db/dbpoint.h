@@ -36,8 +36,8 @@ constexpr int32_t BDPT_TEXT_SIZE = 7;
 // A decoded point address, 16 bytes.  An invalid record has both kinds 255 and every other field
 // 0.
 struct BDPT_REC {
-    uint8_t kind_asked;   // the point kind the caller asked for, 255 for any
-    uint8_t kind;         // the kind the address resolved to (see above), 255 invalid
+    BDPT_KIND kind_asked; // the point kind the caller asked for, 255 for any
+    BDPT_KIND kind;       // the kind the address resolved to (see above), 255 invalid
     uint8_t point;        // the point's slot number 1-255, 0 when none owns the address
     uint8_t node;
     uint8_t board;        // board or module
@@ -59,25 +59,26 @@ static_assert(offsetof(BDPT_REC, text) == 9);
 // Per I/O kind (OI, RO, SI, VO): the device points of each kind on a 28-point module, and the
 // points per node of the three I/O platforms (ecio_legacy_iotype 0 and 2 the board platforms,
 // 1 the expansion-module platform) and the expansion modules per group.
-extern const uint8_t min_devpt[4];
-extern const uint8_t max_devpt[4];
-extern const uint8_t max_qzcpt[4];
-extern const uint8_t max_ecipt[4];
-extern const uint8_t max_cmtpt[4];
-extern const uint8_t max_ecimd[4];
+constexpr size_t BDPT_IO_KINDS = static_cast<size_t>(BDPT_KIND_BOARD_COUNT);
+extern const BDPT_KIND_TABLE<uint8_t, BDPT_IO_KINDS> min_devpt;
+extern const BDPT_KIND_TABLE<uint8_t, BDPT_IO_KINDS> max_devpt;
+extern const BDPT_KIND_TABLE<uint8_t, BDPT_IO_KINDS> max_qzcpt;
+extern const BDPT_KIND_TABLE<uint8_t, BDPT_IO_KINDS> max_ecipt;
+extern const BDPT_KIND_TABLE<uint8_t, BDPT_IO_KINDS> max_cmtpt;
+extern const BDPT_KIND_TABLE<uint8_t, BDPT_IO_KINDS> max_ecimd;
 
 // Fills the record from point `point`'s address in the address table of `kind` (0-16).  An
 // address of 0 gives kind 255 for the I/O kinds 0-3 and the kind itself for node kinds, with no
 // node, board or channel (assigned, not configured); any other address gives its fields, without
 // range checks.  A kind above 16, point 0, a point beyond the table, a free slot or a value in no
 // range gives an invalid record.
-void Bdpt_lookup(BDPT_REC* rec, int32_t kind, int32_t point);
+void Bdpt_lookup(BDPT_REC* rec, BDPT_KIND kind, int32_t point);
 
 // Fills the record from an address, checking every field against the kind asked (255: any) and,
 // for a kind, finding the slot that owns the address: point 0 when no slot of that kind does (or
 // the slot the index tables name has another address).  0, 0xffdc, a value in no range, a field
 // out of range or a kind the address cannot have give an invalid record.
-void Bdpt_decode_addr(BDPT_REC* rec, int32_t kind, int32_t addr);
+void Bdpt_decode_addr(BDPT_REC* rec, BDPT_KIND kind, int32_t addr);
 
 // Builds the address of a point from its fields, then fills the record as Bdpt_decode_addr:
 //  - module 1-9: RCO channel (node 1-99, device point 1-28); module 10 or 11: controller
@@ -90,10 +91,10 @@ void Bdpt_decode_addr(BDPT_REC* rec, int32_t kind, int32_t addr);
 //    node's ecio_cfg16_chan_typ is 2-4), 9-16 (always the flag), 80-88 for 0-8 without the flag,
 //    100-116 for 0-16 with it; the flag is refused on kinds other than 0 and 2;
 //  - else a board point (node 1-99, board point 1-8).
-void Bdpt_encode_addr(BDPT_REC* rec, int32_t kind, int32_t node, int32_t board, int32_t channel);
+void Bdpt_encode_addr(BDPT_REC* rec, BDPT_KIND kind, int32_t node, int32_t board, int32_t channel);
 
 // A node record (address = node 1-199) with the slot from the index table for node kinds.
-void Bdpt_set_direct(BDPT_REC* rec, int32_t kind, int32_t node);
+void Bdpt_set_direct(BDPT_REC* rec, BDPT_KIND kind, int32_t node);
 
 // Writes the record's printed address into its text field.
 void Bdpt_to_text(BDPT_REC* rec);
@@ -105,13 +106,13 @@ void Bdpt_to_text(BDPT_REC* rec);
 // none of which means every slot.  Returns 0, 2 (kind outside 0-16) or 3 (pattern longer than
 // 100 characters); a failure leaves an empty list.
 constexpr int32_t BDPT_PATTERN_MAX = 100;
-int32_t Bdpt_list_by_name(uint8_t* list, int32_t list_size, int32_t kind, const char* format, ...);
+int32_t Bdpt_list_by_name(uint8_t* list, int32_t list_size, BDPT_KIND kind, const char* format, ...);
 
 // The display name of node slot `node` of `kind` into text (text_size bytes, always
 // terminated): RT, CT and CR nodes the name of the HVAC unit they serve, GN nodes their first
 // description line, falling back to the kind's name parameter at the node; empty above kind 16.
 // Returns text.
-char* Node_name_text(char* text, int32_t text_size, int32_t kind, int32_t node);
+char* Node_name_text(char* text, int32_t text_size, BDPT_KIND kind, int32_t node);
 
 // The name of circuit ct (1-based) of suction group sg (1-based, the global group number):
 // rfct_name, found through the rack whose group list holds the group; an error text when no
@@ -119,18 +120,18 @@ char* Node_name_text(char* text, int32_t text_size, int32_t kind, int32_t node);
 char* Node_name_by_type(char* text, int32_t text_size, int32_t sg, int32_t ct);
 
 // The kind's value class (0 analog, 1 digital, 2 node), 255 above 16.
-int32_t Point_kind_class(int32_t kind);
+int32_t Point_kind_class(BDPT_KIND kind);
 // n when 1 <= n <= the kind's point count, else 0 (0 for kinds above 22).
-int32_t Point_num_in_range(int32_t kind, int32_t n);
+int32_t Point_num_in_range(BDPT_KIND kind, int32_t n);
 // n when 1 <= n <= the points per node of the kind (the I/O kinds by platform), else 0.
-int32_t Io_point_in_range(int32_t kind, int32_t n);
+int32_t Io_point_in_range(BDPT_KIND kind, int32_t n);
 // The device point of the n-th point of I/O kind 0-3 on a module: (n - 1) % 8 + min_devpt; 0 for
 // other kinds or n below 1.
-int32_t Node_board_slot(int32_t kind, int32_t n);
+int32_t Node_board_slot(BDPT_KIND kind, int32_t n);
 // The controller module of a channel: 10 for 1-8, 11 for 9-16, else 0.
 int32_t Node_io_module_num(int32_t channel);
 // The I/O kind of device point 1-28 ((point - 1) / 8), else 255.
-int32_t Dev_point_kind(int32_t devpt);
+BDPT_KIND Dev_point_kind(int32_t devpt);
 // The channel number on module 1-11 of device point 1-28: (point - 1) % 8 + 1, plus 8 on
 // module 11; else 0.
 int32_t Node_module_point(int32_t module, int32_t devpt);

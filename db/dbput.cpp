@@ -67,7 +67,7 @@ constexpr int32_t ADDRESS_NONE = 0;
 // What an element that holds points holds: the value class of its points and their kind.
 struct HELD_POINTS {
     int32_t cls;
-    int32_t kind;
+    BDPT_KIND kind;
 };
 
 // Point-indexed rows whose elements hold points (a generic node's channel points: the row runs
@@ -75,11 +75,11 @@ struct HELD_POINTS {
 // and keep their points as point assignments do.
 struct HOLDER_ROW {
     uint16_t pnum;
-    uint8_t kind;
+    BDPT_KIND kind;
 };
 constexpr HOLDER_ROW holder_rows[] = {
-    {octl_generic_si_bdpt, Bdpt_kind_number(BDPT_KIND_SI)},
-    {octl_generic_oi_bdpt, Bdpt_kind_number(BDPT_KIND_OI)},
+    {octl_generic_si_bdpt, BDPT_KIND_SI},
+    {octl_generic_oi_bdpt, BDPT_KIND_OI},
 };
 
 // The points element of row d holds; false for a row whose elements hold none.
@@ -142,7 +142,7 @@ int32_t Element_point(const PARM_DEF& d, uint32_t flat)
 
 // The kind a slot belongs to (a runtime row: the point-link rebuild derives the same from the
 // board-point numbers).
-void Set_nclass_ntype(int32_t cls, int32_t slot, uint8_t kind) { pv::dbsy_nclass_ntype(cls, slot - 1) = kind; }
+void Set_nclass_ntype(int32_t cls, int32_t slot, BDPT_KIND kind) { pv::dbsy_nclass_ntype(cls, slot - 1) = kind; }
 
 // The element (its 1-based indexes) recorded as the owner of the slot.
 bool Owns(int32_t cls, int32_t slot, int32_t pnum, const int32_t idx[3])
@@ -171,11 +171,11 @@ DB_STATUS Allocate_point(const PARM_DEF& d, uint32_t flat, const HELD_POINTS& he
     if (Element_point(d, flat) != 0)
         return DB_AOK;
     const int32_t cls = held.cls;
-    if (cls < 0 || cls >= VALUE_CLASS_COUNT || held.kind < 0 || held.kind > DB_KIND_LAST_ADDRESSED)
+    if (cls < 0 || cls >= VALUE_CLASS_COUNT || held.kind > DB_KIND_LAST_ADDRESSED)
         return DB_BPALLO;
     int32_t slot = 0;
     for (int32_t s = 1; s <= value_class_def[cls].slots; ++s)
-        if (pv::dbsy_nclass_ntype(cls, s - 1) == 0xff) {
+        if (pv::dbsy_nclass_ntype(cls, s - 1) == BDPT_KIND_INVALID) {
             slot = s;
             break;
         }
@@ -186,7 +186,7 @@ DB_STATUS Allocate_point(const PARM_DEF& d, uint32_t flat, const HELD_POINTS& he
         ++fails;
         return DB_BPALLO;
     }
-    const int32_t kind = held.kind;
+    const int32_t kind = Bdpt_kind_number(held.kind);
     int32_t st = Db_point_entry_put(ADDRESS_NONE, kind, slot);
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
@@ -198,12 +198,12 @@ DB_STATUS Allocate_point(const PARM_DEF& d, uint32_t flat, const HELD_POINTS& he
         return static_cast<DB_STATUS>(st);
     }
     // The slot now belongs to this kind, so the next request finds the next slot.
-    Set_nclass_ntype(cls, slot, static_cast<uint8_t>(kind));
+    Set_nclass_ntype(cls, slot, held.kind);
     Set_owner(cls, slot, d.pnum, idx);
     char tag[18];
     Db_address_text(tag, sizeof tag, d.pnum, static_cast<uint8_t>(idx[0]), static_cast<uint8_t>(idx[1]),
                     static_cast<uint8_t>(idx[2]));
-    Db_puts(tag, POINT_KIND_DEF[kind].tag_pnum, DB_IDX_POINT, slot);
+    Db_puts(tag, POINT_KIND_DEF[held.kind].tag_pnum, DB_IDX_POINT, slot);
     return DB_AOK;
 }
 
@@ -214,16 +214,16 @@ DB_STATUS Free_point(const PARM_DEF& d, uint32_t flat, const HELD_POINTS& held, 
     if (p == 0)
         return DB_AOK;
     const int32_t cls = held.cls;
-    if (cls < 0 || cls >= VALUE_CLASS_COUNT || held.kind < 0 || held.kind > DB_KIND_LAST_ADDRESSED)
+    if (cls < 0 || cls >= VALUE_CLASS_COUNT || held.kind > DB_KIND_LAST_ADDRESSED)
         return DB_BPALLO;
-    int32_t st = Db_point_entry_put(DB_POINT_FREED_ADDR, held.kind, p);
+    int32_t st = Db_point_entry_put(DB_POINT_FREED_ADDR, Bdpt_kind_number(held.kind), p);
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
     st = Put_own_element(d, flat, idx, 0);
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
     if (p <= value_class_def[cls].slots)
-        Set_nclass_ntype(cls, p, 0xff);
+        Set_nclass_ntype(cls, p, BDPT_KIND_INVALID);
     const int32_t none[3] = {0, 0, 0};
     Set_owner(cls, p, 0, none);
     return DB_AOK;
@@ -402,7 +402,7 @@ DB_STATUS Assignment_check(const PARM_DEF& d, uint32_t flat, const HELD_POINTS& 
     const int32_t cls = points.cls;
     if (value == 0 || cls >= VALUE_CLASS_COUNT || value < 0 || value > value_class_def[cls].slots)
         return DB_VAL;
-    if (pv::dbsy_nclass_ntype(cls, value - 1) == 0xff)
+    if (pv::dbsy_nclass_ntype(cls, value - 1) == BDPT_KIND_INVALID)
         return DB_BPALLO;
     return Owns(cls, value, d.pnum, one_based) ? DB_AOK : DB_VAL;
 }
@@ -605,9 +605,9 @@ bool Db_point_engine_write(int32_t pnum, int32_t element)
 
 int32_t Db_point_entry_put(int32_t value, int32_t kind, int32_t point)
 {
-    if (kind < 0 || kind > DB_KIND_LAST_ADDRESSED)
+    if (kind < 0 || kind > Bdpt_kind_number(DB_KIND_LAST_ADDRESSED))
         return DB_PNUM;
-    const int32_t table = POINT_KIND_DEF[kind].addr_pnum;
+    const int32_t table = POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum;
     ENGINE_WRITE_SCOPE own(table, point);
     return Db_putval(value, table, DB_IDX_POINT, point);
 }

@@ -102,7 +102,7 @@ inline int32_t Db_putfval(double value, int32_t pnum, A&&... idx)
 template <PARM_NUM_NAME P, class... A>
 inline int32_t Db_putval_of(typename PARM_HOLDS<P>::type value, A&&... idx)
 {
-    return Db_putval(Param_value_number(value), P, static_cast<A&&>(idx)...);
+    return Db_putval(PARM_HOLDS<P>::number(value), P, static_cast<A&&>(idx)...);
 }
 
 // As Db_putval, and the change action sees the written flag 2 whatever the value.
@@ -116,7 +116,7 @@ inline int32_t Db_forceval(int32_t value, int32_t pnum, A&&... idx)
 template <PARM_NUM_NAME P, class... A>
 inline int32_t Db_forceval_of(typename PARM_HOLDS<P>::type value, A&&... idx)
 {
-    return Db_forceval(Param_value_number(value), P, static_cast<A&&>(idx)...);
+    return Db_forceval(PARM_HOLDS<P>::number(value), P, static_cast<A&&>(idx)...);
 }
 
 template <class... A>
@@ -129,7 +129,7 @@ inline int32_t Gl_putval(int32_t value, int32_t pnum, A&&... idx)
 template <PARM_NUM_NAME P, class... A>
 inline int32_t Gl_putval_of(typename PARM_HOLDS<P>::type value, A&&... idx)
 {
-    return Gl_putval(Param_value_number(value), P, static_cast<A&&>(idx)...);
+    return Gl_putval(PARM_HOLDS<P>::number(value), P, static_cast<A&&>(idx)...);
 }
 
 template <class... A>

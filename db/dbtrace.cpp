@@ -196,7 +196,7 @@ void Db_trace_call(int32_t inverted, int32_t type, int32_t def_index, int32_t st
     if (code == DB_CALL_GETBP) {
         line.Add("%-32.32s %s(", Db_parm_name(def_index), call.trace);
         if (type >= 0 && type <= 16)
-            line.Add("%s", POINT_KIND_DEF[type].code);
+            line.Add("%s", POINT_KIND_DEF[Bdpt_kind_from_number(type)].code);
         else
             line.Add("%d", type);
         const char* text = reinterpret_cast<const char*>(args.Bytes(0));
@@ -219,8 +219,8 @@ void Db_trace_call(int32_t inverted, int32_t type, int32_t def_index, int32_t st
         const int32_t extra = args.At(pos++);
         const uint32_t ux = static_cast<uint32_t>(extra);
         if (extra >= 0 && extra < POINT_KIND_COUNT) {
-            line.Add(",%s", POINT_KIND_DEF[extra].code);
-            const int32_t ti = Db_parm_index(POINT_KIND_DEF[extra].index_pnum);
+            line.Add(",%s", POINT_KIND_DEF[Bdpt_kind_from_number(extra)].code);
+            const int32_t ti = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(extra)].index_pnum);
             dims_of = ti >= 0 ? &parm_def[ti] : nullptr;
         } else if (ux == DB_IDX_POINT_BYTES) {
             list_form = true;

@@ -290,8 +290,8 @@ void Cond_fan_form(char* out, int32_t len, const PARM_CB_ARGS* a, const DISPLAY_
 void Unit_fan_form(char* out, int32_t len, const PARM_CB_ARGS* a, const char* prefix)
 {
     const int32_t ah = Idx(a, DK_AH);
-    const char* method = Db_list_text_lang(LIST_HVAC_CONTROL_METHOD, In(ah, DK_AH) ? Param_value_number(pv::hvac_cntl_mthd(ah - 1)) : -1,
-                                                 a->lang);
+    const char* method = In(ah, DK_AH) ? Db_list_text_lang(LIST_HVAC_CONTROL_METHOD, pv::hvac_cntl_mthd(ah - 1), a->lang)
+                                       : Db_list_text_lang(LIST_HVAC_CONTROL_METHOD, -1, a->lang);
     Format_prefixed(out, len, prefix, " %s %d", method, ah);
 }
 
@@ -407,11 +407,11 @@ void Generic_point_form(char* out, int32_t len, const PARM_CB_ARGS* a)
     }
     const int32_t point = Dim_index(a, 1);
     BDPT_REC rec;
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), node);
+    Bdpt_lookup(&rec, BDPT_KIND_GN, node);
     const int32_t module = GN_FIRST_MODULE + (point - 1) / GN_POINTS_PER_MODULE;
     const int32_t channel = (point - 1) % GN_POINTS_PER_MODULE + 1;
     BDPT_REC addr;
-    Bdpt_encode_addr(&addr, Bdpt_kind_number(BDPT_KIND_CTL), rec.node, module, channel);
+    Bdpt_encode_addr(&addr, BDPT_KIND_CTL, rec.node, module, channel);
     Bdpt_to_text(&addr);
     char address[BDPT_TEXT_SIZE + 1];
     std::memcpy(address, addr.text, BDPT_TEXT_SIZE);

@@ -60,9 +60,9 @@ char* Get_io_point_name_lang(char* out, int32_t size, int32_t point, int32_t mod
     out[0] = '\0';
     const auto n = static_cast<size_t>(size);
     BDPT_REC rec{};
-    Bdpt_encode_addr(&rec, Bdpt_kind_number(BDPT_KIND_CAL), 0, 0, point);
+    Bdpt_encode_addr(&rec, BDPT_KIND_CAL, 0, 0, point);
     char addr[BDPT_TEXT_SIZE + 1] = {};
-    if (rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID)) {
+    if (rec.kind != BDPT_KIND_INVALID) {
         Bdpt_to_text(&rec);
         std::memcpy(addr, rec.text, BDPT_TEXT_SIZE);
     }
@@ -71,9 +71,9 @@ char* Get_io_point_name_lang(char* out, int32_t size, int32_t point, int32_t mod
         return out;
     }
     const int32_t bound = pv::dbsy_cal_bp_index(point - 1);
-    const int32_t kind = pv::dbsy_cal_node_type(point - 1);
+    const BDPT_KIND kind = pv::dbsy_cal_node_type(point - 1);
     char name[NAME_SIZE] = {};
-    if (mode != 0 && bound != 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST) && POINT_KIND_DEF[kind].name_pnum != 0) {
+    if (mode != 0 && bound != 0 && kind <= BDPT_KIND_LAST && POINT_KIND_DEF[kind].name_pnum != 0) {
         Db_gets(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, bound);
         std::snprintf(out, n, "%s  %s", addr, name);
         return out;

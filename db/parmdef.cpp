@@ -85,7 +85,7 @@ const ARRAY_LAYOUT* Db_array_layout(int32_t pnum)
 
 // The index tables' storage is looked up in parm_def, which is constant-initialised and so ready
 // before this table is filled.
-const POINT_KIND_REC POINT_KIND_DEF[POINT_KIND_COUNT] = {
+const BDPT_KIND_TABLE<POINT_KIND_REC, POINT_KIND_COUNT> POINT_KIND_DEF = {{
     {"OI", Index_table(4741), 4701, 4721, 4607, 4606, 4741, 1, 99, 0x410},
     {"RO", Index_table(4742), 4702, 4722, 4607, 4606, 4742, 1, 99, 0x408},
     {"SI", Index_table(4743), 4703, 4723, 4554, 4553, 4743, 0, 99, 0x410},
@@ -109,21 +109,22 @@ const POINT_KIND_REC POINT_KIND_DEF[POINT_KIND_COUNT] = {
     {"RCO", Index_table(4761), 0, 0, 0, 0, 4761, 255, 99, 0x11c},
     {"Ctl", Index_table(4762), 0, 0, 0, 0, 4762, 255, 199, 0x21c},
     {"Cal", Index_table(4763), 0, 0, 0, 0, 4763, 255, 0, 0x560},
-};
+}};
 
 int32_t Db_resolve_selector(int32_t pnum, int32_t first_index)
 {
     if (pnum < 0 || pnum > 4)
         return pnum;
-    int32_t kind = -1;
-    if (first_index >= 0 && first_index <= 16) {
-        kind = first_index;
-    } else if (first_index >= 17) {
+    // The call's first index argument is a kind's number, or a parameter number above them.
+    BDPT_KIND kind = BDPT_KIND_INVALID;
+    if (first_index >= 0 && first_index <= Bdpt_kind_number(BDPT_KIND_LAST)) {
+        kind = Bdpt_kind_from_number(first_index);
+    } else if (first_index > Bdpt_kind_number(BDPT_KIND_LAST)) {
         const int32_t idx = Db_parm_index(first_index);
-        if (idx >= 0 && parm_def[idx].point_kind <= Bdpt_kind_number(BDPT_KIND_LAST))
+        if (idx >= 0 && parm_def[idx].point_kind <= BDPT_KIND_LAST)
             kind = parm_def[idx].point_kind;
     }
-    if (kind < 0)
+    if (kind == BDPT_KIND_INVALID)
         return pnum;
     const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
     const uint16_t named[5] = {k.addr_pnum, k.tag_pnum, k.value_pnum, k.name_pnum, k.index_pnum};

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "db_gen/parm_table.h"
+#include "db/pointkind.h"
 
 using PARM_NUM = uint16_t;
 
@@ -52,7 +53,7 @@ constexpr uint8_t POINT_ROLE_ASSIGN = 0;       // elements hold point numbers of
 constexpr uint8_t POINT_ROLE_INDEX_TABLE = 1;  // a point kind's index table
 constexpr uint8_t POINT_ROLE_INDEXED = 2;      // first dimension runs over point numbers
 constexpr uint8_t POINT_ROLE_NONE = 255;
-constexpr uint8_t POINT_KIND_NONE = 255;       // any or none
+constexpr BDPT_KIND POINT_KIND_NONE = BDPT_KIND_INVALID;   // any or none
 constexpr uint8_t VALUE_CLASS_ANALOG = 0;
 constexpr uint8_t VALUE_CLASS_DIGITAL = 1;
 constexpr uint8_t VALUE_CLASS_NODE = 2;
@@ -132,7 +133,7 @@ struct PARM_DEF {
     uint8_t type_row;          // row of the data types
     uint8_t elem_type;         // DB_ELEM_TYPE
     uint8_t point_role;
-    uint8_t point_kind;
+    BDPT_KIND point_kind;
     uint8_t value_class;
     uint8_t elem_size;
     uint8_t num_dims;          // 0 to DB_DIMS_MAX
@@ -179,7 +180,7 @@ struct POINT_KIND_REC {
     uint8_t count;
     uint32_t flags;
 };
-extern const POINT_KIND_REC POINT_KIND_DEF[POINT_KIND_COUNT];
+extern const BDPT_KIND_TABLE<POINT_KIND_REC, POINT_KIND_COUNT> POINT_KIND_DEF;
 
 // Relative selectors 0 to 4 name the address table, tag table, current value, name and point
 // index table of a point kind, taken from the call's first index argument (a kind 0 to 16, or a

@@ -7,6 +7,7 @@
 // through the two conversions below, where the kind is read from or written to its stored or wire
 // form (a record's byte, a message, a request's attribute) or indexes a table of the kinds.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 enum class BDPT_KIND : uint8_t {
@@ -37,8 +38,45 @@ enum class BDPT_KIND : uint8_t {
 };
 using enum BDPT_KIND;
 
-// The kind a stored or wire number stands for (its low byte, as the byte it is kept in holds it).
-constexpr BDPT_KIND Bdpt_kind_from_number(int32_t number) { return static_cast<BDPT_KIND>(number); }
+// What a number outside the byte a kind is kept in (below 0, above 255) becomes: a value no
+// member has, which every check of a kind refuses, as it refused the number itself while kinds
+// were held in integers; it never wraps onto a member (256 onto OI, -1 onto the "any" kind).
+constexpr int32_t BDPT_KIND_NUMBER_MAX = 255;
+constexpr BDPT_KIND BDPT_KIND_OUT_OF_RANGE = static_cast<BDPT_KIND>(254);
+
+// The kind a stored or wire number stands for.
+constexpr BDPT_KIND Bdpt_kind_from_number(int32_t number)
+{
+    return number >= 0 && number <= BDPT_KIND_NUMBER_MAX ? static_cast<BDPT_KIND>(number) : BDPT_KIND_OUT_OF_RANGE;
+}
 
 // The number of a kind, for its stored or wire form or as the index of a table of the kinds.
 constexpr int32_t Bdpt_kind_number(BDPT_KIND kind) { return static_cast<int32_t>(kind); }
+
+// The kinds from first to last in number order, for a loop over a run of kinds:
+//   for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST)) ...
+struct BDPT_KIND_RUN {
+    struct iterator {
+        uint16_t at;
+        constexpr BDPT_KIND operator*() const { return static_cast<BDPT_KIND>(at); }
+        constexpr iterator& operator++() { ++at; return *this; }
+        constexpr bool operator!=(const iterator& other) const { return at != other.at; }
+    };
+    BDPT_KIND first;
+    BDPT_KIND last;
+    constexpr iterator begin() const { return {static_cast<uint16_t>(first)}; }
+    constexpr iterator end() const { return {static_cast<uint16_t>(static_cast<uint16_t>(last) + 1)}; }
+};
+constexpr BDPT_KIND_RUN Bdpt_kinds(BDPT_KIND first, BDPT_KIND last) { return {first, last}; }
+
+// A table with one row per kind number 0..N-1, indexed by the kind.  Like a plain array it does
+// not check the index: the caller checks the kind against the table's extent first (Has).
+template <typename T, size_t N>
+struct BDPT_KIND_TABLE {
+    T rows[N];
+    constexpr const T& operator[](BDPT_KIND kind) const { return rows[static_cast<size_t>(kind)]; }
+    constexpr T& operator[](BDPT_KIND kind) { return rows[static_cast<size_t>(kind)]; }
+    // True when the table has a row for the kind.
+    static constexpr bool Has(BDPT_KIND kind) { return static_cast<size_t>(kind) < N; }
+    static constexpr size_t size() { return N; }
+};

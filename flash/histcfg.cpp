@@ -45,10 +45,9 @@ constexpr int32_t BAD_OPERATION = 6;
 constexpr int32_t LIST_SIZE = 256;   // count byte and up to 255 point numbers
 
 // The order in which the automatic configuration takes the kinds.
-constexpr int32_t AUTO_KINDS[] = {Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_59X), Bdpt_kind_number(BDPT_KIND_DM), Bdpt_kind_number(BDPT_KIND_DC),
-                                  Bdpt_kind_number(BDPT_KIND_RT), Bdpt_kind_number(BDPT_KIND_EM), Bdpt_kind_number(BDPT_KIND_CM), Bdpt_kind_number(BDPT_KIND_RX),
-                                  Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_VO), Bdpt_kind_number(BDPT_KIND_CT),
-                                  Bdpt_kind_number(BDPT_KIND_CR), Bdpt_kind_number(BDPT_KIND_GN), HIST_KIND_PARAM};
+constexpr BDPT_KIND AUTO_KINDS[] = {BDPT_KIND_SI, BDPT_KIND_59X, BDPT_KIND_DM, BDPT_KIND_DC, BDPT_KIND_RT,
+                                    BDPT_KIND_EM, BDPT_KIND_CM, BDPT_KIND_RX, BDPT_KIND_OI, BDPT_KIND_RO,
+                                    BDPT_KIND_VO, BDPT_KIND_CT, BDPT_KIND_CR, BDPT_KIND_GN, HIST_PARAM_KIND};
 // Sensor inputs of these value types are not logged by the automatic configuration.
 constexpr uint8_t SKIP_VALUE_TYPE_A = 16, SKIP_VALUE_TYPE_B = 17;
 // Circuit settings that decide which values a node's circuit logs.
@@ -75,13 +74,13 @@ uint8_t Elem_data_type(int32_t pnum)
 }
 
 // Row and data type of a parameter element, by its kind's index form.
-void Units_of(int32_t kind, int32_t pnum, int32_t idx1, int32_t idx2, int32_t idx3, uint8_t* row,
+void Units_of(BDPT_KIND kind, int32_t pnum, int32_t idx1, int32_t idx2, int32_t idx3, uint8_t* row,
               uint8_t* data_type)
 {
     *row = 0;
-    if (kind == HIST_KIND_PARAM)
+    if (kind == HIST_PARAM_KIND)
         Db_get_units(row, pnum, idx1, idx2, idx3);
-    else if (kind == Bdpt_kind_number(BDPT_KIND_LP) || kind == Bdpt_kind_number(BDPT_KIND_CH))
+    else if (kind == BDPT_KIND_LP || kind == BDPT_KIND_CH)
         Db_get_units(row, pnum);
     else
         Db_get_units(row, pnum, DB_IDX_POINT, idx1);
@@ -89,7 +88,7 @@ void Units_of(int32_t kind, int32_t pnum, int32_t idx1, int32_t idx2, int32_t id
 }
 
 // Stores a new LDP's definition in slot i, as the create mode does.
-void Store_new(int32_t i, int32_t stamp, int32_t rate, int32_t kind, uint8_t data_type, uint8_t row,
+void Store_new(int32_t i, int32_t stamp, int32_t rate, BDPT_KIND kind, uint8_t data_type, uint8_t row,
                const uint8_t idx[3], int32_t pnum)
 {
     std::memset(Hist_dram_page(i), 0, sizeof(HIST_PAGE));
@@ -100,7 +99,7 @@ void Store_new(int32_t i, int32_t stamp, int32_t rate, int32_t kind, uint8_t dat
     pv::hist_samp_rate_1st_ldp(0) = LISTS_STALE;
     pv::set::hist_ldp_create_time(i, stamp);
     pv::set::hist_ldp_samp_rate(i, static_cast<uint8_t>(rate));
-    pv::set::hist_ldp_node_type(i, static_cast<uint8_t>(kind));
+    pv::set::hist_ldp_node_type(i, static_cast<uint8_t>(Bdpt_kind_number(kind)));
     pv::set::hist_ldp_data_type(i, data_type);
     pv::set::hist_ldp_param_type(i, row);
     for (int32_t k = 0; k < 3; ++k)
@@ -122,7 +121,7 @@ int32_t Free_slot()
 }
 
 // Creates one LDP of the automatic configuration: false when the LDPs ran out.
-bool Auto_ldp(int32_t kind, int32_t rate, int32_t stamp, int32_t point, const ITEM& item,
+bool Auto_ldp(BDPT_KIND kind, int32_t rate, int32_t stamp, int32_t point, const ITEM& item,
               int32_t idx3 = 0)
 {
     const int32_t i = Free_slot();
@@ -213,7 +212,7 @@ bool Auto_generic_node(int32_t node, int32_t rate, int32_t stamp)
             return false;
         const uint8_t idx[3] = {static_cast<uint8_t>(node), static_cast<uint8_t>(parm >> HIST_GN_PARM_BYTE_BITS),
                                 static_cast<uint8_t>(parm & HIST_GN_PARM_BYTE_MASK)};
-        Store_new(i, stamp, rate, Bdpt_kind_number(BDPT_KIND_GN), data_type, row, idx, octl_generic_value);
+        Store_new(i, stamp, rate, BDPT_KIND_GN, data_type, row, idx, octl_generic_value);
         ++logged;
     }
     return true;
@@ -474,11 +473,11 @@ int32_t Hist_clear(int32_t full)
     return 1;
 }
 
-int32_t Hist_kind_autoconfig(int32_t kind, int32_t rate, int32_t stamp)
+int32_t Hist_kind_autoconfig(BDPT_KIND kind, int32_t rate, int32_t stamp)
 {
-    if (kind == Bdpt_kind_number(BDPT_KIND_LP) || kind == Bdpt_kind_number(BDPT_KIND_JT) || kind == Bdpt_kind_number(BDPT_KIND_CH))
+    if (kind == BDPT_KIND_LP || kind == BDPT_KIND_JT || kind == BDPT_KIND_CH)
         return 0;
-    if (kind == HIST_KIND_PARAM) {
+    if (kind == HIST_PARAM_KIND) {
         const int32_t count = pv::odp_num_of_allocated_odps();
         for (int32_t k = 0; k < count && k < ODP_MAX; ++k) {
             const int32_t i = Free_slot();
@@ -489,24 +488,24 @@ int32_t Hist_kind_autoconfig(int32_t kind, int32_t rate, int32_t stamp)
                 idx[j] = pv::odp_param_args(k, j);
             const int32_t pnum = pv::odp_param_num(k);
             uint8_t row, data_type;
-            Units_of(HIST_KIND_PARAM, pnum, idx[0], idx[1], idx[2], &row, &data_type);
+            Units_of(HIST_PARAM_KIND, pnum, idx[0], idx[1], idx[2], &row, &data_type);
             Store_new(i, stamp, rate, kind, data_type, row, idx, pnum);
         }
         return 1;
     }
-    if (kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
+    if (kind > BDPT_KIND_LAST)
         return 0;
     uint8_t list[LIST_SIZE] = {};
     Bdpt_list_by_name(list, LIST_SIZE, kind, "#");
     for (int32_t k = 1; k <= list[0]; ++k) {
         // Field nodes described by a device file: their description names the loggable values.
-        if (kind == Bdpt_kind_number(BDPT_KIND_GN)) {
+        if (kind == BDPT_KIND_GN) {
             if (!Auto_generic_node(list[k], rate, stamp))
                 return 0;
             continue;
         }
         ITEM items[8];
-        const int32_t n = Items_of(Bdpt_kind_from_number(kind), list[k], items);
+        const int32_t n = Items_of(kind, list[k], items);
         for (int32_t j = 0; j < n; ++j)
             if (!Auto_ldp(kind, rate, stamp, list[k], items[j]))
                 return 0;
@@ -519,7 +518,7 @@ int32_t Hist_autoconfig(int32_t rate, int32_t stamp)
     const uint8_t before = pv::hist_state();
     Hist_clear(1);
     int32_t result = 1;
-    for (int32_t kind : AUTO_KINDS)
+    for (const BDPT_KIND kind : AUTO_KINDS)
         result &= Hist_kind_autoconfig(kind, rate, stamp);
     if (before == HIST_STATE_COLLECTING)
         pv::hist_state() = HIST_STATE_SUSPENDED;
@@ -528,33 +527,34 @@ int32_t Hist_autoconfig(int32_t rate, int32_t stamp)
     return result;
 }
 
-int32_t Hist_ldp_create(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, int32_t idx2,
+int32_t Hist_ldp_create(int32_t pnum, int32_t kind_number, int32_t rate, int32_t idx1, int32_t idx2,
                         int32_t idx3, int32_t stamp, int32_t ldp)
 {
     const bool create = ldp == 0;
     if (!create && !Hist_ldp_valid(ldp))
         return 0;
-    if ((kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST)) && kind != HIST_KIND_PARAM)
+    if ((kind_number < 0 || kind_number > Bdpt_kind_number(BDPT_KIND_LAST)) && kind_number != HIST_KIND_PARAM)
         return 0;
+    const BDPT_KIND kind = Bdpt_kind_from_number(kind_number);
     if (idx1 < 0 || idx1 > 255 || idx2 < 0 || idx2 > 255 || idx3 < 0 || idx3 > 255)
         return 0;
     uint8_t idx[3] = {static_cast<uint8_t>(idx1), 0, 0};
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_RT):
-    case Bdpt_kind_number(BDPT_KIND_EM):
-    case Bdpt_kind_number(BDPT_KIND_LP):
-    case Bdpt_kind_number(BDPT_KIND_DM):
-    case Bdpt_kind_number(BDPT_KIND_CT):
-    case Bdpt_kind_number(BDPT_KIND_DC):
-    case Bdpt_kind_number(BDPT_KIND_CH):
-    case Bdpt_kind_number(BDPT_KIND_CR):
+    case BDPT_KIND_RT:
+    case BDPT_KIND_EM:
+    case BDPT_KIND_LP:
+    case BDPT_KIND_DM:
+    case BDPT_KIND_CT:
+    case BDPT_KIND_DC:
+    case BDPT_KIND_CH:
+    case BDPT_KIND_CR:
         idx[1] = static_cast<uint8_t>(idx2);
         break;
-    case Bdpt_kind_number(BDPT_KIND_GN):
+    case BDPT_KIND_GN:
         idx[1] = static_cast<uint8_t>(idx2);
         idx[2] = static_cast<uint8_t>(idx3);
         break;
-    case HIST_KIND_PARAM:
+    case HIST_PARAM_KIND:
         if (create) {
             // The first argument is a 1-based allocated-point index.
             if (pnum < 1 || pnum > pv::odp_num_of_allocated_odps() || pnum > ODP_MAX)
@@ -574,14 +574,14 @@ int32_t Hist_ldp_create(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, 
         return 0;
     uint8_t row = 0, data_type = 0;
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_RT):
-    case Bdpt_kind_number(BDPT_KIND_DM):
-    case Bdpt_kind_number(BDPT_KIND_CT):
-    case Bdpt_kind_number(BDPT_KIND_DC):
-        if (!Node_record_units(Bdpt_kind_from_number(kind), idx[0], idx[1], &row, &data_type))
+    case BDPT_KIND_RT:
+    case BDPT_KIND_DM:
+    case BDPT_KIND_CT:
+    case BDPT_KIND_DC:
+        if (!Node_record_units(kind, idx[0], idx[1], &row, &data_type))
             return 0;
         break;
-    case Bdpt_kind_number(BDPT_KIND_EM):
+    case BDPT_KIND_EM:
         if (pnum == octl_emon_acc_kwh_hourly || pnum == octl_emon_acc_kwh_daily ||
             pnum == octl_emon_cur_kw || pnum == octl_emon_peak_kw) {
             Units_of(kind, pnum, idx[0], idx[1], idx[2], &row, &data_type);
@@ -590,7 +590,7 @@ int32_t Hist_ldp_create(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, 
             data_type = HIST_TYPE_TENTHS16;
         }
         break;
-    case Bdpt_kind_number(BDPT_KIND_GN): {
+    case BDPT_KIND_GN: {
         // Typed by the device parameter (idx2, idx3) of the node's slot; a node without a slot is
         // refused.
         const int32_t slot = Dev_slot_of_node(idx[0]);
@@ -621,7 +621,7 @@ int32_t Hist_ldp_create(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, 
         return 1;
     }
     const int32_t i = ldp - 1;
-    if (pv::hist_ldp_param_num(i) != pnum || pv::hist_ldp_node_type(i) != kind ||
+    if (pv::hist_ldp_param_num(i) != pnum || pv::hist_ldp_node_type(i) != kind_number ||
         pv::hist_ldp_param_args(i, 0) != idx[0] || pv::hist_ldp_param_args(i, 1) != idx[1] ||
         pv::hist_ldp_param_args(i, 2) != idx[2])
         return 0;

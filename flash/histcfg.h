@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "db/dbargs.h"
+#include "db/pointkind.h"
 
 // History states (`hist_state`).
 constexpr uint8_t HIST_STATE_NONE = 0;          // before the first set-up
@@ -16,6 +17,8 @@ constexpr uint8_t HIST_STATE_COLLECTING = 5;
 
 // Node kind of an LDP that logs a plain parameter element (an allocated point).
 constexpr uint8_t HIST_KIND_PARAM = 255;
+// The same kind held as a point kind: the LDP belongs to no point.
+constexpr BDPT_KIND HIST_PARAM_KIND = BDPT_KIND_INVALID;
 // Allocated points: at most this many entries.
 constexpr int32_t ODP_MAX = 300;
 // Operations of Odp_list_update.
@@ -65,7 +68,7 @@ int32_t Hist_clear(int32_t full);
 // `stamp`: 1 when every kind was configured completely, 0 when the LDPs ran out.
 int32_t Hist_autoconfig(int32_t rate, int32_t stamp);
 // One kind: 1, or 0 when the LDPs ran out or the kind is not supported.
-int32_t Hist_kind_autoconfig(int32_t kind, int32_t rate, int32_t stamp);
+int32_t Hist_kind_autoconfig(BDPT_KIND kind, int32_t rate, int32_t stamp);
 // Creates an LDP (ldp 0) or updates LDP `ldp`: 1 or 0.  For kind 255 in create mode `pnum` is a
 // 1-based allocated-point index.
 int32_t Hist_ldp_create(int32_t pnum, int32_t kind, int32_t rate, int32_t idx1, int32_t idx2,

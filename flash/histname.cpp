@@ -403,14 +403,14 @@ uint32_t Carrier_phrase(uint16_t pnum, int32_t n, int32_t unit)
     }
 }
 
-void Form_unit_node(char* t, uint8_t kind, uint16_t pnum, uint8_t idx1, uint8_t idx2)
+void Form_unit_node(char* t, BDPT_KIND kind, uint16_t pnum, uint8_t idx1, uint8_t idx2)
 {
-    const int32_t unit = Db_getval(kind == Bdpt_kind_number(BDPT_KIND_CT) ? hvac_ct_ah_num : hvcr_ah_num, DB_IDX_POINT, idx1);
+    const int32_t unit = Db_getval(kind == BDPT_KIND_CT ? hvac_ct_ah_num : hvcr_ah_num, DB_IDX_POINT, idx1);
     if (unit < 1 || unit > HVAC_UNITS)
         return;
     char name[SCRATCH];
     Name_field(t, Unit_name(name, unit), FIELD_NODE);
-    if (kind == Bdpt_kind_number(BDPT_KIND_CT)) {
+    if (kind == BDPT_KIND_CT) {
         Ct_suffix(t, unit, idx2);
     } else if (const uint32_t id = Carrier_phrase(pnum, idx2, unit)) {
         Put_at(t, FIELD_NODE, " %s", Phrase(id));
@@ -420,7 +420,7 @@ void Form_unit_node(char* t, uint8_t kind, uint16_t pnum, uint8_t idx1, uint8_t 
 void Form_generic(char* t, uint8_t idx1, uint8_t idx2, uint8_t idx3)
 {
     BDPT_REC rec;
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), idx1);
+    Bdpt_lookup(&rec, BDPT_KIND_GN, idx1);
     char name[SCRATCH];
     Node_name(name, idx1);
     char tag[SCRATCH];
@@ -505,8 +505,9 @@ char* Hist_point_full_name_text(char* text, int32_t size, uint8_t kind, uint16_t
     return text;
 }
 
-char* Hist_point_name_text(char* text, uint8_t kind, uint16_t pnum, uint8_t idx1, uint8_t idx2, uint8_t idx3)
+char* Hist_point_name_text(char* text, uint8_t kind_number, uint16_t pnum, uint8_t idx1, uint8_t idx2, uint8_t idx3)
 {
+    const BDPT_KIND kind = Bdpt_kind_from_number(kind_number);
     // Nothing of what the buffer held before shows through.
     std::memset(text, 0, HIST_NAME_SIZE);
     char name[SCRATCH];
@@ -521,48 +522,48 @@ char* Hist_point_name_text(char* text, uint8_t kind, uint16_t pnum, uint8_t idx1
         break;
     case VALUE_CLASS_NODE:
         switch (kind) {
-        case Bdpt_kind_number(BDPT_KIND_59X):
+        case BDPT_KIND_59X:
             Form_59x(text, pnum, idx1);
             break;
-        case Bdpt_kind_number(BDPT_KIND_RT):
+        case BDPT_KIND_RT:
             Form_rt(text, idx1, idx2);
             break;
-        case Bdpt_kind_number(BDPT_KIND_EM):
+        case BDPT_KIND_EM:
             Name_field(text, Node_name(name, idx1), FIELD_NODE);
             if (const uint32_t id = Meter_phrase(pnum, idx2))
                 Copy_in(text, FIELD_NODE, Phrase(id), COPY_NODE);
             break;
-        case Bdpt_kind_number(BDPT_KIND_LP):
-        case Bdpt_kind_number(BDPT_KIND_CH):
+        case BDPT_KIND_LP:
+        case BDPT_KIND_CH:
             Put_at(text, 0, "%s-%d", Node_name(name, idx1), idx2);
             break;
-        case Bdpt_kind_number(BDPT_KIND_RX):
-        case Bdpt_kind_number(BDPT_KIND_CM):
+        case BDPT_KIND_RX:
+        case BDPT_KIND_CM:
             Name_field(text, Node_name(name, idx1), FIELD_NODE);
             if (const char* s = Fixed_node_text(pnum))
                 Copy_in(text, FIELD_NODE, s, COPY_NODE);
             break;
-        case Bdpt_kind_number(BDPT_KIND_JT):
+        case BDPT_KIND_JT:
             Put_at(text, 0, "err");
             break;
-        case Bdpt_kind_number(BDPT_KIND_DM):
+        case BDPT_KIND_DM:
             if (Node_circuit(idx1).Type() == RFCT_TYPE_DERU) {
                 Name_field(text, Node_name(name, idx1), FIELD_CASE);
                 if (const uint32_t id = Dm_phrase(idx2))
                     Put_at(text, FIELD_CASE, "%s", Phrase(id));
             }
             break;
-        case Bdpt_kind_number(BDPT_KIND_DC):
+        case BDPT_KIND_DC:
             if (Node_circuit(idx1).Type() == RFCT_TYPE_RUZ) {
                 Name_field(text, Node_name(name, idx1), FIELD_CASE);
                 Dc_suffix(text, idx2);
             }
             break;
-        case Bdpt_kind_number(BDPT_KIND_CT):
-        case Bdpt_kind_number(BDPT_KIND_CR):
+        case BDPT_KIND_CT:
+        case BDPT_KIND_CR:
             Form_unit_node(text, kind, pnum, idx1, idx2);
             break;
-        case Bdpt_kind_number(BDPT_KIND_GN):
+        case BDPT_KIND_GN:
             Form_generic(text, idx1, idx2, idx3);
             break;
         default:

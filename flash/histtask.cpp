@@ -70,7 +70,6 @@ const int32_t POLL_TARGETS[POLL_ITEMS] = {octl_hist_liq_temp, octl_hist_gas_temp
 
 // Node counts of the status tables.
 constexpr int32_t NODE_MAX = 199;
-constexpr int32_t NTYPE_COUNT = Bdpt_kind_number(BDPT_KIND_LAST) + 1;
 constexpr int32_t RCO_NODES = 99, RCO_MODULES = 9;
 constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
 constexpr int32_t OCTL_SLOTS = DIM_SIZE_OCTL;
@@ -88,13 +87,13 @@ int32_t Get16_native(const uint8_t* p)
 }
 
 // Communication status of point `point` of `kind` (0-16): 1 online, 2 starting, else offline.
-int32_t Point_status(int32_t kind, int32_t point)
+int32_t Point_status(BDPT_KIND kind, int32_t point)
 {
     BDPT_REC rec;
     Bdpt_lookup(&rec, kind, point);
     const bool slot_ok = point >= 1 && point <= POINT_SLOTS;
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || (kind > Bdpt_kind_number(BDPT_KIND_VO) && rec.node == 0)) {
-        if (kind == Bdpt_kind_number(BDPT_KIND_EM) && point >= 1 && point <= OCTL_SLOTS) {
+    if (rec.kind == BDPT_KIND_INVALID || (kind > BDPT_KIND_VO && rec.node == 0)) {
+        if (kind == BDPT_KIND_EM && point >= 1 && point <= OCTL_SLOTS) {
             const int32_t meter = pv::emon_octl_to_emon(point - 1);
             if (meter >= 1 && meter <= EMON_COUNT) {
                 // Pulse and ECI kW meters count as present.
@@ -104,12 +103,12 @@ int32_t Point_status(int32_t kind, int32_t point)
         }
         return 0;
     }
-    if (slot_ok && (kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO)) && pv::digi_bcast(point - 1) == BCAST_RECEIVED)
+    if (slot_ok && (kind == BDPT_KIND_OI || kind == BDPT_KIND_RO) && pv::digi_bcast(point - 1) == BCAST_RECEIVED)
         return pv::dbsy_point_status_rcv(RCV_ROW_DIGITAL, point - 1);
-    if (slot_ok && kind == Bdpt_kind_number(BDPT_KIND_SI) && pv::anlg_bcast(point - 1) == BCAST_RECEIVED)
+    if (slot_ok && kind == BDPT_KIND_SI && pv::anlg_bcast(point - 1) == BCAST_RECEIVED)
         return pv::dbsy_point_status_rcv(RCV_ROW_ANALOG, point - 1);
     const int32_t node = rec.node;
-    switch (Bdpt_kind_from_number(rec.kind)) {
+    switch (rec.kind) {
     case BDPT_KIND_RCO:
         if (node >= 1 && node <= RCO_NODES && rec.board >= 1 && rec.board <= RCO_MODULES)
             return pv::dbsy_node_status_rco(node - 1, rec.board - 1);
@@ -119,8 +118,8 @@ int32_t Point_status(int32_t kind, int32_t point)
     case BDPT_KIND_CAL:
         return rec.channel >= 1 && rec.channel <= CAL_POINTS ? pv::dbsy_point_status_cal(rec.channel - 1) : 0;
     default:
-        if (rec.kind < NTYPE_COUNT && node >= 1 && node <= NODE_MAX)
-            return pv::dbsy_node_status(rec.kind, node - 1);
+        if (rec.kind <= BDPT_KIND_LAST && node >= 1 && node <= NODE_MAX)
+            return pv::dbsy_node_status(Bdpt_kind_number(rec.kind), node - 1);
         return 0;
     }
 }
@@ -269,7 +268,7 @@ int32_t Dc_value(int32_t slot, int32_t item)
 }
 
 // A parameter element by the kind's index form.
-int32_t Parameter_value(uint8_t kind, int32_t pnum, uint8_t data_type, int32_t idx1, int32_t idx2,
+int32_t Parameter_value(BDPT_KIND kind, int32_t pnum, uint8_t data_type, int32_t idx1, int32_t idx2,
                         int32_t idx3)
 {
     const bool tenths = data_type == HIST_TYPE_TENTHS16 || data_type == HIST_TYPE_TENTHS32;
@@ -292,7 +291,7 @@ int32_t Parameter_value(uint8_t kind, int32_t pnum, uint8_t data_type, int32_t i
         return data_type == HIST_TYPE_TENTHS16 ? static_cast<int16_t>(static_cast<uint16_t>(v)) : v;
     };
     const bool in_slot = idx1 >= 1 && idx1 <= OCTL_SLOTS;
-    switch (Bdpt_kind_from_number(kind)) {
+    switch (kind) {
     case BDPT_KIND_59X:
         if (pnum >= octl_hist_liq_temp && pnum <= octl_hist_super_heat_ref &&
             (!in_slot || !pv::octl_hist_data_received(idx1 - 1)))
@@ -372,23 +371,23 @@ void Store_node_reply(const MSG_BUF* msg)
         float value;
         std::memcpy(&value, &bits, sizeof value);
         // The node's slot through the case controllers' index table.
-        Db_putf(&value, POLL_TARGETS[k], Bdpt_kind_number(BDPT_KIND_59X), node);
+        Db_putf(&value, POLL_TARGETS[k], BDPT_KIND_59X, node);
     }
 }
 }
 
 void Hist_read_value(int32_t* value, uint8_t* data_type, int32_t* deadband, int32_t i)
 {
-    const uint8_t kind = pv::hist_ldp_node_type(i);
+    const BDPT_KIND kind = Bdpt_kind_from_number(pv::hist_ldp_node_type(i));
     const uint8_t type = pv::hist_ldp_data_type(i);
     const int32_t idx1 = pv::hist_ldp_param_args(i, 0);
     const int32_t idx2 = pv::hist_ldp_param_args(i, 1);
     const int32_t idx3 = pv::hist_ldp_param_args(i, 2);
     *data_type = type;
     *deadband = type == HIST_TYPE_TENTHS16 || type == HIST_TYPE_TENTHS32 ? HIST_TENTHS_DEADBAND : 0;
-    if (kind <= Bdpt_kind_number(BDPT_KIND_VO))
-        *deadband = kind >= Bdpt_kind_number(BDPT_KIND_SI) ? HIST_TENTHS_DEADBAND : 0;
-    if (kind <= Bdpt_kind_number(BDPT_KIND_LAST)) {
+    if (kind <= BDPT_KIND_VO)
+        *deadband = kind >= BDPT_KIND_SI ? HIST_TENTHS_DEADBAND : 0;
+    if (kind <= BDPT_KIND_LAST) {
         const int32_t status = Point_status(kind, idx1);
         if (status != COMM_ONLINE) {
             *value = status == COMM_STARTING ? HIST_NOT_AVAIL : HIST_OFFLINE;
@@ -396,7 +395,7 @@ void Hist_read_value(int32_t* value, uint8_t* data_type, int32_t* deadband, int3
         }
     }
     const bool in_point = idx1 >= 1 && idx1 <= POINT_SLOTS;
-    switch (Bdpt_kind_from_number(kind)) {
+    switch (kind) {
     case BDPT_KIND_OI:
     case BDPT_KIND_RO:
         *value = in_point ? pv::digi_current_value(idx1 - 1) : HIST_NOT_AVAIL;
@@ -418,7 +417,7 @@ void Hist_read_value(int32_t* value, uint8_t* data_type, int32_t* deadband, int3
         *value = idx1 >= 1 && idx1 <= OCTL_SLOTS ? Dc_value(idx1, idx2) : HIST_NOT_AVAIL;
         return;
     default:
-        if (kind > Bdpt_kind_number(BDPT_KIND_LAST) && kind != HIST_KIND_PARAM) {
+        if (kind > BDPT_KIND_LAST && kind != HIST_PARAM_KIND) {
             *value = HIST_NOT_AVAIL;
             return;
         }
@@ -509,7 +508,7 @@ void Hist_node_poll()
         last = POLL_KIND_MAX;
     for (int32_t node = first; node <= last; ++node) {
         BDPT_REC rec;
-        Bdpt_set_direct(&rec, Bdpt_kind_number(BDPT_KIND_59X), node);
+        Bdpt_set_direct(&rec, BDPT_KIND_59X, node);
         if (rec.point == 0 || !pv::octl_hist_data_request_needed(rec.point - 1) ||
             pv::octl_qzc596_ver(rec.point - 1) != 0)
             continue;

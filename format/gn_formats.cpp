@@ -29,7 +29,7 @@ int32_t Node_address(int32_t node)
     if (!In(node, 1, NODE_SLOTS))
         return 0;
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), node);
+    Bdpt_lookup(&rec, BDPT_KIND_GN, node);
     return rec.node;
 }
 

@@ -40,25 +40,25 @@ constexpr int32_t HOURS_24 = 86400;
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 // The state of a node of kind 0-16 at address 1-199 (dbsy_node_status, whose row k + 1 is kind k).
-int32_t Node_state(int32_t kind, int32_t address)
+int32_t Node_state(BDPT_KIND kind, int32_t address)
 {
-    return In(kind, 0, Bdpt_kind_number(BDPT_KIND_LAST)) && In(address, 1, NODE_ADDRESSES) ? pv::dbsy_node_status(kind, address - 1)
+    return kind <= BDPT_KIND_LAST && In(address, 1, NODE_ADDRESSES) ? pv::dbsy_node_status(Bdpt_kind_number(kind), address - 1)
                                                                           : STATE_OFFLINE;
 }
 // The state of a received broadcast point of a value class (0 analog, 1 digital).
-int32_t Received_state(int32_t kind, int32_t point)
+int32_t Received_state(BDPT_KIND kind, int32_t point)
 {
     const int32_t cls = Point_kind_class(kind);
     return In(cls, 0, 1) && In(point, 1, 255) ? pv::dbsy_point_status_rcv(cls, point - 1) : STATE_OFFLINE;
 }
 // The broadcast role of an OI, RO or SI point; none for other kinds.
-int32_t Bcast_role(int32_t kind, int32_t point)
+int32_t Bcast_role(BDPT_KIND kind, int32_t point)
 {
     if (!In(point, 1, 255))
         return ROLE_NONE;
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_OI): case Bdpt_kind_number(BDPT_KIND_RO): return pv::digi_bcast(point - 1);
-    case Bdpt_kind_number(BDPT_KIND_SI): return pv::anlg_bcast(point - 1);
+    case BDPT_KIND_OI: case BDPT_KIND_RO: return pv::digi_bcast(point - 1);
+    case BDPT_KIND_SI: return pv::anlg_bcast(point - 1);
     default: return ROLE_NONE;
     }
 }
@@ -267,7 +267,7 @@ char* Format_list_point_name(char* out, size_t size, int32_t cls, int32_t number
         return out;
     }
     char name[NAME_SIZE];
-    Node_name_text(name, sizeof name, Db_parm_info(DBI_POINT_KIND, pnum), number);
+    Node_name_text(name, sizeof name, Bdpt_kind_from_number(Db_parm_info(DBI_POINT_KIND, pnum)), number);
     Column(out, size, name, NAME_SIZE);
     return out;
 }
@@ -284,23 +284,23 @@ int32_t Copy_list_item_phrase(char* out, size_t size, int32_t value, int32_t lis
     return 1;
 }
 
-int32_t Format_point_online_status(char* out, size_t size, int32_t kind, int32_t point)
+int32_t Format_point_online_status(char* out, size_t size, BDPT_KIND kind, int32_t point)
 {
     if (!out || size == 0)
         return 0;
     BDPT_REC rec{};
     Bdpt_lookup(&rec, kind, point);
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || (rec.kind != Bdpt_kind_number(BDPT_KIND_CAL) && rec.node == 0)) {
+    if (rec.kind == BDPT_KIND_INVALID || (rec.kind != BDPT_KIND_CAL && rec.node == 0)) {
         Format_text(out, size, "%s", Phrase_text(FPH_Config));
         return 0;
     }
     int32_t s;
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_RCO))
+    if (rec.kind == BDPT_KIND_RCO)
         s = In(rec.node, 1, RCO_NODES) && In(rec.board, 1, RCO_MODULES) ? pv::dbsy_node_status_rco(rec.node - 1, rec.board - 1)
                                                                         : STATE_OFFLINE;
-    else if (rec.kind == Bdpt_kind_number(BDPT_KIND_CTL))
+    else if (rec.kind == BDPT_KIND_CTL)
         s = Gn_node_state(rec.node);
-    else if (rec.kind == Bdpt_kind_number(BDPT_KIND_CAL))
+    else if (rec.kind == BDPT_KIND_CAL)
         s = In(rec.channel, 1, 96) ? pv::dbsy_point_status_cal(rec.channel - 1) : STATE_OFFLINE;
     else
         s = Node_state(kind, rec.node);
@@ -309,7 +309,7 @@ int32_t Format_point_online_status(char* out, size_t size, int32_t kind, int32_t
         s = Received_state(kind, point);
     else if (role != ROLE_SEND)
         role = ROLE_NONE;
-    if (kind == Bdpt_kind_number(BDPT_KIND_59X) && In(point, 1, NODE_SLOTS) && pv::octl_regulator_status(point - 1) == REGULATOR_DEFROST)
+    if (kind == BDPT_KIND_59X && In(point, 1, NODE_SLOTS) && pv::octl_regulator_status(point - 1) == REGULATOR_DEFROST)
         role = ROLE_DEFROST;
     const char* role_text = role == ROLE_SEND      ? Phrase_text(FPH_Send)
                             : role == ROLE_RECEIVE ? Phrase_text(FPH_Receive)
@@ -398,15 +398,15 @@ char* Format_hist_dp_units(char* out, size_t size, int32_t a)
 {
     if (!out || size == 0 || !Ldp_in_use(a))
         return out;
-    const int32_t kind = pv::hist_ldp_node_type(a - 1);
+    const BDPT_KIND kind = Bdpt_kind_from_number(pv::hist_ldp_node_type(a - 1));
     const int32_t pnum = pv::hist_ldp_param_num(a - 1);
     const int32_t row_unit = Units_setting_of(pv::hist_ldp_param_type(a - 1));
     const char* text = Unit_text(row_unit);
-    if (kind == Bdpt_kind_number(BDPT_KIND_SI)) {
+    if (kind == BDPT_KIND_SI) {
         const int32_t vt = Db_getval(anlg_value_type, DB_IDX_POINT, Ldp_arg(a, 1));
         if (In(vt, LIGHT_TYPE_FIRST, LIGHT_TYPE_LAST))
             text = pv::lite_photo_display_type() ? Phrase_text(FPH_fc) : " ";
-    } else if (kind == Bdpt_kind_number(BDPT_KIND_GN)) {
+    } else if (kind == BDPT_KIND_GN) {
         text = " ";
         const int32_t node = Ldp_arg(a, 1);
         const int32_t slot = In(node, 1, NODE_SLOTS) ? pv::octl_generic_file_idx(node - 1) : 0;
@@ -418,10 +418,10 @@ char* Format_hist_dp_units(char* out, size_t size, int32_t a)
         }
     } else if (pnum == rfsg_current_capacity) {
         text = pv::rfsg_capacity_as_percentage() ? " " : List_entry_text(LIS_CAPACITY_TYPE, pv::rfsg_capacity_type());
-    } else if (kind == Bdpt_kind_number(BDPT_KIND_RT)) {
+    } else if (kind == BDPT_KIND_RT) {
         if (Ldp_arg(a, 2) == RTC_CO2_FIELD && Rtc_node_shows_ppm(Ldp_arg(a, 1)))
             text = Unit_text(UNIT_CODE_PPM);
-    } else if (kind == Bdpt_kind_number(BDPT_KIND_EM)) {
+    } else if (kind == BDPT_KIND_EM) {
         if (pnum == emon_wnp_reactive_pwr || pnum == emon_wnp_total_pwr)
             text = Unit_text(UNIT_CODE_KW);
         else if (pnum == emon_wnp_phase_frequency)
@@ -505,7 +505,7 @@ struct LINE_STATE {
 };
 
 // A point's part of a scan of a module or node: its role and the state behind it.
-void Scan_point(LINE_STATE& st, int32_t kind, int32_t point, int32_t node_state, bool* stop, bool* found_offline,
+void Scan_point(LINE_STATE& st, BDPT_KIND kind, int32_t point, int32_t node_state, bool* stop, bool* found_offline,
                 int32_t* last_role)
 {
     const int32_t role = Bcast_role(kind, point);
@@ -523,9 +523,9 @@ void Scan_point(LINE_STATE& st, int32_t kind, int32_t point, int32_t node_state,
     st.role = role;
 }
 
-void Add_type_word(char* type, size_t size, int32_t kind)
+void Add_type_word(char* type, size_t size, BDPT_KIND kind)
 {
-    const char* abbrev = List_entry_text(LIS_NODE_TYPE_ABBREV, kind);
+    const char* abbrev = List_entry_text(LIS_NODE_TYPE_ABBREV, Bdpt_kind_number(kind));
     const size_t used = std::strlen(type);
     Format_text(type + used, size - used, used ? " %s" : "%s", abbrev);
 }
@@ -533,24 +533,25 @@ void Add_type_word(char* type, size_t size, int32_t kind)
 // A whole RCO module (kind 20) or controller node (kind 21): its points in the order RO, SI, OI, VO.
 void Scan_module(LINE_STATE& st, int32_t node, int32_t module, bool controller, int32_t width)
 {
-    static constexpr int32_t ORDER[] = {Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_VO)};
-    bool found_offline = false, stop = false, kinds[4] = {};
+    static constexpr BDPT_KIND ORDER[] = {BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_OI, BDPT_KIND_VO};
+    bool found_offline = false, stop = false;
+    BDPT_KIND_TABLE<bool, BDPT_IO_KINDS> kinds{};
     int32_t last_role = ROLE_NONE, own_points = 0;
     const int32_t first_module = controller ? CTL_MODULE_FIRST : module;
     const int32_t last_module = controller ? CTL_MODULE_LAST : module;
     for (int32_t mod = first_module; mod <= last_module; ++mod) {
         for (int32_t p = 1; p <= RCO_POINTS; ++p) {
-            const int32_t io_kind = Dev_point_kind(p);
+            const BDPT_KIND io_kind = Dev_point_kind(p);
             BDPT_REC rec{};
-            Bdpt_encode_addr(&rec, controller ? Bdpt_kind_number(BDPT_KIND_CTL) : Bdpt_kind_number(BDPT_KIND_RCO), node, mod, p);
-            if (rec.point == 0 || !In(io_kind, 0, 3))
+            Bdpt_encode_addr(&rec, controller ? BDPT_KIND_CTL : BDPT_KIND_RCO, node, mod, p);
+            if (rec.point == 0 || !kinds.Has(io_kind))
                 continue;
             kinds[io_kind] = true;
             ++own_points;
             Scan_point(st, io_kind, rec.point, st.s, &stop, &found_offline, &last_role);
         }
     }
-    for (int32_t k : ORDER)
+    for (const BDPT_KIND k : ORDER)
         if (kinds[k])
             Add_type_word(st.type, sizeof st.type, k);
     if (own_points == 0 && last_role == ROLE_RECEIVE)
@@ -561,25 +562,26 @@ void Scan_module(LINE_STATE& st, int32_t node, int32_t module, bool controller, 
 
 void Entry_state(LINE_STATE& st, const BDPT_LIST_ENTRY& e, int32_t width)
 {
-    const int32_t node = e.index[0], board = e.index[1], point = e.index[2], kind = e.kind;
+    const int32_t node = e.index[0], board = e.index[1], point = e.index[2];
+    const BDPT_KIND kind = Bdpt_kind_from_number(e.kind);
     st.s = Node_state(kind, node);
     st.role = ROLE_NONE;
     st.bstate = STATE_ONLINE;
     st.type[0] = st.address[0] = '\0';
-    if (kind == Bdpt_kind_number(BDPT_KIND_RCO) && point == 0) {
+    if (kind == BDPT_KIND_RCO && point == 0) {
         st.s = In(node, 1, RCO_NODES) && In(board, 1, RCO_MODULES) ? pv::dbsy_node_status_rco(node - 1, board - 1) : STATE_OFFLINE;
         Scan_module(st, node, board, false, width);
         Format_text(st.address, sizeof st.address, "%3d-%d..", node, board);
         return;
     }
-    if (kind == Bdpt_kind_number(BDPT_KIND_CTL) && point == 0) {
+    if (kind == BDPT_KIND_CTL && point == 0) {
         st.s = Gn_node_state(node);
         Scan_module(st, node, 0, true, width);
         Format_text(st.address, sizeof st.address, "%3d:..", node);
         return;
     }
-    if (In(kind, 0, Bdpt_kind_number(BDPT_KIND_LAST)))
-        Format_text(st.type, sizeof st.type, "%s", List_entry_text(LIS_NODE_TYPE_ABBREV, kind));
+    if (kind <= BDPT_KIND_LAST)
+        Add_type_word(st.type, sizeof st.type, kind);
     if (node == 0 && point != 0) {
         // A received point: its state is that of the broadcast it receives.
         st.s = Received_state(kind, point);
@@ -588,7 +590,7 @@ void Entry_state(LINE_STATE& st, const BDPT_LIST_ENTRY& e, int32_t width)
         Bdpt_to_text(&rec);
         Format_text(st.address, sizeof st.address, " %s", rec.text);
         char tag[24] = {};
-        if (In(kind, 0, Bdpt_kind_number(BDPT_KIND_LAST)) && POINT_KIND_DEF[kind].tag_pnum)
+        if (kind <= BDPT_KIND_LAST && POINT_KIND_DEF[kind].tag_pnum)
             Db_gets(tag, POINT_KIND_DEF[kind].tag_pnum, point);
         if ((tag[0] == '#' || tag[0] == '-') && width == LINE_WIDTH_FULL)
             st.s = STATE_NONE;
@@ -596,7 +598,7 @@ void Entry_state(LINE_STATE& st, const BDPT_LIST_ENTRY& e, int32_t width)
     }
     if (point == 0 && board == 0) {
         // A whole node: OI, RO and SI nodes show the first offline broadcast of their points.
-        if (kind <= Bdpt_kind_number(BDPT_KIND_SI)) {
+        if (kind <= BDPT_KIND_SI) {
             bool stop = false, found_offline = false;
             int32_t last_role = ROLE_NONE;
             for (int32_t p = 1; !stop && Io_point_in_range(kind, p); ++p) {
@@ -607,7 +609,7 @@ void Entry_state(LINE_STATE& st, const BDPT_LIST_ENTRY& e, int32_t width)
             if (st.role != ROLE_NONE)
                 st.s = st.bstate;
         }
-        if (pv::ecio_legacy_iotype() == 1 && kind < Bdpt_kind_number(BDPT_KIND_59X))
+        if (pv::ecio_legacy_iotype() == 1 && kind < BDPT_KIND_59X)
             Format_text(st.address, sizeof st.address, "%2d%02d", (node + 15) / 16 % 16, node % 16);
         else
             Format_text(st.address, sizeof st.address, "%4d", node);
@@ -623,38 +625,38 @@ void Entry_state(LINE_STATE& st, const BDPT_LIST_ENTRY& e, int32_t width)
         st.bstate = role == ROLE_SEND ? st.s : Received_state(kind, rec.point);
         st.s = st.bstate;
     }
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.addr == 0)
+    if (rec.kind == BDPT_KIND_INVALID || rec.addr == 0)
         st.s = STATE_ERROR;
 }
 
-bool Has_time_view(int32_t kind)
+bool Has_time_view(BDPT_KIND kind)
 {
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_59X): case Bdpt_kind_number(BDPT_KIND_RT): case Bdpt_kind_number(BDPT_KIND_DM): case Bdpt_kind_number(BDPT_KIND_CT): case Bdpt_kind_number(BDPT_KIND_DC):
-    case Bdpt_kind_number(BDPT_KIND_CR): case Bdpt_kind_number(BDPT_KIND_GN): return true;
+    case BDPT_KIND_59X: case BDPT_KIND_RT: case BDPT_KIND_DM: case BDPT_KIND_CT: case BDPT_KIND_DC:
+    case BDPT_KIND_CR: case BDPT_KIND_GN: return true;
     default: return false;
     }
 }
 
-const char* Family_name(int32_t kind)
+const char* Family_name(BDPT_KIND kind)
 {
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_EM): return Phrase_text(FPH_Energy);
-    case Bdpt_kind_number(BDPT_KIND_LP): return Phrase_text(FPH_Lighting);
-    case Bdpt_kind_number(BDPT_KIND_RX): return Phrase_text(FPH_RXT);
-    case Bdpt_kind_number(BDPT_KIND_CM): return Phrase_text(FPH_Bitzer);
-    case Bdpt_kind_number(BDPT_KIND_JT): return Phrase_text(FPH_JTC);
-    case Bdpt_kind_number(BDPT_KIND_DM): return Phrase_text(FPH_DIZAVI_ZEROZO);
-    case Bdpt_kind_number(BDPT_KIND_CT): return Phrase_text(FPH_VuzorEZEZ);
-    case Bdpt_kind_number(BDPT_KIND_DC): return Phrase_text(FPH_RUZ);
-    case Bdpt_kind_number(BDPT_KIND_CH): return Phrase_text(FPH_CUTLR);
-    case Bdpt_kind_number(BDPT_KIND_CR): return Phrase_text(FPH_Carrier);
+    case BDPT_KIND_EM: return Phrase_text(FPH_Energy);
+    case BDPT_KIND_LP: return Phrase_text(FPH_Lighting);
+    case BDPT_KIND_RX: return Phrase_text(FPH_RXT);
+    case BDPT_KIND_CM: return Phrase_text(FPH_Bitzer);
+    case BDPT_KIND_JT: return Phrase_text(FPH_JTC);
+    case BDPT_KIND_DM: return Phrase_text(FPH_DIZAVI_ZEROZO);
+    case BDPT_KIND_CT: return Phrase_text(FPH_VuzorEZEZ);
+    case BDPT_KIND_DC: return Phrase_text(FPH_RUZ);
+    case BDPT_KIND_CH: return Phrase_text(FPH_CUTLR);
+    case BDPT_KIND_CR: return Phrase_text(FPH_Carrier);
     default: return Phrase_text(FPH_Unknown);
     }
 }
 
 // The node slot (1-120) of a whole node of a node kind at an address, 0 none.
-int32_t Node_slot_at(int32_t kind, int32_t node)
+int32_t Node_slot_at(BDPT_KIND kind, int32_t node)
 {
     BDPT_REC rec{};
     Bdpt_set_direct(&rec, kind, node);
@@ -695,19 +697,20 @@ char* Format_point_list_line(char* out, size_t size, const BDPT_LIST_ENTRY* list
     const BDPT_LIST_ENTRY& e = list[entry];
     LINE_STATE st{};
     Entry_state(st, e, width);
-    const int32_t kind = e.kind, node = e.index[0];
+    const BDPT_KIND kind = Bdpt_kind_from_number(e.kind);
+    const int32_t node = e.index[0];
     const bool whole_node = e.index[1] == 0 && e.index[2] == 0;
     Column(c1, sizeof c1, st.type, 8);
     Column(c2, sizeof c2, st.address, 7);
     if (view == VIEW_VERSION) {
         char version[24] = {}, hardware[24] = {};
         Format_text(hardware, sizeof hardware, "%s", Phrase_text(FPH_N_A));
-        if (whole_node && (kind == Bdpt_kind_number(BDPT_KIND_59X) || kind == Bdpt_kind_number(BDPT_KIND_RT))) {
+        if (whole_node && (kind == BDPT_KIND_59X || kind == BDPT_KIND_RT)) {
             const int32_t slot = Node_slot_at(kind, node);
             if (slot)
                 Db_gets(version, octl_qzc59x_rtc_version, DB_IDX_POINT, slot);
             Format_version_suffix(version, sizeof version);
-        } else if (whole_node && kind == Bdpt_kind_number(BDPT_KIND_GN)) {
+        } else if (whole_node && kind == BDPT_KIND_GN) {
             // The node database's entry of the node at that address.
             char id[16] = {}, ver[16] = {};
             const int32_t nodes = std::min<int32_t>(pv::ndb_no_nodes(), NODE_SLOTS);
@@ -832,7 +835,7 @@ int32_t Gn_node_alarm_or_offline(int32_t a, int32_t i1, int32_t i2, int32_t i3, 
                     return Gn_node_state(r.node) == STATE_OFFLINE ? 1 : 0;
                 }
             }
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), position);
+    Bdpt_lookup(&rec, BDPT_KIND_GN, position);
     return Gn_node_state(rec.node) == STATE_OFFLINE ? 1 : 0;
 }
 

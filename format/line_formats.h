@@ -31,7 +31,7 @@ char* Monitoring_point_name(char* out, size_t size, int32_t sg, int32_t ct, int3
 int32_t Copy_list_item_phrase(char* out, size_t size, int32_t value, int32_t list);
 // The online text of the node of point `point` of kind 0-16 (with its broadcast role); returns the
 // node's state (0 offline, 1 online, 2 starting up, others error; 0 for an unassigned point).
-int32_t Format_point_online_status(char* out, size_t size, int32_t kind, int32_t point);
+int32_t Format_point_online_status(char* out, size_t size, BDPT_KIND kind, int32_t point);
 // The device of the generic node of the selected object: kind 0 evaporator (SG, CT, CA), 1 HVAC
 // unit, 2 pack, 3 circuit, 4 meter, 5 drive; any other kind gives "None".  *position receives the device's place in the offered device list (0 none).
 char* Format_node_device_name(char* out, size_t size, int32_t kind, const DIMS_VECTOR& sel, int32_t* position);

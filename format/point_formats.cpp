@@ -28,7 +28,7 @@ constexpr int32_t ECI_SIXTEEN_FIRST = 2, ECI_SIXTEEN_LAST = 4;
 constexpr int32_t NAME_SIZE = 64;
 
 // The point of the same board and channel of the other input kind on a 16-channel ECI board.
-int32_t Other_input_kind(int32_t kind) { return kind == Bdpt_kind_number(BDPT_KIND_OI) ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI); }
+BDPT_KIND Other_input_kind(BDPT_KIND kind) { return kind == BDPT_KIND_OI ? BDPT_KIND_SI : BDPT_KIND_OI; }
 
 void Show_board_rule(MMI_ID phrase, const BDPT_REC& rec)
 {
@@ -42,26 +42,27 @@ void Show_board_rule(MMI_ID phrase, const BDPT_REC& rec)
 
 }  // namespace
 
-bool Bdpt_describe(int32_t kind, int32_t addr)
+bool Bdpt_describe(int32_t kind_number, int32_t addr)
 {
-    if (kind < Bdpt_kind_number(BDPT_KIND_OI) || kind > Bdpt_kind_number(BDPT_KIND_VO))
+    if (kind_number < Bdpt_kind_number(BDPT_KIND_OI) || kind_number > Bdpt_kind_number(BDPT_KIND_VO))
         return false;
+    const BDPT_KIND kind = Bdpt_kind_from_number(kind_number);
     BDPT_REC rec{};
     Bdpt_decode_addr(&rec, kind, addr);
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID))
+    if (rec.kind == BDPT_KIND_INVALID)
         return false;
     Bdpt_to_text(&rec);
-    int32_t shown_kind = kind;
+    BDPT_KIND shown_kind = kind;
     int32_t point = rec.point;
-    const bool input = kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_SI);
+    const bool input = kind == BDPT_KIND_OI || kind == BDPT_KIND_SI;
     if (!point && input) {
-        if (rec.kind == Bdpt_kind_number(BDPT_KIND_RCO)) {
-            const int32_t sister = kind == Bdpt_kind_number(BDPT_KIND_OI) ? rec.channel + SISTER_DEVPT_OFFSET : rec.channel - SISTER_DEVPT_OFFSET;
+        if (rec.kind == BDPT_KIND_RCO) {
+            const int32_t sister = kind == BDPT_KIND_OI ? rec.channel + SISTER_DEVPT_OFFSET : rec.channel - SISTER_DEVPT_OFFSET;
             shown_kind = Other_input_kind(kind);
             BDPT_REC other{};
             Bdpt_encode_addr(&other, shown_kind, rec.node, rec.board, sister);
-            point = other.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? 0 : other.point;
-        } else if (Db_getval(ecio_legacy_iotype) == IOTYPE_ECI && rec.kind <= Bdpt_kind_number(BDPT_KIND_VO)) {
+            point = other.kind == BDPT_KIND_INVALID ? 0 : other.point;
+        } else if (Db_getval(ecio_legacy_iotype) == IOTYPE_ECI && rec.kind <= BDPT_KIND_VO) {
             const int32_t type = rec.node >= 1 && rec.node <= dim_kind[DK_ECIND].count ? Db_getval(ecio_cfg16_chan_typ, rec.node) : 0;
             const bool sixteen = type >= ECI_SIXTEEN_FIRST && type <= ECI_SIXTEEN_LAST;
             if (type == ECI_EIGHT_CHANNELS && rec.expansion) {
@@ -76,7 +77,7 @@ bool Bdpt_describe(int32_t kind, int32_t addr)
                 shown_kind = Other_input_kind(kind);
                 BDPT_REC other{};
                 Bdpt_decode_addr(&other, shown_kind, addr);
-                point = other.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? 0 : other.point;
+                point = other.kind == BDPT_KIND_INVALID ? 0 : other.point;
             }
         }
     }

@@ -34,7 +34,7 @@ void Configure_database()
     for (int32_t s = 0; s < ALARM_SLOTS; ++s) {
         pv::set::acfg_enable(s, static_cast<uint8_t>(1 + s % 4));
         pv::set::acfg_action(s, static_cast<uint8_t>(1 + s % 8));
-        pv::set::acfg_lookup(s, static_cast<uint8_t>(s % 194));
+        pv::set::acfg_lookup(s, Alarm_def_offset(ALARM_DEF_59X_LO_CASE_TEMP, s % 194));   // rows 0 to 193 in turn
         pv::set::acfg_arg1(s, static_cast<uint8_t>(s % 5 + 1));
     }
     for (int32_t a = 0; a < ALARM_ACTIONS; ++a) {

@@ -47,7 +47,7 @@ void Configure_database()
     for (int32_t s = 0; s < 50; ++s) {
         pv::raw::acfg_enable(s) = 2;
         pv::raw::acfg_action(s) = 1;
-        pv::raw::acfg_lookup(s) = 1;
+        pv::raw::acfg_lookup(s) = ALARM_DEF_59X_HI_CASE_TEMP;
     }
     pv::lite_num_of_zones() = 40;
     for (int32_t z = 0; z < 40; ++z)

@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     READER r{data, size, 0};
     const int32_t e = r.Byte() % ALARM_LOG_SIZE;
     const int32_t slot = r.Word() % 500;
-    pv::raw::alog_lookup(e) = static_cast<uint8_t>(r.Byte());
-    pv::raw::alog_class(e) = static_cast<uint8_t>(r.Byte());
+    pv::raw::ptr::alog_lookup()[e] = static_cast<uint8_t>(r.Byte());   // any stored byte
+    reinterpret_cast<uint8_t*>(pv::raw::ptr::alog_class())[e] = static_cast<uint8_t>(r.Byte());
     pv::raw::alog_arg1(e) = static_cast<uint8_t>(r.Byte());
     pv::raw::alog_arg2(e) = static_cast<uint8_t>(r.Byte());
     pv::raw::alog_arg3(e) = static_cast<uint8_t>(r.Byte());
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pv::raw::alog_trip_value(e) = static_cast<int16_t>(r.Word());
     pv::raw::alog_cleared_by(e) = static_cast<uint16_t>(r.Word());
     pv::raw::alog_secs_cleared(e) = r.Word() << 12;
-    pv::raw::acfg_lookup(slot) = static_cast<uint8_t>(r.Byte());
+    pv::raw::ptr::acfg_lookup()[slot] = static_cast<uint8_t>(r.Byte());
     pv::raw::acfg_node_type(slot) = static_cast<uint8_t>(r.Byte());
     pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(r.Byte());
     pv::raw::acfg_arg1(slot) = static_cast<uint8_t>(r.Byte());
@@ -80,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pv::alog_count() = static_cast<uint16_t>(r.Byte());
     pv::alog_cursor() = static_cast<uint16_t>(r.Byte());
     pv::alog_alarm_detail() = static_cast<uint8_t>(r.Byte());
-    const int32_t def = r.Byte() | (r.Byte() & 1) << 8;
+    // The definition as a slot or a log entry stores it: any number its bytes make.
+    const int32_t def_number = r.Byte() | (r.Byte() & 1) << 8;
+    const ALARM_DEF_NUM def = Alarm_def_from_number(def_number);
     const int32_t lang = r.Byte() % 10;
 
     char big[512], small[SMALL], value[SMALL];
@@ -118,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     BDPT_REC rec{};
     std::memcpy(&rec, data, size < sizeof rec ? size : sizeof rec);
-    Alarm_find_point_alarm(&rec, def - 100, def & 1);
+    Alarm_find_point_alarm(&rec, def_number - 100, def_number & 1);
     Alarm_find_zone_alarm(pv::alog_arg1(e));
     Alarm_find_emeter_alarm(pv::alog_arg1(e));
     return 0;

@@ -24,13 +24,14 @@ constexpr uint16_t CODES[] = {255, 254, 849, 850, 847, 870, 872, 890, 851, 0};
 constexpr size_t CODE_COUNT = sizeof CODES / sizeof CODES[0];
 constexpr int UNIT = 3;
 // Configured nodes: kind, point, address.
-struct NODE { int kind, point, address; };
-constexpr NODE NODES[] = {{4, 1, 5}, {4, 2, 6}, {5, 1, 17}, {6, 1, 30}, {6, 2, 31}, {8, 1, 40}};
+struct NODE { BDPT_KIND kind; int point, address; };
+constexpr NODE NODES[] = {{BDPT_KIND_59X, 1, 5}, {BDPT_KIND_59X, 2, 6}, {BDPT_KIND_RT, 1, 17},
+                          {BDPT_KIND_EM, 1, 30}, {BDPT_KIND_EM, 2, 31}, {BDPT_KIND_RX, 1, 40}};
 
 void Configure()
 {
     for (const NODE& n : NODES) {
-        Db_point_entry_put(BDPT_NOT_CONFIGURED, n.kind, n.point);
+        Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(n.kind), n.point);
         Db_putval(n.address, POINT_KIND_DEF[n.kind].addr_pnum, DB_IDX_POINT, n.point);
         if (POINT_KIND_DEF[n.kind].index_table)   // the node's slot by address
             POINT_KIND_DEF[n.kind].index_table[n.address - 1] = static_cast<uint8_t>(n.point);

@@ -38,9 +38,9 @@ void Configured_world()
     Fuzz_install_tasks();
     for (int32_t row = 0; row < PARM_DEF_COUNT; ++row)
         Db_set_row_default(row, DB_RESET_PLAIN);
-    const POINT_KIND_REC& ro = POINT_KIND_DEF[1];
-    const POINT_KIND_REC& si = POINT_KIND_DEF[2];
-    const POINT_KIND_REC& gn = POINT_KIND_DEF[16];
+    const POINT_KIND_REC& ro = POINT_KIND_DEF[BDPT_KIND_RO];
+    const POINT_KIND_REC& si = POINT_KIND_DEF[BDPT_KIND_SI];
+    const POINT_KIND_REC& gn = POINT_KIND_DEF[BDPT_KIND_GN];
     for (int32_t p = 1; p <= RELAYS; ++p) {
         Db_putval(0, ro.addr_pnum, DB_IDX_POINT, p);
         Db_putval(200 + (1 + (p - 1) % 8) * 100 + 1 + (p - 1) / 8, ro.addr_pnum, DB_IDX_POINT, p);
@@ -69,7 +69,7 @@ void Configured_world()
         pv::rfct_num_of_circuits(g) = CIRCUITS;
         Fill(pv::rfsg_name(g), 'S');
         for (int32_t c = 0; c < CIRCUITS; ++c) {
-            pv::raw::rfct_type(g, c) = Param_value_from_number<RFCT_TYPE>(c % 7);
+            pv::raw::rfct_type(g, c) = Param_value_member<RFCT_TYPE>(c % Param_value_count<RFCT_TYPE>);
             pv::raw::rfgn_addr(g, c, 0) = static_cast<uint8_t>(1 + c % GN_NODES);
             pv::raw::rf59_addr(g, c, 0) = static_cast<uint8_t>(1 + c % OTHER_NODES);
             pv::raw::rfdm_addr(g, c, 0) = static_cast<uint8_t>(1 + c % OTHER_NODES);
@@ -83,7 +83,7 @@ void Configured_world()
     }
     // Case controllers of the other node kinds, a loaded device for the generic nodes (the first
     // five also packs), and logged points of every kind.
-    for (int32_t kind : {4, 11, 13}) {
+    for (const BDPT_KIND kind : {BDPT_KIND_59X, BDPT_KIND_DM, BDPT_KIND_DC}) {
         const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
         for (int32_t n = 1; n <= OTHER_NODES; ++n) {
             Db_putval(0, k.addr_pnum, DB_IDX_POINT, n);

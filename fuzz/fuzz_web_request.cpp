@@ -45,7 +45,7 @@ constexpr int32_t CC_ADDRESS = 6, CC_POSITION = 4, CC_SLOT = 2;
 // A generic node at an address and position, online, naming its device slot.
 void Node(int32_t address, int32_t position)
 {
-    const POINT_KIND_REC& gn = POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_GN)];
+    const POINT_KIND_REC& gn = POINT_KIND_DEF[BDPT_KIND_GN];
     Db_putval(BDPT_NOT_CONFIGURED, gn.addr_pnum, DB_IDX_POINT, position);
     Db_putval(address, gn.addr_pnum, DB_IDX_POINT, position);
     static_cast<uint8_t*>(parm_def[Db_parm_index(gn.index_pnum)].storage)[address - 1] = static_cast<uint8_t>(position);
@@ -94,8 +94,8 @@ void Build_devices(const std::string& dir)
     pv::set::lite_zone_relays(0, 0, 2);
     // Digital points share their numbers between inputs and relays: input 1, relay 2.
     constexpr int32_t BOARD_POINT_1 = 301;
-    for (int32_t k : {Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_RO)}) {
-        const int32_t point = k == Bdpt_kind_number(BDPT_KIND_OI) ? 1 : 2;
+    for (const BDPT_KIND k : {BDPT_KIND_OI, BDPT_KIND_RO}) {
+        const int32_t point = k == BDPT_KIND_OI ? 1 : 2;
         Db_putval(BDPT_NOT_CONFIGURED, POINT_KIND_DEF[k].addr_pnum, DB_IDX_POINT, point);
         Db_putval(BOARD_POINT_1, POINT_KIND_DEF[k].addr_pnum, DB_IDX_POINT, point);
     }
@@ -119,7 +119,7 @@ void Build_world()
     Db_putval(777, syst_auth_codes, 5);
     Db_putval(9, syst_acct_codes, 5, 1);
     // A generic node at address 5 and its device.
-    const POINT_KIND_REC& gn = POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_GN)];
+    const POINT_KIND_REC& gn = POINT_KIND_DEF[BDPT_KIND_GN];
     Db_putval(BDPT_NOT_CONFIGURED, gn.addr_pnum, DB_IDX_POINT, NODE_POSITION);
     Db_putval(NODE_ADDRESS, gn.addr_pnum, DB_IDX_POINT, NODE_POSITION);
     static_cast<uint8_t*>(parm_def[Db_parm_index(gn.index_pnum)].storage)[NODE_ADDRESS - 1] = NODE_POSITION;
@@ -147,7 +147,7 @@ void Build_world()
     Build_devices(std::string(dir) + "/");
     // Sensor inputs 1-5 on board points of node 1, online, and the full log that names them.
     constexpr int32_t SENSORS = 5, BOARD_ADDRESS = 200, BOARD_POINT_STEP = 100, LOG_CURSOR = 40;
-    const POINT_KIND_REC& si = POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_SI)];
+    const POINT_KIND_REC& si = POINT_KIND_DEF[BDPT_KIND_SI];
     for (int32_t p = 1; p <= SENSORS; ++p) {
         Db_putval(BDPT_NOT_CONFIGURED, si.addr_pnum, DB_IDX_POINT, p);
         Db_putval(BOARD_ADDRESS + p * BOARD_POINT_STEP + 1, si.addr_pnum, DB_IDX_POINT, p);
@@ -163,7 +163,8 @@ void Build_world()
     Hist_files_init();
     Hq_init();
     constexpr uint8_t RATE_60 = 3, TENTHS = 2, F2DEGF = 18;
-    const int32_t ldps[2][4] = {{Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, 1, 0}, {Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, NODE_POSITION, 1}};
+    const int32_t ldps[2][4] = {{Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, 1, 0},
+                               {Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, NODE_POSITION, 1}};
     for (int32_t i = 0; i < 2; ++i) {
         pv::set::hist_ldp_create_time(i, 1000 + i);
         pv::set::hist_ldp_samp_rate(i, RATE_60);

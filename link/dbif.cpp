@@ -176,8 +176,8 @@ void Flash_59x_read(MSG_BUF* m)
     int n = 1;
     for (int e = 0; e < NODE_ENTRIES; ++e) {
         BDPT_REC rec{};
-        Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_59X), pv::dbsy_octl_59_bdpt_num(e));
-        if (rec.kind != Bdpt_kind_number(BDPT_KIND_OI) && rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && rec.point != 0)
+        Bdpt_decode_addr(&rec, BDPT_KIND_59X, pv::dbsy_octl_59_bdpt_num(e));
+        if (rec.kind != BDPT_KIND_OI && rec.kind != BDPT_KIND_INVALID && rec.point != 0)
             m->payload[n++] = rec.node;
     }
     m->payload[n] = LIST_END;

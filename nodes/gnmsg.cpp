@@ -86,15 +86,15 @@ uint8_t Gn_send_msg(const uint8_t* payload, int32_t length, int32_t purpose, int
     if (!payload || position < 0 || position >= GN_POSITIONS || length < 0 || length > GN_PAYLOAD_MAX)
         return 0;
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), position + 1);
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.node == 0)
+    Bdpt_lookup(&rec, BDPT_KIND_GN, position + 1);
+    if (rec.kind == BDPT_KIND_INVALID || rec.node == 0)
         return 0;
     const uint16_t source = Node_req_source();
     const uint16_t destination = Node_req_destination(rec.node);
     const uint8_t seq = Next_msg_seq_num();
     if (!waiting) {
         Node_req_arm_to({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_BLANK, GN_MSG_CODE, static_cast<uint8_t>(purpose),
-                         GN_REFRESH_TICKS, NODE_REQ_IDLE, Bdpt_kind_number(BDPT_KIND_GN)},
+                         GN_REFRESH_TICKS, NODE_REQ_IDLE, BDPT_KIND_GN},
                         destination, seq, NODE_REQ_TIMEOUT_TICKS);
         node_req_countdown = GN_REFRESH_TICKS;
     }
@@ -342,9 +342,9 @@ void Gn_request_cc_parm(int32_t position)
     if (position < 1 || position > GN_POSITIONS)
         return;
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), position);
+    Bdpt_lookup(&rec, BDPT_KIND_GN, position);
     const int32_t slot = pv::octl_generic_file_idx(position - 1) - 1;
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.node == 0 || slot < 0 || slot >= DEVICE_SLOT_COUNT)
+    if (rec.kind == BDPT_KIND_INVALID || rec.node == 0 || slot < 0 || slot >= DEVICE_SLOT_COUNT)
         return;
     int32_t second = 0;
     if (Gn_slot_is_model(slot, GN_MODEL_QZ2CC))
@@ -356,7 +356,7 @@ void Gn_request_cc_parm(int32_t position)
     const uint8_t payload[] = {GN_CMD_READ, 2, 0, QZ2CC_FIRST, static_cast<uint8_t>(second >> 8),
                                static_cast<uint8_t>(second)};
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_BLANK, GN_MSG_CODE, NODE_REQ_READ, 0,
-                                      NODE_REQ_IDLE, Bdpt_kind_number(BDPT_KIND_GN)},
+                                      NODE_REQ_IDLE, BDPT_KIND_GN},
                                      rec.node);
     Note_sent(payload, sizeof payload, NODE_REQ_READ, position - 1, MODE_COMMAND);
     Send_data_msg_mode(node_req.destination, payload, sizeof payload, node_req.source, GN_MSG_CODE, seq, 0, MODE_COMMAND);
@@ -369,7 +369,7 @@ uint8_t Carrier_send_msg(int32_t unit, uint8_t command, uint8_t purpose)
         return 0;
     const int32_t node = rec.node;
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_SUCCESS, CARRIER_MSG_CODE, purpose,
-                                      GN_REFRESH_TICKS, NODE_REQ_IDLE, Bdpt_kind_number(BDPT_KIND_CR)},
+                                      GN_REFRESH_TICKS, NODE_REQ_IDLE, BDPT_KIND_CR},
                                      node);
     return static_cast<uint8_t>(
         Send_data_msg_mode(node_req.destination, &command, 1, node_req.source, CARRIER_MSG_CODE, seq, 0, GN_MODE_DEFAULT));

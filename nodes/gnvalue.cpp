@@ -127,7 +127,7 @@ int32_t Gn_channel_value(int32_t node, int32_t channel)
 
 int32_t Gn_defrost_flag(const BDPT_REC* rec, int32_t item)
 {
-    if (!rec || rec->kind_asked != Bdpt_kind_number(BDPT_KIND_GN) || rec->point == 0 || rec->node == 0)
+    if (!rec || rec->kind_asked != BDPT_KIND_GN || rec->point == 0 || rec->node == 0)
         return 0;
     if (pv::dbsy_node_status(NODE_STATUS_KIND_GN - 1, rec->node - 1) == 0)
         return 0;

@@ -68,7 +68,7 @@ void Node_req_arm_to(const NODE_REQ_ARM& a, uint16_t destination, uint8_t seq, u
     node_req.purpose = a.purpose;
     node_req.refresh_delay = a.refresh_delay;
     node_req.busy = a.busy;
-    node_req.node_kind = a.node_kind;
+    node_req.node_kind = Bdpt_kind_number(a.node_kind);
     if (a.refresh_delay != 0)
         node_req_countdown = a.refresh_delay;
 }
@@ -82,7 +82,7 @@ int32_t Node_wink_jtc_case(int32_t sg, int32_t ct, int32_t ca)
     if (node_req.busy != NODE_REQ_IDLE)
         return NODE_CMD_BUSY;
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_SUCCESS, 848, NODE_REQ_COMMAND, 0,
-                                      NODE_REQ_WAITING, Bdpt_kind_number(BDPT_KIND_JT)},
+                                      NODE_REQ_WAITING, BDPT_KIND_JT},
                                      node);
     return Send_wink(node, 848, 0, seq);
 }

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "db/pointkind.h"
+
 #include "kernel/nodereq.h"
 #include "nodes/nodekind.h"
 
@@ -27,7 +29,7 @@ struct NODE_REQ_ARM {
     uint8_t purpose;          // NODE_REQ_PURPOSE
     uint16_t refresh_delay;
     uint8_t busy;             // NODE_REQ_BUSY
-    uint8_t node_kind;
+    BDPT_KIND node_kind;
 };
 // Arms `node_req` for node network address `node` and returns the sequence number it drew.
 uint8_t Node_req_arm(const NODE_REQ_ARM& a, int32_t node);

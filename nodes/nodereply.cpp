@@ -50,7 +50,7 @@ void Store_integer(int32_t target, int32_t value, int32_t divisor, int32_t int_t
 void Store_version(uint8_t kind, const MSG_BUF* reply, const char* text)
 {
     BDPT_REC rec{};
-    Bdpt_set_direct(&rec, kind, reply->source & 0xFF);
+    Bdpt_set_direct(&rec, Bdpt_kind_from_number(kind), reply->source & 0xFF);
     if (rec.point != 0)
         Gl_puts(text, octl_qzc59x_rtc_version, DB_IDX_POINT, static_cast<int32_t>(rec.point));
 }

@@ -448,7 +448,7 @@ void Octl_trace_print(const uint8_t* value, int kind, int index, int sub_address
         pnum = e.pnum;
     char name[64];
     Db_parm_info(DBI_NAME, pnum, 0, name, sizeof name);
-    const char* code = POINT_KIND_DEF[kind].code;
+    const char* code = POINT_KIND_DEF[Bdpt_kind_from_number(kind)].code;
 
     LINE line;
     line.text[0] = '\0';

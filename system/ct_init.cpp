@@ -34,8 +34,10 @@ namespace {
 
 constexpr int32_t NODE_ADDR_MAX = 199;
 constexpr int32_t STATUS_DONE = 1, STATUS_FAILED = 0;
-// The node type a unit is sent: 1 for a CT-65 unit, 2 for a CT-1024 one.
-constexpr int32_t NODE_TYPE_METHOD_BASE = Param_value_number(HVAC_CNTL_MTHD_CT_DASH_65) - 1;
+// The node type a unit is sent counts the control methods from the one before CT-65: 1 for a
+// CT-65 unit, 2 for a CT-1024 one.
+constexpr int32_t NODE_TYPE_METHOD_BASE = 3;
+static_assert(Param_value_member<HVAC_CNTL_MTHD>(NODE_TYPE_METHOD_BASE + 1) == HVAC_CNTL_MTHD_CT_DASH_65);
 constexpr int32_t UNITS_FAHRENHEIT = 3;
 constexpr int32_t WEEKDAYS = 7, MINUTES_PER_DAY = 1440, MINUTES_PER_HOUR = 60, HHMM_HOUR = 100;
 constexpr int32_t SCHED_RELATIVE = 11;         // times relative to the store's hours

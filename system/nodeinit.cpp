@@ -157,7 +157,7 @@ void Audit_download(int32_t kind)
 NODE_REQ_ARM Init_request(int32_t kind, uint8_t purpose)
 {
     return NODE_REQ_ARM{PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL,
-                        NODE_KIND_DEF[kind].msg_code, purpose, 0, NODE_REQ_WAITING, static_cast<uint8_t>(kind)};
+                        NODE_KIND_DEF[kind].msg_code, purpose, 0, NODE_REQ_WAITING, Bdpt_kind_from_number(static_cast<uint8_t>(kind))};
 }
 
 // One step of an RT or EM download for node_init_pos.
@@ -216,7 +216,7 @@ void Plan_step(int32_t kind)
     Show_progress(kind);
     const uint8_t seq = Node_req_arm(Init_request(kind, NODE_REQ_INIT), rec.node);
     if (mon_octl && mon_writes)
-        PcPrintf("*** %s Init Msg %d: ***\n", POINT_KIND_DEF[kind].code, node_init_part);
+        PcPrintf("*** %s Init Msg %d: ***\n", POINT_KIND_DEF[Bdpt_kind_from_number(kind)].code, node_init_part);
     uint8_t payload[OCTL_PAYLOAD_MAX];
     const int32_t length = Node_init_payload(kind, node_init_pos, node_init_part, last, payload);
     if (node_init_part == 0)

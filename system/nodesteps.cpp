@@ -123,7 +123,7 @@ int32_t Next_node(const GN_SEQ& s, int32_t start)
         const int32_t position = s.init ? pv::octl_init_list(e - 1) : pv::octl_upload_list(e - 1);
         if (position < 1 || position > GN_LIST_ENTRIES || Gn_node_online(position, s.init) != 1)
             continue;
-        Bdpt_lookup(&gn_node_rec, Bdpt_kind_number(BDPT_KIND_GN), position);
+        Bdpt_lookup(&gn_node_rec, BDPT_KIND_GN, position);
         return e;
     }
     return GN_LIST_NONE;
@@ -150,7 +150,7 @@ void Audit_init(int32_t position)
 void Send_part(const GN_SEQ& s, const uint8_t* payload, int32_t length, uint8_t mode)
 {
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL, GN_MSG_CODE,
-                                      s.init ? NODE_REQ_INIT : NODE_REQ_READ, 0, NODE_REQ_WAITING, Bdpt_kind_number(BDPT_KIND_GN)},
+                                      s.init ? NODE_REQ_INIT : NODE_REQ_READ, 0, NODE_REQ_WAITING, BDPT_KIND_GN},
                                      gn_node_rec.node);
     node_req_countdown = 0;
     Send_data_msg_mode(node_req.destination, payload, static_cast<uint8_t>(length), node_req.source, GN_MSG_CODE, seq,
@@ -244,7 +244,7 @@ int32_t Start(const GN_SEQ& s, int32_t position)
     }
     if (position < 1 || position > GN_LIST_ENTRIES)
         return NODE_CMD_NO_NODE;
-    Bdpt_lookup(&gn_node_rec, Bdpt_kind_number(BDPT_KIND_GN), position);
+    Bdpt_lookup(&gn_node_rec, BDPT_KIND_GN, position);
     Step(s, NODE_STEP_SELECTED);
     return NODE_CMD_SENT;
 }
@@ -301,7 +301,7 @@ int32_t Gn_upload_start(int32_t position) { return Start(UPLOAD_SEQ, position); 
 int32_t Gn_node_online(int32_t position, uint8_t init_flag)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), position);
+    Bdpt_lookup(&rec, BDPT_KIND_GN, position);
     const int32_t status =
         rec.node >= 1 && rec.node <= NODE_ADDR_MAX ? pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), rec.node - 1) : 0;
     if (status != 1 && position >= 1 && position <= GN_LIST_ENTRIES)
@@ -355,7 +355,7 @@ void Gn_quick_setup_step(int32_t position, int32_t address, int32_t slot, int32_
     const uint8_t payload[] = {GN_CMD_UPLOAD, 2, static_cast<uint8_t>(b >> 8), static_cast<uint8_t>(b),
                                static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(a)};
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, 4, GN_MSG_CODE, NODE_REQ_READ, 0,
-                                      NODE_REQ_WAITING, Bdpt_kind_number(BDPT_KIND_GN)},
+                                      NODE_REQ_WAITING, BDPT_KIND_GN},
                                      address);
     node_req_countdown = 0;
     Send_data_msg_mode(node_req.destination, payload, sizeof payload, node_req.source, GN_MSG_CODE, seq, 0, MODE_LIST);

@@ -56,8 +56,8 @@ bool Generic_node(int32_t node, BDPT_REC* rec)
     *rec = BDPT_REC{};
     if (!In(node, 1, GN_NODES))
         return false;
-    Bdpt_lookup(rec, Bdpt_kind_number(BDPT_KIND_GN), node);
-    return rec->kind != Bdpt_kind_number(BDPT_KIND_INVALID);
+    Bdpt_lookup(rec, BDPT_KIND_GN, node);
+    return rec->kind != BDPT_KIND_INVALID;
 }
 
 // The first meter 1-80 whose generic node is `node`, 0 none.
@@ -192,7 +192,7 @@ void Build_copy_node_list(int32_t clear, int32_t candidate_pnum, int32_t source_
             pv::set::list_type(r, ROW_NODE);
         }
     uint8_t nodes[POINT_LIST_BYTES] = {};
-    Bdpt_list_by_name(nodes, sizeof nodes, Bdpt_kind_number(BDPT_KIND_GN), nullptr, "");
+    Bdpt_list_by_name(nodes, sizeof nodes, BDPT_KIND_GN, nullptr, "");
     const bool monitor = circuit != 0 && Circuit_ok(suction_group, circuit) &&
                          Db_getval_of<rfct_type>(suction_group, circuit) == RFCT_TYPE_OWN_SENSORS;
     if (monitor) {

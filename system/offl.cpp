@@ -56,16 +56,16 @@ bool Older_archive_page(int32_t link, int32_t ldp, const HIST_PAGE_HDR& newer, H
 void Point_bytes(uint8_t* rec, uint8_t kind, uint8_t first_index)
 {
     BDPT_REC p{};
-    Bdpt_lookup(&p, kind, first_index);
+    Bdpt_lookup(&p, Bdpt_kind_from_number(kind), first_index);
     if (kind == Bdpt_kind_number(BDPT_KIND_EM) && p.node >= 1) {
         // A meter behind the node is logged through its input point.
         const int32_t meter = Db_getval(emon_octl_to_emon, p.node);
         if (meter >= 1) {
             const EMON_IS_AN_EMON type = Db_getval_of<emon_is_an_emon>(meter);
             if (type == EMON_IS_AN_EMON_PULSE || type == EMON_IS_AN_EMON_PULSE_VOL)
-                Bdpt_lookup(&p, Bdpt_kind_number(BDPT_KIND_SI), Db_getval(emon_pulse_input, meter));
+                Bdpt_lookup(&p, BDPT_KIND_SI, Db_getval(emon_pulse_input, meter));
             else if (type == EMON_IS_AN_EMON_ECI_KW)
-                Bdpt_lookup(&p, Bdpt_kind_number(BDPT_KIND_SI), Db_getval(emon_eci_kw_input, meter));
+                Bdpt_lookup(&p, BDPT_KIND_SI, Db_getval(emon_eci_kw_input, meter));
         }
     }
     rec[14] = p.channel ? p.channel : p.node;

@@ -66,7 +66,7 @@ QZC59X_INIT& S() { return qzc59x_init; }
 // The circuit's nodes: a count, then the node positions.
 int32_t Circuit_nodes(uint8_t* list, int32_t size)
 {
-    if (Bdpt_list_by_name(list, size, Bdpt_kind_number(BDPT_KIND_59X), "SG%02dCT%02d", S().sg, S().ct) != 0)
+    if (Bdpt_list_by_name(list, size, BDPT_KIND_59X, "SG%02dCT%02d", S().sg, S().ct) != 0)
         return 0;
     return list[0];
 }
@@ -196,10 +196,10 @@ void Send(int32_t msg, const uint8_t* payload, int32_t length, bool group)
     std::snprintf(text, sizeof text, "%s (%d)", Phrase_text(MPH_Wait___writing_data_to_QZC59x), S().msg_count++);
     Show_message_line(text);
     const uint8_t seq = Node_req_arm({PHRASE_59X_TIMEOUT, PHRASE_59X_REFUSED, PHRASE_OPERATION_SUCCESSFUL,
-                                      NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_59X)].msg_code, NODE_REQ_INIT, 0, NODE_REQ_WAITING, Bdpt_kind_number(BDPT_KIND_59X)},
+                                      NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_59X)].msg_code, NODE_REQ_INIT, 0, NODE_REQ_WAITING, BDPT_KIND_59X},
                                      S().rec.node);
     if (mon_octl && mon_writes)
-        PcPrintf("*** %s Init Msg %d: ***\n", POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_59X)].code, msg);
+        PcPrintf("*** %s Init Msg %d: ***\n", POINT_KIND_DEF[BDPT_KIND_59X].code, msg);
     if (group)
         Send_octl_msg_sub(node_req.destination, S().group_id, payload, length, node_req.source, seq);
     else

@@ -583,8 +583,8 @@ def dimension_faults(root):
     return faults
 
 
-# The classes of the alarm configuration list (list_class) are the alarm classes of ALARM_CLASS in
-# alarm/alarmdef.h and the lists of alarm/alarmcfg.h that gather several (ALARM_LIST_...); the views
+# The classes of the alarm configuration list (list_class) are the alarm classes of ALARM_CLASS and
+# the lists that gather several (ALARM_LIST_...), both in db/alarmclass.h; the views
 # of the node status screen (syst_node_stat_display) are screens/common/node_status_views.h.  In the
 # web's and the screens' folders no constant named as a list class (CLASS_..., LIST_CLASS_...,
 # ALARM_CLASS_...) or a node view (NODE_VIEW_..., NODE_TYPE_FILTER_...) is given a number of its
@@ -592,7 +592,7 @@ def dimension_faults(root):
 # list_class holds is a plain integer (a class's number or a gathering list's), so the type of the
 # alarm classes does not hold these copies.
 LIST_CODE_FOLDERS = ("web", "screens")
-LIST_CLASS_HOMES = (pathlib.Path("alarm/alarmdef.h"), pathlib.Path("alarm/alarmcfg.h"))
+LIST_CLASS_HOMES = (pathlib.Path("db/alarmclass.h"),)
 LIST_CLASS_ROW = re.compile(r"\b(?:ALARM_CLASS|ALARM_LIST)_[A-Z0-9_]+\s*=\s*(\d+)\b")
 LIST_CLASS_NAME = re.compile(r"^(?:LIST_|ALARM_)?CLASS_[A-Z0-9_]+$")
 NODE_VIEW_HOME = pathlib.Path("screens/common/node_status_views.h")
@@ -603,7 +603,7 @@ NODE_VIEW_NAME = re.compile(r"^(?:NODE_VIEW|NODE_TYPE_FILTER)_[A-Z0-9_]+$")
 def list_code_faults(root):
     faults, families = [], []
     homes = ((LIST_CLASS_HOMES, LIST_CLASS_ROW, LIST_CLASS_NAME, "an alarm list class", "alarm list classes",
-              "ALARM_CLASS in alarm/alarmdef.h or alarm/alarmcfg.h"),
+              "ALARM_CLASS in db/alarmclass.h"),
              ((NODE_VIEW_HOME,), NODE_VIEW_ROW, NODE_VIEW_NAME, "a node status view", "node status views",
               str(NODE_VIEW_HOME)))
     for paths, row, name, what, plural, where in homes:

@@ -20,40 +20,30 @@ FAMILIES = {
         "type": "BDPT_KIND",
         "conversions": ("Bdpt_kind_from_number", "Bdpt_kind_number"),
         "homes": ("db/pointkind.h",),
-        "edges": (),
+        # One edge per line.
+        "edges": (
+            "web/common/reply.cpp",
+        ),
         # Code that still holds a kind in an integer converts at each member it names.
-        "limits": {
-            "db": 158,
-            "nodes": 19,
-            "link": 5,
-            "alarm": 44,
-            "flash": 73,
-            "Mmi": 112,
-            "http": 5,
-            "system": 68,
-            "control": 149,
-            "format": 63,
-            "web": 305,
-            "screens": 405,
-            "vip": 63,
-            "win": 87,
-            "bench": 119,
-            "fuzz": 12,
-            "tests": 1316,
-        },
+        "limits": {"db": 119, "nodes": 12, "link": 2, "alarm": 40, "flash": 7, "Mmi": 88,
+                   "http": 5, "system": 59, "control": 24, "format": 10, "web": 191,
+                   "screens": 311, "vip": 17, "win": 15, "tests": 1407, "bench": 123,
+                   "fuzz": 7},
     },
 
-    # Alarm classes: the class an alarm definition or an alarm list row holds.  The edges: the
-    # alarm log's rows and the checks' messages (alarmlog, alarmcheck), the class number the
-    # post-load fix-up asks for (alarmdef.cpp), the detail's class_id (alarmdetail), and the list
-    # numbers of list_class, one per class and two of a rack's several (alarmcfg.h).
+    # Alarm classes: the class an alarm definition or an alarm list row holds.  The home, below
+    # the alarm code and the MMI engine, also gives the list numbers of list_class, one per class
+    # and the lists that gather several.  The edges: the alarm log's rows and the checks' messages
+    # (alarmlog, alarmcheck), the class number the post-load fix-up asks for (alarmdef.cpp), the
+    # detail's class_id (alarmdetail).
     "alarm_class": {
         "type": "ALARM_CLASS",
         "conversions": ("Alarm_class_from_number", "Alarm_class_number"),
-        "homes": ("alarm/alarmdef.h",),
+        "homes": ("db/alarmclass.h",),
         "edges": ("alarm/alarmlog.cpp", "alarm/alarmcheck.cpp", "alarm/alarmdef.cpp",
-                  "alarm/alarmdetail.cpp", "alarm/alarmcfg.h"),
-        "limits": {"tests": 9},
+                  "alarm/alarmdetail.cpp"),
+        # The tests that check a class's number against the definition table's.
+        "limits": {"tests": 4},
     },
 
     # Alarm definition numbers: the rows of the alarm definition table.  The type and its two
@@ -62,10 +52,24 @@ FAMILIES = {
     "alarm_def": {
         "type": "ALARM_DEF_NUM",
         "conversions": ("Alarm_def_from_number", "Alarm_def_number"),
-        "homes": ("alarm/alarmdef.h",),
-        "edges": ("alarm/alarmdefdb.h",),
-        "limits": {"db": 6, "alarm": 14, "Mmi": 1, "web": 1, "screens": 10, "win": 2, "tests": 113,
-                   "bench": 3},
+        "homes": ("alarm/alarmdef.h",
+                  "alarm/alarmdef.cpp"),
+        # The stored and sent forms: the configuration list's list_lkup (alarmdefdb.h; the slots'
+        # acfg_lookup and the log's alog_lookup are typed accessors), the alarm log's records and
+        # messages (alarmlog), the checks' event messages (alarmcheck), the detail's lookup_id
+        # (alarmdetail), the alarm report's text (alarmreport), and the number a Session script
+        # gives (win/sess_task), and the alarm texts' fuzz target, which stores its input bytes as
+        # a slot or a log entry would hold them.
+        "edges": ("alarm/alarmdefdb.h",
+                  "alarm/alarmlog.cpp",
+                  "alarm/alarmcheck.cpp",
+                  "alarm/alarmdetail.cpp",
+                  "alarm/alarmreport.cpp",
+                  "win/sess_task.cpp",
+                  "fuzz/fuzz_alarm_text.cpp",),
+        # The tests that build a message's or a stored record's bytes on purpose, give a number
+        # from outside the table, or name a row no code names.
+        "limits": {"tests": 25},
     },
 
     # The named values of list-valued parameters: one type per parameter, generated into
@@ -76,11 +80,33 @@ FAMILIES = {
         "type": "HVAC_CNTL_MTHD|RFCT_TYPE|EMON_IS_AN_EMON|GLOB_LEAK_TYPE|RFCD_COND_STYLE|REFR_TYPE_OF_RACK",
         "conversions": ("Param_value_from_number", "Param_value_number"),
         "homes": (),
-        "edges": ("db/dbget.h", "db/dbput.h"),
-        # Measured: the change actions' old and new numbers (db/), list texts and list columns
-        # by number (alarm/, Mmi/, screens/, web/, vip/), a menu's choice by position, the test
-        # fixtures and benchmarks that store raw numbers.
-        "limits": {"Mmi": 3, "alarm": 4, "bench": 10, "db": 15, "fuzz": 4, "screens": 17, "system": 1,
-                   "tests": 59, "vip": 1, "web": 6},
+        # The edges: the database's typed reads and writes (dbget, dbput), a change action's old
+        # and new numbers (chg_common) and the direct store of a number (chg_refr_util), the
+        # list-text readers that look an entry up by its number (dbphrase, mmiid, the web form's
+        # choice in refr/forms.h), the alarm texts' guarded element read (alarmtext_int), the
+        # circuit type an alarm list keeps in its list_type column (alarmcfg.h), the stored
+        # default a condition reads (condforms.h), the list value of a device row's type column
+        # (device_types.cpp), the type digits of a VIP circuit record (viprecords.cpp), the test
+        # plant's store of a setting as such (circuit_plant.h) and the fuzz plant that stores
+        # its input's bytes as they come (fuzz_screen_keys.cpp).
+        "edges": (
+            "db/dbget.h",
+            "db/dbput.h",
+            "db/changes/chg_common.h",
+            "db/changes/chg_refr_util.h",
+            "db/dbphrase.h",
+            "alarm/alarmtext_int.h",
+            "alarm/alarmcfg.h",
+            "Mmi/mmiid.h",
+            "screens/common/condforms.h",
+            "web/engine/device_types.cpp",
+            "web/refr/forms.h",
+            "vip/viprecords.cpp",
+            "tests/support/circuit_plant.h",
+            "fuzz/fuzz_screen_keys.cpp",
+        ),
+        # Measured: test plants that store a byte outside the family on purpose (a method 9 that
+        # runs no control, a circuit type 9, the byte just past the last type).
+        "limits": {"tests": 5},
     },
 }

@@ -3,8 +3,8 @@
 
 Reads the definition rows (one line per definition number, see the head of the data file) and,
 to check the names the rows use, db/params/parameters.txt, db/params/dim_kinds.txt, the alarm
-classes, display units and configuration lists of alarm/alarmdef.h, the point kinds of
-db/pointkind.h, the value types of db/dbtypes.h and the alarm-type list LIS_ALARM_TYPE of
+classes of db/alarmclass.h, the display units and configuration lists of alarm/alarmdef.h, the
+point kinds of db/pointkind.h, the value types of db/dbtypes.h and the alarm-type list LIS_ALARM_TYPE of
 Mmi/content/lists/lists.txt.  Writes, into the build tree:
 
 - with --out, alarm_defs.cpp: alarm_def[] in the field order of ALARM_DEF (alarm/alarmdef.h), with
@@ -51,7 +51,9 @@ RANGES = {'number': (100, 999), 'mode': (0, 2), 'cond': (0, 14),
 
 # Where the names of the class and point-kind columns are declared, below the source root, and
 # the prefix the column leaves off.
-CLASS_HOME = os.path.join('alarm', 'alarmdef.h')
+CLASS_HOME = os.path.join('db', 'alarmclass.h')
+# The display units and the configuration lists.
+DEF_HOME = os.path.join('alarm', 'alarmdef.h')
 CLASS_ENUM = 'ALARM_CLASS'
 KIND_HOME = os.path.join('db', 'pointkind.h')
 KIND_ENUM = 'BDPT_KIND'
@@ -418,6 +420,13 @@ def codes_header(rows):
              'constexpr int32_t Alarm_def_distance(ALARM_DEF_NUM def, ALARM_DEF_NUM base)\n'
              '{\n'
              '    return Alarm_def_number(def) - Alarm_def_number(base);\n'
+             '}\n\n'
+             '// Writes a definition as its number to a text stream that takes numbers (a test\'s\n'
+             '// message, a trace); no stream header is needed where none is written.\n'
+             'template <class STREAM>\n'
+             'auto operator<<(STREAM& out, ALARM_DEF_NUM def) -> decltype(out << int32_t{})\n'
+             '{\n'
+             '    return out << Alarm_def_number(def);\n'
              '}\n')
     return ''.join(h)
 
@@ -429,8 +438,8 @@ def generate(data, params_dir, out_dir, codes_path=None, root=None, types_path=N
              'kinds': read_kinds(os.path.join(params_dir, 'dim_kinds.txt'), faults),
              'classes': read_members(root, CLASS_HOME, CLASS_ENUM, faults),
              'point_kinds': read_members(root, KIND_HOME, KIND_ENUM, faults),
-             'shows': read_members(root, CLASS_HOME, SHOW_ENUM, faults),
-             'list_numbers': {k: v for k, v in read_member_numbers(root, CLASS_HOME, LIST_ENUM, faults).items()
+             'shows': read_members(root, DEF_HOME, SHOW_ENUM, faults),
+             'list_numbers': {k: v for k, v in read_member_numbers(root, DEF_HOME, LIST_ENUM, faults).items()
                               if k != 'NONE'},
              'rows': read_rows_types(root, faults)}
     names['lists'] = set(names['list_numbers'])

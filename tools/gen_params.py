@@ -63,9 +63,13 @@ the comment at the top of pv.h).
 
 A parameter with a "holds=TYPE" column keeps its elements in that type: its pv::, pvn:: and
 pv::set:: accessors give and take TYPE (an enum of the element's width, from
-db_gen/param_values.h), and PARM_HOLDS<parameter>::type names it for the typed reads and writes
+db_gen/param_values.h, or from the family's own header for a type of HELD_ELSEWHERE: the point
+kinds of db/pointkind.h, the alarm classes of db/alarmclass.h), and PARM_HOLDS<parameter>::type names it for the typed reads and writes
 through the database (Db_getval_of, Db_putval_of), so code compares the family's members with
 members and never with a number.  The column is allowed on an integer element (b w t i) only.
+A type HELD_ELSEWHERE marks wider than its element (the alarm definitions, kept in a byte) is
+read and written through its family's two conversions: pv:: and pvn:: give the member by value,
+pv::set:: takes one, and pv::raw:: gives a pv::held reference that converts on each access.
 """
 
 import argparse
@@ -99,8 +103,21 @@ IDENT = re.compile(r'[A-Za-z_][A-Za-z0-9_]*$')
 # The column that names the type a parameter's elements hold, and the elements that may hold one.
 HOLDS = 'holds='
 HOLDS_ELEMENTS = ('b', 'w', 't', 'i')
-# The header of the held types.
+# The header of the held types: the generated value families, unless the type has a home of its
+# own in the table below (a family the code defines by hand, such as the point kinds).
 HOLDS_HEADER = 'db_gen/param_values.h'
+# The conversions of the held types that header declares (number to member, member to number).
+HOLDS_CONVERSIONS = ('Param_value_from_number<type>', 'Param_value_number')
+# Held types declared elsewhere: the header that declares each, its two conversions, and whether
+# it is wider than the element that stores it.  A wider type's element is read and written through
+# the conversions (the accessors give the member by value; pv::raw:: gives a pv::held reference),
+# where an element as wide as its type is the member itself.
+HELD_ELSEWHERE = {
+    'ALARM_DEF_NUM': ('db_gen/alarm_def_codes.h', ('Alarm_def_from_number', 'Alarm_def_number'),
+                      True),
+    'ALARM_CLASS': ('db/alarmclass.h', ('Alarm_class_from_number', 'Alarm_class_number'), False),
+    'BDPT_KIND': ('db/pointkind.h', ('Bdpt_kind_from_number', 'Bdpt_kind_number'), False),
+}
 
 
 class Refusal(Exception):
@@ -690,9 +707,25 @@ def size_ident(name):
 def elem_ctype(p):
     if p.holds:
         return p.holds
+    return store_ctype(p)
+
+
+def store_ctype(p):
+    """The C++ type of p's stored element: its held type where that is as wide as the element."""
+    if p.holds and not held_wider(p):
+        return p.holds
     if p.etype in C_TYPE:
         return C_TYPE[p.etype]
     return 'char' if p.etype == 's' else 'uint8_t'
+
+
+def held_wider(p):
+    """True when p holds a type wider than its element: read and written by conversion."""
+    return bool(p.holds) and p.holds in HELD_ELSEWHERE and HELD_ELSEWHERE[p.holds][2]
+
+
+def held_conversions(p):
+    return HELD_ELSEWHERE[p.holds][1] if p.holds in HELD_ELSEWHERE else HOLDS_CONVERSIONS
 
 
 PV_HEADER_COMMENT = """\
@@ -734,6 +767,24 @@ alignas(16) inline unsigned char fault_scratch[%d];
 """
 
 
+PV_HELD = """\
+// The writable element of a parameter kept narrower than the family it holds: reading gives the
+// member and assigning one stores its number, each through the family's own conversion.  A
+// number the element cannot hold is cut to the element, as a stored number always was.
+template <class T, class E, T (*FROM)(int32_t), int32_t (*TO)(T)>
+struct held {
+    E& slot;
+    operator T() const { return FROM(slot); }
+    const held& operator=(T member) const
+    {
+        slot = static_cast<E>(TO(member));
+        return *this;
+    }
+};
+
+"""
+
+
 PVN_HEADER_COMMENT = """\
 // Typed access to the elements of the parameters by object number.
 //
@@ -758,8 +809,17 @@ constexpr int32_t position(int32_t number)
 """
 
 
+def held_ref_type(p):
+    """The writable reference to an element of p that holds a type wider than itself."""
+    conv = held_conversions(p)
+    return 'held<%s, %s, %s, %s>' % (p.holds, store_ctype(p), conv[0], conv[1])
+
+
 def element_head(p, const, args):
-    """The declaration of an element accessor of p: a reference to its element or text slot."""
+    """The declaration of an element accessor of p: a reference to its element or text slot; for
+    an element narrower than the type it holds, the member (const) or a pv::held (writable)."""
+    if held_wider(p):
+        return 'inline %s %s(%s)' % (p.holds if const else 'pv::' + held_ref_type(p), p.name, args)
     t = ('const ' if const else '') + elem_ctype(p)
     if p.etype in ('s', 'a'):
         return 'inline %s (&%s(%s))[%d]' % (t, p.name, args, p.elem_size)
@@ -811,8 +871,10 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
 
     # ---- parm_table.h
     h = [banner, '#pragma once\n#include <cstdint>\n\n']
-    if any(p.holds for p in params):
-        h.append('#include "%s"\n\n' % HOLDS_HEADER)
+    held_headers = sorted({HELD_ELSEWHERE[p.holds][0] if p.holds in HELD_ELSEWHERE else HOLDS_HEADER
+                           for p in params if p.holds})
+    if held_headers:
+        h.append(''.join('#include "%s"\n' % x for x in held_headers) + '\n')
     h.append('constexpr int PARM_DEF_COUNT = %d;\n' % len(params))
     h.append('constexpr int DIM_KIND_COUNT = %d;\n' % len(kinds))
     h.append('constexpr int PNUM_MAP_FIRST = %d;\n' % FIRST_PNUM)
@@ -849,13 +911,17 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
     holding = [p for p in params if p.holds]
     h.append('\n// The type the elements of a parameter hold, where parameters.txt names one (holds=):\n'
              '// its accessors and Db_getval_of / Db_putval_of give and take it.  Each type is as\n'
-             '// wide as the element it is kept in.\n'
+             '// wide as the element it is kept in, or read and written through its family\'s two\n'
+             '// conversions, which from_number and number name.\n'
              'template <PARM_NUM_NAME P>\nstruct PARM_HOLDS;\n')
     if holding:
         for p in holding:
-            h.append('template <>\nstruct PARM_HOLDS<%s> {\n    using type = %s;\n};\n' % (
-                p.name, p.holds))
-        for t in sorted({(p.holds, p.elem_size) for p in holding}):
+            conv = held_conversions(p)
+            h.append('template <>\nstruct PARM_HOLDS<%s> {\n    using type = %s;\n'
+                     '    static constexpr type from_number(int32_t n) { return %s(n); }\n'
+                     '    static constexpr int32_t number(type v) { return %s(v); }\n};\n' % (
+                         p.name, p.holds, conv[0], conv[1]))
+        for t in sorted({(p.holds, p.elem_size) for p in holding if not held_wider(p)}):
             h.append('static_assert(sizeof(%s) == %d);\n' % t)
     write_if_changed(os.path.join(out_dir, 'parm_table.h'), ''.join(h))
 
@@ -933,7 +999,7 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
                   ('max_value', f['max']), ('default_value', f['def']),
                   ('mem_class', '0x%02x' % f['mem']), ('store_class', '0x%02x' % f['store']),
                   ('type_row', f['type']), ('elem_type', ELEM_CODE[p.etype]),
-                  ('point_role', f['role']), ('point_kind', f['kind']),
+                  ('point_role', f['role']), ('point_kind', 'static_cast<BDPT_KIND>(%d)' % f['kind']),
                   ('value_class', f['vclass']), ('elem_size', p.elem_size),
                   ('num_dims', len(p.dims)), ('dim_kind', '{%d, %d, %d}' % tuple(dk)))
         c.append('    {%s},\n' % ', '.join('.%s = %s' % (k, int_literal(v)) for k, v in fields))
@@ -968,10 +1034,12 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
          PV_HEADER_COMMENT,
          'namespace pv {\n']
     v.append(PV_FAULT_SLOT % MAX_ELEM_SIZE)
+    if any(held_wider(p) for p in params):
+        v.append(PV_HELD)
     heap_rows = [(i, p) for i, p in enumerate(params) if is_heap(p)]
 
     def ptr_fn(p, const):
-        t = ('const ' if const else '') + elem_ctype(p)
+        t = ('const ' if const else '') + store_ctype(p)
         mem = 'db_memory.body' if p.area == 'db' else 'db_work'
         off = p.offset - cfg['header_size'] if p.area == 'db' else p.offset
         if p.etype in ('s', 'a'):
@@ -991,15 +1059,19 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
         return test, pos
 
     def element_fn(p, const):
-        t = ('const ' if const else '') + elem_ctype(p)
+        t = ('const ' if const else '') + store_ctype(p)
         head = element_head(p, const, ', '.join('int32_t i%d' % k for k in range(len(p.dims))))
         slot_ptr = '%s (*)[%d]' % (t, p.elem_size) if p.etype in ('s', 'a') else t + '*'
+        # An element narrower than the type it holds becomes the member (or its reference) here.
+        wrap = '%s' if not held_wider(p) else (
+            held_conversions(p)[0] + '(%s)' if const else held_ref_type(p) + '{%s}')
         if not p.dims:
-            return '%s { return ptr::%s()[0]; }\n' % (head, p.name)
+            return '%s { return %s; }\n' % (head, wrap % ('ptr::%s()[0]' % p.name))
         test, pos = index_test(p)
-        return ('%s {\n    if (%s) [[likely]] return ptr::%s()[%s];\n'
-                '    return *reinterpret_cast<%s>(fault_slot());\n}\n' % (
-                    head, test, p.name, pos, slot_ptr))
+        return ('%s {\n    if (%s) [[likely]] return %s;\n'
+                '    return %s;\n}\n' % (
+                    head, test, wrap % ('ptr::%s()[%s]' % (p.name, pos)),
+                    wrap % ('*reinterpret_cast<%s>(fault_slot())' % slot_ptr)))
 
     # The working storage of the heap rows, writable.
     v.append('namespace raw {\nnamespace ptr {\n')
@@ -1017,6 +1089,9 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
             if p.etype in ('s', 'a'):
                 v.append('inline %s (*%s())[%d] { return raw::ptr::%s(); }\n' % (
                     t, p.name, p.elem_size, p.name))
+            elif held_wider(p):
+                v.append('inline const %s* %s() { return raw::ptr::%s(); }\n' % (
+                    store_ctype(p), p.name, p.name))
             else:
                 v.append('inline %s* %s() { return raw::ptr::%s(); }\n' % (t, p.name, p.name))
         else:
@@ -1043,6 +1118,18 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
                      '    Db_heap_store_element(%d, static_cast<uint32_t>(%s));\n}\n' % (
                          p.name, args, t, p.elem_size, guard, t, p.elem_size, p.name, pos,
                          p.elem_size, p.elem_size, i, pos))
+        elif held_wider(p):
+            # The member becomes the element's number here, cut to the element as a stored
+            # number always is.
+            st = store_ctype(p)
+            v.append('inline void %s(%s%s member)\n{\n%s'
+                     '    const %s value = static_cast<%s>(%s(member));\n'
+                     '    %s& slot = raw::ptr::%s()[%s];\n'
+                     '    if (slot == value)\n        return;\n'
+                     '    slot = value;\n'
+                     '    Db_heap_store_element(%d, static_cast<uint32_t>(%s));\n}\n' % (
+                         p.name, args, t, guard, st, st, held_conversions(p)[1], st, p.name, pos,
+                         i, pos))
         else:
             v.append('inline void %s(%s%s value)\n{\n%s'
                      '    %s& slot = raw::ptr::%s()[%s];\n'

@@ -378,7 +378,7 @@ class ListClassesAndViews(unittest.TestCase):
     classes and views pass."""
 
     def run_check(self, files):
-        homes = {"alarm/alarmdef.h": ALARM_CLASSES, "alarm/alarmcfg.h": ALARM_LISTS,
+        homes = {"db/alarmclass.h": ALARM_CLASSES + ALARM_LISTS,
                  "screens/common/node_status_views.h": NODE_VIEWS}
         return CheckCodes.run_check(self, {**homes, **files})
 
@@ -411,12 +411,11 @@ class ListClassesAndViews(unittest.TestCase):
         self.assertEqual((code, out), (0, ""))
 
     def test_lists_without_entries_fail(self):
-        for home, message in (("alarm/alarmdef.h", "alarm/alarmdef.h: no alarm list classes found"),
+        for home, message in (("db/alarmclass.h", "db/alarmclass.h: no alarm list classes found"),
                               ("screens/common/node_status_views.h",
                                "screens/common/node_status_views.h: no node status views found")):
             with self.subTest(home):
-                files = {"alarm/alarmcfg.h": "#pragma once\n"} if home == "alarm/alarmdef.h" else {}
-                code, out = self.run_check({home: "#pragma once\n", **files})
+                code, out = self.run_check({home: "#pragma once\n"})
                 self.assertEqual(code, 1, out)
                 self.assertIn(message, out)
 

@@ -101,7 +101,19 @@ class GenParamValues(unittest.TestCase):
         self.assertEqual(res.returncode, 0, res.stderr)
         good = ("static_assert(Param_value_number(RFCT_TYPE_GENERIC) == 2);\n"
                 "static_assert(Param_value_from_number<EMON_IS_AN_EMON>(3) == EMON_IS_AN_EMON_WN_PLUS);\n"
-                "static_assert(sizeof(REFR_TYPE_OF_RACK) == 1);\n")
+                "static_assert(sizeof(REFR_TYPE_OF_RACK) == 1);\n"
+                # The members in list order, their count, the n-th and the byte that names none.
+                "static_assert(Param_value_count<RFCT_TYPE> == 3);\n"
+                "static_assert(PARAM_VALUE_MEMBERS<RFCT_TYPE>::in_order[2] == RFCT_TYPE_GENERIC);\n"
+                "static_assert(Param_value_member<RFCT_TYPE>(1) == RFCT_TYPE_SUBCOOLER);\n"
+                "static_assert(Param_value_member<RFCT_TYPE>(3) == Param_value_none<RFCT_TYPE>);\n"
+                "static_assert(Param_value_member<RFCT_TYPE>(-1) == Param_value_none<RFCT_TYPE>);\n"
+                # A list that starts at 1: the position counts from the list's first entry.
+                "static_assert(Param_value_member<EMON_IS_AN_EMON>(0) == EMON_IS_AN_EMON_E_MON);\n"
+                "static_assert(Param_value_count<EMON_IS_AN_EMON> == 3);\n"
+                "static_assert(Param_value_name(RFCT_TYPE_SUBCOOLER)[10] == 'S');\n"
+                "static_assert(Param_value_name(Param_value_none<RFCT_TYPE>)[0] == 'n');\n"
+                "static_assert(Param_value_number(Param_value_none<EMON_IS_AN_EMON>) == 255);\n")
         bad = "bool f(RFCT_TYPE t) { return t == 2; }\n"
         with tempfile.TemporaryDirectory() as tmp:
             header = pathlib.Path(tmp) / "param_values.h"

@@ -231,7 +231,9 @@ class GeneratedSourceCompiles(unittest.TestCase):
         # A row with holds=TYPE gives and takes TYPE; comparing it with a number stops the build.
         values = ('#pragma once\n#include <cstdint>\n'
                   'enum class RACK_STATE : uint8_t { RACK_STATE_OFF = 0, RACK_STATE_ON = 1 };\n'
-                  'using enum RACK_STATE;\n')
+                  'using enum RACK_STATE;\n'
+                  'template <class E>\nconstexpr E Param_value_from_number(int32_t n) { return static_cast<E>(n); }\n'
+                  'constexpr int32_t Param_value_number(RACK_STATE v) { return static_cast<int32_t>(v); }\n')
         good = ('#include <type_traits>\n#include "db_gen/pv.h"\n'
                 'static_assert(std::is_same_v<PARM_HOLDS<refr_rack_exists>::type, RACK_STATE>);\n'
                 'bool f() { pv::refr_rack_exists(1) = RACK_STATE_ON; '
@@ -243,6 +245,62 @@ class GeneratedSourceCompiles(unittest.TestCase):
             self.assertEqual(code, 0, err)
             with open(os.path.join(tmp, 'gen', 'db_gen', 'param_values.h'), 'w') as f:
                 f.write(values)
+            for body, ok in ((good, True), (good + bad, False)):
+                use = os.path.join(tmp, 'use.cpp')
+                with open(use, 'w') as f:
+                    f.write(body)
+                res = subprocess.run([CXX, '-std=c++20', '-fsyntax-only', '-Wall', '-Werror',
+                                      '-I' + os.path.join(tmp, 'gen'), '-I' + REPO, use],
+                                     capture_output=True, text=True)
+                self.assertEqual(res.returncode == 0, ok, res.stderr)
+
+    def test_a_held_type_with_a_home_of_its_own_is_included_from_there(self):
+        # A family defined by hand (the point kinds) is included from its own header, not from the
+        # generated value families: the accessors give its members, a number stops the build.
+        good = ('#include <type_traits>\n#include "db_gen/pv.h"\n'
+                'static_assert(std::is_same_v<PARM_HOLDS<refr_rack_exists>::type, BDPT_KIND>);\n'
+                'bool f() { pv::refr_rack_exists(1) = BDPT_KIND_SI; '
+                'return pv::refr_rack_exists(0) == BDPT_KIND_OI; }\n')
+        bad = 'bool g() { return pv::refr_rack_exists(0) == 2; }\n'
+        with tempfile.TemporaryDirectory() as tmp:
+            code, err, _made = GeneratorRefusals().run_gen(
+                params=PARAMS.replace('b RK', 'b RK holds=BDPT_KIND'), keep=tmp)
+            self.assertEqual(code, 0, err)
+            for body, ok in ((good, True), (good + bad, False)):
+                use = os.path.join(tmp, 'use.cpp')
+                with open(use, 'w') as f:
+                    f.write(body)
+                res = subprocess.run([CXX, '-std=c++20', '-fsyntax-only', '-Wall', '-Werror',
+                                      '-I' + os.path.join(tmp, 'gen'), '-I' + REPO, use],
+                                     capture_output=True, text=True)
+                self.assertEqual(res.returncode == 0, ok, res.stderr)
+
+    def test_a_held_type_wider_than_its_element_converts_at_the_accessors(self):
+        # A byte that holds a family of a wider type (the alarm definitions): the accessors give
+        # the member by value, pv::raw:: assigns one, pv::set:: takes one, and the stored byte is
+        # its number; comparing with a number stops the build.
+        codes = ('#pragma once\n#include <cstdint>\n'
+                 'enum class ALARM_DEF_NUM : int32_t { ALARM_DEF_A = 0, ALARM_DEF_B = 7 };\n'
+                 'using enum ALARM_DEF_NUM;\n'
+                 'constexpr ALARM_DEF_NUM Alarm_def_from_number(int32_t n) '
+                 '{ return static_cast<ALARM_DEF_NUM>(n); }\n'
+                 'constexpr int32_t Alarm_def_number(ALARM_DEF_NUM d) { return static_cast<int32_t>(d); }\n')
+        good = ('#include <type_traits>\n#include "db_gen/pv.h"\n#include "db_gen/pvn.h"\n'
+                'static_assert(std::is_same_v<PARM_HOLDS<refr_rack_exists>::type, ALARM_DEF_NUM>);\n'
+                'static_assert(std::is_same_v<decltype(pv::refr_rack_exists(0)), ALARM_DEF_NUM>);\n'
+                'static_assert(PARM_HOLDS<refr_rack_exists>::from_number(7) == ALARM_DEF_B);\n'
+                'bool f() { pv::raw::refr_rack_exists(1) = ALARM_DEF_B; pv::set::refr_rack_exists(2, ALARM_DEF_B); '
+                'ALARM_DEF_NUM d = pv::raw::refr_rack_exists(1); '
+                'return pv::ptr::refr_rack_exists()[1] == 7 && d == ALARM_DEF_B && '
+                'pvn::refr_rack_exists(2) == ALARM_DEF_B; }\n')
+        bad = 'bool g() { return pv::refr_rack_exists(0) == 7; }\n'
+        fields = FIELDS + 'refr_rack_exists : mem=0x00 store=0x10\n'
+        with tempfile.TemporaryDirectory() as tmp:
+            code, err, _made = GeneratorRefusals().run_gen(
+                params=PARAMS.replace('b RK', 'b RK holds=ALARM_DEF_NUM'), fields=fields, keep=tmp)
+            self.assertEqual(code, 0, err)
+            with open(os.path.join(tmp, 'gen', 'db_gen', 'alarm_def_codes.h'), 'w') as f:
+                f.write(codes)
             for body, ok in ((good, True), (good + bad, False)):
                 use = os.path.join(tmp, 'use.cpp')
                 with open(use, 'w') as f:

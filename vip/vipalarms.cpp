@@ -208,7 +208,7 @@ void Vip_alarm_setpoints(VIP_REQUEST* r)
         if (rec.point == 0)
             continue;
         if (debug)
-            PcPrintf("VIP_ALM  ntype:%d node:%d mod:%d pt:%d\n", rec.kind_asked, rec.node, rec.board, rec.channel);
+            PcPrintf("VIP_ALM  ntype:%d node:%d mod:%d pt:%d\n", Bdpt_kind_number(rec.kind_asked), rec.node, rec.board, rec.channel);
         uint16_t lo = NO_ROW, hi = NO_ROW;
         if (item[1] == Bdpt_kind_number(BDPT_KIND_SI))
             Pressure_rows(rec.point, &lo, &hi);

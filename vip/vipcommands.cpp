@@ -239,8 +239,9 @@ void Vip_force_point(VIP_REQUEST* r)
         return;
     BDPT_REC rec;
     Vip_point_lookup(&rec, Addr_at(f + FORCE_ADDR_AT));
-    const int32_t kind = f[FORCE_ADDR_AT], action = f[FORCE_ACTION_AT];
-    if (!Own_unit(f[FORCE_UNIT_AT]) || rec.point == 0 || (kind != Bdpt_kind_number(BDPT_KIND_OI) && kind != Bdpt_kind_number(BDPT_KIND_RO)) ||
+    const BDPT_KIND kind = Bdpt_kind_from_number(f[FORCE_ADDR_AT]);
+    const int32_t action = f[FORCE_ACTION_AT];
+    if (!Own_unit(f[FORCE_UNIT_AT]) || rec.point == 0 || (kind != BDPT_KIND_OI && kind != BDPT_KIND_RO) ||
         action >= FORCE_ACTIONS) {
         r->reply_len = ARGUMENT_OUT_OF_RANGE;
         return;

@@ -84,7 +84,7 @@ int32_t Vip_node_slot(int32_t node)
 
 void Vip_point_bytes(uint8_t* out, const BDPT_REC& rec)
 {
-    out[0] = rec.kind_asked;
+    out[0] = Bdpt_kind_number(rec.kind_asked);
     out[1] = rec.node;
     out[2] = rec.board;
     out[3] = rec.channel;

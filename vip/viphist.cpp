@@ -30,7 +30,8 @@ int32_t vip_sel_dim2 = 0;
 int32_t vip_sel_dim3 = 0;
 
 namespace {
-constexpr uint8_t NODE_TYPE_PARAMETER = 0xFF;
+// The stored node type of an LDP that logs a database parameter rather than a point.
+constexpr BDPT_KIND NODE_TYPE_PARAMETER = BDPT_KIND_INVALID;
 constexpr int32_t RELATED_MAX = 8;
 constexpr int32_t NODE_LDPS_MAX = 8;
 
@@ -117,9 +118,12 @@ bool Write_entry(uint8_t* f, int32_t* pos, int32_t i)
 }
 
 // The LDP's point or node is the first index byte.
-bool Ldp_names(int32_t i, int32_t kind, int32_t point)
+// The node type LDP i logs, as its stored byte holds it.
+BDPT_KIND Ldp_node_type(int32_t i) { return Bdpt_kind_from_number(pv::hist_ldp_node_type(i)); }
+
+bool Ldp_names(int32_t i, BDPT_KIND kind, int32_t point)
 {
-    return pv::hist_ldp_node_type(i) == kind && pv::hist_ldp_param_args(i, 0) == point;
+    return Ldp_node_type(i) == kind && pv::hist_ldp_param_args(i, 0) == point;
 }
 
 // The device parameter a generic node's LDPs log for value set s: the case temperature of section
@@ -151,13 +155,13 @@ void Vip_hist_cfg(VIP_REQUEST* r)
         r->reply_len = NO_LDPS;
         return;
     }
-    const int32_t kind = f[CFG_ADDR_AT];
+    const BDPT_KIND kind = Bdpt_kind_from_number(f[CFG_ADDR_AT]);
     const bool related = f[CFG_RELATED_AT] != 0;
     const int32_t s = f[CFG_SET_AT];
     const int32_t point = rec.point;
     // Generic nodes: the device parameter their LDPs must log.
     int32_t row = 0;
-    if (kind == Bdpt_kind_number(BDPT_KIND_GN)) {
+    if (kind == BDPT_KIND_GN) {
         const int32_t slot = Vip_node_slot(point);
         if (slot < 0 || s < 1 || s > DEVICE_EVAPORATORS)
             return;
@@ -176,10 +180,10 @@ void Vip_hist_cfg(VIP_REQUEST* r)
         --left;
         bool take = false, last = false;
         switch (kind) {
-        case Bdpt_kind_number(BDPT_KIND_OI): case Bdpt_kind_number(BDPT_KIND_RO): case Bdpt_kind_number(BDPT_KIND_VO):
+        case BDPT_KIND_OI: case BDPT_KIND_RO: case BDPT_KIND_VO:
             take = last = Ldp_names(i, kind, point);
             break;
-        case Bdpt_kind_number(BDPT_KIND_SI):
+        case BDPT_KIND_SI:
             if (own < 0 && Ldp_names(i, kind, point) && pv::hist_ldp_param_num(i) == anlg_current_value) {
                 vip_sel_dim1 = pv::boot_anlg_dim1(point - 1);
                 vip_sel_dim2 = pv::boot_anlg_dim2(point - 1);
@@ -190,11 +194,11 @@ void Vip_hist_cfg(VIP_REQUEST* r)
                 // The related LDPs before the sensor's own are found by a second walk below.
             }
             break;
-        case Bdpt_kind_number(BDPT_KIND_59X): case Bdpt_kind_number(BDPT_KIND_JT): case Bdpt_kind_number(BDPT_KIND_DM): case Bdpt_kind_number(BDPT_KIND_DC): case Bdpt_kind_number(BDPT_KIND_RT):
-        case Bdpt_kind_number(BDPT_KIND_CT):
+        case BDPT_KIND_59X: case BDPT_KIND_JT: case BDPT_KIND_DM: case BDPT_KIND_DC: case BDPT_KIND_RT:
+        case BDPT_KIND_CT:
             take = Ldp_names(i, kind, point);
             break;
-        case Bdpt_kind_number(BDPT_KIND_GN):
+        case BDPT_KIND_GN:
             take = Ldp_names(i, kind, point) &&
                    (pv::hist_ldp_param_args(i, 1) << 8 | pv::hist_ldp_param_args(i, 2)) == row;
             break;
@@ -206,18 +210,18 @@ void Vip_hist_cfg(VIP_REQUEST* r)
                 break;
             ++count;
         }
-        if (last || (kind != Bdpt_kind_number(BDPT_KIND_GN) && kind != Bdpt_kind_number(BDPT_KIND_SI) && count >= NODE_LDPS_MAX))
+        if (last || (kind != BDPT_KIND_GN && kind != BDPT_KIND_SI && count >= NODE_LDPS_MAX))
             break;
     }
     // A sensor's related LDPs follow its own, in LDP order, up to eight entries in all.
-    if (kind == Bdpt_kind_number(BDPT_KIND_SI) && own >= 0 && related) {
+    if (kind == BDPT_KIND_SI && own >= 0 && related) {
         left = Ldps_in_use();
         for (int32_t i = 0; i < HIST_LDP_MAX && left > 0 && count < RELATED_MAX; ++i) {
             if (!In_use(i))
                 continue;
             --left;
-            const int32_t nt = pv::hist_ldp_node_type(i);
-            if (i == own || (nt > Bdpt_kind_number(BDPT_KIND_VO) && nt != NODE_TYPE_PARAMETER) || !Ldp_related_to_selection(i, 1))
+            const BDPT_KIND nt = Ldp_node_type(i);
+            if (i == own || (nt > BDPT_KIND_VO && nt != NODE_TYPE_PARAMETER) || !Ldp_related_to_selection(i, 1))
                 continue;
             if (!Write_entry(f, &pos, i))
                 break;
@@ -269,15 +273,15 @@ int32_t Ldp_related_to_selection(int32_t index, int32_t mode)
 {
     if (index < 0 || index >= HIST_LDP_MAX)
         return 0;
-    const int32_t nt = pv::hist_ldp_node_type(index);
+    const BDPT_KIND nt = Ldp_node_type(index);
     const int32_t a0 = pv::hist_ldp_param_args(index, 0);
     int32_t p = 0, d1 = 0, d2 = 0, d3 = 0;
-    if (nt == Bdpt_kind_number(BDPT_KIND_OI) || nt == Bdpt_kind_number(BDPT_KIND_RO)) {
+    if (nt == BDPT_KIND_OI || nt == BDPT_KIND_RO) {
         if (a0 < 1)
             return 0;
         p = pv::boot_digi_pnum(a0 - 1);
         d1 = pv::boot_digi_dim1(a0 - 1), d2 = pv::boot_digi_dim2(a0 - 1), d3 = pv::boot_digi_dim3(a0 - 1);
-    } else if (nt == Bdpt_kind_number(BDPT_KIND_SI) || nt == Bdpt_kind_number(BDPT_KIND_VO)) {
+    } else if (nt == BDPT_KIND_SI || nt == BDPT_KIND_VO) {
         if (a0 < 1)
             return 0;
         p = pv::boot_anlg_pnum(a0 - 1);

@@ -128,14 +128,16 @@ int32_t Kind_ruz(int32_t node, int32_t n)
 BDPT_REC* Vip_point_lookup(BDPT_REC* rec, const VIP_POINT_ADDR& a)
 {
     *rec = BDPT_REC{};
-    if (a.kind > Bdpt_kind_number(BDPT_KIND_LAST)) {
-        rec->kind_asked = a.kind;
+    // The request's kind byte: a number above the point kinds names nothing, but is kept as asked.
+    const BDPT_KIND kind = Bdpt_kind_from_number(a.kind);
+    if (kind > BDPT_KIND_LAST) {
+        rec->kind_asked = kind;
         return rec;
     }
-    if (Point_kind_class(a.kind) == NODE_CLASS)
-        Bdpt_set_direct(rec, a.kind, a.node);
+    if (Point_kind_class(kind) == NODE_CLASS)
+        Bdpt_set_direct(rec, kind, a.node);
     else
-        Bdpt_encode_addr(rec, a.kind, a.node, a.module, a.point);
+        Bdpt_encode_addr(rec, kind, a.node, a.module, a.point);
     return rec;
 }
 
@@ -144,7 +146,7 @@ int32_t Vip_point_defrost_flag(const BDPT_REC* rec)
     const int32_t p = rec->point;
     if (p == 0)
         return 0;
-    switch (Bdpt_kind_from_number(rec->kind_asked)) {
+    switch (rec->kind_asked) {
     case BDPT_KIND_SI: {
         // The first circuit (suction group, circuit, case in ascending order, which is the
         // order of the stored rows) whose case sensors hold the point.
@@ -192,52 +194,52 @@ char* Gn_status_item_text(char* out, size_t size, int32_t node, int32_t item)
     return Format_gn_param_value(out, size, node, r - 1);
 }
 
-bool Vip_point_value(const BDPT_REC* rec, int32_t kind, int32_t n, bool with_status, VIP_POINT_VALUE* out,
+bool Vip_point_value(const BDPT_REC* rec, BDPT_KIND kind, int32_t n, bool with_status, VIP_POINT_VALUE* out,
                      bool may_be_in_alarm)
 {
     *out = VIP_POINT_VALUE{};
     const int32_t p = rec->point;
-    if (p == 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST) || kind == Bdpt_kind_number(BDPT_KIND_CR))
+    if (p == 0 || kind > BDPT_KIND_LAST || kind == BDPT_KIND_CR)
         return false;
     bool alarm = true, defrost = false;
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_OI): case Bdpt_kind_number(BDPT_KIND_RO): out->value = pv::digi_current_value(p - 1); break;
-    case Bdpt_kind_number(BDPT_KIND_SI): case Bdpt_kind_number(BDPT_KIND_VO): out->value = pv::anlg_current_value(p - 1); defrost = true; break;
-    case Bdpt_kind_number(BDPT_KIND_59X): out->value = Kind_59x(p, n); defrost = true; break;
-    case Bdpt_kind_number(BDPT_KIND_RT):
+    case BDPT_KIND_OI: case BDPT_KIND_RO: out->value = pv::digi_current_value(p - 1); break;
+    case BDPT_KIND_SI: case BDPT_KIND_VO: out->value = pv::anlg_current_value(p - 1); defrost = true; break;
+    case BDPT_KIND_59X: out->value = Kind_59x(p, n); defrost = true; break;
+    case BDPT_KIND_RT:
         out->value = Kind_rooftop(p, n);
         out->status = pv::octl_rtc_current_value(p - 1)[20] & RTC_STATUS_MASK;
         break;
-    case Bdpt_kind_number(BDPT_KIND_EM):
+    case BDPT_KIND_EM:
         out->value = n == 0 ? pv::octl_emon_cur_kw(p - 1) : n == 1 ? pv::octl_emon_acc_kwh(p - 1) : 0;
         out->wide = 1;
         break;
-    case Bdpt_kind_number(BDPT_KIND_LP): out->value = Kind_panel(false, rec->node, n); break;
-    case Bdpt_kind_number(BDPT_KIND_RX):
+    case BDPT_KIND_LP: out->value = Kind_panel(false, rec->node, n); break;
+    case BDPT_KIND_RX:
         out->value = n == 0 ? pv::octl_rxt_output_pct_in(p - 1) : n == 1 ? pv::octl_rxt_output_hz_in(p - 1)
                    : n == 2 ? pv::octl_rxt_drv_current_in(p - 1) : 0;
         break;
-    case Bdpt_kind_number(BDPT_KIND_CM):
+    case BDPT_KIND_CM:
         out->value = n == 0 ? pv::octl_bitz_comp_status(p - 1) : n == 1 ? pv::octl_bitz_loader_1(p - 1)
                    : n == 2 ? pv::octl_bitz_loader_2(p - 1) : n == 3 ? pv::octl_bitz_oil_valve(p - 1)
                    : n == 4 ? pv::octl_bitz_status_in(p - 1) : 0;
         break;
-    case Bdpt_kind_number(BDPT_KIND_JT): alarm = false; break;
-    case Bdpt_kind_number(BDPT_KIND_DM): out->value = Kind_dizavi(p, n); defrost = true; break;
-    case Bdpt_kind_number(BDPT_KIND_CT):
+    case BDPT_KIND_JT: alarm = false; break;
+    case BDPT_KIND_DM: out->value = Kind_dizavi(p, n); defrost = true; break;
+    case BDPT_KIND_CT:
         if (!Ct_ready())
             return true;
         out->value = Kind_ct(p, n);
         defrost = true;
         break;
-    case Bdpt_kind_number(BDPT_KIND_DC):
+    case BDPT_KIND_DC:
         if (!Ruz_ready())
             return true;
         out->value = Kind_ruz(p, n);
         defrost = true;
         break;
-    case Bdpt_kind_number(BDPT_KIND_CH): out->value = Kind_panel(true, rec->node, n); break;
-    case Bdpt_kind_number(BDPT_KIND_GN):
+    case BDPT_KIND_CH: out->value = Kind_panel(true, rec->node, n); break;
+    case BDPT_KIND_GN:
         out->value = Gn_channel_value(p, n);
         out->wide = 1;
         if (with_status)

@@ -41,7 +41,7 @@ struct VIP_POINT_VALUE {
 // defrost reads (the single-value request reports the alarm itself); may_be_in_alarm: false when
 // the caller knows that no active alarm-log entry concerns the point (its alarm bit is then 0
 // without a search of the log).
-bool Vip_point_value(const BDPT_REC* rec, int32_t kind, int32_t n, bool with_status, VIP_POINT_VALUE* out,
+bool Vip_point_value(const BDPT_REC* rec, BDPT_KIND kind, int32_t n, bool with_status, VIP_POINT_VALUE* out,
                      bool may_be_in_alarm = true);
 
 // The sub-items of the lighting panels (breaker n + 1, 1 to 42).
@@ -49,4 +49,4 @@ constexpr int32_t VIP_BREAKERS = 42;
 
 // The tag of point `index` of `kind` (0 to 16), exactly 16 characters (blank-padded or cut); 16
 // blanks for another kind.  out: size bytes.
-char* Vip_point_tag(char* out, size_t size, int32_t kind, int32_t index);
+char* Vip_point_tag(char* out, size_t size, BDPT_KIND kind, int32_t index);

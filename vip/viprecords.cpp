@@ -425,7 +425,7 @@ char* Vip_circuit_record(char* out, size_t size, int32_t sg, int32_t ct, int32_t
         return out;
     n += m;
     std::snprintf(out + n, size - static_cast<size_t>(n), "%01d%02d%01d%02d%02d%02d%02d%02d%02d%02d$", control, count,
-                  type2, Param_value_number(type), rec.kind_asked, rec.node, rec.board, rec.channel, manual, tempctl);
+                  type2, Param_value_number(type), Bdpt_kind_number(rec.kind_asked), rec.node, rec.board, rec.channel, manual, tempctl);
     return out;
 }
 
@@ -501,7 +501,7 @@ char* Vip_hvac_record(char* out, size_t size, int32_t u)
     if (n < 0 || static_cast<size_t>(n) >= size)
         return out;
     std::snprintf(out + n, size - static_cast<size_t>(n), "$%02d%02d%02d%02d%02d%02d%02d%02d%04d%04d%04d$", 0,
-                  pv::hvcl_num_of_cool_stages(u), pv::hvht_num_of_aux_heat_stages(u), rec.kind_asked, rec.node,
+                  pv::hvcl_num_of_cool_stages(u), pv::hvht_num_of_aux_heat_stages(u), Bdpt_kind_number(rec.kind_asked), rec.node,
                   rec.board, rec.channel, mode, static_cast<int16_t>(static_cast<int32_t>(temp * 10)),
                   static_cast<int16_t>(set_a), static_cast<int16_t>(set_b));
     return out;

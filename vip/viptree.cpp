@@ -5,16 +5,18 @@
 
 #include "db/dbget.h"
 #include "db/dbpoint.h"
+#include "db/parmdef.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/plant_sizes.h"
 #include "db_gen/pv.h"
+#include "nodes/nodekind.h"
 #include "vip/vipcommon.h"
 #include "vip/viphandlers.h"
 #include "vip/vipnames.h"
 #include "vip/vippoint.h"
 
 namespace {
-constexpr int32_t KINDS = Bdpt_kind_number(BDPT_KIND_LAST) + 1;
+constexpr int32_t KINDS = NODE_KIND_COUNT;   // the point kinds 0-16
 constexpr int32_t IO_ENTRIES = DIM_SIZE_BPIDX, NODE_ENTRIES = DIM_SIZE_OCTL;
 constexpr int32_t KIND_COUNTS_AT = 9;                 // sub-code 2: a count per kind from byte 9
 constexpr int32_t KIND_NAMES_AT = 29;                 // and the kind names from byte 29
@@ -48,13 +50,14 @@ void Vip_kinds(VIP_REQUEST* r)
 {
     uint8_t* f = r->frame;
     f[VIP_HEADER] = KINDS;
-    for (int32_t k = 0; k < KINDS; ++k) {
+    int32_t at = KIND_COUNTS_AT;
+    for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST)) {
         const int32_t entries = Point_kind_class(k) == 2 ? NODE_ENTRIES : IO_ENTRIES;
         int32_t n = 0;
         for (int32_t i = 1; i <= entries; ++i)
-            if (Configured(static_cast<uint16_t>(Db_getval(dbsy_digi_oi_bdpt_num + k, DB_IDX_POINT, i))))
+            if (Configured(static_cast<uint16_t>(Db_getval(POINT_KIND_DEF[k].addr_pnum, DB_IDX_POINT, i))))
                 ++n;
-        f[KIND_COUNTS_AT + k] = static_cast<uint8_t>(n);
+        f[at++] = static_cast<uint8_t>(n);
     }
     for (int32_t at = KIND_COUNTS_AT + KINDS; at < KIND_NAMES_AT; ++at)
         f[at] = 0;

@@ -8,6 +8,7 @@
 #include "db_gen/pv.h"
 #include "host/host_console.h"
 #include "kernel/kvars.h"
+#include "nodes/nodekind.h"
 #include "vip/vipcommon.h"
 #include "vip/viphandlers.h"
 #include "vip/vippoint.h"
@@ -25,7 +26,7 @@ VIP_POINT_ADDR Addr_at(const uint8_t* p) { return VIP_POINT_ADDR{p[0], p[1], p[2
 
 constexpr int32_t LOG_SIZE = 250;
 constexpr int32_t ALARM_SLOTS = 500;
-constexpr int32_t KINDS = Bdpt_kind_number(BDPT_KIND_LAST) + 1;
+constexpr int32_t KINDS = NODE_KIND_COUNT;   // the point kinds 0-16
 constexpr int32_t POINTS = 256;
 constexpr int32_t CONDITION_59X = 13;   // alarms of a 594-family node by its point in arg 1
 
@@ -36,12 +37,12 @@ constexpr int32_t CONDITION_59X = 13;   // alarms of a 594-family node by its po
 // marks every point.  A missing mark only ever means "no active entry".
 struct VIP_ALARM_FILTER {
     bool all = false;
-    bool any_of_kind[KINDS] = {};
-    uint8_t point[KINDS][POINTS / 8] = {};
+    BDPT_KIND_TABLE<bool, KINDS> any_of_kind = {};
+    BDPT_KIND_TABLE<uint8_t[POINTS / 8], KINDS> point = {};
 
-    void Mark(int32_t kind, int32_t p)
+    void Mark(BDPT_KIND kind, int32_t p)
     {
-        if (kind >= 0 && kind < KINDS && p >= 0 && p < POINTS)
+        if (point.Has(kind) && p >= 0 && p < POINTS)
             point[kind][p / 8] |= static_cast<uint8_t>(1 << (p % 8));
     }
     void Build()
@@ -53,26 +54,26 @@ struct VIP_ALARM_FILTER {
             if (!d)
                 continue;
             if (d->condition == CONDITION_59X) {
-                Mark(Bdpt_kind_number(BDPT_KIND_59X), pv::alog_arg1(e));
+                Mark(BDPT_KIND_59X, pv::alog_arg1(e));
             } else if (d->point_kind == BDPT_KIND_GN) {
-                any_of_kind[Bdpt_kind_number(BDPT_KIND_GN)] = true;
+                any_of_kind[BDPT_KIND_GN] = true;
             } else if (d->point_kind == BDPT_KIND_LP || d->point_kind == BDPT_KIND_CM || d->point_kind == BDPT_KIND_JT ||
                        d->point_kind == BDPT_KIND_DM || d->point_kind == BDPT_KIND_DC) {
-                Mark(Bdpt_kind_number(d->point_kind), pv::alog_arg1(e));
+                Mark(d->point_kind, pv::alog_arg1(e));
             } else if (d->alarm_class == ALARM_CLASS_SYSTEM) {
                 all = true;
                 return;
             } else {
                 const int32_t s = pv::alog_config_index(e);
                 if (s >= 0 && s < ALARM_SLOTS)
-                    Mark(pv::acfg_node_type(s), pv::acfg_bpindex(s));
+                    Mark(Bdpt_kind_from_number(pv::acfg_node_type(s)), pv::acfg_bpindex(s));
             }
         }
     }
     bool Maybe(const BDPT_REC& rec) const
     {
-        const int32_t k = rec.kind_asked;
-        if (all || k >= KINDS || any_of_kind[k])
+        const BDPT_KIND k = rec.kind_asked;
+        if (all || !any_of_kind.Has(k) || any_of_kind[k])
             return true;
         return (point[k][rec.point / 8] >> (rec.point % 8)) & 1;
     }
@@ -96,9 +97,9 @@ void Vip_values(VIP_REQUEST* r)
         if (rec.point == 0)
             continue;
         if (debug)
-            PcPrintf("VIP_VAL  ntype:%d node:%d mod:%d pt:%d\n", rec.kind_asked, rec.node, rec.board, rec.channel);
+            PcPrintf("VIP_VAL  ntype:%d node:%d mod:%d pt:%d\n", Bdpt_kind_number(rec.kind_asked), rec.node, rec.board, rec.channel);
         VIP_POINT_VALUE v;
-        if (!Vip_point_value(&rec, item[1], item[5], true, &v, filter.Maybe(rec)))
+        if (!Vip_point_value(&rec, Bdpt_kind_from_number(item[1]), item[5], true, &v, filter.Maybe(rec)))
             continue;
         const int32_t size = v.wide ? WIDE_REPLY : NARROW_REPLY;
         if (len + size > VIP_PAYLOAD_MAX)
@@ -115,10 +116,10 @@ void Vip_values(VIP_REQUEST* r)
     r->reply_len = static_cast<uint16_t>(len);
 }
 
-bool Has_single_value(int32_t kind)
+bool Has_single_value(BDPT_KIND kind)
 {
-    return kind <= Bdpt_kind_number(BDPT_KIND_VO) || (kind >= Bdpt_kind_number(BDPT_KIND_RT) && kind <= Bdpt_kind_number(BDPT_KIND_JT)) || kind == Bdpt_kind_number(BDPT_KIND_CT) ||
-           kind == Bdpt_kind_number(BDPT_KIND_CH);
+    return kind <= BDPT_KIND_VO || (kind >= BDPT_KIND_RT && kind <= BDPT_KIND_JT) || kind == BDPT_KIND_CT ||
+           kind == BDPT_KIND_CH;
 }
 
 // Sub-code 11: one value of one point with its position and alarm flag.
@@ -132,7 +133,7 @@ void Vip_point_info(VIP_REQUEST* r)
     if (f[INFO_UNIT_AT] != static_cast<uint8_t>(this_unit_addr))
         return;
     BDPT_REC rec;
-    const int32_t kind = f[INFO_ADDR_AT];
+    const BDPT_KIND kind = Bdpt_kind_from_number(f[INFO_ADDR_AT]);
     Vip_point_lookup(&rec, Addr_at(f + INFO_ADDR_AT));
     if (rec.point == 0 || !Has_single_value(kind))
         return;
@@ -141,7 +142,7 @@ void Vip_point_info(VIP_REQUEST* r)
         return;
     f[INFO_NUMBER_AT] = rec.point;
     f[INFO_ALARM_AT] = Point_in_alarm(&rec) ? 1 : 0;
-    if (kind == Bdpt_kind_number(BDPT_KIND_EM)) {
+    if (kind == BDPT_KIND_EM) {
         Vip_put32(f + INFO_VALUE_AT, static_cast<uint32_t>(v.value));
         r->reply_len = INFO_WIDE_LEN;
     } else {

@@ -20,13 +20,13 @@
 #include <cstring>
 
 const BOARD_WINDOW_DEF BOARD_WINDOW_DEFS[BW_WINDOW_COUNT] = {
-    {"OI", Bdpt_kind_number(BDPT_KIND_OI), 1, "VU8 Simulator", 100, 100, 250, 215, "SimOIBoard", 119, ID_OI_Board,
+    {"OI", BDPT_KIND_OI, 1, "VU8 Simulator", 100, 100, 250, 215, "SimOIBoard", 119, ID_OI_Board,
      "OI - Board #%d", "OI - %s (%s)", 11, 0, 20, BRS_ONOFF},
-    {"RO", Bdpt_kind_number(BDPT_KIND_RO), 9, "RE8 Simulator", 100, 100, 250, 215, "SimROBoard", 120, ID_RO_Board,
+    {"RO", BDPT_KIND_RO, 9, "RE8 Simulator", 100, 100, 250, 215, "SimROBoard", 120, ID_RO_Board,
      "RO - Board #%d", "RO - %s (%s)", 11, 0, 20, BRS_ONOFF},
-    {"SI", Bdpt_kind_number(BDPT_KIND_SI), 17, "RA8 Simulator", 120, 120, 310, 215, "SimSIBoard", 121, ID_SI_Board,
+    {"SI", BDPT_KIND_SI, 17, "RA8 Simulator", 120, 120, 310, 215, "SimSIBoard", 121, ID_SI_Board,
      "SI - Board #%d", "SI - %s (%s)", 12, 2, 10, BRS_SENSOR},
-    {"59x", Bdpt_kind_number(BDPT_KIND_59X), 0, "59X Simulator", 120, 120, 310, 215, "Sim59Board", 122, ID_59x_Controls,
+    {"59x", BDPT_KIND_59X, 0, "59X Simulator", 120, 120, 310, 215, "Sim59Board", 122, ID_59x_Controls,
      SIM59X_CAPTION, "59x - %s (%s)", 13, 0, 10, BRS_CASE},
 };
 
@@ -291,7 +291,7 @@ int32_t Board_row_point(int32_t which, int32_t row)
     BDPT_REC rec{};
     if (d.style == BRS_CASE) {
         Bdpt_set_direct(&rec, d.kind, row + 1);
-        return rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? 0 : rec.point;
+        return rec.kind == BDPT_KIND_INVALID ? 0 : rec.point;
     }
     if (w.module == 0)
         Bdpt_encode_addr(&rec, d.kind, w.board, 0, row + 1);
@@ -299,7 +299,7 @@ int32_t Board_row_point(int32_t which, int32_t row)
         Bdpt_encode_addr(&rec, d.kind, w.board, w.module, row + d.first_module_point);
     // A module's address resolves to the module's kind; its device point of the row's number is
     // one of the window's kind.
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || (w.module == 0 && rec.kind != d.kind))
+    if (rec.kind == BDPT_KIND_INVALID || (w.module == 0 && rec.kind != d.kind))
         return 0;
     return rec.point;
 }

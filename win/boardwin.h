@@ -8,6 +8,7 @@
 // file's keys.  The windows themselves are the windowing layer's (win/host_qt/qt_boardwin.*),
 // installed through BOARD_HOST_HOOKS.
 #pragma once
+#include "db/pointkind.h"
 #include "host/host_timer.h"
 
 #include <cstddef>
@@ -22,7 +23,7 @@ enum BOARD_ROW_STYLE : uint8_t { BRS_ONOFF, BRS_SENSOR, BRS_CASE };
 
 struct BOARD_WINDOW_DEF {
     const char* first_caption;    // caption at creation
-    int32_t kind;                 // point kind (BDPT_KIND_OI, _RO, _SI)
+    BDPT_KIND kind;               // point kind (BDPT_KIND_OI, _RO, _SI)
     int32_t first_module_point;   // device point of row 0 in module mode
     const char* section;          // settings file section of the window
     int32_t x, y, w, h;           // default place and size

@@ -67,8 +67,9 @@ constexpr char CLEAR_STATUSES[] = "CLEARNODESTATUSES";
 int32_t Now() { return pv::syst_current_on_sec(); }
 
 // Heard now: the time, and the status set to online unless it is (a put only on a change).
-void Heard_node(int32_t kind, int32_t addr, int32_t now)
+void Heard_node(BDPT_KIND node_kind, int32_t addr, int32_t now)
 {
+    const int32_t kind = Bdpt_kind_number(node_kind);   // the row of the per-kind node tables
     pv::dbsy_last_msg_time(kind, addr - 1) = now;
     if (pv::dbsy_node_status(kind, addr - 1) != ONLINE)
         Gl_putval(ONLINE, dbsy_node_status, kind + 1, addr);
@@ -96,17 +97,18 @@ void Heard_cal(int32_t point, int32_t now)
 
 // The module-list entries of the given I/O kinds (16 GN only with a module byte), and the RCO
 // modules, marked heard.
-void Refresh_modules(uint8_t kind_a, uint8_t kind_b)
+void Refresh_modules(BDPT_KIND kind_a, BDPT_KIND kind_b)
 {
     const int32_t now = Now();
     for (int32_t e = 0; e < DBSY_MODULE_LIST_MAX; ++e) {
         const uint8_t(&m)[3] = pv::dbsy_module_list(e);
-        const int32_t kind = m[0], addr = m[1], module = m[2];
+        const BDPT_KIND kind = Bdpt_kind_from_number(m[0]);
+        const int32_t addr = m[1], module = m[2];
         if (addr == 0)
             break;
-        if (kind == kind_a || kind == kind_b || (kind == Bdpt_kind_number(BDPT_KIND_GN) && module != 0))
+        if (kind == kind_a || kind == kind_b || (kind == BDPT_KIND_GN && module != 0))
             Heard_node(kind, addr, now);
-        else if (kind == Bdpt_kind_number(BDPT_KIND_RCO))
+        else if (kind == BDPT_KIND_RCO)
             Heard_rco(addr, module, now);
     }
 }
@@ -151,19 +153,20 @@ void Empty_reply(MSG_BUF* m)
 }
 
 // The address of entry e (0-119) of the kind's node table.
-int32_t Node_table_address(int32_t kind, int32_t e)
+int32_t Node_table_address(BDPT_KIND kind, int32_t e)
 {
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_59X): return pv::dbsy_octl_59_bdpt_num(e);
-    case Bdpt_kind_number(BDPT_KIND_RT): return pv::dbsy_octl_rt_bdpt_num(e);
-    case Bdpt_kind_number(BDPT_KIND_EM): return pv::dbsy_octl_em_bdpt_num(e);
-    case Bdpt_kind_number(BDPT_KIND_RX): return pv::dbsy_octl_rx_bdpt_num(e);
+    case BDPT_KIND_59X: return pv::dbsy_octl_59_bdpt_num(e);
+    case BDPT_KIND_RT: return pv::dbsy_octl_rt_bdpt_num(e);
+    case BDPT_KIND_EM: return pv::dbsy_octl_em_bdpt_num(e);
+    case BDPT_KIND_RX: return pv::dbsy_octl_rx_bdpt_num(e);
     default: return 0;
     }
 }
 
 struct WALK {
-    int32_t kind;
+    BDPT_KIND kind;
+    int32_t row;        // the kind's row of the node layer's tables (NODE_KIND_DEF, byte order)
     bool read;
     const uint8_t* req;
     int32_t req_len;
@@ -175,22 +178,22 @@ struct WALK {
 // The item key at *pos: the list index, and the key's bytes; false when it runs past the payload.
 bool Read_key(const WALK& w, int32_t* pos, int32_t* index)
 {
-    const int32_t count = NODE_KIND_DEF[w.kind].parm_count;
-    if (w.kind == Bdpt_kind_number(BDPT_KIND_RX)) {
+    const int32_t count = NODE_KIND_DEF[w.row].parm_count;
+    if (w.kind == BDPT_KIND_RX) {
         if (*pos + 2 > w.req_len)
             return false;
         const int32_t number = w.req[*pos] << 8 | w.req[*pos + 1];
         *pos += 2;
         *index = count;
         for (int32_t i = 0; i < count; ++i)
-            if (NODE_KIND_DEF[w.kind].parms[i].remote == number) {
+            if (NODE_KIND_DEF[w.row].parms[i].remote == number) {
                 *index = i;
                 break;
             }
         return true;
     }
     int32_t n = w.req[(*pos)++];
-    if (w.kind == Bdpt_kind_number(BDPT_KIND_RT) && n >= RT_ESCAPE) {
+    if (w.kind == BDPT_KIND_RT && n >= RT_ESCAPE) {
         if (*pos >= w.req_len)
             return false;
         n += w.req[(*pos)++];
@@ -213,13 +216,13 @@ void Walk_items(WALK& w, uint8_t* image, int32_t slots)
             w.status = fail;
             return;
         }
-        const int32_t size = index < NODE_KIND_DEF[w.kind].parm_count && index < slots ? Octl_param_size(w.kind, index) : -1;
+        const int32_t size = index < NODE_KIND_DEF[w.row].parm_count && index < slots ? Octl_param_size(w.row, index) : -1;
         if (size < 1 || size > IOID_SLOT_VALUE_MAX) {
             w.status = fail;
             return;
         }
         uint8_t* slot = image + index * IOID_SLOT_BYTES;
-        const bool text = NODE_KIND_DEF[w.kind].parms[index].dtype == ND_TEXT;
+        const bool text = NODE_KIND_DEF[w.row].parms[index].dtype == ND_TEXT;
         if (w.read) {
             const int32_t key_len = pos - key_at;
             std::memcpy(w.out + w.out_used, w.req + key_at, static_cast<size_t>(key_len));
@@ -232,7 +235,7 @@ void Walk_items(WALK& w, uint8_t* image, int32_t slots)
             } else {
                 // Onto the node network in the link's order; the reply's conversion turns it back.
                 std::memcpy(w.out + w.out_used, slot, static_cast<size_t>(size));
-                Swap_node_value(w.out + w.out_used, static_cast<size_t>(size), w.kind, index);
+                Swap_node_value(w.out + w.out_used, static_cast<size_t>(size), w.row, index);
                 w.out_used += size;
             }
             continue;
@@ -256,7 +259,7 @@ void Walk_items(WALK& w, uint8_t* image, int32_t slots)
             // The request came off the node network in the link's order; the node keeps it in
             // the host's.
             std::memcpy(slot, w.req + pos, static_cast<size_t>(size));
-            Swap_node_value(slot, static_cast<size_t>(size), w.kind, index);
+            Swap_node_value(slot, static_cast<size_t>(size), w.row, index);
             pos += size;
         }
     }
@@ -266,7 +269,7 @@ void Serve_node(WALK& w, int32_t address)
 {
     BDPT_REC rec{};
     Bdpt_decode_addr(&rec, w.kind, address);
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.point == 0)
+    if (rec.kind == BDPT_KIND_INVALID || rec.point == 0)
         return;   // no such node configured
     static uint8_t image[IOID_IMAGE_MAX];
     const int32_t bytes = Ioid_read_image(w.kind, address, image);
@@ -282,11 +285,11 @@ void Serve_node(WALK& w, int32_t address)
 void Node_parm_request(MSG_BUF* m)
 {
     const REQ_MODE mode = Request_mode(m->command);
-    int32_t kind = -1;
-    for (int32_t k = 0; k < NODE_KIND_COUNT && kind < 0; ++k)
+    int32_t row = -1;
+    for (int32_t k = 0; k < NODE_KIND_COUNT && row < 0; ++k)
         if (NODE_KIND_DEF[k].msg_code == m->code)
-            kind = k;
-    if (mode == REQ_NONE || kind < 0) {
+            row = k;
+    if (mode == REQ_NONE || row < 0) {
         Release_buffer(m, IOID_ID);
         return;
     }
@@ -307,7 +310,8 @@ void Node_parm_request(MSG_BUF* m)
         reply->length = 0;
     }
     const int32_t len = m->length < MSG_PAYLOAD_MAX ? m->length : static_cast<int32_t>(MSG_PAYLOAD_MAX);
-    WALK w{kind, read, m->payload, len, reply ? reply->payload : nullptr, 0, IOID_RC_OK};
+    const BDPT_KIND kind = Bdpt_kind_from_number(row);
+    WALK w{kind, row, read, m->payload, len, reply ? reply->payload : nullptr, 0, IOID_RC_OK};
     const uint8_t sub = m->sub_address;
     if (mode == REQ_WRITE_QUIET && sub == SUB_ADDRESS_ALL) {
         for (int32_t e = 0; e < NODE_TABLE_ENTRIES && w.status == IOID_RC_OK; ++e) {
@@ -315,7 +319,7 @@ void Node_parm_request(MSG_BUF* m)
             if (a >= 1 && a <= NODE_ADDR_MAX)
                 Serve_node(w, a);
         }
-    } else if (!read && kind == Bdpt_kind_number(BDPT_KIND_59X) && sub != 0 && sub != SUB_ADDRESS_ALL) {
+    } else if (!read && kind == BDPT_KIND_59X && sub != 0 && sub != SUB_ADDRESS_ALL) {
         // A circuit's download goes to its group: every 59X node of that group id.
         for (int32_t e = 0; e < NODE_TABLE_ENTRIES && w.status == IOID_RC_OK; ++e) {
             const int32_t a = Node_table_address(kind, e);
@@ -485,8 +489,9 @@ void Ioid_reset_io_tables()
                 pv::dbsy_point_status_cal(cal - 1) != ONLINE)
                 Gl_putval(ONLINE, dbsy_point_status_cal, cal);
         }
-        if (bp != 0 && p[PL_BCAST] == RECEIVED_BY_BROADCAST && p[PL_KIND] <= Bdpt_kind_number(BDPT_KIND_LAST)) {
-            const int32_t c = POINT_KIND_DEF[p[PL_KIND]].value_class;
+        const BDPT_KIND kind = Bdpt_kind_from_number(p[PL_KIND]);
+        if (bp != 0 && p[PL_BCAST] == RECEIVED_BY_BROADCAST && POINT_KIND_DEF.Has(kind)) {
+            const int32_t c = POINT_KIND_DEF[kind].value_class;
             if (c > 1)
                 continue;
             pv::dbsy_last_msg_time_rcv(c, bp - 1) = now;
@@ -504,19 +509,20 @@ void Ioid_reset_io_tables()
     }
 }
 
-void Ioid_refresh_inputs() { Refresh_modules(Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_SI)); }
+void Ioid_refresh_inputs() { Refresh_modules(BDPT_KIND_OI, BDPT_KIND_SI); }
 
-void Ioid_refresh_outputs() { Refresh_modules(Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_VO)); }
+void Ioid_refresh_outputs() { Refresh_modules(BDPT_KIND_RO, BDPT_KIND_VO); }
 
 void Ioid_refresh_nodes()
 {
     const int32_t now = Now();
     for (int32_t e = 0; e < DBSY_MODULE_LIST_MAX; ++e) {
         const uint8_t(&m)[3] = pv::dbsy_module_list(e);
-        const int32_t kind = m[0], addr = m[1];
+        const BDPT_KIND kind = Bdpt_kind_from_number(m[0]);
+        const int32_t addr = m[1];
         if (addr == 0)
             break;
-        if (kind <= Bdpt_kind_number(BDPT_KIND_LAST) && Point_kind_class(kind) == VALUE_CLASS_NODE)
+        if (kind <= BDPT_KIND_LAST && Point_kind_class(kind) == VALUE_CLASS_NODE)
             Heard_node(kind, addr, now);
     }
 }
@@ -527,7 +533,8 @@ void Ioid_refresh_broadcasts()
     constexpr int32_t CLASS_ANALOG = 1, CLASS_DIGITAL = 2;
     for (int32_t e = 0; e < DBSY_POINT_LIST_MAX; ++e) {
         const uint8_t(&p)[8] = pv::dbsy_point_list(e);
-        const int32_t cal = p[PL_CAL], bp = p[PL_BOARD_POINT], kind = p[PL_KIND];
+        const int32_t cal = p[PL_CAL], bp = p[PL_BOARD_POINT];
+        const BDPT_KIND kind = Bdpt_kind_from_number(p[PL_KIND]);
         if (cal == 0)
             break;
         if (p[PL_BCAST] != RECEIVED_BY_BROADCAST)
@@ -537,17 +544,17 @@ void Ioid_refresh_broadcasts()
             if (cal > CAL_POINTS)
                 continue;
             const uint8_t style = pv::cal_formula_style(cal - 1);
-            if ((kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO)) && style == CAL_STYLE_DIGITAL)
+            if ((kind == BDPT_KIND_OI || kind == BDPT_KIND_RO) && style == CAL_STYLE_DIGITAL)
                 c = CLASS_DIGITAL;
-            else if (kind == Bdpt_kind_number(BDPT_KIND_SI) && style == CAL_STYLE_ANALOG)
+            else if (kind == BDPT_KIND_SI && style == CAL_STYLE_ANALOG)
                 c = CLASS_ANALOG;
             else
                 continue;
             Heard_cal(cal, now);
         } else if (bp != 0) {
-            if ((kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO)) && pv::digi_bcast(bp - 1) == RECEIVED_BY_BROADCAST)
+            if ((kind == BDPT_KIND_OI || kind == BDPT_KIND_RO) && pv::digi_bcast(bp - 1) == RECEIVED_BY_BROADCAST)
                 c = CLASS_DIGITAL;
-            else if (kind == Bdpt_kind_number(BDPT_KIND_SI) && pv::anlg_bcast(bp - 1) == RECEIVED_BY_BROADCAST)
+            else if (kind == BDPT_KIND_SI && pv::anlg_bcast(bp - 1) == RECEIVED_BY_BROADCAST)
                 c = CLASS_ANALOG;
             else
                 continue;
@@ -557,22 +564,22 @@ void Ioid_refresh_broadcasts()
     }
 }
 
-int32_t Ioid_image_slots(int32_t kind)
+int32_t Ioid_image_slots(BDPT_KIND kind)
 {
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_RT): return IOID_RT_SLOTS;
-    case Bdpt_kind_number(BDPT_KIND_59X): case Bdpt_kind_number(BDPT_KIND_EM): case Bdpt_kind_number(BDPT_KIND_RX): return IOID_SLOTS;
+    case BDPT_KIND_RT: return IOID_RT_SLOTS;
+    case BDPT_KIND_59X: case BDPT_KIND_EM: case BDPT_KIND_RX: return IOID_SLOTS;
     default: return 0;
     }
 }
 
-void Ioid_image_name(char* out, size_t size, int32_t kind, int32_t address)
+void Ioid_image_name(char* out, size_t size, BDPT_KIND kind, int32_t address)
 {
-    const char* code = kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST) ? POINT_KIND_DEF[kind].code : "";
+    const char* code = POINT_KIND_DEF.Has(kind) ? POINT_KIND_DEF[kind].code : "";
     std::snprintf(out, size, "%s%-2.2s.%d", IOID_IMAGE_PREFIX, code, address);
 }
 
-int32_t Ioid_read_image(int32_t kind, int32_t address, uint8_t* out)
+int32_t Ioid_read_image(BDPT_KIND kind, int32_t address, uint8_t* out)
 {
     const int32_t bytes = Ioid_image_slots(kind) * IOID_SLOT_BYTES;
     std::memset(out, 0, static_cast<size_t>(bytes));

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "db/pointkind.h"
 #include "kernel/msgbuf.h"
 
 // The jobs on the task's timer, each with its interval parameter (tenths of a second, 0 = off)
@@ -55,14 +56,14 @@ constexpr int32_t IOID_SLOTS = 255;
 constexpr int32_t IOID_RT_SLOTS = 350;
 constexpr int32_t IOID_IMAGE_MAX = IOID_RT_SLOTS * IOID_SLOT_BYTES;
 // Slots of a kind's image (0 for a kind the network does not answer from files).
-int32_t Ioid_image_slots(int32_t kind);
+int32_t Ioid_image_slots(BDPT_KIND kind);
 // The first characters of every image file name.
 constexpr const char* IOID_IMAGE_PREFIX = "OCTL-";
 // The image file's name of node `address` of `kind` into out (size bytes).
-void Ioid_image_name(char* out, size_t size, int32_t kind, int32_t address);
+void Ioid_image_name(char* out, size_t size, BDPT_KIND kind, int32_t address);
 // Reads the image (Ioid_image_slots x 24 bytes) into out; zeros for a missing file or one of
 // another size.  The image's bytes.
-int32_t Ioid_read_image(int32_t kind, int32_t address, uint8_t* out);
+int32_t Ioid_read_image(BDPT_KIND kind, int32_t address, uint8_t* out);
 
 // The return codes of node replies.
 constexpr uint8_t IOID_RC_OK = 32;

@@ -27,10 +27,10 @@
 PRINT_OPTIONS print_options{PRINT_STRETCH_TO_PAGE, 1, 1};
 PRINT_AREA print_area{};
 
-const uint8_t print_point_kinds[PRINT_POINT_KINDS] = {
-    Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_VO), Bdpt_kind_number(BDPT_KIND_59X),
-    Bdpt_kind_number(BDPT_KIND_JT), Bdpt_kind_number(BDPT_KIND_DM), Bdpt_kind_number(BDPT_KIND_DC), Bdpt_kind_number(BDPT_KIND_CM), Bdpt_kind_number(BDPT_KIND_LP),
-    Bdpt_kind_number(BDPT_KIND_CH), Bdpt_kind_number(BDPT_KIND_RT), Bdpt_kind_number(BDPT_KIND_CT), Bdpt_kind_number(BDPT_KIND_RX), Bdpt_kind_number(BDPT_KIND_EM),
+const BDPT_KIND print_point_kinds[PRINT_POINT_KINDS] = {
+    BDPT_KIND_RO, BDPT_KIND_OI, BDPT_KIND_SI, BDPT_KIND_VO, BDPT_KIND_59X,
+    BDPT_KIND_JT, BDPT_KIND_DM, BDPT_KIND_DC, BDPT_KIND_CM, BDPT_KIND_LP,
+    BDPT_KIND_CH, BDPT_KIND_RT, BDPT_KIND_CT, BDPT_KIND_RX, BDPT_KIND_EM,
 };
 
 namespace {
@@ -124,7 +124,7 @@ const char* Bcast_text(int32_t value)
     }
 }
 
-int32_t Print_points_of_kind(int32_t kind, uint8_t* list, int32_t list_size)
+int32_t Print_points_of_kind(BDPT_KIND kind, uint8_t* list, int32_t list_size)
 {
     list[0] = 0;
     if (Bdpt_list_by_name(list, list_size, kind, nullptr, "") != 0)
@@ -132,29 +132,29 @@ int32_t Print_points_of_kind(int32_t kind, uint8_t* list, int32_t list_size)
     return list[0];
 }
 
-const char* Points_section_title(int32_t kind)
+const char* Points_section_title(BDPT_KIND kind)
 {
     uint32_t phrase = 0;
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_OI): phrase = FPH_OnSLASHOff_Inputs; break;
-    case Bdpt_kind_number(BDPT_KIND_RO): phrase = FPH_Relay_Outputs; break;
-    case Bdpt_kind_number(BDPT_KIND_SI): phrase = FPH_Sensor_Inputs; break;
-    case Bdpt_kind_number(BDPT_KIND_VO): phrase = FPH_Variable_Outputs; break;
-    case Bdpt_kind_number(BDPT_KIND_59X): phrase = FPH_QZC_59x_Controls; break;
-    case Bdpt_kind_number(BDPT_KIND_RT): phrase = FPH_RTC_Controls; break;
-    case Bdpt_kind_number(BDPT_KIND_EM): phrase = FPH_EMON; break;
-    case Bdpt_kind_number(BDPT_KIND_RX): phrase = FPH_RXT; break;
-    case Bdpt_kind_number(BDPT_KIND_CM): phrase = FPH_Bitzer; break;
-    case Bdpt_kind_number(BDPT_KIND_JT): phrase = FPH_JTC_CONTROLS; break;
-    case Bdpt_kind_number(BDPT_KIND_DM): phrase = FPH_Deg_Master_Controls; break;
-    case Bdpt_kind_number(BDPT_KIND_CT): phrase = FPH_VuzorEZEZ; break;
-    case Bdpt_kind_number(BDPT_KIND_DC): phrase = FPH_RUZ; break;
-    case Bdpt_kind_number(BDPT_KIND_LP):
-    case Bdpt_kind_number(BDPT_KIND_CH): {
+    case BDPT_KIND_OI: phrase = FPH_OnSLASHOff_Inputs; break;
+    case BDPT_KIND_RO: phrase = FPH_Relay_Outputs; break;
+    case BDPT_KIND_SI: phrase = FPH_Sensor_Inputs; break;
+    case BDPT_KIND_VO: phrase = FPH_Variable_Outputs; break;
+    case BDPT_KIND_59X: phrase = FPH_QZC_59x_Controls; break;
+    case BDPT_KIND_RT: phrase = FPH_RTC_Controls; break;
+    case BDPT_KIND_EM: phrase = FPH_EMON; break;
+    case BDPT_KIND_RX: phrase = FPH_RXT; break;
+    case BDPT_KIND_CM: phrase = FPH_Bitzer; break;
+    case BDPT_KIND_JT: phrase = FPH_JTC_CONTROLS; break;
+    case BDPT_KIND_DM: phrase = FPH_Deg_Master_Controls; break;
+    case BDPT_KIND_CT: phrase = FPH_VuzorEZEZ; break;
+    case BDPT_KIND_DC: phrase = FPH_RUZ; break;
+    case BDPT_KIND_LP:
+    case BDPT_KIND_CH: {
         char panel[TEXT_SIZE / 2];
         std::snprintf(panel, sizeof panel, "%s", Text(FPH_Light_Panel));
         std::snprintf(title_buf, sizeof title_buf, "%s (%s)", panel,
-                      Text(kind == Bdpt_kind_number(BDPT_KIND_LP) ? FPH_Square_D : FPH_Cutler_Siemens));
+                      Text(kind == BDPT_KIND_LP ? FPH_Square_D : FPH_Cutler_Siemens));
         return title_buf;
     }
     default: break;
@@ -163,28 +163,28 @@ const char* Points_section_title(int32_t kind)
     return title_buf;
 }
 
-const char* Points_column_heading(int32_t kind)
+const char* Points_column_heading(BDPT_KIND kind)
 {
     // Phrase_text may share one buffer: each text is copied before the next is read.
     char t[4][TEXT_SIZE / 4];
     auto take = [&](int i, uint32_t phrase) { std::snprintf(t[i], sizeof t[i], "%s", Text(phrase)); };
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_OI):
-    case Bdpt_kind_number(BDPT_KIND_RO):
-    case Bdpt_kind_number(BDPT_KIND_SI):
+    case BDPT_KIND_OI:
+    case BDPT_KIND_RO:
+    case BDPT_KIND_SI:
         take(0, FPH_Bd_Pt);
         take(1, FPH_Name);
         take(2, FPH_Bcast);
-        take(3, kind == Bdpt_kind_number(BDPT_KIND_SI) ? FPH_Type : FPH_On);
+        take(3, kind == BDPT_KIND_SI ? FPH_Type : FPH_On);
         std::snprintf(heading_buf, sizeof heading_buf, "%-6.6s %-18.18s %-11.11s %s", t[0], t[1], t[2], t[3]);
         break;
-    case Bdpt_kind_number(BDPT_KIND_VO):
+    case BDPT_KIND_VO:
         take(0, FPH_Bd_Pt);
         take(1, FPH_Name);
         take(2, FPH_Range);
         std::snprintf(heading_buf, sizeof heading_buf, "%-6.6s %-18.18s %s", t[0], t[1], t[2]);
         break;
-    case Bdpt_kind_number(BDPT_KIND_59X):
+    case BDPT_KIND_59X:
         take(0, FPH_Addr);
         take(1, FPH_Name);
         take(2, FPH_Type);
@@ -200,27 +200,27 @@ const char* Points_column_heading(int32_t kind)
     return heading_buf;
 }
 
-bool Print_point_line(int32_t kind, int32_t point, char* out, size_t size)
+bool Print_point_line(BDPT_KIND kind, int32_t point, char* out, size_t size)
 {
     if (!out || size == 0)
         return false;
     out[0] = '\0';
     BDPT_REC rec;
     Bdpt_lookup(&rec, kind, point);
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) && kind > Bdpt_kind_number(BDPT_KIND_VO))
+    if (rec.kind == BDPT_KIND_INVALID && kind > BDPT_KIND_VO)
         return false;
     Bdpt_to_text(&rec);
-    const bool calculated = rec.kind == Bdpt_kind_number(BDPT_KIND_CAL);
+    const bool calculated = rec.kind == BDPT_KIND_CAL;
     char name[TEXT_SIZE] = "";
     char value[TEXT_SIZE] = "";
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_RO):
-    case Bdpt_kind_number(BDPT_KIND_OI): {
+    case BDPT_KIND_RO:
+    case BDPT_KIND_OI: {
         Db_gets(name, digi_name, DB_IDX_POINT, point);
         char bcast[TEXT_SIZE];
         std::snprintf(bcast, sizeof bcast, "%s", Bcast_text(Db_getval(digi_bcast, DB_IDX_POINT, point)));
         const int32_t type = Db_getval(digi_value_type, DB_IDX_POINT, point);
-        if (kind == Bdpt_kind_number(BDPT_KIND_RO))
+        if (kind == BDPT_KIND_RO)
             std::snprintf(value, sizeof value, "%s", Relay_type_text(type));
         else
             std::snprintf(value, sizeof value, "%s", calculated ? Text(FPH_Calc) : Input_type_text(type));
@@ -228,7 +228,7 @@ bool Print_point_line(int32_t kind, int32_t point, char* out, size_t size)
                       Pad(BCAST_COLUMN, bcast), "", value);
         return true;
     }
-    case Bdpt_kind_number(BDPT_KIND_SI): {
+    case BDPT_KIND_SI: {
         Db_gets(name, anlg_name, DB_IDX_POINT, point);
         char bcast[TEXT_SIZE];
         std::snprintf(bcast, sizeof bcast, "%s", Bcast_text(Db_getval(anlg_bcast, DB_IDX_POINT, point)));
@@ -246,13 +246,13 @@ bool Print_point_line(int32_t kind, int32_t point, char* out, size_t size)
                       Pad(BCAST_COLUMN, bcast), "", value);
         return true;
     }
-    case Bdpt_kind_number(BDPT_KIND_VO):
+    case BDPT_KIND_VO:
         Db_gets(name, anlg_name, DB_IDX_POINT, point);
         std::snprintf(value, sizeof value, "%s",
                       List_entry_text(LIS_ANALOG_OUTPUT, Db_getval(anlg_value_type, DB_IDX_POINT, point)));
         std::snprintf(out, size, "%-6.6s %s   %*s%s", rec.text, name, Pad(NAME_COLUMN, name), "", value);
         return true;
-    case Bdpt_kind_number(BDPT_KIND_59X): {
+    case BDPT_KIND_59X: {
         Db_gets(name, octl_name, DB_IDX_POINT, point);
         const int32_t sg = Db_getval(boot_octl_dim1, DB_IDX_POINT, point);
         const int32_t ct = Db_getval(boot_octl_dim2, DB_IDX_POINT, point);
@@ -262,8 +262,8 @@ bool Print_point_line(int32_t kind, int32_t point, char* out, size_t size)
                       Pad(CASE_TYPE_COLUMN, value), "", static_cast<double>(target));
         return true;
     }
-    case Bdpt_kind_number(BDPT_KIND_RT):
-    case Bdpt_kind_number(BDPT_KIND_CT):
+    case BDPT_KIND_RT:
+    case BDPT_KIND_CT:
         Db_gets(name, hvac_unit_name, Db_getval(boot_octl_dim1, DB_IDX_POINT, point));
         std::snprintf(out, size, "%-3.3s    %s", rec.text, name);
         return true;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "db/pointkind.h"
+
 // Identifiers of the Print Options and Printing dialogs (each a phrase id where it has a text).
 enum PRINT_CONTROL : uint32_t {
     IDC_Best_Fit = 4167,
@@ -53,19 +55,19 @@ void Print_current_client_size(int32_t* width, int32_t* height);
 
 // The point listing: the point kinds in the order of their sections.
 constexpr int32_t PRINT_POINT_KINDS = 15;
-extern const uint8_t print_point_kinds[PRINT_POINT_KINDS];
+extern const BDPT_KIND print_point_kinds[PRINT_POINT_KINDS];
 // Points on one page of a section, and the first row of points under the header.
 constexpr int32_t PRINT_POINTS_PER_PAGE = 50;
 constexpr int32_t PRINT_FIRST_POINT_ROW = 6;
 
 // The configured points of a kind in listing order, as Bdpt_list_by_name gives them (count
 // first, then the point numbers).
-int32_t Print_points_of_kind(int32_t kind, uint8_t* list, int32_t list_size);
+int32_t Print_points_of_kind(BDPT_KIND kind, uint8_t* list, int32_t list_size);
 // The section title and the column heading of a kind (static buffers).
-const char* Points_section_title(int32_t kind);
-const char* Points_column_heading(int32_t kind);
+const char* Points_section_title(BDPT_KIND kind);
+const char* Points_column_heading(BDPT_KIND kind);
 // The line of point `point` of the kind; false when the point has no valid record.
-bool Print_point_line(int32_t kind, int32_t point, char* out, size_t size);
+bool Print_point_line(BDPT_KIND kind, int32_t point, char* out, size_t size);
 // "store  unit": the names printed at the top right of a page (static buffer).
 const char* Print_store_and_unit();
 // The software version text and the clock's date and time as printed (static buffers).

@@ -9,6 +9,7 @@
 #include "Mmi/refresh.h"
 #include "Mmi/textupd.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "db/changes/chg_cal.h"
 #include "db/changes/chg_syst.h"
 #include "db/startup/dbstartup.h"
@@ -122,7 +123,7 @@ void Install_db_startup_services()
     s.audit_entry = [](const char* phrase) { Audit_phrase_entry(Phrase_id_of_name(phrase), "", ""); };
     s.clock_refresh = [] { Update_clock_globals(0); };
     s.fixup_message_box = Fixup_message_box;
-    s.alarm_class_of = [](int32_t lookup) { return Alarm_class_of(Alarm_def_from_number(lookup)); };
+    s.alarm_class_of = Alarm_class_of_stored;
 }
 
 // What the actions of the system settings ask of the host, the MMI and the unit link.

@@ -44,7 +44,7 @@ constexpr int ARG_SLOTS = 255;
 constexpr int ARG_DEFINED = 13;
 
 // Point kinds that "GETBP" lists: those with a tag table.
-constexpr int32_t GETBP_KIND_LIMIT = 17;
+constexpr BDPT_KIND GETBP_KIND_LAST = BDPT_KIND_LAST;
 // Integers a "GETBP" pattern format may take.
 constexpr int GETBP_ARGS = 10;
 
@@ -184,13 +184,15 @@ bool Equal_no_case(const char* a, const char* b)
 }
 
 // Row of the point kind whose code is `word` (any case), among the kinds that have an index
-// table; 255 when none.
-int32_t Point_kind_of_code(const char* word)
+// table; BDPT_KIND_INVALID when none.
+BDPT_KIND Point_kind_of_code(const char* word)
 {
-    for (int32_t k = 0; k < POINT_KIND_COUNT; ++k)
+    // Every row of the table: the point kinds, then the RCO, controller and calculated kinds.
+    static_assert(decltype(POINT_KIND_DEF)::Has(BDPT_KIND_CAL) && decltype(POINT_KIND_DEF)::size() == POINT_KIND_COUNT);
+    for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_CAL))
         if (POINT_KIND_DEF[k].index_table && Equal_no_case(word, POINT_KIND_DEF[k].code))
             return k;
-    return 255;
+    return BDPT_KIND_INVALID;
 }
 
 // Relative parameter selectors accepted in place of a parameter number.
@@ -266,9 +268,9 @@ bool Read_param_line(TEXT_READER* reader, const PARM_CMD& cmd, PARM_LINE* pl)
             vector_form = true;
             break;
         } else if (pl->n == 0) {
-            const int32_t kind = Point_kind_of_code(k.text);
-            if (kind != 255)
-                pl->slot[pl->n++] = kind;
+            const BDPT_KIND kind = Point_kind_of_code(k.text);
+            if (kind != BDPT_KIND_INVALID)
+                pl->slot[pl->n++] = Bdpt_kind_number(kind);   // the kind's index table
             else if (std::strcmp(k.text, "BPLIST") == 0 || std::strcmp(k.text, "BPILIST") == 0)
                 pl->slot[pl->n++] = DB_IDX_POINT_LIST;
             else if (std::strcmp(k.text, "BPINDEX") == 0)
@@ -701,11 +703,11 @@ bool Format_pattern(char* out, const char* format, const int32_t* ints, int nint
 bool Run_getbp(TEXT_READER* reader)
 {
     const KEYWORD k = Upper_word(Next_word(reader));
-    const int32_t kind = Point_kind_of_code(k.text);
+    const BDPT_KIND kind = Point_kind_of_code(k.text);
     char format[256];
     int32_t ints[GETBP_ARGS] = {};
     int nints = 0;
-    bool ok = kind < GETBP_KIND_LIMIT;
+    bool ok = kind <= GETBP_KIND_LAST;
     if (ok) {
         const char* f = Next_word(reader);
         ok = std::strlen(f) < sizeof format;
@@ -735,7 +737,7 @@ bool Run_getbp(TEXT_READER* reader)
     const int32_t r = Bdpt_list_by_name(list, 256, kind, nullptr, pattern);
     const int32_t status = r == 0 ? DB_AOK : r == 2 ? DB_PNUM : DB_DIM;
     const int32_t tag_pnum = POINT_KIND_DEF[kind].tag_pnum;
-    Db_trace_call(1, kind, Db_parm_index(tag_pnum), status, 17, list, tag_pnum, Db_args(pattern), "");
+    Db_trace_call(1, Bdpt_kind_number(kind), Db_parm_index(tag_pnum), status, 17, list, tag_pnum, Db_args(pattern), "");
     return true;
 }
 

@@ -286,7 +286,7 @@ void Commas_to_blanks(TEXT_READER* reader)
 
 bool Address_valid(const NODE_ACCESS& k, int32_t address)
 {
-    return address >= 1 && address <= POINT_KIND_DEF[k.kind].count;
+    return address >= 1 && address <= POINT_KIND_DEF[Bdpt_kind_from_number(k.kind)].count;
 }
 
 bool Defined(int32_t pnum) { return pnum >= 1000 && Db_parm_index(pnum) >= 0; }

@@ -147,7 +147,7 @@ uint8_t Io_point_status(const DBSY_POINT_REC& r, int32_t vc, int32_t a)
         return IO_STATUS_OFFLINE;
     if (r.iotyp == IOTYP_CTL)
         return pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), r.addr - 1);
-    return r.kind <= Bdpt_kind_number(BDPT_KIND_LAST) ? pv::dbsy_node_status(r.kind, r.addr - 1) : IO_STATUS_OFFLINE;
+    return r.kind <= BDPT_KIND_LAST ? pv::dbsy_node_status(Bdpt_kind_number(r.kind), r.addr - 1) : IO_STATUS_OFFLINE;
 }
 
 void Point_reference(FORMULA* f, int32_t n)
@@ -160,9 +160,9 @@ void Point_reference(FORMULA* f, int32_t n)
     if (a > 0) {
         if (a > POINTS_PER_KIND)
             return Error(f, n);
-        const int32_t vc = POINT_KIND_DEF[kind].value_class;
+        const int32_t vc = POINT_KIND_DEF[Bdpt_kind_from_number(kind)].value_class;
         const DBSY_POINT_REC r = Db_point_info(vc, a);
-        if (r.point != a || r.kind != kind)
+        if (r.point != a || Bdpt_kind_number(r.kind) != kind)
             return Error(f, n);
         if (vc == VALUE_CLASS_DIGITAL)
             f->value[n - 1] = pvn::digi_current_value(a) != 0 ? IO_VALUE_ON : IO_VALUE_OFF;
@@ -630,7 +630,7 @@ void Watch_points(int32_t now)
         if (c == 0 && r.point == 0)
             break;   // the end of the list
         if (r.bcast == REMOTE_RECEIVED) {
-            if (rcv == 0 || r.kind > Bdpt_kind_number(BDPT_KIND_LAST))
+            if (rcv == 0 || r.kind > BDPT_KIND_LAST)
                 continue;
             if (r.point != 0) {
                 const int32_t vc = POINT_KIND_DEF[r.kind].value_class;

@@ -7,10 +7,10 @@
 #include "db_gen/pvn.h"
 
 // The address of point p of kind 0-16 from the kind's address table; `known` false outside it.
-uint16_t pointio_detail::Other_address(int32_t kind, int32_t p, bool* known)
+uint16_t pointio_detail::Other_address(BDPT_KIND kind, int32_t p, bool* known)
 {
     *known = false;
-    if (p < 1 || p > IO_POINT_MAX || kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
+    if (p < 1 || p > IO_POINT_MAX || kind > BDPT_KIND_LAST)
         return 0;
     const int32_t ai = Db_parm_index(POINT_KIND_DEF[kind].addr_pnum);
     if (ai < 0 || static_cast<uint32_t>(p) > Db_parm_elements(ai))
@@ -19,10 +19,10 @@ uint16_t pointio_detail::Other_address(int32_t kind, int32_t p, bool* known)
     return static_cast<const uint16_t*>(parm_def[ai].storage)[p - 1];
 }
 
-int32_t Point_kind_of(int32_t assign_pnum)
+BDPT_KIND Point_kind_of(int32_t assign_pnum)
 {
     const int32_t di = Db_parm_index(assign_pnum);
-    return di < 0 ? Bdpt_kind_number(BDPT_KIND_INVALID) : parm_def[di].point_kind;
+    return di < 0 ? BDPT_KIND_INVALID : parm_def[di].point_kind;
 }
 
 void Digi_output(int32_t value, int32_t p)

@@ -21,40 +21,40 @@
 // The highest point number an assignment can hold.
 constexpr int32_t IO_POINT_MAX = DIM_SIZE_BPIDX;
 
-// The point kind (0-3 for I/O points) of an assignment parameter; 255 when it has none.
-int32_t Point_kind_of(int32_t assign_pnum);
+// The point kind (OI..VO for I/O points) of an assignment parameter; BDPT_KIND_INVALID when it has none.
+BDPT_KIND Point_kind_of(int32_t assign_pnum);
 
 // The reads below are inline: the HVAC units and the circuits make millions of them a day.
 namespace pointio_detail {
 // The address of point p of a kind other than the four I/O kinds, from its kind's address
 // table; `known` false outside it.
-uint16_t Other_address(int32_t kind, int32_t p, bool* known);
+uint16_t Other_address(BDPT_KIND kind, int32_t p, bool* known);
 
 // The address of point p of kind: the four I/O kinds' tables straight through their accessors.
-inline uint16_t Io_address(int32_t kind, int32_t p, bool* known)
+inline uint16_t Io_address(BDPT_KIND kind, int32_t p, bool* known)
 {
     *known = p >= 1 && p <= IO_POINT_MAX;
     if (!*known)
         return 0;
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_OI): return pvn::dbsy_digi_oi_bdpt_num(p);
-    case Bdpt_kind_number(BDPT_KIND_RO): return pvn::dbsy_digi_ro_bdpt_num(p);
-    case Bdpt_kind_number(BDPT_KIND_SI): return pvn::dbsy_anlg_si_bdpt_num(p);
-    case Bdpt_kind_number(BDPT_KIND_VO): return pvn::dbsy_anlg_vo_bdpt_num(p);
+    case BDPT_KIND_OI: return pvn::dbsy_digi_oi_bdpt_num(p);
+    case BDPT_KIND_RO: return pvn::dbsy_digi_ro_bdpt_num(p);
+    case BDPT_KIND_SI: return pvn::dbsy_anlg_si_bdpt_num(p);
+    case BDPT_KIND_VO: return pvn::dbsy_anlg_vo_bdpt_num(p);
     default: return Other_address(kind, p, known);
     }
 }
 }  // namespace pointio_detail
 
 // Whether point p of kind has an address (is configured).
-inline bool Point_configured(int32_t kind, int32_t p)
+inline bool Point_configured(BDPT_KIND kind, int32_t p)
 {
     bool known = false;
     const uint16_t a = pointio_detail::Io_address(kind, p, &known);
     return known && a != BDPT_NOT_CONFIGURED && a != BDPT_SLOT_FREE;
 }
 // Whether point p of kind has a slot (assigned, with or without an address).
-inline bool Point_assigned(int32_t kind, int32_t p)
+inline bool Point_assigned(BDPT_KIND kind, int32_t p)
 {
     bool known = false;
     const uint16_t a = pointio_detail::Io_address(kind, p, &known);
@@ -62,25 +62,25 @@ inline bool Point_assigned(int32_t kind, int32_t p)
 }
 
 // The value of a configured digital point; false (and *v = 0) when it is not configured.
-inline bool Digi_read(int32_t kind, int32_t p, int32_t* v)
+inline bool Digi_read(BDPT_KIND kind, int32_t p, int32_t* v)
 {
     *v = 0;
-    if ((kind != Bdpt_kind_number(BDPT_KIND_OI) && kind != Bdpt_kind_number(BDPT_KIND_RO)) || !Point_configured(kind, p))
+    if ((kind != BDPT_KIND_OI && kind != BDPT_KIND_RO) || !Point_configured(kind, p))
         return false;
     *v = pvn::digi_current_value(p);
     return true;
 }
 // The stored tenths of a configured analog point.
-inline bool Anlg_read_tenths(int32_t kind, int32_t p, int32_t* tenths)
+inline bool Anlg_read_tenths(BDPT_KIND kind, int32_t p, int32_t* tenths)
 {
     *tenths = 0;
-    if ((kind != Bdpt_kind_number(BDPT_KIND_SI) && kind != Bdpt_kind_number(BDPT_KIND_VO)) || !Point_configured(kind, p))
+    if ((kind != BDPT_KIND_SI && kind != BDPT_KIND_VO) || !Point_configured(kind, p))
         return false;
     *tenths = pvn::anlg_current_value(p);
     return true;
 }
 // The value of a configured analog point in its units (tenths / 10); false when not configured.
-inline bool Anlg_read(int32_t kind, int32_t p, float* v)
+inline bool Anlg_read(BDPT_KIND kind, int32_t p, float* v)
 {
     int32_t t = 0;
     const bool ok = Anlg_read_tenths(kind, p, &t);
@@ -88,7 +88,7 @@ inline bool Anlg_read(int32_t kind, int32_t p, float* v)
     return ok;
 }
 // As Anlg_read, and the point must also be free of a value error.
-inline bool Anlg_read_valid(int32_t kind, int32_t p, float* v)
+inline bool Anlg_read_valid(BDPT_KIND kind, int32_t p, float* v)
 {
     return Anlg_read(kind, p, v) && pvn::anlg_value_error(p) == 0;
 }

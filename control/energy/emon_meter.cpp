@@ -69,7 +69,7 @@ bool Input(int32_t pnum, int32_t m, BDPT_REC* rec)
 {
     *rec = BDPT_REC{};
     Db_getbp(rec, pnum, m);
-    if (rec->point == 0 || rec->kind == Bdpt_kind_number(BDPT_KIND_INVALID))
+    if (rec->point == 0 || rec->kind == BDPT_KIND_INVALID)
         return false;
     return Point_configured(rec->kind, rec->point);
 }

@@ -47,7 +47,7 @@ void Send_selector(int32_t address, uint8_t selector)
 
 // The point of a configured input of the unit (element i, 1-based), 0 when the input is not set
 // up: its address must decode to a point of the kind and its configuration be 1.
-int32_t Configured_input(int32_t kind, uint16_t address, uint8_t config)
+int32_t Configured_input(BDPT_KIND kind, uint16_t address, uint8_t config)
 {
     if (config != INPUT_CONFIGURED)
         return 0;
@@ -58,7 +58,7 @@ int32_t Configured_input(int32_t kind, uint16_t address, uint8_t config)
 
 int32_t Onoff_point(int32_t u0, int32_t i)
 {
-    return Configured_input(Bdpt_kind_number(BDPT_KIND_OI), pv::hvcr_oi_recv_bdpt_config(u0, i - 1), pv::hvcr_oi_config(u0, i - 1));
+    return Configured_input(BDPT_KIND_OI, pv::hvcr_oi_recv_bdpt_config(u0, i - 1), pv::hvcr_oi_config(u0, i - 1));
 }
 
 void Store_discrete(int32_t u, int32_t i, int32_t v) { Gl_putval(v, hvcr_nvidiscrete, u, i); }
@@ -80,7 +80,7 @@ void Carrier_update_unit(int32_t u, int32_t address, uint32_t tick_count)
                                                                          hvcr_nvico2};
     static constexpr uint8_t SENSOR_SELECTOR[CARRIER_SENSOR_INPUTS] = {SEL_SPACE_TEMP, SEL_OUTSIDE_TEMP, SEL_CO2};
     for (int32_t i = 1; i <= CARRIER_SENSOR_INPUTS; ++i) {
-        const int32_t p = Configured_input(Bdpt_kind_number(BDPT_KIND_SI), pv::hvcr_si_recv_bdpt_config(u0, i - 1),
+        const int32_t p = Configured_input(BDPT_KIND_SI, pv::hvcr_si_recv_bdpt_config(u0, i - 1),
                                            pv::hvcr_si_config(u0, i - 1));
         if (p == 0)
             continue;
@@ -121,7 +121,7 @@ void Gn_carrier_send_occupancy(int32_t u, int32_t slot)
     const uint16_t destination = Hvac_node_destination(node.address);
     const uint8_t seq = Next_msg_seq_num();
     Node_req_arm_to({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_BLANK, GN_MSG_CODE, NODE_REQ_COMMAND,
-                     UPC_RETRY_TICKS, NODE_REQ_IDLE, Bdpt_kind_number(BDPT_KIND_GN)},
+                     UPC_RETRY_TICKS, NODE_REQ_IDLE, BDPT_KIND_GN},
                     destination, seq, NODE_REQ_TIMEOUT_TICKS);
     node_req.source = Hvac_task_source();
     node_req_countdown = UPC_RETRY_TICKS;

@@ -123,7 +123,7 @@ int32_t Present_speed(const HVAC_UNIT& unit)
     if (hvac_fan_type == FAN_VARIABLE_RXT)
         return pv::hvfn_inv_percentage(u0);
     int32_t tenths = 0;
-    if (Hvac_anlg_configured(Bdpt_kind_number(BDPT_KIND_VO), pv::hvfn_inv_speed(u0), &tenths))
+    if (Hvac_anlg_configured(BDPT_KIND_VO, pv::hvfn_inv_speed(u0), &tenths))
         return tenths;
     return unit.fan_pct;
 }

@@ -142,7 +142,7 @@ void Lennox(const HVAC_UNIT& unit, int32_t n)
 // A band test: a sensor that reads above the high or below the low limit (tenths) fails it.
 bool Outside_band(int32_t p, int32_t high, int32_t low)
 {
-    if (p == 0 || !Point_assigned(Bdpt_kind_number(BDPT_KIND_SI), p))
+    if (p == 0 || !Point_assigned(BDPT_KIND_SI, p))
         return false;
     const int32_t t = pvn::anlg_current_value(p);
     return t > high || t < low;

@@ -511,7 +511,7 @@ void Hvac_aux_outputs(const HVAC_UNIT& unit)
         const int32_t valve = pv::hvht_gas_valve_vo(u0);
         const int32_t relay = pv::hvht_gas_valve(u0);
         if (x == HTS_MANUAL_OFF || x == HTS_MANUAL_ON) {
-            if (Point_assigned(Bdpt_kind_number(BDPT_KIND_VO), valve))
+            if (Point_assigned(BDPT_KIND_VO, valve))
                 Anlg_output_direct(static_cast<float>(pvn::anlg_override_value(valve)), valve);
         } else if (on) {
             Hvac_analog_out(Hvac_from_tenths(pv::hvht_gas_pi_output(u0)), valve);

@@ -13,7 +13,7 @@ void Hvac_relay_write(int32_t value, int32_t p)
 
 void Hvac_analog_out(float value, int32_t p)
 {
-    if (Point_assigned(Bdpt_kind_number(BDPT_KIND_VO), p) && !Anlg_value_held(Anlg_override(p)))
+    if (Point_assigned(BDPT_KIND_VO, p) && !Anlg_value_held(Anlg_override(p)))
         Anlg_output_direct(value, p);
 }
 

@@ -23,13 +23,13 @@
 //
 // On/off points: the value of a configured input (OI) or relay (RO); false (and *v = 0) when the
 // point is not configured.
-inline bool Hvac_oi(int32_t p, int32_t* v) { return Digi_read(Bdpt_kind_number(BDPT_KIND_OI), p, v); }
-inline bool Hvac_ro(int32_t p, int32_t* v) { return Digi_read(Bdpt_kind_number(BDPT_KIND_RO), p, v); }
+inline bool Hvac_oi(int32_t p, int32_t* v) { return Digi_read(BDPT_KIND_OI, p, v); }
+inline bool Hvac_ro(int32_t p, int32_t* v) { return Digi_read(BDPT_KIND_RO, p, v); }
 // The value of an assigned input (it holds a slot, with or without an address).
 inline bool Hvac_oi_assigned(int32_t p, int32_t* v)
 {
     *v = 0;
-    if (!Point_assigned(Bdpt_kind_number(BDPT_KIND_OI), p))
+    if (!Point_assigned(BDPT_KIND_OI, p))
         return false;
     *v = pvn::digi_current_value(p);
     return true;
@@ -37,16 +37,16 @@ inline bool Hvac_oi_assigned(int32_t p, int32_t* v)
 // A valid analog sensor (SI) in tenths; false (and *tenths = 0) when it is not.
 inline bool Hvac_si(int32_t p, int32_t* tenths)
 {
-    if (!Anlg_read_tenths(Bdpt_kind_number(BDPT_KIND_SI), p, tenths) || pvn::anlg_value_error(p) != 0) {
+    if (!Anlg_read_tenths(BDPT_KIND_SI, p, tenths) || pvn::anlg_value_error(p) != 0) {
         *tenths = 0;
         return false;
     }
     return true;
 }
 // The tenths of a configured analog point of kind SI or VO, valid or not.
-inline bool Hvac_anlg_configured(int32_t kind, int32_t p, int32_t* tenths) { return Anlg_read_tenths(kind, p, tenths); }
+inline bool Hvac_anlg_configured(BDPT_KIND kind, int32_t p, int32_t* tenths) { return Anlg_read_tenths(kind, p, tenths); }
 // Whether relay p is assigned, and its override status (0 for no point).
-inline bool Hvac_ro_assigned(int32_t p) { return Point_assigned(Bdpt_kind_number(BDPT_KIND_RO), p); }
+inline bool Hvac_ro_assigned(int32_t p) { return Point_assigned(BDPT_KIND_RO, p); }
 inline int32_t Hvac_ro_override(int32_t p) { return Hvac_ro_assigned(p) ? Digi_override(p) : 0; }
 
 // Writes of a relay's value (0 or 1) and of an analog output; nothing for a point that is not

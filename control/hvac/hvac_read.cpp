@@ -349,7 +349,7 @@ void Store_dewpoint(const HVAC_UNIT& unit, const int16_t& stored, int32_t pnum, 
 // assigned point, else 0.
 float Assigned_value(int32_t p)
 {
-    return Point_assigned(Bdpt_kind_number(BDPT_KIND_SI), p) ? Hvac_from_tenths(pvn::anlg_current_value(p)) : 0.0f;
+    return Point_assigned(BDPT_KIND_SI, p) ? Hvac_from_tenths(pvn::anlg_current_value(p)) : 0.0f;
 }
 }  // namespace
 

@@ -323,7 +323,7 @@ void Hvac_smart_coil()
     const int32_t u0 = U0();
     // The damper's present position: what a pass that finds nothing to correct keeps.
     int32_t tenths = 0;
-    if (Hvac_anlg_configured(Bdpt_kind_number(BDPT_KIND_VO), pv::hvac_bypass_damper(u0), &tenths))
+    if (Hvac_anlg_configured(BDPT_KIND_VO, pv::hvac_bypass_damper(u0), &tenths))
         Unit().bypass_pos = Hvac_from_tenths(tenths);
     float c = 0.0f;
     if (!Hvac_min_coil_temp(&c))

@@ -146,7 +146,7 @@ void Forward_unit(int32_t u)
 {
     PAYLOAD p;
     float adjust = 0;
-    if (Anlg_read(Bdpt_kind_number(BDPT_KIND_SI), pvn::rtc_target_adjust_pot(u), &adjust)) {
+    if (Anlg_read(BDPT_KIND_SI, pvn::rtc_target_adjust_pot(u), &adjust)) {
         Gl_putfval(adjust, rtc_target_adjust_value, u);
         p.length = Append_octl_float(p.bytes, p.length, Bdpt_kind_number(BDPT_KIND_RT), ITEM_TARGET_ADJUST, adjust);
         Flush(u, &p);
@@ -155,12 +155,12 @@ void Forward_unit(int32_t u)
         if (pvn::rtc_si_config(u, s) != RTC_INPUT_FORWARDED)
             continue;
         BDPT_REC rec{};
-        Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_SI), pvn::rtc_si_recv_bdpt_config(u, s));
+        Bdpt_decode_addr(&rec, BDPT_KIND_SI, pvn::rtc_si_recv_bdpt_config(u, s));
         const int32_t type = TYPE_SETTINGS[s - 1]()[u - 1];
         if (rec.point == 0 || type < 0 || type >= SENSOR_TYPES_FORWARDED || SENSOR_ITEM[type] == 0)
             continue;
         float v = 0;
-        if (!Anlg_read(Bdpt_kind_number(BDPT_KIND_SI), rec.point, &v))
+        if (!Anlg_read(BDPT_KIND_SI, rec.point, &v))
             continue;
         p.length = Append_octl_float(p.bytes, p.length, Bdpt_kind_number(BDPT_KIND_RT), SENSOR_ITEM[type], v);
         if (p.length >= SENSOR_ITEMS_FULL)
@@ -170,9 +170,9 @@ void Forward_unit(int32_t u)
         if (pvn::rtc_oi_config(u, k) != RTC_INPUT_FORWARDED)
             continue;
         BDPT_REC rec{};
-        Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_OI), pvn::rtc_oi_recv_bdpt_config(u, k));
+        Bdpt_decode_addr(&rec, BDPT_KIND_OI, pvn::rtc_oi_recv_bdpt_config(u, k));
         int32_t v = 0;
-        if (rec.point == 0 || !Digi_read(Bdpt_kind_number(BDPT_KIND_OI), rec.point, &v))
+        if (rec.point == 0 || !Digi_read(BDPT_KIND_OI, rec.point, &v))
             continue;
         p.length = Append_octl_long(p.bytes, p.length, Bdpt_kind_number(BDPT_KIND_RT), ITEM_ONOFF_BASE + k, v);
         if (p.length >= ONOFF_ITEMS_FULL)

@@ -292,14 +292,14 @@ void Hvac_timer_callback(int32_t id) { Send_timer_msg(HVAC_ID, id); }
 void Hvac_init_relays()
 {
     uint8_t list[256] = {};
-    if (Bdpt_list_by_name(list, sizeof list, Bdpt_kind_number(BDPT_KIND_RO), nullptr, HVAC_RELAY_TAG) != 0)
+    if (Bdpt_list_by_name(list, sizeof list, BDPT_KIND_RO, nullptr, HVAC_RELAY_TAG) != 0)
         return;
     const int32_t n = list[0];
     for (int32_t k = 1; k <= n; ++k) {
         const int32_t p = list[k];
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), p);
-        if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.node == 0)
+        Bdpt_lookup(&rec, BDPT_KIND_RO, p);
+        if (rec.kind == BDPT_KIND_INVALID || rec.node == 0)
             continue;   // not wired to a node or board
         uint8_t status = 0;
         if (Db_getb(&status, digi_override_status, DB_IDX_POINT, p) != DB_AOK)
@@ -401,7 +401,7 @@ void Hvac_unit_control(HVAC_UNIT& unit)
         if (ri4) {
             unit.fan_speed = FAN_LOW;
             int32_t t = 0;
-            if (Hvac_anlg_configured(Bdpt_kind_number(BDPT_KIND_VO), pv::hvac_bypass_damper(u0), &t))
+            if (Hvac_anlg_configured(BDPT_KIND_VO, pv::hvac_bypass_damper(u0), &t))
                 unit.bypass_pos = 100.0f;
         } else {
             unit.fan_speed = hvac_occupied ? pv::hvfn_def_speed_dur_store_hrs(u0) : pv::hvfn_def_speed_dur_off_hrs(u0);

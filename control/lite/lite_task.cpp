@@ -109,10 +109,10 @@ void Put_if_changed(const T& stored, int32_t value, int32_t pnum, A... idx)
 // --------------------------------------------------------------------------------------------
 // Inputs.
 
-int32_t Kind_of(int32_t assign_pnum)
+BDPT_KIND Kind_of(int32_t assign_pnum)
 {
-    const int32_t k = Point_kind_of(assign_pnum);
-    return k == 255 ? Bdpt_kind_number(BDPT_KIND_SI) : k;
+    const BDPT_KIND k = Point_kind_of(assign_pnum);
+    return k == BDPT_KIND_INVALID ? BDPT_KIND_SI : k;
 }
 
 // The stored tenths of a configured analog point, unnarrowed; 0 for none.
@@ -591,7 +591,7 @@ void Relay_write(int32_t z, int32_t r, int32_t v)
     const int32_t z0 = z - 1;
     if (pv::lite_zone_type(z0) == LZK_RELAYS) {
         const int32_t p = pv::lite_zone_relays(z0, r - 1);
-        if (p > 0 && Point_assigned(Bdpt_kind_number(BDPT_KIND_RO), p))
+        if (p > 0 && Point_assigned(BDPT_KIND_RO, p))
             Digi_output(v, p);
         return;
     }

@@ -52,13 +52,13 @@ void Load_phase(SW_TIMER16* t, uint32_t* rest, uint32_t phase)
 
 void Relay_direct(int32_t p, int32_t on)
 {
-    if (Point_assigned(Bdpt_kind_number(BDPT_KIND_RO), p) && Digi_override(p) == 0)
+    if (Point_assigned(BDPT_KIND_RO, p) && Digi_override(p) == 0)
         Digi_output_direct(on, p);
 }
 
 void Analog_direct(int32_t p, float percent)
 {
-    if (Point_assigned(Bdpt_kind_number(BDPT_KIND_VO), p) && Anlg_override(p) == 0)
+    if (Point_assigned(BDPT_KIND_VO, p) && Anlg_override(p) == 0)
         Anlg_output_direct(percent, p);
 }
 
@@ -183,7 +183,7 @@ bool Sensor_pick(int32_t count, int32_t method, int32_t assign_pnum, int32_t res
     for (int32_t i = 1; i <= n; ++i) {
         float v = 0.0f;
         const int32_t p = Db_getval(assign_pnum, i);
-        if (!Anlg_read_valid(Bdpt_kind_number(BDPT_KIND_SI), p, &v))
+        if (!Anlg_read_valid(BDPT_KIND_SI, p, &v))
             continue;
         ++valid;
         lowest = v < lowest ? v : lowest;

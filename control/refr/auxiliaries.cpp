@@ -204,10 +204,10 @@ void Send_lights()
 // A case-lights input: its value when assigned, else 0.
 int32_t Lights_input(int32_t p)
 {
-    return Point_assigned(Bdpt_kind_number(BDPT_KIND_OI), p) ? Digi_value(p) : 0;
+    return Point_assigned(BDPT_KIND_OI, p) ? Digi_value(p) : 0;
 }
 
-bool Read_si(int32_t p, float* v) { return Anlg_read(Bdpt_kind_number(BDPT_KIND_SI), p, v); }
+bool Read_si(int32_t p, float* v) { return Anlg_read(BDPT_KIND_SI, p, v); }
 }   // namespace
 
 void Mlc_load_statistics()
@@ -319,7 +319,7 @@ void Rail_heat_step()
             } else if (duty < FULL_DUTY && v == 1 && rail_heat_off_time[i] < rail_heat_time) {
                 v = 0;
             }
-            if (Point_assigned(Bdpt_kind_number(BDPT_KIND_RO), p) && Digi_override(p) == 0)
+            if (Point_assigned(BDPT_KIND_RO, p) && Digi_override(p) == 0)
                 Digi_output_direct(v, p);
         }
     }
@@ -349,7 +349,7 @@ void Leak_detector_step()
     n = n > REFR_LEAK_DETECTORS ? REFR_LEAK_DETECTORS : n;
     for (int32_t d = 0; d < n; ++d) {
         int32_t level = 0;
-        if (!Anlg_read_tenths(Bdpt_kind_number(BDPT_KIND_SI), pv::glob_leak_detect(d), &level))
+        if (!Anlg_read_tenths(BDPT_KIND_SI, pv::glob_leak_detect(d), &level))
             continue;
         SW_TIMER16* t = refr_countdowns.leak[d];
         if (pv::glob_leak_alarm_relay_enable(d))
@@ -370,14 +370,14 @@ int32_t Circuit_node_status(int32_t g, int32_t c, int32_t e)
     if (g < 1 || g > REFR_SCTN_GRPS || c < 1 || c > REFR_CIRCUITS || e < 1 || e > REFR_CASES)
         return -1;
     BDPT_REC rec;
-    int32_t kind = Bdpt_kind_number(BDPT_KIND_SI);
+    BDPT_KIND kind = BDPT_KIND_SI;
     switch (pvn::rfct_type(g, c)) {
-    case RFCT_TYPE_N59X_CASE_CTRL: kind = Bdpt_kind_number(BDPT_KIND_59X); Db_getbp(&rec, rf59_addr, g, c, e); break;
-    case RFCT_TYPE_NOT_AVAILABLE: kind = Bdpt_kind_number(BDPT_KIND_JT); Db_getbp(&rec, rfjt_addr, g, c, e); break;
-    case RFCT_TYPE_DERU: kind = Bdpt_kind_number(BDPT_KIND_DM); Db_getbp(&rec, rfdm_addr, g, c, e); break;
-    case RFCT_TYPE_RUZ: kind = Bdpt_kind_number(BDPT_KIND_DC); Db_getbp(&rec, rfdc_addr, g, c, e); break;
+    case RFCT_TYPE_N59X_CASE_CTRL: kind = BDPT_KIND_59X; Db_getbp(&rec, rf59_addr, g, c, e); break;
+    case RFCT_TYPE_NOT_AVAILABLE: kind = BDPT_KIND_JT; Db_getbp(&rec, rfjt_addr, g, c, e); break;
+    case RFCT_TYPE_DERU: kind = BDPT_KIND_DM; Db_getbp(&rec, rfdm_addr, g, c, e); break;
+    case RFCT_TYPE_RUZ: kind = BDPT_KIND_DC; Db_getbp(&rec, rfdc_addr, g, c, e); break;
     case RFCT_TYPE_GENERIC: {
-        kind = Bdpt_kind_number(BDPT_KIND_GN);
+        kind = BDPT_KIND_GN;
         Db_getbp(&rec, rfgn_addr, g, c, 1);
         if (rec.point == 0 || !Node_device_slot(rec.point))
             return -1;
@@ -393,7 +393,7 @@ int32_t Circuit_node_status(int32_t g, int32_t c, int32_t e)
     if (rec.point == 0)
         return -1;
     int32_t state = 0;
-    if (kind == Bdpt_kind_number(BDPT_KIND_SI) && rec.addr >= RCO_ADDR_MIN && rec.addr <= RCO_ADDR_MAX) {
+    if (kind == BDPT_KIND_SI && rec.addr >= RCO_ADDR_MIN && rec.addr <= RCO_ADDR_MAX) {
         if (rec.node < 1 || rec.node > dim_kind[DK_RCOND].count || rec.board < 1 ||
             rec.board > dim_kind[DK_RCOMD].count)
             return -1;

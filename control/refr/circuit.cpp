@@ -396,7 +396,7 @@ bool Dual_temp_active()
     if (!pv::rfct_dual_temp_enable(sg, ct))
         return false;
     int32_t on = 0;
-    return Digi_read(Bdpt_kind_number(BDPT_KIND_OI), pv::rfct_dual_temp(sg, ct), &on) && on != 0;
+    return Digi_read(BDPT_KIND_OI, pv::rfct_dual_temp(sg, ct), &on) && on != 0;
 }
 
 float Circuit_control_value()
@@ -411,7 +411,7 @@ float Circuit_control_value()
     bool single_valid = false;
     for (int32_t i = 1; i <= n && i <= REFR_CASES; ++i) {
         float t = 0.0f;
-        if (!Anlg_read_valid(Bdpt_kind_number(BDPT_KIND_SI), pv::rfct_case_temp(sg, ct, i - 1), &t))
+        if (!Anlg_read_valid(BDPT_KIND_SI, pv::rfct_case_temp(sg, ct, i - 1), &t))
             continue;
         ++valid;
         lowest = t < lowest ? t : lowest;
@@ -473,7 +473,7 @@ int32_t Box_door_open()
     const int32_t n = pv::rfct_num_of_sensors_per_circ(sg, ct);
     for (int32_t c = 1; c <= n && c <= REFR_CASES; ++c) {
         int32_t on = 0;
-        if (Digi_read(Bdpt_kind_number(BDPT_KIND_OI), pv::rfct_box_door(sg, ct, c - 1), &on) && on)
+        if (Digi_read(BDPT_KIND_OI, pv::rfct_box_door(sg, ct, c - 1), &on) && on)
             return 1;
     }
     return 0;
@@ -485,7 +485,7 @@ int32_t Case_clean_step(int32_t sg1, int32_t ct1)
     if (sg < 0 || sg >= REFR_SCTN_GRPS || ct < 0 || ct >= REFR_CIRCUITS || !pv::rfct_clean_oi_enab(sg, ct))
         return 0;
     int32_t on = 0;
-    if (Digi_read(Bdpt_kind_number(BDPT_KIND_OI), pv::rfct_clean_oi(sg, ct), &on) && on)
+    if (Digi_read(BDPT_KIND_OI, pv::rfct_clean_oi(sg, ct), &on) && on)
         return 1;
     Timer16_stop(&refr_countdowns.circ[sg][ct][CTT_CLEAN]);
     const int32_t active = pv::rfct_clean_oi_active(sg, ct);
@@ -512,7 +512,7 @@ int32_t Circuit_shutdown_due()
         return 1;
     int32_t on = 0;
     if (pv::rfct_shutdown_oi_type(sg, ct) != 0 &&
-        Digi_read(Bdpt_kind_number(BDPT_KIND_OI), pv::rfct_shutdown_circ(sg, ct), &on) && on)
+        Digi_read(BDPT_KIND_OI, pv::rfct_shutdown_circ(sg, ct), &on) && on)
         return 1;
     if (pv::rfct_box_door_enable(sg, ct) && pv::rfct_box_door_shutdown(sg, ct) &&
         !Circuit_status_in_defrost(pv::rfct_algo_status(sg, ct)) && Box_door_open())
@@ -538,14 +538,14 @@ void Circuit_state_step(bool dual)
     th.value = Circuit_control_value();
     th.target = Circuit_target_temp(dual);
     th.range = Circuit_temp_range(dual);
-    th.solenoid = Point_assigned(Bdpt_kind_number(BDPT_KIND_RO), pv::rfct_temp_cntl(sg, ct));
+    th.solenoid = Point_assigned(BDPT_KIND_RO, pv::rfct_temp_cntl(sg, ct));
 
     Alarm_override_input_step();
 
     int32_t status = pv::rfct_algo_status(sg, ct);
     const bool valve_control = pv::rfct_temp_cntl_enabl(sg, ct) == TEMP_CNTL_EEPR_VALVE;
     const int32_t valve = pv::rfct_temp_cntl_vo(sg, ct);
-    const bool valve_assigned = Point_assigned(Bdpt_kind_number(BDPT_KIND_VO), valve);
+    const bool valve_assigned = Point_assigned(BDPT_KIND_VO, valve);
     // Manual override of the control output.
     int32_t override = OVR_AUTO;
     if (valve_control) {
@@ -627,7 +627,7 @@ void Circuit_outputs_step(bool dual)
     case CIRC_MANUAL_DEFROST: {
         Digi_output(0, solenoid);
         bool ready = true;
-        if (valve_control && Point_assigned(Bdpt_kind_number(BDPT_KIND_VO), pv::rfct_temp_cntl_vo(sg, ct)))
+        if (valve_control && Point_assigned(BDPT_KIND_VO, pv::rfct_temp_cntl_vo(sg, ct)))
             ready = Eepr_defrost_ready();
         if (defrost_output && ready)
             Defrost_output(1);

@@ -92,7 +92,7 @@ void Case_temp_alarm_check(int32_t inhibit, bool dual)
     if (c < 1 || c > REFR_CASES)
         return;
     int32_t tenths = 0;
-    if (!Anlg_read_tenths(Bdpt_kind_number(BDPT_KIND_SI), pv::rfct_case_temp(sg, ct, c - 1), &tenths))
+    if (!Anlg_read_tenths(BDPT_KIND_SI, pv::rfct_case_temp(sg, ct, c - 1), &tenths))
         return;
     const double t = tenths / 10.0;
     const CASE_SLOTS s = Case_slots(c);
@@ -152,12 +152,12 @@ void Circuit_case_alarms(int32_t status, bool dual)
             continue;
         if (doors && Has_slot(pv::almr_box_door_open(sg, ct, c - 1))) {
             int32_t open = 0;
-            Digi_read(Bdpt_kind_number(BDPT_KIND_OI), pv::rfct_box_door(sg, ct, c - 1), &open);
+            Digi_read(BDPT_KIND_OI, pv::rfct_box_door(sg, ct, c - 1), &open);
             Alarm_check_int(ALARM_DEF_BOX_DOOR_OPEN, suction_group, circuit, c, open);
         }
         if (positions && Has_slot(pv::almr_box_door_position(sg, ct, c - 1))) {
             float position = 0.0f;
-            Anlg_read(Bdpt_kind_number(BDPT_KIND_SI), pv::rfct_door_position(sg, ct, c - 1), &position);
+            Anlg_read(BDPT_KIND_SI, pv::rfct_door_position(sg, ct, c - 1), &position);
             Alarm_check(ALARM_DEF_BOX_DOOR_POSITION, suction_group, circuit, c, static_cast<double>(position));
         }
     }
@@ -202,7 +202,7 @@ int32_t Circuit_leak_level()
     }
     int32_t tenths = 0;
     // The reading times 10 is its stored tenths.
-    if (!Anlg_read_tenths(Bdpt_kind_number(BDPT_KIND_SI), pvn::glob_leak_detect(sensor), &tenths))
+    if (!Anlg_read_tenths(BDPT_KIND_SI, pvn::glob_leak_detect(sensor), &tenths))
         return 0;
     return tenths;
 }

@@ -65,7 +65,7 @@ bool Post_defrost_hold(bool defrost_state)
 
 // The node slot of case c's node of circuit (sg, ct) through an assignment parameter, 0 when
 // none; the node's address in *node.
-int32_t Case_node(int32_t assign_pnum, int32_t kind, int32_t sg, int32_t ct, int32_t c, int32_t* node)
+int32_t Case_node(int32_t assign_pnum, BDPT_KIND kind, int32_t sg, int32_t ct, int32_t c, int32_t* node)
 {
     BDPT_REC rec;
     if (Db_getbp(&rec, assign_pnum, sg, ct, c) != 0 || rec.point == 0) {
@@ -128,8 +128,8 @@ void Circuit_load_594()
     const int32_t n = Case_count(pv::rf59_num_of_qzc594s_in_circ(sg, ct));
     for (int32_t c = 1; c <= n; ++c) {
         int32_t node = 0;
-        const int32_t slot = Case_node(rf59_addr, Bdpt_kind_number(BDPT_KIND_59X), suction_group, circuit, c, &node);
-        if (slot == 0 || !Node_online(Bdpt_kind_number(BDPT_KIND_59X), node))
+        const int32_t slot = Case_node(rf59_addr, BDPT_KIND_59X, suction_group, circuit, c, &node);
+        if (slot == 0 || !Node_online(BDPT_KIND_59X, node))
             continue;
         const int32_t reg = pvn::octl_regulator_status(slot);
         const bool hold = Post_defrost_hold(One_of(reg, REG59_DEFROST));
@@ -149,8 +149,8 @@ void Circuit_load_dm()
     const int32_t n = Case_count(pv::rfdm_num_of_dm_in_circ(Sg(), Ct()));
     for (int32_t c = 1; c <= n; ++c) {
         int32_t node = 0;
-        const int32_t slot = Case_node(rfdm_addr, Bdpt_kind_number(BDPT_KIND_DM), suction_group, circuit, c, &node);
-        if (slot == 0 || !Node_online(Bdpt_kind_number(BDPT_KIND_DM), node))
+        const int32_t slot = Case_node(rfdm_addr, BDPT_KIND_DM, suction_group, circuit, c, &node);
+        if (slot == 0 || !Node_online(BDPT_KIND_DM, node))
             continue;
         const uint8_t* cur = pvn::octl_dm_current_value(slot);
         const int32_t flags = static_cast<uint16_t>(Get16(cur + DMC_FLAGS));
@@ -172,8 +172,8 @@ void Circuit_load_ruz()
     const int32_t n = Case_count(pv::rfdc_num_of_dc_in_circ(sg, ct));
     for (int32_t c = 1; c <= n; ++c) {
         int32_t node = 0;
-        const int32_t slot = Case_node(rfdc_addr, Bdpt_kind_number(BDPT_KIND_DC), suction_group, circuit, c, &node);
-        if (slot == 0 || !Node_online(Bdpt_kind_number(BDPT_KIND_DC), node))
+        const int32_t slot = Case_node(rfdc_addr, BDPT_KIND_DC, suction_group, circuit, c, &node);
+        if (slot == 0 || !Node_online(BDPT_KIND_DC, node))
             continue;
         const uint8_t* status = pvn::octl_dc_status(slot);
         const uint8_t flags = status[DC_FLAGS];
@@ -194,7 +194,7 @@ namespace {
 // regulator state, 1 (no load) when it gives none or the node is not fully online.
 int32_t Evap_class(const DEVICE_SLOT* dev, int32_t slot, int32_t node, int32_t e)
 {
-    if (Node_status(Bdpt_kind_number(BDPT_KIND_GN), node) != 1)
+    if (Node_status(BDPT_KIND_GN, node) != 1)
         return MLC_CLASS_NONE;
     const int32_t s = Dev_mlc_reg_status(dev, e);
     const DEVICE_PARM* parm = Device_parm(dev, s);
@@ -224,7 +224,7 @@ bool Generic_sections(int32_t sg, int32_t ct, F&& visit)
     int32_t ca = 1;
     for (int32_t c = 1; c <= n && ca <= REFR_CASES; ++c) {
         int32_t node = 0;
-        const int32_t slot = Case_node(rfgn_addr, Bdpt_kind_number(BDPT_KIND_GN), sg, ct, c, &node);
+        const int32_t slot = Case_node(rfgn_addr, BDPT_KIND_GN, sg, ct, c, &node);
         const DEVICE_SLOT* dev = slot ? Node_device_slot(slot) : nullptr;
         if (!dev) {
             if (!visit(slot, dev, node, 0, ca))

@@ -156,9 +156,9 @@ int32_t Round_away(float v) { return static_cast<int32_t>(v + (v < 0.0f ? -0.5f 
 float Saturation_from_address(uint16_t address)
 {
     BDPT_REC rec;
-    Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_SI), address);
+    Bdpt_decode_addr(&rec, BDPT_KIND_SI, address);
     float psi = 0.0f;
-    if (rec.point == 0 || !Anlg_read(Bdpt_kind_number(BDPT_KIND_SI), rec.point, &psi))
+    if (rec.point == 0 || !Anlg_read(BDPT_KIND_SI, rec.point, &psi))
         return NOT_USED_TEMP;
     return Refr_psig_to_temp(pv::refr_refrigerant(Rk()), psi);
 }
@@ -188,7 +188,7 @@ void Node_defrost_relay_on(bool hot_gas)
 {
     int32_t v = 0;
     const int32_t p = pv::rfct_defr(Sg(), Ct());
-    if (!Digi_read(Bdpt_kind_number(BDPT_KIND_RO), p, &v) || v)
+    if (!Digi_read(BDPT_KIND_RO, p, &v) || v)
         return;
     Digi_output(1, p);
     if (!hot_gas)
@@ -204,7 +204,7 @@ void Node_defrost_relay_off(bool hot_gas)
 {
     int32_t v = 0;
     const int32_t p = pv::rfct_defr(Sg(), Ct());
-    if (!Digi_read(Bdpt_kind_number(BDPT_KIND_RO), p, &v) || !v)
+    if (!Digi_read(BDPT_KIND_RO, p, &v) || !v)
         return;
     Digi_output(0, p);
     if (!hot_gas)
@@ -267,7 +267,7 @@ int32_t Jtc_group_send(int32_t node, int32_t sub_address, int32_t length, const 
                      CMD_WRITE);
 }
 
-int32_t Circuit_nodes(int32_t kind, bool with_address, uint8_t* slots, uint8_t* nodes)
+int32_t Circuit_nodes(BDPT_KIND kind, bool with_address, uint8_t* slots, uint8_t* nodes)
 {
     uint8_t list[256] = {};
     if (Bdpt_list_by_name(list, sizeof list, kind, with_address ? "#SG%02dCT%02d" : "SG%02dCT%02d",
@@ -278,19 +278,21 @@ int32_t Circuit_nodes(int32_t kind, bool with_address, uint8_t* slots, uint8_t* 
         BDPT_REC rec;
         Bdpt_lookup(&rec, kind, list[k + 1]);
         slots[k] = list[k + 1];
-        nodes[k] = rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? 0 : rec.node;
+        nodes[k] = rec.kind == BDPT_KIND_INVALID ? 0 : rec.node;
     }
     return n;
 }
 
-int32_t Node_status(int32_t kind, int32_t node)
+int32_t Node_status(BDPT_KIND kind, int32_t node)
 {
-    if (kind < 0 || kind >= dim_kind[DK_NTYPE].count || node < 1 || node > dim_kind[DK_NADDR].count)
+    // The node-status table has a row per node kind number.
+    const int32_t row = Bdpt_kind_number(kind);
+    if (row >= dim_kind[DK_NTYPE].count || node < 1 || node > dim_kind[DK_NADDR].count)
         return 0;
-    return pv::dbsy_node_status(kind, node - 1);
+    return pv::dbsy_node_status(row, node - 1);
 }
 
-bool Node_online(int32_t kind, int32_t node) { return Node_status(kind, node) != 0; }
+bool Node_online(BDPT_KIND kind, int32_t node) { return Node_status(kind, node) != 0; }
 
 bool Evaporators_close_asked()
 {
@@ -325,7 +327,7 @@ void Dewpoint_to_59x()
 void Shutdown_input_track()
 {
     int32_t q = 0;
-    if (!Digi_read(Bdpt_kind_number(BDPT_KIND_OI), pv::rfct_shutdown_circ(Sg(), Ct()), &q))
+    if (!Digi_read(BDPT_KIND_OI, pv::rfct_shutdown_circ(Sg(), Ct()), &q))
         return;
     q = q ? 1 : 0;
     uint8_t& s = shutdown_circuit[Sg()][Ct()];
@@ -348,7 +350,7 @@ void Circuit_59x_coord()
 {
     const int32_t sg = Sg(), ct = Ct();
     uint8_t slots[CIRCUIT_NODES_MAX], nodes[CIRCUIT_NODES_MAX];
-    const int32_t n = Circuit_nodes(Bdpt_kind_number(BDPT_KIND_59X), false, slots, nodes);
+    const int32_t n = Circuit_nodes(BDPT_KIND_59X, false, slots, nodes);
     if (n == 0)
         return;
     Shutdown_input_track();
@@ -361,13 +363,13 @@ void Circuit_59x_coord()
     uint8_t& s = shutdown_circuit[sg][ct];
     for (int32_t i = 1; i <= n; ++i) {
         const int32_t slot = slots[i - 1], node = nodes[i - 1];
-        if (!Node_online(Bdpt_kind_number(BDPT_KIND_59X), node))
+        if (!Node_online(BDPT_KIND_59X, node))
             continue;
         const int32_t reg = pvn::octl_regulator_status(slot);
         if (pv::rfct_monitor_door_position(sg, ct) && reg != REG_DEFROST && reg != REG_DEFROST_ALT &&
             !Rack_alarms_suspended() && !Case_alarms_suspended(i)) {
             float position = 0.0f;
-            Anlg_read(Bdpt_kind_number(BDPT_KIND_SI), pv::rfct_door_position(sg, ct, i - 1), &position);
+            Anlg_read(BDPT_KIND_SI, pv::rfct_door_position(sg, ct, i - 1), &position);
             Alarm_check(ALARM_DEF_BOX_DOOR_POSITION, suction_group, circuit, i, static_cast<double>(position));
         }
         if (s >= 1 && s <= 4) {
@@ -398,7 +400,7 @@ void Circuit_59x_coord()
     bool defrosting = false;
     for (int32_t i = 1; i <= n; ++i) {
         const int32_t slot = slots[i - 1], node = nodes[i - 1];
-        if (!Node_online(Bdpt_kind_number(BDPT_KIND_59X), node))
+        if (!Node_online(BDPT_KIND_59X, node))
             continue;
         const bool an596 = pvn::octl_an_qzc596(slot) != 0;
         if (an596 && pvn::octl_ready_to_skip_defr(slot) && ready++ == 0)
@@ -450,7 +452,7 @@ void Jtc_defrost_start(int32_t first)
         if (pv::rf59_defr_start_time_sp(sg, ct, k - 1) != jtc_now)
             continue;
         uint8_t slots[CIRCUIT_NODES_MAX], nodes[CIRCUIT_NODES_MAX];
-        if (Circuit_nodes(Bdpt_kind_number(BDPT_KIND_JT), true, slots, nodes) > 0)
+        if (Circuit_nodes(BDPT_KIND_JT, true, slots, nodes) > 0)
             Jtc_group_send(nodes[0], pvn::octl_group_id(slots[0]), sizeof JTC_DEFROST_START,
                            JTC_DEFROST_START);
         return;
@@ -465,7 +467,7 @@ void Dm_circuit_step(int32_t first)
     const int32_t sg = Sg(), ct = Ct();
     float psi = 0.0f;
     int16_t suction = DM_NO_TEMP;
-    if (Anlg_read(Bdpt_kind_number(BDPT_KIND_SI), pv::rfsg_sctn_psi(sg), &psi)) {
+    if (Anlg_read(BDPT_KIND_SI, pv::rfsg_sctn_psi(sg), &psi)) {
         const float t = Refr_psig_to_temp(pv::refr_refrigerant(Rk()), psi);
         suction = static_cast<int16_t>(Round_away((t - 32.0f) * DEGF_TO_TENTHS_C * 10.0f));
     }
@@ -490,7 +492,7 @@ void Dm_circuit_step(int32_t first)
         }
     }
     uint8_t slots[CIRCUIT_NODES_MAX], nodes[CIRCUIT_NODES_MAX];
-    const int32_t n = Circuit_nodes(Bdpt_kind_number(BDPT_KIND_DM), false, slots, nodes);
+    const int32_t n = Circuit_nodes(BDPT_KIND_DM, false, slots, nodes);
     if (n == 0)
         return;
 
@@ -505,7 +507,7 @@ void Dm_circuit_step(int32_t first)
         const int32_t slot = slots[i];
         std::memcpy(upd[i], pvn::octl_dm_update_value(slot), sizeof upd[i]);
         const uint8_t* cur = pvn::octl_dm_current_value(slot);
-        const bool online = Node_online(Bdpt_kind_number(BDPT_KIND_DM), nodes[i]);
+        const bool online = Node_online(BDPT_KIND_DM, nodes[i]);
         const int32_t temp = online ? Get16(cur + DMC_TEMP) : DM_NO_TEMP;
         const int32_t refrig = online ? cur[DMC_REFRIG] : 0;
         const int32_t state = online ? cur[DMC_STATE] : 0;
@@ -562,7 +564,7 @@ void Dm_circuit_step(int32_t first)
         defrost_request = false;
     // The refrigeration valve: on while any node asks for refrigeration, or none can be heard.
     const int32_t valve = pv::rfdm_refrig_valve(sg, ct);
-    if (Point_assigned(Bdpt_kind_number(BDPT_KIND_RO), valve))
+    if (Point_assigned(BDPT_KIND_RO, valve))
         Digi_output(refrig_request || offline == n ? 1 : 0, valve);
     int32_t v = 0;
 
@@ -571,11 +573,11 @@ void Dm_circuit_step(int32_t first)
             for (int32_t i = 0; i < n; ++i)
                 upd[i][DMU_COMMAND] = waiting ? DM_CMD_WAIT : DM_CMD_DEFROST;
         const int32_t relay = pv::rfct_defr(sg, ct);
-        if (Digi_read(Bdpt_kind_number(BDPT_KIND_RO), relay, &v)) {
+        if (Digi_read(BDPT_KIND_RO, relay, &v)) {
             Node_defrost_relay_on(true);
             float w = 0.0f;
             if (pv::rfdm_defr_type(sg, ct) == DM_DEFR_TYPE_WATER &&
-                Anlg_read(Bdpt_kind_number(BDPT_KIND_SI), pv::rfdm_wl_anlg(sg, ct), &w)) {
+                Anlg_read(BDPT_KIND_SI, pv::rfdm_wl_anlg(sg, ct), &w)) {
                 const float term = static_cast<float>(pv::rfdm_defrost_term_temp(sg, ct, DM_TERM_TEMP_ENTRY - 1)) / 10.0f;
                 Master_hot_gas(term < w + DM_HOT_GAS_MARGIN ? 1 : 0);
             }
@@ -598,7 +600,7 @@ void Dm_circuit_step(int32_t first)
 void Ruz_status_step(uint8_t flags)
 {
     uint8_t slots[CIRCUIT_NODES_MAX], nodes[CIRCUIT_NODES_MAX];
-    const int32_t n = Circuit_nodes(Bdpt_kind_number(BDPT_KIND_DC), false, slots, nodes);
+    const int32_t n = Circuit_nodes(BDPT_KIND_DC, false, slots, nodes);
     for (int32_t i = 0; i < n; ++i) {
         uint8_t r[sizeof(pv::octl_dc_status_out(0))];
         std::memcpy(r, pvn::octl_dc_status_out(slots[i]), sizeof r);
@@ -635,10 +637,10 @@ void Ruz_status_step(uint8_t flags)
 void Case_close_valve_step()
 {
     uint8_t slots[CIRCUIT_NODES_MAX], nodes[CIRCUIT_NODES_MAX];
-    const int32_t n = Circuit_nodes(Bdpt_kind_number(BDPT_KIND_GN), false, slots, nodes);
+    const int32_t n = Circuit_nodes(BDPT_KIND_GN, false, slots, nodes);
     for (int32_t i = 1; i <= n; ++i) {
         const int32_t slot = slots[i - 1];
-        if (!Node_online(Bdpt_kind_number(BDPT_KIND_GN), nodes[i - 1]))
+        if (!Node_online(BDPT_KIND_GN, nodes[i - 1]))
             continue;
         const int32_t change = Evaporator_change(i);
         if (change == 0)
@@ -660,8 +662,8 @@ void Defrost_hold_group_step(int32_t g)
         any = true;
         const DEVICE_SLOT* dev = Node_device_slot(slot);
         BDPT_REC rec;
-        Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), slot);
-        if (dev && Node_status(Bdpt_kind_number(BDPT_KIND_GN), rec.node) == 1 && dev->defrost_relays != 0 &&
+        Bdpt_lookup(&rec, BDPT_KIND_GN, slot);
+        if (dev && Node_status(BDPT_KIND_GN, rec.node) == 1 && dev->defrost_relays != 0 &&
             Gn_value(slot, dev->defrost_relays) != 0)
             defrosting = true;
     }
@@ -675,8 +677,8 @@ void Defrost_hold_group_step(int32_t g)
         if (pvn::octl_gsp_defrost(slot) != g || !Node_device_slot(slot))
             continue;
         BDPT_REC rec;
-        Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), slot);
-        if (Node_status(Bdpt_kind_number(BDPT_KIND_GN), rec.node) == 1)
+        Bdpt_lookup(&rec, BDPT_KIND_GN, slot);
+        if (Node_status(BDPT_KIND_GN, rec.node) == 1)
             Gn_set_defrost_hold(slot - 1, flag, GN_BY_CONTROL);
     }
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "control/refr/refr_plant.h"
+#include "db/pointkind.h"
 
 constexpr int32_t CIRCUIT_NODES_MAX = 15;   // node positions 1 to 15 of a circuit
 
@@ -37,11 +38,11 @@ int32_t Jtc_group_send(int32_t node, int32_t sub_address, int32_t length, const 
 // The nodes of a kind that serve the current circuit, in list order: node slots and node
 // addresses (0 when a slot has none).  `with_address` lists only slots that have one.  Returns
 // the count (at most CIRCUIT_NODES_MAX).
-int32_t Circuit_nodes(int32_t kind, bool with_address, uint8_t* slots, uint8_t* nodes);
+int32_t Circuit_nodes(BDPT_KIND kind, bool with_address, uint8_t* slots, uint8_t* nodes);
 // Whether node address `node` of a kind is online (its status entry is not 0).
-bool Node_online(int32_t kind, int32_t node);
+bool Node_online(BDPT_KIND kind, int32_t node);
 // The node-status entry of a node address (0 offline, 1 online, 2 starting up).
-int32_t Node_status(int32_t kind, int32_t node);
+int32_t Node_status(BDPT_KIND kind, int32_t node);
 
 // Some unit asks the current suction group to close its evaporators.
 bool Evaporators_close_asked();

@@ -25,9 +25,9 @@ inline int32_t To_tenths(float v)
 }
 
 // Configured reads: false (and 0) when the point is not assigned or has no address.
-inline bool Sensor_read(int32_t p, float* v) { return Anlg_read(Bdpt_kind_number(BDPT_KIND_SI), p, v); }
-inline bool Input_read(int32_t p, int32_t* v) { return Digi_read(Bdpt_kind_number(BDPT_KIND_OI), p, v); }
-inline bool Relay_configured(int32_t p) { return Point_configured(Bdpt_kind_number(BDPT_KIND_RO), p); }
+inline bool Sensor_read(int32_t p, float* v) { return Anlg_read(BDPT_KIND_SI, p, v); }
+inline bool Input_read(int32_t p, int32_t* v) { return Digi_read(BDPT_KIND_OI, p, v); }
+inline bool Relay_configured(int32_t p) { return Point_configured(BDPT_KIND_RO, p); }
 inline bool Relay_on(int32_t p) { return Digi_value(p) != 0; }
 
 // Writes a byte or word parameter with the put family, only when the stored value differs.

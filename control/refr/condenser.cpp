@@ -176,7 +176,7 @@ bool Cond_head_pressure(float* psi)
 
 bool Cond_sensor_reported(int32_t p, float* v)
 {
-    const bool reads = Anlg_read_valid(Bdpt_kind_number(BDPT_KIND_SI), p, v);
+    const bool reads = Anlg_read_valid(BDPT_KIND_SI, p, v);
     if (!reads)
         *v = 0.0f;
     if (p < 1 || p > IO_POINT_MAX)

@@ -90,12 +90,12 @@ bool Term_reading(int32_t term_type, int32_t c, int32_t* v, bool valid_only = fa
     case TERM_CASE: {
         const int32_t p = term_type == TERM_SENSORS ? pv::rfct_anlg_defr_term(sg, ct, c - 1)
                                                      : pv::rfct_case_temp(sg, ct, c - 1);
-        if (!Anlg_read_tenths(Bdpt_kind_number(BDPT_KIND_SI), p, v))
+        if (!Anlg_read_tenths(BDPT_KIND_SI, p, v))
             return false;
         return !valid_only || pvn::anlg_value_error(p) == 0;
     }
     case TERM_DIGITAL:
-        return Digi_read(Bdpt_kind_number(BDPT_KIND_OI), pv::rfct_digi_defr_term(sg, ct, c - 1), v);
+        return Digi_read(BDPT_KIND_OI, pv::rfct_digi_defr_term(sg, ct, c - 1), v);
     default:
         return false;
     }
@@ -110,7 +110,7 @@ void Store_term_relays(int32_t cases, int32_t result)
 float Term_sensor_degf(int32_t c, bool* ok)
 {
     float t = 0.0f;
-    *ok = Anlg_read(Bdpt_kind_number(BDPT_KIND_SI), pv::rfct_anlg_defr_term(Sg(), Ct(), c - 1), &t);
+    *ok = Anlg_read(BDPT_KIND_SI, pv::rfct_anlg_defr_term(Sg(), Ct(), c - 1), &t);
     return t;
 }
 
@@ -118,9 +118,9 @@ float Term_sensor_degf(int32_t c, bool* ok)
 bool Same_valve_module(int32_t p, int32_t q)
 {
     BDPT_REC a, b;
-    Bdpt_lookup(&a, Bdpt_kind_number(BDPT_KIND_VO), p);
-    Bdpt_lookup(&b, Bdpt_kind_number(BDPT_KIND_VO), q);
-    return a.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && b.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && a.node == b.node &&
+    Bdpt_lookup(&a, BDPT_KIND_VO, p);
+    Bdpt_lookup(&b, BDPT_KIND_VO, q);
+    return a.kind != BDPT_KIND_INVALID && b.kind != BDPT_KIND_INVALID && a.node == b.node &&
            a.board == b.board;
 }
 
@@ -199,7 +199,7 @@ int32_t Defrost_continue()
     if (pv::rfct_defr_term_type(sg, ct) == TERM_HOT_GAS) {
         float t = 0.0f;
         // Without a hot-gas return reading the defrost runs on to its time.
-        if (!Anlg_read(Bdpt_kind_number(BDPT_KIND_SI), pv::rfsg_hot_gas_return(sg), &t))
+        if (!Anlg_read(BDPT_KIND_SI, pv::rfsg_hot_gas_return(sg), &t))
             return 1;
         const int32_t sp = Term_setpoint_tenths() / 10;
         return static_cast<float>(sp) >= t ? 1 : 0;
@@ -405,7 +405,7 @@ int32_t Fan_start_wait()
         int32_t valid = 0;
         for (int32_t c = 1; c <= n; ++c) {
             float t = 0.0f;
-            if (Anlg_read_valid(Bdpt_kind_number(BDPT_KIND_SI), pv::rfct_anlg_defr_term(sg, ct, c - 1), &t)) {
+            if (Anlg_read_valid(BDPT_KIND_SI, pv::rfct_anlg_defr_term(sg, ct, c - 1), &t)) {
                 sum += t;
                 ++valid;
             }

@@ -178,7 +178,7 @@ void Eepr_valve_step(int32_t sg, int32_t ct, int32_t mode)
         return;
     EEPR_LOOP& L = eepr_loop[sg][ct];
     const int32_t p = pv::rfct_temp_cntl_vo(sg, ct);
-    const bool assigned = Point_assigned(Bdpt_kind_number(BDPT_KIND_VO), p);
+    const bool assigned = Point_assigned(BDPT_KIND_VO, p);
     if (assigned && Anlg_override(p) == VALVE_MANUAL) {
         const int32_t percent = pvn::anlg_override_value(p);
         if (pvn::anlg_current_value(p) != percent * 10)

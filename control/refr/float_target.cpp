@@ -62,7 +62,7 @@ float Sample_of(const BDPT_REC& rec, bool node)
 {
     if (node)
         return Tenths(pvn::octl_case_temp(rec.point));
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_CAL))
+    if (rec.kind == BDPT_KIND_CAL)
         return Tenths(pvn::cal_point_value(rec.channel));
     return Tenths(pvn::anlg_current_value(rec.point));
 }
@@ -178,8 +178,8 @@ int32_t Float_status()
     bool node = false;
     switch (type) {
     case FLOAT_CIRCUIT_SENSOR: {
-        Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_SI), address);
-        if (rec.point == 0 || rec.kind != Bdpt_kind_number(BDPT_KIND_SI))
+        Bdpt_decode_addr(&rec, BDPT_KIND_SI, address);
+        if (rec.point == 0 || rec.kind != BDPT_KIND_SI)
             break;
         const int ct = Circuit_of_tag(pvn::dbsy_anlg_si_bdpt_tag(rec.point));
         Refr_set_circuit(ct);
@@ -194,7 +194,7 @@ int32_t Float_status()
         break;
     }
     case FLOAT_59X: {
-        Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_59X), address);
+        Bdpt_decode_addr(&rec, BDPT_KIND_59X, address);
         if (rec.point == 0)
             break;
         node = true;
@@ -211,9 +211,9 @@ int32_t Float_status()
         break;
     }
     case FLOAT_SENSOR:
-        Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_SI), address);
-        if ((rec.point != 0 && rec.kind == Bdpt_kind_number(BDPT_KIND_SI)) ||
-            (rec.kind == Bdpt_kind_number(BDPT_KIND_CAL) && rec.channel >= 1))
+        Bdpt_decode_addr(&rec, BDPT_KIND_SI, address);
+        if ((rec.point != 0 && rec.kind == BDPT_KIND_SI) ||
+            (rec.kind == BDPT_KIND_CAL && rec.channel >= 1))
             status = FLOAT_ACTIVE;
         break;
     case FLOAT_DYNAMIC:

@@ -213,7 +213,7 @@ void Receiver_step()
     if (Rack_alarms_suspended())
         return;
     const int32_t level = pv::rfsu_liq_lvl_anlg_inp(rk);
-    if (level != 0 && Point_assigned(Bdpt_kind_number(BDPT_KIND_SI), level)) {
+    if (level != 0 && Point_assigned(BDPT_KIND_SI, level)) {
         Alarm_check(ALARM_DEF_LO_LIQUID_LEVEL, rack, 0, 0, static_cast<double>(Tenths_of(pvn::anlg_current_value(level))));
         return;
     }

@@ -610,7 +610,7 @@ void Clear_rack_relay_overrides()
 {
     uint8_t list[256] = {};
     // Relay outputs with an address whose tags contain "RK".
-    if (Bdpt_list_by_name(list, sizeof list, Bdpt_kind_number(BDPT_KIND_RO), nullptr, "#RK") != 0 || list[0] == 0)
+    if (Bdpt_list_by_name(list, sizeof list, BDPT_KIND_RO, nullptr, "#RK") != 0 || list[0] == 0)
         return;
     const int n = list[0];
     for (int k = 1; k <= n; ++k) {

@@ -70,16 +70,16 @@ bool Sctn_grp_compressor_running()
         float amps = 0.0f;
         switch (type) {
         case PROOF_DIGITAL:
-            if (Digi_read(Bdpt_kind_number(BDPT_KIND_OI), pv::rfcp_inp(sg, c), &on) && on)
+            if (Digi_read(BDPT_KIND_OI, pv::rfcp_inp(sg, c), &on) && on)
                 return true;
             break;
         case PROOF_CT:
-            if (Anlg_read(Bdpt_kind_number(BDPT_KIND_SI), pv::rfcp_ct(sg, c), &amps) &&
+            if (Anlg_read(BDPT_KIND_SI, pv::rfcp_ct(sg, c), &amps) &&
                 amps > static_cast<float>(pv::syst_low_ct_trig_level()))
                 return true;
             break;
         default:
-            if (Digi_read(Bdpt_kind_number(BDPT_KIND_RO), pv::rfcp_outp(sg, c), &on) && on)
+            if (Digi_read(BDPT_KIND_RO, pv::rfcp_outp(sg, c), &on) && on)
                 return true;
             break;
         }
@@ -95,7 +95,7 @@ void Subcooler_step()
     const int32_t sc = sc1 - 1;
     dims[DK_SC] = sc1;
     int32_t t = 0;
-    const bool have_temp = Anlg_read_tenths(Bdpt_kind_number(BDPT_KIND_SI), pv::rfsc_temp(sc), &t);
+    const bool have_temp = Anlg_read_tenths(BDPT_KIND_SI, pv::rfsc_temp(sc), &t);
     const int32_t prev = subcooler_prev_temp[sc];
     const bool running = Sctn_grp_compressor_running();
     SW_TIMER16* proof = &refr_countdowns.subc[sc];
@@ -107,7 +107,7 @@ void Subcooler_step()
         const int32_t state = Digi_value(p);
         const int32_t valve2 = n >= 2 ? Digi_value(pv::rfsc_outp(sc, 1)) : 0;
         const int32_t w = have_temp ? Valve_wanted(sc, v, state, t, prev, valve2) : state;
-        if (!Point_assigned(Bdpt_kind_number(BDPT_KIND_RO), p) || Digi_override(p) != 0)
+        if (!Point_assigned(BDPT_KIND_RO, p) || Digi_override(p) != 0)
             continue;
         SW_TIMER16* min_on = &refr_countdowns.subc_valve[sc][v - 1][MIN_ON];
         SW_TIMER16* min_off = &refr_countdowns.subc_valve[sc][v - 1][MIN_OFF];

@@ -110,10 +110,10 @@ void Wcc_tower_fan_step(int32_t r)
     const int32_t control = pv::rfcd_wcc_tower_fan_control(rk);
     int32_t state = 0;
     if (control == TOWER_RELAY) {
-        if (!Digi_read(Bdpt_kind_number(BDPT_KIND_RO), pv::rfcd_wcc_tower_fan(rk), &state))
+        if (!Digi_read(BDPT_KIND_RO, pv::rfcd_wcc_tower_fan(rk), &state))
             return;
     } else if (control == TOWER_VO) {
-        if (!Digi_read(Bdpt_kind_number(BDPT_KIND_RO), pv::rfcd_inv_run(rk), &state))
+        if (!Digi_read(BDPT_KIND_RO, pv::rfcd_inv_run(rk), &state))
             return;
     } else {
         state = tower_fan_last_state[rk];
@@ -175,7 +175,7 @@ void Wcc_tower_spray_step(int32_t r)
     float t = 0.0f;
     int32_t state = 0;
     const int32_t relay = pv::rfcd_wcc_tower_spray(rk);
-    if (!Sensor_read(pv::glob_outside_air_temp(), &t) || !Digi_read(Bdpt_kind_number(BDPT_KIND_RO), relay, &state))
+    if (!Sensor_read(pv::glob_outside_air_temp(), &t) || !Digi_read(BDPT_KIND_RO, relay, &state))
         return;
     int32_t status;
     if (Digi_override(relay) == OVR_MANUAL) {
@@ -430,7 +430,7 @@ bool Wcc_pumps_step(int32_t r)
     }
     int32_t flow = 1;
     const int32_t flow_point = pv::rfcd_wcc_water_flow(sk);
-    if (flow_point != 0 && Point_assigned(Bdpt_kind_number(BDPT_KIND_OI), flow_point)) {
+    if (flow_point != 0 && Point_assigned(BDPT_KIND_OI, flow_point)) {
         flow = Digi_value(flow_point);
     } else {
         flow = 1;
@@ -501,7 +501,7 @@ void Wcc_condenser_step(int r)
         return;
     }
     const int32_t v = pv::rfcd_wcc_temp_valve(rk);
-    if (v < 1 || !Point_configured(Bdpt_kind_number(BDPT_KIND_VO), v)) {
+    if (v < 1 || !Point_configured(BDPT_KIND_VO, v)) {
         Wcc_valve_pid_reset(r);
         Set_status(r, WCC_NOT_CONFIGURED);
         Wcc_valve_output_update(r);

@@ -49,7 +49,8 @@ constexpr int32_t RTC_PROOF_BIT = 8;
 constexpr ALARM_DEF_NUM RTC_MISC_FIRST = ALARM_DEF_RTC_COOLING_FAIL, RTC_MISC_LAST = ALARM_DEF_RTC_POWER_FAIL;
 constexpr int32_t RTC_CO2_BIT = 5, RTC_CO2_ELEMENT = 33;
 constexpr int32_t RTC_CO2_FAIL_BIT = 6;
-constexpr int32_t RTC_ELEMENT_OFFSET = 85;     // definition d keeps its limit and time at d - 85
+// The definitions from RTC_FAIL_FIRST on keep their limit and time in the elements from 1 on.
+constexpr int32_t RTC_FIRST_ELEMENT = 1;
 
 int32_t Old_num(const PARM_CB_ARGS* a)
 {
@@ -96,13 +97,13 @@ bool Rtc_enable_bit(ALARM_DEF_NUM d, int32_t* pnum, int32_t* bit)
 int32_t Rtc_element(ALARM_DEF_NUM d)
 {
     if (d >= RTC_FAIL_FIRST && d <= RTC_MISC_LAST)
-        return Alarm_def_number(d) - RTC_ELEMENT_OFFSET;
+        return Alarm_def_distance(d, RTC_FAIL_FIRST) + RTC_FIRST_ELEMENT;
     return d == ALARM_DEF_RTC_CO2_AMOUNT ? RTC_CO2_ELEMENT : 0;
 }
 
 void Rtc_enable(int32_t slot, int32_t unit, bool enabled)
 {
-    const ALARM_DEF_NUM d = Alarm_def_from_number(pv::acfg_lookup(slot - 1));
+    const ALARM_DEF_NUM d = pv::acfg_lookup(slot - 1);
     int32_t pnum = 0, bit = 0;
     if (Rtc_enable_bit(d, &pnum, &bit)) {
         int32_t mask = Db_getval(pnum, unit);
@@ -244,7 +245,7 @@ DB_STATUS Chg_acfg_setpoint(PARM_CB_ARGS* args)
     const int32_t slot = Dim(args, DK_ACIDX);
     Db_putval(CHG_TIMER_STOPPED, acfg_trip_timer, slot);
     const int32_t unit = Rtc_list_unit();
-    const int32_t element = unit != 0 ? Rtc_element(Alarm_def_from_number(pv::acfg_lookup(slot - 1))) : 0;
+    const int32_t element = unit != 0 ? Rtc_element(pv::acfg_lookup(slot - 1)) : 0;
     if (element != 0)
         Db_putfval(New_num(args) / 10.0, rtc_init_alrm_setpoint, unit, element);
     return DB_AOK;
@@ -259,7 +260,7 @@ DB_STATUS Chg_acfg_time_count(PARM_CB_ARGS* args)
     const int32_t unit = Rtc_list_unit();
     if (unit == 0)
         return DB_AOK;
-    const ALARM_DEF_NUM d = Alarm_def_from_number(pv::acfg_lookup(slot - 1));
+    const ALARM_DEF_NUM d = pv::acfg_lookup(slot - 1);
     const int32_t v = New_num(args);
     if (const int32_t element = Rtc_element(d))
         Db_putval(v, rtc_init_alrm_time, unit, element);

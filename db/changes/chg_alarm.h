@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 
+#include "db/alarmclass.h"
 #include "db/changes/chg_cmd.h"
 #include "db/parmdef.h"
 
@@ -28,7 +29,7 @@ void Chg_alarm_install(CHG_ALARM_ACK_FN acknowledge);
 void Chg_alarm_reset();
 
 // The configuration list shows a rooftop unit while list_class holds this value.
-constexpr int32_t LIST_CLASS_ROOFTOP = 15;
+constexpr int32_t LIST_CLASS_ROOFTOP = Alarm_list_of(ALARM_CLASS_ROOFTOP);
 
 // Stopped test-alarm and suspension timers.
 constexpr int32_t CHG_TIMER_STOPPED = 1000000;

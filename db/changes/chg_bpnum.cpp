@@ -45,7 +45,7 @@ constexpr OWN_PARMS OWN[3] = {
 bool Is_address_table(int32_t pnum)
 {
     for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k)
-        if (POINT_KIND_DEF[k].addr_pnum == pnum)
+        if (POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum == pnum)
             return true;
     return false;
 }
@@ -106,7 +106,7 @@ void Release_alarm_slots(int32_t kind, int32_t bp)
         if (pv::acfg_node_type(s) != kind || pv::acfg_bpindex(s) != bp)
             continue;
         int32_t slot_pnum = 0, status_pnum = 0;
-        if (Chg_alarm_def_parms(Alarm_def_from_number(pv::acfg_lookup(s)), &slot_pnum, &status_pnum)) {
+        if (Chg_alarm_def_parms(pv::acfg_lookup(s), &slot_pnum, &status_pnum)) {
             const int32_t a1 = pv::acfg_arg1(s), a2 = pv::acfg_arg2(s), a3 = pv::acfg_arg3(s);
             if (slot_pnum != 0)
                 Chg_element_default(slot_pnum, a1, a2, a3);
@@ -128,7 +128,7 @@ bool Is_broadcast(int32_t kind, int32_t bp)
     return false;
 }
 
-bool Is_valid(const BDPT_REC& r) { return r.kind != Bdpt_kind_number(BDPT_KIND_INVALID); }
+bool Is_valid(const BDPT_REC& r) { return r.kind != BDPT_KIND_INVALID; }
 
 int32_t Points_on(int32_t iotyp, int32_t node)
 {
@@ -143,9 +143,9 @@ bool Rco_twin_in_use(int32_t kind, const BDPT_REC& r)
 {
     int32_t twin = 0;
     if (kind == Bdpt_kind_number(BDPT_KIND_OI))
-        twin = r.channel - min_devpt[Bdpt_kind_number(BDPT_KIND_OI)] + min_devpt[Bdpt_kind_number(BDPT_KIND_SI)];
+        twin = r.channel - min_devpt[BDPT_KIND_OI] + min_devpt[BDPT_KIND_SI];
     else if (kind == Bdpt_kind_number(BDPT_KIND_SI))
-        twin = r.channel - min_devpt[Bdpt_kind_number(BDPT_KIND_SI)] + min_devpt[Bdpt_kind_number(BDPT_KIND_OI)];
+        twin = r.channel - min_devpt[BDPT_KIND_SI] + min_devpt[BDPT_KIND_OI];
     else
         return false;
     if (twin < 1 || twin > dim_kind[DK_DEVPT].count || r.node < 1 || r.node > dim_kind[DK_RCOND].count ||
@@ -157,18 +157,18 @@ bool Rco_twin_in_use(int32_t kind, const BDPT_REC& r)
 // With BOARD_LIMIT boards in use a new board is only had by giving one up.
 bool Board_limit_refuses(int32_t kind, int32_t bp, const BDPT_REC& old_rec, const BDPT_REC& new_rec)
 {
-    if (pv::dbsy_board_count_total() < BOARD_LIMIT || new_rec.kind == Bdpt_kind_number(BDPT_KIND_CAL) || Is_broadcast(kind, bp) ||
-        Points_on(new_rec.kind, new_rec.node) != 0)
+    if (pv::dbsy_board_count_total() < BOARD_LIMIT || new_rec.kind == BDPT_KIND_CAL || Is_broadcast(kind, bp) ||
+        Points_on(Bdpt_kind_number(new_rec.kind), new_rec.node) != 0)
         return false;
-    const bool gives_one_up = Is_valid(old_rec) && old_rec.point == bp && old_rec.kind != Bdpt_kind_number(BDPT_KIND_CAL) &&
-                              Points_on(old_rec.kind, old_rec.node) <= 1;
+    const bool gives_one_up = Is_valid(old_rec) && old_rec.point == bp && old_rec.kind != BDPT_KIND_CAL &&
+                              Points_on(Bdpt_kind_number(old_rec.kind), old_rec.node) <= 1;
     return !gives_one_up;
 }
 
 // The point index table of an I/O kind on an expansion board, element (board, channel).
 int32_t Index_entry(int32_t kind, int32_t board, int32_t channel)
 {
-    const int32_t di = Db_parm_index(POINT_KIND_DEF[kind].index_pnum);
+    const int32_t di = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].index_pnum);
     if (di < 0 || parm_def[di].num_dims != 2)
         return 0;
     const int32_t n0 = dim_kind[parm_def[di].dim_kind[0]].count, n1 = dim_kind[parm_def[di].dim_kind[1]].count;
@@ -179,7 +179,7 @@ int32_t Index_entry(int32_t kind, int32_t board, int32_t channel)
 
 bool Eci16_refuses(int32_t kind, const BDPT_REC& r)
 {
-    if (pv::ecio_legacy_iotype() != PLATFORM_EXPANSION || r.kind > Bdpt_kind_number(BDPT_KIND_VO) ||
+    if (pv::ecio_legacy_iotype() != PLATFORM_EXPANSION || r.kind > BDPT_KIND_VO ||
         (kind != Bdpt_kind_number(BDPT_KIND_OI) && kind != Bdpt_kind_number(BDPT_KIND_SI)))
         return false;
     if (r.node < 1 || r.node > dim_kind[DK_ECIND].count)
@@ -213,9 +213,9 @@ void Freed(int32_t kind, int32_t bp)
 
 void Address_changed(int32_t kind, int32_t cls, int32_t bp, const BDPT_REC& old_rec, const BDPT_REC& new_rec)
 {
-    if (old_rec.kind == Bdpt_kind_number(BDPT_KIND_CAL))
+    if (old_rec.kind == BDPT_KIND_CAL)
         Db_putval(STATUS_STARTING, dbsy_point_status_cal, old_rec.channel);
-    if (new_rec.kind == Bdpt_kind_number(BDPT_KIND_CAL)) {
+    if (new_rec.kind == BDPT_KIND_CAL) {
         Db_forceval(pv::cal_point_value(new_rec.channel - 1), cal_point_value, new_rec.channel);
         Db_putval(STATUS_STARTING, dbsy_point_status_cal, new_rec.channel);
     }
@@ -248,10 +248,10 @@ DB_STATUS Bdpt_num_action(PARM_CB_ARGS* args)
         return DB_AOK;
     if (old_addr == DB_POINT_FREE && new_addr != BDPT_NOT_CONFIGURED)
         return DB_BPALLO;
-    const int32_t kind = d.point_kind;
+    const int32_t kind = Bdpt_kind_number(d.point_kind);
     if (kind > Bdpt_kind_number(BDPT_KIND_LAST) || d.num_dims == 0)
         return DB_AOK;
-    const int32_t cls = POINT_KIND_DEF[kind].value_class;
+    const int32_t cls = POINT_KIND_DEF[Bdpt_kind_from_number(kind)].value_class;
     if (bp < 1 || static_cast<uint32_t>(bp) > Db_parm_elements(args->def_index))
         return DB_AOK;
     // The old address is decoded as the tables stood before the write: the entry holds it again
@@ -259,22 +259,22 @@ DB_STATUS Bdpt_num_action(PARM_CB_ARGS* args)
     auto* entry = static_cast<uint16_t*>(d.storage) + (bp - 1);
     BDPT_REC old_rec, new_rec;
     *entry = static_cast<uint16_t>(old_addr);
-    Bdpt_decode_addr(&old_rec, kind, old_addr);
+    Bdpt_decode_addr(&old_rec, Bdpt_kind_from_number(kind), old_addr);
     *entry = static_cast<uint16_t>(new_addr);
-    Bdpt_decode_addr(&new_rec, kind, new_addr);
+    Bdpt_decode_addr(&new_rec, Bdpt_kind_from_number(kind), new_addr);
     if (new_addr != DB_POINT_FREE && new_addr != BDPT_NOT_CONFIGURED) {
         if (!Is_valid(new_rec) || (new_rec.point != 0 && new_rec.point != bp))
             return DB_VAL;
-        if (new_rec.kind == Bdpt_kind_number(BDPT_KIND_RCO) && Rco_twin_in_use(kind, new_rec))
+        if (new_rec.kind == BDPT_KIND_RCO && Rco_twin_in_use(kind, new_rec))
             return DB_VAL;
         if (Board_limit_refuses(kind, bp, old_rec, new_rec) || Eci16_refuses(kind, new_rec))
             return DB_VAL;
     }
     Db_rebuild_point_links();
     if (pv::ecio_legacy_iotype() == PLATFORM_EXPANSION) {
-        if (Is_valid(old_rec) && old_rec.kind <= Bdpt_kind_number(BDPT_KIND_VO))
+        if (Is_valid(old_rec) && old_rec.kind <= BDPT_KIND_VO)
             Eci16_board_type_update(old_rec.node);
-        if (Is_valid(new_rec) && new_rec.kind <= Bdpt_kind_number(BDPT_KIND_VO))
+        if (Is_valid(new_rec) && new_rec.kind <= BDPT_KIND_VO)
             Eci16_board_type_update(new_rec.node);
     }
     if (old_addr == DB_POINT_FREE || new_addr == DB_POINT_FREE) {
@@ -294,12 +294,12 @@ void Eci16_board_type_update(int32_t board)
         return;
     int32_t eight = 0, oi16 = 0, si16 = 0;
     for (int32_t kind : {Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_SI)}) {
-        for (int32_t ch = 1; ch <= max_ecipt[kind]; ++ch) {
+        for (int32_t ch = 1; ch <= max_ecipt[Bdpt_kind_from_number(kind)]; ++ch) {
             const int32_t p = Index_entry(kind, board, ch);
             if (p == 0)
                 continue;
             BDPT_REC r;
-            Bdpt_lookup(&r, kind, p);
+            Bdpt_lookup(&r, Bdpt_kind_from_number(kind), p);
             if (!Is_valid(r) || r.addr == BDPT_NOT_CONFIGURED)
                 continue;
             if (r.expansion == 0)

@@ -78,7 +78,7 @@ uint8_t Computed_class(CAL_TOKEN* t, int32_t p)
 void Check_point_operand(CAL_TOKEN* t, uint8_t group)
 {
     if (t->operand >= 1 && t->operand <= 255) {
-        if (Db_point_info(Point_kind_class(group), t->operand).kind != group)
+        if (Bdpt_kind_number(Db_point_info(Point_kind_class(Bdpt_kind_from_number(group)), t->operand).kind) != group)
             t->operand = 0;
     } else if (t->operand >= -CAL_POINTS && t->operand <= -1) {
         const uint8_t u = pv::cal_formula_units(-t->operand - 1);
@@ -180,7 +180,6 @@ void Force_token1(int32_t p)
 }
 
 constexpr uint8_t OVERRIDE_HELD_A = 2, OVERRIDE_HELD_B = 5;
-constexpr uint8_t CAL_NODE_DIGITAL = 0, CAL_NODE_ANALOG = 2;
 
 void Chg_cal_module_reset() { style_busy = 0; }
 const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/changes/chg_cal", Chg_cal_module_reset};
@@ -308,7 +307,7 @@ DB_STATUS Cal_value_action(PARM_CB_ARGS* args)
         return DB_AOK;
     const int32_t v = Chg_new_num(args);
     switch (pv::dbsy_cal_node_type(p - 1)) {
-    case CAL_NODE_DIGITAL: {
+    case BDPT_KIND_OI: {
         const uint8_t o = pv::digi_override_status(b - 1);
         if (o == OVERRIDE_HELD_A || o == OVERRIDE_HELD_B ||
             (pv::digi_bcast(b - 1) == BCAST_RECEIVED && pv::digi_ignore_broadcast(b - 1) != 0))
@@ -317,7 +316,7 @@ DB_STATUS Cal_value_action(PARM_CB_ARGS* args)
         Db_put_core(DB_CALL_GL_PUTA, DB_ARRAY, &on, digi_current_value, Db_args(DB_IDX_POINT, b));
         break;
     }
-    case CAL_NODE_ANALOG: {
+    case BDPT_KIND_SI: {
         const uint8_t o = pv::anlg_override_status(b - 1);
         if (o == OVERRIDE_HELD_A || o == OVERRIDE_HELD_B)
             break;

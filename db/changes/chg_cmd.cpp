@@ -270,7 +270,7 @@ void Clear_node_statuses()
         } else if (r.iotyp == IOTYP_CTL) {
             written[0] |= Set_status(dbsy_node_status, NODE_KIND_CONTROLLER_MODULE, r.addr - 1);
         } else {
-            written[0] |= Set_status(dbsy_node_status, r.kind, r.addr - 1);
+            written[0] |= Set_status(dbsy_node_status, Bdpt_kind_number(r.kind), r.addr - 1);
         }
     }
     for (int32_t k = 0; k < STATUS_PARMS; ++k)

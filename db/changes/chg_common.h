@@ -24,6 +24,18 @@
 int32_t Chg_old_num(const PARM_CB_ARGS* args);
 int32_t Chg_new_num(const PARM_CB_ARGS* args);
 int32_t Chg_dim(const PARM_CB_ARGS* args, int kind);
+// The old and the new value of a parameter that holds a code family (the column holds= of
+// parameters.txt), in the family's type: Chg_new_of<rfct_type>(args) == RFCT_TYPE_GENERIC.
+template <PARM_NUM_NAME P>
+typename PARM_HOLDS<P>::type Chg_old_of(const PARM_CB_ARGS* args)
+{
+    return Param_value_from_number<typename PARM_HOLDS<P>::type>(Chg_old_num(args));
+}
+template <PARM_NUM_NAME P>
+typename PARM_HOLDS<P>::type Chg_new_of(const PARM_CB_ARGS* args)
+{
+    return Param_value_from_number<typename PARM_HOLDS<P>::type>(Chg_new_num(args));
+}
 
 // The free mark when the count shrank, else the allocate mark.
 int32_t Point_op_for_count(const PARM_CB_ARGS* args);

@@ -960,8 +960,8 @@ DB_STATUS Chg_hvac_cntl_mthd(PARM_CB_ARGS* args)
     const int32_t u = Chg_dim(args, DK_AH);
     if (args->written == 0 || !Unit_ok(u))
         return DB_AOK;
-    const auto old = Param_value_from_number<HVAC_CNTL_MTHD>(Chg_old_num(args));
-    const auto now = Param_value_from_number<HVAC_CNTL_MTHD>(Chg_new_num(args));
+    const HVAC_CNTL_MTHD old = Chg_old_of<hvac_cntl_mthd>(args);
+    const HVAC_CNTL_MTHD now = Chg_new_of<hvac_cntl_mthd>(args);
     // The settings reset below free what the unit held under its old method, so their actions
     // see that method until the release is done.
     pv::hvac_cntl_mthd(u - 1) = old;

@@ -58,9 +58,9 @@ void Output_pending(const DBSY_POINT_REC& r)
         Db_putval(1, dbsy_dev_mod_pending, r.addr, r.board);
         return;
     }
-    if (r.kind == Bdpt_kind_number(BDPT_KIND_VO))
+    if (r.kind == BDPT_KIND_VO)
         Db_putval(1, dbsy_vo_node_pending, r.addr);
-    else if (r.kind == Bdpt_kind_number(BDPT_KIND_RO))
+    else if (r.kind == BDPT_KIND_RO)
         Db_putval(1, dbsy_ro_node_pending, r.addr);
 }
 
@@ -101,7 +101,7 @@ void Cycle_count(int32_t d)
                                                  &pv::almm_digi_cyc_secs(d - 1, k - 1, 0), CYCLE_RING);
         pv::almm_digi_cyc_index(d - 1, k - 1) = position;
         Gl_putval(n, almm_digi_cyc_count, DB_IDX_POINT, d, k);
-        Chg_alarm_check(Alarm_def_from_number(pv::acfg_lookup(s)), d, k, 0, static_cast<double>(n));
+        Chg_alarm_check(pv::acfg_lookup(s), d, k, 0, static_cast<double>(n));
     }
 }
 
@@ -117,7 +117,7 @@ DB_STATUS Bcast_action(PARM_CB_ARGS* args, int32_t cls)
     const DBSY_POINT_REC r = Db_point_info(cls, p);
     const uint8_t input_kind = cls == VALUE_CLASS_ANALOG ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI);
     if (old_role == BCAST_REC) {
-        if (r.addr != 0 && r.kind == input_kind && pv::dbsy_board_count_total() >= BOARD_TABLE_FULL &&
+        if (r.addr != 0 && Bdpt_kind_number(r.kind) == input_kind && pv::dbsy_board_count_total() >= BOARD_TABLE_FULL &&
             r.iotyp < dim_kind[DK_IOTYP].count && pv::dbsy_point_count(POINT_COUNT_PLANE, r.iotyp, r.addr - 1) == 0)
             return DB_VAL;
         Chg_element_default(dbsy_point_status_rcv, cls + 1, p, 0);
@@ -137,9 +137,9 @@ DB_STATUS Bcast_action(PARM_CB_ARGS* args, int32_t cls)
     }
     int32_t addr_pnum;
     if (cls == VALUE_CLASS_ANALOG)
-        addr_pnum = r.kind == Bdpt_kind_number(BDPT_KIND_SI) ? dbsy_anlg_si_bdpt_num : dbsy_anlg_vo_bdpt_num;
+        addr_pnum = r.kind == BDPT_KIND_SI ? dbsy_anlg_si_bdpt_num : dbsy_anlg_vo_bdpt_num;
     else
-        addr_pnum = r.kind == Bdpt_kind_number(BDPT_KIND_OI) ? dbsy_digi_oi_bdpt_num : dbsy_digi_ro_bdpt_num;
+        addr_pnum = r.kind == BDPT_KIND_OI ? dbsy_digi_oi_bdpt_num : dbsy_digi_ro_bdpt_num;
     Db_putval(0, addr_pnum, DB_IDX_POINT, p);
     return DB_AOK;
 }
@@ -168,16 +168,16 @@ DB_STATUS Channel_point(PARM_CB_ARGS* args, int32_t kind)
         return DB_AOK;
     }
     const int32_t module = Node_io_module_num(c);
-    const int32_t slot = Node_board_slot(kind, c);
+    const int32_t slot = Node_board_slot(Bdpt_kind_from_number(kind), c);
     BDPT_REC node{};
-    Bdpt_lookup(&node, Bdpt_kind_number(BDPT_KIND_GN), n);
-    if (node.kind == Bdpt_kind_number(BDPT_KIND_INVALID))
+    Bdpt_lookup(&node, BDPT_KIND_GN, n);
+    if (node.kind == BDPT_KIND_INVALID)
         return DB_VAL;
     uint16_t addr = 0;
     if (node.addr != 0) {
         BDPT_REC at{};
-        Bdpt_encode_addr(&at, kind, node.node, module, slot);
-        if (at.kind != Bdpt_kind_number(BDPT_KIND_INVALID)) {
+        Bdpt_encode_addr(&at, Bdpt_kind_from_number(kind), node.node, module, slot);
+        if (at.kind != BDPT_KIND_INVALID) {
             addr = at.addr;
             if (at.point != 0 && at.point != Channel_point_of(point_pnum, n, c))
                 Db_putval(0, addr_pnum, DB_IDX_POINT, at.point);
@@ -235,7 +235,7 @@ DB_STATUS Chg_anlg_current_value(PARM_CB_ARGS* args)
         return DB_AOK;
     const int32_t a = Chg_dim(args, DK_ANLG);
     const DBSY_POINT_REC r = Db_point_info(VALUE_CLASS_ANALOG, a);
-    if (r.kind == Bdpt_kind_number(BDPT_KIND_VO))
+    if (r.kind == BDPT_KIND_VO)
         Output_pending(r);
     Recalc_mark(VALUE_CLASS_ANALOG, a);
     return DB_AOK;
@@ -249,7 +249,7 @@ DB_STATUS Chg_digi_current_value(PARM_CB_ARGS* args)
     if (d < 1 || d > POINTS)
         return DB_AOK;
     const DBSY_POINT_REC r = Db_point_info(VALUE_CLASS_DIGITAL, d);
-    if (r.kind == Bdpt_kind_number(BDPT_KIND_RO))
+    if (r.kind == BDPT_KIND_RO)
         Output_pending(r);
     pv::raw::digi_last_change(d - 1) = pv::syst_current_tot_sec();
     // Statistics and cycles count real switches only: a forced write of the state the point

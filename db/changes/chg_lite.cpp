@@ -191,8 +191,8 @@ DB_STATUS Chg_lite_num_of_cutlers(PARM_CB_ARGS* args)
                 Db_putdefault(lite_zone_type, z);
     if (now < Chg_old_num(args)) {
         uint8_t lp[256] = {}, ch[256] = {};
-        const int32_t nlp = Bdpt_list_by_name(lp, sizeof lp, Bdpt_kind_number(BDPT_KIND_LP), "%s", "");
-        const int32_t nch = Bdpt_list_by_name(ch, sizeof ch, Bdpt_kind_number(BDPT_KIND_CH), "%s", "");
+        const int32_t nlp = Bdpt_list_by_name(lp, sizeof lp, BDPT_KIND_LP, "%s", "");
+        const int32_t nch = Bdpt_list_by_name(ch, sizeof ch, BDPT_KIND_CH, "%s", "");
         for (int32_t e = 1; e <= CUTLER_TYPES; ++e) {
             bool listed = false;
             for (int32_t k = 0; k < nlp && k < 256 && !listed; ++k)
@@ -567,7 +567,7 @@ DB_STATUS Chg_emon_is_an_emon(PARM_CB_ARGS* args)
         return DB_AOK;
     if (pv::emon_addr(m - 1) == 0 && pv::emon_pulse_input(m - 1) == 0 && pv::emgn_addr(m - 1) == 0)
         return DB_AOK;
-    switch (Param_value_from_number<EMON_IS_AN_EMON>(Chg_old_num(args))) {
+    switch (Chg_old_of<emon_is_an_emon>(args)) {
     case EMON_IS_AN_EMON_PULSE:
         Db_putval(DB_POINT_FREE, emon_addr, m);
         Db_putval(DB_POINT_FREE, emon_pulse_input, m);
@@ -583,7 +583,7 @@ DB_STATUS Chg_emon_is_an_emon(PARM_CB_ARGS* args)
         break;
     default: Db_putval(DB_POINT_FREE, emon_addr, m); break;
     }
-    switch (Param_value_from_number<EMON_IS_AN_EMON>(Chg_new_num(args))) {
+    switch (Chg_new_of<emon_is_an_emon>(args)) {
     case EMON_IS_AN_EMON_PULSE:
         Db_putval(DB_POINT_ALLOCATE, emon_addr, m);
         Db_putval(DB_POINT_ALLOCATE, emon_pulse_input, m);

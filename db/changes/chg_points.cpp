@@ -127,7 +127,7 @@ void Circuit_node_group_update(PARM_CB_ARGS* args, int32_t kind)
 {
     const int32_t sg = Chg_dim(args, DK_SG), ct = Chg_dim(args, DK_CT);
     uint8_t list[NODE_LIST_SIZE];
-    if (Bdpt_list_by_name(list, sizeof list, kind, "SG%02dCT%02d", sg, ct) != 0 || list[0] == 0)
+    if (Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(kind), "SG%02dCT%02d", sg, ct) != 0 || list[0] == 0)
         return;
     const int32_t id = (sg - 1) * GROUP_ID_PER_SG + ct;
     for (int32_t k = 1; k <= list[0]; ++k) {

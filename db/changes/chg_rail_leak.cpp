@@ -214,8 +214,8 @@ DB_STATUS Chg_glob_leak_type(PARM_CB_ARGS* args)
     const int32_t i = Chg_dim(args, DK_LEAK);
     if (args->written == 0 || !Leak_ok(i))
         return DB_AOK;
-    const auto old = Param_value_from_number<GLOB_LEAK_TYPE>(Chg_old_num(args));
-    const auto now = Param_value_from_number<GLOB_LEAK_TYPE>(Chg_new_num(args));
+    const GLOB_LEAK_TYPE old = Chg_old_of<glob_leak_type>(args);
+    const GLOB_LEAK_TYPE now = Chg_new_of<glob_leak_type>(args);
     if (old == GLOB_LEAK_TYPE_HGM) {
         Mark(false, glob_leak_yoko_zone, i);
         Mark(false, glob_leak_yoko_ppm, i);

@@ -752,7 +752,7 @@ DB_STATUS Chg_refr_num_of_sctn_grps_per_rack(PARM_CB_ARGS* args)
 DB_STATUS Chg_refr_type_of_rack(PARM_CB_ARGS* args)
 {
     const int32_t rack = Chg_dim(args, DK_RK);
-    const auto type = Param_value_from_number<REFR_TYPE_OF_RACK>(Chg_new_num(args));
+    const REFR_TYPE_OF_RACK type = Chg_new_of<refr_type_of_rack>(args);
     if (args->written == 0 || !Rf_rack_ok(rack))
         return DB_AOK;
     // A rack that does not exist is not made by its type: any type but the first is refused.
@@ -772,7 +772,7 @@ DB_STATUS Chg_refr_type_of_rack(PARM_CB_ARGS* args)
     DIMS_VECTOR v = *args->dims;
     Rack_hot_gas_valve_update(v);
     if (type == REFR_TYPE_OF_RACK_SINGLE)
-        Chg_store_direct(refr_type_of_rack, Param_value_number(REFR_TYPE_OF_RACK_SINGLE), rack);
+        Chg_store_direct_of<refr_type_of_rack>(REFR_TYPE_OF_RACK_SINGLE, rack);
     return DB_AOK;
 }
 

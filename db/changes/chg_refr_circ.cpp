@@ -240,8 +240,8 @@ DB_STATUS Chg_rfct_type(PARM_CB_ARGS* args)
         return DB_AOK;
     const DIMS_VECTOR v = *args->dims;
     Zero({rfct_box_door_enable, rfct_monitor_door_position, rfct_generate_circuit_relay}, g, c);
-    const auto old = Param_value_from_number<RFCT_TYPE>(Chg_old_num(args));
-    const auto now = Param_value_from_number<RFCT_TYPE>(Chg_new_num(args));
+    const RFCT_TYPE old = Chg_old_of<rfct_type>(args);
+    const RFCT_TYPE now = Chg_new_of<rfct_type>(args);
     if (now == RFCT_TYPE_SUBCOOLER && old != RFCT_TYPE_SUBCOOLER && pv::rfsc_num_of_subc() >= RF_SUBCOOLERS)
         return DB_VAL;
     const bool removed = c > pv::rfct_num_of_circuits(g - 1);

@@ -330,8 +330,8 @@ DB_STATUS Chg_rfcd_cond_style(PARM_CB_ARGS* args)
         return DB_AOK;
     const DIMS_VECTOR v = *args->dims;
     Rack_zero({rfcd_avg_cond_num, rfcd_avg_cond_compare, rfcd_use_unique_outside_temp}, rack);
-    const auto now = Param_value_from_number<RFCD_COND_STYLE>(Chg_new_num(args));
-    Style_teardown(v, Param_value_from_number<RFCD_COND_STYLE>(Chg_old_num(args)));
+    const RFCD_COND_STYLE now = Chg_new_of<rfcd_cond_style>(args);
+    Style_teardown(v, Chg_old_of<rfcd_cond_style>(args));
     Style_setup(v, now);
     // A rack without a condenser lists none of its setpoints.
     if (now == RFCD_COND_STYLE_NONE)

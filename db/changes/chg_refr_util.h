@@ -91,6 +91,12 @@ inline void Chg_points(bool on, int32_t pnum, int32_t first, int32_t last, I... 
 // dimensions) without a put: no change action runs.  The change is counted for the quick
 // transfer and a heap row's stored copy is kept current.  Nothing outside the row is written.
 void Chg_store_direct(int32_t pnum, int32_t value, int32_t i1 = 1, int32_t i2 = 1, int32_t i3 = 1);
+// The same for a parameter that holds a code family, given the family's member.
+template <PARM_NUM_NAME P>
+void Chg_store_direct_of(typename PARM_HOLDS<P>::type value, int32_t i1 = 1, int32_t i2 = 1, int32_t i3 = 1)
+{
+    Chg_store_direct(P, Param_value_number(value), i1, i2, i3);
+}
 
 // The suction group in slot 1-5 of rack 1-5, 0 for an empty slot or a bad rack or slot.
 int32_t Rf_group_in_slot(int32_t rack, int32_t slot);

@@ -28,9 +28,6 @@ constexpr int32_t PN_OCTL_DC_STATUS = 4310, PN_OCTL_DC_INPUT_VAL2 = 4313;
 
 constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
 
-// Node kinds of a calculated point's I/O point.
-constexpr uint8_t CAL_NODE_DIGITAL = 0;
-constexpr uint8_t CAL_NODE_ANALOG = 2;
 // Override states that keep a point's value.
 constexpr uint8_t OVERRIDE_HELD_A = 2, OVERRIDE_HELD_B = 5;
 
@@ -65,14 +62,14 @@ void Cal_points_to_bdpts()
             continue;
         const int32_t value = pv::cal_point_value(c);
         switch (pv::dbsy_cal_node_type(c)) {
-        case CAL_NODE_DIGITAL:
+        case BDPT_KIND_OI:
             if (!Overridden(pv::digi_override_status(b - 1))) {
                 const uint8_t v = value != 0 ? 1 : 0;
                 digital_changed |= pv::digi_current_value(b - 1) != v;
                 pv::digi_current_value(b - 1) = v;
             }
             break;
-        case CAL_NODE_ANALOG:
+        case BDPT_KIND_SI:
             if (!Overridden(pv::anlg_override_status(b - 1))) {
                 const int16_t v = static_cast<int16_t>(value + pv::anlg_calibration(b - 1));
                 analog_changed |= pv::anlg_current_value(b - 1) != v;

@@ -364,8 +364,8 @@ void Convert_old_addresses()
                           hvcr_oi_recv_bdpt_config})
         Direct_written(pnum);
     for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k) {
-        Convert_addresses(POINT_KIND_DEF[k].addr_pnum, k);
-        Direct_written(POINT_KIND_DEF[k].addr_pnum);
+        Convert_addresses(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum, k);
+        Direct_written(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum);
     }
 }
 
@@ -655,7 +655,7 @@ void Bdpt_num_convert(int32_t kind, uint16_t* addr)
     }
     int32_t out = 0;   // an address invalid in the old numbering: assigned, no address
     if (kind > Bdpt_kind_number(BDPT_KIND_VO)) {
-        if (v < OLD_SLOT_FREE && POINT_KIND_DEF[kind].value_class == VALUE_CLASS_NODE)
+        if (v < OLD_SLOT_FREE && POINT_KIND_DEF[Bdpt_kind_from_number(kind)].value_class == VALUE_CLASS_NODE)
             out = v / 100;
     } else if (v <= OLD_BOARD_LAST) {
         const int32_t n = v / 100, p = v % 100;
@@ -816,8 +816,9 @@ void Db_post_load_fixup(const DB_STREAM* s)
         Fix_before_2041();
     // Files of 2040 and 2041 keep no water-cooled condenser: its style becomes none.
     if (v >= V_2040 && v < V_2042)
-        Replace_value(rfcd_cond_style, RACKS, Param_value_number(RFCD_COND_STYLE_WATER_COOLED),
-                          Param_value_number(RFCD_COND_STYLE_NONE));
+        for (int32_t r = 1; r <= RACKS; ++r)
+            if (Db_getval_of<rfcd_cond_style>(r) == RFCD_COND_STYLE_WATER_COOLED)
+                Db_putval_of<rfcd_cond_style>(RFCD_COND_STYLE_NONE, r);
     if (v < V_2074) {
         Set_group_circuit_zero(rfct_mon_defr_oi_enab);
         Set_group_circuit_zero(rfct_mon_defr_oi);

@@ -129,7 +129,7 @@ void Db_rebuild_point_refs(int32_t tags)
     }
     if (tags) {
         for (int32_t kind = 0; kind <= Bdpt_kind_number(BDPT_KIND_LAST); ++kind) {
-            const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
+            const POINT_KIND_REC& k = POINT_KIND_DEF[Bdpt_kind_from_number(kind)];
             const int32_t ai = Db_parm_index(k.addr_pnum);
             const int32_t ti = Db_parm_index(k.tag_pnum);
             if (ai < 0 || ti < 0 || k.value_class > 2)

@@ -151,8 +151,7 @@ void Send_ack(int32_t e, int32_t account)
     const ALARM_DEF_NUM def = Alarm_entry_def(e);
     uint8_t p[ACK_LENGTH] = {};
     p[0] = static_cast<uint8_t>(this_unit_addr);
-    p[1] = static_cast<uint8_t>(Alarm_def_number(def) & 0xFF);
-    p[2] = static_cast<uint8_t>(Alarm_def_number(def) >> 8);
+    Alarm_remote_ack_def(p + 1, def);
     p[3] = State_bits(e);
     p[4] = pv::alog_arg1(e);
     p[5] = pv::alog_arg2(e);
@@ -569,7 +568,7 @@ void Send_test_alarm()
 void Send_59x_alarm_data()
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_59X), pv::list_bpindex(0));
+    Bdpt_lookup(&rec, BDPT_KIND_59X, pv::list_bpindex(0));
     if (rec.node == 0) {
         Show_message_phrase(MPH_Operation_Failed_QZC59x_input_denie);
         return;
@@ -594,7 +593,7 @@ void Send_59x_alarm_data()
     // The request names the 59x kind, so that a failure's message names the controller.
     const uint8_t seq = Node_req_arm({MPH_Operation_Failed_QZC59x_time_out, MPH_Operation_Failed_QZC59x_input_denie,
                                       FPH_Operation_Successful, CODE_NODE_WRITE, NODE_WRITE_MODE, 0, NODE_REQ_WAITING,
-                                      Bdpt_kind_number(BDPT_KIND_59X)},
+                                      BDPT_KIND_59X},
                                      rec.node);
     Send_octl_msg(Node_req_destination(rec.node), payload, len, Node_req_source(), seq);
 }

@@ -2,6 +2,7 @@
 
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmout.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -301,7 +302,7 @@ void Get_list_setpoint(FIELD_CTX* f)
 {
     const int32_t e = List_row_entry(f);
     f->fval = e ? Db_getfval(list_setpoint, e) : 0.0;
-    const ALARM_DEF_NUM kind = Alarm_def_from_number(e ? Db_getval(list_lkup, e) : 0);
+    const ALARM_DEF_NUM kind = e ? Alarm_list_def_at(e) : ALARM_NO_DEF;
     bool whole = In(TENTHS_KINDS, kind);
     if (!whole && In(LEAK_KINDS, kind)) {
         uint8_t row = 0;

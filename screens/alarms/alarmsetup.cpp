@@ -295,10 +295,11 @@ bool Comm_alarm(COMM_ALARM* c)
     case SCREEN_RCV_COMM: {
         if (k >= POINT_KIND_COUNT)
             return false;
+        const BDPT_KIND kind = Bdpt_kind_from_number(k);
         BDPT_REC rec{};
-        Bdpt_encode_addr(&rec, k, n, m, p);
+        Bdpt_encode_addr(&rec, kind, n, m, p);
         *c = {alms_rcv_comm_error, alms_rcv_comm_error_stat, alms_rcv_comm_fail_action,
-              POINT_KIND_DEF[k].value_class + 1, rec.point};
+              POINT_KIND_DEF[kind].value_class + 1, rec.point};
         return true;
     }
     default:
@@ -421,24 +422,25 @@ void Put_alarm_misc_level()
     const int32_t r = Put_row();
     if (r < 1 || r > ALARM_CFG_ROWS)
         return;
-    int32_t def = 0, level = 0;
+    ALARM_DEF_NUM def = ALARM_NO_DEF;
+    int32_t level = 0;
     switch (pv::list_nodetype(0)) {
-    case 0: def = 82 + v; level = 9 + v; break;
-    case 1: def = 79 + v; level = 6 + v; break;
-    case 2: def = 73 + v; level = v; break;
-    case 3: def = 75 + v; level = 2 + v; break;
+    case 0: def = Alarm_def_offset(ALARM_DEF_DIGI_INPUT_ON, v); level = 9 + v; break;
+    case 1: def = Alarm_def_offset(ALARM_DEF_DIGI_RELAY_ON, v); level = 6 + v; break;
+    case 2: def = Alarm_def_offset(ALARM_DEF_HI_SENSOR_VALUE, v); level = v; break;
+    case 3: def = Alarm_def_offset(ALARM_DEF_HI_OUTPUT_VALUE, v); level = 2 + v; break;
     case 4:
         if (current_screen_moi == SCREEN_CFG_MISC_59X) {
-            def = Alarm_def_number(ALARM_DEF_59X_HI_PRODUCT_TEMP) + v;
+            def = Alarm_def_offset(ALARM_DEF_59X_HI_PRODUCT_TEMP, v);
             level = v;
         } else {
-            def = 77 + v;
+            def = Alarm_def_offset(ALARM_DEF_59X_MISC_HI_CASE_TEMP, v);
             level = 4 + v;
         }
         break;
     default: return;
     }
-    Gl_putval(def, list_lkup, r);
+    Alarm_list_def_put(def, r);
     Gl_putval(level, list_level, r);
     Alarm_configure();
 }
@@ -461,7 +463,7 @@ void Put_alarm_mon_level()
         else if (def == ALARM_DEF_MON_INPUT_OFF)
             def = ALARM_DEF_MON_INPUT_ON;
     }
-    Gl_putval(Alarm_def_number(def), list_lkup, r);
+    Alarm_list_def_put(def, r);
     Gl_putval(v + MON_LEVEL_BASE, list_level, r);
     Alarm_configure();
 }
@@ -473,7 +475,7 @@ void Set_alarm_evap_cnfg_screen()
     const int32_t c = List_entry();
     if (c < 1 || c > ALARM_CFG_ROWS)
         return;
-    const auto type = Param_value_from_number<RFCT_TYPE>(pv::list_type(c - 1));
+    const RFCT_TYPE type = Alarm_list_circuit_type(c);
     const int32_t point = pv::list_bpindex(c - 1);
     if (type == RFCT_TYPE_OWN_SENSORS || type == RFCT_TYPE_SUBCOOLER) {
         Set_target(SCREEN_CFG_OWN_EVAP);
@@ -485,7 +487,7 @@ void Set_alarm_evap_cnfg_screen()
         Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
     }
     Gl_putval(1, list_count);
-    Gl_putval(Param_value_number(type), list_type, 1);
+    Alarm_list_put_circuit_type(type);
     Gl_putval(point, list_bpindex, 1);
 }
 
@@ -529,26 +531,26 @@ void Alarm_cfg_init()
         // change is stored for every sensor of the circuit (Apply_sensor_rows).
         Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
         Gl_putval(Bdpt_kind_number(BDPT_KIND_SI), list_nodetype, 1);
-        Gl_putval(Param_value_number(RFCT_TYPE_OWN_SENSORS), list_type, 1);
+        Alarm_list_put_circuit_type(RFCT_TYPE_OWN_SENSORS);
         Gl_putval(Db_getval(rfct_case_temp, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCN_01_0265) {
         // The alarms of the selected case of an own-I/O circuit, from the selection itself.
         Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
-        Gl_putval(Param_value_number(RFCT_TYPE_OWN_SENSORS), list_type, 1);
+        Alarm_list_put_circuit_type(RFCT_TYPE_OWN_SENSORS);
     } else if (current_screen_moi == SCREEN_CFG_59X || current_screen_moi == SCREEN_CFG_59X_B) {
         // Opened from the circuit's set-up: the list is the alarms of its first 59x controller, and
         // a change is stored for every controller of the circuit (Apply_row).  The second page
         // (the controllers' own alarm actions) reads the same first controller.
         Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
         Gl_putval(Bdpt_kind_number(BDPT_KIND_59X), list_nodetype, 1);
-        Gl_putval(Param_value_number(RFCT_TYPE_N59X_CASE_CTRL), list_type, 1);
+        Alarm_list_put_circuit_type(RFCT_TYPE_N59X_CASE_CTRL);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCREEN_CFG_59X_ONE) {
         // Opened from a 59x circuit's status: the alarms of the controller the selection names
         // (its case), stored for that controller alone (Apply_row).
         Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
         Gl_putval(Bdpt_kind_number(BDPT_KIND_59X), list_nodetype, 1);
-        Gl_putval(Param_value_number(RFCT_TYPE_N59X_CASE_CTRL), list_type, 1);
+        Alarm_list_put_circuit_type(RFCT_TYPE_N59X_CASE_CTRL);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), cur_dim[DK_CA]), list_bpindex, 1);
     }
     Alarm_cfg_list_build(&cur_dim, current_screen ? Screen_key(*current_screen) : 0);

@@ -20,7 +20,6 @@ constexpr int32_t PLANE_OWN = 1;    // only the points not received from another
 constexpr int32_t RCO_NODES = 99, RCO_MODULES = 9, CTL_NODES = 199, DEVICE_POINTS = 28;
 constexpr int32_t CTL_FIRST_BOARD = 10, CTL_LAST_BOARD = 11;
 constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
-constexpr uint8_t CAL_NO_SLOT = 255;
 constexpr int32_t LEGACY_BOARDS_ECI = 95, LEGACY_BOARDS = 99;
 constexpr int32_t IOTYPE_ECI = 1;
 
@@ -50,7 +49,7 @@ void Start()
 
 void Node_rows(int32_t kind)
 {
-    for (int32_t node = 1; node <= POINT_KIND_DEF[kind].count; ++node)
+    for (int32_t node = 1; node <= POINT_KIND_DEF[Bdpt_kind_from_number(kind)].count; ++node)
         if (Count(PLANE_ALL, kind, node) != 0)
             Row(kind, node, 0, 0);
 }
@@ -72,8 +71,8 @@ void Received_module_rows(int32_t kind, int32_t node, int32_t module)
         if (p == 0)
             continue;
         BDPT_REC rec{};
-        Bdpt_encode_addr(&rec, kind, node, module, d);
-        if (rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && Bcast(rec.kind_asked, p) == BCAST_RECEIVED)
+        Bdpt_encode_addr(&rec, Bdpt_kind_from_number(kind), node, module, d);
+        if (Bdpt_kind_number(rec.kind) != Bdpt_kind_number(BDPT_KIND_INVALID) && Bcast(Bdpt_kind_number(rec.kind_asked), p) == BCAST_RECEIVED)
             Row(kind, node, module, d);
     }
 }
@@ -97,8 +96,8 @@ void Build_comm_status_list(int32_t kind)
                 Row(IOTYP_CTL, node, CTL_FIRST_BOARD, 0);
     } else if (kind == IOTYP_CAL) {
         for (int32_t q = 1; q <= CAL_POINTS; ++q)
-            if (pv::dbsy_cal_node_type(q - 1) != CAL_NO_SLOT)
-                Row(pv::dbsy_cal_node_type(q - 1), 0, 0, q);
+            if (pv::dbsy_cal_node_type(q - 1) != BDPT_KIND_INVALID)
+                Row(Bdpt_kind_number(pv::dbsy_cal_node_type(q - 1)), 0, 0, q);
     } else if (kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_LAST)) {
         Node_rows(kind);
         if (kind == Bdpt_kind_number(BDPT_KIND_LP))
@@ -147,20 +146,20 @@ void Init_receive_point_comm_status()
         for (int32_t board = 1; board <= boards; ++board) {
             if (!Received_on(kind, board))
                 continue;
-            for (int32_t pt = 1; Io_point_in_range(kind, pt) != 0; ++pt) {
+            for (int32_t pt = 1; Io_point_in_range(Bdpt_kind_from_number(kind), pt) != 0; ++pt) {
                 BDPT_REC rec{};
-                Bdpt_encode_addr(&rec, kind, board, 0, pt);
-                if (rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && rec.point != 0 && Bcast(kind, rec.point) == BCAST_RECEIVED)
+                Bdpt_encode_addr(&rec, Bdpt_kind_from_number(kind), board, 0, pt);
+                if (rec.kind != BDPT_KIND_INVALID && rec.point != 0 && Bcast(kind, rec.point) == BCAST_RECEIVED)
                     Row(kind, board, 0, pt);
             }
         }
     }
     for (int32_t q = 1; q <= CAL_POINTS; ++q) {
-        const int32_t type = pv::dbsy_cal_node_type(q - 1);
+        const BDPT_KIND type = pv::dbsy_cal_node_type(q - 1);
         const int32_t slot = pv::dbsy_cal_bp_index(q - 1);
-        if (type == CAL_NO_SLOT || slot == 0)
+        if (type == BDPT_KIND_INVALID || slot == 0)
             continue;
-        if (Bcast(type == Bdpt_kind_number(BDPT_KIND_SI) ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI), slot) == BCAST_RECEIVED)
-            Row(type, 0, 0, q);
+        if (Bcast(Bdpt_kind_number(type == BDPT_KIND_SI ? BDPT_KIND_SI : BDPT_KIND_OI), slot) == BCAST_RECEIVED)
+            Row(Bdpt_kind_number(type), 0, 0, q);
     }
 }

@@ -14,6 +14,7 @@
 #include "alarm/alarmcfg.h"
 #include "alarm/alarmchan.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmout.h"
 #include "alarm/alarmtext.h"
 #include "db/dbget.h"
@@ -100,7 +101,7 @@ int32_t Index_fixed()
 int32_t Index_pred() { return Cfg_index({SCREEN_59X_CFG_1, SCREEN_59X_CFG_2, SCREEN_MISC_ALARM_CFG, SCREEN_59X_CFG_3}); }
 
 // The definition of row i of the configuration list.
-ALARM_DEF_NUM List_def(int32_t i) { return Alarm_def_from_number(List_at(list_lkup, i)); }
+ALARM_DEF_NUM List_def(int32_t i) { return Alarm_list_def_at(i + 1); }
 
 bool Counting(ALARM_DEF_NUM def)
 {
@@ -832,9 +833,9 @@ void Get_alarm_misc_cfg_bdpt()
     BDPT_REC rec{};
     int32_t value = 0;
     if (point != 0) {
-        Bdpt_lookup(&rec, kind, point);
-        if (rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID))
-            value = Point_kind_class(kind) == NODE_VALUE_CLASS ? rec.node : rec.addr;
+        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+        if (rec.kind != BDPT_KIND_INVALID)
+            value = Point_kind_class(Bdpt_kind_from_number(kind)) == NODE_VALUE_CLASS ? rec.node : rec.addr;
     }
     Fv_int(value, 0);
 }
@@ -870,7 +871,7 @@ void Get_alarm_evap_cnfg_name()
     char name[NAME_SIZE] = {};
     if (List_entry_in_use(i)) {
         // The evaporator list holds each row's circuit type.
-        const auto type = Param_value_from_number<RFCT_TYPE>(List_at(list_type, i));
+        const RFCT_TYPE type = Alarm_list_circuit_type(i + 1);
         const int32_t point = List_at(list_bpindex, i);
         if (type == RFCT_TYPE_OWN_SENSORS) {
             Db_gets(name, anlg_name, DB_IDX_POINT, point);

@@ -46,7 +46,7 @@ struct DETAIL {
 DETAIL Detail()
 {
     const int32_t d = Db_getval(alog_alarm_detail) + 1;
-    return {Alarm_def(Alarm_def_from_number(Db_getval(alog_lookup, d))), Db_getval(alog_arg1, d), Db_getval(alog_arg2, d), Db_getval(alog_arg3, d)};
+    return {Alarm_def(Db_getval_of<alog_lookup>(d)), Db_getval(alog_arg1, d), Db_getval(alog_arg2, d), Db_getval(alog_arg3, d)};
 }
 
 // The configuration slot (0-based) an alarm's slot parameter holds at its indexes; -1 without.
@@ -137,7 +137,7 @@ void Get_alarm_count()
     int32_t count = 0;
     for (int32_t step = 0; step < n && step < ALARM_LOG_ENTRIES; ++step, i = Ring_prev(i)) {
         const int32_t el = i + 1;
-        const ALARM_DEF* def = Alarm_def(Alarm_def_from_number(Db_getval(alog_lookup, el)));
+        const ALARM_DEF* def = Alarm_def(Db_getval_of<alog_lookup>(el));
         const bool posted = def && def->status_parm != 0;
         if (!posted && Acfg(acfg_enable, Db_getval(alog_config_index, el)) == ACFG_NOT_LOGGED)
             continue;

@@ -20,9 +20,9 @@ bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 }  // namespace
 
-int32_t Circ_point_status(const BDPT_REC& rec, int32_t node_kind)
+int32_t Circ_point_status(const BDPT_REC& rec, BDPT_KIND node_kind)
 {
-    switch (Bdpt_kind_from_number(rec.kind)) {
+    switch (rec.kind) {
     case BDPT_KIND_RCO:
         return In(rec.node, 1, RCO_NODES) && In(rec.board, 1, RCO_MODULES) ? pv::dbsy_node_status_rco(rec.node - 1, rec.board - 1) : 0;
     case BDPT_KIND_CTL:
@@ -30,21 +30,21 @@ int32_t Circ_point_status(const BDPT_REC& rec, int32_t node_kind)
     case BDPT_KIND_CAL:
         return In(rec.point, 1, CALC_POINTS) ? pv::dbsy_point_status_rcv(CALC_STATUS_ROW, rec.point - 1) : 0;
     default:
-        return In(node_kind, 0, Bdpt_kind_number(BDPT_KIND_LAST)) && In(rec.node, 1, NODE_ADDRESSES) ? pv::dbsy_node_status(node_kind, rec.node - 1) : 0;
+        return node_kind <= BDPT_KIND_LAST && In(rec.node, 1, NODE_ADDRESSES) ? pv::dbsy_node_status(Bdpt_kind_number(node_kind), rec.node - 1) : 0;
     }
 }
 
 bool Circ_point_channel(const BDPT_REC& rec, bool analog, int32_t* channel, int32_t* gn_slot)
 {
-    if (rec.kind != Bdpt_kind_number(BDPT_KIND_CTL))
+    if (rec.kind != BDPT_KIND_CTL)
         return false;
     int32_t c = rec.channel - (analog ? ANALOG_CHANNEL_BASE : 0);
     if (rec.board == CTL_MODULE_HIGH)
         c += 8;
     BDPT_REC gn{};
-    Bdpt_set_direct(&gn, Bdpt_kind_number(BDPT_KIND_GN), rec.node);
+    Bdpt_set_direct(&gn, BDPT_KIND_GN, rec.node);
     *channel = c;
-    *gn_slot = gn.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? 0 : gn.point;
+    *gn_slot = gn.kind == BDPT_KIND_INVALID ? 0 : gn.point;
     return true;
 }
 
@@ -59,7 +59,7 @@ bool Circ_point_check(CIRC_POINT* p, int32_t role, int32_t sg, int32_t ct, int32
     default: Db_getbp(&p->rec, rfct_mon_digi_oi, sg, ct); break;
     }
     p->assigned = p->rec.point != 0;
-    const int32_t s = Circ_point_status(p->rec, analog ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI));
+    const int32_t s = Circ_point_status(p->rec, analog ? BDPT_KIND_SI : BDPT_KIND_OI);
     p->offline = p->assigned && p->rec.node != 0 && s == 0;
     int32_t c = 0, g = 0;
     if (Circ_point_channel(p->rec, analog, &c, &g)) {

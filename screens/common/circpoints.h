@@ -21,7 +21,7 @@ struct CIRC_POINT {
 bool Circ_point_check(CIRC_POINT* p, int32_t role, int32_t sg, int32_t ct, int32_t ca);
 // The status of a point record: 0 not responding, 1 and 2 responding.  `node_kind` is the point
 // kind whose node-status row serves records of the board kinds.
-int32_t Circ_point_status(const BDPT_REC& rec, int32_t node_kind);
+int32_t Circ_point_status(const BDPT_REC& rec, BDPT_KIND node_kind);
 // The monitoring channel (1-16) of a control-module point and its generic node slot; false for
 // other records.
 bool Circ_point_channel(const BDPT_REC& rec, bool analog, int32_t* channel, int32_t* gn_slot);

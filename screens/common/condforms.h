@@ -75,6 +75,12 @@ int32_t Cf_at_point(int32_t pnum, int32_t n);
 
 // The value a stored read gives when its instance is none or beyond the kind's count.
 int32_t Cf_stored_default(int32_t pnum);
+// The same for a parameter that holds a code family (holds= in parameters.txt), in its type.
+template <PARM_NUM_NAME P>
+typename PARM_HOLDS<P>::type Cf_stored_default_of()
+{
+    return Param_value_from_number<typename PARM_HOLDS<P>::type>(Cf_stored_default(P));
+}
 // A 1-based index within a dimension of count instances.
 inline bool Cf_in(int64_t index, int64_t count) { return index >= 1 && index <= count; }
 // The truth of a wider value: its low byte.

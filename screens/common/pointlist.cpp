@@ -41,9 +41,10 @@ bool Io_comm_alarm_row(IO_COMM_ALARM_ROW* row)
         // The point the entry's address names, in the row of its kind's value class.
         if (d >= POINT_KIND_COUNT)
             return false;
+        const BDPT_KIND kind = Bdpt_kind_from_number(d);
         BDPT_REC rec{};
-        Bdpt_encode_addr(&rec, d, a, b, c);
-        *row = {alms_rcv_comm_error, alms_rcv_comm_fail_action, POINT_KIND_DEF[d].value_class + 1, rec.point, 0};
+        Bdpt_encode_addr(&rec, kind, a, b, c);
+        *row = {alms_rcv_comm_error, alms_rcv_comm_fail_action, POINT_KIND_DEF[kind].value_class + 1, rec.point, 0};
         break;
     }
     default: *row = {alms_io_comm_error, alms_io_comm_fail_action, d + 1, a, 0}; break;

@@ -17,7 +17,7 @@ constexpr uint16_t CODE_UNIT_REPLY = 833;
 // Send_unit_request_831 carries at most 255 bytes of data.
 constexpr int32_t UNIT_REQUEST_BYTES_MAX = 254;
 // A unit is no field node: a failure of the request names no node kind.
-constexpr uint8_t UNIT_REQUEST_NO_NODE_KIND = 0xff;
+constexpr BDPT_KIND UNIT_REQUEST_NO_NODE_KIND = BDPT_KIND_INVALID;
 // Gn_select_list_node: fields waiting for unit data show a blank; Enter does not act on them.
 constexpr int32_t WAIT_FIELD_CHAR = ' ';
 

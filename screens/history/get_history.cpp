@@ -58,7 +58,7 @@ int32_t Nth_slot(int32_t n, bool digital)
     int32_t found = 0;
     for (int32_t s = 1; s <= SLOTS; ++s) {
         const int32_t p = Slot_point(s);
-        if (!Ldp_valid(p) || (Point_kind_class(pv::hist_ldp_node_type(p - 1)) == 1) != digital)
+        if (!Ldp_valid(p) || (Point_kind_class(Bdpt_kind_from_number(pv::hist_ldp_node_type(p - 1))) == 1) != digital)
             continue;
         if (++found == n)
             return s;

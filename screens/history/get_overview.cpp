@@ -277,7 +277,7 @@ void Get_hist_node_addr()
     if (e == 0)
         return;
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, List_byte(list_nodetype, 1), List_byte(list_arg1, e));
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(List_byte(list_nodetype, 1)), List_byte(list_arg1, e));
     Fv_int(rec.node, 0);
 }
 

@@ -74,7 +74,7 @@ void Add(int32_t pnum, int32_t a1, int32_t a2 = 0, int32_t enable = -1, bool mat
 void Point_rows(int32_t kind, int32_t pnum)
 {
     uint8_t list[POINT_LIST_SIZE] = {};
-    Bdpt_list_by_name(list, sizeof list, kind, "");
+    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(kind), "");
     const int32_t n = list[0];
     // Each entry names a point or node, never a circuit (a circuit list left its entries' class).
     for (int32_t k = 0; k <= n; ++k) {

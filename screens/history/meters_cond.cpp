@@ -18,7 +18,7 @@ EMON_IS_AN_EMON Meter_type()
 {
     const int32_t em = Cf_cur(DK_EM);
     return Cf_in(em, Cf_count(DK_EM)) ? pv::emon_is_an_emon(em - 1)
-                                      : Param_value_from_number<EMON_IS_AN_EMON>(Cf_stored_default(emon_is_an_emon));
+                                      : Cf_stored_default_of<emon_is_an_emon>();
 }
 
 // The model keys of meters whose current and voltage transformers are set on the meter's screens:

@@ -313,7 +313,7 @@ void Refresh_hist_point_list(DIMS_VECTOR* selection)
     int32_t n = 0;
     if (type >= Bdpt_kind_number(BDPT_KIND_OI) && type <= Bdpt_kind_number(BDPT_KIND_VO)) {
         uint8_t points[POINTS_MAX + 2] = {};
-        Bdpt_list_by_name(points, sizeof points, type, nullptr, "");
+        Bdpt_list_by_name(points, sizeof points, Bdpt_kind_from_number(type), nullptr, "");
         const int32_t pnum = type <= Bdpt_kind_number(BDPT_KIND_RO) ? digi_current_value : anlg_current_value;
         for (int32_t i = 0; i < points[0] && i < POINTS_MAX; ++i) {
             Gl_putval(points[1 + i], list_mmi_bp, i + 2);

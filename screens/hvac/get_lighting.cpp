@@ -119,7 +119,7 @@ const char* Relay_state(int32_t point, int32_t online)
     const bool on = Db_getval(digi_current_value, point) != 0;
     if (Db_getval(digi_override_status, point) == OVERRIDE_MANUAL) {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), point);
+        Bdpt_lookup(&rec, BDPT_KIND_RO, point);
         bool eci = false;
         if (Db_getval(Relay_override_parm(rec, &eci), point) != 0)
             return eci ? Phrase_text(FPH_Remote) : Phrase_text(on ? FPH_Remote_On : FPH_Remote_Off);

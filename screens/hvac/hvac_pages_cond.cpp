@@ -118,7 +118,7 @@ uint8_t Page_down(const PAGE_ORDER& order)
     const int32_t ah = Cf_cur(DK_AH);
     const HVAC_CNTL_MTHD m = Cf_in(ah, Cf_count(DK_AH))
                                  ? pv::hvac_cntl_mthd(ah - 1)
-                                 : Param_value_from_number<HVAC_CNTL_MTHD>(Cf_stored_default(hvac_cntl_mthd));
+                                 : Cf_stored_default_of<hvac_cntl_mthd>();
     MMI_ID next = 0;
     if (m >= HVAC_CNTL_MTHD_AHU && m <= HVAC_CNTL_MTHD_RI4) {
         const CHAIN_CLASS by = m <= HVAC_CNTL_MTHD_RTU ? CHAIN_OWN : m == HVAC_CNTL_MTHD_RTC ? CHAIN_RTC : CHAIN_THIRD;

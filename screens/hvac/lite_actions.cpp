@@ -92,7 +92,7 @@ struct ZONE_LIST {
 int32_t Online(int32_t kind, int32_t point)
 {
     char text[32];
-    return Format_point_online_status(text, sizeof text, kind, point) == STATE_ONLINE ? 1 : 0;
+    return Format_point_online_status(text, sizeof text, Bdpt_kind_from_number(kind), point) == STATE_ONLINE ? 1 : 0;
 }
 
 bool Panel_rows(ZONE_LIST* list, int32_t z, int32_t count_pnum, int32_t code_pnum, int32_t kind)

@@ -273,7 +273,7 @@ int32_t Rtc_send_screen_msg(const uint8_t* data, int32_t length)
     }
     Show_message_phrase_str(MPH_Wait___writing_to_PCTs, NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_RT)].name);
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL, RTC_CODE,
-                                      NODE_REQ_COMMAND, 0, NODE_REQ_WAITING, Bdpt_kind_number(BDPT_KIND_RT)},
+                                      NODE_REQ_COMMAND, 0, NODE_REQ_WAITING, BDPT_KIND_RT},
                                      node);
     return Send_data_msg(Node_req_destination(node), data, static_cast<uint8_t>(length), Node_req_source(), RTC_CODE,
                          seq, CMD_RTC_WRITE);

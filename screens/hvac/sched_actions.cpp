@@ -173,9 +173,9 @@ void Init_GSP_node_list()
     const int32_t g = Schedule();
     const int32_t usage = g >= 1 && g <= SCHEDULES ? pv::gsp_usage(g - 1) : 0;
     if (usage == 2) {
-        Build_point_list_by_tag(Bdpt_kind_number(BDPT_KIND_GN), NIGHT_SETBACK_TAGS, 0, false);
+        Build_point_list_by_tag(BDPT_KIND_GN, NIGHT_SETBACK_TAGS, 0, false);
     } else if (usage >= 1 && usage <= 5) {
-        Build_point_list_by_tag(Bdpt_kind_number(BDPT_KIND_GN), COMMAND_TAGS, 0, false);
+        Build_point_list_by_tag(BDPT_KIND_GN, COMMAND_TAGS, 0, false);
         const int32_t n = pv::list_mmi_bp(0);
         for (int32_t e = 0; e <= n; ++e)
             pv::set::list_mmi_bp2(e, pv::list_mmi_bp(e));
@@ -191,7 +191,7 @@ void Init_GSP_node_list()
         }
         pv::set::list_mmi_bp(0, static_cast<uint8_t>(kept));
     } else {
-        Build_point_list_by_tag(Bdpt_kind_number(BDPT_KIND_GN), "", 0, false);
+        Build_point_list_by_tag(BDPT_KIND_GN, "", 0, false);
     }
     Db_putval(pv::list_mmi_bp(0), list_count);
     total_pages = Pages(pv::list_count(), GSP_NODE_ROWS);

@@ -110,13 +110,13 @@ uint8_t Monitor_gn_bdpt()
     const int32_t point = pv::list_mmi_bp(static_cast<int32_t>(row));   // element row + 1
     BDPT_REC rec{};
     if (row == MONITOR_SENSOR_ROW) {
-        Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_SI), point);
-        return rec.kind != Bdpt_kind_number(BDPT_KIND_CTL) ? 1 : 0;
+        Bdpt_lookup(&rec, BDPT_KIND_SI, point);
+        return rec.kind != BDPT_KIND_CTL ? 1 : 0;
     }
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_OI), point);
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_CTL))
+    Bdpt_lookup(&rec, BDPT_KIND_OI, point);
+    if (rec.kind == BDPT_KIND_CTL)
         return 0;
-    if (rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID))
+    if (rec.kind != BDPT_KIND_INVALID)
         return 1;
     return global_v_fld && global_v_fld->pnum == digi_value_type ? 0 : 1;
 }

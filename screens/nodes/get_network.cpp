@@ -100,7 +100,7 @@ void Device_list_name(char* out, size_t size, const char* key, int32_t address)
 {
     out[0] = '\0';
     BDPT_REC rec{};
-    Bdpt_set_direct(&rec, Bdpt_kind_number(BDPT_KIND_GN), address);
+    Bdpt_set_direct(&rec, BDPT_KIND_GN, address);
     const int32_t slot = In(rec.point, 1, NODE_SLOTS) ? pv::octl_generic_file_idx(rec.point - 1) : 0;
     char file[24] = {};
     const bool by_file = In(slot, 1, DEVICE_SLOT_COUNT);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <cstring>
 
 #include "Mmi/fieldval.h"
@@ -38,8 +39,13 @@ constexpr int32_t CATEGORY_WORDS = 2;
 // Choices of the device-choice field.
 constexpr int32_t CHOICE_NONE = 0, CHOICE_MONITORING = 1;
 // Web form choices below the devices: the rack types and control methods before the generic
-// one (choice n is value n), and two meter kinds from the pulse meter on.
-constexpr int32_t METER_CHOICES = 2;
+// one, the last of each list (choice n is the list's entry n), and two meter kinds.
+constexpr int32_t OWN_METHODS = Param_value_count<HVAC_CNTL_MTHD> - 1;
+static_assert(Param_value_member<HVAC_CNTL_MTHD>(OWN_METHODS) == HVAC_CNTL_MTHD_GENERIC);
+static_assert(Param_value_member<REFR_TYPE_OF_RACK>(Param_value_count<REFR_TYPE_OF_RACK> - 1) ==
+              REFR_TYPE_OF_RACK_GENERIC);
+constexpr EMON_IS_AN_EMON METER_CHOICE_TYPES[] = {EMON_IS_AN_EMON_PULSE, EMON_IS_AN_EMON_WN_PLUS};
+constexpr int32_t METER_CHOICES = static_cast<int32_t>(std::size(METER_CHOICE_TYPES));
 // How long the result boxes of the device choice stay up.
 constexpr int32_t RESULT_BOX_SECONDS = 5;
 constexpr int32_t MSGBOX_KIND_TIMED = 5;
@@ -152,8 +158,10 @@ int32_t Assign_device_file_to_node(int32_t kind, int32_t row, int32_t choice, DI
     // A choice is a position of the offered list: the rack types, the control methods and the
     // meter types below the generic one are offered in their own numbers.
     if (rack_flag) {
-        if (choice < Param_value_number(REFR_TYPE_OF_RACK_GENERIC)) {
-            Gl_putval(choice, refr_type_of_rack, v[DK_RK]);
+        // A choice past the list names no rack type: the generic one.
+        if (const REFR_TYPE_OF_RACK type = Param_value_member<REFR_TYPE_OF_RACK>(choice);
+            type < REFR_TYPE_OF_RACK_GENERIC) {
+            Gl_putval_of<refr_type_of_rack>(type, v[DK_RK]);
             Gl_putval(0, refr_pack_enable, v[DK_RK]);
             return GN_ASSIGN_DONE;
         }
@@ -161,15 +169,16 @@ int32_t Assign_device_file_to_node(int32_t kind, int32_t row, int32_t choice, DI
         Gl_putval(1, refr_pack_enable, v[DK_RK]);
     }
     if (hvac_flag) {
-        const int32_t generic = Param_value_number(HVAC_CNTL_MTHD_GENERIC);
-        Gl_putval(choice < generic ? choice : generic, hvac_cntl_mthd, v[DK_AH]);
-        if (choice < generic)
+        const HVAC_CNTL_MTHD method = Param_value_member<HVAC_CNTL_MTHD>(choice);
+        const bool own = method < HVAC_CNTL_MTHD_GENERIC;
+        Gl_putval_of<hvac_cntl_mthd>(own ? method : HVAC_CNTL_MTHD_GENERIC, v[DK_AH]);
+        if (own)
             return GN_ASSIGN_DONE;
-        choice -= generic - 1;
+        choice -= OWN_METHODS - 1;
     }
     if (meter_flag) {
         if (choice < METER_CHOICES) {
-            Gl_putval(choice + Param_value_number(EMON_IS_AN_EMON_PULSE), emon_is_an_emon, v[DK_EM]);
+            Gl_putval_of<emon_is_an_emon>(METER_CHOICE_TYPES[choice], v[DK_EM]);
             return GN_ASSIGN_DONE;
         }
         Gl_putval_of<emon_is_an_emon>(EMON_IS_AN_EMON_GENERIC, v[DK_EM]);

@@ -184,8 +184,8 @@ bool Gn_cfg_store(const uint8_t* data, int32_t size, int32_t node, int32_t slot)
             if (Db_getval(c.points, DB_IDX_POINT, node, ch) != 0)
                 Node_put(c.alloc, node, ch, 0);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), node);
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.node == 0)
+    Bdpt_lookup(&rec, BDPT_KIND_GN, node);
+    if (rec.kind == BDPT_KIND_INVALID || rec.node == 0)
         return true;   // no network address: no points
     for (const CHANNELS& c : SI_OI)
         for (int32_t ch = 1; ch <= GN_CHANNELS; ++ch)

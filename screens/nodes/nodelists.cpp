@@ -51,18 +51,23 @@ constexpr int32_t BOARD_UNKNOWN = 255;
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 struct CIRCUIT_NODES {
+    RFCT_TYPE type;
     int32_t addr_parm;
     int32_t count_parm;   // 0: the JTC rule
 };
 const CIRCUIT_NODES* Circuit_nodes(RFCT_TYPE type)
 {
     static constexpr CIRCUIT_NODES ROWS[] = {
-        {rf59_addr, rf59_num_of_qzc594s_in_circ}, {rfjt_addr, 0},
-        {rfdm_addr, rfdm_num_of_dm_in_circ},      {rfdc_addr, rfdc_num_of_dc_in_circ},
-        {rfgn_addr, rfgn_num_of_gn_in_circ},
+        {RFCT_TYPE_N59X_CASE_CTRL, rf59_addr, rf59_num_of_qzc594s_in_circ},
+        {RFCT_TYPE_NOT_AVAILABLE, rfjt_addr, 0},
+        {RFCT_TYPE_DERU, rfdm_addr, rfdm_num_of_dm_in_circ},
+        {RFCT_TYPE_RUZ, rfdc_addr, rfdc_num_of_dc_in_circ},
+        {RFCT_TYPE_GENERIC, rfgn_addr, rfgn_num_of_gn_in_circ},
     };
-    const int32_t row = Param_value_number(type) - Param_value_number(RFCT_TYPE_N59X_CASE_CTRL);
-    return type >= RFCT_TYPE_N59X_CASE_CTRL && type <= RFCT_TYPE_GENERIC ? &ROWS[row] : nullptr;
+    for (const CIRCUIT_NODES& r : ROWS)
+        if (r.type == type)
+            return &r;
+    return nullptr;
 }
 
 bool Append(int32_t pnum, int32_t sg, int32_t ct, int32_t k, uint8_t mark)
@@ -91,13 +96,13 @@ const BDPT_LIST_ENTRY* Focused_entry()
 int32_t Offered_generic_nodes(uint8_t out[GN_POSITIONS + 1])
 {
     uint8_t list[POINT_LIST_BYTES] = {};
-    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_number(BDPT_KIND_GN), nullptr, "");
+    Bdpt_list_by_name(list, sizeof list, BDPT_KIND_GN, nullptr, "");
     int32_t n = 0;
     for (int32_t i = 1; i <= list[0] && n < GN_POSITIONS; ++i) {
         const int32_t node = list[i];
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), node);
-        if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.node == 0 || !In(node, 1, GN_POSITIONS) ||
+        Bdpt_lookup(&rec, BDPT_KIND_GN, node);
+        if (rec.kind == BDPT_KIND_INVALID || rec.node == 0 || !In(node, 1, GN_POSITIONS) ||
             pv::octl_generic_file_idx(node - 1) == 0)
             continue;
         out[++n] = static_cast<uint8_t>(node);

@@ -210,7 +210,7 @@ void Init_VOZ_817circuit_cfg()
         pv::set::list_mmi_bp(k + 1, points[k]);
     bdpt_list_len = MONITOR_POINTS;
     Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
-    Gl_putval(Param_value_number(pv::rfct_type(sg - 1, ct - 1)), list_type, 1);
+    Alarm_list_put_circuit_type(pv::rfct_type(sg - 1, ct - 1));
     Gl_putval(sg, list_dim1);
     Gl_putval(sg, list_arg1, 1);
     Gl_putval(ct, list_arg2, 1);

@@ -81,7 +81,7 @@ uint8_t Imports_input(const uint8_t& (*input)(int32_t, int32_t), int32_t inputs)
 // decodes to an input of a module (kind 20) of type "00" (or NUL and a blank), at a module input
 // above `first_bad`, is appended to the list (count in element 1).
 constexpr uint16_t MODULE_TYPE_UNSET = 0x0020, MODULE_TYPE_00 = 0x3030;   // type code, big-endian
-constexpr int32_t SENSOR_RANGE = 2, ONOFF_RANGE = 0;                      // rows of min_devpt
+constexpr BDPT_KIND SENSOR_RANGE = BDPT_KIND_SI, ONOFF_RANGE = BDPT_KIND_OI;  // rows of min_devpt
 constexpr int32_t MODULE_INPUTS = 8;                                      // p from min_devpt to + 8
 
 uint16_t Module_type_code(int32_t node, int32_t board)
@@ -96,7 +96,7 @@ uint16_t Module_type_code(int32_t node, int32_t board)
                                  pv::ndb_rco_mdidx_type_string(module - 1, 2));
 }
 
-int32_t List_invalid_inputs(int32_t kind, int32_t range, int32_t first_bad, const uint16_t& (*address)(int32_t),
+int32_t List_invalid_inputs(BDPT_KIND kind, BDPT_KIND range, int32_t first_bad, const uint16_t& (*address)(int32_t),
                             void (*list)(int32_t, uint8_t))
 {
     int32_t listed = 0;
@@ -107,7 +107,7 @@ int32_t List_invalid_inputs(int32_t kind, int32_t range, int32_t first_bad, cons
         BDPT_REC rec{};
         Bdpt_decode_addr(&rec, kind, addr);
         const int32_t p = rec.channel;
-        if (rec.kind != Bdpt_kind_number(BDPT_KIND_RCO) || p < min_devpt[range] || p > min_devpt[range] + MODULE_INPUTS || p <= first_bad)
+        if (rec.kind != BDPT_KIND_RCO || p < min_devpt[range] || p > min_devpt[range] + MODULE_INPUTS || p <= first_bad)
             continue;
         const uint16_t type = Module_type_code(rec.node, rec.board);
         if (type != MODULE_TYPE_UNSET && type != MODULE_TYPE_00)
@@ -190,9 +190,9 @@ uint8_t check_invalid_io_setup()
     constexpr int32_t SENSOR_INPUTS_SERVED = 20, ONOFF_INPUTS_SERVED = 4;
     pv::set::list_bpindex(0, 0);
     pv::set::list_mmi_bp(0, 0);
-    const int32_t sensors = List_invalid_inputs(Bdpt_kind_number(BDPT_KIND_SI), SENSOR_RANGE, SENSOR_INPUTS_SERVED,
+    const int32_t sensors = List_invalid_inputs(BDPT_KIND_SI, SENSOR_RANGE, SENSOR_INPUTS_SERVED,
                                                 pv::dbsy_anlg_si_bdpt_num, pv::set::list_mmi_bp);
-    const int32_t onoff = List_invalid_inputs(Bdpt_kind_number(BDPT_KIND_OI), ONOFF_RANGE, ONOFF_INPUTS_SERVED,
+    const int32_t onoff = List_invalid_inputs(BDPT_KIND_OI, ONOFF_RANGE, ONOFF_INPUTS_SERVED,
                                               pv::dbsy_digi_oi_bdpt_num, pv::set::list_bpindex);
     return sensors + onoff > 0 ? 1 : 0;
 }

@@ -77,7 +77,7 @@ int32_t Start_node(const FIELD_CTX* f, bool init)
     // An offline node is stamped failed and nothing is asked of it: the put says so.
     if (Gn_node_online(node, init ? INIT_MODE : UPLOAD_MODE) != ONLINE)
         return Web_put_outcome(PUT_NODE_REQ_BUSY);
-    Bdpt_lookup(&gn_node_rec, Bdpt_kind_number(BDPT_KIND_GN), node);
+    Bdpt_lookup(&gn_node_rec, BDPT_KIND_GN, node);
     if (init)
         Gn_init_step(NODE_STEP_SELECTED);
     else
@@ -116,7 +116,7 @@ int32_t Fill_list(const FIELD_CTX* f, int32_t pnum)
     int32_t next = 1;
     for (int32_t node = 1; node <= GN_NODES; ++node) {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), node);
+        Bdpt_lookup(&rec, BDPT_KIND_GN, node);
         if (rec.node != 0)
             Gl_putval(node, pnum, DB_IDX_POINT, next++);
     }
@@ -162,7 +162,7 @@ void Copy_summary(const DIMS_VECTOR* selection, bool settings)
 // Arms the pending node request for a request to `node` with `code` and sends it, and says where
 // the user is to press the service pin.  The MMI selection follows the row, as the keypad's
 // request does (the request cycle puts the LCD's back afterwards).
-int32_t Send_node_request(FIELD_CTX* f, int32_t node, uint16_t code, int32_t name_kind)
+int32_t Send_node_request(FIELD_CTX* f, int32_t node, uint16_t code, BDPT_KIND name_kind)
 {
     if (node_req.busy != NODE_REQ_IDLE)
         return Busy();
@@ -172,7 +172,7 @@ int32_t Send_node_request(FIELD_CTX* f, int32_t node, uint16_t code, int32_t nam
         cur_dim = *f->selection;
     const uint8_t seq = Next_msg_seq_num();
     Node_req_arm_to({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL, code, NODE_REQ_READ, 0,
-                     NODE_REQ_WAITING, static_cast<uint8_t>(name_kind)},
+                     NODE_REQ_WAITING, name_kind},
                     Node_req_destination(node), seq, NODE_REQUEST_TIMEOUT);
     if (!Send_data_msg(Node_req_destination(node), nullptr, 0, Node_req_source(), code, seq, CMD_WRITE)) {
         node_req.busy = NODE_REQ_IDLE;
@@ -289,7 +289,7 @@ int32_t Request_node_conv_factor(FIELD_CTX* f)
     if (f->selection)
         (*f->selection)[DK_LP] = f->index1;
     item_put_msg_kind = MSG_KIND_PANEL;
-    return Send_node_request(f, f->index1, CODE_LIGHT_PANEL, Bdpt_kind_number(BDPT_KIND_LP));
+    return Send_node_request(f, f->index1, CODE_LIGHT_PANEL, BDPT_KIND_LP);
 }
 
 int32_t Request_node_conv_factors(FIELD_CTX* f)
@@ -297,7 +297,7 @@ int32_t Request_node_conv_factors(FIELD_CTX* f)
     if (f->selection)
         (*f->selection)[DK_EM] = f->index1;
     item_put_msg_kind = MSG_KIND_METER;
-    return Send_node_request(f, f->index1, CODE_METER, Bdpt_kind_number(BDPT_KIND_EM));
+    return Send_node_request(f, f->index1, CODE_METER, BDPT_KIND_EM);
 }
 
 int32_t Request_hvac_node_setting(FIELD_CTX* f)
@@ -322,7 +322,7 @@ int32_t Request_hvac_node_setting(FIELD_CTX* f)
     // No model to ask: nothing is sent.
     if (code == 0)
         return Web_put_outcome(PUT_NODE_REQ_BUSY);
-    return Send_node_request(f, rec.point, code, Bdpt_kind_number(BDPT_KIND_GN));
+    return Send_node_request(f, rec.point, code, BDPT_KIND_GN);
 }
 
 void Refresh_gn_read_params(DIMS_VECTOR* selection)

@@ -34,7 +34,7 @@ int32_t Put_node_baud_rate(FIELD_CTX* f)
         return Web_put_outcome(PUT_NODE_REQ_BUSY);
     }
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, SUCCESS_NOTHING_SHOWN, BAUD_RATE_CODE,
-                                      NODE_REQ_COMMAND, 0, NODE_REQ_WAITING, 0},
+                                      NODE_REQ_COMMAND, 0, NODE_REQ_WAITING, BDPT_KIND_OI},
                                      CONTROLLER_ITSELF);
     const uint8_t payload[] = {BAUD_RATE_REQUEST, static_cast<uint8_t>(current)};
     if (!Send_data_msg(Node_req_destination(CONTROLLER_ITSELF), payload, sizeof payload, Node_req_source(),

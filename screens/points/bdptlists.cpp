@@ -117,7 +117,7 @@ bool Exhaust_fans() { return Screen_on_stack(SCREEN_EXHAUST_FAN_MENU) || Screen_
 
 // The refrigeration lists: the exhaust-fan points from the exhaust-fan screens, else the rack's;
 // the page indicator counts their pages (an empty list is one empty page).
-void Refrigeration_list(int32_t kind, const char* rack_pattern)
+void Refrigeration_list(BDPT_KIND kind, const char* rack_pattern)
 {
     constexpr int32_t ROWS = 8;
     flds_per_page = ROWS;
@@ -129,7 +129,7 @@ void Refrigeration_list(int32_t kind, const char* rack_pattern)
     total_pages = std::max(1, n / ROWS + (n % ROWS ? 1 : 0));
 }
 
-void Tag_list(int32_t rows, int32_t kind, const char* pattern, int32_t arg = 0)
+void Tag_list(int32_t rows, BDPT_KIND kind, const char* pattern, int32_t arg = 0)
 {
     flds_per_page = rows;
     Build_point_list_by_tag(kind, pattern, arg, true);
@@ -142,20 +142,20 @@ void Tag_list(int32_t rows, int32_t kind, const char* pattern, int32_t arg = 0)
 }
 
 // Every point of the kind, and the list's kind in list_nodetype element 1.
-void Whole_kind_list(int32_t kind)
+void Whole_kind_list(BDPT_KIND kind)
 {
     Tag_list(12, kind, "");
-    Gl_putval(kind, list_nodetype, 2);
+    Gl_putval(Bdpt_kind_number(kind), list_nodetype, 2);
 }
 
 // The node lists: every point of the kind, no paging checks.
-void Node_list(int32_t kind)
+void Node_list(BDPT_KIND kind)
 {
     flds_per_page = 12;
     uint8_t list[LIST_BYTES] = {};
     Bdpt_list_by_name(list, sizeof list, kind, nullptr, "");
     Store_list(list);
-    pv::set::list_nodetype(1, static_cast<uint8_t>(kind));
+    pv::set::list_nodetype(1, static_cast<uint8_t>(Bdpt_kind_number(kind)));
 }
 
 void Set_owner(int32_t row, int32_t group, int32_t compressor)
@@ -220,7 +220,7 @@ void List_page_check(int32_t count)
         cur_screen_def.next_page = 0;
 }
 
-void Build_point_list_by_tag(int32_t kind, const char* pattern, int32_t arg, bool page_check)
+void Build_point_list_by_tag(BDPT_KIND kind, const char* pattern, int32_t arg, bool page_check)
 {
     uint8_t list[LIST_BYTES] = {};
     Bdpt_list_by_name(list, sizeof list, kind, pattern, arg);
@@ -275,14 +275,14 @@ void Keep_list_focus()
 
 void Build_owned_module_list()
 {
-    Build_point_list_by_tag(Bdpt_kind_number(BDPT_KIND_CM), "RK00|RK%02d", cur_dim[DK_RK], true);
+    Build_point_list_by_tag(BDPT_KIND_CM, "RK00|RK%02d", cur_dim[DK_RK], true);
     Compressor_owners(rfcp_bitz);
 }
 
-void Init_refr_bdpt_OI() { Refrigeration_list(Bdpt_kind_number(BDPT_KIND_OI), "RK00|RK%02d"); }
-void Init_refr_bdpt_RO() { Refrigeration_list(Bdpt_kind_number(BDPT_KIND_RO), "RK00|RK%02d|AB"); }
-void Init_refr_bdpt_SI() { Refrigeration_list(Bdpt_kind_number(BDPT_KIND_SI), "RK00|RK%02d"); }
-void Init_refr_bdpt_VO() { Refrigeration_list(Bdpt_kind_number(BDPT_KIND_VO), "RK00|RK%02d"); }
+void Init_refr_bdpt_OI() { Refrigeration_list(BDPT_KIND_OI, "RK00|RK%02d"); }
+void Init_refr_bdpt_RO() { Refrigeration_list(BDPT_KIND_RO, "RK00|RK%02d|AB"); }
+void Init_refr_bdpt_SI() { Refrigeration_list(BDPT_KIND_SI, "RK00|RK%02d"); }
+void Init_refr_bdpt_VO() { Refrigeration_list(BDPT_KIND_VO, "RK00|RK%02d"); }
 // The inputs of the case-lights override switch: its on input, then its off input, those that are
 // assigned.  (The unit-level inputs carry no owner tag, so a tag pattern would find neither.)
 void Init_refr_bdpt_OI_case_lights()
@@ -312,7 +312,7 @@ void Init_refr_bdpt_CM_16()
 
 void Init_refr_bdpt_RX_12()
 {
-    Tag_list(12, Bdpt_kind_number(BDPT_KIND_RX), "RK00|RK%02d", cur_dim[DK_RK]);
+    Tag_list(12, BDPT_KIND_RX, "RK00|RK%02d", cur_dim[DK_RK]);
     Compressor_owners(rfcp_rxt_comp);
     const int32_t n = List_count();
     for (int32_t row = 1; row <= n; ++row)
@@ -323,7 +323,7 @@ void Init_refr_bdpt_RX_12()
 
 void Init_hvac_bdpt_RX_12()
 {
-    Tag_list(12, Bdpt_kind_number(BDPT_KIND_RX), "AH00|AH%02d", cur_dim[DK_AH]);
+    Tag_list(12, BDPT_KIND_RX, "AH00|AH%02d", cur_dim[DK_AH]);
     const int32_t n = List_count();
     for (int32_t row = 1; row <= n; ++row)
         for (int32_t u = 1; u <= HVAC_UNITS; ++u)
@@ -331,25 +331,25 @@ void Init_hvac_bdpt_RX_12()
                 Set_owner(row, OWNER_HVAC_BASE + u, -1);
 }
 
-void Init_hvac_bdpt_OI() { Tag_list(8, Bdpt_kind_number(BDPT_KIND_OI), "AH00|AH%02d", cur_dim[DK_AH]); }
-void Init_hvac_bdpt_RO() { Tag_list(8, Bdpt_kind_number(BDPT_KIND_RO), "AH00|AH%02d|AB", cur_dim[DK_AH]); }
-void Init_hvac_bdpt_SI() { Tag_list(8, Bdpt_kind_number(BDPT_KIND_SI), "AH00|AH%02d", cur_dim[DK_AH]); }
-void Init_hvac_bdpt_VO() { Tag_list(8, Bdpt_kind_number(BDPT_KIND_VO), "AH00|AH%02d", cur_dim[DK_AH]); }
-void Init_dem_bdpt_OI() { Tag_list(0, Bdpt_kind_number(BDPT_KIND_OI), "EM"); }
-void Init_emon_bdpt_SI() { Tag_list(0, Bdpt_kind_number(BDPT_KIND_SI), "EM00|EM%02d", cur_dim[DK_EM]); }
-void Init_lite_bdpt_OI() { Tag_list(8, Bdpt_kind_number(BDPT_KIND_OI), "LZ"); }
-void Init_lite_bdpt_RO() { Tag_list(8, Bdpt_kind_number(BDPT_KIND_RO), "LZ|AB"); }
-void Init_lite_bdpt_VO() { Tag_list(8, Bdpt_kind_number(BDPT_KIND_VO), "LZ"); }
-void Init_ovr_bdpt_OI() { Tag_list(16, Bdpt_kind_number(BDPT_KIND_OI), "OV"); }
-void Init_leak_bdpt_OI() { Tag_list(8, Bdpt_kind_number(BDPT_KIND_OI), "LK"); }
-void Init_leak_bdpt_RO() { Tag_list(8, Bdpt_kind_number(BDPT_KIND_RO), "LK"); }
+void Init_hvac_bdpt_OI() { Tag_list(8, BDPT_KIND_OI, "AH00|AH%02d", cur_dim[DK_AH]); }
+void Init_hvac_bdpt_RO() { Tag_list(8, BDPT_KIND_RO, "AH00|AH%02d|AB", cur_dim[DK_AH]); }
+void Init_hvac_bdpt_SI() { Tag_list(8, BDPT_KIND_SI, "AH00|AH%02d", cur_dim[DK_AH]); }
+void Init_hvac_bdpt_VO() { Tag_list(8, BDPT_KIND_VO, "AH00|AH%02d", cur_dim[DK_AH]); }
+void Init_dem_bdpt_OI() { Tag_list(0, BDPT_KIND_OI, "EM"); }
+void Init_emon_bdpt_SI() { Tag_list(0, BDPT_KIND_SI, "EM00|EM%02d", cur_dim[DK_EM]); }
+void Init_lite_bdpt_OI() { Tag_list(8, BDPT_KIND_OI, "LZ"); }
+void Init_lite_bdpt_RO() { Tag_list(8, BDPT_KIND_RO, "LZ|AB"); }
+void Init_lite_bdpt_VO() { Tag_list(8, BDPT_KIND_VO, "LZ"); }
+void Init_ovr_bdpt_OI() { Tag_list(16, BDPT_KIND_OI, "OV"); }
+void Init_leak_bdpt_OI() { Tag_list(8, BDPT_KIND_OI, "LK"); }
+void Init_leak_bdpt_RO() { Tag_list(8, BDPT_KIND_RO, "LK"); }
 
 void Init_lite_bdpt_SI()
 {
     flds_per_page = 8;
     uint8_t zones[LIST_BYTES] = {}, photocells[LIST_BYTES] = {};
-    Bdpt_list_by_name(zones, sizeof zones, Bdpt_kind_number(BDPT_KIND_SI), nullptr, "LZ");
-    Bdpt_list_by_name(photocells, sizeof photocells, Bdpt_kind_number(BDPT_KIND_SI), nullptr, "SF");
+    Bdpt_list_by_name(zones, sizeof zones, BDPT_KIND_SI, nullptr, "LZ");
+    Bdpt_list_by_name(photocells, sizeof photocells, BDPT_KIND_SI, nullptr, "SF");
     int32_t n = zones[0];
     for (int32_t i = 1; i <= photocells[0] && n < LIST_MAX; ++i)
         zones[++n] = photocells[i];
@@ -361,7 +361,7 @@ void Init_lite_bdpt_SI()
 
 void Init_leak_bdpt_SI()
 {
-    Tag_list(8, Bdpt_kind_number(BDPT_KIND_SI), "LK");
+    Tag_list(8, BDPT_KIND_SI, "LK");
     if (!Condition(VIF_First_page) || yoko_msg)
         return;
     int32_t detectors = Db_getval(glob_leak_number_of_detectors);
@@ -375,27 +375,27 @@ void Init_leak_bdpt_SI()
         }
 }
 
-void Init_bdpt_OI() { Whole_kind_list(Bdpt_kind_number(BDPT_KIND_OI)); }
-void Init_bdpt_RO() { Whole_kind_list(Bdpt_kind_number(BDPT_KIND_RO)); }
-void Init_bdpt_SI() { Whole_kind_list(Bdpt_kind_number(BDPT_KIND_SI)); }
-void Init_bdpt_VO() { Whole_kind_list(Bdpt_kind_number(BDPT_KIND_VO)); }
-void Init_bdpt_59() { Node_list(Bdpt_kind_number(BDPT_KIND_59X)); }
-void Init_bdpt_RTC() { Node_list(Bdpt_kind_number(BDPT_KIND_RT)); }
-void Init_bdpt_EM() { Node_list(Bdpt_kind_number(BDPT_KIND_EM)); }
-void Init_bdpt_CM() { Node_list(Bdpt_kind_number(BDPT_KIND_CM)); }
-void Init_bdpt_RX() { Node_list(Bdpt_kind_number(BDPT_KIND_RX)); }
-void Init_bdpt_DM() { Node_list(Bdpt_kind_number(BDPT_KIND_DM)); }
-void Init_bdpt_DC() { Node_list(Bdpt_kind_number(BDPT_KIND_DC)); }
-void Init_bdpt_CT() { Node_list(Bdpt_kind_number(BDPT_KIND_CT)); }
-void Init_bdpt_CR() { Node_list(Bdpt_kind_number(BDPT_KIND_CR)); }
-void Init_bdpt_GN() { Node_list(Bdpt_kind_number(BDPT_KIND_GN)); }
+void Init_bdpt_OI() { Whole_kind_list(BDPT_KIND_OI); }
+void Init_bdpt_RO() { Whole_kind_list(BDPT_KIND_RO); }
+void Init_bdpt_SI() { Whole_kind_list(BDPT_KIND_SI); }
+void Init_bdpt_VO() { Whole_kind_list(BDPT_KIND_VO); }
+void Init_bdpt_59() { Node_list(BDPT_KIND_59X); }
+void Init_bdpt_RTC() { Node_list(BDPT_KIND_RT); }
+void Init_bdpt_EM() { Node_list(BDPT_KIND_EM); }
+void Init_bdpt_CM() { Node_list(BDPT_KIND_CM); }
+void Init_bdpt_RX() { Node_list(BDPT_KIND_RX); }
+void Init_bdpt_DM() { Node_list(BDPT_KIND_DM); }
+void Init_bdpt_DC() { Node_list(BDPT_KIND_DC); }
+void Init_bdpt_CT() { Node_list(BDPT_KIND_CT); }
+void Init_bdpt_CR() { Node_list(BDPT_KIND_CR); }
+void Init_bdpt_GN() { Node_list(BDPT_KIND_GN); }
 
 void Init_bdpt_LP()
 {
     flds_per_page = current_screen_moi == SCN_08_0112 ? 12 : 10;
     uint8_t list[LIST_BYTES] = {}, channels[LIST_BYTES] = {};
-    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_number(BDPT_KIND_LP), nullptr, "");
-    Bdpt_list_by_name(channels, sizeof channels, Bdpt_kind_number(BDPT_KIND_CH), nullptr, "");
+    Bdpt_list_by_name(list, sizeof list, BDPT_KIND_LP, nullptr, "");
+    Bdpt_list_by_name(channels, sizeof channels, BDPT_KIND_CH, nullptr, "");
     const int32_t panels = list[0];
     int32_t n = panels;
     for (int32_t i = 1; i <= channels[0] && n < LIST_MAX; ++i)
@@ -440,10 +440,10 @@ void Init_misc_points()
     case 204:
     case 312: flds_per_page = ROWS_MISC_STATUS; Misc_items(mis_oi, mis_oi_count, DK_MISOI, false); break;
     case 205: flds_per_page = ROWS_MISC_STATUS; Misc_items(mis_vo, mis_vo_count, DK_MISVO, false); break;
-    case 210: Build_point_list_by_tag(Bdpt_kind_number(BDPT_KIND_RO), "MS|AB", 0, true); break;
-    case 211: Build_point_list_by_tag(Bdpt_kind_number(BDPT_KIND_SI), "MS", 0, true); break;
-    case 212: Build_point_list_by_tag(Bdpt_kind_number(BDPT_KIND_OI), "MS", 0, true); break;
-    case 213: Build_point_list_by_tag(Bdpt_kind_number(BDPT_KIND_VO), "MS", 0, true); break;
+    case 210: Build_point_list_by_tag(BDPT_KIND_RO, "MS|AB", 0, true); break;
+    case 211: Build_point_list_by_tag(BDPT_KIND_SI, "MS", 0, true); break;
+    case 212: Build_point_list_by_tag(BDPT_KIND_OI, "MS", 0, true); break;
+    case 213: Build_point_list_by_tag(BDPT_KIND_VO, "MS", 0, true); break;
     default: break;
     }
 }

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "db/pointkind.h"
+
 // Pages whose focused point the list screens remember (element p of list_bpindex, p = page_num -
 // page_offset).
 constexpr int32_t LIST_FOCUS_PAGES = 599;
@@ -16,7 +18,7 @@ extern uint8_t yoko_msg;
 // alternatives, empty: every point) into list_mmi_bp, sorted by name; bdpt_list_len := the count.
 // With page_check the screen's next page is dropped when the shown page holds the list's end.
 // Then Keep_list_focus.
-void Build_point_list_by_tag(int32_t kind, const char* pattern, int32_t arg, bool page_check);
+void Build_point_list_by_tag(BDPT_KIND kind, const char* pattern, int32_t arg, bool page_check);
 // The next-page id of the shown screen becomes 0 when (page_num - page_offset) x flds_per_page
 // reaches count.
 void List_page_check(int32_t count);

@@ -54,28 +54,28 @@ void Field_text(char (&text)[FV_TEXT_SIZE + 1])
     std::memcpy(text, field_value.mmi_fld_text, FV_TEXT_SIZE);
 }
 
-// The point kind 0-16 whose address table is pnum, else -1.
-int32_t Address_table_kind(int32_t pnum)
+// The point kind 0-16 whose address table is pnum, else BDPT_KIND_INVALID.
+BDPT_KIND Address_table_kind(int32_t pnum)
 {
-    for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k)
+    for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST))
         if (POINT_KIND_DEF[k].addr_pnum == pnum)
             return k;
-    return -1;
+    return BDPT_KIND_INVALID;
 }
 
-// The point kind a point-reference parameter holds, -1 when it holds none.
-int32_t Referenced_kind(int32_t pnum)
+// The point kind a point-reference parameter holds, BDPT_KIND_INVALID when it holds none.
+BDPT_KIND Referenced_kind(int32_t pnum)
 {
     const int32_t idx = Db_parm_index(pnum);
-    if (idx < 0 || parm_def[idx].point_kind > Bdpt_kind_number(BDPT_KIND_LAST))
-        return -1;
+    if (idx < 0 || parm_def[idx].point_kind > BDPT_KIND_LAST)
+        return BDPT_KIND_INVALID;
     return parm_def[idx].point_kind;
 }
 
 void Show_for_seconds(int32_t seconds) { Set_message_timeout(seconds); }
 
 // "Address used by <node name>" for node slot `point` of `kind`.
-void Show_node_occupant(int32_t kind, int32_t point)
+void Show_node_occupant(BDPT_KIND kind, int32_t point)
 {
     char name[NAME_SIZE];
     Node_name_text(name, sizeof name, kind, point);
@@ -84,18 +84,18 @@ void Show_node_occupant(int32_t kind, int32_t point)
 }
 
 // The node point of `kind` at node address `addr`, 0 none.
-int32_t Node_at(int32_t kind, int32_t addr)
+int32_t Node_at(BDPT_KIND kind, int32_t addr)
 {
     BDPT_REC rec{};
     Bdpt_set_direct(&rec, kind, addr);
-    return rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? 0 : rec.point;
+    return rec.kind == BDPT_KIND_INVALID ? 0 : rec.point;
 }
 
 // After a refused node address: the node of the kind at that address is named, else the line
 // is cleared.
-void Occupant_check(int32_t status, int32_t kind, int32_t addr)
+void Occupant_check(int32_t status, BDPT_KIND kind, int32_t addr)
 {
-    const int32_t point = status == DB_VAL && kind >= 0 ? Node_at(kind, addr) : 0;
+    const int32_t point = status == DB_VAL && kind != BDPT_KIND_INVALID ? Node_at(kind, addr) : 0;
     if (point)
         Show_node_occupant(kind, point);
     else
@@ -104,12 +104,12 @@ void Occupant_check(int32_t status, int32_t kind, int32_t addr)
 
 bool Lighting_panel_uses(int32_t addr)
 {
-    const int32_t ch = Node_at(Bdpt_kind_number(BDPT_KIND_CH), addr);
+    const int32_t ch = Node_at(BDPT_KIND_CH, addr);
     if (!ch)
         return false;
     for (int32_t panel = 1; panel <= LIGHT_PANELS; ++panel)
         if (Db_getval(lite_ch_addr, panel) == ch && Db_getval(lite_cutlr_siem_type, panel) != 0) {
-            Show_node_occupant(Bdpt_kind_number(BDPT_KIND_CH), ch);
+            Show_node_occupant(BDPT_KIND_CH, ch);
             return true;
         }
     return false;
@@ -117,9 +117,9 @@ bool Lighting_panel_uses(int32_t addr)
 
 bool Generic_node_uses(int32_t addr)
 {
-    const int32_t gn = Node_at(Bdpt_kind_number(BDPT_KIND_GN), addr);
+    const int32_t gn = Node_at(BDPT_KIND_GN, addr);
     if (gn)
-        Show_node_occupant(Bdpt_kind_number(BDPT_KIND_GN), gn);
+        Show_node_occupant(BDPT_KIND_GN, gn);
     return gn != 0;
 }
 
@@ -138,7 +138,7 @@ bool Display_uses(int32_t addr)
 
 bool Emon_meter_uses(int32_t addr)
 {
-    const int32_t em = Node_at(Bdpt_kind_number(BDPT_KIND_EM), addr);
+    const int32_t em = Node_at(BDPT_KIND_EM, addr);
     if (!em)
         return false;
     const int32_t meter = pv::emon_octl_to_emon(em - 1);
@@ -146,21 +146,21 @@ bool Emon_meter_uses(int32_t addr)
         return false;
     if (Db_getval_of<emon_is_an_emon>(meter) != EMON_IS_AN_EMON_WN_PLUS || Db_getval(emon_wnp_comm_type, meter) != EMON_COMM_NODE)
         return false;
-    Show_node_occupant(Bdpt_kind_number(BDPT_KIND_EM), em);
+    Show_node_occupant(BDPT_KIND_EM, em);
     return true;
 }
 
 // The 4AIAO check: inputs beyond the module's wired ones.
 bool Aiao_refuses(int32_t pnum, int32_t value)
 {
-    const int32_t kind = pnum == dbsy_anlg_si_bdpt_num ? Bdpt_kind_number(BDPT_KIND_SI) : pnum == dbsy_digi_oi_bdpt_num ? Bdpt_kind_number(BDPT_KIND_OI) : -1;
-    if (kind < 0)
+    const BDPT_KIND kind = pnum == dbsy_anlg_si_bdpt_num ? BDPT_KIND_SI : pnum == dbsy_digi_oi_bdpt_num ? BDPT_KIND_OI : BDPT_KIND_INVALID;
+    if (kind == BDPT_KIND_INVALID)
         return false;
     BDPT_REC rec{};
     Bdpt_decode_addr(&rec, kind, value);
-    if (rec.kind != Bdpt_kind_number(BDPT_KIND_RCO))
+    if (rec.kind != BDPT_KIND_RCO)
         return false;
-    if (rec.channel <= (kind == Bdpt_kind_number(BDPT_KIND_SI) ? AIAO_SI_DEVPT_MAX : AIAO_OI_DEVPT_MAX))
+    if (rec.channel <= (kind == BDPT_KIND_SI ? AIAO_SI_DEVPT_MAX : AIAO_OI_DEVPT_MAX))
         return false;
     const int32_t module = Db_getval(ndb_rco_module_index, rec.node, rec.board);
     if (module < 1 || module > dim_kind[DK_MDIDX].count)
@@ -180,12 +180,12 @@ bool Comtrol_refuses(int32_t pnum, int32_t value)
 {
     if (Db_getval(ecio_legacy_iotype) != IOTYPE_COMTROL || value < BOARD_ADDR_FIRST || value > BOARD_ADDR_LAST)
         return false;
-    const int32_t kind = Address_table_kind(pnum);
-    if (kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_VO))
+    const BDPT_KIND kind = Address_table_kind(pnum);
+    if (kind > BDPT_KIND_VO)
         return false;
     BDPT_REC rec{};
     Bdpt_decode_addr(&rec, kind, value);
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.node <= COMTROL_BOARD_MAX)
+    if (rec.kind == BDPT_KIND_INVALID || rec.node <= COMTROL_BOARD_MAX)
         return false;
     Show_message_phrase(FPH_Nodes_Number_for_Comtrol);
     Show_for_seconds(BDPT_MESSAGE_SECONDS);
@@ -220,10 +220,10 @@ void Put_on_list(int32_t list_pnum, bool board_checks)
     if (board_checks && (Aiao_refuses(p, value) || Comtrol_refuses(p, value)))
         return;
     const int32_t status = Gl_putval(value, p, DB_IDX_POINT, point);
-    const int32_t kind = Address_table_kind(p);
-    if (kind < 0)
+    const BDPT_KIND kind = Address_table_kind(p);
+    if (kind == BDPT_KIND_INVALID)
         return;
-    if (status == DB_VAL && kind <= Bdpt_kind_number(BDPT_KIND_VO) && Bdpt_describe(kind, value))
+    if (status == DB_VAL && kind <= BDPT_KIND_VO && Bdpt_describe(Bdpt_kind_number(kind), value))
         return;
     Set_message_timeout(0);
 }
@@ -298,9 +298,9 @@ void Put_octl_addr_via_list_mmi_bp()
         return;
     const int32_t value = field_value.mmi_fld_value.i;
     const int32_t r = Row_ordinal() + (page_num - 1) * flds_per_page;
-    const int32_t k = Referenced_kind(f->pnum);
+    const BDPT_KIND k = Referenced_kind(f->pnum);
     int32_t point = 0;
-    if (k == Bdpt_kind_number(BDPT_KIND_CH)) {
+    if (k == BDPT_KIND_CH) {
         if (r < 1 || r > Db_getval(list_mmi_bp, 1) || r + 1 > dim_kind[DK_CLIST].count)
             return;
         const int32_t panel = Db_getval(list_arg1, r + 1);
@@ -313,7 +313,7 @@ void Put_octl_addr_via_list_mmi_bp()
     } else {
         point = Point_list_point(list_mmi_bp, r);
     }
-    if (k < 0 || !point) {
+    if (k == BDPT_KIND_INVALID || !point) {
         Set_message_timeout(0);
         return;
     }

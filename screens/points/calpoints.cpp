@@ -42,7 +42,6 @@ constexpr int32_t LINE_REFS = 9;                 // lines that others may name
 constexpr int32_t SEPARATOR_ROW_BASE = 7;        // the separator on line n stands on row 7 + n
 constexpr int32_t SEPARATOR_ROW_NONE = 17;
 constexpr uint8_t BCAST_RECEIVED_MODE = 2;
-constexpr int32_t ANALOG_SLOT_TYPE = 2;          // dbsy_cal_node_type of an analog slot
 constexpr int32_t CONFIGURED_TABLES = 2;         // the analog and digital point records
 constexpr int32_t POINTS_PER_TABLE = DIM_SIZE_BPIDX;
 constexpr int32_t VALUE_TYPES_FIXED = DBUNITS_PER_SITYP_COUNT;
@@ -259,9 +258,9 @@ bool Point_reference_ok(int32_t c, int32_t token, int32_t v)
         return other <= CALPT_COUNT && other != c && pv::cal_formula_units(other - 1) != 0;
     }
     // The points of the kind, as the line's pick list offers them.
-    const int32_t kind = Cal_op_point_kind(token);
+    const BDPT_KIND kind = Cal_op_point_kind(token);
     uint8_t points[POINTS_PER_TABLE + 1] = {};
-    if (kind > Bdpt_kind_number(BDPT_KIND_VO) || Bdpt_list_by_name(points, sizeof points, kind, nullptr, "") != 0)
+    if (kind > BDPT_KIND_VO || Bdpt_list_by_name(points, sizeof points, kind, nullptr, "") != 0)
         return false;
     for (int32_t i = 1; i <= points[0]; ++i)
         if (points[i] == v)
@@ -440,11 +439,11 @@ void Lay_out_line(LINE_LAYOUT* L, int32_t c, int32_t l, bool after_separator)
             Get_io_point_name(text, sizeof text, -rec.operand, POINT_NAME_MODE);
         } else if (rec.operand > 0) {
             BDPT_REC r{};
-            const int32_t kind = io_type_table[static_cast<size_t>(t)].group;
+            const BDPT_KIND kind = Bdpt_kind_from_number(io_type_table[static_cast<size_t>(t)].group);
             Bdpt_lookup(&r, kind, rec.operand);
             Bdpt_to_text(&r);
             char name[VIEW_ROW_SIZE] = {};
-            if (kind <= Bdpt_kind_number(BDPT_KIND_VO))
+            if (kind <= BDPT_KIND_VO)
                 Db_gets(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, rec.operand);
             if (name[0])
                 std::snprintf(text, sizeof text, "%-6.6s %s", r.text, name);
@@ -688,7 +687,7 @@ void Calpt_permission_mask(int32_t c)
         return;
     const int32_t slot = pv::dbsy_cal_bp_index(c - 1);
     if (slot != 0) {
-        const bool analog = pv::dbsy_cal_node_type(c - 1) == ANALOG_SLOT_TYPE;
+        const bool analog = pv::dbsy_cal_node_type(c - 1) == BDPT_KIND_SI;
         const bool receiving = (analog ? pv::anlg_bcast(slot - 1) : pv::digi_bcast(slot - 1)) == BCAST_RECEIVED_MODE;
         if (receiving) {
             Enable(0, false);
@@ -707,7 +706,7 @@ void Calpt_permission_mask(int32_t c)
             const DBSY_POINT_REC r = Db_point_info(cls, p);
             if (r.point == 0)
                 continue;
-            switch (Bdpt_kind_from_number(r.kind)) {
+            switch (r.kind) {
             case BDPT_KIND_OI: Enable(TOKEN_OI, true); break;
             case BDPT_KIND_RO: Enable(TOKEN_RO, true); break;
             case BDPT_KIND_VO: Enable(TOKEN_VO, true); break;

@@ -145,10 +145,10 @@ void Point_name_row(int32_t kind, int32_t n, const char* name)
     if (f && f->width >= WIDE_FIELD) {
         BDPT_REC rec{};
         if (n != 0) {
-            Bdpt_lookup(&rec, kind, n);
+            Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), n);
             Bdpt_to_text(&rec);
         }
-        if (n != 0 && rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID))
+        if (n != 0 && rec.kind != BDPT_KIND_INVALID)
             Format_text(prefix, sizeof prefix, "%-6.6s ", Text_field(prefix, sizeof prefix, rec.text, sizeof rec.text));
         else
             Format_text(prefix, sizeof prefix, "%*c", PREFIX_WIDTH, ' ');

@@ -86,7 +86,7 @@ void Channel_address(char* out, size_t size, int32_t address, int32_t c)
 {
     BDPT_REC a{};
     const int32_t module = c > 8 ? CTL_MODULE_HIGH : CTL_MODULE_LOW;
-    Bdpt_encode_addr(&a, Bdpt_kind_number(BDPT_KIND_CTL), address, module, c > 8 ? c - 8 : c);
+    Bdpt_encode_addr(&a, BDPT_KIND_CTL, address, module, c > 8 ? c - 8 : c);
     Bdpt_to_text(&a);
     Format_text(out, size, "%s", a.text);
 }
@@ -177,7 +177,7 @@ void Get_generic_bdpt()
     const int32_t o = Row_entry();
     const int32_t n = Node_n();
     BDPT_REC gn{};
-    Bdpt_lookup(&gn, Bdpt_kind_number(BDPT_KIND_GN), n);
+    Bdpt_lookup(&gn, BDPT_KIND_GN, n);
     char address[BDPT_TEXT_SIZE + 1] = "";
     if (In(o, 1, CHANNELS))
         Channel_address(address, sizeof address, gn.node, o);
@@ -227,7 +227,7 @@ void Get_monitor_generic_bdpt()
         return;
     const bool analog = o == 1;
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, analog ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI), Db_getval(list_mmi_bp, Row_entry() + 1));
+    Bdpt_lookup(&rec, analog ? BDPT_KIND_SI : BDPT_KIND_OI, Db_getval(list_mmi_bp, Row_entry() + 1));
     int32_t c = 0, g = 0, q = 0, slot = 0;
     Circ_point_channel(rec, analog, &c, &g);
     if (In(g, 1, NODE_SLOTS) && In(c, 1, CHANNELS)) {
@@ -235,7 +235,7 @@ void Get_monitor_generic_bdpt()
         slot = File_idx(g);
     }
     BDPT_REC a{};
-    Bdpt_encode_addr(&a, Bdpt_kind_number(BDPT_KIND_CTL), rec.node, rec.board, rec.channel);
+    Bdpt_encode_addr(&a, BDPT_KIND_CTL, rec.node, rec.board, rec.channel);
     Bdpt_to_text(&a);
     Assigned_parm_text(a.text, q, slot, false);
     field_value.mmi_fld_kind = FV_INT;
@@ -311,8 +311,8 @@ void Get_bp_type_fid()
         return;
     }
     BDPT_REC rec{};
-    Bdpt_decode_addr(&rec, cls == 0 ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI), Point_address(cls, point));
-    Fv_text(In(rec.kind_asked, 0, Bdpt_kind_number(BDPT_KIND_LAST)) ? List_entry_text(LIS_NODE_TYPE_ABBREV, rec.kind_asked) : "");
+    Bdpt_decode_addr(&rec, cls == 0 ? BDPT_KIND_SI : BDPT_KIND_OI, Point_address(cls, point));
+    Fv_text(In(Bdpt_kind_number(rec.kind_asked), 0, Bdpt_kind_number(BDPT_KIND_LAST)) ? List_entry_text(LIS_NODE_TYPE_ABBREV, Bdpt_kind_number(rec.kind_asked)) : "");
 }
 
 void Get_monitoring_data()

@@ -92,7 +92,7 @@ void Row_point(BDPT_REC* rec, int32_t e)
 {
     *rec = BDPT_REC{};
     if (global_v_fld && global_v_fld->bnum == FIRST_INDEX_LIST_ROW) {
-        Bdpt_lookup(rec, Bdpt_kind_number(BDPT_KIND_RO), List_entry_of(list_bpindex, e));
+        Bdpt_lookup(rec, BDPT_KIND_RO, List_entry_of(list_bpindex, e));
         return;
     }
     const BDPT_LIST_ENTRY* entry = Point_entry(e);
@@ -158,7 +158,7 @@ const char* Light_unit() { return Phrase_text(pv::lite_photo_display_type() ? FP
 bool Listed_point(BDPT_REC* rec, int32_t kind, int32_t e)
 {
     *rec = BDPT_REC{};
-    Bdpt_lookup(rec, kind, List_element_of(list_mmi_bp, e));
+    Bdpt_lookup(rec, Bdpt_kind_from_number(kind), List_element_of(list_mmi_bp, e));
     return rec->node != 0;
 }
 
@@ -304,7 +304,7 @@ void Get_digital_auto_man_no_bdpt()
     const int32_t current = Db_getval(digi_current_value, point);
     const int32_t override = Db_getval(digi_override_status, point);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), point);
+    Bdpt_lookup(&rec, BDPT_KIND_RO, point);
     bool remote_capable = false;
     const int32_t status = Db_getval(Relay_override_parm(rec, &remote_capable), point);
     Digital_state(current, override, status, remote_capable, true);
@@ -398,7 +398,7 @@ void Get_octl_addr_via_list_mmi_bp()
     if (kind == Bdpt_kind_number(BDPT_KIND_LP) || kind == Bdpt_kind_number(BDPT_KIND_CH))
         kind = List_element_of(list_nodetype, e);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, List_element_of(list_mmi_bp, e));
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), List_element_of(list_mmi_bp, e));
     Fv_int(rec.node, 0);
 }
 
@@ -492,7 +492,7 @@ void Get_online_status()
     if (!In(kind, 0, Bdpt_kind_number(BDPT_KIND_LAST)))
         Format_text(text, sizeof text, "%s", Phrase_text(FPH_Error));
     else
-        Format_point_online_status(text, sizeof text, kind, List_element_of(list_mmi_bp, e));
+        Format_point_online_status(text, sizeof text, Bdpt_kind_from_number(kind), List_element_of(list_mmi_bp, e));
     Fv_text_kind(text);
 }
 

@@ -141,8 +141,8 @@ MONITOR Monitor_of_row()
     if (!m.point)
         return m;
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, si ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI), m.point);
-    if (rec.kind != Bdpt_kind_number(BDPT_KIND_CTL) && rec.kind != Bdpt_kind_number(BDPT_KIND_RCO))
+    Bdpt_lookup(&rec, si ? BDPT_KIND_SI : BDPT_KIND_OI, m.point);
+    if (rec.kind != BDPT_KIND_CTL && rec.kind != BDPT_KIND_RCO)
         return m;
     int32_t slot = si ? rec.channel - MONITOR_SI_DEVPT_OFFSET : rec.channel;
     if (slot >= 1 && slot <= MONITOR_BOARD_SLOTS && rec.board == MONITOR_SECOND_BOARD)
@@ -151,8 +151,8 @@ MONITOR Monitor_of_row()
         return m;
     m.slot = slot;
     BDPT_REC gn{};
-    Bdpt_set_direct(&gn, Bdpt_kind_number(BDPT_KIND_GN), rec.node);
-    m.node = gn.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? 0 : gn.point;
+    Bdpt_set_direct(&gn, BDPT_KIND_GN, rec.node);
+    m.node = gn.kind == BDPT_KIND_INVALID ? 0 : gn.point;
     return m;
 }
 

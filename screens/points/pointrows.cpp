@@ -96,9 +96,9 @@ int32_t Name_pnum(int32_t kind) { return kind == Bdpt_kind_number(BDPT_KIND_OI) 
 void Point_line(char* out, size_t size, int32_t kind, int32_t point, int32_t name_pnum)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, point);
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
     Bdpt_to_text(&rec);
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID))
+    if (rec.kind == BDPT_KIND_INVALID)
         rec.text[0] = '\0';
     char name[NAME_SIZE] = "";
     if (In(point, 1, POINT_MAX))
@@ -146,7 +146,7 @@ int32_t Select_candidates(int32_t index1, int32_t kind, int16_t* out, int32_t si
         return n;
     }
     uint8_t points[POINT_LIST_MAX + 1] = {};
-    Bdpt_list_by_name(points, sizeof points, kind, nullptr, "");
+    Bdpt_list_by_name(points, sizeof points, Bdpt_kind_from_number(kind), nullptr, "");
     for (int32_t i = 0; i < points[0] && n < size; ++i) {
         const int32_t p = points[1 + i];
         if (index1 == rfct_alarm_override_oi_bpidx) {
@@ -944,8 +944,8 @@ void Get_dlim_switch_state(FIELD_CTX* f)
     // The legacy boards keep their own remote override status; RCO modules and controller
     // channels that of the RCO.
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_OI), point);
-    const bool board = rec.kind <= Bdpt_kind_number(BDPT_KIND_VO);
+    Bdpt_lookup(&rec, BDPT_KIND_OI, point);
+    const bool board = rec.kind <= BDPT_KIND_VO;
     const int32_t legacy = Db_getval(ecio_legacy_iotype);
     const bool eci = board && legacy == LEGACY_ECI;
     const int32_t source = eci                                ? digi_eci_ro_override_status

@@ -18,7 +18,7 @@ constexpr int32_t VALUE_TYPE_STEPPER = 94;       // anlg_value_type of a stepper
 constexpr int32_t ASSIGNED_OUTPUT_FROM = 11011;  // dbsy_anlg_vo_bdpt_num of an assigned output
 constexpr int32_t PREDEF_TYPE_3 = 3;             // anlg_ao_predef_type
 constexpr int32_t OVERRIDE_MANUAL = 2;           // anlg_override_status
-constexpr int32_t VO_RANGE = 3;                  // the analog outputs' row of min_devpt/max_devpt
+constexpr BDPT_KIND VO_RANGE = BDPT_KIND_VO;                  // the analog outputs' row of min_devpt/max_devpt
 
 // The point of entry e of the MMI point list (element e + 1 of list_mmi_bp, whose element 1 holds
 // the entry count n); 0 for an entry outside 1 to n.
@@ -48,8 +48,8 @@ bool Is_module_output(int32_t p)
     if (!Cf_in(p, Cf_count(DK_ANLG)))
         return false;
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_VO), p);
-    return rec.kind == Bdpt_kind_number(BDPT_KIND_RCO) && rec.channel >= min_devpt[VO_RANGE] && rec.channel <= max_devpt[VO_RANGE];
+    Bdpt_lookup(&rec, BDPT_KIND_VO, p);
+    return rec.kind == BDPT_KIND_RCO && rec.channel >= min_devpt[VO_RANGE] && rec.channel <= max_devpt[VO_RANGE];
 }
 bool Is_predefined(int32_t p) { return Cf_in(p, Cf_count(DK_ANLG)) && pv::anlg_ao_predef_type(p - 1) == PREDEF_TYPE_3; }
 

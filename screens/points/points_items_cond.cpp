@@ -21,7 +21,7 @@ constexpr int32_t NO_ALARM = 0xFFFF;            // an alarm slot without an alar
 constexpr int32_t ENABLE_WITHOUT_ACTION = 1;    // acfg_enable that has no action row
 constexpr int32_t OVERRIDE_ON = 2;              // anlg_override_status of an overridden point
 constexpr int32_t FAILSAFE_PREDEFINED_VALUE = 3;   // anlg_ao_predef_type with a value row
-constexpr int32_t RCO_OUTPUTS = Bdpt_kind_number(BDPT_KIND_VO);   // the device-point range of an RCO module's outputs
+constexpr BDPT_KIND RCO_OUTPUTS = BDPT_KIND_VO;   // the device-point range of an RCO module's outputs
 constexpr int32_t FIRST_LISTED = 1;
 
 bool Digital(int32_t ntype) { return ntype == Bdpt_kind_number(BDPT_KIND_OI) || ntype == NTYPE_RELAY; }
@@ -89,8 +89,8 @@ int32_t Listed_point() { return pv::list_bpindex(FIRST_LISTED - 1); }
 bool Rco_output(int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_VO), point);
-    return rec.kind == Bdpt_kind_number(BDPT_KIND_RCO) && rec.channel >= min_devpt[RCO_OUTPUTS] && rec.channel <= max_devpt[RCO_OUTPUTS];
+    Bdpt_lookup(&rec, BDPT_KIND_VO, point);
+    return Bdpt_kind_number(rec.kind) == Bdpt_kind_number(BDPT_KIND_RCO) && rec.channel >= min_devpt[RCO_OUTPUTS] && rec.channel <= max_devpt[RCO_OUTPUTS];
 }
 
 int32_t Override_status_through_parm(FIELD_CTX* f)

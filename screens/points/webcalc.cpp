@@ -244,7 +244,7 @@ void Set_code(int32_t code, int32_t on)
 bool Kind_in_use(int32_t kind)
 {
     uint8_t points[POINTS_LIST_SIZE] = {};
-    Bdpt_list_by_name(points, sizeof points, kind, nullptr, "");
+    Bdpt_list_by_name(points, sizeof points, Bdpt_kind_from_number(kind), nullptr, "");
     return points[0] != 0;
 }
 
@@ -302,7 +302,7 @@ void Refresh_calc_token_table(DIMS_VECTOR* selection)
     if (Kind_in_use(Bdpt_kind_number(BDPT_KIND_VO)))
         Set_code(CODE_VO, 1);
     uint8_t inputs[POINTS_LIST_SIZE] = {};
-    Bdpt_list_by_name(inputs, sizeof inputs, Bdpt_kind_number(BDPT_KIND_SI), nullptr, "");
+    Bdpt_list_by_name(inputs, sizeof inputs, BDPT_KIND_SI, nullptr, "");
     for (int32_t i = 0; i < inputs[0]; ++i) {
         uint8_t row = 0;
         const int32_t u = Db_get_units(&row, anlg_current_value, DB_IDX_POINT, inputs[1 + i]);

@@ -132,7 +132,7 @@ int32_t Build_point_list(const FIELD_CTX* f, int16_t* list, int32_t size)
     int32_t n = 0;
     list[n++] = 0;
     uint8_t points[POINT_LIST_MAX + 1] = {};
-    Bdpt_list_by_name(points, sizeof points, r.kind, nullptr, "");
+    Bdpt_list_by_name(points, sizeof points, Bdpt_kind_from_number(r.kind), nullptr, "");
     bool driven[BPIDX_POINTS_PER_TABLE + 1] = {};
     Mark_driven_from_own(r, driven);
     for (int32_t i = 0; i < points[0] && n < size; ++i) {
@@ -141,7 +141,7 @@ int32_t Build_point_list(const FIELD_CTX* f, int16_t* list, int32_t size)
             list[n++] = static_cast<int16_t>(p);
     }
     for (int32_t k = 1; k <= CAL_POINTS && n < size; ++k)
-        if (pv::dbsy_cal_node_type(k - 1) == r.kind && !(r.own >= 1 && Depends_on(r.table, r.own, CMOPT_CAL_FIRST + k - 1)))
+        if (Bdpt_kind_number(pv::dbsy_cal_node_type(k - 1)) == r.kind && !(r.own >= 1 && Depends_on(r.table, r.own, CMOPT_CAL_FIRST + k - 1)))
             list[n++] = static_cast<int16_t>(-k);
     return n;
 }

@@ -4,6 +4,7 @@
 #include "Mmi/listedit.h"
 #include "Mmi/nodesvc.h"
 #include "alarm/alarmcfg.h"
+#include "alarm/alarmdefdb.h"
 #include "db/changes/chg_cal.h"
 #include "db/dbget.h"
 #include "db/dbinfo.h"
@@ -65,7 +66,7 @@ int32_t Alarm_count_of_entry_point()
 // sensor alarms of a point measured in ppm.
 bool Tenths_entry(int32_t e)
 {
-    const ALARM_DEF_NUM def = Alarm_def_from_number(Db_getval(list_lkup, e));
+    const ALARM_DEF_NUM def = Alarm_list_def_at(e);
     for (const ALARM_DEF_NUM d : TENTHS_DEFS)
         if (d == def)
             return true;
@@ -215,7 +216,7 @@ int32_t Put_list_level(FIELD_CTX* f)
     const int32_t status = Gl_putval(level, list_level, e);
     if (status != 0)
         return Web_put_outcome(status);
-    Gl_putval(Alarm_def_number(Alarm_def_offset(LEVEL_DEF_BASE, level)), list_lkup, e);
+    Alarm_list_def_put(Alarm_def_offset(LEVEL_DEF_BASE, level), e);
     return Apply(f, e);
 }
 
@@ -233,14 +234,14 @@ void Build_ro_control_input_options(FIELD_CTX*, OPTION_LIST* list)
     };
     add(0, Choice_text(CP_Not_configured));
     uint8_t points[OPTION_CHOICES + 1] = {};
-    Bdpt_list_by_name(points, sizeof points, Bdpt_kind_number(BDPT_KIND_OI), nullptr, "");
+    Bdpt_list_by_name(points, sizeof points, BDPT_KIND_OI, nullptr, "");
     for (int32_t i = 0; i < points[0]; ++i) {
         const int32_t n = points[1 + i];
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_OI), n);
+        Bdpt_lookup(&rec, BDPT_KIND_OI, n);
         Bdpt_to_text(&rec);
         char name[CHOICE_TEXT_SIZE] = "";
-        Db_gets(name, POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_OI)].name_pnum, DB_IDX_POINT, n);
+        Db_gets(name, POINT_KIND_DEF[BDPT_KIND_OI].name_pnum, DB_IDX_POINT, n);
         // The address cut or padded to its column, a blank, then the name.
         char text[CHOICE_TEXT_SIZE * 2];
         const size_t shown = strnlen(rec.text, ADDRESS_COLUMN);
@@ -250,7 +251,7 @@ void Build_ro_control_input_options(FIELD_CTX*, OPTION_LIST* list)
         add(n, text);
     }
     for (int32_t k = 0; k < CAL_POINTS; ++k)
-        if (pv::dbsy_cal_node_type(k) == Bdpt_kind_number(BDPT_KIND_OI)) {
+        if (pv::dbsy_cal_node_type(k) == BDPT_KIND_OI) {
             char text[CHOICE_TEXT_SIZE] = "";
             Mmi_io_point_name(text, sizeof text, k + 1, 0);
             add(-1 - k, text);

@@ -83,7 +83,7 @@ int32_t Read(const uint8_t (&list)[N], bool refresh)
 uint8_t Arm_59x_request(int32_t node, uint8_t purpose)
 {
     return Node_req_arm({PHRASE_59X_TIMEOUT, PHRASE_59X_REFUSED, PHRASE_OPERATION_SUCCESSFUL, CODE_59X, purpose, 0,
-                         NODE_REQ_WAITING, Bdpt_kind_number(BDPT_KIND_59X)},
+                         NODE_REQ_WAITING, BDPT_KIND_59X},
                         node);
 }
 
@@ -146,7 +146,7 @@ int32_t Node_field_write(int32_t kind, int32_t sg, int32_t ct, int32_t ca)
     const uint8_t seq = kind == Bdpt_kind_number(BDPT_KIND_59X) ? Arm_59x_request(node, NODE_REQ_COMMAND)
                                        : Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL,
                                                        k.msg_code, NODE_REQ_COMMAND, 0, NODE_REQ_WAITING,
-                                                       static_cast<uint8_t>(kind)},
+                                                       Bdpt_kind_from_number(kind)},
                                                       node);
     // The request's own tag goes with the write, so that the node's answer is matched to it.  A 59x
     // node takes a node parameter message; the other kinds a data message with command 0.  Both

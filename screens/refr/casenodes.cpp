@@ -187,7 +187,7 @@ int32_t Node_read_request(int32_t kind, const uint8_t* data, int32_t length)
     if (Newly_entered())
         Gn_select_list_node(FIELD_CHAR_WAIT, RUN_ENTER_OFF);
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL, k->msg_code,
-                                      NODE_REQ_READ, 0, NODE_REQ_WAITING, static_cast<uint8_t>(kind)},
+                                      NODE_REQ_READ, 0, NODE_REQ_WAITING, Bdpt_kind_from_number(kind)},
                                      node);
     return Send_data_msg_ch20(Node_req_destination(node), data, static_cast<uint8_t>(length), Node_req_source(),
                               k->msg_code, seq);
@@ -201,7 +201,7 @@ void Node_service_pin_request(int32_t node, uint16_t code, int32_t kind, const c
         return;
     }
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL, code,
-                                      NODE_REQ_READ, 0, NODE_REQ_WAITING, static_cast<uint8_t>(kind)},
+                                      NODE_REQ_READ, 0, NODE_REQ_WAITING, Bdpt_kind_from_number(kind)},
                                      node);
     node_req.timeout = PIN_TIMEOUT_TICKS;
     Send_data_msg(Node_req_destination(node), nullptr, 0, Node_req_source(), code, seq, CMD_WRITE);
@@ -420,7 +420,7 @@ void Init_bdpt_JTC()
 {
     flds_per_page = JTC_LINES_PER_PAGE;
     uint8_t list[POINT_LIST_BYTES] = {};
-    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_number(BDPT_KIND_JT), nullptr, "");
+    Bdpt_list_by_name(list, sizeof list, BDPT_KIND_JT, nullptr, "");
     for (int32_t i = 0; i <= list[0]; ++i)
         pv::set::list_mmi_bp(i, list[i]);
     bdpt_list_len = list[0];

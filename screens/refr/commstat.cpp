@@ -37,7 +37,6 @@ constexpr int32_t PLANE_ALL = 0;             // dbsy_point_count: every point wi
 constexpr int32_t PLANE_OWN = 1;             // only the points not received from another controller
 constexpr int32_t RCO_NODES = 99, RCO_MODULES = 9, RECEIVED_NODES = 199, CAL_POINTS = DIM_SIZE_CALPT, DISPLAYS = 21;
 constexpr int32_t RECEIVED_BOARD = 10;
-constexpr uint8_t CAL_NO_SLOT = 255;
 constexpr int32_t VERSION_POINTS = DIM_SIZE_OCTL;
 constexpr int32_t VERSION_TEXT_BUFFER = 24;   // above the element's 21 characters
 constexpr uint8_t NODE_UNKNOWN = 255;
@@ -97,7 +96,7 @@ void Received_rows(int32_t view)
 void Kind_rows(int32_t view, int32_t kind)
 {
     const int32_t plane = view == NODE_VIEW_OFFLINE ? PLANE_OWN : PLANE_ALL;
-    for (int32_t node = 1; node <= POINT_KIND_DEF[kind].count; ++node)
+    for (int32_t node = 1; node <= POINT_KIND_DEF[Bdpt_kind_from_number(kind)].count; ++node)
         if (Count(plane, kind, node) != 0 && Keep(view, pv::dbsy_node_status(kind, node - 1) != 0))
             Row(kind, node, 0, 0);
 }
@@ -116,8 +115,8 @@ void Display_rows(int32_t view)
 void Calculated_rows(int32_t view)
 {
     for (int32_t q = 1; q <= CAL_POINTS; ++q)
-        if (pv::dbsy_cal_node_type(q - 1) != CAL_NO_SLOT && Keep(view, pv::dbsy_point_status_cal(q - 1) != 0))
-            Row(pv::dbsy_cal_node_type(q - 1), 0, 0, q);
+        if (pv::dbsy_cal_node_type(q - 1) != BDPT_KIND_INVALID && Keep(view, pv::dbsy_point_status_cal(q - 1) != 0))
+            Row(Bdpt_kind_number(pv::dbsy_cal_node_type(q - 1)), 0, 0, q);
 }
 
 void Build_rows(int32_t view)
@@ -146,7 +145,7 @@ bool Version_missing(int32_t point) { return pv::octl_qzc59x_rtc_version(point -
 bool Node_answers(int32_t kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_set_direct(&rec, kind, point);
+    Bdpt_set_direct(&rec, Bdpt_kind_from_number(kind), point);
     if (rec.node == 0 || rec.node > RECEIVED_NODES)
         return false;
     return pv::ndb_node_to_idx(NODE_TABLE_ROW - 1, rec.node - 1) != NODE_UNKNOWN &&
@@ -159,7 +158,7 @@ bool Read_59x_version(int32_t n)
         for (int32_t ct = 1; ct <= CIRCUITS; ++ct)
             for (int32_t ca = 1; ca <= CASES; ++ca) {
                 BDPT_REC rec{};
-                if (Db_getbp(&rec, rf59_addr, sg, ct, ca) != DB_AOK || rec.point != n || rec.kind != Bdpt_kind_number(BDPT_KIND_59X))
+                if (Db_getbp(&rec, rf59_addr, sg, ct, ca) != DB_AOK || rec.point != n || rec.kind != BDPT_KIND_59X)
                     continue;
                 if (!Node_answers(Bdpt_kind_number(BDPT_KIND_59X), n))
                     return false;
@@ -178,7 +177,7 @@ bool Read_rtc_version(int32_t n)
 {
     for (int32_t u = 1; u <= HVAC_UNITS; ++u) {
         BDPT_REC rec{};
-        if (Db_getbp(&rec, rtc_addr, u) != DB_AOK || rec.point != n || rec.kind != Bdpt_kind_number(BDPT_KIND_RT))
+        if (Db_getbp(&rec, rtc_addr, u) != DB_AOK || rec.point != n || rec.kind != BDPT_KIND_RT)
             continue;
         if (!Node_answers(Bdpt_kind_number(BDPT_KIND_RT), n))
             return false;
@@ -200,7 +199,7 @@ void Read_one_version()
     const int32_t kinds[2] = {Bdpt_kind_number(BDPT_KIND_59X), Bdpt_kind_number(BDPT_KIND_RT)};
     int32_t counts[2];
     for (int32_t k = 0; k < 2; ++k) {
-        counts[k] = POINT_KIND_DEF[kinds[k]].count;
+        counts[k] = POINT_KIND_DEF[Bdpt_kind_from_number(kinds[k])].count;
         if (counts[k] > VERSION_POINTS)
             counts[k] = VERSION_POINTS;
     }

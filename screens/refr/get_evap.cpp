@@ -477,7 +477,7 @@ void Get_evaporator_address()
     int32_t address = 0;
     if (en && en->type >= RFCT_TYPE_N59X_CASE_CTRL && en->type <= RFCT_TYPE_RUZ && Circuit_in(en->sg, en->ct)) {
         BDPT_REC rec{};
-        if (Db_getbp(&rec, Address_parm(en->type), en->sg, en->ct, en->ca) == DB_AOK && rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID))
+        if (Db_getbp(&rec, Address_parm(en->type), en->sg, en->ct, en->ca) == DB_AOK && rec.kind != BDPT_KIND_INVALID)
             address = rec.node;
     }
     Fv_int(address, 0);
@@ -526,7 +526,7 @@ char* Format_evap_node_address(char* out, size_t size, int32_t sg, int32_t ct, i
         break;
     }
     }
-    if (status != DB_AOK || rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || rec.point == 0)
+    if (status != DB_AOK || rec.kind == BDPT_KIND_INVALID || rec.point == 0)
         return out;
     Bdpt_to_text(&rec);
     return Format_text(out, size, "%s", rec.text);

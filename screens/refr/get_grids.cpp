@@ -482,7 +482,7 @@ void Circuit_point_name(char* out, size_t size, int32_t sg, int32_t ct)
 
 void Gn_display_name(char* out, size_t size, int32_t node)
 {
-    Node_name_text(out, static_cast<int32_t>(size), Bdpt_kind_number(BDPT_KIND_GN), node);
+    Node_name_text(out, static_cast<int32_t>(size), BDPT_KIND_GN, node);
     if (!out[0])
         Octl_name_text(out, size, node);
 }
@@ -834,7 +834,7 @@ void Get_qz2_device_name()
         else if (description)
             Text_field(text, sizeof text, pv::octl_description(node - 1, 0), sizeof pv::octl_description(0, 0));
         else if (display_name)
-            Node_name_text(text, sizeof text, Bdpt_kind_number(BDPT_KIND_GN), node);
+            Node_name_text(text, sizeof text, BDPT_KIND_GN, node);
         else
             Octl_name_text(text, sizeof text, node);
         Fv_text(text);

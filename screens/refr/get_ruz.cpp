@@ -138,7 +138,7 @@ int32_t System_temp(const RUZ& z, int32_t r)
 bool Listed_node(BDPT_REC* rec, int32_t kind)
 {
     *rec = BDPT_REC{};
-    Bdpt_lookup(rec, kind, List_byte(list_mmi_bp, Row_entry() + 1));
+    Bdpt_lookup(rec, Bdpt_kind_from_number(kind), List_byte(list_mmi_bp, Row_entry() + 1));
     return rec->node != 0 && In(rec->point, 1, NODE_SLOTS);
 }
 

@@ -20,9 +20,14 @@ namespace {
 
 // rfct_mlc_time_length: 1 today's minimum, 2 the week's average, else the month's.
 constexpr int32_t MLC_TODAY = 1, MLC_WEEK = 2;
-// Node types of the list by circuit type.
-constexpr uint8_t NODETYPE_BY_CIRCUIT[] = {2, MLC_NODETYPE_NONE, 4, 10, 11, 13, 16};
-constexpr int32_t NODETYPE_COUNT = sizeof NODETYPE_BY_CIRCUIT;
+// Node types of the list by circuit type; a type not named lists none.
+constexpr struct {
+    RFCT_TYPE type;
+    uint8_t nodetype;
+} NODETYPE_BY_CIRCUIT[] = {
+    {RFCT_TYPE_OWN_SENSORS, 2}, {RFCT_TYPE_N59X_CASE_CTRL, 4}, {RFCT_TYPE_NOT_AVAILABLE, 10},
+    {RFCT_TYPE_DERU, 11},       {RFCT_TYPE_RUZ, 13},           {RFCT_TYPE_GENERIC, 16},
+};
 // A 59x circuit of model 597 lists no cases of its own.
 constexpr int32_t TYPE_597 = 2;
 // A generic circuit's count outside 1 to 4 counts as 1.
@@ -55,8 +60,10 @@ uint16_t All_ok_value(int32_t length, int32_t g0)
 
 uint8_t Nodetype_of(RFCT_TYPE circuit_type)
 {
-    const int32_t n = Param_value_number(circuit_type);
-    return In(n, 0, NODETYPE_COUNT - 1) ? NODETYPE_BY_CIRCUIT[n] : MLC_NODETYPE_NONE;
+    for (const auto& r : NODETYPE_BY_CIRCUIT)
+        if (r.type == circuit_type)
+            return r.nodetype;
+    return MLC_NODETYPE_NONE;
 }
 
 // Appends a row; false once the list is full.

@@ -72,10 +72,13 @@ int32_t Row_rack_setting(FIELD_CTX* f, int32_t pnum)
         return -1;
     return Cf_at(pnum, rack);
 }
-// The row's rack type; a row without a rack (setting -1) matches no type.
+// The row's rack type; a row without a rack matches no type.
 REFR_TYPE_OF_RACK Row_rack_type(FIELD_CTX* f)
 {
-    return Param_value_from_number<REFR_TYPE_OF_RACK>(Row_rack_setting(f, refr_type_of_rack));
+    const int32_t rack = Row_rack(f);
+    if (!In_kind(rack, DK_RK) || !Cf_low(Item_rack_exists(f)))
+        return Param_value_none<REFR_TYPE_OF_RACK>;
+    return Db_getval_of<refr_type_of_rack>(rack);
 }
 }  // namespace
 

@@ -397,7 +397,7 @@ constexpr int32_t RAIL_CONFIG_LINES = 2, RAIL_RELAY_LINES = 15, RAIL_SETTING_LIN
 
 int32_t Pages_of(int32_t count, int32_t lines) { return count / lines + (count % lines ? 1 : 0); }
 
-int32_t Rail_heat_list(int32_t kind, int32_t lines)
+int32_t Rail_heat_list(BDPT_KIND kind, int32_t lines)
 {
     flds_per_page = lines;
     Build_point_list_by_tag(kind, "RL", 0, false);
@@ -407,9 +407,9 @@ int32_t Rail_heat_list(int32_t kind, int32_t lines)
 
 }  // namespace
 
-void Init_rail_heat_config() { Rail_heat_list(Bdpt_kind_number(BDPT_KIND_SI), RAIL_CONFIG_LINES); }
+void Init_rail_heat_config() { Rail_heat_list(BDPT_KIND_SI, RAIL_CONFIG_LINES); }
 
-void Init_rail_heat_relays() { total_pages = Pages_of(Rail_heat_list(Bdpt_kind_number(BDPT_KIND_RO), RAIL_RELAY_LINES), RAIL_RELAY_LINES); }
+void Init_rail_heat_relays() { total_pages = Pages_of(Rail_heat_list(BDPT_KIND_RO, RAIL_RELAY_LINES), RAIL_RELAY_LINES); }
 
 void Init_rail_heat_settings()
 {

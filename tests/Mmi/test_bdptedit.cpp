@@ -39,7 +39,7 @@ protected:
     static std::string Expected(int32_t kind, int32_t node, int32_t board, int32_t channel)
     {
         BDPT_REC rec{};
-        rec.kind = static_cast<uint8_t>(kind);
+        rec.kind = Bdpt_kind_from_number(kind);
         rec.node = static_cast<uint8_t>(node);
         rec.board = static_cast<uint8_t>(board);
         rec.channel = static_cast<uint8_t>(channel);
@@ -70,7 +70,7 @@ TEST_F(BdptEditTest, TypedAddressesOfEachType)
         EXPECT_EQ(edit_mode, EDIT_RUNNING) << c.keys;
         BDPT_REC want{};
         if (c.type == BDPT_TYPE_BOARD) {
-            Bdpt_encode_addr(&want, 0, c.node, c.board, c.channel);
+            Bdpt_encode_addr(&want, Bdpt_kind_from_number(0), c.node, c.board, c.channel);
             Bdpt_to_text(&want);
             EXPECT_EQ(Text(), std::string(want.text)) << c.keys;
             EXPECT_EQ(edit_value.mmi_fld_value.i, want.addr) << c.keys;
@@ -108,8 +108,8 @@ TEST_F(BdptEditTest, APointPastTheModulesPointsIsRefusedNotWrapped)
         Field_edit_key(KEY_ENTER);
         if (c.point != 0) {
             BDPT_REC want{};
-            Bdpt_encode_addr(&want, BDPT_TYPE_RCO, NODE, MODULE, Node_board_slot(c.kind, c.point));
-            ASSERT_EQ(want.kind, Bdpt_kind_number(BDPT_KIND_RCO));
+            Bdpt_encode_addr(&want, Bdpt_kind_from_number(BDPT_TYPE_RCO), NODE, MODULE, Node_board_slot(Bdpt_kind_from_number(c.kind), c.point));
+            ASSERT_EQ(want.kind, BDPT_KIND_RCO);
             EXPECT_EQ(edit_mode, EDIT_NONE);
             EXPECT_EQ(field_value.mmi_fld_value.i, want.addr);
         } else {
@@ -209,7 +209,7 @@ TEST_F(BdptEditTest, CalculatedPointsOfAnAnalogPointListRow)
     EXPECT_EQ(bdpt_edit.choice_mode, 1);
     EXPECT_EQ(Text(), "Ca-01");
     BDPT_REC want{};
-    Bdpt_encode_addr(&want, Bdpt_kind_number(BDPT_KIND_CAL), 0, 0, 1);
+    Bdpt_encode_addr(&want, BDPT_KIND_CAL, 0, 0, 1);
     EXPECT_EQ(edit_value.mmi_fld_value.i, want.addr);
     cur_dim[DK_CALPT] = 0;
     EXPECT_EQ(Field_edit_key(KEY_RIGHT), SCREEN_CALPT_DETAIL);

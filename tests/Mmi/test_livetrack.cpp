@@ -117,21 +117,27 @@ TEST_F(MmiEngineTest, TheMultiEvaporatorSelectorStartsOnTheFieldOfTheEvaporators
     evap_num = 2;
     current_evaporator = 1;
     const struct {
-        uint8_t kind;
+        RFCT_TYPE kind;
         uint8_t focus;
-    } cases[] = {{1, 0}, {2, 6}, {3, 7}, {4, 8}, {0, record->start}, {5, record->start}, {6, record->start}};
+    } cases[] = {{RFCT_TYPE_SUBCOOLER, 0},
+                 {RFCT_TYPE_N59X_CASE_CTRL, 6},
+                 {RFCT_TYPE_NOT_AVAILABLE, 7},
+                 {RFCT_TYPE_DERU, 8},
+                 {RFCT_TYPE_OWN_SENSORS, record->start},
+                 {RFCT_TYPE_RUZ, record->start},
+                 {RFCT_TYPE_GENERIC, record->start}};
     for (const auto& c : cases) {
-        evaporator_list[1] = EVAP_ENTRY{Param_value_from_number<RFCT_TYPE>(c.kind), 1, 1, 1, 0};
+        evaporator_list[1] = EVAP_ENTRY{c.kind, 1, 1, 1, 0};
         Screen_goto(SELECTOR);
         ASSERT_EQ(current_screen_moi, SELECTOR);
         Refresh_request(REFRESH_ENTER);
         Mmi_prepare_screen();
-        EXPECT_EQ(pending_location, c.focus) << "kind " << int{c.kind};
+        EXPECT_EQ(pending_location, c.focus) << "kind " << Param_value_name(c.kind);
         // A redraw without entering keeps the focus where it is.
         current_location = 3;
         refresh_mode = REFRESH_REDRAW;
         Mmi_prepare_screen();
-        EXPECT_EQ(pending_location, 3) << "kind " << int{c.kind};
+        EXPECT_EQ(pending_location, 3) << "kind " << Param_value_name(c.kind);
         refresh_mode = REFRESH_NONE;
         Screen_exit();
     }

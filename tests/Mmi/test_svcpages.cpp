@@ -25,7 +25,7 @@ protected:
         checks = 0;
         MMI_SERVICES s{};
         s.alarm_post_event = [](ALARM_DEF_NUM def, int32_t, int32_t, int32_t, int32_t state) {
-            EXPECT_EQ(Alarm_def_number(def), 72);
+            EXPECT_EQ(def, ALARM_DEF_TEST);
             posted.push_back(state);
         };
         s.alarm_check = [](ALARM_DEF_NUM, int32_t, int32_t, int32_t, double) {

@@ -330,7 +330,7 @@ TEST_F(WatchTest, NodeViewsDecodeTheNodeArrays)
     EXPECT_NE(std::string(watch_text).find(" 9:zone1_hum=0.0"), std::string::npos);
     // A Dizavi Zerozo node: its last defrost time as hours and minutes.
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_DM), 3);
+    Bdpt_lookup(&rec, BDPT_KIND_DM, 3);
     memset(watch_text, 0, sizeof watch_text);
     Watch_case_node_values(1, 3, 1);
     if (rec.node) {
@@ -342,7 +342,7 @@ TEST_F(WatchTest, NodeViewsDecodeTheNodeArrays)
     memset(watch_text, 0, sizeof watch_text);
     Watch_dm_update(1, 3, 1);
     EXPECT_STREQ(watch_text, "DB not ready");
-    (void)Bdpt_kind_number(BDPT_KIND_RT);
+    (void)BDPT_KIND_RT;
 }
 
 TEST_F(WatchTest, HistoryPagesStopAtTheLastRamPage)

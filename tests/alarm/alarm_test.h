@@ -76,7 +76,7 @@ inline void Alarm_test_slot(const ALARM_TEST_SLOT& s)
     const int32_t n = s.slot;
     pv::set::acfg_enable(n, static_cast<uint8_t>(s.action_level));
     pv::set::acfg_action(n, static_cast<uint8_t>(s.action));
-    pv::set::acfg_lookup(n, static_cast<uint8_t>(Alarm_def_number(s.def)));
+    pv::set::acfg_lookup(n, s.def);
     pv::set::acfg_arg1(n, static_cast<uint8_t>(s.i1));
     pv::set::acfg_arg2(n, static_cast<uint8_t>(s.i2));
     pv::set::acfg_arg3(n, static_cast<uint8_t>(s.i3));

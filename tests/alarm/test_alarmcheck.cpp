@@ -139,7 +139,7 @@ TEST_F(AlarmCheck, MessagesByteForByte)
     for (const Case& c : cases) {
         seen.clear();
         Alarm_post_event(c.def, 1, 2, 3, 1);
-        ASSERT_EQ(Sent().size(), 1u) << Alarm_def_number(c.def);
+        ASSERT_EQ(Sent().size(), 1u) << c.def;
         const MSG_BUF& e = seen[0].m;
         EXPECT_EQ(e.code, c.code);
         EXPECT_EQ(e.source, c.source);
@@ -147,7 +147,7 @@ TEST_F(AlarmCheck, MessagesByteForByte)
         EXPECT_EQ(e.length, 6);
         const uint8_t event_form[6] = {12, 1, static_cast<uint8_t>(Alarm_def_number(c.def)), 1, 2, 3};
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(e.payload[i], event_form[i]) << Alarm_def_number(c.def) << " byte " << i;
+            EXPECT_EQ(e.payload[i], event_form[i]) << c.def << " byte " << i;
     }
     pv::alms_host_comm_error() = 2;
     for (int32_t link : {1, 0}) {
@@ -332,14 +332,13 @@ TEST_F(AlarmCheck, NoCheckWithoutAnEnabledSlot)
     unit_type = UNIT_TYPE_CONTROLLER;
     // Every definition that is checked against a slot has no slot in a fresh database.
     Qz_db_plain_defaults();
-    for (int32_t row = 0; row < ALARM_DEF_COUNT; ++row) {
-        const ALARM_DEF_NUM def = Alarm_def_from_number(row);
+    for (const ALARM_DEF_NUM def : Alarm_def_all()) {
         const ALARM_DEF* d = Alarm_def(def);
         if (!d || d->slot_parm == 0 || d->status_parm != 0 || d->mode == ALARM_MODE_DIGITAL)
             continue;
         int32_t slot = 0;
-        ASSERT_TRUE(Alarm_parm_get(d->slot_parm, 1, 1, 1, &slot)) << row;
-        EXPECT_EQ(slot, ALARM_NO_SLOT) << row;
+        ASSERT_TRUE(Alarm_parm_get(d->slot_parm, 1, 1, 1, &slot)) << def;
+        EXPECT_EQ(slot, ALARM_NO_SLOT) << def;
     }
 }
 
@@ -404,7 +403,7 @@ TEST_F(AlarmCheck, RepeatedCommunicationErrorsAreHeldBackWhileUncleared)
     // The log holds an uncleared entry of it: the next trip is held back.
     pv::alog_count() = 1;
     pv::alog_cursor() = 1;
-    pv::raw::alog_lookup(0) = Alarm_def_number(ALARM_DEF_IO_COMM_ERROR);
+    pv::raw::alog_lookup(0) = ALARM_DEF_IO_COMM_ERROR;
     pv::raw::alog_arg1(0) = 1;
     pv::raw::alog_arg2(0) = 2;
     EXPECT_EQ(Alarm_log_has_uncleared(ALARM_DEF_IO_COMM_ERROR, 1, 2, 0), 1);
@@ -439,7 +438,7 @@ TEST_F(AlarmCheck, RepeatCountWrapsTheRingAndMidnight)
 {
     pv::raw::acfg_time_unit(0) = 0;     // seconds
     pv::raw::acfg_time_count(0) = 100;
-    pv::raw::acfg_lookup(0) = 81;       // a ring of 9
+    pv::raw::acfg_lookup(0) = ALARM_DEF_DIGI_CYCLES_RO;       // a ring of 9
     int32_t ring[ALARM_RING_MAX] = {};
     uint8_t pos = 8;
     ring[7] = 86350;               // 50 s before midnight
@@ -448,7 +447,7 @@ TEST_F(AlarmCheck, RepeatCountWrapsTheRingAndMidnight)
     EXPECT_EQ(pos, 0);             // 8 wraps to 0 in a ring of 9
     EXPECT_EQ(ring[8], 20);
     // From position 0 the walk goes to the last element and stops after count - 1 entries.
-    pv::raw::acfg_lookup(0) = 0;
+    pv::raw::ptr::acfg_lookup()[0] = 0;
     int32_t big[ALARM_RING_MAX] = {};
     big[98] = 10;
     big[97] = 5;
@@ -469,9 +468,9 @@ TEST_F(AlarmCheck, ACheckAtAReadSlotDoesWhatTheCheckAtTheIndexesDoes)
                      {ALARM_DEF_LO_CASE_DUAL, almr_lo_case_dual}, {ALARM_DEF_HI_CASE_DUAL, almr_hi_case_dual}};
     for (const auto& c : case_defs) {
         const ALARM_DEF* d = Alarm_def(c.def);
-        ASSERT_NE(d, nullptr) << Alarm_def_number(c.def);
-        EXPECT_EQ(d->slot_parm, c.pnum) << Alarm_def_number(c.def);
-        EXPECT_EQ(d->status_parm, 0) << Alarm_def_number(c.def);
+        ASSERT_NE(d, nullptr) << c.def;
+        EXPECT_EQ(d->slot_parm, c.pnum) << c.def;
+        EXPECT_EQ(d->status_parm, 0) << c.def;
     }
 
     // The same call both ways, from the same state: the same result, messages and slot state.

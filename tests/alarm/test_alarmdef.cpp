@@ -45,30 +45,32 @@ TEST_F(AlarmDef, SpotValuesOfTheRows)
     struct Case {
         int32_t row;
         uint16_t number;
-        uint8_t mode, cls, condition, point_kind;
+        uint8_t mode;
+        ALARM_CLASS cls;
+        uint8_t condition, point_kind;
         uint8_t index[3];
         uint8_t sub, alt;
         uint16_t unit, slot, status, action;
         const char* name;
     } cases[] = {
-        {0, 104, 0, 0, 5, 4, {254, 253, 255}, 0, 0, 2, alma_lo_case_temp, 0, 0, "Low_case_temp"},
-        {2, 101, 2, 0, 13, 4, {254, 253, 255}, 0, 0, 0, alma_sensor_fail, alma_gas_fail_stat,
+        {0, 104, 0, ALARM_CLASS_CASE_NODE, 5, 4, {254, 253, 255}, 0, 0, 2, alma_lo_case_temp, 0, 0, "Low_case_temp"},
+        {2, 101, 2, ALARM_CLASS_CASE_NODE, 13, 4, {254, 253, 255}, 0, 0, 0, alma_sensor_fail, alma_gas_fail_stat,
          alma_sensor_fail_action, "Sensor_Failure"},
-        {25, 411, 1, 4, 8, 1, {DK_SG, DK_CP, 255}, 0, 0, 0, almr_comp_short_cycle, 0, 0, "Comp_short_cycle"},
-        {38, 430, 0, 9, 0, 2, {DK_SG, DK_CT, DK_CA}, 0, 0, 2, almr_hi_case_temp, 0, 0, "High_Temperature"},
-        {52, 501, 2, 11, 9, 0, {255, 255, 255}, 0, 0, 0, almh_fire, 0, 0, "HVAC_fire"},
-        {66, 550, 2, 12, 12, 255, {DK_QZ81, 255, 255}, 0, 0, 0, alms_host_comm_error,
+        {25, 411, 1, ALARM_CLASS_COMPRESSOR, 8, 1, {DK_SG, DK_CP, 255}, 0, 0, 0, almr_comp_short_cycle, 0, 0, "Comp_short_cycle"},
+        {38, 430, 0, ALARM_CLASS_CIRCUIT, 0, 2, {DK_SG, DK_CT, DK_CA}, 0, 0, 2, almr_hi_case_temp, 0, 0, "High_Temperature"},
+        {52, 501, 2, ALARM_CLASS_HVAC, 9, 0, {255, 255, 255}, 0, 0, 0, almh_fire, 0, 0, "HVAC_fire"},
+        {66, 550, 2, ALARM_CLASS_SYSTEM, 12, 255, {DK_QZ81, 255, 255}, 0, 0, 0, alms_host_comm_error,
          alms_host_comm_error_stat, alms_host_comm_fail_action, "Host_Comm_error"},
-        {72, 558, 2, 12, 9, 255, {252, 255, 255}, 0, 0, 0, alms_test_alarm, alms_test_alarm_stat,
+        {72, 558, 2, ALARM_CLASS_SYSTEM, 9, 255, {252, 255, 255}, 0, 0, 0, alms_test_alarm, alms_test_alarm_stat,
          alms_test_alarm_action, "Test_Alarm"},
-        {94, 608, 0, 15, 0, 5, {DK_AH, 255, 255}, 9, 0, 1, almh_rtc_hi_zone1_hum, 0, 0, "Zone1_hi_humidity"},
-        {129, 129, 2, 19, 12, 10, {254, 255, 255}, 0, 0, 0, 0, 0, 0, "BLANK5STAR"},
-        {139, 425, 2, 4, 9, 0, {DK_SG, DK_CP, 255}, 0, 1, 0, almr_comp_oil_fail, 0, 0, "Comp_oil_failure"},
-        {183, 560, 2, 12, 12, 255, {DK_NCBRO, 254, 255}, 0, 0, 0, alms_rcv_comm_error,
+        {94, 608, 0, ALARM_CLASS_ROOFTOP, 0, 5, {DK_AH, 255, 255}, 9, 0, 1, almh_rtc_hi_zone1_hum, 0, 0, "Zone1_hi_humidity"},
+        {129, 129, 2, ALARM_CLASS_NODE_PLAIN, 12, 10, {254, 255, 255}, 0, 0, 0, 0, 0, 0, "BLANK5STAR"},
+        {139, 425, 2, ALARM_CLASS_COMPRESSOR, 9, 0, {DK_SG, DK_CP, 255}, 0, 1, 0, almr_comp_oil_fail, 0, 0, "Comp_oil_failure"},
+        {183, 560, 2, ALARM_CLASS_SYSTEM, 12, 255, {DK_NCBRO, 254, 255}, 0, 0, 0, alms_rcv_comm_error,
          alms_rcv_comm_error_stat, alms_rcv_comm_fail_action, "I_O_Comm_error"},
-        {206, 755, 2, 26, 12, 16, {254, DK_GNALM, 255}, 0, 0, 0, almg_generic_qz2, almg_generic_qz2_stat,
+        {206, 755, 2, ALARM_CLASS_GENERIC_NODE, 12, 16, {254, DK_GNALM, 255}, 0, 0, 0, almg_generic_qz2, almg_generic_qz2_stat,
          almg_gn_action, "BLANK5STAR"},
-        {248, 475, 1, 28, 8, 1, {255, 255, 255}, 0, 0, 0, almr_exha_hi_resets, 0, 0, "Hi_inverter_resets"},
+        {248, 475, 1, ALARM_CLASS_EXHAUST_FAN, 8, 1, {255, 255, 255}, 0, 0, 0, almr_exha_hi_resets, 0, 0, "Hi_inverter_resets"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
@@ -76,7 +78,7 @@ TEST_F(AlarmDef, SpotValuesOfTheRows)
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->number, c.number);
         EXPECT_EQ(d->mode, c.mode);
-        EXPECT_EQ(Alarm_class_number(d->alarm_class), c.cls);
+        EXPECT_EQ(d->alarm_class, c.cls);
         EXPECT_EQ(d->condition, c.condition);
         EXPECT_EQ(Bdpt_kind_number(d->point_kind), c.point_kind);
         for (int k = 0; k < 3; ++k)
@@ -95,12 +97,12 @@ TEST_F(AlarmDef, SpotValuesOfTheRows)
 TEST_F(AlarmDef, EveryNamedParameterCanBeReadAtItsIndexes)
 {
     int32_t rows = 0;
-    for (int32_t def = 0; def < ALARM_DEF_COUNT; ++def) {
-        const ALARM_DEF* d = Row(def);
+    for (const ALARM_DEF_NUM def : Alarm_def_all()) {
+        const ALARM_DEF* d = Alarm_def(def);
         if (!d)
             continue;
         ++rows;
-        for (uint16_t p : {d->slot_parm, d->status_parm, d->action_parm, Alarm_def_extra(Alarm_def_from_number(def)).node_parm}) {
+        for (uint16_t p : {d->slot_parm, d->status_parm, d->action_parm, Alarm_def_extra(def).node_parm}) {
             if (p == 0)
                 continue;
             int32_t v = 0;

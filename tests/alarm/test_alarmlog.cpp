@@ -69,7 +69,7 @@ TEST_F(AlarmLog, ATripWritesAnEntryAndItsClearClosesIt)
     ASSERT_EQ(pv::alog_cursor(), 1);
     EXPECT_EQ(Alarm_log_newest(), 0);
     EXPECT_EQ(pv::alog_config_index(0), 12);
-    EXPECT_EQ(pv::alog_lookup(0), Alarm_def_number(ALARM_DEF_HI_SUCTION_PSI));
+    EXPECT_EQ(pv::alog_lookup(0), ALARM_DEF_HI_SUCTION_PSI);
     EXPECT_EQ(pv::alog_arg1(0), 1);
     EXPECT_EQ(Alarm_log_class(0), ALARM_CLASS_PRESSURE);
     EXPECT_EQ(pv::alog_trip_value(0), 250);
@@ -191,7 +191,7 @@ TEST_F(AlarmLog, PostedAlarmsKeepTheirStatusAndAClearOfEveryInstanceClosesThemAl
     Alarm_event_apply(ALARM_DEF_MLC_NO_FLOAT, 3, 0, 0, 1);
     EXPECT_EQ(Alarm_log_class(Alarm_log_newest()), ALARM_CLASS_SUCTION);
     Alarm_parm_put(alma_def_exceed, 4, 0, 0, 2);
-    Alarm_event_apply(Alarm_def_from_number(7), 4, 0, 0, 1);
+    Alarm_event_apply(ALARM_DEF_59X_DEFROST_EXCEEDED, 4, 0, 0, 1);
     EXPECT_EQ(Alarm_log_class(Alarm_log_newest()), ALARM_CLASS_POSTED);
     EXPECT_EQ(pv::alma_def_exceed_stat(3), 1);
 }
@@ -204,7 +204,7 @@ TEST_F(AlarmLog, NodePowerAndHardwareFailuresAreLoggedCleared)
         Alarm_post_event(def, 3, 0, 0, 1);
         Flush();
         const int32_t e = Alarm_test_entry(def, 3, 0, 0);
-        ASSERT_GE(e, 0) << Alarm_def_number(def);
+        ASSERT_GE(e, 0) << def;
         EXPECT_EQ(pv::alog_status(e), 0);
         EXPECT_NE(pv::alog_secs_cleared(e), 0);
         int32_t status = -1;
@@ -403,7 +403,7 @@ TEST_F(AlarmLog, TestAlarmByIntervalIsPostedAndCleared)
             Flush();
             ASSERT_EQ(pv::alog_count(), interval);
             const int32_t e = Alarm_log_newest();
-            EXPECT_EQ(pv::alog_lookup(e), Alarm_def_number(ALARM_DEF_TEST));
+            EXPECT_EQ(pv::alog_lookup(e), ALARM_DEF_TEST);
             EXPECT_EQ(pv::alog_arg1(e), unit);
             EXPECT_EQ(pv::acfg_test_timer(), 5);
             EXPECT_EQ(pv::alms_test_alarm_stat(), 1);

@@ -64,12 +64,12 @@ TEST_F(AlarmSources, ACaseControllerAlarmLogsOnlyItsChanges)
 {
     Case_controller();
     Node_msg({2, 1, 101});
-    EXPECT_EQ(Entries(Alarm_def_from_number(2), NODE), 1);
-    EXPECT_EQ(Active(Alarm_def_from_number(2), NODE), 1);
+    EXPECT_EQ(Entries(ALARM_DEF_59X_GAS_SENSOR_FAIL, NODE), 1);
+    EXPECT_EQ(Active(ALARM_DEF_59X_GAS_SENSOR_FAIL, NODE), 1);
     Node_msg({2, 1, 101});   // the same state again
-    EXPECT_EQ(Entries(Alarm_def_from_number(2), NODE), 1);
+    EXPECT_EQ(Entries(ALARM_DEF_59X_GAS_SENSOR_FAIL, NODE), 1);
     Node_msg({2, 0, 101});
-    EXPECT_EQ(Active(Alarm_def_from_number(2), NODE), 0);
+    EXPECT_EQ(Active(ALARM_DEF_59X_GAS_SENSOR_FAIL, NODE), 0);
     Node_msg({2, 0, 101});   // a clear of an alarm that is not active
     EXPECT_EQ(pv::alog_count(), 1);
     // Alarm number 112 and numbers outside the map are ignored, as are nodes of other products
@@ -109,36 +109,36 @@ TEST_F(AlarmSources, OverridesSuppressTripsButNeverClears)
 {
     Case_controller();
     Node_msg({2, 1, 101});
-    ASSERT_EQ(Active(Alarm_def_from_number(2), NODE), 1);
+    ASSERT_EQ(Active(ALARM_DEF_59X_GAS_SENSOR_FAIL, NODE), 1);
     pv::refr_rack_alarm_override(0) = 1;
     rack_hold = true;
     Node_msg({2, 1, 102});
-    EXPECT_EQ(Entries(Alarm_def_from_number(3), NODE), 0);
+    EXPECT_EQ(Entries(ALARM_DEF_59X_CASE_SENSOR_FAIL, NODE), 0);
     Node_msg({2, 0, 101});
-    EXPECT_EQ(Active(Alarm_def_from_number(2), NODE), 0);
+    EXPECT_EQ(Active(ALARM_DEF_59X_GAS_SENSOR_FAIL, NODE), 0);
     // The override without its countdown running suppresses nothing.
     rack_hold = false;
     Node_msg({2, 1, 102});
-    EXPECT_EQ(Entries(Alarm_def_from_number(3), NODE), 1);
+    EXPECT_EQ(Entries(ALARM_DEF_59X_CASE_SENSOR_FAIL, NODE), 1);
     // The case's soft override while its countdown runs, and the circuit's override input.
     Node_msg({2, 0, 102});
     pv::raw::rfct_soft_alarm_override(0, 1, 2) = 1;
     case_hold = true;
     Node_msg({2, 1, 100});
-    EXPECT_EQ(Entries(Alarm_def_from_number(4), NODE), 0);
+    EXPECT_EQ(Entries(ALARM_DEF_59X_LIQUID_SENSOR_FAIL, NODE), 0);
     case_hold = false;
     pv::raw::rfct_alarm_override_enabled(0, 1) = 1;
     pv::raw::rfct_alarm_override_oi_bpidx(0, 1) = 9;
     pv::digi_current_value(8) = 1;
     Node_msg({2, 1, 100});
-    EXPECT_EQ(Entries(Alarm_def_from_number(4), NODE), 0);
+    EXPECT_EQ(Entries(ALARM_DEF_59X_LIQUID_SENSOR_FAIL, NODE), 0);
     pv::digi_current_value(8) = 0;
     pv::alma_override_timer(8) = 30;   // the input's countdown still runs
     Node_msg({2, 1, 100});
-    EXPECT_EQ(Entries(Alarm_def_from_number(4), NODE), 0);
+    EXPECT_EQ(Entries(ALARM_DEF_59X_LIQUID_SENSOR_FAIL, NODE), 0);
     pv::alma_override_timer(8) = ALARM_TIMER_IDLE;
     Node_msg({2, 1, 100});
-    EXPECT_EQ(Entries(Alarm_def_from_number(4), NODE), 1);
+    EXPECT_EQ(Entries(ALARM_DEF_59X_LIQUID_SENSOR_FAIL, NODE), 1);
 }
 
 TEST_F(AlarmSources, GenericDeviceAlarmsByTheirListedCode)
@@ -150,9 +150,9 @@ TEST_F(AlarmSources, GenericDeviceAlarmsByTheirListedCode)
     Node_msg({26, 1, NODE, 0x00, 0x00});   // code 0
     EXPECT_EQ(pv::alog_count(), 0);
     Node_msg({26, 1, NODE, 0x12, 0x34});
-    EXPECT_EQ(Active(Alarm_def_from_number(206), NODE, 4), 1);
+    EXPECT_EQ(Active(ALARM_DEF_GENERIC, NODE, 4), 1);
     Node_msg({26, 0, NODE, 0x12, 0x34});
-    EXPECT_EQ(Active(Alarm_def_from_number(206), NODE, 4), 0);
+    EXPECT_EQ(Active(ALARM_DEF_GENERIC, NODE, 4), 0);
     // A node without a device slot reports nothing.
     pv::raw::octl_generic_file_idx(NODE - 1) = 0;
     Node_msg({26, 1, NODE, 0x12, 0x34});
@@ -165,23 +165,23 @@ TEST_F(AlarmSources, NodeBitsMapToTheirDefinitions)
     pv::raw::almb_dirty_filter(NODE - 1) = ALARM_LEVEL_NORMAL;
     pv::raw::almb_run_proof(NODE - 1) = ALARM_LEVEL_NORMAL;
     Node_msg({16, NODE, 0x81});
-    EXPECT_EQ(Active(Alarm_def_from_number(118), NODE), 1);
-    EXPECT_EQ(Active(Alarm_def_from_number(125), NODE), 1);
+    EXPECT_EQ(Active(ALARM_DEF_MODULE_OIL_FILTER, NODE), 1);
+    EXPECT_EQ(Active(ALARM_DEF_MODULE_RUN_PROOF, NODE), 1);
     Node_msg({16, NODE, 0x01});
-    EXPECT_EQ(Active(Alarm_def_from_number(118), NODE), 0);
-    EXPECT_EQ(Active(Alarm_def_from_number(125), NODE), 1);
+    EXPECT_EQ(Active(ALARM_DEF_MODULE_OIL_FILTER, NODE), 0);
+    EXPECT_EQ(Active(ALARM_DEF_MODULE_RUN_PROOF, NODE), 1);
     // Command 20 reads 8 bytes; with 6 it is released without effect.
     pv::raw::almd_case_clean(NODE - 1) = ALARM_LEVEL_NORMAL;
     const int32_t before = pv::alog_count();
     Node_msg({20, NODE, 0x20, 0, 0, 0}, 6);
     EXPECT_EQ(pv::alog_count(), before);
     Node_msg({20, NODE, 0x20, 0, 0, 0, 0, 0}, 8);
-    EXPECT_EQ(Active(Alarm_def_from_number(145), NODE), 1);
+    EXPECT_EQ(Active(ALARM_DEF_DM_CASE_CLEANING, NODE), 1);
     // Lighting zones: zone 1 in bit 7 of byte 1.
     pv::lite_num_of_zones() = 10;
     pv::alml_zone(9) = ALARM_LEVEL_NORMAL;
     Node_msg({24, 0x00, 0x40});
-    EXPECT_EQ(Active(Alarm_def_from_number(191), 10), 1);
+    EXPECT_EQ(Active(ALARM_DEF_LITE_BREAKER_FAULT, 10), 1);
 }
 
 TEST_F(AlarmSources, BadNodeMessagesAreReleasedWithoutEffect)
@@ -219,11 +219,11 @@ TEST_F(PeriodicChecks, TheDatabaseClearedFlagPostsAndResets)
     pv::alms_db_cleared_flag() = 1;
     Passes(1);
     EXPECT_EQ(pv::alms_db_cleared_flag(), 0);
-    EXPECT_EQ(Active(Alarm_def_from_number(176), this_81_addr), 1);
+    EXPECT_EQ(Active(ALARM_DEF_DB_CLEARED, this_81_addr), 1);
     pv::alms_db_cleared_flag() = 2;
     Passes(1);
     EXPECT_EQ(pv::alms_db_cleared_flag(), 0);
-    EXPECT_EQ(Active(Alarm_def_from_number(176), this_81_addr), 0);
+    EXPECT_EQ(Active(ALARM_DEF_DB_CLEARED, this_81_addr), 0);
 }
 
 TEST_F(PeriodicChecks, TheUnitCountOnlyOnTheMasterAfterTenMinutes)
@@ -265,9 +265,9 @@ TEST_F(PeriodicChecks, EnergyMetersOfEachKindReadTheirOwnValues)
         Alarm_test_slot({.slot = 60 + m, .def = m == 2 ? ALARM_DEF_METER_HI_VOLTAGE_A : ALARM_DEF_EM_HI_VOLTAGE_A, .i1 = m, .i2 = 0, .i3 = 0, .level = 2,
                          .setpoint = 2500});
     Passes(4);
-    EXPECT_EQ(Active(Alarm_def_from_number(207), 1), 1);
-    EXPECT_EQ(Active(Alarm_def_from_number(227), 2), 1);
-    EXPECT_EQ(Active(Alarm_def_from_number(207), 3), 0);
+    EXPECT_EQ(Active(ALARM_DEF_EM_HI_VOLTAGE_A, 1), 1);
+    EXPECT_EQ(Active(ALARM_DEF_METER_HI_VOLTAGE_A, 2), 1);
+    EXPECT_EQ(Active(ALARM_DEF_EM_HI_VOLTAGE_A, 3), 0);
     EXPECT_EQ(pv::alog_count(), 2);
 }
 
@@ -288,12 +288,12 @@ TEST_F(PeriodicChecks, PointAlarmsWithinTheirSlotsWindow)
     pv::raw::acfg_sched_off(70) = 800;   // on equal to off: all day
     pv::syst_current_time() = 300;
     Passes(1);
-    EXPECT_EQ(Active(Alarm_def_from_number(73), P, 1), 1);
+    EXPECT_EQ(Active(ALARM_DEF_HI_SENSOR_VALUE, P, 1), 1);
     // An unassigned point is not evaluated.
     pv::raw::dbsy_anlg_si_bdpt_num(P - 1) = 65500;
     Gl_putfval(10.0, anlg_current_value, DB_IDX_POINT, P);
     Passes(1);
-    EXPECT_EQ(Active(Alarm_def_from_number(73), P, 1), 1);
+    EXPECT_EQ(Active(ALARM_DEF_HI_SENSOR_VALUE, P, 1), 1);
 }
 
 }  // namespace

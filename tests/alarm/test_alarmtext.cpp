@@ -51,9 +51,9 @@ protected:
     // Writes log entry e and makes it the newest.
     void Entry(int32_t e, ALARM_DEF_NUM def, int32_t a1, int32_t a2, int32_t slot, int32_t status = 1)
     {
-        pv::raw::alog_lookup(e) = static_cast<uint8_t>(Alarm_def_number(def));
+        pv::raw::alog_lookup(e) = def;
         const ALARM_DEF* d = Alarm_def(def);
-        pv::raw::alog_class(e) = d ? Alarm_class_number(d->alarm_class) : 0;
+        pv::raw::alog_class(e) = d ? d->alarm_class : ALARM_CLASS_CASE_NODE;
         pv::raw::alog_arg1(e) = static_cast<uint8_t>(a1);
         pv::raw::alog_arg2(e) = static_cast<uint8_t>(a2);
         pv::raw::alog_config_index(e) = static_cast<uint16_t>(slot);
@@ -65,7 +65,7 @@ protected:
     }
     void Slot(int32_t s, ALARM_DEF_NUM def, int32_t kind, int32_t point, int32_t setpoint = 0)
     {
-        pv::raw::acfg_lookup(s) = static_cast<uint8_t>(Alarm_def_number(def));
+        pv::raw::acfg_lookup(s) = def;
         pv::raw::acfg_node_type(s) = static_cast<uint8_t>(kind);
         pv::raw::acfg_bpindex(s) = static_cast<uint8_t>(point);
         pv::raw::acfg_setpoint(s) = static_cast<int16_t>(setpoint);
@@ -193,7 +193,7 @@ TEST_F(AlarmText, PointNamesValuesAndUnits)
     pv::raw::alog_trip_value(0) = 300;
     EXPECT_NEAR(Alarm_value_get(0, DBT_FLOAT2, ALARM_VALUE_TRIP), 30.0, 0.01);
     EXPECT_STREQ(Alarm_power_unit_text(t, sizeof t, ALARM_DEF_EM_HI_KW), "kW");
-    EXPECT_STREQ(Alarm_power_unit_text(t, sizeof t, Alarm_def_from_number(100)), "");
+    EXPECT_STREQ(Alarm_power_unit_text(t, sizeof t, ALARM_DEF_RTC_SUPPLY_HI_TEMP), "");
 }
 
 // ---- Condition and value texts -------------------------------------------------------------
@@ -247,24 +247,23 @@ TEST_F(AlarmText, TripPartsLongerThanTheColumnAndCounts)
         {ALARM_DEF_DIGI_CYCLES_RO, almm_digi_cyc_count, POINT, A2}, {ALARM_DEF_DIGI_CYCLES_OI, almm_digi_cyc_count, POINT, A2},
     };
     int32_t counting = 0;
-    for (int32_t row = 0; row < ALARM_DEF_COUNT; ++row) {
-        const ALARM_DEF_NUM def = Alarm_def_from_number(row);
+    for (const ALARM_DEF_NUM def : Alarm_def_all()) {
         const ALARM_DEF* d = Alarm_def(def);
         if (!d || d->mode != ALARM_MODE_COUNTING)
             continue;
         ++counting;
         const COUNTER* c = std::find_if(std::begin(counters), std::end(counters),
                                         [def](const COUNTER& k) { return k.def == def; });
-        ASSERT_NE(c, std::end(counters)) << "counting definition " << row << " has no counter";
+        ASSERT_NE(c, std::end(counters)) << "counting definition " << def << " has no counter";
         Slot(2, def, 1, POINT);
         pv::raw::acfg_arg1(2) = A1;
         pv::raw::acfg_arg2(2) = A2;
         Entry(1, def, A1, A2, 2);
         pv::raw::alog_trip_value(1) = 7;
         const int32_t count = 40 + counting;   // a byte for every counter
-        ASSERT_EQ(Alarm_parm_put(c->pnum, c->i1, c->i2, 0, count), DB_AOK) << Alarm_def_number(def);
+        ASSERT_EQ(Alarm_parm_put(c->pnum, c->i1, c->i2, 0, count), DB_AOK) << def;
         Alarm_entry_value_text(t, sizeof t, 1, 0, nullptr, nullptr, 0);
-        EXPECT_NE(std::string(t).find("Now:" + std::to_string(count)), std::string::npos) << Alarm_def_number(def) << ": " << t;
+        EXPECT_NE(std::string(t).find("Now:" + std::to_string(count)), std::string::npos) << def << ": " << t;
     }
     EXPECT_EQ(counting, static_cast<int32_t>(std::size(counters)));
     // A trip part of 15 characters is followed by 3 blanks.
@@ -317,11 +316,11 @@ TEST_F(AlarmText, SourceLines)
     Alarm_address_text(t, sizeof t, 0, 0);
     EXPECT_STREQ(t, "201");
     // A lighting alarm has no address: the line ends in six blanks.
-    Entry(1, Alarm_def_from_number(191), 2, 0, ALARM_CONFIG_NONE);
+    Entry(1, ALARM_DEF_LITE_BREAKER_FAULT, 2, 0, ALARM_CONFIG_NONE);
     Alarm_source_text(t, sizeof t, 1, 0);
     EXPECT_EQ(std::string(t).substr(34), "      ");
     // The device list's file error: the two-column line.
-    Entry(2, Alarm_def_from_number(225), 11, 0, ALARM_CONFIG_NONE);
+    Entry(2, ALARM_DEF_FILE_ERROR, 11, 0, ALARM_CONFIG_NONE);
     Alarm_source_text(t, sizeof t, 2, 0);
     EXPECT_EQ(std::string(t), std::string("Unable to load file - ") + " " + "device.lst       ");
 }
@@ -353,7 +352,7 @@ TEST_F(AlarmText, CaseControllerSensorNameOnlyForItsOwnNodes)
     pv::raw::boot_octl_dim1(4) = 1;
     pv::raw::boot_octl_dim2(4) = 2;
     pv::raw::rf59_sensor_name_type(0, 1) = 0;
-    Entry(0, Alarm_def_from_number(3), 5, 1, ALARM_CONFIG_NONE);
+    Entry(0, ALARM_DEF_59X_CASE_SENSOR_FAIL, 5, 1, ALARM_CONFIG_NONE);
     Alarm_source_text(t, sizeof t, 0, 0);
     EXPECT_EQ(std::string(t).substr(0, 17), "Case Temp Fail   ");
     pv::raw::boot_octl_pnum(4) = rfjt_addr;
@@ -366,7 +365,7 @@ TEST_F(AlarmText, CaseControllerSensorNameOnlyForItsOwnNodes)
 TEST_F(AlarmText, PointSearches)
 {
     BDPT_REC rec{};
-    rec.kind_asked = 2;
+    rec.kind_asked = Bdpt_kind_from_number(2);
     rec.point = 9;
     Slot(10, ALARM_DEF_LO_SUCTION_PSI, 2, 9);
     Slot(11, ALARM_DEF_HI_SUCTION_PSI, 2, 9);
@@ -378,7 +377,7 @@ TEST_F(AlarmText, PointSearches)
     EXPECT_EQ(Point_in_alarm(&rec), ALARM_FIND_ACTIVE);
     // A generic node without a loaded slot is never in alarm with a selector.
     BDPT_REC gn{};
-    gn.kind_asked = 16;
+    gn.kind_asked = Bdpt_kind_from_number(16);
     gn.point = 3;
     Entry(40, Alarm_def_from_number(245), 3, 1, ALARM_CONFIG_NONE);
     for (int32_t selector : {0, 21, 99})
@@ -386,7 +385,7 @@ TEST_F(AlarmText, PointSearches)
     // A board point is not in alarm through its node's communication error; the node is.
     Entry(50, ALARM_DEF_IO_COMM_ERROR, 1, 4, ALARM_CONFIG_NONE);
     BDPT_REC board{};
-    board.kind_asked = 0;
+    board.kind_asked = Bdpt_kind_from_number(0);
     board.node = 4;
     board.board = 2;
     board.point = 77;
@@ -394,7 +393,7 @@ TEST_F(AlarmText, PointSearches)
     board.board = 0;
     EXPECT_EQ(Point_in_alarm(&board), ALARM_FIND_ACTIVE);
     // Zones.
-    Entry(60, Alarm_def_from_number(191), 4, 0, ALARM_CONFIG_NONE);
+    Entry(60, ALARM_DEF_LITE_BREAKER_FAULT, 4, 0, ALARM_CONFIG_NONE);
     EXPECT_EQ(Alarm_find_zone_alarm(4), 1);
     EXPECT_EQ(Alarm_find_zone_alarm(5), 0);
 }
@@ -551,7 +550,7 @@ TEST_F(AlarmCfg, SystemStatusAlarmEnabledGetsActionOne)
     pv::list_class() = 12;
     Alarm_cfg_list_build(&sel, 0);
     ASSERT_GT(pv::list_count(), 0);
-    const ALARM_DEF_NUM def = Alarm_def_from_number(pv::list_lkup(0));
+    const ALARM_DEF_NUM def = Alarm_list_def(0);
     const ALARM_DEF* d = Alarm_def(def);
     ASSERT_NE(d, nullptr);
     Alarm_parm_put(d->slot_parm, 1, 1, 1, 0);
@@ -653,7 +652,7 @@ TEST_F(AlarmCfg, CircuitBuilderRowsByObjectKind)
          [] {
              pv::raw::rfct_mon_digi_oi(SG - 1, CT - 1) = 7;
              pv::raw::almr_mon_oi(SG - 1, CT - 1) = 3;
-             pv::raw::acfg_lookup(3) = 175;
+             pv::raw::acfg_lookup(3) = ALARM_DEF_MON_INPUT_OFF;
          },
          "175@7(2,3,4) ", SG, CT, CA, 0},
         {"subcooler", 1, OUTSIDE,
@@ -746,7 +745,7 @@ TEST_F(AlarmCfg, NodeStatusRowsKeepTheirNodesOwnEnable)
         EXPECT_EQ(Alarm_cfg_item_apply(row, NODE, 0, &sel), 1);
         EXPECT_EQ(Parm_at(c.enable_parm, NODE), 3);
         EXPECT_EQ(Parm_at(c.enable_parm, OTHER), 0);
-        EXPECT_EQ(pv::acfg_lookup(2), Alarm_def_number(ALARM_DEF_HI_SUCTION_PSI));
+        EXPECT_EQ(pv::acfg_lookup(2), ALARM_DEF_HI_SUCTION_PSI);
         EXPECT_EQ(pv::acfg_enable(2), 2);
         EXPECT_EQ(pv::acfg_setpoint(2), 500);
     }
@@ -831,7 +830,7 @@ TEST_F(AlarmReport, VipRecord)
     Entry(1, ALARM_DEF_NO_DIAL_TONE, 7, 0, ALARM_CONFIG_NONE);
     Alarm_report_text(t, sizeof t, 1, 0);
     const std::string s = t;
-    const std::string name = std::string(Alarm_list_phrase(LIST_ALARM_TYPE, Alarm_def_number(ALARM_DEF_NO_DIAL_TONE))) + "\n";
+    const std::string name = std::string(Alarm_list_phrase(LIST_ALARM_TYPE, Alarm_def_type_entry(ALARM_DEF_NO_DIAL_TONE))) + "\n";
     const size_t at = s.find(name);
     ASSERT_NE(at, std::string::npos) << s;
     EXPECT_EQ(s.substr(at + name.size(), 14), "QZC81\n255\nA07\n");

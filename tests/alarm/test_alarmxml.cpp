@@ -280,16 +280,16 @@ TEST_F(AlarmXml, TheTripValueNamesItsUnit)
         {2, ALARM_DEF_HI_SUCTION_PSI, 580, ALARM_DETAIL_UNITS_SI, "4.0 Bar"},
         {4, ALARM_DEF_HI_SUCTION_PSI, 500, ALARM_DETAIL_UNITS_US, "50.0 \xB0" "F"},
         {4, ALARM_DEF_HI_SUCTION_PSI, 500, ALARM_DETAIL_UNITS_SI, "10.0 \xB0" "C"},
-        {5, Alarm_def_from_number(89), 770, ALARM_DETAIL_UNITS_US, "77.0 \xB0" "F"},
-        {5, Alarm_def_from_number(114), 90, ALARM_DETAIL_UNITS_SI, "5.0 \xB0" "C"},
+        {5, ALARM_DEF_RTC_ZONE_1_TEMP_FAIL, 770, ALARM_DETAIL_UNITS_US, "77.0 \xB0" "F"},
+        {5, ALARM_DEF_RTC_COOLING_FAIL, 90, ALARM_DETAIL_UNITS_SI, "5.0 \xB0" "C"},
     };
     for (const CASE& c : cases) {
         pv::raw::acfg_node_type(1) = static_cast<uint8_t>(c.kind);
-        pv::raw::acfg_lookup(1) = static_cast<uint8_t>(Alarm_def_number(c.def));
+        pv::raw::acfg_lookup(1) = c.def;
         pv::raw::alog_trip_value(e) = c.tenths;
         char text[64], number[32];
         Xml_alarm_value_text(text, sizeof text, e, number, sizeof number, c.units);
-        EXPECT_STREQ(text, c.text) << c.kind << " " << Alarm_def_number(c.def);
+        EXPECT_STREQ(text, c.text) << c.kind << " " << c.def;
     }
 }
 

@@ -65,22 +65,22 @@ protected:
     }
 
     // Point wiring: the assignment names the slot, the kind's table gives it an address.
-    static void Wire(uint8_t& assign, int kind, int slot)
+    static void Wire(uint8_t& assign, BDPT_KIND kind, int slot)
     {
         assign = static_cast<uint8_t>(slot);
         const uint16_t address = static_cast<uint16_t>(0x0100 + slot);
         switch (kind) {
-        case Bdpt_kind_number(BDPT_KIND_RO): pv::raw::dbsy_digi_ro_bdpt_num(slot - 1) = address; break;
-        case Bdpt_kind_number(BDPT_KIND_OI): pv::raw::dbsy_digi_oi_bdpt_num(slot - 1) = address; break;
-        case Bdpt_kind_number(BDPT_KIND_SI): pv::raw::dbsy_anlg_si_bdpt_num(slot - 1) = address; break;
+        case BDPT_KIND_RO: pv::raw::dbsy_digi_ro_bdpt_num(slot - 1) = address; break;
+        case BDPT_KIND_OI: pv::raw::dbsy_digi_oi_bdpt_num(slot - 1) = address; break;
+        case BDPT_KIND_SI: pv::raw::dbsy_anlg_si_bdpt_num(slot - 1) = address; break;
         default: pv::raw::dbsy_anlg_vo_bdpt_num(slot - 1) = address; break;
         }
     }
-    static void Relay(uint8_t& assign, int slot) { Wire(assign, Bdpt_kind_number(BDPT_KIND_RO), slot); }
-    static void Input(uint8_t& assign, int slot) { Wire(assign, Bdpt_kind_number(BDPT_KIND_OI), slot); }
+    static void Relay(uint8_t& assign, int slot) { Wire(assign, BDPT_KIND_RO, slot); }
+    static void Input(uint8_t& assign, int slot) { Wire(assign, BDPT_KIND_OI, slot); }
     static void Sensor(uint8_t& assign, int slot, float value)
     {
-        Wire(assign, Bdpt_kind_number(BDPT_KIND_SI), slot);
+        Wire(assign, BDPT_KIND_SI, slot);
         Set(slot, value);
     }
     static void Set(int slot, float value) { pv::anlg_current_value(slot - 1) = static_cast<int16_t>(To_tenths(value)); }

@@ -144,10 +144,13 @@ protected:
 
     // A setting: written through the put family (configured through puts), or stored as such
     // (built by hand, where the points are taken one by one below).
-    template <class... I>
-    void Set(int32_t pnum, RFCT_TYPE value, I... idx)
+    // The circuit's type, the same two ways.
+    void Set_circuit_type(RFCT_TYPE type, int32_t sg, int32_t c)
     {
-        Set(pnum, Param_value_number(value), idx...);
+        if (by_puts)
+            EXPECT_EQ(Db_putval_of<rfct_type>(type, sg, c), DB_AOK) << rfct_type;
+        else
+            Plant_store(rfct_type, type, sg, c);
     }
     template <class... I>
     void Set(int32_t pnum, int32_t value, I... idx)
@@ -167,7 +170,7 @@ protected:
             return Plant_point(assign_pnum, idx...);
         const int32_t p = Db_getval(assign_pnum, idx...);
         EXPECT_NE(p, 0) << "no point allocated for " << assign_pnum;
-        const int32_t kind = parm_def[Db_parm_index(assign_pnum)].point_kind;
+        const int32_t kind = Bdpt_kind_number(parm_def[Db_parm_index(assign_pnum)].point_kind);
         return p != 0 ? Plant_assign_address(assign_pnum, p, Plant_next_address(kind)) : 0;
     }
 
@@ -238,7 +241,7 @@ protected:
             Set(rfct_defr_type, DEFR_ELECTRIC, sg, c);
             Set(rfct_defr_term_type, DEFR_TERM_SENSOR, sg, c);
         } else {
-            Set(rfct_type, RFCT_TYPE_OWN_SENSORS, sg, c);
+            Set_circuit_type(RFCT_TYPE_OWN_SENSORS, sg, c);
             Set(rfct_num_of_sensors_per_circ, 1, sg, c);
         }
         Defrost_schedule(sg, c);
@@ -328,7 +331,7 @@ protected:
     void Configure_59x(int sg, int c)
     {
         CIRCUIT_PLANT& p = plant[sg][c];
-        Set(rfct_type, RFCT_TYPE_N59X_CASE_CTRL, sg, c);
+        Set_circuit_type(RFCT_TYPE_N59X_CASE_CTRL, sg, c);
         Set(rf59_defr_coord_defr_sp, 1, sg, c);
         Set(rf59_num_of_qzc594s_in_circ, 2, sg, c);
         Db_putfval(35.0, rf59_temp_target_sp, sg, c);
@@ -344,7 +347,7 @@ protected:
     void Configure_dm(int sg, int c)
     {
         CIRCUIT_PLANT& p = plant[sg][c];
-        Set(rfct_type, RFCT_TYPE_DERU, sg, c);
+        Set_circuit_type(RFCT_TYPE_DERU, sg, c);
         Set(rfdm_num_of_dm_in_circ, 2, sg, c);
         // The controllers' defrost relay: configured through puts, for a warm-liquid defrost.
         if (by_puts)
@@ -356,7 +359,7 @@ protected:
     void Configure_gn(int sg, int c)
     {
         CIRCUIT_PLANT& p = plant[sg][c];
-        Set(rfct_type, RFCT_TYPE_GENERIC, sg, c);
+        Set_circuit_type(RFCT_TYPE_GENERIC, sg, c);
         Set(rfgn_num_of_gn_in_circ, 1, sg, c);
         DEVICE_SLOT& d = device_slot[0];
         device_slot_alarms[0].loaded = 1;   // a loaded description: giving it to a node reads no file

@@ -142,7 +142,7 @@ TEST_F(AirCooled, OverrideDrivesTheInverterToItsMaximum)
 {
     Fans(2);
     pv::rfcd_inv_cntl_type(0) = INV_VO;
-    Wire(pv::rfcd_inv(0), Bdpt_kind_number(BDPT_KIND_VO), VO_INV);
+    Wire(pv::rfcd_inv(0), BDPT_KIND_VO, VO_INV);
     Tenths(pv::rfcd_max_speed(0), 90.0f);
     Set(SI_DSCH, 280.0f);
     Pass();
@@ -733,7 +733,7 @@ TEST_F(Inverter, BypassedInverterHoldsTheControllerAtFullOutput)
     pv::rfcd_cntl_mthd(0) = CNTL_NEUTRAL_ZONE;
     pv::rfcd_target_mode(0) = 3;
     Tenths(pv::rfcd_min_speed(0), 20.0f);
-    Wire(pv::rfcd_inv(0), Bdpt_kind_number(BDPT_KIND_VO), VO_INV);
+    Wire(pv::rfcd_inv(0), BDPT_KIND_VO, VO_INV);
     pv::rfcd_max_times_to_reset(0) = 0;
     Set_digi(OI_INV_FAULT, 1);
     Set(SI_DSCH, 200.0f);

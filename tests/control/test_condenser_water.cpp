@@ -245,7 +245,7 @@ protected:
     static void Condenser(int r)
     {
         pv::rfcd_cond_style(r - 1) = RFCD_COND_STYLE_WATER_COOLED;
-        Wire(pv::rfcd_wcc_temp_valve(r - 1), Bdpt_kind_number(BDPT_KIND_VO), VO_VALVE + r - 1);
+        Wire(pv::rfcd_wcc_temp_valve(r - 1), BDPT_KIND_VO, VO_VALVE + r - 1);
         Sensor(pv::rfcd_dsch_psi(r - 1), SI_DSCH + r - 1, 200.0f);
         Tenths(pv::rfcd_target_dsch_psi_sp(r - 1), 200.0f);
         Tenths(pv::rfcd_high_pressure_deadb(r - 1), 25.0f);
@@ -382,7 +382,7 @@ TEST_F(Exhaust, FastRecoveryFromTheAverageDropLegTemperature)
     Fans(3);
     pv::rffn_fast_recovery_enabl() = 1;
     pv::rffn_inv_cntl_type() = INV_VO;
-    Wire(pv::rffn_inv(), Bdpt_kind_number(BDPT_KIND_VO), VO_EXH_INV);
+    Wire(pv::rffn_inv(), BDPT_KIND_VO, VO_EXH_INV);
     Tenths(pv::rffn_max_speed(), 80.0f);
     Sensor(pv::rfcd_dleg_temp(0), SI_DLEG_TEMP, 100.0f);
     Sensor(pv::rfcd_dleg_temp(1), SI_DLEG_TEMP2, 110.0f);

@@ -144,7 +144,7 @@ TEST_F(Deml, WindowsAndMeterTypes)
         Plant_store(emon_is_an_emon, c.type, 1);
         Wake();
         Samples(c.sample, 6 + 30);
-        EXPECT_EQ(pv::dlim_average(), c.average) << c.size << " " << Param_value_number(c.type);
+        EXPECT_EQ(pv::dlim_average(), c.average) << c.size << " " << Param_value_name(c.type);
     }
 }
 

@@ -63,7 +63,7 @@ protected:
     {
         const int32_t p = Plant_free_point(kind);
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, kind, p);
+        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);
         if (kind == Bdpt_kind_number(BDPT_KIND_SI))
             Sensor(p, value);
         else
@@ -551,7 +551,7 @@ TEST_F(CarrierUnits, SelectorsAtTheirTicksAndTheRotation)
 TEST_F(CarrierUnits, OccupancyFromTheSchedulesBeforeTheInput)
 {
     BDPT_REC rec{};
-    Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_OI), occupancy_input);
+    Bdpt_decode_addr(&rec, BDPT_KIND_OI, occupancy_input);
     Set_digital(rec.point, 0);
     Start();
     while (hvac_tick_count < 30)

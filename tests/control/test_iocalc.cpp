@@ -396,7 +396,7 @@ TEST_F(IoCalc, WatchdogTakesSilentNodesOffline)
     pv::dbsy_node_status_rco(6, 2) = 1;
     pv::dbsy_last_msg_time_rco(6, 2) = 10000 - 61;
     DBSY_POINT_REC p{};
-    p.kind = Bdpt_kind_number(BDPT_KIND_SI);
+    p.kind = BDPT_KIND_SI;
     p.point = 8;
     p.bcast = 2;
     p.pt = 4;
@@ -441,7 +441,7 @@ TEST_F(IoCalc, WatchdogRaisesAndClearsTheCalculatedPointAlarm)
     pv::syst_io_network_status() = 255;
     pv::syst_current_on_sec() = 5000;
     DBSY_POINT_REC p{};
-    p.kind = Bdpt_kind_number(BDPT_KIND_OI);
+    p.kind = BDPT_KIND_OI;
     p.iotyp = 22;
     p.pt = C;
     p.extra = C;

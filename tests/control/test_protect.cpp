@@ -284,28 +284,30 @@ TEST_F(Protect, DefrostShutdownNeedsEverySectionInDefrostWithoutHotGas)
     pv::raw::rf59_addr(0, 1, 0) = 3;
     pv::raw::rf59_addr(0, 1, 1) = 4;
     struct Case {
-        int own_status, own_defr_type, node3, node4, other_kind;
+        int own_status, own_defr_type, node3, node4;
+        RFCT_TYPE other_kind;   // the kind of a third circuit; none: the group has two
         bool shut;
     } cases[] = {
-        {CIRC_DEFROSTING, 0, 5, 17, -1, true},
-        {CIRC_DRIP_DOWN, 0, 4, 6, -1, true},
-        {CIRC_THERMOSTAT_CUTIN, 0, 5, 5, -1, false},     // one section refrigerates
-        {CIRC_DEFROSTING, DEFR_HOT_GAS, 5, 5, -1, false},  // hot gas needs the rack
-        {CIRC_DEFROSTING, 0, 5, 3, -1, false},
-        {CIRC_DEFROSTING, 0, 5, 5, Param_value_number(RFCT_TYPE_SUBCOOLER), false},
-        {CIRC_DEFROSTING, 0, 5, 5, Param_value_number(RFCT_TYPE_GENERIC), true},    // without nodes: no sections
-        {CIRC_DEFROSTING, 0, 5, 5, Param_value_number(RFCT_TYPE_NOT_AVAILABLE), true},
+        {CIRC_DEFROSTING, 0, 5, 17, Param_value_none<RFCT_TYPE>, true},
+        {CIRC_DRIP_DOWN, 0, 4, 6, Param_value_none<RFCT_TYPE>, true},
+        {CIRC_THERMOSTAT_CUTIN, 0, 5, 5, Param_value_none<RFCT_TYPE>, false},     // one section refrigerates
+        {CIRC_DEFROSTING, DEFR_HOT_GAS, 5, 5, Param_value_none<RFCT_TYPE>, false},  // hot gas needs the rack
+        {CIRC_DEFROSTING, 0, 5, 3, Param_value_none<RFCT_TYPE>, false},
+        {CIRC_DEFROSTING, 0, 5, 5, RFCT_TYPE_SUBCOOLER, false},
+        {CIRC_DEFROSTING, 0, 5, 5, RFCT_TYPE_GENERIC, true},    // without nodes: no sections
+        {CIRC_DEFROSTING, 0, 5, 5, RFCT_TYPE_NOT_AVAILABLE, true},
     };
     for (const Case& c : cases) {
         pv::rfct_algo_status(0, 0) = static_cast<uint8_t>(c.own_status);
         pv::raw::rfct_defr_type(0, 0) = static_cast<uint8_t>(c.own_defr_type);
         pv::octl_regulator_status(2) = static_cast<uint8_t>(c.node3);
         pv::octl_regulator_status(3) = static_cast<uint8_t>(c.node4);
-        pv::rfct_num_of_circuits(0) = c.other_kind < 0 ? 2 : 3;
-        pv::raw::rfct_type(0, 2) = Param_value_from_number<RFCT_TYPE>(c.other_kind < 0 ? 0 : c.other_kind);
+        const bool third = c.other_kind != Param_value_none<RFCT_TYPE>;
+        pv::rfct_num_of_circuits(0) = third ? 3 : 2;
+        pv::raw::rfct_type(0, 2) = third ? c.other_kind : RFCT_TYPE_OWN_SENSORS;
         rack_shutdown = 0;
         Defrost_shutdown_check();
-        EXPECT_EQ(rack_shutdown, c.shut ? 1 : 0) << c.own_status << " " << c.node4 << " " << c.other_kind;
+        EXPECT_EQ(rack_shutdown, c.shut ? 1 : 0) << c.own_status << " " << c.node4 << " " << Param_value_name(c.other_kind);
     }
 }
 

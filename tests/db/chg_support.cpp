@@ -85,9 +85,9 @@ void ChgTest::Record_services()
     };
     s.alarm_def_parms = [](ALARM_DEF_NUM def, int32_t* slot_pnum, int32_t* status_pnum) {
         // Definition 7: slot parameter alma_lo_case_temp of the node, no status parameter.
-        *slot_pnum = Alarm_def_number(def) == 7 ? alma_lo_case_temp : 0;
+        *slot_pnum = def == ALARM_DEF_59X_DEFROST_EXCEEDED ? alma_lo_case_temp : 0;
         *status_pnum = 0;
-        return Alarm_def_number(def) == 7;
+        return def == ALARM_DEF_59X_DEFROST_EXCEEDED;
     };
     s.hist_autoconfig = [](int32_t rate, int32_t stamp) {
         Call("hist_autoconfig", {rate, stamp});
@@ -211,14 +211,14 @@ std::vector<MSG_BUF> ChgTest::Take_network_msgs()
 
 int32_t ChgTest::New_point(int32_t kind, int32_t address)
 {
-    const int32_t cls = Point_kind_class(kind);
+    const int32_t cls = Point_kind_class(Bdpt_kind_from_number(kind));
     const int32_t slots = cls == VALUE_CLASS_NODE ? 120 : 255;
     for (int32_t p = 1; p <= slots; ++p) {
-        if (pv::dbsy_nclass_ntype(cls, p - 1) != 0xFF)
+        if (pv::dbsy_nclass_ntype(cls, p - 1) != BDPT_KIND_INVALID)
             continue;
         EXPECT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, p), DB_AOK);
         if (address != 0) {
-            EXPECT_EQ(Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, p), DB_AOK);
+            EXPECT_EQ(Db_putval(address, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, p), DB_AOK);
         }
         return p;
     }

@@ -169,7 +169,7 @@ TEST_F(ChgAlarm, RooftopAlarmSettingsFollowIntoTheNodeImage)
 {
     pv::list_class() = LIST_CLASS_ROOFTOP;
     pv::list_dim1() = 3;
-    pv::raw::acfg_lookup(9) = 95;   // a rooftop high-humidity alarm: bit 1 of the hi/lo mask
+    pv::raw::ptr::acfg_lookup()[9] = 95;   // a rooftop high-humidity alarm: bit 1 of the hi/lo mask
     EXPECT_EQ(Db_putval(2, acfg_enable, 10), DB_AOK);
     EXPECT_EQ(pv::rtc_init_alrm_enab_hi_lo(2), 1 << 1);
     EXPECT_EQ(Db_putfval(55.5, acfg_setpoint, 10), DB_AOK);

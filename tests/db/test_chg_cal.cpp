@@ -111,7 +111,7 @@ TEST_F(Cal, TheVocabularyHasARowForEveryByte)
     } kinds[] = {{2, 0}, {72, 0}, {71, 1}, {73, 3}, {74, 2}, {94, 2}, {4, 2}, {24, 2},
                  {249, 255}, {95, 255}, {121, 255}, {31, 255}, {0, 255}, {-1, 255}, {256, 255}};
     for (const auto& k : kinds)
-        EXPECT_EQ(Cal_op_point_kind(k.code), k.kind) << k.code;
+        EXPECT_EQ(Bdpt_kind_number(Cal_op_point_kind(k.code)), k.kind) << k.code;
 }
 
 TEST_F(Cal, TheCheckDerivesClassesAndRemovesWhatDoesNotPointBackwards)
@@ -328,7 +328,7 @@ TEST_F(Cal, ValuesAreSentToTheBoardPointOnTheControllerOnly)
 {
     const int32_t b = New_point(2, Board(5, 1));
     pv::dbsy_cal_bp_index(P - 1) = static_cast<uint8_t>(b);
-    pv::dbsy_cal_node_type(P - 1) = 2;
+    pv::dbsy_cal_node_type(P - 1) = BDPT_KIND_SI;
     pv::raw::anlg_calibration(b - 1) = 5;
     pv::cal_recalc_per_calpt(P - 1, 2) = 0x30;
     pv::syst_current_tot_sec() = 4000;

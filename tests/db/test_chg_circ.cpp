@@ -37,7 +37,7 @@ using NodeActions = CircuitActions;
 TEST_F(CircuitActions, ANewCircuitIsSetUpAndAnotherTypeTearsItDown)
 {
     Group_with_circuits(1);
-    EXPECT_EQ(pv::rfct_type(0, 0), Param_value_from_number<RFCT_TYPE>(CT_OWN_IO));
+    EXPECT_EQ(pv::rfct_type(0, 0), RFCT_TYPE_OWN_SENSORS);
     EXPECT_EQ(pv::rfct_num_of_sensors_per_circ(0, 0), 1);
     EXPECT_TRUE(Has(rfct_case_temp, 1, 1, 1));
     EXPECT_TRUE(Has(rfct_temp_cntl, 1, 1));
@@ -83,7 +83,7 @@ TEST_F(CircuitActions, ASixthSubcoolerIsRefusedAfterTheDoorsAreCleared)
     ASSERT_EQ(Db_putval(1, rfct_box_door_enable, 1, 6), DB_AOK);
     ASSERT_TRUE(Has(rfct_box_door, 1, 6, 1));
     EXPECT_EQ(Db_putval(CT_SUBCOOLER, rfct_type, 1, 6), DB_VAL);
-    EXPECT_EQ(pv::rfct_type(0, 5), Param_value_from_number<RFCT_TYPE>(CT_OWN_IO));
+    EXPECT_EQ(pv::rfct_type(0, 5), RFCT_TYPE_OWN_SENSORS);
     EXPECT_EQ(pv::rfct_box_door_enable(0, 5), 0);
     EXPECT_FALSE(Has(rfct_box_door, 1, 6, 1));
     EXPECT_TRUE(Has(rfct_case_temp, 1, 6, 1));
@@ -106,7 +106,7 @@ TEST_F(CircuitActions, CircuitsBeyondTheCountAreTornDownWithoutSetUp)
     ASSERT_EQ(Db_putval(2, rfct_num_of_sensors_per_circ, 1, 10), DB_AOK);
     ASSERT_EQ(Db_putval(8, rfct_num_of_circuits, 1), DB_AOK);
     for (int32_t c = 9; c <= 10; ++c) {
-        EXPECT_EQ(pv::rfct_type(0, c - 1), Param_value_from_number<RFCT_TYPE>(CT_OWN_IO));
+        EXPECT_EQ(pv::rfct_type(0, c - 1), RFCT_TYPE_OWN_SENSORS);
         EXPECT_EQ(pv::rfct_num_of_sensors_per_circ(0, c - 1), 0);
         EXPECT_EQ(Pt(rfct_case_temp, 1, c, 1), 0);
         EXPECT_EQ(Pt(rfct_temp_cntl, 1, c), 0);
@@ -483,7 +483,7 @@ TEST_F(CircuitActions, WithEveryAnaloguePointTakenCountsStillGrow)
     // Every free analogue slot taken by points of nobody.
     const auto any_free = [] {
         for (int32_t p = 1; p <= 255; ++p)
-            if (pv::dbsy_nclass_ntype(VALUE_CLASS_ANALOG, p - 1) == 0xFF)
+            if (pv::dbsy_nclass_ntype(VALUE_CLASS_ANALOG, p - 1) == BDPT_KIND_INVALID)
                 return true;
         return false;
     };

@@ -23,11 +23,11 @@ protected:
         chg_services.alarm_post_event = [](ALARM_DEF_NUM d, int32_t i1, int32_t i2, int32_t i3, int32_t st) {
             svc_calls.push_back(SVC_CALL{"alarm_post_event", {Alarm_def_number(d), i1, i2, i3, st}});
             const int32_t status = st == 1 ? 1 : 2;
-            switch (Alarm_def_number(d)) {
-            case 69: pv::raw::alms_io_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;
-            case 166: pv::raw::alms_rco_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;
-            case 183: pv::raw::alms_rcv_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;
-            case 184: pv::alms_cal_comm_error_stat(i1 - 1) = static_cast<uint8_t>(status); break;
+            switch (d) {
+            case ALARM_DEF_IO_COMM_ERROR: pv::raw::alms_io_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;
+            case ALARM_DEF_RCO_COMM_ERROR: pv::raw::alms_rco_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;
+            case ALARM_DEF_RCV_COMM_ERROR: pv::raw::alms_rcv_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;
+            case ALARM_DEF_CAL_COMM_ERROR: pv::alms_cal_comm_error_stat(i1 - 1) = static_cast<uint8_t>(status); break;
             default: break;
             }
         };

@@ -50,7 +50,7 @@ TEST_F(ChgHvacUnit, TheFirstUnitIsAnRtuWithItsSensorsFanAndSharedPoints)
     const POINT_CENSUS before = Qz_point_census();
     Count(1);
     EXPECT_EQ(pv::hvac_ahu_exists(0), 1);
-    EXPECT_EQ(pv::hvac_cntl_mthd(0), Param_value_from_number<HVAC_CNTL_MTHD>(RTU));
+    EXPECT_EQ(pv::hvac_cntl_mthd(0), HVAC_CNTL_MTHD_RTU);
     for (int32_t p : {hvac_num_retn_sensors, hvac_num_supp_sensors, hvac_num_zone_sensors})
         EXPECT_EQ(Db_getval(p, 1), 1) << p;
     EXPECT_EQ(pv::hvfn_fan_type(0), FAN_1_SPEED);

@@ -207,7 +207,7 @@ TEST_F(ChgIoPoints, GenericNodeChannelPoints)
     args.new_value = 1;
     ASSERT_EQ(Chg_octl_generic_si_bdpt_alloc(&args), DB_AOK);
     BDPT_REC r{};
-    Bdpt_lookup(&r, Bdpt_kind_number(BDPT_KIND_SI), p);
+    Bdpt_lookup(&r, BDPT_KIND_SI, p);
     EXPECT_EQ(r.node, ADDRESS);
     EXPECT_EQ(r.board, 11);
     EXPECT_EQ(r.channel, 17);
@@ -252,9 +252,9 @@ TEST_F(ChgIoPoints, GenericNodeChannelsAllocateAndFreeTheirOwnPoints)
         EXPECT_EQ(Db_getval(owner, DB_IDX_POINT, p), c.points_pnum);
         EXPECT_EQ(Db_getval(owner + 1, DB_IDX_POINT, p), n);
         EXPECT_EQ(Db_getval(owner + 2, DB_IDX_POINT, p), c.channel);
-        EXPECT_EQ(pv::dbsy_nclass_ntype(cls, p - 1), c.kind);
+        EXPECT_EQ(pv::dbsy_nclass_ntype(cls, p - 1), Bdpt_kind_from_number(c.kind));
         BDPT_REC r{};
-        Bdpt_lookup(&r, c.kind, p);
+        Bdpt_lookup(&r, Bdpt_kind_from_number(c.kind), p);
         EXPECT_EQ(r.node, ADDRESS);
         EXPECT_EQ(r.board, c.module);
         EXPECT_EQ(r.channel, c.device_point);
@@ -278,7 +278,7 @@ TEST_F(ChgIoPoints, GenericNodeChannelsAllocateAndFreeTheirOwnPoints)
     ASSERT_EQ(Db_putval(0, octl_generic_si_bdpt_alloc, DB_IDX_POINT, n, 9), DB_AOK);
     EXPECT_EQ(pv::octl_generic_si_bdpt(n - 1, 8), 0);
     EXPECT_EQ(Qz_point_census().total, before.total + allocated - 1);
-    EXPECT_EQ(pv::dbsy_nclass_ntype(VALUE_CLASS_ANALOG, si9 - 1), 0xFF);
+    EXPECT_EQ(pv::dbsy_nclass_ntype(VALUE_CLASS_ANALOG, si9 - 1), BDPT_KIND_INVALID);
     EXPECT_EQ(Db_getval(boot_anlg_pnum, DB_IDX_POINT, si9), 0);
     ASSERT_EQ(Db_putval(1, octl_generic_si_bdpt_alloc, DB_IDX_POINT, n, 9), DB_AOK);
     EXPECT_EQ(pv::octl_generic_si_bdpt(n - 1, 8), si9);

@@ -127,7 +127,7 @@ TEST_F(Outlive, PackToSingleRemovesTheGroupsThatLeaveWithTheirCircuits)
     ASSERT_TRUE(Allocated(rfct_case_temp, gone_sensor));
 
     ASSERT_EQ(Db_putval(RACK_TYPE_SINGLE, refr_type_of_rack, 1), DB_AOK);
-    EXPECT_EQ(pv::refr_type_of_rack(0), Param_value_from_number<REFR_TYPE_OF_RACK>(RACK_TYPE_SINGLE));
+    EXPECT_EQ(pv::refr_type_of_rack(0), REFR_TYPE_OF_RACK_SINGLE);
     EXPECT_EQ(pv::refr_num_of_sctn_groups(), 1);
     EXPECT_EQ(pv::refr_sctn_grp_index(0, 0), 1);
     // The group that stays keeps its circuits; those that left took theirs with them.
@@ -174,7 +174,7 @@ TEST_F(Outlive, OptionsThatDoNotApplyToTheObjectAllocateNothing)
     const POINT_CENSUS empty = Qz_point_census();
     Racks({1});
     ASSERT_EQ(Db_putval(2, rfct_num_of_circuits, 1), DB_AOK);
-    ASSERT_EQ(pv::rfcd_cond_style(0), Param_value_from_number<RFCD_COND_STYLE>(STYLE_NONE));
+    ASSERT_EQ(pv::rfcd_cond_style(0), RFCD_COND_STYLE_NONE);
     const POINT_CENSUS grown = Qz_point_census();
     struct CASE {
         const char* what;
@@ -299,7 +299,7 @@ TEST_F(Outlive, AddressTablesTakeTheNotAllocatedMarkOnlyFromTheDatabase)
     Racks({1});
     const int32_t p = Pt(rfsg_sctn_psi, 1);
     ASSERT_NE(p, 0);
-    const int32_t table = POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_SI)].addr_pnum;
+    const int32_t table = POINT_KIND_DEF[BDPT_KIND_SI].addr_pnum;
     const POINT_CENSUS grown = Qz_point_census();
     const std::vector<uint8_t> tables = Qz_point_tables();
 

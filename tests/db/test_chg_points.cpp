@@ -34,16 +34,16 @@ protected:
     }
     static uint16_t Address(int32_t kind, int32_t p)
     {
-        return static_cast<const uint16_t*>(parm_def[Db_parm_index(POINT_KIND_DEF[kind].addr_pnum)].storage)[p - 1];
+        return static_cast<const uint16_t*>(parm_def[Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum)].storage)[p - 1];
     }
     // Writes an address straight into a kind's table (no action), for set-ups of many points.
     static void Set_address(int32_t kind, int32_t p, uint16_t a)
     {
-        static_cast<uint16_t*>(parm_def[Db_parm_index(POINT_KIND_DEF[kind].addr_pnum)].storage)[p - 1] = a;
+        static_cast<uint16_t*>(parm_def[Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum)].storage)[p - 1] = a;
     }
     static int32_t Put_address(int32_t kind, int32_t p, int32_t a)
     {
-        return Db_putval(a, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, p);
+        return Db_putval(a, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, p);
     }
     // Suction group g, held by rack g, with n circuits: points go only to objects that exist.
     static void Circuits(int32_t g, int32_t n)
@@ -168,7 +168,7 @@ TEST_F(ChgPoints, AnAcceptedAddressIsInThePointTablesAtOnce)
     ASSERT_EQ(Put_address(Bdpt_kind_number(BDPT_KIND_SI), p, Board(7, 3)), DB_AOK);
     EXPECT_EQ(pv::dbsy_point_count(1, Bdpt_kind_number(BDPT_KIND_SI), 6), 1);
     const DBSY_POINT_REC r = Db_point_info(VALUE_CLASS_ANALOG, p);
-    EXPECT_EQ(r.kind, Bdpt_kind_number(BDPT_KIND_SI));
+    EXPECT_EQ(r.kind, BDPT_KIND_SI);
     EXPECT_EQ(r.addr, 7);
     EXPECT_EQ(r.pt, 3);
     EXPECT_EQ(pv::dbsy_anlg_si_bp_index(6, 2), p);
@@ -269,7 +269,7 @@ TEST_F(ChgPoints, FreeingANodeRemovesItsLoggedPointsAlarmSlotsAndNodeAlarms)
     // Alarm slots: slot 8 of this node (definition 7, whose slot parameter is per node).
     pv::raw::acfg_node_type(7) = Bdpt_kind_number(BDPT_KIND_59X);
     pv::raw::acfg_bpindex(7) = static_cast<uint8_t>(p);
-    pv::raw::acfg_lookup(7) = 7;
+    pv::raw::ptr::acfg_lookup()[7] = 7;
     pv::raw::acfg_arg1(7) = static_cast<uint8_t>(p);
     pv::raw::acfg_enable(7) = 3;
     pv::raw::acfg_in_log(7) = 1;
@@ -290,7 +290,7 @@ TEST_F(ChgPoints, FreeingANodeRemovesItsLoggedPointsAlarmSlotsAndNodeAlarms)
     EXPECT_EQ(pv::acfg_enable(7), 255);
     EXPECT_EQ(pv::acfg_node_type(7), 0);
     EXPECT_EQ(pv::acfg_bpindex(7), 0);
-    EXPECT_EQ(pv::acfg_lookup(7), 0);
+    EXPECT_EQ(pv::ptr::acfg_lookup()[7], 0);
     EXPECT_EQ(pv::acfg_in_log(7), 0);
     EXPECT_EQ(pv::alma_lo_case_temp(p - 1), parm_def[Db_parm_index(alma_lo_case_temp)].default_value);
     EXPECT_EQ(pv::acfg_enable(9), 3);

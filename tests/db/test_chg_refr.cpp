@@ -145,7 +145,7 @@ TEST_F(RackActions, PackToSingleRebuildsTheRackWithOneGroupKeepingCircuitCounts)
     EXPECT_EQ(pv::refr_num_of_sctn_groups(), 1);
     EXPECT_EQ(pv::refr_sctn_grp_index(0, 0), 1);
     EXPECT_EQ(pv::refr_sctn_grp_index(0, 1), 0);
-    EXPECT_EQ(pv::refr_type_of_rack(0), Param_value_from_number<REFR_TYPE_OF_RACK>(RACK_TYPE_SINGLE));
+    EXPECT_EQ(pv::refr_type_of_rack(0), REFR_TYPE_OF_RACK_SINGLE);
     EXPECT_EQ(pv::refr_refrigerant(0), R22);
     EXPECT_EQ(pv::rfct_num_of_circuits(0), 3);
     EXPECT_EQ(pv::rfct_num_of_drives(0), 2);
@@ -153,7 +153,7 @@ TEST_F(RackActions, PackToSingleRebuildsTheRackWithOneGroupKeepingCircuitCounts)
     EXPECT_EQ(rack_rebuild_keep_circuits, 0);
     // Rack: the same rebuild, type 0.
     ASSERT_EQ(Db_putval(RACK_TYPE_RACK, refr_type_of_rack, 1), DB_AOK);
-    EXPECT_EQ(pv::refr_type_of_rack(0), Param_value_from_number<REFR_TYPE_OF_RACK>(RACK_TYPE_RACK));
+    EXPECT_EQ(pv::refr_type_of_rack(0), REFR_TYPE_OF_RACK_RACK);
     EXPECT_EQ(pv::refr_num_of_sctn_grps_per_rack(0), 1);
 }
 

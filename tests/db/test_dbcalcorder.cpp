@@ -26,7 +26,7 @@ protected:
         QzDbTest::SetUp();
         Db_layout_build();
         for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k) {
-            const int32_t ai = Db_parm_index(POINT_KIND_DEF[k].addr_pnum);
+            const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum);
             auto* a = static_cast<uint16_t*>(parm_def[ai].storage);
             for (uint32_t p = 0; p < Db_parm_elements(ai); ++p)
                 a[p] = BDPT_SLOT_FREE;
@@ -35,7 +35,7 @@ protected:
     }
     static void Set_addr(int32_t kind, int32_t p, uint16_t addr)
     {
-        const int32_t ai = Db_parm_index(POINT_KIND_DEF[kind].addr_pnum);
+        const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum);
         static_cast<uint16_t*>(parm_def[ai].storage)[p - 1] = addr;
     }
     // Line n (1-based) of calculated point c (1-based).
@@ -196,23 +196,24 @@ TEST_F(DbCalcOrder, ReferencesOutsideTheirRangesAreInvalid)
     Db_rebuild_point_links();
     const uint8_t path[2] = {5, 0};            // walking point 6, now at point 1
     struct Case {
-        int32_t kind, ref, result;
+        BDPT_KIND kind;
+        int32_t ref, result;
     } cases[] = {
-        {Bdpt_kind_number(BDPT_KIND_OI), -2, -1},                // point 2 is analog
-        {Bdpt_kind_number(BDPT_KIND_SI), -2, 2},
-        {Bdpt_kind_number(BDPT_KIND_OI), -1, -1},                // on the path
-        {Bdpt_kind_number(BDPT_KIND_OI), -3, -1},
-        {Bdpt_kind_number(BDPT_KIND_OI), -97, -1},
-        {Bdpt_kind_number(BDPT_KIND_OI), 0, -1},
-        {Bdpt_kind_number(BDPT_KIND_OI), 256, -1},
-        {Bdpt_kind_number(BDPT_KIND_OI), 8, 0},                  // a plain "OI" point
-        {Bdpt_kind_number(BDPT_KIND_RO), 8, -1},
+        {BDPT_KIND_OI, -2, -1},                // point 2 is analog
+        {BDPT_KIND_SI, -2, 2},
+        {BDPT_KIND_OI, -1, -1},                // on the path
+        {BDPT_KIND_OI, -3, -1},
+        {BDPT_KIND_OI, -97, -1},
+        {BDPT_KIND_OI, 0, -1},
+        {BDPT_KIND_OI, 256, -1},
+        {BDPT_KIND_OI, 8, 0},                  // a plain "OI" point
+        {BDPT_KIND_RO, 8, -1},
         {POINT_KIND_NONE, 8, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Cal_ref_resolve(c.kind, c.ref, path, 2), c.result) << c.kind << " " << c.ref;
-    EXPECT_EQ(Cal_ref_resolve(Bdpt_kind_number(BDPT_KIND_SI), -2, path, 0), -1);
-    EXPECT_EQ(Cal_ref_resolve(Bdpt_kind_number(BDPT_KIND_SI), -2, nullptr, 1), -1);
+        EXPECT_EQ(Cal_ref_resolve(c.kind, c.ref, path, 2), c.result) << Bdpt_kind_number(c.kind) << " " << c.ref;
+    EXPECT_EQ(Cal_ref_resolve(BDPT_KIND_SI, -2, path, 0), -1);
+    EXPECT_EQ(Cal_ref_resolve(BDPT_KIND_SI, -2, nullptr, 1), -1);
     // Both points of the path depend on point 2; only point 1 reads it directly.
     EXPECT_TRUE(Bit(&pv::cal_depend_per_calpt(1, 0), 5));
     EXPECT_TRUE(Bit(&pv::cal_depend_per_calpt(1, 0), 0));

@@ -197,9 +197,9 @@ TEST_F(DbFixup, AlarmActionsFollowTheAlarmClassWhenTheAlarmsAreInstalled)
         uint8_t action;
     } cases[] = {{1, 4}, {4, 3}, {12, 5}, {14, 6}, {18, 2}, {13, 1}, {29, 3}, {40, 1}};
     for (int32_t s = 0; s < 8; ++s)
-        pv::raw::acfg_lookup(s) = cases[s].lookup;
+        pv::raw::ptr::acfg_lookup()[s] = cases[s].lookup;   // stored numbers the fix-up reads
     pv::raw::acfg_action(8) = 2;
-    pv::raw::acfg_lookup(8) = 0;   // no alarm: the action stays
+    pv::raw::ptr::acfg_lookup()[8] = 0;   // no alarm: the action stays
     Run(2079);
     for (int32_t s = 0; s < 8; ++s)
         EXPECT_EQ(pv::acfg_action(s), cases[s].action) << s;
@@ -336,7 +336,7 @@ TEST_F(DbFixup, AStreamBefore2074GivesBackTheCircuitsMonitorDefrostInputs)
     Run(2073);
     EXPECT_EQ(pv::rfct_mon_defr_oi(1, 4), 0);
     EXPECT_EQ(Db_getval(dbsy_digi_oi_bdpt_num, DB_IDX_POINT, POINT), BDPT_SLOT_FREE);
-    EXPECT_EQ(pv::dbsy_nclass_ntype(1, POINT - 1), 0xff);
+    EXPECT_EQ(pv::dbsy_nclass_ntype(1, POINT - 1), BDPT_KIND_INVALID);
 }
 
 TEST_F(DbFixup, TheFrontEndMarksRevisionsThatDifferFromItsOwn)

@@ -54,7 +54,7 @@ TEST_F(DbInfo, NumericQuestionsAnswerTheRowsFields)
         EXPECT_EQ(Db_parm_info(DBI_TYPE_ROW, d.pnum), d.type_row);
         EXPECT_EQ(Db_parm_info(DBI_ELEM_TYPE, d.pnum), d.elem_type);
         EXPECT_EQ(Db_parm_info(DBI_POINT_ROLE, d.pnum), d.point_role);
-        EXPECT_EQ(Db_parm_info(DBI_POINT_KIND, d.pnum), d.point_kind);
+        EXPECT_EQ(Db_parm_info(DBI_POINT_KIND, d.pnum), Bdpt_kind_number(d.point_kind));
         EXPECT_EQ(Db_parm_info(DBI_ELEM_SIZE, d.pnum), d.elem_size);
         EXPECT_EQ(Db_parm_info(DBI_NUM_DIMS, d.pnum), d.num_dims);
         if (::testing::Test::HasFailure())

@@ -17,7 +17,7 @@ protected:
         Db_layout_build();
         // Every slot free.
         for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k) {
-            const int32_t ai = Db_parm_index(POINT_KIND_DEF[k].addr_pnum);
+            const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum);
             auto* a = static_cast<uint16_t*>(parm_def[ai].storage);
             for (uint32_t p = 0; p < Db_parm_elements(ai); ++p)
                 a[p] = BDPT_SLOT_FREE;
@@ -26,7 +26,7 @@ protected:
 
     static void Set_addr(int32_t kind, int32_t p, uint16_t addr)
     {
-        const int32_t ai = Db_parm_index(POINT_KIND_DEF[kind].addr_pnum);
+        const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum);
         static_cast<uint16_t*>(parm_def[ai].storage)[p - 1] = addr;
     }
     // Address of board point `pt` of I/O board `node`.
@@ -41,7 +41,7 @@ protected:
     static int32_t Listed_count()
     {
         int32_t n = 0;
-        while (n < DBSY_POINT_LIST_MAX && Listed(n).point + Listed(n).iotyp + Listed(n).kind != 0)
+        while (n < DBSY_POINT_LIST_MAX && Listed(n).point + Listed(n).iotyp + Bdpt_kind_number(Listed(n).kind) != 0)
             ++n;
         return n;
     }
@@ -75,17 +75,17 @@ TEST_F(DbInventory, BoardsAreCountedOncePerBoardAndEveryPointIsIndexed)
     // Records in order of discovery; the unconfigured point has a record but no list entry.
     ASSERT_EQ(Listed_count(), 3);
     const DBSY_POINT_REC first = Listed(0);
-    EXPECT_EQ(first.kind, Bdpt_kind_number(BDPT_KIND_OI));
+    EXPECT_EQ(first.kind, BDPT_KIND_OI);
     EXPECT_EQ(first.iotyp, Bdpt_kind_number(BDPT_KIND_OI));
     EXPECT_EQ(first.point, 4);
     EXPECT_EQ(first.addr, 5);
     EXPECT_EQ(first.pt, 1);
-    EXPECT_EQ(Listed(2).kind, Bdpt_kind_number(BDPT_KIND_SI));
+    EXPECT_EQ(Listed(2).kind, BDPT_KIND_SI);
     const DBSY_POINT_REC none = Db_point_info(VALUE_CLASS_DIGITAL, 11);
-    EXPECT_EQ(none.kind, Bdpt_kind_number(BDPT_KIND_OI));
+    EXPECT_EQ(none.kind, BDPT_KIND_OI);
     EXPECT_EQ(none.iotyp, IOTYP_NONE);
     EXPECT_EQ(pv::dbsy_nclass_iotyp(VALUE_CLASS_DIGITAL, 10), IOTYP_NONE);
-    EXPECT_EQ(pv::dbsy_nclass_ntype(VALUE_CLASS_DIGITAL, 10), Bdpt_kind_number(BDPT_KIND_OI));
+    EXPECT_EQ(pv::dbsy_nclass_ntype(VALUE_CLASS_DIGITAL, 10), BDPT_KIND_OI);
     EXPECT_EQ(Module(0).iotyp, Bdpt_kind_number(BDPT_KIND_OI));
     EXPECT_EQ(Module(0).addr, 5);
     EXPECT_EQ(Module(1).iotyp, Bdpt_kind_number(BDPT_KIND_SI));
@@ -140,7 +140,7 @@ TEST_F(DbInventory, ModulePointsNodesAndCalculatedPoints)
     EXPECT_EQ(pv::dbsy_board_count(Bdpt_kind_number(BDPT_KIND_GN)), 2);        // the module's node and node 21
     EXPECT_EQ(pv::dbsy_octl_gn_bp_index(20), 2);
     EXPECT_EQ(pv::dbsy_cal_bp_index(6), 3);
-    EXPECT_EQ(pv::dbsy_cal_node_type(6), Bdpt_kind_number(BDPT_KIND_OI));
+    EXPECT_EQ(pv::dbsy_cal_node_type(6), BDPT_KIND_OI);
     EXPECT_EQ(pv::dbsy_board_count(IOTYP_CAL), 1);
     EXPECT_EQ(Db_point_info(VALUE_CLASS_DIGITAL, 3).extra, 7);
     EXPECT_EQ(Db_point_info(VALUE_CLASS_DIGITAL, 5).extra, POINT_EXTRA_MISC_RO + 4);
@@ -162,9 +162,9 @@ TEST_F(DbInventory, CalculatedPointsWithoutAPointTakeTheirFormulasKind)
     pv::cal_formula_style(4) = 45;     // receives its value
     pv::cal_formula_units(5) = 2;      // digital
     Db_rebuild_node_points();
-    EXPECT_EQ(pv::dbsy_cal_node_type(4), Bdpt_kind_number(BDPT_KIND_SI));
-    EXPECT_EQ(pv::dbsy_cal_node_type(5), Bdpt_kind_number(BDPT_KIND_OI));
-    EXPECT_EQ(pv::dbsy_cal_node_type(6), 0xFF);
+    EXPECT_EQ(pv::dbsy_cal_node_type(4), BDPT_KIND_SI);
+    EXPECT_EQ(pv::dbsy_cal_node_type(5), BDPT_KIND_OI);
+    EXPECT_EQ(pv::dbsy_cal_node_type(6), BDPT_KIND_INVALID);
     EXPECT_EQ(pv::dbsy_board_count(IOTYP_CAL), 2);
     ASSERT_EQ(Listed_count(), 2);
     EXPECT_EQ(Listed(0).iotyp, IOTYP_CAL);

@@ -19,8 +19,8 @@ constexpr int32_t OI = 0, RO = 1, SI = 2, VO = 3, RT = 5, CT = 12, DC = 13, GN =
 
 void Expect_invalid(const BDPT_REC& r)
 {
-    EXPECT_EQ(r.kind_asked, 255);
-    EXPECT_EQ(r.kind, 255);
+    EXPECT_EQ(Bdpt_kind_number(r.kind_asked), 255);
+    EXPECT_EQ(Bdpt_kind_number(r.kind), 255);
     EXPECT_EQ(r.point, 0);
     EXPECT_EQ(r.node, 0);
     EXPECT_EQ(r.board, 0);
@@ -31,13 +31,13 @@ void Expect_invalid(const BDPT_REC& r)
 // Gives slot p of an I/O or node kind an address (the address table only).
 void Set_address(int32_t kind, int32_t p, uint16_t addr)
 {
-    const PARM_DEF& d = parm_def[Db_parm_index(POINT_KIND_DEF[kind].addr_pnum)];
+    const PARM_DEF& d = parm_def[Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum)];
     static_cast<uint16_t*>(d.storage)[p - 1] = addr;
 }
 
 void Set_tag(int32_t kind, int32_t p, const char* tag)
 {
-    const PARM_DEF& d = parm_def[Db_parm_index(POINT_KIND_DEF[kind].tag_pnum)];
+    const PARM_DEF& d = parm_def[Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].tag_pnum)];
     char* slot = static_cast<char*>(d.storage) + (p - 1) * d.elem_size;
     std::memset(slot, 0, d.elem_size);
     std::strncpy(slot, tag, d.elem_size - 1);
@@ -81,9 +81,9 @@ TEST_F(DbPoint, DecodeSplitsEveryAddressRange)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.addr);
         BDPT_REC r;
-        Bdpt_decode_addr(&r, 255, c.addr);
-        EXPECT_EQ(r.kind_asked, 255);
-        EXPECT_EQ(r.kind, c.kind);
+        Bdpt_decode_addr(&r, Bdpt_kind_from_number(255), c.addr);
+        EXPECT_EQ(Bdpt_kind_number(r.kind_asked), 255);
+        EXPECT_EQ(Bdpt_kind_number(r.kind), c.kind);
         EXPECT_EQ(r.point, 0);   // no kind asked: no slot looked up
         EXPECT_EQ(r.node, c.node);
         EXPECT_EQ(r.board, c.board);
@@ -100,7 +100,7 @@ TEST_F(DbPoint, DecodeRefusesValuesInNoRangeOrWithFieldsOutOfRange)
         SCOPED_TRACE(addr);
         BDPT_REC r;
         std::memset(&r, 0x5a, sizeof r);
-        Bdpt_decode_addr(&r, 255, addr);
+        Bdpt_decode_addr(&r, Bdpt_kind_from_number(255), addr);
         Expect_invalid(r);
     }
 }
@@ -111,49 +111,49 @@ TEST_F(DbPoint, DecodeFindsTheSlotThatOwnsTheAddress)
     Set_address(SI, 7, 512);
     pv::dbsy_anlg_si_bp_index(11, 2) = 7;
     BDPT_REC r;
-    Bdpt_decode_addr(&r, SI, 512);
-    EXPECT_EQ(r.kind_asked, SI);
-    EXPECT_EQ(r.kind, SI);
+    Bdpt_decode_addr(&r, Bdpt_kind_from_number(SI), 512);
+    EXPECT_EQ(Bdpt_kind_number(r.kind_asked), SI);
+    EXPECT_EQ(Bdpt_kind_number(r.kind), SI);
     EXPECT_EQ(r.point, 7);
     EXPECT_EQ(r.node, 12);
     EXPECT_EQ(r.channel, 3);
 
     // An index table entry whose slot has another address names no slot.
     Set_address(SI, 7, 612);
-    Bdpt_decode_addr(&r, SI, 512);
-    EXPECT_EQ(r.kind, SI);
+    Bdpt_decode_addr(&r, Bdpt_kind_from_number(SI), 512);
+    EXPECT_EQ(Bdpt_kind_number(r.kind), SI);
     EXPECT_EQ(r.point, 0);
 
     // A board address is no node address, and a VO has only two points per board.
-    Bdpt_decode_addr(&r, RT, 512);
+    Bdpt_decode_addr(&r, Bdpt_kind_from_number(RT), 512);
     Expect_invalid(r);
-    Bdpt_decode_addr(&r, VO, 512);
+    Bdpt_decode_addr(&r, Bdpt_kind_from_number(VO), 512);
     Expect_invalid(r);
 
     // Module and calculated points are found through their own tables.
     Set_address(SI, 9, 49005);
     pv::dbsy_ctl_bp_index(4, 0, 16) = 9;
-    Bdpt_decode_addr(&r, SI, 49005);
-    EXPECT_EQ(r.kind, 21);
+    Bdpt_decode_addr(&r, Bdpt_kind_from_number(SI), 49005);
+    EXPECT_EQ(Bdpt_kind_number(r.kind), 21);
     EXPECT_EQ(r.point, 9);
-    Bdpt_decode_addr(&r, OI, 49005);   // device point 17 is an SI point
+    Bdpt_decode_addr(&r, Bdpt_kind_from_number(OI), 49005);   // device point 17 is an SI point
     Expect_invalid(r);
     Set_address(OI, 4, 65012);
     pv::dbsy_cal_bp_index(11) = 4;
-    Bdpt_decode_addr(&r, OI, 65012);
-    EXPECT_EQ(r.kind, 22);
+    Bdpt_decode_addr(&r, Bdpt_kind_from_number(OI), 65012);
+    EXPECT_EQ(Bdpt_kind_number(r.kind), 22);
     EXPECT_EQ(r.point, 4);
-    Bdpt_decode_addr(&r, RO, 65012);
+    Bdpt_decode_addr(&r, Bdpt_kind_from_number(RO), 65012);
     Expect_invalid(r);
 
     // Node addresses through the node kind's index table, up to the kind's count.
     Set_address(RT, 3, 42);
     pv::dbsy_octl_rt_bp_index(41) = 3;
-    Bdpt_decode_addr(&r, RT, 42);
+    Bdpt_decode_addr(&r, Bdpt_kind_from_number(RT), 42);
     EXPECT_EQ(r.point, 3);
-    Bdpt_decode_addr(&r, RT, 150);
+    Bdpt_decode_addr(&r, Bdpt_kind_from_number(RT), 150);
     Expect_invalid(r);
-    Bdpt_decode_addr(&r, OI, 42);
+    Bdpt_decode_addr(&r, Bdpt_kind_from_number(OI), 42);
     Expect_invalid(r);
 }
 
@@ -173,10 +173,10 @@ TEST_F(DbPoint, EncodeIsTheInverseOfDecode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.addr);
         BDPT_REC r;
-        Bdpt_encode_addr(&r, 255, c.node, c.board, c.channel);
+        Bdpt_encode_addr(&r, Bdpt_kind_from_number(255), c.node, c.board, c.channel);
         EXPECT_EQ(r.addr, c.addr);
         BDPT_REC back;
-        Bdpt_decode_addr(&back, 255, c.addr);
+        Bdpt_decode_addr(&back, Bdpt_kind_from_number(255), c.addr);
         EXPECT_EQ(back.node, r.node);
         EXPECT_EQ(back.board, r.board);
         EXPECT_EQ(back.channel, r.channel);
@@ -185,12 +185,12 @@ TEST_F(DbPoint, EncodeIsTheInverseOfDecode)
     for (auto f : {std::array<int32_t, 3>{100, 3, 12}, {5, 10, 29}, {200, 10, 1}, {0, 0, 97},
                    {200, 0, 0}, {100, 0, 3}, {5, 0, 9}}) {
         SCOPED_TRACE(f[0] * 10000 + f[1] * 100 + f[2]);
-        Bdpt_encode_addr(&r, 255, f[0], f[1], f[2]);
+        Bdpt_encode_addr(&r, Bdpt_kind_from_number(255), f[0], f[1], f[2]);
         Expect_invalid(r);
     }
-    Bdpt_encode_addr(&r, SI, 0, 0, 0);
+    Bdpt_encode_addr(&r, Bdpt_kind_from_number(SI), 0, 0, 0);
     Expect_invalid(r);
-    Bdpt_encode_addr(&r, OI, 7, 0, 0);   // node addresses are for node kinds
+    Bdpt_encode_addr(&r, Bdpt_kind_from_number(OI), 7, 0, 0);   // node addresses are for node kinds
     Expect_invalid(r);
 }
 
@@ -199,19 +199,19 @@ TEST_F(DbPoint, EncodeAskedAsAModuleKindTakesTheFoundPointsKind)
     Set_address(SI, 9, 49005);
     pv::dbsy_ctl_bp_index(4, 0, 16) = 9;
     BDPT_REC r;
-    Bdpt_encode_addr(&r, 21, 5, 10, 17);
+    Bdpt_encode_addr(&r, Bdpt_kind_from_number(21), 5, 10, 17);
     EXPECT_EQ(r.point, 9);
-    EXPECT_EQ(r.kind_asked, SI);
-    EXPECT_EQ(r.kind, 21);
+    EXPECT_EQ(Bdpt_kind_number(r.kind_asked), SI);
+    EXPECT_EQ(Bdpt_kind_number(r.kind), 21);
 
     // A calculated point asked as Cal takes its slot's kind.
-    pv::dbsy_cal_node_type(11) = OI;
+    pv::dbsy_cal_node_type(11) = BDPT_KIND_OI;
     Set_address(OI, 4, 65012);
     pv::dbsy_cal_bp_index(11) = 4;
-    Bdpt_encode_addr(&r, 22, 0, 0, 12);
-    EXPECT_EQ(r.kind_asked, OI);
+    Bdpt_encode_addr(&r, Bdpt_kind_from_number(22), 0, 0, 12);
+    EXPECT_EQ(Bdpt_kind_number(r.kind_asked), OI);
     EXPECT_EQ(r.point, 4);
-    Bdpt_encode_addr(&r, RO, 0, 0, 12);
+    Bdpt_encode_addr(&r, Bdpt_kind_from_number(RO), 0, 0, 12);
     Expect_invalid(r);
 }
 
@@ -236,23 +236,23 @@ TEST_F(DbPoint, EncodeExpansionChannels)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channel * 100 + c.kind);
         BDPT_REC r;
-        Bdpt_encode_addr(&r, c.kind, 5, 0, c.channel);
+        Bdpt_encode_addr(&r, Bdpt_kind_from_number(c.kind), 5, 0, c.channel);
         if (c.addr == 0) {
             Expect_invalid(r);
             continue;
         }
         EXPECT_EQ(r.addr, c.addr);
         EXPECT_EQ(r.expansion, c.expansion);
-        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(Bdpt_kind_number(r.kind), c.kind);
     }
     // The owning slot must carry the address itself.
     Set_address(SI, 11, 30905);
     pv::dbsy_anlg_si_bp_index(4, 8) = 11;
     BDPT_REC r;
-    Bdpt_encode_addr(&r, SI, 5, 0, 9);
+    Bdpt_encode_addr(&r, Bdpt_kind_from_number(SI), 5, 0, 9);
     EXPECT_EQ(r.point, 11);
     Set_address(SI, 11, 29905);
-    Bdpt_decode_addr(&r, SI, 30905);
+    Bdpt_decode_addr(&r, Bdpt_kind_from_number(SI), 30905);
     EXPECT_EQ(r.point, 0);
 }
 
@@ -261,20 +261,20 @@ TEST_F(DbPoint, LookupDecodesTheSlotsAddressWithoutRangeChecks)
     BDPT_REC r;
     // Assigned, not configured: I/O kinds are invalid by kind, node kinds keep theirs.
     Set_address(SI, 7, 0);
-    Bdpt_lookup(&r, SI, 7);
-    EXPECT_EQ(r.kind, 255);
+    Bdpt_lookup(&r, Bdpt_kind_from_number(SI), 7);
+    EXPECT_EQ(Bdpt_kind_number(r.kind), 255);
     EXPECT_EQ(r.point, 7);
     EXPECT_EQ(r.addr, 0);
     Set_address(RT, 3, 0);
-    Bdpt_lookup(&r, RT, 3);
-    EXPECT_EQ(r.kind, RT);
-    EXPECT_EQ(r.kind_asked, RT);
+    Bdpt_lookup(&r, Bdpt_kind_from_number(RT), 3);
+    EXPECT_EQ(Bdpt_kind_number(r.kind), RT);
+    EXPECT_EQ(Bdpt_kind_number(r.kind_asked), RT);
     EXPECT_EQ(r.point, 3);
     EXPECT_EQ(r.node, 0);
 
     Set_address(VO, 2, 512);   // a VO board point 3: no range check here
-    Bdpt_lookup(&r, VO, 2);
-    EXPECT_EQ(r.kind, VO);
+    Bdpt_lookup(&r, Bdpt_kind_from_number(VO), 2);
+    EXPECT_EQ(Bdpt_kind_number(r.kind), VO);
     EXPECT_EQ(r.node, 12);
     EXPECT_EQ(r.channel, 3);
     EXPECT_EQ(r.point, 2);
@@ -282,11 +282,11 @@ TEST_F(DbPoint, LookupDecodesTheSlotsAddressWithoutRangeChecks)
     Set_address(SI, 8, 0xffdc);   // free slot
     for (auto c : {std::array<int32_t, 2>{SI, 8}, {SI, 0}, {SI, 256}, {RT, 121}, {17, 1}, {-1, 1}}) {
         SCOPED_TRACE(c[0] * 1000 + c[1]);
-        Bdpt_lookup(&r, c[0], c[1]);
+        Bdpt_lookup(&r, Bdpt_kind_from_number(c[0]), c[1]);
         Expect_invalid(r);
     }
     Set_address(SI, 8, 31000 + 900);   // in no range
-    Bdpt_lookup(&r, SI, 8);
+    Bdpt_lookup(&r, Bdpt_kind_from_number(SI), 8);
     Expect_invalid(r);
 }
 
@@ -295,13 +295,13 @@ TEST_F(DbPoint, SetDirectMakesANodeRecord)
     Set_address(4, 6, 17);
     pv::dbsy_octl_59_bp_index(16) = 6;
     BDPT_REC r;
-    Bdpt_set_direct(&r, 4, 17);
+    Bdpt_set_direct(&r, Bdpt_kind_from_number(4), 17);
     EXPECT_EQ(r.addr, 17);
     EXPECT_EQ(r.node, 17);
     EXPECT_EQ(r.point, 6);
-    Bdpt_set_direct(&r, 4, 18);
+    Bdpt_set_direct(&r, Bdpt_kind_from_number(4), 18);
     EXPECT_EQ(r.point, 0);
-    Bdpt_set_direct(&r, 4, 200);
+    Bdpt_set_direct(&r, Bdpt_kind_from_number(4), 200);
     Expect_invalid(r);
 }
 
@@ -344,7 +344,7 @@ TEST_F(DbPoint, TextsOfRecords)
         SCOPED_TRACE(c.text);
         pv::ecio_legacy_iotype() = static_cast<uint8_t>(c.platform);
         BDPT_REC r{};
-        r.kind = c.kind;
+        r.kind = Bdpt_kind_from_number(c.kind);
         r.node = c.node;
         r.board = c.board;
         r.channel = c.channel;
@@ -376,7 +376,7 @@ TEST_F(DbPoint, CalculatedPointPrefixIsThePhraseInTheMmiLanguage)
         SCOPED_TRACE(c.text);
         mmi_lang = c.lang;
         BDPT_REC r{};
-        r.kind = 22;
+        r.kind = Bdpt_kind_from_number(22);
         r.channel = 12;
         EXPECT_EQ(Text_of(r), c.text);
     }
@@ -396,7 +396,7 @@ TEST_F(DbPoint, TextAlwaysFitsTheRecord)
                     uint8_t guard[8];
                 } s;
                 std::memset(&s, 0xee, sizeof s);
-                s.r.kind = static_cast<uint8_t>(kind);
+                s.r.kind = Bdpt_kind_from_number(kind);
                 s.r.node = s.r.board = s.r.channel = static_cast<uint8_t>(v);
                 s.r.expansion = 1;
                 Bdpt_to_text(&s.r);
@@ -410,12 +410,12 @@ TEST_F(DbPoint, TextAlwaysFitsTheRecord)
 
 TEST_F(DbPoint, NumberingFunctions)
 {
-    EXPECT_EQ(Dev_point_kind(1), OI);
-    EXPECT_EQ(Dev_point_kind(16), RO);
-    EXPECT_EQ(Dev_point_kind(17), SI);
-    EXPECT_EQ(Dev_point_kind(25), VO);
-    EXPECT_EQ(Dev_point_kind(29), 255);
-    EXPECT_EQ(Dev_point_kind(0), 255);
+    EXPECT_EQ(Bdpt_kind_number(Dev_point_kind(1)), OI);
+    EXPECT_EQ(Bdpt_kind_number(Dev_point_kind(16)), RO);
+    EXPECT_EQ(Bdpt_kind_number(Dev_point_kind(17)), SI);
+    EXPECT_EQ(Bdpt_kind_number(Dev_point_kind(25)), VO);
+    EXPECT_EQ(Bdpt_kind_number(Dev_point_kind(29)), 255);
+    EXPECT_EQ(Bdpt_kind_number(Dev_point_kind(0)), 255);
 
     EXPECT_EQ(Node_module_point(3, 12), 4);
     EXPECT_EQ(Node_module_point(10, 17), 1);
@@ -423,28 +423,28 @@ TEST_F(DbPoint, NumberingFunctions)
     EXPECT_EQ(Node_module_point(12, 1), 0);
     EXPECT_EQ(Node_module_point(1, 29), 0);
 
-    EXPECT_EQ(Node_board_slot(OI, 1), 1);
-    EXPECT_EQ(Node_board_slot(SI, 9), 17);   // the ninth point wraps onto the module's first
-    EXPECT_EQ(Node_board_slot(VO, 2), 26);
-    EXPECT_EQ(Node_board_slot(4, 1), 0);
-    EXPECT_EQ(Node_board_slot(OI, 0), 0);
+    EXPECT_EQ(Node_board_slot(Bdpt_kind_from_number(OI), 1), 1);
+    EXPECT_EQ(Node_board_slot(Bdpt_kind_from_number(SI), 9), 17);   // the ninth point wraps onto the module's first
+    EXPECT_EQ(Node_board_slot(Bdpt_kind_from_number(VO), 2), 26);
+    EXPECT_EQ(Node_board_slot(Bdpt_kind_from_number(4), 1), 0);
+    EXPECT_EQ(Node_board_slot(Bdpt_kind_from_number(OI), 0), 0);
 
     EXPECT_EQ(Node_io_module_num(1), 10);
     EXPECT_EQ(Node_io_module_num(16), 11);
     EXPECT_EQ(Node_io_module_num(17), 0);
     EXPECT_EQ(Node_io_module_num(0), 0);
 
-    EXPECT_EQ(Point_kind_class(OI), 1);
-    EXPECT_EQ(Point_kind_class(SI), 0);
-    EXPECT_EQ(Point_kind_class(GN), 2);
-    EXPECT_EQ(Point_kind_class(17), 255);
+    EXPECT_EQ(Point_kind_class(Bdpt_kind_from_number(OI)), 1);
+    EXPECT_EQ(Point_kind_class(Bdpt_kind_from_number(SI)), 0);
+    EXPECT_EQ(Point_kind_class(Bdpt_kind_from_number(GN)), 2);
+    EXPECT_EQ(Point_kind_class(Bdpt_kind_from_number(17)), 255);
 
-    EXPECT_EQ(Point_num_in_range(RT, 99), 99);
-    EXPECT_EQ(Point_num_in_range(RT, 100), 0);
-    EXPECT_EQ(Point_num_in_range(GN, 199), 199);
-    EXPECT_EQ(Point_num_in_range(21, 199), 199);
-    EXPECT_EQ(Point_num_in_range(RT, 0), 0);
-    EXPECT_EQ(Point_num_in_range(23, 1), 0);
+    EXPECT_EQ(Point_num_in_range(Bdpt_kind_from_number(RT), 99), 99);
+    EXPECT_EQ(Point_num_in_range(Bdpt_kind_from_number(RT), 100), 0);
+    EXPECT_EQ(Point_num_in_range(Bdpt_kind_from_number(GN), 199), 199);
+    EXPECT_EQ(Point_num_in_range(Bdpt_kind_from_number(21), 199), 199);
+    EXPECT_EQ(Point_num_in_range(Bdpt_kind_from_number(RT), 0), 0);
+    EXPECT_EQ(Point_num_in_range(Bdpt_kind_from_number(23), 1), 0);
 
     struct Case {
         int32_t platform, kind, n, result;
@@ -454,7 +454,7 @@ TEST_F(DbPoint, NumberingFunctions)
     };
     for (const Case& c : cases) {
         pv::ecio_legacy_iotype() = static_cast<uint8_t>(c.platform);
-        EXPECT_EQ(Io_point_in_range(c.kind, c.n), c.result) << c.platform << " " << c.kind << " " << c.n;
+        EXPECT_EQ(Io_point_in_range(Bdpt_kind_from_number(c.kind), c.n), c.result) << c.platform << " " << c.kind << " " << c.n;
     }
 }
 
@@ -471,17 +471,17 @@ TEST_F(DbPoint, ListByNameSelectsByTagAndSortsByAddress)
     Set_tag(DC, 4, "RK01SG02CT04");
     // Every other slot is free.
     uint8_t list[256];
-    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, DC, "SG%02dCT%02d", 2, 3), 0);
+    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(DC), "SG%02dCT%02d", 2, 3), 0);
     EXPECT_EQ(List_text(list), "3 1 2");   // by node; no address last
-    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, DC, "#SG%02dCT%02d", 2, 3), 0);
+    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(DC), "#SG%02dCT%02d", 2, 3), 0);
     EXPECT_EQ(List_text(list), "3 1");
-    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, DC, "#"), 0);   // every slot with an address
+    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(DC), "#"), 0);   // every slot with an address
     EXPECT_EQ(List_text(list), "4 3 1");
-    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, DC, "CT04|CT09"), 0);
+    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(DC), "CT04|CT09"), 0);
     EXPECT_EQ(List_text(list), "4");
-    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, DC, nullptr, "CT03"), 0);
+    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(DC), nullptr, "CT03"), 0);
     EXPECT_EQ(List_text(list), "3 1 2");
-    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, DC, ""), 0);
+    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(DC), ""), 0);
     EXPECT_EQ(List_text(list), "4 3 1 2");
 
     // Without the address sort: by tag, equal tags by name.
@@ -489,7 +489,7 @@ TEST_F(DbPoint, ListByNameSelectsByTagAndSortsByAddress)
     std::strcpy(pv::raw::octl_name(0), "Zeta");
     std::strcpy(pv::raw::octl_name(1), "Alpha");
     std::strcpy(pv::raw::octl_name(2), "Mid");
-    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, DC, ""), 0);
+    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(DC), ""), 0);
     EXPECT_EQ(List_text(list), "2 3 1 4");
 }
 
@@ -504,7 +504,7 @@ TEST_F(DbPoint, ListByNameKeepsTheExchangeOrderOfEqualEntries)
         Set_tag(DC, p, tags[p - 1]);
     }
     uint8_t list[256];
-    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, DC, ""), 0);
+    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(DC), ""), 0);
     EXPECT_EQ(List_text(list), "3 5 1 4 2");
 }
 
@@ -520,7 +520,7 @@ TEST_F(DbPoint, ListByNameSortsAddressFormsByGroup)
     for (int p = 1; p <= 6; ++p)
         Set_tag(SI, p, "AB");
     uint8_t list[256];
-    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, SI, "AB"), 0);
+    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(SI), "AB"), 0);
     EXPECT_EQ(List_text(list), "4 2 5 3 1 6");
 }
 
@@ -528,15 +528,15 @@ TEST_F(DbPoint, ListByNameRefusalsAndTheListBound)
 {
     uint8_t list[256];
     list[0] = 99;
-    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, 17, ""), 2);
+    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(17), ""), 2);
     EXPECT_EQ(list[0], 0);
     EXPECT_EQ(pv::erro_latest_fnc(), 17);
     const std::string long_pattern(101, 'A');
-    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, OI, "%s", long_pattern.c_str()), 3);
+    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(OI), "%s", long_pattern.c_str()), 3);
     EXPECT_EQ(pv::erro_latest_result_code(), DB_DIM);
     EXPECT_EQ(pv::erro_read_count(Db_parm_index(dbsy_digi_oi_bdpt_tag)), 1);
-    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, OI, nullptr, long_pattern.c_str()), 3);
-    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, OI, "%s", long_pattern.c_str() + 1), 0);
+    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(OI), nullptr, long_pattern.c_str()), 3);
+    EXPECT_EQ(Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(OI), "%s", long_pattern.c_str() + 1), 0);
 
     // A short list takes the first entries of the sorted list and nothing beyond itself.
     for (int p = 1; p <= 5; ++p) {
@@ -548,7 +548,7 @@ TEST_F(DbPoint, ListByNameRefusalsAndTheListBound)
         uint8_t guard[4];
     } s;
     std::memset(&s, 0xee, sizeof s);
-    EXPECT_EQ(Bdpt_list_by_name(s.list, sizeof s.list, OI, "X"), 0);
+    EXPECT_EQ(Bdpt_list_by_name(s.list, sizeof s.list, Bdpt_kind_from_number(OI), "X"), 0);
     EXPECT_EQ(List_text(s.list), "5 4");
     for (uint8_t g : s.guard)
         EXPECT_EQ(g, 0xee);
@@ -561,9 +561,9 @@ TEST_F(DbPoint, ListByNameIsTracedWithReadTracing)
     Set_tag(RT, 2, "AH03RT00");
     uint8_t list[256];
     Console();
-    Bdpt_list_by_name(list, sizeof list, RT, "AH%02d", 3);
+    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(RT), "AH%02d", 3);
     EXPECT_EQ(Console(), "dbsy_octl_rt_bdpt_tag            GEBP(RT, \"AH03\") = 2\n");
-    Bdpt_list_by_name(list, sizeof list, 20, "");
+    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(20), "");
     EXPECT_EQ(Console(), "ERROR(BAD_PNUM): GEBP(4741..)\n");
 }
 
@@ -573,8 +573,8 @@ TEST_F(DbPoint, GetbpDecodesTheAssignedPoint)
     Set_address(SI, 7, 512);
     BDPT_REC r;
     EXPECT_EQ(Db_getbp(&r, rfct_case_temp, 2, 3, 4), DB_AOK);
-    EXPECT_EQ(r.kind_asked, SI);
-    EXPECT_EQ(r.kind, SI);
+    EXPECT_EQ(Bdpt_kind_number(r.kind_asked), SI);
+    EXPECT_EQ(Bdpt_kind_number(r.kind), SI);
     EXPECT_EQ(r.point, 7);
     EXPECT_EQ(r.node, 12);
     EXPECT_EQ(r.channel, 3);
@@ -584,7 +584,7 @@ TEST_F(DbPoint, GetbpDecodesTheAssignedPoint)
     EXPECT_EQ(Db_get_assigned_bdpt(rfct_case_temp, 2, 3, 4), 0);
     EXPECT_EQ(Db_getbp(&r, rfct_case_temp, 2, 3, 4), DB_AOK);
     EXPECT_EQ(r.point, 7);
-    EXPECT_EQ(r.kind, 255);
+    EXPECT_EQ(Bdpt_kind_number(r.kind), 255);
 
     EXPECT_EQ(Db_getbp(&r, rfct_case_temp, 6, 3, 4), DB_DIM);
     Expect_invalid(r);
@@ -614,24 +614,24 @@ TEST_F(DbPoint, NodeNames)
 {
     char text[32];
     std::strcpy(pv::raw::octl_name(3), "Node four");
-    EXPECT_STREQ(Node_name_text(text, sizeof text, 4, 4), "Node four");
+    EXPECT_STREQ(Node_name_text(text, sizeof text, Bdpt_kind_from_number(4), 4), "Node four");
     // RT nodes take their HVAC unit's name, falling back to the node's own.
-    EXPECT_STREQ(Node_name_text(text, sizeof text, RT, 4), "Node four");
+    EXPECT_STREQ(Node_name_text(text, sizeof text, Bdpt_kind_from_number(RT), 4), "Node four");
     pv::raw::octl_rtc_ah_num(3) = 2;
     std::strcpy(pv::raw::hvac_unit_name(1), "Sales floor");
-    EXPECT_STREQ(Node_name_text(text, sizeof text, RT, 4), "Sales floor");
+    EXPECT_STREQ(Node_name_text(text, sizeof text, Bdpt_kind_from_number(RT), 4), "Sales floor");
     pv::raw::hvac_ct_ah_num(3) = 2;
-    EXPECT_STREQ(Node_name_text(text, sizeof text, CT, 4), "Sales floor");
+    EXPECT_STREQ(Node_name_text(text, sizeof text, Bdpt_kind_from_number(CT), 4), "Sales floor");
     // GN nodes their first description line.
-    EXPECT_STREQ(Node_name_text(text, sizeof text, GN, 4), "Node four");
+    EXPECT_STREQ(Node_name_text(text, sizeof text, Bdpt_kind_from_number(GN), 4), "Node four");
     std::strcpy(pv::raw::octl_description(3, 0), "Pack 2");
-    EXPECT_STREQ(Node_name_text(text, sizeof text, GN, 4), "Pack 2");
+    EXPECT_STREQ(Node_name_text(text, sizeof text, Bdpt_kind_from_number(GN), 4), "Pack 2");
     // I/O kinds their point name.
     std::strcpy(pv::raw::anlg_name(9), "Case 1");
-    EXPECT_STREQ(Node_name_text(text, sizeof text, SI, 10), "Case 1");
-    EXPECT_STREQ(Node_name_text(text, sizeof text, 17, 4), "");
-    EXPECT_STREQ(Node_name_text(text, sizeof text, RT, 0), "");
-    EXPECT_STREQ(Node_name_text(text, sizeof text, RT, 121), "");
+    EXPECT_STREQ(Node_name_text(text, sizeof text, Bdpt_kind_from_number(SI), 10), "Case 1");
+    EXPECT_STREQ(Node_name_text(text, sizeof text, Bdpt_kind_from_number(17), 4), "");
+    EXPECT_STREQ(Node_name_text(text, sizeof text, Bdpt_kind_from_number(RT), 0), "");
+    EXPECT_STREQ(Node_name_text(text, sizeof text, Bdpt_kind_from_number(RT), 121), "");
     char small[5];
-    EXPECT_STREQ(Node_name_text(small, sizeof small, GN, 4), "Pack");
+    EXPECT_STREQ(Node_name_text(small, sizeof small, Bdpt_kind_from_number(GN), 4), "Pack");
 }

@@ -219,7 +219,7 @@ TEST_F(DbPut, NoFreeSlotFailsAndCounts)
     pv::refr_sctn_grp_index(0, 0) = 1;
     pv::rfct_num_of_circuits(0) = 2;
     for (int s = 0; s < 255; ++s)
-        pv::dbsy_nclass_ntype(1, s) = 0;   // every digital slot taken
+        pv::dbsy_nclass_ntype(1, s) = BDPT_KIND_OI;   // every digital slot taken
     EXPECT_EQ(Db_putval(0xffff, rfct_mon_defr_oi, 1, 1), DB_BPALLO);
     EXPECT_EQ(Db_putval(0xffff, rfct_mon_defr_oi, 1, 2), DB_BPALLO);
     EXPECT_EQ(pv::erro_bp_alloc(), 10002);

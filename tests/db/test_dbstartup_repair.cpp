@@ -244,11 +244,11 @@ TEST_F(Repair, CalculatedPointsReachTheirIoPoints)
 {
     // Point 1 drives analog point 5 (overridden), point 2 analog point 6, point 3 digital point 7.
     pv::dbsy_cal_bp_index(0) = 5;
-    pv::dbsy_cal_node_type(0) = 2;
+    pv::dbsy_cal_node_type(0) = BDPT_KIND_SI;
     pv::dbsy_cal_bp_index(1) = 6;
-    pv::dbsy_cal_node_type(1) = 2;
+    pv::dbsy_cal_node_type(1) = BDPT_KIND_SI;
     pv::dbsy_cal_bp_index(2) = 7;
-    pv::dbsy_cal_node_type(2) = 0;
+    pv::dbsy_cal_node_type(2) = BDPT_KIND_OI;
     pv::raw::cal_point_value(0) = 100;
     pv::raw::cal_point_value(1) = 200;
     pv::raw::cal_point_value(2) = 3;

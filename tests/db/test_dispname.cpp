@@ -173,18 +173,19 @@ TEST_F(DisplayNames, DefrostPhraseByCircuitAndDefrostType)
     phrase_texts[PHRASE_ID_Elc_Defrst] = "Elc Defrst";
     phrase_texts[PHRASE_ID_Air_Defrst] = "Air Defrst";
     phrase_texts[PHRASE_ID_Defrost] = "Defrost";
-    struct Case { uint8_t type, defr, dm; const char* want; };
+    struct Case { RFCT_TYPE type; uint8_t defr, dm; const char* want; };
     const Case cases[] = {
-        {2, 0, 0, "HG Defrst AB1"},  {4, 0, 2, "HG Defrst AB1"}, {5, 0, 3, "WL Defrst AB1"},
-        {1, 1, 0, "HG Defrst AB1"},  {1, 4, 0, "Elc Defrst AB1"}, {1, 2, 0, "Air Defrst AB1"},
+        {RFCT_TYPE_N59X_CASE_CTRL, 0, 0, "HG Defrst AB1"}, {RFCT_TYPE_DERU, 0, 2, "HG Defrst AB1"},
+        {RFCT_TYPE_RUZ, 0, 3, "WL Defrst AB1"},            {RFCT_TYPE_SUBCOOLER, 1, 0, "HG Defrst AB1"},
+        {RFCT_TYPE_SUBCOOLER, 4, 0, "Elc Defrst AB1"},     {RFCT_TYPE_SUBCOOLER, 2, 0, "Air Defrst AB1"},
         // A circuit of type 4 or 5 with another defrost type is named a defrost all the same.
-        {4, 0, 1, "Defrost AB1"},    {5, 0, 0, "Defrost AB1"},
+        {RFCT_TYPE_DERU, 0, 1, "Defrost AB1"},             {RFCT_TYPE_RUZ, 0, 0, "Defrost AB1"},
     };
     for (const Case& c : cases) {
-        pv::raw::rfct_type(1, 0) = Param_value_from_number<RFCT_TYPE>(c.type);
+        pv::raw::rfct_type(1, 0) = c.type;
         pv::raw::rfct_defr_type(1, 0) = c.defr;
         pv::raw::rfdm_defr_type(1, 0) = c.dm;
-        EXPECT_EQ(Name(rfct_defr, {2, 1}), c.want) << int(c.type) << " " << int(c.defr) << " " << int(c.dm);
+        EXPECT_EQ(Name(rfct_defr, {2, 1}), c.want) << Param_value_name(c.type) << " " << int(c.defr) << " " << int(c.dm);
     }
 }
 

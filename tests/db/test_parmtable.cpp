@@ -135,11 +135,11 @@ TEST_F(ParmTable, StatedFields)
 
     const PARM_DEF& idx = parm_def[Row(dbsy_octl_gn_bp_index)];
     EXPECT_EQ(idx.point_role, POINT_ROLE_INDEX_TABLE);
-    EXPECT_EQ(idx.point_kind, 16);
+    EXPECT_EQ(Bdpt_kind_number(idx.point_kind), 16);
     EXPECT_EQ(parm_def[Row(dbsy_cal_bp_index)].point_role, POINT_ROLE_NONE);
     const PARM_DEF& a = parm_def[Row(rfct_mon_defr_oi)];
     EXPECT_EQ(a.point_role, POINT_ROLE_ASSIGN);
-    EXPECT_EQ(a.point_kind, 0);
+    EXPECT_EQ(Bdpt_kind_number(a.point_kind), 0);
     EXPECT_EQ(a.value_class, VALUE_CLASS_DIGITAL);
     const PARM_DEF& v = parm_def[Row(octl_case_temp)];
     EXPECT_EQ(v.point_role, POINT_ROLE_INDEXED);
@@ -368,8 +368,8 @@ TEST_F(ParmTable, RelativeSelectors)
         EXPECT_EQ(Db_resolve_selector(in.first, in.second), expected)
             << in.first << ", " << in.second;
     EXPECT_EQ(Db_parm_index(Db_resolve_selector(3, octl_case_temp)), -1);
-    EXPECT_EQ(POINT_KIND_DEF[16].index_table, parm_def[Row(dbsy_octl_gn_bp_index)].storage);
-    EXPECT_EQ(POINT_KIND_DEF[17].index_table, nullptr);
+    EXPECT_EQ(POINT_KIND_DEF[Bdpt_kind_from_number(16)].index_table, parm_def[Row(dbsy_octl_gn_bp_index)].storage);
+    EXPECT_EQ(POINT_KIND_DEF[Bdpt_kind_from_number(17)].index_table, nullptr);
 }
 
 TEST_F(ParmTable, RackAndSuctionGroupHelpers)

@@ -114,7 +114,7 @@ TEST_F(HistCfg, GenericNodeValuesWithoutADescriptionAreRefusedButKept)
     EXPECT_EQ(pv::hist_ldp_param_type(3), DBT_F2DEGF);
     EXPECT_EQ(Hist_ldp_create(octl_generic_value, 16, 0, BARE, 0, PARM, PARM, 5), 0);
     // The automatic configuration logs nothing of either.
-    EXPECT_EQ(Hist_kind_autoconfig(16, RATE_5S, STAMP), 1);
+    EXPECT_EQ(Hist_kind_autoconfig(BDPT_KIND_GN, RATE_5S, STAMP), 1);
     EXPECT_EQ(pv::hist_num_of_ldps(), 2);
 }
 
@@ -218,9 +218,9 @@ TEST_F(HistCfg, AutomaticConfigurationTakesEveryKindInOrder)
     pv::hist_state() = HIST_STATE_CLEARED;
     EXPECT_EQ(Hist_autoconfig(RATE_1MIN, STAMP), 1);
     EXPECT_EQ(pv::hist_state(), HIST_STATE_CONFIGURED);
-    EXPECT_EQ(Hist_kind_autoconfig(7, RATE_1MIN, STAMP), 0) << "lighting panels are not supported";
-    EXPECT_EQ(Hist_kind_autoconfig(10, RATE_1MIN, STAMP), 0);
-    EXPECT_EQ(Hist_kind_autoconfig(14, RATE_1MIN, STAMP), 0);
+    EXPECT_EQ(Hist_kind_autoconfig(BDPT_KIND_LP, RATE_1MIN, STAMP), 0) << "lighting panels are not supported";
+    EXPECT_EQ(Hist_kind_autoconfig(BDPT_KIND_JT, RATE_1MIN, STAMP), 0);
+    EXPECT_EQ(Hist_kind_autoconfig(BDPT_KIND_CH, RATE_1MIN, STAMP), 0);
     EXPECT_EQ(pv::hist_num_of_ldps(), 5);
 }
 

@@ -47,7 +47,7 @@ TEST_F(NodeCmds, ArmingFillsTheRecordInOrder)
     this_unit_addr = 0;
     this_81_addr = 3;
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL, 848,
-                                      NODE_REQ_READ, 10, NODE_REQ_WAITING, Bdpt_kind_number(BDPT_KIND_JT)},
+                                      NODE_REQ_READ, 10, NODE_REQ_WAITING, BDPT_KIND_JT},
                                      42);
     EXPECT_EQ(seq, 1);
     EXPECT_EQ(node_req.seq, 1);

@@ -57,7 +57,7 @@ protected:
         flds_per_page = rows;
     }
     // A rack 1 with suction group 1 of n circuits of one type.
-    static void Rack(int32_t circuits, int32_t type)
+    static void Rack(int32_t circuits, RFCT_TYPE type)
     {
         pv::refr_num_of_racks() = 1;
         pv::refr_num_of_sctn_groups() = 1;
@@ -66,7 +66,7 @@ protected:
         pv::refr_sctn_grp_index(0, 0) = 1;
         pv::rfct_num_of_circuits(0) = static_cast<uint8_t>(circuits);
         for (int32_t c = 0; c < circuits; ++c)
-            pv::raw::rfct_type(0, c) = Param_value_from_number<RFCT_TYPE>(type);
+            pv::raw::rfct_type(0, c) = type;
         cur_dim[DK_RK] = 1;
         cur_dim[DK_SG] = 1;
     }

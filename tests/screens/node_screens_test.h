@@ -43,7 +43,7 @@ protected:
 
     // Rack 1 holds suction groups `groups` (their numbers, in slot order); each group has the
     // circuit types given, selected: rack 1, the first group, circuit 1.
-    static void Plant(std::initializer_list<int32_t> groups, std::initializer_list<int32_t> types)
+    static void Plant(std::initializer_list<int32_t> groups, std::initializer_list<RFCT_TYPE> types)
     {
         pv::refr_num_of_racks() = 1;
         pv::refr_rack_exists(0) = 1;
@@ -53,8 +53,8 @@ protected:
             pv::refr_sctn_grp_index(0, slot++) = static_cast<uint8_t>(g);
             pv::rfct_num_of_circuits(g - 1) = static_cast<uint8_t>(types.size());
             int32_t ct = 0;
-            for (int32_t t : types)
-                pv::raw::rfct_type(g - 1, ct++) = Param_value_from_number<RFCT_TYPE>(t);
+            for (RFCT_TYPE t : types)
+                pv::raw::rfct_type(g - 1, ct++) = t;
         }
         cur_dim[DK_RK] = 1;
         cur_dim[DK_SG] = *groups.begin();
@@ -69,7 +69,7 @@ protected:
         if (Db_putval(0xffff, addr_pnum, sg, ct, ca) != 0)
             return 0;
         const int32_t node = Db_getval(addr_pnum, sg, ct, ca);
-        Plant_set_address(parm_def[Db_parm_index(addr_pnum)].point_kind, node, address);
+        Plant_set_address(Bdpt_kind_number(parm_def[Db_parm_index(addr_pnum)].point_kind), node, address);
         return node;
     }
 

@@ -22,7 +22,7 @@ protected:
     {
         ScreensTest::SetUp();
         for (int32_t q = 0; q < 96; ++q)
-            pv::dbsy_cal_node_type(q) = 255;
+            pv::dbsy_cal_node_type(q) = BDPT_KIND_INVALID;
     }
     using ROW = std::array<int32_t, 4>;   // kind, index 1, 2, 3
     static std::vector<ROW> Rows()
@@ -75,7 +75,7 @@ TEST_F(CommLists, ReceivedPointsAreListedWhereTheirCountsDiffer)
 {
     // Calculated point 5 drives SI slot s, received from another controller; point 6 has no slot.
     const int32_t s = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
-    pv::dbsy_cal_node_type(4) = Bdpt_kind_number(BDPT_KIND_SI);
+    pv::dbsy_cal_node_type(4) = BDPT_KIND_SI;
     pv::dbsy_cal_bp_index(4) = static_cast<uint8_t>(s);
     pv::raw::anlg_bcast(s - 1) = 2;
     Init(ENF_Init_cal_comm_status);

@@ -104,7 +104,7 @@ TEST_F(AlarmGetters, ActionsAreSelectableOnlyForAlarmsWithAnAction)
     EXPECT_EQ(Int(GEF_Get_alarm_cfg_action), 0);
     EXPECT_EQ(f->selectable, 0);
     // The case-controller screen of a circuit without case controllers shows nothing configured.
-    Rack(1, 2);
+    Rack(1, RFCT_TYPE_N59X_CASE_CTRL);
     cur_dim[DK_CT] = 1;
     current_screen_moi = 6809;
     for (uint16_t row : {1, 2}) {
@@ -253,10 +253,10 @@ TEST_F(AlarmGetters, EachAlarmLogScreenReadsItsOwnEntry)
     // Three entries of the log (0 oldest, 2 newest), tripped at different times; the detail
     // screens were opened on entry 1, the list of the QZ2 and monitoring screens holds 0 then 2.
     constexpr int32_t SLOT = 7;
-    pv::raw::acfg_lookup(SLOT) = Alarm_def_number(ALARM_DEF_HI_SUCTION_PSI);
+    pv::raw::acfg_lookup(SLOT) = ALARM_DEF_HI_SUCTION_PSI;
     pv::raw::acfg_enable(SLOT) = 2;
     for (int32_t e = 0; e < 3; ++e) {
-        pv::raw::alog_lookup(e) = Alarm_def_number(ALARM_DEF_HI_SUCTION_PSI);
+        pv::raw::alog_lookup(e) = ALARM_DEF_HI_SUCTION_PSI;
         pv::raw::alog_config_index(e) = SLOT;
         pv::raw::alog_status(e) = 1;
         pv::raw::alog_acknowledge(e) = 0;

@@ -38,7 +38,7 @@ protected:
     static void Log(int32_t n)
     {
         for (int32_t e = 0; e < n; ++e) {
-            pv::raw::alog_lookup(e) = 38;
+            pv::raw::alog_lookup(e) = ALARM_DEF_HI_CASE_TEMP;
             pv::raw::alog_arg1(e) = 1;
             pv::raw::alog_arg2(e) = 1;
             pv::raw::alog_arg3(e) = static_cast<uint8_t>(e + 1);
@@ -235,7 +235,7 @@ TEST_F(AlarmLogs, DetailIndexCountsTheEntriesOfTheView)
 // its n-th row opens the n-th of them, wherever they lie among the other alarms of the log.
 TEST_F(AlarmLogs, ModuleLogRowOpensThatRowsEntry)
 {
-    constexpr int32_t DEF_CASE_TEMP = 38, DEF_GENERIC_NODE = 206;
+    constexpr ALARM_DEF_NUM DEF_CASE_TEMP = ALARM_DEF_HI_CASE_TEMP, DEF_GENERIC_NODE = ALARM_DEF_GENERIC;
     for (int32_t kind : {DK_SG, DK_CT, DK_CA})
         cur_dim[kind] = 1;
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfgn_addr, 1, 1, 1), DB_AOK);

@@ -29,7 +29,7 @@ protected:
     {
         PanelTest::SetUp();
         for (int32_t e = 0; e < ENTRIES; ++e) {
-            pv::raw::alog_lookup(e) = 38;
+            pv::raw::alog_lookup(e) = ALARM_DEF_HI_CASE_TEMP;
             pv::raw::alog_arg1(e) = 1;
             pv::raw::alog_arg2(e) = 1;
             pv::raw::alog_arg3(e) = static_cast<uint8_t>(e + 1);

@@ -8,6 +8,7 @@
 
 #include "alarm/alarmcfg.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmtext.h"
 #include "db/dbget.h"
 #include "db/dbput.h"
@@ -32,7 +33,7 @@ protected:
         std::multiset<std::string> kinds;
         for (int32_t i = 0; i < pv::list_count(); ++i) {
             char t[80] = {};
-            Alarm_type_full_name(t, sizeof t, Alarm_def_from_number(pv::list_lkup(i)), -1, mmi_lang);
+            Alarm_type_full_name(t, sizeof t, Alarm_list_def(i), -1, mmi_lang);
             kinds.insert(Trim(t));
         }
         return kinds;
@@ -150,7 +151,7 @@ TEST_F(AlarmPanelFaults, ARacksListShowsEachAlarmOnce)
     // Its name is shared with the suction groups' high pressure: count the rows of the alarm.
     int32_t high_discharge_rows = 0;
     for (int32_t i = 0; i < pv::list_count(); ++i)
-        high_discharge_rows += Alarm_def_from_number(pv::list_lkup(i)) == ALARM_DEF_HI_DSCH_PSI ? 1 : 0;
+        high_discharge_rows += Alarm_list_def(i) == ALARM_DEF_HI_DSCH_PSI ? 1 : 0;
     EXPECT_EQ(high_discharge_rows, 1);
     // No two rows name the same alarm of the same point.
     std::set<std::string> entries;

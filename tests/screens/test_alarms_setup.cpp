@@ -113,22 +113,22 @@ TEST_F(AlarmSetup, CaseLimitEnteredInCelsiusTripsTheAlarmCheck)
     ASSERT_NE(slot, 65535);
     EXPECT_EQ(pv::acfg_setpoint(slot), 392);   // tenths of a degree F
     EXPECT_EQ(refresh_mode, REFRESH_REDRAW);
-    EXPECT_EQ(Alarm_check(Alarm_def_from_number(38), 1, 1, 1, 39.2), 0);
-    EXPECT_EQ(Alarm_check(Alarm_def_from_number(38), 1, 1, 1, 39.3), 1);
+    EXPECT_EQ(Alarm_check(ALARM_DEF_HI_CASE_TEMP, 1, 1, 1, 39.2), 0);
+    EXPECT_EQ(Alarm_check(ALARM_DEF_HI_CASE_TEMP, 1, 1, 1, 39.3), 1);
     // The trip goes to the alarm task once its delay has run; its handler logs it, and the entry
     // shows in the active view.
     Capture_task(ALRM_ID);
     std::vector<MSG_BUF> msgs;
     for (int32_t s = 0; s < 3600 && msgs.empty(); ++s) {
         Alarm_tick_1s();
-        Alarm_check(Alarm_def_from_number(38), 1, 1, 1, 39.3);
+        Alarm_check(ALARM_DEF_HI_CASE_TEMP, 1, 1, 1, 39.3);
         msgs = Sent();
     }
     ASSERT_EQ(msgs.size(), 1u);
     Alarm_event_dispatch(&msgs[0]);
     ASSERT_EQ(pv::alog_count(), 1);
     const int32_t e = Alarm_log_newest();
-    EXPECT_EQ(pv::alog_lookup(e), 38);
+    EXPECT_EQ(pv::alog_lookup(e), ALARM_DEF_HI_CASE_TEMP);
     EXPECT_TRUE(Alarm_entry_in_view(e, 0));
 }
 
@@ -163,7 +163,7 @@ TEST_F(AlarmSetup, ActionRule)
 TEST_F(AlarmSetup, ActionOfAnActiveAlarmOpensTheBox)
 {
     Case_row();
-    pv::raw::alog_lookup(0) = 38;
+    pv::raw::alog_lookup(0) = ALARM_DEF_HI_CASE_TEMP;
     pv::raw::alog_arg1(0) = 1;
     pv::raw::alog_arg2(0) = 1;
     pv::raw::alog_arg3(0) = 1;

@@ -345,7 +345,7 @@ TEST_F(ScreenConditions, MonitoredHighAlarmMayBeInhibitedWhileNoneIsActive)
     // An active high case temperature of this case in the log.
     pv::alog_count() = 1;
     pv::alog_cursor() = 1;
-    pv::raw::alog_lookup(0) = Alarm_def_number(ALARM_DEF_HI_CASE_TEMP);
+    pv::raw::alog_lookup(0) = ALARM_DEF_HI_CASE_TEMP;
     pv::raw::alog_arg1(0) = 1;
     pv::raw::alog_arg2(0) = 2;
     pv::raw::alog_arg3(0) = 3;
@@ -484,7 +484,7 @@ TEST_F(ScreenConditions, DrivesAreLocatedByTheirPointsAddress)
     const int32_t node = Db_getval(rfcd_rxt_cond, 1);
     ASSERT_GT(node, 0);
     EXPECT_EQ(Cond(VIF_Allow_if_rxt_located_cond), 0);   // no address yet
-    Plant_set_address(parm_def[Db_parm_index(rfcd_rxt_cond)].point_kind, node, 12);
+    Plant_set_address(Bdpt_kind_number(parm_def[Db_parm_index(rfcd_rxt_cond)].point_kind), node, 12);
     EXPECT_EQ(Cond(VIF_Allow_if_rxt_located_cond), 1);
     EXPECT_EQ(Cond(VIF_Any_RXT_warnings_cond), 0);
     pv::octl_rxt_warning_in(node - 1) = 4;

@@ -61,7 +61,7 @@ void Load_hostile_counts()
         pv::rfcp_proof_type(g) = 3;
     }
     for (int32_t u = 0; u < dim_kind[DK_AH].count; ++u) {
-        pv::hvac_cntl_mthd(u) = Param_value_from_number<HVAC_CNTL_MTHD>(255);
+        pv::hvac_cntl_mthd(u) = Param_value_none<HVAC_CNTL_MTHD>;
         pv::hvdh_type(u) = 3;
         pv::hvdh_num_of_dh_stages(u) = 255;
     }
@@ -84,7 +84,7 @@ void Load_hostile_log_and_list()
     pv::alog_cursor() = 255;
     pv::alog_alarm_detail() = 255;
     for (int32_t q = 0; q < dim_kind[DK_ALRMS].count; ++q) {
-        pv::raw::alog_lookup(q) = static_cast<uint8_t>(q % 2 == 0 ? 255 : 246);
+        pv::raw::ptr::alog_lookup()[q] = static_cast<uint8_t>(q % 2 == 0 ? 255 : 246);
         pv::raw::alog_arg1(q) = 255;
         pv::raw::alog_arg2(q) = 255;
         pv::raw::alog_config_index(q) = static_cast<uint16_t>(q % 3 == 0 ? 65535 : 499 + q);
@@ -110,7 +110,7 @@ void Load_hostile_log_and_list()
     for (int32_t n = 0; n < dim_kind[DK_OCTL].count; ++n)
         pv::raw::boot_octl_dim1(n) = pv::raw::boot_octl_dim2(n) = 255;
     for (int32_t m = 0; m < dim_kind[DK_EM].count; ++m)
-        pv::emon_is_an_emon(m) = Param_value_from_number<EMON_IS_AN_EMON>(255);
+        pv::emon_is_an_emon(m) = Param_value_none<EMON_IS_AN_EMON>;
     pv::lite_num_of_panels() = pv::lite_num_of_cutlers() = 255;
     pv::dlim_use_emon() = 255;
     pv::audt_view_bnum() = 65535;
@@ -280,7 +280,7 @@ void Load_hostile_nodes_and_lists()
         pv::emgn_addr(m) = 255;
     for (int32_t g = 0; g < dim_kind[DK_SG].count; ++g)
         for (int32_t c = 0; c < dim_kind[DK_CT].count; ++c) {
-            pv::raw::rfct_type(g, c) = Param_value_from_number<RFCT_TYPE>(c % 7);
+            pv::raw::rfct_type(g, c) = Param_value_member<RFCT_TYPE>(c % Param_value_count<RFCT_TYPE>);
             pv::raw::rfgn_addr(g, c, 0) = 255;
             pv::raw::rfgn_num_of_gn_in_circ(g, c) = 255;
         }

@@ -468,15 +468,18 @@ TEST_F(Conditions, HeatingOfTheControlMethods)
     cur_dim[DK_AH] = 1;
     Set(1, hvht_aux_type, 1);
     const struct {
-        int32_t method, aux_stages;
+        HVAC_CNTL_MTHD method;
+        int32_t aux_stages;
         uint8_t any, aux;
-    } cases[] = {{4, 2, 0, 1}, {5, 2, 0, 1}, {3, 0, 0, 0}, {3, 2, 1, 1}, {0, 0, 1, 1}, {7, 2, 1, 0}};
+    } cases[] = {{HVAC_CNTL_MTHD_CT_DASH_65, 2, 0, 1},   {HVAC_CNTL_MTHD_CT_DASH_1024, 2, 0, 1},
+                 {HVAC_CNTL_MTHD_RI4, 0, 0, 0},          {HVAC_CNTL_MTHD_RI4, 2, 1, 1},
+                 {HVAC_CNTL_MTHD_AHU, 0, 1, 1},          {HVAC_CNTL_MTHD_GENERIC, 2, 1, 0}};
     for (const auto& c : cases) {
         // The configuration as it stands (a method's set-up action would reset the heating).
-        pv::hvac_cntl_mthd(0) = Param_value_from_number<HVAC_CNTL_MTHD>(c.method);
+        pv::hvac_cntl_mthd(0) = c.method;
         Set(c.aux_stages, hvht_num_of_aux_heat_stages, 1);
-        EXPECT_EQ(Cond(VIF_Have_any_heating), c.any) << c.method;
-        EXPECT_EQ(Cond(VIF_Have_aux_heating), c.aux) << c.method;
+        EXPECT_EQ(Cond(VIF_Have_any_heating), c.any) << Param_value_name(c.method);
+        EXPECT_EQ(Cond(VIF_Have_aux_heating), c.aux) << Param_value_name(c.method);
     }
 }
 

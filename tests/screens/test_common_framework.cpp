@@ -163,20 +163,22 @@ TEST_F(Framework, ConditionsReadTheSelectedObject)
 {
     const auto cond = [](MMI_ID id) { return mmi_fn.cond[id - MMI_COND_FIRST](); };
     struct CASE {
-        uint8_t style, fans, method;
+        RFCD_COND_STYLE style;
+        uint8_t fans, method;
         uint8_t air, water, any, multi_fan, cutin, target;
     };
     const CASE cases[] = {
-        {0, 1, 2, 0, 0, 0, 0, 0, 0},   // no condenser: nothing of it holds
-        {1, 1, 2, 1, 0, 1, 1, 0, 1},   {1, 0, 1, 1, 0, 1, 0, 1, 0},
-        {2, 1, 2, 0, 0, 1, 1, 0, 1},   // evaporative
-        {3, 1, 2, 0, 1, 1, 0, 0, 0},   // water-cooled: neither fans nor a target
-        {3, 1, 1, 0, 1, 1, 0, 1, 0},
+        {RFCD_COND_STYLE_NONE, 1, 2, 0, 0, 0, 0, 0, 0},   // no condenser: nothing of it holds
+        {RFCD_COND_STYLE_AIR_COOLED, 1, 2, 1, 0, 1, 1, 0, 1},
+        {RFCD_COND_STYLE_AIR_COOLED, 0, 1, 1, 0, 1, 0, 1, 0},
+        {RFCD_COND_STYLE_EVAPORATIVE, 1, 2, 0, 0, 1, 1, 0, 1},   // evaporative
+        {RFCD_COND_STYLE_WATER_COOLED, 1, 2, 0, 1, 1, 0, 0, 0},   // water-cooled: neither fans nor a target
+        {RFCD_COND_STYLE_WATER_COOLED, 1, 1, 0, 1, 1, 0, 1, 0},
     };
     cur_dim[DK_RK] = 2;
     for (const CASE& c : cases) {
-        SCOPED_TRACE(testing::Message() << int{c.style} << "/" << int{c.fans} << "/" << int{c.method});
-        pv::rfcd_cond_style(1) = Param_value_from_number<RFCD_COND_STYLE>(c.style);
+        SCOPED_TRACE(testing::Message() << Param_value_name(c.style) << "/" << int{c.fans} << "/" << int{c.method});
+        pv::rfcd_cond_style(1) = c.style;
         pv::rfcd_fan_style(1) = c.fans;
         pv::rfcd_cntl_mthd(1) = c.method;
         pv::rfcd_cond_style(0) = RFCD_COND_STYLE_AIR_COOLED;   // another rack's condenser does not count

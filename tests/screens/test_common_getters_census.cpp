@@ -81,7 +81,7 @@ protected:
     {
         Getters::SetUp();
         pv::syst_current_tot_sec() = NOW;
-        Rack(2, 0);
+        Rack(2, RFCT_TYPE_OWN_SENSORS);
         pv::raw::rfct_type(0, 1) = RFCT_TYPE_GENERIC;
         pv::raw::rfct_num_of_sensors_per_circ(0, 0) = 3;
         for (int32_t e = 1; e <= 3; ++e) {

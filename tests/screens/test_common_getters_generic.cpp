@@ -124,7 +124,7 @@ TEST_F(Getters, NoGetIdIsLeftOnTheInertBody)
 
 TEST_F(Getters, FloatsShowInTheDisplayUnitsAndTakeASignByTheirMinimum)
 {
-    Rack(1, 0);
+    Rack(1, RFCT_TYPE_OWN_SENSORS);
     cur_dim[DK_SG] = 1;
     Db_putfval(14.5, rfsg_target_psi, 1);
     cur_dim[DK_CT] = 1;
@@ -154,7 +154,7 @@ TEST_F(Getters, PagedRowsAndScaledIntegers)
     EXPECT_EQ(Field_row_entry(Field(list_arg1, 0, 2)), 2);
     Page(1, 0);
     // A float in tenths and as the nearest integer, limits scaled by ten.
-    Rack(1, 0);
+    Rack(1, RFCT_TYPE_OWN_SENSORS);
     struct CASE {
         double stored;
         int32_t int10, rounded, truncated;
@@ -243,7 +243,7 @@ TEST_F(Getters, RackSumsPageByFiveAndAddStoredTenths)
 TEST_F(Getters, PhrasesAsFormatsAreCheckedForTheirArgument)
 {
     // A phrase that takes the value prints it; one that does not gives the plain conversion.
-    Rack(1, 0);
+    Rack(1, RFCT_TYPE_OWN_SENSORS);
     Db_putfval(14.5, rfsg_target_psi, 1);
     SCREEN_FIELD* f = Field(rfsg_target_psi);
     f->phrase_id = FPH_Network_PCTD;   // "Network %d": not a format for a real

@@ -91,21 +91,21 @@ TEST_F(Lines, OnlineStateOfAPointsNode)
     // A sensor input with no address.
     const int32_t unassigned = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
     Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), unassigned, 0);
-    EXPECT_EQ(Format_point_online_status(out, sizeof out, Bdpt_kind_number(BDPT_KIND_SI), unassigned), 0);
+    EXPECT_EQ(Format_point_online_status(out, sizeof out, BDPT_KIND_SI, unassigned), 0);
     EXPECT_STREQ(out, Phrase_text(FPH_Config));
     // A relay output on board node 3, starting up.
     const int32_t relay = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
     Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), relay, 203);   // board point 0 of node 3
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), relay);
+    Bdpt_lookup(&rec, BDPT_KIND_RO, relay);
     ASSERT_NE(rec.node, 0);
     pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), rec.node - 1) = 2;
-    EXPECT_EQ(Format_point_online_status(out, sizeof out, Bdpt_kind_number(BDPT_KIND_RO), relay), 2);
+    EXPECT_EQ(Format_point_online_status(out, sizeof out, BDPT_KIND_RO, relay), 2);
     EXPECT_STREQ(out, Phrase_text(FPH_Startup));
     // Receiving a broadcast whose source is offline.
     pv::raw::digi_bcast(relay - 1) = 2;
     pv::dbsy_point_status_rcv(1, relay - 1) = 0;
-    EXPECT_EQ(Format_point_online_status(out, sizeof out, Bdpt_kind_number(BDPT_KIND_RO), relay), 0);
+    EXPECT_EQ(Format_point_online_status(out, sizeof out, BDPT_KIND_RO, relay), 0);
     EXPECT_STREQ(out, "Rec/Off");
 }
 
@@ -149,7 +149,7 @@ TEST_F(Lines, VersionAtTheEndOfAVersionText)
 
 TEST_F(Lines, FloatStateOfASuctionGroup)
 {
-    Rack(3, 0);
+    Rack(3, RFCT_TYPE_OWN_SENSORS);
     char out[FV_TEXT_SIZE];
     pv::syst_io_network_status() = 3;
     Format_gte_name_and_status(out, sizeof out, 1, 1, nullptr);
@@ -178,7 +178,7 @@ TEST_F(Lines, FloatStateOfASuctionGroup)
 
 TEST_F(Lines, PackStateOnAGenericPackRack)
 {
-    Rack(1, 0);
+    Rack(1, RFCT_TYPE_OWN_SENSORS);
     pv::refr_type_of_rack(0) = REFR_TYPE_OF_RACK_GENERIC;
     pv::syst_io_network_status() = 255;
     Node(Bdpt_kind_number(BDPT_KIND_GN), 9, 40, 0);
@@ -325,13 +325,13 @@ namespace {
 TEST_F(Lines, GenericNodeAlarmOrOfflineAgreesOnBothPaths)
 {
     // An alarm of a generic node: the first definition of that point kind.
-    ALARM_DEF_NUM GN_NODE_ALARM = Alarm_def_from_number(0);
-    for (int32_t n = 1; n < 256 && GN_NODE_ALARM == Alarm_def_from_number(0); ++n) {
-        const ALARM_DEF_NUM def = Alarm_def_from_number(n);
-        if (Alarm_def(def) && Alarm_def(def)->point_kind == BDPT_KIND_GN && Alarm_def(def)->condition != 13)
+    ALARM_DEF_NUM GN_NODE_ALARM = ALARM_DEF_59X_LO_CASE_TEMP;
+    for (const ALARM_DEF_NUM def : Alarm_def_all()) {
+        if (GN_NODE_ALARM == ALARM_DEF_59X_LO_CASE_TEMP && Alarm_def(def) && Alarm_def(def)->point_kind == BDPT_KIND_GN &&
+            Alarm_def(def)->condition != 13)
             GN_NODE_ALARM = def;
     }
-    ASSERT_NE(GN_NODE_ALARM, Alarm_def_from_number(0));
+    ASSERT_NE(GN_NODE_ALARM, ALARM_DEF_59X_LO_CASE_TEMP);
     Node(Bdpt_kind_number(BDPT_KIND_GN), 3, 40, 0);
     pv::raw::rfgn_addr(0, 1, 1) = 3;   // group 1, circuit 2, evaporator 2
     pv::raw::octl_generic_file_idx(2) = 1;
@@ -344,8 +344,8 @@ TEST_F(Lines, GenericNodeAlarmOrOfflineAgreesOnBothPaths)
     // An active alarm of the node.
     const ALARM_DEF* d = Alarm_def(GN_NODE_ALARM);
     ASSERT_NE(d, nullptr);
-    pv::raw::alog_lookup(0) = static_cast<uint8_t>(Alarm_def_number(GN_NODE_ALARM));
-    pv::raw::alog_class(0) = Alarm_class_number(d->alarm_class);
+    pv::raw::alog_lookup(0) = GN_NODE_ALARM;
+    pv::raw::alog_class(0) = d->alarm_class;
     pv::raw::alog_arg1(0) = 3;
     pv::raw::alog_arg2(0) = 1;
     pv::raw::alog_status(0) = 1;

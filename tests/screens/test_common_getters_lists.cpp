@@ -15,7 +15,7 @@ namespace {
 
 TEST_F(Getters, OwnElementWhateverTheRowTheFieldStandsOn)
 {
-    Rack(4, 0);
+    Rack(4, RFCT_TYPE_OWN_SENSORS);
     cur_dim[DK_CT] = 2;
     Db_putfval(10.0, rfct_target_temp, 1, 2);
     Db_putfval(30.0, rfct_target_temp, 1, 3);
@@ -173,7 +173,7 @@ TEST_F(ListGetters, SensorFailureActionsAreSelectableOnlyForAlarmsWithAnAction)
 
 TEST_F(Getters, DualTemperatureCircuitsShowTheAlternateSettingOnlyWhileTheirInputIsOn)
 {
-    Rack(1, 0);
+    Rack(1, RFCT_TYPE_OWN_SENSORS);
     cur_dim[DK_CT] = 1;
     Db_putfval(10.0f, rfct_target_temp, 1, 1);
     Db_putfval(-5.0f, rfct_alt_target_temp, 1, 1);

@@ -371,7 +371,7 @@ TEST_F(Getters, ZoneConditionChangesAskForOneMoreRedraw)
 
 TEST_F(Getters, ControlSensorsByMethod)
 {
-    Rack(1, 0);
+    Rack(1, RFCT_TYPE_OWN_SENSORS);
     cur_dim[DK_CT] = 1;
     const int32_t second = Plant_point(rfct_case_temp, 1, 1, 2);
     Db_puts("Case B", anlg_name, DB_IDX_POINT, second);

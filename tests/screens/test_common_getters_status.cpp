@@ -27,7 +27,7 @@ protected:
     // A RUZ of slot 3 at address 30 on case 1 of circuit 1 of a rack of RUZ circuits.
     void Ruz(bool online = true)
     {
-        Rack(1, 5);
+        Rack(1, RFCT_TYPE_RUZ);
         cur_dim[DK_CT] = 1;
         cur_dim[DK_CA] = 1;
         Node(DC, 3, 30, rfdc_addr, 1, 1, 1);
@@ -162,7 +162,7 @@ TEST_F(StatusGetters, HistoryRowsPastTheListShowNothing)
 
 TEST_F(StatusGetters, CircuitSummaryLines)
 {
-    Rack(3, 0);
+    Rack(3, RFCT_TYPE_OWN_SENSORS);
     char line[64], state[64];
     // A plain circuit without sensors: its name alone, padded.
     Format_circuit_summary(line, sizeof line, state, sizeof state, 1, 1);
@@ -187,7 +187,7 @@ TEST_F(StatusGetters, CircuitSummaryLines)
 
 TEST_F(StatusGetters, OilPressureWithTheCopelandTimeout)
 {
-    Rack(1, 0);
+    Rack(1, RFCT_TYPE_OWN_SENSORS);
     cur_dim[DK_CP] = 1;
     unit_type = UNIT_TYPE_CONTROLLER;
     const int32_t out = Plant_point(rfcp_outp, 1, 1);
@@ -280,7 +280,7 @@ TEST_F(StatusGetters, FanLockoutRedrawsOnceOnEachChange)
 
 TEST_F(StatusGetters, DesuperheaterSensorChoiceOutsideTheListIsReset)
 {
-    Rack(1, 0);
+    Rack(1, RFCT_TYPE_OWN_SENSORS);
     const int32_t in = Plant_point(rfsg_despht_in, 1);
     ASSERT_NE(in, 0);
     Db_puts("Desup In", anlg_name, DB_IDX_POINT, in);
@@ -304,7 +304,7 @@ TEST_F(StatusGetters, LeakReadingsInPpm)
     Plant_set_anlg(p, 12.34f);
     Field();
     EXPECT_EQ(Text(GEF_Get_leakage), "123ppm");
-    Rack(1, 0);
+    Rack(1, RFCT_TYPE_OWN_SENSORS);
     cur_dim[DK_CT] = 1;
     Db_putval(1, rfct_leak_monitor, 1, 1);
     EXPECT_EQ(Text(GEF_Get_evap_leakage), "123ppm");
@@ -358,7 +358,7 @@ TEST_F(StatusGetters, TimesOfZeroShowNothingAndTheWidthChoosesTheLayout)
 
 TEST_F(StatusGetters, CaseControllerSensorRowsCutLongNames)
 {
-    Rack(1, 2);
+    Rack(1, RFCT_TYPE_N59X_CASE_CTRL);
     cur_dim[DK_CT] = 1;
     cur_dim[DK_CA] = 1;
     pv::raw::rf59_type(0, 0) = 1;   // a 596 without the RZV valve
@@ -485,7 +485,7 @@ TEST_F(StatusGetters, VuzorUnitStatusTemperaturesAndOutputs)
 
 TEST_F(StatusGetters, ScheduleBarsOfADefrostModuleCircuit)
 {
-    Rack(2, 4);
+    Rack(2, RFCT_TYPE_DERU);
     Page(1, 10);
     Db_putval(3, rfdm_num_of_defr, 1, 1);
     Db_putval(600, rfct_defr_start_time, 1, 1, 1);
@@ -513,7 +513,7 @@ TEST_F(StatusGetters, ScheduleBarsOfADefrostModuleCircuit)
 
 TEST_F(StatusGetters, CasesCountedForTheFloat)
 {
-    Rack(2, 6);
+    Rack(2, RFCT_TYPE_GENERIC);
     Db_putval(3, rfgn_num_of_gn_in_circ, 1, 1);
     Db_putval(2, rfgn_num_of_gn_in_circ, 1, 2);
     int32_t slot = 10;
@@ -628,7 +628,7 @@ TEST_F(RefnumGetters, RemoteOverrideOfALegacyBoardShowsRemote)
     ASSERT_NE(r, 0);
     Plant_store(mis_ro, r, 3);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), r);
+    Bdpt_lookup(&rec, BDPT_KIND_RO, r);
     ASSERT_LT(rec.board, 4);
     // The board type was set before the point was assigned (a put is refused while Qzgate points
     // are in use).

@@ -27,7 +27,7 @@ namespace {
 TEST_F(Getters, EvaporatorLinesAsTheEngineDrawsThem)
 {
     // 25 evaporators of a rack: own-I/O cases with names, temperatures and targets.
-    Rack(25, 0);
+    Rack(25, RFCT_TYPE_OWN_SENSORS);
     Db_puts("2", refr_racks_id, 1);
     for (int32_t c = 1; c <= 25; ++c) {
         pv::raw::rfct_num_of_sensors_per_circ(0, c - 1) = 1;
@@ -201,8 +201,8 @@ TEST_F(Getters, EveryGetterSurvivesAPlantAtItsLimits)
         pv::rfct_num_of_circuits(4) = 40;
         pv::raw::rfct_num_of_sensors_per_circ(4, 39) = 15;
         pv::raw::rfct_subc_index(4, 39) = static_cast<uint8_t>(value);
-        pv::hvac_cntl_mthd(44) = Param_value_from_number<HVAC_CNTL_MTHD>(value % 8);
-        pv::emon_is_an_emon(79) = Param_value_from_number<EMON_IS_AN_EMON>(value % 7);
+        pv::hvac_cntl_mthd(44) = Param_value_member<HVAC_CNTL_MTHD>(value % Param_value_count<HVAC_CNTL_MTHD>);
+        pv::emon_is_an_emon(79) = Param_value_member<EMON_IS_AN_EMON>(value % Param_value_count<EMON_IS_AN_EMON>);
         pv::hist_disp_dp(4, 0) = static_cast<uint16_t>(value == 120 ? 600 : 601);
         pv::raw::hist_ldp_create_time(599) = 1;
         pv::raw::hist_ldp_node_type(599) = 16;
@@ -215,9 +215,11 @@ TEST_F(Getters, EveryGetterSurvivesAPlantAtItsLimits)
         bdpt_list[1] = BDPT_LIST_ENTRY{1, {}, rfgn_addr, {5, 40, 15}, 22, 0, {}};
         std::memset(&local_dim, 0, sizeof local_dim);
         for (int32_t kind = 0; kind <= 7; ++kind) {
-            pv::raw::rfct_type(4, 39) = Param_value_from_number<RFCT_TYPE>(kind);
-            evaporator_list[1] = EVAP_ENTRY{Param_value_from_number<RFCT_TYPE>(kind), 5, 40, 15, 1};
-            evaporator_list[2] = EVAP_ENTRY{Param_value_from_number<RFCT_TYPE>(kind), 5, 40, 255, 0};
+            // Every circuit type and the byte just past the last of them.
+            const RFCT_TYPE type = Param_value_from_number<RFCT_TYPE>(kind);
+            pv::raw::rfct_type(4, 39) = type;
+            evaporator_list[1] = EVAP_ENTRY{type, 5, 40, 15, 1};
+            evaporator_list[2] = EVAP_ENTRY{type, 5, 40, 255, 0};
             evaporator_list[3] = EVAP_ENTRY{EVAP_LIST_END, 0, 0, 0, 0};
             evap_num = 3;
             for (int32_t cur : {1, 2, 3}) {

@@ -149,7 +149,7 @@ TEST_P(HistoryNodeKinds, ANodesFirstValueIsLoggedForThatNodeOnly)
     // Each row names its node as the node lists do, not a circuit.
     for (const NODE& n : {NODE_A, NODE_B}) {
         char name[NAME_TEXT_SIZE];
-        Node_name_text(name, sizeof name, c.kind, n.slot);
+        Node_name_text(name, sizeof name, Bdpt_kind_from_number(c.kind), n.slot);
         ASSERT_NE(name[0], 0);
         EXPECT_TRUE(Screen_shows(name)) << name;
     }

@@ -425,8 +425,8 @@ TEST_F(HvacLighting, ZoneOutputListShowsWhetherEachModuleCommunicates)
     Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), r1, 301);   // board 1, point 1
     Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), r2, 302);   // board 2, point 1
     BDPT_REC a{}, b{};
-    Bdpt_lookup(&a, Bdpt_kind_number(BDPT_KIND_RO), r1);
-    Bdpt_lookup(&b, Bdpt_kind_number(BDPT_KIND_RO), r2);
+    Bdpt_lookup(&a, BDPT_KIND_RO, r1);
+    Bdpt_lookup(&b, BDPT_KIND_RO, r2);
     ASSERT_NE(a.node, b.node);
     pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), a.node - 1) = 1;
     pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), b.node - 1) = 0;

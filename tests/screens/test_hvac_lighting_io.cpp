@@ -190,7 +190,7 @@ TEST_F(LightingIo, AssignmentListsFromTheConfigurationTakeAnAddressForOnePoint)
             EXPECT_EQ(pv::dbsy_digi_ro_bdpt_num(relay[z][r] - 1), z == 0 && r == 1 ? Board_address(9, 7) : before[z][r])
                 << z << "/" << r;
     BDPT_REC rec{};
-    Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_RO), Board_address(9, 7));
+    Bdpt_decode_addr(&rec, BDPT_KIND_RO, Board_address(9, 7));
     Bdpt_to_text(&rec);
     EXPECT_NE(Row(FIRST_LIST_ROW + row - 1).substr(ADDRESS_COL, ADDRESS_WIDTH).find(rec.text), std::string::npos)
         << Row(FIRST_LIST_ROW + row - 1);

@@ -1444,12 +1444,12 @@ TEST_F(ItemConditions, PointAlarmRowsBySlotConfigurationAndAction)
     }
     ASSERT_GE(counting, 0);
     ASSERT_GE(analog, 0);
-    pv::raw::acfg_lookup(7) = static_cast<uint8_t>(counting);
+    pv::raw::ptr::acfg_lookup()[7] = static_cast<uint8_t>(counting);
     EXPECT_EQ(Item_point_alarm_cycles(row(1, 1, list_cycles)), 1);
     EXPECT_EQ(Item_point_alarm_cycles(row(1, 2, list_cycles)), 0);
-    pv::raw::acfg_lookup(7) = static_cast<uint8_t>(analog);
+    pv::raw::ptr::acfg_lookup()[7] = static_cast<uint8_t>(analog);
     EXPECT_EQ(Item_point_alarm_cycles(row(1, 1, list_cycles)), 0);
-    pv::raw::acfg_lookup(7) = static_cast<uint8_t>(counting);
+    pv::raw::ptr::acfg_lookup()[7] = static_cast<uint8_t>(counting);
     // Enabled 1: every configuration row but the action row.
     pv::raw::acfg_enable(7) = 1;
     EXPECT_EQ(Item_point_alarm_configured(row(1, 1, list_level)), 1);

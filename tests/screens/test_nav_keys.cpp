@@ -21,7 +21,7 @@ class Keys : public ScreensTest {
 protected:
     // Racks 1..n, rack r holding suction group r, each with the circuits of `types`; own-I/O
     // circuits have `sensors` sensors, 59x circuits two controllers.
-    static void Plant(int32_t racks, std::initializer_list<int32_t> types, int32_t sensors = 2)
+    static void Plant(int32_t racks, std::initializer_list<RFCT_TYPE> types, int32_t sensors = 2)
     {
         pv::refr_num_of_racks() = static_cast<uint8_t>(racks);
         pv::refr_num_of_sctn_groups() = static_cast<uint8_t>(racks);
@@ -31,11 +31,11 @@ protected:
             pv::refr_sctn_grp_index(r, 0) = static_cast<uint8_t>(r + 1);
             pv::rfct_num_of_circuits(r) = static_cast<uint8_t>(types.size());
             int32_t ct = 0;
-            for (int32_t t : types) {
-                pv::raw::rfct_type(r, ct) = Param_value_from_number<RFCT_TYPE>(t);
+            for (RFCT_TYPE t : types) {
+                pv::raw::rfct_type(r, ct) = t;
                 pv::raw::rfct_num_of_sensors_per_circ(r, ct) = static_cast<uint8_t>(sensors);
                 pv::raw::rf59_num_of_qzc594s_in_circ(r, ct) = 2;
-                pv::raw::rfct_subc_index(r, ct) = static_cast<uint8_t>(t == 1 ? ct + 1 : 0);
+                pv::raw::rfct_subc_index(r, ct) = static_cast<uint8_t>(t == RFCT_TYPE_SUBCOOLER ? ct + 1 : 0);
                 ++ct;
             }
         }
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(Keys, NextOnTheLastCircuitOfTheLastRackWraps)
 {
-    Plant(2, {0, 0, 0});
+    Plant(2, {RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_OWN_SENSORS});
     At(2, 2, 3, 2);
     Show(SCN_01_0209);
     EXPECT_EQ(Press(KEF_Prev_next_refr_circuit_status, KEY_NEXT), 1);
@@ -88,12 +88,12 @@ TEST_F(Keys, NextOnTheLastCircuitOfTheLastRackWraps)
 TEST_F(Keys, CircuitsWithoutEvaporatorsOrWithoutAScreenArePassedOver)
 {
     // JTC circuits have no entries: the walk never stops there.
-    Plant(1, {0, 3, 3, 0}, 1);
+    Plant(1, {RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_NOT_AVAILABLE, RFCT_TYPE_NOT_AVAILABLE, RFCT_TYPE_OWN_SENSORS}, 1);
     At(1, 1, 1, 1);
     EXPECT_EQ(Press(KEF_Prev_next_refr_circuit_status, KEY_NEXT), 1);
     EXPECT_EQ(cur_dim[DK_CT], 4);
     // The schedules have no subcooler screen: the key is posted again and the next circuit shown.
-    Plant(1, {0, 1, 0}, 1);
+    Plant(1, {RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_SUBCOOLER, RFCT_TYPE_OWN_SENSORS}, 1);
     At(1, 1, 1, 1);
     Show(SCN_01_0218);
     EXPECT_EQ(Press(KEF_Prev_next_refr_circuit_schedule, KEY_NEXT), 2);
@@ -111,7 +111,7 @@ TEST_F(Keys, CircuitsWithoutEvaporatorsOrWithoutAScreenArePassedOver)
 TEST_F(Keys, AWalkOverAFamilyWithoutAnyScreenEndsAtItsStart)
 {
     // Only 59x circuits have a cleaning screen.
-    Plant(2, {0, 0}, 3);
+    Plant(2, {RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_OWN_SENSORS}, 3);
     At(1, 1, 2, 2);
     Show(SCN_01_0206);
     const int32_t evaporators = 2 * 2 * 3;
@@ -134,7 +134,7 @@ TEST_F(Keys, AWalkEndsAtItsStartWhateverTheSelectionHeld)
 {
     constexpr int32_t BOUND = 20000;
     // Subcoolers only: the schedules have no screen for any of them (two racks, two each).
-    Plant(2, {1, 1});
+    Plant(2, {RFCT_TYPE_SUBCOOLER, RFCT_TYPE_SUBCOOLER});
     const struct {
         const char* what;
         int32_t rk, sg, ct, ca, sc;
@@ -154,7 +154,7 @@ TEST_F(Keys, AWalkEndsAtItsStartWhateverTheSelectionHeld)
         EXPECT_EQ(cur_dim[DK_CT], c.ct) << c.what;
     }
     // A start on a generic case without a device, which the walk passes over otherwise.
-    Plant(1, {6, 1});
+    Plant(1, {RFCT_TYPE_GENERIC, RFCT_TYPE_SUBCOOLER});
     pv::raw::rfgn_num_of_gn_in_circ(0, 0) = 1;
     At(1, 1, 1, 1);
     Show(SCN_01_0218);
@@ -162,7 +162,7 @@ TEST_F(Keys, AWalkEndsAtItsStartWhateverTheSelectionHeld)
     EXPECT_EQ(cur_dim[DK_CT], 1);
     EXPECT_EQ(current_screen_moi, SCN_01_0218);
     // The overviews step suction groups: no condenser style has one, the rack disagrees.
-    Plant(2, {0});
+    Plant(2, {RFCT_TYPE_OWN_SENSORS});
     pv::rfcd_cond_style(0) = RFCD_COND_STYLE_NONE;
     pv::rfcd_cond_style(1) = RFCD_COND_STYLE_NONE;
     At(2, 1, 1, 1);
@@ -183,7 +183,7 @@ TEST_F(Keys, AWalkOverAGroupThatTwoSlotsNameEndsAtItsStart)
 {
     constexpr int32_t BOUND = 20000;
     // Subcoolers only: no OI service screen for any of them; no condenser style has an overview.
-    Plant(2, {1, 1});
+    Plant(2, {RFCT_TYPE_SUBCOOLER, RFCT_TYPE_SUBCOOLER});
     pv::refr_num_of_sctn_grps_per_rack(0) = 2;
     pv::refr_sctn_grp_index(0, 1) = 2;
     pv::rfcd_cond_style(0) = RFCD_COND_STYLE_NONE;
@@ -210,7 +210,7 @@ TEST_F(Keys, AWalkOverAGroupThatTwoSlotsNameEndsAtItsStart)
         EXPECT_EQ(cur_dim[DK_CT], 1) << c.what;
     }
     // Own-I/O circuits have the OI screen: Next from group 2's last circuit wraps to group 1.
-    Plant(2, {0, 0}, 1);
+    Plant(2, {RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_OWN_SENSORS}, 1);
     pv::refr_num_of_sctn_grps_per_rack(0) = 2;
     pv::refr_sctn_grp_index(0, 1) = 2;
     At(1, 2, 2, 1);
@@ -225,7 +225,7 @@ TEST_F(Keys, AWalkOverAGroupThatTwoSlotsNameEndsAtItsStart)
 // the node has on the network.
 TEST_F(Keys, AGenericCaseStepsOntoItsNodeAndItsDescription)
 {
-    Plant(1, {6, 6});
+    Plant(1, {RFCT_TYPE_GENERIC, RFCT_TYPE_GENERIC});
     const struct {
         int32_t node, address, slot;
     } nodes[] = {{5, 17, 2}, {6, 40, 3}};
@@ -245,9 +245,9 @@ TEST_F(Keys, AGenericCaseStepsOntoItsNodeAndItsDescription)
 
 TEST_F(Keys, CondenserOfAnotherStyleIsPassedOver)
 {
-    Plant(3, {0});
+    Plant(3, {RFCT_TYPE_OWN_SENSORS});
     for (int32_t r = 0; r < 3; ++r)
-        pv::rfcd_cond_style(r) = Param_value_from_number<RFCD_COND_STYLE>(r == 0 ? 1 : r == 1 ? 0 : 2);
+        pv::rfcd_cond_style(r) = r == 0 ? RFCD_COND_STYLE_AIR_COOLED : r == 1 ? RFCD_COND_STYLE_NONE : RFCD_COND_STYLE_EVAPORATIVE;
     for (int32_t r = 0; r < 3; ++r) {
         pv::rfcd_fan_style(r) = 0;
         pv::rfcd_air_paired_fans(r) = 0;
@@ -271,7 +271,7 @@ TEST_F(Keys, CondenserOfAnotherStyleIsPassedOver)
 
 TEST_F(Keys, RacksAndSuctionGroupsStepOnTheSameScreen)
 {
-    Plant(3, {0});
+    Plant(3, {RFCT_TYPE_OWN_SENSORS});
     pv::refr_rack_exists(1) = 0;
     cur_dim[DK_RK] = 1;
     cur_dim[DK_SG] = 1;
@@ -365,20 +365,23 @@ TEST_F(Keys, HvacUnitsOfTheSameMethod)
 TEST_F(Keys, HvacStatusScreenByMethod)
 {
     cur_dim[DK_AH] = 1;
+    constexpr HVAC_CNTL_MTHD AHU = HVAC_CNTL_MTHD_AHU, RTU = HVAC_CNTL_MTHD_RTU, RTC = HVAC_CNTL_MTHD_RTC,
+                             RI4 = HVAC_CNTL_MTHD_RI4;
     struct CASE {
-        int32_t method, cool, aux_type, aux_stages, htrm, dehum, damper, cond_fans;
+        HVAC_CNTL_MTHD method;
+        int32_t cool, aux_type, aux_stages, htrm, dehum, damper, cond_fans;
         MMI_ID screen;
     } cases[] = {
-        {0, 2, 0, 0, 0, 0, 0, 0, SCN_02_0101}, {1, 0, 1, 0, 0, 0, 0, 0, SCN_02_0201},
-        {0, 0, 0, 0, 0, 2, 0, 0, SCN_02_0311}, {0, 0, 0, 0, 0, 1, 0, 0, SCN_02_0301},
-        {0, 0, 0, 0, 0, 0, 0, 0, SCN_02_0401}, {0, 0, 0, 0, 2, 0, 0, 0, SCN_02_0204},
-        {2, 1, 0, 0, 0, 0, 0, 0, SCN_02_0131}, {2, 0, 1, 0, 0, 0, 0, 0, SCN_02_0231},
-        {2, 0, 0, 0, 0, 1, 0, 0, SCN_02_0331}, {2, 0, 0, 0, 0, 0, 1, 0, SCN_02_0304},
-        {2, 0, 0, 0, 0, 0, 0, 0, SCN_02_0303}, {3, 0, 0, 1, 0, 0, 0, 0, SCN_02_0706},
-        {3, 0, 0, 0, 0, 0, 0, 2, SCN_02_0703}, {3, 0, 0, 0, 0, 0, 0, 0, SCN_02_0401},
+        {AHU, 2, 0, 0, 0, 0, 0, 0, SCN_02_0101}, {RTU, 0, 1, 0, 0, 0, 0, 0, SCN_02_0201},
+        {AHU, 0, 0, 0, 0, 2, 0, 0, SCN_02_0311}, {AHU, 0, 0, 0, 0, 1, 0, 0, SCN_02_0301},
+        {AHU, 0, 0, 0, 0, 0, 0, 0, SCN_02_0401}, {AHU, 0, 0, 0, 2, 0, 0, 0, SCN_02_0204},
+        {RTC, 1, 0, 0, 0, 0, 0, 0, SCN_02_0131}, {RTC, 0, 1, 0, 0, 0, 0, 0, SCN_02_0231},
+        {RTC, 0, 0, 0, 0, 1, 0, 0, SCN_02_0331}, {RTC, 0, 0, 0, 0, 0, 1, 0, SCN_02_0304},
+        {RTC, 0, 0, 0, 0, 0, 0, 0, SCN_02_0303}, {RI4, 0, 0, 1, 0, 0, 0, 0, SCN_02_0706},
+        {RI4, 0, 0, 0, 0, 0, 0, 2, SCN_02_0703}, {RI4, 0, 0, 0, 0, 0, 0, 0, SCN_02_0401},
     };
     for (const CASE& c : cases) {
-        pv::hvac_cntl_mthd(0) = Param_value_from_number<HVAC_CNTL_MTHD>(c.method);
+        pv::hvac_cntl_mthd(0) = c.method;
         pv::hvcl_num_of_cool_stages(0) = static_cast<uint8_t>(c.cool);
         pv::hvht_aux_type(0) = static_cast<uint8_t>(c.aux_type);
         pv::hvht_num_of_aux_heat_stages(0) = static_cast<uint8_t>(c.aux_stages);
@@ -388,7 +391,7 @@ TEST_F(Keys, HvacStatusScreenByMethod)
         pv::hvac_num_cond_fans(0) = static_cast<uint8_t>(c.cond_fans);
         MMI_ID screen = 0;
         Hvac_status_screen_for_unit(&screen, false);
-        EXPECT_EQ(screen, c.screen) << c.method << "/" << c.cool << "/" << c.dehum;
+        EXPECT_EQ(screen, c.screen) << Param_value_name(c.method) << "/" << c.cool << "/" << c.dehum;
     }
     // A generic unit without a slot chosen gets slot 1; its make decides.
     pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_GENERIC;
@@ -407,7 +410,8 @@ TEST_F(Keys, HvacStatusScreenByMethod)
 
 TEST_F(Keys, EveryKeyIntoEveryKeyMemberWithNoCurrentObjectChangesNothing)
 {
-    Plant(2, {0, 1, 2, 3, 6});
+    Plant(2, {RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_SUBCOOLER, RFCT_TYPE_N59X_CASE_CTRL, RFCT_TYPE_NOT_AVAILABLE,
+              RFCT_TYPE_GENERIC});
     pv::hvac_num_of_ahu() = 2;
     pv::emon_num_of_meters() = 2;
     pv::lite_num_of_zones() = 2;
@@ -443,7 +447,7 @@ TEST_F(Keys, EveryKeyIntoEveryKeyMemberWithNoCurrentObjectChangesNothing)
 TEST_F(Keys, EvaporatorListOfTheSelectedRack)
 {
     // One 59x circuit of three controllers and one own-I/O circuit with two sensors.
-    Plant(1, {2, 0});
+    Plant(1, {RFCT_TYPE_N59X_CASE_CTRL, RFCT_TYPE_OWN_SENSORS});
     pv::raw::rf59_num_of_qzc594s_in_circ(0, 0) = 3;
     cur_dim[DK_RK] = 1;
     page_num = 1;
@@ -466,7 +470,7 @@ TEST_F(Keys, EvaporatorListOfTheSelectedRack)
 
 TEST_F(Keys, GenericCircuitsCountTheirDevicesEvaporators)
 {
-    Plant(1, {6});
+    Plant(1, {RFCT_TYPE_GENERIC});
     pv::raw::rfgn_num_of_gn_in_circ(0, 0) = 3;
     // No node on case 1: nothing.
     EXPECT_EQ(Circuit_evap_count(0, 0), 0);

@@ -186,7 +186,7 @@ TEST_F(SetupArrows, ThePageTurnOfAnAssignmentListKeepsTheColumnSoTheNextAddressG
     const int32_t after = pv::dbsy_digi_ro_bdpt_num(relay - 1);
     EXPECT_NE(after, before) << Lcd();
     BDPT_REC rec{};
-    Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_RO), after);
+    Bdpt_decode_addr(&rec, BDPT_KIND_RO, after);
     Bdpt_to_text(&rec);
     EXPECT_STREQ(rec.text, "01-2.1") << Lcd();
 

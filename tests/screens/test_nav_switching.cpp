@@ -26,7 +26,7 @@ namespace {
 class Switching : public ScreensTest {
 protected:
     // A rack with one suction group whose circuits have the given types.
-    static void Plant(std::initializer_list<int32_t> types)
+    static void Plant(std::initializer_list<RFCT_TYPE> types)
     {
         pv::refr_num_of_racks() = 1;
         pv::refr_rack_exists(0) = 1;
@@ -34,8 +34,8 @@ protected:
         pv::refr_sctn_grp_index(0, 0) = 1;
         pv::rfct_num_of_circuits(0) = static_cast<uint8_t>(types.size());
         int32_t ct = 0;
-        for (int32_t t : types) {
-            pv::raw::rfct_type(0, ct) = Param_value_from_number<RFCT_TYPE>(t);
+        for (RFCT_TYPE t : types) {
+            pv::raw::rfct_type(0, ct) = t;
             pv::raw::rfct_num_of_sensors_per_circ(0, ct) = 2;
             ++ct;
         }
@@ -46,21 +46,25 @@ protected:
 
 TEST_F(Switching, StatusScreenOfTheCurrentEvaporatorByItsCircuitType)
 {
-    Plant({0, 1, 2, 3, 4, 5});
+    Plant({RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_SUBCOOLER, RFCT_TYPE_N59X_CASE_CTRL, RFCT_TYPE_NOT_AVAILABLE,
+           RFCT_TYPE_DERU, RFCT_TYPE_RUZ});
     struct CASE {
-        int32_t type;
+        RFCT_TYPE type;
         MMI_ID status, evap_status;
     } cases[] = {
-        {0, SCN_01_0209, SCN_01_0209}, {1, SCN_01_0215, 0},           {2, SCN_01_0202, SCN_01_0202},
-        {3, 0, 0},                     {4, SCN_01_0210, SCN_01_0210}, {5, SCN_01_0228, SCN_01_0228},
+        {RFCT_TYPE_OWN_SENSORS, SCN_01_0209, SCN_01_0209}, {RFCT_TYPE_SUBCOOLER, SCN_01_0215, 0},
+        {RFCT_TYPE_N59X_CASE_CTRL, SCN_01_0202, SCN_01_0202}, {RFCT_TYPE_NOT_AVAILABLE, 0, 0},
+        {RFCT_TYPE_DERU, SCN_01_0210, SCN_01_0210},        {RFCT_TYPE_RUZ, SCN_01_0228, SCN_01_0228},
     };
+    // The plant above gives each type of the table the circuit of its row.
+    uint8_t ct = 0;
     for (const CASE& c : cases) {
-        const uint8_t ct = static_cast<uint8_t>(c.type + 1);
-        evaporator_list[0] = EVAP_ENTRY{Param_value_from_number<RFCT_TYPE>(c.type), 1, ct, 1, 0};
+        ++ct;
+        evaporator_list[0] = EVAP_ENTRY{c.type, 1, ct, 1, 0};
         current_evaporator = 0;
         Focus()->target_id = SCN_12_0001;
         Put(PUF_Change_status_screen);
-        EXPECT_EQ(field.target_id, c.status) << c.type;
+        EXPECT_EQ(field.target_id, c.status) << Param_value_name(c.type);
         EXPECT_EQ(cur_dim[DK_CT], ct);
         // The list screen's row names the circuit and case.
         Gl_putval(1, list_count);
@@ -68,8 +72,8 @@ TEST_F(Switching, StatusScreenOfTheCurrentEvaporatorByItsCircuitType)
         Gl_putval(1, list_case, 1);
         Focus(0, 0, 1)->target_id = SCN_12_0001;
         Put(PUF_Change_evap_status_screen);
-        EXPECT_EQ(field.target_id, c.evap_status) << c.type;
-        EXPECT_EQ(evaporator_list[0].type, Param_value_from_number<RFCT_TYPE>(c.type));
+        EXPECT_EQ(field.target_id, c.evap_status) << Param_value_name(c.type);
+        EXPECT_EQ(evaporator_list[0].type, c.type);
     }
     // A 59x circuit of model 597 has its own status screen.
     Gl_putval(2, rf59_type, 1, 3);
@@ -89,7 +93,7 @@ TEST_F(Switching, StatusScreenOfTheCurrentEvaporatorByItsCircuitType)
 TEST_F(Switching, WithTheDeviceScreensAGenericCircuitNeedsANodeWithADescription)
 {
     constexpr int32_t NODE = 5, SLOT = 2;
-    Plant({6});
+    Plant({RFCT_TYPE_GENERIC});
     pv::syst_use_voz_screens() = 1;
     auto status = [this] {
         evaporator_list[0] = EVAP_ENTRY{RFCT_TYPE_GENERIC, 1, 1, 3, 0};
@@ -125,7 +129,7 @@ TEST_F(Switching, WithTheDeviceScreensAGenericCircuitNeedsANodeWithADescription)
 
 TEST_F(Switching, DefrostScheduleScreenOfTheListRow)
 {
-    Plant({0, 1, 6});
+    Plant({RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_SUBCOOLER, RFCT_TYPE_GENERIC});
     Focus(0, 0, 3)->target_id = SCN_12_0001;
     Put(PUF_Change_defrost_sched_screen);
     EXPECT_EQ(field.target_id, SCN_12_0001);   // generic: the record's target stays

@@ -215,7 +215,7 @@ TEST_F(CopyScreens, MonitoringCircuitCopiedByKeys)
     EXPECT_NE(std::string(msg_line.text).find("Operation Successful"), std::string::npos) << msg_line.text;
 
     for (int32_t ct : {CT_FILELESS, CT_OWN2}) {
-        EXPECT_EQ(pv::rfct_type(SG - 1, ct - 1), Param_value_from_number<RFCT_TYPE>(CIRCUIT_OWN)) << ct;
+        EXPECT_EQ(pv::rfct_type(SG - 1, ct - 1), RFCT_TYPE_OWN_SENSORS) << ct;
         EXPECT_EQ(pv::rfct_num_of_sensors_per_circ(SG - 1, ct - 1), 2) << ct;
         EXPECT_EQ(pv::rfct_clean_oi_enab(SG - 1, ct - 1), 1) << ct;
         EXPECT_EQ(pv::almr_defrost_delay(SG - 1, ct - 1), 9) << ct;
@@ -226,7 +226,7 @@ TEST_F(CopyScreens, MonitoringCircuitCopiedByKeys)
         EXPECT_EQ(pv::acfg_level(hi), 3);
         EXPECT_EQ(pv::acfg_level(lo), 4);
         EXPECT_EQ(pv::acfg_level(defr), 5);
-        EXPECT_EQ(pv::acfg_lookup(defr), 172);
+        EXPECT_EQ(pv::acfg_lookup(defr), ALARM_DEF_MON_DEFROST_ON);
         EXPECT_EQ(pv::acfg_bpindex(hi), Db_getval(rfct_case_temp, SG, ct, 1));
         EXPECT_EQ(pv::acfg_bpindex(defr), Db_getval(rfct_mon_defr_oi, SG, ct));
         EXPECT_NE(pv::acfg_bpindex(hi), 0);
@@ -375,18 +375,18 @@ TEST_F(CopyScreens, MeterCopyTakesTheMeterOfTheNode)
     const int32_t m3 = Bind(emgn_addr, SLOT_CASE, 61, 3), m6 = Bind(emgn_addr, SLOT_CASE, 62, 6);
     ASSERT_TRUE(m3 && m6);
     Db_putval(4, emon_num_of_users, 3);
-    Record(20, 230, Alarm_def(Alarm_def_from_number(230))->slot_parm, 3, 1, 1, 4);
+    Record(20, 230, Alarm_def(ALARM_DEF_METER_LO_VOLTAGE_A)->slot_parm, 3, 1, 1, 4);
     Build_copy_node_list(1, emgn_addr, m3, 0, 0);
     ASSERT_EQ(Copy_list(), Nodes({m6}));
     pv::set::list_enable(1, 1);
     Copy_object_config(COPY_METER, 0, 0, 0, 0, m3);
     EXPECT_EQ(pv::emon_num_of_users(5), 4);
-    const int32_t r = Db_getval(Alarm_def(Alarm_def_from_number(230))->slot_parm, 6);
+    const int32_t r = Db_getval(Alarm_def(ALARM_DEF_METER_LO_VOLTAGE_A)->slot_parm, 6);
     ASSERT_LT(r, 500);
     EXPECT_NE(r, 20);
     EXPECT_EQ(pv::acfg_arg1(r), 6);
     EXPECT_EQ(pv::acfg_bpindex(r), m6);
-    EXPECT_EQ(Db_getval(Alarm_def(Alarm_def_from_number(230))->slot_parm, 3), 20);
+    EXPECT_EQ(Db_getval(Alarm_def(ALARM_DEF_METER_LO_VOLTAGE_A)->slot_parm, 3), 20);
     EXPECT_NE(std::string(msg_line.text).find("Operation Successful"), std::string::npos);
 }
 

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(DevlibEvaporators, TheArchivedCaseControllerIsListedInDisplayUnits)
 {
-    Rack(1, CIRCUIT_GENERIC);
+    Rack(1, RFCT_TYPE_GENERIC);
     pv::raw::rfgn_num_of_gn_in_circ(0, 0) = 1;
     Node(Bdpt_kind_number(BDPT_KIND_GN), NODE, ADDRESS, 0);
     pv::raw::rfgn_addr(0, 0, 0) = NODE;

@@ -311,7 +311,7 @@ TEST_F(NodeGetters, WaterCooledPumpChangeRedrawsOnceEachWay)
 
 TEST_F(NodeGetters, CompressorCapacityWithUnloaders)
 {
-    Rack(1, 0);
+    Rack(1, RFCT_TYPE_OWN_SENSORS);
     cur_dim[DK_CP] = 1;
     Db_putval(1, rfcp_num_of_comp, 1);
     Db_putfval(7.5f, rfcp_btus, 1, 1);
@@ -326,7 +326,7 @@ TEST_F(NodeGetters, CompressorCapacityWithUnloaders)
 
 TEST_F(NodeGetters, EvaporatorNodeNamesItsDeviceAndRank)
 {
-    Rack(1, 6);
+    Rack(1, RFCT_TYPE_GENERIC);
     cur_dim[DK_CT] = 1;
     cur_dim[DK_CA] = 1;
     Dev_slot_define(1, "QZE100_010x", 0x1, 0);

@@ -487,7 +487,7 @@ TEST_F(Getters, CombinedPointListShowsAnalogThenOnOffPoints)
 
 TEST_F(Getters, MonitoringRowsOfAnEvaporator)
 {
-    Rack(1, 0);
+    Rack(1, RFCT_TYPE_OWN_SENSORS);
     cur_dim[DK_CT] = 1;
     cur_dim[DK_CA] = 1;
     const int32_t p = Plant_point_at(301, rfct_case_temp, 1, 1, 1);

@@ -29,8 +29,8 @@ protected:
     static int32_t Point(int32_t kind, const char* tag, const char* name)
     {
         const int32_t p = Plant_free_point(kind);
-        Db_puts(tag, POINT_KIND_DEF[kind].tag_pnum, DB_IDX_POINT, p);
-        Db_puts(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, p);
+        Db_puts(tag, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].tag_pnum, DB_IDX_POINT, p);
+        Db_puts(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, p);
         return p;
     }
     static std::vector<int32_t> Listed()
@@ -43,7 +43,7 @@ protected:
     static std::string Name_of(int32_t kind, int32_t p)
     {
         char name[32] = {};
-        Db_gets(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, p);
+        Db_gets(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, p);
         return name;
     }
     // The focused field's row ordinal.

@@ -34,11 +34,11 @@ protected:
     }
     static int32_t Address(int32_t kind, int32_t point)
     {
-        return Db_getval(POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point);
+        return Db_getval(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, point);
     }
     static void Name(int32_t kind, int32_t point, const char* name)
     {
-        Db_puts(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
+        Db_puts(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, point);
     }
     static void Text_value(const char* text)
     {
@@ -80,7 +80,7 @@ TEST_F(BdptPuts, ASisterChannelHeldByAnOnOffInputNamesThatPoint)
     Put(PUF_Put_bp_fld);
     EXPECT_EQ(Address(Bdpt_kind_number(BDPT_KIND_SI), si), before);
     BDPT_REC rec{};
-    Bdpt_decode_addr(&rec, Bdpt_kind_number(BDPT_KIND_SI), RCO_SI_17);
+    Bdpt_decode_addr(&rec, BDPT_KIND_SI, RCO_SI_17);
     Bdpt_to_text(&rec);
     const std::string expected = std::string(rec.text) + " " + Phrase_text(FPH_used_by) + " OI Door switch";
     EXPECT_EQ(Message(), expected.substr(0, MSG_LINE_WIDTH));
@@ -205,7 +205,7 @@ TEST_F(BdptPuts, ADisplayUnitAddressHeldByAnEmonMeterNodeIsRefusedFirst)
     Put(PUF_Put_octl_addr_via_index);
     EXPECT_EQ(Db_getval(disp_addr, 5), before);
     char name[64];
-    Node_name_text(name, sizeof name, Bdpt_kind_number(BDPT_KIND_EM), em);
+    Node_name_text(name, sizeof name, BDPT_KIND_EM, em);
     EXPECT_EQ(Message(), Trimmed("Address used by " + std::string(name)));
     // Another communication type does not hold the address: display 2 of rack 2 takes it.
     pv::emon_wnp_comm_type(2 - 1) = 0;
@@ -228,7 +228,7 @@ TEST_F(BdptPuts, ANodeAddressInUseNamesTheNode)
     Put(PUF_Put_octl_addr_via_list_mmi_bp);
     EXPECT_EQ(Address(Bdpt_kind_number(BDPT_KIND_RT), b), 22);
     char name[64];
-    Node_name_text(name, sizeof name, Bdpt_kind_number(BDPT_KIND_RT), a);
+    Node_name_text(name, sizeof name, BDPT_KIND_RT, a);
     EXPECT_EQ(Message(), Trimmed("Address used by " + std::string(name)));
     Int_value(23);
     Put(PUF_Put_octl_addr_via_list_mmi_bp);
@@ -284,8 +284,8 @@ TEST_F(BdptPuts, EciBoardsNameTheirChannelRule)
     // Board 5 takes 8 channels; a 16-channel address on it breaks the rule.
     pv::ecio_cfg16_chan_typ(5 - 1) = 1;
     BDPT_REC rec{};
-    Bdpt_encode_addr(&rec, Bdpt_kind_number(BDPT_KIND_SI), 5, 0, 12);
-    ASSERT_NE(rec.kind, Bdpt_kind_number(BDPT_KIND_INVALID));
+    Bdpt_encode_addr(&rec, BDPT_KIND_SI, 5, 0, 12);
+    ASSERT_NE(rec.kind, BDPT_KIND_INVALID);
     ASSERT_EQ(rec.expansion, 1);
     EXPECT_TRUE(Bdpt_describe(Bdpt_kind_number(BDPT_KIND_SI), rec.addr));
     EXPECT_NE(Message().find("ECI-8 Bd"), std::string::npos);
@@ -321,7 +321,7 @@ TEST_F(BdptPuts, NodeNamesAndAddressesThroughTheRowList)
     Put(PUF_Put_octl_addr_via_bdpt_list);
     EXPECT_NE(Address(Bdpt_kind_number(BDPT_KIND_59X), node), 77);
     char other[64];
-    Node_name_text(other, sizeof other, Bdpt_kind_number(BDPT_KIND_59X), 40);
+    Node_name_text(other, sizeof other, BDPT_KIND_59X, 40);
     EXPECT_EQ(Message(), Trimmed("Address used by " + std::string(other)));
     Int_value(78);
     Put(PUF_Put_octl_addr_via_bdpt_list);

@@ -161,8 +161,8 @@ TEST_F(Calpoints, APointLineRefusesItselfAndPointsThatDoNotExist)
     ASSERT_NE(oi, 0);
     const int32_t unused = oi - 1;   // slots are taken from the top: the one below is free
     BDPT_REC r{};
-    Bdpt_lookup(&r, Bdpt_kind_number(BDPT_KIND_OI), unused);
-    ASSERT_EQ(r.kind_asked, Bdpt_kind_number(BDPT_KIND_INVALID)) << "slot " << unused << " is in use";
+    Bdpt_lookup(&r, BDPT_KIND_OI, unused);
+    ASSERT_EQ(r.kind_asked, BDPT_KIND_INVALID) << "slot " << unused << " is in use";
     const struct {
         const char* what;
         uint8_t line_token;
@@ -189,7 +189,7 @@ TEST_F(Calpoints, AReceivingPointOffersOnlyTheReceiveStyle)
 {
     pv::cal_formula_units(C - 1) = 4;
     pv::dbsy_cal_bp_index(C - 1) = 7;
-    pv::dbsy_cal_node_type(C - 1) = 2;
+    pv::dbsy_cal_node_type(C - 1) = BDPT_KIND_SI;
     pv::raw::anlg_bcast(7 - 1) = 2;
     Calpt_permission_mask(C);
     EXPECT_FALSE(On(0));

@@ -158,7 +158,7 @@ protected:
     void SetUp() override
     {
         Getters::SetUp();
-        Rack(1, 4);
+        Rack(1, RFCT_TYPE_DERU);
         pv::raw::rfdm_num_of_dm_in_circ(0, 0) = 1;
         Node(Bdpt_kind_number(BDPT_KIND_DM), 4, 21, 0);
         pv::raw::rfdm_addr(0, 0, 0) = 4;
@@ -225,7 +225,7 @@ protected:
 
 TEST_F(Evaporators, PagesOfTenLines)
 {
-    Rack(25, 0);
+    Rack(25, RFCT_TYPE_OWN_SENSORS);
     Db_puts("1", refr_racks_id, 1);
     for (int32_t c = 0; c < 25; ++c) {
         pv::raw::rfct_num_of_sensors_per_circ(0, c) = 1;
@@ -252,7 +252,7 @@ TEST_F(Evaporators, PagesOfTenLines)
 
 TEST_F(Evaporators, LinesByCircuitKind)
 {
-    Rack(6, 0);
+    Rack(6, RFCT_TYPE_OWN_SENSORS);
     pv::raw::rfct_type(0, 0) = RFCT_TYPE_NOT_AVAILABLE;   // JTC
     pv::raw::rfct_type(0, 1) = RFCT_TYPE_SUBCOOLER;   // subcooler
     pv::raw::rfct_subc_index(0, 1) = 1;
@@ -310,7 +310,7 @@ TEST_F(Evaporators, LinesByCircuitKind)
 
 TEST_F(Evaporators, GenericValueMissingShowsNaN)
 {
-    Rack(1, 6);
+    Rack(1, RFCT_TYPE_GENERIC);
     pv::raw::rfgn_num_of_gn_in_circ(0, 0) = 1;
     Node(Bdpt_kind_number(BDPT_KIND_GN), 6, 32, 0);
     pv::raw::rfgn_addr(0, 0, 0) = 6;
@@ -329,7 +329,7 @@ TEST_F(Evaporators, GenericValueMissingShowsNaN)
 
 TEST_F(Evaporators, LargeValuesStayWithinTheField)
 {
-    Rack(1, 2);
+    Rack(1, RFCT_TYPE_N59X_CASE_CTRL);
     pv::raw::rf59_num_of_qzc594s_in_circ(0, 0) = 1;
     Node(Bdpt_kind_number(BDPT_KIND_59X), 5, 31, 0);
     pv::raw::rf59_addr(0, 0, 0) = 5;
@@ -347,7 +347,7 @@ TEST_F(Evaporators, LargeValuesStayWithinTheField)
 
 TEST_F(Evaporators, FixtureAndEvaporatorNames)
 {
-    Rack(3, 0);
+    Rack(3, RFCT_TYPE_OWN_SENSORS);
     Db_puts("1", refr_racks_id, 1);
     pv::rfsg_sctn_grps_id(0) = 0;   // A
     pv::raw::rfct_fixture_name_num(0, 2) = 0;

@@ -195,8 +195,8 @@ TEST_F(Overrides, AMonitorInputOnTheSecondBoardUsesTheUpperSlots)
     Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), 3, 40);
     const int32_t si = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
     BDPT_REC rec{};
-    Bdpt_encode_addr(&rec, Bdpt_kind_number(BDPT_KIND_SI), 40, 11, 20);
-    ASSERT_NE(rec.kind, Bdpt_kind_number(BDPT_KIND_INVALID));
+    Bdpt_encode_addr(&rec, BDPT_KIND_SI, 40, 11, 20);
+    ASSERT_NE(rec.kind, BDPT_KIND_INVALID);
     Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), si, rec.addr);
     Db_putval(1, list_mmi_bp, 1);
     Db_putval(si, list_mmi_bp, 2);
@@ -218,7 +218,7 @@ TEST_F(Overrides, ANewMonitorAddressFreesTheOldSlot)
     Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), 3, 40);
     const int32_t si = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
     BDPT_REC rec{};
-    Bdpt_encode_addr(&rec, Bdpt_kind_number(BDPT_KIND_SI), 40, 11, 20);
+    Bdpt_encode_addr(&rec, BDPT_KIND_SI, 40, 11, 20);
     Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), si, rec.addr);
     pv::raw::octl_monitor_si_bdpt_alloc(3 - 1, 12 - 1) = 7;
     Db_putval(1, list_mmi_bp, 1);

@@ -25,7 +25,7 @@ protected:
     // Suction group 1, circuit 2 is a 59x circuit of one controller at address 21, the current line.
     void Line()
     {
-        Plant({1}, {0, 2});
+        Plant({1}, {RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_N59X_CASE_CTRL});
         pv::raw::rf59_num_of_qzc594s_in_circ(0, 1) = 1;
         node = Node(rf59_addr, 1, 2, 1, ADDRESS);
         ASSERT_GT(node, 0);

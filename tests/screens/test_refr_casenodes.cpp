@@ -42,7 +42,7 @@ protected:
 
 TEST_F(CaseNodes, CircuitNodeListsByCircuitType)
 {
-    Plant({1, 2}, {2, 5, 4});
+    Plant({1, 2}, {RFCT_TYPE_N59X_CASE_CTRL, RFCT_TYPE_RUZ, RFCT_TYPE_DERU});
     for (int32_t g = 0; g < 2; ++g) {
         pv::raw::rf59_num_of_qzc594s_in_circ(g, 0) = 3;
         pv::raw::rfdc_num_of_dc_in_circ(g, 1) = 2;
@@ -83,7 +83,9 @@ TEST_F(CaseNodes, CircuitNodeListsByCircuitType)
     EXPECT_EQ(cur_screen_def.next_page, 0);   // one page holds them
 
     // The list holds 255 entries; the rest are dropped.
-    std::initializer_list<int32_t> types = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    constexpr RFCT_TYPE N59X = RFCT_TYPE_N59X_CASE_CTRL;
+    std::initializer_list<RFCT_TYPE> types = {N59X, N59X, N59X, N59X, N59X, N59X, N59X, N59X, N59X, N59X,
+                                              N59X, N59X, N59X, N59X, N59X, N59X, N59X, N59X, N59X, N59X};
     Plant({1, 2, 3, 4, 5}, types);
     for (int32_t g = 0; g < 5; ++g)
         for (int32_t c = 0; c < 20; ++c)
@@ -95,7 +97,7 @@ TEST_F(CaseNodes, CircuitNodeListsByCircuitType)
 
 TEST_F(CaseNodes, MarkListsOfferOnlyReachableGenericNodesAndToggle)
 {
-    Plant({1}, {6});
+    Plant({1}, {RFCT_TYPE_GENERIC});
     pv::raw::rfgn_num_of_gn_in_circ(0, 0) = 3;
     const int32_t a = Node(rfgn_addr, 1, 1, 1, 41);
     const int32_t b = Node(rfgn_addr, 1, 1, 2, 42);          // no device file
@@ -136,7 +138,7 @@ TEST_F(CaseNodes, MarkListsOfferOnlyReachableGenericNodesAndToggle)
 
 TEST_F(CaseNodes, StartsAreRefusedWhileARequestWaits)
 {
-    Plant({1}, {6});
+    Plant({1}, {RFCT_TYPE_GENERIC});
     pv::raw::rfgn_num_of_gn_in_circ(0, 0) = 1;
     Node(rfgn_addr, 1, 1, 1, 41);
     Init(ENF_Init_Generic_case_list);
@@ -186,7 +188,7 @@ TEST_F(CaseNodes, StatusListTypeAndUnknownNodes)
 
 TEST_F(CaseNodes, ReadsUploadsWinksAndLocatesOfALine)
 {
-    Plant({1}, {3, 4, 5});
+    Plant({1}, {RFCT_TYPE_NOT_AVAILABLE, RFCT_TYPE_DERU, RFCT_TYPE_RUZ});
     pv::raw::rfdm_num_of_dm_in_circ(0, 1) = 1;
     pv::raw::rfdc_num_of_dc_in_circ(0, 2) = 1;
     const int32_t jt = Node(rfjt_addr, 1, 1, 1, 61);
@@ -284,7 +286,7 @@ TEST_F(CaseNodes, ReadsUploadsWinksAndLocatesOfALine)
 // A locate while another request waits is refused: no message, no box, the request untouched.
 TEST_F(CaseNodes, ALocateWhileARequestWaitsIsRefused)
 {
-    Plant({1}, {3, 4, 5});
+    Plant({1}, {RFCT_TYPE_NOT_AVAILABLE, RFCT_TYPE_DERU, RFCT_TYPE_RUZ});
     pv::raw::rfdm_num_of_dm_in_circ(0, 1) = 1;
     Node(rfdm_addr, 1, 2, 1, 62);
     Init(ENF_Init_DERU_case_list);
@@ -307,7 +309,7 @@ TEST_F(CaseNodes, ALocateWhileARequestWaitsIsRefused)
 
 TEST_F(CaseNodes, RuzChannels)
 {
-    Plant({1}, {5});
+    Plant({1}, {RFCT_TYPE_RUZ});
     const auto channel = [](int32_t row) { return pv::raw::rfdc_sensor_channel(0, 0, row - 1); };
     const auto type = [](int32_t ch) { return pv::raw::rfdc_sensor_type(0, 0, ch - 1); };
     const auto enter = [this](uint16_t row, int32_t v) {
@@ -353,7 +355,7 @@ TEST_F(CaseNodes, RuzChannels)
 
 TEST_F(CaseNodes, ServiceOverridesUpdateTheRecordOnce)
 {
-    Plant({1}, {5, 4});
+    Plant({1}, {RFCT_TYPE_RUZ, RFCT_TYPE_DERU});
     const int32_t dc = Node(rfdc_addr, 1, 1, 1, 63);
     const int32_t dm = Node(rfdm_addr, 1, 2, 1, 62);
     const auto dc_word = [dc] { return pv::octl_dc_status_out(dc - 1)[0] | pv::octl_dc_status_out(dc - 1)[1] << 8; };
@@ -399,7 +401,7 @@ TEST_F(CaseNodes, ServiceOverridesUpdateTheRecordOnce)
 
 TEST_F(CaseNodes, RuzServiceScreenShowsTheNodesOverrides)
 {
-    Plant({1}, {5});
+    Plant({1}, {RFCT_TYPE_RUZ});
     const int32_t dc = Node(rfdc_addr, 1, 1, 1, 63);
     uint8_t* s = pv::octl_dc_status(dc - 1);
     s[3] = 0x04 | 0x80;   // output 2 on, output 5 overridden

@@ -191,7 +191,7 @@ TEST_F(CondStatusPages, TheCondenserIsSetUpByKeysAndPgDnFollowsItsType)
     // Condenser type: "+" opens the list, Down steps None -> Air cooled, Enter stores it.
     Focus_parameter(rfcd_cond_style);
     Keys({KEY_TOGGLE, KEY_DOWN, KEY_ENTER});
-    EXPECT_EQ(pv::rfcd_cond_style(RACK - 1), Param_value_from_number<RFCD_COND_STYLE>(COND_AIR));
+    EXPECT_EQ(pv::rfcd_cond_style(RACK - 1), RFCD_COND_STYLE_AIR_COOLED);
     Focus_parameter(rfcd_num_of_fans);
     Type("2");
     Key(KEY_ENTER);

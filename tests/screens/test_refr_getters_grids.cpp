@@ -48,7 +48,7 @@ protected:
 // A circuit of three case sensors under the controller's own control.
 TEST_F(Grids, OwnSensorCircuitRows)
 {
-    Rack(1, 0);
+    Rack(1, RFCT_TYPE_OWN_SENSORS);
     pv::raw::rfct_num_of_sensors_per_circ(0, 0) = 3;
     for (int32_t e = 1; e <= 3; ++e) {
         ASSERT_NE(Plant_point_at(200 + e * 100 + 1, rfct_case_temp, 1, 1, e), 0);
@@ -84,7 +84,7 @@ TEST_F(Grids, OwnSensorCircuitRows)
 
 TEST_F(Grids, OwnSensorValueFallsBackAndOfflineBoards)
 {
-    Rack(1, 0);
+    Rack(1, RFCT_TYPE_OWN_SENSORS);
     pv::raw::rfct_num_of_sensors_per_circ(0, 0) = 1;
     Evap_row(0, 1, 1, 1, 1);
     // A case sensor assigned without an address (no node): nothing usable.
@@ -126,7 +126,7 @@ protected:
     void SetUp() override
     {
         Grids::SetUp();
-        Rack(1, 6);
+        Rack(1, RFCT_TYPE_GENERIC);
         pv::raw::rfgn_num_of_gn_in_circ(0, 0) = 1;
         Node(Bdpt_kind_number(BDPT_KIND_GN), 6, 32, 0);
         pv::raw::rfgn_addr(0, 0, 0) = 6;

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(ManualDefrost, WithoutAutoSchedulingOnAndOffFollowTheCircuit)
 {
-    Plant({1}, {0, 0, 0});
+    Plant({1}, {RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_OWN_SENSORS});
     cur_dim[DK_CT] = 3;
     Enter(MANUAL_ON);
     EXPECT_EQ(State(), MANUAL_ON);
@@ -67,7 +67,7 @@ TEST_F(ManualDefrost, WithoutAutoSchedulingOnAndOffFollowTheCircuit)
 
 TEST_F(ManualDefrost, TheLimitCountsTheRacksScheduledElectricDefrosts)
 {
-    Plant({1, 2}, {0, 0, 0});
+    Plant({1, 2}, {RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_OWN_SENSORS});
     cur_dim[DK_CT] = 3;
     Auto_limit(1, 2);
     Electric(1, 1, {200}, 30);
@@ -113,7 +113,7 @@ TEST_F(ManualDefrost, TheLimitCountsTheRacksScheduledElectricDefrosts)
 
 TEST_F(ManualDefrost, ScheduledWindowsRunOnPastMidnightIntoTheDaysFirstMinutes)
 {
-    Plant({1}, {0, 0, 2, 5});
+    Plant({1}, {RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_N59X_CASE_CTRL, RFCT_TYPE_RUZ});
     uint16_t counts[DAY_MINUTES];
     struct CASE {
         int32_t start, minutes;
@@ -156,7 +156,7 @@ TEST_F(ManualDefrost, ScheduledWindowsRunOnPastMidnightIntoTheDaysFirstMinutes)
 TEST_F(ManualDefrost, AManualDefrostThatRunsPastMidnightMeetsTheSchedulesAfterIt)
 {
     // Limit 1; circuits 1 of groups 1 and 2 defrost at 00:00 for an hour.
-    Plant({1, 2}, {0, 0, 0});
+    Plant({1, 2}, {RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_OWN_SENSORS});
     cur_dim[DK_CT] = 3;
     Auto_limit(1, 1);
     Electric(1, 1, {0}, 60);
@@ -186,7 +186,7 @@ TEST_F(ManualDefrost, AManualDefrostThatRunsPastMidnightMeetsTheSchedulesAfterIt
 
 TEST_F(ManualDefrost, A59xStartEnteredAsThreeIsCheckedAsThreeAndSentAsFour)
 {
-    Plant({1}, {0, 2});
+    Plant({1}, {RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_N59X_CASE_CTRL});
     Auto_limit(1, 0);   // any defrost exceeds the limit
     pv::raw::rf59_num_of_qzc594s_in_circ(0, 1) = 1;
     ASSERT_GT(Node(rf59_addr, 1, 2, 1, 21), 0);
@@ -234,7 +234,7 @@ TEST_F(ManualDefrost, AnyoneMayStartAManualDefrostWhenAllowed)
 
 TEST_F(ManualDefrost, PageChainsFollowTheConfiguration)
 {
-    Plant({1}, {0});
+    Plant({1}, {RFCT_TYPE_OWN_SENSORS});
     struct CASE {
         MMI_ID init;
         int32_t pnum, value;
@@ -280,7 +280,7 @@ TEST_F(ManualDefrost, PageChainsFollowTheConfiguration)
 
 TEST_F(ManualDefrost, ShutdownPageListsTheCircuitsCaseTemperatureAlarms)
 {
-    Plant({1}, {0});
+    Plant({1}, {RFCT_TYPE_OWN_SENSORS});
     Init(ENF_Prepare_for_81evap_shutdowns);
     EXPECT_EQ(pv::list_class(), 9);
     EXPECT_EQ(pv::list_dim1(), 1);

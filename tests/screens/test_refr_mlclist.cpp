@@ -47,7 +47,7 @@ protected:
 TEST_F(MlcList, LargestFirstTiesToTheHigherCircuitZerosAfter)
 {
     // Circuit 1 own I/O, circuit 2 a 59x circuit of two controllers, circuit 3 a subcooler.
-    Plant({1}, {0, 2, 1});
+    Plant({1}, {RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_N59X_CASE_CTRL, RFCT_TYPE_SUBCOOLER});
     pv::raw::rf59_num_of_qzc594s_in_circ(0, 1) = 2;
     pv::raw::rf59_type(0, 1) = 0;
     pv::rfct_mlc_time_length() = 2;
@@ -70,7 +70,7 @@ TEST_F(MlcList, LargestFirstTiesToTheHigherCircuitZerosAfter)
 
 TEST_F(MlcList, TheListStopsAtItsLastRow)
 {
-    Plant({1}, {0});
+    Plant({1}, {RFCT_TYPE_OWN_SENSORS});
     pv::rfct_num_of_circuits(0) = 40;
     for (int32_t c = 0; c < 40; ++c) {
         pv::raw::rfct_type(0, c) = RFCT_TYPE_OWN_SENSORS;
@@ -87,7 +87,7 @@ TEST_F(MlcList, TheListStopsAtItsLastRow)
 TEST_F(MlcList, EvaporatorEntriesAndTheUnitsCount)
 {
     // A 59x circuit of three controllers and an own-I/O circuit of two sensors.
-    Plant({1}, {2, 0, 3});
+    Plant({1}, {RFCT_TYPE_N59X_CASE_CTRL, RFCT_TYPE_OWN_SENSORS, RFCT_TYPE_NOT_AVAILABLE});
     pv::raw::rf59_num_of_qzc594s_in_circ(0, 0) = 3;
     pv::raw::rfct_num_of_sensors_per_circ(0, 1) = 2;
     Init(ENF_Prepare_evaporator_list);
@@ -104,7 +104,7 @@ TEST_F(MlcList, EvaporatorEntriesAndTheUnitsCount)
 
 TEST_F(MlcList, MlcSwitchNeedsDevicesThatTakeIt)
 {
-    Plant({1}, {6});
+    Plant({1}, {RFCT_TYPE_GENERIC});
     pv::raw::rfgn_num_of_gn_in_circ(0, 0) = 1;
     const int32_t node = Node(rfgn_addr, 1, 1, 1, 40);
     ASSERT_GT(node, 0);
@@ -127,10 +127,10 @@ TEST_F(MlcList, MlcSwitchNeedsDevicesThatTakeIt)
 
 TEST_F(MlcList, DeviceByPositionOpensItsGrid)
 {
-    Plant({1}, {6, 6});
+    Plant({1}, {RFCT_TYPE_GENERIC, RFCT_TYPE_GENERIC});
     ASSERT_EQ(Db_putval(0xffff, rfgn_pack, 1), 0);
     const int32_t pack = Db_getval(rfgn_pack, 1);
-    Plant_set_address(parm_def[Db_parm_index(rfgn_pack)].point_kind, pack, 50);
+    Plant_set_address(Bdpt_kind_number(parm_def[Db_parm_index(rfgn_pack)].point_kind), pack, 50);
     const int32_t evap = Node(rfgn_addr, 1, 2, 3, 51);
     ASSERT_GT(pack, 0);
     ASSERT_GT(evap, 0);

@@ -243,7 +243,7 @@ TEST_F(PanelFaults, PageIndicatorsCountTheirPages)
     for (int32_t i = 0; i < SENSORS; ++i) {
         const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
         ASSERT_GT(p, 0);
-        Db_puts("S", POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_SI)].name_pnum, DB_IDX_POINT, p);
+        Db_puts("S", POINT_KIND_DEF[BDPT_KIND_SI].name_pnum, DB_IDX_POINT, p);
     }
     Key(KEY_HOME);
     Open(SCN_08_0001);

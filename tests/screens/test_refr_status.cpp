@@ -147,19 +147,21 @@ TEST_F(RefrStatus, ConfigurationPagesFollowTheCondenser)
 {
     Two_racks();
     struct CASE {
-        int32_t style, fan_style, target_mode;
+        RFCD_COND_STYLE style;
+        int32_t fan_style, target_mode;
         MMI_ID next;
     } cases[] = {
-        {3, 0, 0, SCN_01_1055}, {1, 0, 1, SCN_01_1036}, {1, 0, 3, SCN_01_1034},
-        {2, 0, 0, SCN_01_1037}, {0, 0, 0, 0},
+        {RFCD_COND_STYLE_WATER_COOLED, 0, 0, SCN_01_1055}, {RFCD_COND_STYLE_AIR_COOLED, 0, 1, SCN_01_1036},
+        {RFCD_COND_STYLE_AIR_COOLED, 0, 3, SCN_01_1034},   {RFCD_COND_STYLE_EVAPORATIVE, 0, 0, SCN_01_1037},
+        {RFCD_COND_STYLE_NONE, 0, 0, 0},
     };
     for (const CASE& c : cases) {
-        pv::rfcd_cond_style(0) = Param_value_from_number<RFCD_COND_STYLE>(c.style);
+        pv::rfcd_cond_style(0) = c.style;
         pv::rfcd_fan_style(0) = static_cast<uint8_t>(c.fan_style);
         pv::rfcd_target_mode(0) = static_cast<uint8_t>(c.target_mode);
         cur_screen_def.next_page = SCN_12_0001;
         Button(EXF_Set_next_cond_cfg_page);
-        EXPECT_EQ(cur_screen_def.next_page, c.next) << c.style << "/" << c.target_mode;
+        EXPECT_EQ(cur_screen_def.next_page, c.next) << Param_value_name(c.style) << "/" << c.target_mode;
     }
     // The exhaust fans' chain.
     pv::rffn_target_mode() = 1;
@@ -169,13 +171,17 @@ TEST_F(RefrStatus, ConfigurationPagesFollowTheCondenser)
     Button(EXF_Set_next_exhaustfan_cfg_page);
     EXPECT_EQ(cur_screen_def.next_page, SCN_01_1310);
     // The status and maintenance pages by style.
-    for (int32_t style : {1, 2, 3}) {
-        pv::rfcd_cond_style(0) = Param_value_from_number<RFCD_COND_STYLE>(style);
+    for (RFCD_COND_STYLE style : {RFCD_COND_STYLE_AIR_COOLED, RFCD_COND_STYLE_EVAPORATIVE, RFCD_COND_STYLE_WATER_COOLED}) {
+        pv::rfcd_cond_style(0) = style;
         Focus()->target_id = SCN_12_0001;
         Put(PUF_Set_cond_status_screen);
-        EXPECT_EQ(field.target_id, style == 1 ? SCN_01_0301 : style == 2 ? SCN_01_0313 : SCN_12_0001);
+        EXPECT_EQ(field.target_id, style == RFCD_COND_STYLE_AIR_COOLED     ? SCN_01_0301
+                                   : style == RFCD_COND_STYLE_EVAPORATIVE ? SCN_01_0313
+                                                                          : SCN_12_0001);
         Put(PUF_Set_cond_maint_hrs_screen);
-        EXPECT_EQ(field.target_id, style == 1 ? SCN_01_0312 : style == 2 ? SCN_01_0316 : SCN_12_0001);
+        EXPECT_EQ(field.target_id, style == RFCD_COND_STYLE_AIR_COOLED     ? SCN_01_0312
+                                   : style == RFCD_COND_STYLE_EVAPORATIVE ? SCN_01_0316
+                                                                          : SCN_12_0001);
     }
 }
 

@@ -94,7 +94,7 @@ TEST_F(Getters, MinutesHoursDimmersAndCodeFields)
 
 TEST_F(Getters, OilDevicePagesNameTheMissingDevice)
 {
-    Rack(1, 0);
+    Rack(1, RFCT_TYPE_OWN_SENSORS);
     cur_dim[DK_CP] = 1;
     Page(2, 0);
     Field(0, 0, 1);
@@ -231,7 +231,7 @@ TEST_F(HvacGetters, AnOldRtcShowsItsOwnTargetsAndAddsTheOffsetDuringItsSetback)
 
 TEST_F(Getters, DriveStatusWithItsSpeedAndOneRedrawWhenItFallsIntoBypass)
 {
-    Rack(1, 0);
+    Rack(1, RFCT_TYPE_OWN_SENSORS);
     cur_dim[DK_CP] = 2;
     Get_hvac_stages_reset();
     pv::rfcp_algo_inv_status(0, 1) = 1;

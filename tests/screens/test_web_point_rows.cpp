@@ -184,8 +184,8 @@ TEST_F(WebRows, ControlInputChoicesLeaveOutTheOutputAndWhatIsComputedFromIt)
     const int32_t in2 = Plant_point(mis_oi, 2);
     ASSERT_TRUE(own && in1 && in2);
     // Calculated points 2 and 3 stand for on/off inputs; 2 is computed from the relay's point.
-    pv::dbsy_cal_node_type(1) = Bdpt_kind_number(BDPT_KIND_OI);
-    pv::dbsy_cal_node_type(2) = Bdpt_kind_number(BDPT_KIND_OI);
+    pv::dbsy_cal_node_type(1) = BDPT_KIND_OI;
+    pv::dbsy_cal_node_type(2) = BDPT_KIND_OI;
     void* at = nullptr;
     ASSERT_EQ(Db_parm_info(DBI_STORAGE, cal_depend_per_bpidx, 0, &at, sizeof at), 0);
     static_cast<uint8_t*>(at)[(255 + own - 1) * 28] |= 0x80 >> 1;

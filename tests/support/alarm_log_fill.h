@@ -11,7 +11,8 @@
 
 inline void Alarm_log_fill_mixed(int32_t cursor, uint32_t first_trip)
 {
-    constexpr int32_t SENSOR_HIGH = 73, SENSORS = 5, STATES = 4;
+    constexpr ALARM_DEF_NUM SENSOR_HIGH = ALARM_DEF_HI_SENSOR_VALUE;
+    constexpr int32_t SENSORS = 5, STATES = 4;
     pv::alog_count() = ALARM_LOG_SIZE;
     pv::alog_cursor() = static_cast<uint8_t>(cursor % ALARM_LOG_SIZE);
     for (int32_t age = 0; age < ALARM_LOG_SIZE; ++age) {

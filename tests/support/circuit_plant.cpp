@@ -54,7 +54,7 @@ namespace {
 // The kind's point index table names the point at an entry, as the point inventory keeps it.
 void Index_entry(int32_t kind, int64_t entry, int32_t point)
 {
-    const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
+    const POINT_KIND_REC& k = POINT_KIND_DEF[Bdpt_kind_from_number(kind)];
     const int32_t di = Db_parm_index(k.index_pnum);
     if (di < 0 || entry < 0 || entry >= Db_parm_elements(di))
         return;
@@ -71,13 +71,13 @@ void Plant_set_address(int32_t kind, int32_t point, int32_t address)
 {
     // A free entry is allocated first, as the database allocates one: an address is only given
     // to an allocated point.
-    if (Db_getval(POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
+    if (Db_getval(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
         Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, point);
-    Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point);
+    Db_putval(address, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, point);
     // Board addresses (301-1099) of the I/O kinds: entry (node - 1) x points per node + point.
     if (kind <= Bdpt_kind_number(BDPT_KIND_VO) && address >= 301 && address <= 1099) {
         const int32_t node = address % 100, board_point = (address - 200) / 100;
-        const int32_t per_node = static_cast<int32_t>(POINT_KIND_DEF[kind].flags & 0xff);
+        const int32_t per_node = static_cast<int32_t>(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].flags & 0xff);
         Index_entry(kind, static_cast<int64_t>(node - 1) * per_node + board_point - 1, point);
     } else if (kind > Bdpt_kind_number(BDPT_KIND_VO) && address >= 1 && address <= 199) {
         Index_entry(kind, address - 1, point);
@@ -86,7 +86,7 @@ void Plant_set_address(int32_t kind, int32_t point, int32_t address)
 
 int32_t Plant_assign_address(int32_t assign_pnum, int32_t point, int32_t address)
 {
-    const int32_t kind = parm_def[Db_parm_index(assign_pnum)].point_kind;
+    const int32_t kind = Bdpt_kind_number(parm_def[Db_parm_index(assign_pnum)].point_kind);
     if (point <= 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
         return 0;
     Plant_set_address(kind, point, address);
@@ -101,7 +101,7 @@ int32_t Plant_free_point(int32_t kind)
     for (int32_t p = 255; p >= 1; --p) {
         bool free = true;
         for (int32_t k : pair) {
-            const int32_t di = Db_parm_index(POINT_KIND_DEF[k].addr_pnum);
+            const int32_t di = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum);
             free &= static_cast<const uint16_t*>(parm_def[di].storage)[p - 1] == BDPT_SLOT_FREE;
         }
         if (free) {
@@ -122,7 +122,7 @@ void Plant_set_digi(int32_t p, int32_t v) { pv::digi_current_value(p - 1) = stat
 
 void Plant_node(int32_t kind, int32_t slot, int32_t node, int32_t sg, int32_t ct)
 {
-    const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
+    const POINT_KIND_REC& k = POINT_KIND_DEF[Bdpt_kind_from_number(kind)];
     Plant_set_address(kind, slot, node);
     char tag[18];
     std::snprintf(tag, sizeof tag, "SG%02dCT%02d", sg, ct);

@@ -28,7 +28,7 @@ inline int32_t Plant_point(int32_t assign_pnum, A... idx)
     if (Db_putval(0xffff, assign_pnum, idx...) != 0)
         return 0;
     const int32_t p = Db_getval(assign_pnum, idx...);
-    const int32_t kind = parm_def[Db_parm_index(assign_pnum)].point_kind;
+    const int32_t kind = Bdpt_kind_number(parm_def[Db_parm_index(assign_pnum)].point_kind);
     return Plant_assign_address(assign_pnum, p, Plant_next_address(kind));
 }
 

@@ -24,7 +24,7 @@ std::vector<uint8_t> Qz_point_tables()
                                  boot_digi_pnum,    boot_digi_dim1, boot_digi_dim2, boot_digi_dim3, boot_octl_pnum,
                                  boot_octl_dim1,    boot_octl_dim2, boot_octl_dim3};
     for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k)
-        rows.push_back(POINT_KIND_DEF[k].addr_pnum);
+        rows.push_back(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum);
     std::vector<uint8_t> out;
     for (int32_t pnum : rows) {
         const int32_t di = Db_parm_index(pnum);
@@ -38,7 +38,7 @@ POINT_CENSUS Qz_point_census()
 {
     POINT_CENSUS c;
     for (int32_t k = 0; k < QZ_POINT_KINDS; ++k) {
-        const int32_t di = Db_parm_index(POINT_KIND_DEF[k].addr_pnum);
+        const int32_t di = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum);
         const auto* a = static_cast<const uint16_t*>(parm_def[di].storage);
         for (uint32_t p = 0; p < Db_parm_elements(di); ++p)
             if (a[p] != BDPT_SLOT_FREE)
@@ -83,14 +83,15 @@ std::string Qz_point_owners()
 void Qz_point_owner(int32_t assign_pnum, int32_t point, std::initializer_list<int32_t> idx)
 {
     const PARM_DEF& d = parm_def[Db_parm_index(assign_pnum)];
-    const int32_t kind = d.point_kind, cls = d.value_class;
+    const BDPT_KIND kind = d.point_kind;
+    const int32_t cls = d.value_class;
     const int32_t owners[3] = {boot_anlg_pnum, boot_digi_pnum, boot_octl_pnum};
-    if (kind > Bdpt_kind_number(BDPT_KIND_LAST) || cls > 2 || point < 1)
+    if (kind > BDPT_KIND_LAST || cls > 2 || point < 1)
         return;
     if (Db_getval(POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
-        Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, point);
-    if (pv::dbsy_nclass_ntype(cls, point - 1) == 0xff)
-        pv::dbsy_nclass_ntype(cls, point - 1) = static_cast<uint8_t>(kind);
+        Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(kind), point);
+    if (pv::dbsy_nclass_ntype(cls, point - 1) == BDPT_KIND_INVALID)
+        pv::dbsy_nclass_ntype(cls, point - 1) = kind;
     Db_putval(assign_pnum, owners[cls], DB_IDX_POINT, point);
     int32_t k = 1;
     for (int32_t i : idx)

@@ -30,7 +30,7 @@ protected:
             pv::rfct_num_of_circuits(g) = 40;
             pv::rfgn_pack(g) = static_cast<uint8_t>(g + 1);
             for (int c = 0; c < 40; ++c) {
-                pv::raw::rfct_type(g, c) = Param_value_from_number<RFCT_TYPE>(c % 7);
+                pv::raw::rfct_type(g, c) = Param_value_member<RFCT_TYPE>(c % Param_value_count<RFCT_TYPE>);
                 pv::raw::rfgn_addr(g, c, 0) = static_cast<uint8_t>(1 + c % 10);
                 pv::raw::rfct_defr_num_per_day(g, c) = static_cast<uint8_t>(c);
                 std::memset(pv::raw::rfct_edited_name(g, c), 'C', sizeof pv::raw::rfct_edited_name(0, 0));

@@ -84,8 +84,8 @@ TEST_F(VipValues, CaseSensorCarriesDefrostAndAlarm)
     EXPECT_EQ(r.Bytes(8, 8), (std::vector<uint8_t>{1, 0x01, 0x59, 0, 2, 0, 0, 1}));
     // A system alarm names its sensor in its first argument.
     pv::raw::alog_status(0) = 0;
-    pv::raw::alog_lookup(1) = Alarm_def_number(ALARM_DEF_ANLG_SENSOR_FAIL);
-    pv::raw::alog_class(1) = Alarm_class_number(ALARM_CLASS_SYSTEM);
+    pv::raw::alog_lookup(1) = ALARM_DEF_ANLG_SENSOR_FAIL;
+    pv::raw::alog_class(1) = ALARM_CLASS_SYSTEM;
     pv::raw::alog_arg1(1) = 3;
     pv::raw::alog_status(1) = 1;
     r = Vip_request(4, Items({Item(1, 2, 1, 0, 1), Item(2, 2, 1, 0, 2)}));

@@ -15,7 +15,7 @@
 #include <cstring>
 
 namespace {
-constexpr uint8_t GENERIC_CIRCUIT = 6;   // rfct_type of a circuit of generic nodes
+constexpr RFCT_TYPE GENERIC_CIRCUIT = RFCT_TYPE_GENERIC;   // rfct_type of a circuit of generic nodes
 
 void Describe(int32_t position, int32_t line, const char* text)
 {
@@ -44,7 +44,7 @@ void Web_devices_install()
     D::Gn_node(DRIVE_POSITION, DRIVE_ADDRESS, DRIVE_SLOT, rfgn_drive, 1, 1);
     D::Gn_node(DRIVEPACK_POSITION, DRIVEPACK_ADDRESS, DRIVE_SLOT, rfgn_pack, 2, 0);
     // The case controller serves a circuit of generic nodes; its sections have their own lines.
-    pv::raw::rfct_type(CC_SG - 1, CC_CT - 1) = Param_value_from_number<RFCT_TYPE>(GENERIC_CIRCUIT);
+    pv::raw::rfct_type(CC_SG - 1, CC_CT - 1) = GENERIC_CIRCUIT;
     pv::raw::rfgn_addr(CC_SG - 1, CC_CT - 1, 0) = CC_POSITION;   // a node position, never its address
     Describe(CC_POSITION, 1, "Dairy A");
     Describe(CC_POSITION, 2, "Dairy B");
@@ -76,7 +76,7 @@ int32_t WebDevices::Io_point(int32_t kind, const char* name, int32_t owner, int3
         pv::set::boot_anlg_dim2(p - 1, static_cast<uint8_t>(dim2));
     }
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, p);
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);
     pv::dbsy_node_status(kind, rec.node - 1) = 1;
     return p;
 }
@@ -84,7 +84,7 @@ int32_t WebDevices::Io_point(int32_t kind, const char* name, int32_t owner, int3
 std::string WebDevices::Where(int32_t kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, point);
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
     return "nodetype=\"" + std::to_string(kind) + "\" node=\"" + std::to_string(rec.node) + "\" mod=\"" +
            std::to_string(rec.board) + "\" point=\"" + std::to_string(rec.channel) + "\"";
 }

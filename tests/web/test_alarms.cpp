@@ -31,7 +31,7 @@
 
 namespace {
 constexpr ALARM_DEF_NUM SENSOR_HIGH = ALARM_DEF_HI_SENSOR_VALUE;          // a sensor input's high value alarm
-constexpr int32_t GENERIC_DEVICE_ALARM = 206;
+constexpr ALARM_DEF_NUM GENERIC_DEVICE_ALARM = ALARM_DEF_GENERIC;
 constexpr int32_t SENSOR_TYPE_DEGF = 1;      // anlg_value_type of a temperature sensor
 constexpr int32_t LEVEL_ABOVE = 2;
 constexpr int32_t SECONDS_PER_DAY = 86400;
@@ -368,7 +368,7 @@ TEST_F(WebAlarms, DetailPicksAnEntryByPositionReferenceAndState)
 // no id by its letter, never by an empty name.
 TEST_F(WebAlarms, ARackAlarmNamesItsRackByItsIdOrLetter)
 {
-    constexpr int32_t HIGH_OIL_TEMP = 32;   // a rack's alarm: its slot's first argument is the rack
+    constexpr ALARM_DEF_NUM HIGH_OIL_TEMP = ALARM_DEF_HI_OIL_TEMP;   // a rack's alarm: its slot's first argument is the rack
     const int32_t e = Trip(0);
     const int32_t slot = pv::alog_config_index(e);
     pv::raw::alog_lookup(e) = HIGH_OIL_TEMP;
@@ -483,12 +483,12 @@ TEST_F(WebAlarms, DetailRecordCases)
     EXPECT_EQ(One(reply, "name_id"), "2");
 
     // Rooftop humidity: definitions 94 and 95 in percent, 96 without a unit.
-    pv::raw::alog_lookup(b) = Alarm_def_number(SENSOR_HIGH);
+    pv::raw::alog_lookup(b) = SENSOR_HIGH;
     const int32_t slot = pv::alog_config_index(b);
     pv::raw::acfg_node_type(slot) = Bdpt_kind_number(BDPT_KIND_RT);
     pv::raw::alog_trip_value(b) = 455;
     for (const auto& [def, want] : {std::pair{94, "45.5 %"}, std::pair{95, "45.5 %"}, std::pair{96, "45.5"}}) {
-        pv::raw::acfg_lookup(slot) = static_cast<uint8_t>(def);
+        pv::raw::ptr::acfg_lookup()[slot] = static_cast<uint8_t>(def);   // the stored number
         char text[200], number[200];
         Xml_alarm_value_text(text, sizeof text, b, number, sizeof number, ALARM_DETAIL_UNITS_US);
         EXPECT_STREQ(text, want) << def;

@@ -1325,7 +1325,7 @@ TEST_F(WebWalk, MetricSettingsSavedAsShownStayUnchanged)
     const int32_t group = Groups().front();
     // The second rack's condenser is evaporative, its louvers run on the discharge pressure.
     constexpr int32_t EVAP_RACK = 2, ON_DISCHARGE_PSI = 1;
-    pv::rfcd_cond_style(EVAP_RACK - 1) = Param_value_from_number<RFCD_COND_STYLE>(COND_EVAPORATIVE);
+    pv::rfcd_cond_style(EVAP_RACK - 1) = RFCD_COND_STYLE_EVAPORATIVE;
     pv::rfcd_evap_louver_cntl_enabl(EVAP_RACK - 1) = 1;
     pv::rfcd_cntl_sensor_type(EVAP_RACK - 1) = ON_DISCHARGE_PSI;
     const struct {

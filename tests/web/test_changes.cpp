@@ -141,7 +141,7 @@ TEST_F(WebWorld, EveryChangeIsCheckedAgainstItsThreshold)
     offset_point = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
     Db_putval(1, anlg_value_type, DB_IDX_POINT, offset_point);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_SI), offset_point);
+    Bdpt_lookup(&rec, BDPT_KIND_SI, offset_point);
     const std::string sensor = "nodetype=\"2\" node=\"" + std::to_string(rec.node) + "\" mod=\"" +
                                std::to_string(rec.board) + "\" point=\"" + std::to_string(rec.channel) + "\"";
     // The devices, a lighting zone in Auto-Off, an input to operate and a case sensor.

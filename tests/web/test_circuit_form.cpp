@@ -132,7 +132,7 @@ protected:
         const int32_t p = Db_getval(assign_pnum, idx...);
         if (p == 0)
             return Plant_point(assign_pnum, idx...);
-        const int32_t kind = parm_def[Db_parm_index(assign_pnum)].point_kind;
+        const int32_t kind = Bdpt_kind_number(parm_def[Db_parm_index(assign_pnum)].point_kind);
         return Plant_assign_address(assign_pnum, p, Plant_next_address(kind));
     }
 
@@ -516,7 +516,7 @@ TEST_F(CircuitForm, TheManualDefrostRuleOfTheFormAndTheRow)
         {RFCT_TYPE_N59X_CASE_CTRL, CIRC_DEFROSTING, MANUAL_DEFROST_STOP, true},
     };
     for (const CASE& k : cases) {
-        SCOPED_TRACE(testing::Message() << Param_value_number(k.type) << "/" << k.algo << "/" << k.state);
+        SCOPED_TRACE(testing::Message() << Param_value_name(k.type) << "/" << k.algo << "/" << k.state);
         pv::raw::rfct_type(G - 1, C - 1) = k.type;
         pv::rfct_algo_status(G - 1, C - 1) = static_cast<uint8_t>(k.algo);
         EXPECT_EQ(Manual_defrost_state_allowed(1, G, C, k.state), k.allowed);

@@ -219,7 +219,7 @@ protected:
         // A definition whose source is a generic node (named by the entry's first index), and
         // one whose source is the unit.
         for (int32_t d = 0; d < 250 && (generic_def < 0 || unit_def < 0 || sensor_def < 0); ++d) {
-            pv::raw::alog_lookup(0) = static_cast<uint8_t>(d);
+            pv::raw::ptr::alog_lookup()[0] = static_cast<uint8_t>(d);
             pv::raw::alog_arg1(0) = NODE_POSITION;
             pv::raw::alog_config_index(0) = 0xFFFF;
             char text[64];
@@ -240,7 +240,7 @@ protected:
 
     void Entry(int32_t e, int32_t def, int32_t node, int32_t status, int32_t ref, uint32_t secs)
     {
-        pv::raw::alog_lookup(e) = static_cast<uint8_t>(def);
+        pv::raw::ptr::alog_lookup()[e] = static_cast<uint8_t>(def);
         pv::raw::alog_arg1(e) = static_cast<uint8_t>(node);
         pv::raw::alog_config_index(e) = 0xFFFF;
         pv::raw::alog_status(e) = static_cast<uint8_t>(status);

@@ -74,7 +74,7 @@ TEST_F(WebDevices, ReadDeviceOfPoints)
 
     // A number above a byte names nothing: node 261 is not node 5.
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_SI), sensor);
+    Bdpt_lookup(&rec, BDPT_KIND_SI, sensor);
     EXPECT_NE(Ask(Read_device("nodetype=\"2\" node=\"" + std::to_string(rec.node + 256) + "\" mod=\"" +
                               std::to_string(rec.board) + "\" point=\"" + std::to_string(rec.channel) + "\""))
                   .find(" error=\"14\""),
@@ -330,7 +330,7 @@ TEST_F(WebDevices, MonitoringTexts)
     EXPECT_STREQ(text, "Uncfg");
     EXPECT_EQ(Ref_comm_status(&unconfigured), 0);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_SI), sensor);
+    Bdpt_lookup(&rec, BDPT_KIND_SI, sensor);
     std::snprintf(text, sizeof text, "x");
     Ref_comm_fail_text(text, sizeof text, &rec);
     EXPECT_STREQ(text, "x");

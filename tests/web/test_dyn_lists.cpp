@@ -460,7 +460,7 @@ TEST_F(WebDynLists, RailHeatStatus)
     pv::rail_relay_count() = 1;
     Db_puts("Rail temp", anlg_name, DB_IDX_POINT, sensor);
     ASSERT_EQ(Db_getval(rail_temperature), sensor);
-    ASSERT_EQ(Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_SI), sensor), 0);
+    ASSERT_EQ(Ref_node_comm_status(BDPT_KIND_SI, sensor), 0);
     const std::vector<ROW_ATTRS> rows = Rows(2, 5);
     ASSERT_EQ(rows.size(), 2u);
     // The sensor row: the offline sensor shows "OffLn" after its name in a 16-column field.

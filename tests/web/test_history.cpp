@@ -398,7 +398,7 @@ TEST_F(WebHistory, HistoryConfigurationLists)
 
     // By point: the sensor's LDP alone; bad starts and indexes.
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_SI), SENSOR_POINT);
+    Bdpt_lookup(&rec, BDPT_KIND_SI, SENSOR_POINT);
     const std::string one = Ask("<cmd action=\"read_history_cfg\" compress=\"0\" nodetype=\"2\" node=\"" +
                                 std::to_string(rec.node) + "\" mod=\"" + std::to_string(rec.board) + "\" point=\"" +
                                 std::to_string(rec.channel) + "\"/>");

@@ -243,7 +243,7 @@ TEST_F(WebWorld, MonitorHistoryConfigListsTheCaseSensorAndItsInputs)
     log(8, Bdpt_kind_number(BDPT_KIND_OI), digi_current_value, input);
     auto ask = [&](int32_t kind, int32_t point) {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, kind, point);
+        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
         return Ask("<cmd action=\"read_monitor_history_cfg\" nodetype=\"" + std::to_string(kind) + "\" node=\"" +
                    std::to_string(rec.node) + "\" mod=\"" + std::to_string(rec.board) + "\" point=\"" +
                    std::to_string(rec.channel) + "\"/>");

@@ -16,7 +16,7 @@
 namespace {
 constexpr int32_t G = 2, C = 3, K = 4;
 constexpr int32_t NONE = 0xFFFF;
-constexpr int32_t LIGHTING_FAULT = 191;   // a lighting zone's breaker fault (class 24)
+constexpr ALARM_DEF_NUM LIGHTING_FAULT = ALARM_DEF_LITE_BREAKER_FAULT;   // a lighting zone's breaker fault (class 24)
 
 class WebMonitor : public WebWorld {
 protected:

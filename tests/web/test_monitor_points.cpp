@@ -19,7 +19,7 @@ namespace {
 // The circuit (suction group 2, circuit 3) and its neighbours in the same group.
 constexpr int32_t G = 2, C = 3;
 constexpr int32_t C_CLEAN_ONLY = 4, C_GENERIC = 5, C_NO_SENSOR = 6;
-constexpr int32_t CIRCUIT_GENERIC = 6;
+constexpr RFCT_TYPE CIRCUIT_GENERIC = RFCT_TYPE_GENERIC;
 constexpr int32_t HI_SLOT = 20, LO_SLOT = 21, DEFR_SLOT = 22, DIGI_SLOT = 23;
 constexpr int32_t NONE = 0xFFFF;
 constexpr int32_t DEF_HIGH_TEMP = 38, DEF_LOW_TEMP = 39, DEF_DIGI_ON = 174;
@@ -47,20 +47,20 @@ protected:
     static void Online(int32_t kind, int32_t p, int32_t state)
     {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, kind, p);
+        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);
         pv::dbsy_node_status(kind, rec.node - 1) = static_cast<uint8_t>(state);
     }
     static std::string Where(int32_t kind, int32_t p)
     {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, kind, p);
+        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);
         return "nodetype=\"" + std::to_string(kind) + "\" node=\"" + std::to_string(rec.node) + "\" mod=\"" +
                std::to_string(rec.board) + "\" point=\"" + std::to_string(rec.channel) + "\"";
     }
     static int32_t Point(int32_t address, const char* name, int32_t owner, int32_t g, int32_t c, int32_t k = 0)
     {
         const int32_t p = k ? Plant_point_at(address, owner, g, c, k) : Plant_point_at(address, owner, g, c);
-        const bool digital = parm_def[Db_parm_index(owner)].point_kind == Bdpt_kind_number(BDPT_KIND_OI);
+        const bool digital = parm_def[Db_parm_index(owner)].point_kind == BDPT_KIND_OI;
         Db_puts(name, digital ? digi_name : anlg_name, DB_IDX_POINT, p);
         return p;
     }
@@ -85,7 +85,7 @@ protected:
         pv::refr_sctn_grp_index(0, 0) = G;
         pv::rfct_num_of_circuits(G - 1) = 6;
         for (int32_t c = 1; c <= 6; ++c) {
-            pv::raw::rfct_type(G - 1, c - 1) = Param_value_from_number<RFCT_TYPE>(c == C_GENERIC ? CIRCUIT_GENERIC : 0);
+            pv::raw::rfct_type(G - 1, c - 1) = c == C_GENERIC ? CIRCUIT_GENERIC : RFCT_TYPE_OWN_SENSORS;
             for (int32_t k = 1; k <= 15; ++k)
                 for (int32_t p : {almr_hi_case_temp, almr_lo_case_temp})
                     Db_putval(NONE, p, G, c, k);
@@ -310,7 +310,7 @@ TEST_F(WebMonitorPoints, SummaryListsTheControlledCircuitsAssignedInputs)
     }
     // The address the summary gives is the one the reads take back.
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_OI), clean_only);
+    Bdpt_lookup(&rec, BDPT_KIND_OI, clean_only);
     const std::string c4 = r.substr(r.find("<monitor>", first + 1));
     EXPECT_NE(c4.find("<name>Clean 4</name><type>MoniClean</type><nodetype>0</nodetype><node>" +
                       std::to_string(rec.node) + "</node><mod>" + std::to_string(rec.board) + "</mod><point>" +

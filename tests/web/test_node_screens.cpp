@@ -361,7 +361,7 @@ TEST_F(NodeScreens, FieldNodesOfAGroup)
 {
     const auto node = [](int32_t kind, int32_t slot, int32_t address, const char* tag, const char* name) {
         Plant_node(kind, slot, address, 1, 1);
-        Db_puts(tag, POINT_KIND_DEF[kind].tag_pnum, DB_IDX_POINT, slot);
+        Db_puts(tag, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].tag_pnum, DB_IDX_POINT, slot);
         Db_puts(name, octl_name, DB_IDX_POINT, slot);
     };
     // Lighting: panels 4 and 9 (the list's places 1 and 2) and a channel module.
@@ -477,7 +477,7 @@ TEST_F(NodeScreens, HvacUnitsAndTheirGenericNodes)
     Db_putval(2, hvac_num_of_ahu);
     Db_puts("AHU One", hvac_unit_name, 1);
     pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_GENERIC;
-    Db_puts("AH01", POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_GN)].tag_pnum, DB_IDX_POINT, NODE_POSITION);
+    Db_puts("AH01", POINT_KIND_DEF[BDPT_KIND_GN].tag_pnum, DB_IDX_POINT, NODE_POSITION);
     std::vector<FIELD_CTX> rows = Read(0, "", 2);
     ASSERT_EQ(rows.size(), 2u);
     for (uint16_t u = 1; u <= 2; ++u) {
@@ -537,8 +537,8 @@ TEST_F(NodeScreens, EveryNodeAlarmsOfCalculationsAndGenericNodesAndDuplicates)
     // Calculation nodes: the calculated point's number.
     EXPECT_TRUE(Placeholder(Read(CAL, "", PAGE2)));
     for (int q = 0; q < 96; ++q)
-        pv::dbsy_cal_node_type(q) = 255;
-    pv::dbsy_cal_node_type(11) = 2;
+        pv::dbsy_cal_node_type(q) = BDPT_KIND_INVALID;
+    pv::dbsy_cal_node_type(11) = BDPT_KIND_SI;
     Db_putval(2, alms_cal_comm_error, 12);
     rows = Read(CAL, "", PAGE2);
     ASSERT_EQ(rows.size(), 3u);

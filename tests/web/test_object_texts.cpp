@@ -57,7 +57,7 @@ void Hvac_pass_over_unit_1()
 constexpr int32_t TEXT = 80;
 constexpr int32_t AUDIT_LABEL_SIZE = 120;   // the write handler's label buffer
 constexpr int32_t UNITS_PSI = 1, UNITS_DEGF = 3, UNITS_DEGC = 4;
-constexpr int32_t SENSOR_HIGH = 73;   // an alarm definition of an analog point
+constexpr ALARM_DEF_NUM SENSOR_HIGH = ALARM_DEF_HI_SENSOR_VALUE;   // an alarm definition of an analog point
 constexpr int32_t ZONE_STATUS_MANAGER = 7;
 
 std::string Utf8(const char* text)
@@ -234,14 +234,14 @@ TEST_F(ObjectTexts, LineTextsKeepTheirColumns)
     EXPECT_STREQ(value, Phrase_text(FPH_Offline));
 
     // An offline meter: OffLn in line and value, result 0; a generic meter shows "kW ".
-    pv::emon_is_an_emon(0) = Param_value_from_number<EMON_IS_AN_EMON>(1);
+    pv::emon_is_an_emon(0) = EMON_IS_AN_EMON_E_MON;
     pv::emon_addr(0) = static_cast<uint8_t>(PACK_POSITION);
     Db_putfval(12.5f, octl_emon_acc_kwh, DB_IDX_POINT, PACK_POSITION);
     EXPECT_EQ(Meter_line_text(line, sizeof line, 1, parts), 0);
     const std::string offln = Phrase_text(FPH_OffLn);
     EXPECT_EQ(std::string(value), offln + " 12.5 kWh");
     EXPECT_NE(std::string(line).find(offln + " 12.5 kWh"), std::string::npos) << line;
-    pv::emon_is_an_emon(0) = Param_value_from_number<EMON_IS_AN_EMON>(5);
+    pv::emon_is_an_emon(0) = EMON_IS_AN_EMON_GENERIC;
     pv::emgn_addr(0) = static_cast<uint8_t>(PACK_POSITION);
     pv::raw::octl_generic_value(PACK_POSITION - 1, 3) = 125;
     EXPECT_EQ(Meter_line_text(line, sizeof line, 1, parts), 1);
@@ -295,7 +295,7 @@ TEST_F(ObjectTexts, SuctionGroupLabelKeepsBothLetters)
     EXPECT_STREQ(Suction_group_label_text(small, sizeof small, 1, 1), "Free BC");
     EXPECT_STREQ(Suction_group_label_text(out, sizeof out, 1, 6), "sg err");
     // A single-controller rack without an oil-type text is named Controllers.
-    pv::refr_type_of_rack(0) = Param_value_from_number<REFR_TYPE_OF_RACK>(1);
+    pv::refr_type_of_rack(0) = REFR_TYPE_OF_RACK_SINGLE;
     EXPECT_STREQ(Suction_group_label_text(out, sizeof out, 1, 1), Phrase_text(FPH_Controllers));
     EXPECT_STREQ(Suction_group_name_text(out, sizeof out, 1), Phrase_text(FPH_Controllers));
 }
@@ -713,7 +713,7 @@ TEST_F(ObjectTexts, GenericCaseDefrostByItsRegulationState)
     s->status_mlc_codes[2] = MLC_CLASS_DEFROST;
     Gn_node(POSITION, ADDRESS, SLOT, rfgn_addr, 1, 1);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), POSITION);
+    Bdpt_lookup(&rec, BDPT_KIND_GN, POSITION);
     const struct {
         int32_t item, value, want;
     } cases[] = {{22, 2, 1}, {26, 2, 1}, {21, 2, 1}, {22, 0, 0}, {22, 1, 0}, {22, 101, 0}, {20, 2, 0}, {29, 2, 0}};
@@ -779,15 +779,13 @@ TEST_F(ObjectTexts, DeviceValueOfHvacLeakMeterAndRail)
         << body;
     EXPECT_NE(body.find("value=\"72.5 " + degf + "\""), std::string::npos) << body;
     // A unit run by a roof-top controller node has no texts here: "err", with no unit after it.
-    constexpr uint8_t RTC = 2;
-    pv::hvac_cntl_mthd(0) = Param_value_from_number<HVAC_CNTL_MTHD>(RTC);
+    pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_RTC;
     body = Ask("<cmd action=\"read_kr_device_value\" stype=\"1\" nodetype=\"255\" combo=\"6\" arg1=\"1\"/>");
     EXPECT_NE(body.find("setpoint=\"err\""), std::string::npos) << body;
     EXPECT_NE(body.find("value=\"err\""), std::string::npos) << body;
     pv::hvac_cntl_mthd(0) = HVAC_CNTL_MTHD_AHU;
     // An evaporative condenser has no value: its text stands without a unit.
-    constexpr uint8_t EVAPORATIVE = 2;
-    pv::rfcd_cond_style(0) = Param_value_from_number<RFCD_COND_STYLE>(EVAPORATIVE);
+    pv::rfcd_cond_style(0) = RFCD_COND_STYLE_EVAPORATIVE;
     body = Ask("<cmd action=\"read_kr_device_value\" stype=\"21\" nodetype=\"255\" combo=\"1\" arg1=\"1\"/>");
     EXPECT_NE(body.find("value=\"not supported\""), std::string::npos) << body;
     // A leak detector at 4.96 on its sensor: 50 ppm.

@@ -438,7 +438,7 @@ TEST_F(WebPages, APointNumberInUseNamesThePoint)
     const int32_t second = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
     Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), second, 378);
     FIELD_CTX f{};
-    f.pnum = POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_RO)].addr_pnum;
+    f.pnum = POINT_KIND_DEF[BDPT_KIND_RO].addr_pnum;
     f.index1 = DB_IDX_POINT;
     f.index2 = static_cast<uint16_t>(second);
     f.value_kind = VK_INT;

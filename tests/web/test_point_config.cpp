@@ -41,7 +41,7 @@ void Tag(char (&field)[17], const char* text)
 std::string Address_text(int32_t address)
 {
     BDPT_REC rec;
-    Bdpt_decode_addr(&rec, 255, address);
+    Bdpt_decode_addr(&rec, Bdpt_kind_from_number(255), address);
     Bdpt_to_text(&rec);
     return rec.text;
 }

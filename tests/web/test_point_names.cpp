@@ -32,15 +32,15 @@ constexpr int32_t RELAYS_TAB = 2, SENSORS_TAB = 3, VAR_OUTPUTS_TAB = 5;
 constexpr uint16_t CASE_COPY_SCREEN = 538;
 constexpr size_t FIRST_TARGET_ROW = 4;
 // The circuit type of a circuit of the controller's own sensors.
-constexpr uint8_t CIRCUIT_MONITORING = 0;
+constexpr RFCT_TYPE CIRCUIT_MONITORING = RFCT_TYPE_OWN_SENSORS;
 
 // "SI 01-3": the point kind's code and the point's printed address.
 std::string Address_name(int32_t kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, point);
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
     Bdpt_to_text(&rec);
-    return std::string(POINT_KIND_DEF[kind].code) + " " + rec.text;
+    return std::string(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].code) + " " + rec.text;
 }
 
 // What the LCD's point list shows as a point's name: the name parameter read as the database
@@ -48,7 +48,7 @@ std::string Address_name(int32_t kind, int32_t point)
 std::string Lcd_point_name(int32_t kind, int32_t point)
 {
     char name[32] = "";
-    Db_gets(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
+    Db_gets(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, point);
     return name;
 }
 
@@ -89,12 +89,12 @@ TEST_F(PointNames, HistoryPointTabsNameUnnamedPointsAsTheLcdDoes)
         int32_t kind;
     } cases[] = {{RELAYS_TAB, Bdpt_kind_number(BDPT_KIND_RO)}, {SENSORS_TAB, Bdpt_kind_number(BDPT_KIND_SI)}, {VAR_OUTPUTS_TAB, Bdpt_kind_number(BDPT_KIND_VO)}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(POINT_KIND_DEF[c.kind].code);
+        SCOPED_TRACE(POINT_KIND_DEF[Bdpt_kind_from_number(c.kind)].code);
         // A point that nothing owns and nobody named, and a named one beside it.
         const int32_t unnamed = Plant_free_point(c.kind);
         const int32_t named = Plant_free_point(c.kind);
         ASSERT_NE(unnamed * named, 0);
-        Db_puts("Walk-in fan", POINT_KIND_DEF[c.kind].name_pnum, DB_IDX_POINT, named);
+        Db_puts("Walk-in fan", POINT_KIND_DEF[Bdpt_kind_from_number(c.kind)].name_pnum, DB_IDX_POINT, named);
 
         const std::vector<LIST_ROW> rows = Tab(page, c.tab);
         ASSERT_EQ(rows.size(), 2u);
@@ -118,7 +118,7 @@ TEST_F(PointNames, CopyTabNamesEveryTargetCircuitAsTheLcdDoes)
     Plant_objects(4, 0);
     pv::refr_num_of_sctn_groups() = 1;
     for (int32_t ct = 1; ct <= 4; ++ct)
-        pv::raw::rfct_type(0, ct - 1) = Param_value_from_number<RFCT_TYPE>(CIRCUIT_MONITORING);
+        pv::raw::rfct_type(0, ct - 1) = CIRCUIT_MONITORING;
     const int32_t sensor = Plant_point(rfct_case_temp, 1, 2, 1);
     const int32_t input = Plant_point(rfct_mon_defr_oi, 1, 3);
     ASSERT_NE(sensor * input, 0);

@@ -205,10 +205,10 @@ protected:
     static std::string Line_of(int32_t kind, int32_t p, const char* name)
     {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, kind, p);
+        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);
         Bdpt_to_text(&rec);
         char status[40];
-        Format_point_online_status(status, sizeof status, kind, p);
+        Format_point_online_status(status, sizeof status, Bdpt_kind_from_number(kind), p);
         return Line(rec.text, name, status);
     }
     static std::string Trimmed(std::string s)

@@ -24,7 +24,7 @@ constexpr int32_t STATE_ONLINE = 1;
 std::string Where(int32_t kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, point);
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
     return "node=\"" + std::to_string(rec.node) + "\" mod=\"" + std::to_string(rec.board) + "\" point=\"" +
            std::to_string(rec.channel) + "\"";
 }
@@ -41,7 +41,7 @@ std::string Text_of(const std::string& reply, const std::string& element)
 void Online(int32_t kind, int32_t point, int32_t state)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, point);
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
     pv::dbsy_node_status(kind, rec.node - 1) = static_cast<uint8_t>(state);
 }
 }  // namespace

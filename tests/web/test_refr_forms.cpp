@@ -671,29 +671,30 @@ TEST_F(RefrForms, CondenserReadFollowsTypeFansSensorAndMode)
 {
     struct CASE {
         const char* name;
-        int32_t style, fan_type, sensor, method, mode;
+        RFCD_COND_STYLE style;
+        int32_t fan_type, sensor, method, mode;
         std::vector<std::string> has, lacks;
     };
     const CASE cases[] = {
-        {"rate of change", 1, 1, 1, 2, 3,
+        {"rate of change", RFCD_COND_STYLE_AIR_COOLED, 1, 1, 2, 3,
          {"<control_type index=\"3\">Rate of change</control_type>",
           "<control_method type=\"Target\" type_index=\"2\"><target units=\"psi\"", "<almhi_limit"},
          {"<stage_cutin", "<min_cond"}},
-        {"neutral zone 1", 1, 0, 0, 1, 1,
+        {"neutral zone 1", RFCD_COND_STYLE_AIR_COOLED, 0, 0, 1, 1,
          {"<control_type index=\"1\">Neutral Zone</control_type>", "<stage_cutin><stage num=\"1\" units=\"degf\""},
          {"<target"}},
-        {"neutral zone 2", 1, 1, 4, 2, 2, {"<control_type index=\"2\">Neutral Zone</control_type>"}, {}},
-        {"condensing limits", 1, 1, 3, 1, 1,
+        {"neutral zone 2", RFCD_COND_STYLE_AIR_COOLED, 1, 4, 2, 2, {"<control_type index=\"2\">Neutral Zone</control_type>"}, {}},
+        {"condensing limits", RFCD_COND_STYLE_AIR_COOLED, 1, 3, 1, 1,
          {"<min_cond units=", "<max_cond units=", "<cond_delta units=\"degfd\" units_index=\"15\">"},
          {"<control_method"}},
-        {"evaporative", 2, 1, 1, 1, 1, {"<cond_type index=\"2\">Evaporative</cond_type></resp>"}, {"<fans"}},
-        {"two-speed", 1, 2, 1, 1, 1,
+        {"evaporative", RFCD_COND_STYLE_EVAPORATIVE, 1, 1, 1, 1, {"<cond_type index=\"2\">Evaporative</cond_type></resp>"}, {"<fans"}},
+        {"two-speed", RFCD_COND_STYLE_AIR_COOLED, 2, 1, 1, 1,
          {"<fans type=\"2-Speed\" type_index=\"2\"></fans><almhi_limit action=\"Log Only\" action_index=\"1\""},
          {"num_fans", "<control_sensor"}},
     };
     for (const CASE& k : cases) {
         SCOPED_TRACE(k.name);
-        pv::rfcd_cond_style(0) = Param_value_from_number<RFCD_COND_STYLE>(k.style);
+        pv::rfcd_cond_style(0) = k.style;
         pv::rfcd_fan_style(0) = static_cast<uint8_t>(k.fan_type);
         pv::rfcd_cntl_sensor_type(0) = static_cast<uint8_t>(k.sensor);
         pv::rfcd_cntl_mthd(0) = static_cast<uint8_t>(k.method);

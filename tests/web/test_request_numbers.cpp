@@ -691,11 +691,11 @@ TEST_F(RequestNumbers, PointsAndNodes)
         Root("<cmd action=\"sim_write_misc_value\" " + USER + " " + si + " fval=\"40.5\"/>", "fval", 11, DECIMAL));
     rows.push_back(Root("<cmd action=\"sim_enable_task\" " + USER + " taskname=\"MISC\" status=\"0\"/>", "status", 11));
     // Energy meters: a generic node and a meter node.
-    constexpr int32_t METER_POSITION = 14, METER_ADDRESS = 24, EM_POSITION = 1, EM_ADDRESS = 30, EMON_GENERIC = 5;
+    constexpr int32_t METER_POSITION = 14, METER_ADDRESS = 24, EM_POSITION = 1, EM_ADDRESS = 30;
     Plant_node(Bdpt_kind_number(BDPT_KIND_GN), METER_POSITION, METER_ADDRESS, 0, 0);
     Plant_node(Bdpt_kind_number(BDPT_KIND_EM), EM_POSITION, EM_ADDRESS, 0, 0);
     pv::emon_num_of_meters() = 2;
-    pv::emon_is_an_emon(0) = Param_value_from_number<EMON_IS_AN_EMON>(EMON_GENERIC);
+    pv::emon_is_an_emon(0) = EMON_IS_AN_EMON_GENERIC;
     pv::emgn_addr(0) = METER_POSITION;
     pv::emon_is_an_emon(1) = EMON_IS_AN_EMON_E_MON;
     pv::emon_addr(1) = EM_POSITION;
@@ -1053,10 +1053,10 @@ TEST_F(RequestNumbers, Monitoring)
             Db_putval(NONE, p, G, C, k);
     auto point = [&](int32_t address, const char* name, int32_t owner, int32_t k) {
         const int32_t p = k ? Plant_point_at(address, owner, G, C, k) : Plant_point_at(address, owner, G, C);
-        const bool digital = parm_def[Db_parm_index(owner)].point_kind == Bdpt_kind_number(BDPT_KIND_OI);
+        const bool digital = parm_def[Db_parm_index(owner)].point_kind == BDPT_KIND_OI;
         Db_puts(name, digital ? digi_name : anlg_name, DB_IDX_POINT, p);
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, digital ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_SI), p);
+        Bdpt_lookup(&rec, digital ? BDPT_KIND_OI : BDPT_KIND_SI, p);
         pv::dbsy_node_status(digital ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_SI), rec.node - 1) = 1;
         return p;
     };

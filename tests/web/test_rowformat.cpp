@@ -152,7 +152,7 @@ TEST_F(RowFormat, MasksDatesAndPointsFromStoredRows)
     ASSERT_GT(relay, 0);
     const int32_t address = Db_getval(dbsy_digi_ro_bdpt_num, DB_IDX_POINT, relay);
     BDPT_REC rec{};
-    Bdpt_decode_addr(&rec, 255, static_cast<int16_t>(address));
+    Bdpt_decode_addr(&rec, Bdpt_kind_from_number(255), static_cast<int16_t>(address));
     Bdpt_to_text(&rec);
     ASSERT_NE(rec.text[0], '\0');
     EXPECT_EQ(Format(Row(DKIND_POINT, address)), rec.text);

@@ -410,13 +410,13 @@ TEST_F(SelectedObjects, ABoardAddressIsStoredWhenValidAndRefusedWithItsReasonOth
         const int32_t first = Plant_point(k.assign, 1), second = Plant_point(k.assign, 2);
         ASSERT_NE(first, 0);
         ASSERT_NE(second, 0);
-        const int32_t addr_pnum = POINT_KIND_DEF[k.bdpt_kind].addr_pnum;
+        const int32_t addr_pnum = POINT_KIND_DEF[Bdpt_kind_from_number(k.bdpt_kind)].addr_pnum;
         const auto address = [&](int32_t p) { return Db_getval(addr_pnum, DB_IDX_POINT, p); };
         const int32_t first_at = address(first), second_at = address(second);
         // The keypad's address of the third input of the kind on module 2 of node 1.
         BDPT_REC keypad{};
-        Bdpt_encode_addr(&keypad, IOTYPE_MODULES, 1, 2, Node_board_slot(k.bdpt_kind, 3));
-        ASSERT_NE(keypad.kind, Bdpt_kind_number(BDPT_KIND_INVALID));
+        Bdpt_encode_addr(&keypad, Bdpt_kind_from_number(IOTYPE_MODULES), 1, 2, Node_board_slot(Bdpt_kind_from_number(k.bdpt_kind), 3));
+        ASSERT_NE(keypad.kind, BDPT_KIND_INVALID);
         Bdpt_to_text(&keypad);
         const std::string keypad_text(keypad.text, strnlen(keypad.text, sizeof keypad.text));
 
@@ -574,10 +574,10 @@ TEST_F(SelectedObjects, AWriteIsAuditedOnItsObjectWithTheValueBeforeAndAfter)
     ASSERT_NE(relay, 0);
     Db_puts("Suction probe", anlg_name, DB_IDX_POINT, sensor);
     Db_puts("Fan relay", digi_name, DB_IDX_POINT, relay);
-    const int32_t sensor_addr = POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_SI)].addr_pnum;
+    const int32_t sensor_addr = POINT_KIND_DEF[BDPT_KIND_SI].addr_pnum;
     // The keypad's text of the third input on module 2 of node 1.
     BDPT_REC keypad{};
-    Bdpt_encode_addr(&keypad, IOTYPE_MODULES, 1, 2, Node_board_slot(Bdpt_kind_number(BDPT_KIND_SI), 3));
+    Bdpt_encode_addr(&keypad, Bdpt_kind_from_number(IOTYPE_MODULES), 1, 2, Node_board_slot(Bdpt_kind_from_number(Bdpt_kind_number(BDPT_KIND_SI)), 3));
     Bdpt_to_text(&keypad);
     const std::string keypad_text(keypad.text, strnlen(keypad.text, sizeof keypad.text));
 

@@ -22,7 +22,6 @@ const std::string ROW1 = " acct=\"3\" auth=\"12345\"";
 const std::string ROW2 = " acct=\"2\" auth=\"222\"";
 constexpr int32_t METER_POSITION = 14, METER_ADDRESS = 24;
 constexpr int32_t EM_POSITION = 1, EM_ADDRESS = 30;
-constexpr int32_t EMON_GENERIC = 5;
 
 std::string Gn(int32_t address) { return " nodetype=\"16\" node=\"" + std::to_string(address) + "\" mod=\"0\" point=\"0\""; }
 }  // namespace
@@ -43,7 +42,7 @@ protected:
         Db_puts("Main", octl_name, DB_IDX_POINT, METER_POSITION);
         Plant_node(Bdpt_kind_number(BDPT_KIND_EM), EM_POSITION, EM_ADDRESS, 0, 0);
         pv::emon_num_of_meters() = 2;
-        pv::emon_is_an_emon(0) = Param_value_from_number<EMON_IS_AN_EMON>(EMON_GENERIC);
+        pv::emon_is_an_emon(0) = EMON_IS_AN_EMON_GENERIC;
         pv::emgn_addr(0) = METER_POSITION;
         pv::emon_is_an_emon(1) = EMON_IS_AN_EMON_E_MON;
         pv::emon_addr(1) = EM_POSITION;
@@ -196,7 +195,7 @@ TEST_F(WebServices, ZoneOverrides)
     EXPECT_NE(Send(zone + " index=\"1\" relay=\"1\" state=\"0\"/>").find("Status Unchanged"), std::string::npos);
     // A relay whose node is silent.
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), relay);
+    Bdpt_lookup(&rec, BDPT_KIND_RO, relay);
     pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), rec.node - 1) = 0;
     EXPECT_NE(Send(zone + " index=\"1\" relay=\"1\" state=\"1\"/>").find(" error=\"63\""), std::string::npos);
     EXPECT_NE(Send("<cmd action=\"set_zone_override\" index=\"1\" state=\"1\"/>").find(" error=\"15\""), std::string::npos);

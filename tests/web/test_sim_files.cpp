@@ -204,7 +204,7 @@ TEST_F(WebSimFiles, TasksAndForcedValues)
     const int32_t sensor = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
     Db_putval(1, anlg_value_type, DB_IDX_POINT, sensor);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_SI), sensor);
+    Bdpt_lookup(&rec, BDPT_KIND_SI, sensor);
     const std::string where = " node=\"" + std::to_string(rec.node) + "\" mod=\"" + std::to_string(rec.board) +
                               "\" point=\"" + std::to_string(rec.channel) + "\"";
     EXPECT_NE(Send(std::string("<cmd action=\"sim_write_misc_value\"") + ROW1 + " nodetype=\"2\"" + where +

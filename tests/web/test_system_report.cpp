@@ -131,7 +131,7 @@ protected:
 int32_t Listed(int32_t kind)
 {
     uint8_t list[256] = {};
-    Bdpt_list_by_name(list, sizeof list, kind, nullptr, "");
+    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(kind), nullptr, "");
     return list[0];
 }
 
@@ -231,9 +231,9 @@ TEST_F(SystemReport, SchedulesAndLightingSections)
     // The zone's relay output is a point of its own.
     ASSERT_EQ(Listed(Bdpt_kind_number(BDPT_KIND_RO)), 1);
     uint8_t relays[256] = {};
-    Bdpt_list_by_name(relays, sizeof relays, Bdpt_kind_number(BDPT_KIND_RO), nullptr, "");
+    Bdpt_list_by_name(relays, sizeof relays, BDPT_KIND_RO, nullptr, "");
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), relays[1]);
+    Bdpt_lookup(&rec, BDPT_KIND_RO, relays[1]);
     Bdpt_to_text(&rec);
     char relay_name[32] = "";
     Db_gets(relay_name, digi_name, DB_IDX_POINT, relays[1]);

@@ -56,7 +56,7 @@ protected:
     static int32_t Io_point(int32_t kind, int32_t point, int32_t board, int32_t channel, const char* name)
     {
         Plant_set_address(kind, point, 200 + channel * 100 + board);
-        Db_puts(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
+        Db_puts(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, point);
         return point;
     }
     static std::string Key(const char* section, const char* key)
@@ -114,7 +114,7 @@ TEST_F(BoardWin, ModulesAddressTheRcoNodesDevicePoints)
         const int32_t kind = dp <= 8 ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_RO);
         Plant_set_address(kind, 20 + dp, dp * 1000 + 100 + 5);
         // The module's entry: (node - 1) x 9 + module - 1, then 28 device points each.
-        POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_RCO)].index_table[(4 * 9 + 0) * 28 + dp - 1] = static_cast<uint8_t>(20 + dp);
+        POINT_KIND_DEF[BDPT_KIND_RCO].index_table[(4 * 9 + 0) * 28 + dp - 1] = static_cast<uint8_t>(20 + dp);
         Db_puts(("M" + std::to_string(dp)).c_str(), digi_name, DB_IDX_POINT, 20 + dp);
     }
     board_window[BW_VU8].board = board_window[BW_RE8].board = 5;

@@ -248,7 +248,7 @@ TEST_F(IoidNodes, TheImageHoldsValuesInTheHostsOrder)
     Request(255, 5, 0, std::vector<uint8_t>(payload, payload + len));
     EXPECT_EQ(Only_reply().command, 32);
     uint8_t image[IOID_IMAGE_MAX];
-    Ioid_read_image(Bdpt_kind_number(BDPT_KIND_59X), 5, image);
+    Ioid_read_image(BDPT_KIND_59X, 5, image);
     EXPECT_EQ(std::memcmp(image + 21 * IOID_SLOT_BYTES, &gas, sizeof gas), 0);
     EXPECT_EQ(std::memcmp(image + 19 * IOID_SLOT_BYTES, &valve, sizeof valve), 0);
     for (int slot : {20, 22})
@@ -310,7 +310,7 @@ TEST_F(IoidNodes, QuietWritesToAllAndToAGroupReachEachNode)
     for (const char* f : {"OCTL-EM.30", "OCTL-EM.31"})
         EXPECT_EQ(File_size(f), 6120) << f;
     uint8_t image[IOID_IMAGE_MAX];
-    Ioid_read_image(Bdpt_kind_number(BDPT_KIND_EM), 31, image);
+    Ioid_read_image(BDPT_KIND_EM, 31, image);
     EXPECT_EQ(image[0], 4);
 
     pv::raw::octl_group_id(0) = 3;
@@ -383,7 +383,7 @@ TEST_F(IoidNodes, AnImageOfAnotherSizeReadsAsZeros)
     Request(255, 5, 1, B({9}));
     EXPECT_EQ(Only_reply().payload, B({9, 0}));
     char name[32];
-    Ioid_image_name(name, sizeof name, Bdpt_kind_number(BDPT_KIND_RX), 12);
+    Ioid_image_name(name, sizeof name, BDPT_KIND_RX, 12);
     EXPECT_STREQ(name, "OCTL-RX.12");
 }
 

@@ -126,7 +126,7 @@ protected:
     }
     // The network and the MMI until nothing is left to do.
     static void Run() { Run_all_pending_tasks(); }
-    static std::vector<uint8_t> Image(int kind, int address)
+    static std::vector<uint8_t> Image(BDPT_KIND kind, int address)
     {
         std::vector<uint8_t> image(IOID_IMAGE_MAX);
         image.resize(static_cast<size_t>(Ioid_read_image(kind, address, image.data())));
@@ -176,7 +176,7 @@ TEST_F(NodeInit, RtcDownloadsFollowTheVersionAndEndWithTheClearItem)
         EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
         EXPECT_EQ(pv::octl_init_status(1), 1);
         EXPECT_EQ(pv::octl_init_time(1), NOW);
-        const std::vector<uint8_t> image = Image(Bdpt_kind_number(BDPT_KIND_RT), 17);
+        const std::vector<uint8_t> image = Image(BDPT_KIND_RT, 17);
         ASSERT_EQ(image.size(), 8400u);
         EXPECT_EQ(Slot(image, 147, 2), 745);   // the first cooling target, in tenths
         // Item 349 is in the last plan row, sent only to the newest software.
@@ -292,7 +292,7 @@ TEST_F(NodeInit, EnergyMeterSendsOneMessageAndKeepsItsMeter)
     EXPECT_NE(Line().find("Operation Successful"), std::string::npos) << Line();
     EXPECT_EQ(pv::octl_init_status(POINT - 1), 1);
     EXPECT_EQ(pv::octl_init_time(POINT - 1), NOW);
-    const std::vector<uint8_t> image = Image(Bdpt_kind_number(BDPT_KIND_EM), ADDRESS);
+    const std::vector<uint8_t> image = Image(BDPT_KIND_EM, ADDRESS);
     EXPECT_EQ(Slot(image, 1, 1), 5);
 }
 
@@ -300,7 +300,7 @@ TEST_F(NodeInit, NodesWithoutAnAddressAndStartsWhileARequestWaitsSendNothing)
 {
     Rtc(1, 2, 17, 118);
     // A node position whose address was taken away.
-    Db_putval(0, POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_RT)].addr_pnum, DB_IDX_POINT, 2);
+    Db_putval(0, POINT_KIND_DEF[BDPT_KIND_RT].addr_pnum, DB_IDX_POINT, 2);
     Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), 1);
     Run();
     EXPECT_TRUE(sent.empty());
@@ -409,7 +409,7 @@ TEST_F(Qzc59xInit, A596CircuitOfOneNodeGetsTwelveMessagesAndItsImageTheSettings)
     EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
     EXPECT_EQ(pv::octl_init_status(0), 1);
     EXPECT_EQ(pv::octl_init_time(0), NOW);
-    const std::vector<uint8_t> image = Image(Bdpt_kind_number(BDPT_KIND_59X), 5);
+    const std::vector<uint8_t> image = Image(BDPT_KIND_59X, 5);
     ASSERT_EQ(image.size(), 6120u);
     EXPECT_FLOAT_EQ(Float_slot(image, 36), 36.5f);
     EXPECT_EQ(Slot(image, 177, 2), SG * 256 + UNIT);
@@ -435,7 +435,7 @@ TEST_F(Qzc59xInit, MessageSevenGoesToEachNodeAfterTheLastOnesReplyAndEveryImageG
     EXPECT_NE(Line().find("Operation Successful"), std::string::npos) << Line();
     for (int ca = 1; ca <= 3; ++ca) {
         EXPECT_EQ(pv::octl_init_status(ca - 1), 1) << ca;
-        const std::vector<uint8_t> image = Image(Bdpt_kind_number(BDPT_KIND_59X), 4 + ca);
+        const std::vector<uint8_t> image = Image(BDPT_KIND_59X, 4 + ca);
         EXPECT_FLOAT_EQ(Float_slot(image, 36), 36.5f) << ca;
         EXPECT_EQ(Slot(image, 177, 2), SG * 256 + UNIT) << ca;
     }
@@ -465,7 +465,7 @@ TEST_F(Qzc59xInit, AMixedCircuitSendsTheFirstMessageToEachNodeAndTwelveDefrostsB
     Run();
     EXPECT_STREQ(messagebox_text, Phrase_text(MPH_Twelve_defrost_warning));   // only this box
     EXPECT_EQ(Db_getval(rf59_defr_num_per_day_sp, SG, CT), 8);
-    EXPECT_EQ(Slot(Image(Bdpt_kind_number(BDPT_KIND_59X), 5), 63, 2), 8);
+    EXPECT_EQ(Slot(Image(BDPT_KIND_59X, 5), 63, 2), 8);
 }
 
 TEST_F(Qzc59xInit, A594CircuitAntiSweatMinutesAndTheCaseAlarms)
@@ -481,10 +481,10 @@ TEST_F(Qzc59xInit, A594CircuitAntiSweatMinutesAndTheCaseAlarms)
         ASSERT_EQ(sent.size(), 12u);
         EXPECT_EQ(sent[0].payload.size(), 2u);   // the single item 49
         EXPECT_EQ(sent[0].payload[0], 49);
-        EXPECT_EQ(Slot(Image(Bdpt_kind_number(BDPT_KIND_59X), 5), 84, 2), r.minutes) << r.seconds;
+        EXPECT_EQ(Slot(Image(BDPT_KIND_59X, 5), 84, 2), r.minutes) << r.seconds;
         // No alarm slots: message 11 is the alarm thermostat off alone.
         EXPECT_EQ(sent[11].payload[0], 39);
-        EXPECT_EQ(Slot(Image(Bdpt_kind_number(BDPT_KIND_59X), 5), 39, Octl_param_size(Bdpt_kind_number(BDPT_KIND_59X), 39)), 0);
+        EXPECT_EQ(Slot(Image(BDPT_KIND_59X, 5), 39, Octl_param_size(Bdpt_kind_number(BDPT_KIND_59X), 39)), 0);
     }
     // A high-alarm slot with a delay of 2 hours.
     constexpr int SLOT = 3;
@@ -496,7 +496,7 @@ TEST_F(Qzc59xInit, A594CircuitAntiSweatMinutesAndTheCaseAlarms)
     sent.clear();
     Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
     Run();
-    const std::vector<uint8_t> image = Image(Bdpt_kind_number(BDPT_KIND_59X), 5);
+    const std::vector<uint8_t> image = Image(BDPT_KIND_59X, 5);
     EXPECT_EQ(Slot(image, 43, Octl_param_size(Bdpt_kind_number(BDPT_KIND_59X), 43)), 120);
     EXPECT_EQ(Slot(image, 39, Octl_param_size(Bdpt_kind_number(BDPT_KIND_59X), 39)), 1);
 }
@@ -539,12 +539,12 @@ TEST_F(Qzc59xInit, TheDownloadKeepsItsCircuitAndNeverSendsToAddressZero)
     cur_dim[DK_CT] = CT + 1;   // the user moves to another circuit meanwhile
     Run();
     EXPECT_EQ(sent.size(), 12u);
-    EXPECT_FLOAT_EQ(Float_slot(Image(Bdpt_kind_number(BDPT_KIND_59X), 5), 36), 36.5f);
+    EXPECT_FLOAT_EQ(Float_slot(Image(BDPT_KIND_59X, 5), 36), 36.5f);
 
     // A case whose node lost its address: nothing is sent, the node is stamped failed.
     sent.clear();
     cur_dim[DK_CT] = CT;
-    Db_putval(0, POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_59X)].addr_pnum, DB_IDX_POINT, 1);
+    Db_putval(0, POINT_KIND_DEF[BDPT_KIND_59X].addr_pnum, DB_IDX_POINT, 1);
     Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
     Run();
     EXPECT_TRUE(sent.empty());
@@ -722,7 +722,7 @@ TEST_F(RecordInit, ANodeDownAtFirstFailsThenTheRetryCompletes)
     EXPECT_EQ(pv::octl_init_status(DM_POS - 1), 1);
 
     sent.clear();
-    Db_putval(0, POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_DM)].addr_pnum, DB_IDX_POINT, DM_POS);
+    Db_putval(0, POINT_KIND_DEF[BDPT_KIND_DM].addr_pnum, DB_IDX_POINT, DM_POS);
     Node_init_step(Bdpt_kind_number(BDPT_KIND_DM), 0);
     Run();
     EXPECT_TRUE(sent.empty());
@@ -837,7 +837,7 @@ TEST_F(CtInit, UploadUsesReturnCodeOneAndAUnitWithoutAddressFails)
     EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
 
     sent.clear();
-    Db_putval(0, POINT_KIND_DEF[Bdpt_kind_number(BDPT_KIND_CT)].addr_pnum, DB_IDX_POINT, CT_POS);
+    Db_putval(0, POINT_KIND_DEF[BDPT_KIND_CT].addr_pnum, DB_IDX_POINT, CT_POS);
     Ct_init_step(CT_MODE_INIT);
     Run();
     EXPECT_TRUE(sent.empty());

@@ -41,16 +41,16 @@ TEST_F(SessAlarms, NodeAlarmCommandsReachTheHandlers)
 
     Run("ALARM59 101 12 1");
     Run("ALARM59 101 12 1");
-    EXPECT_EQ(Alarm_test_entries(Alarm_def_from_number(2), NODE, 0, 0), 1);
+    EXPECT_EQ(Alarm_test_entries(ALARM_DEF_59X_GAS_SENSOR_FAIL, NODE, 0, 0), 1);
     Run("ALARMB 5 128");
-    EXPECT_EQ(Alarm_log_find_active(Alarm_def_from_number(118), NODE, 0, 0), 1);
+    EXPECT_EQ(Alarm_log_find_active(ALARM_DEF_MODULE_OIL_FILTER, NODE, 0, 0), 1);
     Run("ALARMQZ2 5 300 1");
-    EXPECT_EQ(Alarm_log_find_active(Alarm_def_from_number(206), NODE, 1, 0), 1);
+    EXPECT_EQ(Alarm_log_find_active(ALARM_DEF_GENERIC, NODE, 1, 0), 1);
     EXPECT_EQ(pv::alog_count(), 3);
     Run("ALARM59 101 12 0;ALARMB 5 0;ALARMQZ2 5 300 0");
-    EXPECT_EQ(Alarm_log_find_active(Alarm_def_from_number(2), NODE, 0, 0), 0);
-    EXPECT_EQ(Alarm_log_find_active(Alarm_def_from_number(118), NODE, 0, 0), 0);
-    EXPECT_EQ(Alarm_log_find_active(Alarm_def_from_number(206), NODE, 1, 0), 0);
+    EXPECT_EQ(Alarm_log_find_active(ALARM_DEF_59X_GAS_SENSOR_FAIL, NODE, 0, 0), 0);
+    EXPECT_EQ(Alarm_log_find_active(ALARM_DEF_MODULE_OIL_FILTER, NODE, 0, 0), 0);
+    EXPECT_EQ(Alarm_log_find_active(ALARM_DEF_GENERIC, NODE, 1, 0), 0);
     EXPECT_EQ(pv::alog_count(), 3);
     // A code the node does not list changes nothing.
     Run("ALARMQZ2 5 301 1");

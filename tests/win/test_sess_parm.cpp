@@ -402,7 +402,7 @@ TEST_F(SessParm, UnknownParameterIsADatabaseRefusal)
 TEST_F(SessParm, SelectorsNameAPointKindsParameter)
 {
     // BP_NAME with kind OI is the digital name parameter, indexed through the OI index table.
-    const std::string name = Name(POINT_KIND_DEF[0].name_pnum);
+    const std::string name = Name(POINT_KIND_DEF[Bdpt_kind_from_number(0)].name_pnum);
     EXPECT_TRUE(Cmd("PUTS BP_NAME OI 1 1 = pump").result);
     std::string out = Console();
     EXPECT_NE(out.find(name), std::string::npos) << out;
@@ -471,7 +471,7 @@ TEST_F(SessParm, GetbpListsPointsByPattern)
     EXPECT_TRUE(r.handled && r.result);
     EXPECT_EQ(Boxes(), "");
     const std::string out = Console();
-    EXPECT_NE(out.find(Name(POINT_KIND_DEF[0].tag_pnum)), std::string::npos) << out;
+    EXPECT_NE(out.find(Name(POINT_KIND_DEF[Bdpt_kind_from_number(0)].tag_pnum)), std::string::npos) << out;
     EXPECT_NE(out.find("GEBP(OI, \"CASE07-ff\") ="), std::string::npos) << out;
 
     EXPECT_TRUE(Cmd("GETBP si").result);

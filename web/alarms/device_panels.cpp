@@ -305,7 +305,7 @@ bool Add_history_cfg(XML_NODE* root, int32_t ldp)
     const uint8_t a[3] = {pv::hist_ldp_param_args(row, 0), pv::hist_ldp_param_args(row, 1),
                           pv::hist_ldp_param_args(row, 2)};
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, a[0]);
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), a[0]);
     char name[TEXT_SIZE];
     Xml_hist_point_name(name, sizeof name, kind, pv::hist_ldp_param_num(row), a);
     const int32_t ptype = pv::hist_ldp_param_type(row);
@@ -331,7 +331,7 @@ bool Add_history_cfg(XML_NODE* root, int32_t ldp)
                                            Xml_item_int("ptype", ptype), Xml_item_int("actual_sample_rate", period)});
     }
     XML_NODE* x = Xml_add_value_elem(root, {Xml_item_none("history_cfg")});
-    return x && Xml_add_value_elem(x, {Xml_item_text("name", name), Xml_item_int("nodetype", rec.kind_asked),
+    return x && Xml_add_value_elem(x, {Xml_item_text("name", name), Xml_item_int("nodetype", Bdpt_kind_number(rec.kind_asked)),
                                        Xml_item_int("node", rec.node), Xml_item_int("mod", rec.board),
                                        Xml_item_int("point", rec.channel), Xml_item_int("bpidx", rec.point),
                                        Xml_item_int("digital", digital), Xml_item_int("hist_index", ldp),

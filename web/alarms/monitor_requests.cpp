@@ -265,24 +265,24 @@ bool Is_monitor_input(int32_t owner)
 // The point the arguments name: 0, or the request error (14 no monitoring point there, 11 a node
 // type other than on/off and sensor input).  Only sensors that a circuit's case owns are taken:
 // another sensor's owner indexes name no case.  A request that names only sensors gives their
-// kind as `kind_given`; otherwise it is read from "nodetype".
-int32_t Resolve_point(const XML_ARG* args, MON_POINT* m, int32_t kind_given = -1)
+// kind as `kind_given`; otherwise (BDPT_KIND_INVALID) it is read from "nodetype".
+int32_t Resolve_point(const XML_ARG* args, MON_POINT* m, BDPT_KIND kind_given = BDPT_KIND_INVALID)
 {
     *m = MON_POINT{};
     // Every field must be given, each a whole number from 0 to 255.
-    int32_t kind = kind_given;
+    BDPT_KIND kind = kind_given;
     XML_POINT_ARGS a;
-    const bool given = (kind_given >= 0 || (args[XK_NODETYPE].set && Xml_nodetype_arg(args, &kind))) &&
+    const bool given = (kind_given != BDPT_KIND_INVALID || (args[XK_NODETYPE].set && Xml_nodetype_arg(args, &kind))) &&
                        args[XK_NODE].set && args[XK_MOD].set && args[XK_POINT].set && Xml_point_args(args, &a);
     BDPT_REC rec{};
     if (given)
         Bdpt_encode_addr(&rec, kind, a.node, a.mod, a.point);
     if (rec.point == 0)
         return XE_ADDRESS;
-    if (kind != Bdpt_kind_number(BDPT_KIND_OI) && kind != Bdpt_kind_number(BDPT_KIND_SI))
+    if (kind != BDPT_KIND_OI && kind != BDPT_KIND_SI)
         return XE_ATTRIBUTE_VALUE;
     const int32_t n = rec.point - 1;
-    if (kind == Bdpt_kind_number(BDPT_KIND_OI)) {
+    if (kind == BDPT_KIND_OI) {
         if (!Is_monitor_input(pv::boot_digi_pnum(n)))
             return XE_ADDRESS;
         m->g = pv::boot_digi_dim1(n);
@@ -297,7 +297,7 @@ int32_t Resolve_point(const XML_ARG* args, MON_POINT* m, int32_t kind_given = -1
     }
     if (!In(m->g, 1, GROUPS) || !In(m->c, 1, CIRCUITS) || !In(m->k, 1, CASES))
         return XE_ADDRESS;
-    if (kind == Bdpt_kind_number(BDPT_KIND_OI))
+    if (kind == BDPT_KIND_OI)
         Db_getbp(&m->p, rfct_case_temp, m->g, m->c, 1);
     else
         m->p = rec;
@@ -484,7 +484,7 @@ bool Summary_add(XML_NODE* root, XML_NODE** monitor, int32_t g0, int32_t c0, int
     XML_NODE* in = *monitor ? Xml_add_value_elem(*monitor, {Xml_item_none("input")}) : nullptr;
     return in && Xml_add_value_elem(in, {Xml_item_text("name", name),
                                          Xml_item_text("type", sensor ? "Monitoring" : mon_inputs[input].summary_type),
-                                         Xml_item_int("nodetype", sensor ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI)),
+                                         Xml_item_kind("nodetype", sensor ? BDPT_KIND_SI : BDPT_KIND_OI),
                                          Xml_item_int("node", r.node), Xml_item_int("mod", r.board),
                                          Xml_item_int("point", r.channel)});
 }
@@ -852,7 +852,7 @@ uint8_t Xml_set_monitor_point(XML_NODE* root, XML_ARG* args)
     MON_SET s{};
     s.root = root;
     // The point is always a sensor input.
-    if (const int32_t error = Resolve_point(args, &s.m, Bdpt_kind_number(BDPT_KIND_SI))) {
+    if (const int32_t error = Resolve_point(args, &s.m, BDPT_KIND_SI)) {
         resp_error = error;
         return 0;
     }

@@ -424,14 +424,14 @@ uint8_t Xml_clear_alarms(XML_NODE* root, XML_ARG* args)
 uint8_t Xml_read_generic_alarms(XML_NODE* root, XML_ARG* args)
 {
     Xml_clear_args(args, point_clear_list);
-    int32_t kind = 0;
+    BDPT_KIND kind = BDPT_KIND_OI;
     if (!Xml_attrs_fit(root, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(root, args) ||
-        !Xml_nodetype_arg(args, &kind) || kind != Bdpt_kind_number(BDPT_KIND_GN) || !args[XK_NODE].set) {
+        !Xml_nodetype_arg(args, &kind) || kind != BDPT_KIND_GN || !args[XK_NODE].set) {
         resp_error = XE_DATA_ACCESS;
         return 0;
     }
     BDPT_REC rec{};
-    Xml_point_of_args(args, Bdpt_kind_number(BDPT_KIND_GN), &rec);
+    Xml_point_of_args(args, BDPT_KIND_GN, &rec);
     if (rec.point == 0) {
         resp_error = XE_DATA_ACCESS;
         return 0;

@@ -4,6 +4,7 @@
 #include "Mmi/phrases.h"
 #include "alarm/alarmcfg.h"
 #include "alarm/alarmdef.h"
+#include "alarm/alarmdefdb.h"
 #include "alarm/alarmtext.h"
 #include "db/dbdevslot.h"
 #include "db/dbget.h"
@@ -121,10 +122,10 @@ void Entry_label(char* out, size_t size, ALARM_CLASS cls, int32_t j, ALARM_DEF_N
         // corrupt name.
         BDPT_REC rec{};
         if (point != 0 && kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_GN))
-            Bdpt_lookup(&rec, kind, point);
+            Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
         else
-            rec.kind = Bdpt_kind_number(BDPT_KIND_INVALID);
-        if (rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID))
+            rec.kind = BDPT_KIND_INVALID;
+        if (rec.kind != BDPT_KIND_INVALID)
             Point_address_text(address, sizeof address, kind, point);
     }
     std::snprintf(out, size, address[0] ? "%s: %s %s" : "%s: %s", name, object, address);
@@ -186,9 +187,8 @@ int32_t Alarm_form(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows)
         if (Same_as_earlier_entry(j))
             continue;
         const int32_t level = Db_getval(list_enable, j);
-        const int32_t row = Db_getval(list_lkup, j);
-        const ALARM_DEF_NUM def = Alarm_def_from_number(row);
-        const ALARM_DEF* d = In(row, 0, ALARM_DEF_COUNT - 1) ? &Alarm_def_row(def) : nullptr;
+        const ALARM_DEF_NUM def = Alarm_list_def_at(j);
+        const ALARM_DEF* d = Alarm_def_in_table(def) ? &Alarm_def_row(def) : nullptr;
         char label[TEXT_SIZE * 3 + 8];
         Entry_label(label, sizeof label, cls, j, def);
         Entry_row(tab, selection, rows, n++, label, List_entry_text(LIS_ALARM_ACTION, level), LIS_ALARM_ACTION,

@@ -97,15 +97,15 @@ void Description_line(char* out, int32_t node, int32_t line)
 int32_t Node_address(int32_t node)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), node);
-    return rec.kind == Bdpt_kind_number(BDPT_KIND_GN) ? rec.node : 0;
+    Bdpt_lookup(&rec, BDPT_KIND_GN, node);
+    return rec.kind == BDPT_KIND_GN ? rec.node : 0;
 }
 
 // The generic-node position of a network address, 0 for none.
 int32_t Node_position(int32_t address)
 {
     BDPT_REC rec{};
-    Bdpt_set_direct(&rec, Bdpt_kind_number(BDPT_KIND_GN), address);
+    Bdpt_set_direct(&rec, BDPT_KIND_GN, address);
     return rec.point;
 }
 
@@ -233,7 +233,7 @@ bool Read_parm(XML_NODE* element, char* text, int32_t node, int32_t slot, int32_
     char name[XML_TEXT_SIZE];
     Copy(name, Device_parm_name(slot, parm + 1));
     char stat[XML_TEXT_SIZE] = {};
-    const int32_t state = Format_point_online_status(stat, sizeof stat, Bdpt_kind_number(BDPT_KIND_GN), node);
+    const int32_t state = Format_point_online_status(stat, sizeof stat, BDPT_KIND_GN, node);
     char display_utf8[XML_TEXT_SIZE];
     To_utf8(display_utf8, display);
     Xml_text_to_utf8(name);

@@ -85,7 +85,7 @@ bool Obj_point_alarm(const BDPT_REC& rec)
     // An empty alarm log holds no active alarm: the walk over its entries is skipped.
     if (pv::alog_count() == 0)
         return false;
-    return rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && rec.point != 0 && Point_in_alarm(&rec) != 0;
+    return rec.kind != BDPT_KIND_INVALID && rec.point != 0 && Point_in_alarm(&rec) != 0;
 }
 
 float Obj_temperature(float stored) { return Units_to_display(stored, DBT_F2DEGF); }
@@ -243,7 +243,7 @@ bool Gn_parm_value_text(char* out, size_t size, int32_t node, int32_t slot, int3
         stored = pv::octl_generic_value(node - 1, parm);
         if (queue) {
             BDPT_REC rec{};
-            Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), node);
+            Bdpt_lookup(&rec, BDPT_KIND_GN, node);
             if (rec.node != 0)
                 Queue_node_read(rec.node, parm + 1, node, false);
         }
@@ -316,11 +316,11 @@ bool Gn_parm_value_text(char* out, size_t size, int32_t node, int32_t slot, int3
     return true;
 }
 
-int32_t Ref_node_comm_status(int32_t kind, int32_t point)
+int32_t Ref_node_comm_status(BDPT_KIND kind, int32_t point)
 {
     BDPT_REC rec{};
     Bdpt_lookup(&rec, kind, point);
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID))
+    if (rec.kind == BDPT_KIND_INVALID)
         return 0;
     return Ref_comm_status(&rec);
 }

@@ -52,7 +52,7 @@ bool Gn_parm_value_text(char* out, size_t size, int32_t node, int32_t slot, int3
 char* Point_ref_value_text(char* out, size_t size, int32_t pnum, int32_t index);
 // The communication status byte of the node or module behind point `point` of point kind `kind`
 // (0 offline, also for a point that decodes to no node): one rule with Ref_comm_status.
-int32_t Ref_node_comm_status(int32_t kind, int32_t point);
+int32_t Ref_node_comm_status(BDPT_KIND kind, int32_t point);
 // The remaining delay of relay output 1-64 (0 counts as 1): " 3 minutes", " 1 second"; empty
 // outside, in override, or without time left.
 char* Relay_delay_text(char* out, size_t size, int32_t relay);

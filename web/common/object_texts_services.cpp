@@ -164,19 +164,19 @@ int32_t Hvac_unit_in_alarm(int32_t u)
     const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(u);
     BDPT_REC rec{};
     if (Own_io_method(method)) {
-        if (Db_getbp(&rec, hvac_zone_temp, u, 1) == DB_AOK && rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && Point_in_alarm(&rec))
+        if (Db_getbp(&rec, hvac_zone_temp, u, 1) == DB_AOK && rec.kind != BDPT_KIND_INVALID && Point_in_alarm(&rec))
             return 1;
         rec = BDPT_REC{};
-        if (Db_getbp(&rec, hvfn_outp, u) == DB_AOK && rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && Point_in_alarm(&rec))
+        if (Db_getbp(&rec, hvfn_outp, u) == DB_AOK && rec.kind != BDPT_KIND_INVALID && Point_in_alarm(&rec))
             return 1;
         rec = BDPT_REC{};
-        return Db_getbp(&rec, hvac_supply_air_snsr, u, 1) == DB_AOK && rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) &&
+        return Db_getbp(&rec, hvac_supply_air_snsr, u, 1) == DB_AOK && rec.kind != BDPT_KIND_INVALID &&
                        Point_in_alarm(&rec)
                    ? 1
                    : 0;
     }
     if (method == HVAC_CNTL_MTHD_GENERIC)
-        return Db_getbp(&rec, hvgn_addr, u) == DB_AOK && rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && Point_in_alarm(&rec) ? 1 : 0;
+        return Db_getbp(&rec, hvgn_addr, u) == DB_AOK && rec.kind != BDPT_KIND_INVALID && Point_in_alarm(&rec) ? 1 : 0;
     return 1;
 }
 
@@ -267,8 +267,8 @@ uint32_t Relay_state_phrase(int32_t point, bool online)
         return on ? FPH_On : FPH_Off;
     // In override: the board's own override switch, by the I/O platform of the point.
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), point);
-    const bool on_board = rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && rec.kind < Bdpt_kind_number(BDPT_KIND_59X);
+    Bdpt_lookup(&rec, BDPT_KIND_RO, point);
+    const bool on_board = rec.kind != BDPT_KIND_INVALID && rec.kind < BDPT_KIND_59X;
     const int32_t iotype = Db_getval(ecio_legacy_iotype);
     int32_t remote = 0;
     bool plain_remote = false;
@@ -417,7 +417,7 @@ int32_t Meter_line_text(char* line, size_t size, int32_t meter, const LINE_PARTS
         if (In(node, 1, GN_NODE_COUNT)) {
             Db_gets(name, octl_name, DB_IDX_POINT, node);
             value = static_cast<float>(pv::octl_generic_value(node - 1, GN_METER_VALUE_PARM - 1)) / GN_METER_SCALE;
-            online = Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_GN), node) != 0;
+            online = Ref_node_comm_status(BDPT_KIND_GN, node) != 0;
         }
     } else {
         const int32_t node = Db_getval(emon_addr, meter);
@@ -426,9 +426,9 @@ int32_t Meter_line_text(char* line, size_t size, int32_t meter, const LINE_PARTS
             value = Db_getfval(octl_emon_acc_kwh, DB_IDX_POINT, node);
         }
         if (type == EMON_IS_AN_EMON_PULSE)
-            online = Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_SI), Db_getval(emon_pulse_input, meter)) != 0;
+            online = Ref_node_comm_status(BDPT_KIND_SI, Db_getval(emon_pulse_input, meter)) != 0;
         else
-            online = In(node, 1, GN_NODE_COUNT) && Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_EM), node) != 0;
+            online = In(node, 1, GN_NODE_COUNT) && Ref_node_comm_status(BDPT_KIND_EM, node) != 0;
     }
     char number[NAME_SIZE], shown[NAME_SIZE];
     Format_text(number, sizeof number, "%0.1f kW%c", static_cast<double>(value), letter);
@@ -469,7 +469,7 @@ char* Rail_heat_relay_state_text(char* out, size_t size, int32_t n) { return Obj
 int32_t Rail_heat_relay_value_text(char* out, size_t size, int32_t n)
 {
     Rail_heat_relay_state_text(out, size, n);
-    return Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_RO), Rail_point(n)) != 0 ? 1 : 0;
+    return Ref_node_comm_status(BDPT_KIND_RO, Rail_point(n)) != 0 ? 1 : 0;
 }
 
 int32_t Rail_heat_line_text(char* line, size_t size, int32_t n, const LINE_PARTS& parts)
@@ -500,12 +500,12 @@ int32_t Rail_dewpoint_value_text(char* out, size_t size, char* units, size_t uni
     Rail_dewpoint_text(text, sizeof text, units, units_size);
     bool online = true;
     if (Db_getval(rail_dewpoint_method) == RAIL_METHOD_SENSOR)
-        online = Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_SI), Db_getval(rail_dewpoint)) != 0;
+        online = Ref_node_comm_status(BDPT_KIND_SI, Db_getval(rail_dewpoint)) != 0;
     else
-        online = Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_SI), Db_getval(rail_temperature)) != 0 &&
-                 Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_SI), Humidity_point()) != 0;
+        online = Ref_node_comm_status(BDPT_KIND_SI, Db_getval(rail_temperature)) != 0 &&
+                 Ref_node_comm_status(BDPT_KIND_SI, Humidity_point()) != 0;
     for (int32_t n = 1; n <= Rail_relays() && online; ++n)
-        online = Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_RO), Rail_point(n)) != 0;
+        online = Ref_node_comm_status(BDPT_KIND_RO, Rail_point(n)) != 0;
     Online_prefix(out, size, text, online);
     return online ? 1 : 0;
 }
@@ -556,7 +556,7 @@ char* Analog_name(char* out, size_t size, int32_t point)
     return Obj_copy(out, size, name);
 }
 
-int32_t Online_value(char* out, size_t size, const char* text, int32_t kind, int32_t point)
+int32_t Online_value(char* out, size_t size, const char* text, BDPT_KIND kind, int32_t point)
 {
     const int32_t online = Ref_node_comm_status(kind, point) != 0 ? 1 : 0;
     Online_prefix(out, size, text, online);
@@ -577,7 +577,7 @@ int32_t Relay_output_value_text(char* out, size_t size, int32_t n)
 {
     char text[NAME_SIZE];
     Relay_output_state_text(text, sizeof text, n);
-    return Online_value(out, size, text, Bdpt_kind_number(BDPT_KIND_RO), Misc_point(mis_ro, n));
+    return Online_value(out, size, text, BDPT_KIND_RO, Misc_point(mis_ro, n));
 }
 int32_t Relay_output_line_text(char* line, size_t size, int32_t n, const LINE_PARTS& parts)
 {
@@ -593,7 +593,7 @@ int32_t Onoff_input_value_text(char* out, size_t size, int32_t n)
 {
     char text[NAME_SIZE];
     Onoff_input_state_text(text, sizeof text, n);
-    return Online_value(out, size, text, Bdpt_kind_number(BDPT_KIND_OI), Misc_point(mis_oi, n));
+    return Online_value(out, size, text, BDPT_KIND_OI, Misc_point(mis_oi, n));
 }
 int32_t Onoff_input_line_text(char* line, size_t size, int32_t n, const LINE_PARTS& parts)
 {
@@ -636,7 +636,7 @@ int32_t Sensor_input_display_text(char* out, size_t size, int32_t n, char* units
 {
     char text[NAME_SIZE];
     Sensor_input_reading_text(text, sizeof text, n, units, units_size);
-    return Online_value(out, size, text, Bdpt_kind_number(BDPT_KIND_SI), Misc_point(mis_si, n));
+    return Online_value(out, size, text, BDPT_KIND_SI, Misc_point(mis_si, n));
 }
 
 int32_t Sensor_input_line_text(char* line, size_t size, int32_t n, const LINE_PARTS& parts)
@@ -656,7 +656,7 @@ int32_t Var_output_display_text(char* out, size_t size, int32_t n)
 {
     char text[NAME_SIZE];
     Var_output_reading_text(text, sizeof text, n);
-    return Online_value(out, size, text, Bdpt_kind_number(BDPT_KIND_VO), Misc_point(mis_vo, n));
+    return Online_value(out, size, text, BDPT_KIND_VO, Misc_point(mis_vo, n));
 }
 int32_t Var_output_line_text(char* line, size_t size, int32_t n, const LINE_PARTS& parts)
 {
@@ -716,10 +716,10 @@ int32_t Leak_display_text(char* out, size_t size, int32_t leak, int32_t zone)
     int32_t online = 0;
     if (Leak_ok(leak, zone)) {
         if (zone == 0)
-            online = Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_SI), Db_getval(glob_leak_detect, leak)) != 0;
+            online = Ref_node_comm_status(BDPT_KIND_SI, Db_getval(glob_leak_detect, leak)) != 0;
         else
-            online = Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_SI), Db_getval(glob_leak_yoko_ppm, leak)) != 0 &&
-                     Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_SI), Db_getval(glob_leak_yoko_zone, leak)) != 0;
+            online = Ref_node_comm_status(BDPT_KIND_SI, Db_getval(glob_leak_yoko_ppm, leak)) != 0 &&
+                     Ref_node_comm_status(BDPT_KIND_SI, Db_getval(glob_leak_yoko_zone, leak)) != 0;
     }
     Online_prefix(out, size, text, online);
     return online;

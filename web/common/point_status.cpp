@@ -20,7 +20,7 @@ bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 int32_t Comm_byte(const BDPT_REC& rec)
 {
-    switch (Bdpt_kind_from_number(rec.kind)) {
+    switch (rec.kind) {
     case BDPT_KIND_RCO:
         return In(rec.node, 1, RCO_NODES) && In(rec.board, 1, RCO_MODULES)
                    ? Db_getval(dbsy_node_status_rco, rec.node, rec.board)
@@ -30,8 +30,8 @@ int32_t Comm_byte(const BDPT_REC& rec)
     case BDPT_KIND_CAL: return In(rec.channel, 1, CAL_POINTS) ? Db_getval(dbsy_point_status_cal, rec.channel) : 0;
     default:
         // The node's row of its kind, as the point's online text reads it.
-        return In(rec.kind, 0, Bdpt_kind_number(BDPT_KIND_LAST)) && In(rec.node, 1, NODE_ADDRESSES)
-                   ? Db_getval(dbsy_node_status, rec.kind + 1, rec.node)
+        return rec.kind <= BDPT_KIND_LAST && In(rec.node, 1, NODE_ADDRESSES)
+                   ? Db_getval(dbsy_node_status, Bdpt_kind_number(rec.kind) + 1, rec.node)
                    : 0;
     }
 }

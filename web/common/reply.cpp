@@ -45,7 +45,7 @@ bool Xml_point_args(const XML_ARG* args, XML_POINT_ARGS* p)
            Xml_arg_int(args, XK_POINT, 0, ADDRESS_FIELD_MAX, &p->point) != XML_NUM_BAD;
 }
 
-bool Xml_point_of_args(const XML_ARG* args, int32_t kind, BDPT_REC* rec)
+bool Xml_point_of_args(const XML_ARG* args, BDPT_KIND kind, BDPT_REC* rec)
 {
     *rec = BDPT_REC{};
     XML_POINT_ARGS a;
@@ -55,7 +55,13 @@ bool Xml_point_of_args(const XML_ARG* args, int32_t kind, BDPT_REC* rec)
     return true;
 }
 
-bool Xml_nodetype_arg(const XML_ARG* args, int32_t* kind)
+bool Xml_nodetype_arg(const XML_ARG* args, BDPT_KIND* kind)
 {
-    return Xml_arg_int(args, XK_NODETYPE, 0, ADDRESS_FIELD_MAX, kind) != XML_NUM_BAD;
+    int32_t number = 0;
+    const XML_NUM r = Xml_arg_int(args, XK_NODETYPE, 0, ADDRESS_FIELD_MAX, &number);
+    if (r == XML_NUM_OK)
+        *kind = Bdpt_kind_from_number(number);
+    return r != XML_NUM_BAD;
 }
+
+XML_ITEM Xml_item_kind(const char* name, BDPT_KIND kind) { return Xml_item_int(name, Bdpt_kind_number(kind)); }

@@ -8,6 +8,7 @@
 #include "db/dbpoint.h"
 #include "http/xmldoc.h"
 #include "http/xmlkey.h"
+#include "http/xmlvalue.h"
 
 // Gives the element a heap copy of text (it owns it); false when memory runs out.
 bool Xml_set_owned_text(XML_NODE* x, const char* text);
@@ -27,7 +28,9 @@ struct XML_POINT_ARGS {
 bool Xml_point_args(const XML_ARG* args, XML_POINT_ARGS* p);
 // The point of kind `kind` at that address as Bdpt_encode_addr finds it; false (the record empty,
 // point 0) when a field is no such number.
-bool Xml_point_of_args(const XML_ARG* args, int32_t kind, BDPT_REC* rec);
-// The point kind of "nodetype" (0 to 255; *kind unchanged when missing); false when given but no
-// such number.
-bool Xml_nodetype_arg(const XML_ARG* args, int32_t* kind);
+bool Xml_point_of_args(const XML_ARG* args, BDPT_KIND kind, BDPT_REC* rec);
+// The point kind of "nodetype" (0 to 255, the byte a kind is kept in; *kind unchanged when
+// missing); false when given but no such number.
+bool Xml_nodetype_arg(const XML_ARG* args, BDPT_KIND* kind);
+// The attribute `name` of a reply holding a point kind's number.
+XML_ITEM Xml_item_kind(const char* name, BDPT_KIND kind);

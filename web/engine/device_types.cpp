@@ -90,6 +90,13 @@ void Object_type_text(FIELD_CTX* f, int32_t family, int32_t kind, bool generic, 
     const int32_t slot = node.slot ? Dev_slot_of_node(node.slot) : 0;
     Kind_value_text(f, FAMILIES[family], generic ? Gn_device_list_value(family, node.slot) : kind, slot);
 }
+// The same for an object whose kind a parameter holds: the row's list value is the kind's number,
+// and the kind `generic` runs on a generic node.
+template <Param_value E, class... A>
+void Object_type_text(FIELD_CTX* f, int32_t family, E kind, E generic, int32_t node_pnum, A... idx)
+{
+    Object_type_text(f, family, Param_value_number(kind), kind == generic, node_pnum, idx...);
+}
 
 const ITEM_PUT_FN* type_text_puts = nullptr;
 // None until the screens install them again.
@@ -192,7 +199,7 @@ void Get_rack_type_text(FIELD_CTX* f)
     Select(f, DK_SG, rack);
     // The rack's kind and pack node stand at the suction group of the rack's number.
     const REFR_TYPE_OF_RACK kind = Db_getval_of<refr_type_of_rack>(rack);
-    Object_type_text(f, DEVFAM_RACK, Param_value_number(kind), kind == REFR_TYPE_OF_RACK_GENERIC, rfgn_pack, rack);
+    Object_type_text(f, DEVFAM_RACK, kind, REFR_TYPE_OF_RACK_GENERIC, rfgn_pack, rack);
 }
 
 void Get_drive_type_text(FIELD_CTX* f)
@@ -225,7 +232,7 @@ void Get_hvac_unit_type_text(FIELD_CTX* f)
     }
     Select(f, DK_AH, unit);
     const HVAC_CNTL_MTHD kind = Db_getval_of<hvac_cntl_mthd>(unit);
-    Object_type_text(f, DEVFAM_HVAC, Param_value_number(kind), kind == HVAC_CNTL_MTHD_GENERIC, hvgn_addr, unit);
+    Object_type_text(f, DEVFAM_HVAC, kind, HVAC_CNTL_MTHD_GENERIC, hvgn_addr, unit);
 }
 
 void Get_meter_type_text(FIELD_CTX* f)
@@ -233,7 +240,7 @@ void Get_meter_type_text(FIELD_CTX* f)
     const int32_t meter = f->index2;
     Select(f, DK_EM, meter);
     const EMON_IS_AN_EMON kind = Db_getval_of<emon_is_an_emon>(meter);
-    Object_type_text(f, DEVFAM_METER, Param_value_number(kind), kind == EMON_IS_AN_EMON_GENERIC, emgn_addr, meter);
+    Object_type_text(f, DEVFAM_METER, kind, EMON_IS_AN_EMON_GENERIC, emgn_addr, meter);
 }
 
 void Get_gn_addr_param_text(FIELD_CTX* f)

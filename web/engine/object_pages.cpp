@@ -310,10 +310,10 @@ uint8_t Xml_read_kr_device_value(XML_NODE* root, XML_ARG* args)
         return 0;
     const int32_t stype = Arg(args, XK_STYPE);
     BDPT_REC rec{};
-    Bdpt_encode_addr(&rec, Arg(args, XK_NODETYPE), Arg(args, XK_NODE), Arg(args, XK_MOD), Arg(args, XK_POINT));
+    Bdpt_encode_addr(&rec, Bdpt_kind_from_number(Arg(args, XK_NODETYPE)), Arg(args, XK_NODE), Arg(args, XK_MOD), Arg(args, XK_POINT));
     Bdpt_to_text(&rec);
     char addr[sizeof rec.text + 1];
-    std::snprintf(addr, sizeof addr, "%s", rec.kind == 255 ? "" : rec.text);
+    std::snprintf(addr, sizeof addr, "%s", Bdpt_kind_number(rec.kind) == 255 ? "" : rec.text);
     Web_selection_clear();
     Xml_kr_load_context(args, Xml_kr_status_page(stype, Arg(args, XK_NODETYPE), Arg(args, XK_ISCONFIGURE)));
     if (web_number_refused) {

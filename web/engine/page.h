@@ -287,7 +287,8 @@ constexpr int32_t DYN_NODE_FILE_LIST = 590;
 constexpr int32_t HVAC_METHOD_TYPE_FIRST = 614;
 constexpr int32_t HVAC_METHOD_TABS = 4;
 constexpr int32_t HVAC_METHOD_TYPE_LAST = HVAC_METHOD_TYPE_FIRST + HVAC_METHOD_TABS - 1;
-constexpr int32_t HVAC_METHOD_COUNT = Param_value_number(HVAC_CNTL_MTHD_GENERIC);
+constexpr int32_t HVAC_METHOD_COUNT = Param_value_count<HVAC_CNTL_MTHD> - 1;
+static_assert(Param_value_member<HVAC_CNTL_MTHD>(HVAC_METHOD_COUNT) == HVAC_CNTL_MTHD_GENERIC);
 struct WEB_CATALOGUE {
     const PAGE_DEF* const* pages;   // every page that has a handle; handle = position + 1
     int32_t page_count;

@@ -401,11 +401,11 @@ bool Level_bits_rows(ROWS_TEXT* t)
 bool Point_row_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
 {
     BDPT_REC rec{};
-    Bdpt_decode_addr(&rec, BDPT_ANY_KIND, r.ival);
+    Bdpt_decode_addr(&rec, Bdpt_kind_from_number(BDPT_ANY_KIND), r.ival);
     if (rec.board != 0)
         rec.channel = static_cast<uint8_t>(Node_module_point(rec.board, rec.channel));
     const int32_t ntype = web_page_dim[DK_NTYPE];
-    int32_t iotype = rec.kind;
+    int32_t iotype = Bdpt_kind_number(rec.kind);
     if (r.ival == 0)
         iotype = ntype == Bdpt_kind_number(BDPT_KIND_VO) ? Bdpt_kind_number(BDPT_KIND_VO) : IOTYPE_BOARD;
     return Attrs(t, {Xml_item_int("showbdp", 1), Xml_item_int("nodetype", ntype), Xml_item_int("iotype", iotype),
@@ -552,7 +552,7 @@ int32_t Xml_kr_list_page(XML_NODE* root, const XML_ARG* args, const TAB_DEF* tab
     const int32_t node = web_page_dim[DK_OCTL];
     if (generic && node >= 1 && node <= dim_kind[DK_OCTL].count) {
         const int32_t ask = Db_getval(octl_generic_ask_refresh_web, DB_IDX_POINT, node);
-        if (Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_GN), node) != 0 && node != Db_getval(octl_generic_ask_ref_last_web) &&
+        if (Ref_node_comm_status(BDPT_KIND_GN, node) != 0 && node != Db_getval(octl_generic_ask_ref_last_web) &&
             (ask == 1 || ask == 2)) {
             genericrefresh = 1;
             Gl_putval(1, octl_generic_ask_refresh_web, DB_IDX_POINT, node);

@@ -248,7 +248,7 @@ void Format_field_value(FIELD_CTX* f)
     }
     case DKIND_POINT: {
         BDPT_REC rec{};
-        Bdpt_decode_addr(&rec, ANY_POINT_KIND, static_cast<int16_t>(f->ival));
+        Bdpt_decode_addr(&rec, Bdpt_kind_from_number(ANY_POINT_KIND), static_cast<int16_t>(f->ival));
         Bdpt_to_text(&rec);
         Set_text(f, rec.text);
         break;

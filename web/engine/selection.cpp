@@ -371,8 +371,8 @@ constexpr POINT_STAT_LINK POINT_STAT_LINKS[] = {{digi_stat_last_on_time, DK_DIGI
                                                 {anlg_stat_runtime_today, DK_ANLG}};
 
 // The point kinds of each value class: a point number names a point of one of them.
-constexpr int32_t DIGITAL_POINT_KINDS[] = {Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_RO)};
-constexpr int32_t ANALOG_POINT_KINDS[] = {Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_VO)};
+constexpr BDPT_KIND DIGITAL_POINT_KINDS[] = {BDPT_KIND_OI, BDPT_KIND_RO};
+constexpr BDPT_KIND ANALOG_POINT_KINDS[] = {BDPT_KIND_SI, BDPT_KIND_VO};
 
 // Whether the plant holds point `point` of a value class (DK_DIGI or DK_ANLG): a slot of one of
 // the class's point kinds that is not free.  The points of a removed object (an input past its
@@ -381,8 +381,8 @@ bool Point_held(int32_t kind, int32_t point)
 {
     if (point < 1 || point > dim_kind[kind].count)
         return false;
-    for (const int32_t k : kind == DK_DIGI ? std::span<const int32_t>(DIGITAL_POINT_KINDS)
-                                           : std::span<const int32_t>(ANALOG_POINT_KINDS))
+    for (const BDPT_KIND k : kind == DK_DIGI ? std::span<const BDPT_KIND>(DIGITAL_POINT_KINDS)
+                                             : std::span<const BDPT_KIND>(ANALOG_POINT_KINDS))
         if (Point_assigned(k, point))
             return true;
     return false;

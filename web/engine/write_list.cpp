@@ -141,8 +141,8 @@ int32_t Module_slot(int32_t kind, int32_t mod, int32_t point)
         return 0;
     const bool controller = mod >= CONTROLLER_MODULE_FIRST && mod <= CONTROLLER_MODULE_LAST;
     const bool on_module = controller ? Node_io_module_num(point) == mod : point <= MODULE_POINTS;
-    const int32_t slot = on_module ? Node_board_slot(kind, point) : 0;
-    return slot <= max_devpt[kind] ? slot : 0;
+    const int32_t slot = on_module ? Node_board_slot(Bdpt_kind_from_number(kind), point) : 0;
+    return slot <= max_devpt[Bdpt_kind_from_number(kind)] ? slot : 0;
 }
 
 // The point address value of the request's "iotype", "node", "mod" and "point" (or, without
@@ -166,25 +166,25 @@ int32_t Point_address(const XML_ARG* args, const DIMS_VECTOR& selection, bool* n
     switch (type) {
     case IOTYPE_BOARD:
         if (mod >= 1 && mod <= CONTROLLER_MODULE_LAST)
-            Bdpt_encode_addr(&rec, type, node, mod, Module_slot(kind, mod, point));
+            Bdpt_encode_addr(&rec, Bdpt_kind_from_number(type), node, mod, Module_slot(kind, mod, point));
         else if (mod == 0)
-            Bdpt_encode_addr(&rec, type, node, 0, point);
+            Bdpt_encode_addr(&rec, Bdpt_kind_from_number(type), node, 0, point);
         else
-            rec.kind = Bdpt_kind_number(BDPT_KIND_INVALID);
+            rec.kind = BDPT_KIND_INVALID;
         break;
     case IOTYPE_EXPANSION:
-        Bdpt_encode_addr(&rec, type, node, point > 0 ? (point - 1) / EXPANSION_CHANNELS + 1 : 0,
+        Bdpt_encode_addr(&rec, Bdpt_kind_from_number(type), node, point > 0 ? (point - 1) / EXPANSION_CHANNELS + 1 : 0,
                          point > 0 ? (point - 1) % EXPANSION_CHANNELS + 1 : 0);
         break;
     case IOTYPE_CALCULATED:
-        Bdpt_encode_addr(&rec, type, 0, 0, point);
+        Bdpt_encode_addr(&rec, Bdpt_kind_from_number(type), 0, 0, point);
         break;
     default:
-        Bdpt_encode_addr(&rec, type, node, 0, mod);
+        Bdpt_encode_addr(&rec, Bdpt_kind_from_number(type), node, 0, mod);
         break;
     }
     // Types 20 to 22 become the kind of the point found; any other type must stay as it is.
-    if (rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) || (type < IOTYPE_BOARD && rec.kind != type))
+    if (Bdpt_kind_number(rec.kind) == Bdpt_kind_number(BDPT_KIND_INVALID) || (type < IOTYPE_BOARD && Bdpt_kind_number(rec.kind) != type))
         return 0;
     return rec.addr;
 }

@@ -112,7 +112,7 @@ uint32_t Ldp_period(int32_t ldp) { return Hist_rate_seconds(pv::hist_ldp_samp_ra
 BDPT_REC Request_point(const XML_ARG* args)
 {
     BDPT_REC rec{};
-    int32_t kind = 0;
+    BDPT_KIND kind = BDPT_KIND_OI;
     if (Xml_nodetype_arg(args, &kind))
         Xml_point_of_args(args, kind, &rec);
     return rec;
@@ -122,7 +122,7 @@ BDPT_REC Request_point(const XML_ARG* args)
 BDPT_REC Ldp_point(int32_t ldp)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, pv::hist_ldp_node_type(ldp - 1), pv::hist_ldp_param_args(ldp - 1, 0));
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(pv::hist_ldp_node_type(ldp - 1)), pv::hist_ldp_param_args(ldp - 1, 0));
     return rec;
 }
 
@@ -165,7 +165,7 @@ int32_t Xml_hist_ldp_find(const BDPT_REC* rec, const XML_ARG* args, int32_t* tag
     if (!rec || rec->point == 0)
         return 0;
     int32_t want_parm = 0;   // generic nodes: the device parameter asked for, 0 any
-    if (rec->kind == Bdpt_kind_number(BDPT_KIND_GN)) {
+    if (rec->kind == BDPT_KIND_GN) {
         const int32_t f = rec->point <= NODE_SLOTS ? pv::octl_generic_file_idx(rec->point - 1) : 0;
         if (!In(f, 1, DEVICE_SLOT_COUNT) || !device_slot[f - 1].valid)
             return 0;
@@ -190,13 +190,13 @@ int32_t Xml_hist_ldp_find(const BDPT_REC* rec, const XML_ARG* args, int32_t* tag
             want_parm = s.parm_key_row[place - 1] + 1;
         }
     }
-    const bool by_pnum = rec->kind != Bdpt_kind_number(BDPT_KIND_GN) && args[XK_PNUM].set;
+    const bool by_pnum = rec->kind != BDPT_KIND_GN && args[XK_PNUM].set;
     int32_t pnum = 0;
     if (by_pnum && Xml_arg_int(args, XK_PNUM, 0, INT32_MAX, &pnum) != XML_NUM_OK)
         return 0;
     for (int32_t ldp = 1; ldp <= HIST_LDP_MAX; ++ldp) {
         const int32_t i = ldp - 1;
-        if (pv::hist_ldp_create_time(i) == 0 || pv::hist_ldp_node_type(i) != rec->kind ||
+        if (pv::hist_ldp_create_time(i) == 0 || pv::hist_ldp_node_type(i) != Bdpt_kind_number(rec->kind) ||
             pv::hist_ldp_param_args(i, 0) != rec->point)
             continue;
         if (want_parm && (pv::hist_ldp_param_args(i, 1) << 8 | pv::hist_ldp_param_args(i, 2)) != want_parm)
@@ -402,7 +402,7 @@ bool Add_cfg(XML_NODE* root, int32_t ldp)
     const int32_t dtype = pv::hist_ldp_data_type(i);
     const int32_t ptype = pv::hist_ldp_param_type(i);
     const BDPT_REC rec = Ldp_point(ldp);
-    const int32_t nodetype = rec.kind == Bdpt_kind_number(BDPT_KIND_INVALID) ? kind : rec.kind;
+    const int32_t nodetype = rec.kind == BDPT_KIND_INVALID ? kind : Bdpt_kind_number(rec.kind);
     char name[XML_TEXT_SIZE];
     Xml_hist_point_name(name, sizeof name, kind, pnum, a);
     const int32_t digital = dtype == DATA_BYTE && ptype == ROW_BOOL ? 1 : 0;
@@ -488,7 +488,7 @@ uint8_t Xml_read_history_cfg(XML_NODE* root, XML_ARG* args)
     } else if (args[XK_NODETYPE].set && args[XK_NODE].set) {
         // Module and point count only when both are given.
         const bool both = args[XK_MOD].set && args[XK_POINT].set;
-        int32_t kind = 0;
+        BDPT_KIND kind = BDPT_KIND_OI;
         XML_POINT_ARGS a;
         BDPT_REC rec{};
         if (Xml_nodetype_arg(args, &kind) && Xml_point_args(args, &a))
@@ -551,7 +551,7 @@ uint8_t Xml_read_monitor_history_cfg(XML_NODE* root, XML_ARG* args)
         resp_error = XE_ADDRESS;
         return 0;
     }
-    int32_t kind = rec.kind;
+    int32_t kind = Bdpt_kind_number(rec.kind);
     int32_t point = rec.point;
     int32_t extra[3] = {};   // further on/off inputs of the case (kind 0)
     int32_t extras = 0;

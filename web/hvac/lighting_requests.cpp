@@ -148,14 +148,14 @@ uint32_t Relay_status_phrase(char* name, size_t name_size, int32_t z, int32_t r)
         return FPH_Not_configured;
     Db_gets(name, digi_name, DB_IDX_POINT, p);
     (void)name_size;
-    if (Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_RO), p) == COMM_NO_ANSWER_BYTE)
+    if (Ref_node_comm_status(BDPT_KIND_RO, p) == COMM_NO_ANSWER_BYTE)
         return FPH_Offline;
     const bool on = Db_getval(digi_current_value, DB_IDX_POINT, p) != 0;
     if (Db_getval(digi_override_status, DB_IDX_POINT, p) != 2)
         return on ? FPH_Auto_DASH_On : FPH_Auto_DASH_Off;
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), p);
-    const bool board = rec.kind < Bdpt_kind_number(BDPT_KIND_BOARD_COUNT);
+    Bdpt_lookup(&rec, BDPT_KIND_RO, p);
+    const bool board = rec.kind < BDPT_KIND_BOARD_COUNT;
     const int32_t legacy = Db_getval(ecio_legacy_iotype);
     int32_t flag_parm = digi_rco_ro_override_status;
     if (legacy == LEGACY_ECI && board)

@@ -129,12 +129,12 @@ int32_t Gsp_candidate_nodes(int32_t usage, uint8_t* list, int32_t list_size)
         return 0;
     list[0] = 0;
     if (usage == USAGE_NIGHT_SETBACK) {
-        Bdpt_list_by_name(list, list_size, Bdpt_kind_number(BDPT_KIND_GN), nullptr, "RK|SG|AH");
+        Bdpt_list_by_name(list, list_size, BDPT_KIND_GN, nullptr, "RK|SG|AH");
         return list[0];
     }
     if (Assign_parameter(usage) == 0)
         return 0;
-    Bdpt_list_by_name(list, list_size, Bdpt_kind_number(BDPT_KIND_GN), nullptr, "RK|SG");
+    Bdpt_list_by_name(list, list_size, BDPT_KIND_GN, nullptr, "RK|SG");
     int32_t kept = 0;
     for (int32_t q = 1; q <= list[0] && q < list_size; ++q)
         if (Slot_without_rack(list[q]))
@@ -206,7 +206,7 @@ int32_t Dyn_schedule_node_assign(const TAB_DEF* tab, DIMS_VECTOR* selection, FIE
         FIELD_CTX rec{};
         rec.selection = selection;
         char name[NAME_SIZE];
-        Node_name_text(name, sizeof name, Bdpt_kind_number(BDPT_KIND_GN), node);
+        Node_name_text(name, sizeof name, BDPT_KIND_GN, node);
         Set_label(&rec, name);
         const bool selected = Db_getval(assign, DB_IDX_POINT, node) == s;
         Set_value(&rec, Phrase_text(selected ? FPH_Selected : FPH_Not_selected));

@@ -324,8 +324,8 @@ const POINT_GROUP point_groups[] = {
 bool Point_assigned(int32_t kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, point);
-    return rec.kind != Bdpt_kind_number(BDPT_KIND_INVALID) && rec.point != 0;
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+    return rec.kind != BDPT_KIND_INVALID && rec.point != 0;
 }
 
 // The status code of a relay or input: by its override and its value.
@@ -504,7 +504,7 @@ uint8_t Xml_read_hvac_service(XML_NODE* root, XML_ARG* args)
         return 0;
     for (const POINT_GROUP& g : point_groups) {
         uint8_t list[POINT_LIST_SIZE] = {};
-        Bdpt_list_by_name(list, sizeof list, g.kind, g.pattern, static_cast<int>(u));
+        Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(g.kind), g.pattern, static_cast<int>(u));
         XML_NODE* group = Xml_add_value_elem(root, {Xml_item_none(g.group)});
         if (!group || !Hvac_points_elems(group, list, g))
             return 0;

@@ -43,7 +43,6 @@ constexpr int32_t SET_ALL = 1, SET_OWN = 2;
 constexpr int32_t KIND_MODULE = 20, KIND_CONTROLLER = 21;
 constexpr int32_t MODULE_NODES = 99, CONTROLLER_NODES = 199, CONTROLLER_BOARD = 10;
 constexpr int32_t CAL_NODES = DIM_SIZE_CALPT;
-constexpr int32_t CAL_NO_NODE = 255;
 
 // Node selection list modes (syst_init_stat_display), and the columns they drop.
 constexpr int32_t MODE_STATUS = 0, MODE_INIT = 1, MODE_ALL = 2, MODE_UPLOAD = 3;
@@ -105,11 +104,13 @@ int32_t Module_count(int32_t set, int32_t board, int32_t node)
 }
 
 // The nodes of one kind that have points.
-void Collect_kind(NODE_LIST& list, int32_t kind)
+void Collect_kind(NODE_LIST& list, BDPT_KIND kind)
 {
+    // The point counts of the inventory are kept by the kind's number.
+    const int32_t row = Bdpt_kind_number(kind);
     for (int32_t j = 1; j <= POINT_KIND_DEF[kind].count; ++j)
-        if (Point_count(SET_ALL, kind, j) != 0)
-            Append(list, kind, j, 0, 0);
+        if (Point_count(SET_ALL, row, j) != 0)
+            Append(list, row, j, 0, 0);
 }
 
 // The sub-modules of every module node.
@@ -131,7 +132,7 @@ void Collect_full(NODE_LIST& list)
     for (int32_t j = 1; j <= CONTROLLER_NODES; ++j)
         if (Point_count(SET_ALL, KIND_CONTROLLER, j) != 0)
             Append(list, KIND_CONTROLLER, j, CONTROLLER_BOARD, 0);
-    for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k)
+    for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST))
         Collect_kind(list, k);
 }
 
@@ -151,7 +152,7 @@ int32_t Node_select_rows(int32_t mode, const TAB_DEF* tab, DIMS_VECTOR* selectio
     if (mode == MODE_ALL)
         Collect_full(list);
     else
-        Collect_kind(list, Bdpt_kind_number(BDPT_KIND_GN));
+        Collect_kind(list, BDPT_KIND_GN);
     const WEB_NODE_ROW_CALLBACKS& cb = web_node_row_callbacks;
     const bool select = mode != MODE_ALL;
     ITEM_PUT_FN entry_put = nullptr;
@@ -360,7 +361,7 @@ int32_t Dyn_network_device_list(const TAB_DEF* tab, DIMS_VECTOR* selection, FIEL
         // that address, else the first entry of the model.
         char slot_file[FILE_SIZE] = "";
         BDPT_REC rec{};
-        Bdpt_set_direct(&rec, Bdpt_kind_number(BDPT_KIND_GN), address);
+        Bdpt_set_direct(&rec, BDPT_KIND_GN, address);
         const int32_t slot = In(rec.point, 1, dim_kind[DK_OCTL].count)
                                  ? Db_getval(octl_generic_file_idx, DB_IDX_POINT, rec.point)
                                  : 0;
@@ -469,8 +470,8 @@ int32_t Dyn_cal_comm_alarms(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CT
     static NODE_LIST list;
     list.count = 0;
     for (int32_t q = 1; q <= CAL_NODES; ++q)
-        if (pv::dbsy_cal_node_type(q - 1) != CAL_NO_NODE)
-            Append(list, pv::dbsy_cal_node_type(q - 1), 0, 0, q);
+        if (const BDPT_KIND kind = pv::dbsy_cal_node_type(q - 1); kind != BDPT_KIND_INVALID)
+            Append(list, Bdpt_kind_number(kind), 0, 0, q);
     if (list.count == 0)
         return n;
     Alarm_header(tab, selection, rows, &n);
@@ -511,7 +512,7 @@ int32_t Dyn_gn_comm_alarms(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX
         return n;
     static NODE_LIST list;
     list.count = 0;
-    Collect_kind(list, Bdpt_kind_number(BDPT_KIND_GN));
+    Collect_kind(list, BDPT_KIND_GN);
     if (list.count == 0)
         return n;
     Alarm_header(tab, selection, rows, &n);
@@ -526,13 +527,13 @@ int32_t Dyn_vo_em_comm_alarms(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_
     if (!rows)
         return n;
     static NODE_LIST list;
-    for (const int32_t kind : {Bdpt_kind_number(BDPT_KIND_VO), Bdpt_kind_number(BDPT_KIND_EM)}) {
+    for (const BDPT_KIND kind : {BDPT_KIND_VO, BDPT_KIND_EM}) {
         list.count = 0;
         Collect_kind(list, kind);
         if (list.count == 0)
             continue;
         // The meters bring their own header only when no VO node came before them.
-        if (kind == Bdpt_kind_number(BDPT_KIND_VO) || n == 0)
+        if (kind == BDPT_KIND_VO || n == 0)
             Alarm_header(tab, selection, rows, &n);
         Kind_alarm_rows(list, tab, selection, rows, &n);
     }

@@ -29,7 +29,6 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t BYTE_MAX = 255;
 constexpr int32_t UNIT_TEXT_SIZE = 48;
 constexpr int32_t SECTIONS = 4;
 constexpr int32_t SUCTION_GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT;
@@ -55,10 +54,10 @@ bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 // The point record of the kind and the address the arguments give; false (record empty) when a
 // field is no whole number from 0 to 255 (a number above a byte is never cut to its low byte).
-bool Point_of_args(BDPT_REC* rec, int32_t kind, const XML_ARG* args)
+bool Point_of_args(BDPT_REC* rec, BDPT_KIND kind, const XML_ARG* args)
 {
     *rec = BDPT_REC{};
-    if (!In(kind, 0, BYTE_MAX) || !Xml_point_of_args(args, kind, rec))
+    if (!Xml_point_of_args(args, kind, rec))
         return false;
     Bdpt_to_text(rec);
     return true;
@@ -168,7 +167,7 @@ MONI_KIND Monitoring_input(int32_t point)
 }
 
 // The stat of a point shown by its node's online text.
-void Online_text(char* out, int32_t kind, int32_t point)
+void Online_text(char* out, BDPT_KIND kind, int32_t point)
 {
     Format_point_online_status(out, XML_TEXT_SIZE, kind, point);
     Xml_text_to_utf8(out);
@@ -178,14 +177,14 @@ bool Circuit_ok(int32_t sg, int32_t ct) { return In(sg, 1, SUCTION_GROUPS) && In
 
 // On/off input, relay and variable output: the elements of both read_device and
 // read_device_group.
-bool Describe_digital_or_vo(XML_NODE* parent, const BDPT_REC& rec, int32_t kind)
+bool Describe_digital_or_vo(XML_NODE* parent, const BDPT_REC& rec, BDPT_KIND kind)
 {
     const int32_t p = rec.point;
     char name[XML_TEXT_SIZE] = {}, value[XML_TEXT_SIZE] = {}, model[XML_TEXT_SIZE] = {}, stat[XML_TEXT_SIZE];
     char parval[XML_TEXT_SIZE];
     const char* type = "OI";
     int32_t unit = 0;
-    if (kind == Bdpt_kind_number(BDPT_KIND_OI)) {
+    if (kind == BDPT_KIND_OI) {
         const MONI_KIND m = Monitoring_input(p);
         const int32_t v = pv::digi_current_value(p - 1);
         if (m != MONI_NONE) {
@@ -206,7 +205,7 @@ bool Describe_digital_or_vo(XML_NODE* parent, const BDPT_REC& rec, int32_t kind)
             std::snprintf(parval, sizeof parval, "%d", pv::digi_current_value(p - 1));
         }
         List_text(model, LIS_ON_OFF_INPUT, pv::digi_value_type(p - 1));
-    } else if (kind == Bdpt_kind_number(BDPT_KIND_RO)) {
+    } else if (kind == BDPT_KIND_RO) {
         type = "RO";
         Xml_mis_ro_texts(pv::boot_digi_dim1(p - 1), name, value);
         std::snprintf(parval, sizeof parval, "%d", pv::digi_current_value(p - 1));
@@ -231,7 +230,7 @@ bool Describe_digital_or_vo(XML_NODE* parent, const BDPT_REC& rec, int32_t kind)
     if (!Set_val_attrs(val, parval, unit))
         return false;
     return Xml_add_value_elem(parent, {Xml_item_text("stat", stat), Xml_item_int("alarm", Point_in_alarm(&rec)),
-                                       Xml_item_int("nodetype", kind)}) &&
+                                       Xml_item_kind("nodetype", kind)}) &&
            Place_items(parent, rec);
 }
 
@@ -271,7 +270,7 @@ bool Describe_sensor(XML_NODE* parent, const BDPT_REC& rec, bool group)
         else
             List_text(stat, LIS_VOZ_CONTROL_STATES, Circuit_overview_state(pv::rfct_algo_status(sg - 1, ct - 1), alarm != 0));
     } else {
-        Online_text(stat, Bdpt_kind_number(BDPT_KIND_SI), p);
+        Online_text(stat, BDPT_KIND_SI, p);
     }
     const char* type = misc ? "SI" : "Monitoring";
     if (group) {
@@ -281,7 +280,7 @@ bool Describe_sensor(XML_NODE* parent, const BDPT_REC& rec, bool group)
         if (!Set_val_attrs(Xml_add_value_elem(parent, {Xml_item_text("val", value)}), parval, unit))
             return false;
         return Xml_add_value_elem(parent, {Xml_item_text("stat", stat), Xml_item_int("alarm", alarm),
-                                           Xml_item_int("host", this_81_addr), Xml_item_int("nodetype", Bdpt_kind_number(BDPT_KIND_SI)),
+                                           Xml_item_int("host", this_81_addr), Xml_item_kind("nodetype", BDPT_KIND_SI),
                                            Xml_item_int("inhibit", inhibit != 0 ? 1 : 0)}) &&
                Place_items(parent, rec);
     }
@@ -295,7 +294,7 @@ bool Describe_sensor(XML_NODE* parent, const BDPT_REC& rec, bool group)
                                        Xml_item_int("alarm", alarm), Xml_item_none("mainswitch"),
                                        Xml_item_none("lights"), Xml_item_none("night"), Xml_item_none("defrost"),
                                        Xml_item_none("cleaning"), Xml_item_none("shutdown"),
-                                       Xml_item_int("host", this_81_addr), Xml_item_int("nodetype", Bdpt_kind_number(BDPT_KIND_SI)),
+                                       Xml_item_int("host", this_81_addr), Xml_item_kind("nodetype", BDPT_KIND_SI),
                                        Xml_item_none("multi")}) &&
            Place_items(parent, rec);
 }
@@ -436,7 +435,7 @@ bool Describe_gn(XML_NODE* parent, const BDPT_REC& rec, int32_t sect, bool group
                                        Xml_item_int("mainswitch", flags[0]), Xml_item_int("lights", flags[1]),
                                        Xml_item_int("night", flags[2]), Xml_item_int("defrost", flags[3]),
                                        Xml_item_int("cleaning", flags[4]), Xml_item_int("shutdown", flags[5]),
-                                       Xml_item_int("host", this_81_addr), Xml_item_int("nodetype", Bdpt_kind_number(BDPT_KIND_GN)),
+                                       Xml_item_int("host", this_81_addr), Xml_item_kind("nodetype", BDPT_KIND_GN),
                                        Xml_item_int("multi", (category & DEV_CATEGORY1_EVAPORATOR) && multi ? 1 : 0)}) &&
            Place_items(parent, rec);
 }
@@ -445,29 +444,30 @@ bool Describe_gn(XML_NODE* parent, const BDPT_REC& rec, int32_t sect, bool group
 // request (resp_error set where it has a code of its own).
 bool Describe_point(XML_NODE* parent, const XML_ARG* args, bool group)
 {
-    int32_t kind = 0, sect = 1;
+    BDPT_KIND kind = BDPT_KIND_OI;
+    int32_t sect = 1;
     BDPT_REC rec{};
     // A number that is no number (or no byte) is an address error of read_device and marks the
     // child of a group.
     const bool fits = Xml_nodetype_arg(args, &kind) && Section_of(args, &sect) && Point_of_args(&rec, kind, args);
     if (!fits && group)
         return Mark_bad_child(parent);
-    const bool known = kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO) || kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_VO) ||
-                       kind == Bdpt_kind_number(BDPT_KIND_GN);
+    const bool known = kind == BDPT_KIND_OI || kind == BDPT_KIND_RO || kind == BDPT_KIND_SI || kind == BDPT_KIND_VO ||
+                       kind == BDPT_KIND_GN;
     if (fits && !known)
         return true;
     if (!fits || rec.point == 0) {
         // A sensor or node that is not there is an address error of read_device; the other kinds
         // (and every kind of a group) add nothing.
-        if (!group && (kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_GN) || !fits)) {
+        if (!group && (kind == BDPT_KIND_SI || kind == BDPT_KIND_GN || !fits)) {
             resp_error = XE_ADDRESS;
             return false;
         }
         return true;
     }
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_SI): return Describe_sensor(parent, rec, group);
-    case Bdpt_kind_number(BDPT_KIND_GN): return Describe_gn(parent, rec, sect, group);
+    case BDPT_KIND_SI: return Describe_sensor(parent, rec, group);
+    case BDPT_KIND_GN: return Describe_gn(parent, rec, sect, group);
     default: return Describe_digital_or_vo(parent, rec, kind);
     }
 }
@@ -565,7 +565,7 @@ uint8_t Xml_read_device_params(XML_NODE* root, XML_ARG* args)
             return 0;
     } else {
         BDPT_REC rec{};
-        if (!Point_of_args(&rec, Bdpt_kind_number(BDPT_KIND_GN), args) || rec.point == 0) {
+        if (!Point_of_args(&rec, BDPT_KIND_GN, args) || rec.point == 0) {
             resp_error = XE_ADDRESS;
             return 0;
         }
@@ -598,7 +598,7 @@ uint8_t Xml_read_device_params(XML_NODE* root, XML_ARG* args)
         std::memcpy(model, s.model_name, sizeof s.model_name);
         if (!Xml_add_value_elem(root, {Xml_item_text("name", name), Xml_item_text("type", type),
                                        Xml_item_text("filename", file_name), Xml_item_text("model", model),
-                                       Xml_item_int("host", this_81_addr), Xml_item_int("nodetype", Bdpt_kind_number(BDPT_KIND_GN)),
+                                       Xml_item_int("host", this_81_addr), Xml_item_kind("nodetype", BDPT_KIND_GN),
                                        Xml_item_int("multi", (category & DEV_CATEGORY1_EVAPORATOR) && multi ? 1 : 0)}) ||
             !Place_items(root, rec) || !Xml_add_value_elem(root, {Xml_item_int("total", s.parm_count)}))
             return 0;
@@ -652,11 +652,12 @@ uint8_t Xml_read_device_value(XML_NODE* root, XML_ARG* args)
     for (int32_t k = 0; k < n && x; ++k, x = x->next) {
         if (!Load_child(x, args))
             continue;
-        int32_t kind = 0, sect = 1;
-        if (Xml_arg_int(args, XK_NODETYPE, 0, BYTE_MAX, &kind) != XML_NUM_OK || kind != Bdpt_kind_number(BDPT_KIND_GN))
+        BDPT_KIND kind = BDPT_KIND_OI;
+        int32_t sect = 1;
+        if (!Xml_nodetype_arg(args, &kind) || kind != BDPT_KIND_GN)
             return 0;
         BDPT_REC rec{};
-        if (!Point_of_args(&rec, Bdpt_kind_number(BDPT_KIND_GN), args) || !Section_of(args, &sect)) {
+        if (!Point_of_args(&rec, BDPT_KIND_GN, args) || !Section_of(args, &sect)) {
             if (!Mark_bad_child(x))
                 return 0;
             continue;
@@ -709,7 +710,8 @@ uint8_t Xml_set_inhibit(XML_NODE* root, XML_ARG* args)
     Xml_clear_args(args, inhibit_clear_list);
     if (!Xml_attrs_fit(root, XML_KEYWORD_NAME_SIZE - 1) || !Xml_load_args(root, args))
         return 0;
-    int32_t kind = 0, operation = 0;
+    BDPT_KIND kind = BDPT_KIND_OI;
+    int32_t operation = 0;
     BDPT_REC rec{};
     if (!Xml_nodetype_arg(args, &kind) || !Point_of_args(&rec, kind, args)) {
         resp_error = XE_ADDRESS;
@@ -724,10 +726,10 @@ uint8_t Xml_set_inhibit(XML_NODE* root, XML_ARG* args)
     // Only a monitoring input or a case-temperature sensor has a circuit whose inhibit it may set.
     int32_t sg = 0, ct = 0;
     const int32_t p = rec.point;
-    if (kind == Bdpt_kind_number(BDPT_KIND_OI) && Monitoring_input(p) != MONI_NONE) {
+    if (kind == BDPT_KIND_OI && Monitoring_input(p) != MONI_NONE) {
         sg = pv::boot_digi_dim1(p - 1);
         ct = pv::boot_digi_dim2(p - 1);
-    } else if (kind == Bdpt_kind_number(BDPT_KIND_SI) && pv::boot_anlg_pnum(p - 1) == rfct_case_temp) {
+    } else if (kind == BDPT_KIND_SI && pv::boot_anlg_pnum(p - 1) == rfct_case_temp) {
         sg = pv::boot_anlg_dim1(p - 1);
         ct = pv::boot_anlg_dim2(p - 1);
     }

@@ -230,7 +230,7 @@ int32_t Dyn_gn_point_map(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* 
         return 0;
     (*selection)[DK_DFILE] = slot;
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_GN), node);
+    Bdpt_lookup(&rec, BDPT_KIND_GN, node);
     if (rec.node == 0) {
         Add_display_row(rows, 0, tab, Phrase_text(FPH_Unit_not_addressed), "", "", nullptr, nullptr, 0, 0, DKIND_TEXT,
                         0, 0, 0, 0, 0, 0, 0.0, 0, 0, 0, selection, 0, ACCESS_NONE);

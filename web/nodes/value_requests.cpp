@@ -32,7 +32,7 @@ bool Node_record(const XML_ARG* args, BDPT_REC* rec)
     *rec = BDPT_REC{};
     if (Xml_arg_int(args, XK_NODE, 0, NODE_MAX, &node) == XML_NUM_BAD)
         return false;
-    Bdpt_set_direct(rec, GN_NODE_TYPE, node);
+    Bdpt_set_direct(rec, Bdpt_kind_from_number(GN_NODE_TYPE), node);
     return rec->point != 0;
 }
 

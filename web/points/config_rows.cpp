@@ -176,7 +176,7 @@ int32_t Point_config_rows(const POINT_CONFIG_KIND& k, const TAB_DEF* tab, DIMS_V
 
         const int32_t a = Db_getval(k.addr_pnum, DB_IDX_POINT, p);
         BDPT_REC rec;
-        Bdpt_decode_addr(&rec, ANY_KIND, a);
+        Bdpt_decode_addr(&rec, Bdpt_kind_from_number(ANY_KIND), a);
         Bdpt_to_text(&rec);
         Add_display_row(rows, n++, tab, Phrase_text(FPH_Address_), rec.text, title, Put_field_value_plain, nullptr,
                         0, 0, DKIND_POINT, k.addr_pnum, DB_IDX_POINT, point, editable, k.refresh, a, 0.0, 0,
@@ -269,14 +269,14 @@ void Dyn_point_list_by_group(uint8_t* list, int32_t kind, const DIMS_VECTOR* sel
     }
     // The list comes back ordered by the stored sort setting (tag and name, or address): this
     // screen lists by point number, so each run is sorted here and the setting left alone.
-    if (Bdpt_list_by_name(list, PTLIST_SIZE, kind, nullptr, pattern) != 0) {
+    if (Bdpt_list_by_name(list, PTLIST_SIZE, Bdpt_kind_from_number(kind), nullptr, pattern) != 0) {
         list[0] = 0;
         return;
     }
     Sort_run(list + 1, list[0]);
     if (v == IOGROUP_LIGHTING && kind == Bdpt_kind_number(BDPT_KIND_SI)) {
         uint8_t more[PTLIST_SIZE];
-        if (Bdpt_list_by_name(more, PTLIST_SIZE, kind, nullptr, "SF") != 0)
+        if (Bdpt_list_by_name(more, PTLIST_SIZE, Bdpt_kind_from_number(kind), nullptr, "SF") != 0)
             return;
         Sort_run(more + 1, more[0]);
         // The two runs share one count byte: stop at 255 entries.
@@ -292,11 +292,11 @@ void Point_address_or_star(char* out, int32_t kind, int32_t point)
     if (!out)
         return;
     if (point == 0) {
-        std::strcpy(out, Point_kind_class(kind) == NODE_CLASS ? "  *" : "**-*.*");
+        std::strcpy(out, Point_kind_class(Bdpt_kind_from_number(kind)) == NODE_CLASS ? "  *" : "**-*.*");
         return;
     }
     BDPT_REC rec;
-    Bdpt_lookup(&rec, kind, point);
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
     Bdpt_to_text(&rec);
     Str_copy_bounded(out, rec.text, BDPT_TEXT_SIZE - 1);
 }

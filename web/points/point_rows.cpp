@@ -197,11 +197,11 @@ int32_t Point_list_rows(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTO
     for (int32_t q = 1; q <= list[0] && n < POINT_ROW_LIMIT; ++q) {
         const int32_t p = list[q];
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, k.kind, p);
+        Bdpt_lookup(&rec, Bdpt_kind_from_number(k.kind), p);
         Bdpt_to_text(&rec);
         char name[COLUMN_SIZE], status[COLUMN_SIZE];
         Point_name(name, sizeof name, k.name_pnum, p);
-        Format_point_online_status(status, sizeof status, k.kind, p);
+        Format_point_online_status(status, sizeof status, Bdpt_kind_from_number(k.kind), p);
         std::snprintf(label, sizeof label, "%-6.6s %-15.15s %-8.8s", rec.text, name, status);
         uint8_t unit = 0;
         switch (k.kind) {

@@ -39,15 +39,15 @@ constexpr int32_t PRES_SHOWN_BAR = 2, TEMP_SHOWN_DEGC = 4;
 // One I/O kind: its request codes, element name and parameters.
 struct POINT_KIND_ROW {
     int32_t list_code, read_code;
-    uint8_t kind;
+    BDPT_KIND kind;
     const char* element;
     int32_t addr_table, name_pnum, value_pnum;
 };
 constexpr POINT_KIND_ROW point_kinds[] = {
-    {XK_READ_INPUTS, XK_READ_INPUT, Bdpt_kind_number(BDPT_KIND_OI), "input", dbsy_digi_oi_bdpt_num, digi_name, digi_current_value},
-    {XK_READ_RELAYS, XK_READ_RELAY, Bdpt_kind_number(BDPT_KIND_RO), "relay", dbsy_digi_ro_bdpt_num, digi_name, digi_current_value},
-    {XK_READ_SENSORS, XK_READ_SENSOR, Bdpt_kind_number(BDPT_KIND_SI), "sensor", dbsy_anlg_si_bdpt_num, anlg_name, anlg_current_value},
-    {XK_READ_VAR_OUTS, XK_READ_VAR_OUT, Bdpt_kind_number(BDPT_KIND_VO), "var_output", dbsy_anlg_vo_bdpt_num, anlg_name,
+    {XK_READ_INPUTS, XK_READ_INPUT, BDPT_KIND_OI, "input", dbsy_digi_oi_bdpt_num, digi_name, digi_current_value},
+    {XK_READ_RELAYS, XK_READ_RELAY, BDPT_KIND_RO, "relay", dbsy_digi_ro_bdpt_num, digi_name, digi_current_value},
+    {XK_READ_SENSORS, XK_READ_SENSOR, BDPT_KIND_SI, "sensor", dbsy_anlg_si_bdpt_num, anlg_name, anlg_current_value},
+    {XK_READ_VAR_OUTS, XK_READ_VAR_OUT, BDPT_KIND_VO, "var_output", dbsy_anlg_vo_bdpt_num, anlg_name,
      anlg_current_value},
 };
 const POINT_KIND_ROW* Kind_of_code(int32_t code)
@@ -57,14 +57,14 @@ const POINT_KIND_ROW* Kind_of_code(int32_t code)
             return &r;
     return nullptr;
 }
-const POINT_KIND_ROW* Kind_row(int32_t kind)
+const POINT_KIND_ROW* Kind_row(BDPT_KIND kind)
 {
     for (const POINT_KIND_ROW& r : point_kinds)
         if (r.kind == kind)
             return &r;
     return nullptr;
 }
-bool Digital(int32_t kind) { return kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO); }
+bool Digital(BDPT_KIND kind) { return kind == BDPT_KIND_OI || kind == BDPT_KIND_RO; }
 
 constexpr uint16_t point_clear_list[] = {3, XK_NODE, XK_MOD, XK_POINT};
 constexpr uint16_t offset_clear_list[] = {5, XK_NODETYPE, XK_NODE, XK_MOD, XK_POINT, XK_VALUE};
@@ -86,12 +86,12 @@ char* Unit_text(char* out, int32_t code)
 }
 
 // The six elements that place a point, and its value.
-bool Point_place(XML_NODE* parent, int32_t kind, int32_t point)
+bool Point_place(XML_NODE* parent, BDPT_KIND kind, int32_t point)
 {
     BDPT_REC rec{};
     Bdpt_lookup(&rec, kind, point);
     Bdpt_to_text(&rec);
-    return Xml_add_value_elem(parent, {Xml_item_text("addr", rec.text), Xml_item_int("nodetype", kind),
+    return Xml_add_value_elem(parent, {Xml_item_text("addr", rec.text), Xml_item_kind("nodetype", kind),
                                        Xml_item_int("node", rec.node), Xml_item_int("mod", rec.board),
                                        Xml_item_int("point", rec.channel),
                                        Xml_item_int("value", pv::digi_current_value(point - 1))}) != nullptr;
@@ -102,7 +102,7 @@ uint8_t Read_point_of(XML_NODE* root, XML_ARG* args, int32_t code) { return Xml_
 
 // The point of kind `kind` that the request's "node", "mod" and "point" name; point 0 when there
 // is none (a field that is no number included).
-BDPT_REC Named_point(const XML_ARG* args, int32_t kind)
+BDPT_REC Named_point(const XML_ARG* args, BDPT_KIND kind)
 {
     BDPT_REC rec{};
     Xml_point_of_args(args, kind, &rec);
@@ -123,7 +123,7 @@ uint8_t Xml_read_points(XML_NODE* root, XML_ARG*, int32_t code)
         BDPT_REC rec{};
         Bdpt_decode_addr(&rec, k->kind, addr);
         Bdpt_to_text(&rec);
-        const int32_t legacy = pv::ecio_legacy_iotype() == LEGACY_EXPANSION && rec.kind < Bdpt_kind_number(BDPT_KIND_BOARD_COUNT) ? 1 : 0;
+        const int32_t legacy = pv::ecio_legacy_iotype() == LEGACY_EXPANSION && rec.kind < BDPT_KIND_BOARD_COUNT ? 1 : 0;
         char name[XML_TEXT_SIZE], units[XML_TEXT_SIZE];
         uint8_t row = 0;
         Point_name(name, *k, i);
@@ -139,7 +139,7 @@ uint8_t Xml_read_points(XML_NODE* root, XML_ARG*, int32_t code)
     return Xml_add_value_elem(root, {Xml_item_int("total_count", listed)}) ? 1 : 0;
 }
 
-bool Xml_point_value(XML_NODE* element, const XML_ARG* args, char* value_text, char* name, int32_t kind,
+bool Xml_point_value(XML_NODE* element, const XML_ARG* args, char* value_text, char* name, BDPT_KIND kind,
                      bool num_only, bool valid_only)
 {
     value_text[0] = '\0';
@@ -166,7 +166,7 @@ bool Xml_point_value(XML_NODE* element, const XML_ARG* args, char* value_text, c
         char units[XML_TEXT_SIZE];
         Unit_text(units, unit);
         const float v = Db_getfval(anlg_current_value, DB_IDX_POINT, p);
-        if (kind == Bdpt_kind_number(BDPT_KIND_SI) &&
+        if (kind == BDPT_KIND_SI &&
             !Xml_set_value_attr(element, {Xml_item_f2("offset", Db_getfval(anlg_calibration, DB_IDX_POINT, p))}))
             return false;
         if (row == f2ptype_per_units[UNIT_PPM]) {
@@ -248,12 +248,12 @@ uint8_t Xml_read_alarm_relays(XML_NODE* root, XML_ARG*)
                                           Xml_item_text("name", name), Xml_item_int("number", i)}))
             return 0;
         XML_NODE* out = Xml_add_value_elem(r, {Xml_item_none("relay_output")});
-        if (!out || !Point_place(out, Bdpt_kind_number(BDPT_KIND_RO), ro))
+        if (!out || !Point_place(out, BDPT_KIND_RO, ro))
             return 0;
         const int32_t oi = Db_getval(glob_oab_enable_oi, i);
         if (Db_getval(glob_oab_enable_oi_needed, i) != 0 && oi != 0) {
             XML_NODE* in = Xml_add_value_elem(r, {Xml_item_none("enable_input")});
-            if (!in || !Point_place(in, Bdpt_kind_number(BDPT_KIND_OI), oi))
+            if (!in || !Point_place(in, BDPT_KIND_OI, oi))
                 return 0;
         }
     }
@@ -280,8 +280,8 @@ uint8_t Xml_set_offset(XML_NODE* root, XML_ARG* args)
         return 0;
     }
     // Only a sensor input that exists takes an offset.
-    int32_t kind = 0;
-    const int32_t p = Xml_nodetype_arg(args, &kind) && kind == Bdpt_kind_number(BDPT_KIND_SI) ? Named_point(args, kind).point : 0;
+    BDPT_KIND kind = BDPT_KIND_OI;
+    const int32_t p = Xml_nodetype_arg(args, &kind) && kind == BDPT_KIND_SI ? Named_point(args, kind).point : 0;
     if (p == 0) {
         resp_error = XE_NO_BPIDX;
         return 0;

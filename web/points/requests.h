@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "db/pointkind.h"
 #include "http/xmlkey.h"
 
 // Every configured point of the request code's kind (157 OI, 159 RO, 161 SI, 164 VO).
@@ -14,7 +15,7 @@ uint8_t Xml_read_point(XML_NODE* root, XML_ARG* args, int32_t code);
 // One point's value text and name (XML_TEXT_SIZE bytes each) for a child element, whose
 // attributes parval, units and units_index (and offset for a sensor input) it sets; false when
 // the element does not name a point of the kind.
-bool Xml_point_value(XML_NODE* element, const XML_ARG* args, char* value_text, char* name, int32_t kind,
+bool Xml_point_value(XML_NODE* element, const XML_ARG* args, char* value_text, char* name, BDPT_KIND kind,
                      bool num_only, bool valid_only);
 
 uint8_t Xml_read_inputs(XML_NODE* root, XML_ARG* args);

@@ -62,8 +62,8 @@ bool Load(XML_NODE* x, XML_ARG* args, const uint16_t* list)
 // Whether the request names a generic node: "nodetype" 16 (a missing or malformed one does not).
 bool Generic_nodetype(const XML_ARG* args)
 {
-    int32_t kind = 0;
-    return Xml_nodetype_arg(args, &kind) && kind == Bdpt_kind_number(BDPT_KIND_GN);
+    BDPT_KIND kind = BDPT_KIND_OI;
+    return Xml_nodetype_arg(args, &kind) && kind == BDPT_KIND_GN;
 }
 
 uint8_t Fail(int32_t code)
@@ -135,7 +135,7 @@ uint8_t Service(XML_NODE* root, XML_ARG* args, int32_t code)
     if (!Generic_nodetype(args))
         return Fail(XE_ATTRIBUTE_VALUE);
     BDPT_REC rec{};
-    if (!Xml_point_of_args(args, Bdpt_kind_number(BDPT_KIND_GN), &rec))
+    if (!Xml_point_of_args(args, BDPT_KIND_GN, &rec))
         return Fail(XE_ADDRESS);
     if (rec.point == 0)
         return Fail(XE_DATA_ACCESS);
@@ -260,7 +260,7 @@ int32_t Mode_of(int32_t override_status, int32_t value)
 
 // One "input" or "relay" child: operated and answered in place; false only when memory runs
 // out.
-bool Digi_child(XML_NODE* x, XML_ARG* args, int32_t kind)
+bool Digi_child(XML_NODE* x, XML_ARG* args, BDPT_KIND kind)
 {
     if (!Load(x, args, digi_clear_list))
         return true;   // attributes that do not load: the child is left as it is
@@ -269,7 +269,7 @@ bool Digi_child(XML_NODE* x, XML_ARG* args, int32_t kind)
     int32_t mode = 0;
     bool ok = present && Xml_arg_int(args, ARG_OP_MODE, MODE_AUTO_ON, MODE_MANUAL_OFF, &mode) == XML_NUM_OK &&
               Xml_point_of_args(args, kind, &rec) && rec.point != 0 &&
-              (rec.kind == Bdpt_kind_number(BDPT_KIND_OI) || rec.kind == Bdpt_kind_number(BDPT_KIND_RO));
+              (rec.kind == BDPT_KIND_OI || rec.kind == BDPT_KIND_RO);
     // A point control shut down or locked takes no override (the override rule): the child says
     // why and nothing is stored.
     if (ok && Digi_override_refusal(rec.point) != OVERRIDE_FREE) {
@@ -368,7 +368,7 @@ uint8_t Xml_set_zone_override(XML_NODE* root, XML_ARG* args)
         return Zone_request(root, zone, state, time, units);
     const int32_t point = Db_getval(lite_zone_relays, zone, relay);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_RO), point);
+    Bdpt_lookup(&rec, BDPT_KIND_RO, point);
     if (point == 0 || Ref_comm_status(&rec) == 0)
         return Fail(XE_NODE_OFFLINE);
     return Relay_request(root, point, state);
@@ -381,9 +381,9 @@ uint8_t Xml_write_digi_op(XML_NODE* root, XML_ARG* args)
     struct GROUP {
         const char* group;
         const char* element;
-        int32_t kind;
+        BDPT_KIND kind;
     };
-    static constexpr GROUP groups[] = {{"inputs", "input", Bdpt_kind_number(BDPT_KIND_OI)}, {"relays", "relay", Bdpt_kind_number(BDPT_KIND_RO)}};
+    static constexpr GROUP groups[] = {{"inputs", "input", BDPT_KIND_OI}, {"relays", "relay", BDPT_KIND_RO}};
     int32_t children = 0;
     for (const GROUP& g : groups) {
         XML_NODE* group = Xml_child(root, g.group);
@@ -403,7 +403,7 @@ uint8_t Xml_read_device_schedules(XML_NODE* root, XML_ARG* args)
     if (!Generic_nodetype(args))
         return Fail(XE_ATTRIBUTE_VALUE);
     BDPT_REC rec{};
-    if (!Xml_point_of_args(args, Bdpt_kind_number(BDPT_KIND_GN), &rec))
+    if (!Xml_point_of_args(args, BDPT_KIND_GN, &rec))
         return Fail(XE_ADDRESS);
     if (rec.point == 0)
         return Fail(XE_DATA_ACCESS);

@@ -136,7 +136,7 @@ uint8_t Xml_read_condenser(XML_NODE* root, XML_ARG* args)
             return 0;
     }
     const RFCD_COND_STYLE style = Db_getval_of<rfcd_cond_style>(rk);
-    if (!Refr_form_add_choice(root, "cond_type", LIS_CONDENSER_TYPE, Param_value_number(style), "index"))
+    if (!Refr_form_add_choice(root, "cond_type", LIS_CONDENSER_TYPE, style, "index"))
         return 0;
     if (style != RFCD_COND_STYLE_AIR_COOLED)
         return 1;

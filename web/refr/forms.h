@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "db/dbargs.h"
+#include "db_gen/param_values.h"
 #include "http/xmldoc.h"
 #include "http/xmlkey.h"
 #include "http/xmlreq.h"
@@ -130,6 +131,12 @@ XML_NODE* Refr_form_add_float_unit(XML_NODE* parent, const char* name, float val
 // `attr` holding value (attr null: none).
 XML_NODE* Refr_form_add_choice(XML_NODE* parent, const char* name, uint32_t list, int32_t value,
                                const char* attr);
+// The same for a parameter's named value (db_gen/param_values.h): its number is the entry.
+template <Param_value E>
+XML_NODE* Refr_form_add_choice(XML_NODE* parent, const char* name, uint32_t list, E value, const char* attr)
+{
+    return Refr_form_add_choice(parent, name, list, Param_value_number(value), attr);
+}
 // An element without text holding the list entry's text in attribute `text_attr` and the value in
 // `value_attr`.
 XML_NODE* Refr_form_add_typed(XML_NODE* parent, const char* name, uint32_t list, int32_t value,

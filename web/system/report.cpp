@@ -271,7 +271,7 @@ void Refrigeration(REPORT& r)
             Condenser_setpoint_text(a, sizeof a, rk);
             Condenser_value_text(b, sizeof b, rk);
             char condenser[TEXT_SIZE];
-            Four_columns(r, Condenser_name_text(condenser, sizeof condenser, rk), List_entry_text(LIS_CONDENSER_TYPE, Param_value_number(style)),
+            Four_columns(r, Condenser_name_text(condenser, sizeof condenser, rk), List_entry_text(LIS_CONDENSER_TYPE, style),
                          With_units(sp, sizeof sp, a, cu), With_units(pv_text, sizeof pv_text, b, cu));
         }
         const int32_t circuits = Circuit_count(s);
@@ -389,7 +389,7 @@ void Schedules(REPORT& r)
                 Line(r, "   %s: %s\r\n", Ph(FPH_Digital_input), Ph(FPH_Not_configured));
             } else {
                 BDPT_REC rec{};
-                Bdpt_lookup(&rec, Bdpt_kind_number(BDPT_KIND_OI), point);
+                Bdpt_lookup(&rec, BDPT_KIND_OI, point);
                 Bdpt_to_text(&rec);
                 Db_gets(text, digi_name, DB_IDX_POINT, point);
                 Line(r, "   %s: %-6.6s %s\r\n", Ph(FPH_Digital_input), rec.text, text);
@@ -472,7 +472,7 @@ void Lighting(REPORT& r)
 int32_t Point_list(uint8_t* list, int32_t kind)
 {
     list[0] = 0;
-    if (Bdpt_list_by_name(list, POINT_LIST_SIZE, kind, nullptr, "") != 0)
+    if (Bdpt_list_by_name(list, POINT_LIST_SIZE, Bdpt_kind_from_number(kind), nullptr, "") != 0)
         list[0] = 0;
     return list[0];
 }
@@ -480,7 +480,7 @@ int32_t Point_list(uint8_t* list, int32_t kind)
 BDPT_REC Point_address(int32_t kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, kind, point);
+    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
     Bdpt_to_text(&rec);
     return rec;
 }
@@ -501,7 +501,7 @@ void Digital_points(REPORT& r, int32_t kind)
         Db_gets(name, digi_name, DB_IDX_POINT, point);
         const int32_t type = Db_getval(digi_value_type, DB_IDX_POINT, point);
         const char* type_text = relays                          ? Relay_type_text(type)
-                                : rec.kind == Bdpt_kind_number(BDPT_KIND_CAL)     ? Ph(FPH_Calc)
+                                : rec.kind == BDPT_KIND_CAL     ? Ph(FPH_Calc)
                                                                 : Input_type_text(type);
         Digital_point_state_text(state, sizeof state, point);
         Line(r, "%-16.16s %-10.10s %-7.7s %s\r\n", name, type_text, rec.text, state);
@@ -523,7 +523,7 @@ void Sensor_points(REPORT& r)
         const int32_t point = list[k];
         const BDPT_REC rec = Point_address(Bdpt_kind_number(BDPT_KIND_SI), point);
         Db_gets(name, anlg_name, DB_IDX_POINT, point);
-        if (rec.kind == Bdpt_kind_number(BDPT_KIND_CAL)) {
+        if (rec.kind == BDPT_KIND_CAL) {
             uint8_t row = 0;
             const int32_t unit = Db_get_units(&row, anlg_current_value, DB_IDX_POINT, point);
             std::snprintf(type, sizeof type, "%s (%s)", Ph(FPH_Calc), List_entry_text(LIS_UNITS, unit));
@@ -617,7 +617,7 @@ void Node_texts(NODE_TEXTS& t, int32_t node)
     }
     default:
         t.role = NODE_OTHER;
-        Node_name_text(t.name, sizeof t.name, Bdpt_kind_number(BDPT_KIND_GN), node);
+        Node_name_text(t.name, sizeof t.name, BDPT_KIND_GN, node);
         break;
     }
     const BDPT_REC rec = Point_address(Bdpt_kind_number(BDPT_KIND_GN), node);
@@ -642,7 +642,7 @@ void Transfer_text(char* out, size_t size, int32_t node, int32_t time, int32_t s
                          Db_getval(syst_mmiunits_time));
         return;
     }
-    Obj_copy(out, size, Ph(Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_GN), node) != 0 ? FPH_Fail : FPH_Offline));
+    Obj_copy(out, size, Ph(Ref_node_comm_status(BDPT_KIND_GN, node) != 0 ? FPH_Fail : FPH_Offline));
 }
 
 void Controllers(REPORT& r, const uint8_t* nodes, int32_t count)

@@ -291,7 +291,8 @@ uint8_t Xml_sim_write_misc_value(XML_NODE* root, XML_ARG* args)
     if (!Load_checked(root, args, point_slots))
         return 0;
     // Every number is read before anything is written; a malformed one changes nothing.
-    int32_t kind = 0, ival = 0;
+    BDPT_KIND kind = BDPT_KIND_OI;
+    int32_t ival = 0;
     double fval = 0;
     BDPT_REC rec{};
     if (!Xml_nodetype_arg(args, &kind) || !Xml_point_of_args(args, kind, &rec) ||
@@ -301,9 +302,9 @@ uint8_t Xml_sim_write_misc_value(XML_NODE* root, XML_ARG* args)
     const int32_t point = rec.point;
     if (point == 0)
         return 1;
-    if (kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO)) {
+    if (kind == BDPT_KIND_OI || kind == BDPT_KIND_RO) {
         Gl_putval(ival, digi_current_value, DB_IDX_POINT, point);
-    } else if (kind == Bdpt_kind_number(BDPT_KIND_SI)) {
+    } else if (kind == BDPT_KIND_SI) {
         const auto value = static_cast<float>(fval);
         float stored = value;
         if (Db_getval(syst_mmiunits_pres) != PRES_PSI || Db_getval(syst_mmiunits_temp) != TEMP_DEGF) {

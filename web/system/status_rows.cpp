@@ -276,7 +276,7 @@ int32_t Dyn_rail_heat_status(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_C
             Db_gets(name, anlg_name, DB_IDX_POINT, point);
         if (selection)
             (*selection)[DK_BPIDX] = point;
-        if (Ref_node_comm_status(Bdpt_kind_number(BDPT_KIND_SI), point) == 0)
+        if (Ref_node_comm_status(BDPT_KIND_SI, point) == 0)
             std::snprintf(value, sizeof value, "%s", Ph(FPH_OffLn));
         else
             Point_ref_value_text(value, sizeof value, pnum, 0);

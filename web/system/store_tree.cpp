@@ -17,6 +17,7 @@
 #include "web/engine/status_types.h"
 #include "web/common/point_status.h"
 #include "web/common/object_texts.h"
+#include "web/common/reply.h"
 #include "format/plant_walks.h"
 #include "format/refr_formats.h"
 #include "format/value_formats.h"
@@ -38,7 +39,7 @@ constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
 constexpr int32_t POINT_LIST_SIZE = 256;     // a count, then up to 255 point numbers
 
 // Values of the rows.
-constexpr int32_t NODETYPE_NONE = 255;
+constexpr BDPT_KIND NODETYPE_NONE = BDPT_KIND_INVALID;
 constexpr int32_t FILEX_NONE = 255;
 constexpr int32_t INDENT_RACK = 0, INDENT_RAIL_RELAY = 1, INDENT_ITEM = 2, INDENT_EVAP = 4;
 constexpr int32_t COND_SENSOR_TEMP = 3;      // rfcd_cntl_sensor_type of a temperature-controlled one
@@ -119,6 +120,12 @@ struct ITEMS {
             item[n++] = Xml_item_int(name, v);
         return *this;
     }
+    ITEMS& Kind(const char* name, BDPT_KIND v)
+    {
+        if (n < ROW_ITEMS_MAX)
+            item[n++] = Xml_item_kind(name, v);
+        return *this;
+    }
     ITEMS& Text(const char* name, const char* v)
     {
         if (n < ROW_ITEMS_MAX)
@@ -147,7 +154,7 @@ POINT Point_from_parm(int32_t pnum, int32_t i1 = -1, int32_t i2 = -1, int32_t i3
     Bdpt_to_text(&p.rec);
     return p;
 }
-POINT Point_of_kind(int32_t kind, int32_t number)
+POINT Point_of_kind(BDPT_KIND kind, int32_t number)
 {
     POINT p;
     Bdpt_lookup(&p.rec, kind, number);
@@ -280,7 +287,7 @@ bool Rack_row(LIST& list, int32_t r, int32_t position, DEVICE_COUNTERS& c, int32
     TEXT name;
     Rack_name_text(name.s, sizeof name.s, r);
     ITEMS a;
-    a.Int("host", this_81_addr).Int("nodetype", NODETYPE_NONE).Text("addr", "").Int("filex", 0).Text("modelname", "");
+    a.Int("host", this_81_addr).Kind("nodetype", NODETYPE_NONE).Text("addr", "").Int("filex", 0).Text("modelname", "");
     a.Int("combo", COMBO_RACK).Int("comboindex", position).Int("comboindexall", c.all++).Int("bpidx", 0).Int("node", 0);
     a.Int("alarm", 0).Int("online", 1).Int("mod", 0).Int("point", 0).Int("condenser", condenser).Text("value", "");
     a.Int("arg1", r).Int("arg2", 0).Int("arg3", 0).Int("dblclk", 1).Int("indent", INDENT_RACK);
@@ -304,7 +311,7 @@ bool Condenser_row(LIST& list, int32_t r, const POINT& p, DEVICE_COUNTERS& c, in
         Pressure_units_text(unit.s, sizeof unit.s);
     const TEXT shown = Prefixed_value(nullptr, Utf8(value), Utf8(unit));
     ITEMS a;
-    a.Int("host", this_81_addr).Int("nodetype", NODETYPE_NONE).Text("addr", p.rec.text).Int("combo", COMBO_CONDENSER);
+    a.Int("host", this_81_addr).Kind("nodetype", NODETYPE_NONE).Text("addr", p.rec.text).Int("combo", COMBO_CONDENSER);
     a.Int("comboindex", c.cond++).Int("bpidx", p.rec.point).Int("node", p.rec.node);
     a.Int("alarm", Condenser_in_alarm(r) ? 1 : 0).Int("online", 1).Int("mod", p.rec.board).Int("point", p.rec.channel);
     a.Int("condenser", condenser).Int("dblclk", 0).Text("value", shown.s).Int("indent", INDENT_ITEM);
@@ -320,7 +327,7 @@ bool Group_row(LIST& list, int32_t r, int32_t sg, const POINT& p, DEVICE_COUNTER
     const bool single = Single_entry(sg);
     const TEXT value = single ? TEXT{} : Group_value(sg);
     ITEMS a;
-    a.Int("host", this_81_addr).Int("nodetype", single ? NODETYPE_NONE : Bdpt_kind_number(BDPT_KIND_SI)).Text("addr", p.rec.text);
+    a.Int("host", this_81_addr).Kind("nodetype", single ? NODETYPE_NONE : BDPT_KIND_SI).Text("addr", p.rec.text);
     a.Int("filex", FILEX_NONE).Text("modelname", "").Int("combo", single ? COMBO_RACK_GROUP : COMBO_PACK_GROUP);
     a.Int("comboindex", single ? c.single++ : c.group++).Int("comboindexall", c.all++).Int("bpidx", p.rec.point);
     a.Int("node", p.rec.node).Int("alarm", Suction_group_in_alarm(sg) ? 1 : 0).Int("online", 1);
@@ -345,7 +352,7 @@ bool Compressor_rows(LIST& list, int32_t sg, DEVICE_COUNTERS& c, int32_t condens
         Xml_list_entry_text(value.s, LIS_COMPRESSOR_STATUS, Compressor_state_code(sg, cp));
         const POINT p = Point_from_parm(rfcp_outp, sg, cp);
         ITEMS a;
-        a.Int("host", this_81_addr).Int("nodetype", Bdpt_kind_number(BDPT_KIND_OI)).Text("addr", p.rec.text).Int("filex", FILEX_NONE);
+        a.Int("host", this_81_addr).Kind("nodetype", BDPT_KIND_OI).Text("addr", p.rec.text).Int("filex", FILEX_NONE);
         a.Text("modelname", "").Int("combo", COMBO_COMPRESSOR).Int("comboindex", c.comp++);
         a.Int("comboindexall", c.all++).Int("bpidx", p.rec.point).Int("node", p.rec.node).Int("alarm", p.Alarm());
         a.Int("online", 1).Int("mod", p.rec.board).Int("point", p.rec.channel).Int("condenser", condenser);
@@ -380,7 +387,7 @@ bool Evaporator_row(LIST& list, int32_t r, int32_t sg, int32_t ct, int32_t e, RF
     const TEXT prefix = !st.online ? Phrase(FPH_OffLn) : defrost ? Phrase(FPH_Defr) : TEXT{};
     const TEXT value = Prefixed_value(prefix.s, Utf8(temp), list.temp.s);
     ITEMS a;
-    a.Int("host", this_81_addr).Int("nodetype", generic ? Bdpt_kind_number(BDPT_KIND_GN) : Bdpt_kind_number(BDPT_KIND_SI)).Text("addr", p.rec.text);
+    a.Int("host", this_81_addr).Kind("nodetype", generic ? BDPT_KIND_GN : BDPT_KIND_SI).Text("addr", p.rec.text);
     a.Int("filex", generic ? slot.filex : FILEX_NONE).Text("modelname", slot.model.s).Int("combo", COMBO_CIRCUIT);
     a.Int("comboindex", c.evap++).Int("bpidx", p.rec.point).Int("alarm", st.alarm).Int("online", st.online);
     a.Int("defrost", defrost ? 1 : 0).Int("node", p.rec.node).Int("mod", p.rec.board).Int("point", p.rec.channel);
@@ -428,7 +435,7 @@ bool Generic_pack_row(LIST& list, int32_t r, int32_t sg)
     Suction_group_name_text(name.s, sizeof name.s, sg);
     const TEXT value = Single_entry(sg) ? TEXT{} : Group_value(sg);
     ITEMS a;
-    a.Int("host", this_81_addr).Int("filex", slot.filex).Int("nodetype", Bdpt_kind_number(BDPT_KIND_GN)).Text("addr", p.rec.text);
+    a.Int("host", this_81_addr).Int("filex", slot.filex).Kind("nodetype", BDPT_KIND_GN).Text("addr", p.rec.text);
     a.Int("bpidx", p.rec.point).Int("node", p.rec.node).Int("alarm", st.alarm).Int("online", st.online);
     a.Int("mod", p.rec.board).Int("point", p.rec.channel);
     a.Int("condenser", Db_getval_of<rfcd_cond_style>(r) == RFCD_COND_STYLE_AIR_COOLED ? 1 : 0);
@@ -453,7 +460,7 @@ bool Generic_circuit_rows(LIST& list, int32_t r, int32_t sg)
             Circuit_temp_text(temp.s, sizeof temp.s, sg, ct, e);
             const TEXT value = Prefixed_value(nullptr, Utf8(temp), list.temp.s);
             ITEMS a;
-            a.Int("host", this_81_addr).Int("filex", slot.filex).Int("nodetype", Bdpt_kind_number(BDPT_KIND_GN)).Text("addr", p.rec.text);
+            a.Int("host", this_81_addr).Int("filex", slot.filex).Kind("nodetype", BDPT_KIND_GN).Text("addr", p.rec.text);
             a.Int("bpidx", p.rec.point).Int("alarm", st.alarm).Int("online", st.online).Int("node", p.rec.node);
             a.Int("mod", p.rec.board).Int("point", p.rec.channel).Text("value", value.s);
             if (!Generic_add(list, a, Utf8(name), GENERIC_REFR, FPH_Refrigeration))
@@ -484,7 +491,7 @@ bool Generic_hvac_rows(LIST& list)
         name.s[XML_TEXT_SIZE - 1] = '\0';
         ITEMS a;
         a.Int("host", this_81_addr).Int("filex", slot.filex).Int("alarm", st.alarm).Int("online", st.online);
-        a.Int("nodetype", Bdpt_kind_number(BDPT_KIND_GN)).Text("addr", p.rec.text).Int("bpidx", p.rec.point).Int("node", p.rec.node);
+        a.Kind("nodetype", BDPT_KIND_GN).Text("addr", p.rec.text).Int("bpidx", p.rec.point).Int("node", p.rec.node);
         a.Int("mod", p.rec.board).Int("point", p.rec.channel).Text("value", shown.s);
         if (!Generic_add(list, a, Utf8(name), GENERIC_HVAC, FPH_HVAC))
             return false;
@@ -508,7 +515,7 @@ bool Generic_meter_rows(LIST& list)
         TEXT line, name, value;
         Meter_line_text(line.s, sizeof line.s, m, LINE_PARTS{name.s, value.s, sizeof name.s});
         ITEMS a;
-        a.Int("host", this_81_addr).Int("filex", slot.filex).Int("nodetype", Bdpt_kind_number(BDPT_KIND_EM)).Int("alarm", st.alarm);
+        a.Int("host", this_81_addr).Int("filex", slot.filex).Kind("nodetype", BDPT_KIND_EM).Int("alarm", st.alarm);
         a.Int("online", st.online).Text("addr", p.rec.text).Int("bpidx", p.rec.point).Int("node", p.rec.node);
         a.Int("mod", p.rec.board).Int("point", p.rec.channel).Text("value", Utf8(value));
         if (!Generic_add(list, a, Utf8(name), GENERIC_METER, FPH_Meter))
@@ -543,7 +550,7 @@ bool Zone_rows(LIST& list, int32_t z, LIGHTING_COUNTERS& c)
         LINE l;
         Lighting_line_text(l.line.s, sizeof l.line.s, LITE_LINE_ZONE, z, 0, 0, true, l.Parts());
         ITEMS a;
-        a.Int("host", this_81_addr).Int("nodetype", NODETYPE_NONE).Int("addr", 0).Int("combo", COMBO_ZONE);
+        a.Int("host", this_81_addr).Kind("nodetype", NODETYPE_NONE).Int("addr", 0).Int("combo", COMBO_ZONE);
         a.Int("comboindex", c.zone++).Int("bpidx", 0).Int("node", 0).Int("mod", 0).Int("point", 0).Int("alarm", 0);
         a.Int("indent", 0).Int("arg1", z).Text("value", Utf8(l.value));
         ITEMS ch;
@@ -552,12 +559,12 @@ bool Zone_rows(LIST& list, int32_t z, LIGHTING_COUNTERS& c)
             return false;
     }
     if (Db_getval(lite_dimmer_enable, z) != 0) {
-        const POINT p = Point_of_kind(Bdpt_kind_number(BDPT_KIND_VO), Db_getval(lite_dimmer, z));
+        const POINT p = Point_of_kind(BDPT_KIND_VO, Db_getval(lite_dimmer, z));
         const int32_t online = Node_online(p);
         LINE l;
         Lighting_line_text(l.line.s, sizeof l.line.s, LITE_LINE_DIMMER, z, 0, p.rec.point, online != 0, l.Parts());
         ITEMS a;
-        a.Int("host", this_81_addr).Int("nodetype", Bdpt_kind_number(BDPT_KIND_VO)).Int("alarm", p.Alarm()).Int("online", online);
+        a.Int("host", this_81_addr).Kind("nodetype", BDPT_KIND_VO).Int("alarm", p.Alarm()).Int("online", online);
         a.Text("addr", p.rec.text).Int("combo", COMBO_ZONE).Int("comboindex", c.dimmer++).Int("bpidx", p.rec.point);
         a.Int("node", p.rec.node).Int("mod", p.rec.board).Int("point", p.rec.channel).Int("indent", INDENT_ITEM);
         a.Int("arg1", z).Text("value", Utf8(l.value));
@@ -572,12 +579,12 @@ bool Zone_rows(LIST& list, int32_t z, LIGHTING_COUNTERS& c)
         const int32_t room = di < 0 ? 0 : Db_dim_count(parm_def[di], 1);
         const int32_t relays = Db_getval(lite_num_of_relays, z);
         for (int32_t n = 1; n <= relays && n <= room; ++n) {
-            const POINT p = Point_of_kind(Bdpt_kind_number(BDPT_KIND_RO), Db_getval(lite_zone_relays, z, n));
+            const POINT p = Point_of_kind(BDPT_KIND_RO, Db_getval(lite_zone_relays, z, n));
             const int32_t online = Node_online(p);
             LINE l;
             Lighting_line_text(l.line.s, sizeof l.line.s, LITE_LINE_RELAY, z, n, p.rec.point, online != 0, l.Parts());
             ITEMS a;
-            a.Int("host", this_81_addr).Int("nodetype", Bdpt_kind_number(BDPT_KIND_RO)).Int("alarm", p.Alarm()).Int("online", online);
+            a.Int("host", this_81_addr).Kind("nodetype", BDPT_KIND_RO).Int("alarm", p.Alarm()).Int("online", online);
             Point_items(a, p, COMBO_ZONE, c.circuit++);
             a.Int("indent", INDENT_ITEM).Text("value", Utf8(l.value));
             ITEMS ch;
@@ -592,7 +599,7 @@ bool Zone_rows(LIST& list, int32_t z, LIGHTING_COUNTERS& c)
         return true;
     const int32_t panels =
         contactors ? Count_of(lite_num_of_cutlers, lite_ch_addr) : Count_of(lite_num_of_panels, lite_panel_addr);
-    const int32_t kind = contactors ? Bdpt_kind_number(BDPT_KIND_CH) : Bdpt_kind_number(BDPT_KIND_LP);
+    const BDPT_KIND kind = contactors ? BDPT_KIND_CH : BDPT_KIND_LP;
     const int32_t zone_pnum = contactors ? lite_cutler_zone : lite_dererezid_zone;
     const int32_t di = Db_parm_index(zone_pnum);
     const int32_t circuits = di < 0 ? 0 : Db_dim_count(parm_def[di], 1);
@@ -614,7 +621,7 @@ bool Zone_rows(LIST& list, int32_t z, LIGHTING_COUNTERS& c)
                                contactors ? LITE_LINE_CONTACTOR_BREAKER : LITE_LINE_PANEL_BREAKER, z, pc, k,
                                online != 0, l.Parts());
             ITEMS a;
-            a.Int("host", this_81_addr).Int("nodetype", kind).Int("alarm", alarm).Int("online", online);
+            a.Int("host", this_81_addr).Kind("nodetype", kind).Int("alarm", alarm).Int("online", online);
             Point_items(a, p, COMBO_LIGHTING_NODE, c.circuit++);
             a.Int("indent", INDENT_ITEM).Text("value", Utf8(l.value));
             ITEMS ch;
@@ -630,7 +637,7 @@ bool Panel_rows(LIST& list, bool contactors, LIGHTING_COUNTERS& c)
 {
     const int32_t panels =
         contactors ? Count_of(lite_num_of_cutlers, lite_ch_addr) : Count_of(lite_num_of_panels, lite_panel_addr);
-    const int32_t kind = contactors ? Bdpt_kind_number(BDPT_KIND_CH) : Bdpt_kind_number(BDPT_KIND_LP);
+    const BDPT_KIND kind = contactors ? BDPT_KIND_CH : BDPT_KIND_LP;
     for (int32_t pc = 1; pc <= panels; ++pc) {
         const int32_t number = Db_getval(contactors ? lite_ch_addr : lite_panel_addr, pc);
         const POINT p = Point_of_kind(kind, number);
@@ -638,7 +645,7 @@ bool Panel_rows(LIST& list, bool contactors, LIGHTING_COUNTERS& c)
         const bool placed = p.rec.node != 0 || p.rec.board != 0 || p.rec.channel != 0;
         const TEXT value = placed ? TEXT{} : Phrase(FPH_Not_configured);
         ITEMS a;
-        a.Int("host", this_81_addr).Int("nodetype", kind).Int("alarm", p.Alarm()).Int("online", placed ? 1 : 0);
+        a.Int("host", this_81_addr).Kind("nodetype", kind).Int("alarm", p.Alarm()).Int("online", placed ? 1 : 0);
         Point_items(a, p, COMBO_LIGHTING_NODE, c.panel++);
         a.Int("indent", INDENT_ITEM).Text("value", placed ? p.rec.text : value.s);
         ITEMS ch;
@@ -671,7 +678,7 @@ bool Meter_rows(LIST& list, MISC_COUNTERS& c)
         LINE l;
         const int32_t online = Meter_line_text(l.line.s, sizeof l.line.s, m, l.Parts()) ? 1 : 0;
         ITEMS a;
-        a.Int("host", this_81_addr).Int("nodetype", generic ? Bdpt_kind_number(BDPT_KIND_GN) : Bdpt_kind_number(BDPT_KIND_EM)).Int("alarm", alarm);
+        a.Int("host", this_81_addr).Kind("nodetype", generic ? BDPT_KIND_GN : BDPT_KIND_EM).Int("alarm", alarm);
         a.Int("online", online).Text("modelname", slot.model.s);
         Point_items(a, p, COMBO_METER, c.meter++);
         a.Text("value", Utf8(l.value));
@@ -698,7 +705,7 @@ bool Rail_rows(LIST& list, MISC_COUNTERS& c)
         TEXT scratch, unit;
         Rail_dewpoint_text(scratch.s, sizeof scratch.s, unit.s, sizeof unit.s);
         ITEMS a;
-        a.Int("host", this_81_addr).Int("nodetype", Bdpt_kind_number(BDPT_KIND_SI)).Int("alarm", online ? 0 : 1).Int("online", online);
+        a.Int("host", this_81_addr).Kind("nodetype", BDPT_KIND_SI).Int("alarm", online ? 0 : 1).Int("online", online);
         Point_items(a, p, COMBO_NONE, c.rail_sensor++);
         a.Text("unit", Utf8(unit)).Text("value", Utf8(l.value));
         ITEMS ch;
@@ -714,7 +721,7 @@ bool Rail_rows(LIST& list, MISC_COUNTERS& c)
         const int32_t owner = p.rec.point != 0 ? Db_getval(boot_digi_pnum, DB_IDX_POINT, p.rec.point) : 0;
         const int32_t alarm = !online || Point_parm_in_alarm(n, owner) ? 1 : 0;
         ITEMS a;
-        a.Int("host", this_81_addr).Int("nodetype", Bdpt_kind_number(BDPT_KIND_RO)).Int("alarm", alarm).Int("online", online);
+        a.Int("host", this_81_addr).Kind("nodetype", BDPT_KIND_RO).Int("alarm", alarm).Int("online", online);
         Point_items(a, p, COMBO_RELAY, c.relay++);
         a.Text("value", Utf8(l.value)).Int("numberval", Digital_value(p)).Int("indent", INDENT_RAIL_RELAY);
         ITEMS ch;
@@ -727,7 +734,9 @@ bool Rail_rows(LIST& list, MISC_COUNTERS& c)
 
 // The miscellaneous points of one kind.
 struct MISC_KIND {
-    int32_t count_pnum, point_pnum, nodetype, combo, stype;
+    int32_t count_pnum, point_pnum;
+    BDPT_KIND nodetype;
+    int32_t combo, stype;
     const char* type;
     int32_t (*line)(char*, size_t, int32_t, const LINE_PARTS&);
     bool numberval, unit;
@@ -741,7 +750,7 @@ bool Misc_rows(LIST& list, const MISC_KIND& k, int32_t& counter)
         LINE l;
         const int32_t online = k.line(l.line.s, sizeof l.line.s, n, l.Parts()) ? 1 : 0;
         ITEMS a;
-        a.Int("host", this_81_addr).Int("nodetype", k.nodetype).Int("alarm", p.Alarm()).Int("online", online);
+        a.Int("host", this_81_addr).Kind("nodetype", k.nodetype).Int("alarm", p.Alarm()).Int("online", online);
         Point_items(a, p, k.combo, counter++);
         TEXT unit;
         if (k.unit) {
@@ -774,7 +783,7 @@ bool Leak_rows(LIST& list, MISC_COUNTERS& c)
             LINE l;
             const int32_t online = Leak_line_text(l.line.s, sizeof l.line.s, d, q, l.Parts()) ? 1 : 0;
             ITEMS a;
-            a.Int("host", this_81_addr).Int("nodetype", NODETYPE_NONE).Int("alarm", p.Alarm()).Int("online", online);
+            a.Int("host", this_81_addr).Kind("nodetype", NODETYPE_NONE).Int("alarm", p.Alarm()).Int("online", online);
             Point_items(a, p, COMBO_LEAK, c.leak++);
             a.Int("arg1", d);
             if (zoned)
@@ -792,7 +801,8 @@ bool Leak_rows(LIST& list, MISC_COUNTERS& c)
 // ---- Point lists -----------------------------------------------------------------------------
 
 struct POINT_LIST_KIND {
-    int32_t kind, combo, stype;
+    BDPT_KIND kind;
+    int32_t combo, stype;
     int32_t name_pnum;
     const char* type;
     bool numberval, sensor;
@@ -810,7 +820,7 @@ uint8_t Point_list(XML_NODE* root, const POINT_LIST_KIND& k)
         const POINT p = Point_of_kind(k.kind, n);
         const TEXT name = Stored_name(k.name_pnum, n);
         ITEMS a;
-        a.Int("nodetype", k.kind).Int("alarm", p.Alarm());
+        a.Kind("nodetype", k.kind).Int("alarm", p.Alarm());
         Point_items(a, p, k.combo, list.rows);
         TEXT value, unit;
         if (k.sensor) {
@@ -908,15 +918,15 @@ uint8_t Xml_read_hvac(XML_NODE* root, XML_ARG*)
         const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(h);
         const bool generic = method == HVAC_CNTL_MTHD_GENERIC;
         POINT p;
-        int32_t nodetype = Bdpt_kind_number(BDPT_KIND_SI);
+        BDPT_KIND nodetype = BDPT_KIND_SI;
         if (method == HVAC_CNTL_MTHD_RTC) {
             p = Point_from_parm(rtc_addr, h);
         } else if (method == HVAC_CNTL_MTHD_CT_DASH_65 || method == HVAC_CNTL_MTHD_CT_DASH_1024) {
             p = Point_from_parm(hvac_ct_addr, h);
-            nodetype = Bdpt_kind_number(BDPT_KIND_CT);
+            nodetype = BDPT_KIND_CT;
         } else if (generic) {
             p = Point_from_parm(hvgn_addr, h);
-            nodetype = Bdpt_kind_number(BDPT_KIND_GN);
+            nodetype = BDPT_KIND_GN;
         } else {
             p = Point_from_parm(hvac_zone_temp, h, 1);
         }
@@ -934,7 +944,7 @@ uint8_t Xml_read_hvac(XML_NODE* root, XML_ARG*)
         const TEXT shown = Prefixed_value(prefix.s, Utf8(value), list.temp.s);
         ITEMS a;
         a.Int("host", this_81_addr).Int("alarm", st.alarm).Int("online", st.online).Text("modelname", slot.model.s);
-        a.Int("nodetype", nodetype).Int("ahindex", h);
+        a.Kind("nodetype", nodetype).Int("ahindex", h);
         Point_items(a, p, COMBO_HVAC, counter++);
         a.Text("value", shown.s);
         ITEMS ch;
@@ -951,13 +961,13 @@ uint8_t Xml_read_misc(XML_NODE* root, XML_ARG*)
     if (!Unit_names(root, false))
         return 0;
     MISC_COUNTERS c;
-    static const MISC_KIND ro{mis_ro_count, mis_ro, Bdpt_kind_number(BDPT_KIND_RO), COMBO_RELAY, STYPE_RELAY, "RO",
+    static const MISC_KIND ro{mis_ro_count, mis_ro, BDPT_KIND_RO, COMBO_RELAY, STYPE_RELAY, "RO",
                               Relay_output_line_text, true, false};
-    static const MISC_KIND si{mis_si_count, mis_si, Bdpt_kind_number(BDPT_KIND_SI), COMBO_SENSOR, STYPE_SENSOR, "SI",
+    static const MISC_KIND si{mis_si_count, mis_si, BDPT_KIND_SI, COMBO_SENSOR, STYPE_SENSOR, "SI",
                               Sensor_input_line_text, false, true};
-    static const MISC_KIND oi{mis_oi_count, mis_oi, Bdpt_kind_number(BDPT_KIND_OI), COMBO_INPUT, STYPE_INPUT, "OI",
+    static const MISC_KIND oi{mis_oi_count, mis_oi, BDPT_KIND_OI, COMBO_INPUT, STYPE_INPUT, "OI",
                               Onoff_input_line_text, true, false};
-    static const MISC_KIND vo{mis_vo_count, mis_vo, Bdpt_kind_number(BDPT_KIND_VO), COMBO_OUTPUT, STYPE_OUTPUT, "VO",
+    static const MISC_KIND vo{mis_vo_count, mis_vo, BDPT_KIND_VO, COMBO_OUTPUT, STYPE_OUTPUT, "VO",
                               Var_output_line_text, false, false};
     if (!Meter_rows(list, c) || !Rail_rows(list, c) || !Misc_rows(list, ro, c.relay) ||
         !Misc_rows(list, si, c.sensor) || !Misc_rows(list, oi, c.input) || !Misc_rows(list, vo, c.output) ||
@@ -978,13 +988,13 @@ uint8_t Xml_read_others(XML_NODE* root, XML_ARG*)
         return 0;
     // A row that cannot be added ends its own list only.
     uint8_t drives[POINT_LIST_SIZE] = {};
-    Bdpt_list_by_name(drives, POINT_LIST_SIZE, Bdpt_kind_number(BDPT_KIND_RX), nullptr, "");
+    Bdpt_list_by_name(drives, POINT_LIST_SIZE, BDPT_KIND_RX, nullptr, "");
     for (int32_t i = 1, index = 0; i <= drives[0]; ++i) {
         const int32_t n = drives[i];
-        const POINT p = Point_of_kind(Bdpt_kind_number(BDPT_KIND_RX), n);
+        const POINT p = Point_of_kind(BDPT_KIND_RX, n);
         const TEXT name = Stored_name(octl_name, n);
         ITEMS a;
-        a.Int("host", this_81_addr).Int("nodetype", Bdpt_kind_number(BDPT_KIND_RX)).Int("alarm", p.Alarm()).Text("addr", p.rec.text);
+        a.Int("host", this_81_addr).Kind("nodetype", BDPT_KIND_RX).Int("alarm", p.Alarm()).Text("addr", p.rec.text);
         // A drive's row opens the node the drive is.
         a.Int("combo", COMBO_NODE).Int("comboindex", index++).Int("bpidx", p.rec.point).Int("node", p.rec.node);
         a.Int("mod", p.rec.board).Int("point", p.rec.channel);
@@ -1001,7 +1011,7 @@ uint8_t Xml_read_others(XML_NODE* root, XML_ARG*)
         std::snprintf(name.s, sizeof name.s, "%.150s-%02d", ca.s, static_cast<int>(n));
         ITEMS a;
         a.Int("host", this_81_addr).Int("comboindex", index++).Int("combo", COMBO_CALC_POINT);
-        a.Int("nodetype", NODETYPE_NONE);
+        a.Kind("nodetype", NODETYPE_NONE);
         a.Int("arg1", n);
         ITEMS ch;
         ch.Text("name", name.s).Text("type", "CALPT").Int("stype", STYPE_CALC_POINT);
@@ -1027,7 +1037,7 @@ uint8_t Xml_read_schedule(XML_NODE* root, XML_ARG*)
         else
             Utf8(name);
         ITEMS a;
-        a.Int("host", this_81_addr).Int("combo", COMBO_SCHEDULE).Int("nodetype", NODETYPE_NONE).Int("arg1", g);
+        a.Int("host", this_81_addr).Int("combo", COMBO_SCHEDULE).Kind("nodetype", NODETYPE_NONE).Int("arg1", g);
         ITEMS ch;
         ch.Text("name", name.s).Text("type", "SCHED").Int("stype", STYPE_SCHEDULE);
         if (!list.Add(a, ch))
@@ -1038,17 +1048,17 @@ uint8_t Xml_read_schedule(XML_NODE* root, XML_ARG*)
 
 uint8_t Xml_read_points_oi(XML_NODE* root, XML_ARG*)
 {
-    return Point_list(root, {Bdpt_kind_number(BDPT_KIND_OI), COMBO_INPUT_POINT, STYPE_ALL_INPUTS, digi_name, "ALL_OI", true, false});
+    return Point_list(root, {BDPT_KIND_OI, COMBO_INPUT_POINT, STYPE_ALL_INPUTS, digi_name, "ALL_OI", true, false});
 }
 uint8_t Xml_read_points_ro(XML_NODE* root, XML_ARG*)
 {
-    return Point_list(root, {Bdpt_kind_number(BDPT_KIND_RO), COMBO_RELAY_POINT, STYPE_ALL_RELAYS, digi_name, "ALL_RO", true, false});
+    return Point_list(root, {BDPT_KIND_RO, COMBO_RELAY_POINT, STYPE_ALL_RELAYS, digi_name, "ALL_RO", true, false});
 }
 uint8_t Xml_read_points_si(XML_NODE* root, XML_ARG*)
 {
-    return Point_list(root, {Bdpt_kind_number(BDPT_KIND_SI), COMBO_SENSOR_POINT, STYPE_ALL_SENSORS, anlg_name, "ALL_SI", false, true});
+    return Point_list(root, {BDPT_KIND_SI, COMBO_SENSOR_POINT, STYPE_ALL_SENSORS, anlg_name, "ALL_SI", false, true});
 }
 uint8_t Xml_read_points_vo(XML_NODE* root, XML_ARG*)
 {
-    return Point_list(root, {Bdpt_kind_number(BDPT_KIND_VO), COMBO_OUTPUT_POINT, STYPE_ALL_OUTPUTS, anlg_name, "ALL_VO", false, false});
+    return Point_list(root, {BDPT_KIND_VO, COMBO_OUTPUT_POINT, STYPE_ALL_OUTPUTS, anlg_name, "ALL_VO", false, false});
 }

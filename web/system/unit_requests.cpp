@@ -473,7 +473,7 @@ uint8_t Xml_read_device_summary(XML_NODE* root, XML_ARG* args)
     if (!args[XK_NODE].set)
         return 0;
     BDPT_REC rec{};
-    if (!Xml_point_of_args(args, Bdpt_kind_number(BDPT_KIND_GN), &rec)) {
+    if (!Xml_point_of_args(args, BDPT_KIND_GN, &rec)) {
         resp_error = XE_ATTRIBUTE_VALUE;
         return 0;
     }

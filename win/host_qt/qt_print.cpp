@@ -172,7 +172,7 @@ void Footer_date(PRINT_JOB& job)
     Right_text(job, Print_date_time(), RIGHT_MARGIN, print_area.height - job.l - BOTTOM_MARGIN);
 }
 
-void Points_page_header(PRINT_JOB& job, int32_t kind)
+void Points_page_header(PRINT_JOB& job, BDPT_KIND kind)
 {
     const QSize logo = Print_logo(job, LOGO_X, LOGO_Y, job.l);
     const int e = logo.height();
@@ -186,7 +186,7 @@ void Points_page_header(PRINT_JOB& job, int32_t kind)
 
 enum POINTS_PAGE_OP { PP_SECTION, PP_NEXT, PP_FINISH };
 
-void Points_page(PRINT_JOB& job, POINTS_PAGE_OP op, int32_t kind)
+void Points_page(PRINT_JOB& job, POINTS_PAGE_OP op, BDPT_KIND kind)
 {
     if (op == PP_FINISH) {
         job.page_open = false;
@@ -204,7 +204,7 @@ void Print_points(PRINT_JOB& job)
     uint8_t list[256];
     char line[256];
     for (int32_t k = 0; k < PRINT_POINT_KINDS; ++k) {
-        const int32_t kind = print_point_kinds[k];
+        const BDPT_KIND kind = print_point_kinds[k];
         const int32_t count = Print_points_of_kind(kind, list, sizeof list);
         if (count == 0)
             continue;
@@ -224,7 +224,7 @@ void Print_points(PRINT_JOB& job)
         }
     }
     if (job.pages > 0)
-        Points_page(job, PP_FINISH, 0);
+        Points_page(job, PP_FINISH, BDPT_KIND_INVALID);
 }
 
 void Print_screen_caption(PRINT_JOB& job)

@@ -55,11 +55,12 @@ protected:
         pv::refr_num_of_racks() = static_cast<uint8_t>(racks);
     }
     // Circuit ct (1-based) of group sg (1-based), own type, with its defrosts (hhmm).
-    static void Circuit(int sg, int ct, int kind, int minutes, std::initializer_list<int> starts, int type = 0)
+    static void Circuit(int sg, int ct, int kind, int minutes, std::initializer_list<int> starts,
+                        RFCT_TYPE type = RFCT_TYPE_OWN_SENSORS)
     {
         if (pv::rfct_num_of_circuits(sg - 1) < ct)
             pv::rfct_num_of_circuits(sg - 1) = static_cast<uint8_t>(ct);
-        pv::raw::rfct_type(sg - 1, ct - 1) = Param_value_from_number<RFCT_TYPE>(type);
+        pv::raw::rfct_type(sg - 1, ct - 1) = type;
         pv::raw::rfct_defr_type(sg - 1, ct - 1) = static_cast<uint8_t>(kind);
         pv::raw::rfct_defr_num_per_day(sg - 1, ct - 1) = static_cast<uint8_t>(starts.size());
         pv::raw::rfct_defr_interval(sg - 1, ct - 1) = static_cast<uint8_t>(minutes);
@@ -229,17 +230,18 @@ TEST_F(DefrostMapQt, DoubleClickOpensTheCircuitScreenOfItsType)
 {
     Rack(0, {1});
     const struct {
-        int type;
+        RFCT_TYPE type;
         int screen;
-    } cases[] = {{0, 6676}, {2, 6681}, {4, 6697}, {5, 6690}, {3, 0}, {6, 0}};
+    } cases[] = {{RFCT_TYPE_OWN_SENSORS, 6676}, {RFCT_TYPE_N59X_CASE_CTRL, 6681}, {RFCT_TYPE_DERU, 6697},
+                 {RFCT_TYPE_RUZ, 6690},         {RFCT_TYPE_NOT_AVAILABLE, 0},       {RFCT_TYPE_GENERIC, 0}};
     for (const auto& c : cases) {
         Circuit(1, 1, 4, 30, {100});
         Collect_defrost_rows();
         ASSERT_EQ(defrost_map_row_count, 1);
-        pv::raw::rfct_type(0, 0) = Param_value_from_number<RFCT_TYPE>(c.type);
+        pv::raw::rfct_type(0, 0) = c.type;
         int32_t screen = 0;
-        EXPECT_EQ(Defrost_map_open_row(0, &screen), c.screen != 0) << c.type;
-        EXPECT_EQ(screen, c.screen) << c.type;
+        EXPECT_EQ(Defrost_map_open_row(0, &screen), c.screen != 0) << Param_value_name(c.type);
+        EXPECT_EQ(screen, c.screen) << Param_value_name(c.type);
         if (c.screen) {
             EXPECT_EQ(current_screen_moi, c.screen);
             EXPECT_EQ(cur_dim[DK_SG], 1);
