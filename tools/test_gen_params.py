@@ -227,6 +227,17 @@ class GeneratedSourceCompiles(unittest.TestCase):
         code, err = self.compile_table(flags=('-Wall', '-Wextra', '-Werror'))
         self.assertEqual(code, 0, err)
 
+    def expect_compiles_then_refused(self, tmp, good, bad):
+        """The use of the generated headers compiles, and with the bad line added does not."""
+        for body, ok in ((good, True), (good + bad, False)):
+            use = os.path.join(tmp, 'use.cpp')
+            with open(use, 'w') as f:
+                f.write(body)
+            res = subprocess.run([CXX, '-std=c++20', '-fsyntax-only', '-Wall', '-Werror',
+                                  '-I' + os.path.join(tmp, 'gen'), '-I' + REPO, use],
+                                 capture_output=True, text=True)
+            self.assertEqual(res.returncode == 0, ok, res.stderr)
+
     def test_a_held_type_is_what_the_accessors_give(self):
         # A row with holds=TYPE gives and takes TYPE; comparing it with a number stops the build.
         values = ('#pragma once\n#include <cstdint>\n'
@@ -245,14 +256,7 @@ class GeneratedSourceCompiles(unittest.TestCase):
             self.assertEqual(code, 0, err)
             with open(os.path.join(tmp, 'gen', 'db_gen', 'param_values.h'), 'w') as f:
                 f.write(values)
-            for body, ok in ((good, True), (good + bad, False)):
-                use = os.path.join(tmp, 'use.cpp')
-                with open(use, 'w') as f:
-                    f.write(body)
-                res = subprocess.run([CXX, '-std=c++20', '-fsyntax-only', '-Wall', '-Werror',
-                                      '-I' + os.path.join(tmp, 'gen'), '-I' + REPO, use],
-                                     capture_output=True, text=True)
-                self.assertEqual(res.returncode == 0, ok, res.stderr)
+            self.expect_compiles_then_refused(tmp, good, bad)
 
     def test_a_held_type_with_a_home_of_its_own_is_included_from_there(self):
         # A family defined by hand (the point kinds) is included from its own header, not from the
@@ -266,14 +270,7 @@ class GeneratedSourceCompiles(unittest.TestCase):
             code, err, _made = GeneratorRefusals().run_gen(
                 params=PARAMS.replace('b RK', 'b RK holds=BDPT_KIND'), keep=tmp)
             self.assertEqual(code, 0, err)
-            for body, ok in ((good, True), (good + bad, False)):
-                use = os.path.join(tmp, 'use.cpp')
-                with open(use, 'w') as f:
-                    f.write(body)
-                res = subprocess.run([CXX, '-std=c++20', '-fsyntax-only', '-Wall', '-Werror',
-                                      '-I' + os.path.join(tmp, 'gen'), '-I' + REPO, use],
-                                     capture_output=True, text=True)
-                self.assertEqual(res.returncode == 0, ok, res.stderr)
+            self.expect_compiles_then_refused(tmp, good, bad)
 
     def test_a_held_type_wider_than_its_element_converts_at_the_accessors(self):
         # A byte that holds a family of a wider type (the alarm definitions): the accessors give
@@ -301,14 +298,7 @@ class GeneratedSourceCompiles(unittest.TestCase):
             self.assertEqual(code, 0, err)
             with open(os.path.join(tmp, 'gen', 'db_gen', 'alarm_def_codes.h'), 'w') as f:
                 f.write(codes)
-            for body, ok in ((good, True), (good + bad, False)):
-                use = os.path.join(tmp, 'use.cpp')
-                with open(use, 'w') as f:
-                    f.write(body)
-                res = subprocess.run([CXX, '-std=c++20', '-fsyntax-only', '-Wall', '-Werror',
-                                      '-I' + os.path.join(tmp, 'gen'), '-I' + REPO, use],
-                                     capture_output=True, text=True)
-                self.assertEqual(res.returncode == 0, ok, res.stderr)
+            self.expect_compiles_then_refused(tmp, good, bad)
 
     def test_swapped_record_fields_stop_the_compile(self):
         def swap(text):
