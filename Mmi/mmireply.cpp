@@ -205,7 +205,7 @@ bool Good_return_code(uint8_t rc) { return rc == RC_BLANK || rc == RC_ZERO_CHAR 
 int32_t Request_node() { return node_req.destination - (this_81_addr << 8); }
 
 // Calls of the node steps; an absent one does nothing.
-void Step_node_init(int32_t kind, int32_t command)
+void Step_node_init(BDPT_KIND kind, int32_t command)
 {
     if (mmi_services.node_init_step)
         mmi_services.node_init_step(kind, command);
@@ -270,9 +270,9 @@ void Failure_follow_up()
             Gl_putval(0, octl_init_status, DB_IDX_POINT, node);
         }
         if (kind == Bdpt_kind_number(BDPT_KIND_59X))
-            Step_node_init(Bdpt_kind_number(BDPT_KIND_59X), QZC59X_STEP_FAILED);
+            Step_node_init(BDPT_KIND_59X, QZC59X_STEP_FAILED);
         if (kind == Bdpt_kind_number(BDPT_KIND_RT) && Whole_network_init())
-            Step_node_init(Bdpt_kind_number(BDPT_KIND_RT), GN_STEP_NEXT_NODE);
+            Step_node_init(BDPT_KIND_RT, GN_STEP_NEXT_NODE);
         else if (kind == Bdpt_kind_number(BDPT_KIND_GN) && Whole_network_init())
             Step_gn_init(GN_STEP_NEXT_NODE);
         else
@@ -346,17 +346,17 @@ void Reply_good(const MSG_BUF* m)
     case NODE_REQ_INIT:
         node_req.busy = NODE_REQ_STEPPING;
         switch (code) {
-        case CODE_EM: Step_node_init(Bdpt_kind_number(BDPT_KIND_EM), cur_dim[DK_EM]); break;
-        case CODE_DM: Step_node_init(Bdpt_kind_number(BDPT_KIND_DM), 0); break;
+        case CODE_EM: Step_node_init(BDPT_KIND_EM, cur_dim[DK_EM]); break;
+        case CODE_DM: Step_node_init(BDPT_KIND_DM, 0); break;
         case CODE_RT:
-            Step_node_init(Bdpt_kind_number(BDPT_KIND_RT), GN_STEP_CONTINUE);
+            Step_node_init(BDPT_KIND_RT, GN_STEP_CONTINUE);
             if (Whole_network_init() && node_req.busy == NODE_REQ_IDLE)
-                Step_node_init(Bdpt_kind_number(BDPT_KIND_RT), GN_STEP_NEXT_NODE);
+                Step_node_init(BDPT_KIND_RT, GN_STEP_NEXT_NODE);
             break;
-        case CODE_59X: Step_node_init(Bdpt_kind_number(BDPT_KIND_59X), 0); break;
-        case CODE_JT: Step_node_init(Bdpt_kind_number(BDPT_KIND_JT), 0); break;
+        case CODE_59X: Step_node_init(BDPT_KIND_59X, 0); break;
+        case CODE_JT: Step_node_init(BDPT_KIND_JT, 0); break;
         case CODE_CT: Step_ct_init(0); break;
-        case CODE_DC: Step_node_init(Bdpt_kind_number(BDPT_KIND_DC), 0); break;
+        case CODE_DC: Step_node_init(BDPT_KIND_DC, 0); break;
         case CODE_CR:
             Show_message_phrase(PHRASE_OPERATION_SUCCESSFUL);
             node_req.busy = NODE_REQ_IDLE;

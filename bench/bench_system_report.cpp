@@ -36,11 +36,12 @@ void Largest_plant()
     // More inputs, sensors and variable outputs on the boards of nodes 40 up (the plant's 205
     // relays already pass 64).
     const struct {
-        int32_t kind, first;
-    } extra[] = {{Bdpt_kind_number(BDPT_KIND_OI), 41}, {Bdpt_kind_number(BDPT_KIND_SI), 86}, {Bdpt_kind_number(BDPT_KIND_VO), 1}};
+        BDPT_KIND kind;
+        int32_t first;
+    } extra[] = {{BDPT_KIND_OI, 41}, {BDPT_KIND_SI, 86}, {BDPT_KIND_VO, 1}};
     for (const auto& e : extra)
         for (int32_t k = 0; k < EXTRA_POINTS; ++k)
-            Plant_set_address(e.kind, e.first + k, 200 + (1 + k % 8) * 100 + 40 + k / 8);
+            Plant_set_address(Bdpt_kind_number(e.kind), e.first + k, 200 + (1 + k % 8) * 100 + 40 + k / 8);
     pv::hvac_num_of_ahu() = HVAC_UNITS;
     pv::lite_num_of_zones() = ZONES;
     for (int32_t z = 1; z <= ZONES; ++z) {

@@ -46,11 +46,11 @@ void Gn_node(int32_t position, int32_t slot, int32_t owner, int32_t dim1, int32_
         pv::set::octl_generic_value(position - 1, row - 1, 300 + 7 * row + position);
 }
 
-std::string Where(int32_t kind, int32_t point)
+std::string Where(BDPT_KIND kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
-    return "nodetype=\"" + std::to_string(kind) + "\" node=\"" + std::to_string(rec.node) + "\" mod=\"" +
+    Bdpt_lookup(&rec, kind, point);
+    return "nodetype=\"" + std::to_string(Bdpt_kind_number(kind)) + "\" node=\"" + std::to_string(rec.node) + "\" mod=\"" +
            std::to_string(rec.board) + "\" point=\"" + std::to_string(rec.channel) + "\"";
 }
 
@@ -72,16 +72,16 @@ void Device_world(std::string* devs)
         Gn_node(position, CC_SLOT, rfgn_addr, sg, ct);
         pv::raw::rfct_type(sg - 1, ct - 1) = RFCT_TYPE_GENERIC;
         pv::raw::rfgn_addr(sg - 1, ct - 1, 0) = static_cast<uint8_t>(position);
-        where.push_back(Where(Bdpt_kind_number(BDPT_KIND_GN), position) + " sect=\"" + std::to_string(1 + k % 2) + "\"");
+        where.push_back(Where(BDPT_KIND_GN, position) + " sect=\"" + std::to_string(1 + k % 2) + "\"");
     }
     for (int32_t k = 0; k < PACK_NODES; ++k, ++position) {
         Gn_node(position, PACK_SLOT, rfgn_pack, 1 + k % 5, 0);
-        where.push_back(Where(Bdpt_kind_number(BDPT_KIND_GN), position));
+        where.push_back(Where(BDPT_KIND_GN, position));
     }
     for (int32_t k = 0; k < DRIVE_NODES; ++k, ++position) {
         Gn_node(position, DRIVE_SLOT, rfgn_drive, 1 + k % 5, 1);
         pv::set::octl_generic_value(position - 1, DRIVE_STATUS_ROW - 1, 0x0C00);
-        where.push_back(Where(Bdpt_kind_number(BDPT_KIND_GN), position));
+        where.push_back(Where(BDPT_KIND_GN, position));
     }
     // Sensors that monitor circuits, monitoring inputs, relays.
     for (int32_t k = 0; k < POINTS_PER_KIND; ++k) {
@@ -100,11 +100,11 @@ void Device_world(std::string* devs)
         pv::set::boot_digi_dim2(oi - 1, static_cast<uint8_t>(1 + k % 8));
         pv::set::boot_digi_pnum(ro - 1, mis_ro);
         pv::set::boot_digi_dim1(ro - 1, static_cast<uint8_t>(k + 1));
-        for (int32_t kind : {Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI)})
-            Db_putval(1, dbsy_node_status, kind + 1, node);
-        where.push_back(Where(Bdpt_kind_number(BDPT_KIND_SI), si));
-        where.push_back(Where(Bdpt_kind_number(BDPT_KIND_OI), oi));
-        where.push_back(Where(Bdpt_kind_number(BDPT_KIND_RO), ro));
+        for (const BDPT_KIND kind : {BDPT_KIND_OI, BDPT_KIND_RO, BDPT_KIND_SI})
+            Db_putval(1, dbsy_node_status, Bdpt_kind_number(kind) + 1, node);
+        where.push_back(Where(BDPT_KIND_SI, si));
+        where.push_back(Where(BDPT_KIND_OI, oi));
+        where.push_back(Where(BDPT_KIND_RO, ro));
     }
     *devs = "<cmd action=\"read_device_group\">";
     for (int32_t k = 0; k < DEVS; ++k)

@@ -397,9 +397,9 @@ void End_sequence()
 }
 }  // namespace
 
-void Node_step_record(int32_t kind, int32_t command)
+void Node_step_record(BDPT_KIND kind, int32_t command)
 {
-    Note(NSF_NODE_INIT, kind, command);
+    Note(NSF_NODE_INIT, Bdpt_kind_number(kind), command);   // the log keeps its calls' arguments as numbers
     End_sequence();
 }
 

@@ -53,11 +53,11 @@ bool Older_archive_page(int32_t link, int32_t ldp, const HIST_PAGE_HDR& newer, H
 }
 
 // The I/O point of a logged point: bytes 14, 15 and 17 of a list record.
-void Point_bytes(uint8_t* rec, uint8_t kind, uint8_t first_index)
+void Point_bytes(uint8_t* rec, BDPT_KIND kind, uint8_t first_index)
 {
     BDPT_REC p{};
-    Bdpt_lookup(&p, Bdpt_kind_from_number(kind), first_index);
-    if (kind == Bdpt_kind_number(BDPT_KIND_EM) && p.node >= 1) {
+    Bdpt_lookup(&p, kind, first_index);
+    if (kind == BDPT_KIND_EM && p.node >= 1) {
         // A meter behind the node is logged through its input point.
         const int32_t meter = Db_getval(emon_octl_to_emon, p.node);
         if (meter >= 1) {
@@ -93,7 +93,7 @@ void Ldp_list(MSG_BUF* m)
         rec[11] = pv::hist_ldp_data_type(i);
         rec[12] = pv::hist_ldp_param_type(i);
         rec[13] = pv::hist_ldp_samp_rate(i);
-        Point_bytes(rec, kind, pv::hist_ldp_param_args(i, 0));
+        Point_bytes(rec, Bdpt_kind_from_number(kind), pv::hist_ldp_param_args(i, 0));
         rec[18] = Offl_point_subkind(i);
         rec[19] = 0;
         char* name = reinterpret_cast<char*>(rec + OFFL_RECORD_FIXED);

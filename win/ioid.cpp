@@ -235,7 +235,7 @@ void Walk_items(WALK& w, uint8_t* image, int32_t slots)
             } else {
                 // Onto the node network in the link's order; the reply's conversion turns it back.
                 std::memcpy(w.out + w.out_used, slot, static_cast<size_t>(size));
-                Swap_node_value(w.out + w.out_used, static_cast<size_t>(size), w.row, index);
+                Swap_node_value(w.out + w.out_used, static_cast<size_t>(size), w.kind, index);
                 w.out_used += size;
             }
             continue;
@@ -259,7 +259,7 @@ void Walk_items(WALK& w, uint8_t* image, int32_t slots)
             // The request came off the node network in the link's order; the node keeps it in
             // the host's.
             std::memcpy(slot, w.req + pos, static_cast<size_t>(size));
-            Swap_node_value(slot, static_cast<size_t>(size), w.row, index);
+            Swap_node_value(slot, static_cast<size_t>(size), w.kind, index);
             pos += size;
         }
     }

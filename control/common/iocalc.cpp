@@ -153,16 +153,19 @@ uint8_t Io_point_status(const DBSY_POINT_REC& r, int32_t vc, int32_t a)
 void Point_reference(FORMULA* f, int32_t n)
 {
     const CAL_TOKEN& t = f->line[n - 1];
-    const uint8_t kind = io_type_table[t.op].group;
-    if (kind > Bdpt_kind_number(BDPT_KIND_VO))
+    // A point op's group is the kind of the point it reads (OI to VO); a group beyond them (none,
+    // numbers, on/off) names no point.
+    const uint8_t group = io_type_table[t.op].group;
+    const BDPT_KIND kind = Bdpt_kind_from_number(group);
+    if (kind > BDPT_KIND_VO)
         return Error(f, n);
     const int32_t a = t.operand;
     if (a > 0) {
         if (a > POINTS_PER_KIND)
             return Error(f, n);
-        const int32_t vc = POINT_KIND_DEF[Bdpt_kind_from_number(kind)].value_class;
+        const int32_t vc = POINT_KIND_DEF[kind].value_class;
         const DBSY_POINT_REC r = Db_point_info(vc, a);
-        if (r.point != a || Bdpt_kind_number(r.kind) != kind)
+        if (r.point != a || r.kind != kind)
             return Error(f, n);
         if (vc == VALUE_CLASS_DIGITAL)
             f->value[n - 1] = pvn::digi_current_value(a) != 0 ? IO_VALUE_ON : IO_VALUE_OFF;
@@ -175,7 +178,7 @@ void Point_reference(FORMULA* f, int32_t n)
         return Error(f, n);
     const int32_t q = -a;
     const uint8_t units = pvn::cal_formula_units(q);
-    if (units >= CAL_OP_REFUSED_FROM || io_type_table[units].group != kind)
+    if (units >= CAL_OP_REFUSED_FROM || io_type_table[units].group != group)
         return Error(f, n);
     f->value[n - 1] = pvn::cal_point_value(q);
     f->status[n - 1] = pvn::dbsy_point_status_cal(q);

@@ -763,7 +763,7 @@ void Init_rtc()
     }
     Gl_putval(Rtc_damper_code(u, Rtc_node_version(u)), rtc_init_damp_cntl_mthd, u);
     Gl_putval(1, wkrt_clear_eeprom);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), u);
+    Node_init_step(BDPT_KIND_RT, u);
 }
 
 // Every unit gets the code its own node's version calls for, by the same rule as a single

@@ -218,7 +218,7 @@ void Init_smart_case()
     cur_dim[DK_SG] = e->index[0];
     cur_dim[DK_CT] = e->index[1];
     cur_dim[DK_CA] = e->index[2];
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
 }
 
 void Init_GN()

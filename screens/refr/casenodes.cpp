@@ -119,7 +119,7 @@ int32_t Read_16(int32_t kind, const uint16_t (&list)[N], bool refresh)
 
 // The download reads its circuit and case from the selection: the row's own, whatever was
 // selected before.
-void Init_kind(int32_t kind)
+void Init_kind(BDPT_KIND kind)
 {
     if (const BDPT_LIST_ENTRY* e = Line_of_row()) {
         Select_line(e);
@@ -210,9 +210,9 @@ void Node_service_pin_request(int32_t node, uint16_t code, int32_t kind, const c
     Messagebox_show(MSGBOX_UNTIL_CLOSED, nullptr, text, "");
 }
 
-void Init_smart_jtc() { Init_kind(Bdpt_kind_number(BDPT_KIND_JT)); }
-void Init_DERU() { Init_kind(Bdpt_kind_number(BDPT_KIND_DM)); }
-void Init_RUZ() { Init_kind(Bdpt_kind_number(BDPT_KIND_DC)); }
+void Init_smart_jtc() { Init_kind(BDPT_KIND_JT); }
+void Init_DERU() { Init_kind(BDPT_KIND_DM); }
+void Init_RUZ() { Init_kind(BDPT_KIND_DC); }
 
 void Wink_jtc_case()
 {

@@ -240,7 +240,7 @@ void Init_comm_offline()
 
     if (multi_node_init == MULTI_INIT_RTC) {
         Db_putval(1, wkrt_clear_eeprom);
-        Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), START_ALL_NODES);
+        Node_init_step(BDPT_KIND_RT, START_ALL_NODES);
         multi_node_init = MULTI_INIT_NONE;
         return;
     }

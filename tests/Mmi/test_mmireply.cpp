@@ -53,7 +53,7 @@ protected:
         stored_kinds.clear();
         Install_task(IOID_ID, Ioid_recorder);
         MMI_SERVICES s{};
-        s.node_init_step = [](int32_t k, int32_t c) { Record("node_init", k, c); };
+        s.node_init_step = [](BDPT_KIND k, int32_t c) { Record("node_init", Bdpt_kind_number(k), c); };
         s.gn_init_step = [](int32_t c) { Record("gn_init", c, 0); };
         s.gn_upload_step = [](int32_t c) { Record("gn_upload", c, 0); };
         s.ct_init_step = [](int32_t f) { Record("ct_init", f, 0); };

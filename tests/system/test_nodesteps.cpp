@@ -272,7 +272,7 @@ TEST_F(NodeSteps, TheOtherDownloadsNoteTheirCallsAndEndTheSequence)
 {
     // A kind without a download of its own (Cutler/Siemens lighting nodes).
     node_req.busy = NODE_REQ_STEPPING;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_CH), NODE_STEP_CONTINUE);
+    Node_init_step(BDPT_KIND_CH, NODE_STEP_CONTINUE);
     EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
     ASSERT_EQ(Node_step_count(), 1);
     EXPECT_EQ(Node_step_at(0)->fn, NSF_NODE_INIT);
@@ -280,7 +280,7 @@ TEST_F(NodeSteps, TheOtherDownloadsNoteTheirCallsAndEndTheSequence)
     EXPECT_EQ(Node_step_at(0)->arg2, NODE_STEP_CONTINUE);
     EXPECT_EQ(Node_step_at(1), nullptr);
     for (int i = 0; i < NODE_STEP_LOG_SIZE; ++i)
-        Node_init_step(Bdpt_kind_number(BDPT_KIND_CH), i);
+        Node_init_step(BDPT_KIND_CH, i);
     EXPECT_EQ(Node_step_count(), 1 + NODE_STEP_LOG_SIZE);
     EXPECT_EQ(Node_step_at(0)->arg2, 0);   // the oldest kept
     EXPECT_EQ(Node_step_at(NODE_STEP_LOG_SIZE - 1)->arg2, NODE_STEP_LOG_SIZE - 1);

@@ -158,7 +158,7 @@ TEST_F(NodeInit, RtcDownloadsFollowTheVersionAndEndWithTheClearItem)
         Db_putval(1, rtc_temp_cntl);
         Db_puts("Sales floor", hvac_unit_name, 1);
         pv::octl_init_status(1) = 0;
-        Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), 1);
+        Node_init_step(BDPT_KIND_RT, 1);
         Run();
         ASSERT_EQ(sent.size(), c.messages);
         EXPECT_NE(sent[0].line.find("Wait...writing to RTC @ Addr 17 (1)"), std::string::npos) << sent[0].line;
@@ -190,7 +190,7 @@ TEST_F(NodeInit, TheConsoleTracesEachInitMessageWhenAsked)
     Rtc(1, 2, 17, 112);
     mon_octl = 1;
     mon_writes = 1;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), 1);
+    Node_init_step(BDPT_KIND_RT, 1);
     Run();
     mon_octl = 0;
     const std::string out = Console();
@@ -203,7 +203,7 @@ TEST_F(NodeInit, AnOldRtcThatDrivesVariableOutputsIsRefused)
 {
     Rtc(1, 2, 17, 105);
     pv::hvfn_fan_type(0) = 2;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), 1);
+    Node_init_step(BDPT_KIND_RT, 1);
     Run();
     EXPECT_TRUE(sent.empty());
     EXPECT_STREQ(messagebox_text, "This RTC does not have\nvariable outputs.");
@@ -216,7 +216,7 @@ TEST_F(NodeInit, AnOldRtcThatDrivesVariableOutputsIsRefused)
     Rtc(2, 3, 18, 118);
     Db_putval(1, octl_init_start);
     Db_putval(2, octl_init_stop);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), NODE_STEP_FIRST);
+    Node_init_step(BDPT_KIND_RT, NODE_STEP_FIRST);
     Run();
     EXPECT_EQ(sent.size(), 36u);
     EXPECT_EQ(pv::octl_init_status(2), 1);
@@ -230,7 +230,7 @@ TEST_F(NodeInit, AllUnitsSkipAnOfflineUnitUntilItAnswersAndStopAtTheRange)
         Rtc(u, u, 20 + u, 112, u != 2);
     Db_putval(1, octl_init_start);
     Db_putval(3, octl_init_stop);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), NODE_STEP_FIRST);
+    Node_init_step(BDPT_KIND_RT, NODE_STEP_FIRST);
     Run();
     EXPECT_EQ(sent.size(), 2 * 27u);
     for (const SENT& m : sent)
@@ -246,7 +246,7 @@ TEST_F(NodeInit, AllUnitsSkipAnOfflineUnitUntilItAnswersAndStopAtTheRange)
     // The unit answers again: the next run reaches it.
     sent.clear();
     pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RT), 21) = 1;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), NODE_STEP_FIRST);
+    Node_init_step(BDPT_KIND_RT, NODE_STEP_FIRST);
     Run();
     EXPECT_EQ(sent.size(), 3 * 27u);
     EXPECT_EQ(pv::octl_init_status(1), 1);
@@ -255,7 +255,7 @@ TEST_F(NodeInit, AllUnitsSkipAnOfflineUnitUntilItAnswersAndStopAtTheRange)
     sent.clear();
     for (int a = 21; a <= 23; ++a)
         pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RT), a - 1) = 0;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), NODE_STEP_FIRST);
+    Node_init_step(BDPT_KIND_RT, NODE_STEP_FIRST);
     Run();
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(octl_init_seq_flag, OCTL_SEQ_IDLE);
@@ -283,7 +283,7 @@ TEST_F(NodeInit, EnergyMeterSendsOneMessageAndKeepsItsMeter)
     Db_putval(5, emon_ct_current, METER);
     Db_putval(1, emon_voltage, METER);
     cur_dim[DK_EM] = 2;   // the user has moved on when the reply comes
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_EM), METER);
+    Node_init_step(BDPT_KIND_EM, METER);
     Run();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].line.find("Wait...writing to Utility Meter"), std::string::npos) << sent[0].line;
@@ -301,7 +301,7 @@ TEST_F(NodeInit, NodesWithoutAnAddressAndStartsWhileARequestWaitsSendNothing)
     Rtc(1, 2, 17, 118);
     // A node position whose address was taken away.
     Db_putval(0, POINT_KIND_DEF[BDPT_KIND_RT].addr_pnum, DB_IDX_POINT, 2);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), 1);
+    Node_init_step(BDPT_KIND_RT, 1);
     Run();
     EXPECT_TRUE(sent.empty());
     EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
@@ -310,7 +310,7 @@ TEST_F(NodeInit, NodesWithoutAnAddressAndStartsWhileARequestWaitsSendNothing)
 
     Rtc(1, 2, 17, 118);
     node_req.busy = NODE_REQ_WAITING;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), 1);
+    Node_init_step(BDPT_KIND_RT, 1);
     EXPECT_TRUE(sent.empty());
     EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
     EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
@@ -325,7 +325,7 @@ TEST_F(NodeInit, JtcDownloadIsOneMessageThatWaitsSixtyTicks)
     cur_dim[DK_SG] = 1;
     cur_dim[DK_CT] = 1;
     cur_dim[DK_CA] = 1;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_JT), 0);
+    Node_init_step(BDPT_KIND_JT, 0);
     Run();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].code, 848);
@@ -390,7 +390,7 @@ TEST_F(Qzc59xInit, A596CircuitOfOneNodeGetsTwelveMessagesAndItsImageTheSettings)
     Case(1, 4);
     Circuit(1);
     mon_octl = mon_writes = 1;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     mon_octl = 0;
     EXPECT_EQ(Traced(), std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
@@ -425,7 +425,7 @@ TEST_F(Qzc59xInit, MessageSevenGoesToEachNodeAfterTheLastOnesReplyAndEveryImageG
     for (int ca = 1; ca <= 3; ++ca)
         Case(ca, 4);
     Circuit(1);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     ASSERT_EQ(sent.size(), 14u);
     for (int i = 0; i < 3; ++i) {
@@ -446,7 +446,7 @@ TEST_F(Qzc59xInit, AMixedCircuitSendsTheFirstMessageToEachNodeAndTwelveDefrostsB
     Case(1, 0);
     Case(2, 4);
     Circuit(1);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     EXPECT_STREQ(messagebox_text, Phrase_text(MPH_Circuit_contains_mixed));
     ASSERT_EQ(sent.size(), 2u + 6u + 2u + 4u);
@@ -461,7 +461,7 @@ TEST_F(Qzc59xInit, AMixedCircuitSendsTheFirstMessageToEachNodeAndTwelveDefrostsB
     sent.clear();
     Db_putval(12, rf59_defr_num_per_day_sp, SG, CT);
     messagebox_text[0] = 0;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     EXPECT_STREQ(messagebox_text, Phrase_text(MPH_Twelve_defrost_warning));   // only this box
     EXPECT_EQ(Db_getval(rf59_defr_num_per_day_sp, SG, CT), 8);
@@ -476,7 +476,7 @@ TEST_F(Qzc59xInit, A594CircuitAntiSweatMinutesAndTheCaseAlarms)
     for (const Row& r : rows) {
         sent.clear();
         Plant_store(rf59_antisw_cyc_time_sp, r.seconds, SG, CT);
-        Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+        Node_init_step(BDPT_KIND_59X, 0);
         Run();
         ASSERT_EQ(sent.size(), 12u);
         EXPECT_EQ(sent[0].payload.size(), 2u);   // the single item 49
@@ -494,7 +494,7 @@ TEST_F(Qzc59xInit, A594CircuitAntiSweatMinutesAndTheCaseAlarms)
     Db_putval(2, acfg_time_unit, SLOT);
     Db_putval(2, acfg_time_count, SLOT);
     sent.clear();
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     const std::vector<uint8_t> image = Image(BDPT_KIND_59X, 5);
     EXPECT_EQ(Slot(image, 43, Octl_param_size(Bdpt_kind_number(BDPT_KIND_59X), 43)), 120);
@@ -506,13 +506,13 @@ TEST_F(Qzc59xInit, ANodeThatDoesNotAnswerFailsTheCircuitUntilItAnswersAgain)
     Case(1, 4);
     Case(2, 4);
     Circuit(1);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     ASSERT_EQ(pv::octl_init_status(1), 1);
     // Node 2 is down: its message 7 gets no reply and the download times out.
     sent.clear();
     down_address = 6;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     ASSERT_EQ(sent.size(), 9u);
     for (int t = 0; t < NODE_REQ_TIMEOUT_TICKS; ++t)
@@ -524,7 +524,7 @@ TEST_F(Qzc59xInit, ANodeThatDoesNotAnswerFailsTheCircuitUntilItAnswersAgain)
     // It answers again: the next download succeeds.
     down_address = 0;
     sent.clear();
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     EXPECT_EQ(sent.size(), 13u);
     EXPECT_EQ(pv::octl_init_status(0), 1);
@@ -535,7 +535,7 @@ TEST_F(Qzc59xInit, TheDownloadKeepsItsCircuitAndNeverSendsToAddressZero)
 {
     Case(1, 4);
     Circuit(1);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     cur_dim[DK_CT] = CT + 1;   // the user moves to another circuit meanwhile
     Run();
     EXPECT_EQ(sent.size(), 12u);
@@ -545,7 +545,7 @@ TEST_F(Qzc59xInit, TheDownloadKeepsItsCircuitAndNeverSendsToAddressZero)
     sent.clear();
     cur_dim[DK_CT] = CT;
     Db_putval(0, POINT_KIND_DEF[BDPT_KIND_59X].addr_pnum, DB_IDX_POINT, 1);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     EXPECT_TRUE(sent.empty());
     EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
@@ -609,7 +609,7 @@ TEST_F(RecordInit, DmSendsTenRecordsInOrderWithTheirConversions)
     Db_putval(6, rfdm_sensor_channel, DM_SG, DM_CT, 3);
     Db_putval(9, rfdm_sensor_type, DM_SG, DM_CT, 3);
     Db_putfval(9.0f, rfdm_sensor_offset, DM_SG, DM_CT, 1);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_DM), 0);
+    Node_init_step(BDPT_KIND_DM, 0);
     cur_dim[DK_CT] = DM_CT + 1;   // the user moves on: the download keeps its circuit
     Run();
     EXPECT_EQ(Records(847), std::vector<int>({100, 200, 300, 400, 500, 600, 700, 800, 820, 900}));
@@ -656,7 +656,7 @@ TEST_F(RecordInit, DmAlarmsClampingAndTheConsoleTrace)
     Db_putfval(38.0f, rfdm_superheat, DM_SG, DM_CT);
     mon_octl = 1;
     mon_writes = 1;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_DM), 0);
+    Node_init_step(BDPT_KIND_DM, 0);
     Run();
     mon_octl = 0;
     ASSERT_EQ(sent.size(), 10u);
@@ -683,7 +683,7 @@ TEST_F(RecordInit, DcSendsElevenRecordsInTheDisplayUnit)
     for (int units : {UNITS_C, UNITS_F}) {
         sent.clear();
         pv::syst_mmiunits_temp() = static_cast<uint8_t>(units);
-        Node_init_step(Bdpt_kind_number(BDPT_KIND_DC), 0);
+        Node_init_step(BDPT_KIND_DC, 0);
         Run();
         EXPECT_EQ(Records(872), std::vector<int>({100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100}));
         ASSERT_EQ(sent.size(), 11u);
@@ -707,7 +707,7 @@ TEST_F(RecordInit, ANodeDownAtFirstFailsThenTheRetryCompletes)
 {
     Dm_case(rfdm_addr, Bdpt_kind_number(BDPT_KIND_DM));
     down_address = DM_ADDR;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_DM), 0);
+    Node_init_step(BDPT_KIND_DM, 0);
     Run();
     ASSERT_EQ(sent.size(), 1u);
     for (int t = 0; t < NODE_REQ_TIMEOUT_TICKS; ++t)
@@ -716,14 +716,14 @@ TEST_F(RecordInit, ANodeDownAtFirstFailsThenTheRetryCompletes)
     EXPECT_EQ(pv::octl_init_status(DM_POS - 1), 0);
     down_address = 0;
     sent.clear();
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_DM), 0);
+    Node_init_step(BDPT_KIND_DM, 0);
     Run();
     EXPECT_EQ(sent.size(), 10u);
     EXPECT_EQ(pv::octl_init_status(DM_POS - 1), 1);
 
     sent.clear();
     Db_putval(0, POINT_KIND_DEF[BDPT_KIND_DM].addr_pnum, DB_IDX_POINT, DM_POS);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_DM), 0);
+    Node_init_step(BDPT_KIND_DM, 0);
     Run();
     EXPECT_TRUE(sent.empty());
     EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
