@@ -28,6 +28,7 @@
 #include "web/engine/page.h"
 #include "web/engine/page_requests.h"
 #include "web/common/gn_request_values.h"
+#include "web/common/reply.h"
 #include "web/history/requests.h"
 #include "web/alarms/monitor_requests.h"
 #include "web/common/user_checks.h"
@@ -301,18 +302,18 @@ void Generic_device_name(char* out, int32_t node, int32_t slot)
 bool Add_history_cfg(XML_NODE* root, int32_t ldp)
 {
     const int32_t row = ldp - 1;
-    const int32_t kind = pv::hist_ldp_node_type(row);
+    const BDPT_KIND kind = Hist_ldp_kind(row);
     const uint8_t a[3] = {pv::hist_ldp_param_args(row, 0), pv::hist_ldp_param_args(row, 1),
                           pv::hist_ldp_param_args(row, 2)};
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), a[0]);
+    Bdpt_lookup(&rec, kind, a[0]);
     char name[TEXT_SIZE];
     Xml_hist_point_name(name, sizeof name, kind, pv::hist_ldp_param_num(row), a);
     const int32_t ptype = pv::hist_ldp_param_type(row);
     const int32_t dtype = pv::hist_ldp_data_type(row);
     const int32_t digital = ptype == PTYPE_DIGITAL ? 1 : 0;
     const int32_t period = Hist_sample_period(pv::hist_ldp_samp_rate(row));
-    if (kind == NT_GENERIC) {
+    if (kind == BDPT_KIND_GN) {
         // A generic node's point needs the node's device description.
         const int32_t node = a[0];
         const int32_t slot = In(node, 1, GN_NODE_COUNT) ? pv::octl_generic_file_idx(node - 1) : 0;
@@ -331,7 +332,7 @@ bool Add_history_cfg(XML_NODE* root, int32_t ldp)
                                            Xml_item_int("ptype", ptype), Xml_item_int("actual_sample_rate", period)});
     }
     XML_NODE* x = Xml_add_value_elem(root, {Xml_item_none("history_cfg")});
-    return x && Xml_add_value_elem(x, {Xml_item_text("name", name), Xml_item_int("nodetype", Bdpt_kind_number(rec.kind_asked)),
+    return x && Xml_add_value_elem(x, {Xml_item_text("name", name), Xml_item_kind("nodetype", rec.kind_asked),
                                        Xml_item_int("node", rec.node), Xml_item_int("mod", rec.board),
                                        Xml_item_int("point", rec.channel), Xml_item_int("bpidx", rec.point),
                                        Xml_item_int("digital", digital), Xml_item_int("hist_index", ldp),
