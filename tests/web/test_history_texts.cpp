@@ -51,7 +51,7 @@ std::string Name(int32_t kind, int32_t pnum, uint8_t a0, uint8_t a1, uint8_t a2)
 {
     char text[200];
     const uint8_t a[3] = {a0, a1, a2};
-    return Xml_hist_point_name(text, sizeof text, kind, pnum, a);
+    return Xml_hist_point_name(text, sizeof text, Bdpt_kind_from_number(kind), pnum, a);
 }
 }  // namespace
 

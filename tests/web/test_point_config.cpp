@@ -317,7 +317,7 @@ TEST_F(PointConfig, GroupListsByPointNumber)
     DIMS_VECTOR sel{};
     sel[DK_KRCFG] = IOGROUP_MISC;
     uint8_t list[PTLIST_SIZE];
-    Dyn_point_list_by_group(list, Bdpt_kind_number(BDPT_KIND_RO), &sel);
+    Dyn_point_list_by_group(list, BDPT_KIND_RO, &sel);
     ASSERT_EQ(list[0], 2);
     EXPECT_LT(list[1], list[2]);
     EXPECT_EQ(Db_getval(dbsy_bp_sort), before);
@@ -327,12 +327,12 @@ TEST_F(PointConfig, GroupListsByPointNumber)
     Tag(pv::dbsy_anlg_si_bdpt_tag(sf - 1), "SF PHOTO");
     sel[DK_KRCFG] = IOGROUP_LIGHTING;
     sel[DK_LZ] = 2;
-    Dyn_point_list_by_group(list, Bdpt_kind_number(BDPT_KIND_SI), &sel);
+    Dyn_point_list_by_group(list, BDPT_KIND_SI, &sel);
     ASSERT_EQ(list[0], 2);
     EXPECT_EQ(list[1], zone);
     EXPECT_EQ(list[2], sf);
     sel[DK_LZ] = 3;
-    Dyn_point_list_by_group(list, Bdpt_kind_number(BDPT_KIND_SI), &sel);
+    Dyn_point_list_by_group(list, BDPT_KIND_SI, &sel);
     ASSERT_EQ(list[0], 1);
     EXPECT_EQ(list[1], sf);
 }
@@ -341,15 +341,16 @@ TEST_F(PointConfig, AddressTextsAndTitles)
 {
     char text[MSG_TITLE_SIZE];
     const struct {
-        int32_t kind, point;
+        BDPT_KIND kind;
+        int32_t point;
         const char* want;
-    } stars[] = {{Bdpt_kind_number(BDPT_KIND_RO), 0, "**-*.*"}, {Bdpt_kind_number(BDPT_KIND_SI), 0, "**-*.*"}, {Bdpt_kind_number(BDPT_KIND_EM), 0, "  *"},
-                 {Bdpt_kind_number(BDPT_KIND_GN), 0, "  *"}};
+    } stars[] = {{BDPT_KIND_RO, 0, "**-*.*"}, {BDPT_KIND_SI, 0, "**-*.*"}, {BDPT_KIND_EM, 0, "  *"},
+                 {BDPT_KIND_GN, 0, "  *"}};
     for (const auto& c : stars) {
         Point_address_or_star(text, c.kind, c.point);
-        EXPECT_STREQ(text, c.want) << c.kind;
+        EXPECT_STREQ(text, c.want) << Bdpt_kind_number(c.kind);
     }
-    Point_address_or_star(text, Bdpt_kind_number(BDPT_KIND_RO), relay_spare);
+    Point_address_or_star(text, BDPT_KIND_RO, relay_spare);
     EXPECT_STREQ(text, "00-0.0");
     Point_config_title(text, digi_name, boot_digi_pnum, LIS_RELAY, relay_misc, nullptr);
     EXPECT_STREQ(text, "err nodetype");

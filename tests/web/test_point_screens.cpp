@@ -285,7 +285,7 @@ TEST_F(PointScreens, SelectorsOfTheSensorList)
     sel[DK_KRCFG] = IOGROUP_LIGHTING;
     sel[DK_LZ] = ZONE;
     uint8_t list[PTLIST_SIZE];
-    Dyn_point_list_by_group(list, Bdpt_kind_number(BDPT_KIND_SI), &sel);
+    Dyn_point_list_by_group(list, BDPT_KIND_SI, &sel);
     EXPECT_EQ(list[0], PTLIST_MAX);
     EXPECT_EQ(Read(TAB_SI_LIST, Group(IOGROUP_LIGHTING) + " " + Zone()).size(), 1u + PTLIST_MAX);
     // Selectors without a group show the placeholder.
