@@ -541,7 +541,7 @@ void Get_alarm_cfg_point_name()
             Db_gets(zone, glob_zone_name, List_at(list_arg1, i), List_at(list_arg2, i));
             Format_text(text, sizeof text, "%s", zone);
         } else {
-            Io_point_name(text, sizeof text, List_at(list_bpindex, i), kind, mmi_lang);
+            Io_point_name(text, sizeof text, List_at(list_bpindex, i), Bdpt_kind_from_number(kind), mmi_lang);
         }
     }
     Text_kind(text);
@@ -557,7 +557,7 @@ void Get_alarm_cfg_board_point()
         if (List_def(i) == ALARM_DEF_ALMS_SUSPEND)
             Format_text(text, sizeof text, " %d", static_cast<int>(this_81_addr));
         else
-            Point_address_text(text, sizeof text, List_at(list_nodetype, i), List_at(list_bpindex, i));
+            Point_address_text(text, sizeof text, Bdpt_kind_from_number(List_at(list_nodetype, i)), List_at(list_bpindex, i));
     }
     Text_kind(text);
 }

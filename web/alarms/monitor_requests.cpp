@@ -142,7 +142,7 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
             *kind = k;
         if (number)
             *number = static_cast<uint8_t>(n);
-        Point_address_text(out, size, k, n);
+        Point_address_text(out, size, Bdpt_kind_from_number(k), n);
     };
     auto configured = [&]() {
         if (K >= 0)
