@@ -130,7 +130,7 @@ char Cal_style_char(int32_t n)
                                           : 0;
 }
 
-bool Is_analog_class(int32_t cls) { return cls == BDPT_CLASS_SI || cls == BDPT_CLASS_OTHER; }
+bool Is_analog_class(BDPT_KIND cls) { return cls == BDPT_CLASS_SI || cls == BDPT_CLASS_OTHER; }
 
 // The analog units code of a point's value, pressures and temperatures in their stored unit.
 int32_t Point_cal_units(int32_t point)
@@ -228,7 +228,7 @@ void Result_eci(BDPT_EDIT& e, BDPT_REC* rec)
             c = Digit(e, 3) * 10 + Digit(e, 4) + ECI_TWO_DIGIT;
     }
     // The edit's point class is one of the boards' I/O kinds (OI, RO, SI, or VO for the others).
-    const BDPT_KIND cls = Bdpt_kind_from_number(e.point_class);
+    const BDPT_KIND cls = e.point_class;
     *rec = BDPT_REC{};
     rec->kind = rec->kind_asked = BDPT_KIND_INVALID;
     if (cls <= BDPT_KIND_BOARD_LAST && a >= 1 && a <= ECI_GROUPS && b >= 1 && b <= max_ecimd[cls] && c > 0 &&
@@ -314,7 +314,7 @@ void Result_typed(BDPT_EDIT& e, BDPT_REC* rec)
             point = Digit(e, 2);
         }
     }
-    const BDPT_KIND cls = Bdpt_kind_from_number(e.point_class);
+    const BDPT_KIND cls = e.point_class;
     *rec = BDPT_REC{};
     rec->kind = rec->kind_asked = BDPT_KIND_INVALID;
     if (node <= NODE_MAX) {
