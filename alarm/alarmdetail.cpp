@@ -257,7 +257,7 @@ void Source(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot, int3
         Point_address_text(d->addr, sizeof d->addr, BDPT_KIND_GN, node);
         Decode_point(d, BDPT_KIND_GN, node);
     } else {
-        const BDPT_KIND kind = Slot_ok(slot) ? Bdpt_kind_from_number(pv::acfg_node_type(slot)) : BDPT_KIND_OI;
+        const BDPT_KIND kind = Slot_ok(slot) ? Slot_node_type(slot) : BDPT_KIND_OI;
         Set_node_type(d, kind);
         Point_address_text(d->addr, sizeof d->addr, kind, point);
         Decode_point(d, kind, point);
@@ -361,7 +361,7 @@ char* Xml_alarm_value_text(char* out, size_t size, int32_t e, char* number, size
         return Put(out, size, "err");
     const double v = pv::alog_trip_value(e) / 10.0;
     const int32_t point = pv::acfg_bpindex(slot);
-    switch (Bdpt_kind_from_number(pv::acfg_node_type(slot))) {
+    switch (Slot_node_type(slot)) {
     case BDPT_KIND_OI: case BDPT_KIND_RO: {
         const int32_t iv = static_cast<int32_t>(v);
         Fmt(number, number_size, "%d", iv);

@@ -58,7 +58,7 @@ void Entry_point(int32_t e, ALARM_DEF_NUM def, int32_t slot, int32_t* point, BDP
         *point = pv::alog_arg1(e);
     else if (d && !Has_status(d) && Slot_ok(slot)) {
         *point = pv::acfg_bpindex(slot);
-        *kind = Bdpt_kind_from_number(pv::acfg_node_type(slot));
+        *kind = Slot_node_type(slot);
     }
 }
 
@@ -259,7 +259,7 @@ void Other_rows(REPORT_COLUMNS_TEXT& t, int32_t e, ALARM_DEF_NUM def, const ALAR
             Kind_column(t.a, kind);
             return;
         }
-        const BDPT_KIND skind = Slot_ok(slot) ? Bdpt_kind_from_number(pv::acfg_node_type(slot)) : BDPT_KIND_OI;
+        const BDPT_KIND skind = Slot_ok(slot) ? Slot_node_type(slot) : BDPT_KIND_OI;
         Point_address_text(addr, sizeof addr, skind, p);
         Fmt(t.x, COL, Point_kind_class(skind) == VALUE_CLASS_NODE ? "X%s\n" : "P%s\n", addr);
         if (cls == ALARM_CLASS_ROOFTOP)

@@ -217,6 +217,8 @@ const char* Alarm_list_phrase(int32_t list_id, int32_t value)
     return Db_list_text_lang(list_id < 0 ? 0u : static_cast<uint32_t>(list_id), value, alm_lang);
 }
 
+BDPT_KIND Slot_node_type(int32_t s) { return Bdpt_kind_from_number(pv::acfg_node_type(s)); }
+
 const char* Node_type_abbrev(BDPT_KIND kind)
 {
     return Alarm_list_phrase(LIST_NODE_TYPE_ABBREV, Bdpt_kind_number(kind));

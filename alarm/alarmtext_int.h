@@ -91,6 +91,8 @@ inline const char* Tail(const char* text, size_t at)
 inline bool Log_index_ok(int32_t e) { return e >= 0 && e < 250; }
 inline bool Slot_ok(int32_t s) { return s >= 0 && s < 500; }
 inline bool Node_ok(int32_t n) { return n >= 1 && n <= DIM_SIZE_OCTL; }
+// The kind of the point configuration slot s watches (its stored acfg_node_type); s checked.
+BDPT_KIND Slot_node_type(int32_t s);
 // The definition row of a log entry or slot; null for a bad index or definition.
 const ALARM_DEF* Entry_def(int32_t e);
 // Whether a definition has a status parameter (posted alarms).
