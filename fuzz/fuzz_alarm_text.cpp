@@ -98,8 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(value, sizeof value);
         Check(Alarm_value_text(out, n, slot, def, pv::acfg_bpindex(slot), lang), n);
         Check(Alarm_point_cfg_text(out, n, slot, def), n);
-        Check(Io_point_name(out, n, pv::alog_arg1(e), pv::alog_arg2(e) % 20, lang), n);
-        Check(Point_address_text(out, n, pv::alog_arg2(e) % 20, pv::alog_arg1(e)), n);
+        // The input's byte as a kind, as a stored one comes (numbers above the kinds included).
+        const BDPT_KIND kind = Bdpt_kind_from_number(pv::alog_arg2(e) % 20);
+        Check(Io_point_name(out, n, pv::alog_arg1(e), kind, lang), n);
+        Check(Point_address_text(out, n, kind, pv::alog_arg1(e)), n);
         Check(Node_sensor_name_text(out, n, pv::alog_arg1(e), def), n);
         for (int32_t field = 0; field <= 17; ++field) {
             Alarm_log_field_text(out, n, pv::alog_arg3(e) - 128, field, r.Byte() & 1 ? e : -1, 0, &code, value,

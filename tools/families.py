@@ -23,6 +23,9 @@ FAMILIES = {
         # One edge per line.
         "edges": (
             "web/common/reply.cpp",
+            "alarm/alarmdetail.cpp",   # the detail record's node type number
+            "vip/vipcommon.cpp",       # a VIP point address's kind byte, written
+            "vip/vippoint.cpp",        # a VIP point address's kind byte, read
         ),
         # Code that still holds a kind in an integer converts at each member it names.
         "limits": {"db": 119, "nodes": 12, "link": 2, "alarm": 40, "flash": 7, "Mmi": 88,

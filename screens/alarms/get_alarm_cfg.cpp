@@ -528,13 +528,13 @@ void Get_alarm_cfg_point_name()
     char text[FV_TEXT_SIZE] = {};
     if (List_entry_in_use(i)) {
         const ALARM_DEF_NUM d = List_def(i);
-        const int32_t kind = List_at(list_nodetype, i);
+        const BDPT_KIND kind = Bdpt_kind_from_number(List_at(list_nodetype, i));
         char part[NAME_SIZE];
         if (Alarm_list_class(pv::list_class()) == ALARM_CLASS_SYSTEM) {
             // The controller's own alarms belong to no point.
         } else if (d == ALARM_DEF_ALMS_SUSPEND) {
             Format_text(text, sizeof text, "%s %s", Phrase_text(FPH_Rack), Rack_id(part, sizeof part, List_at(list_arg1, i)));
-        } else if (kind == Bdpt_kind_number(BDPT_KIND_RT) || kind == Bdpt_kind_number(BDPT_KIND_CT)) {
+        } else if (kind == BDPT_KIND_RT || kind == BDPT_KIND_CT) {
             Format_text(text, sizeof text, "%s", Unit_name(part, sizeof part, pv::list_dim1()));
         } else if (Alarm_list_class(pv::list_class()) == ALARM_CLASS_LEAK && d == ALARM_DEF_LEAK_ZONE_FAIL) {
             char zone[NAME_SIZE] = {};
@@ -557,7 +557,7 @@ void Get_alarm_cfg_board_point()
         if (List_def(i) == ALARM_DEF_ALMS_SUSPEND)
             Format_text(text, sizeof text, " %d", static_cast<int>(this_81_addr));
         else
-            Point_address_text(text, sizeof text, List_at(list_nodetype, i), List_at(list_bpindex, i));
+            Point_address_text(text, sizeof text, Bdpt_kind_from_number(List_at(list_nodetype, i)), List_at(list_bpindex, i));
     }
     Text_kind(text);
 }

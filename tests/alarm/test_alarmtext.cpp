@@ -180,10 +180,10 @@ TEST_F(AlarmText, NamesAreCutAt17BytesWithoutSplittingACharacter)
 TEST_F(AlarmText, PointNamesValuesAndUnits)
 {
     char t[64];
-    EXPECT_STREQ(Io_point_name(t, sizeof t, 3, 5, 0), " ");
-    EXPECT_STREQ(Io_point_name(t, sizeof t, 3, 17, 0), "Error bpidx:3");
-    EXPECT_STREQ(Point_address_text(t, sizeof t, 2, 0), "**-*.*");
-    EXPECT_STREQ(Point_address_text(t, sizeof t, 9, 0), "  *");
+    EXPECT_STREQ(Io_point_name(t, sizeof t, 3, BDPT_KIND_RT, 0), " ");
+    EXPECT_STREQ(Io_point_name(t, sizeof t, 3, Bdpt_kind_from_number(17), 0), "Error bpidx:3");
+    EXPECT_STREQ(Point_address_text(t, sizeof t, BDPT_KIND_SI, 0), "**-*.*");
+    EXPECT_STREQ(Point_address_text(t, sizeof t, BDPT_KIND_CM, 0), "  *");
     // A low-pressure slot's setting of 30.0 psi, asked as FLOAT2, reads in bar.
     Slot(4, ALARM_DEF_LO_SUCTION_PSI, 2, 1, 300);
     pv::syst_mmiunits_pres() = UNIT_BAR;
@@ -464,7 +464,7 @@ TEST_F(AlarmText, EveryOperationWithALanguagePutsItBack)
     Alarm_value_text(t, sizeof t, 0, ALARM_DEF_LITE_BREAKER_FAULT, 1, 3);   // a fixed text
     Alarm_ack_text(t, sizeof t, 0, 1, 3);
     Alarm_type_name(t, sizeof t, DEF_GENERIC, -1, 3);
-    Io_point_name(t, sizeof t, 1, 99, 3);
+    Io_point_name(t, sizeof t, 1, Bdpt_kind_from_number(99), 3);
     for (int32_t code = 0; code <= 17; ++code)
         Alarm_log_field_text(t, sizeof t, 1, code, -1, 0, nullptr, nullptr, 0);
     Alarm_status_text(t, sizeof t, 0, 1);

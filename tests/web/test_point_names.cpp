@@ -210,7 +210,7 @@ TEST_F(PointNames, CircuitPointsCarryTheirRacksLetter)
         const int32_t sensor = Db_getval(rfct_case_temp, c.group, 1, 1);
         ASSERT_NE(sensor, 0);
         char source[64] = "";
-        Io_point_name(source, sizeof source, sensor, Bdpt_kind_number(BDPT_KIND_SI), mmi_lang);
+        Io_point_name(source, sizeof source, sensor, BDPT_KIND_SI, mmi_lang);
         EXPECT_EQ(std::string(source).rfind(c.circuit1, 0), 0u) << "\"" << source << "\"";
     }
 }

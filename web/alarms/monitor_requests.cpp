@@ -149,7 +149,7 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
         set_kind(k);
         if (number)
             *number = static_cast<uint8_t>(n);
-        Point_address_text(out, size, Bdpt_kind_number(k), n);
+        Point_address_text(out, size, k, n);
     };
     auto configured = [&]() {
         if (has_point)
