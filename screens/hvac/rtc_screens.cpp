@@ -179,7 +179,7 @@ int32_t Read_list(const uint16_t* list, int32_t count, bool refresh)
             data[n++] = static_cast<uint8_t>(list[i]);
         }
     }
-    const int32_t sent = Node_read_request(Bdpt_kind_number(BDPT_KIND_RT), data, n);
+    const int32_t sent = Node_read_request(BDPT_KIND_RT, data, n);
     if (sent && refresh)
         node_req.refresh_delay = STATUS_REFRESH;
     return sent;
@@ -284,7 +284,7 @@ void Put_rtc_fld()
     const SCREEN_FIELD* f = global_v_fld;
     if (!f || !In(f->pnum, WORKING_FIRST, WORKING_LAST) || Unit() < 1)
         return;
-    Node_field_write(Bdpt_kind_number(BDPT_KIND_RT), Unit(), 0, 0);
+    Node_field_write(BDPT_KIND_RT, Unit(), 0, 0);
 }
 
 void Write_rtc_setting(int32_t pnum)
