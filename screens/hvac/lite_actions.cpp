@@ -89,23 +89,24 @@ struct ZONE_LIST {
 };
 
 // 1 when the module or node of point `point` of kind `kind` communicates, else 0.
-int32_t Online(int32_t kind, int32_t point)
+int32_t Online(BDPT_KIND kind, int32_t point)
 {
     char text[32];
-    return Format_point_online_status(text, sizeof text, Bdpt_kind_from_number(kind), point) == STATE_ONLINE ? 1 : 0;
+    return Format_point_online_status(text, sizeof text, kind, point) == STATE_ONLINE ? 1 : 0;
 }
 
 bool Panel_rows(ZONE_LIST* list, int32_t z, int32_t count_pnum, int32_t code_pnum, int32_t kind)
 {
     const int32_t panels = std::min<int32_t>(Db_getval(count_pnum), PANELS);
     const int32_t addr_pnum = kind == ROW_DERU ? lite_panel_addr : lite_ch_addr;
+    const BDPT_KIND panel_kind = kind == ROW_DERU ? BDPT_KIND_LP : BDPT_KIND_CH;
     for (int32_t p = 1; p <= panels; ++p) {
         int32_t level = -1;   // read once the panel has a circuit in the zone
         for (int32_t c = 1; c <= CIRCUITS; ++c) {
             if (Db_getval(code_pnum, p, c) >> 3 != z)
                 continue;
             if (level < 0)
-                level = Online(kind, Db_getval(addr_pnum, p));
+                level = Online(panel_kind, Db_getval(addr_pnum, p));
             if (!list->Add(kind, z, p, c, level))
                 return false;
         }
@@ -312,7 +313,7 @@ void Init_lite_zone_list_screen()
             const int32_t n = std::min<int32_t>(Db_getval(lite_num_of_relays, z), RELAYS);
             for (int32_t r = 1; r <= n && room; ++r) {
                 const int32_t p = Db_getval(lite_zone_relays, z, r);
-                room = list.Add(ROW_RELAY, z, r, p, Online(Bdpt_kind_number(BDPT_KIND_RO), p));
+                room = list.Add(ROW_RELAY, z, r, p, Online(BDPT_KIND_RO, p));
             }
             break;
         }

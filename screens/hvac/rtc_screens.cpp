@@ -156,12 +156,15 @@ void Put_mask(int32_t working, int32_t unit_parm, int32_t m)
     Gl_putval(m, unit_parm, Unit());
 }
 
+// The payload's kind byte of an RTC write.
+constexpr int32_t KIND_RT = Bdpt_kind_number(BDPT_KIND_RT);
+
 // Items of one write.
 struct PAYLOAD {
     uint8_t bytes[OCTL_PAYLOAD_MAX] = {};
     int32_t length = 0;
-    void Int(int32_t index, int32_t v) { length = Append_octl_long(bytes, length, Bdpt_kind_number(BDPT_KIND_RT), index, v); }
-    void Float(int32_t index, float v) { length = Append_octl_float(bytes, length, Bdpt_kind_number(BDPT_KIND_RT), index, v); }
+    void Int(int32_t index, int32_t v) { length = Append_octl_long(bytes, length, KIND_RT, index, v); }
+    void Float(int32_t index, float v) { length = Append_octl_float(bytes, length, KIND_RT, index, v); }
 };
 
 void Send(const PAYLOAD& p) { Rtc_send_screen_msg(p.bytes, p.length); }
