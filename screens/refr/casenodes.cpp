@@ -85,10 +85,13 @@ void Select_line(const BDPT_LIST_ENTRY* e)
     cur_dim[DK_CA] = e->index[2];
 }
 
+// The node kind table's row of a kind (the table is numbered by kind).
+const NODE_KIND_REF* Kind_ref(BDPT_KIND kind) { return Node_kind_ref(Bdpt_kind_number(kind)); }
+
 // The node position of the kind's node at the selection, 0 none.
 int32_t Selected_position(BDPT_KIND kind)
 {
-    const NODE_KIND_REF* k = Node_kind_ref(Bdpt_kind_number(kind));
+    const NODE_KIND_REF* k = Kind_ref(kind);
     BDPT_REC rec{};
     if (!k || !k->addr_parm || Db_getbp(&rec, k->addr_parm, DB_IDX_VECTOR, cur_dim) != DB_AOK)
         return 0;
@@ -97,7 +100,7 @@ int32_t Selected_position(BDPT_KIND kind)
 
 int32_t Selected_address(BDPT_KIND kind)
 {
-    const NODE_KIND_REF* k = Node_kind_ref(Bdpt_kind_number(kind));
+    const NODE_KIND_REF* k = Kind_ref(kind);
     BDPT_REC rec{};
     if (!k || !k->addr_parm || Db_getbp(&rec, k->addr_parm, DB_IDX_VECTOR, cur_dim) != DB_AOK || rec.point == 0)
         return 0;
@@ -179,7 +182,7 @@ uint8_t Ruz_service_code(int32_t service) { return Override_byte(service); }
 
 int32_t Node_read_request(BDPT_KIND kind, const uint8_t* data, int32_t length)
 {
-    const NODE_KIND_REF* k = Node_kind_ref(Bdpt_kind_number(kind));
+    const NODE_KIND_REF* k = Kind_ref(kind);
     const int32_t node = k ? Selected_address(kind) : 0;
     if (node == 0 || length < 0 || length > UINT8_MAX)
         return 0;
@@ -219,7 +222,7 @@ void Wink_jtc_case()
     const BDPT_LIST_ENTRY* e = Line_of_row();
     if (!e || Node_network_address(Bdpt_kind_number(BDPT_KIND_JT), e->index[0], e->index[1], e->index[2]) == 0)
         return;
-    Show_message_phrase_str(MPH_Wait___writing_to_PCTs, Node_kind_ref(Bdpt_kind_number(BDPT_KIND_JT))->name);
+    Show_message_phrase_str(MPH_Wait___writing_to_PCTs, Kind_ref(BDPT_KIND_JT)->name);
     if (Node_wink_jtc_case(e->index[0], e->index[1], e->index[2]) == NODE_CMD_BUSY)
         Show_message_phrase(PHRASE_OPERATION_FAILED);
 }
@@ -229,7 +232,7 @@ void Wink_DERU_case()
     const BDPT_LIST_ENTRY* e = Line_of_row();
     if (!e || Node_network_address(Bdpt_kind_number(BDPT_KIND_DM), e->index[0], e->index[1], e->index[2]) == 0)
         return;
-    Show_message_phrase_str(MPH_Wait___writing_to_PCTs, Node_kind_ref(Bdpt_kind_number(BDPT_KIND_DM))->name);
+    Show_message_phrase_str(MPH_Wait___writing_to_PCTs, Kind_ref(BDPT_KIND_DM)->name);
     Node_wink_deru_case(e->index[0], e->index[1], e->index[2]);
 }
 
