@@ -198,12 +198,18 @@ void Set_num_lite_scheds()
     Put_mmi_fld();
 }
 
+namespace {
+// The list's panels are DERU panels (the list's second argument holds the panels' kind) rather
+// than Cutler channels.
+bool Dererezid_listed() { return Bdpt_kind_from_number(pv::list_arg2(0)) == BDPT_KIND_LP; }
+}  // namespace
+
 void Save_lite_index()
 {
     const int32_t entry = Page_entry();
     if (entry < 1 || entry > CIRCUITS)
         return;
-    if (pv::list_arg2(0) == Bdpt_kind_number(BDPT_KIND_LP))
+    if (Dererezid_listed())
         Gl_putval(Entered(), lite_dererezid_zone, cur_dim[DK_LP], entry);
     else
         Gl_putval(Entered(), lite_cutler_zone, cur_dim[DK_CH], entry);
@@ -215,7 +221,7 @@ void Set_light_panel_override()
     const int32_t entry = Mmi_page_index() * flds_per_page + Row_ordinal();
     if (entry < 1 || entry > CIRCUITS)
         return;
-    if (pv::list_arg2(0) == Bdpt_kind_number(BDPT_KIND_LP))
+    if (Dererezid_listed())
         Gl_putval(Entered(), lite_dererezid_ovr, cur_dim[DK_LP], entry);
     else
         Gl_putval(Entered(), lite_cutler_ovr, cur_dim[DK_CH], entry);
