@@ -488,7 +488,7 @@ void Show_pin_msg_emon()
         return;
     char name[sizeof pv::octl_name(0) + 1] = {};
     std::memcpy(name, pv::octl_name(at.slot - 1), sizeof pv::octl_name(0));
-    Node_service_pin_request(at.address, PIN_CODE, Bdpt_kind_number(BDPT_KIND_EM), name);
+    Node_service_pin_request(at.address, PIN_CODE, BDPT_KIND_EM, name);
 }
 
 

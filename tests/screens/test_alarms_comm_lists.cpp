@@ -59,7 +59,7 @@ TEST_F(CommLists, ModulesBoardsAndNodeKindsGiveOneRowEach)
     // A control-module node: board 10 whichever board carries its points.
     Count(21, 150, 2, 2);
     Module(11, 150, 2, 2);
-    Build_comm_status_list(21);
+    Build_comm_status_list(BDPT_KIND_CTL);
     EXPECT_EQ(Rows(), (std::vector<ROW>{{21, 150, 10, 0}}));
     // The light-panel screen: panels, then their channels.
     Count(14, 2, 1, 1);

@@ -92,7 +92,7 @@ TEST_F(HistoryScreens, SampleRateOfAnSiRowMakesTheLdpAndFillsAPen)
     ASSERT_NE(p, 0);
     page_num = 1;
     flds_per_page = 8;
-    ASSERT_EQ(Hist_config_list_build(SI_LIST), 2);
+    ASSERT_EQ(Hist_config_list_build(SI_LIST), BDPT_KIND_SI);
     int32_t row = 0;
     for (int32_t n = 1; n <= pv::list_count() && n <= 8; ++n)
         if (pv::list_arg1(n - 1) == p)
@@ -399,7 +399,7 @@ TEST_F(HistoryScreens, AGenericNodeValueTakesARateOnItsSetUpListAndIsTypedByItsP
     cur_dim[DK_OCTL] = GN_B;
     page_num = 1;
     flds_per_page = 12;
-    ASSERT_EQ(Hist_config_list_build(440), Bdpt_kind_number(BDPT_KIND_GN));
+    ASSERT_EQ(Hist_config_list_build(440), BDPT_KIND_GN);
     ASSERT_EQ(pv::list_count(), static_cast<int32_t>(std::size(GN_PARMS)));
     for (const int32_t row : {7, 10}) {
         Rate(row, 1);
