@@ -211,7 +211,7 @@ bool In_pass(int32_t category, int32_t pass, int32_t pnum)
 LDP_PARM Ldp_parm(int32_t ldp)
 {
     const int32_t p = ldp - 1;
-    const int32_t type = pv::hist_ldp_node_type(p);
+    const int32_t type = Bdpt_kind_number(pv::hist_ldp_node_type(p));
     const int32_t first = pv::hist_ldp_param_args(p, 0);
     LDP_PARM out{};
     if (type == NODE_TYPE_PARAMETER) {
@@ -275,7 +275,7 @@ bool Member_point(HIST_MEMBER member, int32_t ldp, int32_t category, int32_t pas
     case HIST_HVAC: return Setup_hvac_history_points(ldp, category, pass);
     case HIST_LITE: return Setup_lite_history_points(ldp, category, pass);
     case HIST_GENERIC:
-        return node != 0 && pv::hist_ldp_node_type(ldp - 1) == Bdpt_kind_number(BDPT_KIND_GN) &&
+        return node != 0 && pv::hist_ldp_node_type(ldp - 1) == BDPT_KIND_GN &&
                pv::hist_ldp_param_args(ldp - 1, 0) == node;
     }
     return false;
@@ -355,11 +355,11 @@ bool Setup_lite_history_points(int32_t ldp, int32_t category, int32_t pass)
         return true;
     if (category != 61 || !In_pass(category, pass, p.pnum))
         return false;
-    const int32_t type = pv::hist_ldp_node_type(ldp - 1);
+    const BDPT_KIND type = pv::hist_ldp_node_type(ldp - 1);
     int32_t zone = p.index[0];
-    if (type == Bdpt_kind_number(BDPT_KIND_LP) || type == Bdpt_kind_number(BDPT_KIND_CH)) {
+    if (type == BDPT_KIND_LP || type == BDPT_KIND_CH) {
         const int32_t circuit = pv::hist_ldp_param_args(ldp - 1, 1);
-        const int32_t v = type == Bdpt_kind_number(BDPT_KIND_CH) ? Db_getval(lite_cutler_zone, p.index[0], circuit)
+        const int32_t v = type == BDPT_KIND_CH ? Db_getval(lite_cutler_zone, p.index[0], circuit)
                                                : Db_getval(lite_dererezid_zone, p.index[0], circuit);
         zone = v >> ZONE_SHIFT;
     }
@@ -389,7 +389,7 @@ void Setup_history(HIST_MEMBER member, int32_t category)
                 break;
             if (pv::hist_ldp_create_time(ldp - 1) == 0)
                 continue;
-            if (!Takes_node_type(*c, pv::hist_ldp_node_type(ldp - 1)))
+            if (!Takes_node_type(*c, Bdpt_kind_number(pv::hist_ldp_node_type(ldp - 1))))
                 continue;
             if (!Member_point(member, ldp, category, pass, node))
                 continue;

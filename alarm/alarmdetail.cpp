@@ -247,7 +247,7 @@ void Source(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot, int3
         Point_address_text(d->addr, sizeof d->addr, Bdpt_kind_number(BDPT_KIND_GN), node);
         Decode_point(d, Bdpt_kind_number(BDPT_KIND_GN), node);
     } else {
-        d->nodetype = Slot_ok(slot) ? pv::acfg_node_type(slot) : 0;
+        d->nodetype = Slot_ok(slot) ? Bdpt_kind_number(pv::acfg_node_type(slot)) : 0;
         Point_address_text(d->addr, sizeof d->addr, d->nodetype, point);
         Decode_point(d, d->nodetype, point);
         if (cls == ALARM_CLASS_ROOFTOP || cls == ALARM_CLASS_ROOFTOP_NODE) {
@@ -350,7 +350,7 @@ char* Xml_alarm_value_text(char* out, size_t size, int32_t e, char* number, size
         return Put(out, size, "err");
     const double v = pv::alog_trip_value(e) / 10.0;
     const int32_t point = pv::acfg_bpindex(slot);
-    switch (Bdpt_kind_from_number(pv::acfg_node_type(slot))) {
+    switch (pv::acfg_node_type(slot)) {
     case BDPT_KIND_OI: case BDPT_KIND_RO: {
         const int32_t iv = static_cast<int32_t>(v);
         Fmt(number, number_size, "%d", iv);

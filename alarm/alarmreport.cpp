@@ -58,7 +58,7 @@ void Entry_point(int32_t e, ALARM_DEF_NUM def, int32_t slot, int32_t* point, int
         *point = pv::alog_arg1(e);
     else if (d && !Has_status(d) && Slot_ok(slot)) {
         *point = pv::acfg_bpindex(slot);
-        *kind = pv::acfg_node_type(slot);
+        *kind = Bdpt_kind_number(pv::acfg_node_type(slot));
     }
 }
 
@@ -252,7 +252,7 @@ void Other_rows(REPORT_COLUMNS_TEXT& t, int32_t e, ALARM_DEF_NUM def, const ALAR
             Fmt(t.a, COL, "%03d\n", kind);
             return;
         }
-        const int32_t skind = Slot_ok(slot) ? pv::acfg_node_type(slot) : 0;
+        const int32_t skind = Slot_ok(slot) ? Bdpt_kind_number(pv::acfg_node_type(slot)) : 0;
         Point_address_text(addr, sizeof addr, skind, p);
         Fmt(t.x, COL, Point_kind_class(Bdpt_kind_from_number(skind)) == VALUE_CLASS_NODE ? "X%s\n" : "P%s\n", addr);
         if (cls == ALARM_CLASS_ROOFTOP)
@@ -391,7 +391,7 @@ char* Alarm_report_value_text(char* out, size_t size, int32_t entry)
         return Put(out, size, "err");
     const float v = pv::alog_trip_value(entry) / 10.0f;
     const int32_t point = pv::acfg_bpindex(slot);
-    switch (pv::acfg_node_type(slot)) {
+    switch (Bdpt_kind_number(pv::acfg_node_type(slot))) {
     case 0: case 1:
         if (d->mode == ALARM_MODE_COUNTING)
             return Fmt(out, size, "%d %s", static_cast<int32_t>(v), Ap(AP_Cycles));

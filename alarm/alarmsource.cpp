@@ -161,7 +161,7 @@ void Source_columns(SOURCE_COLUMNS& c, int32_t e)
     const int32_t slot = pv::alog_config_index(e);
     if (!Has_status(d) && Slot_ok(slot)) {
         point = pv::acfg_bpindex(slot);
-        kind = pv::acfg_node_type(slot);
+        kind = Bdpt_kind_number(pv::acfg_node_type(slot));
     }
     char rname[8];
     if (def == ALARM_DEF_ALMS_SUSPEND) {
@@ -293,7 +293,7 @@ int32_t Entry_matches(int32_t e, const BDPT_REC& r, const DEVICE_SLOT_ALARMS* sl
         }
     }
     const int32_t s = pv::alog_config_index(e);
-    return Slot_ok(s) && Bdpt_kind_number(r.kind_asked) == pv::acfg_node_type(s) && r.point == pv::acfg_bpindex(s);
+    return Slot_ok(s) && r.kind_asked == pv::acfg_node_type(s) && r.point == pv::acfg_bpindex(s);
 }
 }  // namespace
 

@@ -290,7 +290,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, ALARM_DEF_NUM def, const ALARM_DEF& d
         p.error = true;
         return;
     }
-    const int32_t kind = pv::acfg_node_type(slot);
+    const int32_t kind = Bdpt_kind_number(pv::acfg_node_type(slot));
     const int32_t point = pv::acfg_bpindex(slot);
     const int32_t a1 = pv::acfg_arg1(slot), a2 = pv::acfg_arg2(slot);
     const float t = pv::alog_trip_value(e) / 10.0f;

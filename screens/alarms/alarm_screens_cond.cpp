@@ -147,7 +147,7 @@ bool Digital_kind(ALARM_DEF_NUM def, const ALARM_DEF* d)
 // ------------------------------------------------------------------------------------------
 // One point or node of an alarm configuration list.
 
-int32_t List_kind() { return pv::list_nodetype(0); }
+int32_t List_kind() { return Bdpt_kind_number(pv::list_nodetype(0)); }
 int32_t List_point() { return pv::list_bpindex(0); }
 bool Point_list_kind(int32_t kind) { return kind >= Bdpt_kind_number(BDPT_KIND_OI) && kind <= Bdpt_kind_number(BDPT_KIND_59X); }
 

@@ -23,7 +23,7 @@ constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
 constexpr int32_t LEGACY_BOARDS_ECI = 95, LEGACY_BOARDS = 99;
 constexpr int32_t IOTYPE_ECI = 1;
 
-int32_t Count(int32_t plane, int32_t kind, int32_t node) { return pv::dbsy_point_count(plane, kind, node - 1); }
+int32_t Count(int32_t plane, int32_t kind, int32_t node) { return pv::dbsy_point_count(plane, Bdpt_kind_from_number(kind), node - 1); }
 int32_t Module_count(int32_t plane, int32_t module, int32_t node)
 {
     return pv::dbsy_point_count_mod(plane, module - 1, node - 1);
@@ -37,7 +37,7 @@ bool Received_on_module(int32_t module, int32_t node)
 void Row(int32_t kind, int32_t i1, int32_t i2, int32_t i3)
 {
     if (bdpt_list_len < BDPT_LIST_SIZE)
-        bdpt_list[bdpt_list_len].kind = static_cast<uint8_t>(kind);
+        bdpt_list[bdpt_list_len].kind = Bdpt_kind_from_number(kind);
     Add_adjust_row(0, i1, i2, i3);
 }
 
@@ -66,7 +66,7 @@ int32_t Bcast(int32_t kind, int32_t p)
 void Received_module_rows(int32_t kind, int32_t node, int32_t module)
 {
     for (int32_t d = 1; d <= DEVICE_POINTS; ++d) {
-        const int32_t p = kind == IOTYP_RCO ? pv::dbsy_rco_bp_index(node - 1, module - 1, d - 1)
+        const int32_t p = kind == Bdpt_kind_number(IOTYP_RCO) ? pv::dbsy_rco_bp_index(node - 1, module - 1, d - 1)
                                             : pv::dbsy_ctl_bp_index(node - 1, module - CTL_FIRST_BOARD, d - 1);
         if (p == 0)
             continue;
@@ -82,19 +82,19 @@ void Received_module_rows(int32_t kind, int32_t node, int32_t module)
 void Build_comm_status_list(int32_t kind)
 {
     Start();
-    if (kind == IOTYP_RCO) {
+    if (kind == Bdpt_kind_number(IOTYP_RCO)) {
         for (int32_t node = 1; node <= RCO_NODES; ++node) {
-            if (Count(PLANE_ALL, IOTYP_RCO, node) == 0)
+            if (Count(PLANE_ALL, Bdpt_kind_number(IOTYP_RCO), node) == 0)
                 continue;
             for (int32_t m = 1; m <= RCO_MODULES; ++m)
                 if (Module_count(PLANE_ALL, m, node) != 0)
-                    Row(IOTYP_RCO, node, m, 0);
+                    Row(Bdpt_kind_number(IOTYP_RCO), node, m, 0);
         }
-    } else if (kind == IOTYP_CTL) {
+    } else if (kind == Bdpt_kind_number(IOTYP_CTL)) {
         for (int32_t node = 1; node <= CTL_NODES; ++node)
-            if (Count(PLANE_ALL, IOTYP_CTL, node) != 0)
-                Row(IOTYP_CTL, node, CTL_FIRST_BOARD, 0);
-    } else if (kind == IOTYP_CAL) {
+            if (Count(PLANE_ALL, Bdpt_kind_number(IOTYP_CTL), node) != 0)
+                Row(Bdpt_kind_number(IOTYP_CTL), node, CTL_FIRST_BOARD, 0);
+    } else if (kind == Bdpt_kind_number(IOTYP_CAL)) {
         for (int32_t q = 1; q <= CAL_POINTS; ++q)
             if (pv::dbsy_cal_node_type(q - 1) != BDPT_KIND_INVALID)
                 Row(Bdpt_kind_number(pv::dbsy_cal_node_type(q - 1)), 0, 0, q);
@@ -108,8 +108,8 @@ void Build_comm_status_list(int32_t kind)
 void Init_RO_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_RO)); }
 void Init_SI_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_SI)); }
 void Init_OI_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_OI)); }
-void Init_RCO_comm_status() { Build_comm_status_list(IOTYP_RCO); }
-void Init_cal_comm_status() { Build_comm_status_list(IOTYP_CAL); }
+void Init_RCO_comm_status() { Build_comm_status_list(Bdpt_kind_number(IOTYP_RCO)); }
+void Init_cal_comm_status() { Build_comm_status_list(Bdpt_kind_number(IOTYP_CAL)); }
 void Init_VO_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_VO)); }
 void Init_59_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_59X)); }
 void Init_RX_comm_status() { Build_comm_status_list(Bdpt_kind_number(BDPT_KIND_RX)); }
@@ -128,18 +128,18 @@ void Init_receive_point_comm_status()
 {
     Start();
     for (int32_t node = 1; node <= RCO_NODES; ++node) {
-        if (!Received_on(IOTYP_RCO, node))
+        if (!Received_on(Bdpt_kind_number(IOTYP_RCO), node))
             continue;
         for (int32_t m = 1; m <= RCO_MODULES; ++m)
             if (Received_on_module(m, node))
-                Received_module_rows(IOTYP_RCO, node, m);
+                Received_module_rows(Bdpt_kind_number(IOTYP_RCO), node, m);
     }
     for (int32_t node = 1; node <= CTL_NODES; ++node) {
-        if (!Received_on(IOTYP_CTL, node))
+        if (!Received_on(Bdpt_kind_number(IOTYP_CTL), node))
             continue;
         for (int32_t b = CTL_FIRST_BOARD; b <= CTL_LAST_BOARD; ++b)
             if (Received_on_module(b, node))
-                Received_module_rows(IOTYP_CTL, node, b);
+                Received_module_rows(Bdpt_kind_number(IOTYP_CTL), node, b);
     }
     const int32_t boards = Db_getval(ecio_legacy_iotype) == IOTYPE_ECI ? LEGACY_BOARDS_ECI : LEGACY_BOARDS;
     for (int32_t kind : {Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_OI)}) {

@@ -57,11 +57,11 @@ int32_t last_version_point = 0;
 void Row(int32_t kind, int32_t i1, int32_t i2, int32_t i3)
 {
     if (bdpt_list_len < BDPT_LIST_SIZE)
-        bdpt_list[bdpt_list_len].kind = static_cast<uint8_t>(kind);
+        bdpt_list[bdpt_list_len].kind = Bdpt_kind_from_number(kind);
     Add_adjust_row(0, i1, i2, i3);
 }
 
-int32_t Count(int32_t plane, int32_t kind, int32_t node) { return pv::dbsy_point_count(plane, kind, node - 1); }
+int32_t Count(int32_t plane, int32_t kind, int32_t node) { return pv::dbsy_point_count(plane, Bdpt_kind_from_number(kind), node - 1); }
 
 // The state filter of a view: every row, only communicating rows, or only silent ones.
 bool Keep(int32_t view, bool communicating)
@@ -76,12 +76,12 @@ bool Keep(int32_t view, bool communicating)
 void Rco_rows(int32_t view)
 {
     for (int32_t node = 1; node <= RCO_NODES; ++node) {
-        if (Count(PLANE_ALL, IOTYP_RCO, node) == 0)
+        if (Count(PLANE_ALL, Bdpt_kind_number(IOTYP_RCO), node) == 0)
             continue;
         for (int32_t m = 1; m <= RCO_MODULES; ++m)
             if (pv::dbsy_point_count_mod(PLANE_ALL, m - 1, node - 1) != 0 &&
                 Keep(view, pv::dbsy_node_status_rco(node - 1, m - 1) != 0))
-                Row(IOTYP_RCO, node, m, 0);
+                Row(Bdpt_kind_number(IOTYP_RCO), node, m, 0);
     }
 }
 
@@ -89,15 +89,15 @@ void Received_rows(int32_t view)
 {
     const int32_t plane = view == NODE_VIEW_OFFLINE ? PLANE_OWN : PLANE_ALL;
     for (int32_t node = 1; node <= RECEIVED_NODES; ++node)
-        if (Count(plane, IOTYP_CTL, node) != 0 && Keep(view, pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), node - 1) != 0))
-            Row(IOTYP_CTL, node, RECEIVED_BOARD, 0);
+        if (Count(plane, Bdpt_kind_number(IOTYP_CTL), node) != 0 && Keep(view, pv::dbsy_node_status(BDPT_KIND_GN, node - 1) != 0))
+            Row(Bdpt_kind_number(IOTYP_CTL), node, RECEIVED_BOARD, 0);
 }
 
 void Kind_rows(int32_t view, int32_t kind)
 {
     const int32_t plane = view == NODE_VIEW_OFFLINE ? PLANE_OWN : PLANE_ALL;
     for (int32_t node = 1; node <= POINT_KIND_DEF[Bdpt_kind_from_number(kind)].count; ++node)
-        if (Count(plane, kind, node) != 0 && Keep(view, pv::dbsy_node_status(kind, node - 1) != 0))
+        if (Count(plane, kind, node) != 0 && Keep(view, pv::dbsy_node_status(Bdpt_kind_from_number(kind), node - 1) != 0))
             Row(kind, node, 0, 0);
 }
 
@@ -107,7 +107,7 @@ void Display_rows(int32_t view)
         return;
     for (int32_t d = 1; d <= DISPLAYS; ++d) {
         const int32_t node = pv::disp_addr(d - 1);
-        if (node != 0 && Keep(view, node <= RECEIVED_NODES && pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), node - 1) != 0))
+        if (node != 0 && Keep(view, node <= RECEIVED_NODES && pv::dbsy_node_status(BDPT_KIND_GN, node - 1) != 0))
             Row(Bdpt_kind_number(BDPT_KIND_GN), node, 0, 0);
     }
 }
@@ -149,7 +149,7 @@ bool Node_answers(int32_t kind, int32_t point)
     if (rec.node == 0 || rec.node > RECEIVED_NODES)
         return false;
     return pv::ndb_node_to_idx(NODE_TABLE_ROW - 1, rec.node - 1) != NODE_UNKNOWN &&
-           pv::dbsy_node_status(kind, point - 1) != 0;
+           pv::dbsy_node_status(Bdpt_kind_from_number(kind), point - 1) != 0;
 }
 
 bool Read_59x_version(int32_t n)

@@ -301,7 +301,7 @@ void Generic_device_name(char* out, int32_t node, int32_t slot)
 bool Add_history_cfg(XML_NODE* root, int32_t ldp)
 {
     const int32_t row = ldp - 1;
-    const int32_t kind = pv::hist_ldp_node_type(row);
+    const int32_t kind = Bdpt_kind_number(pv::hist_ldp_node_type(row));
     const uint8_t a[3] = {pv::hist_ldp_param_args(row, 0), pv::hist_ldp_param_args(row, 1),
                           pv::hist_ldp_param_args(row, 2)};
     BDPT_REC rec{};
@@ -372,7 +372,7 @@ int32_t Hist_find_by_point(int32_t kind, int32_t point)
         return 0;
     int32_t n = 0;
     for (int32_t row = 0; row < HIST_LDP_MAX && n < FOUND_POINTS_MAX && n < limit; ++row)
-        if (Slot_in_use(row) && pv::hist_ldp_node_type(row) == kind && pv::hist_ldp_param_args(row, 0) == point + 1)
+        if (Slot_in_use(row) && Bdpt_kind_number(pv::hist_ldp_node_type(row)) == kind && pv::hist_ldp_param_args(row, 0) == point + 1)
             hist_found_points[n++] = row + 1;
     return n;
 }
@@ -388,7 +388,7 @@ int32_t Hist_find_by_owner(int32_t kind, int32_t pnum, int32_t i1, int32_t i2, i
     const int32_t idx[3] = {i1, i2, i3};
     int32_t n = 0;
     for (int32_t row = 0; row < HIST_LDP_MAX && n < FOUND_POINTS_MAX && n < limit; ++row) {
-        if (!Slot_in_use(row) || pv::hist_ldp_node_type(row) != kind)
+        if (!Slot_in_use(row) || Bdpt_kind_number(pv::hist_ldp_node_type(row)) != kind)
             continue;
         if (kind == NT_GENERIC && Device_parm_of_args(row) != device_parm)
             continue;
@@ -415,7 +415,7 @@ int32_t Hist_find_by_group(HIST_GROUP_SETUP setup, int32_t category, const int32
     int32_t n = 0;
     for (int32_t pass = 1; pass <= PASSES; ++pass) {
         for (int32_t row = 0; row < HIST_LDP_MAX && n < FOUND_GROUP_MAX && n < limit; ++row) {
-            const int32_t kind = pv::hist_ldp_node_type(row);
+            const int32_t kind = Bdpt_kind_number(pv::hist_ldp_node_type(row));
             if (!Slot_in_use(row) || !(kind <= NT_ANALOG_LAST || kind == NT_PARAMETER))
                 continue;
             if (Group_member(setup, row + 1, category, pass))
@@ -539,7 +539,7 @@ uint8_t Xml_read_device_history_cfg(XML_NODE* root, XML_ARG* args)
     // A generic point without its device fails the whole request before anything is added.
     for (int32_t k = 0; k < found; ++k) {
         const int32_t row = hist_found_points[k] - 1;
-        if (pv::hist_ldp_node_type(row) != NT_GENERIC)
+        if (pv::hist_ldp_node_type(row) != BDPT_KIND_GN)
             continue;
         const int32_t node = pv::hist_ldp_param_args(row, 0);
         const int32_t slot = In(node, 1, GN_NODE_COUNT) ? pv::octl_generic_file_idx(node - 1) : 0;

@@ -122,7 +122,7 @@ BDPT_REC Request_point(const XML_ARG* args)
 BDPT_REC Ldp_point(int32_t ldp)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(pv::hist_ldp_node_type(ldp - 1)), pv::hist_ldp_param_args(ldp - 1, 0));
+    Bdpt_lookup(&rec, pv::hist_ldp_node_type(ldp - 1), pv::hist_ldp_param_args(ldp - 1, 0));
     return rec;
 }
 
@@ -196,7 +196,7 @@ int32_t Xml_hist_ldp_find(const BDPT_REC* rec, const XML_ARG* args, int32_t* tag
         return 0;
     for (int32_t ldp = 1; ldp <= HIST_LDP_MAX; ++ldp) {
         const int32_t i = ldp - 1;
-        if (pv::hist_ldp_create_time(i) == 0 || pv::hist_ldp_node_type(i) != Bdpt_kind_number(rec->kind) ||
+        if (pv::hist_ldp_create_time(i) == 0 || pv::hist_ldp_node_type(i) != rec->kind ||
             pv::hist_ldp_param_args(i, 0) != rec->point)
             continue;
         if (want_parm && (pv::hist_ldp_param_args(i, 1) << 8 | pv::hist_ldp_param_args(i, 2)) != want_parm)
@@ -320,7 +320,7 @@ uint8_t Xml_read_history(XML_NODE* root, XML_ARG* args)
     }
     const int32_t i = ldp - 1;
     const uint8_t a[3] = {pv::hist_ldp_param_args(i, 0), pv::hist_ldp_param_args(i, 1), pv::hist_ldp_param_args(i, 2)};
-    const int32_t kind = pv::hist_ldp_node_type(i);
+    const int32_t kind = Bdpt_kind_number(pv::hist_ldp_node_type(i));
     char name[XML_TEXT_SIZE] = {};
     if (kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO) || kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_VO)) {
         const bool digital = kind <= Bdpt_kind_number(BDPT_KIND_RO);
@@ -397,7 +397,7 @@ bool Add_cfg(XML_NODE* root, int32_t ldp)
 {
     const int32_t i = ldp - 1;
     const uint8_t a[3] = {pv::hist_ldp_param_args(i, 0), pv::hist_ldp_param_args(i, 1), pv::hist_ldp_param_args(i, 2)};
-    const int32_t kind = pv::hist_ldp_node_type(i);
+    const int32_t kind = Bdpt_kind_number(pv::hist_ldp_node_type(i));
     const int32_t pnum = pv::hist_ldp_param_num(i);
     const int32_t dtype = pv::hist_ldp_data_type(i);
     const int32_t ptype = pv::hist_ldp_param_type(i);
@@ -514,7 +514,7 @@ uint8_t Xml_read_history_cfg(XML_NODE* root, XML_ARG* args)
                 break;
             continue;
         }
-        if (pv::hist_ldp_node_type(i) == Bdpt_kind_number(BDPT_KIND_GN)) {
+        if (pv::hist_ldp_node_type(i) == BDPT_KIND_GN) {
             int32_t slot = -1;
             Hist_ldp_device_parm(ldp, &slot);
             if (slot < 0) {
@@ -591,7 +591,7 @@ uint8_t Xml_read_monitor_history_cfg(XML_NODE* root, XML_ARG* args)
         const int32_t i = ldp - 1;
         if (!Ldp_in_use(ldp))
             continue;
-        const int32_t k = pv::hist_ldp_node_type(i), a0 = pv::hist_ldp_param_args(i, 0);
+        const int32_t k = Bdpt_kind_number(pv::hist_ldp_node_type(i)), a0 = pv::hist_ldp_param_args(i, 0);
         bool match = point != 0 && k == kind && a0 == point;
         for (int32_t e = 0; e < extras && !match; ++e)
             match = k == Bdpt_kind_number(BDPT_KIND_OI) && a0 == extra[e];

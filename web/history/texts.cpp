@@ -82,7 +82,7 @@ bool Ldp_in_use(int32_t ldp) { return In(ldp, 1, HIST_LDP_MAX) && pv::hist_ldp_c
 LDP_DEF Ldp_def(int32_t ldp)
 {
     const int32_t i = ldp - 1;
-    return LDP_DEF{pv::hist_ldp_node_type(i), pv::hist_ldp_param_num(i), pv::hist_ldp_data_type(i),
+    return LDP_DEF{Bdpt_kind_number(pv::hist_ldp_node_type(i)), pv::hist_ldp_param_num(i), pv::hist_ldp_data_type(i),
                    pv::hist_ldp_param_type(i),
                    {pv::hist_ldp_param_args(i, 0), pv::hist_ldp_param_args(i, 1), pv::hist_ldp_param_args(i, 2)}};
 }
