@@ -277,7 +277,7 @@ bool Member_point(HIST_MEMBER member, int32_t ldp, int32_t category, int32_t pas
     case HIST_HVAC: return Setup_hvac_history_points(ldp, category, pass);
     case HIST_LITE: return Setup_lite_history_points(ldp, category, pass);
     case HIST_GENERIC:
-        return node != 0 && Ldp_kind(ldp - 1) == BDPT_KIND_GN &&
+        return node != 0 && pv::hist_ldp_node_type(ldp - 1) == BDPT_KIND_GN &&
                pv::hist_ldp_param_args(ldp - 1, 0) == node;
     }
     return false;
@@ -357,7 +357,7 @@ bool Setup_lite_history_points(int32_t ldp, int32_t category, int32_t pass)
         return true;
     if (category != 61 || !In_pass(category, pass, p.pnum))
         return false;
-    const BDPT_KIND type = Ldp_kind(ldp - 1);
+    const BDPT_KIND type = pv::hist_ldp_node_type(ldp - 1);
     int32_t zone = p.index[0];
     if (type == BDPT_KIND_LP || type == BDPT_KIND_CH) {
         const int32_t circuit = pv::hist_ldp_param_args(ldp - 1, 1);
@@ -391,7 +391,7 @@ void Setup_history(HIST_MEMBER member, int32_t category)
                 break;
             if (pv::hist_ldp_create_time(ldp - 1) == 0)
                 continue;
-            if (!Takes_node_type(*c, pv::hist_ldp_node_type(ldp - 1)))
+            if (!Takes_node_type(*c, Bdpt_kind_number(pv::hist_ldp_node_type(ldp - 1))))
                 continue;
             if (!Member_point(member, ldp, category, pass, node))
                 continue;

@@ -398,7 +398,7 @@ char* Alarm_report_value_text(char* out, size_t size, int32_t entry)
         return Put(out, size, "err");
     const float v = pv::alog_trip_value(entry) / 10.0f;
     const int32_t point = pv::acfg_bpindex(slot);
-    switch (pv::acfg_node_type(slot)) {
+    switch (Bdpt_kind_number(pv::acfg_node_type(slot))) {
     case 0: case 1:
         if (d->mode == ALARM_MODE_COUNTING)
             return Fmt(out, size, "%d %s", static_cast<int32_t>(v), Ap(AP_Cycles));

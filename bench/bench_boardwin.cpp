@@ -63,7 +63,7 @@ void BM_Board_windows_refresh(benchmark::State& state)
         Point(BDPT_KIND_SI, 10 + ch, ch, ("Sensor " + std::to_string(ch)).c_str());
         pv::raw::anlg_value_type(9 + ch) = 1;
         // Case controller at address ch in slot ch.
-        Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_59X), ch);
+        Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_59X, ch);
         Db_putval(ch, POINT_KIND_DEF[BDPT_KIND_59X].addr_pnum, DB_IDX_POINT, ch);
         POINT_KIND_DEF[BDPT_KIND_59X].index_table[ch - 1] = static_cast<uint8_t>(ch);
         Db_puts(("Case " + std::to_string(ch)).c_str(), octl_name, DB_IDX_POINT, ch);

@@ -113,7 +113,7 @@ void BM_Ioid_node_read(benchmark::State& state)
         return;
     }
     BDPT_REC rec{};
-    Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_59X), 1);
+    Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_59X, 1);
     Db_putval(NODE, POINT_KIND_DEF[BDPT_KIND_59X].addr_pnum, DB_IDX_POINT, 1);
     POINT_KIND_DEF[BDPT_KIND_59X].index_table[NODE - 1] = 1;   // the node's slot by address
     static uint8_t image[IOID_SLOTS * IOID_SLOT_BYTES];

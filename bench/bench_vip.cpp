@@ -89,7 +89,7 @@ std::vector<uint8_t> Points_world()
     for (int32_t n = 1; n <= GN_NODES; ++n) {
         const int32_t pos = NODES_59X + n;
         Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), pos, 40 + n);
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), 40 + n - 1) = 1;
+        pv::dbsy_node_status(BDPT_KIND_GN, 40 + n - 1) = 1;
         pv::raw::octl_generic_file_idx(pos - 1) = GN_SLOT;
         pv::raw::octl_generic_value(pos - 1, 0) = 345;
         pv::raw::octl_generic_value(pos - 1, 1) = n % 3;

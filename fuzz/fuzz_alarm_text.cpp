@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pv::raw::alog_cleared_by(e) = static_cast<uint16_t>(r.Word());
     pv::raw::alog_secs_cleared(e) = r.Word() << 12;
     pv::raw::ptr::acfg_lookup()[slot] = static_cast<uint8_t>(r.Byte());
-    pv::raw::acfg_node_type(slot) = static_cast<uint8_t>(r.Byte());
+    pv::raw::acfg_node_type(slot) = Bdpt_kind_from_number(r.Byte());
     pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(r.Byte());
     pv::raw::acfg_arg1(slot) = static_cast<uint8_t>(r.Byte());
     pv::raw::acfg_arg2(slot) = static_cast<uint8_t>(r.Byte());

@@ -70,8 +70,8 @@ int32_t Now() { return pv::syst_current_on_sec(); }
 void Heard_node(BDPT_KIND node_kind, int32_t addr, int32_t now)
 {
     const int32_t kind = Bdpt_kind_number(node_kind);   // the row of the per-kind node tables
-    pv::dbsy_last_msg_time(kind, addr - 1) = now;
-    if (pv::dbsy_node_status(kind, addr - 1) != ONLINE)
+    pv::dbsy_last_msg_time(node_kind, addr - 1) = now;
+    if (pv::dbsy_node_status(node_kind, addr - 1) != ONLINE)
         Gl_putval(ONLINE, dbsy_node_status, kind + 1, addr);
 }
 void Heard_rco(int32_t addr, int32_t module, int32_t now)
@@ -473,8 +473,8 @@ void Ioid_reset_io_tables()
             if (pv::syst_comm_timeout_rco() == 0 && pv::dbsy_node_status_rco(addr - 1, module - 1) != ONLINE)
                 Gl_putval(ONLINE, dbsy_node_status_rco, addr, module);
         } else if (kind <= Bdpt_kind_number(BDPT_KIND_LAST)) {
-            pv::dbsy_last_msg_time(kind, addr - 1) = now;
-            if (pv::syst_comm_timeout_std(kind) == 0 && pv::dbsy_node_status(kind, addr - 1) != ONLINE)
+            pv::dbsy_last_msg_time(Bdpt_kind_from_number(kind), addr - 1) = now;
+            if (pv::syst_comm_timeout_std(Bdpt_kind_from_number(kind)) == 0 && pv::dbsy_node_status(Bdpt_kind_from_number(kind), addr - 1) != ONLINE)
                 Gl_putval(ONLINE, dbsy_node_status, kind + 1, addr);
         }
     }

@@ -146,8 +146,8 @@ uint8_t Io_point_status(const DBSY_POINT_REC& r, int32_t vc, int32_t a)
     if (r.addr < 1 || r.addr > 199)
         return IO_STATUS_OFFLINE;
     if (r.iotyp == IOTYP_CTL)
-        return pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), r.addr - 1);
-    return r.kind <= BDPT_KIND_LAST ? pv::dbsy_node_status(Bdpt_kind_number(r.kind), r.addr - 1) : IO_STATUS_OFFLINE;
+        return pv::dbsy_node_status(BDPT_KIND_GN, r.addr - 1);
+    return r.kind <= BDPT_KIND_LAST ? pv::dbsy_node_status(r.kind, r.addr - 1) : IO_STATUS_OFFLINE;
 }
 
 void Point_reference(FORMULA* f, int32_t n)
@@ -601,7 +601,8 @@ void Watch_modules(int32_t now)
     const uint16_t rco = pv::syst_comm_timeout_rco();
     for (int32_t e = 0; e < DBSY_MODULE_LIST_MAX; ++e) {
         const uint8_t(&m)[3] = pv::dbsy_module_list(e);
-        const int32_t kind = m[0], addr = m[1], sub = m[2];
+        const BDPT_KIND kind = Bdpt_kind_from_number(m[0]);
+        const int32_t addr = m[1], sub = m[2];
         if (addr == 0)
             break;
         if (kind == IOTYP_RCO) {
@@ -611,14 +612,14 @@ void Watch_modules(int32_t now)
                 Gl_putval(0, dbsy_node_status_rco, addr, sub);
             continue;
         }
-        if (kind > Bdpt_kind_number(BDPT_KIND_LAST) || addr > 199)
+        if (kind > BDPT_KIND_LAST || addr > 199)
             continue;
         int32_t timeout = pv::syst_comm_timeout_std(kind);
-        if (kind == Bdpt_kind_number(BDPT_KIND_59X) && pv::syst_qzc59x_flash_in_progress() != 0)
+        if (kind == BDPT_KIND_59X && pv::syst_qzc59x_flash_in_progress() != 0)
             timeout = 0;
         if (timeout != 0 && Stale(now, pv::dbsy_last_msg_time(kind, addr - 1), timeout) &&
             pv::dbsy_node_status(kind, addr - 1) != 0)
-            Gl_putval(0, dbsy_node_status, kind + 1, addr);
+            Gl_putval(0, dbsy_node_status, Bdpt_kind_number(kind) + 1, addr);
     }
 }
 
@@ -666,15 +667,15 @@ void Watch_displays(int32_t now)
     constexpr int32_t DISPLAYS = 21;
     if (pv::syst_allow_co2_display() == 0)
         return;
-    const uint16_t timeout = pv::syst_comm_timeout_std(Bdpt_kind_number(BDPT_KIND_GN));
+    const uint16_t timeout = pv::syst_comm_timeout_std(BDPT_KIND_GN);
     if (timeout == 0)
         return;
     for (int32_t d = 0; d < DISPLAYS; ++d) {
         const int32_t addr = pv::disp_addr(d);
         if (addr < 1 || addr > 199)
             continue;
-        if (Stale(now, pv::dbsy_last_msg_time(Bdpt_kind_number(BDPT_KIND_GN), addr - 1), timeout) &&
-            pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), addr - 1) != 0)
+        if (Stale(now, pv::dbsy_last_msg_time(BDPT_KIND_GN, addr - 1), timeout) &&
+            pv::dbsy_node_status(BDPT_KIND_GN, addr - 1) != 0)
             Gl_putval(0, dbsy_node_status, Bdpt_kind_number(BDPT_KIND_GN) + 1, addr);
     }
 }

@@ -284,7 +284,7 @@ bool Comm_alarm(COMM_ALARM* c)
     if (!e)
         return false;
     const int32_t n = e->index[0], m = e->index[1], p = e->index[2];
-    int32_t k = e->kind;
+    int32_t k = Bdpt_kind_number(e->kind);
     switch (current_screen_moi) {
     case SCREEN_RCO_COMM:
         *c = {alms_rco_comm_error, alms_rco_comm_error_stat, alms_rco_comm_fail_action, n, m};
@@ -424,7 +424,7 @@ void Put_alarm_misc_level()
         return;
     ALARM_DEF_NUM def = ALARM_NO_DEF;
     int32_t level = 0;
-    switch (pv::list_nodetype(0)) {
+    switch (Bdpt_kind_number(pv::list_nodetype(0))) {
     case 0: def = Alarm_def_offset(ALARM_DEF_DIGI_INPUT_ON, v); level = 9 + v; break;
     case 1: def = Alarm_def_offset(ALARM_DEF_DIGI_RELAY_ON, v); level = 6 + v; break;
     case 2: def = Alarm_def_offset(ALARM_DEF_HI_SENSOR_VALUE, v); level = v; break;

@@ -306,7 +306,7 @@ void Get_hist_num_of_node_datapoints()
     const int32_t kind = Field_ordinal();
     int32_t n = 0;
     for (int32_t p = 1; p <= HIST_POINTS; ++p)
-        if (Hist_point_in_use(p) && pv::hist_ldp_node_type(p - 1) == kind)
+        if (Hist_point_in_use(p) && Bdpt_kind_number(pv::hist_ldp_node_type(p - 1)) == kind)
             ++n;
     Fv_int(n, 0);
 }

@@ -78,7 +78,7 @@ struct ZONE_LIST {
     {
         if (rows >= LITE_ZONE_LIST_ROWS)
             return false;   // the list is full: the rest is not shown
-        pv::set::list_nodetype(rows, static_cast<uint8_t>(kind));
+        pv::set::list_nodetype(rows, Bdpt_kind_from_number(kind));
         pv::set::list_arg1(rows, static_cast<uint8_t>(zone));
         pv::set::list_arg2(rows, static_cast<uint8_t>(a2));
         pv::set::list_arg3(rows, static_cast<uint8_t>(a3));

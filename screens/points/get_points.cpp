@@ -690,7 +690,7 @@ void Get_DERU_current_value()
     const EVAP_ENTRY* en = Current_evap_entry();
     BDPT_REC rec{};
     if (en && en->type != EVAP_LIST_END && Db_getbp(&rec, rfdm_addr, en->sg, en->ct, en->ca) == DB_AOK && rec.node != 0 &&
-        In(rec.node, 1, 199) && pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_DM), rec.node - 1) != 0) {
+        In(rec.node, 1, 199) && pv::dbsy_node_status(BDPT_KIND_DM, rec.node - 1) != 0) {
         uint8_t r[DM_RECORD] = {};
         Db_geta(r, octl_dm_current_value, DB_IDX_POINT, rec.point);
         Deru_row(text, sizeof text, r, f->ordinal, en->sg, en->ct);

@@ -427,7 +427,7 @@ void Init_bdpt_JTC()
     for (int32_t i = 0; i <= list[0]; ++i)
         pv::set::list_mmi_bp(i, list[i]);
     bdpt_list_len = list[0];
-    pv::set::list_nodetype(0, Bdpt_kind_number(BDPT_KIND_JT));
+    pv::set::list_nodetype(0, BDPT_KIND_JT);
 }
 
 void Read_status_data_from_JTC()

@@ -60,7 +60,7 @@ RUZ Ruz_of(int32_t sg, int32_t ct, int32_t ca)
     RUZ z;
     BDPT_REC rec{};
     if (Db_getbp(&rec, rfdc_addr, sg, ct, ca) != 0 || rec.node == 0 ||
-        !In(rec.node, 1, NODE_ADDRESSES) || !In(rec.point, 1, NODE_SLOTS) || pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_DC), rec.node - 1) == 0)
+        !In(rec.node, 1, NODE_ADDRESSES) || !In(rec.point, 1, NODE_SLOTS) || pv::dbsy_node_status(BDPT_KIND_DC, rec.node - 1) == 0)
         return z;
     z.shown = true;
     std::memcpy(z.status, pv::octl_dc_status(rec.point - 1), sizeof z.status);

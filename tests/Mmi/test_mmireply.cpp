@@ -252,7 +252,7 @@ TEST_F(MmiReplyTest, InitialisationStepsMoveOnAfterGoodAndFailedReplies)
     // earlier download initialised.
     constexpr int32_t SLOT = 3;
     const POINT_KIND_REC& rt = POINT_KIND_DEF[BDPT_KIND_RT];
-    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_RT), SLOT), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_RT, SLOT), DB_AOK);
     ASSERT_EQ(Db_putval(NODE, rt.addr_pnum, DB_IDX_POINT, SLOT), DB_AOK);
     static_cast<uint8_t*>(parm_def[Db_parm_index(rt.index_pnum)].storage)[NODE - 1] = SLOT;
     ASSERT_EQ(Db_putval(1, octl_init_status, DB_IDX_POINT, SLOT), DB_AOK);

@@ -66,7 +66,7 @@ protected:
     void Slot(int32_t s, ALARM_DEF_NUM def, int32_t kind, int32_t point, int32_t setpoint = 0)
     {
         pv::raw::acfg_lookup(s) = def;
-        pv::raw::acfg_node_type(s) = static_cast<uint8_t>(kind);
+        pv::raw::acfg_node_type(s) = Bdpt_kind_from_number(kind);
         pv::raw::acfg_bpindex(s) = static_cast<uint8_t>(point);
         pv::raw::acfg_setpoint(s) = static_cast<int16_t>(setpoint);
         pv::raw::acfg_enable(s) = 2;
@@ -531,7 +531,7 @@ TEST_F(AlarmCfg, LimitsAreStoredInStoredUnitsRoundedHalfAway)
         pv::list_class() = 13;
         pv::list_count() = 1;
         pv::raw::list_lkup(0) = 77;
-        pv::raw::list_nodetype(0) = 4;
+        pv::raw::list_nodetype(0) = BDPT_KIND_59X;
         pv::raw::list_cfgidx(0) = 0xFFFF;
         Gl_putval(2, list_enable, 1);
         pv::raw::list_setpoint(0) = static_cast<int16_t>(c.display_tenths);

@@ -168,7 +168,7 @@ TEST_F(CircuitNodes, A59xNodeInDefrostHoldsItsLoadUntilThePostDefrostDelay)
     EXPECT_EQ(Load_status(1, 1), 1);
     // An offline node leaves its last values.
     const float before = Load(1, 1);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), 20) = 0;
+    pv::dbsy_node_status(BDPT_KIND_59X, 20) = 0;
     pv::octl_regulator_status(2) = 5;
     Circuit_load_594();
     EXPECT_EQ(Load_status(1, 1), 1);
@@ -295,7 +295,7 @@ TEST_F(GenericNodes, EvaporatorsTakeTheNextCasesAndTheIndexStopsAtTheLastCase)
     }
     EXPECT_EQ(pv::index_faults, 0u);
     // A node that is not fully online reports no load.
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), 50) = 2;
+    pv::dbsy_node_status(BDPT_KIND_GN, 50) = 2;
     Circuit_load_generic();
     EXPECT_EQ(Load_status(1, 1), 0);
 }
@@ -331,13 +331,13 @@ TEST_F(GenericNodes, TheRackShutsDownForDefrostOnceEveryEvaporatorDefrosts)
         pv::raw::octl_generic_value(11, 0) = c.second[0];
         pv::raw::octl_generic_value(11, 14) = c.second[1];
         pv::raw::octl_generic_value(11, 15) = c.second[2];
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), 51) = static_cast<uint8_t>(c.online);
+        pv::dbsy_node_status(BDPT_KIND_GN, 51) = static_cast<uint8_t>(c.online);
         rack_shutdown = 0;
         Defrost_shutdown_check();
         EXPECT_EQ(rack_shutdown, c.shut ? 1 : 0);
     }
     // A node without a device description cannot say it defrosts.
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), 51) = 1;
+    pv::dbsy_node_status(BDPT_KIND_GN, 51) = 1;
     pv::raw::octl_generic_file_idx(10) = 0;
     rack_shutdown = 0;
     Defrost_shutdown_check();
@@ -586,8 +586,8 @@ TEST_F(CircuitNodes, DizaviZerozoLineUpTimeAndValve)
     EXPECT_EQ(lineup(1), 0x7FFF);
     EXPECT_EQ(lineup(2), 0x7FFF);
     // Every node offline: the refrigeration valve opens.
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_DM), 20) = 0;
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_DM), 21) = 0;
+    pv::dbsy_node_status(BDPT_KIND_DM, 20) = 0;
+    pv::dbsy_node_status(BDPT_KIND_DM, 21) = 0;
     Dm_circuit_step(1);
     EXPECT_EQ(Plant_digi(valve), 1);
 }
@@ -821,15 +821,15 @@ TEST_F(CircuitNodes, NodeStateOfACase)
     pv::raw::rf59_addr(0, 0, 1) = 7;
     EXPECT_EQ(Circuit_node_status(SG, 1, 2), 1);
     EXPECT_EQ(Circuit_node_status(SG, 1, 1), -1);   // no node
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), 16) = 2;
+    pv::dbsy_node_status(BDPT_KIND_59X, 16) = 2;
     EXPECT_EQ(Circuit_node_status(SG, 1, 2), 2);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), 16) = 3;
+    pv::dbsy_node_status(BDPT_KIND_59X, 16) = 3;
     EXPECT_EQ(Circuit_node_status(SG, 1, 2), -1);
     // An own-I/O case: the node of its temperature sensor's board.
     Db_putval_of<rfct_type>(RFCT_TYPE_OWN_SENSORS, SG, 2);
     const int sensor = Plant_point_at(200 + 300 + 9, rfct_case_temp, SG, 2, 1);
     ASSERT_GT(sensor, 0);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 8) = 1;
+    pv::dbsy_node_status(BDPT_KIND_SI, 8) = 1;
     EXPECT_EQ(Circuit_node_status(SG, 2, 1), 1);
     // On a remote I/O module: the module's state.
     pv::raw::dbsy_anlg_si_bdpt_num(sensor - 1) = 3000 + 200 + 9;   // device point 3, module 2, node 9

@@ -55,7 +55,7 @@ protected:
         Plant_store(hvac_ahu_exists, 1, u);
         Plant_store(hvac_cntl_mthd, method, u);
         Plant_set_address(kind, index, address);
-        pv::dbsy_node_status(kind, address - 1) = 1;
+        pv::dbsy_node_status(Bdpt_kind_from_number(kind), address - 1) = 1;
         Plant_store(addr_pnum, index, u);
     }
     // A sensor input point at a board address, with its value; returns the address.
@@ -158,13 +158,13 @@ TEST_F(RtcUnits, OfflineOrUnaddressedNodeAndTheCo2Damper)
     EXPECT_EQ(pv::hvac_damper_status(RTC_UNIT - 1), 2);
 
     Record(6, 2, 752, 768, true);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RT), RTC_NODE - 1) = 0;
+    pv::dbsy_node_status(BDPT_KIND_RT, RTC_NODE - 1) = 0;
     Pass();
     EXPECT_EQ(Unit_status(RTC_UNIT), HST_OFFLINE);
     EXPECT_EQ(pv::hvac_damper_status(RTC_UNIT - 1), 0) << "no CO2 override without a record";
     EXPECT_FLOAT_EQ(Control(), 0.0f);
 
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RT), RTC_NODE - 1) = 1;
+    pv::dbsy_node_status(BDPT_KIND_RT, RTC_NODE - 1) = 1;
     Pass();
     ASSERT_EQ(Unit_status(RTC_UNIT), 6);
     Plant_store(rtc_addr, 0, RTC_UNIT);

@@ -137,7 +137,7 @@ TEST_F(ChgGeneric, SlotZeroFreesTheNodesInputs)
 // A node that holds its slot keeps it when its device goes, and only loses its address.
 TEST_F(ChgGeneric, SlotZeroKeepsAHeldNodeSlotWithoutAddress)
 {
-    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_GN), NODE), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_GN, NODE), DB_AOK);
     ASSERT_EQ(Db_putval(35, dbsy_octl_gn_bdpt_num, DB_IDX_POINT, NODE), DB_AOK);
     ASSERT_EQ(Slot_put(NODE, 1), DB_AOK);
     ASSERT_EQ(Slot_put(NODE, 0), DB_AOK);

@@ -166,7 +166,7 @@ TEST_F(ChgPoints, AnAcceptedAddressIsInThePointTablesAtOnce)
 {
     const int32_t p = New_point(Bdpt_kind_number(BDPT_KIND_SI), 0);
     ASSERT_EQ(Put_address(Bdpt_kind_number(BDPT_KIND_SI), p, Board(7, 3)), DB_AOK);
-    EXPECT_EQ(pv::dbsy_point_count(1, Bdpt_kind_number(BDPT_KIND_SI), 6), 1);
+    EXPECT_EQ(pv::dbsy_point_count(1, BDPT_KIND_SI, 6), 1);
     const DBSY_POINT_REC r = Db_point_info(VALUE_CLASS_ANALOG, p);
     EXPECT_EQ(r.kind, BDPT_KIND_SI);
     EXPECT_EQ(r.addr, 7);
@@ -259,7 +259,7 @@ TEST_F(ChgPoints, FreeingANodeRemovesItsLoggedPointsAlarmSlotsAndNodeAlarms)
     pv::hist_num_of_ldps() = 4;
     auto ldp = [](int l, int kind, int point) {
         pv::raw::hist_ldp_create_time(l - 1) = 1000 + l;
-        pv::raw::hist_ldp_node_type(l - 1) = static_cast<uint8_t>(kind);
+        pv::raw::hist_ldp_node_type(l - 1) = Bdpt_kind_from_number(kind);
         pv::raw::hist_ldp_param_args(l - 1, 0) = static_cast<uint8_t>(point);
     };
     ldp(3, Bdpt_kind_number(BDPT_KIND_59X), p);
@@ -267,14 +267,14 @@ TEST_F(ChgPoints, FreeingANodeRemovesItsLoggedPointsAlarmSlotsAndNodeAlarms)
     ldp(20, Bdpt_kind_number(BDPT_KIND_59X), other);
     ldp(25, Bdpt_kind_number(BDPT_KIND_SI), p);
     // Alarm slots: slot 8 of this node (definition 7, whose slot parameter is per node).
-    pv::raw::acfg_node_type(7) = Bdpt_kind_number(BDPT_KIND_59X);
+    pv::raw::acfg_node_type(7) = BDPT_KIND_59X;
     pv::raw::acfg_bpindex(7) = static_cast<uint8_t>(p);
     pv::raw::ptr::acfg_lookup()[7] = 7;
     pv::raw::acfg_arg1(7) = static_cast<uint8_t>(p);
     pv::raw::acfg_enable(7) = 3;
     pv::raw::acfg_in_log(7) = 1;
     pv::raw::alma_lo_case_temp(p - 1) = 8;
-    pv::raw::acfg_node_type(9) = Bdpt_kind_number(BDPT_KIND_59X);
+    pv::raw::acfg_node_type(9) = BDPT_KIND_59X;
     pv::raw::acfg_bpindex(9) = static_cast<uint8_t>(other);
     pv::raw::acfg_enable(9) = 3;
     // Node alarm settings and the node's own values.
@@ -284,11 +284,11 @@ TEST_F(ChgPoints, FreeingANodeRemovesItsLoggedPointsAlarmSlotsAndNodeAlarms)
     pv::raw::octl_group_id(p - 1) = 9;
     pv::syst_current_tot_sec() = 5000;
 
-    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, Bdpt_kind_number(BDPT_KIND_59X), p), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, BDPT_KIND_59X, p), DB_AOK);
     EXPECT_EQ(Calls("hist_delete_point"),
               (std::vector<SVC_CALL>{{"hist_delete_point", {3}}, {"hist_delete_point", {17}}}));
     EXPECT_EQ(pv::acfg_enable(7), 255);
-    EXPECT_EQ(pv::acfg_node_type(7), 0);
+    EXPECT_EQ(pv::acfg_node_type(7), BDPT_KIND_OI);
     EXPECT_EQ(pv::acfg_bpindex(7), 0);
     EXPECT_EQ(pv::ptr::acfg_lookup()[7], 0);
     EXPECT_EQ(pv::acfg_in_log(7), 0);
@@ -300,18 +300,18 @@ TEST_F(ChgPoints, FreeingANodeRemovesItsLoggedPointsAlarmSlotsAndNodeAlarms)
     EXPECT_EQ(pv::octl_group_id(p - 1), 0);
     EXPECT_EQ(Calls("alarm_reset_group"), (std::vector<SVC_CALL>{{"alarm_reset_group", {1}}}));
     // Another point freed in the same second resets the log no more; in the next one it does.
-    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, Bdpt_kind_number(BDPT_KIND_59X), other), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, BDPT_KIND_59X, other), DB_AOK);
     EXPECT_EQ(Calls("alarm_reset_group").size(), 1u);
     const int32_t third = New_point(Bdpt_kind_number(BDPT_KIND_59X), 12);
     pv::syst_current_tot_sec() = 5001;
-    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, Bdpt_kind_number(BDPT_KIND_59X), third), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, BDPT_KIND_59X, third), DB_AOK);
     EXPECT_EQ(Calls("alarm_reset_group").size(), 2u);
 }
 
 TEST_F(ChgPoints, AllocatingAPointRestoresItsOwnSettings)
 {
     const int32_t p = New_point(Bdpt_kind_number(BDPT_KIND_SI), Board(4, 1));
-    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, Bdpt_kind_number(BDPT_KIND_SI), p), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, BDPT_KIND_SI, p), DB_AOK);
     Circuits(1, 1);
     pv::raw::anlg_calibration(p - 1) = 15;
     pv::raw::anlg_bcast(p - 1) = 2;

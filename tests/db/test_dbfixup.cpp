@@ -52,7 +52,7 @@ DB_STREAM DbFixup::stream;
 
 uint16_t Convert(int32_t kind, uint16_t v)
 {
-    Bdpt_num_convert(kind, &v);
+    Bdpt_num_convert(Bdpt_kind_from_number(kind), &v);
     return v;
 }
 }  // namespace
@@ -88,7 +88,7 @@ TEST_F(DbFixup, OldPointAddressesTakeTheCurrentNumbering)
     for (const Case& c : cases)
         EXPECT_EQ(Convert(c.kind, c.old_value), c.new_value) << c.kind << " " << c.old_value;
     uint16_t v = 305;
-    Bdpt_num_convert(17, &v);   // no such kind: left alone
+    Bdpt_num_convert(Bdpt_kind_from_number(17), &v);   // no such kind: left alone
     EXPECT_EQ(v, 305);
 }
 
@@ -173,7 +173,7 @@ TEST_F(DbFixup, OldAlarmRoutingAndRetripsBecomeActions)
     pv::acfg_oab_retrip_unit_pre2080() = 2;
     pv::raw::acfg_enable(499) = 3;
     pv::raw::almg_generic_qz2(119, 149) = 3;
-    pv::raw::alms_io_comm_error(16, 198) = 3;
+    pv::raw::alms_io_comm_error(BDPT_KIND_GN, 198) = 3;
     pv::alms_test_alarm() = 3;
     Run(2079);
     EXPECT_EQ(pv::acfg_action_sel(12, 0), 1);
@@ -185,7 +185,7 @@ TEST_F(DbFixup, OldAlarmRoutingAndRetripsBecomeActions)
     EXPECT_EQ(pv::acfg_action_stop(9), 4);
     EXPECT_EQ(pv::acfg_enable(499), 4);
     EXPECT_EQ(pv::almg_generic_qz2(119, 149), 4);
-    EXPECT_EQ(pv::alms_io_comm_error(16, 198), 4);
+    EXPECT_EQ(pv::alms_io_comm_error(BDPT_KIND_GN, 198), 4);
     EXPECT_EQ(pv::alms_test_alarm(), 4);
 }
 
@@ -306,7 +306,7 @@ TEST_F(DbFixup, ValueChangesOfTheVersionsBefore2080)
     pv::mis_conv_dbunits(9) = 15;
     pv::rfcd_cond_style(4) = RFCD_COND_STYLE_WATER_COOLED;
     pv::raw::rfct_digital_oi_enab(4, 39) = 1;
-    pv::syst_comm_timeout_std(16) = 30;
+    pv::syst_comm_timeout_std(BDPT_KIND_GN) = 30;
     Run(1999);
     EXPECT_EQ(pv::refr_refrigerant(0), 30);
     EXPECT_EQ(pv::refr_refrigerant(1), 28);
@@ -314,7 +314,7 @@ TEST_F(DbFixup, ValueChangesOfTheVersionsBefore2080)
     EXPECT_EQ(pv::mis_conv_dbunits(9), 20);
     EXPECT_EQ(pv::rfcd_cond_style(4), RFCD_COND_STYLE_WATER_COOLED);       // only streams of 2040 and 2041
     EXPECT_EQ(pv::rfct_digital_oi_enab(4, 39), 0);
-    EXPECT_EQ(pv::syst_comm_timeout_std(16), 600);
+    EXPECT_EQ(pv::syst_comm_timeout_std(BDPT_KIND_GN), 600);
     // One warning for the racks whose condenser now needs a drop-leg sensor.
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].phrase, "Condenser_config_warning");
@@ -329,7 +329,7 @@ TEST_F(DbFixup, AStreamBefore2074GivesBackTheCircuitsMonitorDefrostInputs)
 {
     // Circuit 5 of group 2 holds on/off input 9 at a board address; its option is already off.
     constexpr int32_t POINT = 9;
-    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_OI), POINT), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_OI, POINT), DB_AOK);
     ASSERT_EQ(Db_putval(301, dbsy_digi_oi_bdpt_num, DB_IDX_POINT, POINT), DB_AOK);
     pv::raw::rfct_mon_defr_oi(1, 4) = POINT;
     pv::raw::rfct_mon_defr_oi_enab(1, 4) = 0;

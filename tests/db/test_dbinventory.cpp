@@ -41,7 +41,7 @@ protected:
     static int32_t Listed_count()
     {
         int32_t n = 0;
-        while (n < DBSY_POINT_LIST_MAX && Listed(n).point + Listed(n).iotyp + Bdpt_kind_number(Listed(n).kind) != 0)
+        while (n < DBSY_POINT_LIST_MAX && Listed(n).point + Bdpt_kind_number(Listed(n).iotyp) + Bdpt_kind_number(Listed(n).kind) != 0)
             ++n;
         return n;
     }
@@ -63,11 +63,11 @@ TEST_F(DbInventory, BoardsAreCountedOncePerBoardAndEveryPointIsIndexed)
     pv::syst_current_on_sec() = 4321;
     Db_rebuild_node_points();
 
-    EXPECT_EQ(pv::dbsy_board_count(Bdpt_kind_number(BDPT_KIND_OI)), 1);
-    EXPECT_EQ(pv::dbsy_board_count(Bdpt_kind_number(BDPT_KIND_SI)), 1);
+    EXPECT_EQ(pv::dbsy_board_count(BDPT_KIND_OI), 1);
+    EXPECT_EQ(pv::dbsy_board_count(BDPT_KIND_SI), 1);
     EXPECT_EQ(pv::dbsy_board_count_total(), 2);
-    EXPECT_EQ(pv::dbsy_point_count(0, Bdpt_kind_number(BDPT_KIND_OI), 4), 2);
-    EXPECT_EQ(pv::dbsy_point_count(1, Bdpt_kind_number(BDPT_KIND_OI), 4), 2);
+    EXPECT_EQ(pv::dbsy_point_count(0, BDPT_KIND_OI, 4), 2);
+    EXPECT_EQ(pv::dbsy_point_count(1, BDPT_KIND_OI, 4), 2);
     // Position tables: address x point on the board (16 per "OI" board).
     EXPECT_EQ(pv::dbsy_digi_oi_bp_index(4, 0), 4);
     EXPECT_EQ(pv::dbsy_digi_oi_bp_index(4, 2), 9);
@@ -76,7 +76,7 @@ TEST_F(DbInventory, BoardsAreCountedOncePerBoardAndEveryPointIsIndexed)
     ASSERT_EQ(Listed_count(), 3);
     const DBSY_POINT_REC first = Listed(0);
     EXPECT_EQ(first.kind, BDPT_KIND_OI);
-    EXPECT_EQ(first.iotyp, Bdpt_kind_number(BDPT_KIND_OI));
+    EXPECT_EQ(first.iotyp, BDPT_KIND_OI);
     EXPECT_EQ(first.point, 4);
     EXPECT_EQ(first.addr, 5);
     EXPECT_EQ(first.pt, 1);
@@ -86,10 +86,10 @@ TEST_F(DbInventory, BoardsAreCountedOncePerBoardAndEveryPointIsIndexed)
     EXPECT_EQ(none.iotyp, IOTYP_NONE);
     EXPECT_EQ(pv::dbsy_nclass_iotyp(VALUE_CLASS_DIGITAL, 10), IOTYP_NONE);
     EXPECT_EQ(pv::dbsy_nclass_ntype(VALUE_CLASS_DIGITAL, 10), BDPT_KIND_OI);
-    EXPECT_EQ(Module(0).iotyp, Bdpt_kind_number(BDPT_KIND_OI));
+    EXPECT_EQ(Module(0).iotyp, BDPT_KIND_OI);
     EXPECT_EQ(Module(0).addr, 5);
-    EXPECT_EQ(Module(1).iotyp, Bdpt_kind_number(BDPT_KIND_SI));
-    EXPECT_EQ(Module(2).iotyp, 0);
+    EXPECT_EQ(Module(1).iotyp, BDPT_KIND_SI);
+    EXPECT_EQ(Module(2).iotyp, BDPT_KIND_OI);
     EXPECT_EQ(pv::dbsy_bpconfig_on_sec(), 4321);
 }
 
@@ -102,11 +102,11 @@ TEST_F(DbInventory, BroadcastReceivedInputsCountOnlyOnTheFirstPlane)
     pv::raw::digi_bcast(5) = BCAST_RECEIVED;
     Db_rebuild_node_points();
 
-    EXPECT_EQ(pv::dbsy_point_count(0, Bdpt_kind_number(BDPT_KIND_SI), 7), 1);
-    EXPECT_EQ(pv::dbsy_point_count(1, Bdpt_kind_number(BDPT_KIND_SI), 7), 0);
-    EXPECT_EQ(pv::dbsy_board_count(Bdpt_kind_number(BDPT_KIND_SI)), 0);
-    EXPECT_EQ(pv::dbsy_point_count(1, Bdpt_kind_number(BDPT_KIND_RO), 8), 1);
-    EXPECT_EQ(pv::dbsy_board_count(Bdpt_kind_number(BDPT_KIND_RO)), 1);
+    EXPECT_EQ(pv::dbsy_point_count(0, BDPT_KIND_SI, 7), 1);
+    EXPECT_EQ(pv::dbsy_point_count(1, BDPT_KIND_SI, 7), 0);
+    EXPECT_EQ(pv::dbsy_board_count(BDPT_KIND_SI), 0);
+    EXPECT_EQ(pv::dbsy_point_count(1, BDPT_KIND_RO, 8), 1);
+    EXPECT_EQ(pv::dbsy_board_count(BDPT_KIND_RO), 1);
     EXPECT_EQ(pv::dbsy_board_count_total(), 1);
     EXPECT_EQ(Db_point_info(VALUE_CLASS_ANALOG, 3).bcast, BCAST_RECEIVED);
 }
@@ -130,24 +130,24 @@ TEST_F(DbInventory, ModulePointsNodesAndCalculatedPoints)
 
     EXPECT_EQ(pv::dbsy_rco_bp_index(3, 0, 1), 1);
     EXPECT_EQ(pv::dbsy_rco_bp_index(3, 2, 17), 1);
-    EXPECT_EQ(pv::dbsy_board_count(IOTYP_RCO), 1);           // one unit ...
+    EXPECT_EQ(pv::dbsy_board_count(BDPT_KIND_RCO), 1);           // one unit ...
     EXPECT_EQ(pv::dbsy_point_count_mod(1, 0, 3), 1);         // ... with two modules
     EXPECT_EQ(pv::dbsy_point_count_mod(1, 2, 3), 1);
     EXPECT_EQ(pv::dbsy_ctl_bp_index(19, 0, 2), 2);
     EXPECT_EQ(pv::dbsy_ctl_bp_index(19, 0, 16), 2);
-    EXPECT_EQ(pv::dbsy_board_count(IOTYP_CTL), 1);
-    EXPECT_EQ(pv::dbsy_point_count(1, IOTYP_CTL, 19), 2);
-    EXPECT_EQ(pv::dbsy_board_count(Bdpt_kind_number(BDPT_KIND_GN)), 2);        // the module's node and node 21
+    EXPECT_EQ(pv::dbsy_board_count(BDPT_KIND_CTL), 1);
+    EXPECT_EQ(pv::dbsy_point_count(1, BDPT_KIND_CTL, 19), 2);
+    EXPECT_EQ(pv::dbsy_board_count(BDPT_KIND_GN), 2);        // the module's node and node 21
     EXPECT_EQ(pv::dbsy_octl_gn_bp_index(20), 2);
     EXPECT_EQ(pv::dbsy_cal_bp_index(6), 3);
     EXPECT_EQ(pv::dbsy_cal_node_type(6), BDPT_KIND_OI);
-    EXPECT_EQ(pv::dbsy_board_count(IOTYP_CAL), 1);
+    EXPECT_EQ(pv::dbsy_board_count(BDPT_KIND_CAL), 1);
     EXPECT_EQ(Db_point_info(VALUE_CLASS_DIGITAL, 3).extra, 7);
     EXPECT_EQ(Db_point_info(VALUE_CLASS_DIGITAL, 5).extra, POINT_EXTRA_MISC_RO + 4);
     // RCO unit, module list entries of both RCO modules, the controller module's node, node 21,
     // the relay board: the calculated point is no board.
     EXPECT_EQ(pv::dbsy_board_count_total(), 4);
-    const DBSY_MODULE_REC want[] = {{20, 4, 1}, {16, 20, 10}, {1, 1, 0}, {20, 4, 3}, {16, 21, 0}};
+    const DBSY_MODULE_REC want[] = {{BDPT_KIND_RCO, 4, 1}, {BDPT_KIND_GN, 20, 10}, {BDPT_KIND_RO, 1, 0}, {BDPT_KIND_RCO, 4, 3}, {BDPT_KIND_GN, 21, 0}};
     for (int32_t n = 0; n < 5; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(Module(n).iotyp, want[n].iotyp);
@@ -165,7 +165,7 @@ TEST_F(DbInventory, CalculatedPointsWithoutAPointTakeTheirFormulasKind)
     EXPECT_EQ(pv::dbsy_cal_node_type(4), BDPT_KIND_SI);
     EXPECT_EQ(pv::dbsy_cal_node_type(5), BDPT_KIND_OI);
     EXPECT_EQ(pv::dbsy_cal_node_type(6), BDPT_KIND_INVALID);
-    EXPECT_EQ(pv::dbsy_board_count(IOTYP_CAL), 2);
+    EXPECT_EQ(pv::dbsy_board_count(BDPT_KIND_CAL), 2);
     ASSERT_EQ(Listed_count(), 2);
     EXPECT_EQ(Listed(0).iotyp, IOTYP_CAL);
     EXPECT_EQ(Listed(0).bcast, BCAST_RECEIVED);
@@ -182,12 +182,12 @@ TEST_F(DbInventory, PointsBeyondTheListAreNeitherListedNorCounted)
             Set_addr(kind, i + 1, Board(i / 8 + 1, i % 8 + 1));
     Db_rebuild_node_points();
     EXPECT_EQ(Listed_count(), DBSY_POINT_LIST_MAX);
-    EXPECT_EQ(pv::dbsy_board_count(Bdpt_kind_number(BDPT_KIND_SI)), 27);
-    EXPECT_EQ(pv::dbsy_point_count(0, Bdpt_kind_number(BDPT_KIND_SI), 26), 8);
-    EXPECT_EQ(pv::dbsy_point_count(0, Bdpt_kind_number(BDPT_KIND_SI), 27), 0);
+    EXPECT_EQ(pv::dbsy_board_count(BDPT_KIND_SI), 27);
+    EXPECT_EQ(pv::dbsy_point_count(0, BDPT_KIND_SI, 26), 8);
+    EXPECT_EQ(pv::dbsy_point_count(0, BDPT_KIND_SI, 27), 0);
     EXPECT_EQ(pv::dbsy_anlg_si_bp_index(27, 0), 0);
     // The point still has its record.
-    EXPECT_EQ(Db_point_info(VALUE_CLASS_ANALOG, 217).iotyp, Bdpt_kind_number(BDPT_KIND_SI));
+    EXPECT_EQ(Db_point_info(VALUE_CLASS_ANALOG, 217).iotyp, BDPT_KIND_SI);
 }
 
 TEST_F(DbInventory, TheModuleListKeepsItsFirst226Entries)
@@ -203,10 +203,10 @@ TEST_F(DbInventory, TheModuleListKeepsItsFirst226Entries)
     const uint32_t faults = pv::index_faults;
     Db_rebuild_node_points();
     EXPECT_EQ(pv::index_faults, faults);   // no write aimed past the list
-    EXPECT_EQ(Module(DBSY_MODULE_LIST_MAX - 1).iotyp, Bdpt_kind_number(BDPT_KIND_RT));
+    EXPECT_EQ(Module(DBSY_MODULE_LIST_MAX - 1).iotyp, BDPT_KIND_RT);
     EXPECT_EQ(Module(DBSY_MODULE_LIST_MAX - 1).addr, 98);
     // The nodes that found no place are still counted.
-    EXPECT_EQ(pv::dbsy_board_count(Bdpt_kind_number(BDPT_KIND_GN)), 10);
+    EXPECT_EQ(pv::dbsy_board_count(BDPT_KIND_GN), 10);
     EXPECT_EQ(pv::dbsy_board_count_total(), 237);
 }
 
@@ -215,6 +215,6 @@ TEST_F(DbInventory, NothingIsRebuiltWhileTheLayoutIsNotTheBuilds)
     Set_addr(Bdpt_kind_number(BDPT_KIND_OI), 1, Board(1, 1));
     dbparm.bNewDB = 0;
     Db_rebuild_node_points();
-    EXPECT_EQ(pv::dbsy_board_count(Bdpt_kind_number(BDPT_KIND_OI)), 0);
+    EXPECT_EQ(pv::dbsy_board_count(BDPT_KIND_OI), 0);
     EXPECT_EQ(pv::dbsy_digi_oi_bp_index(0, 0), 0);
 }

@@ -32,14 +32,14 @@ protected:
             const BDPT_LIST_ENTRY* e = Bdpt_list_entry(n);
             EXPECT_EQ(e->vector_flag, 0);
             EXPECT_EQ(e->pnum, 0u);
-            rows.push_back({e->kind, e->index[0], e->index[1], e->index[2]});
+            rows.push_back({Bdpt_kind_number(e->kind), e->index[0], e->index[1], e->index[2]});
         }
         return rows;
     }
     static void Count(int32_t kind, int32_t node, int32_t all, int32_t own)
     {
-        pv::dbsy_point_count(ALL, kind, node - 1) = static_cast<uint8_t>(all);
-        pv::dbsy_point_count(OWN, kind, node - 1) = static_cast<uint8_t>(own);
+        pv::dbsy_point_count(ALL, Bdpt_kind_from_number(kind), node - 1) = static_cast<uint8_t>(all);
+        pv::dbsy_point_count(OWN, Bdpt_kind_from_number(kind), node - 1) = static_cast<uint8_t>(own);
     }
     static void Module(int32_t module, int32_t node, int32_t all, int32_t own)
     {

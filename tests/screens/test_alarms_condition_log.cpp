@@ -222,7 +222,7 @@ TEST_F(AlarmLogConditions, AGenericNodesAlarmsNewestFirst)
     // Its alarms as the node layer posts them: a generic node alarm, another case's alarm, then
     // the node's communication error.
     pv::raw::almg_generic_qz2(node - 1, 0) = LEVEL_NORMAL;
-    pv::raw::alms_io_comm_error(NODE_KIND_ARG - 1, ADDRESS - 1) = LEVEL_NORMAL;
+    pv::raw::alms_io_comm_error(BDPT_KIND_GN, ADDRESS - 1) = LEVEL_NORMAL;
     Alarm_post_event(ALARM_DEF_GENERIC, node, 1, 0, ALARM_STATE_SET);
     Run_all_pending_tasks();
     Trip(2);

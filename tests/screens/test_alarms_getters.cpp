@@ -227,7 +227,7 @@ TEST_F(AlarmGetters, TitlesTakeTheWidthOfTheirText)
 
 TEST_F(AlarmGetters, MiscellaneousListsOfUnknownKindShowStarsAndNoCounts)
 {
-    pv::raw::list_nodetype(0) = 5;
+    pv::raw::list_nodetype(0) = BDPT_KIND_RT;
     pv::raw::list_mmi_bp(1) = 3;
     Page(1, 10);
     Field(0, 0, 1);

@@ -192,7 +192,7 @@ TEST_F(AlarmSetup, CyclesAndPpmLimits)
 TEST_F(AlarmSetup, MiscLevelChoosesDefinitionAndLevel)
 {
     Case_row();
-    pv::raw::list_nodetype(0) = 0;
+    pv::raw::list_nodetype(0) = BDPT_KIND_OI;
     Show(SCREEN_MISC_DIGI);
     Focus(0, 0, 1);
     Int_value(1);
@@ -396,7 +396,7 @@ TEST_F(AlarmSetup, ControlModuleCommAlarmIsStoredUnderKind17)
     bdpt_list_len = 1;
     bdpt_list[0] = BDPT_LIST_ENTRY{};
     bdpt_list[0].index[0] = 4;
-    bdpt_list[0].kind = 21;
+    bdpt_list[0].kind = BDPT_KIND_CTL;
     Show(7064);
     flds_per_page = 0;
     Focus(0, 0, 1);

@@ -31,7 +31,7 @@ protected:
     static void Slot(int32_t s, int32_t a, int32_t kind)
     {
         pv::raw::hist_ldp_create_time(a - 1) = 1000;
-        pv::raw::hist_ldp_node_type(a - 1) = static_cast<uint8_t>(kind);
+        pv::raw::hist_ldp_node_type(a - 1) = Bdpt_kind_from_number(kind);
         pv::raw::hist_ldp_samp_rate(a - 1) = 3;
         pv::hist_disp_dp(s - 1, 0) = static_cast<uint16_t>(a);
         pv::hist_disp_dp(s - 1, 1) = static_cast<uint16_t>(a);
@@ -437,7 +437,7 @@ TEST_F(Getters, HvacUnitsWithTheirStateAndTemperature)
     EXPECT_STREQ(Format_hvac_name_and_status(state, sizeof state, 1), "System Satisfied");
     pv::raw::octl_generic_value(8, 31) = 1;
     EXPECT_STREQ(Format_hvac_name_and_status(state, sizeof state, 1), "General Alarm");
-    pv::dbsy_node_status(16, 50) = 0;
+    pv::dbsy_node_status(BDPT_KIND_GN, 50) = 0;
     EXPECT_STREQ(Format_hvac_name_and_status(state, sizeof state, 1), "Offline");
 }
 

@@ -156,12 +156,12 @@ TEST_P(HistoryNodeKinds, ANodesFirstValueIsLoggedForThatNodeOnly)
 
     Open_row(NODE_B.slot, c.detail);
     EXPECT_EQ(cur_dim[DK_OCTL], NODE_B.slot);
-    EXPECT_EQ(pv::list_nodetype(0), c.kind);
+    EXPECT_EQ(Bdpt_kind_number(pv::list_nodetype(0)), c.kind);
     First_rate();
 
     ASSERT_EQ(Ldps(), 1) << "one value logged, of one node";
     const int32_t l = First_ldp() - 1;
-    EXPECT_EQ(pv::hist_ldp_node_type(l), c.kind);
+    EXPECT_EQ(Bdpt_kind_number(pv::hist_ldp_node_type(l)), c.kind);
     EXPECT_EQ(pv::hist_ldp_param_num(l), c.pnum);
     EXPECT_EQ(pv::hist_ldp_param_args(l, 0), NODE_B.slot);
     EXPECT_EQ(pv::hist_ldp_param_args(l, 1), c.arg2);
@@ -194,7 +194,7 @@ TEST_F(HistoryNodeSetup, AnAllocatedPointIsLoggedByItsOwnIndexes)
     Keys({KEY_TOGGLE, KEY_DOWN, KEY_ENTER});
     ASSERT_EQ(Ldps(), 1);
     const int32_t l = First_ldp() - 1;
-    EXPECT_EQ(pv::hist_ldp_node_type(l), KIND_ALLOCATED);
+    EXPECT_EQ(Bdpt_kind_number(pv::hist_ldp_node_type(l)), KIND_ALLOCATED);
     EXPECT_EQ(pv::hist_ldp_param_num(l), rfct_mlc_target);
     EXPECT_EQ(pv::hist_ldp_param_args(l, 0), 1);
     EXPECT_EQ(pv::hist_ldp_param_args(l, 1), 2);

@@ -46,7 +46,7 @@ protected:
     static void Ldp(int32_t l, int32_t kind, int32_t pnum, int32_t a1, int32_t rate = 3)
     {
         pv::raw::hist_ldp_create_time(l - 1) = 1000 + l;
-        pv::raw::hist_ldp_node_type(l - 1) = static_cast<uint8_t>(kind);
+        pv::raw::hist_ldp_node_type(l - 1) = Bdpt_kind_from_number(kind);
         pv::raw::hist_ldp_param_num(l - 1) = static_cast<uint16_t>(pnum);
         pv::raw::hist_ldp_param_args(l - 1, 0) = static_cast<uint8_t>(a1);
         pv::raw::hist_ldp_samp_rate(l - 1) = static_cast<uint8_t>(rate);
@@ -56,7 +56,7 @@ protected:
     static int32_t Si_ldp(int32_t p)
     {
         for (int32_t l = 0; l < 600; ++l)
-            if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == 2 && pv::hist_ldp_param_args(l, 0) == p)
+            if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == BDPT_KIND_SI && pv::hist_ldp_param_args(l, 0) == p)
                 return l + 1;
         return 0;
     }
@@ -181,7 +181,7 @@ TEST_F(HistoryScreens, SetUpListsShowEveryPointOnceAndEveryRowTakesARate)
             const int32_t p = pv::list_arg1(8);
             int32_t logged = 0;
             for (int32_t l = 0; l < 600; ++l)
-                if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == Bdpt_kind_number(BDPT_KIND_RO) &&
+                if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == BDPT_KIND_RO &&
                     pv::hist_ldp_param_args(l, 0) == p)
                     logged = l + 1;
             ASSERT_NE(p, 0);
@@ -222,13 +222,13 @@ TEST_F(HistoryScreens, DisplayListsOfAnObjectPageByTheRowsTheyShow)
 TEST_F(HistoryScreens, RowsOutsideTheListChangeNothing)
 {
     pv::list_count() = 2;
-    pv::raw::list_nodetype(0) = 2;
+    pv::raw::list_nodetype(0) = BDPT_KIND_SI;
     flds_per_page = 0;
     Rate(3, 3);
     EXPECT_EQ(audit_mode, AUDIT_NONE);
     EXPECT_EQ(pv::hist_num_of_ldps(), 0);
     // An allocated point that is gone.
-    pv::raw::list_nodetype(0) = 255;
+    pv::raw::list_nodetype(0) = BDPT_KIND_INVALID;
     pv::raw::list_odp(0) = 7;
     Rate(1, 3);
     EXPECT_EQ(pv::hist_num_of_ldps(), 0);
@@ -341,7 +341,7 @@ void Define_devices()
 int32_t Gn_ldp(int32_t node, int32_t parm)
 {
     for (int32_t l = 0; l < HIST_LDP_MAX; ++l)
-        if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == Bdpt_kind_number(BDPT_KIND_GN) &&
+        if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == BDPT_KIND_GN &&
             pv::hist_ldp_param_num(l) == octl_generic_value && pv::hist_ldp_param_args(l, 0) == node &&
             (pv::hist_ldp_param_args(l, 1) << 8 | pv::hist_ldp_param_args(l, 2)) == parm)
             return l + 1;
@@ -432,7 +432,7 @@ TEST_F(HistoryScreens, CaseHistoryListsThePointsOfTheCase)
     Init(ENF_Init_case_history_cfg);
     ASSERT_EQ(pv::list_count(), 1);
     EXPECT_EQ(pv::list_ldp(0), 1);
-    EXPECT_EQ(pv::list_nodetype(0), 2);
+    EXPECT_EQ(pv::list_nodetype(0), BDPT_KIND_SI);
     cur_dim[DK_CT] = 2;
     Init(ENF_Init_case_history_cfg);
     EXPECT_EQ(pv::list_count(), 0);

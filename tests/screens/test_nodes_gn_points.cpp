@@ -337,7 +337,7 @@ TEST_F(GnPointScreens, GenericNodeListHoldsEveryGenericNode)
     Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), OTHER, ADDRESS + 1);
     Init_bdpt_GN();
     EXPECT_EQ(flds_per_page, 12);
-    EXPECT_EQ(pv::list_nodetype(1), Bdpt_kind_number(BDPT_KIND_GN));
+    EXPECT_EQ(Bdpt_kind_number(pv::list_nodetype(1)), Bdpt_kind_number(BDPT_KIND_GN));
     bool node = false, other = false;
     for (int32_t e = 1; e <= pv::list_mmi_bp(0); ++e) {
         node = node || pv::list_mmi_bp(e) == NODE;

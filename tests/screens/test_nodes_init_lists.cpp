@@ -87,7 +87,7 @@ protected:
         Plant_node(Bdpt_kind_number(BDPT_KIND_GN), position, address, GROUP, CIRCUIT_GN);
         ASSERT_EQ(Db_puts(name, octl_name, DB_IDX_POINT, position), DB_AOK);
         pv::raw::octl_generic_file_idx(position - 1) = 1;
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), address - 1) = online ? 1 : 0;
+        pv::dbsy_node_status(BDPT_KIND_GN, address - 1) = online ? 1 : 0;
     }
     // Answers every generic request (commands 1, 3 and 5) with the empty reply through the MMI's
     // reply handling, as the simulated network does, until nothing more is sent.
@@ -217,7 +217,7 @@ TEST_F(NodeInitLists, MarkListDownloadsTheMarkedNodesSkippingAnOfflineOne)
     // Both marked, node A offline: only B is sent to, A is stamped failed.
     Key(KEY_UP);
     Key(KEY_ENTER);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), GN_A_ADDR - 1) = 0;
+    pv::dbsy_node_status(BDPT_KIND_GN, GN_A_ADDR - 1) = 0;
     Key(KEY_UP);
     Key(KEY_UP);
     ASSERT_EQ(screen_fields[current_location].row, START_ROW);

@@ -306,7 +306,7 @@ TEST_F(NodesRescan, Qz2GridListsModulesWithPointsAndLeavesTheNodeTable)
     pv::ecio_legacy_iotype() = 0;
     for (int32_t a = 0; a < 99; ++a)
         pv::raw::ndb_node_to_idx(17, a) = 255;
-    pv::dbsy_point_count(0, 20, 6) = 4;                 // module 7 has points
+    pv::dbsy_point_count(0, BDPT_KIND_RCO, 6) = 4;                 // module 7 has points
     pv::raw::ndb_node_to_idx(17, 11) = 3;               // module 12 has a node index
     Init(ENF_Init_QZ2_Grid);
     ASSERT_EQ(pv::list_count(), 1);
@@ -529,8 +529,8 @@ TEST_F(RescanByKeys, Qz2ModulesAreListedAndALineOpensTheDetailsWithTheResets)
     pv::ecio_legacy_iotype() = 1;
     for (int32_t a = 0; a < 99; ++a)
         pv::raw::ndb_node_to_idx(17, a) = 255;
-    pv::dbsy_point_count(0, 20, 3) = 2;   // module 4
-    pv::dbsy_point_count(0, 20, 8) = 5;   // module 9
+    pv::dbsy_point_count(0, BDPT_KIND_RCO, 3) = 2;   // module 4
+    pv::dbsy_point_count(0, BDPT_KIND_RCO, 8) = 5;   // module 9
     Open(SCN_08_0001);
     Open(SCN_08_0102);
     Open(SCN_08_0302);

@@ -105,7 +105,7 @@ TEST_F(BdptLists, NodeListsKeepTheScreensOwnNextPage)
     Init(ENF_Init_bdpt_RTC);
     EXPECT_EQ(Listed(), std::vector<int32_t>{4});
     EXPECT_EQ(cur_screen_def.next_page, 7158);
-    EXPECT_EQ(pv::list_nodetype(1), Bdpt_kind_number(BDPT_KIND_RT));
+    EXPECT_EQ(Bdpt_kind_number(pv::list_nodetype(1)), Bdpt_kind_number(BDPT_KIND_RT));
     EXPECT_EQ(flds_per_page, 12);
 }
 
@@ -118,9 +118,9 @@ TEST_F(BdptLists, LightPanelsListTheirChannelsAfterThePanels)
     ASSERT_EQ(Gl_putval(6, lite_ch_addr, 3), DB_AOK);
     Init(ENF_Init_bdpt_LP);
     ASSERT_EQ(Listed(), (std::vector<int32_t>{2, 5, 6}));
-    EXPECT_EQ(pv::list_nodetype(1), Bdpt_kind_number(BDPT_KIND_LP));
+    EXPECT_EQ(Bdpt_kind_number(pv::list_nodetype(1)), Bdpt_kind_number(BDPT_KIND_LP));
     EXPECT_EQ(pv::list_arg1(1), 1);
-    EXPECT_EQ(pv::list_nodetype(2), Bdpt_kind_number(BDPT_KIND_CH));
+    EXPECT_EQ(Bdpt_kind_number(pv::list_nodetype(2)), Bdpt_kind_number(BDPT_KIND_CH));
     EXPECT_EQ(pv::list_arg1(2), 6);   // no panel holds channel node 5
     EXPECT_EQ(pv::list_arg1(3), 3);
 }
@@ -189,7 +189,7 @@ TEST_F(ListFocus, TheCursorFollowsARenamedPointAcrossPages)
 TEST_F(ListFocus, APointThatLeftTheListSendsTheCursorToTheFirstRow)
 {
     // The point goes back to the free slots, as the database's free leaves it.
-    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, Bdpt_kind_number(BDPT_KIND_SI), points[14]), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, BDPT_KIND_SI, points[14]), DB_AOK);
     Redraw();
     EXPECT_EQ(page_num, 1);
     EXPECT_EQ(Focused_row(), 1);

@@ -186,7 +186,7 @@ TEST_F(Deru, TimesOfDayOnTheTwelveHourClock)
     EXPECT_EQ(minutes(9 * 60 + 5), "9:05 AM");
     EXPECT_EQ(Row(29), "*");
     // The node offline: nothing shown.
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_DM), 20) = 0;
+    pv::dbsy_node_status(BDPT_KIND_DM, 20) = 0;
     EXPECT_EQ(Row(23), "*");
 }
 

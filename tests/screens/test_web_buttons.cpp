@@ -228,13 +228,13 @@ TEST_F(WebButtons, NodeDownloadStartsOnlyWhenTheChannelIsFreeAndTheNodeOnline)
 
     // Offline: refused, nothing asked.
     node_req.busy = NODE_REQ_IDLE;
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), GN_ADDR - 1) = 0;
+    pv::dbsy_node_status(BDPT_KIND_GN, GN_ADDR - 1) = 0;
     r = start(Start_gn_node_upload);
     EXPECT_NE(r.find("<operation>Failed</operation>"), std::string::npos) << r;
     EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
 
     // Online: the download of that node starts and the page is refreshed.
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), GN_ADDR - 1) = 1;
+    pv::dbsy_node_status(BDPT_KIND_GN, GN_ADDR - 1) = 1;
     r = start(Start_gn_node_init);
     EXPECT_NE(r.find("refresh=\"1\""), std::string::npos) << r;
     EXPECT_NE(r.find("<operation>Success</operation>"), std::string::npos) << r;

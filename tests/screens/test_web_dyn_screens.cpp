@@ -513,7 +513,7 @@ void Logged(int32_t ldp, int32_t point, int32_t rate)
 {
     pv::set::hist_ldp_create_time(ldp - 1, 1000 + ldp);
     pv::set::hist_ldp_samp_rate(ldp - 1, static_cast<uint8_t>(rate));
-    pv::set::hist_ldp_node_type(ldp - 1, Bdpt_kind_number(BDPT_KIND_SI));
+    pv::set::hist_ldp_node_type(ldp - 1, BDPT_KIND_SI);
     pv::set::hist_ldp_param_num(ldp - 1, anlg_current_value);
     pv::set::hist_ldp_param_args(ldp - 1, 0, static_cast<uint8_t>(point));
 }
@@ -555,7 +555,7 @@ TEST_F(WebDynScreens, RatesShowOffForEntriesWithoutALoggedPoint)
     // The object screens name the entry by its history point name.
     ASSERT_EQ(Rows(570), 4);
     char name[HIST_NAME_SIZE];
-    Hist_point_name_text(name, Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, 4, 0, 0);
+    Hist_point_name_text(name, BDPT_KIND_SI, anlg_current_value, 4, 0, 0);
     EXPECT_STREQ(web_rows[3].label_text, name);
     EXPECT_STREQ(web_rows[3].value_text, "01 Min");
     EXPECT_STREQ(web_rows[0].value_text, "Off");
@@ -587,7 +587,7 @@ TEST_F(WebDynScreens, GraphChoiceFollowsTheSlotsOfTheCurrentView)
     Db_putval(7, hist_disp_dp, 1, 2);   // the other view only
     ASSERT_EQ(Rows(575), 3);
     char name[HIST_NAME_SIZE], units[24] = "", label[80];
-    Hist_point_name_text(name, Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, 4, 0, 0);
+    Hist_point_name_text(name, BDPT_KIND_SI, anlg_current_value, 4, 0, 0);
     Format_hist_dp_units(units, sizeof units, 6);
     std::snprintf(label, sizeof label, "%-25.25s %-4.4s %s", name, units, "01 Min");
     const ITEM_PUT_FN p = Put_hist_display_point;
@@ -605,7 +605,7 @@ TEST_F(WebDynScreens, GraphChoiceFollowsTheSlotsOfTheCurrentView)
     // An entry's own kind names it before the list's.
     Db_putval(Bdpt_kind_number(BDPT_KIND_VO), list_lkup, 1);
     Rows(575);
-    Hist_point_name_text(name, Bdpt_kind_number(BDPT_KIND_VO), anlg_current_value, 4, 0, 0);
+    Hist_point_name_text(name, BDPT_KIND_VO, anlg_current_value, 4, 0, 0);
     EXPECT_EQ(std::string(web_rows[0].label_text).substr(0, std::strlen(name)), name);
 }
 
@@ -660,7 +660,7 @@ TEST_F(WebDynHistory, RateRowLogsThePointAndTheGraphChoiceShowsIt)
 {
     constexpr int32_t SENSOR = 1;
     Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), SENSOR, 301);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 0) = 1;
+    pv::dbsy_node_status(BDPT_KIND_SI, 0) = 1;
     pv::anlg_current_value(SENSOR - 1) = 720;
     Db_puts("Suction A", anlg_name, DB_IDX_POINT, SENSOR);
     Start_history();

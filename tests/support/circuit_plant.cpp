@@ -72,7 +72,7 @@ void Plant_set_address(int32_t kind, int32_t point, int32_t address)
     // A free entry is allocated first, as the database allocates one: an address is only given
     // to an allocated point.
     if (Db_getval(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
-        Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, point);
+        Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_from_number(kind), point);
     Db_putval(address, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, point);
     // Board addresses (301-1099) of the I/O kinds: entry (node - 1) x points per node + point.
     if (kind <= Bdpt_kind_number(BDPT_KIND_VO) && address >= 301 && address <= 1099) {
@@ -127,7 +127,7 @@ void Plant_node(int32_t kind, int32_t slot, int32_t node, int32_t sg, int32_t ct
     char tag[18];
     std::snprintf(tag, sizeof tag, "SG%02dCT%02d", sg, ct);
     Db_puts(tag, k.tag_pnum, DB_IDX_POINT, slot);
-    pv::dbsy_node_status(kind, node - 1) = 1;
+    pv::dbsy_node_status(Bdpt_kind_from_number(kind), node - 1) = 1;
 }
 
 void Plant_capture_node_msgs()

@@ -89,7 +89,7 @@ void Qz_point_owner(int32_t assign_pnum, int32_t point, std::initializer_list<in
     if (kind > BDPT_KIND_LAST || cls > 2 || point < 1)
         return;
     if (Db_getval(POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
-        Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(kind), point);
+        Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, point);
     if (pv::dbsy_nclass_ntype(cls, point - 1) == BDPT_KIND_INVALID)
         pv::dbsy_nclass_ntype(cls, point - 1) = kind;
     Db_putval(assign_pnum, owners[cls], DB_IDX_POINT, point);

@@ -348,7 +348,7 @@ protected:
         for (int a = 0; a < 199; ++a)
             pv::raw::ndb_node_to_idx(17, a) = 255;
         for (int a = 0; a < 199; ++a)
-            pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), a) = 1;
+            pv::dbsy_node_status(BDPT_KIND_GN, a) = 1;
     }
     static void Advance_sec(int32_t s) { pv::syst_current_tot_sec() += s; }
     static std::vector<uint8_t> Request(std::initializer_list<int> parms)
@@ -495,7 +495,7 @@ TEST_F(NodeRead, FlushSendsRunsOfOneNode)
 TEST_F(NodeRead, QueuedReadsAreFiltered)
 {
     const int32_t now = pv::syst_current_tot_sec();
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), 5) = 0;          // node 6 offline
+    pv::dbsy_node_status(BDPT_KIND_GN, 5) = 0;          // node 6 offline
     Queue_node_read(6, 1, 3, false);
     pv::octl_generic_timestamp(2, 1) = now - 14;  // slot 3, parameter 2 answered 14 s ago
     Queue_node_read(5, 2, 3, false);

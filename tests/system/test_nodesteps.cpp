@@ -76,7 +76,7 @@ protected:
     {
         Plant_node(Bdpt_kind_number(BDPT_KIND_GN), position, address, 1, 1);
         pv::raw::octl_generic_file_idx(position - 1) = 1;
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), address - 1) = online ? 1 : 0;
+        pv::dbsy_node_status(BDPT_KIND_GN, address - 1) = online ? 1 : 0;
     }
     // Answers every waiting generic request as the simulated network does (an empty reply to
     // commands 1, 3 and 5) through the MMI's reply handling, until nothing more is sent.

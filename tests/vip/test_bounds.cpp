@@ -38,7 +38,7 @@ protected:
         }
         for (int i = 0; i < 300; ++i) {
             pv::set::hist_ldp_create_time(i, 1000 + i);
-            pv::set::hist_ldp_node_type(i, static_cast<uint8_t>(i % 2 ? 16 : 0xFF));
+            pv::set::hist_ldp_node_type(i, Bdpt_kind_from_number(i % 2 ? 16 : 0xFF));
             pv::set::hist_ldp_data_type(i, static_cast<uint8_t>(i % 5));
             pv::set::hist_ldp_param_args(i, 0, static_cast<uint8_t>(1 + i % 10));
             pv::set::hist_ldp_param_args(i, 2, 1);

@@ -52,7 +52,7 @@ protected:
         Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), PACK_NODE, PACK_ADDR);
         pv::raw::octl_generic_file_idx(EVAP_NODE - 1) = EVAP_SLOT;
         pv::raw::octl_generic_file_idx(PACK_NODE - 1) = PACK_SLOT;
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), EVAP_ADDR - 1) = 1;
+        pv::dbsy_node_status(BDPT_KIND_GN, EVAP_ADDR - 1) = 1;
     }
     static int32_t& Value(int node, int row) { return pv::raw::octl_generic_value(node - 1, row - 1); }
     BDPT_REC Evap() const
@@ -122,7 +122,7 @@ TEST_F(VipHelpers, DefrostFlagReadsTheListsOwnEntries)
     EXPECT_EQ(Gn_defrost_flag(&rec, 25), 0);
     // Offline: no flag whatever the state.
     Value(EVAP_NODE, 7) = 1;
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), EVAP_ADDR - 1) = 0;
+    pv::dbsy_node_status(BDPT_KIND_GN, EVAP_ADDR - 1) = 0;
     EXPECT_EQ(Gn_defrost_flag(&rec, 25), 0);
 }
 

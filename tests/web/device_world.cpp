@@ -77,7 +77,7 @@ int32_t WebDevices::Io_point(int32_t kind, const char* name, int32_t owner, int3
     }
     BDPT_REC rec{};
     Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);
-    pv::dbsy_node_status(kind, rec.node - 1) = 1;
+    pv::dbsy_node_status(Bdpt_kind_from_number(kind), rec.node - 1) = 1;
     return p;
 }
 
@@ -91,7 +91,7 @@ std::string WebDevices::Where(int32_t kind, int32_t point)
 
 void WebDevices::Node_state(int32_t address, int32_t state)
 {
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), address - 1) = static_cast<uint8_t>(state);
+    pv::dbsy_node_status(BDPT_KIND_GN, address - 1) = static_cast<uint8_t>(state);
 }
 
 std::string Text_of(const std::string& reply, const std::string& element)

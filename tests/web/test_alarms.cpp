@@ -118,7 +118,7 @@ protected:
         Alarm_test_slot({.slot = s, .def = SENSOR_HIGH, .i1 = p, .i2 = 1, .i3 = 0, .level = LEVEL_ABOVE,
                          .setpoint = 200});
         pv::raw::acfg_bpindex(s) = static_cast<uint8_t>(p);
-        pv::raw::acfg_node_type(s) = Bdpt_kind_number(BDPT_KIND_SI);
+        pv::raw::acfg_node_type(s) = BDPT_KIND_SI;
         EXPECT_EQ(Alarm_check(SENSOR_HIGH, p, 1, 0, 25.0), 1);
         Run_all_pending_tasks();
         Advance(1000);
@@ -485,7 +485,7 @@ TEST_F(WebAlarms, DetailRecordCases)
     // Rooftop humidity: definitions 94 and 95 in percent, 96 without a unit.
     pv::raw::alog_lookup(b) = SENSOR_HIGH;
     const int32_t slot = pv::alog_config_index(b);
-    pv::raw::acfg_node_type(slot) = Bdpt_kind_number(BDPT_KIND_RT);
+    pv::raw::acfg_node_type(slot) = BDPT_KIND_RT;
     pv::raw::alog_trip_value(b) = 455;
     for (const auto& [def, want] : {std::pair{94, "45.5 %"}, std::pair{95, "45.5 %"}, std::pair{96, "45.5"}}) {
         pv::raw::ptr::acfg_lookup()[slot] = static_cast<uint8_t>(def);   // the stored number

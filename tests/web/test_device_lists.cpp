@@ -338,7 +338,7 @@ TEST_F(DeviceLists, ReadLightingZonesCircuitsAndPanels)
     pv::lite_num_of_panels() = 1;
     pv::lite_panel_addr(0) = LP_PANEL_POINT;
     pv::raw::lite_dererezid_zone(0, 3) = 2 << 3;
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_LP), 0) = 1;   // the panel by its number
+    pv::dbsy_node_status(BDPT_KIND_LP, 0) = 1;   // the panel by its number
 
     std::string r = Ask(Cmd("read_lighting"));
     std::vector<ROW> rows = Rows(r);

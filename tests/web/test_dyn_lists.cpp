@@ -177,7 +177,7 @@ protected:
         Alarm_test_slot({.slot = slot, .def = SENSOR_HIGH, .i1 = sensor, .i2 = 1, .i3 = 0, .level = LEVEL_ABOVE,
                          .setpoint = 200});
         pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(sensor);
-        pv::raw::acfg_node_type(slot) = Bdpt_kind_number(BDPT_KIND_SI);
+        pv::raw::acfg_node_type(slot) = BDPT_KIND_SI;
         EXPECT_EQ(Alarm_check(SENSOR_HIGH, sensor, 1, 0, 25.0), 1);
         Run_all_pending_tasks();
         Advance(1000);

@@ -29,7 +29,7 @@ void Define(uint8_t kind, int32_t pnum, uint8_t data_type, uint8_t row, int32_t 
     const int32_t i = LDP - 1;
     pv::set::hist_ldp_create_time(i, 5000);
     pv::set::hist_ldp_samp_rate(i, 3);
-    pv::set::hist_ldp_node_type(i, kind);
+    pv::set::hist_ldp_node_type(i, Bdpt_kind_from_number(kind));
     pv::set::hist_ldp_data_type(i, data_type);
     pv::set::hist_ldp_param_type(i, row);
     pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(pnum));
@@ -233,7 +233,7 @@ TEST_F(WebWorld, MonitorHistoryConfigListsTheCaseSensorAndItsInputs)
         const int32_t i = ldp - 1;
         pv::set::hist_ldp_create_time(i, 5000 + ldp);
         pv::set::hist_ldp_samp_rate(i, 3);
-        pv::set::hist_ldp_node_type(i, kind);
+        pv::set::hist_ldp_node_type(i, Bdpt_kind_from_number(kind));
         pv::set::hist_ldp_data_type(i, kind == Bdpt_kind_number(BDPT_KIND_SI) ? 2 : 0);
         pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(pnum));
         pv::set::hist_ldp_param_args(i, 0, static_cast<uint8_t>(point));

@@ -48,7 +48,7 @@ protected:
     {
         BDPT_REC rec{};
         Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);
-        pv::dbsy_node_status(kind, rec.node - 1) = static_cast<uint8_t>(state);
+        pv::dbsy_node_status(Bdpt_kind_from_number(kind), rec.node - 1) = static_cast<uint8_t>(state);
     }
     static std::string Where(int32_t kind, int32_t p)
     {

@@ -89,8 +89,8 @@ protected:
         // No module is in the node database, and no node has points until a case gives it some.
         for (int32_t m = 1; m <= 99; ++m)
             Db_putval(255, ndb_node_to_idx, 16, m);
-        std::memset(&pv::dbsy_point_count(0, 0, 0), 0,
-                    2u * dim_kind[DK_IOTYP].count * dim_kind[DK_NADDR].count * sizeof pv::dbsy_point_count(0, 0, 0));
+        std::memset(&pv::dbsy_point_count(0, BDPT_KIND_OI, 0), 0,
+                    2u * dim_kind[DK_IOTYP].count * dim_kind[DK_NADDR].count * sizeof pv::dbsy_point_count(0, BDPT_KIND_OI, 0));
         std::memset(&pv::dbsy_point_count_mod(0, 0, 0), 0,
                     2u * dim_kind[DK_DEVMD].count * dim_kind[DK_NADDR].count *
                         sizeof pv::dbsy_point_count_mod(0, 0, 0));
@@ -100,7 +100,7 @@ protected:
         Web_set_catalogue(nullptr);
         WebWorld::TearDown();
     }
-    static void Points(int set, int kind, int node, int count = 1) { pv::dbsy_point_count(set - 1, kind, node - 1) = count; }
+    static void Points(int set, int kind, int node, int count = 1) { pv::dbsy_point_count(set - 1, Bdpt_kind_from_number(kind), node - 1) = count; }
     static void Module_points(int set, int board, int node) { pv::dbsy_point_count_mod(set - 1, board - 1, node - 1) = 1; }
 
     static std::vector<FIELD_CTX> Read(int tab, const std::string& attrs = "", int page_handle = 1)
@@ -127,7 +127,7 @@ protected:
             list[i].index[0] = static_cast<uint8_t>(entries[i].node);
             list[i].index[1] = static_cast<uint8_t>(entries[i].board);
             list[i].index[2] = static_cast<uint8_t>(entries[i].point);
-            list[i].kind = static_cast<uint8_t>(entries[i].kind);
+            list[i].kind = Bdpt_kind_from_number(entries[i].kind);
         }
         char out[96];
         Format_point_list_line(out, sizeof out, list.data(), static_cast<int32_t>(list.size()), full, false, 0,

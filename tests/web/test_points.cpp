@@ -42,7 +42,7 @@ void Online(int32_t kind, int32_t point, int32_t state)
 {
     BDPT_REC rec{};
     Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
-    pv::dbsy_node_status(kind, rec.node - 1) = static_cast<uint8_t>(state);
+    pv::dbsy_node_status(Bdpt_kind_from_number(kind), rec.node - 1) = static_cast<uint8_t>(state);
 }
 }  // namespace
 

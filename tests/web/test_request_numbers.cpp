@@ -882,7 +882,7 @@ TEST_F(RequestNumbers, Alarms)
         Alarm_test_slot(
             {.slot = slot, .def = SENSOR_HIGH, .i1 = p, .i2 = 1, .i3 = 0, .level = LEVEL_ABOVE, .setpoint = 200});
         pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(p);
-        pv::raw::acfg_node_type(slot) = Bdpt_kind_number(BDPT_KIND_SI);
+        pv::raw::acfg_node_type(slot) = BDPT_KIND_SI;
         ASSERT_EQ(Alarm_check(SENSOR_HIGH, p, 1, 0, 25.0), 1);
         Run_all_pending_tasks();
         Advance(1000);
@@ -1057,7 +1057,7 @@ TEST_F(RequestNumbers, Monitoring)
         Db_puts(name, digital ? digi_name : anlg_name, DB_IDX_POINT, p);
         BDPT_REC rec{};
         Bdpt_lookup(&rec, digital ? BDPT_KIND_OI : BDPT_KIND_SI, p);
-        pv::dbsy_node_status(digital ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_SI), rec.node - 1) = 1;
+        pv::dbsy_node_status(digital ? BDPT_KIND_OI : BDPT_KIND_SI, rec.node - 1) = 1;
         return p;
     };
     const int32_t sensor = point(200 + 100 + 7, "Case 1", rfct_case_temp, 1);

@@ -577,7 +577,7 @@ TEST_F(SelectedObjects, AWriteIsAuditedOnItsObjectWithTheValueBeforeAndAfter)
     const int32_t sensor_addr = POINT_KIND_DEF[BDPT_KIND_SI].addr_pnum;
     // The keypad's text of the third input on module 2 of node 1.
     BDPT_REC keypad{};
-    Bdpt_encode_addr(&keypad, Bdpt_kind_from_number(IOTYPE_MODULES), 1, 2, Node_board_slot(Bdpt_kind_from_number(Bdpt_kind_number(BDPT_KIND_SI)), 3));
+    Bdpt_encode_addr(&keypad, Bdpt_kind_from_number(IOTYPE_MODULES), 1, 2, Node_board_slot(BDPT_KIND_SI, 3));
     Bdpt_to_text(&keypad);
     const std::string keypad_text(keypad.text, strnlen(keypad.text, sizeof keypad.text));
 

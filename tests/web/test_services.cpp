@@ -196,7 +196,7 @@ TEST_F(WebServices, ZoneOverrides)
     // A relay whose node is silent.
     BDPT_REC rec{};
     Bdpt_lookup(&rec, BDPT_KIND_RO, relay);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), rec.node - 1) = 0;
+    pv::dbsy_node_status(BDPT_KIND_RO, rec.node - 1) = 0;
     EXPECT_NE(Send(zone + " index=\"1\" relay=\"1\" state=\"1\"/>").find(" error=\"63\""), std::string::npos);
     EXPECT_NE(Send("<cmd action=\"set_zone_override\" index=\"1\" state=\"1\"/>").find(" error=\"15\""), std::string::npos);
 }

@@ -49,7 +49,7 @@ protected:
     {
         WebWorld::SetUp();
         // No generic node: the world's node is taken away.
-        ASSERT_EQ(Db_point_entry_put(BDPT_SLOT_FREE, Bdpt_kind_number(BDPT_KIND_GN), NODE_POSITION), DB_AOK);
+        ASSERT_EQ(Db_point_entry_put(BDPT_SLOT_FREE, BDPT_KIND_GN, NODE_POSITION), DB_AOK);
         Report_set_alarm_output_line(Fake_output_line);
         std::snprintf(own_ip_text, sizeof own_ip_text, "%s", "127.0.0.1");
         std::snprintf(web_port_text, sizeof web_port_text, "%s", "8080");
@@ -376,7 +376,7 @@ TEST_F(SystemReport, NodesShowTheirOwnTextsAndAlarmLevels)
 {
     // The world's case controller (position 3) and a second one at position 4, both on slot 1;
     // a drive node at position 6.
-    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_GN), NODE_POSITION), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_GN, NODE_POSITION), DB_AOK);
     Plant_node(Bdpt_kind_number(BDPT_KIND_GN), NODE_POSITION, NODE_ADDRESS, 1, 1);
     Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 4, 6, 1, 2);
     Db_putval(NODE_SLOT, octl_generic_file_idx, DB_IDX_POINT, 4);

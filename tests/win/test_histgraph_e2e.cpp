@@ -64,7 +64,7 @@ protected:
         pv::hist_num_of_ldps() = 1;
         pv::hist_samp_rate_1st_ldp(0) = 0xFFFF;
         pv::raw::dbsy_anlg_si_bdpt_num(POINT - 1) = static_cast<uint16_t>(300 + NODE);
-        pv::dbsy_node_status(2, NODE - 1) = 1;
+        pv::dbsy_node_status(BDPT_KIND_SI, NODE - 1) = 1;
         pv::hist_state() = 5;
         pv::hist_clear_time() = static_cast<int32_t>(Time_to_seconds());
         const int64_t end = Time_to_seconds() + MINUTES * 60;

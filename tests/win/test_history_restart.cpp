@@ -122,7 +122,7 @@ protected:
     static void Sensor(int16_t v)
     {
         pv::set::dbsy_anlg_si_bdpt_num(point_no - 1, static_cast<uint16_t>(SI_NODE_BASE + NODE));
-        pv::dbsy_node_status(2, NODE - 1) = 1;
+        pv::dbsy_node_status(BDPT_KIND_SI, NODE - 1) = 1;
         pv::anlg_current_value(point_no - 1) = v;
     }
     static void Run_seconds(int32_t seconds, int16_t (*value_at)(int64_t) = Value_at)
@@ -492,7 +492,7 @@ TEST_F(HistoryRestart, GenericNodeValuesConfiguredFromTheSessionSurviveARestart)
         std::vector<LDP> v;
         for (int32_t l = 1; l <= HIST_LDP_MAX; ++l)
             if (pv::hist_ldp_create_time(l - 1) != 0)
-                v.push_back(LDP{l, pv::hist_ldp_node_type(l - 1), pv::hist_ldp_param_num(l - 1),
+                v.push_back(LDP{l, Bdpt_kind_number(pv::hist_ldp_node_type(l - 1)), pv::hist_ldp_param_num(l - 1),
                                 pv::hist_ldp_param_args(l - 1, 0), pv::hist_ldp_param_args(l - 1, 1),
                                 pv::hist_ldp_param_args(l - 1, 2), pv::hist_ldp_param_type(l - 1),
                                 pv::hist_ldp_data_type(l - 1), pv::hist_ldp_samp_rate(l - 1),
@@ -567,7 +567,7 @@ TEST_F(HistoryRestart, APackControllerLogsItsAutomaticValuesWhenConfiguredAfterA
     const auto node_parms = [] {
         std::vector<int32_t> v;
         for (int32_t l = 1; l <= HIST_LDP_MAX; ++l)
-            if (pv::hist_ldp_create_time(l - 1) != 0 && pv::hist_ldp_node_type(l - 1) == Bdpt_kind_number(BDPT_KIND_GN) &&
+            if (pv::hist_ldp_create_time(l - 1) != 0 && pv::hist_ldp_node_type(l - 1) == BDPT_KIND_GN &&
                 pv::hist_ldp_param_args(l - 1, 0) == PACK)
                 v.push_back(pv::hist_ldp_param_args(l - 1, 1) << 8 | pv::hist_ldp_param_args(l - 1, 2));
         return v;

@@ -128,17 +128,17 @@ TEST_F(Ioid, EveryConfiguredModuleAndNodeIsOnlineWithinOneTick)
     pv::syst_current_on_sec() = 1000;
     Initialize();   // creates the timer only
     Advance(2000);
-    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_OI), 2), 0);
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_OI, 2), 0);
     Initialize();   // starts it
-    EXPECT_EQ(pv::dbsy_last_msg_time(Bdpt_kind_number(BDPT_KIND_59X), 4), 1000);
-    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), 4), 0);   // a time-out of 120 s: not yet
+    EXPECT_EQ(pv::dbsy_last_msg_time(BDPT_KIND_59X, 4), 1000);
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_59X, 4), 0);   // a time-out of 120 s: not yet
     pv::syst_current_on_sec() = 1001;
     Advance(700);
     struct Want { int kind, addr; } want[] = {{Bdpt_kind_number(BDPT_KIND_OI), 3}, {Bdpt_kind_number(BDPT_KIND_59X), 5}, {Bdpt_kind_number(BDPT_KIND_GN), 7},
                                              {Bdpt_kind_number(BDPT_KIND_GN), 8}, {Bdpt_kind_number(BDPT_KIND_RO), 4}};
     for (const Want& w : want) {
-        EXPECT_EQ(pv::dbsy_node_status(w.kind, w.addr - 1), 1) << w.kind << "/" << w.addr;
-        EXPECT_EQ(pv::dbsy_last_msg_time(w.kind, w.addr - 1), 1001) << w.kind << "/" << w.addr;
+        EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_from_number(w.kind), w.addr - 1), 1) << w.kind << "/" << w.addr;
+        EXPECT_EQ(pv::dbsy_last_msg_time(Bdpt_kind_from_number(w.kind), w.addr - 1), 1001) << w.kind << "/" << w.addr;
     }
     EXPECT_EQ(pv::dbsy_node_status_rco(8, 0), 1);
 
@@ -150,8 +150,8 @@ TEST_F(Ioid, EveryConfiguredModuleAndNodeIsOnlineWithinOneTick)
     const int16_t stopped = pv::syst_io_countdown(IOID_JOB_NODES);
     Advance(700);
     EXPECT_EQ(pv::syst_io_countdown(IOID_JOB_NODES), stopped);
-    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), 4), 0);
-    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_OI), 2), 1);   // the inputs are still heard
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_59X, 4), 0);
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_OI, 2), 1);   // the inputs are still heard
 }
 
 TEST_F(Ioid, JobsRunOnTheirIntervals)

@@ -122,7 +122,7 @@ protected:
         Plant_store(octl_rtc_ah_num, unit, point);
         const uint16_t v = static_cast<uint16_t>(version);
         std::memcpy(pv::octl_rtc_current_value2(point - 1) + 10, &v, sizeof v);
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RT), address - 1) = online ? 1 : 0;
+        pv::dbsy_node_status(BDPT_KIND_RT, address - 1) = online ? 1 : 0;
     }
     // The network and the MMI until nothing is left to do.
     static void Run() { Run_all_pending_tasks(); }
@@ -245,8 +245,8 @@ TEST_F(NodeInit, AllUnitsSkipAnOfflineUnitUntilItAnswersAndStopAtTheRange)
 
     // The unit answers again: the next run reaches it.
     sent.clear();
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RT), 21) = 1;
-    Node_init_step(BDPT_KIND_RT, NODE_STEP_FIRST);
+    pv::dbsy_node_status(BDPT_KIND_RT, 21) = 1;
+    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), NODE_STEP_FIRST);
     Run();
     EXPECT_EQ(sent.size(), 3 * 27u);
     EXPECT_EQ(pv::octl_init_status(1), 1);
@@ -254,8 +254,8 @@ TEST_F(NodeInit, AllUnitsSkipAnOfflineUnitUntilItAnswersAndStopAtTheRange)
     // Nothing online in the range: the run ends without sending.
     sent.clear();
     for (int a = 21; a <= 23; ++a)
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RT), a - 1) = 0;
-    Node_init_step(BDPT_KIND_RT, NODE_STEP_FIRST);
+        pv::dbsy_node_status(BDPT_KIND_RT, a - 1) = 0;
+    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), NODE_STEP_FIRST);
     Run();
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(octl_init_seq_flag, OCTL_SEQ_IDLE);
@@ -278,7 +278,7 @@ TEST_F(NodeInit, EnergyMeterSendsOneMessageAndKeepsItsMeter)
     constexpr int METER = 1, POINT = 4, ADDRESS = 30;
     Plant_set_address(Bdpt_kind_number(BDPT_KIND_EM), POINT, ADDRESS);
     Plant_store(emon_addr, POINT, METER);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_EM), ADDRESS - 1) = 1;
+    pv::dbsy_node_status(BDPT_KIND_EM, ADDRESS - 1) = 1;
     Db_putval(2, emon_num_of_ct_sets, METER);
     Db_putval(5, emon_ct_current, METER);
     Db_putval(1, emon_voltage, METER);

@@ -94,14 +94,10 @@ void Append(NODE_LIST& list, BDPT_KIND kind, int32_t node, int32_t board, int32_
     e.index[0] = static_cast<uint8_t>(node);
     e.index[1] = static_cast<uint8_t>(board);
     e.index[2] = static_cast<uint8_t>(point);
-    e.kind = static_cast<uint8_t>(Bdpt_kind_number(kind));
+    e.kind = Bdpt_kind_from_number(kind);
 }
 
-// The point counts of the inventory are kept by the kind's number.
-int32_t Point_count(int32_t set, BDPT_KIND kind, int32_t node)
-{
-    return pv::dbsy_point_count(set - 1, Bdpt_kind_number(kind), node - 1);
-}
+int32_t Point_count(int32_t set, int32_t kind, int32_t node) { return pv::dbsy_point_count(set - 1, Bdpt_kind_from_number(kind), node - 1); }
 int32_t Module_count(int32_t set, int32_t board, int32_t node)
 {
     return pv::dbsy_point_count_mod(set - 1, board - 1, node - 1);
@@ -256,7 +252,7 @@ void Kind_alarm_rows(const NODE_LIST& list, const TAB_DEF* tab, DIMS_VECTOR* sel
     char line[TEXT_SIZE];
     for (int32_t m = 0; m < list.count && *n <= LIST_ROW_LIMIT; ++m) {
         List_line(line, sizeof line, list, m, false);
-        Alarm_rows(tab, selection, rows, n, line, alms_io_comm_error, alms_io_comm_fail_action, list.e[m].kind + 1,
+        Alarm_rows(tab, selection, rows, n, line, alms_io_comm_error, alms_io_comm_fail_action, Bdpt_kind_number(list.e[m].kind) + 1,
                    list.e[m].index[0]);
     }
 }
