@@ -182,7 +182,7 @@ bool Takes_node_type(const CATEGORY& c, int32_t type)
 
 // The kind LDP i logs, as its stored byte holds it (NODE_TYPE_PARAMETER, no kind, for a
 // parameter).
-BDPT_KIND Ldp_kind(int32_t i) { return Bdpt_kind_from_number(pv::hist_ldp_node_type(i)); }
+BDPT_KIND Ldp_kind(int32_t i) { return Bdpt_kind_from_number(Bdpt_kind_number(pv::hist_ldp_node_type(i))); }
 
 bool In_list(const uint16_t* list, int32_t count, int32_t pnum)
 {
@@ -216,7 +216,7 @@ LDP_PARM Ldp_parm(int32_t ldp)
     const BDPT_KIND type = Ldp_kind(p);
     const int32_t first = pv::hist_ldp_param_args(p, 0);
     LDP_PARM out{};
-    if (pv::hist_ldp_node_type(p) == NODE_TYPE_PARAMETER) {
+    if (Bdpt_kind_number(pv::hist_ldp_node_type(p)) == NODE_TYPE_PARAMETER) {
         out.pnum = pv::hist_ldp_param_num(p);
         for (int32_t k = 0; k < 3; ++k)
             out.index[k] = pv::hist_ldp_param_args(p, k);
@@ -277,7 +277,7 @@ bool Member_point(HIST_MEMBER member, int32_t ldp, int32_t category, int32_t pas
     case HIST_HVAC: return Setup_hvac_history_points(ldp, category, pass);
     case HIST_LITE: return Setup_lite_history_points(ldp, category, pass);
     case HIST_GENERIC:
-        return node != 0 && pv::hist_ldp_node_type(ldp - 1) == BDPT_KIND_GN &&
+        return node != 0 && Ldp_kind(ldp - 1) == BDPT_KIND_GN &&
                pv::hist_ldp_param_args(ldp - 1, 0) == node;
     }
     return false;
@@ -357,7 +357,7 @@ bool Setup_lite_history_points(int32_t ldp, int32_t category, int32_t pass)
         return true;
     if (category != 61 || !In_pass(category, pass, p.pnum))
         return false;
-    const BDPT_KIND type = pv::hist_ldp_node_type(ldp - 1);
+    const BDPT_KIND type = Ldp_kind(ldp - 1);
     int32_t zone = p.index[0];
     if (type == BDPT_KIND_LP || type == BDPT_KIND_CH) {
         const int32_t circuit = pv::hist_ldp_param_args(ldp - 1, 1);

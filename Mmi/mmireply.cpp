@@ -214,7 +214,7 @@ int32_t Request_node() { return node_req.destination - (this_81_addr << 8); }
 void Step_node_init(BDPT_KIND kind, int32_t command)
 {
     if (mmi_services.node_init_step)
-        mmi_services.node_init_step(Bdpt_kind_number(kind), command);
+        mmi_services.node_init_step(kind, command);
 }
 void Step_gn_init(int32_t command)
 {

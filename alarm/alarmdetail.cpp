@@ -361,7 +361,7 @@ char* Xml_alarm_value_text(char* out, size_t size, int32_t e, char* number, size
         return Put(out, size, "err");
     const double v = pv::alog_trip_value(e) / 10.0;
     const int32_t point = pv::acfg_bpindex(slot);
-    switch (pv::acfg_node_type(slot)) {
+    switch (Slot_node_type(slot)) {
     case BDPT_KIND_OI: case BDPT_KIND_RO: {
         const int32_t iv = static_cast<int32_t>(v);
         Fmt(number, number_size, "%d", iv);

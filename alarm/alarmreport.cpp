@@ -398,19 +398,19 @@ char* Alarm_report_value_text(char* out, size_t size, int32_t entry)
         return Put(out, size, "err");
     const float v = pv::alog_trip_value(entry) / 10.0f;
     const int32_t point = pv::acfg_bpindex(slot);
-    switch (Bdpt_kind_number(pv::acfg_node_type(slot))) {
-    case 0: case 1:
+    switch (pv::acfg_node_type(slot)) {
+    case BDPT_KIND_OI: case BDPT_KIND_RO:
         if (d->mode == ALARM_MODE_COUNTING)
             return Fmt(out, size, "%d %s", static_cast<int32_t>(v), Ap(AP_Cycles));
         return Put(out, size, Ap(v != 0 ? AP_On : AP_Off));
-    case 2: case 3: {
+    case BDPT_KIND_SI: case BDPT_KIND_VO: {
         uint8_t row = DBT_FLOAT2;
         const int32_t code = In(point, 1, 255) ? Db_get_units(&row, anlg_current_value, DB_IDX_POINT, point) : 0;
         return Fmt(out, size, "%3.1f %s", static_cast<double>(v), Units_text(code));
     }
-    case 4:
+    case BDPT_KIND_59X:
         return Fmt(out, size, "%3.1f %s", static_cast<double>(Units_to_display(v, DBT_F2DEGF)), Temp_unit_text());
-    case 5: {
+    case BDPT_KIND_RT: {
         switch (Alarm_def_extra(Alarm_slot_def(slot)).show) {
         case ALARM_SHOW_PERCENT:
         case ALARM_SHOW_HUMIDITY: return Fmt(out, size, "%3.1f %s", static_cast<double>(v), Ap(AP_PERCENT));
@@ -422,7 +422,7 @@ char* Alarm_report_value_text(char* out, size_t size, int32_t entry)
         default: return Fmt(out, size, "%3.1f %s", static_cast<double>(v), "");
         }
     }
-    case 10: case 11: case 13:
+    case BDPT_KIND_JT: case BDPT_KIND_DM: case BDPT_KIND_DC:
         return Put(out, size, ALARM_VALUE_PLACEHOLDER);
     default:
         return Put(out, size, "err");

@@ -294,7 +294,7 @@ int32_t Entry_matches(int32_t e, const BDPT_REC& r, const DEVICE_SLOT_ALARMS* sl
         }
     }
     const int32_t s = pv::alog_config_index(e);
-    return Slot_ok(s) && r.kind_asked == pv::acfg_node_type(s) && r.point == pv::acfg_bpindex(s);
+    return Slot_ok(s) && r.kind_asked == Slot_node_type(s) && r.point == pv::acfg_bpindex(s);
 }
 }  // namespace
 

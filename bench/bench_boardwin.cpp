@@ -31,7 +31,7 @@ namespace {
 void Point(BDPT_KIND kind, int32_t point, int32_t channel, const char* name)
 {
     if (Db_getval(POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
-        Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(kind), point);
+        Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, point);
     const int32_t address = 200 + channel * 100 + 1;
     Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point);
     const int32_t per_node = static_cast<int32_t>(POINT_KIND_DEF[kind].flags & 0xff);

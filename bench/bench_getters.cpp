@@ -32,7 +32,7 @@ constexpr int32_t CASES = 4;
 void Node(BDPT_KIND kind, int32_t slot, int32_t address, const char* name)
 {
     Bench_point_address(kind, slot, address, address - 1);
-    pv::dbsy_node_status(Bdpt_kind_from_number(kind), address - 1) = 1;
+    pv::dbsy_node_status(kind, address - 1) = 1;
     char(&field)[16] = pv::raw::octl_name(slot - 1);
     std::memset(field, 0, sizeof field);
     std::memcpy(field, name, std::strlen(name) < sizeof field ? std::strlen(name) : sizeof field);

@@ -57,7 +57,7 @@ void Large_device()
     }
     d.enums[0].count = 2;
     Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_GN, NODE);   // an address goes to an allocated node
-    Bench_point_address(Bdpt_kind_number(BDPT_KIND_GN), NODE, ADDRESS, ADDRESS - 1);
+    Bench_point_address(BDPT_KIND_GN, NODE, ADDRESS, ADDRESS - 1);
     pv::raw::octl_generic_file_idx(NODE - 1) = SLOT;
     cur_dim[DK_OCTL] = NODE;
     cur_dim[DK_DFILE] = SLOT;

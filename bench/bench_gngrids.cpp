@@ -60,7 +60,7 @@ void Address(BDPT_KIND kind, int32_t point, int32_t address, int32_t index_entry
 void Node(BDPT_KIND kind, int32_t slot, int32_t address, const char* name)
 {
     Address(kind, slot, address, address - 1);
-    pv::dbsy_node_status(Bdpt_kind_from_number(kind), address - 1) = 1;
+    pv::dbsy_node_status(kind, address - 1) = 1;
     char(&field)[16] = pv::raw::octl_name(slot - 1);
     std::memset(field, 0, sizeof field);
     std::memcpy(field, name, std::strlen(name) < sizeof field ? std::strlen(name) : sizeof field);
@@ -125,7 +125,7 @@ int32_t Plant()
                 if (point < 240) {
                     ++point;
                     const int32_t node = (point - 1) / 8 + 1, bp = (point - 1) % 8 + 1;
-                    Address(Bdpt_kind_number(BDPT_KIND_SI), point, 200 + bp * 100 + node, (node - 1) * 8 + bp - 1);
+                    Address(BDPT_KIND_SI, point, 200 + bp * 100 + node, (node - 1) * 8 + bp - 1);
                     pv::dbsy_node_status(BDPT_KIND_SI, node - 1) = 1;
                     pv::raw::rfct_case_temp(g - 1, c - 1, e - 1) = static_cast<uint8_t>(point);
                     pv::anlg_current_value(point - 1) = static_cast<int16_t>(350 + e);

@@ -79,12 +79,12 @@ void Set_up(bool rates)
     for (int32_t p = 1; p <= 80; ++p, ++ldp) {
         pv::raw::dbsy_anlg_si_bdpt_num(p - 1) = static_cast<uint16_t>(300 + p);
         pv::dbsy_node_status(BDPT_KIND_SI, p - 1) = 1;
-        Define(ldp, 2, anlg_current_value, rate(ldp), HIST_TYPE_TENTHS16, p, 0, 0, &pv::anlg_current_value(p - 1));
+        Define(ldp, BDPT_KIND_SI, anlg_current_value, rate(ldp), HIST_TYPE_TENTHS16, p, 0, 0, &pv::anlg_current_value(p - 1));
     }
     for (int32_t p = 1; p <= 60; ++p, ++ldp) {
         pv::raw::dbsy_digi_oi_bdpt_num(p - 1) = static_cast<uint16_t>(300 + p);
         pv::dbsy_node_status(BDPT_KIND_OI, p - 1) = 1;
-        Define(ldp, 0, digi_current_value, rate(ldp), HIST_TYPE_BYTE, p, 0, 0, &pv::digi_current_value(p - 1));
+        Define(ldp, BDPT_KIND_OI, digi_current_value, rate(ldp), HIST_TYPE_BYTE, p, 0, 0, &pv::digi_current_value(p - 1));
     }
     for (int32_t k = 0; k < 100; ++k, ++ldp)
         Define(ldp, BDPT_KIND_INVALID, rfct_mlc_status, rate(ldp), HIST_TYPE_BYTE, 1 + k / 20, 1 + k % 20, 1,

@@ -61,7 +61,7 @@ void Fresh_database()
 void Point(BDPT_KIND kind, int32_t point, int32_t address, const char* name)
 {
     if (Db_getval(POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
-        Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(kind), point);
+        Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, point);
     Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point);
     Db_puts(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
 }

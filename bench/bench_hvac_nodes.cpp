@@ -56,7 +56,7 @@ void Index_entry(BDPT_KIND kind, int32_t entry, int32_t point)
 void Board_point(BDPT_KIND kind, int p)
 {
     const int32_t address = Board_address(p);
-    Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(kind), p);
+    Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, p);
     Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, p);
     const int32_t node = address % 100, board_point = (address - 200) / 100;
     const int32_t per_node = static_cast<int32_t>(POINT_KIND_DEF[kind].flags & 0xff);
@@ -66,10 +66,10 @@ void Board_point(BDPT_KIND kind, int p)
 // Node `index` of a kind at network address `address`, online.
 void Node(BDPT_KIND kind, int32_t index, int32_t address)
 {
-    Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(kind), index);
+    Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, index);
     Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, index);
     Index_entry(kind, address - 1, index);
-    pv::dbsy_node_status(Bdpt_kind_number(kind), address - 1) = 1;
+    pv::dbsy_node_status(kind, address - 1) = 1;
 }
 
 void Unit(int u, HVAC_CNTL_MTHD method, int32_t addr_pnum, BDPT_KIND kind, int32_t index, int32_t address)

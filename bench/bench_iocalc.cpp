@@ -125,12 +125,12 @@ void BM_Check_io_point_timeouts(benchmark::State& state)
     pv::syst_comm_timeout_rco() = TIMEOUT;
     pv::syst_comm_timeout_rcv() = TIMEOUT;
     pv::syst_comm_timeout_cal() = TIMEOUT;
-    for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST))
-        pv::syst_comm_timeout_std(k) = TIMEOUT;
+    for (int32_t k = 0; k < DIM_SIZE_NTYPE; ++k)
+        pv::syst_comm_timeout_std(Bdpt_kind_from_number(k)) = TIMEOUT;
     for (int32_t e = 0; e < DBSY_MODULE_LIST_MAX; ++e) {
         uint8_t(&m)[3] = pv::dbsy_module_list(e);
         const bool rco = e % 5 == 0;
-        m[0] = static_cast<uint8_t>(rco ? IOTYP_RCO : e % DIM_SIZE_NTYPE);
+        m[0] = static_cast<uint8_t>(rco ? Bdpt_kind_number(IOTYP_RCO) : e % DIM_SIZE_NTYPE);
         m[1] = static_cast<uint8_t>(e % 99 + 1);
         m[2] = static_cast<uint8_t>(rco ? e % 9 + 1 : 0);
         const int32_t age = e % 4 == 0 ? TIMEOUT + 5 : 10;

@@ -53,7 +53,7 @@ void Full_lists()
         } else if (e < 200) {
             m[0] = static_cast<uint8_t>(4 + e % 13), m[1] = static_cast<uint8_t>(1 + e % 199), m[2] = 0;
         } else {
-            m[0] = IOTYP_RCO, m[1] = static_cast<uint8_t>(1 + e % 99), m[2] = static_cast<uint8_t>(1 + e % 9);
+            m[0] = Bdpt_kind_number(IOTYP_RCO), m[1] = static_cast<uint8_t>(1 + e % 99), m[2] = static_cast<uint8_t>(1 + e % 9);
         }
     }
     // Points: all received by broadcast, board points and calculated points.

@@ -73,11 +73,11 @@ void Answer(MSG_BUF* m)
 void Node(BDPT_KIND kind, int32_t position, int32_t address, const char* tag)
 {
     const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
-    Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(kind), position);
+    Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, position);
     Db_putval(address, k.addr_pnum, DB_IDX_POINT, position);
     k.index_table[address - 1] = static_cast<uint8_t>(position);
     Db_puts(tag, k.tag_pnum, DB_IDX_POINT, position);
-    pv::dbsy_node_status(Bdpt_kind_number(kind), address - 1) = 1;
+    pv::dbsy_node_status(kind, address - 1) = 1;
 }
 
 void Install()

@@ -68,7 +68,7 @@ inline void Define_logged_point(int32_t ldp, BDPT_KIND kind, int32_t pnum, uint8
     const int32_t i = ldp - 1;
     pv::raw::hist_ldp_create_time(i) = 1000 + ldp;
     pv::raw::hist_ldp_samp_rate(i) = rate;
-    pv::raw::hist_ldp_node_type(i) = Bdpt_kind_from_number(kind);
+    pv::raw::hist_ldp_node_type(i) = Bdpt_kind_from_number(static_cast<uint8_t>(Bdpt_kind_number(kind)));
     pv::raw::hist_ldp_data_type(i) = type;
     pv::raw::hist_ldp_param_args(i, 0) = static_cast<uint8_t>(i1);
     pv::raw::hist_ldp_param_args(i, 1) = static_cast<uint8_t>(i2);

@@ -303,7 +303,7 @@ int32_t Node_check_online(int32_t addr_pnum, BDPT_KIND kind, int32_t object)
     BDPT_REC rec{};
     if (Db_getbp(&rec, addr_pnum, object) != DB_AOK)
         rec = BDPT_REC{};
-    const int32_t status = Address_ok(rec.node) ? pv::dbsy_node_status(Bdpt_kind_from_number(kind), rec.node - 1) : 0;
+    const int32_t status = Address_ok(rec.node) ? pv::dbsy_node_status(kind, rec.node - 1) : 0;
     if (status != 1)
         Stamp(rec.point, STATUS_FAILED);
     return status;

@@ -23,7 +23,10 @@ constexpr int32_t CAL_POINTS = DIM_SIZE_CALPT;
 constexpr int32_t LEGACY_BOARDS_ECI = 95, LEGACY_BOARDS = 99;
 constexpr int32_t IOTYPE_ECI = 1;
 
-int32_t Count(int32_t plane, int32_t kind, int32_t node) { return pv::dbsy_point_count(plane, Bdpt_kind_from_number(kind), node - 1); }
+int32_t Count(int32_t plane, BDPT_KIND kind, int32_t node)
+{
+    return pv::dbsy_point_count(plane, kind, node - 1);
+}
 int32_t Module_count(int32_t plane, int32_t module, int32_t node)
 {
     return pv::dbsy_point_count_mod(plane, module - 1, node - 1);

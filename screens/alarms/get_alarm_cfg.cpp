@@ -545,7 +545,7 @@ void Get_alarm_cfg_point_name()
             Db_gets(zone, glob_zone_name, List_at(list_arg1, i), List_at(list_arg2, i));
             Format_text(text, sizeof text, "%s", zone);
         } else {
-            Io_point_name(text, sizeof text, List_at(list_bpindex, i), Bdpt_kind_number(kind), mmi_lang);
+            Io_point_name(text, sizeof text, List_at(list_bpindex, i), kind, mmi_lang);
         }
     }
     Text_kind(text);

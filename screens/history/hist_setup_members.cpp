@@ -301,7 +301,7 @@ int32_t Row_ldp(const HROW& r)
     if (r.pnum == 0)
         return 0;
     for (int32_t l = 0; l < HIST_LDP_MAX; ++l) {
-        if (pv::hist_ldp_create_time(l) == 0 || Bdpt_kind_number(pv::hist_ldp_node_type(l)) != hlist.kind)
+        if (pv::hist_ldp_create_time(l) == 0 || Bdpt_kind_from_number(Bdpt_kind_number(pv::hist_ldp_node_type(l))) != hlist.kind)
             continue;
         if (pv::hist_ldp_param_args(l, 0) != r.a1)
             continue;
@@ -479,7 +479,7 @@ void Put_hist_datapoint_info()
         return;
     }
     // The list's kind as the history command takes it (HIST_KIND_PARAM: allocated points).
-    const int32_t k = pv::list_nodetype(0);
+    const int32_t k = Bdpt_kind_number(pv::list_nodetype(0));
     const int32_t o = pv::list_odp(n - 1);
     // An allocated point that no longer exists: nothing changes.
     if (k == HIST_KIND_PARAM && (o == 0 || o > pv::odp_num_of_allocated_odps())) {

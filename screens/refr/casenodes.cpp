@@ -126,7 +126,7 @@ void Init_kind(BDPT_KIND kind)
 {
     if (const BDPT_LIST_ENTRY* e = Line_of_row()) {
         Select_line(e);
-        Node_init_step(Bdpt_kind_number(kind), 0);
+        Node_init_step(kind, 0);
     }
 }
 

@@ -54,14 +54,13 @@ constexpr int32_t NODE_TABLE_TIMEOUT = 180;
 BDPT_KIND last_version_kind = BDPT_KIND_OI;
 int32_t last_version_point = 0;
 
-void Row(int32_t kind, int32_t i1, int32_t i2, int32_t i3)
-{
-    if (bdpt_list_len < BDPT_LIST_SIZE)
-        bdpt_list[bdpt_list_len].kind = Bdpt_kind_from_number(kind);
-    Add_adjust_row(0, i1, i2, i3);
-}
 
-int32_t Count(int32_t plane, int32_t kind, int32_t node) { return pv::dbsy_point_count(plane, Bdpt_kind_from_number(kind), node - 1); }
+int32_t Count(int32_t plane, BDPT_KIND kind, int32_t node)
+{
+    return pv::dbsy_point_count(plane, kind, node - 1);
+}
+// Whether the node at index `node` of `kind` communicates.
+bool Node_status(BDPT_KIND kind, int32_t node) { return pv::dbsy_node_status(kind, node - 1) != 0; }
 
 // The state filter of a view: every row, only communicating rows, or only silent ones.
 bool Keep(int32_t view, bool communicating)

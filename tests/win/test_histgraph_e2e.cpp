@@ -57,7 +57,7 @@ protected:
     {
         pv::raw::hist_ldp_create_time(0) = static_cast<int32_t>(Time_to_seconds());
         pv::raw::hist_ldp_samp_rate(0) = RATE_5S;
-        pv::raw::hist_ldp_node_type(0) = ANALOG_INPUT;
+        pv::raw::hist_ldp_node_type(0) = Bdpt_kind_from_number(ANALOG_INPUT);
         pv::raw::hist_ldp_data_type(0) = HIST_TYPE_TENTHS16;
         pv::raw::hist_ldp_param_num(0) = anlg_current_value;
         pv::raw::hist_ldp_param_args(0, 0) = POINT;

@@ -246,7 +246,7 @@ TEST_F(NodeInit, AllUnitsSkipAnOfflineUnitUntilItAnswersAndStopAtTheRange)
     // The unit answers again: the next run reaches it.
     sent.clear();
     pv::dbsy_node_status(BDPT_KIND_RT, 21) = 1;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), NODE_STEP_FIRST);
+    Node_init_step(BDPT_KIND_RT, NODE_STEP_FIRST);
     Run();
     EXPECT_EQ(sent.size(), 3 * 27u);
     EXPECT_EQ(pv::octl_init_status(1), 1);
@@ -255,7 +255,7 @@ TEST_F(NodeInit, AllUnitsSkipAnOfflineUnitUntilItAnswersAndStopAtTheRange)
     sent.clear();
     for (int a = 21; a <= 23; ++a)
         pv::dbsy_node_status(BDPT_KIND_RT, a - 1) = 0;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), NODE_STEP_FIRST);
+    Node_init_step(BDPT_KIND_RT, NODE_STEP_FIRST);
     Run();
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(octl_init_seq_flag, OCTL_SEQ_IDLE);

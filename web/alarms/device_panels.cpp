@@ -540,7 +540,7 @@ uint8_t Xml_read_device_history_cfg(XML_NODE* root, XML_ARG* args)
     // A generic point without its device fails the whole request before anything is added.
     for (int32_t k = 0; k < found; ++k) {
         const int32_t row = hist_found_points[k] - 1;
-        if (pv::hist_ldp_node_type(row) != BDPT_KIND_GN)
+        if (Hist_ldp_kind(row) != NT_GENERIC)
             continue;
         const int32_t node = pv::hist_ldp_param_args(row, 0);
         const int32_t slot = In(node, 1, GN_NODE_COUNT) ? pv::octl_generic_file_idx(node - 1) : 0;

@@ -116,7 +116,7 @@ void Entry_label(char* out, size_t size, ALARM_CLASS cls, int32_t j, ALARM_DEF_N
         else if (cls == ALARM_CLASS_LEAK && def == ALARM_DEF_LEAK_ZONE_FAIL)
             Db_gets(object, glob_zone_name, Db_getval(list_arg1, j), Db_getval(list_arg2, j));
         else
-            Io_point_name(object, sizeof object, point, Bdpt_kind_number(kind), mmi_lang);
+            Io_point_name(object, sizeof object, point, kind, mmi_lang);
         object[NAME_SIZE - 1] = '\0';
         // A point without an address has none to show: its stars ("**-*.*") would read as a
         // corrupt name.
@@ -126,7 +126,7 @@ void Entry_label(char* out, size_t size, ALARM_CLASS cls, int32_t j, ALARM_DEF_N
         else
             rec.kind = BDPT_KIND_INVALID;
         if (rec.kind != BDPT_KIND_INVALID)
-            Point_address_text(address, sizeof address, Bdpt_kind_number(kind), point);
+            Point_address_text(address, sizeof address, kind, point);
     }
     std::snprintf(out, size, address[0] ? "%s: %s %s" : "%s: %s", name, object, address);
 }

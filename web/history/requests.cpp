@@ -121,7 +121,7 @@ BDPT_REC Request_point(const XML_ARG* args)
 BDPT_REC Ldp_point(int32_t ldp)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, pv::hist_ldp_node_type(ldp - 1), pv::hist_ldp_param_args(ldp - 1, 0));
+    Bdpt_lookup(&rec, Hist_ldp_kind(ldp - 1), pv::hist_ldp_param_args(ldp - 1, 0));
     return rec;
 }
 
@@ -195,7 +195,7 @@ int32_t Xml_hist_ldp_find(const BDPT_REC* rec, const XML_ARG* args, int32_t* tag
         return 0;
     for (int32_t ldp = 1; ldp <= HIST_LDP_MAX; ++ldp) {
         const int32_t i = ldp - 1;
-        if (pv::hist_ldp_create_time(i) == 0 || pv::hist_ldp_node_type(i) != rec->kind ||
+        if (pv::hist_ldp_create_time(i) == 0 || Hist_ldp_kind(i) != rec->kind ||
             pv::hist_ldp_param_args(i, 0) != rec->point)
             continue;
         if (want_parm && (pv::hist_ldp_param_args(i, 1) << 8 | pv::hist_ldp_param_args(i, 2)) != want_parm)
@@ -513,7 +513,7 @@ uint8_t Xml_read_history_cfg(XML_NODE* root, XML_ARG* args)
                 break;
             continue;
         }
-        if (pv::hist_ldp_node_type(i) == BDPT_KIND_GN) {
+        if (Hist_ldp_kind(i) == BDPT_KIND_GN) {
             int32_t slot = -1;
             Hist_ldp_device_parm(ldp, &slot);
             if (slot < 0) {

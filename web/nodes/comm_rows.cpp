@@ -94,10 +94,14 @@ void Append(NODE_LIST& list, BDPT_KIND kind, int32_t node, int32_t board, int32_
     e.index[0] = static_cast<uint8_t>(node);
     e.index[1] = static_cast<uint8_t>(board);
     e.index[2] = static_cast<uint8_t>(point);
-    e.kind = Bdpt_kind_from_number(kind);
+    e.kind = Bdpt_kind_from_number(static_cast<uint8_t>(Bdpt_kind_number(kind)));
 }
 
-int32_t Point_count(int32_t set, int32_t kind, int32_t node) { return pv::dbsy_point_count(set - 1, Bdpt_kind_from_number(kind), node - 1); }
+// The point counts of the inventory are kept by the kind's number.
+int32_t Point_count(int32_t set, BDPT_KIND kind, int32_t node)
+{
+    return pv::dbsy_point_count(set - 1, kind, node - 1);
+}
 int32_t Module_count(int32_t set, int32_t board, int32_t node)
 {
     return pv::dbsy_point_count_mod(set - 1, board - 1, node - 1);
