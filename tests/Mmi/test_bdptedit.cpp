@@ -36,7 +36,7 @@ protected:
             Field_edit_key(static_cast<uint8_t>(*p));
         return Text();
     }
-    static std::string Expected(int32_t kind, int32_t node, int32_t board, int32_t channel)
+    static std::string Expected(BDPT_KIND kind, int32_t node, int32_t board, int32_t channel)
     {
         BDPT_REC rec{};
         rec.kind = Bdpt_kind_from_number(kind);

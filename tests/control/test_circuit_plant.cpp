@@ -309,7 +309,7 @@ protected:
 
     // The nodes of a node circuit: by hand in the given slots; configured through puts, the
     // slots the node count allocated.  Each node is given its address and comes online.
-    void Circuit_nodes(int32_t kind, int32_t ref_pnum, int sg, int c, int first_slot, int address_base)
+    void Circuit_nodes(BDPT_KIND kind, int32_t ref_pnum, int sg, int c, int first_slot, int address_base)
     {
         CIRCUIT_PLANT& p = plant[sg][c];
         for (int i = 0; i < 2; ++i) {

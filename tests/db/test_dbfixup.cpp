@@ -50,7 +50,7 @@ protected:
 };
 DB_STREAM DbFixup::stream;
 
-uint16_t Convert(int32_t kind, uint16_t v)
+uint16_t Convert(BDPT_KIND kind, uint16_t v)
 {
     Bdpt_num_convert(kind, &v);
     return v;

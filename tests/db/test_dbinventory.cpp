@@ -24,7 +24,7 @@ protected:
         }
     }
 
-    static void Set_addr(int32_t kind, int32_t p, uint16_t addr)
+    static void Set_addr(BDPT_KIND kind, int32_t p, uint16_t addr)
     {
         const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum);
         static_cast<uint16_t*>(parm_def[ai].storage)[p - 1] = addr;

@@ -33,7 +33,7 @@ protected:
         p.insert(p.end(), b, b + n);
     }
     // The first entry of a kind with a data type and divisor whose working parameter exists.
-    static int32_t Entry(int32_t kind, uint8_t dtype, uint16_t scale)
+    static int32_t Entry(BDPT_KIND kind, uint8_t dtype, uint16_t scale)
     {
         const NODE_KIND_REC& k = NODE_KIND_DEF[kind];
         for (int32_t i = 0; i < k.parm_count && i < 254; ++i)

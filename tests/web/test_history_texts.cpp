@@ -24,7 +24,7 @@
 namespace {
 constexpr int32_t LDP = 10;
 
-void Define(uint8_t kind, int32_t pnum, uint8_t data_type, uint8_t row, int32_t a0, int32_t a1, int32_t a2)
+void Define(BDPT_KIND kind, int32_t pnum, uint8_t data_type, uint8_t row, int32_t a0, int32_t a1, int32_t a2)
 {
     const int32_t i = LDP - 1;
     pv::set::hist_ldp_create_time(i, 5000);
@@ -47,7 +47,7 @@ std::string Sample(int32_t raw, uint8_t* flag = nullptr)
     return text;
 }
 
-std::string Name(int32_t kind, int32_t pnum, uint8_t a0, uint8_t a1, uint8_t a2)
+std::string Name(BDPT_KIND kind, int32_t pnum, uint8_t a0, uint8_t a1, uint8_t a2)
 {
     char text[200];
     const uint8_t a[3] = {a0, a1, a2};

@@ -100,7 +100,7 @@ protected:
         Web_set_catalogue(nullptr);
         WebWorld::TearDown();
     }
-    static void Points(int set, int kind, int node, int count = 1) { pv::dbsy_point_count(set - 1, kind, node - 1) = count; }
+    static void Points(int set, BDPT_KIND kind, int node, int count = 1) { pv::dbsy_point_count(set - 1, kind, node - 1) = count; }
     static void Module_points(int set, int board, int node) { pv::dbsy_point_count_mod(set - 1, board - 1, node - 1) = 1; }
 
     static std::vector<FIELD_CTX> Read(int tab, const std::string& attrs = "", int page_handle = 1)

@@ -128,7 +128,7 @@ protected:
 };
 
 // The count of point slots of a kind that the report would list.
-int32_t Listed(int32_t kind)
+int32_t Listed(BDPT_KIND kind)
 {
     uint8_t list[256] = {};
     Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(kind), nullptr, "");
