@@ -127,16 +127,16 @@ TEST_F(NodeReplyTest, TheWalkStopsAtItemsItCannotRead)
 {
     struct CASE {
         const char* what;
-        uint8_t kind;
+        BDPT_KIND kind;
         std::vector<uint8_t> payload;
     };
     const int32_t plain = Entry(Bdpt_kind_number(BDPT_KIND_RT), ND_WORD, 1);
     ASSERT_GE(plain, 0);
     const CASE cases[] = {
-        {"a number beyond the map", Bdpt_kind_number(BDPT_KIND_EM), {200, 0, 0, 0, 0}},
-        {"an item cut by the end", Bdpt_kind_number(BDPT_KIND_RT), {static_cast<uint8_t>(plain), 1}},
-        {"an escape without its second byte", Bdpt_kind_number(BDPT_KIND_RT), {255}},
-        {"a text without its terminator", Bdpt_kind_number(BDPT_KIND_RT), {static_cast<uint8_t>(NODE_ITEM_VERSION), 'a', 'b'}},
+        {"a number beyond the map", BDPT_KIND_EM, {200, 0, 0, 0, 0}},
+        {"an item cut by the end", BDPT_KIND_RT, {static_cast<uint8_t>(plain), 1}},
+        {"an escape without its second byte", BDPT_KIND_RT, {255}},
+        {"a text without its terminator", BDPT_KIND_RT, {static_cast<uint8_t>(NODE_ITEM_VERSION), 'a', 'b'}},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);

@@ -341,10 +341,11 @@ TEST_F(PointConfig, AddressTextsAndTitles)
 {
     char text[MSG_TITLE_SIZE];
     const struct {
-        int32_t kind, point;
+        BDPT_KIND kind;
+        int32_t point;
         const char* want;
-    } stars[] = {{Bdpt_kind_number(BDPT_KIND_RO), 0, "**-*.*"}, {Bdpt_kind_number(BDPT_KIND_SI), 0, "**-*.*"}, {Bdpt_kind_number(BDPT_KIND_EM), 0, "  *"},
-                 {Bdpt_kind_number(BDPT_KIND_GN), 0, "  *"}};
+    } stars[] = {{BDPT_KIND_RO, 0, "**-*.*"}, {BDPT_KIND_SI, 0, "**-*.*"}, {BDPT_KIND_EM, 0, "  *"},
+                 {BDPT_KIND_GN, 0, "  *"}};
     for (const auto& c : stars) {
         Point_address_or_star(text, c.kind, c.point);
         EXPECT_STREQ(text, c.want) << c.kind;

@@ -86,8 +86,8 @@ TEST_F(PointNames, HistoryPointTabsNameUnnamedPointsAsTheLcdDoes)
     ASSERT_NE(page, nullptr);
     const struct {
         int32_t tab;
-        int32_t kind;
-    } cases[] = {{RELAYS_TAB, Bdpt_kind_number(BDPT_KIND_RO)}, {SENSORS_TAB, Bdpt_kind_number(BDPT_KIND_SI)}, {VAR_OUTPUTS_TAB, Bdpt_kind_number(BDPT_KIND_VO)}};
+        BDPT_KIND kind;
+    } cases[] = {{RELAYS_TAB, BDPT_KIND_RO}, {SENSORS_TAB, BDPT_KIND_SI}, {VAR_OUTPUTS_TAB, BDPT_KIND_VO}};
     for (const auto& c : cases) {
         SCOPED_TRACE(POINT_KIND_DEF[Bdpt_kind_from_number(c.kind)].code);
         // A point that nothing owns and nobody named, and a named one beside it.
