@@ -170,7 +170,7 @@ protected:
             return Plant_point(assign_pnum, idx...);
         const int32_t p = Db_getval(assign_pnum, idx...);
         EXPECT_NE(p, 0) << "no point allocated for " << assign_pnum;
-        const int32_t kind = Bdpt_kind_number(parm_def[Db_parm_index(assign_pnum)].point_kind);
+        const BDPT_KIND kind = parm_def[Db_parm_index(assign_pnum)].point_kind;
         return p != 0 ? Plant_assign_address(assign_pnum, p, Plant_next_address(kind)) : 0;
     }
 
