@@ -230,7 +230,7 @@ TEST_F(WebWorld, MonitorHistoryConfigListsTheCaseSensorAndItsInputs)
     ASSERT_NE(sensor, 0);
     ASSERT_NE(input, 0);
     Plant_store(rfct_mon_defr_oi_enab, 1, 1, 1);
-    auto log = [](int32_t ldp, uint8_t kind, int32_t pnum, int32_t point) {
+    auto log = [](int32_t ldp, BDPT_KIND kind, int32_t pnum, int32_t point) {
         const int32_t i = ldp - 1;
         pv::set::hist_ldp_create_time(i, 5000 + ldp);
         pv::set::hist_ldp_samp_rate(i, 3);
@@ -242,7 +242,7 @@ TEST_F(WebWorld, MonitorHistoryConfigListsTheCaseSensorAndItsInputs)
     };
     log(3, Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, sensor);
     log(8, Bdpt_kind_number(BDPT_KIND_OI), digi_current_value, input);
-    auto ask = [&](int32_t kind, int32_t point) {
+    auto ask = [&](BDPT_KIND kind, int32_t point) {
         BDPT_REC rec{};
         Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
         return Ask("<cmd action=\"read_monitor_history_cfg\" nodetype=\"" + std::to_string(kind) + "\" node=\"" +

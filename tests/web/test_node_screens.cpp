@@ -359,7 +359,7 @@ TEST_F(NodeScreens, CommunicationAlarmRows)
 
 TEST_F(NodeScreens, FieldNodesOfAGroup)
 {
-    const auto node = [](int32_t kind, int32_t slot, int32_t address, const char* tag, const char* name) {
+    const auto node = [](BDPT_KIND kind, int32_t slot, int32_t address, const char* tag, const char* name) {
         Plant_node(kind, slot, address, 1, 1);
         Db_puts(tag, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].tag_pnum, DB_IDX_POINT, slot);
         Db_puts(name, octl_name, DB_IDX_POINT, slot);
