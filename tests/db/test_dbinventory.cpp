@@ -178,7 +178,7 @@ TEST_F(DbInventory, PointsBeyondTheListAreNeitherListedNorCounted)
 {
     // 255 "OI" and 255 "RO" points, then "SI" points 8 to a board: the 727th point is the first
     // of "SI" board 28.
-    for (int32_t kind : {Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI)})
+    for (const BDPT_KIND kind : {BDPT_KIND_OI, BDPT_KIND_RO, BDPT_KIND_SI})
         for (int32_t i = 0; i < 255; ++i)
             Set_addr(kind, i + 1, Board(i / 8 + 1, i % 8 + 1));
     Db_rebuild_node_points();
@@ -194,7 +194,7 @@ TEST_F(DbInventory, PointsBeyondTheListAreNeitherListedNorCounted)
 TEST_F(DbInventory, TheModuleListKeepsItsFirst226Entries)
 {
     // 32 boards of each I/O kind, 99 "RT" and 10 "GN" nodes: 237 entries wanted.
-    for (int32_t kind : {Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_VO)})
+    for (const BDPT_KIND kind : {BDPT_KIND_OI, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_VO})
         for (int32_t b = 1; b <= 32; ++b)
             Set_addr(kind, b, Board(b, 1));
     for (int32_t n = 1; n <= 99; ++n)

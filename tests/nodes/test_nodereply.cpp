@@ -146,7 +146,7 @@ TEST_F(NodeReplyTest, TheWalkStopsAtItemsItCannotRead)
         EXPECT_EQ(jtc_upload_flag, 1);
     }
     // Kinds without a map store nothing and leave the flag.
-    for (uint8_t kind : {Bdpt_kind_number(BDPT_KIND_JT), Bdpt_kind_number(BDPT_KIND_DM), Bdpt_kind_number(BDPT_KIND_CT), Bdpt_kind_number(BDPT_KIND_GN)}) {
+    for (const BDPT_KIND kind : {BDPT_KIND_JT, BDPT_KIND_DM, BDPT_KIND_CT, BDPT_KIND_GN}) {
         jtc_upload_flag = 1;
         const MSG_BUF m = Reply({1, 2, 3});
         Octl_store_reply(kind, &m);
