@@ -36,7 +36,7 @@ protected:
             Field_edit_key(static_cast<uint8_t>(*p));
         return Text();
     }
-    static std::string Expected(int32_t kind, int32_t node, int32_t board, int32_t channel)
+    static std::string Expected(BDPT_KIND kind, int32_t node, int32_t board, int32_t channel)
     {
         BDPT_REC rec{};
         rec.kind = Bdpt_kind_from_number(kind);
@@ -53,16 +53,17 @@ TEST_F(BdptEditTest, TypedAddressesOfEachType)
     const struct {
         int32_t type;
         const char* keys;
-        int32_t kind, node, board, channel;
+        BDPT_KIND kind;
+        int32_t node, board, channel;
     } cases[] = {
         // The boards: two digits fill the board number, the third the point.
-        {BDPT_TYPE_BOARD, "123", Bdpt_kind_number(BDPT_KIND_OI), 12, 0, 3},
+        {BDPT_TYPE_BOARD, "123", BDPT_KIND_OI, 12, 0, 3},
         // The expansion modules: node, module, point.
-        {BDPT_TYPE_RCO, "10", Bdpt_kind_number(BDPT_KIND_TEXT_RCO), 10, 0, 0},
-        {BDPT_TYPE_RCO, "102", Bdpt_kind_number(BDPT_KIND_TEXT_RCO), 10, 2, 0},
-        {BDPT_TYPE_RCO, "1234", Bdpt_kind_number(BDPT_KIND_TEXT_RCO), 12, 3, 4},
+        {BDPT_TYPE_RCO, "10", BDPT_KIND_TEXT_RCO, 10, 0, 0},
+        {BDPT_TYPE_RCO, "102", BDPT_KIND_TEXT_RCO, 10, 2, 0},
+        {BDPT_TYPE_RCO, "1234", BDPT_KIND_TEXT_RCO, 12, 3, 4},
         // The controller modules: node up to 199, one-digit points.
-        {BDPT_TYPE_CTL, "1253", Bdpt_kind_number(BDPT_KIND_TEXT_CTL), 25, 1, 3},
+        {BDPT_TYPE_CTL, "1253", BDPT_KIND_TEXT_CTL, 25, 1, 3},
     };
     for (const auto& c : cases) {
         Board_field(c.type);
@@ -88,15 +89,16 @@ TEST_F(BdptEditTest, APointPastTheModulesPointsIsRefusedNotWrapped)
 {
     constexpr int32_t NODE = 1, MODULE = 2;
     const struct {
-        int32_t pnum, kind;
+        BDPT_KIND kind;
+        int32_t pnum;
         const char* keys;   // node 1, module 2 and the point
         int32_t point;      // the point stored, 0 for a refusal
     } cases[] = {
-        {dbsy_digi_ro_bdpt_num, Bdpt_kind_number(BDPT_KIND_RO), "123", 3},
-        {dbsy_digi_ro_bdpt_num, Bdpt_kind_number(BDPT_KIND_RO), "128", 8},
-        {dbsy_digi_ro_bdpt_num, Bdpt_kind_number(BDPT_KIND_RO), "129", 0},
-        {dbsy_anlg_vo_bdpt_num, Bdpt_kind_number(BDPT_KIND_VO), "124", 4},
-        {dbsy_anlg_vo_bdpt_num, Bdpt_kind_number(BDPT_KIND_VO), "125", 0},
+        {dbsy_digi_ro_bdpt_num, BDPT_KIND_RO, "123", 3},
+        {dbsy_digi_ro_bdpt_num, BDPT_KIND_RO, "128", 8},
+        {dbsy_digi_ro_bdpt_num, BDPT_KIND_RO, "129", 0},
+        {dbsy_anlg_vo_bdpt_num, BDPT_KIND_VO, "124", 4},
+        {dbsy_anlg_vo_bdpt_num, BDPT_KIND_VO, "125", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -50,7 +50,7 @@ protected:
         Run_all_pending_tasks();
     }
     // LDP l of pen p: byte values every 5 s.
-    static void Pen(int32_t p, int32_t ldp, uint8_t kind = 2)
+    static void Pen(int32_t p, int32_t ldp, BDPT_KIND kind = BDPT_KIND_SI)
     {
         pv::raw::hist_ldp_create_time(ldp - 1) = STAMP;
         pv::raw::hist_ldp_samp_rate(ldp - 1) = RATE_5S;

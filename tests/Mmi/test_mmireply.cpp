@@ -68,7 +68,7 @@ protected:
     }
 
     // A request as the node screens arm it.
-    static void Arm(int32_t code, uint8_t purpose, uint8_t kind, uint16_t refresh_delay = 0)
+    static void Arm(int32_t code, uint8_t purpose, BDPT_KIND kind, uint16_t refresh_delay = 0)
     {
         node_req.seq = Next_msg_seq_num();
         node_req.timeout_phrase = PHRASE_TIMEOUT;

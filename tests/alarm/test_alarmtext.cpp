@@ -63,7 +63,7 @@ protected:
         if (pv::alog_count() < e + 1)
             pv::alog_count() = static_cast<uint16_t>(e + 1);
     }
-    void Slot(int32_t s, ALARM_DEF_NUM def, int32_t kind, int32_t point, int32_t setpoint = 0)
+    void Slot(int32_t s, ALARM_DEF_NUM def, BDPT_KIND kind, int32_t point, int32_t setpoint = 0)
     {
         pv::raw::acfg_lookup(s) = def;
         pv::raw::acfg_node_type(s) = Bdpt_kind_from_number(kind);

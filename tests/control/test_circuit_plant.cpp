@@ -170,7 +170,7 @@ protected:
             return Plant_point(assign_pnum, idx...);
         const int32_t p = Db_getval(assign_pnum, idx...);
         EXPECT_NE(p, 0) << "no point allocated for " << assign_pnum;
-        const int32_t kind = Bdpt_kind_number(parm_def[Db_parm_index(assign_pnum)].point_kind);
+        const BDPT_KIND kind = parm_def[Db_parm_index(assign_pnum)].point_kind;
         return p != 0 ? Plant_assign_address(assign_pnum, p, Plant_next_address(kind)) : 0;
     }
 
@@ -309,7 +309,7 @@ protected:
 
     // The nodes of a node circuit: by hand in the given slots; configured through puts, the
     // slots the node count allocated.  Each node is given its address and comes online.
-    void Circuit_nodes(int32_t kind, int32_t ref_pnum, int sg, int c, int first_slot, int address_base)
+    void Circuit_nodes(BDPT_KIND kind, int32_t ref_pnum, int sg, int c, int first_slot, int address_base)
     {
         CIRCUIT_PLANT& p = plant[sg][c];
         for (int i = 0; i < 2; ++i) {

@@ -48,7 +48,7 @@ protected:
     }
 
     // Unit u run by method on the node at table index `index`, network address `address`, online.
-    static void Node_unit(int32_t u, HVAC_CNTL_MTHD method, int32_t addr_pnum, int32_t kind, int32_t index, int32_t address)
+    static void Node_unit(int32_t u, HVAC_CNTL_MTHD method, int32_t addr_pnum, BDPT_KIND kind, int32_t index, int32_t address)
     {
         if (pv::hvac_num_of_ahu() < u)
             Plant_store(hvac_num_of_ahu, u);
@@ -59,7 +59,7 @@ protected:
         Plant_store(addr_pnum, index, u);
     }
     // A sensor input point at a board address, with its value; returns the address.
-    static int32_t Sensor_at(int32_t kind, float value)
+    static int32_t Sensor_at(BDPT_KIND kind, float value)
     {
         const int32_t p = Plant_free_point(kind);
         BDPT_REC rec{};

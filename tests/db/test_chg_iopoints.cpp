@@ -228,14 +228,15 @@ TEST_F(ChgIoPoints, GenericNodeChannelsAllocateAndFreeTheirOwnPoints)
     const POINT_CENSUS before = Qz_point_census();
     const std::string owners_before = Qz_point_owners();
     struct Case {
-        int32_t alloc_pnum, points_pnum, kind, channel, module, device_point;
+        BDPT_KIND kind;
+        int32_t alloc_pnum, points_pnum, channel, module, device_point;
     } const cases[] = {
-        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, Bdpt_kind_number(BDPT_KIND_SI), 1, 10, 17},
-        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, Bdpt_kind_number(BDPT_KIND_SI), 2, 10, 18},
-        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, Bdpt_kind_number(BDPT_KIND_SI), 9, 11, 17},
-        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, Bdpt_kind_number(BDPT_KIND_SI), 16, 11, 24},
-        {octl_generic_oi_bdpt_alloc, octl_generic_oi_bdpt, Bdpt_kind_number(BDPT_KIND_OI), 1, 10, 1},
-        {octl_generic_oi_bdpt_alloc, octl_generic_oi_bdpt, Bdpt_kind_number(BDPT_KIND_OI), 12, 11, 4},
+        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, BDPT_KIND_SI, 1, 10, 17},
+        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, BDPT_KIND_SI, 2, 10, 18},
+        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, BDPT_KIND_SI, 9, 11, 17},
+        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, BDPT_KIND_SI, 16, 11, 24},
+        {octl_generic_oi_bdpt_alloc, octl_generic_oi_bdpt, BDPT_KIND_OI, 1, 10, 1},
+        {octl_generic_oi_bdpt_alloc, octl_generic_oi_bdpt, BDPT_KIND_OI, 12, 11, 4},
     };
     std::set<std::pair<int32_t, int32_t>> points;
     int32_t allocated = 0;

@@ -32,16 +32,16 @@ protected:
     {
         return Db_getval(pnum, idx...);
     }
-    static uint16_t Address(int32_t kind, int32_t p)
+    static uint16_t Address(BDPT_KIND kind, int32_t p)
     {
         return static_cast<const uint16_t*>(parm_def[Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum)].storage)[p - 1];
     }
     // Writes an address straight into a kind's table (no action), for set-ups of many points.
-    static void Set_address(int32_t kind, int32_t p, uint16_t a)
+    static void Set_address(BDPT_KIND kind, int32_t p, uint16_t a)
     {
         static_cast<uint16_t*>(parm_def[Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum)].storage)[p - 1] = a;
     }
-    static int32_t Put_address(int32_t kind, int32_t p, int32_t a)
+    static int32_t Put_address(BDPT_KIND kind, int32_t p, int32_t a)
     {
         return Db_putval(a, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, p);
     }
@@ -181,7 +181,8 @@ TEST_F(ChgPoints, UnusableAddressesAreRefusedAndTheOldOneStays)
     const int32_t oi = New_point(Bdpt_kind_number(BDPT_KIND_OI), 1 * 1000 + 2 * 100 + 3);   // RCO node 3, module 2, channel 1
     const int32_t si = New_point(Bdpt_kind_number(BDPT_KIND_SI), 0);
     struct Case {
-        int32_t kind, point, address, status;
+        BDPT_KIND kind;
+        int32_t point, address, status;
     } cases[] = {
         {Bdpt_kind_number(BDPT_KIND_SI), b, Board(7, 3), DB_VAL},              // held by another point
         {Bdpt_kind_number(BDPT_KIND_SI), b, 5, DB_VAL},                        // a node address for a sensor input
@@ -257,9 +258,9 @@ TEST_F(ChgPoints, FreeingANodeRemovesItsLoggedPointsAlarmSlotsAndNodeAlarms)
     const int32_t other = New_point(Bdpt_kind_number(BDPT_KIND_59X), 11);
     // Logged points: two of this node, one of the other node, one of another kind.
     pv::hist_num_of_ldps() = 4;
-    auto ldp = [](int l, int kind, int point) {
+    auto ldp = [](int l, BDPT_KIND kind, int point) {
         pv::raw::hist_ldp_create_time(l - 1) = 1000 + l;
-        pv::raw::hist_ldp_node_type(l - 1) = Bdpt_kind_from_number(kind);
+        pv::raw::hist_ldp_node_type(l - 1) = kind;
         pv::raw::hist_ldp_param_args(l - 1, 0) = static_cast<uint8_t>(point);
     };
     ldp(3, Bdpt_kind_number(BDPT_KIND_59X), p);

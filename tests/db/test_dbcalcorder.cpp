@@ -25,7 +25,7 @@ protected:
     {
         QzDbTest::SetUp();
         Db_layout_build();
-        for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k) {
+        for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST)) {
             const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum);
             auto* a = static_cast<uint16_t*>(parm_def[ai].storage);
             for (uint32_t p = 0; p < Db_parm_elements(ai); ++p)
@@ -33,7 +33,7 @@ protected:
         }
         std::memset(pv::ptr::cal_formula_line(), 0, 96 * 13 * 8);
     }
-    static void Set_addr(int32_t kind, int32_t p, uint16_t addr)
+    static void Set_addr(BDPT_KIND kind, int32_t p, uint16_t addr)
     {
         const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum);
         static_cast<uint16_t*>(parm_def[ai].storage)[p - 1] = addr;

@@ -50,7 +50,7 @@ protected:
 };
 DB_STREAM DbFixup::stream;
 
-uint16_t Convert(int32_t kind, uint16_t v)
+uint16_t Convert(BDPT_KIND kind, uint16_t v)
 {
     Bdpt_num_convert(Bdpt_kind_from_number(kind), &v);
     return v;
@@ -60,30 +60,30 @@ uint16_t Convert(int32_t kind, uint16_t v)
 TEST_F(DbFixup, OldPointAddressesTakeTheCurrentNumbering)
 {
     struct Case {
-        int32_t kind;
+        BDPT_KIND kind;
         uint16_t old_value, new_value;
     } cases[] = {
-        {Bdpt_kind_number(BDPT_KIND_SI), 305, 703},      // node 3, board point 5
-        {Bdpt_kind_number(BDPT_KIND_OI), 309, 0},        // board point 9 does not exist
-        {Bdpt_kind_number(BDPT_KIND_VO), 302, 403},      // a "VO" board has two points ...
-        {Bdpt_kind_number(BDPT_KIND_VO), 303, 0},        // ... not three
-        {Bdpt_kind_number(BDPT_KIND_OI), 5, 0},          // node 0
-        {Bdpt_kind_number(BDPT_KIND_OI), 10000, 65500},
-        {Bdpt_kind_number(BDPT_KIND_OI), 65500, 65500},
-        {Bdpt_kind_number(BDPT_KIND_OI), 0, 0},
-        {Bdpt_kind_number(BDPT_KIND_OI), 13579, 3957},   // device point 3 of module 9 of node 57
-        {Bdpt_kind_number(BDPT_KIND_SI), 13579, 0},      // device point 3 is an "OI" point
-        {Bdpt_kind_number(BDPT_KIND_OI), 13570, 0},      // module 0
-        {Bdpt_kind_number(BDPT_KIND_SI), 40517, 49005},  // controller device point 17 of node 5
-        {Bdpt_kind_number(BDPT_KIND_SI), 40529, 0},      // device point 29
-        {Bdpt_kind_number(BDPT_KIND_OI), 50012, 65012},  // calculated point 12
-        {Bdpt_kind_number(BDPT_KIND_OI), 50096, 65096},
-        {Bdpt_kind_number(BDPT_KIND_OI), 50000, 0},
-        {Bdpt_kind_number(BDPT_KIND_OI), 50097, 0},
-        {Bdpt_kind_number(BDPT_KIND_RT), 1200, 12},      // node kinds: node = value / 100
-        {Bdpt_kind_number(BDPT_KIND_GN), 15000, 0},
-        {Bdpt_kind_number(BDPT_KIND_GN), 10000, 65500},
-        {Bdpt_kind_number(BDPT_KIND_RT), 0, 0},
+        {BDPT_KIND_SI, 305, 703},      // node 3, board point 5
+        {BDPT_KIND_OI, 309, 0},        // board point 9 does not exist
+        {BDPT_KIND_VO, 302, 403},      // a "VO" board has two points ...
+        {BDPT_KIND_VO, 303, 0},        // ... not three
+        {BDPT_KIND_OI, 5, 0},          // node 0
+        {BDPT_KIND_OI, 10000, 65500},
+        {BDPT_KIND_OI, 65500, 65500},
+        {BDPT_KIND_OI, 0, 0},
+        {BDPT_KIND_OI, 13579, 3957},   // device point 3 of module 9 of node 57
+        {BDPT_KIND_SI, 13579, 0},      // device point 3 is an "OI" point
+        {BDPT_KIND_OI, 13570, 0},      // module 0
+        {BDPT_KIND_SI, 40517, 49005},  // controller device point 17 of node 5
+        {BDPT_KIND_SI, 40529, 0},      // device point 29
+        {BDPT_KIND_OI, 50012, 65012},  // calculated point 12
+        {BDPT_KIND_OI, 50096, 65096},
+        {BDPT_KIND_OI, 50000, 0},
+        {BDPT_KIND_OI, 50097, 0},
+        {BDPT_KIND_RT, 1200, 12},      // node kinds: node = value / 100
+        {BDPT_KIND_GN, 15000, 0},
+        {BDPT_KIND_GN, 10000, 65500},
+        {BDPT_KIND_RT, 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Convert(c.kind, c.old_value), c.new_value) << c.kind << " " << c.old_value;

@@ -16,7 +16,7 @@ protected:
         QzDbTest::SetUp();
         Db_layout_build();
         // Every slot free.
-        for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k) {
+        for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST)) {
             const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum);
             auto* a = static_cast<uint16_t*>(parm_def[ai].storage);
             for (uint32_t p = 0; p < Db_parm_elements(ai); ++p)
@@ -24,7 +24,7 @@ protected:
         }
     }
 
-    static void Set_addr(int32_t kind, int32_t p, uint16_t addr)
+    static void Set_addr(BDPT_KIND kind, int32_t p, uint16_t addr)
     {
         const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum);
         static_cast<uint16_t*>(parm_def[ai].storage)[p - 1] = addr;
@@ -41,7 +41,8 @@ protected:
     static int32_t Listed_count()
     {
         int32_t n = 0;
-        while (n < DBSY_POINT_LIST_MAX && Listed(n).point + Bdpt_kind_number(Listed(n).iotyp) + Bdpt_kind_number(Listed(n).kind) != 0)
+        while (n < DBSY_POINT_LIST_MAX &&
+               (Listed(n).point != 0 || Listed(n).iotyp != 0 || Listed(n).kind != BDPT_KIND_OI))
             ++n;
         return n;
     }
@@ -177,7 +178,7 @@ TEST_F(DbInventory, PointsBeyondTheListAreNeitherListedNorCounted)
 {
     // 255 "OI" and 255 "RO" points, then "SI" points 8 to a board: the 727th point is the first
     // of "SI" board 28.
-    for (int32_t kind : {Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI)})
+    for (const BDPT_KIND kind : {BDPT_KIND_OI, BDPT_KIND_RO, BDPT_KIND_SI})
         for (int32_t i = 0; i < 255; ++i)
             Set_addr(kind, i + 1, Board(i / 8 + 1, i % 8 + 1));
     Db_rebuild_node_points();
@@ -193,7 +194,7 @@ TEST_F(DbInventory, PointsBeyondTheListAreNeitherListedNorCounted)
 TEST_F(DbInventory, TheModuleListKeepsItsFirst226Entries)
 {
     // 32 boards of each I/O kind, 99 "RT" and 10 "GN" nodes: 237 entries wanted.
-    for (int32_t kind : {Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_VO)})
+    for (const BDPT_KIND kind : {BDPT_KIND_OI, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_VO})
         for (int32_t b = 1; b <= 32; ++b)
             Set_addr(kind, b, Board(b, 1));
     for (int32_t n = 1; n <= 99; ++n)

@@ -51,7 +51,7 @@ protected:
     }
 
     // The name, checking that nothing beyond the 26 bytes is written and the last is zero.
-    static std::string Name(uint8_t kind, uint16_t pnum, uint8_t i1, uint8_t i2 = 0, uint8_t i3 = 0)
+    static std::string Name(BDPT_KIND kind, uint16_t pnum, uint8_t i1, uint8_t i2 = 0, uint8_t i3 = 0)
     {
         char buf[BUFFER];
         std::memset(buf, CANARY, sizeof buf);

@@ -36,7 +36,7 @@ protected:
         }
         return rows;
     }
-    static void Count(int32_t kind, int32_t node, int32_t all, int32_t own)
+    static void Count(BDPT_KIND kind, int32_t node, int32_t all, int32_t own)
     {
         pv::dbsy_point_count(ALL, Bdpt_kind_from_number(kind), node - 1) = static_cast<uint8_t>(all);
         pv::dbsy_point_count(OWN, Bdpt_kind_from_number(kind), node - 1) = static_cast<uint8_t>(own);

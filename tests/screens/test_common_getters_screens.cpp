@@ -28,7 +28,7 @@ namespace {
 class History : public Getters {
 protected:
     // Logged point a of node kind `kind` in display slot s (both views).
-    static void Slot(int32_t s, int32_t a, int32_t kind)
+    static void Slot(int32_t s, int32_t a, BDPT_KIND kind)
     {
         pv::raw::hist_ldp_create_time(a - 1) = 1000;
         pv::raw::hist_ldp_node_type(a - 1) = Bdpt_kind_from_number(kind);

@@ -29,7 +29,7 @@ protected:
         Hist_chg_services_install();
     }
     // The LDP that logs relay `relay` of panel node `node` of `kind`; 0 none.
-    static int32_t Relay_ldp(int32_t kind, int32_t node, int32_t relay)
+    static int32_t Relay_ldp(BDPT_KIND kind, int32_t node, int32_t relay)
     {
         for (int32_t l = 0; l < 600; ++l)
             if (pv::hist_ldp_create_time(l) != 0 && Bdpt_kind_number(pv::hist_ldp_node_type(l)) == kind &&
@@ -37,7 +37,7 @@ protected:
                 return l + 1;
         return 0;
     }
-    static void Ldp(int32_t l, int32_t kind, int32_t pnum, int32_t node, int32_t relay)
+    static void Ldp(int32_t l, BDPT_KIND kind, int32_t pnum, int32_t node, int32_t relay)
     {
         pv::raw::hist_ldp_create_time(l - 1) = 1000 + l;
         pv::raw::hist_ldp_node_type(l - 1) = Bdpt_kind_from_number(kind);

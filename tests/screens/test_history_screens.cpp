@@ -43,7 +43,7 @@ protected:
         Hist_chg_services_install();
     }
     // LDP l of the kind logging point a1 of pnum.
-    static void Ldp(int32_t l, int32_t kind, int32_t pnum, int32_t a1, int32_t rate = 3)
+    static void Ldp(int32_t l, BDPT_KIND kind, int32_t pnum, int32_t a1, int32_t rate = 3)
     {
         pv::raw::hist_ldp_create_time(l - 1) = 1000 + l;
         pv::raw::hist_ldp_node_type(l - 1) = Bdpt_kind_from_number(kind);

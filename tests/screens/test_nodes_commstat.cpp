@@ -39,7 +39,7 @@ protected:
         }
         return rows;
     }
-    static void Points(int32_t kind, int32_t node, int32_t all, int32_t own)
+    static void Points(BDPT_KIND kind, int32_t node, int32_t all, int32_t own)
     {
         pv::dbsy_point_count(PLANE_ALL, Bdpt_kind_from_number(kind), node - 1) = static_cast<uint8_t>(all);
         pv::dbsy_point_count(PLANE_OWN, Bdpt_kind_from_number(kind), node - 1) = static_cast<uint8_t>(own);

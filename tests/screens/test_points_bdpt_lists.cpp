@@ -26,7 +26,7 @@ namespace {
 class BdptLists : public ScreensTest {
 protected:
     // A point of kind with the tag and name given.
-    static int32_t Point(int32_t kind, const char* tag, const char* name)
+    static int32_t Point(BDPT_KIND kind, const char* tag, const char* name)
     {
         const int32_t p = Plant_free_point(kind);
         Db_puts(tag, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].tag_pnum, DB_IDX_POINT, p);
@@ -40,7 +40,7 @@ protected:
             v.push_back(pv::list_mmi_bp(i));
         return v;
     }
-    static std::string Name_of(int32_t kind, int32_t p)
+    static std::string Name_of(BDPT_KIND kind, int32_t p)
     {
         char name[32] = {};
         Db_gets(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, p);

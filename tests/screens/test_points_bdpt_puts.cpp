@@ -32,11 +32,11 @@ protected:
         page_num = 1;
         flds_per_page = 8;
     }
-    static int32_t Address(int32_t kind, int32_t point)
+    static int32_t Address(BDPT_KIND kind, int32_t point)
     {
         return Db_getval(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, point);
     }
-    static void Name(int32_t kind, int32_t point, const char* name)
+    static void Name(BDPT_KIND kind, int32_t point, const char* name)
     {
         Db_puts(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, point);
     }

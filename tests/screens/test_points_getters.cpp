@@ -17,7 +17,7 @@ namespace {
 using Points = Getters;
 
 // A listed point (list_mmi_bp element 1) of kind, on a node or not.
-int32_t Listed(int32_t kind, int32_t address)
+int32_t Listed(BDPT_KIND kind, int32_t address)
 {
     const int32_t p = Plant_free_point(kind);
     Plant_set_address(kind, p, address);

@@ -23,7 +23,7 @@ int Records(const VIP_REPLY& r)
     return n;
 }
 
-VIP_REPLY List(int kind, int first, int last) { return Vip_request(3, {uint8_t(kind), uint8_t(first), uint8_t(last)}); }
+VIP_REPLY List(BDPT_KIND kind, int first, int last) { return Vip_request(3, {uint8_t(kind), uint8_t(first), uint8_t(last)}); }
 
 // Relays at entries 1, 2 and 4 to 14 (entry 3 stays free), relay 1 at node 5, board point 3.
 void Relays()

@@ -10,7 +10,7 @@
 namespace {
 class VipValues : public VipTest {};
 
-std::vector<uint8_t> Item(uint8_t tag, uint8_t kind, uint8_t node, uint8_t module, uint8_t point, uint8_t sub = 0)
+std::vector<uint8_t> Item(uint8_t tag, BDPT_KIND kind, uint8_t node, uint8_t module, uint8_t point, uint8_t sub = 0)
 {
     return {tag, kind, node, module, point, sub};
 }

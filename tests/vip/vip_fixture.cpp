@@ -2,7 +2,7 @@
 
 #include "alarm/alarmdef.h"
 
-void Vip_test_alarm(int32_t e, int32_t s, int32_t kind, int32_t point, ALARM_DEF_NUM def)
+void Vip_test_alarm(int32_t e, int32_t s, BDPT_KIND kind, int32_t point, ALARM_DEF_NUM def)
 {
     pv::raw::acfg_lookup(s) = def;
     pv::raw::acfg_node_type(s) = Bdpt_kind_from_number(kind);

@@ -349,7 +349,7 @@ TEST_F(WebDeviceAlarms, BadInput)
 
 class WebDeviceHistory : public PanelWorld {
 protected:
-    static void Define(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t rate, int32_t a0, int32_t a1, int32_t a2)
+    static void Define(int32_t ldp, BDPT_KIND kind, int32_t pnum, uint8_t rate, int32_t a0, int32_t a1, int32_t a2)
     {
         constexpr uint8_t DATA_SHORT = 2, TYPE_ROW = 3;   // a short value, of data-type row 3
         Hist_test_define_ldp(ldp, kind, pnum, rate, DATA_SHORT, TYPE_ROW, a0, a1, a2);

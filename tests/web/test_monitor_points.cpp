@@ -44,13 +44,13 @@ protected:
     int32_t sensor = 0, sensor2 = 0, defrost = 0, clean = 0, digital = 0, clean_only = 0, generic_sensor = 0,
             lonely_clean = 0, suction = 0, relay = 0;
 
-    static void Online(int32_t kind, int32_t p, int32_t state)
+    static void Online(BDPT_KIND kind, int32_t p, int32_t state)
     {
         BDPT_REC rec{};
         Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);
         pv::dbsy_node_status(Bdpt_kind_from_number(kind), rec.node - 1) = static_cast<uint8_t>(state);
     }
-    static std::string Where(int32_t kind, int32_t p)
+    static std::string Where(BDPT_KIND kind, int32_t p)
     {
         BDPT_REC rec{};
         Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);

@@ -100,7 +100,7 @@ protected:
         Web_set_catalogue(nullptr);
         WebWorld::TearDown();
     }
-    static void Points(int set, int kind, int node, int count = 1) { pv::dbsy_point_count(set - 1, Bdpt_kind_from_number(kind), node - 1) = count; }
+    static void Points(int set, BDPT_KIND kind, int node, int count = 1) { pv::dbsy_point_count(set - 1, kind, node - 1) = count; }
     static void Module_points(int set, int board, int node) { pv::dbsy_point_count_mod(set - 1, board - 1, node - 1) = 1; }
 
     static std::vector<FIELD_CTX> Read(int tab, const std::string& attrs = "", int page_handle = 1)
@@ -359,7 +359,7 @@ TEST_F(NodeScreens, CommunicationAlarmRows)
 
 TEST_F(NodeScreens, FieldNodesOfAGroup)
 {
-    const auto node = [](int32_t kind, int32_t slot, int32_t address, const char* tag, const char* name) {
+    const auto node = [](BDPT_KIND kind, int32_t slot, int32_t address, const char* tag, const char* name) {
         Plant_node(kind, slot, address, 1, 1);
         Db_puts(tag, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].tag_pnum, DB_IDX_POINT, slot);
         Db_puts(name, octl_name, DB_IDX_POINT, slot);

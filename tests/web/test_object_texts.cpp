@@ -69,7 +69,7 @@ std::string Utf8(const char* text)
 }
 
 // One active alarm on point `point` of kind `kind`, as the alarm log holds it.
-void Raise_alarm(int32_t kind, int32_t point)
+void Raise_alarm(BDPT_KIND kind, int32_t point)
 {
     pv::alog_count() = 1;
     pv::raw::acfg_node_type(0) = Bdpt_kind_from_number(kind);

@@ -114,7 +114,7 @@ protected:
         Web_set_catalogue(nullptr);
         WebWorld::TearDown();
     }
-    static void Point(int32_t kind, int32_t p, const char* tag, const char* name, int32_t type_pnum, int32_t type)
+    static void Point(BDPT_KIND kind, int32_t p, const char* tag, const char* name, int32_t type_pnum, int32_t type)
     {
         switch (kind) {
         case Bdpt_kind_number(BDPT_KIND_RO): Tag(pv::dbsy_digi_ro_bdpt_tag(p - 1), tag); break;

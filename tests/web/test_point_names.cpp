@@ -35,7 +35,7 @@ constexpr size_t FIRST_TARGET_ROW = 4;
 constexpr RFCT_TYPE CIRCUIT_MONITORING = RFCT_TYPE_OWN_SENSORS;
 
 // "SI 01-3": the point kind's code and the point's printed address.
-std::string Address_name(int32_t kind, int32_t point)
+std::string Address_name(BDPT_KIND kind, int32_t point)
 {
     BDPT_REC rec{};
     Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
@@ -45,7 +45,7 @@ std::string Address_name(int32_t kind, int32_t point)
 
 // What the LCD's point list shows as a point's name: the name parameter read as the database
 // gives it.
-std::string Lcd_point_name(int32_t kind, int32_t point)
+std::string Lcd_point_name(BDPT_KIND kind, int32_t point)
 {
     char name[32] = "";
     Db_gets(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, point);
@@ -86,8 +86,8 @@ TEST_F(PointNames, HistoryPointTabsNameUnnamedPointsAsTheLcdDoes)
     ASSERT_NE(page, nullptr);
     const struct {
         int32_t tab;
-        int32_t kind;
-    } cases[] = {{RELAYS_TAB, Bdpt_kind_number(BDPT_KIND_RO)}, {SENSORS_TAB, Bdpt_kind_number(BDPT_KIND_SI)}, {VAR_OUTPUTS_TAB, Bdpt_kind_number(BDPT_KIND_VO)}};
+        BDPT_KIND kind;
+    } cases[] = {{RELAYS_TAB, BDPT_KIND_RO}, {SENSORS_TAB, BDPT_KIND_SI}, {VAR_OUTPUTS_TAB, BDPT_KIND_VO}};
     for (const auto& c : cases) {
         SCOPED_TRACE(POINT_KIND_DEF[Bdpt_kind_from_number(c.kind)].code);
         // A point that nothing owns and nobody named, and a named one beside it.

@@ -120,7 +120,7 @@ protected:
         Web_set_catalogue(nullptr);
         WebWorld::TearDown();
     }
-    static int32_t Point(int32_t kind, const char* tag, const char* name)
+    static int32_t Point(BDPT_KIND kind, const char* tag, const char* name)
     {
         const int32_t p = Plant_free_point(kind);
         EXPECT_GT(p, 0);
@@ -202,7 +202,7 @@ protected:
         std::snprintf(text, sizeof text, "%-6.6s %-15.15s %-8.8s", a, b, c);
         return text;
     }
-    static std::string Line_of(int32_t kind, int32_t p, const char* name)
+    static std::string Line_of(BDPT_KIND kind, int32_t p, const char* name)
     {
         BDPT_REC rec{};
         Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);

@@ -21,7 +21,7 @@ constexpr int32_t TYPE_PERCENT = 10;
 constexpr int32_t STATE_ONLINE = 1;
 
 // The attributes that name a point.
-std::string Where(int32_t kind, int32_t point)
+std::string Where(BDPT_KIND kind, int32_t point)
 {
     BDPT_REC rec{};
     Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
@@ -38,7 +38,7 @@ std::string Text_of(const std::string& reply, const std::string& element)
         return "";
     return reply.substr(gt + 1, reply.find('<', gt) - gt - 1);
 }
-void Online(int32_t kind, int32_t point, int32_t state)
+void Online(BDPT_KIND kind, int32_t point, int32_t state)
 {
     BDPT_REC rec{};
     Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
@@ -57,7 +57,7 @@ protected:
         Online(Bdpt_kind_number(BDPT_KIND_SI), p, STATE_ONLINE);
         return p;
     }
-    int32_t Digital(int32_t kind, const char* name, int32_t value)
+    int32_t Digital(BDPT_KIND kind, const char* name, int32_t value)
     {
         const int32_t p = Plant_free_point(kind);
         Db_puts(name, digi_name, DB_IDX_POINT, p);

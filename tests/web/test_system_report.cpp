@@ -128,7 +128,7 @@ protected:
 };
 
 // The count of point slots of a kind that the report would list.
-int32_t Listed(int32_t kind)
+int32_t Listed(BDPT_KIND kind)
 {
     uint8_t list[256] = {};
     Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(kind), nullptr, "");
@@ -139,7 +139,7 @@ int32_t Listed(int32_t kind)
 
 TEST_F(SystemReport, AnEmptyControllerWritesOnlyTheFixedParts)
 {
-    for (int32_t kind : {Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_VO), Bdpt_kind_number(BDPT_KIND_GN)})
+    for (const BDPT_KIND kind : {BDPT_KIND_OI, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_VO, BDPT_KIND_GN})
         ASSERT_EQ(Listed(kind), 0) << "the world has points of kind " << kind;
     const std::string want = Header() + " \r\n" + DASHES + DASHES + DASHES + DASHES + "Audit Trail:\r\n" + DASHES +
                              Alarm_routing();

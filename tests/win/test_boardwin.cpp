@@ -53,7 +53,7 @@ protected:
             [](int32_t which) { destroyed.push_back(which); }});
     }
     // Input or relay `channel` (1-8) of board `board`, named.
-    static int32_t Io_point(int32_t kind, int32_t point, int32_t board, int32_t channel, const char* name)
+    static int32_t Io_point(BDPT_KIND kind, int32_t point, int32_t board, int32_t channel, const char* name)
     {
         Plant_set_address(kind, point, 200 + channel * 100 + board);
         Db_puts(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, point);

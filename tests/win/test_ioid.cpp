@@ -101,7 +101,7 @@ protected:
         const auto n = std::filesystem::file_size(name, ec);
         return ec ? -1 : static_cast<intmax_t>(n);
     }
-    static void Module(int e, int kind, int addr, int module)
+    static void Module(int e, BDPT_KIND kind, int addr, int module)
     {
         pv::dbsy_module_list(e)[0] = static_cast<uint8_t>(kind);
         pv::dbsy_module_list(e)[1] = static_cast<uint8_t>(addr);

@@ -559,7 +559,7 @@ constexpr int UNITS_F = 3, UNITS_C = 4;
 
 class RecordInit : public NodeInit {
 protected:
-    static void Dm_case(int kind_pnum, int kind)
+    static void Dm_case(int kind_pnum, BDPT_KIND kind)
     {
         Plant_node(kind, DM_POS, DM_ADDR, DM_SG, DM_CT);
         Plant_store(kind_pnum, DM_POS, DM_SG, DM_CT, 1);
