@@ -62,18 +62,18 @@ std::vector<uint8_t> Points_world()
     };
     for (int32_t p = 1; p <= RELAYS; ++p) {
         const int32_t node = 1 + (p - 1) / 8, bp = 1 + (p - 1) % 8;
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), p, 200 + bp * 100 + node);
+        Plant_set_address(BDPT_KIND_RO, p, 200 + bp * 100 + node);
         Add(static_cast<uint8_t>(p), BDPT_KIND_RO, static_cast<uint8_t>(node), static_cast<uint8_t>(bp), 0);
     }
     pv::rfct_num_of_circuits(0) = SENSORS;
     for (int32_t p = 1; p <= SENSORS; ++p) {
         const int32_t node = 11 + (p - 1) / 8, bp = 1 + (p - 1) % 8;
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), p, 200 + bp * 100 + node);
+        Plant_set_address(BDPT_KIND_SI, p, 200 + bp * 100 + node);
         pv::raw::rfct_case_temp(0, p - 1, 0) = static_cast<uint8_t>(p);
         Add(static_cast<uint8_t>(p), BDPT_KIND_SI, static_cast<uint8_t>(node), static_cast<uint8_t>(bp), 0);
     }
     for (int32_t n = 1; n <= NODES_59X; ++n) {
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), n, 20 + n);
+        Plant_set_address(BDPT_KIND_59X, n, 20 + n);
         Add(static_cast<uint8_t>(n), BDPT_KIND_59X, static_cast<uint8_t>(20 + n), 0, static_cast<uint8_t>(n % 8));
     }
     DEVICE_SLOT* s = Dev_slot_define(GN_SLOT, "QZC900_010x", 0x0001, 0);
@@ -88,7 +88,7 @@ std::vector<uint8_t> Points_world()
     s->status_mlc_codes[1] = 2;
     for (int32_t n = 1; n <= GN_NODES; ++n) {
         const int32_t pos = NODES_59X + n;
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), pos, 40 + n);
+        Plant_set_address(BDPT_KIND_GN, pos, 40 + n);
         pv::dbsy_node_status(BDPT_KIND_GN, 40 + n - 1) = 1;
         pv::raw::octl_generic_file_idx(pos - 1) = GN_SLOT;
         pv::raw::octl_generic_value(pos - 1, 0) = 345;
@@ -166,7 +166,7 @@ void Circuits_world(RFCT_TYPE type)
         const int32_t node = 1 + (c - 1) / 8, bp = 1 + (c - 1) % 8;
         switch (type) {
         case RFCT_TYPE_OWN_SENSORS:
-            Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), c, 200 + bp * 100 + node);
+            Plant_set_address(BDPT_KIND_SI, c, 200 + bp * 100 + node);
             pv::raw::rfct_case_temp(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);
             std::snprintf(pv::raw::anlg_name(c - 1), sizeof pv::raw::anlg_name(0), "Case sensor %d", static_cast<int>(c));
             pv::anlg_current_value(c - 1) = static_cast<int16_t>(300 + c);
@@ -174,8 +174,8 @@ void Circuits_world(RFCT_TYPE type)
         case RFCT_TYPE_SUBCOOLER: {
             const int32_t k = 1 + (c - 1) % 5;
             pv::raw::rfct_subc_index(SG - 1, c - 1) = static_cast<uint8_t>(k);
-            Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), k, 200 + k * 100 + 20);
-            Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), k, 200 + k * 100 + 21);
+            Plant_set_address(BDPT_KIND_SI, k, 200 + k * 100 + 20);
+            Plant_set_address(BDPT_KIND_RO, k, 200 + k * 100 + 21);
             pv::rfsc_temp(k - 1) = static_cast<uint8_t>(k);
             pv::rfsc_outp(k - 1, 0) = static_cast<uint8_t>(k);
             std::snprintf(pv::raw::digi_name(k - 1), sizeof pv::raw::digi_name(0), "Subcooler %d", static_cast<int>(k));
@@ -186,7 +186,7 @@ void Circuits_world(RFCT_TYPE type)
                                  : type == RFCT_TYPE_DERU         ? BDPT_KIND_DM
                                  : type == RFCT_TYPE_RUZ          ? BDPT_KIND_DC
                                                                   : BDPT_KIND_GN;
-            Plant_node(Bdpt_kind_number(kind), c, 100 + c, SG, c);
+            Plant_node(kind, c, 100 + c, SG, c);
             std::snprintf(pv::raw::octl_name(c - 1), sizeof pv::raw::octl_name(0), "Node %d", static_cast<int>(c));
             if (type == RFCT_TYPE_N59X_CASE_CTRL)
                 pv::raw::rf59_addr(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);

@@ -37,7 +37,7 @@ constexpr int32_t BOARD_BASE = 200, BOARD_POINT_STEP = 100;
 
 void Gn_node(int32_t position, int32_t slot, int32_t owner, int32_t dim1, int32_t dim2)
 {
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), position, position, dim1, dim2);
+    Plant_node(BDPT_KIND_GN, position, position, dim1, dim2);
     Db_putval(slot, octl_generic_file_idx, DB_IDX_POINT, position);
     pv::set::boot_octl_pnum(position - 1, static_cast<uint16_t>(owner));
     pv::set::boot_octl_dim1(position - 1, static_cast<uint8_t>(dim1));
@@ -88,9 +88,9 @@ void Device_world(std::string* devs)
         const int32_t node = 1 + k / 8, board_point = 1 + k % 8;
         const int32_t address = BOARD_BASE + board_point * BOARD_POINT_STEP + node;
         const int32_t si = k + 1, oi = k + 1, ro = POINTS_PER_KIND + k + 1;
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), si, address);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_OI), oi, address);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), ro, address);
+        Plant_set_address(BDPT_KIND_SI, si, address);
+        Plant_set_address(BDPT_KIND_OI, oi, address);
+        Plant_set_address(BDPT_KIND_RO, ro, address);
         pv::set::boot_anlg_pnum(si - 1, rfct_case_temp);
         pv::set::boot_anlg_dim1(si - 1, 1);
         pv::set::boot_anlg_dim2(si - 1, static_cast<uint8_t>(1 + k % 8));
@@ -117,12 +117,12 @@ void Meter_world()
 {
     bench_world::Fresh_world(0, 1293840000, "bench_web_device");
     Xml_keywords_init();
-    Plant_node(Bdpt_kind_number(BDPT_KIND_EM), EMON_NODE, EMON_NODE, 0, 0);
+    Plant_node(BDPT_KIND_EM, EMON_NODE, EMON_NODE, 0, 0);
     pv::emon_num_of_meters() = METERS;
     for (int32_t m = 1; m <= METERS; ++m) {
         if (m % 2 == 1) {
             const int32_t position = METER_NODE_FIRST + m / 2;
-            Plant_node(Bdpt_kind_number(BDPT_KIND_GN), position, position, 0, 0);
+            Plant_node(BDPT_KIND_GN, position, position, 0, 0);
             Db_puts("Meter", octl_name, DB_IDX_POINT, position);
             for (int32_t row = 1; row <= 4; ++row)
                 pv::set::octl_generic_value(position - 1, row - 1, 1000 * row + m);

@@ -39,7 +39,7 @@ protected:
     static std::string Expected(BDPT_KIND kind, int32_t node, int32_t board, int32_t channel)
     {
         BDPT_REC rec{};
-        rec.kind = Bdpt_kind_from_number(kind);
+        rec.kind = Bdpt_kind_from_number(Bdpt_kind_number(kind));
         rec.node = static_cast<uint8_t>(node);
         rec.board = static_cast<uint8_t>(board);
         rec.channel = static_cast<uint8_t>(channel);
@@ -89,8 +89,8 @@ TEST_F(BdptEditTest, APointPastTheModulesPointsIsRefusedNotWrapped)
 {
     constexpr int32_t NODE = 1, MODULE = 2;
     const struct {
-        BDPT_KIND kind;
         int32_t pnum;
+        BDPT_KIND kind;
         const char* keys;   // node 1, module 2 and the point
         int32_t point;      // the point stored, 0 for a refusal
     } cases[] = {
@@ -110,7 +110,7 @@ TEST_F(BdptEditTest, APointPastTheModulesPointsIsRefusedNotWrapped)
         Field_edit_key(KEY_ENTER);
         if (c.point != 0) {
             BDPT_REC want{};
-            Bdpt_encode_addr(&want, Bdpt_kind_from_number(BDPT_TYPE_RCO), NODE, MODULE, Node_board_slot(Bdpt_kind_from_number(c.kind), c.point));
+            Bdpt_encode_addr(&want, Bdpt_kind_from_number(BDPT_TYPE_RCO), NODE, MODULE, Node_board_slot(Bdpt_kind_from_number(Bdpt_kind_number(c.kind)), c.point));
             ASSERT_EQ(want.kind, BDPT_KIND_RCO);
             EXPECT_EQ(edit_mode, EDIT_NONE);
             EXPECT_EQ(field_value.mmi_fld_value.i, want.addr);
@@ -140,11 +140,11 @@ TEST_F(BdptEditTest, ControllerPointsOfTwoDigits)
 {
     Board_field(BDPT_TYPE_CTL);
     Typed("1253");
-    EXPECT_EQ(Text(), Expected(Bdpt_kind_number(BDPT_KIND_TEXT_CTL), 25, 1, 3));
+    EXPECT_EQ(Text(), Expected(BDPT_KIND_TEXT_CTL, 25, 1, 3));
     Field_edit_key(':');
     EXPECT_EQ(bdpt_edit.point_digits, 2);
     // The last two digits are the point now.
-    EXPECT_EQ(Text(), Expected(Bdpt_kind_number(BDPT_KIND_TEXT_CTL2), 12, 0, 53));
+    EXPECT_EQ(Text(), Expected(BDPT_KIND_TEXT_CTL2, 12, 0, 53));
 }
 
 TEST_F(BdptEditTest, TypeKeysAndTheAddressThatTakesNoKey)

@@ -55,7 +55,7 @@ protected:
         pv::raw::hist_ldp_create_time(ldp - 1) = STAMP;
         pv::raw::hist_ldp_samp_rate(ldp - 1) = RATE_5S;
         pv::raw::hist_ldp_data_type(ldp - 1) = HIST_TYPE_BYTE;
-        pv::raw::hist_ldp_node_type(ldp - 1) = Bdpt_kind_from_number(kind);
+        pv::raw::hist_ldp_node_type(ldp - 1) = Bdpt_kind_from_number(Bdpt_kind_number(kind));
         pv::hist_disp_dp(p, 0) = static_cast<uint16_t>(ldp);
     }
     static void Start(int64_t s) { pv::hist_disp_start_time() = static_cast<int32_t>(s); }
@@ -251,8 +251,8 @@ TEST_F(HistGraph, TheRealTimeCheckMovesTheGraphToTheLatestWindow)
 TEST_F(HistGraph, StatisticsAndTheirDigitalForms)
 {
     Show(HIST_SCREEN_STATS);
-    Pen(0, 7, 1);
-    Pen(3, 8, 0);
+    Pen(0, 7, Bdpt_kind_from_number(1));
+    Pen(3, 8, Bdpt_kind_from_number(0));
     Start(now - 86400);
     // The statistics screen's value fields in their analog forms.
     cur_screen_def.field_count = 3;

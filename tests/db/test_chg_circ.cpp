@@ -488,7 +488,7 @@ TEST_F(CircuitActions, WithEveryAnaloguePointTakenCountsStillGrow)
         return false;
     };
     while (any_free())
-        ASSERT_NE(New_point(Bdpt_kind_number(BDPT_KIND_SI), 0), 0);
+        ASSERT_NE(New_point(BDPT_KIND_SI, 0), 0);
     const uint16_t fails = pv::erro_bp_alloc();
     ASSERT_EQ(Db_putval(4, rfct_num_of_sensors_per_circ, 1, 1), DB_AOK);
     EXPECT_EQ(pv::rfct_num_of_sensors_per_circ(0, 0), 4);

@@ -170,7 +170,7 @@ TEST_F(ChgGeneric, UserFilesAndDeviceValues)
 TEST_F(ChgGeneric, TheLegacyIoTypeStaysWhileItsPointsAreInUse)
 {
     for (int32_t k = 0; k < 3; ++k)
-        New_point(k == 0 ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_SI), Board(1 + k, 1));
+        New_point(k == 0 ? BDPT_KIND_OI : BDPT_KIND_SI, Board(1 + k, 1));
     ASSERT_EQ(Db_getval(ecio_legacy_iotype), 0);
     EXPECT_EQ(Db_putval(1, ecio_legacy_iotype), DB_VAL);
     EXPECT_EQ(Db_getval(ecio_legacy_iotype), 0);

@@ -17,7 +17,7 @@ protected:
         Db_layout_build();
         // Every slot free.
         for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST)) {
-            const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum);
+            const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(k))].addr_pnum);
             auto* a = static_cast<uint16_t*>(parm_def[ai].storage);
             for (uint32_t p = 0; p < Db_parm_elements(ai); ++p)
                 a[p] = BDPT_SLOT_FREE;
@@ -26,7 +26,7 @@ protected:
 
     static void Set_addr(BDPT_KIND kind, int32_t p, uint16_t addr)
     {
-        const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum);
+        const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(kind))].addr_pnum);
         static_cast<uint16_t*>(parm_def[ai].storage)[p - 1] = addr;
     }
     // Address of board point `pt` of I/O board `node`.
@@ -42,7 +42,7 @@ protected:
     {
         int32_t n = 0;
         while (n < DBSY_POINT_LIST_MAX &&
-               (Listed(n).point != 0 || Listed(n).iotyp != 0 || Listed(n).kind != BDPT_KIND_OI))
+               (Listed(n).point != 0 || Bdpt_kind_number(Listed(n).iotyp) != 0 || Listed(n).kind != BDPT_KIND_OI))
             ++n;
         return n;
     }
@@ -57,10 +57,10 @@ protected:
 
 TEST_F(DbInventory, BoardsAreCountedOncePerBoardAndEveryPointIsIndexed)
 {
-    Set_addr(Bdpt_kind_number(BDPT_KIND_OI), 4, Board(5, 1));
-    Set_addr(Bdpt_kind_number(BDPT_KIND_OI), 9, Board(5, 3));   // second point of the same board
-    Set_addr(Bdpt_kind_number(BDPT_KIND_SI), 2, Board(7, 2));   // a board of another kind
-    Set_addr(Bdpt_kind_number(BDPT_KIND_OI), 11, BDPT_NOT_CONFIGURED);
+    Set_addr(BDPT_KIND_OI, 4, Board(5, 1));
+    Set_addr(BDPT_KIND_OI, 9, Board(5, 3));   // second point of the same board
+    Set_addr(BDPT_KIND_SI, 2, Board(7, 2));   // a board of another kind
+    Set_addr(BDPT_KIND_OI, 11, BDPT_NOT_CONFIGURED);
     pv::syst_current_on_sec() = 4321;
     Db_rebuild_node_points();
 
@@ -96,10 +96,10 @@ TEST_F(DbInventory, BoardsAreCountedOncePerBoardAndEveryPointIsIndexed)
 
 TEST_F(DbInventory, BroadcastReceivedInputsCountOnlyOnTheFirstPlane)
 {
-    Set_addr(Bdpt_kind_number(BDPT_KIND_SI), 3, Board(8, 1));
+    Set_addr(BDPT_KIND_SI, 3, Board(8, 1));
     pv::raw::anlg_bcast(2) = BCAST_RECEIVED;
     // A broadcast relay output is still counted as the unit's own.
-    Set_addr(Bdpt_kind_number(BDPT_KIND_RO), 6, Board(9, 1));
+    Set_addr(BDPT_KIND_RO, 6, Board(9, 1));
     pv::raw::digi_bcast(5) = BCAST_RECEIVED;
     Db_rebuild_node_points();
 
@@ -115,17 +115,17 @@ TEST_F(DbInventory, BroadcastReceivedInputsCountOnlyOnTheFirstPlane)
 TEST_F(DbInventory, ModulePointsNodesAndCalculatedPoints)
 {
     // RCO: device point 2 ("OI") of module 1 of node 4, device point 18 ("SI") of module 3.
-    Set_addr(Bdpt_kind_number(BDPT_KIND_OI), 1, 2104);
-    Set_addr(Bdpt_kind_number(BDPT_KIND_SI), 1, 18304);
+    Set_addr(BDPT_KIND_OI, 1, 2104);
+    Set_addr(BDPT_KIND_SI, 1, 18304);
     // Controller module 10 of node 20: device points 3 ("OI") and 17 ("SI").
-    Set_addr(Bdpt_kind_number(BDPT_KIND_OI), 2, 35020);
-    Set_addr(Bdpt_kind_number(BDPT_KIND_SI), 2, 49020);
+    Set_addr(BDPT_KIND_OI, 2, 35020);
+    Set_addr(BDPT_KIND_SI, 2, 49020);
     // A generic node at the same address adds no node; one elsewhere does.
-    Set_addr(Bdpt_kind_number(BDPT_KIND_GN), 1, 20);
-    Set_addr(Bdpt_kind_number(BDPT_KIND_GN), 2, 21);
+    Set_addr(BDPT_KIND_GN, 1, 20);
+    Set_addr(BDPT_KIND_GN, 2, 21);
     // "OI" point 3 is calculated point 7; "RO" point 5 drives misc relay output 4.
-    Set_addr(Bdpt_kind_number(BDPT_KIND_OI), 3, 65007);
-    Set_addr(Bdpt_kind_number(BDPT_KIND_RO), 5, Board(1, 1));
+    Set_addr(BDPT_KIND_OI, 3, 65007);
+    Set_addr(BDPT_KIND_RO, 5, Board(1, 1));
     pv::mis_ro(3) = 5;
     Db_rebuild_node_points();
 
@@ -198,9 +198,9 @@ TEST_F(DbInventory, TheModuleListKeepsItsFirst226Entries)
         for (int32_t b = 1; b <= 32; ++b)
             Set_addr(kind, b, Board(b, 1));
     for (int32_t n = 1; n <= 99; ++n)
-        Set_addr(Bdpt_kind_number(BDPT_KIND_RT), n, static_cast<uint16_t>(n));
+        Set_addr(BDPT_KIND_RT, n, static_cast<uint16_t>(n));
     for (int32_t n = 1; n <= 10; ++n)
-        Set_addr(Bdpt_kind_number(BDPT_KIND_GN), n, static_cast<uint16_t>(n));
+        Set_addr(BDPT_KIND_GN, n, static_cast<uint16_t>(n));
     const uint32_t faults = pv::index_faults;
     Db_rebuild_node_points();
     EXPECT_EQ(pv::index_faults, faults);   // no write aimed past the list
@@ -213,7 +213,7 @@ TEST_F(DbInventory, TheModuleListKeepsItsFirst226Entries)
 
 TEST_F(DbInventory, NothingIsRebuiltWhileTheLayoutIsNotTheBuilds)
 {
-    Set_addr(Bdpt_kind_number(BDPT_KIND_OI), 1, Board(1, 1));
+    Set_addr(BDPT_KIND_OI, 1, Board(1, 1));
     dbparm.bNewDB = 0;
     Db_rebuild_node_points();
     EXPECT_EQ(pv::dbsy_board_count(BDPT_KIND_OI), 0);

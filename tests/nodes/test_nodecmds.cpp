@@ -28,10 +28,10 @@ TEST_F(NodeCmds, CaseControllerKindsNameTheirCodeAndAddress)
         {BDPT_KIND_CT, 870, hvac_ct_addr, "CT"},    {BDPT_KIND_CR, 879, hvcr_addr, "Carrier"},
     };
     for (const CASE& c : cases) {
-        const NODE_KIND_REF* k = Node_kind_ref(c.kind);
+        const NODE_KIND_REF* k = Node_kind_ref(Bdpt_kind_number(c.kind));
         ASSERT_NE(k, nullptr) << c.kind;
         EXPECT_EQ(k->msg_code, c.code);
-        EXPECT_EQ(k, &NODE_KIND_DEF[c.kind]);
+        EXPECT_EQ(k, &NODE_KIND_DEF[Bdpt_kind_number(c.kind)]);
         EXPECT_EQ(k->addr_parm, c.addr);
         EXPECT_EQ(std::string(k->name), c.name);
     }

@@ -35,7 +35,7 @@ protected:
     // The first entry of a kind with a data type and divisor whose working parameter exists.
     static int32_t Entry(BDPT_KIND kind, uint8_t dtype, uint16_t scale)
     {
-        const NODE_KIND_REC& k = NODE_KIND_DEF[kind];
+        const NODE_KIND_REC& k = NODE_KIND_DEF[Bdpt_kind_number(kind)];
         for (int32_t i = 0; i < k.parm_count && i < 254; ++i)
             if (k.parms[i].dtype == dtype && k.parms[i].scale == scale && Db_parm_index(k.first_parm + i) >= 0)
                 return i;
@@ -47,9 +47,9 @@ protected:
 
 TEST_F(NodeReplyTest, IntegersKeepTheirTypeOrBecomeTenthsAndAllOnesRealsStoreZero)
 {
-    const int32_t scaled = Entry(Bdpt_kind_number(BDPT_KIND_RT), ND_SWORD, 10);
-    const int32_t plain = Entry(Bdpt_kind_number(BDPT_KIND_RT), ND_WORD, 1);
-    const int32_t real = Entry(Bdpt_kind_number(BDPT_KIND_59X), ND_FLOAT, 1);
+    const int32_t scaled = Entry(BDPT_KIND_RT, ND_SWORD, 10);
+    const int32_t plain = Entry(BDPT_KIND_RT, ND_WORD, 1);
+    const int32_t real = Entry(BDPT_KIND_59X, ND_FLOAT, 1);
     ASSERT_GE(scaled, 0);
     ASSERT_GE(plain, 0);
     ASSERT_GE(real, 0);
@@ -105,7 +105,7 @@ TEST_F(NodeReplyTest, RooftopNumbersAboveTwoHundredFiftyThreeTakeASecondByte)
 
 TEST_F(NodeReplyTest, TextsTakeTheirOwnLengthAndTheVersionGoesToTheNode)
 {
-    const int32_t plain = Entry(Bdpt_kind_number(BDPT_KIND_RT), ND_WORD, 1);
+    const int32_t plain = Entry(BDPT_KIND_RT, ND_WORD, 1);
     ASSERT_GE(plain, 0);
     std::vector<uint8_t> p = {static_cast<uint8_t>(NODE_ITEM_VERSION)};
     const std::string version = "V1.23 ABCDEF";
@@ -130,7 +130,7 @@ TEST_F(NodeReplyTest, TheWalkStopsAtItemsItCannotRead)
         BDPT_KIND kind;
         std::vector<uint8_t> payload;
     };
-    const int32_t plain = Entry(Bdpt_kind_number(BDPT_KIND_RT), ND_WORD, 1);
+    const int32_t plain = Entry(BDPT_KIND_RT, ND_WORD, 1);
     ASSERT_GE(plain, 0);
     const CASE cases[] = {
         {"a number beyond the map", BDPT_KIND_EM, {200, 0, 0, 0, 0}},
@@ -142,14 +142,14 @@ TEST_F(NodeReplyTest, TheWalkStopsAtItemsItCannotRead)
         SCOPED_TRACE(c.what);
         jtc_upload_flag = 1;
         const MSG_BUF m = Reply(c.payload);
-        Octl_store_reply(c.kind, &m);
+        Octl_store_reply(Bdpt_kind_number(c.kind), &m);
         EXPECT_EQ(jtc_upload_flag, 1);
     }
     // Kinds without a map store nothing and leave the flag.
     for (const BDPT_KIND kind : {BDPT_KIND_JT, BDPT_KIND_DM, BDPT_KIND_CT, BDPT_KIND_GN}) {
         jtc_upload_flag = 1;
         const MSG_BUF m = Reply({1, 2, 3});
-        Octl_store_reply(kind, &m);
+        Octl_store_reply(Bdpt_kind_number(kind), &m);
         EXPECT_EQ(jtc_upload_flag, 1) << int(kind);
     }
     // A length beyond the payload is read only up to the payload.

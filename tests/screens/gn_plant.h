@@ -46,7 +46,7 @@ int32_t Gn_bind(int32_t a, int32_t slot, int32_t address, A... idx)
         return 0;
     const int32_t node = rec.point;
     if (address) {
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), node, address);
+        Plant_set_address(BDPT_KIND_GN, node, address);
         pv::dbsy_node_status(BDPT_KIND_GN, address - 1) = 1;
     }
     pv::raw::octl_generic_file_idx(node - 1) = static_cast<uint8_t>(slot);

@@ -218,7 +218,7 @@ TEST_F(AlarmLogConditions, AGenericNodesAlarmsNewestFirst)
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfgn_addr, 1, 1, 1), DB_AOK);
     const int32_t node = Db_getval(rfgn_addr, 1, 1, 1);
     ASSERT_GT(node, 0);
-    Plant_set_address(Bdpt_kind_number(parm_def[Db_parm_index(rfgn_addr)].point_kind), node, ADDRESS);
+    Plant_set_address(parm_def[Db_parm_index(rfgn_addr)].point_kind, node, ADDRESS);
     // Its alarms as the node layer posts them: a generic node alarm, another case's alarm, then
     // the node's communication error.
     pv::raw::almg_generic_qz2(node - 1, 0) = LEVEL_NORMAL;

@@ -141,7 +141,7 @@ TEST_F(AlarmGetters, CountingAlarmsShowCyclesInATime)
     ASSERT_EQ(Alarm_def(ALARM_DEF_COMP_SHORT_CYCLE)->mode, ALARM_MODE_COUNTING);
     Entry(0, Alarm_def_number(ALARM_DEF_COMP_SHORT_CYCLE), 3.0f);
     Entry(1, 73, 40.0f);
-    const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t p = Plant_free_point(BDPT_KIND_SI);
     ASSERT_NE(p, 0);
     pv::raw::list_bpindex(1) = static_cast<uint8_t>(p);
     Page(1, 10);

@@ -313,7 +313,7 @@ TEST_F(AlarmSetup, CaseLimitsGoDownToThe59xController)
 {
     Capture_task(IOID_ID);
     constexpr int32_t SLOT = 3, NODE = 17, HI = 7;
-    Plant_set_address(4, SLOT, NODE);
+    Plant_set_address(Bdpt_kind_from_number(4), SLOT, NODE);
     pv::raw::list_bpindex(0) = SLOT;
     Db_putval(HI, alma_hi_case_temp, DB_IDX_POINT, SLOT);
     Db_putval(65535, alma_lo_case_temp, DB_IDX_POINT, SLOT);

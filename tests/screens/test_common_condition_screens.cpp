@@ -114,7 +114,7 @@ TEST_F(CaseAlarms, ControllerCaseAlarmsOnRowsOneTwoAndEleven)
     Set(1, list_enable, 1);
     Set(1, list_enable, 2);
     Set(1, list_enable, 11);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), 7, 30);
+    Plant_set_address(BDPT_KIND_59X, 7, 30);
     pv::raw::alma_lo_case_temp(6) = 3;   // the node's own case alarms
     pv::raw::alma_hi_case_temp(6) = 4;
     Slot(almr_box_door_position, 5, 1);
@@ -270,7 +270,7 @@ TEST_F(AlarmLists, PointAlarmCountsByTheKindOfThePoint)
 TEST_F(AlarmLists, SensorFailureActionOfTheListsPointIsReadAtThatPoint)
 {
     constexpr int32_t SENSOR = 5;
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), SENSOR, 301);
+    Plant_set_address(BDPT_KIND_SI, SENSOR, 301);
     pv::raw::list_bpindex(0) = SENSOR;
     Set(1, acfg_use_s5_extra_action);
     const struct {
@@ -288,7 +288,7 @@ TEST_F(AlarmLists, SensorFailureActionOfTheListsPointIsReadAtThatPoint)
 TEST_F(AlarmLists, NodeAlarmActionsFollowTheFieldsParameter)
 {
     pv::raw::list_bpindex(0) = 4;
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), 4, 31);
+    Plant_set_address(BDPT_KIND_59X, 4, 31);
     pv::raw::alma_fan_timeout(3) = 2;
     pv::raw::alma_power_fail(3) = 1;
     const struct {
@@ -484,7 +484,7 @@ TEST_F(ScreenConditions, DrivesAreLocatedByTheirPointsAddress)
     const int32_t node = Db_getval(rfcd_rxt_cond, 1);
     ASSERT_GT(node, 0);
     EXPECT_EQ(Cond(VIF_Allow_if_rxt_located_cond), 0);   // no address yet
-    Plant_set_address(Bdpt_kind_number(parm_def[Db_parm_index(rfcd_rxt_cond)].point_kind), node, 12);
+    Plant_set_address(parm_def[Db_parm_index(rfcd_rxt_cond)].point_kind, node, 12);
     EXPECT_EQ(Cond(VIF_Allow_if_rxt_located_cond), 1);
     EXPECT_EQ(Cond(VIF_Any_RXT_warnings_cond), 0);
     pv::octl_rxt_warning_in(node - 1) = 4;

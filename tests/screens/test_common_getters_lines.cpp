@@ -89,13 +89,13 @@ TEST_F(Lines, OnlineStateOfAPointsNode)
 {
     char out[FV_TEXT_SIZE];
     // A sensor input with no address.
-    const int32_t unassigned = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), unassigned, 0);
+    const int32_t unassigned = Plant_free_point(BDPT_KIND_SI);
+    Plant_set_address(BDPT_KIND_SI, unassigned, 0);
     EXPECT_EQ(Format_point_online_status(out, sizeof out, BDPT_KIND_SI, unassigned), 0);
     EXPECT_STREQ(out, Phrase_text(FPH_Config));
     // A relay output on board node 3, starting up.
-    const int32_t relay = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), relay, 203);   // board point 0 of node 3
+    const int32_t relay = Plant_free_point(BDPT_KIND_RO);
+    Plant_set_address(BDPT_KIND_RO, relay, 203);   // board point 0 of node 3
     BDPT_REC rec{};
     Bdpt_lookup(&rec, BDPT_KIND_RO, relay);
     ASSERT_NE(rec.node, 0);

@@ -624,7 +624,7 @@ TEST_F(RefnumGetters, DelaysInSecondsThenMinutes)
 
 TEST_F(RefnumGetters, RemoteOverrideOfALegacyBoardShowsRemote)
 {
-    const int32_t r = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+    const int32_t r = Plant_free_point(BDPT_KIND_RO);
     ASSERT_NE(r, 0);
     Plant_store(mis_ro, r, 3);
     BDPT_REC rec{};

@@ -149,19 +149,19 @@ TEST_P(HistoryNodeKinds, ANodesFirstValueIsLoggedForThatNodeOnly)
     // Each row names its node as the node lists do, not a circuit.
     for (const NODE& n : {NODE_A, NODE_B}) {
         char name[NAME_TEXT_SIZE];
-        Node_name_text(name, sizeof name, Bdpt_kind_from_number(c.kind), n.slot);
+        Node_name_text(name, sizeof name, Bdpt_kind_from_number(Bdpt_kind_number(c.kind)), n.slot);
         ASSERT_NE(name[0], 0);
         EXPECT_TRUE(Screen_shows(name)) << name;
     }
 
     Open_row(NODE_B.slot, c.detail);
     EXPECT_EQ(cur_dim[DK_OCTL], NODE_B.slot);
-    EXPECT_EQ(Bdpt_kind_number(pv::list_nodetype(0)), c.kind);
+    EXPECT_EQ(Bdpt_kind_number(pv::list_nodetype(0)), Bdpt_kind_number(c.kind));
     First_rate();
 
     ASSERT_EQ(Ldps(), 1) << "one value logged, of one node";
     const int32_t l = First_ldp() - 1;
-    EXPECT_EQ(Bdpt_kind_number(pv::hist_ldp_node_type(l)), c.kind);
+    EXPECT_EQ(Bdpt_kind_number(pv::hist_ldp_node_type(l)), Bdpt_kind_number(c.kind));
     EXPECT_EQ(pv::hist_ldp_param_num(l), c.pnum);
     EXPECT_EQ(pv::hist_ldp_param_args(l, 0), NODE_B.slot);
     EXPECT_EQ(pv::hist_ldp_param_args(l, 1), c.arg2);
@@ -265,7 +265,7 @@ TEST_F(HistoryNodeSetup, GenericNodeOffersOnlyItsListedParameters)
         int32_t user_enable;
         std::vector<int32_t> rows;   // the device parameters listed, in order
     } cases[] = {{"as described", 0, {1, 3, 4}}, {"as the user file changes it", 1, {1, 2, 4}}};
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), NODE_A.slot, NODE_A.address, 1, NODE_A.ct);
+    Plant_node(BDPT_KIND_GN, NODE_A.slot, NODE_A.address, 1, NODE_A.ct);
     ASSERT_NE(Dev_slot_define(DEVICE_SLOT, "QZ2-HIST", 1, 0), nullptr);
     static const char* const NAMES[PARMS] = {"Parm one", "Parm two", "Parm three", "Parm four"};
     for (int32_t p = 1; p <= PARMS; ++p)

@@ -268,7 +268,7 @@ protected:
     {
         HvacLighting::SetUp();
         Gn_msg_reset();
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), NODE_POS, NODE_ADDR);
+        Plant_set_address(BDPT_KIND_GN, NODE_POS, NODE_ADDR);
         pv::dbsy_node_status(BDPT_KIND_GN, NODE_ADDR - 1) = 1;
         Plant_store(rfgn_addr, NODE_POS, 1, 1, 1);
         pv::raw::octl_generic_file_idx(NODE_POS - 1) = SLOT;
@@ -367,7 +367,7 @@ TEST_F(CaseLight, DirectCommandOfTheCurrentEvaporator)
     EXPECT_EQ(Gn_msg_write_value(*Gn_msg_at(0)), 0);
     EXPECT_EQ(Audit_row(1), "Manual Off");
     // An evaporator whose node has no network address: nothing.
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), NODE_POS, 0);
+    Plant_set_address(BDPT_KIND_GN, NODE_POS, 0);
     Focus(0, 0, 1);
     Put(PUF_Put_GN_light_service);
     EXPECT_EQ(Setting(), 2);
@@ -422,8 +422,8 @@ TEST_F(HvacLighting, ZoneOutputListShowsWhetherEachModuleCommunicates)
     const int32_t r1 = Db_getval(lite_zone_relays, 1, 1), r2 = Db_getval(lite_zone_relays, 1, 2);
     ASSERT_GT(r1, 0);
     ASSERT_GT(r2, 0);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), r1, 301);   // board 1, point 1
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), r2, 302);   // board 2, point 1
+    Plant_set_address(BDPT_KIND_RO, r1, 301);   // board 1, point 1
+    Plant_set_address(BDPT_KIND_RO, r2, 302);   // board 2, point 1
     BDPT_REC a{}, b{};
     Bdpt_lookup(&a, BDPT_KIND_RO, r1);
     Bdpt_lookup(&b, BDPT_KIND_RO, r2);

@@ -41,19 +41,19 @@ protected:
     }
     static void Points(BDPT_KIND kind, int32_t node, int32_t all, int32_t own)
     {
-        pv::dbsy_point_count(PLANE_ALL, Bdpt_kind_from_number(kind), node - 1) = static_cast<uint8_t>(all);
-        pv::dbsy_point_count(PLANE_OWN, Bdpt_kind_from_number(kind), node - 1) = static_cast<uint8_t>(own);
+        pv::dbsy_point_count(PLANE_ALL, Bdpt_kind_from_number(Bdpt_kind_number(kind)), node - 1) = static_cast<uint8_t>(all);
+        pv::dbsy_point_count(PLANE_OWN, Bdpt_kind_from_number(Bdpt_kind_number(kind)), node - 1) = static_cast<uint8_t>(own);
     }
 };
 
 TEST_F(CommStatus, EachViewListsItsRows)
 {
-    Points(Bdpt_kind_number(IOTYP_RCO), 4, 6, 6);
+    Points(IOTYP_RCO, 4, 6, 6);
     pv::dbsy_point_count_mod(PLANE_ALL, 1, 3) = 3;   // module 2
     pv::dbsy_point_count_mod(PLANE_ALL, 4, 3) = 3;   // module 5
-    Points(Bdpt_kind_number(BDPT_KIND_JT), 7, 2, 2);
-    Points(Bdpt_kind_number(BDPT_KIND_GN), 9, 1, 1);
-    Points(Bdpt_kind_number(BDPT_KIND_RO), 12, 4, 0);   // every point received from another controller
+    Points(BDPT_KIND_JT, 7, 2, 2);
+    Points(BDPT_KIND_GN, 9, 1, 1);
+    Points(BDPT_KIND_RO, 12, 4, 0);   // every point received from another controller
     pv::dbsy_node_status(BDPT_KIND_RO, 11) = 1;
 
     // The RCO node with points on modules 2 and 5 gives two rows.
@@ -83,8 +83,8 @@ TEST_F(CommStatus, EachViewListsItsRows)
 TEST_F(CommStatus, TheListStopsAt255Rows)
 {
     for (int32_t node = 1; node <= 199; ++node) {
-        Points(Bdpt_kind_number(BDPT_KIND_GN), node, 1, 1);
-        Points(Bdpt_kind_number(IOTYP_CTL), node, 1, 1);
+        Points(BDPT_KIND_GN, node, 1, 1);
+        Points(IOTYP_CTL, node, 1, 1);
     }
     EXPECT_EQ(Rows(0).size(), 255u);
 }

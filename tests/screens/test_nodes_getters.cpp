@@ -44,7 +44,7 @@ protected:
     // Generic node position n at address a with device slot s, online.
     static void Gn_node(int32_t n, int32_t a, int32_t s, bool online = true)
     {
-        Plant_set_address(GN, n, a);
+        Plant_set_address(Bdpt_kind_from_number(GN), n, a);
         pv::dbsy_node_status(BDPT_KIND_GN, a - 1) = online ? 1 : 0;
         pv::raw::octl_generic_file_idx(n - 1) = static_cast<uint8_t>(s);
     }

@@ -435,7 +435,7 @@ TEST_F(Getters, AlarmLogCountsWalkTheRingBackwards)
 TEST_F(Getters, GenericBoardPointsOfTheImportScreens)
 {
     cur_dim[DK_OCTL] = 3;
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), 3, 21);
+    Plant_set_address(BDPT_KIND_GN, 3, 21);
     current_screen = Screen_record(SCN_11_0505);
     ASSERT_EQ(Gn_point_screen_kind(*current_screen), GN_POINTS_SI);
     cur_dim[DK_DFILE] = 2;

@@ -52,7 +52,7 @@ protected:
         ASSERT_EQ(Db_putval(NODES_IN_CIRCUIT, rfgn_num_of_gn_in_circ, SG, CT), DB_AOK);
         for (int32_t ca = 1; ca <= NODES_IN_CIRCUIT; ++ca) {
             ASSERT_NE(Node(ca), 0) << "the circuit's node " << ca;
-            Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), Node(ca), FIRST_ADDRESS + ca);
+            Plant_set_address(BDPT_KIND_GN, Node(ca), FIRST_ADDRESS + ca);
         }
     }
     // The node position of the circuit's evaporator ca.

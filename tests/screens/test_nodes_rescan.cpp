@@ -337,9 +337,9 @@ TEST_F(NodesRescan, TheRxtLocateNamesTheDriveOfItsOwnGroup)
     ASSERT_EQ(Db_putval(0xffff, rfcp_rxt_comp, 2, 9), DB_AOK);
     const int32_t p = Db_getval(rfcp_rxt_comp, 2, 9);
     ASSERT_GT(p, 0);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RX), p, 41);
+    Plant_set_address(BDPT_KIND_RX, p, 41);
     ASSERT_EQ(Db_putval(0xffff, rfcp_rxt_comp, 3, 1), DB_AOK);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RX), Db_getval(rfcp_rxt_comp, 3, 1), 42);
+    Plant_set_address(BDPT_KIND_RX, Db_getval(rfcp_rxt_comp, 3, 1), 42);
     std::memcpy(pv::raw::octl_name(Db_getval(rfcp_rxt_comp, 3, 1) - 1), "wrong drive", 11);
     BDPT_REC rec{};
     ASSERT_EQ(Db_getbp(&rec, rfcp_rxt_comp, 2, 9), DB_AOK);
@@ -612,7 +612,7 @@ TEST_F(RescanByKeys, AGatewaysLineOpensItsDevicesWhoseStatisticsClear)
 // itself and names it in the box.
 TEST_F(RescanByKeys, ALightPanelIsLocatedFromItsLine)
 {
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_LP), 2, 30);
+    Plant_set_address(BDPT_KIND_LP, 2, 30);
     ASSERT_EQ(Db_putval(1, lite_num_of_panels), DB_AOK);
     Qz_point_owner(lite_panel_addr, 2, {1});
     ASSERT_EQ(Gl_putval(2, lite_panel_addr, 1), DB_AOK);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "db/pointkind.h"
 #include "db/startup/dbbind.h"
 #include "tests/support/fixture.h"
 

@@ -146,7 +146,7 @@ TEST_F(NodeMsg, ConvertsToTheNodeType)
         uint8_t b = static_cast<uint8_t>(c.ival);
         if (c.vtype == OV_BYTE)
             value = &b;
-        const int32_t n = Append_octl(c.vtype, payload, 0, c.kind, c.index, value);
+        const int32_t n = Append_octl(c.vtype, payload, 0, Bdpt_kind_number(c.kind), c.index, value);
         EXPECT_EQ(Bytes(payload, n), c.item) << "kind " << c.kind << " index " << c.index;
     }
     EXPECT_EQ(Console(), "");

@@ -74,7 +74,7 @@ protected:
     }
     static void Node(int position, int address, bool online)
     {
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), position, address, 1, 1);
+        Plant_node(BDPT_KIND_GN, position, address, 1, 1);
         pv::raw::octl_generic_file_idx(position - 1) = 1;
         pv::dbsy_node_status(BDPT_KIND_GN, address - 1) = online ? 1 : 0;
     }

@@ -22,7 +22,7 @@ protected:
         d->case_setpoint[0] = 2;
         d->vip_temp_alarm_lo[0] = DEVICE_NUMBER_LIST{5, {1, 0, 5, 0, 6}};
         for (int n = 1; n <= 10; ++n) {
-            Plant_node(Bdpt_kind_number(BDPT_KIND_GN), n, 40 + n, 1, n);
+            Plant_node(BDPT_KIND_GN, n, 40 + n, 1, n);
             pv::raw::octl_generic_file_idx(n - 1) = 1;
             std::memset(pv::raw::octl_name(n - 1), 'N', sizeof pv::raw::octl_name(0));
         }

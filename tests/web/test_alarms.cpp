@@ -97,7 +97,7 @@ protected:
         Db_putval(7777, syst_auth_codes, 7);
         Db_putval(7, syst_acct_codes, 7, 1);
         for (int32_t k = 0; k < 3; ++k) {
-            sensors[k] = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+            sensors[k] = Plant_free_point(BDPT_KIND_SI);
             ASSERT_NE(sensors[k], 0);
             Db_putval(SENSOR_TYPE_DEGF, anlg_value_type, DB_IDX_POINT, sensors[k]);
             const std::string name = "Case " + std::to_string(k + 1);
@@ -550,7 +550,7 @@ TEST_F(WebAlarms, GenericDeviceAlarmTexts)
     char dir[] = "/tmp/qz_web_alarms_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     ASSERT_EQ(Web_device_load(2, std::string(dir) + "/", "rack.edf", "RACK_010x", 0x0020, 0, edf), DEV_LOAD_OK);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 4, 6, 1, 1);
+    Plant_node(BDPT_KIND_GN, 4, 6, 1, 1);
     Db_putval(2, octl_generic_file_idx, DB_IDX_POINT, 4);
     EXPECT_EQ(Ask("<cmd action=\"read_generic_alarms\" nodetype=\"16\" node=\"6\" mod=\"0\" point=\"0\"/>"),
               Xml_reply("<resp action=\"read_generic_alarms\" nodetype=\"16\" node=\"6\" mod=\"0\" point=\"0\" "

@@ -613,7 +613,7 @@ protected:
                       {mis_si, anlg_current_value, BDPT_KIND_SI}, {mis_vo, anlg_current_value, BDPT_KIND_VO}};
         int32_t stamp = LOGGED_SINCE;
         for (const auto& l : logged)
-            ASSERT_EQ(Hist_ldp_create(l.value, l.kind, LOG_RATE, Db_getval(l.assign, 1), 0, 0, ++stamp, 0), 1);
+            ASSERT_EQ(Hist_ldp_create(l.value, Bdpt_kind_number(l.kind), LOG_RATE, Db_getval(l.assign, 1), 0, 0, ++stamp, 0), 1);
         ASSERT_GT(Db_getval(odp_num_of_allocated_odps), 0);
         ASSERT_EQ(Hist_ldp_create(FIRST_ODP, HIST_KIND_PARAM, LOG_RATE, 0, 0, 0, ++stamp, 0), 1);
     }

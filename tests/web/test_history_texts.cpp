@@ -29,7 +29,7 @@ void Define(BDPT_KIND kind, int32_t pnum, uint8_t data_type, uint8_t row, int32_
     const int32_t i = LDP - 1;
     pv::set::hist_ldp_create_time(i, 5000);
     pv::set::hist_ldp_samp_rate(i, 3);
-    pv::set::hist_ldp_node_type(i, Bdpt_kind_from_number(kind));
+    pv::set::hist_ldp_node_type(i, Bdpt_kind_from_number(Bdpt_kind_number(kind)));
     pv::set::hist_ldp_data_type(i, data_type);
     pv::set::hist_ldp_param_type(i, row);
     pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(pnum));
@@ -51,35 +51,35 @@ std::string Name(BDPT_KIND kind, int32_t pnum, uint8_t a0, uint8_t a1, uint8_t a
 {
     char text[200];
     const uint8_t a[3] = {a0, a1, a2};
-    return Xml_hist_point_name(text, sizeof text, Bdpt_kind_from_number(kind), pnum, a);
+    return Xml_hist_point_name(text, sizeof text, Bdpt_kind_from_number(Bdpt_kind_number(kind)), pnum, a);
 }
 }  // namespace
 
 TEST_F(WebWorld, HistorySampleTexts)
 {
-    Define(Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, 2, DBT_F2DEGF, 1, 0, 0);
+    Define(BDPT_KIND_SI, anlg_current_value, 2, DBT_F2DEGF, 1, 0, 0);
     EXPECT_EQ(Sample(720), " 72.0");
     EXPECT_EQ(Sample(HIST_NO_DATA), " -----");
     EXPECT_EQ(Sample(HIST_SUSPENDED), " Susp");
     EXPECT_EQ(Sample(HIST_NO_SAMPLE), "");   // the text stays as it was
     uint8_t flag = 9;
-    Define(255, gsp_confirmed, 0, 2, 1, 0, 0);   // a two-state value
+    Define(Bdpt_kind_from_number(255), gsp_confirmed, 0, 2, 1, 0, 0);   // a two-state value
     EXPECT_EQ(Sample(5, &flag), "1");
     EXPECT_EQ(flag, 1);
     Mmi_build_tables();   // the screen lists, as the program's start binds them
-    Define(255, gsp_usage, 0, 4, 1, 0, 0);   // a list value without an entry
+    Define(Bdpt_kind_from_number(255), gsp_usage, 0, 4, 1, 0, 0);   // a list value without an entry
     EXPECT_EQ(Sample(99, &flag), "0 Error");
     EXPECT_EQ(flag, 0);
     // A generic node's whole value from its device's drop list; without a slot or a row: "cfgx".
-    Define(Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, 4, 0, NODE_POSITION, 0, PARM_MODE);
+    Define(BDPT_KIND_GN, octl_generic_value, 4, 0, NODE_POSITION, 0, PARM_MODE);
     EXPECT_EQ(Sample(1), "1~Auto");
     EXPECT_EQ(Sample(7), "0~Error");
-    Define(Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, 4, 0, NODE_POSITION + 1, 0, PARM_MODE);
+    Define(BDPT_KIND_GN, octl_generic_value, 4, 0, NODE_POSITION + 1, 0, PARM_MODE);
     EXPECT_EQ(Sample(1), "cfgx");
-    Define(Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, 4, 0, 200, 0xFF, 0xFF);
+    Define(BDPT_KIND_GN, octl_generic_value, 4, 0, 200, 0xFF, 0xFF);
     EXPECT_EQ(Sample(1), "cfgx");
     // A case controller's state word: the highest set bit; none set reads offline.
-    Define(Bdpt_kind_number(BDPT_KIND_DM), octl_dm_current_value, 0, 0, 1, 7, 0);
+    Define(BDPT_KIND_DM, octl_dm_current_value, 0, 0, 1, 7, 0);
     EXPECT_EQ(Sample(3), "Dfrst");
     EXPECT_EQ(Sample(0), "OffLn");
     EXPECT_EQ(Sample(32), "CsOff");
@@ -93,18 +93,18 @@ TEST_F(WebWorld, HistoryPointNames)
 {
     constexpr int32_t node = 7;
     Db_puts("ABCDEF", octl_name, DB_IDX_POINT, node);
-    EXPECT_EQ(Name(Bdpt_kind_number(BDPT_KIND_59X), octl_target_temp, node, 0, 0), "ABCDEF         Target");
+    EXPECT_EQ(Name(BDPT_KIND_59X, octl_target_temp, node, 0, 0), "ABCDEF         Target");
     // A roof-top point of unit 0: no name.
     pv::raw::octl_rtc_ah_num(node - 1) = 0;
-    EXPECT_EQ(Name(Bdpt_kind_number(BDPT_KIND_RT), octl_rtc_current_value, node, 1, 0), "");
+    EXPECT_EQ(Name(BDPT_KIND_RT, octl_rtc_current_value, node, 1, 0), "");
     // A VuzorEZEZ point beyond its table: the unit's name padded to 11, then the number.
     pv::raw::hvac_ct_ah_num(node - 1) = 1;
     Db_puts("Unit1", hvac_unit_name, 1);
-    EXPECT_EQ(Name(Bdpt_kind_number(BDPT_KIND_CT), hvac_ct_nvotemps, node, 50, 0), "Unit1       50");
+    EXPECT_EQ(Name(BDPT_KIND_CT, hvac_ct_nvotemps, node, 50, 0), "Unit1       50");
     // A generic node's row, and one beyond its slot.
-    EXPECT_EQ(Name(Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, NODE_POSITION, 0, PARM_CASE_TEMP), "Case 5:  Case Temp");
-    EXPECT_EQ(Name(Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, NODE_POSITION, 1, 0), "Case 5:  not cfg");
-    EXPECT_EQ(Name(255, 9999, 1, 0, 0), "???9999???");
+    EXPECT_EQ(Name(BDPT_KIND_GN, octl_generic_value, NODE_POSITION, 0, PARM_CASE_TEMP), "Case 5:  Case Temp");
+    EXPECT_EQ(Name(BDPT_KIND_GN, octl_generic_value, NODE_POSITION, 1, 0), "Case 5:  not cfg");
+    EXPECT_EQ(Name(Bdpt_kind_from_number(255), 9999, 1, 0, 0), "???9999???");
 }
 
 TEST_F(WebWorld, HistoryPointNamesOfEveryKind)
@@ -191,9 +191,9 @@ TEST_F(WebWorld, HistoryPointNamesOfEveryKind)
                                                                     << static_cast<int>(c.a1);
     }
     // Node and unit numbers outside their tables name nothing.
-    EXPECT_EQ(Name(Bdpt_kind_number(BDPT_KIND_RT), octl_rtc_current_value, 0, 1, 0), "");
-    EXPECT_EQ(Name(Bdpt_kind_number(BDPT_KIND_CR), hvcr_nvospacetemp, 200, 1, 0), "");
-    EXPECT_EQ(Name(Bdpt_kind_number(BDPT_KIND_DM), octl_dm_current_value, 0, 4, 0), "");
+    EXPECT_EQ(Name(BDPT_KIND_RT, octl_rtc_current_value, 0, 1, 0), "");
+    EXPECT_EQ(Name(BDPT_KIND_CR, hvcr_nvospacetemp, 200, 1, 0), "");
+    EXPECT_EQ(Name(BDPT_KIND_DM, octl_dm_current_value, 0, 4, 0), "");
 }
 
 TEST_F(WebWorld, ScheduleAndMonitorTexts)
@@ -234,22 +234,22 @@ TEST_F(WebWorld, MonitorHistoryConfigListsTheCaseSensorAndItsInputs)
         const int32_t i = ldp - 1;
         pv::set::hist_ldp_create_time(i, 5000 + ldp);
         pv::set::hist_ldp_samp_rate(i, 3);
-        pv::set::hist_ldp_node_type(i, Bdpt_kind_from_number(kind));
-        pv::set::hist_ldp_data_type(i, kind == Bdpt_kind_number(BDPT_KIND_SI) ? 2 : 0);
+        pv::set::hist_ldp_node_type(i, Bdpt_kind_from_number(Bdpt_kind_number(kind)));
+        pv::set::hist_ldp_data_type(i, Bdpt_kind_number(kind) == Bdpt_kind_number(BDPT_KIND_SI) ? 2 : 0);
         pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(pnum));
         pv::set::hist_ldp_param_args(i, 0, static_cast<uint8_t>(point));
         ++pv::hist_num_of_ldps();
     };
-    log(3, Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, sensor);
-    log(8, Bdpt_kind_number(BDPT_KIND_OI), digi_current_value, input);
+    log(3, BDPT_KIND_SI, anlg_current_value, sensor);
+    log(8, BDPT_KIND_OI, digi_current_value, input);
     auto ask = [&](BDPT_KIND kind, int32_t point) {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
-        return Ask("<cmd action=\"read_monitor_history_cfg\" nodetype=\"" + std::to_string(kind) + "\" node=\"" +
+        Bdpt_lookup(&rec, Bdpt_kind_from_number(Bdpt_kind_number(kind)), point);
+        return Ask("<cmd action=\"read_monitor_history_cfg\" nodetype=\"" + std::to_string(Bdpt_kind_number(kind)) + "\" node=\"" +
                    std::to_string(rec.node) + "\" mod=\"" + std::to_string(rec.board) + "\" point=\"" +
                    std::to_string(rec.channel) + "\"/>");
     };
-    for (const std::string& r : {ask(Bdpt_kind_number(BDPT_KIND_SI), sensor), ask(Bdpt_kind_number(BDPT_KIND_OI), input)}) {
+    for (const std::string& r : {ask(BDPT_KIND_SI, sensor), ask(BDPT_KIND_OI, input)}) {
         EXPECT_NE(r.find("<hist_index>3</hist_index>"), std::string::npos) << r;
         EXPECT_NE(r.find("<hist_index>8</hist_index>"), std::string::npos) << r;
         EXPECT_NE(r.find("<total_points>2</total_points>"), std::string::npos) << r;

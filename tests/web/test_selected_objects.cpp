@@ -323,7 +323,7 @@ TEST_F(SelectedObjects, AnObjectBeyondItsCountIsRefusedInEverySelectionForm)
     ASSERT_NE(zone3, 0);
     Db_puts("Unit Two", hvac_unit_name, 2);
     pv::rfct_num_of_drives(0) = 0;
-    const int32_t unowned = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+    const int32_t unowned = Plant_free_point(BDPT_KIND_RO);
     ASSERT_NE(unowned, 0);
     // An on/off input's point, numbered among the digital points as relays are.
     const int32_t input = Plant_point(mis_oi, 1);

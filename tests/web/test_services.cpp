@@ -38,9 +38,9 @@ protected:
     // Two meters: 1 a generic node, 2 an energy-meter node.
     static void Meters()
     {
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), METER_POSITION, METER_ADDRESS, 0, 0);
+        Plant_node(BDPT_KIND_GN, METER_POSITION, METER_ADDRESS, 0, 0);
         Db_puts("Main", octl_name, DB_IDX_POINT, METER_POSITION);
-        Plant_node(Bdpt_kind_number(BDPT_KIND_EM), EM_POSITION, EM_ADDRESS, 0, 0);
+        Plant_node(BDPT_KIND_EM, EM_POSITION, EM_ADDRESS, 0, 0);
         pv::emon_num_of_meters() = 2;
         pv::emon_is_an_emon(0) = EMON_IS_AN_EMON_GENERIC;
         pv::emgn_addr(0) = METER_POSITION;

@@ -131,7 +131,7 @@ protected:
 int32_t Listed(BDPT_KIND kind)
 {
     uint8_t list[256] = {};
-    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(kind), nullptr, "");
+    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(Bdpt_kind_number(kind)), nullptr, "");
     return list[0];
 }
 
@@ -229,7 +229,7 @@ TEST_F(SystemReport, SchedulesAndLightingSections)
                                       "Name             Start   Stop    Days    Holidays\r\n" +
                                       std::string(zone_line) + " \r\n";
     // The zone's relay output is a point of its own.
-    ASSERT_EQ(Listed(Bdpt_kind_number(BDPT_KIND_RO)), 1);
+    ASSERT_EQ(Listed(BDPT_KIND_RO), 1);
     uint8_t relays[256] = {};
     Bdpt_list_by_name(relays, sizeof relays, BDPT_KIND_RO, nullptr, "");
     BDPT_REC rec{};
@@ -377,10 +377,10 @@ TEST_F(SystemReport, NodesShowTheirOwnTextsAndAlarmLevels)
     // The world's case controller (position 3) and a second one at position 4, both on slot 1;
     // a drive node at position 6.
     ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_GN, NODE_POSITION), DB_AOK);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), NODE_POSITION, NODE_ADDRESS, 1, 1);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 4, 6, 1, 2);
+    Plant_node(BDPT_KIND_GN, NODE_POSITION, NODE_ADDRESS, 1, 1);
+    Plant_node(BDPT_KIND_GN, 4, 6, 1, 2);
     Db_putval(NODE_SLOT, octl_generic_file_idx, DB_IDX_POINT, 4);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 6, 8, 1, 1);
+    Plant_node(BDPT_KIND_GN, 6, 8, 1, 1);
     Db_putval(NODE_SLOT, octl_generic_file_idx, DB_IDX_POINT, NODE_POSITION);
     // Two device alarms; node 3 sets alarm 1 Severe (action 5), node 4 alarm 2 Normal (action 7).
     DEVICE_SLOT_ALARMS& a = device_slot_alarms[NODE_SLOT - 1];

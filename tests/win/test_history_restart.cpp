@@ -465,7 +465,7 @@ TEST_F(HistoryRestart, GenericNodeValuesConfiguredFromTheSessionSurviveARestart)
     };
     const DEVICE devices[] = {{1, "QZ2CC303_010x", "qz2cc303.edf", CASE}, {2, "QZP220_010x", "qzp220.edf", PACK}};
     for (const int32_t n : {CASE, PACK, BARE})
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), n, 40 + n, 1, n);
+        Plant_node(BDPT_KIND_GN, n, 40 + n, 1, n);
     for (const DEVICE& d : devices) {
         ASSERT_EQ(Db_puts(d.id, octl_generic_device_id, d.slot), DB_AOK);
         ASSERT_EQ(Db_puts(d.file, octl_generic_filename, d.slot), DB_AOK);
@@ -559,7 +559,7 @@ TEST_F(HistoryRestart, APackControllerLogsItsAutomaticValuesWhenConfiguredAfterA
 {
     constexpr int32_t PACK = 1, DEVICE_SLOT = 1;   // node slot and device slot
     constexpr int32_t SUCTION_PRESSURE = 2, DISCHARGE_PRESSURE = 4, SUCTION_STATUS = 6;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), PACK, 41, 1, 1);
+    Plant_node(BDPT_KIND_GN, PACK, 41, 1, 1);
     ASSERT_EQ(Db_puts("QZP220_010x", octl_generic_device_id, DEVICE_SLOT), DB_AOK);
     ASSERT_EQ(Db_puts("qzp220.edf", octl_generic_filename, DEVICE_SLOT), DB_AOK);
     ASSERT_EQ(Db_putval(DEVICE_SLOT, octl_generic_file_idx, DB_IDX_POINT, PACK), DB_AOK);

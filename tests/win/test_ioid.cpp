@@ -119,12 +119,12 @@ std::vector<uint8_t> B(std::initializer_list<int> l)
 
 TEST_F(Ioid, EveryConfiguredModuleAndNodeIsOnlineWithinOneTick)
 {
-    Module(0, Bdpt_kind_number(BDPT_KIND_OI), 3, 10);
-    Module(1, Bdpt_kind_number(BDPT_KIND_59X), 5, 0);
-    Module(2, Bdpt_kind_number(BDPT_KIND_GN), 7, 0);
-    Module(3, Bdpt_kind_number(BDPT_KIND_GN), 8, 2);
-    Module(4, Bdpt_kind_number(BDPT_KIND_RCO), 9, 1);
-    Module(5, Bdpt_kind_number(BDPT_KIND_RO), 4, 10);
+    Module(0, BDPT_KIND_OI, 3, 10);
+    Module(1, BDPT_KIND_59X, 5, 0);
+    Module(2, BDPT_KIND_GN, 7, 0);
+    Module(3, BDPT_KIND_GN, 8, 2);
+    Module(4, BDPT_KIND_RCO, 9, 1);
+    Module(5, BDPT_KIND_RO, 4, 10);
     pv::syst_current_on_sec() = 1000;
     Initialize();   // creates the timer only
     Advance(2000);
@@ -200,12 +200,12 @@ protected:
     void SetUp() override
     {
         Ioid::SetUp();
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), 1, 5);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), 2, 6);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), 3, 7);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_RT), 1, 17);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_EM), 1, 30);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_EM), 2, 31);
+        Plant_set_address(BDPT_KIND_59X, 1, 5);
+        Plant_set_address(BDPT_KIND_59X, 2, 6);
+        Plant_set_address(BDPT_KIND_59X, 3, 7);
+        Plant_set_address(BDPT_KIND_RT, 1, 17);
+        Plant_set_address(BDPT_KIND_EM, 1, 30);
+        Plant_set_address(BDPT_KIND_EM, 2, 31);
         pv::raw::dbsy_octl_59_bdpt_num(0) = 5;
         pv::raw::dbsy_octl_59_bdpt_num(1) = 6;
         pv::raw::dbsy_octl_59_bdpt_num(2) = 7;

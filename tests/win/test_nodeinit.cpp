@@ -117,7 +117,7 @@ protected:
     static void Rtc(int unit, int point, int address, int version, bool online = true)
     {
         pv::hvac_num_of_ahu() = static_cast<uint8_t>(unit > pv::hvac_num_of_ahu() ? unit : pv::hvac_num_of_ahu());
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_RT), point, address);
+        Plant_set_address(BDPT_KIND_RT, point, address);
         Plant_store(rtc_addr, point, unit);
         Plant_store(octl_rtc_ah_num, unit, point);
         const uint16_t v = static_cast<uint16_t>(version);
@@ -276,7 +276,7 @@ TEST_F(NodeInit, NextUnitAndTheRangeRules)
 TEST_F(NodeInit, EnergyMeterSendsOneMessageAndKeepsItsMeter)
 {
     constexpr int METER = 1, POINT = 4, ADDRESS = 30;
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_EM), POINT, ADDRESS);
+    Plant_set_address(BDPT_KIND_EM, POINT, ADDRESS);
     Plant_store(emon_addr, POINT, METER);
     pv::dbsy_node_status(BDPT_KIND_EM, ADDRESS - 1) = 1;
     Db_putval(2, emon_num_of_ct_sets, METER);
@@ -320,7 +320,7 @@ TEST_F(NodeInit, NodesWithoutAnAddressAndStartsWhileARequestWaitsSendNothing)
 TEST_F(NodeInit, JtcDownloadIsOneMessageThatWaitsSixtyTicks)
 {
     constexpr int POINT = 2, ADDRESS = 40;
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_JT), POINT, ADDRESS);
+    Plant_set_address(BDPT_KIND_JT, POINT, ADDRESS);
     pv::raw::rfjt_addr(0, 0, 0) = POINT;
     cur_dim[DK_SG] = 1;
     cur_dim[DK_CT] = 1;
@@ -348,7 +348,7 @@ protected:
     static void Case(int ca, int version)
     {
         const int address = 4 + ca;
-        Plant_node(Bdpt_kind_number(BDPT_KIND_59X), ca, address, SG, CT);
+        Plant_node(BDPT_KIND_59X, ca, address, SG, CT);
         pv::raw::dbsy_octl_59_bdpt_num(ca - 1) = static_cast<uint16_t>(address);
         Plant_store(rf59_addr, ca, SG, CT, ca);
         Plant_store(octl_group_id, GROUP, ca);
@@ -595,7 +595,7 @@ protected:
 // channel 0 or 6 sets no type, no alarm configuration sends 0x7fff; success on the eleventh step.
 TEST_F(RecordInit, DmSendsTenRecordsInOrderWithTheirConversions)
 {
-    Dm_case(rfdm_addr, Bdpt_kind_number(BDPT_KIND_DM));
+    Dm_case(rfdm_addr, BDPT_KIND_DM);
     Db_putfval(38.0f, rf59_temp_target_sp, DM_SG, DM_CT);
     Db_putfval(4.5f, rf59_temp_target_range_sp, DM_SG, DM_CT);   // a difference: 250
     Db_putval(1, rfdm_lite_num_of_scheds, DM_SG, DM_CT);
@@ -648,7 +648,7 @@ TEST_F(RecordInit, DmSendsTenRecordsInOrderWithTheirConversions)
 // shows each record and field.
 TEST_F(RecordInit, DmAlarmsClampingAndTheConsoleTrace)
 {
-    Dm_case(rfdm_addr, Bdpt_kind_number(BDPT_KIND_DM));
+    Dm_case(rfdm_addr, BDPT_KIND_DM);
     Db_putval(3, almd_case_hi_temp, DB_IDX_POINT, DM_POS);
     Db_putfval(50.0f, acfg_setpoint, 3);
     Db_putval(500, almd_case_lo_temp, DB_IDX_POINT, DM_POS);
@@ -673,7 +673,7 @@ TEST_F(RecordInit, DmAlarmsClampingAndTheConsoleTrace)
 // and as 380 in F; record 1100 says which.  The node's name goes in record 300.
 TEST_F(RecordInit, DcSendsElevenRecordsInTheDisplayUnit)
 {
-    Dm_case(rfdc_addr, Bdpt_kind_number(BDPT_KIND_DC));
+    Dm_case(rfdc_addr, BDPT_KIND_DC);
     Db_putfval(380.0f, rfdc_cutin, DM_SG, DM_CT);
     Db_putval(2, rfdm_num_of_defr, DM_SG, DM_CT);
     Db_putval(130, rfdc_start_time, DM_SG, DM_CT, 1);
@@ -705,7 +705,7 @@ TEST_F(RecordInit, DcSendsElevenRecordsInTheDisplayUnit)
 // nothing and fails at once.
 TEST_F(RecordInit, ANodeDownAtFirstFailsThenTheRetryCompletes)
 {
-    Dm_case(rfdm_addr, Bdpt_kind_number(BDPT_KIND_DM));
+    Dm_case(rfdm_addr, BDPT_KIND_DM);
     down_address = DM_ADDR;
     Node_init_step(BDPT_KIND_DM, 0);
     Run();
@@ -740,7 +740,7 @@ protected:
     {
         RecordInit::SetUp();
         pv::hvac_num_of_ahu() = CT_UNIT;
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_CT), CT_POS, CT_ADDR);
+        Plant_set_address(BDPT_KIND_CT, CT_POS, CT_ADDR);
         Plant_store(hvac_ct_addr, CT_POS, CT_UNIT);
         Db_puts("Roof 2", hvac_unit_name, CT_UNIT);
         Db_putval(5, hvac_cntl_mthd, CT_UNIT);
