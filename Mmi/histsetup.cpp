@@ -182,7 +182,7 @@ bool Takes_node_type(const CATEGORY& c, int32_t type)
 
 // The kind LDP i logs, as its stored byte holds it (NODE_TYPE_PARAMETER, no kind, for a
 // parameter).
-BDPT_KIND Ldp_kind(int32_t i) { return Bdpt_kind_from_number(Bdpt_kind_number(pv::hist_ldp_node_type(i))); }
+BDPT_KIND Ldp_kind(int32_t i) { return pv::hist_ldp_node_type(i); }
 
 bool In_list(const uint16_t* list, int32_t count, int32_t pnum)
 {

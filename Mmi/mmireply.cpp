@@ -234,7 +234,7 @@ void Step_ct_init(int32_t first)
 void Store_reply(BDPT_KIND kind, const MSG_BUF* m)
 {
     if (mmi_services.octl_store_reply)
-        mmi_services.octl_store_reply(static_cast<uint8_t>(Bdpt_kind_number(kind)), m);
+        mmi_services.octl_store_reply(static_cast<uint8_t>(kind), m);
 }
 
 bool Whole_network_init() { return octl_init_seq_flag == OCTL_SEQ_RUNNING; }

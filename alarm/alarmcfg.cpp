@@ -458,7 +458,7 @@ void List_lighting(const BUILD& b)
 void List_misc_point(const BUILD& b, int32_t screen_key)
 {
     const int32_t p = pv::list_bpindex(0);
-    const BDPT_KIND kind = Bdpt_kind_from_number(Bdpt_kind_number(pv::list_nodetype(0)));
+    const BDPT_KIND kind = pv::list_nodetype(0);
     int32_t pnum = 0;
     ALARM_DEF_NUM fallback = ALARM_DEF_DIGI_INPUT_ON;
     switch (kind) {

@@ -217,7 +217,7 @@ const char* Alarm_list_phrase(int32_t list_id, int32_t value)
     return Db_list_text_lang(list_id < 0 ? 0u : static_cast<uint32_t>(list_id), value, alm_lang);
 }
 
-BDPT_KIND Slot_node_type(int32_t s) { return Bdpt_kind_from_number(Bdpt_kind_number(pv::acfg_node_type(s))); }
+BDPT_KIND Slot_node_type(int32_t s) { return pv::acfg_node_type(s); }
 
 const char* Node_type_abbrev(BDPT_KIND kind)
 {

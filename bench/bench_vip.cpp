@@ -58,7 +58,7 @@ std::vector<uint8_t> Points_world()
     Qz_install_phrases();
     std::vector<uint8_t> items;
     auto Add = [&](uint8_t tag, BDPT_KIND kind, uint8_t node, uint8_t point, uint8_t sub) {
-        items.insert(items.end(), {tag, static_cast<uint8_t>(Bdpt_kind_number(kind)), node, 0, point, sub});
+        items.insert(items.end(), {tag, static_cast<uint8_t>(kind), node, 0, point, sub});
     };
     for (int32_t p = 1; p <= RELAYS; ++p) {
         const int32_t node = 1 + (p - 1) / 8, bp = 1 + (p - 1) % 8;

@@ -88,7 +88,7 @@ void Ldp_list(MSG_BUF* m)
         Put32(rec, oldest);
         Put32(rec + 4, Hist_dram_page(i)->hdr.end);
         Put16(rec + 8, static_cast<uint16_t>(ldp));
-        const uint8_t kind = static_cast<uint8_t>(Bdpt_kind_number(pv::hist_ldp_node_type(i)));
+        const uint8_t kind = static_cast<uint8_t>(pv::hist_ldp_node_type(i));
         rec[10] = kind;
         rec[11] = pv::hist_ldp_data_type(i);
         rec[12] = pv::hist_ldp_param_type(i);

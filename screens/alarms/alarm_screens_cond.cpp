@@ -147,7 +147,7 @@ bool Digital_kind(ALARM_DEF_NUM def, const ALARM_DEF* d)
 // ------------------------------------------------------------------------------------------
 // One point or node of an alarm configuration list.
 
-BDPT_KIND List_kind() { return Bdpt_kind_from_number(Bdpt_kind_number(pv::list_nodetype(0))); }
+BDPT_KIND List_kind() { return pv::list_nodetype(0); }
 int32_t List_point() { return pv::list_bpindex(0); }
 // The I/O kinds (OI, the first, to VO) and the 59x controllers.
 bool Point_list_kind(BDPT_KIND kind) { return kind <= BDPT_KIND_59X; }

@@ -301,7 +301,7 @@ int32_t Row_ldp(const HROW& r)
     if (r.pnum == 0)
         return 0;
     for (int32_t l = 0; l < HIST_LDP_MAX; ++l) {
-        if (pv::hist_ldp_create_time(l) == 0 || Bdpt_kind_from_number(Bdpt_kind_number(pv::hist_ldp_node_type(l))) != hlist.kind)
+        if (pv::hist_ldp_create_time(l) == 0 || pv::hist_ldp_node_type(l) != hlist.kind)
             continue;
         if (pv::hist_ldp_param_args(l, 0) != r.a1)
             continue;

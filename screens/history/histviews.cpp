@@ -54,7 +54,7 @@ int32_t Pen(int32_t pen, int32_t column) { return pv::hist_disp_dp(pen - 1, colu
 void Set_pen(int32_t pen, int32_t column, int32_t ldp) { Gl_putval(ldp, hist_disp_dp, pen, column); }
 
 bool Ldp_exists(int32_t l) { return l >= 1 && l <= HIST_LDP_MAX && pv::hist_ldp_create_time(l - 1) != 0; }
-BDPT_KIND Ldp_kind(int32_t l) { return Bdpt_kind_from_number(Bdpt_kind_number(pv::hist_ldp_node_type(l - 1))); }
+BDPT_KIND Ldp_kind(int32_t l) { return pv::hist_ldp_node_type(l - 1); }
 
 void Scroll_step(bool forward)
 {
@@ -418,7 +418,7 @@ void Set_hist_display_auto_view()
     bool empty = true;
     for (int32_t p = 1; p <= HIST_PENS; ++p)
         empty = empty && Pen(p, HIST_PEN_MANUAL) == 0;
-    const BDPT_KIND kind = Bdpt_kind_from_number(Bdpt_kind_number(pv::list_nodetype(0)));
+    const BDPT_KIND kind = pv::list_nodetype(0);
     int32_t pen = 0;
     for (int32_t l = 1; l <= HIST_LDP_MAX && pen < HIST_PENS && pen < pv::hist_num_of_ldps(); ++l) {
         if (!Ldp_exists(l) || Ldp_kind(l) != kind)

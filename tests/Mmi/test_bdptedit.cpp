@@ -39,7 +39,7 @@ protected:
     static std::string Expected(BDPT_KIND kind, int32_t node, int32_t board, int32_t channel)
     {
         BDPT_REC rec{};
-        rec.kind = Bdpt_kind_from_number(Bdpt_kind_number(kind));
+        rec.kind = kind;
         rec.node = static_cast<uint8_t>(node);
         rec.board = static_cast<uint8_t>(board);
         rec.channel = static_cast<uint8_t>(channel);

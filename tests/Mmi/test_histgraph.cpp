@@ -55,7 +55,7 @@ protected:
         pv::raw::hist_ldp_create_time(ldp - 1) = STAMP;
         pv::raw::hist_ldp_samp_rate(ldp - 1) = RATE_5S;
         pv::raw::hist_ldp_data_type(ldp - 1) = HIST_TYPE_BYTE;
-        pv::raw::hist_ldp_node_type(ldp - 1) = Bdpt_kind_from_number(Bdpt_kind_number(kind));
+        pv::raw::hist_ldp_node_type(ldp - 1) = kind;
         pv::hist_disp_dp(p, 0) = static_cast<uint16_t>(ldp);
     }
     static void Start(int64_t s) { pv::hist_disp_start_time() = static_cast<int32_t>(s); }

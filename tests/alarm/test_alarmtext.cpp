@@ -66,7 +66,7 @@ protected:
     void Slot(int32_t s, ALARM_DEF_NUM def, BDPT_KIND kind, int32_t point, int32_t setpoint = 0)
     {
         pv::raw::acfg_lookup(s) = def;
-        pv::raw::acfg_node_type(s) = Bdpt_kind_from_number(Bdpt_kind_number(kind));
+        pv::raw::acfg_node_type(s) = kind;
         pv::raw::acfg_bpindex(s) = static_cast<uint8_t>(point);
         pv::raw::acfg_setpoint(s) = static_cast<int16_t>(setpoint);
         pv::raw::acfg_enable(s) = 2;

@@ -55,7 +55,7 @@ protected:
         Plant_store(hvac_ahu_exists, 1, u);
         Plant_store(hvac_cntl_mthd, method, u);
         Plant_set_address(kind, index, address);
-        pv::dbsy_node_status(Bdpt_kind_from_number(Bdpt_kind_number(kind)), address - 1) = 1;
+        pv::dbsy_node_status(kind, address - 1) = 1;
         Plant_store(addr_pnum, index, u);
     }
     // A sensor input point at a board address, with its value; returns the address.
@@ -63,8 +63,8 @@ protected:
     {
         const int32_t p = Plant_free_point(kind);
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_from_number(Bdpt_kind_number(kind)), p);
-        if (Bdpt_kind_number(kind) == Bdpt_kind_number(BDPT_KIND_SI))
+        Bdpt_lookup(&rec, kind, p);
+        if (kind == BDPT_KIND_SI)
             Sensor(p, value);
         else
             Set_digital(p, static_cast<int>(value));

@@ -216,7 +216,7 @@ int32_t ChgTest::New_point(BDPT_KIND kind, int32_t address)
     for (int32_t p = 1; p <= slots; ++p) {
         if (pv::dbsy_nclass_ntype(cls, p - 1) != BDPT_KIND_INVALID)
             continue;
-        EXPECT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_from_number(Bdpt_kind_number(kind)), p), DB_AOK);
+        EXPECT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, p), DB_AOK);
         if (address != 0) {
             EXPECT_EQ(Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, p), DB_AOK);
         }

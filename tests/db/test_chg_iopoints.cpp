@@ -249,19 +249,19 @@ TEST_F(ChgIoPoints, GenericNodeChannelsAllocateAndFreeTheirOwnPoints)
         EXPECT_TRUE(points.insert({c.kind, p}).second) << "a point of its own";
         ++allocated;
         EXPECT_EQ(Qz_point_census().total, before.total + allocated);
-        const int32_t cls = Bdpt_kind_number(c.kind) == Bdpt_kind_number(BDPT_KIND_SI) ? VALUE_CLASS_ANALOG : VALUE_CLASS_DIGITAL;
+        const int32_t cls = c.kind == BDPT_KIND_SI ? VALUE_CLASS_ANALOG : VALUE_CLASS_DIGITAL;
         const int32_t owner = cls == VALUE_CLASS_ANALOG ? boot_anlg_pnum : boot_digi_pnum;
         EXPECT_EQ(Db_getval(owner, DB_IDX_POINT, p), c.points_pnum);
         EXPECT_EQ(Db_getval(owner + 1, DB_IDX_POINT, p), n);
         EXPECT_EQ(Db_getval(owner + 2, DB_IDX_POINT, p), c.channel);
-        EXPECT_EQ(pv::dbsy_nclass_ntype(cls, p - 1), Bdpt_kind_from_number(Bdpt_kind_number(c.kind)));
+        EXPECT_EQ(pv::dbsy_nclass_ntype(cls, p - 1), c.kind);
         BDPT_REC r{};
-        Bdpt_lookup(&r, Bdpt_kind_from_number(Bdpt_kind_number(c.kind)), p);
+        Bdpt_lookup(&r, c.kind, p);
         EXPECT_EQ(r.node, ADDRESS);
         EXPECT_EQ(r.board, c.module);
         EXPECT_EQ(r.channel, c.device_point);
         // The point learns what it carries.
-        if (Bdpt_kind_number(c.kind) == Bdpt_kind_number(BDPT_KIND_SI))
+        if (c.kind == BDPT_KIND_SI)
             EXPECT_EQ(pv::anlg_value_type(p - 1), 1);
         else
             EXPECT_EQ(pv::digi_value_type(p - 1), 11);

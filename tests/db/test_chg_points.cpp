@@ -34,16 +34,16 @@ protected:
     }
     static uint16_t Address(BDPT_KIND kind, int32_t p)
     {
-        return static_cast<const uint16_t*>(parm_def[Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(kind))].addr_pnum)].storage)[p - 1];
+        return static_cast<const uint16_t*>(parm_def[Db_parm_index(POINT_KIND_DEF[kind].addr_pnum)].storage)[p - 1];
     }
     // Writes an address straight into a kind's table (no action), for set-ups of many points.
     static void Set_address(BDPT_KIND kind, int32_t p, uint16_t a)
     {
-        static_cast<uint16_t*>(parm_def[Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(kind))].addr_pnum)].storage)[p - 1] = a;
+        static_cast<uint16_t*>(parm_def[Db_parm_index(POINT_KIND_DEF[kind].addr_pnum)].storage)[p - 1] = a;
     }
     static int32_t Put_address(BDPT_KIND kind, int32_t p, int32_t a)
     {
-        return Db_putval(a, POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(kind))].addr_pnum, DB_IDX_POINT, p);
+        return Db_putval(a, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, p);
     }
     // Suction group g, held by rack g, with n circuits: points go only to objects that exist.
     static void Circuits(int32_t g, int32_t n)

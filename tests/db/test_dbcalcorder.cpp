@@ -26,7 +26,7 @@ protected:
         QzDbTest::SetUp();
         Db_layout_build();
         for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST)) {
-            const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(k))].addr_pnum);
+            const int32_t ai = Db_parm_index(POINT_KIND_DEF[k].addr_pnum);
             auto* a = static_cast<uint16_t*>(parm_def[ai].storage);
             for (uint32_t p = 0; p < Db_parm_elements(ai); ++p)
                 a[p] = BDPT_SLOT_FREE;
@@ -35,7 +35,7 @@ protected:
     }
     static void Set_addr(BDPT_KIND kind, int32_t p, uint16_t addr)
     {
-        const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(kind))].addr_pnum);
+        const int32_t ai = Db_parm_index(POINT_KIND_DEF[kind].addr_pnum);
         static_cast<uint16_t*>(parm_def[ai].storage)[p - 1] = addr;
     }
     // Line n (1-based) of calculated point c (1-based).
@@ -211,7 +211,7 @@ TEST_F(DbCalcOrder, ReferencesOutsideTheirRangesAreInvalid)
         {POINT_KIND_NONE, 8, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Cal_ref_resolve(c.kind, c.ref, path, 2), c.result) << Bdpt_kind_number(c.kind) << " " << c.ref;
+        EXPECT_EQ(Cal_ref_resolve(c.kind, c.ref, path, 2), c.result) << c.kind << " " << c.ref;
     EXPECT_EQ(Cal_ref_resolve(BDPT_KIND_SI, -2, path, 0), -1);
     EXPECT_EQ(Cal_ref_resolve(BDPT_KIND_SI, -2, nullptr, 1), -1);
     // Both points of the path depend on point 2; only point 1 reads it directly.

@@ -52,7 +52,7 @@ DB_STREAM DbFixup::stream;
 
 uint16_t Convert(BDPT_KIND kind, uint16_t v)
 {
-    Bdpt_num_convert(Bdpt_kind_from_number(Bdpt_kind_number(kind)), &v);
+    Bdpt_num_convert(kind, &v);
     return v;
 }
 }  // namespace

@@ -17,7 +17,7 @@ protected:
         Db_layout_build();
         // Every slot free.
         for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST)) {
-            const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(k))].addr_pnum);
+            const int32_t ai = Db_parm_index(POINT_KIND_DEF[k].addr_pnum);
             auto* a = static_cast<uint16_t*>(parm_def[ai].storage);
             for (uint32_t p = 0; p < Db_parm_elements(ai); ++p)
                 a[p] = BDPT_SLOT_FREE;
@@ -26,7 +26,7 @@ protected:
 
     static void Set_addr(BDPT_KIND kind, int32_t p, uint16_t addr)
     {
-        const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(kind))].addr_pnum);
+        const int32_t ai = Db_parm_index(POINT_KIND_DEF[kind].addr_pnum);
         static_cast<uint16_t*>(parm_def[ai].storage)[p - 1] = addr;
     }
     // Address of board point `pt` of I/O board `node`.

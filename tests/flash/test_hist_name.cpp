@@ -55,7 +55,7 @@ protected:
     {
         char buf[BUFFER];
         std::memset(buf, CANARY, sizeof buf);
-        EXPECT_EQ(Hist_point_name_text(buf, Bdpt_kind_from_number(Bdpt_kind_number(kind)), pnum, i1, i2, i3), buf);
+        EXPECT_EQ(Hist_point_name_text(buf, kind, pnum, i1, i2, i3), buf);
         EXPECT_EQ(buf[HIST_NAME_TEXT_MAX], 0);
         for (int32_t b = HIST_NAME_SIZE; b < BUFFER; ++b)
             EXPECT_EQ(buf[b], CANARY) << "byte " << b << " of kind " << int(kind) << " " << pnum;

@@ -38,8 +38,8 @@ protected:
     }
     static void Count(BDPT_KIND kind, int32_t node, int32_t all, int32_t own)
     {
-        pv::dbsy_point_count(ALL, Bdpt_kind_from_number(Bdpt_kind_number(kind)), node - 1) = static_cast<uint8_t>(all);
-        pv::dbsy_point_count(OWN, Bdpt_kind_from_number(Bdpt_kind_number(kind)), node - 1) = static_cast<uint8_t>(own);
+        pv::dbsy_point_count(ALL, kind, node - 1) = static_cast<uint8_t>(all);
+        pv::dbsy_point_count(OWN, kind, node - 1) = static_cast<uint8_t>(own);
     }
     static void Module(int32_t module, int32_t node, int32_t all, int32_t own)
     {

@@ -31,7 +31,7 @@ protected:
     static void Slot(int32_t s, int32_t a, BDPT_KIND kind)
     {
         pv::raw::hist_ldp_create_time(a - 1) = 1000;
-        pv::raw::hist_ldp_node_type(a - 1) = Bdpt_kind_from_number(Bdpt_kind_number(kind));
+        pv::raw::hist_ldp_node_type(a - 1) = kind;
         pv::raw::hist_ldp_samp_rate(a - 1) = 3;
         pv::hist_disp_dp(s - 1, 0) = static_cast<uint16_t>(a);
         pv::hist_disp_dp(s - 1, 1) = static_cast<uint16_t>(a);

@@ -149,19 +149,19 @@ TEST_P(HistoryNodeKinds, ANodesFirstValueIsLoggedForThatNodeOnly)
     // Each row names its node as the node lists do, not a circuit.
     for (const NODE& n : {NODE_A, NODE_B}) {
         char name[NAME_TEXT_SIZE];
-        Node_name_text(name, sizeof name, Bdpt_kind_from_number(Bdpt_kind_number(c.kind)), n.slot);
+        Node_name_text(name, sizeof name, c.kind, n.slot);
         ASSERT_NE(name[0], 0);
         EXPECT_TRUE(Screen_shows(name)) << name;
     }
 
     Open_row(NODE_B.slot, c.detail);
     EXPECT_EQ(cur_dim[DK_OCTL], NODE_B.slot);
-    EXPECT_EQ(Bdpt_kind_number(pv::list_nodetype(0)), Bdpt_kind_number(c.kind));
+    EXPECT_EQ(pv::list_nodetype(0), c.kind);
     First_rate();
 
     ASSERT_EQ(Ldps(), 1) << "one value logged, of one node";
     const int32_t l = First_ldp() - 1;
-    EXPECT_EQ(Bdpt_kind_number(pv::hist_ldp_node_type(l)), Bdpt_kind_number(c.kind));
+    EXPECT_EQ(pv::hist_ldp_node_type(l), c.kind);
     EXPECT_EQ(pv::hist_ldp_param_num(l), c.pnum);
     EXPECT_EQ(pv::hist_ldp_param_args(l, 0), NODE_B.slot);
     EXPECT_EQ(pv::hist_ldp_param_args(l, 1), c.arg2);

@@ -32,7 +32,7 @@ protected:
     static int32_t Relay_ldp(BDPT_KIND kind, int32_t node, int32_t relay)
     {
         for (int32_t l = 0; l < 600; ++l)
-            if (pv::hist_ldp_create_time(l) != 0 && Bdpt_kind_number(pv::hist_ldp_node_type(l)) == Bdpt_kind_number(kind) &&
+            if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == kind &&
                 pv::hist_ldp_param_args(l, 0) == node && pv::hist_ldp_param_args(l, 1) == relay)
                 return l + 1;
         return 0;
@@ -40,7 +40,7 @@ protected:
     static void Ldp(int32_t l, BDPT_KIND kind, int32_t pnum, int32_t node, int32_t relay)
     {
         pv::raw::hist_ldp_create_time(l - 1) = 1000 + l;
-        pv::raw::hist_ldp_node_type(l - 1) = Bdpt_kind_from_number(Bdpt_kind_number(kind));
+        pv::raw::hist_ldp_node_type(l - 1) = kind;
         pv::raw::hist_ldp_param_num(l - 1) = static_cast<uint16_t>(pnum);
         pv::raw::hist_ldp_param_args(l - 1, 0) = static_cast<uint8_t>(node);
         pv::raw::hist_ldp_param_args(l - 1, 1) = static_cast<uint8_t>(relay);
@@ -66,7 +66,7 @@ TEST_F(HistoryPanels, APanelsRelaysAreSetUpForTheHistoryByKeys)
     Open(SCN_09_0421);
     Open(SCN_09_0431);
     EXPECT_EQ(pv::list_count(), RELAYS);
-    EXPECT_EQ(Bdpt_kind_number(pv::list_nodetype(0)), Bdpt_kind_number(BDPT_KIND_LP));
+    EXPECT_EQ(pv::list_nodetype(0), BDPT_KIND_LP);
     EXPECT_FALSE(Shows_question_mark());
     // Eight relays a page; PgDn shows the next eight.
     int32_t shown = 0;

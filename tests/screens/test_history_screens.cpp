@@ -46,7 +46,7 @@ protected:
     static void Ldp(int32_t l, BDPT_KIND kind, int32_t pnum, int32_t a1, int32_t rate = 3)
     {
         pv::raw::hist_ldp_create_time(l - 1) = 1000 + l;
-        pv::raw::hist_ldp_node_type(l - 1) = Bdpt_kind_from_number(Bdpt_kind_number(kind));
+        pv::raw::hist_ldp_node_type(l - 1) = kind;
         pv::raw::hist_ldp_param_num(l - 1) = static_cast<uint16_t>(pnum);
         pv::raw::hist_ldp_param_args(l - 1, 0) = static_cast<uint8_t>(a1);
         pv::raw::hist_ldp_samp_rate(l - 1) = static_cast<uint8_t>(rate);

@@ -41,8 +41,8 @@ protected:
     }
     static void Points(BDPT_KIND kind, int32_t node, int32_t all, int32_t own)
     {
-        pv::dbsy_point_count(PLANE_ALL, Bdpt_kind_from_number(Bdpt_kind_number(kind)), node - 1) = static_cast<uint8_t>(all);
-        pv::dbsy_point_count(PLANE_OWN, Bdpt_kind_from_number(Bdpt_kind_number(kind)), node - 1) = static_cast<uint8_t>(own);
+        pv::dbsy_point_count(PLANE_ALL, kind, node - 1) = static_cast<uint8_t>(all);
+        pv::dbsy_point_count(PLANE_OWN, kind, node - 1) = static_cast<uint8_t>(own);
     }
 };
 

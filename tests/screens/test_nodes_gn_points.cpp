@@ -123,7 +123,7 @@ TEST_F(GnPointScreens, MeterPointCreatedTypedAndFreedByKeys)
     ASSERT_NE(point, 0);
     EXPECT_EQ(Db_getval(anlg_value_type, DB_IDX_POINT, point), VALUE_TYPE_KW);
     POINT_CENSUS grown = before;
-    grown.per_kind[Bdpt_kind_from_number(Bdpt_kind_number(BDPT_KIND_SI))] += 1;
+    grown.per_kind[BDPT_KIND_SI] += 1;
     grown.total += 1;
     EXPECT_EQ(Qz_point_census(), grown) << Qz_point_owners();
     EXPECT_TRUE(Screen_shows("Parm 7"));
@@ -337,7 +337,7 @@ TEST_F(GnPointScreens, GenericNodeListHoldsEveryGenericNode)
     Plant_set_address(BDPT_KIND_GN, OTHER, ADDRESS + 1);
     Init_bdpt_GN();
     EXPECT_EQ(flds_per_page, 12);
-    EXPECT_EQ(Bdpt_kind_number(pv::list_nodetype(1)), Bdpt_kind_number(BDPT_KIND_GN));
+    EXPECT_EQ(pv::list_nodetype(1), BDPT_KIND_GN);
     bool node = false, other = false;
     for (int32_t e = 1; e <= pv::list_mmi_bp(0); ++e) {
         node = node || pv::list_mmi_bp(e) == NODE;

@@ -29,8 +29,8 @@ protected:
     static int32_t Point(BDPT_KIND kind, const char* tag, const char* name)
     {
         const int32_t p = Plant_free_point(kind);
-        Db_puts(tag, POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(kind))].tag_pnum, DB_IDX_POINT, p);
-        Db_puts(name, POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(kind))].name_pnum, DB_IDX_POINT, p);
+        Db_puts(tag, POINT_KIND_DEF[kind].tag_pnum, DB_IDX_POINT, p);
+        Db_puts(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, p);
         return p;
     }
     static std::vector<int32_t> Listed()
@@ -43,7 +43,7 @@ protected:
     static std::string Name_of(BDPT_KIND kind, int32_t p)
     {
         char name[32] = {};
-        Db_gets(name, POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(kind))].name_pnum, DB_IDX_POINT, p);
+        Db_gets(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, p);
         return name;
     }
     // The focused field's row ordinal.
@@ -105,7 +105,7 @@ TEST_F(BdptLists, NodeListsKeepTheScreensOwnNextPage)
     Init(ENF_Init_bdpt_RTC);
     EXPECT_EQ(Listed(), std::vector<int32_t>{4});
     EXPECT_EQ(cur_screen_def.next_page, 7158);
-    EXPECT_EQ(Bdpt_kind_number(pv::list_nodetype(1)), Bdpt_kind_number(BDPT_KIND_RT));
+    EXPECT_EQ(pv::list_nodetype(1), BDPT_KIND_RT);
     EXPECT_EQ(flds_per_page, 12);
 }
 
@@ -118,9 +118,9 @@ TEST_F(BdptLists, LightPanelsListTheirChannelsAfterThePanels)
     ASSERT_EQ(Gl_putval(6, lite_ch_addr, 3), DB_AOK);
     Init(ENF_Init_bdpt_LP);
     ASSERT_EQ(Listed(), (std::vector<int32_t>{2, 5, 6}));
-    EXPECT_EQ(Bdpt_kind_number(pv::list_nodetype(1)), Bdpt_kind_number(BDPT_KIND_LP));
+    EXPECT_EQ(pv::list_nodetype(1), BDPT_KIND_LP);
     EXPECT_EQ(pv::list_arg1(1), 1);
-    EXPECT_EQ(Bdpt_kind_number(pv::list_nodetype(2)), Bdpt_kind_number(BDPT_KIND_CH));
+    EXPECT_EQ(pv::list_nodetype(2), BDPT_KIND_CH);
     EXPECT_EQ(pv::list_arg1(2), 6);   // no panel holds channel node 5
     EXPECT_EQ(pv::list_arg1(3), 3);
 }

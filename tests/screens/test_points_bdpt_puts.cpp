@@ -34,11 +34,11 @@ protected:
     }
     static int32_t Address(BDPT_KIND kind, int32_t point)
     {
-        return Db_getval(POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(kind))].addr_pnum, DB_IDX_POINT, point);
+        return Db_getval(POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point);
     }
     static void Name(BDPT_KIND kind, int32_t point, const char* name)
     {
-        Db_puts(name, POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(kind))].name_pnum, DB_IDX_POINT, point);
+        Db_puts(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
     }
     static void Text_value(const char* text)
     {

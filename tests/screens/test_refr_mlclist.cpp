@@ -22,7 +22,7 @@ protected:
     };
     static ROW Row(int32_t r)
     {
-        return {static_cast<uint8_t>(Bdpt_kind_number(pv::raw::list_nodetype(r))), pv::raw::list_circ(r), pv::raw::list_case(r), pv::raw::list_time(r)};
+        return {static_cast<uint8_t>(pv::raw::list_nodetype(r)), pv::raw::list_circ(r), pv::raw::list_case(r), pv::raw::list_time(r)};
     }
     static void Expect_rows(std::initializer_list<ROW> rows)
     {

@@ -127,7 +127,7 @@ void Plant_node(BDPT_KIND kind, int32_t slot, int32_t node, int32_t sg, int32_t 
     char tag[18];
     std::snprintf(tag, sizeof tag, "SG%02dCT%02d", sg, ct);
     Db_puts(tag, k.tag_pnum, DB_IDX_POINT, slot);
-    pv::dbsy_node_status(Bdpt_kind_from_number(Bdpt_kind_number(kind)), node - 1) = 1;
+    pv::dbsy_node_status(kind, node - 1) = 1;
 }
 
 void Plant_capture_node_msgs()

@@ -89,7 +89,7 @@ inline void Hist_test_define_ldp(int32_t ldp, BDPT_KIND kind, int32_t pnum, uint
         ++pv::hist_num_of_ldps();
     pv::set::hist_ldp_create_time(i, 1000 + ldp);
     pv::set::hist_ldp_samp_rate(i, rate);
-    pv::set::hist_ldp_node_type(i, Bdpt_kind_from_number(Bdpt_kind_number(kind)));
+    pv::set::hist_ldp_node_type(i, kind);
     pv::set::hist_ldp_data_type(i, data_type);
     pv::set::hist_ldp_param_type(i, row);
     pv::set::hist_ldp_param_args(i, 0, static_cast<uint8_t>(a0));

@@ -12,7 +12,7 @@ class VipValues : public VipTest {};
 
 std::vector<uint8_t> Item(uint8_t tag, BDPT_KIND kind, uint8_t node, uint8_t module, uint8_t point, uint8_t sub = 0)
 {
-    return {tag, static_cast<uint8_t>(Bdpt_kind_number(kind)), node, module, point, sub};
+    return {tag, static_cast<uint8_t>(kind), node, module, point, sub};
 }
 
 std::vector<uint8_t> Items(std::initializer_list<std::vector<uint8_t>> items)

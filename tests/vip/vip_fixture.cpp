@@ -5,7 +5,7 @@
 void Vip_test_alarm(int32_t e, int32_t s, BDPT_KIND kind, int32_t point, ALARM_DEF_NUM def)
 {
     pv::raw::acfg_lookup(s) = def;
-    pv::raw::acfg_node_type(s) = Bdpt_kind_from_number(Bdpt_kind_number(kind));
+    pv::raw::acfg_node_type(s) = kind;
     pv::raw::acfg_bpindex(s) = static_cast<uint8_t>(point);
     pv::raw::acfg_enable(s) = 2;
     pv::raw::alog_lookup(e) = def;

@@ -29,7 +29,7 @@ void Define(BDPT_KIND kind, int32_t pnum, uint8_t data_type, uint8_t row, int32_
     const int32_t i = LDP - 1;
     pv::set::hist_ldp_create_time(i, 5000);
     pv::set::hist_ldp_samp_rate(i, 3);
-    pv::set::hist_ldp_node_type(i, Bdpt_kind_from_number(Bdpt_kind_number(kind)));
+    pv::set::hist_ldp_node_type(i, kind);
     pv::set::hist_ldp_data_type(i, data_type);
     pv::set::hist_ldp_param_type(i, row);
     pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(pnum));
@@ -51,7 +51,7 @@ std::string Name(BDPT_KIND kind, int32_t pnum, uint8_t a0, uint8_t a1, uint8_t a
 {
     char text[200];
     const uint8_t a[3] = {a0, a1, a2};
-    return Xml_hist_point_name(text, sizeof text, Bdpt_kind_from_number(Bdpt_kind_number(kind)), pnum, a);
+    return Xml_hist_point_name(text, sizeof text, kind, pnum, a);
 }
 }  // namespace
 
@@ -234,8 +234,8 @@ TEST_F(WebWorld, MonitorHistoryConfigListsTheCaseSensorAndItsInputs)
         const int32_t i = ldp - 1;
         pv::set::hist_ldp_create_time(i, 5000 + ldp);
         pv::set::hist_ldp_samp_rate(i, 3);
-        pv::set::hist_ldp_node_type(i, Bdpt_kind_from_number(Bdpt_kind_number(kind)));
-        pv::set::hist_ldp_data_type(i, Bdpt_kind_number(kind) == Bdpt_kind_number(BDPT_KIND_SI) ? 2 : 0);
+        pv::set::hist_ldp_node_type(i, kind);
+        pv::set::hist_ldp_data_type(i, kind == BDPT_KIND_SI ? 2 : 0);
         pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(pnum));
         pv::set::hist_ldp_param_args(i, 0, static_cast<uint8_t>(point));
         ++pv::hist_num_of_ldps();
@@ -244,7 +244,7 @@ TEST_F(WebWorld, MonitorHistoryConfigListsTheCaseSensorAndItsInputs)
     log(8, BDPT_KIND_OI, digi_current_value, input);
     auto ask = [&](BDPT_KIND kind, int32_t point) {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_from_number(Bdpt_kind_number(kind)), point);
+        Bdpt_lookup(&rec, kind, point);
         return Ask("<cmd action=\"read_monitor_history_cfg\" nodetype=\"" + std::to_string(Bdpt_kind_number(kind)) + "\" node=\"" +
                    std::to_string(rec.node) + "\" mod=\"" + std::to_string(rec.board) + "\" point=\"" +
                    std::to_string(rec.channel) + "\"/>");

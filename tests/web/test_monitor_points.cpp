@@ -47,13 +47,13 @@ protected:
     static void Online(BDPT_KIND kind, int32_t p, int32_t state)
     {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_from_number(Bdpt_kind_number(kind)), p);
-        pv::dbsy_node_status(Bdpt_kind_from_number(Bdpt_kind_number(kind)), rec.node - 1) = static_cast<uint8_t>(state);
+        Bdpt_lookup(&rec, kind, p);
+        pv::dbsy_node_status(kind, rec.node - 1) = static_cast<uint8_t>(state);
     }
     static std::string Where(BDPT_KIND kind, int32_t p)
     {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_from_number(Bdpt_kind_number(kind)), p);
+        Bdpt_lookup(&rec, kind, p);
         return "nodetype=\"" + std::to_string(Bdpt_kind_number(kind)) + "\" node=\"" + std::to_string(rec.node) + "\" mod=\"" +
                std::to_string(rec.board) + "\" point=\"" + std::to_string(rec.channel) + "\"";
     }

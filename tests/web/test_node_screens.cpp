@@ -361,7 +361,7 @@ TEST_F(NodeScreens, FieldNodesOfAGroup)
 {
     const auto node = [](BDPT_KIND kind, int32_t slot, int32_t address, const char* tag, const char* name) {
         Plant_node(kind, slot, address, 1, 1);
-        Db_puts(tag, POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(kind))].tag_pnum, DB_IDX_POINT, slot);
+        Db_puts(tag, POINT_KIND_DEF[kind].tag_pnum, DB_IDX_POINT, slot);
         Db_puts(name, octl_name, DB_IDX_POINT, slot);
     };
     // Lighting: panels 4 and 9 (the list's places 1 and 2) and a channel module.

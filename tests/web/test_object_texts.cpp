@@ -72,7 +72,7 @@ std::string Utf8(const char* text)
 void Raise_alarm(BDPT_KIND kind, int32_t point)
 {
     pv::alog_count() = 1;
-    pv::raw::acfg_node_type(0) = Bdpt_kind_from_number(Bdpt_kind_number(kind));
+    pv::raw::acfg_node_type(0) = kind;
     pv::raw::acfg_bpindex(0) = static_cast<uint8_t>(point);
     pv::raw::acfg_enable(0) = 2;
     pv::raw::acfg_lookup(0) = SENSOR_HIGH;

@@ -122,7 +122,7 @@ protected:
         case BDPT_KIND_SI: Tag(pv::dbsy_anlg_si_bdpt_tag(p - 1), tag); break;
         default: Tag(pv::dbsy_anlg_vo_bdpt_tag(p - 1), tag); break;
         }
-        const bool digital = Bdpt_kind_number(kind) == Bdpt_kind_number(BDPT_KIND_RO) || Bdpt_kind_number(kind) == Bdpt_kind_number(BDPT_KIND_OI);
+        const bool digital = kind == BDPT_KIND_RO || kind == BDPT_KIND_OI;
         Db_puts(name, digital ? digi_name : anlg_name, DB_IDX_POINT, p);
         Db_putval(type, type_pnum, DB_IDX_POINT, p);
     }
@@ -348,7 +348,7 @@ TEST_F(PointConfig, AddressTextsAndTitles)
                  {BDPT_KIND_GN, 0, "  *"}};
     for (const auto& c : stars) {
         Point_address_or_star(text, c.kind, c.point);
-        EXPECT_STREQ(text, c.want) << Bdpt_kind_number(c.kind);
+        EXPECT_STREQ(text, c.want) << c.kind;
     }
     Point_address_or_star(text, BDPT_KIND_RO, relay_spare);
     EXPECT_STREQ(text, "00-0.0");

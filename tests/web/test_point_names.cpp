@@ -38,9 +38,9 @@ constexpr RFCT_TYPE CIRCUIT_MONITORING = RFCT_TYPE_OWN_SENSORS;
 std::string Address_name(BDPT_KIND kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(Bdpt_kind_number(kind)), point);
+    Bdpt_lookup(&rec, kind, point);
     Bdpt_to_text(&rec);
-    return std::string(POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(kind))].code) + " " + rec.text;
+    return std::string(POINT_KIND_DEF[kind].code) + " " + rec.text;
 }
 
 // What the LCD's point list shows as a point's name: the name parameter read as the database
@@ -48,7 +48,7 @@ std::string Address_name(BDPT_KIND kind, int32_t point)
 std::string Lcd_point_name(BDPT_KIND kind, int32_t point)
 {
     char name[32] = "";
-    Db_gets(name, POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(kind))].name_pnum, DB_IDX_POINT, point);
+    Db_gets(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
     return name;
 }
 
@@ -89,12 +89,12 @@ TEST_F(PointNames, HistoryPointTabsNameUnnamedPointsAsTheLcdDoes)
         BDPT_KIND kind;
     } cases[] = {{RELAYS_TAB, BDPT_KIND_RO}, {SENSORS_TAB, BDPT_KIND_SI}, {VAR_OUTPUTS_TAB, BDPT_KIND_VO}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(c.kind))].code);
+        SCOPED_TRACE(POINT_KIND_DEF[c.kind].code);
         // A point that nothing owns and nobody named, and a named one beside it.
         const int32_t unnamed = Plant_free_point(c.kind);
         const int32_t named = Plant_free_point(c.kind);
         ASSERT_NE(unnamed * named, 0);
-        Db_puts("Walk-in fan", POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(c.kind))].name_pnum, DB_IDX_POINT, named);
+        Db_puts("Walk-in fan", POINT_KIND_DEF[c.kind].name_pnum, DB_IDX_POINT, named);
 
         const std::vector<LIST_ROW> rows = Tab(page, c.tab);
         ASSERT_EQ(rows.size(), 2u);

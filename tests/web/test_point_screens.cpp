@@ -130,7 +130,7 @@ protected:
         case BDPT_KIND_SI: Tag(pv::dbsy_anlg_si_bdpt_tag(p - 1), tag); break;
         default: Tag(pv::dbsy_anlg_vo_bdpt_tag(p - 1), tag); break;
         }
-        const bool digital = Bdpt_kind_number(kind) == Bdpt_kind_number(BDPT_KIND_RO) || Bdpt_kind_number(kind) == Bdpt_kind_number(BDPT_KIND_OI);
+        const bool digital = kind == BDPT_KIND_RO || kind == BDPT_KIND_OI;
         Db_puts(name, digital ? digi_name : anlg_name, DB_IDX_POINT, p);
         return p;
     }
@@ -205,10 +205,10 @@ protected:
     static std::string Line_of(BDPT_KIND kind, int32_t p, const char* name)
     {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_from_number(Bdpt_kind_number(kind)), p);
+        Bdpt_lookup(&rec, kind, p);
         Bdpt_to_text(&rec);
         char status[40];
-        Format_point_online_status(status, sizeof status, Bdpt_kind_from_number(Bdpt_kind_number(kind)), p);
+        Format_point_online_status(status, sizeof status, kind, p);
         return Line(rec.text, name, status);
     }
     static std::string Trimmed(std::string s)

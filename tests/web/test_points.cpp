@@ -24,7 +24,7 @@ constexpr int32_t STATE_ONLINE = 1;
 std::string Where(BDPT_KIND kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(Bdpt_kind_number(kind)), point);
+    Bdpt_lookup(&rec, kind, point);
     return "node=\"" + std::to_string(rec.node) + "\" mod=\"" + std::to_string(rec.board) + "\" point=\"" +
            std::to_string(rec.channel) + "\"";
 }
@@ -41,8 +41,8 @@ std::string Text_of(const std::string& reply, const std::string& element)
 void Online(BDPT_KIND kind, int32_t point, int32_t state)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(Bdpt_kind_number(kind)), point);
-    pv::dbsy_node_status(Bdpt_kind_from_number(Bdpt_kind_number(kind)), rec.node - 1) = static_cast<uint8_t>(state);
+    Bdpt_lookup(&rec, kind, point);
+    pv::dbsy_node_status(kind, rec.node - 1) = static_cast<uint8_t>(state);
 }
 }  // namespace
 

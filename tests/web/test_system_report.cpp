@@ -131,7 +131,7 @@ protected:
 int32_t Listed(BDPT_KIND kind)
 {
     uint8_t list[256] = {};
-    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(Bdpt_kind_number(kind)), nullptr, "");
+    Bdpt_list_by_name(list, sizeof list, kind, nullptr, "");
     return list[0];
 }
 

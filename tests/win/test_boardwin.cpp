@@ -56,7 +56,7 @@ protected:
     static int32_t Io_point(BDPT_KIND kind, int32_t point, int32_t board, int32_t channel, const char* name)
     {
         Plant_set_address(kind, point, 200 + channel * 100 + board);
-        Db_puts(name, POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(kind))].name_pnum, DB_IDX_POINT, point);
+        Db_puts(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
         return point;
     }
     static std::string Key(const char* section, const char* key)

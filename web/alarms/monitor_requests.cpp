@@ -136,7 +136,7 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
         const int32_t slot = pv::alog_config_index(e);
         if (slot >= 0 && slot < 500) {
             has_point = true;
-            K = Bdpt_kind_from_number(Bdpt_kind_number(pv::acfg_node_type(slot)));
+            K = pv::acfg_node_type(slot);
             B = pv::acfg_bpindex(slot);
         }
     }

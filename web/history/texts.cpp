@@ -201,7 +201,7 @@ int32_t Hist_ldp_device_parm(int32_t ldp, int32_t* slot)
 
 bool Hist_ldp_whole_analog(int32_t ldp) { return Ldp_in_use(ldp) && Whole_analog(ldp, Ldp_def(ldp)); }
 
-BDPT_KIND Hist_ldp_kind(int32_t row) { return Bdpt_kind_from_number(Bdpt_kind_number(pv::hist_ldp_node_type(row))); }
+BDPT_KIND Hist_ldp_kind(int32_t row) { return pv::hist_ldp_node_type(row); }
 
 int32_t Hist_rate_code(int32_t seconds)
 {

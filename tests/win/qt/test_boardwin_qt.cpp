@@ -52,7 +52,7 @@ protected:
     static void Io_point(BDPT_KIND kind, int32_t point, int32_t board, int32_t channel, const char* name)
     {
         Plant_set_address(kind, point, 200 + channel * 100 + board);
-        Db_puts(name, POINT_KIND_DEF[Bdpt_kind_from_number(Bdpt_kind_number(kind))].name_pnum, DB_IDX_POINT, point);
+        Db_puts(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
     }
     template <class T>
     static T* Child(int32_t which, const char* name)
