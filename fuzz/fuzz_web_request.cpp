@@ -173,7 +173,7 @@ void Build_world()
     for (int32_t i = 0; i < 2; ++i) {
         pv::set::hist_ldp_create_time(i, 1000 + i);
         pv::set::hist_ldp_samp_rate(i, RATE_60);
-        pv::set::hist_ldp_node_type(i, static_cast<uint8_t>(Bdpt_kind_number(ldps[i].kind)));
+        pv::set::hist_ldp_node_type(i, ldps[i].kind);
         pv::set::hist_ldp_data_type(i, TENTHS);
         pv::set::hist_ldp_param_type(i, F2DEGF);
         pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(ldps[i].pnum));

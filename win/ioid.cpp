@@ -463,19 +463,20 @@ void Ioid_reset_io_tables()
     const int32_t now = Now();
     for (int32_t e = 0; e < DBSY_MODULE_LIST_MAX; ++e) {
         const uint8_t(&m)[3] = pv::dbsy_module_list(e);
-        const int32_t kind = m[0], addr = m[1], module = m[2];
+        const BDPT_KIND kind = Bdpt_kind_from_number(m[0]);
+        const int32_t addr = m[1], module = m[2];
         if (addr == 0)
             break;
-        if (kind == Bdpt_kind_number(BDPT_KIND_RCO)) {
+        if (kind == BDPT_KIND_RCO) {
             if (module < 1)
                 continue;
             pv::dbsy_last_msg_time_rco(addr - 1, module - 1) = now;
             if (pv::syst_comm_timeout_rco() == 0 && pv::dbsy_node_status_rco(addr - 1, module - 1) != ONLINE)
                 Gl_putval(ONLINE, dbsy_node_status_rco, addr, module);
-        } else if (kind <= Bdpt_kind_number(BDPT_KIND_LAST)) {
-            pv::dbsy_last_msg_time(Bdpt_kind_from_number(kind), addr - 1) = now;
-            if (pv::syst_comm_timeout_std(Bdpt_kind_from_number(kind)) == 0 && pv::dbsy_node_status(Bdpt_kind_from_number(kind), addr - 1) != ONLINE)
-                Gl_putval(ONLINE, dbsy_node_status, kind + 1, addr);
+        } else if (kind <= BDPT_KIND_LAST) {
+            pv::dbsy_last_msg_time(kind, addr - 1) = now;
+            if (pv::syst_comm_timeout_std(kind) == 0 && pv::dbsy_node_status(kind, addr - 1) != ONLINE)
+                Gl_putval(ONLINE, dbsy_node_status, Bdpt_kind_number(kind) + 1, addr);
         }
     }
     for (int32_t e = 0; e < DBSY_POINT_LIST_MAX; ++e) {
