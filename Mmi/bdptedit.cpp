@@ -62,6 +62,12 @@ bool Is_sign(int32_t key) { return key == KEY_TOGGLE || key == KEY_PLUS || key =
 int32_t Digit(const BDPT_EDIT& e, int32_t i) { return e.digits[i] - '0'; }
 
 int32_t Legacy_iotype() { return Db_getval(ecio_legacy_iotype); }
+
+// The I/O type typed in as the kind it resolves to (the edit keeps the number, as
+// dbsy_bp_iotyp stores it).
+BDPT_KIND Iotype_kind(const BDPT_EDIT& e) { return Bdpt_kind_from_number(e.iotype); }
+// The kind an address of the boards' type (BDPT_TYPE_BOARD) is encoded with.
+constexpr BDPT_KIND BOARD_TYPE_KIND = BDPT_KIND_OI;
 bool Eci_addressing(const BDPT_EDIT& e)
 {
     return Legacy_iotype() == ECI_ADDRESSING && e.iotype < ECI_TYPES_BELOW;
@@ -124,7 +130,7 @@ char Cal_style_char(int32_t n)
                                           : 0;
 }
 
-bool Is_analog_class(int32_t cls) { return cls == BDPT_CLASS_SI || cls == BDPT_CLASS_OTHER; }
+bool Is_analog_class(BDPT_KIND cls) { return cls == BDPT_CLASS_SI || cls == BDPT_CLASS_OTHER; }
 
 // The analog units code of a point's value, pressures and temperatures in their stored unit.
 int32_t Point_cal_units(int32_t point)
@@ -222,7 +228,7 @@ void Result_eci(BDPT_EDIT& e, BDPT_REC* rec)
             c = Digit(e, 3) * 10 + Digit(e, 4) + ECI_TWO_DIGIT;
     }
     // The edit's point class is one of the boards' I/O kinds (OI, RO, SI, or VO for the others).
-    const BDPT_KIND cls = Bdpt_kind_from_number(e.point_class);
+    const BDPT_KIND cls = e.point_class;
     *rec = BDPT_REC{};
     rec->kind = rec->kind_asked = BDPT_KIND_INVALID;
     if (cls <= BDPT_KIND_BOARD_LAST && a >= 1 && a <= ECI_GROUPS && b >= 1 && b <= max_ecimd[cls] && c > 0 &&
@@ -247,12 +253,11 @@ void Result_eci(BDPT_EDIT& e, BDPT_REC* rec)
 // The device point of the n-th point of point class `cls` on an expansion module: 0 when the
 // module has no such point (beyond the 8 points of a kind on a module, or the 4 variable
 // outputs), so that such a point never stands for another point of the module.
-int32_t Module_board_slot(int32_t cls, int32_t n)
+int32_t Module_board_slot(BDPT_KIND kind, int32_t n)
 {
     constexpr int32_t MODULE_POINTS = 8;
     if (n > MODULE_POINTS)
         return 0;
-    const BDPT_KIND kind = Bdpt_kind_from_number(cls);
     const int32_t slot = Node_board_slot(kind, n);
     return slot != 0 && kind <= BDPT_KIND_BOARD_LAST && slot <= max_devpt[kind] ? slot : 0;
 }
@@ -309,22 +314,22 @@ void Result_typed(BDPT_EDIT& e, BDPT_REC* rec)
             point = Digit(e, 2);
         }
     }
-    const int32_t cls = e.point_class;
+    const BDPT_KIND cls = e.point_class;
     *rec = BDPT_REC{};
     rec->kind = rec->kind_asked = BDPT_KIND_INVALID;
     if (node <= NODE_MAX) {
         if (e.iotype == BDPT_TYPE_RCO)
-            Bdpt_encode_addr(rec, Bdpt_kind_from_number(BDPT_TYPE_RCO), node, board, Module_board_slot(cls, point));
+            Bdpt_encode_addr(rec, BDPT_KIND_RCO, node, board, Module_board_slot(cls, point));
         else if (e.iotype == BDPT_TYPE_CTL)
-            Bdpt_encode_addr(rec, Bdpt_kind_from_number(BDPT_TYPE_CTL), node, Node_io_module_num(point), Node_board_slot(Bdpt_kind_from_number(cls), point));
+            Bdpt_encode_addr(rec, BDPT_KIND_CTL, node, Node_io_module_num(point), Node_board_slot(cls, point));
         else
-            Bdpt_encode_addr(rec, Bdpt_kind_from_number(BDPT_TYPE_BOARD), node, board, point);
+            Bdpt_encode_addr(rec, BOARD_TYPE_KIND, node, board, point);
     }
     const bool resolved = node <= NODE_MAX &&
-                          (e.iotype == BDPT_TYPE_BOARD ? Bdpt_kind_number(rec->kind) != Bdpt_kind_number(BDPT_KIND_INVALID) : Bdpt_kind_number(rec->kind) == e.iotype);
+                          (e.iotype == BDPT_TYPE_BOARD ? rec->kind != BDPT_KIND_INVALID : rec->kind == Iotype_kind(e));
     if (!resolved) {
         *rec = BDPT_REC{};
-        rec->kind = Bdpt_kind_from_number(e.iotype);
+        rec->kind = Iotype_kind(e);
         rec->node = static_cast<uint8_t>(node);
         rec->board = static_cast<uint8_t>(board);
         rec->channel = static_cast<uint8_t>(point);
@@ -548,7 +553,7 @@ bool Bdpt_edit_init(int32_t key, BDPT_REC* rec, const DIMS_VECTOR* dims, int32_t
     bool changed = false;
     if (rec->kind == BDPT_KIND_CAL) {
         e.current_cal = rec->channel;
-        rec->kind = Bdpt_kind_from_number(e.iotype);
+        rec->kind = Iotype_kind(e);
         if (key != KEY_TOGGLE) {
             e.choice_mode = 0;
             e.value = 0;
@@ -577,9 +582,9 @@ bool Bdpt_edit_init(int32_t key, BDPT_REC* rec, const DIMS_VECTOR* dims, int32_t
                 Append_number(e, e.board, e.board >= 10 || e.legacy ? 2 : 1);
             Append_number(e, e.point, e.point >= 10 || rec->expansion ? 2 : 1);
         }
-        if (Bdpt_kind_number(rec->kind) != BDPT_TYPE_RCO && Bdpt_kind_number(rec->kind) != BDPT_TYPE_CTL)
-            rec->kind = Bdpt_kind_from_number(assigned ? BDPT_TYPE_BOARD : e.iotype);
-        if (Bdpt_kind_number(rec->kind) != e.iotype) {
+        if (rec->kind != BDPT_KIND_RCO && rec->kind != BDPT_KIND_CTL)
+            rec->kind = assigned ? BOARD_TYPE_KIND : Iotype_kind(e);
+        if (rec->kind != Iotype_kind(e)) {
             e.iotype = Bdpt_kind_number(rec->kind);
             changed = true;
         }

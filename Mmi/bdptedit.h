@@ -23,11 +23,12 @@ constexpr int32_t BDPT_TYPE_RCO = 20;
 constexpr int32_t BDPT_TYPE_CTL = 21;
 constexpr MMI_ID SCREEN_CALPT_DETAIL = SCN_11_0502;
 
-// Point classes of the parameters.
-constexpr int32_t BDPT_CLASS_OI = 0;
-constexpr int32_t BDPT_CLASS_RO = 1;
-constexpr int32_t BDPT_CLASS_SI = 2;
-constexpr int32_t BDPT_CLASS_OTHER = 3;
+// Point classes of the parameters: the boards' I/O kind a parameter's point is of (VO for the
+// other analog ones).
+constexpr BDPT_KIND BDPT_CLASS_OI = BDPT_KIND_OI;
+constexpr BDPT_KIND BDPT_CLASS_RO = BDPT_KIND_RO;
+constexpr BDPT_KIND BDPT_CLASS_SI = BDPT_KIND_SI;
+constexpr BDPT_KIND BDPT_CLASS_OTHER = BDPT_KIND_VO;
 
 struct BDPT_EDIT {
     uint8_t digits[BDPT_DIGITS_MAX];   // as typed, '0'-'9'
@@ -38,7 +39,7 @@ struct BDPT_EDIT {
     uint8_t choice_mode;               // the calculated-point list is shown
     uint8_t cal_allowed;
     uint8_t legacy;                    // the address was decoded as a legacy ECI address
-    int32_t point_class;               // BDPT_CLASS_*
+    BDPT_KIND point_class;             // BDPT_CLASS_*
     int32_t row_point;                 // the point the row configures; 0 none
     int32_t cal_units;                 // units a calculated point needs to be offered
     int32_t current_cal;               // 0 none

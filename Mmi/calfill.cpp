@@ -631,7 +631,7 @@ void Control_build()
         control = {BDPT_KIND_SI, FIRST_OWNER_VO + vo, Db_getval(mis_vo, vo), 0, CP_Not_configured};
         control.own_class = Point_kind_class(BDPT_KIND_VO);
     } else {
-        control = {Bdpt_kind_from_number(Db_getval(mis_vo_digi_override_ntype, vo)), FIRST_OWNER_VO + vo, Db_getval(mis_vo, vo), 0,
+        control = {Db_getval_of<mis_vo_digi_override_ntype>(vo), FIRST_OWNER_VO + vo, Db_getval(mis_vo, vo), 0,
                    CP_Not_applicable};
         control.own_class = Point_kind_class(BDPT_KIND_VO);
     }

@@ -708,7 +708,7 @@ uint8_t Field_node_data_pending(uint16_t pnum)
     for (const NODE_REQ_ROW& row : node_req_table) {
         if (!row.stamp_parm || !row.parms)
             continue;
-        if (row.kind == Bdpt_kind_number(BDPT_KIND_GN))
+        if (row.kind == BDPT_KIND_GN)
             return 0;
         for (int32_t i = 0; i < row.parm_count; ++i) {
             if (row.parms[i].pnum != pnum)

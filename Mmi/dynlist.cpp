@@ -731,8 +731,9 @@ void Humidity_text(int32_t entry, char* out, int32_t size)
 
 void Lite_build()
 {
-    const int32_t panel = Db_getval(list_arg2, 1);
-    const int32_t zone_type = panel == Bdpt_kind_number(BDPT_KIND_LP) ? ZONE_TYPE_LP : panel == Bdpt_kind_number(BDPT_KIND_CH) ? ZONE_TYPE_CH : -1;
+    // The list's second argument holds the panel's kind (Set_LP_unit writes it).
+    const BDPT_KIND panel = Bdpt_kind_from_number(Db_getval(list_arg2, 1));
+    const int32_t zone_type = panel == BDPT_KIND_LP ? ZONE_TYPE_LP : panel == BDPT_KIND_CH ? ZONE_TYPE_CH : -1;
     const int32_t zones = dim_kind[DK_LZ].count;
     int32_t n = 1;
     choice_values[0] = 0;
@@ -744,7 +745,7 @@ void Lite_build()
             choice_values[n++] = z * RELAYS_PER_ZONE + r;
     }
     const int32_t row = Field_row_entry(Field());
-    const int32_t zone = panel == Bdpt_kind_number(BDPT_KIND_LP) ? Db_getval(lite_dererezid_zone, cur_dim[DK_LP], row)
+    const int32_t zone = panel == BDPT_KIND_LP ? Db_getval(lite_dererezid_zone, cur_dim[DK_LP], row)
                                            : Db_getval(lite_cutler_zone, cur_dim[DK_CH], row);
     int32_t current = 0;
     for (int32_t e = 1; e < n; ++e)

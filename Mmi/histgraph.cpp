@@ -394,7 +394,7 @@ void Hist_stats_retrieve()
             continue;
         }
         any = true;
-        all_digital = all_digital && Bdpt_kind_from_number(pv::hist_ldp_node_type(ldp - 1)) <= BDPT_KIND_DIGITAL_LAST;
+        all_digital = all_digital && pv::hist_ldp_node_type(ldp - 1) <= BDPT_KIND_DIGITAL_LAST;
         Set_stats_header(p, HIST_REQUEST{static_cast<uint32_t>(w.now), static_cast<uint32_t>(w.start),
                                          static_cast<uint32_t>(w.start + HIST_STATS_SPAN),
                                          static_cast<uint16_t>(ldp), 0, HIST_PEN_SENT});

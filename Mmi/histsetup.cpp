@@ -17,8 +17,6 @@
 namespace {
 
 constexpr int32_t NODE_TYPE_PARAMETER = 255;
-constexpr int32_t NODE_TYPE_DIGITAL_LAST = Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST);   // 0 and 1: on/off board points
-constexpr int32_t NODE_TYPE_ANALOG_LAST = Bdpt_kind_number(BDPT_KIND_BOARD_LAST);   // 2 and 3: analog board points
 constexpr int32_t ZONE_SHIFT = 3;               // a panel circuit's zone is zone x 8 + relay
 constexpr int32_t PHOTO_TYPE_OUTSIDE = 2;
 constexpr int32_t CONTROL_SENSOR_FIXED = 3;     // lite_control_sensor below this: min, max, average
@@ -182,6 +180,10 @@ bool Takes_node_type(const CATEGORY& c, int32_t type)
     return false;
 }
 
+// The kind LDP i logs, as its stored byte holds it (NODE_TYPE_PARAMETER, no kind, for a
+// parameter).
+BDPT_KIND Ldp_kind(int32_t i) { return pv::hist_ldp_node_type(i); }
+
 bool In_list(const uint16_t* list, int32_t count, int32_t pnum)
 {
     for (int32_t i = 0; i < count; ++i)
@@ -211,19 +213,19 @@ bool In_pass(int32_t category, int32_t pass, int32_t pnum)
 LDP_PARM Ldp_parm(int32_t ldp)
 {
     const int32_t p = ldp - 1;
-    const int32_t type = pv::hist_ldp_node_type(p);
+    const BDPT_KIND type = Ldp_kind(p);
     const int32_t first = pv::hist_ldp_param_args(p, 0);
     LDP_PARM out{};
-    if (type == NODE_TYPE_PARAMETER) {
+    if (Bdpt_kind_number(pv::hist_ldp_node_type(p)) == NODE_TYPE_PARAMETER) {
         out.pnum = pv::hist_ldp_param_num(p);
         for (int32_t k = 0; k < 3; ++k)
             out.index[k] = pv::hist_ldp_param_args(p, k);
     } else if (first < 1) {
         out.pnum = 0;
-    } else if (type <= NODE_TYPE_DIGITAL_LAST) {
+    } else if (type <= BDPT_KIND_DIGITAL_LAST) {
         const int32_t b = first - 1;
         out = {pv::boot_digi_pnum(b), {pv::boot_digi_dim1(b), pv::boot_digi_dim2(b), pv::boot_digi_dim3(b)}};
-    } else if (type <= NODE_TYPE_ANALOG_LAST) {
+    } else if (type <= BDPT_KIND_BOARD_LAST) {
         const int32_t b = first - 1;
         out = {pv::boot_anlg_pnum(b), {pv::boot_anlg_dim1(b), pv::boot_anlg_dim2(b), pv::boot_anlg_dim3(b)}};
     } else {
@@ -275,7 +277,7 @@ bool Member_point(HIST_MEMBER member, int32_t ldp, int32_t category, int32_t pas
     case HIST_HVAC: return Setup_hvac_history_points(ldp, category, pass);
     case HIST_LITE: return Setup_lite_history_points(ldp, category, pass);
     case HIST_GENERIC:
-        return node != 0 && pv::hist_ldp_node_type(ldp - 1) == Bdpt_kind_number(BDPT_KIND_GN) &&
+        return node != 0 && Ldp_kind(ldp - 1) == BDPT_KIND_GN &&
                pv::hist_ldp_param_args(ldp - 1, 0) == node;
     }
     return false;
@@ -355,11 +357,11 @@ bool Setup_lite_history_points(int32_t ldp, int32_t category, int32_t pass)
         return true;
     if (category != 61 || !In_pass(category, pass, p.pnum))
         return false;
-    const int32_t type = pv::hist_ldp_node_type(ldp - 1);
+    const BDPT_KIND type = Ldp_kind(ldp - 1);
     int32_t zone = p.index[0];
-    if (type == Bdpt_kind_number(BDPT_KIND_LP) || type == Bdpt_kind_number(BDPT_KIND_CH)) {
+    if (type == BDPT_KIND_LP || type == BDPT_KIND_CH) {
         const int32_t circuit = pv::hist_ldp_param_args(ldp - 1, 1);
-        const int32_t v = type == Bdpt_kind_number(BDPT_KIND_CH) ? Db_getval(lite_cutler_zone, p.index[0], circuit)
+        const int32_t v = type == BDPT_KIND_CH ? Db_getval(lite_cutler_zone, p.index[0], circuit)
                                                : Db_getval(lite_dererezid_zone, p.index[0], circuit);
         zone = v >> ZONE_SHIFT;
     }
@@ -389,7 +391,7 @@ void Setup_history(HIST_MEMBER member, int32_t category)
                 break;
             if (pv::hist_ldp_create_time(ldp - 1) == 0)
                 continue;
-            if (!Takes_node_type(*c, pv::hist_ldp_node_type(ldp - 1)))
+            if (!Takes_node_type(*c, Bdpt_kind_number(pv::hist_ldp_node_type(ldp - 1))))
                 continue;
             if (!Member_point(member, ldp, category, pass, node))
                 continue;

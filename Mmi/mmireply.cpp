@@ -67,12 +67,12 @@ constexpr uint8_t RC_BLANK = ' ', RC_ZERO_CHAR = '0', RC_ZERO = 0;
 // Service-pin requests and the node kind each asks for.
 struct PIN_CODE {
     uint16_t first, last;
-    uint8_t kind;
+    BDPT_KIND kind;
 };
 constexpr PIN_CODE PIN_CODES[] = {
-    {855, 855, Bdpt_kind_number(BDPT_KIND_EM)}, {856, 856, Bdpt_kind_number(BDPT_KIND_RX)}, {857, 857, Bdpt_kind_number(BDPT_KIND_LP)}, {858, 858, Bdpt_kind_number(BDPT_KIND_CM)},
-    {859, 859, Bdpt_kind_number(BDPT_KIND_DM)}, {871, 871, Bdpt_kind_number(BDPT_KIND_CT)}, {873, 873, Bdpt_kind_number(BDPT_KIND_DC)}, {878, 878, Bdpt_kind_number(BDPT_KIND_CR)},
-    {894, 897, Bdpt_kind_number(BDPT_KIND_GN)},
+    {855, 855, BDPT_KIND_EM}, {856, 856, BDPT_KIND_RX}, {857, 857, BDPT_KIND_LP}, {858, 858, BDPT_KIND_CM},
+    {859, 859, BDPT_KIND_DM}, {871, 871, BDPT_KIND_CT}, {873, 873, BDPT_KIND_DC}, {878, 878, BDPT_KIND_CR},
+    {894, 897, BDPT_KIND_GN},
 };
 
 // What "Operation Failed %s not found" names when a request finds no receiver.
@@ -105,11 +105,13 @@ constexpr NOT_FOUND_TEXT NOT_FOUND_TEXTS[] = {
     {890, 890, PHRASE_NOT_FOUND, 0, "Generic"},
     {894, 897, PHRASE_NOT_FOUND, 0, "Generic"},
 };
-// The names of the node kinds 4 to 16 for the codes without a text of their own.
-constexpr const char* KIND_NAMES[] = {
-    "QZC 59x", "RTC", "Utility Meter", "Dererezid", "RXT", "Unit", "JTC", "Rad Edediv", "CT",
+// The names of the node kinds 4 to 16 for the codes without a text of their own (the boards'
+// kinds have none).
+constexpr size_t KIND_NAME_ROWS = 17;   // the kinds 0 to 16
+constexpr BDPT_KIND_TABLE<const char*, KIND_NAME_ROWS> KIND_NAMES{{
+    "", "", "", "", "QZC 59x", "RTC", "Utility Meter", "Dererezid", "RXT", "Unit", "JTC", "Rad Edediv", "CT",
     "RUZ", "Cutler/Siemens", "Carrier", "Generic",
-};
+}};
 
 // Phrases.
 constexpr MMI_ID PHRASE_NO_PIN = 4071;
@@ -183,7 +185,7 @@ void Payload_text(char* out, int32_t size, const MSG_BUF* m, int32_t at)
     out[n] = '\0';
 }
 
-const NODE_REQ_ROW* Row_of_kind(int32_t kind)
+const NODE_REQ_ROW* Row_of_kind(BDPT_KIND kind)
 {
     for (const NODE_REQ_ROW& r : node_req_table)
         if (r.kind == kind)
@@ -191,13 +193,17 @@ const NODE_REQ_ROW* Row_of_kind(int32_t kind)
     return nullptr;
 }
 
-int32_t Pin_kind(int32_t code)
+// The node kind a service-pin request asks for; BDPT_KIND_INVALID for any other code.
+BDPT_KIND Pin_kind(int32_t code)
 {
     for (const PIN_CODE& p : PIN_CODES)
         if (code >= p.first && code <= p.last)
             return p.kind;
-    return -1;
+    return BDPT_KIND_INVALID;
 }
+
+// The node kind of the pending request, kept as its number in the kernel's request record.
+BDPT_KIND Request_kind() { return Bdpt_kind_from_number(node_req.node_kind); }
 
 bool Good_return_code(uint8_t rc) { return rc == RC_BLANK || rc == RC_ZERO_CHAR || rc == RC_ZERO; }
 
@@ -205,7 +211,7 @@ bool Good_return_code(uint8_t rc) { return rc == RC_BLANK || rc == RC_ZERO_CHAR 
 int32_t Request_node() { return node_req.destination - (this_81_addr << 8); }
 
 // Calls of the node steps; an absent one does nothing.
-void Step_node_init(int32_t kind, int32_t command)
+void Step_node_init(BDPT_KIND kind, int32_t command)
 {
     if (mmi_services.node_init_step)
         mmi_services.node_init_step(kind, command);
@@ -225,10 +231,10 @@ void Step_ct_init(int32_t first)
     if (mmi_services.ct_init_step)
         mmi_services.ct_init_step(first);
 }
-void Store_reply(uint8_t kind, const MSG_BUF* m)
+void Store_reply(BDPT_KIND kind, const MSG_BUF* m)
 {
     if (mmi_services.octl_store_reply)
-        mmi_services.octl_store_reply(kind, m);
+        mmi_services.octl_store_reply(static_cast<uint8_t>(kind), m);
 }
 
 bool Whole_network_init() { return octl_init_seq_flag == OCTL_SEQ_RUNNING; }
@@ -257,23 +263,23 @@ void Quick_setup_continue(bool attempt)
 void Failure_follow_up()
 {
     if (node_req.purpose == NODE_REQ_INIT) {
-        const int32_t kind = node_req.node_kind;
+        const BDPT_KIND kind = Request_kind();
         // The destination is the node's network address; its stamps belong to the node slot
         // that owns that address (slot numbers and addresses differ), none when no slot does.
         BDPT_REC owner{};
         const int32_t address = Request_node();
         if (address >= 1 && address <= NODE_ADDRESS_LAST)
-            Bdpt_decode_addr(&owner, Bdpt_kind_from_number(kind), address);
+            Bdpt_decode_addr(&owner, kind, address);
         const int32_t node = owner.point;
-        if (node > 0 && Point_num_in_range(Bdpt_kind_from_number(kind), node) == node) {
+        if (node > 0 && Point_num_in_range(kind, node) == node) {
             Gl_putval(static_cast<int32_t>(Time_to_seconds()), octl_init_time, DB_IDX_POINT, node);
             Gl_putval(0, octl_init_status, DB_IDX_POINT, node);
         }
-        if (kind == Bdpt_kind_number(BDPT_KIND_59X))
-            Step_node_init(Bdpt_kind_number(BDPT_KIND_59X), QZC59X_STEP_FAILED);
-        if (kind == Bdpt_kind_number(BDPT_KIND_RT) && Whole_network_init())
-            Step_node_init(Bdpt_kind_number(BDPT_KIND_RT), GN_STEP_NEXT_NODE);
-        else if (kind == Bdpt_kind_number(BDPT_KIND_GN) && Whole_network_init())
+        if (kind == BDPT_KIND_59X)
+            Step_node_init(BDPT_KIND_59X, QZC59X_STEP_FAILED);
+        if (kind == BDPT_KIND_RT && Whole_network_init())
+            Step_node_init(BDPT_KIND_RT, GN_STEP_NEXT_NODE);
+        else if (kind == BDPT_KIND_GN && Whole_network_init())
             Step_gn_init(GN_STEP_NEXT_NODE);
         else
             Gn_select_list_node(0, 1);
@@ -296,9 +302,8 @@ void Show_not_found(uint16_t code)
             Show_message_phrase_str(PHRASE_NOT_FOUND, t.name_phrase ? Phrase_text(t.name_phrase) : t.name);
         return;
     }
-    const int32_t k = node_req.node_kind - Bdpt_kind_number(BDPT_KIND_59X);
-    const bool named = k >= 0 && k < static_cast<int32_t>(sizeof KIND_NAMES / sizeof KIND_NAMES[0]);
-    Show_message_phrase_str(PHRASE_NOT_FOUND, named ? KIND_NAMES[k] : "");
+    const BDPT_KIND k = Request_kind();
+    Show_message_phrase_str(PHRASE_NOT_FOUND, KIND_NAMES.Has(k) ? KIND_NAMES[k] : "");
 }
 
 // A payload that says the node timed out ("Error ... timed out").
@@ -317,15 +322,15 @@ void Reply_good(const MSG_BUF* m)
     switch (node_req.purpose) {
     case NODE_REQ_READ: {
         node_req_countdown = comm_toggle ? 1 : node_req.refresh_delay;
-        const int32_t pin = Pin_kind(code);
-        if (pin >= 0) {
+        const BDPT_KIND pin = Pin_kind(code);
+        if (pin != BDPT_KIND_INVALID) {
             Node_service_pin_result(1, pin, m->length, m->payload);
         } else if (code == CODE_JT) {
-            Store_reply(Bdpt_kind_number(BDPT_KIND_JT), m);
+            Store_reply(BDPT_KIND_JT, m);
         } else if (code == CODE_RT) {
-            Store_reply(Bdpt_kind_number(BDPT_KIND_RT), m);
+            Store_reply(BDPT_KIND_RT, m);
         } else if (code == CODE_59X) {
-            Store_reply(Bdpt_kind_number(BDPT_KIND_59X), m);
+            Store_reply(BDPT_KIND_59X, m);
         } else if (code == CODE_FULL_REDRAW) {
             Refresh_request(REFRESH_REDRAW);
         } else if (code == CODE_CT) {
@@ -346,17 +351,17 @@ void Reply_good(const MSG_BUF* m)
     case NODE_REQ_INIT:
         node_req.busy = NODE_REQ_STEPPING;
         switch (code) {
-        case CODE_EM: Step_node_init(Bdpt_kind_number(BDPT_KIND_EM), cur_dim[DK_EM]); break;
-        case CODE_DM: Step_node_init(Bdpt_kind_number(BDPT_KIND_DM), 0); break;
+        case CODE_EM: Step_node_init(BDPT_KIND_EM, cur_dim[DK_EM]); break;
+        case CODE_DM: Step_node_init(BDPT_KIND_DM, 0); break;
         case CODE_RT:
-            Step_node_init(Bdpt_kind_number(BDPT_KIND_RT), GN_STEP_CONTINUE);
+            Step_node_init(BDPT_KIND_RT, GN_STEP_CONTINUE);
             if (Whole_network_init() && node_req.busy == NODE_REQ_IDLE)
-                Step_node_init(Bdpt_kind_number(BDPT_KIND_RT), GN_STEP_NEXT_NODE);
+                Step_node_init(BDPT_KIND_RT, GN_STEP_NEXT_NODE);
             break;
-        case CODE_59X: Step_node_init(Bdpt_kind_number(BDPT_KIND_59X), 0); break;
-        case CODE_JT: Step_node_init(Bdpt_kind_number(BDPT_KIND_JT), 0); break;
+        case CODE_59X: Step_node_init(BDPT_KIND_59X, 0); break;
+        case CODE_JT: Step_node_init(BDPT_KIND_JT, 0); break;
         case CODE_CT: Step_ct_init(0); break;
-        case CODE_DC: Step_node_init(Bdpt_kind_number(BDPT_KIND_DC), 0); break;
+        case CODE_DC: Step_node_init(BDPT_KIND_DC, 0); break;
         case CODE_CR:
             Show_message_phrase(PHRASE_OPERATION_SUCCESSFUL);
             node_req.busy = NODE_REQ_IDLE;
@@ -384,7 +389,7 @@ void Reply_bad(const MSG_BUF* m)
         Failure_follow_up();
         return;
     }
-    if (node_req.node_kind == Bdpt_kind_number(BDPT_KIND_GN) && Whole_upload())
+    if (Request_kind() == BDPT_KIND_GN && Whole_upload())
         Step_gn_upload(GN_STEP_NEXT_NODE);
     Gn_select_list_node(NODE_FIELD_CHAR_FAILED, 0);
     if (node_req.purpose == NODE_REQ_COMMAND)
@@ -501,26 +506,26 @@ void Other_message(const MSG_BUF* m)
 
 // The node number of the object at the current selection for a service-pin kind; 0 when it is
 // no valid point number of the kind.
-int32_t Pin_object_node(int32_t kind)
+int32_t Pin_object_node(BDPT_KIND kind)
 {
     int32_t n = 0;
     const int32_t group = cur_dim[DK_SG];
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_EM): n = cur_dim[DK_EM]; break;
-    case Bdpt_kind_number(BDPT_KIND_LP): n = cur_dim[DK_LP]; break;
-    case Bdpt_kind_number(BDPT_KIND_RX):
+    case BDPT_KIND_EM: n = cur_dim[DK_EM]; break;
+    case BDPT_KIND_LP: n = cur_dim[DK_LP]; break;
+    case BDPT_KIND_RX:
         n = group < RX_DRIVE_GROUP_FIRST ? (group - 1) * COMPRESSORS_PER_GROUP + cur_dim[DK_CP] : group;
         break;
-    case Bdpt_kind_number(BDPT_KIND_CM): n = (group - 1) * COMPRESSORS_PER_GROUP + cur_dim[DK_CP]; break;
+    case BDPT_KIND_CM: n = (group - 1) * COMPRESSORS_PER_GROUP + cur_dim[DK_CP]; break;
     default: n = Request_node(); break;
     }
-    return n > 0 && Point_num_in_range(Bdpt_kind_from_number(kind), n) == n ? n : 0;
+    return n > 0 && Point_num_in_range(kind, n) == n ? n : 0;
 }
 
 // The parameter that holds the node address of the object of a service-pin kind.
-int32_t Pin_address_parm(int32_t kind)
+int32_t Pin_address_parm(BDPT_KIND kind)
 {
-    if (kind == Bdpt_kind_number(BDPT_KIND_RX)) {
+    if (kind == BDPT_KIND_RX) {
         const int32_t group = cur_dim[DK_SG];
         if (group < RX_DRIVE_GROUP_FIRST)
             return rfcp_rxt_comp;
@@ -555,19 +560,19 @@ void Pin_energy_meter(int32_t length, const uint8_t* data)
 }  // namespace
 
 const NODE_REQ_ROW node_req_table[NODE_REQ_ROWS] = {
-    {Bdpt_kind_number(BDPT_KIND_59X), CODE_59X, 6000, 6254, rf59_addr, 0, nullptr, 0},
-    {Bdpt_kind_number(BDPT_KIND_RT), CODE_RT, 2300, 2649, rtc_addr, 0, nullptr, 0},
-    {Bdpt_kind_number(BDPT_KIND_EM), CODE_EM, 0, 0, emon_addr, 0, nullptr, 0},
-    {Bdpt_kind_number(BDPT_KIND_LP), CODE_LP, 0, 0, lite_panel_addr, 0, nullptr, 0},
-    {Bdpt_kind_number(BDPT_KIND_RX), CODE_RX, 0, 0, rfcp_rxt_comp, 0, nullptr, 0},
-    {Bdpt_kind_number(BDPT_KIND_CM), CODE_CM, 0, 0, rfcp_bitz, 0, nullptr, 0},
-    {Bdpt_kind_number(BDPT_KIND_JT), CODE_JT, 0, 0, rfjt_addr, 0, nullptr, 0},
-    {Bdpt_kind_number(BDPT_KIND_DM), CODE_DM, 0, 0, rfdm_addr, 0, nullptr, 0},
-    {Bdpt_kind_number(BDPT_KIND_CT), CODE_CT, 0, 0, hvac_ct_addr, 0, nullptr, 0},
-    {Bdpt_kind_number(BDPT_KIND_DC), CODE_DC, 0, 0, rfdc_addr, 0, nullptr, 0},
-    {Bdpt_kind_number(BDPT_KIND_CH), CODE_CH, 0, 0, lite_ch_addr, 0, nullptr, 0},
-    {Bdpt_kind_number(BDPT_KIND_CR), CODE_CR, 0, 0, hvcr_addr, hvcr_param_timestamp, CR_PARMS, CR_PARM_COUNT},
-    {Bdpt_kind_number(BDPT_KIND_GN), CODE_GN, 0, 0, rfgn_addr, octl_generic_timestamp, nullptr, 0},
+    {BDPT_KIND_59X, CODE_59X, 6000, 6254, rf59_addr, 0, nullptr, 0},
+    {BDPT_KIND_RT, CODE_RT, 2300, 2649, rtc_addr, 0, nullptr, 0},
+    {BDPT_KIND_EM, CODE_EM, 0, 0, emon_addr, 0, nullptr, 0},
+    {BDPT_KIND_LP, CODE_LP, 0, 0, lite_panel_addr, 0, nullptr, 0},
+    {BDPT_KIND_RX, CODE_RX, 0, 0, rfcp_rxt_comp, 0, nullptr, 0},
+    {BDPT_KIND_CM, CODE_CM, 0, 0, rfcp_bitz, 0, nullptr, 0},
+    {BDPT_KIND_JT, CODE_JT, 0, 0, rfjt_addr, 0, nullptr, 0},
+    {BDPT_KIND_DM, CODE_DM, 0, 0, rfdm_addr, 0, nullptr, 0},
+    {BDPT_KIND_CT, CODE_CT, 0, 0, hvac_ct_addr, 0, nullptr, 0},
+    {BDPT_KIND_DC, CODE_DC, 0, 0, rfdc_addr, 0, nullptr, 0},
+    {BDPT_KIND_CH, CODE_CH, 0, 0, lite_ch_addr, 0, nullptr, 0},
+    {BDPT_KIND_CR, CODE_CR, 0, 0, hvcr_addr, hvcr_param_timestamp, CR_PARMS, CR_PARM_COUNT},
+    {BDPT_KIND_GN, CODE_GN, 0, 0, rfgn_addr, octl_generic_timestamp, nullptr, 0},
 };
 
 void Mmi_reply(const MSG_BUF* m)
@@ -606,15 +611,15 @@ void Node_req_tick()
     node_req.busy = NODE_REQ_IDLE;
     Failure_follow_up();
     if (node_req.purpose == NODE_REQ_READ) {
-        const int32_t pin = Pin_kind(node_req.code);
-        if (pin >= 0)
+        const BDPT_KIND pin = Pin_kind(node_req.code);
+        if (pin != BDPT_KIND_INVALID)
             Node_service_pin_result(0, pin, 0, nullptr);
         Quick_setup_continue(true);
     }
     Refresh_request(REFRESH_ALL_VALUES);
 }
 
-void Node_service_pin_result(int32_t success, int32_t kind, int32_t length, const uint8_t* data)
+void Node_service_pin_result(int32_t success, BDPT_KIND kind, int32_t length, const uint8_t* data)
 {
     const int32_t node = Pin_object_node(kind);
     Messagebox_show(0, nullptr, nullptr, nullptr);
@@ -622,11 +627,11 @@ void Node_service_pin_result(int32_t success, int32_t kind, int32_t length, cons
     Mmi_refresh_screen();
     Messagebox_show(MSGBOX_UNTIL_CLOSED, Messagebox_digit_key,
                     Phrase_text(success ? PHRASE_VALID_PIN : PHRASE_NO_PIN), "");
-    const bool no_store = success && (kind == Bdpt_kind_number(BDPT_KIND_DM) || kind == Bdpt_kind_number(BDPT_KIND_CT) || kind == Bdpt_kind_number(BDPT_KIND_DC) || kind == Bdpt_kind_number(BDPT_KIND_CR));
+    const bool no_store = success && (kind == BDPT_KIND_DM || kind == BDPT_KIND_CT || kind == BDPT_KIND_DC || kind == BDPT_KIND_CR);
     const int32_t parm = Pin_address_parm(kind);
     if (!no_store && parm)
         Gl_putval(success ? node : 0, parm, DB_IDX_VECTOR, cur_dim);
-    if (kind == Bdpt_kind_number(BDPT_KIND_EM))
+    if (kind == BDPT_KIND_EM)
         Pin_energy_meter(length, data);
     Refresh_request(REFRESH_REDRAW);
 }

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "db/pointkind.h"
 #include "kernel/msgbuf.h"
 
 // One row of the node-request table, per node kind 4 ("59X") to 16 ("GN").
@@ -16,7 +17,7 @@ struct NODE_REQ_PARM {
     uint8_t index;    // its index of the time-stamp's own dimension
 };
 struct NODE_REQ_ROW {
-    uint8_t kind;                  // POINT_KIND of the node
+    BDPT_KIND kind;                // the node's kind
     uint16_t code;                 // message code of the kind's requests
     uint16_t first_parm;           // parameters fetched by the request (0: none)
     uint16_t last_parm;
@@ -44,7 +45,7 @@ void Node_req_tick();
 // Shows the outcome of a service-pin request and stores the node address of the object at the
 // current selection (0 on failure); an energy meter also takes its three set-up bytes and has its
 // counters reset.
-void Node_service_pin_result(int32_t success, int32_t kind, int32_t length, const uint8_t* data);
+void Node_service_pin_result(int32_t success, BDPT_KIND kind, int32_t length, const uint8_t* data);
 // Key handler of the program-id question: "1" closes it, "2" accepts the node's id.
 int32_t Program_id_key(int32_t key);
 // The node screens' communication state: the character that fields waiting for node data show

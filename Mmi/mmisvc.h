@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "db/pointkind.h"
 #include "db_gen/alarm_def_codes.h"
 #include "kernel/msgbuf.h"
 
@@ -61,7 +62,7 @@ struct MMI_SERVICES {
 
     // Field nodes: the step sequences the replies drive, the store of a read reply and the
     // reload of the node device texts.
-    void (*node_init_step)(int32_t kind, int32_t command);
+    void (*node_init_step)(BDPT_KIND kind, int32_t command);
     void (*gn_init_step)(int32_t command);
     void (*gn_upload_step)(int32_t command);
     void (*ct_init_step)(int32_t first);

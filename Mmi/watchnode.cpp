@@ -41,10 +41,10 @@ double Hundredths_s(const uint8_t* b, int32_t at) { return S16(b, at) / 100.0; }
 double Hundredths_u(const uint8_t* b, int32_t at) { return U16(b, at) / 100.0; }
 
 // The address of the node of a point kind for node index n; 0 when none.
-int32_t Node_address(int32_t kind, int32_t n)
+int32_t Node_address(BDPT_KIND kind, int32_t n)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), n);
+    Bdpt_lookup(&rec, kind, n);
     return rec.node;
 }
 
@@ -52,7 +52,7 @@ int32_t Node_address(int32_t kind, int32_t n)
 // The heading of the rooftop views: the unit the node serves, its address and unit number.
 void Rtc_heading(WATCH_OUT& o, int32_t n)
 {
-    const int32_t address = Node_address(Bdpt_kind_number(BDPT_KIND_RT), n);
+    const int32_t address = Node_address(BDPT_KIND_RT, n);
     int32_t unit = 0;
     char name[UNIT_NAME_SIZE] = "";
     if (address) {
@@ -136,10 +136,10 @@ void Watch_case_node_values(int32_t, int32_t n, int32_t)
     WATCH_OUT o = Watch_text_out();
     if (Watch_not_ready(o))
         return;
-    int32_t address = Node_address(Bdpt_kind_number(BDPT_KIND_59X), n);
+    int32_t address = Node_address(BDPT_KIND_59X, n);
     const bool case59 = address != 0;
     if (!case59)
-        address = Node_address(Bdpt_kind_number(BDPT_KIND_DM), n);
+        address = Node_address(BDPT_KIND_DM, n);
     Wout_printf(o, "Node Address: %03d\n", address);
     uint8_t b[NODE_BYTES_MAX];
     if (case59) {
@@ -184,7 +184,7 @@ void Watch_dm_update(int32_t, int32_t n, int32_t)
         return;
     uint8_t b[NODE_BYTES_MAX];
     Node_bytes(b, octl_dm_update_value, n);
-    Wout_printf(o, "Node Address: %03d\n", Node_address(Bdpt_kind_number(BDPT_KIND_DM), n));
+    Wout_printf(o, "Node Address: %03d\n", Node_address(BDPT_KIND_DM, n));
     Wout_str(o, "Node Type:    Dizavi Zerozo\n\n");
     Wout_printf(o, "01: Need Update      = %-u\n", U16(b, 0));
     Wout_printf(o, "02: Target Temp (C)  = %-5.2f\n", Hundredths_s(b, 2));

@@ -458,10 +458,10 @@ void List_lighting(const BUILD& b)
 void List_misc_point(const BUILD& b, int32_t screen_key)
 {
     const int32_t p = pv::list_bpindex(0);
-    const int32_t kind = pv::list_nodetype(0);
+    const BDPT_KIND kind = pv::list_nodetype(0);
     int32_t pnum = 0;
     ALARM_DEF_NUM fallback = ALARM_DEF_DIGI_INPUT_ON;
-    switch (Bdpt_kind_from_number(kind)) {
+    switch (kind) {
     case BDPT_KIND_OI: pnum = almm_digi_alarm_index; fallback = ALARM_DEF_DIGI_INPUT_ON; break;
     case BDPT_KIND_RO: pnum = almm_digi_alarm_index; fallback = ALARM_DEF_DIGI_RELAY_ON; break;
     case BDPT_KIND_SI: pnum = almm_anlg_alarm_index; fallback = ALARM_DEF_HI_SENSOR_VALUE; break;
@@ -854,7 +854,7 @@ int32_t Alarm_cfg_item_apply(int32_t row, int32_t point, int32_t door, const DIM
     r.door = static_cast<uint8_t>(door);
     r.rack = pv::list_rack(row);
     r.level = pv::list_level(row);
-    r.node_type = pv::list_nodetype(row);
+    r.node_type = Bdpt_kind_number(pv::list_nodetype(row));
     r.point = static_cast<uint8_t>(point);
     r.enable = pv::list_enable(row);
     r.time_unit = pv::list_time_unit(row);

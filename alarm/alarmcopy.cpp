@@ -69,7 +69,7 @@ void Copy_fields(int32_t to, int32_t from)
 {
     const int32_t i = to + 1;
     Gl_putval(pv::acfg_level(from), acfg_level, i);
-    Gl_putval(pv::acfg_node_type(from), acfg_node_type, i);
+    Gl_putval_of<acfg_node_type>(pv::acfg_node_type(from), i);
     Gl_putval(pv::acfg_cycles(from), acfg_cycles, i);
     Gl_putval(pv::acfg_sched_on(from), acfg_sched_on, i);
     Gl_putval(pv::acfg_sched_off(from), acfg_sched_off, i);

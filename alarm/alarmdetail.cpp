@@ -26,7 +26,6 @@ namespace {
 constexpr uint32_t LIST_ALARM_ACTION2 = 7486;
 constexpr uint32_t LIST_AUTH = 7500;          // the authorization levels, row 1 first
 constexpr int32_t LEVEL_CRITICAL = 4;
-constexpr int32_t KIND_SYSTEM = 255;
 constexpr int32_t CONDITION_CASE_NODE = 13;
 constexpr int32_t SOURCE_NAME_AT = 18;      // the device name is taken from the 19th character
 constexpr int32_t SOURCE_NAME_LEN = 15;
@@ -87,17 +86,23 @@ void Utf8(char (&field)[N])
 }
 
 // The node, module and point of a point's address.
-void Decode_point(ALARM_DETAIL* d, int32_t kind, int32_t point)
+void Decode_point(ALARM_DETAIL* d, BDPT_KIND kind, int32_t point)
 {
-    if (point <= 0 || kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
+    if (point <= 0 || kind > BDPT_KIND_LAST)
         return;
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+    Bdpt_lookup(&rec, kind, point);
     if (rec.kind == BDPT_KIND_INVALID)
         return;
     d->node = rec.node;
     d->mod = rec.board;
     d->point = rec.channel;
+}
+
+// The record's node type: the number of the kind, the form the record carries out.
+void Set_node_type(ALARM_DETAIL* d, BDPT_KIND kind)
+{
+    d->nodetype = Bdpt_kind_number(kind);
 }
 
 // The device model and model key of a generic node's device slot ("not cfg" without one).
@@ -153,7 +158,7 @@ void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
     const ALARM_DEF_NUM def = Detail_def(d);
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
     char text[ALARM_WORK];
-    d->nodetype = KIND_SYSTEM;
+    Set_node_type(d, BDPT_KIND_INVALID);   // a system alarm belongs to no point
     Alarm_source_text(text, sizeof text, e, alm_lang);
     Put(d->deviceName, SOURCE_NAME_LEN + 1, Tail(text, SOURCE_NAME_AT));
     Fmt(d->addr, sizeof d->addr, "%d", this_unit_addr);
@@ -164,31 +169,36 @@ void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
     case ALARM_DEF_SEND_FAILED: case ALARM_DEF_NO_DIAL_TONE: case ALARM_DEF_HOST_COUNT_ERROR:
         Fmt(d->addr, sizeof d->addr, "%d", a1);
         break;
-    case ALARM_DEF_IO_COMM_ERROR:
+    case ALARM_DEF_IO_COMM_ERROR: {
+        // The log's argument is the kind's number plus one, carried out as it stands.
         d->nodetype = a1 - 1;
-        if (pv::ecio_legacy_iotype() == ECIO_EXPANSION && d->nodetype < Bdpt_kind_number(BDPT_KIND_59X))
+        const BDPT_KIND kind = Bdpt_kind_from_number(a1 - 1);
+        const bool below_nodes = a1 - 1 < 0 || kind < BDPT_KIND_NODE_FIRST;
+        if (pv::ecio_legacy_iotype() == ECIO_EXPANSION && below_nodes)
             Fmt(d->addr, sizeof d->addr, "%d%02d", ((a2 + 15) >> 4) & 15, a2 & 15);
         else
             Fmt(d->addr, sizeof d->addr, "%2d", a2);
-        if (d->nodetype == Bdpt_kind_number(BDPT_KIND_GN)) {
-            Io_point_name(d->deviceName, sizeof d->deviceName, a2, Bdpt_kind_number(BDPT_KIND_GN), alm_lang);
+        if (kind == BDPT_KIND_GN) {
+            Io_point_name(d->deviceName, sizeof d->deviceName, a2, BDPT_KIND_GN, alm_lang);
             if (version == 2 || version == 3)
                 Generic_identity(d, a2);
         }
         break;
+    }
     case ALARM_DEF_RCO_COMM_ERROR:
-        d->nodetype = Bdpt_kind_number(BDPT_KIND_RCO);
+        Set_node_type(d, BDPT_KIND_RCO);
         Fmt(d->addr, sizeof d->addr, "%2d-%1d..", a1, a2);
         break;
     case ALARM_DEF_RCV_COMM_ERROR: {
-        d->nodetype = Parm_at(dbsy_nclass_ntype, a1, a2);
-        Io_point_name(text, sizeof text, a2, d->nodetype, alm_lang);
+        const BDPT_KIND kind = Parm_at_of<dbsy_nclass_ntype>(a1, a2);
+        Set_node_type(d, kind);
+        Io_point_name(text, sizeof text, a2, kind, alm_lang);
         Fmt(d->deviceName, sizeof d->deviceName, "%s: %s", Ap(AP_Bcast_Rec), text);
-        Point_address_text(d->addr, sizeof d->addr, d->nodetype, a2);
+        Point_address_text(d->addr, sizeof d->addr, kind, a2);
         break;
     }
     case ALARM_DEF_CAL_COMM_ERROR: {
-        d->nodetype = Parm_at(dbsy_cal_node_type, a1);
+        Set_node_type(d, Parm_at_of<dbsy_cal_node_type>(a1));
         Calc_point_name(text, sizeof text, a1, 0);
         const int32_t style = Parm_at(cal_formula_style, a1);
         const bool receive = style == CALC_STYLE_RECEIVE_A || style == CALC_STYLE_RECEIVE_B;
@@ -199,10 +209,10 @@ void System_source(ALARM_DETAIL* d, int32_t e, int32_t version)
         break;
     }
     case ALARM_DEF_ANLG_SENSOR_FAIL:
-        d->nodetype = Bdpt_kind_number(BDPT_KIND_SI);
-        Decode_point(d, Bdpt_kind_number(BDPT_KIND_SI), a1);
-        Io_point_name(d->deviceName, sizeof d->deviceName, a1, Bdpt_kind_number(BDPT_KIND_SI), alm_lang);
-        Point_address_text(d->addr, sizeof d->addr, Bdpt_kind_number(BDPT_KIND_SI), a1);
+        Set_node_type(d, BDPT_KIND_SI);
+        Decode_point(d, BDPT_KIND_SI, a1);
+        Io_point_name(d->deviceName, sizeof d->deviceName, a1, BDPT_KIND_SI, alm_lang);
+        Point_address_text(d->addr, sizeof d->addr, BDPT_KIND_SI, a1);
         break;
     default:
         break;
@@ -218,43 +228,44 @@ void Source(ALARM_DETAIL* d, int32_t e, const ALARM_DEF* def, int32_t slot, int3
     if (cls == ALARM_CLASS_SYSTEM) {
         System_source(d, e, version);
     } else if (def->condition == CONDITION_CASE_NODE) {
-        d->nodetype = Bdpt_kind_number(BDPT_KIND_59X);
+        Set_node_type(d, BDPT_KIND_59X);
         Node_sensor_name_text(d->name, sizeof d->name, a1, Detail_def(d));
-        Point_address_text(d->addr, sizeof d->addr, Bdpt_kind_number(BDPT_KIND_59X), a1);
-        Io_point_name(d->deviceName, sizeof d->deviceName, a1, Bdpt_kind_number(BDPT_KIND_59X), alm_lang);
+        Point_address_text(d->addr, sizeof d->addr, BDPT_KIND_59X, a1);
+        Io_point_name(d->deviceName, sizeof d->deviceName, a1, BDPT_KIND_59X, alm_lang);
     } else if (cls == ALARM_CLASS_COMP_MODULE || cls == ALARM_CLASS_NODE_PLAIN || cls == ALARM_CLASS_DISPLAY_CASE ||
                cls == ALARM_CLASS_CASE_NODE_2050 || cls == ALARM_CLASS_GENERIC_NODE) {
-        d->nodetype = Bdpt_kind_number(def->point_kind);
-        Point_address_text(d->addr, sizeof d->addr, d->nodetype, at);
-        Decode_point(d, d->nodetype, at);
-        Io_point_name(d->deviceName, sizeof d->deviceName, at, d->nodetype, alm_lang);
+        Set_node_type(d, def->point_kind);
+        Point_address_text(d->addr, sizeof d->addr, def->point_kind, at);
+        Decode_point(d, def->point_kind, at);
+        Io_point_name(d->deviceName, sizeof d->deviceName, at, def->point_kind, alm_lang);
         if (cls == ALARM_CLASS_GENERIC_NODE)
             Generic_identity(d, a1);
     } else if (cls == ALARM_CLASS_LEAK && Detail_def(d) == ALARM_DEF_LEAK_ZONE_FAIL) {
-        d->nodetype = Bdpt_kind_number(def->point_kind);
-        Decode_point(d, d->nodetype, point);
+        Set_node_type(d, def->point_kind);
+        Decode_point(d, def->point_kind, point);
         if (In(a1, 1, dim_kind[DK_LEAK].count) && In(a2, 1, dim_kind[DK_ZONE].count))
             Fixed_text(d->deviceName, pv::glob_zone_name(a1 - 1, a2 - 1));
-        Point_address_text(d->addr, sizeof d->addr, d->nodetype, point);
+        Point_address_text(d->addr, sizeof d->addr, def->point_kind, point);
     } else if (cls == ALARM_CLASS_LIGHTING) {
         Lighting_zone_name(d->deviceName, sizeof d->deviceName, a1);
-        d->nodetype = Bdpt_kind_number(BDPT_KIND_LP);
+        Set_node_type(d, BDPT_KIND_LP);
         Set(d->addr, "Lighting");
     } else if (cls == ALARM_CLASS_SUCTION && Detail_def(d) == ALARM_DEF_RACK_GENERIC) {
         const int32_t node = Parm_at(rfgn_pack, a1);
-        d->nodetype = Bdpt_kind_number(BDPT_KIND_GN);
-        Io_point_name(d->deviceName, sizeof d->deviceName, node, Bdpt_kind_number(BDPT_KIND_GN), alm_lang);
-        Point_address_text(d->addr, sizeof d->addr, Bdpt_kind_number(BDPT_KIND_GN), node);
-        Decode_point(d, Bdpt_kind_number(BDPT_KIND_GN), node);
+        Set_node_type(d, BDPT_KIND_GN);
+        Io_point_name(d->deviceName, sizeof d->deviceName, node, BDPT_KIND_GN, alm_lang);
+        Point_address_text(d->addr, sizeof d->addr, BDPT_KIND_GN, node);
+        Decode_point(d, BDPT_KIND_GN, node);
     } else {
-        d->nodetype = Slot_ok(slot) ? pv::acfg_node_type(slot) : 0;
-        Point_address_text(d->addr, sizeof d->addr, d->nodetype, point);
-        Decode_point(d, d->nodetype, point);
+        const BDPT_KIND kind = Slot_ok(slot) ? Slot_node_type(slot) : BDPT_KIND_OI;
+        Set_node_type(d, kind);
+        Point_address_text(d->addr, sizeof d->addr, kind, point);
+        Decode_point(d, kind, point);
         if (cls == ALARM_CLASS_ROOFTOP || cls == ALARM_CLASS_ROOFTOP_NODE) {
             char name[ALARM_NAME_SIZE];
             Set(d->deviceName, Name_at(name, hvac_unit_name, Slot_ok(slot) ? pv::acfg_arg1(slot) : a1));
         } else {
-            Io_point_name(d->deviceName, sizeof d->deviceName, point, d->nodetype, alm_lang);
+            Io_point_name(d->deviceName, sizeof d->deviceName, point, kind, alm_lang);
         }
     }
 }
@@ -350,7 +361,7 @@ char* Xml_alarm_value_text(char* out, size_t size, int32_t e, char* number, size
         return Put(out, size, "err");
     const double v = pv::alog_trip_value(e) / 10.0;
     const int32_t point = pv::acfg_bpindex(slot);
-    switch (Bdpt_kind_from_number(pv::acfg_node_type(slot))) {
+    switch (Slot_node_type(slot)) {
     case BDPT_KIND_OI: case BDPT_KIND_RO: {
         const int32_t iv = static_cast<int32_t>(v);
         Fmt(number, number_size, "%d", iv);

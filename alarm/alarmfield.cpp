@@ -247,7 +247,8 @@ char* Alarm_status_text(char* out, size_t size, int32_t n, int32_t field)
     const ALARM_DEF_NUM def = Alarm_slot_def(s);
     const ALARM_DEF* d = Alarm_def(def);
     const int32_t a1 = pv::acfg_arg1(s), a2 = pv::acfg_arg2(s);
-    const int32_t point = pv::acfg_bpindex(s), kind = pv::acfg_node_type(s);
+    const int32_t point = pv::acfg_bpindex(s);
+    const BDPT_KIND kind = Slot_node_type(s);
     char name[ALARM_WORK / 4], object[ALARM_WORK / 4], rname[8];
     switch (field) {
     case 1: {

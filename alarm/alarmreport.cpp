@@ -49,16 +49,16 @@ void Report_reset()
 const RESET_REGISTRATION reset_entry{RESET_RANK_SUBSYSTEM, "alarm/alarmreport", Report_reset};
 
 // Point and kind of an entry: the generic device alarm's node, a slot alarm's point, else none.
-void Entry_point(int32_t e, ALARM_DEF_NUM def, int32_t slot, int32_t* point, int32_t* kind)
+void Entry_point(int32_t e, ALARM_DEF_NUM def, int32_t slot, int32_t* point, BDPT_KIND* kind)
 {
     *point = 0;
-    *kind = 0;
+    *kind = BDPT_KIND_OI;
     const ALARM_DEF* d = Alarm_def(def);
     if (def == ALARM_DEF_GENERIC)
         *point = pv::alog_arg1(e);
     else if (d && !Has_status(d) && Slot_ok(slot)) {
         *point = pv::acfg_bpindex(slot);
-        *kind = pv::acfg_node_type(slot);
+        *kind = Slot_node_type(slot);
     }
 }
 
@@ -125,6 +125,13 @@ BDPT_KIND Node_class_kind(ALARM_CLASS cls)
 }
 
 constexpr size_t COL = ALARM_WORK / 4;
+
+// The kind column of a VIP record: the kind's number in three digits.
+void Kind_column(char* out, BDPT_KIND kind)
+{
+    Fmt(out, COL, "%03d\n", Bdpt_kind_number(kind));
+}
+
 struct REPORT_COLUMNS_TEXT {
     char n[COL], o[COL], a[COL], x[COL];
 };
@@ -179,7 +186,7 @@ void System_rows(REPORT_COLUMNS_TEXT& t, ALARM_DEF_NUM def, int32_t a1, int32_t 
     }
     case ALARM_DEF_RCO_COMM_ERROR:
         if (vip) {
-            Fmt(t.a, COL, "%03d\n", Bdpt_kind_number(BDPT_KIND_RCO));
+            Kind_column(t.a, BDPT_KIND_RCO);
             Fmt(t.x, COL, "B%2d-%1d..\n", a1, a2);
         } else {
             Put(t.o, COL, Ap(AP_QZ2_CM_Board));
@@ -187,14 +194,14 @@ void System_rows(REPORT_COLUMNS_TEXT& t, ALARM_DEF_NUM def, int32_t a1, int32_t 
         }
         return;
     case ALARM_DEF_RCV_COMM_ERROR: {
-        const int32_t k = Parm_at(dbsy_nclass_ntype, a1, a2, 1, 255);
+        const BDPT_KIND k = Parm_at_of_or<dbsy_nclass_ntype>(BDPT_KIND_INVALID, a1, a2);
         Point_address_text(addr, sizeof addr, k, a2);
         if (vip) {
             Fmt(t.o, COL, "%s: %s\n", Ap(AP_Bcast_Rec), Io_point_name(text, sizeof text, a2, k, alm_lang));
-            Fmt(t.a, COL, "%03d\n", k);
+            Kind_column(t.a, k);
             Fmt(t.x, COL, "P%s\n", addr);
         } else {
-            Fmt(t.o, COL, "%-2.2s %s", Alarm_list_phrase(LIST_NODE_TYPE_ABBREV, k), Ap(AP_Bcast_Rec));
+            Fmt(t.o, COL, "%-2.2s %s", Node_type_abbrev(k), Ap(AP_Bcast_Rec));
             Fmt(t.a, COL, "%s: %s", Ap(AP_Addr), addr);
         }
         return;
@@ -219,11 +226,11 @@ void System_rows(REPORT_COLUMNS_TEXT& t, ALARM_DEF_NUM def, int32_t a1, int32_t 
         return;
     }
     case ALARM_DEF_ANLG_SENSOR_FAIL:
-        Io_point_name(text, sizeof text, a1, 2, alm_lang);
-        Point_address_text(addr, sizeof addr, 2, a1);
+        Io_point_name(text, sizeof text, a1, BDPT_KIND_SI, alm_lang);
+        Point_address_text(addr, sizeof addr, BDPT_KIND_SI, a1);
         if (vip) {
             Fmt(t.o, COL, "%s\n", text);
-            Fmt(t.a, COL, "%03d\n", 2);
+            Kind_column(t.a, BDPT_KIND_SI);
             Fmt(t.x, COL, "P%s\n", addr);
         } else {
             Fmt(t.o, COL, "%s: %s", Ap(AP_Sensor_Input), text);
@@ -236,31 +243,31 @@ void System_rows(REPORT_COLUMNS_TEXT& t, ALARM_DEF_NUM def, int32_t a1, int32_t 
 }
 
 void Other_rows(REPORT_COLUMNS_TEXT& t, int32_t e, ALARM_DEF_NUM def, const ALARM_DEF& d, int32_t slot, int32_t p,
-                int32_t k, bool vip)
+                BDPT_KIND k, bool vip)
 {
     const int32_t a1 = pv::alog_arg1(e), a2 = pv::alog_arg2(e);
     const ALARM_CLASS cls = d.alarm_class;
     const BDPT_KIND node_kind = Node_class_kind(cls);
     const bool node_class = node_kind != BDPT_KIND_INVALID;
     const int32_t point = node_class ? a1 : p;
-    const int32_t kind = node_class ? Bdpt_kind_number(node_kind) : k;
+    const BDPT_KIND kind = node_class ? node_kind : k;
     char text[COL], addr[COL];
     if (vip) {
         if (node_class) {
             Fmt(t.x, COL, "X%s\n", Point_address_text(addr, sizeof addr, kind, a1));
             Fmt(t.o, COL, "%s\n", Io_point_name(text, sizeof text, a1, kind, alm_lang));
-            Fmt(t.a, COL, "%03d\n", kind);
+            Kind_column(t.a, kind);
             return;
         }
-        const int32_t skind = Slot_ok(slot) ? pv::acfg_node_type(slot) : 0;
+        const BDPT_KIND skind = Slot_ok(slot) ? Slot_node_type(slot) : BDPT_KIND_OI;
         Point_address_text(addr, sizeof addr, skind, p);
-        Fmt(t.x, COL, Point_kind_class(Bdpt_kind_from_number(skind)) == VALUE_CLASS_NODE ? "X%s\n" : "P%s\n", addr);
+        Fmt(t.x, COL, Point_kind_class(skind) == VALUE_CLASS_NODE ? "X%s\n" : "P%s\n", addr);
         if (cls == ALARM_CLASS_ROOFTOP)
             Name_at(text, hvac_unit_name, Slot_ok(slot) ? pv::acfg_arg1(slot) : 0);
         else
             Io_point_name(text, sizeof text, p, skind, alm_lang);
         Fmt(t.o, COL, "%s\n", text);
-        Fmt(t.a, COL, "%03d\n", skind);
+        Kind_column(t.a, skind);
         return;
     }
     if (cls == ALARM_CLASS_LEAK && def == ALARM_DEF_LEAK_ZONE_FAIL) {
@@ -321,7 +328,7 @@ char* Alarm_report_point_line(char* out, size_t size, int32_t entry, ALARM_DEF_N
 }
 
 char* Alarm_report_source_lines(char* out, size_t size, int32_t entry, ALARM_DEF_NUM def, int32_t slot,
-                                int32_t point, int32_t kind, int32_t form)
+                                int32_t point, BDPT_KIND kind, int32_t form)
 {
     const bool vip = form == 2;
     REPORT_COLUMNS_TEXT t{};
@@ -337,12 +344,12 @@ char* Alarm_report_source_lines(char* out, size_t size, int32_t entry, ALARM_DEF
             System_rows(t, def, a1, a2, vip);
         } else if (d->condition == 13) {
             Node_sensor_name_text(t.n, COL, a1, def);
-            Point_address_text(addr, sizeof addr, 4, a1);
-            Io_point_name(text, sizeof text, a1, 4, alm_lang);
+            Point_address_text(addr, sizeof addr, BDPT_KIND_59X, a1);
+            Io_point_name(text, sizeof text, a1, BDPT_KIND_59X, alm_lang);
             if (vip) {
                 Fmt(t.x, COL, "X%s\n", addr);
                 Fmt(t.o, COL, "%s\n", text);
-                Fmt(t.a, COL, "%03d\n", 4);
+                Kind_column(t.a, BDPT_KIND_59X);
             } else {
                 Fmt(t.o, COL, "%s: %s", Ap(AP_Case), text);
                 Fmt(t.a, COL, "%s:%s", Ap(AP_Addr), addr);
@@ -392,18 +399,18 @@ char* Alarm_report_value_text(char* out, size_t size, int32_t entry)
     const float v = pv::alog_trip_value(entry) / 10.0f;
     const int32_t point = pv::acfg_bpindex(slot);
     switch (pv::acfg_node_type(slot)) {
-    case 0: case 1:
+    case BDPT_KIND_OI: case BDPT_KIND_RO:
         if (d->mode == ALARM_MODE_COUNTING)
             return Fmt(out, size, "%d %s", static_cast<int32_t>(v), Ap(AP_Cycles));
         return Put(out, size, Ap(v != 0 ? AP_On : AP_Off));
-    case 2: case 3: {
+    case BDPT_KIND_SI: case BDPT_KIND_VO: {
         uint8_t row = DBT_FLOAT2;
         const int32_t code = In(point, 1, 255) ? Db_get_units(&row, anlg_current_value, DB_IDX_POINT, point) : 0;
         return Fmt(out, size, "%3.1f %s", static_cast<double>(v), Units_text(code));
     }
-    case 4:
+    case BDPT_KIND_59X:
         return Fmt(out, size, "%3.1f %s", static_cast<double>(Units_to_display(v, DBT_F2DEGF)), Temp_unit_text());
-    case 5: {
+    case BDPT_KIND_RT: {
         switch (Alarm_def_extra(Alarm_slot_def(slot)).show) {
         case ALARM_SHOW_PERCENT:
         case ALARM_SHOW_HUMIDITY: return Fmt(out, size, "%3.1f %s", static_cast<double>(v), Ap(AP_PERCENT));
@@ -415,7 +422,7 @@ char* Alarm_report_value_text(char* out, size_t size, int32_t entry)
         default: return Fmt(out, size, "%3.1f %s", static_cast<double>(v), "");
         }
     }
-    case 10: case 11: case 13:
+    case BDPT_KIND_JT: case BDPT_KIND_DM: case BDPT_KIND_DC:
         return Put(out, size, ALARM_VALUE_PLACEHOLDER);
     default:
         return Put(out, size, "err");
@@ -439,7 +446,7 @@ char* Alarm_report_text(char* out, size_t size, int32_t n, int32_t lang)
     Cat(out, size, "%03d\n%03d\n%03d\n%03d\n%03d\n%03d\n", Alarm_def_number(def), pv::alog_arg1(e), pv::alog_arg2(e),
         pv::alog_arg3(e), n, e);
     Alarm_report_point_line(out, size, e, def, slot, 1);
-    Alarm_report_source_lines(out, size, e, def, slot, p, 0, 2);
+    Alarm_report_source_lines(out, size, e, def, slot, p, BDPT_KIND_OI, 2);
     Channel_date_time(text, sizeof text, static_cast<uint32_t>(pv::alog_secs_tripped(e)), VIP_CHANNEL, "\n");
     Cat(out, size, "%s\n", text);
     Cat(out, size, "%s\n", Alarm_report_value_text(text, sizeof text, e));
@@ -473,7 +480,8 @@ bool Alarm_report_lines(char* out, size_t size, int32_t next)
     const int32_t e = report_entry;
     const ALARM_DEF_NUM def = Alarm_entry_def(e);
     const int32_t slot = pv::alog_config_index(e);
-    int32_t point = 0, kind = 0;
+    int32_t point = 0;
+    BDPT_KIND kind = BDPT_KIND_OI;
     Entry_point(e, def, slot, &point, &kind);
     char a[ALARM_WORK], b[ALARM_WORK], d[ALARM_WORK];
     switch (++report_line) {

@@ -52,20 +52,20 @@ char* Column(char* out, const char* text, int32_t w)
 }
 
 // The address of a node or point of a kind.
-char* Address(char* out, int32_t kind, int32_t point)
+char* Address(char* out, BDPT_KIND kind, int32_t point)
 {
     return Point_address_text(out, ALARM_WORK / 4, kind, point);
 }
 
 // Object and address of a node a1 of a fixed kind.
-void Node_columns(SOURCE_COLUMNS& c, int32_t node, int32_t kind)
+void Node_columns(SOURCE_COLUMNS& c, int32_t node, BDPT_KIND kind)
 {
     Io_point_name(c.object, sizeof c.object, node, kind, alm_lang);
     Address(c.address, kind, node);
 }
 
 // An HVAC unit's name and the address of its node.
-void Unit_columns(SOURCE_COLUMNS& c, int32_t unit, int32_t kind, int32_t addr_parm)
+void Unit_columns(SOURCE_COLUMNS& c, int32_t unit, BDPT_KIND kind, int32_t addr_parm)
 {
     Name_at(c.object, hvac_unit_name, unit);
     Address(c.address, kind, Parm_at(addr_parm, unit));
@@ -116,15 +116,15 @@ void System_columns(SOURCE_COLUMNS& c, ALARM_DEF_NUM def, int32_t a1, int32_t a2
         return;
     }
     case ALARM_DEF_ANLG_SENSOR_FAIL:
-        Node_columns(c, a1, 2);
+        Node_columns(c, a1, BDPT_KIND_SI);
         return;
     case ALARM_DEF_RCO_COMM_ERROR:
         Put(c.object, sizeof c.object, Ap(AP_QZ2_CM_Module));
         Fmt(c.address, sizeof c.address, "%2d-%1d..", a1, a2);
         return;
     case ALARM_DEF_RCV_COMM_ERROR: {
-        const int32_t k = Parm_at(dbsy_nclass_ntype, a1, a2, 1, 255);
-        Fmt(c.object, sizeof c.object, "%-2.2s %s", Alarm_list_phrase(LIST_NODE_TYPE_ABBREV, k), Ap(AP_Bcast_Rec));
+        const BDPT_KIND k = Parm_at_of_or<dbsy_nclass_ntype>(BDPT_KIND_INVALID, a1, a2);
+        Fmt(c.object, sizeof c.object, "%-2.2s %s", Node_type_abbrev(k), Ap(AP_Bcast_Rec));
         Address(c.address, k, a2);
         return;
     }
@@ -157,11 +157,12 @@ void Source_columns(SOURCE_COLUMNS& c, int32_t e)
     const ALARM_DEF* d = Alarm_def(def);
     if (!d)
         return;
-    int32_t point = 0, kind = 0;
+    int32_t point = 0;
+    BDPT_KIND kind = BDPT_KIND_OI;
     const int32_t slot = pv::alog_config_index(e);
     if (!Has_status(d) && Slot_ok(slot)) {
         point = pv::acfg_bpindex(slot);
-        kind = pv::acfg_node_type(slot);
+        kind = Slot_node_type(slot);
     }
     char rname[8];
     if (def == ALARM_DEF_ALMS_SUSPEND) {
@@ -171,19 +172,19 @@ void Source_columns(SOURCE_COLUMNS& c, int32_t e)
     }
     if (d->condition == 13) {
         Node_sensor_name_text(c.name, sizeof c.name, a1, def);
-        Node_columns(c, a1, 4);
+        Node_columns(c, a1, BDPT_KIND_59X);
         return;
     }
     switch (Alarm_log_class(e)) {
     case ALARM_CLASS_SYSTEM: System_columns(c, def, a1, a2); return;
-    case ALARM_CLASS_COMP_MODULE: Node_columns(c, a1, 9); return;
+    case ALARM_CLASS_COMP_MODULE: Node_columns(c, a1, BDPT_KIND_CM); return;
     case ALARM_CLASS_ROOFTOP: Unit_columns(c, a1, kind, rtc_addr); return;
-    case ALARM_CLASS_ROOFTOP_NODE: Unit_columns(c, a1, 12, hvac_ct_addr); return;
-    case ALARM_CLASS_CARRIER: Unit_columns(c, a1, 15, hvcr_addr); return;
-    case ALARM_CLASS_NODE_PLAIN: Node_columns(c, a1, 10); return;
-    case ALARM_CLASS_DISPLAY_CASE: Node_columns(c, a1, 11); return;
-    case ALARM_CLASS_CASE_NODE_2050: Node_columns(c, a1, 13); return;
-    case ALARM_CLASS_GENERIC_NODE: Node_columns(c, a1, 16); return;
+    case ALARM_CLASS_ROOFTOP_NODE: Unit_columns(c, a1, BDPT_KIND_CT, hvac_ct_addr); return;
+    case ALARM_CLASS_CARRIER: Unit_columns(c, a1, BDPT_KIND_CR, hvcr_addr); return;
+    case ALARM_CLASS_NODE_PLAIN: Node_columns(c, a1, BDPT_KIND_JT); return;
+    case ALARM_CLASS_DISPLAY_CASE: Node_columns(c, a1, BDPT_KIND_DM); return;
+    case ALARM_CLASS_CASE_NODE_2050: Node_columns(c, a1, BDPT_KIND_DC); return;
+    case ALARM_CLASS_GENERIC_NODE: Node_columns(c, a1, BDPT_KIND_GN); return;
     case ALARM_CLASS_LIGHTING:
         Lighting_zone_name(c.object, sizeof c.object, a1);
         return;
@@ -197,7 +198,7 @@ void Source_columns(SOURCE_COLUMNS& c, int32_t e)
         return;
     }
     if (Alarm_log_class(e) == ALARM_CLASS_SUCTION && def == ALARM_DEF_MLC_NO_FLOAT) {
-        Node_columns(c, Parm_at(rfgn_pack, a1), 16);
+        Node_columns(c, Parm_at(rfgn_pack, a1), BDPT_KIND_GN);
         return;
     }
     Io_point_name(c.object, sizeof c.object, point, kind, alm_lang);
@@ -278,14 +279,14 @@ int32_t Entry_matches(int32_t e, const BDPT_REC& r, const DEVICE_SLOT_ALARMS* sl
     }
     switch (d->point_kind) {
     case BDPT_KIND_LP: case BDPT_KIND_CM: case BDPT_KIND_JT: case BDPT_KIND_DM: case BDPT_KIND_DC:
-        return Bdpt_kind_number(r.kind_asked) == Bdpt_kind_number(d->point_kind) && r.point == a1;
+        return r.kind_asked == d->point_kind && r.point == a1;
     default:
         break;
     }
     if (d->alarm_class == ALARM_CLASS_SYSTEM) {
         switch (def) {
         case ALARM_DEF_ANLG_SENSOR_FAIL: return r.kind_asked == BDPT_KIND_SI && r.point == a1;
-        case ALARM_DEF_IO_COMM_ERROR: return Bdpt_kind_number(r.kind_asked) == a1 - 1 && r.node == a2 && r.board == 0;
+        case ALARM_DEF_IO_COMM_ERROR: return In(a1 - 1, 0, BDPT_KIND_NUMBER_MAX) && r.kind_asked == Bdpt_kind_from_number(a1 - 1) && r.node == a2 && r.board == 0;
         case ALARM_DEF_RCO_COMM_ERROR: return r.node == a1 && r.board == a2;
         case ALARM_DEF_RCV_COMM_ERROR: return Point_kind_class(r.kind_asked) == a1 - 1 && r.point == a2;
         case ALARM_DEF_CAL_COMM_ERROR: return r.node == 0 && r.board == 0 && r.channel == a1;
@@ -293,7 +294,7 @@ int32_t Entry_matches(int32_t e, const BDPT_REC& r, const DEVICE_SLOT_ALARMS* sl
         }
     }
     const int32_t s = pv::alog_config_index(e);
-    return Slot_ok(s) && Bdpt_kind_number(r.kind_asked) == pv::acfg_node_type(s) && r.point == pv::acfg_bpindex(s);
+    return Slot_ok(s) && r.kind_asked == Slot_node_type(s) && r.point == pv::acfg_bpindex(s);
 }
 }  // namespace
 

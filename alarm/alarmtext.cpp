@@ -217,6 +217,13 @@ const char* Alarm_list_phrase(int32_t list_id, int32_t value)
     return Db_list_text_lang(list_id < 0 ? 0u : static_cast<uint32_t>(list_id), value, alm_lang);
 }
 
+BDPT_KIND Slot_node_type(int32_t s) { return pv::acfg_node_type(s); }
+
+const char* Node_type_abbrev(BDPT_KIND kind)
+{
+    return Alarm_list_phrase(LIST_NODE_TYPE_ABBREV, Bdpt_kind_number(kind));
+}
+
 namespace {
 char* Time_or_date(char* out, size_t size, uint32_t seconds, int32_t layout, int32_t order, int32_t h24)
 {
@@ -339,27 +346,27 @@ char* Node_sensor_name_text(char* out, size_t size, int32_t node, ALARM_DEF_NUM 
     return Cut(out, NAME_COLUMNS);
 }
 
-char* Io_point_name(char* out, size_t size, int32_t index, int32_t kind, int32_t lang)
+char* Io_point_name(char* out, size_t size, int32_t index, BDPT_KIND kind, int32_t lang)
 {
     ALARM_LANG_GUARD guard(lang);
-    if (kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
+    if (kind > BDPT_KIND_LAST)
         return Fmt(out, size, "%s bpidx:%d", Ap(AP_Error), index);
-    if (kind == Bdpt_kind_number(BDPT_KIND_RT))
+    if (kind == BDPT_KIND_RT)
         return Put(out, size, " ");
-    const int32_t pnum = kind <= Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST) ? digi_name : kind <= Bdpt_kind_number(BDPT_KIND_BOARD_LAST) ? anlg_name : octl_name;
+    const int32_t pnum = kind <= BDPT_KIND_DIGITAL_LAST ? digi_name : kind <= BDPT_KIND_BOARD_LAST ? anlg_name : octl_name;
     char text[ALARM_NAME_SIZE * 2] = {};
     if (index < 1 || Db_gets_in_lang(text, alm_lang, pnum, DB_IDX_POINT, index) != DB_AOK)
         text[0] = '\0';
     return Put(out, size, text);
 }
 
-char* Point_address_text(char* out, size_t size, int32_t kind, int32_t point)
+char* Point_address_text(char* out, size_t size, BDPT_KIND kind, int32_t point)
 {
-    const char* none = Point_kind_class(Bdpt_kind_from_number(kind)) == VALUE_CLASS_NODE ? "  *" : "**-*.*";
-    if (point == 0 || kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
+    const char* none = Point_kind_class(kind) == VALUE_CLASS_NODE ? "  *" : "**-*.*";
+    if (point == 0 || kind > BDPT_KIND_LAST)
         return Put(out, size, none);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+    Bdpt_lookup(&rec, kind, point);
     if (rec.kind == BDPT_KIND_INVALID)
         return Put(out, size, none);
     Bdpt_to_text(&rec);
@@ -549,7 +556,7 @@ char* Generic_node_name_by_addr(char* out, size_t size, int32_t addr)
         Bdpt_set_direct(&rec, BDPT_KIND_GN, addr);
     if (addr <= 0 || rec.kind == BDPT_KIND_INVALID || rec.point == 0)
         return Put(out, size, "");
-    return Io_point_name(out, size, rec.point, Bdpt_kind_number(BDPT_KIND_GN), alm_lang);
+    return Io_point_name(out, size, rec.point, BDPT_KIND_GN, alm_lang);
 }
 
 char* Lighting_zone_name(char* out, size_t size, int32_t zone)

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "db/parmdef.h"
+#include "db/pointkind.h"
 #include "db_gen/alarm_def_codes.h"
 
 // Language (0 to 7) of alarm texts, independent of the MMI's language.
@@ -49,9 +50,9 @@ char* Alarm_type_full_name(char* out, size_t size, ALARM_DEF_NUM def, int32_t en
 // and definitions out keeps its text.  Cut at 17 bytes.
 char* Node_sensor_name_text(char* out, size_t size, int32_t node, ALARM_DEF_NUM def);
 // The name of point or node index of point kind 0 to 16, in a language.
-char* Io_point_name(char* out, size_t size, int32_t index, int32_t kind, int32_t lang);
+char* Io_point_name(char* out, size_t size, int32_t index, BDPT_KIND kind, int32_t lang);
 // The address text of a point or node of a kind; "  *" or "**-*.*" for none.
-char* Point_address_text(char* out, size_t size, int32_t kind, int32_t point);
+char* Point_address_text(char* out, size_t size, BDPT_KIND kind, int32_t point);
 // The object an alarm slot (or, for node alarms, a node) watches.
 char* Alarm_point_cfg_text(char* out, size_t size, int32_t arg, ALARM_DEF_NUM def);
 // Which value Alarm_value_get reads.
@@ -134,7 +135,7 @@ char* Alarm_report_point_line(char* out, size_t size, int32_t entry, ALARM_DEF_N
 // The source columns of entry e: form 0 one printed line of 80 columns and two CR LF, form 2 the
 // record lines of the VIP record, appended to out.
 char* Alarm_report_source_lines(char* out, size_t size, int32_t entry, ALARM_DEF_NUM def, int32_t slot,
-                                int32_t point, int32_t kind, int32_t form);
+                                int32_t point, BDPT_KIND kind, int32_t form);
 // The VIP record of the n-th newest entry (n from 1) in language lang (the unit link's vip_lang,
 // which alm_lang keeps afterwards); "" when there is none.
 char* Alarm_report_text(char* out, size_t size, int32_t n, int32_t lang);

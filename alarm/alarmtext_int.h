@@ -91,6 +91,8 @@ inline const char* Tail(const char* text, size_t at)
 inline bool Log_index_ok(int32_t e) { return e >= 0 && e < 250; }
 inline bool Slot_ok(int32_t s) { return s >= 0 && s < 500; }
 inline bool Node_ok(int32_t n) { return n >= 1 && n <= DIM_SIZE_OCTL; }
+// The kind of the point configuration slot s watches (its stored acfg_node_type); s checked.
+BDPT_KIND Slot_node_type(int32_t s);
 // The definition row of a log entry or slot; null for a bad index or definition.
 const ALARM_DEF* Entry_def(int32_t e);
 // Whether a definition has a status parameter (posted alarms).
@@ -115,7 +117,14 @@ int32_t Parm_at(int32_t pnum, int32_t i1, int32_t i2 = 1, int32_t i3 = 1, int32_
 template <PARM_NUM_NAME P>
 typename PARM_HOLDS<P>::type Parm_at_of(int32_t i1, int32_t i2 = 1, int32_t i3 = 1)
 {
-    return Param_value_from_number<typename PARM_HOLDS<P>::type>(Parm_at(P, i1, i2, i3));
+    return PARM_HOLDS<P>::from_number(Parm_at(P, i1, i2, i3));
+}
+// Parm_at_of with the member given when out of range.
+template <PARM_NUM_NAME P>
+typename PARM_HOLDS<P>::type Parm_at_of_or(typename PARM_HOLDS<P>::type fallback, int32_t i1, int32_t i2 = 1,
+                                           int32_t i3 = 1)
+{
+    return PARM_HOLDS<P>::from_number(Parm_at(P, i1, i2, i3, PARM_HOLDS<P>::number(fallback)));
 }
 // A point's analogue value in tenths (anlg_current_value), 0 for a point outside 1 to 255.
 int32_t Anlg_tenths(int32_t point);
@@ -125,6 +134,8 @@ const char* Temp_unit_text();
 // The UNITS text of a unit code in alm_lang.
 const char* Units_text(int32_t code);
 
+// The two-letter abbreviation of a kind (its row of the list of kind abbreviations).
+const char* Node_type_abbrev(BDPT_KIND kind);
 // The node-type word of ALARM_DEF_IO_COMM_ERROR for node type t (a1 - 1) with the board a2.
 char* Node_type_word(char* out, size_t size, int32_t t, int32_t a2);
 // The name of the generic node whose address is addr (kind 16), "" when none.

@@ -290,14 +290,14 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, ALARM_DEF_NUM def, const ALARM_DEF& d
         p.error = true;
         return;
     }
-    const int32_t kind = pv::acfg_node_type(slot);
+    const BDPT_KIND kind = Slot_node_type(slot);
     const int32_t point = pv::acfg_bpindex(slot);
     const int32_t a1 = pv::acfg_arg1(slot), a2 = pv::acfg_arg2(slot);
     const float t = pv::alog_trip_value(e) / 10.0f;
     const int32_t ti = static_cast<int32_t>(t);
     const bool active = pv::alog_status(e) == 1;
     char unit[32];
-    switch (Bdpt_kind_from_number(kind)) {
+    switch (kind) {
     case BDPT_KIND_OI: case BDPT_KIND_RO:
         if (d.mode == ALARM_MODE_COUNTING) {
             int32_t c = CYCLES_UNLISTED;
@@ -416,7 +416,7 @@ void Slot_parts(VALUE_PARTS& p, int32_t e, ALARM_DEF_NUM def, const ALARM_DEF& d
         }
         return;
     case BDPT_KIND_DM: case BDPT_KIND_DC: {
-        const bool dc = kind == Bdpt_kind_number(BDPT_KIND_DC);
+        const bool dc = kind == BDPT_KIND_DC;
         if (dc && (def == ALARM_DEF_DC_EVAP_SENSOR_FAIL || def == ALARM_DEF_DC_BOX_DOOR_OPEN)) {
             Fmt(p.trip, sizeof p.trip, "%s %s", Ap(AP_when), Ap(AP_On));
             On_off_parts(p, On_off(active));

@@ -157,7 +157,7 @@ void BM_alarm_texts_full_log(benchmark::State& state)
         const int32_t slot = e;
         Configure_slot(slot, def, 1 + e % 4, 1 + e % 3, 2);
         pv::raw::acfg_node_type(slot) =
-            static_cast<uint8_t>(def == ALARM_DEF_59X_HI_CASE_TEMP ? 4 : def == ALARM_DEF_COMP_FAIL ? 0 : 2);
+            Bdpt_kind_from_number(def == ALARM_DEF_59X_HI_CASE_TEMP ? 4 : def == ALARM_DEF_COMP_FAIL ? 0 : 2);
         pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(1 + e % 20);
         pv::raw::acfg_time_count(slot) = 5;
         pv::raw::alog_lookup(e) = def;
@@ -191,7 +191,7 @@ void BM_alarm_xml_record(benchmark::State& state)
     Qz_install_phrases();
     Configure_slot(SLOT, ALARM_DEF_HI_SUCTION_PSI, 1, 0, 2);
     pv::raw::acfg_bpindex(SLOT) = 7;
-    pv::raw::acfg_node_type(SLOT) = 2;
+    pv::raw::acfg_node_type(SLOT) = BDPT_KIND_SI;
     std::memcpy(pv::raw::anlg_name(6), "Suct <A> & \"B\"", 15);
     std::memcpy(pv::syst_store_name(), "Store 'Main'", 12);
     Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0);

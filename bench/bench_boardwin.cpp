@@ -28,15 +28,15 @@
 
 namespace {
 
-void Point(int32_t kind, int32_t point, int32_t channel, const char* name)
+void Point(BDPT_KIND kind, int32_t point, int32_t channel, const char* name)
 {
-    if (Db_getval(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
+    if (Db_getval(POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
         Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, point);
     const int32_t address = 200 + channel * 100 + 1;
-    Db_putval(address, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, point);
-    const int32_t per_node = static_cast<int32_t>(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].flags & 0xff);
-    POINT_KIND_DEF[Bdpt_kind_from_number(kind)].index_table[channel - 1 + 0 * per_node] = static_cast<uint8_t>(point);
-    Db_puts(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, point);
+    Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point);
+    const int32_t per_node = static_cast<int32_t>(POINT_KIND_DEF[kind].flags & 0xff);
+    POINT_KIND_DEF[kind].index_table[channel - 1 + 0 * per_node] = static_cast<uint8_t>(point);
+    Db_puts(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
 }
 
 void BM_Board_windows_refresh(benchmark::State& state)
@@ -58,12 +58,12 @@ void BM_Board_windows_refresh(benchmark::State& state)
     ok_to_access_db = 1;
     unit_type = UNIT_TYPE_CONTROLLER;
     for (int32_t ch = 1; ch <= 8; ++ch) {
-        Point(Bdpt_kind_number(BDPT_KIND_OI), 10 + ch, ch, ("Input " + std::to_string(ch)).c_str());
-        Point(Bdpt_kind_number(BDPT_KIND_RO), 10 + ch, ch, ("Relay " + std::to_string(ch)).c_str());
-        Point(Bdpt_kind_number(BDPT_KIND_SI), 10 + ch, ch, ("Sensor " + std::to_string(ch)).c_str());
+        Point(BDPT_KIND_OI, 10 + ch, ch, ("Input " + std::to_string(ch)).c_str());
+        Point(BDPT_KIND_RO, 10 + ch, ch, ("Relay " + std::to_string(ch)).c_str());
+        Point(BDPT_KIND_SI, 10 + ch, ch, ("Sensor " + std::to_string(ch)).c_str());
         pv::raw::anlg_value_type(9 + ch) = 1;
         // Case controller at address ch in slot ch.
-        Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_59X), ch);
+        Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_59X, ch);
         Db_putval(ch, POINT_KIND_DEF[BDPT_KIND_59X].addr_pnum, DB_IDX_POINT, ch);
         POINT_KIND_DEF[BDPT_KIND_59X].index_table[ch - 1] = static_cast<uint8_t>(ch);
         Db_puts(("Case " + std::to_string(ch)).c_str(), octl_name, DB_IDX_POINT, ch);

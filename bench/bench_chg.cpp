@@ -40,12 +40,12 @@ void Prepare()
     pv::hist_num_of_ldps() = LOGGED_POINTS;
     for (int32_t l = 0; l < LOGGED_POINTS; ++l) {
         pv::raw::hist_ldp_create_time(l) = 1000 + l;
-        pv::raw::hist_ldp_node_type(l) = 2;
+        pv::raw::hist_ldp_node_type(l) = BDPT_KIND_SI;
         pv::raw::hist_ldp_param_args(l, 0) = static_cast<uint8_t>(1 + l % ASSIGNED_POINTS);
     }
     for (int32_t s = 0; s < ALARM_SLOTS; ++s) {
         pv::raw::acfg_enable(s) = 2;
-        pv::raw::acfg_node_type(s) = 2;
+        pv::raw::acfg_node_type(s) = BDPT_KIND_SI;
         pv::raw::acfg_bpindex(s) = static_cast<uint8_t>(1 + s % ASSIGNED_POINTS);
     }
 }

@@ -206,7 +206,7 @@ void Full_alarm_log()
         pv::raw::list_lkup(e) = static_cast<uint8_t>(e % 2 == 0 ? 20 : 25);
         pv::raw::list_bpindex(e) = 1;
         pv::raw::list_arg2(e) = 1;
-        pv::raw::list_nodetype(e) = 2;
+        pv::raw::list_nodetype(e) = BDPT_KIND_SI;
     }
 }
 

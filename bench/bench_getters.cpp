@@ -29,7 +29,7 @@ constexpr int32_t FIELDS = 22;
 constexpr int32_t CASES = 4;
 
 // A node of `kind` in node slot `slot` at address `address`, online, named.
-void Node(int32_t kind, int32_t slot, int32_t address, const char* name)
+void Node(BDPT_KIND kind, int32_t slot, int32_t address, const char* name)
 {
     Bench_point_address(kind, slot, address, address - 1);
     pv::dbsy_node_status(kind, address - 1) = 1;
@@ -59,7 +59,7 @@ void Mixed_rack()
     pv::raw::rfct_temp_cntl_enabl(0, 0) = 1;
     pv::raw::rfct_target_temp(0, 0) = 350;
     for (int32_t e = 1; e <= CASES; ++e) {
-        Bench_point_address(Bdpt_kind_number(BDPT_KIND_SI), e, 200 + e * 100 + 1, (1 - 1) * 8 + e - 1);
+        Bench_point_address(BDPT_KIND_SI, e, 200 + e * 100 + 1, (1 - 1) * 8 + e - 1);
         pv::raw::rfct_case_temp(0, 0, e - 1) = static_cast<uint8_t>(e);
         char name[16];
         std::snprintf(name, sizeof name, "Dairy case %d", static_cast<int>(e));
@@ -68,7 +68,7 @@ void Mixed_rack()
     }
     // Subcooler 1: sensor point 5, output 1 named.
     pv::raw::rfct_subc_index(0, 1) = 1;
-    Bench_point_address(Bdpt_kind_number(BDPT_KIND_SI), 5, 200 + 5 * 100 + 1, 4);
+    Bench_point_address(BDPT_KIND_SI, 5, 200 + 5 * 100 + 1, 4);
     pv::rfsc_temp(0) = 5;
     pv::anlg_current_value(4) = 450;
     pv::rfsc_outp(0, 0) = 1;
@@ -98,20 +98,20 @@ void Mixed_rack()
         char name[16];
         if (e > CASES) {
             std::snprintf(name, sizeof name, "Gen case %d", static_cast<int>(e));
-            Node(Bdpt_kind_number(BDPT_KIND_GN), slot, 40 + e, name);
+            Node(BDPT_KIND_GN, slot, 40 + e, name);
             pv::raw::rfgn_addr(0, 5, e - 1) = static_cast<uint8_t>(slot);
             pv::raw::octl_generic_file_idx(slot - 1) = 1;
             break;
         }
         std::snprintf(name, sizeof name, "594 %d", static_cast<int>(e));
-        Node(Bdpt_kind_number(BDPT_KIND_59X), slot, 10 + e, name);
+        Node(BDPT_KIND_59X, slot, 10 + e, name);
         pv::raw::rf59_addr(0, 2, e - 1) = static_cast<uint8_t>(slot);
         pv::octl_case_temp(slot - 1) = static_cast<int16_t>(300 + e);
         pv::octl_target_temp(slot - 1) = 320;
         pv::octl_regulator_status(slot - 1) = 3;
         ++slot;
         std::snprintf(name, sizeof name, "Deli DM %d", static_cast<int>(e));
-        Node(Bdpt_kind_number(BDPT_KIND_DM), slot, 20 + e, name);
+        Node(BDPT_KIND_DM, slot, 20 + e, name);
         pv::raw::rfdm_addr(0, 3, e - 1) = static_cast<uint8_t>(slot);
         uint8_t* rec = pv::octl_dm_current_value(slot - 1);
         rec[6] = 2;
@@ -119,13 +119,13 @@ void Mixed_rack()
         rec[9] = 0x01;
         ++slot;
         std::snprintf(name, sizeof name, "Meat RUZ %d", static_cast<int>(e));
-        Node(Bdpt_kind_number(BDPT_KIND_DC), slot, 30 + e, name);
+        Node(BDPT_KIND_DC, slot, 30 + e, name);
         pv::raw::rfdc_addr(0, 4, e - 1) = static_cast<uint8_t>(slot);
         pv::octl_dc_system_temps(slot - 1)[0] = 0x40;
         pv::octl_dc_status(slot - 1)[18] = 1;
         ++slot;
         std::snprintf(name, sizeof name, "Gen case %d", static_cast<int>(e));
-        Node(Bdpt_kind_number(BDPT_KIND_GN), slot, 40 + e, name);
+        Node(BDPT_KIND_GN, slot, 40 + e, name);
         pv::raw::rfgn_addr(0, 5, e - 1) = static_cast<uint8_t>(slot);
         pv::raw::octl_generic_file_idx(slot - 1) = 1;
         pv::raw::octl_generic_value(slot - 1, 2) = 352;

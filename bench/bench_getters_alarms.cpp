@@ -36,7 +36,7 @@ void Alarm_list()
     for (int32_t i = 0; i < ENTRIES; ++i) {
         pv::raw::list_lkup(i) = DEFS[i % 6];
         pv::raw::list_bpindex(i) = static_cast<uint8_t>(i % POINTS + 1);
-        pv::raw::list_nodetype(i) = Bdpt_kind_number(BDPT_KIND_SI);
+        pv::raw::list_nodetype(i) = BDPT_KIND_SI;
         pv::raw::list_level(i) = static_cast<uint8_t>(i % 11);
         pv::raw::list_time_count(i) = static_cast<uint16_t>(i);
         pv::raw::list_enable(i) = 2;

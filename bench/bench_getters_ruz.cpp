@@ -48,8 +48,8 @@ void Ruz_plant()
     pv::raw::rfdc_num_of_dc_in_circ(0, 0) = 1;
     pv::raw::rfdc_aux_refr_control(0, 0) = 3;
     pv::raw::rfdc_control_type(0, 0) = 2;
-    Bench_point_address(Bdpt_kind_number(BDPT_KIND_DC), RUZ_SLOT, RUZ_ADDRESS, RUZ_ADDRESS - 1);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_DC), RUZ_ADDRESS - 1) = 1;
+    Bench_point_address(BDPT_KIND_DC, RUZ_SLOT, RUZ_ADDRESS, RUZ_ADDRESS - 1);
+    pv::dbsy_node_status(BDPT_KIND_DC, RUZ_ADDRESS - 1) = 1;
     pv::raw::rfdc_addr(0, 0, 0) = RUZ_SLOT;
     uint8_t* s = pv::octl_dc_status(RUZ_SLOT - 1);
     for (int32_t w = 0; w < 6; ++w)

@@ -56,8 +56,8 @@ void Large_device()
         p.enum_list = static_cast<uint8_t>(k % 5 == 0 ? 1 : 0);
     }
     d.enums[0].count = 2;
-    Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_GN), NODE);   // an address goes to an allocated node
-    Bench_point_address(Bdpt_kind_number(BDPT_KIND_GN), NODE, ADDRESS, ADDRESS - 1);
+    Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_GN, NODE);   // an address goes to an allocated node
+    Bench_point_address(BDPT_KIND_GN, NODE, ADDRESS, ADDRESS - 1);
     pv::raw::octl_generic_file_idx(NODE - 1) = SLOT;
     cur_dim[DK_OCTL] = NODE;
     cur_dim[DK_DFILE] = SLOT;

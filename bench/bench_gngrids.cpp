@@ -47,9 +47,9 @@ constexpr int32_t GROUPS = DIM_SIZE_SG, CIRCUITS = DIM_SIZE_CT, CASES = 3, ROWS 
 constexpr int32_t NOW = 1000000;
 
 // Gives point `point` of `kind` an address, with its entry in the kind's point index table.
-void Address(int32_t kind, int32_t point, int32_t address, int32_t index_entry)
+void Address(BDPT_KIND kind, int32_t point, int32_t address, int32_t index_entry)
 {
-    const POINT_KIND_REC& k = POINT_KIND_DEF[Bdpt_kind_from_number(kind)];
+    const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
     Db_putval(0, k.addr_pnum, DB_IDX_POINT, point);
     Db_putval(address, k.addr_pnum, DB_IDX_POINT, point);
     const int32_t di = Db_parm_index(k.index_pnum);
@@ -57,7 +57,7 @@ void Address(int32_t kind, int32_t point, int32_t address, int32_t index_entry)
         static_cast<uint8_t*>(parm_def[di].storage)[index_entry] = static_cast<uint8_t>(point);
 }
 
-void Node(int32_t kind, int32_t slot, int32_t address, const char* name)
+void Node(BDPT_KIND kind, int32_t slot, int32_t address, const char* name)
 {
     Address(kind, slot, address, address - 1);
     pv::dbsy_node_status(kind, address - 1) = 1;
@@ -109,7 +109,7 @@ int32_t Plant()
                 ++node_slot;
                 char name[16];
                 std::snprintf(name, sizeof name, "Gen %d", static_cast<int>(node_slot));
-                Node(Bdpt_kind_number(BDPT_KIND_GN), node_slot, node_slot, name);
+                Node(BDPT_KIND_GN, node_slot, node_slot, name);
                 pv::raw::rfgn_num_of_gn_in_circ(g - 1, c - 1) = 1;
                 pv::raw::rfgn_addr(g - 1, c - 1, 0) = static_cast<uint8_t>(node_slot);
                 pv::raw::octl_generic_file_idx(node_slot - 1) = 1;
@@ -125,8 +125,8 @@ int32_t Plant()
                 if (point < 240) {
                     ++point;
                     const int32_t node = (point - 1) / 8 + 1, bp = (point - 1) % 8 + 1;
-                    Address(Bdpt_kind_number(BDPT_KIND_SI), point, 200 + bp * 100 + node, (node - 1) * 8 + bp - 1);
-                    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), node - 1) = 1;
+                    Address(BDPT_KIND_SI, point, 200 + bp * 100 + node, (node - 1) * 8 + bp - 1);
+                    pv::dbsy_node_status(BDPT_KIND_SI, node - 1) = 1;
                     pv::raw::rfct_case_temp(g - 1, c - 1, e - 1) = static_cast<uint8_t>(point);
                     pv::anlg_current_value(point - 1) = static_cast<int16_t>(350 + e);
                 }
@@ -185,7 +185,7 @@ BENCHMARK(BM_Getters_evap_list_grid)->Unit(benchmark::kMicrosecond);
 void BM_Getters_detail_grid(benchmark::State& state)
 {
     Start();
-    Node(Bdpt_kind_number(BDPT_KIND_GN), 1, 1, "Gen 1");
+    Node(BDPT_KIND_GN, 1, 1, "Gen 1");
     pv::refr_num_of_racks() = 1;
     pv::refr_rack_exists(0) = 1;
     pv::rfct_num_of_circuits(0) = 1;
@@ -240,7 +240,7 @@ void Generic_plant()
             node = rec.point;
             char name[16];
             std::snprintf(name, sizeof name, "Case %d", static_cast<int>(node));
-            Node(Bdpt_kind_number(BDPT_KIND_GN), node, node, name);
+            Node(BDPT_KIND_GN, node, node, name);
             pv::raw::octl_generic_file_idx(node - 1) = 1;
         }
     }
@@ -297,7 +297,7 @@ void BM_Pack_grid_page_step(benchmark::State& state)
     BDPT_REC rec{};
     Db_getbp(&rec, rfgn_pack, 1);
     const int32_t node = rec.point;
-    Node(Bdpt_kind_number(BDPT_KIND_GN), node, node, "Pack 1");
+    Node(BDPT_KIND_GN, node, node, "Pack 1");
     pv::raw::octl_generic_file_idx(node - 1) = 1;
     // Sixteen groups, every one in the general view: a page for all, then one a group.
     DEVICE_SLOT* d = Device(node);

@@ -122,7 +122,7 @@ void BM_History_setup_600(benchmark::State& state)
     pv::hist_num_of_ldps() = HIST_LDP_COUNT;
     for (int32_t p = 0; p < HIST_LDP_COUNT; ++p) {
         pv::raw::hist_ldp_create_time(p) = 1700000000 + p;
-        pv::raw::hist_ldp_node_type(p) = NODE_TYPE_PARAMETER;
+        pv::raw::hist_ldp_node_type(p) = Bdpt_kind_from_number(NODE_TYPE_PARAMETER);
         pv::raw::hist_ldp_param_num(p) = logged[p % (sizeof logged / sizeof logged[0])];
         pv::raw::hist_ldp_param_args(p, 0) = SUCTION_GROUP_LOGGED;
         pv::raw::hist_ldp_param_args(p, 1) = static_cast<uint8_t>(1 + p % 4);

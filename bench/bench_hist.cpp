@@ -60,7 +60,7 @@ struct POINT {
 };
 std::vector<POINT> points;
 
-void Define(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t rate, uint8_t type, int32_t i1, int32_t i2,
+void Define(int32_t ldp, BDPT_KIND kind, int32_t pnum, uint8_t rate, uint8_t type, int32_t i1, int32_t i2,
             int32_t i3, void* storage)
 {
     bench_world::Define_logged_point(ldp, kind, pnum, rate, type, i1, i2, i3);
@@ -78,30 +78,30 @@ void Set_up(bool rates)
     auto rate = [&](int32_t n) { return static_cast<uint8_t>(rates ? 1 + (n * 3) % 7 : 1); };
     for (int32_t p = 1; p <= 80; ++p, ++ldp) {
         pv::raw::dbsy_anlg_si_bdpt_num(p - 1) = static_cast<uint16_t>(300 + p);
-        pv::dbsy_node_status(2, p - 1) = 1;
-        Define(ldp, 2, anlg_current_value, rate(ldp), HIST_TYPE_TENTHS16, p, 0, 0, &pv::anlg_current_value(p - 1));
+        pv::dbsy_node_status(BDPT_KIND_SI, p - 1) = 1;
+        Define(ldp, BDPT_KIND_SI, anlg_current_value, rate(ldp), HIST_TYPE_TENTHS16, p, 0, 0, &pv::anlg_current_value(p - 1));
     }
     for (int32_t p = 1; p <= 60; ++p, ++ldp) {
         pv::raw::dbsy_digi_oi_bdpt_num(p - 1) = static_cast<uint16_t>(300 + p);
-        pv::dbsy_node_status(0, p - 1) = 1;
-        Define(ldp, 0, digi_current_value, rate(ldp), HIST_TYPE_BYTE, p, 0, 0, &pv::digi_current_value(p - 1));
+        pv::dbsy_node_status(BDPT_KIND_OI, p - 1) = 1;
+        Define(ldp, BDPT_KIND_OI, digi_current_value, rate(ldp), HIST_TYPE_BYTE, p, 0, 0, &pv::digi_current_value(p - 1));
     }
     for (int32_t k = 0; k < 100; ++k, ++ldp)
-        Define(ldp, 255, rfct_mlc_status, rate(ldp), HIST_TYPE_BYTE, 1 + k / 20, 1 + k % 20, 1,
+        Define(ldp, BDPT_KIND_INVALID, rfct_mlc_status, rate(ldp), HIST_TYPE_BYTE, 1 + k / 20, 1 + k % 20, 1,
                &pv::rfct_mlc_status(k / 20, k % 20, 0));
     for (int32_t k = 0; k < 90; ++k, ++ldp)
-        Define(ldp, 255, rfct_defr_start_time, rate(ldp), HIST_TYPE_WORD, 1 + k / 20, 1 + k % 20, 1,
+        Define(ldp, BDPT_KIND_INVALID, rfct_defr_start_time, rate(ldp), HIST_TYPE_WORD, 1 + k / 20, 1 + k % 20, 1,
                &pv::raw::rfct_defr_start_time(k / 20, k % 20, 0));
     for (int32_t k = 0; k < 90; ++k, ++ldp)
-        Define(ldp, 255, rtc_sched_ontime, rate(ldp), HIST_TYPE_TIME, 1 + k / 2, 1 + k % 2, 0,
+        Define(ldp, BDPT_KIND_INVALID, rtc_sched_ontime, rate(ldp), HIST_TYPE_TIME, 1 + k / 2, 1 + k % 2, 0,
                &pv::raw::rtc_sched_ontime(k / 2, k % 2));
     for (int32_t k = 0; k < 60; ++k, ++ldp)
-        Define(ldp, 255, emon_samples, rate(ldp), HIST_TYPE_INT, 1 + k, 1, 0, &pv::raw::emon_samples(k, 0));
+        Define(ldp, BDPT_KIND_INVALID, emon_samples, rate(ldp), HIST_TYPE_INT, 1 + k, 1, 0, &pv::raw::emon_samples(k, 0));
     for (int32_t k = 0; k < 60; ++k, ++ldp)
-        Define(ldp, 255, rfct_mlc_target, rate(ldp), HIST_TYPE_TENTHS16, 1 + k / 12, 1 + k % 12, 2,
+        Define(ldp, BDPT_KIND_INVALID, rfct_mlc_target, rate(ldp), HIST_TYPE_TENTHS16, 1 + k / 12, 1 + k % 12, 2,
                &pv::raw::rfct_mlc_target(k / 12, k % 12, 1));
     for (int32_t k = 0; k < 60; ++k, ++ldp)
-        Define(ldp, 255, emon_wnp_phase_voltage, rate(ldp), HIST_TYPE_TENTHS32, 1 + k / 3, 1 + k % 3, 0,
+        Define(ldp, BDPT_KIND_INVALID, emon_wnp_phase_voltage, rate(ldp), HIST_TYPE_TENTHS32, 1 + k / 3, 1 + k % 3, 0,
                &pv::raw::emon_wnp_phase_voltage(k / 3, k % 3));
     pv::hist_num_of_ldps() = HIST_LDP_MAX;
     pv::hist_samp_rate_1st_ldp(0) = 0xFFFF;

@@ -94,7 +94,7 @@ void Si_points_and_ldps()
     }
     for (int32_t l = 1; l <= HIST_LDP_MAX; ++l) {
         pv::raw::hist_ldp_create_time(l - 1) = 1000 + l;
-        pv::raw::hist_ldp_node_type(l - 1) = Bdpt_kind_number(BDPT_KIND_SI);
+        pv::raw::hist_ldp_node_type(l - 1) = BDPT_KIND_SI;
         pv::raw::hist_ldp_param_num(l - 1) = anlg_current_value;
         pv::raw::hist_ldp_param_args(l - 1, 0) = static_cast<uint8_t>(l % SI_POINTS + 1);
         pv::raw::hist_ldp_samp_rate(l - 1) = 3;

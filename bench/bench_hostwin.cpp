@@ -58,12 +58,12 @@ void Fresh_database()
     unit_type = UNIT_TYPE_CONTROLLER;
 }
 
-void Point(int32_t kind, int32_t point, int32_t address, const char* name)
+void Point(BDPT_KIND kind, int32_t point, int32_t address, const char* name)
 {
-    if (Db_getval(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
+    if (Db_getval(POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
         Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, point);
-    Db_putval(address, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, point);
-    Db_puts(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, point);
+    Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point);
+    Db_puts(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
 }
 
 void BM_Defrost_map_draw(benchmark::State& state)
@@ -115,13 +115,13 @@ void BM_Print_points_pdf(benchmark::State& state)
     int32_t p = 1;
     for (int32_t node = 1; node <= 15; ++node)
         for (int32_t ch = 1; ch <= 8; ++ch, ++p)
-            Point(Bdpt_kind_number(BDPT_KIND_RO), p, 200 + ch * 100 + node, ("Relay " + std::to_string(p)).c_str());
+            Point(BDPT_KIND_RO, p, 200 + ch * 100 + node, ("Relay " + std::to_string(p)).c_str());
     p = 1;
     for (int32_t node = 1; node <= 12; ++node)
         for (int32_t ch = 1; ch <= 8; ++ch, ++p)
-            Point(Bdpt_kind_number(BDPT_KIND_SI), p, 200 + ch * 100 + node, ("Sensor " + std::to_string(p)).c_str());
+            Point(BDPT_KIND_SI, p, 200 + ch * 100 + node, ("Sensor " + std::to_string(p)).c_str());
     for (int32_t n = 1; n <= 50; ++n)
-        Point(Bdpt_kind_number(BDPT_KIND_59X), n, n, ("Case " + std::to_string(n)).c_str());
+        Point(BDPT_KIND_59X, n, n, ("Case " + std::to_string(n)).c_str());
     const std::string pdf = work_dir + "/points.pdf";
     setenv("QZ817_PRINT_PDF", pdf.c_str(), 1);
     for (auto _ : state) {

@@ -65,27 +65,27 @@ uint16_t Board_address(int p) { return static_cast<uint16_t>(200 + ((p - 1) / 99
 // allocation leaves it: the set-up's stage counts allocate points of their own through their
 // change actions, and those take the lowest slot not taken, so a point that only had an address
 // would be handed out again without one (and the units would lose their sensors and relays).
-void Point(int p, int cls, uint8_t kind)
+void Point(int p, int cls, BDPT_KIND kind)
 {
     if (pv::dbsy_nclass_ntype(cls, p - 1) == BDPT_KIND_INVALID)   // a relay's proof shares its number
-        pv::dbsy_nclass_ntype(cls, p - 1) = Bdpt_kind_from_number(kind);
+        pv::dbsy_nclass_ntype(cls, p - 1) = kind;
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_SI): pv::raw::dbsy_anlg_si_bdpt_num(p - 1) = Board_address(p); break;
-    case Bdpt_kind_number(BDPT_KIND_VO): pv::raw::dbsy_anlg_vo_bdpt_num(p - 1) = Board_address(p); break;
-    case Bdpt_kind_number(BDPT_KIND_RO): pv::raw::dbsy_digi_ro_bdpt_num(p - 1) = Board_address(p); break;
+    case BDPT_KIND_SI: pv::raw::dbsy_anlg_si_bdpt_num(p - 1) = Board_address(p); break;
+    case BDPT_KIND_VO: pv::raw::dbsy_anlg_vo_bdpt_num(p - 1) = Board_address(p); break;
+    case BDPT_KIND_RO: pv::raw::dbsy_digi_ro_bdpt_num(p - 1) = Board_address(p); break;
     default: pv::raw::dbsy_digi_oi_bdpt_num(p - 1) = Board_address(p); break;
     }
 }
 
 void Analog_input(int p, float value)
 {
-    Point(p, VALUE_CLASS_ANALOG, Bdpt_kind_number(BDPT_KIND_SI));
+    Point(p, VALUE_CLASS_ANALOG, BDPT_KIND_SI);
     pv::anlg_current_value(p - 1) = static_cast<int16_t>(value * 10.0f);
 }
 
-void Relay(int p) { Point(p, VALUE_CLASS_DIGITAL, Bdpt_kind_number(BDPT_KIND_RO)); }
-void Analog_output(int p) { Point(p, VALUE_CLASS_ANALOG, Bdpt_kind_number(BDPT_KIND_VO)); }
-void Input(int p) { Point(p, VALUE_CLASS_DIGITAL, Bdpt_kind_number(BDPT_KIND_OI)); }
+void Relay(int p) { Point(p, VALUE_CLASS_DIGITAL, BDPT_KIND_RO); }
+void Analog_output(int p) { Point(p, VALUE_CLASS_ANALOG, BDPT_KIND_VO); }
+void Input(int p) { Point(p, VALUE_CLASS_DIGITAL, BDPT_KIND_OI); }
 
 void Set_clock(int second)
 {

@@ -45,34 +45,34 @@ void Io_network_task(MSG_BUF* m)
 uint16_t Board_address(int p) { return static_cast<uint16_t>(200 + ((p - 1) / 99 + 1) * 100 + (p - 1) % 99 + 1); }
 
 // The kind's point index table names the point at an entry, as the point inventory keeps it.
-void Index_entry(int32_t kind, int32_t entry, int32_t point)
+void Index_entry(BDPT_KIND kind, int32_t entry, int32_t point)
 {
-    const POINT_KIND_REC& k = POINT_KIND_DEF[Bdpt_kind_from_number(kind)];
+    const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
     const int32_t di = Db_parm_index(k.index_pnum);
     static_cast<uint8_t*>(parm_def[di].storage)[entry] = static_cast<uint8_t>(point);
 }
 
 // A board point of an I/O kind at its board address, found by its address as the decoder finds it.
-void Board_point(int32_t kind, int p)
+void Board_point(BDPT_KIND kind, int p)
 {
     const int32_t address = Board_address(p);
     Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, p);
-    Db_putval(address, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, p);
+    Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, p);
     const int32_t node = address % 100, board_point = (address - 200) / 100;
-    const int32_t per_node = static_cast<int32_t>(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].flags & 0xff);
+    const int32_t per_node = static_cast<int32_t>(POINT_KIND_DEF[kind].flags & 0xff);
     Index_entry(kind, (node - 1) * per_node + board_point - 1, p);
 }
 
 // Node `index` of a kind at network address `address`, online.
-void Node(int32_t kind, int32_t index, int32_t address)
+void Node(BDPT_KIND kind, int32_t index, int32_t address)
 {
     Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, index);
-    Db_putval(address, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, index);
+    Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, index);
     Index_entry(kind, address - 1, index);
     pv::dbsy_node_status(kind, address - 1) = 1;
 }
 
-void Unit(int u, HVAC_CNTL_MTHD method, int32_t addr_pnum, int32_t kind, int32_t index, int32_t address)
+void Unit(int u, HVAC_CNTL_MTHD method, int32_t addr_pnum, BDPT_KIND kind, int32_t index, int32_t address)
 {
     pv::hvac_ahu_exists(u - 1) = 1;
     Chg_store_direct_of<hvac_cntl_mthd>(method, u);
@@ -110,10 +110,10 @@ void Installation()
     pv::syst_current_day() = 9;
     // Shared sensors: a temperature, a humidity, a dew point and an on/off input.
     for (int p : {AI_TEMP, AI_HUMIDITY, AI_DEW}) {
-        Board_point(Bdpt_kind_number(BDPT_KIND_SI), p);
+        Board_point(BDPT_KIND_SI, p);
         pv::anlg_current_value(p - 1) = static_cast<int16_t>(p == AI_HUMIDITY ? 450 : 720);
     }
-    Board_point(Bdpt_kind_number(BDPT_KIND_OI), OI_INPUT);
+    Board_point(BDPT_KIND_OI, OI_INPUT);
     pv::digi_current_value(OI_INPUT - 1) = 1;
     pv::glob_outside_air_temp() = AI_TEMP;
     pv::glob_inside_humidity(0) = AI_HUMIDITY;
@@ -131,7 +131,7 @@ void Installation()
                                               rtc_si4_type_cfg, rtc_si5_type_cfg, rtc_si6_type_cfg,
                                               rtc_si7_type_cfg, rtc_ra8_type_cfg};
     for (int i = 0; i < RTC_UNITS; ++i, ++u, ++index) {
-        Unit(u, HVAC_CNTL_MTHD_RTC, rtc_addr, Bdpt_kind_number(BDPT_KIND_RT), index, index);
+        Unit(u, HVAC_CNTL_MTHD_RTC, rtc_addr, BDPT_KIND_RT, index, index);
         Chg_store_direct(hvac_clht_sensor_use, 1, u);
         Chg_store_direct(rtc_target_adjust_pot, AI_TEMP, u);
         for (int s = 1; s <= 8; ++s) {
@@ -145,11 +145,11 @@ void Installation()
         }
     }
     for (int i = 0; i < CT_UNITS; ++i, ++u, ++index) {
-        Unit(u, i % 2 ? HVAC_CNTL_MTHD_CT_DASH_1024 : HVAC_CNTL_MTHD_CT_DASH_65, hvac_ct_addr, Bdpt_kind_number(BDPT_KIND_CT), index, index);
+        Unit(u, i % 2 ? HVAC_CNTL_MTHD_CT_DASH_1024 : HVAC_CNTL_MTHD_CT_DASH_65, hvac_ct_addr, BDPT_KIND_CT, index, index);
         pv::hvac_ct_nvotemps(index - 1)[18] = 1;
     }
     for (int i = 0; i < CR_UNITS; ++i, ++u, ++index) {
-        Unit(u, HVAC_CNTL_MTHD_CARRIER, hvcr_addr, Bdpt_kind_number(BDPT_KIND_CR), index, index);
+        Unit(u, HVAC_CNTL_MTHD_CARRIER, hvcr_addr, BDPT_KIND_CR, index, index);
         for (int k = 1; k <= 3; ++k) {
             Chg_store_direct(hvcr_si_config, 1, u, k);
             Chg_store_direct(hvcr_si_recv_bdpt_config, Board_address(AI_TEMP), u, k);
@@ -158,7 +158,7 @@ void Installation()
         }
     }
     for (int i = 0; i < GN_UNITS; ++i, ++u, ++index) {
-        Unit(u, HVAC_CNTL_MTHD_GENERIC, hvgn_addr, Bdpt_kind_number(BDPT_KIND_GN), index, index);
+        Unit(u, HVAC_CNTL_MTHD_GENERIC, hvgn_addr, BDPT_KIND_GN, index, index);
         pv::raw::octl_generic_file_idx(index - 1) = static_cast<uint8_t>(1 + i % 4);
         pv::raw::octl_generic_value(index - 1, 11) = 2;   // the humidity selection
         pv::raw::octl_generic_value(index - 1, 74) = 1;   // Lennox: economiser enabled, band tests

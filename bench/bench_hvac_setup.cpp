@@ -248,8 +248,8 @@ void BM_Rtc_status_refresh(benchmark::State& state)
     Db_putval(1, hvac_ahu_exists, 2);
     Db_putval_of<hvac_cntl_mthd>(HVAC_CNTL_MTHD_RTC, 2);
     Db_putval(1, hvcl_num_of_cool_stages, 2);
-    Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_RT), RTC_POINT);
-    Bench_point_address(Bdpt_kind_number(BDPT_KIND_RT), RTC_POINT, RTC_NET, RTC_NET - 1);
+    Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_RT, RTC_POINT);
+    Bench_point_address(BDPT_KIND_RT, RTC_POINT, RTC_NET, RTC_NET - 1);
     Chg_store_direct(rtc_addr, RTC_POINT, 2);
     cur_dim[DK_AH] = 2;
     Screen_show(SCN_02_0131);

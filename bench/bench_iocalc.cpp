@@ -53,7 +53,7 @@ void Recalc_plant()
     for (int32_t p = 1; p <= SENSORS; ++p) {
         DBSY_POINT_REC r{};
         r.kind = BDPT_KIND_SI;
-        r.iotyp = Bdpt_kind_number(BDPT_KIND_SI);
+        r.iotyp = BDPT_KIND_SI;
         r.point = static_cast<uint8_t>(p);
         r.addr = static_cast<uint8_t>((p - 1) % BOARDS + 1);
         r.pt = static_cast<uint8_t>((p - 1) / BOARDS + 1);
@@ -61,7 +61,7 @@ void Recalc_plant()
         pv::anlg_current_value(p - 1) = static_cast<int16_t>(100 + p);
     }
     for (int32_t a = 1; a <= BOARDS; ++a)
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), a - 1) = 1;
+        pv::dbsy_node_status(BDPT_KIND_SI, a - 1) = 1;
     constexpr uint8_t NUM = 4, DIG = 2;
     constexpr uint8_t L1 = 201, GT = 238, ADD = 245;
     constexpr int16_t A1 = 181, TRUE_ = 195;
@@ -125,12 +125,12 @@ void BM_Check_io_point_timeouts(benchmark::State& state)
     pv::syst_comm_timeout_rco() = TIMEOUT;
     pv::syst_comm_timeout_rcv() = TIMEOUT;
     pv::syst_comm_timeout_cal() = TIMEOUT;
-    for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k)
-        pv::syst_comm_timeout_std(k) = TIMEOUT;
+    for (int32_t k = 0; k < DIM_SIZE_NTYPE; ++k)
+        pv::syst_comm_timeout_std(Bdpt_kind_from_number(k)) = TIMEOUT;
     for (int32_t e = 0; e < DBSY_MODULE_LIST_MAX; ++e) {
         uint8_t(&m)[3] = pv::dbsy_module_list(e);
         const bool rco = e % 5 == 0;
-        m[0] = static_cast<uint8_t>(rco ? IOTYP_RCO : e % (Bdpt_kind_number(BDPT_KIND_LAST) + 1));
+        m[0] = static_cast<uint8_t>(rco ? Bdpt_kind_number(IOTYP_RCO) : e % DIM_SIZE_NTYPE);
         m[1] = static_cast<uint8_t>(e % 99 + 1);
         m[2] = static_cast<uint8_t>(rco ? e % 9 + 1 : 0);
         const int32_t age = e % 4 == 0 ? TIMEOUT + 5 : 10;
@@ -138,8 +138,8 @@ void BM_Check_io_point_timeouts(benchmark::State& state)
             pv::dbsy_last_msg_time_rco(m[1] - 1, m[2] - 1) = NOW_ON - age;
             pv::dbsy_node_status_rco(m[1] - 1, m[2] - 1) = 1;
         } else {
-            pv::dbsy_last_msg_time(m[0], m[1] - 1) = NOW_ON - age;
-            pv::dbsy_node_status(m[0], m[1] - 1) = 1;
+            pv::dbsy_last_msg_time(Bdpt_kind_from_number(m[0]), m[1] - 1) = NOW_ON - age;
+            pv::dbsy_node_status(Bdpt_kind_from_number(m[0]), m[1] - 1) = 1;
         }
     }
     for (int32_t e = 0; e < DBSY_POINT_LIST_MAX; ++e) {

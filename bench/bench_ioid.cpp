@@ -53,7 +53,7 @@ void Full_lists()
         } else if (e < 200) {
             m[0] = static_cast<uint8_t>(4 + e % 13), m[1] = static_cast<uint8_t>(1 + e % 199), m[2] = 0;
         } else {
-            m[0] = Bdpt_kind_number(BDPT_KIND_RCO), m[1] = static_cast<uint8_t>(1 + e % 99), m[2] = static_cast<uint8_t>(1 + e % 9);
+            m[0] = Bdpt_kind_number(IOTYP_RCO), m[1] = static_cast<uint8_t>(1 + e % 99), m[2] = static_cast<uint8_t>(1 + e % 9);
         }
     }
     // Points: all received by broadcast, board points and calculated points.
@@ -113,7 +113,7 @@ void BM_Ioid_node_read(benchmark::State& state)
         return;
     }
     BDPT_REC rec{};
-    Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_59X), 1);
+    Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_59X, 1);
     Db_putval(NODE, POINT_KIND_DEF[BDPT_KIND_59X].addr_pnum, DB_IDX_POINT, 1);
     POINT_KIND_DEF[BDPT_KIND_59X].index_table[NODE - 1] = 1;   // the node's slot by address
     static uint8_t image[IOID_SLOTS * IOID_SLOT_BYTES];

@@ -30,14 +30,14 @@ void BM_Init_comm_offline_all(benchmark::State& state)
     Start();
     constexpr int32_t PLANE_ALL = 0;
     for (int32_t node = 1; node <= 99; ++node) {
-        pv::dbsy_point_count(PLANE_ALL, IOTYP_RCO, node - 1) = 9;
+        pv::dbsy_point_count(PLANE_ALL, BDPT_KIND_RCO, node - 1) = 9;
         for (int32_t m = 0; m < 9; ++m)
             pv::dbsy_point_count_mod(PLANE_ALL, m, node - 1) = 1;
     }
     for (int32_t node = 1; node <= 120; ++node)
-        pv::dbsy_point_count(PLANE_ALL, Bdpt_kind_number(BDPT_KIND_GN), node - 1) = 1;
+        pv::dbsy_point_count(PLANE_ALL, BDPT_KIND_GN, node - 1) = 1;
     for (int32_t node = 1; node <= 199; ++node)
-        pv::dbsy_point_count(PLANE_ALL, IOTYP_CTL, node - 1) = 1;
+        pv::dbsy_point_count(PLANE_ALL, BDPT_KIND_CTL, node - 1) = 1;
     for (int32_t q = 0; q < 96; ++q)
         pv::dbsy_cal_node_type(q) = BDPT_KIND_SI;
     pv::syst_node_stat_display() = 0;

@@ -70,9 +70,9 @@ void Answer(MSG_BUF* m)
     Release_buffer(m, IOID_ID);
 }
 
-void Node(int32_t kind, int32_t position, int32_t address, const char* tag)
+void Node(BDPT_KIND kind, int32_t position, int32_t address, const char* tag)
 {
-    const POINT_KIND_REC& k = POINT_KIND_DEF[Bdpt_kind_from_number(kind)];
+    const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
     Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, position);
     Db_putval(address, k.addr_pnum, DB_IDX_POINT, position);
     k.index_table[address - 1] = static_cast<uint8_t>(position);
@@ -94,7 +94,7 @@ void BM_Qzc59x_download(benchmark::State& state)
     Defaults();
     Install();
     for (int ca = 1; ca <= NODES; ++ca) {
-        Node(Bdpt_kind_number(BDPT_KIND_59X), ca, 10 + ca, "SG01CT01");
+        Node(BDPT_KIND_59X, ca, 10 + ca, "SG01CT01");
         Chg_store_direct(rf59_addr, ca, SG, CT, ca);
         Chg_store_direct(octl_group_id, GROUP, ca);
         Chg_store_direct(octl_qzc596_ver, 4, ca);
@@ -107,7 +107,7 @@ void BM_Qzc59x_download(benchmark::State& state)
     for (auto _ : state) {
         messages = 0;
         node_req.busy = NODE_REQ_IDLE;
-        Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+        Node_init_step(BDPT_KIND_59X, 0);
         Run_all_pending_tasks();
         benchmark::ClobberMemory();
     }
@@ -124,7 +124,7 @@ void BM_Rtc_init_records(benchmark::State& state)
     for (auto _ : state) {
         uint8_t payload[OCTL_PAYLOAD_MAX];
         for (int32_t part = 0; part <= Rtc_last_part(118); ++part)
-            bytes += Node_init_payload(Bdpt_kind_number(BDPT_KIND_RT), 1, part, Rtc_last_part(118), payload);
+            bytes += Node_init_payload(BDPT_KIND_RT, 1, part, Rtc_last_part(118), payload);
         benchmark::DoNotOptimize(payload);
     }
     if (bytes == 0)
@@ -136,21 +136,21 @@ void BM_Node_init_records(benchmark::State& state)
 {
     Defaults();
     Install();
-    Node(Bdpt_kind_number(BDPT_KIND_59X), 1, 11, "SG01CT01");
+    Node(BDPT_KIND_59X, 1, 11, "SG01CT01");
     Chg_store_direct(rf59_addr, 1, SG, CT, 1);
     Chg_store_direct(octl_qzc596_ver, 4, 1);
     Chg_store_direct(rf59_type, 1, SG, CT);
-    Node(Bdpt_kind_number(BDPT_KIND_DM), 2, 12, "SG01CT02");
+    Node(BDPT_KIND_DM, 2, 12, "SG01CT02");
     Chg_store_direct(rfdm_addr, 2, SG, 2, 1);
-    Node(Bdpt_kind_number(BDPT_KIND_DC), 3, 13, "SG01CT03");
+    Node(BDPT_KIND_DC, 3, 13, "SG01CT03");
     Chg_store_direct(rfdc_addr, 3, SG, 3, 1);
-    Node(Bdpt_kind_number(BDPT_KIND_CT), 4, 14, "");
+    Node(BDPT_KIND_CT, 4, 14, "");
     Chg_store_direct(hvac_ct_addr, 4, 1);
     int32_t bytes = 0;
     for (auto _ : state) {
         uint8_t payload[OCTL_PAYLOAD_MAX];
         for (int32_t part = 0; part <= Rtc_last_part(118); ++part)
-            bytes += Node_init_payload(Bdpt_kind_number(BDPT_KIND_RT), 1, part, Rtc_last_part(118), payload);
+            bytes += Node_init_payload(BDPT_KIND_RT, 1, part, Rtc_last_part(118), payload);
         for (int32_t msg = 0; msg < QZC59X_PLAN_ROWS; ++msg)
             bytes += Qzc59x_message_payload(SG, CT, msg, payload);
         REC_BUILD b{};

@@ -86,7 +86,7 @@ void Full_calpoint()
     for (int32_t cls = 0; cls < 2; ++cls)
         for (int32_t p = 1; p <= POINTS; ++p) {
             DBSY_POINT_REC r{};
-            r.kind = Bdpt_kind_from_number(static_cast<uint8_t>(cls == 0 ? Bdpt_kind_number(BDPT_KIND_SI) : (p % 2 ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_RO))));
+            r.kind = cls == 0 ? BDPT_KIND_SI : (p % 2 ? BDPT_KIND_OI : BDPT_KIND_RO);
             r.point = static_cast<uint8_t>(p);
             std::memcpy(pv::dbsy_point_info(cls, p - 1), &r, sizeof r);
         }
@@ -131,7 +131,7 @@ void BM_Bdpt_assign_list(benchmark::State& state)
         char name[16];
         std::snprintf(name, sizeof name, "Sensor %d", p);
         Db_puts(name, anlg_name, p);
-        Bench_point_address(Bdpt_kind_number(BDPT_KIND_SI), p, BOARD_ADDRESS + p, p - 1);
+        Bench_point_address(BDPT_KIND_SI, p, BOARD_ADDRESS + p, p - 1);
     }
     Screen_show(SCN_08_0104);
     Refresh_request(REFRESH_ENTER);

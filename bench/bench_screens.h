@@ -37,9 +37,9 @@ inline void Bench_one_rack(int32_t groups, int32_t circuits, int32_t sensors, RF
 }
 
 // Gives point `point` of `kind` an address, with its entry in the kind's point index table.
-inline void Bench_point_address(int32_t kind, int32_t point, int32_t address, int32_t index_entry)
+inline void Bench_point_address(BDPT_KIND kind, int32_t point, int32_t address, int32_t index_entry)
 {
-    const POINT_KIND_REC& k = POINT_KIND_DEF[Bdpt_kind_from_number(kind)];
+    const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
     Db_putval(0, k.addr_pnum, DB_IDX_POINT, point);
     Db_putval(address, k.addr_pnum, DB_IDX_POINT, point);
     const int32_t di = Db_parm_index(k.index_pnum);

@@ -36,8 +36,9 @@ void Largest_plant()
     // More inputs, sensors and variable outputs on the boards of nodes 40 up (the plant's 205
     // relays already pass 64).
     const struct {
-        int32_t kind, first;
-    } extra[] = {{Bdpt_kind_number(BDPT_KIND_OI), 41}, {Bdpt_kind_number(BDPT_KIND_SI), 86}, {Bdpt_kind_number(BDPT_KIND_VO), 1}};
+        BDPT_KIND kind;
+        int32_t first;
+    } extra[] = {{BDPT_KIND_OI, 41}, {BDPT_KIND_SI, 86}, {BDPT_KIND_VO, 1}};
     for (const auto& e : extra)
         for (int32_t k = 0; k < EXTRA_POINTS; ++k)
             Plant_set_address(e.kind, e.first + k, 200 + (1 + k % 8) * 100 + 40 + k / 8);
@@ -69,7 +70,7 @@ void Largest_plant()
     // 120 case controllers on the first 24 circuits of each group.
     for (int32_t n = 1; n <= NODES; ++n) {
         const int32_t sg = 1 + (n - 1) / NODES_PER_GROUP, ct = 1 + (n - 1) % NODES_PER_GROUP;
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), n, n, sg, ct);
+        Plant_node(BDPT_KIND_GN, n, n, sg, ct);
         Db_putval(SLOT, octl_generic_file_idx, DB_IDX_POINT, n);
         pv::set::boot_octl_pnum(n - 1, rfgn_addr);
         pv::set::boot_octl_dim1(n - 1, static_cast<uint8_t>(sg));

@@ -57,24 +57,24 @@ std::vector<uint8_t> Points_world()
     bench_world::Fresh_world(0, 1293840000, "bench_vip");
     Qz_install_phrases();
     std::vector<uint8_t> items;
-    auto Add = [&](uint8_t tag, uint8_t kind, uint8_t node, uint8_t point, uint8_t sub) {
-        items.insert(items.end(), {tag, kind, node, 0, point, sub});
+    auto Add = [&](uint8_t tag, BDPT_KIND kind, uint8_t node, uint8_t point, uint8_t sub) {
+        items.insert(items.end(), {tag, static_cast<uint8_t>(kind), node, 0, point, sub});
     };
     for (int32_t p = 1; p <= RELAYS; ++p) {
         const int32_t node = 1 + (p - 1) / 8, bp = 1 + (p - 1) % 8;
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), p, 200 + bp * 100 + node);
-        Add(static_cast<uint8_t>(p), Bdpt_kind_number(BDPT_KIND_RO), static_cast<uint8_t>(node), static_cast<uint8_t>(bp), 0);
+        Plant_set_address(BDPT_KIND_RO, p, 200 + bp * 100 + node);
+        Add(static_cast<uint8_t>(p), BDPT_KIND_RO, static_cast<uint8_t>(node), static_cast<uint8_t>(bp), 0);
     }
     pv::rfct_num_of_circuits(0) = SENSORS;
     for (int32_t p = 1; p <= SENSORS; ++p) {
         const int32_t node = 11 + (p - 1) / 8, bp = 1 + (p - 1) % 8;
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), p, 200 + bp * 100 + node);
+        Plant_set_address(BDPT_KIND_SI, p, 200 + bp * 100 + node);
         pv::raw::rfct_case_temp(0, p - 1, 0) = static_cast<uint8_t>(p);
-        Add(static_cast<uint8_t>(p), Bdpt_kind_number(BDPT_KIND_SI), static_cast<uint8_t>(node), static_cast<uint8_t>(bp), 0);
+        Add(static_cast<uint8_t>(p), BDPT_KIND_SI, static_cast<uint8_t>(node), static_cast<uint8_t>(bp), 0);
     }
     for (int32_t n = 1; n <= NODES_59X; ++n) {
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), n, 20 + n);
-        Add(static_cast<uint8_t>(n), Bdpt_kind_number(BDPT_KIND_59X), static_cast<uint8_t>(20 + n), 0, static_cast<uint8_t>(n % 8));
+        Plant_set_address(BDPT_KIND_59X, n, 20 + n);
+        Add(static_cast<uint8_t>(n), BDPT_KIND_59X, static_cast<uint8_t>(20 + n), 0, static_cast<uint8_t>(n % 8));
     }
     DEVICE_SLOT* s = Dev_slot_define(GN_SLOT, "QZC900_010x", 0x0001, 0);
     Dev_parm_define(GN_SLOT, 1, 'F', 1, 3, 0, "Temp 1");
@@ -88,12 +88,12 @@ std::vector<uint8_t> Points_world()
     s->status_mlc_codes[1] = 2;
     for (int32_t n = 1; n <= GN_NODES; ++n) {
         const int32_t pos = NODES_59X + n;
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), pos, 40 + n);
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), 40 + n - 1) = 1;
+        Plant_set_address(BDPT_KIND_GN, pos, 40 + n);
+        pv::dbsy_node_status(BDPT_KIND_GN, 40 + n - 1) = 1;
         pv::raw::octl_generic_file_idx(pos - 1) = GN_SLOT;
         pv::raw::octl_generic_value(pos - 1, 0) = 345;
         pv::raw::octl_generic_value(pos - 1, 1) = n % 3;
-        Add(static_cast<uint8_t>(n), Bdpt_kind_number(BDPT_KIND_GN), static_cast<uint8_t>(40 + n), 0, 25);
+        Add(static_cast<uint8_t>(n), BDPT_KIND_GN, static_cast<uint8_t>(40 + n), 0, 25);
     }
     Alarm_log_fill_mixed(17, 1293840000);
     return items;
@@ -166,7 +166,7 @@ void Circuits_world(RFCT_TYPE type)
         const int32_t node = 1 + (c - 1) / 8, bp = 1 + (c - 1) % 8;
         switch (type) {
         case RFCT_TYPE_OWN_SENSORS:
-            Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), c, 200 + bp * 100 + node);
+            Plant_set_address(BDPT_KIND_SI, c, 200 + bp * 100 + node);
             pv::raw::rfct_case_temp(SG - 1, c - 1, 0) = static_cast<uint8_t>(c);
             std::snprintf(pv::raw::anlg_name(c - 1), sizeof pv::raw::anlg_name(0), "Case sensor %d", static_cast<int>(c));
             pv::anlg_current_value(c - 1) = static_cast<int16_t>(300 + c);
@@ -174,18 +174,18 @@ void Circuits_world(RFCT_TYPE type)
         case RFCT_TYPE_SUBCOOLER: {
             const int32_t k = 1 + (c - 1) % 5;
             pv::raw::rfct_subc_index(SG - 1, c - 1) = static_cast<uint8_t>(k);
-            Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), k, 200 + k * 100 + 20);
-            Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), k, 200 + k * 100 + 21);
+            Plant_set_address(BDPT_KIND_SI, k, 200 + k * 100 + 20);
+            Plant_set_address(BDPT_KIND_RO, k, 200 + k * 100 + 21);
             pv::rfsc_temp(k - 1) = static_cast<uint8_t>(k);
             pv::rfsc_outp(k - 1, 0) = static_cast<uint8_t>(k);
             std::snprintf(pv::raw::digi_name(k - 1), sizeof pv::raw::digi_name(0), "Subcooler %d", static_cast<int>(k));
             break;
         }
         default: {
-            const int32_t kind = type == RFCT_TYPE_N59X_CASE_CTRL ? Bdpt_kind_number(BDPT_KIND_59X)
-                                 : type == RFCT_TYPE_DERU         ? Bdpt_kind_number(BDPT_KIND_DM)
-                                 : type == RFCT_TYPE_RUZ          ? Bdpt_kind_number(BDPT_KIND_DC)
-                                                                  : Bdpt_kind_number(BDPT_KIND_GN);
+            const BDPT_KIND kind = type == RFCT_TYPE_N59X_CASE_CTRL ? BDPT_KIND_59X
+                                 : type == RFCT_TYPE_DERU         ? BDPT_KIND_DM
+                                 : type == RFCT_TYPE_RUZ          ? BDPT_KIND_DC
+                                                                  : BDPT_KIND_GN;
             Plant_node(kind, c, 100 + c, SG, c);
             std::snprintf(pv::raw::octl_name(c - 1), sizeof pv::raw::octl_name(0), "Node %d", static_cast<int>(c));
             if (type == RFCT_TYPE_N59X_CASE_CTRL)
@@ -236,7 +236,7 @@ void BM_vip_samples(benchmark::State& state)
     // Six days of a 2-byte point every half hour with values that jump: about three and a half
     // days fill a page, so the first day lies in the archive.
     const uint32_t t0 = static_cast<uint32_t>(NOW - 7 * DAY) / HALF_HOUR * HALF_HOUR;
-    bench_world::Define_logged_point(1, 0xFF, hist_state, RATE_30MIN, HIST_TYPE_WORD, 0, 0, 0);
+    bench_world::Define_logged_point(1, BDPT_KIND_INVALID, hist_state, RATE_30MIN, HIST_TYPE_WORD, 0, 0, 0);
     pv::hist_num_of_ldps() = 1;
     for (uint32_t k = 0; k <= 6 * DAY / HALF_HOUR; ++k) {
         Hist_store_sample(0, t0 + k * HALF_HOUR, (k % 2) ? 40000 + static_cast<int32_t>(k) : static_cast<int32_t>(k),

@@ -37,7 +37,7 @@ constexpr int32_t BOARD_BASE = 200, BOARD_POINT_STEP = 100;
 
 void Gn_node(int32_t position, int32_t slot, int32_t owner, int32_t dim1, int32_t dim2)
 {
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), position, position, dim1, dim2);
+    Plant_node(BDPT_KIND_GN, position, position, dim1, dim2);
     Db_putval(slot, octl_generic_file_idx, DB_IDX_POINT, position);
     pv::set::boot_octl_pnum(position - 1, static_cast<uint16_t>(owner));
     pv::set::boot_octl_dim1(position - 1, static_cast<uint8_t>(dim1));
@@ -46,11 +46,11 @@ void Gn_node(int32_t position, int32_t slot, int32_t owner, int32_t dim1, int32_
         pv::set::octl_generic_value(position - 1, row - 1, 300 + 7 * row + position);
 }
 
-std::string Where(int32_t kind, int32_t point)
+std::string Where(BDPT_KIND kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
-    return "nodetype=\"" + std::to_string(kind) + "\" node=\"" + std::to_string(rec.node) + "\" mod=\"" +
+    Bdpt_lookup(&rec, kind, point);
+    return "nodetype=\"" + std::to_string(Bdpt_kind_number(kind)) + "\" node=\"" + std::to_string(rec.node) + "\" mod=\"" +
            std::to_string(rec.board) + "\" point=\"" + std::to_string(rec.channel) + "\"";
 }
 
@@ -72,25 +72,25 @@ void Device_world(std::string* devs)
         Gn_node(position, CC_SLOT, rfgn_addr, sg, ct);
         pv::raw::rfct_type(sg - 1, ct - 1) = RFCT_TYPE_GENERIC;
         pv::raw::rfgn_addr(sg - 1, ct - 1, 0) = static_cast<uint8_t>(position);
-        where.push_back(Where(Bdpt_kind_number(BDPT_KIND_GN), position) + " sect=\"" + std::to_string(1 + k % 2) + "\"");
+        where.push_back(Where(BDPT_KIND_GN, position) + " sect=\"" + std::to_string(1 + k % 2) + "\"");
     }
     for (int32_t k = 0; k < PACK_NODES; ++k, ++position) {
         Gn_node(position, PACK_SLOT, rfgn_pack, 1 + k % 5, 0);
-        where.push_back(Where(Bdpt_kind_number(BDPT_KIND_GN), position));
+        where.push_back(Where(BDPT_KIND_GN, position));
     }
     for (int32_t k = 0; k < DRIVE_NODES; ++k, ++position) {
         Gn_node(position, DRIVE_SLOT, rfgn_drive, 1 + k % 5, 1);
         pv::set::octl_generic_value(position - 1, DRIVE_STATUS_ROW - 1, 0x0C00);
-        where.push_back(Where(Bdpt_kind_number(BDPT_KIND_GN), position));
+        where.push_back(Where(BDPT_KIND_GN, position));
     }
     // Sensors that monitor circuits, monitoring inputs, relays.
     for (int32_t k = 0; k < POINTS_PER_KIND; ++k) {
         const int32_t node = 1 + k / 8, board_point = 1 + k % 8;
         const int32_t address = BOARD_BASE + board_point * BOARD_POINT_STEP + node;
         const int32_t si = k + 1, oi = k + 1, ro = POINTS_PER_KIND + k + 1;
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), si, address);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_OI), oi, address);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), ro, address);
+        Plant_set_address(BDPT_KIND_SI, si, address);
+        Plant_set_address(BDPT_KIND_OI, oi, address);
+        Plant_set_address(BDPT_KIND_RO, ro, address);
         pv::set::boot_anlg_pnum(si - 1, rfct_case_temp);
         pv::set::boot_anlg_dim1(si - 1, 1);
         pv::set::boot_anlg_dim2(si - 1, static_cast<uint8_t>(1 + k % 8));
@@ -100,11 +100,11 @@ void Device_world(std::string* devs)
         pv::set::boot_digi_dim2(oi - 1, static_cast<uint8_t>(1 + k % 8));
         pv::set::boot_digi_pnum(ro - 1, mis_ro);
         pv::set::boot_digi_dim1(ro - 1, static_cast<uint8_t>(k + 1));
-        for (int32_t kind : {Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI)})
-            Db_putval(1, dbsy_node_status, kind + 1, node);
-        where.push_back(Where(Bdpt_kind_number(BDPT_KIND_SI), si));
-        where.push_back(Where(Bdpt_kind_number(BDPT_KIND_OI), oi));
-        where.push_back(Where(Bdpt_kind_number(BDPT_KIND_RO), ro));
+        for (const BDPT_KIND kind : {BDPT_KIND_OI, BDPT_KIND_RO, BDPT_KIND_SI})
+            Db_putval(1, dbsy_node_status, Bdpt_kind_number(kind) + 1, node);
+        where.push_back(Where(BDPT_KIND_SI, si));
+        where.push_back(Where(BDPT_KIND_OI, oi));
+        where.push_back(Where(BDPT_KIND_RO, ro));
     }
     *devs = "<cmd action=\"read_device_group\">";
     for (int32_t k = 0; k < DEVS; ++k)
@@ -117,12 +117,12 @@ void Meter_world()
 {
     bench_world::Fresh_world(0, 1293840000, "bench_web_device");
     Xml_keywords_init();
-    Plant_node(Bdpt_kind_number(BDPT_KIND_EM), EMON_NODE, EMON_NODE, 0, 0);
+    Plant_node(BDPT_KIND_EM, EMON_NODE, EMON_NODE, 0, 0);
     pv::emon_num_of_meters() = METERS;
     for (int32_t m = 1; m <= METERS; ++m) {
         if (m % 2 == 1) {
             const int32_t position = METER_NODE_FIRST + m / 2;
-            Plant_node(Bdpt_kind_number(BDPT_KIND_GN), position, position, 0, 0);
+            Plant_node(BDPT_KIND_GN, position, position, 0, 0);
             Db_puts("Meter", octl_name, DB_IDX_POINT, position);
             for (int32_t row = 1; row <= 4; ++row)
                 pv::set::octl_generic_value(position - 1, row - 1, 1000 * row + m);

@@ -42,8 +42,8 @@ void Large_case_controller()
         r.max = kind == 2 ? 1 : 2500;
         pv::raw::octl_generic_value(NODE - 1, p - 1) = kind == 2 ? 1 : 350;
     }
-    Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_GN), NODE);   // an address goes to an allocated node
-    Bench_point_address(Bdpt_kind_number(BDPT_KIND_GN), NODE, ADDRESS, ADDRESS - 1);
+    Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_GN, NODE);   // an address goes to an allocated node
+    Bench_point_address(BDPT_KIND_GN, NODE, ADDRESS, ADDRESS - 1);
     pv::raw::octl_generic_file_idx(NODE - 1) = SLOT;
     pv::raw::rfgn_addr(0, 0, 0) = NODE;
     selection[DK_SG] = 1;

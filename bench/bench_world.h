@@ -12,6 +12,7 @@
 #include "db/startup/dbbind.h"
 #include "db/startup/dbreset.h"
 #include "db/parmdef.h"
+#include "db/pointkind.h"
 #include "db_gen/pv.h"
 #include "flash/histfiles.h"
 #include "host/host_clock.h"
@@ -61,13 +62,13 @@ inline void Fresh_world(uint32_t start_tick, int64_t start_unix, const char* nam
 
 // Logged data point ldp (1 to 600): parameter pnum at (i1, i2, i3) of a node kind, sampled at a
 // rate code (1 to 7) as a history data type.
-inline void Define_logged_point(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t rate, uint8_t type, int32_t i1,
+inline void Define_logged_point(int32_t ldp, BDPT_KIND kind, int32_t pnum, uint8_t rate, uint8_t type, int32_t i1,
                                 int32_t i2, int32_t i3)
 {
     const int32_t i = ldp - 1;
     pv::raw::hist_ldp_create_time(i) = 1000 + ldp;
     pv::raw::hist_ldp_samp_rate(i) = rate;
-    pv::raw::hist_ldp_node_type(i) = kind;
+    pv::raw::hist_ldp_node_type(i) = Bdpt_kind_from_number(static_cast<uint8_t>(Bdpt_kind_number(kind)));
     pv::raw::hist_ldp_data_type(i) = type;
     pv::raw::hist_ldp_param_args(i, 0) = static_cast<uint8_t>(i1);
     pv::raw::hist_ldp_param_args(i, 1) = static_cast<uint8_t>(i2);

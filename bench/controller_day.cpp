@@ -165,19 +165,19 @@ void Plant_configuration()
 
 // The 600 logged points: every sensor, relay and input of the plant, the circuits', compressors'
 // and suction groups' states and the control values of rack 1's circuits, on rates 1 to 7.
-void Define(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t type, int32_t i1, int32_t i2, int32_t i3)
+void Define(int32_t ldp, BDPT_KIND kind, int32_t pnum, uint8_t type, int32_t i1, int32_t i2, int32_t i3)
 {
     bench_world::Define_logged_point(ldp, kind, pnum, static_cast<uint8_t>(1 + (ldp * 3) % 7), type, i1, i2, i3);
 }
 
 int History_configuration()
 {
-    constexpr uint8_t KIND_PARM = 255;
+    constexpr BDPT_KIND KIND_PARM = BDPT_KIND_INVALID;
     int32_t ldp = 1;
     for (int p = 1; p <= AI_SUCTION + RACKS; ++p)
-        Define(ldp++, Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, HIST_TYPE_TENTHS16, p, 0, 0);
+        Define(ldp++, BDPT_KIND_SI, anlg_current_value, HIST_TYPE_TENTHS16, p, 0, 0);
     for (int p = 1; p <= DO_COMP + RACKS * COMPS; ++p)
-        Define(ldp++, p > 160 && p <= 200 ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_RO), digi_current_value, HIST_TYPE_BYTE, p, 0, 0);
+        Define(ldp++, p > 160 && p <= 200 ? BDPT_KIND_OI : BDPT_KIND_RO, digi_current_value, HIST_TYPE_BYTE, p, 0, 0);
     for (int sg = 1; sg <= RACKS; ++sg)
         for (int c = 1; c <= CIRCUITS; ++c)
             Define(ldp++, KIND_PARM, rfct_algo_status, HIST_TYPE_BYTE, sg, c, 0);

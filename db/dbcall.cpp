@@ -2,6 +2,8 @@
 #include "db/dbcall.h"
 #include "db/dbtrace.h"
 
+#include <iterator>
+
 namespace {
 // One point number from a byte or word table element.
 int32_t Table_point(const PARM_DEF& t, uint32_t flat)
@@ -19,11 +21,14 @@ constexpr int32_t DEVICE_POINT_COUNT = 28;
 constexpr int32_t DEVICE_POINTS_PER_KIND = 8;
 
 // Point kind (0-3) of a module or controller device point 1-28.
-int32_t Device_point_kind(int32_t devpt)
+BDPT_KIND Device_point_kind(int32_t devpt)
 {
+    // The device points run in blocks of DEVICE_POINTS_PER_KIND, one block per kind in order.
+    constexpr BDPT_KIND DEVICE_KINDS[] = {BDPT_KIND_OI, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_VO};
+    static_assert(DEVICE_POINT_COUNT <= DEVICE_POINTS_PER_KIND * static_cast<int32_t>(std::size(DEVICE_KINDS)));
     if (devpt < 1 || devpt > DEVICE_POINT_COUNT)
-        return Bdpt_kind_number(POINT_KIND_NONE);
-    return (devpt - 1) / DEVICE_POINTS_PER_KIND;
+        return POINT_KIND_NONE;
+    return DEVICE_KINDS[(devpt - 1) / DEVICE_POINTS_PER_KIND];
 }
 
 // Indexes from a selection vector (marker 0xfff9, or 0xfff8 with a relative n for the last
@@ -189,14 +194,14 @@ DB_STATUS Resolve_point_form(DB_CALL* c, const PARM_DEF& d, const DB_ARGS& args,
 }
 
 // The point kind of the point an index-table element of kinds 20 to 22 holds.
-int32_t Mixed_table_point_kind(const DB_CALL& c)
+BDPT_KIND Mixed_table_point_kind(const DB_CALL& c)
 {
-    if (c.extra != Bdpt_kind_number(DB_KIND_CALCULATED_POINTS))
+    if (Bdpt_kind_from_number(c.extra) != DB_KIND_CALCULATED_POINTS)
         return Device_point_kind(c.loc[2] + 1);
     const int32_t ti = Db_parm_index(dbsy_cal_node_type);
     if (ti >= 0 && c.flat < Db_parm_elements(ti))
-        return static_cast<const uint8_t*>(parm_def[ti].storage)[c.flat];
-    return Bdpt_kind_number(POINT_KIND_NONE);
+        return static_cast<const BDPT_KIND*>(parm_def[ti].storage)[c.flat];
+    return POINT_KIND_NONE;
 }
 
 // The point number of element k of a point form.
@@ -303,10 +308,10 @@ DB_STATUS Db_call_point(DB_CALL* c, uint32_t k, const DB_ARGS& args, int32_t* bp
         return c->nv_param == DB_FORM_BY_KIND ? DB_BPCNFG : DB_BPALLO;
     if (c->nv_param == DB_FORM_BY_KIND && c->extra >= Bdpt_kind_number(DB_KIND_MODULE_POINTS) &&
         c->extra <= Bdpt_kind_number(DB_KIND_CALCULATED_POINTS)) {
-        const int32_t pk = Mixed_table_point_kind(*c);
-        if (pk != Bdpt_kind_number(POINT_KIND_NONE) &&
-            (pk >= POINT_KIND_COUNT || POINT_KIND_DEF[Bdpt_kind_from_number(pk)].value_class != d.value_class ||
-             (d.point_kind != POINT_KIND_NONE && Bdpt_kind_number(d.point_kind) != pk)))
+        const BDPT_KIND pk = Mixed_table_point_kind(*c);
+        if (pk != POINT_KIND_NONE &&
+            (!POINT_KIND_DEF.Has(pk) || POINT_KIND_DEF[pk].value_class != d.value_class ||
+             (d.point_kind != POINT_KIND_NONE && d.point_kind != pk)))
             return DB_BPPNUM;
     }
     *element = static_cast<uint32_t>(p - 1) * c->point_stride + c->row_offset;

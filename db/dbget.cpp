@@ -19,10 +19,10 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/dbget", Db_get_reset};
 }
 
 namespace {
-uint16_t Address_of_point(int32_t kind, int32_t point, bool* known)
+uint16_t Address_of_point(BDPT_KIND kind, int32_t point, bool* known)
 {
     *known = false;
-    const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum);
+    const int32_t ai = Db_parm_index(POINT_KIND_DEF[kind].addr_pnum);
     if (ai < 0 || point < 1 || static_cast<uint32_t>(point) > Db_parm_elements(ai))
         return 0;
     *known = true;
@@ -207,10 +207,10 @@ DB_STATUS Get_point_element(GET_WALK* w, uint32_t k, int32_t* bpidx, uint32_t* e
     if (est != DB_AOK)
         return est;
     if (w->call->assigned_check) {
-        const int32_t point_kind = Bdpt_kind_number(parm_def[w->c->pidx].point_kind);
+        const BDPT_KIND point_kind = parm_def[w->c->pidx].point_kind;
         bool known = false;
         uint16_t addr = 0;
-        if (point_kind <= Bdpt_kind_number(DB_KIND_LAST_ADDRESSED))
+        if (point_kind <= DB_KIND_LAST_ADDRESSED)
             addr = Address_of_point(point_kind, *bpidx, &known);
         if (!known || addr == DB_POINT_FREED_ADDR)
             return DB_BPALLO;

@@ -54,7 +54,7 @@ struct INVENTORY {
     int32_t modules_listed;
 };
 
-void Add_board(int32_t iotyp)
+void Add_board(BDPT_KIND iotyp)
 {
     uint8_t& n = pv::dbsy_board_count(iotyp);
     if (n < 0xFF)
@@ -69,14 +69,12 @@ void Add_total()
 }
 
 // The module list holds DBSY_MODULE_LIST_MAX entries; entries beyond it are dropped.
-void Append_module(INVENTORY* inv, int32_t iotyp, int32_t addr, int32_t board)
+void Append_module(INVENTORY* inv, BDPT_KIND iotyp, int32_t addr, int32_t board)
 {
     if (inv->modules_listed >= DBSY_MODULE_LIST_MAX)
         return;
-    uint8_t(&e)[3] = pv::dbsy_module_list(inv->modules_listed++);
-    e[0] = static_cast<uint8_t>(iotyp);
-    e[1] = static_cast<uint8_t>(addr);
-    e[2] = static_cast<uint8_t>(board);
+    const DBSY_MODULE_REC e{iotyp, static_cast<uint8_t>(addr), static_cast<uint8_t>(board)};
+    std::memcpy(pv::dbsy_module_list(inv->modules_listed++), &e, sizeof e);
 }
 
 bool Append_point(INVENTORY* inv, const DBSY_POINT_REC& r)
@@ -121,11 +119,11 @@ void Count_rco(INVENTORY* inv, const DBSY_POINT_REC& r, bool own, int32_t p)
 {
     const int32_t a = r.addr - 1, m = r.board - 1;
     pv::dbsy_rco_bp_index(a, m, r.pt - 1) = static_cast<uint8_t>(p);
-    Bump(pv::dbsy_point_count(PLANE_ALL, IOTYP_RCO, a));
+    Bump(pv::dbsy_point_count(PLANE_ALL, BDPT_KIND_RCO, a));
     Bump(pv::dbsy_point_count_mod(PLANE_ALL, m, a));
     if (!own)
         return;
-    uint8_t& unit = pv::dbsy_point_count(PLANE_OWN, IOTYP_RCO, a);
+    uint8_t& unit = pv::dbsy_point_count(PLANE_OWN, BDPT_KIND_RCO, a);
     if (unit == 0) {
         Add_board(IOTYP_RCO);
         Add_total();
@@ -141,18 +139,18 @@ void Count_ctl(INVENTORY* inv, const DBSY_POINT_REC& r, bool own, int32_t p)
 {
     const int32_t a = r.addr - 1, m = r.board - 1;
     pv::dbsy_ctl_bp_index(a, r.board - CTL_MODULE_FIRST, r.pt - 1) = static_cast<uint8_t>(p);
-    pv::dbsy_point_count(PLANE_ALL, Bdpt_kind_number(BDPT_KIND_GN), a) = 1;
-    Bump(pv::dbsy_point_count(PLANE_ALL, IOTYP_CTL, a));
+    pv::dbsy_point_count(PLANE_ALL, BDPT_KIND_GN, a) = 1;
+    Bump(pv::dbsy_point_count(PLANE_ALL, BDPT_KIND_CTL, a));
     Bump(pv::dbsy_point_count_mod(PLANE_ALL, m, a));
     if (!own)
         return;
-    pv::dbsy_point_count(PLANE_OWN, Bdpt_kind_number(BDPT_KIND_GN), a) = 1;
-    uint8_t& unit = pv::dbsy_point_count(PLANE_OWN, IOTYP_CTL, a);
+    pv::dbsy_point_count(PLANE_OWN, BDPT_KIND_GN, a) = 1;
+    uint8_t& unit = pv::dbsy_point_count(PLANE_OWN, BDPT_KIND_CTL, a);
     if (unit == 0) {
         Add_board(IOTYP_CTL);
-        Add_board(Bdpt_kind_number(BDPT_KIND_GN));
+        Add_board(BDPT_KIND_GN);
         Add_total();
-        Append_module(inv, Bdpt_kind_number(BDPT_KIND_GN), r.addr, CTL_MODULE_FIRST);
+        Append_module(inv, BDPT_KIND_GN, r.addr, CTL_MODULE_FIRST);
     }
     Bump(unit);
     Bump(pv::dbsy_point_count_mod(PLANE_OWN, m, a));
@@ -164,12 +162,12 @@ void Count_board(INVENTORY* inv, BDPT_KIND kind, const DBSY_POINT_REC& r, bool o
     const int32_t a = r.addr - 1;
     if (r.pt >= 1 && r.pt <= ppb)
         Set_position(kind, static_cast<int64_t>(a) * ppb + r.pt - 1, static_cast<uint8_t>(p));
-    Bump(pv::dbsy_point_count(PLANE_ALL, Bdpt_kind_number(kind), a));
+    Bump(pv::dbsy_point_count(PLANE_ALL, kind, a));
     if (!own)
         return;
-    uint8_t& board = pv::dbsy_point_count(PLANE_OWN, Bdpt_kind_number(kind), a);
+    uint8_t& board = pv::dbsy_point_count(PLANE_OWN, kind, a);
     if (board == 0) {
-        Add_board(Bdpt_kind_number(kind));
+        Add_board(kind);
         Add_total();
         Append_module(inv, r.iotyp, r.addr, r.board);
     }
@@ -180,12 +178,12 @@ void Count_node(INVENTORY* inv, BDPT_KIND kind, const DBSY_POINT_REC& r, int32_t
 {
     const int32_t a = r.addr - 1;
     Set_position(kind, a, static_cast<uint8_t>(p));
-    pv::dbsy_point_count(PLANE_ALL, Bdpt_kind_number(kind), a) = 1;
-    pv::dbsy_point_count(PLANE_OWN, Bdpt_kind_number(kind), a) = 1;
+    pv::dbsy_point_count(PLANE_ALL, kind, a) = 1;
+    pv::dbsy_point_count(PLANE_OWN, kind, a) = 1;
     // A controller module's node is already counted with its module points.
-    if (kind == BDPT_KIND_GN && pv::dbsy_point_count(PLANE_ALL, IOTYP_CTL, a) != 0)
+    if (kind == BDPT_KIND_GN && pv::dbsy_point_count(PLANE_ALL, BDPT_KIND_CTL, a) != 0)
         return;
-    Add_board(Bdpt_kind_number(kind));
+    Add_board(kind);
     Add_total();
     Append_module(inv, r.iotyp, r.addr, r.board);
 }
@@ -219,7 +217,7 @@ void Take_point(INVENTORY* inv, BDPT_KIND kind, int32_t p, uint16_t number)
         pv::dbsy_nclass_iotyp(c, p - 1) = IOTYP_NONE;
         return;
     }
-    r.iotyp = static_cast<uint8_t>(Bdpt_kind_number(rec.kind));
+    r.iotyp = rec.kind;
     r.addr = rec.node;
     r.board = rec.board;
     r.pt = rec.channel;

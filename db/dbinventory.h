@@ -7,13 +7,19 @@
 #include "db_gen/plant_sizes.h"
 #include "db/pointkind.h"
 
-// I/O types: 0 to 16 the point kinds, then the module kinds and the calculated point.  Tables
-// indexed by I/O type hold IOTYP_COUNT entries.
-constexpr int32_t IOTYP_RCO = 20;     // remote I/O module point
-constexpr int32_t IOTYP_CTL = 21;     // controller module point
-constexpr int32_t IOTYP_CAL = 22;     // calculated point
+// I/O types: the kind a point's address resolves to, 0 to 16 the point kinds, then the module
+// kinds and the calculated point.  Tables indexed by I/O type hold IOTYP_COUNT entries.
+constexpr BDPT_KIND IOTYP_RCO = BDPT_KIND_RCO;   // remote I/O module point
+constexpr BDPT_KIND IOTYP_CTL = BDPT_KIND_CTL;   // controller module point
+constexpr BDPT_KIND IOTYP_CAL = BDPT_KIND_CAL;   // calculated point
+constexpr BDPT_KIND IOTYP_LAST = IOTYP_CAL;      // a kind above it has no row
 constexpr int32_t IOTYP_COUNT = 23;
-constexpr uint8_t IOTYP_NONE = 0xFF;
+static_assert(DIM_SIZE_IOTYP == IOTYP_COUNT);
+// A table of IOTYP_COUNT rows has one for IOTYP_LAST and none beyond: "iotyp <= IOTYP_LAST" is
+// the extent check of such a table.
+static_assert(BDPT_KIND_TABLE<uint8_t, IOTYP_COUNT>::Has(IOTYP_LAST) &&
+              !BDPT_KIND_TABLE<uint8_t, IOTYP_COUNT - 1>::Has(IOTYP_LAST));
+constexpr BDPT_KIND IOTYP_NONE = BDPT_KIND_INVALID;
 
 // Capacities of the inventory lists.
 constexpr int32_t DBSY_MODULE_LIST_MAX = 226;
@@ -29,7 +35,7 @@ constexpr uint8_t POINT_EXTRA_MISC_VO = 160;
 // One point record of dbsy_point_list and dbsy_point_info (8 bytes).
 struct DBSY_POINT_REC {
     BDPT_KIND kind;   // point kind 0-16
-    uint8_t iotyp;    // I/O type, 0xFF when the point has no address
+    BDPT_KIND iotyp;  // I/O type, IOTYP_NONE when the point has no address
     uint8_t point;    // point number
     uint8_t bcast;    // broadcast setting (2: received by broadcast)
     uint8_t addr;     // node address
@@ -41,7 +47,7 @@ static_assert(sizeof(DBSY_POINT_REC) == 8);
 
 // One entry of dbsy_module_list (3 bytes).
 struct DBSY_MODULE_REC {
-    uint8_t iotyp;
+    BDPT_KIND iotyp;
     uint8_t addr;
     uint8_t board;
 };

@@ -186,7 +186,7 @@ DB_STATUS Allocate_point(const PARM_DEF& d, uint32_t flat, const HELD_POINTS& he
         ++fails;
         return DB_BPALLO;
     }
-    const int32_t kind = Bdpt_kind_number(held.kind);
+    const BDPT_KIND kind = held.kind;
     int32_t st = Db_point_entry_put(ADDRESS_NONE, kind, slot);
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
@@ -216,7 +216,7 @@ DB_STATUS Free_point(const PARM_DEF& d, uint32_t flat, const HELD_POINTS& held, 
     const int32_t cls = held.cls;
     if (cls < 0 || cls >= VALUE_CLASS_COUNT || held.kind > DB_KIND_LAST_ADDRESSED)
         return DB_BPALLO;
-    int32_t st = Db_point_entry_put(DB_POINT_FREED_ADDR, Bdpt_kind_number(held.kind), p);
+    int32_t st = Db_point_entry_put(DB_POINT_FREED_ADDR, held.kind, p);
     if (st != DB_AOK)
         return static_cast<DB_STATUS>(st);
     st = Put_own_element(d, flat, idx, 0);
@@ -603,11 +603,11 @@ bool Db_point_engine_write(int32_t pnum, int32_t element)
     return engine_write.pnum != 0 && engine_write.pnum == pnum && engine_write.element == element;
 }
 
-int32_t Db_point_entry_put(int32_t value, int32_t kind, int32_t point)
+int32_t Db_point_entry_put(int32_t value, BDPT_KIND kind, int32_t point)
 {
-    if (kind < 0 || kind > Bdpt_kind_number(DB_KIND_LAST_ADDRESSED))
+    if (kind > DB_KIND_LAST_ADDRESSED)
         return DB_PNUM;
-    const int32_t table = POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum;
+    const int32_t table = POINT_KIND_DEF[kind].addr_pnum;
     ENGINE_WRITE_SCOPE own(table, point);
     return Db_putval(value, table, DB_IDX_POINT, point);
 }

@@ -26,7 +26,7 @@ constexpr int32_t DB_POINT_FREE = 0xffdc;
 // The database's own write of a point's address-table entry: 0 takes an unallocated entry, 65500
 // gives it back (any other value is an ordinary put).  Used by the allocation and free of
 // point-assignment elements and by the repair of entries that nobody owns.
-int32_t Db_point_entry_put(int32_t value, int32_t kind, int32_t point);
+int32_t Db_point_entry_put(int32_t value, BDPT_KIND kind, int32_t point);
 // True while the database itself writes element `element` (1-based in the first dimension for an
 // address table, the flat element index + 1 for an assignment) of parameter pnum.
 bool Db_point_engine_write(int32_t pnum, int32_t element);

@@ -36,9 +36,9 @@ uint32_t Db_selection_size_args(int32_t type, int32_t pnum, const DB_ARGS& args)
         const int32_t a = args.At(pos++);
         const uint32_t ua = static_cast<uint32_t>(a);
         const int32_t points = d.num_dims ? Dim_count(d, 0) : 1;
-        if (a >= 0 && a < POINT_KIND_COUNT) {
-            dims_of = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(a)].index_pnum);
-            if (!POINT_KIND_DEF[Bdpt_kind_from_number(a)].index_table || dims_of < 0)
+        if (const BDPT_KIND k = Bdpt_kind_from_number(a); a >= 0 && POINT_KIND_DEF.Has(k)) {
+            dims_of = Db_parm_index(POINT_KIND_DEF[k].index_pnum);
+            if (!POINT_KIND_DEF[k].index_table || dims_of < 0)
                 return 0;
         } else if (ua == DB_IDX_POINT) {
             counted = true;

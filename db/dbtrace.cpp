@@ -218,9 +218,9 @@ void Db_trace_call(int32_t inverted, int32_t type, int32_t def_index, int32_t st
     if (d.point_role == POINT_ROLE_INDEXED) {
         const int32_t extra = args.At(pos++);
         const uint32_t ux = static_cast<uint32_t>(extra);
-        if (extra >= 0 && extra < POINT_KIND_COUNT) {
-            line.Add(",%s", POINT_KIND_DEF[Bdpt_kind_from_number(extra)].code);
-            const int32_t ti = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(extra)].index_pnum);
+        if (const BDPT_KIND k = Bdpt_kind_from_number(extra); extra >= 0 && POINT_KIND_DEF.Has(k)) {
+            line.Add(",%s", POINT_KIND_DEF[k].code);
+            const int32_t ti = Db_parm_index(POINT_KIND_DEF[k].index_pnum);
             dims_of = ti >= 0 ? &parm_def[ti] : nullptr;
         } else if (ux == DB_IDX_POINT_BYTES) {
             list_form = true;

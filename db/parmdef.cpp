@@ -117,9 +117,9 @@ int32_t Db_resolve_selector(int32_t pnum, int32_t first_index)
         return pnum;
     // The call's first index argument is a kind's number, or a parameter number above them.
     BDPT_KIND kind = BDPT_KIND_INVALID;
-    if (first_index >= 0 && first_index <= Bdpt_kind_number(BDPT_KIND_LAST)) {
-        kind = Bdpt_kind_from_number(first_index);
-    } else if (first_index > Bdpt_kind_number(BDPT_KIND_LAST)) {
+    if (const BDPT_KIND asked = Bdpt_kind_from_number(first_index); asked <= BDPT_KIND_LAST) {
+        kind = asked;
+    } else if (first_index >= 0) {
         const int32_t idx = Db_parm_index(first_index);
         if (idx >= 0 && parm_def[idx].point_kind <= BDPT_KIND_LAST)
             kind = parm_def[idx].point_kind;

@@ -79,4 +79,12 @@ struct BDPT_KIND_TABLE {
     // True when the table has a row for the kind.
     static constexpr bool Has(BDPT_KIND kind) { return static_cast<size_t>(kind) < N; }
     static constexpr size_t size() { return N; }
+    bool operator==(const BDPT_KIND_TABLE&) const = default;
 };
+
+// Writes a kind as its number to a text stream that takes numbers (a test's message, a trace).
+template <class STREAM>
+auto operator<<(STREAM& out, BDPT_KIND kind) -> decltype(out << int32_t{})
+{
+    return out << Bdpt_kind_number(kind);
+}

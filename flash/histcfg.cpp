@@ -99,7 +99,7 @@ void Store_new(int32_t i, int32_t stamp, int32_t rate, BDPT_KIND kind, uint8_t d
     pv::hist_samp_rate_1st_ldp(0) = LISTS_STALE;
     pv::set::hist_ldp_create_time(i, stamp);
     pv::set::hist_ldp_samp_rate(i, static_cast<uint8_t>(rate));
-    pv::set::hist_ldp_node_type(i, static_cast<uint8_t>(Bdpt_kind_number(kind)));
+    pv::set::hist_ldp_node_type(i, kind);
     pv::set::hist_ldp_data_type(i, data_type);
     pv::set::hist_ldp_param_type(i, row);
     for (int32_t k = 0; k < 3; ++k)
@@ -402,7 +402,7 @@ void Delete_ldps_logging(int32_t pnum, const uint8_t idx[3])
 {
     for (int32_t ldp = 1; ldp <= HIST_LDP_MAX; ++ldp) {
         const int32_t i = ldp - 1;
-        if (Hist_ldp_in_use(ldp) && pv::hist_ldp_node_type(i) == HIST_KIND_PARAM &&
+        if (Hist_ldp_in_use(ldp) && pv::hist_ldp_node_type(i) == HIST_PARAM_KIND &&
             pv::hist_ldp_param_num(i) == pnum && pv::hist_ldp_param_args(i, 0) == idx[0] &&
             pv::hist_ldp_param_args(i, 1) == idx[1] && pv::hist_ldp_param_args(i, 2) == idx[2])
             Hist_delete_point(ldp);
@@ -533,9 +533,10 @@ int32_t Hist_ldp_create(int32_t pnum, int32_t kind_number, int32_t rate, int32_t
     const bool create = ldp == 0;
     if (!create && !Hist_ldp_valid(ldp))
         return 0;
-    if ((kind_number < 0 || kind_number > Bdpt_kind_number(BDPT_KIND_LAST)) && kind_number != HIST_KIND_PARAM)
-        return 0;
+    // A number outside 0..255 becomes a kind no check accepts.
     const BDPT_KIND kind = Bdpt_kind_from_number(kind_number);
+    if (kind > BDPT_KIND_LAST && kind != HIST_PARAM_KIND)
+        return 0;
     if (idx1 < 0 || idx1 > 255 || idx2 < 0 || idx2 > 255 || idx3 < 0 || idx3 > 255)
         return 0;
     uint8_t idx[3] = {static_cast<uint8_t>(idx1), 0, 0};
@@ -621,7 +622,7 @@ int32_t Hist_ldp_create(int32_t pnum, int32_t kind_number, int32_t rate, int32_t
         return 1;
     }
     const int32_t i = ldp - 1;
-    if (pv::hist_ldp_param_num(i) != pnum || pv::hist_ldp_node_type(i) != kind_number ||
+    if (pv::hist_ldp_param_num(i) != pnum || pv::hist_ldp_node_type(i) != kind ||
         pv::hist_ldp_param_args(i, 0) != idx[0] || pv::hist_ldp_param_args(i, 1) != idx[1] ||
         pv::hist_ldp_param_args(i, 2) != idx[2])
         return 0;
@@ -654,7 +655,7 @@ void Hist_delete_point(int32_t ldp)
     pv::hist_samp_rate_1st_ldp(0) = LISTS_STALE;
     pv::set::hist_ldp_create_time(i, 0);
     pv::set::hist_ldp_samp_rate(i, 0);
-    pv::set::hist_ldp_node_type(i, HIST_KIND_PARAM);
+    pv::set::hist_ldp_node_type(i, HIST_PARAM_KIND);
     pv::set::hist_ldp_data_type(i, 255);
     pv::set::hist_ldp_param_type(i, 255);
     for (int32_t k = 0; k < 3; ++k)

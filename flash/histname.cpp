@@ -483,13 +483,13 @@ void Form_parameter(char* t, uint16_t pnum, uint8_t idx1, uint8_t idx2, uint8_t 
 
 }  // namespace
 
-char* Hist_point_full_name_text(char* text, int32_t size, uint8_t kind, uint16_t pnum, uint8_t idx1, uint8_t idx2,
+char* Hist_point_full_name_text(char* text, int32_t size, BDPT_KIND kind, uint16_t pnum, uint8_t idx1, uint8_t idx2,
                                 uint8_t idx3)
 {
     if (size <= 0)
         return text;
     text[0] = 0;
-    const int32_t slot = kind == Bdpt_kind_number(BDPT_KIND_GN) ? Dev_slot_of_node(idx1) : 0;
+    const int32_t slot = kind == BDPT_KIND_GN ? Dev_slot_of_node(idx1) : 0;
     if (slot == 0) {
         char short_name[HIST_NAME_SIZE];
         Hist_point_name_text(short_name, kind, pnum, idx1, idx2, idx3);
@@ -505,9 +505,8 @@ char* Hist_point_full_name_text(char* text, int32_t size, uint8_t kind, uint16_t
     return text;
 }
 
-char* Hist_point_name_text(char* text, uint8_t kind_number, uint16_t pnum, uint8_t idx1, uint8_t idx2, uint8_t idx3)
+char* Hist_point_name_text(char* text, BDPT_KIND kind, uint16_t pnum, uint8_t idx1, uint8_t idx2, uint8_t idx3)
 {
-    const BDPT_KIND kind = Bdpt_kind_from_number(kind_number);
     // Nothing of what the buffer held before shows through.
     std::memset(text, 0, HIST_NAME_SIZE);
     char name[SCRATCH];

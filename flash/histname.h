@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "db/pointkind.h"
+
 // Characters of a history point name; the caller's buffer holds HIST_NAME_SIZE bytes.
 constexpr int32_t HIST_NAME_TEXT_MAX = 25;
 constexpr int32_t HIST_NAME_SIZE = HIST_NAME_TEXT_MAX + 1;
@@ -15,7 +17,7 @@ constexpr uint8_t HIST_KIND_PARAMETER = 255;
 
 // Writes the name into text (HIST_NAME_SIZE bytes: nothing beyond them is written, the last is
 // always zero) and returns text.  kind: a point kind 0-22 or 255; idx1..idx3 the index bytes.
-char* Hist_point_name_text(char* text, uint8_t kind, uint16_t pnum, uint8_t idx1, uint8_t idx2, uint8_t idx3);
+char* Hist_point_name_text(char* text, BDPT_KIND kind, uint16_t pnum, uint8_t idx1, uint8_t idx2, uint8_t idx3);
 
 // The size of a name in full (Hist_point_full_name_text): a node's name, a blank and a device
 // parameter's name, with room to spare.
@@ -24,5 +26,5 @@ constexpr int32_t HIST_FULL_NAME_SIZE = 64;
 // node's value is named by the node's whole name, a blank and the value's name, where the
 // HIST_NAME_TEXT_MAX characters of Hist_point_name_text keep only the name's last four; every
 // other point as Hist_point_name_text names it.  Writes at most `size` bytes, always terminated.
-char* Hist_point_full_name_text(char* text, int32_t size, uint8_t kind, uint16_t pnum, uint8_t idx1, uint8_t idx2,
+char* Hist_point_full_name_text(char* text, int32_t size, BDPT_KIND kind, uint16_t pnum, uint8_t idx1, uint8_t idx2,
                                 uint8_t idx3);

@@ -12,8 +12,6 @@ namespace {
 constexpr int32_t RECODE_CAP_BYTE = 256;
 constexpr int32_t RECODE_CAP_WORD = 170;
 constexpr int32_t RECODE_CAP_INT = 102;
-// Node kinds whose values are on/off.
-constexpr uint8_t KIND_ON_OFF_LAST = 1;
 constexpr int32_t SECONDS_PER_MINUTE = 60;
 constexpr int32_t SHARE_SCALE = 1000;
 
@@ -332,7 +330,7 @@ void Hist_stats_fetch(MSG_BUF* msg)
                 status = HIST_STATUS_OLDEST;
             }
         } else {
-            const bool digital = pv::hist_ldp_node_type(ldp - 1) <= KIND_ON_OFF_LAST;
+            const bool digital = pv::hist_ldp_node_type(ldp - 1) <= BDPT_KIND_DIGITAL_LAST;   // on/off values
             const int32_t scale = digital ? 1 : Hist_sensor_scale(ldp);
             // Pages are walked from the newest back; each page's span is summed on its own and
             // joined to the newer spans, so that switch-ons across page borders count.

@@ -43,8 +43,6 @@ constexpr uint32_t ELAPSED_LIMIT = 36000;
 // A first entry of hist_samp_rate_1st_ldp above this asks for the sampling lists to be rebuilt.
 constexpr uint16_t LISTS_STALE = HIST_LDP_MAX;
 
-// Node kinds of the controller modules (status row of dbsy_node_status).
-constexpr int32_t CTL_STATUS_ROW = 16;
 // Communication status values.
 constexpr uint8_t COMM_ONLINE = 1, COMM_STARTING = 2;
 // A broadcast point takes its status from dbsy_point_status_rcv.
@@ -113,13 +111,13 @@ int32_t Point_status(BDPT_KIND kind, int32_t point)
         if (node >= 1 && node <= RCO_NODES && rec.board >= 1 && rec.board <= RCO_MODULES)
             return pv::dbsy_node_status_rco(node - 1, rec.board - 1);
         return 0;
-    case BDPT_KIND_CTL:
-        return node >= 1 && node <= NODE_MAX ? pv::dbsy_node_status(CTL_STATUS_ROW, node - 1) : 0;
+    case BDPT_KIND_CTL:   // a controller module's status is its generic node's
+        return node >= 1 && node <= NODE_MAX ? pv::dbsy_node_status(BDPT_KIND_GN, node - 1) : 0;
     case BDPT_KIND_CAL:
         return rec.channel >= 1 && rec.channel <= CAL_POINTS ? pv::dbsy_point_status_cal(rec.channel - 1) : 0;
     default:
         if (rec.kind <= BDPT_KIND_LAST && node >= 1 && node <= NODE_MAX)
-            return pv::dbsy_node_status(Bdpt_kind_number(rec.kind), node - 1);
+            return pv::dbsy_node_status(rec.kind, node - 1);
         return 0;
     }
 }
@@ -378,7 +376,7 @@ void Store_node_reply(const MSG_BUF* msg)
 
 void Hist_read_value(int32_t* value, uint8_t* data_type, int32_t* deadband, int32_t i)
 {
-    const BDPT_KIND kind = Bdpt_kind_from_number(pv::hist_ldp_node_type(i));
+    const BDPT_KIND kind = pv::hist_ldp_node_type(i);
     const uint8_t type = pv::hist_ldp_data_type(i);
     const int32_t idx1 = pv::hist_ldp_param_args(i, 0);
     const int32_t idx2 = pv::hist_ldp_param_args(i, 1);

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "db/pointkind.h"
+
 // One entry of the point list: it names an element of a point-reference parameter, either through
 // the working selection (vector_flag 1) or through three explicit indexes, with the kind of point
 // the row stands for.
@@ -12,7 +14,7 @@ struct BDPT_LIST_ENTRY {
     uint8_t spare1[3];
     uint32_t pnum;         // the point-reference parameter
     uint8_t index[3];      // its explicit indexes (vector_flag 0)
-    uint8_t kind;          // what the entry stands for
+    BDPT_KIND kind;        // what the entry stands for
     uint8_t flag;          // cleared when the entry is added
     uint8_t spare2[3];
 };

@@ -111,9 +111,8 @@ const char* Octl_name_text(char* buf, size_t size, int32_t slot)
 
 int32_t Gn_node_state(int32_t address)
 {
-    constexpr int32_t GN_STATUS_ROW = 16;   // dbsy_node_status row of generic nodes (kind 16)
     constexpr int32_t NODE_ADDRESSES = 199;
-    return address >= 1 && address <= NODE_ADDRESSES ? pv::dbsy_node_status(GN_STATUS_ROW, address - 1) : 0;
+    return address >= 1 && address <= NODE_ADDRESSES ? pv::dbsy_node_status(BDPT_KIND_GN, address - 1) : 0;
 }
 
 int32_t Dev_unit_code_shown(int32_t unit_class)

@@ -42,7 +42,7 @@ bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 // The state of a node of kind 0-16 at address 1-199 (dbsy_node_status, whose row k + 1 is kind k).
 int32_t Node_state(BDPT_KIND kind, int32_t address)
 {
-    return kind <= BDPT_KIND_LAST && In(address, 1, NODE_ADDRESSES) ? pv::dbsy_node_status(Bdpt_kind_number(kind), address - 1)
+    return kind <= BDPT_KIND_LAST && In(address, 1, NODE_ADDRESSES) ? pv::dbsy_node_status(kind, address - 1)
                                                                           : STATE_OFFLINE;
 }
 // The state of a received broadcast point of a value class (0 analog, 1 digital).
@@ -398,7 +398,7 @@ char* Format_hist_dp_units(char* out, size_t size, int32_t a)
 {
     if (!out || size == 0 || !Ldp_in_use(a))
         return out;
-    const BDPT_KIND kind = Bdpt_kind_from_number(pv::hist_ldp_node_type(a - 1));
+    const BDPT_KIND kind = pv::hist_ldp_node_type(a - 1);
     const int32_t pnum = pv::hist_ldp_param_num(a - 1);
     const int32_t row_unit = Units_setting_of(pv::hist_ldp_param_type(a - 1));
     const char* text = Unit_text(row_unit);
@@ -563,7 +563,7 @@ void Scan_module(LINE_STATE& st, int32_t node, int32_t module, bool controller, 
 void Entry_state(LINE_STATE& st, const BDPT_LIST_ENTRY& e, int32_t width)
 {
     const int32_t node = e.index[0], board = e.index[1], point = e.index[2];
-    const BDPT_KIND kind = Bdpt_kind_from_number(e.kind);
+    const BDPT_KIND kind = e.kind;
     st.s = Node_state(kind, node);
     st.role = ROLE_NONE;
     st.bstate = STATE_ONLINE;
@@ -697,7 +697,7 @@ char* Format_point_list_line(char* out, size_t size, const BDPT_LIST_ENTRY* list
     const BDPT_LIST_ENTRY& e = list[entry];
     LINE_STATE st{};
     Entry_state(st, e, width);
-    const BDPT_KIND kind = Bdpt_kind_from_number(e.kind);
+    const BDPT_KIND kind = e.kind;
     const int32_t node = e.index[0];
     const bool whole_node = e.index[1] == 0 && e.index[2] == 0;
     Column(c1, sizeof c1, st.type, 8);

@@ -44,9 +44,10 @@ void Show_board_rule(MMI_ID phrase, const BDPT_REC& rec)
 
 bool Bdpt_describe(int32_t kind_number, int32_t addr)
 {
-    if (kind_number < Bdpt_kind_number(BDPT_KIND_OI) || kind_number > Bdpt_kind_number(BDPT_KIND_VO))
-        return false;
+    // A number outside 0..255 becomes a kind above every board kind.
     const BDPT_KIND kind = Bdpt_kind_from_number(kind_number);
+    if (kind > BDPT_KIND_BOARD_LAST)
+        return false;
     BDPT_REC rec{};
     Bdpt_decode_addr(&rec, kind, addr);
     if (rec.kind == BDPT_KIND_INVALID)

@@ -9,6 +9,7 @@
 
 #include "db_gen/param_values.h"
 #include "db_gen/plant_sizes.h"
+#include "db_gen/pvn.h"
 #include "Mmi/editcursor.h"
 #include "Mmi/mmiid.h"
 #include "Mmi/phrases.h"
@@ -158,7 +159,7 @@ char* Format_gte_value(char* out, size_t size, int32_t g, int32_t row)
     if (!out || size == 0)
         return out;
     const int32_t c = Row_byte(list_circ, row);
-    const bool no_device = Row_byte(list_nodetype, row) == Bdpt_kind_number(BDPT_KIND_GN) && !Has_slot(Node_at(rfgn_addr, g, c, 1).slot);
+    const bool no_device = In(row, 1, CLIST_SIZE) && pvn::list_nodetype(row) == BDPT_KIND_GN && !Has_slot(Node_at(rfgn_addr, g, c, 1).slot);
     if (no_device || Db_getval(rfct_mlc_include_circuit, g, c) == 0)
         return Format_text(out, size, "%s", Phrase(FPH_N_A));
     static constexpr int32_t PERIOD_MINUTES[] = {0, 1440, 10080, 43200};

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pv::raw::alog_cleared_by(e) = static_cast<uint16_t>(r.Word());
     pv::raw::alog_secs_cleared(e) = r.Word() << 12;
     pv::raw::ptr::acfg_lookup()[slot] = static_cast<uint8_t>(r.Byte());
-    pv::raw::acfg_node_type(slot) = static_cast<uint8_t>(r.Byte());
+    pv::raw::acfg_node_type(slot) = Bdpt_kind_from_number(r.Byte());
     pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(r.Byte());
     pv::raw::acfg_arg1(slot) = static_cast<uint8_t>(r.Byte());
     pv::raw::acfg_arg2(slot) = static_cast<uint8_t>(r.Byte());
@@ -98,8 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(value, sizeof value);
         Check(Alarm_value_text(out, n, slot, def, pv::acfg_bpindex(slot), lang), n);
         Check(Alarm_point_cfg_text(out, n, slot, def), n);
-        Check(Io_point_name(out, n, pv::alog_arg1(e), pv::alog_arg2(e) % 20, lang), n);
-        Check(Point_address_text(out, n, pv::alog_arg2(e) % 20, pv::alog_arg1(e)), n);
+        // The input's byte as a kind, as a stored one comes (numbers above the kinds included).
+        const BDPT_KIND kind = Bdpt_kind_from_number(pv::alog_arg2(e) % 20);
+        Check(Io_point_name(out, n, pv::alog_arg1(e), kind, lang), n);
+        Check(Point_address_text(out, n, kind, pv::alog_arg1(e)), n);
         Check(Node_sensor_name_text(out, n, pv::alog_arg1(e), def), n);
         for (int32_t field = 0; field <= 17; ++field) {
             Alarm_log_field_text(out, n, pv::alog_arg3(e) - 128, field, r.Byte() & 1 ? e : -1, 0, &code, value,

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pv::set::hist_ldp_create_time(0, 1);
     pv::set::hist_ldp_samp_rate(0, rate);
     pv::set::hist_ldp_data_type(0, type);
-    pv::set::hist_ldp_node_type(0, data[9] >> 4 ? 255 : 1);
+    pv::set::hist_ldp_node_type(0, data[9] >> 4 ? BDPT_KIND_INVALID : BDPT_KIND_RO);
     pv::set::hist_ldp_param_num(0, anlg_current_value);
     *Hist_dram_page(0) = page;
     for (uint16_t code : {HIST_PAGE_REQUEST, HIST_STATS_REQUEST}) {

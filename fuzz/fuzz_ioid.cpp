@@ -31,7 +31,7 @@ constexpr NODE NODES[] = {{BDPT_KIND_59X, 1, 5}, {BDPT_KIND_59X, 2, 6}, {BDPT_KI
 void Configure()
 {
     for (const NODE& n : NODES) {
-        Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(n.kind), n.point);
+        Db_point_entry_put(BDPT_NOT_CONFIGURED, n.kind, n.point);
         Db_putval(n.address, POINT_KIND_DEF[n.kind].addr_pnum, DB_IDX_POINT, n.point);
         if (POINT_KIND_DEF[n.kind].index_table)   // the node's slot by address
             POINT_KIND_DEF[n.kind].index_table[n.address - 1] = static_cast<uint8_t>(n.point);

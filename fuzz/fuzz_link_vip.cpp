@@ -105,7 +105,7 @@ void Configured_world()
     for (int32_t i = 0; i < LDPS; ++i) {
         pv::raw::hist_ldp_create_time(i) = static_cast<uint32_t>(1000 + i);
         pv::raw::hist_ldp_samp_rate(i) = static_cast<uint8_t>(1 + i % 7);
-        pv::raw::hist_ldp_node_type(i) = static_cast<uint8_t>(i % 3 == 0 ? 16 : i % 3 == 1 ? 2 : 0xFF);
+        pv::raw::hist_ldp_node_type(i) = Bdpt_kind_from_number(i % 3 == 0 ? 16 : i % 3 == 1 ? 2 : 0xFF);
         pv::raw::hist_ldp_data_type(i) = static_cast<uint8_t>(i % 5);
         pv::raw::hist_ldp_param_args(i, 0) = static_cast<uint8_t>(1 + i % GN_NODES);
         pv::raw::hist_ldp_param_args(i, 2) = 1;

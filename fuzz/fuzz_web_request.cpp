@@ -163,17 +163,22 @@ void Build_world()
     Hist_files_init();
     Hq_init();
     constexpr uint8_t RATE_60 = 3, TENTHS = 2, F2DEGF = 18;
-    const int32_t ldps[2][4] = {{Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, 1, 0},
-                               {Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, NODE_POSITION, 1}};
+    // The two logged points: the kind, the parameter and its first and third index.
+    struct LDP_SEED {
+        BDPT_KIND kind;
+        int32_t pnum, arg0, arg2;
+    };
+    constexpr LDP_SEED ldps[2] = {{BDPT_KIND_SI, anlg_current_value, 1, 0},
+                                  {BDPT_KIND_GN, octl_generic_value, NODE_POSITION, 1}};
     for (int32_t i = 0; i < 2; ++i) {
         pv::set::hist_ldp_create_time(i, 1000 + i);
         pv::set::hist_ldp_samp_rate(i, RATE_60);
-        pv::set::hist_ldp_node_type(i, static_cast<uint8_t>(ldps[i][0]));
+        pv::set::hist_ldp_node_type(i, ldps[i].kind);
         pv::set::hist_ldp_data_type(i, TENTHS);
         pv::set::hist_ldp_param_type(i, F2DEGF);
-        pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(ldps[i][1]));
-        pv::set::hist_ldp_param_args(i, 0, static_cast<uint8_t>(ldps[i][2]));
-        pv::set::hist_ldp_param_args(i, 2, static_cast<uint8_t>(ldps[i][3]));
+        pv::set::hist_ldp_param_num(i, static_cast<uint16_t>(ldps[i].pnum));
+        pv::set::hist_ldp_param_args(i, 0, static_cast<uint8_t>(ldps[i].arg0));
+        pv::set::hist_ldp_param_args(i, 2, static_cast<uint8_t>(ldps[i].arg2));
     }
     pv::hist_num_of_ldps() = 2;
     // Two HVAC units (an air handler with every stage kind and set-back schedules, a generic

@@ -8,7 +8,6 @@
 namespace {
 constexpr uint8_t LETTER_RCO = 'C';
 constexpr uint8_t LETTER_NO_TIME = 'H';
-constexpr int32_t KIND_RCO = 20;
 constexpr int32_t NODE_ADDRESSES = 199;   // node addresses 1-199
 constexpr int32_t RCO_NODES = 99;
 constexpr int32_t NODE_DB_SIZE = DIM_SIZE_NODE;
@@ -21,11 +20,13 @@ constexpr int32_t NO_ADDRESS = -1;
 
 struct LETTER_KIND {
     const char* letters;
-    int32_t kind;
+    BDPT_KIND kind;
 };
 constexpr LETTER_KIND letter_kinds[] = {
-    {"16", 4}, {"2", 1}, {"4", 3}, {"5", 2}, {"8", 5}, {"9=E", 6}, {":D", 7}, {";", 8}, {"<", 9},
-    {"?", 11}, {"@", 12}, {"A", 13}, {"B", 14}, {"F", 15}, {">GIJKLMNO", 16}, {"C", KIND_RCO},
+    {"16", BDPT_KIND_59X}, {"2", BDPT_KIND_RO}, {"4", BDPT_KIND_VO}, {"5", BDPT_KIND_SI}, {"8", BDPT_KIND_RT},
+    {"9=E", BDPT_KIND_EM}, {":D", BDPT_KIND_LP}, {";", BDPT_KIND_RX}, {"<", BDPT_KIND_CM}, {"?", BDPT_KIND_DM},
+    {"@", BDPT_KIND_CT}, {"A", BDPT_KIND_DC}, {"B", BDPT_KIND_CH}, {"F", BDPT_KIND_CR}, {">GIJKLMNO", BDPT_KIND_GN},
+    {"C", BDPT_KIND_RCO},
 };
 bool Position_listed(const DUP_NODE_ITEM* list, int32_t count, int32_t position)
 {
@@ -119,12 +120,12 @@ int32_t Find_duplicate_node_addrs(DUP_NODE_ITEM* list, int32_t* count)
     return n;
 }
 
-int32_t Dup_board_kind(uint8_t letter)
+BDPT_KIND Dup_board_kind(uint8_t letter)
 {
     for (const LETTER_KIND& k : letter_kinds)
         if (letter != 0 && std::strchr(k.letters, letter))
             return k.kind;
-    return 0;
+    return BDPT_KIND_OI;
 }
 
 bool Get_duplicate_node_item(const DUP_NODE_ITEM* list, int32_t count, int32_t index, DUP_NODE_LINE* line)
@@ -158,8 +159,8 @@ bool Get_duplicate_node_item(const DUP_NODE_ITEM* list, int32_t count, int32_t i
         std::memcpy(line->text, item.text, DUP_TEXT_SIZE);
         line->text[DUP_TEXT_SIZE - 1] = '\0';
     } else {
-        const int32_t kind = Dup_board_kind(board);
-        line->time = kind < KIND_RCO && a >= 1 && a <= NODE_ADDRESSES
+        const BDPT_KIND kind = Dup_board_kind(board);
+        line->time = kind <= BDPT_KIND_LAST && a >= 1 && a <= NODE_ADDRESSES
                          ? static_cast<uint32_t>(pv::dbsy_last_msg_time(kind, a - 1))
                          : 0;
     }

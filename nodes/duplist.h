@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "db/pointkind.h"
 #include "db_gen/plant_sizes.h"
 
 constexpr int32_t DUP_LIST_SIZE = DIM_SIZE_NODE;
@@ -35,8 +36,9 @@ struct DUP_NODE_LINE {
 static_assert(sizeof(DUP_NODE_LINE) == 20);
 static_assert(offsetof(DUP_NODE_LINE, time) == 4);
 
-// The point kind (POINT_KIND) of a board-type letter; 20 for an RCO board.
-int32_t Dup_board_kind(uint8_t letter);
+// The point kind of a board-type letter: BDPT_KIND_RCO for an RCO board, BDPT_KIND_OI for a letter
+// of no board.
+BDPT_KIND Dup_board_kind(uint8_t letter);
 
 // Item `index` (0 to count - 1, count at most DUP_LIST_SIZE) of the list into *line: subnet,
 // address, kind and owner, and the time: RCO boards the last message of module 1 of the RCO node

@@ -9,7 +9,6 @@ namespace {
 constexpr int32_t CASE_SECTIONS = DEVICE_EVAPORATORS;
 constexpr int32_t MULTI_SECTION_FLAG = 2;       // channel 100: + 2 for a multi-section evaporator
 constexpr int32_t PACK_FLAG = 1;                // channel 100: + 1 for a pack
-constexpr int32_t NODE_STATUS_KIND_GN = 17;     // dbsy_node_status row of the generic nodes (1-based)
 constexpr int32_t DEFROST_FLAG = 2;
 constexpr int32_t REG_STATUS_MAX = 100;         // regulation states are list values 0 to 100
 constexpr int32_t TENTHS = 10;
@@ -129,7 +128,7 @@ int32_t Gn_defrost_flag(const BDPT_REC* rec, int32_t item)
 {
     if (!rec || rec->kind_asked != BDPT_KIND_GN || rec->point == 0 || rec->node == 0)
         return 0;
-    if (pv::dbsy_node_status(NODE_STATUS_KIND_GN - 1, rec->node - 1) == 0)
+    if (pv::dbsy_node_status(BDPT_KIND_GN, rec->node - 1) == 0)
         return 0;
     const DEVICE_SLOT* s = Node_device_slot(rec->point);
     if (!s || !(Dev_category(s, 0) & DEV_CATEGORY1_EVAPORATOR))

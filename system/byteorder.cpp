@@ -21,27 +21,27 @@ constexpr uint8_t RT_ESCAPE = 254;   // identifier of an "RT" list index of 254 
 
 // ---- The node-kind table ----
 
-const NODE_KIND_REC* Kind(int kind)
+const NODE_KIND_REC* Kind(BDPT_KIND kind)
 {
-    return kind >= 0 && kind < NODE_KIND_COUNT ? &NODE_KIND_DEF[kind] : nullptr;
+    return kind <= BDPT_KIND_LAST ? &NODE_KIND_DEF[Bdpt_kind_number(kind)] : nullptr;
 }
 
 // The kind's list and its length; null (length 0) when the kind has none.
-const NODE_PARM_MAP* Kind_list(int kind, int* len)
+const NODE_PARM_MAP* Kind_list(BDPT_KIND kind, int* len)
 {
     const NODE_KIND_REC* k = Kind(kind);
     *len = k && k->parms ? static_cast<int>(k->parm_count) : 0;
     return *len > 0 ? k->parms : nullptr;
 }
 
-// The first kind whose parameters are written with this message code, -1 for none.
-int Kind_of_write_code(uint16_t code)
+// The first kind whose parameters are written with this message code, BDPT_KIND_INVALID for none.
+BDPT_KIND Kind_of_write_code(uint16_t code)
 {
-    for (int k = 0; k < NODE_KIND_COUNT; ++k) {
-        if (NODE_KIND_DEF[k].msg_code == code)
+    for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST)) {
+        if (Kind(k)->msg_code == code)
             return k;
     }
-    return -1;
+    return BDPT_KIND_INVALID;
 }
 
 // ---- Fields of a payload ----
@@ -207,12 +207,12 @@ void Copy_request_to_dbif(const MSG_BUF* msg)
 // Node parameter items, converted by the data types of the kind's parameter list.
 void Swap_node_items(MSG_BUF* msg, uint8_t* p, size_t len, int direction)
 {
-    const int kind = Kind_of_write_code(msg->code);
-    if (kind < 0)
+    const BDPT_KIND kind = Kind_of_write_code(msg->code);
+    if (kind == BDPT_KIND_INVALID)
         return;
-    if (msg->command == CMD_LONG_NODE || kind == Bdpt_kind_number(BDPT_KIND_JT)) {
+    if (msg->command == CMD_LONG_NODE || kind == BDPT_KIND_JT) {
         // The long form and the kind with 16-bit identifiers are whole 16-bit words.
-        if (kind == Bdpt_kind_number(BDPT_KIND_JT))
+        if (kind == BDPT_KIND_JT)
             Swap_all_words(p, len);
         return;
     }
@@ -227,12 +227,12 @@ void Swap_node_items(MSG_BUF* msg, uint8_t* p, size_t len, int direction)
     size_t pos = 0;
     while (pos < len) {
         int index = p[pos++];
-        if (kind == Bdpt_kind_number(BDPT_KIND_RT) && index >= RT_ESCAPE) {
+        if (kind == BDPT_KIND_RT && index >= RT_ESCAPE) {
             if (pos >= len)
                 return;
             index += p[pos++];
         }
-        const int32_t fixed = index < list_len ? Octl_param_size(kind, index) : -1;
+        const int32_t fixed = index < list_len ? Octl_param_size(Bdpt_kind_number(kind), index) : -1;
         if (fixed < 1) {
             PcPrintf("ERROR: OCTL EXTRACT data type unknown for pnum %d\n", index);
             return;
@@ -351,7 +351,7 @@ int32_t Set_unit_identity(const void* in)
     return sizeof id;
 }
 
-void Swap_node_value(uint8_t* value, size_t size, int kind, int index)
+void Swap_node_value(uint8_t* value, size_t size, BDPT_KIND kind, int index)
 {
     int list_len = 0;
     const NODE_PARM_MAP* list = Kind_list(kind, &list_len);
@@ -368,7 +368,7 @@ void Swap_node_value(uint8_t* value, size_t size, int kind, int index)
             Byte_swap_32(value);
         break;
     case ND_ARRAY:
-        Swap_array(value, size, Node_parm_mirror(kind, index));
+        Swap_array(value, size, Node_parm_mirror(Bdpt_kind_number(kind), index));
         break;
     default:
         break;
@@ -434,7 +434,7 @@ void Swap_msg_byte_order(MSG_BUF* msg, int direction)
     }
 }
 
-void Octl_trace_print(const uint8_t* value, int kind, int index, int sub_address, int node,
+void Octl_trace_print(const uint8_t* value, BDPT_KIND kind, int index, int sub_address, int node,
                       int size, char rw)
 {
     int list_len = 0;
@@ -448,7 +448,7 @@ void Octl_trace_print(const uint8_t* value, int kind, int index, int sub_address
         pnum = e.pnum;
     char name[64];
     Db_parm_info(DBI_NAME, pnum, 0, name, sizeof name);
-    const char* code = POINT_KIND_DEF[Bdpt_kind_from_number(kind)].code;
+    const char* code = POINT_KIND_DEF[kind].code;
 
     LINE line;
     line.text[0] = '\0';
@@ -461,7 +461,7 @@ void Octl_trace_print(const uint8_t* value, int kind, int index, int sub_address
         Line_add(&line, "WR-%.2s(glob)", code);
     else
         Line_add(&line, "WR-%.2s(%d,%02d)", code, (sub_address >> 5) & 7, sub_address & 31);
-    Line_add(&line, "[%0*d] %-32.32s=", kind == Bdpt_kind_number(BDPT_KIND_RX) ? 4 : 3, e.remote, name);
+    Line_add(&line, "[%0*d] %-32.32s=", kind == BDPT_KIND_RX ? 4 : 3, e.remote, name);
 
     // The value, read from a zero-filled copy so that no field reads past the item.
     uint8_t v[512] = {};

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "db/pointkind.h"
 #include "kernel/msgbuf.h"
 
 constexpr int MSG_OUTGOING = 0;   // converted just before sending
@@ -38,7 +39,7 @@ void Swap_msg_byte_order(MSG_BUF* msg, int direction);
 // Converts the value of node parameter `index` of `kind` (size bytes at value) between the host's
 // order and the link's, by the data type of the kind's list entry, as the item walk of a node
 // message does; a byte, a text or an index beyond the list stays as it is.
-void Swap_node_value(uint8_t* value, size_t size, int kind, int index);
+void Swap_node_value(uint8_t* value, size_t size, BDPT_KIND kind, int index);
 
 // Copies the four identity parameters into out (16 bytes) / stores in (16 bytes) into them.
 // Both return 16, or 0 without a record.
@@ -58,5 +59,5 @@ void Swap_by_layout(void* record, size_t record_len, const uint8_t* layout);
 // Prints the console trace line of one node parameter item: rw 'R' for a read (node = the
 // source's low byte) or 'W' for a write (node = the destination's low byte, shown by
 // sub-address); value holds size bytes of the item's value in host order.
-void Octl_trace_print(const uint8_t* value, int kind, int index, int sub_address, int node,
+void Octl_trace_print(const uint8_t* value, BDPT_KIND kind, int index, int sub_address, int node,
                       int size, char rw);

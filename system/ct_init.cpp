@@ -182,7 +182,7 @@ constexpr int32_t CT_RECORD_COUNT = static_cast<int32_t>(sizeof CT_RECORDS / siz
 
 int32_t Ct_temperature(float f, bool) { return static_cast<int32_t>(f); }
 
-const REC_FAMILY CT_FAMILY = {Bdpt_kind_number(BDPT_KIND_CT), hvac_ct_addr, FPH_VuzorEZEZ, CT_RECORDS, CT_RECORD_COUNT, Ct_temperature, "CT"};
+const REC_FAMILY CT_FAMILY = {BDPT_KIND_CT, hvac_ct_addr, FPH_VuzorEZEZ, CT_RECORDS, CT_RECORD_COUNT, Ct_temperature, "CT"};
 
 CT_RUN& R() { return ct_init_run; }
 
@@ -272,7 +272,7 @@ void Ct_init_step(int32_t mode)
     Show_message_phrase_str(upload ? MPH_Wait___reading_data_from_PCTs : MPH_Wait___writing_to_PCTs, text);
     uint8_t buffer[REC_BUFFER_SIZE] = {};
     const int32_t size = Ct_build_record(CT_RECORDS[R().part].number, buffer, R().unit, R().rec.node);
-    NODE_REQ_ARM arm = Node_init_request(Bdpt_kind_number(BDPT_KIND_CT));
+    NODE_REQ_ARM arm = Node_init_request(BDPT_KIND_CT);
     if (upload)
         arm.purpose = NODE_REQ_READ;
     const uint8_t seq = Node_req_arm(arm, R().rec.node);

@@ -148,6 +148,6 @@ constexpr REC_DEF DC_RECORDS[] = {
 
 }  // namespace
 
-const REC_FAMILY DC_FAMILY = {Bdpt_kind_number(BDPT_KIND_DC),          rfdc_addr,      FPH_RUZ,
+const REC_FAMILY DC_FAMILY = {BDPT_KIND_DC,          rfdc_addr,      FPH_RUZ,
                               DC_RECORDS,     static_cast<int32_t>(sizeof DC_RECORDS / sizeof DC_RECORDS[0]),
                               Dc_temperature, nullptr};

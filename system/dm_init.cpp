@@ -201,6 +201,6 @@ constexpr REC_DEF DM_RECORDS[] = {
 
 }  // namespace
 
-const REC_FAMILY DM_FAMILY = {Bdpt_kind_number(BDPT_KIND_DM),           rfdm_addr,      FPH_Dizavi_Zerozo,
+const REC_FAMILY DM_FAMILY = {BDPT_KIND_DM,           rfdm_addr,      FPH_Dizavi_Zerozo,
                               DM_RECORDS,      static_cast<int32_t>(sizeof DM_RECORDS / sizeof DM_RECORDS[0]),
                               Dm_temperature,  "DM"};

@@ -84,13 +84,13 @@ int32_t Units_in_range()
 }
 
 // The node of `object` through the kind's address parameter; for RT also its RTC point's address.
-bool Read_node(int32_t kind, int32_t object, BDPT_REC* rec)
+bool Read_node(BDPT_KIND kind, int32_t object, BDPT_REC* rec)
 {
     *rec = BDPT_REC{};
-    const NODE_KIND_REF* k = Node_kind_ref(kind);
+    const NODE_KIND_REF* k = Node_kind_ref(Bdpt_kind_number(kind));
     if (!k || !k->addr_parm || Db_getbp(rec, k->addr_parm, object) != DB_AOK || rec->point == 0)
         return false;
-    if (kind == Bdpt_kind_number(BDPT_KIND_RT))
+    if (kind == BDPT_KIND_RT)
         return pv::dbsy_octl_rt_bdpt_num(rec->point - 1) != 0;
     return true;
 }
@@ -100,7 +100,7 @@ bool Read_node(int32_t kind, int32_t object, BDPT_REC* rec)
 int32_t Unit_with_node(int32_t unit, BDPT_REC* rec)
 {
     for (int32_t u = unit; u >= 1 && u <= Units_in_range(); ++u)
-        if (Read_node(Bdpt_kind_number(BDPT_KIND_RT), u, rec))
+        if (Read_node(BDPT_KIND_RT, u, rec))
             return u;
     return NODE_UNIT_NONE;
 }
@@ -128,10 +128,10 @@ OCTL_VALUE_TYPE Value_type(int32_t elem_type)
     }
 }
 
-void Show_progress(int32_t kind)
+void Show_progress(BDPT_KIND kind)
 {
-    const char* name = NODE_KIND_DEF[kind].name;
-    if (kind != Bdpt_kind_number(BDPT_KIND_RT)) {
+    const char* name = NODE_KIND_DEF[Bdpt_kind_number(kind)].name;
+    if (kind != BDPT_KIND_RT) {
         Show_message_phrase_str(MPH_Wait___writing_to_PCTs, name);
         return;
     }
@@ -141,29 +141,29 @@ void Show_progress(int32_t kind)
     Show_message_phrase_str(MPH_Wait___writing_to_PCTs, text);
 }
 
-void Audit_download(int32_t kind)
+void Audit_download(BDPT_KIND kind)
 {
     char name[24] = {};
-    if (kind == Bdpt_kind_number(BDPT_KIND_RT))
+    if (kind == BDPT_KIND_RT)
         std::snprintf(name, sizeof name, "%.16s", pv::hvac_unit_name(node_init_pos - 1));
     else
         std::snprintf(name, sizeof name, "%.16s", pv::octl_name(node_init_rec.point - 1));
     char second[64];
     std::snprintf(second, sizeof second, "%s:%d %s", Phrase_text(FPH_Addr), node_init_rec.node, name);
-    Audit_phrase_entry(FPH_Initialize_PCTS, NODE_KIND_DEF[kind].name, second);
+    Audit_phrase_entry(FPH_Initialize_PCTS, NODE_KIND_DEF[Bdpt_kind_number(kind)].name, second);
     audit_mode = 0;
 }
 
-NODE_REQ_ARM Init_request(int32_t kind, uint8_t purpose)
+NODE_REQ_ARM Init_request(BDPT_KIND kind, uint8_t purpose)
 {
     return NODE_REQ_ARM{PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL,
-                        NODE_KIND_DEF[kind].msg_code, purpose, 0, NODE_REQ_WAITING, Bdpt_kind_from_number(static_cast<uint8_t>(kind))};
+                        NODE_KIND_DEF[Bdpt_kind_number(kind)].msg_code, purpose, 0, NODE_REQ_WAITING, kind};
 }
 
 // One step of an RT or EM download for node_init_pos.
-void Plan_step(int32_t kind)
+void Plan_step(BDPT_KIND kind)
 {
-    const bool all_units = kind == Bdpt_kind_number(BDPT_KIND_RT) && octl_init_seq_flag == OCTL_SEQ_RUNNING;
+    const bool all_units = kind == BDPT_KIND_RT && octl_init_seq_flag == OCTL_SEQ_RUNNING;
     const bool continuing = node_req.busy != NODE_REQ_IDLE;
     BDPT_REC rec{};
     if (!Read_node(kind, node_init_pos, &rec)) {
@@ -188,8 +188,8 @@ void Plan_step(int32_t kind)
         return;
     }
 
-    int32_t last = NODE_KIND_DEF[kind].plan_rows - 1;
-    if (kind == Bdpt_kind_number(BDPT_KIND_RT)) {
+    int32_t last = NODE_KIND_DEF[Bdpt_kind_number(kind)].plan_rows - 1;
+    if (kind == BDPT_KIND_RT) {
         const int32_t version = Rtc_version(rec.point);
         last = Rtc_last_part(version);
         if (version < RTC_VERSION_VARIABLE_OUTPUTS && Rtc_refused(rec.point)) {
@@ -216,7 +216,7 @@ void Plan_step(int32_t kind)
     Show_progress(kind);
     const uint8_t seq = Node_req_arm(Init_request(kind, NODE_REQ_INIT), rec.node);
     if (mon_octl && mon_writes)
-        PcPrintf("*** %s Init Msg %d: ***\n", POINT_KIND_DEF[Bdpt_kind_from_number(kind)].code, node_init_part);
+        PcPrintf("*** %s Init Msg %d: ***\n", POINT_KIND_DEF[kind].code, node_init_part);
     uint8_t payload[OCTL_PAYLOAD_MAX];
     const int32_t length = Node_init_payload(kind, node_init_pos, node_init_part, last, payload);
     if (node_init_part == 0)
@@ -224,7 +224,7 @@ void Plan_step(int32_t kind)
     // The part counts as sent before it goes: its reply may be handled before the send returns.
     ++node_init_part;
     Send_data_msg(node_req.destination, payload, static_cast<uint8_t>(length), node_req.source,
-                  NODE_KIND_DEF[kind].msg_code, seq, CMD_WRITE);
+                  NODE_KIND_DEF[Bdpt_kind_number(kind)].msg_code, seq, CMD_WRITE);
 }
 
 }  // namespace
@@ -246,11 +246,12 @@ int32_t Rtc_version(int32_t point)
     return v;
 }
 
-int32_t Node_append_item(uint8_t* payload, int32_t length, int32_t kind, int32_t index, const int32_t* object,
+int32_t Node_append_item(uint8_t* payload, int32_t length, BDPT_KIND kind, int32_t index, const int32_t* object,
                          int32_t objects)
 {
-    const NODE_PARM_MAP* e = Node_parm_entry(kind, index);
-    const int32_t pnum = Node_parm_mirror(kind, index);
+    const int32_t number = Bdpt_kind_number(kind);   // the node tables are kept by kind number
+    const NODE_PARM_MAP* e = Node_parm_entry(number, index);
+    const int32_t pnum = Node_parm_mirror(number, index);
     const int32_t dims = Db_parm_info(DBI_NUM_DIMS, pnum);
     const int32_t type = Db_parm_info(DBI_ELEM_TYPE, pnum);
     if (!e || dims < 0 || dims > DB_DIMS_MAX || type < 0 || objects < 0 || objects > DB_DIMS_MAX ||
@@ -275,17 +276,17 @@ int32_t Node_append_item(uint8_t* payload, int32_t length, int32_t kind, int32_t
     case 2: Db_get_core(call, type, value, pnum, Db_args(idx[0], idx[1])); break;
     default: Db_get_core(call, type, value, pnum, Db_args(idx[0], idx[1], idx[2])); break;
     }
-    return Append_octl(Value_type(type), payload, length, kind, index, value);
+    return Append_octl(Value_type(type), payload, length, number, index, value);
 }
 
-int32_t Node_init_payload(int32_t kind, int32_t object, int32_t part, int32_t last, uint8_t* payload)
+int32_t Node_init_payload(BDPT_KIND kind, int32_t object, int32_t part, int32_t last, uint8_t* payload)
 {
-    const NODE_KIND_REC& k = NODE_KIND_DEF[kind];
+    const NODE_KIND_REC& k = NODE_KIND_DEF[Bdpt_kind_number(kind)];
     if (!k.plan || part < 0)
         return 0;
-    if (kind == Bdpt_kind_number(BDPT_KIND_RT) && part == last)
+    if (kind == BDPT_KIND_RT && part == last)
         return Node_append_item(payload, 0, kind, RTC_CLEAR_EEPROM_ITEM, &object, 1);
-    if (part >= k.plan_rows + (kind == Bdpt_kind_number(BDPT_KIND_RT) ? 1 : 0))
+    if (part >= k.plan_rows + (kind == BDPT_KIND_RT ? 1 : 0))
         return 0;
     int32_t length = 0;
     for (int32_t i = 0; i < NODE_PLAN_ROW_ITEMS; ++i) {
@@ -297,7 +298,7 @@ int32_t Node_init_payload(int32_t kind, int32_t object, int32_t part, int32_t la
     return length;
 }
 
-int32_t Node_check_online(int32_t addr_pnum, int32_t kind, int32_t object)
+int32_t Node_check_online(int32_t addr_pnum, BDPT_KIND kind, int32_t object)
 {
     BDPT_REC rec{};
     if (Db_getbp(&rec, addr_pnum, object) != DB_AOK)
@@ -314,7 +315,7 @@ int32_t Node_next_init_unit(int32_t unit)
     if (unit > stop)
         return unit;
     for (int32_t u = unit < 1 ? 1 : unit; u <= stop; ++u)
-        if (Node_check_online(rtc_addr, Bdpt_kind_number(BDPT_KIND_RT), u) == 1)
+        if (Node_check_online(rtc_addr, BDPT_KIND_RT, u) == 1)
             return u;
     return NODE_UNIT_NONE;
 }
@@ -330,7 +331,7 @@ void Node_init_jtc()
         return;
     }
     Show_message_phrase_str(MPH_Wait___writing_to_PCTs, NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_JT)].name);
-    const uint8_t seq = Node_req_arm(Init_request(Bdpt_kind_number(BDPT_KIND_JT), NODE_REQ_COMMAND), rec.node);
+    const uint8_t seq = Node_req_arm(Init_request(BDPT_KIND_JT, NODE_REQ_COMMAND), rec.node);
     node_req.timeout = JTC_INIT_TIMEOUT_TICKS;
     // The node's settings have no parameters of their own in this database: the message goes
     // out without items, and the node keeps the settings it has.
@@ -338,23 +339,23 @@ void Node_init_jtc()
                   CMD_WRITE);
 }
 
-NODE_REQ_ARM Node_init_request(int32_t kind) { return Init_request(kind, NODE_REQ_INIT); }
+NODE_REQ_ARM Node_init_request(BDPT_KIND kind) { return Init_request(kind, NODE_REQ_INIT); }
 
-void Node_init_step(int32_t kind, int32_t command)
+void Node_init_step(BDPT_KIND kind, int32_t command)
 {
-    if (kind == Bdpt_kind_number(BDPT_KIND_59X)) {
+    if (kind == BDPT_KIND_59X) {
         Qzc59x_init_step(command);
         return;
     }
-    const bool plan_kind = kind == Bdpt_kind_number(BDPT_KIND_RT) || kind == Bdpt_kind_number(BDPT_KIND_EM);
-    if (kind == Bdpt_kind_number(BDPT_KIND_DM) || kind == Bdpt_kind_number(BDPT_KIND_DC)) {
-        if (kind == Bdpt_kind_number(BDPT_KIND_DM))
+    const bool plan_kind = kind == BDPT_KIND_RT || kind == BDPT_KIND_EM;
+    if (kind == BDPT_KIND_DM || kind == BDPT_KIND_DC) {
+        if (kind == BDPT_KIND_DM)
             Dm_init_step();
         else
             Dc_init_step();
         return;
     }
-    if (!plan_kind && kind != Bdpt_kind_number(BDPT_KIND_JT)) {
+    if (!plan_kind && kind != BDPT_KIND_JT) {
         Node_step_record(kind, command);   // the downloads of the other kinds
         return;
     }
@@ -363,7 +364,7 @@ void Node_init_step(int32_t kind, int32_t command)
         Show_message_phrase(MPH_Operation_Failed);
         return;
     }
-    if (kind == Bdpt_kind_number(BDPT_KIND_JT)) {
+    if (kind == BDPT_KIND_JT) {
         if (node_req.busy == NODE_REQ_STEPPING)
             node_req.busy = NODE_REQ_IDLE;   // its one message was answered
         else

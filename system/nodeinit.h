@@ -37,24 +37,24 @@ int32_t Rtc_version(int32_t point);
 int32_t Node_next_init_unit(int32_t unit);
 // The status (1 online) of the node that `addr_pnum` names for `object`, 0 without a network
 // address; a node that is not online gets its init time stamped now and its init status 0.
-int32_t Node_check_online(int32_t addr_pnum, int32_t kind, int32_t object);
+int32_t Node_check_online(int32_t addr_pnum, BDPT_KIND kind, int32_t object);
 // The one-message JTC download of the case at the MMI's selection.
 void Node_init_jtc();
 
 // Builds the init message `part` of `kind` (RT or EM) for `object` into payload (22 bytes);
 // `last` is the download's last part (an RTC's last part is the clear-settings item alone).
 // The payload's length.
-int32_t Node_init_payload(int32_t kind, int32_t object, int32_t part, int32_t last, uint8_t* payload);
+int32_t Node_init_payload(BDPT_KIND kind, int32_t object, int32_t part, int32_t last, uint8_t* payload);
 
 // Appends item `index` of `kind`, read from its mirroring database parameter at the object's
 // indexes (`objects` of them) and the item's element, in the parameter's own type.  A parameter
 // the database does not know leaves the payload as it was.  The new length.
-int32_t Node_append_item(uint8_t* payload, int32_t length, int32_t kind, int32_t index, const int32_t* object,
+int32_t Node_append_item(uint8_t* payload, int32_t length, BDPT_KIND kind, int32_t index, const int32_t* object,
                          int32_t objects);
 
 // The pending-request fields of an init message of `kind`: its time-out and refusal phrases,
 // "Operation Successful", the kind's message code, purpose init, waiting.
 struct NODE_REQ_ARM;
-NODE_REQ_ARM Node_init_request(int32_t kind);
+NODE_REQ_ARM Node_init_request(BDPT_KIND kind);
 
 void Nodeinit_reset();

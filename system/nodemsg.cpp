@@ -141,7 +141,7 @@ void Queue_node_read(int32_t node, int32_t parm, int32_t slot, bool flush)
             Send_read_batch();
         return;
     }
-    if (!Valid_request(node, parm, slot) || pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), node - 1) == 0)
+    if (!Valid_request(node, parm, slot) || pv::dbsy_node_status(BDPT_KIND_GN, node - 1) == 0)
         return;
 
     int32_t mode = -1;   // no refresh-mode check

@@ -303,7 +303,7 @@ int32_t Gn_node_online(int32_t position, uint8_t init_flag)
     BDPT_REC rec{};
     Bdpt_lookup(&rec, BDPT_KIND_GN, position);
     const int32_t status =
-        rec.node >= 1 && rec.node <= NODE_ADDR_MAX ? pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), rec.node - 1) : 0;
+        rec.node >= 1 && rec.node <= NODE_ADDR_MAX ? pv::dbsy_node_status(BDPT_KIND_GN, rec.node - 1) : 0;
     if (status != 1 && position >= 1 && position <= GN_LIST_ENTRIES)
         Stamp(init_flag ? INIT_SEQ : UPLOAD_SEQ, position, STATUS_FAILED);
     return status;
@@ -318,7 +318,7 @@ void Gn_case_quick_setup(int32_t step)
     int32_t position = 0, address = 0, slot = 0;
     if (!Selected_node(&position, &address, &slot))
         return;
-    if (step < GN_QUICK_SETUP_END && pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), address - 1) == 1) {
+    if (step < GN_QUICK_SETUP_END && pv::dbsy_node_status(BDPT_KIND_GN, address - 1) == 1) {
         int32_t a = 0, b = 0;
         if (Gn_slot_is_model(slot - 1, GN_MODEL_QZ2CC)) {
             a = QZ2CC_A;
@@ -397,9 +397,9 @@ void End_sequence()
 }
 }  // namespace
 
-void Node_step_record(int32_t kind, int32_t command)
+void Node_step_record(BDPT_KIND kind, int32_t command)
 {
-    Note(NSF_NODE_INIT, kind, command);
+    Note(NSF_NODE_INIT, Bdpt_kind_number(kind), command);   // the log keeps its calls' arguments as numbers
     End_sequence();
 }
 

@@ -66,8 +66,8 @@ int32_t Gn_quick_setup_confirm(int32_t key);
 // The initialisation download of the node kinds other than generic nodes (system/nodeinit.cpp):
 // a command (254 continue, 253 first unit, 252 next unit) or, for kinds that name their object,
 // the object.  A kind without a download notes its call and ends a sequence the MMI runs.
-void Node_init_step(int32_t kind, int32_t command);
-void Node_step_record(int32_t kind, int32_t command);
+void Node_init_step(BDPT_KIND kind, int32_t command);
+void Node_step_record(BDPT_KIND kind, int32_t command);
 // One step of a CT unit's download (mode 0, or 5 with the audit entry) or upload (mode 1).
 void Ct_init_step(int32_t mode);
 // The list screen pages down when the sequence's list entry lies beyond its page.

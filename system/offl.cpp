@@ -53,11 +53,11 @@ bool Older_archive_page(int32_t link, int32_t ldp, const HIST_PAGE_HDR& newer, H
 }
 
 // The I/O point of a logged point: bytes 14, 15 and 17 of a list record.
-void Point_bytes(uint8_t* rec, uint8_t kind, uint8_t first_index)
+void Point_bytes(uint8_t* rec, BDPT_KIND kind, uint8_t first_index)
 {
     BDPT_REC p{};
-    Bdpt_lookup(&p, Bdpt_kind_from_number(kind), first_index);
-    if (kind == Bdpt_kind_number(BDPT_KIND_EM) && p.node >= 1) {
+    Bdpt_lookup(&p, kind, first_index);
+    if (kind == BDPT_KIND_EM && p.node >= 1) {
         // A meter behind the node is logged through its input point.
         const int32_t meter = Db_getval(emon_octl_to_emon, p.node);
         if (meter >= 1) {
@@ -88,16 +88,16 @@ void Ldp_list(MSG_BUF* m)
         Put32(rec, oldest);
         Put32(rec + 4, Hist_dram_page(i)->hdr.end);
         Put16(rec + 8, static_cast<uint16_t>(ldp));
-        const uint8_t kind = pv::hist_ldp_node_type(i);
+        const uint8_t kind = static_cast<uint8_t>(pv::hist_ldp_node_type(i));
         rec[10] = kind;
         rec[11] = pv::hist_ldp_data_type(i);
         rec[12] = pv::hist_ldp_param_type(i);
         rec[13] = pv::hist_ldp_samp_rate(i);
-        Point_bytes(rec, kind, pv::hist_ldp_param_args(i, 0));
+        Point_bytes(rec, Bdpt_kind_from_number(kind), pv::hist_ldp_param_args(i, 0));
         rec[18] = Offl_point_subkind(i);
         rec[19] = 0;
         char* name = reinterpret_cast<char*>(rec + OFFL_RECORD_FIXED);
-        Hist_point_name_text(name, kind, pv::hist_ldp_param_num(i), pv::hist_ldp_param_args(i, 0),
+        Hist_point_name_text(name, pv::hist_ldp_node_type(i), pv::hist_ldp_param_num(i), pv::hist_ldp_param_args(i, 0),
                              pv::hist_ldp_param_args(i, 1), pv::hist_ldp_param_args(i, 2));
         const int32_t size = OFFL_RECORD_FIXED + static_cast<int32_t>(strnlen(name, HIST_NAME_SIZE - 1)) + 1;
         // A record that would pass the payload waits for the next request, which continues
@@ -214,7 +214,7 @@ uint8_t Offl_point_subkind(int32_t i)
         return 0;
     const uint16_t pnum = pv::hist_ldp_param_num(i);
     const uint8_t index = pv::hist_ldp_param_args(i, 1);
-    switch (Bdpt_kind_from_number(pv::hist_ldp_node_type(i))) {
+    switch (pv::hist_ldp_node_type(i)) {
     case BDPT_KIND_59X: return By_parm(SUBKIND_59X, pnum);
     case BDPT_KIND_RT: return By_index(SUBKIND_RT, index);
     case BDPT_KIND_EM: return By_parm(SUBKIND_EM, pnum);

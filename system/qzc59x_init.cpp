@@ -122,7 +122,7 @@ int32_t Append_plan_item(uint8_t* payload, int32_t length, int32_t index)
         return Append_octl_long(payload, length, Bdpt_kind_number(BDPT_KIND_59X), index, minutes);
     }
     const int32_t circuit[2] = {S().sg, S().ct};
-    return Node_append_item(payload, length, Bdpt_kind_number(BDPT_KIND_59X), index, circuit, 2);
+    return Node_append_item(payload, length, BDPT_KIND_59X, index, circuit, 2);
 }
 
 int32_t Build_row(int32_t row, uint8_t* payload)

@@ -153,12 +153,12 @@ void Rec_init_step(const REC_FAMILY& f, REC_RUN& run)
         // A reply for a download that is no longer under way: nothing more waits.
         node_req.busy = NODE_REQ_IDLE;
         return;
-    } else if (run.part < 0 || run.part >= NODE_KIND_DEF[f.kind].plan_rows) {
-        Finish(run, run.part == NODE_KIND_DEF[f.kind].plan_rows);
+    } else if (run.part < 0 || run.part >= NODE_KIND_DEF[Bdpt_kind_number(f.kind)].plan_rows) {
+        Finish(run, run.part == NODE_KIND_DEF[Bdpt_kind_number(f.kind)].plan_rows);
         return;
     }
     char text[48];
-    std::snprintf(text, sizeof text, "%s %d (%d)", NODE_KIND_DEF[f.kind].name, run.rec.node, run.part);
+    std::snprintf(text, sizeof text, "%s %d (%d)", NODE_KIND_DEF[Bdpt_kind_number(f.kind)].name, run.rec.node, run.part);
     Show_message_phrase_str(MPH_Wait___writing_to_PCTs, text);
 
     REC_BUILD b{};
@@ -180,7 +180,7 @@ void Rec_init_step(const REC_FAMILY& f, REC_RUN& run)
     ++run.part;
     const uint8_t seq = Node_req_arm(Node_init_request(f.kind), run.rec.node);
     Send_data_msg(node_req.destination, b.buf, static_cast<uint8_t>(size), node_req.source,
-                  NODE_KIND_DEF[f.kind].msg_code, seq, CMD_WRITE);
+                  NODE_KIND_DEF[Bdpt_kind_number(f.kind)].msg_code, seq, CMD_WRITE);
 }
 
 void Dm_init_step() { Rec_init_step(DM_FAMILY, dm_init_run); }

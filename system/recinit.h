@@ -52,7 +52,7 @@ struct REC_DEF {
 };
 
 struct REC_FAMILY {
-    int32_t kind;                          // the node kind (BDPT_KIND_DM, BDPT_KIND_DC)
+    BDPT_KIND kind;                        // the node kind (BDPT_KIND_DM, BDPT_KIND_DC)
     int32_t addr_pnum;                     // the case's node: [SG][CT][CA]
     uint16_t audit_phrase;                 // the node kind's name in the audit entry
     const REC_DEF* records;

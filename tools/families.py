@@ -23,12 +23,14 @@ FAMILIES = {
         # One edge per line.
         "edges": (
             "web/common/reply.cpp",
+            "alarm/alarmdetail.cpp",   # the detail record's node type number
+            "vip/vipcommon.cpp",       # a VIP point address's kind byte, written
+            "vip/vippoint.cpp",        # a VIP point address's kind byte, read
         ),
         # Code that still holds a kind in an integer converts at each member it names.
-        "limits": {"db": 119, "nodes": 12, "link": 2, "alarm": 40, "flash": 7, "Mmi": 88,
-                   "http": 5, "system": 59, "control": 24, "format": 10, "web": 191,
-                   "screens": 311, "vip": 17, "win": 15, "tests": 1407, "bench": 123,
-                   "fuzz": 7},
+        "limits": {"db": 19, "nodes": 12, "link": 2, "alarm": 5, "flash": 1, "Mmi": 9, "http": 5,
+                   "system": 40, "control": 14, "format": 3, "web": 17, "screens": 76, "vip": 13,
+                   "win": 15, "tests": 457, "bench": 18, "fuzz": 7},
     },
 
     # Alarm classes: the class an alarm definition or an alarm list row holds.  The home, below

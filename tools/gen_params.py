@@ -3,7 +3,8 @@
 
 Reads:
   parameters.txt  every parameter: number, name, element type, dimension kinds, and for a
-                  parameter whose elements hold a code family "holds=TYPE", the family's C++ type
+                  parameter whose elements hold a code family "holds=TYPE", the family's C++ type;
+                  for a dimension whose index is a member of a family "index=KIND:TYPE"
   dim_kinds.txt   the dimension kinds: number, name, element count, address code
   layout.txt      sizes of the database memory and the element-type rows of the data types
   fields/*.txt    rules that give the other fields of each definition row
@@ -70,6 +71,13 @@ members and never with a number.  The column is allowed on an integer element (b
 A type HELD_ELSEWHERE marks wider than its element (the alarm definitions, kept in a byte) is
 read and written through its family's two conversions: pv:: and pvn:: give the member by value,
 pv::set:: takes one, and pv::raw:: gives a pv::held reference that converts on each access.
+
+A column "index=KIND:TYPE" says that the index of the parameter's dimension KIND is a member of
+TYPE (a type of HELD_ELSEWHERE, e.g. the point kinds: a row per kind number), so its pv::, pvn::
+and pv::set:: accessors take that index as a TYPE and pvn:: passes it unchanged (a member is no
+object number).  The index is checked against the dimension as every index is.  A dimension kind
+typed so in one parameter must be typed so in every parameter that has it: a new parameter on
+that dimension cannot quietly take a bare number.
 """
 
 import argparse
@@ -102,6 +110,8 @@ LIST_ID_FIRST, LIST_ID_LAST = 7375, 7702
 IDENT = re.compile(r'[A-Za-z_][A-Za-z0-9_]*$')
 # The column that names the type a parameter's elements hold, and the elements that may hold one.
 HOLDS = 'holds='
+# The column that types the index of one dimension: index=KIND:TYPE.
+INDEX = 'index='
 HOLDS_ELEMENTS = ('b', 'w', 't', 'i')
 # The header of the held types: the generated value families, unless the type has a home of its
 # own in the table below (a family the code defines by hand, such as the point kinds).
@@ -138,6 +148,14 @@ class Param:
         self.offset = None
         self.area = None              # 'db' or 'work'
         self.holds = None             # the C++ type of the elements (column holds=), if any
+        self.index_types = {}         # dimension kind name: the C++ type of its index (index=)
+
+    def index_type(self, k):
+        """The C++ type of index k: the type index= names for its dimension, or int32_t."""
+        return self.index_types.get(self.dims[k])
+
+    def index_ctype(self, k):
+        return self.index_type(k) or 'int32_t'
 
 
 def parse_int(text):
@@ -217,12 +235,28 @@ def read_params(path, kind_index, kinds, faults):
             faults.append('%s: bad number "%s"' % (where, parts[0]))
             continue
         rest = parts[3:]
-        holds = [t for t in rest if t.startswith(HOLDS)]
-        p = Param(no, pnum, parts[1], parts[2], [t for t in rest if not t.startswith(HOLDS)])
+        columns = [t for t in rest if '=' in t]
+        holds = [t for t in columns if t.startswith(HOLDS)]
+        p = Param(no, pnum, parts[1], parts[2], [t for t in rest if '=' not in t])
+        if holds and (len(holds) > 1 or rest[-1] != holds[-1]):
+            faults.append('%s: one %sTYPE, after the dimension kinds' % (where, HOLDS))
+        elif columns and rest[-len(columns):] != columns:
+            faults.append('%s: the key=value columns follow the dimension kinds' % where)
+        for t in columns:
+            if t.startswith(INDEX):
+                dim, _colon, itype = t[len(INDEX):].partition(':')
+                if itype not in HELD_ELSEWHERE:
+                    faults.append('%s: %s names "%s", not a family with a home (%s)' % (
+                        where, t, itype, ' '.join(sorted(HELD_ELSEWHERE))))
+                elif dim not in p.dims or dim in p.index_types:
+                    faults.append('%s: %s: "%s" is not a dimension of the row, or typed twice' % (
+                        where, t, dim))
+                else:
+                    p.index_types[dim] = itype
+            elif not t.startswith(HOLDS):
+                faults.append('%s: unknown column "%s"' % (where, t))
         if holds:
             p.holds = holds[-1][len(HOLDS):]
-            if len(holds) > 1 or rest[-1] != holds[-1]:
-                faults.append('%s: one %sTYPE, after the dimension kinds' % (where, HOLDS))
             if not IDENT.match(p.holds):
                 faults.append('%s: bad type name "%s"' % (where, p.holds))
             if p.etype not in HOLDS_ELEMENTS:
@@ -251,7 +285,21 @@ def read_params(path, kind_index, kinds, faults):
                 p.dim_nums.append(kind_index[d])
                 p.counts.append(kinds[kind_index[d]][1])
         params.append(p)
+    check_index_types(params, faults)
     return params
+
+
+def check_index_types(params, faults):
+    """A dimension kind typed by index= in one row is typed the same in every row that has it."""
+    typed = {}
+    for p in params:
+        for dim, itype in p.index_types.items():
+            typed.setdefault(dim, (itype, p.name))
+    for p in params:
+        for dim in p.dims:
+            if dim in typed and p.index_types.get(dim) != typed[dim][0]:
+                faults.append('%s: dimension %s is indexed by %s in %s: give it %s%s:%s' % (
+                    p.name, dim, typed[dim][0], typed[dim][1], INDEX, dim, typed[dim][0]))
 
 
 def check_order(params, faults):
@@ -826,22 +874,37 @@ def element_head(p, const, args):
     return 'inline %s& %s(%s)' % (t, p.name, args)
 
 
+def pvn_position(p, k):
+    """pvn's argument k as pv's index: an object number becomes its position, a member stays."""
+    return ('n%d' if p.index_type(k) else 'position(n%d)') % k
+
+
+def index_number(p, k):
+    """Index k of an accessor of p as a number: a typed index through its family's conversion."""
+    t = p.index_type(k)
+    return '%s(i%d)' % (HELD_ELSEWHERE[t][1][1], k) if t else 'i%d' % k
+
+
+def index_headers(params):
+    return sorted({HELD_ELSEWHERE[t][0] for p in params for t in p.index_types.values()})
+
+
 def pvn_header(banner, params):
     """db_gen/pvn.h: the accessors of pv.h by object number, for every parameter with dimensions."""
     v = [banner, '#pragma once\n#include <cstdint>\n\n#include "db_gen/pv.h"\n\n',
          PVN_HEADER_COMMENT, 'namespace pvn {\n', PVN_POSITION]
     indexed = [p for p in params if p.dims]
     for p in indexed:
-        numbers = ', '.join('int32_t n%d' % k for k in range(len(p.dims)))
-        positions = ', '.join('position(n%d)' % k for k in range(len(p.dims)))
+        numbers = ', '.join('%s n%d' % (p.index_ctype(k), k) for k in range(len(p.dims)))
+        positions = ', '.join(pvn_position(p, k) for k in range(len(p.dims)))
         v.append('%s { return pv::%s(%s); }\n' % (element_head(p, is_heap(p), numbers), p.name,
                                                     positions))
     v.append('\nnamespace set {\n')
     for p in indexed:
         if not is_heap(p):
             continue
-        numbers = ''.join('int32_t n%d, ' % k for k in range(len(p.dims)))
-        positions = ''.join('position(n%d), ' % k for k in range(len(p.dims)))
+        numbers = ''.join('%s n%d, ' % (p.index_ctype(k), k) for k in range(len(p.dims)))
+        positions = ''.join(pvn_position(p, k) + ', ' for k in range(len(p.dims)))
         if p.etype in ('s', 'a'):
             value = 'const %s (&value)[%d]' % (elem_ctype(p), p.elem_size)
         else:
@@ -1030,7 +1093,8 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
 
     # ---- pv.h
     v = [banner, '#pragma once\n#include <cstdint>\n#include <cstring>\n\n',
-         '#include "db/dbheap.h"\n#include "db/dbmem.h"\n\n',
+         '#include "db/dbheap.h"\n#include "db/dbmem.h"\n',
+         ''.join('#include "%s"\n' % x for x in index_headers(params)) + '\n',
          PV_HEADER_COMMENT,
          'namespace pv {\n']
     v.append(PV_FAULT_SLOT % MAX_ELEM_SIZE)
@@ -1051,16 +1115,17 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
     def index_test(p):
         # Every index against its own count (a negative index is a large unsigned one); the
         # flat position is formed only from indexes that passed.
-        test = ' && '.join('static_cast<uint32_t>(i%d) < %du' % (k, cnt)
+        test = ' && '.join('static_cast<uint32_t>(%s) < %du' % (index_number(p, k), cnt)
                            for k, cnt in enumerate(p.counts))
-        pos = 'i0'
+        pos = index_number(p, 0)
         for k, cnt in enumerate(p.counts[1:], 1):
-            pos = '(%s) * %d + i%d' % (pos, cnt, k)
+            pos = '(%s) * %d + %s' % (pos, cnt, index_number(p, k))
         return test, pos
 
     def element_fn(p, const):
         t = ('const ' if const else '') + store_ctype(p)
-        head = element_head(p, const, ', '.join('int32_t i%d' % k for k in range(len(p.dims))))
+        head = element_head(p, const, ', '.join('%s i%d' % (p.index_ctype(k), k)
+                                                for k in range(len(p.dims))))
         slot_ptr = '%s (*)[%d]' % (t, p.elem_size) if p.etype in ('s', 'a') else t + '*'
         # An element narrower than the type it holds becomes the member (or its reference) here.
         wrap = '%s' if not held_wider(p) else (
@@ -1104,7 +1169,7 @@ def emit(out_dir, params, kinds, cfg, pmap, names, heap, work_size, plant, need,
     v.append('\nnamespace set {\n')
     for i, p in heap_rows:
         t = elem_ctype(p)
-        args = ''.join('int32_t i%d, ' % k for k in range(len(p.dims)))
+        args = ''.join('%s i%d, ' % (p.index_ctype(k), k) for k in range(len(p.dims)))
         if p.dims:
             test, pos = index_test(p)
             guard = '    if (!(%s)) {\n        fault_slot();\n        return;\n    }\n' % test

@@ -168,6 +168,19 @@ class GeneratorRefusals(unittest.TestCase):
              dict(fields=FIELDS + 'parm_addr : type=5 lists=7500\n')),
             ('more than one extra description',
              dict(fields=FIELDS + 'rtc_addr : type=5 lists=7500\n')),
+
+            # Typed indexes: a family with a home, a dimension of the row, every row of the
+            # dimension typed alike, the key=value columns last.
+            ('names "NOPE", not a family with a home',
+             dict(params=PARAMS.replace('b RK', 'b RK index=RK:NOPE'))),
+            ('"SG" is not a dimension of the row',
+             dict(params=PARAMS.replace('b RK', 'b RK index=SG:BDPT_KIND'))),
+            ('parm_addr: dimension RK is indexed by BDPT_KIND in refr_rack_exists',
+             dict(params=PARAMS.replace('b RK', 'b RK index=RK:BDPT_KIND'))),
+            ('the key=value columns follow the dimension kinds',
+             dict(params=PARAMS.replace('i RK', 'i index=RK:BDPT_KIND RK'))),
+            ('unknown column "size=4"',
+             dict(params=PARAMS.replace('b RK', 'b RK size=4'))),
         ]
         for message, data in cases:
             with self.subTest(message):
@@ -269,6 +282,21 @@ class GeneratedSourceCompiles(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             code, err, _made = GeneratorRefusals().run_gen(
                 params=PARAMS.replace('b RK', 'b RK holds=BDPT_KIND'), keep=tmp)
+            self.assertEqual(code, 0, err)
+            self.expect_compiles_then_refused(tmp, good, bad)
+
+    def test_a_typed_index_takes_its_family_only(self):
+        # A dimension typed by index=KIND:TYPE takes a member as its index, in pv::, pvn:: and
+        # pv::set::, checked against the dimension; a number there stops the build.
+        good = ('#include "db_gen/pv.h"\n#include "db_gen/pvn.h"\n'
+                'bool f() { pv::refr_rack_exists(BDPT_KIND_RO) = 3; pv::parm_addr(BDPT_KIND_VO) = 7; '
+                'const uint32_t faults = pv::index_faults; pv::refr_rack_exists(BDPT_KIND_59X) = 1; '
+                'return pvn::refr_rack_exists(BDPT_KIND_RO) == 3 && pv::ptr::refr_rack_exists()[1] == 3 && '
+                'pv::index_faults == faults + 1; }\n')
+        bad = 'int g() { return pv::refr_rack_exists(1); }\n'
+        typed = PARAMS.replace('b RK', 'b RK index=RK:BDPT_KIND').replace('i RK', 'i RK index=RK:BDPT_KIND')
+        with tempfile.TemporaryDirectory() as tmp:
+            code, err, _made = GeneratorRefusals().run_gen(params=typed, keep=tmp)
             self.assertEqual(code, 0, err)
             self.expect_compiles_then_refused(tmp, good, bad)
 

@@ -108,7 +108,7 @@ bool Write_entry(uint8_t* f, int32_t* pos, int32_t i)
     const int32_t ldp = i + 1;
     e[0] = static_cast<uint8_t>(ldp);
     e[1] = static_cast<uint8_t>(ldp >> 8);
-    e[2] = pv::hist_ldp_node_type(i);
+    e[2] = static_cast<uint8_t>(pv::hist_ldp_node_type(i));
     e[3] = pv::hist_ldp_data_type(i);
     e[4] = pv::hist_ldp_param_type(i);
     std::memcpy(e + ENTRY_FIXED, name, static_cast<size_t>(n));
@@ -119,7 +119,7 @@ bool Write_entry(uint8_t* f, int32_t* pos, int32_t i)
 
 // The LDP's point or node is the first index byte.
 // The node type LDP i logs, as its stored byte holds it.
-BDPT_KIND Ldp_node_type(int32_t i) { return Bdpt_kind_from_number(pv::hist_ldp_node_type(i)); }
+BDPT_KIND Ldp_node_type(int32_t i) { return pv::hist_ldp_node_type(i); }
 
 bool Ldp_names(int32_t i, BDPT_KIND kind, int32_t point)
 {

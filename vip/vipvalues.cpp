@@ -66,7 +66,7 @@ struct VIP_ALARM_FILTER {
             } else {
                 const int32_t s = pv::alog_config_index(e);
                 if (s >= 0 && s < ALARM_SLOTS)
-                    Mark(Bdpt_kind_from_number(pv::acfg_node_type(s)), pv::acfg_bpindex(s));
+                    Mark(pv::acfg_node_type(s), pv::acfg_bpindex(s));
             }
         }
     }

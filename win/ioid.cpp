@@ -70,8 +70,8 @@ int32_t Now() { return pv::syst_current_on_sec(); }
 void Heard_node(BDPT_KIND node_kind, int32_t addr, int32_t now)
 {
     const int32_t kind = Bdpt_kind_number(node_kind);   // the row of the per-kind node tables
-    pv::dbsy_last_msg_time(kind, addr - 1) = now;
-    if (pv::dbsy_node_status(kind, addr - 1) != ONLINE)
+    pv::dbsy_last_msg_time(node_kind, addr - 1) = now;
+    if (pv::dbsy_node_status(node_kind, addr - 1) != ONLINE)
         Gl_putval(ONLINE, dbsy_node_status, kind + 1, addr);
 }
 void Heard_rco(int32_t addr, int32_t module, int32_t now)
@@ -235,7 +235,7 @@ void Walk_items(WALK& w, uint8_t* image, int32_t slots)
             } else {
                 // Onto the node network in the link's order; the reply's conversion turns it back.
                 std::memcpy(w.out + w.out_used, slot, static_cast<size_t>(size));
-                Swap_node_value(w.out + w.out_used, static_cast<size_t>(size), w.row, index);
+                Swap_node_value(w.out + w.out_used, static_cast<size_t>(size), w.kind, index);
                 w.out_used += size;
             }
             continue;
@@ -259,7 +259,7 @@ void Walk_items(WALK& w, uint8_t* image, int32_t slots)
             // The request came off the node network in the link's order; the node keeps it in
             // the host's.
             std::memcpy(slot, w.req + pos, static_cast<size_t>(size));
-            Swap_node_value(slot, static_cast<size_t>(size), w.row, index);
+            Swap_node_value(slot, static_cast<size_t>(size), w.kind, index);
             pos += size;
         }
     }
@@ -463,19 +463,20 @@ void Ioid_reset_io_tables()
     const int32_t now = Now();
     for (int32_t e = 0; e < DBSY_MODULE_LIST_MAX; ++e) {
         const uint8_t(&m)[3] = pv::dbsy_module_list(e);
-        const int32_t kind = m[0], addr = m[1], module = m[2];
+        const BDPT_KIND kind = Bdpt_kind_from_number(m[0]);
+        const int32_t addr = m[1], module = m[2];
         if (addr == 0)
             break;
-        if (kind == Bdpt_kind_number(BDPT_KIND_RCO)) {
+        if (kind == BDPT_KIND_RCO) {
             if (module < 1)
                 continue;
             pv::dbsy_last_msg_time_rco(addr - 1, module - 1) = now;
             if (pv::syst_comm_timeout_rco() == 0 && pv::dbsy_node_status_rco(addr - 1, module - 1) != ONLINE)
                 Gl_putval(ONLINE, dbsy_node_status_rco, addr, module);
-        } else if (kind <= Bdpt_kind_number(BDPT_KIND_LAST)) {
+        } else if (kind <= BDPT_KIND_LAST) {
             pv::dbsy_last_msg_time(kind, addr - 1) = now;
             if (pv::syst_comm_timeout_std(kind) == 0 && pv::dbsy_node_status(kind, addr - 1) != ONLINE)
-                Gl_putval(ONLINE, dbsy_node_status, kind + 1, addr);
+                Gl_putval(ONLINE, dbsy_node_status, Bdpt_kind_number(kind) + 1, addr);
         }
     }
     for (int32_t e = 0; e < DBSY_POINT_LIST_MAX; ++e) {

@@ -146,23 +146,26 @@ uint8_t Io_point_status(const DBSY_POINT_REC& r, int32_t vc, int32_t a)
     if (r.addr < 1 || r.addr > 199)
         return IO_STATUS_OFFLINE;
     if (r.iotyp == IOTYP_CTL)
-        return pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), r.addr - 1);
-    return r.kind <= BDPT_KIND_LAST ? pv::dbsy_node_status(Bdpt_kind_number(r.kind), r.addr - 1) : IO_STATUS_OFFLINE;
+        return pv::dbsy_node_status(BDPT_KIND_GN, r.addr - 1);
+    return r.kind <= BDPT_KIND_LAST ? pv::dbsy_node_status(r.kind, r.addr - 1) : IO_STATUS_OFFLINE;
 }
 
 void Point_reference(FORMULA* f, int32_t n)
 {
     const CAL_TOKEN& t = f->line[n - 1];
-    const uint8_t kind = io_type_table[t.op].group;
-    if (kind > Bdpt_kind_number(BDPT_KIND_VO))
+    // A point op's group is the kind of the point it reads (OI to VO); a group beyond them (none,
+    // numbers, on/off) names no point.
+    const uint8_t group = io_type_table[t.op].group;
+    const BDPT_KIND kind = Bdpt_kind_from_number(group);
+    if (kind > BDPT_KIND_VO)
         return Error(f, n);
     const int32_t a = t.operand;
     if (a > 0) {
         if (a > POINTS_PER_KIND)
             return Error(f, n);
-        const int32_t vc = POINT_KIND_DEF[Bdpt_kind_from_number(kind)].value_class;
+        const int32_t vc = POINT_KIND_DEF[kind].value_class;
         const DBSY_POINT_REC r = Db_point_info(vc, a);
-        if (r.point != a || Bdpt_kind_number(r.kind) != kind)
+        if (r.point != a || r.kind != kind)
             return Error(f, n);
         if (vc == VALUE_CLASS_DIGITAL)
             f->value[n - 1] = pvn::digi_current_value(a) != 0 ? IO_VALUE_ON : IO_VALUE_OFF;
@@ -175,7 +178,7 @@ void Point_reference(FORMULA* f, int32_t n)
         return Error(f, n);
     const int32_t q = -a;
     const uint8_t units = pvn::cal_formula_units(q);
-    if (units >= CAL_OP_REFUSED_FROM || io_type_table[units].group != kind)
+    if (units >= CAL_OP_REFUSED_FROM || io_type_table[units].group != group)
         return Error(f, n);
     f->value[n - 1] = pvn::cal_point_value(q);
     f->status[n - 1] = pvn::dbsy_point_status_cal(q);
@@ -598,7 +601,8 @@ void Watch_modules(int32_t now)
     const uint16_t rco = pv::syst_comm_timeout_rco();
     for (int32_t e = 0; e < DBSY_MODULE_LIST_MAX; ++e) {
         const uint8_t(&m)[3] = pv::dbsy_module_list(e);
-        const int32_t kind = m[0], addr = m[1], sub = m[2];
+        const BDPT_KIND kind = Bdpt_kind_from_number(m[0]);
+        const int32_t addr = m[1], sub = m[2];
         if (addr == 0)
             break;
         if (kind == IOTYP_RCO) {
@@ -608,14 +612,14 @@ void Watch_modules(int32_t now)
                 Gl_putval(0, dbsy_node_status_rco, addr, sub);
             continue;
         }
-        if (kind > Bdpt_kind_number(BDPT_KIND_LAST) || addr > 199)
+        if (kind > BDPT_KIND_LAST || addr > 199)
             continue;
         int32_t timeout = pv::syst_comm_timeout_std(kind);
-        if (kind == Bdpt_kind_number(BDPT_KIND_59X) && pv::syst_qzc59x_flash_in_progress() != 0)
+        if (kind == BDPT_KIND_59X && pv::syst_qzc59x_flash_in_progress() != 0)
             timeout = 0;
         if (timeout != 0 && Stale(now, pv::dbsy_last_msg_time(kind, addr - 1), timeout) &&
             pv::dbsy_node_status(kind, addr - 1) != 0)
-            Gl_putval(0, dbsy_node_status, kind + 1, addr);
+            Gl_putval(0, dbsy_node_status, Bdpt_kind_number(kind) + 1, addr);
     }
 }
 
@@ -663,15 +667,15 @@ void Watch_displays(int32_t now)
     constexpr int32_t DISPLAYS = 21;
     if (pv::syst_allow_co2_display() == 0)
         return;
-    const uint16_t timeout = pv::syst_comm_timeout_std(Bdpt_kind_number(BDPT_KIND_GN));
+    const uint16_t timeout = pv::syst_comm_timeout_std(BDPT_KIND_GN);
     if (timeout == 0)
         return;
     for (int32_t d = 0; d < DISPLAYS; ++d) {
         const int32_t addr = pv::disp_addr(d);
         if (addr < 1 || addr > 199)
             continue;
-        if (Stale(now, pv::dbsy_last_msg_time(Bdpt_kind_number(BDPT_KIND_GN), addr - 1), timeout) &&
-            pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), addr - 1) != 0)
+        if (Stale(now, pv::dbsy_last_msg_time(BDPT_KIND_GN, addr - 1), timeout) &&
+            pv::dbsy_node_status(BDPT_KIND_GN, addr - 1) != 0)
             Gl_putval(0, dbsy_node_status, Bdpt_kind_number(BDPT_KIND_GN) + 1, addr);
     }
 }

@@ -23,7 +23,8 @@ uint8_t emon_divider = 0;
 int32_t emon_node_day[EMON_METER_NODES];
 
 namespace {
-constexpr int32_t NODE_KIND_METER = 7;        // dbsy_node_status: energy-meter nodes
+constexpr BDPT_KIND NODE_KIND_METER = BDPT_KIND_EM;           // the energy-meter nodes
+constexpr int32_t NODE_ROW_METER = Bdpt_kind_number(NODE_KIND_METER) + 1;   // their row by number
 constexpr int32_t COUNTER_SPAN = 65536;       // the pulse counters are 16-bit
 constexpr int32_t WRAP_LIMIT = 10;            // a backward step of fewer pulses is a wrap
 constexpr int32_t CNSM_WRAP_LIMIT = 9;
@@ -81,11 +82,11 @@ void Freshness(const BDPT_REC& rec, int32_t node)
     if (rec.node < 1 || rec.node > dim_kind[DK_RCOND].count || rec.board < 1 || rec.board > dim_kind[DK_RCOMD].count)
         return;
     const int32_t status = pvn::dbsy_node_status_rco(rec.node, rec.board);
-    Put_if_changed(pv::dbsy_node_status(NODE_KIND_METER, node - 1), status, dbsy_node_status, NODE_KIND_METER,
+    Put_if_changed(pv::dbsy_node_status(NODE_KIND_METER, node - 1), status, dbsy_node_status, NODE_ROW_METER,
                    node);
     if (status == 1)
         Put_if_changed(pv::dbsy_last_msg_time(NODE_KIND_METER, node - 1), pv::syst_current_on_sec(),
-                       dbsy_last_msg_time, NODE_KIND_METER, node);
+                       dbsy_last_msg_time, NODE_ROW_METER, node);
 }
 
 void Send_demand(int16_t tenths)

@@ -225,7 +225,7 @@ int Hvac_drive_online(int32_t node)
         return 1;
     if (node < 1 || node > NODE_ADDRESSES)
         return 0;
-    return pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RX), node - 1) != 0 ? 1 : 0;
+    return pv::dbsy_node_status(BDPT_KIND_RX, node - 1) != 0 ? 1 : 0;
 }
 
 void Hvac_count_inverter_reset(const HVAC_UNIT& unit)

@@ -208,7 +208,7 @@ void Rtc_read_unit_status(int32_t u)
     int32_t status = HST_OFFLINE;
     int32_t damper = 0;
     const uint8_t* rec = nullptr;
-    if (Hvac_node_of(rtc_addr, u, &node) && pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RT), node.address - 1) != 0) {
+    if (Hvac_node_of(rtc_addr, u, &node) && pv::dbsy_node_status(BDPT_KIND_RT, node.address - 1) != 0) {
         rec = pvn::octl_rtc_current_value(node.index);
         status = rec[REC_STATUS] >> 4;
         damper = rec[REC_DAMPER] >> 4;

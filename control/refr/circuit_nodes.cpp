@@ -285,11 +285,10 @@ int32_t Circuit_nodes(BDPT_KIND kind, bool with_address, uint8_t* slots, uint8_t
 
 int32_t Node_status(BDPT_KIND kind, int32_t node)
 {
-    // The node-status table has a row per node kind number.
-    const int32_t row = Bdpt_kind_number(kind);
-    if (row >= dim_kind[DK_NTYPE].count || node < 1 || node > dim_kind[DK_NADDR].count)
+    // The node-status table has a row per node kind.
+    if (Bdpt_kind_number(kind) >= dim_kind[DK_NTYPE].count || node < 1 || node > dim_kind[DK_NADDR].count)
         return 0;
-    return pv::dbsy_node_status(row, node - 1);
+    return pv::dbsy_node_status(kind, node - 1);
 }
 
 bool Node_online(BDPT_KIND kind, int32_t node) { return Node_status(kind, node) != 0; }

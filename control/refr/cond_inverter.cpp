@@ -264,7 +264,7 @@ bool Cond_drive_node_present(int32_t r)
 {
     if (pv::syst_io_network_status() != IO_NETWORK_UP)
         return true;
-    return pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RX), COND_DRIVE_NODE_BASE + r - 1) != 0;
+    return pv::dbsy_node_status(BDPT_KIND_RX, COND_DRIVE_NODE_BASE + r - 1) != 0;
 }
 
 void Cond_inverter_supervise()

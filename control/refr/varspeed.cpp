@@ -314,7 +314,7 @@ int32_t Comp_drive_online(int32_t sg, int32_t cp)
     if (pv::syst_io_network_status() != NETWORK_UP)
         return 1;
     const int32_t address = RX_NODES_PER_GROUP * (sg - 1) + cp;
-    return pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RX), address - 1) != 0 ? 1 : 0;
+    return pv::dbsy_node_status(BDPT_KIND_RX, address - 1) != 0 ? 1 : 0;
 }
 
 void Drive_reset(int32_t kind)

@@ -44,8 +44,8 @@ constexpr OWN_PARMS OWN[3] = {
 
 bool Is_address_table(int32_t pnum)
 {
-    for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k)
-        if (POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum == pnum)
+    for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST))
+        if (POINT_KIND_DEF[k].addr_pnum == pnum)
             return true;
     return false;
 }
@@ -70,17 +70,17 @@ void Restore_own_parms(int32_t cls, int32_t bp)
 
 // The node alarm settings of a freed node, by its kind.
 struct NODE_ALARMS {
-    uint8_t kind;
+    BDPT_KIND kind;
     uint16_t first, last;
 };
 constexpr NODE_ALARMS NODE_ALARM_RANGES[] = {
-    {Bdpt_kind_number(BDPT_KIND_59X), alma_lo_superheat, alma_rzv_ntc_fail_stat},
-    {Bdpt_kind_number(BDPT_KIND_CM), almb_dirty_filter, almb_run_proof_stat},
-    {Bdpt_kind_number(BDPT_KIND_DM), almd_case_clean, almd_def_term_sensr_stat},
-    {Bdpt_kind_number(BDPT_KIND_GN), almg_generic_qz2, almg_generic_qz2_stat},
+    {BDPT_KIND_59X, alma_lo_superheat, alma_rzv_ntc_fail_stat},
+    {BDPT_KIND_CM, almb_dirty_filter, almb_run_proof_stat},
+    {BDPT_KIND_DM, almd_case_clean, almd_def_term_sensr_stat},
+    {BDPT_KIND_GN, almg_generic_qz2, almg_generic_qz2_stat},
 };
 
-void Restore_node_alarms(int32_t kind, int32_t bp)
+void Restore_node_alarms(BDPT_KIND kind, int32_t bp)
 {
     for (const NODE_ALARMS& r : NODE_ALARM_RANGES) {
         if (r.kind != kind)
@@ -91,7 +91,7 @@ void Restore_node_alarms(int32_t kind, int32_t bp)
     }
 }
 
-void Delete_logged_points(int32_t kind, int32_t bp)
+void Delete_logged_points(BDPT_KIND kind, int32_t bp)
 {
     if (pv::hist_num_of_ldps() == 0)
         return;
@@ -100,7 +100,7 @@ void Delete_logged_points(int32_t kind, int32_t bp)
             Chg_hist_delete_point(l + 1);
 }
 
-void Release_alarm_slots(int32_t kind, int32_t bp)
+void Release_alarm_slots(BDPT_KIND kind, int32_t bp)
 {
     for (int32_t s = 0; s < ALARM_SLOTS; ++s) {
         if (pv::acfg_node_type(s) != kind || pv::acfg_bpindex(s) != bp)
@@ -119,32 +119,32 @@ void Release_alarm_slots(int32_t kind, int32_t bp)
     }
 }
 
-bool Is_broadcast(int32_t kind, int32_t bp)
+bool Is_broadcast(BDPT_KIND kind, int32_t bp)
 {
-    if (kind == Bdpt_kind_number(BDPT_KIND_OI))
+    if (kind == BDPT_KIND_OI)
         return pv::digi_bcast(bp - 1) == BCAST_RECEIVED;
-    if (kind == Bdpt_kind_number(BDPT_KIND_SI))
+    if (kind == BDPT_KIND_SI)
         return pv::anlg_bcast(bp - 1) == BCAST_RECEIVED;
     return false;
 }
 
 bool Is_valid(const BDPT_REC& r) { return r.kind != BDPT_KIND_INVALID; }
 
-int32_t Points_on(int32_t iotyp, int32_t node)
+int32_t Points_on(BDPT_KIND iotyp, int32_t node)
 {
-    if (iotyp < 0 || iotyp >= dim_kind[DK_IOTYP].count || node < 1 || node > dim_kind[DK_NADDR].count)
+    if (iotyp > IOTYP_LAST || node < 1 || node > dim_kind[DK_NADDR].count)
         return 0;
     return pv::dbsy_point_count(PLANE_OWN, iotyp, node - 1);
 }
 
 // The other kind's twin of an RCO channel in use: on/off input p and sensor input p + 16 are one
 // physical channel.
-bool Rco_twin_in_use(int32_t kind, const BDPT_REC& r)
+bool Rco_twin_in_use(BDPT_KIND kind, const BDPT_REC& r)
 {
     int32_t twin = 0;
-    if (kind == Bdpt_kind_number(BDPT_KIND_OI))
+    if (kind == BDPT_KIND_OI)
         twin = r.channel - min_devpt[BDPT_KIND_OI] + min_devpt[BDPT_KIND_SI];
-    else if (kind == Bdpt_kind_number(BDPT_KIND_SI))
+    else if (kind == BDPT_KIND_SI)
         twin = r.channel - min_devpt[BDPT_KIND_SI] + min_devpt[BDPT_KIND_OI];
     else
         return false;
@@ -155,20 +155,20 @@ bool Rco_twin_in_use(int32_t kind, const BDPT_REC& r)
 }
 
 // With BOARD_LIMIT boards in use a new board is only had by giving one up.
-bool Board_limit_refuses(int32_t kind, int32_t bp, const BDPT_REC& old_rec, const BDPT_REC& new_rec)
+bool Board_limit_refuses(BDPT_KIND kind, int32_t bp, const BDPT_REC& old_rec, const BDPT_REC& new_rec)
 {
     if (pv::dbsy_board_count_total() < BOARD_LIMIT || new_rec.kind == BDPT_KIND_CAL || Is_broadcast(kind, bp) ||
-        Points_on(Bdpt_kind_number(new_rec.kind), new_rec.node) != 0)
+        Points_on(new_rec.kind, new_rec.node) != 0)
         return false;
     const bool gives_one_up = Is_valid(old_rec) && old_rec.point == bp && old_rec.kind != BDPT_KIND_CAL &&
-                              Points_on(Bdpt_kind_number(old_rec.kind), old_rec.node) <= 1;
+                              Points_on(old_rec.kind, old_rec.node) <= 1;
     return !gives_one_up;
 }
 
 // The point index table of an I/O kind on an expansion board, element (board, channel).
-int32_t Index_entry(int32_t kind, int32_t board, int32_t channel)
+int32_t Index_entry(BDPT_KIND kind, int32_t board, int32_t channel)
 {
-    const int32_t di = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].index_pnum);
+    const int32_t di = Db_parm_index(POINT_KIND_DEF[kind].index_pnum);
     if (di < 0 || parm_def[di].num_dims != 2)
         return 0;
     const int32_t n0 = dim_kind[parm_def[di].dim_kind[0]].count, n1 = dim_kind[parm_def[di].dim_kind[1]].count;
@@ -177,10 +177,10 @@ int32_t Index_entry(int32_t kind, int32_t board, int32_t channel)
     return static_cast<const uint8_t*>(parm_def[di].storage)[(board - 1) * n1 + channel - 1];
 }
 
-bool Eci16_refuses(int32_t kind, const BDPT_REC& r)
+bool Eci16_refuses(BDPT_KIND kind, const BDPT_REC& r)
 {
     if (pv::ecio_legacy_iotype() != PLATFORM_EXPANSION || r.kind > BDPT_KIND_VO ||
-        (kind != Bdpt_kind_number(BDPT_KIND_OI) && kind != Bdpt_kind_number(BDPT_KIND_SI)))
+        (kind != BDPT_KIND_OI && kind != BDPT_KIND_SI))
         return false;
     if (r.node < 1 || r.node > dim_kind[DK_ECIND].count)
         return false;
@@ -191,14 +191,14 @@ bool Eci16_refuses(int32_t kind, const BDPT_REC& r)
         return false;
     if (r.expansion == 0)
         return true;
-    const int32_t other = kind == Bdpt_kind_number(BDPT_KIND_OI) ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI);
+    const BDPT_KIND other = kind == BDPT_KIND_OI ? BDPT_KIND_SI : BDPT_KIND_OI;
     return Index_entry(other, r.node, r.channel) != 0;
 }
 
-void Freed(int32_t kind, int32_t bp)
+void Freed(BDPT_KIND kind, int32_t bp)
 {
     Delete_logged_points(kind, bp);
-    if (kind == Bdpt_kind_number(BDPT_KIND_GN)) {
+    if (kind == BDPT_KIND_GN) {
         Chg_point_row_default(octl_init_list, bp);
         Chg_point_row_default(octl_upload_list, bp);
     }
@@ -211,7 +211,7 @@ void Freed(int32_t kind, int32_t bp)
     }
 }
 
-void Address_changed(int32_t kind, int32_t cls, int32_t bp, const BDPT_REC& old_rec, const BDPT_REC& new_rec)
+void Address_changed(BDPT_KIND kind, int32_t cls, int32_t bp, const BDPT_REC& old_rec, const BDPT_REC& new_rec)
 {
     if (old_rec.kind == BDPT_KIND_CAL)
         Db_putval(STATUS_STARTING, dbsy_point_status_cal, old_rec.channel);
@@ -224,7 +224,7 @@ void Address_changed(int32_t kind, int32_t cls, int32_t bp, const BDPT_REC& old_
                                                       : false;
     if (received)
         Db_putval(STATUS_STARTING, dbsy_point_status_rcv, cls + 1, bp);
-    if (kind == Bdpt_kind_number(BDPT_KIND_GN) && old_rec.node != new_rec.node)
+    if (kind == BDPT_KIND_GN && old_rec.node != new_rec.node)
         Gn_points_reassign(bp);
 }
 }  // namespace
@@ -248,10 +248,10 @@ DB_STATUS Bdpt_num_action(PARM_CB_ARGS* args)
         return DB_AOK;
     if (old_addr == DB_POINT_FREE && new_addr != BDPT_NOT_CONFIGURED)
         return DB_BPALLO;
-    const int32_t kind = Bdpt_kind_number(d.point_kind);
-    if (kind > Bdpt_kind_number(BDPT_KIND_LAST) || d.num_dims == 0)
+    const BDPT_KIND kind = d.point_kind;
+    if (kind > BDPT_KIND_LAST || d.num_dims == 0)
         return DB_AOK;
-    const int32_t cls = POINT_KIND_DEF[Bdpt_kind_from_number(kind)].value_class;
+    const int32_t cls = POINT_KIND_DEF[kind].value_class;
     if (bp < 1 || static_cast<uint32_t>(bp) > Db_parm_elements(args->def_index))
         return DB_AOK;
     // The old address is decoded as the tables stood before the write: the entry holds it again
@@ -259,9 +259,9 @@ DB_STATUS Bdpt_num_action(PARM_CB_ARGS* args)
     auto* entry = static_cast<uint16_t*>(d.storage) + (bp - 1);
     BDPT_REC old_rec, new_rec;
     *entry = static_cast<uint16_t>(old_addr);
-    Bdpt_decode_addr(&old_rec, Bdpt_kind_from_number(kind), old_addr);
+    Bdpt_decode_addr(&old_rec, kind, old_addr);
     *entry = static_cast<uint16_t>(new_addr);
-    Bdpt_decode_addr(&new_rec, Bdpt_kind_from_number(kind), new_addr);
+    Bdpt_decode_addr(&new_rec, kind, new_addr);
     if (new_addr != DB_POINT_FREE && new_addr != BDPT_NOT_CONFIGURED) {
         if (!Is_valid(new_rec) || (new_rec.point != 0 && new_rec.point != bp))
             return DB_VAL;
@@ -293,18 +293,18 @@ void Eci16_board_type_update(int32_t board)
         board > dim_kind[DK_ECIND].count)
         return;
     int32_t eight = 0, oi16 = 0, si16 = 0;
-    for (int32_t kind : {Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_SI)}) {
-        for (int32_t ch = 1; ch <= max_ecipt[Bdpt_kind_from_number(kind)]; ++ch) {
+    for (const BDPT_KIND kind : {BDPT_KIND_OI, BDPT_KIND_SI}) {
+        for (int32_t ch = 1; ch <= max_ecipt[kind]; ++ch) {
             const int32_t p = Index_entry(kind, board, ch);
             if (p == 0)
                 continue;
             BDPT_REC r;
-            Bdpt_lookup(&r, Bdpt_kind_from_number(kind), p);
+            Bdpt_lookup(&r, kind, p);
             if (!Is_valid(r) || r.addr == BDPT_NOT_CONFIGURED)
                 continue;
             if (r.expansion == 0)
                 ++eight;
-            else if (kind == Bdpt_kind_number(BDPT_KIND_OI))
+            else if (kind == BDPT_KIND_OI)
                 ++oi16;
             else
                 ++si16;

@@ -78,7 +78,8 @@ uint8_t Computed_class(CAL_TOKEN* t, int32_t p)
 void Check_point_operand(CAL_TOKEN* t, uint8_t group)
 {
     if (t->operand >= 1 && t->operand <= 255) {
-        if (Bdpt_kind_number(Db_point_info(Point_kind_class(Bdpt_kind_from_number(group)), t->operand).kind) != group)
+        const BDPT_KIND kind = Bdpt_kind_from_number(group);
+        if (Db_point_info(Point_kind_class(kind), t->operand).kind != kind)
             t->operand = 0;
     } else if (t->operand >= -CAL_POINTS && t->operand <= -1) {
         const uint8_t u = pv::cal_formula_units(-t->operand - 1);

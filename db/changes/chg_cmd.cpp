@@ -25,7 +25,7 @@ const RESET_REGISTRATION reset_entry{RESET_RANK_DB, "db/changes/chg_cmd", Chg_cm
 constexpr int32_t ALARM_LOG_ENTRIES = 250;
 constexpr int32_t LOW_BYTE = 0xFF, LOW_WORD = 0xFFFF;
 constexpr int32_t STATUS_STARTING = 2;
-constexpr int32_t NODE_KIND_CONTROLLER_MODULE = 16;   // row of dbsy_node_status for kind 17
+constexpr BDPT_KIND CONTROLLER_MODULE_KIND = BDPT_KIND_GN;   // a controller module's node status is its node's
 constexpr uint8_t POINT_RECEIVED = 2;
 constexpr int32_t AUDIT_BLOCK_SIZE = 11;
 constexpr int32_t AUTH_STAMP_SIZE = 5;
@@ -247,6 +247,15 @@ bool Set_status(int32_t pnum, int32_t i0, int32_t i1)
     return true;
 }
 
+// The status of node a (0-based) of a kind set to "starting" directly; false outside the table.
+bool Set_node_status(BDPT_KIND kind, int32_t a)
+{
+    if (kind > BDPT_KIND_LAST || a < 0 || a >= dim_kind[DK_NADDR].count)
+        return false;
+    pv::dbsy_node_status(kind, a) = STATUS_STARTING;
+    return true;
+}
+
 void Clear_node_statuses()
 {
     constexpr int32_t STATUS_PARMS = 4;
@@ -268,9 +277,9 @@ void Clear_node_statuses()
         } else if (r.iotyp == IOTYP_RCO) {
             written[1] |= Set_status(dbsy_node_status_rco, r.addr - 1, r.board - 1);
         } else if (r.iotyp == IOTYP_CTL) {
-            written[0] |= Set_status(dbsy_node_status, NODE_KIND_CONTROLLER_MODULE, r.addr - 1);
+            written[0] |= Set_node_status(CONTROLLER_MODULE_KIND, r.addr - 1);
         } else {
-            written[0] |= Set_status(dbsy_node_status, Bdpt_kind_number(r.kind), r.addr - 1);
+            written[0] |= Set_node_status(r.kind, r.addr - 1);
         }
     }
     for (int32_t k = 0; k < STATUS_PARMS; ++k)

@@ -108,7 +108,7 @@ DB_STATUS Chg_octl_generic_file_idx(PARM_CB_ARGS* args)
         // object's change action releases the device): marking it "not configured" would take
         // the slot again for nobody.  A node that keeps its slot only loses its address.
         if (Db_getval(POINT_KIND_DEF[BDPT_KIND_GN].addr_pnum, DB_IDX_POINT, node) != BDPT_SLOT_FREE)
-            Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_GN), node);
+            Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_GN, node);
         return DB_AOK;
     }
     if (s < 1 || s > DEVSLOT_COUNT)

@@ -93,8 +93,9 @@ void Cycle_count(int32_t d)
         const int32_t s = pv::almm_digi_alarm_index(d - 1, k - 1);
         if (s == ALARM_INDEX_NONE || s >= ALARM_SLOTS)
             continue;
-        const int32_t node_type = pv::acfg_node_type(s), level = pv::acfg_level(s);
-        if (!((node_type != Bdpt_kind_number(BDPT_KIND_RO) || level == LEVEL_DIGITAL_CYCLES) && (node_type != Bdpt_kind_number(BDPT_KIND_OI) || level == LEVEL_CYCLES)))
+        const BDPT_KIND node_type = pv::acfg_node_type(s);
+        const int32_t level = pv::acfg_level(s);
+        if (!((node_type != BDPT_KIND_RO || level == LEVEL_DIGITAL_CYCLES) && (node_type != BDPT_KIND_OI || level == LEVEL_CYCLES)))
             continue;
         uint8_t position = pv::almm_digi_cyc_index(d - 1, k - 1);
         const int32_t n = Chg_alarm_repeat_count(s, pv::almm_digi_cyc_count(d - 1, k - 1), &position,
@@ -115,10 +116,10 @@ DB_STATUS Bcast_action(PARM_CB_ARGS* args, int32_t cls)
         return DB_AOK;
     const int32_t old_role = Chg_old_num(args), new_role = Chg_new_num(args);
     const DBSY_POINT_REC r = Db_point_info(cls, p);
-    const uint8_t input_kind = cls == VALUE_CLASS_ANALOG ? Bdpt_kind_number(BDPT_KIND_SI) : Bdpt_kind_number(BDPT_KIND_OI);
+    const BDPT_KIND input_kind = cls == VALUE_CLASS_ANALOG ? BDPT_KIND_SI : BDPT_KIND_OI;
     if (old_role == BCAST_REC) {
-        if (r.addr != 0 && Bdpt_kind_number(r.kind) == input_kind && pv::dbsy_board_count_total() >= BOARD_TABLE_FULL &&
-            r.iotyp < dim_kind[DK_IOTYP].count && pv::dbsy_point_count(POINT_COUNT_PLANE, r.iotyp, r.addr - 1) == 0)
+        if (r.addr != 0 && r.kind == input_kind && pv::dbsy_board_count_total() >= BOARD_TABLE_FULL &&
+            r.iotyp <= IOTYP_LAST && pv::dbsy_point_count(POINT_COUNT_PLANE, r.iotyp, r.addr - 1) == 0)
             return DB_VAL;
         Chg_element_default(dbsy_point_status_rcv, cls + 1, p, 0);
     }
@@ -152,11 +153,11 @@ int32_t Channel_point_of(int32_t point_pnum, int32_t n, int32_t c)
 }
 
 // A generic node's channel point of kind SI or OI.
-DB_STATUS Channel_point(PARM_CB_ARGS* args, int32_t kind)
+DB_STATUS Channel_point(PARM_CB_ARGS* args, BDPT_KIND kind)
 {
     if (args->written == 0)
         return DB_AOK;
-    const bool si = kind == Bdpt_kind_number(BDPT_KIND_SI);
+    const bool si = kind == BDPT_KIND_SI;
     const int32_t point_pnum = si ? octl_generic_si_bdpt : octl_generic_oi_bdpt;
     const int32_t addr_pnum = si ? dbsy_anlg_si_bdpt_num : dbsy_digi_oi_bdpt_num;
     const int32_t n = Chg_dim(args, DK_OCTL);
@@ -168,7 +169,7 @@ DB_STATUS Channel_point(PARM_CB_ARGS* args, int32_t kind)
         return DB_AOK;
     }
     const int32_t module = Node_io_module_num(c);
-    const int32_t slot = Node_board_slot(Bdpt_kind_from_number(kind), c);
+    const int32_t slot = Node_board_slot(kind, c);
     BDPT_REC node{};
     Bdpt_lookup(&node, BDPT_KIND_GN, n);
     if (node.kind == BDPT_KIND_INVALID)
@@ -176,7 +177,7 @@ DB_STATUS Channel_point(PARM_CB_ARGS* args, int32_t kind)
     uint16_t addr = 0;
     if (node.addr != 0) {
         BDPT_REC at{};
-        Bdpt_encode_addr(&at, Bdpt_kind_from_number(kind), node.node, module, slot);
+        Bdpt_encode_addr(&at, kind, node.node, module, slot);
         if (at.kind != BDPT_KIND_INVALID) {
             addr = at.addr;
             if (at.point != 0 && at.point != Channel_point_of(point_pnum, n, c))
@@ -306,7 +307,7 @@ DB_STATUS Chg_anlg_value_type(PARM_CB_ARGS* args)
     if (args->written == 0 || !Controller() || pv::ecio_legacy_iotype() != PLATFORM_EXPANSION)
         return DB_AOK;
     const DBSY_POINT_REC r = Db_point_info(VALUE_CLASS_ANALOG, Chg_dim(args, DK_ANLG));
-    if (r.iotyp > Bdpt_kind_number(BDPT_KIND_VO) || r.addr < 1 || r.addr > dim_kind[DK_ECIND].count)
+    if (r.iotyp > BDPT_KIND_VO || r.addr < 1 || r.addr > dim_kind[DK_ECIND].count)
         return DB_AOK;
     const uint8_t t = pv::ecio_cfg16_chan_typ(r.addr - 1);
     if (t == CHAN_TYPE_A || t == CHAN_TYPE_B)
@@ -369,5 +370,5 @@ DB_STATUS Chg_octl_generic_oi_bdpt(PARM_CB_ARGS* args)
     return DB_AOK;
 }
 
-DB_STATUS Chg_octl_generic_si_bdpt_alloc(PARM_CB_ARGS* args) { return Channel_point(args, Bdpt_kind_number(BDPT_KIND_SI)); }
-DB_STATUS Chg_octl_generic_oi_bdpt_alloc(PARM_CB_ARGS* args) { return Channel_point(args, Bdpt_kind_number(BDPT_KIND_OI)); }
+DB_STATUS Chg_octl_generic_si_bdpt_alloc(PARM_CB_ARGS* args) { return Channel_point(args, BDPT_KIND_SI); }
+DB_STATUS Chg_octl_generic_oi_bdpt_alloc(PARM_CB_ARGS* args) { return Channel_point(args, BDPT_KIND_OI); }

@@ -72,7 +72,7 @@ void Meter_input(PARM_CB_ARGS* args, int32_t code, bool clear_peak)
 }
 
 // The count of a circuit's nodes: all freed, then the new count allocated, grouped and named.
-void Circuit_nodes(PARM_CB_ARGS* args, int32_t point_pnum, int32_t kind)
+void Circuit_nodes(PARM_CB_ARGS* args, int32_t point_pnum, BDPT_KIND kind)
 {
     if (args->written == 0)
         return;
@@ -123,11 +123,11 @@ void Circuit_node_refs_update(PARM_CB_ARGS* args, int32_t point_pnum)
     }
 }
 
-void Circuit_node_group_update(PARM_CB_ARGS* args, int32_t kind)
+void Circuit_node_group_update(PARM_CB_ARGS* args, BDPT_KIND kind)
 {
     const int32_t sg = Chg_dim(args, DK_SG), ct = Chg_dim(args, DK_CT);
     uint8_t list[NODE_LIST_SIZE];
-    if (Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(kind), "SG%02dCT%02d", sg, ct) != 0 || list[0] == 0)
+    if (Bdpt_list_by_name(list, sizeof list, kind, "SG%02dCT%02d", sg, ct) != 0 || list[0] == 0)
         return;
     const int32_t id = (sg - 1) * GROUP_ID_PER_SG + ct;
     for (int32_t k = 1; k <= list[0]; ++k) {
@@ -238,13 +238,13 @@ DB_STATUS Chg_emon_wnp_comm_type(PARM_CB_ARGS* args)
 
 DB_STATUS Chg_rfdc_num_of_dc_in_circ(PARM_CB_ARGS* args)
 {
-    Circuit_nodes(args, rfdc_addr, Bdpt_kind_number(BDPT_KIND_DC));
+    Circuit_nodes(args, rfdc_addr, BDPT_KIND_DC);
     return DB_AOK;
 }
 
 DB_STATUS Chg_rfgn_num_of_gn_in_circ(PARM_CB_ARGS* args)
 {
-    Circuit_nodes(args, rfgn_addr, Bdpt_kind_number(BDPT_KIND_GN));
+    Circuit_nodes(args, rfgn_addr, BDPT_KIND_GN);
     return DB_AOK;
 }
 

@@ -38,7 +38,7 @@ constexpr int32_t LIST_CASE_FIXTURE = 7512;
 void Circuit_node_refs_update(PARM_CB_ARGS* args, int32_t point_pnum);
 // The field nodes of kind `kind` whose names hold "SGggCTcc" of the vector's circuit learn their
 // group: its size, the group id g x 50 + c - 50, and a pending initialisation.
-void Circuit_node_group_update(PARM_CB_ARGS* args, int32_t kind);
+void Circuit_node_group_update(PARM_CB_ARGS* args, BDPT_KIND kind);
 
 // Names the case points of the circuit the vector selects (SG, CT): the fixture name, then the
 // rack letter, the suction-group letter and the circuit, and the case letter when the circuit has

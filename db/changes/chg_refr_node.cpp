@@ -51,7 +51,7 @@ void Put_unless_unchanged(int32_t value, int32_t pnum, int32_t g, int32_t c)
 }
 }  // namespace
 
-void Node_alarm_delay_update(const DIMS_VECTOR& v, int32_t kind, int32_t count_pnum, int32_t ref_pnum, int32_t delay)
+void Node_alarm_delay_update(const DIMS_VECTOR& v, BDPT_KIND kind, int32_t count_pnum, int32_t ref_pnum, int32_t delay)
 {
     const int32_t g = v[DK_SG], c = v[DK_CT];
     if (!Rf_circuit_ok(g, c))
@@ -94,7 +94,7 @@ DB_STATUS Chg_rf59_num_of_qzc594s_in_circ(PARM_CB_ARGS* args)
         if (positions)
             Chg_points(true, rfct_door_position, 1, now, g, c);
     }
-    Circuit_node_group_update(args, Bdpt_kind_number(BDPT_KIND_59X));
+    Circuit_node_group_update(args, BDPT_KIND_59X);
     Circuit_point_naming(args);
     return DB_AOK;
 }
@@ -215,7 +215,7 @@ DB_STATUS Chg_rfdm_num_of_dm_in_circ(PARM_CB_ARGS* args)
     Circuit_node_refs_update(args, rfdm_addr);
     if (Chg_new_num(args) < 2)
         Db_putval(0, rfdm_coord_defr, g, c);
-    Circuit_node_group_update(args, Bdpt_kind_number(BDPT_KIND_DM));
+    Circuit_node_group_update(args, BDPT_KIND_DM);
     Circuit_point_naming(args);
     return DB_AOK;
 }
@@ -280,7 +280,7 @@ DB_STATUS Chg_rfdm_ref_misc_time(PARM_CB_ARGS* args)
 {
     int32_t g = 0, c = 0;
     if (args->written != 0 && Rf_circuit_of(args, &g, &c) && Chg_dim(args, DK_10) == DM_ALARM_DELAY_TIME)
-        Node_alarm_delay_update(*args->dims, Bdpt_kind_number(BDPT_KIND_DM), rfdm_num_of_dm_in_circ, rfdm_addr, Chg_new_num(args));
+        Node_alarm_delay_update(*args->dims, BDPT_KIND_DM, rfdm_num_of_dm_in_circ, rfdm_addr, Chg_new_num(args));
     return DB_AOK;
 }
 
@@ -288,6 +288,6 @@ DB_STATUS Chg_rfdc_alarm_delay(PARM_CB_ARGS* args)
 {
     int32_t g = 0, c = 0;
     if (args->written != 0 && Rf_circuit_of(args, &g, &c))
-        Node_alarm_delay_update(*args->dims, Bdpt_kind_number(BDPT_KIND_DC), rfdc_num_of_dc_in_circ, rfdc_addr, Chg_new_num(args));
+        Node_alarm_delay_update(*args->dims, BDPT_KIND_DC, rfdc_num_of_dc_in_circ, rfdc_addr, Chg_new_num(args));
     return DB_AOK;
 }

@@ -33,22 +33,21 @@ constexpr uint8_t OVERRIDE_HELD_A = 2, OVERRIDE_HELD_B = 5;
 
 bool Overridden(uint8_t status) { return status == OVERRIDE_HELD_A || status == OVERRIDE_HELD_B; }
 
-// Node types of logged data points beyond the point kinds, and the parameters each may log.
-constexpr uint8_t LDP_ANY_FIRST = 17, LDP_ANY_LAST = 254;
-
-bool Ldp_valid(uint8_t t, int32_t p, uint8_t a2)
+// The parameters a logged data point of each kind may log.  The node types beyond the point kinds
+// (above BDPT_KIND_LAST, below BDPT_KIND_INVALID) log none; a parameter (BDPT_KIND_INVALID) any.
+bool Ldp_valid(BDPT_KIND t, int32_t p, uint8_t a2)
 {
     switch (t) {
-    case Bdpt_kind_number(BDPT_KIND_OI):
-    case Bdpt_kind_number(BDPT_KIND_RO): return p == PN_DIGI_CURRENT_VALUE;
-    case Bdpt_kind_number(BDPT_KIND_SI):
-    case Bdpt_kind_number(BDPT_KIND_VO): return p == PN_ANLG_CURRENT_VALUE;
-    case Bdpt_kind_number(BDPT_KIND_RT): return a2 != 0 && p >= PN_OCTL_RTC_CURRENT_VALUE3 && p <= PN_OCTL_RTC_CURRENT_VALUE;
-    case Bdpt_kind_number(BDPT_KIND_DM): return a2 != 0 && p == PN_OCTL_DM_CURRENT_VALUE;
-    case Bdpt_kind_number(BDPT_KIND_CT):
+    case BDPT_KIND_OI:
+    case BDPT_KIND_RO: return p == PN_DIGI_CURRENT_VALUE;
+    case BDPT_KIND_SI:
+    case BDPT_KIND_VO: return p == PN_ANLG_CURRENT_VALUE;
+    case BDPT_KIND_RT: return a2 != 0 && p >= PN_OCTL_RTC_CURRENT_VALUE3 && p <= PN_OCTL_RTC_CURRENT_VALUE;
+    case BDPT_KIND_DM: return a2 != 0 && p == PN_OCTL_DM_CURRENT_VALUE;
+    case BDPT_KIND_CT:
         return a2 != 0 && (p == PN_HVAC_CT_NVOSTATUS || p == PN_HVAC_CT_NVOTEMPS || p == PN_HVAC_CT_NVOCHANVALS);
-    case Bdpt_kind_number(BDPT_KIND_DC): return a2 != 0 && p >= PN_OCTL_DC_STATUS && p <= PN_OCTL_DC_INPUT_VAL2;
-    default: return !(t >= LDP_ANY_FIRST && t <= LDP_ANY_LAST);
+    case BDPT_KIND_DC: return a2 != 0 && p >= PN_OCTL_DC_STATUS && p <= PN_OCTL_DC_INPUT_VAL2;
+    default: return !(t > BDPT_KIND_LAST && t < BDPT_KIND_INVALID);
     }
 }
 }  // namespace
@@ -90,13 +89,13 @@ void Hist_points_revalidate()
     for (int32_t n = 1; n <= HIST_LDP_COUNT; ++n) {
         if (pv::hist_ldp_create_time(n - 1) == 0)
             continue;
-        const uint8_t t = pv::hist_ldp_node_type(n - 1);
+        const BDPT_KIND t = pv::hist_ldp_node_type(n - 1);
         const int32_t p = pv::hist_ldp_param_num(n - 1);
         const uint8_t a1 = pv::hist_ldp_param_args(n - 1, 0), a2 = pv::hist_ldp_param_args(n - 1, 1),
                       a3 = pv::hist_ldp_param_args(n - 1, 2);
         bool keep = Ldp_valid(t, p, a2);
         if (keep && db_startup_services.hist_ldp_create)
-            keep = db_startup_services.hist_ldp_create(p, t, 0, a1, a2, a3, a3, n) != 0;
+            keep = db_startup_services.hist_ldp_create(p, Bdpt_kind_number(t), 0, a1, a2, a3, a3, n) != 0;
         if (!keep && db_startup_services.hist_delete_point)
             db_startup_services.hist_delete_point(n);
     }

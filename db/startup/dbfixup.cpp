@@ -310,7 +310,7 @@ void Shift_value_types(const VALUE_TYPE_SHIFT& sh)
 }
 
 // Every 16-bit element of a parameter, converted from the old numbering as kind `kind`.
-void Convert_addresses(int32_t pnum, int32_t kind, uint32_t first = 0, uint32_t count = 0xFFFFFFFF)
+void Convert_addresses(int32_t pnum, BDPT_KIND kind, uint32_t first = 0, uint32_t count = 0xFFFFFFFF)
 {
     const int32_t di = Db_parm_index(pnum);
     if (di < 0 || parm_def[di].elem_size != sizeof(uint16_t))
@@ -349,23 +349,23 @@ void Front_end_revisions()
 void Convert_old_addresses()
 {
     for (int32_t g = 0; g < SUCTION_GROUPS; ++g) {
-        const int32_t kind = pv::rfsg_float_on_type(g) == FLOAT_ON_NODE ? Bdpt_kind_number(BDPT_KIND_59X) : Bdpt_kind_number(BDPT_KIND_SI);
+        const BDPT_KIND kind = pv::rfsg_float_on_type(g) == FLOAT_ON_NODE ? BDPT_KIND_59X : BDPT_KIND_SI;
         Bdpt_num_convert(kind, &pv::rfsg_float_on_bdpt(g));
     }
-    Convert_addresses(rf59_suction_bdpt, Bdpt_kind_number(BDPT_KIND_SI));
-    Convert_addresses(rf59_discharge_bdpt, Bdpt_kind_number(BDPT_KIND_SI));
+    Convert_addresses(rf59_suction_bdpt, BDPT_KIND_SI);
+    Convert_addresses(rf59_discharge_bdpt, BDPT_KIND_SI);
     for (uint16_t pnum : {rfsg_float_on_bdpt, rf59_suction_bdpt, rf59_discharge_bdpt})
         Direct_written(pnum);
-    Convert_addresses(rtc_si_recv_bdpt_config, Bdpt_kind_number(BDPT_KIND_SI));
-    Convert_addresses(rtc_oi_recv_bdpt_config, Bdpt_kind_number(BDPT_KIND_OI));
-    Convert_addresses(hvcr_si_recv_bdpt_config, Bdpt_kind_number(BDPT_KIND_SI));
-    Convert_addresses(hvcr_oi_recv_bdpt_config, Bdpt_kind_number(BDPT_KIND_OI));
+    Convert_addresses(rtc_si_recv_bdpt_config, BDPT_KIND_SI);
+    Convert_addresses(rtc_oi_recv_bdpt_config, BDPT_KIND_OI);
+    Convert_addresses(hvcr_si_recv_bdpt_config, BDPT_KIND_SI);
+    Convert_addresses(hvcr_oi_recv_bdpt_config, BDPT_KIND_OI);
     for (uint16_t pnum : {rtc_si_recv_bdpt_config, rtc_oi_recv_bdpt_config, hvcr_si_recv_bdpt_config,
                           hvcr_oi_recv_bdpt_config})
         Direct_written(pnum);
-    for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k) {
-        Convert_addresses(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum, k);
-        Direct_written(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum);
+    for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST)) {
+        Convert_addresses(POINT_KIND_DEF[k].addr_pnum, k);
+        Direct_written(POINT_KIND_DEF[k].addr_pnum);
     }
 }
 
@@ -642,9 +642,9 @@ void Fix_languages()
 
 }  // namespace
 
-void Bdpt_num_convert(int32_t kind, uint16_t* addr)
+void Bdpt_num_convert(BDPT_KIND kind, uint16_t* addr)
 {
-    if (!addr || kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
+    if (!addr || kind > BDPT_KIND_LAST)
         return;
     const int32_t v = *addr;
     if (v == BDPT_NOT_CONFIGURED || v == BDPT_SLOT_FREE)
@@ -654,21 +654,21 @@ void Bdpt_num_convert(int32_t kind, uint16_t* addr)
         return;
     }
     int32_t out = 0;   // an address invalid in the old numbering: assigned, no address
-    if (kind > Bdpt_kind_number(BDPT_KIND_VO)) {
-        if (v < OLD_SLOT_FREE && POINT_KIND_DEF[Bdpt_kind_from_number(kind)].value_class == VALUE_CLASS_NODE)
+    if (kind > BDPT_KIND_VO) {
+        if (v < OLD_SLOT_FREE && POINT_KIND_DEF[kind].value_class == VALUE_CLASS_NODE)
             out = v / 100;
     } else if (v <= OLD_BOARD_LAST) {
         const int32_t n = v / 100, p = v % 100;
-        const int32_t p_max = kind == Bdpt_kind_number(BDPT_KIND_VO) ? VO_BOARD_POINTS_MAX : BOARD_POINTS_MAX;
+        const int32_t p_max = kind == BDPT_KIND_VO ? VO_BOARD_POINTS_MAX : BOARD_POINTS_MAX;
         if (n > 0 && p > 0 && p <= p_max)
             out = NEW_BOARD_BASE + p * 100 + n;
     } else if (v >= OLD_RCO_FIRST && v <= OLD_RCO_LAST) {
         const int32_t d = v / 1000 - 10, n = v / 10 % 100, m = v % 10;
-        if (n > 0 && m > 0 && d > 0 && d <= DEVICE_POINTS && kind == (d - 1) / DEVICE_POINTS_PER_KIND)
+        if (n > 0 && m > 0 && d > 0 && d <= DEVICE_POINTS && Bdpt_kind_number(kind) == (d - 1) / DEVICE_POINTS_PER_KIND)
             out = d * 1000 + m * 100 + n;
     } else if (v >= OLD_CTL_FIRST && v <= OLD_CTL_LAST) {
         const int32_t n = (v - OLD_CTL_FIRST) / 100, d = v % 100;
-        if (n > 0 && d > 0 && d <= DEVICE_POINTS && kind == (d - 1) / DEVICE_POINTS_PER_KIND)
+        if (n > 0 && d > 0 && d <= DEVICE_POINTS && Bdpt_kind_number(kind) == (d - 1) / DEVICE_POINTS_PER_KIND)
             out = NEW_CTL_BASE + d * 1000 + n;
     } else if (v > OLD_CAL_BASE && v <= OLD_CAL_BASE + CAL_POINTS) {
         out = v - OLD_CAL_BASE + NEW_CAL_BASE;

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "db/pointkind.h"
+
 struct DB_STREAM;
 
 // Version of the most recently loaded stream of load type 0, 1 or 2 on the controller; the
@@ -27,7 +29,7 @@ void Db_post_load_fixup(const DB_STREAM* s);
 
 // Rewrites a point address in place from the old numbering to this build's, for point kind
 // `kind` 0-16; an address invalid in the old numbering becomes 0.
-void Bdpt_num_convert(int32_t kind, uint16_t* addr);
+void Bdpt_num_convert(BDPT_KIND kind, uint16_t* addr);
 
 // Bytes of an old alarm routing record.
 constexpr int32_t ACFG_ROUTE_LEN = 10;

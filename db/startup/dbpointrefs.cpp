@@ -128,8 +128,8 @@ void Db_rebuild_point_refs(int32_t tags)
             Rebuild_forward(cls, static_cast<int32_t>(p));
     }
     if (tags) {
-        for (int32_t kind = 0; kind <= Bdpt_kind_number(BDPT_KIND_LAST); ++kind) {
-            const POINT_KIND_REC& k = POINT_KIND_DEF[Bdpt_kind_from_number(kind)];
+        for (const BDPT_KIND kind : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST)) {
+            const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
             const int32_t ai = Db_parm_index(k.addr_pnum);
             const int32_t ti = Db_parm_index(k.tag_pnum);
             if (ai < 0 || ti < 0 || k.value_class > 2)

@@ -147,18 +147,19 @@ bool Digital_kind(ALARM_DEF_NUM def, const ALARM_DEF* d)
 // ------------------------------------------------------------------------------------------
 // One point or node of an alarm configuration list.
 
-int32_t List_kind() { return pv::list_nodetype(0); }
+BDPT_KIND List_kind() { return pv::list_nodetype(0); }
 int32_t List_point() { return pv::list_bpindex(0); }
-bool Point_list_kind(int32_t kind) { return kind >= Bdpt_kind_number(BDPT_KIND_OI) && kind <= Bdpt_kind_number(BDPT_KIND_59X); }
+// The I/O kinds (OI, the first, to VO) and the 59x controllers.
+bool Point_list_kind(BDPT_KIND kind) { return kind <= BDPT_KIND_59X; }
 
 // The alarm count of the point of a kind; -1 for a kind without one or a point beyond its table.
-int32_t Point_alarm_count(int32_t kind, int32_t b)
+int32_t Point_alarm_count(BDPT_KIND kind, int32_t b)
 {
-    if (kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO))
+    if (kind == BDPT_KIND_OI || kind == BDPT_KIND_RO)
         return Cf_in(b, Cf_count(DK_DIGI)) ? pv::digi_alarm_count(b - 1) : -1;
-    if (kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_VO))
+    if (kind == BDPT_KIND_SI || kind == BDPT_KIND_VO)
         return Cf_in(b, Cf_count(DK_ANLG)) ? pv::anlg_alarm_count(b - 1) : -1;
-    if (kind == Bdpt_kind_number(BDPT_KIND_59X)) {
+    if (kind == BDPT_KIND_59X) {
         if (!Cf_in(b, Cf_count(DK_OCTL)))
             return -1;
         return Cf_screen(SCN_04_1108) ? pv::octl_alarm_count(b - 1) : pv::octl_alarm_count2(b - 1);
@@ -168,14 +169,14 @@ int32_t Point_alarm_count(int32_t kind, int32_t b)
 
 // The slot of alarm a (1 to 3) of point b in the alarm-index table of the kind; -1 when either
 // index is beyond the table.
-int32_t Alarm_index_slot(int32_t kind, int32_t b, int32_t a)
+int32_t Alarm_index_slot(BDPT_KIND kind, int32_t b, int32_t a)
 {
     const int32_t alarms = Cf_count(DK_DIGIA);   // three per point, for every kind
     if (!Cf_in(a, alarms))
         return -1;
-    if (kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO))
+    if (kind == BDPT_KIND_OI || kind == BDPT_KIND_RO)
         return Cf_in(b, Cf_count(DK_DIGI)) ? pv::almm_digi_alarm_index(b - 1, a - 1) : -1;
-    if (kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_VO))
+    if (kind == BDPT_KIND_SI || kind == BDPT_KIND_VO)
         return Cf_in(b, Cf_count(DK_ANLG)) ? pv::almm_anlg_alarm_index(b - 1, a - 1) : -1;
     if (!Cf_in(b, Cf_count(DK_OCTL)))
         return -1;
@@ -425,7 +426,7 @@ uint8_t Alarm_misc_cfg_count()
 
 uint8_t Alarm_misc_cfg_count_and_alloc()
 {
-    const int32_t kind = List_kind();
+    const BDPT_KIND kind = List_kind();
     if (!Point_list_kind(kind) || !Alarm_misc_cfg_count())
         return 0;
     const int64_t row = Cf_row();

@@ -576,19 +576,20 @@ void Send_59x_alarm_data()
     const int32_t pos = rec.point;
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};
     int32_t len = 0;
+    const int32_t kind = Bdpt_kind_number(BDPT_KIND_59X);   // the payload's kind byte
     const int32_t lo = Cf_at_point(alma_lo_case_temp, pos);
     const int32_t hi = Cf_at_point(alma_hi_case_temp, pos);
     if (lo != ALARM_CONFIG_NONE) {
-        len = Append_octl_float(payload, len, Bdpt_kind_number(BDPT_KIND_59X), ITEM_LO_LIMIT, Db_getfval(acfg_setpoint, lo + 1));
-        len = Append_octl_long(payload, len, Bdpt_kind_number(BDPT_KIND_59X), ITEM_LO_DELAY, Slot_delay(lo));
+        len = Append_octl_float(payload, len, kind, ITEM_LO_LIMIT, Db_getfval(acfg_setpoint, lo + 1));
+        len = Append_octl_long(payload, len, kind, ITEM_LO_DELAY, Slot_delay(lo));
     }
     if (hi != ALARM_CONFIG_NONE) {
-        len = Append_octl_float(payload, len, Bdpt_kind_number(BDPT_KIND_59X), ITEM_HI_LIMIT, Db_getfval(acfg_setpoint, hi + 1));
-        len = Append_octl_long(payload, len, Bdpt_kind_number(BDPT_KIND_59X), ITEM_HI_DELAY, Slot_delay(hi));
-        len = Append_octl_long(payload, len, Bdpt_kind_number(BDPT_KIND_59X), ITEM_DEFROST_DELAY, Cf_at_point(alma_delay_after_defrost, pos));
+        len = Append_octl_float(payload, len, kind, ITEM_HI_LIMIT, Db_getfval(acfg_setpoint, hi + 1));
+        len = Append_octl_long(payload, len, kind, ITEM_HI_DELAY, Slot_delay(hi));
+        len = Append_octl_long(payload, len, kind, ITEM_DEFROST_DELAY, Cf_at_point(alma_delay_after_defrost, pos));
     }
     const int32_t any = lo != ALARM_CONFIG_NONE || hi != ALARM_CONFIG_NONE ? 1 : 0;
-    len = Append_octl_long(payload, len, Bdpt_kind_number(BDPT_KIND_59X), ITEM_ENABLE, any);
+    len = Append_octl_long(payload, len, kind, ITEM_ENABLE, any);
     Show_message_phrase(MPH_Wait___writing_data_to_QZC59x);
     // The request names the 59x kind, so that a failure's message names the controller.
     const uint8_t seq = Node_req_arm({MPH_Operation_Failed_QZC59x_time_out, MPH_Operation_Failed_QZC59x_input_denie,

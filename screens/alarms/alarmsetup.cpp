@@ -284,7 +284,7 @@ bool Comm_alarm(COMM_ALARM* c)
     if (!e)
         return false;
     const int32_t n = e->index[0], m = e->index[1], p = e->index[2];
-    int32_t k = e->kind;
+    int32_t k = Bdpt_kind_number(e->kind);
     switch (current_screen_moi) {
     case SCREEN_RCO_COMM:
         *c = {alms_rco_comm_error, alms_rco_comm_error_stat, alms_rco_comm_fail_action, n, m};
@@ -424,7 +424,7 @@ void Put_alarm_misc_level()
         return;
     ALARM_DEF_NUM def = ALARM_NO_DEF;
     int32_t level = 0;
-    switch (pv::list_nodetype(0)) {
+    switch (Bdpt_kind_number(pv::list_nodetype(0))) {
     case 0: def = Alarm_def_offset(ALARM_DEF_DIGI_INPUT_ON, v); level = 9 + v; break;
     case 1: def = Alarm_def_offset(ALARM_DEF_DIGI_RELAY_ON, v); level = 6 + v; break;
     case 2: def = Alarm_def_offset(ALARM_DEF_HI_SENSOR_VALUE, v); level = v; break;
@@ -470,6 +470,11 @@ void Put_alarm_mon_level()
 
 void Put_rfct_alarm_override_bpidx() { Gl_putval(Entered(), Field_bnum(), DB_IDX_VECTOR, cur_dim); }
 
+namespace {
+// The list's point kind (list_nodetype keeps its number).
+void Set_list_kind(BDPT_KIND kind) { Gl_putval(Bdpt_kind_number(kind), list_nodetype, 1); }
+}  // namespace
+
 void Set_alarm_evap_cnfg_screen()
 {
     const int32_t c = List_entry();
@@ -479,11 +484,11 @@ void Set_alarm_evap_cnfg_screen()
     const int32_t point = pv::list_bpindex(c - 1);
     if (type == RFCT_TYPE_OWN_SENSORS || type == RFCT_TYPE_SUBCOOLER) {
         Set_target(SCREEN_CFG_OWN_EVAP);
-        Gl_putval(Bdpt_kind_number(BDPT_KIND_SI), list_nodetype, 1);
+        Set_list_kind(BDPT_KIND_SI);
         Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
     } else if (type == RFCT_TYPE_N59X_CASE_CTRL) {
         Set_target(SCREEN_CFG_59X_CASE);
-        Gl_putval(Bdpt_kind_number(BDPT_KIND_59X), list_nodetype, 1);
+        Set_list_kind(BDPT_KIND_59X);
         Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
     }
     Gl_putval(1, list_count);
@@ -497,7 +502,7 @@ void Set_alarm_bitz_cnfg_screen()
     const int32_t c = List_entry();
     if (c < 1 || c > pv::list_mmi_bp(0))
         return;
-    Gl_putval(Bdpt_kind_number(BDPT_KIND_CM), list_nodetype, 1);
+    Set_list_kind(BDPT_KIND_CM);
     Gl_putval(1, list_count);
     Gl_putval(pv::list_mmi_bp(c), list_bpindex, 1);
 }
@@ -530,7 +535,7 @@ void Alarm_cfg_init()
         // Opened from the circuit's set-up: the list is the alarms of its first case sensor, and a
         // change is stored for every sensor of the circuit (Apply_sensor_rows).
         Gl_putval(Alarm_list_of(ALARM_CLASS_CIRCUIT), list_class);
-        Gl_putval(Bdpt_kind_number(BDPT_KIND_SI), list_nodetype, 1);
+        Set_list_kind(BDPT_KIND_SI);
         Alarm_list_put_circuit_type(RFCT_TYPE_OWN_SENSORS);
         Gl_putval(Db_getval(rfct_case_temp, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCN_01_0265) {
@@ -542,14 +547,14 @@ void Alarm_cfg_init()
         // a change is stored for every controller of the circuit (Apply_row).  The second page
         // (the controllers' own alarm actions) reads the same first controller.
         Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
-        Gl_putval(Bdpt_kind_number(BDPT_KIND_59X), list_nodetype, 1);
+        Set_list_kind(BDPT_KIND_59X);
         Alarm_list_put_circuit_type(RFCT_TYPE_N59X_CASE_CTRL);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), 1), list_bpindex, 1);
     } else if (current_screen_moi == SCREEN_CFG_59X_ONE) {
         // Opened from a 59x circuit's status: the alarms of the controller the selection names
         // (its case), stored for that controller alone (Apply_row).
         Gl_putval(Alarm_list_of(ALARM_CLASS_CASE_NODE), list_class);
-        Gl_putval(Bdpt_kind_number(BDPT_KIND_59X), list_nodetype, 1);
+        Set_list_kind(BDPT_KIND_59X);
         Alarm_list_put_circuit_type(RFCT_TYPE_N59X_CASE_CTRL);
         Gl_putval(Db_getval(rf59_addr, Sg(), Ct(), cur_dim[DK_CA]), list_bpindex, 1);
     }

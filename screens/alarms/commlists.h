@@ -4,10 +4,12 @@
 #pragma once
 #include <cstdint>
 
-// The rows of kind k: nodes of a node kind or board kind, modules of remote-controller nodes (20),
-// control-module nodes (21), calculated points with an I/O slot (22).  Kind 7 lists the light
-// panels, then their channels (14).
-void Build_comm_status_list(int32_t kind);
+#include "db/pointkind.h"
+
+// The rows of kind k: nodes of a node kind or board kind, modules of remote-controller nodes (RCO),
+// control-module nodes (CTL), calculated points with an I/O slot (CAL).  Kind LP lists the light
+// panels, then their channels (CH).
+void Build_comm_status_list(BDPT_KIND kind);
 
 // Init members.
 void Init_RO_comm_status();

@@ -53,8 +53,10 @@ constexpr int32_t LOG_FIELD_TRIP = 2, LOG_FIELD_TRIP_TIME = 12, LOG_FIELD_TRIP_V
 constexpr size_t LOG_LINE_SIZE = 256;
 constexpr int32_t NAME_COLUMN = 22, TARGET_COLUMN = 10;
 constexpr int32_t RACK_GROUPS = DIM_SIZE_SG;
-constexpr int32_t MISC_KIND_NODE = 9;
-constexpr int32_t MISC_LEVEL_BASE[] = {9, 6, 0, 2, 4};
+// The compressor nodes' miscellaneous list names its points as nodes.
+constexpr BDPT_KIND MISC_KIND_NODE = BDPT_KIND_CM;
+// The first level of a miscellaneous list's rows, by the list's point kind.
+constexpr BDPT_KIND_TABLE<int32_t, 5> MISC_LEVEL_BASE{{9, 6, 0, 2, 4}};
 constexpr int32_t MON_LEVEL_BASE = 9;
 constexpr int32_t NODE_VALUE_CLASS = 2;
 
@@ -176,16 +178,18 @@ void Action_selectable_while(int32_t level)
 }
 
 // The kind and point of a miscellaneous-alarm list (entry 0).
-int32_t Misc_kind() { return List_at(list_nodetype, 0); }
+// The point kind of list entry i, as list_nodetype holds it.
+BDPT_KIND List_kind(int32_t i) { return Bdpt_kind_from_number(List_at(list_nodetype, i)); }
+BDPT_KIND Misc_kind() { return List_kind(0); }
 int32_t Misc_point() { return List_at(list_bpindex, 0); }
 
 const char* Misc_point_name(char* buf, size_t size)
 {
     int32_t pnum = 0;
     switch (Misc_kind()) {
-    case Bdpt_kind_number(BDPT_KIND_OI): case Bdpt_kind_number(BDPT_KIND_RO): pnum = digi_name; break;
-    case Bdpt_kind_number(BDPT_KIND_SI): case Bdpt_kind_number(BDPT_KIND_VO): pnum = anlg_name; break;
-    case Bdpt_kind_number(BDPT_KIND_59X): case MISC_KIND_NODE: pnum = octl_name; break;
+    case BDPT_KIND_OI: case BDPT_KIND_RO: pnum = digi_name; break;
+    case BDPT_KIND_SI: case BDPT_KIND_VO: pnum = anlg_name; break;
+    case BDPT_KIND_59X: case MISC_KIND_NODE: pnum = octl_name; break;
     default: return Format_text(buf, size, "%s", "*");
     }
     char name[NAME_SIZE] = {};
@@ -236,7 +240,7 @@ void Get_rfct_alarm_override_name()
         Format_text(name, sizeof name, "%s", Phrase_text(FPH_Not_configured));
     else
         Db_gets(name, digi_name, DB_IDX_POINT, Plain_index(n));
-    Point_name_row(Bdpt_kind_number(BDPT_KIND_OI), n, name);
+    Point_name_row(BDPT_KIND_OI, n, name);
 }
 
 void Get_alarm_tx_log_str()
@@ -457,11 +461,11 @@ void Get_alarm_cfg_sensor_unit()
     const int32_t i = Index_pred();
     char text[FV_TEXT_SIZE] = {};
     if (List_entry_in_use(i) && !Alarm_cfg_row_is_status(i)) {
-        const int32_t kind = List_at(list_nodetype, i);
+        const BDPT_KIND kind = List_kind(i);
         const ALARM_DEF_NUM d = List_def(i);
-        if (kind == Bdpt_kind_number(BDPT_KIND_RT))
+        if (kind == BDPT_KIND_RT)
             Alarm_cfg_unit_text(text, sizeof text, i, &cur_dim);
-        else if (kind == Bdpt_kind_number(BDPT_KIND_CT))
+        else if (kind == BDPT_KIND_CT)
             Format_text(text, sizeof text, "%s", Unit_text(Units_setting_of(DBT_F2DEGF)));
         else if (Counting(d))
             Format_text(text, sizeof text, "%s", Phrase_text(FPH_Cyc));
@@ -528,13 +532,13 @@ void Get_alarm_cfg_point_name()
     char text[FV_TEXT_SIZE] = {};
     if (List_entry_in_use(i)) {
         const ALARM_DEF_NUM d = List_def(i);
-        const int32_t kind = List_at(list_nodetype, i);
+        const BDPT_KIND kind = List_kind(i);
         char part[NAME_SIZE];
         if (Alarm_list_class(pv::list_class()) == ALARM_CLASS_SYSTEM) {
             // The controller's own alarms belong to no point.
         } else if (d == ALARM_DEF_ALMS_SUSPEND) {
             Format_text(text, sizeof text, "%s %s", Phrase_text(FPH_Rack), Rack_id(part, sizeof part, List_at(list_arg1, i)));
-        } else if (kind == Bdpt_kind_number(BDPT_KIND_RT) || kind == Bdpt_kind_number(BDPT_KIND_CT)) {
+        } else if (kind == BDPT_KIND_RT || kind == BDPT_KIND_CT) {
             Format_text(text, sizeof text, "%s", Unit_name(part, sizeof part, pv::list_dim1()));
         } else if (Alarm_list_class(pv::list_class()) == ALARM_CLASS_LEAK && d == ALARM_DEF_LEAK_ZONE_FAIL) {
             char zone[NAME_SIZE] = {};
@@ -557,7 +561,7 @@ void Get_alarm_cfg_board_point()
         if (List_def(i) == ALARM_DEF_ALMS_SUSPEND)
             Format_text(text, sizeof text, " %d", static_cast<int>(this_81_addr));
         else
-            Point_address_text(text, sizeof text, List_at(list_nodetype, i), List_at(list_bpindex, i));
+            Point_address_text(text, sizeof text, Bdpt_kind_from_number(List_at(list_nodetype, i)), List_at(list_bpindex, i));
     }
     Text_kind(text);
 }
@@ -768,9 +772,10 @@ void Get_alarm_misc_cfg_screen_title()
 {
     if (!Fld())
         return;
-    constexpr MMI_ID KIND_WORDS[] = {FPH_OnSLASHOff_Inputs, FPH_Relay_Outputs, FPH_Sensor_Inputs, FPH_Variable_Outputs, FPH_QZC_59x_Controls};
-    const int32_t kind = Misc_kind();
-    const char* word = kind >= 0 && kind < static_cast<int32_t>(std::size(KIND_WORDS)) ? Phrase_text(KIND_WORDS[kind]) : "*";
+    constexpr BDPT_KIND_TABLE<MMI_ID, 5> KIND_WORDS{
+        {FPH_OnSLASHOff_Inputs, FPH_Relay_Outputs, FPH_Sensor_Inputs, FPH_Variable_Outputs, FPH_QZC_59x_Controls}};
+    const BDPT_KIND kind = Misc_kind();
+    const char* word = KIND_WORDS.Has(kind) ? Phrase_text(KIND_WORDS[kind]) : "*";
     char text[FV_TEXT_SIZE];
     Format_text(text, sizeof text, "%s - %s", Phrase_text(FPH_Misc_Alarms), word);
     Title(text);
@@ -817,9 +822,9 @@ void Get_alarm_misc_count()
     const int32_t p = List_at(list_mmi_bp, i < 1 ? -1 : i);
     int32_t count = 0;
     switch (Misc_kind()) {
-    case Bdpt_kind_number(BDPT_KIND_SI): case Bdpt_kind_number(BDPT_KIND_VO): count = Db_getval(anlg_alarm_count, DB_IDX_POINT, p); break;
-    case Bdpt_kind_number(BDPT_KIND_59X): count = Db_getval(octl_alarm_count, DB_IDX_POINT, p) + Db_getval(octl_alarm_count2, DB_IDX_POINT, p); break;
-    case Bdpt_kind_number(BDPT_KIND_OI): case Bdpt_kind_number(BDPT_KIND_RO): count = Db_getval(digi_alarm_count, DB_IDX_POINT, p); break;
+    case BDPT_KIND_SI: case BDPT_KIND_VO: count = Db_getval(anlg_alarm_count, DB_IDX_POINT, p); break;
+    case BDPT_KIND_59X: count = Db_getval(octl_alarm_count, DB_IDX_POINT, p) + Db_getval(octl_alarm_count2, DB_IDX_POINT, p); break;
+    case BDPT_KIND_OI: case BDPT_KIND_RO: count = Db_getval(digi_alarm_count, DB_IDX_POINT, p); break;
     default: break;
     }
     Fv_int(count, 0);
@@ -829,13 +834,14 @@ void Get_alarm_misc_cfg_bdpt()
 {
     if (!Fld())
         return;
-    const int32_t kind = Misc_kind(), point = Misc_point();
+    const BDPT_KIND kind = Misc_kind();
+    const int32_t point = Misc_point();
     BDPT_REC rec{};
     int32_t value = 0;
     if (point != 0) {
-        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+        Bdpt_lookup(&rec, kind, point);
         if (rec.kind != BDPT_KIND_INVALID)
-            value = Point_kind_class(Bdpt_kind_from_number(kind)) == NODE_VALUE_CLASS ? rec.node : rec.addr;
+            value = Point_kind_class(kind) == NODE_VALUE_CLASS ? rec.node : rec.addr;
     }
     Fv_int(value, 0);
 }
@@ -844,9 +850,9 @@ void Get_alarm_misc_level()
 {
     if (!Fld())
         return;
-    const int32_t kind = Misc_kind();
+    const BDPT_KIND kind = Misc_kind();
     const int32_t level = List_at(list_level, List_row_index(false));
-    Fv_int(kind >= 0 && kind < static_cast<int32_t>(std::size(MISC_LEVEL_BASE)) ? level - MISC_LEVEL_BASE[kind] : 0, FV_MIN_NONE);
+    Fv_int(MISC_LEVEL_BASE.Has(kind) ? level - MISC_LEVEL_BASE[kind] : 0, FV_MIN_NONE);
 }
 
 void Get_alarm_mon_level()

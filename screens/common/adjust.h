@@ -5,9 +5,14 @@
 #pragma once
 #include <cstdint>
 
+#include "db/pointkind.h"
+
 // Appends an explicit row (parameter and three indexes) while fewer than 255 rows exist; the
 // row's node-kind byte is left as it stands so that a caller may set it first.
 void Add_adjust_row(int32_t pnum, int32_t i1, int32_t i2, int32_t i3);
+// Appends an explicit row with no parameter whose node-kind byte holds `kind` (the communication
+// lists: node or board, module, point).
+void Add_kind_row(BDPT_KIND kind, int32_t i1, int32_t i2, int32_t i3);
 // Copies cur_dim into local_dim, starts the list anew at row `first` and appends a vector row
 // for each parameter of the list (count first) whose element at local_dim has an assigned point.
 void Build_assigned_point_list(const uint16_t* list, int32_t first);

@@ -30,7 +30,7 @@ int32_t Circ_point_status(const BDPT_REC& rec, BDPT_KIND node_kind)
     case BDPT_KIND_CAL:
         return In(rec.point, 1, CALC_POINTS) ? pv::dbsy_point_status_rcv(CALC_STATUS_ROW, rec.point - 1) : 0;
     default:
-        return node_kind <= BDPT_KIND_LAST && In(rec.node, 1, NODE_ADDRESSES) ? pv::dbsy_node_status(Bdpt_kind_number(node_kind), rec.node - 1) : 0;
+        return node_kind <= BDPT_KIND_LAST && In(rec.node, 1, NODE_ADDRESSES) ? pv::dbsy_node_status(node_kind, rec.node - 1) : 0;
     }
 }
 

@@ -35,13 +35,15 @@ int32_t List_byte(int32_t pnum, int32_t index)
 int32_t Relay_override_parm(const BDPT_REC& rec, bool* remote_capable)
 {
         constexpr int32_t PLATFORM_EXPANSION = 1, PLATFORM_BOARD2 = 2;
+    // The boards numbered below the count of the boards' I/O kinds.
+    constexpr int32_t BOARD_LIMIT = Bdpt_kind_number(BDPT_KIND_BOARD_COUNT);
     const int32_t platform = pv::ecio_legacy_iotype();
-    const bool eci = platform == PLATFORM_EXPANSION && rec.board < Bdpt_kind_number(BDPT_KIND_BOARD_COUNT);
+    const bool eci = platform == PLATFORM_EXPANSION && rec.board < BOARD_LIMIT;
     if (remote_capable)
         *remote_capable = eci;
     if (eci)
         return digi_eci_ro_override_status;
-    if (platform == PLATFORM_BOARD2 && rec.board < Bdpt_kind_number(BDPT_KIND_BOARD_COUNT))
+    if (platform == PLATFORM_BOARD2 && rec.board < BOARD_LIMIT)
         return digi_cmt_ro_override_status;
     return digi_rco_ro_override_status;
 }

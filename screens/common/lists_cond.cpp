@@ -95,7 +95,7 @@ uint8_t First_case_on_circuit()
     if (Cf_row() + (Cf_page() - 1) * Cf_fpp() > bdpt_list_len)
         return 0;
     const BDPT_LIST_ENTRY* e = Bdpt_list_entry(Cf_row() + Cf_pidx() * Cf_fpp());
-    return e && e->kind == KIND_FIRST_CASE ? 1 : 0;
+    return e && Bdpt_kind_number(e->kind) == KIND_FIRST_CASE ? 1 : 0;
 }
 
 uint8_t Have_more_service_pages()

@@ -33,7 +33,7 @@ bool Io_comm_alarm_row(IO_COMM_ALARM_ROW* row)
     const BDPT_LIST_ENTRY* e = Bdpt_list_entry(Cf_row() + Cf_pidx() * Cf_fpp());
     if (!e)
         return false;
-    const int32_t a = e->index[0], b = e->index[1], c = e->index[2], d = e->kind;
+    const int32_t a = e->index[0], b = e->index[1], c = e->index[2], d = Bdpt_kind_number(e->kind);
     switch (current_screen_moi) {
     case SCREEN_RCO_COMM_ALARMS: *row = {alms_rco_comm_error, alms_rco_comm_fail_action, a, b, 0}; break;
     case SCREEN_CALC_COMM_ALARMS: *row = {alms_cal_comm_error, alms_cal_comm_fail_action, c, 1, 0}; break;

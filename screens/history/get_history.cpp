@@ -58,7 +58,7 @@ int32_t Nth_slot(int32_t n, bool digital)
     int32_t found = 0;
     for (int32_t s = 1; s <= SLOTS; ++s) {
         const int32_t p = Slot_point(s);
-        if (!Ldp_valid(p) || (Point_kind_class(Bdpt_kind_from_number(pv::hist_ldp_node_type(p - 1))) == 1) != digital)
+        if (!Ldp_valid(p) || (Point_kind_class(pv::hist_ldp_node_type(p - 1)) == 1) != digital)
             continue;
         if (++found == n)
             return s;
@@ -80,7 +80,7 @@ void Kind_text(char* out, size_t size, int32_t p)
     out[0] = '\0';
     if (!Ldp_valid(p))
         return;
-    const int32_t kind = pv::hist_ldp_node_type(p - 1);
+    const int32_t kind = Bdpt_kind_number(pv::hist_ldp_node_type(p - 1));
     Format_text(out, size, "%s", kind > Bdpt_kind_number(BDPT_KIND_LAST) ? "--" : List_entry_text(LIS_NODE_TYPE_ABBREV, kind));
 }
 
@@ -187,7 +187,7 @@ void Get_hist_datapoint_name()
             kind = Db_getval(list_nodetype, e);
         else
             kind = Db_getval(list_nodetype, 1);
-        Hist_point_name_text(text, static_cast<uint8_t>(kind), static_cast<uint16_t>(Db_getval(list_pnum, e)),
+        Hist_point_name_text(text, Bdpt_kind_from_number(static_cast<uint8_t>(kind)), static_cast<uint16_t>(Db_getval(list_pnum, e)),
                              static_cast<uint8_t>(Db_getval(list_arg1, e)), static_cast<uint8_t>(Db_getval(list_arg2, e)),
                              static_cast<uint8_t>(Db_getval(list_arg3, e)));
     }

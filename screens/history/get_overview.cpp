@@ -37,7 +37,6 @@ constexpr int32_t STATUS_ROW = 21, CIRCUIT_STATUS_ROW = 22;
 constexpr int32_t UNIT_CODE_PERCENT = 5;
 constexpr MMI_ID SCREEN_RACK_OVERVIEW_WCC = SCN_01_0804;
 constexpr int32_t RUZ_TEMP_NONE = 0x7fff;
-constexpr int32_t GN_STATUS_KIND_ROW = 17;   // dbsy_node_status row of generic nodes (1-based)
 
 bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
@@ -86,10 +85,10 @@ int32_t Node_name(char* out, size_t size, int32_t addr_pnum, int32_t sg, int32_t
     return at.slot;
 }
 
-bool Node_known(int32_t addr_pnum, int32_t kind_row, int32_t sg, int32_t ct)
+bool Node_known(int32_t addr_pnum, BDPT_KIND kind, int32_t sg, int32_t ct)
 {
     const NODE_AT at = Node_at(addr_pnum, sg, ct, 1);
-    return at.slot != 0 && In(at.address, 1, NODE_ADDRESSES) && Db_getval(dbsy_node_status, kind_row, at.address) != 0;
+    return at.slot != 0 && In(at.address, 1, NODE_ADDRESSES) && Db_getval(dbsy_node_status, Bdpt_kind_number(kind) + 1, at.address) != 0;   // rows 1-based by kind
 }
 
 // The three-character state of a generic node from its device's status parameter.
@@ -203,7 +202,7 @@ void Format_circuit_summary(char* line, size_t line_size, char* state, size_t st
     case RFCT_TYPE_DERU: {
         const int32_t node = Node_name(name, sizeof name, rfdm_addr, sg, ct, Db_getval(rfdm_num_of_dm_in_circ, sg, ct) > 1);
         Format_text(state, state_size, "*");
-        if (node && Node_known(rfdm_addr, Bdpt_kind_number(BDPT_KIND_DM) + 1, sg, ct)) {
+        if (node && Node_known(rfdm_addr, BDPT_KIND_DM, sg, ct)) {
             const uint8_t* r = pv::octl_dm_current_value(node - 1);
             temp = S16(r, 8) / 10.0;
             static constexpr MMI_ID STATES[] = {FPH_Refrigeration, FPH_Defrosting, FPH_Drip_Down, FPH_Fan_Delay, FPH_Case_Cleaning, FPH_Case_Off};
@@ -227,7 +226,7 @@ void Format_circuit_summary(char* line, size_t line_size, char* state, size_t st
     case RFCT_TYPE_GENERIC: {
         const int32_t node = Node_name(name, sizeof name, rfgn_addr, sg, ct, Db_getval(rfgn_num_of_gn_in_circ, sg, ct) > 1);
         Format_text(state, state_size, "*");
-        if (node && Node_known(rfgn_addr, GN_STATUS_KIND_ROW, sg, ct)) {
+        if (node && Node_known(rfgn_addr, BDPT_KIND_GN, sg, ct)) {
             const DEVICE_SLOT* s = Node_device_slot(node);
             const int32_t parm = s ? Dev_case_temp(s, 1) : 0;
             if (In(parm, 1, DEVICE_PARM_COUNT))
@@ -307,7 +306,7 @@ void Get_hist_num_of_node_datapoints()
     const int32_t kind = Field_ordinal();
     int32_t n = 0;
     for (int32_t p = 1; p <= HIST_POINTS; ++p)
-        if (Hist_point_in_use(p) && pv::hist_ldp_node_type(p - 1) == kind)
+        if (Hist_point_in_use(p) && Bdpt_kind_number(pv::hist_ldp_node_type(p - 1)) == kind)
             ++n;
     Fv_int(n, 0);
 }

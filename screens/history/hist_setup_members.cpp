@@ -42,7 +42,7 @@ constexpr int32_t AUTO_RATE_LAST = 7;
 constexpr int32_t ROWS_PER_PAGE = 8;   // a list screen without rows of its own
 
 // Point kinds.
-constexpr int32_t KIND_NONE = HIST_KIND_PARAM;
+constexpr BDPT_KIND KIND_NONE = HIST_PARAM_KIND;
 
 // One row of a list: the value it logs.
 struct HROW {
@@ -55,7 +55,7 @@ struct HROW {
 };
 
 struct HLIST {
-    int32_t kind;
+    BDPT_KIND kind;
     bool points;   // RO, SI, OI, VO: only the point number is compared
     bool odp;      // allocated points: all three bytes
     int32_t count;
@@ -71,10 +71,10 @@ void Add(int32_t pnum, int32_t a1, int32_t a2 = 0, int32_t enable = -1, bool mat
 }
 
 // The point kind's list of points or nodes into list_mmi_bp; the row per entry.
-void Point_rows(int32_t kind, int32_t pnum)
+void Point_rows(BDPT_KIND kind, int32_t pnum)
 {
     uint8_t list[POINT_LIST_SIZE] = {};
-    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(kind), "");
+    Bdpt_list_by_name(list, sizeof list, kind, "");
     const int32_t n = list[0];
     // Each entry names a point or node, never a circuit (a circuit list left its entries' class).
     for (int32_t k = 0; k <= n; ++k) {
@@ -181,8 +181,9 @@ void Rows_emon(int32_t node)
 
 void Rows_panel()
 {
-    const bool dererezid = pv::list_dim1() == Bdpt_kind_number(BDPT_KIND_LP);
-    hlist.kind = dererezid ? Bdpt_kind_number(BDPT_KIND_LP) : Bdpt_kind_number(BDPT_KIND_CH);
+    // The list's first index holds the kind of the panel shown.
+    const bool dererezid = Bdpt_kind_from_number(pv::list_dim1()) == BDPT_KIND_LP;
+    hlist.kind = dererezid ? BDPT_KIND_LP : BDPT_KIND_CH;
     const int32_t node = dererezid ? Db_getval(lite_panel_addr, cur_dim[DK_LP]) : Db_getval(lite_ch_addr, cur_dim[DK_CH]);
     const int32_t pnum = dererezid ? lite_dererezid_state_actual : lite_cutler_state_actual;
     for (int32_t relay = 1; relay <= 42; ++relay)
@@ -288,11 +289,11 @@ void Rows_odp()
 // The node kinds of the node menus, by screen number.
 struct NODE_MENU {
     int32_t number;
-    int32_t kind;
+    BDPT_KIND kind;
 };
-constexpr NODE_MENU NODE_MENUS[] = {{414, Bdpt_kind_number(BDPT_KIND_59X)}, {416, Bdpt_kind_number(BDPT_KIND_RT)}, {417, Bdpt_kind_number(BDPT_KIND_EM)}, {418, Bdpt_kind_number(BDPT_KIND_CM)},
-                                    {419, Bdpt_kind_number(BDPT_KIND_RX)},  {423, Bdpt_kind_number(BDPT_KIND_DM)}, {433, Bdpt_kind_number(BDPT_KIND_DC)}, {435, Bdpt_kind_number(BDPT_KIND_CR)},
-                                    {438, Bdpt_kind_number(BDPT_KIND_GN)},  {452, Bdpt_kind_number(BDPT_KIND_CT)}, {422, 10}};
+constexpr NODE_MENU NODE_MENUS[] = {{414, BDPT_KIND_59X}, {416, BDPT_KIND_RT}, {417, BDPT_KIND_EM}, {418, BDPT_KIND_CM},
+                                    {419, BDPT_KIND_RX},  {423, BDPT_KIND_DM}, {433, BDPT_KIND_DC}, {435, BDPT_KIND_CR},
+                                    {438, BDPT_KIND_GN},  {452, BDPT_KIND_CT}, {422, BDPT_KIND_JT}};
 
 // The first existing LDP of the list's kind that logs the row's value; 0 none.
 int32_t Row_ldp(const HROW& r)
@@ -326,33 +327,33 @@ bool Build(int32_t number)
     hlist.points = false;
     hlist.odp = false;
     switch (number) {
-    case 410: hlist.kind = Bdpt_kind_number(BDPT_KIND_RO); hlist.points = true; Point_rows(Bdpt_kind_number(BDPT_KIND_RO), digi_current_value); return true;
-    case 411: hlist.kind = Bdpt_kind_number(BDPT_KIND_SI); hlist.points = true; Point_rows(Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value); return true;
-    case 412: hlist.kind = Bdpt_kind_number(BDPT_KIND_OI); hlist.points = true; Point_rows(Bdpt_kind_number(BDPT_KIND_OI), digi_current_value); return true;
-    case 413: hlist.kind = Bdpt_kind_number(BDPT_KIND_VO); hlist.points = true; Point_rows(Bdpt_kind_number(BDPT_KIND_VO), anlg_current_value); return true;
+    case 410: hlist.kind = BDPT_KIND_RO; hlist.points = true; Point_rows(BDPT_KIND_RO, digi_current_value); return true;
+    case 411: hlist.kind = BDPT_KIND_SI; hlist.points = true; Point_rows(BDPT_KIND_SI, anlg_current_value); return true;
+    case 412: hlist.kind = BDPT_KIND_OI; hlist.points = true; Point_rows(BDPT_KIND_OI, digi_current_value); return true;
+    case 413: hlist.kind = BDPT_KIND_VO; hlist.points = true; Point_rows(BDPT_KIND_VO, anlg_current_value); return true;
     case 415: hlist.odp = true; Rows_odp(); return true;
-    case 424: hlist.kind = Bdpt_kind_number(BDPT_KIND_59X); Rows_59x(Node()); return true;
-    case 425: hlist.kind = Bdpt_kind_number(BDPT_KIND_DM); Rows_deru(Node()); return true;
-    case 426: hlist.kind = Bdpt_kind_number(BDPT_KIND_RT); Rows_rtc(Node()); return true;
-    case 427: hlist.kind = Bdpt_kind_number(BDPT_KIND_EM); Rows_emon(Node()); return true;
+    case 424: hlist.kind = BDPT_KIND_59X; Rows_59x(Node()); return true;
+    case 425: hlist.kind = BDPT_KIND_DM; Rows_deru(Node()); return true;
+    case 426: hlist.kind = BDPT_KIND_RT; Rows_rtc(Node()); return true;
+    case 427: hlist.kind = BDPT_KIND_EM; Rows_emon(Node()); return true;
     case 428:
-        hlist.kind = Bdpt_kind_number(BDPT_KIND_CM);
+        hlist.kind = BDPT_KIND_CM;
         for (int32_t p : {octl_bitz_comp_status, octl_bitz_loader_1, octl_bitz_loader_2, octl_bitz_oil_valve})
             Add(p, Node());
         flds_per_page = 4;
         return true;
     case 429:
-        hlist.kind = Bdpt_kind_number(BDPT_KIND_RX);
+        hlist.kind = BDPT_KIND_RX;
         for (int32_t p : {octl_rxt_output_pct_in, octl_rxt_output_hz_in, octl_rxt_drv_current_in, octl_rxt_run,
                           octl_rxt_reset})
             Add(p, Node());
         flds_per_page = 5;
         return true;
     case 431: Rows_panel(); return true;
-    case 434: hlist.kind = Bdpt_kind_number(BDPT_KIND_DC); Rows_ruz(Node()); return true;
-    case 437: hlist.kind = Bdpt_kind_number(BDPT_KIND_CR); Rows_carrier(Node()); return true;
-    case 440: hlist.kind = Bdpt_kind_number(BDPT_KIND_GN); return Rows_generic(Node());
-    case 457: hlist.kind = Bdpt_kind_number(BDPT_KIND_CT); Rows_ct(Node()); return true;
+    case 434: hlist.kind = BDPT_KIND_DC; Rows_ruz(Node()); return true;
+    case 437: hlist.kind = BDPT_KIND_CR; Rows_carrier(Node()); return true;
+    case 440: hlist.kind = BDPT_KIND_GN; return Rows_generic(Node());
+    case 457: hlist.kind = BDPT_KIND_CT; Rows_ct(Node()); return true;
     default: break;
     }
     for (const NODE_MENU& m : NODE_MENUS) {
@@ -369,7 +370,7 @@ bool Build(int32_t number)
 
 void Fill_page()
 {
-    Gl_putval(hlist.kind, list_nodetype, 1);
+    Gl_putval(Bdpt_kind_number(hlist.kind), list_nodetype, 1);
     Gl_putval(hlist.count, list_count);
     const int32_t first = Mmi_page_index() * flds_per_page;
     const int32_t last = first + flds_per_page < hlist.count ? first + flds_per_page : hlist.count;
@@ -442,7 +443,7 @@ void Result_message(int32_t ok)
 
 }  // namespace
 
-int32_t Hist_config_list_build(int32_t number)
+BDPT_KIND Hist_config_list_build(int32_t number)
 {
     if (Build(number))
         Fill_page();
@@ -477,10 +478,11 @@ void Put_hist_datapoint_info()
         audit_mode = AUDIT_NONE;
         return;
     }
-    const int32_t k = pv::list_nodetype(0);
+    // The list's kind as the history command takes it (HIST_KIND_PARAM: allocated points).
+    const int32_t k = Bdpt_kind_number(pv::list_nodetype(0));
     const int32_t o = pv::list_odp(n - 1);
     // An allocated point that no longer exists: nothing changes.
-    if (k == KIND_NONE && (o == 0 || o > pv::odp_num_of_allocated_odps())) {
+    if (k == HIST_KIND_PARAM && (o == 0 || o > pv::odp_num_of_allocated_odps())) {
         audit_mode = AUDIT_NONE;
         return;
     }
@@ -496,8 +498,8 @@ void Put_hist_datapoint_info()
     reget_audit_val = 0;
     if (v == 0)
         return;
-    if (k == KIND_NONE) {
-        Hist_cmd_set_point(o, KIND_NONE, v, 0, 0, 0, Now());
+    if (k == HIST_KIND_PARAM) {
+        Hist_cmd_set_point(o, HIST_KIND_PARAM, v, 0, 0, 0, Now());
         return;
     }
     Hist_cmd_set_point(pv::list_pnum(n - 1), k, v, pv::list_arg1(n - 1), pv::list_arg2(n - 1), pv::list_arg3(n - 1),

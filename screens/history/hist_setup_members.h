@@ -5,9 +5,11 @@
 #pragma once
 #include <cstdint>
 
+#include "db/pointkind.h"
+
 // The set-up list of screen group 9 number `number` (rows of the current page filled); the
-// list's point kind, 255 for allocated points and screens without a list.
-int32_t Hist_config_list_build(int32_t number);
+// list's point kind, HIST_PARAM_KIND for allocated points and screens without a list.
+BDPT_KIND Hist_config_list_build(int32_t number);
 
 void Histsetup_reset();
 

@@ -17,6 +17,7 @@
 #include "db/pointkind.h"
 #include "db_gen/parm_table.h"
 #include "db_gen/pv.h"
+#include "flash/histcfg.h"
 #include "host/host_reset.h"
 #include "kernel/datetime.h"
 #include "mmi_gen/mmi_ids.h"
@@ -30,7 +31,7 @@ constexpr int32_t TABLE_SAMPLES = 12;
 constexpr int32_t STATS_SPAN = 86400;
 constexpr int32_t SECONDS_PER_DAY = 86400;
 constexpr int32_t LIST_ROWS = 600;
-constexpr int32_t KIND_NONE = 255;
+constexpr BDPT_KIND KIND_NONE = HIST_PARAM_KIND;
 constexpr int32_t SCROLL_ONE = 12, SCROLL_HALF = 13, SCROLL_SCREEN = 14;
 constexpr int32_t CELL_ANSWER = 0, CELL_DONE = 1;
 constexpr int32_t ALL_DAYS_LAST = 65535;
@@ -53,7 +54,7 @@ int32_t Pen(int32_t pen, int32_t column) { return pv::hist_disp_dp(pen - 1, colu
 void Set_pen(int32_t pen, int32_t column, int32_t ldp) { Gl_putval(ldp, hist_disp_dp, pen, column); }
 
 bool Ldp_exists(int32_t l) { return l >= 1 && l <= HIST_LDP_MAX && pv::hist_ldp_create_time(l - 1) != 0; }
-int32_t Ldp_kind(int32_t l) { return pv::hist_ldp_node_type(l - 1); }
+BDPT_KIND Ldp_kind(int32_t l) { return pv::hist_ldp_node_type(l - 1); }
 
 void Scroll_step(bool forward)
 {
@@ -82,33 +83,42 @@ void List_start(uint8_t per_page)
     rows_listed = 0;
 }
 
-void List_add(int32_t l, int32_t node_type_row)
+// Appends the LDP's row; false when the list is full.
+bool List_add(int32_t l)
 {
     if (rows_listed >= LIST_ROWS)
-        return;
+        return false;
     const int32_t n = ++rows_listed;
-    if (node_type_row >= 0)
-        Gl_putval(node_type_row, list_nodetype, n);
     Gl_putval(pv::hist_ldp_param_num(l - 1), list_pnum, n);
     Gl_putval(pv::hist_ldp_param_args(l - 1, 0), list_arg1, n);
     Gl_putval(pv::hist_ldp_param_args(l - 1, 1), list_arg2, n);
     Gl_putval(pv::hist_ldp_param_args(l - 1, 2), list_arg3, n);
     Gl_putval(l, list_ldp, n);
     Gl_putval(0, list_odp, n);
+    return true;
+}
+
+// Appends the LDP's row with the kind of its point.
+void List_add_kind(int32_t l, BDPT_KIND kind)
+{
+    if (List_add(l))
+        Gl_putval(Bdpt_kind_number(kind), list_nodetype, rows_listed);
 }
 
 void List_end() { Gl_putval(rows_listed, list_count); }
 
 struct DISPLAY_KIND {
     int32_t number;
-    int32_t kind;
+    BDPT_KIND kind;
 };
 // The light panels' list is the screen numbered 469 ("Hist Display - Sq D", the one whose
 // datapoint names read each row's own panel kind); it lists both panel kinds.  No screen lists the
 // logged points of the RXT drives by kind.
-constexpr DISPLAY_KIND DISPLAY_KINDS[] = {{436, 15}, {439, 16}, {453, 12}, {460, 1},  {461, 2},
-                                          {462, 0},  {463, 3},  {464, 4},  {465, 255}, {466, 5},
-                                          {467, 6},  {468, 9},  {469, 7},  {471, 11}, {472, 10}, {473, 13}};
+constexpr DISPLAY_KIND DISPLAY_KINDS[] = {
+    {436, BDPT_KIND_CR}, {439, BDPT_KIND_GN}, {453, BDPT_KIND_CT},  {460, BDPT_KIND_RO},
+    {461, BDPT_KIND_SI}, {462, BDPT_KIND_OI}, {463, BDPT_KIND_VO},  {464, BDPT_KIND_59X},
+    {465, KIND_NONE},    {466, BDPT_KIND_RT}, {467, BDPT_KIND_EM},  {468, BDPT_KIND_CM},
+    {469, BDPT_KIND_LP}, {471, BDPT_KIND_DM}, {472, BDPT_KIND_JT},  {473, BDPT_KIND_DC}};
 constexpr int32_t SCREEN_NUMBER_SQD = 469;
 
 // ---- Object lists ----------------------------------------------------------------------------
@@ -122,18 +132,18 @@ struct OWNER {
 OWNER Owner_of(int32_t l)
 {
     OWNER o{};
-    const int32_t kind = Ldp_kind(l);
+    const BDPT_KIND kind = Ldp_kind(l);
     const int32_t a = pv::hist_ldp_param_args(l - 1, 0);
     if (kind == KIND_NONE) {
         o.pnum = pv::hist_ldp_param_num(l - 1);
         for (int32_t k = 0; k < 3; ++k)
             o.idx[k] = pv::hist_ldp_param_args(l - 1, k);
-    } else if (kind <= Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST)) {
+    } else if (kind <= BDPT_KIND_DIGITAL_LAST) {
         o.pnum = Cf_at_point(boot_digi_pnum, a);
         o.idx[0] = Cf_at_point(boot_digi_dim1, a);
         o.idx[1] = Cf_at_point(boot_digi_dim2, a);
         o.idx[2] = Cf_at_point(boot_digi_dim3, a);
-    } else if (kind <= Bdpt_kind_number(BDPT_KIND_VO)) {
+    } else if (kind <= BDPT_KIND_VO) {
         o.pnum = Cf_at_point(boot_anlg_pnum, a);
         o.idx[0] = Cf_at_point(boot_anlg_dim1, a);
         o.idx[1] = Cf_at_point(boot_anlg_dim2, a);
@@ -157,9 +167,9 @@ bool In_set(int32_t pnum, std::initializer_list<int32_t> set)
     return false;
 }
 
-bool Kind_in(int32_t kind, int32_t lo, int32_t hi) { return kind == KIND_NONE || (kind >= lo && kind <= hi); }
+bool Kind_in(BDPT_KIND kind, BDPT_KIND lo, BDPT_KIND hi) { return kind == KIND_NONE || (kind >= lo && kind <= hi); }
 
-using BELONGS_FN = bool (*)(int32_t l, int32_t cls, int32_t kind);
+using BELONGS_FN = bool (*)(int32_t l, int32_t cls, BDPT_KIND kind);
 
 void Object_list(BELONGS_FN belongs)
 {
@@ -168,9 +178,9 @@ void Object_list(BELONGS_FN belongs)
     for (int32_t l = 1; l <= HIST_LDP_MAX; ++l) {
         if (!Ldp_exists(l))
             continue;
-        const int32_t kind = Ldp_kind(l);
+        const BDPT_KIND kind = Ldp_kind(l);
         if (belongs(l, cls, kind))
-            List_add(l, kind);
+            List_add_kind(l, kind);
     }
     List_end();
 }
@@ -180,13 +190,13 @@ const std::initializer_list<int32_t> CASE_OWNERS = {
     rfct_box_door, rfct_shutdown_circ, rfct_antisweat, rfct_anlg_defr_term, rfct_digi_defr_term,
     rfsc_temp, rfsc_outp, rfct_mon_defr_oi, rfct_clean_oi, rfct_pump_out_valve, rfct_equalize_valve};
 
-bool Case_belongs(int32_t l, int32_t cls, int32_t kind)
+bool Case_belongs(int32_t l, int32_t cls, BDPT_KIND kind)
 {
     const int32_t pnum = pv::hist_ldp_param_num(l - 1);
     switch (cls) {
     case 1:
     case 2: {
-        if (!Kind_in(kind, Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_VO)))
+        if (!Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO))
             return false;
         const OWNER o = Owner_of(l);
         if (!In_set(o.pnum, CASE_OWNERS))
@@ -196,18 +206,18 @@ bool Case_belongs(int32_t l, int32_t cls, int32_t kind)
         break;
     }
     case 4:
-        if (!Kind_in(kind, Bdpt_kind_number(BDPT_KIND_59X), Bdpt_kind_number(BDPT_KIND_59X)) ||
+        if (!Kind_in(kind, BDPT_KIND_59X, BDPT_KIND_59X) ||
             !In_set(pnum, {octl_case_temp, octl_target_temp, octl_regulator_status, octl_valve_od,
                            octl_hist_defrost_temp, octl_hist_gas_temp, octl_hist_liq_temp, octl_hist_super_heat,
                            octl_hist_super_heat_ref}))
             return false;
         break;
     case 11:
-        if (!Kind_in(kind, Bdpt_kind_number(BDPT_KIND_DM), Bdpt_kind_number(BDPT_KIND_DM)) || pnum != octl_dm_current_value)
+        if (!Kind_in(kind, BDPT_KIND_DM, BDPT_KIND_DM) || pnum != octl_dm_current_value)
             return false;
         break;
     case 13:
-        if (!Kind_in(kind, Bdpt_kind_number(BDPT_KIND_DC), Bdpt_kind_number(BDPT_KIND_DC)) ||
+        if (!Kind_in(kind, BDPT_KIND_DC, BDPT_KIND_DC) ||
             !In_set(pnum, {octl_dc_system_temps, octl_dc_status, octl_dc_input_val1, octl_dc_input_val2}))
             return false;
         break;
@@ -248,11 +258,11 @@ const std::initializer_list<int32_t> RACK_LEVEL_OWNERS = {
     rfcd_dsch_psi, rfcd_dleg_psi, rfsu_outp, rfsu_liq_lvl_digi_inp, rfhr_outp, rfhr_global_inp,
     rfhr_water_temp, rfsu_liq_lvl_anlg_inp};
 
-bool Rack_belongs(int32_t l, int32_t cls, int32_t kind)
+bool Rack_belongs(int32_t l, int32_t cls, BDPT_KIND kind)
 {
     if (cls < 30 || cls > 35)
         return false;
-    if (!Kind_in(kind, Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_VO)) && !(cls == 31 && kind == Bdpt_kind_number(BDPT_KIND_CM)))
+    if (!Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO) && !(cls == 31 && kind == BDPT_KIND_CM))
         return false;
     const OWNER o = Owner_of(l);
     const bool in_set = cls == 32 ? In_set(o.pnum, RACK_OWNERS)
@@ -286,21 +296,21 @@ const std::initializer_list<int32_t> HVAC_OWNERS = {
     hvdm_outside_damper, hvdm_outside_damper_proof, hvac_status, hvac_calc_cool_temp, hvac_calc_heat_temp,
     glob_inside_humidity, glob_outside_air_temp, glob_dewpoint_sensor};
 
-bool Hvac_belongs(int32_t l, int32_t cls, int32_t kind)
+bool Hvac_belongs(int32_t l, int32_t cls, BDPT_KIND kind)
 {
     const int32_t pnum = pv::hist_ldp_param_num(l - 1);
     const OWNER o = Owner_of(l);
     if (cls >= 41 && cls <= 44) {
-        if (!Kind_in(kind, Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_VO)) || !In_set(o.pnum, HVAC_OWNERS))
+        if (!Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO) || !In_set(o.pnum, HVAC_OWNERS))
             return false;
         if (In_set(o.pnum, {glob_outside_air_temp, glob_inside_humidity, glob_dewpoint_sensor}))
             return true;
     } else if (cls == 51) {
-        if (!(Kind_in(kind, Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_VO)) || kind == Bdpt_kind_number(BDPT_KIND_RT)) ||
+        if (!(Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO) || kind == BDPT_KIND_RT) ||
             !In_set(pnum, {octl_rtc_current_value, octl_rtc_current_value2}))
             return false;
     } else if (cls == 52) {
-        if (!(Kind_in(kind, Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_VO)) || kind == Bdpt_kind_number(BDPT_KIND_CT)) ||
+        if (!(Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO) || kind == BDPT_KIND_CT) ||
             !In_set(pnum, {hvac_ct_nvostatus, hvac_ct_nvochanvals, hvac_ct_nvotemps}))
             return false;
     } else {
@@ -314,9 +324,9 @@ constexpr int32_t CONTROL_SENSOR_SHARED_FIRST = 3;
 constexpr int32_t SHARED_SENSOR_OFFSET = 2;
 constexpr int32_t RELAYS_PER_ZONE_CODE = 8;
 
-bool Lite_belongs(int32_t l, int32_t cls, int32_t kind)
+bool Lite_belongs(int32_t l, int32_t cls, BDPT_KIND kind)
 {
-    if (cls != 61 || !(Kind_in(kind, Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_VO)) || kind == Bdpt_kind_number(BDPT_KIND_LP) || kind == Bdpt_kind_number(BDPT_KIND_CH)))
+    if (cls != 61 || !(Kind_in(kind, BDPT_KIND_OI, BDPT_KIND_VO) || kind == BDPT_KIND_LP || kind == BDPT_KIND_CH))
         return false;
     const int32_t zone = cur_dim[DK_LZ];
     const OWNER o = Owner_of(l);
@@ -334,9 +344,9 @@ bool Lite_belongs(int32_t l, int32_t cls, int32_t kind)
                          lite_fire_override, lite_burglar_override, lite_shared_photo, lite_panel_addr, lite_ch_addr}))
         return false;
     int32_t owner_zone = o.idx[0];
-    if (kind == Bdpt_kind_number(BDPT_KIND_LP) || kind == Bdpt_kind_number(BDPT_KIND_CH)) {
+    if (kind == BDPT_KIND_LP || kind == BDPT_KIND_CH) {
         const int32_t relay = pv::hist_ldp_param_args(l - 1, 1);
-        owner_zone = Db_getval(kind == Bdpt_kind_number(BDPT_KIND_LP) ? lite_dererezid_zone : lite_cutler_zone, o.idx[0], relay) /
+        owner_zone = Db_getval(kind == BDPT_KIND_LP ? lite_dererezid_zone : lite_cutler_zone, o.idx[0], relay) /
                      RELAYS_PER_ZONE_CODE;
     }
     return owner_zone == zone;
@@ -344,11 +354,11 @@ bool Lite_belongs(int32_t l, int32_t cls, int32_t kind)
 
 int32_t generic_node = 0;
 
-bool Generic_belongs(int32_t l, int32_t cls, int32_t kind)
+bool Generic_belongs(int32_t l, int32_t cls, BDPT_KIND kind)
 {
     if (cls != 71 && cls != 72)
         return false;
-    return kind == Bdpt_kind_number(BDPT_KIND_GN) && pv::hist_ldp_param_args(l - 1, 0) == generic_node;
+    return kind == BDPT_KIND_GN && pv::hist_ldp_param_args(l - 1, 0) == generic_node;
 }
 
 // ---- Energy history --------------------------------------------------------------------------
@@ -408,7 +418,7 @@ void Set_hist_display_auto_view()
     bool empty = true;
     for (int32_t p = 1; p <= HIST_PENS; ++p)
         empty = empty && Pen(p, HIST_PEN_MANUAL) == 0;
-    const int32_t kind = pv::list_nodetype(0);
+    const BDPT_KIND kind = pv::list_nodetype(0);
     int32_t pen = 0;
     for (int32_t l = 1; l <= HIST_LDP_MAX && pen < HIST_PENS && pen < pv::hist_num_of_ldps(); ++l) {
         if (!Ldp_exists(l) || Ldp_kind(l) != kind)
@@ -428,7 +438,7 @@ void Set_hist_display_auto_next()
     int32_t a = 0;
     for (int32_t p = HIST_PENS; p >= 1 && a == 0; --p)
         a = Pen(p, HIST_PEN_AUTO);
-    const int32_t kind = a >= 1 && a <= HIST_LDP_MAX ? Ldp_kind(a) : 1;
+    const BDPT_KIND kind = a >= 1 && a <= HIST_LDP_MAX ? Ldp_kind(a) : BDPT_KIND_RO;
     int32_t found = 0;
     int32_t found_ldps[HIST_PENS] = {};
     for (int32_t l = a + 1; l <= HIST_LDP_MAX && found < HIST_PENS && found < pv::hist_num_of_ldps(); ++l)
@@ -443,7 +453,7 @@ void Set_hist_display_auto_next()
 void Set_hist_display_auto_prev()
 {
     const int32_t a = Pen(1, HIST_PEN_AUTO);
-    const int32_t kind = a >= 1 && a <= HIST_LDP_MAX ? Ldp_kind(a) : 1;
+    const BDPT_KIND kind = a >= 1 && a <= HIST_LDP_MAX ? Ldp_kind(a) : BDPT_KIND_RO;
     int32_t pen = HIST_PENS;
     for (int32_t l = a - 1; l >= 1 && pen >= 1; --l)
         if (Ldp_exists(l) && Ldp_kind(l) == kind)
@@ -520,7 +530,7 @@ void Hist_display_list_build(int32_t number)
 {
     Gl_putval(0, hist_disp_auto_view);
     List_start(LIST_ROWS_PER_PAGE);
-    int32_t kind = KIND_NONE;
+    BDPT_KIND kind = KIND_NONE;
     bool listed = false;
     for (const DISPLAY_KIND& d : DISPLAY_KINDS) {
         if (d.number == number) {
@@ -528,7 +538,7 @@ void Hist_display_list_build(int32_t number)
             listed = true;
         }
     }
-    Gl_putval(kind, list_nodetype, 1);
+    Gl_putval(Bdpt_kind_number(kind), list_nodetype, 1);
     if (!listed) {
         List_end();
         return;
@@ -539,12 +549,13 @@ void Hist_display_list_build(int32_t number)
         if (!Ldp_exists(l))
             continue;
         --left;
-        const int32_t k = Ldp_kind(l);
-        if (!(k == kind || (panels && k == Bdpt_kind_number(BDPT_KIND_CH))))
+        const BDPT_KIND k = Ldp_kind(l);
+        if (!(k == kind || (panels && k == BDPT_KIND_CH)))
             continue;
-        List_add(l, -1);
+        List_add(l);
+        // The lookup list holds the row's panel kind as a number.
         if (panels)
-            Gl_putval(k, list_lkup, rows_listed);
+            Gl_putval(Bdpt_kind_number(k), list_lkup, rows_listed);
     }
     List_end();
 }

@@ -337,7 +337,6 @@ namespace {
 constexpr int32_t GROUP_EVERY = 16;   // parameters of group 16 show with every group
 constexpr int32_t SLOTS = 10;
 constexpr uint16_t PIN_CODE = 855;
-constexpr int32_t INIT_KIND_EM = Bdpt_kind_number(BDPT_KIND_EM);
 
 // Calls of the write list's init since the last value request (kept across calls).
 int32_t request_calls = 0;
@@ -474,7 +473,7 @@ void Init_emon()
     if (!Meter_ok(m))
         return;
     if (Type(m) == EMON_IS_AN_EMON_E_MON)
-        Node_init_step(INIT_KIND_EM, m);
+        Node_init_step(BDPT_KIND_EM, m);
     else
         Reset_KWH_counter();
 }
@@ -489,7 +488,7 @@ void Show_pin_msg_emon()
         return;
     char name[sizeof pv::octl_name(0) + 1] = {};
     std::memcpy(name, pv::octl_name(at.slot - 1), sizeof pv::octl_name(0));
-    Node_service_pin_request(at.address, PIN_CODE, Bdpt_kind_number(BDPT_KIND_EM), name);
+    Node_service_pin_request(at.address, PIN_CODE, BDPT_KIND_EM, name);
 }
 
 

@@ -73,5 +73,5 @@ void Show_pin_msg_carrier()
         return;
     char name[24] = "";
     Db_gets(name, hvac_unit_name, Unit());
-    Node_service_pin_request(rec.addr, CARRIER_LOCATE_CODE, Bdpt_kind_number(BDPT_KIND_CR), name);
+    Node_service_pin_request(rec.addr, CARRIER_LOCATE_CODE, BDPT_KIND_CR, name);
 }

@@ -275,7 +275,7 @@ void Show_pin_msg_devuz()
         return;
     char name[24] = "";
     Db_gets(name, hvac_unit_name, Unit());
-    Node_service_pin_request(address, CT_LOCATE_CODE, Bdpt_kind_number(BDPT_KIND_CT), name);
+    Node_service_pin_request(address, CT_LOCATE_CODE, BDPT_KIND_CT, name);
 }
 
 void Prepare_hvac_devuz_sched()

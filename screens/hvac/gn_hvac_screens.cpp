@@ -477,7 +477,7 @@ void Show_pin_msg_hvac_gn()
         return;
     char name[24] = "";
     Db_gets(name, hvac_unit_name, Unit());
-    Node_service_pin_request(rec.addr, code, Bdpt_kind_number(BDPT_KIND_GN), name);
+    Node_service_pin_request(rec.addr, code, BDPT_KIND_GN, name);
 }
 
 void Put_VOZ_GN_nite_setback_service()

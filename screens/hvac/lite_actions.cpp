@@ -78,7 +78,7 @@ struct ZONE_LIST {
     {
         if (rows >= LITE_ZONE_LIST_ROWS)
             return false;   // the list is full: the rest is not shown
-        pv::set::list_nodetype(rows, static_cast<uint8_t>(kind));
+        pv::set::list_nodetype(rows, Bdpt_kind_from_number(kind));
         pv::set::list_arg1(rows, static_cast<uint8_t>(zone));
         pv::set::list_arg2(rows, static_cast<uint8_t>(a2));
         pv::set::list_arg3(rows, static_cast<uint8_t>(a3));
@@ -89,23 +89,24 @@ struct ZONE_LIST {
 };
 
 // 1 when the module or node of point `point` of kind `kind` communicates, else 0.
-int32_t Online(int32_t kind, int32_t point)
+int32_t Online(BDPT_KIND kind, int32_t point)
 {
     char text[32];
-    return Format_point_online_status(text, sizeof text, Bdpt_kind_from_number(kind), point) == STATE_ONLINE ? 1 : 0;
+    return Format_point_online_status(text, sizeof text, kind, point) == STATE_ONLINE ? 1 : 0;
 }
 
 bool Panel_rows(ZONE_LIST* list, int32_t z, int32_t count_pnum, int32_t code_pnum, int32_t kind)
 {
     const int32_t panels = std::min<int32_t>(Db_getval(count_pnum), PANELS);
     const int32_t addr_pnum = kind == ROW_DERU ? lite_panel_addr : lite_ch_addr;
+    const BDPT_KIND panel_kind = kind == ROW_DERU ? BDPT_KIND_LP : BDPT_KIND_CH;
     for (int32_t p = 1; p <= panels; ++p) {
         int32_t level = -1;   // read once the panel has a circuit in the zone
         for (int32_t c = 1; c <= CIRCUITS; ++c) {
             if (Db_getval(code_pnum, p, c) >> 3 != z)
                 continue;
             if (level < 0)
-                level = Online(kind, Db_getval(addr_pnum, p));
+                level = Online(panel_kind, Db_getval(addr_pnum, p));
             if (!list->Add(kind, z, p, c, level))
                 return false;
         }
@@ -197,12 +198,18 @@ void Set_num_lite_scheds()
     Put_mmi_fld();
 }
 
+namespace {
+// The list's panels are DERU panels (the list's second argument holds the panels' kind) rather
+// than Cutler channels.
+bool Dererezid_listed() { return Bdpt_kind_from_number(pv::list_arg2(0)) == BDPT_KIND_LP; }
+}  // namespace
+
 void Save_lite_index()
 {
     const int32_t entry = Page_entry();
     if (entry < 1 || entry > CIRCUITS)
         return;
-    if (pv::list_arg2(0) == Bdpt_kind_number(BDPT_KIND_LP))
+    if (Dererezid_listed())
         Gl_putval(Entered(), lite_dererezid_zone, cur_dim[DK_LP], entry);
     else
         Gl_putval(Entered(), lite_cutler_zone, cur_dim[DK_CH], entry);
@@ -214,7 +221,7 @@ void Set_light_panel_override()
     const int32_t entry = Mmi_page_index() * flds_per_page + Row_ordinal();
     if (entry < 1 || entry > CIRCUITS)
         return;
-    if (pv::list_arg2(0) == Bdpt_kind_number(BDPT_KIND_LP))
+    if (Dererezid_listed())
         Gl_putval(Entered(), lite_dererezid_ovr, cur_dim[DK_LP], entry);
     else
         Gl_putval(Entered(), lite_cutler_ovr, cur_dim[DK_CH], entry);
@@ -312,7 +319,7 @@ void Init_lite_zone_list_screen()
             const int32_t n = std::min<int32_t>(Db_getval(lite_num_of_relays, z), RELAYS);
             for (int32_t r = 1; r <= n && room; ++r) {
                 const int32_t p = Db_getval(lite_zone_relays, z, r);
-                room = list.Add(ROW_RELAY, z, r, p, Online(Bdpt_kind_number(BDPT_KIND_RO), p));
+                room = list.Add(ROW_RELAY, z, r, p, Online(BDPT_KIND_RO, p));
             }
             break;
         }

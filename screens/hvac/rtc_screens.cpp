@@ -156,12 +156,15 @@ void Put_mask(int32_t working, int32_t unit_parm, int32_t m)
     Gl_putval(m, unit_parm, Unit());
 }
 
+// The payload's kind byte of an RTC write.
+constexpr int32_t KIND_RT = Bdpt_kind_number(BDPT_KIND_RT);
+
 // Items of one write.
 struct PAYLOAD {
     uint8_t bytes[OCTL_PAYLOAD_MAX] = {};
     int32_t length = 0;
-    void Int(int32_t index, int32_t v) { length = Append_octl_long(bytes, length, Bdpt_kind_number(BDPT_KIND_RT), index, v); }
-    void Float(int32_t index, float v) { length = Append_octl_float(bytes, length, Bdpt_kind_number(BDPT_KIND_RT), index, v); }
+    void Int(int32_t index, int32_t v) { length = Append_octl_long(bytes, length, KIND_RT, index, v); }
+    void Float(int32_t index, float v) { length = Append_octl_float(bytes, length, KIND_RT, index, v); }
 };
 
 void Send(const PAYLOAD& p) { Rtc_send_screen_msg(p.bytes, p.length); }
@@ -179,7 +182,7 @@ int32_t Read_list(const uint16_t* list, int32_t count, bool refresh)
             data[n++] = static_cast<uint8_t>(list[i]);
         }
     }
-    const int32_t sent = Node_read_request(Bdpt_kind_number(BDPT_KIND_RT), data, n);
+    const int32_t sent = Node_read_request(BDPT_KIND_RT, data, n);
     if (sent && refresh)
         node_req.refresh_delay = STATUS_REFRESH;
     return sent;
@@ -284,7 +287,7 @@ void Put_rtc_fld()
     const SCREEN_FIELD* f = global_v_fld;
     if (!f || !In(f->pnum, WORKING_FIRST, WORKING_LAST) || Unit() < 1)
         return;
-    Node_field_write(Bdpt_kind_number(BDPT_KIND_RT), Unit(), 0, 0);
+    Node_field_write(BDPT_KIND_RT, Unit(), 0, 0);
 }
 
 void Write_rtc_setting(int32_t pnum)
@@ -763,7 +766,7 @@ void Init_rtc()
     }
     Gl_putval(Rtc_damper_code(u, Rtc_node_version(u)), rtc_init_damp_cntl_mthd, u);
     Gl_putval(1, wkrt_clear_eeprom);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), u);
+    Node_init_step(BDPT_KIND_RT, u);
 }
 
 // Every unit gets the code its own node's version calls for, by the same rule as a single

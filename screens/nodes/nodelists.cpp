@@ -80,7 +80,7 @@ bool Append(int32_t pnum, int32_t sg, int32_t ct, int32_t k, uint8_t mark)
     e.index[0] = static_cast<uint8_t>(sg);
     e.index[1] = static_cast<uint8_t>(ct);
     e.index[2] = static_cast<uint8_t>(k);
-    e.kind = mark;
+    e.kind = Bdpt_kind_from_number(mark);
     e.flag = 0;
     return true;
 }
@@ -218,7 +218,7 @@ void Init_smart_case()
     cur_dim[DK_SG] = e->index[0];
     cur_dim[DK_CT] = e->index[1];
     cur_dim[DK_CA] = e->index[2];
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
 }
 
 void Init_GN()

@@ -485,7 +485,7 @@ void Init_QZ2_Grid()
     uint8_t modules[QZ2_MODULES];
     int32_t lines = 0;
     for (int32_t m = 1; m <= QZ2_MODULES; ++m) {
-        const bool points = pv::dbsy_point_count(0, IOTYP_RCO, m - 1) != 0;
+        const bool points = pv::dbsy_point_count(0, BDPT_KIND_RCO, m - 1) != 0;
         const bool indexed = indexes_count && pv::ndb_node_to_idx(NODE_TABLE_ROW - 1, m - 1) != NO_INDEX;
         if (points || indexed)
             modules[lines++] = static_cast<uint8_t>(m);

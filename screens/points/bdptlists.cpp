@@ -155,7 +155,7 @@ void Node_list(BDPT_KIND kind)
     uint8_t list[LIST_BYTES] = {};
     Bdpt_list_by_name(list, sizeof list, kind, nullptr, "");
     Store_list(list);
-    pv::set::list_nodetype(1, static_cast<uint8_t>(Bdpt_kind_number(kind)));
+    pv::set::list_nodetype(1, kind);
 }
 
 void Set_owner(int32_t row, int32_t group, int32_t compressor)
@@ -404,7 +404,7 @@ void Init_bdpt_LP()
     Store_list(list);
     for (int32_t row = 1; row <= n; ++row) {
         if (row <= panels) {
-            pv::set::list_nodetype(row, Bdpt_kind_number(BDPT_KIND_LP));
+            pv::set::list_nodetype(row, BDPT_KIND_LP);
             pv::set::list_arg1(row, static_cast<uint8_t>(row));
             continue;
         }
@@ -415,7 +415,7 @@ void Init_bdpt_LP()
                 cur_dim[DK_CH] = ch;
                 break;
             }
-        pv::set::list_nodetype(row, Bdpt_kind_number(BDPT_KIND_CH));
+        pv::set::list_nodetype(row, BDPT_KIND_CH);
         pv::set::list_arg1(row, static_cast<uint8_t>(panel));
     }
 }

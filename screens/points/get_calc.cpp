@@ -138,14 +138,14 @@ void Io_name(char* out, size_t size, int32_t p) { Get_io_point_name(out, static_
 
 }  // namespace
 
-void Point_name_row(int32_t kind, int32_t n, const char* name)
+void Point_name_row(BDPT_KIND kind, int32_t n, const char* name)
 {
     const SCREEN_FIELD* f = Fld();
     char prefix[PREFIX_WIDTH + 2] = {};
     if (f && f->width >= WIDE_FIELD) {
         BDPT_REC rec{};
         if (n != 0) {
-            Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), n);
+            Bdpt_lookup(&rec, kind, n);
             Bdpt_to_text(&rec);
         }
         if (n != 0 && rec.kind != BDPT_KIND_INVALID)
@@ -185,16 +185,16 @@ void Get_user_point_name()
     Field_value_reset(FV_TEXT);
     Fv_int(n, 0);
     if (n == 0) {
-        Point_name_row(Bdpt_kind_number(BDPT_KIND_OI), 0, Phrase_text(FPH_Not_configured));
+        Point_name_row(BDPT_KIND_OI, 0, Phrase_text(FPH_Not_configured));
         return;
     }
     if (t == TYPE_DEWPOINT) {
         const MMI_ID phrase = n == DEWPOINT_GLOBAL ? FPH_Global_Dewpoint : n == DEWPOINT_CIRCUIT ? FPH_Circuit_Dewpoint : FPH_Error;
-        Point_name_row(Bdpt_kind_number(BDPT_KIND_OI), 0, Phrase_text(phrase));
+        Point_name_row(BDPT_KIND_OI, 0, Phrase_text(phrase));
         return;
     }
-    const int32_t kind = t == TYPE_RO ? Bdpt_kind_number(BDPT_KIND_RO) : t == TYPE_SI ? Bdpt_kind_number(BDPT_KIND_SI) : t == TYPE_VO ? Bdpt_kind_number(BDPT_KIND_VO) : Bdpt_kind_number(BDPT_KIND_OI);
-    const bool analog = kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_VO);
+    const BDPT_KIND kind = t == TYPE_RO ? BDPT_KIND_RO : t == TYPE_SI ? BDPT_KIND_SI : t == TYPE_VO ? BDPT_KIND_VO : BDPT_KIND_OI;
+    const bool analog = kind == BDPT_KIND_SI || kind == BDPT_KIND_VO;
     char name[NAME_SIZE] = {};
     Db_gets(name, analog ? anlg_name : digi_name, DB_IDX_POINT, Plain_index(n));
     Point_name_row(kind, n, name);
@@ -252,7 +252,7 @@ void Get_existing_board_name()
     Field_value_reset(FV_TEXT);
     Fv_int(n, 0);
     if (n == 0) {
-        Point_name_row(Bdpt_kind_number(BDPT_KIND_OI), 0, Phrase_text(FPH_Not_configured));
+        Point_name_row(BDPT_KIND_OI, 0, Phrase_text(FPH_Not_configured));
         return;
     }
     const bool oi = b == gsp_oi_bpidx || b == rfct_alarm_override_oi_bpidx || b == hvac_mntr_phloss ||
@@ -260,7 +260,7 @@ void Get_existing_board_name()
     char name[NAME_SIZE] = {};
     if (Db_parm_info(DBI_ELEM_SIZE, f->pnum) < NAME_SIZE)
         Db_gets(name, f->pnum, DB_IDX_POINT, Plain_index(n));
-    Point_name_row(oi ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_SI), n, name);
+    Point_name_row(oi ? BDPT_KIND_OI : BDPT_KIND_SI, n, name);
 }
 
 void Get_new_calpt_num()

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "db/pointkind.h"
+
 void Get_user_point_name();
 void Get_user_point_value();
 void Get_existing_board_name();
@@ -17,7 +19,7 @@ void Get_view_string();
 // The name row of a point: in a field at least 22 wide the point's address first ("%-6.6s " of the
 // address of point n of kind, or 7 blanks when n is 0 or has no address), then `name`; the
 // result goes to the field value text.
-void Point_name_row(int32_t kind, int32_t n, const char* name);
+void Point_name_row(BDPT_KIND kind, int32_t n, const char* name);
 
 // The value of a calculated point's analogue result of UNITS code `code` (tenths) as its column
 // text: pressures and temperatures in the units in force, ppm and large values as whole numbers.

@@ -312,7 +312,8 @@ void Get_bp_type_fid()
     }
     BDPT_REC rec{};
     Bdpt_decode_addr(&rec, cls == 0 ? BDPT_KIND_SI : BDPT_KIND_OI, Point_address(cls, point));
-    Fv_text(In(Bdpt_kind_number(rec.kind_asked), 0, Bdpt_kind_number(BDPT_KIND_LAST)) ? List_entry_text(LIS_NODE_TYPE_ABBREV, Bdpt_kind_number(rec.kind_asked)) : "");
+    // The abbreviations list is numbered by kind.
+    Fv_text(rec.kind_asked <= BDPT_KIND_LAST ? List_entry_text(LIS_NODE_TYPE_ABBREV, Bdpt_kind_number(rec.kind_asked)) : "");
 }
 
 void Get_monitoring_data()

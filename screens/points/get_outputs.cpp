@@ -183,13 +183,13 @@ void Get_refnum_name()
         Fv_text(text);
         return;
     }
-    int32_t kind = Bdpt_kind_number(BDPT_KIND_OI);
+    BDPT_KIND kind = BDPT_KIND_OI;
     if (f->pnum == mis_vo_si_control_point)
-        kind = Bdpt_kind_number(BDPT_KIND_SI);
+        kind = BDPT_KIND_SI;
     else if (f->pnum == mis_vo_digi_override_point)
-        kind = Db_getval(mis_vo_digi_override_ntype, o) == 1 ? Bdpt_kind_number(BDPT_KIND_RO) : Bdpt_kind_number(BDPT_KIND_OI);
+        kind = Bdpt_kind_from_number(Db_getval(mis_vo_digi_override_ntype, o)) == BDPT_KIND_RO ? BDPT_KIND_RO : BDPT_KIND_OI;
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), r);
+    Bdpt_lookup(&rec, kind, r);
     Bdpt_to_text(&rec);
     char address[BDPT_TEXT_SIZE + 1] = {};
     Text_field(address, sizeof address, rec.text, sizeof rec.text);
@@ -198,7 +198,7 @@ void Get_refnum_name()
                     Phrase_text(f->pnum == mis_vo_digi_override_point ? FPH_Not_applicable : FPH_Not_configured));
     } else {
         char name[NAME_SIZE] = {};
-        Db_gets(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, r);
+        Db_gets(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, r);
         Format_text(text, sizeof text, "%-6.6s %s", address, name);
         static_assert(ADDRESS_COLUMN == 7);
     }

@@ -154,11 +154,17 @@ void Digital_state(int32_t current, int32_t override, int32_t status, bool remot
 // A light-level unit: foot-candles or percent.
 const char* Light_unit() { return Phrase_text(pv::lite_photo_display_type() ? FPH_fc : FPH_PERCENT); }
 
+// The point kind a field's board number names (the screen tables keep it as a number).
+BDPT_KIND Field_kind(const SCREEN_FIELD* f) { return Bdpt_kind_from_number(f->bnum); }
+
+// The point kind list_nodetype holds at element E.
+BDPT_KIND Listed_kind(int32_t e) { return Bdpt_kind_from_number(List_element_of(list_nodetype, e)); }
+
 // The decoded point of kind `kind` at list_mmi_bp element E; false when it has no node.
-bool Listed_point(BDPT_REC* rec, int32_t kind, int32_t e)
+bool Listed_point(BDPT_REC* rec, BDPT_KIND kind, int32_t e)
 {
     *rec = BDPT_REC{};
-    Bdpt_lookup(rec, Bdpt_kind_from_number(kind), List_element_of(list_mmi_bp, e));
+    Bdpt_lookup(rec, kind, List_element_of(list_mmi_bp, e));
     return rec->node != 0;
 }
 
@@ -256,7 +262,8 @@ void Get_pwrlk_auto_man()
 {
     if (!global_v_fld)
         return;
-    const bool lp = Db_getval(list_arg2, 1) == Bdpt_kind_number(BDPT_KIND_LP);
+    // The list's second argument holds the kind of the panels listed.
+    const bool lp = Bdpt_kind_from_number(Db_getval(list_arg2, 1)) == BDPT_KIND_LP;
     const int32_t panel = lp ? cur_dim[DK_LP] : cur_dim[DK_CH];
     const int32_t e = Entry_e();
     const int32_t override = Db_getval(lp ? lite_dererezid_ovr : lite_cutler_ovr, panel, e);
@@ -369,10 +376,13 @@ void Get_analog_offset()
         Get_mmi_float_fld_args(f->pnum, args);
 }
 
+// The boards of a kind in use (dbsy_board_count is 1-based by kind number).
+int32_t Board_count(BDPT_KIND kind) { return Db_getval(dbsy_board_count, Bdpt_kind_number(kind) + 1); }
+
 void Get_light_panel_node_count()
 {
     if (global_v_fld)
-        Fv_int(Db_getval(dbsy_board_count, Bdpt_kind_number(BDPT_KIND_LP) + 1) + Db_getval(dbsy_board_count, Bdpt_kind_number(BDPT_KIND_CH) + 1), 0);
+        Fv_int(Board_count(BDPT_KIND_LP) + Board_count(BDPT_KIND_CH), 0);
 }
 
 void Get_octl_addr_via_bdpt_list()
@@ -394,11 +404,11 @@ void Get_octl_addr_via_list_mmi_bp()
         Fv_int(List_element_of(list_circ, e), 0);
         return;
     }
-    int32_t kind = Db_parm_info(DBI_POINT_KIND, f->pnum);
-    if (kind == Bdpt_kind_number(BDPT_KIND_LP) || kind == Bdpt_kind_number(BDPT_KIND_CH))
-        kind = List_element_of(list_nodetype, e);
+    BDPT_KIND kind = Bdpt_kind_from_number(Db_parm_info(DBI_POINT_KIND, f->pnum));
+    if (kind == BDPT_KIND_LP || kind == BDPT_KIND_CH)
+        kind = Listed_kind(e);
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), List_element_of(list_mmi_bp, e));
+    Bdpt_lookup(&rec, kind, List_element_of(list_mmi_bp, e));
     Fv_int(rec.node, 0);
 }
 
@@ -487,12 +497,12 @@ void Get_online_status()
     const int32_t e = Entry_e();
     const bool panels = std::find(std::begin(LIGHT_PANEL_LISTS), std::end(LIGHT_PANEL_LISTS), current_screen_moi) !=
                         std::end(LIGHT_PANEL_LISTS);
-    const int32_t kind = panels ? List_element_of(list_nodetype, e) : f->bnum;
+    const BDPT_KIND kind = panels ? Listed_kind(e) : Field_kind(f);
     char text[FV_TEXT_SIZE];
-    if (!In(kind, 0, Bdpt_kind_number(BDPT_KIND_LAST)))
+    if (kind > BDPT_KIND_LAST)
         Format_text(text, sizeof text, "%s", Phrase_text(FPH_Error));
     else
-        Format_point_online_status(text, sizeof text, Bdpt_kind_from_number(kind), List_element_of(list_mmi_bp, e));
+        Format_point_online_status(text, sizeof text, kind, List_element_of(list_mmi_bp, e));
     Fv_text_kind(text);
 }
 
@@ -502,7 +512,7 @@ void Get_M_digital_value()
     if (!f)
         return;
     BDPT_REC rec{};
-    if (!Listed_point(&rec, f->bnum, Entry_e())) {
+    if (!Listed_point(&rec, Field_kind(f), Entry_e())) {
         Fv_text_kind("*    ");
         return;
     }
@@ -539,7 +549,7 @@ void Get_M_analog_value()
     if (!f)
         return;
     BDPT_REC rec{};
-    if (!Listed_point(&rec, f->bnum, Entry_e())) {
+    if (!Listed_point(&rec, Field_kind(f), Entry_e())) {
         Fv_text_kind("*      ");
         return;
     }
@@ -576,7 +586,7 @@ void Get_QZC59x_case_temp()
     if (!f)
         return;
     BDPT_REC rec{};
-    if (!Listed_point(&rec, Bdpt_kind_number(BDPT_KIND_59X), Entry_e())) {
+    if (!Listed_point(&rec, BDPT_KIND_59X, Entry_e())) {
         Fv_text_kind("*    ");
         return;
     }
@@ -680,7 +690,7 @@ void Get_DERU_current_value()
     const EVAP_ENTRY* en = Current_evap_entry();
     BDPT_REC rec{};
     if (en && en->type != EVAP_LIST_END && Db_getbp(&rec, rfdm_addr, en->sg, en->ct, en->ca) == DB_AOK && rec.node != 0 &&
-        In(rec.node, 1, 199) && pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_DM), rec.node - 1) != 0) {
+        In(rec.node, 1, 199) && pv::dbsy_node_status(BDPT_KIND_DM, rec.node - 1) != 0) {
         uint8_t r[DM_RECORD] = {};
         Db_geta(r, octl_dm_current_value, DB_IDX_POINT, rec.point);
         Deru_row(text, sizeof text, r, f->ordinal, en->sg, en->ct);

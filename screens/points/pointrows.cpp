@@ -90,13 +90,13 @@ int32_t Last_dim_count(int32_t pnum)
     return dims >= 1 ? Db_parm_info(DBI_DIM_COUNT, pnum, dims) : 1;
 }
 
-int32_t Name_pnum(int32_t kind) { return kind == Bdpt_kind_number(BDPT_KIND_OI) ? digi_name : kind == Bdpt_kind_number(BDPT_KIND_RO) ? digi_name : anlg_name; }
+int32_t Name_pnum(BDPT_KIND kind) { return kind == BDPT_KIND_OI ? digi_name : kind == BDPT_KIND_RO ? digi_name : anlg_name; }
 
 // "%-6.6s " of the point's address, then its name (name parameter name_pnum).
-void Point_line(char* out, size_t size, int32_t kind, int32_t point, int32_t name_pnum)
+void Point_line(char* out, size_t size, BDPT_KIND kind, int32_t point, int32_t name_pnum)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+    Bdpt_lookup(&rec, kind, point);
     Bdpt_to_text(&rec);
     if (rec.kind == BDPT_KIND_INVALID)
         rec.text[0] = '\0';
@@ -107,6 +107,9 @@ void Point_line(char* out, size_t size, int32_t kind, int32_t point, int32_t nam
     std::snprintf(line, sizeof line, "%-6.6s %s", rec.text, name);
     Copy(out, size, line);
 }
+
+// The kind of the override point of variable output vo (mis_vo_digi_override_ntype).
+BDPT_KIND Override_kind(int32_t vo) { return Bdpt_kind_from_number(Db_getval(mis_vo_digi_override_ntype, vo)); }
 
 void Add_choice(OPTION_LIST* list, int32_t value, const char* text)
 {
@@ -119,15 +122,15 @@ void Add_choice(OPTION_LIST* list, int32_t value, const char* text)
 
 // ---- Point selection by parameter --------------------------------------------------------------
 
-int32_t Select_kind(int32_t index1)
+BDPT_KIND Select_kind(int32_t index1)
 {
     return index1 == rfct_alarm_override_oi_bpidx || index1 == hvac_mntr_phloss || index1 == gsp_oi_bpidx
-               ? Bdpt_kind_number(BDPT_KIND_OI)
-               : Bdpt_kind_number(BDPT_KIND_SI);
+               ? BDPT_KIND_OI
+               : BDPT_KIND_SI;
 }
 
 // The candidates of a point-selection row; returns their number (at most size).
-int32_t Select_candidates(int32_t index1, int32_t kind, int16_t* out, int32_t size)
+int32_t Select_candidates(int32_t index1, BDPT_KIND kind, int16_t* out, int32_t size)
 {
     int32_t n = 0;
     if (index1 == NO_CANDIDATES)
@@ -146,7 +149,7 @@ int32_t Select_candidates(int32_t index1, int32_t kind, int16_t* out, int32_t si
         return n;
     }
     uint8_t points[POINT_LIST_MAX + 1] = {};
-    Bdpt_list_by_name(points, sizeof points, Bdpt_kind_from_number(kind), nullptr, "");
+    Bdpt_list_by_name(points, sizeof points, kind, nullptr, "");
     for (int32_t i = 0; i < points[0] && n < size; ++i) {
         const int32_t p = points[1 + i];
         if (index1 == rfct_alarm_override_oi_bpidx) {
@@ -160,7 +163,7 @@ int32_t Select_candidates(int32_t index1, int32_t kind, int16_t* out, int32_t si
     return n;
 }
 
-void Point_select_text(FIELD_CTX* f, int32_t kind, int32_t name_pnum)
+void Point_select_text(FIELD_CTX* f, BDPT_KIND kind, int32_t name_pnum)
 {
     f->ival = Vector_value(f, f->index1);
     f->value_kind = VK_INT;
@@ -443,11 +446,11 @@ void Get_point_select_text(FIELD_CTX* f)
     Point_select_text(f, Select_kind(f->index1), name_pnum);
 }
 
-void Get_digital_input_text(FIELD_CTX* f) { Point_select_text(f, Bdpt_kind_number(BDPT_KIND_OI), digi_name); }
+void Get_digital_input_text(FIELD_CTX* f) { Point_select_text(f, BDPT_KIND_OI, digi_name); }
 
 void Build_point_select_options(FIELD_CTX* f, OPTION_LIST* list)
 {
-    const int32_t kind = Select_kind(f->index1);
+    const BDPT_KIND kind = Select_kind(f->index1);
     const int32_t name_pnum = f->pnum == digi_name || f->pnum == anlg_name ? f->pnum : Name_pnum(kind);
     int16_t candidates[OPTION_CHOICES] = {};
     const int32_t n = Select_candidates(f->index1, kind, candidates, CHOICES_CUT - 1);
@@ -561,9 +564,9 @@ void Get_control_point_text(FIELD_CTX* f)
                       Phrase_text(f->pnum == mis_vo_digi_override_point ? FPH_Not_applicable : FPH_Not_configured));
         return;
     }
-    const int32_t kind = f->pnum == mis_vo_si_control_point      ? Bdpt_kind_number(BDPT_KIND_SI)
-                         : f->pnum == mis_vo_digi_override_point ? Db_getval(mis_vo_digi_override_ntype, instance)
-                                                                 : Bdpt_kind_number(BDPT_KIND_OI);
+    const BDPT_KIND kind = f->pnum == mis_vo_si_control_point      ? BDPT_KIND_SI
+                           : f->pnum == mis_vo_digi_override_point ? Override_kind(instance)
+                                                                   : BDPT_KIND_OI;
     Point_line(f->value_raw, VALUE_RAW_SIZE, kind, p, Name_pnum(kind));
 }
 
@@ -582,10 +585,9 @@ void Build_control_point_options(FIELD_CTX* f, OPTION_LIST* list)
     list->mapped = 1;
     int16_t points[POINT_LIST_MAX + CAL_POINTS_MAX + 1];
     const int32_t n = Build_point_list(f, points, static_cast<int32_t>(std::size(points)));
-    const int32_t kind = f->pnum == mis_vo_si_control_point ? Bdpt_kind_number(BDPT_KIND_SI)
-                         : f->pnum == mis_vo_digi_override_point
-                             ? Db_getval(mis_vo_digi_override_ntype, Misc_vo(f) ? Misc_vo(f) : 1)
-                             : Bdpt_kind_number(BDPT_KIND_OI);
+    const BDPT_KIND kind = f->pnum == mis_vo_si_control_point      ? BDPT_KIND_SI
+                           : f->pnum == mis_vo_digi_override_point ? Override_kind(Misc_vo(f) ? Misc_vo(f) : 1)
+                                                                   : BDPT_KIND_OI;
     char text[OPTION_TEXT_SIZE];
     std::snprintf(text, sizeof text, "%-6.6s %s", "",
                   Phrase_text(f->pnum == mis_vo_digi_override_point ? FPH_Not_applicable : FPH_Not_configured));

@@ -15,8 +15,7 @@
 
 namespace {
 
-// Miscellaneous-point families (NTYPE): 0 and 1 are digital, 2 and 3 analog.
-constexpr int32_t NTYPE_RELAY = Bdpt_kind_number(BDPT_KIND_RO), NTYPE_VARIABLE_OUT = Bdpt_kind_number(BDPT_KIND_VO);
+// Miscellaneous-point families (NTYPE, the I/O kinds): OI and RO are digital, SI and VO analog.
 constexpr int32_t NO_ALARM = 0xFFFF;            // an alarm slot without an alarm
 constexpr int32_t ENABLE_WITHOUT_ACTION = 1;    // acfg_enable that has no action row
 constexpr int32_t OVERRIDE_ON = 2;              // anlg_override_status of an overridden point
@@ -24,12 +23,12 @@ constexpr int32_t FAILSAFE_PREDEFINED_VALUE = 3;   // anlg_ao_predef_type with a
 constexpr BDPT_KIND RCO_OUTPUTS = BDPT_KIND_VO;   // the device-point range of an RCO module's outputs
 constexpr int32_t FIRST_LISTED = 1;
 
-bool Digital(int32_t ntype) { return ntype == Bdpt_kind_number(BDPT_KIND_OI) || ntype == NTYPE_RELAY; }
+bool Digital(BDPT_KIND ntype) { return ntype == BDPT_KIND_OI || ntype == BDPT_KIND_RO; }
 
 // The point's alarm count by family, 0 for a point or family without alarms.
-int32_t Alarm_count(int32_t ntype, int32_t p)
+int32_t Alarm_count(BDPT_KIND ntype, int32_t p)
 {
-    if (ntype < 0 || ntype > NTYPE_VARIABLE_OUT)
+    if (ntype > BDPT_KIND_VO)
         return 0;
     const int kind = Digital(ntype) ? DK_DIGI : DK_ANLG;
     if (!Cf_in(p, Cf_count(kind)))
@@ -37,16 +36,16 @@ int32_t Alarm_count(int32_t ntype, int32_t p)
     return Digital(ntype) ? pv::digi_alarm_count(p - 1) : pv::anlg_alarm_count(p - 1);
 }
 
-bool Slot_row(int32_t ntype, int32_t p, int32_t slot)
+bool Slot_row(BDPT_KIND ntype, int32_t p, int32_t slot)
 {
-    return p != 0 && ntype >= 0 && ntype <= NTYPE_VARIABLE_OUT && Alarm_count(ntype, p) >= slot;
+    return p != 0 && ntype <= BDPT_KIND_VO && Alarm_count(ntype, p) >= slot;
 }
 
 // The configuration index (0-based) of alarm `slot` of point p, -1 for none: no such slot or
 // point, the no-alarm mark, or an index past the configuration table.
-int32_t Alarm_config(int32_t ntype, int32_t p, int32_t slot)
+int32_t Alarm_config(BDPT_KIND ntype, int32_t p, int32_t slot)
 {
-    if (ntype < 0 || ntype > NTYPE_VARIABLE_OUT || p == 0)
+    if (ntype > BDPT_KIND_VO || p == 0)
         return -1;
     const int kind = Digital(ntype) ? DK_DIGI : DK_ANLG;
     if (!Cf_in(p, Cf_count(kind)) || !Cf_in(slot, Cf_count(DK_DIGIA)))
@@ -60,7 +59,7 @@ int32_t Alarm_config(int32_t ntype, int32_t p, int32_t slot)
 
 // The configuration rows of an alarm: it exists, its slot row shows and it is enabled; the action
 // row not for an alarm enabled without actions.
-bool Configured(const FIELD_CTX* f, int32_t ntype, int32_t p)
+bool Configured(const FIELD_CTX* f, BDPT_KIND ntype, int32_t p)
 {
     const int32_t e = Alarm_config(ntype, p, It_index2(f));
     if (e < 0)
@@ -71,7 +70,7 @@ bool Configured(const FIELD_CTX* f, int32_t ntype, int32_t p)
     return Slot_row(ntype, p, It_index2(f)) && enable != 0;
 }
 
-bool Cycles(const FIELD_CTX* f, int32_t ntype, int32_t p)
+bool Cycles(const FIELD_CTX* f, BDPT_KIND ntype, int32_t p)
 {
     if (!Configured(f, ntype, p))
         return false;
@@ -79,6 +78,8 @@ bool Cycles(const FIELD_CTX* f, int32_t ntype, int32_t p)
     return def && def->mode == ALARM_MODE_COUNTING;
 }
 
+// The family the row's NTYPE selection names (its index is the kind's number).
+BDPT_KIND Ntype(const FIELD_CTX* f) { return Bdpt_kind_from_number(It_dim(f, DK_NTYPE)); }
 int32_t Misc_point(FIELD_CTX* f) { return Item_misc_point_bdpt_index(f); }
 int32_t Board_point(const FIELD_CTX* f) { return It_dim(f, DK_BPIDX) & 0xFF; }
 
@@ -90,7 +91,7 @@ bool Rco_output(int32_t point)
 {
     BDPT_REC rec{};
     Bdpt_lookup(&rec, BDPT_KIND_VO, point);
-    return Bdpt_kind_number(rec.kind) == Bdpt_kind_number(BDPT_KIND_RCO) && rec.channel >= min_devpt[RCO_OUTPUTS] && rec.channel <= max_devpt[RCO_OUTPUTS];
+    return rec.kind == BDPT_KIND_RCO && rec.channel >= min_devpt[RCO_OUTPUTS] && rec.channel <= max_devpt[RCO_OUTPUTS];
 }
 
 int32_t Override_status_through_parm(FIELD_CTX* f)
@@ -100,12 +101,12 @@ int32_t Override_status_through_parm(FIELD_CTX* f)
 
 }  // namespace
 
-uint8_t Item_point_alarm_slot(FIELD_CTX* f) { return Slot_row(It_dim(f, DK_NTYPE), Misc_point(f), It_index2(f)) ? 1 : 0; }
-uint8_t Item_point_alarm_configured(FIELD_CTX* f) { return Configured(f, It_dim(f, DK_NTYPE), Misc_point(f)) ? 1 : 0; }
-uint8_t Item_point_alarm_cycles(FIELD_CTX* f) { return Cycles(f, It_dim(f, DK_NTYPE), Misc_point(f)) ? 1 : 0; }
-uint8_t Item_bp_alarm_slot(FIELD_CTX* f) { return Slot_row(It_dim(f, DK_NTYPE), Board_point(f), It_index2(f)) ? 1 : 0; }
-uint8_t Item_bp_alarm_configured(FIELD_CTX* f) { return Configured(f, It_dim(f, DK_NTYPE), Board_point(f)) ? 1 : 0; }
-uint8_t Item_bp_alarm_cycles(FIELD_CTX* f) { return Cycles(f, It_dim(f, DK_NTYPE), Board_point(f)) ? 1 : 0; }
+uint8_t Item_point_alarm_slot(FIELD_CTX* f) { return Slot_row(Ntype(f), Misc_point(f), It_index2(f)) ? 1 : 0; }
+uint8_t Item_point_alarm_configured(FIELD_CTX* f) { return Configured(f, Ntype(f), Misc_point(f)) ? 1 : 0; }
+uint8_t Item_point_alarm_cycles(FIELD_CTX* f) { return Cycles(f, Ntype(f), Misc_point(f)) ? 1 : 0; }
+uint8_t Item_bp_alarm_slot(FIELD_CTX* f) { return Slot_row(Ntype(f), Board_point(f), It_index2(f)) ? 1 : 0; }
+uint8_t Item_bp_alarm_configured(FIELD_CTX* f) { return Configured(f, Ntype(f), Board_point(f)) ? 1 : 0; }
+uint8_t Item_bp_alarm_cycles(FIELD_CTX* f) { return Cycles(f, Ntype(f), Board_point(f)) ? 1 : 0; }
 
 uint8_t Item_anlg_override_on(FIELD_CTX* f) { return Override_status_through_parm(f) == OVERRIDE_ON ? 1 : 0; }
 uint8_t Item_anlg_override_off(FIELD_CTX* f) { return Override_status_through_parm(f) != OVERRIDE_ON ? 1 : 0; }

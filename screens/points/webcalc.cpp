@@ -241,10 +241,10 @@ void Set_code(int32_t code, int32_t on)
         Gl_putval(on, list_enable, code + 1);
 }
 
-bool Kind_in_use(int32_t kind)
+bool Kind_in_use(BDPT_KIND kind)
 {
     uint8_t points[POINTS_LIST_SIZE] = {};
-    Bdpt_list_by_name(points, sizeof points, Bdpt_kind_from_number(kind), nullptr, "");
+    Bdpt_list_by_name(points, sizeof points, kind, nullptr, "");
     return points[0] != 0;
 }
 
@@ -279,7 +279,7 @@ void Refresh_calc_token_table(DIMS_VECTOR* selection)
     const int32_t own = Db_getval(dbsy_cal_bp_index, point);
     const int32_t units = Db_getval(cal_formula_units, point);
     const bool digital = units == DIGITAL_UNITS;
-    const int32_t bcast = own >= 1 ? (Db_getval(dbsy_cal_node_type, point) >= Bdpt_kind_number(BDPT_KIND_SI)
+    const int32_t bcast = own >= 1 ? (Db_getval_of<dbsy_cal_node_type>(point) >= BDPT_KIND_SI
                                           ? Db_getval(anlg_bcast, DB_IDX_POINT, own)
                                           : Db_getval(digi_bcast, DB_IDX_POINT, own))
                                    : 0;
@@ -295,11 +295,11 @@ void Refresh_calc_token_table(DIMS_VECTOR* selection)
     // Operands: only the kinds of point in use.
     for (int32_t c = CODE_RO; c <= CODE_INPUT_LAST; ++c)
         Set_code(c, 0);
-    if (Kind_in_use(Bdpt_kind_number(BDPT_KIND_OI)))
+    if (Kind_in_use(BDPT_KIND_OI))
         Set_code(CODE_OI, 1);
-    if (Kind_in_use(Bdpt_kind_number(BDPT_KIND_RO)))
+    if (Kind_in_use(BDPT_KIND_RO))
         Set_code(CODE_RO, 1);
-    if (Kind_in_use(Bdpt_kind_number(BDPT_KIND_VO)))
+    if (Kind_in_use(BDPT_KIND_VO))
         Set_code(CODE_VO, 1);
     uint8_t inputs[POINTS_LIST_SIZE] = {};
     Bdpt_list_by_name(inputs, sizeof inputs, BDPT_KIND_SI, nullptr, "");

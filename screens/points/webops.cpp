@@ -55,12 +55,12 @@ bool Depends_on(int32_t table, int32_t own, int32_t e)
 }
 
 struct POINT_ROW {
-    int32_t kind;    // point kind of the choices
+    BDPT_KIND kind;  // point kind of the choices
     int32_t own;     // the output's own point, 0 none
     int32_t table;   // dependency table (value class) of the own point: 0 analog, 1 digital
 };
 
-int32_t Class_table(int32_t kind) { return kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_VO) ? TABLE_ANALOG : TABLE_DIGITAL; }
+int32_t Class_table(BDPT_KIND kind) { return kind == BDPT_KIND_SI || kind == BDPT_KIND_VO ? TABLE_ANALOG : TABLE_DIGITAL; }
 
 // The kind, own point and dependency table of a control-point row, by its parameter.
 bool Row_of(const FIELD_CTX* f, POINT_ROW* r)
@@ -69,16 +69,16 @@ bool Row_of(const FIELD_CTX* f, POINT_ROW* r)
     const int32_t vo = Field_selection_dim(f, DK_MISVO);
     switch (f->pnum) {
     case mis_ro_oi_control_point:
-        *r = {Bdpt_kind_number(BDPT_KIND_OI), ro >= 1 ? Db_getval(mis_ro, ro) : 0, TABLE_DIGITAL};
+        *r = {BDPT_KIND_OI, ro >= 1 ? Db_getval(mis_ro, ro) : 0, TABLE_DIGITAL};
         return ro >= 1;
     case mis_vo_si_control_point:
-        *r = {Bdpt_kind_number(BDPT_KIND_SI), vo >= 1 ? Db_getval(mis_vo, vo) : 0, TABLE_ANALOG};
+        *r = {BDPT_KIND_SI, vo >= 1 ? Db_getval(mis_vo, vo) : 0, TABLE_ANALOG};
         return vo >= 1;
     case mis_vo_digi_override_point:
         // The choices are digital points, the output's own point is analog: what is computed from
         // it is in the analog table, and no digital point is the output itself.
-        *r = {vo >= 1 ? Db_getval(mis_vo_digi_override_ntype, vo) : 0, vo >= 1 ? Db_getval(mis_vo, vo) : 0,
-              TABLE_ANALOG};
+        *r = {vo >= 1 ? Bdpt_kind_from_number(Db_getval(mis_vo_digi_override_ntype, vo)) : BDPT_KIND_OI,
+              vo >= 1 ? Db_getval(mis_vo, vo) : 0, TABLE_ANALOG};
         return vo >= 1;
     default:
         return false;
@@ -92,8 +92,8 @@ void Mark_driven_from_own(const POINT_ROW& r, bool (&out)[BPIDX_POINTS_PER_TABLE
 {
     if (r.own < 1)
         return;
-    const bool relays = r.kind == Bdpt_kind_number(BDPT_KIND_RO);
-    if (!relays && r.kind != Bdpt_kind_number(BDPT_KIND_VO))
+    const bool relays = r.kind == BDPT_KIND_RO;
+    if (!relays && r.kind != BDPT_KIND_VO)
         return;
     const int32_t count = relays ? MISC_RO_COUNT : MISC_VO_COUNT;
     for (int32_t k = 1; k <= count; ++k) {
@@ -132,7 +132,7 @@ int32_t Build_point_list(const FIELD_CTX* f, int16_t* list, int32_t size)
     int32_t n = 0;
     list[n++] = 0;
     uint8_t points[POINT_LIST_MAX + 1] = {};
-    Bdpt_list_by_name(points, sizeof points, Bdpt_kind_from_number(r.kind), nullptr, "");
+    Bdpt_list_by_name(points, sizeof points, r.kind, nullptr, "");
     bool driven[BPIDX_POINTS_PER_TABLE + 1] = {};
     Mark_driven_from_own(r, driven);
     for (int32_t i = 0; i < points[0] && n < size; ++i) {
@@ -141,7 +141,7 @@ int32_t Build_point_list(const FIELD_CTX* f, int16_t* list, int32_t size)
             list[n++] = static_cast<int16_t>(p);
     }
     for (int32_t k = 1; k <= CAL_POINTS && n < size; ++k)
-        if (Bdpt_kind_number(pv::dbsy_cal_node_type(k - 1)) == r.kind && !(r.own >= 1 && Depends_on(r.table, r.own, CMOPT_CAL_FIRST + k - 1)))
+        if (pv::dbsy_cal_node_type(k - 1) == r.kind && !(r.own >= 1 && Depends_on(r.table, r.own, CMOPT_CAL_FIRST + k - 1)))
             list[n++] = static_cast<int16_t>(-k);
     return n;
 }

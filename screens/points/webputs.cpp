@@ -53,11 +53,11 @@ int32_t Alarm_count_of_entry_point()
     if (Entry_count() < 1)
         return 0;
     const int32_t point = Db_getval(list_bpindex, 1);
-    switch (Db_getval(list_nodetype, 1)) {
-    case Bdpt_kind_number(BDPT_KIND_OI):
-    case Bdpt_kind_number(BDPT_KIND_RO): return Db_getval(digi_alarm_count, DB_IDX_POINT, point);
-    case Bdpt_kind_number(BDPT_KIND_SI):
-    case Bdpt_kind_number(BDPT_KIND_VO): return Db_getval(anlg_alarm_count, DB_IDX_POINT, point);
+    switch (Bdpt_kind_from_number(Db_getval(list_nodetype, 1))) {
+    case BDPT_KIND_OI:
+    case BDPT_KIND_RO: return Db_getval(digi_alarm_count, DB_IDX_POINT, point);
+    case BDPT_KIND_SI:
+    case BDPT_KIND_VO: return Db_getval(anlg_alarm_count, DB_IDX_POINT, point);
     default: return 0;
     }
 }
@@ -90,7 +90,7 @@ void Setup_relay_alarm_list(DIMS_VECTOR* selection)
         return;
     // The relay output page is the alarm set-up of a miscellaneous relay output.
     (*selection)[DK_KRCFG] = KRCFG_MISC_POINT;
-    (*selection)[DK_NTYPE] = Bdpt_kind_number(BDPT_KIND_RO);
+    (*selection)[DK_NTYPE] = Bdpt_kind_number(BDPT_KIND_RO);   // the selection holds numbers
     Refresh_alarm_cfg_list(selection);
 }
 

@@ -57,15 +57,15 @@ bool Current_line(int32_t* sg, int32_t* ct, int32_t* ca)
     return true;
 }
 
-int32_t Current_node(int32_t kind)
+int32_t Current_node(BDPT_KIND kind)
 {
     int32_t sg = 0, ct = 0, ca = 0;
-    return Current_line(&sg, &ct, &ca) ? Node_network_address(kind, sg, ct, ca) : 0;
+    return Current_line(&sg, &ct, &ca) ? Node_network_address(Bdpt_kind_number(kind), sg, ct, ca) : 0;
 }
 
-void Show_writing(int32_t kind)
+void Show_writing(BDPT_KIND kind)
 {
-    const NODE_KIND_REF* k = Node_kind_ref(kind);
+    const NODE_KIND_REF* k = Node_kind_ref(Bdpt_kind_number(kind));
     Show_message_phrase_str(MPH_Wait___writing_to_PCTs, k ? k->name : "");
 }
 
@@ -89,7 +89,7 @@ uint8_t Arm_59x_request(int32_t node, uint8_t purpose)
 
 int32_t Read_59x_parms(const uint8_t* list, int32_t count)
 {
-    const int32_t node = Current_node(Bdpt_kind_number(BDPT_KIND_59X));
+    const int32_t node = Current_node(BDPT_KIND_59X);
     if (node == 0)
         return 0;
     Show_message_phrase(FPH_Wait___reading_data_from_QZC59x);
@@ -99,12 +99,14 @@ int32_t Read_59x_parms(const uint8_t* list, int32_t count)
     return Send_octl_msg_long(Node_req_destination(node), list, count, Node_req_source(), seq);
 }
 
-int32_t Node_field_write(int32_t kind, int32_t sg, int32_t ct, int32_t ca)
+int32_t Node_field_write(BDPT_KIND kind, int32_t sg, int32_t ct, int32_t ca)
 {
+    // The node messages and the node kind table take the kind's number.
+    const int32_t number = Bdpt_kind_number(kind);
     const SCREEN_FIELD* f = global_v_fld;
-    if (!f || kind < 0 || kind >= NODE_KIND_COUNT)
+    if (!f || number >= NODE_KIND_COUNT)
         return 0;
-    const NODE_KIND_REC& k = NODE_KIND_DEF[kind];
+    const NODE_KIND_REC& k = NODE_KIND_DEF[number];
     // Only scalar parameters of the kind's mirrored block are node parameters.
     if (k.first_parm == 0 || f->pnum < k.first_parm || f->pnum > k.last_parm || Db_parm_info(DBI_NUM_DIMS, f->pnum) != 0)
         return 0;
@@ -118,7 +120,7 @@ int32_t Node_field_write(int32_t kind, int32_t sg, int32_t ct, int32_t ca)
     int32_t length = 0;
     switch (edit_value.mmi_fld_kind & FV_KIND_CLASS) {
     case FV_INT:
-        length = Append_octl(OV_INT, payload, 0, kind, index, &edit_value.mmi_fld_value.i);
+        length = Append_octl(OV_INT, payload, 0, number, index, &edit_value.mmi_fld_value.i);
         break;
     case FV_FLOAT: {
         double v = edit_value.mmi_fld_value.d;
@@ -128,32 +130,31 @@ int32_t Node_field_write(int32_t kind, int32_t sg, int32_t ct, int32_t ca)
             v = Units_from_display_d(v, row);
         }
         const float stored = static_cast<float>(v);
-        length = Append_octl(OV_FLOAT, payload, 0, kind, index, &stored);
+        length = Append_octl(OV_FLOAT, payload, 0, number, index, &stored);
         break;
     }
     default: {
         char text[TEXT_ITEM_SIZE] = {};
         std::memcpy(text, edit_value.mmi_fld_text, FV_TEXT_SIZE);
-        length = Append_octl(OV_TEXT, payload, 0, kind, index, text);
+        length = Append_octl(OV_TEXT, payload, 0, number, index, text);
         break;
     }
     }
     Put_mmi_fld();
-    const int32_t node = Node_network_address(kind, sg, ct, ca);
+    const int32_t node = Node_network_address(number, sg, ct, ca);
     if (node == 0 || length == 0)
         return 0;
     Show_writing(kind);
-    const uint8_t seq = kind == Bdpt_kind_number(BDPT_KIND_59X) ? Arm_59x_request(node, NODE_REQ_COMMAND)
+    const uint8_t seq = kind == BDPT_KIND_59X ? Arm_59x_request(node, NODE_REQ_COMMAND)
                                        : Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL,
-                                                       k.msg_code, NODE_REQ_COMMAND, 0, NODE_REQ_WAITING,
-                                                       Bdpt_kind_from_number(kind)},
+                                                       k.msg_code, NODE_REQ_COMMAND, 0, NODE_REQ_WAITING, kind},
                                                       node);
     // The request's own tag goes with the write, so that the node's answer is matched to it.  A 59x
     // node takes a node parameter message; the other kinds a data message with command 0.  Both
     // ask for the acknowledgement the request waits for: a write without reply would store the
     // value and still end in the time-out text 35 seconds later, refusing every other request
     // meanwhile.
-    if (kind == Bdpt_kind_number(BDPT_KIND_59X))
+    if (kind == BDPT_KIND_59X)
         return Send_data_msg_mode(Node_req_destination(node), payload, static_cast<uint8_t>(length),
                                   Node_req_source(), k.msg_code, seq, CMD_DATA_WRITE, WRITE_MODE);
     return Send_data_msg(Node_req_destination(node), payload, static_cast<uint8_t>(length), Node_req_source(),
@@ -166,11 +167,12 @@ void Put_594_fld()
     if (!Current_line(&sg, &ct, &ca)) {
         // Without a line there is no controller: the value is kept locally only.
         const SCREEN_FIELD* f = global_v_fld;
-        if (f && f->pnum >= NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_59X)].first_parm && f->pnum <= NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_59X)].last_parm)
+        const NODE_KIND_REC& k = NODE_KIND_DEF[Bdpt_kind_number(BDPT_KIND_59X)];
+        if (f && f->pnum >= k.first_parm && f->pnum <= k.last_parm)
             Put_mmi_fld();
         return;
     }
-    Node_field_write(Bdpt_kind_number(BDPT_KIND_59X), sg, ct, ca);
+    Node_field_write(BDPT_KIND_59X, sg, ct, ca);
 }
 
 void Enable_or_disable_shutdown()
@@ -181,8 +183,9 @@ void Enable_or_disable_shutdown()
                                            pv::wk59_mainswitch_fan(), pv::wk59_mainswitch_antisw()};
     uint8_t payload[OCTL_PAYLOAD_MAX] = {};
     int32_t length = 0;
+    const int32_t kind_59x = Bdpt_kind_number(BDPT_KIND_59X);   // the payload's kind byte
     for (int32_t i = 0; i < MAIN_SWITCHES; ++i)
-        length = Append_octl_long(payload, length, Bdpt_kind_number(BDPT_KIND_59X), MAIN_SWITCH_FIRST + i, r == i + 1 ? v : stored[i]);
+        length = Append_octl_long(payload, length, kind_59x, MAIN_SWITCH_FIRST + i, r == i + 1 ? v : stored[i]);
     Put_mmi_fld();
     int32_t sg = 0, ct = 0, ca = 0;
     if (!Current_line(&sg, &ct, &ca))
@@ -198,7 +201,7 @@ void Enable_or_disable_shutdown()
         sub = SUB_ADDRESS_ALL;
     else if (to != TO_CONTROLLER)
         return;
-    Show_writing(Bdpt_kind_number(BDPT_KIND_59X));
+    Show_writing(BDPT_KIND_59X);
     const uint8_t seq = Arm_59x_request(rec.node, NODE_REQ_COMMAND);
     Send_octl_msg_sub(Node_req_destination(rec.node), sub, payload, length, Node_req_source(), seq);
 }

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "db/pointkind.h"
+
 // The pending request of a 59x node: purpose 1 for reads, 3 for writes.
 uint8_t Arm_59x_request(int32_t node, uint8_t purpose);
 
@@ -12,7 +14,7 @@ uint8_t Arm_59x_request(int32_t node, uint8_t purpose);
 // (sg, ct, ca): only a field whose parameter mirrors one of the kind's node parameters is written;
 // the field is stored locally too.  While a request waits: "Operation Failed", nothing stored or
 // sent.  Returns 1 when a message went to the node.
-int32_t Node_field_write(int32_t kind, int32_t sg, int32_t ct, int32_t ca);
+int32_t Node_field_write(BDPT_KIND kind, int32_t sg, int32_t ct, int32_t ca);
 
 // Asks the 59x node of the current line for the node parameters `list` (one byte each); nothing
 // without a node.  Returns 1 when sent.

@@ -85,19 +85,22 @@ void Select_line(const BDPT_LIST_ENTRY* e)
     cur_dim[DK_CA] = e->index[2];
 }
 
+// The node kind table's row of a kind (the table is numbered by kind).
+const NODE_KIND_REF* Kind_ref(BDPT_KIND kind) { return Node_kind_ref(Bdpt_kind_number(kind)); }
+
 // The node position of the kind's node at the selection, 0 none.
-int32_t Selected_position(int32_t kind)
+int32_t Selected_position(BDPT_KIND kind)
 {
-    const NODE_KIND_REF* k = Node_kind_ref(kind);
+    const NODE_KIND_REF* k = Kind_ref(kind);
     BDPT_REC rec{};
     if (!k || !k->addr_parm || Db_getbp(&rec, k->addr_parm, DB_IDX_VECTOR, cur_dim) != DB_AOK)
         return 0;
     return rec.node != 0 ? rec.point : 0;
 }
 
-int32_t Selected_address(int32_t kind)
+int32_t Selected_address(BDPT_KIND kind)
 {
-    const NODE_KIND_REF* k = Node_kind_ref(kind);
+    const NODE_KIND_REF* k = Kind_ref(kind);
     BDPT_REC rec{};
     if (!k || !k->addr_parm || Db_getbp(&rec, k->addr_parm, DB_IDX_VECTOR, cur_dim) != DB_AOK || rec.point == 0)
         return 0;
@@ -106,7 +109,7 @@ int32_t Selected_address(int32_t kind)
 
 // Node parameter numbers as a read request's 16-bit items.
 template <size_t N>
-int32_t Read_16(int32_t kind, const uint16_t (&list)[N], bool refresh)
+int32_t Read_16(BDPT_KIND kind, const uint16_t (&list)[N], bool refresh)
 {
     static_assert(N <= READ_ITEMS_MAX);
     uint8_t data[N * 2];
@@ -119,7 +122,7 @@ int32_t Read_16(int32_t kind, const uint16_t (&list)[N], bool refresh)
 
 // The download reads its circuit and case from the selection: the row's own, whatever was
 // selected before.
-void Init_kind(int32_t kind)
+void Init_kind(BDPT_KIND kind)
 {
     if (const BDPT_LIST_ENTRY* e = Line_of_row()) {
         Select_line(e);
@@ -127,7 +130,7 @@ void Init_kind(int32_t kind)
     }
 }
 
-void Upload_kind(int32_t kind)
+void Upload_kind(BDPT_KIND kind)
 {
     const BDPT_LIST_ENTRY* e = Line_of_row();
     if (!e)
@@ -138,7 +141,7 @@ void Upload_kind(int32_t kind)
     Read_16(kind, LIST, false);
 }
 
-void Locate(int32_t kind, uint16_t code)
+void Locate(BDPT_KIND kind, uint16_t code)
 {
     current_evaporator = Mmi_page_index() * flds_per_page + Row_ordinal() - 1;
     const BDPT_LIST_ENTRY* e = Bdpt_list_entry(current_evaporator + 1);
@@ -173,13 +176,13 @@ int32_t Rows_on_channel(int32_t first, int32_t last, int32_t skip, int32_t ch)
 
 }  // namespace
 
-int32_t Node_position_at_selection(int32_t kind) { return Selected_position(kind); }
+int32_t Node_position_at_selection(BDPT_KIND kind) { return Selected_position(kind); }
 
 uint8_t Ruz_service_code(int32_t service) { return Override_byte(service); }
 
-int32_t Node_read_request(int32_t kind, const uint8_t* data, int32_t length)
+int32_t Node_read_request(BDPT_KIND kind, const uint8_t* data, int32_t length)
 {
-    const NODE_KIND_REF* k = Node_kind_ref(kind);
+    const NODE_KIND_REF* k = Kind_ref(kind);
     const int32_t node = k ? Selected_address(kind) : 0;
     if (node == 0 || length < 0 || length > UINT8_MAX)
         return 0;
@@ -187,13 +190,13 @@ int32_t Node_read_request(int32_t kind, const uint8_t* data, int32_t length)
     if (Newly_entered())
         Gn_select_list_node(FIELD_CHAR_WAIT, RUN_ENTER_OFF);
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL, k->msg_code,
-                                      NODE_REQ_READ, 0, NODE_REQ_WAITING, Bdpt_kind_from_number(kind)},
+                                      NODE_REQ_READ, 0, NODE_REQ_WAITING, kind},
                                      node);
     return Send_data_msg_ch20(Node_req_destination(node), data, static_cast<uint8_t>(length), Node_req_source(),
                               k->msg_code, seq);
 }
 
-void Node_service_pin_request(int32_t node, uint16_t code, int32_t kind, const char* name)
+void Node_service_pin_request(int32_t node, uint16_t code, BDPT_KIND kind, const char* name)
 {
     // A request that waits (a download, a read) keeps its record: nothing is sent, no box.
     if (node_req.busy != NODE_REQ_IDLE) {
@@ -201,7 +204,7 @@ void Node_service_pin_request(int32_t node, uint16_t code, int32_t kind, const c
         return;
     }
     const uint8_t seq = Node_req_arm({PHRASE_TIMEOUT, PHRASE_INPUT_DENIED, PHRASE_OPERATION_SUCCESSFUL, code,
-                                      NODE_REQ_READ, 0, NODE_REQ_WAITING, Bdpt_kind_from_number(kind)},
+                                      NODE_REQ_READ, 0, NODE_REQ_WAITING, kind},
                                      node);
     node_req.timeout = PIN_TIMEOUT_TICKS;
     Send_data_msg(Node_req_destination(node), nullptr, 0, Node_req_source(), code, seq, CMD_WRITE);
@@ -210,16 +213,16 @@ void Node_service_pin_request(int32_t node, uint16_t code, int32_t kind, const c
     Messagebox_show(MSGBOX_UNTIL_CLOSED, nullptr, text, "");
 }
 
-void Init_smart_jtc() { Init_kind(Bdpt_kind_number(BDPT_KIND_JT)); }
-void Init_DERU() { Init_kind(Bdpt_kind_number(BDPT_KIND_DM)); }
-void Init_RUZ() { Init_kind(Bdpt_kind_number(BDPT_KIND_DC)); }
+void Init_smart_jtc() { Init_kind(BDPT_KIND_JT); }
+void Init_DERU() { Init_kind(BDPT_KIND_DM); }
+void Init_RUZ() { Init_kind(BDPT_KIND_DC); }
 
 void Wink_jtc_case()
 {
     const BDPT_LIST_ENTRY* e = Line_of_row();
     if (!e || Node_network_address(Bdpt_kind_number(BDPT_KIND_JT), e->index[0], e->index[1], e->index[2]) == 0)
         return;
-    Show_message_phrase_str(MPH_Wait___writing_to_PCTs, Node_kind_ref(Bdpt_kind_number(BDPT_KIND_JT))->name);
+    Show_message_phrase_str(MPH_Wait___writing_to_PCTs, Kind_ref(BDPT_KIND_JT)->name);
     if (Node_wink_jtc_case(e->index[0], e->index[1], e->index[2]) == NODE_CMD_BUSY)
         Show_message_phrase(PHRASE_OPERATION_FAILED);
 }
@@ -229,7 +232,7 @@ void Wink_DERU_case()
     const BDPT_LIST_ENTRY* e = Line_of_row();
     if (!e || Node_network_address(Bdpt_kind_number(BDPT_KIND_DM), e->index[0], e->index[1], e->index[2]) == 0)
         return;
-    Show_message_phrase_str(MPH_Wait___writing_to_PCTs, Node_kind_ref(Bdpt_kind_number(BDPT_KIND_DM))->name);
+    Show_message_phrase_str(MPH_Wait___writing_to_PCTs, Kind_ref(BDPT_KIND_DM)->name);
     Node_wink_deru_case(e->index[0], e->index[1], e->index[2]);
 }
 
@@ -244,16 +247,16 @@ void Upload_jtc_case()
                                         10009, 10010, 500, 501, 502, 1000, 1002, 1003, 1004, 1005, 1007,  1006,  1008,
                                         1009,  1010, 1014, 1015, 1500, 1503, 2000, 2001, 2013, 2018, 2021};
     static_assert(sizeof LIST / sizeof LIST[0] == 37);
-    Read_16(Bdpt_kind_number(BDPT_KIND_JT), LIST, false);
+    Read_16(BDPT_KIND_JT, LIST, false);
 }
 
-void Upload_DERU() { Upload_kind(Bdpt_kind_number(BDPT_KIND_DM)); }
-void Upload_RUZ() { Upload_kind(Bdpt_kind_number(BDPT_KIND_DC)); }
+void Upload_DERU() { Upload_kind(BDPT_KIND_DM); }
+void Upload_RUZ() { Upload_kind(BDPT_KIND_DC); }
 
-void Locate_DERU() { Locate(Bdpt_kind_number(BDPT_KIND_DM), CODE_LOCATE_DM); }
-void Locate_RUZ() { Locate(Bdpt_kind_number(BDPT_KIND_DC), CODE_LOCATE_DC); }
+void Locate_DERU() { Locate(BDPT_KIND_DM, CODE_LOCATE_DM); }
+void Locate_RUZ() { Locate(BDPT_KIND_DC, CODE_LOCATE_DC); }
 
-void Put_jtc_fld() { Node_field_write(Bdpt_kind_number(BDPT_KIND_JT), Sg(), Ct(), cur_dim[DK_CA]); }
+void Put_jtc_fld() { Node_field_write(BDPT_KIND_JT, Sg(), Ct(), cur_dim[DK_CA]); }
 
 void Start_jtc_defrost()
 {
@@ -341,7 +344,7 @@ void Put_RUZ_Channel_Offset()
 
 void Put_DERU_service()
 {
-    const int32_t position = Selected_position(Bdpt_kind_number(BDPT_KIND_DM));
+    const int32_t position = Selected_position(BDPT_KIND_DM);
     if (position == 0)
         return;
     uint8_t record[SERVICE_DM_SIZE];
@@ -370,7 +373,7 @@ void Put_DERU_service()
 
 void Put_RUZ_service()
 {
-    const int32_t position = Selected_position(Bdpt_kind_number(BDPT_KIND_DC));
+    const int32_t position = Selected_position(BDPT_KIND_DC);
     const int32_t row = Row_ordinal(), v = Value();
     if (position == 0 || !In(row, 0, RUZ_SERVICE_ROWS - 1) || v == ruz_ovrds[row])
         return;
@@ -424,42 +427,42 @@ void Init_bdpt_JTC()
     for (int32_t i = 0; i <= list[0]; ++i)
         pv::set::list_mmi_bp(i, list[i]);
     bdpt_list_len = list[0];
-    pv::set::list_nodetype(0, Bdpt_kind_number(BDPT_KIND_JT));
+    pv::set::list_nodetype(0, BDPT_KIND_JT);
 }
 
 void Read_status_data_from_JTC()
 {
     static constexpr uint16_t LIST[] = {107, 108, 109, 110, 111, 112, 503, 1502, 1012, 1011, 1001, 2003};
-    Read_16(Bdpt_kind_number(BDPT_KIND_JT), LIST, true);
+    Read_16(BDPT_KIND_JT, LIST, true);
 }
 
 void Read_settings1_data_from_JTC()
 {
     static constexpr uint16_t LIST[] = {109, 110, 111, 112, 113, 114};
-    Read_16(Bdpt_kind_number(BDPT_KIND_JT), LIST, false);
+    Read_16(BDPT_KIND_JT, LIST, false);
 }
 
 void Read_settings2_data_from_JTC()
 {
     static constexpr uint16_t LIST[] = {10002, 10006, 10007, 10008, 10009};
-    Read_16(Bdpt_kind_number(BDPT_KIND_JT), LIST, false);
+    Read_16(BDPT_KIND_JT, LIST, false);
 }
 
 void Read_settings3_data_from_JTC()
 {
     static constexpr uint16_t LIST[] = {1000, 1001, 1002, 1005};
-    Read_16(Bdpt_kind_number(BDPT_KIND_JT), LIST, false);
+    Read_16(BDPT_KIND_JT, LIST, false);
 }
 
 void Read_schedule_data_from_JTC()
 {
     static constexpr uint16_t LIST[] = {1003};
-    Read_16(Bdpt_kind_number(BDPT_KIND_JT), LIST, false);
+    Read_16(BDPT_KIND_JT, LIST, false);
 }
 
 void Init_RUZ_Service()
 {
-    const int32_t position = Selected_position(Bdpt_kind_number(BDPT_KIND_DC));
+    const int32_t position = Selected_position(BDPT_KIND_DC);
     if (position == 0)
         return;
     const uint8_t* status = pv::octl_dc_status(position - 1);

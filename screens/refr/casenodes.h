@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "db/pointkind.h"
+
 // The override state of rows 0-7 of the RUZ service screen.
 constexpr int32_t RUZ_SERVICE_ROWS = 8;
 extern uint16_t ruz_ovrds[RUZ_SERVICE_ROWS];
@@ -15,10 +17,10 @@ extern uint8_t ruz_first;
 // Asks the node of `kind` at the MMI's selection (`cur_dim`) for the node parameters of `data`
 // (`length` bytes): the kind's read code, purpose 1, command/return code 20.  Returns 1 when
 // sent, 0 without a node or a buffer.
-int32_t Node_read_request(int32_t kind, const uint8_t* data, int32_t length);
+int32_t Node_read_request(BDPT_KIND kind, const uint8_t* data, int32_t length);
 
 // The node position (1-based) of the kind's node at the MMI's selection (`cur_dim`); 0 none.
-int32_t Node_position_at_selection(int32_t kind);
+int32_t Node_position_at_selection(BDPT_KIND kind);
 
 // The command byte of a RUZ service override: 1 (on) 228, 2 (off) 128, anything else 0.
 uint8_t Ruz_service_code(int32_t service);
@@ -26,7 +28,7 @@ uint8_t Ruz_service_code(int32_t service);
 // The locate (service-pin) request: arms the pending request (time-out 601 ticks) for node
 // network address `node` and sends the kind's locate message; the box asks the user to press
 // the service pin of the node named `name`.  While a request waits: "Operation Failed" only.
-void Node_service_pin_request(int32_t node, uint16_t code, int32_t kind, const char* name);
+void Node_service_pin_request(int32_t node, uint16_t code, BDPT_KIND kind, const char* name);
 
 // Put members.
 void Init_smart_jtc();

@@ -51,17 +51,16 @@ constexpr int32_t NODE_TABLE_TIMEOUT = 180;
 
 // The node kind (4 or 5) and point of the last version read started; the next drawing starts
 // with the node after it, so that a node that never answers does not hold back the rest.
-int32_t last_version_kind = 0;
+BDPT_KIND last_version_kind = BDPT_KIND_OI;
 int32_t last_version_point = 0;
 
-void Row(int32_t kind, int32_t i1, int32_t i2, int32_t i3)
-{
-    if (bdpt_list_len < BDPT_LIST_SIZE)
-        bdpt_list[bdpt_list_len].kind = static_cast<uint8_t>(kind);
-    Add_adjust_row(0, i1, i2, i3);
-}
 
-int32_t Count(int32_t plane, int32_t kind, int32_t node) { return pv::dbsy_point_count(plane, kind, node - 1); }
+int32_t Count(int32_t plane, BDPT_KIND kind, int32_t node)
+{
+    return pv::dbsy_point_count(plane, kind, node - 1);
+}
+// Whether the node at index `node` of `kind` communicates.
+bool Node_status(BDPT_KIND kind, int32_t node) { return pv::dbsy_node_status(kind, node - 1) != 0; }
 
 // The state filter of a view: every row, only communicating rows, or only silent ones.
 bool Keep(int32_t view, bool communicating)
@@ -76,12 +75,12 @@ bool Keep(int32_t view, bool communicating)
 void Rco_rows(int32_t view)
 {
     for (int32_t node = 1; node <= RCO_NODES; ++node) {
-        if (Count(PLANE_ALL, IOTYP_RCO, node) == 0)
+        if (Count(PLANE_ALL, BDPT_KIND_RCO, node) == 0)
             continue;
         for (int32_t m = 1; m <= RCO_MODULES; ++m)
             if (pv::dbsy_point_count_mod(PLANE_ALL, m - 1, node - 1) != 0 &&
                 Keep(view, pv::dbsy_node_status_rco(node - 1, m - 1) != 0))
-                Row(IOTYP_RCO, node, m, 0);
+                Add_kind_row(BDPT_KIND_RCO, node, m, 0);
     }
 }
 
@@ -89,16 +88,16 @@ void Received_rows(int32_t view)
 {
     const int32_t plane = view == NODE_VIEW_OFFLINE ? PLANE_OWN : PLANE_ALL;
     for (int32_t node = 1; node <= RECEIVED_NODES; ++node)
-        if (Count(plane, IOTYP_CTL, node) != 0 && Keep(view, pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), node - 1) != 0))
-            Row(IOTYP_CTL, node, RECEIVED_BOARD, 0);
+        if (Count(plane, BDPT_KIND_CTL, node) != 0 && Keep(view, Node_status(BDPT_KIND_GN, node)))
+            Add_kind_row(BDPT_KIND_CTL, node, RECEIVED_BOARD, 0);
 }
 
-void Kind_rows(int32_t view, int32_t kind)
+void Kind_rows(int32_t view, BDPT_KIND kind)
 {
     const int32_t plane = view == NODE_VIEW_OFFLINE ? PLANE_OWN : PLANE_ALL;
-    for (int32_t node = 1; node <= POINT_KIND_DEF[Bdpt_kind_from_number(kind)].count; ++node)
-        if (Count(plane, kind, node) != 0 && Keep(view, pv::dbsy_node_status(kind, node - 1) != 0))
-            Row(kind, node, 0, 0);
+    for (int32_t node = 1; node <= POINT_KIND_DEF[kind].count; ++node)
+        if (Count(plane, kind, node) != 0 && Keep(view, Node_status(kind, node)))
+            Add_kind_row(kind, node, 0, 0);
 }
 
 void Display_rows(int32_t view)
@@ -107,8 +106,8 @@ void Display_rows(int32_t view)
         return;
     for (int32_t d = 1; d <= DISPLAYS; ++d) {
         const int32_t node = pv::disp_addr(d - 1);
-        if (node != 0 && Keep(view, node <= RECEIVED_NODES && pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), node - 1) != 0))
-            Row(Bdpt_kind_number(BDPT_KIND_GN), node, 0, 0);
+        if (node != 0 && Keep(view, node <= RECEIVED_NODES && Node_status(BDPT_KIND_GN, node)))
+            Add_kind_row(BDPT_KIND_GN, node, 0, 0);
     }
 }
 
@@ -116,7 +115,7 @@ void Calculated_rows(int32_t view)
 {
     for (int32_t q = 1; q <= CAL_POINTS; ++q)
         if (pv::dbsy_cal_node_type(q - 1) != BDPT_KIND_INVALID && Keep(view, pv::dbsy_point_status_cal(q - 1) != 0))
-            Row(Bdpt_kind_number(pv::dbsy_cal_node_type(q - 1)), 0, 0, q);
+            Add_kind_row(pv::dbsy_cal_node_type(q - 1), 0, 0, q);
 }
 
 void Build_rows(int32_t view)
@@ -124,7 +123,7 @@ void Build_rows(int32_t view)
     if (view <= NODE_VIEW_OFFLINE) {
         Rco_rows(view);
         Received_rows(view);
-        for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k)
+        for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST))
             Kind_rows(view, k);
         Display_rows(view);
         Calculated_rows(view);
@@ -135,21 +134,21 @@ void Build_rows(int32_t view)
     } else if (view == NODE_VIEW_CALCULATIONS) {
         Calculated_rows(NODE_VIEW_ALL);
     } else if (view >= NODE_VIEW_FIRST_KIND && view <= NODE_VIEW_LAST_KIND) {
-        Kind_rows(NODE_VIEW_ALL, view - NODE_VIEW_FIRST_KIND);
+        // The view number past the first kind view names the kind.
+        Kind_rows(NODE_VIEW_ALL, Bdpt_kind_from_number(view - NODE_VIEW_FIRST_KIND));
     }
 }
 
 bool Version_missing(int32_t point) { return pv::octl_qzc59x_rtc_version(point - 1)[0] == '\0'; }
 
 // The node at `point` of `kind` is in the node table and communicates.
-bool Node_answers(int32_t kind, int32_t point)
+bool Node_answers(BDPT_KIND kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_set_direct(&rec, Bdpt_kind_from_number(kind), point);
+    Bdpt_set_direct(&rec, kind, point);
     if (rec.node == 0 || rec.node > RECEIVED_NODES)
         return false;
-    return pv::ndb_node_to_idx(NODE_TABLE_ROW - 1, rec.node - 1) != NODE_UNKNOWN &&
-           pv::dbsy_node_status(kind, point - 1) != 0;
+    return pv::ndb_node_to_idx(NODE_TABLE_ROW - 1, rec.node - 1) != NODE_UNKNOWN && Node_status(kind, point);
 }
 
 bool Read_59x_version(int32_t n)
@@ -160,7 +159,7 @@ bool Read_59x_version(int32_t n)
                 BDPT_REC rec{};
                 if (Db_getbp(&rec, rf59_addr, sg, ct, ca) != DB_AOK || rec.point != n || rec.kind != BDPT_KIND_59X)
                     continue;
-                if (!Node_answers(Bdpt_kind_number(BDPT_KIND_59X), n))
+                if (!Node_answers(BDPT_KIND_59X, n))
                     return false;
                 evaporator_list[1] = EVAP_ENTRY{RFCT_TYPE_OWN_SENSORS, static_cast<uint8_t>(sg), static_cast<uint8_t>(ct),
                                                 static_cast<uint8_t>(ca), 0};
@@ -179,11 +178,11 @@ bool Read_rtc_version(int32_t n)
         BDPT_REC rec{};
         if (Db_getbp(&rec, rtc_addr, u) != DB_AOK || rec.point != n || rec.kind != BDPT_KIND_RT)
             continue;
-        if (!Node_answers(Bdpt_kind_number(BDPT_KIND_RT), n))
+        if (!Node_answers(BDPT_KIND_RT, n))
             return false;
         cur_dim[DK_AH] = u;
         static constexpr uint8_t LIST[] = {VERSION_PARM, 0};
-        Node_read_request(Bdpt_kind_number(BDPT_KIND_RT), LIST, sizeof LIST);
+        Node_read_request(BDPT_KIND_RT, LIST, sizeof LIST);
         node_req.timeout = RETRY_TICKS;
         return true;
     }
@@ -196,15 +195,15 @@ void Read_one_version()
 {
     if (node_req.busy != NODE_REQ_IDLE)
         return;
-    const int32_t kinds[2] = {Bdpt_kind_number(BDPT_KIND_59X), Bdpt_kind_number(BDPT_KIND_RT)};
+    const BDPT_KIND kinds[2] = {BDPT_KIND_59X, BDPT_KIND_RT};
     int32_t counts[2];
     for (int32_t k = 0; k < 2; ++k) {
-        counts[k] = POINT_KIND_DEF[Bdpt_kind_from_number(kinds[k])].count;
+        counts[k] = POINT_KIND_DEF[kinds[k]].count;
         if (counts[k] > VERSION_POINTS)
             counts[k] = VERSION_POINTS;
     }
     const int32_t total = counts[0] + counts[1];
-    int32_t start = last_version_kind == Bdpt_kind_number(BDPT_KIND_RT) ? counts[0] + last_version_point : last_version_point;
+    int32_t start = last_version_kind == BDPT_KIND_RT ? counts[0] + last_version_point : last_version_point;
     for (int32_t step = 1; step <= total; ++step) {
         const int32_t c = (start + step - 1) % total;   // 0-based candidate
         const int32_t k = c < counts[0] ? 0 : 1;
@@ -240,7 +239,7 @@ void Init_comm_offline()
 
     if (multi_node_init == MULTI_INIT_RTC) {
         Db_putval(1, wkrt_clear_eeprom);
-        Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), START_ALL_NODES);
+        Node_init_step(BDPT_KIND_RT, START_ALL_NODES);
         multi_node_init = MULTI_INIT_NONE;
         return;
     }
@@ -262,7 +261,7 @@ void Init_comm_offline()
 void Commstat_reset()
 {
     qzc59x_rtc_version_clear = 0;
-    last_version_kind = 0;
+    last_version_kind = BDPT_KIND_OI;
     last_version_point = 0;
 }
 

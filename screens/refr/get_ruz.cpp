@@ -25,7 +25,6 @@ constexpr int32_t NODE_ADDRESSES = 199;
 constexpr int32_t DC_STATUS_SIZE = 30, DC_TEMPS_SIZE = 24, DC_INPUT1_SIZE = 24, DC_INPUT2_SIZE = 22;
 constexpr const char* START_TEXT = "** ";
 constexpr const char* NO_NODE_TEXT = "*    ";
-constexpr int32_t KIND_LP = Bdpt_kind_number(BDPT_KIND_LP);
 constexpr int32_t F4KW_ROW = 31;   // unit row of power
 
 // Status record offsets.
@@ -61,7 +60,7 @@ RUZ Ruz_of(int32_t sg, int32_t ct, int32_t ca)
     RUZ z;
     BDPT_REC rec{};
     if (Db_getbp(&rec, rfdc_addr, sg, ct, ca) != 0 || rec.node == 0 ||
-        !In(rec.node, 1, NODE_ADDRESSES) || !In(rec.point, 1, NODE_SLOTS) || pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_DC), rec.node - 1) == 0)
+        !In(rec.node, 1, NODE_ADDRESSES) || !In(rec.point, 1, NODE_SLOTS) || pv::dbsy_node_status(BDPT_KIND_DC, rec.node - 1) == 0)
         return z;
     z.shown = true;
     std::memcpy(z.status, pv::octl_dc_status(rec.point - 1), sizeof z.status);
@@ -135,16 +134,16 @@ int32_t System_temp(const RUZ& z, int32_t r)
 }
 
 // The point of kind `kind` at list_mmi_bp element E of the row; false without a node.
-bool Listed_node(BDPT_REC* rec, int32_t kind)
+bool Listed_node(BDPT_REC* rec, BDPT_KIND kind)
 {
     *rec = BDPT_REC{};
-    Bdpt_lookup(rec, Bdpt_kind_from_number(kind), List_byte(list_mmi_bp, Row_entry() + 1));
+    Bdpt_lookup(rec, kind, List_byte(list_mmi_bp, Row_entry() + 1));
     return rec->node != 0 && In(rec->point, 1, NODE_SLOTS);
 }
 
 // The field's point of kind `kind` as Listed_node finds it; false, with the field left
 // unmarked or marked as having no node, when there is no field or no node.
-bool Listed_node_field(BDPT_REC* rec, int32_t kind)
+bool Listed_node_field(BDPT_REC* rec, BDPT_KIND kind)
 {
     if (!global_v_fld)
         return false;
@@ -347,7 +346,7 @@ void Get_RUZ_channel_type()
 void Get_DERU_case_temp()
 {
     BDPT_REC rec{};
-    if (!Listed_node_field(&rec, Bdpt_kind_number(BDPT_KIND_DM)))
+    if (!Listed_node_field(&rec, BDPT_KIND_DM))
         return;
     Get_mmi_float_fld(octl_case_temp, DB_IDX_POINT, rec.point);
     Value_with_unit(field_value.mmi_fld_value.d, Temp_unit_name());
@@ -356,7 +355,7 @@ void Get_DERU_case_temp()
 void Get_RUZ_case_temp()
 {
     BDPT_REC rec{};
-    if (!Listed_node_field(&rec, Bdpt_kind_number(BDPT_KIND_DC)))
+    if (!Listed_node_field(&rec, BDPT_KIND_DC))
         return;
     const double v = Units_to_display_d(S16(pv::octl_dc_system_temps(rec.point - 1), 0) / 10.0, DBT_F2DEGF);
     field_value.mmi_fld_value.d = v;
@@ -372,7 +371,7 @@ void Get_jtc_temp()
 void Get_rtc_temp()
 {
     BDPT_REC rec{};
-    if (!Listed_node_field(&rec, Bdpt_kind_number(BDPT_KIND_RT)))
+    if (!Listed_node_field(&rec, BDPT_KIND_RT))
         return;
     constexpr int32_t SPACE_TEMP_AT = 6;
     const int32_t t = S16(pv::octl_rtc_current_value(rec.point - 1), SPACE_TEMP_AT);
@@ -382,7 +381,7 @@ void Get_rtc_temp()
 void Get_RXT_value()
 {
     BDPT_REC rec{};
-    if (!Listed_node_field(&rec, Bdpt_kind_number(BDPT_KIND_RX)))
+    if (!Listed_node_field(&rec, BDPT_KIND_RX))
         return;
     Get_mmi_float_fld(octl_rxt_output_pct_in, DB_IDX_POINT, rec.point);
     Value_with_unit(field_value.mmi_fld_value.d, Unit_text(Units_setting_of(DBT_F2PCT)));
@@ -392,19 +391,19 @@ void Get_light_panel_state()
 {
     if (!global_v_fld)
         return;
-    const int32_t kind = List_byte(list_nodetype, Row_entry() + 1);
+    const BDPT_KIND kind = Bdpt_kind_from_number(List_byte(list_nodetype, Row_entry() + 1));
     BDPT_REC rec{};
     if (!Listed_node_field(&rec, kind))
         return;
     const int32_t panel = pv::boot_octl_dim1(rec.point - 1);
-    const int32_t on = Db_getval(kind == KIND_LP ? lite_dererezid_state : lite_cutler_state, panel, 1);
+    const int32_t on = Db_getval(kind == BDPT_KIND_LP ? lite_dererezid_state : lite_cutler_state, panel, 1);
     Fv_text_kind(Phrase_text(on ? FPH_On : FPH_Off));
 }
 
 void Get_bitz_status()
 {
     BDPT_REC rec{};
-    if (!Listed_node_field(&rec, Bdpt_kind_number(BDPT_KIND_CM)))
+    if (!Listed_node_field(&rec, BDPT_KIND_CM))
         return;
     Fv_text_kind(Phrase_text(pv::octl_bitz_comp_status(rec.point - 1) ? FPH_On : FPH_Off));
 }
@@ -412,7 +411,7 @@ void Get_bitz_status()
 void Get_emon_value()
 {
     BDPT_REC rec{};
-    if (!Listed_node_field(&rec, Bdpt_kind_number(BDPT_KIND_EM)))
+    if (!Listed_node_field(&rec, BDPT_KIND_EM))
         return;
     Get_mmi_float_fld(octl_emon_cur_kw, DB_IDX_POINT, rec.point);
     Value_with_unit(field_value.mmi_fld_value.d, Unit_text(Units_setting_of(F4KW_ROW)));

@@ -36,7 +36,7 @@ bool Point_node_name(const BDPT_REC& rec, char* name, int32_t size)
 }
 
 // The locate of the kind's node at the selection, sent to node address `address`.
-void Locate_selected(int32_t kind, int32_t address, uint16_t code)
+void Locate_selected(BDPT_KIND kind, int32_t address, uint16_t code)
 {
     const int32_t position = Node_position_at_selection(kind);
     if (position == 0 || address <= 0)
@@ -73,7 +73,7 @@ bool Rxt_drive_name(int32_t a, char* name, int32_t size)
 
 void Show_pin_msg_bitz()
 {
-    Locate_selected(Bdpt_kind_number(BDPT_KIND_CM), (cur_dim[DK_SG] - 1) * COMPRESSORS_PER_GROUP + cur_dim[DK_CP], CODE_LOCATE_CM);
+    Locate_selected(BDPT_KIND_CM, (cur_dim[DK_SG] - 1) * COMPRESSORS_PER_GROUP + cur_dim[DK_CP], CODE_LOCATE_CM);
 }
 
 void Show_pin_msg_rxt()
@@ -82,7 +82,7 @@ void Show_pin_msg_rxt()
     char name[NAME_SIZE];
     if (!Rxt_drive_name(a, name, NAME_SIZE))
         return;
-    Node_service_pin_request(a, CODE_LOCATE_RX, Bdpt_kind_number(BDPT_KIND_RX), name);
+    Node_service_pin_request(a, CODE_LOCATE_RX, BDPT_KIND_RX, name);
 }
 
-void Show_pin_msg_lp() { Locate_selected(Bdpt_kind_number(BDPT_KIND_LP), cur_dim[DK_LP], CODE_LOCATE_LP); }
+void Show_pin_msg_lp() { Locate_selected(BDPT_KIND_LP, cur_dim[DK_LP], CODE_LOCATE_LP); }

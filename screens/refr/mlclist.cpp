@@ -71,7 +71,7 @@ bool Add_row(int32_t* rows, uint8_t nodetype, int32_t c, int32_t k, uint16_t val
 {
     if (*rows >= MLC_LIST_ROWS)
         return false;
-    pv::set::list_nodetype(*rows, nodetype);
+    pv::set::list_nodetype(*rows, Bdpt_kind_from_number(nodetype));
     pv::set::list_circ(*rows, static_cast<uint8_t>(c));
     pv::set::list_case(*rows, static_cast<uint8_t>(k));
     pv::set::list_time(*rows, value);

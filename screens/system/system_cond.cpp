@@ -28,7 +28,7 @@ int32_t Hist_display_slots(bool digital)
         const int32_t point = pv::hist_disp_dp(k, view);
         if (!Cf_in(point, Cf_count(DK_LDP)))
             continue;
-        const int32_t kind = pv::hist_ldp_node_type(point - 1);
+        const int32_t kind = Bdpt_kind_number(pv::hist_ldp_node_type(point - 1));
         count += (kind == 0 || kind == 1) == digital ? 1 : 0;
     }
     return count;

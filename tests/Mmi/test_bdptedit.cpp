@@ -36,10 +36,10 @@ protected:
             Field_edit_key(static_cast<uint8_t>(*p));
         return Text();
     }
-    static std::string Expected(int32_t kind, int32_t node, int32_t board, int32_t channel)
+    static std::string Expected(BDPT_KIND kind, int32_t node, int32_t board, int32_t channel)
     {
         BDPT_REC rec{};
-        rec.kind = Bdpt_kind_from_number(kind);
+        rec.kind = kind;
         rec.node = static_cast<uint8_t>(node);
         rec.board = static_cast<uint8_t>(board);
         rec.channel = static_cast<uint8_t>(channel);
@@ -53,16 +53,17 @@ TEST_F(BdptEditTest, TypedAddressesOfEachType)
     const struct {
         int32_t type;
         const char* keys;
-        int32_t kind, node, board, channel;
+        BDPT_KIND kind;
+        int32_t node, board, channel;
     } cases[] = {
         // The boards: two digits fill the board number, the third the point.
-        {BDPT_TYPE_BOARD, "123", Bdpt_kind_number(BDPT_KIND_OI), 12, 0, 3},
+        {BDPT_TYPE_BOARD, "123", BDPT_KIND_OI, 12, 0, 3},
         // The expansion modules: node, module, point.
-        {BDPT_TYPE_RCO, "10", Bdpt_kind_number(BDPT_KIND_TEXT_RCO), 10, 0, 0},
-        {BDPT_TYPE_RCO, "102", Bdpt_kind_number(BDPT_KIND_TEXT_RCO), 10, 2, 0},
-        {BDPT_TYPE_RCO, "1234", Bdpt_kind_number(BDPT_KIND_TEXT_RCO), 12, 3, 4},
+        {BDPT_TYPE_RCO, "10", BDPT_KIND_TEXT_RCO, 10, 0, 0},
+        {BDPT_TYPE_RCO, "102", BDPT_KIND_TEXT_RCO, 10, 2, 0},
+        {BDPT_TYPE_RCO, "1234", BDPT_KIND_TEXT_RCO, 12, 3, 4},
         // The controller modules: node up to 199, one-digit points.
-        {BDPT_TYPE_CTL, "1253", Bdpt_kind_number(BDPT_KIND_TEXT_CTL), 25, 1, 3},
+        {BDPT_TYPE_CTL, "1253", BDPT_KIND_TEXT_CTL, 25, 1, 3},
     };
     for (const auto& c : cases) {
         Board_field(c.type);
@@ -88,15 +89,16 @@ TEST_F(BdptEditTest, APointPastTheModulesPointsIsRefusedNotWrapped)
 {
     constexpr int32_t NODE = 1, MODULE = 2;
     const struct {
-        int32_t pnum, kind;
+        int32_t pnum;
+        BDPT_KIND kind;
         const char* keys;   // node 1, module 2 and the point
         int32_t point;      // the point stored, 0 for a refusal
     } cases[] = {
-        {dbsy_digi_ro_bdpt_num, Bdpt_kind_number(BDPT_KIND_RO), "123", 3},
-        {dbsy_digi_ro_bdpt_num, Bdpt_kind_number(BDPT_KIND_RO), "128", 8},
-        {dbsy_digi_ro_bdpt_num, Bdpt_kind_number(BDPT_KIND_RO), "129", 0},
-        {dbsy_anlg_vo_bdpt_num, Bdpt_kind_number(BDPT_KIND_VO), "124", 4},
-        {dbsy_anlg_vo_bdpt_num, Bdpt_kind_number(BDPT_KIND_VO), "125", 0},
+        {dbsy_digi_ro_bdpt_num, BDPT_KIND_RO, "123", 3},
+        {dbsy_digi_ro_bdpt_num, BDPT_KIND_RO, "128", 8},
+        {dbsy_digi_ro_bdpt_num, BDPT_KIND_RO, "129", 0},
+        {dbsy_anlg_vo_bdpt_num, BDPT_KIND_VO, "124", 4},
+        {dbsy_anlg_vo_bdpt_num, BDPT_KIND_VO, "125", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -108,7 +110,7 @@ TEST_F(BdptEditTest, APointPastTheModulesPointsIsRefusedNotWrapped)
         Field_edit_key(KEY_ENTER);
         if (c.point != 0) {
             BDPT_REC want{};
-            Bdpt_encode_addr(&want, Bdpt_kind_from_number(BDPT_TYPE_RCO), NODE, MODULE, Node_board_slot(Bdpt_kind_from_number(c.kind), c.point));
+            Bdpt_encode_addr(&want, Bdpt_kind_from_number(BDPT_TYPE_RCO), NODE, MODULE, Node_board_slot(Bdpt_kind_from_number(Bdpt_kind_number(c.kind)), c.point));
             ASSERT_EQ(want.kind, BDPT_KIND_RCO);
             EXPECT_EQ(edit_mode, EDIT_NONE);
             EXPECT_EQ(field_value.mmi_fld_value.i, want.addr);
@@ -138,11 +140,11 @@ TEST_F(BdptEditTest, ControllerPointsOfTwoDigits)
 {
     Board_field(BDPT_TYPE_CTL);
     Typed("1253");
-    EXPECT_EQ(Text(), Expected(Bdpt_kind_number(BDPT_KIND_TEXT_CTL), 25, 1, 3));
+    EXPECT_EQ(Text(), Expected(BDPT_KIND_TEXT_CTL, 25, 1, 3));
     Field_edit_key(':');
     EXPECT_EQ(bdpt_edit.point_digits, 2);
     // The last two digits are the point now.
-    EXPECT_EQ(Text(), Expected(Bdpt_kind_number(BDPT_KIND_TEXT_CTL2), 12, 0, 53));
+    EXPECT_EQ(Text(), Expected(BDPT_KIND_TEXT_CTL2, 12, 0, 53));
 }
 
 TEST_F(BdptEditTest, TypeKeysAndTheAddressThatTakesNoKey)

@@ -50,7 +50,7 @@ protected:
         Run_all_pending_tasks();
     }
     // LDP l of pen p: byte values every 5 s.
-    static void Pen(int32_t p, int32_t ldp, uint8_t kind = 2)
+    static void Pen(int32_t p, int32_t ldp, BDPT_KIND kind = BDPT_KIND_SI)
     {
         pv::raw::hist_ldp_create_time(ldp - 1) = STAMP;
         pv::raw::hist_ldp_samp_rate(ldp - 1) = RATE_5S;
@@ -251,8 +251,8 @@ TEST_F(HistGraph, TheRealTimeCheckMovesTheGraphToTheLatestWindow)
 TEST_F(HistGraph, StatisticsAndTheirDigitalForms)
 {
     Show(HIST_SCREEN_STATS);
-    Pen(0, 7, 1);
-    Pen(3, 8, 0);
+    Pen(0, 7, Bdpt_kind_from_number(1));
+    Pen(3, 8, Bdpt_kind_from_number(0));
     Start(now - 86400);
     // The statistics screen's value fields in their analog forms.
     cur_screen_def.field_count = 3;

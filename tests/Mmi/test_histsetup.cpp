@@ -22,7 +22,7 @@ protected:
     static void Ldp(int32_t n, int32_t node_type, int32_t pnum, int32_t i1, int32_t i2 = 0, int32_t i3 = 0)
     {
         pv::raw::hist_ldp_create_time(n - 1) = 1000 + n;
-        pv::raw::hist_ldp_node_type(n - 1) = static_cast<uint8_t>(node_type);
+        pv::raw::hist_ldp_node_type(n - 1) = Bdpt_kind_from_number(node_type);
         pv::raw::hist_ldp_param_num(n - 1) = static_cast<uint16_t>(pnum);
         pv::raw::hist_ldp_param_args(n - 1, 0) = static_cast<uint8_t>(i1);
         pv::raw::hist_ldp_param_args(n - 1, 1) = static_cast<uint8_t>(i2);

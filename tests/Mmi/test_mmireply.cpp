@@ -53,7 +53,7 @@ protected:
         stored_kinds.clear();
         Install_task(IOID_ID, Ioid_recorder);
         MMI_SERVICES s{};
-        s.node_init_step = [](int32_t k, int32_t c) { Record("node_init", k, c); };
+        s.node_init_step = [](BDPT_KIND k, int32_t c) { Record("node_init", Bdpt_kind_number(k), c); };
         s.gn_init_step = [](int32_t c) { Record("gn_init", c, 0); };
         s.gn_upload_step = [](int32_t c) { Record("gn_upload", c, 0); };
         s.ct_init_step = [](int32_t f) { Record("ct_init", f, 0); };
@@ -68,7 +68,7 @@ protected:
     }
 
     // A request as the node screens arm it.
-    static void Arm(int32_t code, uint8_t purpose, uint8_t kind, uint16_t refresh_delay = 0)
+    static void Arm(int32_t code, uint8_t purpose, BDPT_KIND kind, uint16_t refresh_delay = 0)
     {
         node_req.seq = Next_msg_seq_num();
         node_req.timeout_phrase = PHRASE_TIMEOUT;
@@ -81,7 +81,7 @@ protected:
         node_req.purpose = purpose;
         node_req.refresh_delay = refresh_delay;
         node_req.busy = NODE_REQ_WAITING;
-        node_req.node_kind = kind;
+        node_req.node_kind = Bdpt_kind_number(kind);
         node_req_countdown = refresh_delay;
     }
 
@@ -120,7 +120,7 @@ TEST_F(MmiReplyTest, AServicePinRequestWithoutReplyTimesOutShowsTheBoxAndClearsT
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, emon_addr, 2), DB_AOK);
     const int32_t node = Db_getval(emon_addr, 2);
     ASSERT_NE(node, 0);
-    Arm(EM_PIN_CODE, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_EM));
+    Arm(EM_PIN_CODE, NODE_REQ_READ, BDPT_KIND_EM);
     Advance(34000);
     EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
     EXPECT_EQ(Message_line().find("Time out"), std::string::npos);
@@ -151,7 +151,7 @@ TEST_F(MmiReplyTest, AnEnergyMeterReplyStoresItsThreeBytesAndResetsTheCounters)
         Gl_putval(7, emon_num_of_ct_sets, 3);
         const float acc = 42.5f;
         Gl_putf(&acc, octl_emon_acc_kwh, DB_IDX_POINT, node);
-        Arm(EM_PIN_CODE, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_EM));
+        Arm(EM_PIN_CODE, NODE_REQ_READ, BDPT_KIND_EM);
         Reply(0, std::string("\x02\x78\x32", static_cast<size_t>(bytes)));
         EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
         EXPECT_STREQ(messagebox_text, Phrase_text(4112));
@@ -170,7 +170,7 @@ TEST_F(MmiReplyTest, AnEnergyMeterReplyStoresItsThreeBytesAndResetsTheCounters)
 
 TEST_F(MmiReplyTest, RepliesThatDoNotMatchLeaveTheRequestPending)
 {
-    Arm(CODE_59X, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_59X));
+    Arm(CODE_59X, NODE_REQ_READ, BDPT_KIND_59X);
     Reply(0, "", node_req.seq + 1);   // another tag
     EXPECT_NE(Console().find("MMI ignore: fc=255"), std::string::npos);
     EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
@@ -189,20 +189,20 @@ TEST_F(MmiReplyTest, RepliesThatDoNotMatchLeaveTheRequestPending)
 
 TEST_F(MmiReplyTest, NoReceiverAndRefusedRepliesShowWhatWentWrong)
 {
-    Arm(EM_CODE, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_EM));
+    Arm(EM_CODE, NODE_REQ_READ, BDPT_KIND_EM);
     Reply(CMD_NO_RECEIVER);
     EXPECT_NE(Message_line().find("Operation Failed Utility Meter not found"), std::string::npos);
     EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
 
-    Arm(RT_CODE, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_RT));
+    Arm(RT_CODE, NODE_REQ_READ, BDPT_KIND_RT);
     Reply('X', "Error: node 7 timed out");
     EXPECT_NE(Console().find("MMI Bad In: fc=254 #=" + std::to_string(node_req.seq)), std::string::npos);
     EXPECT_NE(Message_line().find("Operation Failed. Time out."), std::string::npos);
-    Arm(RT_CODE, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_RT));
+    Arm(RT_CODE, NODE_REQ_READ, BDPT_KIND_RT);
     Reply('X', "Error: busy");
     EXPECT_NE(Message_line().find("Operation Failed. Input denied."), std::string::npos);
     // A payload that only claims a time-out beyond its length says nothing of it.
-    Arm(RT_CODE, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_RT));
+    Arm(RT_CODE, NODE_REQ_READ, BDPT_KIND_RT);
     Reply('X', "Error");
     EXPECT_NE(Message_line().find("Input denied"), std::string::npos);
     EXPECT_TRUE(stored_kinds.empty());
@@ -219,7 +219,7 @@ TEST_F(MmiReplyTest, AGoodReadRunsTheScreensInitAgainAfterTheRerunCount)
     Screen_show(id);
     Refresh_request(REFRESH_ENTER);
     Mmi_refresh_screen();
-    Arm(RT_CODE, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_RT), 3);
+    Arm(RT_CODE, NODE_REQ_READ, BDPT_KIND_RT, 3);
     Reply(0);
     EXPECT_EQ(node_req_countdown, 3);
     first_entry_into_page = 1;
@@ -230,7 +230,7 @@ TEST_F(MmiReplyTest, AGoodReadRunsTheScreensInitAgainAfterTheRerunCount)
     EXPECT_EQ(node_req_countdown, 0);
     // With the status screens alternating their lists the next tick runs it.
     comm_toggle = 1;
-    Arm(RT_CODE, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_RT), 3);
+    Arm(RT_CODE, NODE_REQ_READ, BDPT_KIND_RT, 3);
     first_entry_into_page = 1;
     Reply(0);
     Advance(1000);
@@ -240,7 +240,7 @@ TEST_F(MmiReplyTest, AGoodReadRunsTheScreensInitAgainAfterTheRerunCount)
 TEST_F(MmiReplyTest, InitialisationStepsMoveOnAfterGoodAndFailedReplies)
 {
     octl_init_seq_flag = OCTL_SEQ_RUNNING;
-    Arm(RT_CODE, NODE_REQ_INIT, Bdpt_kind_number(BDPT_KIND_RT));
+    Arm(RT_CODE, NODE_REQ_INIT, BDPT_KIND_RT);
     Reply(0);
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].fn, "node_init");
@@ -252,13 +252,13 @@ TEST_F(MmiReplyTest, InitialisationStepsMoveOnAfterGoodAndFailedReplies)
     // earlier download initialised.
     constexpr int32_t SLOT = 3;
     const POINT_KIND_REC& rt = POINT_KIND_DEF[BDPT_KIND_RT];
-    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_RT), SLOT), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_RT, SLOT), DB_AOK);
     ASSERT_EQ(Db_putval(NODE, rt.addr_pnum, DB_IDX_POINT, SLOT), DB_AOK);
     static_cast<uint8_t*>(parm_def[Db_parm_index(rt.index_pnum)].storage)[NODE - 1] = SLOT;
     ASSERT_EQ(Db_putval(1, octl_init_status, DB_IDX_POINT, SLOT), DB_AOK);
     ASSERT_EQ(Db_putval(1, octl_init_status, DB_IDX_POINT, NODE), DB_AOK);
     steps.clear();
-    Arm(RT_CODE, NODE_REQ_INIT, Bdpt_kind_number(BDPT_KIND_RT));
+    Arm(RT_CODE, NODE_REQ_INIT, BDPT_KIND_RT);
     Advance(35000);   // no answer
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].fn, "node_init");
@@ -270,7 +270,7 @@ TEST_F(MmiReplyTest, InitialisationStepsMoveOnAfterGoodAndFailedReplies)
     // Without the whole network the failure only resets the node screens' state.
     steps.clear();
     octl_init_seq_flag = OCTL_SEQ_IDLE;
-    Arm(RT_CODE, NODE_REQ_INIT, Bdpt_kind_number(BDPT_KIND_RT));
+    Arm(RT_CODE, NODE_REQ_INIT, BDPT_KIND_RT);
     Reply(CMD_NO_RECEIVER);
     EXPECT_TRUE(steps.empty());
     EXPECT_NE(Message_line().find("Operation Failed RTC not found"), std::string::npos);
@@ -285,7 +285,7 @@ TEST_F(MmiReplyTest, InitialisationStepsMoveOnAfterGoodAndFailedReplies)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         steps.clear();
-        Arm(c.code, NODE_REQ_INIT, 16);
+        Arm(c.code, NODE_REQ_INIT, Bdpt_kind_from_number(16));
         Reply(0);
         ASSERT_EQ(steps.size(), 1u);
         EXPECT_EQ(steps[0].fn, c.fn);
@@ -297,7 +297,7 @@ TEST_F(MmiReplyTest, InitialisationStepsMoveOnAfterGoodAndFailedReplies)
 
 TEST_F(MmiReplyTest, FieldsWaitForNodeDataByTheTableOfRequests)
 {
-    Arm(CODE_59X, NODE_REQ_READ, Bdpt_kind_number(BDPT_KIND_59X));
+    Arm(CODE_59X, NODE_REQ_READ, BDPT_KIND_59X);
     EXPECT_EQ(Field_node_data_pending(6000), 1);
     EXPECT_EQ(Field_node_data_pending(6254), 1);
     EXPECT_EQ(Field_node_data_pending(2300), 0);
@@ -358,7 +358,7 @@ TEST_F(MmiReplyTest, TheProgramIdQuestionTakesOneOrTwo)
     for (int i = 0; i < 8; ++i)
         p.push_back(static_cast<char>(i == 2 ? 7 : 'A' + i));   // expected
     p.push_back(static_cast<char>(20));   // more than 8 characters asked for
-    Arm(890, NODE_REQ_READ, 16);
+    Arm(890, NODE_REQ_READ, Bdpt_kind_from_number(16));
     Deliver(893, NODE, MMIT_ID, 9, 0, p);
     ASSERT_EQ(draw_messagebox, 1);
     const std::string text = messagebox_text;
@@ -409,7 +409,7 @@ TEST_F(MmiReplyTest, AQuickSetupGivesUpAfterSixFailedAttempts)
 {
     Db_putval(1, refr_quick_setup_check_flag);
     for (int i = 0; i < 6; ++i) {
-        Arm(890, NODE_REQ_READ, 16);
+        Arm(890, NODE_REQ_READ, Bdpt_kind_from_number(16));
         Advance(35000);
     }
     ASSERT_EQ(steps.size(), 6u);

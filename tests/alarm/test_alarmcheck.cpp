@@ -377,10 +377,10 @@ TEST_F(AlarmCheck, PostedEventsFollowTheirLevelAndTheNetworkAlarm)
         {"test alarm ignores the level", [] { pv::alms_test_alarm() = 0; }, ALARM_DEF_TEST, 1, true},
         {"state 2 is no state", [] { pv::alms_modem_fail() = 3; }, ALARM_DEF_SEND_FAILED, 2, false},
         {"covered by the network failure",
-         [] { pv::raw::alms_io_comm_error(0, 0) = 2; pv::alms_io_network_fail_stat() = 1; }, ALARM_DEF_IO_COMM_ERROR, 1,
+         [] { pv::raw::alms_io_comm_error(BDPT_KIND_OI, 0) = 2; pv::alms_io_network_fail_stat() = 1; }, ALARM_DEF_IO_COMM_ERROR, 1,
          false},
         {"clears pass the network failure",
-         [] { pv::raw::alms_io_comm_error(0, 0) = 2; pv::alms_io_network_fail_stat() = 1; }, ALARM_DEF_IO_COMM_ERROR, 0,
+         [] { pv::raw::alms_io_comm_error(BDPT_KIND_OI, 0) = 2; pv::alms_io_network_fail_stat() = 1; }, ALARM_DEF_IO_COMM_ERROR, 0,
          true},
         {"reserved row", [] {}, Alarm_def_from_number(196), 1, false},
     };
@@ -395,8 +395,8 @@ TEST_F(AlarmCheck, PostedEventsFollowTheirLevelAndTheNetworkAlarm)
 
 TEST_F(AlarmCheck, RepeatedCommunicationErrorsAreHeldBackWhileUncleared)
 {
-    pv::raw::alms_io_comm_error(0, 1) = 2;
-    pv::raw::alms_io_comm_fail_action(0, 1) = 3;
+    pv::raw::alms_io_comm_error(BDPT_KIND_OI, 1) = 2;
+    pv::raw::alms_io_comm_fail_action(BDPT_KIND_OI, 1) = 3;
     pv::acfg_disallow_multi_occur() = 1;
     Alarm_post_event(ALARM_DEF_IO_COMM_ERROR, 1, 2, 0, 1);
     EXPECT_EQ(Sent().size(), 1u);

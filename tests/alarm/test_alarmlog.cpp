@@ -168,7 +168,7 @@ TEST_F(AlarmLog, PostedAlarmsKeepTheirStatusAndAClearOfEveryInstanceClosesThemAl
     EXPECT_EQ(Alarm_log_class(0), ALARM_CLASS_SYSTEM);
     EXPECT_EQ(pv::alog_trip_value(0), 1);
     EXPECT_EQ(pv::alog_action(0), 2);
-    EXPECT_EQ(pv::alms_io_comm_error_stat(0, 4), 1);
+    EXPECT_EQ(pv::alms_io_comm_error_stat(BDPT_KIND_OI, 4), 1);
     // A second trip of an active instance is ignored.
     Alarm_event_apply(ALARM_DEF_IO_COMM_ERROR, 1, 2, 0, 1);
     EXPECT_EQ(pv::alog_count(), 3);
@@ -180,11 +180,11 @@ TEST_F(AlarmLog, PostedAlarmsKeepTheirStatusAndAClearOfEveryInstanceClosesThemAl
         EXPECT_EQ(pv::alog_acknowledge(e), ALARM_ACK_BY_CLEAR) << e;
     }
     for (int32_t n : {1, 2, 5})
-        EXPECT_EQ(pv::alms_io_comm_error_stat(0, n - 1), 2) << n;
+        EXPECT_EQ(pv::alms_io_comm_error_stat(BDPT_KIND_OI, n - 1), 2) << n;
     // A clear of an instance with no entry sets its status to 0.
-    pv::raw::alms_io_comm_error_stat(0, 7) = 2;
+    pv::raw::alms_io_comm_error_stat(BDPT_KIND_OI, 7) = 2;
     Alarm_event_apply(ALARM_DEF_IO_COMM_ERROR, 1, 8, 0, 0);
-    EXPECT_EQ(pv::alms_io_comm_error_stat(0, 7), 0);
+    EXPECT_EQ(pv::alms_io_comm_error_stat(BDPT_KIND_OI, 7), 0);
 
     // A posted alarm of a class kept in the log; one of another class stores class 2.
     Alarm_parm_put(almr_mlc_no_float, 3, 0, 0, 2);

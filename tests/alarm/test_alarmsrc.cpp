@@ -48,7 +48,7 @@ protected:
     // A case controller of product 1849 at the node, in suction group 1, circuit 2, case 3.
     static void Case_controller(int32_t product = 1849)
     {
-        Plant_set_address(4, NODE, NODE_ADDRESS);
+        Plant_set_address(Bdpt_kind_from_number(4), NODE, NODE_ADDRESS);
         pv::raw::boot_octl_pnum(NODE - 1) = static_cast<uint16_t>(product);
         pv::raw::boot_octl_dim1(NODE - 1) = 1;
         pv::raw::boot_octl_dim2(NODE - 1) = 2;

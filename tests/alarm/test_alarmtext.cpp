@@ -63,10 +63,10 @@ protected:
         if (pv::alog_count() < e + 1)
             pv::alog_count() = static_cast<uint16_t>(e + 1);
     }
-    void Slot(int32_t s, ALARM_DEF_NUM def, int32_t kind, int32_t point, int32_t setpoint = 0)
+    void Slot(int32_t s, ALARM_DEF_NUM def, BDPT_KIND kind, int32_t point, int32_t setpoint = 0)
     {
         pv::raw::acfg_lookup(s) = def;
-        pv::raw::acfg_node_type(s) = static_cast<uint8_t>(kind);
+        pv::raw::acfg_node_type(s) = kind;
         pv::raw::acfg_bpindex(s) = static_cast<uint8_t>(point);
         pv::raw::acfg_setpoint(s) = static_cast<int16_t>(setpoint);
         pv::raw::acfg_enable(s) = 2;
@@ -180,12 +180,12 @@ TEST_F(AlarmText, NamesAreCutAt17BytesWithoutSplittingACharacter)
 TEST_F(AlarmText, PointNamesValuesAndUnits)
 {
     char t[64];
-    EXPECT_STREQ(Io_point_name(t, sizeof t, 3, 5, 0), " ");
-    EXPECT_STREQ(Io_point_name(t, sizeof t, 3, 17, 0), "Error bpidx:3");
-    EXPECT_STREQ(Point_address_text(t, sizeof t, 2, 0), "**-*.*");
-    EXPECT_STREQ(Point_address_text(t, sizeof t, 9, 0), "  *");
+    EXPECT_STREQ(Io_point_name(t, sizeof t, 3, BDPT_KIND_RT, 0), " ");
+    EXPECT_STREQ(Io_point_name(t, sizeof t, 3, Bdpt_kind_from_number(17), 0), "Error bpidx:3");
+    EXPECT_STREQ(Point_address_text(t, sizeof t, BDPT_KIND_SI, 0), "**-*.*");
+    EXPECT_STREQ(Point_address_text(t, sizeof t, BDPT_KIND_CM, 0), "  *");
     // A low-pressure slot's setting of 30.0 psi, asked as FLOAT2, reads in bar.
-    Slot(4, ALARM_DEF_LO_SUCTION_PSI, 2, 1, 300);
+    Slot(4, ALARM_DEF_LO_SUCTION_PSI, Bdpt_kind_from_number(2), 1, 300);
     pv::syst_mmiunits_pres() = UNIT_BAR;
     EXPECT_NEAR(Alarm_value_get(4, DBT_FLOAT2, ALARM_VALUE_SETTING), 2.07, 0.01);
     // Trip and current values keep the type passed.
@@ -201,7 +201,7 @@ TEST_F(AlarmText, PointNamesValuesAndUnits)
 TEST_F(AlarmText, CaseControllerLogLineAndReportLine)
 {
     char t[128];
-    Slot(7, DEF_HIGH_CASE, 4, 12);
+    Slot(7, DEF_HIGH_CASE, Bdpt_kind_from_number(4), 12);
     Entry(3, DEF_HIGH_CASE, 12, 1, 7);
     pv::raw::alog_trip_value(3) = 452;
     pv::octl_case_temp(11) = 410;
@@ -255,7 +255,7 @@ TEST_F(AlarmText, TripPartsLongerThanTheColumnAndCounts)
         const COUNTER* c = std::find_if(std::begin(counters), std::end(counters),
                                         [def](const COUNTER& k) { return k.def == def; });
         ASSERT_NE(c, std::end(counters)) << "counting definition " << def << " has no counter";
-        Slot(2, def, 1, POINT);
+        Slot(2, def, Bdpt_kind_from_number(1), POINT);
         pv::raw::acfg_arg1(2) = A1;
         pv::raw::acfg_arg2(2) = A2;
         Entry(1, def, A1, A2, 2);
@@ -267,7 +267,7 @@ TEST_F(AlarmText, TripPartsLongerThanTheColumnAndCounts)
     }
     EXPECT_EQ(counting, static_cast<int32_t>(std::size(counters)));
     // A trip part of 15 characters is followed by 3 blanks.
-    Slot(8, DEF_HIGH_CASE, 4, 12);
+    Slot(8, DEF_HIGH_CASE, Bdpt_kind_from_number(4), 12);
     Entry(4, DEF_HIGH_CASE, 12, 1, 8);
     pv::raw::alog_trip_value(4) = 12345;
     pv::octl_case_temp(11) = 0;
@@ -287,7 +287,7 @@ TEST_F(AlarmText, ConditionDelays)
     };
     for (const CASE& c : {CASE{1, 1, "for 1 minute"}, CASE{2, 2, "for 2 hours"}, CASE{30, 0, "for 30 seconds"},
                           CASE{0, 1, ""}}) {
-        Slot(5, ALARM_DEF_HI_SUCTION_PSI, 2, 1, 500);
+        Slot(5, ALARM_DEF_HI_SUCTION_PSI, Bdpt_kind_from_number(2), 1, 500);
         pv::raw::acfg_time_count(5) = static_cast<uint16_t>(c.count);
         pv::raw::acfg_time_unit(5) = static_cast<uint8_t>(c.unit);
         const std::string s = Alarm_value_text(t, sizeof t, 5, ALARM_DEF_HI_SUCTION_PSI, 1, 0);
@@ -295,7 +295,7 @@ TEST_F(AlarmText, ConditionDelays)
         EXPECT_EQ(s.substr(s.size() - std::strlen(c.tail)), c.tail) << s;
     }
     // Counting definitions say "in".
-    Slot(6, ALARM_DEF_COMP_SHORT_CYCLE, 1, 1);
+    Slot(6, ALARM_DEF_COMP_SHORT_CYCLE, Bdpt_kind_from_number(1), 1);
     pv::raw::acfg_time_count(6) = 1;
     pv::raw::acfg_time_unit(6) = 1;
     const std::string s = Alarm_value_text(t, sizeof t, 6, ALARM_DEF_COMP_SHORT_CYCLE, 1, 0);
@@ -367,8 +367,8 @@ TEST_F(AlarmText, PointSearches)
     BDPT_REC rec{};
     rec.kind_asked = Bdpt_kind_from_number(2);
     rec.point = 9;
-    Slot(10, ALARM_DEF_LO_SUCTION_PSI, 2, 9);
-    Slot(11, ALARM_DEF_HI_SUCTION_PSI, 2, 9);
+    Slot(10, ALARM_DEF_LO_SUCTION_PSI, Bdpt_kind_from_number(2), 9);
+    Slot(11, ALARM_DEF_HI_SUCTION_PSI, Bdpt_kind_from_number(2), 9);
     Entry(20, ALARM_DEF_LO_SUCTION_PSI, 1, 0, 10);
     pv::raw::alog_acknowledge(20) = 0x0101;
     EXPECT_EQ(Point_in_alarm(&rec), ALARM_FIND_ACKED);
@@ -403,8 +403,8 @@ TEST_F(AlarmText, PointSearches)
 TEST_F(AlarmText, LogFields)
 {
     char t[128];
-    Slot(3, ALARM_DEF_HI_SUCTION_PSI, 2, 1, 500);
-    Slot(4, ALARM_DEF_LO_SUCTION_PSI, 2, 1, 100);
+    Slot(3, ALARM_DEF_HI_SUCTION_PSI, Bdpt_kind_from_number(2), 1, 500);
+    Slot(4, ALARM_DEF_LO_SUCTION_PSI, Bdpt_kind_from_number(2), 1, 100);
     Entry(0, ALARM_DEF_HI_SUCTION_PSI, 1, 0, 3);
     Entry(1, ALARM_DEF_LO_SUCTION_PSI, 1, 0, 4);
     Entry(2, ALARM_DEF_HI_SUCTION_PSI, 1, 0, 3);
@@ -428,7 +428,7 @@ TEST_F(AlarmText, LogFields)
 TEST_F(AlarmText, StatusTextOfARunningDelay)
 {
     char t[64];
-    Slot(0, ALARM_DEF_HI_SUCTION_PSI, 2, 1, 500);
+    Slot(0, ALARM_DEF_HI_SUCTION_PSI, Bdpt_kind_from_number(2), 1, 500);
     pv::acfg_cursor() = 1;
     pv::raw::acfg_time_unit(0) = ALARM_UNIT_SECONDS;
     pv::raw::acfg_time_count(0) = 15;
@@ -454,7 +454,7 @@ TEST_F(AlarmText, TransmissionLogWrapsAtAThousand)
 TEST_F(AlarmText, EveryOperationWithALanguagePutsItBack)
 {
     char t[256];
-    Slot(0, ALARM_DEF_HI_SUCTION_PSI, 2, 1, 500);
+    Slot(0, ALARM_DEF_HI_SUCTION_PSI, Bdpt_kind_from_number(2), 1, 500);
     Entry(0, ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0);
     alm_lang = 6;
     mmi_lang = 2;
@@ -464,7 +464,7 @@ TEST_F(AlarmText, EveryOperationWithALanguagePutsItBack)
     Alarm_value_text(t, sizeof t, 0, ALARM_DEF_LITE_BREAKER_FAULT, 1, 3);   // a fixed text
     Alarm_ack_text(t, sizeof t, 0, 1, 3);
     Alarm_type_name(t, sizeof t, DEF_GENERIC, -1, 3);
-    Io_point_name(t, sizeof t, 1, 99, 3);
+    Io_point_name(t, sizeof t, 1, Bdpt_kind_from_number(99), 3);
     for (int32_t code = 0; code <= 17; ++code)
         Alarm_log_field_text(t, sizeof t, 1, code, -1, 0, nullptr, nullptr, 0);
     Alarm_status_text(t, sizeof t, 0, 1);
@@ -531,7 +531,7 @@ TEST_F(AlarmCfg, LimitsAreStoredInStoredUnitsRoundedHalfAway)
         pv::list_class() = 13;
         pv::list_count() = 1;
         pv::raw::list_lkup(0) = 77;
-        pv::raw::list_nodetype(0) = 4;
+        pv::raw::list_nodetype(0) = BDPT_KIND_59X;
         pv::raw::list_cfgidx(0) = 0xFFFF;
         Gl_putval(2, list_enable, 1);
         pv::raw::list_setpoint(0) = static_cast<int16_t>(c.display_tenths);
@@ -768,7 +768,7 @@ protected:
     void SetUp() override
     {
         AlarmText::SetUp();
-        Slot(0, ALARM_DEF_HI_SUCTION_PSI, 2, 1, 500);
+        Slot(0, ALARM_DEF_HI_SUCTION_PSI, Bdpt_kind_from_number(2), 1, 500);
         Entry(0, ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0);
         pv::raw::alog_action(0) = 2;
         pv::acfg_action_sel(ALARM_OUT_FIRST_CHANNEL + ALARM_CHANNEL_PRINTER, 1) = 1;

@@ -70,7 +70,7 @@ protected:
         Alarm_test_slot({.slot = g, .def = ALARM_DEF_HI_SUCTION_PSI, .i1 = g, .i2 = 0, .i3 = 0, .level = 2,
                          .setpoint = 200});
         pv::raw::acfg_bpindex(g) = POINT;
-        pv::raw::acfg_node_type(g) = 2;
+        pv::raw::acfg_node_type(g) = BDPT_KIND_SI;
         Alarm_check(ALARM_DEF_HI_SUCTION_PSI, g, 0, 0, 25.0);
         Run_all_pending_tasks();
         return Alarm_test_entry(ALARM_DEF_HI_SUCTION_PSI, g, 0, 0);
@@ -284,7 +284,7 @@ TEST_F(AlarmXml, TheTripValueNamesItsUnit)
         {5, ALARM_DEF_RTC_COOLING_FAIL, 90, ALARM_DETAIL_UNITS_SI, "5.0 \xB0" "C"},
     };
     for (const CASE& c : cases) {
-        pv::raw::acfg_node_type(1) = static_cast<uint8_t>(c.kind);
+        pv::raw::acfg_node_type(1) = Bdpt_kind_from_number(c.kind);
         pv::raw::acfg_lookup(1) = c.def;
         pv::raw::alog_trip_value(e) = c.tenths;
         char text[64], number[32];

@@ -91,7 +91,7 @@ protected:
     // A generic node at position 0-119 (network address position + 1) using device slot `slot`.
     static void Node(int position, int slot)
     {
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), position + 1, position + 1, 1, 1);
+        Plant_node(BDPT_KIND_GN, position + 1, position + 1, 1, 1);
         Plant_store(octl_generic_file_idx, slot, (position) + 1);
     }
     // The parameter writes (device parameter, value) sent to each node position since the last

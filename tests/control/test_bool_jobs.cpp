@@ -138,7 +138,7 @@ TEST_F(GenericPoints, ValuesScaledClampedAndInverted)
     int point = 0;
     int si = 0;
     for (const Case& c : cases) {
-        point = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+        point = Plant_free_point(BDPT_KIND_SI);
         ASSERT_GT(point, 0);
         Plant_store(octl_generic_si_bdpt, point, (c.node) + 1, (si) + 1);
         Plant_store(octl_generic_si_bdpt_alloc, c.parm, (c.node) + 1, (si) + 1);
@@ -154,7 +154,7 @@ TEST_F(GenericPoints, ValuesScaledClampedAndInverted)
         int type, raw, value;
     } digital[] = {{0, 0, 0}, {0, 7, 1}, {12, 0, 1}, {12, 3, 0}, {14, 0, 1}, {13, 0, 0}};
     for (const Digital& d : digital) {
-        point = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
+        point = Plant_free_point(BDPT_KIND_OI);
         ASSERT_GT(point, 0);
         Plant_store(digi_value_type, d.type, point);
         Plant_store(digi_current_value, !d.value, point);
@@ -176,7 +176,7 @@ TEST_F(GenericPoints, CopiedOnEveryAlgorithmPass)
 {
     Device(1, "CASE", 1);
     Node(0, 1);
-    const int point = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int point = Plant_free_point(BDPT_KIND_SI);
     Plant_store(octl_generic_si_bdpt, point, 1, 1);
     Plant_store(octl_generic_si_bdpt_alloc, 4, 1, 1);
     Plant_store(octl_generic_value, 42, 1, 4);

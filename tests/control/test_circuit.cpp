@@ -811,7 +811,7 @@ TEST_F(Circuit, AlarmOverrideInputClearsAndInhibitsTheCaseAlarms)
     const OWN_IO io = Own_circuit(1, 2);
     // The override input is named by its board point, not through a point assignment.
     const int button = 200;
-    pv::raw::dbsy_digi_oi_bdpt_num(button - 1) = static_cast<uint16_t>(Plant_next_address(Bdpt_kind_number(BDPT_KIND_OI)));
+    pv::raw::dbsy_digi_oi_bdpt_num(button - 1) = static_cast<uint16_t>(Plant_next_address(BDPT_KIND_OI));
     Db_putval(button, rfct_alarm_override_oi_bpidx, SG, 1);
     Db_putval(1, rfct_alarm_override_enabled, SG, 1);
     Db_putval(2, almr_override_delay, SG, 1);

@@ -134,7 +134,7 @@ TEST_F(CircuitNodes, A59xNodeInDefrostHoldsItsLoadUntilThePostDefrostDelay)
     Db_putval_of<rfct_type>(RFCT_TYPE_N59X_CASE_CTRL, SG, 1);
     Db_putval(1, rf59_num_of_qzc594s_in_circ, SG, 1);
     Db_putval(1, rfsg_post_defrost_delay, SG);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_59X), 3, 21, SG, 1);
+    Plant_node(BDPT_KIND_59X, 3, 21, SG, 1);
     pv::raw::rf59_addr(0, 0, 0) = 3;
     Db_putfval(37.0, octl_case_temp, DB_IDX_POINT, 3);
     pv::octl_regulator_status(2) = 1;
@@ -168,7 +168,7 @@ TEST_F(CircuitNodes, A59xNodeInDefrostHoldsItsLoadUntilThePostDefrostDelay)
     EXPECT_EQ(Load_status(1, 1), 1);
     // An offline node leaves its last values.
     const float before = Load(1, 1);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), 20) = 0;
+    pv::dbsy_node_status(BDPT_KIND_59X, 20) = 0;
     pv::octl_regulator_status(2) = 5;
     Circuit_load_594();
     EXPECT_EQ(Load_status(1, 1), 1);
@@ -179,7 +179,7 @@ TEST_F(CircuitNodes, DizaviZerozoAndRuzCaseLoads)
 {
     // Dizavi Zerozo: target 20.0 +- 1.0 from the node's record, valid and refrigerating.
     Db_putval(1, rfdm_num_of_dm_in_circ, SG, 1);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_DM), 4, 30, SG, 1);
+    Plant_node(BDPT_KIND_DM, 4, 30, SG, 1);
     pv::raw::rfdm_addr(0, 0, 0) = 4;
     uint8_t* cur = pv::octl_dm_current_value(3);
     const int16_t temp = 210, target = 200;
@@ -200,7 +200,7 @@ TEST_F(CircuitNodes, DizaviZerozoAndRuzCaseLoads)
     Db_putval(1, rfdc_num_of_dc_in_circ, SG, 2);
     Db_putfval(30.0, rfdc_cutout, SG, 2);
     Db_putfval(40.0, rfdc_cutin, SG, 2);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_DC), 5, 31, SG, 2);
+    Plant_node(BDPT_KIND_DC, 5, 31, SG, 2);
     pv::raw::rfdc_addr(0, 1, 0) = 5;
     uint8_t* st = pv::octl_dc_status(4);
     const int16_t dc_target = 350, dc_temp = 400;
@@ -260,7 +260,7 @@ protected:
     // Node slot `slot` at address `node` with device slot f, cooling at 36.0 in a 34..38 band.
     void Node(int position, int slot, int node, int f)
     {
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), slot, node, SG, 1);
+        Plant_node(BDPT_KIND_GN, slot, node, SG, 1);
         pv::raw::rfgn_addr(0, 0, position - 1) = static_cast<uint8_t>(slot);
         pv::raw::octl_generic_file_idx(slot - 1) = static_cast<uint8_t>(f);
         for (int e = 0; e < 3; ++e) {
@@ -295,7 +295,7 @@ TEST_F(GenericNodes, EvaporatorsTakeTheNextCasesAndTheIndexStopsAtTheLastCase)
     }
     EXPECT_EQ(pv::index_faults, 0u);
     // A node that is not fully online reports no load.
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), 50) = 2;
+    pv::dbsy_node_status(BDPT_KIND_GN, 50) = 2;
     Circuit_load_generic();
     EXPECT_EQ(Load_status(1, 1), 0);
 }
@@ -331,13 +331,13 @@ TEST_F(GenericNodes, TheRackShutsDownForDefrostOnceEveryEvaporatorDefrosts)
         pv::raw::octl_generic_value(11, 0) = c.second[0];
         pv::raw::octl_generic_value(11, 14) = c.second[1];
         pv::raw::octl_generic_value(11, 15) = c.second[2];
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), 51) = static_cast<uint8_t>(c.online);
+        pv::dbsy_node_status(BDPT_KIND_GN, 51) = static_cast<uint8_t>(c.online);
         rack_shutdown = 0;
         Defrost_shutdown_check();
         EXPECT_EQ(rack_shutdown, c.shut ? 1 : 0);
     }
     // A node without a device description cannot say it defrosts.
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), 51) = 1;
+    pv::dbsy_node_status(BDPT_KIND_GN, 51) = 1;
     pv::raw::octl_generic_file_idx(10) = 0;
     rack_shutdown = 0;
     Defrost_shutdown_check();
@@ -403,8 +403,8 @@ TEST_F(GenericNodes, CaseCloseValveAndTheScheduleDefrostHold)
 TEST_F(CircuitNodes, ShutdownInputGoesToThe59xNodesOnTwoPasses)
 {
     Db_putval_of<rfct_type>(RFCT_TYPE_N59X_CASE_CTRL, SG, 1);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_59X), 1, 11, SG, 1);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_59X), 2, 12, SG, 1);
+    Plant_node(BDPT_KIND_59X, 1, 11, SG, 1);
+    Plant_node(BDPT_KIND_59X, 2, 12, SG, 1);
     const int input = Plant_point(rfct_shutdown_circ, SG, 1);
     Circuit_nodes_init();
     Plant_set_digi(input, 1);
@@ -457,7 +457,7 @@ TEST_F(CircuitNodes, SaturationTemperaturesToTheNodes)
 {
     Db_putval_of<rfct_type>(RFCT_TYPE_N59X_CASE_CTRL, SG, 1);
     Db_putval(2, rf59_type, SG, 1);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_59X), 1, 11, SG, 1);
+    Plant_node(BDPT_KIND_59X, 1, 11, SG, 1);
     pv::octl_qzc596_ver(0) = 1;
     Circuit_nodes_init();
     // The suction sensor named by its address; the discharge one not used (200.0: "none").
@@ -488,7 +488,7 @@ TEST_F(CircuitNodes, CoordinatedDefrostOfTwo59xCircuitsOnOneMasterValve)
         Db_putval(1, rf59_defr_hot_gas, SG, c);
         Db_putval(1, rf59_defr_coord_defr_sp, SG, c);
         relay[c] = Plant_point(rfct_defr, SG, c);
-        Plant_node(Bdpt_kind_number(BDPT_KIND_59X), c, 10 + c, SG, c);
+        Plant_node(BDPT_KIND_59X, c, 10 + c, SG, c);
         pv::octl_an_qzc596(c - 1) = 1;
         pv::raw::octl_group_id(c - 1) = static_cast<uint8_t>(40 + c);
         pv::octl_regulator_status(c - 1) = 1;
@@ -538,7 +538,7 @@ TEST_F(CircuitNodes, JtcDefrostStartOncePerMatchingMinute)
     Db_putval_of<rfct_type>(RFCT_TYPE_NOT_AVAILABLE, SG, 1);
     Db_putval(1, rf59_defr_cntl, SG, 1);
     Db_putval(2, rf59_defr_num_per_day_sp, SG, 1);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_JT), 2, 40, SG, 1);
+    Plant_node(BDPT_KIND_JT, 2, 40, SG, 1);
     pv::raw::octl_group_id(1) = 9;
     DATE_TIME now;
     Get_time_of_day(&now);
@@ -557,7 +557,7 @@ TEST_F(CircuitNodes, DizaviZerozoLineUpTimeAndValve)
 {
     Db_putval_of<rfct_type>(RFCT_TYPE_DERU, SG, 1);
     const int valve = Plant_point(rfdm_refrig_valve, SG, 1);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_DM), 1, 21, SG, 1);
+    Plant_node(BDPT_KIND_DM, 1, 21, SG, 1);
     const auto lineup = [](int slot) {
         int16_t v = 0;
         std::memcpy(&v, pv::octl_dm_update_value(slot - 1) + 2, 2);
@@ -572,7 +572,7 @@ TEST_F(CircuitNodes, DizaviZerozoLineUpTimeAndValve)
     EXPECT_EQ(lineup(1), 0x7FFF);   // one node: no line-up
     EXPECT_EQ(Plant_digi(valve), 0);
     // Two nodes averaged: 35.0 and 37.0 F give 36.0 F, 2.22 C in hundredths.
-    Plant_node(Bdpt_kind_number(BDPT_KIND_DM), 2, 22, SG, 1);
+    Plant_node(BDPT_KIND_DM, 2, 22, SG, 1);
     set_temp(2, 370, 1);
     Dm_circuit_step(1);
     EXPECT_EQ(lineup(1), 222);
@@ -586,8 +586,8 @@ TEST_F(CircuitNodes, DizaviZerozoLineUpTimeAndValve)
     EXPECT_EQ(lineup(1), 0x7FFF);
     EXPECT_EQ(lineup(2), 0x7FFF);
     // Every node offline: the refrigeration valve opens.
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_DM), 20) = 0;
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_DM), 21) = 0;
+    pv::dbsy_node_status(BDPT_KIND_DM, 20) = 0;
+    pv::dbsy_node_status(BDPT_KIND_DM, 21) = 0;
     Dm_circuit_step(1);
     EXPECT_EQ(Plant_digi(valve), 1);
 }
@@ -595,7 +595,7 @@ TEST_F(CircuitNodes, DizaviZerozoLineUpTimeAndValve)
 TEST_F(CircuitNodes, RuzNodesGetTheTimeAndTheEvaporatorClose)
 {
     Db_putval_of<rfct_type>(RFCT_TYPE_RUZ, SG, 1);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_DC), 1, 31, SG, 1);
+    Plant_node(BDPT_KIND_DC, 1, 31, SG, 1);
     pv::syst_current_day_min() = 725;
     pv::syst_current_dow() = 7;
     uint8_t* r = pv::octl_dc_status_out(0);
@@ -817,19 +817,19 @@ TEST_F(CircuitNodes, MostLoadedCaseStatistics)
 TEST_F(CircuitNodes, NodeStateOfACase)
 {
     Db_putval_of<rfct_type>(RFCT_TYPE_N59X_CASE_CTRL, SG, 1);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_59X), 7, 17, SG, 1);
+    Plant_node(BDPT_KIND_59X, 7, 17, SG, 1);
     pv::raw::rf59_addr(0, 0, 1) = 7;
     EXPECT_EQ(Circuit_node_status(SG, 1, 2), 1);
     EXPECT_EQ(Circuit_node_status(SG, 1, 1), -1);   // no node
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), 16) = 2;
+    pv::dbsy_node_status(BDPT_KIND_59X, 16) = 2;
     EXPECT_EQ(Circuit_node_status(SG, 1, 2), 2);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), 16) = 3;
+    pv::dbsy_node_status(BDPT_KIND_59X, 16) = 3;
     EXPECT_EQ(Circuit_node_status(SG, 1, 2), -1);
     // An own-I/O case: the node of its temperature sensor's board.
     Db_putval_of<rfct_type>(RFCT_TYPE_OWN_SENSORS, SG, 2);
     const int sensor = Plant_point_at(200 + 300 + 9, rfct_case_temp, SG, 2, 1);
     ASSERT_GT(sensor, 0);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 8) = 1;
+    pv::dbsy_node_status(BDPT_KIND_SI, 8) = 1;
     EXPECT_EQ(Circuit_node_status(SG, 2, 1), 1);
     // On a remote I/O module: the module's state.
     pv::raw::dbsy_anlg_si_bdpt_num(sensor - 1) = 3000 + 200 + 9;   // device point 3, module 2, node 9

@@ -170,7 +170,7 @@ protected:
             return Plant_point(assign_pnum, idx...);
         const int32_t p = Db_getval(assign_pnum, idx...);
         EXPECT_NE(p, 0) << "no point allocated for " << assign_pnum;
-        const int32_t kind = Bdpt_kind_number(parm_def[Db_parm_index(assign_pnum)].point_kind);
+        const BDPT_KIND kind = parm_def[Db_parm_index(assign_pnum)].point_kind;
         return p != 0 ? Plant_assign_address(assign_pnum, p, Plant_next_address(kind)) : 0;
     }
 
@@ -309,7 +309,7 @@ protected:
 
     // The nodes of a node circuit: by hand in the given slots; configured through puts, the
     // slots the node count allocated.  Each node is given its address and comes online.
-    void Circuit_nodes(int32_t kind, int32_t ref_pnum, int sg, int c, int first_slot, int address_base)
+    void Circuit_nodes(BDPT_KIND kind, int32_t ref_pnum, int sg, int c, int first_slot, int address_base)
     {
         CIRCUIT_PLANT& p = plant[sg][c];
         for (int i = 0; i < 2; ++i) {
@@ -341,7 +341,7 @@ protected:
         p.defrost = Point(rfct_defr, sg, c);
         // Node slots are shared by every node kind: the case controllers of the other circuit
         // take slots 1 and 2.
-        Circuit_nodes(Bdpt_kind_number(BDPT_KIND_59X), rf59_addr, sg, c, 3, 10);
+        Circuit_nodes(BDPT_KIND_59X, rf59_addr, sg, c, 3, 10);
     }
 
     void Configure_dm(int sg, int c)
@@ -353,7 +353,7 @@ protected:
         if (by_puts)
             Set(rfdm_defr_type, DM_DEFR_WARM_LIQUID, sg, c);
         p.defrost = Point(rfct_defr, sg, c);
-        Circuit_nodes(Bdpt_kind_number(BDPT_KIND_DM), rfdm_addr, sg, c, 1, 30);
+        Circuit_nodes(BDPT_KIND_DM, rfdm_addr, sg, c, 1, 30);
     }
 
     void Configure_gn(int sg, int c)
@@ -373,7 +373,7 @@ protected:
         // The node's address first: an address given restores the node's own settings.
         const int slot = by_puts ? pv::rfgn_addr(sg - 1, c - 1, 0) : 5;
         ASSERT_NE(slot, 0);
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), slot, 50, sg, c);
+        Plant_node(BDPT_KIND_GN, slot, 50, sg, c);
         if (by_puts) {
             Db_putval(1, octl_generic_file_idx, DB_IDX_POINT, slot);
             Db_putval(1, octl_gsp_defrost, DB_IDX_POINT, slot);

@@ -89,8 +89,8 @@ TEST_F(Deml, StepsUpHoldsAndDownByTheAverage)
 
 TEST_F(Deml, SwitchesChangeTheModeTheLimitAndTheSoftStartStep)
 {
-    const int coupling = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
-    const int emergency = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
+    const int coupling = Plant_free_point(BDPT_KIND_OI);
+    const int emergency = Plant_free_point(BDPT_KIND_OI);
     Plant_store(dlim_coupling_switch, coupling);
     Plant_store(dlim_emergency_switch, emergency);
     Plant_store(dlim_coupling_switch_enable, 1);
@@ -167,7 +167,7 @@ TEST_F(Deml, SampleWithoutPayloadIsGivenBackUnread)
 // the ring and a restart by a switch; a state the task never makes is caught at the next sample.
 TEST_F(Deml, CorruptSequenceIsCaughtAtTheNextSample)
 {
-    const int coupling = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
+    const int coupling = Plant_free_point(BDPT_KIND_OI);
     Plant_store(dlim_coupling_switch, coupling);
     Plant_store(dlim_coupling_switch_enable, 1);
     EXPECT_TRUE(Deml_sane());

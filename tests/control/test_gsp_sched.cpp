@@ -32,7 +32,7 @@ protected:
     // Schedule g controlled by a free digital input with its pre- and post-delays: the input.
     static int Digital_schedule(int g, int pre, int post)
     {
-        const int input = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
+        const int input = Plant_free_point(BDPT_KIND_OI);
         EXPECT_GT(input, 0);
         Schedule(g, GSP_MISC, 0, 0);
         Plant_store(gsp_sched_ctrl, GSP_BY_DIGITAL, g);
@@ -174,7 +174,7 @@ TEST_F(GspSched, DigitalDelaysCountPassesAndStampTheirChanges)
 
 TEST_F(GspSched, FinalResultByControl)
 {
-    const int input = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
+    const int input = Plant_free_point(BDPT_KIND_OI);
     struct Case {
         int ctrl, confirmed, time_on, digital, final;
     } cases[] = {

@@ -189,14 +189,14 @@ TEST_F(HvacDrive, RxtDriveThatStopsAnsweringIsAFault)
     ASSERT_GT(address, 0);
     ASSERT_EQ(Db_putval(0, hvfn_inv_max_resets, 1), DB_AOK);
     pv::syst_io_network_status() = 255;
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RX), address - 1) = 1;
+    pv::dbsy_node_status(BDPT_KIND_RX, address - 1) = 1;
     pv::octl_rxt_drv_status_in(node - 1) = 0x04;   // running, proven
     Start();
     Passes(5);
     EXPECT_EQ(Inv_state(), INV_NORMAL);
     EXPECT_EQ(pv::octl_rxt_run(node - 1), 1) << "the run command reaches the node";
     // The node does not answer: a fault; without resets allowed, the bypass.
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RX), address - 1) = 0;
+    pv::dbsy_node_status(BDPT_KIND_RX, address - 1) = 0;
     Pass();
     EXPECT_EQ(Inv_state(), INV_BYPASSED);
     EXPECT_TRUE(On(zone.io.inv_bypass));

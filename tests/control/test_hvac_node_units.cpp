@@ -48,7 +48,7 @@ protected:
     }
 
     // Unit u run by method on the node at table index `index`, network address `address`, online.
-    static void Node_unit(int32_t u, HVAC_CNTL_MTHD method, int32_t addr_pnum, int32_t kind, int32_t index, int32_t address)
+    static void Node_unit(int32_t u, HVAC_CNTL_MTHD method, int32_t addr_pnum, BDPT_KIND kind, int32_t index, int32_t address)
     {
         if (pv::hvac_num_of_ahu() < u)
             Plant_store(hvac_num_of_ahu, u);
@@ -59,12 +59,12 @@ protected:
         Plant_store(addr_pnum, index, u);
     }
     // A sensor input point at a board address, with its value; returns the address.
-    static int32_t Sensor_at(int32_t kind, float value)
+    static int32_t Sensor_at(BDPT_KIND kind, float value)
     {
         const int32_t p = Plant_free_point(kind);
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);
-        if (kind == Bdpt_kind_number(BDPT_KIND_SI))
+        Bdpt_lookup(&rec, kind, p);
+        if (kind == BDPT_KIND_SI)
             Sensor(p, value);
         else
             Set_digital(p, static_cast<int>(value));
@@ -94,7 +94,7 @@ protected:
     void SetUp() override
     {
         HvacNodeUnits::SetUp();
-        Node_unit(RTC_UNIT, HVAC_CNTL_MTHD_RTC, rtc_addr, Bdpt_kind_number(BDPT_KIND_RT), RTC_INDEX, RTC_NODE);
+        Node_unit(RTC_UNIT, HVAC_CNTL_MTHD_RTC, rtc_addr, BDPT_KIND_RT, RTC_INDEX, RTC_NODE);
         // Inputs 1 and 2 are the zone temperatures, configured.
         Plant_store(rtc_si1_type_cfg, 3, RTC_UNIT);
         Plant_store(rtc_si2_type_cfg, 4, RTC_UNIT);
@@ -158,13 +158,13 @@ TEST_F(RtcUnits, OfflineOrUnaddressedNodeAndTheCo2Damper)
     EXPECT_EQ(pv::hvac_damper_status(RTC_UNIT - 1), 2);
 
     Record(6, 2, 752, 768, true);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RT), RTC_NODE - 1) = 0;
+    pv::dbsy_node_status(BDPT_KIND_RT, RTC_NODE - 1) = 0;
     Pass();
     EXPECT_EQ(Unit_status(RTC_UNIT), HST_OFFLINE);
     EXPECT_EQ(pv::hvac_damper_status(RTC_UNIT - 1), 0) << "no CO2 override without a record";
     EXPECT_FLOAT_EQ(Control(), 0.0f);
 
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RT), RTC_NODE - 1) = 1;
+    pv::dbsy_node_status(BDPT_KIND_RT, RTC_NODE - 1) = 1;
     Pass();
     ASSERT_EQ(Unit_status(RTC_UNIT), 6);
     Plant_store(rtc_addr, 0, RTC_UNIT);
@@ -221,11 +221,11 @@ TEST_F(RtcUnits, ForwardedValuesEveryGlobalUpdate)
     for (int s = 1; s <= 8; ++s) {
         Plant_store(type_parms[s - 1], types[s - 1], RTC_UNIT);
         Plant_store(rtc_si_config, 2, RTC_UNIT, s);
-        Plant_store(rtc_si_recv_bdpt_config, Sensor_at(Bdpt_kind_number(BDPT_KIND_SI), 70.0f + s), RTC_UNIT, s);
+        Plant_store(rtc_si_recv_bdpt_config, Sensor_at(BDPT_KIND_SI, 70.0f + s), RTC_UNIT, s);
     }
     for (int k = 1; k <= 2; ++k) {
         Plant_store(rtc_oi_config, 2, RTC_UNIT, k);
-        Plant_store(rtc_oi_recv_bdpt_config, Sensor_at(Bdpt_kind_number(BDPT_KIND_OI), 1), RTC_UNIT, k);
+        Plant_store(rtc_oi_recv_bdpt_config, Sensor_at(BDPT_KIND_OI, 1), RTC_UNIT, k);
     }
     Start();
     // The first update a minute after the start, the next a minute later.
@@ -272,7 +272,7 @@ protected:
     void SetUp() override
     {
         HvacNodeUnits::SetUp();
-        Node_unit(CT_UNIT, HVAC_CNTL_MTHD_CT_DASH_65, hvac_ct_addr, Bdpt_kind_number(BDPT_KIND_CT), CT_INDEX, CT_NODE);
+        Node_unit(CT_UNIT, HVAC_CNTL_MTHD_CT_DASH_65, hvac_ct_addr, BDPT_KIND_CT, CT_INDEX, CT_NODE);
         pv::syst_current_year() = 2026;
         pv::syst_current_month() = 12;
         pv::syst_current_day() = 9;
@@ -499,16 +499,16 @@ protected:
     void SetUp() override
     {
         HvacNodeUnits::SetUp();
-        Node_unit(CR_UNIT, HVAC_CNTL_MTHD_CARRIER, hvcr_addr, Bdpt_kind_number(BDPT_KIND_CR), CR_INDEX, CR_NODE);
+        Node_unit(CR_UNIT, HVAC_CNTL_MTHD_CARRIER, hvcr_addr, BDPT_KIND_CR, CR_INDEX, CR_NODE);
         Plant_store(syst_hvac_algo_interval, 3);
         Plant_store(hvcr_si_config, 1, CR_UNIT, 1);
-        Plant_store(hvcr_si_recv_bdpt_config, Sensor_at(Bdpt_kind_number(BDPT_KIND_SI), 71.5f), CR_UNIT, 1);
+        Plant_store(hvcr_si_recv_bdpt_config, Sensor_at(BDPT_KIND_SI, 71.5f), CR_UNIT, 1);
         Plant_store(hvcr_si_config, 0, CR_UNIT, 2);   // addressed but not configured
-        Plant_store(hvcr_si_recv_bdpt_config, Sensor_at(Bdpt_kind_number(BDPT_KIND_SI), 40.0f), CR_UNIT, 2);
+        Plant_store(hvcr_si_recv_bdpt_config, Sensor_at(BDPT_KIND_SI, 40.0f), CR_UNIT, 2);
         Plant_store(hvcr_oi_config, 1, CR_UNIT, 1);
-        Plant_store(hvcr_oi_recv_bdpt_config, Sensor_at(Bdpt_kind_number(BDPT_KIND_OI), 1), CR_UNIT, 1);
+        Plant_store(hvcr_oi_recv_bdpt_config, Sensor_at(BDPT_KIND_OI, 1), CR_UNIT, 1);
         Plant_store(hvcr_oi_config, 1, CR_UNIT, 2);
-        occupancy_input = Sensor_at(Bdpt_kind_number(BDPT_KIND_OI), 1);
+        occupancy_input = Sensor_at(BDPT_KIND_OI, 1);
         Plant_store(hvcr_oi_recv_bdpt_config, occupancy_input, CR_UNIT, 2);
     }
     int32_t occupancy_input = 0;
@@ -586,7 +586,7 @@ protected:
     void SetUp() override
     {
         HvacNodeUnits::SetUp();
-        Node_unit(GN_UNIT, HVAC_CNTL_MTHD_GENERIC, hvgn_addr, Bdpt_kind_number(BDPT_KIND_GN), GN_INDEX, GN_NODE);
+        Node_unit(GN_UNIT, HVAC_CNTL_MTHD_GENERIC, hvgn_addr, BDPT_KIND_GN, GN_INDEX, GN_NODE);
         pv::raw::octl_generic_file_idx(GN_INDEX - 1) = 1;
     }
     static void Model(const char* key)

@@ -72,7 +72,7 @@ protected:
         Qz_point_owner(mis_si, SENSOR, {1});
         ASSERT_EQ(Db_putval(SENSOR, mis_si, 1), DB_AOK);
         ASSERT_EQ(Db_putval(SENSOR_ADDR, dbsy_anlg_si_bdpt_num, DB_IDX_POINT, SENSOR), DB_AOK);
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 0) = 1;
+        pv::dbsy_node_status(BDPT_KIND_SI, 0) = 1;
         pv::anlg_current_value(SENSOR - 1) = tenths;
     }
     static int32_t Value(int32_t c) { return pv::cal_point_value(c - 1); }
@@ -105,7 +105,7 @@ TEST_F(IoCalc, CalculatedPointFollowsItsSensorThroughTheRecalculation)
     EXPECT_EQ(Line_status(1, 3), IO_STATUS_GOOD + IO_STATUS_NOT_TAKEN);
 
     // The sensor's board goes offline.
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 0) = 0;
+    pv::dbsy_node_status(BDPT_KIND_SI, 0) = 0;
     ASSERT_EQ(Db_putfval(21.0, anlg_current_value, DB_IDX_POINT, SENSOR), DB_AOK);
     Recalc_dirty_points();
     EXPECT_EQ(Status(1), IO_STATUS_OFFLINE);
@@ -366,26 +366,26 @@ TEST_F(IoCalc, WatchdogTakesSilentNodesOffline)
     m[0] = Bdpt_kind_number(BDPT_KIND_59X);
     m[1] = ADDR;
     m[2] = 0;
-    pv::syst_comm_timeout_std(Bdpt_kind_number(BDPT_KIND_59X)) = 120;
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), ADDR - 1) = 1;
-    pv::dbsy_last_msg_time(Bdpt_kind_number(BDPT_KIND_59X), ADDR - 1) = 10000 - 120;
+    pv::syst_comm_timeout_std(BDPT_KIND_59X) = 120;
+    pv::dbsy_node_status(BDPT_KIND_59X, ADDR - 1) = 1;
+    pv::dbsy_last_msg_time(BDPT_KIND_59X, ADDR - 1) = 10000 - 120;
     Check_io_point_timeouts();
-    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), ADDR - 1), 1) << "120 s is not beyond 120 s";
-    pv::dbsy_last_msg_time(Bdpt_kind_number(BDPT_KIND_59X), ADDR - 1) = 10000 - 121;
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_59X, ADDR - 1), 1) << "120 s is not beyond 120 s";
+    pv::dbsy_last_msg_time(BDPT_KIND_59X, ADDR - 1) = 10000 - 121;
     pv::syst_qzc59x_flash_in_progress() = 1;
     Check_io_point_timeouts();
-    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), ADDR - 1), 1) << "a flash download runs";
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_59X, ADDR - 1), 1) << "a flash download runs";
     pv::syst_qzc59x_flash_in_progress() = 0;
-    pv::syst_comm_timeout_std(Bdpt_kind_number(BDPT_KIND_59X)) = 0;
+    pv::syst_comm_timeout_std(BDPT_KIND_59X) = 0;
     Check_io_point_timeouts();
-    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), ADDR - 1), 1) << "a time-out of 0 never watches";
-    pv::syst_comm_timeout_std(Bdpt_kind_number(BDPT_KIND_59X)) = 120;
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_59X, ADDR - 1), 1) << "a time-out of 0 never watches";
+    pv::syst_comm_timeout_std(BDPT_KIND_59X) = 120;
     pv::syst_io_network_status() = 0;
     Check_io_point_timeouts();
-    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), ADDR - 1), 1) << "the network does not run";
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_59X, ADDR - 1), 1) << "the network does not run";
     pv::syst_io_network_status() = 255;
     Check_io_point_timeouts();
-    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), ADDR - 1), 0);
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_59X, ADDR - 1), 0);
 
     // An RCO module, a received point and a display address.
     uint8_t(&r)[3] = pv::dbsy_module_list(1);
@@ -408,14 +408,14 @@ TEST_F(IoCalc, WatchdogTakesSilentNodesOffline)
     pv::syst_allow_co2_display() = 1;
     pv::disp_addr(0) = 44;
     pv::disp_addr(1) = 250;   // outside 1 to 199: not watched
-    pv::syst_comm_timeout_std(Bdpt_kind_number(BDPT_KIND_GN)) = 100;
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), 43) = 1;
-    pv::dbsy_last_msg_time(Bdpt_kind_number(BDPT_KIND_GN), 43) = 10000 - 101;
+    pv::syst_comm_timeout_std(BDPT_KIND_GN) = 100;
+    pv::dbsy_node_status(BDPT_KIND_GN, 43) = 1;
+    pv::dbsy_last_msg_time(BDPT_KIND_GN, 43) = 10000 - 101;
     Check_io_point_timeouts();
     EXPECT_EQ(pv::dbsy_node_status_rco(6, 2), 0);
     EXPECT_EQ(pv::dbsy_point_status_rcv(0, 7), 0);
     EXPECT_EQ(pv::dbsy_point_status_cal(3), 0);
-    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), 43), 0);
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_GN, 43), 0);
 }
 
 std::vector<MSG_BUF> alarm_msgs;
@@ -442,7 +442,7 @@ TEST_F(IoCalc, WatchdogRaisesAndClearsTheCalculatedPointAlarm)
     pv::syst_current_on_sec() = 5000;
     DBSY_POINT_REC p{};
     p.kind = BDPT_KIND_OI;
-    p.iotyp = 22;
+    p.iotyp = BDPT_KIND_CAL;
     p.pt = C;
     p.extra = C;
     std::memcpy(pv::dbsy_point_list(0), &p, sizeof p);

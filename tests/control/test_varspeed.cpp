@@ -351,12 +351,12 @@ TEST_F(Varspeed, NetworkDriveThatDoesNotAnswerCountsAsFaulty)
     pv::octl_rxt_drv_status_in(RX_SLOT - 1) = RXT_STATUS_RUNNING;
     pv::rfcp_max_times_to_reset_inv(0) = 1;
     pv::syst_io_network_status() = 0xFF;   // the node network is up, the drive's node online
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RX), RX_ADDRESS - 1) = 1;
+    pv::dbsy_node_status(BDPT_KIND_RX, RX_ADDRESS - 1) = 1;
     Running();
     EXPECT_EQ(pv::octl_rxt_run(RX_SLOT - 1), 1);
     EXPECT_EQ(comp_inv_state[0][0], INV_STATE_NORMAL);
     // The drive's node goes offline: a fault where a bypass relay can take over.
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RX), RX_ADDRESS - 1) = 0;
+    pv::dbsy_node_status(BDPT_KIND_RX, RX_ADDRESS - 1) = 0;
     Pass();
     EXPECT_EQ(comp_inv_state[0][0], INV_STATE_RESETTING);
     EXPECT_EQ(pv::octl_rxt_reset(RX_SLOT - 1), 1);

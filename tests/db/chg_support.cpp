@@ -209,16 +209,16 @@ std::vector<MSG_BUF> ChgTest::Take_network_msgs()
     return out;
 }
 
-int32_t ChgTest::New_point(int32_t kind, int32_t address)
+int32_t ChgTest::New_point(BDPT_KIND kind, int32_t address)
 {
-    const int32_t cls = Point_kind_class(Bdpt_kind_from_number(kind));
+    const int32_t cls = Point_kind_class(kind);
     const int32_t slots = cls == VALUE_CLASS_NODE ? 120 : 255;
     for (int32_t p = 1; p <= slots; ++p) {
         if (pv::dbsy_nclass_ntype(cls, p - 1) != BDPT_KIND_INVALID)
             continue;
         EXPECT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, p), DB_AOK);
         if (address != 0) {
-            EXPECT_EQ(Db_putval(address, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, p), DB_AOK);
+            EXPECT_EQ(Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, p), DB_AOK);
         }
         return p;
     }

@@ -40,7 +40,7 @@ protected:
     // Messages routed to the unit network since the last call.
     static std::vector<MSG_BUF> Take_network_msgs();
     // A point of kind `kind` allocated to nothing, given `address` (0 none): its number.
-    static int32_t New_point(int32_t kind, int32_t address);
+    static int32_t New_point(BDPT_KIND kind, int32_t address);
     // The address of channel `pt` of I/O board `node`.
     static int32_t Board(int32_t node, int32_t pt) { return 200 + pt * 100 + node; }
 };

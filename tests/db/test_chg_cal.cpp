@@ -150,9 +150,9 @@ TEST_F(Cal, TheCheckDerivesClassesAndRemovesWhatDoesNotPointBackwards)
 
 TEST_F(Cal, PointOperandsMustNameAPointOfTheOpsKind)
 {
-    const int32_t si = New_point(2, Board(3, 1));
-    New_point(0, Board(3, 1));
-    const int32_t oi = New_point(0, Board(3, 2));   // digital point 2: analogue point 2 is none
+    const int32_t si = New_point(Bdpt_kind_from_number(2), Board(3, 1));
+    New_point(Bdpt_kind_from_number(0), Board(3, 1));
+    const int32_t oi = New_point(Bdpt_kind_from_number(0), Board(3, 2));   // digital point 2: analogue point 2 is none
     pv::cal_formula_units(11) = 5;   // calculated point 12: analogue psi
     pv::cal_formula_units(12) = 2;   // calculated point 13: digital
     Set_line(P, {{74, static_cast<int16_t>(si)}, {74, static_cast<int16_t>(oi)}, {72, static_cast<int16_t>(oi)},
@@ -326,7 +326,7 @@ TEST_F(Cal, DeletingAScheduleRemovesThePairAndRenumbersPastBoth)
 
 TEST_F(Cal, ValuesAreSentToTheBoardPointOnTheControllerOnly)
 {
-    const int32_t b = New_point(2, Board(5, 1));
+    const int32_t b = New_point(Bdpt_kind_from_number(2), Board(5, 1));
     pv::dbsy_cal_bp_index(P - 1) = static_cast<uint8_t>(b);
     pv::dbsy_cal_node_type(P - 1) = BDPT_KIND_SI;
     pv::raw::anlg_calibration(b - 1) = 5;

@@ -417,7 +417,7 @@ TEST_F(NodeActions, AnAlarmDelayReachesTheAlarmSlotsOfTheCircuitsNodes)
     const int32_t a = Pt(rfdc_addr, 1, 1, 1), b = Pt(rfdc_addr, 1, 1, 2);
     const int32_t slots[][3] = {{10, Bdpt_kind_number(BDPT_KIND_DC), a}, {11, Bdpt_kind_number(BDPT_KIND_DC), b}, {12, Bdpt_kind_number(BDPT_KIND_DM), a}, {13, Bdpt_kind_number(BDPT_KIND_DC), 99}};
     for (const auto& s : slots) {
-        pv::raw::acfg_node_type(s[0]) = static_cast<uint8_t>(s[1]);
+        pv::raw::acfg_node_type(s[0]) = Bdpt_kind_from_number(s[1]);
         pv::raw::acfg_bpindex(s[0]) = static_cast<uint8_t>(s[2]);
     }
     ASSERT_EQ(Db_putval(20, rfdc_alarm_delay, 1, 1), DB_AOK);
@@ -488,7 +488,7 @@ TEST_F(CircuitActions, WithEveryAnaloguePointTakenCountsStillGrow)
         return false;
     };
     while (any_free())
-        ASSERT_NE(New_point(Bdpt_kind_number(BDPT_KIND_SI), 0), 0);
+        ASSERT_NE(New_point(BDPT_KIND_SI, 0), 0);
     const uint16_t fails = pv::erro_bp_alloc();
     ASSERT_EQ(Db_putval(4, rfct_num_of_sensors_per_circ, 1, 1), DB_AOK);
     EXPECT_EQ(pv::rfct_num_of_sensors_per_circ(0, 0), 4);

@@ -164,7 +164,7 @@ TEST_F(CmdChannel, AlarmActionsAllTakeTheAllActionsSetting)
     EXPECT_EQ(pv::alml_zone_dimr_flt_action(0), 3);
     EXPECT_EQ(pv::alms_modem_fail_action(), 3);
     EXPECT_EQ(pv::alms_host_comm_fail_action(), 3);
-    EXPECT_EQ(pv::alms_io_comm_fail_action(16, 198), 3);
+    EXPECT_EQ(pv::alms_io_comm_fail_action(BDPT_KIND_GN, 198), 3);
     EXPECT_EQ(pv::alms_rco_comm_fail_action(98, 8), 3);
     EXPECT_EQ(pv::alms_rcv_comm_fail_action(1, 254), 3);
     EXPECT_EQ(pv::alms_cal_comm_fail_action(95), 3);
@@ -292,15 +292,15 @@ TEST_F(CmdChannel, ClearNodeStatusesWritesStartingDirectlyAndSkipsBadEntries)
     rec(7, {2, 22, 0, 0, 0, 0, 97, 97});    // calculated point 97: outside
     rec(8, {2, 2, 42, 0, 0, 0, 0, 0});      // the end
     rec(9, {2, 2, 43, 0, 6, 0, 1, 0});      // behind the end
-    pv::dbsy_node_status(2, 3) = 1;          // reset first
+    pv::dbsy_node_status(BDPT_KIND_SI, 3) = 1;          // reset first
     EXPECT_EQ(Db_puts("CLEARNODESTATUSES", dbsy_simple_global_command), DB_AOK);
-    EXPECT_EQ(pv::dbsy_node_status(2, 6), 2);
-    EXPECT_EQ(pv::dbsy_node_status(2, 3), 0);
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_SI, 6), 2);
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_SI, 3), 0);
     EXPECT_EQ(pv::dbsy_node_status_rco(8, 2), 2);
-    EXPECT_EQ(pv::dbsy_node_status(16, 32), 2);
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_GN, 32), 2);
     EXPECT_EQ(pv::dbsy_point_status_rcv(0, 39), 2);
     EXPECT_EQ(pv::dbsy_point_status_cal(16), 2);
-    EXPECT_EQ(pv::dbsy_node_status(2, 5), 0);
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_SI, 5), 0);
     EXPECT_EQ(pv::index_faults, 0u);
 }
 

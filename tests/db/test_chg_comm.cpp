@@ -24,7 +24,7 @@ protected:
             svc_calls.push_back(SVC_CALL{"alarm_post_event", {Alarm_def_number(d), i1, i2, i3, st}});
             const int32_t status = st == 1 ? 1 : 2;
             switch (d) {
-            case ALARM_DEF_IO_COMM_ERROR: pv::raw::alms_io_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;
+            case ALARM_DEF_IO_COMM_ERROR: pv::raw::alms_io_comm_error_stat(Bdpt_kind_from_number(i1 - 1), i2 - 1) = static_cast<uint8_t>(status); break;
             case ALARM_DEF_RCO_COMM_ERROR: pv::raw::alms_rco_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;
             case ALARM_DEF_RCV_COMM_ERROR: pv::raw::alms_rcv_comm_error_stat(i1 - 1, i2 - 1) = static_cast<uint8_t>(status); break;
             case ALARM_DEF_CAL_COMM_ERROR: pv::alms_cal_comm_error_stat(i1 - 1) = static_cast<uint8_t>(status); break;
@@ -118,8 +118,8 @@ TEST_F(ChgComm, ModemDnsAndHostName)
 TEST_F(ChgComm, ANodeGoingOfflineRaisesItsAlarmOnce)
 {
     constexpr int32_t T = 2, N = 9;
-    pv::raw::alms_io_comm_error(T - 1, N - 1) = 2;
-    pv::dbsy_point_count(1, T - 1, N - 1) = 3;
+    pv::raw::alms_io_comm_error(BDPT_KIND_RO, N - 1) = 2;
+    pv::dbsy_point_count(1, BDPT_KIND_RO, N - 1) = 3;
     ASSERT_EQ(Db_putval(0, dbsy_node_status, T, N), DB_AOK);   // unchanged (default 0): posts all the same
     EXPECT_EQ(Posts(), (std::vector<std::vector<int32_t>>{{69, T, N, 0, 1}}));
     ASSERT_EQ(Db_putval(0, dbsy_node_status, T, N), DB_AOK);
@@ -131,12 +131,12 @@ TEST_F(ChgComm, ANodeGoingOfflineRaisesItsAlarmOnce)
     // A node without points clears instead of raising; level 0 posts nothing at all.
     ASSERT_EQ(Db_putval(0, dbsy_node_status, T, N), DB_AOK);
     Posts();
-    pv::dbsy_point_count(1, T - 1, N - 1) = 0;
+    pv::dbsy_point_count(1, BDPT_KIND_RO, N - 1) = 0;
     ASSERT_EQ(Db_putval(2, dbsy_node_status, T, N), DB_AOK);
     ASSERT_EQ(Db_putval(0, dbsy_node_status, T, N), DB_AOK);
     EXPECT_EQ(Posts(), (std::vector<std::vector<int32_t>>{{69, T, N, 0, 0}}));
-    pv::raw::alms_io_comm_error(T - 1, N - 1) = 0;
-    pv::dbsy_point_count(1, T - 1, N - 1) = 3;
+    pv::raw::alms_io_comm_error(BDPT_KIND_RO, N - 1) = 0;
+    pv::dbsy_point_count(1, BDPT_KIND_RO, N - 1) = 3;
     ASSERT_EQ(Db_putval(1, dbsy_node_status, T, N), DB_AOK);
     ASSERT_EQ(Db_putval(0, dbsy_node_status, T, N), DB_AOK);
     EXPECT_TRUE(Posts().empty());
@@ -192,12 +192,12 @@ TEST_F(ChgComm, BroadcastReceiversAndCalculatedPoints)
 TEST_F(ChgComm, TheFrontEndOnlyStoresStatuses)
 {
     unit_type = UNIT_TYPE_FRONT_END;
-    pv::raw::alms_io_comm_error(0, 0) = 2;
-    pv::dbsy_point_count(1, 0, 0) = 3;
+    pv::raw::alms_io_comm_error(BDPT_KIND_OI, 0) = 2;
+    pv::dbsy_point_count(1, BDPT_KIND_OI, 0) = 3;
     pv::cal_recalc_per_status_bd(0, 0, 0) = 1;
     ASSERT_EQ(Db_putval(1, dbsy_node_status, 1, 1), DB_AOK);
     ASSERT_EQ(Db_putval(0, dbsy_node_status, 1, 1), DB_AOK);
-    EXPECT_EQ(pv::dbsy_node_status(0, 0), 0);
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_OI, 0), 0);
     EXPECT_TRUE(Posts().empty());
     EXPECT_EQ(pv::dbsy_calc_pt_pending(0), 0);
 }

@@ -137,7 +137,7 @@ TEST_F(ChgGeneric, SlotZeroFreesTheNodesInputs)
 // A node that holds its slot keeps it when its device goes, and only loses its address.
 TEST_F(ChgGeneric, SlotZeroKeepsAHeldNodeSlotWithoutAddress)
 {
-    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_GN), NODE), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_GN, NODE), DB_AOK);
     ASSERT_EQ(Db_putval(35, dbsy_octl_gn_bdpt_num, DB_IDX_POINT, NODE), DB_AOK);
     ASSERT_EQ(Slot_put(NODE, 1), DB_AOK);
     ASSERT_EQ(Slot_put(NODE, 0), DB_AOK);
@@ -170,7 +170,7 @@ TEST_F(ChgGeneric, UserFilesAndDeviceValues)
 TEST_F(ChgGeneric, TheLegacyIoTypeStaysWhileItsPointsAreInUse)
 {
     for (int32_t k = 0; k < 3; ++k)
-        New_point(k == 0 ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_SI), Board(1 + k, 1));
+        New_point(k == 0 ? BDPT_KIND_OI : BDPT_KIND_SI, Board(1 + k, 1));
     ASSERT_EQ(Db_getval(ecio_legacy_iotype), 0);
     EXPECT_EQ(Db_putval(1, ecio_legacy_iotype), DB_VAL);
     EXPECT_EQ(Db_getval(ecio_legacy_iotype), 0);

@@ -58,7 +58,7 @@ protected:
 TEST_F(ChgIoPoints, DigitalSwitchOffsCountCyclesForTheAlarmCheck)
 {
     constexpr int32_t SLOT = 40, DEF = 81, LEVEL_CYCLES = 11;
-    const int32_t d = New_point(Bdpt_kind_number(BDPT_KIND_OI), 0);
+    const int32_t d = New_point(BDPT_KIND_OI, 0);
     Db_putval(1, digi_alarm_count, DB_IDX_POINT, d);
     Db_putval(SLOT, almm_digi_alarm_index, DB_IDX_POINT, d);
     Db_putval(0, acfg_node_type, SLOT + 1);
@@ -91,7 +91,7 @@ TEST_F(ChgIoPoints, DigitalSwitchOffsCountCyclesForTheAlarmCheck)
 TEST_F(ChgIoPoints, CycleCountsOfEverySlotGoToTheOtherUnits)
 {
     constexpr int32_t FIRST_SLOT = 40, DEF = 81, LEVEL_CYCLES = 11, SLOTS = 3;
-    const int32_t d = New_point(Bdpt_kind_number(BDPT_KIND_OI), 0);
+    const int32_t d = New_point(BDPT_KIND_OI, 0);
     Db_putval(SLOTS, digi_alarm_count, DB_IDX_POINT, d);
     for (int32_t k = 1; k <= SLOTS; ++k) {
         const int32_t slot = FIRST_SLOT + k - 1;
@@ -123,8 +123,8 @@ TEST_F(ChgIoPoints, CycleCountsOfEverySlotGoToTheOtherUnits)
 TEST_F(ChgIoPoints, OutputWritesMarkTheirNode)
 {
     constexpr int32_t NODE = 4;
-    const int32_t ro = New_point(Bdpt_kind_number(BDPT_KIND_RO), Board(NODE, 2));
-    const int32_t vo = New_point(Bdpt_kind_number(BDPT_KIND_VO), Board(NODE + 1, 1));
+    const int32_t ro = New_point(BDPT_KIND_RO, Board(NODE, 2));
+    const int32_t vo = New_point(BDPT_KIND_VO, Board(NODE + 1, 1));
     ASSERT_EQ(Db_putval(1, digi_current_value, DB_IDX_POINT, ro), DB_AOK);
     EXPECT_EQ(pv::dbsy_ro_node_pending(NODE - 1), 1);
     EXPECT_EQ(pv::dbsy_vo_node_pending(NODE - 1), 0);
@@ -171,7 +171,7 @@ TEST_F(ChgIoPoints, AlarmCountReleasesTheSlotsAboveIt)
 TEST_F(ChgIoPoints, CalibrationOfACalculatedInput)
 {
     constexpr int32_t C = 3;
-    const int32_t a = New_point(Bdpt_kind_number(BDPT_KIND_SI), static_cast<int32_t>(65000 + C));
+    const int32_t a = New_point(BDPT_KIND_SI, static_cast<int32_t>(65000 + C));
     ASSERT_EQ(Db_point_info(VALUE_CLASS_ANALOG, a).extra, C);
     pv::raw::cal_point_value(C - 1) = 200;
     ASSERT_EQ(Db_putfval(1.5, anlg_calibration, DB_IDX_POINT, a), DB_AOK);
@@ -191,8 +191,8 @@ TEST_F(ChgIoPoints, CalibrationOfACalculatedInput)
 TEST_F(ChgIoPoints, GenericNodeChannelPoints)
 {
     constexpr int32_t ADDRESS = 33;
-    const int32_t n = New_point(Bdpt_kind_number(BDPT_KIND_GN), ADDRESS);
-    const int32_t p = New_point(Bdpt_kind_number(BDPT_KIND_SI), 0);
+    const int32_t n = New_point(BDPT_KIND_GN, ADDRESS);
+    const int32_t p = New_point(BDPT_KIND_SI, 0);
     Qz_point_owner(octl_generic_si_bdpt, p, {n, 9});
     Chg_point_element_put(octl_generic_si_bdpt, n, 9, p);
     ASSERT_EQ(pv::octl_generic_si_bdpt(n - 1, 8), p);
@@ -224,20 +224,22 @@ TEST_F(ChgIoPoints, GenericNodeChannelPoints)
 TEST_F(ChgIoPoints, GenericNodeChannelsAllocateAndFreeTheirOwnPoints)
 {
     constexpr int32_t ADDRESS = 33, DEVICE_SLOT = 1;
-    const int32_t n = New_point(Bdpt_kind_number(BDPT_KIND_GN), ADDRESS);
+    const int32_t n = New_point(BDPT_KIND_GN, ADDRESS);
     const POINT_CENSUS before = Qz_point_census();
     const std::string owners_before = Qz_point_owners();
     struct Case {
-        int32_t alloc_pnum, points_pnum, kind, channel, module, device_point;
+        int32_t alloc_pnum, points_pnum;
+        BDPT_KIND kind;
+        int32_t channel, module, device_point;
     } const cases[] = {
-        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, Bdpt_kind_number(BDPT_KIND_SI), 1, 10, 17},
-        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, Bdpt_kind_number(BDPT_KIND_SI), 2, 10, 18},
-        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, Bdpt_kind_number(BDPT_KIND_SI), 9, 11, 17},
-        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, Bdpt_kind_number(BDPT_KIND_SI), 16, 11, 24},
-        {octl_generic_oi_bdpt_alloc, octl_generic_oi_bdpt, Bdpt_kind_number(BDPT_KIND_OI), 1, 10, 1},
-        {octl_generic_oi_bdpt_alloc, octl_generic_oi_bdpt, Bdpt_kind_number(BDPT_KIND_OI), 12, 11, 4},
+        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, BDPT_KIND_SI, 1, 10, 17},
+        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, BDPT_KIND_SI, 2, 10, 18},
+        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, BDPT_KIND_SI, 9, 11, 17},
+        {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, BDPT_KIND_SI, 16, 11, 24},
+        {octl_generic_oi_bdpt_alloc, octl_generic_oi_bdpt, BDPT_KIND_OI, 1, 10, 1},
+        {octl_generic_oi_bdpt_alloc, octl_generic_oi_bdpt, BDPT_KIND_OI, 12, 11, 4},
     };
-    std::set<std::pair<int32_t, int32_t>> points;
+    std::set<std::pair<BDPT_KIND, int32_t>> points;
     int32_t allocated = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " channel " << c.channel);
@@ -247,19 +249,19 @@ TEST_F(ChgIoPoints, GenericNodeChannelsAllocateAndFreeTheirOwnPoints)
         EXPECT_TRUE(points.insert({c.kind, p}).second) << "a point of its own";
         ++allocated;
         EXPECT_EQ(Qz_point_census().total, before.total + allocated);
-        const int32_t cls = c.kind == Bdpt_kind_number(BDPT_KIND_SI) ? VALUE_CLASS_ANALOG : VALUE_CLASS_DIGITAL;
+        const int32_t cls = c.kind == BDPT_KIND_SI ? VALUE_CLASS_ANALOG : VALUE_CLASS_DIGITAL;
         const int32_t owner = cls == VALUE_CLASS_ANALOG ? boot_anlg_pnum : boot_digi_pnum;
         EXPECT_EQ(Db_getval(owner, DB_IDX_POINT, p), c.points_pnum);
         EXPECT_EQ(Db_getval(owner + 1, DB_IDX_POINT, p), n);
         EXPECT_EQ(Db_getval(owner + 2, DB_IDX_POINT, p), c.channel);
-        EXPECT_EQ(pv::dbsy_nclass_ntype(cls, p - 1), Bdpt_kind_from_number(c.kind));
+        EXPECT_EQ(pv::dbsy_nclass_ntype(cls, p - 1), c.kind);
         BDPT_REC r{};
-        Bdpt_lookup(&r, Bdpt_kind_from_number(c.kind), p);
+        Bdpt_lookup(&r, c.kind, p);
         EXPECT_EQ(r.node, ADDRESS);
         EXPECT_EQ(r.board, c.module);
         EXPECT_EQ(r.channel, c.device_point);
         // The point learns what it carries.
-        if (c.kind == Bdpt_kind_number(BDPT_KIND_SI))
+        if (c.kind == BDPT_KIND_SI)
             EXPECT_EQ(pv::anlg_value_type(p - 1), 1);
         else
             EXPECT_EQ(pv::digi_value_type(p - 1), 11);
@@ -361,7 +363,7 @@ TEST_F(ChgIoPoints, UserPointTypeClearsItsPoint)
 // full; otherwise the received status is reset.
 TEST_F(ChgIoPoints, BroadcastRoles)
 {
-    const int32_t a = New_point(Bdpt_kind_number(BDPT_KIND_SI), Board(6, 1));
+    const int32_t a = New_point(BDPT_KIND_SI, Board(6, 1));
     ASSERT_EQ(Db_putval(2, anlg_bcast, DB_IDX_POINT, a), DB_AOK);
     EXPECT_EQ(pv::anlg_override_status(a - 1), 4);
     EXPECT_EQ(pv::dbsy_point_status_rcv(0, a - 1), 2);
@@ -534,7 +536,7 @@ TEST_F(ChgIoPoints, CalculatedPointNames)
     Get_io_point_name(text, sizeof text, 1, 0);
     EXPECT_EQ(std::string(text), "Ca-01  Flow");
     // Bound to an I/O point: with the mode set, that point's name.
-    const int32_t a = New_point(Bdpt_kind_number(BDPT_KIND_SI), 65001);
+    const int32_t a = New_point(BDPT_KIND_SI, 65001);
     Db_puts("Tank level", anlg_name, DB_IDX_POINT, a);
     ASSERT_EQ(pv::dbsy_cal_bp_index(0), a);
     Get_io_point_name(text, sizeof text, 1, 1);

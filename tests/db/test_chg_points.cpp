@@ -32,18 +32,18 @@ protected:
     {
         return Db_getval(pnum, idx...);
     }
-    static uint16_t Address(int32_t kind, int32_t p)
+    static uint16_t Address(BDPT_KIND kind, int32_t p)
     {
-        return static_cast<const uint16_t*>(parm_def[Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum)].storage)[p - 1];
+        return static_cast<const uint16_t*>(parm_def[Db_parm_index(POINT_KIND_DEF[kind].addr_pnum)].storage)[p - 1];
     }
     // Writes an address straight into a kind's table (no action), for set-ups of many points.
-    static void Set_address(int32_t kind, int32_t p, uint16_t a)
+    static void Set_address(BDPT_KIND kind, int32_t p, uint16_t a)
     {
-        static_cast<uint16_t*>(parm_def[Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum)].storage)[p - 1] = a;
+        static_cast<uint16_t*>(parm_def[Db_parm_index(POINT_KIND_DEF[kind].addr_pnum)].storage)[p - 1] = a;
     }
-    static int32_t Put_address(int32_t kind, int32_t p, int32_t a)
+    static int32_t Put_address(BDPT_KIND kind, int32_t p, int32_t a)
     {
-        return Db_putval(a, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, p);
+        return Db_putval(a, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, p);
     }
     // Suction group g, held by rack g, with n circuits: points go only to objects that exist.
     static void Circuits(int32_t g, int32_t n)
@@ -66,13 +66,13 @@ TEST_F(ChgPoints, ZoneSensorCountAllocatesAndFreesTheUnitsSensorsOnly)
     for (int s = 1; s <= 4; ++s) {
         p[s] = Point_of(hvac_zone_temp, 2, s);
         EXPECT_NE(p[s], 0) << s;
-        EXPECT_EQ(Address(Bdpt_kind_number(BDPT_KIND_SI), p[s]), BDPT_NOT_CONFIGURED);
+        EXPECT_EQ(Address(BDPT_KIND_SI, p[s]), BDPT_NOT_CONFIGURED);
     }
     ASSERT_EQ(Db_putval(1, hvac_num_zone_sensors, 2), DB_AOK);
     EXPECT_EQ(Point_of(hvac_zone_temp, 2, 1), p[1]);
     for (int s = 2; s <= 4; ++s) {
         EXPECT_EQ(Point_of(hvac_zone_temp, 2, s), 0) << s;
-        EXPECT_EQ(Address(Bdpt_kind_number(BDPT_KIND_SI), p[s]), BDPT_SLOT_FREE) << s;
+        EXPECT_EQ(Address(BDPT_KIND_SI, p[s]), BDPT_SLOT_FREE) << s;
     }
     EXPECT_NE(Point_of(hvac_zone_temp, 3, 1), 0);
     EXPECT_NE(Point_of(hvac_zone_temp, 3, 2), 0);
@@ -164,9 +164,9 @@ TEST_F(ChgPoints, TextIsBlank)
 
 TEST_F(ChgPoints, AnAcceptedAddressIsInThePointTablesAtOnce)
 {
-    const int32_t p = New_point(Bdpt_kind_number(BDPT_KIND_SI), 0);
-    ASSERT_EQ(Put_address(Bdpt_kind_number(BDPT_KIND_SI), p, Board(7, 3)), DB_AOK);
-    EXPECT_EQ(pv::dbsy_point_count(1, Bdpt_kind_number(BDPT_KIND_SI), 6), 1);
+    const int32_t p = New_point(BDPT_KIND_SI, 0);
+    ASSERT_EQ(Put_address(BDPT_KIND_SI, p, Board(7, 3)), DB_AOK);
+    EXPECT_EQ(pv::dbsy_point_count(1, BDPT_KIND_SI, 6), 1);
     const DBSY_POINT_REC r = Db_point_info(VALUE_CLASS_ANALOG, p);
     EXPECT_EQ(r.kind, BDPT_KIND_SI);
     EXPECT_EQ(r.addr, 7);
@@ -176,19 +176,20 @@ TEST_F(ChgPoints, AnAcceptedAddressIsInThePointTablesAtOnce)
 
 TEST_F(ChgPoints, UnusableAddressesAreRefusedAndTheOldOneStays)
 {
-    const int32_t a = New_point(Bdpt_kind_number(BDPT_KIND_SI), Board(7, 3));
-    const int32_t b = New_point(Bdpt_kind_number(BDPT_KIND_SI), Board(7, 4));
-    const int32_t oi = New_point(Bdpt_kind_number(BDPT_KIND_OI), 1 * 1000 + 2 * 100 + 3);   // RCO node 3, module 2, channel 1
-    const int32_t si = New_point(Bdpt_kind_number(BDPT_KIND_SI), 0);
+    const int32_t a = New_point(BDPT_KIND_SI, Board(7, 3));
+    const int32_t b = New_point(BDPT_KIND_SI, Board(7, 4));
+    const int32_t oi = New_point(BDPT_KIND_OI, 1 * 1000 + 2 * 100 + 3);   // RCO node 3, module 2, channel 1
+    const int32_t si = New_point(BDPT_KIND_SI, 0);
     struct Case {
-        int32_t kind, point, address, status;
+        BDPT_KIND kind;
+        int32_t point, address, status;
     } cases[] = {
-        {Bdpt_kind_number(BDPT_KIND_SI), b, Board(7, 3), DB_VAL},              // held by another point
-        {Bdpt_kind_number(BDPT_KIND_SI), b, 5, DB_VAL},                        // a node address for a sensor input
-        {Bdpt_kind_number(BDPT_KIND_SI), b, Board(7, 9), DB_VAL},              // no channel 9 on a board
-        {Bdpt_kind_number(BDPT_KIND_SI), b, 12345, DB_VAL},                    // a device point of the wrong kind
-        {Bdpt_kind_number(BDPT_KIND_SI), si, 17 * 1000 + 2 * 100 + 3, DB_VAL}, // the twin of a busy RCO channel
-        {Bdpt_kind_number(BDPT_KIND_SI), 200, Board(9, 1), DB_BPALLO},         // a free entry
+        {BDPT_KIND_SI, b, Board(7, 3), DB_VAL},              // held by another point
+        {BDPT_KIND_SI, b, 5, DB_VAL},                        // a node address for a sensor input
+        {BDPT_KIND_SI, b, Board(7, 9), DB_VAL},              // no channel 9 on a board
+        {BDPT_KIND_SI, b, 12345, DB_VAL},                    // a device point of the wrong kind
+        {BDPT_KIND_SI, si, 17 * 1000 + 2 * 100 + 3, DB_VAL}, // the twin of a busy RCO channel
+        {BDPT_KIND_SI, 200, Board(9, 1), DB_BPALLO},         // a free entry
     };
     for (const Case& c : cases) {
         const uint16_t before = Address(c.kind, c.point);
@@ -196,8 +197,8 @@ TEST_F(ChgPoints, UnusableAddressesAreRefusedAndTheOldOneStays)
         EXPECT_EQ(Address(c.kind, c.point), before) << c.address;
     }
     // The twin's neighbour is free, and the same address again or forced does nothing.
-    EXPECT_EQ(Put_address(Bdpt_kind_number(BDPT_KIND_SI), si, 18 * 1000 + 2 * 100 + 3), DB_AOK);
-    EXPECT_EQ(Put_address(Bdpt_kind_number(BDPT_KIND_SI), a, Board(7, 3)), DB_AOK);
+    EXPECT_EQ(Put_address(BDPT_KIND_SI, si, 18 * 1000 + 2 * 100 + 3), DB_AOK);
+    EXPECT_EQ(Put_address(BDPT_KIND_SI, a, Board(7, 3)), DB_AOK);
     EXPECT_EQ(Db_forceval(Board(7, 4), dbsy_anlg_si_bdpt_num, DB_IDX_POINT, b), DB_AOK);
     EXPECT_EQ(oi, Db_point_info(VALUE_CLASS_DIGITAL, oi).point);
 }
@@ -208,17 +209,17 @@ TEST_F(ChgPoints, WithAHundredAndTwentyBoardsANewBoardIsHadOnlyByGivingOneUp)
     int32_t si[62] = {};
     for (int n = 1; n <= 60; ++n) {
         si[n] = n;
-        Set_address(Bdpt_kind_number(BDPT_KIND_SI), n, static_cast<uint16_t>(Board(n, 1)));
-        Set_address(Bdpt_kind_number(BDPT_KIND_OI), n, static_cast<uint16_t>(Board(n, 1)));
+        Set_address(BDPT_KIND_SI, n, static_cast<uint16_t>(Board(n, 1)));
+        Set_address(BDPT_KIND_OI, n, static_cast<uint16_t>(Board(n, 1)));
     }
     si[61] = 61;
-    Set_address(Bdpt_kind_number(BDPT_KIND_SI), 61, static_cast<uint16_t>(Board(60, 2)));
+    Set_address(BDPT_KIND_SI, 61, static_cast<uint16_t>(Board(60, 2)));
     Db_rebuild_point_links();
     ASSERT_EQ(pv::dbsy_board_count_total(), 120);
-    EXPECT_EQ(Put_address(Bdpt_kind_number(BDPT_KIND_SI), si[5], Board(70, 1)), DB_AOK);   // board 5 goes, board 70 comes
+    EXPECT_EQ(Put_address(BDPT_KIND_SI, si[5], Board(70, 1)), DB_AOK);   // board 5 goes, board 70 comes
     EXPECT_EQ(pv::dbsy_board_count_total(), 120);
-    EXPECT_EQ(Put_address(Bdpt_kind_number(BDPT_KIND_SI), si[61], Board(71, 1)), DB_VAL);  // board 60 keeps a point
-    EXPECT_EQ(Put_address(Bdpt_kind_number(BDPT_KIND_SI), si[61], Board(70, 2)), DB_AOK);  // a board in use
+    EXPECT_EQ(Put_address(BDPT_KIND_SI, si[61], Board(71, 1)), DB_VAL);  // board 60 keeps a point
+    EXPECT_EQ(Put_address(BDPT_KIND_SI, si[61], Board(70, 2)), DB_AOK);  // a board in use
     EXPECT_EQ(pv::dbsy_board_count_total(), 120);
 }
 
@@ -227,54 +228,54 @@ TEST_F(ChgPoints, AnEci16BoardWithEightAndSixteenChannelPointsStaysEightChannel)
     pv::ecio_legacy_iotype() = 1;
     unit_type = UNIT_TYPE_CONTROLLER;
     // An eight-channel on/off input on expansion board 1, from before the checks.
-    Set_address(Bdpt_kind_number(BDPT_KIND_OI), 1, 29000 + 1 * 100 + 1);
+    Set_address(BDPT_KIND_OI, 1, 29000 + 1 * 100 + 1);
     Db_rebuild_point_links();
-    const int32_t si = New_point(Bdpt_kind_number(BDPT_KIND_SI), 0);
+    const int32_t si = New_point(BDPT_KIND_SI, 0);
     Console();
-    ASSERT_EQ(Put_address(Bdpt_kind_number(BDPT_KIND_SI), si, 30000 + 9 * 100 + 1), DB_AOK);
+    ASSERT_EQ(Put_address(BDPT_KIND_SI, si, 30000 + 9 * 100 + 1), DB_AOK);
     EXPECT_EQ(pv::ecio_cfg16_chan_typ(0), ECI16_EIGHT_CHANNEL);
     EXPECT_NE(Console().find("ECI16 error: CHAN8=1, OI16=0, SI16=1"), std::string::npos);
     // Now a sixteen-channel address on the eight-channel board is refused.
-    const int32_t si2 = New_point(Bdpt_kind_number(BDPT_KIND_SI), 0);
-    EXPECT_EQ(Put_address(Bdpt_kind_number(BDPT_KIND_SI), si2, 30000 + 10 * 100 + 1), DB_VAL);
+    const int32_t si2 = New_point(BDPT_KIND_SI, 0);
+    EXPECT_EQ(Put_address(BDPT_KIND_SI, si2, 30000 + 10 * 100 + 1), DB_VAL);
     // A board of sixteen-channel sensor inputs only: type 2, counted as changed.
-    ASSERT_EQ(Put_address(Bdpt_kind_number(BDPT_KIND_SI), si2, 30000 + 10 * 100 + 2), DB_AOK);
+    ASSERT_EQ(Put_address(BDPT_KIND_SI, si2, 30000 + 10 * 100 + 2), DB_AOK);
     EXPECT_EQ(pv::ecio_cfg16_chan_typ(1), ECI16_SI_ONLY);
     EXPECT_EQ(pv::ecio_cfg16_counter(0), 1);
     EXPECT_EQ(pv::ecio_cfg16_counters(0, 1), 1);
     // An eight-channel address on it is refused, and so is an on/off input on a channel the
     // sensor inputs use.
-    const int32_t oi = New_point(Bdpt_kind_number(BDPT_KIND_OI), 0);
-    EXPECT_EQ(Put_address(Bdpt_kind_number(BDPT_KIND_OI), oi, 29000 + 1 * 100 + 2), DB_VAL);
-    EXPECT_EQ(Put_address(Bdpt_kind_number(BDPT_KIND_OI), oi, 30000 + 10 * 100 + 2), DB_VAL);
-    EXPECT_EQ(Put_address(Bdpt_kind_number(BDPT_KIND_OI), oi, 30000 + 11 * 100 + 2), DB_AOK);
+    const int32_t oi = New_point(BDPT_KIND_OI, 0);
+    EXPECT_EQ(Put_address(BDPT_KIND_OI, oi, 29000 + 1 * 100 + 2), DB_VAL);
+    EXPECT_EQ(Put_address(BDPT_KIND_OI, oi, 30000 + 10 * 100 + 2), DB_VAL);
+    EXPECT_EQ(Put_address(BDPT_KIND_OI, oi, 30000 + 11 * 100 + 2), DB_AOK);
     EXPECT_EQ(pv::ecio_cfg16_chan_typ(1), ECI16_BOTH);
 }
 
 TEST_F(ChgPoints, FreeingANodeRemovesItsLoggedPointsAlarmSlotsAndNodeAlarms)
 {
-    const int32_t p = New_point(Bdpt_kind_number(BDPT_KIND_59X), 10);
-    const int32_t other = New_point(Bdpt_kind_number(BDPT_KIND_59X), 11);
+    const int32_t p = New_point(BDPT_KIND_59X, 10);
+    const int32_t other = New_point(BDPT_KIND_59X, 11);
     // Logged points: two of this node, one of the other node, one of another kind.
     pv::hist_num_of_ldps() = 4;
-    auto ldp = [](int l, int kind, int point) {
+    auto ldp = [](int l, BDPT_KIND kind, int point) {
         pv::raw::hist_ldp_create_time(l - 1) = 1000 + l;
-        pv::raw::hist_ldp_node_type(l - 1) = static_cast<uint8_t>(kind);
+        pv::raw::hist_ldp_node_type(l - 1) = kind;
         pv::raw::hist_ldp_param_args(l - 1, 0) = static_cast<uint8_t>(point);
     };
-    ldp(3, Bdpt_kind_number(BDPT_KIND_59X), p);
-    ldp(17, Bdpt_kind_number(BDPT_KIND_59X), p);
-    ldp(20, Bdpt_kind_number(BDPT_KIND_59X), other);
-    ldp(25, Bdpt_kind_number(BDPT_KIND_SI), p);
+    ldp(3, BDPT_KIND_59X, p);
+    ldp(17, BDPT_KIND_59X, p);
+    ldp(20, BDPT_KIND_59X, other);
+    ldp(25, BDPT_KIND_SI, p);
     // Alarm slots: slot 8 of this node (definition 7, whose slot parameter is per node).
-    pv::raw::acfg_node_type(7) = Bdpt_kind_number(BDPT_KIND_59X);
+    pv::raw::acfg_node_type(7) = BDPT_KIND_59X;
     pv::raw::acfg_bpindex(7) = static_cast<uint8_t>(p);
     pv::raw::ptr::acfg_lookup()[7] = 7;
     pv::raw::acfg_arg1(7) = static_cast<uint8_t>(p);
     pv::raw::acfg_enable(7) = 3;
     pv::raw::acfg_in_log(7) = 1;
     pv::raw::alma_lo_case_temp(p - 1) = 8;
-    pv::raw::acfg_node_type(9) = Bdpt_kind_number(BDPT_KIND_59X);
+    pv::raw::acfg_node_type(9) = BDPT_KIND_59X;
     pv::raw::acfg_bpindex(9) = static_cast<uint8_t>(other);
     pv::raw::acfg_enable(9) = 3;
     // Node alarm settings and the node's own values.
@@ -284,11 +285,11 @@ TEST_F(ChgPoints, FreeingANodeRemovesItsLoggedPointsAlarmSlotsAndNodeAlarms)
     pv::raw::octl_group_id(p - 1) = 9;
     pv::syst_current_tot_sec() = 5000;
 
-    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, Bdpt_kind_number(BDPT_KIND_59X), p), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, BDPT_KIND_59X, p), DB_AOK);
     EXPECT_EQ(Calls("hist_delete_point"),
               (std::vector<SVC_CALL>{{"hist_delete_point", {3}}, {"hist_delete_point", {17}}}));
     EXPECT_EQ(pv::acfg_enable(7), 255);
-    EXPECT_EQ(pv::acfg_node_type(7), 0);
+    EXPECT_EQ(pv::acfg_node_type(7), BDPT_KIND_OI);
     EXPECT_EQ(pv::acfg_bpindex(7), 0);
     EXPECT_EQ(pv::ptr::acfg_lookup()[7], 0);
     EXPECT_EQ(pv::acfg_in_log(7), 0);
@@ -300,18 +301,18 @@ TEST_F(ChgPoints, FreeingANodeRemovesItsLoggedPointsAlarmSlotsAndNodeAlarms)
     EXPECT_EQ(pv::octl_group_id(p - 1), 0);
     EXPECT_EQ(Calls("alarm_reset_group"), (std::vector<SVC_CALL>{{"alarm_reset_group", {1}}}));
     // Another point freed in the same second resets the log no more; in the next one it does.
-    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, Bdpt_kind_number(BDPT_KIND_59X), other), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, BDPT_KIND_59X, other), DB_AOK);
     EXPECT_EQ(Calls("alarm_reset_group").size(), 1u);
-    const int32_t third = New_point(Bdpt_kind_number(BDPT_KIND_59X), 12);
+    const int32_t third = New_point(BDPT_KIND_59X, 12);
     pv::syst_current_tot_sec() = 5001;
-    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, Bdpt_kind_number(BDPT_KIND_59X), third), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, BDPT_KIND_59X, third), DB_AOK);
     EXPECT_EQ(Calls("alarm_reset_group").size(), 2u);
 }
 
 TEST_F(ChgPoints, AllocatingAPointRestoresItsOwnSettings)
 {
-    const int32_t p = New_point(Bdpt_kind_number(BDPT_KIND_SI), Board(4, 1));
-    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, Bdpt_kind_number(BDPT_KIND_SI), p), DB_AOK);
+    const int32_t p = New_point(BDPT_KIND_SI, Board(4, 1));
+    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, BDPT_KIND_SI, p), DB_AOK);
     Circuits(1, 1);
     pv::raw::anlg_calibration(p - 1) = 15;
     pv::raw::anlg_bcast(p - 1) = 2;
@@ -387,7 +388,7 @@ TEST_F(ChgPoints, EveryMemberSetsItsCodeAlsoThroughTheAllocateMark)
     EXPECT_EQ(pv::digi_value_type(Point_of(glob_leak_shunt_relay, 3, 2) - 1), 13);
     // A point the element does not own is not assigned by its number, nor its own point cleared
     // by 0; a forced write of its own point sets the value type again.
-    const int32_t other = New_point(Bdpt_kind_number(BDPT_KIND_SI), 0);
+    const int32_t other = New_point(BDPT_KIND_SI, 0);
     EXPECT_EQ(Db_putval(other, rfct_case_temp, 2, 3, 1), DB_VAL);
     EXPECT_EQ(Point_of(rfct_case_temp, 2, 3, 1), 0);
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfct_case_temp, 2, 3, 1), DB_AOK);

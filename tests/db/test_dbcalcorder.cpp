@@ -25,17 +25,17 @@ protected:
     {
         QzDbTest::SetUp();
         Db_layout_build();
-        for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k) {
-            const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum);
+        for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST)) {
+            const int32_t ai = Db_parm_index(POINT_KIND_DEF[k].addr_pnum);
             auto* a = static_cast<uint16_t*>(parm_def[ai].storage);
             for (uint32_t p = 0; p < Db_parm_elements(ai); ++p)
                 a[p] = BDPT_SLOT_FREE;
         }
         std::memset(pv::ptr::cal_formula_line(), 0, 96 * 13 * 8);
     }
-    static void Set_addr(int32_t kind, int32_t p, uint16_t addr)
+    static void Set_addr(BDPT_KIND kind, int32_t p, uint16_t addr)
     {
-        const int32_t ai = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum);
+        const int32_t ai = Db_parm_index(POINT_KIND_DEF[kind].addr_pnum);
         static_cast<uint16_t*>(parm_def[ai].storage)[p - 1] = addr;
     }
     // Line n (1-based) of calculated point c (1-based).
@@ -127,7 +127,7 @@ TEST_F(DbCalcOrder, WrongKindsLoseTheirReferences)
     // A units code of the other kind and a point number that is no "OI" point.
     pv::cal_formula_units(0) = UNITS_DIGITAL;
     pv::cal_formula_units(1) = UNITS_ANALOG;
-    Set_addr(Bdpt_kind_number(BDPT_KIND_RO), 4, 301);
+    Set_addr(BDPT_KIND_RO, 4, 301);
     Line(1, 1, OP_OI, -2);
     Line(1, 2, OP_OI, 4);
     Line(1, 3, OP_RO, 4);
@@ -146,9 +146,9 @@ TEST_F(DbCalcOrder, MiscOutputsFollowTheirControlPointsAndCalculatedPointsComeFi
     // Relay output 2 follows calculated point 4; variable output 1 follows "SI" point 6.
     pv::cal_formula_units(3) = UNITS_DIGITAL;
     pv::cal_formula_units(0) = UNITS_DIGITAL;
-    Set_addr(Bdpt_kind_number(BDPT_KIND_RO), 7, 401);
-    Set_addr(Bdpt_kind_number(BDPT_KIND_VO), 3, 402);
-    Set_addr(Bdpt_kind_number(BDPT_KIND_SI), 6, 403);
+    Set_addr(BDPT_KIND_RO, 7, 401);
+    Set_addr(BDPT_KIND_VO, 3, 402);
+    Set_addr(BDPT_KIND_SI, 6, 403);
     pv::mis_ro(1) = 7;
     pv::raw::mis_ro_oi_control_point(1) = -4;
     pv::mis_vo(0) = 3;
@@ -171,9 +171,9 @@ TEST_F(DbCalcOrder, MinuteAndBoardStatusBits)
     Line(2, 4, OP_SI, 6);     // "SI" point 6 received by broadcast
     Line(2, 5, CAL_OP_LINE);
     Line(2, 6, OP_SI, 6);     // behind the line: not walked
-    Set_addr(Bdpt_kind_number(BDPT_KIND_SI), 4, 207 + 100 * 2);
-    Set_addr(Bdpt_kind_number(BDPT_KIND_SI), 5, 49020);
-    Set_addr(Bdpt_kind_number(BDPT_KIND_SI), 6, 208 + 100 * 1);
+    Set_addr(BDPT_KIND_SI, 4, 207 + 100 * 2);
+    Set_addr(BDPT_KIND_SI, 5, 49020);
+    Set_addr(BDPT_KIND_SI, 6, 208 + 100 * 1);
     pv::raw::anlg_bcast(5) = BCAST_RECEIVED;
     pv::cal_formula_units(2) = UNITS_ANALOG;   // in use, no schedule
     Db_rebuild_point_links();
@@ -192,7 +192,7 @@ TEST_F(DbCalcOrder, ReferencesOutsideTheirRangesAreInvalid)
     pv::cal_formula_units(0) = UNITS_DIGITAL;
     pv::cal_formula_units(1) = UNITS_ANALOG;
     pv::cal_formula_units(2) = 250;            // a units code above 248
-    Set_addr(Bdpt_kind_number(BDPT_KIND_OI), 8, 301);
+    Set_addr(BDPT_KIND_OI, 8, 301);
     Db_rebuild_point_links();
     const uint8_t path[2] = {5, 0};            // walking point 6, now at point 1
     struct Case {
@@ -211,7 +211,7 @@ TEST_F(DbCalcOrder, ReferencesOutsideTheirRangesAreInvalid)
         {POINT_KIND_NONE, 8, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Cal_ref_resolve(c.kind, c.ref, path, 2), c.result) << Bdpt_kind_number(c.kind) << " " << c.ref;
+        EXPECT_EQ(Cal_ref_resolve(c.kind, c.ref, path, 2), c.result) << c.kind << " " << c.ref;
     EXPECT_EQ(Cal_ref_resolve(BDPT_KIND_SI, -2, path, 0), -1);
     EXPECT_EQ(Cal_ref_resolve(BDPT_KIND_SI, -2, nullptr, 1), -1);
     // Both points of the path depend on point 2; only point 1 reads it directly.

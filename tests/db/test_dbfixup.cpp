@@ -50,7 +50,7 @@ protected:
 };
 DB_STREAM DbFixup::stream;
 
-uint16_t Convert(int32_t kind, uint16_t v)
+uint16_t Convert(BDPT_KIND kind, uint16_t v)
 {
     Bdpt_num_convert(kind, &v);
     return v;
@@ -60,35 +60,35 @@ uint16_t Convert(int32_t kind, uint16_t v)
 TEST_F(DbFixup, OldPointAddressesTakeTheCurrentNumbering)
 {
     struct Case {
-        int32_t kind;
+        BDPT_KIND kind;
         uint16_t old_value, new_value;
     } cases[] = {
-        {Bdpt_kind_number(BDPT_KIND_SI), 305, 703},      // node 3, board point 5
-        {Bdpt_kind_number(BDPT_KIND_OI), 309, 0},        // board point 9 does not exist
-        {Bdpt_kind_number(BDPT_KIND_VO), 302, 403},      // a "VO" board has two points ...
-        {Bdpt_kind_number(BDPT_KIND_VO), 303, 0},        // ... not three
-        {Bdpt_kind_number(BDPT_KIND_OI), 5, 0},          // node 0
-        {Bdpt_kind_number(BDPT_KIND_OI), 10000, 65500},
-        {Bdpt_kind_number(BDPT_KIND_OI), 65500, 65500},
-        {Bdpt_kind_number(BDPT_KIND_OI), 0, 0},
-        {Bdpt_kind_number(BDPT_KIND_OI), 13579, 3957},   // device point 3 of module 9 of node 57
-        {Bdpt_kind_number(BDPT_KIND_SI), 13579, 0},      // device point 3 is an "OI" point
-        {Bdpt_kind_number(BDPT_KIND_OI), 13570, 0},      // module 0
-        {Bdpt_kind_number(BDPT_KIND_SI), 40517, 49005},  // controller device point 17 of node 5
-        {Bdpt_kind_number(BDPT_KIND_SI), 40529, 0},      // device point 29
-        {Bdpt_kind_number(BDPT_KIND_OI), 50012, 65012},  // calculated point 12
-        {Bdpt_kind_number(BDPT_KIND_OI), 50096, 65096},
-        {Bdpt_kind_number(BDPT_KIND_OI), 50000, 0},
-        {Bdpt_kind_number(BDPT_KIND_OI), 50097, 0},
-        {Bdpt_kind_number(BDPT_KIND_RT), 1200, 12},      // node kinds: node = value / 100
-        {Bdpt_kind_number(BDPT_KIND_GN), 15000, 0},
-        {Bdpt_kind_number(BDPT_KIND_GN), 10000, 65500},
-        {Bdpt_kind_number(BDPT_KIND_RT), 0, 0},
+        {BDPT_KIND_SI, 305, 703},      // node 3, board point 5
+        {BDPT_KIND_OI, 309, 0},        // board point 9 does not exist
+        {BDPT_KIND_VO, 302, 403},      // a "VO" board has two points ...
+        {BDPT_KIND_VO, 303, 0},        // ... not three
+        {BDPT_KIND_OI, 5, 0},          // node 0
+        {BDPT_KIND_OI, 10000, 65500},
+        {BDPT_KIND_OI, 65500, 65500},
+        {BDPT_KIND_OI, 0, 0},
+        {BDPT_KIND_OI, 13579, 3957},   // device point 3 of module 9 of node 57
+        {BDPT_KIND_SI, 13579, 0},      // device point 3 is an "OI" point
+        {BDPT_KIND_OI, 13570, 0},      // module 0
+        {BDPT_KIND_SI, 40517, 49005},  // controller device point 17 of node 5
+        {BDPT_KIND_SI, 40529, 0},      // device point 29
+        {BDPT_KIND_OI, 50012, 65012},  // calculated point 12
+        {BDPT_KIND_OI, 50096, 65096},
+        {BDPT_KIND_OI, 50000, 0},
+        {BDPT_KIND_OI, 50097, 0},
+        {BDPT_KIND_RT, 1200, 12},      // node kinds: node = value / 100
+        {BDPT_KIND_GN, 15000, 0},
+        {BDPT_KIND_GN, 10000, 65500},
+        {BDPT_KIND_RT, 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Convert(c.kind, c.old_value), c.new_value) << c.kind << " " << c.old_value;
     uint16_t v = 305;
-    Bdpt_num_convert(17, &v);   // no such kind: left alone
+    Bdpt_num_convert(Bdpt_kind_from_number(17), &v);   // no such kind: left alone
     EXPECT_EQ(v, 305);
 }
 
@@ -173,7 +173,7 @@ TEST_F(DbFixup, OldAlarmRoutingAndRetripsBecomeActions)
     pv::acfg_oab_retrip_unit_pre2080() = 2;
     pv::raw::acfg_enable(499) = 3;
     pv::raw::almg_generic_qz2(119, 149) = 3;
-    pv::raw::alms_io_comm_error(16, 198) = 3;
+    pv::raw::alms_io_comm_error(BDPT_KIND_GN, 198) = 3;
     pv::alms_test_alarm() = 3;
     Run(2079);
     EXPECT_EQ(pv::acfg_action_sel(12, 0), 1);
@@ -185,7 +185,7 @@ TEST_F(DbFixup, OldAlarmRoutingAndRetripsBecomeActions)
     EXPECT_EQ(pv::acfg_action_stop(9), 4);
     EXPECT_EQ(pv::acfg_enable(499), 4);
     EXPECT_EQ(pv::almg_generic_qz2(119, 149), 4);
-    EXPECT_EQ(pv::alms_io_comm_error(16, 198), 4);
+    EXPECT_EQ(pv::alms_io_comm_error(BDPT_KIND_GN, 198), 4);
     EXPECT_EQ(pv::alms_test_alarm(), 4);
 }
 
@@ -306,7 +306,7 @@ TEST_F(DbFixup, ValueChangesOfTheVersionsBefore2080)
     pv::mis_conv_dbunits(9) = 15;
     pv::rfcd_cond_style(4) = RFCD_COND_STYLE_WATER_COOLED;
     pv::raw::rfct_digital_oi_enab(4, 39) = 1;
-    pv::syst_comm_timeout_std(16) = 30;
+    pv::syst_comm_timeout_std(BDPT_KIND_GN) = 30;
     Run(1999);
     EXPECT_EQ(pv::refr_refrigerant(0), 30);
     EXPECT_EQ(pv::refr_refrigerant(1), 28);
@@ -314,7 +314,7 @@ TEST_F(DbFixup, ValueChangesOfTheVersionsBefore2080)
     EXPECT_EQ(pv::mis_conv_dbunits(9), 20);
     EXPECT_EQ(pv::rfcd_cond_style(4), RFCD_COND_STYLE_WATER_COOLED);       // only streams of 2040 and 2041
     EXPECT_EQ(pv::rfct_digital_oi_enab(4, 39), 0);
-    EXPECT_EQ(pv::syst_comm_timeout_std(16), 600);
+    EXPECT_EQ(pv::syst_comm_timeout_std(BDPT_KIND_GN), 600);
     // One warning for the racks whose condenser now needs a drop-leg sensor.
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].phrase, "Condenser_config_warning");
@@ -329,7 +329,7 @@ TEST_F(DbFixup, AStreamBefore2074GivesBackTheCircuitsMonitorDefrostInputs)
 {
     // Circuit 5 of group 2 holds on/off input 9 at a board address; its option is already off.
     constexpr int32_t POINT = 9;
-    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_OI), POINT), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_OI, POINT), DB_AOK);
     ASSERT_EQ(Db_putval(301, dbsy_digi_oi_bdpt_num, DB_IDX_POINT, POINT), DB_AOK);
     pv::raw::rfct_mon_defr_oi(1, 4) = POINT;
     pv::raw::rfct_mon_defr_oi_enab(1, 4) = 0;

@@ -286,7 +286,7 @@ TEST_F(Repair, LoggedPointsThatNoLongerFitAreDeleted)
     };
     for (const LDP& p : points) {
         pv::raw::hist_ldp_create_time(p.n - 1) = 1000;
-        pv::raw::hist_ldp_node_type(p.n - 1) = p.type;
+        pv::raw::hist_ldp_node_type(p.n - 1) = Bdpt_kind_from_number(p.type);
         pv::raw::hist_ldp_param_num(p.n - 1) = p.pnum;
         pv::raw::hist_ldp_param_args(p.n - 1, 1) = p.a2;
     }

@@ -55,7 +55,7 @@ TEST_F(HistCfg, CreatingTakesTheFirstFreeSlotAndMovesTheState)
     pv::hist_state() = HIST_STATE_COLLECTING;
     EXPECT_EQ(Hist_ldp_create(anlg_current_value, 2, RATE_5S, 7, 0, 0, STAMP, 0), 1);
     EXPECT_EQ(pv::hist_state(), HIST_STATE_COLLECTING);
-    EXPECT_EQ(pv::hist_ldp_node_type(1), 2);
+    EXPECT_EQ(pv::hist_ldp_node_type(1), BDPT_KIND_SI);
     EXPECT_EQ(pv::hist_ldp_param_args(1, 0), 7);
 
     // Refusals change nothing.
@@ -131,7 +131,7 @@ TEST_F(HistCfg, DeletingClearsTheLdpAndDeletingTheLastIsAFullClear)
     Hist_delete_point(4);
     EXPECT_EQ(pv::hist_num_of_ldps(), 1);
     EXPECT_EQ(pv::hist_ldp_create_time(3), 0);
-    EXPECT_EQ(pv::hist_ldp_node_type(3), 255);
+    EXPECT_EQ(pv::hist_ldp_node_type(3), BDPT_KIND_INVALID);
     EXPECT_EQ(pv::hist_ldp_data_type(3), 255);
     EXPECT_EQ(pv::hist_ldp_param_num(3), 0);
     EXPECT_EQ(pv::hist_disp_dp(2, 1), 0) << "the pen showing it is freed";
@@ -205,7 +205,7 @@ TEST_F(HistCfg, AutomaticConfigurationTakesEveryKindInOrder)
         {1, digi_current_value, 21}, {255, hist_backup_interval, 0},
     };
     for (int32_t k = 0; k < 5; ++k) {
-        EXPECT_EQ(pv::hist_ldp_node_type(k), expect[k].kind) << k;
+        EXPECT_EQ(Bdpt_kind_number(pv::hist_ldp_node_type(k)), expect[k].kind) << k;
         EXPECT_EQ(pv::hist_ldp_param_num(k), expect[k].pnum) << k;
         EXPECT_EQ(pv::hist_ldp_param_args(k, 0), expect[k].point) << k;
         EXPECT_EQ(pv::hist_ldp_samp_rate(k), RATE_1MIN);
@@ -235,8 +235,8 @@ TEST_F(HistCfg, AutomaticConfigurationStopsWhenTheLdpsRunOut)
     }
     EXPECT_EQ(Hist_autoconfig(RATE_5S, STAMP), 0);
     EXPECT_EQ(pv::hist_num_of_ldps(), HIST_LDP_MAX);
-    EXPECT_EQ(pv::hist_ldp_node_type(0), 2) << "sensor inputs first";
-    EXPECT_EQ(pv::hist_ldp_node_type(99), 4) << "then the case controllers";
+    EXPECT_EQ(pv::hist_ldp_node_type(0), BDPT_KIND_SI) << "sensor inputs first";
+    EXPECT_EQ(pv::hist_ldp_node_type(99), BDPT_KIND_59X) << "then the case controllers";
     EXPECT_EQ(pv::hist_ldp_param_num(99), octl_case_temp);
     EXPECT_EQ(pv::hist_ldp_param_num(100), octl_regulator_status);
     EXPECT_EQ(pv::hist_ldp_param_num(101), octl_valve_od);

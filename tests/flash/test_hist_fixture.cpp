@@ -144,7 +144,7 @@ void HistTest::Define_ldp(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t rate,
         ++pv::hist_num_of_ldps();
     pv::set::hist_ldp_create_time(i, stamp);
     pv::set::hist_ldp_samp_rate(i, rate);
-    pv::set::hist_ldp_node_type(i, kind);
+    pv::set::hist_ldp_node_type(i, Bdpt_kind_from_number(kind));
     pv::set::hist_ldp_data_type(i, data_type);
     pv::set::hist_ldp_param_type(i, 0);
     pv::set::hist_ldp_param_args(i, 0, static_cast<uint8_t>(idx1));

@@ -60,7 +60,7 @@ protected:
     static void Sensor(int32_t point, int32_t node, uint8_t status, int16_t value)
     {
         pv::raw::dbsy_anlg_si_bdpt_num(point - 1) = static_cast<uint16_t>(300 + node);
-        pv::dbsy_node_status(2, node - 1) = status;
+        pv::dbsy_node_status(BDPT_KIND_SI, node - 1) = status;
         pv::anlg_current_value(point - 1) = value;
     }
     // A case controller at node address n in slot n.
@@ -174,7 +174,7 @@ TEST_F(HistTask, PointValuesFollowTheirCommunicationStatus)
     pv::digi_current_value(10) = 1;
     pv::raw::digi_bcast(10) = 2;
     pv::dbsy_point_status_rcv(1, 10) = 1;
-    pv::dbsy_node_status(0, 10) = 0;       // the node is off, the broadcast value is not
+    pv::dbsy_node_status(BDPT_KIND_OI, 10) = 0;       // the node is off, the broadcast value is not
     const struct {
         uint8_t kind;
         int32_t point;
@@ -350,7 +350,7 @@ TEST_F(HistTask, NodeRecordsOfDmCtAndDcNodesAreLogged)
     pv::raw::dbsy_octl_dm_bdpt_num(SLOT - 1) = SLOT;
     pv::raw::dbsy_octl_ct_bdpt_num(SLOT - 1) = SLOT;
     pv::raw::dbsy_octl_dc_bdpt_num(SLOT - 1) = SLOT;
-    for (int kind : {11, 12, 13})
+    for (const BDPT_KIND kind : {BDPT_KIND_DM, BDPT_KIND_CT, BDPT_KIND_DC})
         pv::dbsy_node_status(kind, SLOT - 1) = 1;
     auto put16 = [](uint8_t* r, int at, int16_t v) { std::memcpy(r + at, &v, 2); };
     uint8_t* st = pv::hvac_ct_nvostatus(SLOT - 1);

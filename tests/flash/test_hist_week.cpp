@@ -96,7 +96,7 @@ protected:
         }
         for (int32_t point = 1; point <= 60; ++point) {
             pv::raw::dbsy_digi_oi_bdpt_num(point - 1) = static_cast<uint16_t>(300 + point);
-            pv::dbsy_node_status(0, point - 1) = 1;
+            pv::dbsy_node_status(BDPT_KIND_OI, point - 1) = 1;
             Add(0, digi_current_value, HIST_TYPE_BYTE, {point}, &pv::digi_current_value(point - 1));
         }
         for (int32_t k = 0; k < 100; ++k)
@@ -159,7 +159,7 @@ protected:
                 // A sensor's node is off or starting in about one hour of ten.
                 const uint32_t hour = Mix(1000 + static_cast<uint32_t>(p.node), t / 3600) % 10;
                 const uint8_t status = hour == 0 ? 0 : hour == 1 ? 2 : 1;
-                pv::dbsy_node_status(2, p.node - 1) = status;
+                pv::dbsy_node_status(BDPT_KIND_SI, p.node - 1) = status;
                 if (status != 1)
                     v = status == 2 ? HIST_NOT_AVAIL : HIST_OFFLINE;
             }

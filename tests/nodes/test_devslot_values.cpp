@@ -64,7 +64,7 @@ TEST_F(DevslotValues, DuplicateItemsTakeTheirTimeByBoardType)
     pv::raw::ndb_board_type(4) = '1';
     pv::raw::ndb_board_type(5) = 'C';
     pv::raw::ndb_board_type(6) = '>';
-    pv::dbsy_last_msg_time(4, 6) = 1111;         // kind 4 (59X), address 7
+    pv::dbsy_last_msg_time(BDPT_KIND_59X, 6) = 1111;         // kind 4 (59X), address 7
     pv::dbsy_last_msg_time_rco(8, 0) = 2222;     // RCO node 9, module 1
     pv::syst_rscn_last_sec() = 3333;
     DUP_NODE_LINE line{};
@@ -79,9 +79,9 @@ TEST_F(DevslotValues, DuplicateItemsTakeTheirTimeByBoardType)
     EXPECT_FALSE(Get_duplicate_node_item(list, 3, 3, &line));
     EXPECT_EQ(line.time, 0u);
     EXPECT_FALSE(Get_duplicate_node_item(list, 200, 120, &line));
-    EXPECT_EQ(Dup_board_kind('E'), 6);
-    EXPECT_EQ(Dup_board_kind('3'), 0);
-    EXPECT_EQ(Dup_board_kind('N'), 16);
+    EXPECT_EQ(Dup_board_kind('E'), BDPT_KIND_EM);
+    EXPECT_EQ(Dup_board_kind('3'), BDPT_KIND_OI);
+    EXPECT_EQ(Dup_board_kind('N'), BDPT_KIND_GN);
 }
 
 }  // namespace

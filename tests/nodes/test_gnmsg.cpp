@@ -60,7 +60,7 @@ protected:
     }
     void Gn_node(int position, int address, int slot)
     {
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), position + 1, address, 1, 1);
+        Plant_node(BDPT_KIND_GN, position + 1, address, 1, 1);
         pv::raw::octl_generic_file_idx(position) = static_cast<uint8_t>(slot + 1);
     }
     std::vector<NODE_MSG> Sent() { return Plant_take_node_msgs(); }

@@ -18,20 +18,20 @@ class NodeCmds : public QzDbTest {};
 TEST_F(NodeCmds, CaseControllerKindsNameTheirCodeAndAddress)
 {
     struct CASE {
-        int32_t kind;
+        BDPT_KIND kind;
         uint16_t code;
         int32_t addr;
         const char* name;
     } cases[] = {
-        {Bdpt_kind_number(BDPT_KIND_59X), 255, rf59_addr, "QZC 59x"}, {Bdpt_kind_number(BDPT_KIND_JT), 848, rfjt_addr, "JTC"}, {Bdpt_kind_number(BDPT_KIND_DM), 847, rfdm_addr, "Rad Edediv"},
-        {Bdpt_kind_number(BDPT_KIND_DC), 872, rfdc_addr, "RUZ"},      {Bdpt_kind_number(BDPT_KIND_GN), 890, rfgn_addr, "Generic"},
-        {Bdpt_kind_number(BDPT_KIND_CT), 870, hvac_ct_addr, "CT"},    {Bdpt_kind_number(BDPT_KIND_CR), 879, hvcr_addr, "Carrier"},
+        {BDPT_KIND_59X, 255, rf59_addr, "QZC 59x"}, {BDPT_KIND_JT, 848, rfjt_addr, "JTC"}, {BDPT_KIND_DM, 847, rfdm_addr, "Rad Edediv"},
+        {BDPT_KIND_DC, 872, rfdc_addr, "RUZ"},      {BDPT_KIND_GN, 890, rfgn_addr, "Generic"},
+        {BDPT_KIND_CT, 870, hvac_ct_addr, "CT"},    {BDPT_KIND_CR, 879, hvcr_addr, "Carrier"},
     };
     for (const CASE& c : cases) {
-        const NODE_KIND_REF* k = Node_kind_ref(c.kind);
+        const NODE_KIND_REF* k = Node_kind_ref(Bdpt_kind_number(c.kind));
         ASSERT_NE(k, nullptr) << c.kind;
         EXPECT_EQ(k->msg_code, c.code);
-        EXPECT_EQ(k, &NODE_KIND_DEF[c.kind]);
+        EXPECT_EQ(k, &NODE_KIND_DEF[Bdpt_kind_number(c.kind)]);
         EXPECT_EQ(k->addr_parm, c.addr);
         EXPECT_EQ(std::string(k->name), c.name);
     }

@@ -33,9 +33,9 @@ protected:
         p.insert(p.end(), b, b + n);
     }
     // The first entry of a kind with a data type and divisor whose working parameter exists.
-    static int32_t Entry(int32_t kind, uint8_t dtype, uint16_t scale)
+    static int32_t Entry(BDPT_KIND kind, uint8_t dtype, uint16_t scale)
     {
-        const NODE_KIND_REC& k = NODE_KIND_DEF[kind];
+        const NODE_KIND_REC& k = NODE_KIND_DEF[Bdpt_kind_number(kind)];
         for (int32_t i = 0; i < k.parm_count && i < 254; ++i)
             if (k.parms[i].dtype == dtype && k.parms[i].scale == scale && Db_parm_index(k.first_parm + i) >= 0)
                 return i;
@@ -47,9 +47,9 @@ protected:
 
 TEST_F(NodeReplyTest, IntegersKeepTheirTypeOrBecomeTenthsAndAllOnesRealsStoreZero)
 {
-    const int32_t scaled = Entry(Bdpt_kind_number(BDPT_KIND_RT), ND_SWORD, 10);
-    const int32_t plain = Entry(Bdpt_kind_number(BDPT_KIND_RT), ND_WORD, 1);
-    const int32_t real = Entry(Bdpt_kind_number(BDPT_KIND_59X), ND_FLOAT, 1);
+    const int32_t scaled = Entry(BDPT_KIND_RT, ND_SWORD, 10);
+    const int32_t plain = Entry(BDPT_KIND_RT, ND_WORD, 1);
+    const int32_t real = Entry(BDPT_KIND_59X, ND_FLOAT, 1);
     ASSERT_GE(scaled, 0);
     ASSERT_GE(plain, 0);
     ASSERT_GE(real, 0);
@@ -105,7 +105,7 @@ TEST_F(NodeReplyTest, RooftopNumbersAboveTwoHundredFiftyThreeTakeASecondByte)
 
 TEST_F(NodeReplyTest, TextsTakeTheirOwnLengthAndTheVersionGoesToTheNode)
 {
-    const int32_t plain = Entry(Bdpt_kind_number(BDPT_KIND_RT), ND_WORD, 1);
+    const int32_t plain = Entry(BDPT_KIND_RT, ND_WORD, 1);
     ASSERT_GE(plain, 0);
     std::vector<uint8_t> p = {static_cast<uint8_t>(NODE_ITEM_VERSION)};
     const std::string version = "V1.23 ABCDEF";
@@ -127,29 +127,29 @@ TEST_F(NodeReplyTest, TheWalkStopsAtItemsItCannotRead)
 {
     struct CASE {
         const char* what;
-        uint8_t kind;
+        BDPT_KIND kind;
         std::vector<uint8_t> payload;
     };
-    const int32_t plain = Entry(Bdpt_kind_number(BDPT_KIND_RT), ND_WORD, 1);
+    const int32_t plain = Entry(BDPT_KIND_RT, ND_WORD, 1);
     ASSERT_GE(plain, 0);
     const CASE cases[] = {
-        {"a number beyond the map", Bdpt_kind_number(BDPT_KIND_EM), {200, 0, 0, 0, 0}},
-        {"an item cut by the end", Bdpt_kind_number(BDPT_KIND_RT), {static_cast<uint8_t>(plain), 1}},
-        {"an escape without its second byte", Bdpt_kind_number(BDPT_KIND_RT), {255}},
-        {"a text without its terminator", Bdpt_kind_number(BDPT_KIND_RT), {static_cast<uint8_t>(NODE_ITEM_VERSION), 'a', 'b'}},
+        {"a number beyond the map", BDPT_KIND_EM, {200, 0, 0, 0, 0}},
+        {"an item cut by the end", BDPT_KIND_RT, {static_cast<uint8_t>(plain), 1}},
+        {"an escape without its second byte", BDPT_KIND_RT, {255}},
+        {"a text without its terminator", BDPT_KIND_RT, {static_cast<uint8_t>(NODE_ITEM_VERSION), 'a', 'b'}},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);
         jtc_upload_flag = 1;
         const MSG_BUF m = Reply(c.payload);
-        Octl_store_reply(c.kind, &m);
+        Octl_store_reply(Bdpt_kind_number(c.kind), &m);
         EXPECT_EQ(jtc_upload_flag, 1);
     }
     // Kinds without a map store nothing and leave the flag.
-    for (uint8_t kind : {Bdpt_kind_number(BDPT_KIND_JT), Bdpt_kind_number(BDPT_KIND_DM), Bdpt_kind_number(BDPT_KIND_CT), Bdpt_kind_number(BDPT_KIND_GN)}) {
+    for (const BDPT_KIND kind : {BDPT_KIND_JT, BDPT_KIND_DM, BDPT_KIND_CT, BDPT_KIND_GN}) {
         jtc_upload_flag = 1;
         const MSG_BUF m = Reply({1, 2, 3});
-        Octl_store_reply(kind, &m);
+        Octl_store_reply(Bdpt_kind_number(kind), &m);
         EXPECT_EQ(jtc_upload_flag, 1) << int(kind);
     }
     // A length beyond the payload is read only up to the payload.

@@ -156,7 +156,7 @@ protected:
         ASSERT_EQ(Db_putval(1, rfgn_num_of_gn_in_circ, GROUP, GENERIC_CIRCUIT), DB_AOK);
         const int32_t node = Db_getval(rfgn_addr, GROUP, GENERIC_CIRCUIT, 1);
         ASSERT_GT(node, 0);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), node, GENERIC_ADDRESS);
+        Plant_set_address(BDPT_KIND_GN, node, GENERIC_ADDRESS);
         Db_puts("QZ2CC303_010x", octl_generic_device_id, 1);
         Db_puts("qz2cc303.edf", octl_generic_filename, 1);
         ASSERT_EQ(Db_putval(1, octl_generic_file_idx, DB_IDX_POINT, node), DB_AOK);

@@ -74,8 +74,8 @@ protected:
     template <class... A>
     static void Node(int32_t kind, int32_t slot, int32_t address, int32_t pnum, A... idx)
     {
-        Plant_set_address(kind, slot, address);
-        pv::dbsy_node_status(kind, address - 1) = 1;
+        Plant_set_address(Bdpt_kind_from_number(kind), slot, address);
+        pv::dbsy_node_status(Bdpt_kind_from_number(kind), address - 1) = 1;
         if (pnum) {
             Qz_point_owner(pnum, slot, {static_cast<int32_t>(idx)...});
             Db_putval(slot, pnum, idx...);

@@ -16,9 +16,6 @@
 #include "system/devlib.h"
 #include "tests/support/circuit_plant.h"
 
-// The node kind of generic nodes in dbsy_node_status.
-constexpr int32_t GN_STATUS_KIND = 17;
-
 // No node message under way, and the built-in device list read.
 inline void Gn_plant_reset()
 {
@@ -49,8 +46,8 @@ int32_t Gn_bind(int32_t a, int32_t slot, int32_t address, A... idx)
         return 0;
     const int32_t node = rec.point;
     if (address) {
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), node, address);
-        pv::dbsy_node_status(GN_STATUS_KIND, address - 1) = 1;
+        Plant_set_address(BDPT_KIND_GN, node, address);
+        pv::dbsy_node_status(BDPT_KIND_GN, address - 1) = 1;
     }
     pv::raw::octl_generic_file_idx(node - 1) = static_cast<uint8_t>(slot);
     return node;

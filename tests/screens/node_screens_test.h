@@ -69,7 +69,7 @@ protected:
         if (Db_putval(0xffff, addr_pnum, sg, ct, ca) != 0)
             return 0;
         const int32_t node = Db_getval(addr_pnum, sg, ct, ca);
-        Plant_set_address(Bdpt_kind_number(parm_def[Db_parm_index(addr_pnum)].point_kind), node, address);
+        Plant_set_address(parm_def[Db_parm_index(addr_pnum)].point_kind, node, address);
         return node;
     }
 

@@ -218,11 +218,11 @@ TEST_F(AlarmLogConditions, AGenericNodesAlarmsNewestFirst)
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfgn_addr, 1, 1, 1), DB_AOK);
     const int32_t node = Db_getval(rfgn_addr, 1, 1, 1);
     ASSERT_GT(node, 0);
-    Plant_set_address(Bdpt_kind_number(parm_def[Db_parm_index(rfgn_addr)].point_kind), node, ADDRESS);
+    Plant_set_address(parm_def[Db_parm_index(rfgn_addr)].point_kind, node, ADDRESS);
     // Its alarms as the node layer posts them: a generic node alarm, another case's alarm, then
     // the node's communication error.
     pv::raw::almg_generic_qz2(node - 1, 0) = LEVEL_NORMAL;
-    pv::raw::alms_io_comm_error(NODE_KIND_ARG - 1, ADDRESS - 1) = LEVEL_NORMAL;
+    pv::raw::alms_io_comm_error(BDPT_KIND_GN, ADDRESS - 1) = LEVEL_NORMAL;
     Alarm_post_event(ALARM_DEF_GENERIC, node, 1, 0, ALARM_STATE_SET);
     Run_all_pending_tasks();
     Trip(2);

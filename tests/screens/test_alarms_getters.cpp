@@ -141,7 +141,7 @@ TEST_F(AlarmGetters, CountingAlarmsShowCyclesInATime)
     ASSERT_EQ(Alarm_def(ALARM_DEF_COMP_SHORT_CYCLE)->mode, ALARM_MODE_COUNTING);
     Entry(0, Alarm_def_number(ALARM_DEF_COMP_SHORT_CYCLE), 3.0f);
     Entry(1, 73, 40.0f);
-    const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t p = Plant_free_point(BDPT_KIND_SI);
     ASSERT_NE(p, 0);
     pv::raw::list_bpindex(1) = static_cast<uint8_t>(p);
     Page(1, 10);
@@ -227,7 +227,7 @@ TEST_F(AlarmGetters, TitlesTakeTheWidthOfTheirText)
 
 TEST_F(AlarmGetters, MiscellaneousListsOfUnknownKindShowStarsAndNoCounts)
 {
-    pv::raw::list_nodetype(0) = 5;
+    pv::raw::list_nodetype(0) = BDPT_KIND_RT;
     pv::raw::list_mmi_bp(1) = 3;
     Page(1, 10);
     Field(0, 0, 1);

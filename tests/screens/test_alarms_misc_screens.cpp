@@ -203,7 +203,7 @@ TEST_F(AlarmMiscScreens, TheRackServiceMenuLocatesACompressorsDrive)
     ASSERT_EQ(Db_putval(DB_POINT_ALLOCATE, rfcp_rxt_comp, sg, cp), DB_AOK);
     BDPT_REC rec{};
     ASSERT_EQ(Db_getbp(&rec, rfcp_rxt_comp, sg, cp), DB_AOK);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RX), rec.point, 41);
+    Plant_set_address(BDPT_KIND_RX, rec.point, 41);
     std::memcpy(pv::raw::octl_name(rec.point - 1), "Drive two", 9);
     Key(KEY_ENTER);
     Key(KEY_ENTER);

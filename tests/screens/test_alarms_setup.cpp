@@ -192,7 +192,7 @@ TEST_F(AlarmSetup, CyclesAndPpmLimits)
 TEST_F(AlarmSetup, MiscLevelChoosesDefinitionAndLevel)
 {
     Case_row();
-    pv::raw::list_nodetype(0) = 0;
+    pv::raw::list_nodetype(0) = BDPT_KIND_OI;
     Show(SCREEN_MISC_DIGI);
     Focus(0, 0, 1);
     Int_value(1);
@@ -313,7 +313,7 @@ TEST_F(AlarmSetup, CaseLimitsGoDownToThe59xController)
 {
     Capture_task(IOID_ID);
     constexpr int32_t SLOT = 3, NODE = 17, HI = 7;
-    Plant_set_address(4, SLOT, NODE);
+    Plant_set_address(Bdpt_kind_from_number(4), SLOT, NODE);
     pv::raw::list_bpindex(0) = SLOT;
     Db_putval(HI, alma_hi_case_temp, DB_IDX_POINT, SLOT);
     Db_putval(65535, alma_lo_case_temp, DB_IDX_POINT, SLOT);
@@ -396,7 +396,7 @@ TEST_F(AlarmSetup, ControlModuleCommAlarmIsStoredUnderKind17)
     bdpt_list_len = 1;
     bdpt_list[0] = BDPT_LIST_ENTRY{};
     bdpt_list[0].index[0] = 4;
-    bdpt_list[0].kind = 21;
+    bdpt_list[0].kind = BDPT_KIND_CTL;
     Show(7064);
     flds_per_page = 0;
     Focus(0, 0, 1);

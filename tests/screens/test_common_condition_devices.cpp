@@ -27,7 +27,7 @@ protected:
     static int32_t Read_errors(int32_t pnum) { return pv::erro_read_count(Db_parm_index(pnum)); }
     // A generic node on the field network (its slot allocated, its address the node number), as
     // the node-address parameters decode it.
-    static void Gn_node(int32_t node) { Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), node, node); }
+    static void Gn_node(int32_t node) { Plant_set_address(BDPT_KIND_GN, node, node); }
 };
 
 // ---------------------------------------------------------------------------------------------

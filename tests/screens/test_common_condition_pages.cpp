@@ -290,7 +290,7 @@ TEST_F(ConditionPages, LennoxEconomizerPageFollowsOnlyAUnitWithOne)
     constexpr int32_t NODE = 7, ECON = 75;
     cur_dim[DK_AH] = 1;
     pv::hvgn_addr(0) = NODE;
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), NODE, NODE);
+    Plant_set_address(BDPT_KIND_GN, NODE, NODE);
     Enter(SCN_02_1060);
     EXPECT_FALSE(Page_row(VIF_Lennox_econ_enabled, PAGING_ON));
     EXPECT_EQ(cur_screen_def.next_page, 0);

@@ -114,7 +114,7 @@ TEST_F(CaseAlarms, ControllerCaseAlarmsOnRowsOneTwoAndEleven)
     Set(1, list_enable, 1);
     Set(1, list_enable, 2);
     Set(1, list_enable, 11);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), 7, 30);
+    Plant_set_address(BDPT_KIND_59X, 7, 30);
     pv::raw::alma_lo_case_temp(6) = 3;   // the node's own case alarms
     pv::raw::alma_hi_case_temp(6) = 4;
     Slot(almr_box_door_position, 5, 1);
@@ -232,7 +232,7 @@ TEST_F(AlarmLists, PointAlarmCountsByTheKindOfThePoint)
     } cases[] = {{0, 0, 2}, {1, 0, 2}, {2, 0, 3}, {3, 0, 3}, {4, SCN_04_1108, 1}, {4, SCN_01_0301, 3},
                  {5, 0, 0}, {255, 0, 0}};
     for (const auto& c : cases) {
-        pv::raw::list_nodetype(0) = static_cast<uint8_t>(c.kind);
+        pv::raw::list_nodetype(0) = Bdpt_kind_from_number(c.kind);
         Show(c.screen ? c.screen : SCN_01_0301);
         Row(c.last_row);
         if (c.last_row > 0) {
@@ -242,7 +242,7 @@ TEST_F(AlarmLists, PointAlarmCountsByTheKindOfThePoint)
         EXPECT_EQ(Cond(VIF_Alarm_misc_cfg_count), 0) << c.kind;
     }
     // Alarm 2 of the point allocated, alarm 3 not; an alarm number outside 1 to 3 names none.
-    pv::raw::list_nodetype(0) = 2;
+    pv::raw::list_nodetype(0) = BDPT_KIND_SI;
     for (int32_t r = 0; r < 3; ++r) {
         pv::raw::list_enable(r) = 2;
         pv::raw::list_bpindex(r) = 9;
@@ -270,7 +270,7 @@ TEST_F(AlarmLists, PointAlarmCountsByTheKindOfThePoint)
 TEST_F(AlarmLists, SensorFailureActionOfTheListsPointIsReadAtThatPoint)
 {
     constexpr int32_t SENSOR = 5;
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), SENSOR, 301);
+    Plant_set_address(BDPT_KIND_SI, SENSOR, 301);
     pv::raw::list_bpindex(0) = SENSOR;
     Set(1, acfg_use_s5_extra_action);
     const struct {
@@ -288,7 +288,7 @@ TEST_F(AlarmLists, SensorFailureActionOfTheListsPointIsReadAtThatPoint)
 TEST_F(AlarmLists, NodeAlarmActionsFollowTheFieldsParameter)
 {
     pv::raw::list_bpindex(0) = 4;
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), 4, 31);
+    Plant_set_address(BDPT_KIND_59X, 4, 31);
     pv::raw::alma_fan_timeout(3) = 2;
     pv::raw::alma_power_fail(3) = 1;
     const struct {
@@ -484,7 +484,7 @@ TEST_F(ScreenConditions, DrivesAreLocatedByTheirPointsAddress)
     const int32_t node = Db_getval(rfcd_rxt_cond, 1);
     ASSERT_GT(node, 0);
     EXPECT_EQ(Cond(VIF_Allow_if_rxt_located_cond), 0);   // no address yet
-    Plant_set_address(Bdpt_kind_number(parm_def[Db_parm_index(rfcd_rxt_cond)].point_kind), node, 12);
+    Plant_set_address(parm_def[Db_parm_index(rfcd_rxt_cond)].point_kind, node, 12);
     EXPECT_EQ(Cond(VIF_Allow_if_rxt_located_cond), 1);
     EXPECT_EQ(Cond(VIF_Any_RXT_warnings_cond), 0);
     pv::octl_rxt_warning_in(node - 1) = 4;
@@ -867,10 +867,10 @@ TEST_F(ScreenConditions, LightingPanelsOfAPanelList)
 {
     Set(2, lite_num_of_panels);
     Set(1, lite_num_of_cutlers);
-    pv::raw::list_nodetype(1) = 7;    // row 1
-    pv::raw::list_nodetype(2) = 14;   // row 2
-    pv::raw::list_nodetype(3) = 7;    // row 3
-    pv::raw::list_nodetype(4) = 7;    // row 4, beyond the panels
+    pv::raw::list_nodetype(1) = BDPT_KIND_LP;    // row 1
+    pv::raw::list_nodetype(2) = BDPT_KIND_CH;   // row 2
+    pv::raw::list_nodetype(3) = BDPT_KIND_LP;    // row 3
+    pv::raw::list_nodetype(4) = BDPT_KIND_LP;    // row 4, beyond the panels
     const struct {
         uint16_t row;
         uint8_t square_d, cutler;
@@ -948,8 +948,8 @@ TEST_F(ScreenConditions, HistoryDisplaySlotsByKind)
     const int32_t points[] = {0, 12, 700, 12, 30};
     for (int32_t k = 0; k < 5; ++k)
         pv::hist_disp_dp(k, 1) = static_cast<uint16_t>(points[k]);
-    pv::raw::hist_ldp_node_type(11) = 1;   // point 12 digital
-    pv::raw::hist_ldp_node_type(29) = 2;   // point 30 analog
+    pv::raw::hist_ldp_node_type(11) = BDPT_KIND_RO;   // point 12 digital
+    pv::raw::hist_ldp_node_type(29) = BDPT_KIND_SI;   // point 30 analog
     Set(1, hist_disp_auto_view);
     const struct {
         uint16_t row;

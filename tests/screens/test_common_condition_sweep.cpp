@@ -67,7 +67,7 @@ void Load_hostile_counts()
     }
     bdpt_list_len = 255;
     for (BDPT_LIST_ENTRY& e : bdpt_list) {
-        e.kind = 255;
+        e.kind = BDPT_KIND_INVALID;
         e.index[0] = e.index[1] = e.index[2] = 255;
     }
     numDupes = 255;
@@ -99,7 +99,7 @@ void Load_hostile_log_and_list()
         pv::raw::list_lkup(e) = 255;
         pv::raw::list_bpindex(e) = 255;
         pv::raw::list_arg2(e) = 255;
-        pv::raw::list_nodetype(e) = static_cast<uint8_t>(e % 5 == 4 ? 255 : e % 5);
+        pv::raw::list_nodetype(e) = Bdpt_kind_from_number(e % 5 == 4 ? 255 : e % 5);
         pv::raw::list_type(e) = 1;
     }
     pv::almi_count() = 65535;

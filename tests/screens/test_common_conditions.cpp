@@ -715,10 +715,10 @@ TEST_F(NetworkLog, MorePagesCountTheListOfTheShownScreen)
 TEST_F(Conditions, PointListRowsReadOnlyEntriesInUse)
 {
     bdpt_list_len = 3;
-    bdpt_list[0].kind = 1;
-    bdpt_list[1].kind = 0;
-    bdpt_list[2].kind = 1;
-    bdpt_list[3].kind = 1;   // beyond the entries in use
+    bdpt_list[0].kind = BDPT_KIND_RO;
+    bdpt_list[1].kind = BDPT_KIND_OI;
+    bdpt_list[2].kind = BDPT_KIND_RO;
+    bdpt_list[3].kind = BDPT_KIND_RO;   // beyond the entries in use
     Page(1, 5);
     const struct {
         uint16_t row;
@@ -738,7 +738,7 @@ TEST_F(Conditions, CommunicationAlarmActionOfTheRowsPoint)
 {
     // Row 2 shows entry 2: the node-kind byte and the node's address name the alarm.
     bdpt_list_len = 2;
-    bdpt_list[1].kind = 4;
+    bdpt_list[1].kind = BDPT_KIND_59X;
     bdpt_list[1].index[0] = 12;
     Set(3, alms_io_comm_error, 5, 12);
     Set(1, acfg_use_s5_extra_action);
@@ -750,7 +750,7 @@ TEST_F(Conditions, CommunicationAlarmActionOfTheRowsPoint)
     Set(1, alms_io_comm_error, 5, 12);
     EXPECT_EQ(Cond(VIF_Have_a_bdpt_and_S5_action), 0);
     // An entry whose bytes name no alarm reads nothing.
-    bdpt_list[1].kind = 200;
+    bdpt_list[1].kind = Bdpt_kind_from_number(200);
     EXPECT_EQ(Get_alrm_io_comm_enab_raw(), 0);
     Row(3);
     EXPECT_EQ(Get_alrm_io_comm_enab_raw(), 0);

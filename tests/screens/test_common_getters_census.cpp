@@ -88,7 +88,7 @@ protected:
             const int32_t p = Plant_point_at(200 + e * 100 + 1, rfct_case_temp, 1, 1, e);
             Db_puts("Dairy", anlg_name, DB_IDX_POINT, p);
         }
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 0) = 1;
+        pv::dbsy_node_status(BDPT_KIND_SI, 0) = 1;
         // The generic node: every object's node, its device loaded.
         Node(Bdpt_kind_number(BDPT_KIND_GN), NODE, ADDRESS, 0);
         Node_name(NODE, "Generic 6");

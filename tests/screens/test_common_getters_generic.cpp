@@ -282,7 +282,7 @@ TEST_F(Getters, SmallNumbersOfPagesAndRows)
 
 TEST_F(Getters, BoardPointListsShowNothingPastTheirCount)
 {
-    const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t p = Plant_free_point(BDPT_KIND_SI);
     ASSERT_NE(p, 0);
     Db_puts("Case 7", anlg_name, DB_IDX_POINT, p);
     Db_putval(1, list_mmi_bp, 1);   // one point listed

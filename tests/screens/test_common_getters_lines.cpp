@@ -55,7 +55,7 @@ TEST_F(Lines, DuplicateNodesShowWhenTheyWereLastHeardOf)
     dup_node_list[0] = DUP_NODE_ITEM{3, 5, 0, '1', 1, {}};
     numDupes = 1;
     // Heard of 10 minutes ago: a time; 25 hours ago: a date.
-    pv::dbsy_last_msg_time(4, 4) = 100000 - 600;
+    pv::dbsy_last_msg_time(BDPT_KIND_59X, 4) = 100000 - 600;
     Field(0, 0, 1);
     Page(1, 12);
     const std::string recent = Text(GEF_Get_duplicate_data);
@@ -65,11 +65,11 @@ TEST_F(Lines, DuplicateNodesShowWhenTheyWereLastHeardOf)
     EXPECT_EQ(recent[22], ':') << recent;
     EXPECT_EQ(recent[34], '*');
     EXPECT_EQ(recent.size(), 39u);
-    pv::dbsy_last_msg_time(4, 4) = 100000 - 25 * 3600;
+    pv::dbsy_last_msg_time(BDPT_KIND_59X, 4) = 100000 - 25 * 3600;
     const std::string old = Text(GEF_Get_duplicate_data);
     EXPECT_EQ(old[22], '/') << old;
     // Never heard of; past the list: empty.
-    pv::dbsy_last_msg_time(4, 4) = 0;
+    pv::dbsy_last_msg_time(BDPT_KIND_59X, 4) = 0;
     EXPECT_EQ(Text(GEF_Get_duplicate_data).substr(20, 8), "-- -- --");
     Field(0, 0, 2);
     EXPECT_EQ(Text(GEF_Get_duplicate_data), "");
@@ -89,17 +89,17 @@ TEST_F(Lines, OnlineStateOfAPointsNode)
 {
     char out[FV_TEXT_SIZE];
     // A sensor input with no address.
-    const int32_t unassigned = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), unassigned, 0);
+    const int32_t unassigned = Plant_free_point(BDPT_KIND_SI);
+    Plant_set_address(BDPT_KIND_SI, unassigned, 0);
     EXPECT_EQ(Format_point_online_status(out, sizeof out, BDPT_KIND_SI, unassigned), 0);
     EXPECT_STREQ(out, Phrase_text(FPH_Config));
     // A relay output on board node 3, starting up.
-    const int32_t relay = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), relay, 203);   // board point 0 of node 3
+    const int32_t relay = Plant_free_point(BDPT_KIND_RO);
+    Plant_set_address(BDPT_KIND_RO, relay, 203);   // board point 0 of node 3
     BDPT_REC rec{};
     Bdpt_lookup(&rec, BDPT_KIND_RO, relay);
     ASSERT_NE(rec.node, 0);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), rec.node - 1) = 2;
+    pv::dbsy_node_status(BDPT_KIND_RO, rec.node - 1) = 2;
     EXPECT_EQ(Format_point_online_status(out, sizeof out, BDPT_KIND_RO, relay), 2);
     EXPECT_STREQ(out, Phrase_text(FPH_Startup));
     // Receiving a broadcast whose source is offline.
@@ -184,10 +184,10 @@ TEST_F(Lines, PackStateOnAGenericPackRack)
     Node(Bdpt_kind_number(BDPT_KIND_GN), 9, 40, 0);
     pv::rfgn_pack(0) = 9;
     char out[FV_TEXT_SIZE];
-    pv::dbsy_node_status(16, 39) = 0;
+    pv::dbsy_node_status(BDPT_KIND_GN, 39) = 0;
     EXPECT_EQ(Format_gte_bar(out, sizeof out, 1, 1, 2), 0);   // a row without circuit and case
     EXPECT_STREQ(out, " Pack Offline");
-    pv::dbsy_node_status(16, 39) = 2;
+    pv::dbsy_node_status(BDPT_KIND_GN, 39) = 2;
     EXPECT_EQ(Format_gte_bar(out, sizeof out, 1, 1, 2), 0);
     EXPECT_STREQ(out, " Pack Startup");
     Format_gte_name_and_status(out, sizeof out, 1, 1, nullptr);
@@ -338,9 +338,9 @@ TEST_F(Lines, GenericNodeAlarmOrOfflineAgreesOnBothPaths)
     Dev_slot_define(1, "CASE100", 1, 1);
     auto both = [] { return std::make_pair(Gn_node_alarm_or_offline(rfgn_addr, 1, 2, 2, 0), Gn_node_alarm_or_offline(rfgn_addr, 0, 0, 0, 3)); };
     EXPECT_EQ(both(), std::make_pair(0, 0));
-    pv::dbsy_node_status(16, 39) = 0;
+    pv::dbsy_node_status(BDPT_KIND_GN, 39) = 0;
     EXPECT_EQ(both(), std::make_pair(1, 1));
-    pv::dbsy_node_status(16, 39) = 1;
+    pv::dbsy_node_status(BDPT_KIND_GN, 39) = 1;
     // An active alarm of the node.
     const ALARM_DEF* d = Alarm_def(GN_NODE_ALARM);
     ASSERT_NE(d, nullptr);

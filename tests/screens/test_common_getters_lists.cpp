@@ -142,7 +142,7 @@ TEST_F(ListGetters, RowsPastTheCountShowNothingNotStaleEntries)
     Field(list_setpoint, 0, 2, FT_FL);
     EXPECT_EQ(Real(GEF_Get_list_fld), 0.0);
     // The point members count zero-based entries: index 4 (row 1 of page 2) is the last in use.
-    const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t p = Plant_free_point(BDPT_KIND_SI);
     ASSERT_NE(p, 0);
     Db_puts("Case 9", anlg_name, DB_IDX_POINT, p);
     pv::raw::list_bpindex(4) = static_cast<uint8_t>(p);
@@ -159,7 +159,7 @@ TEST_F(ListGetters, RowsPastTheCountShowNothingNotStaleEntries)
 
 TEST_F(ListGetters, SensorFailureActionsAreSelectableOnlyForAlarmsWithAnAction)
 {
-    const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t p = Plant_free_point(BDPT_KIND_SI);
     ASSERT_NE(p, 0);
     pv::raw::list_arg1(0) = static_cast<uint8_t>(p);
     Field(almn_anlg_sensor_fail_act, 0, 1, FT_IN);

@@ -28,10 +28,10 @@ namespace {
 class History : public Getters {
 protected:
     // Logged point a of node kind `kind` in display slot s (both views).
-    static void Slot(int32_t s, int32_t a, int32_t kind)
+    static void Slot(int32_t s, int32_t a, BDPT_KIND kind)
     {
         pv::raw::hist_ldp_create_time(a - 1) = 1000;
-        pv::raw::hist_ldp_node_type(a - 1) = static_cast<uint8_t>(kind);
+        pv::raw::hist_ldp_node_type(a - 1) = kind;
         pv::raw::hist_ldp_samp_rate(a - 1) = 3;
         pv::hist_disp_dp(s - 1, 0) = static_cast<uint16_t>(a);
         pv::hist_disp_dp(s - 1, 1) = static_cast<uint16_t>(a);
@@ -40,9 +40,9 @@ protected:
 
 TEST_F(History, StatisticsFindTheirSlotsByKind)
 {
-    Slot(1, 10, Bdpt_kind_number(BDPT_KIND_SI));
-    Slot(2, 11, Bdpt_kind_number(BDPT_KIND_OI));
-    Slot(4, 12, Bdpt_kind_number(BDPT_KIND_SI));
+    Slot(1, 10, BDPT_KIND_SI);
+    Slot(2, 11, BDPT_KIND_OI);
+    Slot(4, 12, BDPT_KIND_SI);
     pv::raw::hist_ldp_data_type(11) = 2;         // logged in tenths
     pv::hist_disp_sample_buf(3, 0) = 123;   // slot 4, minimum
     Field(0, 0, 2);
@@ -66,7 +66,7 @@ TEST_F(History, StatisticsFindTheirSlotsByKind)
 
 TEST_F(History, DigitalStatistics)
 {
-    Slot(1, 11, Bdpt_kind_number(BDPT_KIND_OI));
+    Slot(1, 11, BDPT_KIND_OI);
     Field(0, 0, 1);
     pv::hist_disp_sample_buf(0, 1) = 1000;
     EXPECT_EQ(Text(GEF_Get_hist_stats_on_percentage), " 100%");
@@ -85,7 +85,7 @@ TEST_F(History, DisplaySlotsAndTheTimeAxis)
     Field(0, 0, 1);
     EXPECT_EQ(Text(GEF_Get_hist_display_datapoint_name), Phrase_text(FPH_Not_configured));
     EXPECT_EQ(Int(GEF_Get_hist_display_dp_sample_rate), 0);
-    Slot(1, 10, Bdpt_kind_number(BDPT_KIND_SI));
+    Slot(1, 10, BDPT_KIND_SI);
     EXPECT_EQ(Text(GEF_Get_hist_display_datapoint_type), "SI");
     EXPECT_EQ(Int(GEF_Get_hist_display_dp_sample_rate), 3);
     // A day a sample: the date-only layout.
@@ -111,7 +111,7 @@ TEST_F(History, ListRowsAndTheirSelection)
 {
     pv::list_count() = 2;
     Db_putval(10, list_ldp, 2);
-    Slot(3, 10, Bdpt_kind_number(BDPT_KIND_SI));
+    Slot(3, 10, BDPT_KIND_SI);
     Page(1, 5);
     Field(0, 0, 2);
     EXPECT_EQ(Int(GEF_Get_hist_select_status), 1);
@@ -437,7 +437,7 @@ TEST_F(Getters, HvacUnitsWithTheirStateAndTemperature)
     EXPECT_STREQ(Format_hvac_name_and_status(state, sizeof state, 1), "System Satisfied");
     pv::raw::octl_generic_value(8, 31) = 1;
     EXPECT_STREQ(Format_hvac_name_and_status(state, sizeof state, 1), "General Alarm");
-    pv::dbsy_node_status(16, 50) = 0;
+    pv::dbsy_node_status(BDPT_KIND_GN, 50) = 0;
     EXPECT_STREQ(Format_hvac_name_and_status(state, sizeof state, 1), "Offline");
 }
 

@@ -31,7 +31,7 @@ protected:
         cur_dim[DK_CT] = 1;
         cur_dim[DK_CA] = 1;
         Node(DC, 3, 30, rfdc_addr, 1, 1, 1);
-        pv::dbsy_node_status(DC, 29) = online ? 1 : 0;
+        pv::dbsy_node_status(BDPT_KIND_DC, 29) = online ? 1 : 0;
     }
     static uint8_t* Status() { return pv::octl_dc_status(2); }
     static void Word(uint8_t* r, int32_t at, int32_t v)
@@ -140,7 +140,7 @@ TEST_F(StatusGetters, HistoryRowsPastTheListShowNothing)
     Db_putval(7, list_ldp, 2);
     pv::raw::hist_ldp_create_time(6) = 1;
     pv::raw::hist_ldp_samp_rate(6) = 4;
-    pv::raw::hist_ldp_node_type(6) = 5;
+    pv::raw::hist_ldp_node_type(6) = BDPT_KIND_RT;
     Field(0, 0, 1);
     EXPECT_EQ(Int(GEF_Get_hist_sample_rate), 0);   // point 601: none
     EXPECT_EQ(Int(GEF_Get_hist_datapoint_num), 601);
@@ -624,7 +624,7 @@ TEST_F(RefnumGetters, DelaysInSecondsThenMinutes)
 
 TEST_F(RefnumGetters, RemoteOverrideOfALegacyBoardShowsRemote)
 {
-    const int32_t r = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+    const int32_t r = Plant_free_point(BDPT_KIND_RO);
     ASSERT_NE(r, 0);
     Plant_store(mis_ro, r, 3);
     BDPT_REC rec{};
@@ -643,7 +643,7 @@ TEST_F(StatusGetters, DeletedCommunicationAlarmIsShownAndStoredDisabled)
 {
     current_screen_moi = 0;
     bdpt_list_len = 1;
-    bdpt_list[0] = BDPT_LIST_ENTRY{0, {}, rfct_case_temp, {3, 0, 0}, 1, 0, {}};
+    bdpt_list[0] = BDPT_LIST_ENTRY{0, {}, rfct_case_temp, {3, 0, 0}, BDPT_KIND_RO, 0, {}};
     Db_putval(5, alms_io_comm_error, 2, 3);
     Page(1, 10);
     Field(0, 0, 1);

@@ -205,14 +205,14 @@ TEST_F(Getters, EveryGetterSurvivesAPlantAtItsLimits)
         pv::emon_is_an_emon(79) = Param_value_member<EMON_IS_AN_EMON>(value % Param_value_count<EMON_IS_AN_EMON>);
         pv::hist_disp_dp(4, 0) = static_cast<uint16_t>(value == 120 ? 600 : 601);
         pv::raw::hist_ldp_create_time(599) = 1;
-        pv::raw::hist_ldp_node_type(599) = 16;
+        pv::raw::hist_ldp_node_type(599) = BDPT_KIND_GN;
         pv::raw::hist_ldp_param_num(599) = octl_generic_value;
         pv::raw::hist_ldp_param_args(599, 0) = static_cast<uint8_t>(value);
         pv::raw::hist_ldp_param_args(599, 1) = 0xff;
         pv::raw::hist_ldp_param_args(599, 2) = 0xff;
         bdpt_list_len = 2;
-        bdpt_list[0] = BDPT_LIST_ENTRY{0, {}, rfct_case_temp, {255, 255, 255}, 16, 0, {}};
-        bdpt_list[1] = BDPT_LIST_ENTRY{1, {}, rfgn_addr, {5, 40, 15}, 22, 0, {}};
+        bdpt_list[0] = BDPT_LIST_ENTRY{0, {}, rfct_case_temp, {255, 255, 255}, BDPT_KIND_GN, 0, {}};
+        bdpt_list[1] = BDPT_LIST_ENTRY{1, {}, rfgn_addr, {5, 40, 15}, BDPT_KIND_CAL, 0, {}};
         std::memset(&local_dim, 0, sizeof local_dim);
         for (int32_t kind = 0; kind <= 7; ++kind) {
             // Every circuit type and the byte just past the last of them.

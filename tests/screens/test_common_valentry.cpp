@@ -96,7 +96,7 @@ TEST_F(ValueEntry, ListRowPutsThroughTheRowsPointAndArguments)
 TEST_F(ValueEntry, SensorFailActionsAboveTheAllowedAreRefused)
 {
     // The row names analog input 7 by its kind, board and board point.
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), 7, 301);
+    Plant_set_address(BDPT_KIND_SI, 7, 301);
     Gl_putval(1, list_count);
     Gl_putval(Bdpt_kind_number(BDPT_KIND_SI), list_arg1, 1);
     Gl_putval(1, list_arg2, 1);

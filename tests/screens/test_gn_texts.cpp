@@ -28,7 +28,7 @@ TEST_F(ScreensTest, GenericNodeRowTexts)
     Dev_parm_define(SLOT, 2, 'I', 0, 0, 0, "Mode");
     if (d->parm_count < 2)
         d->parm_count = 2;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), NODE, 40, 1, 1);
+    Plant_node(BDPT_KIND_GN, NODE, 40, 1, 1);
     pv::raw::octl_generic_file_idx(NODE - 1) = SLOT;
     DIMS_VECTOR sel{};
     sel[DK_OCTL] = NODE;
@@ -79,7 +79,7 @@ TEST_F(ScreensTest, GenericMeterParameterRowShowsItsNodesValue)
     // A generic meter's parameter row (display kind 5) is formatted by the node's current value
     // of parameter index1, with the node's slot as the row's list.
     constexpr int32_t SLOT = 2, node = 6;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), node, 41, 1, 1);
+    Plant_node(BDPT_KIND_GN, node, 41, 1, 1);
     pv::emgn_addr(0) = node;
     DEVICE_SLOT* d = Dev_slot_define(SLOT, "METER_01", 1, 0);
     ASSERT_NE(d, nullptr);

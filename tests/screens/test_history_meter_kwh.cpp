@@ -39,7 +39,7 @@ protected:
     // A meter the controller counts, at its node, with a window of one slot's samples.
     static void Counted(EMON_IS_AN_EMON type)
     {
-        Plant_node(Bdpt_kind_number(BDPT_KIND_EM), EM_NODE, EM_ADDRESS, 0, 0);
+        Plant_node(BDPT_KIND_EM, EM_NODE, EM_ADDRESS, 0, 0);
         Db_putval_of<emon_is_an_emon>(type, METER);
         Chg_store_direct(emon_addr, EM_NODE, METER);
         Db_putval(15, emon_sample_window_time, METER);
@@ -104,7 +104,7 @@ TEST_P(MeterKinds, OneAndAHalfKwhReadsOneAndAHalfEverywhere)
         break;
     }
     case GENERIC:
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), GN_POSITION, GN_ADDRESS, 0, 0);
+        Plant_node(BDPT_KIND_GN, GN_POSITION, GN_ADDRESS, 0, 0);
         Db_putval_of<emon_is_an_emon>(EMON_IS_AN_EMON_GENERIC, METER);
         pv::emgn_addr(METER - 1) = GN_POSITION;
         pv::set::octl_generic_value(GN_POSITION - 1, 0, 15);

@@ -319,7 +319,7 @@ protected:
         MeterScreens::SetUp();
         Db_putval(5, emon_is_an_emon, 2);
         Chg_store_direct(emgn_addr, NODE, 2);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), NODE, ADDRESS);
+        Plant_set_address(BDPT_KIND_GN, NODE, ADDRESS);
         pv::raw::octl_generic_file_idx(NODE - 1) = SLOT;
         d = Dev_slot_define(SLOT, "METER", DEV_CATEGORY1_METER, 0);
         // Parameters 1-40 writable in every group, 41 read only, 42 writable in group 3 only,
@@ -484,7 +484,7 @@ TEST_F(MeterScreens, ServicePinAndInitByMeterType)
 {
     constexpr int32_t ADDRESS = 31;
     Meter(1);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_EM), NODE, ADDRESS);
+    Plant_set_address(BDPT_KIND_EM, NODE, ADDRESS);
     // An E-MON meter gets the initialisation download of its node, which waits for the reply.
     ASSERT_EQ(node_req.busy, NODE_REQ_IDLE);
     Db_putval(55, emon_total_consumption, 2, 1);

@@ -66,22 +66,22 @@ void Device(const NODE& n)
 
 struct KIND_CASE {
     const char* tag;
-    int32_t kind;
+    BDPT_KIND kind;
     MMI_ID menu, detail;
     void (*setup)(const NODE&);
     int32_t pnum, arg2, arg3;   // the first value the node offers
 };
 const KIND_CASE KIND_CASES[] = {
-    {"Case59x", Bdpt_kind_number(BDPT_KIND_59X), SCN_09_0414, SCN_09_0424, No_setup, octl_case_temp, 0, 0},
-    {"Rooftop", Bdpt_kind_number(BDPT_KIND_RT), SCN_09_0416, SCN_09_0426, Rooftop_unit, octl_rtc_current_value, 1, 0},
-    {"EnergyMeter", Bdpt_kind_number(BDPT_KIND_EM), SCN_09_0417, SCN_09_0427, No_setup, octl_emon_acc_kwh_hourly, 0, 0},
-    {"CompressorModule", Bdpt_kind_number(BDPT_KIND_CM), SCN_09_0418, SCN_09_0428, No_setup, octl_bitz_comp_status, 0, 0},
-    {"RxtDrive", Bdpt_kind_number(BDPT_KIND_RX), SCN_09_0419, SCN_09_0429, No_setup, octl_rxt_output_pct_in, 0, 0},
-    {"Deru", Bdpt_kind_number(BDPT_KIND_DM), SCN_09_0423, SCN_09_0425, No_setup, octl_dm_current_value, 7, 0},
-    {"Ruz", Bdpt_kind_number(BDPT_KIND_DC), SCN_09_0433, SCN_09_0434, No_setup, octl_dc_status, 1, 0},
-    {"Carrier", Bdpt_kind_number(BDPT_KIND_CR), SCN_09_0435, SCN_09_0437, Carrier_unit, hvcr_nvospacetemp, 0, 0},
-    {"Generic", Bdpt_kind_number(BDPT_KIND_GN), SCN_09_0438, SCN_09_0440, Device, octl_generic_value, 0, 1},
-    {"Devuz", Bdpt_kind_number(BDPT_KIND_CT), SCN_09_0452, SCN_09_0457, Devuz_unit, hvac_ct_nvostatus, 1, 0},
+    {"Case59x", BDPT_KIND_59X, SCN_09_0414, SCN_09_0424, No_setup, octl_case_temp, 0, 0},
+    {"Rooftop", BDPT_KIND_RT, SCN_09_0416, SCN_09_0426, Rooftop_unit, octl_rtc_current_value, 1, 0},
+    {"EnergyMeter", BDPT_KIND_EM, SCN_09_0417, SCN_09_0427, No_setup, octl_emon_acc_kwh_hourly, 0, 0},
+    {"CompressorModule", BDPT_KIND_CM, SCN_09_0418, SCN_09_0428, No_setup, octl_bitz_comp_status, 0, 0},
+    {"RxtDrive", BDPT_KIND_RX, SCN_09_0419, SCN_09_0429, No_setup, octl_rxt_output_pct_in, 0, 0},
+    {"Deru", BDPT_KIND_DM, SCN_09_0423, SCN_09_0425, No_setup, octl_dm_current_value, 7, 0},
+    {"Ruz", BDPT_KIND_DC, SCN_09_0433, SCN_09_0434, No_setup, octl_dc_status, 1, 0},
+    {"Carrier", BDPT_KIND_CR, SCN_09_0435, SCN_09_0437, Carrier_unit, hvcr_nvospacetemp, 0, 0},
+    {"Generic", BDPT_KIND_GN, SCN_09_0438, SCN_09_0440, Device, octl_generic_value, 0, 1},
+    {"Devuz", BDPT_KIND_CT, SCN_09_0452, SCN_09_0457, Devuz_unit, hvac_ct_nvostatus, 1, 0},
 };
 
 class HistoryNodeSetup : public PanelTest {
@@ -149,7 +149,7 @@ TEST_P(HistoryNodeKinds, ANodesFirstValueIsLoggedForThatNodeOnly)
     // Each row names its node as the node lists do, not a circuit.
     for (const NODE& n : {NODE_A, NODE_B}) {
         char name[NAME_TEXT_SIZE];
-        Node_name_text(name, sizeof name, Bdpt_kind_from_number(c.kind), n.slot);
+        Node_name_text(name, sizeof name, c.kind, n.slot);
         ASSERT_NE(name[0], 0);
         EXPECT_TRUE(Screen_shows(name)) << name;
     }
@@ -194,7 +194,7 @@ TEST_F(HistoryNodeSetup, AnAllocatedPointIsLoggedByItsOwnIndexes)
     Keys({KEY_TOGGLE, KEY_DOWN, KEY_ENTER});
     ASSERT_EQ(Ldps(), 1);
     const int32_t l = First_ldp() - 1;
-    EXPECT_EQ(pv::hist_ldp_node_type(l), KIND_ALLOCATED);
+    EXPECT_EQ(Bdpt_kind_number(pv::hist_ldp_node_type(l)), KIND_ALLOCATED);
     EXPECT_EQ(pv::hist_ldp_param_num(l), rfct_mlc_target);
     EXPECT_EQ(pv::hist_ldp_param_args(l, 0), 1);
     EXPECT_EQ(pv::hist_ldp_param_args(l, 1), 2);
@@ -265,7 +265,7 @@ TEST_F(HistoryNodeSetup, GenericNodeOffersOnlyItsListedParameters)
         int32_t user_enable;
         std::vector<int32_t> rows;   // the device parameters listed, in order
     } cases[] = {{"as described", 0, {1, 3, 4}}, {"as the user file changes it", 1, {1, 2, 4}}};
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), NODE_A.slot, NODE_A.address, 1, NODE_A.ct);
+    Plant_node(BDPT_KIND_GN, NODE_A.slot, NODE_A.address, 1, NODE_A.ct);
     ASSERT_NE(Dev_slot_define(DEVICE_SLOT, "QZ2-HIST", 1, 0), nullptr);
     static const char* const NAMES[PARMS] = {"Parm one", "Parm two", "Parm three", "Parm four"};
     for (int32_t p = 1; p <= PARMS; ++p)

@@ -29,7 +29,7 @@ protected:
         Hist_chg_services_install();
     }
     // The LDP that logs relay `relay` of panel node `node` of `kind`; 0 none.
-    static int32_t Relay_ldp(int32_t kind, int32_t node, int32_t relay)
+    static int32_t Relay_ldp(BDPT_KIND kind, int32_t node, int32_t relay)
     {
         for (int32_t l = 0; l < 600; ++l)
             if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == kind &&
@@ -37,10 +37,10 @@ protected:
                 return l + 1;
         return 0;
     }
-    static void Ldp(int32_t l, int32_t kind, int32_t pnum, int32_t node, int32_t relay)
+    static void Ldp(int32_t l, BDPT_KIND kind, int32_t pnum, int32_t node, int32_t relay)
     {
         pv::raw::hist_ldp_create_time(l - 1) = 1000 + l;
-        pv::raw::hist_ldp_node_type(l - 1) = static_cast<uint8_t>(kind);
+        pv::raw::hist_ldp_node_type(l - 1) = kind;
         pv::raw::hist_ldp_param_num(l - 1) = static_cast<uint16_t>(pnum);
         pv::raw::hist_ldp_param_args(l - 1, 0) = static_cast<uint8_t>(node);
         pv::raw::hist_ldp_param_args(l - 1, 1) = static_cast<uint8_t>(relay);
@@ -66,7 +66,7 @@ TEST_F(HistoryPanels, APanelsRelaysAreSetUpForTheHistoryByKeys)
     Open(SCN_09_0421);
     Open(SCN_09_0431);
     EXPECT_EQ(pv::list_count(), RELAYS);
-    EXPECT_EQ(pv::list_nodetype(0), Bdpt_kind_number(BDPT_KIND_LP));
+    EXPECT_EQ(pv::list_nodetype(0), BDPT_KIND_LP);
     EXPECT_FALSE(Shows_question_mark());
     // Eight relays a page; PgDn shows the next eight.
     int32_t shown = 0;
@@ -77,10 +77,10 @@ TEST_F(HistoryPanels, APanelsRelaysAreSetUpForTheHistoryByKeys)
     // A rate on the first relay logs it: the LDP names the panel's node and the relay.
     ASSERT_EQ(screen_fields[current_location].put_id, PUF_Put_hist_datapoint_info);
     Keys({KEY_TOGGLE, KEY_DOWN, KEY_ENTER});
-    const int32_t l = Relay_ldp(Bdpt_kind_number(BDPT_KIND_LP), node, 1);
+    const int32_t l = Relay_ldp(BDPT_KIND_LP, node, 1);
     ASSERT_NE(l, 0) << "no LDP for relay 1";
     EXPECT_EQ(pv::hist_ldp_param_num(l - 1), lite_dererezid_state_actual);
-    EXPECT_EQ(Relay_ldp(Bdpt_kind_number(BDPT_KIND_LP), node, 2), 0);
+    EXPECT_EQ(Relay_ldp(BDPT_KIND_LP, node, 2), 0);
 
     Key(KEY_PGDN);
     ASSERT_EQ(current_screen_moi, SCN_09_0431);
@@ -97,9 +97,9 @@ TEST_F(HistoryPanels, LoggedRelaysOfBothPanelKindsAreChosenAsPens)
     const int32_t ch = Plant_point(lite_ch_addr, 1);
     ASSERT_NE(lp, 0);
     ASSERT_NE(ch, 0);
-    Ldp(1, Bdpt_kind_number(BDPT_KIND_LP), lite_dererezid_state_actual, lp, 3);
-    Ldp(2, 2, anlg_current_value, 1, 0);   // another kind: not listed
-    Ldp(3, Bdpt_kind_number(BDPT_KIND_CH), lite_cutler_state_actual, ch, 5);
+    Ldp(1, BDPT_KIND_LP, lite_dererezid_state_actual, lp, 3);
+    Ldp(2, Bdpt_kind_from_number(2), anlg_current_value, 1, 0);   // another kind: not listed
+    Ldp(3, BDPT_KIND_CH, lite_cutler_state_actual, ch, 5);
     Open(SCN_10_0001);
     Open(SCN_09_0469);
     ASSERT_EQ(pv::list_count(), 2);

@@ -43,10 +43,10 @@ protected:
         Hist_chg_services_install();
     }
     // LDP l of the kind logging point a1 of pnum.
-    static void Ldp(int32_t l, int32_t kind, int32_t pnum, int32_t a1, int32_t rate = 3)
+    static void Ldp(int32_t l, BDPT_KIND kind, int32_t pnum, int32_t a1, int32_t rate = 3)
     {
         pv::raw::hist_ldp_create_time(l - 1) = 1000 + l;
-        pv::raw::hist_ldp_node_type(l - 1) = static_cast<uint8_t>(kind);
+        pv::raw::hist_ldp_node_type(l - 1) = kind;
         pv::raw::hist_ldp_param_num(l - 1) = static_cast<uint16_t>(pnum);
         pv::raw::hist_ldp_param_args(l - 1, 0) = static_cast<uint8_t>(a1);
         pv::raw::hist_ldp_samp_rate(l - 1) = static_cast<uint8_t>(rate);
@@ -56,7 +56,7 @@ protected:
     static int32_t Si_ldp(int32_t p)
     {
         for (int32_t l = 0; l < 600; ++l)
-            if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == 2 && pv::hist_ldp_param_args(l, 0) == p)
+            if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == BDPT_KIND_SI && pv::hist_ldp_param_args(l, 0) == p)
                 return l + 1;
         return 0;
     }
@@ -88,11 +88,11 @@ protected:
 
 TEST_F(HistoryScreens, SampleRateOfAnSiRowMakesTheLdpAndFillsAPen)
 {
-    const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t p = Plant_free_point(BDPT_KIND_SI);
     ASSERT_NE(p, 0);
     page_num = 1;
     flds_per_page = 8;
-    ASSERT_EQ(Hist_config_list_build(SI_LIST), 2);
+    ASSERT_EQ(Hist_config_list_build(SI_LIST), BDPT_KIND_SI);
     int32_t row = 0;
     for (int32_t n = 1; n <= pv::list_count() && n <= 8; ++n)
         if (pv::list_arg1(n - 1) == p)
@@ -143,7 +143,7 @@ TEST_F(HistoryScreens, SetUpListsShowEveryPointOnceAndEveryRowTakesARate)
     std::vector<int32_t> made;
     for (const int32_t points : {9, 23}) {
         for (int32_t i = static_cast<int32_t>(made.size()); i < points; ++i) {
-            const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+            const int32_t p = Plant_free_point(BDPT_KIND_RO);
             ASSERT_NE(p, 0);
             Db_puts(("Relay " + std::to_string(100 + i)).c_str(), digi_name, DB_IDX_POINT, p);
             made.push_back(p);
@@ -181,7 +181,7 @@ TEST_F(HistoryScreens, SetUpListsShowEveryPointOnceAndEveryRowTakesARate)
             const int32_t p = pv::list_arg1(8);
             int32_t logged = 0;
             for (int32_t l = 0; l < 600; ++l)
-                if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == Bdpt_kind_number(BDPT_KIND_RO) &&
+                if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == BDPT_KIND_RO &&
                     pv::hist_ldp_param_args(l, 0) == p)
                     logged = l + 1;
             ASSERT_NE(p, 0);
@@ -199,7 +199,7 @@ TEST_F(HistoryScreens, DisplayListsOfAnObjectPageByTheRowsTheyShow)
     cur_dim[DK_SG] = 1;
     pv::raw::list_level(0) = 72;
     for (int32_t k = 1; k <= VALUES; ++k) {
-        Ldp(k, Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, NODE);
+        Ldp(k, BDPT_KIND_GN, octl_generic_value, NODE);
         pv::raw::hist_ldp_param_args(k - 1, 2) = static_cast<uint8_t>(k);
     }
     Open_screen(9, 476);
@@ -222,13 +222,13 @@ TEST_F(HistoryScreens, DisplayListsOfAnObjectPageByTheRowsTheyShow)
 TEST_F(HistoryScreens, RowsOutsideTheListChangeNothing)
 {
     pv::list_count() = 2;
-    pv::raw::list_nodetype(0) = 2;
+    pv::raw::list_nodetype(0) = BDPT_KIND_SI;
     flds_per_page = 0;
     Rate(3, 3);
     EXPECT_EQ(audit_mode, AUDIT_NONE);
     EXPECT_EQ(pv::hist_num_of_ldps(), 0);
     // An allocated point that is gone.
-    pv::raw::list_nodetype(0) = 255;
+    pv::raw::list_nodetype(0) = BDPT_KIND_INVALID;
     pv::raw::list_odp(0) = 7;
     Rate(1, 3);
     EXPECT_EQ(pv::hist_num_of_ldps(), 0);
@@ -276,7 +276,7 @@ TEST_F(HistoryScreens, GenericNodeRowsAreItsDeviceParameters)
     EXPECT_EQ(pv::list_count(), 77);
     device_slot[3].parm_count = 260;
     pv::raw::octl_generic_file_idx(1) = 4;
-    Ldp(9, 16, octl_generic_value, 2);
+    Ldp(9, Bdpt_kind_from_number(16), octl_generic_value, 2);
     pv::raw::hist_ldp_param_args(8, 1) = 0;
     pv::raw::hist_ldp_param_args(8, 2) = 3;
     Hist_config_list_build(440);
@@ -330,7 +330,7 @@ void Define_devices()
     Dev_parm_define(2, 2, 'I', 0, 0, 0, "second");
     other->parm[1].log = other->parm[1].user_log = 2;
     for (const int32_t n : {GN_A, GN_B, GN_OTHER, GN_NO_DEVICE})
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), n, 40 + n, 1, n);
+        Plant_node(BDPT_KIND_GN, n, 40 + n, 1, n);
     pv::raw::octl_generic_file_idx(GN_A - 1) = 1;
     pv::raw::octl_generic_file_idx(GN_B - 1) = 1;
     pv::raw::octl_generic_file_idx(GN_OTHER - 1) = 2;
@@ -341,7 +341,7 @@ void Define_devices()
 int32_t Gn_ldp(int32_t node, int32_t parm)
 {
     for (int32_t l = 0; l < HIST_LDP_MAX; ++l)
-        if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == Bdpt_kind_number(BDPT_KIND_GN) &&
+        if (pv::hist_ldp_create_time(l) != 0 && pv::hist_ldp_node_type(l) == BDPT_KIND_GN &&
             pv::hist_ldp_param_num(l) == octl_generic_value && pv::hist_ldp_param_args(l, 0) == node &&
             (pv::hist_ldp_param_args(l, 1) << 8 | pv::hist_ldp_param_args(l, 2)) == parm)
             return l + 1;
@@ -399,7 +399,7 @@ TEST_F(HistoryScreens, AGenericNodeValueTakesARateOnItsSetUpListAndIsTypedByItsP
     cur_dim[DK_OCTL] = GN_B;
     page_num = 1;
     flds_per_page = 12;
-    ASSERT_EQ(Hist_config_list_build(440), Bdpt_kind_number(BDPT_KIND_GN));
+    ASSERT_EQ(Hist_config_list_build(440), BDPT_KIND_GN);
     ASSERT_EQ(pv::list_count(), static_cast<int32_t>(std::size(GN_PARMS)));
     for (const int32_t row : {7, 10}) {
         Rate(row, 1);
@@ -423,8 +423,8 @@ TEST_F(HistoryScreens, CaseHistoryListsThePointsOfTheCase)
 {
     const int32_t p = Plant_point(rfct_case_temp, 1, 1, 1);
     ASSERT_NE(p, 0);
-    Ldp(1, 2, anlg_current_value, p);
-    Ldp(2, 2, anlg_current_value, p == 1 ? 2 : 1);
+    Ldp(1, Bdpt_kind_from_number(2), anlg_current_value, p);
+    Ldp(2, Bdpt_kind_from_number(2), anlg_current_value, p == 1 ? 2 : 1);
     pv::raw::list_level(0) = 1;
     cur_dim[DK_SG] = 1;
     cur_dim[DK_CT] = 1;
@@ -432,7 +432,7 @@ TEST_F(HistoryScreens, CaseHistoryListsThePointsOfTheCase)
     Init(ENF_Init_case_history_cfg);
     ASSERT_EQ(pv::list_count(), 1);
     EXPECT_EQ(pv::list_ldp(0), 1);
-    EXPECT_EQ(pv::list_nodetype(0), 2);
+    EXPECT_EQ(pv::list_nodetype(0), BDPT_KIND_SI);
     cur_dim[DK_CT] = 2;
     Init(ENF_Init_case_history_cfg);
     EXPECT_EQ(pv::list_count(), 0);
@@ -441,7 +441,7 @@ TEST_F(HistoryScreens, CaseHistoryListsThePointsOfTheCase)
 TEST_F(HistoryScreens, PensOfTheDisplayList)
 {
     for (int32_t l = 1; l <= 6; ++l)
-        Ldp(l, 2, anlg_current_value, l);
+        Ldp(l, Bdpt_kind_from_number(2), anlg_current_value, l);
     Hist_display_list_build(SI_DISPLAY);
     ASSERT_EQ(pv::list_count(), 6);
     page_num = 1;
@@ -465,10 +465,10 @@ TEST_F(HistoryScreens, PensOfTheDisplayList)
 // none of its texts lies under a legend line.
 TEST_F(HistoryScreens, TheGraphNamesItsPensBesideTheirLegend)
 {
-    const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t p = Plant_free_point(BDPT_KIND_SI);
     ASSERT_NE(p, 0);
     ASSERT_EQ(Db_puts("Graph Sensor", anlg_name, DB_IDX_POINT, p), DB_AOK);
-    Ldp(1, 2, anlg_current_value, p);
+    Ldp(1, Bdpt_kind_from_number(2), anlg_current_value, p);
     Db_putval(1, hist_disp_dp, 1, HIST_PEN_MANUAL);
     Screen_goto(SCN_10_0502);
     Mmi_refresh_screen();
@@ -488,9 +488,9 @@ TEST_F(HistoryScreens, TheGraphNamesItsPensBesideTheirLegend)
 // the graph's own attribute after the whole screen is drawn.
 TEST_F(HistoryScreens, NoFieldCutsABandAcrossTheGraph)
 {
-    const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t p = Plant_free_point(BDPT_KIND_SI);
     ASSERT_NE(p, 0);
-    Ldp(1, 2, anlg_current_value, p);
+    Ldp(1, Bdpt_kind_from_number(2), anlg_current_value, p);
     Db_putval(1, hist_disp_dp, 1, HIST_PEN_MANUAL);
     Screen_goto(SCN_10_0502);
     Mmi_refresh_screen();
@@ -505,7 +505,7 @@ TEST_F(HistoryScreens, NoFieldCutsABandAcrossTheGraph)
 TEST_F(HistoryScreens, AutomaticViewSteps)
 {
     for (int32_t l = 1; l <= 7; ++l)
-        Ldp(l, 2, anlg_current_value, l);
+        Ldp(l, Bdpt_kind_from_number(2), anlg_current_value, l);
     // "Next" with no later point of the kind keeps the pens.
     for (int32_t pen = 1; pen <= 5; ++pen)
         Db_putval(pen == 1 ? 7 : 0, hist_disp_dp, pen, HIST_PEN_AUTO);

@@ -25,7 +25,7 @@ protected:
         cur_dim[DK_AH] = UNIT;
         pv::syst_io_network_status() = 255;
         Plant_capture_node_msgs();
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_CR), NODE_POS, NODE_ADDR);
+        Plant_set_address(BDPT_KIND_CR, NODE_POS, NODE_ADDR);
         Plant_store(hvcr_addr, NODE_POS, UNIT);
         node_req.busy = NODE_REQ_IDLE;
     }

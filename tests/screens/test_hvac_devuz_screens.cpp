@@ -23,7 +23,7 @@ protected:
         cur_dim[DK_AH] = UNIT;
         Plant_store(hvac_ahu_exists, 1, UNIT);
         Plant_store(hvac_cntl_mthd, 4, UNIT);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_CT), NODE_POS, NODE_ADDR);
+        Plant_set_address(BDPT_KIND_CT, NODE_POS, NODE_ADDR);
         Plant_store(hvac_ct_addr, NODE_POS, UNIT);
         Stages(0, 0, 0);
     }

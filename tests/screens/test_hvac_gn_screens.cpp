@@ -33,8 +33,8 @@ protected:
             Plant_store(hvac_cntl_mthd, 0, u);
         }
         Plant_store(hvac_cntl_mthd, 7, UNIT);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), NODE_POS, NODE_ADDR);
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), NODE_ADDR - 1) = 1;
+        Plant_set_address(BDPT_KIND_GN, NODE_POS, NODE_ADDR);
+        pv::dbsy_node_status(BDPT_KIND_GN, NODE_ADDR - 1) = 1;
         Plant_store(hvgn_addr, NODE_POS, UNIT);
         pv::raw::octl_generic_file_idx(NODE_POS - 1) = SLOT;
         cur_dim[DK_AH] = UNIT;

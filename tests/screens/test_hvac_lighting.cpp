@@ -169,7 +169,7 @@ TEST_F(HvacLighting, ZoneOutputListShowsTitlesDimmersRelaysAndCircuits)
     const uint8_t kinds[] = {0xFF, 3, 1, 1, 0xFF, 7, 7, 0xFF, 1};
     ASSERT_EQ(Db_getval(list_count), static_cast<int32_t>(sizeof kinds));
     for (size_t i = 0; i < sizeof kinds; ++i)
-        EXPECT_EQ(pv::list_nodetype(i), kinds[i]) << i;
+        EXPECT_EQ(Bdpt_kind_number(pv::list_nodetype(i)), kinds[i]) << i;
     EXPECT_EQ(pv::list_arg3(2), Db_getval(lite_zone_relays, 1, 1));
     EXPECT_EQ(pv::list_arg3(6), 9);
     EXPECT_EQ(flds_per_page, 16);
@@ -268,8 +268,8 @@ protected:
     {
         HvacLighting::SetUp();
         Gn_msg_reset();
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), NODE_POS, NODE_ADDR);
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), NODE_ADDR - 1) = 1;
+        Plant_set_address(BDPT_KIND_GN, NODE_POS, NODE_ADDR);
+        pv::dbsy_node_status(BDPT_KIND_GN, NODE_ADDR - 1) = 1;
         Plant_store(rfgn_addr, NODE_POS, 1, 1, 1);
         pv::raw::octl_generic_file_idx(NODE_POS - 1) = SLOT;
         DEVICE_SLOT& d = device_slot[SLOT - 1];
@@ -367,7 +367,7 @@ TEST_F(CaseLight, DirectCommandOfTheCurrentEvaporator)
     EXPECT_EQ(Gn_msg_write_value(*Gn_msg_at(0)), 0);
     EXPECT_EQ(Audit_row(1), "Manual Off");
     // An evaporator whose node has no network address: nothing.
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), NODE_POS, 0);
+    Plant_set_address(BDPT_KIND_GN, NODE_POS, 0);
     Focus(0, 0, 1);
     Put(PUF_Put_GN_light_service);
     EXPECT_EQ(Setting(), 2);
@@ -388,7 +388,7 @@ TEST_F(HvacLighting, CaseControllerSchedulePagesLeadToTheirAlarmsOrTheNextEvapor
     page_num = 2;
     Init(ENF_Prepare_594_lite_sched);
     EXPECT_EQ(cur_screen_def.next_page, SCN_01_1050);
-    EXPECT_EQ(pv::list_nodetype(0), 4) << "a case controller's alarms";
+    EXPECT_EQ(pv::list_nodetype(0), BDPT_KIND_59X) << "a case controller's alarms";
     EXPECT_EQ(cur_dim[DK_CA], 1);
     EXPECT_EQ(Db_getval(list_dim1), Db_getval(rf59_addr, 1, 2, 1));
 
@@ -422,18 +422,18 @@ TEST_F(HvacLighting, ZoneOutputListShowsWhetherEachModuleCommunicates)
     const int32_t r1 = Db_getval(lite_zone_relays, 1, 1), r2 = Db_getval(lite_zone_relays, 1, 2);
     ASSERT_GT(r1, 0);
     ASSERT_GT(r2, 0);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), r1, 301);   // board 1, point 1
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), r2, 302);   // board 2, point 1
+    Plant_set_address(BDPT_KIND_RO, r1, 301);   // board 1, point 1
+    Plant_set_address(BDPT_KIND_RO, r2, 302);   // board 2, point 1
     BDPT_REC a{}, b{};
     Bdpt_lookup(&a, BDPT_KIND_RO, r1);
     Bdpt_lookup(&b, BDPT_KIND_RO, r2);
     ASSERT_NE(a.node, b.node);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), a.node - 1) = 1;
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), b.node - 1) = 0;
+    pv::dbsy_node_status(BDPT_KIND_RO, a.node - 1) = 1;
+    pv::dbsy_node_status(BDPT_KIND_RO, b.node - 1) = 0;
     page_num = 1;
     Init(ENF_Init_lite_zone_list_screen);
     ASSERT_GE(Db_getval(list_count), 3);
-    EXPECT_EQ(pv::list_nodetype(1), 1);
+    EXPECT_EQ(pv::list_nodetype(1), BDPT_KIND_RO);
     EXPECT_EQ(pv::list_level(1), 1) << "relay 1's module answers";
     EXPECT_EQ(pv::list_level(2), 0) << "relay 2's module does not";
     Key(KEY_HOME);

@@ -49,7 +49,7 @@ protected:
             for (int32_t r = 1; r <= RELAYS_OF_ZONE[z - 1]; ++r) {
                 const int32_t p = Db_getval(lite_zone_relays, z, r);
                 ASSERT_GT(p, 0) << z << "/" << r;
-                Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), p, Board_address(1, board_point++));
+                Plant_set_address(BDPT_KIND_RO, p, Board_address(1, board_point++));
                 Name(digi_name, p, "Z" + std::to_string(z) + " relay " + std::to_string(r));
                 relay[z - 1][r - 1] = p;
             }

@@ -36,9 +36,9 @@ protected:
         ASSERT_EQ(Db_putval(METHOD_CARRIER, hvac_cntl_mthd, CARRIER_UNIT), DB_AOK);
         pv::syst_io_network_status() = 255;
         Plant_capture_node_msgs();
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_CT), CT_POS, CT_ADDR);
+        Plant_set_address(BDPT_KIND_CT, CT_POS, CT_ADDR);
         Plant_store(hvac_ct_addr, CT_POS, DEVUZ_UNIT);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_CR), CR_POS, CR_ADDR);
+        Plant_set_address(BDPT_KIND_CR, CR_POS, CR_ADDR);
         Plant_store(hvcr_addr, CR_POS, CARRIER_UNIT);
         node_req.busy = NODE_REQ_IDLE;
     }

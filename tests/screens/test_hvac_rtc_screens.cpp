@@ -33,7 +33,7 @@ protected:
         Plant_store(hvac_num_of_ahu, 2);
         Plant_store(hvac_ahu_exists, 1, UNIT);
         Plant_store(hvac_cntl_mthd, HVAC_RTC, UNIT);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_RT), RTC_POINT, RTC_NET);
+        Plant_set_address(BDPT_KIND_RT, RTC_POINT, RTC_NET);
         Plant_store(rtc_addr, RTC_POINT, UNIT);
         cur_dim[DK_AH] = UNIT;
         Version(116);

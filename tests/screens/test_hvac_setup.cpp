@@ -649,7 +649,7 @@ TEST_F(HvacSetupByKeys, GenericUnitEightReachesItsAlarmsDownloadAndUploadByKeys)
     const int32_t node = pv::hvgn_addr(U - 1);
     ASSERT_NE(node, 0);
     ASSERT_EQ(Db_puts("Deli RTU", hvac_unit_name, U), DB_AOK);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), node, NODE_ADDRESS);
+    Plant_set_address(BDPT_KIND_GN, node, NODE_ADDRESS);
     pv::raw::octl_generic_file_idx(node - 1) = SLOT;
     DEVICE_SLOT& d = device_slot[SLOT - 1];
     d.valid = 1;

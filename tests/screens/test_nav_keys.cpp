@@ -232,7 +232,7 @@ TEST_F(Keys, AGenericCaseStepsOntoItsNodeAndItsDescription)
     for (int32_t c = 0; c < 2; ++c) {
         pv::raw::rfgn_num_of_gn_in_circ(0, c) = 1;
         pv::raw::rfgn_addr(0, c, 0) = static_cast<uint8_t>(nodes[c].node);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), nodes[c].node, nodes[c].address);
+        Plant_set_address(BDPT_KIND_GN, nodes[c].node, nodes[c].address);
         pv::raw::octl_generic_file_idx(nodes[c].node - 1) = static_cast<uint8_t>(nodes[c].slot);
     }
     At(1, 1, 1, 1);
@@ -476,7 +476,7 @@ TEST_F(Keys, GenericCircuitsCountTheirDevicesEvaporators)
     EXPECT_EQ(Circuit_evap_count(0, 0), 0);
     const int32_t node = 5;
     pv::raw::rfgn_addr(0, 0, 0) = static_cast<uint8_t>(node);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), node, 17);
+    Plant_set_address(BDPT_KIND_GN, node, 17);
     EXPECT_EQ(Circuit_evap_count(0, 0), 0);   // no device
     pv::raw::octl_generic_file_idx(node - 1) = 2;
     EXPECT_EQ(Circuit_evap_count(0, 0), 3);

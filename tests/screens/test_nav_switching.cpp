@@ -106,7 +106,7 @@ TEST_F(Switching, WithTheDeviceScreensAGenericCircuitNeedsANodeWithADescription)
     EXPECT_EQ(status(), 0) << "no node";
     EXPECT_EQ(update_qz2_now, 0);
     pv::raw::rfgn_addr(0, 0, 0) = NODE;   // case 1 of the circuit
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), NODE, 17);
+    Plant_set_address(BDPT_KIND_GN, NODE, 17);
     EXPECT_EQ(status(), 0) << "a node without a description";
     EXPECT_EQ(cur_dim[DK_OCTL], NODE);
     pv::raw::octl_generic_file_idx(NODE - 1) = DEVICE_SLOT_COUNT + 1;

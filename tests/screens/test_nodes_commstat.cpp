@@ -35,11 +35,11 @@ protected:
         std::vector<ROW> rows;
         for (int32_t n = 1; n <= bdpt_list_len; ++n) {
             const BDPT_LIST_ENTRY* e = Bdpt_list_entry(n);
-            rows.emplace_back(e->kind, e->index[0], e->index[1], e->index[2]);
+            rows.emplace_back(Bdpt_kind_number(e->kind), e->index[0], e->index[1], e->index[2]);
         }
         return rows;
     }
-    static void Points(int32_t kind, int32_t node, int32_t all, int32_t own)
+    static void Points(BDPT_KIND kind, int32_t node, int32_t all, int32_t own)
     {
         pv::dbsy_point_count(PLANE_ALL, kind, node - 1) = static_cast<uint8_t>(all);
         pv::dbsy_point_count(PLANE_OWN, kind, node - 1) = static_cast<uint8_t>(own);
@@ -51,13 +51,13 @@ TEST_F(CommStatus, EachViewListsItsRows)
     Points(IOTYP_RCO, 4, 6, 6);
     pv::dbsy_point_count_mod(PLANE_ALL, 1, 3) = 3;   // module 2
     pv::dbsy_point_count_mod(PLANE_ALL, 4, 3) = 3;   // module 5
-    Points(Bdpt_kind_number(BDPT_KIND_JT), 7, 2, 2);
-    Points(Bdpt_kind_number(BDPT_KIND_GN), 9, 1, 1);
-    Points(Bdpt_kind_number(BDPT_KIND_RO), 12, 4, 0);   // every point received from another controller
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), 11) = 1;
+    Points(BDPT_KIND_JT, 7, 2, 2);
+    Points(BDPT_KIND_GN, 9, 1, 1);
+    Points(BDPT_KIND_RO, 12, 4, 0);   // every point received from another controller
+    pv::dbsy_node_status(BDPT_KIND_RO, 11) = 1;
 
     // The RCO node with points on modules 2 and 5 gives two rows.
-    EXPECT_EQ(Rows(3), (std::vector<ROW>{{IOTYP_RCO, 4, 2, 0}, {IOTYP_RCO, 4, 5, 0}}));
+    EXPECT_EQ(Rows(3), (std::vector<ROW>{{Bdpt_kind_number(IOTYP_RCO), 4, 2, 0}, {Bdpt_kind_number(IOTYP_RCO), 4, 5, 0}}));
     // "NA" lists kind 10, "Generic" kind 16.
     EXPECT_EQ(Rows(16), (std::vector<ROW>{{Bdpt_kind_number(BDPT_KIND_JT), 7, 0, 0}}));
     EXPECT_EQ(Rows(22), (std::vector<ROW>{{Bdpt_kind_number(BDPT_KIND_GN), 9, 0, 0}}));
@@ -73,7 +73,7 @@ TEST_F(CommStatus, EachViewListsItsRows)
     EXPECT_TRUE(has(Rows(0), received));
     EXPECT_TRUE(has(Rows(1), received));
     EXPECT_FALSE(has(Rows(2), received));
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), 11) = 0;
+    pv::dbsy_node_status(BDPT_KIND_RO, 11) = 0;
     EXPECT_FALSE(has(Rows(1), received));
     EXPECT_FALSE(has(Rows(2), received));
     // A silent node with points of its own is "Offline".
@@ -83,7 +83,7 @@ TEST_F(CommStatus, EachViewListsItsRows)
 TEST_F(CommStatus, TheListStopsAt255Rows)
 {
     for (int32_t node = 1; node <= 199; ++node) {
-        Points(Bdpt_kind_number(BDPT_KIND_GN), node, 1, 1);
+        Points(BDPT_KIND_GN, node, 1, 1);
         Points(IOTYP_CTL, node, 1, 1);
     }
     EXPECT_EQ(Rows(0).size(), 255u);

@@ -631,13 +631,13 @@ TEST_F(CopyScreens, PackCountsGiveBackThePointsOfWhatTheyRemove)
     count_to(PUF_Put_pack_drive_count, "3");
     ASSERT_EQ(Db_getval(rfct_num_of_drives, SG), 3);
     const POINT_CENSUS grown = Qz_point_census();
-    EXPECT_EQ(grown.per_kind[Bdpt_kind_number(BDPT_KIND_GN)], before.per_kind[Bdpt_kind_number(BDPT_KIND_GN)] + 2) << grown;
+    EXPECT_EQ(grown.per_kind[BDPT_KIND_GN], before.per_kind[BDPT_KIND_GN] + 2) << grown;
     // The third drive runs a device and publishes a parameter on an SI point.
     BDPT_REC rec{};
     ASSERT_EQ(Db_getbp(&rec, rfgn_drive, SG, 3), DB_AOK);
     const int32_t drive3 = rec.point;
     ASSERT_TRUE(drive3 >= 1 && drive3 <= 120);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), drive3, 46);
+    Plant_set_address(BDPT_KIND_GN, drive3, 46);
     ASSERT_EQ(Db_putval(SLOT_CASE, octl_generic_file_idx, DB_IDX_POINT, drive3), DB_AOK);
     ASSERT_EQ(Db_putval(5, octl_generic_si_bdpt_alloc, DB_IDX_POINT, drive3, 1), DB_AOK);
     EXPECT_GT(Qz_point_census().total, grown.total);
@@ -651,7 +651,7 @@ TEST_F(CopyScreens, PackCountsGiveBackThePointsOfWhatTheyRemove)
     count_to(PUF_Put_pack_case_controller_count, "6");
     ASSERT_EQ(Db_getval(rfct_num_of_circuits, SG), 6);
     const POINT_CENSUS six = Qz_point_census();
-    EXPECT_EQ(six.per_kind[Bdpt_kind_number(BDPT_KIND_GN)], seven.per_kind[Bdpt_kind_number(BDPT_KIND_GN)] - 2) << six;
+    EXPECT_EQ(six.per_kind[BDPT_KIND_GN], seven.per_kind[BDPT_KIND_GN] - 2) << six;
     EXPECT_EQ(six.total, seven.total - 3) << Qz_point_owners();
     // Up and down again: the census comes back.
     count_to(PUF_Put_pack_case_controller_count, "7");

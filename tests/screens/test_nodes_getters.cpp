@@ -44,8 +44,8 @@ protected:
     // Generic node position n at address a with device slot s, online.
     static void Gn_node(int32_t n, int32_t a, int32_t s, bool online = true)
     {
-        Plant_set_address(GN, n, a);
-        pv::dbsy_node_status(GN, a - 1) = online ? 1 : 0;
+        Plant_set_address(Bdpt_kind_from_number(GN), n, a);
+        pv::dbsy_node_status(BDPT_KIND_GN, a - 1) = online ? 1 : 0;
         pv::raw::octl_generic_file_idx(n - 1) = static_cast<uint8_t>(s);
     }
 };
@@ -182,11 +182,11 @@ TEST_F(NodeGetters, GenericNodeParameterTexts)
     EXPECT_STREQ(Format_gn_param_value(out, sizeof out, 0, 1), "error");
     EXPECT_STREQ(Format_gn_param_value(out, sizeof out, 4, 300), "error");
     // Offline: every parameter shows "Offline".
-    pv::dbsy_node_status(GN, 20) = 0;
+    pv::dbsy_node_status(BDPT_KIND_GN, 20) = 0;
     for (int32_t i : {0, 1, 299})
         EXPECT_STREQ(Format_gn_param_value(out, sizeof out, 4, i), "Offline") << i;
     // The specially treated models show "Online" once they answer.
-    pv::dbsy_node_status(GN, 20) = 1;
+    pv::dbsy_node_status(BDPT_KIND_GN, 20) = 1;
     std::snprintf(d->model_key, sizeof d->model_key, "%s", DEV_SPECIAL_MODEL2_KEY);
     EXPECT_STREQ(Format_gn_param_value(out, sizeof out, 4, 0), "Online");
 }

@@ -435,7 +435,7 @@ TEST_F(Getters, AlarmLogCountsWalkTheRingBackwards)
 TEST_F(Getters, GenericBoardPointsOfTheImportScreens)
 {
     cur_dim[DK_OCTL] = 3;
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), 3, 21);
+    Plant_set_address(BDPT_KIND_GN, 3, 21);
     current_screen = Screen_record(SCN_11_0505);
     ASSERT_EQ(Gn_point_screen_kind(*current_screen), GN_POINTS_SI);
     cur_dim[DK_DFILE] = 2;
@@ -493,11 +493,11 @@ TEST_F(Getters, MonitoringRowsOfAnEvaporator)
     const int32_t p = Plant_point_at(301, rfct_case_temp, 1, 1, 1);
     ASSERT_NE(p, 0);
     pv::anlg_current_value(p - 1) = 355;
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 0) = 1;
+    pv::dbsy_node_status(BDPT_KIND_SI, 0) = 1;
     Field(rfct_case_temp, 0, 5);
     EXPECT_EQ(Text(GEF_Get_monitoring_data), "");   // responding: no "Offline"
     EXPECT_EQ(field_value.mmi_fld_text[0], '\0');
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 0) = 0;
+    pv::dbsy_node_status(BDPT_KIND_SI, 0) = 0;
     SCREEN_FIELD* f = Field(rfct_case_temp, 0, 5);
     EXPECT_EQ(Text(GEF_Get_monitoring_data), "Offline");
     EXPECT_EQ(f->ordinal, 5);   // read as row 1, given back its row

@@ -49,7 +49,7 @@ protected:
         Db_putval(3, emon_num_of_meters);
         Db_putval(5, emon_is_an_emon, METER);   // a generic meter
         Chg_store_direct(emgn_addr, NODE, METER);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), NODE, ADDRESS);
+        Plant_set_address(BDPT_KIND_GN, NODE, ADDRESS);
         pv::raw::octl_generic_file_idx(NODE - 1) = SLOT;
         DEVICE_SLOT* d = Dev_slot_define(SLOT, "METER", DEV_CATEGORY1_METER, 0);
         ASSERT_NE(d, nullptr);
@@ -123,7 +123,7 @@ TEST_F(GnPointScreens, MeterPointCreatedTypedAndFreedByKeys)
     ASSERT_NE(point, 0);
     EXPECT_EQ(Db_getval(anlg_value_type, DB_IDX_POINT, point), VALUE_TYPE_KW);
     POINT_CENSUS grown = before;
-    grown.per_kind[Bdpt_kind_number(BDPT_KIND_SI)] += 1;
+    grown.per_kind[BDPT_KIND_SI] += 1;
     grown.total += 1;
     EXPECT_EQ(Qz_point_census(), grown) << Qz_point_owners();
     EXPECT_TRUE(Screen_shows("Parm 7"));
@@ -175,7 +175,7 @@ TEST_F(GnPointScreens, HvacUnitConfigurationReachesGroupSettingsAndPoints)
     Plant_store(hvac_num_of_ahu, 1);
     Plant_store(hvac_ahu_exists, 1, UNIT);
     Plant_store(hvac_cntl_mthd, 7, UNIT);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), HVAC_NODE, HVAC_ADDRESS);
+    Plant_set_address(BDPT_KIND_GN, HVAC_NODE, HVAC_ADDRESS);
     Plant_store(hvgn_addr, HVAC_NODE, UNIT);
     pv::raw::octl_generic_file_idx(HVAC_NODE - 1) = HVAC_SLOT;
     DEVICE_SLOT* d = Dev_slot_define(HVAC_SLOT, "GENAHU_010x", DEV_CATEGORY1_HVAC, 0);
@@ -334,10 +334,10 @@ TEST_F(GnPointScreens, PointsRowOpensThePointScreenOnlyForAnObjectWithANode)
 TEST_F(GnPointScreens, GenericNodeListHoldsEveryGenericNode)
 {
     constexpr int32_t OTHER = 14;
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), OTHER, ADDRESS + 1);
+    Plant_set_address(BDPT_KIND_GN, OTHER, ADDRESS + 1);
     Init_bdpt_GN();
     EXPECT_EQ(flds_per_page, 12);
-    EXPECT_EQ(pv::list_nodetype(1), Bdpt_kind_number(BDPT_KIND_GN));
+    EXPECT_EQ(pv::list_nodetype(1), BDPT_KIND_GN);
     bool node = false, other = false;
     for (int32_t e = 1; e <= pv::list_mmi_bp(0); ++e) {
         node = node || pv::list_mmi_bp(e) == NODE;

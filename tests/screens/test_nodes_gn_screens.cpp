@@ -52,7 +52,7 @@ protected:
         ASSERT_EQ(Db_putval(NODES_IN_CIRCUIT, rfgn_num_of_gn_in_circ, SG, CT), DB_AOK);
         for (int32_t ca = 1; ca <= NODES_IN_CIRCUIT; ++ca) {
             ASSERT_NE(Node(ca), 0) << "the circuit's node " << ca;
-            Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), Node(ca), FIRST_ADDRESS + ca);
+            Plant_set_address(BDPT_KIND_GN, Node(ca), FIRST_ADDRESS + ca);
         }
     }
     // The node position of the circuit's evaporator ca.
@@ -527,7 +527,7 @@ TEST_F(GnEvapScreens, DetailPageReadsAndTheUploadPrompt)
     // The upload prompt (front end only).
     const int32_t saved_type = unit_type;
     unit_type = UNIT_TYPE_FRONT_END;
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), FIRST_ADDRESS + 1 - 1) = 1;
+    pv::dbsy_node_status(BDPT_KIND_GN, FIRST_ADDRESS + 1 - 1) = 1;
     Show(SCN_01_1061);
     Init(ENF_Init_generic_cfg_screen);
     EXPECT_FALSE(Messagebox_waits_for_key()) << "not before a configuration screen was left";

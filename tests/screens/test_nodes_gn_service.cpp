@@ -30,8 +30,8 @@ protected:
     {
         ScreensTest::SetUp();
         Gn_msg_reset();
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), NODE_POS, NODE_ADDR);
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), NODE_ADDR - 1) = 1;
+        Plant_set_address(BDPT_KIND_GN, NODE_POS, NODE_ADDR);
+        pv::dbsy_node_status(BDPT_KIND_GN, NODE_ADDR - 1) = 1;
         Plant_store(hvgn_addr, NODE_POS, HVAC_UNIT);
         pv::raw::octl_generic_file_idx(NODE_POS - 1) = SLOT;
         DEVICE_SLOT& d = device_slot[SLOT - 1];

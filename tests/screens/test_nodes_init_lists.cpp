@@ -77,17 +77,17 @@ protected:
         Plant_store(rfgn_addr, GN_A, GROUP, CIRCUIT_GN, 1);
         Plant_store(rfgn_addr, GN_B, GROUP, CIRCUIT_GN, 2);
         for (int32_t k = 0; k < 3; ++k) {
-            Plant_node(Bdpt_kind_number(BDPT_KIND_59X), QZ59_FIRST + k, QZ59_FIRST_ADDR + k, GROUP, CIRCUIT_59);
+            Plant_node(BDPT_KIND_59X, QZ59_FIRST + k, QZ59_FIRST_ADDR + k, GROUP, CIRCUIT_59);
             Plant_store(rf59_addr, QZ59_FIRST + k, GROUP, CIRCUIT_59, k + 1);
         }
         ASSERT_TRUE(Mmi_cell_set(1, RACK));
     }
     static void Gn(int32_t position, int32_t address, const char* name, bool online)
     {
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), position, address, GROUP, CIRCUIT_GN);
+        Plant_node(BDPT_KIND_GN, position, address, GROUP, CIRCUIT_GN);
         ASSERT_EQ(Db_puts(name, octl_name, DB_IDX_POINT, position), DB_AOK);
         pv::raw::octl_generic_file_idx(position - 1) = 1;
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), address - 1) = online ? 1 : 0;
+        pv::dbsy_node_status(BDPT_KIND_GN, address - 1) = online ? 1 : 0;
     }
     // Answers every generic request (commands 1, 3 and 5) with the empty reply through the MMI's
     // reply handling, as the simulated network does, until nothing more is sent.
@@ -217,7 +217,7 @@ TEST_F(NodeInitLists, MarkListDownloadsTheMarkedNodesSkippingAnOfflineOne)
     // Both marked, node A offline: only B is sent to, A is stamped failed.
     Key(KEY_UP);
     Key(KEY_ENTER);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), GN_A_ADDR - 1) = 0;
+    pv::dbsy_node_status(BDPT_KIND_GN, GN_A_ADDR - 1) = 0;
     Key(KEY_UP);
     Key(KEY_UP);
     ASSERT_EQ(screen_fields[current_location].row, START_ROW);
@@ -321,12 +321,12 @@ protected:
         ASSERT_EQ(Db_putval(2, rfdm_num_of_dm_in_circ, CASE_GROUP, CT_DERU), DB_AOK);
         ASSERT_EQ(Db_putval(1, rfdc_num_of_dc_in_circ, CASE_GROUP, CT_RUZ), DB_AOK);
         for (int32_t k = 0; k < 2; ++k) {
-            Plant_node(Bdpt_kind_number(BDPT_KIND_DM), DERU_POS + k, DERU_ADDR + k, CASE_GROUP, CT_DERU);
+            Plant_node(BDPT_KIND_DM, DERU_POS + k, DERU_ADDR + k, CASE_GROUP, CT_DERU);
             Plant_store(rfdm_addr, DERU_POS + k, CASE_GROUP, CT_DERU, k + 1);
         }
-        Plant_node(Bdpt_kind_number(BDPT_KIND_DC), RUZ_POS, RUZ_ADDR, CASE_GROUP, CT_RUZ);
+        Plant_node(BDPT_KIND_DC, RUZ_POS, RUZ_ADDR, CASE_GROUP, CT_RUZ);
         Plant_store(rfdc_addr, RUZ_POS, CASE_GROUP, CT_RUZ, 1);
-        Plant_node(Bdpt_kind_number(BDPT_KIND_JT), JTC_POS, JTC_ADDR, CASE_GROUP, CT_JTC);
+        Plant_node(BDPT_KIND_JT, JTC_POS, JTC_ADDR, CASE_GROUP, CT_JTC);
         Plant_store(rfjt_addr, JTC_POS, CASE_GROUP, CT_JTC, 1);
         ASSERT_TRUE(Mmi_cell_set(1, CASE_RACK));
     }

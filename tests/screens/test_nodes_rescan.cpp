@@ -306,7 +306,7 @@ TEST_F(NodesRescan, Qz2GridListsModulesWithPointsAndLeavesTheNodeTable)
     pv::ecio_legacy_iotype() = 0;
     for (int32_t a = 0; a < 99; ++a)
         pv::raw::ndb_node_to_idx(17, a) = 255;
-    pv::dbsy_point_count(0, 20, 6) = 4;                 // module 7 has points
+    pv::dbsy_point_count(0, BDPT_KIND_RCO, 6) = 4;                 // module 7 has points
     pv::raw::ndb_node_to_idx(17, 11) = 3;               // module 12 has a node index
     Init(ENF_Init_QZ2_Grid);
     ASSERT_EQ(pv::list_count(), 1);
@@ -337,9 +337,9 @@ TEST_F(NodesRescan, TheRxtLocateNamesTheDriveOfItsOwnGroup)
     ASSERT_EQ(Db_putval(0xffff, rfcp_rxt_comp, 2, 9), DB_AOK);
     const int32_t p = Db_getval(rfcp_rxt_comp, 2, 9);
     ASSERT_GT(p, 0);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RX), p, 41);
+    Plant_set_address(BDPT_KIND_RX, p, 41);
     ASSERT_EQ(Db_putval(0xffff, rfcp_rxt_comp, 3, 1), DB_AOK);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RX), Db_getval(rfcp_rxt_comp, 3, 1), 42);
+    Plant_set_address(BDPT_KIND_RX, Db_getval(rfcp_rxt_comp, 3, 1), 42);
     std::memcpy(pv::raw::octl_name(Db_getval(rfcp_rxt_comp, 3, 1) - 1), "wrong drive", 11);
     BDPT_REC rec{};
     ASSERT_EQ(Db_getbp(&rec, rfcp_rxt_comp, 2, 9), DB_AOK);
@@ -529,8 +529,8 @@ TEST_F(RescanByKeys, Qz2ModulesAreListedAndALineOpensTheDetailsWithTheResets)
     pv::ecio_legacy_iotype() = 1;
     for (int32_t a = 0; a < 99; ++a)
         pv::raw::ndb_node_to_idx(17, a) = 255;
-    pv::dbsy_point_count(0, 20, 3) = 2;   // module 4
-    pv::dbsy_point_count(0, 20, 8) = 5;   // module 9
+    pv::dbsy_point_count(0, BDPT_KIND_RCO, 3) = 2;   // module 4
+    pv::dbsy_point_count(0, BDPT_KIND_RCO, 8) = 5;   // module 9
     Open(SCN_08_0001);
     Open(SCN_08_0102);
     Open(SCN_08_0302);
@@ -612,7 +612,7 @@ TEST_F(RescanByKeys, AGatewaysLineOpensItsDevicesWhoseStatisticsClear)
 // itself and names it in the box.
 TEST_F(RescanByKeys, ALightPanelIsLocatedFromItsLine)
 {
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_LP), 2, 30);
+    Plant_set_address(BDPT_KIND_LP, 2, 30);
     ASSERT_EQ(Db_putval(1, lite_num_of_panels), DB_AOK);
     Qz_point_owner(lite_panel_addr, 2, {1});
     ASSERT_EQ(Gl_putval(2, lite_panel_addr, 1), DB_AOK);

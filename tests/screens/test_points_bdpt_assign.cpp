@@ -43,8 +43,8 @@ protected:
     {
         EXPECT_EQ(Db_putval(0xffff, assign_pnum, GROUP), DB_AOK);
         const int32_t p = Db_getval(assign_pnum, GROUP);
-        const int32_t kind = Bdpt_kind_number(parm_def[Db_parm_index(assign_pnum)].point_kind);
-        EXPECT_EQ(Db_puts(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, p), DB_AOK);
+        const BDPT_KIND kind = parm_def[Db_parm_index(assign_pnum)].point_kind;
+        EXPECT_EQ(Db_puts(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, p), DB_AOK);
         return p;
     }
     // Main menu, Configuration, Refrigeration, rack A's configuration, then the list.

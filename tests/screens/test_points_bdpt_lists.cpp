@@ -26,11 +26,11 @@ namespace {
 class BdptLists : public ScreensTest {
 protected:
     // A point of kind with the tag and name given.
-    static int32_t Point(int32_t kind, const char* tag, const char* name)
+    static int32_t Point(BDPT_KIND kind, const char* tag, const char* name)
     {
         const int32_t p = Plant_free_point(kind);
-        Db_puts(tag, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].tag_pnum, DB_IDX_POINT, p);
-        Db_puts(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, p);
+        Db_puts(tag, POINT_KIND_DEF[kind].tag_pnum, DB_IDX_POINT, p);
+        Db_puts(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, p);
         return p;
     }
     static std::vector<int32_t> Listed()
@@ -40,10 +40,10 @@ protected:
             v.push_back(pv::list_mmi_bp(i));
         return v;
     }
-    static std::string Name_of(int32_t kind, int32_t p)
+    static std::string Name_of(BDPT_KIND kind, int32_t p)
     {
         char name[32] = {};
-        Db_gets(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, p);
+        Db_gets(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, p);
         return name;
     }
     // The focused field's row ordinal.
@@ -73,9 +73,9 @@ protected:
 
 TEST_F(BdptLists, ARackListShowsTheSharedPointsAndNoFurtherPageAtItsEnd)
 {
-    const int32_t shared = Point(Bdpt_kind_number(BDPT_KIND_SI), "RK00", "Outside");
-    const int32_t other = Point(Bdpt_kind_number(BDPT_KIND_SI), "RK02SG01", "Suction 2");
-    Point(Bdpt_kind_number(BDPT_KIND_OI), "RK01", "Door");
+    const int32_t shared = Point(BDPT_KIND_SI, "RK00", "Outside");
+    const int32_t other = Point(BDPT_KIND_SI, "RK02SG01", "Suction 2");
+    Point(BDPT_KIND_OI, "RK01", "Door");
     cur_dim[DK_RK] = 1;
     page_num = 1;
     cur_screen_def.next_page = 6772;
@@ -89,7 +89,7 @@ TEST_F(BdptLists, ARackListShowsTheSharedPointsAndNoFurtherPageAtItsEnd)
     Init(ENF_Init_refr_bdpt_SI);
     EXPECT_EQ(Listed().size(), 2u);
     // The exhaust-fan screens list the exhaust-fan points only.
-    const int32_t fan = Point(Bdpt_kind_number(BDPT_KIND_SI), "EF03", "Room");
+    const int32_t fan = Point(BDPT_KIND_SI, "EF03", "Room");
     screen_stack[0].screen = 6869;
     scr_depth = 1;
     Init(ENF_Init_refr_bdpt_SI);
@@ -99,35 +99,35 @@ TEST_F(BdptLists, ARackListShowsTheSharedPointsAndNoFurtherPageAtItsEnd)
 
 TEST_F(BdptLists, NodeListsKeepTheScreensOwnNextPage)
 {
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RT), 4, 12);
+    Plant_set_address(BDPT_KIND_RT, 4, 12);
     cur_screen_def.next_page = 7158;
     page_num = 1;
     Init(ENF_Init_bdpt_RTC);
     EXPECT_EQ(Listed(), std::vector<int32_t>{4});
     EXPECT_EQ(cur_screen_def.next_page, 7158);
-    EXPECT_EQ(pv::list_nodetype(1), Bdpt_kind_number(BDPT_KIND_RT));
+    EXPECT_EQ(pv::list_nodetype(1), BDPT_KIND_RT);
     EXPECT_EQ(flds_per_page, 12);
 }
 
 TEST_F(BdptLists, LightPanelsListTheirChannelsAfterThePanels)
 {
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_LP), 2, 30);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_CH), 5, 31);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_CH), 6, 32);
+    Plant_set_address(BDPT_KIND_LP, 2, 30);
+    Plant_set_address(BDPT_KIND_CH, 5, 31);
+    Plant_set_address(BDPT_KIND_CH, 6, 32);
     Qz_point_owner(lite_ch_addr, 6, {3});
     ASSERT_EQ(Gl_putval(6, lite_ch_addr, 3), DB_AOK);
     Init(ENF_Init_bdpt_LP);
     ASSERT_EQ(Listed(), (std::vector<int32_t>{2, 5, 6}));
-    EXPECT_EQ(pv::list_nodetype(1), Bdpt_kind_number(BDPT_KIND_LP));
+    EXPECT_EQ(pv::list_nodetype(1), BDPT_KIND_LP);
     EXPECT_EQ(pv::list_arg1(1), 1);
-    EXPECT_EQ(pv::list_nodetype(2), Bdpt_kind_number(BDPT_KIND_CH));
+    EXPECT_EQ(pv::list_nodetype(2), BDPT_KIND_CH);
     EXPECT_EQ(pv::list_arg1(2), 6);   // no panel holds channel node 5
     EXPECT_EQ(pv::list_arg1(3), 3);
 }
 
 TEST_F(BdptLists, TheGasDetectorNoteIsShownOnce)
 {
-    Point(Bdpt_kind_number(BDPT_KIND_SI), "LK01", "Leak 1");
+    Point(BDPT_KIND_SI, "LK01", "Leak 1");
     Gl_putval(2, glob_leak_number_of_detectors);
     page_num = 1;
     Init(ENF_Init_leak_bdpt_SI);
@@ -153,7 +153,7 @@ protected:
         for (int32_t i = 1; i <= 30; ++i) {
             char name[8];
             std::snprintf(name, sizeof name, "P%02d", i);
-            points.push_back(Point(Bdpt_kind_number(BDPT_KIND_SI), "MS", name));
+            points.push_back(Point(BDPT_KIND_SI, "MS", name));
         }
         Open_screen(8, 104);   // "List SI points", twelve a page
         ASSERT_EQ(current_screen_moi, SCN_08_0104);
@@ -161,7 +161,7 @@ protected:
         Key(KEY_PGDN);
         ASSERT_EQ(page_num, 2);
         Focus_row(3);
-        ASSERT_EQ(Name_of(Bdpt_kind_number(BDPT_KIND_SI), Focused_point()), "P15");
+        ASSERT_EQ(Name_of(BDPT_KIND_SI, Focused_point()), "P15");
         // Leaving the page (a screen opened from the row) remembers the row's point.
         ASSERT_NE(leave_hook, nullptr);
         leave_hook();
@@ -189,7 +189,7 @@ TEST_F(ListFocus, TheCursorFollowsARenamedPointAcrossPages)
 TEST_F(ListFocus, APointThatLeftTheListSendsTheCursorToTheFirstRow)
 {
     // The point goes back to the free slots, as the database's free leaves it.
-    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, Bdpt_kind_number(BDPT_KIND_SI), points[14]), DB_AOK);
+    ASSERT_EQ(Db_point_entry_put(DB_POINT_FREE, BDPT_KIND_SI, points[14]), DB_AOK);
     Redraw();
     EXPECT_EQ(page_num, 1);
     EXPECT_EQ(Focused_row(), 1);
@@ -209,11 +209,11 @@ TEST_F(ListFocus, AnUnchangedRowOrAReadScreenKeepsTheCursor)
 TEST_F(BdptLists, MiscellaneousListsTakeTheConfiguredItems)
 {
     // Each item holds a relay of its own.
-    const int32_t a = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+    const int32_t a = Plant_free_point(BDPT_KIND_RO);
     Gl_putval(2, mis_ro_count);
     Qz_point_owner(mis_ro, a, {1});
     ASSERT_EQ(Db_putval(a, mis_ro, 1), DB_AOK);
-    const int32_t b = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+    const int32_t b = Plant_free_point(BDPT_KIND_RO);
     Qz_point_owner(mis_ro, b, {2});
     ASSERT_EQ(Db_putval(b, mis_ro, 2), DB_AOK);
     cur_screen_def.group = 11;

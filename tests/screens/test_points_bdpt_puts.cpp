@@ -32,13 +32,13 @@ protected:
         page_num = 1;
         flds_per_page = 8;
     }
-    static int32_t Address(int32_t kind, int32_t point)
+    static int32_t Address(BDPT_KIND kind, int32_t point)
     {
-        return Db_getval(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, point);
+        return Db_getval(POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point);
     }
-    static void Name(int32_t kind, int32_t point, const char* name)
+    static void Name(BDPT_KIND kind, int32_t point, const char* name)
     {
-        Db_puts(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, point);
+        Db_puts(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
     }
     static void Text_value(const char* text)
     {
@@ -66,19 +66,19 @@ constexpr int32_t RCO_SI_17 = 17 * 1000 + 2 * 100 + 5;    // its sister SI chann
 
 TEST_F(BdptPuts, ASisterChannelHeldByAnOnOffInputNamesThatPoint)
 {
-    const int32_t oi = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_OI), oi, RCO_OI_1);
-    ASSERT_EQ(Address(Bdpt_kind_number(BDPT_KIND_OI), oi), RCO_OI_1);
+    const int32_t oi = Plant_free_point(BDPT_KIND_OI);
+    Plant_set_address(BDPT_KIND_OI, oi, RCO_OI_1);
+    ASSERT_EQ(Address(BDPT_KIND_OI, oi), RCO_OI_1);
     // The module's channel table, as the database's rebuild of its point tables leaves it.
     pv::dbsy_rco_bp_index(5 - 1, 2 - 1, 1 - 1) = static_cast<uint8_t>(oi);
-    Name(Bdpt_kind_number(BDPT_KIND_OI), oi, "Door switch");
-    const int32_t si = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
-    const int32_t before = Address(Bdpt_kind_number(BDPT_KIND_SI), si);
+    Name(BDPT_KIND_OI, oi, "Door switch");
+    const int32_t si = Plant_free_point(BDPT_KIND_SI);
+    const int32_t before = Address(BDPT_KIND_SI, si);
     List({si});
     Focus(dbsy_anlg_si_bdpt_num, 0, 1);
     Int_value(RCO_SI_17);
     Put(PUF_Put_bp_fld);
-    EXPECT_EQ(Address(Bdpt_kind_number(BDPT_KIND_SI), si), before);
+    EXPECT_EQ(Address(BDPT_KIND_SI, si), before);
     BDPT_REC rec{};
     Bdpt_decode_addr(&rec, BDPT_KIND_SI, RCO_SI_17);
     Bdpt_to_text(&rec);
@@ -92,51 +92,51 @@ TEST_F(BdptPuts, ASisterChannelHeldByAnOnOffInputNamesThatPoint)
     Focus(dbsy_digi_oi_bdpt_num, 0, 1);
     Int_value(RCO_OI_1);
     Put(PUF_Put_bp_fld);
-    EXPECT_EQ(Address(Bdpt_kind_number(BDPT_KIND_OI), oi), RCO_OI_1);
+    EXPECT_EQ(Address(BDPT_KIND_OI, oi), RCO_OI_1);
     EXPECT_EQ(Message(), "");
 }
 
 TEST_F(BdptPuts, ComtrolBoardsAboveThirtyOneAreRefusedBeforeThePut)
 {
     Gl_putval(2, ecio_legacy_iotype);
-    const int32_t oi = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
-    const int32_t before = Address(Bdpt_kind_number(BDPT_KIND_OI), oi);
+    const int32_t oi = Plant_free_point(BDPT_KIND_OI);
+    const int32_t before = Address(BDPT_KIND_OI, oi);
     List({oi});
     Focus(dbsy_digi_oi_bdpt_num, 0, 1);
     Int_value(335);
     Put(PUF_Put_bp_fld);
-    EXPECT_EQ(Address(Bdpt_kind_number(BDPT_KIND_OI), oi), before);
+    EXPECT_EQ(Address(BDPT_KIND_OI, oi), before);
     EXPECT_EQ(Message(), "Nodes must be less than 32 for Comtrol!");
     Int_value(331);
     Put(PUF_Put_bp_fld);
-    EXPECT_EQ(Address(Bdpt_kind_number(BDPT_KIND_OI), oi), 331);
+    EXPECT_EQ(Address(BDPT_KIND_OI, oi), 331);
     EXPECT_EQ(Message(), "");
     // The second list has no board checks.
     List({oi}, list_mmi_bp2);
     Int_value(335);
     Put(PUF_Put_bp_fld2);
-    EXPECT_EQ(Address(Bdpt_kind_number(BDPT_KIND_OI), oi), 335);
+    EXPECT_EQ(Address(BDPT_KIND_OI, oi), 335);
 }
 
 TEST_F(BdptPuts, ABoardTooManyIsRefusedWithoutAMessage)
 {
     // A point without an address yet: it has no board to give up.
-    const int32_t ro = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), ro, 0);
-    const int32_t before = Address(Bdpt_kind_number(BDPT_KIND_RO), ro);
+    const int32_t ro = Plant_free_point(BDPT_KIND_RO);
+    Plant_set_address(BDPT_KIND_RO, ro, 0);
+    const int32_t before = Address(BDPT_KIND_RO, ro);
     pv::dbsy_board_count_total() = 120;
     List({ro});
     Focus(dbsy_digi_ro_bdpt_num, 0, 1);
     Old_message();
     Int_value(377);   // board 77, nobody's yet
     Put(PUF_Put_bp_fld);
-    EXPECT_EQ(Address(Bdpt_kind_number(BDPT_KIND_RO), ro), before);
+    EXPECT_EQ(Address(BDPT_KIND_RO, ro), before);
     EXPECT_EQ(Message(), "");
 }
 
 TEST_F(BdptPuts, NamesAndValueTypesNeverTouchTheMessageLine)
 {
-    const int32_t si = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t si = Plant_free_point(BDPT_KIND_SI);
     List({si});
     Old_message();
     Focus(anlg_name, 0, 1);
@@ -154,7 +154,7 @@ TEST_F(BdptPuts, NamesAndValueTypesNeverTouchTheMessageLine)
 
 TEST_F(BdptPuts, RowsBeyondTheListAndOtherValueKindsStoreNothing)
 {
-    const int32_t si = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t si = Plant_free_point(BDPT_KIND_SI);
     List({si});
     Focus(anlg_value_type, 0, 2);
     Int_value(5);
@@ -172,7 +172,7 @@ TEST_F(BdptPuts, RowsBeyondTheListAndOtherValueKindsStoreNothing)
 
 TEST_F(BdptPuts, TheOutputRangeNeverSwitchesToOrFromMaxSteps)
 {
-    const int32_t vo = Plant_free_point(Bdpt_kind_number(BDPT_KIND_VO));
+    const int32_t vo = Plant_free_point(BDPT_KIND_VO);
     List({vo});
     Focus(anlg_value_type, 0, 1);
     Db_putval(91, anlg_value_type, DB_IDX_POINT, vo);
@@ -193,7 +193,7 @@ TEST_F(BdptPuts, ADisplayUnitAddressHeldByAnEmonMeterNodeIsRefusedFirst)
 {
     constexpr int32_t NODE = 40;
     const int32_t em = 3;
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_EM), em, NODE);
+    Plant_set_address(BDPT_KIND_EM, em, NODE);
     Db_puts("Main meter", octl_name, DB_IDX_POINT, em);
     pv::raw::emon_octl_to_emon(em - 1) = 2;
     pv::emon_is_an_emon(2 - 1) = EMON_IS_AN_EMON_WN_PLUS;
@@ -220,19 +220,19 @@ TEST_F(BdptPuts, ADisplayUnitAddressHeldByAnEmonMeterNodeIsRefusedFirst)
 TEST_F(BdptPuts, ANodeAddressInUseNamesTheNode)
 {
     const int32_t a = 7, b = 8;
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RT), a, 21);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RT), b, 22);
+    Plant_set_address(BDPT_KIND_RT, a, 21);
+    Plant_set_address(BDPT_KIND_RT, b, 22);
     List({a, b});
     Focus(dbsy_octl_rt_bdpt_num, 0, 2);
     Int_value(21);
     Put(PUF_Put_octl_addr_via_list_mmi_bp);
-    EXPECT_EQ(Address(Bdpt_kind_number(BDPT_KIND_RT), b), 22);
+    EXPECT_EQ(Address(BDPT_KIND_RT, b), 22);
     char name[64];
     Node_name_text(name, sizeof name, BDPT_KIND_RT, a);
     EXPECT_EQ(Message(), Trimmed("Address used by " + std::string(name)));
     Int_value(23);
     Put(PUF_Put_octl_addr_via_list_mmi_bp);
-    EXPECT_EQ(Address(Bdpt_kind_number(BDPT_KIND_RT), b), 23);
+    EXPECT_EQ(Address(BDPT_KIND_RT, b), 23);
     EXPECT_EQ(Message(), "");
 }
 
@@ -252,9 +252,9 @@ TEST_F(BdptPuts, DescribeIsFalseForFreeAndInvalidAddresses)
     EXPECT_FALSE(Bdpt_describe(Bdpt_kind_number(BDPT_KIND_SI), 65000));
     EXPECT_FALSE(Bdpt_describe(Bdpt_kind_number(BDPT_KIND_RO), 377));
     EXPECT_FALSE(Bdpt_describe(Bdpt_kind_number(BDPT_KIND_59X), 5));
-    const int32_t ro = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), ro, 377);
-    Name(Bdpt_kind_number(BDPT_KIND_RO), ro, "Fan 1");
+    const int32_t ro = Plant_free_point(BDPT_KIND_RO);
+    Plant_set_address(BDPT_KIND_RO, ro, 377);
+    Name(BDPT_KIND_RO, ro, "Fan 1");
     EXPECT_TRUE(Bdpt_describe(Bdpt_kind_number(BDPT_KIND_RO), 377));
     EXPECT_NE(std::string(item_put_msg).find("RO Fan 1"), std::string::npos);
 }
@@ -265,17 +265,17 @@ TEST_F(BdptPuts, ModuleInputsBeyondTheWiredOnesOfA4AIAOModuleAreRefused)
     pv::raw::ndb_rco_module_index(6 - 1, 3 - 1) = 4;
     pv::raw::ndb_rco_mdidx_type_string(4 - 1, 1) = 0x30;
     pv::raw::ndb_rco_mdidx_type_string(4 - 1, 2) = 0x30;
-    const int32_t si = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
-    const int32_t before = Address(Bdpt_kind_number(BDPT_KIND_SI), si);
+    const int32_t si = Plant_free_point(BDPT_KIND_SI);
+    const int32_t before = Address(BDPT_KIND_SI, si);
     List({si});
     Focus(dbsy_anlg_si_bdpt_num, 0, 1);
     Int_value(21 * 1000 + 3 * 100 + 6);   // SI device point 21
     Put(PUF_Put_bp_fld);
-    EXPECT_EQ(Address(Bdpt_kind_number(BDPT_KIND_SI), si), before);
+    EXPECT_EQ(Address(BDPT_KIND_SI, si), before);
     EXPECT_EQ(Message(), "Pt must be less than 5 for 4AIAO module!");
     Int_value(20 * 1000 + 3 * 100 + 6);   // device point 20 is wired
     Put(PUF_Put_bp_fld);
-    EXPECT_EQ(Address(Bdpt_kind_number(BDPT_KIND_SI), si), 20 * 1000 + 3 * 100 + 6);
+    EXPECT_EQ(Address(BDPT_KIND_SI, si), 20 * 1000 + 3 * 100 + 6);
 }
 
 TEST_F(BdptPuts, EciBoardsNameTheirChannelRule)
@@ -315,24 +315,24 @@ TEST_F(BdptPuts, NodeNamesAndAddressesThroughTheRowList)
     Db_gets(name, octl_name, DB_IDX_POINT, node);
     EXPECT_STREQ(name, "Deli case");
     // Its address: one that another 59x node holds is refused with that node's name.
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), 40, 77);
+    Plant_set_address(BDPT_KIND_59X, 40, 77);
     Focus(rf59_addr, 0, 1);
     Int_value(77);
     Put(PUF_Put_octl_addr_via_bdpt_list);
-    EXPECT_NE(Address(Bdpt_kind_number(BDPT_KIND_59X), node), 77);
+    EXPECT_NE(Address(BDPT_KIND_59X, node), 77);
     char other[64];
     Node_name_text(other, sizeof other, BDPT_KIND_59X, 40);
     EXPECT_EQ(Message(), Trimmed("Address used by " + std::string(other)));
     Int_value(78);
     Put(PUF_Put_octl_addr_via_bdpt_list);
-    EXPECT_EQ(Address(Bdpt_kind_number(BDPT_KIND_59X), node), 78);
+    EXPECT_EQ(Address(BDPT_KIND_59X, node), 78);
     EXPECT_EQ(Message(), "");
 }
 
 TEST_F(BdptPuts, AMeterAddressHeldByALightingPanelIsRefusedOnTheMeterScreen)
 {
     // Channel node 3 at address 50 belongs to panel 2 with a cutler controller.
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_CH), 3, 50);
+    Plant_set_address(BDPT_KIND_CH, 3, 50);
     Qz_point_owner(lite_ch_addr, 3, {2});
     ASSERT_EQ(Gl_putval(3, lite_ch_addr, 2), DB_AOK);
     Gl_putval(1, lite_cutlr_siem_type, 2);

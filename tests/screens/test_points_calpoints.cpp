@@ -157,7 +157,7 @@ TEST_F(Calpoints, APointLineRefusesItselfAndPointsThatDoNotExist)
     pv::cal_formula_units(C - 1) = 2;   // digital
     pv::cal_formula_units(OTHER - 1) = 2;
     pv::cal_formula_units(DELETED - 1) = 0;
-    const int32_t oi = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
+    const int32_t oi = Plant_free_point(BDPT_KIND_OI);
     ASSERT_NE(oi, 0);
     const int32_t unused = oi - 1;   // slots are taken from the top: the one below is free
     BDPT_REC r{};

@@ -17,7 +17,7 @@ namespace {
 using Points = Getters;
 
 // A listed point (list_mmi_bp element 1) of kind, on a node or not.
-int32_t Listed(int32_t kind, int32_t address)
+int32_t Listed(BDPT_KIND kind, int32_t address)
 {
     const int32_t p = Plant_free_point(kind);
     Plant_set_address(kind, p, address);
@@ -28,20 +28,20 @@ int32_t Listed(int32_t kind, int32_t address)
 
 TEST_F(Points, RowsWithoutANodeShowAStar)
 {
-    Listed(Bdpt_kind_number(BDPT_KIND_RO), 0);
+    Listed(BDPT_KIND_RO, 0);
     Field(0, Bdpt_kind_number(BDPT_KIND_RO), 1);
     EXPECT_EQ(Text(GEF_Get_M_digital_value), "*    ");
-    Listed(Bdpt_kind_number(BDPT_KIND_SI), 0);
+    Listed(BDPT_KIND_SI, 0);
     Field(0, Bdpt_kind_number(BDPT_KIND_SI), 1);
     EXPECT_EQ(Text(GEF_Get_M_analog_value), "*      ");
-    Listed(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Listed(BDPT_KIND_59X, 0);
     Field(0, 0, 1);
     EXPECT_EQ(Text(GEF_Get_QZC59x_case_temp), "*    ");
 }
 
 TEST_F(Points, ManualAnalogValuesMarkTheOverride)
 {
-    const int32_t p = Listed(Bdpt_kind_number(BDPT_KIND_SI), 203);
+    const int32_t p = Listed(BDPT_KIND_SI, 203);
     Db_putval(1, anlg_value_type, DB_IDX_POINT, p);   // a pressure in psi
     uint8_t row = 0;
     const int32_t unit = Db_get_units(&row, anlg_current_value, DB_IDX_POINT, p);
@@ -60,7 +60,7 @@ TEST_F(Points, ManualAnalogValuesMarkTheOverride)
 
 TEST_F(Points, RawInputs)
 {
-    const int32_t p = Listed(Bdpt_kind_number(BDPT_KIND_SI), 203);
+    const int32_t p = Listed(BDPT_KIND_SI, 203);
     Db_putval(p, list_bpindex, 1);
     Db_putval(50, anlg_value_type, DB_IDX_POINT, p);
     pv::ecio_legacy_iotype() = 0;
@@ -82,8 +82,8 @@ protected:
     void SetUp() override
     {
         Getters::SetUp();
-        point = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), point, 203);   // board 0 of node 3
+        point = Plant_free_point(BDPT_KIND_RO);
+        Plant_set_address(BDPT_KIND_RO, point, 203);   // board 0 of node 3
         Db_putval(point, list_bpindex, 1);
         Field(0, 1, 1)->selectable = 1;                  // a list row (first index 1)
     }
@@ -186,7 +186,7 @@ TEST_F(Deru, TimesOfDayOnTheTwelveHourClock)
     EXPECT_EQ(minutes(9 * 60 + 5), "9:05 AM");
     EXPECT_EQ(Row(29), "*");
     // The node offline: nothing shown.
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_DM), 20) = 0;
+    pv::dbsy_node_status(BDPT_KIND_DM, 20) = 0;
     EXPECT_EQ(Row(23), "*");
 }
 

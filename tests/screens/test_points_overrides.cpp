@@ -39,7 +39,7 @@ protected:
 
 TEST_F(Overrides, ManualOnASensorInputClearsItsRawValueAndAsksForTheValue)
 {
-    const int32_t si = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t si = Plant_free_point(BDPT_KIND_SI);
     pv::anlg_raw_value(si - 1) = 123;
     pv::raw::anlg_count(si - 1) = 45;
     Page_list(si);
@@ -64,7 +64,7 @@ TEST_F(Overrides, ManualOnASensorInputClearsItsRawValueAndAsksForTheValue)
 
 TEST_F(Overrides, DigitalAutoManualWritesStatusAndValue)
 {
-    const int32_t ro = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+    const int32_t ro = Plant_free_point(BDPT_KIND_RO);
     Page_list(ro);
     Focus(digi_override_status, 1, 1);
     struct {
@@ -102,7 +102,7 @@ TEST_F(Overrides, AnAdjustRowWritesThePointItsElementHolds)
 
 TEST_F(Overrides, ResetOnTheAlarmActionRelayScreenClearsTheInternalRelayToo)
 {
-    const int32_t a = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+    const int32_t a = Plant_free_point(BDPT_KIND_RO);
     Page_list(a);
     Gl_putval(2, digi_override_status, DB_IDX_POINT, a);
     Gl_putval(1, acfg_internal_relay_manual);
@@ -139,7 +139,7 @@ protected:
     void SetUp() override
     {
         Overrides::SetUp();
-        vo = Plant_free_point(Bdpt_kind_number(BDPT_KIND_VO));
+        vo = Plant_free_point(BDPT_KIND_VO);
         Db_putval(1, list_mmi_bp, 1);
         Db_putval(vo, list_mmi_bp, 2);
         page_num = 1;
@@ -192,12 +192,12 @@ TEST_F(ModuleSetup, LeavingTheStepperScreenAnnouncesThePointOnceAfterAChange)
 TEST_F(Overrides, AMonitorInputOnTheSecondBoardUsesTheUpperSlots)
 {
     // Generic node 3 at node address 40; an SI point on its controller board 11, device point 20.
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), 3, 40);
-    const int32_t si = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    Plant_set_address(BDPT_KIND_GN, 3, 40);
+    const int32_t si = Plant_free_point(BDPT_KIND_SI);
     BDPT_REC rec{};
     Bdpt_encode_addr(&rec, BDPT_KIND_SI, 40, 11, 20);
     ASSERT_NE(rec.kind, BDPT_KIND_INVALID);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), si, rec.addr);
+    Plant_set_address(BDPT_KIND_SI, si, rec.addr);
     Db_putval(1, list_mmi_bp, 1);
     Db_putval(si, list_mmi_bp, 2);
     Focus(0, 0, 1);
@@ -206,7 +206,7 @@ TEST_F(Overrides, AMonitorInputOnTheSecondBoardUsesTheUpperSlots)
     EXPECT_EQ(pv::octl_monitor_si_bdpt_alloc(3 - 1, 12 - 1), 7);
     EXPECT_EQ(Db_getval(anlg_value_type, DB_IDX_POINT, si), 1);
     // A point with a board address has no monitor slot: nothing changes.
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), si, 301);
+    Plant_set_address(BDPT_KIND_SI, si, 301);
     Int_value(9);
     Put(PUF_Set_monitor_gparm_point);
     for (int32_t s = 0; s < 16; ++s)
@@ -215,11 +215,11 @@ TEST_F(Overrides, AMonitorInputOnTheSecondBoardUsesTheUpperSlots)
 
 TEST_F(Overrides, ANewMonitorAddressFreesTheOldSlot)
 {
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), 3, 40);
-    const int32_t si = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    Plant_set_address(BDPT_KIND_GN, 3, 40);
+    const int32_t si = Plant_free_point(BDPT_KIND_SI);
     BDPT_REC rec{};
     Bdpt_encode_addr(&rec, BDPT_KIND_SI, 40, 11, 20);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), si, rec.addr);
+    Plant_set_address(BDPT_KIND_SI, si, rec.addr);
     pv::raw::octl_monitor_si_bdpt_alloc(3 - 1, 12 - 1) = 7;
     Db_putval(1, list_mmi_bp, 1);
     Db_putval(si, list_mmi_bp, 2);
@@ -237,7 +237,7 @@ TEST_F(Overrides, ImportedInputsOfAGenericNodeTakeTheirNames)
 {
     const int32_t g = Plant_point(hvgn_addr, 2);
     ASSERT_NE(g, 0);
-    const int32_t si = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t si = Plant_free_point(BDPT_KIND_SI);
     pv::raw::octl_generic_si_bdpt(g - 1, 2 - 1) = static_cast<uint8_t>(si);
     cur_dim[DK_OCTL] = g;
     page_num = 1;

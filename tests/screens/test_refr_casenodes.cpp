@@ -56,7 +56,7 @@ TEST_F(CaseNodes, CircuitNodeListsByCircuitType)
         EXPECT_EQ(bdpt_list[i].index[0], i < 3 ? 1 : 2);
         EXPECT_EQ(bdpt_list[i].index[1], 1);
         EXPECT_EQ(bdpt_list[i].index[2], i % 3 + 1);
-        EXPECT_EQ(bdpt_list[i].kind, marks[i]) << i;
+        EXPECT_EQ(Bdpt_kind_number(bdpt_list[i].kind), marks[i]) << i;
     }
     EXPECT_EQ(flds_per_page, 8);
 

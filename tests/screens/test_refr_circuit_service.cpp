@@ -252,7 +252,7 @@ TEST_F(CircuitService, TheSettingsPageReadsTheNodeEachTimeItOpens)
     Plant({CASE_59X});
     const int32_t node = Db_putval(0xffff, rf59_addr, SG, 1, 1) == DB_AOK ? Db_getval(rf59_addr, SG, 1, 1) : 0;
     ASSERT_GT(node, 0);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), node, ADDRESS_59X);
+    Plant_set_address(BDPT_KIND_59X, node, ADDRESS_59X);
     Install_task(IOID_ID, Capture_node_msg);
     const auto Commands = [] {
         Run_all_pending_tasks();
@@ -288,7 +288,7 @@ TEST_F(CircuitService, TheStatusPageReadsTheControllersState)
     Plant({CASE_59X});
     const int32_t node = Db_putval(0xffff, rf59_addr, SG, 1, 1) == DB_AOK ? Db_getval(rf59_addr, SG, 1, 1) : 0;
     ASSERT_GT(node, 0);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), node, ADDRESS_59X);
+    Plant_set_address(BDPT_KIND_59X, node, ADDRESS_59X);
     Install_task(IOID_ID, Capture_node_msg);
     To_line(1);
     Open(SCN_01_0203);

@@ -54,7 +54,7 @@ TEST_F(Grids, OwnSensorCircuitRows)
         ASSERT_NE(Plant_point_at(200 + e * 100 + 1, rfct_case_temp, 1, 1, e), 0);
         Evap_row(e - 1, 1, 1, e, e);
     }
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 0) = 1;
+    pv::dbsy_node_status(BDPT_KIND_SI, 0) = 1;
     const int32_t p1 = Db_getval(rfct_case_temp, 1, 1, 1);
     pv::anlg_current_value(p1 - 1) = 410;   // 41.0 F
     Metric(true);
@@ -95,11 +95,11 @@ TEST_F(Grids, OwnSensorValueFallsBackAndOfflineBoards)
     EXPECT_EQ(Cell(0, 3), "Uncfg");
     // A defrost input on a responding board takes its place.
     ASSERT_NE(Plant_point_at(301, rfct_mon_defr_oi, 1, 1), 0);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_OI), 0) = 1;
+    pv::dbsy_node_status(BDPT_KIND_OI, 0) = 1;
     Call_get_fn(GEF_Get_evap_list_grid);
     EXPECT_EQ(Cell(0, 2), "     Off");
     // That board stops answering.
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_OI), 0) = 0;
+    pv::dbsy_node_status(BDPT_KIND_OI, 0) = 0;
     Call_get_fn(GEF_Get_evap_list_grid);
     EXPECT_EQ(Cell(0, 2), "     ***");
     EXPECT_EQ(Cell(0, 3), "Offline");

@@ -22,7 +22,7 @@ protected:
     };
     static ROW Row(int32_t r)
     {
-        return {pv::raw::list_nodetype(r), pv::raw::list_circ(r), pv::raw::list_case(r), pv::raw::list_time(r)};
+        return {static_cast<uint8_t>(pv::raw::list_nodetype(r)), pv::raw::list_circ(r), pv::raw::list_case(r), pv::raw::list_time(r)};
     }
     static void Expect_rows(std::initializer_list<ROW> rows)
     {
@@ -130,7 +130,7 @@ TEST_F(MlcList, DeviceByPositionOpensItsGrid)
     Plant({1}, {RFCT_TYPE_GENERIC, RFCT_TYPE_GENERIC});
     ASSERT_EQ(Db_putval(0xffff, rfgn_pack, 1), 0);
     const int32_t pack = Db_getval(rfgn_pack, 1);
-    Plant_set_address(Bdpt_kind_number(parm_def[Db_parm_index(rfgn_pack)].point_kind), pack, 50);
+    Plant_set_address(parm_def[Db_parm_index(rfgn_pack)].point_kind, pack, 50);
     const int32_t evap = Node(rfgn_addr, 1, 2, 3, 51);
     ASSERT_GT(pack, 0);
     ASSERT_GT(evap, 0);

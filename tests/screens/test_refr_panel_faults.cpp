@@ -241,7 +241,7 @@ TEST_F(PanelFaults, PageIndicatorsCountTheirPages)
     // Thirteen more sensor inputs than the database holds: pages of twelve.
     constexpr int32_t SENSORS = 13, ROWS = 12;
     for (int32_t i = 0; i < SENSORS; ++i) {
-        const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+        const int32_t p = Plant_free_point(BDPT_KIND_SI);
         ASSERT_GT(p, 0);
         Db_puts("S", POINT_KIND_DEF[BDPT_KIND_SI].name_pnum, DB_IDX_POINT, p);
     }

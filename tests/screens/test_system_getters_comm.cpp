@@ -306,7 +306,7 @@ TEST_F(Getters, PanelCircuitsNameTheirZoneAndRelay)
 
 TEST_F(Getters, OverrideTimeLeftUnitsAndRtcInputUnits)
 {
-    const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
+    const int32_t p = Plant_free_point(BDPT_KIND_OI);
     ASSERT_NE(p, 0);
     pv::movr_oi_index(0) = static_cast<uint8_t>(p);
     Plant_set_digi(p, 1);

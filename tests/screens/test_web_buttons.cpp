@@ -207,7 +207,7 @@ TEST_F(WebButtons, NodeDownloadStartsOnlyWhenTheChannelIsFreeAndTheNodeOnline)
     Dev_slot_define(1, "QZ2-TEST", 1, 0);
     for (int32_t p = 1; p <= 4; ++p)
         Dev_parm_define(1, p, 'I', 0, 0, 0, "p");
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), GN_POS, GN_ADDR, 1, 1);
+    Plant_node(BDPT_KIND_GN, GN_POS, GN_ADDR, 1, 1);
     pv::raw::octl_generic_file_idx(GN_POS - 1) = 1;
     // The I/O address page of every node lists each node's download and upload rows.
     const std::string where = "configuretype=\"" + std::to_string(CFGTYPE_ALL_NODES) + "\"";
@@ -228,13 +228,13 @@ TEST_F(WebButtons, NodeDownloadStartsOnlyWhenTheChannelIsFreeAndTheNodeOnline)
 
     // Offline: refused, nothing asked.
     node_req.busy = NODE_REQ_IDLE;
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), GN_ADDR - 1) = 0;
+    pv::dbsy_node_status(BDPT_KIND_GN, GN_ADDR - 1) = 0;
     r = start(Start_gn_node_upload);
     EXPECT_NE(r.find("<operation>Failed</operation>"), std::string::npos) << r;
     EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
 
     // Online: the download of that node starts and the page is refreshed.
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), GN_ADDR - 1) = 1;
+    pv::dbsy_node_status(BDPT_KIND_GN, GN_ADDR - 1) = 1;
     r = start(Start_gn_node_init);
     EXPECT_NE(r.find("refresh=\"1\""), std::string::npos) << r;
     EXPECT_NE(r.find("<operation>Success</operation>"), std::string::npos) << r;
@@ -265,7 +265,7 @@ TEST_F(WebButtons, NodeAlarmListTogglesFillsHolesAndRefusesWhenFull)
         item_put_msg[0] = '\0';
         return Put_gn_alrm_list_entry(&f);
     };
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), GN_POS, GN_ADDR, 1, 1);
+    Plant_node(BDPT_KIND_GN, GN_POS, GN_ADDR, 1, 1);
     auto slot = [](int32_t s) { return Db_getval(octl_generic_alarm_list, DB_IDX_POINT, GN_POS, s); };
     EXPECT_EQ(toggle(10), 0);
     EXPECT_EQ(toggle(11), 0);
@@ -432,7 +432,7 @@ TEST_F(WebButtons, CaseNodeMainSwitchFromTheBrowser)
     d->function[DEVF_MAIN_SWITCH] = MAIN_SWITCH;
     const int32_t node = Db_getval(rfgn_addr, sg, 1, 1);
     ASSERT_GT(node, 0);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), node, NODE_ADDR, sg, 1);
+    Plant_node(BDPT_KIND_GN, node, NODE_ADDR, sg, 1);
     pv::raw::octl_generic_file_idx(node - 1) = 1;
     pv::raw::octl_generic_value(node - 1, MAIN_SWITCH - 1) = 0;
 

@@ -366,7 +366,7 @@ TEST_F(WebDynScreens, ScheduleControllersByUsage)
     // Generic nodes: 1 rack-tagged with a rack device, 2 suction-group-tagged with a case device,
     // 3 tagged for an HVAC unit, 4 suction-group-tagged without device slot, 5 tagged otherwise.
     for (int32_t n = 1; n <= 5; ++n)
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), n, 10 + n, 1, n);
+        Plant_node(BDPT_KIND_GN, n, 10 + n, 1, n);
     const char* tags[] = {"RK01", "SG01CT02", "AH03", "SG02CT01", "LT01"};
     for (int32_t n = 1; n <= 5; ++n)
         Db_puts(tags[n - 1], dbsy_octl_gn_bdpt_tag, DB_IDX_POINT, n);
@@ -513,7 +513,7 @@ void Logged(int32_t ldp, int32_t point, int32_t rate)
 {
     pv::set::hist_ldp_create_time(ldp - 1, 1000 + ldp);
     pv::set::hist_ldp_samp_rate(ldp - 1, static_cast<uint8_t>(rate));
-    pv::set::hist_ldp_node_type(ldp - 1, Bdpt_kind_number(BDPT_KIND_SI));
+    pv::set::hist_ldp_node_type(ldp - 1, BDPT_KIND_SI);
     pv::set::hist_ldp_param_num(ldp - 1, anlg_current_value);
     pv::set::hist_ldp_param_args(ldp - 1, 0, static_cast<uint8_t>(point));
 }
@@ -555,7 +555,7 @@ TEST_F(WebDynScreens, RatesShowOffForEntriesWithoutALoggedPoint)
     // The object screens name the entry by its history point name.
     ASSERT_EQ(Rows(570), 4);
     char name[HIST_NAME_SIZE];
-    Hist_point_name_text(name, Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, 4, 0, 0);
+    Hist_point_name_text(name, BDPT_KIND_SI, anlg_current_value, 4, 0, 0);
     EXPECT_STREQ(web_rows[3].label_text, name);
     EXPECT_STREQ(web_rows[3].value_text, "01 Min");
     EXPECT_STREQ(web_rows[0].value_text, "Off");
@@ -587,7 +587,7 @@ TEST_F(WebDynScreens, GraphChoiceFollowsTheSlotsOfTheCurrentView)
     Db_putval(7, hist_disp_dp, 1, 2);   // the other view only
     ASSERT_EQ(Rows(575), 3);
     char name[HIST_NAME_SIZE], units[24] = "", label[80];
-    Hist_point_name_text(name, Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, 4, 0, 0);
+    Hist_point_name_text(name, BDPT_KIND_SI, anlg_current_value, 4, 0, 0);
     Format_hist_dp_units(units, sizeof units, 6);
     std::snprintf(label, sizeof label, "%-25.25s %-4.4s %s", name, units, "01 Min");
     const ITEM_PUT_FN p = Put_hist_display_point;
@@ -605,7 +605,7 @@ TEST_F(WebDynScreens, GraphChoiceFollowsTheSlotsOfTheCurrentView)
     // An entry's own kind names it before the list's.
     Db_putval(Bdpt_kind_number(BDPT_KIND_VO), list_lkup, 1);
     Rows(575);
-    Hist_point_name_text(name, Bdpt_kind_number(BDPT_KIND_VO), anlg_current_value, 4, 0, 0);
+    Hist_point_name_text(name, BDPT_KIND_VO, anlg_current_value, 4, 0, 0);
     EXPECT_EQ(std::string(web_rows[0].label_text).substr(0, std::strlen(name)), name);
 }
 
@@ -659,8 +659,8 @@ protected:
 TEST_F(WebDynHistory, RateRowLogsThePointAndTheGraphChoiceShowsIt)
 {
     constexpr int32_t SENSOR = 1;
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), SENSOR, 301);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 0) = 1;
+    Plant_set_address(BDPT_KIND_SI, SENSOR, 301);
+    pv::dbsy_node_status(BDPT_KIND_SI, 0) = 1;
     pv::anlg_current_value(SENSOR - 1) = 720;
     Db_puts("Suction A", anlg_name, DB_IDX_POINT, SENSOR);
     Start_history();
@@ -750,8 +750,8 @@ TEST_F(WebDynHistory, RateRowLogsThePointAndTheGraphChoiceShowsIt)
 TEST_F(WebDynHistory, ControllersTabLogsAGenericNodeValueAndItsSamplesReadBack)
 {
     constexpr int32_t NODE = 3, NEIGHBOUR = 4, CASE_TEMP = 2, COMBO_NODE = 11, CONTROLLERS = 1;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), NODE, 10 + NODE, 1, 1);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), NEIGHBOUR, 10 + NEIGHBOUR, 1, 2);
+    Plant_node(BDPT_KIND_GN, NODE, 10 + NODE, 1, 1);
+    Plant_node(BDPT_KIND_GN, NEIGHBOUR, 10 + NEIGHBOUR, 1, 2);
     ASSERT_NE(Dev_slot_define(1, "QZ2-HIST", 1, 0), nullptr);
     Dev_parm_define(1, 1, 'B', 0, 0, 0, "Main switch");
     Dev_parm_define(1, CASE_TEMP, 'F', 1, 3, 0, "Case temp");
@@ -821,7 +821,7 @@ TEST_F(WebDynHistory, ScaledGenericNodeValuesAreSampledInTenthsByTheirExponent)
     };
     constexpr CASE CASES[] = {{3, 1, 2, 5000}, {4, 2, 3, 50000}, {5, 3, 4, 500000}, {6, 4, 253, 50000}};
     for (const CASE& c : CASES) {
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), c.node, 10 + c.node, 1, c.node);
+        Plant_node(BDPT_KIND_GN, c.node, 10 + c.node, 1, c.node);
         ASSERT_NE(Dev_slot_define(c.slot, "QZ2-SCALE", c.slot, 0), nullptr);
         Dev_parm_define(c.slot, 1, 'B', 0, 0, 0, "Main switch");
         Dev_parm_define(c.slot, CASE_TEMP, 'F', c.exp_code, 3, 0, "Case temp");
@@ -874,8 +874,8 @@ TEST_F(WebDynHistory, ScaledGenericNodeValuesAreSampledInTenthsByTheirExponent)
 TEST_F(WebDynScreens, ScheduleControllersThroughTheServer)
 {
     // Node 1 a rack controller, node 2 a suction group's case controller (case device).
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 1, 11, 1, 1);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 2, 12, 1, 2);
+    Plant_node(BDPT_KIND_GN, 1, 11, 1, 1);
+    Plant_node(BDPT_KIND_GN, 2, 12, 1, 2);
     Db_puts("RK01", dbsy_octl_gn_bdpt_tag, DB_IDX_POINT, 1);
     Dev_slot_define(1, "RACK_010x", 0x0002, 0);
     Dev_slot_define(2, "CASE_010x", 0x0001, 0);

@@ -381,7 +381,7 @@ TEST_F(WebPagesReal, DeviceValueLineNamesTheObjectAndItsMismatch)
         << body;
     // A generic circuit whose node reports a mismatch.
     Db_putval(6, rfct_type, sg, 1);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 4, 9, sg, 1);
+    Plant_node(BDPT_KIND_GN, 4, 9, sg, 1);
     const int32_t node = Db_getval(rfgn_addr, sg, 1, 1);
     ASSERT_GT(node, 0);
     pv::octl_generic_mismatch(node - 1) = 1;   // the node's own report, as its poll stores it
@@ -399,7 +399,7 @@ TEST_F(WebPagesReal, GenericSettingsTabReadsItsNodesRefreshAsk)
     const int32_t sg = pv::refr_sctn_grp_index(0, 0);
     Db_putval(1, rfct_num_of_circuits, sg);
     Db_putval(6, rfct_type, sg, 1);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 4, 9, sg, 1);
+    Plant_node(BDPT_KIND_GN, 4, 9, sg, 1);
     const int32_t node = Db_getval(rfgn_addr, sg, 1, 1);
     ASSERT_GT(node, 0);
     const std::string ask = "<cmd action=\"read_list\" tableaddress=\"" + Handle(web_catalogue->generic_circuit[0]) +
@@ -421,7 +421,7 @@ TEST_F(WebPagesReal, GenericSettingsTabReadsItsNodesRefreshAsk)
     EXPECT_NE(Ask(ask).find("genericrefresh=\"0\""), std::string::npos);
     // First shown while its node answers: the page asks for a refresh once, and the node's ask
     // is taken.
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), node, 12, sg, 1);
+    Plant_node(BDPT_KIND_GN, node, 12, sg, 1);
     Db_putval(0, octl_generic_ask_ref_last_web);
     Db_putval(2, octl_generic_ask_refresh_web, DB_IDX_POINT, node);
     const std::string body = Ask(ask);
@@ -562,7 +562,7 @@ TEST_F(WebPagesReal, GenericMeterStatusShowsItsPowerFactor)
     DEVICE_SLOT* device = Dev_slot_define(SLOT, "QZM30", 0, 0);
     ASSERT_NE(device, nullptr);
     device->summary_msr = DEVICE_SUMMARY{3, {P_KWH, P_KW, P_PF}};
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), POSITION, ADDRESS, 0, 0);
+    Plant_node(BDPT_KIND_GN, POSITION, ADDRESS, 0, 0);
     pv::set::octl_generic_file_idx(POSITION - 1, SLOT);
     Db_putval(1, emon_num_of_meters);
     Db_putval(5, emon_is_an_emon, 1);

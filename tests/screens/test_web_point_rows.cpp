@@ -366,7 +366,7 @@ TEST_F(WebRows, TabSetUps)
 
 TEST_F(WebRows, GenericPointTakesTheChosenEntryOfTheParameterList)
 {
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 7, 21, 1, 1);
+    Plant_node(BDPT_KIND_GN, 7, 21, 1, 1);
     sel[DK_OCTL] = 7;
     Db_putval(2, octl_generic_num_param_list);
     Db_putval(5, octl_generic_param_list, 1);
@@ -428,7 +428,7 @@ TEST_F(WebRows, MeterResetNeverOverwritesARequestInFlight)
 
 TEST_F(WebRows, PointOverridesFailsafeAndCaseRows)
 {
-    const int32_t sensor = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t sensor = Plant_free_point(BDPT_KIND_SI);
     ASSERT_NE(sensor, 0);
     // Manual: raw value and count cleared, and the prompt for the value.
     Db_putval(17, anlg_count, DB_IDX_POINT, sensor);
@@ -486,7 +486,7 @@ TEST_F(WebRows, DeviceChoiceListsTheShownDevicesOfItsCategory)
 
 TEST_F(WebRows, NodeDefaultsAndUserFile)
 {
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 7, 21, 1, 1);
+    Plant_node(BDPT_KIND_GN, 7, 21, 1, 1);
     DEVICE_SLOT& d = *Dev_slot_define(1, "QZ2-TEST", 1, 0);
     for (int32_t p = 1; p <= 3; ++p)
         Dev_parm_define(1, p, 'I', 0, 0, 0, "p");
@@ -673,7 +673,7 @@ TEST_F(WebRows, FormulaCellsOfferNamedChoicesAndTheirOperators)
 
 TEST_F(WebRows, HistoryLoggingGoesThroughTheCommandChannel)
 {
-    const int32_t sensor = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t sensor = Plant_free_point(BDPT_KIND_SI);
     ASSERT_NE(sensor, 0);
     Db_putval(1, list_count);
     Db_putval(Bdpt_kind_number(BDPT_KIND_SI), list_nodetype, 1);

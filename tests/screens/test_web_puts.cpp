@@ -316,8 +316,8 @@ TEST_F(WebPuts, ScheduleNodesAndLightingRelays)
     Db_putval(4, gsp_usage, 3);
     // Node 5: a suction group's case controller, which a defrost schedule may drive; node 6 is
     // tagged likewise but has no device slot, so no defrost schedule offers it.
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 5, 15, 1, 5);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 6, 16, 1, 6);
+    Plant_node(BDPT_KIND_GN, 5, 15, 1, 5);
+    Plant_node(BDPT_KIND_GN, 6, 16, 1, 6);
     Dev_slot_define(2, "CASE_010x", 0x0001, 0);
     pv::raw::octl_generic_file_idx(4) = 2;
     FIELD_CTX other = Row(octl_gsp_defrost, 6);

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(WebPointRows, PhaseLossRowNotConfiguredIsListedFirst)
 {
-    const int32_t a = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
+    const int32_t a = Plant_free_point(BDPT_KIND_OI);
     ASSERT_NE(a, 0);
     Db_puts("Phase A", digi_name, DB_IDX_POINT, a);
     pv::hvac_num_phase_loss_monitors() = 2;
@@ -182,7 +182,7 @@ TEST_F(WebPointRows, ControlInputNeverOffersTheRelaysOwnPoint)
 
 TEST_F(WebPointRows, DigitalManualStates)
 {
-    const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+    const int32_t p = Plant_free_point(BDPT_KIND_RO);
     ASSERT_NE(p, 0);
     sel[DK_BPIDX] = p;
     const struct {
@@ -209,7 +209,7 @@ TEST_F(WebPointRows, AnalogValuesOutputsAndListRows)
         if (dbunits_per_sityp[t - 1] == UNIT_PPM)
             ppm_type = t;
     ASSERT_NE(ppm_type, 0);
-    const int32_t s = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t s = Plant_free_point(BDPT_KIND_SI);
     ASSERT_NE(s, 0);
     Db_putval(ppm_type, anlg_value_type, DB_IDX_POINT, s);
     Db_putfval(41.5f, anlg_current_value, DB_IDX_POINT, s);
@@ -270,7 +270,7 @@ TEST_F(WebPointRows, FreeCountsAndPlainPointRows)
     Get_free_node_count(&f);
     EXPECT_EQ(f.ival, 113);
 
-    const int32_t s = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t s = Plant_free_point(BDPT_KIND_SI);
     ASSERT_NE(s, 0);
     Db_putfval(12.5f, anlg_current_value, DB_IDX_POINT, s);
     f = Row(anlg_current_value, s);
@@ -362,7 +362,7 @@ TEST_F(WebPointRows, NetworkScanStatus)
 
 TEST_F(WebPointRows, DemandLimitSwitchStates)
 {
-    const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
+    const int32_t p = Plant_free_point(BDPT_KIND_OI);
     ASSERT_NE(p, 0);
     Plant_store(dlim_emergency_switch, p);
     const struct {

@@ -20,7 +20,7 @@ inline void Alarm_log_fill_mixed(int32_t cursor, uint32_t first_trip)
         const int32_t e = (cursor + age) % ALARM_LOG_SIZE;
         const int32_t slot = e;
         const uint32_t trip = first_trip + static_cast<uint32_t>(age) * 60;
-        pv::raw::acfg_node_type(slot) = Bdpt_kind_number(BDPT_KIND_SI);
+        pv::raw::acfg_node_type(slot) = BDPT_KIND_SI;
         pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(1 + age % SENSORS);
         pv::raw::acfg_enable(slot) = 2;
         pv::raw::acfg_lookup(slot) = SENSOR_HIGH;

@@ -14,12 +14,12 @@
 #include "host/host_reset.h"
 
 namespace {
-int32_t next_address[Bdpt_kind_number(BDPT_KIND_LAST) + 1];
+BDPT_KIND_TABLE<int32_t, POINT_KIND_COUNT> next_address;
 std::vector<NODE_MSG> node_msgs;
 
 void Circuit_plant_reset()
 {
-    std::memset(next_address, 0, sizeof next_address);
+    next_address = {};
     node_msgs.clear();
 }
 const RESET_REGISTRATION reset_entry{RESET_RANK_PROGRAM, "tests/circuit_plant", Circuit_plant_reset};
@@ -42,7 +42,7 @@ void Capture_ioid(MSG_BUF* m)
 }
 }   // namespace
 
-int32_t Plant_next_address(int32_t kind)
+int32_t Plant_next_address(BDPT_KIND kind)
 {
     // Board addresses: board points 1 to 8 of nodes 1 up, one kind after another.
     const int32_t k = next_address[kind]++;
@@ -52,9 +52,9 @@ int32_t Plant_next_address(int32_t kind)
 
 namespace {
 // The kind's point index table names the point at an entry, as the point inventory keeps it.
-void Index_entry(int32_t kind, int64_t entry, int32_t point)
+void Index_entry(BDPT_KIND kind, int64_t entry, int32_t point)
 {
-    const POINT_KIND_REC& k = POINT_KIND_DEF[Bdpt_kind_from_number(kind)];
+    const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
     const int32_t di = Db_parm_index(k.index_pnum);
     if (di < 0 || entry < 0 || entry >= Db_parm_elements(di))
         return;
@@ -67,41 +67,41 @@ void Plant_store(int32_t pnum, int32_t value, int32_t i1, int32_t i2, int32_t i3
     Chg_store_direct(pnum, value, i1, i2, i3);
 }
 
-void Plant_set_address(int32_t kind, int32_t point, int32_t address)
+void Plant_set_address(BDPT_KIND kind, int32_t point, int32_t address)
 {
     // A free entry is allocated first, as the database allocates one: an address is only given
     // to an allocated point.
-    if (Db_getval(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
+    if (Db_getval(POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
         Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, point);
-    Db_putval(address, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, point);
+    Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point);
     // Board addresses (301-1099) of the I/O kinds: entry (node - 1) x points per node + point.
-    if (kind <= Bdpt_kind_number(BDPT_KIND_VO) && address >= 301 && address <= 1099) {
+    if (kind <= BDPT_KIND_VO && address >= 301 && address <= 1099) {
         const int32_t node = address % 100, board_point = (address - 200) / 100;
-        const int32_t per_node = static_cast<int32_t>(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].flags & 0xff);
+        const int32_t per_node = static_cast<int32_t>(POINT_KIND_DEF[kind].flags & 0xff);
         Index_entry(kind, static_cast<int64_t>(node - 1) * per_node + board_point - 1, point);
-    } else if (kind > Bdpt_kind_number(BDPT_KIND_VO) && address >= 1 && address <= 199) {
+    } else if (kind > BDPT_KIND_VO && address >= 1 && address <= 199) {
         Index_entry(kind, address - 1, point);
     }
 }
 
 int32_t Plant_assign_address(int32_t assign_pnum, int32_t point, int32_t address)
 {
-    const int32_t kind = Bdpt_kind_number(parm_def[Db_parm_index(assign_pnum)].point_kind);
-    if (point <= 0 || kind > Bdpt_kind_number(BDPT_KIND_LAST))
+    const BDPT_KIND kind = parm_def[Db_parm_index(assign_pnum)].point_kind;
+    if (point <= 0 || kind > BDPT_KIND_LAST)
         return 0;
     Plant_set_address(kind, point, address);
     return point;
 }
 
-int32_t Plant_free_point(int32_t kind)
+int32_t Plant_free_point(BDPT_KIND kind)
 {
     // A slot is taken in its value class when any kind of that class has an address for it.
-    const bool digital = kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO);
-    const int32_t pair[2] = {digital ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_SI), digital ? Bdpt_kind_number(BDPT_KIND_RO) : Bdpt_kind_number(BDPT_KIND_VO)};
+    const bool digital = kind == BDPT_KIND_OI || kind == BDPT_KIND_RO;
+    const BDPT_KIND pair[2] = {digital ? BDPT_KIND_OI : BDPT_KIND_SI, digital ? BDPT_KIND_RO : BDPT_KIND_VO};
     for (int32_t p = 255; p >= 1; --p) {
         bool free = true;
-        for (int32_t k : pair) {
-            const int32_t di = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum);
+        for (const BDPT_KIND k : pair) {
+            const int32_t di = Db_parm_index(POINT_KIND_DEF[k].addr_pnum);
             free &= static_cast<const uint16_t*>(parm_def[di].storage)[p - 1] == BDPT_SLOT_FREE;
         }
         if (free) {
@@ -120,9 +120,9 @@ void Plant_set_anlg(int32_t p, float v)
 int32_t Plant_digi(int32_t p) { return pv::digi_current_value(p - 1); }
 void Plant_set_digi(int32_t p, int32_t v) { pv::digi_current_value(p - 1) = static_cast<uint8_t>(v); }
 
-void Plant_node(int32_t kind, int32_t slot, int32_t node, int32_t sg, int32_t ct)
+void Plant_node(BDPT_KIND kind, int32_t slot, int32_t node, int32_t sg, int32_t ct)
 {
-    const POINT_KIND_REC& k = POINT_KIND_DEF[Bdpt_kind_from_number(kind)];
+    const POINT_KIND_REC& k = POINT_KIND_DEF[kind];
     Plant_set_address(kind, slot, node);
     char tag[18];
     std::snprintf(tag, sizeof tag, "SG%02dCT%02d", sg, ct);

@@ -15,12 +15,12 @@
 // A new point of the kind the assignment parameter names, assigned at the indexes and given an
 // address (so that it counts as configured).  Returns the point number, 0 when none was free.
 int32_t Plant_assign_address(int32_t assign_pnum, int32_t point, int32_t address);
-int32_t Plant_next_address(int32_t kind);
+int32_t Plant_next_address(BDPT_KIND kind);
 // Gives point `point` of `kind` an address, with its entry in the kind's point index table.
-void Plant_set_address(int32_t kind, int32_t point, int32_t address);
+void Plant_set_address(BDPT_KIND kind, int32_t point, int32_t address);
 // A point of `kind` from the free slots of its value class (from the top), with an address, for
 // settings that hold a point number without being point assignments.  0 when none is free.
-int32_t Plant_free_point(int32_t kind);
+int32_t Plant_free_point(BDPT_KIND kind);
 
 template <class... A>
 inline int32_t Plant_point(int32_t assign_pnum, A... idx)
@@ -28,8 +28,7 @@ inline int32_t Plant_point(int32_t assign_pnum, A... idx)
     if (Db_putval(0xffff, assign_pnum, idx...) != 0)
         return 0;
     const int32_t p = Db_getval(assign_pnum, idx...);
-    const int32_t kind = Bdpt_kind_number(parm_def[Db_parm_index(assign_pnum)].point_kind);
-    return Plant_assign_address(assign_pnum, p, Plant_next_address(kind));
+    return Plant_assign_address(assign_pnum, p, Plant_next_address(parm_def[Db_parm_index(assign_pnum)].point_kind));
 }
 
 // As Plant_point with the address given (a board address 200 + board point x 100 + node).
@@ -60,7 +59,7 @@ void Plant_set_digi(int32_t p, int32_t v);
 
 // A field node of `kind` in node slot `slot` at node address `node`, tagged "SGxxCTyy" for a
 // circuit and online (status 1).
-void Plant_node(int32_t kind, int32_t slot, int32_t node, int32_t sg, int32_t ct);
+void Plant_node(BDPT_KIND kind, int32_t slot, int32_t node, int32_t sg, int32_t ct);
 
 // Node messages the task sends (they go to the I/O network task, which the capture replaces).
 struct NODE_MSG {

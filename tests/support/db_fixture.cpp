@@ -23,8 +23,8 @@ std::vector<uint8_t> Qz_point_tables()
     std::vector<int32_t> rows = {dbsy_nclass_ntype, boot_anlg_pnum, boot_anlg_dim1, boot_anlg_dim2, boot_anlg_dim3,
                                  boot_digi_pnum,    boot_digi_dim1, boot_digi_dim2, boot_digi_dim3, boot_octl_pnum,
                                  boot_octl_dim1,    boot_octl_dim2, boot_octl_dim3};
-    for (int32_t k = 0; k <= Bdpt_kind_number(BDPT_KIND_LAST); ++k)
-        rows.push_back(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum);
+    for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST))
+        rows.push_back(POINT_KIND_DEF[k].addr_pnum);
     std::vector<uint8_t> out;
     for (int32_t pnum : rows) {
         const int32_t di = Db_parm_index(pnum);
@@ -37,8 +37,8 @@ std::vector<uint8_t> Qz_point_tables()
 POINT_CENSUS Qz_point_census()
 {
     POINT_CENSUS c;
-    for (int32_t k = 0; k < QZ_POINT_KINDS; ++k) {
-        const int32_t di = Db_parm_index(POINT_KIND_DEF[Bdpt_kind_from_number(k)].addr_pnum);
+    for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST)) {
+        const int32_t di = Db_parm_index(POINT_KIND_DEF[k].addr_pnum);
         const auto* a = static_cast<const uint16_t*>(parm_def[di].storage);
         for (uint32_t p = 0; p < Db_parm_elements(di); ++p)
             if (a[p] != BDPT_SLOT_FREE)
@@ -51,9 +51,9 @@ POINT_CENSUS Qz_point_census()
 std::ostream& operator<<(std::ostream& os, const POINT_CENSUS& c)
 {
     os << "{total " << c.total;
-    for (int32_t k = 0; k < QZ_POINT_KINDS; ++k)
+    for (const BDPT_KIND k : Bdpt_kinds(BDPT_KIND_OI, BDPT_KIND_LAST))
         if (c.per_kind[k] != 0)
-            os << ", kind " << k << ": " << c.per_kind[k];
+            os << ", " << POINT_KIND_DEF[k].code << ": " << c.per_kind[k];
     return os << "}";
 }
 
@@ -89,7 +89,7 @@ void Qz_point_owner(int32_t assign_pnum, int32_t point, std::initializer_list<in
     if (kind > BDPT_KIND_LAST || cls > 2 || point < 1)
         return;
     if (Db_getval(POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, point) == BDPT_SLOT_FREE)
-        Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(kind), point);
+        Db_point_entry_put(BDPT_NOT_CONFIGURED, kind, point);
     if (pv::dbsy_nclass_ntype(cls, point - 1) == BDPT_KIND_INVALID)
         pv::dbsy_nclass_ntype(cls, point - 1) = kind;
     Db_putval(assign_pnum, owners[cls], DB_IDX_POINT, point);

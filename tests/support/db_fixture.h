@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "db/pointkind.h"
 #include "db/startup/dbbind.h"
 #include "tests/support/fixture.h"
 
@@ -23,7 +24,7 @@ std::vector<uint8_t> Qz_point_tables();
 // back: the first and the last must match.
 constexpr int32_t QZ_POINT_KINDS = 17;
 struct POINT_CENSUS {
-    std::array<int32_t, QZ_POINT_KINDS> per_kind{};
+    BDPT_KIND_TABLE<int32_t, QZ_POINT_KINDS> per_kind{};
     int32_t total = 0;
     bool operator==(const POINT_CENSUS&) const = default;
 };

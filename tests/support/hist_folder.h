@@ -81,7 +81,7 @@ inline bool Hist_test_tasks_start()
 // LDP `ldp` (1-based) defined as the history set-up defines one: created (and counted), sampled at
 // rate code `rate`, for point kind `kind` with its data type and type row, the parameter and its
 // three arguments.
-inline void Hist_test_define_ldp(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t rate, uint8_t data_type,
+inline void Hist_test_define_ldp(int32_t ldp, BDPT_KIND kind, int32_t pnum, uint8_t rate, uint8_t data_type,
                                  uint8_t row, int32_t a0, int32_t a1, int32_t a2)
 {
     const int32_t i = ldp - 1;

@@ -331,10 +331,10 @@ void Plant_address_point(int32_t assign_pnum, int slot)
     const int32_t di = Db_parm_index(assign_pnum);
     if (di < 0 || slot < 1)
         return;
-    const int kind = Bdpt_kind_number(parm_def[di].point_kind);
-    if (kind >= POINT_KIND_COUNT || POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum == 0)
+    const BDPT_KIND kind = parm_def[di].point_kind;
+    if (!POINT_KIND_DEF.Has(kind) || POINT_KIND_DEF[kind].addr_pnum == 0)
         return;
     // Node addresses for the node kinds, board points (node 1-99, point 1-8) for the I/O kinds.
-    const int address = kind > Bdpt_kind_number(BDPT_KIND_VO) ? slot : 200 + ((slot - 1) / 99 + 1) * 100 + (slot - 1) % 99 + 1;
-    Db_putval(address, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].addr_pnum, DB_IDX_POINT, slot);
+    const int address = kind > BDPT_KIND_VO ? slot : 200 + ((slot - 1) / 99 + 1) * 100 + (slot - 1) % 99 + 1;
+    Db_putval(address, POINT_KIND_DEF[kind].addr_pnum, DB_IDX_POINT, slot);
 }

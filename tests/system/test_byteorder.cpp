@@ -408,7 +408,7 @@ TEST_F(ByteOrder, TraceLines)
     sched.insert(sched.end(), {1, 2});
     const Bytes text = {'V', '1', 0, 'x'};
     struct Case {
-        int kind;
+        BDPT_KIND kind;
         int index;
         int sub;
         int node;
@@ -416,16 +416,16 @@ TEST_F(ByteOrder, TraceLines)
         char rw;
         std::string want;
     } cases[] = {
-        {Bdpt_kind_number(BDPT_KIND_59X), 19, 0, 12, word, 'W', Line("WR-59(# 12)", "019", "wk59_reg_valve_od", " 4660")},
-        {Bdpt_kind_number(BDPT_KIND_59X), 19, 69, 12, word, 'W', Line("WR-59(2,05)", "019", "wk59_reg_valve_od", " 4660")},
-        {Bdpt_kind_number(BDPT_KIND_59X), 19, 255, 12, word, 'W', Line("WR-59(glob)", "019", "wk59_reg_valve_od", " 4660")},
-        {Bdpt_kind_number(BDPT_KIND_59X), 19, 69, 7, word, 'R', Line("RD-59(# 07)", "019", "wk59_reg_valve_od", " 4660")},
-        {Bdpt_kind_number(BDPT_KIND_59X), 20, 0, 3, flt, 'R', Line("RD-59(# 03)", "020", "wk59_reg_liquid_temp", " -2.5")},
-        {Bdpt_kind_number(BDPT_KIND_59X), 164, 0, 3, text, 'R', Line("RD-59(# 03)", "164", "wk59_version", " V1")},
+        {BDPT_KIND_59X, 19, 0, 12, word, 'W', Line("WR-59(# 12)", "019", "wk59_reg_valve_od", " 4660")},
+        {BDPT_KIND_59X, 19, 69, 12, word, 'W', Line("WR-59(2,05)", "019", "wk59_reg_valve_od", " 4660")},
+        {BDPT_KIND_59X, 19, 255, 12, word, 'W', Line("WR-59(glob)", "019", "wk59_reg_valve_od", " 4660")},
+        {BDPT_KIND_59X, 19, 69, 7, word, 'R', Line("RD-59(# 07)", "019", "wk59_reg_valve_od", " 4660")},
+        {BDPT_KIND_59X, 20, 0, 3, flt, 'R', Line("RD-59(# 03)", "020", "wk59_reg_liquid_temp", " -2.5")},
+        {BDPT_KIND_59X, 164, 0, 3, text, 'R', Line("RD-59(# 03)", "164", "wk59_version", " V1")},
         // Not a parameter at base + index: the entry's own; a record field by field.
-        {Bdpt_kind_number(BDPT_KIND_RT), 46, 0, 40, sched, 'W', Line("WR-RT(# 40)", "046", "rtc_init_sched", " 480 1020 1 2")},
+        {BDPT_KIND_RT, 46, 0, 40, sched, 'W', Line("WR-RT(# 40)", "046", "rtc_init_sched", " 480 1020 1 2")},
         // "RX" numbers take four digits.
-        {Bdpt_kind_number(BDPT_KIND_RX), 0, 0, 45, word, 'R', Line("RD-RX(# 45)", "0000", "?????", " 4660")},
+        {BDPT_KIND_RX, 0, 0, 45, word, 'R', Line("RD-RX(# 45)", "0000", "?????", " 4660")},
     };
     for (const Case& c : cases) {
         Octl_trace_print(c.value.data(), c.kind, c.index, c.sub, c.node,
@@ -433,8 +433,8 @@ TEST_F(ByteOrder, TraceLines)
         EXPECT_EQ(Console(), c.want);
     }
     // No such entry: nothing.
-    Octl_trace_print(word.data(), Bdpt_kind_number(BDPT_KIND_OI), 0, 0, 1, 2, 'R');
-    Octl_trace_print(word.data(), Bdpt_kind_number(BDPT_KIND_59X), 255, 0, 1, 2, 'R');
+    Octl_trace_print(word.data(), BDPT_KIND_OI, 0, 0, 1, 2, 'R');
+    Octl_trace_print(word.data(), BDPT_KIND_59X, 255, 0, 1, 2, 'R');
     EXPECT_EQ(Console(), "");
 }
 

@@ -105,7 +105,8 @@ TEST_F(NodeMsg, EveryTableEntryWithASizeFitsAnItem)
 TEST_F(NodeMsg, ConvertsToTheNodeType)
 {
     struct Case {
-        int32_t kind, index;
+        BDPT_KIND kind;
+        int32_t index;
         int32_t vtype;
         int32_t ival;
         float fval;
@@ -113,30 +114,30 @@ TEST_F(NodeMsg, ConvertsToTheNodeType)
     };
     const Case cases[] = {
         // A float into a node integer keeps its full rounded 32-bit value.
-        {Bdpt_kind_number(BDPT_KIND_EM), 3, OV_FLOAT, 0, 3.5f, {3, 4, 0, 0, 0}},
-        {Bdpt_kind_number(BDPT_KIND_EM), 3, OV_FLOAT, 0, -3.5f, {3, 0xFC, 0xFF, 0xFF, 0xFF}},
-        {Bdpt_kind_number(BDPT_KIND_EM), 4, OV_FLOAT, 0, 70000.4f, {4, 0x70, 0x11, 0x01, 0x00}},
-        {Bdpt_kind_number(BDPT_KIND_EM), 4, OV_INT, -2, 0, {4, 0xFE, 0xFF, 0xFF, 0xFF}},
+        {BDPT_KIND_EM, 3, OV_FLOAT, 0, 3.5f, {3, 4, 0, 0, 0}},
+        {BDPT_KIND_EM, 3, OV_FLOAT, 0, -3.5f, {3, 0xFC, 0xFF, 0xFF, 0xFF}},
+        {BDPT_KIND_EM, 4, OV_FLOAT, 0, 70000.4f, {4, 0x70, 0x11, 0x01, 0x00}},
+        {BDPT_KIND_EM, 4, OV_INT, -2, 0, {4, 0xFE, 0xFF, 0xFF, 0xFF}},
         // Words and bytes: low bits of integers, rounded floats.
-        {Bdpt_kind_number(BDPT_KIND_59X), 35, OV_FLOAT, 0, -3.5f, {35, 0xFC, 0xFF}},
-        {Bdpt_kind_number(BDPT_KIND_59X), 35, OV_FLOAT, 0, 2.49f, {35, 2, 0}},
-        {Bdpt_kind_number(BDPT_KIND_59X), 35, OV_INT, 0x12345, 0, {35, 0x45, 0x23}},
-        {Bdpt_kind_number(BDPT_KIND_59X), 33, OV_INT, 0x1FF, 0, {33, 0xFF}},
-        {Bdpt_kind_number(BDPT_KIND_59X), 33, OV_FLOAT, 0, 6.5f, {33, 7}},
-        {Bdpt_kind_number(BDPT_KIND_59X), 33, OV_BYTE, 200, 0, {33, 200}},
+        {BDPT_KIND_59X, 35, OV_FLOAT, 0, -3.5f, {35, 0xFC, 0xFF}},
+        {BDPT_KIND_59X, 35, OV_FLOAT, 0, 2.49f, {35, 2, 0}},
+        {BDPT_KIND_59X, 35, OV_INT, 0x12345, 0, {35, 0x45, 0x23}},
+        {BDPT_KIND_59X, 33, OV_INT, 0x1FF, 0, {33, 0xFF}},
+        {BDPT_KIND_59X, 33, OV_FLOAT, 0, 6.5f, {33, 7}},
+        {BDPT_KIND_59X, 33, OV_BYTE, 200, 0, {33, 200}},
         // A float node parameter takes integers as their value.
-        {Bdpt_kind_number(BDPT_KIND_59X), 36, OV_INT, 3, 0, {36, 0x00, 0x00, 0x40, 0x40}},
-        {Bdpt_kind_number(BDPT_KIND_59X), 36, OV_FLOAT, 0, 3.0f, {36, 0x00, 0x00, 0x40, 0x40}},
+        {BDPT_KIND_59X, 36, OV_INT, 3, 0, {36, 0x00, 0x00, 0x40, 0x40}},
+        {BDPT_KIND_59X, 36, OV_FLOAT, 0, 3.0f, {36, 0x00, 0x00, 0x40, 0x40}},
         // Scale 10: floats as floats, integers as integers; a signed word takes it as 16 bits.
-        {Bdpt_kind_number(BDPT_KIND_RT), 147, OV_FLOAT, 0, 72.5f, {147, 0xD5, 0x02}},
-        {Bdpt_kind_number(BDPT_KIND_RT), 147, OV_FLOAT, 0, -1.25f, {147, 0xF3, 0xFF}},
-        {Bdpt_kind_number(BDPT_KIND_RT), 28, OV_INT, 7, 0, {28, 70, 0}},
+        {BDPT_KIND_RT, 147, OV_FLOAT, 0, 72.5f, {147, 0xD5, 0x02}},
+        {BDPT_KIND_RT, 147, OV_FLOAT, 0, -1.25f, {147, 0xF3, 0xFF}},
+        {BDPT_KIND_RT, 28, OV_INT, 7, 0, {28, 70, 0}},
         // "RT" parameters from 254 up: the escape byte and the rest.
-        {Bdpt_kind_number(BDPT_KIND_RT), 300, OV_INT, 5, 0, {254, 46, 5, 0, 0, 0}},
-        {Bdpt_kind_number(BDPT_KIND_RT), 254, OV_FLOAT, 0, 1.5f, {254, 0, 15, 0}},
+        {BDPT_KIND_RT, 300, OV_INT, 5, 0, {254, 46, 5, 0, 0, 0}},
+        {BDPT_KIND_RT, 254, OV_FLOAT, 0, 1.5f, {254, 0, 15, 0}},
         // NaN goes out as 0; a float beyond 32 bits as the nearest 32-bit value.
-        {Bdpt_kind_number(BDPT_KIND_EM), 3, OV_FLOAT, 0, std::numeric_limits<float>::quiet_NaN(), {3, 0, 0, 0, 0}},
-        {Bdpt_kind_number(BDPT_KIND_EM), 3, OV_FLOAT, 0, 1e20f, {3, 0xFF, 0xFF, 0xFF, 0x7F}},
+        {BDPT_KIND_EM, 3, OV_FLOAT, 0, std::numeric_limits<float>::quiet_NaN(), {3, 0, 0, 0, 0}},
+        {BDPT_KIND_EM, 3, OV_FLOAT, 0, 1e20f, {3, 0xFF, 0xFF, 0xFF, 0x7F}},
     };
     for (const Case& c : cases) {
         uint8_t payload[OCTL_PAYLOAD_MAX] = {};
@@ -145,7 +146,7 @@ TEST_F(NodeMsg, ConvertsToTheNodeType)
         uint8_t b = static_cast<uint8_t>(c.ival);
         if (c.vtype == OV_BYTE)
             value = &b;
-        const int32_t n = Append_octl(c.vtype, payload, 0, c.kind, c.index, value);
+        const int32_t n = Append_octl(c.vtype, payload, 0, Bdpt_kind_number(c.kind), c.index, value);
         EXPECT_EQ(Bytes(payload, n), c.item) << "kind " << c.kind << " index " << c.index;
     }
     EXPECT_EQ(Console(), "");
@@ -348,7 +349,7 @@ protected:
         for (int a = 0; a < 199; ++a)
             pv::raw::ndb_node_to_idx(17, a) = 255;
         for (int a = 0; a < 199; ++a)
-            pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), a) = 1;
+            pv::dbsy_node_status(BDPT_KIND_GN, a) = 1;
     }
     static void Advance_sec(int32_t s) { pv::syst_current_tot_sec() += s; }
     static std::vector<uint8_t> Request(std::initializer_list<int> parms)
@@ -495,7 +496,7 @@ TEST_F(NodeRead, FlushSendsRunsOfOneNode)
 TEST_F(NodeRead, QueuedReadsAreFiltered)
 {
     const int32_t now = pv::syst_current_tot_sec();
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), 5) = 0;          // node 6 offline
+    pv::dbsy_node_status(BDPT_KIND_GN, 5) = 0;          // node 6 offline
     Queue_node_read(6, 1, 3, false);
     pv::octl_generic_timestamp(2, 1) = now - 14;  // slot 3, parameter 2 answered 14 s ago
     Queue_node_read(5, 2, 3, false);

@@ -74,9 +74,9 @@ protected:
     }
     static void Node(int position, int address, bool online)
     {
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), position, address, 1, 1);
+        Plant_node(BDPT_KIND_GN, position, address, 1, 1);
         pv::raw::octl_generic_file_idx(position - 1) = 1;
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), address - 1) = online ? 1 : 0;
+        pv::dbsy_node_status(BDPT_KIND_GN, address - 1) = online ? 1 : 0;
     }
     // Answers every waiting generic request as the simulated network does (an empty reply to
     // commands 1, 3 and 5) through the MMI's reply handling, until nothing more is sent.
@@ -272,7 +272,7 @@ TEST_F(NodeSteps, TheOtherDownloadsNoteTheirCallsAndEndTheSequence)
 {
     // A kind without a download of its own (Cutler/Siemens lighting nodes).
     node_req.busy = NODE_REQ_STEPPING;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_CH), NODE_STEP_CONTINUE);
+    Node_init_step(BDPT_KIND_CH, NODE_STEP_CONTINUE);
     EXPECT_EQ(node_req.busy, NODE_REQ_IDLE);
     ASSERT_EQ(Node_step_count(), 1);
     EXPECT_EQ(Node_step_at(0)->fn, NSF_NODE_INIT);
@@ -280,7 +280,7 @@ TEST_F(NodeSteps, TheOtherDownloadsNoteTheirCallsAndEndTheSequence)
     EXPECT_EQ(Node_step_at(0)->arg2, NODE_STEP_CONTINUE);
     EXPECT_EQ(Node_step_at(1), nullptr);
     for (int i = 0; i < NODE_STEP_LOG_SIZE; ++i)
-        Node_init_step(Bdpt_kind_number(BDPT_KIND_CH), i);
+        Node_init_step(BDPT_KIND_CH, i);
     EXPECT_EQ(Node_step_count(), 1 + NODE_STEP_LOG_SIZE);
     EXPECT_EQ(Node_step_at(0)->arg2, 0);   // the oldest kept
     EXPECT_EQ(Node_step_at(NODE_STEP_LOG_SIZE - 1)->arg2, NODE_STEP_LOG_SIZE - 1);

@@ -13,9 +13,9 @@ protected:
     // Three entries, the newest (2) and the oldest (0) active, the newest acknowledged.
     void Three_entries()
     {
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), 1, 505);
+        Plant_set_address(BDPT_KIND_RO, 1, 505);
         for (int e = 0; e < 3; ++e)
-            Vip_test_alarm(e, e, Bdpt_kind_number(BDPT_KIND_RO), 1);
+            Vip_test_alarm(e, e, BDPT_KIND_RO, 1);
         pv::raw::alog_status(1) = 0;
         pv::raw::alog_acknowledge(2) = 77;
     }
@@ -102,8 +102,8 @@ TEST_F(VipAlarms, Acknowledge)
 
 TEST_F(VipAlarms, PressureAlarmSetpoints)
 {
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), 5, 301);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), 6, 401);
+    Plant_set_address(BDPT_KIND_SI, 5, 301);
+    Plant_set_address(BDPT_KIND_SI, 6, 401);
     pv::raw::boot_anlg_pnum(4) = rfsg_sctn_psi;
     pv::raw::boot_anlg_dim1(4) = 2;
     pv::almr_lo_suction_psi(1) = 10;

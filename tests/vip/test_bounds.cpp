@@ -22,7 +22,7 @@ protected:
         d->case_setpoint[0] = 2;
         d->vip_temp_alarm_lo[0] = DEVICE_NUMBER_LIST{5, {1, 0, 5, 0, 6}};
         for (int n = 1; n <= 10; ++n) {
-            Plant_node(Bdpt_kind_number(BDPT_KIND_GN), n, 40 + n, 1, n);
+            Plant_node(BDPT_KIND_GN, n, 40 + n, 1, n);
             pv::raw::octl_generic_file_idx(n - 1) = 1;
             std::memset(pv::raw::octl_name(n - 1), 'N', sizeof pv::raw::octl_name(0));
         }
@@ -38,7 +38,7 @@ protected:
         }
         for (int i = 0; i < 300; ++i) {
             pv::set::hist_ldp_create_time(i, 1000 + i);
-            pv::set::hist_ldp_node_type(i, static_cast<uint8_t>(i % 2 ? 16 : 0xFF));
+            pv::set::hist_ldp_node_type(i, Bdpt_kind_from_number(i % 2 ? 16 : 0xFF));
             pv::set::hist_ldp_data_type(i, static_cast<uint8_t>(i % 5));
             pv::set::hist_ldp_param_args(i, 0, static_cast<uint8_t>(1 + i % 10));
             pv::set::hist_ldp_param_args(i, 2, 1);

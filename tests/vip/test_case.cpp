@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         VipTest::SetUp();
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), SENSOR, 301);
+        Plant_set_address(BDPT_KIND_SI, SENSOR, 301);
         pv::anlg_current_value(SENSOR - 1) = 345;
     }
     static VIP_REPLY Case(std::vector<uint8_t> addr, int len = 7, uint8_t set = 0, uint8_t unit_flag = 0)
@@ -133,7 +133,7 @@ TEST_F(VipCase, GenericNodeAndDizaviZerozo)
         Dev_parm_define(SLOT, p, 'F', 1, 3, 0, "p");
     d->case_temp4 = 4;
     d->wr_target_type = 6;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), NODE, ADDR, SG, CT);
+    Plant_node(BDPT_KIND_GN, NODE, ADDR, SG, CT);
     pv::raw::octl_generic_file_idx(NODE - 1) = SLOT;
     pv::raw::rfgn_addr(SG - 1, CT - 1, CA - 1) = NODE;
     pv::raw::octl_generic_value(NODE - 1, 3) = 123;
@@ -154,7 +154,7 @@ TEST_F(VipCase, GenericNodeAndDizaviZerozo)
 
     // A Dizavi Zerozo node in refrigeration and defrost: the highest bit wins.
     constexpr int DM = 8, DM_ADDR = 28;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_DM), DM, DM_ADDR, SG, CT + 1);
+    Plant_node(BDPT_KIND_DM, DM, DM_ADDR, SG, CT + 1);
     pv::raw::rfdm_addr(SG - 1, CT, CA - 1) = DM;
     pv::octl_dm_current_value(DM - 1)[6] = 0x03;
     r = Case({11, DM_ADDR, 0, 0});
@@ -167,7 +167,7 @@ TEST_F(VipCase, CaseControllers)
 {
     // A 594-family node of a circuit with two defrost starts.
     constexpr int N59 = 9, A59 = 29;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_59X), N59, A59, SG, CT);
+    Plant_node(BDPT_KIND_59X, N59, A59, SG, CT);
     pv::raw::rf59_addr(SG - 1, CT - 1, CA - 1) = N59;
     pv::raw::rf59_valve_type(SG - 1, CT - 1) = 1;
     pv::raw::rf59_defr_num_per_day_sp(SG - 1, CT - 1) = 2;
@@ -197,7 +197,7 @@ TEST_F(VipCase, CaseControllers)
 
     // A RUZ controller in defrost by its status byte 18.
     constexpr int NDC = 10, ADC = 30;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_DC), NDC, ADC, SG, CT + 2);
+    Plant_node(BDPT_KIND_DC, NDC, ADC, SG, CT + 2);
     pv::raw::rfdc_addr(SG - 1, CT + 1, CA - 1) = NDC;
     pv::raw::rfdm_num_of_defr(SG - 1, CT + 1) = 1;
     pv::octl_dc_status(NDC - 1)[18] = 2;

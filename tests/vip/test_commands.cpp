@@ -81,7 +81,7 @@ protected:
         d.function[DEVF_DEFROST] = DEFROST_PARM;
         d.function[DEVF_DEFROST_OFF] = DEFROST_PARM + 1;
         d.function[DEVF_MAIN_SWITCH] = MAIN_SWITCH_PARM;
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), GN_NODE, GN_ADDR, SG, 1);
+        Plant_node(BDPT_KIND_GN, GN_NODE, GN_ADDR, SG, 1);
         pv::raw::octl_generic_file_idx(GN_NODE - 1) = GN_SLOT;
         return d;
     }
@@ -158,7 +158,7 @@ TEST_F(VipCommands, DefrostByCircuitTypeAndBadRequests)
 
     // A 594-family circuit: one write of node parameter 6100 with the action.
     pv::raw::rfct_type(SG - 1, 2) = RFCT_TYPE_N59X_CASE_CTRL;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_59X), 2, 31, SG, 3);
+    Plant_node(BDPT_KIND_59X, 2, 31, SG, 3);
     pv::raw::rf59_addr(SG - 1, 2, 0) = 2;
     pv::raw::octl_group_id(1) = 7;
     EXPECT_EQ(Defrost(3, 1).len(), 9);
@@ -171,7 +171,7 @@ TEST_F(VipCommands, DefrostByCircuitTypeAndBadRequests)
 
     // A Dizavi Zerozo circuit: its update record with word 1 and the command byte.
     pv::raw::rfct_type(SG - 1, 3) = RFCT_TYPE_DERU;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_DM), 3, 32, SG, 4);
+    Plant_node(BDPT_KIND_DM, 3, 32, SG, 4);
     pv::raw::rfdm_addr(SG - 1, 3, 0) = 3;
     EXPECT_EQ(Defrost(4, 1).len(), 9);
     EXPECT_EQ(pv::octl_dm_update_value(2)[0], 1);
@@ -248,9 +248,9 @@ TEST_F(VipCommands, ForcedPointsReachTheLinkedFrontEnd)
 {
     Connect_front_end(100, 1);
     Run_seconds(2);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), 3, 505);   // node 5, board point 3
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_OI), 4, 605);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), 5, 705);
+    Plant_set_address(BDPT_KIND_RO, 3, 505);   // node 5, board point 3
+    Plant_set_address(BDPT_KIND_OI, 4, 605);
+    Plant_set_address(BDPT_KIND_SI, 5, 705);
     auto Force = [](std::vector<uint8_t> addr, int action, int len = 8, int unit = 0) {
         std::vector<uint8_t> p = {0, 0, static_cast<uint8_t>(unit)};
         p.insert(p.end(), addr.begin(), addr.end());
@@ -363,7 +363,7 @@ TEST_F(VipCommands, PackStatus)
 TEST_F(VipCommands, RuzDefrostSetsItsCommandByte)
 {
     pv::raw::rfct_type(SG - 1, 8) = RFCT_TYPE_RUZ;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_DC), 5, 35, SG, 9);
+    Plant_node(BDPT_KIND_DC, 5, 35, SG, 9);
     pv::raw::rfdc_addr(SG - 1, 8, 1) = 5;   // evaporator 2
     EXPECT_EQ(Defrost(9, 1, 10, 1).len(), 1);   // no node on evaporator 1
     EXPECT_EQ(Defrost(9, 1, 10, 2).len(), 10);

@@ -48,11 +48,11 @@ protected:
         DEVICE_SLOT* p = Dev_slot_define(PACK_SLOT, "QZP100_010x", 0x0002, 0);
         Dev_parm_define(PACK_SLOT, 1, 'F', 1, 1, 0, "Suction");
         p->pack_tag[DEV_TAG_PACK_SUCT_PRESS - DEV_PACK_TAG_FIRST] = 1;
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), EVAP_NODE, EVAP_ADDR);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), PACK_NODE, PACK_ADDR);
+        Plant_set_address(BDPT_KIND_GN, EVAP_NODE, EVAP_ADDR);
+        Plant_set_address(BDPT_KIND_GN, PACK_NODE, PACK_ADDR);
         pv::raw::octl_generic_file_idx(EVAP_NODE - 1) = EVAP_SLOT;
         pv::raw::octl_generic_file_idx(PACK_NODE - 1) = PACK_SLOT;
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), EVAP_ADDR - 1) = 1;
+        pv::dbsy_node_status(BDPT_KIND_GN, EVAP_ADDR - 1) = 1;
     }
     static int32_t& Value(int node, int row) { return pv::raw::octl_generic_value(node - 1, row - 1); }
     BDPT_REC Evap() const
@@ -69,7 +69,7 @@ TEST_F(VipHelpers, PointLookup)
     EXPECT_EQ(Evap().point, EVAP_NODE);
     EXPECT_EQ(Vip_point_lookup(&rec, VIP_POINT_ADDR{Bdpt_kind_number(BDPT_KIND_GN), 77, 0, 0})->point, 0);
     EXPECT_EQ(Vip_point_lookup(&rec, VIP_POINT_ADDR{17, EVAP_ADDR, 0, 0})->point, 0);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), 9, 301);
+    Plant_set_address(BDPT_KIND_SI, 9, 301);
     EXPECT_EQ(Vip_point_lookup(&rec, VIP_POINT_ADDR{Bdpt_kind_number(BDPT_KIND_SI), 1, 0, 1})->point, 9);
     // A sensor that is no circuit's case sensor is never defrosting.
     pv::rfct_algo_status(0, 0) = 3;
@@ -122,7 +122,7 @@ TEST_F(VipHelpers, DefrostFlagReadsTheListsOwnEntries)
     EXPECT_EQ(Gn_defrost_flag(&rec, 25), 0);
     // Offline: no flag whatever the state.
     Value(EVAP_NODE, 7) = 1;
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), EVAP_ADDR - 1) = 0;
+    pv::dbsy_node_status(BDPT_KIND_GN, EVAP_ADDR - 1) = 0;
     EXPECT_EQ(Gn_defrost_flag(&rec, 25), 0);
 }
 

@@ -26,7 +26,7 @@ protected:
     static void Define_ldp(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t rate, uint8_t data_type, int32_t idx1 = 0,
                            int32_t idx2 = 0, int32_t idx3 = 0)
     {
-        Hist_test_define_ldp(ldp, kind, pnum, rate, data_type, 0, idx1, idx2, idx3);
+        Hist_test_define_ldp(ldp, Bdpt_kind_from_number(kind), pnum, rate, data_type, 0, idx1, idx2, idx3);
     }
     static VIP_REPLY Samples(int ldp, uint8_t rate, uint32_t start, uint32_t end, int len = 18)
     {
@@ -117,7 +117,7 @@ TEST_F(VipHistory, LoggedPointsOfASensor)
         p.push_back(related);
         return Vip_request(22, p, len);
     };
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), SENSOR, 301);
+    Plant_set_address(BDPT_KIND_SI, SENSOR, 301);
     EXPECT_EQ(Cfg({2, 1, 0, 1}, 1).len(), 1);   // no LDPs at all
     // The sensor is the case sensor of circuit (1, 2, 1); its circuit's target and nine more
     // parameters of the circuit are logged, and an unrelated one.
@@ -158,7 +158,7 @@ TEST_F(VipHistory, GenericNodeListingStaysWithinTheFrame)
     for (int p = 1; p <= 10; ++p)
         Dev_parm_define(SLOT, p, 'F', 1, 3, 0, "p");
     d->case_temp1 = ROW;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), NODE, ADDR, 1, 1);
+    Plant_node(BDPT_KIND_GN, NODE, ADDR, 1, 1);
     pv::raw::octl_generic_file_idx(NODE - 1) = SLOT;
     // Far more LDPs of the row than a frame holds.
     for (int k = 1; k <= 120; ++k)

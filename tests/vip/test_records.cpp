@@ -113,7 +113,7 @@ TEST_F(VipRecords, HvacUnits)
     pv::hvac_num_of_ahu() = 2;
     std::memcpy(pv::raw::hvac_unit_name(1), "RTU 2", 6);
     pv::hvac_cntl_mthd(1) = HVAC_CNTL_MTHD_CT_DASH_65;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_CT), 3, 33, 1, 1);
+    Plant_node(BDPT_KIND_CT, 3, 33, 1, 1);
     pv::hvac_ct_addr(1) = 3;
     pv::hvac_ct_nvotemps(2)[6] = 0xFF;
     pv::hvac_ct_nvotemps(2)[7] = 0x7F;
@@ -171,7 +171,7 @@ TEST_F(VipRecords, Circuits)
     EXPECT_EQ(Circuit(SG - 1, 1).substr(26, 12), "  35.5  34.0");
     // Circuit 3: a RUZ node with auxiliary control.
     pv::raw::rfct_type(SG - 1, 2) = RFCT_TYPE_RUZ;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_DC), 4, 34, SG, 3);
+    Plant_node(BDPT_KIND_DC, 4, 34, SG, 3);
     pv::raw::rfdc_addr(SG - 1, 2, 0) = 4;
     std::memcpy(pv::raw::octl_name(3), "RUZ 3", 6);
     pv::raw::rfdc_aux_refr_control(SG - 1, 2) = 1;

@@ -51,8 +51,8 @@ protected:
         for (int p = 1; p <= 10; ++p)
             Dev_parm_define(PACK_SLOT, p, 'F', p == PACK_SP_ROW ? 2 : 1, 1, 0, "p");
         k->pack_tag[DEV_TAG_PACK_COMP_SETPOINT - DEV_PACK_TAG_FIRST] = PACK_SP_ROW;
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), EVAP_NODE, EVAP_ADDR, SG, CT);
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), PACK_NODE, PACK_ADDR, SG, 0);
+        Plant_node(BDPT_KIND_GN, EVAP_NODE, EVAP_ADDR, SG, CT);
+        Plant_node(BDPT_KIND_GN, PACK_NODE, PACK_ADDR, SG, 0);
         pv::raw::octl_generic_file_idx(EVAP_NODE - 1) = EVAP_SLOT;
         pv::raw::octl_generic_file_idx(PACK_NODE - 1) = PACK_SLOT;
         pv::raw::rfgn_addr(SG - 1, CT - 1, 0) = EVAP_NODE;

@@ -51,10 +51,10 @@ VIP_REPLY Page(int page) { return Vip_request(20, {static_cast<uint8_t>(page), 0
 TEST_F(VipTree, KindCountsAndNames)
 {
     for (int p = 1; p <= 3; ++p)
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), p, Plant_next_address(Bdpt_kind_number(BDPT_KIND_RO)));
+        Plant_set_address(BDPT_KIND_RO, p, Plant_next_address(BDPT_KIND_RO));
     for (int p = 1; p <= 2; ++p)
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), p, Plant_next_address(Bdpt_kind_number(BDPT_KIND_SI)));
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_GN), 1, 21);
+        Plant_set_address(BDPT_KIND_SI, p, Plant_next_address(BDPT_KIND_SI));
+    Plant_set_address(BDPT_KIND_GN, 1, 21);
     const VIP_REPLY r = Vip_request(2, {});
     EXPECT_EQ(r.b[8], 17);
     std::vector<uint8_t> counts(17, 0);

@@ -2,10 +2,10 @@
 
 #include "alarm/alarmdef.h"
 
-void Vip_test_alarm(int32_t e, int32_t s, int32_t kind, int32_t point, ALARM_DEF_NUM def)
+void Vip_test_alarm(int32_t e, int32_t s, BDPT_KIND kind, int32_t point, ALARM_DEF_NUM def)
 {
     pv::raw::acfg_lookup(s) = def;
-    pv::raw::acfg_node_type(s) = static_cast<uint8_t>(kind);
+    pv::raw::acfg_node_type(s) = kind;
     pv::raw::acfg_bpindex(s) = static_cast<uint8_t>(point);
     pv::raw::acfg_enable(s) = 2;
     pv::raw::alog_lookup(e) = def;

@@ -45,7 +45,7 @@ inline VIP_REPLY Vip_request(uint16_t sub, const std::vector<uint8_t>& payload, 
 }
 
 // An active alarm-log entry e (made the newest) for point `point` of `kind` through alarm slot s.
-void Vip_test_alarm(int32_t e, int32_t s, int32_t kind, int32_t point, ALARM_DEF_NUM def = ALARM_DEF_HI_CASE_TEMP);
+void Vip_test_alarm(int32_t e, int32_t s, BDPT_KIND kind, int32_t point, ALARM_DEF_NUM def = ALARM_DEF_HI_CASE_TEMP);
 
 class VipTest : public LinkTest {
 protected:

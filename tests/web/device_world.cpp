@@ -54,7 +54,7 @@ void Web_devices_install()
 
 void WebDevices::Gn_node(int32_t position, int32_t address, int32_t slot, int32_t owner, int32_t dim1, int32_t dim2)
 {
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), position, address, dim1, dim2);
+    Plant_node(BDPT_KIND_GN, position, address, dim1, dim2);
     Db_putval(slot, octl_generic_file_idx, DB_IDX_POINT, position);
     pv::set::boot_octl_pnum(position - 1, static_cast<uint16_t>(owner));
     pv::set::boot_octl_dim1(position - 1, static_cast<uint8_t>(dim1));
@@ -63,7 +63,7 @@ void WebDevices::Gn_node(int32_t position, int32_t address, int32_t slot, int32_
 
 int32_t WebDevices::Io_point(int32_t kind, const char* name, int32_t owner, int32_t dim1, int32_t dim2)
 {
-    const int32_t p = Plant_free_point(kind);
+    const int32_t p = Plant_free_point(Bdpt_kind_from_number(kind));
     const bool digital = kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO);
     Db_puts(name, digital ? digi_name : anlg_name, DB_IDX_POINT, p);
     if (digital) {
@@ -77,7 +77,7 @@ int32_t WebDevices::Io_point(int32_t kind, const char* name, int32_t owner, int3
     }
     BDPT_REC rec{};
     Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);
-    pv::dbsy_node_status(kind, rec.node - 1) = 1;
+    pv::dbsy_node_status(Bdpt_kind_from_number(kind), rec.node - 1) = 1;
     return p;
 }
 
@@ -91,7 +91,7 @@ std::string WebDevices::Where(int32_t kind, int32_t point)
 
 void WebDevices::Node_state(int32_t address, int32_t state)
 {
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_GN), address - 1) = static_cast<uint8_t>(state);
+    pv::dbsy_node_status(BDPT_KIND_GN, address - 1) = static_cast<uint8_t>(state);
 }
 
 std::string Text_of(const std::string& reply, const std::string& element)

@@ -145,7 +145,7 @@ TEST_F(AlarmSetup, AlarmFormRowsByLevelModeAndClass)
     const std::string case_temp = Name(DEF_CASE_TEMP);
     // The object text of the entry's point; a point without an address shows none.
     char object[64];
-    Io_point_name(object, sizeof object, 0, 0, mmi_lang);
+    Io_point_name(object, sizeof object, 0, BDPT_KIND_OI, mmi_lang);
     const std::vector<std::string> labels = {
         case_temp + ": " + object,
         // Log Only: limit and delay rows, no action.

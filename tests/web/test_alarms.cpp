@@ -97,7 +97,7 @@ protected:
         Db_putval(7777, syst_auth_codes, 7);
         Db_putval(7, syst_acct_codes, 7, 1);
         for (int32_t k = 0; k < 3; ++k) {
-            sensors[k] = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+            sensors[k] = Plant_free_point(BDPT_KIND_SI);
             ASSERT_NE(sensors[k], 0);
             Db_putval(SENSOR_TYPE_DEGF, anlg_value_type, DB_IDX_POINT, sensors[k]);
             const std::string name = "Case " + std::to_string(k + 1);
@@ -118,7 +118,7 @@ protected:
         Alarm_test_slot({.slot = s, .def = SENSOR_HIGH, .i1 = p, .i2 = 1, .i3 = 0, .level = LEVEL_ABOVE,
                          .setpoint = 200});
         pv::raw::acfg_bpindex(s) = static_cast<uint8_t>(p);
-        pv::raw::acfg_node_type(s) = Bdpt_kind_number(BDPT_KIND_SI);
+        pv::raw::acfg_node_type(s) = BDPT_KIND_SI;
         EXPECT_EQ(Alarm_check(SENSOR_HIGH, p, 1, 0, 25.0), 1);
         Run_all_pending_tasks();
         Advance(1000);
@@ -485,7 +485,7 @@ TEST_F(WebAlarms, DetailRecordCases)
     // Rooftop humidity: definitions 94 and 95 in percent, 96 without a unit.
     pv::raw::alog_lookup(b) = SENSOR_HIGH;
     const int32_t slot = pv::alog_config_index(b);
-    pv::raw::acfg_node_type(slot) = Bdpt_kind_number(BDPT_KIND_RT);
+    pv::raw::acfg_node_type(slot) = BDPT_KIND_RT;
     pv::raw::alog_trip_value(b) = 455;
     for (const auto& [def, want] : {std::pair{94, "45.5 %"}, std::pair{95, "45.5 %"}, std::pair{96, "45.5"}}) {
         pv::raw::ptr::acfg_lookup()[slot] = static_cast<uint8_t>(def);   // the stored number
@@ -550,7 +550,7 @@ TEST_F(WebAlarms, GenericDeviceAlarmTexts)
     char dir[] = "/tmp/qz_web_alarms_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     ASSERT_EQ(Web_device_load(2, std::string(dir) + "/", "rack.edf", "RACK_010x", 0x0020, 0, edf), DEV_LOAD_OK);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 4, 6, 1, 1);
+    Plant_node(BDPT_KIND_GN, 4, 6, 1, 1);
     Db_putval(2, octl_generic_file_idx, DB_IDX_POINT, 4);
     EXPECT_EQ(Ask("<cmd action=\"read_generic_alarms\" nodetype=\"16\" node=\"6\" mod=\"0\" point=\"0\"/>"),
               Xml_reply("<resp action=\"read_generic_alarms\" nodetype=\"16\" node=\"6\" mod=\"0\" point=\"0\" "

@@ -608,12 +608,12 @@ protected:
     {
         const struct {
             uint16_t assign, value;
-            int32_t kind;
-        } logged[] = {{mis_oi, digi_current_value, Bdpt_kind_number(BDPT_KIND_OI)}, {mis_ro, digi_current_value, Bdpt_kind_number(BDPT_KIND_RO)},
-                      {mis_si, anlg_current_value, Bdpt_kind_number(BDPT_KIND_SI)}, {mis_vo, anlg_current_value, Bdpt_kind_number(BDPT_KIND_VO)}};
+            BDPT_KIND kind;
+        } logged[] = {{mis_oi, digi_current_value, BDPT_KIND_OI}, {mis_ro, digi_current_value, BDPT_KIND_RO},
+                      {mis_si, anlg_current_value, BDPT_KIND_SI}, {mis_vo, anlg_current_value, BDPT_KIND_VO}};
         int32_t stamp = LOGGED_SINCE;
         for (const auto& l : logged)
-            ASSERT_EQ(Hist_ldp_create(l.value, l.kind, LOG_RATE, Db_getval(l.assign, 1), 0, 0, ++stamp, 0), 1);
+            ASSERT_EQ(Hist_ldp_create(l.value, Bdpt_kind_number(l.kind), LOG_RATE, Db_getval(l.assign, 1), 0, 0, ++stamp, 0), 1);
         ASSERT_GT(Db_getval(odp_num_of_allocated_odps), 0);
         ASSERT_EQ(Hist_ldp_create(FIRST_ODP, HIST_KIND_PARAM, LOG_RATE, 0, 0, 0, ++stamp, 0), 1);
     }

@@ -134,11 +134,11 @@ TEST_F(WebWorld, EveryChangeIsCheckedAgainstItsThreshold)
     Db_putval(1, hvcl_num_of_cool_stages, 1);
     Db_putval(0, hvcl_nsetbk_enable, 1);
     Db_putval(1, lite_num_of_zones);
-    relay_point = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+    relay_point = Plant_free_point(BDPT_KIND_RO);
     const std::string relay = std::to_string(relay_point);
     Alarm_chg_services_install();
     Alarm_log_fill_mixed(0, Time_to_seconds());
-    offset_point = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    offset_point = Plant_free_point(BDPT_KIND_SI);
     Db_putval(1, anlg_value_type, DB_IDX_POINT, offset_point);
     BDPT_REC rec{};
     Bdpt_lookup(&rec, BDPT_KIND_SI, offset_point);

@@ -132,7 +132,7 @@ protected:
         const int32_t p = Db_getval(assign_pnum, idx...);
         if (p == 0)
             return Plant_point(assign_pnum, idx...);
-        const int32_t kind = Bdpt_kind_number(parm_def[Db_parm_index(assign_pnum)].point_kind);
+        const BDPT_KIND kind = parm_def[Db_parm_index(assign_pnum)].point_kind;
         return Plant_assign_address(assign_pnum, p, Plant_next_address(kind));
     }
 

@@ -326,7 +326,7 @@ TEST_F(DeviceLists, ReadLightingZonesCircuitsAndPanels)
     pv::lite_num_of_zones() = 2;
     pv::lite_zone_type(0) = 2;   // zone 1 on a contactor panel
     pv::lite_zone_type(1) = 0;   // zone 2 on a lighting panel
-    Plant_node(Bdpt_kind_number(BDPT_KIND_CH), CH_PANEL_POINT, CH_NODE, 0, 0);
+    Plant_node(BDPT_KIND_CH, CH_PANEL_POINT, CH_NODE, 0, 0);
     Db_puts("Contactors", octl_name, DB_IDX_POINT, CH_PANEL_POINT);
     pv::lite_num_of_cutlers() = 1;
     pv::lite_ch_addr(0) = CH_PANEL_POINT;
@@ -338,7 +338,7 @@ TEST_F(DeviceLists, ReadLightingZonesCircuitsAndPanels)
     pv::lite_num_of_panels() = 1;
     pv::lite_panel_addr(0) = LP_PANEL_POINT;
     pv::raw::lite_dererezid_zone(0, 3) = 2 << 3;
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_LP), 0) = 1;   // the panel by its number
+    pv::dbsy_node_status(BDPT_KIND_LP, 0) = 1;   // the panel by its number
 
     std::string r = Ask(Cmd("read_lighting"));
     std::vector<ROW> rows = Rows(r);
@@ -502,7 +502,7 @@ TEST_F(DeviceLists, SummaryValuesPartNumberAndUnit)
 TEST_F(DeviceLists, ReadOthersDrivesAndCalculationPoints)
 {
     constexpr int32_t DRIVE_POINT = 2, DRIVE_NODE = 50;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_RX), DRIVE_POINT, DRIVE_NODE, 0, 0);
+    Plant_node(BDPT_KIND_RX, DRIVE_POINT, DRIVE_NODE, 0, 0);
     Db_puts("Fan Drive", octl_name, DB_IDX_POINT, DRIVE_POINT);
     pv::cal_formula_units(6) = 1;
     pv::cal_formula_units(2) = 0;
@@ -615,7 +615,7 @@ TEST_F(DeviceLists, StoredCountsAboveTheTablesAndBadAttributes)
 
 TEST_F(DeviceLists, ReadLightingRelayZoneWithDimmer)
 {
-    const int32_t dimmer = Plant_free_point(Bdpt_kind_number(BDPT_KIND_VO));
+    const int32_t dimmer = Plant_free_point(BDPT_KIND_VO);
     ASSERT_NE(dimmer, 0);
     pv::lite_num_of_zones() = 1;
     pv::lite_zone_type(0) = 1;

@@ -349,7 +349,7 @@ TEST_F(WebDeviceAlarms, BadInput)
 
 class WebDeviceHistory : public PanelWorld {
 protected:
-    static void Define(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t rate, int32_t a0, int32_t a1, int32_t a2)
+    static void Define(int32_t ldp, BDPT_KIND kind, int32_t pnum, uint8_t rate, int32_t a0, int32_t a1, int32_t a2)
     {
         constexpr uint8_t DATA_SHORT = 2, TYPE_ROW = 3;   // a short value, of data-type row 3
         Hist_test_define_ldp(ldp, kind, pnum, rate, DATA_SHORT, TYPE_ROW, a0, a1, a2);
@@ -366,9 +366,9 @@ TEST_F(WebDeviceHistory, NoLoggedPointsAtAll)
 
 TEST_F(WebDeviceHistory, TheLoggedPointsOfAGenericNode)
 {
-    Define(4, Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, 3, NODE_POSITION, 0, PARM_CASE_TEMP);
-    Define(9, Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, 0, NODE_POSITION, 0, PARM_SETPOINT);
-    Define(12, Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, 3, NODE_POSITION + 1, 0, PARM_SETPOINT);   // another node
+    Define(4, BDPT_KIND_GN, octl_generic_value, 3, NODE_POSITION, 0, PARM_CASE_TEMP);
+    Define(9, BDPT_KIND_GN, octl_generic_value, 0, NODE_POSITION, 0, PARM_SETPOINT);
+    Define(12, BDPT_KIND_GN, octl_generic_value, 3, NODE_POSITION + 1, 0, PARM_SETPOINT);   // another node
     const std::string r = History("stype=\"2\" nodetype=\"16\" bpidx=\"" + std::to_string(NODE_POSITION - 1) + "\"");
     EXPECT_EQ(All(r, "hist_index"), (std::vector<std::string>{"4", "9"})) << r;
     const DEVICE_PARM* p = device_slot[NODE_SLOT - 1].parm;
@@ -387,7 +387,7 @@ TEST_F(WebDeviceHistory, TheLoggedPointsOfAGenericNode)
 TEST_F(WebDeviceHistory, AGenericPointWithoutItsDeviceFailsTheRequest)
 {
     constexpr int32_t BARE_NODE = 40;   // a node that names no device slot
-    Define(7, Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, 3, BARE_NODE, 0, 1);
+    Define(7, BDPT_KIND_GN, octl_generic_value, 3, BARE_NODE, 0, 1);
     const std::string r = History("stype=\"3\" nodetype=\"16\" bpidx=\"" + std::to_string(BARE_NODE - 1) + "\"");
     EXPECT_TRUE(Has_error(r, 10)) << r;
     EXPECT_EQ(r.find("history_cfg"), std::string::npos);
@@ -397,14 +397,14 @@ TEST_F(WebDeviceHistory, SelectionsStopAtTheirLimits)
 {
     // 25 logged parameters that every lighting zone's history shows: the group selection lists 5.
     for (int32_t ldp = 1; ldp <= 25; ++ldp)
-        Define(ldp, 255, lite_burglar_override, 3, 1, 0, 0);
+        Define(ldp, Bdpt_kind_from_number(255), lite_burglar_override, 3, 1, 0, 0);
     const std::string zone = History("stype=\"6\" combo=\"7\" nodetype=\"255\" arg1=\"1\"");
     EXPECT_EQ(One(zone, "total_points"), "5") << zone;
     EXPECT_EQ(All(zone, "hist_index"), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 
     // The same count of dew-point logs by their parameter: at most 20.
     for (int32_t ldp = 31; ldp <= 55; ++ldp)
-        Define(ldp, 255, glob_calculated_dewpoint, 3, 0, 0, 0);
+        Define(ldp, Bdpt_kind_from_number(255), glob_calculated_dewpoint, 3, 0, 0, 0);
     const std::string dew = History("stype=\"27\"");
     EXPECT_EQ(One(dew, "total_points"), "20") << dew;
     EXPECT_EQ(All(dew, "hist_index").front(), "31");
@@ -429,8 +429,8 @@ TEST_F(WebDeviceHistory, ASensorsSinglePointByWhatItIsAssignedTo)
     pv::set::boot_anlg_dim1(s1 - 1, 1);
     pv::raw::dbsy_anlg_si_bdpt_num(s2 - 1) = SENSOR_ADDRESS;
     pv::raw::dbsy_anlg_si_bdpt_num(s1 - 1) = SENSOR_ADDRESS + 1;
-    Define(3, Bdpt_kind_number(BDPT_KIND_SI), 0, 3, s2, 0, 0);
-    Define(5, Bdpt_kind_number(BDPT_KIND_SI), 0, 3, s1, 0, 0);
+    Define(3, BDPT_KIND_SI, 0, 3, s2, 0, 0);
+    Define(5, BDPT_KIND_SI, 0, 3, s1, 0, 0);
     const std::string r = History("stype=\"18\" singlecfg=\"1\" combo=\"17\" nodetype=\"255\" arg1=\"2\"");
     EXPECT_EQ(All(r, "hist_index"), (std::vector<std::string>{"3"})) << r;
     EXPECT_EQ(All(r, "nodetype"), (std::vector<std::string>{std::to_string(Bdpt_kind_number(BDPT_KIND_SI))}));
@@ -439,24 +439,24 @@ TEST_F(WebDeviceHistory, ACircuitsPointsFirstPassFirst)
 {
     // Circuit 2 of suction group 1: a door input (the second list) and a case sensor (the first);
     // circuit 3's case sensor belongs to another circuit.
-    const int32_t door = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
+    const int32_t door = Plant_free_point(BDPT_KIND_OI);
     pv::set::boot_digi_pnum(door - 1, rfct_box_door);
     pv::set::boot_digi_dim1(door - 1, 1);
     pv::set::boot_digi_dim2(door - 1, 2);
     pv::set::boot_digi_dim3(door - 1, 1);
-    const int32_t temp2 = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t temp2 = Plant_free_point(BDPT_KIND_SI);
     pv::set::boot_anlg_pnum(temp2 - 1, rfct_case_temp);
     pv::set::boot_anlg_dim1(temp2 - 1, 1);
     pv::set::boot_anlg_dim2(temp2 - 1, 2);
     pv::set::boot_anlg_dim3(temp2 - 1, 1);
-    const int32_t temp3 = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t temp3 = Plant_free_point(BDPT_KIND_SI);
     pv::set::boot_anlg_pnum(temp3 - 1, rfct_case_temp);
     pv::set::boot_anlg_dim1(temp3 - 1, 1);
     pv::set::boot_anlg_dim2(temp3 - 1, 3);
     pv::set::boot_anlg_dim3(temp3 - 1, 1);
-    Define(1, Bdpt_kind_number(BDPT_KIND_OI), 0, 3, door, 0, 0);
-    Define(2, Bdpt_kind_number(BDPT_KIND_SI), 0, 3, temp2, 0, 0);
-    Define(3, Bdpt_kind_number(BDPT_KIND_SI), 0, 3, temp3, 0, 0);
+    Define(1, BDPT_KIND_OI, 0, 3, door, 0, 0);
+    Define(2, BDPT_KIND_SI, 0, 3, temp2, 0, 0);
+    Define(3, BDPT_KIND_SI, 0, 3, temp3, 0, 0);
     const std::string circuit = "combo=\"4\" nodetype=\"255\" arg1=\"1\" arg2=\"2\" arg3=\"1\"";
     const std::string all = History("stype=\"5\" " + circuit);
     EXPECT_EQ(All(all, "hist_index"), (std::vector<std::string>{"2", "1"})) << all;
@@ -473,8 +473,8 @@ TEST_F(WebDeviceHistory, AGenericEvaporatorsSinglePoint)
     pv::set::boot_octl_dim1(NODE_POSITION - 1, 1);
     pv::set::boot_octl_dim2(NODE_POSITION - 1, 2);
     pv::set::boot_octl_dim3(NODE_POSITION - 1, 1);
-    Define(6, Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, 3, NODE_POSITION, 0, PARM_SETPOINT);
-    Define(8, Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, 3, NODE_POSITION, 0, PARM_CASE_TEMP);
+    Define(6, BDPT_KIND_GN, octl_generic_value, 3, NODE_POSITION, 0, PARM_SETPOINT);
+    Define(8, BDPT_KIND_GN, octl_generic_value, 3, NODE_POSITION, 0, PARM_CASE_TEMP);
     const std::string single =
         "stype=\"2\" singlecfg=\"1\" combo=\"4\" nodetype=\"255\" arg1=\"1\" arg2=\"2\" arg3=\"1\"";
     // Without a case temperature in its description nothing is selected.

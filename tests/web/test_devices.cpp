@@ -334,7 +334,7 @@ TEST_F(WebDevices, MonitoringTexts)
     std::snprintf(text, sizeof text, "x");
     Ref_comm_fail_text(text, sizeof text, &rec);
     EXPECT_STREQ(text, "x");
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), rec.node - 1) = 0;
+    pv::dbsy_node_status(BDPT_KIND_SI, rec.node - 1) = 0;
     Ref_comm_fail_text(text, sizeof text, &rec);
     EXPECT_STREQ(text, "***");
     EXPECT_EQ(Ref_comm_status(&rec), 0);

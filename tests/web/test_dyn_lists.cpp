@@ -177,7 +177,7 @@ protected:
         Alarm_test_slot({.slot = slot, .def = SENSOR_HIGH, .i1 = sensor, .i2 = 1, .i3 = 0, .level = LEVEL_ABOVE,
                          .setpoint = 200});
         pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(sensor);
-        pv::raw::acfg_node_type(slot) = Bdpt_kind_number(BDPT_KIND_SI);
+        pv::raw::acfg_node_type(slot) = BDPT_KIND_SI;
         EXPECT_EQ(Alarm_check(SENSOR_HIGH, sensor, 1, 0, 25.0), 1);
         Run_all_pending_tasks();
         Advance(1000);
@@ -190,7 +190,7 @@ protected:
     }
     int32_t Sensor(const char* name)
     {
-        const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+        const int32_t p = Plant_free_point(BDPT_KIND_SI);
         EXPECT_NE(p, 0);
         Db_putval(SENSOR_TYPE_DEGF, anlg_value_type, DB_IDX_POINT, p);
         Db_puts(name, anlg_name, DB_IDX_POINT, p);
@@ -405,7 +405,7 @@ TEST_F(WebDynLists, MiscPointStatusLists)
     for (int32_t tab = 1; tab <= 4; ++tab)
         EXPECT_TRUE(Placeholder(Rows(2, tab))) << tab;
 
-    const int32_t relay = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+    const int32_t relay = Plant_free_point(BDPT_KIND_RO);
     ASSERT_NE(relay, 0);
     pv::mis_ro(0) = static_cast<uint8_t>(relay);
     Db_puts("Door heater", digi_name, DB_IDX_POINT, relay);
@@ -453,7 +453,7 @@ TEST_F(WebDynLists, RailHeatStatus)
     pv::rail_relay_count() = 0;
     EXPECT_TRUE(Placeholder(Rows(2, 5)));
 
-    const int32_t relay = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+    const int32_t relay = Plant_free_point(BDPT_KIND_RO);
     ASSERT_NE(relay, 0);
     Db_putval(relay, rail_heat_relay, 1);
     Db_puts("Rail 1", digi_name, DB_IDX_POINT, relay);
@@ -484,7 +484,7 @@ TEST_F(WebDynLists, LeakDetectorStatus)
         EXPECT_TRUE(Placeholder(Rows(2, 6))) << d;
     }
     chosen_leak = 2;
-    const int32_t relay = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+    const int32_t relay = Plant_free_point(BDPT_KIND_RO);
     Db_putval(1, glob_leak_alarm_relay_enable, 2);
     pv::glob_leak_alarm_relay(1) = static_cast<uint8_t>(relay);
     Db_putval(1, glob_leak_system_error, 2);

@@ -79,8 +79,8 @@ protected:
         Install_task(HIST_ID, Hist_task);
         Hq_init();
         // The sensor: board point 1 of node 1, 72.0 degrees F, logged every 60 s.
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_SI), SENSOR_POINT, 301);
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 0) = 1;
+        Plant_set_address(BDPT_KIND_SI, SENSOR_POINT, 301);
+        pv::dbsy_node_status(BDPT_KIND_SI, 0) = 1;
         pv::anlg_current_value(SENSOR_POINT - 1) = RAW_72_F;
         Define(SENSOR_LDP, Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, RATE_60, 2, DBT_F2DEGF, SENSOR_POINT, 0, 0);
     }
@@ -99,7 +99,7 @@ protected:
     static void Define(int32_t ldp, uint8_t kind, int32_t pnum, uint8_t rate, uint8_t data_type, uint8_t row,
                        int32_t a0, int32_t a1, int32_t a2)
     {
-        Hist_test_define_ldp(ldp, kind, pnum, rate, data_type, row, a0, a1, a2);
+        Hist_test_define_ldp(ldp, Bdpt_kind_from_number(kind), pnum, rate, data_type, row, a0, a1, a2);
         pv::hist_samp_rate_1st_ldp(0) = 0xFFFF;
     }
 
@@ -118,10 +118,10 @@ protected:
         t0 = start - start % 60 + 60;
         for (uint32_t t = start; t < start + span; t += 5) {
             const uint32_t slot = (t + 5) - (t + 5) % 60;   // the slot sampled during this step
-            pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 0) = offline_slots.count(slot) ? 0 : 1;
+            pv::dbsy_node_status(BDPT_KIND_SI, 0) = offline_slots.count(slot) ? 0 : 1;
             Advance(5000);
         }
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_SI), 0) = 1;
+        pv::dbsy_node_status(BDPT_KIND_SI, 0) = 1;
     }
 
     static uint32_t Now() { return Time_to_seconds(); }

@@ -279,14 +279,14 @@ TEST_F(WebHvac, SetBackSchedulesMarkEachRefusal)
 TEST_F(WebHvac, ServicePointsAreForcedAndReleased)
 {
     Air_handler(1);
-    const int32_t relay = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+    const int32_t relay = Plant_free_point(BDPT_KIND_RO);
     Db_puts("AH01 Fan", digi_name, DB_IDX_POINT, relay);
     Tag(pv::dbsy_digi_ro_bdpt_tag(relay - 1), "AH01 FAN");
-    const int32_t temp = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t temp = Plant_free_point(BDPT_KIND_SI);
     Db_puts("AH01 Supply", anlg_name, DB_IDX_POINT, temp);
     Tag(pv::dbsy_anlg_si_bdpt_tag(temp - 1), "AH01 SUPPLY");
     Db_putval(TYPE_DEGF, anlg_value_type, DB_IDX_POINT, temp);
-    const int32_t hum = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t hum = Plant_free_point(BDPT_KIND_SI);
     Db_puts("AH00 Humidity", anlg_name, DB_IDX_POINT, hum);
     Tag(pv::dbsy_anlg_si_bdpt_tag(hum - 1), "AH00 HUMIDITY");
     Db_putval(TYPE_PERCENT, anlg_value_type, DB_IDX_POINT, hum);

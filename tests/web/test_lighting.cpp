@@ -106,7 +106,7 @@ TEST_F(WebLighting, StatusRelaysAndRunTimes)
     Db_puts("Aisle 4", digi_name, DB_IDX_POINT, relay);
     BDPT_REC rec{};
     Bdpt_lookup(&rec, BDPT_KIND_RO, relay);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), rec.node - 1) = 1;   // the relay's board answers
+    pv::dbsy_node_status(BDPT_KIND_RO, rec.node - 1) = 1;   // the relay's board answers
     Db_putval(75, lite_zstat_runtime_today, 1);
     const std::string reply = Zone(1);
     EXPECT_TRUE(Has(reply, "status=\"Timed On 00:00:00\"")) << reply;

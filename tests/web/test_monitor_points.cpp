@@ -44,17 +44,17 @@ protected:
     int32_t sensor = 0, sensor2 = 0, defrost = 0, clean = 0, digital = 0, clean_only = 0, generic_sensor = 0,
             lonely_clean = 0, suction = 0, relay = 0;
 
-    static void Online(int32_t kind, int32_t p, int32_t state)
+    static void Online(BDPT_KIND kind, int32_t p, int32_t state)
     {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);
+        Bdpt_lookup(&rec, kind, p);
         pv::dbsy_node_status(kind, rec.node - 1) = static_cast<uint8_t>(state);
     }
-    static std::string Where(int32_t kind, int32_t p)
+    static std::string Where(BDPT_KIND kind, int32_t p)
     {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);
-        return "nodetype=\"" + std::to_string(kind) + "\" node=\"" + std::to_string(rec.node) + "\" mod=\"" +
+        Bdpt_lookup(&rec, kind, p);
+        return "nodetype=\"" + std::to_string(Bdpt_kind_number(kind)) + "\" node=\"" + std::to_string(rec.node) + "\" mod=\"" +
                std::to_string(rec.board) + "\" point=\"" + std::to_string(rec.channel) + "\"";
     }
     static int32_t Point(int32_t address, const char* name, int32_t owner, int32_t g, int32_t c, int32_t k = 0)
@@ -111,8 +111,8 @@ protected:
         pv::raw::rfct_mon_defr_oi_enab(G - 1, C - 1) = 1;
         pv::raw::rfct_digital_oi_enab(G - 1, C - 1) = 1;
         Db_putval(1, anlg_value_type, DB_IDX_POINT, sensor);   // a temperature
-        Online(Bdpt_kind_number(BDPT_KIND_SI), sensor, 1);
-        Online(Bdpt_kind_number(BDPT_KIND_OI), defrost, 1);
+        Online(BDPT_KIND_SI, sensor, 1);
+        Online(BDPT_KIND_OI, defrost, 1);
         Plant_set_anlg(sensor, 35.0f);
         Plant_set_anlg(sensor2, 36.0f);
         // Case 1: high alarm at 45.0 after 5 minutes, low at 20.0 after 2 hours; the digital input
@@ -129,7 +129,7 @@ protected:
     std::string Detail(const std::string& attrs) { return Ask("<cmd action=\"read_monitor_detail\" compress=\"0\" " + attrs + "/>"); }
     std::string Set(const std::string& user, const std::string& children)
     {
-        return Send("<cmd action=\"set_monitor_point\" " + user + " " + Where(Bdpt_kind_number(BDPT_KIND_SI), sensor).substr(13) + ">" +
+        return Send("<cmd action=\"set_monitor_point\" " + user + " " + Where(BDPT_KIND_SI, sensor).substr(13) + ">" +
                     children + "</cmd>");
     }
     static std::string Audit_text()
@@ -144,7 +144,7 @@ protected:
 
 TEST_F(WebMonitorPoints, ReadMonitorAnswersThroughTheCircuitsFirstSensor)
 {
-    const std::string by_sensor = Ask("<cmd action=\"read_monitor\" " + Where(Bdpt_kind_number(BDPT_KIND_SI), sensor) + "/>");
+    const std::string by_sensor = Ask("<cmd action=\"read_monitor\" " + Where(BDPT_KIND_SI, sensor) + "/>");
     ASSERT_EQ(Resp_error(by_sensor), "0") << by_sensor;
     EXPECT_EQ(Text_of(by_sensor, "temperature").substr(0, 4), "35.0") << by_sensor;
     EXPECT_NE(Text_of(by_sensor, "alarm_high"), "") << by_sensor;
@@ -164,14 +164,14 @@ TEST_F(WebMonitorPoints, ReadMonitorAnswersThroughTheCircuitsFirstSensor)
         at = next;
     }
     // The cleaning input answers with the circuit's first case sensor.
-    const std::string by_clean = Ask("<cmd action=\"read_monitor\" " + Where(Bdpt_kind_number(BDPT_KIND_OI), clean) + "/>");
+    const std::string by_clean = Ask("<cmd action=\"read_monitor\" " + Where(BDPT_KIND_OI, clean) + "/>");
     for (const char* e : {"temperature", "alarm_high", "alarm_low", "status", "defrostinput"})
         EXPECT_EQ(Text_of(by_clean, e), Text_of(by_sensor, e)) << e << " " << by_clean;
     // The silent node of the cleaning and digital inputs.
     EXPECT_EQ(Text_of(by_clean, "cleaninput"), "***");
     // An input of a circuit without a first case sensor has no temperature and no alarms.
     Db_putval(HI_SLOT, almr_hi_case_temp, G, C_NO_SENSOR, 1);
-    const std::string lonely = Ask("<cmd action=\"read_monitor\" " + Where(Bdpt_kind_number(BDPT_KIND_OI), lonely_clean) + "/>");
+    const std::string lonely = Ask("<cmd action=\"read_monitor\" " + Where(BDPT_KIND_OI, lonely_clean) + "/>");
     ASSERT_EQ(Resp_error(lonely), "0") << lonely;
     EXPECT_EQ(Text_of(lonely, "temperature"), "") << lonely;
     EXPECT_EQ(Text_of(lonely, "alarm_high"), "") << lonely;
@@ -184,9 +184,9 @@ TEST_F(WebMonitorPoints, ReadMonitorAnswersThroughTheCircuitsFirstSensor)
     };
     const CASE refused[] = {
         {"nodetype=\"2\" node=\"99\" mod=\"9\" point=\"9\"", "14"},   // nothing there
-        {Where(Bdpt_kind_number(BDPT_KIND_SI), suction), "14"},                         // another owner's sensor
+        {Where(BDPT_KIND_SI, suction), "14"},                         // another owner's sensor
         {"nodetype=\"0\" node=\"" + std::to_string(CLEAN_NODE) + "\" mod=\"1\" point=\"300\"", "14"},
-        {Where(Bdpt_kind_number(BDPT_KIND_RO), relay), "11"},
+        {Where(BDPT_KIND_RO, relay), "11"},
     };
     for (const CASE& c : refused) {
         const std::string r = Ask("<cmd action=\"read_monitor\" " + c.where + "/>");
@@ -210,22 +210,22 @@ TEST_F(WebMonitorPoints, DetailValidOnlyAndQueriesOfTheirOwn)
     };
     for (const CASE& c : cases) {
         Plant_set_anlg(sensor, c.value);
-        Online(Bdpt_kind_number(BDPT_KIND_SI), sensor, c.online);
-        const std::string r = Detail("valid_only=\"1\" " + Where(Bdpt_kind_number(BDPT_KIND_SI), sensor));
+        Online(BDPT_KIND_SI, sensor, c.online);
+        const std::string r = Detail("valid_only=\"1\" " + Where(BDPT_KIND_SI, sensor));
         EXPECT_EQ(Text_of(r, "temp_value"), c.text) << c.value << " " << r;
         const std::string units = Attr_of(r.substr(r.find("<temp_value")), "units");
         EXPECT_EQ(units, c.units) << r;
         EXPECT_EQ(Attr_of(r.substr(r.find("<temp_value")), "statcode"), std::to_string(c.online + 1)) << r;
     }
-    Online(Bdpt_kind_number(BDPT_KIND_SI), sensor, 1);
+    Online(BDPT_KIND_SI, sensor, 1);
     Plant_set_anlg(sensor, -50.0f);
     // Three queries, the second of no point: only it carries an error; a relay gets 11.  valid_only
     // given on a query holds from the next one on.
-    const std::string s = "<monitor " + Where(Bdpt_kind_number(BDPT_KIND_SI), sensor);
+    const std::string s = "<monitor " + Where(BDPT_KIND_SI, sensor);
     const std::string r = Ask("<cmd action=\"read_monitor_detail\" compress=\"0\">" + s + "/>" +
                               "<monitor nodetype=\"2\" node=\"99\" mod=\"9\" point=\"9\"/>" + s +
                               " valid_only=\"1\"/>" + s + "/><monitor " +
-                              Where(Bdpt_kind_number(BDPT_KIND_RO), relay) + "/></cmd>");
+                              Where(BDPT_KIND_RO, relay) + "/></cmd>");
     ASSERT_EQ(Resp_error(r), "0") << r;
     std::vector<std::string> answers;
     for (size_t at = r.find("<monitor "); at != std::string::npos; at = r.find("<monitor ", at + 1))
@@ -245,7 +245,7 @@ TEST_F(WebMonitorPoints, DetailValidOnlyAndQueriesOfTheirOwn)
 
 TEST_F(WebMonitorPoints, DetailAlarmsDelaysAndInputs)
 {
-    const std::string r = Detail(Where(Bdpt_kind_number(BDPT_KIND_OI), digital));
+    const std::string r = Detail(Where(BDPT_KIND_OI, digital));
     ASSERT_EQ(Resp_error(r), "0") << r;
     EXPECT_EQ(Text_of(r, "temp_name"), "Case 1") << r;
     EXPECT_EQ(Text_of(r, "almhi_limit"), "45.0") << r;
@@ -273,11 +273,11 @@ TEST_F(WebMonitorPoints, DetailAlarmsDelaysAndInputs)
         at = next;
     }
     // In SI units the limit reads in degrees C.
-    EXPECT_EQ(Text_of(Detail("units=\"SI\" " + Where(Bdpt_kind_number(BDPT_KIND_SI), sensor)), "almhi_limit"), "7.2");
+    EXPECT_EQ(Text_of(Detail("units=\"SI\" " + Where(BDPT_KIND_SI, sensor)), "almhi_limit"), "7.2");
     // A disabled slot and disabled inputs leave their elements out.
     pv::raw::acfg_enable(HI_SLOT) = 0;
     pv::raw::rfct_clean_oi_enab(G - 1, C - 1) = 0;
-    const std::string less = Detail(Where(Bdpt_kind_number(BDPT_KIND_SI), sensor));
+    const std::string less = Detail(Where(BDPT_KIND_SI, sensor));
     EXPECT_EQ(less.find("<almhi_limit"), std::string::npos) << less;
     EXPECT_EQ(less.find("<clean_name"), std::string::npos) << less;
     EXPECT_NE(less.find("<almlo_limit"), std::string::npos) << less;
@@ -338,11 +338,11 @@ TEST_F(WebMonitorPoints, SetMonitorPointRefusesBeforeWriting)
         EXPECT_EQ(Resp_error(r), c.error) << c.children << r;
     }
     // A silent sensor node, and a sensor that no case owns.
-    Online(Bdpt_kind_number(BDPT_KIND_SI), sensor, 0);
+    Online(BDPT_KIND_SI, sensor, 0);
     EXPECT_EQ(Resp_error(Set(ROW1, "<temp_name>New</temp_name>")), "63");
-    Online(Bdpt_kind_number(BDPT_KIND_SI), sensor, 1);
+    Online(BDPT_KIND_SI, sensor, 1);
     const std::string other = Send("<cmd action=\"set_monitor_point\" " + ROW1 + " " +
-                                   Where(Bdpt_kind_number(BDPT_KIND_SI), suction).substr(13) + "><almhi_limit>1</almhi_limit></cmd>");
+                                   Where(BDPT_KIND_SI, suction).substr(13) + "><almhi_limit>1</almhi_limit></cmd>");
     EXPECT_EQ(Resp_error(other), "14") << other;
     char name[32] = {};
     Db_gets(name, anlg_name, DB_IDX_POINT, sensor);
@@ -362,7 +362,7 @@ TEST_F(WebMonitorPoints, SetMonitorPointWritesAndAuditsEachSetting)
     EXPECT_NE(Audit_text().find("High Temp: Case 1 (via Web/XML)"), std::string::npos) << Audit_text();
 
     // The digital input's condition: 0 alarms on an inactive input, any other value on an active one.
-    Online(Bdpt_kind_number(BDPT_KIND_OI), digital, 1);
+    Online(BDPT_KIND_OI, digital, 1);
     struct COND {
         const char* value;
         int32_t def, level;
@@ -377,13 +377,13 @@ TEST_F(WebMonitorPoints, SetMonitorPointWritesAndAuditsEachSetting)
         EXPECT_NE(r.find("<dig_alm_cond error=\"0\">"), std::string::npos) << r;
         EXPECT_EQ(Db_getval(acfg_lookup, DIGI_SLOT + 1), c.def);
         EXPECT_EQ(Db_getval(acfg_level, DIGI_SLOT + 1), c.level);
-        EXPECT_EQ(Text_of(Detail(Where(Bdpt_kind_number(BDPT_KIND_SI), sensor)), "dig_alm_cond"), c.read_back);
+        EXPECT_EQ(Text_of(Detail(Where(BDPT_KIND_SI, sensor)), "dig_alm_cond"), c.read_back);
         EXPECT_NE(Audit_text().find(c.audit), std::string::npos) << Audit_text();
     }
 
     // Every outcome in one request: a missing slot, a silent input node, a disabled input, a
     // refused value, a text without a number; the others are written.
-    Online(Bdpt_kind_number(BDPT_KIND_OI), digital, 0);
+    Online(BDPT_KIND_OI, digital, 0);
     pv::raw::rfct_clean_oi_enab(G - 1, C - 1) = 0;
     const int32_t defrost_delay = Db_getval(almr_defrost_delay, G, C);
     Db_putval(NONE, almr_lo_case_temp, G, C, 1);
@@ -401,7 +401,7 @@ TEST_F(WebMonitorPoints, SetMonitorPointWritesAndAuditsEachSetting)
     EXPECT_EQ(Db_getval(almr_defrost_delay, G, C), defrost_delay);
     EXPECT_EQ(Db_getval(acfg_time_count, DIGI_SLOT + 1), 30);
     EXPECT_NE(Audit_text().find("Name: From Defrost in To Defrost 2"), std::string::npos) << Audit_text();
-    Online(Bdpt_kind_number(BDPT_KIND_OI), digital, 1);
+    Online(BDPT_KIND_OI, digital, 1);
     r = Set(ROW1, "<dig_name>Door 2</dig_name><dig_alm_dur>2</dig_alm_dur><delay_units>2</delay_units>");
     EXPECT_NE(r.find("<dig_name error=\"0\">"), std::string::npos) << r;
     EXPECT_NE(Audit_text().find("Monitor digital input: Door 2"), std::string::npos) << Audit_text();
@@ -410,7 +410,7 @@ TEST_F(WebMonitorPoints, SetMonitorPointWritesAndAuditsEachSetting)
     // A rename and a limit in a metric request: two entries, the second naming the new name; the
     // limit is stored in degrees F.
     const int32_t audits = Audit_entries();
-    r = Send("<cmd action=\"set_monitor_point\" units=\"SI\" " + ROW1 + " " + Where(Bdpt_kind_number(BDPT_KIND_SI), sensor).substr(13) +
+    r = Send("<cmd action=\"set_monitor_point\" units=\"SI\" " + ROW1 + " " + Where(BDPT_KIND_SI, sensor).substr(13) +
              "><temp_name>Deli</temp_name><almhi_limit>5.0</almhi_limit></cmd>");
     EXPECT_NE(r.find("<temp_name error=\"0\">"), std::string::npos) << r;
     EXPECT_NE(r.find("<almhi_limit error=\"0\">"), std::string::npos) << r;
@@ -427,5 +427,5 @@ TEST_F(WebMonitorPoints, SetMonitorPointWritesAndAuditsEachSetting)
     r = Set(ROW1, "<almhi_limit>-2.0</almhi_limit>");
     EXPECT_NE(r.find("<almhi_limit error=\"0\">"), std::string::npos) << r;
     EXPECT_NEAR(Db_getfval(acfg_setpoint, HI_SLOT + 1), 28.4, 0.05);
-    EXPECT_EQ(Text_of(Detail(Where(Bdpt_kind_number(BDPT_KIND_SI), sensor)), "almhi_limit"), "-2.0");
+    EXPECT_EQ(Text_of(Detail(Where(BDPT_KIND_SI, sensor)), "almhi_limit"), "-2.0");
 }

@@ -89,8 +89,8 @@ protected:
         // No module is in the node database, and no node has points until a case gives it some.
         for (int32_t m = 1; m <= 99; ++m)
             Db_putval(255, ndb_node_to_idx, 16, m);
-        std::memset(&pv::dbsy_point_count(0, 0, 0), 0,
-                    2u * dim_kind[DK_IOTYP].count * dim_kind[DK_NADDR].count * sizeof pv::dbsy_point_count(0, 0, 0));
+        std::memset(&pv::dbsy_point_count(0, BDPT_KIND_OI, 0), 0,
+                    2u * dim_kind[DK_IOTYP].count * dim_kind[DK_NADDR].count * sizeof pv::dbsy_point_count(0, BDPT_KIND_OI, 0));
         std::memset(&pv::dbsy_point_count_mod(0, 0, 0), 0,
                     2u * dim_kind[DK_DEVMD].count * dim_kind[DK_NADDR].count *
                         sizeof pv::dbsy_point_count_mod(0, 0, 0));
@@ -100,7 +100,7 @@ protected:
         Web_set_catalogue(nullptr);
         WebWorld::TearDown();
     }
-    static void Points(int set, int kind, int node, int count = 1) { pv::dbsy_point_count(set - 1, kind, node - 1) = count; }
+    static void Points(int set, BDPT_KIND kind, int node, int count = 1) { pv::dbsy_point_count(set - 1, kind, node - 1) = count; }
     static void Module_points(int set, int board, int node) { pv::dbsy_point_count_mod(set - 1, board - 1, node - 1) = 1; }
 
     static std::vector<FIELD_CTX> Read(int tab, const std::string& attrs = "", int page_handle = 1)
@@ -127,7 +127,7 @@ protected:
             list[i].index[0] = static_cast<uint8_t>(entries[i].node);
             list[i].index[1] = static_cast<uint8_t>(entries[i].board);
             list[i].index[2] = static_cast<uint8_t>(entries[i].point);
-            list[i].kind = static_cast<uint8_t>(entries[i].kind);
+            list[i].kind = Bdpt_kind_from_number(entries[i].kind);
         }
         char out[96];
         Format_point_list_line(out, sizeof out, list.data(), static_cast<int32_t>(list.size()), full, false, 0,
@@ -146,12 +146,12 @@ protected:
 TEST_F(NodeScreens, CommunicationListInCollectionOrder)
 {
     // A module with sub-modules 1 and 3, a controller, a meter node and a generic node.
-    Points(1, 20, 4);
+    Points(1, Bdpt_kind_from_number(20), 4);
     Module_points(1, 1, 4);
     Module_points(1, 3, 4);
-    Points(1, 21, 7);
-    Points(1, 16, 9);
-    Points(1, 6, 2);
+    Points(1, Bdpt_kind_from_number(21), 7);
+    Points(1, Bdpt_kind_from_number(16), 9);
+    Points(1, Bdpt_kind_from_number(6), 2);
     pv::syst_init_stat_display() = 3;
     const std::vector<ENTRY> want = {{20, 4, 1, 0}, {20, 4, 3, 0}, {21, 7, 10, 0}, {6, 2, 0, 0}, {16, 9, 0, 0}};
     const std::vector<FIELD_CTX> rows = Read(TAB_COMM);
@@ -171,19 +171,19 @@ TEST_F(NodeScreens, CommunicationListInCollectionOrder)
         EXPECT_EQ(r.put, nullptr);
     }
     // No node at all: the placeholder; 534 always.
-    Points(1, 20, 4, 0);
-    Points(1, 21, 7, 0);
-    Points(1, 16, 9, 0);
-    Points(1, 6, 2, 0);
+    Points(1, Bdpt_kind_from_number(20), 4, 0);
+    Points(1, Bdpt_kind_from_number(21), 7, 0);
+    Points(1, Bdpt_kind_from_number(16), 9, 0);
+    Points(1, Bdpt_kind_from_number(6), 2, 0);
     EXPECT_TRUE(Placeholder(Read(TAB_COMM)));
     EXPECT_TRUE(Placeholder(Read(TAB_OTHER)));
 }
 
 TEST_F(NodeScreens, UploadListSelectsNodes)
 {
-    Points(1, 16, 3);
-    Points(1, 16, 8);
-    Points(1, 6, 2);   // not a generic node: not offered
+    Points(1, Bdpt_kind_from_number(16), 3);
+    Points(1, Bdpt_kind_from_number(16), 8);
+    Points(1, Bdpt_kind_from_number(6), 2);   // not a generic node: not offered
     Db_putval(8, octl_upload_list, DB_IDX_POINT, 2);
     const std::vector<FIELD_CTX> rows = Read(TAB_UPLOAD);
     EXPECT_EQ(pv::syst_init_stat_display(), 3);
@@ -261,12 +261,12 @@ TEST_F(NodeScreens, ModuleGridAndDetailShowAtMostNineSubModules)
 {
     // Module 4: sub-modules 1 and 2 configured, 3 installed, 1 and 3 answering; module 6 reports
     // 200 installed and does not answer.
-    Points(2, 20, 4);
+    Points(2, Bdpt_kind_from_number(20), 4);
     Module_points(2, 1, 4);
     Module_points(2, 2, 4);
     uint8_t status[12] = {0x05, 0, 0, 0, 0, 0, 4, 8, 0, 0, 3, 0};
     Db_puta(status, dbsy_qz2_status, 4);
-    Points(2, 20, 6);
+    Points(2, Bdpt_kind_from_number(20), 6);
     uint8_t silent[12] = {0xff, 0xff, 0, 0, 0, 0, 0, 0, 0, 0, 200, 255};
     Db_puta(silent, dbsy_qz2_status, 6);
     const std::vector<FIELD_CTX> grid = Read(TAB_GRID);
@@ -297,8 +297,8 @@ TEST_F(NodeScreens, ModuleGridAndDetailShowAtMostNineSubModules)
 TEST_F(NodeScreens, CommunicationAlarmRows)
 {
     // Meters only: their part brings its own header; level 1 no action row, level 3 one.
-    Points(1, 6, 2);
-    Points(1, 6, 5);
+    Points(1, Bdpt_kind_from_number(6), 2);
+    Points(1, Bdpt_kind_from_number(6), 5);
     Db_putval(1, alms_io_comm_error, 7, 2);
     Db_putval(3, alms_io_comm_error, 7, 5);
     Db_putval(4, alms_io_comm_fail_action, 7, 5);
@@ -340,7 +340,7 @@ TEST_F(NodeScreens, CommunicationAlarmRows)
         EXPECT_EQ(r.access, 4096u);
     }
     // With a VO node the meters share its header.
-    Points(1, 3, 1);
+    Points(1, Bdpt_kind_from_number(3), 1);
     rows = Read(TAB_KIND_ALARMS);
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].label_text, std::string(header));
@@ -348,7 +348,7 @@ TEST_F(NodeScreens, CommunicationAlarmRows)
     EXPECT_EQ(rows[2].index1, 7);
 
     // Sub-module alarms: node and sub-module as indexes.
-    Points(1, 20, 4);
+    Points(1, Bdpt_kind_from_number(20), 4);
     Module_points(1, 2, 4);
     rows = Read(TAB_MODULE_ALARMS);
     ASSERT_EQ(rows.size(), 2u);
@@ -359,15 +359,15 @@ TEST_F(NodeScreens, CommunicationAlarmRows)
 
 TEST_F(NodeScreens, FieldNodesOfAGroup)
 {
-    const auto node = [](int32_t kind, int32_t slot, int32_t address, const char* tag, const char* name) {
+    const auto node = [](BDPT_KIND kind, int32_t slot, int32_t address, const char* tag, const char* name) {
         Plant_node(kind, slot, address, 1, 1);
-        Db_puts(tag, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].tag_pnum, DB_IDX_POINT, slot);
+        Db_puts(tag, POINT_KIND_DEF[kind].tag_pnum, DB_IDX_POINT, slot);
         Db_puts(name, octl_name, DB_IDX_POINT, slot);
     };
     // Lighting: panels 4 and 9 (the list's places 1 and 2) and a channel module.
-    node(Bdpt_kind_number(BDPT_KIND_LP), 4, 11, "LZ05", "Panel A");
-    node(Bdpt_kind_number(BDPT_KIND_LP), 9, 12, "", "Panel B");
-    node(Bdpt_kind_number(BDPT_KIND_CH), 2, 13, "", "Channels");
+    node(BDPT_KIND_LP, 4, 11, "LZ05", "Panel A");
+    node(BDPT_KIND_LP, 9, 12, "", "Panel B");
+    node(BDPT_KIND_CH, 2, 13, "", "Channels");
     std::vector<FIELD_CTX> rows = Read(TAB_GROUP_NODES, "configuretype=\"7\" nodetype=\"255\" combo=\"7\" arg1=\"1\"");
     ASSERT_EQ(rows.size(), 6u);
     struct PANEL {
@@ -412,7 +412,7 @@ TEST_F(NodeScreens, FieldNodesOfAGroup)
     };
     std::vector<std::string> want;
     for (const METER& m : meters) {
-        node(Bdpt_kind_number(BDPT_KIND_EM), m.slot, m.address ? m.address : 40, "EM00", ("M" + std::to_string(m.slot)).c_str());
+        node(BDPT_KIND_EM, m.slot, m.address ? m.address : 40, "EM00", ("M" + std::to_string(m.slot)).c_str());
         Db_putval(m.address, dbsy_octl_em_bdpt_num, DB_IDX_POINT, m.slot);
         Db_putval(m.emon, emon_is_an_emon, m.meter);
         Db_putval(m.comm, emon_wnp_comm_type, m.meter);
@@ -512,8 +512,8 @@ TEST_F(NodeScreens, HvacUnitsAndTheirGenericNodes)
 TEST_F(NodeScreens, EveryNodeAlarmsOfCalculationsAndGenericNodesAndDuplicates)
 {
     constexpr int PAGE2 = 2, ALL = 1, CAL = 2, GN = 3, DUPLICATES = 4;
-    Points(1, 16, 9);
-    Points(1, 2, 4);
+    Points(1, Bdpt_kind_from_number(16), 9);
+    Points(1, Bdpt_kind_from_number(2), 4);
     // Every node: no selection column and no put.
     std::vector<FIELD_CTX> rows = Read(ALL, "", PAGE2);
     EXPECT_EQ(pv::syst_init_stat_display(), 2);

@@ -61,7 +61,7 @@ KIND_REQUEST Request_of(const OBJECT& o)
 {
     KIND_REQUEST r{};
     r.stype = o.stype;
-    r.nodetype = o.nodetype;
+    r.nodetype = Bdpt_kind_from_number(o.nodetype);
     r.a = o.a;
     r.b = o.b;
     r.named = true;
@@ -199,7 +199,7 @@ TEST_F(ObjectKinds, EveryCountedKindRefusesAnObjectBeyondItsCount)
     for (const OBJECT_KIND& k : object_kinds) {
         if (uncounted.count(k.combo)) {
             KIND_REQUEST far{};
-            far.nodetype = ANY_NODETYPE;
+            far.nodetype = Bdpt_kind_from_number(ANY_NODETYPE);
             far.a = 1000;
             far.named = true;
             EXPECT_FALSE(k.missing(far)) << k.name << " has a count: give it a case";
@@ -217,24 +217,23 @@ TEST_F(ObjectKinds, PointKindsRefuseAPointAnotherParameterHolds)
     struct CASE {
         int32_t combo;
         uint16_t assign;
-        int32_t nodetype;   // 0 and 1 digital points, 2 and 3 analog ones
+        BDPT_KIND nodetype;   // OI and RO digital points, SI and VO analog ones
         uint16_t other;     // a parameter that holds no point of the kind
     };
-    constexpr int32_t NODETYPE_DIGITAL_LAST = Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST);
-    constexpr int32_t NODE_NODETYPE = 4;
+    constexpr BDPT_KIND NODE_NODETYPE = BDPT_KIND_59X;
     constexpr int32_t POINT = 1;
     const CASE CASES[] = {
-        {COMBO_INPUT, mis_oi, 0, mis_ro},
-        {COMBO_RELAY, mis_ro, 1, rfct_box_door},
-        {COMBO_SENSOR, mis_si, 2, rfct_case_temp},
-        {COMBO_OUTPUT, mis_vo, 3, mis_si},
+        {COMBO_INPUT, mis_oi, BDPT_KIND_OI, mis_ro},
+        {COMBO_RELAY, mis_ro, BDPT_KIND_RO, rfct_box_door},
+        {COMBO_SENSOR, mis_si, BDPT_KIND_SI, rfct_case_temp},
+        {COMBO_OUTPUT, mis_vo, BDPT_KIND_VO, mis_si},
     };
     std::set<int32_t> point_kinds;
     for (const CASE& c : CASES) {
         point_kinds.insert(c.combo);
         const char* name = Object_kind(c.combo)->name;
         EXPECT_EQ(Object_kind(c.combo)->point_assign, c.assign) << name;
-        const bool digital = c.nodetype <= NODETYPE_DIGITAL_LAST;
+        const bool digital = c.nodetype <= BDPT_KIND_DIGITAL_LAST;
         auto hold = [&](uint16_t pnum) {
             if (digital)
                 pv::set::boot_digi_pnum(POINT - 1, pnum);
@@ -255,7 +254,7 @@ TEST_F(ObjectKinds, PointKindsRefuseAPointAnotherParameterHolds)
         if (point_kinds.count(k.combo))
             continue;
         EXPECT_EQ(k.point_assign, 0) << k.name;
-        EXPECT_FALSE(Kind_point_of_other_kind(k.combo, 0, POINT)) << k.name;
+        EXPECT_FALSE(Kind_point_of_other_kind(k.combo, BDPT_KIND_OI, POINT)) << k.name;
     }
 }
 
@@ -308,7 +307,7 @@ TEST_F(ObjectKinds, NamesAndGroupsComeFromTheKindsThatHaveThem)
         DIMS_VECTOR d{};
         KIND_REQUEST r{};
         r.stype = STYPE_HVAC;
-        r.nodetype = ANY_NODETYPE;
+        r.nodetype = Bdpt_kind_from_number(ANY_NODETYPE);
         r.a = k.combo == COMBO_HVAC || k.combo == COMBO_GENERIC ? 1 : GROUP;
         r.b = 1;
         r.c = 1;

@@ -69,10 +69,10 @@ std::string Utf8(const char* text)
 }
 
 // One active alarm on point `point` of kind `kind`, as the alarm log holds it.
-void Raise_alarm(int32_t kind, int32_t point)
+void Raise_alarm(BDPT_KIND kind, int32_t point)
 {
     pv::alog_count() = 1;
-    pv::raw::acfg_node_type(0) = static_cast<uint8_t>(kind);
+    pv::raw::acfg_node_type(0) = kind;
     pv::raw::acfg_bpindex(0) = static_cast<uint8_t>(point);
     pv::raw::acfg_enable(0) = 2;
     pv::raw::acfg_lookup(0) = SENSOR_HIGH;
@@ -388,7 +388,7 @@ TEST_F(ObjectTexts, SuctionGroupAlarmSeesTheLastCompressor)
         last = Plant_point(rfcp_outp, sg, cp);
     ASSERT_NE(last, 0);
     EXPECT_EQ(Suction_group_in_alarm(sg), 0);
-    Raise_alarm(Bdpt_kind_number(BDPT_KIND_RO), last);
+    Raise_alarm(BDPT_KIND_RO, last);
     EXPECT_EQ(Suction_group_in_alarm(sg), 1);
     char out[TEXT];
     EXPECT_STREQ(Suction_group_alarm_text(out, sizeof out, sg), Phrase_text(FPH_Yes));
@@ -586,7 +586,7 @@ TEST_F(ObjectTexts, DeviceValueOfANativeCircuitInCelsius)
                              degc + "\" alarm_exist=\"0\"";
     EXPECT_NE(body.find(want), std::string::npos) << body << "\n" << want;
     // An alarm on the case sensor: "Yes" and alarm_exist 1.
-    Raise_alarm(Bdpt_kind_number(BDPT_KIND_SI), sensor);
+    Raise_alarm(BDPT_KIND_SI, sensor);
     const std::string alarmed = Ask(ask);
     EXPECT_NE(alarmed.find(std::string("alarm=\"") + Phrase_text(FPH_Yes) + "\""), std::string::npos) << alarmed;
     EXPECT_NE(alarmed.find("alarm_exist=\"1\""), std::string::npos) << alarmed;

@@ -456,7 +456,7 @@ TEST_F(OwnRows, AnAlarmSetUpRowShowsNoEmptyAddress)
     const int32_t addressed = Plant_point(rfcp_outp, GROUP_OF_RACK_B, 2);
     ASSERT_NE(addressed, 0);
     char address[32] = "";
-    Point_address_text(address, sizeof address, Bdpt_kind_number(BDPT_KIND_RO), addressed);
+    Point_address_text(address, sizeof address, BDPT_KIND_RO, addressed);
     int32_t rows = 0, with_address = 0;
     for (int32_t p = 0; p < web_catalogue->page_count; ++p) {
         const PAGE_DEF* page = web_catalogue->pages[p];

@@ -433,10 +433,10 @@ TEST_F(WebPages, FloatsTextsAndArraysRoundTripInBothUnitSystems)
 
 TEST_F(WebPages, APointNumberInUseNamesThePoint)
 {
-    const int32_t first = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), first, 377);
-    const int32_t second = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_RO), second, 378);
+    const int32_t first = Plant_free_point(BDPT_KIND_RO);
+    Plant_set_address(BDPT_KIND_RO, first, 377);
+    const int32_t second = Plant_free_point(BDPT_KIND_RO);
+    Plant_set_address(BDPT_KIND_RO, second, 378);
     FIELD_CTX f{};
     f.pnum = POINT_KIND_DEF[BDPT_KIND_RO].addr_pnum;
     f.index1 = DB_IDX_POINT;

@@ -88,22 +88,22 @@ protected:
 
         relay_misc = Plant_point(mis_ro, 1);
         ASSERT_GT(relay_misc, 0);
-        Point(Bdpt_kind_number(BDPT_KIND_RO), relay_misc, "MS FAN", "Misc Fan", digi_value_type, 14);
-        relay_spare = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+        Point(BDPT_KIND_RO, relay_misc, "MS FAN", "Misc Fan", digi_value_type, 14);
+        relay_spare = Plant_free_point(BDPT_KIND_RO);
         Db_putval(0, dbsy_digi_ro_bdpt_num, DB_IDX_POINT, relay_spare);
-        Point(Bdpt_kind_number(BDPT_KIND_RO), relay_spare, "MS SPARE", "Spare", digi_value_type, 13);
-        relay_rack = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
-        Point(Bdpt_kind_number(BDPT_KIND_RO), relay_rack, "RK00 COMP", "Comp 1", digi_value_type, 13);
-        input_misc = Plant_free_point(Bdpt_kind_number(BDPT_KIND_OI));
-        Point(Bdpt_kind_number(BDPT_KIND_OI), input_misc, "MS DOOR", "Door", digi_value_type, 12);
-        sensor_meter = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
-        Point(Bdpt_kind_number(BDPT_KIND_SI), sensor_meter, "EM00 KW", "Meter kW", anlg_value_type, 1);
-        sensor_misc = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
-        Point(Bdpt_kind_number(BDPT_KIND_SI), sensor_misc, "MS TEMP", "Room", anlg_value_type, 1);
-        step_out = Plant_free_point(Bdpt_kind_number(BDPT_KIND_VO));
-        Point(Bdpt_kind_number(BDPT_KIND_VO), step_out, "MS VALVE", "Valve", anlg_value_type, 94);
-        volt_out = Plant_free_point(Bdpt_kind_number(BDPT_KIND_VO));
-        Point(Bdpt_kind_number(BDPT_KIND_VO), volt_out, "MS DAMPER", "Damper", anlg_value_type, 91);
+        Point(BDPT_KIND_RO, relay_spare, "MS SPARE", "Spare", digi_value_type, 13);
+        relay_rack = Plant_free_point(BDPT_KIND_RO);
+        Point(BDPT_KIND_RO, relay_rack, "RK00 COMP", "Comp 1", digi_value_type, 13);
+        input_misc = Plant_free_point(BDPT_KIND_OI);
+        Point(BDPT_KIND_OI, input_misc, "MS DOOR", "Door", digi_value_type, 12);
+        sensor_meter = Plant_free_point(BDPT_KIND_SI);
+        Point(BDPT_KIND_SI, sensor_meter, "EM00 KW", "Meter kW", anlg_value_type, 1);
+        sensor_misc = Plant_free_point(BDPT_KIND_SI);
+        Point(BDPT_KIND_SI, sensor_misc, "MS TEMP", "Room", anlg_value_type, 1);
+        step_out = Plant_free_point(BDPT_KIND_VO);
+        Point(BDPT_KIND_VO, step_out, "MS VALVE", "Valve", anlg_value_type, 94);
+        volt_out = Plant_free_point(BDPT_KIND_VO);
+        Point(BDPT_KIND_VO, volt_out, "MS DAMPER", "Damper", anlg_value_type, 91);
         const uint16_t stepper[] = {anlg_max_steps, anlg_step_rate, anlg_step_hysteresis, anlg_step_overdrive,
                                     anlg_step_man_failsafe, anlg_step_phase_current, anlg_step_hold_current};
         for (int i = 0; i < 7; ++i)
@@ -114,15 +114,15 @@ protected:
         Web_set_catalogue(nullptr);
         WebWorld::TearDown();
     }
-    static void Point(int32_t kind, int32_t p, const char* tag, const char* name, int32_t type_pnum, int32_t type)
+    static void Point(BDPT_KIND kind, int32_t p, const char* tag, const char* name, int32_t type_pnum, int32_t type)
     {
         switch (kind) {
-        case Bdpt_kind_number(BDPT_KIND_RO): Tag(pv::dbsy_digi_ro_bdpt_tag(p - 1), tag); break;
-        case Bdpt_kind_number(BDPT_KIND_OI): Tag(pv::dbsy_digi_oi_bdpt_tag(p - 1), tag); break;
-        case Bdpt_kind_number(BDPT_KIND_SI): Tag(pv::dbsy_anlg_si_bdpt_tag(p - 1), tag); break;
+        case BDPT_KIND_RO: Tag(pv::dbsy_digi_ro_bdpt_tag(p - 1), tag); break;
+        case BDPT_KIND_OI: Tag(pv::dbsy_digi_oi_bdpt_tag(p - 1), tag); break;
+        case BDPT_KIND_SI: Tag(pv::dbsy_anlg_si_bdpt_tag(p - 1), tag); break;
         default: Tag(pv::dbsy_anlg_vo_bdpt_tag(p - 1), tag); break;
         }
-        const bool digital = kind == Bdpt_kind_number(BDPT_KIND_RO) || kind == Bdpt_kind_number(BDPT_KIND_OI);
+        const bool digital = kind == BDPT_KIND_RO || kind == BDPT_KIND_OI;
         Db_puts(name, digital ? digi_name : anlg_name, DB_IDX_POINT, p);
         Db_putval(type, type_pnum, DB_IDX_POINT, p);
     }
@@ -294,7 +294,7 @@ TEST_F(PointConfig, EmptyGroupsAndTheRowLimit)
     EXPECT_EQ(Read(TAB_OI, 10).size(), 1u);
     // 120 relays of the misc group: whole blocks of four up to the limit, 400 rows.
     for (int i = 0; i < 120; ++i) {
-        const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+        const int32_t p = Plant_free_point(BDPT_KIND_RO);
         ASSERT_GT(p, 0);
         Tag(pv::dbsy_digi_ro_bdpt_tag(p - 1), "MS MORE");
     }
@@ -317,22 +317,22 @@ TEST_F(PointConfig, GroupListsByPointNumber)
     DIMS_VECTOR sel{};
     sel[DK_KRCFG] = IOGROUP_MISC;
     uint8_t list[PTLIST_SIZE];
-    Dyn_point_list_by_group(list, Bdpt_kind_number(BDPT_KIND_RO), &sel);
+    Dyn_point_list_by_group(list, BDPT_KIND_RO, &sel);
     ASSERT_EQ(list[0], 2);
     EXPECT_LT(list[1], list[2]);
     EXPECT_EQ(Db_getval(dbsy_bp_sort), before);
     // The lighting group's sensors: the zone's, then the "SF" sensors, each run ascending.
-    const int32_t zone = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI)), sf = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t zone = Plant_free_point(BDPT_KIND_SI), sf = Plant_free_point(BDPT_KIND_SI);
     Tag(pv::dbsy_anlg_si_bdpt_tag(zone - 1), "LZ02 LUX");
     Tag(pv::dbsy_anlg_si_bdpt_tag(sf - 1), "SF PHOTO");
     sel[DK_KRCFG] = IOGROUP_LIGHTING;
     sel[DK_LZ] = 2;
-    Dyn_point_list_by_group(list, Bdpt_kind_number(BDPT_KIND_SI), &sel);
+    Dyn_point_list_by_group(list, BDPT_KIND_SI, &sel);
     ASSERT_EQ(list[0], 2);
     EXPECT_EQ(list[1], zone);
     EXPECT_EQ(list[2], sf);
     sel[DK_LZ] = 3;
-    Dyn_point_list_by_group(list, Bdpt_kind_number(BDPT_KIND_SI), &sel);
+    Dyn_point_list_by_group(list, BDPT_KIND_SI, &sel);
     ASSERT_EQ(list[0], 1);
     EXPECT_EQ(list[1], sf);
 }
@@ -341,15 +341,16 @@ TEST_F(PointConfig, AddressTextsAndTitles)
 {
     char text[MSG_TITLE_SIZE];
     const struct {
-        int32_t kind, point;
+        BDPT_KIND kind;
+        int32_t point;
         const char* want;
-    } stars[] = {{Bdpt_kind_number(BDPT_KIND_RO), 0, "**-*.*"}, {Bdpt_kind_number(BDPT_KIND_SI), 0, "**-*.*"}, {Bdpt_kind_number(BDPT_KIND_EM), 0, "  *"},
-                 {Bdpt_kind_number(BDPT_KIND_GN), 0, "  *"}};
+    } stars[] = {{BDPT_KIND_RO, 0, "**-*.*"}, {BDPT_KIND_SI, 0, "**-*.*"}, {BDPT_KIND_EM, 0, "  *"},
+                 {BDPT_KIND_GN, 0, "  *"}};
     for (const auto& c : stars) {
         Point_address_or_star(text, c.kind, c.point);
         EXPECT_STREQ(text, c.want) << c.kind;
     }
-    Point_address_or_star(text, Bdpt_kind_number(BDPT_KIND_RO), relay_spare);
+    Point_address_or_star(text, BDPT_KIND_RO, relay_spare);
     EXPECT_STREQ(text, "00-0.0");
     Point_config_title(text, digi_name, boot_digi_pnum, LIS_RELAY, relay_misc, nullptr);
     EXPECT_STREQ(text, "err nodetype");

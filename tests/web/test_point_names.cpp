@@ -35,20 +35,20 @@ constexpr size_t FIRST_TARGET_ROW = 4;
 constexpr RFCT_TYPE CIRCUIT_MONITORING = RFCT_TYPE_OWN_SENSORS;
 
 // "SI 01-3": the point kind's code and the point's printed address.
-std::string Address_name(int32_t kind, int32_t point)
+std::string Address_name(BDPT_KIND kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+    Bdpt_lookup(&rec, kind, point);
     Bdpt_to_text(&rec);
-    return std::string(POINT_KIND_DEF[Bdpt_kind_from_number(kind)].code) + " " + rec.text;
+    return std::string(POINT_KIND_DEF[kind].code) + " " + rec.text;
 }
 
 // What the LCD's point list shows as a point's name: the name parameter read as the database
 // gives it.
-std::string Lcd_point_name(int32_t kind, int32_t point)
+std::string Lcd_point_name(BDPT_KIND kind, int32_t point)
 {
     char name[32] = "";
-    Db_gets(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, point);
+    Db_gets(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
     return name;
 }
 
@@ -86,15 +86,15 @@ TEST_F(PointNames, HistoryPointTabsNameUnnamedPointsAsTheLcdDoes)
     ASSERT_NE(page, nullptr);
     const struct {
         int32_t tab;
-        int32_t kind;
-    } cases[] = {{RELAYS_TAB, Bdpt_kind_number(BDPT_KIND_RO)}, {SENSORS_TAB, Bdpt_kind_number(BDPT_KIND_SI)}, {VAR_OUTPUTS_TAB, Bdpt_kind_number(BDPT_KIND_VO)}};
+        BDPT_KIND kind;
+    } cases[] = {{RELAYS_TAB, BDPT_KIND_RO}, {SENSORS_TAB, BDPT_KIND_SI}, {VAR_OUTPUTS_TAB, BDPT_KIND_VO}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(POINT_KIND_DEF[Bdpt_kind_from_number(c.kind)].code);
+        SCOPED_TRACE(POINT_KIND_DEF[c.kind].code);
         // A point that nothing owns and nobody named, and a named one beside it.
         const int32_t unnamed = Plant_free_point(c.kind);
         const int32_t named = Plant_free_point(c.kind);
         ASSERT_NE(unnamed * named, 0);
-        Db_puts("Walk-in fan", POINT_KIND_DEF[Bdpt_kind_from_number(c.kind)].name_pnum, DB_IDX_POINT, named);
+        Db_puts("Walk-in fan", POINT_KIND_DEF[c.kind].name_pnum, DB_IDX_POINT, named);
 
         const std::vector<LIST_ROW> rows = Tab(page, c.tab);
         ASSERT_EQ(rows.size(), 2u);
@@ -210,7 +210,7 @@ TEST_F(PointNames, CircuitPointsCarryTheirRacksLetter)
         const int32_t sensor = Db_getval(rfct_case_temp, c.group, 1, 1);
         ASSERT_NE(sensor, 0);
         char source[64] = "";
-        Io_point_name(source, sizeof source, sensor, Bdpt_kind_number(BDPT_KIND_SI), mmi_lang);
+        Io_point_name(source, sizeof source, sensor, BDPT_KIND_SI, mmi_lang);
         EXPECT_EQ(std::string(source).rfind(c.circuit1, 0), 0u) << "\"" << source << "\"";
     }
 }

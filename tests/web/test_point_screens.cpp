@@ -100,15 +100,15 @@ protected:
         Web_set_catalogue(&catalogue);
         ASSERT_TRUE(Xml_kr_alloc_buffers());
 
-        relay_a = Point(Bdpt_kind_number(BDPT_KIND_RO), "MS FAN", "Fan");
-        relay_b = Point(Bdpt_kind_number(BDPT_KIND_RO), "MS PUMP", "Pump");
-        input = Point(Bdpt_kind_number(BDPT_KIND_OI), "MS DOOR", "Door");
-        sensor = Point(Bdpt_kind_number(BDPT_KIND_SI), "MS TEMP", "Room");
-        manual_sensor = Point(Bdpt_kind_number(BDPT_KIND_SI), "MS HUM", "Humid");
-        output = Point(Bdpt_kind_number(BDPT_KIND_VO), "MS DAMPER", "Damper");
-        sf_a = Point(Bdpt_kind_number(BDPT_KIND_SI), "SF LUX", "Lux A");
-        zone_sensor = Point(Bdpt_kind_number(BDPT_KIND_SI), "LZ02 PHOTO", "Photo");
-        sf_b = Point(Bdpt_kind_number(BDPT_KIND_SI), "SF LUX", "Lux B");
+        relay_a = Point(BDPT_KIND_RO, "MS FAN", "Fan");
+        relay_b = Point(BDPT_KIND_RO, "MS PUMP", "Pump");
+        input = Point(BDPT_KIND_OI, "MS DOOR", "Door");
+        sensor = Point(BDPT_KIND_SI, "MS TEMP", "Room");
+        manual_sensor = Point(BDPT_KIND_SI, "MS HUM", "Humid");
+        output = Point(BDPT_KIND_VO, "MS DAMPER", "Damper");
+        sf_a = Point(BDPT_KIND_SI, "SF LUX", "Lux A");
+        zone_sensor = Point(BDPT_KIND_SI, "LZ02 PHOTO", "Photo");
+        sf_b = Point(BDPT_KIND_SI, "SF LUX", "Lux B");
         ASSERT_GT(sf_b, 0);
         Db_putval(1, anlg_value_type, DB_IDX_POINT, sensor);
         Db_putfval(12.5f, anlg_current_value, DB_IDX_POINT, sensor);
@@ -120,17 +120,17 @@ protected:
         Web_set_catalogue(nullptr);
         WebWorld::TearDown();
     }
-    static int32_t Point(int32_t kind, const char* tag, const char* name)
+    static int32_t Point(BDPT_KIND kind, const char* tag, const char* name)
     {
         const int32_t p = Plant_free_point(kind);
         EXPECT_GT(p, 0);
         switch (kind) {
-        case Bdpt_kind_number(BDPT_KIND_RO): Tag(pv::dbsy_digi_ro_bdpt_tag(p - 1), tag); break;
-        case Bdpt_kind_number(BDPT_KIND_OI): Tag(pv::dbsy_digi_oi_bdpt_tag(p - 1), tag); break;
-        case Bdpt_kind_number(BDPT_KIND_SI): Tag(pv::dbsy_anlg_si_bdpt_tag(p - 1), tag); break;
+        case BDPT_KIND_RO: Tag(pv::dbsy_digi_ro_bdpt_tag(p - 1), tag); break;
+        case BDPT_KIND_OI: Tag(pv::dbsy_digi_oi_bdpt_tag(p - 1), tag); break;
+        case BDPT_KIND_SI: Tag(pv::dbsy_anlg_si_bdpt_tag(p - 1), tag); break;
         default: Tag(pv::dbsy_anlg_vo_bdpt_tag(p - 1), tag); break;
         }
-        const bool digital = kind == Bdpt_kind_number(BDPT_KIND_RO) || kind == Bdpt_kind_number(BDPT_KIND_OI);
+        const bool digital = kind == BDPT_KIND_RO || kind == BDPT_KIND_OI;
         Db_puts(name, digital ? digi_name : anlg_name, DB_IDX_POINT, p);
         return p;
     }
@@ -202,13 +202,13 @@ protected:
         std::snprintf(text, sizeof text, "%-6.6s %-15.15s %-8.8s", a, b, c);
         return text;
     }
-    static std::string Line_of(int32_t kind, int32_t p, const char* name)
+    static std::string Line_of(BDPT_KIND kind, int32_t p, const char* name)
     {
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), p);
+        Bdpt_lookup(&rec, kind, p);
         Bdpt_to_text(&rec);
         char status[40];
-        Format_point_online_status(status, sizeof status, Bdpt_kind_from_number(kind), p);
+        Format_point_online_status(status, sizeof status, kind, p);
         return Line(rec.text, name, status);
     }
     static std::string Trimmed(std::string s)
@@ -231,9 +231,9 @@ TEST_F(PointScreens, PointListsOfTheMiscGroup)
     const auto u = [](int32_t v) { return static_cast<uint16_t>(v); };
     Expect_rows(rows,
                 {{header, Ph(FPH_Value), nullptr, 0, DKIND_TEXT, 0, 0, 0, 0, 0, 0, 0, 0, 0, POINT_ACCESS},
-                 {Line_of(Bdpt_kind_number(BDPT_KIND_RO), lo, lo_name), Ph(FPH_Auto_DASH_Off), nullptr, 0, DKIND_TEXT,
+                 {Line_of(BDPT_KIND_RO, lo, lo_name), Ph(FPH_Auto_DASH_Off), nullptr, 0, DKIND_TEXT,
                   digi_stat_last_off_time, u(lo), 0, 0, 0, 0, 0, 0, 0, POINT_ACCESS},
-                 {Line_of(Bdpt_kind_number(BDPT_KIND_RO), hi, hi_name), Ph(FPH_Auto_DASH_Off), nullptr, 0, DKIND_TEXT,
+                 {Line_of(BDPT_KIND_RO, hi, hi_name), Ph(FPH_Auto_DASH_Off), nullptr, 0, DKIND_TEXT,
                   digi_stat_last_off_time, u(hi), 0, 0, 0, 0, 0, 0, 0, POINT_ACCESS}},
                 "relays");
     rows = Read(TAB_OI_LIST, Group(IOGROUP_MISC));
@@ -280,12 +280,12 @@ TEST_F(PointScreens, SelectorsOfTheSensorList)
         EXPECT_EQ(rows[i + 1].index1, want[i]) << i;
     // Sensors tagged for the zone and "SF" are in both runs: the list stops at 255 entries.
     for (int i = 0; i < 130; ++i)
-        Point(Bdpt_kind_number(BDPT_KIND_SI), "LZ02 SF", "Both");
+        Point(BDPT_KIND_SI, "LZ02 SF", "Both");
     DIMS_VECTOR sel{};
     sel[DK_KRCFG] = IOGROUP_LIGHTING;
     sel[DK_LZ] = ZONE;
     uint8_t list[PTLIST_SIZE];
-    Dyn_point_list_by_group(list, Bdpt_kind_number(BDPT_KIND_SI), &sel);
+    Dyn_point_list_by_group(list, BDPT_KIND_SI, &sel);
     EXPECT_EQ(list[0], PTLIST_MAX);
     EXPECT_EQ(Read(TAB_SI_LIST, Group(IOGROUP_LIGHTING) + " " + Zone()).size(), 1u + PTLIST_MAX);
     // Selectors without a group show the placeholder.

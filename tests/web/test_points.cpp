@@ -21,10 +21,10 @@ constexpr int32_t TYPE_PERCENT = 10;
 constexpr int32_t STATE_ONLINE = 1;
 
 // The attributes that name a point.
-std::string Where(int32_t kind, int32_t point)
+std::string Where(BDPT_KIND kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+    Bdpt_lookup(&rec, kind, point);
     return "node=\"" + std::to_string(rec.node) + "\" mod=\"" + std::to_string(rec.board) + "\" point=\"" +
            std::to_string(rec.channel) + "\"";
 }
@@ -38,10 +38,10 @@ std::string Text_of(const std::string& reply, const std::string& element)
         return "";
     return reply.substr(gt + 1, reply.find('<', gt) - gt - 1);
 }
-void Online(int32_t kind, int32_t point, int32_t state)
+void Online(BDPT_KIND kind, int32_t point, int32_t state)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+    Bdpt_lookup(&rec, kind, point);
     pv::dbsy_node_status(kind, rec.node - 1) = static_cast<uint8_t>(state);
 }
 }  // namespace
@@ -50,14 +50,14 @@ class WebPoints : public WebWorld {
 protected:
     int32_t Sensor(const char* name, int32_t type, float value)
     {
-        const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+        const int32_t p = Plant_free_point(BDPT_KIND_SI);
         Db_putval(type, anlg_value_type, DB_IDX_POINT, p);
         Db_puts(name, anlg_name, DB_IDX_POINT, p);
         Db_putfval(value, anlg_current_value, DB_IDX_POINT, p);
-        Online(Bdpt_kind_number(BDPT_KIND_SI), p, STATE_ONLINE);
+        Online(BDPT_KIND_SI, p, STATE_ONLINE);
         return p;
     }
-    int32_t Digital(int32_t kind, const char* name, int32_t value)
+    int32_t Digital(BDPT_KIND kind, const char* name, int32_t value)
     {
         const int32_t p = Plant_free_point(kind);
         Db_puts(name, digi_name, DB_IDX_POINT, p);
@@ -72,23 +72,23 @@ TEST_F(WebPoints, ListsAndValues)
     EXPECT_EQ(Ask("<cmd action=\"read_inputs\"/>"),
               Xml_reply("<resp action=\"read_inputs\" error=\"0\"><total_count>0</total_count></resp>"));
 
-    const int32_t in = Digital(Bdpt_kind_number(BDPT_KIND_OI), "Door", 1);
+    const int32_t in = Digital(BDPT_KIND_OI, "Door", 1);
     const std::string list = Ask("<cmd action=\"read_inputs\" compress=\"0\"/>");
     EXPECT_NE(list.find("<input><host>"), std::string::npos) << list;
     EXPECT_NE(list.find("<name>Door</name>"), std::string::npos) << list;
     EXPECT_NE(list.find("<total_count>1</total_count>"), std::string::npos) << list;
 
     // Two children, the second naming no point.
-    const std::string two = Ask("<cmd action=\"read_input\" compress=\"0\"><input " + Where(Bdpt_kind_number(BDPT_KIND_OI), in) +
+    const std::string two = Ask("<cmd action=\"read_input\" compress=\"0\"><input " + Where(BDPT_KIND_OI, in) +
                                 "/><input node=\"99\" mod=\"0\" point=\"7\"/></cmd>");
-    EXPECT_NE(two.find("<input " + Where(Bdpt_kind_number(BDPT_KIND_OI), in) + " parval=\"On\" units=\"\" units_index=\"0\" name=\"Door\">On</input>"),
+    EXPECT_NE(two.find("<input " + Where(BDPT_KIND_OI, in) + " parval=\"On\" units=\"\" units_index=\"0\" name=\"Door\">On</input>"),
               std::string::npos) << two;
     EXPECT_NE(two.find("<input node=\"99\" mod=\"0\" point=\"7\" error=\"2\"></input>"), std::string::npos) << two;
 
     // Any number of children: 256 answer as well as one.
     std::string many = "<cmd action=\"read_input\" compress=\"0\">";
     for (int k = 0; k < 256; ++k)
-        many += "<input " + Where(Bdpt_kind_number(BDPT_KIND_OI), in) + "/>";
+        many += "<input " + Where(BDPT_KIND_OI, in) + "/>";
     const std::string all = Ask(many + "</cmd>");
     EXPECT_NE(all.find(" error=\"0\">"), std::string::npos) << all.substr(0, 200);
     size_t answered = 0;
@@ -97,8 +97,8 @@ TEST_F(WebPoints, ListsAndValues)
     EXPECT_EQ(answered, 256u);
 
     // Numbers only.
-    const int32_t relay = Digital(Bdpt_kind_number(BDPT_KIND_RO), "Fan", 1);
-    const std::string num = Ask("<cmd action=\"read_relay\" num_only=\"1\"><relay " + Where(Bdpt_kind_number(BDPT_KIND_RO), relay) +
+    const int32_t relay = Digital(BDPT_KIND_RO, "Fan", 1);
+    const std::string num = Ask("<cmd action=\"read_relay\" num_only=\"1\"><relay " + Where(BDPT_KIND_RO, relay) +
                                 "/></cmd>");
     EXPECT_EQ(Text_of(num, "relay"), "1") << num;
 
@@ -106,13 +106,13 @@ TEST_F(WebPoints, ListsAndValues)
     const int32_t hot = Sensor("Hot", TYPE_DEGF, 250.0f);
     const int32_t gas = Sensor("Gas", TYPE_PPM, 12.5f);
     const std::string sensors = Ask("<cmd action=\"read_sensor\" valid_only=\"1\" compress=\"0\"><sensor " +
-                                    Where(Bdpt_kind_number(BDPT_KIND_SI), hot) + "/><sensor " + Where(Bdpt_kind_number(BDPT_KIND_SI), gas) + "/></cmd>");
+                                    Where(BDPT_KIND_SI, hot) + "/><sensor " + Where(BDPT_KIND_SI, gas) + "/></cmd>");
     EXPECT_NE(sensors.find(">NaN</sensor>"), std::string::npos) << sensors;
     EXPECT_NE(sensors.find("parval=\"125\""), std::string::npos) << sensors;
     EXPECT_NE(sensors.find("offset=\"0.00\""), std::string::npos) << sensors;
-    Online(Bdpt_kind_number(BDPT_KIND_SI), gas, 0);
+    Online(BDPT_KIND_SI, gas, 0);
     const std::string offline = Ask("<cmd action=\"read_sensor\" valid_only=\"1\"><sensor " +
-                                    Where(Bdpt_kind_number(BDPT_KIND_SI), gas) + "/></cmd>");
+                                    Where(BDPT_KIND_SI, gas) + "/></cmd>");
     EXPECT_EQ(Text_of(offline, "sensor"), "*") << offline;
     EXPECT_NE(offline.find("parval=\"\""), std::string::npos) << offline;
 
@@ -159,7 +159,7 @@ TEST_F(WebPoints, SensorOffsetInTheRequestsUnits)
     const std::string row6 = "acct=\"6\" auth=\"666\"";
     auto set = [&](int32_t p, const std::string& value, const std::string& units, const std::string& user) {
         return Send("<cmd action=\"set_offset\" " + user + " units=\"" + units + "\" nodetype=\"2\" " +
-                    Where(Bdpt_kind_number(BDPT_KIND_SI), p) + " value=\"" + value + "\"/>");
+                    Where(BDPT_KIND_SI, p) + " value=\"" + value + "\"/>");
     };
     EXPECT_EQ(set(temp, "2.0", "SI", "acct=\"1\" auth=\"7777\""),
               Xml_reply("<resp error=\"15\">Error in User Authorization</resp>"));
@@ -199,7 +199,7 @@ TEST_F(WebPoints, SensorOffsetInTheRequestsUnits)
 
     // Not a sensor, or no point: error 23 and nothing written.
     const int32_t entries = Audit_entries();
-    EXPECT_EQ(Send("<cmd action=\"set_offset\" " + row6 + " nodetype=\"1\" " + Where(Bdpt_kind_number(BDPT_KIND_SI), temp) +
+    EXPECT_EQ(Send("<cmd action=\"set_offset\" " + row6 + " nodetype=\"1\" " + Where(BDPT_KIND_SI, temp) +
                    " value=\"1.0\"/>"),
               Xml_reply("<resp error=\"23\">Error: No BPIDX found</resp>"));
     EXPECT_EQ(Send("<cmd action=\"set_offset\" " + row6 + " nodetype=\"2\" node=\"98\" mod=\"0\" point=\"3\" value=\"1.0\"/>"),
@@ -207,7 +207,7 @@ TEST_F(WebPoints, SensorOffsetInTheRequestsUnits)
     // A value the database refuses: error 21.
     EXPECT_EQ(set(temp, "9999", "US", row6), Xml_reply("<resp error=\"21\">Error: Failed Operation</resp>"));
     EXPECT_EQ(set(temp, "abc", "US", row6), Xml_reply("<resp error=\"11\">Error in XML Attribute Value</resp>"));
-    EXPECT_EQ(Send("<cmd action=\"set_offset\" " + row6 + " nodetype=\"2\" " + Where(Bdpt_kind_number(BDPT_KIND_SI), temp) + "/>"),
+    EXPECT_EQ(Send("<cmd action=\"set_offset\" " + row6 + " nodetype=\"2\" " + Where(BDPT_KIND_SI, temp) + "/>"),
               Xml_reply("<resp error=\"10\">Error in Data Access</resp>"));
     EXPECT_EQ(Audit_entries(), entries);
 }

@@ -692,8 +692,8 @@ TEST_F(RequestNumbers, PointsAndNodes)
     rows.push_back(Root("<cmd action=\"sim_enable_task\" " + USER + " taskname=\"MISC\" status=\"0\"/>", "status", 11));
     // Energy meters: a generic node and a meter node.
     constexpr int32_t METER_POSITION = 14, METER_ADDRESS = 24, EM_POSITION = 1, EM_ADDRESS = 30;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), METER_POSITION, METER_ADDRESS, 0, 0);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_EM), EM_POSITION, EM_ADDRESS, 0, 0);
+    Plant_node(BDPT_KIND_GN, METER_POSITION, METER_ADDRESS, 0, 0);
+    Plant_node(BDPT_KIND_EM, EM_POSITION, EM_ADDRESS, 0, 0);
     pv::emon_num_of_meters() = 2;
     pv::emon_is_an_emon(0) = EMON_IS_AN_EMON_GENERIC;
     pv::emgn_addr(0) = METER_POSITION;
@@ -882,7 +882,7 @@ TEST_F(RequestNumbers, Alarms)
         Alarm_test_slot(
             {.slot = slot, .def = SENSOR_HIGH, .i1 = p, .i2 = 1, .i3 = 0, .level = LEVEL_ABOVE, .setpoint = 200});
         pv::raw::acfg_bpindex(slot) = static_cast<uint8_t>(p);
-        pv::raw::acfg_node_type(slot) = Bdpt_kind_number(BDPT_KIND_SI);
+        pv::raw::acfg_node_type(slot) = BDPT_KIND_SI;
         ASSERT_EQ(Alarm_check(SENSOR_HIGH, p, 1, 0, 25.0), 1);
         Run_all_pending_tasks();
         Advance(1000);
@@ -920,8 +920,8 @@ public:
         constexpr uint8_t RATE_60 = 3, DATA_SHORT = 2;
         EXPECT_TRUE(Hist_test_folder_open(&folder, "qz_numbers_hist"));
         Hq_init();
-        Hist_test_define_ldp(1, Bdpt_kind_number(BDPT_KIND_SI), anlg_current_value, RATE_60, DATA_SHORT, DBT_F2DEGF, sensor, 0, 0);
-        Hist_test_define_ldp(2, Bdpt_kind_number(BDPT_KIND_GN), octl_generic_value, RATE_60, DATA_SHORT, DBT_F2DEGF, NODE_POSITION, 0,
+        Hist_test_define_ldp(1, BDPT_KIND_SI, anlg_current_value, RATE_60, DATA_SHORT, DBT_F2DEGF, sensor, 0, 0);
+        Hist_test_define_ldp(2, BDPT_KIND_GN, octl_generic_value, RATE_60, DATA_SHORT, DBT_F2DEGF, NODE_POSITION, 0,
                              PARM_CASE_TEMP);
         pv::hist_samp_rate_1st_ldp(0) = 0xFFFF;
     }
@@ -1057,7 +1057,7 @@ TEST_F(RequestNumbers, Monitoring)
         Db_puts(name, digital ? digi_name : anlg_name, DB_IDX_POINT, p);
         BDPT_REC rec{};
         Bdpt_lookup(&rec, digital ? BDPT_KIND_OI : BDPT_KIND_SI, p);
-        pv::dbsy_node_status(digital ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_SI), rec.node - 1) = 1;
+        pv::dbsy_node_status(digital ? BDPT_KIND_OI : BDPT_KIND_SI, rec.node - 1) = 1;
         return p;
     };
     const int32_t sensor = point(200 + 100 + 7, "Case 1", rfct_case_temp, 1);

@@ -482,7 +482,7 @@ TEST_F(RowFormat, DeviceTypeChoicesAndTexts)
     constexpr int32_t RACK = 2, NODE = 7;
     Db_putval(RACK, refr_num_of_racks);
     pv::refr_type_of_rack(RACK - 1) = REFR_TYPE_OF_RACK_GENERIC;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), NODE, 30, RACK, 0);
+    Plant_node(BDPT_KIND_GN, NODE, 30, RACK, 0);
     pv::rfgn_pack(RACK - 1) = NODE;
     DIMS_VECTOR sel{};
     FIELD_CTX rack{};

@@ -323,7 +323,7 @@ TEST_F(SelectedObjects, AnObjectBeyondItsCountIsRefusedInEverySelectionForm)
     ASSERT_NE(zone3, 0);
     Db_puts("Unit Two", hvac_unit_name, 2);
     pv::rfct_num_of_drives(0) = 0;
-    const int32_t unowned = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+    const int32_t unowned = Plant_free_point(BDPT_KIND_RO);
     ASSERT_NE(unowned, 0);
     // An on/off input's point, numbered among the digital points as relays are.
     const int32_t input = Plant_point(mis_oi, 1);
@@ -577,7 +577,7 @@ TEST_F(SelectedObjects, AWriteIsAuditedOnItsObjectWithTheValueBeforeAndAfter)
     const int32_t sensor_addr = POINT_KIND_DEF[BDPT_KIND_SI].addr_pnum;
     // The keypad's text of the third input on module 2 of node 1.
     BDPT_REC keypad{};
-    Bdpt_encode_addr(&keypad, Bdpt_kind_from_number(IOTYPE_MODULES), 1, 2, Node_board_slot(Bdpt_kind_from_number(Bdpt_kind_number(BDPT_KIND_SI)), 3));
+    Bdpt_encode_addr(&keypad, Bdpt_kind_from_number(IOTYPE_MODULES), 1, 2, Node_board_slot(BDPT_KIND_SI, 3));
     Bdpt_to_text(&keypad);
     const std::string keypad_text(keypad.text, strnlen(keypad.text, sizeof keypad.text));
 

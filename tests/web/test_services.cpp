@@ -38,9 +38,9 @@ protected:
     // Two meters: 1 a generic node, 2 an energy-meter node.
     static void Meters()
     {
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), METER_POSITION, METER_ADDRESS, 0, 0);
+        Plant_node(BDPT_KIND_GN, METER_POSITION, METER_ADDRESS, 0, 0);
         Db_puts("Main", octl_name, DB_IDX_POINT, METER_POSITION);
-        Plant_node(Bdpt_kind_number(BDPT_KIND_EM), EM_POSITION, EM_ADDRESS, 0, 0);
+        Plant_node(BDPT_KIND_EM, EM_POSITION, EM_ADDRESS, 0, 0);
         pv::emon_num_of_meters() = 2;
         pv::emon_is_an_emon(0) = EMON_IS_AN_EMON_GENERIC;
         pv::emgn_addr(0) = METER_POSITION;
@@ -196,7 +196,7 @@ TEST_F(WebServices, ZoneOverrides)
     // A relay whose node is silent.
     BDPT_REC rec{};
     Bdpt_lookup(&rec, BDPT_KIND_RO, relay);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RO), rec.node - 1) = 0;
+    pv::dbsy_node_status(BDPT_KIND_RO, rec.node - 1) = 0;
     EXPECT_NE(Send(zone + " index=\"1\" relay=\"1\" state=\"1\"/>").find(" error=\"63\""), std::string::npos);
     EXPECT_NE(Send("<cmd action=\"set_zone_override\" index=\"1\" state=\"1\"/>").find(" error=\"15\""), std::string::npos);
 }

@@ -201,7 +201,7 @@ TEST_F(WebSimFiles, TasksAndForcedValues)
 
     // A sensor at 10.0 shown in degrees C is stored as 50.0 degrees F.
     Db_putval(4, syst_mmiunits_temp);
-    const int32_t sensor = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t sensor = Plant_free_point(BDPT_KIND_SI);
     Db_putval(1, anlg_value_type, DB_IDX_POINT, sensor);
     BDPT_REC rec{};
     Bdpt_lookup(&rec, BDPT_KIND_SI, sensor);

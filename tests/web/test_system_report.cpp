@@ -49,7 +49,7 @@ protected:
     {
         WebWorld::SetUp();
         // No generic node: the world's node is taken away.
-        ASSERT_EQ(Db_point_entry_put(BDPT_SLOT_FREE, Bdpt_kind_number(BDPT_KIND_GN), NODE_POSITION), DB_AOK);
+        ASSERT_EQ(Db_point_entry_put(BDPT_SLOT_FREE, BDPT_KIND_GN, NODE_POSITION), DB_AOK);
         Report_set_alarm_output_line(Fake_output_line);
         std::snprintf(own_ip_text, sizeof own_ip_text, "%s", "127.0.0.1");
         std::snprintf(web_port_text, sizeof web_port_text, "%s", "8080");
@@ -128,10 +128,10 @@ protected:
 };
 
 // The count of point slots of a kind that the report would list.
-int32_t Listed(int32_t kind)
+int32_t Listed(BDPT_KIND kind)
 {
     uint8_t list[256] = {};
-    Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(kind), nullptr, "");
+    Bdpt_list_by_name(list, sizeof list, kind, nullptr, "");
     return list[0];
 }
 
@@ -139,7 +139,7 @@ int32_t Listed(int32_t kind)
 
 TEST_F(SystemReport, AnEmptyControllerWritesOnlyTheFixedParts)
 {
-    for (int32_t kind : {Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_VO), Bdpt_kind_number(BDPT_KIND_GN)})
+    for (const BDPT_KIND kind : {BDPT_KIND_OI, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_VO, BDPT_KIND_GN})
         ASSERT_EQ(Listed(kind), 0) << "the world has points of kind " << kind;
     const std::string want = Header() + " \r\n" + DASHES + DASHES + DASHES + DASHES + "Audit Trail:\r\n" + DASHES +
                              Alarm_routing();
@@ -229,7 +229,7 @@ TEST_F(SystemReport, SchedulesAndLightingSections)
                                       "Name             Start   Stop    Days    Holidays\r\n" +
                                       std::string(zone_line) + " \r\n";
     // The zone's relay output is a point of its own.
-    ASSERT_EQ(Listed(Bdpt_kind_number(BDPT_KIND_RO)), 1);
+    ASSERT_EQ(Listed(BDPT_KIND_RO), 1);
     uint8_t relays[256] = {};
     Bdpt_list_by_name(relays, sizeof relays, BDPT_KIND_RO, nullptr, "");
     BDPT_REC rec{};
@@ -376,11 +376,11 @@ TEST_F(SystemReport, NodesShowTheirOwnTextsAndAlarmLevels)
 {
     // The world's case controller (position 3) and a second one at position 4, both on slot 1;
     // a drive node at position 6.
-    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, Bdpt_kind_number(BDPT_KIND_GN), NODE_POSITION), DB_AOK);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), NODE_POSITION, NODE_ADDRESS, 1, 1);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 4, 6, 1, 2);
+    ASSERT_EQ(Db_point_entry_put(BDPT_NOT_CONFIGURED, BDPT_KIND_GN, NODE_POSITION), DB_AOK);
+    Plant_node(BDPT_KIND_GN, NODE_POSITION, NODE_ADDRESS, 1, 1);
+    Plant_node(BDPT_KIND_GN, 4, 6, 1, 2);
     Db_putval(NODE_SLOT, octl_generic_file_idx, DB_IDX_POINT, 4);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), 6, 8, 1, 1);
+    Plant_node(BDPT_KIND_GN, 6, 8, 1, 1);
     Db_putval(NODE_SLOT, octl_generic_file_idx, DB_IDX_POINT, NODE_POSITION);
     // Two device alarms; node 3 sets alarm 1 Severe (action 5), node 4 alarm 2 Normal (action 7).
     DEVICE_SLOT_ALARMS& a = device_slot_alarms[NODE_SLOT - 1];

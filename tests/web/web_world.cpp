@@ -142,7 +142,7 @@ void WebWorld::SetUp()
     Db_putval(1, syst_mmiunits_pres);
 
     // The node and its device description.
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), NODE_POSITION, NODE_ADDRESS, 1, 1);
+    Plant_node(BDPT_KIND_GN, NODE_POSITION, NODE_ADDRESS, 1, 1);
     Db_puts("Case 5", octl_name, DB_IDX_POINT, NODE_POSITION);
     ASSERT_EQ(Web_device_load(NODE_SLOT, suite_dir + "/", "case.edf", "CASE_010x", DEV_CATEGORY1_DRIVE, 0, WORLD_EDF),
               DEV_LOAD_OK);

@@ -53,10 +53,10 @@ protected:
             [](int32_t which) { destroyed.push_back(which); }});
     }
     // Input or relay `channel` (1-8) of board `board`, named.
-    static int32_t Io_point(int32_t kind, int32_t point, int32_t board, int32_t channel, const char* name)
+    static int32_t Io_point(BDPT_KIND kind, int32_t point, int32_t board, int32_t channel, const char* name)
     {
         Plant_set_address(kind, point, 200 + channel * 100 + board);
-        Db_puts(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, point);
+        Db_puts(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
         return point;
     }
     static std::string Key(const char* section, const char* key)
@@ -71,7 +71,7 @@ protected:
 TEST_F(BoardWin, OnOffRowsShowTheBoardsPointsAndAClickSwitchesOne)
 {
     for (int32_t ch = 1; ch <= 8; ++ch)
-        Io_point(Bdpt_kind_number(BDPT_KIND_OI), 10 + ch, 1, ch, ("Door " + std::to_string(ch)).c_str());
+        Io_point(BDPT_KIND_OI, 10 + ch, 1, ch, ("Door " + std::to_string(ch)).c_str());
     Plant_set_digi(13, 1);
     char name[BOARD_TEXT_SIZE];
     const char* state = nullptr;
@@ -112,7 +112,7 @@ TEST_F(BoardWin, ModulesAddressTheRcoNodesDevicePoints)
     // RCO node 5, module 1: device points 1-8 are inputs, 9-16 relays.
     for (int32_t dp = 1; dp <= 16; ++dp) {
         const int32_t kind = dp <= 8 ? Bdpt_kind_number(BDPT_KIND_OI) : Bdpt_kind_number(BDPT_KIND_RO);
-        Plant_set_address(kind, 20 + dp, dp * 1000 + 100 + 5);
+        Plant_set_address(Bdpt_kind_from_number(kind), 20 + dp, dp * 1000 + 100 + 5);
         // The module's entry: (node - 1) x 9 + module - 1, then 28 device points each.
         POINT_KIND_DEF[BDPT_KIND_RCO].index_table[(4 * 9 + 0) * 28 + dp - 1] = static_cast<uint8_t>(20 + dp);
         Db_puts(("M" + std::to_string(dp)).c_str(), digi_name, DB_IDX_POINT, 20 + dp);
@@ -389,7 +389,7 @@ class Ra8Win : public BoardWin {
 protected:
     int32_t Sensor(int32_t point, int32_t channel, int32_t value_type, const char* name)
     {
-        Io_point(Bdpt_kind_number(BDPT_KIND_SI), point, 1, channel, name);
+        Io_point(BDPT_KIND_SI, point, 1, channel, name);
         pv::raw::anlg_value_type(point - 1) = static_cast<uint8_t>(value_type);
         return point;
     }
@@ -528,7 +528,7 @@ class Sim59xWin : public BoardWin {
 protected:
     static void Node(int32_t slot, int32_t address, const char* name)
     {
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), slot, address);
+        Plant_set_address(BDPT_KIND_59X, slot, address);
         Db_puts(name, octl_name, DB_IDX_POINT, slot);
     }
     static float Temp(int32_t slot) { return Db_getfval(octl_case_temp, DB_IDX_POINT, slot); }
@@ -617,8 +617,8 @@ TEST_F(Sim59xWin, TheFocusRingChangesColumnAtTheWrap)
 // the database again, so the simulated plant reads as it did.
 TEST_F(Sim59xWin, ValuesSetThroughTheWindowsComeBackAfterARestart)
 {
-    Io_point(Bdpt_kind_number(BDPT_KIND_OI), 13, 1, 3, "Door 3");
-    Io_point(Bdpt_kind_number(BDPT_KIND_SI), 30, 1, 1, "Suction");
+    Io_point(BDPT_KIND_OI, 13, 1, 3, "Door 3");
+    Io_point(BDPT_KIND_SI, 30, 1, 1, "Suction");
     Node(1, 1, "Dairy");
     Plant_set_digi(13, 0);
     char label[BOARD_TEXT_SIZE];

@@ -57,14 +57,14 @@ protected:
     {
         pv::raw::hist_ldp_create_time(0) = static_cast<int32_t>(Time_to_seconds());
         pv::raw::hist_ldp_samp_rate(0) = RATE_5S;
-        pv::raw::hist_ldp_node_type(0) = ANALOG_INPUT;
+        pv::raw::hist_ldp_node_type(0) = Bdpt_kind_from_number(ANALOG_INPUT);
         pv::raw::hist_ldp_data_type(0) = HIST_TYPE_TENTHS16;
         pv::raw::hist_ldp_param_num(0) = anlg_current_value;
         pv::raw::hist_ldp_param_args(0, 0) = POINT;
         pv::hist_num_of_ldps() = 1;
         pv::hist_samp_rate_1st_ldp(0) = 0xFFFF;
         pv::raw::dbsy_anlg_si_bdpt_num(POINT - 1) = static_cast<uint16_t>(300 + NODE);
-        pv::dbsy_node_status(2, NODE - 1) = 1;
+        pv::dbsy_node_status(BDPT_KIND_SI, NODE - 1) = 1;
         pv::hist_state() = 5;
         pv::hist_clear_time() = static_cast<int32_t>(Time_to_seconds());
         const int64_t end = Time_to_seconds() + MINUTES * 60;

@@ -122,7 +122,7 @@ protected:
     static void Sensor(int16_t v)
     {
         pv::set::dbsy_anlg_si_bdpt_num(point_no - 1, static_cast<uint16_t>(SI_NODE_BASE + NODE));
-        pv::dbsy_node_status(2, NODE - 1) = 1;
+        pv::dbsy_node_status(BDPT_KIND_SI, NODE - 1) = 1;
         pv::anlg_current_value(point_no - 1) = v;
     }
     static void Run_seconds(int32_t seconds, int16_t (*value_at)(int64_t) = Value_at)
@@ -465,7 +465,7 @@ TEST_F(HistoryRestart, GenericNodeValuesConfiguredFromTheSessionSurviveARestart)
     };
     const DEVICE devices[] = {{1, "QZ2CC303_010x", "qz2cc303.edf", CASE}, {2, "QZP220_010x", "qzp220.edf", PACK}};
     for (const int32_t n : {CASE, PACK, BARE})
-        Plant_node(Bdpt_kind_number(BDPT_KIND_GN), n, 40 + n, 1, n);
+        Plant_node(BDPT_KIND_GN, n, 40 + n, 1, n);
     for (const DEVICE& d : devices) {
         ASSERT_EQ(Db_puts(d.id, octl_generic_device_id, d.slot), DB_AOK);
         ASSERT_EQ(Db_puts(d.file, octl_generic_filename, d.slot), DB_AOK);
@@ -492,7 +492,7 @@ TEST_F(HistoryRestart, GenericNodeValuesConfiguredFromTheSessionSurviveARestart)
         std::vector<LDP> v;
         for (int32_t l = 1; l <= HIST_LDP_MAX; ++l)
             if (pv::hist_ldp_create_time(l - 1) != 0)
-                v.push_back(LDP{l, pv::hist_ldp_node_type(l - 1), pv::hist_ldp_param_num(l - 1),
+                v.push_back(LDP{l, Bdpt_kind_number(pv::hist_ldp_node_type(l - 1)), pv::hist_ldp_param_num(l - 1),
                                 pv::hist_ldp_param_args(l - 1, 0), pv::hist_ldp_param_args(l - 1, 1),
                                 pv::hist_ldp_param_args(l - 1, 2), pv::hist_ldp_param_type(l - 1),
                                 pv::hist_ldp_data_type(l - 1), pv::hist_ldp_samp_rate(l - 1),
@@ -559,7 +559,7 @@ TEST_F(HistoryRestart, APackControllerLogsItsAutomaticValuesWhenConfiguredAfterA
 {
     constexpr int32_t PACK = 1, DEVICE_SLOT = 1;   // node slot and device slot
     constexpr int32_t SUCTION_PRESSURE = 2, DISCHARGE_PRESSURE = 4, SUCTION_STATUS = 6;
-    Plant_node(Bdpt_kind_number(BDPT_KIND_GN), PACK, 41, 1, 1);
+    Plant_node(BDPT_KIND_GN, PACK, 41, 1, 1);
     ASSERT_EQ(Db_puts("QZP220_010x", octl_generic_device_id, DEVICE_SLOT), DB_AOK);
     ASSERT_EQ(Db_puts("qzp220.edf", octl_generic_filename, DEVICE_SLOT), DB_AOK);
     ASSERT_EQ(Db_putval(DEVICE_SLOT, octl_generic_file_idx, DB_IDX_POINT, PACK), DB_AOK);
@@ -567,7 +567,7 @@ TEST_F(HistoryRestart, APackControllerLogsItsAutomaticValuesWhenConfiguredAfterA
     const auto node_parms = [] {
         std::vector<int32_t> v;
         for (int32_t l = 1; l <= HIST_LDP_MAX; ++l)
-            if (pv::hist_ldp_create_time(l - 1) != 0 && pv::hist_ldp_node_type(l - 1) == Bdpt_kind_number(BDPT_KIND_GN) &&
+            if (pv::hist_ldp_create_time(l - 1) != 0 && pv::hist_ldp_node_type(l - 1) == BDPT_KIND_GN &&
                 pv::hist_ldp_param_args(l - 1, 0) == PACK)
                 v.push_back(pv::hist_ldp_param_args(l - 1, 1) << 8 | pv::hist_ldp_param_args(l - 1, 2));
         return v;

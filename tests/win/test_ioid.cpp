@@ -101,7 +101,7 @@ protected:
         const auto n = std::filesystem::file_size(name, ec);
         return ec ? -1 : static_cast<intmax_t>(n);
     }
-    static void Module(int e, int kind, int addr, int module)
+    static void Module(int e, BDPT_KIND kind, int addr, int module)
     {
         pv::dbsy_module_list(e)[0] = static_cast<uint8_t>(kind);
         pv::dbsy_module_list(e)[1] = static_cast<uint8_t>(addr);
@@ -119,26 +119,26 @@ std::vector<uint8_t> B(std::initializer_list<int> l)
 
 TEST_F(Ioid, EveryConfiguredModuleAndNodeIsOnlineWithinOneTick)
 {
-    Module(0, Bdpt_kind_number(BDPT_KIND_OI), 3, 10);
-    Module(1, Bdpt_kind_number(BDPT_KIND_59X), 5, 0);
-    Module(2, Bdpt_kind_number(BDPT_KIND_GN), 7, 0);
-    Module(3, Bdpt_kind_number(BDPT_KIND_GN), 8, 2);
-    Module(4, Bdpt_kind_number(BDPT_KIND_RCO), 9, 1);
-    Module(5, Bdpt_kind_number(BDPT_KIND_RO), 4, 10);
+    Module(0, BDPT_KIND_OI, 3, 10);
+    Module(1, BDPT_KIND_59X, 5, 0);
+    Module(2, BDPT_KIND_GN, 7, 0);
+    Module(3, BDPT_KIND_GN, 8, 2);
+    Module(4, BDPT_KIND_RCO, 9, 1);
+    Module(5, BDPT_KIND_RO, 4, 10);
     pv::syst_current_on_sec() = 1000;
     Initialize();   // creates the timer only
     Advance(2000);
-    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_OI), 2), 0);
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_OI, 2), 0);
     Initialize();   // starts it
-    EXPECT_EQ(pv::dbsy_last_msg_time(Bdpt_kind_number(BDPT_KIND_59X), 4), 1000);
-    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), 4), 0);   // a time-out of 120 s: not yet
+    EXPECT_EQ(pv::dbsy_last_msg_time(BDPT_KIND_59X, 4), 1000);
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_59X, 4), 0);   // a time-out of 120 s: not yet
     pv::syst_current_on_sec() = 1001;
     Advance(700);
     struct Want { int kind, addr; } want[] = {{Bdpt_kind_number(BDPT_KIND_OI), 3}, {Bdpt_kind_number(BDPT_KIND_59X), 5}, {Bdpt_kind_number(BDPT_KIND_GN), 7},
                                              {Bdpt_kind_number(BDPT_KIND_GN), 8}, {Bdpt_kind_number(BDPT_KIND_RO), 4}};
     for (const Want& w : want) {
-        EXPECT_EQ(pv::dbsy_node_status(w.kind, w.addr - 1), 1) << w.kind << "/" << w.addr;
-        EXPECT_EQ(pv::dbsy_last_msg_time(w.kind, w.addr - 1), 1001) << w.kind << "/" << w.addr;
+        EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_from_number(w.kind), w.addr - 1), 1) << w.kind << "/" << w.addr;
+        EXPECT_EQ(pv::dbsy_last_msg_time(Bdpt_kind_from_number(w.kind), w.addr - 1), 1001) << w.kind << "/" << w.addr;
     }
     EXPECT_EQ(pv::dbsy_node_status_rco(8, 0), 1);
 
@@ -150,8 +150,8 @@ TEST_F(Ioid, EveryConfiguredModuleAndNodeIsOnlineWithinOneTick)
     const int16_t stopped = pv::syst_io_countdown(IOID_JOB_NODES);
     Advance(700);
     EXPECT_EQ(pv::syst_io_countdown(IOID_JOB_NODES), stopped);
-    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), 4), 0);
-    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_OI), 2), 1);   // the inputs are still heard
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_59X, 4), 0);
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_OI, 2), 1);   // the inputs are still heard
 }
 
 TEST_F(Ioid, JobsRunOnTheirIntervals)
@@ -200,12 +200,12 @@ protected:
     void SetUp() override
     {
         Ioid::SetUp();
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), 1, 5);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), 2, 6);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), 3, 7);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_RT), 1, 17);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_EM), 1, 30);
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_EM), 2, 31);
+        Plant_set_address(BDPT_KIND_59X, 1, 5);
+        Plant_set_address(BDPT_KIND_59X, 2, 6);
+        Plant_set_address(BDPT_KIND_59X, 3, 7);
+        Plant_set_address(BDPT_KIND_RT, 1, 17);
+        Plant_set_address(BDPT_KIND_EM, 1, 30);
+        Plant_set_address(BDPT_KIND_EM, 2, 31);
         pv::raw::dbsy_octl_59_bdpt_num(0) = 5;
         pv::raw::dbsy_octl_59_bdpt_num(1) = 6;
         pv::raw::dbsy_octl_59_bdpt_num(2) = 7;

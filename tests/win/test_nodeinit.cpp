@@ -117,12 +117,12 @@ protected:
     static void Rtc(int unit, int point, int address, int version, bool online = true)
     {
         pv::hvac_num_of_ahu() = static_cast<uint8_t>(unit > pv::hvac_num_of_ahu() ? unit : pv::hvac_num_of_ahu());
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_RT), point, address);
+        Plant_set_address(BDPT_KIND_RT, point, address);
         Plant_store(rtc_addr, point, unit);
         Plant_store(octl_rtc_ah_num, unit, point);
         const uint16_t v = static_cast<uint16_t>(version);
         std::memcpy(pv::octl_rtc_current_value2(point - 1) + 10, &v, sizeof v);
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RT), address - 1) = online ? 1 : 0;
+        pv::dbsy_node_status(BDPT_KIND_RT, address - 1) = online ? 1 : 0;
     }
     // The network and the MMI until nothing is left to do.
     static void Run() { Run_all_pending_tasks(); }
@@ -158,7 +158,7 @@ TEST_F(NodeInit, RtcDownloadsFollowTheVersionAndEndWithTheClearItem)
         Db_putval(1, rtc_temp_cntl);
         Db_puts("Sales floor", hvac_unit_name, 1);
         pv::octl_init_status(1) = 0;
-        Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), 1);
+        Node_init_step(BDPT_KIND_RT, 1);
         Run();
         ASSERT_EQ(sent.size(), c.messages);
         EXPECT_NE(sent[0].line.find("Wait...writing to RTC @ Addr 17 (1)"), std::string::npos) << sent[0].line;
@@ -190,7 +190,7 @@ TEST_F(NodeInit, TheConsoleTracesEachInitMessageWhenAsked)
     Rtc(1, 2, 17, 112);
     mon_octl = 1;
     mon_writes = 1;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), 1);
+    Node_init_step(BDPT_KIND_RT, 1);
     Run();
     mon_octl = 0;
     const std::string out = Console();
@@ -203,7 +203,7 @@ TEST_F(NodeInit, AnOldRtcThatDrivesVariableOutputsIsRefused)
 {
     Rtc(1, 2, 17, 105);
     pv::hvfn_fan_type(0) = 2;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), 1);
+    Node_init_step(BDPT_KIND_RT, 1);
     Run();
     EXPECT_TRUE(sent.empty());
     EXPECT_STREQ(messagebox_text, "This RTC does not have\nvariable outputs.");
@@ -216,7 +216,7 @@ TEST_F(NodeInit, AnOldRtcThatDrivesVariableOutputsIsRefused)
     Rtc(2, 3, 18, 118);
     Db_putval(1, octl_init_start);
     Db_putval(2, octl_init_stop);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), NODE_STEP_FIRST);
+    Node_init_step(BDPT_KIND_RT, NODE_STEP_FIRST);
     Run();
     EXPECT_EQ(sent.size(), 36u);
     EXPECT_EQ(pv::octl_init_status(2), 1);
@@ -230,7 +230,7 @@ TEST_F(NodeInit, AllUnitsSkipAnOfflineUnitUntilItAnswersAndStopAtTheRange)
         Rtc(u, u, 20 + u, 112, u != 2);
     Db_putval(1, octl_init_start);
     Db_putval(3, octl_init_stop);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), NODE_STEP_FIRST);
+    Node_init_step(BDPT_KIND_RT, NODE_STEP_FIRST);
     Run();
     EXPECT_EQ(sent.size(), 2 * 27u);
     for (const SENT& m : sent)
@@ -245,8 +245,8 @@ TEST_F(NodeInit, AllUnitsSkipAnOfflineUnitUntilItAnswersAndStopAtTheRange)
 
     // The unit answers again: the next run reaches it.
     sent.clear();
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RT), 21) = 1;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), NODE_STEP_FIRST);
+    pv::dbsy_node_status(BDPT_KIND_RT, 21) = 1;
+    Node_init_step(BDPT_KIND_RT, NODE_STEP_FIRST);
     Run();
     EXPECT_EQ(sent.size(), 3 * 27u);
     EXPECT_EQ(pv::octl_init_status(1), 1);
@@ -254,8 +254,8 @@ TEST_F(NodeInit, AllUnitsSkipAnOfflineUnitUntilItAnswersAndStopAtTheRange)
     // Nothing online in the range: the run ends without sending.
     sent.clear();
     for (int a = 21; a <= 23; ++a)
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_RT), a - 1) = 0;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), NODE_STEP_FIRST);
+        pv::dbsy_node_status(BDPT_KIND_RT, a - 1) = 0;
+    Node_init_step(BDPT_KIND_RT, NODE_STEP_FIRST);
     Run();
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(octl_init_seq_flag, OCTL_SEQ_IDLE);
@@ -276,14 +276,14 @@ TEST_F(NodeInit, NextUnitAndTheRangeRules)
 TEST_F(NodeInit, EnergyMeterSendsOneMessageAndKeepsItsMeter)
 {
     constexpr int METER = 1, POINT = 4, ADDRESS = 30;
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_EM), POINT, ADDRESS);
+    Plant_set_address(BDPT_KIND_EM, POINT, ADDRESS);
     Plant_store(emon_addr, POINT, METER);
-    pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_EM), ADDRESS - 1) = 1;
+    pv::dbsy_node_status(BDPT_KIND_EM, ADDRESS - 1) = 1;
     Db_putval(2, emon_num_of_ct_sets, METER);
     Db_putval(5, emon_ct_current, METER);
     Db_putval(1, emon_voltage, METER);
     cur_dim[DK_EM] = 2;   // the user has moved on when the reply comes
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_EM), METER);
+    Node_init_step(BDPT_KIND_EM, METER);
     Run();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].line.find("Wait...writing to Utility Meter"), std::string::npos) << sent[0].line;
@@ -301,7 +301,7 @@ TEST_F(NodeInit, NodesWithoutAnAddressAndStartsWhileARequestWaitsSendNothing)
     Rtc(1, 2, 17, 118);
     // A node position whose address was taken away.
     Db_putval(0, POINT_KIND_DEF[BDPT_KIND_RT].addr_pnum, DB_IDX_POINT, 2);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), 1);
+    Node_init_step(BDPT_KIND_RT, 1);
     Run();
     EXPECT_TRUE(sent.empty());
     EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
@@ -310,7 +310,7 @@ TEST_F(NodeInit, NodesWithoutAnAddressAndStartsWhileARequestWaitsSendNothing)
 
     Rtc(1, 2, 17, 118);
     node_req.busy = NODE_REQ_WAITING;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_RT), 1);
+    Node_init_step(BDPT_KIND_RT, 1);
     EXPECT_TRUE(sent.empty());
     EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
     EXPECT_EQ(node_req.busy, NODE_REQ_WAITING);
@@ -320,12 +320,12 @@ TEST_F(NodeInit, NodesWithoutAnAddressAndStartsWhileARequestWaitsSendNothing)
 TEST_F(NodeInit, JtcDownloadIsOneMessageThatWaitsSixtyTicks)
 {
     constexpr int POINT = 2, ADDRESS = 40;
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_JT), POINT, ADDRESS);
+    Plant_set_address(BDPT_KIND_JT, POINT, ADDRESS);
     pv::raw::rfjt_addr(0, 0, 0) = POINT;
     cur_dim[DK_SG] = 1;
     cur_dim[DK_CT] = 1;
     cur_dim[DK_CA] = 1;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_JT), 0);
+    Node_init_step(BDPT_KIND_JT, 0);
     Run();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].code, 848);
@@ -348,7 +348,7 @@ protected:
     static void Case(int ca, int version)
     {
         const int address = 4 + ca;
-        Plant_node(Bdpt_kind_number(BDPT_KIND_59X), ca, address, SG, CT);
+        Plant_node(BDPT_KIND_59X, ca, address, SG, CT);
         pv::raw::dbsy_octl_59_bdpt_num(ca - 1) = static_cast<uint16_t>(address);
         Plant_store(rf59_addr, ca, SG, CT, ca);
         Plant_store(octl_group_id, GROUP, ca);
@@ -390,7 +390,7 @@ TEST_F(Qzc59xInit, A596CircuitOfOneNodeGetsTwelveMessagesAndItsImageTheSettings)
     Case(1, 4);
     Circuit(1);
     mon_octl = mon_writes = 1;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     mon_octl = 0;
     EXPECT_EQ(Traced(), std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
@@ -425,7 +425,7 @@ TEST_F(Qzc59xInit, MessageSevenGoesToEachNodeAfterTheLastOnesReplyAndEveryImageG
     for (int ca = 1; ca <= 3; ++ca)
         Case(ca, 4);
     Circuit(1);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     ASSERT_EQ(sent.size(), 14u);
     for (int i = 0; i < 3; ++i) {
@@ -446,7 +446,7 @@ TEST_F(Qzc59xInit, AMixedCircuitSendsTheFirstMessageToEachNodeAndTwelveDefrostsB
     Case(1, 0);
     Case(2, 4);
     Circuit(1);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     EXPECT_STREQ(messagebox_text, Phrase_text(MPH_Circuit_contains_mixed));
     ASSERT_EQ(sent.size(), 2u + 6u + 2u + 4u);
@@ -461,7 +461,7 @@ TEST_F(Qzc59xInit, AMixedCircuitSendsTheFirstMessageToEachNodeAndTwelveDefrostsB
     sent.clear();
     Db_putval(12, rf59_defr_num_per_day_sp, SG, CT);
     messagebox_text[0] = 0;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     EXPECT_STREQ(messagebox_text, Phrase_text(MPH_Twelve_defrost_warning));   // only this box
     EXPECT_EQ(Db_getval(rf59_defr_num_per_day_sp, SG, CT), 8);
@@ -476,7 +476,7 @@ TEST_F(Qzc59xInit, A594CircuitAntiSweatMinutesAndTheCaseAlarms)
     for (const Row& r : rows) {
         sent.clear();
         Plant_store(rf59_antisw_cyc_time_sp, r.seconds, SG, CT);
-        Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+        Node_init_step(BDPT_KIND_59X, 0);
         Run();
         ASSERT_EQ(sent.size(), 12u);
         EXPECT_EQ(sent[0].payload.size(), 2u);   // the single item 49
@@ -494,7 +494,7 @@ TEST_F(Qzc59xInit, A594CircuitAntiSweatMinutesAndTheCaseAlarms)
     Db_putval(2, acfg_time_unit, SLOT);
     Db_putval(2, acfg_time_count, SLOT);
     sent.clear();
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     const std::vector<uint8_t> image = Image(BDPT_KIND_59X, 5);
     EXPECT_EQ(Slot(image, 43, Octl_param_size(Bdpt_kind_number(BDPT_KIND_59X), 43)), 120);
@@ -506,13 +506,13 @@ TEST_F(Qzc59xInit, ANodeThatDoesNotAnswerFailsTheCircuitUntilItAnswersAgain)
     Case(1, 4);
     Case(2, 4);
     Circuit(1);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     ASSERT_EQ(pv::octl_init_status(1), 1);
     // Node 2 is down: its message 7 gets no reply and the download times out.
     sent.clear();
     down_address = 6;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     ASSERT_EQ(sent.size(), 9u);
     for (int t = 0; t < NODE_REQ_TIMEOUT_TICKS; ++t)
@@ -524,7 +524,7 @@ TEST_F(Qzc59xInit, ANodeThatDoesNotAnswerFailsTheCircuitUntilItAnswersAgain)
     // It answers again: the next download succeeds.
     down_address = 0;
     sent.clear();
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     EXPECT_EQ(sent.size(), 13u);
     EXPECT_EQ(pv::octl_init_status(0), 1);
@@ -535,7 +535,7 @@ TEST_F(Qzc59xInit, TheDownloadKeepsItsCircuitAndNeverSendsToAddressZero)
 {
     Case(1, 4);
     Circuit(1);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     cur_dim[DK_CT] = CT + 1;   // the user moves to another circuit meanwhile
     Run();
     EXPECT_EQ(sent.size(), 12u);
@@ -545,7 +545,7 @@ TEST_F(Qzc59xInit, TheDownloadKeepsItsCircuitAndNeverSendsToAddressZero)
     sent.clear();
     cur_dim[DK_CT] = CT;
     Db_putval(0, POINT_KIND_DEF[BDPT_KIND_59X].addr_pnum, DB_IDX_POINT, 1);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_59X), 0);
+    Node_init_step(BDPT_KIND_59X, 0);
     Run();
     EXPECT_TRUE(sent.empty());
     EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
@@ -559,7 +559,7 @@ constexpr int UNITS_F = 3, UNITS_C = 4;
 
 class RecordInit : public NodeInit {
 protected:
-    static void Dm_case(int kind_pnum, int kind)
+    static void Dm_case(int kind_pnum, BDPT_KIND kind)
     {
         Plant_node(kind, DM_POS, DM_ADDR, DM_SG, DM_CT);
         Plant_store(kind_pnum, DM_POS, DM_SG, DM_CT, 1);
@@ -595,7 +595,7 @@ protected:
 // channel 0 or 6 sets no type, no alarm configuration sends 0x7fff; success on the eleventh step.
 TEST_F(RecordInit, DmSendsTenRecordsInOrderWithTheirConversions)
 {
-    Dm_case(rfdm_addr, Bdpt_kind_number(BDPT_KIND_DM));
+    Dm_case(rfdm_addr, BDPT_KIND_DM);
     Db_putfval(38.0f, rf59_temp_target_sp, DM_SG, DM_CT);
     Db_putfval(4.5f, rf59_temp_target_range_sp, DM_SG, DM_CT);   // a difference: 250
     Db_putval(1, rfdm_lite_num_of_scheds, DM_SG, DM_CT);
@@ -609,7 +609,7 @@ TEST_F(RecordInit, DmSendsTenRecordsInOrderWithTheirConversions)
     Db_putval(6, rfdm_sensor_channel, DM_SG, DM_CT, 3);
     Db_putval(9, rfdm_sensor_type, DM_SG, DM_CT, 3);
     Db_putfval(9.0f, rfdm_sensor_offset, DM_SG, DM_CT, 1);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_DM), 0);
+    Node_init_step(BDPT_KIND_DM, 0);
     cur_dim[DK_CT] = DM_CT + 1;   // the user moves on: the download keeps its circuit
     Run();
     EXPECT_EQ(Records(847), std::vector<int>({100, 200, 300, 400, 500, 600, 700, 800, 820, 900}));
@@ -648,7 +648,7 @@ TEST_F(RecordInit, DmSendsTenRecordsInOrderWithTheirConversions)
 // shows each record and field.
 TEST_F(RecordInit, DmAlarmsClampingAndTheConsoleTrace)
 {
-    Dm_case(rfdm_addr, Bdpt_kind_number(BDPT_KIND_DM));
+    Dm_case(rfdm_addr, BDPT_KIND_DM);
     Db_putval(3, almd_case_hi_temp, DB_IDX_POINT, DM_POS);
     Db_putfval(50.0f, acfg_setpoint, 3);
     Db_putval(500, almd_case_lo_temp, DB_IDX_POINT, DM_POS);
@@ -656,7 +656,7 @@ TEST_F(RecordInit, DmAlarmsClampingAndTheConsoleTrace)
     Db_putfval(38.0f, rfdm_superheat, DM_SG, DM_CT);
     mon_octl = 1;
     mon_writes = 1;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_DM), 0);
+    Node_init_step(BDPT_KIND_DM, 0);
     Run();
     mon_octl = 0;
     ASSERT_EQ(sent.size(), 10u);
@@ -673,7 +673,7 @@ TEST_F(RecordInit, DmAlarmsClampingAndTheConsoleTrace)
 // and as 380 in F; record 1100 says which.  The node's name goes in record 300.
 TEST_F(RecordInit, DcSendsElevenRecordsInTheDisplayUnit)
 {
-    Dm_case(rfdc_addr, Bdpt_kind_number(BDPT_KIND_DC));
+    Dm_case(rfdc_addr, BDPT_KIND_DC);
     Db_putfval(380.0f, rfdc_cutin, DM_SG, DM_CT);
     Db_putval(2, rfdm_num_of_defr, DM_SG, DM_CT);
     Db_putval(130, rfdc_start_time, DM_SG, DM_CT, 1);
@@ -683,7 +683,7 @@ TEST_F(RecordInit, DcSendsElevenRecordsInTheDisplayUnit)
     for (int units : {UNITS_C, UNITS_F}) {
         sent.clear();
         pv::syst_mmiunits_temp() = static_cast<uint8_t>(units);
-        Node_init_step(Bdpt_kind_number(BDPT_KIND_DC), 0);
+        Node_init_step(BDPT_KIND_DC, 0);
         Run();
         EXPECT_EQ(Records(872), std::vector<int>({100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100}));
         ASSERT_EQ(sent.size(), 11u);
@@ -705,9 +705,9 @@ TEST_F(RecordInit, DcSendsElevenRecordsInTheDisplayUnit)
 // nothing and fails at once.
 TEST_F(RecordInit, ANodeDownAtFirstFailsThenTheRetryCompletes)
 {
-    Dm_case(rfdm_addr, Bdpt_kind_number(BDPT_KIND_DM));
+    Dm_case(rfdm_addr, BDPT_KIND_DM);
     down_address = DM_ADDR;
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_DM), 0);
+    Node_init_step(BDPT_KIND_DM, 0);
     Run();
     ASSERT_EQ(sent.size(), 1u);
     for (int t = 0; t < NODE_REQ_TIMEOUT_TICKS; ++t)
@@ -716,14 +716,14 @@ TEST_F(RecordInit, ANodeDownAtFirstFailsThenTheRetryCompletes)
     EXPECT_EQ(pv::octl_init_status(DM_POS - 1), 0);
     down_address = 0;
     sent.clear();
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_DM), 0);
+    Node_init_step(BDPT_KIND_DM, 0);
     Run();
     EXPECT_EQ(sent.size(), 10u);
     EXPECT_EQ(pv::octl_init_status(DM_POS - 1), 1);
 
     sent.clear();
     Db_putval(0, POINT_KIND_DEF[BDPT_KIND_DM].addr_pnum, DB_IDX_POINT, DM_POS);
-    Node_init_step(Bdpt_kind_number(BDPT_KIND_DM), 0);
+    Node_init_step(BDPT_KIND_DM, 0);
     Run();
     EXPECT_TRUE(sent.empty());
     EXPECT_NE(Line().find("Operation Failed"), std::string::npos) << Line();
@@ -740,7 +740,7 @@ protected:
     {
         RecordInit::SetUp();
         pv::hvac_num_of_ahu() = CT_UNIT;
-        Plant_set_address(Bdpt_kind_number(BDPT_KIND_CT), CT_POS, CT_ADDR);
+        Plant_set_address(BDPT_KIND_CT, CT_POS, CT_ADDR);
         Plant_store(hvac_ct_addr, CT_POS, CT_UNIT);
         Db_puts("Roof 2", hvac_unit_name, CT_UNIT);
         Db_putval(5, hvac_cntl_mthd, CT_UNIT);

@@ -31,7 +31,7 @@ protected:
         pv::dbsy_module_list(0)[0] = Bdpt_kind_number(BDPT_KIND_59X);
         pv::dbsy_module_list(0)[1] = NODE_ADDRESS;
         pv::dbsy_module_list(0)[2] = 0;
-        pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), NODE_ADDRESS - 1) = 0;
+        pv::dbsy_node_status(BDPT_KIND_59X, NODE_ADDRESS - 1) = 0;
     }
     // Communications Menu, Rescan Network: LON on, Complete rescan, '1'.
     void Rescan_by_keys()
@@ -53,7 +53,7 @@ TEST_F(RescanNetwork, TheNodesAreFoundAgainWhileTheNetworkIsIdle)
     pv::syst_io_network_status() = 255;
     Rescan_by_keys();
     EXPECT_EQ(pv::rscn_channel_select(RESCAN_CHANNEL_LON - 1), 1);
-    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), NODE_ADDRESS - 1), 1);
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_59X, NODE_ADDRESS - 1), 1);
     Mmi_refresh_screen();
     EXPECT_EQ(dialog_screen, SCN_99_0207);
 }
@@ -62,7 +62,7 @@ TEST_F(RescanNetwork, ARescanWhileTheNetworkIsBusyIsDropped)
 {
     pv::syst_io_network_status() = 3;
     Rescan_by_keys();
-    EXPECT_EQ(pv::dbsy_node_status(Bdpt_kind_number(BDPT_KIND_59X), NODE_ADDRESS - 1), 0);
+    EXPECT_EQ(pv::dbsy_node_status(BDPT_KIND_59X, NODE_ADDRESS - 1), 0);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ protected:
     static void Sensor(int32_t p, int16_t v)
     {
         pv::set::dbsy_anlg_si_bdpt_num(p - 1, static_cast<uint16_t>(SI_NODE_BASE + SENSOR_NODE));
-        pv::dbsy_node_status(2, SENSOR_NODE - 1) = NODE_ONLINE;
+        pv::dbsy_node_status(BDPT_KIND_SI, SENSOR_NODE - 1) = NODE_ONLINE;
         pv::anlg_current_value(p - 1) = v;
     }
     // The sensors move every 5 seconds; the clock task's seconds of operation move with them.
@@ -154,7 +154,7 @@ TEST_F(Restart, TheAlarmLogGoesOnWhereItStood)
     Run_all_pending_tasks();
     ASSERT_EQ(pv::alog_count(), 2);
     ASSERT_EQ(pv::alog_cursor(), 2);
-    ASSERT_EQ(pv::alms_io_comm_error_stat(0, 1), 1);
+    ASSERT_EQ(pv::alms_io_comm_error_stat(BDPT_KIND_OI, 1), 1);
 
     Restart_program();
     EXPECT_EQ(pv::alog_count(), 2);
@@ -163,7 +163,7 @@ TEST_F(Restart, TheAlarmLogGoesOnWhereItStood)
     EXPECT_EQ(pv::alog_status(0), 1) << "the slot alarm is still active";
     EXPECT_EQ(pv::alog_status(1), 1) << "the posted alarm is still active";
     EXPECT_EQ(pv::acfg_in_log(12), ALARM_IN_LOG_ACTIVE);
-    EXPECT_EQ(pv::alms_io_comm_error_stat(0, 1), 1);
+    EXPECT_EQ(pv::alms_io_comm_error_stat(BDPT_KIND_OI, 1), 1);
 
     // Both clear into their entries, and trip again into new ones behind them.
     EXPECT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 19.0), 0);
@@ -172,7 +172,7 @@ TEST_F(Restart, TheAlarmLogGoesOnWhereItStood)
     EXPECT_EQ(pv::alog_status(0), 0);
     EXPECT_NE(pv::alog_secs_cleared(0), 0);
     EXPECT_EQ(pv::alog_status(1), 0);
-    EXPECT_EQ(pv::alms_io_comm_error_stat(0, 1), 2);
+    EXPECT_EQ(pv::alms_io_comm_error_stat(BDPT_KIND_OI, 1), 2);
     EXPECT_EQ(pv::acfg_in_log(12), ALARM_IN_LOG_CLEARED);
     EXPECT_EQ(Alarm_check(ALARM_DEF_HI_SUCTION_PSI, 1, 0, 0, 25.0), 1);
     Alarm_post_event(ALARM_DEF_IO_COMM_ERROR, 1, 2, 0, 1);

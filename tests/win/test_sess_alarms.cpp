@@ -31,7 +31,7 @@ protected:
 TEST_F(SessAlarms, NodeAlarmCommandsReachTheHandlers)
 {
     // A case controller of product 1849 at address 12, a compressor module and a generic device.
-    Plant_set_address(4, NODE, ADDRESS);
+    Plant_set_address(Bdpt_kind_from_number(4), NODE, ADDRESS);
     pv::raw::boot_octl_pnum(NODE - 1) = 1849;
     pv::raw::alma_sensor_fail(NODE - 1) = ALARM_LEVEL_NORMAL;
     pv::raw::almb_dirty_filter(NODE - 1) = ALARM_LEVEL_NORMAL;

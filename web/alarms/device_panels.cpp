@@ -28,6 +28,7 @@
 #include "web/engine/page.h"
 #include "web/engine/page_requests.h"
 #include "web/common/gn_request_values.h"
+#include "web/common/reply.h"
 #include "web/history/requests.h"
 #include "web/alarms/monitor_requests.h"
 #include "web/common/user_checks.h"
@@ -51,11 +52,11 @@ constexpr int32_t POINT_MAX = DIM_SIZE_BPIDX;
 constexpr int32_t TEXT_SIZE = XML_TEXT_SIZE;
 
 // Node types of LDPs.
-constexpr int32_t NT_DIGITAL_LAST = 1;
-constexpr int32_t NT_ANALOG_LAST = 3;
-constexpr int32_t NT_NODE_VALUE = Bdpt_kind_number(BDPT_KIND_EM);
-constexpr int32_t NT_GENERIC = Bdpt_kind_number(BDPT_KIND_GN);
-constexpr int32_t NT_PARAMETER = 255;
+constexpr BDPT_KIND NT_DIGITAL_LAST = BDPT_KIND_DIGITAL_LAST;
+constexpr BDPT_KIND NT_ANALOG_LAST = BDPT_KIND_BOARD_LAST;
+constexpr BDPT_KIND NT_NODE_VALUE = BDPT_KIND_EM;
+constexpr BDPT_KIND NT_GENERIC = BDPT_KIND_GN;
+constexpr BDPT_KIND NT_PARAMETER = BDPT_KIND_INVALID;   // a parameter's LDP: no point kind
 constexpr int32_t PTYPE_DIGITAL = 2;
 constexpr int32_t PASSES = 2;
 constexpr int32_t SLOT_FIRST = 1, SLOT_LAST = DEVICE_SLOT_COUNT;
@@ -105,7 +106,7 @@ struct OWNER {
     int32_t index[3];
 };
 
-OWNER Owner_of(int32_t row, int32_t kind, bool meter_value)
+OWNER Owner_of(int32_t row, BDPT_KIND kind, bool meter_value)
 {
     const int32_t first = pv::hist_ldp_param_args(row, 0);
     if (kind == NT_NODE_VALUE || kind == NT_PARAMETER || (kind == NT_GENERIC && meter_value))
@@ -191,7 +192,7 @@ int32_t Find_generic(int32_t pnum, SLOT_HISTORY kind)
 int32_t Dim(int32_t kind) { return web_page_dim[kind]; }
 
 // The device selection (singlecfg 0).
-int32_t Select_device(int32_t stype, int32_t nodetype, int32_t bpidx)
+int32_t Select_device(int32_t stype, BDPT_KIND nodetype, int32_t bpidx)
 {
     switch (stype) {
     case STYPE_HVAC: {
@@ -226,12 +227,12 @@ int32_t Select_device(int32_t stype, int32_t nodetype, int32_t bpidx)
         const int32_t leak = Dim(DK_LEAK);
         if (In(leak, 1, dim_kind[DK_LEAK].count) && Db_getval_of<glob_leak_type>(leak) == GLOB_LEAK_TYPE_HGM)
             return Hist_find_by_owner(NT_PARAMETER, glob_leak_zone_ppm, leak, Dim(DK_ZONE), 0, 0);
-        return Hist_find_by_owner(Bdpt_kind_number(BDPT_KIND_SI), glob_leak_detect, leak, 0, 0, 0);
+        return Hist_find_by_owner(BDPT_KIND_SI, glob_leak_detect, leak, 0, 0, 0);
     }
-    case STYPE_INPUT: return Hist_find_by_owner(0, mis_oi, Dim(DK_MISOI), 0, 0, 0);
-    case STYPE_RELAY: return Hist_find_by_owner(1, mis_ro, Dim(DK_MISRO), 0, 0, 0);
-    case STYPE_SENSOR: return Hist_find_by_owner(2, mis_si, Dim(DK_MISSI), 0, 0, 0);
-    case STYPE_OUTPUT: return Hist_find_by_owner(3, mis_vo, Dim(DK_MISVO), 0, 0, 0);
+    case STYPE_INPUT: return Hist_find_by_owner(BDPT_KIND_OI, mis_oi, Dim(DK_MISOI), 0, 0, 0);
+    case STYPE_RELAY: return Hist_find_by_owner(BDPT_KIND_RO, mis_ro, Dim(DK_MISRO), 0, 0, 0);
+    case STYPE_SENSOR: return Hist_find_by_owner(BDPT_KIND_SI, mis_si, Dim(DK_MISSI), 0, 0, 0);
+    case STYPE_OUTPUT: return Hist_find_by_owner(BDPT_KIND_VO, mis_vo, Dim(DK_MISVO), 0, 0, 0);
     case STYPE_CONDENSER: {
         static constexpr int32_t dims[] = {DK_RK, DK_SG};
         return Hist_find_by_group(HGS_RACK, GROUP_CONDENSER, dims, 2);
@@ -242,7 +243,7 @@ int32_t Select_device(int32_t stype, int32_t nodetype, int32_t bpidx)
 }
 
 // The single-point selection (singlecfg not 0).
-int32_t Select_single(int32_t stype, int32_t nodetype, int32_t bpidx, bool optimization)
+int32_t Select_single(int32_t stype, BDPT_KIND nodetype, int32_t bpidx, bool optimization)
 {
     switch (stype) {
     case STYPE_HVAC: {
@@ -260,8 +261,8 @@ int32_t Select_single(int32_t stype, int32_t nodetype, int32_t bpidx, bool optim
     case STYPE_GROUP:
         if (optimization)
             return Hist_find_by_owner(NT_PARAMETER, rfsg_algo_reference, Dim(DK_SG), 0, 0, 0);
-        return Hist_find_by_owner(Bdpt_kind_number(BDPT_KIND_SI), rfsg_sctn_psi, Dim(DK_SG), 0, 0, 0);
-    case STYPE_CIRCUIT: return Hist_find_by_owner(Bdpt_kind_number(BDPT_KIND_SI), rfct_case_temp, Dim(DK_SG), Dim(DK_CT), Dim(DK_CA), 0);
+        return Hist_find_by_owner(BDPT_KIND_SI, rfsg_sctn_psi, Dim(DK_SG), 0, 0, 0);
+    case STYPE_CIRCUIT: return Hist_find_by_owner(BDPT_KIND_SI, rfct_case_temp, Dim(DK_SG), Dim(DK_CT), Dim(DK_CA), 0);
     case STYPE_ZONE:
     case STYPE_ZONE_DIMMER:
     case STYPE_LIGHTING_CIRCUIT: return Hist_find_by_owner(NT_PARAMETER, lite_zone_status_hist, Dim(DK_LZ), 0, 0, 0);
@@ -275,7 +276,7 @@ int32_t Select_single(int32_t stype, int32_t nodetype, int32_t bpidx, bool optim
             return Hist_find_by_owner(NT_GENERIC, emgn_addr, Db_getval(emgn_addr, em), 0, 0, METER_DEVICE_PARM);
         return Hist_find_by_owner(NT_NODE_VALUE, octl_emon_cur_kw, Db_getval(emon_addr, em), 0, 0, 0);
     }
-    case STYPE_CONDENSER: return Hist_find_by_owner(Bdpt_kind_number(BDPT_KIND_SI), rfcd_dsch_psi, Dim(DK_RK), 0, 0, 0);
+    case STYPE_CONDENSER: return Hist_find_by_owner(BDPT_KIND_SI, rfcd_dsch_psi, Dim(DK_RK), 0, 0, 0);
     case STYPE_DRIVE: return Find_generic(rfgn_drive, SH_DRIVE);
     default: return Select_device(stype, nodetype, bpidx);
     }
@@ -301,18 +302,18 @@ void Generic_device_name(char* out, int32_t node, int32_t slot)
 bool Add_history_cfg(XML_NODE* root, int32_t ldp)
 {
     const int32_t row = ldp - 1;
-    const int32_t kind = pv::hist_ldp_node_type(row);
+    const BDPT_KIND kind = Hist_ldp_kind(row);
     const uint8_t a[3] = {pv::hist_ldp_param_args(row, 0), pv::hist_ldp_param_args(row, 1),
                           pv::hist_ldp_param_args(row, 2)};
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), a[0]);
+    Bdpt_lookup(&rec, kind, a[0]);
     char name[TEXT_SIZE];
     Xml_hist_point_name(name, sizeof name, kind, pv::hist_ldp_param_num(row), a);
     const int32_t ptype = pv::hist_ldp_param_type(row);
     const int32_t dtype = pv::hist_ldp_data_type(row);
     const int32_t digital = ptype == PTYPE_DIGITAL ? 1 : 0;
     const int32_t period = Hist_sample_period(pv::hist_ldp_samp_rate(row));
-    if (kind == NT_GENERIC) {
+    if (kind == BDPT_KIND_GN) {
         // A generic node's point needs the node's device description.
         const int32_t node = a[0];
         const int32_t slot = In(node, 1, GN_NODE_COUNT) ? pv::octl_generic_file_idx(node - 1) : 0;
@@ -331,7 +332,7 @@ bool Add_history_cfg(XML_NODE* root, int32_t ldp)
                                            Xml_item_int("ptype", ptype), Xml_item_int("actual_sample_rate", period)});
     }
     XML_NODE* x = Xml_add_value_elem(root, {Xml_item_none("history_cfg")});
-    return x && Xml_add_value_elem(x, {Xml_item_text("name", name), Xml_item_int("nodetype", Bdpt_kind_number(rec.kind_asked)),
+    return x && Xml_add_value_elem(x, {Xml_item_text("name", name), Xml_item_kind("nodetype", rec.kind_asked),
                                        Xml_item_int("node", rec.node), Xml_item_int("mod", rec.board),
                                        Xml_item_int("point", rec.channel), Xml_item_int("bpidx", rec.point),
                                        Xml_item_int("digital", digital), Xml_item_int("hist_index", ldp),
@@ -364,7 +365,7 @@ int32_t Hist_sample_period(int32_t code)
     return s == 0 ? -1 : static_cast<int32_t>(s);
 }
 
-int32_t Hist_find_by_point(int32_t kind, int32_t point)
+int32_t Hist_find_by_point(BDPT_KIND kind, int32_t point)
 {
     Found_clear();
     const int32_t limit = Ldps_in_use_limit();
@@ -372,12 +373,12 @@ int32_t Hist_find_by_point(int32_t kind, int32_t point)
         return 0;
     int32_t n = 0;
     for (int32_t row = 0; row < HIST_LDP_MAX && n < FOUND_POINTS_MAX && n < limit; ++row)
-        if (Slot_in_use(row) && pv::hist_ldp_node_type(row) == kind && pv::hist_ldp_param_args(row, 0) == point + 1)
+        if (Slot_in_use(row) && Hist_ldp_kind(row) == kind && pv::hist_ldp_param_args(row, 0) == point + 1)
             hist_found_points[n++] = row + 1;
     return n;
 }
 
-int32_t Hist_find_by_owner(int32_t kind, int32_t pnum, int32_t i1, int32_t i2, int32_t i3, int32_t device_parm)
+int32_t Hist_find_by_owner(BDPT_KIND kind, int32_t pnum, int32_t i1, int32_t i2, int32_t i3, int32_t device_parm)
 {
     Found_clear();
     const int32_t limit = Ldps_in_use_limit();
@@ -388,7 +389,7 @@ int32_t Hist_find_by_owner(int32_t kind, int32_t pnum, int32_t i1, int32_t i2, i
     const int32_t idx[3] = {i1, i2, i3};
     int32_t n = 0;
     for (int32_t row = 0; row < HIST_LDP_MAX && n < FOUND_POINTS_MAX && n < limit; ++row) {
-        if (!Slot_in_use(row) || pv::hist_ldp_node_type(row) != kind)
+        if (!Slot_in_use(row) || Hist_ldp_kind(row) != kind)
             continue;
         if (kind == NT_GENERIC && Device_parm_of_args(row) != device_parm)
             continue;
@@ -415,7 +416,7 @@ int32_t Hist_find_by_group(HIST_GROUP_SETUP setup, int32_t category, const int32
     int32_t n = 0;
     for (int32_t pass = 1; pass <= PASSES; ++pass) {
         for (int32_t row = 0; row < HIST_LDP_MAX && n < FOUND_GROUP_MAX && n < limit; ++row) {
-            const int32_t kind = pv::hist_ldp_node_type(row);
+            const BDPT_KIND kind = Hist_ldp_kind(row);
             if (!Slot_in_use(row) || !(kind <= NT_ANALOG_LAST || kind == NT_PARAMETER))
                 continue;
             if (Group_member(setup, row + 1, category, pass))
@@ -527,7 +528,7 @@ uint8_t Xml_read_device_history_cfg(XML_NODE* root, XML_ARG* args)
     Web_selection_clear();
     Xml_kr_load_context(args, Request_page(args));
     const int32_t stype = Arg(args, XK_STYPE);
-    const int32_t nodetype = Arg(args, XK_NODETYPE);
+    const BDPT_KIND nodetype = Arg_kind(args, XK_NODETYPE);
     const int32_t bpidx = Arg(args, XK_BPIDX);
     const bool optimization = Arg(args, XK_OPTIMIZATION) != 0;
     if (web_number_refused)
@@ -539,7 +540,7 @@ uint8_t Xml_read_device_history_cfg(XML_NODE* root, XML_ARG* args)
     // A generic point without its device fails the whole request before anything is added.
     for (int32_t k = 0; k < found; ++k) {
         const int32_t row = hist_found_points[k] - 1;
-        if (pv::hist_ldp_node_type(row) != NT_GENERIC)
+        if (Hist_ldp_kind(row) != NT_GENERIC)
             continue;
         const int32_t node = pv::hist_ldp_param_args(row, 0);
         const int32_t slot = In(node, 1, GN_NODE_COUNT) ? pv::octl_generic_file_idx(node - 1) : 0;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "db/pointkind.h"
 #include "http/xmlkey.h"
 
 // Entries of the found-points list: logged data point numbers (1-based, 0 empty).
@@ -16,10 +17,10 @@ extern int32_t hist_found_points[FOUND_POINTS_MAX];
 
 // The selections: each clears the list, fills it and returns how many entries it filled.
 // By point: slots of node type `kind` whose first address byte is point + 1 (point 0-based).
-int32_t Hist_find_by_point(int32_t kind, int32_t point);
+int32_t Hist_find_by_point(BDPT_KIND kind, int32_t point);
 // By owner: slots of node type `kind` that stand for parameter pnum at the indexes (as many as
 // the parameter has); for node type 16 also holding device parameter `device_parm` (1-based).
-int32_t Hist_find_by_owner(int32_t kind, int32_t pnum, int32_t i1, int32_t i2, int32_t i3, int32_t device_parm);
+int32_t Hist_find_by_owner(BDPT_KIND kind, int32_t pnum, int32_t i1, int32_t i2, int32_t i3, int32_t device_parm);
 
 // The history group set-ups a selection by group may ask.
 enum HIST_GROUP_SETUP : uint8_t { HGS_CASE, HGS_RACK, HGS_HVAC, HGS_LITE };

@@ -129,23 +129,30 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
         return;
     const int32_t u = pv::alog_arg1(e), w = pv::alog_arg2(e);
     // A configured point alarm names its point kind and board point; a posted alarm has none.
-    int32_t K = -1, B = 0;
+    bool has_point = false;
+    BDPT_KIND K = BDPT_KIND_INVALID;
+    int32_t B = 0;
     if (def->status_parm == 0) {
         const int32_t slot = pv::alog_config_index(e);
         if (slot >= 0 && slot < 500) {
+            has_point = true;
             K = pv::acfg_node_type(slot);
             B = pv::acfg_bpindex(slot);
         }
     }
-    auto point = [&](int32_t k, int32_t n) {
+    // The caller and the address text take the kind's number.
+    auto set_kind = [&](BDPT_KIND k) {
         if (kind)
-            *kind = k;
+            *kind = Bdpt_kind_number(k);
+    };
+    auto point = [&](BDPT_KIND k, int32_t n) {
+        set_kind(k);
         if (number)
             *number = static_cast<uint8_t>(n);
         Point_address_text(out, size, k, n);
     };
     auto configured = [&]() {
-        if (K >= 0)
+        if (has_point)
             point(K, B);
     };
     if (d == ALARM_DEF_ALMS_SUSPEND) {
@@ -153,7 +160,7 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
         return;
     }
     if (def->condition == CONDITION_CASE_NODE) {
-        point(Bdpt_kind_number(BDPT_KIND_59X), u);
+        point(BDPT_KIND_59X, u);
         return;
     }
     switch (def->alarm_class) {
@@ -167,14 +174,13 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
             else
                 std::snprintf(out, size, "%3d", w);
             return;
-        case ALARM_DEF_ANLG_SENSOR_FAIL: point(Bdpt_kind_number(BDPT_KIND_SI), u); return;
+        case ALARM_DEF_ANLG_SENSOR_FAIL: point(BDPT_KIND_SI, u); return;
         case ALARM_DEF_RCO_COMM_ERROR: std::snprintf(out, size, "%2d-%1d..", u, w); return;
-        case ALARM_DEF_RCV_COMM_ERROR: point(Db_getval(dbsy_nclass_ntype, u - 1, w), w); return;
+        case ALARM_DEF_RCV_COMM_ERROR: point(Bdpt_kind_from_number(Db_getval(dbsy_nclass_ntype, u - 1, w)), w); return;
         case ALARM_DEF_CAL_COMM_ERROR: {
             char name[64] = {};
             Get_io_point_name(name, sizeof name, u, 0);
-            if (kind)
-                *kind = Bdpt_kind_number(BDPT_KIND_CAL);
+            set_kind(BDPT_KIND_CAL);
             if (number)
                 *number = static_cast<uint8_t>(u);
             std::snprintf(out, size, "%.*s", CAL_NAME_CHARS, name);
@@ -182,17 +188,16 @@ void Xml_alarm_addr_text(char* out, size_t size, int32_t* kind, uint8_t* number,
         }
         default: std::snprintf(out, size, "Unit"); return;
         }
-    case ALARM_CLASS_COMP_MODULE: point(Bdpt_kind_number(BDPT_KIND_CM), u); return;
-    case ALARM_CLASS_ROOFTOP: if (K >= 0) point(K, Db_getval(rtc_addr, u)); return;
-    case ALARM_CLASS_ROOFTOP_NODE: point(Bdpt_kind_number(BDPT_KIND_CT), Db_getval(hvac_ct_addr, u)); return;
-    case ALARM_CLASS_CARRIER: point(Bdpt_kind_number(BDPT_KIND_CR), Db_getval(hvcr_addr, u)); return;
-    case ALARM_CLASS_NODE_PLAIN: point(Bdpt_kind_number(BDPT_KIND_JT), u); return;
-    case ALARM_CLASS_DISPLAY_CASE: point(Bdpt_kind_number(BDPT_KIND_DM), u); return;
-    case ALARM_CLASS_CASE_NODE_2050: point(Bdpt_kind_number(BDPT_KIND_DC), u); return;
-    case ALARM_CLASS_GENERIC_NODE: point(Bdpt_kind_number(BDPT_KIND_GN), u); return;
+    case ALARM_CLASS_COMP_MODULE: point(BDPT_KIND_CM, u); return;
+    case ALARM_CLASS_ROOFTOP: if (has_point) point(K, Db_getval(rtc_addr, u)); return;
+    case ALARM_CLASS_ROOFTOP_NODE: point(BDPT_KIND_CT, Db_getval(hvac_ct_addr, u)); return;
+    case ALARM_CLASS_CARRIER: point(BDPT_KIND_CR, Db_getval(hvcr_addr, u)); return;
+    case ALARM_CLASS_NODE_PLAIN: point(BDPT_KIND_JT, u); return;
+    case ALARM_CLASS_DISPLAY_CASE: point(BDPT_KIND_DM, u); return;
+    case ALARM_CLASS_CASE_NODE_2050: point(BDPT_KIND_DC, u); return;
+    case ALARM_CLASS_GENERIC_NODE: point(BDPT_KIND_GN, u); return;
     case ALARM_CLASS_LIGHTING:
-        if (kind)
-            *kind = Bdpt_kind_number(BDPT_KIND_LP);
+        set_kind(BDPT_KIND_LP);
         if (number)
             *number = static_cast<uint8_t>(u);
         std::snprintf(out, size, "Lighting");

@@ -102,7 +102,7 @@ void Entry_label(char* out, size_t size, ALARM_CLASS cls, int32_t j, ALARM_DEF_N
         std::snprintf(out, size, "%s", name);
         return;
     }
-    const int32_t kind = Db_getval(list_nodetype, j);
+    const BDPT_KIND kind = Bdpt_kind_from_number(Db_getval(list_nodetype, j));
     const int32_t point = Db_getval(list_bpindex, j);
     char object[TEXT_SIZE] = "";
     char address[TEXT_SIZE] = "";
@@ -111,7 +111,7 @@ void Entry_label(char* out, size_t size, ALARM_CLASS cls, int32_t j, ALARM_DEF_N
         Rack_name_text(object, sizeof object, Db_getval(list_arg1, j));
         std::snprintf(address, sizeof address, " %d", static_cast<int>(this_81_addr));
     } else {
-        if (kind == Bdpt_kind_number(BDPT_KIND_RT) || kind == Bdpt_kind_number(BDPT_KIND_CT))
+        if (kind == BDPT_KIND_RT || kind == BDPT_KIND_CT)
             Db_gets(object, hvac_unit_name, Db_getval(list_dim1));
         else if (cls == ALARM_CLASS_LEAK && def == ALARM_DEF_LEAK_ZONE_FAIL)
             Db_gets(object, glob_zone_name, Db_getval(list_arg1, j), Db_getval(list_arg2, j));
@@ -121,8 +121,8 @@ void Entry_label(char* out, size_t size, ALARM_CLASS cls, int32_t j, ALARM_DEF_N
         // A point without an address has none to show: its stars ("**-*.*") would read as a
         // corrupt name.
         BDPT_REC rec{};
-        if (point != 0 && kind >= 0 && kind <= Bdpt_kind_number(BDPT_KIND_GN))
-            Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+        if (point != 0 && kind <= BDPT_KIND_GN)
+            Bdpt_lookup(&rec, kind, point);
         else
             rec.kind = BDPT_KIND_INVALID;
         if (rec.kind != BDPT_KIND_INVALID)

@@ -12,9 +12,7 @@
 
 namespace {
 // The node type of a request that names none.
-constexpr int32_t NODETYPE_ANY = 255;
-// Node types 0 and 1 name digital points, 2 and 3 analog points.
-constexpr int32_t NODETYPE_DIGITAL_LAST = Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST), NODETYPE_ANALOG_LAST = Bdpt_kind_number(BDPT_KIND_BOARD_LAST);
+constexpr BDPT_KIND NODETYPE_ANY = BDPT_KIND_INVALID;
 
 // An object number the plant has no object for: it must be 1 to `count`.  0 names no object: a
 // request that names the object's kind itself (`named`) is refused for it, while a page asked
@@ -93,7 +91,7 @@ bool Calc_point_missing(const KIND_REQUEST& r) { return Beyond(r.a, dim_kind[DK_
 // A lighting channel is any; a lighting panel one of the plant's panels.
 bool Lighting_node_missing(const KIND_REQUEST& r)
 {
-    return r.nodetype == NTYPE_LIGHT_PANEL && Beyond(r.a, pv::lite_num_of_panels(), r.named);
+    return r.nodetype == BDPT_KIND_LP && Beyond(r.a, pv::lite_num_of_panels(), r.named);
 }
 // A leak detector, zoned or not: its zone rows name the detector too.
 bool Leak_missing(const KIND_REQUEST& r) { return Beyond(r.a, pv::glob_leak_number_of_detectors(), r.named); }
@@ -182,7 +180,7 @@ void Select_meter(const KIND_REQUEST& r, DIMS_VECTOR* d)
 }
 void Select_lighting_node(const KIND_REQUEST& r, DIMS_VECTOR* d)
 {
-    const bool panel = r.nodetype == NTYPE_LIGHT_PANEL;
+    const bool panel = r.nodetype == BDPT_KIND_LP;
     (*d)[DK_LP] = panel ? Dim_instance(DK_LP, r.a) : 0;
     (*d)[DK_CH] = panel ? 0 : Dim_instance(DK_CH, r.a);
 }
@@ -212,7 +210,7 @@ void Select_meter_points(const KIND_REQUEST& r, DIMS_VECTOR* d)
     Select_points_of_type(r, d);
     const int32_t em = Dim_instance(DK_EM, r.a);
     (*d)[DK_EM] = em;
-    if (!r.isconfigure && r.nodetype == NTYPE_ENERGY && em)
+    if (!r.isconfigure && r.nodetype == BDPT_KIND_EM && em)
         (*d)[DK_OCTL] = Meter_node(em);
 }
 
@@ -585,18 +583,19 @@ void Kind_row_first_object(const OBJECT_KIND* k, int32_t* a, int32_t* b)
     *a = k && k->missing(first) ? 0 : 1;
 }
 
-bool Kind_point_of_other_kind(int32_t combo, int32_t nodetype, int32_t point)
+bool Kind_point_of_other_kind(int32_t combo, BDPT_KIND nodetype, int32_t point)
 {
     return Kind_row_point_of_other_kind(Object_kind(combo), nodetype, point);
 }
 
-bool Kind_row_point_of_other_kind(const OBJECT_KIND* k, int32_t nodetype, int32_t point)
+bool Kind_row_point_of_other_kind(const OBJECT_KIND* k, BDPT_KIND nodetype, int32_t point)
 {
-    if (nodetype < 0 || nodetype > NODETYPE_ANALOG_LAST || point == 0)
+    // Node types 0 and 1 name digital points, 2 and 3 analog points.
+    if (nodetype > BDPT_KIND_BOARD_LAST || point == 0)
         return false;
     if (!k || k->point_assign == 0)
         return false;
-    const int32_t kind = nodetype <= NODETYPE_DIGITAL_LAST ? DK_DIGI : DK_ANLG;
+    const int32_t kind = nodetype <= BDPT_KIND_DIGITAL_LAST ? DK_DIGI : DK_ANLG;
     if (point < 1 || point > dim_kind[kind].count)
         return true;
     const uint16_t holder = kind == DK_DIGI ? boot_digi_pnum : boot_anlg_pnum;

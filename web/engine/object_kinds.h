@@ -22,7 +22,7 @@
 constexpr int32_t NO_OBJECT = -1;
 struct KIND_REQUEST {
     int32_t stype;      // the status type the request names (a generic object's kind)
-    int32_t nodetype;
+    BDPT_KIND nodetype;
     int32_t a, b, c;    // the object's numbers (arg1 to arg3)
     int32_t bpidx;      // a point's index, 0-based
     bool isconfigure;   // the request asks for the configuration page
@@ -98,8 +98,8 @@ void Kind_row_first_object(const OBJECT_KIND* kind, int32_t* a, int32_t* b);
 // Whether `point` of node type `nodetype` (0 to 3) is held by a parameter other than the one that
 // assigns the points of the combo's kind; false for a kind of no points and for a request that
 // names no point.
-bool Kind_point_of_other_kind(int32_t combo, int32_t nodetype, int32_t point);
-bool Kind_row_point_of_other_kind(const OBJECT_KIND* kind, int32_t nodetype, int32_t point);
+bool Kind_point_of_other_kind(int32_t combo, BDPT_KIND nodetype, int32_t point);
+bool Kind_row_point_of_other_kind(const OBJECT_KIND* kind, BDPT_KIND nodetype, int32_t point);
 // The address parameter whose groups name the object's settings; 0 for none.
 int32_t Kind_group_address(int32_t combo, int32_t stype);
 // The name of the selected object; false when the kind names none.

@@ -23,8 +23,9 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t NTYPE_GENERIC = Bdpt_kind_number(BDPT_KIND_GN);
-constexpr int32_t NTYPE_HVAC = Bdpt_kind_number(BDPT_KIND_SI);
+// The node types of the two HVAC pages: a generic node's, the controller's own (its sensors).
+constexpr BDPT_KIND NTYPE_GENERIC = BDPT_KIND_GN;
+constexpr BDPT_KIND NTYPE_HVAC = BDPT_KIND_SI;
 constexpr size_t TEXT_SIZE = 128;
 constexpr const char* MISMATCH_OPEN = " * ";
 constexpr const char* MISMATCH_CLOSE = " *";
@@ -241,7 +242,7 @@ void Fill_texts(int32_t stype, DEVICE_TEXTS* t)
 }
 }  // namespace
 
-const PAGE_DEF* Xml_kr_status_page(int32_t stype, int32_t nodetype, int32_t isconfigure)
+const PAGE_DEF* Xml_kr_status_page(int32_t stype, BDPT_KIND nodetype, int32_t isconfigure)
 {
     const WEB_CATALOGUE* c = web_catalogue;
     if (!c)
@@ -277,7 +278,7 @@ uint8_t Xml_read_status(XML_NODE* root, XML_ARG* args)
     if (!Load_request(root, args))
         return 0;
     const int32_t stype = Arg(args, XK_STYPE);
-    const int32_t nodetype = Arg(args, XK_NODETYPE);
+    const BDPT_KIND nodetype = Arg_kind(args, XK_NODETYPE);
     const int32_t isconfigure = Arg(args, XK_ISCONFIGURE);
     // The request's own selection first, so that a leak detector's page follows the detector
     // this request names, not the one of the request before.
@@ -310,12 +311,12 @@ uint8_t Xml_read_kr_device_value(XML_NODE* root, XML_ARG* args)
         return 0;
     const int32_t stype = Arg(args, XK_STYPE);
     BDPT_REC rec{};
-    Bdpt_encode_addr(&rec, Bdpt_kind_from_number(Arg(args, XK_NODETYPE)), Arg(args, XK_NODE), Arg(args, XK_MOD), Arg(args, XK_POINT));
+    Bdpt_encode_addr(&rec, Arg_kind(args, XK_NODETYPE), Arg(args, XK_NODE), Arg(args, XK_MOD), Arg(args, XK_POINT));
     Bdpt_to_text(&rec);
     char addr[sizeof rec.text + 1];
-    std::snprintf(addr, sizeof addr, "%s", Bdpt_kind_number(rec.kind) == 255 ? "" : rec.text);
+    std::snprintf(addr, sizeof addr, "%s", rec.kind == BDPT_KIND_INVALID ? "" : rec.text);
     Web_selection_clear();
-    Xml_kr_load_context(args, Xml_kr_status_page(stype, Arg(args, XK_NODETYPE), Arg(args, XK_ISCONFIGURE)));
+    Xml_kr_load_context(args, Xml_kr_status_page(stype, Arg_kind(args, XK_NODETYPE), Arg(args, XK_ISCONFIGURE)));
     if (web_number_refused) {
         resp_error = XE_ATTRIBUTE_VALUE;
         return 0;

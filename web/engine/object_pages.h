@@ -10,6 +10,6 @@
 
 // The page of a status type ("stype"): nodetype matters for HVAC units, isconfigure and the leak
 // type of the selected detector for leak detectors.  Null for a type without a page.
-const PAGE_DEF* Xml_kr_status_page(int32_t stype, int32_t nodetype, int32_t isconfigure);
+const PAGE_DEF* Xml_kr_status_page(int32_t stype, BDPT_KIND nodetype, int32_t isconfigure);
 uint8_t Xml_read_status(XML_NODE* root, XML_ARG* args);
 uint8_t Xml_read_kr_device_value(XML_NODE* root, XML_ARG* args);

@@ -91,6 +91,12 @@ int64_t Xml_kr_number(const XML_ARG* args, int32_t code)
 
 int32_t Arg(const XML_ARG* args, int32_t code) { return static_cast<int32_t>(Xml_kr_number(args, code)); }
 
+BDPT_KIND Arg_kind(const XML_ARG* args, int32_t code) { return Bdpt_kind_from_number(Arg(args, code)); }
+
+BDPT_KIND Selection_kind(const DIMS_VECTOR& d) { return Bdpt_kind_from_number(d[DK_NTYPE]); }
+
+void Set_selection_kind(DIMS_VECTOR* d, BDPT_KIND kind) { (*d)[DK_NTYPE] = Bdpt_kind_number(kind); }
+
 bool Xml_kr_alloc_buffers()
 {
     if (!web_rows)

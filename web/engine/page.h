@@ -210,6 +210,13 @@ int64_t Xml_kr_number(const XML_ARG* args, int32_t code);
 bool Xml_kr_number_in(const XML_ARG* args, int32_t code, int64_t lo, int64_t hi, int64_t* out);
 // A number of a page request as the 32-bit value Xml_kr_number reads.
 int32_t Arg(const XML_ARG* args, int32_t code);
+// The point kind a page request names by its number ("nodetype", "iotype"), read as Arg reads it;
+// a number outside 0 to 255 becomes a kind no table holds, never another kind.
+BDPT_KIND Arg_kind(const XML_ARG* args, int32_t code);
+// The node type a selection holds (its DK_NTYPE instance: a point kind's number, 255 the other
+// data points), and the setting of it.
+BDPT_KIND Selection_kind(const DIMS_VECTOR& d);
+void Set_selection_kind(DIMS_VECTOR* d, BDPT_KIND kind);
 // Allocates the work areas the first time; false when they could not be had.
 bool Xml_kr_alloc_buffers();
 

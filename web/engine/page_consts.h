@@ -21,9 +21,3 @@ constexpr int32_t RACKS = DIM_SIZE_RK;
 constexpr int32_t RACK_SLOTS = DIM_SIZE_SG;
 // The limit of a device's parameter groups.
 constexpr int32_t GROUPS_MAX = DIM_SIZE_GROUP;
-
-// Node types of the request: an energy meter, a lighting panel.
-constexpr int32_t NTYPE_ENERGY = Bdpt_kind_number(BDPT_KIND_EM);
-constexpr int32_t NTYPE_LIGHT_PANEL = Bdpt_kind_number(BDPT_KIND_LP);
-// Node types 0 to 3 name points: on/off input, relay, sensor, variable output.
-constexpr int32_t NTYPE_POINT_LAST = Bdpt_kind_number(BDPT_KIND_BOARD_LAST);

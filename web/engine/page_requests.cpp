@@ -43,8 +43,7 @@ namespace {
 // msgtitle).
 constexpr size_t ROW_ATTRS_MAX = 32;
 // The request's I/O type of a board or module point: the kind its record resolves to.
-constexpr int32_t IOTYPE_BOARD = Bdpt_kind_number(BDPT_KIND_RCO);
-constexpr int32_t BDPT_ANY_KIND = 255;
+constexpr BDPT_KIND IOTYPE_BOARD = BDPT_KIND_RCO;
 // The table keywords, in the order of WEB_CATALOGUE::by_name.
 constexpr int32_t TABLE_KEYWORDS[9] = {XK_EVAP,        XK_EVAP_GENERIC, XK_ALARMS,
                                        XK_ALARM_ROUTE, XK_CONFIGURE,    XK_FILEMANAGEMENT,
@@ -246,13 +245,13 @@ bool Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
     link->page = nullptr;
     link->name[0] = '\0';
     bool followed = true;
-    auto detail = [&](int32_t kind, int32_t point_kind, const PAGE_DEF* page) {
+    auto detail = [&](int32_t kind, BDPT_KIND point_kind, const PAGE_DEF* page) {
         followed = Web_selection_follow_point_link(kind, r.index1);
         link->page = page;
         link->group = 0;
         link->combo = i - 1;
         // The point's page is headed by the point's name (the row shows its value columns).
-        Db_gets(link->name, point_kind <= Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST) ? digi_name : anlg_name, DB_IDX_POINT, r.index1);
+        Db_gets(link->name, point_kind <= BDPT_KIND_DIGITAL_LAST ? digi_name : anlg_name, DB_IDX_POINT, r.index1);
         link->name[XML_TEXT_SIZE - 1] = '\0';
     };
     auto calc = [&](const PAGE_DEF* page) {
@@ -296,16 +295,16 @@ bool Xml_kr_row_link(const FIELD_CTX& r, int32_t i, ROW_LINK* link)
         calc(c.calc_result_page);
         break;
     case digi_stat_last_on_time:
-        detail(DK_DIGI, Bdpt_kind_number(BDPT_KIND_OI), c.point_detail_pages[0]);
+        detail(DK_DIGI, BDPT_KIND_OI, c.point_detail_pages[0]);
         break;
     case digi_stat_last_off_time:
-        detail(DK_DIGI, Bdpt_kind_number(BDPT_KIND_RO), c.point_detail_pages[1]);
+        detail(DK_DIGI, BDPT_KIND_RO, c.point_detail_pages[1]);
         break;
     case anlg_stat_avgtime_today:
-        detail(DK_ANLG, Bdpt_kind_number(BDPT_KIND_SI), c.point_detail_pages[2]);
+        detail(DK_ANLG, BDPT_KIND_SI, c.point_detail_pages[2]);
         break;
     case anlg_stat_runtime_today:
-        detail(DK_ANLG, Bdpt_kind_number(BDPT_KIND_VO), c.point_detail_pages[3]);
+        detail(DK_ANLG, BDPT_KIND_VO, c.point_detail_pages[3]);
         break;
     default:
         break;
@@ -401,14 +400,14 @@ bool Level_bits_rows(ROWS_TEXT* t)
 bool Point_row_attrs(ROWS_TEXT* t, const FIELD_CTX& r)
 {
     BDPT_REC rec{};
-    Bdpt_decode_addr(&rec, Bdpt_kind_from_number(BDPT_ANY_KIND), r.ival);
+    Bdpt_decode_addr(&rec, POINT_KIND_NONE, r.ival);
     if (rec.board != 0)
         rec.channel = static_cast<uint8_t>(Node_module_point(rec.board, rec.channel));
     const int32_t ntype = web_page_dim[DK_NTYPE];
-    int32_t iotype = Bdpt_kind_number(rec.kind);
+    BDPT_KIND iotype = rec.kind;
     if (r.ival == 0)
-        iotype = ntype == Bdpt_kind_number(BDPT_KIND_VO) ? Bdpt_kind_number(BDPT_KIND_VO) : IOTYPE_BOARD;
-    return Attrs(t, {Xml_item_int("showbdp", 1), Xml_item_int("nodetype", ntype), Xml_item_int("iotype", iotype),
+        iotype = Selection_kind(web_page_dim) == BDPT_KIND_VO ? BDPT_KIND_VO : IOTYPE_BOARD;
+    return Attrs(t, {Xml_item_int("showbdp", 1), Xml_item_int("nodetype", ntype), Xml_item_kind("iotype", iotype),
                      Xml_item_int("node", rec.node), Xml_item_int("mod", rec.board), Xml_item_int("point", rec.channel)});
 }
 

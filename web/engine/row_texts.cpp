@@ -47,8 +47,6 @@ constexpr int32_t MINUTES_PER_HOUR = 60;
 // Days of the week, and the holidays; an on/off mask shows at most this many positions.
 constexpr int32_t DAYS_MASK_WIDTH = 7;
 constexpr int32_t MASK_WIDTH_MAX = 8;
-// Point addresses of any kind.
-constexpr int32_t ANY_POINT_KIND = 255;
 // The sensor types: the fixed types, then the user's conversions.
 constexpr int32_t FIXED_SENSOR_TYPES = 63;
 constexpr int32_t ANALOG_SENSOR_FIRST = 1;
@@ -248,7 +246,7 @@ void Format_field_value(FIELD_CTX* f)
     }
     case DKIND_POINT: {
         BDPT_REC rec{};
-        Bdpt_decode_addr(&rec, Bdpt_kind_from_number(ANY_POINT_KIND), static_cast<int16_t>(f->ival));
+        Bdpt_decode_addr(&rec, POINT_KIND_NONE, static_cast<int16_t>(f->ival));
         Bdpt_to_text(&rec);
         Set_text(f, rec.text);
         break;

@@ -44,12 +44,12 @@ constexpr int32_t SECT_LAST = 4;
 
 // The other-points pages list energy meters on their first tab and the other data points (node
 // type 255) on their second.
-constexpr int32_t OTHER_METERS_NTYPE = Bdpt_kind_number(BDPT_KIND_EM);
-constexpr int32_t OTHER_DATA_NTYPE = 255;
+constexpr BDPT_KIND OTHER_METERS_NTYPE = BDPT_KIND_EM;
+constexpr BDPT_KIND OTHER_DATA_NTYPE = BDPT_KIND_INVALID;
 // The node types the tabs of the I/O address page and of the history pages list, by tab slot.
-constexpr int32_t IO_NTYPE[5] = {Bdpt_kind_number(BDPT_KIND_GN), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_OI), Bdpt_kind_number(BDPT_KIND_VO)};
-constexpr int32_t HIST_NTYPE[9] = {OTHER_DATA_NTYPE, Bdpt_kind_number(BDPT_KIND_GN), Bdpt_kind_number(BDPT_KIND_RO), Bdpt_kind_number(BDPT_KIND_SI), Bdpt_kind_number(BDPT_KIND_OI),
-                                   Bdpt_kind_number(BDPT_KIND_VO), Bdpt_kind_number(BDPT_KIND_RX), Bdpt_kind_number(BDPT_KIND_LP), OTHER_DATA_NTYPE};
+constexpr BDPT_KIND IO_NTYPE[5] = {BDPT_KIND_GN, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_OI, BDPT_KIND_VO};
+constexpr BDPT_KIND HIST_NTYPE[9] = {OTHER_DATA_NTYPE, BDPT_KIND_GN, BDPT_KIND_RO, BDPT_KIND_SI, BDPT_KIND_OI,
+                                     BDPT_KIND_VO, BDPT_KIND_RX, BDPT_KIND_LP, OTHER_DATA_NTYPE};
 
 // The owner of a point or node: the object indexes its kind records for it, by point number.
 struct POINT_OWNER {
@@ -66,12 +66,12 @@ constexpr POINT_OWNER POINT_OWNERS[] = {
 // nodes) and "bpidx" its number (as the device lists hand them out).  Leaves `out` (the request's own
 // numbers) when the request names no point (another node type, or no point number); false when
 // the point named is none of its kind, or belongs to no object.
-bool Point_owner(int32_t nodetype, int32_t point, int32_t out[3])
+bool Point_owner(BDPT_KIND nodetype, int32_t point, int32_t out[3])
 {
-    if (nodetype < 0 || nodetype > Bdpt_kind_number(BDPT_KIND_LAST) || point == 0)
+    if (nodetype > BDPT_KIND_LAST || point == 0)
         return true;
-    const POINT_OWNER& o = POINT_OWNERS[nodetype <= Bdpt_kind_number(BDPT_KIND_DIGITAL_LAST) ? 0
-                                        : nodetype <= Bdpt_kind_number(BDPT_KIND_BOARD_LAST) ? 1
+    const POINT_OWNER& o = POINT_OWNERS[nodetype <= BDPT_KIND_DIGITAL_LAST ? 0
+                                        : nodetype <= BDPT_KIND_BOARD_LAST ? 1
                                                                            : 2];
     const bool named = point >= 1 && point <= dim_kind[o.kind].count;
     for (int32_t k = 0; k < 3; ++k)
@@ -248,8 +248,8 @@ void Pick_object_page(WEB_SELECTION* s, const OBJECT_KIND& kind, const KIND_REQU
         if (io_page)
             return;
         s->object_selected = true;
-        if (!r.isconfigure && r.nodetype >= 0 && r.nodetype <= NTYPE_POINT_LAST)
-            s->page = cat.point_pages[r.nodetype];
+        if (!r.isconfigure && r.nodetype <= BDPT_KIND_BOARD_LAST)
+            s->page = cat.point_pages[Bdpt_kind_number(r.nodetype)];
         return;
     }
 }
@@ -266,12 +266,12 @@ void Select_object(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table, WEB_SELEC
     s->history_page = table && table == cat->history_config_page;
     const bool io_page = table && table == cat->io_address_page;
     if (io_page && a.index >= 0 && a.index < 5)
-        s->dim[DK_NTYPE] = IO_NTYPE[a.index];
+        Set_selection_kind(&s->dim, IO_NTYPE[a.index]);
     else if (table && (table == cat->history_config_page || table == cat->history_select_page) && a.index >= 0 &&
              a.index < 9)
-        s->dim[DK_NTYPE] = HIST_NTYPE[a.index];
+        Set_selection_kind(&s->dim, HIST_NTYPE[a.index]);
     else if (History_other_page(*cat, table) && (a.index == 0 || a.index == 1))
-        s->dim[DK_NTYPE] = a.index == 0 ? OTHER_METERS_NTYPE : OTHER_DATA_NTYPE;
+        Set_selection_kind(&s->dim, a.index == 0 ? OTHER_METERS_NTYPE : OTHER_DATA_NTYPE);
     // The history pages list the values of the node, meter and parameter group the request
     // selects; a request that selects none lists those of every node or meter, never the ones an
     // earlier request left in the selection.
@@ -305,7 +305,7 @@ void Select_object(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table, WEB_SELEC
     // A point or node that names the object but belongs to none names an object the plant does
     // not have.
     const bool unowned =
-        !Point_owner(a.nodetype, a.bpidx, owner) || Kind_row_point_of_other_kind(kind, a.nodetype, a.bpidx);
+        !Point_owner(a.node_kind, a.bpidx, owner) || Kind_row_point_of_other_kind(kind, a.node_kind, a.bpidx);
     int32_t first = owner[0], second = owner[1], third = owner[2];
     // The first object of its kind; a circuit's alarms name its first case.
     if (default_object && first == 0) {
@@ -316,7 +316,7 @@ void Select_object(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table, WEB_SELEC
     s->combo = combo;
     KIND_REQUEST request{};
     request.stype = a.stype;
-    request.nodetype = a.nodetype;
+    request.nodetype = a.node_kind;
     request.a = unowned ? NO_OBJECT : first;
     request.b = second;
     request.c = third;
@@ -350,14 +350,14 @@ void Select_object(const WEB_SELECTION_ARGS& a, const PAGE_DEF* table, WEB_SELEC
 // dimension kind of the points listed, and the object kind of each.
 struct POINT_LIST_LINK {
     int32_t pnum;
-    int32_t ntype;
+    BDPT_KIND ntype;
     int32_t kind;
     int32_t combo;
 };
-constexpr POINT_LIST_LINK POINT_LIST_LINKS[] = {{mis_oi_count, Bdpt_kind_number(BDPT_KIND_OI), DK_MISOI, COMBO_INPUT},
-                                                {mis_ro_count, Bdpt_kind_number(BDPT_KIND_RO), DK_MISRO, COMBO_RELAY},
-                                                {mis_si_count, Bdpt_kind_number(BDPT_KIND_SI), DK_MISSI, COMBO_SENSOR},
-                                                {mis_vo_count, Bdpt_kind_number(BDPT_KIND_VO), DK_MISVO, COMBO_OUTPUT}};
+constexpr POINT_LIST_LINK POINT_LIST_LINKS[] = {{mis_oi_count, BDPT_KIND_OI, DK_MISOI, COMBO_INPUT},
+                                                {mis_ro_count, BDPT_KIND_RO, DK_MISRO, COMBO_RELAY},
+                                                {mis_si_count, BDPT_KIND_SI, DK_MISSI, COMBO_SENSOR},
+                                                {mis_vo_count, BDPT_KIND_VO, DK_MISVO, COMBO_OUTPUT}};
 
 // The link rows of the points lists (Network nodes > Points) that name a point by its number: the
 // statistic the row shows and the selection element of the point's value class.
@@ -400,7 +400,7 @@ bool Parent_selection(const WEB_SELECTION_ARGS& a, DIMS_VECTOR* d)
     dim[DK_GROUP] = Dim_instance(DK_GROUP, a.parent_group);
     for (const POINT_LIST_LINK& link : POINT_LIST_LINKS)
         if (link.pnum == a.parent_pnum) {
-            dim[DK_NTYPE] = link.ntype;
+            Set_selection_kind(&dim, link.ntype);
             dim[link.kind] = Dim_instance(link.kind, bnum);
             KIND_REQUEST object{};
             object.a = bnum;
@@ -560,6 +560,7 @@ bool Web_selection_args(const XML_ARG* args, WEB_SELECTION_ARGS* out)
     // request before the selection reads the database.
     for (const SELECTION_NUMBER& n : SELECTION_NUMBERS)
         a.*n.field = Arg(args, n.code);
+    a.node_kind = Arg_kind(args, XK_NODETYPE);
     if (a.useparent != 0 && Names_calc_point(a.parent_pnum))
         a.calpt_index = Arg(args, XK_CALPTINDEX);
     a.list_tab_name = args[XK_LISTTABNAME].text;

@@ -15,7 +15,8 @@
 struct WEB_SELECTION_ARGS {
     int32_t cfgtype;        // "configuretype" as sent (the wire's 255 included)
     int32_t old_cfgtype;
-    int32_t nodetype;
+    int32_t nodetype;       // "nodetype" as sent: the selection keeps it as its node type
+    BDPT_KIND node_kind;    // the point kind it names (a number outside 0 to 255: no kind)
     int32_t index;          // the page's tab slot
     int32_t group;
     int32_t combo;          // the object kind the request names; 0 none

@@ -84,9 +84,11 @@ bool Text_arg(const XML_ARG& arg, char* out, size_t room)
 
 // The point address types a row's request may name: a board or module point, an expansion
 // module's channel, a calculated point (the kinds their records resolve to).
-constexpr int32_t IOTYPE_BOARD = Bdpt_kind_number(BDPT_KIND_RCO);
-constexpr int32_t IOTYPE_EXPANSION = Bdpt_kind_number(BDPT_KIND_CTL);
-constexpr int32_t IOTYPE_CALCULATED = Bdpt_kind_number(BDPT_KIND_CAL);
+constexpr BDPT_KIND IOTYPE_BOARD = BDPT_KIND_RCO;
+constexpr BDPT_KIND IOTYPE_EXPANSION = BDPT_KIND_CTL;
+constexpr BDPT_KIND IOTYPE_CALCULATED = BDPT_KIND_CAL;
+// The "iotype" of the wire's configure-type code (CFGTYPE_WIRE, 255): the row's own I/O kind.
+constexpr BDPT_KIND IOTYPE_ROW_KIND = BDPT_KIND_INVALID;
 constexpr int32_t EXPANSION_CHANNELS = 8;
 constexpr int32_t MODULE_POINTS = 8;              // points of one I/O kind on a module
 constexpr int32_t CONTROLLER_MODULE_FIRST = 10;   // modules 10 and 11: the controller's channels
@@ -135,14 +137,14 @@ bool Address_fields(const XML_ARG* args, int32_t* node, int32_t* mod, int32_t* p
 // sensors, 4 variable outputs), channel 1 to 8 on the controller's module 10 and 9 to 16 on its
 // module 11.  0 when the module has no such point: a point beyond the kind's count never stands
 // for another point of the module.
-int32_t Module_slot(int32_t kind, int32_t mod, int32_t point)
+int32_t Module_slot(BDPT_KIND kind, int32_t mod, int32_t point)
 {
-    if (kind < 0 || kind > Bdpt_kind_number(BDPT_KIND_BOARD_LAST) || point < 1)
+    if (kind > BDPT_KIND_BOARD_LAST || point < 1)
         return 0;
     const bool controller = mod >= CONTROLLER_MODULE_FIRST && mod <= CONTROLLER_MODULE_LAST;
     const bool on_module = controller ? Node_io_module_num(point) == mod : point <= MODULE_POINTS;
-    const int32_t slot = on_module ? Node_board_slot(Bdpt_kind_from_number(kind), point) : 0;
-    return slot <= max_devpt[Bdpt_kind_from_number(kind)] ? slot : 0;
+    const int32_t slot = on_module ? Node_board_slot(kind, point) : 0;
+    return slot <= max_devpt[kind] ? slot : 0;
 }
 
 // The point address value of the request's "iotype", "node", "mod" and "point" (or, without
@@ -157,34 +159,35 @@ int32_t Point_address(const XML_ARG* args, const DIMS_VECTOR& selection, bool* n
     if (!fields)
         return 0;
     // The I/O kind the row addresses: its parameter's, else the selection's node type.
-    const int32_t row_kind = Db_parm_info(DBI_POINT_KIND, Arg(args, XK_PNUM));
-    const int32_t kind = row_kind >= 0 && row_kind <= Bdpt_kind_number(BDPT_KIND_BOARD_LAST) ? row_kind : selection[DK_NTYPE];
-    int32_t type = args[XK_IOTYPE].set ? Arg(args, XK_IOTYPE) : IOTYPE_BOARD;
-    if (type == CFGTYPE_WIRE)
+    const int32_t row = Db_parm_index(Arg(args, XK_PNUM));
+    const BDPT_KIND row_kind = row >= 0 ? parm_def[row].point_kind : POINT_KIND_NONE;
+    const BDPT_KIND kind = row_kind <= BDPT_KIND_BOARD_LAST ? row_kind : Selection_kind(selection);
+    BDPT_KIND type = args[XK_IOTYPE].set ? Arg_kind(args, XK_IOTYPE) : IOTYPE_BOARD;
+    if (type == IOTYPE_ROW_KIND)
         type = kind;
     BDPT_REC rec{};
     switch (type) {
     case IOTYPE_BOARD:
         if (mod >= 1 && mod <= CONTROLLER_MODULE_LAST)
-            Bdpt_encode_addr(&rec, Bdpt_kind_from_number(type), node, mod, Module_slot(kind, mod, point));
+            Bdpt_encode_addr(&rec, type, node, mod, Module_slot(kind, mod, point));
         else if (mod == 0)
-            Bdpt_encode_addr(&rec, Bdpt_kind_from_number(type), node, 0, point);
+            Bdpt_encode_addr(&rec, type, node, 0, point);
         else
             rec.kind = BDPT_KIND_INVALID;
         break;
     case IOTYPE_EXPANSION:
-        Bdpt_encode_addr(&rec, Bdpt_kind_from_number(type), node, point > 0 ? (point - 1) / EXPANSION_CHANNELS + 1 : 0,
+        Bdpt_encode_addr(&rec, type, node, point > 0 ? (point - 1) / EXPANSION_CHANNELS + 1 : 0,
                          point > 0 ? (point - 1) % EXPANSION_CHANNELS + 1 : 0);
         break;
     case IOTYPE_CALCULATED:
-        Bdpt_encode_addr(&rec, Bdpt_kind_from_number(type), 0, 0, point);
+        Bdpt_encode_addr(&rec, type, 0, 0, point);
         break;
     default:
-        Bdpt_encode_addr(&rec, Bdpt_kind_from_number(type), node, 0, mod);
+        Bdpt_encode_addr(&rec, type, node, 0, mod);
         break;
     }
     // Types 20 to 22 become the kind of the point found; any other type must stay as it is.
-    if (Bdpt_kind_number(rec.kind) == Bdpt_kind_number(BDPT_KIND_INVALID) || (type < IOTYPE_BOARD && Bdpt_kind_number(rec.kind) != type))
+    if (rec.kind == BDPT_KIND_INVALID || (type < IOTYPE_BOARD && rec.kind != type))
         return 0;
     return rec.addr;
 }

@@ -28,7 +28,7 @@ constexpr int32_t DETAIL_ALL = 0, DETAIL_POWER = 1, DETAIL_POWER_PEAK_DAY = 2;
 // What a reply shows of one meter.
 struct METER_VALUES {
     char name[XML_TEXT_SIZE];
-    int32_t nodetype;
+    BDPT_KIND nodetype;
     int32_t node;
     double kwh, kw, pk, hourly, last_hour, daily;
     uint32_t peak_time, peak_reset, kwh_reset;
@@ -48,7 +48,7 @@ bool Meter_values(METER_VALUES* v, int32_t m)
         Db_gets(v->name, octl_name, DB_IDX_POINT, n);
     v->name[XML_TEXT_SIZE - 1] = '\0';
     Xml_text_to_utf8(v->name);
-    v->nodetype = generic ? Bdpt_kind_number(BDPT_KIND_GN) : Bdpt_kind_number(BDPT_KIND_EM);
+    v->nodetype = generic ? BDPT_KIND_GN : BDPT_KIND_EM;
     v->node = rec.node;
     if (generic) {
         v->kwh = Gn_value(n, GN_ROW_KWH) / TENTHS;
@@ -87,10 +87,10 @@ TIME_TEXTS Time_texts(uint32_t seconds)
 bool Meter_elements(XML_NODE* x, const METER_VALUES& v, int32_t detail)
 {
     if (detail == DETAIL_POWER)
-        return Xml_add_value_elem(x, {Xml_item_text("name", v.name), Xml_item_int("nodetype", v.nodetype),
+        return Xml_add_value_elem(x, {Xml_item_text("name", v.name), Xml_item_kind("nodetype", v.nodetype),
                                       Xml_item_int("node", v.node), Xml_item_f2("kw", v.kw)}) != nullptr;
     if (detail == DETAIL_POWER_PEAK_DAY)
-        return Xml_add_value_elem(x, {Xml_item_text("name", v.name), Xml_item_int("nodetype", v.nodetype),
+        return Xml_add_value_elem(x, {Xml_item_text("name", v.name), Xml_item_kind("nodetype", v.nodetype),
                                       Xml_item_int("node", v.node), Xml_item_f2("kw", v.kw), Xml_item_f2("pk", v.pk),
                                       Xml_item_f2("acc_kwh_daily", v.daily)}) != nullptr;
     if (detail != DETAIL_ALL)
@@ -98,7 +98,7 @@ bool Meter_elements(XML_NODE* x, const METER_VALUES& v, int32_t detail)
     const TIME_TEXTS peak = Time_texts(v.peak_time), peak_reset = Time_texts(v.peak_reset),
                      kwh_reset = Time_texts(v.kwh_reset);
     return Xml_add_value_elem(
-               x, {Xml_item_text("name", v.name), Xml_item_int("nodetype", v.nodetype), Xml_item_int("node", v.node),
+               x, {Xml_item_text("name", v.name), Xml_item_kind("nodetype", v.nodetype), Xml_item_int("node", v.node),
                    Xml_item_f2("kwh", v.kwh), Xml_item_f2("kw", v.kw), Xml_item_f2("pk", v.pk),
                    Xml_item_f2("acc_kwh_hourly", v.hourly), Xml_item_f2("acc_kwh_last_hour", v.last_hour),
                    Xml_item_f2("acc_kwh_daily", v.daily), Xml_item_text("pkdt", peak.date),

@@ -42,7 +42,6 @@ constexpr int32_t READ_PAGE_SAMPLES_BYTE = 256;
 constexpr uint32_t STOP_MARGIN = 30;       // a query's stop time stays this far behind now
 constexpr uint32_t LATEST_MARGIN = 5;      // the newest sample a page shows
 constexpr int32_t ROW_BOOL = 2;
-constexpr uint8_t DATA_BYTE = 0;
 constexpr int32_t EXP_TENTHS = -1, EXP_WHOLE = 0, EXP_THOUSANDTHS = -3;
 constexpr int32_t FILE_FORM = 1;
 constexpr uint8_t RATE_FALLBACK = 5;
@@ -122,7 +121,7 @@ BDPT_REC Request_point(const XML_ARG* args)
 BDPT_REC Ldp_point(int32_t ldp)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(pv::hist_ldp_node_type(ldp - 1)), pv::hist_ldp_param_args(ldp - 1, 0));
+    Bdpt_lookup(&rec, Hist_ldp_kind(ldp - 1), pv::hist_ldp_param_args(ldp - 1, 0));
     return rec;
 }
 
@@ -196,7 +195,7 @@ int32_t Xml_hist_ldp_find(const BDPT_REC* rec, const XML_ARG* args, int32_t* tag
         return 0;
     for (int32_t ldp = 1; ldp <= HIST_LDP_MAX; ++ldp) {
         const int32_t i = ldp - 1;
-        if (pv::hist_ldp_create_time(i) == 0 || pv::hist_ldp_node_type(i) != Bdpt_kind_number(rec->kind) ||
+        if (pv::hist_ldp_create_time(i) == 0 || Hist_ldp_kind(i) != rec->kind ||
             pv::hist_ldp_param_args(i, 0) != rec->point)
             continue;
         if (want_parm && (pv::hist_ldp_param_args(i, 1) << 8 | pv::hist_ldp_param_args(i, 2)) != want_parm)
@@ -320,14 +319,14 @@ uint8_t Xml_read_history(XML_NODE* root, XML_ARG* args)
     }
     const int32_t i = ldp - 1;
     const uint8_t a[3] = {pv::hist_ldp_param_args(i, 0), pv::hist_ldp_param_args(i, 1), pv::hist_ldp_param_args(i, 2)};
-    const int32_t kind = pv::hist_ldp_node_type(i);
+    const BDPT_KIND kind = Hist_ldp_kind(i);
     char name[XML_TEXT_SIZE] = {};
-    if (kind == Bdpt_kind_number(BDPT_KIND_OI) || kind == Bdpt_kind_number(BDPT_KIND_RO) || kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_VO)) {
-        const bool digital = kind <= Bdpt_kind_number(BDPT_KIND_RO);
+    if (kind <= BDPT_KIND_BOARD_LAST) {
+        const bool digital = kind <= BDPT_KIND_DIGITAL_LAST;
         if (In(a[0], 1, digital ? dim_kind[DK_DIGI].count : dim_kind[DK_ANLG].count))
             Db_gets_in_lang(name, xml_lang, digital ? digi_name : anlg_name, DB_IDX_POINT, a[0]);
         Xml_text_to_utf8(name);
-    } else if (kind == Bdpt_kind_number(BDPT_KIND_GN)) {
+    } else if (kind == BDPT_KIND_GN) {
         int32_t slot = -1;
         const int32_t parm = Hist_ldp_device_parm(ldp, &slot);
         if (slot >= 0 && tag_index >= 0 && tag_index < device_slot[slot].xml_count) {
@@ -397,12 +396,12 @@ bool Add_cfg(XML_NODE* root, int32_t ldp)
 {
     const int32_t i = ldp - 1;
     const uint8_t a[3] = {pv::hist_ldp_param_args(i, 0), pv::hist_ldp_param_args(i, 1), pv::hist_ldp_param_args(i, 2)};
-    const int32_t kind = pv::hist_ldp_node_type(i);
+    const BDPT_KIND kind = Hist_ldp_kind(i);
     const int32_t pnum = pv::hist_ldp_param_num(i);
     const int32_t dtype = pv::hist_ldp_data_type(i);
     const int32_t ptype = pv::hist_ldp_param_type(i);
     const BDPT_REC rec = Ldp_point(ldp);
-    const int32_t nodetype = rec.kind == BDPT_KIND_INVALID ? kind : Bdpt_kind_number(rec.kind);
+    const BDPT_KIND nodetype = rec.kind == BDPT_KIND_INVALID ? kind : rec.kind;
     char name[XML_TEXT_SIZE];
     Xml_hist_point_name(name, sizeof name, kind, pnum, a);
     const int32_t digital = dtype == DATA_BYTE && ptype == ROW_BOOL ? 1 : 0;
@@ -413,7 +412,7 @@ bool Add_cfg(XML_NODE* root, int32_t ldp)
     XML_NODE* x = Xml_add_value_elem(root, {Xml_item_none("history_cfg")});
     if (!x)
         return false;
-    if (kind == Bdpt_kind_number(BDPT_KIND_GN)) {
+    if (kind == BDPT_KIND_GN) {
         int32_t slot = -1;
         const int32_t parm = Hist_ldp_device_parm(ldp, &slot);
         char devicename[XML_TEXT_SIZE] = {}, tag[XML_TEXT_SIZE] = {}, desc[XML_TEXT_SIZE] = {};
@@ -434,7 +433,7 @@ bool Add_cfg(XML_NODE* root, int32_t ldp)
         }
         return Xml_add_value_elem(
                    x, {Xml_item_text("devicename", devicename), Xml_item_text("name", name), Xml_item_int("pnum", pnum),
-                       Xml_item_int("nodetype", nodetype), Xml_item_int("node", rec.node),
+                       Xml_item_kind("nodetype", nodetype), Xml_item_int("node", rec.node),
                        Xml_item_int("bpidx", rec.point), Xml_item_int("mod", rec.board),
                        Xml_item_int("point", rec.channel), Xml_item_text("tag", tag), Xml_item_text("tag_desc", desc),
                        Xml_item_int("cid", cid), Xml_item_int("vid", vid), Xml_item_int("hist_index", ldp),
@@ -447,7 +446,7 @@ bool Add_cfg(XML_NODE* root, int32_t ldp)
     }
     const int32_t code = Xml_unit_code(ptype, xml_units);
     return Xml_add_value_elem(
-               x, {Xml_item_text("name", name), Xml_item_int("pnum", pnum), Xml_item_int("nodetype", nodetype),
+               x, {Xml_item_text("name", name), Xml_item_int("pnum", pnum), Xml_item_kind("nodetype", nodetype),
                    Xml_item_int("node", rec.node), Xml_item_int("mod", rec.board), Xml_item_int("point", rec.channel),
                    Xml_item_int("bpidx", rec.point), Xml_item_int("hist_index", ldp),
                    Xml_item_text("units", Unit_code_text(code)), Xml_item_int("units_index", code),
@@ -514,7 +513,7 @@ uint8_t Xml_read_history_cfg(XML_NODE* root, XML_ARG* args)
                 break;
             continue;
         }
-        if (pv::hist_ldp_node_type(i) == Bdpt_kind_number(BDPT_KIND_GN)) {
+        if (Hist_ldp_kind(i) == BDPT_KIND_GN) {
             int32_t slot = -1;
             Hist_ldp_device_parm(ldp, &slot);
             if (slot < 0) {
@@ -551,11 +550,11 @@ uint8_t Xml_read_monitor_history_cfg(XML_NODE* root, XML_ARG* args)
         resp_error = XE_ADDRESS;
         return 0;
     }
-    int32_t kind = Bdpt_kind_number(rec.kind);
+    BDPT_KIND kind = rec.kind;
     int32_t point = rec.point;
     int32_t extra[3] = {};   // further on/off inputs of the case (kind 0)
     int32_t extras = 0;
-    if (kind == Bdpt_kind_number(BDPT_KIND_OI)) {
+    if (kind == BDPT_KIND_OI) {
         const int32_t role = pv::boot_digi_pnum(point - 1);
         if (role != rfct_mon_defr_oi && role != rfct_clean_oi && role != rfct_mon_digi_oi) {
             resp_error = XE_ADDRESS;
@@ -569,10 +568,10 @@ uint8_t Xml_read_monitor_history_cfg(XML_NODE* root, XML_ARG* args)
         // The input stands for its case: the LDPs of the case's first temperature sensor.
         BDPT_REC sensor{};
         Db_getbp(&sensor, rfct_case_temp, sg, ct, 1);
-        kind = Bdpt_kind_number(BDPT_KIND_SI);
+        kind = BDPT_KIND_SI;
         point = sensor.point;
         extra[extras++] = rec.point;
-    } else if (kind == Bdpt_kind_number(BDPT_KIND_SI)) {
+    } else if (kind == BDPT_KIND_SI) {
         const int32_t sg = pv::boot_anlg_dim1(point - 1), ct = pv::boot_anlg_dim2(point - 1);
         if (In(sg, 1, dim_kind[DK_SG].count) && In(ct, 1, dim_kind[DK_CT].count)) {
             const int32_t enables[] = {rfct_mon_defr_oi_enab, rfct_clean_oi_enab, rfct_digital_oi_enab};
@@ -591,10 +590,11 @@ uint8_t Xml_read_monitor_history_cfg(XML_NODE* root, XML_ARG* args)
         const int32_t i = ldp - 1;
         if (!Ldp_in_use(ldp))
             continue;
-        const int32_t k = pv::hist_ldp_node_type(i), a0 = pv::hist_ldp_param_args(i, 0);
+        const BDPT_KIND k = Hist_ldp_kind(i);
+        const int32_t a0 = pv::hist_ldp_param_args(i, 0);
         bool match = point != 0 && k == kind && a0 == point;
         for (int32_t e = 0; e < extras && !match; ++e)
-            match = k == Bdpt_kind_number(BDPT_KIND_OI) && a0 == extra[e];
+            match = k == BDPT_KIND_OI && a0 == extra[e];
         if (!match)
             continue;
         const uint8_t a[3] = {pv::hist_ldp_param_args(i, 0), pv::hist_ldp_param_args(i, 1), pv::hist_ldp_param_args(i, 2)};
@@ -603,7 +603,7 @@ uint8_t Xml_read_monitor_history_cfg(XML_NODE* root, XML_ARG* args)
         XML_NODE* x = Xml_add_value_elem(root, {Xml_item_none("history_cfg")});
         if (!x || !Xml_add_value_elem(x, {Xml_item_text("name", name)}))
             return 0;
-        if (k == Bdpt_kind_number(BDPT_KIND_GN)) {
+        if (k == BDPT_KIND_GN) {
             int32_t slot = -1;
             const int32_t parm = Hist_ldp_device_parm(ldp, &slot);
             if (slot < 0)
@@ -857,11 +857,11 @@ bool Valid(int32_t v) { return v >= HIST_MARK_LIMIT; }
 // The exponent of the values an LDP sends.
 int32_t Exponent_of(int32_t ldp_row)
 {
-    const int32_t kind = pv::hist_ldp_data_type(ldp_row);
+    const int32_t data_type = pv::hist_ldp_data_type(ldp_row);
     const int32_t pnum = pv::hist_ldp_param_num(ldp_row);
-    if (kind == Bdpt_kind_number(BDPT_KIND_SI) && Hist_ldp_whole_analog(ldp_row + 1))
+    if (data_type == DATA_TENTHS && Hist_ldp_whole_analog(ldp_row + 1))
         return EXP_WHOLE;
-    if (kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_CR))
+    if (data_type == DATA_TENTHS || data_type == DATA_TENTHS32)
         return pnum == emon_wnp_pfavg ? EXP_THOUSANDTHS : EXP_TENTHS;
     return EXP_WHOLE;
 }
@@ -947,7 +947,7 @@ int32_t Hq_wire_value(int32_t v, int32_t ldp_row, int32_t units)
 {
     if (!In(ldp_row, 0, HIST_LDP_MAX - 1))
         return v;
-    const int32_t kind = pv::hist_ldp_data_type(ldp_row);
+    const int32_t data_type = pv::hist_ldp_data_type(ldp_row);
     const int32_t pnum = pv::hist_ldp_param_num(ldp_row);
     const int32_t row = pv::hist_ldp_param_type(ldp_row);
     const int32_t ldp = ldp_row + 1;
@@ -958,8 +958,8 @@ int32_t Hq_wire_value(int32_t v, int32_t ldp_row, int32_t units)
             return false;
         return r == DBT_F2PSI ? Db_getval(syst_mmiunits_pres) == 2 : Db_getval(syst_mmiunits_temp) == 4;
     };
-    if (kind == Bdpt_kind_number(BDPT_KIND_SI) || kind == Bdpt_kind_number(BDPT_KIND_CR)) {
-        if (kind == Bdpt_kind_number(BDPT_KIND_SI) && Hist_ldp_whole_analog(ldp))
+    if (data_type == DATA_TENTHS || data_type == DATA_TENTHS32) {
+        if (data_type == DATA_TENTHS && Hist_ldp_whole_analog(ldp))
             return v;
         double g;
         if (pnum == octl_generic_value) {

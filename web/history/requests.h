@@ -35,7 +35,7 @@ float Hist_sample_to_float(int32_t raw, int32_t ldp, uint8_t mode);
 // (name may be null); both empty for an LDP outside 1-600 or not in use.
 void Xml_hist_unit_text(char* text, size_t size, char* name, size_t name_size, int32_t ldp);
 // The display name of a logged point, in UTF-8 (at most size - 1 bytes).
-char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, const uint8_t args[3]);
+char* Xml_hist_point_name(char* text, size_t size, BDPT_KIND kind, int32_t pnum, const uint8_t args[3]);
 
 // The LDP (1-600) that logs the point of rec (kind and point number) and, for a generic node,
 // the device parameter the request names ("tag", or "cid" and "vid"); for other kinds also the
@@ -51,6 +51,10 @@ int32_t Xml_history_samples(XML_NODE* element, int32_t ldp_row, const XML_ARG* a
 int32_t Hist_ldp_device_parm(int32_t ldp, int32_t* slot);
 // An analog LDP kept as a whole number (leak detector, parts per million, a roof-top unit's CO2).
 bool Hist_ldp_whole_analog(int32_t ldp);
+// The point kind logged point `row` (0-based) records: the table keeps it as the kind's number.
+BDPT_KIND Hist_ldp_kind(int32_t row);
+// The data types of a logged point's samples (hist_ldp_data_type): a byte, tenths in 16 or 32 bits.
+constexpr uint8_t DATA_BYTE = 0, DATA_TENTHS = 2, DATA_TENTHS32 = 15;
 
 // The query run: starts and computes a query (0, 25 or 26).
 int32_t Hq_start_query(const HQ_REQUEST* request, uint32_t* query_id, bool file_mode);

@@ -43,7 +43,7 @@ int32_t Entry_ldp(int32_t j)
 // list cuts to its tail.
 void Entry_name(char (&out)[HIST_FULL_NAME_SIZE], int32_t kind, int32_t j)
 {
-    Hist_point_full_name_text(out, HIST_FULL_NAME_SIZE, static_cast<uint8_t>(kind),
+    Hist_point_full_name_text(out, HIST_FULL_NAME_SIZE, Bdpt_kind_from_number(static_cast<uint8_t>(kind)),
                               static_cast<uint16_t>(Db_getval(list_pnum, j)),
                               static_cast<uint8_t>(Db_getval(list_arg1, j)),
                               static_cast<uint8_t>(Db_getval(list_arg2, j)),

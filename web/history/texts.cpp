@@ -36,7 +36,6 @@ namespace {
 constexpr int32_t NODE_SLOTS = DIM_SIZE_OCTL;
 constexpr int32_t UNIT_NONE_CODE = 0;
 constexpr int32_t ROW_BOOL = 2, ROW_BLIST = 4, ROW_BLISTS = 5;
-constexpr uint8_t DATA_BYTE = 0, DATA_TENTHS = 2, DATA_TENTHS32 = 15;
 constexpr int32_t TEMP_SETTING_DEGC = 4;
 constexpr int32_t PRES_SETTING_BAR = 2;
 constexpr double PSI_PER_BAR = 14.5;
@@ -70,7 +69,7 @@ void Put(char* text, size_t size, const char* s)
 
 // One logged point's definition, its address bytes as stored (checked where they are used).
 struct LDP_DEF {
-    int32_t kind;
+    BDPT_KIND kind;
     int32_t pnum;
     int32_t data_type;
     int32_t row;
@@ -82,7 +81,7 @@ bool Ldp_in_use(int32_t ldp) { return In(ldp, 1, HIST_LDP_MAX) && pv::hist_ldp_c
 LDP_DEF Ldp_def(int32_t ldp)
 {
     const int32_t i = ldp - 1;
-    return LDP_DEF{pv::hist_ldp_node_type(i), pv::hist_ldp_param_num(i), pv::hist_ldp_data_type(i),
+    return LDP_DEF{Hist_ldp_kind(i), pv::hist_ldp_param_num(i), pv::hist_ldp_data_type(i),
                    pv::hist_ldp_param_type(i),
                    {pv::hist_ldp_param_args(i, 0), pv::hist_ldp_param_args(i, 1), pv::hist_ldp_param_args(i, 2)}};
 }
@@ -201,6 +200,8 @@ int32_t Hist_ldp_device_parm(int32_t ldp, int32_t* slot)
 }
 
 bool Hist_ldp_whole_analog(int32_t ldp) { return Ldp_in_use(ldp) && Whole_analog(ldp, Ldp_def(ldp)); }
+
+BDPT_KIND Hist_ldp_kind(int32_t row) { return pv::hist_ldp_node_type(row); }
 
 int32_t Hist_rate_code(int32_t seconds)
 {
@@ -348,12 +349,12 @@ void Xml_hist_unit_text(char* text, size_t size, char* name, size_t name_size, i
             Put(name, name_size, n);
     };
     char buf[XML_TEXT_SIZE];
-    if (d.kind == Bdpt_kind_number(BDPT_KIND_RT) && d.a[1] == RTC_CO2_INPUT && Rtc_measures_co2(d.a[0])) {
+    if (d.kind == BDPT_KIND_RT && d.a[1] == RTC_CO2_INPUT && Rtc_measures_co2(d.a[0])) {
         Xml_phrase_text(FPH_ppm, buf, XML_TEXT_SIZE);
         set(buf, "ppm");
         return;
     }
-    if (d.kind == Bdpt_kind_number(BDPT_KIND_SI) && In(d.a[0], 1, dim_kind[DK_ANLG].count)) {
+    if (d.kind == BDPT_KIND_SI && In(d.a[0], 1, dim_kind[DK_ANLG].count)) {
         const int32_t type = pv::anlg_value_type(d.a[0] - 1);
         if (In(type, SENSOR_PERCENT_FIRST, SENSOR_PERCENT_LAST)) {
             if (Db_getval(lite_photo_display_type) == 0) {
@@ -374,7 +375,7 @@ void Xml_hist_unit_text(char* text, size_t size, char* name, size_t name_size, i
         }
         return;
     }
-    if (d.kind == Bdpt_kind_number(BDPT_KIND_GN)) {
+    if (d.kind == BDPT_KIND_GN) {
         Xml_phrase_text(FPH_BLANK, buf, XML_TEXT_SIZE);
         Put(text, size, buf);
         const int32_t slot = Node_slot(d.a[0]);
@@ -696,7 +697,7 @@ void Plain_parameter_name(char* text, size_t size, int32_t pnum, const uint8_t a
 }
 }  // namespace
 
-char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, const uint8_t args[3])
+char* Xml_hist_point_name(char* text, size_t size, BDPT_KIND kind, int32_t pnum, const uint8_t args[3])
 {
     if (!text || size == 0)
         return text;
@@ -705,26 +706,26 @@ char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, c
     char label[XML_TEXT_SIZE] = {};
     const int32_t a0 = args[0], a1 = args[1];
     switch (kind) {
-    case Bdpt_kind_number(BDPT_KIND_OI):
-    case Bdpt_kind_number(BDPT_KIND_RO):
+    case BDPT_KIND_OI:
+    case BDPT_KIND_RO:
         if (In(a0, 1, dim_kind[DK_DIGI].count))
             Db_gets(n, digi_name, DB_IDX_POINT, a0);
         Put(text, size, n);
         break;
-    case Bdpt_kind_number(BDPT_KIND_SI):
-    case Bdpt_kind_number(BDPT_KIND_VO):
+    case BDPT_KIND_SI:
+    case BDPT_KIND_VO:
         if (In(a0, 1, dim_kind[DK_ANLG].count))
             Db_gets(n, anlg_name, DB_IDX_POINT, a0);
         Put(text, size, n);
         break;
-    case Bdpt_kind_number(BDPT_KIND_59X): {
+    case BDPT_KIND_59X: {
         Node_name(n, a0);
         bool whole = false;
         const char* l = Case_label(label, sizeof label, a0, pnum, &whole);
         Column_name(text, size, n, COLUMN_WIDE, l, whole ? XML_TEXT_SIZE : CASE_LABEL_MAX);
         break;
     }
-    case Bdpt_kind_number(BDPT_KIND_RT): {
+    case BDPT_KIND_RT: {
         const int32_t u = In(a0, 1, NODE_SLOTS) ? pv::octl_rtc_ah_num(a0 - 1) : 0;
         if (!Unit_name(n, u))
             break;
@@ -732,7 +733,7 @@ char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, c
         Column_name(text, size, n, COLUMN_NARROW, label, XML_TEXT_SIZE);
         break;
     }
-    case Bdpt_kind_number(BDPT_KIND_EM): {
+    case BDPT_KIND_EM: {
         Node_name(n, a0);
         const char* l = Label_of(meter_labels, std::size(meter_labels), pnum);
         if ((pnum == emon_wnp_phase_voltage || pnum == emon_wnp_phase_current) && In(a1, 1, PHASES))
@@ -740,24 +741,24 @@ char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, c
         Column_name(text, size, n, COLUMN_NARROW, l, METER_LABEL_MAX);
         break;
     }
-    case Bdpt_kind_number(BDPT_KIND_LP):
-    case Bdpt_kind_number(BDPT_KIND_CH):
+    case BDPT_KIND_LP:
+    case BDPT_KIND_CH:
         Node_name(n, a0);
         std::snprintf(text, size, "%s-%d", n, a1);
         break;
-    case Bdpt_kind_number(BDPT_KIND_RX):
+    case BDPT_KIND_RX:
         Node_name(n, a0);
         Column_name(text, size, n, COLUMN_NARROW, Label_of(drive_labels, std::size(drive_labels), pnum), METER_LABEL_MAX);
         break;
-    case Bdpt_kind_number(BDPT_KIND_CM):
+    case BDPT_KIND_CM:
         Node_name(n, a0);
         Column_name(text, size, n, COLUMN_NARROW, Label_of(compressor_labels, std::size(compressor_labels), pnum),
                     METER_LABEL_MAX);
         break;
-    case Bdpt_kind_number(BDPT_KIND_JT):
+    case BDPT_KIND_JT:
         Put(text, size, "err");
         break;
-    case Bdpt_kind_number(BDPT_KIND_CT): {
+    case BDPT_KIND_CT: {
         const int32_t u = In(a0, 1, NODE_SLOTS) ? pv::hvac_ct_ah_num(a0 - 1) : 0;
         if (!Unit_name(n, u))
             break;
@@ -765,17 +766,17 @@ char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, c
         Column_name(text, size, n, COLUMN_NARROW, label, XML_TEXT_SIZE);
         break;
     }
-    case Bdpt_kind_number(BDPT_KIND_DM):
-    case Bdpt_kind_number(BDPT_KIND_DC):
-        if (!Typed_case_node(n, a0, kind == Bdpt_kind_number(BDPT_KIND_DM) ? RFCT_TYPE_DERU : RFCT_TYPE_RUZ))
+    case BDPT_KIND_DM:
+    case BDPT_KIND_DC:
+        if (!Typed_case_node(n, a0, kind == BDPT_KIND_DM ? RFCT_TYPE_DERU : RFCT_TYPE_RUZ))
             break;
-        if (kind == Bdpt_kind_number(BDPT_KIND_DM))
+        if (kind == BDPT_KIND_DM)
             A1_label(label, sizeof label, dm_labels, std::size(dm_labels), a1, false);
         else
             A1_label(label, sizeof label, dc_labels, std::size(dc_labels), a1, false);
         Column_name(text, size, n, COLUMN_WIDE, label, XML_TEXT_SIZE);
         break;
-    case Bdpt_kind_number(BDPT_KIND_CR): {
+    case BDPT_KIND_CR: {
         const int32_t u = In(a0, 1, NODE_SLOTS) ? pv::hvcr_ah_num(a0 - 1) : 0;
         if (!Unit_name(n, u))
             break;
@@ -787,7 +788,7 @@ char* Xml_hist_point_name(char* text, size_t size, int32_t kind, int32_t pnum, c
         Column_name(text, size, n, COLUMN_NARROW, label, XML_TEXT_SIZE);
         break;
     }
-    case Bdpt_kind_number(BDPT_KIND_GN): {
+    case BDPT_KIND_GN: {
         Node_name(n, a0);
         const int32_t slot = Node_slot(a0);
         const int32_t parm = slot >= 0 ? Dev_parm_of(args, slot) : 0;

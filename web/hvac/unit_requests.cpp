@@ -312,19 +312,19 @@ struct POINT_GROUP {
     const char* group;
     const char* element;
     const char* kind_text;
-    int32_t kind;
+    BDPT_KIND kind;
     const char* pattern;
 };
 const POINT_GROUP point_groups[] = {
-    {"relays", "relay", "RO", Bdpt_kind_number(BDPT_KIND_RO), "AH%02d"},
-    {"inputs", "input", "OI", Bdpt_kind_number(BDPT_KIND_OI), "AH%02d"},
-    {"sensors", "sensor", "SI", Bdpt_kind_number(BDPT_KIND_SI), "AH00|AH%02d"},
+    {"relays", "relay", "RO", BDPT_KIND_RO, "AH%02d"},
+    {"inputs", "input", "OI", BDPT_KIND_OI, "AH%02d"},
+    {"sensors", "sensor", "SI", BDPT_KIND_SI, "AH00|AH%02d"},
 };
 
-bool Point_assigned(int32_t kind, int32_t point)
+bool Point_assigned(BDPT_KIND kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+    Bdpt_lookup(&rec, kind, point);
     return rec.kind != BDPT_KIND_INVALID && rec.point != 0;
 }
 
@@ -347,13 +347,13 @@ bool Hvac_points_elems(XML_NODE* group, const uint8_t* list, const POINT_GROUP& 
         if (!Point_assigned(g.kind, p))
             continue;
         char name[XML_TEXT_SIZE] = {};
-        Db_gets(name, g.kind == Bdpt_kind_number(BDPT_KIND_SI) ? anlg_name : digi_name, DB_IDX_POINT, p);
+        Db_gets(name, g.kind == BDPT_KIND_SI ? anlg_name : digi_name, DB_IDX_POINT, p);
         Xml_text_to_utf8(name);
         XML_NODE* x = Xml_add_value_elem(group, {Xml_item_none(g.element)});
         if (!Set_attrs(x, {Xml_item_text("name", name)}))
             return false;
         bool ok = true;
-        if (g.kind == Bdpt_kind_number(BDPT_KIND_SI)) {
+        if (g.kind == BDPT_KIND_SI) {
             uint8_t row = 0, diff_row = 0;
             Xml_parm_unit_index(&row, anlg_current_value, DB_IDX_POINT, p);
             Xml_parm_unit_index(&diff_row, anlg_calibration, DB_IDX_POINT, p);
@@ -443,15 +443,15 @@ bool Hvac_unit_elems(XML_NODE* element, int32_t u, bool detail)
         HVAC_CNTL_MTHD method;
         const char* type;
         int32_t pnum;
-        int32_t nodetype;
+        BDPT_KIND nodetype;
     };
     static const METHOD_ROW methods[] = {
-        {HVAC_CNTL_MTHD_AHU, "HVAC_AHU", hvac_zone_temp, Bdpt_kind_number(BDPT_KIND_SI)},
-        {HVAC_CNTL_MTHD_RTU, "HVAC_RTU", hvac_zone_temp, Bdpt_kind_number(BDPT_KIND_SI)},
-        {HVAC_CNTL_MTHD_RTC, "HVAC_RTC", rtc_addr, Bdpt_kind_number(BDPT_KIND_SI)},
-        {HVAC_CNTL_MTHD_CT_DASH_65, "HVAC_CT65", hvac_ct_addr, Bdpt_kind_number(BDPT_KIND_CT)},
-        {HVAC_CNTL_MTHD_CT_DASH_1024, "HVAC_CT1024", hvac_ct_addr, Bdpt_kind_number(BDPT_KIND_CT)},
-        {HVAC_CNTL_MTHD_GENERIC, "HVAC_GENERIC", hvgn_addr, Bdpt_kind_number(BDPT_KIND_GN)},
+        {HVAC_CNTL_MTHD_AHU, "HVAC_AHU", hvac_zone_temp, BDPT_KIND_SI},
+        {HVAC_CNTL_MTHD_RTU, "HVAC_RTU", hvac_zone_temp, BDPT_KIND_SI},
+        {HVAC_CNTL_MTHD_RTC, "HVAC_RTC", rtc_addr, BDPT_KIND_SI},
+        {HVAC_CNTL_MTHD_CT_DASH_65, "HVAC_CT65", hvac_ct_addr, BDPT_KIND_CT},
+        {HVAC_CNTL_MTHD_CT_DASH_1024, "HVAC_CT1024", hvac_ct_addr, BDPT_KIND_CT},
+        {HVAC_CNTL_MTHD_GENERIC, "HVAC_GENERIC", hvgn_addr, BDPT_KIND_GN},
     };
     const HVAC_CNTL_MTHD method = Db_getval_of<hvac_cntl_mthd>(u);
     const METHOD_ROW* row = nullptr;
@@ -471,7 +471,7 @@ bool Hvac_unit_elems(XML_NODE* element, int32_t u, bool detail)
     Bdpt_to_text(&rec);
     char addr[BDPT_TEXT_SIZE + 1] = {};
     std::memcpy(addr, rec.text, BDPT_TEXT_SIZE);
-    return Set_attrs(element, {Xml_item_int("nodetype", row->nodetype), Xml_item_text("addr", addr),
+    return Set_attrs(element, {Xml_item_kind("nodetype", row->nodetype), Xml_item_text("addr", addr),
                                Xml_item_int("bpidx", rec.point), Xml_item_int("node", rec.node),
                                Xml_item_int("mod", rec.board), Xml_item_int("point", rec.channel)}) &&
            body;
@@ -504,7 +504,7 @@ uint8_t Xml_read_hvac_service(XML_NODE* root, XML_ARG* args)
         return 0;
     for (const POINT_GROUP& g : point_groups) {
         uint8_t list[POINT_LIST_SIZE] = {};
-        Bdpt_list_by_name(list, sizeof list, Bdpt_kind_from_number(g.kind), g.pattern, static_cast<int>(u));
+        Bdpt_list_by_name(list, sizeof list, g.kind, g.pattern, static_cast<int>(u));
         XML_NODE* group = Xml_add_value_elem(root, {Xml_item_none(g.group)});
         if (!group || !Hvac_points_elems(group, list, g))
             return 0;
@@ -523,7 +523,7 @@ int32_t Hvac_set_point(const char* kind, int32_t point, int32_t status, double v
     if (!Point_assigned(g->kind, point))
         return XE_BAD_ID;
     char name[XML_TEXT_SIZE] = {}, detail[DETAIL_SIZE];
-    if (g->kind != Bdpt_kind_number(BDPT_KIND_SI)) {
+    if (g->kind != BDPT_KIND_SI) {
         // A point control shut down or locked takes no override (the override rule).
         if (Digi_override_refusal(point) != OVERRIDE_FREE)
             return XE_HELD_BY_CONTROL;
@@ -583,7 +583,7 @@ uint8_t Xml_set_hvac_service(XML_NODE* root, XML_ARG* args)
             const bool loaded = Xml_attrs_fit(x, XML_KEYWORD_NAME_SIZE - 1) && Xml_load_args(x, args);
             bool ok = loaded && Xml_arg_int(args, XK_ID, INT32_MIN, INT32_MAX, &id) == XML_NUM_OK &&
                       Xml_arg_int(args, XK_STATUS, INT32_MIN, INT32_MAX, &status) == XML_NUM_OK;
-            if (ok && g.kind == Bdpt_kind_number(BDPT_KIND_SI))
+            if (ok && g.kind == BDPT_KIND_SI)
                 ok = Xml_arg_decimal(args, XK_VALUE, -XML_FLOAT_LIMIT, XML_FLOAT_LIMIT, &value) == XML_NUM_OK;
             if (ok)
                 result = Hvac_set_point(g.kind_text, id, status, value);

@@ -40,7 +40,7 @@ constexpr int32_t LIST_ROW_LIMIT = 400;
 // Counting sets of dbsy_point_count (1 every point, 2 the controller's own) and the kinds of
 // module sub-modules and of module nodes.
 constexpr int32_t SET_ALL = 1, SET_OWN = 2;
-constexpr int32_t KIND_MODULE = 20, KIND_CONTROLLER = 21;
+constexpr BDPT_KIND KIND_MODULE = BDPT_KIND_RCO, KIND_CONTROLLER = BDPT_KIND_CTL;
 constexpr int32_t MODULE_NODES = 99, CONTROLLER_NODES = 199, CONTROLLER_BOARD = 10;
 constexpr int32_t CAL_NODES = DIM_SIZE_CALPT;
 
@@ -85,7 +85,7 @@ struct NODE_LIST {
     int32_t count = 0;
 };
 
-void Append(NODE_LIST& list, int32_t kind, int32_t node, int32_t board, int32_t point)
+void Append(NODE_LIST& list, BDPT_KIND kind, int32_t node, int32_t board, int32_t point)
 {
     if (list.count >= NODE_LIST_MAX)
         return;
@@ -94,10 +94,14 @@ void Append(NODE_LIST& list, int32_t kind, int32_t node, int32_t board, int32_t 
     e.index[0] = static_cast<uint8_t>(node);
     e.index[1] = static_cast<uint8_t>(board);
     e.index[2] = static_cast<uint8_t>(point);
-    e.kind = static_cast<uint8_t>(kind);
+    e.kind = Bdpt_kind_from_number(static_cast<uint8_t>(Bdpt_kind_number(kind)));
 }
 
-int32_t Point_count(int32_t set, int32_t kind, int32_t node) { return pv::dbsy_point_count(set - 1, kind, node - 1); }
+// The point counts of the inventory are kept by the kind's number.
+int32_t Point_count(int32_t set, BDPT_KIND kind, int32_t node)
+{
+    return pv::dbsy_point_count(set - 1, kind, node - 1);
+}
 int32_t Module_count(int32_t set, int32_t board, int32_t node)
 {
     return pv::dbsy_point_count_mod(set - 1, board - 1, node - 1);
@@ -106,11 +110,9 @@ int32_t Module_count(int32_t set, int32_t board, int32_t node)
 // The nodes of one kind that have points.
 void Collect_kind(NODE_LIST& list, BDPT_KIND kind)
 {
-    // The point counts of the inventory are kept by the kind's number.
-    const int32_t row = Bdpt_kind_number(kind);
     for (int32_t j = 1; j <= POINT_KIND_DEF[kind].count; ++j)
-        if (Point_count(SET_ALL, row, j) != 0)
-            Append(list, row, j, 0, 0);
+        if (Point_count(SET_ALL, kind, j) != 0)
+            Append(list, kind, j, 0, 0);
 }
 
 // The sub-modules of every module node.
@@ -254,7 +256,7 @@ void Kind_alarm_rows(const NODE_LIST& list, const TAB_DEF* tab, DIMS_VECTOR* sel
     char line[TEXT_SIZE];
     for (int32_t m = 0; m < list.count && *n <= LIST_ROW_LIMIT; ++m) {
         List_line(line, sizeof line, list, m, false);
-        Alarm_rows(tab, selection, rows, n, line, alms_io_comm_error, alms_io_comm_fail_action, list.e[m].kind + 1,
+        Alarm_rows(tab, selection, rows, n, line, alms_io_comm_error, alms_io_comm_fail_action, Bdpt_kind_number(list.e[m].kind) + 1,
                    list.e[m].index[0]);
     }
 }
@@ -471,7 +473,7 @@ int32_t Dyn_cal_comm_alarms(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CT
     list.count = 0;
     for (int32_t q = 1; q <= CAL_NODES; ++q)
         if (const BDPT_KIND kind = pv::dbsy_cal_node_type(q - 1); kind != BDPT_KIND_INVALID)
-            Append(list, Bdpt_kind_number(kind), 0, 0, q);
+            Append(list, kind, 0, 0, q);
     if (list.count == 0)
         return n;
     Alarm_header(tab, selection, rows, &n);

@@ -139,7 +139,7 @@ void Lighting_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, 
     const WEB_NODE_ROW_CALLBACKS& cb = web_node_row_callbacks;
     uint8_t list[PTLIST_SIZE];
     char text[NODE_TEXT_SIZE];
-    Dyn_point_list_by_group(list, Bdpt_kind_number(BDPT_KIND_LP), selection);
+    Dyn_point_list_by_group(list, BDPT_KIND_LP, selection);
     for (int32_t q = 1; q <= list[0] && *n < PANEL_ROW_LIMIT; ++q) {
         const int32_t p = list[q];
         Name_row(rows, n, tab, selection, p, LIGHTING_REFRESH, LIGHTING_ACCESS);
@@ -152,7 +152,7 @@ void Lighting_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, 
                               .refresh = LIGHTING_REFRESH, .ival = a, .max = ADDRESS_MAX, .indent = 1,
                               .access = LIGHTING_ACCESS});
     }
-    Dyn_point_list_by_group(list, Bdpt_kind_number(BDPT_KIND_CH), selection);
+    Dyn_point_list_by_group(list, BDPT_KIND_CH, selection);
     for (int32_t q = 1; q <= list[0] && *n < PANEL_ROW_LIMIT; ++q) {
         const int32_t p = list[q];
         Name_row(rows, n, tab, selection, p, LIGHTING_REFRESH, LIGHTING_ACCESS);
@@ -171,7 +171,7 @@ void Meter_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, int
     const WEB_NODE_ROW_CALLBACKS& cb = web_node_row_callbacks;
     uint8_t list[PTLIST_SIZE];
     char text[NODE_TEXT_SIZE];
-    Dyn_point_list_by_group(list, Bdpt_kind_number(BDPT_KIND_EM), selection);
+    Dyn_point_list_by_group(list, BDPT_KIND_EM, selection);
     for (int32_t q = 1; q <= list[0] && *n < PANEL_ROW_LIMIT; ++q) {
         const int32_t p = list[q];
         int32_t m = In(p, 1, dim_kind[DK_OCTL].count) ? pv::boot_octl_dim1(p - 1) : 0;
@@ -227,7 +227,7 @@ void Generic_rows(const TAB_DEF* tab, DIMS_VECTOR* selection, FIELD_CTX* rows, i
     const WEB_NODE_ROW_CALLBACKS& cb = web_node_row_callbacks;
     const bool h = hvac_unit != 0;
     uint8_t list[PTLIST_SIZE];
-    Dyn_point_list_by_group(list, Bdpt_kind_number(BDPT_KIND_GN), selection);
+    Dyn_point_list_by_group(list, BDPT_KIND_GN, selection);
     for (int32_t q = 1; q <= list[0] && *n < GENERIC_ROW_LIMIT; ++q) {
         const int32_t p = list[q];
         const auto node = static_cast<uint16_t>(p);

@@ -13,7 +13,6 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t GN_NODE_TYPE = Bdpt_kind_number(BDPT_KIND_GN);   // the nodetype of generic nodes
 constexpr int32_t FIELD_FIRST = XK_NAME;         // field="name" is index 0 ... "all" index 4
 constexpr uint8_t USER_ROW_MAX = 1;              // write_val: users of row 1 only
 constexpr int32_t ID_CLASS_SHIFT = 16;
@@ -32,7 +31,7 @@ bool Node_record(const XML_ARG* args, BDPT_REC* rec)
     *rec = BDPT_REC{};
     if (Xml_arg_int(args, XK_NODE, 0, NODE_MAX, &node) == XML_NUM_BAD)
         return false;
-    Bdpt_set_direct(rec, Bdpt_kind_from_number(GN_NODE_TYPE), node);
+    Bdpt_set_direct(rec, BDPT_KIND_GN, node);
     return rec->point != 0;
 }
 
@@ -51,8 +50,8 @@ bool Identity(const XML_ARG* args, uint32_t* identity)
 // Whether the element names a generic node: "nodetype" 16 (a missing or malformed one is not).
 bool Is_generic(const XML_ARG* args)
 {
-    int32_t kind = 0;
-    return Xml_arg_int(args, XK_NODETYPE, 0, UINT8_MAX, &kind) == XML_NUM_OK && kind == GN_NODE_TYPE;
+    BDPT_KIND kind = BDPT_KIND_INVALID;
+    return Xml_nodetype_arg(args, &kind) && kind == BDPT_KIND_GN;
 }
 
 bool Fits(const XML_ARG& arg) { return std::strlen(arg.text) <= XML_VAL_TEXT_MAX; }

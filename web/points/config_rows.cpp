@@ -15,7 +15,6 @@
 namespace {
 constexpr uint32_t POINT_CONFIG_ACCESS = 32;
 constexpr int32_t ADDRESS_MAX = 65096;
-constexpr int32_t ANY_KIND = 255;
 constexpr int32_t NODE_CLASS = 2;
 constexpr int32_t STEPPER_TYPE = 94;
 constexpr int32_t NAME_SIZE = 64;
@@ -52,7 +51,7 @@ int32_t Sel(const DIMS_VECTOR& s, int32_t kind)
 
 // The per-kind columns of the configuration screens.
 struct POINT_CONFIG_KIND {
-    int32_t list_kind;
+    BDPT_KIND list_kind;
     uint16_t name_pnum;
     uint16_t addr_pnum;
     uint16_t type_pnum;
@@ -64,13 +63,13 @@ struct POINT_CONFIG_KIND {
     int32_t row_limit;
 };
 
-const POINT_CONFIG_KIND RO_CONFIG{Bdpt_kind_number(BDPT_KIND_RO), digi_name, dbsy_digi_ro_bdpt_num, digi_value_type, LIS_RELAY,
+const POINT_CONFIG_KIND RO_CONFIG{BDPT_KIND_RO, digi_name, dbsy_digi_ro_bdpt_num, digi_value_type, LIS_RELAY,
                                   mis_ro_count, boot_digi_dim1, boot_digi_pnum, 5, 397};
-const POINT_CONFIG_KIND OI_CONFIG{Bdpt_kind_number(BDPT_KIND_OI), digi_name, dbsy_digi_oi_bdpt_num, digi_value_type, LIS_ON_OFF_INPUT,
+const POINT_CONFIG_KIND OI_CONFIG{BDPT_KIND_OI, digi_name, dbsy_digi_oi_bdpt_num, digi_value_type, LIS_ON_OFF_INPUT,
                                   mis_oi_count, boot_digi_dim1, boot_digi_pnum, 3, 396};
-const POINT_CONFIG_KIND SI_CONFIG{Bdpt_kind_number(BDPT_KIND_SI), anlg_name, dbsy_anlg_si_bdpt_num, anlg_value_type, LIS_ANALOG_SENSOR,
+const POINT_CONFIG_KIND SI_CONFIG{BDPT_KIND_SI, anlg_name, dbsy_anlg_si_bdpt_num, anlg_value_type, LIS_ANALOG_SENSOR,
                                   mis_si_count, boot_anlg_dim1, boot_anlg_pnum, 7, 397};
-const POINT_CONFIG_KIND VO_CONFIG{Bdpt_kind_number(BDPT_KIND_VO), anlg_name, dbsy_anlg_vo_bdpt_num, anlg_value_type, LIS_ANALOG_OUTPUT,
+const POINT_CONFIG_KIND VO_CONFIG{BDPT_KIND_VO, anlg_name, dbsy_anlg_vo_bdpt_num, anlg_value_type, LIS_ANALOG_OUTPUT,
                                   mis_vo_count, boot_anlg_dim1, boot_anlg_pnum, 9, 390};
 
 const POINT_CONFIG_KIND* Kind_of_address(int32_t addr_pnum)
@@ -176,7 +175,7 @@ int32_t Point_config_rows(const POINT_CONFIG_KIND& k, const TAB_DEF* tab, DIMS_V
 
         const int32_t a = Db_getval(k.addr_pnum, DB_IDX_POINT, p);
         BDPT_REC rec;
-        Bdpt_decode_addr(&rec, Bdpt_kind_from_number(ANY_KIND), a);
+        Bdpt_decode_addr(&rec, POINT_KIND_NONE, a);
         Bdpt_to_text(&rec);
         Add_display_row(rows, n++, tab, Phrase_text(FPH_Address_), rec.text, title, Put_field_value_plain, nullptr,
                         0, 0, DKIND_POINT, k.addr_pnum, DB_IDX_POINT, point, editable, k.refresh, a, 0.0, 0,
@@ -216,12 +215,12 @@ int32_t Point_config_rows(const POINT_CONFIG_KIND& k, const TAB_DEF* tab, DIMS_V
 }
 }  // namespace
 
-void Dyn_point_list_by_group(uint8_t* list, int32_t kind, const DIMS_VECTOR* selection)
+void Dyn_point_list_by_group(uint8_t* list, BDPT_KIND kind, const DIMS_VECTOR* selection)
 {
     if (!list)
         return;
     list[0] = 0;
-    if (!selection || kind < Bdpt_kind_number(BDPT_KIND_OI) || kind > Bdpt_kind_number(BDPT_KIND_GN))
+    if (!selection || kind > BDPT_KIND_GN)
         return;
     const DIMS_VECTOR& s = *selection;
     const int32_t v = s[DK_KRCFG];
@@ -240,11 +239,11 @@ void Dyn_point_list_by_group(uint8_t* list, int32_t kind, const DIMS_VECTOR* sel
         std::snprintf(pattern, sizeof pattern, "AH00|AH%02d|AB", static_cast<int>(Sel(s, DK_AH)));
         break;
     case IOGROUP_MISC:
-        std::snprintf(pattern, sizeof pattern, "%s", kind == Bdpt_kind_number(BDPT_KIND_RO) ? "MS|AB" : "MS");
+        std::snprintf(pattern, sizeof pattern, "%s", kind == BDPT_KIND_RO ? "MS|AB" : "MS");
         break;
     case IOGROUP_LIGHTING:
         // Lighting panels and channel modules serve every zone: all of them are listed.
-        if (kind == Bdpt_kind_number(BDPT_KIND_LP) || kind == Bdpt_kind_number(BDPT_KIND_CH))
+        if (kind == BDPT_KIND_LP || kind == BDPT_KIND_CH)
             pattern[0] = '\0';
         else
             std::snprintf(pattern, sizeof pattern, "LZ00|LZ%02d", static_cast<int>(Sel(s, DK_LZ)));
@@ -269,14 +268,14 @@ void Dyn_point_list_by_group(uint8_t* list, int32_t kind, const DIMS_VECTOR* sel
     }
     // The list comes back ordered by the stored sort setting (tag and name, or address): this
     // screen lists by point number, so each run is sorted here and the setting left alone.
-    if (Bdpt_list_by_name(list, PTLIST_SIZE, Bdpt_kind_from_number(kind), nullptr, pattern) != 0) {
+    if (Bdpt_list_by_name(list, PTLIST_SIZE, kind, nullptr, pattern) != 0) {
         list[0] = 0;
         return;
     }
     Sort_run(list + 1, list[0]);
-    if (v == IOGROUP_LIGHTING && kind == Bdpt_kind_number(BDPT_KIND_SI)) {
+    if (v == IOGROUP_LIGHTING && kind == BDPT_KIND_SI) {
         uint8_t more[PTLIST_SIZE];
-        if (Bdpt_list_by_name(more, PTLIST_SIZE, Bdpt_kind_from_number(kind), nullptr, "SF") != 0)
+        if (Bdpt_list_by_name(more, PTLIST_SIZE, kind, nullptr, "SF") != 0)
             return;
         Sort_run(more + 1, more[0]);
         // The two runs share one count byte: stop at 255 entries.
@@ -287,16 +286,16 @@ void Dyn_point_list_by_group(uint8_t* list, int32_t kind, const DIMS_VECTOR* sel
     }
 }
 
-void Point_address_or_star(char* out, int32_t kind, int32_t point)
+void Point_address_or_star(char* out, BDPT_KIND kind, int32_t point)
 {
     if (!out)
         return;
     if (point == 0) {
-        std::strcpy(out, Point_kind_class(Bdpt_kind_from_number(kind)) == NODE_CLASS ? "  *" : "**-*.*");
+        std::strcpy(out, Point_kind_class(kind) == NODE_CLASS ? "  *" : "**-*.*");
         return;
     }
     BDPT_REC rec;
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+    Bdpt_lookup(&rec, kind, point);
     Bdpt_to_text(&rec);
     Str_copy_bounded(out, rec.text, BDPT_TEXT_SIZE - 1);
 }

@@ -31,11 +31,11 @@ constexpr int32_t IOGROUP_METER = 9;
 // group: the zone's, then the "SF" sensors, two ascending runs, at most 255 in all).  The
 // stored point-order setting is neither read nor written.  An unknown selector or a null
 // selection gives an empty list.
-void Dyn_point_list_by_group(uint8_t* list, int32_t kind, const DIMS_VECTOR* selection);
+void Dyn_point_list_by_group(uint8_t* list, BDPT_KIND kind, const DIMS_VECTOR* selection);
 
 // The address text of a point ("00-0.0" for an unassigned one); for point 0 "  *" on node kinds
 // and "**-*.*" on the others.  out holds at least 8 bytes.
-void Point_address_or_star(char* out, int32_t kind, int32_t point);
+void Point_address_or_star(char* out, BDPT_KIND kind, int32_t point);
 
 // The message title of a point's rows: name, address and type text, two blanks between them.
 // The address parameter names the kind (the four board-point address tables); any other gives

@@ -109,15 +109,15 @@ const char* List_text(uint16_t list, int32_t value)
 
 // The per-kind columns of the points lists.
 struct POINT_LIST_KIND {
-    int32_t kind;              // PTLIST_*
+    BDPT_KIND kind;
     uint16_t name_pnum;
     uint16_t row_pnum;         // the row's parameter (the point's statistic)
     MMI_ID override_header;
 };
-constexpr POINT_LIST_KIND OI_LIST{Bdpt_kind_number(BDPT_KIND_OI), digi_name, digi_stat_last_on_time, FPH_Auto_Manual_Inputs};
-constexpr POINT_LIST_KIND RO_LIST{Bdpt_kind_number(BDPT_KIND_RO), digi_name, digi_stat_last_off_time, FPH_Auto_Manual_Relays};
-constexpr POINT_LIST_KIND SI_LIST{Bdpt_kind_number(BDPT_KIND_SI), anlg_name, anlg_stat_avgtime_today, FPH_Auto_Manual_Sensors};
-constexpr POINT_LIST_KIND VO_LIST{Bdpt_kind_number(BDPT_KIND_VO), anlg_name, anlg_stat_runtime_today, FPH_Auto_Manual_VOs};
+constexpr POINT_LIST_KIND OI_LIST{BDPT_KIND_OI, digi_name, digi_stat_last_on_time, FPH_Auto_Manual_Inputs};
+constexpr POINT_LIST_KIND RO_LIST{BDPT_KIND_RO, digi_name, digi_stat_last_off_time, FPH_Auto_Manual_Relays};
+constexpr POINT_LIST_KIND SI_LIST{BDPT_KIND_SI, anlg_name, anlg_stat_avgtime_today, FPH_Auto_Manual_Sensors};
+constexpr POINT_LIST_KIND VO_LIST{BDPT_KIND_VO, anlg_name, anlg_stat_runtime_today, FPH_Auto_Manual_VOs};
 
 void Point_name(char* out, size_t size, uint16_t name_pnum, int32_t point)
 {
@@ -187,7 +187,7 @@ int32_t Point_list_rows(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTO
     const WEB_POINT_ROW_CALLBACKS& cb = web_point_row_callbacks;
     char label[COLUMN_SIZE * 4], value[COLUMN_SIZE * 4];
     std::snprintf(label, sizeof label, "%-6.6s %-15.15s %-8.8s", Ph(FPH_Bd_Pt), Ph(FPH_Name), Ph(FPH_Status));
-    if (k.kind == Bdpt_kind_number(BDPT_KIND_SI))
+    if (k.kind == BDPT_KIND_SI)
         // A sensor's value and offset columns hold a metric value with its decimals and unit.
         std::snprintf(value, sizeof value, "%-10.10s %-10.10s %-8.8s", Ph(FPH_Value), Ph(FPH_Offset), Ph(FPH_Input));
     else
@@ -197,22 +197,22 @@ int32_t Point_list_rows(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTO
     for (int32_t q = 1; q <= list[0] && n < POINT_ROW_LIMIT; ++q) {
         const int32_t p = list[q];
         BDPT_REC rec{};
-        Bdpt_lookup(&rec, Bdpt_kind_from_number(k.kind), p);
+        Bdpt_lookup(&rec, k.kind, p);
         Bdpt_to_text(&rec);
         char name[COLUMN_SIZE], status[COLUMN_SIZE];
         Point_name(name, sizeof name, k.name_pnum, p);
-        Format_point_online_status(status, sizeof status, Bdpt_kind_from_number(k.kind), p);
+        Format_point_online_status(status, sizeof status, k.kind, p);
         std::snprintf(label, sizeof label, "%-6.6s %-15.15s %-8.8s", rec.text, name, status);
         uint8_t unit = 0;
         switch (k.kind) {
-        case Bdpt_kind_number(BDPT_KIND_OI):
-        case Bdpt_kind_number(BDPT_KIND_RO): {
+        case BDPT_KIND_OI:
+        case BDPT_KIND_RO: {
             int32_t state = 0;
             uint8_t editable = 0;
             Digi_point_state(&state, value, sizeof value, &editable, p);
             break;
         }
-        case Bdpt_kind_number(BDPT_KIND_SI): {
+        case BDPT_KIND_SI: {
             char v[COLUMN_SIZE], offset[COLUMN_SIZE], input[COLUMN_SIZE];
             Analog_text(cb.anlg_value_text, selection, p, v, sizeof v, nullptr);
             Analog_text(cb.anlg_calibration_text, selection, p, offset, sizeof offset, nullptr);
@@ -295,7 +295,7 @@ int32_t Analog_section(const POINT_LIST_KIND& k, const TAB_DEF* tab, DIMS_VECTOR
     if (!Section_start(k, tab, selection, rows, &n, list))
         return n;
     const WEB_POINT_ROW_CALLBACKS& cb = web_point_row_callbacks;
-    const bool sensors = k.kind == Bdpt_kind_number(BDPT_KIND_SI);
+    const bool sensors = k.kind == BDPT_KIND_SI;
     int32_t lo, hi;
     List_limits(LIS_AUTO_OR_MANUAL_SI, &lo, &hi);
     for (int32_t q = 1; q <= list[0] && n < POINT_ROW_LIMIT; ++q) {

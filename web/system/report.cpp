@@ -469,29 +469,29 @@ void Lighting(REPORT& r)
 
 // ---- I/O points ---------------------------------------------------------------------------------
 
-int32_t Point_list(uint8_t* list, int32_t kind)
+int32_t Point_list(uint8_t* list, BDPT_KIND kind)
 {
     list[0] = 0;
-    if (Bdpt_list_by_name(list, POINT_LIST_SIZE, Bdpt_kind_from_number(kind), nullptr, "") != 0)
+    if (Bdpt_list_by_name(list, POINT_LIST_SIZE, kind, nullptr, "") != 0)
         list[0] = 0;
     return list[0];
 }
 
-BDPT_REC Point_address(int32_t kind, int32_t point)
+BDPT_REC Point_address(BDPT_KIND kind, int32_t point)
 {
     BDPT_REC rec{};
-    Bdpt_lookup(&rec, Bdpt_kind_from_number(kind), point);
+    Bdpt_lookup(&rec, kind, point);
     Bdpt_to_text(&rec);
     return rec;
 }
 
-void Digital_points(REPORT& r, int32_t kind)
+void Digital_points(REPORT& r, BDPT_KIND kind)
 {
     uint8_t list[POINT_LIST_SIZE];
     const int32_t count = Point_list(list, kind);
     if (count == 0)
         return;
-    const bool relays = kind == Bdpt_kind_number(BDPT_KIND_RO);
+    const bool relays = kind == BDPT_KIND_RO;
     Heading(r, relays ? FPH_Relays : FPH_OnSLASHOff_Inputs);
     Line(r, "%-16.16s %-10.10s %-7.7s %s\r\n", Ph(FPH_Name), Ph(FPH_Type), Ph(FPH_Address), Ph(FPH_Value));
     char name[TEXT_SIZE], state[TEXT_SIZE];
@@ -512,7 +512,7 @@ void Digital_points(REPORT& r, int32_t kind)
 void Sensor_points(REPORT& r)
 {
     uint8_t list[POINT_LIST_SIZE];
-    const int32_t count = Point_list(list, Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t count = Point_list(list, BDPT_KIND_SI);
     if (count == 0)
         return;
     Heading(r, FPH_Sensor_Inputs);
@@ -521,7 +521,7 @@ void Sensor_points(REPORT& r)
     char name[TEXT_SIZE], type[TEXT_SIZE], offset[TEXT_SIZE], value[TEXT_SIZE];
     for (int32_t k = 1; k <= count && !r.full; ++k) {
         const int32_t point = list[k];
-        const BDPT_REC rec = Point_address(Bdpt_kind_number(BDPT_KIND_SI), point);
+        const BDPT_REC rec = Point_address(BDPT_KIND_SI, point);
         Db_gets(name, anlg_name, DB_IDX_POINT, point);
         if (rec.kind == BDPT_KIND_CAL) {
             uint8_t row = 0;
@@ -541,7 +541,7 @@ void Sensor_points(REPORT& r)
 void Variable_outputs(REPORT& r)
 {
     uint8_t list[POINT_LIST_SIZE];
-    const int32_t count = Point_list(list, Bdpt_kind_number(BDPT_KIND_VO));
+    const int32_t count = Point_list(list, BDPT_KIND_VO);
     if (count == 0)
         return;
     Heading(r, FPH_Variable_Outputs);
@@ -549,7 +549,7 @@ void Variable_outputs(REPORT& r)
     char name[TEXT_SIZE], value[TEXT_SIZE];
     for (int32_t k = 1; k <= count && !r.full; ++k) {
         const int32_t point = list[k];
-        const BDPT_REC rec = Point_address(Bdpt_kind_number(BDPT_KIND_VO), point);
+        const BDPT_REC rec = Point_address(BDPT_KIND_VO, point);
         Db_gets(name, anlg_name, DB_IDX_POINT, point);
         Analog_point_value_text(value, sizeof value, point);
         Line(r, "%-16.16s %-10.10s %-7.7s %s\r\n", name,
@@ -620,7 +620,7 @@ void Node_texts(NODE_TEXTS& t, int32_t node)
         Node_name_text(t.name, sizeof t.name, BDPT_KIND_GN, node);
         break;
     }
-    const BDPT_REC rec = Point_address(Bdpt_kind_number(BDPT_KIND_GN), node);
+    const BDPT_REC rec = Point_address(BDPT_KIND_GN, node);
     Obj_copy(t.address, sizeof t.address, rec.text);
 }
 
@@ -901,12 +901,12 @@ size_t Build_system_report(char* buffer, size_t size)
     Hvac(r);
     Lighting(r);
     Separator(r);
-    Digital_points(r, Bdpt_kind_number(BDPT_KIND_RO));
-    Digital_points(r, Bdpt_kind_number(BDPT_KIND_OI));
+    Digital_points(r, BDPT_KIND_RO);
+    Digital_points(r, BDPT_KIND_OI);
     Sensor_points(r);
     Variable_outputs(r);
     uint8_t nodes[POINT_LIST_SIZE];
-    const int32_t node_count = Point_list(nodes, Bdpt_kind_number(BDPT_KIND_GN));
+    const int32_t node_count = Point_list(nodes, BDPT_KIND_GN);
     if (node_count != 0)
         Controllers(r, nodes, node_count);
     Separator(r);

@@ -49,10 +49,10 @@ protected:
         QApplication::processEvents();
         MainWindowQt::TearDown();
     }
-    static void Io_point(int32_t kind, int32_t point, int32_t board, int32_t channel, const char* name)
+    static void Io_point(BDPT_KIND kind, int32_t point, int32_t board, int32_t channel, const char* name)
     {
         Plant_set_address(kind, point, 200 + channel * 100 + board);
-        Db_puts(name, POINT_KIND_DEF[Bdpt_kind_from_number(kind)].name_pnum, DB_IDX_POINT, point);
+        Db_puts(name, POINT_KIND_DEF[kind].name_pnum, DB_IDX_POINT, point);
     }
     template <class T>
     static T* Child(int32_t which, const char* name)
@@ -94,7 +94,7 @@ protected:
 TEST_F(BoardWindowQt, OnOffInputsFromTheMenuAndAClickOnRowThree)
 {
     for (int32_t ch = 1; ch <= 8; ++ch)
-        Io_point(Bdpt_kind_number(BDPT_KIND_OI), 10 + ch, 1, ch, ("Door " + std::to_string(ch)).c_str());
+        Io_point(BDPT_KIND_OI, 10 + ch, 1, ch, ("Door " + std::to_string(ch)).c_str());
     Plant_set_digi(13, 1);
     ASSERT_TRUE(Main_menu_command(ID_OI_Board));
     ASSERT_NE(Qt_board_window(BW_VU8), nullptr);
@@ -133,8 +133,8 @@ TEST_F(BoardWindowQt, OnOffInputsFromTheMenuAndAClickOnRowThree)
 
 TEST_F(BoardWindowQt, BoardFieldKeysAndTyping)
 {
-    Io_point(Bdpt_kind_number(BDPT_KIND_RO), 5, 1, 1, "Relay 1");
-    Io_point(Bdpt_kind_number(BDPT_KIND_RO), 6, 99, 1, "Far relay");
+    Io_point(BDPT_KIND_RO, 5, 1, 1, "Relay 1");
+    Io_point(BDPT_KIND_RO, 6, 99, 1, "Far relay");
     Main_menu_command(ID_RO_Board);
     Activate(BW_RE8);
     auto* board = Child<QLineEdit>(BW_RE8, "board");
@@ -168,7 +168,7 @@ TEST_F(BoardWindowQt, BoardFieldKeysAndTyping)
 
 TEST_F(BoardWindowQt, SensorScrollBarTypedEntryAndBold)
 {
-    Io_point(Bdpt_kind_number(BDPT_KIND_SI), 30, 1, 1, "Case temp");
+    Io_point(BDPT_KIND_SI, 30, 1, 1, "Case temp");
     pv::raw::anlg_value_type(29) = 1;   // a temperature
     Plant_set_anlg(30, 37.5f);
     Main_menu_command(ID_SI_Board);
@@ -204,7 +204,7 @@ TEST_F(BoardWindowQt, SensorScrollBarTypedEntryAndBold)
 
 TEST_F(BoardWindowQt, NothingIsReadOrWrittenWhileTheDatabaseIsNotAccessible)
 {
-    Io_point(Bdpt_kind_number(BDPT_KIND_OI), 11, 1, 1, "Door 1");
+    Io_point(BDPT_KIND_OI, 11, 1, 1, "Door 1");
     Main_menu_command(ID_OI_Board);
     ok_to_access_db = 0;
     QTest::mouseClick(Child<QLineEdit>(BW_VU8, "state0"), Qt::LeftButton);
@@ -216,9 +216,9 @@ TEST_F(BoardWindowQt, NothingIsReadOrWrittenWhileTheDatabaseIsNotAccessible)
 
 TEST_F(BoardWindowQt, CaseControllersTemperatureStateAndTheFocusRing)
 {
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), 1, 1);
+    Plant_set_address(BDPT_KIND_59X, 1, 1);
     Db_puts("Dairy", octl_name, DB_IDX_POINT, 1);
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), 3, 3);
+    Plant_set_address(BDPT_KIND_59X, 3, 3);
     Db_putfval(37.5, octl_case_temp, DB_IDX_POINT, 1);
     ASSERT_TRUE(Main_menu_command(ID_59x_Controls));
     ASSERT_NE(Qt_board_window(BW_59X), nullptr);
@@ -280,7 +280,7 @@ TEST_F(BoardWindowQt, ACaseWriteReachesTheRefrigerationTasksNextPass)
     Db_putval(1, rf59_num_of_qzc594s_in_circ, sg, 1);
     Db_putfval(35.0, rf59_temp_target_sp, sg, 1);
     Db_putfval(2.0, rf59_temp_target_range_sp, sg, 1);
-    Plant_node(Bdpt_kind_number(BDPT_KIND_59X), slot, node, sg, 1);
+    Plant_node(BDPT_KIND_59X, slot, node, sg, 1);
     pv::raw::rf59_addr(0, 0, 0) = slot;
     pv::octl_regulator_status(slot - 1) = 1;   // cooling
     Db_putfval(36.0, octl_case_temp, DB_IDX_POINT, slot);
@@ -312,7 +312,7 @@ TEST_F(BoardWindowQt, ACaseWindowOpenedAgainAfterASwitchToGermanSpeaksGerman)
     static const char GERMAN_BOLD[] = "Fettschrift";
     mo_phrase[LANG_GERMAN * MMI_PHRASE_COUNT + DEFROST_PHRASE] = GERMAN_DEFROST;
     mo_phrase[LANG_GERMAN * MMI_PHRASE_COUNT + ID_Bold_font] = GERMAN_BOLD;
-    Plant_set_address(Bdpt_kind_number(BDPT_KIND_59X), 1, 1);
+    Plant_set_address(BDPT_KIND_59X, 1, 1);
     ASSERT_TRUE(Main_menu_command(ID_59x_Controls));
     const std::string english = Child<QComboBox>(BW_59X, "list0")->itemText(4).toStdString();
     EXPECT_EQ(english, "Dfrst");
@@ -343,7 +343,7 @@ TEST_F(BoardWindowQt, OnAnXServerFocusPopupMoveAndResize)
 {
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         GTEST_SKIP() << "needs an X server";
-    Io_point(Bdpt_kind_number(BDPT_KIND_OI), 11, 1, 1, "Door 1");
+    Io_point(BDPT_KIND_OI, 11, 1, 1, "Door 1");
     Main_menu_command(ID_OI_Board);
     QWidget* w = Qt_board_window(BW_VU8);
     ASSERT_NE(w, nullptr);
@@ -401,7 +401,7 @@ TEST_F(BoardWindowQt, TheFocusedBarCarriesTheFocusMark)
                image.pixel(g.left() - inside, g.center().y()) == mark &&
                image.pixel(g.right() + inside, g.center().y()) == mark;
     };
-    Io_point(Bdpt_kind_number(BDPT_KIND_SI), 30, 1, 1, "Suction");
+    Io_point(BDPT_KIND_SI, 30, 1, 1, "Suction");
     Main_menu_command(ID_SI_Board);
     Activate(BW_RA8);
     auto* s2 = Child<QScrollBar>(BW_RA8, "scroll2");
@@ -435,8 +435,8 @@ TEST_F(BoardWindowQt, TheFocusedBarCarriesTheFocusMark)
 // scroll bar the focus leaves its value.
 TEST_F(BoardWindowQt, TypingReplacesTheValueAndAClickOnlyFocuses)
 {
-    Io_point(Bdpt_kind_number(BDPT_KIND_SI), 30, 1, 1, "Suction");
-    Io_point(Bdpt_kind_number(BDPT_KIND_SI), 31, 1, 2, "Discharge");
+    Io_point(BDPT_KIND_SI, 30, 1, 1, "Suction");
+    Io_point(BDPT_KIND_SI, 31, 1, 2, "Discharge");
     pv::raw::anlg_value_type(29) = 1;
     pv::raw::anlg_value_type(30) = 1;
     Plant_set_anlg(30, 45.0f);
@@ -471,7 +471,7 @@ TEST_F(BoardWindowQt, TypingReplacesTheValueAndAClickOnlyFocuses)
 TEST_F(BoardWindowQt, EveryWindowFitsItsRowsFieldsAndValues)
 {
     for (int32_t ch = 1; ch <= 8; ++ch) {
-        Io_point(Bdpt_kind_number(BDPT_KIND_SI), 30 + ch, 1, ch, ("Sensor " + std::to_string(ch)).c_str());
+        Io_point(BDPT_KIND_SI, 30 + ch, 1, ch, ("Sensor " + std::to_string(ch)).c_str());
         pv::raw::anlg_value_type(29 + ch) = 1;
         Plant_set_anlg(30 + ch, ch == 1 ? 500.0f : 180.1f);
     }

@@ -107,7 +107,7 @@ protected:
     static void Relays(int count)
     {
         for (int i = 1; i <= count; ++i) {
-            const int32_t p = Plant_free_point(Bdpt_kind_number(BDPT_KIND_RO));
+            const int32_t p = Plant_free_point(BDPT_KIND_RO);
             ASSERT_NE(p, 0) << i;
             char name[20];
             std::snprintf(name, sizeof name, "RELAY %03d", i);
@@ -147,7 +147,7 @@ TEST_F(PrintQt, ExactlyFiftyPointsGiveOnePageAndSectionsNeverSharePages)
     Command(ID_Print_Points)->trigger();
     EXPECT_EQ(Pages(), 1);
     // A second kind starts its own page.
-    const int32_t si = Plant_free_point(Bdpt_kind_number(BDPT_KIND_SI));
+    const int32_t si = Plant_free_point(BDPT_KIND_SI);
     ASSERT_NE(si, 0);
     Db_puts("SENSOR ONE", anlg_name, DB_IDX_POINT, si);
     Command(ID_Print_Points)->trigger();
