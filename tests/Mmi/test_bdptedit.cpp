@@ -110,7 +110,7 @@ TEST_F(BdptEditTest, APointPastTheModulesPointsIsRefusedNotWrapped)
         Field_edit_key(KEY_ENTER);
         if (c.point != 0) {
             BDPT_REC want{};
-            Bdpt_encode_addr(&want, Bdpt_kind_from_number(BDPT_TYPE_RCO), NODE, MODULE, Node_board_slot(Bdpt_kind_from_number(Bdpt_kind_number(c.kind)), c.point));
+            Bdpt_encode_addr(&want, Bdpt_kind_from_number(BDPT_TYPE_RCO), NODE, MODULE, Node_board_slot(c.kind, c.point));
             ASSERT_EQ(want.kind, BDPT_KIND_RCO);
             EXPECT_EQ(edit_mode, EDIT_NONE);
             EXPECT_EQ(field_value.mmi_fld_value.i, want.addr);
