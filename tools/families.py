@@ -29,7 +29,7 @@ FAMILIES = {
         ),
         # Code that still holds a kind in an integer converts at each member it names.
         "limits": {"db": 19, "nodes": 12, "link": 2, "alarm": 5, "flash": 1, "Mmi": 9, "http": 5,
-                   "system": 40, "control": 14, "format": 3, "web": 17, "screens": 76, "vip": 13,
+                   "system": 40, "control": 14, "format": 3, "web": 15, "screens": 74, "vip": 13,
                    "win": 15, "tests": 455, "bench": 18, "fuzz": 7},
     },
 

@@ -230,7 +230,7 @@ void Add_kind_row(BDPT_KIND kind, int32_t i1, int32_t i2, int32_t i3)
 {
     // The entry keeps the kind in its byte.
     if (bdpt_list_len < BDPT_LIST_SIZE)
-        bdpt_list[bdpt_list_len].kind = Bdpt_kind_from_number(static_cast<uint8_t>(Bdpt_kind_number(kind)));
+        bdpt_list[bdpt_list_len].kind = kind;
     Add_adjust_row(0, i1, i2, i3);
 }
 

@@ -94,7 +94,7 @@ void Append(NODE_LIST& list, BDPT_KIND kind, int32_t node, int32_t board, int32_
     e.index[0] = static_cast<uint8_t>(node);
     e.index[1] = static_cast<uint8_t>(board);
     e.index[2] = static_cast<uint8_t>(point);
-    e.kind = Bdpt_kind_from_number(static_cast<uint8_t>(Bdpt_kind_number(kind)));
+    e.kind = kind;
 }
 
 // The point counts of the inventory are kept by the kind's number.
